@@ -1,0 +1,48 @@
+# kv_library(<name> [DEPS ...] [PUBLIC_DEPS ...])
+# One static library per source folder; sources are the folder's .cpp files.
+function(kv_library name)
+  cmake_parse_arguments(A "" "" "DEPS;PUBLIC_DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_PUBLIC_DEPS} PRIVATE ${A_DEPS})
+endfunction()
+
+# kv_test_suite(<folder> LIBS ...): every .cpp in tests/<folder> makes one test program.
+function(kv_test_suite folder)
+  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  set(exe test_${folder})
+  add_executable(${exe} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
+  set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${exe} PRIVATE ${A_LIBS} kv_testsupport GTest::gtest GTest::gmock)
+  target_compile_definitions(${exe} PRIVATE
+    KV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KV_BIN_DIR="${KV_BIN_DIR}"
+    KV_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
+  gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KV_TEST=1")
+endfunction()
+
+# kv_fuzz_target(<name> <source> LIBS ...): a libFuzzer program run for a few seconds by ctest.
+function(kv_fuzz_target name src)
+  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  if(NOT KV_FUZZ)
+    return()
+  endif()
+  add_executable(fuzz_${name} ${src})
+  set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(fuzz_${name} PRIVATE ${A_LIBS})
+  set(corpus ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/${name})
+  set(args -max_total_time=${KV_FUZZ_SECONDS} -rss_limit_mb=4096 -timeout=10)
+  if(EXISTS ${corpus})
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz/corpus_${name})
+    list(APPEND args ${CMAKE_BINARY_DIR}/fuzz/corpus_${name} ${corpus})
+  endif()
+  add_test(NAME fuzz.${name} COMMAND fuzz_${name} ${args})
+  set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz ENVIRONMENT "KV_TEST=1")
+endfunction()

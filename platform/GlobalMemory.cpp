@@ -1,0 +1,42 @@
+#include "platform/GlobalMemory.h"
+
+#include <cstring>
+#include <new>
+
+namespace kv {
+
+GlobalMemory GlobalMemory::Allocate(size_t size, bool zeroInit) {
+  GlobalMemory block;
+  if (size > kMaxSize) return block;
+  // Even a zero-byte block is a valid block; keep one byte so Data() is never null.
+  uint8_t* p = zeroInit ? new (std::nothrow) uint8_t[size ? size : 1]()
+                        : new (std::nothrow) uint8_t[size ? size : 1];
+  if (!p) return block;
+  block.data_.reset(p);
+  block.size_ = size;
+  block.allocated_ = true;
+  return block;
+}
+
+GlobalMemory GlobalMemory::CopyOf(const void* data, size_t size) {
+  GlobalMemory block = Allocate(size, false);
+  if (block && size) std::memcpy(block.Data(), data, size);
+  return block;
+}
+
+bool GlobalMemory::Resize(size_t size, bool zeroInit) {
+  if (size > kMaxSize) return false;
+  GlobalMemory bigger = Allocate(size, zeroInit);
+  if (!bigger) return false;
+  if (data_) std::memcpy(bigger.Data(), data_.get(), size < size_ ? size : size_);
+  *this = std::move(bigger);
+  return true;
+}
+
+void GlobalMemory::Free() {
+  data_.reset();
+  size_ = 0;
+  allocated_ = false;
+}
+
+}  // namespace kv

@@ -1,0 +1,48 @@
+#pragma once
+// An owned byte buffer in place of the movable global memory blocks that the program
+// hands between components (Base64, XML in memory, clipboard data, pictures).
+// Moving it hands the block on; the last owner frees it.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace kv {
+
+class GlobalMemory {
+ public:
+  // Largest block the program asks for; larger requests fail like a failed allocation.
+  static constexpr size_t kMaxSize = size_t{1} << 31;
+
+  GlobalMemory() = default;
+  GlobalMemory(GlobalMemory&&) noexcept = default;
+  GlobalMemory& operator=(GlobalMemory&&) noexcept = default;
+  GlobalMemory(const GlobalMemory&) = delete;
+  GlobalMemory& operator=(const GlobalMemory&) = delete;
+
+  // A new block, zero-filled when asked; an empty (null) block when allocation fails.
+  static GlobalMemory Allocate(size_t size, bool zeroInit = true);
+  static GlobalMemory CopyOf(const void* data, size_t size);
+  static GlobalMemory CopyOf(std::string_view bytes) { return CopyOf(bytes.data(), bytes.size()); }
+
+  // Changes the size, keeping the content; new bytes are zero when asked. False (and the
+  // block unchanged) when the memory cannot be had.
+  bool Resize(size_t size, bool zeroInit = true);
+  void Free();
+
+  bool IsNull() const { return !allocated_; }
+  explicit operator bool() const { return allocated_; }
+  size_t Size() const { return size_; }
+  uint8_t* Data() { return data_.get(); }
+  const uint8_t* Data() const { return data_.get(); }
+  std::string_view View() const {
+    return std::string_view(reinterpret_cast<const char*>(data_.get()), size_);
+  }
+
+ private:
+  std::unique_ptr<uint8_t[]> data_;
+  size_t size_ = 0;
+  bool allocated_ = false;
+};
+
+}  // namespace kv

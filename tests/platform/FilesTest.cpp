@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+
+#include "platform/AtomicFile.h"
+#include "platform/GlobalMemory.h"
+#include "platform/Paths.h"
+#include "tests/support/TestSupport.h"
+
+namespace kv {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+TEST(AtomicFile, ReplacesReadOnlyFileAndKeepsOtherPermissions) {
+  TempDir dir;
+  auto file = dir / "a.xml";
+  WriteFile(file, "old");
+  ::chmod(file.c_str(), 0444);
+  ASSERT_TRUE(WriteFileAtomically(file, "new content"));
+  EXPECT_EQ(ReadFile(file), "new content");
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  // No temporary file is left behind.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+}
+
+TEST(AtomicFile, FailedWriteLeavesOldFile) {
+  TempDir dir;
+  auto file = dir / "keep.dat";
+  WriteFile(file, "precious");
+  // A file-size limit makes the write of the new content fail half-way.
+  struct rlimit old {};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 4;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string error;
+  bool ok = WriteFileAtomically(file, "this content is too long", &error);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(ok);
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(ReadFile(file), "precious");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+}
+
+TEST(Paths, DataPathsBecomeNativeAndResolveWithoutCase) {
+  TempDir dir;
+  WriteFile(dir / "Albums/Fotos/Index.XML", "x");
+  EXPECT_EQ(FromDataPath("\\albums\\fotos\\index.xml"), fs::path("albums/fotos/index.xml"));
+  EXPECT_EQ(ResolveCaseInsensitive(dir / "albums/fotos/index.xml"), dir / "Albums/Fotos/Index.XML");
+  EXPECT_EQ(ResolveCaseInsensitive(dir / "albums/none.xml"), dir / "albums/none.xml");
+}
+
+TEST(Paths, UserDataOverlaysInstalledData) {
+  TempDir install;
+  SetProgramFolder(install.Path());
+  WriteFile(install / "Category.dat", "installed");
+  EXPECT_EQ(ReadFile(DataPathForReading("category.dat")), "installed");
+  auto mine = DataPathForWriting("Category.dat");
+  EXPECT_EQ(mine.parent_path(), UserDataFolder());
+  WriteFile(mine, "mine");
+  EXPECT_EQ(ReadFile(DataPathForReading("Category.dat")), "mine");
+  EXPECT_EQ(ReadFile(install / "Category.dat"), "installed");
+  fs::remove(mine);
+}
+
+TEST(GlobalMemory, AllocateResizeAndFail) {
+  auto block = GlobalMemory::Allocate(4);
+  ASSERT_TRUE(block);
+  EXPECT_EQ(block.View(), std::string(4, '\0'));
+  block.Data()[0] = 'x';
+  ASSERT_TRUE(block.Resize(8));
+  EXPECT_EQ(block.Size(), 8u);
+  EXPECT_EQ(block.Data()[0], 'x');
+  EXPECT_FALSE(GlobalMemory::Allocate(GlobalMemory::kMaxSize + 1));
+  EXPECT_FALSE(block.Resize(GlobalMemory::kMaxSize + 1));
+  EXPECT_EQ(block.Size(), 8u);
+  EXPECT_TRUE(GlobalMemory::Allocate(0));
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,46 @@
+#include "platform/Text.h"
+
+#include <gtest/gtest.h>
+
+namespace kv {
+namespace {
+
+TEST(Text, Cp1252RoundTripOfGermanTextAndEuro) {
+  const std::string utf8 = "Grüße aus Köln – 5 € „Äpfel“ ß";
+  const std::string cp = Utf8ToCp1252(utf8);
+  EXPECT_EQ(cp, "Gr\xFC\xDF" "e aus K\xF6ln \x96 5 \x80 \x84\xC4pfel\x93 \xDF");
+  EXPECT_EQ(Cp1252ToUtf8(cp), utf8);
+}
+
+TEST(Text, CharactersOutsideTheCodePageBecomeReplacement) {
+  EXPECT_EQ(Utf8ToCp1252("a\xE2\x88\x9A" "b"), "a?b");  // square root sign
+  EXPECT_EQ(Utf8ToCp1252("\xC5\x81", '#'), "#");         // Polish L with stroke
+}
+
+TEST(Text, Latin2Decoding) { EXPECT_EQ(Latin2ToUtf8("\xA3\xF3\x64\xBC"), "Łódź"); }
+
+TEST(Text, Utf8Validation) {
+  EXPECT_TRUE(IsValidUtf8("Straße"));
+  EXPECT_FALSE(IsValidUtf8("Stra\xDF" "e"));
+  EXPECT_FALSE(IsValidUtf8("\xC0\x80"));  // overlong NUL
+  EXPECT_TRUE(IsValidUtf8(""));
+}
+
+TEST(Text, CaseInsensitiveComparisonKnowsGermanLetters) {
+  EXPECT_TRUE(EqualsNoCase("ÄRGER.dat", "ärger.DAT"));
+  EXPECT_TRUE(EqualsNoCase("Übung", "üBUNG"));
+  EXPECT_FALSE(EqualsNoCase("Maße", "Masse"));
+  EXPECT_LT(CompareNoCase("abc", "ABD"), 0);
+  EXPECT_GT(CompareNoCase("abcd", "ABC"), 0);
+  EXPECT_EQ(ToUpper("öffnen"), "ÖFFNEN");
+  EXPECT_EQ(ToLower("GRÜN"), "grün");
+}
+
+TEST(Text, FormatGrowsBeyondSmallBuffer) {
+  EXPECT_EQ(Format("%d-%s", 42, "x"), "42-x");
+  std::string big(3000, 'a');
+  EXPECT_EQ(Format("%s!", big.c_str()).size(), 3001u);
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,25 @@
+// Common main of the test programs: every program gets its own HOME and XDG folders so
+// that no test reads or changes the real user's settings and data.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <system_error>
+
+#include "tests/support/TestSupport.h"
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  const auto& root = kv::test::SandboxRoot();
+  for (auto [var, sub] : {std::pair{"HOME", "home"}, {"XDG_DATA_HOME", "data"},
+                          {"XDG_CONFIG_HOME", "config"}, {"XDG_RUNTIME_DIR", "runtime"},
+                          {"XDG_CACHE_HOME", "cache"}}) {
+    std::filesystem::create_directories(root / sub);
+    ::setenv(var, (root / sub).c_str(), 1);
+  }
+  std::filesystem::permissions(root / "runtime", std::filesystem::perms::owner_all);
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  int rc = RUN_ALL_TESTS();
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+  return rc;
+}

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the suite needs (only the missing ones) and
+# configures a build tree.
+#   tools/setup.sh test   -> build-test/  (clang, ASan + UBSan, tests and fuzzers)
+#   tools/setup.sh run    -> build/       (optimised, plain)
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+kind="${1:-test}"
+
+packages=(
+  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
+  qt6-base-dev libgl-dev
+  libxml2-dev libzip-dev zlib1g-dev libjpeg62-turbo-dev libpng-dev libgif-dev libtiff-dev
+  libcurl4-openssl-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
+  libpoppler-private-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libxml2-utils poppler-utils qpdf imagemagick unzip zip python3 python3-pil
+  libvips-tools libwmf-bin xvfb x11-utils
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if ((${#missing[@]})); then
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
+case "$kind" in
+  test)
+    dir="${BUILD_DIR:-$here/build-test}"
+    cmake -S "$here" -B "$dir" -G Ninja "${launcher[@]}" \
+      -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      -DKV_SANITIZE=ON -DKV_FUZZ=ON -DKV_TESTS=ON >/dev/null
+    ;;
+  run)
+    dir="${BUILD_DIR:-$here/build}"
+    cmake -S "$here" -B "$dir" -G Ninja "${launcher[@]}" \
+      -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=OFF >/dev/null
+    ;;
+  *) echo "usage: $0 test|run" >&2; exit 2 ;;
+esac
+echo "$dir"
