@@ -6,11 +6,17 @@ function(kv_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_PUBLIC_DEPS} PRIVATE ${A_DEPS})
+  kv_register_library(${name})
+endfunction()
+
+# Every library of the project; tests, fuzz targets and benchmarks link them all.
+function(kv_register_library name)
+  set_property(GLOBAL APPEND PROPERTY KV_ALL_LIBS ${name})
 endfunction()
 
 # kv_test_suite(<folder> LIBS ...): every .cpp in tests/<folder> makes one test program.
 function(kv_test_suite folder)
-  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  get_property(A_LIBS GLOBAL PROPERTY KV_ALL_LIBS)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT srcs)
     return()
@@ -28,7 +34,7 @@ endfunction()
 
 # kv_fuzz_target(<name> <source> LIBS ...): a libFuzzer program run for a few seconds by ctest.
 function(kv_fuzz_target name src)
-  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  get_property(A_LIBS GLOBAL PROPERTY KV_ALL_LIBS)
   if(NOT KV_FUZZ)
     return()
   endif()
