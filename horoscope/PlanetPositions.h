@@ -1,0 +1,18 @@
+#pragma once
+// Geocentric ecliptic longitudes of Sun, Moon and the planets Merkur to Pluto from mean
+// orbital elements counted from 1900 January 0.5 (closed-form theory; accuracy a few
+// hundredths of a degree for the inner bodies, about a degree for Pluto).
+#include "horoscope/ChartState.h"
+
+// Time in hours.minutes form (14.30 = 14 h 30 min), universal time; negative values reach
+// into the day before. Slots 0 .. 2 are first set to 0; slots 1 .. 10 then get Merkur ..
+// Pluto, Sonne, Mond in [0, 360). Slots 11 and 12 are left alone. Thousands of years away
+// from 1900 the mean elements stop making sense (an eccentricity beyond 1); then slots 0 .. 10
+// are all 0 and the result is false, so that no reading meets a value that is not a number.
+bool ComputePlanetPositions(int year, int month, int day, float time, LongitudeArray& positions);
+
+// The same for a time already in decimal hours of universal time (14.5 = 14 h 30 min).
+bool ComputePlanetPositionsUt(int year, int month, int day, double utHours, LongitudeArray& positions);
+
+// Julian Day of the Gregorian calendar date at the given decimal hours of universal time.
+double JulianDay(int year, int month, int day, double hours);

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "horoscope/AngleMath.h"
+#include "horoscope/PlanetPositions.h"
+
+namespace {
+
+LongitudeArray Compute(int year, int month, int day, float time) {
+  LongitudeArray slots;
+  slots.fill(-1.0);
+  ComputePlanetPositions(year, month, day, time, slots);
+  return slots;
+}
+
+TEST(PlanetPositions, NewYear2000AtNoonMatchesTheWorkedExample) {
+  EXPECT_DOUBLE_EQ(JulianDay(2000, 1, 1, 12.0), 2451545.0);
+  const LongitudeArray slots = Compute(2000, 1, 1, 12.0f);
+  // Merkur .. Pluto, Sonne, Mond to 0.01°.
+  const double expected[] = {271.91, 241.58, 327.97, 25.25, 40.38, 314.99, 303.13, 251.16, 280.38, 223.31};
+  for (int body = 1; body <= 10; ++body) EXPECT_NEAR(slots[body], expected[body - 1], 0.005) << "body " << body;
+}
+
+TEST(PlanetPositions, May1970AfternoonMatchesTheWorkedExample) {
+  EXPECT_NEAR(JulianDay(1970, 5, 15, 14.5), 2440722.104167, 1e-6);
+  const LongitudeArray slots = Compute(1970, 5, 15, 14.30f);
+  EXPECT_NEAR(slots[9], 54.35, 0.005);
+  EXPECT_NEAR(slots[10], 168.07, 0.005);
+  EXPECT_NEAR(slots[1], 44.79, 0.005);
+}
+
+TEST(PlanetPositions, LongitudesJustPastAFullTurnWrapIntoWidder) {
+  // The Sun's L + C is 360.450 here, the Moon's series -0.178 a month later.
+  EXPECT_NEAR(Compute(2001, 3, 21, 0.0f)[9], 0.450, 0.0005);
+  EXPECT_NEAR(Compute(2001, 4, 21, 0.0f)[10], 359.822, 0.0005);
+  for (int day = 1; day <= 28; ++day) {
+    const LongitudeArray slots = Compute(2001, 3, day, 6.0f);
+    for (int body = 1; body <= 10; ++body) {
+      EXPECT_GE(slots[body], 0.0);
+      EXPECT_LT(slots[body], 360.0);
+    }
+  }
+}
+
+TEST(PlanetPositions, SlotsBeyondTheBodiesAreLeftAndTheAscendantSlotCleared) {
+  const LongitudeArray slots = Compute(1985, 7, 3, 8.15f);
+  EXPECT_EQ(slots[0], 0.0);
+  EXPECT_EQ(slots[11], -1.0);
+  EXPECT_EQ(slots[12], -1.0);
+}
+
+TEST(PlanetPositions, JanuaryAndFebruaryContinueTheYearBefore) {
+  // Midnight seen from both sides of a month and a year change is one instant.
+  struct Case {
+    int y1, m1, d1;
+    int y2, m2, d2;
+  } cases[] = {{1970, 1, 31, 1970, 2, 1}, {1970, 2, 28, 1970, 3, 1}, {1999, 12, 31, 2000, 1, 1},
+               {2000, 2, 29, 2000, 3, 1}};
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(JulianDay(c.y1, c.m1, c.d1, 24.0), JulianDay(c.y2, c.m2, c.d2, 0.0));
+    const LongitudeArray before = Compute(c.y1, c.m1, c.d1, 24.0f);
+    const LongitudeArray after = Compute(c.y2, c.m2, c.d2, 0.0f);
+    for (int body = 1; body <= 10; ++body) EXPECT_NEAR(before[body], after[body], 1e-9);
+  }
+}
+
+TEST(PlanetPositions, NegativeTimeReachesIntoTheDayBefore) {
+  // -0.70 in hours.minutes is -1.1667 h, that is 22 h 50 min of the day before.
+  const LongitudeArray negative = Compute(1970, 5, 15, -0.70f);
+  const LongitudeArray dayBefore = Compute(1970, 5, 14, 22.50f);
+  for (int body = 1; body <= 10; ++body) EXPECT_NEAR(negative[body], dayBefore[body], 1e-5);
+}
+
+TEST(PlanetPositions, DistantYearsGiveAnglesOrAClearFailure) {
+  // Centuries away the numbers mean little, but they must stay angles.
+  LongitudeArray slots{};
+  for (int year : {-4000, 1, 9999}) {
+    ASSERT_TRUE(ComputePlanetPositions(year, 6, 1, 12.0f, slots)) << year;
+    for (int body = 1; body <= 10; ++body) {
+      EXPECT_GE(slots[body], 0.0);
+      EXPECT_LT(slots[body], 360.0);
+    }
+  }
+  // Where the elements break down (an eccentricity beyond 1) no slot carries a NaN.
+  for (int year : {2000000000, -2000000000}) {
+    slots.fill(5.0);
+    EXPECT_FALSE(ComputePlanetPositions(year, 6, 1, 12.0f, slots)) << year;
+    for (int body = 0; body <= 10; ++body) EXPECT_EQ(slots[body], 0.0);
+    EXPECT_EQ(slots[11], 5.0);
+  }
+}
+
+TEST(AngleMath, NormalizeDegrees) {
+  const double cases[][2] = {{0, 0}, {360, 0}, {360.45, 0.45}, {-0.178, 359.822}, {-720.5, 359.5}, {3.6e11 + 30, 30}};
+  for (const auto& c : cases) EXPECT_NEAR(NormalizeDegrees(c[0]), c[1], 1e-3) << c[0];
+  EXPECT_LT(NormalizeDegrees(-1e-17), 360.0);
+}
+
+}  // namespace
