@@ -4,6 +4,7 @@
 // in tests, and without either the text goes to standard error and the default button
 // is answered.
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,7 @@ class MessageRecorder : public MessagePresenter {
 
  private:
   MessagePresenter* previous_;
+  std::mutex lock_;  // boxes may be asked for from worker threads
   std::vector<MessageRequest> messages_;
   std::vector<int> answers_;
 };

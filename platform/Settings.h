@@ -7,6 +7,7 @@
 // every change; reads of the machine-wide hive answer "absent".
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ class SettingsStore {
   // The store of the running program (file in UserConfigFolder()).
   static SettingsStore& Instance();
   explicit SettingsStore(std::filesystem::path file);
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
 
   const std::filesystem::path& File() const { return file_; }
 
@@ -67,7 +71,11 @@ class SettingsStore {
                           const std::vector<uint8_t>& value);
 
  private:
+  // The parsed file, kept until the file on disk changes.
+  struct Cache;
+
   std::filesystem::path file_;
+  std::unique_ptr<Cache> cache_;
 };
 
 }  // namespace kv

@@ -1,0 +1,111 @@
+#include "platform/ui/QtMessagePresenter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QThread>
+#include <cstdio>
+
+#include "platform/Paths.h"
+
+namespace kv {
+
+namespace {
+
+struct ButtonInfo {
+  int answer;
+  QMessageBox::StandardButton button;
+  const char* text;
+};
+
+const ButtonInfo kButtons[] = {
+    {IDOK, QMessageBox::Ok, "OK"},
+    {IDCANCEL, QMessageBox::Cancel, "Abbrechen"},
+    {IDABORT, QMessageBox::Abort, "Abbrechen"},
+    {IDRETRY, QMessageBox::Retry, "Wiederholen"},
+    {IDIGNORE, QMessageBox::Ignore, "Ignorieren"},
+    {IDYES, QMessageBox::Yes, "Ja"},
+    {IDNO, QMessageBox::No, "Nein"},
+};
+
+// The answers of each button set, in the order the set names them.
+std::vector<int> Answers(unsigned type) {
+  switch (type & 0xf) {
+    case MB_OKCANCEL: return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO: return {IDYES, IDNO};
+    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
+    default: return {IDOK};
+  }
+}
+
+const ButtonInfo& InfoOf(int answer) {
+  for (const auto& info : kButtons)
+    if (info.answer == answer) return info;
+  return kButtons[0];
+}
+
+QMessageBox::Icon IconOf(unsigned type) {
+  switch (type & 0xf0) {
+    case MB_ICONERROR: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONWARNING: return QMessageBox::Warning;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+  }
+}
+
+// Runs the box; only on the user-interface thread.
+int RunBox(const MessageRequest& request) {
+  QWidget* parent = QApplication::activeModalWidget();
+  if (!parent) parent = QApplication::activeWindow();
+  const std::string& caption = request.caption.empty() ? AppProduct() : request.caption;
+
+  QMessageBox box(IconOf(request.type), QString::fromStdString(caption),
+                  QString::fromStdString(request.text), QMessageBox::NoButton, parent);
+  // Messages are plain text; a "<" in a file name must not turn them into markup.
+  box.setTextFormat(Qt::PlainText);
+  std::vector<int> answers = Answers(request.type);
+  for (int answer : answers) {
+    const ButtonInfo& info = InfoOf(answer);
+    box.addButton(info.button)->setText(QString::fromUtf8(info.text));
+  }
+  box.setDefaultButton(InfoOf(DefaultAnswer(request.type)).button);
+  box.exec();
+
+  if (QAbstractButton* clicked = box.clickedButton()) {
+    QMessageBox::StandardButton button = box.standardButton(clicked);
+    for (int answer : answers)
+      if (InfoOf(answer).button == button) return answer;
+  }
+  // Closed without a button (the window was closed): cancel where the set can.
+  for (int answer : answers)
+    if (answer == IDCANCEL) return IDCANCEL;
+  return DefaultAnswer(request.type);
+}
+
+}  // namespace
+
+int QtMessagePresenter::Show(const MessageRequest& request) {
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (!app) {
+    const std::string& caption = request.caption.empty() ? AppProduct() : request.caption;
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), request.text.c_str());
+    return DefaultAnswer(request.type);
+  }
+  if (QThread::currentThread() == app->thread()) return RunBox(request);
+  int answer = DefaultAnswer(request.type);
+  QMetaObject::invokeMethod(
+      app, [&] { answer = RunBox(request); }, Qt::BlockingQueuedConnection);
+  return answer;
+}
+
+void InstallQtMessagePresenter() {
+  static QtMessagePresenter presenter;
+  SetMessagePresenter(&presenter);
+}
+
+}  // namespace kv

@@ -1,0 +1,206 @@
+#include "platform/MessageBox.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <thread>
+
+#include "platform/Paths.h"
+#include "platform/StringTable.h"
+#include "platform/ui/QtMessagePresenter.h"
+
+namespace kv {
+namespace {
+
+const StringEntry kTestTexts[] = {
+    {60001, "Die Datei konnte nicht gespeichert werden."},
+    {60002, "Möchten Sie die Änderungen übernehmen?"},
+};
+const StringRegistrar registrar(kTestTexts);
+
+TEST(MessageBox, DefaultAnswerOfEachButtonSet) {
+  struct Case {
+    unsigned type;
+    int answer;
+  } cases[] = {
+      {MB_OK, IDOK},
+      {MB_OK | MB_DEFBUTTON2, IDOK},  // beyond the buttons: the first one
+      {MB_OKCANCEL, IDOK},
+      {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+      {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, IDIGNORE},
+      {MB_YESNOCANCEL | MB_ICONQUESTION, IDYES},
+      {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+      {MB_YESNO | MB_DEFBUTTON2, IDNO},
+      {MB_RETRYCANCEL, IDRETRY},
+      {0xf, IDOK},  // unknown button set
+  };
+  for (const auto& c : cases) EXPECT_EQ(DefaultAnswer(c.type), c.answer) << std::hex << c.type;
+}
+
+TEST(MessageBox, WithoutPresenterTheTextGoesToStandardError) {
+  MessagePresenter* old = SetMessagePresenter(nullptr);
+  testing::internal::CaptureStderr();
+  int answer = ShowMessage("Kein Drucker installiert.", MB_YESNO | MB_DEFBUTTON2, "Drucken");
+  std::string err = testing::internal::GetCapturedStderr();
+  SetMessagePresenter(old);
+  EXPECT_EQ(answer, IDNO);
+  EXPECT_THAT(err, testing::HasSubstr("Drucken: Kein Drucker installiert."));
+}
+
+TEST(MessageBox, RecorderRecordsAndAnswersFromItsScript) {
+  MessageRecorder outer;
+  {
+    MessageRecorder recorder;
+    recorder.QueueAnswer(IDCANCEL);
+    EXPECT_EQ(ShowMessage("Erste", MB_YESNOCANCEL, "Titel"), IDCANCEL);
+    EXPECT_EQ(ShowMessage("Zweite", MB_OKCANCEL | MB_DEFBUTTON2), IDCANCEL);  // script ran out
+    EXPECT_EQ(ShowMessage("Dritte", MB_OKCANCEL), IDOK);
+    ASSERT_EQ(recorder.Messages().size(), 3u);
+    EXPECT_EQ(recorder.Messages()[0].caption, "Titel");
+    EXPECT_EQ(recorder.Messages()[0].type, unsigned(MB_YESNOCANCEL));
+    EXPECT_EQ(recorder.Texts(), (std::vector<std::string>{"Erste", "Zweite", "Dritte"}));
+  }
+  // The inner recorder put the outer one back.
+  ShowMessage("Vierte");
+  EXPECT_EQ(outer.Texts(), std::vector<std::string>{"Vierte"});
+}
+
+TEST(MessageBox, StringTableTextsAndUnknownIds) {
+  EXPECT_EQ(LoadString(60001), "Die Datei konnte nicht gespeichert werden.");
+  EXPECT_EQ(LoadString(60999), "");
+  const StringEntry later[] = {{60003, "Nachgetragen"}};
+  RegisterStrings(later);
+  EXPECT_EQ(LoadString(60003), "Nachgetragen");
+
+  MessageRecorder recorder;
+  recorder.QueueAnswer(IDNO);
+  EXPECT_EQ(ShowMessage(60002u, MB_YESNO | MB_ICONQUESTION), IDNO);
+  ShowMessage(60999u);
+  ASSERT_EQ(recorder.Messages().size(), 2u);
+  EXPECT_EQ(recorder.Messages()[0].text, "Möchten Sie die Änderungen übernehmen?");
+  EXPECT_EQ(recorder.Messages()[0].type, unsigned(MB_YESNO | MB_ICONQUESTION));
+  EXPECT_THAT(recorder.Messages()[1].text, testing::HasSubstr("60999"));
+}
+
+// What the box looked like when the test's timer found it.
+struct SeenBox {
+  QString title, text;
+  Qt::TextFormat format = Qt::AutoText;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QStringList buttons;
+  QString defaultButton;
+  bool onUiThread = false;
+};
+
+class QtMessageBox : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "test_platform";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);  // lives for the whole run
+  }
+  void SetUp() override {
+    old_ = SetMessagePresenter(nullptr);
+    InstallQtMessagePresenter();
+  }
+  void TearDown() override { SetMessagePresenter(old_); }
+
+  // Watches for the box on the user-interface thread, notes how it looks and clicks the
+  // button with the text `click`.
+  void ClickWhenShown(const QString& click) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(1);
+    QObject::connect(timer, &QTimer::timeout, [this, timer, click] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      timer->stop();
+      timer->deleteLater();
+      seen_.title = box->windowTitle();
+      seen_.text = box->text();
+      seen_.format = box->textFormat();
+      seen_.icon = box->icon();
+      seen_.onUiThread = QThread::currentThread() == qApp->thread();
+      seen_.buttons.clear();
+      QAbstractButton* target = nullptr;
+      for (QAbstractButton* button : box->buttons()) {
+        seen_.buttons << button->text();
+        if (button->text() == click) target = button;
+      }
+      seen_.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+      if (target) target->click();
+    });
+    timer->start();
+  }
+
+  MessagePresenter* old_ = nullptr;
+  SeenBox seen_;
+};
+
+TEST_F(QtMessageBox, ShowsGermanButtonsAndAnswersTheClickedOne) {
+  struct Case {
+    unsigned type;
+    QStringList buttons;
+    QString click;
+    int answer;
+  } cases[] = {
+      {MB_OK, {"OK"}, "OK", IDOK},
+      {MB_OKCANCEL, {"OK", "Abbrechen"}, "Abbrechen", IDCANCEL},
+      {MB_ABORTRETRYIGNORE, {"Abbrechen", "Wiederholen", "Ignorieren"}, "Wiederholen", IDRETRY},
+      {MB_ABORTRETRYIGNORE, {"Abbrechen", "Wiederholen", "Ignorieren"}, "Abbrechen", IDABORT},
+      {MB_YESNOCANCEL, {"Ja", "Nein", "Abbrechen"}, "Ja", IDYES},
+      {MB_YESNO, {"Ja", "Nein"}, "Nein", IDNO},
+      {MB_RETRYCANCEL, {"Wiederholen", "Abbrechen"}, "Wiederholen", IDRETRY},
+  };
+  for (const auto& c : cases) {
+    ClickWhenShown(c.click);
+    EXPECT_EQ(ShowMessage("Frage", c.type), c.answer) << c.type;
+    QStringList shown = seen_.buttons;
+    shown.sort();
+    QStringList expected = c.buttons;
+    expected.sort();
+    EXPECT_EQ(shown, expected) << c.type;
+  }
+}
+
+TEST_F(QtMessageBox, ShowsTextIconCaptionAndDefaultButton) {
+  ClickWhenShown("Nein");
+  int answer = ShowMessage("Datei <b>a&b</b> überschreiben?", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+  EXPECT_EQ(answer, IDNO);
+  EXPECT_EQ(seen_.text.toStdString(), "Datei <b>a&b</b> überschreiben?");
+  EXPECT_EQ(seen_.format, Qt::PlainText);
+  EXPECT_EQ(seen_.icon, QMessageBox::Question);
+  EXPECT_EQ(seen_.title.toStdString(), AppProduct());
+  EXPECT_EQ(seen_.defaultButton, "Nein");
+  EXPECT_TRUE(seen_.onUiThread);
+
+  ClickWhenShown("OK");
+  ShowMessage("Fehler", MB_OK | MB_ICONERROR, "Eigener Titel");
+  EXPECT_EQ(seen_.title, "Eigener Titel");
+  EXPECT_EQ(seen_.icon, QMessageBox::Critical);
+}
+
+TEST_F(QtMessageBox, WorkerThreadGetsTheBoxShownOnTheUiThread) {
+  ClickWhenShown("Nein");
+  QEventLoop loop;
+  int answer = 0;
+  std::thread worker([&] {
+    answer = ShowMessage(60002u, MB_YESNO | MB_ICONQUESTION);
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  loop.exec();
+  worker.join();
+  EXPECT_EQ(answer, IDNO);
+  EXPECT_TRUE(seen_.onUiThread);
+  EXPECT_EQ(seen_.text.toStdString(), "Möchten Sie die Änderungen übernehmen?");
+}
+
+}  // namespace
+}  // namespace kv
