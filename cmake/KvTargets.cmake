@@ -14,6 +14,10 @@ function(kv_register_library name)
   set_property(GLOBAL APPEND PROPERTY KV_ALL_LIBS ${name})
 endfunction()
 
+# Environment of every test, also when ctest is run by hand (one variable: the
+# property takes a single value here). Leak suppressions are built into the test main.
+set(KV_TEST_ENV "QT_QPA_PLATFORM=offscreen")
+
 # kv_test_suite(<folder> LIBS ...): every .cpp in tests/<folder> makes one test program.
 function(kv_test_suite folder)
   get_property(A_LIBS GLOBAL PROPERTY KV_ALL_LIBS)
@@ -29,7 +33,7 @@ function(kv_test_suite folder)
     KV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KV_BIN_DIR="${KV_BIN_DIR}"
     KV_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
   gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KV_TEST=1")
+    PROPERTIES ENVIRONMENT "${KV_TEST_ENV}")
 endfunction()
 
 # kv_fuzz_target(<name> <source> LIBS ...): a libFuzzer program run for a few seconds by ctest.
@@ -50,5 +54,5 @@ function(kv_fuzz_target name src)
     list(APPEND args ${CMAKE_BINARY_DIR}/fuzz/corpus_${name} ${corpus})
   endif()
   add_test(NAME fuzz.${name} COMMAND fuzz_${name} ${args})
-  set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz ENVIRONMENT "KV_TEST=1")
+  set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz ENVIRONMENT "${KV_TEST_ENV}")
 endfunction()

@@ -1,12 +1,35 @@
 #include "platform/Text.h"
 
+#include <locale.h>
+
 #include <array>
 #include <cstdio>
 #include <vector>
 
 namespace kv {
 
+namespace {
+
+// Numbers in files and protocols use the C locale whatever the user's locale (the
+// toolkit switches the process to the user's locale at start).
+class CLocaleScope {
+ public:
+  CLocaleScope() {
+    static locale_t c = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    old_ = c ? ::uselocale(c) : static_cast<locale_t>(0);
+  }
+  ~CLocaleScope() {
+    if (old_) ::uselocale(old_);
+  }
+
+ private:
+  locale_t old_;
+};
+
+}  // namespace
+
 std::string FormatV(const char* fmt, va_list args) {
+  CLocaleScope cLocale;
   va_list copy;
   va_copy(copy, args);
   char small[512];
@@ -189,11 +212,24 @@ std::string ToUpper(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// Like DecodeUtf8, but a byte that starts no valid sequence keeps its identity, so that
+// different 8-bit texts never compare equal.
+char32_t DecodeForCompare(std::string_view s, size_t& pos) {
+  size_t start = pos;
+  char32_t cp = DecodeUtf8(s, pos);
+  if (cp == 0xFFFD && pos - start == 1) return 0x110000 + static_cast<unsigned char>(s[start]);
+  return cp;
+}
+
+}  // namespace
+
 int CompareNoCase(std::string_view a, std::string_view b) {
   size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
-    char32_t x = LowerCp(DecodeUtf8(a, i));
-    char32_t y = LowerCp(DecodeUtf8(b, j));
+    char32_t x = LowerCp(DecodeForCompare(a, i));
+    char32_t y = LowerCp(DecodeForCompare(b, j));
     if (x != y) return x < y ? -1 : 1;
   }
   if (i < a.size()) return 1;

@@ -1,6 +1,7 @@
 #include "platform/Text.h"
 
 #include <gtest/gtest.h>
+#include <locale.h>
 
 namespace kv {
 namespace {
@@ -34,6 +35,20 @@ TEST(Text, CaseInsensitiveComparisonKnowsGermanLetters) {
   EXPECT_GT(CompareNoCase("abcd", "ABC"), 0);
   EXPECT_EQ(ToUpper("öffnen"), "ÖFFNEN");
   EXPECT_EQ(ToLower("GRÜN"), "grün");
+  // 8-bit bytes that are no UTF-8 keep their identity.
+  EXPECT_FALSE(EqualsNoCase("M\xFC", "M\xE4"));
+  EXPECT_TRUE(EqualsNoCase("M\xFC", "m\xFC"));
+}
+
+TEST(Text, FormatUsesTheCLocaleForNumbers) {
+  locale_t de = ::newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
+  if (!de) de = ::newlocale(LC_NUMERIC_MASK, "de_DE", static_cast<locale_t>(0));
+  locale_t old = de ? ::uselocale(de) : static_cast<locale_t>(0);
+  EXPECT_EQ(Format("%.2f", 3.5), "3.50");
+  if (de) {
+    ::uselocale(old);
+    ::freelocale(de);
+  }
 }
 
 TEST(Text, FormatGrowsBeyondSmallBuffer) {

@@ -1,0 +1,447 @@
+#include "foundation/Xml.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlsave.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/AtomicFile.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+
+namespace kv::xml {
+
+// A document owns its libxml2 tree and every element created for it that is not (or no
+// longer) part of the tree, so that element references stay valid until the last
+// reference to the document is gone.
+struct DocumentData {
+  xmlDocPtr doc = nullptr;
+  std::vector<xmlDocPtr> retired;  // trees replaced by InitXmlDocument
+  std::unordered_set<xmlNodePtr> detached;
+  unsigned long generation = 0;  // bumped on every change of any child list
+
+  ~DocumentData() {
+    for (xmlNodePtr n : detached) xmlFreeNode(n);
+    if (doc) xmlFreeDoc(doc);
+    for (xmlDocPtr d : retired) xmlFreeDoc(d);
+  }
+};
+
+struct CollectionData {
+  XmlElement parent;
+  unsigned long generation = ~0ul;
+  std::vector<xmlNodePtr> items;  // element children in document order
+
+  const std::vector<xmlNodePtr>& Items() {
+    auto& doc = *parent.Doc();
+    if (generation != doc.generation) {
+      items.clear();
+      for (xmlNodePtr c = static_cast<xmlNodePtr>(parent.Node())->children; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE) items.push_back(c);
+      generation = doc.generation;
+    }
+    return items;
+  }
+};
+
+}  // namespace kv::xml
+
+using kv::xml::CollectionData;
+using kv::xml::DocumentData;
+
+namespace {
+
+// The parser must never reach the network nor load external entities or DTDs; the
+// program reads files that arrive over HTTP.
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NODICT | XML_PARSE_NOWARNING;
+
+void IgnoreGenericErrors(void*, const char*, ...) {}
+
+void InitParser() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    xmlInitParser();
+    xmlSetGenericErrorFunc(nullptr, IgnoreGenericErrors);
+  });
+}
+
+struct ParseError {
+  int line = 0;
+  std::string found;
+  std::string expecting;
+};
+
+// Text of the given (1-based) line of the input, for the error report.
+std::string LineOf(std::string_view bytes, int line) {
+  size_t start = 0;
+  for (int i = 1; i < line && start != std::string_view::npos; ++i) {
+    start = bytes.find('\n', start);
+    if (start != std::string_view::npos) ++start;
+  }
+  if (start == std::string_view::npos || start >= bytes.size()) return {};
+  size_t end = bytes.find('\n', start);
+  std::string text(bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+  if (text.size() > 200) text.resize(200);
+  return kv::IsValidUtf8(text) ? text : kv::Cp1252ToUtf8(text);
+}
+
+bool HasEncodingDeclaration(std::string_view bytes) {
+  size_t p = 0;
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") p = 3;
+  if (bytes.substr(p, 5) != "<?xml") return false;
+  size_t end = bytes.find("?>", p);
+  return end != std::string_view::npos && bytes.substr(p, end - p).find("encoding") != std::string_view::npos;
+}
+
+// The first error of a parse is the one that explains it; later ones follow from it.
+void KeepFirstError(void* user, xmlErrorPtr e) {
+  auto* first = static_cast<ParseError*>(user);
+  if (!e || e->level < XML_ERR_ERROR || !first->expecting.empty()) return;
+  first->line = e->line;
+  first->expecting = e->message ? kv::Trim(e->message) : "XML-Dokument";
+}
+
+std::shared_ptr<DocumentData> Parse(std::string_view bytes, ParseError& error) {
+  InitParser();
+  if (bytes.size() > INT_MAX) {
+    error.expecting = "Datei zu groß";
+    return nullptr;
+  }
+  const char* encoding = nullptr;
+  if (!HasEncodingDeclaration(bytes) && !kv::IsValidUtf8(bytes)) encoding = "WINDOWS-1252";
+  xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+  if (!ctxt) {
+    error.expecting = "out of memory";
+    return nullptr;
+  }
+  ParseError first;
+  xmlSetStructuredErrorFunc(&first, KeepFirstError);
+  xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, encoding,
+                                    kParseOptions);
+  xmlSetStructuredErrorFunc(nullptr, nullptr);
+  if (!doc || !xmlDocGetRootElement(doc) || !first.expecting.empty()) {
+    error = first;
+    if (error.expecting.empty()) error.expecting = "XML-Dokument";
+    error.found = LineOf(bytes, error.line);
+    if (doc) xmlFreeDoc(doc);
+    xmlFreeParserCtxt(ctxt);
+    return nullptr;
+  }
+  xmlFreeParserCtxt(ctxt);
+  auto data = std::make_shared<DocumentData>();
+  data->doc = doc;
+  return data;
+}
+
+std::string ErrorReport(const ParseError& e) {
+  return kv::Format(" Error on line %d. Found %s while expecting %s\r\n", e.line, e.found.c_str(),
+                    e.expecting.c_str());
+}
+
+xmlNodePtr NodeOf(const XmlElement& e) { return static_cast<xmlNodePtr>(e.Node()); }
+const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
+
+// Text handed in by callers should be UTF-8; 8-bit text that slipped through is taken
+// as Windows-1252 rather than written out as broken bytes.
+std::string AsUtf8(const std::string& s) { return kv::IsValidUtf8(s) ? s : kv::Cp1252ToUtf8(s); }
+
+std::string Serialize(const DocumentData& data, bool& ok) {
+  ok = false;
+  std::string out;
+  const char* encoding = data.doc->encoding ? reinterpret_cast<const char*>(data.doc->encoding) : nullptr;
+  int options = XML_SAVE_FORMAT;
+  if (!encoding) options |= XML_SAVE_NO_DECL;
+  xmlBufferPtr buffer = xmlBufferCreate();
+  if (!buffer) return out;
+  xmlSaveCtxtPtr ctxt = xmlSaveToBuffer(buffer, encoding, options);
+  if (!ctxt && encoding) {
+    // An encoding the converter does not know: write UTF-8 and say so.
+    xmlFree(const_cast<xmlChar*>(data.doc->encoding));
+    data.doc->encoding = xmlStrdup(BAD_CAST "UTF-8");
+    encoding = "UTF-8";
+    ctxt = xmlSaveToBuffer(buffer, encoding, options);
+  }
+  if (!ctxt) {
+    xmlBufferFree(buffer);
+    return out;
+  }
+  long written = xmlSaveDoc(ctxt, data.doc);
+  int closed = xmlSaveClose(ctxt);
+  if (written >= 0 && closed >= 0) {
+    out.assign(reinterpret_cast<const char*>(xmlBufferContent(buffer)), static_cast<size_t>(xmlBufferLength(buffer)));
+    ok = true;
+  }
+  xmlBufferFree(buffer);
+  return out;
+}
+
+}  // namespace
+
+bool CheckXmlLibrary(long& result) {
+  XmlDocument doc;
+  if (CreateXmlDocument(doc)) {
+    result = 0;
+    return true;
+  }
+  kv::ShowMessage("XML Libraries missing !");
+  result = -1;
+  return false;
+}
+
+bool CreateXmlDocument(XmlDocument& doc) {
+  InitParser();
+  doc = XmlDocument(std::make_shared<DocumentData>());
+  return true;
+}
+
+bool InitXmlDocument(XmlDocument& doc, const std::string& rootName, const std::string& encoding) {
+  if (!doc) return false;
+  std::string skeleton = encoding.empty()
+                             ? kv::Format("<%s/>", rootName.c_str())
+                             : kv::Format("<?xml version=\"1.0\" encoding=\"%s\"?>\r\n<%s/>", encoding.c_str(),
+                                          rootName.c_str());
+  ParseError error;
+  std::shared_ptr<DocumentData> parsed = Parse(skeleton, error);
+  DocumentData& data = *doc.Data();
+  // References into the earlier tree must stay valid: keep it until the end.
+  if (data.doc) data.retired.push_back(data.doc);
+  data.doc = nullptr;
+  ++data.generation;
+  if (parsed) std::swap(data.doc, parsed->doc);
+  return true;
+}
+
+XmlDocument LoadXmlDocument(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path file = kv::ResolveCaseInsensitive(path);
+  if (!std::filesystem::is_regular_file(file, ec)) return {};
+  std::string bytes;
+  if (!kv::ReadWholeFile(file, bytes)) return {};
+  ParseError error;
+  std::shared_ptr<DocumentData> data = Parse(bytes, error);
+  if (!data) {
+    kv::ShowMessage(path + ErrorReport(error));
+    return {};
+  }
+  return XmlDocument(std::move(data));
+}
+
+XmlDocument LoadXmlDocumentFromMemory(const kv::GlobalMemory& block, size_t count) {
+  if (!block) {
+    kv::ShowMessage("Couldn't open stream on URL!");
+    return {};
+  }
+  if (count > block.Size()) count = block.Size();
+  std::string_view bytes(reinterpret_cast<const char*>(block.Data()), count);
+  ParseError error;
+  std::shared_ptr<DocumentData> data = Parse(bytes, error);
+  if (!data) {
+    kv::ShowMessage("E_FAIL");
+    kv::ShowMessage(kv::Format("hResult = %x  Error on line %d. Found %s while expecting %s buf = %s ich = %d handle = %x \r\n",
+                               0x80004005u, error.line, error.found.c_str(), error.expecting.c_str(),
+                               error.found.c_str(), 0, 0u));
+    return {};
+  }
+  return XmlDocument(std::move(data));
+}
+
+bool SaveXmlDocument(const XmlDocument& doc, const std::string& path) {
+  if (!doc || !doc.Data()->doc) return false;
+  bool ok = false;
+  std::string bytes = Serialize(*doc.Data(), ok);
+  if (!ok) {
+    kv::ShowMessage(ErrorReport(ParseError{}));
+    return false;
+  }
+  std::string error;
+  if (!kv::WriteFileAtomically(path, bytes, &error)) {
+    kv::ShowMessage(error, kv::MB_ICONERROR);
+    return false;
+  }
+  return true;
+}
+
+kv::GlobalMemory SaveXmlDocumentToMemory(const XmlDocument& doc, size_t& count) {
+  if (!doc || !doc.Data()->doc) return {};
+  bool ok = false;
+  std::string bytes = Serialize(*doc.Data(), ok);
+  if (!ok) {
+    kv::ShowMessage(ErrorReport(ParseError{}));
+    return {};
+  }
+  kv::GlobalMemory block = kv::GlobalMemory::CopyOf(bytes);
+  if (block) count = bytes.size();
+  return block;
+}
+
+XmlElement GetRootElement(const XmlDocument& doc) {
+  if (!doc || !doc.Data()->doc) return {};
+  xmlNodePtr root = xmlDocGetRootElement(doc.Data()->doc);
+  return root ? XmlElement(doc.Data(), root) : XmlElement();
+}
+
+XmlElement CreateElement(const XmlDocument& doc, int, const std::string& tagName) {
+  if (!doc || tagName.empty()) return {};
+  DocumentData& data = *doc.Data();
+  if (!data.doc) {
+    data.doc = xmlNewDoc(BAD_CAST "1.0");
+    if (!data.doc) return {};
+  }
+  std::string name = AsUtf8(tagName);
+  if (xmlValidateName(X(name), 0) != 0) return {};
+  xmlNodePtr node = xmlNewDocNode(data.doc, nullptr, X(name), nullptr);
+  if (!node) return {};
+  data.detached.insert(node);
+  return XmlElement(doc.Data(), node);
+}
+
+XmlCollection GetChildren(const XmlElement& element) {
+  if (!element) return {};
+  bool any = false;
+  for (xmlNodePtr c = NodeOf(element)->children; c && !any; c = c->next) any = c->type == XML_ELEMENT_NODE;
+  if (!any) return {};
+  auto data = std::make_shared<CollectionData>();
+  data->parent = element;
+  return XmlCollection(std::move(data));
+}
+
+long GetChildCount(const XmlCollection& children) {
+  if (!children) return 0;
+  return static_cast<long>(children.Data()->Items().size());
+}
+
+XmlElement GetChildItem(const XmlCollection& children, long position) {
+  if (!children || position < 0) return {};
+  const auto& items = children.Data()->Items();
+  if (static_cast<size_t>(position) >= items.size()) return {};
+  return XmlElement(children.Data()->parent.Doc(), items[static_cast<size_t>(position)]);
+}
+
+XmlElement GetChildItemByName(const XmlCollection& children, const std::string& tagName) {
+  if (!children) return {};
+  const auto& items = children.Data()->Items();
+  std::string name = AsUtf8(tagName);
+  // The exact spelling first; then without regard to letter case.
+  for (xmlNodePtr n : items)
+    if (name == reinterpret_cast<const char*>(n->name)) return XmlElement(children.Data()->parent.Doc(), n);
+  for (xmlNodePtr n : items)
+    if (kv::EqualsNoCase(name, reinterpret_cast<const char*>(n->name)))
+      return XmlElement(children.Data()->parent.Doc(), n);
+  return {};
+}
+
+bool AddChild(const XmlElement& parent, const XmlElement& child, long position) {
+  if (!parent || !child || parent.Doc() != child.Doc()) return false;
+  xmlNodePtr p = NodeOf(parent);
+  xmlNodePtr c = NodeOf(child);
+  for (xmlNodePtr a = p; a; a = a->parent)
+    if (a == c) return false;  // would make the child its own ancestor
+  DocumentData& data = *parent.Doc();
+  if (c->doc != p->doc) return false;
+  // Position among the element children as they are before the insertion.
+  xmlNodePtr before = nullptr;
+  if (position >= 0) {
+    long i = 0;
+    for (xmlNodePtr n = p->children; n; n = n->next) {
+      if (n->type != XML_ELEMENT_NODE || n == c) continue;
+      if (i++ == position) {
+        before = n;
+        break;
+      }
+    }
+  }
+  xmlUnlinkNode(c);
+  data.detached.erase(c);
+  xmlNodePtr added = before ? xmlAddPrevSibling(before, c) : xmlAddChild(p, c);
+  ++data.generation;
+  if (!added) {
+    data.detached.insert(c);
+    return false;
+  }
+  return true;
+}
+
+bool RemoveChild(const XmlElement& parent, const XmlElement& child) {
+  if (!parent || !child || parent.Doc() != child.Doc()) return false;
+  xmlNodePtr c = NodeOf(child);
+  if (c->parent != NodeOf(parent)) return false;
+  xmlUnlinkNode(c);
+  parent.Doc()->detached.insert(c);
+  ++parent.Doc()->generation;
+  return true;
+}
+
+std::string GetTagName(const XmlElement& element) {
+  if (!element) return {};
+  return reinterpret_cast<const char*>(NodeOf(element)->name);
+}
+
+bool GetAttribute(const XmlElement& element, const std::string& name, std::string& value) {
+  if (!element) return false;
+  xmlChar* v = xmlGetProp(NodeOf(element), X(AsUtf8(name)));
+  if (!v) return false;
+  value = reinterpret_cast<const char*>(v);
+  xmlFree(v);
+  return true;
+}
+
+bool GetAttributeInt(const XmlElement& element, const std::string& name, int& value) {
+  std::string text;
+  if (!GetAttribute(element, name, text)) return false;
+  // As "%d" reads it: leading blanks, an optional sign, then at least one digit.
+  const char* s = text.c_str();
+  while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\r' || *s == '\v' || *s == '\f') ++s;
+  const char* digits = s + ((*s == '+' || *s == '-') ? 1 : 0);
+  if (*digits < '0' || *digits > '9') return false;
+  errno = 0;
+  char* end = nullptr;
+  long long v = std::strtoll(s, &end, 10);
+  if (errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+bool GetAttributeBool(const XmlElement& element, const std::string& name, bool& value) {
+  std::string text;
+  if (!GetAttribute(element, name, text)) return false;
+  if (kv::EqualsNoCase(text, "true")) {
+    value = true;
+    return true;
+  }
+  if (kv::EqualsNoCase(text, "false")) {
+    value = false;
+    return true;
+  }
+  return false;
+}
+
+bool SetAttribute(const XmlElement& element, const std::string& name, const std::string& value) {
+  if (!element || name.empty()) return false;
+  std::string n = AsUtf8(name);
+  if (xmlValidateName(X(n), 0) != 0) return false;
+  return xmlSetProp(NodeOf(element), X(n), X(AsUtf8(value))) != nullptr;
+}
+
+bool SetAttributeBool(const XmlElement& element, const std::string& name, const int& flag) {
+  return SetAttribute(element, name, flag ? "true" : "false");
+}
+
+XmlElement FindChildByAttribute(const XmlCollection& children, const std::string& name, const std::string& value) {
+  if (!children) return {};
+  long count = GetChildCount(children);
+  for (long i = 0; i < count; ++i) {
+    XmlElement child = GetChildItem(children, i);
+    std::string v;
+    if (GetAttribute(child, name, v) && v == value) return child;
+  }
+  return {};
+}

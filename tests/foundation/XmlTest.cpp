@@ -1,0 +1,288 @@
+#include "foundation/Xml.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/MessageBox.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using kv::test::ReadFile;
+using kv::test::TempDir;
+using kv::test::WriteFile;
+
+XmlDocument NewDoc(const std::string& root, const std::string& encoding = "ISO-8859-2") {
+  XmlDocument doc;
+  EXPECT_TRUE(CreateXmlDocument(doc));
+  EXPECT_TRUE(InitXmlDocument(doc, root, encoding));
+  return doc;
+}
+
+XmlElement AddNew(const XmlDocument& doc, const XmlElement& parent, const std::string& tag, long pos) {
+  XmlElement e = CreateElement(doc, XMLELEMTYPE_ELEMENT, tag);
+  EXPECT_TRUE(AddChild(parent, e, pos));
+  return e;
+}
+
+TEST(Xml, NullReferencesAnswerNothingAndShowNothing) {
+  kv::MessageRecorder messages;
+  XmlDocument doc;
+  XmlElement e;
+  XmlCollection c;
+  std::string text = "unchanged";
+  int number = 5;
+  bool flag = true;
+  size_t size = 0;
+  EXPECT_FALSE(InitXmlDocument(doc, "A", ""));
+  EXPECT_FALSE(GetRootElement(doc));
+  EXPECT_FALSE(CreateElement(doc, 0, "x"));
+  EXPECT_FALSE(GetChildren(e));
+  EXPECT_EQ(GetChildCount(c), 0);
+  EXPECT_FALSE(GetChildItem(c, 0));
+  EXPECT_FALSE(GetChildItemByName(c, "x"));
+  EXPECT_FALSE(AddChild(e, e, 0));
+  EXPECT_FALSE(RemoveChild(e, e));
+  EXPECT_EQ(GetTagName(e), "");
+  EXPECT_FALSE(GetAttribute(e, "a", text));
+  EXPECT_FALSE(GetAttributeInt(e, "a", number));
+  EXPECT_FALSE(GetAttributeBool(e, "a", flag));
+  EXPECT_FALSE(SetAttribute(e, "a", "b"));
+  EXPECT_FALSE(FindChildByAttribute(c, "a", "b"));
+  EXPECT_FALSE(SaveXmlDocumentToMemory(doc, size));
+  EXPECT_FALSE(SaveXmlDocument(doc, "/tmp/never-written.xml"));
+  EXPECT_EQ(text, "unchanged");
+  EXPECT_EQ(number, 5);
+  EXPECT_TRUE(flag);
+  EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST(Xml, NewDocumentHasBareRootWithOrWithoutDeclaration) {
+  for (const char* encoding : {"ISO-8859-2", ""}) {
+    XmlDocument doc = NewDoc("ALBUMS", encoding);
+    XmlElement root = GetRootElement(doc);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(GetTagName(root), "ALBUMS");
+    EXPECT_FALSE(GetChildren(root));
+    std::string v;
+    EXPECT_FALSE(GetAttribute(root, "name", v));
+  }
+}
+
+TEST(Xml, LeafGetsACollectionWithItsFirstChild) {
+  XmlDocument doc = NewDoc("ALBUM");
+  XmlElement root = GetRootElement(doc);
+  EXPECT_FALSE(GetChildren(root));
+  AddNew(doc, root, "ITEM", 0);
+  XmlCollection children = GetChildren(root);
+  ASSERT_TRUE(children);
+  EXPECT_EQ(GetChildCount(children), 1);
+  EXPECT_EQ(GetTagName(GetChildItem(children, 0)), "ITEM");
+  EXPECT_FALSE(GetChildItem(children, 1));
+  EXPECT_FALSE(GetChildItem(children, -1));
+}
+
+TEST(Xml, ListEntriesKeepTheirPositionsAndZeroInsertsAtTheFront) {
+  XmlDocument doc = NewDoc("LIST");
+  XmlElement root = GetRootElement(doc);
+  for (long i = 0; i < 3; ++i) SetAttribute(AddNew(doc, root, "E", i), "n", std::to_string(i));
+  SetAttribute(AddNew(doc, root, "props", 0), "n", "front");
+  XmlCollection children = GetChildren(root);
+  ASSERT_EQ(GetChildCount(children), 4);
+  std::string order;
+  for (long i = 0; i < 4; ++i) {
+    std::string v;
+    GetAttribute(GetChildItem(children, i), "n", v);
+    order += v + ",";
+  }
+  EXPECT_EQ(order, "front,0,1,2,");
+  EXPECT_EQ(GetTagName(GetChildItemByName(children, "PROPS")), "props");
+}
+
+TEST(Xml, RemovedChildStaysUsableAndCanBeAddedAgain) {
+  XmlDocument doc = NewDoc("R");
+  XmlElement root = GetRootElement(doc);
+  XmlElement a = AddNew(doc, root, "A", 0);
+  XmlElement b = AddNew(doc, a, "B", 0);
+  EXPECT_FALSE(AddChild(b, a, 0)) << "an element must not become its own descendant";
+  ASSERT_TRUE(RemoveChild(root, a));
+  EXPECT_FALSE(GetChildren(root));
+  EXPECT_TRUE(SetAttribute(a, "k", "v"));
+  ASSERT_TRUE(AddChild(root, a, 0));
+  EXPECT_EQ(GetChildCount(GetChildren(root)), 1);
+  XmlDocument other = NewDoc("O");
+  EXPECT_FALSE(AddChild(GetRootElement(other), a, 0));
+}
+
+TEST(Xml, AttributeConversions) {
+  XmlDocument doc = NewDoc("R");
+  XmlElement e = GetRootElement(doc);
+  struct Case {
+    const char* text;
+    bool ok;
+    int value;
+  } cases[] = {{"42", true, 42},   {"-7", true, -7},     {" +3", true, 3},         {"abc", false, 0},
+               {"", false, 0},     {"-", false, 0},      {"99999999999", false, 0}, {"2147483647", true, INT32_MAX}};
+  for (const Case& c : cases) {
+    SetAttribute(e, "n", c.text);
+    int value = 1234;
+    EXPECT_EQ(GetAttributeInt(e, "n", value), c.ok) << c.text;
+    EXPECT_EQ(value, c.ok ? c.value : 1234) << c.text;
+  }
+  int on = 5, off = 0;
+  bool flag = false;
+  SetAttributeBool(e, "b", on);
+  std::string text;
+  GetAttribute(e, "b", text);
+  EXPECT_EQ(text, "true");
+  EXPECT_TRUE(GetAttributeBool(e, "b", flag));
+  EXPECT_TRUE(flag);
+  SetAttributeBool(e, "b", off);
+  EXPECT_TRUE(GetAttributeBool(e, "b", flag));
+  EXPECT_FALSE(flag);
+}
+
+TEST(Xml, FindChildByAttributeComparesExactly) {
+  XmlDocument doc = NewDoc("R");
+  XmlElement root = GetRootElement(doc);
+  SetAttribute(AddNew(doc, root, "C", 0), "name", "Geburtstag");
+  XmlCollection children = GetChildren(root);
+  EXPECT_FALSE(FindChildByAttribute(children, "name", "geburtstag"));
+  EXPECT_TRUE(FindChildByAttribute(children, "name", "Geburtstag"));
+  EXPECT_FALSE(FindChildByAttribute(children, "other", "Geburtstag"));
+}
+
+TEST(Xml, SavesLatin2DeclarationAndGermanTextSurvives) {
+  TempDir dir;
+  const std::string text = "Grüße, Äpfel & Öl für Maß – 5 € <ok> \"q\"";
+  XmlDocument doc = NewDoc("ALBUMS");
+  SetAttribute(GetRootElement(doc), "title", text);
+  auto file = dir / "albums.xml";
+  ASSERT_TRUE(SaveXmlDocument(doc, file.string()));
+  std::string bytes = ReadFile(file);
+  EXPECT_EQ(bytes.rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>", 0), 0u) << bytes;
+  EXPECT_NE(bytes.find("Gr\xFC\xDF" "e"), std::string::npos) << "ü and ß are Latin-2 bytes";
+  EXPECT_NE(bytes.find("&#8364;"), std::string::npos) << "the euro sign is not in Latin-2";
+
+  XmlDocument back = LoadXmlDocument(file.string());
+  std::string value;
+  ASSERT_TRUE(GetAttribute(GetRootElement(back), "title", value));
+  EXPECT_EQ(value, text);
+
+  // An outside parser reads the same text.
+  if (kv::test::HaveCommand("python3")) {
+    int status = 0;
+    std::string out = kv::test::RunCommand(
+        "python3 -c \"import sys,xml.etree.ElementTree as E; "
+        "sys.stdout.buffer.write(E.parse(sys.argv[1]).getroot().get('title').encode('utf-8'))\" '" +
+            file.string() + "'",
+        &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, text);
+  }
+  if (kv::test::HaveCommand("xmllint")) {
+    int status = 0;
+    kv::test::RunCommand("xmllint --noout '" + file.string() + "' 2>&1", &status);
+    EXPECT_EQ(status, 0);
+  }
+}
+
+TEST(Xml, SavesOverReadOnlyFile) {
+  TempDir dir;
+  auto file = dir / "ro.xml";
+  WriteFile(file, "<old/>");
+  ::chmod(file.c_str(), 0444);
+  XmlDocument doc = NewDoc("NEW");
+  ASSERT_TRUE(SaveXmlDocument(doc, file.string()));
+  EXPECT_EQ(GetTagName(GetRootElement(LoadXmlDocument(file.string()))), "NEW");
+}
+
+TEST(Xml, FailedSaveReportsAndLeavesNoFile) {
+  kv::MessageRecorder messages;
+  TempDir dir;
+  XmlDocument doc = NewDoc("R");
+  EXPECT_FALSE(SaveXmlDocument(doc, (dir / "missing-folder/x.xml").string()));
+  EXPECT_EQ(messages.Messages().size(), 1u);
+}
+
+TEST(Xml, LoadingMissingFileIsQuiet) {
+  kv::MessageRecorder messages;
+  TempDir dir;
+  EXPECT_FALSE(LoadXmlDocument((dir / "nope.xml").string()));
+  EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST(Xml, LoadingFindsFileWithOtherLetterCase) {
+  TempDir dir;
+  WriteFile(dir / "Index.XML", "<ALBUM/>");
+  EXPECT_EQ(GetTagName(GetRootElement(LoadXmlDocument((dir / "index.xml").string()))), "ALBUM");
+}
+
+TEST(Xml, DamagedFileGivesNullAndAMessageWithTheLine) {
+  kv::MessageRecorder messages;
+  TempDir dir;
+  WriteFile(dir / "bad.xml", "<?xml version=\"1.0\"?>\n<a>\n<b></a>\n");
+  EXPECT_FALSE(LoadXmlDocument((dir / "bad.xml").string()));
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_NE(messages.Texts()[0].find("Error on line 3"), std::string::npos) << messages.Texts()[0];
+}
+
+TEST(Xml, EncodingOfFilesWithoutDeclaration) {
+  TempDir dir;
+  struct Case {
+    const char* bytes;
+    const char* expected;
+  } cases[] = {
+      {"<R v=\"Gr\xC3\xBC\xC3\x9F" "e\"/>", "Grüße"},                                  // UTF-8
+      {"<R v=\"Gr\xFC\xDF" "e \x80\"/>", "Grüße €"},                                    // Windows-1252
+      {"<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?><R v=\"\xA3\xF3\x64\xBC\"/>", "Łódź"},  // declared
+  };
+  for (const Case& c : cases) {
+    WriteFile(dir / "e.xml", c.bytes);
+    std::string v;
+    EXPECT_TRUE(GetAttribute(GetRootElement(LoadXmlDocument((dir / "e.xml").string())), "v", v)) << c.bytes;
+    EXPECT_EQ(v, c.expected);
+  }
+}
+
+TEST(Xml, NoExternalDefinitionsAreLoaded) {
+  TempDir dir;
+  WriteFile(dir / "evil.dtd", "<!ATTLIST R injected CDATA \"yes\">");
+  WriteFile(dir / "doc.xml", "<?xml version=\"1.0\"?><!DOCTYPE R SYSTEM \"evil.dtd\"><R/>");
+  std::string v;
+  XmlDocument doc = LoadXmlDocument((dir / "doc.xml").string());
+  ASSERT_TRUE(doc);
+  EXPECT_FALSE(GetAttribute(GetRootElement(doc), "injected", v));
+}
+
+TEST(Xml, MemoryRoundTrip) {
+  kv::MessageRecorder messages;
+  XmlDocument doc = NewDoc("XMLProject");
+  SetAttribute(AddNew(doc, GetRootElement(doc), "page", 0), "id", "7");
+  size_t size = 0;
+  kv::GlobalMemory block = SaveXmlDocumentToMemory(doc, size);
+  ASSERT_TRUE(block);
+  EXPECT_EQ(size, block.Size());
+  XmlDocument back = LoadXmlDocumentFromMemory(block, size);
+  int id = 0;
+  EXPECT_TRUE(GetAttributeInt(GetChildItem(GetChildren(GetRootElement(back)), 0), "id", id));
+  EXPECT_EQ(id, 7);
+  // Only the first `count` bytes count: a cut document is refused with messages.
+  EXPECT_FALSE(LoadXmlDocumentFromMemory(block, size / 2));
+  EXPECT_FALSE(messages.Messages().empty());
+}
+
+TEST(Xml, ReferencesOutliveTheirDocumentVariable) {
+  XmlElement child;
+  {
+    XmlDocument doc = NewDoc("R");
+    child = AddNew(doc, GetRootElement(doc), "C", 0);
+    ReleaseInterface(doc);
+    EXPECT_FALSE(doc);
+  }
+  EXPECT_EQ(GetTagName(child), "C");
+  ReleaseInterface(child);
+  EXPECT_FALSE(child);
+}
+
+}  // namespace
