@@ -12,6 +12,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -100,6 +101,8 @@ class CArchive {
 
   // Loading from bytes held by the caller (they must outlive the archive).
   explicit CArchive(const std::string& bytes);
+  CArchive(const void* data, size_t size);
+  explicit CArchive(std::string&&) = delete;  // the bytes would be gone before the reads
   // Storing: bytes are appended to `out`.
   explicit CArchive(std::string* out);
   ~CArchive();
@@ -144,16 +147,31 @@ class CArchive {
   void WriteString8(const std::string& utf8);   // always the 8-bit form
   void WriteStringUnicode(const std::string& utf8);  // always the Unicode form
 
+  // Element counts of the class library's collections: 16 bits, escaping to 32 (and
+  // from 0xFFFFFFFF on to 64).
+  void WriteCount(uint32_t count);
+  uint32_t ReadCount();
+
   // Objects with tags, class names and schemas; references to an object written
   // earlier in the same archive are written as its index.
   void WriteObject(const CObject* obj);
   // Reads an object; it must be of class `expected` or derived from it (null allows any).
+  // A new object belongs to the caller; a reference gives the pointer read before. When
+  // the object's Serialize fails, the archive deletes the object before passing the
+  // error on, so destructors must cope with a half-read object. Objects nested more than
+  // 1000 deep count as damage.
   CObject* ReadObject(const CRuntimeClass* expected);
   CArchive& operator<<(const CObject* obj) {
     WriteObject(obj);
     return *this;
   }
+  CArchive& operator>>(CObject*& obj) {
+    obj = ReadObject(nullptr);
+    return *this;
+  }
   // The schema of the object being read (from its class tag); 0xFFFFFFFF when unknown.
+  // A versionable class may find an older schema here than its own; it is answered once
+  // per object.
   unsigned GetObjectSchema();
   void SetObjectSchema(unsigned schema);
 
@@ -166,13 +184,27 @@ class CArchive {
                            std::string* error = nullptr);
 
  private:
+  void Need(size_t count) const;
+  void WriteClass(const CRuntimeClass* cls);
+  // Reads a tag: a class (new or seen) with its stored schema, or else an object index.
+  const CRuntimeClass* ReadClass(const CRuntimeClass* expected, unsigned& schema, uint32_t& objectIndex);
+  uint64_t ReadStringLength(bool& unicode);
+  void WriteStringLength(uint64_t length, bool unicode);
+  void CheckMapCount() const;
+
   Mode mode_;
-  const std::string* in_ = nullptr;
+  std::string_view in_;
   size_t pos_ = 0;
   std::string* out_ = nullptr;
   unsigned schema_ = 0xFFFFFFFFu;
+  int depth_ = 0;  // objects being read inside each other
   // Index tables shared by classes and objects (index 0 is the null object).
   std::unordered_map<const void*, uint32_t> storeMap_;
-  std::vector<std::pair<bool, const void*>> loadTable_;  // (is class, pointer)
+  struct LoadEntry {
+    bool isClass;
+    const void* ptr;
+  };
+  std::vector<LoadEntry> loadTable_;
+  std::unordered_map<const CRuntimeClass*, unsigned> loadSchemas_;  // schema as stored
   uint32_t nextIndex_ = 1;
 };
