@@ -1,0 +1,27 @@
+#pragma once
+// Work for the user-interface thread. Worker threads never touch windows: they hand such
+// work over as a queued call, which the user-interface thread runs from its event loop.
+#include <functional>
+
+namespace kv {
+
+using UiCall = std::function<void()>;
+
+// Queues `call` for the user-interface thread and returns at once. False (and the call
+// is dropped) when there is neither an application object nor an installed dispatcher.
+bool PostToUiThread(UiCall call);
+
+// True on the thread of the application object; false when there is none.
+bool IsUiThread();
+
+// Runs the events waiting for the user-interface thread; does nothing on other threads,
+// whose queued calls wait for their own loop.
+void ProcessPendingUiEvents();
+
+// Replaces the application object's event loop as the receiver of queued calls (tools
+// and tests without an event loop). An empty dispatcher restores the default; the old
+// one is returned.
+using UiCallDispatcher = std::function<void(UiCall)>;
+UiCallDispatcher SetUiCallDispatcher(UiCallDispatcher dispatcher);
+
+}  // namespace kv
