@@ -1,0 +1,302 @@
+// The picture's data, accessors and storage forms.
+#include "foundation/PictureInfo.h"
+
+#include <zip.h>
+
+#include <cstring>
+#include <fstream>
+#include <string_view>
+#include <system_error>
+
+#include "foundation/Dib.h"
+#include "platform/Archive.h"
+#include "platform/AtomicFile.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+
+namespace {
+
+constexpr size_t kFileHeaderSize = sizeof(BITMAPFILEHEADER);
+// The smallest .bmp file image: file header and a 40-byte info header.
+constexpr size_t kMinBmpFile = kFileHeaderSize + sizeof(BITMAPINFOHEADER);
+
+BITMAPFILEHEADER FileHeaderFor(const uint8_t* block, int32_t size) {
+  BITMAPFILEHEADER fh{};
+  fh.bfType = kBmpFileType;
+  fh.bfSize = uint32_t(size) + kFileHeaderSize;
+  fh.bfOffBits =
+      uint32_t(GetDibBitsOffset(reinterpret_cast<const BITMAPINFOHEADER*>(block)) + kFileHeaderSize);
+  return fh;
+}
+
+BITMAPFILEHEADER ReadFileHeader(const void* bytes) {
+  BITMAPFILEHEADER fh;
+  std::memcpy(&fh, bytes, kFileHeaderSize);
+  return fh;
+}
+
+// A checked copy of a packed bitmap, ready for SetBlock.
+std::unique_ptr<uint8_t[]> CheckedCopy(const void* data, size_t size) {
+  if (size > size_t(INT32_MAX) || !kv::CheckPackedDib(data, size)) return nullptr;
+  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[size]);
+  if (block) std::memcpy(block.get(), data, size);
+  return block;
+}
+
+// A file with the larger headers of newer writers (108 or 124 bytes, masks inside the
+// header, pixels where bfOffBits says) in the program's own form: 40-byte header, masks
+// behind it, colour table, rows. Colour-space data is dropped.
+std::unique_ptr<uint8_t[]> BlockOfNewerHeader(std::string_view file, size_t* size) {
+  const BITMAPFILEHEADER fh = ReadFileHeader(file.data());
+  BITMAPV4HEADER v4;
+  if (file.size() < kFileHeaderSize + sizeof v4) return nullptr;
+  std::memcpy(&v4, file.data() + kFileHeaderSize, sizeof v4);
+  BITMAPINFOHEADER h;
+  std::memcpy(&h, &v4, sizeof h);
+  if (h.biBitCount > 32 || h.biWidth <= 0 || h.biWidth > kv::kMaxPictureSide || h.biHeight == 0 ||
+      h.biHeight < -kv::kMaxPictureSide || h.biHeight > kv::kMaxPictureSide)
+    return nullptr;
+  uint64_t colors = 0;
+  if (h.biBitCount <= 8) {
+    colors = h.biClrUsed ? h.biClrUsed : (1ull << h.biBitCount);
+    if (colors > 256) return nullptr;
+  }
+  const bool bitfields = h.biCompression == BI_BITFIELDS;
+  const uint64_t tableAt = kFileHeaderSize + uint64_t(v4.bV4Size);
+  const uint64_t image =
+      uint64_t(DibLineBytes(h.biWidth, h.biBitCount)) * uint64_t(h.biHeight < 0 ? -int64_t(h.biHeight) : h.biHeight);
+  if (tableAt + 4 * colors > fh.bfOffBits || uint64_t(fh.bfOffBits) + image > file.size()) return nullptr;
+  h.biSize = sizeof(BITMAPINFOHEADER);
+  h.biSizeImage = uint32_t(image);
+  h.biClrUsed = uint32_t(colors == (1ull << h.biBitCount) ? 0 : colors);
+  std::string block(reinterpret_cast<const char*>(&h), sizeof h);
+  if (bitfields) {
+    const uint32_t masks[3] = {v4.bV4RedMask, v4.bV4GreenMask, v4.bV4BlueMask};
+    block.append(reinterpret_cast<const char*>(masks), sizeof masks);
+  }
+  block.append(file.substr(size_t(tableAt), size_t(4 * colors)));
+  block.append(file.substr(fh.bfOffBits, size_t(image)));
+  *size = block.size();
+  return CheckedCopy(block.data(), block.size());
+}
+
+// The packed bitmap of a .bmp file image whose size field must match its length.
+std::unique_ptr<uint8_t[]> BlockOfBmpFile(std::string_view file, size_t* size) {
+  if (file.size() < kMinBmpFile) return nullptr;
+  const BITMAPFILEHEADER fh = ReadFileHeader(file.data());
+  if (fh.bfType != kBmpFileType || fh.bfSize != file.size()) return nullptr;
+  uint32_t headerSize;
+  std::memcpy(&headerSize, file.data() + kFileHeaderSize, 4);
+  if (headerSize == sizeof(BITMAPV4HEADER) || headerSize == sizeof(BITMAPV5HEADER))
+    return BlockOfNewerHeader(file, size);
+  *size = file.size() - kFileHeaderSize;
+  return CheckedCopy(file.data() + kFileHeaderSize, *size);
+}
+
+bool ReadSmallFile(const std::filesystem::path& path, std::string& out) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  // A picture block is addressed with a signed 32-bit size.
+  if (ec || size > uint64_t(INT32_MAX) + kFileHeaderSize) return false;
+  return kv::ReadWholeFile(path, out);
+}
+
+}  // namespace
+
+CPictureInfo::~CPictureInfo() {
+  m_pBlock.reset();
+  m_nSize = 0;
+}
+
+BITMAPINFOHEADER* CPictureInfo::GetInfoHeader() const {
+  return reinterpret_cast<BITMAPINFOHEADER*>(m_pBlock.get());
+}
+
+int CPictureInfo::GetWidth() const { return m_pBlock ? GetInfoHeader()->biWidth : 0; }
+
+int CPictureInfo::GetHeight() const { return m_pBlock ? GetInfoHeader()->biHeight : 0; }
+
+int CPictureInfo::GetBitCount() const { return m_pBlock ? GetInfoHeader()->biBitCount : -1; }
+
+bool CPictureInfo::Is24Bit() const { return m_pBlock && GetInfoHeader()->biBitCount == 24; }
+
+bool CPictureInfo::IsCompressed() const { return m_pBlock && GetInfoHeader()->biCompression != BI_RGB; }
+
+uint8_t* CPictureInfo::GetBits() const { return m_pBlock ? GetDibBits(GetInfoHeader()) : nullptr; }
+
+int CPictureInfo::GetBitsSize() const {
+  return m_pBlock ? m_nSize - int(GetDibBitsOffset(GetInfoHeader())) : 0;
+}
+
+int CPictureInfo::GetBytesPerLine() const {
+  if (!m_pBlock) return 0;
+  return int(((int64_t(GetInfoHeader()->biBitCount) * GetInfoHeader()->biWidth + 31) & ~int64_t(31)) / 8);
+}
+
+std::unique_ptr<CPictureInfo> CPictureInfo::Clone() const {
+  auto copy = std::make_unique<CPictureInfo>();
+  if (m_pBlock && m_nSize > 0) {
+    copy->m_pBlock.reset(new uint8_t[size_t(m_nSize)]);
+    std::memcpy(copy->m_pBlock.get(), m_pBlock.get(), size_t(m_nSize));
+    copy->m_nSize = m_nSize;
+  }
+  return copy;
+}
+
+bool CPictureInfo::IsEqual(const CPictureInfo& other) const {
+  if (m_nSize != other.m_nSize) return false;
+  if (!m_pBlock || !other.m_pBlock) return !m_pBlock && !other.m_pBlock;
+  return std::memcmp(m_pBlock.get(), other.m_pBlock.get(), size_t(m_nSize)) == 0;
+}
+
+bool CPictureInfo::SetBlock(std::unique_ptr<uint8_t[]> block, int size) {
+  if (!block || size <= 0 || !kv::CheckPackedDib(block.get(), size_t(size))) return false;
+  m_pBlock = std::move(block);
+  m_nSize = size;
+  return true;
+}
+
+void CPictureInfo::Empty() {
+  m_pBlock.reset();
+  m_nSize = 0;
+}
+
+void CPictureInfo::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    // A picture whose pixels are not in memory is stored as an empty one: a size without
+    // its bytes would shift everything that follows in the archive.
+    const int32_t size = m_pBlock && m_nSize > 0 ? m_nSize : 0;
+    ar << size;
+    if (size > 0) ar.Write(m_pBlock.get(), size_t(size));
+    return;
+  }
+  int32_t size = 0;
+  ar >> size;
+  if (size <= 0) {
+    Empty();
+    return;
+  }
+  if (size_t(size) > ar.BytesLeft()) throw kv::ArchiveError("Bilddaten reichen über das Ende des Archivs");
+  std::unique_ptr<uint8_t[]> block(new uint8_t[size_t(size)]);
+  if (ar.Read(block.get(), size_t(size)) != size_t(size))
+    throw kv::ArchiveError("Bilddaten reichen über das Ende des Archivs");
+  // A damaged picture is dropped; the archive itself stays readable behind it.
+  if (!SetBlock(std::move(block), size)) Empty();
+}
+
+bool CPictureInfo::SaveBmpFile(const std::filesystem::path& path) {
+  if (!m_pBlock || m_nSize < 1) return false;
+  const BITMAPFILEHEADER fh = FileHeaderFor(m_pBlock.get(), m_nSize);
+  std::string data(kFileHeaderSize + size_t(m_nSize), '\0');
+  std::memcpy(data.data(), &fh, kFileHeaderSize);
+  std::memcpy(data.data() + kFileHeaderSize, m_pBlock.get(), size_t(m_nSize));
+  std::string error;
+  if (!kv::WriteFileAtomically(path, data, &error)) {
+    kv::ShowMessage(error, kv::MB_OK | kv::MB_ICONERROR);
+    return false;
+  }
+  return true;
+}
+
+bool CPictureInfo::LoadBmpFile(const std::filesystem::path& path) {
+  std::string file;
+  if (!ReadSmallFile(path, file)) return false;
+  size_t size = 0;
+  auto block = BlockOfBmpFile(file, &size);
+  return SetBlock(std::move(block), int(size));
+}
+
+uint8_t* CPictureInfo::GetDib(const std::filesystem::path& path) {
+  if (m_pBlock) return m_pBlock.get();
+  if (m_nSize < int(sizeof(BITMAPINFOHEADER))) return nullptr;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nullptr;
+  char header[kFileHeaderSize];
+  if (!in.read(header, kFileHeaderSize)) return nullptr;
+  const BITMAPFILEHEADER fh = ReadFileHeader(header);
+  if (fh.bfType != kBmpFileType || fh.bfSize != uint32_t(m_nSize) + kFileHeaderSize) return nullptr;
+  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[size_t(m_nSize)]);
+  if (!block || !in.read(reinterpret_cast<char*>(block.get()), m_nSize)) return nullptr;
+  const int size = m_nSize;
+  if (!SetBlock(std::move(block), size)) return nullptr;
+  return m_pBlock.get();
+}
+
+kv::GlobalMemory CPictureInfo::CreateGlobalBmpFile(int* size) const {
+  if (!m_pBlock || m_nSize < 1) return {};
+  kv::GlobalMemory memory = kv::GlobalMemory::Allocate(kFileHeaderSize + size_t(m_nSize), false);
+  if (!memory) return {};
+  const BITMAPFILEHEADER fh = FileHeaderFor(m_pBlock.get(), m_nSize);
+  std::memcpy(memory.Data(), &fh, kFileHeaderSize);
+  std::memcpy(memory.Data() + kFileHeaderSize, m_pBlock.get(), size_t(m_nSize));
+  if (size) *size = int(memory.Size());
+  return memory;
+}
+
+bool CPictureInfo::SetFromGlobalBmpFile(const kv::GlobalMemory& memory, int size) {
+  // The size comes from the caller and must not reach past the block.
+  if (size <= 0 || memory.IsNull() || size_t(size) > memory.Size() || size_t(size) < kMinBmpFile)
+    return false;
+  auto block = CheckedCopy(memory.Data() + kFileHeaderSize, size_t(size) - kFileHeaderSize);
+  return SetBlock(std::move(block), size - int(kFileHeaderSize));
+}
+
+bool CPictureInfo::LoadFromResource(const std::string& name, const std::filesystem::path& moduleFolder) {
+  if (name.empty()) return false;
+  const std::filesystem::path folder = moduleFolder.empty() ? kv::ProgramFolder() : moduleFolder;
+  const std::filesystem::path path = kv::ResolveCaseInsensitive(folder / "res" / (name + ".bmp"));
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  std::string file;
+  if (!ReadSmallFile(path, file)) return false;
+  size_t size = 0;
+  auto block = BlockOfBmpFile(file, &size);
+  return SetBlock(std::move(block), int(size));
+}
+
+bool CPictureInfo::LoadFromZip(const std::string& name, zip_t* archive) {
+  if (!archive) return false;
+  zip_int64_t index = zip_name_locate(archive, name.c_str(), 0);
+  if (index < 0) index = zip_name_locate(archive, name.c_str(), ZIP_FL_NOCASE);
+  if (index < 0) return false;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(archive, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return false;
+  if (st.size < kMinBmpFile || st.size > uint64_t(INT32_MAX)) return false;
+  kv::GlobalMemory memory = kv::GlobalMemory::Allocate(size_t(st.size), true);
+  if (!memory) return false;
+  zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(index), 0);
+  if (!file) return false;
+  uint64_t done = 0;
+  while (done < st.size) {
+    const uint64_t piece = std::min<uint64_t>(st.size - done, 65535);
+    const zip_int64_t n = zip_fread(file, memory.Data() + done, piece);
+    if (n <= 0) break;
+    done += uint64_t(n);
+  }
+  zip_fclose(file);
+  if (done != st.size) return false;
+  return SetFromGlobalBmpFile(memory, int(st.size));
+}
+
+kv::GlobalMemory CPictureInfo::CreateGlobalDib() const {
+  if (!m_pBlock || m_nSize < 1) return {};
+  return kv::GlobalMemory::CopyOf(m_pBlock.get(), size_t(m_nSize));
+}
+
+std::unique_ptr<CPictureInfo> CPictureInfo::FromGlobalDib(kv::GlobalMemory& memory, bool release) {
+  if (memory.IsNull()) return nullptr;
+  std::unique_ptr<CPictureInfo> picture;
+  if (auto block = CheckedCopy(memory.Data(), memory.Size())) {
+    picture = std::make_unique<CPictureInfo>();
+    if (!picture->SetBlock(std::move(block), int(memory.Size()))) picture.reset();
+  }
+  if (release) memory.Free();
+  return picture;
+}
+
+uint8_t ReverseByteBits(uint8_t value) {
+  uint8_t r = 0;
+  for (int i = 0; i < 8; ++i) r = uint8_t(r | (((value >> i) & 1) << (7 - i)));
+  return r;
+}
