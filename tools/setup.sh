@@ -47,7 +47,7 @@ case "$kind" in
   run)
     dir="${BUILD_DIR:-$here/build}"
     cmake -S "$here" -B "$dir" -G Ninja "${launcher[@]}" \
-      -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=OFF >/dev/null
+      -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKV_TESTS=OFF >/dev/null
     ;;
   *) echo "usage: $0 test|run" >&2; exit 2 ;;
 esac
