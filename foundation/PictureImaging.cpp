@@ -354,7 +354,7 @@ std::unique_ptr<CPictureInfo> CPictureInfo::RotateWithFill(int angle, COLORREF f
 }
 
 std::unique_ptr<CPictureInfo> CPictureInfo::CreateFilled(const CSize& size, COLORREF color, int bitsPerPixel) {
-  if (size.cx <= 0 || size.cy <= 0) return nullptr;
+  if (size.cx <= 0 || size.cy <= 0 || bitsPerPixel == 0) return nullptr;
   // A one-pixel picture of the colour converted to the depth brings the depth's own
   // colour table: a grey ramp for black, white and greys, the colour cube otherwise.
   auto seed = AllocateDib24(1, 1);
