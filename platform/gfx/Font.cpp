@@ -255,16 +255,12 @@ std::shared_ptr<RealizedFont> Build(const LOGFONT& lf, int heightPx, int widthPx
 }  // namespace
 
 std::shared_ptr<const RealizedFont> RealizeFont(const LOGFONT& lf, int heightPx, int widthPx) {
-  static std::mutex mutex;
-  static std::map<FontKey, std::shared_ptr<const RealizedFont>> cache;
+  // One cache per thread: Qt's font engines are not shared between threads.
+  thread_local std::map<FontKey, std::shared_ptr<const RealizedFont>> cache;
   FontKey key{lf, heightPx, widthPx};
   key.lf.lfFaceName[LF_FACESIZE - 1] = 0;
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
-  }
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
   auto built = Build(key.lf, heightPx, widthPx);
-  std::lock_guard<std::mutex> lock(mutex);
   if (cache.size() > 256) cache.clear();
   cache.emplace(key, built);
   return built;

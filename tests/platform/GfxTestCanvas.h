@@ -1,13 +1,26 @@
 #pragma once
 // A memory device context with its own bitmap, for the drawing tests.
+#include <QApplication>
+
 #include "platform/gfx/DeviceContext.h"
 
 namespace kv::test {
+
+// The drawing layer would make a QGuiApplication of its own on first use of a font;
+// this program also shows widgets, so it makes the full application object first,
+// as the program itself does.
+inline void EnsureTestApplication() {
+  static int argc = 1;
+  static char name[] = "test_platform";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) new QApplication(argc, argv);  // lives for the whole run
+}
 
 struct Canvas {
   CDC dc;
   CBitmap bitmap;
   Canvas(int width, int height, COLORREF fill = RGB(255, 255, 255)) {
+    EnsureTestApplication();
     dc.CreateCompatibleDC(nullptr);
     bitmap.CreateCompatibleBitmap(&dc, width, height);
     dc.SelectObject(&bitmap);
