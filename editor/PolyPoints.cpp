@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "platform/Archive.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/Region.h"
 
 namespace {
 
@@ -108,6 +110,19 @@ bool CPolyPoints::IsTranslationOf(const CPolyPoints& other) const {
     if (int64_t{m_points[i].y} - other.m_points[i].y != dy) return false;
   }
   return true;
+}
+
+bool CPolyPoints::IntersectsRect(const RECT& rect) const {
+  CRgn region;
+  if (!region.CreatePolygonRgn(m_points.get(), m_count, m_fillMode)) return false;
+  return region.RectInRegion(&rect);
+}
+
+void CPolyPoints::Draw(CDC* dc) const {
+  if (!dc) return;
+  const int previous = dc->SetPolyFillMode(m_fillMode);
+  dc->Polygon(m_points.get(), m_count);
+  dc->SetPolyFillMode(previous);
 }
 
 void CPolyPoints::Serialize(CArchive& ar) {

@@ -7,6 +7,7 @@
 #include "platform/GdiTypes.h"
 
 class CArchive;
+class CDC;
 
 class CPolyPoints {
  public:
@@ -46,6 +47,10 @@ class CPolyPoints {
   bool IsDifferent(const CPolyPoints& other) const;
   // The same outline moved by one offset.
   bool IsTranslationOf(const CPolyPoints& other) const;
+  // Whether any part of the rectangle lies inside the polygon (by the list's fill mode).
+  bool IntersectsRect(const RECT& rect) const;
+  // The closed polygon with the context's pen and brush, in the list's fill mode.
+  void Draw(CDC* dc) const;
 
   // Fill mode, count, capacity, then the points (x, y). Damaged data throws
   // kv::ArchiveError and leaves the list as it was.

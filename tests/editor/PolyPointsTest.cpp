@@ -5,6 +5,7 @@
 
 #include "editor/PolyPoints.h"
 #include "platform/Archive.h"
+#include "platform/gfx/DeviceContext.h"
 
 namespace {
 
@@ -147,4 +148,43 @@ TEST(PolyPoints, DamagedArchiveIsRefusedAndLeavesTheList) {
       EXPECT_EQ(list.GetCapacity(), c.capacity);
     }
   }
+}
+
+TEST(PolyPoints, RegionTestFollowsTheFillMode) {
+  // A pentagram: its centre is inside by the winding rule, outside by the alternate one.
+  CPolyPoints star;
+  Fill(star, {{50, 0}, {79, 90}, {2, 35}, {98, 35}, {21, 90}});
+  const RECT centre{48, 45, 52, 49};
+  const RECT arm{49, 5, 51, 8};
+  const RECT outside{0, 80, 5, 85};
+  EXPECT_TRUE(star.IntersectsRect(centre));
+  EXPECT_TRUE(star.IntersectsRect(arm));
+  EXPECT_FALSE(star.IntersectsRect(outside));
+  star.SetFillMode(CPolyPoints::kAlternate);
+  EXPECT_FALSE(star.IntersectsRect(centre));
+  EXPECT_TRUE(star.IntersectsRect(arm));
+  EXPECT_FALSE(CPolyPoints().IntersectsRect(centre));
+}
+
+TEST(PolyPoints, DrawsWithItsFillModeAndRestoresTheContext) {
+  CDC dc;
+  ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+  CBitmap bitmap;
+  ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&dc, 100, 100));
+  dc.SelectObject(&bitmap);
+  const RECT all{0, 0, 100, 100};
+  dc.FillSolidRect(&all, RGB(255, 255, 255));
+  CBrush red(RGB(255, 0, 0));
+  dc.SelectObject(&red);
+  dc.SelectStockObject(NULL_PEN);
+  dc.SetPolyFillMode(ALTERNATE);
+
+  CPolyPoints star;
+  Fill(star, {{50, 0}, {79, 90}, {2, 35}, {98, 35}, {21, 90}});
+  star.Draw(&dc);
+  star.Draw(nullptr);
+  EXPECT_EQ(dc.GetPolyFillMode(), ALTERNATE);
+  EXPECT_EQ(dc.GetPixel(50, 47), RGB(255, 0, 0));  // filled centre: winding
+  EXPECT_EQ(dc.GetPixel(50, 7), RGB(255, 0, 0));
+  EXPECT_EQ(dc.GetPixel(3, 82), RGB(255, 255, 255));
 }
