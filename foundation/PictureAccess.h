@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <algorithm>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "foundation/Dib.h"
@@ -89,6 +91,22 @@ class PixelReader {
   int shift_[3] = {0, 0, 0};
   uint32_t max_[3] = {1, 1, 1};
 };
+
+// Rows [0, rows) split over the processor's cores; small jobs stay on this thread.
+template <typename Fn>
+void ParallelRows(int rows, size_t bytesPerRow, Fn fn) {
+  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const int parts = int(std::min({cores, size_t(16), size_t(rows) * bytesPerRow / (1 << 20) + 1, size_t(rows)}));
+  if (parts <= 1) {
+    fn(0, rows);
+    return;
+  }
+  std::vector<std::thread> threads;
+  for (int p = 1; p < parts; ++p)
+    threads.emplace_back([=] { fn(int(int64_t(rows) * p / parts), int(int64_t(rows) * (p + 1) / parts)); });
+  fn(0, int(int64_t(rows) / parts));
+  for (auto& t : threads) t.join();
+}
 
 // Raw pixel values written into rows of the given depth.
 void PutRaw(uint8_t* row, int x, int bitCount, uint32_t value);

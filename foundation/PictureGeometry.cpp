@@ -67,36 +67,64 @@ RotationFrame FrameFor(int angle, int w, int h) {
   return f;
 }
 
+// The columns [first, last) of a target row whose centres may land inside the source
+// (one column of slack each side for rounding; the exact test is made per pixel).
+void InsideSpan(double x0, double y0, const RotationFrame& f, int w, int h, int width, int* first, int* last) {
+  double lo = 0, hi = width;
+  auto limit = [&](double a, double b, double length) {  // 0 <= a + b * j < length
+    if (std::fabs(b) < 1e-12) {
+      if (!(a >= 0 && a < length)) hi = lo - 1;
+      return;
+    }
+    double j0 = (0 - a) / b, j1 = (length - a) / b;
+    if (j0 > j1) std::swap(j0, j1);
+    lo = std::max(lo, j0);
+    hi = std::min(hi, j1);
+  };
+  limit(x0, f.c, w);
+  limit(y0, -f.s, h);
+  if (hi < lo) {
+    *first = *last = 0;
+    return;
+  }
+  *first = std::clamp(int(std::floor(lo)) - 1, 0, width);
+  *last = std::clamp(int(std::ceil(hi)) + 1, 0, width);
+}
+
 // Copies every target pixel whose centre, turned back, lands inside the source, and
 // clears its mask bit. Sampling at pixel centres keeps right-angle turns exact.
 template <int Bits>
 void CopyTurned(const uint8_t* src, const DibLayout& sl, uint8_t* dst, const DibLayout& dl,
                 const RotationFrame& f, uint8_t* mask, size_t maskStride) {
   const int w = sl.width, h = sl.height;
-  for (int i = 0; i < dl.height; ++i) {
-    uint8_t* drow = StoredRow(dst, dl, i);
-    uint8_t* mrow = mask ? mask + size_t(i) * maskStride : nullptr;
-    const double Y = f.minY + i + 0.5;
-    const double x0 = f.c * (f.minX + 0.5) + f.s * Y;
-    const double y0 = f.c * Y - f.s * (f.minX + 0.5);
-    for (int j = 0; j < dl.width; ++j) {
-      const double fx = x0 + f.c * j;
-      const double fy = y0 - f.s * j;
-      if (!(fx >= 0 && fx < w && fy >= 0 && fy < h)) continue;
-      const int x = int(fx), y = int(fy);
-      const uint8_t* srow = StoredRow(src, sl, y);
-      if constexpr (Bits == 24) {
-        std::memcpy(drow + 3 * j, srow + 3 * x, 3);
-      } else if constexpr (Bits == 8) {
-        drow[j] = srow[x];
-      } else if constexpr (Bits == 32) {
-        std::memcpy(drow + 4 * j, srow + 4 * x, 4);
-      } else {
-        PutRaw(drow, j, Bits, GetRaw(srow, x, Bits));
+  ParallelRows(dl.height, dl.stride, [&](int i0, int i1) {
+    for (int i = i0; i < i1; ++i) {
+      uint8_t* drow = StoredRow(dst, dl, i);
+      uint8_t* mrow = mask ? mask + size_t(i) * maskStride : nullptr;
+      const double Y = f.minY + i + 0.5;
+      const double x0 = f.c * (f.minX + 0.5) + f.s * Y;
+      const double y0 = f.c * Y - f.s * (f.minX + 0.5);
+      int first, last;
+      InsideSpan(x0, y0, f, w, h, dl.width, &first, &last);
+      for (int j = first; j < last; ++j) {
+        const double fx = x0 + f.c * j;
+        const double fy = y0 - f.s * j;
+        if (!(fx >= 0 && fx < w && fy >= 0 && fy < h)) continue;
+        const int x = int(fx), y = int(fy);
+        const uint8_t* srow = StoredRow(src, sl, y);
+        if constexpr (Bits == 24) {
+          std::memcpy(drow + 3 * j, srow + 3 * x, 3);
+        } else if constexpr (Bits == 8) {
+          drow[j] = srow[x];
+        } else if constexpr (Bits == 32) {
+          std::memcpy(drow + 4 * j, srow + 4 * x, 4);
+        } else {
+          PutRaw(drow, j, Bits, GetRaw(srow, x, Bits));
+        }
+        if (mrow) mrow[j >> 3] &= uint8_t(~(0x80 >> (j & 7)));
       }
-      if (mrow) mrow[j >> 3] &= uint8_t(~(0x80 >> (j & 7)));
     }
-  }
+  });
 }
 
 int FirstTableIndexOf(const RGBQUAD* table, uint32_t count, uint8_t r, uint8_t g, uint8_t b) {
@@ -151,10 +179,15 @@ Turned TurnPicture(const CPictureInfo& picture, int angle, COLORREF fill, bool w
       } else {
         bg = whiteFill ? 0xFFFFFF : (uint32_t(fb) | (uint32_t(fg) << 8) | (uint32_t(fr) << 16));
       }
-      for (int i = 0; i < f.height; ++i) {
-        uint8_t* row = StoredRow(dib->bits, dib->layout, i);
-        for (int j = 0; j < f.width; ++j) PutRaw(row, j, l->bitCount, bg);
-      }
+      const int bits = l->bitCount;
+      const DibLayout& dl = dib->layout;
+      uint8_t* dbits = dib->bits;
+      ParallelRows(f.height, dl.stride, [=](int i0, int i1) {
+        for (int i = i0; i < i1; ++i) {
+          uint8_t* row = StoredRow(dbits, dl, i);
+          for (int j = 0; j < dl.width; ++j) PutRaw(row, j, bits, bg);
+        }
+      });
       break;
     }
   }

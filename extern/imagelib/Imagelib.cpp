@@ -104,28 +104,57 @@ struct Plane {
   const uint8_t* Row(int y) const { return top + ptrdiff_t(y) * step; }
 };
 
-template <int N>
-void Horizontal(const Plane& src, uint8_t* dst, int dw, const Taps& taps, int y0, int y1) {
+// Rows are filtered horizontally in bands of kBand rows: a band is first turned so that
+// the samples of one column lie side by side, which lets every tap of the filter work on
+// all rows and channels of the band at once (vectorised like the vertical pass).
+constexpr int kBand = 16;
+
+#define KV_SIMD_CLONES __attribute__((target_clones("avx2", "default")))
+
+KV_SIMD_CLONES
+void FilterBand(const uint8_t* __restrict turned, int lanes, const Taps& taps, int dw, int32_t* __restrict acc,
+                uint8_t* __restrict out) {
   const int tw = taps.width;
-  for (int y = y0; y < y1; ++y) {
-    const uint8_t* s = src.Row(y);
-    uint8_t* d = dst + size_t(y) * size_t(dw) * N;
-    for (int x = 0; x < dw; ++x) {
-      const int16_t* w = &taps.weights[size_t(x) * size_t(tw)];
-      const uint8_t* p = s + size_t(taps.first[size_t(x)]) * N;
-      int acc[N];
-      for (int c = 0; c < N; ++c) acc[c] = kHalf;
-      for (int t = 0; t < tw; ++t)
-        for (int c = 0; c < N; ++c) acc[c] += w[t] * p[t * N + c];
-      for (int c = 0; c < N; ++c) d[size_t(x) * N + c] = Clamp(acc[c]);
+  for (int x = 0; x < dw; ++x) {
+    for (int i = 0; i < lanes; ++i) acc[i] = kHalf;
+    const int16_t* w = &taps.weights[size_t(x) * size_t(tw)];
+    const uint8_t* s = turned + size_t(taps.first[size_t(x)]) * size_t(lanes);
+    for (int t = 0; t < tw; ++t) {
+      const int32_t c = w[t];
+      const uint8_t* __restrict p = s + size_t(t) * size_t(lanes);
+      for (int i = 0; i < lanes; ++i) acc[i] += c * p[i];
+    }
+    uint8_t* __restrict o = out + size_t(x) * size_t(lanes);
+    for (int i = 0; i < lanes; ++i) o[i] = Clamp(acc[i]);
+  }
+}
+
+// Source rows [y0, y1) filtered to width dw into `dst` (rows of dw * n bytes).
+void Horizontal(const Plane& src, int sw, int n, uint8_t* dst, int dw, const Taps& taps, int y0, int y1) {
+  const int lanes = kBand * n;
+  // Columns past the last one carry zero weights; they read zeros.
+  std::vector<uint8_t> turned((size_t(sw) + size_t(taps.width)) * size_t(lanes), 0);
+  std::vector<uint8_t> out(size_t(dw) * size_t(lanes));
+  std::vector<int32_t> acc(static_cast<size_t>(lanes));
+  for (int band = y0; band < y1; band += kBand) {
+    const int rows = std::min(kBand, y1 - band);
+    for (int r = 0; r < rows; ++r) {
+      const uint8_t* row = src.Row(band + r);
+      uint8_t* t = turned.data() + size_t(r) * size_t(n);
+      for (int x = 0; x < sw; ++x)
+        for (int c = 0; c < n; ++c) t[size_t(x) * size_t(lanes) + size_t(c)] = row[size_t(x) * size_t(n) + size_t(c)];
+    }
+    FilterBand(turned.data(), lanes, taps, dw, acc.data(), out.data());
+    for (int r = 0; r < rows; ++r) {
+      uint8_t* row = dst + size_t(band + r) * size_t(dw) * size_t(n);
+      const uint8_t* o = out.data() + size_t(r) * size_t(n);
+      for (int x = 0; x < dw; ++x)
+        for (int c = 0; c < n; ++c) row[size_t(x) * size_t(n) + size_t(c)] = o[size_t(x) * size_t(lanes) + size_t(c)];
     }
   }
 }
 
-// A window near the right edge may reach past the last sample with zero weights; the
-// horizontal pass reads those bytes, so rows are given that much slack.
-size_t Slack(const Taps& taps, int n) { return size_t(taps.width) * size_t(n); }
-
+KV_SIMD_CLONES
 void Vertical(const Plane& mid, int rowBytes, uint8_t* dstTop, ptrdiff_t dstStep, const Taps& taps, int y0,
               int y1) {
   std::vector<int32_t> acc(static_cast<size_t>(rowBytes));
@@ -264,9 +293,10 @@ extern "C" __attribute__((visibility("default"))) BITMAPINFOHEADER* Resample(BIT
   const size_t stride = ((size_t(dw) * size_t(outBits) + 31) / 32) * 4;
   const uint64_t total = sizeof(BITMAPINFOHEADER) + table + uint64_t(stride) * uint64_t(dh);
   if (total > uint64_t(INT32_MAX)) return nullptr;
-  auto* block = static_cast<uint8_t*>(std::calloc(size_t(total), 1));
+  auto* block = static_cast<uint8_t*>(std::malloc(size_t(total)));
   if (!block) return nullptr;
   auto* h = reinterpret_cast<BITMAPINFOHEADER*>(block);
+  std::memset(block, 0, sizeof(BITMAPINFOHEADER));
   h->biSize = sizeof(BITMAPINFOHEADER);
   h->biWidth = dw;
   h->biHeight = dh;
@@ -287,26 +317,10 @@ extern "C" __attribute__((visibility("default"))) BITMAPINFOHEADER* Resample(BIT
     std::vector<uint8_t> midBytes;
     if (dw != sw) {
       const Taps tx = MakeTaps(sw, dw);
-      // The last window may read zero-weighted samples past the row's end.
-      std::vector<uint8_t> padded;
-      Plane in = src.plane;
-      const int lastNeeded = tx.first.back() + tx.width;
-      if (lastNeeded > sw) {
-        const size_t inRow = size_t(sw) * size_t(n), padRow = inRow + Slack(tx, n);
-        padded.assign(padRow * size_t(sh), 0);
-        for (int y = 0; y < sh; ++y) std::memcpy(&padded[size_t(y) * padRow], src.plane.Row(y), inRow);
-        in.top = padded.data();
-        in.step = ptrdiff_t(padRow);
-      }
       midBytes.resize(size_t(rowBytes) * size_t(sh));
-      auto pass = [&](int y0, int y1) {
-        switch (n) {
-          case 1: Horizontal<1>(in, midBytes.data(), dw, tx, y0, y1); break;
-          case 3: Horizontal<3>(in, midBytes.data(), dw, tx, y0, y1); break;
-          default: Horizontal<4>(in, midBytes.data(), dw, tx, y0, y1); break;
-        }
-      };
-      ParallelRows(sh, size_t(dw) * size_t(tx.width) * size_t(n), pass);
+      ParallelRows(sh, size_t(dw) * size_t(tx.width) * size_t(n), [&](int y0, int y1) {
+        Horizontal(src.plane, sw, n, midBytes.data(), dw, tx, y0, y1);
+      });
       mid.top = midBytes.data();
       mid.step = rowBytes;
     }
@@ -321,5 +335,8 @@ extern "C" __attribute__((visibility("default"))) BITMAPINFOHEADER* Resample(BIT
     std::free(block);
     return nullptr;
   }
+  // Row padding is part of the block and must not carry stale heap bytes.
+  if (stride > size_t(rowBytes))
+    for (int y = 0; y < dh; ++y) std::memset(outTop + ptrdiff_t(y) * outStep + rowBytes, 0, stride - size_t(rowBytes));
   return h;
 }
