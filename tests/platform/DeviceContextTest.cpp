@@ -243,6 +243,52 @@ TEST(DeviceContextShapes, EllipseAndPolygonStayInsideTheirBounds) {
   EXPECT_EQ(tri.At(15, 15), RGB(255, 255, 255));
 }
 
+TEST(DeviceContextShapes, HatchAndPatternBrushes) {
+  // A horizontal hatch draws every eighth row; the rows between take the background
+  // colour when the background mode is opaque and stay untouched when transparent.
+  Canvas opaque(16, 16, RGB(0, 255, 0));
+  CBrush hatch;
+  ASSERT_TRUE(hatch.CreateHatchBrush(HS_HORIZONTAL, RGB(255, 0, 0)));
+  RECT all{0, 0, 16, 16};
+  opaque.dc.SetBkColor(RGB(0, 0, 255));
+  opaque.dc.FillRect(&all, &hatch);
+  EXPECT_EQ(opaque.At(3, 7), RGB(255, 0, 0));
+  EXPECT_EQ(opaque.At(3, 15), RGB(255, 0, 0));
+  EXPECT_EQ(opaque.At(3, 6), RGB(0, 0, 255));
+  Canvas transparent(16, 16, RGB(0, 255, 0));
+  transparent.dc.SetBkMode(TRANSPARENT);
+  transparent.dc.FillRect(&all, &hatch);
+  EXPECT_EQ(transparent.At(3, 7), RGB(255, 0, 0));
+  EXPECT_EQ(transparent.At(3, 6), RGB(0, 255, 0));
+
+  // A pattern repeats from the device origin, wherever the fill starts.
+  Canvas tile(2, 1, RGB(0, 0, 0));
+  tile.dc.SetPixel(1, 0, RGB(255, 255, 255));
+  CBrush pattern;
+  ASSERT_TRUE(pattern.CreatePatternBrush(&tile.bitmap));
+  Canvas canvas(8, 2);
+  RECT part{3, 0, 8, 2};
+  canvas.dc.FillRect(&part, &pattern);
+  EXPECT_EQ(canvas.At(2, 0), RGB(255, 255, 255));  // outside the fill
+  EXPECT_EQ(canvas.At(3, 0), RGB(255, 255, 255));
+  EXPECT_EQ(canvas.At(4, 1), RGB(0, 0, 0));
+  EXPECT_EQ(canvas.At(5, 1), RGB(255, 255, 255));
+}
+
+TEST(DeviceContextShapes, NullPenAndNullBrush) {
+  Canvas canvas(10, 10);
+  canvas.dc.SelectStockObject(NULL_BRUSH);
+  canvas.dc.Rectangle(1, 1, 9, 9);
+  EXPECT_EQ(canvas.At(1, 1), RGB(0, 0, 0));
+  EXPECT_EQ(canvas.At(4, 4), RGB(255, 255, 255));
+  Canvas filled(10, 10);
+  filled.dc.SelectStockObject(NULL_PEN);
+  filled.dc.SelectStockObject(BLACK_BRUSH);
+  filled.dc.Ellipse(0, 0, 10, 10);
+  EXPECT_EQ(filled.At(5, 5), RGB(0, 0, 0));
+  EXPECT_LE(filled.Ink().right, 9);  // no pen: one pixel less on the right
+}
+
 TEST(DeviceContextShapes, ClipRegionLimitsDrawing) {
   Canvas canvas(20, 20);
   CRgn clip;

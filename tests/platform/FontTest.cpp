@@ -125,6 +125,33 @@ TEST(FontDrawing, OpaqueBackgroundFillsTheCell) {
   EXPECT_EQ(CRect(canvas.Ink()), CRect(5, 5, 5 + extent.cx, 5 + extent.cy));
 }
 
+TEST(FontDrawing, ExtTextOutAdvancesOpaqueRectangleAndClipping) {
+  Canvas canvas(200, 40);
+  CFont font;
+  LOGFONT lf = MakeLogFont("Arial", -20);
+  font.CreateFontIndirect(&lf);
+  canvas.dc.SelectObject(&font);
+  canvas.dc.SetBkMode(TRANSPARENT);
+  // Advances given by the caller place the second character 100 pixels on.
+  const int dx[] = {100, 10};
+  canvas.dc.ExtTextOut(10, 5, 0, nullptr, "II", dx);
+  EXPECT_LT(canvas.Ink().right, 120);
+  EXPECT_GE(canvas.Ink().right, 110);
+  int inkBetween = 0;
+  for (int x = 30; x < 105; ++x)
+    for (int y = 0; y < 40; ++y) inkBetween += canvas.At(x, y) != RGB(255, 255, 255);
+  EXPECT_EQ(inkBetween, 0);
+
+  // The opaque rectangle is filled with the background colour; clipped text stays in it.
+  Canvas clipped(200, 40);
+  clipped.dc.SelectObject(&font);
+  clipped.dc.SetBkColor(RGB(200, 200, 200));
+  RECT r{0, 0, 30, 40};
+  clipped.dc.ExtTextOut(5, 5, ETO_OPAQUE | ETO_CLIPPED, &r, "Wasserwaage");
+  EXPECT_EQ(CRect(clipped.Ink()), CRect(0, 0, 30, 40));
+  EXPECT_EQ(clipped.At(29, 39), RGB(200, 200, 200));
+}
+
 TEST(FontDrawing, DrawTextMeasuresWrapsAndCentres) {
   Canvas canvas(300, 200);
   CFont font;
