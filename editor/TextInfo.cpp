@@ -1,0 +1,171 @@
+#include "editor/TextInfo.h"
+
+#include <cstring>
+
+#include "editor/LoadingVersion.h"
+#include "platform/Text.h"
+#include "platform/gfx/DeviceContext.h"
+
+IMPLEMENT_SERIAL(CTextInfo, CObject, 0)
+
+namespace {
+
+std::string Int(int32_t value) { return kv::Format("%d", value); }
+
+// The face name field holds at most 31 bytes and its terminator, whatever was read.
+void TerminateFaceName(LOGFONT& font) { font.lfFaceName[LF_FACESIZE - 1] = '\0'; }
+
+// Effect codes of files before "4.0".
+int32_t TranslateOldEffect(int32_t code) {
+  switch (code) {
+    case 1: return kTextEffectRelief;
+    case 2: return kTextEffectEngraved;
+    case 3: return kTextEffectShadow;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+CTextInfo::CTextInfo() {
+  std::memset(&m_font, 0, sizeof m_font);
+  if (const CFont* system = CDC::StockFont(SYSTEM_FONT)) system->GetLogFont(&m_font);
+  kv::SetLogFontFaceName(m_font, "Arial");
+  m_font.lfHeight = -67;
+  m_font.lfWidth = 0;
+}
+
+void CTextInfo::SetLogFont(const LOGFONT& font) {
+  m_font = font;
+  TerminateFaceName(m_font);
+}
+
+std::string CTextInfo::GetFaceName() const { return kv::LogFontFaceName(m_font); }
+
+void CTextInfo::SetFaceName(const std::string& face) { kv::SetLogFontFaceName(m_font, face); }
+
+void CTextInfo::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << m_textEffect;
+    ar.Write(&m_font, sizeof m_font);
+    ar << uint32_t{m_fillColor} << int32_t{0} << m_hAlign << m_vAlign << uint32_t{m_outlineColor};
+    return;
+  }
+  // Plain byte comparison of the version texts, as the files were always read.
+  const std::string version = kv::GetLoadingVersion();
+  if (version >= "2.0") {
+    int32_t effect = 0;
+    ar >> effect;
+    m_textEffect = version < "4.0" ? TranslateOldEffect(effect) : effect;
+  }
+  LOGFONT font;
+  if (ar.Read(&font, sizeof font) != sizeof font) throw kv::ArchiveError("Das Textformat ist unvollständig.");
+  TerminateFaceName(font);
+  m_font = font;
+  uint32_t fill = 0;
+  int32_t reserved = 0;
+  ar >> fill >> reserved >> m_hAlign >> m_vAlign;
+  m_fillColor = fill;
+  if (version >= "4.0") {
+    uint32_t outline = 0;
+    ar >> outline;
+    m_outlineColor = outline;
+  }
+}
+
+void CTextInfo::WriteXmlAttributes(const XmlElement& element, const XmlDocument& doc) const {
+  if (!element) return;
+  SetAttribute(element, "h_align", Int(m_hAlign));
+  SetAttribute(element, "v_align", Int(m_vAlign));
+  SetAttribute(element, "text_effect", Int(m_textEffect));
+  SetAttribute(element, "fill_color", Int(static_cast<int32_t>(m_fillColor)));
+  SetAttribute(element, "outline_color", Int(static_cast<int32_t>(m_outlineColor)));
+  XmlElement font = CreateElement(doc, XMLELEMTYPE_ELEMENT, "font");
+  if (!font) return;
+  WriteFontXml(font);
+  AddChild(element, font, 0);
+}
+
+void CTextInfo::ReadXmlAttributes(const XmlElement& element) {
+  if (!element) return;
+  int value = 0;
+  if (GetAttributeInt(element, "h_align", value)) m_hAlign = value;
+  if (GetAttributeInt(element, "v_align", value)) m_vAlign = value;
+  if (GetAttributeInt(element, "text_effect", value)) m_textEffect = value;
+  if (GetAttributeInt(element, "fill_color", value)) m_fillColor = static_cast<COLORREF>(value);
+  if (GetAttributeInt(element, "outline_color", value)) m_outlineColor = static_cast<COLORREF>(value);
+  if (XmlElement font = GetChildItemByName(GetChildren(element), "font")) ReadFontXml(font);
+}
+
+void CTextInfo::WriteFontXml(const XmlElement& element) const {
+  if (!element) return;
+  const LOGFONT& f = m_font;
+  SetAttribute(element, "lfFaceName", GetFaceName());
+  SetAttribute(element, "lfCharSet", Int(f.lfCharSet));
+  SetAttribute(element, "lfClipPrecision", Int(f.lfClipPrecision));
+  SetAttribute(element, "lfEscapement", Int(f.lfEscapement));
+  SetAttribute(element, "lfHeight", Int(f.lfHeight));
+  SetAttribute(element, "lfItalic", Int(f.lfItalic));
+  SetAttribute(element, "lfOrientation", Int(f.lfOrientation));
+  SetAttribute(element, "lfOutPrecision", Int(f.lfOutPrecision));
+  SetAttribute(element, "lfPitchAndFamily", Int(f.lfPitchAndFamily));
+  SetAttribute(element, "lfQuality", Int(f.lfQuality));
+  SetAttribute(element, "lfStrikeOut", Int(f.lfStrikeOut));
+  SetAttribute(element, "lfUnderline", Int(f.lfUnderline));
+  SetAttribute(element, "lfWeight", Int(f.lfWeight));
+  SetAttribute(element, "lfWidth", Int(f.lfWidth));
+}
+
+void CTextInfo::ReadFontXml(const XmlElement& element) {
+  if (!element) return;
+  LOGFONT& f = m_font;
+  int value = 0;
+  auto readInt = [&](const char* name, int32_t& field) {
+    if (GetAttributeInt(element, name, value)) field = value;
+  };
+  auto readByte = [&](const char* name, uint8_t& field) {
+    if (GetAttributeInt(element, name, value)) field = static_cast<uint8_t>(value & 0xFF);
+  };
+  readInt("lfHeight", f.lfHeight);
+  readInt("lfWidth", f.lfWidth);
+  readInt("lfEscapement", f.lfEscapement);
+  readInt("lfOrientation", f.lfOrientation);
+  readInt("lfWeight", f.lfWeight);
+  readByte("lfItalic", f.lfItalic);
+  readByte("lfUnderline", f.lfUnderline);
+  readByte("lfStrikeOut", f.lfStrikeOut);
+  readByte("lfCharSet", f.lfCharSet);
+  readByte("lfOutPrecision", f.lfOutPrecision);
+  readByte("lfClipPrecision", f.lfClipPrecision);
+  readByte("lfQuality", f.lfQuality);
+  readByte("lfPitchAndFamily", f.lfPitchAndFamily);
+  std::string face;
+  GetAttribute(element, "lfFaceName", face);
+  SetFaceName(face);
+}
+
+std::unique_ptr<CTextInfo> CTextInfo::Clone() const {
+  auto copy = std::make_unique<CTextInfo>();
+  copy->CopyFrom(*this);
+  return copy;
+}
+
+void CTextInfo::CopyFrom(const CTextInfo& source) {
+  m_font = source.m_font;
+  m_textEffect = source.m_textEffect;
+  m_vAlign = source.m_vAlign;
+  m_hAlign = source.m_hAlign;
+  m_fillColor = source.m_fillColor;
+  m_outlineColor = source.m_outlineColor;
+}
+
+bool CTextInfo::ReplaceFaceName(const std::vector<std::string>& from, const std::vector<std::string>& to) {
+  const std::string face = GetFaceName();
+  for (size_t k = 0; k < from.size() && k < to.size(); ++k) {
+    if (kv::EqualsNoCase(from[k], face)) {
+      SetFaceName(to[k]);
+      return true;
+    }
+  }
+  return false;
+}
