@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "editor/LoadingVersion.h"
+#include "foundation/MemMgr.h"
 #include "platform/Text.h"
 #include "platform/gfx/DeviceContext.h"
 
@@ -142,6 +143,58 @@ void CTextInfo::ReadFontXml(const XmlElement& element) {
   std::string face;
   GetAttribute(element, "lfFaceName", face);
   SetFaceName(face);
+}
+
+// Pool record, little-endian: LOGFONT, effect, h_align, v_align, outline, fill.
+bool CTextInfo::SaveToPool(uint32_t& handle, uint64_t& offset) const {
+  CMemMgr* mgr = CMemMgr::Instance();
+  if (!mgr) return false;
+  const uint64_t size = static_cast<uint64_t>(GetStoredSize());
+  bool allocated = false;
+  if (handle != 0) {
+    if (mgr->GetSize(handle) < offset + size) return false;
+  } else {
+    handle = mgr->Alloc(size, false);
+    if (handle == 0) return false;
+    allocated = true;
+  }
+  const int32_t outline = static_cast<int32_t>(m_outlineColor);
+  const int32_t fill = static_cast<int32_t>(m_fillColor);
+  const struct {
+    const void* data;
+    uint64_t size;
+  } parts[] = {{&m_font, sizeof m_font}, {&m_textEffect, 4}, {&m_hAlign, 4},
+               {&m_vAlign, 4},           {&outline, 4},      {&fill, 4}};
+  for (const auto& part : parts) {
+    if (!mgr->Write(handle, part.data, part.size, offset)) {
+      if (allocated) {
+        mgr->Free(handle);
+        handle = 0;
+      }
+      return false;
+    }
+    offset += part.size;
+  }
+  return true;
+}
+
+bool CTextInfo::LoadFromPool(uint32_t handle, uint64_t& offset) {
+  CMemMgr* mgr = CMemMgr::Instance();
+  if (!mgr || handle == 0 || mgr->GetSize(handle) == 0) return false;
+  LOGFONT font;
+  if (!mgr->Read(handle, &font, sizeof font, offset)) return false;
+  TerminateFaceName(font);
+  m_font = font;
+  offset += sizeof font;
+  int32_t outline = 0, fill = 0;
+  int32_t* values[] = {&m_textEffect, &m_hAlign, &m_vAlign, &outline, &fill};
+  for (int i = 0; i < 5; ++i) {
+    const bool ok = mgr->Read(handle, values[i], 4, offset);
+    if (i >= 3 && ok) (i == 3 ? m_outlineColor : m_fillColor) = static_cast<COLORREF>(*values[i]);
+    if (!ok) return false;
+    offset += 4;
+  }
+  return true;
 }
 
 std::unique_ptr<CTextInfo> CTextInfo::Clone() const {

@@ -72,6 +72,15 @@ class CTextInfo : public CObject {
   // k-th name of `to`; true when replaced.
   virtual bool ReplaceFaceName(const std::vector<std::string>& from, const std::vector<std::string>& to);
   virtual int GetStoredSize() const { return kStoredSize; }
+  // Reads the record from a memory-manager block at `offset`, which advances past it.
+  // False for handle 0, an invalid handle or a block too small; fields read before the
+  // failure keep their new values.
+  virtual bool LoadFromPool(uint32_t handle, uint64_t& offset);
+  // Writes the record into the block at `offset` (advanced past it); with handle 0 a
+  // block of GetStoredSize() bytes is allocated first and its handle returned. A block
+  // too small is refused with nothing written; a block allocated here is freed again
+  // when writing fails.
+  virtual bool SaveToPool(uint32_t& handle, uint64_t& offset) const;
 
   // The 14 LOGFONT attributes of the font, for elements of other records too.
   void WriteFontXml(const XmlElement& element) const;

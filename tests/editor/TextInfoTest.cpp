@@ -5,6 +5,7 @@
 #include "EditorTestSupport.h"
 #include "editor/LoadingVersion.h"
 #include "editor/TextInfo.h"
+#include "foundation/MemMgr.h"
 
 using kv::test::Attr;
 using kv::test::XmlFixture;
@@ -223,4 +224,102 @@ TEST(TextInfo, CreatableByClassName) {
   std::unique_ptr<CObject> obj(cls->CreateObject());
   ASSERT_TRUE(obj);
   EXPECT_TRUE(obj->IsKindOf(RUNTIME_CLASS(CTextInfo)));
+}
+
+namespace {
+
+class TextInfoPoolTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(mgr.Init()); }
+  CMemMgr mgr;
+};
+
+CTextInfo& Sample(CTextInfo& info) {
+  info.SetFaceName("Georgia");
+  info.GetLogFont()->lfHeight = -141;
+  info.SetTextEffect(kTextEffectShadow | kTextStrikeOut);
+  info.SetHAlign(2);
+  info.SetVAlign(8);
+  info.SetFillColor(0x0102FF);
+  info.SetOutlineColor(0xFF000000u);
+  return info;
+}
+
+}  // namespace
+
+TEST_F(TextInfoPoolTest, NewBlockHoldsTheEightyByteRecord) {
+  CTextInfo info;
+  Sample(info);
+  uint32_t handle = 0;
+  uint64_t offset = 0;
+  ASSERT_TRUE(info.SaveToPool(handle, offset));
+  ASSERT_NE(handle, 0u);
+  EXPECT_EQ(offset, 80u);
+  EXPECT_EQ(mgr.GetSize(handle), 80u);
+
+  uint8_t raw[80];
+  ASSERT_TRUE(mgr.Read(handle, raw, 80, 0));
+  EXPECT_EQ(std::memcmp(raw, info.GetLogFont(), 60), 0);
+  const int32_t tail[5] = {kTextEffectShadow | kTextStrikeOut, 2, 8, int32_t(0xFF000000u), 0x0102FF};
+  EXPECT_EQ(std::memcmp(raw + 60, tail, sizeof tail), 0);
+
+  CTextInfo read;
+  uint64_t readOffset = 0;
+  ASSERT_TRUE(read.LoadFromPool(handle, readOffset));
+  EXPECT_EQ(readOffset, 80u);
+  EXPECT_EQ(read.GetFaceName(), "Georgia");
+  EXPECT_EQ(read.GetLogFont()->lfHeight, -141);
+  EXPECT_EQ(read.GetTextEffect(), info.GetTextEffect());
+  EXPECT_EQ(read.GetHAlign(), 2);
+  EXPECT_EQ(read.GetVAlign(), 8);
+  EXPECT_EQ(read.GetFillColor(), 0x0102FFu);
+  EXPECT_EQ(read.GetOutlineColor(), 0xFF000000u);
+  mgr.Free(handle);
+}
+
+TEST_F(TextInfoPoolTest, CallersBlockAtAnOffset) {
+  CTextInfo info;
+  Sample(info);
+  uint32_t small = mgr.Alloc(79, false);
+  ASSERT_NE(small, 0u);
+  const std::string marker(79, '\x5A');
+  ASSERT_TRUE(mgr.Write(small, marker.data(), 79, 0));
+  uint32_t handle = small;
+  uint64_t offset = 0;
+  EXPECT_FALSE(info.SaveToPool(handle, offset));
+  EXPECT_EQ(handle, small);  // the caller's block stays
+  EXPECT_EQ(offset, 0u);
+  std::string after(79, '\0');
+  ASSERT_TRUE(mgr.Read(small, after.data(), 79, 0));
+  EXPECT_EQ(after, marker);  // nothing written
+
+  uint32_t big = mgr.Alloc(200, false);
+  offset = 100;
+  ASSERT_TRUE(info.SaveToPool(big, offset));
+  EXPECT_EQ(offset, 180u);
+  offset = 121;
+  EXPECT_FALSE(info.SaveToPool(big, offset));
+
+  CTextInfo read;
+  uint64_t at = 100;
+  ASSERT_TRUE(read.LoadFromPool(big, at));
+  EXPECT_EQ(read.GetFaceName(), "Georgia");
+
+  // Reading beyond the block, from handle 0 and from a freed handle fails.
+  at = 150;
+  EXPECT_FALSE(read.LoadFromPool(big, at));
+  at = 0;
+  EXPECT_FALSE(read.LoadFromPool(0, at));
+  mgr.Free(big);
+  EXPECT_FALSE(read.LoadFromPool(big, at));
+  mgr.Free(small);
+}
+
+TEST(TextInfoPool, WithoutMemoryManagerNothingIsParked) {
+  CTextInfo info;
+  uint32_t handle = 0;
+  uint64_t offset = 0;
+  EXPECT_FALSE(info.SaveToPool(handle, offset));
+  EXPECT_EQ(handle, 0u);
+  EXPECT_FALSE(info.LoadFromPool(1, offset));
 }
