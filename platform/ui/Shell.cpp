@@ -1,0 +1,169 @@
+#include "platform/ui/Shell.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QMimeDatabase>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QXmlStreamReader>
+#include <mutex>
+
+namespace kv {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+std::string S(const QString& s) { return s.toUtf8().toStdString(); }
+
+// The comments of a MIME type in its database file, German first; empty when the file
+// holds none.
+QString GermanComment(const QString& mimeName) {
+  QString file = QStandardPaths::locate(QStandardPaths::GenericDataLocation, "mime/" + mimeName + ".xml");
+  if (file.isEmpty()) return {};
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  QXmlStreamReader xml(&f);
+  QString german, plain;
+  while (xml.readNextStartElement()) {
+    if (xml.name() == u"mime-type") continue;  // descend into the root
+    if (xml.name() == u"comment") {
+      QString lang = xml.attributes().value("xml:lang").toString();
+      QString text = xml.readElementText();
+      if (lang == u"de" && german.isEmpty()) german = text;
+      if (lang.isEmpty() && plain.isEmpty()) plain = text;
+    } else {
+      xml.skipCurrentElement();
+    }
+  }
+  return german.isEmpty() ? plain : german;
+}
+
+QMimeType TypeOfName(const std::string& fileName) {
+  static QMimeDatabase db;  // thread-safe for lookups
+  return db.mimeTypeForFile(Q(fileName), QMimeDatabase::MatchExtension);
+}
+
+std::mutex& ListLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::vector<std::string>& IconNames() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+}  // namespace
+
+bool GetPrimaryScreenInfo(ScreenInfo& info) {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return false;
+  info.width = screen->geometry().width();
+  info.height = screen->geometry().height();
+  info.bitsPerPixel = screen->depth();
+  return true;
+}
+
+std::string FileTypeName(const std::string& fileName) {
+  QMimeType type = TypeOfName(fileName);
+  if (!type.isValid() || type.isDefault()) {
+    QString suffix = QFileInfo(Q(fileName)).suffix();
+    return suffix.isEmpty() ? std::string("Datei") : S(suffix.toUpper() + "-Datei");
+  }
+  QString comment = GermanComment(type.name());
+  return S(comment.isEmpty() ? type.comment() : comment);
+}
+
+std::string FileTypeIconName(const std::string& fileName) {
+  QMimeType type = TypeOfName(fileName);
+  return S(type.isValid() ? type.iconName() : QStringLiteral("application-octet-stream"));
+}
+
+std::string FolderIconName() { return "folder"; }
+
+IconImage RenderIcon(const std::string& iconName, int sizePx) {
+  IconImage image;
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || sizePx <= 0) return image;
+  QIcon icon = QIcon::fromTheme(Q(iconName));
+  if (icon.isNull()) {
+    // The type's generic icon ("text-x-generic"); icon names are type names with a dash.
+    QString typeName = Q(iconName);
+    if (qsizetype dash = typeName.indexOf('-'); dash > 0) typeName[dash] = '/';
+    QMimeType type = QMimeDatabase().mimeTypeForName(typeName);
+    if (type.isValid()) icon = QIcon::fromTheme(type.genericIconName());
+  }
+  if (icon.isNull() && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    QFileIconProvider provider;
+    icon = provider.icon(Q(iconName) == "folder" ? QFileIconProvider::Folder : QFileIconProvider::File);
+  }
+  if (icon.isNull()) return image;
+  QImage rendered = icon.pixmap(QSize(sizePx, sizePx)).toImage().convertToFormat(QImage::Format_ARGB32);
+  if (rendered.isNull()) return image;
+  if (rendered.width() != sizePx || rendered.height() != sizePx)
+    rendered = rendered.scaled(sizePx, sizePx, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                   .convertToFormat(QImage::Format_ARGB32);
+  image.width = rendered.width();
+  image.height = rendered.height();
+  image.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
+  for (int y = 0; y < image.height; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(rendered.constScanLine(y));
+    std::copy(row, row + image.width, image.pixels.begin() + static_cast<ptrdiff_t>(y) * image.width);
+  }
+  return image;
+}
+
+const SystemImageList& SystemImageList::Small() {
+  static const SystemImageList list(16);
+  return list;
+}
+
+const SystemImageList& SystemImageList::Large() {
+  static const SystemImageList list(32);
+  return list;
+}
+
+int SystemImageList::IndexOf(const std::string& iconName) {
+  std::lock_guard g(ListLock());
+  auto& names = IconNames();
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == iconName) return static_cast<int>(i);
+  names.push_back(iconName);
+  return static_cast<int>(names.size() - 1);
+}
+
+int SystemImageList::Count() const {
+  std::lock_guard g(ListLock());
+  return static_cast<int>(IconNames().size());
+}
+
+std::string SystemImageList::Name(int index) const {
+  std::lock_guard g(ListLock());
+  const auto& names = IconNames();
+  return index >= 0 && static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)] : std::string();
+}
+
+IconImage SystemImageList::Icon(int index) const {
+  std::string name = Name(index);
+  return name.empty() ? IconImage() : RenderIcon(name, sizePx_);
+}
+
+bool PickFolder(void* ownerWindow, const std::string& startFolder, std::string& chosen) {
+  (void)ownerWindow;  // the window layer hands its widget over once it offers one
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+  QWidget* parent = QApplication::activeModalWidget();
+  if (!parent) parent = QApplication::activeWindow();
+  QString folder = QFileDialog::getExistingDirectory(parent, QStringLiteral("Ordner suchen"), Q(startFolder),
+                                                     QFileDialog::ShowDirsOnly);
+  if (folder.isEmpty()) return false;
+  chosen = S(folder);
+  return true;
+}
+
+}  // namespace kv

@@ -1,0 +1,59 @@
+#pragma once
+// What the desktop knows: the primary screen, file types (names and icons from the
+// freedesktop MIME database, by a file's name alone) and the folder picker.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+struct ScreenInfo {
+  int width = 0;
+  int height = 0;
+  int bitsPerPixel = 0;
+};
+// The primary screen; false without an application object or a screen.
+bool GetPrimaryScreenInfo(ScreenInfo& info);
+
+// The German description of the file type of `fileName` ("Einfaches Textdokument" for
+// "brief.txt"), judged by the name only; "<EXT>-Datei" for an extension the database
+// does not know.
+std::string FileTypeName(const std::string& fileName);
+// The icon name of the file type of `fileName`, or of a folder.
+std::string FileTypeIconName(const std::string& fileName);
+std::string FolderIconName();
+
+// An icon rendered at a fixed size: 0xAARRGGBB pixels, rows top-down.
+struct IconImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+  bool IsNull() const { return pixels.empty(); }
+};
+// Null without a graphical application object.
+IconImage RenderIcon(const std::string& iconName, int sizePx);
+
+// The icons of file types, numbered in the order they are first asked for; both sizes
+// share the numbers.
+class SystemImageList {
+ public:
+  static const SystemImageList& Small();  // 16 pixels
+  static const SystemImageList& Large();  // 32 pixels
+  // The number of an icon name, added on first use.
+  static int IndexOf(const std::string& iconName);
+  int SizePx() const { return sizePx_; }
+  int Count() const;
+  std::string Name(int index) const;
+  IconImage Icon(int index) const;
+
+ private:
+  explicit SystemImageList(int sizePx) : sizePx_(sizePx) {}
+  int sizePx_;
+};
+
+// The toolkit's folder picker, starting at `startFolder`. `ownerWindow` is the window the
+// picker belongs to (may be null). False when the user cancels or there is no
+// application object.
+bool PickFolder(void* ownerWindow, const std::string& startFolder, std::string& chosen);
+
+}  // namespace kv
