@@ -1,0 +1,185 @@
+#include "platform/ui/PaintDC.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <vector>
+
+#include "platform/gfx/PaintTarget.h"
+#include "platform/gfx/Region.h"
+#include "platform/ui/WindowCore.h"
+
+using kv::ui::WindowCore;
+
+namespace kv::ui {
+
+// The pixels of a window's client area as a paint target. Every image handed to a
+// painter stays alive with the target, so a window that changes size while a context
+// is open never pulls the image from under a painter.
+class WindowTarget : public kv::PaintTarget {
+ public:
+  explicit WindowTarget(WindowCore* core) : hwnd_(core->Handle()) {}
+  ~WindowTarget() override = default;
+
+  QPaintDevice* PaintDevice() override { return Image(); }
+  QImage* Pixels() override { return Image(); }
+  CSize SizePx() const override {
+    WindowCore* core = WindowCore::FromHandle(hwnd_);
+    if (!core) return lastSize_;
+    const QSize s = core->ClientSize();
+    return CSize(std::max(1, s.width()), std::max(1, s.height()));
+  }
+  HWND Handle() const { return hwnd_; }
+
+ private:
+  QImage* Image() {
+    WindowCore* core = WindowCore::FromHandle(hwnd_);
+    if (!core) return held_.empty() ? nullptr : held_.back().get();
+    core->EnsurePixels();
+    core->pixelsValid = true;
+    if (held_.empty() || held_.back() != core->pixels) held_.push_back(core->pixels);
+    lastSize_ = CSize(core->pixels->width(), core->pixels->height());
+    return held_.back().get();
+  }
+
+  HWND hwnd_;
+  CSize lastSize_{1, 1};
+  std::vector<std::shared_ptr<QImage>> held_;
+};
+
+namespace {
+void ClipTo(CDC& dc, const QRegion& region) {
+  CRgn rgn;
+  rgn.CreateRectRgn(0, 0, 0, 0);
+  for (const QRect& r : region) {
+    CRgn part;
+    part.CreateRectRgn(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+    rgn.CombineRgn(&rgn, &part, RGN_OR);
+  }
+  dc.SelectClipRgn(&rgn);
+}
+
+void AttachWindow(CDC& dc, WindowCore* core) {
+  core->EnsurePixels();
+  dc.AttachTarget(std::make_unique<WindowTarget>(core));
+}
+
+QRect ShownArea(CDC& dc) {
+  RECT box;
+  if (dc.GetClipBox(&box) == ERROR_REGION) return QRect();
+  CPoint tl(box.left, box.top), br(box.right, box.bottom);
+  dc.LPtoDP(&tl);
+  dc.LPtoDP(&br);
+  return QRect(QPoint(std::min(tl.x, br.x), std::min(tl.y, br.y)),
+               QPoint(std::max(tl.x, br.x) - 1, std::max(tl.y, br.y) - 1));
+}
+
+}  // namespace
+}  // namespace kv::ui
+
+using namespace kv::ui;
+
+CDC* CWnd::BeginPaint(PAINTSTRUCT* paint) {
+  WindowCore* core = Core();
+  if (!core || !paint) return nullptr;
+  const HWND hwnd = m_hWnd;
+  auto* dc = new CDC;
+  AttachWindow(*dc, core);
+  QRegion region = core->invalid;
+  if (region.isEmpty()) region = QRect(QPoint(0, 0), core->ClientSize());
+  // A window without a background of its own shows what its parent painted there.
+  if (core->cls->Background() == kNoBackground && core->parent && core->parent->pixelsValid &&
+      core->widget && !core->pixelsValid) {
+    QPainter p(core->pixels.get());
+    const QPoint at = core->widget->pos() + core->ClientRectInWidget().topLeft() -
+                      core->parent->ClientRectInWidget().topLeft();
+    p.drawImage(QPoint(0, 0), *core->parent->pixels, QRect(at, core->ClientSize()));
+  }
+  ClipTo(*dc, region);
+  const QRect b = region.boundingRect();
+  paint->hdc = dc;
+  paint->rcPaint = RECT{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
+  paint->fErase = FALSE;
+  core->pixelsValid = true;
+  core->paintedPixels = true;
+  if (core->eraseWanted) {
+    core->eraseWanted = false;
+    const LRESULT erased = core->Send(WM_ERASEBKGND, WPARAM(dc), 0);
+    if (!WindowCore::FromHandle(hwnd)) {
+      paint->hdc = nullptr;
+      delete dc;
+      return nullptr;
+    }
+    paint->fErase = erased ? FALSE : TRUE;
+  }
+  return dc;
+}
+
+void CWnd::EndPaint(const PAINTSTRUCT* paint) {
+  if (!paint) return;
+  delete paint->hdc;
+  if (WindowCore* core = Core()) {
+    core->invalid = QRegion();
+    if (!core->inPaint) core->ShowPixels(QRect(QPoint(0, 0), core->ClientSize()));
+  }
+}
+
+CDC* CWnd::GetDC() {
+  WindowCore* core = Core();
+  if (!core) return nullptr;
+  auto* dc = new CDC;
+  AttachWindow(*dc, core);
+  return dc;
+}
+
+int CWnd::ReleaseDC(CDC* dc) {
+  if (!dc) return 0;
+  const QRect shown = kv::ui::ShownArea(*dc);
+  dc->Flush();
+  delete dc;
+  if (WindowCore* core = Core()) core->ShowPixels(shown.isValid() ? shown : QRect(QPoint(0, 0), core->ClientSize()));
+  return 1;
+}
+
+CPaintDC::CPaintDC(CWnd* wnd) : wnd_(wnd) {
+  WindowCore* core = wnd ? wnd->Core() : nullptr;
+  if (!core) return;
+  // The paint context itself is the one drawn on; BeginPaint's own is only for erasing.
+  CDC* dc = wnd->BeginPaint(&m_ps);
+  if (!dc) return;
+  QRegion region = core->invalid;
+  if (region.isEmpty()) region = QRect(QPoint(0, 0), core->ClientSize());
+  delete dc;
+  m_ps.hdc = this;
+  AttachWindow(*this, core);
+  ClipTo(*this, region);
+}
+
+CPaintDC::~CPaintDC() {
+  Flush();
+  if (m_ps.hdc == this) {
+    m_ps.hdc = nullptr;
+    DeleteDC();
+    if (WindowCore* core = wnd_ ? WindowCore::FromHandle(wnd_->m_hWnd) : nullptr) {
+      core->invalid = QRegion();
+      if (!core->inPaint) core->ShowPixels(QRect(QPoint(0, 0), core->ClientSize()));
+    }
+  }
+}
+
+CClientDC::CClientDC(CWnd* wnd) : wnd_(wnd) {
+  WindowCore* core = wnd ? wnd->Core() : nullptr;
+  if (core) AttachWindow(*this, core);
+}
+
+CClientDC::~CClientDC() {
+  const QRect shown = IsValid() ? kv::ui::ShownArea(*this) : QRect();
+  Flush();
+  DeleteDC();
+  if (WindowCore* core = wnd_ ? WindowCore::FromHandle(wnd_->m_hWnd) : nullptr)
+    core->ShowPixels(shown.isValid() ? shown : QRect(QPoint(0, 0), core->ClientSize()));
+}
+
+namespace kv {
+std::unique_ptr<CDC> MakeWindowDC(CWnd* wnd) { return std::make_unique<CClientDC>(wnd); }
+}  // namespace kv

@@ -1,0 +1,290 @@
+#include "platform/ui/UiTest.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include "platform/Paths.h"
+#include "platform/Text.h"
+#include "platform/ui/WindowCore.h"
+
+namespace kv::ui {
+HCURSOR CurrentCursor();
+std::string CurrentToolTipText();
+void NoteModalAction(std::function<void()> action);
+}  // namespace kv::ui
+
+namespace kv::uitest {
+
+using kv::ui::WindowCore;
+
+namespace {
+
+QPointer<QWidget> g_under;  // the widget the mouse is over, for enter and leave
+Qt::MouseButtons g_held;
+
+Qt::KeyboardModifiers QtMods(unsigned mods) {
+  Qt::KeyboardModifiers m;
+  if (mods & kShift) m |= Qt::ShiftModifier;
+  if (mods & kCtrl) m |= Qt::ControlModifier;
+  if (mods & kAlt) m |= Qt::AltModifier;
+  return m;
+}
+
+Qt::MouseButton QtButton(Button b) {
+  switch (b) {
+    case kRight: return Qt::RightButton;
+    case kMiddle: return Qt::MiddleButton;
+    default: return Qt::LeftButton;
+  }
+}
+
+Qt::MouseButtons QtButtons(unsigned held) {
+  Qt::MouseButtons b;
+  if (held & kLeft) b |= Qt::LeftButton;
+  if (held & kRight) b |= Qt::RightButton;
+  if (held & kMiddle) b |= Qt::MiddleButton;
+  return b;
+}
+
+// The widget that gets mouse input at `global`: the grabber, else the one under it.
+QWidget* Target(QPoint global) {
+  if (WindowCore* drag = kv::ui::DragCore(); drag && drag->widget) return drag->host->InputWidget();
+  if (WindowCore* cap = kv::ui::CaptureCore(); cap && cap->widget) return cap->host->InputWidget();
+  if (QWidget* grabber = QWidget::mouseGrabber()) return grabber;
+  QWidget* w = nullptr;
+  kv::ui::CoreAtGlobal(global, &w);
+  if (!w) {
+    // A Qt pop-up of a control (a combo box's list) lies above every window.
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      const QPoint local = popup->mapFromGlobal(global);
+      QWidget* child = popup->childAt(local);
+      return child ? child : popup;
+    }
+  } else if (QWidget* popup = QApplication::activePopupWidget()) {
+    const QPoint local = popup->mapFromGlobal(global);
+    if (popup->rect().contains(local)) {
+      QWidget* child = popup->childAt(local);
+      return child ? child : popup;
+    }
+  }
+  return w;
+}
+
+void Hover(QPoint global) {
+  QWidget* under = nullptr;
+  kv::ui::CoreAtGlobal(global, &under);
+  if (under == g_under.data()) return;
+  if (g_under) {
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(g_under, &leave);
+  }
+  g_under = under;
+  if (under) {
+    const QPointF local = under->mapFromGlobal(QPointF(global));
+    QEnterEvent enter(local, local, QPointF(global));
+    QApplication::sendEvent(under, &enter);
+  }
+}
+
+void SendMouse(QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons buttons,
+               unsigned mods) {
+  kv::EnsureUiApplication();
+  if (type == QEvent::MouseMove) Hover(global);
+  QWidget* target = Target(global);
+  if (!target) {
+    kv::ui::NoteInputPosition(global);
+    return;
+  }
+  const QPointF local = target->mapFromGlobal(QPointF(global));
+  QMouseEvent ev(type, local, local, QPointF(global), button, buttons, QtMods(mods));
+  QApplication::sendEvent(target, &ev);
+  kv::ui::FlushGraveyard();
+}
+
+QWidget* KeyTarget() {
+  if (QWidget* popup = QApplication::activePopupWidget()) return popup;
+  if (WindowCore* f = kv::ui::FocusCore(); f && f->widget) return f->widget;
+  if (CWnd* active = CWnd::GetActiveWindow(); active && active->Core())
+    return active->Core()->widget;
+  return nullptr;
+}
+
+QString TextOfKey(UINT vk, unsigned mods) {
+  if (mods & (kCtrl | kAlt)) return {};
+  if (vk >= 'A' && vk <= 'Z') {
+    const QChar c(char16_t((mods & kShift) ? vk : vk - 'A' + 'a'));
+    return QString(c);
+  }
+  if (vk >= '0' && vk <= '9') return QString(QChar(char16_t(vk)));
+  switch (vk) {
+    case VK_SPACE: return QStringLiteral(" ");
+    case VK_RETURN: return QStringLiteral("\r");
+    case VK_BACK: return QStringLiteral("\b");
+    case VK_TAB: return QStringLiteral("\t");
+    case VK_ESCAPE: return QStringLiteral("\x1b");
+    default: return {};
+  }
+}
+
+void SendKey(QEvent::Type type, int qtKey, Qt::KeyboardModifiers mods, const QString& text,
+             bool autoRepeat) {
+  kv::EnsureUiApplication();
+  QWidget* target = KeyTarget();
+  if (!target) return;
+  QKeyEvent ev(type, qtKey, mods, text, autoRepeat);
+  QApplication::sendEvent(target, &ev);
+  kv::ui::FlushGraveyard();
+}
+
+}  // namespace
+
+void MouseMove(CPoint screen, unsigned held, unsigned mods) {
+  g_held = QtButtons(held);
+  SendMouse(QEvent::MouseMove, QPoint(screen.x, screen.y), Qt::NoButton, g_held, mods);
+}
+
+void MouseDown(CPoint screen, Button button, unsigned mods) {
+  MouseMove(screen, unsigned(g_held), mods);
+  g_held |= QtButton(button);
+  SendMouse(QEvent::MouseButtonPress, QPoint(screen.x, screen.y), QtButton(button), g_held, mods);
+}
+
+void MouseUp(CPoint screen, Button button, unsigned mods) {
+  g_held &= ~QtButton(button);
+  SendMouse(QEvent::MouseButtonRelease, QPoint(screen.x, screen.y), QtButton(button), g_held, mods);
+}
+
+void DoubleClick(CPoint screen, Button button, unsigned mods) {
+  MouseDown(screen, button, mods);
+  MouseUp(screen, button, mods);
+  g_held |= QtButton(button);
+  SendMouse(QEvent::MouseButtonDblClick, QPoint(screen.x, screen.y), QtButton(button), g_held, mods);
+  MouseUp(screen, button, mods);
+}
+
+void Wheel(CPoint screen, int delta, unsigned mods) {
+  const QPoint global(screen.x, screen.y);
+  QWidget* target = Target(global);
+  if (!target) return;
+  const QPointF local = target->mapFromGlobal(QPointF(global));
+  QWheelEvent ev(local, QPointF(global), QPoint(), QPoint(0, delta), g_held, QtMods(mods),
+                 Qt::NoScrollPhase, false);
+  QApplication::sendEvent(target, &ev);
+}
+
+CPoint ToScreen(CWnd* wnd, CPoint client) {
+  wnd->ClientToScreen(&client);
+  return client;
+}
+
+void Click(CWnd* wnd, CPoint client, Button button, unsigned mods) {
+  const CPoint p = ToScreen(wnd, client);
+  MouseDown(p, button, mods);
+  MouseUp(p, button, mods);
+}
+
+void KeyDown(UINT vk, unsigned mods, bool autoRepeat) {
+  const int qtKey = kv::ui::QtKeyFromVirtualKey(vk);
+  SendKey(QEvent::KeyPress, qtKey, QtMods(mods), TextOfKey(vk, mods), autoRepeat);
+}
+
+void KeyUp(UINT vk, unsigned mods) {
+  const int qtKey = kv::ui::QtKeyFromVirtualKey(vk);
+  SendKey(QEvent::KeyRelease, qtKey, QtMods(mods), TextOfKey(vk, mods), false);
+}
+
+void Key(UINT vk, unsigned mods) {
+  KeyDown(vk, mods);
+  KeyUp(vk, mods);
+}
+
+void Type(const std::string& text) {
+  for (QChar c : QString::fromStdString(text)) {
+    int key = Qt::Key_unknown;
+    Qt::KeyboardModifiers mods;
+    if (c.isLetter() && c.unicode() < 128) {
+      key = Qt::Key_A + (c.toUpper().unicode() - 'A');
+      if (c.isUpper()) mods |= Qt::ShiftModifier;
+    } else if (c.isDigit()) {
+      key = Qt::Key_0 + (c.unicode() - '0');
+    } else if (c == u' ') {
+      key = Qt::Key_Space;
+    } else if (c == u'\n' || c == u'\r') {
+      key = Qt::Key_Return;
+    } else {
+      key = c.toUpper().unicode();
+    }
+    const QString t = (c == u'\n') ? QStringLiteral("\r") : QString(c);
+    SendKey(QEvent::KeyPress, key, mods, t, false);
+    SendKey(QEvent::KeyRelease, key, mods, t, false);
+  }
+}
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+  return kv::PumpUiEventsUntil(done, timeoutMs);
+}
+
+void Pump() { kv::PumpUiEvents(); }
+
+void WhenModal(std::function<void()> action) { kv::ui::NoteModalAction(std::move(action)); }
+
+namespace {
+Picture FromImage(const QImage& src) {
+  Picture p;
+  const QImage img = src.convertToFormat(QImage::Format_RGB32);
+  p.width = img.width();
+  p.height = img.height();
+  p.pixels.resize(size_t(p.width) * size_t(p.height));
+  for (int y = 0; y < p.height; ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    for (int x = 0; x < p.width; ++x) p.pixels[size_t(y) * size_t(p.width) + size_t(x)] =
+        RGB(uint8_t(qRed(row[x])), uint8_t(qGreen(row[x])), uint8_t(qBlue(row[x])));
+  }
+  return p;
+}
+}  // namespace
+
+Picture Grab(CWnd* wnd, bool clientOnly) {
+  WindowCore* core = wnd ? wnd->Core() : nullptr;
+  if (!core || !core->widget) return {};
+  const QImage all = kv::ui::RenderWindow(*core);
+  if (!clientOnly) return FromImage(all);
+  return FromImage(all.copy(core->ClientRectInWidget()));
+}
+
+Picture GrabPixels(CWnd* wnd) {
+  WindowCore* core = wnd ? wnd->Core() : nullptr;
+  if (!core) return {};
+  core->EnsurePixels();
+  return FromImage(*core->pixels);
+}
+
+bool SavePng(const Picture& picture, const std::filesystem::path& path) {
+  if (!picture.Valid()) return false;
+  QImage img(picture.width, picture.height, QImage::Format_RGB32);
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const COLORREF c = picture.At(x, y);
+      img.setPixel(x, y, qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
+    }
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  return img.save(QString::fromStdString(path.string()), "PNG");
+}
+
+std::filesystem::path ArtefactFolder() {
+  if (const char* dir = std::getenv("KV_TEST_ARTEFACTS")) return dir;
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return (ec ? std::filesystem::current_path() : exe.parent_path()) / "artefacts";
+}
+
+std::string ShownToolTipText() { return kv::ui::CurrentToolTipText(); }
+HCURSOR ShownCursor() { return kv::ui::CurrentCursor(); }
+
+}  // namespace kv::uitest

@@ -1,0 +1,67 @@
+#pragma once
+// Driving windows from tests: real Qt input events delivered as the window system
+// would (to the capture window, else to the window under the point), keys to the focus
+// window, event processing until a condition holds, and pictures of windows.
+// Works on the offscreen platform; nothing here waits on a clock.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Wnd.h"
+
+namespace kv::uitest {
+
+enum Mods : unsigned { kNone = 0, kShift = 1, kCtrl = 2, kAlt = 4 };
+enum Button : int { kLeft = 1, kRight = 2, kMiddle = 4 };
+
+// Mouse input at a screen point.
+void MouseMove(CPoint screen, unsigned buttonsHeld = 0, unsigned mods = kNone);
+void MouseDown(CPoint screen, Button button = kLeft, unsigned mods = kNone);
+void MouseUp(CPoint screen, Button button = kLeft, unsigned mods = kNone);
+void DoubleClick(CPoint screen, Button button = kLeft, unsigned mods = kNone);
+void Wheel(CPoint screen, int delta, unsigned mods = kNone);
+// The same at a point in a window's client coordinates.
+CPoint ToScreen(CWnd* wnd, CPoint client);
+void Click(CWnd* wnd, CPoint client, Button button = kLeft, unsigned mods = kNone);
+
+// Keys, to the window with the focus (or the active window).
+void KeyDown(UINT vk, unsigned mods = kNone, bool autoRepeat = false);
+void KeyUp(UINT vk, unsigned mods = kNone);
+void Key(UINT vk, unsigned mods = kNone);  // down and up
+// Types UTF-8 text character by character.
+void Type(const std::string& text);
+
+// Runs events until `done` holds (at most `timeoutMs`); answers whether it holds.
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
+// Runs the events waiting now.
+void Pump();
+// Runs `action` from inside the next modal loop (a dialog's DoModal, a menu).
+void WhenModal(std::function<void()> action);
+
+// A picture of a window and its children as they look now.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<COLORREF> pixels;  // rows top-down
+  // CLR_INVALID outside the picture.
+  COLORREF At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return 0xFFFFFFFFu;
+    return pixels[size_t(y) * size_t(width) + size_t(x)];
+  }
+  bool Valid() const { return width > 0 && height > 0; }
+};
+// `clientOnly`: the client area; otherwise the whole window with its border.
+Picture Grab(CWnd* wnd, bool clientOnly = true);
+// The window's client area as its own paint code left it (no child windows).
+Picture GrabPixels(CWnd* wnd);
+bool SavePng(const Picture& picture, const std::filesystem::path& path);
+// Where tests leave pictures for people to look at (inside the build folder).
+std::filesystem::path ArtefactFolder();
+
+// What the tooltip of the program shows now (empty when none is shown).
+std::string ShownToolTipText();
+HCURSOR ShownCursor();
+
+}  // namespace kv::uitest

@@ -1,0 +1,1116 @@
+#include "platform/ui/WindowCore.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimerEvent>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+#include "platform/Text.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/GdiObjects.h"
+#include "platform/gfx/Region.h"
+
+namespace kv::ui {
+
+namespace {
+
+std::unordered_set<WindowCore*>& LiveCores() {
+  static std::unordered_set<WindowCore*> live;
+  return live;
+}
+
+struct Dispatch {
+  MSG msg;
+  WindowCore* core;
+  const QEvent* event;
+  Dispatch* prev;
+};
+thread_local Dispatch* g_current = nullptr;
+
+QPoint g_inputPos;
+Qt::KeyboardModifiers g_modifiers;
+Qt::MouseButtons g_buttons;
+bool g_keyDown[256];
+WindowCore* g_dragCore = nullptr;
+
+DWORD MessageTime() {
+  static QElapsedTimer clock = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  return DWORD(clock.elapsed());
+}
+
+MSG MakeMsg(WindowCore& core, UINT m, WPARAM w, LPARAM l, QPoint global) {
+  if (global.x() == INT32_MIN) global = g_inputPos;
+  return MSG{core.Handle(), m, w, l, MessageTime(), POINT{global.x(), global.y()}};
+}
+
+// The input message passes the target and its parents before dispatch.
+bool PreTranslateChain(WindowCore& core, MSG& msg) {
+  for (WindowCore* c = &core; c; c = c->IsChild() ? c->parent : nullptr) {
+    if (c->destroyed || !c->wnd) return false;
+    if (c->wnd->PreTranslateMessage(&msg)) return true;
+    if (core.destroyed) return true;
+  }
+  return false;
+}
+
+// Lets go of widgets once no event of theirs is being handled.
+std::vector<WindowCore*>& Graveyard() {
+  static std::vector<WindowCore*> g;
+  return g;
+}
+
+}  // namespace
+
+int& EventDepth() {
+  static int depth = 0;
+  return depth;
+}
+
+void BuryCore(WindowCore* core) { Graveyard().push_back(core); }
+
+void FlushGraveyard() {
+  if (EventDepth() > 0 || g_current) return;
+  auto cores = std::move(Graveyard());
+  Graveyard().clear();
+  for (WindowCore* c : cores) delete c;
+}
+
+// ---- registry of live windows ---------------------------------------------------
+
+void RegisterCore(WindowCore* core) { LiveCores().insert(core); }
+void UnregisterCore(WindowCore* core) { LiveCores().erase(core); }
+
+WindowCore* WindowCore::FromHandle(HWND hwnd) {
+  auto* core = reinterpret_cast<WindowCore*>(hwnd);
+  if (!core || !LiveCores().count(core) || core->destroyed) return nullptr;
+  return core;
+}
+
+std::vector<WindowCore*>& TopLevelZOrder() {
+  static std::vector<WindowCore*> order;
+  return order;
+}
+
+void RaiseTopLevel(WindowCore* core) {
+  auto& order = TopLevelZOrder();
+  order.erase(std::remove(order.begin(), order.end(), core), order.end());
+  order.insert(order.begin(), core);
+}
+
+WindowCore*& FocusCore() {
+  static WindowCore* focus = nullptr;
+  return focus;
+}
+
+WindowCore*& CaptureCore() {
+  static WindowCore* capture = nullptr;
+  return capture;
+}
+
+WindowCore*& DragCore() { return g_dragCore; }
+
+void NoteInputPosition(QPoint global) { g_inputPos = global; }
+QPoint InputPosition() { return g_inputPos; }
+void NoteModifiers(Qt::KeyboardModifiers m) {
+  g_modifiers = m;
+  g_keyDown[VK_SHIFT] = m & Qt::ShiftModifier;
+  g_keyDown[VK_CONTROL] = m & Qt::ControlModifier;
+  g_keyDown[VK_MENU] = m & Qt::AltModifier;
+}
+void NoteMouseButtons(Qt::MouseButtons b) {
+  g_buttons = b;
+  g_keyDown[VK_LBUTTON] = b & Qt::LeftButton;
+  g_keyDown[VK_RBUTTON] = b & Qt::RightButton;
+  g_keyDown[VK_MBUTTON] = b & Qt::MiddleButton;
+}
+void NoteKeyState(UINT vk, bool down) {
+  if (vk < 256) g_keyDown[vk] = down;
+}
+bool IsKeyDown(UINT vk) { return vk < 256 && g_keyDown[vk]; }
+
+void SetFocusCore(WindowCore* core) {
+  WindowCore* old = FocusCore();
+  if (old == core) return;
+  if (old && !WindowCore::FromHandle(old->Handle())) old = nullptr;
+  FocusCore() = core;
+  if (old) old->Send(WM_KILLFOCUS, WPARAM(core ? core->Handle() : nullptr));
+  if (core && FocusCore() == core && !core->destroyed) {
+    core->Send(WM_SETFOCUS, WPARAM(old ? old->Handle() : nullptr));
+    if (!core->destroyed && core->widget && !core->widget->hasFocus()) {
+      QWidget* w = core->widget;
+      if (w->focusPolicy() == Qt::NoFocus) w->setFocusPolicy(Qt::ClickFocus);
+      w->setFocus(Qt::OtherFocusReason);
+    }
+  }
+}
+
+// ---- window classes ---------------------------------------------------------------
+
+namespace {
+std::vector<std::unique_ptr<WindowClass>>& Classes() {
+  static std::vector<std::unique_ptr<WindowClass>> classes;
+  return classes;
+}
+}  // namespace
+
+void RegisterClassObject(std::unique_ptr<WindowClass> cls) {
+  auto& classes = Classes();
+  for (auto& c : classes)
+    if (EqualsNoCase(c->Name(), cls->Name())) {
+      c = std::move(cls);
+      return;
+    }
+  classes.push_back(std::move(cls));
+}
+
+void RegisterStandardClasses();
+
+const WindowClass* FindWindowClass(const std::string& name) {
+  static bool once = (RegisterStandardClasses(), true);
+  (void)once;
+  for (auto& c : Classes())
+    if (EqualsNoCase(c->Name(), name)) return c.get();
+  return nullptr;
+}
+
+HostHooks* WindowClass::CreateHost(WindowCore& core, QWidget* parent) const {
+  auto* host = new Host<QWidget>(&core, parent);
+  host->setFocusPolicy(Qt::NoFocus);
+  host->setAttribute(Qt::WA_OpaquePaintEvent);
+  return host;
+}
+
+bool OffscreenPlatform() {
+  static const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
+  return offscreen;
+}
+
+void WindowClass::SetText(WindowCore& core, const std::string& text) const {
+  core.text = text;
+  if (core.widget && !core.IsChild()) core.widget->setWindowTitle(QString::fromStdString(text));
+}
+
+std::string WindowClass::GetText(const WindowCore& core) const { return core.text; }
+
+void WindowClass::FontChanged(WindowCore& core) const {
+  if (core.widget) core.widget->setFont(QtFontFor(core.font));
+}
+
+// ---- geometry ---------------------------------------------------------------------
+
+QRect WindowCore::ClientRectInWidget() const {
+  if (!widget) return QRect();
+  QRect r(QPoint(0, 0), widget->size());
+  r = r.marginsRemoved(frame);
+  for (int bar = 0; bar < 2; ++bar)
+    if (scrollBars[bar] && scrollBars[bar]->isVisible()) {
+      if (bar == SB_VERT)
+        r.setRight(r.right() - scrollBars[bar]->width());
+      else
+        r.setBottom(r.bottom() - scrollBars[bar]->height());
+    }
+  if (r.width() < 0) r.setWidth(0);
+  if (r.height() < 0) r.setHeight(0);
+  return r;
+}
+
+QPoint WindowCore::WidgetToClient(QPoint p) const { return p - ClientRectInWidget().topLeft(); }
+
+QPoint WindowCore::ClientOriginGlobal() const {
+  if (!widget) return QPoint();
+  return widget->mapToGlobal(ClientRectInWidget().topLeft());
+}
+
+void WindowCore::UpdateFrame() {
+  QMargins m;
+  if (cls && cls->HasLayerFrame(*this) && (IsChild() || !(style & WS_CAPTION) || style & WS_POPUP)) {
+    int b = 0;
+    if ((style & WS_CAPTION) == WS_BORDER || (style & WS_CAPTION) == WS_CAPTION) b += 1;
+    if (style & WS_THICKFRAME) b += 3;
+    if ((style & WS_DLGFRAME) && (style & WS_CAPTION) != WS_CAPTION) b += 3;
+    if (exStyle & WS_EX_CLIENTEDGE) b += 2;
+    if (exStyle & WS_EX_STATICEDGE) b += 1;
+    if (exStyle & WS_EX_DLGMODALFRAME) b += 2;
+    m = QMargins(b, b, b, b);
+  }
+  frame = m;
+  // The window's own scroll bars.
+  for (int bar = 0; bar < 2; ++bar) {
+    const bool want = style & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL);
+    if (!want) {
+      if (scrollBars[bar]) scrollBars[bar]->hide();
+      continue;
+    }
+    if (!scrollBars[bar]) {
+      auto* sb = new QScrollBar(bar == SB_VERT ? Qt::Vertical : Qt::Horizontal, widget);
+      sb->setFocusPolicy(Qt::NoFocus);
+      scrollBars[bar] = sb;
+      const UINT message = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+      QObject::connect(sb, &QScrollBar::actionTriggered, sb, [this, bar, message, sb](int action) {
+        UINT code = SB_ENDSCROLL;
+        switch (action) {
+          case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+          case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+          case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+          case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+          case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
+          case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
+          case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
+          default: return;
+        }
+        const int track = sb->sliderPosition();
+        scroll[bar].nTrackPos = track;
+        Send(message, MAKEWPARAM(code, code == SB_THUMBTRACK ? track : 0), 0);
+        if (!destroyed) sb->setSliderPosition(scroll[bar].nPos);
+      });
+      QObject::connect(sb, &QScrollBar::sliderReleased, sb, [this, message, sb] {
+        const int track = sb->sliderPosition();
+        Send(message, MAKEWPARAM(SB_THUMBPOSITION, track), 0);
+        if (!destroyed) Send(message, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+      });
+    }
+    scrollBars[bar]->show();
+  }
+  if (widget) {
+    const QRect all(QPoint(0, 0), widget->size());
+    const QRect inner = all.marginsRemoved(frame);
+    const int w = GetSystemMetrics(SM_CXVSCROLL), h = GetSystemMetrics(SM_CYHSCROLL);
+    const bool both = scrollBars[0] && scrollBars[0]->isVisible() && scrollBars[1] &&
+                      scrollBars[1]->isVisible();
+    if (scrollBars[SB_VERT] && scrollBars[SB_VERT]->isVisible())
+      scrollBars[SB_VERT]->setGeometry(inner.right() + 1 - w, inner.top(), w,
+                                       inner.height() - (both ? h : 0));
+    if (scrollBars[SB_HORZ] && scrollBars[SB_HORZ]->isVisible())
+      scrollBars[SB_HORZ]->setGeometry(inner.left(), inner.bottom() + 1 - h,
+                                       inner.width() - (both ? w : 0), h);
+  }
+}
+
+void WindowCore::ApplyWindowRegion() {
+  if (!widget || (!IsChild() && OffscreenPlatform())) return;
+  if (windowRegion)
+    widget->setMask(*windowRegion);
+  else
+    widget->clearMask();
+}
+
+void WindowCore::SendSizeMove() {
+  if (!widget || destroyed) return;
+  const QSize size = ClientSize();
+  QPoint pos = IsChild() && parent ? widget->pos() + ClientRectInWidget().topLeft()
+                                   : ClientOriginGlobal();
+  if (IsChild() && parent) pos -= parent->ClientRectInWidget().topLeft();
+  if (pos != lastPos) {
+    lastPos = pos;
+    Send(WM_MOVE, 0, MAKELPARAM(pos.x(), pos.y()));
+  }
+  if (destroyed) return;
+  if (size != lastSize) {
+    const QSize old = lastSize;
+    lastSize = size;
+    UpdateFrame();
+    // New parts of the client area need painting; classes that redraw on size changes
+    // repaint all of it.
+    const UINT cs = cls ? cls->ClassStyle() : 0;
+    QRegion fresh(QRect(QPoint(0, 0), size));
+    if (old.width() >= 0 && !((cs & CS_HREDRAW) && old.width() != size.width()) &&
+        !((cs & CS_VREDRAW) && old.height() != size.height()))
+      fresh -= QRegion(QRect(QPoint(0, 0), old));
+    InvalidateClient(fresh, true);
+    Send(WM_SIZE, SIZE_RESTORED, MAKELPARAM(size.width(), size.height()));
+  }
+}
+
+// ---- painting ---------------------------------------------------------------------
+
+void WindowCore::InvalidateClient(const QRegion& region, bool erase) {
+  if (!widget || destroyed) return;
+  const QRegion r = region & QRect(QPoint(0, 0), ClientSize());
+  if (r.isEmpty()) return;
+  invalid |= r;
+  if (erase) eraseWanted = true;
+  if (redraw) {
+    if (auto* in = host->InputWidget(); in != widget.data())
+      in->update();
+    else
+      widget->update(r.translated(ClientRectInWidget().topLeft()));
+  }
+  // Children that paint themselves and do not keep their parent out of their area
+  // repaint with it, as they show the parent's pixels between their own.
+  if (!(style & WS_CLIPCHILDREN)) {
+    for (QObject* o : widget->children()) {
+      auto* w = qobject_cast<QWidget*>(o);
+      auto* hooks = dynamic_cast<HostHooks*>(w);
+      if (!w || !hooks || !w->isVisible()) continue;
+      for (WindowCore* c : LiveCores()) {
+        if (c->host != hooks || c->cls->PaintsNatively(*c)) continue;
+        const QRect childRect = QRect(w->pos(), w->size()).translated(-ClientRectInWidget().topLeft());
+        const QRegion part = r & childRect;
+        if (!part.isEmpty()) c->InvalidateClient(part.translated(-childRect.topLeft()), erase);
+      }
+    }
+  }
+}
+
+void WindowCore::EnsurePixels() {
+  QSize size = ClientSize();
+  if (size.isEmpty()) size = QSize(1, 1);
+  if (pixels->size() == size) return;
+  auto fresh = std::make_shared<QImage>(size, QImage::Format_RGB32);
+  COLORREF fill = GetSysColor(COLOR_3DFACE);
+  if (cls && cls->Background() != kNoBackground) fill = cls->Background();
+  fresh->fill(ToQColor(fill));
+  QPainter p(fresh.get());
+  if (parent && parent->pixelsValid && widget) {
+    const QPoint at = widget->pos() + ClientRectInWidget().topLeft() -
+                      parent->ClientRectInWidget().topLeft();
+    p.drawImage(QPoint(0, 0), *parent->pixels, QRect(at, size));
+  }
+  if (!pixels->isNull()) p.drawImage(QPoint(0, 0), *pixels);
+  p.end();
+  pixels = std::move(fresh);
+}
+
+void WindowCore::ShowPixels(const QRect& clientRect) {
+  if (!widget || !widget->isVisible()) return;
+  const QRect r = clientRect.translated(ClientRectInWidget().topLeft());
+  QWidget* target = host->InputWidget();
+  target->update(target == widget.data() ? r : clientRect);
+}
+
+namespace {
+bool g_rendering = false;
+
+void DrawLayerFrame(WindowCore& core, QPainter& p) {
+  if (core.frame.isNull()) return;
+  const QRect all(QPoint(0, 0), core.widget->size());
+  int inset = 0;
+  auto line = [&](QColor tl, QColor br) {
+    const QRect r = all.adjusted(inset, inset, -inset - 1, -inset - 1);
+    p.setPen(tl);
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(br);
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+    ++inset;
+  };
+  const QColor face = ToQColor(GetSysColor(COLOR_3DFACE));
+  const QColor light = ToQColor(GetSysColor(COLOR_3DLIGHT));
+  const QColor hi = ToQColor(GetSysColor(COLOR_3DHIGHLIGHT));
+  const QColor shadow = ToQColor(GetSysColor(COLOR_3DSHADOW));
+  const QColor dark = ToQColor(GetSysColor(COLOR_3DDKSHADOW));
+  if ((core.style & WS_CAPTION) == WS_BORDER || (core.style & WS_CAPTION) == WS_CAPTION)
+    line(Qt::black, Qt::black);
+  if (core.style & WS_THICKFRAME || ((core.style & WS_DLGFRAME) && (core.style & WS_CAPTION) != WS_CAPTION)) {
+    line(light, dark);
+    line(hi, shadow);
+    line(face, face);
+  }
+  if (core.exStyle & WS_EX_DLGMODALFRAME) {
+    line(light, dark);
+    line(hi, shadow);
+  }
+  if (core.exStyle & WS_EX_CLIENTEDGE) {
+    line(shadow, hi);
+    line(dark, light);
+  }
+  if (core.exStyle & WS_EX_STATICEDGE) line(shadow, hi);
+}
+}  // namespace
+
+void WindowCore::PaintNow() {
+  if (destroyed || invalid.isEmpty() || !redraw || inPaint || cls->PaintsNatively(*this)) return;
+  inPaint = true;
+  paintedPixels = false;
+  const HWND hwnd = Handle();
+  Send(WM_PAINT, 0, 0);
+  if (!FromHandle(hwnd)) return;
+  inPaint = false;
+  invalid = QRegion();
+  eraseWanted = false;
+  if (widget) host->InputWidget()->update();
+}
+
+void HandleHostPaint(WindowCore& core, QPaintEvent* e) {
+  QWidget* target = core.host->InputWidget();
+  const bool viewport = target != core.widget.data();
+  const QPoint clientOffset = viewport ? QPoint() : core.ClientRectInWidget().topLeft();
+  const bool native = core.cls->PaintsNatively(core);
+  if (!native) {
+    // The window paints its own pixels; Qt only shows them.
+    if (!core.pixelsValid) core.InvalidateClient(QRect(QPoint(0, 0), core.ClientSize()), true);
+    if (!core.inPaint) core.PaintNow();
+    if (core.destroyed) return;
+    core.EnsurePixels();
+    QPainter p(target);
+    p.setClipRegion(e->region());
+    p.drawImage(clientOffset, *core.pixels);
+    if (!viewport) {
+      p.setClipping(false);
+      DrawLayerFrame(core, p);
+    }
+    return;
+  }
+  if (g_rendering) {
+    if (core.pixelsValid) {
+      QPainter p(target);
+      p.drawImage(clientOffset, *core.pixels);
+    } else {
+      core.host->BasePaint(e);
+    }
+    return;
+  }
+  // Qt controls paint through Qt unless the window object paints them itself; each Qt
+  // paint becomes a WM_PAINT so that it can.
+  core.invalid |= e->region().translated(-clientOffset) & QRect(QPoint(0, 0), core.ClientSize());
+  core.eraseWanted = true;
+  core.nativePaint = false;
+  if (core.redraw && !core.inPaint) {
+    core.inPaint = true;
+    core.paintedPixels = false;
+    const HWND hwnd = core.Handle();
+    core.Send(WM_PAINT, 0, 0, e);
+    if (!WindowCore::FromHandle(hwnd)) return;
+    core.inPaint = false;
+    core.invalid = QRegion();
+    core.eraseWanted = false;
+  }
+  if (core.nativePaint) {
+    core.pixelsValid = false;
+  } else if (core.paintedPixels) {
+    QPainter p(target);
+    p.drawImage(clientOffset, *core.pixels);
+  }
+  if (!viewport && !core.frame.isNull()) {
+    QPainter p(target);
+    DrawLayerFrame(core, p);
+  }
+}
+
+// Renders a window's widget with its children into an image (grabs and tests).
+QImage RenderWindow(WindowCore& core) {
+  QWidget* w = core.widget;
+  if (!w) return QImage();
+  QImage image(w->size(), QImage::Format_RGB32);
+  image.fill(ToQColor(GetSysColor(COLOR_3DFACE)));
+  g_rendering = true;
+  w->render(&image, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::DrawWindowBackground);
+  g_rendering = false;
+  return image;
+}
+
+// ---- messages ---------------------------------------------------------------------
+
+LRESULT WindowCore::Send(UINT m, WPARAM w, LPARAM l, const QEvent* event, QPoint global) {
+  if (destroyed || !wnd) return 0;
+  Dispatch d{MakeMsg(*this, m, w, l, global), this, event, g_current};
+  g_current = &d;
+  CWnd* object = wnd;
+  LRESULT r = object->WindowProc(m, w, l);
+  g_current = d.prev;
+  if (!g_current) FlushGraveyard();
+  return r;
+}
+
+QEvent* WindowCore::CurrentEvent() const {
+  if (!g_current || g_current->core != this) return nullptr;
+  return const_cast<QEvent*>(g_current->event);
+}
+
+const MSG* CurrentMsg() {
+  static MSG empty{};
+  if (!g_current) {
+    empty.pt = POINT{g_inputPos.x(), g_inputPos.y()};
+    return &empty;
+  }
+  return &g_current->msg;
+}
+
+void NotifyParentCommand(WindowCore& control, UINT code) {
+  WindowCore* p = control.IsChild() ? control.parent : control.owner;
+  if (!p) return;
+  p->Send(WM_COMMAND, MAKEWPARAM(control.id, code), LPARAM(control.Handle()));
+}
+
+LRESULT NotifyParent(WindowCore& control, NMHDR* header, UINT code) {
+  WindowCore* p = control.IsChild() ? control.parent : control.owner;
+  header->hwndFrom = control.Handle();
+  header->idFrom = control.id;
+  header->code = code;
+  if (!p) return 0;
+  return p->Send(WM_NOTIFY, control.id, LPARAM(header));
+}
+
+namespace {
+
+UINT MouseMessage(QEvent::Type type, Qt::MouseButton button, bool dblClicks) {
+  int base;
+  switch (button) {
+    case Qt::LeftButton: base = WM_LBUTTONDOWN; break;
+    case Qt::RightButton: base = WM_RBUTTONDOWN; break;
+    case Qt::MiddleButton: base = WM_MBUTTONDOWN; break;
+    default: return 0;
+  }
+  if (type == QEvent::MouseButtonPress) return base;
+  if (type == QEvent::MouseButtonRelease) return base + 1;
+  if (type == QEvent::MouseButtonDblClick) return dblClicks ? base + 2 : base;
+  return 0;
+}
+
+void DragMove(WindowCore& core, QPoint global) {
+  const QPoint d = global - core.dragStartGlobal;
+  QRect g = core.dragStartGeometry;
+  switch (core.dragHit) {
+    case HTCAPTION: g.moveTopLeft(g.topLeft() + d); break;
+    case HTLEFT: g.setLeft(g.left() + d.x()); break;
+    case HTRIGHT: g.setRight(g.right() + d.x()); break;
+    case HTTOP: g.setTop(g.top() + d.y()); break;
+    case HTBOTTOM: g.setBottom(g.bottom() + d.y()); break;
+    case HTTOPLEFT: g.setTopLeft(g.topLeft() + d); break;
+    case HTTOPRIGHT: g.setTopRight(g.topRight() + d); break;
+    case HTBOTTOMLEFT: g.setBottomLeft(g.bottomLeft() + d); break;
+    case HTBOTTOMRIGHT: g.setBottomRight(g.bottomRight() + d); break;
+    default: return;
+  }
+  if (g.width() < 1) g.setWidth(1);
+  if (g.height() < 1) g.setHeight(1);
+  core.wnd->SetWindowPos(nullptr, g.x(), g.y(), g.width(), g.height(),
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool DispatchMouse(WindowCore& core, QWidget* receiver, QMouseEvent* me) {
+  (void)receiver;
+  const QPoint global = me->globalPosition().toPoint();
+  if (g_dragCore == &core) {
+    if (me->type() == QEvent::MouseMove)
+      DragMove(core, global);
+    else if (me->type() == QEvent::MouseButtonRelease) {
+      g_dragCore = nullptr;
+      core.dragHit = 0;
+    }
+    return true;
+  }
+  const bool dbl = core.cls && (core.cls->ClassStyle() & CS_DBLCLKS);
+  UINT msg = me->type() == QEvent::MouseMove ? UINT(WM_MOUSEMOVE)
+                                             : MouseMessage(me->type(), me->button(), dbl);
+  if (!msg) return false;
+  const bool captured = CaptureCore() == &core;
+  int hit = HTCLIENT;
+  if (!captured) {
+    hit = int(core.Send(WM_NCHITTEST, 0, MAKELPARAM(global.x(), global.y()), me, global));
+    if (core.destroyed) return true;
+    if (hit == HTTRANSPARENT || hit == HTNOWHERE) {
+      me->ignore();
+      return false;
+    }
+    core.Send(WM_SETCURSOR, WPARAM(core.Handle()), MAKELPARAM(hit, msg), me, global);
+    if (core.destroyed) return true;
+  }
+  if (hit != HTCLIENT) {
+    UINT nc = msg - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
+    if (msg == WM_MOUSEMOVE) nc = WM_NCMOUSEMOVE;
+    if (nc >= WM_NCMOUSEMOVE && nc <= WM_NCMOUSEMOVE + 9)
+      core.Send(nc, WPARAM(hit), MAKELPARAM(global.x(), global.y()), me, global);
+    return true;
+  }
+  QWidget* input = core.host->InputWidget();
+  QPoint local = receiver == input ? me->position().toPoint() : input->mapFromGlobal(global);
+  if (input == core.widget.data()) local = core.WidgetToClient(local);
+  const UINT flags = MouseKeyFlags(me->buttons(), me->modifiers());
+  if (msg == WM_MOUSEMOVE && core.trackFlags & TME_HOVER) {
+    if (core.hoverTimer) core.widget->killTimer(core.hoverTimer);
+    core.hoverTimer = core.widget->startTimer(400);
+  }
+  core.Send(msg, flags, MAKELPARAM(local.x(), local.y()), me, global);
+  if (!core.destroyed && core.toolTips && msg == WM_MOUSEMOVE) {
+    RelayToolTipMouse(core, local);
+  }
+  return true;
+}
+
+UINT KeyLParamBits(const QKeyEvent* ke, bool release) {
+  UINT l = 1;
+  l |= (ke->nativeScanCode() & 0xFF) << 16;
+  if (ke->modifiers() & Qt::AltModifier) l |= 1u << 29;
+  if (release) l |= (1u << 30) | (1u << 31);
+  else if (ke->isAutoRepeat()) l |= 1u << 30;
+  return l;
+}
+
+// What TranslateMessage makes of a key press: the characters it types.
+std::u32string CharsOf(const QKeyEvent* ke, UINT vk) {
+  const auto mods = ke->modifiers();
+  if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)) {
+    if (vk >= 'A' && vk <= 'Z') return std::u32string(1, char32_t(vk - 'A' + 1));
+    if (vk == VK_BACK) return U"\x7f";
+    if (vk == VK_RETURN) return U"\n";
+    return {};
+  }
+  switch (vk) {
+    case VK_BACK: return U"\b";
+    case VK_RETURN: return U"\r";
+    case VK_ESCAPE: return U"\x1b";
+    case VK_TAB: return (mods & Qt::ShiftModifier) ? std::u32string() : U"\t";
+    case VK_SPACE: return U" ";
+    default: break;
+  }
+  std::u32string out;
+  for (char32_t c : ke->text().toStdU32String())
+    if (c >= 0x20 && c != 0x7F) out.push_back(c);
+  return out;
+}
+
+bool DispatchKey(WindowCore& core, QKeyEvent* ke) {
+  const bool press = ke->type() == QEvent::KeyPress;
+  NoteModifiers(ke->modifiers());
+  const UINT vk = VirtualKeyFromQt(ke->key(), ke->modifiers());
+  if (!vk) return core.host->BaseEvent(ke);
+  NoteKeyState(vk, press);
+  const bool alt = ke->modifiers() & Qt::AltModifier;
+  const bool sys = alt || vk == VK_F10;
+  const UINT msgId = press ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+  MSG msg = MakeMsg(core, msgId, vk, LPARAM(KeyLParamBits(ke, !press)), g_inputPos);
+  if (PreTranslateChain(core, msg)) return true;
+  if (core.destroyed) return true;
+  core.Send(msg.message, msg.wParam, msg.lParam, ke);
+  if (!press || core.destroyed) return true;
+  for (char32_t c : CharsOf(ke, vk)) {
+    MSG cm = MakeMsg(core, sys ? WM_SYSCHAR : WM_CHAR, WPARAM(c), msg.lParam, g_inputPos);
+    if (PreTranslateChain(core, cm)) continue;
+    if (core.destroyed) return true;
+    core.Send(cm.message, cm.wParam, cm.lParam, ke);
+    if (core.destroyed) return true;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool HandleHostEvent(WindowCore& core, QWidget* receiver, QEvent* e) {
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+      auto* me = static_cast<QMouseEvent*>(e);
+      NoteInputPosition(me->globalPosition().toPoint());
+      NoteMouseButtons(me->buttons());
+      NoteModifiers(me->modifiers());
+      WindowCore* target = &core;
+      if (g_dragCore && WindowCore::FromHandle(g_dragCore->Handle()))
+        target = g_dragCore;
+      else if (CaptureCore() && CaptureCore() != &core &&
+               WindowCore::FromHandle(CaptureCore()->Handle()))
+        target = CaptureCore();
+      const bool r = DispatchMouse(*target, target == &core ? receiver : target->host->InputWidget(), me);
+      if (r) e->accept();
+      return r;
+    }
+    case QEvent::Wheel: {
+      auto* we = static_cast<QWheelEvent*>(e);
+      const QPoint global = we->globalPosition().toPoint();
+      NoteInputPosition(global);
+      const UINT flags = MouseKeyFlags(we->buttons(), we->modifiers());
+      const int delta = we->angleDelta().y() ? we->angleDelta().y() : we->angleDelta().x();
+      core.Send(WM_MOUSEWHEEL, MAKEWPARAM(flags, delta), MAKELPARAM(global.x(), global.y()), we, global);
+      return true;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+      return DispatchKey(core, static_cast<QKeyEvent*>(e));
+    case QEvent::ShortcutOverride:
+      e->accept();  // keys go to the window; there are no application shortcuts
+      return true;
+    case QEvent::FocusIn:
+      if (FocusCore() != &core) SetFocusCore(&core);
+      if (core.destroyed) return true;
+      return core.host->BaseEvent(e);
+    case QEvent::Enter:
+      core.mouseInside = true;
+      return core.host->BaseEvent(e);
+    case QEvent::Leave:
+      core.mouseInside = false;
+      if (core.hoverTimer) {
+        core.widget->killTimer(core.hoverTimer);
+        core.hoverTimer = 0;
+      }
+      if (core.trackFlags & TME_LEAVE) {
+        core.trackFlags = 0;
+        core.wnd->PostMessage(WM_MOUSELEAVE);
+      }
+      if (core.toolTips) {
+        RelayToolTipMouse(core, QPoint(-100000, -100000));
+      }
+      return core.host->BaseEvent(e);
+    case QEvent::Timer: {
+      const int qtId = static_cast<QTimerEvent*>(e)->timerId();
+      if (qtId == core.hoverTimer) {
+        core.widget->killTimer(core.hoverTimer);
+        core.hoverTimer = 0;
+        if (core.trackFlags & TME_HOVER) {
+          core.trackFlags &= ~TME_HOVER;
+          const QPoint local = core.widget->mapFromGlobal(g_inputPos);
+          const QPoint client = core.WidgetToClient(local);
+          core.Send(WM_MOUSEHOVER, MouseKeyFlags(g_buttons, g_modifiers),
+                    MAKELPARAM(client.x(), client.y()));
+        }
+        return true;
+      }
+      for (auto& [id, timer] : core.timers)
+        if (timer == qtId) {
+          core.Send(WM_TIMER, id, 0, e);
+          return true;
+        }
+      return core.host->BaseEvent(e);
+    }
+    case QEvent::Close:
+      e->ignore();
+      core.Send(WM_CLOSE, 0, 0, e);
+      return true;
+    case QEvent::ContextMenu: {
+      auto* ce = static_cast<QContextMenuEvent*>(e);
+      if (ce->reason() == QContextMenuEvent::Keyboard)
+        core.Send(WM_CONTEXTMENU, WPARAM(core.Handle()), LPARAM(-1), e);
+      e->accept();
+      return true;
+    }
+    case QEvent::Resize:
+    case QEvent::Move: {
+      const bool r = core.host->BaseEvent(e);
+      if (receiver == core.widget.data()) core.SendSizeMove();
+      return r;
+    }
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate: {
+      const bool r = core.host->BaseEvent(e);
+      if (!core.IsChild())
+        core.Send(WM_ACTIVATE, e->type() == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE, 0, e);
+      return r;
+    }
+    default:
+      return core.host->BaseEvent(e);
+  }
+}
+
+// ---- generic default processing ----------------------------------------------------
+
+LRESULT WindowCore::DefaultProc(UINT m, WPARAM w, LPARAM l) {
+  QEvent* ev = CurrentEvent();
+  const bool sameEvent = ev && g_current->msg.message == m;
+  auto forward = [&]() -> LRESULT {
+    if (sameEvent && host) host->BaseEvent(ev);
+    return 0;
+  };
+  switch (m) {
+    case WM_CREATE:
+    case WM_NCCREATE:
+      return m == WM_NCCREATE ? TRUE : 0;
+    case WM_SETTEXT:
+      cls->SetText(*this, l ? std::string(reinterpret_cast<const char*>(l)) : std::string());
+      if (widget && !cls->PaintsNatively(*this)) InvalidateClient(QRect(QPoint(0, 0), ClientSize()), true);
+      return TRUE;
+    case WM_GETTEXT: {
+      const std::string t = cls->GetText(*this);
+      if (!l || w == 0) return 0;
+      const size_t n = std::min<size_t>(t.size(), w - 1);
+      std::memcpy(reinterpret_cast<char*>(l), t.data(), n);
+      reinterpret_cast<char*>(l)[n] = 0;
+      return LRESULT(n);
+    }
+    case WM_GETTEXTLENGTH:
+      return LRESULT(cls->GetText(*this).size());
+    case WM_SETFONT:
+      font = reinterpret_cast<CFont*>(w);
+      cls->FontChanged(*this);
+      if (LOWORD(l) && widget) widget->update();
+      return 0;
+    case WM_GETFONT:
+      return LRESULT(font);
+    case WM_PAINT:
+      if (cls->PaintsNatively(*this)) {
+        if (sameEvent && ev->type() == QEvent::Paint) {
+          nativePaint = true;
+          host->BasePaint(static_cast<QPaintEvent*>(ev));
+        }
+      } else {
+        PAINTSTRUCT ps;
+        wnd->BeginPaint(&ps);
+        wnd->EndPaint(&ps);
+      }
+      invalid = QRegion();
+      return 0;
+    case WM_ERASEBKGND: {
+      const COLORREF bg = cls->Background();
+      auto* dc = reinterpret_cast<CDC*>(w);
+      if (bg == kNoBackground || !dc) return 0;
+      const QSize size = ClientSize();
+      dc->FillSolidRect(0, 0, size.width(), size.height(), bg);
+      return 1;
+    }
+    case WM_NCHITTEST: {
+      if (!widget) return HTNOWHERE;
+      const QPoint local = widget->mapFromGlobal(QPoint(GET_X_LPARAM(l), GET_Y_LPARAM(l)));
+      if (!QRect(QPoint(0, 0), widget->size()).contains(local)) return HTNOWHERE;
+      if (ClientRectInWidget().contains(local)) return HTCLIENT;
+      for (int bar = 0; bar < 2; ++bar)
+        if (scrollBars[bar] && scrollBars[bar]->isVisible() &&
+            scrollBars[bar]->geometry().contains(local))
+          return bar == SB_VERT ? HTVSCROLL : HTHSCROLL;
+      if (style & WS_THICKFRAME && !IsChild()) {
+        const QRect all(QPoint(0, 0), widget->size());
+        const bool left = local.x() < frame.left(), right = local.x() >= all.width() - frame.right();
+        const bool top = local.y() < frame.top(), bottom = local.y() >= all.height() - frame.bottom();
+        if (top && left) return HTTOPLEFT;
+        if (top && right) return HTTOPRIGHT;
+        if (bottom && left) return HTBOTTOMLEFT;
+        if (bottom && right) return HTBOTTOMRIGHT;
+        if (left) return HTLEFT;
+        if (right) return HTRIGHT;
+        if (top) return HTTOP;
+        if (bottom) return HTBOTTOM;
+      }
+      return HTBORDER;
+    }
+    case WM_SETCURSOR: {
+      // A child asks its parent first; the parent may set the cursor for it.
+      if (IsChild() && parent) {
+        if (parent->Send(WM_SETCURSOR, w, l)) return TRUE;
+      }
+      const int hit = int16_t(LOWORD(l));
+      HCURSOR c = IDC_ARROW;
+      switch (hit) {
+        case HTCLIENT: c = cls->Cursor() ? cls->Cursor() : IDC_ARROW; break;
+        case HTLEFT: case HTRIGHT: c = IDC_SIZEWE; break;
+        case HTTOP: case HTBOTTOM: c = IDC_SIZENS; break;
+        case HTTOPLEFT: case HTBOTTOMRIGHT: c = IDC_SIZENWSE; break;
+        case HTTOPRIGHT: case HTBOTTOMLEFT: c = IDC_SIZENESW; break;
+        default: break;
+      }
+      if (hit == HTCLIENT && cls->PaintsNatively(*this)) return FALSE;  // Qt's own cursor
+      ApplyCursor(host ? host->InputWidget() : widget.data(), c);
+      return FALSE;
+    }
+    case WM_NCLBUTTONDOWN: {
+      const int hit = int(w);
+      if (hit == HTCAPTION || (hit >= HTLEFT && hit <= HTBOTTOMRIGHT)) {
+        if (!IsChild()) wnd->SetActiveWindow();
+        dragHit = hit;
+        dragStartGlobal = QPoint(GET_X_LPARAM(l), GET_Y_LPARAM(l));
+        QRect r;
+        RECT wr;
+        wnd->GetWindowRect(&wr);
+        if (IsChild() && parent) {
+          CPoint tl(wr.left, wr.top);
+          parent->wnd->ScreenToClient(&tl);
+          r = QRect(tl.x, tl.y, wr.right - wr.left, wr.bottom - wr.top);
+        } else {
+          r = QRect(wr.left, wr.top, wr.right - wr.left, wr.bottom - wr.top);
+        }
+        dragStartGeometry = r;
+        g_dragCore = this;
+      }
+      return 0;
+    }
+    case WM_RBUTTONUP:
+      forward();
+      if (!destroyed) {
+        const QPoint g = g_current ? QPoint(g_current->msg.pt.x, g_current->msg.pt.y) : g_inputPos;
+        Send(WM_CONTEXTMENU, WPARAM(Handle()), MAKELPARAM(g.x(), g.y()));
+      }
+      return 0;
+    case WM_CONTEXTMENU:
+      if (IsChild() && parent) return parent->Send(WM_CONTEXTMENU, w, l);
+      return 0;
+    case WM_MOUSEWHEEL:
+      if (cls->PaintsNatively(*this) && sameEvent) return forward();
+      if (IsChild() && parent) return parent->Send(WM_MOUSEWHEEL, w, l);
+      return 0;
+    case WM_CLOSE:
+      wnd->DestroyWindow();
+      return 0;
+    case WM_GETDLGCODE:
+      return cls->DlgCode(*this);
+    case WM_SETREDRAW:
+      redraw = w != 0;
+      if (redraw && !invalid.isEmpty() && widget) widget->update();
+      return 0;
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+      return 0;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      return forward();
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      // A key that types a character reaches the Qt control with its WM_CHAR.
+      if (sameEvent) {
+        auto* ke = static_cast<QKeyEvent*>(ev);
+        if (CharsOf(ke, UINT(w)).empty()) return forward();
+      }
+      return 0;
+    case WM_CHAR:
+    case WM_SYSCHAR:
+      if (ev && (ev->type() == QEvent::KeyPress) && g_current->core == this && host) {
+        auto* ke = static_cast<QKeyEvent*>(ev);
+        const auto chars = CharsOf(ke, VirtualKeyFromQt(ke->key(), ke->modifiers()));
+        if (!chars.empty() && chars.front() == char32_t(w)) host->BaseEvent(ev);
+      }
+      return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      return 0;
+    case WM_ACTIVATE:
+    case WM_SHOWWINDOW:
+    case WM_ENABLE:
+    case WM_SIZE:
+    case WM_MOVE:
+    case WM_DESTROY:
+    case WM_NCDESTROY:
+    case WM_TIMER:
+    case WM_CAPTURECHANGED:
+    case WM_MOUSELEAVE:
+    case WM_MOUSEHOVER:
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+// ---- keys -----------------------------------------------------------------------
+
+UINT MouseKeyFlags(Qt::MouseButtons b, Qt::KeyboardModifiers m) {
+  UINT f = 0;
+  if (b & Qt::LeftButton) f |= MK_LBUTTON;
+  if (b & Qt::RightButton) f |= MK_RBUTTON;
+  if (b & Qt::MiddleButton) f |= MK_MBUTTON;
+  if (m & Qt::ShiftModifier) f |= MK_SHIFT;
+  if (m & Qt::ControlModifier) f |= MK_CONTROL;
+  return f;
+}
+
+namespace {
+struct KeyPair {
+  int qt;
+  UINT vk;
+};
+constexpr KeyPair kKeys[] = {
+    {Qt::Key_Backspace, VK_BACK},   {Qt::Key_Tab, VK_TAB},         {Qt::Key_Backtab, VK_TAB},
+    {Qt::Key_Return, VK_RETURN},    {Qt::Key_Enter, VK_RETURN},    {Qt::Key_Shift, VK_SHIFT},
+    {Qt::Key_Control, VK_CONTROL},  {Qt::Key_Alt, VK_MENU},        {Qt::Key_Pause, VK_PAUSE},
+    {Qt::Key_CapsLock, VK_CAPITAL}, {Qt::Key_Escape, VK_ESCAPE},   {Qt::Key_Space, VK_SPACE},
+    {Qt::Key_PageUp, VK_PRIOR},     {Qt::Key_PageDown, VK_NEXT},   {Qt::Key_End, VK_END},
+    {Qt::Key_Home, VK_HOME},        {Qt::Key_Left, VK_LEFT},       {Qt::Key_Up, VK_UP},
+    {Qt::Key_Right, VK_RIGHT},      {Qt::Key_Down, VK_DOWN},       {Qt::Key_Print, VK_SNAPSHOT},
+    {Qt::Key_Insert, VK_INSERT},    {Qt::Key_Delete, VK_DELETE},   {Qt::Key_Help, VK_HELP},
+    {Qt::Key_Menu, VK_APPS},        {Qt::Key_NumLock, VK_NUMLOCK}, {Qt::Key_ScrollLock, VK_SCROLL},
+    {Qt::Key_Clear, VK_CLEAR},      {Qt::Key_Semicolon, 0xBA},     {Qt::Key_Equal, 0xBB},
+    {Qt::Key_Plus, 0xBB},           {Qt::Key_Comma, 0xBC},         {Qt::Key_Minus, 0xBD},
+    {Qt::Key_Period, 0xBE},         {Qt::Key_Slash, 0xBF},         {Qt::Key_QuoteLeft, 0xC0},
+    {Qt::Key_BracketLeft, 0xDB},    {Qt::Key_Backslash, 0xDC},     {Qt::Key_BracketRight, 0xDD},
+    {Qt::Key_Apostrophe, 0xDE},     {Qt::Key_Udiaeresis, 0xBA},    {Qt::Key_Odiaeresis, 0xC0},
+    {Qt::Key_Adiaeresis, 0xDE},     {Qt::Key_ssharp, 0xDB},        {Qt::Key_NumberSign, 0xBF},
+};
+}  // namespace
+
+UINT VirtualKeyFromQt(int key, Qt::KeyboardModifiers modifiers) {
+  if (modifiers & Qt::KeypadModifier) {
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) return VK_NUMPAD0 + UINT(key - Qt::Key_0);
+    switch (key) {
+      case Qt::Key_Asterisk: return VK_MULTIPLY;
+      case Qt::Key_Plus: return VK_ADD;
+      case Qt::Key_Minus: return VK_SUBTRACT;
+      case Qt::Key_Slash: return VK_DIVIDE;
+      case Qt::Key_Period:
+      case Qt::Key_Comma: return VK_DECIMAL;
+      default: break;
+    }
+  }
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return UINT('A' + (key - Qt::Key_A));
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return UINT('0' + (key - Qt::Key_0));
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return VK_F1 + UINT(key - Qt::Key_F1);
+  for (const auto& k : kKeys)
+    if (k.qt == key) return k.vk;
+  return 0;
+}
+
+int QtKeyFromVirtualKey(UINT vk) {
+  if (vk >= 'A' && vk <= 'Z') return Qt::Key_A + int(vk - 'A');
+  if (vk >= '0' && vk <= '9') return Qt::Key_0 + int(vk - '0');
+  if (vk >= VK_F1 && vk <= VK_F1 + 23) return Qt::Key_F1 + int(vk - VK_F1);
+  if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) return Qt::Key_0 + int(vk - VK_NUMPAD0);
+  for (const auto& k : kKeys)
+    if (k.vk == vk) return k.qt;
+  return 0;
+}
+
+// ---- colours and fonts ----------------------------------------------------------
+
+QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+COLORREF FromQColor(const QColor& c) { return RGB(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue())); }
+
+QRegion ToQRegion(const CRgn& region) {
+  QRegion r;
+  for (const RECT& rc : region.GetRects()) r |= QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+  return r;
+}
+
+QFont DefaultGuiFont() {
+  // The dialog font of the program: 8 point "MS Sans Serif", which fontconfig's
+  // aliases give a metric-compatible face for.
+  QFont f(QStringLiteral("MS Sans Serif"));
+  f.setPixelSize(11);
+  f.setStyleHint(QFont::SansSerif);
+  return f;
+}
+
+QFont QtFontFor(const CFont* font) {
+  if (!font || !font->IsValid()) return DefaultGuiFont();
+  const LOGFONT& lf = font->Data();
+  QFont f(QString::fromStdString(kv::LogFontFaceName(lf)));
+  f.setStyleHint(QFont::SansSerif);
+  int h = lf.lfHeight;
+  if (h < 0)
+    f.setPixelSize(-h);
+  else if (h > 0)
+    f.setPixelSize(std::max(1, h * 4 / 5));  // a cell height holds about 5/4 of the em
+  else
+    f.setPixelSize(11);
+  if (lf.lfWeight > 0) f.setWeight(QFont::Weight(std::clamp(int(lf.lfWeight), 1, 1000)));
+  f.setItalic(lf.lfItalic);
+  f.setUnderline(lf.lfUnderline);
+  f.setStrikeOut(lf.lfStrikeOut);
+  return f;
+}
+
+}  // namespace kv::ui

@@ -1,0 +1,313 @@
+#pragma once
+// Private to platform/ui: the Qt side of a window. Every window is a WindowCore (its
+// handle) with a host widget. The host turns the widget's Qt events into messages for
+// the window object and lets the window class do its default processing with the Qt
+// base class's own handlers.
+#include <QEvent>
+#include <QImage>
+#include <QMargins>
+#include <QPaintEvent>
+#include <QPointer>
+#include <QRegion>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Wnd.h"
+
+class QAbstractScrollArea;
+class QScrollBar;
+
+namespace kv::ui {
+
+struct WindowCore;
+
+// What the core needs of its host widget.
+class HostHooks {
+ public:
+  virtual ~HostHooks() = default;
+  virtual QWidget* Widget() = 0;
+  // The Qt base class's handling of an event (the window class's default behaviour).
+  virtual bool BaseEvent(QEvent* e) = 0;
+  virtual void BasePaint(QPaintEvent* e) = 0;
+  // The widget that receives mouse input and paints (a scroll area's viewport).
+  virtual QWidget* InputWidget() { return Widget(); }
+  // The core is gone: the widget stops sending messages.
+  virtual void DetachCore() = 0;
+};
+
+// Event and paint handling shared by every host (WindowCore.cpp).
+bool HandleHostEvent(WindowCore& core, QWidget* receiver, QEvent* e);
+void HandleHostPaint(WindowCore& core, QPaintEvent* e);
+
+// Nesting depth of host event handling; widgets are deleted later while it is above 0.
+int& EventDepth();
+
+template <class Base>
+class Host : public Base, public HostHooks {
+ public:
+  template <class... Args>
+  explicit Host(WindowCore* core, Args&&... args)
+      : Base(std::forward<Args>(args)...), core_(core) {}
+
+  QWidget* Widget() override { return this; }
+  bool BaseEvent(QEvent* e) override { return Base::event(e); }
+  void BasePaint(QPaintEvent* e) override { Base::paintEvent(e); }
+  void DetachCore() override { core_ = nullptr; }
+  WindowCore* Core() const { return core_; }
+
+ protected:
+  bool event(QEvent* e) override {
+    if (!core_) return Base::event(e);
+    ++EventDepth();
+    const bool r = HandleHostEvent(*core_, this, e);
+    --EventDepth();
+    return r;
+  }
+  void paintEvent(QPaintEvent* e) override {
+    if (core_)
+      HandleHostPaint(*core_, e);
+    else
+      Base::paintEvent(e);
+  }
+
+  WindowCore* core_;
+};
+
+// Scroll areas (lists, trees, multi-line edits) get their input and paint events
+// through their viewport.
+template <class Base>
+class ScrollHost : public Host<Base> {
+ public:
+  using Host<Base>::Host;
+  bool BaseEvent(QEvent* e) override {
+    if (inViewport_) return Base::viewportEvent(e);
+    return Base::event(e);
+  }
+  void BasePaint(QPaintEvent* e) override { Base::viewportEvent(e); }
+  QWidget* InputWidget() override { return this->viewport(); }
+
+ protected:
+  bool viewportEvent(QEvent* e) override {
+    if (!this->core_) return Base::viewportEvent(e);
+    ++EventDepth();
+    const bool saved = inViewport_;
+    inViewport_ = true;
+    bool r;
+    if (e->type() == QEvent::Paint)
+      r = (HandleHostPaint(*this->core_, static_cast<QPaintEvent*>(e)), true);
+    else
+      r = HandleHostEvent(*this->core_, this->viewport(), e);
+    inViewport_ = saved;
+    --EventDepth();
+    return r;
+  }
+  void paintEvent(QPaintEvent* e) override { Base::paintEvent(e); }
+
+ private:
+  bool inViewport_ = false;
+};
+
+// A window class: makes the host widget of its windows and handles the messages that
+// make up the class's behaviour. Custom classes paint into the window's pixels;
+// standard controls let Qt paint them unless the window object paints itself.
+class WindowClass {
+ public:
+  explicit WindowClass(std::string name, UINT classStyle = CS_DBLCLKS, HCURSOR cursor = IDC_ARROW,
+                       COLORREF background = kNoBackground)
+      : name_(std::move(name)), classStyle_(classStyle), cursor_(cursor), background_(background) {}
+  virtual ~WindowClass() = default;
+
+  const std::string& Name() const { return name_; }
+  UINT ClassStyle() const { return classStyle_; }
+  HCURSOR Cursor() const { return cursor_; }
+  COLORREF Background() const { return background_; }
+
+  virtual HostHooks* CreateHost(WindowCore& core, QWidget* parent) const;
+  // The class's handling of a message; false leaves it to the generic handling.
+  virtual bool Proc(WindowCore& core, UINT message, WPARAM wParam, LPARAM lParam,
+                    LRESULT* result) const {
+    return false;
+  }
+  // Whether Qt draws the window when the object leaves WM_PAINT to the class.
+  virtual bool PaintsNatively(const WindowCore& core) const { return false; }
+  // Whether the non-client frame of WS_BORDER and similar styles is drawn by the layer
+  // (Qt controls draw their own frames).
+  virtual bool HasLayerFrame(const WindowCore& core) const { return !PaintsNatively(core); }
+  // The object the layer makes for a window of this class that the program did not
+  // make itself (controls of dialog templates).
+  virtual CWnd* MakeObject() const { return nullptr; }
+  // Dialog code of the class (WM_GETDLGCODE default).
+  virtual UINT DlgCode(const WindowCore& core) const { return 0; }
+  // The window text lives in the widget (labels, buttons, edits) rather than the core.
+  virtual void SetText(WindowCore& core, const std::string& text) const;
+  virtual std::string GetText(const WindowCore& core) const;
+  // Called once the window exists (styles applied, before WM_CREATE returns).
+  virtual void Created(WindowCore& core) const {}
+  virtual void StyleChanged(WindowCore& core) const {}
+  virtual void FontChanged(WindowCore& core) const;
+
+ private:
+  std::string name_;
+  UINT classStyle_;
+  HCURSOR cursor_;
+  COLORREF background_;
+};
+
+// Finds a class by name (case-insensitive); null when none is registered.
+const WindowClass* FindWindowClass(const std::string& name);
+void RegisterClassObject(std::unique_ptr<WindowClass> cls);
+
+struct WindowCore {
+  CWnd* wnd = nullptr;  // the object handling the messages
+  HostHooks* host = nullptr;
+  QPointer<QWidget> widget;
+  const WindowClass* cls = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  UINT id = 0;
+  WindowCore* parent = nullptr;  // child windows
+  WindowCore* owner = nullptr;   // pop-up and top-level windows
+  std::vector<WindowCore*> children;  // child windows in z-order, topmost (first made) first
+  std::vector<WindowCore*> owned;     // owned pop-ups and top-level windows
+  bool ownsObject = false;            // the layer made the object and deletes it
+  bool destroying = false;
+  std::string text;
+  CFont* font = nullptr;
+
+  // Painting: the region waiting for WM_PAINT, and the window's pixels (client area)
+  // that the paint and window device contexts draw on.
+  QRegion invalid;
+  bool eraseWanted = false;
+  // Replaced (not resized) when the client size changes, so device contexts that still
+  // draw on the old image keep a live one.
+  std::shared_ptr<QImage> pixels = std::make_shared<QImage>();
+  bool pixelsValid = false;
+  bool paintedPixels = false;   // set by BeginPaint during the current paint
+  bool nativePaint = false;     // the class paints through Qt this time
+  bool inPaint = false;
+  bool redraw = true;           // WM_SETREDRAW
+  QMargins frame;               // non-client border drawn by the layer
+
+  std::map<UINT_PTR, int> timers;  // timer id -> Qt timer id
+  DWORD trackFlags = 0;
+  int hoverTimer = 0;
+  bool mouseInside = false;
+  bool toolTips = false;
+
+  std::optional<QRegion> windowRegion;
+  // Moving and sizing by a non-client hit code.
+  int dragHit = 0;
+  QPoint dragStartGlobal;
+  QRect dragStartGeometry;
+
+  QSize lastSize{-1, -1};
+  QPoint lastPos{INT32_MIN, INT32_MIN};
+  bool destroyed = false;
+  bool created = false;
+
+  // Scroll bars of WS_HSCROLL / WS_VSCROLL windows (non-client area).
+  SCROLLINFO scroll[2] = {{sizeof(SCROLLINFO), 0, 0, 100, 0, 0, 0},
+                          {sizeof(SCROLLINFO), 0, 0, 100, 0, 0, 0}};
+  QScrollBar* scrollBars[2] = {nullptr, nullptr};
+
+  HWND Handle() const { return reinterpret_cast<HWND>(const_cast<WindowCore*>(this)); }
+  static WindowCore* FromHandle(HWND hwnd);  // null for a dead handle
+  bool IsChild() const { return (style & WS_CHILD) != 0; }
+
+  // The widget's client area (inside the layer's frame) in widget coordinates.
+  QRect ClientRectInWidget() const;
+  QSize ClientSize() const { return ClientRectInWidget().size(); }
+  QPoint WidgetToClient(QPoint p) const;
+  // Client (0, 0) in global coordinates.
+  QPoint ClientOriginGlobal() const;
+
+  // Sends a message to the window object (null result when the window is gone).
+  LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, const QEvent* event = nullptr,
+               QPoint globalPos = QPoint(INT32_MIN, INT32_MIN));
+  // The Qt event that caused the message being handled, if it is this window's.
+  QEvent* CurrentEvent() const;
+
+  // Generic default processing (after the class's own).
+  LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam);
+
+  void InvalidateClient(const QRegion& region, bool erase);
+  // Sends WM_PAINT now for the invalid area of a window that paints its own pixels
+  // (what UpdateWindow does); Qt then shows the pixels.
+  void PaintNow();
+  void EnsurePixels();
+  // Shows pixels drawn outside a paint message.
+  void ShowPixels(const QRect& clientRect);
+  void UpdateFrame();
+  void ApplyWindowRegion();
+  void SendSizeMove();
+};
+
+// The ordered list of top-level windows, topmost first.
+std::vector<WindowCore*>& TopLevelZOrder();
+void RaiseTopLevel(WindowCore* core);
+
+// The window at a screen point (respecting visibility, regions and z-order), and the
+// Qt widget there.
+WindowCore* CoreAtGlobal(QPoint global, QWidget** widgetOut = nullptr);
+
+// Focus, capture and active window of the user-interface thread.
+WindowCore*& FocusCore();
+WindowCore*& CaptureCore();
+void SetFocusCore(WindowCore* core);
+
+// Qt key to virtual-key code and back.
+UINT VirtualKeyFromQt(int key, Qt::KeyboardModifiers modifiers);
+int QtKeyFromVirtualKey(UINT vk);
+UINT MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+
+// Mouse position and key state of the input being handled.
+void NoteInputPosition(QPoint global);
+void NoteKeyState(UINT vk, bool down);
+void NoteModifiers(Qt::KeyboardModifiers modifiers);
+void NoteMouseButtons(Qt::MouseButtons buttons);
+
+QColor ToQColor(COLORREF c);
+COLORREF FromQColor(const QColor& c);
+QRegion ToQRegion(const CRgn& region);
+// A Qt font for a window font (LOGFONT of `font`), or the dialog font.
+QFont QtFontFor(const CFont* font);
+QFont DefaultGuiFont();
+
+// Live windows and their release once no event of theirs is handled any more.
+void RegisterCore(WindowCore* core);
+void UnregisterCore(WindowCore* core);
+void BuryCore(WindowCore* core);
+void FlushGraveyard();
+// The window being moved or sized by its non-client area.
+WindowCore*& DragCore();
+QPoint InputPosition();
+bool IsKeyDown(UINT vk);
+const MSG* CurrentMsg();
+void ApplyCursor(QWidget* widget, HCURSOR cursor);
+void RelayToolTipMouse(WindowCore& core, QPoint clientPoint);
+// Renders a window with its children (grabs for tests and pictures).
+QImage RenderWindow(WindowCore& core);
+// The object the layer makes for a window of a standard class (a CButton for a
+// button of a dialog template); null for custom classes.
+CWnd* MakeDefaultObject(const WindowClass& cls);
+
+bool OnUiThread();
+// The offscreen platform of the tests has no window manager: top-level windows cannot
+// be raised, grab the mouse or be masked there, and the layer keeps those itself.
+bool OffscreenPlatform();
+// Owner-drawn menu items: WM_DRAWITEM / WM_MEASUREITEM that no window handled reach
+// the menu object of the item.
+void DrawMenuItem(CWnd* owner, LPDRAWITEMSTRUCT draw);
+void MeasureMenuItem(CWnd* owner, LPMEASUREITEMSTRUCT measure);
+
+// Sends WM_COMMAND (notification code, control handle) to the control's parent.
+void NotifyParentCommand(WindowCore& control, UINT code);
+// Sends WM_NOTIFY with `header` (its hwndFrom, idFrom filled here) to the parent.
+LRESULT NotifyParent(WindowCore& control, NMHDR* header, UINT code);
+
+}  // namespace kv::ui

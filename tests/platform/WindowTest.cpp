@@ -1,0 +1,429 @@
+// Windows over Qt: message dispatch, posting, timers, capture, focus, painting and
+// the non-client moves of frameless windows, driven by real Qt input events.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "platform/gfx/Region.h"
+#include "platform/ui/PaintDC.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/Wnd.h"
+
+namespace {
+
+using namespace kv::uitest;
+
+struct Logged {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+// Records every message it gets; answers a few the tests ask for.
+class RecWnd : public CWnd {
+ public:
+  explicit RecWnd(std::vector<Logged>* log = nullptr, const char* name = "") : shared_(log), name_(name) {}
+  std::vector<Logged> log;
+  int hitTest = -1000;  // answer to WM_NCHITTEST when set
+  bool swallowKeys = false;
+
+  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+    log.push_back({m_hWnd, m, w, l});
+    if (shared_) shared_->push_back({m_hWnd, m, w, l});
+    if (m == WM_USER + 1) return LRESULT(w * 2);
+    return CWnd::WindowProc(m, w, l);
+  }
+  BOOL PreTranslateMessage(MSG* msg) override {
+    return swallowKeys && msg->message == WM_KEYDOWN && msg->wParam == 'Q';
+  }
+  std::vector<Logged> Only(UINT m) const {
+    std::vector<Logged> out;
+    std::copy_if(log.begin(), log.end(), std::back_inserter(out), [m](const Logged& l) { return l.message == m; });
+    return out;
+  }
+
+ protected:
+  LRESULT OnNcHitTest(CPoint p) override { return hitTest != -1000 ? hitTest : CWnd::OnNcHitTest(p); }
+
+ private:
+  std::vector<Logged>* shared_;
+  const char* name_;
+};
+
+class WindowTest : public testing::Test {
+ protected:
+  void SetUp() override { kv::EnsureUiApplication(); }
+  void TearDown() override {
+    ReleaseCapture();
+    Pump();
+  }
+  // A visible frameless top-level window at (x, y).
+  static void MakeTop(CWnd& w, int x, int y, int cx, int cy, DWORD style = WS_POPUP | WS_VISIBLE) {
+    ASSERT_TRUE(w.CreateEx(0, nullptr, "top", style, CRect(x, y, x + cx, y + cy), nullptr, 0));
+  }
+};
+
+TEST_F(WindowTest, CreationSendsCreateSizeAndMoveAndSendMessageAnswersAtOnce) {
+  RecWnd top;
+  MakeTop(top, 50, 60, 200, 100);
+  ASSERT_TRUE(IsWindow(top.m_hWnd));
+  ASSERT_GE(top.log.size(), 3u);
+  EXPECT_EQ(top.log[0].message, UINT(WM_NCCREATE));
+  EXPECT_EQ(top.log[1].message, UINT(WM_CREATE));
+  const auto size = top.Only(WM_SIZE);
+  ASSERT_EQ(size.size(), 1u);
+  EXPECT_EQ(LOWORD(size[0].lParam), 200);
+  EXPECT_EQ(HIWORD(size[0].lParam), 100);
+  const auto move = top.Only(WM_MOVE);
+  ASSERT_EQ(move.size(), 1u);
+  EXPECT_EQ(GET_X_LPARAM(move[0].lParam), 50);
+  EXPECT_EQ(GET_Y_LPARAM(move[0].lParam), 60);
+
+  EXPECT_EQ(top.SendMessage(WM_USER + 1, 21), 42);
+  CRect r;
+  top.GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(50, 60, 250, 160));
+  top.GetClientRect(&r);
+  EXPECT_EQ(r, CRect(0, 0, 200, 100));
+
+  RecWnd child;
+  ASSERT_TRUE(child.Create(nullptr, "child", WS_VISIBLE | WS_BORDER, CRect(10, 20, 60, 50), &top, 77));
+  EXPECT_EQ(child.GetDlgCtrlID(), 77);
+  EXPECT_EQ(top.GetDlgItem(77), &child);
+  EXPECT_EQ(child.GetParent(), &top);
+  child.GetClientRect(&r);
+  EXPECT_EQ(r, CRect(0, 0, 48, 28)) << "a thin border is outside the client area";
+  CPoint p(0, 0);
+  child.ClientToScreen(&p);
+  EXPECT_EQ(p, CPoint(50 + 10 + 1, 60 + 20 + 1));
+  EXPECT_EQ(top.Only(WM_PARENTNOTIFY).size(), 1u);
+}
+
+TEST_F(WindowTest, PostedMessagesArriveInTheOrderPostedAfterTheSender) {
+  RecWnd a, b;
+  MakeTop(a, 0, 0, 50, 50);
+  MakeTop(b, 60, 0, 50, 50);
+  a.log.clear();
+  b.log.clear();
+  std::vector<Logged> both;
+  RecWnd* wnds[] = {&a, &b};
+  for (int i = 0; i < 40; ++i) ASSERT_TRUE(wnds[i % 3 == 0]->PostMessage(WM_USER + 7, WPARAM(i)));
+  EXPECT_TRUE(a.Only(WM_USER + 7).empty()) << "posting never runs the receiver at once";
+  ASSERT_TRUE(WaitFor([&] { return a.Only(WM_USER + 7).size() + b.Only(WM_USER + 7).size() == 40; }));
+  std::vector<WPARAM> seenA, seenB;
+  for (auto& l : a.Only(WM_USER + 7)) seenA.push_back(l.wParam);
+  for (auto& l : b.Only(WM_USER + 7)) seenB.push_back(l.wParam);
+  EXPECT_TRUE(std::is_sorted(seenA.begin(), seenA.end()));
+  EXPECT_TRUE(std::is_sorted(seenB.begin(), seenB.end()));
+
+  // Messages posted to a window destroyed before they arrive are dropped.
+  a.PostMessage(WM_USER + 8);
+  a.DestroyWindow();
+  b.PostMessage(WM_USER + 9);
+  ASSERT_TRUE(WaitFor([&] { return !b.Only(WM_USER + 9).empty(); }));
+  EXPECT_TRUE(a.Only(WM_USER + 8).empty());
+}
+
+TEST_F(WindowTest, TimerFiresWithItsIdUntilKilled) {
+  RecWnd w;
+  MakeTop(w, 0, 0, 40, 40);
+  ASSERT_EQ(w.SetTimer(7, 10), 7u);
+  ASSERT_EQ(w.SetTimer(9, 5000), 9u);
+  ASSERT_TRUE(WaitFor([&] { return w.Only(WM_TIMER).size() >= 2; }));
+  for (auto& t : w.Only(WM_TIMER)) EXPECT_EQ(t.wParam, 7u);
+  EXPECT_TRUE(w.KillTimer(7));
+  EXPECT_FALSE(w.KillTimer(7));
+  const size_t fired = w.Only(WM_TIMER).size();
+  RecWnd other;
+  MakeTop(other, 0, 0, 10, 10);
+  other.SetTimer(1, 30);
+  ASSERT_TRUE(WaitFor([&] { return other.Only(WM_TIMER).size() >= 2; }));
+  EXPECT_EQ(w.Only(WM_TIMER).size(), fired);
+}
+
+TEST_F(WindowTest, MouseMessagesCarryClientCoordinatesAndKeyFlags) {
+  RecWnd top;
+  MakeTop(top, 100, 100, 200, 150);
+  RecWnd child;
+  ASSERT_TRUE(child.Create(nullptr, "", WS_VISIBLE, CRect(20, 30, 120, 80), &top, 5));
+  top.log.clear();
+  MouseDown(CPoint(100 + 25, 100 + 40), kLeft, kShift);
+  MouseUp(CPoint(100 + 25, 100 + 40), kLeft, kShift);
+  const auto down = child.Only(WM_LBUTTONDOWN);
+  ASSERT_EQ(down.size(), 1u);
+  EXPECT_EQ(down[0].wParam, WPARAM(MK_LBUTTON | MK_SHIFT));
+  EXPECT_EQ(LParamToPoint(down[0].lParam), CPoint(5, 10));
+  const auto up = child.Only(WM_LBUTTONUP);
+  ASSERT_EQ(up.size(), 1u);
+  EXPECT_EQ(up[0].wParam, WPARAM(MK_SHIFT)) << "the released button is not down any more";
+  EXPECT_TRUE(top.Only(WM_LBUTTONDOWN).empty());
+  EXPECT_FALSE(child.Only(WM_NCHITTEST).empty());
+  EXPECT_FALSE(child.Only(WM_SETCURSOR).empty());
+
+  // The default class takes double clicks; the right button gives a context menu.
+  DoubleClick(CPoint(100 + 25, 100 + 40));
+  EXPECT_EQ(child.Only(WM_LBUTTONDBLCLK).size(), 1u);
+  Click(&child, CPoint(3, 4), kRight);
+  const auto menu = top.Only(WM_CONTEXTMENU);
+  ASSERT_EQ(menu.size(), 1u) << "a child passes WM_CONTEXTMENU on to its parent";
+  EXPECT_EQ(reinterpret_cast<HWND>(menu[0].wParam), child.m_hWnd);
+  EXPECT_EQ(LParamToPoint(menu[0].lParam), CPoint(100 + 20 + 3, 100 + 30 + 4));
+}
+
+TEST_F(WindowTest, CaptureFollowsTheMouseOutsideTheWindow) {
+  RecWnd top;
+  MakeTop(top, 100, 100, 300, 200);
+  RecWnd a, b;
+  ASSERT_TRUE(a.Create(nullptr, "", WS_VISIBLE, CRect(0, 0, 100, 100), &top, 1));
+  ASSERT_TRUE(b.Create(nullptr, "", WS_VISIBLE, CRect(150, 0, 250, 100), &top, 2));
+  EXPECT_EQ(a.SetCapture(), nullptr);
+  EXPECT_EQ(CWnd::GetCapture(), &a);
+  MouseMove(CPoint(100 + 200, 100 + 50));  // over b
+  MouseMove(CPoint(20, 30));               // outside every window
+  const auto moves = a.Only(WM_MOUSEMOVE);
+  ASSERT_EQ(moves.size(), 2u);
+  EXPECT_EQ(LParamToPoint(moves[0].lParam), CPoint(200, 50));
+  EXPECT_EQ(LParamToPoint(moves[1].lParam), CPoint(-80, -70));
+  EXPECT_TRUE(b.Only(WM_MOUSEMOVE).empty());
+  EXPECT_TRUE(a.Only(WM_NCHITTEST).empty()) << "no hit test while captured";
+
+  b.SetCapture();
+  const auto changed = a.Only(WM_CAPTURECHANGED);
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_EQ(reinterpret_cast<HWND>(changed[0].lParam), b.m_hWnd);
+  ReleaseCapture();
+  EXPECT_EQ(b.Only(WM_CAPTURECHANGED).size(), 1u);
+  EXPECT_EQ(CWnd::GetCapture(), nullptr);
+  MouseMove(CPoint(100 + 20, 100 + 20));
+  EXPECT_EQ(a.Only(WM_MOUSEMOVE).size(), 3u);
+}
+
+TEST_F(WindowTest, KeysPassPreTranslateThenBecomeKeyDownAndChar) {
+  RecWnd top;
+  MakeTop(top, 0, 0, 100, 100);
+  RecWnd child;
+  ASSERT_TRUE(child.Create(nullptr, "", WS_VISIBLE, CRect(0, 0, 50, 50), &top, 1));
+  std::vector<Logged> focusLog;
+  child.SetFocus();
+  EXPECT_EQ(CWnd::GetFocus(), &child);
+  ASSERT_EQ(child.Only(WM_SETFOCUS).size(), 1u);
+  Key('A', kShift);
+  const auto down = child.Only(WM_KEYDOWN);
+  ASSERT_EQ(down.size(), 1u);
+  EXPECT_EQ(down[0].wParam, WPARAM('A'));
+  const auto chars = child.Only(WM_CHAR);
+  ASSERT_EQ(chars.size(), 1u);
+  EXPECT_EQ(chars[0].wParam, WPARAM('A'));
+  EXPECT_EQ(child.Only(WM_KEYUP).size(), 1u);
+  EXPECT_NE(GetAsyncKeyState(VK_SHIFT) & 0x8000, 0) << "as the last key event left it";
+
+  Key('V', kCtrl);
+  ASSERT_EQ(child.Only(WM_CHAR).size(), 2u);
+  EXPECT_EQ(child.Only(WM_CHAR)[1].wParam, WPARAM(0x16)) << "Ctrl+V types the control character";
+
+  top.swallowKeys = true;  // a parent sees its children's input first
+  Key('Q');
+  EXPECT_EQ(child.Only(WM_KEYDOWN).size(), 2u);
+  EXPECT_EQ(child.Only(WM_CHAR).size(), 2u);
+
+  RecWnd other;
+  ASSERT_TRUE(other.Create(nullptr, "", WS_VISIBLE, CRect(50, 0, 100, 50), &top, 2));
+  other.SetFocus();
+  const auto kill = child.Only(WM_KILLFOCUS);
+  ASSERT_EQ(kill.size(), 1u);
+  EXPECT_EQ(reinterpret_cast<HWND>(kill[0].wParam), other.m_hWnd);
+  ASSERT_EQ(other.Only(WM_SETFOCUS).size(), 1u);
+  EXPECT_EQ(reinterpret_cast<HWND>(other.Only(WM_SETFOCUS)[0].wParam), child.m_hWnd);
+}
+
+TEST_F(WindowTest, FramelessWindowMovesAndSizesByItsHitTestCodes) {
+  RecWnd w;
+  MakeTop(w, 100, 100, 200, 100);
+  w.hitTest = HTCAPTION;
+  MouseDown(CPoint(150, 150));
+  MouseMove(CPoint(180, 170), kLeft);
+  MouseMove(CPoint(300, 400), kLeft);
+  MouseUp(CPoint(300, 400));
+  CRect r;
+  w.GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(250, 350, 450, 450));
+  EXPECT_TRUE(w.Only(WM_LBUTTONDOWN).empty()) << "a caption press is no client press";
+  EXPECT_EQ(w.Only(WM_NCLBUTTONDOWN).size(), 1u);
+
+  w.hitTest = HTBOTTOMRIGHT;
+  MouseDown(CPoint(449, 449));
+  MouseMove(CPoint(479, 469), kLeft);
+  MouseUp(CPoint(479, 469));
+  w.GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(250, 350, 480, 470));
+  const auto sizes = w.Only(WM_SIZE);
+  ASSERT_FALSE(sizes.empty());
+  EXPECT_EQ(LOWORD(sizes.back().lParam), 230);
+  EXPECT_EQ(HIWORD(sizes.back().lParam), 120);
+}
+
+TEST_F(WindowTest, WindowRegionShapesTheHitArea) {
+  RecWnd under, shaped;
+  MakeTop(under, 0, 0, 300, 300);
+  MakeTop(shaped, 0, 0, 100, 100);
+  CRgn round;
+  round.CreateEllipticRgn(0, 0, 100, 100);
+  shaped.SetWindowRgn(&round, TRUE);
+  Click(&shaped, CPoint(50, 50));
+  EXPECT_EQ(shaped.Only(WM_LBUTTONDOWN).size(), 1u);
+  Click(&shaped, CPoint(2, 2));  // a corner outside the ellipse
+  EXPECT_EQ(shaped.Only(WM_LBUTTONDOWN).size(), 1u);
+  EXPECT_EQ(under.Only(WM_LBUTTONDOWN).size(), 1u);
+  CRgn copy;
+  EXPECT_NE(shaped.GetWindowRgn(&copy), int(ERROR_REGION));
+  EXPECT_TRUE(copy.PtInRegion(50, 50));
+  EXPECT_FALSE(copy.PtInRegion(2, 2));
+}
+
+// Paints a fixed picture in WM_PAINT and can draw feedback outside it.
+class PaintWnd : public CWnd {
+ public:
+  int paints = 0;
+  int erases = 0;
+  void DrawCross() {
+    CClientDC dc(this);
+    dc.SetROP2(R2_XORPEN);
+    CPen pen(PS_SOLID, 1, RGB(255, 255, 255));
+    CPen* old = dc.SelectObject(&pen);
+    dc.MoveTo(0, 10);
+    dc.LineTo(40, 10);
+    dc.SelectObject(old);
+  }
+
+ protected:
+  BOOL OnEraseBkgnd(CDC* dc) override {
+    ++erases;
+    CRect r;
+    GetClientRect(&r);
+    dc->FillSolidRect(&r, RGB(0, 0, 255));
+    return TRUE;
+  }
+  void OnPaint() override {
+    ++paints;
+    CPaintDC dc(this);
+    dc.FillSolidRect(5, 5, 10, 10, RGB(255, 0, 0));
+  }
+};
+
+TEST_F(WindowTest, PaintGoesThroughEraseAndPaintAndOutsideDrawingShowsAtOnce) {
+  PaintWnd w;
+  ASSERT_TRUE(w.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, CRect(10, 10, 50, 40), nullptr, 0));
+  w.UpdateWindow();
+  EXPECT_EQ(w.paints, 1);
+  EXPECT_EQ(w.erases, 1);
+  Picture pic = Grab(&w);
+  ASSERT_TRUE(pic.Valid());
+  EXPECT_EQ(pic.At(7, 7), RGB(255, 0, 0));
+  EXPECT_EQ(pic.At(30, 20), RGB(0, 0, 255));
+
+  w.DrawCross();  // no paint message in between
+  pic = GrabPixels(&w);
+  EXPECT_EQ(pic.At(30, 10), RGB(255, 255, 0)) << "XOR with white on blue";
+  w.DrawCross();
+  EXPECT_EQ(GrabPixels(&w).At(30, 10), RGB(0, 0, 255)) << "drawn twice, XOR feedback is gone";
+  EXPECT_EQ(w.paints, 1);
+
+  CRect part(0, 0, 10, 10);
+  w.InvalidateRect(&part, FALSE);
+  w.UpdateWindow();
+  EXPECT_EQ(w.paints, 2);
+  EXPECT_EQ(w.erases, 1) << "invalidated without erasing";
+  SavePng(Grab(&w), ArtefactFolder() / "window_paint.png");
+}
+
+// Deletes itself after its last message, as skinned windows do.
+class SelfDeleting : public CWnd {
+ public:
+  explicit SelfDeleting(std::vector<std::string>* trail, std::string name) : trail_(trail), name_(std::move(name)) {}
+  ~SelfDeleting() override { trail_->push_back(name_ + " deleted"); }
+
+ protected:
+  void OnDestroy() override {
+    trail_->push_back(name_ + " destroy");
+    CWnd::OnDestroy();
+  }
+  void OnNcDestroy() override {
+    trail_->push_back(name_ + " ncdestroy");
+    CWnd::OnNcDestroy();
+  }
+  void PostNcDestroy() override { delete this; }
+
+ private:
+  std::vector<std::string>* trail_;
+  std::string name_;
+};
+
+TEST_F(WindowTest, DestroyTellsParentFirstAndFinishesChildrenFirst) {
+  std::vector<std::string> trail;
+  auto* parent = new SelfDeleting(&trail, "parent");
+  ASSERT_TRUE(parent->CreateEx(0, nullptr, "", WS_POPUP, CRect(0, 0, 50, 50), nullptr, 0));
+  auto* child = new SelfDeleting(&trail, "child");
+  ASSERT_TRUE(child->Create(nullptr, "", WS_VISIBLE, CRect(0, 0, 10, 10), parent, 3));
+  auto* owned = new SelfDeleting(&trail, "owned");
+  ASSERT_TRUE(owned->CreateEx(0, nullptr, "", WS_POPUP, CRect(0, 0, 10, 10), parent, 0));
+  const HWND h = parent->m_hWnd;
+  parent->DestroyWindow();
+  const std::vector<std::string> expected = {
+      "owned destroy", "owned ncdestroy", "owned deleted",   "parent destroy", "child destroy",
+      "child ncdestroy", "child deleted", "parent ncdestroy", "parent deleted"};
+  EXPECT_EQ(trail, expected);
+  EXPECT_FALSE(IsWindow(h));
+  EXPECT_EQ(CWnd::FromHandle(h), nullptr);
+}
+
+TEST_F(WindowTest, ShowEnableAndZOrder) {
+  RecWnd w;
+  MakeTop(w, 0, 0, 100, 100, WS_POPUP);
+  EXPECT_FALSE(w.IsWindowVisible());
+  EXPECT_FALSE(w.ShowWindow(SW_SHOW));
+  EXPECT_TRUE(w.IsWindowVisible());
+  ASSERT_EQ(w.Only(WM_SHOWWINDOW).size(), 1u);
+  EXPECT_EQ(w.Only(WM_SHOWWINDOW)[0].wParam, 1u);
+  EXPECT_TRUE(w.ShowWindow(SW_SHOW));
+  EXPECT_EQ(w.Only(WM_SHOWWINDOW).size(), 1u) << "no message when nothing changes";
+
+  RecWnd a, b;
+  ASSERT_TRUE(a.Create(nullptr, "", WS_VISIBLE, CRect(0, 0, 60, 60), &w, 1));
+  ASSERT_TRUE(b.Create(nullptr, "", WS_VISIBLE, CRect(30, 30, 90, 90), &w, 2));
+  EXPECT_EQ(w.GetWindow(GW_CHILD), &a);
+  EXPECT_EQ(a.GetWindow(GW_HWNDNEXT), &b);
+  EXPECT_FALSE(a.EnableWindow(FALSE));
+  EXPECT_FALSE(a.IsWindowEnabled());
+  EXPECT_EQ(a.Only(WM_ENABLE).size(), 1u);
+  EXPECT_TRUE(a.EnableWindow(TRUE)) << "answers that it was disabled";
+  EXPECT_TRUE(a.ModifyStyle(0, WS_TABSTOP));
+  EXPECT_TRUE(a.GetStyle() & WS_TABSTOP);
+  a.ShowWindow(SW_HIDE);
+  EXPECT_FALSE(a.IsWindowVisible());
+  w.ShowWindow(SW_HIDE);
+  EXPECT_FALSE(b.IsWindowVisible()) << "a child of a hidden window is not visible";
+}
+
+TEST_F(WindowTest, MouseLeaveAfterTrackingRequest) {
+  RecWnd top;
+  MakeTop(top, 0, 0, 200, 100);
+  RecWnd a;
+  ASSERT_TRUE(a.Create(nullptr, "", WS_VISIBLE, CRect(0, 0, 50, 50), &top, 1));
+  MouseMove(CPoint(10, 10));
+  TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, a.m_hWnd, HOVER_DEFAULT};
+  ASSERT_TRUE(TrackMouseEvent(&tme));
+  MouseMove(CPoint(20, 20));
+  Pump();
+  EXPECT_TRUE(a.Only(WM_MOUSELEAVE).empty());
+  MouseMove(CPoint(150, 20));
+  ASSERT_TRUE(WaitFor([&] { return a.Only(WM_MOUSELEAVE).size() == 1; }));
+  MouseMove(CPoint(10, 10));
+  MouseMove(CPoint(150, 20));
+  Pump();
+  EXPECT_EQ(a.Only(WM_MOUSELEAVE).size(), 1u) << "one request, one notification";
+}
+
+}  // namespace
