@@ -33,7 +33,8 @@ bool HeaderUsable(const BITMAPINFOHEADER& h) {
   if (h.biWidth <= 0 || h.biWidth > kv::kMaxPictureSide || h.biHeight == 0 || h.biHeight < -kv::kMaxPictureSide ||
       h.biHeight > kv::kMaxPictureSide)
     return false;
-  return h.biBitCount > 8 || h.biClrUsed <= (1u << h.biBitCount);
+  // Above 8 bits a table is only a display hint; it is still bounded.
+  return h.biClrUsed <= (h.biBitCount > 8 ? 256u : (1u << h.biBitCount));
 }
 
 bool IsRle(const BITMAPINFOHEADER& h) { return h.biCompression == BI_RLE8 || h.biCompression == BI_RLE4; }
@@ -89,7 +90,7 @@ size_t CDib::SaveFile(std::string& out) const {
   const uint64_t image = ImageSizeOf(h);
   if (!IsRle(h)) h.biSizeImage = uint32_t(image);
   const size_t region = HeaderRegionSize();
-  if (m_bits.Size() < image) return 0;
+  if (m_bits.Size() < image || m_info.Size() < region) return 0;
   BITMAPFILEHEADER fh{};
   fh.bfType = kBmpFileType;
   fh.bfSize = uint32_t(kFileHeader + region + image);

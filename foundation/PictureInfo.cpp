@@ -263,19 +263,21 @@ bool CPictureInfo::LoadFromZip(const std::string& name, zip_t* archive) {
   zip_stat_init(&st);
   if (zip_stat_index(archive, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return false;
   if (st.size < kMinBmpFile || st.size > uint64_t(INT32_MAX)) return false;
-  kv::GlobalMemory memory = kv::GlobalMemory::Allocate(size_t(st.size), true);
-  if (!memory) return false;
   zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(index), 0);
   if (!file) return false;
-  uint64_t done = 0;
-  while (done < st.size) {
-    const uint64_t piece = std::min<uint64_t>(st.size - done, 65535);
-    const zip_int64_t n = zip_fread(file, memory.Data() + done, piece);
+  // The buffer grows with the bytes that really arrive, not with the size the archive
+  // claims, so a damaged entry cannot make us reserve gigabytes up front.
+  std::string bytes;
+  char piece[65535];
+  while (bytes.size() < st.size) {
+    const zip_int64_t n = zip_fread(file, piece, std::min<uint64_t>(sizeof piece, st.size - bytes.size()));
     if (n <= 0) break;
-    done += uint64_t(n);
+    bytes.append(piece, size_t(n));
   }
   zip_fclose(file);
-  if (done != st.size) return false;
+  if (bytes.size() != st.size) return false;
+  kv::GlobalMemory memory = kv::GlobalMemory::CopyOf(bytes);
+  if (!memory) return false;
   return SetFromGlobalBmpFile(memory, int(st.size));
 }
 

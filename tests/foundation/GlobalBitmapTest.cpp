@@ -96,6 +96,10 @@ TEST(GlobalBitmap, DamagedFilesAreRefused) {
   bytes = good;
   bytes[14 + 14] = 7;  // bit count
   EXPECT_EQ(dib.LoadFile(bytes), 0u);
+  bytes = good;
+  const uint32_t colours = 0x80000001u;  // a colour count that does not fit the file
+  std::memcpy(bytes.data() + 14 + 32, &colours, 4);
+  EXPECT_EQ(dib.LoadFile(bytes), 0u);
   // A failed load leaves nothing behind from before either.
   ASSERT_GT(dib.LoadFile(good), 0u);
   EXPECT_EQ(dib.LoadFile("BM"), 0u);
