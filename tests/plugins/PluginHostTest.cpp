@@ -1,0 +1,205 @@
+// The plug-in host: finding and binding plug-ins, routing by extension, the dialog
+// filters, and plug-ins that cannot be used.
+#include <gtest/gtest.h>
+
+#include "foundation/ExtMgr.h"
+#include "foundation/Log.h"
+#include "platform/Paths.h"
+#include "tests/plugins/PluginTestSupport.h"
+
+namespace {
+
+using kv::test::TempDir;
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kReadable = {"bmp", "jpg", "jpeg", "pcx", "png", "gif", "ico", "cur"};
+const std::vector<std::string> kWritable = {"bmp", "jpg", "jpeg", "pcx", "png", "gif", "cur"};
+
+const fs::path kPixlane = fs::path(KV_PLUGIN_DIR) / "pixlane.phl";
+const fs::path kStubs = KV_PLUGIN_STUB_DIR;
+
+// A program folder whose "plugins" folder holds the given plug-in files.
+struct ProgramFolder {
+  TempDir dir;
+  explicit ProgramFolder(const std::vector<fs::path>& plugins) {
+    fs::create_directories(dir / "plugins");
+    for (const auto& p : plugins) fs::create_symlink(p, dir / "plugins" / p.filename());
+  }
+  fs::path Plugins() const { return dir / "plugins"; }
+};
+
+TEST(PluginHost, FindsPixlaneInTheBuildsPluginFolder) {
+  CExtMgr host;
+  EXPECT_EQ(g_pExtMgr, &host);
+  host.LoadPlugins(KV_BIN_DIR);
+  CPluginExt* pixlane = host.FindOpenPlugin("bmp");
+  ASSERT_NE(pixlane, nullptr);
+  EXPECT_EQ(pixlane->GetPath().filename(), "pixlane.phl");
+  EXPECT_EQ(pixlane->GetOpenExtensions(), kReadable);
+  EXPECT_EQ(pixlane->GetSaveExtensions(), kWritable);
+  EXPECT_EQ(pixlane->GetOpenDescriptions(),
+            (std::vector<std::string>{"bitmap Dateien", "JPEG Dateien", "JPEG Dateien", "pcx Dateien", "png Dateien",
+                                      "GIF Dateien", "icons Dateien", "cursors Dateien"}));
+  EXPECT_EQ(pixlane->GetSaveDescriptions().back(), "Cursor Dateien");
+  EXPECT_EQ(host.FindOpenPlugin("cmp"), nullptr) << "the imaging library's own format cannot be read here";
+}
+
+TEST(PluginHost, HostIsUnregisteredWhenDeleted) {
+  { CExtMgr host; }
+  EXPECT_EQ(g_pExtMgr, nullptr);
+}
+
+TEST(PluginHost, FiltersAreSpelledExactly) {
+  ProgramFolder folder({kPixlane});
+  CExtMgr host;
+  host.LoadPlugins(folder.dir.Path());
+  EXPECT_EQ(host.GetOpenFilter(true),
+            "Alle Grafiken |; *.bmp; *.jpg; *.jpeg; *.pcx; *.png; *.gif; *.ico; *.cur|"
+            "bitmap Dateien (*.bmp)|*.bmp|JPEG Dateien (*.jpg)|*.jpg|JPEG Dateien (*.jpeg)|*.jpeg|"
+            "pcx Dateien (*.pcx)|*.pcx|png Dateien (*.png)|*.png|GIF Dateien (*.gif)|*.gif|"
+            "icons Dateien (*.ico)|*.ico|cursors Dateien (*.cur)|*.cur||");
+  EXPECT_EQ(host.GetOpenFilter(false),
+            "bitmap Dateien (*.bmp)|*.bmp|JPEG Dateien (*.jpg)|*.jpg|JPEG Dateien (*.jpeg)|*.jpeg|"
+            "pcx Dateien (*.pcx)|*.pcx|png Dateien (*.png)|*.png|GIF Dateien (*.gif)|*.gif|"
+            "icons Dateien (*.ico)|*.ico|cursors Dateien (*.cur)|*.cur||");
+  EXPECT_EQ(host.GetSaveFilter(false),
+            "bitmap Dateien (*.bmp)|*.bmp|JPEG Dateien (*.jpg)|*.jpg|JPEG Dateien (*.jpeg)|*.jpeg|"
+            "pcx Dateien (*.pcx)|*.pcx|png Dateien (*.png)|*.png|GIF Dateien (*.gif)|*.gif|"
+            "Cursor Dateien (*.cur)|*.cur||");
+  EXPECT_EQ(host.GetSaveFilter(true).substr(0, 59), "Alle Grafiken |; *.bmp; *.jpg; *.jpeg; *.pcx; *.png; *.gif;");
+  EXPECT_EQ(host.GetFirstOpenExtension(), "bmp");
+  EXPECT_EQ(host.GetFirstSaveExtension(), "bmp");
+
+  std::vector<std::string> list;
+  host.GetOpenExtensions(list);
+  EXPECT_EQ(list, kReadable);
+  list.clear();
+  host.GetSaveDescriptions(list);
+  EXPECT_EQ(list.size(), kWritable.size());
+}
+
+TEST(PluginHost, WithoutPluginsEverythingAnswersItsDefault) {
+  TempDir empty;  // no "plugins" folder at all
+  CExtMgr host;
+  host.LoadPlugins(empty.Path());
+  EXPECT_TRUE(host.GetPlugins().empty());
+  EXPECT_EQ(host.GetOpenFilter(true), "Alle Grafiken |||");
+  EXPECT_EQ(host.GetOpenFilter(false), "|");
+  EXPECT_EQ(host.GetSaveFilter(true), "Alle Grafiken |||");
+  EXPECT_EQ(host.GetFirstOpenExtension(), "");
+  std::unique_ptr<CPictureInfo> mask;
+  EXPECT_EQ(host.LoadFile("a.bmp", mask), nullptr);
+  auto picture = kv::test::MakePicture24(2, 2, [](int, int) { return RGB(1, 2, 3); });
+  EXPECT_EQ(host.SaveFile(picture.get(), (empty / "a.bmp").string(), 0, 0), -1);
+  kv::GlobalMemory data;
+  unsigned long size = 0;
+  EXPECT_EQ(host.SaveFileInMemory(picture.get(), "bmp", 0, 2, data, size), 0);
+  EXPECT_EQ(host.CountColorsUsedInFile("a.bmp"), 0);
+  EXPECT_FALSE(host.ExtensionHasQuality("jpg"));
+}
+
+TEST(PluginHost, RoutesByExtensionWhateverTheLetterCase) {
+  CExtMgr& host = kv::test::BuildHost();
+  TempDir dir;
+  auto picture = kv::test::MakePicture24(6, 4, [](int x, int y) { return RGB(uint8_t(x * 40), uint8_t(y * 60), 7); });
+  const std::string upper = (dir / "PHOTO.JPG").string();
+  ASSERT_EQ(host.SaveFile(picture.get(), upper, 0, 2), 1);
+  EXPECT_EQ(host.FindOpenPlugin("JPG"), host.FindOpenPlugin("jpg"));
+  EXPECT_TRUE(host.CanOpenExtension("PNG"));
+  EXPECT_FALSE(host.CanOpenExtension("xyz"));
+  std::unique_ptr<CPictureInfo> mask;
+  auto loaded = host.LoadFile(upper, mask);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->GetWidth(), 6);
+  EXPECT_EQ(mask, nullptr);
+  EXPECT_TRUE(host.ExtensionHasQuality("JPEG"));
+  EXPECT_FALSE(host.ExtensionHasQuality("png"));
+  EXPECT_NE(host.CreateThumbnail(upper, CSize(3, 3), RGB(0, 0, 0), 1, 1), nullptr);
+}
+
+TEST(PluginHost, UnknownExtensionsAreServedByNobody) {
+  CExtMgr& host = kv::test::BuildHost();
+  TempDir dir;
+  auto picture = kv::test::MakePicture24(2, 2, [](int, int) { return RGB(9, 9, 9); });
+  EXPECT_EQ(host.SaveFile(picture.get(), (dir / "a.xyz").string(), 0, 0), -1);
+  EXPECT_EQ(host.SaveFile(picture.get(), (dir / "noextension").string(), 0, 0), -1);
+  EXPECT_EQ(host.SaveFile(nullptr, (dir / "a.bmp").string(), 0, 0), 0);
+  EXPECT_EQ(host.SaveFile(picture.get(), (dir / "a.ico").string(), 0, 0), -1) << "icons are only read";
+  EXPECT_FALSE(fs::exists(dir / "a.xyz"));
+  std::unique_ptr<CPictureInfo> mask;
+  EXPECT_EQ(host.LoadFile((dir / "a.xyz").string(), mask), nullptr);
+  EXPECT_EQ(mask, nullptr);
+  EXPECT_EQ(host.FindSavePlugin("wmf"), nullptr);
+  kv::GlobalMemory data;
+  unsigned long size = 0;
+  EXPECT_EQ(host.SaveFileInMemory(picture.get(), "wmf", 0, 2, data, size), 0);
+  EXPECT_EQ(host.SaveFileInMemory(nullptr, "bmp", 0, 2, data, size), 0);
+  std::vector<CColorDepth> depths;
+  host.GetColorDepthsForExtension(depths, "xyz");
+  EXPECT_TRUE(depths.empty());
+}
+
+TEST(PluginHost, FileExtensionIsTheTextAfterTheLastDot) {
+  EXPECT_EQ(CExtMgr::GetFileExtension("/a/b/photo"), "");
+  EXPECT_EQ(CExtMgr::GetFileExtension("/a/b/photo.tar.gz"), "gz");
+  EXPECT_EQ(CExtMgr::GetFileExtension("/a/b/photo."), "");
+  EXPECT_EQ(CExtMgr::GetFileExtension("Bild.JPG"), "JPG");
+}
+
+TEST(PluginHost, UnusablePluginsAreSkippedWithALogLine) {
+  TempDir programFolder;
+  ProgramFolder folder({kPixlane, kStubs / "refuses.phl", kStubs / "bare.phl", kStubs / "readonly.phl"});
+  kv::test::WriteFile(folder.Plugins() / "garbage.phl", "this is no shared library");
+  fs::create_directories(folder.Plugins() / "folder.phl");
+  kv::test::WriteFile(folder.Plugins() / "notes.txt", "ignored");
+
+  const fs::path oldProgramFolder = kv::ProgramFolder();
+  kv::SetProgramFolder(programFolder.Path());
+  kv::ResetLogForTesting();
+  kv::SetLogCommandLine({"kolvane", "-log"});
+  {
+    CExtMgr host;
+    host.LoadPlugins(folder.dir.Path());
+    // Every file is kept, in name order, usable or not.
+    std::vector<std::string> names;
+    for (const auto& p : host.GetPlugins()) names.push_back(p->GetPath().filename().string());
+    EXPECT_EQ(names, (std::vector<std::string>{"bare.phl", "garbage.phl", "pixlane.phl", "readonly.phl",
+                                               "refuses.phl"}));
+    EXPECT_FALSE(host.GetPlugins()[1]->IsLoaded());
+    EXPECT_TRUE(host.GetPlugins()[4]->IsLoaded()) << "a refusing library stays loaded until the end";
+    EXPECT_TRUE(host.GetPlugins()[4]->GetOpenExtensions().empty());
+
+    // The others go on working; the reading-only plug-in serves its own format, and the
+    // plug-in found first keeps "jpg".
+    EXPECT_EQ(host.FindOpenPlugin("jpg"), host.GetPlugins()[2].get());
+    EXPECT_EQ(host.FindOpenPlugin("XYZ"), host.GetPlugins()[3].get());
+    EXPECT_EQ(host.CountColorsUsedInFile("a.xyz"), 7);
+    EXPECT_EQ(host.FindOpenPlugin("zzz"), nullptr);
+    EXPECT_EQ(host.FindSavePlugin("xyz"), nullptr);
+    EXPECT_EQ(host.GetOpenFilter(false),
+              "bitmap Dateien (*.bmp)|*.bmp|JPEG Dateien (*.jpg)|*.jpg|JPEG Dateien (*.jpeg)|*.jpeg|"
+              "pcx Dateien (*.pcx)|*.pcx|png Dateien (*.png)|*.png|GIF Dateien (*.gif)|*.gif|"
+              "icons Dateien (*.ico)|*.ico|cursors Dateien (*.cur)|*.cur|"
+              "xyz Dateien (*.xyz)|*.xyz|Fremde JPEG Dateien (*.jpg)|*.jpg||");
+
+    // Missing exports answer the defaults.
+    CPluginExt* readonly = host.GetPlugins()[3].get();
+    auto picture = kv::test::MakePicture24(2, 2, [](int, int) { return RGB(9, 9, 9); });
+    EXPECT_EQ(readonly->SaveFile(picture.get(), "x.xyz", 0, 0), -1);
+    kv::GlobalMemory data;
+    unsigned long size = 0;
+    EXPECT_EQ(readonly->SaveFileInMemory(picture.get(), "xyz", 0, 2, data, size), -1);
+    EXPECT_EQ(readonly->CountColorsUsed(&data, 0, "xyz"), 0);
+    EXPECT_FALSE(readonly->ExtensionHasQuality("xyz"));
+    CPluginExt* garbage = host.GetPlugins()[1].get();
+    EXPECT_EQ(garbage->SaveFile(picture.get(), "x.bmp", 0, 0), 0);
+  }
+  const std::string log = kv::test::ReadFile(kv::LogFilePath());
+  kv::ResetLogForTesting();
+  kv::SetProgramFolder(oldProgramFolder);
+  for (const char* name : {"garbage.phl", "bare.phl", "refuses.phl", "readonly.phl"})
+    EXPECT_NE(log.find(name), std::string::npos) << name << " not in the log:\n" << log;
+  EXPECT_EQ(log.find("pixlane.phl"), std::string::npos) << log;
+}
+
+}  // namespace
