@@ -22,7 +22,7 @@ class CUseShGetFileInfo {
 // The folder picker, starting at `startFolder` (the current folder when null or empty).
 // Needs a buffer of at least 260 bytes; a chosen path that does not fit answers false
 // rather than a cut path.
-bool BrowseForFolder(void* ownerWindow, const char* startFolder, char* buffer, size_t bufferSize);
+bool BrowseForFolder(HWND owner, const char* startFolder, char* buffer, size_t bufferSize);
 
 enum DriveMediaType : int {
   kMediaUnknown = 0,

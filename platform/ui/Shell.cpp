@@ -14,6 +14,8 @@
 #include <QXmlStreamReader>
 #include <mutex>
 
+#include "platform/ui/WindowCore.h"
+
 namespace kv {
 
 namespace {
@@ -154,10 +156,11 @@ IconImage SystemImageList::Icon(int index) const {
   return name.empty() ? IconImage() : RenderIcon(name, sizePx_);
 }
 
-bool PickFolder(void* ownerWindow, const std::string& startFolder, std::string& chosen) {
-  (void)ownerWindow;  // the window layer hands its widget over once it offers one
+bool PickFolder(HWND owner, const std::string& startFolder, std::string& chosen) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
-  QWidget* parent = QApplication::activeModalWidget();
+  QWidget* parent = nullptr;
+  if (ui::WindowCore* core = ui::WindowCore::FromHandle(owner)) parent = core->widget;
+  if (!parent) parent = QApplication::activeModalWidget();
   if (!parent) parent = QApplication::activeWindow();
   QString folder = QFileDialog::getExistingDirectory(parent, QStringLiteral("Ordner suchen"), Q(startFolder),
                                                      QFileDialog::ShowDirsOnly);

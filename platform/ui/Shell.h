@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/WindowDefs.h"
+
 namespace kv {
 
 struct ScreenInfo {
@@ -51,9 +53,8 @@ class SystemImageList {
   int sizePx_;
 };
 
-// The toolkit's folder picker, starting at `startFolder`. `ownerWindow` is the window the
-// picker belongs to (may be null). False when the user cancels or there is no
-// application object.
-bool PickFolder(void* ownerWindow, const std::string& startFolder, std::string& chosen);
+// The toolkit's folder picker, starting at `startFolder`, modal to `owner` (may be
+// null). False when the user cancels or there is no application object.
+bool PickFolder(HWND owner, const std::string& startFolder, std::string& chosen);
 
 }  // namespace kv
