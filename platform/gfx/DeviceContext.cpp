@@ -23,11 +23,17 @@ int64_t FloorDiv(int64_t a, int64_t b) {
   return q;
 }
 
+// Coordinates are kept within 27 bits, as the old interface required of them; sums
+// and differences of coordinates then never overflow.
+constexpr int64_t kCoordLimit = int64_t(1) << 27;
+int ClampCoord(int64_t v) { return int(std::clamp(v, -kCoordLimit, kCoordLimit)); }
+
 // round((v - fromOrg) * toExt / fromExt) + toOrg with round(x) = floor(x + 1/2).
-int MapCoord(int v, int fromOrg, int fromExt, int toExt, int toOrg) {
-  const int64_t n = (int64_t(v) - fromOrg) * toExt;
+int MapCoord(int64_t v, int fromOrg, int fromExt, int toExt, int toOrg) {
+  v = std::clamp(v, -kCoordLimit * 16, kCoordLimit * 16);
+  const int64_t n = (v - fromOrg) * toExt;
   const int64_t d = fromExt;
-  return int(FloorDiv(2 * n + d, 2 * d) + toOrg);
+  return ClampCoord(FloorDiv(2 * n + d, 2 * d) + toOrg);
 }
 
 // MulDiv: a * b / c rounded half away from zero.
@@ -35,6 +41,7 @@ int MulDiv(int a, int b, int c) {
   if (c == 0) return -1;
   int64_t n = int64_t(a) * b;
   int64_t r = (std::llabs(n) * 2 + std::llabs(c)) / (2 * std::llabs(int64_t(c)));
+  r = std::min<int64_t>(r, INT32_MAX);
   return int(((n < 0) != (c < 0)) ? -r : r);
 }
 
@@ -253,11 +260,11 @@ struct CDC::Impl {
   int DpiY() const { return target ? target->DpiY() : kv::kScreenDpi; }
 
   // ---- mapping
-  QPoint ToDevice(int x, int y) const {
+  QPoint ToDevice(int64_t x, int64_t y) const {
     return QPoint(MapCoord(x, s.windowOrg.x, s.windowExt.cx, s.viewportExt.cx, s.viewportOrg.x),
                   MapCoord(y, s.windowOrg.y, s.windowExt.cy, s.viewportExt.cy, s.viewportOrg.y));
   }
-  QPoint ToLogical(int x, int y) const {
+  QPoint ToLogical(int64_t x, int64_t y) const {
     return QPoint(MapCoord(x, s.viewportOrg.x, s.viewportExt.cx, s.windowExt.cx, s.windowOrg.x),
                   MapCoord(y, s.viewportOrg.y, s.viewportExt.cy, s.windowExt.cy, s.windowOrg.y));
   }
@@ -290,7 +297,7 @@ struct CDC::Impl {
   bool PenVisible() const { return (s.penData.lopnStyle & PS_STYLE_MASK) != PS_NULL; }
   int PenWidthPx() const {
     int w = s.penData.lopnWidth.x <= 0 ? 1 : std::abs(LenToDeviceX(s.penData.lopnWidth.x));
-    return std::max(1, w);
+    return std::clamp(w, 1, 1 << 16);
   }
   bool CosmeticPen() const { return PenWidthPx() <= 1; }
   QPen WidePen() const {
@@ -412,11 +419,15 @@ struct CDC::Impl {
   const RealizedFont& Font() const {
     int h = s.fontData.lfHeight;
     int heightPx;
+    // Sizes beyond what any page shows are cut, so a damaged record cannot ask the
+    // font engine for glyphs of absurd size.
+    constexpr int kMaxPx = 8192;
     if (h == 0)
       heightPx = std::max(1, MulDiv(16, DpiY(), 96));  // the default cell height
     else
-      heightPx = (h < 0 ? -1 : 1) * std::max(1, std::abs(LenToDeviceY(h)));
-    const int widthPx = s.fontData.lfWidth == 0 ? 0 : std::max(1, std::abs(LenToDeviceX(s.fontData.lfWidth)));
+      heightPx = (h < 0 ? -1 : 1) * std::clamp(std::abs(LenToDeviceY(h)), 1, kMaxPx);
+    const int widthPx =
+        s.fontData.lfWidth == 0 ? 0 : std::clamp(std::abs(LenToDeviceX(s.fontData.lfWidth)), 1, kMaxPx);
     if (!font || heightPx != fontHeightPx || widthPx != fontWidthPx ||
         std::memcmp(&fontKey, &s.fontData, sizeof(LOGFONT)) != 0) {
       font = kv::gfx::RealizeFont(s.fontData, heightPx, widthPx);
@@ -609,7 +620,7 @@ struct CDC::Impl {
   // Destination of a transfer given in logical units; a negative extent after mapping
   // means mirroring. The covered device pixels are the normalised rectangle.
   void MapDest(int x, int y, int w, int h, QRect& dest, bool& negX, bool& negY) const {
-    QPoint a = ToDevice(x, y), b = ToDevice(x + w, y + h);
+    QPoint a = ToDevice(x, y), b = ToDevice(int64_t(x) + w, int64_t(y) + h);
     negX = b.x() < a.x();
     negY = b.y() < a.y();
     dest = DeviceRect(a.x(), a.y(), b.x(), b.y());
@@ -1083,11 +1094,12 @@ bool CDC::Ellipse(int left, int top, int right, int bottom) {
     p->setCompositionMode(mode);
     for (const QRect& part : region) p->fillRect(part, brush);
   };
-  if (!d_->PenVisible()) {
+  if (!d_->PenVisible() && r.width() <= 8192 && r.height() <= 8192) {
     if (d_->BrushVisible())
       fillRegion(QRegion(QRect(r.left(), r.top(), r.width() - 1, r.height() - 1), QRegion::Ellipse),
                  d_->MakeBrush());
-  } else if (d_->CosmeticPen() && DashPattern(d_->s.penData.lopnStyle) == nullptr) {
+  } else if (d_->CosmeticPen() && DashPattern(d_->s.penData.lopnStyle) == nullptr && r.width() <= 8192 &&
+             r.height() <= 8192) {
     const QRegion outer(r, QRegion::Ellipse);
     const QRegion inner = r.width() > 2 && r.height() > 2 ? QRegion(r.adjusted(1, 1, -1, -1), QRegion::Ellipse)
                                                           : QRegion();
@@ -1599,6 +1611,11 @@ bool CRgn::CreateFromPath(CDC* dc) {
     QPolygon ip;
     for (const QPointF& pt : poly) ip << QPoint(int(std::floor(pt.x() + 0.5)), int(std::floor(pt.y() + 0.5)));
     if (ip.size() < 3) continue;
+    const QRect bounds = ip.boundingRect();
+    if (bounds.width() > (1 << 16) || bounds.height() > (1 << 16)) {
+      dc->AbortPath();
+      return false;  // far too large for a list of rectangles
+    }
     QRegion part(ip, path.fillRule());
     region = path.fillRule() == Qt::WindingFill ? region.united(part) : region.xored(part);
   }
@@ -1625,7 +1642,8 @@ bool CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, in
   Impl::Transfer t;
   bool dnx, dny;
   d_->MapDest(x, y, width, height, t.dest, dnx, dny);
-  QPoint a = src->d_->ToDevice(xSrc, ySrc), b = src->d_->ToDevice(xSrc + srcWidth, ySrc + srcHeight);
+  QPoint a = src->d_->ToDevice(xSrc, ySrc),
+         b = src->d_->ToDevice(int64_t(xSrc) + srcWidth, int64_t(ySrc) + srcHeight);
   const bool snx = b.x() < a.x(), sny = b.y() < a.y();
   t.src = DeviceRect(a.x(), a.y(), b.x(), b.y());
   t.mirrorX = dnx != snx;
@@ -1659,9 +1677,9 @@ int CDC::StretchDIBits(int x, int y, int width, int height, int xSrc, int ySrc, 
   // top-down rows starts at height - ySrc - srcHeight.
   const int h = source.Height();
   const bool bottomUp = info->bmiHeader.biHeight > 0;
-  const int sx0 = xSrc, sx1 = xSrc + srcWidth;
-  const int sy0 = bottomUp ? h - ySrc : ySrc;
-  const int sy1 = bottomUp ? h - (ySrc + srcHeight) : ySrc + srcHeight;
+  const int sx0 = ClampCoord(xSrc), sx1 = ClampCoord(int64_t(xSrc) + srcWidth);
+  const int sy0 = ClampCoord(bottomUp ? int64_t(h) - ySrc : int64_t(ySrc));
+  const int sy1 = ClampCoord(bottomUp ? int64_t(h) - (int64_t(ySrc) + srcHeight) : int64_t(ySrc) + srcHeight);
   // For a bottom-up bitmap a positive source height runs upwards in stored rows,
   // which is downwards on the screen: no mirroring.
   const bool snx = sx1 < sx0;
@@ -1682,9 +1700,11 @@ int CDC::SetDIBitsToDevice(int x, int y, int width, int height, int xSrc, int yS
   const bool bottomUp = info->bmiHeader.biHeight > 0;
   Impl::Transfer t;
   const QPoint origin = d_->ToDevice(x, y);
+  width = ClampCoord(width);
+  height = ClampCoord(height);
   t.dest = QRect(origin.x(), origin.y(), width, height);
-  const int top = bottomUp ? h - ySrc - height : ySrc;
-  t.src = QRect(xSrc, top, width, height);
+  const int top = ClampCoord(bottomUp ? int64_t(h) - ySrc - height : int64_t(ySrc));
+  t.src = QRect(ClampCoord(xSrc), top, width, height);
   if (!d_->Blit(source, t, SRCCOPY)) return 0;
   return std::min(numScans, std::max(0, h - startScan));
 }

@@ -2,6 +2,7 @@
 
 #include <QPolygon>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gfx/QtBridge.h"
@@ -13,7 +14,14 @@ int TypeOf(const QRegion& r) {
   return r.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
+// Coordinates are kept within 27 bits, as the old interface required of them.
+int Clamp(int v) { return std::clamp(v, -(1 << 27), 1 << 27); }
+
 QRect ToQRect(int left, int top, int right, int bottom) {
+  left = Clamp(left);
+  top = Clamp(top);
+  right = Clamp(right);
+  bottom = Clamp(bottom);
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
   return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
@@ -49,8 +57,13 @@ bool CRgn::CreateRectRgnIndirect(const RECT* rect) {
   return CreateRectRgn(rect->left, rect->top, rect->right, rect->bottom);
 }
 
+// Regions are lists of rectangles, a few per pixel row; shapes taller or wider than
+// this would need gigabytes and are refused, as the old interface refused them.
+constexpr int kMaxShapeSide = 1 << 16;
+
 bool CRgn::CreateEllipticRgn(int left, int top, int right, int bottom) {
   QRect r = ToQRect(left, top, right, bottom);
+  if (r.width() > kMaxShapeSide || r.height() > kMaxShapeSide) return false;
   Ensure().region = r.isEmpty() ? QRegion() : QRegion(r, QRegion::Ellipse);
   return true;
 }
@@ -64,7 +77,9 @@ bool CRgn::CreatePolygonRgn(const POINT* points, int count, int fillMode) {
   if (!points || count < 0) return false;
   QPolygon poly;
   poly.reserve(count);
-  for (int i = 0; i < count; ++i) poly << QPoint(points[i].x, points[i].y);
+  for (int i = 0; i < count; ++i) poly << QPoint(Clamp(points[i].x), Clamp(points[i].y));
+  const QRect bounds = poly.boundingRect();
+  if (bounds.width() > kMaxShapeSide || bounds.height() > kMaxShapeSide) return false;
   Ensure().region = count < 3 ? QRegion()
                               : QRegion(poly, fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
   return true;
@@ -128,7 +143,7 @@ void CRgn::SetRectRgn(const RECT* rect) {
 
 int CRgn::OffsetRgn(int dx, int dy) {
   if (!impl_) return ERROR_REGION;
-  impl_->region.translate(dx, dy);
+  impl_->region.translate(Clamp(dx), Clamp(dy));
   return TypeOf(impl_->region);
 }
 

@@ -309,6 +309,58 @@ TEST(DeviceContextShapes, ClipRegionLimitsDrawing) {
   EXPECT_EQ(canvas.At(0, 0), RGB(1, 1, 1));
 }
 
+TEST(DeviceContextShapes, FillRgnPaintsExactlyTheRegion) {
+  Canvas canvas(20, 20);
+  CRgn a, b, both;
+  a.CreateRectRgn(0, 0, 10, 10);
+  b.CreateEllipticRgn(5, 5, 20, 20);
+  both.CombineRgn(&a, &b, RGN_XOR);
+  CBrush brush(RGB(0, 0, 0));
+  ASSERT_TRUE(canvas.dc.FillRgn(&both, &brush));
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x)
+      ASSERT_EQ(canvas.At(x, y) == RGB(0, 0, 0), both.PtInRegion(x, y)) << x << "," << y;
+}
+
+TEST(DeviceContextState, HostileNumbersAreSurvived) {
+  // Values from damaged documents: nothing may crash or run away.
+  Canvas canvas(16, 16);
+  const int big = 2147483647, small = -2147483647 - 1;
+  canvas.dc.Rectangle(small, small, big, big);
+  canvas.dc.Ellipse(big, small, small, big);
+  POINT pts[] = {{small, small}, {big, 0}, {0, big}};
+  canvas.dc.Polygon(pts, 3);
+  canvas.dc.MoveTo(small, 0);
+  canvas.dc.LineTo(big, 1);
+  canvas.dc.SetMapMode(MM_ANISOTROPIC);
+  canvas.dc.SetWindowExt(1, 1);
+  canvas.dc.SetViewportExt(big, big);
+  canvas.dc.Rectangle(0, 0, 3, 3);
+  POINT p{big, small};
+  canvas.dc.LPtoDP(&p);
+  canvas.dc.DPtoLP(&p);
+  canvas.dc.SetMapMode(MM_TEXT);
+  CFont font;
+  LOGFONT lf = MakeLogFont("Arial", small);
+  lf.lfWidth = big;
+  font.CreateFontIndirect(&lf);
+  canvas.dc.SelectObject(&font);
+  canvas.dc.TextOut(0, 0, "x");
+  CPen pen(PS_SOLID, big, RGB(1, 2, 3));
+  canvas.dc.SelectObject(&pen);
+  canvas.dc.MoveTo(0, 0);
+  canvas.dc.LineTo(3, 3);
+  CRgn rgn;
+  rgn.CreateRectRgn(small, small, big, big);
+  rgn.OffsetRgn(big, big);
+  CRgn huge;
+  EXPECT_FALSE(huge.CreateEllipticRgn(small, small, big, big));
+  EXPECT_FALSE(huge.CreatePolygonRgn(pts, 3, WINDING));
+  Canvas source(2, 2);
+  canvas.dc.StretchBlt(small, small, big, big, &source.dc, small, 0, big, 2, SRCCOPY);
+  SUCCEED();
+}
+
 TEST(DeviceContextState, SaveAndRestore) {
   Canvas canvas(10, 10);
   CPen red(PS_SOLID, 0, RGB(255, 0, 0));
