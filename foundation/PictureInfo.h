@@ -19,7 +19,11 @@
 #include "platform/GlobalMemory.h"
 
 class CArchive;
+class CBitmap;
+class CDC;
+class CRgn;
 class CTransPicture;
+class RegionTable;
 typedef struct zip zip_t;
 
 class CPictureInfo {
@@ -131,6 +135,61 @@ class CPictureInfo {
   std::unique_ptr<CPictureInfo> ScaleAndFillEllipse(const CSize& size, int bitsPerPixel,
                                                     unsigned sizeFlags, COLORREF color) const;
   std::unique_ptr<CPictureInfo> ExtendBorders(int left, int top, int right, int bottom) const;
+
+  // --- Drawing and scaling (PictureDraw.cpp) ---------------------------------------------
+  // Destination rectangles are in the context's logical units; `rop` is a raster operation
+  // of the blits (SRCCOPY, SRCAND, ...). High quality resamples through the outside library
+  // and falls back to plain stretching without it.
+  void Draw(CDC* dc, const CRect& rect, uint32_t rop, bool highQuality) const;
+  void DrawToHdc(CDC* dc, const CRect& rect, uint32_t rop, bool highQuality) const;
+  void DrawBanded(CDC* dc, const CRect& rect, uint32_t rop) const;
+  // `source` is top-down in picture pixels.
+  void DrawPart(CDC* dc, const CRect& dest, const CRect& source, uint32_t rop) const;
+  // Draws the part of the picture (placed in `dest`) that falls into `visible`.
+  void DrawVisiblePart(CDC* dc, const CRect& dest, const CRect& visible, uint32_t rop, bool exact) const;
+  void DrawVisiblePartByRows(CDC* dc, const CRect& dest, const CRect& visible, uint32_t rop) const;
+  void DrawCropped(CDC* dc, const CRect& dest, const CRect& source) const;
+  // Stretched into the bounding box of `rect` turned by `angle` about its centre.
+  void DrawInRotatedBounds(CDC* dc, const CRect& rect, uint32_t rop, int angle) const;
+  std::unique_ptr<CPictureInfo> Resize(const CSize& size, bool highQuality) const;
+  // The part `part` of the picture as it would look scaled to `full`.
+  std::unique_ptr<CPictureInfo> ResizePart(const CSize& full, const CRect& part, bool highQuality) const;
+  // ResizePart over a background colour, cut to an optional mask (white where opaque).
+  std::unique_ptr<CPictureInfo> ResizePartMasked(const CSize& full, const CRect& part, COLORREF background,
+                                                 const CPictureInfo* mask) const;
+  std::unique_ptr<CPictureInfo> ConvertTo24Bit() const;
+  // This picture becomes a 24-bit picture of `size` in the background colour with `source`
+  // scaled into it, proportions kept and centred.
+  bool CreateThumbnail(const CSize& size, COLORREF background, const CPictureInfo* source);
+  bool CreateEllipse(int width, int height, COLORREF background, COLORREF ellipse);
+  std::unique_ptr<CBitmap> CreateBitmap() const;
+  static std::unique_ptr<CBitmap> LoadBitmapFromZip(const std::string& name, zip_t* archive);
+  // A 24-bit picture of the size of `source` holding `source` stretched to the size of `size`.
+  std::unique_ptr<CPictureInfo> CopyRectStretched(const CRect& size, const CRect& source) const;
+  // 24-bit pictures of the rectangle's size in `color` with the picture stretched into the
+  // ellipse of the rectangle (turned by `angle`, tenths of a degree, in the last one).
+  std::unique_ptr<CPictureInfo> CreateEllipseCutout(const CRect& rect, COLORREF color) const;
+  std::unique_ptr<CPictureInfo> CreateEllipseCutoutCropped(const CRect& rect, COLORREF color, bool highQuality,
+                                                           const CRect& crop) const;
+  std::unique_ptr<CPictureInfo> CreateRotatedEllipseCutout(const CRect& rect, COLORREF color, int angle) const;
+  // 24-bit pictures of `size` in `color` showing the picture magnified by `percent` about
+  // `centre` (picture pixels, top-down); the last two clipped to the inscribed ellipse, the
+  // last one cut to an optional mask.
+  std::unique_ptr<CPictureInfo> CreateMagnified(const CSize& size, COLORREF color, const CPoint& centre,
+                                                int percent) const;
+  std::unique_ptr<CPictureInfo> CreateMagnifiedEllipse(const CSize& size, COLORREF color, const CPoint& centre,
+                                                       int percent) const;
+  std::unique_ptr<CPictureInfo> CreateMagnifiedEllipseMasked(const CSize& size, COLORREF color,
+                                                             const CPoint& centre, int percent,
+                                                             const CPictureInfo* mask) const;
+
+  // --- Regions (PictureRegion.cpp) -------------------------------------------------------
+  // The pixels whose colour lies outside [key, key + tolerance] per channel (both 0x00RRGGBB
+  // with blue in the low byte), as a region in picture pixels; null for an empty picture.
+  std::unique_ptr<CRgn> CreateRegionFromColor(uint32_t keyColor, uint32_t tolerance) const;
+  // Splits an 8-bit picture into its 4-connected areas of equal value (see RegionTable).
+  // False, with the table emptied, for other depths or when the table's label limit is hit.
+  bool LabelRegions(RegionTable& table, int fixedLabel, int* firstLabel) const;
 
  private:
   std::unique_ptr<uint8_t[]> m_pBlock;
