@@ -1,0 +1,244 @@
+// Windows bitmap files: every header version (core, info, the OS/2 and the later
+// Windows ones), 1 to 32 bits, run-length compressed 4- and 8-bit files and channel
+// masks. Pictures are written with the 40-byte info header.
+#include <bit>
+#include <cstring>
+#include <vector>
+
+#include "foundation/Dib.h"
+#include "foundation/PictureFileInfo.h"
+#include "plugins/PluginInterface.h"
+#include "plugins/pixlane/ByteIO.h"
+#include "plugins/pixlane/Codecs.h"
+
+namespace kv::pixlane {
+
+namespace {
+
+constexpr size_t kFileHeader = 14;
+enum : uint32_t { kAlphaBitfields = 6 };
+
+struct Masks {
+  uint32_t red = 0, green = 0, blue = 0, alpha = 0;
+};
+
+bool ValidMask(uint32_t m) {
+  if (!m) return false;
+  const uint32_t shifted = m >> std::countr_zero(m);
+  return (shifted & (shifted + 1)) == 0;  // one run of set bits
+}
+
+uint8_t Extract(uint32_t value, uint32_t mask) {
+  if (!mask) return 0;
+  const int shift = std::countr_zero(mask);
+  const uint32_t max = mask >> shift;
+  return uint8_t(uint64_t((value & mask) >> shift) * 255 / max);
+}
+
+// Run-length data: pairs of count and value, escapes for end of line, end of picture,
+// moves and literal runs. Rows start at the bottom; skipped pixels stay index 0.
+bool DecodeRle(const uint8_t* p, size_t size, int bits, Raster& out) {
+  const int w = out.Width(), h = out.Height();
+  int x = 0, y = 0;  // y counts from the bottom
+  size_t i = 0;
+  auto put = [&](uint8_t index) {
+    if (x < w && y < h) {
+      uint8_t* row = out.Row(h - 1 - y);
+      if (bits == 8) {
+        row[x] = index;
+      } else if (x & 1) {
+        row[x >> 1] = uint8_t((row[x >> 1] & 0xF0) | (index & 0x0F));
+      } else {
+        row[x >> 1] = uint8_t((row[x >> 1] & 0x0F) | (index << 4));
+      }
+    }
+    ++x;
+  };
+  while (i + 1 < size) {
+    const uint8_t count = p[i], value = p[i + 1];
+    i += 2;
+    if (count) {
+      for (int k = 0; k < count; ++k) put(bits == 8 ? value : ((k & 1) ? value & 0x0F : value >> 4));
+      continue;
+    }
+    if (value == 0) {  // end of line
+      x = 0;
+      ++y;
+    } else if (value == 1) {  // end of picture
+      return true;
+    } else if (value == 2) {  // move right and up
+      if (i + 1 >= size) return false;
+      x += p[i];
+      y += p[i + 1];
+      i += 2;
+    } else {  // literal run, padded to a 16-bit boundary
+      const size_t bytes = bits == 8 ? value : (value + 1) / 2;
+      if (i + bytes > size) return false;
+      for (int k = 0; k < value; ++k) put(bits == 8 ? p[i + size_t(k)] : ((k & 1) ? p[i + size_t(k / 2)] & 0x0F : p[i + size_t(k / 2)] >> 4));
+      i += (bytes + 1) & ~size_t(1);
+    }
+    if (y >= h) return true;
+  }
+  // Some writers leave out the final escape; the picture is complete once every row came.
+  return y >= h - 1;
+}
+
+}  // namespace
+
+bool DecodeBmp(Bytes data, Raster& out) {
+  const uint8_t* d = data.data();
+  const size_t size = data.size();
+  if (size < kFileHeader + 12 || d[0] != 'B' || d[1] != 'M') return false;
+  const uint32_t offBits = Le32(d + 10);
+  const uint32_t hsize = Le32(d + kFileHeader);
+  const uint8_t* h = d + kFileHeader;
+  if (hsize != 12 && hsize != 16 && hsize != 40 && hsize != 52 && hsize != 56 && hsize != 64 && hsize != 108 &&
+      hsize != 124)
+    return false;
+  if (kFileHeader + hsize > size) return false;
+
+  int64_t width, height;
+  unsigned planes, bits;
+  uint32_t compression = BI_RGB, clrUsed = 0;
+  int32_t resX = 0, resY = 0;
+  Masks masks;
+  size_t entrySize = 4;
+  if (hsize == 12) {
+    width = Le16(h + 4);
+    height = Le16(h + 6);
+    planes = Le16(h + 8);
+    bits = Le16(h + 10);
+    entrySize = 3;
+  } else {
+    width = int32_t(Le32(h + 4));
+    height = int32_t(Le32(h + 8));
+    planes = Le16(h + 12);
+    bits = Le16(h + 14);
+    if (hsize >= 20) compression = Le32(h + 16);
+    if (hsize >= 32) resX = int32_t(Le32(h + 24)), resY = int32_t(Le32(h + 28));
+    if (hsize >= 36) clrUsed = Le32(h + 32);
+    // OS/2 headers number their compressions differently; only the common ones are shared.
+    if ((hsize == 16 || hsize == 64) && compression > BI_RLE4) return false;
+  }
+  if (planes != 1 || width <= 0 || height == 0) return false;
+  const bool topDown = height < 0;
+  if (topDown) height = -height;
+  if (width > kv::kMaxPictureSide || height > kv::kMaxPictureSide) return false;
+
+  size_t tableAt = kFileHeader + hsize;
+  const bool bitfields = compression == BI_BITFIELDS || compression == kAlphaBitfields;
+  switch (compression) {
+    case BI_RGB: break;
+    case BI_RLE8: if (bits != 8 || topDown) return false; break;
+    case BI_RLE4: if (bits != 4 || topDown) return false; break;
+    case BI_BITFIELDS:
+    case kAlphaBitfields: if (bits != 16 && bits != 32) return false; break;
+    default: return false;  // embedded JPEG or PNG, Huffman
+  }
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
+  if (bitfields) {
+    const size_t count = compression == kAlphaBitfields ? 4 : 3;
+    if (hsize >= 52) {
+      masks = Masks{Le32(h + 40), Le32(h + 44), Le32(h + 48), hsize >= 56 ? Le32(h + 52) : 0};
+    } else {
+      if (tableAt + 4 * count > size) return false;
+      masks = Masks{Le32(d + tableAt), Le32(d + tableAt + 4), Le32(d + tableAt + 8),
+                    count == 4 ? Le32(d + tableAt + 12) : 0};
+      tableAt += 4 * count;
+    }
+    if (!ValidMask(masks.red) || !ValidMask(masks.green) || !ValidMask(masks.blue)) return false;
+    if (masks.alpha && !ValidMask(masks.alpha)) masks.alpha = 0;
+  }
+
+  int colors = 0;
+  if (bits <= 8) {
+    colors = (clrUsed && clrUsed < (1u << bits)) ? int(clrUsed) : (1 << bits);
+    if (tableAt + size_t(colors) * entrySize > size) return false;
+  }
+  size_t pixelsAt = tableAt + size_t(colors) * entrySize;
+  if (offBits >= pixelsAt && offBits < size) pixelsAt = offBits;
+
+  if (uint64_t(width) * uint64_t(height) > DecodePixelLimit()) return false;
+  const int w = int(width), hgt = int(height);
+
+  // 16 and 32 bits keep their layout when the masks are the plain ones; other masks stay
+  // as channel masks, and an alpha channel becomes plain 32 bits with opacity.
+  const bool plain16 = bits == 16 && (!bitfields || (masks.red == 0x7C00 && masks.green == 0x03E0 && masks.blue == 0x1F));
+  const bool plain32 = bits == 32 && (!bitfields || (masks.red == 0xFF0000 && masks.green == 0xFF00 && masks.blue == 0xFF));
+  const bool alpha = bits == 32 && bitfields && masks.alpha != 0;
+  const bool keepMasks = bitfields && !alpha && !(bits == 16 ? plain16 : plain32);
+  if (!out.Allocate(w, hgt, bits, colors, keepMasks)) return false;
+  if (keepMasks) {
+    uint32_t* m = out.Masks();
+    m[0] = masks.red, m[1] = masks.green, m[2] = masks.blue;
+  }
+  for (int i = 0; i < colors; ++i) {
+    const uint8_t* e = d + tableAt + size_t(i) * entrySize;
+    out.Colors()[i] = RGBQUAD{e[0], e[1], e[2], 0};
+  }
+  if (hsize >= 32) out.SetResolution(resX, resY);
+  out.format = kv::kFileFormatBmp;
+
+  if (compression == BI_RLE8 || compression == BI_RLE4) {
+    if (!DecodeRle(d + pixelsAt, size - pixelsAt, int(bits), out)) {
+      out = Raster();
+      return false;
+    }
+    return true;
+  }
+
+  const size_t stride = DibLineBytes(w, int(bits));
+  if (pixelsAt + stride * size_t(hgt) > size) {
+    out = Raster();
+    return false;
+  }
+  bool anyAlpha = false;
+  for (int y = 0; y < hgt; ++y) {
+    const uint8_t* src = d + pixelsAt + stride * size_t(topDown ? y : hgt - 1 - y);
+    uint8_t* dst = out.Row(y);
+    if (!alpha) {
+      std::memcpy(dst, src, stride);
+      continue;
+    }
+    for (int x = 0; x < w; ++x) {
+      const uint32_t v = Le32(src + 4 * size_t(x));
+      uint8_t* px = dst + 4 * size_t(x);
+      px[0] = Extract(v, masks.blue);
+      px[1] = Extract(v, masks.green);
+      px[2] = Extract(v, masks.red);
+      px[3] = Extract(v, masks.alpha);
+      anyAlpha |= px[3] != 0;
+    }
+  }
+  // Writers that fill the alpha bytes with zeros mean an opaque picture.
+  if (alpha && !anyAlpha)
+    for (int y = 0; y < hgt; ++y)
+      for (int x = 0; x < w; ++x) out.Row(y)[4 * x + 3] = 255;
+  out.hasAlpha = alpha && anyAlpha;
+  return true;
+}
+
+int EncodeBmp(const PictureView& p, std::string& out) {
+  const size_t colorBytes =
+      p.bitCount <= 8 ? size_t(p.numColors) * 4 : (p.header->biCompression == BI_BITFIELDS ? 12 : 0);
+  const size_t image = p.stride * size_t(p.height);
+  const uint64_t total = kFileHeader + sizeof(BITMAPINFOHEADER) + colorBytes + image;
+  if (total > UINT32_MAX) return kv::plugin::kSaveTooLarge;
+  out.reserve(out.size() + size_t(total));
+  out += "BM";
+  PutLe32(out, uint32_t(total));
+  PutLe32(out, 0);
+  PutLe32(out, uint32_t(kFileHeader + sizeof(BITMAPINFOHEADER) + colorBytes));
+  BITMAPINFOHEADER h = *p.header;
+  h.biSize = sizeof(BITMAPINFOHEADER);
+  h.biHeight = p.height;  // written bottom-up
+  h.biSizeImage = uint32_t(image);
+  h.biClrUsed = p.bitCount <= 8 && p.numColors != (1u << p.bitCount) ? p.numColors : 0;
+  h.biClrImportant = 0;
+  PutBytes(out, &h, sizeof h);
+  PutBytes(out, reinterpret_cast<const uint8_t*>(p.header) + sizeof(BITMAPINFOHEADER), colorBytes);
+  for (int y = p.height - 1; y >= 0; --y) PutBytes(out, p.Row(y), p.stride);
+  return kv::plugin::kSaveOk;
+}
+
+}  // namespace kv::pixlane

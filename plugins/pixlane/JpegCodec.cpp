@@ -1,0 +1,239 @@
+// JPEG over libjpeg-turbo. The library reports fatal errors through error_exit, which
+// must not return; ours jumps back to the call that started the work, so a damaged file
+// ends in a failure result instead of ending the process.
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+// clang-format off
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
+
+#include "foundation/PictureFileInfo.h"
+#include "plugins/PluginInterface.h"
+#include "plugins/pixlane/Codecs.h"
+#include "plugins/pixlane/Pixlane.h"
+
+namespace kv::pixlane {
+
+namespace {
+
+// More scans than any encoder writes; a crafted progressive file could otherwise keep the
+// decoder busy for minutes.
+constexpr int kMaxScans = 500;
+
+struct ErrorManager {
+  jpeg_error_mgr pub;
+  std::jmp_buf jump;
+  bool truncated = false;
+};
+
+[[noreturn]] void ErrorExit(j_common_ptr cinfo) {
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  std::longjmp(err->jump, 1);
+}
+
+void EmitMessage(j_common_ptr cinfo, int level) {
+  // Warnings about damaged data are tolerated as every viewer does, except running out
+  // of data: the rest of the picture would be made up.
+  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF)
+    reinterpret_cast<ErrorManager*>(cinfo->err)->truncated = true;
+}
+
+void OutputMessage(j_common_ptr) {}
+
+void InstallErrorManager(ErrorManager& err, j_common_ptr cinfo) {
+  cinfo->err = jpeg_std_error(&err.pub);
+  err.pub.error_exit = ErrorExit;
+  err.pub.emit_message = EmitMessage;
+  err.pub.output_message = OutputMessage;
+}
+
+void CountScans(j_common_ptr cinfo) {
+  if (!cinfo->is_decompressor) return;
+  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) ErrorExit(cinfo);
+}
+
+// The smallest eighth-scale that keeps the picture at least as large as the size it
+// takes in the box (pictures are never enlarged into the box).
+unsigned ScaleNumerator(unsigned width, unsigned height, const DecodeHints& hints) {
+  if (hints.boxWidth <= 0 || hints.boxHeight <= 0 || width == 0 || height == 0) return 8;
+  const double fit = std::min({1.0, double(hints.boxWidth) / width, double(hints.boxHeight) / height});
+  const double wantW = width * fit, wantH = height * fit;
+  for (unsigned n = 1; n < 8; ++n) {
+    const unsigned w = (width * n + 7) / 8, h = (height * n + 7) / 8;
+    if (w >= wantW && h >= wantH) return n;
+  }
+  return 8;
+}
+
+int32_t PerMetre(UINT8 unit, UINT16 density) {
+  if (unit == 1) return PerMetreFromDpi(density);
+  if (unit == 2) return int32_t(density) * 100;
+  return 0;
+}
+
+// Everything the decoder changes lives here, outside the frame that set the jump, so
+// nothing is left in an undefined state when an error jumps back.
+struct DecodeState {
+  Raster* out = nullptr;
+  std::vector<uint8_t> cmyk;
+};
+
+bool DecodeAfterJump(j_decompress_ptr cinfo, Bytes data, const DecodeHints& hints, DecodeState& st,
+                     ErrorManager& err) {
+  jpeg_mem_src(cinfo, data.data(), static_cast<unsigned long>(data.size()));
+  if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK) return false;
+  if (uint64_t(cinfo->image_width) * cinfo->image_height > DecodePixelLimit()) return false;
+
+  const bool grey = cinfo->jpeg_color_space == JCS_GRAYSCALE;
+  const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
+  cinfo->out_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_EXT_BGR;
+  cinfo->scale_num = ScaleNumerator(cinfo->image_width, cinfo->image_height, hints);
+  cinfo->scale_denom = 8;
+  if (hints.boxWidth > 0) {
+    // A thumbnail is averaged down afterwards; the faster transform is not visible there.
+    cinfo->dct_method = JDCT_IFAST;
+    cinfo->do_fancy_upsampling = FALSE;
+    cinfo->do_block_smoothing = FALSE;
+  }
+  jpeg_start_decompress(cinfo);
+
+  Raster& out = *st.out;
+  if (!out.Allocate(int(cinfo->output_width), int(cinfo->output_height), grey ? 8 : 24, grey ? 256 : 0))
+    return false;
+  if (grey) {
+    RGBQUAD* table = out.Colors();
+    for (int i = 0; i < 256; ++i) table[i] = RGBQUAD{uint8_t(i), uint8_t(i), uint8_t(i), 0};
+  }
+  const int width = int(cinfo->output_width);
+  if (cmyk) st.cmyk.resize(size_t(width) * 4);
+  // Adobe's writers store CMYK inverted (0 is full ink), and they mark their files.
+  const bool inverted = cinfo->saw_Adobe_marker;
+  while (cinfo->output_scanline < cinfo->output_height) {
+    const int y = int(cinfo->output_scanline);
+    if (!cmyk) {
+      JSAMPROW rows[4];
+      const int count = std::min<int>(4, int(cinfo->output_height) - y);
+      for (int i = 0; i < count; ++i) rows[i] = out.Row(y + i);
+      if (jpeg_read_scanlines(cinfo, rows, JDIMENSION(count)) == 0) return false;
+      continue;
+    }
+    JSAMPROW row = st.cmyk.data();
+    if (jpeg_read_scanlines(cinfo, &row, 1) != 1) return false;
+    uint8_t* dst = out.Row(y);
+    for (int x = 0; x < width; ++x) {
+      int c = row[4 * x], m = row[4 * x + 1], yl = row[4 * x + 2], k = row[4 * x + 3];
+      if (!inverted) {
+        c = 255 - c, m = 255 - m, yl = 255 - yl, k = 255 - k;
+      }
+      dst[3 * x + 0] = uint8_t((yl * k + 127) / 255);
+      dst[3 * x + 1] = uint8_t((m * k + 127) / 255);
+      dst[3 * x + 2] = uint8_t((c * k + 127) / 255);
+    }
+  }
+  if (err.truncated) return false;
+  jpeg_finish_decompress(cinfo);
+  if (err.truncated) return false;
+  if (cinfo->saw_JFIF_marker)
+    out.SetResolution(PerMetre(cinfo->density_unit, cinfo->X_density), PerMetre(cinfo->density_unit, cinfo->Y_density));
+  out.format = kv::kFileFormatJpeg;
+  return true;
+}
+
+struct EncodeState {
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+};
+
+void EncodeAfterJump(j_compress_ptr cinfo, const PictureView& p, int quality, EncodeState& st) {
+  jpeg_mem_dest(cinfo, &st.buffer, &st.size);
+  cinfo->image_width = JDIMENSION(p.width);
+  cinfo->image_height = JDIMENSION(p.height);
+  cinfo->input_components = 3;
+  cinfo->in_color_space = JCS_EXT_BGR;
+  jpeg_set_defaults(cinfo);
+  jpeg_set_quality(cinfo, quality, TRUE);
+  const int dpiX = DpiFromPerMetre(p.header->biXPelsPerMeter), dpiY = DpiFromPerMetre(p.header->biYPelsPerMeter);
+  if (dpiX > 0 && dpiY > 0 && dpiX <= 65535 && dpiY <= 65535) {
+    cinfo->density_unit = 1;
+    cinfo->X_density = UINT16(dpiX);
+    cinfo->Y_density = UINT16(dpiY);
+  }
+  jpeg_start_compress(cinfo, TRUE);
+  while (cinfo->next_scanline < cinfo->image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(p.Row(int(cinfo->next_scanline)));
+    jpeg_write_scanlines(cinfo, &row, 1);
+  }
+  jpeg_finish_compress(cinfo);
+}
+
+}  // namespace
+
+bool DecodeJpeg(Bytes data, const DecodeHints& hints, Raster& out) {
+  DecodeState st;
+  st.out = &out;
+  jpeg_decompress_struct cinfo;
+  ErrorManager err;
+  jpeg_progress_mgr progress{};
+  InstallErrorManager(err, reinterpret_cast<j_common_ptr>(&cinfo));
+  cinfo.mem = nullptr;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&cinfo);
+    out = Raster();
+    return false;
+  }
+  jpeg_create_decompress(&cinfo);
+  progress.progress_monitor = CountScans;
+  cinfo.progress = &progress;
+  const bool ok = DecodeAfterJump(&cinfo, data, hints, st, err);
+  jpeg_destroy_decompress(&cinfo);
+  if (!ok) out = Raster();
+  return ok;
+}
+
+bool JpegLibraryWorks() {
+  // Creating a decompressor checks the library's version and structure size against ours.
+  jpeg_decompress_struct cinfo;
+  ErrorManager err;
+  InstallErrorManager(err, reinterpret_cast<j_common_ptr>(&cinfo));
+  cinfo.mem = nullptr;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  jpeg_create_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return true;
+}
+
+int EncodeJpeg(const PictureView& picture, int qualityFactor, std::string& out) {
+  if (picture.bitCount != 24) return kv::plugin::kSaveBadDepth;
+  if (picture.width > 65500 || picture.height > 65500) return kv::plugin::kSaveTooLarge;
+  // Encoder quality factors run from 2 (best) to 255 (smallest file); the library's
+  // quality from 100 (best) down to 1.
+  const int factor = std::clamp(qualityFactor, kv::plugin::kBestQualityFactor, kv::plugin::kSmallestFileFactor);
+  const int quality = 100 - ((factor - 2) * 99 + 126) / 253;
+
+  EncodeState st;
+  jpeg_compress_struct cinfo;
+  ErrorManager err;
+  InstallErrorManager(err, reinterpret_cast<j_common_ptr>(&cinfo));
+  cinfo.mem = nullptr;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_compress(&cinfo);
+    std::free(st.buffer);
+    return kv::plugin::kSaveEncodeFailed;
+  }
+  jpeg_create_compress(&cinfo);
+  EncodeAfterJump(&cinfo, picture, quality, st);
+  jpeg_destroy_compress(&cinfo);
+  out.append(reinterpret_cast<const char*>(st.buffer), st.size);
+  std::free(st.buffer);
+  return kv::plugin::kSaveOk;
+}
+
+}  // namespace kv::pixlane

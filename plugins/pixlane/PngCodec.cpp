@@ -1,0 +1,291 @@
+// PNG over libpng. libpng reports errors by jumping back to the frame that set its jump
+// buffer; everything that frame owns lives in a state record outside it.
+#include <png.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "foundation/PictureFileInfo.h"
+#include "plugins/PluginInterface.h"
+#include "plugins/pixlane/Codecs.h"
+
+namespace kv::pixlane {
+
+namespace {
+
+// Compressed text and profile chunks are inflated in memory; a small file must not be
+// able to ask for gigabytes.
+constexpr png_alloc_size_t kMaxChunkBytes = 16u << 20;
+
+[[noreturn]] void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void OnWarning(png_structp, png_const_charp) {}
+
+struct Reader {
+  Bytes data;
+  size_t pos = 0;
+};
+
+void ReadData(png_structp png, png_bytep out, size_t count) {
+  auto* r = static_cast<Reader*>(png_get_io_ptr(png));
+  if (count > r->data.size() - r->pos) png_error(png, "truncated");
+  std::memcpy(out, r->data.data() + r->pos, count);
+  r->pos += count;
+}
+
+struct DecodeState {
+  Reader reader;
+  Raster* out = nullptr;
+  std::vector<png_bytep> rows;
+  std::vector<uint8_t> unpacked;  // one sample per byte, for depths a picture cannot hold
+};
+
+enum class Route { Indexed, Rgb, Rgba };
+
+bool DecodeAfterJump(png_structp png, png_infop info, DecodeState& st) {
+  png_set_read_fn(png, &st.reader, ReadData);
+  png_set_user_limits(png, kv::kMaxPictureSide, kv::kMaxPictureSide);
+  png_set_chunk_malloc_max(png, kMaxChunkBytes);
+  png_read_info(png, info);
+  png_uint_32 width = 0, height = 0;
+  int bitDepth = 0, colorType = 0, interlace = 0;
+  png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
+  if (uint64_t(width) * height > DecodePixelLimit()) return false;
+
+  png_bytep transAlpha = nullptr;
+  int numTrans = 0;
+  png_color_16p transColor = nullptr;
+  const bool hasTrns = png_get_valid(png, info, PNG_INFO_tRNS) &&
+                       png_get_tRNS(png, info, &transAlpha, &numTrans, &transColor) != 0;
+  png_colorp palette = nullptr;
+  int numPalette = 0;
+  if (colorType == PNG_COLOR_TYPE_PALETTE && !png_get_PLTE(png, info, &palette, &numPalette)) return false;
+
+  // One fully transparent palette entry (or grey level) is the file's transparent colour;
+  // graded transparency becomes an alpha channel.
+  int transparentIndex = -1;
+  Route route;
+  if (colorType == PNG_COLOR_TYPE_PALETTE) {
+    route = Route::Indexed;
+    if (hasTrns && transAlpha) {
+      int clear = 0, partial = 0;
+      for (int i = 0; i < numTrans && i < numPalette; ++i) {
+        if (transAlpha[i] == 0) {
+          ++clear;
+          transparentIndex = i;
+        } else if (transAlpha[i] != 255) {
+          ++partial;
+        }
+      }
+      if (partial || clear > 1) route = Route::Rgba;
+      if (route == Route::Rgba || clear == 0) transparentIndex = -1;
+    }
+  } else if (colorType == PNG_COLOR_TYPE_GRAY && (bitDepth <= 8 || !hasTrns)) {
+    route = Route::Indexed;
+    if (hasTrns && transColor && transColor->gray < (1u << bitDepth)) transparentIndex = transColor->gray;
+  } else if (colorType == PNG_COLOR_TYPE_RGB && !hasTrns) {
+    route = Route::Rgb;
+  } else {
+    route = Route::Rgba;
+  }
+
+  Raster& out = *st.out;
+  bool unpack = false;
+  if (route == Route::Indexed) {
+    const int depth = bitDepth == 1 ? 1 : bitDepth <= 4 ? 4 : 8;
+    unpack = bitDepth == 2;
+    if (unpack) png_set_packing(png);
+    if (bitDepth == 16) png_set_scale_16(png);
+    if (!out.Allocate(int(width), int(height), depth, 1 << depth)) return false;
+    RGBQUAD* table = out.Colors();
+    if (colorType == PNG_COLOR_TYPE_PALETTE) {
+      for (int i = 0; i < numPalette && i < (1 << depth); ++i)
+        table[i] = RGBQUAD{palette[i].blue, palette[i].green, palette[i].red, 0};
+    } else {
+      const int levels = 1 << std::min(bitDepth, 8);
+      for (int i = 0; i < levels; ++i) {
+        const auto v = uint8_t(i * 255 / (levels - 1));
+        table[i] = RGBQUAD{v, v, v, 0};
+      }
+    }
+    out.transparentIndex = transparentIndex;
+  } else {
+    png_set_expand(png);
+    png_set_scale_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_bgr(png);
+    if (!out.Allocate(int(width), int(height), route == Route::Rgba ? 32 : 24)) return false;
+    out.hasAlpha = route == Route::Rgba;
+  }
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+
+  st.rows.resize(height);
+  if (unpack) {
+    st.unpacked.resize(size_t(width) * height);
+    for (png_uint_32 y = 0; y < height; ++y) st.rows[y] = st.unpacked.data() + size_t(y) * width;
+  } else {
+    for (png_uint_32 y = 0; y < height; ++y) st.rows[y] = out.Row(int(y));
+  }
+  png_read_image(png, st.rows.data());
+  png_read_end(png, nullptr);
+  if (unpack)
+    for (png_uint_32 y = 0; y < height; ++y) PackIndices(st.rows[y], int(width), out.BitCount(), out.Row(int(y)));
+
+  png_uint_32 resX = 0, resY = 0;
+  int unit = 0;
+  if (png_get_pHYs(png, info, &resX, &resY, &unit) && unit == PNG_RESOLUTION_METER && resX <= INT32_MAX &&
+      resY <= INT32_MAX)
+    out.SetResolution(int32_t(resX), int32_t(resY));
+  out.format = kv::kFileFormatPng;
+  return true;
+}
+
+void WriteData(png_structp png, png_bytep data, size_t count) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), count);
+}
+void Flush(png_structp) {}
+
+// Index `value` into a PNG row of `depth` bits per sample (most significant first).
+void PutSample(uint8_t* row, int x, int depth, uint8_t value) {
+  if (depth == 8) {
+    row[x] = value;
+    return;
+  }
+  const int perByte = 8 / depth;
+  const int shift = 8 - depth * (x % perByte + 1);
+  uint8_t& b = row[x / perByte];
+  b = uint8_t((b & ~(((1 << depth) - 1) << shift)) | (value << shift));
+}
+
+uint8_t IndexAt(const PictureView& p, int x, int y) {
+  const uint8_t* row = p.Row(y);
+  switch (p.bitCount) {
+    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    case 4: return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F;
+    default: return row[x];
+  }
+}
+
+struct EncodeState {
+  std::string* out = nullptr;
+  std::vector<uint8_t> row;
+  std::vector<png_color> palette;
+  std::vector<png_byte> alpha;
+};
+
+void EncodeAfterJump(png_structp png, png_infop info, const PictureView& p, const PictureView* mask, EncodeState& st) {
+  png_set_write_fn(png, st.out, WriteData, Flush);
+  const bool indexed = p.bitCount <= 8;
+  // An indexed picture with transparent parts gets one more palette entry for them; the
+  // PNG may need a deeper sample for it. A full palette leaves no room: then RGBA.
+  const bool rgba = mask && (!indexed || p.numColors >= 256);
+  int depth = p.bitCount;
+  int clearIndex = -1;
+  if (indexed) {
+    for (uint32_t i = 0; i < p.numColors; ++i)
+      st.palette.push_back(png_color{p.colors[i].rgbRed, p.colors[i].rgbGreen, p.colors[i].rgbBlue});
+    if (st.palette.empty()) st.palette.push_back(png_color{0, 0, 0});
+    if (mask && !rgba) {
+      clearIndex = int(st.palette.size());
+      st.palette.push_back(png_color{255, 255, 255});
+      st.alpha.assign(st.palette.size(), 255);
+      st.alpha[size_t(clearIndex)] = 0;
+      while ((1u << depth) < st.palette.size()) depth *= 2;
+    }
+  }
+  if (indexed && !rgba) {
+    png_set_IHDR(png, info, png_uint_32(p.width), png_uint_32(p.height), depth, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, st.palette.data(), int(st.palette.size()));
+    if (!st.alpha.empty()) png_set_tRNS(png, info, st.alpha.data(), int(st.alpha.size()), nullptr);
+  } else {
+    png_set_IHDR(png, info, png_uint_32(p.width), png_uint_32(p.height), 8,
+                 rgba ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  }
+  if (p.header->biXPelsPerMeter > 0 && p.header->biYPelsPerMeter > 0)
+    png_set_pHYs(png, info, png_uint_32(p.header->biXPelsPerMeter), png_uint_32(p.header->biYPelsPerMeter),
+                 PNG_RESOLUTION_METER);
+  png_write_info(png, info);
+
+  st.row.assign(size_t(p.width) * 4 + 8, 0);
+  for (int y = 0; y < p.height; ++y) {
+    if (indexed && !rgba) {
+      if (clearIndex < 0 && depth == p.bitCount) {
+        png_write_row(png, p.Row(y));
+        continue;
+      }
+      std::fill(st.row.begin(), st.row.end(), 0);
+      for (int x = 0; x < p.width; ++x) {
+        const bool clear = MaskOpacity(*mask, x, y) < 128;
+        PutSample(st.row.data(), x, depth, clear ? uint8_t(clearIndex) : IndexAt(p, x, y));
+      }
+    } else if (rgba || p.bitCount != 24) {
+      for (int x = 0; x < p.width; ++x) {
+        const uint32_t c = PixelAt(p, x, y);
+        uint8_t* px = st.row.data() + size_t(x) * (rgba ? 4 : 3);
+        px[0] = uint8_t(c >> 16), px[1] = uint8_t(c >> 8), px[2] = uint8_t(c);
+        if (rgba) px[3] = MaskOpacity(*mask, x, y);
+      }
+    } else {
+      const uint8_t* src = p.Row(y);
+      for (int x = 0; x < p.width; ++x) {
+        st.row[3 * size_t(x)] = src[3 * x + 2];
+        st.row[3 * size_t(x) + 1] = src[3 * x + 1];
+        st.row[3 * size_t(x) + 2] = src[3 * x];
+      }
+    }
+    png_write_row(png, st.row.data());
+  }
+  png_write_end(png, info);
+}
+
+}  // namespace
+
+bool DecodePng(Bytes data, Raster& out) {
+  DecodeState st;
+  st.reader.data = data;
+  st.out = &out;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    out = Raster();
+    return false;
+  }
+  const bool ok = DecodeAfterJump(png, info, st);
+  png_destroy_read_struct(&png, &info, nullptr);
+  if (!ok) out = Raster();
+  return ok;
+}
+
+int EncodePng(const PictureView& picture, const PictureView* mask, std::string& out) {
+  if (picture.bitCount != 1 && picture.bitCount != 4 && picture.bitCount != 8 && picture.bitCount != 24)
+    return kv::plugin::kSaveBadDepth;
+  EncodeState st;
+  std::string encoded;
+  st.out = &encoded;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+  if (!png) return kv::plugin::kSaveEncodeFailed;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return kv::plugin::kSaveEncodeFailed;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return kv::plugin::kSaveEncodeFailed;
+  }
+  EncodeAfterJump(png, info, picture, mask, st);
+  png_destroy_write_struct(&png, &info);
+  out += encoded;
+  return kv::plugin::kSaveOk;
+}
+
+}  // namespace kv::pixlane

@@ -1,0 +1,113 @@
+#include "plugins/pixlane/Raster.h"
+
+#include <atomic>
+#include <cstring>
+#include <new>
+
+#include "foundation/Dib.h"
+
+namespace kv::pixlane {
+
+namespace {
+
+// A picture block is addressed with a signed 32-bit size.
+constexpr uint64_t kMaxBlock = uint64_t(INT32_MAX);
+std::atomic<uint64_t> g_pixelLimit{kMaxBlock};
+
+}  // namespace
+
+void SetDecodePixelLimit(uint64_t pixels) { g_pixelLimit = pixels; }
+uint64_t DecodePixelLimit() { return g_pixelLimit; }
+
+bool Raster::Allocate(int width, int height, int bitCount, int colors, bool bitfields) {
+  block_.reset();
+  bits_ = nullptr;
+  if (width <= 0 || height <= 0 || width > kv::kMaxPictureSide || height > kv::kMaxPictureSide) return false;
+  if (uint64_t(width) * uint64_t(height) > g_pixelLimit) return false;
+  switch (bitCount) {
+    case 1: case 4: case 8:
+      if (colors < 0 || colors > (1 << bitCount) || bitfields) return false;
+      break;
+    case 16: case 32:
+      if (colors) return false;
+      break;
+    case 24:
+      if (colors || bitfields) return false;
+      break;
+    default:
+      return false;
+  }
+  const uint64_t stride = DibLineBytes(width, bitCount);
+  const uint64_t colorBytes = bitfields ? 12 : uint64_t(colors) * 4;
+  const uint64_t total = sizeof(BITMAPINFOHEADER) + colorBytes + stride * uint64_t(height);
+  if (total > kMaxBlock) return false;
+  block_.reset(new (std::nothrow) uint8_t[total]());
+  if (!block_) return false;
+  size_ = size_t(total);
+  width_ = width;
+  height_ = height;
+  bitCount_ = bitCount;
+  colors_ = colors;
+  bitfields_ = bitfields;
+  stride_ = size_t(stride);
+  bits_ = block_.get() + sizeof(BITMAPINFOHEADER) + colorBytes;
+  BITMAPINFOHEADER* h = Header();
+  h->biSize = sizeof(BITMAPINFOHEADER);
+  h->biWidth = width;
+  h->biHeight = height;
+  h->biPlanes = 1;
+  h->biBitCount = uint16_t(bitCount);
+  h->biCompression = bitfields ? BI_BITFIELDS : BI_RGB;
+  h->biSizeImage = uint32_t(stride * uint64_t(height));
+  h->biClrUsed = bitCount <= 8 && colors != (1 << bitCount) ? uint32_t(colors) : 0;
+  return true;
+}
+
+RGBQUAD* Raster::Colors() { return reinterpret_cast<RGBQUAD*>(block_.get() + sizeof(BITMAPINFOHEADER)); }
+const RGBQUAD* Raster::Colors() const {
+  return reinterpret_cast<const RGBQUAD*>(block_.get() + sizeof(BITMAPINFOHEADER));
+}
+uint32_t* Raster::Masks() { return reinterpret_cast<uint32_t*>(block_.get() + sizeof(BITMAPINFOHEADER)); }
+
+void Raster::SetResolution(int32_t xPerMetre, int32_t yPerMetre) {
+  if (!block_) return;
+  Header()->biXPelsPerMeter = xPerMetre > 0 ? xPerMetre : 0;
+  Header()->biYPelsPerMeter = yPerMetre > 0 ? yPerMetre : 0;
+}
+
+std::unique_ptr<CPictureInfo> Raster::ToPicture() {
+  if (!block_) return nullptr;
+  auto picture = std::make_unique<CPictureInfo>();
+  const bool ok = picture->SetBlock(std::move(block_), int(size_));
+  bits_ = nullptr;
+  size_ = 0;
+  if (!ok) return nullptr;
+  return picture;
+}
+
+void PackIndices(const uint8_t* values, int count, int bitCount, uint8_t* row) {
+  switch (bitCount) {
+    case 8:
+      std::memcpy(row, values, size_t(count));
+      break;
+    case 4:
+      for (int x = 0; x < count; ++x) {
+        const uint8_t v = values[x] & 0x0F;
+        if (x & 1)
+          row[x >> 1] |= v;
+        else
+          row[x >> 1] = uint8_t(v << 4);
+      }
+      break;
+    case 1:
+      for (int x = 0; x < count; ++x) {
+        if ((x & 7) == 0) row[x >> 3] = 0;
+        if (values[x] & 1) row[x >> 3] |= uint8_t(0x80 >> (x & 7));
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace kv::pixlane

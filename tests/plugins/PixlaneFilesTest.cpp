@@ -1,0 +1,195 @@
+// Pixlane against files of the outside encoders: what ImageMagick and Pillow write loads
+// with the right size, depth, pixels and mask; what Pixlane writes ImageMagick reads with
+// the same pixels; damaged files fail without harm.
+#include <gtest/gtest.h>
+
+#include "foundation/TransPicture.h"
+#include "tests/plugins/PluginTestSupport.h"
+
+namespace {
+
+using namespace kv::test;
+namespace fs = std::filesystem;
+
+// What a file's transparency must come back as.
+enum class Mask {
+  None,     // no mask
+  Palette,  // a mask of the picture's depth, black exactly where the file is transparent
+  Alpha,    // an 8-bit grey mask carrying the opacity
+  Icon,     // a 1-bit mask from the icon's own mask
+};
+
+struct FileCase {
+  const char* file;
+  const char* tool;    // "magick": convert arguments; "pillow": a program with src and dst
+  const char* recipe;  // SRC and DST stand for the two paths in convert arguments
+  int bits;
+  Mask mask;
+  int tolerance;  // per channel, against Pillow's reading of the same file
+};
+
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.file; }
+
+// Pillow pieces: a palette picture whose first five columns use a transparent entry, and
+// an RGBA picture with clear, half-clear and opaque columns.
+#define PALETTE_WITH_CLEAR                                                  \
+  "im = Image.open(src).quantize(7)\n"                                      \
+  "im.putpalette(im.getpalette()[:21] + [1, 2, 3])\n"                       \
+  "px = im.load()\n"                                                        \
+  "for y in range(im.height):\n"                                            \
+  "  for x in range(5): px[x, y] = 7\n"
+#define RGBA_WITH_CLEAR                                                     \
+  "im = Image.open(src).convert('RGBA')\n"                                  \
+  "px = im.load()\n"                                                        \
+  "for y in range(im.height):\n"                                            \
+  "  for x in range(6): px[x, y] = px[x, y][:3] + ((0, 128)[x == 5],)\n"
+
+const FileCase kFiles[] = {
+    {"palette-trns.png", "pillow", PALETTE_WITH_CLEAR "im.save(dst, transparency=7)", 4, Mask::Palette, 0},
+    {"rgba.png", "pillow", RGBA_WITH_CLEAR "im.save(dst)", 32, Mask::Alpha, 0},
+    {"grey.png", "pillow", "Image.open(src).convert('L').save(dst)", 8, Mask::None, 0},
+    {"bilevel.png", "pillow", "Image.open(src).convert('1').save(dst)", 1, Mask::None, 0},
+    {"two-bit.png", "pillow", "Image.open(src).quantize(4).save(dst, bits=2)", 4, Mask::None, 0},
+    {"rgb.png", "magick", "SRC PNG24:DST", 24, Mask::None, 0},
+    {"interlaced.png", "magick", "SRC -interlace PNG PNG24:DST", 24, Mask::None, 0},
+    {"transparent.gif", "pillow", PALETTE_WITH_CLEAR "im.save(dst, transparency=7)", 4, Mask::Palette, 0},
+    {"full.gif", "magick", "SRC -colors 200 DST", 8, Mask::None, 0},
+    {"interlaced.gif", "magick", "SRC -colors 200 -interlace GIF DST", 8, Mask::None, 0},
+    {"mono.pcx", "pillow", "Image.open(src).convert('1').save(dst)", 1, Mask::None, 0},
+    {"palette.pcx", "magick", "SRC -colors 200 -type palette DST", 8, Mask::None, 0},
+    {"grey.pcx", "pillow", "Image.open(src).convert('L').save(dst)", 8, Mask::None, 0},
+    {"truecolor.pcx", "magick", "SRC -type truecolor DST", 24, Mask::None, 0},
+    {"palette.ico", "magick", "SRC -colors 16 -type palette DST", 4, Mask::None, 0},
+    {"alpha.ico", "pillow", RGBA_WITH_CLEAR "im.save(dst + '.png')\nimport os\n"
+                            "os.system(\"convert '%s.png' 'ICO:%s'\" % (dst, dst))", 32, Mask::Alpha, 0},
+    {"png-entry.ico", "pillow", RGBA_WITH_CLEAR "im.resize((16, 16)).save(dst, sizes=[(16, 16)])", 32, Mask::Alpha,
+     0},
+    {"bilevel.bmp", "magick", "SRC -type bilevel BMP3:DST", 1, Mask::None, 0},
+    {"palette16.bmp", "magick", "SRC -colors 16 -type palette BMP3:DST", 4, Mask::None, 0},
+    {"palette.bmp", "magick", "SRC -colors 200 -type palette BMP3:DST", 8, Mask::None, 0},
+    {"rle8.bmp", "magick", "SRC -colors 200 -type palette -compress RLE BMP3:DST", 8, Mask::None, 0},
+    // Five- and six-bit channels widen with different rounding.
+    {"rgb565.bmp", "magick", "SRC -define bmp:subtype=RGB565 DST", 16, Mask::None, 1},
+    {"rgb555.bmp", "magick", "SRC -define bmp:subtype=RGB555 DST", 16, Mask::None, 1},
+    {"truecolor.bmp", "magick", "SRC -type truecolor BMP3:DST", 24, Mask::None, 0},
+    {"os2.bmp", "magick", "SRC -type truecolor BMP2:DST", 24, Mask::None, 0},
+    {"alpha.bmp", "pillow", RGBA_WITH_CLEAR "im.save(dst + '.png')\nimport os\n"
+                            "os.system(\"convert '%s.png' 'BMP:%s'\" % (dst, dst))", 32, Mask::Alpha, 0},
+    {"grey.bmp", "pillow", "Image.open(src).convert('L').save(dst)", 8, Mask::None, 0},
+    {"baseline.jpg", "magick", "SRC -quality 90 DST", 24, Mask::None, 1},
+    {"progressive.jpg", "magick", "SRC -quality 90 -interlace Plane DST", 24, Mask::None, 1},
+    {"grey.jpg", "magick", "SRC -colorspace Gray DST", 8, Mask::None, 1},
+    {"cmyk.jpg", "magick", "SRC -colorspace CMYK DST", 24, Mask::None, 1},
+};
+
+class OutsideFiles : public ::testing::TestWithParam<FileCase> {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new TempDir();
+    WriteFile(Source(), SourcePpm());
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+  static fs::path Source() { return *dir_ / "source.ppm"; }
+
+  // Makes the case's file once.
+  static fs::path Make(const FileCase& c) {
+    const fs::path dst = *dir_ / c.file;
+    if (fs::exists(dst)) return dst;
+    if (std::string(c.tool) == "pillow") {
+      RunPillow(c.recipe, Source(), dst);
+    } else {
+      // The temporary folder's path has no blanks, so it needs no quotes (and a format
+      // prefix such as "BMP3:" can stand right in front of it).
+      std::string args = c.recipe;
+      args.replace(args.find("SRC"), 3, Source().string());
+      args.replace(args.find("DST"), 3, dst.string());
+      kv::test::Run("convert " + args);
+    }
+    return dst;
+  }
+
+  static TempDir* dir_;
+};
+TempDir* OutsideFiles::dir_ = nullptr;
+
+uint8_t Grey(uint32_t c) { return uint8_t(c & 0xFF); }
+
+TEST_P(OutsideFiles, LoadWithSizeDepthPixelsAndMask) {
+  const FileCase& c = GetParam();
+  const fs::path file = Make(c);
+  ASSERT_TRUE(fs::exists(file)) << c.file;
+  const std::vector<uint32_t> theirs = PillowRgba(file);
+
+  std::unique_ptr<CPictureInfo> mask;
+  auto picture = BuildHost().LoadFile(file.string(), mask);
+  ASSERT_NE(picture, nullptr) << c.file;
+  const int w = picture->GetWidth(), h = std::abs(picture->GetHeight());
+  ASSERT_EQ(theirs.size(), size_t(w) * size_t(h)) << c.file;
+  EXPECT_EQ(picture->GetBitCount(), c.bits) << c.file;
+  if (std::string(c.file) != "png-entry.ico") {
+    EXPECT_EQ(w, kSourceWidth);
+    EXPECT_EQ(h, kSourceHeight);
+  }
+
+  // The picture: the file's colours, put onto white where a mask says transparent.
+  std::vector<uint32_t> expected;
+  bool anyClear = false;
+  for (uint32_t p : theirs) {
+    const uint32_t a = p >> 24;
+    anyClear |= a != 255;
+    uint32_t rgb = p & 0xFFFFFF;
+    if (c.mask != Mask::None) {
+      rgb = 0;
+      for (int shift : {0, 8, 16}) rgb |= (((((p >> shift) & 0xFF) * a + 255 * (255 - a) + 127) / 255) << shift);
+    }
+    expected.push_back(rgb);
+  }
+  EXPECT_LE(MaxChannelDifference(PixelsOf(*picture), expected), c.tolerance) << c.file;
+
+  if (c.mask == Mask::None) {
+    EXPECT_EQ(mask, nullptr) << c.file;
+    return;
+  }
+  ASSERT_TRUE(anyClear) << c.file << ": the file should have transparent parts";
+  ASSERT_NE(mask, nullptr) << c.file;
+  EXPECT_EQ(mask->GetWidth(), w);
+  EXPECT_EQ(std::abs(mask->GetHeight()), h);
+  const int maskBits = c.mask == Mask::Palette ? c.bits : c.mask == Mask::Alpha ? 8 : 1;
+  EXPECT_EQ(mask->GetBitCount(), maskBits) << c.file;
+  const std::vector<uint32_t> maskPixels = PixelsOf(*mask);
+  for (size_t i = 0; i < theirs.size(); ++i) {
+    const uint32_t a = theirs[i] >> 24;
+    const uint8_t want = c.mask == Mask::Alpha ? uint8_t(a) : (a == 0 ? 0 : 255);
+    ASSERT_EQ(Grey(maskPixels[i]), want) << c.file << " pixel " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pixlane, OutsideFiles, ::testing::ValuesIn(kFiles),
+                         [](const auto& info) {
+                           std::string name = info.param.file;
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
+
+// Pillow reads 16-bit grey by clipping, so this file is checked against the same picture
+// written with 8-bit samples.
+TEST(OutsideFile, SixteenBitGreyLoadsAsEightBits) {
+  TempDir dir;
+  WriteFile(dir / "source.ppm", SourcePpm());
+  ASSERT_TRUE(kv::test::Run("convert " + (dir / "source.ppm").string() + " -colorspace Gray -depth 16 " + (dir / "g16.png").string()));
+  ASSERT_TRUE(kv::test::Run("convert " + (dir / "source.ppm").string() + " -colorspace Gray -depth 8 " + (dir / "g8.png").string()));
+  std::unique_ptr<CPictureInfo> mask;
+  auto sixteen = BuildHost().LoadFile((dir / "g16.png").string(), mask);
+  auto eight = BuildHost().LoadFile((dir / "g8.png").string(), mask);
+  ASSERT_NE(sixteen, nullptr);
+  ASSERT_NE(eight, nullptr);
+  EXPECT_EQ(sixteen->GetBitCount(), 8);
+  // Both are rounded from the same 16-bit grey; the eight-bit file rounds once more.
+  EXPECT_LE(MaxChannelDifference(PixelsOf(*sixteen), PixelsOf(*eight)), 1);
+}
+
+}  // namespace
