@@ -1,6 +1,10 @@
 #include "platform/ui/UiTest.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -230,6 +234,76 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
 }
 
 void Pump() { kv::PumpUiEvents(); }
+
+namespace {
+QMenu* ShownMenu() {
+  for (QWidget* w = QApplication::activePopupWidget(); w;)
+    if (auto* m = qobject_cast<QMenu*>(w)) return m;
+    else break;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) return m;
+  return nullptr;
+}
+QString Plain(QString t) {
+  t.replace(QLatin1String("&&"), QChar(0xE000));
+  t.remove(QLatin1Char('&'));
+  t.replace(QChar(0xE000), QLatin1Char('&'));
+  const int tab = int(t.indexOf(QLatin1Char('\t')));
+  if (tab >= 0) t.truncate(tab);
+  return t;
+}
+}  // namespace
+
+bool ChooseMenuItem(const std::string& text) {
+  QMenu* menu = ShownMenu();
+  if (!menu) return false;
+  for (QAction* a : menu->actions())
+    if (!a->isSeparator() && Plain(a->text()) == QString::fromStdString(text) && a->isEnabled()) {
+      menu->close();
+      a->trigger();
+      return true;
+    }
+  return false;
+}
+
+std::vector<std::string> ShownMenuItems() {
+  std::vector<std::string> out;
+  if (QMenu* menu = ShownMenu())
+    for (QAction* a : menu->actions()) out.push_back(a->isSeparator() ? "-" : Plain(a->text()).toStdString());
+  return out;
+}
+
+void CloseMenus() {
+  while (QMenu* m = ShownMenu()) m->close();
+}
+
+void DropText(CWnd* wnd, CPoint client, const std::string& text) {
+  WindowCore* core = wnd ? wnd->Core() : nullptr;
+  if (!core) return;
+  QWidget* target = core->host->InputWidget();
+  QPoint p(client.x, client.y);
+  if (target == core->widget.data()) p += core->ClientRectInWidget().topLeft();
+  QMimeData data;
+  data.setText(QString::fromStdString(text));
+  QDragEnterEvent enter(p, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  if (!enter.isAccepted()) return;
+  QDragMoveEvent move(p, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &move);
+  QDropEvent drop(QPointF(p), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+  kv::ui::FlushGraveyard();
+}
+
+void SetClipboardText(const std::string& text) {
+  kv::EnsureUiApplication();
+  QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+std::string GetClipboardText() {
+  kv::EnsureUiApplication();
+  return QGuiApplication::clipboard()->text().toStdString();
+}
 
 void WhenModal(std::function<void()> action) { kv::ui::NoteModalAction(std::move(action)); }
 

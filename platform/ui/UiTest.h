@@ -40,6 +40,17 @@ void Pump();
 // Runs `action` from inside the next modal loop (a dialog's DoModal, a menu).
 void WhenModal(std::function<void()> action);
 
+// Picks the item of the pop-up menu shown now whose text (without '&') is `text`;
+// false when no menu is shown or it has no such enabled item.
+bool ChooseMenuItem(const std::string& text);
+// The items of the pop-up menu shown now ("-" for separators), '&' removed.
+std::vector<std::string> ShownMenuItems();
+void CloseMenus();
+// Drops text (as from another program or window) at a client point of a window.
+void DropText(CWnd* wnd, CPoint client, const std::string& text);
+void SetClipboardText(const std::string& text);
+std::string GetClipboardText();
+
 // A picture of a window and its children as they look now.
 struct Picture {
   int width = 0;

@@ -216,6 +216,8 @@ void WindowClass::FontChanged(WindowCore& core) const {
 
 QRect WindowCore::ClientRectInWidget() const {
   if (!widget) return QRect();
+  // A scroll area's client area is its viewport.
+  if (host && host->InputWidget() != widget.data()) return host->InputWidget()->geometry();
   QRect r(QPoint(0, 0), widget->size());
   r = r.marginsRemoved(frame);
   for (int bar = 0; bar < 2; ++bar)
@@ -456,6 +458,8 @@ void HandleHostPaint(WindowCore& core, QPaintEvent* e) {
   if (!native) {
     // The window paints its own pixels; Qt only shows them.
     if (!core.pixelsValid) core.InvalidateClient(QRect(QPoint(0, 0), core.ClientSize()), true);
+    else if (core.cls->RepaintOnQtUpdate(core) && !core.inPaint)
+      core.invalid |= e->region().translated(-clientOffset) & QRect(QPoint(0, 0), core.ClientSize());
     if (!core.inPaint) core.PaintNow();
     if (core.destroyed) return;
     core.EnsurePixels();
@@ -531,6 +535,11 @@ LRESULT WindowCore::Send(UINT m, WPARAM w, LPARAM l, const QEvent* event, QPoint
 
 QEvent* WindowCore::CurrentEvent() const {
   if (!g_current || g_current->core != this) return nullptr;
+  return const_cast<QEvent*>(g_current->event);
+}
+
+QEvent* WindowCore::CurrentEventFor(UINT message) const {
+  if (!g_current || g_current->core != this || g_current->msg.message != message) return nullptr;
   return const_cast<QEvent*>(g_current->event);
 }
 
@@ -704,6 +713,7 @@ bool DispatchKey(WindowCore& core, QKeyEvent* ke) {
 }  // namespace
 
 bool HandleHostEvent(WindowCore& core, QWidget* receiver, QEvent* e) {
+  if (bool result = false; core.cls->QtEvent(core, e, &result)) return result;
   switch (e->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -959,11 +969,19 @@ LRESULT WindowCore::DefaultProc(UINT m, WPARAM w, LPARAM l) {
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLORSTATIC:
       return 0;
-    case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
+      // Controls that take the focus by the mouse take it when pressed.
+      if (cls->PaintsNatively(*this) && widget && (widget->focusPolicy() & Qt::ClickFocus) &&
+          m != WM_RBUTTONDOWN) {
+        const HWND self = Handle();
+        SetFocusCore(this);
+        if (!FromHandle(self)) return 0;
+      }
+      return forward();
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
     case WM_RBUTTONDBLCLK:
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:

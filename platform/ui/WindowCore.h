@@ -38,6 +38,9 @@ class HostHooks {
   virtual QWidget* InputWidget() { return Widget(); }
   // The core is gone: the widget stops sending messages.
   virtual void DetachCore() = 0;
+  // Set once the core knows its host; events during the widget's own construction
+  // get Qt's handling only.
+  bool ready = false;
 };
 
 // Event and paint handling shared by every host (WindowCore.cpp).
@@ -62,14 +65,14 @@ class Host : public Base, public HostHooks {
 
  protected:
   bool event(QEvent* e) override {
-    if (!core_) return Base::event(e);
+    if (!core_ || !this->ready) return Base::event(e);
     ++EventDepth();
     const bool r = HandleHostEvent(*core_, this, e);
     --EventDepth();
     return r;
   }
   void paintEvent(QPaintEvent* e) override {
-    if (core_)
+    if (core_ && this->ready)
       HandleHostPaint(*core_, e);
     else
       Base::paintEvent(e);
@@ -93,7 +96,7 @@ class ScrollHost : public Host<Base> {
 
  protected:
   bool viewportEvent(QEvent* e) override {
-    if (!this->core_) return Base::viewportEvent(e);
+    if (!this->core_ || !this->ready) return Base::viewportEvent(e);
     ++EventDepth();
     const bool saved = inViewport_;
     inViewport_ = true;
@@ -141,11 +144,17 @@ class WindowClass {
   // The object the layer makes for a window of this class that the program did not
   // make itself (controls of dialog templates).
   virtual CWnd* MakeObject() const { return nullptr; }
+  // Whether Qt's own updates of the widget (a button pressed, an item hovered) ask for
+  // WM_PAINT of a window that paints its own pixels.
+  virtual bool RepaintOnQtUpdate(const WindowCore& core) const { return false; }
   // Dialog code of the class (WM_GETDLGCODE default).
   virtual UINT DlgCode(const WindowCore& core) const { return 0; }
   // The window text lives in the widget (labels, buttons, edits) rather than the core.
   virtual void SetText(WindowCore& core, const std::string& text) const;
   virtual std::string GetText(const WindowCore& core) const;
+  // A Qt event the class handles before it becomes a message (drops, input methods);
+  // true when handled, with the answer for Qt in `result`.
+  virtual bool QtEvent(WindowCore& core, QEvent* e, bool* result) const { return false; }
   // Called once the window exists (styles applied, before WM_CREATE returns).
   virtual void Created(WindowCore& core) const {}
   virtual void StyleChanged(WindowCore& core) const {}
@@ -231,6 +240,8 @@ struct WindowCore {
                QPoint globalPos = QPoint(INT32_MIN, INT32_MIN));
   // The Qt event that caused the message being handled, if it is this window's.
   QEvent* CurrentEvent() const;
+  // The same, only while `message` is the message being handled.
+  QEvent* CurrentEventFor(UINT message) const;
 
   // Generic default processing (after the class's own).
   LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -297,6 +308,9 @@ QImage RenderWindow(WindowCore& core);
 CWnd* MakeDefaultObject(const WindowClass& cls);
 
 bool OnUiThread();
+// Called by every modal loop of the layer (dialogs, menus, common dialogs) as it
+// starts; runs what tests asked to do inside the next modal loop.
+void EnterModalLoop();
 // The offscreen platform of the tests has no window manager: top-level windows cannot
 // be raised, grab the mouse or be masked there, and the layer keeps those itself.
 bool OffscreenPlatform();

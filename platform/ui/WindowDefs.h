@@ -704,6 +704,15 @@ struct MEASUREITEMSTRUCT {
 };
 using LPMEASUREITEMSTRUCT = MEASUREITEMSTRUCT*;
 
+struct DELETEITEMSTRUCT {
+  UINT CtlType;
+  UINT CtlID;
+  UINT itemID;
+  HWND hwndItem;
+  uintptr_t itemData;
+};
+using LPDELETEITEMSTRUCT = DELETEITEMSTRUCT*;
+
 struct CREATESTRUCT {
   void* lpCreateParams;
   HMENU hMenu;

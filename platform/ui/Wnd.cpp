@@ -235,6 +235,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
   m_hWnd = core->Handle();
   core->host = cls->CreateHost(*core, parentWidget);
   core->widget = core->host->Widget();
+  core->host->ready = true;
   QWidget* w = core->widget;
   // Every window hears the mouse move over it, buttons down or not.
   w->setMouseTracking(true);
@@ -438,6 +439,12 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
       OnMeasureItem(int(wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
       r = TRUE;
       break;
+    case WM_DELETEITEM: {
+      auto* del = reinterpret_cast<LPDELETEITEMSTRUCT>(lParam);
+      if (!del || !ReflectChildNotify(del->hwndItem, message, wParam, lParam, &r)) return FALSE;
+      r = TRUE;
+      break;
+    }
     case WM_CONTEXTMENU: OnContextMenu(WndFromParam(wParam), Pt(lParam)); break;
     case WM_SETCURSOR:
       r = OnSetCursor(WndFromParam(wParam), LOWORD(lParam), HIWORD(lParam));

@@ -25,7 +25,7 @@ struct Logged {
 // Records every message it gets; answers a few the tests ask for.
 class RecWnd : public CWnd {
  public:
-  explicit RecWnd(std::vector<Logged>* log = nullptr, const char* name = "") : shared_(log), name_(name) {}
+  explicit RecWnd(std::vector<Logged>* log = nullptr) : shared_(log) {}
   std::vector<Logged> log;
   int hitTest = -1000;  // answer to WM_NCHITTEST when set
   bool swallowKeys = false;
@@ -50,7 +50,6 @@ class RecWnd : public CWnd {
 
  private:
   std::vector<Logged>* shared_;
-  const char* name_;
 };
 
 class WindowTest : public testing::Test {

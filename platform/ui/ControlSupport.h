@@ -1,0 +1,67 @@
+#pragma once
+// Private to platform/ui: what the standard control classes share.
+#include <QColor>
+#include <QImage>
+#include <QFont>
+#include <QPainter>
+#include <QString>
+
+#include <optional>
+#include <string>
+
+#include "platform/ui/WindowCore.h"
+
+namespace kv::ui {
+
+// What a parent answers to WM_CTLCOLOR... for a control: text colour, text background
+// and the brush that fills the control (each absent when the parent left the default).
+struct ControlColors {
+  std::optional<QColor> text;
+  std::optional<QColor> background;  // the text background (opaque mode)
+  bool transparent = false;
+  std::optional<QColor> brush;  // the fill of the control
+};
+ControlColors AskControlColors(WindowCore& control, UINT message);
+
+// Text conversions at the window boundary.
+inline QString Q(const std::string& s) { return QString::fromStdString(s); }
+inline std::string S(const QString& s) { return s.toStdString(); }
+// Line breaks of multi-line controls: "\r\n" outside, "\n" inside Qt.
+QString FromWindowsLines(const QString& text);
+QString ToWindowsLines(const QString& text);
+
+// Draws text with the DrawText flags of the old interface (DT_...) into `rect`.
+void DrawTextFlags(QPainter& p, const QRect& rect, const QString& text, unsigned format);
+
+// A window's own client rectangle in its client coordinates.
+inline QRect ClientRect(const WindowCore& core) { return QRect(QPoint(0, 0), core.ClientSize()); }
+
+// Lets the control's parent draw one item (WM_DRAWITEM) on a bitmap of `size`, filled
+// with `background` first and with the control's font selected, and answers the
+// picture. For owner-drawn list and combo boxes.
+QImage OwnerDrawItem(WindowCore& control, UINT ctlType, UINT itemId, UINT state, uintptr_t data,
+                     QSize size, COLORREF background);
+// Asks the parent for an item's height (WM_MEASUREITEM); `fallback` when it sets none.
+int MeasureOwnerItem(WindowCore& control, UINT ctlType, UINT itemId, uintptr_t data, int fallback);
+// WM_DELETEITEM to the parent of an owner-drawn list or combo box.
+void NotifyDeleteItem(WindowCore& control, UINT ctlType, UINT itemId, uintptr_t data);
+
+// Registration of the control classes (one function per control file).
+void RegisterButtonClass();
+void RegisterStaticClass();
+void RegisterEditClass();
+void RegisterListBoxClass();
+void RegisterComboBoxClass();
+void RegisterScrollBarClass();
+void RegisterTrackBarClass();
+void RegisterUpDownClass();
+void RegisterProgressClass();
+void RegisterTabClass();
+void RegisterTreeViewClass();
+void RegisterListViewClass();
+void RegisterRichEditClass();
+void RegisterMonthCalClass();
+void RegisterToolTipClass();
+void RegisterDialogClass();
+
+}  // namespace kv::ui

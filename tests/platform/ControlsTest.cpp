@@ -1,0 +1,273 @@
+// Standard controls over Qt report to their parent with the notification codes of the
+// old controls when driven by real input events.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/gfx/DeviceContext.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/Static.h"
+#include "platform/ui/UiTest.h"
+
+namespace {
+
+using namespace kv::uitest;
+
+struct Note {
+  UINT message;
+  UINT id;
+  UINT code;
+};
+
+// A parent that records its controls' commands and notifications and draws owner-drawn
+// items in fixed colours.
+class Parent : public CWnd {
+ public:
+  std::vector<Note> notes;
+  std::vector<DRAWITEMSTRUCT> draws;
+  int measureHeight = 0;
+
+  std::vector<UINT> Codes(UINT id) const {
+    std::vector<UINT> out;
+    for (const Note& n : notes)
+      if (n.id == id) out.push_back(n.code);
+    return out;
+  }
+
+ protected:
+  BOOL OnCommand(WPARAM w, LPARAM) override {
+    notes.push_back({WM_COMMAND, LOWORD(w), HIWORD(w)});
+    return TRUE;
+  }
+  BOOL OnNotify(WPARAM, LPARAM l, LRESULT*) override {
+    auto* h = reinterpret_cast<NMHDR*>(l);
+    notes.push_back({WM_NOTIFY, UINT(h->idFrom), h->code});
+    return TRUE;
+  }
+  void OnDrawItem(int, LPDRAWITEMSTRUCT d) override {
+    draws.push_back(*d);
+    CRect r(d->rcItem);
+    d->hDC->FillSolidRect(&r, (d->itemState & ODS_SELECTED) ? RGB(255, 0, 0) : RGB(0, 128, 0));
+  }
+  void OnMeasureItem(int, LPMEASUREITEMSTRUCT m) override {
+    if (measureHeight) m->itemHeight = UINT(measureHeight + int(m->itemID));
+  }
+};
+
+class ControlsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    kv::EnsureUiApplication();
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "Eltern", WS_POPUP | WS_VISIBLE, CRect(100, 100, 500, 400), nullptr, 0));
+  }
+  void TearDown() override {
+    CloseMenus();
+    parent.DestroyWindow();
+    Pump();
+  }
+  Parent parent;
+};
+
+TEST_F(ControlsTest, ButtonsClickCheckAndGroupTheirRadios) {
+  CButton push, check, r1, r2, r3;
+  ASSERT_TRUE(push.Create("&OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 10, 90, 35), &parent, 1));
+  ASSERT_TRUE(check.Create("Prüfen", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(10, 40, 150, 60), &parent, 2));
+  ASSERT_TRUE(r1.Create("Eins", WS_CHILD | WS_VISIBLE | WS_GROUP | BS_AUTORADIOBUTTON, CRect(10, 70, 150, 90), &parent, 3));
+  ASSERT_TRUE(r2.Create("Zwei", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, CRect(10, 95, 150, 115), &parent, 4));
+  ASSERT_TRUE(r3.Create("Drei", WS_CHILD | WS_VISIBLE | WS_GROUP | BS_AUTORADIOBUTTON, CRect(10, 120, 150, 140), &parent, 5));
+
+  Click(&push, CPoint(20, 10));
+  EXPECT_EQ(parent.Codes(1), std::vector<UINT>{BN_CLICKED});
+  EXPECT_EQ(CWnd::GetFocus(), &push) << "a button takes the focus when pressed";
+
+  Click(&check, CPoint(5, 10));
+  EXPECT_EQ(check.GetCheck(), BST_CHECKED);
+  Click(&check, CPoint(5, 10));
+  EXPECT_EQ(check.GetCheck(), BST_UNCHECKED);
+  EXPECT_EQ(parent.Codes(2).size(), 2u);
+
+  r3.SetCheck(BST_CHECKED);
+  Click(&r1, CPoint(5, 10));
+  Click(&r2, CPoint(5, 10));
+  EXPECT_EQ(r1.GetCheck(), BST_UNCHECKED);
+  EXPECT_EQ(r2.GetCheck(), BST_CHECKED);
+  EXPECT_EQ(r3.GetCheck(), BST_CHECKED) << "another group";
+
+  // Pressed and dragged off: no click; the space bar clicks the focused button.
+  MouseDown(ToScreen(&push, CPoint(20, 10)));
+  EXPECT_NE(push.GetState() & BST_PUSHED, 0u);
+  MouseMove(ToScreen(&push, CPoint(200, 200)), kLeft);
+  MouseUp(ToScreen(&push, CPoint(200, 200)));
+  EXPECT_EQ(parent.Codes(1).size(), 1u);
+  push.SetFocus();
+  Key(VK_SPACE);
+  EXPECT_EQ(parent.Codes(1).size(), 2u);
+  SavePng(Grab(&parent), ArtefactFolder() / "buttons.png");
+}
+
+TEST_F(ControlsTest, OwnerDrawnButtonIsDrawnByItsParentWithItsPressedState) {
+  CButton odb;
+  ASSERT_TRUE(odb.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 50, 40), &parent, 9));
+  odb.UpdateWindow();
+  ASSERT_FALSE(parent.draws.empty());
+  EXPECT_EQ(parent.draws.back().CtlType, UINT(ODT_BUTTON));
+  EXPECT_EQ(parent.draws.back().CtlID, 9u);
+  EXPECT_EQ(parent.draws.back().itemState & ODS_SELECTED, 0u);
+  EXPECT_EQ(GrabPixels(&odb).At(5, 5), RGB(0, 128, 0));
+  MouseDown(ToScreen(&odb, CPoint(5, 5)));
+  odb.UpdateWindow();
+  EXPECT_NE(parent.draws.back().itemState & ODS_SELECTED, 0u);
+  EXPECT_EQ(Grab(&odb).At(5, 5), RGB(255, 0, 0));
+  MouseUp(ToScreen(&odb, CPoint(5, 5)));
+  EXPECT_EQ(parent.Codes(9), std::vector<UINT>{BN_CLICKED});
+}
+
+TEST_F(ControlsTest, EditReportsChangesAndCountsLineBreaksAsTwo) {
+  CEdit edit;
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect(10, 10, 200, 32), &parent, 20));
+  edit.SetWindowText("Hallo");
+  EXPECT_EQ(parent.Codes(20), (std::vector<UINT>{EN_UPDATE, EN_CHANGE})) << "setting the text of a line edit reports";
+  parent.notes.clear();
+  edit.SetFocus();
+  EXPECT_EQ(parent.Codes(20), std::vector<UINT>{EN_SETFOCUS});
+  edit.SetSel(5, 5);
+  Type(" Welt");
+  EXPECT_EQ(edit.GetWindowText(), "Hallo Welt");
+  const auto codes = parent.Codes(20);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), UINT(EN_CHANGE)), 5);
+  Key(VK_HOME);
+  Key(VK_DELETE);
+  EXPECT_EQ(edit.GetWindowText(), "allo Welt");
+  Key(VK_END, kShift);  // select to the end
+  int s, e;
+  edit.GetSel(s, e);
+  EXPECT_EQ(s, 0);
+  EXPECT_EQ(e, 9);
+  Key('C', kCtrl);
+  EXPECT_EQ(GetClipboardText(), "allo Welt");
+
+  CEdit multi;
+  ASSERT_TRUE(multi.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE | ES_WANTRETURN, CRect(10, 40, 200, 140), &parent, 21));
+  parent.notes.clear();
+  multi.SetWindowText("ab\r\ncd");
+  EXPECT_TRUE(parent.Codes(21).empty()) << "multi-line edits stay quiet on WM_SETTEXT";
+  EXPECT_EQ(multi.GetWindowText(), "ab\r\ncd");
+  EXPECT_EQ(multi.GetLineCount(), 2);
+  EXPECT_EQ(multi.LineIndex(1), 4);
+  EXPECT_EQ(multi.LineLength(4), 2);
+  multi.SetSel(4, 5);
+  multi.GetSel(s, e);
+  EXPECT_EQ(s, 4);
+  EXPECT_EQ(e, 5);
+  multi.SetFocus();
+  Key(VK_RETURN);
+  EXPECT_EQ(multi.GetWindowText(), "ab\r\n\r\nd");
+  multi.GetSel(s, e);
+  EXPECT_EQ(s, 6);
+  EXPECT_EQ(multi.GetLine(2), "d");
+}
+
+// An edit that counts the clipboard messages reaching it and refuses pastes.
+class NoPasteEdit : public CEdit {
+ public:
+  int pastes = 0, clears = 0, replaces = 0;
+
+ protected:
+  BOOL OnWndMsg(UINT m, WPARAM w, LPARAM l, LRESULT* r) override {
+    if (m == WM_PASTE) {
+      ++pastes;
+      *r = 0;
+      return TRUE;
+    }
+    if (m == WM_CLEAR) ++clears;
+    if (m == EM_REPLACESEL) ++replaces;
+    return CEdit::OnWndMsg(m, w, l, r);
+  }
+};
+
+TEST_F(ControlsTest, EditContextMenuAndDropsGoThroughTheEditsMessages) {
+  NoPasteEdit edit;
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, 10, 200, 32), &parent, 30));
+  edit.SetWindowText("abc");
+  SetClipboardText("XYZ");
+  edit.SetSel(0, 1);
+  std::vector<std::string> items;
+  WhenModal([&] {
+    items = ShownMenuItems();
+    ChooseMenuItem("Einfügen");
+  });
+  Click(&edit, CPoint(20, 5), kRight);
+  EXPECT_EQ(items, (std::vector<std::string>{"Rückgängig", "-", "Ausschneiden", "Kopieren", "Einfügen", "Löschen", "-",
+                                             "Alles markieren"}));
+  EXPECT_EQ(edit.pastes, 1);
+  EXPECT_EQ(edit.GetWindowText(), "abc") << "the refused paste changed nothing";
+  WhenModal([&] { ChooseMenuItem("Löschen"); });
+  Click(&edit, CPoint(20, 5), kRight);
+  EXPECT_EQ(edit.clears, 1);
+  EXPECT_EQ(edit.GetWindowText(), "bc");
+
+  DropText(&edit, CPoint(1, 5), "Q");
+  EXPECT_EQ(edit.replaces, 1);
+  EXPECT_EQ(edit.GetWindowText(), "Qbc");
+}
+
+TEST_F(ControlsTest, ListBoxNotifiesUserSelectionAndDoubleClicks) {
+  CListBox list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LBS_NOTIFY | LBS_SORT, CRect(10, 10, 150, 150), &parent, 40));
+  for (const char* s : {"Kiwi", "apfel", "Birne", "Zitrone"}) list.AddString(s);
+  EXPECT_EQ(list.GetCount(), 4);
+  EXPECT_EQ(list.GetText(0), "apfel") << "sorted without regard to case";
+  EXPECT_EQ(list.GetText(1), "Birne");
+  list.SetItemData(2, 42);
+  EXPECT_EQ(list.GetItemData(2), 42u);
+  EXPECT_EQ(list.FindString(-1, "bi"), 1);
+  EXPECT_EQ(list.FindStringExact(-1, "KIWI"), 2);
+  list.SetCurSel(3);
+  EXPECT_TRUE(parent.Codes(40).empty()) << "the program's own selection is not reported";
+
+  CRect item;
+  list.GetItemRect(1, &item);
+  Click(&list, item.CenterPoint());
+  EXPECT_EQ(list.GetCurSel(), 1);
+  EXPECT_EQ(parent.Codes(40), (std::vector<UINT>{LBN_SETFOCUS, LBN_SELCHANGE}));
+  parent.notes.clear();
+  DoubleClick(ToScreen(&list, item.CenterPoint()));
+  EXPECT_EQ(parent.Codes(40).back(), UINT(LBN_DBLCLK));
+  BOOL outside = FALSE;
+  EXPECT_EQ(list.ItemFromPoint(CPoint(5, 140), outside), 3u);
+  EXPECT_TRUE(outside);
+  list.DeleteString(0);
+  EXPECT_EQ(list.GetCount(), 3);
+}
+
+TEST_F(ControlsTest, OwnerDrawnListBoxMeasuresAndDrawsItsItemsThroughItsParent) {
+  parent.measureHeight = 20;
+  CListBox list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS, CRect(10, 10, 150, 150), &parent, 41));
+  list.AddString("a");
+  list.AddString("b");
+  EXPECT_EQ(list.GetItemHeight(0), 20);
+  EXPECT_EQ(list.GetItemHeight(1), 21);
+  list.SetCurSel(1);
+  const Picture pic = Grab(&list);
+  EXPECT_EQ(pic.At(5, 5), RGB(0, 128, 0));
+  EXPECT_EQ(pic.At(5, 25), RGB(255, 0, 0)) << "the selected item";
+  ASSERT_FALSE(parent.draws.empty());
+  EXPECT_EQ(parent.draws.back().CtlType, UINT(ODT_LISTBOX));
+}
+
+TEST_F(ControlsTest, StaticIsTransparentToTheMouseUnlessItNotifies) {
+  CStatic plain, notify;
+  ASSERT_TRUE(plain.Create("Text", WS_CHILD | WS_VISIBLE, CRect(10, 10, 100, 30), &parent, 50));
+  ASSERT_TRUE(notify.Create("Klick", WS_CHILD | WS_VISIBLE | SS_NOTIFY, CRect(10, 40, 100, 60), &parent, 51));
+  Click(&plain, CPoint(5, 5));
+  EXPECT_TRUE(parent.Codes(50).empty());
+  Click(&notify, CPoint(5, 5));
+  EXPECT_EQ(parent.Codes(51), std::vector<UINT>{STN_CLICKED});
+  EXPECT_EQ(plain.GetWindowText(), "Text");
+}
+
+}  // namespace
