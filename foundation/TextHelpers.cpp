@@ -1,0 +1,136 @@
+#include "foundation/TextHelpers.h"
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/Region.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// 0.5 added, then truncated toward zero.
+int Rounded(double v) { return int(v + 0.5); }
+
+// atan(y / x) as the layout code has always taken it (no quadrant), with x = 0 giving the
+// limit instead of a division by zero.
+double AtanOfRatio(double y, double x) {
+  if (x == 0) return y > 0 ? kPi / 2 : y < 0 ? -kPi / 2 : 0;
+  return std::atan(y / x);
+}
+
+}  // namespace
+
+bool IsSameLogFont(const LOGFONT& a, const LOGFONT& b) {
+  return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfEscapement == b.lfEscapement &&
+         a.lfOrientation == b.lfOrientation && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
+         a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet &&
+         a.lfOutPrecision == b.lfOutPrecision && a.lfClipPrecision == b.lfClipPrecision &&
+         a.lfQuality == b.lfQuality && a.lfPitchAndFamily == b.lfPitchAndFamily &&
+         std::strncmp(a.lfFaceName, b.lfFaceName, LF_FACESIZE) == 0;
+}
+
+bool IsDifferentLogFont(const LOGFONT& a, const LOGFONT& b) { return !IsSameLogFont(a, b); }
+
+bool BreakTextIntoLines(std::string_view text, StringList& lines, CDC* dc, const CRect& rect, int zoomPercent) {
+  lines.clear();
+  if (!dc || rect.IsRectEmpty()) return false;
+  const CSize oldViewport = dc->SetViewportExt(zoomPercent, zoomPercent);
+  const CSize oldWindow = dc->SetWindowExt(100, 100);
+  CStringParser parser(text);
+  std::string paragraph;
+  while (!parser.AtEnd()) {
+    parser.GetNext(paragraph, -1, '\n');
+    const size_t start = paragraph.find_first_not_of("\r\n");
+    paragraph.erase(0, start == std::string::npos ? paragraph.size() : start);
+    if (const size_t cr = paragraph.find('\r'); cr != std::string::npos) paragraph.erase(cr, 1);
+    if (paragraph.empty()) {
+      lines.emplace_back();
+      continue;
+    }
+    std::string_view rest = paragraph;
+    while (!rest.empty()) {
+      int fit = 0;
+      dc->GetTextExtentExPoint(rest, rect.Width(), &fit, nullptr);
+      if (fit <= 0) break;
+      lines.emplace_back(rest.substr(0, size_t(fit)));
+      rest.remove_prefix(size_t(fit));
+    }
+  }
+  dc->SetWindowExt(oldWindow);
+  dc->SetViewportExt(oldViewport);
+  return true;
+}
+
+void DrawRotatedText(CDC* dc, const CRect& textRect, const CRect& rotationRect, double angle, std::string_view input,
+                     unsigned align, CFont* font) {
+  if (!dc || !font || input.empty()) return;
+  std::string text;
+  for (char c : input) {
+    if (c == '\t')
+      text.append(8 - text.size() % 8, ' ');
+    else
+      text.push_back(c);
+  }
+  // Extent and ascent in the font the context holds now: they place the box.
+  const CSize extent = dc->GetTextExtent(text);
+  TEXTMETRIC metrics{};
+  dc->GetTextMetrics(&metrics);
+  const int cx = extent.cx, cy = extent.cy;
+  CRect box;
+  switch (align & 3) {
+    case kRotatedCentre: box.left = textRect.left + Rounded((textRect.Width() - cx) / 2.0); break;
+    case kRotatedRight: box.left = textRect.right - cx; break;
+    default: box.left = textRect.left; break;
+  }
+  switch (align & 12) {
+    case kRotatedMiddle: box.top = textRect.top + Rounded((textRect.Height() - cy) / 2.0); break;
+    case kRotatedBottom: box.top = textRect.bottom - cy; break;
+    default: box.top = textRect.top; break;
+  }
+  box.right = box.left + cx;
+  box.bottom = box.top + cy;
+
+  const CPoint p(Rounded(box.left + box.Width() / 2.0), Rounded(box.top + metrics.tmAscent / 2.0));
+  const CPoint c(Rounded((rotationRect.left + rotationRect.right) / 2.0),
+                 Rounded((rotationRect.top + rotationRect.bottom) / 2.0));
+  const double r = -angle / 10 * kPi / 180;
+  const int d = int(std::sqrt(double(p.x - c.x) * (p.x - c.x) + double(p.y - c.y) * (p.y - c.y)));
+  const double phi = std::atan2(double(p.y - c.y), double(p.x - c.x));
+
+  CFont* oldFont = dc->SelectObject(font);
+  const CSize extent2 = dc->GetTextExtent(text);
+  TEXTMETRIC metrics2{};
+  dc->GetTextMetrics(&metrics2);
+  const double theta = AtanOfRatio(metrics2.tmAscent, extent2.cx);
+  const int g = Rounded(std::sqrt(extent2.cx / 2.0 * (extent2.cx / 2.0) + metrics.tmAscent / 2.0 * (metrics.tmAscent / 2.0)));
+
+  const CPoint q(c.x + Rounded(d * std::cos(r + phi)), c.y + Rounded(d * std::sin(r + phi)));
+  box.OffsetRect(q.x - p.x, q.y - p.y);
+  const CPoint corner(q.x - Rounded(g * std::cos(r + theta)), q.y - Rounded(g * std::sin(r + theta)));
+  box.OffsetRect(corner.x - box.left, corner.y - box.top);
+
+  RECT area = box;
+  dc->DrawText(text, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+  dc->SelectObject(oldFont);
+}
+
+std::unique_ptr<CRgn> CreateRotatedRectRgn(CDC* dc, const CRect& rect, int angle) {
+  const double cx = (double(rect.left) + rect.right) / 2, cy = (double(rect.top) + rect.bottom) / 2;
+  const double w = rect.Width() / 2.0, h = rect.Height() / 2.0;
+  const double radius = std::sqrt(w * w + h * h);
+  const double f = AtanOfRatio(w, h) * 1800 / kPi;
+  const double corners[4] = {angle + f + 1800, angle + 1800 - f, angle + f, angle + 3600 - f};
+  POINT points[5];
+  for (int i = 0; i < 4; ++i) {
+    const double a = corners[i] * kPi / 1800;
+    points[i] = POINT{int32_t(std::sin(a) * radius + cx + 0.5), int32_t(std::cos(a) * radius + cy + 0.5)};
+  }
+  points[4] = points[0];
+  if (dc) dc->LPtoDP(points, 5);
+  auto region = std::make_unique<CRgn>();
+  region->CreatePolygonRgn(points, 5, ALTERNATE);
+  return region;
+}

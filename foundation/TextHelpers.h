@@ -1,0 +1,45 @@
+#pragma once
+// Helpers of text layout, rotated text and rotated regions on a device context, and
+// font-description comparison.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "foundation/StringHelpers.h"
+#include "platform/GdiTypes.h"
+#include "platform/gfx/GdiDefs.h"
+
+class CDC;
+class CFont;
+class CRgn;
+
+// Every field equal, the face name compared byte for byte (case matters).
+bool IsSameLogFont(const LOGFONT& a, const LOGFONT& b);
+bool IsDifferentLogFont(const LOGFONT& a, const LOGFONT& b);
+
+// Breaks the text into lines that fit the rectangle's width at `zoomPercent` (applied to
+// the context's extents while measuring): one paragraph per line feed, each broken at
+// character boundaries, never at words; an empty paragraph is one empty line. A rest that
+// not even one character of fits is dropped. False without a context or with an empty
+// rectangle.
+bool BreakTextIntoLines(std::string_view text, StringList& lines, CDC* dc, const CRect& rect, int zoomPercent);
+
+// Alignment flags of DrawRotatedText: bits 0-1 horizontal, bits 2-3 vertical.
+enum : unsigned {
+  kRotatedLeft = 0,
+  kRotatedCentre = 1,
+  kRotatedRight = 2,
+  kRotatedTop = 0,
+  kRotatedMiddle = 4,
+  kRotatedBottom = 8,
+};
+
+// Draws one line of text placed in `textRect` by `align` and then turned by `angle`
+// (tenths of a degree, counter-clockwise) about the centre of `rotationRect`. The glyphs
+// themselves turn with the font, which the caller makes with the matching escapement.
+void DrawRotatedText(CDC* dc, const CRect& textRect, const CRect& rotationRect, double angle, std::string_view text,
+                     unsigned align, CFont* font);
+
+// The rectangle turned by `angle` (tenths of a degree) about its centre as a polygon region,
+// converted to device units through `dc` when one is given.
+std::unique_ptr<CRgn> CreateRotatedRectRgn(CDC* dc, const CRect& rect, int angle);

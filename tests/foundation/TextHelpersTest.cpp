@@ -1,0 +1,147 @@
+// Text layout, rotated text and regions, and font-description comparison.
+#include <gtest/gtest.h>
+
+#include "foundation/TextHelpers.h"
+#include "platform/gfx/Region.h"
+#include "tests/foundation/DrawTestSupport.h"
+
+namespace kv::test {
+namespace {
+
+class TextHelpersTest : public testing::Test {
+ protected:
+  void SetUp() override { EnsureDrawingApplication(); }
+};
+
+TEST_F(TextHelpersTest, LogFontComparisonCoversEveryField) {
+  const LOGFONT base = kv::MakeLogFont("Arial", -20, FW_BOLD);
+  EXPECT_TRUE(IsSameLogFont(base, base));
+  EXPECT_FALSE(IsDifferentLogFont(base, base));
+  const std::vector<void (*)(LOGFONT&)> changes = {
+      [](LOGFONT& f) { f.lfHeight = -21; },        [](LOGFONT& f) { f.lfWidth = 3; },
+      [](LOGFONT& f) { f.lfEscapement = 900; },    [](LOGFONT& f) { f.lfOrientation = 900; },
+      [](LOGFONT& f) { f.lfWeight = FW_NORMAL; },  [](LOGFONT& f) { f.lfItalic = 1; },
+      [](LOGFONT& f) { f.lfUnderline = 1; },       [](LOGFONT& f) { f.lfStrikeOut = 1; },
+      [](LOGFONT& f) { f.lfCharSet = 2; },         [](LOGFONT& f) { f.lfOutPrecision = 4; },
+      [](LOGFONT& f) { f.lfClipPrecision = 1; },   [](LOGFONT& f) { f.lfQuality = 4; },
+      [](LOGFONT& f) { f.lfPitchAndFamily = 34; }, [](LOGFONT& f) { kv::SetLogFontFaceName(f, "arial"); },
+  };
+  for (size_t i = 0; i < changes.size(); ++i) {
+    LOGFONT other = base;
+    changes[i](other);
+    EXPECT_FALSE(IsSameLogFont(base, other)) << i;
+    EXPECT_TRUE(IsDifferentLogFont(base, other)) << i;
+  }
+  // Bytes behind the face name's end do not count.
+  LOGFONT tail = base;
+  tail.lfFaceName[LF_FACESIZE - 1] = 'x';
+  LOGFONT tail2 = base;
+  tail2.lfFaceName[LF_FACESIZE - 1] = 'y';
+  EXPECT_TRUE(IsSameLogFont(tail, tail2));
+}
+
+struct TextCanvas : DrawCanvas {
+  CFont font;
+  int charWidth = 0;
+  TextCanvas() : DrawCanvas(300, 100) {
+    LOGFONT lf = kv::MakeLogFont("Courier New", -16);
+    font.CreateFontIndirect(&lf);
+    dc.SelectObject(&font);
+    charWidth = dc.GetTextExtent("x").cx;
+  }
+};
+
+TEST_F(TextHelpersTest, BreakTextIntoLinesAtCharacterBoundaries) {
+  TextCanvas c;
+  ASSERT_GT(c.charWidth, 0);
+  ASSERT_EQ(c.dc.GetTextExtent("abcdef").cx, 6 * c.charWidth);  // a fixed-pitch face
+  const CRect threeChars(0, 0, 3 * c.charWidth, 50);
+  StringList lines{"old"};
+  ASSERT_TRUE(BreakTextIntoLines("abcdefg\r\n\n\r\rxyz", lines, &c.dc, threeChars, 100));
+  EXPECT_EQ(lines, (StringList{"abc", "def", "g", "", "xyz"}));
+
+  // Words are not kept together.
+  ASSERT_TRUE(BreakTextIntoLines("ab cd", lines, &c.dc, threeChars, 100));
+  EXPECT_EQ(lines, (StringList{"ab ", "cd"}));
+
+  // Not even one character fits: the paragraph adds nothing, an empty one still a line.
+  ASSERT_TRUE(BreakTextIntoLines("abc\n\nd", lines, &c.dc, CRect(0, 0, c.charWidth - 1, 50), 100));
+  EXPECT_EQ(lines, (StringList{""}));
+
+  EXPECT_FALSE(BreakTextIntoLines("abc", lines, &c.dc, CRect(0, 0, 0, 50), 100));
+  EXPECT_TRUE(lines.empty());
+  EXPECT_FALSE(BreakTextIntoLines("abc", lines, nullptr, threeChars, 100));
+}
+
+TEST_F(TextHelpersTest, BreakTextIntoLinesRestoresTheExtents) {
+  TextCanvas c;
+  c.dc.SetMapMode(MM_ANISOTROPIC);
+  c.dc.SetWindowExt(7, 7);
+  c.dc.SetViewportExt(3, 3);
+  StringList lines;
+  ASSERT_TRUE(BreakTextIntoLines("abcdef", lines, &c.dc, CRect(0, 0, 1000, 10), 50));
+  EXPECT_EQ(lines, (StringList{"abcdef"}));
+  EXPECT_EQ(c.dc.GetWindowExt(), CSize(7, 7));
+  EXPECT_EQ(c.dc.GetViewportExt(), CSize(3, 3));
+}
+
+TEST_F(TextHelpersTest, UnturnedRotatedTextStaysInItsPlace) {
+  struct Case {
+    unsigned align;
+    int expectedLeft;  // of the ink box, relative to the text rectangle
+  };
+  TextCanvas c;
+  CFont font;
+  LOGFONT lf = kv::MakeLogFont("Courier New", -16);
+  font.CreateFontIndirect(&lf);
+  const int textWidth = c.dc.GetTextExtent("ABC").cx;
+  const CRect rect(20, 10, 220, 90);
+  for (const Case& k : {Case{kRotatedLeft, 0}, Case{kRotatedCentre, (200 - textWidth) / 2},
+                        Case{kRotatedRight, 200 - textWidth}}) {
+    TextCanvas canvas;
+    DrawRotatedText(&canvas.dc, rect, rect, 0, "ABC", k.align | kRotatedMiddle, &font);
+    int left = 1000, top = 1000, bottom = -1;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 300; ++x)
+        if (canvas.At(x, y) != RGB(255, 255, 255)) {
+          left = std::min(left, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    ASSERT_LT(left, 1000) << k.align;
+    // The glyphs start within a few pixels of the cell's left edge and sit mid-height.
+    EXPECT_NEAR(left - rect.left, k.expectedLeft, 3) << k.align;
+    EXPECT_NEAR((top + bottom) / 2, rect.CenterPoint().y, 5) << k.align;
+  }
+
+  TextCanvas blank;
+  DrawRotatedText(&blank.dc, rect, rect, 0, "", 0, &font);
+  DrawRotatedText(&blank.dc, rect, rect, 0, "ABC", 0, nullptr);
+  EXPECT_EQ(blank.At(25, 15), RGB(255, 255, 255));
+}
+
+TEST_F(TextHelpersTest, RotatedRectRegion) {
+  auto straight = CreateRotatedRectRgn(nullptr, CRect(10, 20, 50, 40), 0);
+  ASSERT_TRUE(straight);
+  RECT box;
+  straight->GetRgnBox(&box);
+  EXPECT_EQ(CRect(box), CRect(10, 20, 50, 40));
+
+  // A quarter turn about (30, 30) stands the rectangle upright: 20 wide, 40 high.
+  auto upright = CreateRotatedRectRgn(nullptr, CRect(10, 20, 50, 40), 900);
+  ASSERT_TRUE(upright);
+  upright->GetRgnBox(&box);
+  EXPECT_EQ(CRect(box), CRect(20, 10, 40, 50));
+  EXPECT_TRUE(upright->PtInRegion(30, 12));
+  EXPECT_FALSE(upright->PtInRegion(12, 30));
+
+  // Through a context: logical to device units.
+  DrawCanvas canvas(10, 10);
+  canvas.dc.SetViewportOrg(100, 200);
+  auto moved = CreateRotatedRectRgn(&canvas.dc, CRect(10, 20, 50, 40), 0);
+  moved->GetRgnBox(&box);
+  EXPECT_EQ(CRect(box), CRect(110, 220, 150, 240));
+}
+
+}  // namespace
+}  // namespace kv::test
