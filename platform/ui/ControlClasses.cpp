@@ -7,6 +7,12 @@ void RegisterControlClasses() {
   RegisterStaticClass();
   RegisterEditClass();
   RegisterListBoxClass();
+  RegisterComboBoxClass();
+  RegisterScrollBarClass();
+  RegisterTrackBarClass();
+  RegisterUpDownClass();
+  RegisterProgressClass();
+  RegisterTabClass();
 }
 
 }  // namespace kv::ui

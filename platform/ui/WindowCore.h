@@ -155,6 +155,10 @@ class WindowClass {
   // A Qt event the class handles before it becomes a message (drops, input methods);
   // true when handled, with the answer for Qt in `result`.
   virtual bool QtEvent(WindowCore& core, QEvent* e, bool* result) const { return false; }
+  // The geometry a window takes when it is given `rect` (its parent's client
+  // coordinates for a child, screen otherwise); a combo box keeps the height for its
+  // dropped list and is as high as its selection field.
+  virtual void AdjustGeometry(WindowCore& core, QRect& rect) const {}
   // Called once the window exists (styles applied, before WM_CREATE returns).
   virtual void Created(WindowCore& core) const {}
   virtual void StyleChanged(WindowCore& core) const {}

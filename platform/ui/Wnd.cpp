@@ -248,6 +248,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
   if (core->style & WS_DISABLED) w->setEnabled(false);
   core->UpdateFrame();
   QRect geometry(cs.x, cs.y, std::max(cs.cx, 0), std::max(cs.cy, 0));
+  cls->AdjustGeometry(*core, geometry);
   if (child) geometry.translate(parentCore->ClientRectInWidget().topLeft());
   w->setGeometry(geometry);
   w->setFont(QtFontFor(nullptr));
@@ -663,7 +664,11 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
     if (core->IsChild() && core->parent) p += core->parent->ClientRectInWidget().topLeft();
     g.moveTopLeft(p);
   }
-  if (!(flags & SWP_NOSIZE)) g.setSize(QSize(std::max(cx, 0), std::max(cy, 0)));
+  if (!(flags & SWP_NOSIZE)) {
+    QRect asked(QPoint(0, 0), QSize(std::max(cx, 0), std::max(cy, 0)));
+    core->cls->AdjustGeometry(*core, asked);
+    g.setSize(asked.size());
+  }
   if (g != w->geometry()) {
     const bool oldRedraw = core->redraw;
     if (flags & SWP_NOREDRAW) core->redraw = false;

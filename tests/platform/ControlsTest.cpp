@@ -7,6 +7,12 @@
 
 #include "platform/gfx/DeviceContext.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/ProgressCtrl.h"
+#include "platform/ui/ScrollBar.h"
+#include "platform/ui/SliderCtrl.h"
+#include "platform/ui/SpinButtonCtrl.h"
+#include "platform/ui/TabCtrl.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/Static.h"
@@ -27,6 +33,9 @@ struct Note {
 class Parent : public CWnd {
  public:
   std::vector<Note> notes;
+  std::vector<std::pair<UINT, UINT>> scrolls;  // (code, position)
+  bool vetoNotify = false;
+  int setScrollTo = -1;
   std::vector<DRAWITEMSTRUCT> draws;
   int measureHeight = 0;
 
@@ -42,10 +51,17 @@ class Parent : public CWnd {
     notes.push_back({WM_COMMAND, LOWORD(w), HIWORD(w)});
     return TRUE;
   }
-  BOOL OnNotify(WPARAM, LPARAM l, LRESULT*) override {
+  BOOL OnNotify(WPARAM, LPARAM l, LRESULT* r) override {
     auto* h = reinterpret_cast<NMHDR*>(l);
     notes.push_back({WM_NOTIFY, UINT(h->idFrom), h->code});
+    *r = vetoNotify ? 1 : 0;
     return TRUE;
+  }
+  void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override { Scrolled(code, pos, bar); }
+  void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override { Scrolled(code, pos, bar); }
+  void Scrolled(UINT code, UINT pos, CScrollBar* bar) {
+    scrolls.emplace_back(code, pos);
+    if (setScrollTo >= 0 && bar) bar->SetScrollPos(setScrollTo);
   }
   void OnDrawItem(int, LPDRAWITEMSTRUCT d) override {
     draws.push_back(*d);
@@ -268,6 +284,139 @@ TEST_F(ControlsTest, StaticIsTransparentToTheMouseUnlessItNotifies) {
   Click(&notify, CPoint(5, 5));
   EXPECT_EQ(parent.Codes(51), std::vector<UINT>{STN_CLICKED});
   EXPECT_EQ(plain.GetWindowText(), "Text");
+}
+
+TEST_F(ControlsTest, ComboBoxReportsDropChoiceAndCancel) {
+  CComboBox combo;
+  ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL, CRect(10, 10, 160, 200), &parent, 60));
+  CRect r;
+  combo.GetWindowRect(&r);
+  EXPECT_LT(r.Height(), 40) << "the window is as high as its selection field";
+  combo.GetDroppedControlRect(&r);
+  EXPECT_EQ(r.Height(), 190);
+  for (const char* s : {"Rot", "Grün", "Blau"}) combo.AddString(s);
+  combo.SetCurSel(0);
+  EXPECT_EQ(combo.GetWindowText(), "Rot");
+  EXPECT_TRUE(parent.Codes(60).empty());
+
+  combo.ShowDropDown(TRUE);
+  EXPECT_TRUE(combo.GetDroppedState());
+  EXPECT_EQ(parent.Codes(60), std::vector<UINT>{CBN_DROPDOWN});
+  combo.ShowDropDown(FALSE);
+  ASSERT_TRUE(WaitFor([&] { return parent.Codes(60).size() >= 3; }));
+  const auto closing = parent.Codes(60);
+  EXPECT_EQ(std::vector<UINT>(closing.begin(), closing.begin() + 3),
+            (std::vector<UINT>{CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP}));
+
+  parent.notes.clear();
+  combo.SetFocus();
+  Key(VK_DOWN);
+  EXPECT_EQ(combo.GetCurSel(), 1);
+  const auto codes = parent.Codes(60);
+  ASSERT_FALSE(codes.empty());
+  EXPECT_EQ(codes.back(), UINT(CBN_SELCHANGE));
+  EXPECT_EQ(combo.GetLBText(2), "Blau");
+  EXPECT_EQ(combo.FindStringExact(-1, "grün"), 1);
+}
+
+TEST_F(ControlsTest, ScrollBarTellsItsParentAndMovesOnlyWhenTold) {
+  CScrollBar bar;
+  ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(10, 10, 26, 200), &parent, 70));
+  bar.SetScrollRange(0, 50);
+  bar.SetScrollPos(10);
+  Click(&bar, CPoint(8, 185));  // the lower arrow
+  ASSERT_FALSE(parent.scrolls.empty());
+  EXPECT_EQ(parent.scrolls.front().first, UINT(SB_LINEDOWN));
+  EXPECT_EQ(parent.scrolls.back().first, UINT(SB_ENDSCROLL));
+  EXPECT_EQ(bar.GetScrollPos(), 10) << "the parent did not move it";
+  parent.scrolls.clear();
+  parent.setScrollTo = 11;
+  Click(&bar, CPoint(8, 185));
+  EXPECT_EQ(bar.GetScrollPos(), 11);
+}
+
+TEST_F(ControlsTest, TrackBarMovesThenTellsItsParent) {
+  CSliderCtrl track;
+  ASSERT_TRUE(track.Create(WS_CHILD | WS_VISIBLE | TBS_HORZ, CRect(10, 10, 210, 40), &parent, 80));
+  track.SetRange(0, 10);
+  track.SetPos(3);
+  EXPECT_TRUE(parent.scrolls.empty());
+  track.SetFocus();
+  Key(VK_RIGHT);
+  EXPECT_EQ(track.GetPos(), 4);
+  ASSERT_EQ(parent.scrolls.size(), 2u);
+  EXPECT_EQ(parent.scrolls[0].first, UINT(TB_LINEDOWN));
+  EXPECT_EQ(parent.scrolls[1].first, UINT(TB_ENDTRACK));
+}
+
+TEST_F(ControlsTest, UpDownAsksTheParentBeforeEachStep) {
+  CEdit buddy;
+  ASSERT_TRUE(buddy.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, 10, 80, 32), &parent, 89));
+  CSpinButtonCtrl spin;
+  ASSERT_TRUE(spin.Create(WS_CHILD | WS_VISIBLE | UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_NOTHOUSANDS,
+                          CRect(0, 0, 16, 22), &parent, 90));
+  EXPECT_EQ(spin.GetBuddy(), &buddy);
+  CRect b, s;
+  buddy.GetWindowRect(&b);
+  spin.GetWindowRect(&s);
+  EXPECT_EQ(s.left, b.right) << "aligned at the buddy's right edge";
+  spin.SetRange32(0, 20);
+  spin.SetPos32(5);
+  EXPECT_EQ(buddy.GetWindowText(), "5");
+  Click(&spin, CPoint(8, 3));  // up
+  EXPECT_EQ(spin.GetPos32(), 6);
+  EXPECT_EQ(buddy.GetWindowText(), "6");
+  EXPECT_EQ(parent.Codes(90), std::vector<UINT>{UDN_DELTAPOS});
+  ASSERT_EQ(parent.scrolls.size(), 2u);
+  EXPECT_EQ(parent.scrolls[0], std::make_pair(UINT(SB_THUMBPOSITION), 6u));
+  EXPECT_EQ(parent.scrolls[1].first, UINT(SB_ENDSCROLL));
+  parent.vetoNotify = true;
+  Click(&spin, CPoint(8, 18));  // down, refused
+  EXPECT_EQ(spin.GetPos32(), 6);
+}
+
+TEST_F(ControlsTest, TabControlAsksBeforeChangingTabs) {
+  CTabCtrl tabs;
+  ASSERT_TRUE(tabs.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 300, 200), &parent, 100));
+  tabs.InsertItem(0, "Allgemein");
+  tabs.InsertItem(1, "Rahmen");
+  EXPECT_EQ(tabs.GetCurSel(), 0);
+  CRect item;
+  ASSERT_TRUE(tabs.GetItemRect(1, &item));
+  Click(&tabs, item.CenterPoint());
+  EXPECT_EQ(tabs.GetCurSel(), 1);
+  EXPECT_EQ(parent.Codes(100), (std::vector<UINT>{TCN_SELCHANGING, TCN_SELCHANGE}));
+  parent.vetoNotify = true;
+  tabs.GetItemRect(0, &item);
+  Click(&tabs, item.CenterPoint());
+  EXPECT_EQ(tabs.GetCurSel(), 1) << "the parent kept the tab";
+  CRect display(0, 0, 290, 190);
+  tabs.AdjustRect(FALSE, &display);
+  EXPECT_GT(display.top, item.bottom - 1);
+  SavePng(Grab(&tabs), ArtefactFolder() / "tabs.png");
+}
+
+// A progress bar with a background of its own, as the program's coloured one.
+class BluePogress : public CProgressCtrl {
+ protected:
+  BOOL OnEraseBkgnd(CDC* dc) override {
+    CRect r;
+    GetClientRect(&r);
+    dc->FillSolidRect(&r, RGB(57, 113, 198));
+    return TRUE;
+  }
+};
+
+TEST_F(ControlsTest, ProgressBarDrawsItsBarOverTheBackground) {
+  BluePogress bar;
+  ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE | PBS_SMOOTH, CRect(10, 10, 110, 30), &parent, 110));
+  bar.SetRange32(0, 100);
+  bar.SetPos(50);
+  bar.UpdateWindow();
+  const Picture pic = GrabPixels(&bar);
+  EXPECT_EQ(pic.At(20, 10), GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_EQ(pic.At(80, 10), RGB(57, 113, 198));
+  SavePng(Grab(&bar), ArtefactFolder() / "progress.png");
 }
 
 }  // namespace

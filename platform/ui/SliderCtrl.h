@@ -1,0 +1,75 @@
+#pragma once
+// Track bars (class "msctls_trackbar32"). Moving the thumb tells the parent with
+// WM_HSCROLL (WM_VSCROLL for TBS_VERT): TB_ codes, the position with TB_THUMBTRACK and
+// TB_THUMBPOSITION, the control's handle in the second parameter, and TB_ENDTRACK when
+// the mouse or key is let go.
+#include "platform/ui/Wnd.h"
+
+#define TRACKBAR_CLASS "msctls_trackbar32"
+
+enum : DWORD {
+  TBS_AUTOTICKS = 0x0001,
+  TBS_VERT = 0x0002,
+  TBS_HORZ = 0x0000,
+  TBS_TOP = 0x0004,
+  TBS_LEFT = 0x0004,
+  TBS_BOTH = 0x0008,
+  TBS_NOTICKS = 0x0010,
+  TBS_NOTHUMB = 0x0080,
+};
+enum : UINT {
+  TBM_GETPOS = WM_USER,
+  TBM_GETRANGEMIN = WM_USER + 1,
+  TBM_GETRANGEMAX = WM_USER + 2,
+  TBM_SETPOS = WM_USER + 5,
+  TBM_SETRANGE = WM_USER + 6,
+  TBM_SETRANGEMIN = WM_USER + 7,
+  TBM_SETRANGEMAX = WM_USER + 8,
+  TBM_SETTICFREQ = WM_USER + 20,
+  TBM_SETPAGESIZE = WM_USER + 21,
+  TBM_GETPAGESIZE = WM_USER + 22,
+  TBM_SETLINESIZE = WM_USER + 23,
+  TBM_GETLINESIZE = WM_USER + 24,
+  TBM_GETTHUMBRECT = WM_USER + 25,
+  TBM_GETCHANNELRECT = WM_USER + 26,
+};
+enum : UINT {
+  TB_LINEUP = 0,
+  TB_LINEDOWN = 1,
+  TB_PAGEUP = 2,
+  TB_PAGEDOWN = 3,
+  TB_THUMBPOSITION = 4,
+  TB_THUMBTRACK = 5,
+  TB_TOP = 6,
+  TB_BOTTOM = 7,
+  TB_ENDTRACK = 8,
+};
+
+class CSliderCtrl : public CWnd {
+  DECLARE_DYNAMIC(CSliderCtrl)
+
+ public:
+  using CWnd::Create;
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  int GetPos() const { return int(SendMessage(TBM_GETPOS)); }
+  void SetPos(int pos) { SendMessage(TBM_SETPOS, TRUE, pos); }
+  void SetRange(int minPos, int maxPos, BOOL redraw = FALSE) {
+    SendMessage(TBM_SETRANGEMIN, FALSE, minPos);
+    SendMessage(TBM_SETRANGEMAX, redraw, maxPos);
+  }
+  void GetRange(int& minPos, int& maxPos) const {
+    minPos = int(SendMessage(TBM_GETRANGEMIN));
+    maxPos = int(SendMessage(TBM_GETRANGEMAX));
+  }
+  int GetRangeMin() const { return int(SendMessage(TBM_GETRANGEMIN)); }
+  int GetRangeMax() const { return int(SendMessage(TBM_GETRANGEMAX)); }
+  void SetRangeMin(int v, BOOL redraw = FALSE) { SendMessage(TBM_SETRANGEMIN, redraw, v); }
+  void SetRangeMax(int v, BOOL redraw = FALSE) { SendMessage(TBM_SETRANGEMAX, redraw, v); }
+  void SetTicFreq(int freq) { SendMessage(TBM_SETTICFREQ, WPARAM(freq)); }
+  int SetPageSize(int size) { return int(SendMessage(TBM_SETPAGESIZE, 0, size)); }
+  int GetPageSize() const { return int(SendMessage(TBM_GETPAGESIZE)); }
+  int SetLineSize(int size) { return int(SendMessage(TBM_SETLINESIZE, 0, size)); }
+  int GetLineSize() const { return int(SendMessage(TBM_GETLINESIZE)); }
+  void GetThumbRect(RECT* rect) const { SendMessage(TBM_GETTHUMBRECT, 0, LPARAM(rect)); }
+  void GetChannelRect(RECT* rect) const { SendMessage(TBM_GETCHANNELRECT, 0, LPARAM(rect)); }
+};
