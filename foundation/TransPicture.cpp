@@ -1,6 +1,10 @@
 #include "foundation/TransPicture.h"
 
+#include "foundation/ExtMgr.h"
+#include "foundation/ResourceSource.h"
 #include "platform/Archive.h"
+#include "platform/GlobalMemory.h"
+#include "platform/Paths.h"
 #include "platform/gfx/DeviceContext.h"
 
 namespace {
@@ -38,6 +42,25 @@ void CTransPicture::Serialize(CArchive& ar) {
   Free();
   LoadHalf(ar, m_pImage);
   LoadHalf(ar, m_pMask);
+}
+
+bool CTransPicture::Load(const std::string& path) {
+  Free();
+  if (!g_pExtMgr) return false;
+  m_pImage = g_pExtMgr->LoadFile(path, m_pMask, 0);
+  return m_pImage != nullptr;
+}
+
+bool CTransPicture::LoadFromResource(const std::filesystem::path& moduleFolder, const std::string& type,
+                                     const std::string& name) {
+  Free();
+  if (type.empty() || name.empty()) return false;
+  const kv::FolderResourceSource resources((moduleFolder.empty() ? kv::ProgramFolder() : moduleFolder) / "res");
+  std::string bytes;
+  if (!resources.ReadEntry(name + "." + type, bytes)) return false;
+  const kv::GlobalMemory memory = kv::GlobalMemory::CopyOf(bytes);
+  if (g_pExtMgr && memory) m_pImage = g_pExtMgr->LoadFromMemory(&memory, (unsigned long)bytes.size(), type, m_pMask);
+  return true;
 }
 
 void CTransPicture::CopyFrom(const CTransPicture& source) {

@@ -4,7 +4,9 @@
 // it is transparent. Drawn mask first with OR, then image with AND: the OR whitens exactly
 // the opaque area of the destination and the AND then leaves the image there and, the
 // image being white elsewhere, the background around it.
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "foundation/PictureInfo.h"
 
@@ -29,6 +31,15 @@ class CTransPicture {
   int GetHeight() const { return m_pImage ? m_pImage->GetHeight() : 0; }
   // Byte size of both blocks; a missing half counts 0.
   int GetMemorySize() const;
+
+  // Loads a picture file at its own depth through the plug-in host; the mask comes with
+  // it when the file has transparency. True when an image came back (IsValid tells
+  // whether a mask did too).
+  bool Load(const std::string& path);
+  // A resource of the given type ("WMF", "PNG", ...) of a module: the file "<name>.<type>"
+  // in the folder "res" of the module's folder (the program folder when empty), read by
+  // the plug-in that opens the type. False only when the resource does not exist.
+  bool LoadFromResource(const std::filesystem::path& moduleFolder, const std::string& type, const std::string& name);
 
   // Archive form: per half a 32-bit flag (1 = present) and the picture's archive form.
   virtual void Serialize(CArchive& ar);
