@@ -297,7 +297,7 @@ struct CDC::Impl {
   bool PenVisible() const { return (s.penData.lopnStyle & PS_STYLE_MASK) != PS_NULL; }
   int PenWidthPx() const {
     int w = s.penData.lopnWidth.x <= 0 ? 1 : std::abs(LenToDeviceX(s.penData.lopnWidth.x));
-    return std::clamp(w, 1, 1 << 16);
+    return std::clamp(w, 1, 32767);  // the widest pen the painter takes
   }
   bool CosmeticPen() const { return PenWidthPx() <= 1; }
   QPen WidePen() const {
@@ -348,27 +348,84 @@ struct CDC::Impl {
     }
   }
 
+  // The pixels of a line from a up to b that can show in `area`. A line reaching out
+  // of it is cut first (its pixels outside need no work); `skipped` receives the
+  // number of pixels cut off before the first one returned, for the dash phase.
+  static void ClippedLinePixels(QPoint a, QPoint b, const QRect& area, std::vector<QPoint>& out,
+                                int64_t& skipped) {
+    skipped = 0;
+    if (area.contains(a) && area.contains(b)) {
+      LinePixels(a, b, out);
+      return;
+    }
+    const double dx = double(b.x()) - a.x(), dy = double(b.y()) - a.y();
+    double t0 = 0, t1 = 1;
+    auto clip = [&](double p, double q) {
+      if (p == 0) return q >= 0;
+      const double r = q / p;
+      if (p < 0) {
+        if (r > t1) return false;
+        t0 = std::max(t0, r);
+      } else {
+        if (r < t0) return false;
+        t1 = std::min(t1, r);
+      }
+      return true;
+    };
+    if (!clip(-dx, a.x() - area.left()) || !clip(dx, area.right() - a.x()) || !clip(-dy, a.y() - area.top()) ||
+        !clip(dy, area.bottom() - a.y()))
+      return;
+    const QPoint ca(RoundHalfUp(a.x() + t0 * dx), RoundHalfUp(a.y() + t0 * dy));
+    const QPoint cb(RoundHalfUp(a.x() + t1 * dx), RoundHalfUp(a.y() + t1 * dy));
+    skipped = std::max(std::abs(int64_t(ca.x()) - a.x()), std::abs(int64_t(ca.y()) - a.y()));
+    LinePixels(ca, cb, out);
+    if (cb != b) out.push_back(cb);  // not the true end point: it belongs to the line
+  }
+
   // Draws a one-pixel polyline (device points) with the pen's dashes and the ROP2 mode.
   void CosmeticPolyline(QPainter* p, const QPolygon& pts, bool closed) {
-    std::vector<QPoint> pixels;
-    for (int i = 0; i + 1 < pts.size(); ++i) LinePixels(pts[i], pts[i + 1], pixels);
-    if (closed && pts.size() > 1) LinePixels(pts.back(), pts.front(), pixels);
     QPainter::CompositionMode mode;
-    if (pixels.empty() || !Rop2Mode(s.rop2, mode)) return;
-    std::vector<QPoint> on, off;
-    if (const auto* dash = DashPattern(s.penData.lopnStyle)) {
-      size_t seg = 0;
-      int left = (*dash)[0];
-      for (const QPoint& px : pixels) {
-        ((seg % 2) == 0 ? on : off).push_back(px);
-        if (--left == 0) {
+    if (pts.size() < 2 || !Rop2Mode(s.rop2, mode)) return;
+    const QRect area = DeviceBounds().adjusted(-2, -2, 2, 2);
+    const auto* dash = DashPattern(s.penData.lopnStyle);
+    size_t seg = 0;
+    int64_t left = dash ? (*dash)[0] : 0;
+    auto advance = [&](int64_t n) {
+      if (!dash) return;
+      int64_t period = 0;
+      for (int v : *dash) period += v;
+      n %= period;
+      while (n > 0) {
+        const int64_t step = std::min(n, left);
+        n -= step;
+        left -= step;
+        if (left == 0) {
           seg = (seg + 1) % dash->size();
           left = (*dash)[seg];
         }
       }
-    } else {
-      on.swap(pixels);
-    }
+    };
+    std::vector<QPoint> on, off, pixels;
+    auto segment = [&](QPoint a, QPoint b) {
+      pixels.clear();
+      int64_t skipped = 0;
+      ClippedLinePixels(a, b, area, pixels, skipped);
+      advance(skipped);
+      for (const QPoint& px : pixels) {
+        if (!dash) {
+          on.push_back(px);
+          continue;
+        }
+        ((seg % 2) == 0 ? on : off).push_back(px);
+        advance(1);
+      }
+      // The rest of a cut segment still moves the dash phase along.
+      const int64_t length = std::max(std::abs(int64_t(b.x()) - a.x()), std::abs(int64_t(b.y()) - a.y()));
+      advance(std::max<int64_t>(0, length - skipped - int64_t(pixels.size())));
+    };
+    for (int i = 0; i + 1 < pts.size(); ++i) segment(pts[i], pts[i + 1]);
+    if (closed) segment(pts.back(), pts.front());
+    if (on.empty() && off.empty()) return;
     p->setCompositionMode(mode);
     p->setBrush(Qt::NoBrush);
     p->setPen(QPen(kv::gfx::ToQColor(s.penData.lopnColor), 1));
@@ -1223,15 +1280,20 @@ void CDC::DrawFocusRect(const RECT* rect) {
   if (!p) return;
   const QRect r = d_->ToDeviceRect(rect->left, rect->top, rect->right, rect->bottom);
   if (r.width() < 1 || r.height() < 1) return;
+  // Only the part of the frame on the device is walked; the dots are fixed to the
+  // device grid, so cutting does not move them.
+  const QRect area = d_->DeviceBounds().adjusted(-1, -1, 1, 1);
   std::vector<QPoint> pixels;
   auto add = [&](int x, int y) {
-    if (((x + y) & 1) == 0) pixels.emplace_back(x, y);
+    if (((x + y) & 1) == 0 && area.contains(x, y)) pixels.emplace_back(x, y);
   };
-  for (int x = r.left(); x <= r.right(); ++x) {
+  const int x0 = std::max(r.left(), area.left()), x1 = std::min(r.right(), area.right());
+  const int y0 = std::max(r.top() + 1, area.top()), y1 = std::min(r.bottom() - 1, area.bottom());
+  for (int x = x0; x <= x1; ++x) {
     add(x, r.top());
     if (r.bottom() != r.top()) add(x, r.bottom());
   }
-  for (int y = r.top() + 1; y < r.bottom(); ++y) {
+  for (int y = y0; y <= y1; ++y) {
     add(r.left(), y);
     if (r.right() != r.left()) add(r.right(), y);
   }

@@ -208,6 +208,27 @@ TEST(DeviceContextRaster, XorAndNotPensForTrackers) {
     for (int x = 0; x < 8; ++x) EXPECT_EQ(canvas.At(x, y), kDst) << x << "," << y;
 }
 
+TEST(DeviceContextShapes, DashesKeepTheirPhaseWhereALineLeavesTheDevice) {
+  // The same dashed line seen through a narrow bitmap and a wide one.
+  Canvas narrow(50, 1), wide(250, 1);
+  CPen dash(PS_DASHDOT, 0, RGB(0, 0, 0));
+  narrow.dc.SelectObject(&dash);
+  wide.dc.SelectObject(&dash);
+  narrow.dc.SetBkMode(TRANSPARENT);
+  wide.dc.SetBkMode(TRANSPARENT);
+  narrow.dc.MoveTo(-100, 0);
+  narrow.dc.LineTo(100, 0);
+  wide.dc.MoveTo(0, 0);
+  wide.dc.LineTo(200, 0);
+  int inked = 0;
+  for (int x = 0; x < 50; ++x) {
+    ASSERT_EQ(narrow.At(x, 0), wide.At(x + 100, 0)) << x;
+    inked += narrow.At(x, 0) == RGB(0, 0, 0);
+  }
+  EXPECT_GT(inked, 0);
+  EXPECT_LT(inked, 50);
+}
+
 TEST(DeviceContextShapes, RectangleOutlineAndInside) {
   Canvas canvas(10, 10);
   CPen pen(PS_SOLID, 0, RGB(0, 0, 255));
