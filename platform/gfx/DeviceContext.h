@@ -5,7 +5,9 @@
 //
 // Coordinates given to drawing calls are logical; they are mapped to device pixels
 // here (see LPtoDP) and the painter below draws in device pixels without a transform
-// of its own, so every shape lands on the pixels the old interface chose.
+// of its own, so every shape lands on the pixels the old interface chose. Device
+// coordinates are kept within 27 bits, pen widths and font sizes within what the
+// painter can draw, so numbers from a damaged document cannot run away.
 //
 // Shapes and lines are drawn without antialiasing. Text is drawn without antialiasing
 // too unless the font asks for it (lfQuality ANTIALIASED_QUALITY or CLEARTYPE_QUALITY):
@@ -35,7 +37,10 @@ class CDC {
   // A memory context; its resolution is that of `reference` (the screen when null).
   // Nothing is drawn until a bitmap is selected.
   bool CreateCompatibleDC(CDC* reference);
-  // Any other target (window, printer, or a memory target with its own rules).
+  // Any other target (window, printer, or a memory target with its own rules). The
+  // painter is opened on the target's device at the first drawing call and stays open
+  // until Flush, DeleteDC or destruction: a window target must see one of them before
+  // its paint event returns.
   void AttachTarget(std::unique_ptr<kv::PaintTarget> target);
   kv::PaintTarget* GetTarget() const;
   // Ends drawing and drops the target; the context can be created again.
@@ -137,9 +142,10 @@ class CDC {
 
   // ---- fills (FillRect, FillSolidRect and PatBlt ignore the pen)
   void FillRect(const RECT* rect, CBrush* brush);
+  // Leaves the background colour set to `color`, as the class library's form did.
   void FillSolidRect(const RECT* rect, COLORREF color);
   void FillSolidRect(int x, int y, int cx, int cy, COLORREF color);
-  bool FillRgn(CRgn* region, CBrush* brush);  // region in device units
+  bool FillRgn(CRgn* region, CBrush* brush);  // region in device units; ROP2 applies
   bool PatBlt(int x, int y, int width, int height, uint32_t rop);
   void InvertRect(const RECT* rect);
   // A dotted XOR frame: drawing it twice restores the pixels.
@@ -188,8 +194,14 @@ class CDC {
   bool StrokeAndFillPath();
   bool SelectClipPath(int mode);
 
-  // ---- bitmap transfers. Negative extents (source or destination) mirror.
-  // Source contexts must have readable pixels (memory contexts).
+  // ---- bitmap transfers. Negative extents (source or destination, after mapping to
+  // device units) mirror; the pixels covered lie between the two mapped edges, so a
+  // destination (x = 100, width = -100) covers device columns 0..99 mirrored.
+  // Source contexts must have readable pixels (memory contexts). Raster operations:
+  // SRCCOPY, SRCAND, SRCPAINT, SRCINVERT, NOTSRCCOPY with a source; PATCOPY, PATINVERT,
+  // DSTINVERT, BLACKNESS, WHITENESS without; other codes draw nothing and fail.
+  // Stretch modes: HALFTONE averages (area when shrinking, linear when enlarging),
+  // every other mode takes the nearest source pixel.
   bool BitBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, uint32_t rop);
   bool StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, int srcWidth,
                   int srcHeight, uint32_t rop);
