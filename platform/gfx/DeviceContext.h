@@ -151,7 +151,10 @@ class CDC {
   // A dotted XOR frame: drawing it twice restores the pixels.
   void DrawFocusRect(const RECT* rect);
 
-  // ---- text (UTF-8)
+  // ---- text (UTF-8). Advances are whole device pixels per character, summed, so a
+  // measured extent is exactly what is drawn. The font's escapement turns the baseline
+  // and the glyphs together (lfOrientation is not used apart from it). With TA_TOP the
+  // reference point is the top of the cell; the baseline lies tmAscent below it.
   bool TextOut(int x, int y, std::string_view text);
   // `dx`: one advance per character (logical units), or null for the font's own.
   bool ExtTextOut(int x, int y, unsigned options, const RECT* rect, std::string_view text,
