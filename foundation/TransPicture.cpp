@@ -1,11 +1,6 @@
 #include "foundation/TransPicture.h"
 
-#include "foundation/ExtMgr.h"
-#include "foundation/ResourceSource.h"
 #include "platform/Archive.h"
-#include "platform/GlobalMemory.h"
-#include "platform/Paths.h"
-#include "platform/gfx/DeviceContext.h"
 
 namespace {
 
@@ -42,25 +37,6 @@ void CTransPicture::Serialize(CArchive& ar) {
   Free();
   LoadHalf(ar, m_pImage);
   LoadHalf(ar, m_pMask);
-}
-
-bool CTransPicture::Load(const std::string& path) {
-  Free();
-  if (!g_pExtMgr) return false;
-  m_pImage = g_pExtMgr->LoadFile(path, m_pMask, 0);
-  return m_pImage != nullptr;
-}
-
-bool CTransPicture::LoadFromResource(const std::filesystem::path& moduleFolder, const std::string& type,
-                                     const std::string& name) {
-  Free();
-  if (type.empty() || name.empty()) return false;
-  const kv::FolderResourceSource resources((moduleFolder.empty() ? kv::ProgramFolder() : moduleFolder) / "res");
-  std::string bytes;
-  if (!resources.ReadEntry(name + "." + type, bytes)) return false;
-  const kv::GlobalMemory memory = kv::GlobalMemory::CopyOf(bytes);
-  if (g_pExtMgr && memory) m_pImage = g_pExtMgr->LoadFromMemory(&memory, (unsigned long)bytes.size(), type, m_pMask);
-  return true;
 }
 
 void CTransPicture::CopyFrom(const CTransPicture& source) {
@@ -111,34 +87,4 @@ void CTransPicture::CreateMirroredV(const CTransPicture& source) {
   }
   m_pImage = source.m_pImage->FlipVertical();
   m_pMask = source.m_pMask->FlipVertical();
-}
-
-std::unique_ptr<CTransPicture> CTransPicture::StretchCrop(const CSize& full, const CRect& part) const {
-  if (!IsValid()) return nullptr;
-  auto out = std::make_unique<CTransPicture>();
-  out->m_pImage = m_pImage->ResizePart(full, part, false);
-  out->m_pMask = m_pMask->ResizePart(full, part, false);
-  return out;
-}
-
-void CTransPicture::Draw(CDC* dc, const CRect& rect, bool highQuality) const {
-  if (!dc || !IsValid()) return;
-  const int old = dc->SetStretchBltMode(COLORONCOLOR);
-  m_pMask->Draw(dc, rect, SRCPAINT, highQuality);
-  m_pImage->Draw(dc, rect, SRCAND, highQuality);
-  dc->SetStretchBltMode(old);
-}
-
-void CTransPicture::DrawClipped(CDC* dc, const CRect& rect, const CRect& clip, bool exact) const {
-  if (!dc || !IsValid()) return;
-  CRect visible = rect;
-  if (clip.left < clip.right && clip.top < clip.bottom) {
-    CRect d = rect;
-    d.NormalizeRect();
-    if (!visible.IntersectRect(d, clip)) return;
-  }
-  const int old = dc->SetStretchBltMode(COLORONCOLOR);
-  m_pMask->DrawVisiblePart(dc, rect, visible, SRCPAINT, exact);
-  m_pImage->DrawVisiblePart(dc, rect, visible, SRCAND, exact);
-  dc->SetStretchBltMode(old);
 }
