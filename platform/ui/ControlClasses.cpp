@@ -13,6 +13,11 @@ void RegisterControlClasses() {
   RegisterUpDownClass();
   RegisterProgressClass();
   RegisterTabClass();
+  RegisterToolTipClass();
+  RegisterTreeViewClass();
+  RegisterListViewClass();
+  RegisterRichEditClass();
+  RegisterMonthCalClass();
 }
 
 }  // namespace kv::ui

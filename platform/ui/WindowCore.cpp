@@ -648,6 +648,8 @@ bool DispatchMouse(WindowCore& core, QWidget* receiver, QMouseEvent* me) {
     core.hoverTimer = core.widget->startTimer(400);
   }
   core.Send(msg, flags, MAKELPARAM(local.x(), local.y()), me, global);
+  if (!core.destroyed && !core.toolTipRelays.empty())
+    RelayToToolTips(core, MakeMsg(core, msg, flags, MAKELPARAM(local.x(), local.y()), global));
   if (!core.destroyed && core.toolTips && msg == WM_MOUSEMOVE) {
     RelayToolTipMouse(core, local);
   }
@@ -765,9 +767,9 @@ bool HandleHostEvent(WindowCore& core, QWidget* receiver, QEvent* e) {
         core.trackFlags = 0;
         core.wnd->PostMessage(WM_MOUSELEAVE);
       }
-      if (core.toolTips) {
-        RelayToolTipMouse(core, QPoint(-100000, -100000));
-      }
+      if (core.toolTips) RelayToolTipMouse(core, QPoint(-100000, -100000));
+      if (!core.toolTipRelays.empty())
+        RelayToToolTips(core, MakeMsg(core, WM_MOUSEMOVE, 0, MAKELPARAM(-30000, -30000), g_inputPos));
       return core.host->BaseEvent(e);
     case QEvent::Timer: {
       const int qtId = static_cast<QTimerEvent*>(e)->timerId();

@@ -211,6 +211,7 @@ struct WindowCore {
   int hoverTimer = 0;
   bool mouseInside = false;
   bool toolTips = false;
+  std::vector<HWND> toolTipRelays;  // tooltips that hear this window's mouse messages
 
   std::optional<QRegion> windowRegion;
   // Moving and sizing by a non-client hit code.
@@ -305,6 +306,7 @@ bool IsKeyDown(UINT vk);
 const MSG* CurrentMsg();
 void ApplyCursor(QWidget* widget, HCURSOR cursor);
 void RelayToolTipMouse(WindowCore& core, QPoint clientPoint);
+void RelayToToolTips(WindowCore& core, const MSG& msg);
 // Renders a window with its children (grabs for tests and pictures).
 QImage RenderWindow(WindowCore& core);
 // The object the layer makes for a window of a standard class (a CButton for a

@@ -8,6 +8,11 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/ListCtrl.h"
+#include "platform/ui/MonthCalCtrl.h"
+#include "platform/ui/RichEditCtrl.h"
+#include "platform/ui/ToolTipCtrl.h"
+#include "platform/ui/TreeCtrl.h"
 #include "platform/ui/ProgressCtrl.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/SliderCtrl.h"
@@ -33,6 +38,8 @@ struct Note {
 class Parent : public CWnd {
  public:
   std::vector<Note> notes;
+  std::vector<NMTREEVIEW> trees;
+  std::vector<NMLISTVIEW> lists;
   std::vector<std::pair<UINT, UINT>> scrolls;  // (code, position)
   bool vetoNotify = false;
   int setScrollTo = -1;
@@ -54,6 +61,9 @@ class Parent : public CWnd {
   BOOL OnNotify(WPARAM, LPARAM l, LRESULT* r) override {
     auto* h = reinterpret_cast<NMHDR*>(l);
     notes.push_back({WM_NOTIFY, UINT(h->idFrom), h->code});
+    if (h->code == TVN_SELCHANGED || h->code == TVN_ITEMEXPANDING || h->code == TVN_DELETEITEM)
+      trees.push_back(*reinterpret_cast<NMTREEVIEW*>(l));
+    if (h->code == LVN_ITEMCHANGED || h->code == LVN_DELETEITEM) lists.push_back(*reinterpret_cast<NMLISTVIEW*>(l));
     *r = vetoNotify ? 1 : 0;
     return TRUE;
   }
@@ -417,6 +427,121 @@ TEST_F(ControlsTest, ProgressBarDrawsItsBarOverTheBackground) {
   EXPECT_EQ(pic.At(20, 10), GetSysColor(COLOR_HIGHLIGHT));
   EXPECT_EQ(pic.At(80, 10), RGB(57, 113, 198));
   SavePng(Grab(&bar), ArtefactFolder() / "progress.png");
+}
+
+TEST_F(ControlsTest, ToolTipShowsTheToolUnderTheMouseAfterARest) {
+  CButton button;
+  ASSERT_TRUE(button.Create("Knopf", WS_CHILD | WS_VISIBLE, CRect(10, 10, 90, 40), &parent, 120));
+  CToolTipCtrl tip;
+  ASSERT_TRUE(tip.Create(&parent));
+  ASSERT_TRUE(tip.AddTool(&button, "Drückt den Knopf"));
+  EXPECT_EQ(tip.GetToolCount(), 1);
+  MouseMove(ToScreen(&button, CPoint(5, 5)));
+  MouseMove(ToScreen(&button, CPoint(6, 6)));
+  EXPECT_TRUE(ShownToolTipText().empty()) << "only after a rest";
+  ASSERT_TRUE(WaitFor([] { return ShownToolTipText() == "Drückt den Knopf"; }));
+  MouseMove(ToScreen(&parent, CPoint(300, 250)));
+  EXPECT_TRUE(ShownToolTipText().empty());
+}
+
+TEST_F(ControlsTest, TreeViewOffersAndReportsSelectionAndExpansion) {
+  CTreeCtrl tree;
+  ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_LINESATROOT, CRect(10, 10, 200, 200), &parent, 130));
+  HTREEITEM fruit = tree.InsertItem("Obst");
+  HTREEITEM apple = tree.InsertItem("Apfel", fruit);
+  tree.InsertItem("Birne", fruit);
+  HTREEITEM veg = tree.InsertItem("Gemüse");
+  tree.SetItemData(apple, 7);
+  EXPECT_EQ(tree.GetCount(), 4u);
+  EXPECT_EQ(tree.GetChildItem(fruit), apple);
+  EXPECT_EQ(tree.GetNextSiblingItem(fruit), veg);
+  EXPECT_EQ(tree.GetParentItem(apple), fruit);
+  EXPECT_EQ(tree.GetItemText(apple), "Apfel");
+  EXPECT_TRUE(tree.ItemHasChildren(fruit));
+
+  CRect r;
+  ASSERT_TRUE(tree.GetItemRect(veg, &r, TRUE));
+  Click(&tree, r.CenterPoint());
+  EXPECT_EQ(tree.GetSelectedItem(), veg);
+  const auto codes = parent.Codes(130);
+  EXPECT_NE(std::find(codes.begin(), codes.end(), UINT(TVN_SELCHANGING)), codes.end());
+  ASSERT_FALSE(parent.trees.empty());
+  EXPECT_EQ(parent.trees.back().itemNew.hItem, veg);
+  EXPECT_EQ(parent.trees.back().action, UINT(TVC_BYMOUSE));
+  EXPECT_EQ(codes.back(), UINT(NM_CLICK));
+
+  parent.vetoNotify = true;
+  tree.SelectItem(fruit);
+  EXPECT_EQ(tree.GetSelectedItem(), veg) << "the parent kept the selection";
+  parent.vetoNotify = false;
+  tree.SelectItem(fruit);
+  Key(VK_RIGHT);  // expand by key
+  const auto expanding = parent.Codes(130);
+  EXPECT_NE(std::find(expanding.begin(), expanding.end(), UINT(TVN_ITEMEXPANDED)), expanding.end());
+  EXPECT_TRUE(tree.GetItemState(fruit, TVIS_EXPANDED));
+
+  parent.trees.clear();
+  tree.DeleteItem(fruit);
+  ASSERT_EQ(parent.trees.size(), 3u) << "each deleted item, children first";
+  EXPECT_EQ(parent.trees[0].itemOld.lParam, 7);
+  EXPECT_EQ(tree.GetCount(), 1u);
+}
+
+TEST_F(ControlsTest, ListViewReportsItemStateChangesClicksAndDeletions) {
+  CListCtrl list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SINGLESEL, CRect(10, 10, 300, 200), &parent, 140));
+  list.InsertColumn(0, "Name", LVCFMT_LEFT, 120);
+  list.InsertColumn(1, "Größe", LVCFMT_RIGHT, 80);
+  for (int i = 0; i < 3; ++i) {
+    list.InsertItem(i, "Datei " + std::to_string(i));
+    list.SetItemText(i, 1, std::to_string(i * 10) + " KB");
+    list.SetItemData(i, 100 + i);
+  }
+  EXPECT_EQ(list.GetItemCount(), 3);
+  EXPECT_EQ(list.GetItemText(2, 1), "20 KB");
+  EXPECT_EQ(list.GetColumnWidth(0), 120);
+  parent.notes.clear();
+  CRect r;
+  ASSERT_TRUE(list.GetItemRect(1, &r, LVIR_BOUNDS));
+  Click(&list, r.CenterPoint());
+  EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 1);
+  bool selected = false;
+  for (const NMLISTVIEW& n : parent.lists)
+    if (n.iItem == 1 && (n.uNewState & LVIS_SELECTED) && !(n.uOldState & LVIS_SELECTED)) selected = true;
+  EXPECT_TRUE(selected);
+  EXPECT_EQ(parent.Codes(140).back(), UINT(NM_CLICK));
+  DoubleClick(ToScreen(&list, r.CenterPoint()));
+  const auto codes = parent.Codes(140);
+  EXPECT_NE(std::find(codes.begin(), codes.end(), UINT(NM_DBLCLK)), codes.end());
+  parent.lists.clear();
+  list.DeleteItem(0);
+  ASSERT_FALSE(parent.lists.empty());
+  EXPECT_EQ(parent.lists.front().lParam, 100);
+  EXPECT_EQ(list.GetItemData(0), 101u);
+}
+
+TEST_F(ControlsTest, RichEditAndMonthCalendarReportChanges) {
+  CRichEditCtrl rich;
+  ASSERT_TRUE(rich.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE, CRect(10, 10, 200, 100), &parent, 150));
+  rich.SetWindowText("Erste\r\nZweite");
+  EXPECT_EQ(rich.GetWindowText(), "Erste\r\nZweite");
+  rich.SetSel(0, 5);
+  rich.ReplaceSel("Neue");
+  EXPECT_TRUE(parent.Codes(150).empty()) << "no change reports without the event mask";
+  rich.SetEventMask(ENM_CHANGE);
+  rich.ReplaceSel("!");
+  EXPECT_EQ(parent.Codes(150), std::vector<UINT>{EN_CHANGE});
+
+  CMonthCalCtrl cal;
+  ASSERT_TRUE(cal.Create(WS_CHILD | WS_VISIBLE, CRect(210, 10, 390, 180), &parent, 151));
+  SYSTEMTIME day{2008, 3, 0, 14, 0, 0, 0, 0};
+  EXPECT_TRUE(cal.SetCurSel(&day));
+  SYSTEMTIME got{};
+  cal.GetCurSel(&got);
+  EXPECT_EQ(got.wDay, 14);
+  EXPECT_EQ(got.wDayOfWeek, 5) << "a Friday";
+  EXPECT_TRUE(parent.Codes(151).empty());
+  SavePng(Grab(&parent), ArtefactFolder() / "richedit_monthcal.png");
 }
 
 }  // namespace

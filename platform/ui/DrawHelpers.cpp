@@ -1,0 +1,105 @@
+#include "platform/ui/DrawHelpers.h"
+
+#include "platform/ui/Wnd.h"
+
+namespace {
+
+// One ring of an edge: top and left in `tl`, right and bottom in `br`.
+void Ring(CDC* dc, RECT& r, COLORREF tl, COLORREF br, UINT sides) {
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return;
+  if (sides & BF_TOP) dc->FillSolidRect(r.left, r.top, w, 1, tl);
+  if (sides & BF_LEFT) dc->FillSolidRect(r.left, r.top, 1, h, tl);
+  if (sides & BF_BOTTOM) dc->FillSolidRect(r.left, r.bottom - 1, w, 1, br);
+  if (sides & BF_RIGHT) dc->FillSolidRect(r.right - 1, r.top, 1, h, br);
+  if (sides & BF_LEFT) ++r.left;
+  if (sides & BF_TOP) ++r.top;
+  if (sides & BF_RIGHT) --r.right;
+  if (sides & BF_BOTTOM) --r.bottom;
+}
+
+}  // namespace
+
+BOOL DrawEdge(CDC* dc, RECT* rect, UINT edge, UINT flags) {
+  if (!dc || !rect) return FALSE;
+  RECT r = *rect;
+  const COLORREF light = GetSysColor(COLOR_3DLIGHT), hi = GetSysColor(COLOR_3DHIGHLIGHT);
+  const COLORREF shadow = GetSysColor(COLOR_3DSHADOW), dark = GetSysColor(COLOR_3DDKSHADOW);
+  const UINT sides = flags & BF_RECT;
+  if (flags & (BF_FLAT | BF_MONO)) {
+    const COLORREF c = (flags & BF_MONO) ? dark : shadow;
+    if (edge & (BDR_RAISEDOUTER | BDR_SUNKENOUTER)) Ring(dc, r, c, c, sides);
+    if (edge & (BDR_RAISEDINNER | BDR_SUNKENINNER)) Ring(dc, r, (flags & BF_MONO) ? GetSysColor(COLOR_WINDOW) : GetSysColor(COLOR_3DFACE), (flags & BF_MONO) ? GetSysColor(COLOR_WINDOW) : GetSysColor(COLOR_3DFACE), sides);
+  } else {
+    if (edge & BDR_RAISEDOUTER) Ring(dc, r, light, dark, sides);
+    else if (edge & BDR_SUNKENOUTER) Ring(dc, r, shadow, hi, sides);
+    if (edge & BDR_RAISEDINNER) Ring(dc, r, hi, shadow, sides);
+    else if (edge & BDR_SUNKENINNER) Ring(dc, r, dark, light, sides);
+  }
+  if (flags & BF_MIDDLE) dc->FillSolidRect(&r, GetSysColor(COLOR_3DFACE));
+  if (flags & BF_ADJUST) *rect = r;
+  return TRUE;
+}
+
+BOOL DrawFrameControl(CDC* dc, RECT* rect, UINT type, UINT state) {
+  if (!dc || !rect) return FALSE;
+  RECT r = *rect;
+  const bool pushed = state & DFCS_PUSHED;
+  const bool inactive = state & DFCS_INACTIVE;
+  if (type == DFC_SCROLL || (type == DFC_BUTTON && (state & DFCS_BUTTONPUSH))) {
+    if (state & DFCS_FLAT)
+      DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST | BF_FLAT);
+    else if (pushed)
+      DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST | BF_FLAT);
+    else
+      DrawEdge(dc, &r, EDGE_RAISED, BF_RECT | BF_ADJUST);
+    dc->FillSolidRect(&r, GetSysColor(COLOR_3DFACE));
+    if (type != DFC_SCROLL) return TRUE;
+    // A solid arrow in the middle, one pixel lower and to the right when pushed.
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    const int size = std::max(2, std::min(w, h) / 3);
+    int cx = r.left + w / 2 + (pushed ? 1 : 0), cy = r.top + h / 2 + (pushed ? 1 : 0);
+    const UINT dir = state & 0xF;
+    const COLORREF color = inactive ? GetSysColor(COLOR_GRAYTEXT) : GetSysColor(COLOR_BTNTEXT);
+    for (int i = 0; i < size; ++i) {
+      switch (dir) {
+        case DFCS_SCROLLUP: dc->FillSolidRect(cx - i, cy - size / 2 + i, 2 * i + 1, 1, color); break;
+        case DFCS_SCROLLLEFT: dc->FillSolidRect(cx - size / 2 + i, cy - i, 1, 2 * i + 1, color); break;
+        case DFCS_SCROLLRIGHT: dc->FillSolidRect(cx + size / 2 - i, cy - i, 1, 2 * i + 1, color); break;
+        default: dc->FillSolidRect(cx - (size - 1 - i), cy - size / 2 + i, 2 * (size - 1 - i) + 1, 1, color); break;
+      }
+    }
+    return TRUE;
+  }
+  if (type == DFC_BUTTON) {
+    DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+    dc->FillSolidRect(&r, inactive || pushed ? GetSysColor(COLOR_3DFACE) : GetSysColor(COLOR_WINDOW));
+    if (state & DFCS_CHECKED) {
+      const COLORREF c = inactive ? GetSysColor(COLOR_GRAYTEXT) : GetSysColor(COLOR_WINDOWTEXT);
+      const int x = r.left + (r.right - r.left) / 2 - 3, y = r.top + (r.bottom - r.top) / 2;
+      for (int i = 0; i < 7; ++i) dc->FillSolidRect(x + i, i < 2 ? y + i : y + 2 - (i - 2) + 1, 1, 3, c);
+    }
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void Draw3dRect(CDC* dc, const RECT* rect, COLORREF tl, COLORREF br) {
+  RECT r = *rect;
+  Ring(dc, r, tl, br, BF_RECT);
+}
+
+int FrameRect(CDC* dc, const RECT* rect, CBrush* brush) {
+  if (!dc || !rect || !brush) return 0;
+  const CRect r(*rect);
+  if (r.IsRectEmpty()) return 0;
+  CRect edge(r.left, r.top, r.right, r.top + 1);
+  dc->FillRect(&edge, brush);
+  edge = CRect(r.left, r.bottom - 1, r.right, r.bottom);
+  dc->FillRect(&edge, brush);
+  edge = CRect(r.left, r.top, r.left + 1, r.bottom);
+  dc->FillRect(&edge, brush);
+  edge = CRect(r.right - 1, r.top, r.right, r.bottom);
+  dc->FillRect(&edge, brush);
+  return 1;
+}

@@ -1,0 +1,155 @@
+#pragma once
+// List views (class "SysListView32") in report, list and icon views. State changes of
+// items (selection, focus), also the program's own, are reported with LVN_ITEMCHANGED;
+// insertions and deletions with LVN_INSERTITEM and LVN_DELETEITEM (the item data in
+// lParam); clicks as NM_CLICK, NM_DBLCLK and NM_RCLICK (NMITEMACTIVATE), keys as
+// LVN_KEYDOWN, header clicks as LVN_COLUMNCLICK and the start of a drag as
+// LVN_BEGINDRAG.
+#include <string>
+
+#include "platform/ui/Wnd.h"
+
+#define WC_LISTVIEW "SysListView32"
+
+enum : DWORD {
+  LVS_ICON = 0x0000,
+  LVS_REPORT = 0x0001,
+  LVS_SMALLICON = 0x0002,
+  LVS_LIST = 0x0003,
+  LVS_TYPEMASK = 0x0003,
+  LVS_SINGLESEL = 0x0004,
+  LVS_SHOWSELALWAYS = 0x0008,
+  LVS_SORTASCENDING = 0x0010,
+  LVS_SORTDESCENDING = 0x0020,
+  LVS_SHAREIMAGELISTS = 0x0040,
+  LVS_NOLABELWRAP = 0x0080,
+  LVS_AUTOARRANGE = 0x0100,
+  LVS_EDITLABELS = 0x0200,
+  LVS_ALIGNLEFT = 0x0800,
+  LVS_NOSCROLL = 0x2000,
+  LVS_NOCOLUMNHEADER = 0x4000,
+  LVS_NOSORTHEADER = 0x8000,
+};
+enum : DWORD { LVS_EX_GRIDLINES = 0x0001, LVS_EX_CHECKBOXES = 0x0004, LVS_EX_FULLROWSELECT = 0x0020 };
+enum : UINT { LVIF_TEXT = 0x0001, LVIF_IMAGE = 0x0002, LVIF_PARAM = 0x0004, LVIF_STATE = 0x0008 };
+enum : UINT { LVIS_FOCUSED = 0x0001, LVIS_SELECTED = 0x0002, LVIS_CUT = 0x0004, LVIS_DROPHILITED = 0x0008 };
+enum : UINT { LVNI_ALL = 0x0000, LVNI_FOCUSED = 0x0001, LVNI_SELECTED = 0x0002 };
+enum : UINT { LVCF_FMT = 0x0001, LVCF_WIDTH = 0x0002, LVCF_TEXT = 0x0004, LVCF_SUBITEM = 0x0008 };
+enum : int { LVCFMT_LEFT = 0, LVCFMT_RIGHT = 1, LVCFMT_CENTER = 2 };
+enum : UINT { LVHT_NOWHERE = 0x0001, LVHT_ONITEMICON = 0x0002, LVHT_ONITEMLABEL = 0x0004, LVHT_ONITEM = 0x000E };
+enum : UINT { LVIR_BOUNDS = 0, LVIR_ICON = 1, LVIR_LABEL = 2 };
+enum : UINT {
+  LVM_GETITEMCOUNT = 0x1004,
+  LVM_GETITEM = 0x1005,
+  LVM_SETITEM = 0x1006,
+  LVM_INSERTITEM = 0x1007,
+  LVM_DELETEITEM = 0x1008,
+  LVM_DELETEALLITEMS = 0x1009,
+  LVM_GETNEXTITEM = 0x100C,
+  LVM_GETITEMRECT = 0x100E,
+  LVM_HITTEST = 0x1012,
+  LVM_ENSUREVISIBLE = 0x1013,
+  LVM_REDRAWITEMS = 0x1015,
+  LVM_GETCOLUMN = 0x1019,
+  LVM_SETCOLUMN = 0x101A,
+  LVM_INSERTCOLUMN = 0x101B,
+  LVM_DELETECOLUMN = 0x101C,
+  LVM_GETCOLUMNWIDTH = 0x101D,
+  LVM_SETCOLUMNWIDTH = 0x101E,
+  LVM_GETTOPINDEX = 0x1027,
+  LVM_GETCOUNTPERPAGE = 0x1028,
+  LVM_SETITEMSTATE = 0x102B,
+  LVM_GETITEMSTATE = 0x102C,
+  LVM_GETITEMTEXT = 0x102D,
+  LVM_SETITEMTEXT = 0x102E,
+  LVM_GETSELECTEDCOUNT = 0x1032,
+  LVM_SETEXTENDEDLISTVIEWSTYLE = 0x1036,
+  LVM_GETEXTENDEDLISTVIEWSTYLE = 0x1037,
+};
+
+struct LVITEM {
+  UINT mask;
+  int iItem;
+  int iSubItem;
+  UINT state;
+  UINT stateMask;
+  char* pszText;  // UTF-8
+  int cchTextMax;
+  int iImage;
+  LPARAM lParam;
+  int iIndent;
+};
+struct LVCOLUMN {
+  UINT mask;
+  int fmt;
+  int cx;
+  char* pszText;
+  int cchTextMax;
+  int iSubItem;
+};
+struct NMLISTVIEW {
+  NMHDR hdr;
+  int iItem;
+  int iSubItem;
+  UINT uNewState;
+  UINT uOldState;
+  UINT uChanged;
+  POINT ptAction;
+  LPARAM lParam;
+};
+struct NMITEMACTIVATE {
+  NMHDR hdr;
+  int iItem;
+  int iSubItem;
+  UINT uNewState;
+  UINT uOldState;
+  UINT uChanged;
+  POINT ptAction;
+  LPARAM lParam;
+  UINT uKeyFlags;
+};
+struct NMLVKEYDOWN {
+  NMHDR hdr;
+  WORD wVKey;
+  UINT flags;
+};
+struct LVHITTESTINFO {
+  POINT pt;
+  UINT flags;
+  int iItem;
+  int iSubItem;
+};
+
+class CListCtrl : public CWnd {
+  DECLARE_DYNAMIC(CListCtrl)
+
+ public:
+  using CWnd::Create;
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  int GetItemCount() const { return int(SendMessage(LVM_GETITEMCOUNT)); }
+  int InsertItem(const LVITEM* item) { return int(SendMessage(LVM_INSERTITEM, 0, LPARAM(item))); }
+  int InsertItem(int index, const std::string& text);
+  BOOL DeleteItem(int index) { return BOOL(SendMessage(LVM_DELETEITEM, WPARAM(index))); }
+  BOOL DeleteAllItems() { return BOOL(SendMessage(LVM_DELETEALLITEMS)); }
+  BOOL GetItem(LVITEM* item) const { return BOOL(SendMessage(LVM_GETITEM, 0, LPARAM(item))); }
+  BOOL SetItem(const LVITEM* item) { return BOOL(SendMessage(LVM_SETITEM, 0, LPARAM(item))); }
+  std::string GetItemText(int index, int subItem) const;
+  BOOL SetItemText(int index, int subItem, const std::string& text);
+  uintptr_t GetItemData(int index) const;
+  BOOL SetItemData(int index, uintptr_t data);
+  UINT GetItemState(int index, UINT mask) const { return UINT(SendMessage(LVM_GETITEMSTATE, WPARAM(index), LPARAM(mask))); }
+  BOOL SetItemState(int index, UINT state, UINT mask);
+  int GetNextItem(int start, UINT flags) const { return int(SendMessage(LVM_GETNEXTITEM, WPARAM(start), LPARAM(flags))); }
+  UINT GetSelectedCount() const { return UINT(SendMessage(LVM_GETSELECTEDCOUNT)); }
+  int InsertColumn(int index, const std::string& heading, int format = LVCFMT_LEFT, int width = -1, int subItem = -1);
+  BOOL DeleteColumn(int index) { return BOOL(SendMessage(LVM_DELETECOLUMN, WPARAM(index))); }
+  int GetColumnWidth(int index) const { return int(SendMessage(LVM_GETCOLUMNWIDTH, WPARAM(index))); }
+  BOOL SetColumnWidth(int index, int width) { return BOOL(SendMessage(LVM_SETCOLUMNWIDTH, WPARAM(index), MAKELPARAM(width, 0))); }
+  BOOL GetItemRect(int index, RECT* rect, UINT code) const;
+  int HitTest(CPoint point, UINT* flags = nullptr) const;
+  BOOL EnsureVisible(int index, BOOL partialOk) { return BOOL(SendMessage(LVM_ENSUREVISIBLE, WPARAM(index), partialOk)); }
+  int GetTopIndex() const { return int(SendMessage(LVM_GETTOPINDEX)); }
+  int GetCountPerPage() const { return int(SendMessage(LVM_GETCOUNTPERPAGE)); }
+  DWORD SetExtendedStyle(DWORD style) { return DWORD(SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LPARAM(style))); }
+  DWORD GetExtendedStyle() const { return DWORD(SendMessage(LVM_GETEXTENDEDLISTVIEWSTYLE)); }
+};

@@ -1,0 +1,499 @@
+// The "SysListView32" class: a Qt item model shown by a tree view (report view) or a
+// list view (icon and list views).
+#include <QHeaderView>
+#include <QListView>
+#include <QStandardItemModel>
+#include <QTreeView>
+
+#include <cstring>
+
+#include "platform/ui/ControlSupport.h"
+#include "platform/ui/ListCtrl.h"
+
+IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
+
+BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create(WC_LISTVIEW, nullptr, style, rect, parent, id);
+}
+
+int CListCtrl::InsertItem(int index, const std::string& text) {
+  std::string copy = text;
+  LVITEM item{LVIF_TEXT, index, 0, 0, 0, copy.data(), 0, 0, 0, 0};
+  return InsertItem(&item);
+}
+
+std::string CListCtrl::GetItemText(int index, int subItem) const {
+  char buf[1024] = {0};
+  LVITEM item{LVIF_TEXT, index, subItem, 0, 0, buf, int(sizeof(buf)), 0, 0, 0};
+  SendMessage(LVM_GETITEMTEXT, WPARAM(index), LPARAM(&item));
+  return buf;
+}
+
+BOOL CListCtrl::SetItemText(int index, int subItem, const std::string& text) {
+  std::string copy = text;
+  LVITEM item{LVIF_TEXT, index, subItem, 0, 0, copy.data(), 0, 0, 0, 0};
+  return BOOL(SendMessage(LVM_SETITEMTEXT, WPARAM(index), LPARAM(&item)));
+}
+
+uintptr_t CListCtrl::GetItemData(int index) const {
+  LVITEM item{LVIF_PARAM, index, 0, 0, 0, nullptr, 0, 0, 0, 0};
+  GetItem(&item);
+  return uintptr_t(item.lParam);
+}
+
+BOOL CListCtrl::SetItemData(int index, uintptr_t data) {
+  LVITEM item{LVIF_PARAM, index, 0, 0, 0, nullptr, 0, 0, LPARAM(data), 0};
+  return SetItem(&item);
+}
+
+BOOL CListCtrl::SetItemState(int index, UINT state, UINT mask) {
+  LVITEM item{LVIF_STATE, index, 0, state, mask, nullptr, 0, 0, 0, 0};
+  return BOOL(SendMessage(LVM_SETITEMSTATE, WPARAM(index), LPARAM(&item)));
+}
+
+int CListCtrl::InsertColumn(int index, const std::string& heading, int format, int width, int subItem) {
+  std::string copy = heading;
+  LVCOLUMN col{LVCF_TEXT | LVCF_FMT, format, width, copy.data(), 0, subItem};
+  if (width >= 0) col.mask |= LVCF_WIDTH;
+  if (subItem >= 0) col.mask |= LVCF_SUBITEM;
+  return int(SendMessage(LVM_INSERTCOLUMN, WPARAM(index), LPARAM(&col)));
+}
+
+BOOL CListCtrl::GetItemRect(int index, RECT* rect, UINT code) const {
+  if (!rect) return FALSE;
+  rect->left = int32_t(code);
+  return BOOL(SendMessage(LVM_GETITEMRECT, WPARAM(index), LPARAM(rect)));
+}
+
+int CListCtrl::HitTest(CPoint point, UINT* flags) const {
+  LVHITTESTINFO info{point, 0, -1, 0};
+  const int r = int(SendMessage(LVM_HITTEST, 0, LPARAM(&info)));
+  if (flags) *flags = info.flags;
+  return r;
+}
+
+namespace kv::ui {
+
+namespace {
+
+constexpr int kParamRole = Qt::UserRole;
+
+struct ListData {
+  QStandardItemModel model;
+  DWORD extended = 0;
+  bool programmatic = false;
+  QPoint pressAt;
+  bool pressed = false;
+};
+
+class ListHostBase {
+ public:
+  virtual ~ListHostBase() = default;
+  virtual QAbstractItemView* View() = 0;
+  ListData data;
+};
+
+template <class ViewBase>
+struct ListViewWidget : public ScrollHost<ViewBase>, public ListHostBase {
+  ListViewWidget(WindowCore* core, QWidget* parent) : ScrollHost<ViewBase>(core, parent) {}
+  QAbstractItemView* View() override { return this; }
+};
+
+ListHostBase* ListOf(const WindowCore& core) { return dynamic_cast<ListHostBase*>(core.host); }
+
+UINT StateOf(ListHostBase* lh, int row) {
+  QAbstractItemView* v = lh->View();
+  const QModelIndex idx = lh->data.model.index(row, 0);
+  UINT s = 0;
+  if (v->selectionModel()->isSelected(idx)) s |= LVIS_SELECTED;
+  if (v->currentIndex().row() == row && v->currentIndex().isValid()) s |= LVIS_FOCUSED;
+  return s;
+}
+
+LRESULT NotifyItem(WindowCore& core, UINT code, int row, UINT newState, UINT oldState, UINT changed, int subItem = 0) {
+  ListHostBase* lh = ListOf(core);
+  NMLISTVIEW nm{};
+  nm.iItem = row;
+  nm.iSubItem = subItem;
+  nm.uNewState = newState;
+  nm.uOldState = oldState;
+  nm.uChanged = changed;
+  const QPoint p = lh->View()->viewport()->mapFromGlobal(InputPosition());
+  nm.ptAction = POINT{p.x(), p.y()};
+  if (row >= 0 && row < lh->data.model.rowCount())
+    nm.lParam = LPARAM(lh->data.model.item(row, 0)->data(kParamRole).toLongLong());
+  return NotifyParent(core, &nm.hdr, code);
+}
+
+LRESULT NotifyActivate(WindowCore& core, UINT code, QPoint at) {
+  ListHostBase* lh = ListOf(core);
+  NMITEMACTIVATE nm{};
+  const QModelIndex idx = lh->View()->indexAt(at);
+  nm.iItem = idx.isValid() ? idx.row() : -1;
+  nm.iSubItem = idx.isValid() ? idx.column() : 0;
+  nm.ptAction = POINT{at.x(), at.y()};
+  nm.uKeyFlags = 0;
+  if (GetAsyncKeyState(VK_SHIFT) & 0x8000) nm.uKeyFlags |= 0x4;
+  if (GetAsyncKeyState(VK_CONTROL) & 0x8000) nm.uKeyFlags |= 0x1;
+  if (idx.isValid()) nm.lParam = LPARAM(lh->data.model.item(idx.row(), 0)->data(kParamRole).toLongLong());
+  return NotifyParent(core, &nm.hdr, code);
+}
+
+class ListViewClass : public WindowClass {
+ public:
+  ListViewClass() : WindowClass(WC_LISTVIEW, CS_DBLCLKS, IDC_ARROW, kNoBackground) {}
+
+  HostHooks* CreateHost(WindowCore& core, QWidget* parent) const override {
+    HostHooks* host;
+    ListHostBase* lh;
+    const DWORD type = core.style & LVS_TYPEMASK;
+    if (type == LVS_REPORT) {
+      auto* w = new ListViewWidget<QTreeView>(&core, parent);
+      w->setRootIsDecorated(false);
+      w->setItemsExpandable(false);
+      w->setUniformRowHeights(true);
+      w->setHeaderHidden(core.style & LVS_NOCOLUMNHEADER);
+      w->setModel(&w->ListHostBase::data.model);
+      w->header()->setStretchLastSection(false);
+      w->header()->setSectionsClickable(!(core.style & LVS_NOSORTHEADER));
+      const HWND hwnd = core.Handle();
+      QObject::connect(w->header(), &QHeaderView::sectionClicked, w, [hwnd](int column) {
+        if (WindowCore* c = WindowCore::FromHandle(hwnd)) NotifyItem(*c, LVN_COLUMNCLICK, -1, 0, 0, 0, column);
+      });
+      host = w;
+      lh = w;
+    } else {
+      auto* w = new ListViewWidget<QListView>(&core, parent);
+      w->setViewMode(type == LVS_LIST ? QListView::ListMode : QListView::IconMode);
+      if (type == LVS_LIST) w->setFlow(QListView::TopToBottom);
+      w->setWrapping(true);
+      w->setResizeMode(QListView::Adjust);
+      w->setMovement(QListView::Static);
+      w->setModel(&w->ListHostBase::data.model);
+      host = w;
+      lh = w;
+    }
+    QAbstractItemView* v = lh->View();
+    v->setSelectionMode((core.style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
+                                                      : QAbstractItemView::ExtendedSelection);
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->setFocusPolicy(Qt::StrongFocus);
+    if (auto* frame = qobject_cast<QFrame*>(v))
+      frame->setFrameShape((core.style & WS_BORDER) || (core.exStyle & WS_EX_CLIENTEDGE) ? QFrame::StyledPanel
+                                                                                        : QFrame::NoFrame);
+    const HWND hwnd = core.Handle();
+    // Every change of an item's selection or focus, the program's own too.
+    QObject::connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, v,
+                     [hwnd](const QItemSelection& selected, const QItemSelection& deselected) {
+                       auto tell = [hwnd](const QItemSelection& sel, bool now) {
+                         for (const QModelIndex& idx : sel.indexes()) {
+                           if (idx.column() != 0) continue;
+                           WindowCore* c = WindowCore::FromHandle(hwnd);
+                           if (!c) return;
+                           const UINT state = StateOf(ListOf(*c), idx.row());
+                           NotifyItem(*c, LVN_ITEMCHANGED, idx.row(), state,
+                                      now ? (state & ~LVIS_SELECTED) : (state | LVIS_SELECTED), LVIF_STATE);
+                         }
+                       };
+                       tell(deselected, false);
+                       tell(selected, true);
+                     });
+    QObject::connect(v->selectionModel(), &QItemSelectionModel::currentChanged, v,
+                     [hwnd](const QModelIndex& now, const QModelIndex& before) {
+                       WindowCore* c = WindowCore::FromHandle(hwnd);
+                       if (!c) return;
+                       if (before.isValid()) {
+                         const UINT s = StateOf(ListOf(*c), before.row());
+                         NotifyItem(*c, LVN_ITEMCHANGED, before.row(), s, s | LVIS_FOCUSED, LVIF_STATE);
+                       }
+                       if (now.isValid() && (c = WindowCore::FromHandle(hwnd))) {
+                         const UINT s = StateOf(ListOf(*c), now.row());
+                         NotifyItem(*c, LVN_ITEMCHANGED, now.row(), s, s & ~LVIS_FOCUSED, LVIF_STATE);
+                       }
+                     });
+    return host;
+  }
+  CWnd* MakeObject() const override { return new CListCtrl; }
+  bool PaintsNatively(const WindowCore&) const override { return true; }
+  UINT DlgCode(const WindowCore&) const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
+
+  bool Proc(WindowCore& core, UINT m, WPARAM wp, LPARAM l, LRESULT* r) const override {
+    ListHostBase* lh = ListOf(core);
+    QStandardItemModel& model = lh->data.model;
+    QAbstractItemView* v = lh->View();
+    auto* tree = qobject_cast<QTreeView*>(v);
+    const HWND hwnd = core.Handle();
+    const int rows = model.rowCount();
+    auto valid = [&](int row) { return row >= 0 && row < rows; };
+    auto cell = [&](int row, int col) -> QStandardItem* {
+      if (!valid(row) || col < 0) return nullptr;
+      if (col >= model.columnCount()) model.setColumnCount(col + 1);
+      QStandardItem* it = model.item(row, col);
+      if (!it) {
+        it = new QStandardItem;
+        model.setItem(row, col, it);
+      }
+      return it;
+    };
+    *r = 0;
+    switch (m) {
+      case LVM_GETITEMCOUNT: *r = rows; return true;
+      case LVM_INSERTITEM: {
+        auto* item = reinterpret_cast<const LVITEM*>(l);
+        if (!item) {
+          *r = -1;
+          return true;
+        }
+        int row = std::clamp(item->iItem, 0, rows);
+        auto* first = new QStandardItem((item->mask & LVIF_TEXT) && item->pszText ? Q(item->pszText) : QString());
+        first->setData(QVariant::fromValue<qlonglong>((item->mask & LVIF_PARAM) ? item->lParam : 0), kParamRole);
+        first->setEditable(false);
+        if (core.style & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) {
+          row = 0;
+          const bool desc = core.style & LVS_SORTDESCENDING;
+          while (row < rows && (desc ? model.item(row, 0)->text() > first->text()
+                                     : model.item(row, 0)->text() <= first->text()))
+            ++row;
+        }
+        model.insertRow(row, QList<QStandardItem*>{first});
+        *r = row;
+        NotifyItem(core, LVN_INSERTITEM, row, 0, 0, 0);
+        if ((item->mask & LVIF_STATE) && WindowCore::FromHandle(hwnd)) {
+          LVITEM st{LVIF_STATE, row, 0, item->state, item->stateMask, nullptr, 0, 0, 0, 0};
+          core.Send(LVM_SETITEMSTATE, WPARAM(row), LPARAM(&st));
+        }
+        return true;
+      }
+      case LVM_DELETEITEM:
+        if (!valid(int(wp))) return true;
+        NotifyItem(core, LVN_DELETEITEM, int(wp), 0, 0, 0);
+        if (!WindowCore::FromHandle(hwnd)) return true;
+        model.removeRow(int(wp));
+        *r = TRUE;
+        return true;
+      case LVM_DELETEALLITEMS: {
+        NMLISTVIEW nm{};
+        nm.iItem = -1;
+        const bool noEach = NotifyParent(core, &nm.hdr, LVN_DELETEALLITEMS) != 0;
+        if (!WindowCore::FromHandle(hwnd)) return true;
+        if (!noEach)
+          for (int i = 0; i < rows; ++i) NotifyItem(core, LVN_DELETEITEM, i, 0, 0, 0);
+        if (!WindowCore::FromHandle(hwnd)) return true;
+        model.removeRows(0, model.rowCount());
+        *r = TRUE;
+        return true;
+      }
+      case LVM_GETITEM:
+      case LVM_SETITEM: {
+        auto* item = reinterpret_cast<LVITEM*>(l);
+        if (!item || !valid(item->iItem)) return true;
+        QStandardItem* it = cell(item->iItem, item->iSubItem);
+        if (m == LVM_GETITEM) {
+          if ((item->mask & LVIF_TEXT) && item->pszText && item->cchTextMax > 0) {
+            const std::string t = S(it->text());
+            const size_t n = std::min<size_t>(t.size(), size_t(item->cchTextMax - 1));
+            std::memcpy(item->pszText, t.data(), n);
+            item->pszText[n] = 0;
+          }
+          if (item->mask & LVIF_PARAM) item->lParam = LPARAM(model.item(item->iItem, 0)->data(kParamRole).toLongLong());
+          if (item->mask & LVIF_STATE) item->state = StateOf(lh, item->iItem) & item->stateMask;
+        } else {
+          if ((item->mask & LVIF_TEXT) && item->pszText) it->setText(Q(item->pszText));
+          if (item->mask & LVIF_PARAM)
+            model.item(item->iItem, 0)->setData(QVariant::fromValue<qlonglong>(item->lParam), kParamRole);
+          if (item->mask & LVIF_STATE) {
+            LVITEM st = *item;
+            core.Send(LVM_SETITEMSTATE, WPARAM(item->iItem), LPARAM(&st));
+          }
+        }
+        *r = TRUE;
+        return true;
+      }
+      case LVM_GETITEMTEXT:
+      case LVM_SETITEMTEXT: {
+        auto* item = reinterpret_cast<LVITEM*>(l);
+        if (!item || !valid(int(wp))) return true;
+        QStandardItem* it = cell(int(wp), item->iSubItem);
+        if (m == LVM_SETITEMTEXT) {
+          it->setText(item->pszText ? Q(item->pszText) : QString());
+          *r = TRUE;
+        } else if (item->pszText && item->cchTextMax > 0) {
+          const std::string t = S(it->text());
+          const size_t n = std::min<size_t>(t.size(), size_t(item->cchTextMax - 1));
+          std::memcpy(item->pszText, t.data(), n);
+          item->pszText[n] = 0;
+          *r = LRESULT(n);
+        }
+        return true;
+      }
+      case LVM_GETITEMSTATE:
+        *r = valid(int(wp)) ? (StateOf(lh, int(wp)) & UINT(l)) : 0;
+        return true;
+      case LVM_SETITEMSTATE: {
+        auto* item = reinterpret_cast<LVITEM*>(l);
+        if (!item) return true;
+        auto apply = [&](int row) {
+          const QModelIndex idx = model.index(row, 0);
+          if (item->stateMask & LVIS_SELECTED)
+            v->selectionModel()->select(idx, ((item->state & LVIS_SELECTED) ? QItemSelectionModel::Select
+                                                                             : QItemSelectionModel::Deselect) |
+                                                 QItemSelectionModel::Rows);
+          if ((item->stateMask & LVIS_FOCUSED) && (item->state & LVIS_FOCUSED))
+            v->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::NoUpdate);
+        };
+        if (int(wp) == -1)
+          for (int i = 0; i < rows; ++i) apply(i);
+        else if (valid(int(wp)))
+          apply(int(wp));
+        *r = TRUE;
+        return true;
+      }
+      case LVM_GETNEXTITEM: {
+        *r = -1;
+        for (int i = int(wp) + 1; i < rows; ++i) {
+          const UINT s = StateOf(lh, i);
+          if ((l & LVNI_SELECTED) && !(s & LVIS_SELECTED)) continue;
+          if ((l & LVNI_FOCUSED) && !(s & LVIS_FOCUSED)) continue;
+          *r = i;
+          break;
+        }
+        return true;
+      }
+      case LVM_GETSELECTEDCOUNT: *r = LRESULT(v->selectionModel()->selectedRows().size()); return true;
+      case LVM_INSERTCOLUMN: {
+        auto* col = reinterpret_cast<const LVCOLUMN*>(l);
+        if (!col) {
+          *r = -1;
+          return true;
+        }
+        const int index = std::clamp(int(wp), 0, model.columnCount());
+        model.insertColumn(index);
+        model.setHeaderData(index, Qt::Horizontal, (col->mask & LVCF_TEXT) && col->pszText ? Q(col->pszText) : QString());
+        const int align = (col->mask & LVCF_FMT) ? (col->fmt == LVCFMT_RIGHT ? Qt::AlignRight : col->fmt == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft) : Qt::AlignLeft;
+        model.setHeaderData(index, Qt::Horizontal, int(align | Qt::AlignVCenter), Qt::TextAlignmentRole);
+        if (tree && (col->mask & LVCF_WIDTH) && col->cx >= 0) tree->setColumnWidth(index, col->cx);
+        *r = index;
+        return true;
+      }
+      case LVM_DELETECOLUMN:
+        *r = model.removeColumn(int(wp));
+        return true;
+      case LVM_GETCOLUMNWIDTH: *r = tree ? tree->columnWidth(int(wp)) : v->width(); return true;
+      case LVM_SETCOLUMNWIDTH:
+        if (tree) tree->setColumnWidth(int(wp), int16_t(LOWORD(l)));
+        *r = TRUE;
+        return true;
+      case LVM_GETITEMRECT: {
+        auto* rc = reinterpret_cast<RECT*>(l);
+        if (!rc || !valid(int(wp))) return true;
+        QRect ir = v->visualRect(model.index(int(wp), 0));
+        if (tree && rc->left == LVIR_BOUNDS)
+          for (int c = 1; c < model.columnCount(); ++c) ir |= v->visualRect(model.index(int(wp), c));
+        *rc = RECT{ir.left(), ir.top(), ir.left() + ir.width(), ir.top() + ir.height()};
+        *r = TRUE;
+        return true;
+      }
+      case LVM_HITTEST: {
+        auto* info = reinterpret_cast<LVHITTESTINFO*>(l);
+        if (!info) return true;
+        const QModelIndex idx = v->indexAt(QPoint(info->pt.x, info->pt.y));
+        info->iItem = idx.isValid() ? idx.row() : -1;
+        info->iSubItem = idx.isValid() ? idx.column() : 0;
+        info->flags = idx.isValid() ? LVHT_ONITEMLABEL : LVHT_NOWHERE;
+        *r = info->iItem;
+        return true;
+      }
+      case LVM_ENSUREVISIBLE:
+        if (valid(int(wp))) v->scrollTo(model.index(int(wp), 0));
+        *r = TRUE;
+        return true;
+      case LVM_REDRAWITEMS:
+        v->viewport()->update();
+        *r = TRUE;
+        return true;
+      case LVM_GETTOPINDEX: {
+        const QModelIndex top = v->indexAt(QPoint(2, 2));
+        *r = top.isValid() ? top.row() : 0;
+        return true;
+      }
+      case LVM_GETCOUNTPERPAGE: {
+        const int h = rows ? std::max(1, v->visualRect(model.index(0, 0)).height()) : 16;
+        *r = std::max(1, v->viewport()->height() / h);
+        return true;
+      }
+      case LVM_SETEXTENDEDLISTVIEWSTYLE: {
+        *r = lh->data.extended;
+        lh->data.extended = wp ? (lh->data.extended & ~DWORD(wp)) | (DWORD(l) & DWORD(wp)) : DWORD(l);
+        if (auto* t = qobject_cast<QTreeView*>(v)) t->setAllColumnsShowFocus(lh->data.extended & LVS_EX_FULLROWSELECT);
+        return true;
+      }
+      case LVM_GETEXTENDEDLISTVIEWSTYLE: *r = lh->data.extended; return true;
+      case WM_LBUTTONDOWN:
+        lh->data.pressAt = QPoint(GET_X_LPARAM(l), GET_Y_LPARAM(l));
+        lh->data.pressed = true;
+        core.DefaultProc(m, wp, l);
+        return true;
+      case WM_MOUSEMOVE: {
+        const QPoint p(GET_X_LPARAM(l), GET_Y_LPARAM(l));
+        if (lh->data.pressed && (wp & MK_LBUTTON) &&
+            (std::abs(p.x() - lh->data.pressAt.x()) > GetSystemMetrics(SM_CXDRAG) ||
+             std::abs(p.y() - lh->data.pressAt.y()) > GetSystemMetrics(SM_CYDRAG))) {
+          lh->data.pressed = false;
+          const QModelIndex idx = v->indexAt(lh->data.pressAt);
+          if (idx.isValid()) {
+            // The program drags the items itself once told.
+            NotifyItem(core, LVN_BEGINDRAG, idx.row(), 0, 0, 0);
+            return true;
+          }
+        }
+        core.DefaultProc(m, wp, l);
+        return true;
+      }
+      case WM_LBUTTONUP:
+      case WM_RBUTTONUP: {
+        lh->data.pressed = false;
+        if (m == WM_LBUTTONUP) core.DefaultProc(m, wp, l);
+        if (!WindowCore::FromHandle(hwnd)) return true;
+        NotifyActivate(core, m == WM_LBUTTONUP ? NM_CLICK : NM_RCLICK, QPoint(GET_X_LPARAM(l), GET_Y_LPARAM(l)));
+        return true;
+      }
+      case WM_RBUTTONDOWN:
+        // The right button selects the item under it, as the old list views did.
+        if (const QModelIndex idx = v->indexAt(QPoint(GET_X_LPARAM(l), GET_Y_LPARAM(l)));
+            idx.isValid() && !v->selectionModel()->isSelected(idx))
+          v->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        SetFocusCore(&core);
+        return true;
+      case WM_LBUTTONDBLCLK: {
+        core.DefaultProc(m, wp, l);
+        if (!WindowCore::FromHandle(hwnd)) return true;
+        const QPoint p(GET_X_LPARAM(l), GET_Y_LPARAM(l));
+        NotifyActivate(core, NM_DBLCLK, p);
+        if (WindowCore::FromHandle(hwnd) && v->indexAt(p).isValid()) NotifyActivate(core, LVN_ITEMACTIVATE, p);
+        return true;
+      }
+      case WM_KEYDOWN: {
+        NMLVKEYDOWN kd{{}, WORD(wp), 0};
+        NotifyParent(core, &kd.hdr, LVN_KEYDOWN);
+        if (!WindowCore::FromHandle(hwnd)) return true;
+        if (QEvent* ev = core.CurrentEventFor(WM_KEYDOWN)) core.host->BaseEvent(ev);
+        return true;
+      }
+      case WM_CHAR: return true;
+      case WM_SETFOCUS:
+      case WM_KILLFOCUS: {
+        NMHDR hdr{};
+        NotifyParent(core, &hdr, m == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
+        return true;
+      }
+      default: return false;
+    }
+  }
+};
+
+}  // namespace
+
+void RegisterListViewClass() { RegisterClassObject(std::make_unique<ListViewClass>()); }
+
+}  // namespace kv::ui

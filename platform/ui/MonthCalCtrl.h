@@ -1,0 +1,42 @@
+#pragma once
+// Month calendars (class "SysMonthCal32"). The user's choice of a day is reported with
+// MCN_SELCHANGE and MCN_SELECT (an NMSELCHANGE with the chosen day).
+#include "platform/ui/Wnd.h"
+
+#define MONTHCAL_CLASS "SysMonthCal32"
+
+struct SYSTEMTIME {
+  WORD wYear;
+  WORD wMonth;
+  WORD wDayOfWeek;  // 0 = Sunday
+  WORD wDay;
+  WORD wHour;
+  WORD wMinute;
+  WORD wSecond;
+  WORD wMilliseconds;
+};
+
+enum : UINT {
+  MCM_GETCURSEL = 0x1001,
+  MCM_SETCURSEL = 0x1002,
+  MCM_SETRANGE = 0x1012,
+  MCM_GETTODAY = 0x101B,
+};
+enum : UINT { GDTR_MIN = 0x0001, GDTR_MAX = 0x0002 };
+
+struct NMSELCHANGE {
+  NMHDR nmhdr;
+  SYSTEMTIME stSelStart;
+  SYSTEMTIME stSelEnd;
+};
+
+class CMonthCalCtrl : public CWnd {
+  DECLARE_DYNAMIC(CMonthCalCtrl)
+
+ public:
+  using CWnd::Create;
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  BOOL GetCurSel(SYSTEMTIME* day) const { return BOOL(SendMessage(MCM_GETCURSEL, 0, LPARAM(day))); }
+  BOOL SetCurSel(const SYSTEMTIME* day) { return BOOL(SendMessage(MCM_SETCURSEL, 0, LPARAM(day))); }
+  BOOL SetRange(const SYSTEMTIME* first, const SYSTEMTIME* last);
+};

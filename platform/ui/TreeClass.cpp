@@ -1,0 +1,403 @@
+// The "SysTreeView32" class over a Qt tree widget.
+#include <QHeaderView>
+#include <QTreeWidget>
+
+#include <cstring>
+#include <unordered_set>
+
+#include "platform/Text.h"
+#include "platform/ui/ControlSupport.h"
+#include "platform/ui/TreeCtrl.h"
+
+IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
+
+BOOL CTreeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create(WC_TREEVIEW, nullptr, style, rect, parent, id);
+}
+
+HTREEITEM CTreeCtrl::InsertItem(const std::string& text, HTREEITEM parent, HTREEITEM after) {
+  std::string copy = text;
+  TVINSERTSTRUCT ins{parent, after, TVITEM{TVIF_TEXT, nullptr, 0, 0, copy.data(), 0, 0, 0, 0, 0}};
+  return InsertItem(&ins);
+}
+
+std::string CTreeCtrl::GetItemText(HTREEITEM item) const {
+  char buf[1024] = {0};
+  TVITEM tv{TVIF_TEXT | TVIF_HANDLE, item, 0, 0, buf, int(sizeof(buf)), 0, 0, 0, 0};
+  GetItem(&tv);
+  return buf;
+}
+
+BOOL CTreeCtrl::SetItemText(HTREEITEM item, const std::string& text) {
+  std::string copy = text;
+  TVITEM tv{TVIF_TEXT | TVIF_HANDLE, item, 0, 0, copy.data(), 0, 0, 0, 0, 0};
+  return SetItem(&tv);
+}
+
+uintptr_t CTreeCtrl::GetItemData(HTREEITEM item) const {
+  TVITEM tv{TVIF_PARAM | TVIF_HANDLE, item, 0, 0, nullptr, 0, 0, 0, 0, 0};
+  GetItem(&tv);
+  return uintptr_t(tv.lParam);
+}
+
+BOOL CTreeCtrl::SetItemData(HTREEITEM item, uintptr_t data) {
+  TVITEM tv{TVIF_PARAM | TVIF_HANDLE, item, 0, 0, nullptr, 0, 0, 0, 0, LPARAM(data)};
+  return SetItem(&tv);
+}
+
+UINT CTreeCtrl::GetItemState(HTREEITEM item, UINT mask) const {
+  TVITEM tv{TVIF_STATE | TVIF_HANDLE, item, 0, mask, nullptr, 0, 0, 0, 0, 0};
+  GetItem(&tv);
+  return tv.state & mask;
+}
+
+BOOL CTreeCtrl::ItemHasChildren(HTREEITEM item) const {
+  TVITEM tv{TVIF_CHILDREN | TVIF_HANDLE, item, 0, 0, nullptr, 0, 0, 0, 0, 0};
+  GetItem(&tv);
+  return tv.cChildren != 0;
+}
+
+BOOL CTreeCtrl::GetItemRect(HTREEITEM item, RECT* rect, BOOL textOnly) const {
+  if (!rect) return FALSE;
+  std::memcpy(rect, &item, sizeof(item));
+  return BOOL(SendMessage(TVM_GETITEMRECT, textOnly, LPARAM(rect)));
+}
+
+HTREEITEM CTreeCtrl::HitTest(CPoint point, UINT* flags) const {
+  TVHITTESTINFO info{point, 0, nullptr};
+  SendMessage(TVM_HITTEST, 0, LPARAM(&info));
+  if (flags) *flags = info.flags;
+  return info.hItem;
+}
+
+namespace kv::ui {
+
+namespace {
+
+constexpr int kParamRole = Qt::UserRole;
+
+struct TreeWidget : public ScrollHost<QTreeWidget> {
+  using ScrollHost<QTreeWidget>::ScrollHost;
+  std::unordered_set<QTreeWidgetItem*> live;
+  bool programmatic = false;
+  UINT lastInput = TVC_UNKNOWN;
+};
+
+TreeWidget* TreeOf(const WindowCore& core) { return static_cast<TreeWidget*>(core.host); }
+
+QTreeWidgetItem* ItemOf(const TreeWidget* w, HTREEITEM h) {
+  auto* item = reinterpret_cast<QTreeWidgetItem*>(h);
+  return w->live.count(item) ? item : nullptr;
+}
+HTREEITEM Handle(QTreeWidgetItem* item) { return reinterpret_cast<HTREEITEM>(item); }
+
+TVITEM Describe(QTreeWidgetItem* item) {
+  TVITEM tv{TVIF_HANDLE | TVIF_PARAM | TVIF_STATE, Handle(item), 0, 0, nullptr, 0, 0, 0, 0, 0};
+  if (!item) return tv;
+  tv.lParam = LPARAM(item->data(0, kParamRole).toLongLong());
+  if (item->isSelected()) tv.state |= TVIS_SELECTED;
+  if (item->isExpanded()) tv.state |= TVIS_EXPANDED;
+  tv.stateMask = TVIS_SELECTED | TVIS_EXPANDED;
+  return tv;
+}
+
+LRESULT NotifyTree(WindowCore& core, UINT code, UINT action, QTreeWidgetItem* oldItem, QTreeWidgetItem* newItem) {
+  NMTREEVIEW nm{};
+  nm.action = action;
+  nm.itemOld = Describe(oldItem);
+  nm.itemNew = Describe(newItem);
+  const QPoint p = InputPosition();
+  nm.ptDrag = POINT{p.x(), p.y()};
+  return NotifyParent(core, &nm.hdr, code);
+}
+
+void ForgetSubtree(WindowCore& core, QTreeWidgetItem* item) {
+  TreeWidget* w = TreeOf(core);
+  for (int i = 0; i < item->childCount(); ++i) ForgetSubtree(core, item->child(i));
+  NotifyTree(core, TVN_DELETEITEM, 0, item, nullptr);
+  w->live.erase(item);
+}
+
+class TreeClass : public WindowClass {
+ public:
+  TreeClass() : WindowClass(WC_TREEVIEW, CS_DBLCLKS, IDC_ARROW, kNoBackground) {}
+  HostHooks* CreateHost(WindowCore& core, QWidget* parent) const override {
+    auto* w = new TreeWidget(&core, parent);
+    w->setHeaderHidden(true);
+    w->setColumnCount(1);
+    w->setRootIsDecorated(core.style & TVS_LINESATROOT);
+    w->setFrameShape((core.style & WS_BORDER) || (core.exStyle & WS_EX_CLIENTEDGE) ? QFrame::StyledPanel : QFrame::NoFrame);
+    w->setSelectionMode(QAbstractItemView::SingleSelection);
+    w->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    w->setExpandsOnDoubleClick(true);
+    w->setFocusPolicy(Qt::StrongFocus);
+    const HWND hwnd = core.Handle();
+    QObject::connect(w, &QTreeWidget::currentItemChanged, w, [hwnd, w](QTreeWidgetItem* now, QTreeWidgetItem* before) {
+      WindowCore* c = WindowCore::FromHandle(hwnd);
+      if (!c || w->programmatic) return;
+      const UINT action = w->lastInput;
+      if (NotifyTree(*c, TVN_SELCHANGING, action, before, now)) {
+        const QSignalBlocker block(w);
+        w->setCurrentItem(before);
+        return;
+      }
+      if ((c = WindowCore::FromHandle(hwnd))) NotifyTree(*c, TVN_SELCHANGED, action, before, now);
+    });
+    auto expansion = [hwnd, w](QTreeWidgetItem* item, bool expanded) {
+      WindowCore* c = WindowCore::FromHandle(hwnd);
+      if (!c || w->programmatic) return;
+      const UINT action = expanded ? TVE_EXPAND : TVE_COLLAPSE;
+      if (NotifyTree(*c, TVN_ITEMEXPANDING, action, nullptr, item)) {
+        w->programmatic = true;
+        item->setExpanded(!expanded);
+        w->programmatic = false;
+        return;
+      }
+      if ((c = WindowCore::FromHandle(hwnd))) NotifyTree(*c, TVN_ITEMEXPANDED, action, nullptr, item);
+    };
+    QObject::connect(w, &QTreeWidget::itemExpanded, w, [expansion](QTreeWidgetItem* i) { expansion(i, true); });
+    QObject::connect(w, &QTreeWidget::itemCollapsed, w, [expansion](QTreeWidgetItem* i) { expansion(i, false); });
+    return w;
+  }
+  CWnd* MakeObject() const override { return new CTreeCtrl; }
+  bool PaintsNatively(const WindowCore&) const override { return true; }
+  UINT DlgCode(const WindowCore&) const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
+
+  bool Proc(WindowCore& core, UINT m, WPARAM wp, LPARAM l, LRESULT* r) const override {
+    TreeWidget* w = TreeOf(core);
+    const HWND hwnd = core.Handle();
+    auto quiet = [w](auto&& fn) {
+      w->programmatic = true;
+      fn();
+      w->programmatic = false;
+    };
+    *r = 0;
+    switch (m) {
+      case TVM_INSERTITEM: {
+        auto* ins = reinterpret_cast<TVINSERTSTRUCT*>(l);
+        if (!ins) return true;
+        QTreeWidgetItem* parent = (ins->hParent == TVI_ROOT || !ins->hParent) ? nullptr : ItemOf(w, ins->hParent);
+        if (ins->hParent && ins->hParent != TVI_ROOT && !parent) return true;
+        auto* item = new QTreeWidgetItem;
+        const TVITEM& tv = ins->item;
+        if ((tv.mask & TVIF_TEXT) && tv.pszText && tv.pszText != reinterpret_cast<char*>(intptr_t(-1)))
+          item->setText(0, Q(tv.pszText));
+        item->setData(0, kParamRole, QVariant::fromValue<qlonglong>((tv.mask & TVIF_PARAM) ? tv.lParam : 0));
+        if ((tv.mask & TVIF_CHILDREN) && tv.cChildren != 0)
+          item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        const int count = parent ? parent->childCount() : w->topLevelItemCount();
+        int index = count;
+        if (ins->hInsertAfter == TVI_FIRST) {
+          index = 0;
+        } else if (ins->hInsertAfter == TVI_SORT) {
+          const std::string key = S(item->text(0));
+          index = 0;
+          while (index < count && kv::CompareNoCase(key, S((parent ? parent->child(index) : w->topLevelItem(index))->text(0))) >= 0)
+            ++index;
+        } else if (QTreeWidgetItem* after = ItemOf(w, ins->hInsertAfter)) {
+          index = (parent ? parent->indexOfChild(after) : w->indexOfTopLevelItem(after)) + 1;
+        }
+        quiet([&] {
+          if (parent)
+            parent->insertChild(index, item);
+          else
+            w->insertTopLevelItem(index, item);
+        });
+        w->live.insert(item);
+        if (tv.mask & TVIF_STATE) {
+          if ((tv.stateMask & TVIS_BOLD) && (tv.state & TVIS_BOLD)) {
+            QFont f = item->font(0);
+            f.setBold(true);
+            item->setFont(0, f);
+          }
+        }
+        *r = LRESULT(item);
+        return true;
+      }
+      case TVM_DELETEITEM: {
+        auto* h = reinterpret_cast<HTREEITEM>(l);
+        if (h == TVI_ROOT || !h) {
+          while (w->topLevelItemCount()) {
+            QTreeWidgetItem* top = w->topLevelItem(0);
+            ForgetSubtree(core, top);
+            if (!WindowCore::FromHandle(hwnd)) return true;
+            quiet([&] { delete w->takeTopLevelItem(0); });
+          }
+          *r = TRUE;
+          return true;
+        }
+        QTreeWidgetItem* item = ItemOf(w, h);
+        if (!item) return true;
+        ForgetSubtree(core, item);
+        if (!WindowCore::FromHandle(hwnd)) return true;
+        quiet([&] { delete item; });
+        *r = TRUE;
+        return true;
+      }
+      case TVM_EXPAND: {
+        QTreeWidgetItem* item = ItemOf(w, reinterpret_cast<HTREEITEM>(l));
+        if (!item) return true;
+        const bool expand = (wp & 3) == TVE_EXPAND || ((wp & 3) == TVE_TOGGLE && !item->isExpanded());
+        quiet([&] { item->setExpanded(expand); });
+        *r = TRUE;
+        return true;
+      }
+      case TVM_GETCOUNT: *r = LRESULT(w->live.size()); return true;
+      case TVM_GETNEXTITEM: {
+        QTreeWidgetItem* item = ItemOf(w, reinterpret_cast<HTREEITEM>(l));
+        QTreeWidgetItem* out = nullptr;
+        switch (wp) {
+          case TVGN_ROOT: out = w->topLevelItem(0); break;
+          case TVGN_CARET: out = w->currentItem(); break;
+          case TVGN_CHILD: out = item ? item->child(0) : w->topLevelItem(0); break;
+          case TVGN_PARENT: out = item ? item->parent() : nullptr; break;
+          case TVGN_NEXT:
+          case TVGN_PREVIOUS:
+            if (item) {
+              QTreeWidgetItem* p = item->parent();
+              const int i = (p ? p->indexOfChild(item) : w->indexOfTopLevelItem(item)) + (wp == TVGN_NEXT ? 1 : -1);
+              if (i >= 0) out = p ? p->child(i) : w->topLevelItem(i);
+            }
+            break;
+          case TVGN_FIRSTVISIBLE: out = w->itemAt(1, 1); break;
+          case TVGN_NEXTVISIBLE: out = item ? w->itemBelow(item) : nullptr; break;
+          case TVGN_PREVIOUSVISIBLE: out = item ? w->itemAbove(item) : nullptr; break;
+          default: break;
+        }
+        *r = LRESULT(out);
+        return true;
+      }
+      case TVM_SELECTITEM: {
+        QTreeWidgetItem* item = ItemOf(w, reinterpret_cast<HTREEITEM>(l));
+        QTreeWidgetItem* before = w->currentItem();
+        if (item == before) {
+          *r = TRUE;
+          return true;
+        }
+        // The tree asks and tells about the program's own selection too.
+        if (NotifyTree(core, TVN_SELCHANGING, TVC_UNKNOWN, before, item)) return true;
+        if (!WindowCore::FromHandle(hwnd)) return true;
+        quiet([&] {
+          w->setCurrentItem(item);
+          if (item) w->scrollToItem(item);
+        });
+        NotifyTree(core, TVN_SELCHANGED, TVC_UNKNOWN, before, item);
+        *r = TRUE;
+        return true;
+      }
+      case TVM_GETITEM:
+      case TVM_SETITEM: {
+        auto* tv = reinterpret_cast<TVITEM*>(l);
+        QTreeWidgetItem* item = tv ? ItemOf(w, tv->hItem) : nullptr;
+        if (!item) return true;
+        if (m == TVM_GETITEM) {
+          if ((tv->mask & TVIF_TEXT) && tv->pszText && tv->cchTextMax > 0) {
+            const std::string t = S(item->text(0));
+            const size_t n = std::min<size_t>(t.size(), size_t(tv->cchTextMax - 1));
+            std::memcpy(tv->pszText, t.data(), n);
+            tv->pszText[n] = 0;
+          }
+          if (tv->mask & TVIF_PARAM) tv->lParam = LPARAM(item->data(0, kParamRole).toLongLong());
+          if (tv->mask & TVIF_STATE) tv->state = Describe(item).state & (tv->stateMask ? tv->stateMask : ~0u);
+          if (tv->mask & TVIF_CHILDREN)
+            tv->cChildren = item->childCount() > 0 || item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
+        } else {
+          if ((tv->mask & TVIF_TEXT) && tv->pszText) item->setText(0, Q(tv->pszText));
+          if (tv->mask & TVIF_PARAM) item->setData(0, kParamRole, QVariant::fromValue<qlonglong>(tv->lParam));
+          if (tv->mask & TVIF_CHILDREN)
+            item->setChildIndicatorPolicy(tv->cChildren ? QTreeWidgetItem::ShowIndicator
+                                                        : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+          if ((tv->mask & TVIF_STATE) && (tv->stateMask & TVIS_BOLD)) {
+            QFont f = item->font(0);
+            f.setBold(tv->state & TVIS_BOLD);
+            item->setFont(0, f);
+          }
+          if ((tv->mask & TVIF_STATE) && (tv->stateMask & TVIS_EXPANDED))
+            quiet([&] { item->setExpanded(tv->state & TVIS_EXPANDED); });
+        }
+        *r = TRUE;
+        return true;
+      }
+      case TVM_GETITEMRECT: {
+        auto* rc = reinterpret_cast<RECT*>(l);
+        if (!rc) return true;
+        HTREEITEM h;
+        std::memcpy(&h, rc, sizeof(h));
+        QTreeWidgetItem* item = ItemOf(w, h);
+        if (!item) return true;
+        QRect ir = w->visualItemRect(item);
+        if (!wp) ir.setLeft(0);
+        *rc = RECT{ir.left(), ir.top(), ir.left() + ir.width(), ir.top() + ir.height()};
+        *r = ir.isValid();
+        return true;
+      }
+      case TVM_HITTEST: {
+        auto* info = reinterpret_cast<TVHITTESTINFO*>(l);
+        if (!info) return true;
+        QTreeWidgetItem* item = w->itemAt(QPoint(info->pt.x, info->pt.y));
+        info->hItem = Handle(item);
+        info->flags = item ? TVHT_ONITEMLABEL : TVHT_NOWHERE;
+        *r = LRESULT(item);
+        return true;
+      }
+      case TVM_SORTCHILDREN: {
+        QTreeWidgetItem* item = ItemOf(w, reinterpret_cast<HTREEITEM>(l));
+        quiet([&] {
+          if (item)
+            item->sortChildren(0, Qt::AscendingOrder);
+          else
+            w->sortItems(0, Qt::AscendingOrder);
+        });
+        *r = TRUE;
+        return true;
+      }
+      case TVM_ENSUREVISIBLE:
+        if (QTreeWidgetItem* item = ItemOf(w, reinterpret_cast<HTREEITEM>(l))) w->scrollToItem(item);
+        return true;
+      case WM_LBUTTONDOWN:
+      case WM_RBUTTONDOWN:
+        w->lastInput = TVC_BYMOUSE;
+        core.DefaultProc(m, wp, l);
+        w->lastInput = TVC_UNKNOWN;
+        return true;
+      case WM_LBUTTONUP:
+      case WM_RBUTTONUP: {
+        core.DefaultProc(m == WM_RBUTTONUP ? WM_LBUTTONUP : m, wp, l);
+        if (!WindowCore::FromHandle(hwnd)) return true;
+        NMHDR hdr{};
+        NotifyParent(core, &hdr, m == WM_LBUTTONUP ? NM_CLICK : NM_RCLICK);
+        return true;
+      }
+      case WM_LBUTTONDBLCLK: {
+        core.DefaultProc(m, wp, l);
+        if (!WindowCore::FromHandle(hwnd)) return true;
+        NMHDR hdr{};
+        NotifyParent(core, &hdr, NM_DBLCLK);
+        return true;
+      }
+      case WM_KEYDOWN: {
+        NMTVKEYDOWN kd{{}, WORD(wp), UINT(l)};
+        NotifyParent(core, &kd.hdr, TVN_KEYDOWN);
+        if (!WindowCore::FromHandle(hwnd)) return true;
+        w->lastInput = TVC_BYKEYBOARD;
+        if (QEvent* ev = core.CurrentEventFor(WM_KEYDOWN)) core.host->BaseEvent(ev);
+        w->lastInput = TVC_UNKNOWN;
+        return true;
+      }
+      case WM_CHAR: return true;
+      case WM_SETFOCUS:
+      case WM_KILLFOCUS: {
+        NMHDR hdr{};
+        NotifyParent(core, &hdr, m == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
+        return true;
+      }
+      default: return false;
+    }
+  }
+};
+
+}  // namespace
+
+void RegisterTreeViewClass() { RegisterClassObject(std::make_unique<TreeClass>()); }
+
+}  // namespace kv::ui
