@@ -35,7 +35,8 @@ struct PictureFileInfo {
 };
 
 // The format is found from the content, not from the name. False for a file that is
-// missing, of no known format or whose header is damaged.
+// missing, of no known format or whose header is damaged. A plain Windows metafile states
+// no size and answers 0 x 0; a placeable one its bounding box in its own units.
 bool GetPictureFileInfo(const std::filesystem::path& path, PictureFileInfo& info);
 bool GetPictureFileInfo(const void* data, size_t size, PictureFileInfo& info);
 

@@ -157,6 +157,13 @@ void EncodeAfterJump(j_compress_ptr cinfo, const PictureView& p, int quality, En
   cinfo->in_color_space = JCS_EXT_BGR;
   jpeg_set_defaults(cinfo);
   jpeg_set_quality(cinfo, quality, TRUE);
+  if (quality >= 90) {
+    // Pictures saved for print keep their colours at full resolution.
+    for (int i = 0; i < cinfo->num_components; ++i) {
+      cinfo->comp_info[i].h_samp_factor = 1;
+      cinfo->comp_info[i].v_samp_factor = 1;
+    }
+  }
   const int dpiX = DpiFromPerMetre(p.header->biXPelsPerMeter), dpiY = DpiFromPerMetre(p.header->biYPelsPerMeter);
   if (dpiX > 0 && dpiY > 0 && dpiX <= 65535 && dpiY <= 65535) {
     cinfo->density_unit = 1;

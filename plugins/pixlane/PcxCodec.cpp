@@ -63,13 +63,7 @@ bool DecodePcx(Bytes data, Raster& out) {
   else return false;
   if (uint64_t(w) * uint64_t(h) > DecodePixelLimit()) return false;
 
-  // The 256-colour palette follows the pixels, introduced by 0x0C.
-  size_t end = size;
-  bool vga = false;
-  if (depth == 8 && size >= kHeader + kVgaPalette && d[size - kVgaPalette] == 0x0C) {
-    vga = true;
-    end = size - kVgaPalette;
-  }
+  const size_t end = size;
   const size_t lineBytes = bytesPerLine * size_t(planes);
   const uint64_t total = uint64_t(lineBytes) * uint64_t(h);
   // Every run codes at most 63 bytes in two, so a file this short cannot hold the picture.
@@ -78,6 +72,7 @@ bool DecodePcx(Bytes data, Raster& out) {
   size_t at = kHeader, filled = 0;
   if (d[2] == 0) {
     std::memcpy(lines.data(), d + at, lines.size());
+    at += lines.size();
   } else {
     while (filled < lines.size()) {
       if (at >= end) return false;
@@ -94,12 +89,25 @@ bool DecodePcx(Bytes data, Raster& out) {
     }
   }
 
+  // The 256-colour palette follows the pixels, introduced by 0x0C; some writers leave
+  // bytes between, so the end of the file is the other place to look. A palette that
+  // starts but stops short means the file was cut.
+  const uint8_t* vga = nullptr;
+  if (depth == 8) {
+    if (at < size && d[at] == 0x0C) {
+      if (size - at - 1 < kVgaPalette - 1) return false;
+      vga = d + at + 1;
+    } else if (size >= kHeader + kVgaPalette && d[size - kVgaPalette] == 0x0C) {
+      vga = d + size - (kVgaPalette - 1);
+    }
+  }
+
   const int colors = depth <= 8 ? 1 << depth : 0;
   if (!out.Allocate(w, h, depth == 32 ? 32 : depth, colors)) return false;
   RGBQUAD* table = depth <= 8 ? out.Colors() : nullptr;
   if (depth == 8) {
     for (int i = 0; i < 256; ++i) {
-      const uint8_t* e = vga ? d + size - 768 + 3 * i : nullptr;
+      const uint8_t* e = vga ? vga + 3 * i : nullptr;
       table[i] = e ? RGBQUAD{e[2], e[1], e[0], 0} : RGBQUAD{uint8_t(i), uint8_t(i), uint8_t(i), 0};
     }
   } else if (depth == 4 || depth == 1) {

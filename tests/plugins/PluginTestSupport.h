@@ -20,13 +20,15 @@
 namespace kv::test {
 
 // One host for the whole test program, loaded from the build's program folder, whose
-// "plugins" folder holds pixlane.phl.
+// "plugins" folder holds pixlane.phl. It is made the program's host (g_pExtMgr) again at
+// every call, since tests of the host itself create and delete hosts of their own.
 inline CExtMgr& BuildHost() {
   static CExtMgr* host = [] {
     auto* h = new CExtMgr();
     h->LoadPlugins(KV_BIN_DIR);
     return h;
   }();
+  g_pExtMgr = host;
   return *host;
 }
 
