@@ -5,14 +5,12 @@
 // button object's DrawItem when the parent leaves it to the base class.
 #include "platform/ui/Wnd.h"
 
-enum : UINT {
-  BM_GETCHECK = 0x00F0,
-  BM_SETCHECK = 0x00F1,
-  BM_GETSTATE = 0x00F2,
-  BM_SETSTATE = 0x00F3,
-  BM_SETSTYLE = 0x00F4,
-  BM_CLICK = 0x00F5,
-};
+constexpr UINT BM_GETCHECK = 0x00F0;
+constexpr UINT BM_SETCHECK = 0x00F1;
+constexpr UINT BM_GETSTATE = 0x00F2;
+constexpr UINT BM_SETSTATE = 0x00F3;
+constexpr UINT BM_SETSTYLE = 0x00F4;
+constexpr UINT BM_CLICK = 0x00F5;
 
 class CButton : public CWnd {
   DECLARE_DYNAMIC(CButton)

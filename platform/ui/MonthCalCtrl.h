@@ -16,13 +16,12 @@ struct SYSTEMTIME {
   WORD wMilliseconds;
 };
 
-enum : UINT {
-  MCM_GETCURSEL = 0x1001,
-  MCM_SETCURSEL = 0x1002,
-  MCM_SETRANGE = 0x1012,
-  MCM_GETTODAY = 0x101B,
-};
-enum : UINT { GDTR_MIN = 0x0001, GDTR_MAX = 0x0002 };
+constexpr UINT MCM_GETCURSEL = 0x1001;
+constexpr UINT MCM_SETCURSEL = 0x1002;
+constexpr UINT MCM_SETRANGE = 0x1012;
+constexpr UINT MCM_GETTODAY = 0x101B;
+constexpr UINT GDTR_MIN = 0x0001;
+constexpr UINT GDTR_MAX = 0x0002;
 
 struct NMSELCHANGE {
   NMHDR nmhdr;

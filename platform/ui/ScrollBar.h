@@ -4,14 +4,12 @@
 // its own handle in the second parameter) and the parent sets the new position.
 #include "platform/ui/Wnd.h"
 
-enum : UINT {
-  SBM_SETPOS = 0x00E0,
-  SBM_GETPOS = 0x00E1,
-  SBM_SETRANGE = 0x00E2,
-  SBM_GETRANGE = 0x00E3,
-  SBM_SETSCROLLINFO = 0x00E9,
-  SBM_GETSCROLLINFO = 0x00EA,
-};
+constexpr UINT SBM_SETPOS = 0x00E0;
+constexpr UINT SBM_GETPOS = 0x00E1;
+constexpr UINT SBM_SETRANGE = 0x00E2;
+constexpr UINT SBM_GETRANGE = 0x00E3;
+constexpr UINT SBM_SETSCROLLINFO = 0x00E9;
+constexpr UINT SBM_GETSCROLLINFO = 0x00EA;
 
 class CScrollBar : public CWnd {
   DECLARE_DYNAMIC(CScrollBar)

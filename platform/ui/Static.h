@@ -6,8 +6,10 @@
 
 class CBitmap;
 
-enum : UINT { STM_SETIMAGE = 0x0172, STM_GETIMAGE = 0x0173 };
-enum : UINT { IMAGE_BITMAP = 0, IMAGE_ICON = 1 };
+constexpr UINT STM_SETIMAGE = 0x0172;
+constexpr UINT STM_GETIMAGE = 0x0173;
+constexpr UINT IMAGE_BITMAP = 0;
+constexpr UINT IMAGE_ICON = 1;
 
 class CStatic : public CWnd {
   DECLARE_DYNAMIC(CStatic)

@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include <atomic>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -128,6 +129,13 @@ int GetSystemMetrics(int index) {
     case SM_CYMENUCHECK: return 13;
     default: return 0;
   }
+}
+
+int MulDiv(int a, int b, int c) {
+  if (c == 0) return -1;
+  const int64_t n = int64_t(a) * b;
+  const int64_t q = (std::llabs(n) * 2 + std::llabs(int64_t(c))) / (2 * std::llabs(int64_t(c)));
+  return int(((n < 0) != (c < 0)) ? -q : q);
 }
 
 CPoint GetMessagePos() {

@@ -241,7 +241,8 @@ QPoint WindowCore::ClientOriginGlobal() const {
 
 void WindowCore::UpdateFrame() {
   QMargins m;
-  if (cls && cls->HasLayerFrame(*this) && (IsChild() || !(style & WS_CAPTION) || style & WS_POPUP)) {
+  // A top-level window with a caption is framed by the window manager.
+  if (cls && cls->HasLayerFrame(*this) && (IsChild() || (style & WS_CAPTION) != WS_CAPTION)) {
     int b = 0;
     if ((style & WS_CAPTION) == WS_BORDER || (style & WS_CAPTION) == WS_CAPTION) b += 1;
     if (style & WS_THICKFRAME) b += 3;

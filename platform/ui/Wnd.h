@@ -36,7 +36,9 @@ struct PAINTSTRUCT {
 };
 
 // Mouse tracking requests (TrackMouseEvent).
-enum : DWORD { TME_HOVER = 0x1, TME_LEAVE = 0x2, TME_CANCEL = 0x80000000 };
+constexpr DWORD TME_HOVER = 0x1;
+constexpr DWORD TME_LEAVE = 0x2;
+constexpr DWORD TME_CANCEL = 0x80000000;
 constexpr DWORD HOVER_DEFAULT = 0xFFFFFFFF;
 struct TRACKMOUSEEVENT {
   DWORD cbSize;
@@ -302,6 +304,8 @@ HCURSOR LoadCursor(HCURSOR standardId);
 BOOL MessageBeep(UINT type);
 BOOL ReleaseCapture();
 BOOL IsWindow(HWND hwnd);
+// a * b / c rounded half away from zero; -1 when c is 0.
+int MulDiv(int a, int b, int c);
 UINT GetDoubleClickTime();
 UINT RegisterWindowMessage(const char* name);
 

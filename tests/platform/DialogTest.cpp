@@ -1,0 +1,285 @@
+// Dialogs from templates in dialog units: placement by the dialog font's base units,
+// controls reporting to the dialog when driven by input, the dialog keyboard, modal
+// runs and data exchange.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/MessageBox.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/ListCtrl.h"
+#include "platform/ui/SpinButtonCtrl.h"
+#include "platform/ui/TabCtrl.h"
+#include "platform/ui/TreeCtrl.h"
+#include "platform/ui/UiTest.h"
+
+namespace {
+
+using namespace kv::uitest;
+
+enum : UINT {
+  kName = 101,
+  kCheck,
+  kList,
+  kCombo,
+  kTree,
+  kListView,
+  kTabs,
+  kSpin,
+  kSpinBuddy,
+  kGroup,
+};
+
+const DialogTemplate kTestDialog = {
+    DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+    0, 0, 0, 260, 180, "Testdialog", "MS Sans Serif", 8,
+    {
+        {0xFFFF, "STATIC", "&Name:", 7, 9, 30, 8, SS_LEFT | WS_VISIBLE},
+        {kName, "EDIT", "", 40, 7, 100, 14, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE},
+        {kCheck, "BUTTON", "&Merken", 150, 9, 60, 10, BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE},
+        {kList, "LISTBOX", "", 7, 26, 60, 50, LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP | WS_VISIBLE},
+        {kCombo, "COMBOBOX", "", 75, 26, 80, 60, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_VISIBLE},
+        {kTree, "SysTreeView32", "", 7, 80, 60, 50, TVS_HASBUTTONS | WS_BORDER | WS_TABSTOP | WS_VISIBLE},
+        {kListView, "SysListView32", "", 75, 80, 80, 50, LVS_REPORT | WS_BORDER | WS_TABSTOP | WS_VISIBLE},
+        {kTabs, "SysTabControl32", "", 160, 26, 93, 50, WS_VISIBLE},
+        {kSpinBuddy, "EDIT", "0", 160, 80, 40, 14, WS_BORDER | WS_TABSTOP | WS_VISIBLE},
+        {kSpin, "msctls_updown32", "", 0, 0, 10, 14,
+         UDS_AUTOBUDDY | UDS_ALIGNRIGHT | UDS_SETBUDDYINT | WS_VISIBLE},
+        {IDOK, "BUTTON", "OK", 149, 159, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE},
+        {IDCANCEL, "BUTTON", "Abbrechen", 203, 159, 50, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE},
+    }};
+
+struct Note {
+  UINT id;
+  UINT code;
+  bool notify;
+};
+
+class TestDialog : public CDialog {
+ public:
+  TestDialog() : CDialog(&kTestDialog) {}
+  std::vector<Note> notes;
+  std::string name = "Anfang";
+  int check = 1;
+  bool initialised = false;
+  int oks = 0;
+
+  std::vector<UINT> Codes(UINT id) const {
+    std::vector<UINT> out;
+    for (const Note& n : notes)
+      if (n.id == id) out.push_back(n.code);
+    return out;
+  }
+
+ protected:
+  BOOL OnInitDialog() override {
+    initialised = true;
+    CDialog::OnInitDialog();
+    auto* list = static_cast<CListBox*>(GetDlgItem(kList));
+    list->AddString("eins");
+    list->AddString("zwei");
+    auto* combo = static_cast<CComboBox*>(GetDlgItem(kCombo));
+    combo->AddString("Rot");
+    combo->AddString("Blau");
+    auto* tree = static_cast<CTreeCtrl*>(GetDlgItem(kTree));
+    tree->InsertItem("Wurzel");
+    auto* lv = static_cast<CListCtrl*>(GetDlgItem(kListView));
+    lv->InsertColumn(0, "Spalte", LVCFMT_LEFT, 100);
+    lv->InsertItem(0, "Eintrag");
+    auto* tabs = static_cast<CTabCtrl*>(GetDlgItem(kTabs));
+    tabs->InsertItem(0, "Eins");
+    tabs->InsertItem(1, "Zwei");
+    static_cast<CSpinButtonCtrl*>(GetDlgItem(kSpin))->SetRange32(0, 10);
+    return TRUE;
+  }
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Text(dx, kName, name);
+    DDX_Check(dx, kCheck, check);
+  }
+  BOOL OnCommand(WPARAM w, LPARAM l) override {
+    if (LOWORD(w) != IDOK && LOWORD(w) != IDCANCEL) notes.push_back({LOWORD(w), HIWORD(w), false});
+    return CDialog::OnCommand(w, l);
+  }
+  BOOL OnNotify(WPARAM, LPARAM l, LRESULT* r) override {
+    auto* h = reinterpret_cast<NMHDR*>(l);
+    notes.push_back({UINT(h->idFrom), h->code, true});
+    *r = 0;
+    return TRUE;
+  }
+  void OnOK() override {
+    ++oks;
+    CDialog::OnOK();
+  }
+};
+
+class DialogTest : public testing::Test {
+ protected:
+  void SetUp() override { kv::EnsureUiApplication(); }
+  void TearDown() override {
+    CloseMenus();
+    Pump();
+  }
+};
+
+TEST_F(DialogTest, BaseUnitsOfTheDialogFontAreThoseOfTheOldSystem) {
+  // 8 point "MS Sans Serif" at 96 pixels per inch: 6 by 13 pixels.
+  const CSize base = kv::DialogBaseUnits("MS Sans Serif", 8);
+  EXPECT_NEAR(base.cx, 6, 0);
+  EXPECT_NEAR(base.cy, 13, 1);
+  const CRect r = kv::MapDialogUnits(CRect(7, 7, 57, 21), CSize(6, 13));
+  EXPECT_EQ(r, CRect(11, 11, 86, 34)) << "halves round away from zero";
+}
+
+TEST_F(DialogTest, ControlsStandWhereTheDialogUnitsPutThem) {
+  TestDialog dlg;
+  ASSERT_TRUE(dlg.CreateIndirect(&kTestDialog, nullptr));
+  EXPECT_TRUE(dlg.initialised);
+  const CSize base = dlg.GetBaseUnits();
+  // Where the old dialog manager puts each control for these base units.
+  for (const DialogItem& item : kTestDialog.items) {
+    if (item.id == kSpin || item.id == kSpinBuddy || item.id == kCombo || item.id == 0xFFFF) continue;
+    CWnd* c = dlg.GetDlgItem(int(item.id));
+    ASSERT_NE(c, nullptr) << item.id;
+    CRect r;
+    c->GetWindowRect(&r);
+    dlg.ScreenToClient(&r);
+    const int x = MulDiv(item.x, base.cx, 4), y = MulDiv(item.y, base.cy, 8);
+    const int w = MulDiv(item.cx, base.cx, 4), h = MulDiv(item.cy, base.cy, 8);
+    EXPECT_NEAR(r.left, x, 1) << item.id;
+    EXPECT_NEAR(r.top, y, 1) << item.id;
+    EXPECT_NEAR(r.Width(), w, 1) << item.id;
+    EXPECT_NEAR(r.Height(), h, 1) << item.id;
+  }
+  CRect client;
+  dlg.GetClientRect(&client);
+  EXPECT_EQ(client.Width(), MulDiv(260, base.cx, 4));
+  EXPECT_EQ(client.Height(), MulDiv(180, base.cy, 8));
+  CRect edit(40, 7, 140, 21);
+  dlg.MapDialogRect(&edit);
+  EXPECT_EQ(edit.left, MulDiv(40, base.cx, 4));
+  EXPECT_EQ(dlg.GetDlgItemText(kName), "Anfang") << "data moved in by OnInitDialog";
+  EXPECT_EQ(dlg.IsDlgButtonChecked(kCheck), BST_CHECKED);
+  dlg.ShowWindow(SW_SHOW);
+  SavePng(Grab(&dlg), ArtefactFolder() / "dialog.png");
+  dlg.DestroyWindow();
+}
+
+TEST_F(DialogTest, ControlsReportToTheDialogWhenDrivenByInput) {
+  TestDialog dlg;
+  ASSERT_TRUE(dlg.CreateIndirect(&kTestDialog, nullptr));
+  dlg.ShowWindow(SW_SHOW);
+  CWnd* edit = dlg.GetDlgItem(kName);
+  edit->SetFocus();
+  Type("X");
+  EXPECT_EQ(dlg.Codes(kName).back(), UINT(EN_CHANGE));
+  Click(dlg.GetDlgItem(kCheck), CPoint(3, 5));
+  EXPECT_EQ(dlg.Codes(kCheck), std::vector<UINT>{BN_CLICKED});
+  auto* list = static_cast<CListBox*>(dlg.GetDlgItem(kList));
+  CRect item;
+  list->GetItemRect(1, &item);
+  Click(list, item.CenterPoint());
+  const auto lb = dlg.Codes(kList);
+  EXPECT_NE(std::find(lb.begin(), lb.end(), UINT(LBN_SELCHANGE)), lb.end());
+  dlg.GetDlgItem(kCombo)->SetFocus();
+  Key(VK_DOWN);
+  EXPECT_EQ(dlg.Codes(kCombo).back(), UINT(CBN_SELCHANGE));
+  auto* tree = static_cast<CTreeCtrl*>(dlg.GetDlgItem(kTree));
+  ASSERT_TRUE(tree->GetItemRect(tree->GetRootItem(), &item, TRUE));
+  Click(tree, item.CenterPoint());
+  const auto tv = dlg.Codes(kTree);
+  EXPECT_NE(std::find(tv.begin(), tv.end(), UINT(TVN_SELCHANGED)), tv.end());
+  EXPECT_EQ(tv.back(), UINT(NM_CLICK));
+  auto* lv = static_cast<CListCtrl*>(dlg.GetDlgItem(kListView));
+  ASSERT_TRUE(lv->GetItemRect(0, &item, LVIR_BOUNDS));
+  Click(lv, item.CenterPoint());
+  const auto lvc = dlg.Codes(kListView);
+  EXPECT_NE(std::find(lvc.begin(), lvc.end(), UINT(LVN_ITEMCHANGED)), lvc.end());
+  EXPECT_EQ(lvc.back(), UINT(NM_CLICK));
+  auto* tabs = static_cast<CTabCtrl*>(dlg.GetDlgItem(kTabs));
+  tabs->GetItemRect(1, &item);
+  Click(tabs, item.CenterPoint());
+  EXPECT_EQ(dlg.Codes(kTabs), (std::vector<UINT>{TCN_SELCHANGING, TCN_SELCHANGE}));
+  CWnd* spin = dlg.GetDlgItem(kSpin);
+  Click(spin, CPoint(2, 2));
+  EXPECT_EQ(dlg.Codes(kSpin), std::vector<UINT>{UDN_DELTAPOS});
+  EXPECT_EQ(dlg.GetDlgItemText(kSpinBuddy), "1");
+  dlg.DestroyWindow();
+}
+
+TEST_F(DialogTest, KeyboardMovesByTabAndEnterAndEscapeEndTheDialog) {
+  TestDialog dlg;
+  std::vector<std::string> focusTrail;
+  WhenModal([&] {
+    // The first control with a tab stop has the focus.
+    focusTrail.push_back(std::to_string(CWnd::GetFocus() ? CWnd::GetFocus()->GetDlgCtrlID() : -1));
+    Key(VK_TAB);
+    focusTrail.push_back(std::to_string(CWnd::GetFocus()->GetDlgCtrlID()));
+    Key(VK_TAB, kShift);
+    focusTrail.push_back(std::to_string(CWnd::GetFocus()->GetDlgCtrlID()));
+    Type("Neu");
+    Key(VK_RETURN);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(focusTrail, (std::vector<std::string>{"101", "102", "101"}));
+  EXPECT_EQ(dlg.name, "Neu") << "the edit's text was selected when the focus came";
+  EXPECT_EQ(dlg.oks, 1);
+
+  TestDialog second;
+  WhenModal([] { Key(VK_ESCAPE); });
+  EXPECT_EQ(second.DoModal(), IDCANCEL);
+  EXPECT_EQ(second.name, "Anfang") << "cancel leaves the variables alone";
+}
+
+// A dialog whose number field refuses letters.
+class NumberDialog : public CDialog {
+ public:
+  NumberDialog() : CDialog(&kTestDialog) {}
+  int value = 5;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Text(dx, kName, value);
+    DDV_MinMaxInt(dx, value, 1, 9);
+  }
+};
+
+TEST_F(DialogTest, DataExchangeRefusesWhatIsNotANumberInRange) {
+  kv::MessageRecorder boxes;
+  NumberDialog dlg;
+  WhenModal([&] {
+    dlg.SetDlgItemText(kName, "abc");
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+    EXPECT_TRUE(dlg.IsWindowVisible()) << "still open";
+    dlg.SetDlgItemText(kName, "12");
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+    dlg.SetDlgItemText(kName, "7");
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(dlg.value, 7);
+  ASSERT_EQ(boxes.Texts().size(), 2u);
+  EXPECT_EQ(boxes.Texts()[0], "Geben Sie eine ganze Zahl ein.");
+  EXPECT_EQ(boxes.Texts()[1], "Geben Sie eine ganze Zahl zwischen 1 und 9 ein.");
+}
+
+TEST_F(DialogTest, ModalDialogDisablesItsOwnerWhileItRuns) {
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, nullptr, "Besitzer", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 300), nullptr, 0));
+  TestDialog dlg;
+  dlg.m_pParentWnd = &owner;
+  bool ownerEnabledInside = true;
+  WhenModal([&] {
+    ownerEnabledInside = owner.IsWindowEnabled();
+    dlg.EndDialog(42);
+  });
+  EXPECT_EQ(dlg.DoModal(), 42);
+  EXPECT_FALSE(ownerEnabledInside);
+  EXPECT_TRUE(owner.IsWindowEnabled());
+  EXPECT_EQ(dlg.m_hWnd, nullptr);
+}
+
+}  // namespace
