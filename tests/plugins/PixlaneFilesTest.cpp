@@ -192,4 +192,52 @@ TEST(OutsideFile, SixteenBitGreyLoadsAsEightBits) {
   EXPECT_LE(MaxChannelDifference(PixelsOf(*sixteen), PixelsOf(*eight)), 1);
 }
 
+// An icon made by hand: one 4-bit picture of 8 x 4 pixels whose mask clears the left
+// three columns. `white` decides whether the palette has a white entry to put there.
+std::string HandMadeIcon(int type, bool white) {
+  std::string f;
+  auto put16 = [&](uint32_t v) { f += char(v & 0xFF), f += char((v >> 8) & 0xFF); };
+  auto put32 = [&](uint32_t v) { put16(v & 0xFFFF), put16(v >> 16); };
+  const uint32_t xorBytes = 4 * 4, andBytes = 4 * 4, image = 40 + 16 * 4 + xorBytes + andBytes;
+  put16(0), put16(uint32_t(type)), put16(1);
+  f += char(8), f += char(4), f += char(16), f += char(0);
+  put16(type == 2 ? 3 : 1), put16(type == 2 ? 2 : 4);  // hot spot, or planes and depth
+  put32(image), put32(22);
+  put32(40), put32(8), put32(8), put16(1), put16(4), put32(0), put32(xorBytes + andBytes), put32(0), put32(0),
+      put32(0), put32(0);
+  for (int i = 0; i < 16; ++i) {  // blue, green, red, 0; entry 15 white or grey
+    const int v = i == 15 ? (white ? 255 : 128) : i * 10;
+    f += char(v), f += char(i == 15 ? v : 0), f += char(i == 15 ? v : 200 - i * 10), f += char(0);
+  }
+  for (int row = 0; row < 4; ++row) f += std::string("\x00\x01\x23\x45", 4);  // pixels 0 0 0 1 2 3 4 5
+  for (int row = 0; row < 4; ++row) f += std::string("\xE0\x00\x00\x00", 4);  // left three clear
+  return f;
+}
+
+TEST(OutsideFile, IconMasksPutWhiteUnderTheClearPixels) {
+  TempDir dir;
+  for (bool white : {true, false})
+    for (int type : {1, 2}) {
+      const fs::path file = dir / (type == 1 ? "hand.ico" : "hand.cur");
+      WriteFile(file, HandMadeIcon(type, white));
+      std::unique_ptr<CPictureInfo> mask;
+      auto picture = BuildHost().LoadFile(file.string(), mask);
+      ASSERT_NE(picture, nullptr) << type;
+      EXPECT_EQ(picture->GetWidth(), 8);
+      EXPECT_EQ(std::abs(picture->GetHeight()), 4);
+      // Without a white entry the picture goes to 24 bits to have white at all.
+      EXPECT_EQ(picture->GetBitCount(), white ? 4 : 24);
+      ASSERT_NE(mask, nullptr);
+      EXPECT_EQ(mask->GetBitCount(), 1);
+      const std::vector<uint32_t> px = PixelsOf(*picture), m = PixelsOf(*mask);
+      for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) {
+          const size_t i = size_t(y) * 8 + size_t(x);
+          EXPECT_EQ(m[i], x < 3 ? 0u : 0xFFFFFFu) << x << "," << y;
+          if (x < 3) EXPECT_EQ(px[i], 0xFFFFFFu) << x << "," << y;
+        }
+      EXPECT_EQ(px[3], 0xBE000Au) << "entry 1: red 190, blue 10";
+    }
+}
+
 }  // namespace

@@ -1,0 +1,63 @@
+// Every decoder of the raster plug-in, linked in directly, on arbitrary bytes and on the
+// front half of them (a cut file); what decodes is counted, thumbnailed and, when small,
+// written in every format and read back.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "foundation/PictureFileInfo.h"
+#include "plugins/pixlane/Pixlane.h"
+
+namespace {
+
+using namespace kv::pixlane;
+
+void Decoders(Bytes data) {
+  Raster r;
+  DecodeBmp(data, r);
+  DecodeJpeg(data, {}, r);
+  DecodeJpeg(data, DecodeHints{40, 30}, r);
+  DecodePng(data, r);
+  DecodeGif(data, r);
+  DecodePcx(data, r);
+  DecodeIcon(data, r);
+}
+
+void WriteAndReadBack(const CPictureInfo& picture, const CPictureInfo* mask) {
+  for (const CExt& format : WritingFormats()) {
+    std::string out;
+    if (EncodePicture(picture, mask, format, 0, 40, out) != kv::plugin::kSaveOk) continue;
+    const Bytes written(reinterpret_cast<const uint8_t*>(out.data()), out.size());
+    if (!LoadPicture(written, LoadMode::File, 0).picture) std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // Room for a 2048 x 2048 picture: enough for every path, small enough to stay fast.
+  SetDecodePixelLimit(uint64_t(1) << 22);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const Bytes all(data, size);
+  Decoders(all);
+  Decoders(all.first(size / 2));
+
+  kv::PictureFileInfo info;
+  kv::GetPictureFileInfo(data, size, info);
+  CountColors(all);
+  MakeThumbnail(all, CSize(32, 24), 0x00FF00, true, true);
+  MakeThumbnail(all, CSize(7, 50), 0, false, false);
+  for (LoadMode mode : {LoadMode::File, LoadMode::As, LoadMode::Memory}) {
+    Loaded loaded = LoadPicture(all, mode, mode == LoadMode::File ? 0 : 8);
+    if (!loaded.picture) continue;
+    if (loaded.mask && (loaded.mask->GetWidth() != loaded.picture->GetWidth() ||
+                        loaded.mask->GetHeight() != loaded.picture->GetHeight()))
+      std::abort();
+    if (mode == LoadMode::File && uint64_t(loaded.picture->GetWidth()) * std::abs(loaded.picture->GetHeight()) <= 4096)
+      WriteAndReadBack(*loaded.picture, loaded.mask.get());
+  }
+  return 0;
+}
