@@ -1,0 +1,28 @@
+#pragma once
+// What a page object needs of the side it lies on. The document's printable side
+// implements it; the page objects see only this, so they do not depend on the document.
+struct CFillEffectData;
+class CFillEffect;
+
+namespace kv {
+
+class SharedPictureHost;
+
+class DrawObjSheet {
+ public:
+  // Every stored change of an object marks its side modified (true); the project clears.
+  virtual void SetModified(bool modified) = 0;
+  // The side keeps one gradient fill per distinct record in use, with a use count.
+  // Records of type 0 or below are not kept.
+  virtual void AddFillEffectRef(const CFillEffectData& data) = 0;
+  virtual void ReleaseFillEffectRef(const CFillEffectData& data) = 0;
+  // The side's fill for the record, or null.
+  virtual CFillEffect* FindFillEffect(const CFillEffectData& data) = 0;
+  // The project's store of shared pictures, or null when the side belongs to no project.
+  virtual SharedPictureHost* GetSharedPictureHost() = 0;
+
+ protected:
+  ~DrawObjSheet() = default;
+};
+
+}  // namespace kv

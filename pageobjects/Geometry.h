@@ -1,0 +1,34 @@
+#pragma once
+// Geometry that page objects and sides share beyond the foundation's graphics helpers:
+// the corners of turned frames, angle normalisation, bounds for coordinates read from
+// files, and the rectangle helpers the sides clip with. Lengths are document units
+// (tenths of a millimetre, y down), angles tenths of a degree with a positive angle
+// turning counter-clockwise as seen on the page. "Rounded" means 0.5 added and truncated
+// toward zero, also for negative values.
+#include <cstdint>
+
+#include "platform/GdiTypes.h"
+
+// Intersection that also accepts rectangles that only touch: false (and `out` untouched)
+// when they are apart, else `out` gets the intersection, which may be empty.
+bool IntersectRectInclusive(const RECT& a, const RECT& b, RECT& out);
+// `out` gets the smaller left and top and the larger right and bottom; always true.
+bool UnionRectByValue(RECT a, RECT b, RECT& out);
+
+namespace kv {
+
+// 0..3599: the truncating remainder by 3600, raised by 3600 when negative.
+int NormalizeAngle(int angle);
+// trunc(v + 0.5), truncating toward zero.
+int RoundHalfUp(double v);
+
+// Coordinates beyond 100 m on either side come only from damaged files; values read from
+// files and archives are held within it, so that sums and widths cannot overflow.
+constexpr int32_t kMaxCoordinate = 1000000;
+int32_t ClampCoordinate(int64_t v);
+
+// The four corners of the rectangle turned about its centre, rounded; with angle 0 they
+// are top-left, top-right, bottom-right, bottom-left.
+void GetRotatedCorners(const RECT& rect, double angle, POINT corners[4]);
+
+}  // namespace kv

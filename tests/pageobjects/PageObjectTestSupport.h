@@ -1,0 +1,75 @@
+#pragma once
+// Helpers of the page-object tests: a side that counts what objects tell it, an editing
+// view over a memory bitmap, and pixel access to memory bitmaps.
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "editor/FillEffect.h"
+#include "pageobjects/DrawObjSheet.h"
+#include "pageobjects/DrawObjView.h"
+#include "platform/gfx/DeviceContext.h"
+
+namespace kv::test {
+
+class CountingSheet : public kv::DrawObjSheet {
+ public:
+  void SetModified(bool modified) override {
+    this->modified = modified;
+    ++modifiedCalls;
+  }
+  void AddFillEffectRef(const CFillEffectData& data) override { ++fillRefs[data.type]; }
+  void ReleaseFillEffectRef(const CFillEffectData& data) override { --fillRefs[data.type]; }
+  CFillEffect* FindFillEffect(const CFillEffectData&) override { return nullptr; }
+  kv::SharedPictureHost* GetSharedPictureHost() override { return nullptr; }
+
+  bool modified = false;
+  int modifiedCalls = 0;
+  std::map<int, int> fillRefs;
+};
+
+// A memory bitmap filled white, drawn on one to one in document units.
+class MemoryCanvas {
+ public:
+  MemoryCanvas(int width, int height) {
+    dc.CreateCompatibleDC(nullptr);
+    bitmap.CreateCompatibleBitmap(&dc, width, height);
+    dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, width, height, 0xFFFFFF);
+  }
+  COLORREF Pixel(int x, int y) {
+    dc.Flush();
+    return bitmap.GetPixel(x, y);
+  }
+  std::vector<COLORREF> Pixels() {
+    dc.Flush();
+    std::vector<COLORREF> all;
+    for (int y = 0; y < bitmap.Height(); ++y)
+      for (int x = 0; x < bitmap.Width(); ++x) all.push_back(bitmap.GetPixel(x, y));
+    return all;
+  }
+
+  CDC dc;
+  CBitmap bitmap;
+};
+
+class CanvasView : public kv::DrawObjView {
+ public:
+  explicit CanvasView(MemoryCanvas& canvas) : canvas_(canvas) {}
+  CPoint GetPageOrigin() const override { return origin; }
+  CPoint& DragStart() override { return dragStart; }
+  bool IsTracking() const override { return tracking; }
+  CDC* GetTrackerDC() override { return &canvas_.dc; }
+  void ReleaseTrackerDC(CDC*) override {}
+  void InvalidateDrawObj(CDrawObj*) override { ++invalidations; }
+
+  CPoint origin;
+  CPoint dragStart{kv::kNoDragStart, kv::kNoDragStart};
+  bool tracking = true;
+  int invalidations = 0;
+
+ private:
+  MemoryCanvas& canvas_;
+};
+
+}  // namespace kv::test
