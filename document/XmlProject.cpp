@@ -1,0 +1,87 @@
+#include "document/XmlProject.h"
+
+#include "document/ProgressCallbackInfo.h"
+#include "document/ProjectCategory.h"
+
+IMPLEMENT_DYNCREATE(CXmlProject, CBaseProject)
+
+CXmlProject::CXmlProject() = default;
+
+CXmlProject::CXmlProject(kv::ProjectCategory* category) {
+  m_pCategory = category;
+  if (category) {
+    const int sides = category->IsVerso() ? 2 : 1;
+    for (int unitId : category->GetUnitIds()) {
+      auto page = CreatePage();
+      for (int i = 0; i < sides; ++i) page->AddSheet(page->CreateSheet());
+      page->SetCurrentSheet(0);
+      page->SetUnitId(unitId);
+      AddPage(std::move(page));
+    }
+    SetCurrentPage(0);
+    m_previewExtension = category->GetPreviewExtension();
+  }
+  m_previewFileName = "thumb";
+}
+
+CXmlProject::~CXmlProject() = default;
+
+void CXmlProject::AddPage(std::unique_ptr<CXmlPage> page) { AppendPage(std::move(page)); }
+
+void CXmlProject::InsertPageBefore(std::unique_ptr<CXmlPage> page, const CXmlPage* before) {
+  if (!before) {
+    AppendPage(std::move(page));
+    return;
+  }
+  const int index = GetPageIndex(before);
+  InsertPageBeforeIndex(std::move(page), index < 0 ? 0 : size_t(index));
+}
+
+void CXmlProject::DuplicatePage(int index, uint32_t count, const ProgressCallbackInfo* progress) {
+  const CXmlPage* page = GetPage(index);
+  if (!page) return;
+  const CXmlPage* next = GetPage(index + 1);
+  for (uint32_t i = 1; i < count; ++i) {
+    InsertPageBefore(page->Clone(this, nullptr), next);
+    kv::StepProgress(progress);
+  }
+}
+
+bool CXmlProject::SwapOutPages(int pageIndex, int sheetIndex) {
+  if (pageIndex != -1) {
+    CXmlPage* page = GetPage(pageIndex);
+    if (!page) return false;
+    const bool swapped = page->SwapOutData(sheetIndex);
+    if (swapped) ForgetPageInitialized(page);
+    return swapped;
+  }
+  bool result = true;
+  for (const auto& page : m_pages) {
+    const bool swapped = page->SwapOutData(sheetIndex);
+    if (swapped) ForgetPageInitialized(page.get());
+    result = swapped && result;
+  }
+  return result;
+}
+
+std::unique_ptr<CXmlProject> CXmlProject::Clone(const ProgressCallbackInfo* progress) const {
+  if (!m_pCategory) return nullptr;
+  std::unique_ptr<CXmlProject> copy = m_pCategory->CreateEmptyProject();
+  if (!copy) return nullptr;
+  copy->SetPathName(GetPathName());
+  copy->SetOriginalPathName(GetOriginalPathName());
+  copy->SetPreviewFileName(m_previewFileName);
+  copy->SetPreviewExtension(m_previewExtension);
+  copy->SetComments(m_comments);
+  copy->SetKeywords(m_keywords);
+  copy->SetAuthor(m_author);
+  copy->SetTitle(m_title);
+  copy->SetSubject(m_subject);
+  copy->SetCompany(m_company);
+  copy->SetCreatedTime(m_createdTime);
+  copy->SetModifiedTime(m_modifiedTime);
+  copy->m_nCurrentPage = m_nCurrentPage;
+  copy->SetCategory(m_pCategory);
+  for (const auto& page : m_pages) copy->AddPage(page->Clone(copy.get(), progress));
+  return copy;
+}

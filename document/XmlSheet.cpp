@@ -1,0 +1,613 @@
+#include "document/XmlSheet.h"
+
+#include <algorithm>
+
+#include "document/BaseProject.h"
+#include "document/ProgressCallbackInfo.h"
+#include "document/SideResources.h"
+#include "document/XmlPage.h"
+#include "pageobjects/ObjectFactory.h"
+
+IMPLEMENT_DYNCREATE(CXmlSheet, CObject)
+
+namespace kv {
+
+namespace {
+SideResources*& Resources() {
+  static SideResources* resources = nullptr;
+  return resources;
+}
+
+// The attributes an item reference carries.
+constexpr const char* kReferenceAttributes[] = {"path", "relpath", "tile", "format"};
+
+KeptReference KeepReference(const XmlElement& element) {
+  KeptReference kept;
+  for (const char* name : kReferenceAttributes) {
+    std::string value;
+    if (GetAttribute(element, name, value)) kept.attributes.emplace_back(name, value);
+  }
+  return kept;
+}
+
+void WriteKeptReference(const KeptReference& kept, const XmlElement& element) {
+  for (const auto& [name, value] : kept.attributes) SetAttribute(element, name, value);
+}
+
+// A class of a kind that may not be in the program; null then.
+const CRuntimeClass* KindClass(const char* name) { return CRuntimeClass::FromName(name); }
+}  // namespace
+
+void SetSideResources(SideResources* resources) { Resources() = resources; }
+SideResources* GetSideResources() { return Resources(); }
+
+}  // namespace kv
+
+CXmlSheet::CXmlSheet() = default;
+
+CXmlSheet::~CXmlSheet() { Clear(); }
+
+CXmlSheet* CXmlSheet::FromOwner(kv::DrawObjSheet* owner) { return dynamic_cast<CXmlSheet*>(owner); }
+
+// ---- basics -----------------------------------------------------------------------
+
+CSize CXmlSheet::GetSize() const { return m_pPage ? m_pPage->GetSize() : CSize(-1, -1); }
+
+void CXmlSheet::SetBackgroundColor(COLORREF color) {
+  if (color == m_backgroundColor) return;
+  m_backgroundColor = color;
+  m_bModified = true;
+}
+
+bool CXmlSheet::IsEmpty() const {
+  return !m_pBackground && !m_keptBackground && !m_keptDesignPaper && !m_pFrame && !m_keptFrame &&
+         m_backgroundColor == 0xFFFFFF && m_objects.empty();
+}
+
+kv::SharedPictureHost* CXmlSheet::ProjectPictures() const {
+  CBaseProject* project = m_pPage ? m_pPage->GetProject() : nullptr;
+  return project;
+}
+
+kv::SharedPictureHost* CXmlSheet::GetSharedPictureHost() { return ProjectPictures(); }
+
+// ---- objects ----------------------------------------------------------------------
+
+void CXmlSheet::TakeObject(std::unique_ptr<CDrawObj>& object, bool newId) {
+  if (newId) {
+    if (CBaseProject* project = m_pPage ? m_pPage->GetProject() : nullptr) object->SetId(project->GetNextObjectId());
+  }
+  // A copy made by Clone comes attached to its original's side; it belongs here now, and
+  // the other side must not keep counting its fill or be told of its changes.
+  if (object->IsAttached() && object->GetSheet() != this) object->DetachFromSheet();
+  object->AttachToSheet(this);
+}
+
+bool CXmlSheet::AddObject(std::unique_ptr<CDrawObj> object, bool newId) {
+  if (!object) return false;
+  TakeObject(object, newId);
+  m_objects.push_back(std::move(object));
+  m_bModified = true;
+  return true;
+}
+
+void CXmlSheet::InsertObjectAt(std::unique_ptr<CDrawObj> object, int index, bool newId) {
+  if (!object) return;
+  TakeObject(object, newId);
+  const bool found = index >= 0 && index < int(m_objects.size());
+  m_objects.insert(m_objects.begin() + (found ? index : 0), std::move(object));
+  m_bModified = true;
+}
+
+void CXmlSheet::InsertObjectAfter(std::unique_ptr<CDrawObj> object, int index, bool newId) {
+  if (!object) return;
+  TakeObject(object, newId);
+  const bool found = index >= 0 && index < int(m_objects.size());
+  m_objects.insert(found ? m_objects.begin() + index + 1 : m_objects.end(), std::move(object));
+  m_bModified = true;
+}
+
+int CXmlSheet::IndexOf(const CDrawObj* object) const {
+  if (!object) return -1;
+  for (size_t i = 0; i < m_objects.size(); ++i)
+    if (m_objects[i].get() == object) return int(i);
+  return -1;
+}
+
+std::unique_ptr<CDrawObj> CXmlSheet::RemoveObject(CDrawObj* object) {
+  m_bModified = true;
+  const int index = IndexOf(object);
+  if (index < 0) return nullptr;
+  std::unique_ptr<CDrawObj> taken = std::move(m_objects[size_t(index)]);
+  m_objects.erase(m_objects.begin() + index);
+  taken->DetachFromSheet();
+  return taken;
+}
+
+void CXmlSheet::SwapObjects(int a, int b) {
+  const int count = int(m_objects.size());
+  if (a < 0 || b < 0 || a >= count || b >= count) return;
+  std::swap(m_objects[size_t(a)], m_objects[size_t(b)]);
+}
+
+void CXmlSheet::MoveObject(int from, int to) {
+  const int count = int(m_objects.size());
+  if (from < 0 || to < 0 || from >= count || to >= count || from == to) return;
+  std::unique_ptr<CDrawObj> moving = std::move(m_objects[size_t(from)]);
+  m_objects.erase(m_objects.begin() + from);
+  // In front of the entry that had the index `to` before the move.
+  const int target = from < to ? to - 1 : to;
+  m_objects.insert(m_objects.begin() + target, std::move(moving));
+}
+
+void CXmlSheet::MoveToFront(CDrawObj* object) {
+  const int index = IndexOf(object);
+  if (index < 0) return;
+  std::unique_ptr<CDrawObj> moving = std::move(m_objects[size_t(index)]);
+  m_objects.erase(m_objects.begin() + index);
+  m_objects.push_back(std::move(moving));
+}
+
+void CXmlSheet::MoveToBack(CDrawObj* object) {
+  const int index = IndexOf(object);
+  if (index < 0) return;
+  std::unique_ptr<CDrawObj> moving = std::move(m_objects[size_t(index)]);
+  m_objects.erase(m_objects.begin() + index);
+  m_objects.insert(m_objects.begin(), std::move(moving));
+}
+
+void CXmlSheet::MoveForwardOne(CDrawObj* object) {
+  const int index = IndexOf(object);
+  if (index >= 0 && index + 1 < int(m_objects.size())) SwapObjects(index, index + 1);
+}
+
+void CXmlSheet::MoveBackOne(CDrawObj* object) {
+  const int index = IndexOf(object);
+  if (index > 0) SwapObjects(index, index - 1);
+}
+
+CDrawObj* CXmlSheet::GetObjectAt(int index) const {
+  if (index < 0 || index >= int(m_objects.size())) return nullptr;
+  return m_objects[size_t(index)].get();
+}
+
+int CXmlSheet::GetObjectIndex(const CDrawObj* object) const { return IndexOf(object); }
+
+int CXmlSheet::GetHighestIndexOf(const std::vector<CDrawObj*>& objects) const {
+  int highest = -1;
+  for (const CDrawObj* object : objects)
+    if (object) highest = std::max(highest, IndexOf(object));
+  return highest;
+}
+
+// ---- searches ---------------------------------------------------------------------
+
+CDrawObj* CXmlSheet::ObjectAt(const CPoint& point) const {
+  const CRect probe(point.x, point.y, point.x + 1, point.y + 1);
+  for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it)
+    if (*it && (*it)->Intersects(probe)) return it->get();
+  return nullptr;
+}
+
+CDrawObj* CXmlSheet::ObjectOfClassAt(const CPoint& point, const CRuntimeClass* cls) const {
+  if (!cls) return nullptr;
+  const CRect probe(point.x, point.y, point.x + 1, point.y + 1);
+  for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it)
+    if (*it && (*it)->IsKindOf(cls) && (*it)->Intersects(probe)) return it->get();
+  return nullptr;
+}
+
+CDrawObj* CXmlSheet::HitTest(const CPoint& point) const {
+  for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it)
+    if (*it && (*it)->HitTestVisiblePoint(point)) return it->get();
+  return nullptr;
+}
+
+CDrawObj* CXmlSheet::HitTestWithOutlines(const CPoint& point) const {
+  const CRuntimeClass* outline = kv::KindClass("CDrawOutline");
+  for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it) {
+    CDrawObj* object = it->get();
+    if (!object) continue;
+    if (object->HitTestVisiblePoint(point)) return object;
+    if (outline && object->IsKindOf(outline) && object->HitTestPoint(point)) return object;
+  }
+  return nullptr;
+}
+
+CDrawObj* CXmlSheet::FindObjectByIdFromTop(int id) const {
+  for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it)
+    if (*it && (*it)->GetId() == id) return it->get();
+  return nullptr;
+}
+
+CDrawObj* CXmlSheet::FindObjectById(int id) const {
+  for (const auto& object : m_objects)
+    if (object && object->GetId() == id) return object.get();
+  return nullptr;
+}
+
+int CXmlSheet::GetClassRank(const CDrawObj* object) const {
+  if (!object) return 0;
+  const CRuntimeClass* cls = object->GetRuntimeClass();
+  int rank = 0;
+  for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it) {
+    if (!*it || !(*it)->IsKindOf(cls)) continue;
+    ++rank;
+    if (it->get() == object) return rank;
+  }
+  return rank;
+}
+
+bool CXmlSheet::HasObjectOfClass(const CRuntimeClass* cls) const { return CountObjectsOfClass(cls) > 0; }
+
+int CXmlSheet::CountObjectsOfClass(const CRuntimeClass* cls) const {
+  if (!cls) return 0;
+  return int(std::count_if(m_objects.begin(), m_objects.end(),
+                           [cls](const auto& object) { return object && object->IsKindOf(cls); }));
+}
+
+int CXmlSheet::CountPlaceholdersOfClass(const CRuntimeClass* cls) const {
+  if (!cls) return 0;
+  return int(std::count_if(m_objects.begin(), m_objects.end(), [cls](const auto& object) {
+    return object && object->IsKindOf(cls) && object->IsPlaceholder();
+  }));
+}
+
+void CXmlSheet::CollectObjectsOfClass(const CRuntimeClass* cls, std::vector<CDrawObj*>& list) const {
+  if (!cls) return;
+  for (const auto& object : m_objects)
+    if (object && object->IsKindOf(cls)) list.push_back(object.get());
+}
+
+bool CXmlSheet::HasGroup() const { return HasObjectOfClass(kv::KindClass("CDrawGroup")); }
+
+bool CXmlSheet::HasCounter() const { return HasObjectOfClass(kv::KindClass("CDrawCounter")); }
+
+bool CXmlSheet::HasGuideObjects() const {
+  return std::any_of(m_objects.begin(), m_objects.end(), [](const auto& o) { return o && o->IsGuide(); });
+}
+
+bool CXmlSheet::HasPlaceholders() const {
+  return std::any_of(m_objects.begin(), m_objects.end(), [](const auto& o) { return o && o->IsPlaceholder(); });
+}
+
+// ---- background and frame ---------------------------------------------------------
+
+bool CXmlSheet::HasDesignPaperBackground() const {
+  if (!m_pBackground) return false;
+  const kv::SideResources* resources = kv::GetSideResources();
+  return resources && resources->IsDesignPaperBackground(*m_pBackground);
+}
+
+std::unique_ptr<CDrawObj> CXmlSheet::SetBackground(std::unique_ptr<CDrawObj> background) {
+  if (background && background->IsAttached()) {
+    if (background->GetSheet() == this && !m_pBackground) m_pBackground = std::move(background);
+    return background;
+  }
+  m_pBackground.reset();
+  m_keptBackground.reset();
+  m_keptDesignPaper.reset();
+  m_pBackground = std::move(background);
+  if (m_pBackground) m_pBackground->AttachToSheet(this);
+  m_bModified = true;
+  return nullptr;
+}
+
+void CXmlSheet::RemoveBackground() {
+  if (!m_pBackground && !m_keptBackground && !m_keptDesignPaper) return;
+  m_pBackground.reset();
+  m_keptBackground.reset();
+  m_keptDesignPaper.reset();
+  m_bModified = true;
+}
+
+std::unique_ptr<CDrawObj> CXmlSheet::DetachBackground() {
+  if (m_pBackground) m_pBackground->DetachFromSheet();
+  return std::move(m_pBackground);
+}
+
+void CXmlSheet::SetFrame(std::unique_ptr<CObject> frame) {
+  m_pFrame = std::move(frame);
+  m_keptFrame.reset();
+  m_bModified = true;
+}
+
+void CXmlSheet::RemoveFrame() {
+  if (!m_pFrame && !m_keptFrame) return;
+  m_pFrame.reset();
+  m_keptFrame.reset();
+  m_bModified = true;
+}
+
+std::unique_ptr<CObject> CXmlSheet::DetachFrame() { return std::move(m_pFrame); }
+
+// ---- fill effects -----------------------------------------------------------------
+
+CFillEffect* CXmlSheet::FindFillEffect(const CFillEffectData& data) {
+  for (const auto& effect : m_fillEffects)
+    if (effect->GetData() == data) return effect.get();
+  return nullptr;
+}
+
+void CXmlSheet::AddFillEffectRef(const CFillEffectData& data) {
+  if (data.type <= 0) return;
+  if (CFillEffect* effect = FindFillEffect(data)) {
+    effect->AddRef();
+    return;
+  }
+  m_fillEffects.push_back(std::make_unique<CFillEffect>(data, true));
+}
+
+void CXmlSheet::ReleaseFillEffectRef(const CFillEffectData& data) {
+  if (data.type <= 0) return;
+  for (auto it = m_fillEffects.begin(); it != m_fillEffects.end(); ++it) {
+    if ((*it)->GetData() != data) continue;
+    (*it)->Release();
+    if (!(*it)->IsReferenced()) m_fillEffects.erase(it);
+    return;
+  }
+}
+
+void CXmlSheet::SetObjectFillEffect(CDrawObj* object, int32_t type, COLORREF color1, COLORREF color2) {
+  if (!object) return;
+  ReleaseFillEffectRef(object->GetFillEffect());
+  const CFillEffectData data(type, color1, color2);
+  AddFillEffectRef(data);
+  object->SetFillEffect(data);
+}
+
+// ---- copies -----------------------------------------------------------------------
+
+void CXmlSheet::Clear() {
+  for (auto& object : m_objects) {
+    if (!object) continue;
+    ReleaseFillEffectRef(object->GetFillEffect());
+    object.reset();
+  }
+  m_objects.clear();
+  m_pBackground.reset();
+  m_pFrame.reset();
+  m_keptBackground.reset();
+  m_keptDesignPaper.reset();
+  m_keptFrame.reset();
+}
+
+std::unique_ptr<CXmlSheet> CXmlSheet::Clone(CXmlPage* page, const ProgressCallbackInfo* progress) const {
+  if (!page) return nullptr;
+  auto copy = std::make_unique<CXmlSheet>();
+  copy->m_pPage = page;
+  copy->m_backgroundColor = m_backgroundColor;
+  std::unique_ptr<CDrawObj> background;
+  if (m_pBackground) {
+    background = m_pBackground->Clone();
+    background->DetachFromSheet();
+  }
+  copy->SetBackground(std::move(background));
+  copy->m_keptBackground = m_keptBackground;
+  copy->m_keptDesignPaper = m_keptDesignPaper;
+  kv::StepProgress(progress);
+  kv::SideResources* resources = kv::GetSideResources();
+  copy->SetFrame(m_pFrame && resources ? resources->CloneFrame(*m_pFrame) : nullptr);
+  copy->m_keptFrame = m_keptFrame;
+  kv::StepProgress(progress);
+  for (const auto& object : m_objects) {
+    if (object)
+      copy->AddObject(object->Clone(), true);
+    else
+      copy->m_objects.push_back(nullptr);
+    kv::StepProgress(progress);
+  }
+  copy->m_bModified = false;
+  return copy;
+}
+
+void CXmlSheet::CopyFrom(const CXmlSheet* other) {
+  if (!other || other == this) return;
+  Clear();
+  m_extraText = other->m_extraText;
+  m_backgroundColor = other->m_backgroundColor;
+  if (other->m_pBackground) {
+    m_pBackground = other->m_pBackground->Clone();
+    m_pBackground->DetachFromSheet();
+  }
+  m_keptBackground = other->m_keptBackground;
+  m_keptDesignPaper = other->m_keptDesignPaper;
+  kv::SideResources* resources = kv::GetSideResources();
+  if (other->m_pFrame && resources) m_pFrame = resources->CloneFrame(*other->m_pFrame);
+  m_keptFrame = other->m_keptFrame;
+  for (const auto& object : other->m_objects)
+    if (object) AddObject(object->Clone(), true);
+  m_layoutName = other->m_layoutName;
+}
+
+// ---- XML --------------------------------------------------------------------------
+
+XmlElement CXmlSheet::WriteXml(const XmlDocument& doc) const {
+  XmlElement page = CreateElement(doc, XMLELEMTYPE_ELEMENT, "page");
+  if (!page) return {};
+  kv::SideResources* resources = kv::GetSideResources();
+  const bool designPaper =
+      m_pBackground ? HasDesignPaperBackground() : (m_keptDesignPaper.has_value() && !m_keptBackground);
+  XmlElement background = CreateElement(doc, XMLELEMTYPE_ELEMENT, designPaper ? "dpbackground" : "background");
+  SetAttribute(background, "color", std::to_string(int32_t(m_backgroundColor)));
+  if (m_pBackground) {
+    if (resources) resources->WriteBackgroundRef(*m_pBackground, background);
+  } else if (designPaper) {
+    kv::WriteKeptReference(*m_keptDesignPaper, background);
+  } else if (m_keptBackground) {
+    kv::WriteKeptReference(*m_keptBackground, background);
+  }
+  long position = 0;
+  AddChild(page, background, position++);
+
+  XmlElement frame;
+  if (m_pFrame && resources) {
+    frame = resources->WriteFrame(*m_pFrame, doc);
+  } else if (m_keptFrame) {
+    frame = CreateElement(doc, XMLELEMTYPE_ELEMENT, "qfframe");
+    kv::WriteKeptReference(*m_keptFrame, frame);
+  }
+  if (frame) AddChild(page, frame, position++);
+
+  XmlElement objects = CreateElement(doc, XMLELEMTYPE_ELEMENT, "objects");
+  long index = 0;
+  for (const auto& object : m_objects) {
+    if (!object) continue;
+    if (XmlElement element = object->WriteXml(doc)) AddChild(objects, element, index++);
+  }
+  AddChild(page, objects, position++);
+  return page;
+}
+
+void CXmlSheet::ReadXml(const XmlElement& element) {
+  if (!element) return;
+  XmlCollection children = GetChildren(element);
+  if (!children) return;
+  kv::SideResources* resources = kv::GetSideResources();
+
+  if (XmlElement frame = GetChildItemByName(children, "qfframe")) {
+    std::string path;
+    GetAttribute(frame, "path", path);
+    if (!path.empty()) {
+      if (resources) {
+        m_pFrame = resources->ReadFrame(frame);
+      } else {
+        m_keptFrame = kv::KeepReference(frame);
+      }
+    }
+  }
+
+  if (XmlElement background = GetChildItemByName(children, "background")) {
+    int color = 0;
+    if (GetAttributeInt(background, "color", color)) m_backgroundColor = COLORREF(uint32_t(color));
+    std::string path;
+    GetAttribute(background, "path", path);
+    if (!path.empty()) {
+      if (resources) {
+        if (auto object = resources->ReadBackground(background, false)) {
+          m_pBackground = std::move(object);
+          m_pBackground->AttachToSheet(this);
+        }
+      } else {
+        m_keptBackground = kv::KeepReference(background);
+      }
+    }
+  }
+
+  if (XmlElement designPaper = GetChildItemByName(children, "dpbackground")) {
+    std::string path;
+    GetAttribute(designPaper, "path", path);
+    if (!path.empty()) {
+      if (resources) {
+        SetBackground(resources->ReadBackground(designPaper, true));
+      } else {
+        m_keptBackground.reset();
+        m_keptDesignPaper = kv::KeepReference(designPaper);
+        m_bModified = true;
+      }
+    }
+  }
+
+  XmlElement objects = GetChildItemByName(children, "objects");
+  XmlCollection items = GetChildren(objects);
+  const long count = GetChildCount(items);
+  CBaseProject* project = m_pPage ? m_pPage->GetProject() : nullptr;
+  for (long i = 0; i < count; ++i) {
+    XmlElement item = GetChildItem(items, i);
+    if (!item) continue;
+    std::string type;
+    GetAttribute(item, "type", type);
+    const kv::ObjectKind* kind = kv::FindObjectKind(type);
+    if (!kind) continue;
+    std::unique_ptr<CDrawObj> object = kv::CreateObjectOfKind(*kind);
+    if (!object) continue;
+    CDrawObj* added = object.get();
+    AddObject(std::move(object), true);
+    added->ReadXml(item);
+    if (kind->registersFillAfterReading) added->OnAttachToSheet();
+    // Ids stored in the file stay taken: objects added later get ids beyond them.
+    if (project) project->ReserveObjectId(added->GetId());
+  }
+}
+
+// ---- operations over the objects ----------------------------------------------------
+
+bool CXmlSheet::ContainsAnyKeyword(const StringList& keywords, bool searchTexts, bool searchTitles,
+                                   bool ignoreCase) const {
+  if (m_pBackground && m_pBackground->ContainsAnyKeyword(keywords, searchTexts, searchTitles, ignoreCase)) return true;
+  for (const auto& object : m_objects)
+    if (object && object->ContainsAnyKeyword(keywords, searchTexts, searchTitles, ignoreCase)) return true;
+  return false;
+}
+
+bool CXmlSheet::GetText(std::string& text) const {
+  bool any = false;
+  for (const auto& object : m_objects)
+    if (object && object->GetText(text)) any = true;
+  return any;
+}
+
+bool CXmlSheet::ReplaceText(const StringList& find, const StringList& replace, bool ignoreCase) {
+  bool changed = false;
+  for (const auto& object : m_objects)
+    if (object && object->ReplaceText(find, replace, ignoreCase)) changed = true;
+  return changed;
+}
+
+bool CXmlSheet::ReplaceFontNames(const StringList& from, const StringList& to,
+                                 const std::vector<const CRuntimeClass*>& classes) {
+  bool changed = false;
+  for (const auto& object : m_objects) {
+    if (!object) continue;
+    if (!classes.empty() && std::find(classes.begin(), classes.end(), object->GetRuntimeClass()) == classes.end())
+      continue;
+    if (object->ReplaceFontNames(from, to)) changed = true;
+  }
+  return changed;
+}
+
+uint64_t CXmlSheet::GetDataSize() const {
+  uint64_t size = m_pBackground ? m_pBackground->GetDataSize() : 0;
+  for (const auto& object : m_objects)
+    if (object) size += object->GetDataSize();
+  return size;
+}
+
+int CXmlSheet::GetItemCount() const {
+  return 2 + int(std::count_if(m_objects.begin(), m_objects.end(), [](const auto& o) { return o != nullptr; }));
+}
+
+bool CXmlSheet::PrepareContent(const ProgressCallbackInfo* progress) {
+  bool result = true;
+  if (m_pBackground) result = m_pBackground->PrepareContent() && result;
+  kv::StepProgress(progress);
+  if (m_pFrame) {
+    if (kv::SideResources* resources = kv::GetSideResources()) result = resources->PrepareFrame(*m_pFrame) && result;
+  }
+  kv::StepProgress(progress);
+  for (const auto& effect : m_fillEffects) effect->CreateGradientBitmap();
+  const CRuntimeClass* clipart = kv::KindClass("CDrawClipart");
+  for (const auto& object : m_objects) {
+    if (!object) continue;
+    const bool skip =
+        progress && !progress->preparePlaceholders && clipart && object->IsKindOf(clipart) && object->IsPlaceholder();
+    if (!skip) result = object->PrepareContent() && result;
+    kv::StepProgress(progress);
+  }
+  return result;
+}
+
+bool CXmlSheet::SwapOutData() {
+  bool result = true;
+  if (m_pBackground) result = m_pBackground->SwapOutData() && result;
+  for (const auto& object : m_objects)
+    if (object) result = object->SwapOutData() && result;
+  return result;
+}
+
+bool CXmlSheet::PrepareGuides() {
+  bool result = true;
+  for (const auto& object : m_objects)
+    if (object && object->IsGuide()) result = object->PrepareContent() && result;
+  return result;
+}

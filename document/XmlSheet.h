@@ -1,0 +1,180 @@
+#pragma once
+// One printable side of a sheet of paper: the surface the user designs. It owns its page
+// objects in drawing order (the first is drawn first, at the bottom; searches run from
+// the top), an optional background object, an optional page frame, a background colour
+// and one shared gradient fill per distinct fill record of its objects. In the project
+// file a side is the element "page"; its child "objects" holds one element per object.
+//
+// The object list may hold null entries (left by callers that edit it directly); every
+// operation that visits objects skips them.
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "editor/FillEffect.h"
+#include "foundation/StringHelpers.h"
+#include "foundation/Xml.h"
+#include "pageobjects/DrawObj.h"
+#include "pageobjects/DrawObjSheet.h"
+#include "platform/Archive.h"
+#include "platform/GdiTypes.h"
+
+class CXmlPage;
+struct ProgressCallbackInfo;
+
+using CDrawObjList = std::vector<std::unique_ptr<CDrawObj>>;
+using CFillEffectList = std::vector<std::unique_ptr<CFillEffect>>;
+
+namespace kv {
+// An item reference read while no album subsystem was installed: the element's
+// attributes as they stood, written back unchanged.
+struct KeptReference {
+  std::vector<std::pair<std::string, std::string>> attributes;
+};
+}  // namespace kv
+
+class CXmlSheet : public CObject, public kv::DrawObjSheet {
+  DECLARE_DYNCREATE(CXmlSheet)
+
+ public:
+  CXmlSheet();
+  ~CXmlSheet() override;
+  CXmlSheet(const CXmlSheet&) = delete;
+  CXmlSheet& operator=(const CXmlSheet&) = delete;
+
+  // The side behind an object's owner, or null when the owner is no side.
+  static CXmlSheet* FromOwner(kv::DrawObjSheet* owner);
+
+  // ---- basics -----------------------------------------------------------------------
+  CXmlPage* GetPage() const { return m_pPage; }
+  // Does not touch the modified flag.
+  void SetPage(CXmlPage* page) { m_pPage = page; }
+  // The sheet of paper's size in tenths of a millimetre; (-1, -1) without one.
+  virtual CSize GetSize() const;
+  COLORREF GetBackgroundColor() const { return m_backgroundColor; }
+  void SetBackgroundColor(COLORREF color);
+  bool IsModified() const { return m_bModified; }
+  // Only stores the flag; nothing propagates.
+  void SetModified(bool modified) override { m_bModified = modified; }
+  // No background object, no frame, white, and no list entries (null ones count).
+  bool IsEmpty() const;
+  CDrawObjList& GetObjectList() { return m_objects; }
+  const CDrawObjList& GetObjectList() const { return m_objects; }
+  const std::string& GetLayoutName() const { return m_layoutName; }
+  void SetLayoutName(const std::string& name) { m_layoutName = name; }
+  const std::string& GetExtraText() const { return m_extraText; }
+  void SetExtraText(const std::string& text) { m_extraText = text; }
+
+  // ---- adding and removing objects ----------------------------------------------------
+  // With `newId` the object first gets the next id of the project (the side must belong
+  // to a sheet of paper of a project then). Each attaches the object and marks the side
+  // modified.
+  bool AddObject(std::unique_ptr<CDrawObj> object, bool newId);
+  // Before the object at the index (first when the index finds none).
+  void InsertObjectAt(std::unique_ptr<CDrawObj> object, int index, bool newId);
+  // After the object at the index (last when the index finds none).
+  void InsertObjectAfter(std::unique_ptr<CDrawObj> object, int index, bool newId);
+  // Detaches the object and hands it to the caller; null when it is not on the side. The
+  // side is marked modified in every case.
+  std::unique_ptr<CDrawObj> RemoveObject(CDrawObj* object);
+  // The ordering operations leave the modified flag alone.
+  void SwapObjects(int a, int b);
+  void MoveObject(int from, int to);
+  void MoveToFront(CDrawObj* object);
+  void MoveToBack(CDrawObj* object);
+  void MoveForwardOne(CDrawObj* object);
+  void MoveBackOne(CDrawObj* object);
+  CDrawObj* GetObjectAt(int index) const;
+  int GetObjectIndex(const CDrawObj* object) const;
+  int GetHighestIndexOf(const std::vector<CDrawObj*>& objects) const;
+
+  // ---- searches (top to bottom unless said otherwise) ----------------------------------
+  CDrawObj* ObjectAt(const CPoint& point) const;
+  CDrawObj* ObjectOfClassAt(const CPoint& point, const CRuntimeClass* cls) const;
+  CDrawObj* HitTest(const CPoint& point) const;
+  // Also takes outline objects whose frame holds the point.
+  CDrawObj* HitTestWithOutlines(const CPoint& point) const;
+  CDrawObj* FindObjectByIdFromTop(int id) const;
+  // From the bottom.
+  CDrawObj* FindObjectById(int id) const;
+  // The object's place among the objects of its class, counted from the top; for an
+  // object not on the side, the count of all objects of its class; 0 for null.
+  int GetClassRank(const CDrawObj* object) const;
+  bool HasObjectOfClass(const CRuntimeClass* cls) const;
+  int CountObjectsOfClass(const CRuntimeClass* cls) const;
+  int CountPlaceholdersOfClass(const CRuntimeClass* cls) const;
+  // Bottom to top.
+  void CollectObjectsOfClass(const CRuntimeClass* cls, std::vector<CDrawObj*>& list) const;
+  virtual bool HasGroup() const;
+  bool HasCounter() const;
+  bool HasGuideObjects() const;
+  bool HasPlaceholders() const;
+
+  // ---- background and frame -----------------------------------------------------------
+  CDrawObj* GetBackground() const { return m_pBackground.get(); }
+  bool HasBackground() const { return m_pBackground != nullptr; }
+  bool HasDesignPaperBackground() const;
+  // Takes the object as background (deleting the old one) and marks the side modified.
+  // An object attached to another side, or one attached here while the side has a
+  // background, is refused and handed back.
+  std::unique_ptr<CDrawObj> SetBackground(std::unique_ptr<CDrawObj> background);
+  void RemoveBackground();
+  // The background object, detached; the modified flag is left alone.
+  std::unique_ptr<CDrawObj> DetachBackground();
+  CObject* GetFrame() const { return m_pFrame.get(); }
+  bool HasFrame() const { return m_pFrame != nullptr; }
+  void SetFrame(std::unique_ptr<CObject> frame);
+  void RemoveFrame();
+  std::unique_ptr<CObject> DetachFrame();
+
+  // ---- fill effects -------------------------------------------------------------------
+  void AddFillEffectRef(const CFillEffectData& data) override;
+  void ReleaseFillEffectRef(const CFillEffectData& data) override;
+  CFillEffect* FindFillEffect(const CFillEffectData& data) override;
+  void SetObjectFillEffect(CDrawObj* object, int32_t type, COLORREF color1, COLORREF color2);
+  const CFillEffectList& GetFillEffectList() const { return m_fillEffects; }
+  kv::SharedPictureHost* GetSharedPictureHost() override;
+
+  // ---- copies and XML -----------------------------------------------------------------
+  // Deletes the objects (releasing their fill records), the background and the frame.
+  void Clear();
+  // A copy for the sheet of paper with fresh object ids and the modified flag clear;
+  // null for a null page.
+  virtual std::unique_ptr<CXmlSheet> Clone(CXmlPage* page, const ProgressCallbackInfo* progress) const;
+  void CopyFrom(const CXmlSheet* other);
+  XmlElement WriteXml(const XmlDocument& doc) const;
+  virtual void ReadXml(const XmlElement& element);
+
+  // ---- operations over the objects (bottom to top) --------------------------------------
+  bool ContainsAnyKeyword(const StringList& keywords, bool searchTexts, bool searchTitles, bool ignoreCase) const;
+  bool GetText(std::string& text) const;
+  bool ReplaceText(const StringList& find, const StringList& replace, bool ignoreCase);
+  // Only objects whose exact class is in the list; every object for an empty list.
+  bool ReplaceFontNames(const StringList& from, const StringList& to, const std::vector<const CRuntimeClass*>& classes);
+  uint64_t GetDataSize() const;
+  // 2 + the non-null objects: the progress steps of PrepareContent.
+  int GetItemCount() const;
+  virtual bool PrepareContent(const ProgressCallbackInfo* progress);
+  virtual bool SwapOutData();
+  virtual bool PrepareGuides();
+
+ private:
+  void TakeObject(std::unique_ptr<CDrawObj>& object, bool newId);
+  int IndexOf(const CDrawObj* object) const;
+  kv::SharedPictureHost* ProjectPictures() const;
+
+  COLORREF m_backgroundColor = 0xFFFFFF;
+  CDrawObjList m_objects;
+  CXmlPage* m_pPage = nullptr;
+  std::unique_ptr<CDrawObj> m_pBackground;
+  std::unique_ptr<CObject> m_pFrame;
+  std::string m_layoutName;
+  bool m_bModified = false;
+  std::string m_extraText;
+  CFillEffectList m_fillEffects;
+  std::optional<kv::KeptReference> m_keptBackground;   // "background" read without albums
+  std::optional<kv::KeptReference> m_keptDesignPaper;  // "dpbackground" read without albums
+  std::optional<kv::KeptReference> m_keptFrame;
+};
