@@ -86,11 +86,12 @@ TEST(PixlaneDamage, TruncatedFilesFail) {
   }
 }
 
+// A short run here; the fuzz target goes much further.
 TEST(PixlaneDamage, CorruptedBytesNeverCrash) {
   TempDir dir;
   std::mt19937 random(20261213);
   for (const Sample& s : Samples(dir)) {
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 15; ++round) {
       std::string bytes = s.bytes;
       const int flips = 1 + int(random() % 8);
       for (int i = 0; i < flips; ++i) bytes[random() % bytes.size()] = char(random());

@@ -84,9 +84,37 @@ const FileCase kFiles[] = {
 
 class OutsideFiles : public ::testing::TestWithParam<FileCase> {
  protected:
+  // Makes every file, then has Pillow read them all back (one Python run for each
+  // step: starting the interpreter costs more than the work).
   static void SetUpTestSuite() {
     dir_ = new TempDir();
     WriteFile(Source(), SourcePpm());
+    std::string program = "import os, sys\nfrom PIL import Image\n";
+    for (const FileCase& c : kFiles) {
+      const fs::path dst = *dir_ / c.file;
+      if (std::string(c.tool) == "pillow") {
+        // Each recipe runs in a function of its own, with src and dst bound.
+        std::string body = c.recipe, indented = "  ";
+        for (char ch : body) indented += ch == '\n' ? std::string("\n  ") : std::string(1, ch);
+        program += "def make(src, dst):\n" + indented + "\nmake(sys.argv[1], '" + dst.string() + "')\n";
+      } else {
+        // The temporary folder's path has no blanks, so it needs no quotes (and a format
+        // prefix such as "BMP3:" can stand right in front of it).
+        std::string args = c.recipe;
+        args.replace(args.find("SRC"), 3, Source().string());
+        args.replace(args.find("DST"), 3, dst.string());
+        kv::test::Run("convert " + args);
+      }
+    }
+    program +=
+        "for name in sys.argv[2:]:\n"
+        "  im = Image.open(name).convert('RGBA')\n"
+        "  open(name + '.rgba', 'wb').write(im.tobytes())\n";
+    const fs::path script = *dir_ / "make.py";
+    WriteFile(script, program);
+    std::string command = PythonWithPillow() + " " + script.string() + " " + Source().string();
+    for (const FileCase& c : kFiles) command += " " + (*dir_ / c.file).string();
+    kv::test::Run(command);
   }
   static void TearDownTestSuite() {
     delete dir_;
@@ -94,21 +122,14 @@ class OutsideFiles : public ::testing::TestWithParam<FileCase> {
   }
   static fs::path Source() { return *dir_ / "source.ppm"; }
 
-  // Makes the case's file once.
-  static fs::path Make(const FileCase& c) {
-    const fs::path dst = *dir_ / c.file;
-    if (fs::exists(dst)) return dst;
-    if (std::string(c.tool) == "pillow") {
-      RunPillow(c.recipe, Source(), dst);
-    } else {
-      // The temporary folder's path has no blanks, so it needs no quotes (and a format
-      // prefix such as "BMP3:" can stand right in front of it).
-      std::string args = c.recipe;
-      args.replace(args.find("SRC"), 3, Source().string());
-      args.replace(args.find("DST"), 3, dst.string());
-      kv::test::Run("convert " + args);
-    }
-    return dst;
+  // Pillow's reading of a file: 0xAARRGGBB per pixel, rows from the top.
+  static std::vector<uint32_t> Theirs(const fs::path& file) {
+    const std::string raw = ReadFile(file.string() + ".rgba");
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i + 3 < raw.size(); i += 4)
+      out.push_back((uint32_t(uint8_t(raw[i + 3])) << 24) | (uint32_t(uint8_t(raw[i])) << 16) |
+                    (uint32_t(uint8_t(raw[i + 1])) << 8) | uint8_t(raw[i + 2]));
+    return out;
   }
 
   static TempDir* dir_;
@@ -119,9 +140,9 @@ uint8_t Grey(uint32_t c) { return uint8_t(c & 0xFF); }
 
 TEST_P(OutsideFiles, LoadWithSizeDepthPixelsAndMask) {
   const FileCase& c = GetParam();
-  const fs::path file = Make(c);
+  const fs::path file = *dir_ / c.file;
   ASSERT_TRUE(fs::exists(file)) << c.file;
-  const std::vector<uint32_t> theirs = PillowRgba(file);
+  const std::vector<uint32_t> theirs = Theirs(file);
 
   std::unique_ptr<CPictureInfo> mask;
   auto picture = BuildHost().LoadFile(file.string(), mask);

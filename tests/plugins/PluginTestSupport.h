@@ -121,24 +121,6 @@ inline std::vector<uint32_t> PillowRgb(const fs::path& file) {
   return out;
 }
 
-// Every pixel as Pillow reads it, converted to RGBA: 0xAARRGGBB, rows from the top.
-inline std::vector<uint32_t> PillowRgba(const fs::path& file) {
-  const std::string text = RunCommand(
-      PythonWithPillow() +
-      " -c \"import sys; from PIL import Image; im=Image.open(sys.argv[1]).convert('RGBA'); "
-      "print('\\n'.join('%d,%d,%d,%d' % p for p in im.getdata()))\" '" +
-      file.string() + "'");
-  std::vector<uint32_t> out;
-  unsigned r, g, b, a;
-  for (const char* p = text.c_str(); std::sscanf(p, "%u,%u,%u,%u", &r, &g, &b, &a) == 4;) {
-    out.push_back((a << 24) | (r << 16) | (g << 8) | b);
-    p = std::strchr(p, '\n');
-    if (!p) break;
-    ++p;
-  }
-  return out;
-}
-
 // Largest difference of one channel between two pixel lists of the same length.
 inline int MaxChannelDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
   if (a.size() != b.size()) return 256;
