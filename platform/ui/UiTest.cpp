@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -293,6 +296,50 @@ void DropText(CWnd* wnd, CPoint client, const std::string& text) {
   QDropEvent drop(QPointF(p), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &drop);
   kv::ui::FlushGraveyard();
+}
+
+namespace {
+template <class Dialog>
+Dialog* ShownDialog() {
+  if (auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget())) return d;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<Dialog*>(w); d && d->isVisible()) return d;
+  return nullptr;
+}
+}  // namespace
+
+bool AnswerColorDialog(bool accept, COLORREF color) {
+  auto* d = ShownDialog<QColorDialog>();
+  if (!d) return false;
+  if (accept) {
+    d->setCurrentColor(kv::ui::ToQColor(color));
+    d->accept();
+  } else {
+    d->reject();
+  }
+  return true;
+}
+
+bool AnswerFileDialog(bool accept, const std::string& path) {
+  auto* d = ShownDialog<QFileDialog>();
+  if (!d) return false;
+  if (accept) {
+    d->selectFile(QString::fromStdString(path));
+    static_cast<QDialog*>(d)->accept();
+  } else {
+    d->reject();
+  }
+  return true;
+}
+
+bool AnswerFontDialog(bool accept) {
+  auto* d = ShownDialog<QFontDialog>();
+  if (!d) return false;
+  if (accept)
+    d->accept();
+  else
+    d->reject();
+  return true;
 }
 
 void SetClipboardText(const std::string& text) {

@@ -51,6 +51,12 @@ void DropText(CWnd* wnd, CPoint client, const std::string& text);
 void SetClipboardText(const std::string& text);
 std::string GetClipboardText();
 
+// Answers the common dialog shown now (colour, file, font): OK with the given value,
+// or cancel. False when no such dialog is shown.
+bool AnswerColorDialog(bool accept, COLORREF color = 0);
+bool AnswerFileDialog(bool accept, const std::string& path = {});
+bool AnswerFontDialog(bool accept);
+
 // A picture of a window and its children as they look now.
 struct Picture {
   int width = 0;

@@ -1,0 +1,192 @@
+#include "platform/ui/CommonDialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+
+#include <filesystem>
+
+#include "platform/Text.h"
+#include "platform/ui/ControlSupport.h"
+
+using kv::ui::Q;
+using kv::ui::S;
+
+namespace {
+
+QWidget* OwnerWidget(CWnd* parent) {
+  CWnd* owner = parent ? parent->GetTopLevelParent() : CWnd::GetActiveWindow();
+  kv::ui::WindowCore* core = owner ? owner->Core() : nullptr;
+  return core ? core->widget.data() : nullptr;
+}
+
+}  // namespace
+
+// ---- colour -----------------------------------------------------------------------
+
+CColorDialog::CColorDialog(COLORREF initial, DWORD flags, CWnd* parent)
+    : m_cc{sizeof(CHOOSECOLOR), parent ? parent->m_hWnd : nullptr, initial, nullptr, flags | CC_RGBINIT},
+      parent_(parent) {}
+
+intptr_t CColorDialog::DoModal() {
+  kv::EnsureUiApplication();
+  QColorDialog dialog(kv::ui::ToQColor(m_cc.rgbResult), OwnerWidget(parent_));
+  dialog.setOption(QColorDialog::DontUseNativeDialog);
+  dialog.setWindowTitle(QStringLiteral("Farbe"));
+  if (m_cc.lpCustColors)
+    for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, kv::ui::ToQColor(m_cc.lpCustColors[i]));
+  kv::ui::EnterModalLoop();
+  const int r = dialog.exec();
+  if (r != QDialog::Accepted) return IDCANCEL;
+  m_cc.rgbResult = kv::ui::FromQColor(dialog.selectedColor());
+  if (m_cc.lpCustColors)
+    for (int i = 0; i < 16; ++i) m_cc.lpCustColors[i] = kv::ui::FromQColor(QColorDialog::customColor(i));
+  return IDOK;
+}
+
+// ---- files ------------------------------------------------------------------------
+
+std::vector<std::pair<std::string, std::string>> CFileDialog::ParseFilter(const std::string& filter) {
+  std::vector<std::pair<std::string, std::string>> out;
+  std::vector<std::string> parts;
+  std::string cur;
+  for (char c : filter) {
+    if (c == '|') {
+      parts.push_back(cur);
+      cur.clear();
+    } else {
+      cur.push_back(c);
+    }
+  }
+  if (!cur.empty()) parts.push_back(cur);
+  for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].empty() && parts[i + 1].empty()) break;
+    out.emplace_back(parts[i], parts[i + 1]);
+  }
+  return out;
+}
+
+CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExt, const char* fileName, DWORD flags,
+                         const char* filter, CWnd* parent)
+    : open_(openFileDialog),
+      defaultExt_(defaultExt ? defaultExt : ""),
+      fileName_(fileName ? fileName : ""),
+      flags_(flags),
+      filter_(filter ? filter : ""),
+      parent_(parent) {}
+
+intptr_t CFileDialog::DoModal() {
+  kv::EnsureUiApplication();
+  QFileDialog dialog(OwnerWidget(parent_));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(open_ ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  dialog.setWindowTitle(m_strTitle.empty() ? (open_ ? QStringLiteral("Öffnen") : QStringLiteral("Speichern unter"))
+                                           : Q(m_strTitle));
+  if (open_)
+    dialog.setFileMode((flags_ & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  else
+    dialog.setFileMode(QFileDialog::AnyFile);
+  if (!(flags_ & OFN_OVERWRITEPROMPT)) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  QStringList filters;
+  for (const auto& [desc, patterns] : ParseFilter(filter_)) {
+    QString p = Q(patterns);
+    p.replace(QLatin1Char(';'), QLatin1Char(' '));
+    // The description often shows the patterns already; Qt adds them itself.
+    filters << Q(desc).remove(QRegularExpression(QStringLiteral("\\s*\\([^)]*\\)\\s*$"))) + QStringLiteral(" (") + p +
+                   QStringLiteral(")");
+  }
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters);
+    if (filterIndex_ >= 1 && filterIndex_ <= filters.size()) dialog.selectNameFilter(filters[filterIndex_ - 1]);
+  }
+  if (!defaultExt_.empty()) dialog.setDefaultSuffix(Q(defaultExt_));
+  if (!m_strInitialDir.empty()) dialog.setDirectory(Q(m_strInitialDir));
+  if (!fileName_.empty()) dialog.selectFile(Q(fileName_));
+  kv::ui::EnterModalLoop();
+  if (dialog.exec() != QDialog::Accepted) return IDCANCEL;
+  paths_.clear();
+  for (const QString& f : dialog.selectedFiles()) paths_.push_back(S(f));
+  filterIndex_ = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+  return paths_.empty() ? IDCANCEL : IDOK;
+}
+
+std::string CFileDialog::GetFileName() const { return std::filesystem::path(GetPathName()).filename().string(); }
+
+std::string CFileDialog::GetFileExt() const {
+  const std::string ext = std::filesystem::path(GetPathName()).extension().string();
+  return ext.empty() ? ext : ext.substr(1);
+}
+
+std::string CFileDialog::GetFileTitle() const { return std::filesystem::path(GetPathName()).stem().string(); }
+
+// ---- fonts ------------------------------------------------------------------------
+
+CFontDialog::CFontDialog(const LOGFONT* initial, DWORD flags, CWnd* parent) : flags_(flags), parent_(parent) {
+  if (initial) font_ = *initial;
+  else font_ = kv::MakeLogFont("Arial", -13, FW_NORMAL);
+}
+
+intptr_t CFontDialog::DoModal() {
+  kv::EnsureUiApplication();
+  QFont initial(Q(kv::LogFontFaceName(font_)));
+  initial.setPixelSize(std::max(1, std::abs(font_.lfHeight)));
+  initial.setBold(font_.lfWeight >= FW_BOLD);
+  initial.setItalic(font_.lfItalic);
+  initial.setUnderline(font_.lfUnderline);
+  initial.setStrikeOut(font_.lfStrikeOut);
+  QFontDialog dialog(initial, OwnerWidget(parent_));
+  dialog.setOption(QFontDialog::DontUseNativeDialog);
+  dialog.setWindowTitle(QStringLiteral("Schriftart"));
+  kv::ui::EnterModalLoop();
+  if (dialog.exec() != QDialog::Accepted) return IDCANCEL;
+  const QFont f = dialog.selectedFont();
+  kv::SetLogFontFaceName(font_, S(f.family()));
+  // Point sizes at 96 pixels per inch; the height is the character height.
+  const double points = f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize() * 72.0 / 96.0;
+  font_.lfHeight = -int(std::lround(points * 96.0 / 72.0));
+  font_.lfWeight = f.bold() ? FW_BOLD : FW_NORMAL;
+  font_.lfItalic = f.italic();
+  font_.lfUnderline = f.underline();
+  font_.lfStrikeOut = f.strikeOut();
+  color_ = m_color;
+  return IDOK;
+}
+
+std::string CFontDialog::GetFaceName() const { return kv::LogFontFaceName(font_); }
+
+int CFontDialog::GetSize() const { return int(std::lround(std::abs(font_.lfHeight) * 72.0 * 10 / 96.0)); }
+
+// ---- printing ---------------------------------------------------------------------
+
+CPrintDialog::CPrintDialog(BOOL printSetupOnly, DWORD flags, CWnd* parent)
+    : setupOnly_(printSetupOnly), flags_(flags), parent_(parent) {}
+
+intptr_t CPrintDialog::DoModal() {
+  kv::EnsureUiApplication();
+  QPrinter printer;
+  QPrintDialog dialog(&printer, OwnerWidget(parent_));
+  dialog.setWindowTitle(QStringLiteral("Drucken"));
+  dialog.setMinMax(minPage_, maxPage_);
+  QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintShowPageSize;
+  if (!(flags_ & PD_NOPAGENUMS)) options |= QAbstractPrintDialog::PrintPageRange;
+  if (!(flags_ & PD_NOSELECTION)) options |= QAbstractPrintDialog::PrintSelection;
+  if (flags_ & PD_PRINTTOFILE) options |= QAbstractPrintDialog::PrintToFile;
+  dialog.setOptions(options);
+  kv::ui::EnterModalLoop();
+  if (dialog.exec() != QDialog::Accepted) return IDCANCEL;
+  device_ = S(printer.printerName());
+  copies_ = printer.copyCount();
+  flags_ &= ~(PD_PAGENUMS | PD_SELECTION);
+  if (dialog.printRange() == QAbstractPrintDialog::PageRange) {
+    flags_ |= PD_PAGENUMS;
+    from_ = dialog.fromPage();
+    to_ = dialog.toPage();
+  } else if (dialog.printRange() == QAbstractPrintDialog::Selection) {
+    flags_ |= PD_SELECTION;
+  }
+  return IDOK;
+}

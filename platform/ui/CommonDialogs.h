@@ -1,0 +1,135 @@
+#pragma once
+// The common dialogs: colour, file open and save, font and print, over Qt's own.
+// Each runs modal and answers IDOK or IDCANCEL.
+#include <string>
+#include <vector>
+
+#include "platform/gfx/GdiDefs.h"
+#include "platform/ui/Wnd.h"
+
+constexpr DWORD CC_RGBINIT = 0x00000001;
+constexpr DWORD CC_FULLOPEN = 0x00000002;
+constexpr DWORD CC_PREVENTFULLOPEN = 0x00000004;
+constexpr DWORD CC_SOLIDCOLOR = 0x00000080;
+constexpr DWORD CC_ANYCOLOR = 0x00000100;
+
+struct CHOOSECOLOR {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  COLORREF rgbResult;
+  COLORREF* lpCustColors;  // 16 custom colours, or null
+  DWORD Flags;
+};
+
+class CColorDialog {
+ public:
+  explicit CColorDialog(COLORREF initial = 0, DWORD flags = 0, CWnd* parent = nullptr);
+  virtual ~CColorDialog() = default;
+  virtual intptr_t DoModal();
+  COLORREF GetColor() const { return m_cc.rgbResult; }
+  CHOOSECOLOR m_cc;
+
+ private:
+  CWnd* parent_;
+};
+
+// File dialogs take the class library's filter strings: pairs of description and
+// patterns separated by '|', ended by "||" ("Bilder (*.bmp;*.jpg)|*.bmp;*.jpg||").
+constexpr DWORD OFN_READONLY = 0x00000001;
+constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
+constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
+constexpr DWORD OFN_NOCHANGEDIR = 0x00000008;
+constexpr DWORD OFN_ALLOWMULTISELECT = 0x00000200;
+constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
+constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
+
+class CFileDialog {
+ public:
+  CFileDialog(BOOL openFileDialog, const char* defaultExt = nullptr, const char* fileName = nullptr,
+              DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, const char* filter = nullptr,
+              CWnd* parent = nullptr);
+  virtual ~CFileDialog() = default;
+  virtual intptr_t DoModal();
+  std::string GetPathName() const { return paths_.empty() ? std::string() : paths_.front(); }
+  std::string GetFileName() const;
+  std::string GetFileExt() const;
+  std::string GetFileTitle() const;
+  std::vector<std::string> GetPathNames() const { return paths_; }
+  // The index (1-based, as the old dialog counts) of the filter chosen.
+  int GetFilterIndex() const { return filterIndex_; }
+  void SetFilterIndex(int index) { filterIndex_ = index; }
+  std::string m_strInitialDir;
+  std::string m_strTitle;
+
+  // Parses a filter string into (description, patterns) pairs.
+  static std::vector<std::pair<std::string, std::string>> ParseFilter(const std::string& filter);
+
+ private:
+  bool open_;
+  std::string defaultExt_;
+  std::string fileName_;
+  DWORD flags_;
+  std::string filter_;
+  CWnd* parent_;
+  int filterIndex_ = 1;
+  std::vector<std::string> paths_;
+};
+
+constexpr DWORD CF_SCREENFONTS = 0x00000001;
+constexpr DWORD CF_EFFECTS = 0x00000100;
+constexpr DWORD CF_INITTOLOGFONTSTRUCT = 0x00000040;
+
+class CFontDialog {
+ public:
+  explicit CFontDialog(const LOGFONT* initial = nullptr, DWORD flags = CF_EFFECTS | CF_SCREENFONTS, CWnd* parent = nullptr);
+  virtual ~CFontDialog() = default;
+  virtual intptr_t DoModal();
+  void GetCurrentFont(LOGFONT* font) const { *font = font_; }
+  std::string GetFaceName() const;
+  int GetSize() const;  // tenths of a point
+  COLORREF GetColor() const { return color_; }
+  BOOL IsBold() const { return font_.lfWeight >= FW_BOLD; }
+  BOOL IsItalic() const { return font_.lfItalic != 0; }
+  COLORREF m_color = 0;
+
+ private:
+  LOGFONT font_{};
+  DWORD flags_;
+  COLORREF color_ = 0;
+  CWnd* parent_;
+};
+
+constexpr DWORD PD_ALLPAGES = 0x00000000;
+constexpr DWORD PD_SELECTION = 0x00000001;
+constexpr DWORD PD_PAGENUMS = 0x00000002;
+constexpr DWORD PD_NOSELECTION = 0x00000004;
+constexpr DWORD PD_NOPAGENUMS = 0x00000008;
+constexpr DWORD PD_COLLATE = 0x00000010;
+constexpr DWORD PD_PRINTTOFILE = 0x00000020;
+constexpr DWORD PD_RETURNDC = 0x00000100;
+
+class CPrintDialog {
+ public:
+  explicit CPrintDialog(BOOL printSetupOnly = FALSE, DWORD flags = PD_ALLPAGES | PD_NOPAGENUMS | PD_NOSELECTION,
+                        CWnd* parent = nullptr);
+  virtual ~CPrintDialog() = default;
+  virtual intptr_t DoModal();
+  std::string GetDeviceName() const { return device_; }
+  int GetCopies() const { return copies_; }
+  BOOL PrintAll() const { return !(flags_ & (PD_PAGENUMS | PD_SELECTION)); }
+  BOOL PrintRange() const { return (flags_ & PD_PAGENUMS) != 0; }
+  int GetFromPage() const { return from_; }
+  int GetToPage() const { return to_; }
+  void SetPageRange(int minPage, int maxPage) {
+    minPage_ = minPage;
+    maxPage_ = maxPage;
+  }
+
+ private:
+  BOOL setupOnly_;
+  DWORD flags_;
+  CWnd* parent_;
+  std::string device_;
+  int copies_ = 1;
+  int from_ = 1, to_ = 1, minPage_ = 1, maxPage_ = 1;
+};

@@ -1,0 +1,71 @@
+#include "platform/ui/Resources.h"
+
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "platform/DibFormat.h"
+#include "platform/Paths.h"
+#include "platform/gfx/GdiObjects.h"
+
+namespace kv {
+
+namespace {
+
+constexpr int32_t kMaxSide = 16384;
+constexpr size_t kMaxFile = 64u << 20;
+
+// Checks a .bmp file image and answers its header and pixel rows, or false.
+bool CheckBmp(const std::vector<uint8_t>& file, const BITMAPINFO** info, const uint8_t** bits) {
+  if (file.size() < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)) return false;
+  BITMAPFILEHEADER fh;
+  std::memcpy(&fh, file.data(), sizeof(fh));
+  if (fh.bfType != kBmpFileType) return false;
+  BITMAPINFOHEADER ih;
+  std::memcpy(&ih, file.data() + sizeof(fh), sizeof(ih));
+  if (ih.biSize < sizeof(BITMAPINFOHEADER) || ih.biSize > file.size() - sizeof(fh)) return false;
+  if (ih.biWidth <= 0 || ih.biWidth > kMaxSide || ih.biHeight == 0 || ih.biHeight > kMaxSide ||
+      ih.biHeight < -kMaxSide)
+    return false;
+  if (ih.biPlanes != 1) return false;
+  const int bpp = ih.biBitCount;
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
+  if (ih.biCompression != BI_RGB && ih.biCompression != BI_BITFIELDS) return false;
+  if (ih.biCompression == BI_BITFIELDS && bpp != 16 && bpp != 32) return false;
+  const size_t colors = bpp <= 8 ? (ih.biClrUsed ? ih.biClrUsed : (1u << bpp)) : 0;
+  if (colors > 256) return false;
+  const size_t masks = ih.biCompression == BI_BITFIELDS && ih.biSize == sizeof(BITMAPINFOHEADER) ? 12 : 0;
+  const size_t headerEnd = sizeof(fh) + ih.biSize + masks + colors * 4;
+  if (headerEnd > file.size() || fh.bfOffBits < headerEnd || fh.bfOffBits > file.size()) return false;
+  const size_t stride = ((size_t(ih.biWidth) * size_t(bpp) + 31) / 32) * 4;
+  const size_t rows = size_t(ih.biHeight < 0 ? -int64_t(ih.biHeight) : ih.biHeight);
+  if (stride * rows > file.size() - fh.bfOffBits) return false;
+  *info = reinterpret_cast<const BITMAPINFO*>(file.data() + sizeof(fh));
+  *bits = file.data() + fh.bfOffBits;
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<CBitmap> LoadBitmapResource(const std::string& name) {
+  if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return nullptr;
+  const fs::path path = DataPathForReading(fs::path("res") / (name + ".bmp"));
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nullptr;
+  in.seekg(0, std::ios::end);
+  const auto size = in.tellg();
+  if (size <= 0 || size_t(size) > kMaxFile) return nullptr;
+  in.seekg(0);
+  std::vector<uint8_t> file(static_cast<size_t>(size));
+  if (!in.read(reinterpret_cast<char*>(file.data()), size)) return nullptr;
+  const BITMAPINFO* info = nullptr;
+  const uint8_t* bits = nullptr;
+  if (!CheckBmp(file, &info, &bits)) return nullptr;
+  auto bmp = std::make_unique<CBitmap>();
+  if (!bmp->CreateFromDib(info, bits)) return nullptr;
+  return bmp;
+}
+
+std::unique_ptr<CBitmap> LoadBitmapResource(unsigned id) { return LoadBitmapResource(std::to_string(id)); }
+
+}  // namespace kv
