@@ -2,6 +2,9 @@
 // format and from memory, colour counts, thumbnails.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "plugins/PluginInterface.h"
 #include "tests/plugins/PluginTestSupport.h"
 
@@ -225,6 +228,30 @@ TEST(PixlaneThumbnails, TransparentPartsShowTheBackground) {
   EXPECT_EQ(px[0], 0x0000FFu);
   EXPECT_EQ(px[5 * 10 + 4], 0x0000FFu);
   EXPECT_NE(px[9], 0x0000FFu);
+}
+
+// The file browser's thumbnail threads call in while the user-interface thread loads.
+TEST(PixlaneThumbnails, SeveralThreadsAtOnce) {
+  TempDir dir;
+  auto picture = Source(400, 300);
+  ASSERT_EQ(BuildHost().SaveFile(picture.get(), (dir / "a.jpg").string(), 24, 2), 1);
+  ASSERT_EQ(BuildHost().SaveFile(picture.get(), (dir / "a.png").string(), 8, 0), 1);
+  CExtMgr& host = BuildHost();
+  auto reference = host.CreateThumbnail((dir / "a.jpg").string(), CSize(64, 64), 0, 1, 1);
+  ASSERT_NE(reference, nullptr);
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 5; ++i) {
+        auto thumb = host.CreateThumbnail((dir / "a.jpg").string(), CSize(64, 64), 0, 1, 1);
+        if (!thumb || !thumb->IsEqual(*reference)) ++failures;
+        std::unique_ptr<CPictureInfo> mask;
+        if (t % 2 && !host.LoadFile((dir / "a.png").string(), mask)) ++failures;
+      }
+    });
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(failures.load(), 0);
 }
 
 TEST(PixlaneThumbnails, NothingForWhatCannotBeRead) {
