@@ -10,7 +10,10 @@
 
 #include "platform/Archive.h"
 #include "platform/DibFormat.h"
+#include "platform/GdiTypes.h"
 #include "platform/GlobalMemory.h"
+
+class CDC;
 
 class CDib : public CObject {
   DECLARE_SERIAL(CDib)
@@ -35,6 +38,10 @@ class CDib : public CObject {
   size_t SaveFile(std::string& out) const;
   // Reads a .bmp file image; the bytes read, 0 (and an empty bitmap) on failure.
   size_t LoadFile(std::string_view file);
+  // Draws the source part of the bitmap into the destination rectangle: an unscaled
+  // copy when both have the same size, else a stretch (colour on colour). The
+  // transfer's result; 0 without a bitmap.
+  int Draw(CDC* dc, const RECT& dest, const RECT& src) const;
   kv::GlobalMemory SaveToMemory() const;
   size_t LoadFromMemory(const kv::GlobalMemory& memory);
   void Serialize(CArchive& ar) override;
