@@ -57,7 +57,6 @@ class CXmlProject : public CBaseProject {
   virtual void SetOriginalPathName(const std::string& path) { m_originalPath = path; }
 
  protected:
-  bool m_bSaveEmbeddedObjects = false;
   std::string m_originalPath;
   std::string m_path;
   std::string m_secondPath;

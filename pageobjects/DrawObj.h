@@ -347,5 +347,4 @@ class CDrawObj : public CObject {
   int32_t m_nBlendingMode = 0;
   std::unique_ptr<CPictureInfo> m_pBlendingShapeMask;
   std::unique_ptr<CPictureInfo> m_pBlendingAlpha;
-  std::unique_ptr<CTransPicture> m_pSnapshot;
 };

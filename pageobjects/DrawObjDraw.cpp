@@ -208,6 +208,8 @@ void CDrawObj::RebuildShadow() {
 void CDrawObj::DrawShadow(CDC* dc, const CRect& clip) {
   CRect shadowRect;
   GetShadowRect(shadowRect);
+  // Blurs wider than the shadow routine takes come only from damaged files.
+  if (std::max(GetEffectiveShadow().size, 2) > kMaxShadowRadius) return;
   if (m_bShadowDirty || !m_pShadowImage || m_pShadowImage->GetWidth() != shadowRect.Width() ||
       m_pShadowImage->GetHeight() != shadowRect.Height())
     RebuildShadow();

@@ -117,6 +117,11 @@ TEST(DrawObjShadow, NoMaskNoShadowAndClipOutsideDrawsNothing) {
   plain.Draw(&canvas.dc, CRect(0, 0, 500, 400), false);
   EXPECT_EQ(canvas.Pixels(), before);
 
+  ShadowScene huge;
+  huge.obj.SetShadowSize(100000);  // only damaged files hold such a blur
+  huge.Draw();
+  EXPECT_EQ(huge.canvas.Pixel(310, 210), 0xFFFFFFu);
+
   ShadowScene scene;
   scene.obj.SetBlendingEnable(true);
   const auto clean = scene.canvas.Pixels();
