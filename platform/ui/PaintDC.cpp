@@ -89,8 +89,9 @@ CDC* CWnd::BeginPaint(PAINTSTRUCT* paint) {
   if (region.isEmpty()) region = QRect(QPoint(0, 0), core->ClientSize());
   // A window without a background of its own shows what its parent painted there.
   if (core->cls->Background() == kNoBackground && core->parent && core->parent->pixelsValid &&
-      core->widget && !core->pixelsValid) {
+      core->widget) {
     QPainter p(core->pixels.get());
+    p.setClipRegion(region);
     const QPoint at = core->widget->pos() + core->ClientRectInWidget().topLeft() -
                       core->parent->ClientRectInWidget().topLeft();
     p.drawImage(QPoint(0, 0), *core->parent->pixels, QRect(at, core->ClientSize()));

@@ -17,8 +17,6 @@ constexpr UINT PBM_GETRANGE = WM_USER + 7;
 constexpr UINT PBM_GETPOS = WM_USER + 8;
 constexpr UINT PBM_SETBARCOLOR = WM_USER + 9;
 constexpr UINT PBM_SETBKCOLOR = 0x2001;
-constexpr COLORREF CLR_DEFAULT = 0xFF000000u;
-constexpr COLORREF CLR_NONE = 0xFFFFFFFFu;
 
 class CProgressCtrl : public CWnd {
   DECLARE_DYNAMIC(CProgressCtrl)

@@ -648,7 +648,12 @@ bool DispatchMouse(WindowCore& core, QWidget* receiver, QMouseEvent* me) {
     if (core.hoverTimer) core.widget->killTimer(core.hoverTimer);
     core.hoverTimer = core.widget->startTimer(400);
   }
-  core.Send(msg, flags, MAKELPARAM(local.x(), local.y()), me, global);
+  // Mouse input passes the window and its parents first, as all input does.
+  MSG queued = MakeMsg(core, msg, flags, MAKELPARAM(local.x(), local.y()), global);
+  if (PreTranslateChain(core, queued)) return true;
+  if (core.destroyed) return true;
+  msg = queued.message;
+  core.Send(queued.message, queued.wParam, queued.lParam, me, global);
   if (!core.destroyed && !core.toolTipRelays.empty())
     RelayToToolTips(core, MakeMsg(core, msg, flags, MAKELPARAM(local.x(), local.y()), global));
   if (!core.destroyed && core.toolTips && msg == WM_MOUSEMOVE) {

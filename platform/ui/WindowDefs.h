@@ -60,6 +60,10 @@ constexpr LRESULT MAKELRESULT(int lo, int hi) { return LRESULT(MAKELPARAM(lo, hi
 constexpr int GET_WHEEL_DELTA_WPARAM(WPARAM w) { return int16_t(HIWORD(w)); }
 constexpr int WHEEL_DELTA = 120;
 
+// Colour values that stand for "the default colour" and "no colour" in controls.
+constexpr COLORREF CLR_DEFAULT = 0xFF000000u;
+constexpr COLORREF CLR_NONE = 0xFFFFFFFFu;
+
 inline LPARAM PointToLParam(POINT p) { return MAKELPARAM(p.x, p.y); }
 inline CPoint LParamToPoint(LPARAM l) { return CPoint(GET_X_LPARAM(l), GET_Y_LPARAM(l)); }
 

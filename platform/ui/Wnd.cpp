@@ -257,6 +257,9 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
   core->UpdateFrame();
 
   const HWND hwnd = m_hWnd;
+  // The object sees its window before the first message, as when it subclasses one.
+  PreSubclassWindow();
+  if (!WindowCore::FromHandle(hwnd)) return FALSE;
   if (!core->Send(WM_NCCREATE, 0, LPARAM(&cs))) {
     if (WindowCore::FromHandle(hwnd)) DestroyCore(core);
     return FALSE;
@@ -787,7 +790,15 @@ BOOL CWnd::ShowWindow(int command) {
     if (!core->IsChild()) {
       RaiseTopLevel(core);
       if (!OffscreenPlatform()) w->raise();
-      if (activate) w->activateWindow();
+      if (activate) {
+        w->activateWindow();
+        // An activated window takes the focus unless one of its controls has it.
+        bool inside = false;
+        for (WindowCore* f = FocusCore(); f; f = f->IsChild() ? f->parent : nullptr)
+          if (f == core) inside = true;
+        if (!inside) SetFocusCore(core);
+        if (!WindowCore::FromHandle(hwnd)) return was;
+      }
     }
     core->SendSizeMove();
     if (WindowCore::FromHandle(hwnd) && CaptureCore() == core && !OffscreenPlatform()) w->grabMouse();

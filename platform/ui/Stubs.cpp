@@ -1,5 +1,0 @@
-#include "platform/ui/WindowCore.h"
-namespace kv::ui {
-void DrawMenuItem(CWnd*, LPDRAWITEMSTRUCT) {}
-void MeasureMenuItem(CWnd*, LPMEASUREITEMSTRUCT) {}
-}
