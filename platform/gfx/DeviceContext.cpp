@@ -1481,8 +1481,11 @@ int CDC::DrawText(std::string_view rawText, RECT* rect, unsigned format) {
       p->save();
       p->setClipRect(box, Qt::IntersectClip);
     }
+    // Lines are placed as if unturned; a single line is then drawn turned by the font's
+    // escapement about its starting point, as text output does. Boxes of several lines
+    // are laid out unturned.
     const int savedEsc = d_->s.fontData.lfEscapement;
-    d_->s.fontData.lfEscapement = 0;  // boxes of text are laid out unturned
+    if (!(format & DT_SINGLELINE)) d_->s.fontData.lfEscapement = 0;
     for (size_t i = 0; i < laid.size(); ++i) {
       const int w = Impl::Width(laid[i]);
       int x = box.left();

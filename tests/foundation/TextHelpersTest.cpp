@@ -120,6 +120,30 @@ TEST_F(TextHelpersTest, UnturnedRotatedTextStaysInItsPlace) {
   EXPECT_EQ(blank.At(25, 15), RGB(255, 255, 255));
 }
 
+TEST_F(TextHelpersTest, QuarterTurnedTextStandsUprightAboutTheCentre) {
+  TextCanvas canvas;
+  CFont turned;
+  LOGFONT lf = kv::MakeLogFont("Courier New", -16);
+  lf.lfEscapement = lf.lfOrientation = 900;
+  turned.CreateFontIndirect(&lf);
+  const CRect rect(60, 40, 180, 60);  // centre (120, 50)
+  DrawRotatedText(&canvas.dc, rect, rect, 900, "ABCDEFG", kRotatedCentre | kRotatedMiddle, &turned);
+  int left = 1000, right = -1, top = 1000, bottom = -1;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 300; ++x)
+      if (canvas.At(x, y) != RGB(255, 255, 255)) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  ASSERT_LT(left, 1000);
+  // Seven characters read bottom to top: the ink is much taller than wide.
+  EXPECT_GT(bottom - top, 3 * (right - left));
+  EXPECT_NEAR((left + right) / 2, 120, 6);
+  EXPECT_NEAR((top + bottom) / 2, 50, 6);
+}
+
 TEST_F(TextHelpersTest, RotatedRectRegion) {
   auto straight = CreateRotatedRectRgn(nullptr, CRect(10, 20, 50, 40), 0);
   ASSERT_TRUE(straight);
