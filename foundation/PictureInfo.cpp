@@ -1,5 +1,6 @@
 // The picture's data, accessors and storage forms.
 #include "foundation/PictureInfo.h"
+#include "foundation/ZipEntry.h"
 
 #include <zip.h>
 
@@ -255,30 +256,11 @@ bool CPictureInfo::LoadFromResource(const std::string& name, const std::filesyst
 }
 
 bool CPictureInfo::LoadFromZip(const std::string& name, zip_t* archive) {
-  if (!archive) return false;
-  zip_int64_t index = zip_name_locate(archive, name.c_str(), 0);
-  if (index < 0) index = zip_name_locate(archive, name.c_str(), ZIP_FL_NOCASE);
-  if (index < 0) return false;
-  zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_stat_index(archive, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return false;
-  if (st.size < kMinBmpFile || st.size > uint64_t(INT32_MAX)) return false;
-  zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(index), 0);
-  if (!file) return false;
-  // The buffer grows with the bytes that really arrive, not with the size the archive
-  // claims, so a damaged entry cannot make us reserve gigabytes up front.
   std::string bytes;
-  char piece[65535];
-  while (bytes.size() < st.size) {
-    const zip_int64_t n = zip_fread(file, piece, std::min<uint64_t>(sizeof piece, st.size - bytes.size()));
-    if (n <= 0) break;
-    bytes.append(piece, size_t(n));
-  }
-  zip_fclose(file);
-  if (bytes.size() != st.size) return false;
+  if (!kv::ReadZipEntry(archive, name, bytes, uint64_t(INT32_MAX), kMinBmpFile)) return false;
   kv::GlobalMemory memory = kv::GlobalMemory::CopyOf(bytes);
   if (!memory) return false;
-  return SetFromGlobalBmpFile(memory, int(st.size));
+  return SetFromGlobalBmpFile(memory, int(bytes.size()));
 }
 
 kv::GlobalMemory CPictureInfo::CreateGlobalDib() const {

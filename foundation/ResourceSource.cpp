@@ -1,4 +1,5 @@
 #include "foundation/ResourceSource.h"
+#include "foundation/ZipEntry.h"
 
 #include <zip.h>
 
@@ -11,30 +12,7 @@
 namespace kv {
 
 bool ZipResourceSource::ReadEntry(const std::string& name, std::string& bytes) const {
-  bytes.clear();
-  if (!archive_ || name.empty()) return false;
-  zip_int64_t index = zip_name_locate(archive_, name.c_str(), 0);
-  if (index < 0) index = zip_name_locate(archive_, name.c_str(), ZIP_FL_NOCASE);
-  if (index < 0) return false;
-  zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_stat_index(archive_, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return false;
-  if (st.size > kMaxEntrySize) return false;
-  zip_file_t* file = zip_fopen_index(archive_, zip_uint64_t(index), 0);
-  if (!file) return false;
-  // Grown with the bytes that really arrive, not with the size the archive claims.
-  char piece[65535];
-  while (bytes.size() < st.size) {
-    const zip_int64_t n = zip_fread(file, piece, std::min<uint64_t>(sizeof piece, st.size - bytes.size()));
-    if (n <= 0) break;
-    bytes.append(piece, size_t(n));
-  }
-  zip_fclose(file);
-  if (bytes.size() != st.size) {
-    bytes.clear();
-    return false;
-  }
-  return true;
+  return ReadZipEntry(archive_, name, bytes, kMaxEntrySize);
 }
 
 bool FolderResourceSource::IsOpen() const {
