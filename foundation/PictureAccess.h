@@ -18,6 +18,18 @@ namespace kv::pic {
 // The checked layout of a picture; nothing for an empty or damaged one.
 std::optional<DibLayout> LayoutOf(const CPictureInfo& picture);
 
+// A rectangle (top-down) normalised and cut to the picture; nothing when it misses it.
+inline std::optional<CRect> ClipToPicture(const CRect& rect, const DibLayout& l) {
+  CRect r = rect;
+  r.NormalizeRect();
+  r.left = std::max(r.left, 0);
+  r.top = std::max(r.top, 0);
+  r.right = std::min(r.right, l.width);
+  r.bottom = std::min(r.bottom, l.height);
+  if (r.Width() <= 0 || r.Height() <= 0) return std::nullopt;
+  return r;
+}
+
 // Start of a stored row (0 is the bottom row) of a picture with the given layout.
 inline uint8_t* StoredRow(uint8_t* bits, const DibLayout& l, int storedRow) {
   const int r = l.topDown ? l.height - 1 - storedRow : storedRow;

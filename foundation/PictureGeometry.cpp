@@ -13,14 +13,10 @@ using namespace kv::pic;
 std::unique_ptr<CPictureInfo> CPictureInfo::Crop(const CRect& rect) const {
   const auto l = LayoutOf(*this);
   if (!l) return nullptr;
-  CRect r = rect;
-  r.NormalizeRect();
-  r.left = std::max(r.left, 0);
-  r.top = std::max(r.top, 0);
-  r.right = std::min(r.right, l->width);
-  r.bottom = std::min(r.bottom, l->height);
   // A rectangle that misses the picture leaves nothing to cut out.
-  if (r.Width() <= 0 || r.Height() <= 0) return nullptr;
+  const auto clipped = ClipToPicture(rect, *l);
+  if (!clipped) return nullptr;
+  const CRect r = *clipped;
   if (l->bitCount != 8 && l->bitCount != 24) return std::make_unique<CPictureInfo>();
 
   const uint8_t* src = GetBits();

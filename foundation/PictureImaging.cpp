@@ -245,13 +245,9 @@ std::unique_ptr<CPictureInfo> ScaleLoaded(const CPictureInfo& p, const CSize& si
 std::unique_ptr<CPictureInfo> TrimLoaded(const CPictureInfo& p, const CRect& rect) {
   const auto l = LayoutOf(p);
   if (!l) return nullptr;
-  CRect r = rect;
-  r.NormalizeRect();
-  r.left = std::max(r.left, 0);
-  r.top = std::max(r.top, 0);
-  r.right = std::min(r.right, l->width);
-  r.bottom = std::min(r.bottom, l->height);
-  if (r.Width() <= 0 || r.Height() <= 0) return nullptr;
+  const auto clipped = ClipToPicture(rect, *l);
+  if (!clipped) return nullptr;
+  const CRect r = *clipped;
   auto dib = Like(p, *l, r.Width(), r.Height());
   if (!dib) return nullptr;
   const int bits = l->bitCount;
