@@ -174,7 +174,9 @@ class ButtonClass : public WindowClass {
              (FocusCore() == &core ? BST_FOCUS : 0);
         return true;
       case BM_SETSTATE:
+        // Taking the highlight away also ends a press in progress.
         b->highlight = w != 0;
+        if (!w && b->isDown()) b->setDown(false);
         b->update();
         core.InvalidateClient(ClientRect(core), false);
         *r = 0;

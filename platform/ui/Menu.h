@@ -42,7 +42,7 @@ struct MenuItemTemplate {
   UINT flags;  // MF_ flags (MF_POPUP, MF_SEPARATOR, MF_GRAYED, MF_CHECKED)
   UINT id;
   const char* text;  // '&' marks the mnemonic, "\t" starts the shortcut text
-  std::vector<MenuItemTemplate> children;
+  std::vector<MenuItemTemplate> children = {};
 };
 
 namespace kv {

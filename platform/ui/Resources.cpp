@@ -61,8 +61,15 @@ std::unique_ptr<CBitmap> LoadBitmapResource(const std::string& name) {
   const BITMAPINFO* info = nullptr;
   const uint8_t* bits = nullptr;
   if (!CheckBmp(file, &info, &bits)) return nullptr;
+  // The packed bitmap behind the 14-byte file header, in a block of its own so that
+  // its records lie aligned.
+  const size_t headerSize = sizeof(BITMAPFILEHEADER);
+  std::vector<uint32_t> packed((file.size() - headerSize + 3) / 4);
+  std::memcpy(packed.data(), file.data() + headerSize, file.size() - headerSize);
+  const auto* base = reinterpret_cast<const uint8_t*>(packed.data());
   auto bmp = std::make_unique<CBitmap>();
-  if (!bmp->CreateFromDib(info, bits)) return nullptr;
+  if (!bmp->CreateFromDib(reinterpret_cast<const BITMAPINFO*>(base), base + (bits - file.data() - headerSize)))
+    return nullptr;
   return bmp;
 }
 

@@ -250,10 +250,9 @@ class ToolTipClass : public WindowClass {
         const bool callback = ti->lpszText == LPSTR_TEXTCALLBACK;
         Tool tool{ti->uFlags, ti->hwnd, ti->uId, ti->rect,
                   !callback && ti->lpszText ? std::string(ti->lpszText) : std::string(), callback};
-        if (Tool* old = find())
-          *old = tool;
-        else
-          w->tools.push_back(tool);
+        // Tools with the same window and id may be added more than once (the rectangles
+        // of one window's cells); each counts.
+        w->tools.push_back(tool);
         if (ti->uFlags & TTF_SUBCLASS) {
           const HWND relayFrom = (ti->uFlags & TTF_IDISHWND) ? reinterpret_cast<HWND>(ti->uId) : ti->hwnd;
           if (WindowCore* from = WindowCore::FromHandle(relayFrom)) {

@@ -276,6 +276,14 @@ std::vector<std::string> ShownMenuItems() {
   return out;
 }
 
+std::vector<std::string> CheckedMenuItems() {
+  std::vector<std::string> out;
+  if (QMenu* menu = ShownMenu())
+    for (QAction* a : menu->actions())
+      if (a->isChecked()) out.push_back(Plain(a->text()).toStdString());
+  return out;
+}
+
 void CloseMenus() {
   while (QMenu* m = ShownMenu()) m->close();
 }

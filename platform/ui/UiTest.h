@@ -45,6 +45,8 @@ void WhenModal(std::function<void()> action);
 bool ChooseMenuItem(const std::string& text);
 // The items of the pop-up menu shown now ("-" for separators), '&' removed.
 std::vector<std::string> ShownMenuItems();
+// The checked items of the pop-up menu shown now.
+std::vector<std::string> CheckedMenuItems();
 void CloseMenus();
 // Drops text (as from another program or window) at a client point of a window.
 void DropText(CWnd* wnd, CPoint client, const std::string& text);

@@ -253,9 +253,9 @@ void WindowCore::UpdateFrame() {
     m = QMargins(b, b, b, b);
   }
   frame = m;
-  // The window's own scroll bars.
+  // The window's own scroll bars (Qt's controls have theirs).
   for (int bar = 0; bar < 2; ++bar) {
-    const bool want = style & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL);
+    const bool want = (style & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) && cls && cls->HasLayerFrame(*this);
     if (!want) {
       if (scrollBars[bar]) scrollBars[bar]->hide();
       continue;
@@ -398,7 +398,6 @@ void WindowCore::ShowPixels(const QRect& clientRect) {
 }
 
 namespace {
-bool g_rendering = false;
 
 void DrawLayerFrame(WindowCore& core, QPainter& p) {
   if (core.frame.isNull()) return;
@@ -473,15 +472,6 @@ void HandleHostPaint(WindowCore& core, QPaintEvent* e) {
     }
     return;
   }
-  if (g_rendering) {
-    if (core.pixelsValid) {
-      QPainter p(target);
-      p.drawImage(clientOffset, *core.pixels);
-    } else {
-      core.host->BasePaint(e);
-    }
-    return;
-  }
   // Qt controls paint through Qt unless the window object paints them itself; each Qt
   // paint becomes a WM_PAINT so that it can.
   core.invalid |= e->region().translated(-clientOffset) & QRect(QPoint(0, 0), core.ClientSize());
@@ -515,9 +505,7 @@ QImage RenderWindow(WindowCore& core) {
   if (!w) return QImage();
   QImage image(w->size(), QImage::Format_RGB32);
   image.fill(ToQColor(GetSysColor(COLOR_3DFACE)));
-  g_rendering = true;
   w->render(&image, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::DrawWindowBackground);
-  g_rendering = false;
   return image;
 }
 

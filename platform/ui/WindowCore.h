@@ -4,6 +4,7 @@
 // the window object and lets the window class do its default processing with the Qt
 // base class's own handlers.
 #include <QEvent>
+#include <QFrame>
 #include <QImage>
 #include <QMargins>
 #include <QPaintEvent>
@@ -87,8 +88,10 @@ template <class Base>
 class ScrollHost : public Host<Base> {
  public:
   using Host<Base>::Host;
+  // The viewport's events go back to the view's viewport handling; the area's own to
+  // its event handling (nested event loops may interleave the two).
   bool BaseEvent(QEvent* e) override {
-    if (inViewport_) return Base::viewportEvent(e);
+    if (e == viewportEvent_) return Base::viewportEvent(e);
     return Base::event(e);
   }
   void BasePaint(QPaintEvent* e) override { Base::viewportEvent(e); }
@@ -98,21 +101,27 @@ class ScrollHost : public Host<Base> {
   bool viewportEvent(QEvent* e) override {
     if (!this->core_ || !this->ready) return Base::viewportEvent(e);
     ++EventDepth();
-    const bool saved = inViewport_;
-    inViewport_ = true;
+    QEvent* const saved = viewportEvent_;
+    viewportEvent_ = e;
     bool r;
     if (e->type() == QEvent::Paint)
       r = (HandleHostPaint(*this->core_, static_cast<QPaintEvent*>(e)), true);
     else
       r = HandleHostEvent(*this->core_, this->viewport(), e);
-    inViewport_ = saved;
+    viewportEvent_ = saved;
     --EventDepth();
     return r;
   }
-  void paintEvent(QPaintEvent* e) override { Base::paintEvent(e); }
+  // The area's own paint draws its frame; the view paints its viewport only.
+  void paintEvent(QPaintEvent* e) override {
+    if (e == viewportEvent_)
+      Base::paintEvent(e);
+    else
+      this->QFrame::paintEvent(e);
+  }
 
  private:
-  bool inViewport_ = false;
+  QEvent* viewportEvent_ = nullptr;
 };
 
 // A window class: makes the host widget of its windows and handles the messages that

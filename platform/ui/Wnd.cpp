@@ -1091,10 +1091,16 @@ void CWnd::ValidateRect(const RECT* rect) {
 void CWnd::UpdateWindow() {
   WindowCore* core = Core();
   if (!core || !core->widget || core->invalid.isEmpty() || !IsWindowVisible()) return;
-  if (core->cls->PaintsNatively(*core))
-    core->host->InputWidget()->repaint();
-  else
+  if (core->cls->PaintsNatively(*core)) {
+    // A paint now, whether or not the window system has shown the window yet: the
+    // window paints into a scratch picture and Qt shows it at its next paint.
+    QWidget* w = core->widget;
+    QImage scratch(w->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    w->render(&scratch, QPoint(), QRegion(), QWidget::DrawChildren);
+    if (WindowCore::FromHandle(m_hWnd)) w->update();
+  } else {
     core->PaintNow();
+  }
 }
 
 BOOL CWnd::RedrawWindow(const RECT* rect, const CRgn* region, UINT flags) {
