@@ -1,0 +1,51 @@
+#pragma once
+// ZIP archives as whole files: opening one for reading, and writing one safely. Type
+// archives, skins and project files are read entry by entry and always written anew:
+// the new archive is built in memory and replaces the old file atomically, so a failed
+// write leaves the old archive as it was.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+typedef struct zip zip_t;
+
+namespace kv {
+
+// An archive opened read-only; closed with the object. A missing, unreadable or damaged
+// file gives a closed reader.
+class ZipReader {
+ public:
+  ZipReader() = default;
+  explicit ZipReader(const std::filesystem::path& path);
+  ~ZipReader();
+  ZipReader(const ZipReader&) = delete;
+  ZipReader& operator=(const ZipReader&) = delete;
+
+  bool IsOpen() const { return archive_ != nullptr; }
+  zip_t* Handle() const { return archive_; }
+  // Names are found exactly first, then without regard to letter case.
+  bool HasEntry(const std::string& name) const;
+  // The entry's bytes; false when it is missing, damaged or larger than `maxSize`.
+  bool ReadEntry(const std::string& name, std::string& bytes, uint64_t maxSize) const;
+  // The names of all entries in archive order.
+  std::vector<std::string> EntryNames() const;
+
+ private:
+  zip_t* archive_ = nullptr;
+};
+
+struct ZipEntryData {
+  std::string name;
+  std::string bytes;
+};
+
+// Writes an archive holding `entries` in their order (deflated). With `keepFrom`, the
+// entries of that archive whose names `entries` does not hold (compared without regard
+// to letter case) come first, in their old order; `keepFrom` may be the target itself.
+// The target is replaced only when the whole new archive could be made; on failure
+// `error`, when given, receives a German description.
+bool WriteZipArchive(const std::filesystem::path& target, const std::vector<ZipEntryData>& entries,
+                     const std::filesystem::path& keepFrom = {}, std::string* error = nullptr);
+
+}  // namespace kv
