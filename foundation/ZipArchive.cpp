@@ -60,7 +60,7 @@ bool AddEntry(zip_t* archive, const ZipEntryData& entry) {
 
 ZipReader::ZipReader(const fs::path& path) {
   int code = 0;
-  archive_ = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+  archive_ = zip_open(path.c_str(), ZIP_RDONLY, &code);
 }
 
 ZipReader::~ZipReader() {

@@ -1,0 +1,226 @@
+#pragma once
+// A product category: one printable product of a project type. It fixes the sheet size,
+// the sheets of paper ("units") every project of it consists of, whether they are
+// printed on both sides, the product's outline, shape, preview and information files,
+// the template albums, the user's own-templates album and which resource albums may be
+// used with it. It is one element "category" of its type's category file.
+//
+// Paths are kept as the category file writes them ("\\cd_contour.wmf", relative to the
+// type folder); the full paths are the files of the data overlay they resolve to.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/ProjectCategory.h"
+#include "document/TemplateAlbum.h"
+#include "foundation/Xml.h"
+#include "platform/Archive.h"
+
+class CKVAlbum;
+class CPrjType;
+class CResType;
+class CXmlProject;
+
+// Text 369: the name of every category's own-templates album.
+constexpr unsigned IDS_OWN_TEMPLATES = 369;
+
+class CKVCategory : public CObject, public kv::ProjectCategory {
+  DECLARE_DYNCREATE(CKVCategory)
+
+ public:
+  // One sheet of paper of the category's projects. Only the id, name and verso flag are
+  // used; the paths and size are kept as read and never written.
+  class CUnit {
+   public:
+    virtual ~CUnit() = default;
+    virtual void ReadXml(const XmlElement& element);
+    // "SHEET" with "id" and "name".
+    virtual XmlElement WriteXml(const XmlDocument& doc) const;
+
+    int GetId() const { return m_nId; }
+    void SetId(int id) { m_nId = id; }
+    std::string GetName() const { return m_name; }
+    void SetName(const std::string& name) { m_name = name; }
+    bool IsVerso() const { return m_bVerso; }
+    void SetVerso(bool verso) { m_bVerso = verso; }
+    CSize GetSize() const { return m_size; }
+    std::string GetShapeFilePath() const { return m_shapeFilePath; }
+    std::string GetContourFilePath() const { return m_contourFilePath; }
+    void CopyFrom(const CUnit& other) { *this = other; }
+
+   private:
+    std::string m_shapeFilePath;
+    std::string m_contourFilePath;
+    int m_nId = 0;
+    std::string m_name;
+    CSize m_size;
+    bool m_bVerso = false;
+  };
+
+  // Which albums of one resource type the category may use.
+  struct ResourceEntry {
+    // 0 every album of the type, 1 the type is not used, 2 only the albums listed by title.
+    int usedType = 0;
+    int resTypeId = 0;
+    std::vector<std::string> titles;
+  };
+
+  using AlbumList = std::vector<std::unique_ptr<kv::TemplateAlbum>>;
+
+  CKVCategory();
+  explicit CKVCategory(const std::string& name);
+  ~CKVCategory() override;
+  CKVCategory(const CKVCategory&) = delete;
+  CKVCategory& operator=(const CKVCategory&) = delete;
+
+  // ---- kind-specific -------------------------------------------------------------------
+  // A project of this category without user: one sheet of paper per unit, two sides each
+  // when the category is two-sided.
+  virtual std::unique_ptr<CXmlProject> CreateProject();
+  // An empty project of the class this category's projects use, to be loaded.
+  std::unique_ptr<CXmlProject> CreateEmptyProject() const override;
+  virtual void ReadProperties(const XmlElement& element);
+  // "PROPERTIES" with the resource usage; null when it cannot be created.
+  virtual XmlElement WriteProperties(const XmlDocument& doc) const;
+  virtual XmlElement WriteXml(const XmlDocument& doc) const;
+  // The own-templates album's element with the category's "id"; null without album.
+  virtual XmlElement WriteOwnTemplatesXml(const XmlDocument& doc) const;
+  // Read once, on a freshly constructed category whose project type is set.
+  virtual void ReadXml(const XmlElement& element);
+  virtual void ReadOwnTemplatesXml(const XmlElement& element);
+  // A plain category with the same data and album headers; no units, fresh resource
+  // usage, an empty own-templates album.
+  virtual std::unique_ptr<CKVCategory> Clone() const;
+  // Version, name, size and the relative paths.
+  void Serialize(CArchive& ar) override;
+
+  // ---- fields ----------------------------------------------------------------------------
+  int GetId() const { return m_nId; }
+  void SetId(int id) { m_nId = id; }
+  std::string GetName() const { return m_name; }
+  void SetName(const std::string& name) { m_name = name; }
+  std::string GetVersion() const { return m_version; }
+  void SetVersion(const std::string& version) { m_version = version; }
+  // Every unit has the category's size (tenths of a millimetre).
+  CSize GetSize(int unitId = -1) const override { return m_size; }
+  void SetSize(const CSize& size) { m_size = size; }
+  std::string GetPrintFilePath() const { return m_printFilePath; }
+  void SetPrintFilePath(const std::string& path) { m_printFilePath = path; }
+  std::string GetOverlayFilePath() const { return m_overlayFilePath; }
+  std::string GetOverlayFullPath() const { return m_overlayFullPath; }
+  void SetOverlayFilePath(const std::string& path) { m_overlayFilePath = path; }
+  // The unit arguments are ignored: every unit shares the category's files.
+  std::string GetContourFilePath(int unitId = -1) const { return m_contourFilePath; }
+  std::string GetContourFullPath(int unitId = -1) const override { return m_contourFullPath; }
+  void SetContourFilePath(const std::string& path) { m_contourFilePath = path; }
+  std::string GetShapeFilePath(int unitId = -1) const { return m_shapeFilePath; }
+  std::string GetShapeFullPath(int unitId = -1) const { return m_shapeFullPath; }
+  void SetShapeFilePath(const std::string& path) { m_shapeFilePath = path; }
+  std::string GetPreviewFilePath(int unitId = -1) const { return m_previewFilePath; }
+  std::string GetPreviewFullPath(int unitId = -1) const { return m_previewFullPath; }
+  void SetPreviewFilePath(const std::string& path) { m_previewFilePath = path; }
+  std::string GetInfoFilePath(int unitId = -1) const { return m_infoFilePath; }
+  std::string GetInfoFullPath(int unitId = -1) const { return m_infoFullPath; }
+  void SetInfoFilePath(const std::string& path) { m_infoFilePath = path; }
+  std::string GetPreviewExtension() const override { return m_previewExtension; }
+  CPrjType* GetPrjType() const { return m_pPrjType; }
+  void SetPrjType(CPrjType* type) { m_pPrjType = type; }
+  // The preview size in pixels: the category's proportions fitted into the preview box.
+  CSize GetPreviewSize() const override;
+  // Forms the full paths from the type folder; nothing without a project type.
+  void ResolvePaths();
+
+  // ---- units ------------------------------------------------------------------------------
+  int GetUnitCount() const { return int(m_units.size()); }
+  CUnit* GetUnit(int index);
+  const CUnit* GetUnit(int index) const;
+  CUnit* FindUnitById(int id);
+  std::vector<int> GetUnitIds() const override;
+  int GetCurrentUnitId() const { return m_nCurrentUnitId; }
+  void SetCurrentUnitId(int id) { m_nCurrentUnitId = id; }
+  CUnit* GetCurrentUnit();
+  int GetCurrentUnitIndex() const;
+  void SetCurrentUnitByIndex(int index);
+  int GetMaxUnitId() const;
+  void AddUnit(const CUnit& unit);
+  // The first unit's flag; false for a category without units (a clone before its
+  // units are added).
+  bool IsVerso() const override;
+  void SetVerso(bool verso);
+
+  // ---- resource usage -----------------------------------------------------------------------
+  ResourceEntry* FindResourceEntry(int resTypeId);
+  const ResourceEntry* FindResourceEntry(int resTypeId) const;
+  const std::vector<ResourceEntry>& GetResourceEntries() const { return m_resources; }
+  int GetUsedType(int resTypeId) const;
+  bool SetUsedType(int resTypeId, int usedType);
+  bool AddUsedAlbum(int resTypeId, const std::string& title);
+  bool RemoveUsedAlbum(int resTypeId, const std::string& title);
+  // The resource types of the entries whose used type is not 1, in entry order.
+  void GetUsedResTypes(std::vector<CResType*>& types) const;
+  // The types filled when the category was read.
+  const std::vector<CResType*>& GetReadResTypes() const { return m_usedResTypes; }
+  void GetUsedAlbums(int resTypeId, std::vector<CKVAlbum*>& albums) const;
+
+  // ---- template albums ------------------------------------------------------------------------
+  const AlbumList& GetAlbumList() const { return m_albums; }
+  kv::TemplateAlbum* FindAlbumByName(const std::string& name) const;
+  bool HasAlbum(const std::string& name) const { return FindAlbumByName(name) != nullptr; }
+  kv::TemplateAlbum* FindAlbumContainingTemplate(const std::string& path) const;
+  bool IsAlbumNameFree(const std::string& name) const { return !HasAlbum(name); }
+  std::string MakeUniqueAlbumName(const std::string& name) const;
+  // Appends the album and becomes its owner. With `save`, the result is that of writing
+  // the category file (true when the category is in neither of its type's lists).
+  bool AddAlbum(std::unique_ptr<kv::TemplateAlbum> album, bool save);
+  bool AddAlbumByName(const std::string& name, bool save);
+  // Without `save` the result is false even though the album was removed.
+  bool RemoveAlbum(kv::TemplateAlbum* album, bool deleteFiles, bool save);
+  // Takes the first album of that name out of the list and hands it over; no save.
+  std::unique_ptr<kv::TemplateAlbum> RemoveAlbumByName(const std::string& name);
+  bool RenameAlbum(kv::TemplateAlbum* album, const std::string& name, bool save);
+  void RenameAlbumByName(const std::string& oldName, const std::string& newName);
+  // Key 1 sorts by name; every key writes the category file.
+  void SortAlbums(int key, bool ascending);
+  // A successful move answers the result of writing the category file.
+  bool MoveAlbumToTop(kv::TemplateAlbum* album);
+  bool MoveAlbumUp(kv::TemplateAlbum* album);
+  bool MoveAlbumDown(kv::TemplateAlbum* album);
+  bool MoveAlbumToBottom(kv::TemplateAlbum* album);
+  // 0 when a is not listed; -1 when b stands after a; 1 otherwise.
+  int CompareAlbumPositions(const kv::TemplateAlbum* a, const kv::TemplateAlbum* b) const;
+  void DeleteAllAlbums();
+  void DeleteTemplateFiles();
+  int GetTemplateCount() const;
+  kv::TemplateAlbum* GetOwnTemplatesAlbum() const { return m_pOwnTemplates.get(); }
+  // Adds the template file to the own templates; the new family, or null when refused.
+  CObject* AddOwnTemplate(const std::string& path);
+
+  // Writes the category file of the type list the category is in (blank paper first).
+  bool SaveCategoryFile() const;
+
+ private:
+  // The file of the list the category is in, blank paper, then design paper; true when
+  // it is in neither.
+  bool SaveListedCategoryFile() const;
+  int FindAlbumIndex(const kv::TemplateAlbum* album) const;
+  bool MoveAlbum(kv::TemplateAlbum* album, int to);
+
+  int m_nId = 0;
+  std::string m_version;
+  std::string m_name;
+  AlbumList m_albums;
+  CPrjType* m_pPrjType = nullptr;  // not owned
+  CSize m_size;
+  std::string m_printFilePath;
+  std::string m_overlayFilePath, m_overlayFullPath;
+  std::string m_contourFilePath, m_contourFullPath;
+  std::string m_shapeFilePath, m_shapeFullPath;
+  std::string m_previewExtension;
+  std::unique_ptr<kv::TemplateAlbum> m_pOwnTemplates;
+  std::vector<CUnit> m_units;
+  int m_nCurrentUnitId = -1;
+  std::vector<ResourceEntry> m_resources;
+  std::vector<CResType*> m_usedResTypes;  // not owned
+  std::string m_previewFilePath, m_previewFullPath;
+  std::string m_infoFilePath, m_infoFullPath;
+};
