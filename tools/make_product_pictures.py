@@ -1,0 +1,208 @@
+#!/usr/bin/env python3
+"""Writes the pictures of the default product data into data/:
+
+- the shape and contour metafiles of the round CD label (placeable Windows metafiles in
+  tenths of a millimetre: the shape is white where the label is printed and black
+  elsewhere, the contour outlines the label and its hole);
+- the four preview pictures of every project type on the type screen (8-bit BMP files:
+  normal, normal and hot, selected, selected and hot), packed into the type archives by
+  the build.
+
+The output is committed; run this again after changing it:  tools/make_product_pictures.py
+"""
+import os
+import struct
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DATA = os.path.join(os.path.dirname(HERE), "data")
+
+# ---- Windows metafiles ------------------------------------------------------------------
+
+META_SETWINDOWORG = 0x020B
+META_SETWINDOWEXT = 0x020C
+META_SETBKMODE = 0x0102
+META_SELECTOBJECT = 0x012D
+META_DELETEOBJECT = 0x01F0
+META_CREATEPENINDIRECT = 0x02FA
+META_CREATEBRUSHINDIRECT = 0x02FC
+META_RECTANGLE = 0x041B
+META_ELLIPSE = 0x0418
+META_EOF = 0x0000
+
+PS_SOLID, PS_NULL = 0, 5
+BS_SOLID, BS_NULL = 0, 1
+TRANSPARENT = 1
+
+
+def rgb(r, g, b):
+    return r | (g << 8) | (b << 16)
+
+
+class Metafile:
+    def __init__(self, width, height):
+        self.width, self.height = width, height
+        self.records = []
+        self.objects = 0  # slots in use, the lowest free one is taken next
+        self.max_objects = 0
+
+    def record(self, function, *words, raw=b""):
+        params = b"".join(struct.pack("<h", w) for w in words) + raw
+        size = 3 + len(params) // 2
+        self.records.append(struct.pack("<IH", size, function) + params)
+
+    def create(self, function, raw):
+        self.record(function, raw=raw)
+        slot = self.objects
+        self.objects += 1
+        self.max_objects = max(self.max_objects, self.objects)
+        return slot
+
+    def pen(self, style, width, color):
+        return self.create(META_CREATEPENINDIRECT, struct.pack("<HhhI", style, width, 0, color))
+
+    def brush(self, style, color):
+        return self.create(META_CREATEBRUSHINDIRECT, struct.pack("<HIH", style, color, 0))
+
+    def select(self, slot):
+        self.record(META_SELECTOBJECT, slot)
+
+    def delete_all(self):
+        for slot in range(self.objects):
+            self.record(META_DELETEOBJECT, slot)
+        self.objects = 0
+
+    # Rectangle and ellipse parameters are stored bottom, right, top, left.
+    def rectangle(self, left, top, right, bottom):
+        self.record(META_RECTANGLE, bottom, right, top, left)
+
+    def ellipse(self, left, top, right, bottom):
+        self.record(META_ELLIPSE, bottom, right, top, left)
+
+    def bytes(self):
+        body = b"".join(self.records) + struct.pack("<IH", 3, META_EOF)
+        max_record = max(len(r) for r in self.records + [struct.pack("<IH", 3, META_EOF)]) // 2
+        header = struct.pack("<HHHIHIH", 1, 9, 0x0300, (18 + len(body)) // 2, self.max_objects, max_record, 0)
+        # Placeable header: key, handle, bounding box, units per inch (254: tenths of a
+        # millimetre), reserved, checksum (XOR of the ten words before it).
+        placeable = struct.pack("<IHhhhhHI", 0x9AC6CDD7, 0, 0, 0, self.width, self.height, 254, 0)
+        checksum = 0
+        for (word,) in struct.iter_unpack("<H", placeable):
+            checksum ^= word
+        return placeable + struct.pack("<H", checksum) + header + body
+
+
+def cd_label(size, hole):
+    """Shape and contour of a round label of `size` with a centre hole of `hole` (tenths of a mm)."""
+    a, b = (size - hole) // 2, (size + hole) // 2
+
+    shape = Metafile(size, size)
+    shape.record(META_SETWINDOWORG, 0, 0)
+    shape.record(META_SETWINDOWEXT, size, size)
+    black = shape.brush(BS_SOLID, rgb(0, 0, 0))
+    white = shape.brush(BS_SOLID, rgb(255, 255, 255))
+    shape.select(shape.pen(PS_NULL, 0, 0))
+    shape.select(black)
+    shape.rectangle(0, 0, size + 1, size + 1)
+    shape.select(white)
+    shape.ellipse(0, 0, size, size)
+    shape.select(black)
+    shape.ellipse(a, a, b, b)
+    shape.delete_all()
+
+    contour = Metafile(size, size)
+    contour.record(META_SETWINDOWORG, 0, 0)
+    contour.record(META_SETWINDOWEXT, size, size)
+    contour.record(META_SETBKMODE, TRANSPARENT)
+    contour.select(contour.pen(PS_SOLID, 4, rgb(128, 128, 128)))
+    contour.select(contour.brush(BS_NULL, 0))
+    contour.ellipse(2, 2, size - 2, size - 2)
+    contour.ellipse(a, a, b, b)
+    contour.delete_all()
+    return shape.bytes(), contour.bytes()
+
+
+# ---- preview pictures -----------------------------------------------------------------------
+
+PREVIEW_W, PREVIEW_H = 96, 72
+
+PALETTE = [
+    (255, 255, 255),  # 0 paper
+    (236, 236, 236),  # 1 background
+    (255, 244, 196),  # 2 background, hot
+    (40, 40, 40),  # 3 ink
+    (90, 90, 90),  # 4 selection frame
+]
+
+
+def bmp8(pixels, width, height, colors):
+    stride = (width + 3) & ~3
+    rows = b"".join(bytes(pixels[y * width:(y + 1) * width]) + b"\0" * (stride - width)
+                    for y in reversed(range(height)))
+    palette = b"".join(struct.pack("<BBBB", b, g, r, 0) for (r, g, b) in colors)
+    offset = 14 + 40 + len(palette)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 0, len(rows), 2835, 2835, len(colors), 0)
+    return struct.pack("<2sIHHI", b"BM", offset + len(rows), 0, 0, offset) + info + palette + rows
+
+
+def preview(accent, motif, selected, hot):
+    colors = PALETTE + [accent]
+    ACCENT = len(PALETTE)
+    px = [2 if hot else 1] * (PREVIEW_W * PREVIEW_H)
+
+    def fill(x0, y0, x1, y1, c):
+        for y in range(max(0, y0), min(PREVIEW_H, y1)):
+            for x in range(max(0, x0), min(PREVIEW_W, x1)):
+                px[y * PREVIEW_W + x] = c
+
+    def disc(cx, cy, r, c):
+        for y in range(cy - r, cy + r + 1):
+            for x in range(cx - r, cx + r + 1):
+                if (x - cx) ** 2 + (y - cy) ** 2 <= r * r and 0 <= x < PREVIEW_W and 0 <= y < PREVIEW_H:
+                    px[y * PREVIEW_W + x] = c
+
+    if motif == "prints":  # a sheet, a folded card and a disc
+        fill(10, 10, 36, 62, 3), fill(11, 11, 35, 61, 0), fill(14, 16, 32, 20, ACCENT)
+        fill(40, 22, 62, 56, 3), fill(41, 23, 61, 55, 0), fill(50, 23, 51, 55, 3)
+        disc(76, 40, 14, 3), disc(76, 40, 13, ACCENT), disc(76, 40, 4, 2 if hot else 1)
+    elif motif == "book":  # an open book
+        fill(14, 14, 82, 60, 3), fill(15, 15, 47, 59, 0), fill(49, 15, 81, 59, 0)
+        fill(47, 12, 49, 62, ACCENT)
+        for y in range(22, 54, 6):
+            fill(19, y, 43, y + 2, ACCENT), fill(53, y, 77, y + 2, ACCENT)
+    else:  # a newspaper page with a headline and columns
+        fill(24, 6, 72, 66, 3), fill(25, 7, 71, 65, 0), fill(28, 10, 68, 18, ACCENT)
+        for x in (28, 42, 56):
+            for y in range(22, 62, 4):
+                fill(x, y, x + 12, y + 2, 3)
+    if selected:
+        fill(0, 0, PREVIEW_W, 3, 4), fill(0, PREVIEW_H - 3, PREVIEW_W, PREVIEW_H, 4)
+        fill(0, 0, 3, PREVIEW_H, 4), fill(PREVIEW_W - 3, 0, PREVIEW_W, PREVIEW_H, 4)
+    return bmp8(px, PREVIEW_W, PREVIEW_H, colors)
+
+
+TYPES = [
+    ("Drucksachen.zip", (200, 60, 40), "prints"),
+    ("Buecher.zip", (40, 110, 190), "book"),
+    ("Zeitungen.zip", (60, 150, 70), "news"),
+]
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def main():
+    shape, contour = cd_label(1170, 410)
+    write(os.path.join(DATA, "Drucksachen", "cd_shape.wmf"), shape)
+    write(os.path.join(DATA, "Drucksachen", "cd_contour.wmf"), contour)
+    for archive, accent, motif in TYPES:
+        for name, selected, hot in (("u", False, False), ("uf", False, True), ("d", True, False), ("df", True, True)):
+            write(os.path.join(DATA, "Types", archive, "preview_%s.bmp" % name), preview(accent, motif, selected, hot))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
