@@ -32,7 +32,8 @@ class DrawObjView {
   ~DrawObjView() = default;
 };
 
-// The sizing cursors a handle shows; the view maps them to the window system's cursors.
-enum class HandleCursor { SizeNWSE, SizeNESW, SizeNS, SizeWE, Rotate };
+// The cursors a handle shows; the view maps them to the window system's cursors. SizeAll
+// is the four-way move cursor, Arrow the standard one.
+enum class HandleCursor { SizeNWSE, SizeNESW, SizeNS, SizeWE, Rotate, SizeAll, Arrow };
 
 }  // namespace kv

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pageobjects/DrawObj.h"
+#include "pageobjects/ShapeKinds.h"
 #include "platform/Text.h"
 
 namespace kv {
@@ -18,6 +19,8 @@ std::map<std::string, const CRuntimeClass*>& Overrides() {
 }  // namespace
 
 const std::vector<ObjectKind>& GetObjectKinds() {
+  // Every lookup passes here: the kinds of this library are then linked and registered.
+  RegisterShapeKinds();
   static const std::vector<ObjectKind> kinds = {
       {"line", "CDrawRect", true},
       {"rectangle", "CDrawRect", true},
@@ -29,7 +32,7 @@ const std::vector<ObjectKind>& GetObjectKinds() {
       {"counter", "CDrawCounter", false},
       {"year", "CDrawYear", false},
       {"sheetCounter", "CDrawSheetCounter", false},
-      {"polygon", "CDrawPoly", false},
+      {"polygon", "CDrawPoly", true},
       {"group", "CDrawGroup", false},
       {"clipart", "CDrawClipart", false},
       {"picture", "CDrawPicture", false},

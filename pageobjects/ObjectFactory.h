@@ -16,8 +16,10 @@ namespace kv {
 struct ObjectKind {
   const char* type;       // the "type" value, compared without regard to case
   const char* className;  // the run-time class that reads it
-  // The rectangle kinds take their fill from the file after they were attached, so the
-  // side registers it once more after reading.
+  // The rectangle and polygon kinds take their fill from the file after they were
+  // attached, so the side registers it once more after reading (else the side would
+  // neither draw a polygon's gradient nor count it, and would release a count it never
+  // took when the polygon leaves).
   bool registersFillAfterReading;
 };
 

@@ -1,0 +1,140 @@
+#include "pageobjects/ShapeDrawing.h"
+
+#include <cstring>
+#include <vector>
+
+#include "foundation/Dib.h"
+#include "foundation/GraphicsHelpers.h"
+#include "foundation/PictureInfo.h"
+
+namespace kv {
+
+namespace {
+constexpr LOGBRUSH kNullLogBrush{BS_NULL, 0, 0};
+}  // namespace
+
+// ---- pen and brush -------------------------------------------------------------------
+
+ShapeTools::ShapeTools(CDC* dc, const LOGPEN& pen, const LOGBRUSH& brush, bool fill, int32_t fillEffectType) : dc_(dc) {
+  Select(pen, pen.lopnWidth.x, brush, fill, fillEffectType);
+}
+
+ShapeTools::ShapeTools(CDC* dc, const LOGPEN& pen, int penWidth, const LOGBRUSH& brush, bool fill,
+                       int32_t fillEffectType)
+    : dc_(dc) {
+  Select(pen, penWidth, brush, fill, fillEffectType);
+}
+
+void ShapeTools::Select(const LOGPEN& pen, int penWidth, const LOGBRUSH& brush, bool fill, int32_t fillEffectType) {
+  if (!dc_) return;
+  const bool solid = fill && fillEffectType < 1;
+  if (solid ? !brush_.CreateBrushIndirect(&brush) : !brush_.CreateBrushIndirect(&kNullLogBrush)) return;
+  if (pen.lopnWidth.x != 0) {
+    LOGPEN scaled = pen;
+    scaled.lopnWidth = POINT{penWidth, penWidth};
+    if (!pen_.CreatePenIndirect(&scaled)) return;
+  } else if (!pen_.CreatePen(PS_NULL, 0, 0)) {
+    return;
+  }
+  oldPen_ = dc_->SelectObject(&pen_);
+  oldBrush_ = dc_->SelectObject(&brush_);
+  ready_ = true;
+}
+
+ShapeTools::~ShapeTools() {
+  if (!ready_) return;
+  dc_->SelectObject(oldPen_);
+  dc_->SelectObject(oldBrush_);
+}
+
+// ---- clip ----------------------------------------------------------------------------
+
+SavedClip::SavedClip(CDC* dc) : dc_(dc) { hadClip_ = dc_ && dc_->GetClipRgn(&saved_) == 1; }
+
+SavedClip::~SavedClip() {
+  if (!dc_) return;
+  dc_->SelectClipRgn(hadClip_ ? &saved_ : nullptr);
+}
+
+void SavedClip::SelectWithin(const CRgn& region) {
+  if (!dc_) return;
+  if (hadClip_) {
+    dc_->SelectClipRgn(&saved_);
+    dc_->SelectClipRgn(&region, RGN_AND);
+  } else {
+    dc_->SelectClipRgn(&region);
+  }
+}
+
+// ---- masks ---------------------------------------------------------------------------
+
+namespace {
+// As the base's caches: one pixel per document unit, within the picture limits.
+constexpr int64_t kMaxShapePixels = int64_t(1) << 28;
+}  // namespace
+
+bool ShapePictureSizeAllowed(int64_t width, int64_t height) {
+  return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
+         width * height <= kMaxShapePixels;
+}
+
+std::unique_ptr<CPictureInfo> RenderWhiteOnBlackMask(const CRect& box, const std::function<void(CDC&)>& draw) {
+  if (box.IsRectEmpty() || !ShapePictureSizeAllowed(box.Width(), box.Height())) return nullptr;
+  const int width = box.Width(), height = box.Height();
+  CDC dc;
+  if (!dc.CreateCompatibleDC(nullptr)) return nullptr;
+  CBitmap bitmap;
+  // A new bitmap is black: the background of the mask.
+  if (!bitmap.CreateCompatibleBitmap(&dc, width, height)) return nullptr;
+  CBitmap* old = dc.SelectObject(&bitmap);
+  dc.SetWindowOrg(box.left, box.top);
+  draw(dc);
+  dc.Flush();
+  dc.SelectObject(old);
+
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof(BITMAPINFOHEADER);
+  header.biWidth = width;
+  header.biHeight = -height;  // top row first, as the mask rows are walked below
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  header.biCompression = BI_RGB;
+  const size_t stride = size_t(DibLineBytes(width, 24));
+  std::vector<uint8_t> rows(stride * size_t(height));
+  if (bitmap.GetDIBits(0, height, rows.data(), header) != height) return nullptr;
+
+  auto mask = CPictureInfo::CreateFilled(CSize(width, height), 0, 8);
+  if (!mask) return nullptr;
+  mask->NormalizeGrayPalette();
+  const bool bottomUp = mask->GetInfoHeader()->biHeight > 0;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* src = rows.data() + size_t(y) * stride;
+    uint8_t* dst = mask->GetBits() + size_t(bottomUp ? height - 1 - y : y) * size_t(mask->GetBytesPerLine());
+    for (int x = 0; x < width; ++x) dst[x] = (src[3 * x] | src[3 * x + 1] | src[3 * x + 2]) ? 0xFF : 0;
+  }
+  return mask;
+}
+
+// ---- outlines ------------------------------------------------------------------------
+
+namespace {
+POINT RoundedCentre(const CRect& rect) {
+  return POINT{int32_t((double(rect.left) + rect.right) / 2.0 + 0.5),
+               int32_t((double(rect.top) + rect.bottom) / 2.0 + 0.5)};
+}
+}  // namespace
+
+int RoundRectOutline(const CRect& rect, const CPoint& roundness, int angle, POINT points[25]) {
+  RECT r = rect;
+  GetRoundRectBezierPoints(r, points, roundness.x, roundness.y);
+  RotatePoints(angle, RoundedCentre(rect), points, 25);
+  return 25;
+}
+
+int EllipseOutline(const CRect& rect, int angle, POINT points[13]) {
+  GetEllipseBezierPoints(rect, points);
+  RotatePoints(angle, RoundedCentre(rect), points, 13);
+  return 13;
+}
+
+}  // namespace kv
