@@ -12,9 +12,7 @@ IMPLEMENT_DYNAMIC(CRvqPrjType, CPrjType)
 std::unique_ptr<CXmlProject> CBookCategory::CreateProject() { return std::make_unique<CBookProject>(this); }
 std::unique_ptr<CXmlProject> CBookCategory::CreateEmptyProject() const { return std::make_unique<CBookProject>(); }
 
-std::unique_ptr<CXmlProject> CNewspaperCategory::CreateProject() {
-  return std::make_unique<CNewspaperProject>(this);
-}
+std::unique_ptr<CXmlProject> CNewspaperCategory::CreateProject() { return std::make_unique<CNewspaperProject>(this); }
 std::unique_ptr<CXmlProject> CNewspaperCategory::CreateEmptyProject() const {
   return std::make_unique<CNewspaperProject>();
 }

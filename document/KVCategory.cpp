@@ -85,8 +85,8 @@ void CKVCategory::Serialize(CArchive& ar) {
     ar << m_version << m_name << m_size.cx << m_size.cy << m_contourFilePath << m_shapeFilePath << m_overlayFilePath
        << m_printFilePath << m_previewFilePath << m_infoFilePath;
   } else {
-    ar >> m_version >> m_name >> m_size.cx >> m_size.cy >> m_contourFilePath >> m_shapeFilePath >>
-        m_overlayFilePath >> m_printFilePath >> m_previewFilePath >> m_infoFilePath;
+    ar >> m_version >> m_name >> m_size.cx >> m_size.cy >> m_contourFilePath >> m_shapeFilePath >> m_overlayFilePath >>
+        m_printFilePath >> m_previewFilePath >> m_infoFilePath;
   }
 }
 

@@ -1,8 +1,8 @@
 // The template albums of a category: lookup, order and membership. Every change of order
 // or membership is written to the category file at once (or when the caller asks).
-#include "document/KVCategory.h"
 #include <utility>
 
+#include "document/KVCategory.h"
 #include "document/PrjType.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"

@@ -83,9 +83,8 @@ bool CPrjType::Load() {
   m_designPaperDatFile = Text(root, "dp_dat_file");
   m_installKey = Text(root, "reg_install_key");
 
-  m_nInstallType = m_installKey.empty()
-                       ? -1
-                       : kv::SettingsStore::Instance().GetProfileInt("Settings", m_installKey, -1);
+  m_nInstallType =
+      m_installKey.empty() ? -1 : kv::SettingsStore::Instance().GetProfileInt("Settings", m_installKey, -1);
 
   for (auto& picture : m_previews) picture.reset();
   m_previews[0] = archive.HasEntry(kPreviewEntries[0]) ? ReadPicture(archive, kPreviewEntries[0])
@@ -123,8 +122,7 @@ bool CPrjType::Save() {
   kv::GlobalMemory memory = SaveXmlDocumentToMemory(doc, size);
   if (!memory) return false;
   const std::filesystem::path target = kv::WritableCopyOf(m_path);
-  if (!kv::WriteZipArchive(target, {{"index.xml", std::string(memory.View().substr(0, size))}}, m_path))
-    return false;
+  if (!kv::WriteZipArchive(target, {{"index.xml", std::string(memory.View().substr(0, size))}}, m_path)) return false;
   m_path = target.string();
   return true;
 }

@@ -62,9 +62,7 @@ class CPrjType : public CObject {
   CKVCategory* FindCategoryById(int id) const;
   CKVCategory* FindCategoryByName(const std::string& name) const;
   bool HasBlankoCategory(const CKVCategory* category) const { return m_blankoCategories.Find(category) >= 0; }
-  bool HasDesignPaperCategory(const CKVCategory* category) const {
-    return m_designPaperCategories.Find(category) >= 0;
-  }
+  bool HasDesignPaperCategory(const CKVCategory* category) const { return m_designPaperCategories.Find(category) >= 0; }
   CKVCategoryList& GetBlankoCategories() { return m_blankoCategories; }
   CKVCategoryList& GetDesignPaperCategories() { return m_designPaperCategories; }
   CKVCategoryList& GetCategories(bool blanko) { return blanko ? m_blankoCategories : m_designPaperCategories; }

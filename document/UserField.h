@@ -13,8 +13,7 @@ class CUserField : public CObject {
  public:
   // Empty; for fields that read themselves right after.
   CUserField() = default;
-  CUserField(int id, const std::string& name, const std::string& value)
-      : m_value(value), m_name(name), m_nId(id) {}
+  CUserField(int id, const std::string& name, const std::string& value) : m_value(value), m_name(name), m_nId(id) {}
 
   int GetId() const { return m_nId; }
   std::string GetName() const { return m_name; }

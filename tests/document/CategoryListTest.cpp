@@ -25,9 +25,10 @@ class CategoryLists : public testing::Test {
         folders_.Installed() / "Types" / "karten.zip",
         "<Type id=\"1\" data_path=\"\\Karten\" blanko_dat_file=\"\\Category.dat\" dp_dat_file=\"\\dp.dat\"/>");
     const std::string albums = "<album name=\"x\"/><album name=\"y\"/><album name=\"z\"/>";
-    WriteFile(folders_.Installed() / "Karten" / "Category.dat",
-              CategoryFile("<category id=\"1\" name=\"beta\">" + albums + "</category><category id=\"2\" name=\"Alpha\">" +
-                           albums + "</category><category id=\"3\" name=\"alpha\">" + albums + "</category>"));
+    WriteFile(
+        folders_.Installed() / "Karten" / "Category.dat",
+        CategoryFile("<category id=\"1\" name=\"beta\">" + albums + "</category><category id=\"2\" name=\"Alpha\">" +
+                     albums + "</category><category id=\"3\" name=\"alpha\">" + albums + "</category>"));
     WriteFile(folders_.Installed() / "Karten" / "dp.dat", CategoryFile("<category id=\"4\" name=\"Papier\"/>"));
     type_ = std::make_unique<CPrjType>((folders_.Installed() / "Types" / "karten.zip").string());
     ASSERT_EQ(type_->GetBlankoCategories().GetCount(), 3);

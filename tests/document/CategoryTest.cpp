@@ -116,7 +116,8 @@ TEST(Category, AlwaysHasAUnitWhoseVersoFlagIsTheCategorys) {
 }
 
 TEST(Category, BadNumbersLeaveFieldsAsTheyWere) {
-  auto category = ReadCategory("<category id=\"x7\" size_x=\"\" size_y=\" 30\"><SHEETS><SHEET id=\"a\"/></SHEETS></category>");
+  auto category =
+      ReadCategory("<category id=\"x7\" size_x=\"\" size_y=\" 30\"><SHEETS><SHEET id=\"a\"/></SHEETS></category>");
   EXPECT_EQ(category->GetId(), 0);
   EXPECT_EQ(category->GetSize(), CSize(0, 30));
   EXPECT_EQ(category->GetUnitIds(), std::vector<int>{0});
@@ -157,11 +158,14 @@ TEST(Category, WrittenAndReadBackKeepsWhatTheFileHolds) {
       "<category id=\"12\" name=\"Grußkarte ä\" version=\"1.4\" ContourFilePath=\"\\k.wmf\" "
       "ShapeFilePath=\"\\s.wmf\" PrintFilePath=\"\\p.prn\" PreviewFilePath=\"\\v.png\" InfoFilePath=\"\\i.pdf\" "
       "size_x=\"2970\" size_y=\"2100\" tpl_preview_ext=\"png\" verso=\"true\">"
-      "<SHEETS><SHEET id=\"0\" name=\"Außen\" ShapeFilePath=\"\\u.wmf\" size_x=\"5\"/><SHEET id=\"3\" name=\"Innen\"/></SHEETS>"
-      "<album name=\"Geburtstag\"><family path=\"\\tpl\\a\" tpl=\"false\"/><family path=\"\\tpl\\b\" tpl=\"true\"/></album>"
+      "<SHEETS><SHEET id=\"0\" name=\"Außen\" ShapeFilePath=\"\\u.wmf\" size_x=\"5\"/><SHEET id=\"3\" "
+      "name=\"Innen\"/></SHEETS>"
+      "<album name=\"Geburtstag\"><family path=\"\\tpl\\a\" tpl=\"false\"/><family path=\"\\tpl\\b\" "
+      "tpl=\"true\"/></album>"
       "<ALBUM name=\"Hochzeit\"/>"
       "<PROPERTIES><USED_RESOURCES><resource id=\"2\" used_type=\"1\"><used_albums/></resource>"
-      "<resource id=\"6\" used_type=\"2\"><used_albums><album title=\"Tiere\"/><x/><album title=\"Blumen\"/></used_albums></resource>"
+      "<resource id=\"6\" used_type=\"2\"><used_albums><album title=\"Tiere\"/><x/><album "
+      "title=\"Blumen\"/></used_albums></resource>"
       "</USED_RESOURCES></PROPERTIES></category>");
   ASSERT_EQ(category->GetUnit(0)->GetShapeFilePath(), "\\u.wmf");
 
@@ -209,17 +213,18 @@ TEST(Category, ReadsTheResourceTypesItUses) {
   // Types listed are used as read (also one not used); an unknown type fills only its entry.
   auto listed = ReadCategory(
       "<category><properties><used_resources><resource id=\"6\" used_type=\"2\"/><resource id=\"2\" used_type=\"1\"/>"
-      "<resource id=\"9\" used_type=\"2\"/><resource id=\"x\"/><resource used_type=\"1\"/></used_resources></properties></category>");
-  EXPECT_EQ(listed->GetReadResTypes(), (std::vector<CResType*>{services.FindResType(6), services.FindResType(2),
-                                                               services.FindResType(0)}));
+      "<resource id=\"9\" used_type=\"2\"/><resource id=\"x\"/><resource "
+      "used_type=\"1\"/></used_resources></properties></category>");
+  EXPECT_EQ(listed->GetReadResTypes(),
+            (std::vector<CResType*>{services.FindResType(6), services.FindResType(2), services.FindResType(0)}));
   EXPECT_EQ(listed->GetUsedType(6), 2);
   EXPECT_EQ(listed->GetUsedType(0), 0);
   EXPECT_EQ(listed->FindResourceEntry(9), nullptr);
 
   // Without a list every type not switched off; without "PROPERTIES" none.
   auto all = ReadCategory("<category><PROPERTIES/></category>");
-  EXPECT_EQ(all->GetReadResTypes(), (std::vector<CResType*>{services.FindResType(0), services.FindResType(2),
-                                                            services.FindResType(6)}));
+  EXPECT_EQ(all->GetReadResTypes(),
+            (std::vector<CResType*>{services.FindResType(0), services.FindResType(2), services.FindResType(6)}));
   auto none = ReadCategory("<category/>");
   EXPECT_TRUE(none->GetReadResTypes().empty());
 
@@ -332,8 +337,8 @@ TEST(Category, ArchiveFormKeepsTextsSizeAndPaths) {
   EXPECT_EQ(back.GetName(), "Etikett ü");
   EXPECT_EQ(back.GetVersion(), "3");
   EXPECT_EQ(back.GetSize(), CSize(1170, -5));
-  EXPECT_EQ(back.GetContourFilePath() + back.GetShapeFilePath() + back.GetOverlayFilePath() +
-                back.GetPrintFilePath() + back.GetPreviewFilePath() + back.GetInfoFilePath(),
+  EXPECT_EQ(back.GetContourFilePath() + back.GetShapeFilePath() + back.GetOverlayFilePath() + back.GetPrintFilePath() +
+                back.GetPreviewFilePath() + back.GetInfoFilePath(),
             "\\c\\s\\o\\p\\v\\i");
 }
 
@@ -341,8 +346,8 @@ TEST(Category, OwnTemplatesAreNamedByTheProgramAndHoldAbsolutePaths) {
   CKVCategory category;
   category.SetId(9);
   EXPECT_EQ(category.GetOwnTemplatesAlbum()->GetName(), "Eigene Vorlagen");
-  category.ReadOwnTemplatesXml(XmlScratch::Parse(
-      "<album id=\"9\" name=\"Meine\"><family path=\"/home/erika/a.kdt\" tpl=\"true\"/></album>"));
+  category.ReadOwnTemplatesXml(
+      XmlScratch::Parse("<album id=\"9\" name=\"Meine\"><family path=\"/home/erika/a.kdt\" tpl=\"true\"/></album>"));
   kv::TemplateAlbum* own = category.GetOwnTemplatesAlbum();
   EXPECT_EQ(own->GetName(), "Eigene Vorlagen");
   EXPECT_TRUE(Stored(own).GetFamilies()[0]->absolutePaths);
@@ -407,8 +412,9 @@ TEST(Category, MakesProjectsOfItsKindWithOneSheetOfPaperPerUnit) {
                   {std::make_unique<CNewspaperCategory>(), RUNTIME_CLASS(CNewspaperProject)},
                   {std::make_unique<CRvqCategory>(), RUNTIME_CLASS(CRvqProject)}};
   for (Case& c : cases) {
-    c.category->ReadXml(XmlScratch::Parse(
-        "<category verso=\"true\" tpl_preview_ext=\"png\"><SHEETS><SHEET id=\"7\"/><SHEET id=\"2\"/></SHEETS></category>"));
+    c.category->ReadXml(
+        XmlScratch::Parse("<category verso=\"true\" tpl_preview_ext=\"png\"><SHEETS><SHEET id=\"7\"/><SHEET "
+                          "id=\"2\"/></SHEETS></category>"));
     std::unique_ptr<CXmlProject> project = c.category->CreateProject();
     EXPECT_EQ(project->GetRuntimeClass(), c.project);
     EXPECT_EQ(project->GetCategory(), c.category.get());

@@ -86,8 +86,7 @@ TEST(PrjType, LoadsTheDescriptionPicturesAndInstallType) {
 TEST(PrjType, NamedPictureStandsInForTheNormalOneAndEmptyUserFilesGetDefaults) {
   DataFolders folders;
   const auto path = folders.Installed() / "Types" / "karten.zip";
-  WriteTypeArchive(path,
-                   Index("id=\"1\" preview_file=\"bild.bmp\" save_blanko_prj_file=\"\" save_dp_prj_file=\"\""),
+  WriteTypeArchive(path, Index("id=\"1\" preview_file=\"bild.bmp\" save_blanko_prj_file=\"\" save_dp_prj_file=\"\""),
                    {{"bild.bmp", Bmp(5, 2)}});
   CPrjType type(path.string());
   ASSERT_NE(type.GetPreviewPicture(false, false), nullptr);
@@ -163,10 +162,10 @@ TEST(PrjType, FactoryMakesTheClassOfTheTypeIdAndItsCategories) {
 TEST(PrjType, SavedDescriptionKeepsTheOtherEntriesAndTheUserFileNames) {
   DataFolders folders;
   const auto installed = folders.Installed() / "Types" / "karten.zip";
-  WriteTypeArchive(installed,
-                   Index(std::string(kKartenIndex) +
-                         " save_blanko_prj_file=\"\\meine.dat\" save_dp_prj_file=\"\\meine_dp.dat\""),
-                   {{"preview_u.bmp", Bmp(2, 2)}, {"preview_df.bmp", Bmp(4, 4)}});
+  WriteTypeArchive(
+      installed,
+      Index(std::string(kKartenIndex) + " save_blanko_prj_file=\"\\meine.dat\" save_dp_prj_file=\"\\meine_dp.dat\""),
+      {{"preview_u.bmp", Bmp(2, 2)}, {"preview_df.bmp", Bmp(4, 4)}});
   const std::string before = ReadFile(installed);
   CPrjType type(installed.string());
   type.SetName("Karten & Etiketten ä");
@@ -308,7 +307,8 @@ TEST(PrjTypeKinds, BookAndNewspaperCategoriesKeepTheirResourceUsage) {
     const auto path = folders.Installed() / "Types" / (folder + ".zip");
     WriteTypeArchive(path, Index("id=\"" + std::to_string(id) + "\" data_path=\"\\" + folder +
                                  "\" blanko_dat_file=\"\\Category.dat\""));
-    WriteFile(folders.Installed() / folder / "Category.dat", CategoryFile("<category id=\"1\"><PROPERTIES/></category>"));
+    WriteFile(folders.Installed() / folder / "Category.dat",
+              CategoryFile("<category id=\"1\"><PROPERTIES/></category>"));
     {
       std::unique_ptr<CPrjType> type = kv::CreatePrjType(path.string());
       CKVCategory* category = type->FindCategoryById(1);
@@ -323,4 +323,27 @@ TEST(PrjTypeKinds, BookAndNewspaperCategoriesKeepTheirResourceUsage) {
     EXPECT_EQ(category->FindResourceEntry(6)->titles, std::vector<std::string>{"Hintergründe"}) << id;
     EXPECT_EQ(category->GetUsedType(2), 1) << id;
   }
+}
+
+TEST(PrjType, PathsFromTheArchiveStayInsideTheDataFolders) {
+  DataFolders folders;
+  const auto path = folders.Installed() / "Types" / "weg.zip";
+  WriteTypeArchive(path, Index("id=\"3\" data_path=\"\\..\\..\" blanko_dat_file=\"\\outside.dat\" "
+                               "save_blanko_prj_file=\"\\mine.dat\""));
+  const auto outside = folders.Installed().parent_path().parent_path() / "outside.dat";
+  WriteFile(outside, CategoryFile("<category id=\"1\" name=\"Draußen\"/>"));
+  CPrjType type(path.string());
+  EXPECT_TRUE(type.GetBlankoCategories().IsEmpty());
+  EXPECT_FALSE(type.SaveBlankoCategories());
+  EXPECT_FALSE(type.SaveUserCategoryData());
+  std::filesystem::remove(outside);
+
+  const auto inside = folders.Installed() / "Types" / "drin.zip";
+  WriteTypeArchive(inside, Index("id=\"4\" data_path=\"\\Drin\" blanko_dat_file=\"\\Category.dat\""));
+  WriteFile(folders.Installed() / "Drin" / "Category.dat",
+            CategoryFile("<category id=\"2\" ContourFilePath=\"\\..\\..\\x.wmf\" InfoFilePath=\"\\..\\i.pdf\"/>"));
+  CPrjType type2(inside.string());
+  ASSERT_EQ(type2.GetBlankoCategories().GetCount(), 1);
+  EXPECT_EQ(type2.FindCategoryById(2)->GetContourFullPath(), "");
+  EXPECT_EQ(type2.FindCategoryById(2)->GetInfoFullPath(), (folders.Installed() / "i.pdf").string());
 }

@@ -101,7 +101,8 @@ TEST(User, FieldElementsCarryNameIdAndValue) {
 TEST(User, ReadingTakesEveryChildWithDefaultsForMissingAttributes) {
   EXPECT_TRUE(ReadUser("<user/>")->GetFieldList()->IsEmpty());
   EXPECT_EQ(ReadUser("<user/>")->GetFieldValueAt(3), "");
-  auto user = ReadUser("<user><field name=\"Ort\" value=\"Neustadt\"/><x id=\"12\"/><field id=\"-4\" value=\"v\"/></user>");
+  auto user =
+      ReadUser("<user><field name=\"Ort\" value=\"Neustadt\"/><x id=\"12\"/><field id=\"-4\" value=\"v\"/></user>");
   EXPECT_EQ(Fields(*user), (std::vector<std::string>{"0:Ort=Neustadt", "12:=", "-4:=v"}));
   // Reading appends.
   user->ReadXml(XmlScratch::Parse("<user><field id=\"1\" name=\"Vorname\" value=\"Erika\"/></user>"));
