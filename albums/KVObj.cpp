@@ -1,0 +1,185 @@
+#include "albums/KVObj.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/PictureInfo.h"
+#include "albums/AlbumXml.h"
+#include "foundation/ZipEntry.h"
+#include "platform/Text.h"
+
+namespace {
+CKVObj::RelativeResolver& Resolver() {
+  static CKVObj::RelativeResolver resolver;
+  return resolver;
+}
+
+// A thumbnail is at most 100 by 100 pixels; anything far beyond that is no thumbnail of ours.
+constexpr uint64_t kMaxThumbnailBytes = 4u << 20;
+constexpr size_t kBmpFileHeader = 14;
+constexpr size_t kBmpInfoHeader = 40;
+
+uint32_t Le32(const std::string& b, size_t at) {
+  return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+         uint32_t(uint8_t(b[at + 3])) << 24;
+}
+
+// The headers of a .bmp file image must agree with the bytes that are really there
+// before the picture code sees it.
+bool PlausibleBmpFile(const std::string& b) {
+  if (b.size() < kBmpFileHeader + kBmpInfoHeader || b[0] != 'B' || b[1] != 'M') return false;
+  const uint32_t headerSize = Le32(b, 14);
+  if (headerSize < kBmpInfoHeader || headerSize > b.size() - kBmpFileHeader) return false;
+  const int32_t width = int32_t(Le32(b, 18));
+  const int32_t height = int32_t(Le32(b, 22));
+  const uint16_t bits = uint16_t(uint8_t(b[28]) | uint8_t(b[29]) << 8);
+  if (width <= 0 || width > 4096 || height == 0 || height < -4096 || height > 4096) return false;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
+  const uint32_t compression = Le32(b, 30);
+  if (compression == 0) {
+    const uint64_t stride = ((uint64_t(width) * bits + 31) / 32) * 4;
+    const uint64_t rows = uint64_t(height < 0 ? -int64_t(height) : height);
+    if (stride * rows > b.size() - kBmpFileHeader - headerSize) return false;
+  }
+  return true;
+}
+}  // namespace
+
+CKVObj::CKVObj() = default;
+CKVObj::~CKVObj() = default;
+
+void CKVObj::SetRelativeResolver(RelativeResolver resolver) { Resolver() = std::move(resolver); }
+
+std::string CKVObj::GetFilePath() const {
+  if (m_bRelativePath && Resolver()) return Resolver()(*this);
+  return m_strUrl;
+}
+
+void CKVObj::SetThumbnail(CPictureInfo* thumbnail) { m_pThumbnail.reset(thumbnail); }
+
+bool CKVObj::IsThumbnailLoaded() const { return m_pThumbnail && m_pThumbnail->IsValid(); }
+
+kv::GlobalMemory CKVObj::CreateThumbnailBmp(int* size) const {
+  if (size) *size = 0;
+  if (!IsThumbnailLoaded()) return {};
+  return m_pThumbnail->CreateGlobalBmpFile(size);
+}
+
+bool CKVObj::LoadThumbnail(zip_t* archive) {
+  if (IsThumbnailLoaded()) return true;
+  std::string bytes;
+  if (!kv::ReadZipEntry(archive, m_strThumbnailName, bytes, kMaxThumbnailBytes, kBmpFileHeader + kBmpInfoHeader))
+    return false;
+  if (!PlausibleBmpFile(bytes)) return false;
+  kv::GlobalMemory block = kv::GlobalMemory::CopyOf(bytes);
+  auto picture = std::make_unique<CPictureInfo>();
+  if (!block || !picture->SetFromGlobalBmpFile(block, int(bytes.size()))) return false;
+  m_pThumbnail = std::move(picture);
+  return true;
+}
+
+void CKVObj::CopyValues(const CKVObj* other) {
+  if (!other || other == this) return;
+  m_strUrl = other->m_strUrl;
+  m_bRelativePath = other->m_bRelativePath;
+  m_bPersistent = other->m_bPersistent;
+  m_strXmlName = other->m_strXmlName;
+  m_strThumbnailName = other->m_strThumbnailName;
+  m_nBitsPerPixel = other->m_nBitsPerPixel;
+  m_nCrc32 = other->m_nCrc32;
+  m_nFileSize = other->m_nFileSize;
+  m_strTitle = other->m_strTitle;
+  m_nWidth = other->m_nWidth;
+  m_nHeight = other->m_nHeight;
+  m_pThumbnail.reset();
+  if (other->IsThumbnailLoaded()) {
+    int size = 0;
+    kv::GlobalMemory bmp = other->CreateThumbnailBmp(&size);
+    auto copy = std::make_unique<CPictureInfo>();
+    if (bmp && copy->SetFromGlobalBmpFile(bmp, size)) m_pThumbnail = std::move(copy);
+  }
+}
+
+CKVObj* CKVObj::Clone() const {
+  auto* copy = new CKVObj;
+  copy->CopyValues(this);
+  return copy;
+}
+
+XmlElement CKVObj::PropertiesElement() const {
+  if (!m_xmlRoot) return {};
+  return GetChildItemByName(GetChildren(m_xmlRoot), "PROPERTIES");
+}
+
+bool CKVObj::CreateXml() {
+  if (m_xmlDoc) return true;
+  XmlDocument doc;
+  if (!CreateXmlDocument(doc) || !InitXmlDocument(doc, "OBJECT", "ISO-8859-2")) return false;
+  m_xmlDoc = doc;
+  m_xmlRoot = GetRootElement(doc);
+  XmlElement props = CreateElement(doc, XMLELEMTYPE_ELEMENT, "PROPERTIES");
+  SetAttribute(props, "url", m_strUrl);
+  SetAttribute(props, "thumbnail", m_strThumbnailName);
+  SetAttribute(props, "title", m_strTitle);
+  SetAttribute(props, "width", "0");
+  SetAttribute(props, "height", "0");
+  SetAttributeBool(props, "relativepath", m_bRelativePath ? 1 : 0);
+  SetAttribute(props, "crc32", std::to_string(m_nCrc32));
+  return AddChild(m_xmlRoot, props, 0);
+}
+
+void CKVObj::SerializeProperties(bool read) {
+  XmlElement props = PropertiesElement();
+  if (!props) return;
+  if (read) {
+    std::string value;
+    m_strUrl = kv::albums::GetAttr(props, "url", value) ? value : std::string();
+    m_strThumbnailName = kv::albums::GetAttr(props, "thumbnail", value) ? value : std::string();
+    m_strTitle = kv::albums::GetAttr(props, "title", value) ? value : std::string();
+    m_bRelativePath = kv::albums::GetAttr(props, "relativepath", value) && kv::EqualsNoCase(value, "true");
+    m_nCrc32 = 0;
+    if (kv::albums::GetAttr(props, "crc32", value) && !value.empty())
+      m_nCrc32 = uint32_t(std::strtoull(value.c_str(), nullptr, 10));
+  } else {
+    kv::albums::SetAttr(props, "url", m_strUrl);
+    kv::albums::SetAttr(props, "thumbnail", m_strThumbnailName);
+    kv::albums::SetAttr(props, "title", m_strTitle);
+    kv::albums::SetAttrBool(props, "relativepath", m_bRelativePath);
+    kv::albums::SetAttr(props, "crc32", std::to_string(m_nCrc32));
+  }
+}
+
+bool CKVObj::LoadXml(const kv::GlobalMemory& block, size_t count) {
+  XmlDocument doc = LoadXmlDocumentFromMemory(block, count);
+  if (!doc) return false;
+  XmlElement root = GetRootElement(doc);
+  if (!root) return false;
+  m_xmlDoc = doc;
+  m_xmlRoot = root;
+  SerializeProperties(true);
+  return true;
+}
+
+bool CKVObj::ReplaceUrlParts(const std::list<std::string>& find, const std::list<std::string>& replace) {
+  m_strUrl = kv::ToLower(m_strUrl);
+  if (find.size() != replace.size()) return false;
+  bool replaced = false;
+  auto r = replace.begin();
+  for (auto f = find.begin(); f != find.end(); ++f, ++r) {
+    if (f->empty()) continue;  // an empty text would never stop matching
+    size_t pos = 0;
+    while ((pos = m_strUrl.find(*f, pos)) != std::string::npos) {
+      m_strUrl.replace(pos, f->size(), *r);
+      pos += r->size();
+      replaced = true;
+    }
+  }
+  return replaced;
+}
+
+bool CKVObj::UrlContainsAny(const std::list<std::string>& texts) const {
+  const std::string url = kv::ToLower(m_strUrl);
+  for (const auto& text : texts)
+    if (url.find(kv::ToLower(text)) != std::string::npos) return true;
+  return false;
+}
