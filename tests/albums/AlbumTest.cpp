@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -192,7 +193,8 @@ TEST(AlbumTest, DamagedItemsAreDroppedWithAMessage) {
   EXPECT_FALSE(broken.LoadObjects(nullptr, nullptr));
   EXPECT_FALSE(broken.IsLoaded());
   // Writing into it fails instead of replacing it with a fresh archive.
-  EXPECT_FALSE(broken.AddObj(MakeItem("/a.jpg", "x")));
+  std::unique_ptr<CKVObj> refused(MakeItem("/a.jpg", "x"));
+  EXPECT_FALSE(broken.AddObj(refused.get()));
   EXPECT_EQ(kv::test::ReadFile(dir / "album1.zip"), "kein zip");
 }
 
