@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "albums/KVAlbum.h"
+#include "albums/ResType.h"
+#include "foundation/PictureInfo.h"
+#include "platform/Paths.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+using kv::test::TempDir;
+namespace fs = std::filesystem;
+
+class PlainAlbum : public CKVAlbum {
+ public:
+  CKVObj* CreateObj() const override { return new CKVObj; }
+};
+
+std::unique_ptr<CResType> MakeType(const std::string& folder) {
+  auto type = std::make_unique<CResType>(0, "Fotos", 0);
+  type->SetFolder(folder);
+  type->SetExtension("zip");
+  type->SetAlbumFactory([] { return new PlainAlbum; });
+  return type;
+}
+
+std::vector<std::string> Titles(const CResType& type) {
+  std::vector<std::string> titles;
+  for (const CKVAlbum* a : type.GetAlbumList()) titles.push_back(a->GetTitle());
+  return titles;
+}
+
+TEST(ResTypeTest, NewAlbumsTakeFreeNamesAndTitles) {
+  TempDir dir;
+  auto type = MakeType(dir.Path().string());
+  EXPECT_EQ(type->GetNewAlbumName(), "\\album0.zip");
+  kv::test::WriteFile(dir / "album0.zip", "x");
+  kv::test::WriteFile(dir / "album2.zip", "x");
+  EXPECT_EQ(type->GetNewAlbumName(), "\\album1.zip");
+  fs::remove(dir / "album0.zip");
+  fs::remove(dir / "album2.zip");
+
+  ASSERT_TRUE(type->CreateAlbum("Urlaub", true));
+  ASSERT_TRUE(type->CreateAlbum("urlaub (2)", false));
+  EXPECT_FALSE(type->CreateAlbum("URLAUB", false));
+  EXPECT_EQ(type->MakeUniqueTitle("Urlaub"), "Urlaub (3)");
+  EXPECT_EQ(type->GetAlbumList().back()->GetFileName(), "\\album1.zip");
+  std::list<CKVAlbum*> users;
+  type->GetAlbums(users, true);
+  ASSERT_EQ(users.size(), 1u);
+  EXPECT_EQ(users.front()->GetTitle(), "Urlaub");
+
+  // Special albums are never written to "albums.dat".
+  auto* hdd = new PlainAlbum;
+  hdd->SetTitle("- von Festplatte -");
+  type->SetHddAlbum(hdd);
+  EXPECT_TRUE(type->IsSpecialAlbum(hdd));
+  EXPECT_FALSE(type->IsTitleUnique("- VON FESTPLATTE -"));
+  ASSERT_TRUE(type->WriteAlbumsDat());
+  const std::string dat = kv::test::ReadFile(dir / "albums.dat");
+  EXPECT_NE(dat.find("<ALBUM path=\"\\album0.zip\"/>"), std::string::npos) << dat;
+  EXPECT_NE(dat.find("<ALBUM path=\"\\album1.zip\"/>"), std::string::npos) << dat;
+  EXPECT_EQ(dat.find("Festplatte"), std::string::npos);
+
+  auto again = MakeType(dir.Path().string());
+  ASSERT_TRUE(again->ReadAlbumsDat());
+  EXPECT_EQ(Titles(*again), (std::vector<std::string>{"Urlaub", "urlaub (2)"}));
+
+  // Deleting removes archive and entry.
+  ASSERT_TRUE(again->DeleteAlbum(again->GetAlbumList().front()));
+  EXPECT_FALSE(fs::exists(dir / "album0.zip"));
+  EXPECT_EQ(kv::test::ReadFile(dir / "albums.dat").find("album0"), std::string::npos);
+}
+
+TEST(ResTypeTest, SortingAndMovingRewriteAlbumsDat) {
+  TempDir dir;
+  auto type = MakeType(dir.Path().string());
+  for (const char* t : {"b", "C", "a"}) ASSERT_TRUE(type->CreateAlbum(t, true));
+  const auto dat = dir / "albums.dat";
+  CKVAlbum* first = type->GetAlbumList().front();
+  CKVAlbum* last = type->GetAlbumList().back();
+  const std::string before = kv::test::ReadFile(dat);
+  EXPECT_FALSE(type->MoveAlbumUp(first));
+  EXPECT_FALSE(type->MoveAlbumDown(last));
+  EXPECT_EQ(kv::test::ReadFile(dat), before);
+  EXPECT_TRUE(type->MoveAlbumToTop(last));
+  EXPECT_EQ(Titles(*type), (std::vector<std::string>{"a", "b", "C"}));
+  EXPECT_TRUE(type->SortAlbums(2, false));
+  EXPECT_EQ(Titles(*type), (std::vector<std::string>{"C", "b", "a"}));
+  auto again = MakeType(dir.Path().string());
+  ASSERT_TRUE(again->ReadAlbumsDat());
+  EXPECT_EQ(Titles(*again), (std::vector<std::string>{"C", "b", "a"}));
+  EXPECT_EQ(again->CompareAlbums(again->GetAlbumList().front(), again->GetAlbumList().back()), -1);
+  EXPECT_EQ(again->CompareAlbums(again->GetAlbumList().back(), again->GetAlbumList().front()), 1);
+}
+
+TEST(ResTypeTest, DamagedAlbumsDatAndMissingAlbumsAreSkipped) {
+  TempDir dir;
+  auto type = MakeType(dir.Path().string());
+  kv::test::WriteFile(dir / "albums.dat", "<ALBUMS><ALBUM path=\"\\fehlt.zip\"/><X/></ALBUMS>");
+  EXPECT_TRUE(type->ReadAlbumsDat());
+  EXPECT_TRUE(type->GetAlbumList().empty());
+  kv::test::WriteFile(dir / "albums.dat", "kein xml <<<");
+  EXPECT_FALSE(type->ReadAlbumsDat());
+}
+
+TEST(ResTypeTest, ChangesGoToTheUserCopyAndLeaveInstalledDataAlone) {
+  TempDir program;
+  const fs::path oldProgram = kv::ProgramFolder();
+  kv::SetProgramFolder(program.Path());
+  const std::string folder = "\\UeberlagerungTest";
+  {
+    // The installed data, as the build stages them.
+    auto installed = MakeType(folder);
+    const fs::path saved = kv::UserDataFolder() / "UeberlagerungTest";
+    ASSERT_TRUE(installed->CreateAlbum("Natur", false));
+    fs::create_directories(program / "UeberlagerungTest");
+    for (const char* f : {"albums.dat", "album0.zip"}) fs::rename(saved / f, program / "UeberlagerungTest" / f);
+    fs::remove_all(saved);
+  }
+  const std::string installedZip = kv::test::ReadFile(program / "UeberlagerungTest/album0.zip");
+  auto type = MakeType(folder);
+  ASSERT_TRUE(type->ReadAlbumsDat());
+  ASSERT_EQ(Titles(*type), (std::vector<std::string>{"Natur"}));
+  CKVAlbum* album = type->GetAlbumList().front();
+  auto* item = new CKVObj;
+  item->SetUrl("/bilder/baum.jpg");
+  item->SetTitle("Baum");
+  ASSERT_TRUE(album->AddObj(item));
+  EXPECT_EQ(kv::test::ReadFile(program / "UeberlagerungTest/album0.zip"), installedZip);
+  const fs::path user = kv::UserDataFolder() / "UeberlagerungTest/album0.zip";
+  ASSERT_TRUE(fs::exists(user));
+  PlainAlbum reread;
+  reread.SetTypeFolder("UeberlagerungTest");
+  reread.SetFileName("\\album0.zip");
+  ASSERT_TRUE(reread.LoadObjects(nullptr, nullptr));
+  ASSERT_EQ(reread.GetObjCount(), 1);
+  EXPECT_EQ(reread.GetFirstObj()->GetTitle(), "Baum");
+  fs::remove_all(kv::UserDataFolder() / "UeberlagerungTest");
+  kv::SetProgramFolder(oldProgram);
+}
+
+}  // namespace
