@@ -25,6 +25,7 @@ constexpr uint64_t kMaxEntryBytes = 64u << 20;
 
 CKVAlbum::ForgetHook g_forget = nullptr;
 CKVAlbum::LoadHook g_load = nullptr;
+CKVAlbum::AlbumForgetHook g_forgetAlbum = nullptr;
 
 std::string RelativeName(const std::string& fileName) {
   size_t start = 0;
@@ -60,7 +61,12 @@ void ReadProperties(const XmlElement& root, CKVAlbum& album) {
 CKVAlbum::CKVAlbum() = default;
 
 CKVAlbum::~CKVAlbum() {
-  for (CKVObj* obj : m_objects) delete obj;
+  // A deleted album or item must not stay in a cache that later evicts it.
+  if (g_forgetAlbum) g_forgetAlbum(this);
+  for (CKVObj* obj : m_objects) {
+    ForgetObj(obj);
+    delete obj;
+  }
   m_objects.clear();
   m_xmlRoot.Release();
   m_xmlDoc.Release();
@@ -68,6 +74,7 @@ CKVAlbum::~CKVAlbum() {
 
 void CKVAlbum::SetForgetHook(ForgetHook hook) { g_forget = hook; }
 void CKVAlbum::SetLoadHook(LoadHook hook) { g_load = hook; }
+void CKVAlbum::SetAlbumForgetHook(AlbumForgetHook hook) { g_forgetAlbum = hook; }
 
 void CKVAlbum::ForgetObj(CKVObj* obj) {
   if (g_forget && obj) g_forget(obj);

@@ -84,6 +84,9 @@ class CKVAlbum {
   void SetFileName(const std::string& v) { m_strFileName = v; }
   const XmlDocument& GetXmlDocument() const { return m_xmlDoc; }
   void RemoveObjectsElement();
+  // The id of the resource type that made the album; 255 for none.
+  int GetResTypeId() const { return m_nResTypeId; }
+  void SetResTypeId(int id) { m_nResTypeId = id; }
 
   // The folder of the album's resource type: relative to the data folders, or absolute.
   const std::filesystem::path& GetTypeFolder() const { return m_typeFolder; }
@@ -96,6 +99,9 @@ class CKVAlbum {
   // manager's cache of loaded items).
   using ForgetHook = void (*)(CKVObj* obj);
   static void SetForgetHook(ForgetHook hook);
+  // Called when an album is destroyed, so that no cache keeps it.
+  using AlbumForgetHook = void (*)(CKVAlbum* album);
+  static void SetAlbumForgetHook(AlbumForgetHook hook);
   // Called to load an album that is not loaded yet; without one the album loads itself.
   using LoadHook = bool (*)(CKVAlbum* album);
   static void SetLoadHook(LoadHook hook);
@@ -120,6 +126,7 @@ class CKVAlbum {
   XmlDocument m_xmlDoc;
   XmlElement m_xmlRoot;
   std::filesystem::path m_typeFolder;
+  int m_nResTypeId = 255;
 };
 
 namespace kv::albums {

@@ -46,7 +46,15 @@ bool PlausibleBmpFile(const std::string& b) {
 }  // namespace
 
 CKVObj::CKVObj() = default;
-CKVObj::~CKVObj() = default;
+namespace {
+CKVObj::DeleteHook g_deleteHook = nullptr;
+}
+
+CKVObj::~CKVObj() {
+  if (g_deleteHook) g_deleteHook(this);
+}
+
+void CKVObj::SetDeleteHook(DeleteHook hook) { g_deleteHook = hook; }
 
 void CKVObj::SetRelativeResolver(RelativeResolver resolver) { Resolver() = std::move(resolver); }
 

@@ -41,6 +41,8 @@ class CKVObj {
   virtual void SwapIn() {}
   virtual void SwapOut() {}
   virtual bool UrlContainsAny(const std::list<std::string>& texts) const;
+  // Items whose data their owner frees (backgrounds) stay out of the loaded-items cache.
+  virtual bool StaysLoaded() const { return false; }
 
   const std::string& GetTitle() const { return m_strTitle; }
   void SetTitle(const std::string& title) { m_strTitle = title; }
@@ -71,6 +73,9 @@ class CKVObj {
   std::string GetFilePath() const;
   using RelativeResolver = std::function<std::string(const CKVObj&)>;
   static void SetRelativeResolver(RelativeResolver resolver);
+  // Called by every item's destructor, so that no cache keeps a deleted item.
+  using DeleteHook = void (*)(CKVObj* obj);
+  static void SetDeleteHook(DeleteHook hook);
 
   CPictureInfo* GetThumbnail() const { return m_pThumbnail.get(); }
   // Takes ownership; the old thumbnail is deleted.

@@ -55,7 +55,10 @@ fs::path CResType::GetAlbumFilePath(const CKVAlbum* album) const {
 CKVAlbum* CResType::NewAlbumObject() const {
   if (!m_factory) return nullptr;
   CKVAlbum* album = m_factory();
-  if (album) album->SetTypeFolder(FolderPath());
+  if (album) {
+    album->SetTypeFolder(FolderPath());
+    album->SetResTypeId(m_nId);
+  }
   return album;
 }
 

@@ -1,0 +1,221 @@
+#include "albums/KVObjMgr.h"
+
+#include <algorithm>
+
+#include "albums/AlbumKinds.h"
+#include "foundation/Crc32Static.h"
+#include "platform/Settings.h"
+#include "platform/StringTable.h"
+
+namespace {
+CKVObjMgr* g_instance = nullptr;
+
+const kv::StringEntry kTexts[] = {
+    {61001, "Fotos"},        {61002, "Passepartouts"},
+    {61003, "Fotorahmen"},   {61004, "Clipart"},
+    {61005, "Hintergrundmotive"}, {61006, "Umrandungen"},
+    {61007, "Ausmalen am PC"},    {61008, "Feldnamen"},
+    {61009, "DesignPapier Hintergründe"}, {61010, "Textbausteine"},
+    {61011, "Schrift"},      {61012, "Layout"},
+};
+const kv::StringRegistrar registrar(kTexts);
+
+struct Kind {
+  int id;
+  const char* installValue;
+  const char* nameValue;
+  unsigned nameString;
+  const char* folderValue;
+};
+// The order in which the types are built is the order in which every window shows them.
+constexpr Kind kKinds[] = {
+    {0, "PictureInstallType", "PhotoName", 61001, "PictureDataPath"},
+    {3, "ClipartInstallType", "ClipartName", 61004, "ClipartDataPath"},
+    {8, "OutlineInstallType", "OutlineName", 61007, "OutlineDataPath"},
+    {6, "BackgroundInstallType", "BackgroundName", 61005, "BackgroundDataPath"},
+    {11, "DPBackgroundInstallType", "DPBackgroundName", 61009, "DPBackgroundDataPath"},
+    {7, "QFFrameInstallType", "QFFrameName", 61006, "QFFrameDataPath"},
+    {2, "FrameInstallType", "FrameName", 61003, "FrameDataPath"},
+    {1, "StencilInstallType", "StencilName", 61002, "StencilDataPath"},
+    {9, "AttributeInstallType", "AttributeName", 61008, "AttributeDataPath"},
+    {12, "TextInstallType", "TextName", 61010, "TextDataPath"},
+    {13, "FontInstallType", "FontName", 61011, "FontDataPath"},
+    {15, "LayoutInstallType", "LayoutName", 61012, nullptr},
+};
+
+CResType::AlbumFactory FactoryFor(int id) {
+  switch (id) {
+    case 0: return [] { return new CPhotoAlbum; };
+    case 1: return [] { return new CStencilAlbum; };
+    case 2: return [] { return new CMatAlbum; };
+    case 3: return [] { return new CClipartAlbum; };
+    case 6: return [] { return new CBackgroundKVAlbum; };
+    case 7: return [] { return new CQFFrameAlbum; };
+    case 8: return [] { return new COutlineAlbum; };
+    case 11: return [] { return new CDPBackgroundKVAlbum; };
+    default: return {};
+  }
+}
+
+void ForgetItem(CKVObj* obj) {
+  if (g_instance) g_instance->ForgetObj(obj);
+}
+}  // namespace
+
+CKVObjMgr::CKVObjMgr(kv::SettingsStore* settings)
+    : m_settings(settings ? *settings : kv::SettingsStore::Instance()) {
+  g_instance = this;
+  CKVAlbum::SetForgetHook(ForgetItem);
+  CKVObj::SetDeleteHook(ForgetItem);
+  CKVAlbum::SetAlbumForgetHook([](CKVAlbum* album) {
+    if (g_instance) g_instance->ForgetAlbum(album);
+  });
+  CKVAlbum::SetLoadHook([](CKVAlbum* album) {
+    return g_instance ? g_instance->LoadAlbumObjects(album, nullptr, nullptr) : album->LoadObjects(nullptr, nullptr);
+  });
+  m_strDataPath = m_settings.GetProfileString("Settings", "DataPath");
+}
+
+CKVObjMgr::~CKVObjMgr() {
+  m_loadedAlbums.clear();
+  m_loadedObjs.clear();
+  for (CResType* type : m_resTypes) delete type;
+  m_resTypes.clear();
+  if (g_instance == this) {
+    g_instance = nullptr;
+    CKVAlbum::SetForgetHook(nullptr);
+    CKVObj::SetDeleteHook(nullptr);
+    CKVAlbum::SetAlbumForgetHook(nullptr);
+    CKVAlbum::SetLoadHook(nullptr);
+  }
+}
+
+CKVObjMgr* CKVObjMgr::Instance() { return g_instance; }
+
+bool CKVObjMgr::LoadResTypes() {
+  m_strInstallPath = m_settings.GetProfileString("Settings", "InstallPath");
+  m_bAuthoring = !m_settings.GetProfileString("Settings", "ST").empty();
+  for (const Kind& kind : kKinds) {
+    const int install = m_settings.GetProfileInt("Settings", kind.installValue, kind.id == 13 ? 0 : -1);
+    if (install == -1) continue;
+    std::string name = m_settings.GetProfileString("Settings", kind.nameValue);
+    if (name.empty()) name = kv::LoadString(kind.nameString);
+    CResType* type;
+    if (kind.id == 13)
+      type = new CFontResType(kind.id, name, install);
+    else if (kind.id == 9)
+      type = new CUserDataResType(kind.id, name, install);
+    else
+      type = new CResType(kind.id, name, install);
+    if (kind.folderValue) {
+      std::string folder = m_settings.GetProfileString("Settings", kind.folderValue);
+      if (kind.id == 13 && folder.empty()) folder = "\\fonts";
+      type->SetFolder(m_strDataPath + folder);
+      type->SetExtension("zip");
+    }
+    type->SetAlbumFactory(FactoryFor(kind.id));
+    m_resTypes.push_back(type);
+    type->ReadAlbumsDat();
+  }
+  return true;
+}
+
+bool CKVObjMgr::ResTypesNeedInstallPath() const {
+  return std::any_of(m_resTypes.begin(), m_resTypes.end(),
+                     [](const CResType* t) { return t->GetInstallType() == 1 || t->GetInstallType() == 2; });
+}
+
+CResType* CKVObjMgr::FindResType(int id) const {
+  for (CResType* type : m_resTypes)
+    if (type->GetId() == id) return type;
+  return nullptr;
+}
+
+CResType* CKVObjMgr::GetResTypeAt(int index) const {
+  if (index < 0 || index >= int(m_resTypes.size())) return nullptr;
+  return *std::next(m_resTypes.begin(), index);
+}
+
+void CKVObjMgr::GetResTypes(std::list<CResType*>& types) const {
+  types.insert(types.end(), m_resTypes.begin(), m_resTypes.end());
+}
+
+CResType* CKVObjMgr::GetAlbumResType(const CKVAlbum* album) const {
+  return album ? FindResType(album->GetResTypeId()) : nullptr;
+}
+
+const std::list<CKVAlbum*>* CKVObjMgr::GetTypeAlbumList(CResType* type) const {
+  return type ? &type->GetAlbumList() : nullptr;
+}
+
+bool CKVObjMgr::CreateAlbum(CResType* type, const std::string& title, bool userAlbum) {
+  return type && type->CreateAlbum(title, userAlbum);
+}
+
+bool CKVObjMgr::DeleteAlbum(CKVAlbum* album) {
+  if (!album) return true;
+  ForgetAlbum(album);
+  if (CResType* type = GetAlbumResType(album)) return type->DeleteAlbum(album);
+  album->DeleteObjects();
+  delete album;
+  return true;
+}
+
+CKVAlbum* CKVObjMgr::DuplicateAlbum(CKVAlbum* album) {
+  CResType* type = GetAlbumResType(album);
+  return type ? type->DuplicateAlbum(album) : nullptr;
+}
+
+std::string CKVObjMgr::GetAlbumPath(const CKVAlbum* album) const {
+  return album ? album->ArchivePathForReading().string() : std::string();
+}
+
+bool CKVObjMgr::LoadAlbumObjects(CKVAlbum* album, LoadProgressCallback callback, void* argument) {
+  if (!album) return true;
+  const bool result = album->LoadObjects(callback, argument);
+  if (result && std::find(m_loadedAlbums.begin(), m_loadedAlbums.end(), album) == m_loadedAlbums.end()) {
+    m_loadedAlbums.push_back(album);
+    if (int(m_loadedAlbums.size()) > kLoadedAlbumsLimit) {
+      CKVAlbum* oldest = m_loadedAlbums.front();
+      m_loadedAlbums.pop_front();
+      oldest->DeleteObjects();
+    }
+  }
+  return result;
+}
+
+bool CKVObjMgr::ReleaseObj(CKVObj* obj) {
+  if (!obj) return false;
+  if (!obj->IsPersistent()) {
+    ForgetObj(obj);
+    delete obj;
+  }
+  return true;
+}
+
+bool CKVObjMgr::LoadObjData(CKVObj* obj) {
+  if (!obj) return true;
+  const bool result = obj->LoadData();
+  if (result && obj->IsPersistent() && !obj->StaysLoaded() &&
+      std::find(m_loadedObjs.begin(), m_loadedObjs.end(), obj) == m_loadedObjs.end()) {
+    m_loadedObjs.push_back(obj);
+    if (int(m_loadedObjs.size()) > kLoadedObjsLimit) {
+      CKVObj* oldest = m_loadedObjs.front();
+      m_loadedObjs.pop_front();
+      oldest->FreeData();
+    }
+  }
+  return result;
+}
+
+void CKVObjMgr::ForgetObj(const CKVObj* obj) { m_loadedObjs.remove(const_cast<CKVObj*>(obj)); }
+
+void CKVObjMgr::ForgetAlbum(const CKVAlbum* album) { m_loadedAlbums.remove(const_cast<CKVAlbum*>(album)); }
+
+bool CKVObjMgr::CheckObjCrc(const CKVObj* obj) const {
+  if (!obj) return false;
+  if (obj->GetCrc() == 0) return true;
+  uint32_t crc = 0;
+  if (CCrc32Static::FileCrc32(obj->GetFilePath(), crc) != 0) return false;
+  return crc == obj->GetCrc();
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The one manager of the album system: the resource types built from the profile, the
+// services that turn album items into files, and two small first-in-first-out caches of
+// loaded item data and loaded album item lists.
+#include <list>
+#include <string>
+
+#include "albums/KVAlbum.h"
+#include "albums/KVObj.h"
+#include "albums/ResType.h"
+
+namespace kv {
+class SettingsStore;
+}
+
+class CKVObjMgr {
+ public:
+  // Reads the profile of `settings` (the program's store when null).
+  explicit CKVObjMgr(kv::SettingsStore* settings = nullptr);
+  virtual ~CKVObjMgr();
+  CKVObjMgr(const CKVObjMgr&) = delete;
+  CKVObjMgr& operator=(const CKVObjMgr&) = delete;
+  static CKVObjMgr* Instance();
+
+  // Builds the resource types in their fixed order; kinds without install type are absent.
+  bool LoadResTypes();
+  bool IsAuthoringMode() const { return m_bAuthoring; }
+  const std::string& GetInstallPath() const { return m_strInstallPath; }
+  // Relative to the data folders ("\Daten"); empty when the data lie directly there.
+  const std::string& GetDataPathPart() const { return m_strDataPath; }
+  bool ResTypesNeedInstallPath() const;
+
+  CResType* FindResType(int id) const;
+  CResType* GetResTypeAt(int index) const;
+  void GetResTypes(std::list<CResType*>& types) const;
+  CResType* GetAlbumResType(const CKVAlbum* album) const;
+  const std::list<CKVAlbum*>* GetTypeAlbumList(CResType* type) const;
+
+  bool CreateAlbum(CResType* type, const std::string& title, bool userAlbum);
+  bool DeleteAlbum(CKVAlbum* album);
+  CKVAlbum* DuplicateAlbum(CKVAlbum* album);
+  std::string GetAlbumPath(const CKVAlbum* album) const;
+  bool LoadAlbumObjects(CKVAlbum* album, LoadProgressCallback callback, void* argument);
+
+  bool ReleaseObj(CKVObj* obj);
+  bool LoadObjData(CKVObj* obj);
+  const std::list<CKVObj*>& GetLoadedObjList() const { return m_loadedObjs; }
+  const std::list<CKVAlbum*>& GetLoadedAlbumList() const { return m_loadedAlbums; }
+  // Takes an item or album out of the caches; called before either is deleted.
+  void ForgetObj(const CKVObj* obj);
+  void ForgetAlbum(const CKVAlbum* album);
+  bool CheckObjCrc(const CKVObj* obj) const;
+
+  static constexpr int kLoadedAlbumsLimit = 5;
+  static constexpr int kLoadedObjsLimit = 20;
+
+ private:
+  kv::SettingsStore& m_settings;
+  std::list<CResType*> m_resTypes;
+  bool m_bAuthoring = true;
+  std::list<CKVAlbum*> m_loadedAlbums;
+  std::list<CKVObj*> m_loadedObjs;
+  std::string m_strDataPath;
+  std::string m_strInstallPath;
+};

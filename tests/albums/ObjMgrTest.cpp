@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "albums/AlbumKinds.h"
+#include "albums/KVObjMgr.h"
+#include "platform/Settings.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+using kv::test::TempDir;
+namespace fs = std::filesystem;
+
+class DataItem : public CKVObj {
+ public:
+  bool LoadData() override {
+    loaded = true;
+    return true;
+  }
+  void FreeData() override { loaded = false; }
+  bool IsDataLoaded() const override { return loaded; }
+  bool loaded = false;
+};
+
+class DataAlbum : public CKVAlbum {
+ public:
+  CKVObj* CreateObj() const override { return new DataItem; }
+};
+
+TEST(ObjMgrTest, ResourceTypesFollowTheProfileInTheirFixedOrder) {
+  TempDir dir;
+  kv::SettingsStore settings(dir / "settings");
+  for (const char* value : {"TextInstallType", "PictureInstallType", "BackgroundInstallType", "ClipartInstallType"})
+    settings.WriteProfileInt("Settings", value, 0);
+  settings.WriteProfileString("Settings", "ClipartName", "Bildchen");
+  CKVObjMgr mgr(&settings);
+  EXPECT_TRUE(mgr.IsAuthoringMode());
+  ASSERT_TRUE(mgr.LoadResTypes());
+  EXPECT_FALSE(mgr.IsAuthoringMode());
+  std::list<CResType*> types;
+  mgr.GetResTypes(types);
+  std::vector<int> ids;
+  for (const CResType* t : types) ids.push_back(t->GetId());
+  // Fonts are there unless their value says -1; outlines, mats and the others are absent.
+  EXPECT_EQ(ids, (std::vector<int>{0, 3, 6, 12, 13}));
+  EXPECT_EQ(mgr.FindResType(3)->GetName(), "Bildchen");
+  EXPECT_EQ(mgr.FindResType(0)->GetName(), "Fotos");
+  EXPECT_EQ(mgr.FindResType(13)->GetFolder(), "\\fonts");
+  EXPECT_EQ(mgr.FindResType(8), nullptr);
+  EXPECT_EQ(mgr.GetResTypeAt(5), nullptr);
+  EXPECT_FALSE(mgr.ResTypesNeedInstallPath());
+
+  settings.WriteProfileString("Settings", "ST", "x");
+  settings.WriteProfileInt("Settings", "FontInstallType", -1);
+  CKVObjMgr second(&settings);
+  second.LoadResTypes();
+  EXPECT_TRUE(second.IsAuthoringMode());
+  EXPECT_EQ(second.FindResType(13), nullptr);
+}
+
+// Makes an album archive with `count` items and returns the loaded album.
+std::unique_ptr<DataAlbum> MakeAlbum(const TempDir& dir, const std::string& file, int count) {
+  auto album = std::make_unique<DataAlbum>();
+  album->SetTypeFolder(dir.Path());
+  album->SetFileName(file);
+  EXPECT_TRUE(album->CreateXml());
+  EXPECT_TRUE(album->SaveIndex());
+  for (int i = 0; i < count; ++i) {
+    auto* item = new DataItem;
+    item->SetUrl("/b/" + std::to_string(i) + ".jpg");
+    EXPECT_TRUE(album->AddObj(item));
+  }
+  album->DeleteObjects();
+  return album;
+}
+
+TEST(ObjMgrTest, ItemCacheEvictsTheOldestAtTwentyOne) {
+  TempDir dir;
+  kv::SettingsStore settings(dir / "settings");
+  CKVObjMgr mgr(&settings);
+  auto album = MakeAlbum(dir, "\\album0.zip", 22);
+  ASSERT_TRUE(mgr.LoadAlbumObjects(album.get(), nullptr, nullptr));
+  std::vector<DataItem*> items;
+  for (CKVObj* o : album->GetObjList()) items.push_back(static_cast<DataItem*>(o));
+  ASSERT_EQ(items.size(), 22u);
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(mgr.LoadObjData(items[i]));
+  EXPECT_EQ(mgr.GetLoadedObjList().size(), 20u);
+  EXPECT_TRUE(items[0]->loaded);
+  ASSERT_TRUE(mgr.LoadObjData(items[5]));  // already cached: keeps its place
+  ASSERT_TRUE(mgr.LoadObjData(items[20]));
+  EXPECT_FALSE(items[0]->loaded);
+  EXPECT_TRUE(items[1]->loaded);
+  EXPECT_EQ(mgr.GetLoadedObjList().size(), 20u);
+  EXPECT_EQ(mgr.GetLoadedObjList().front(), items[1]);
+
+  // Temporary items stay out of the cache and are deleted on release.
+  auto* temp = new DataItem;
+  temp->SetPersistent(false);
+  ASSERT_TRUE(mgr.LoadObjData(temp));
+  EXPECT_EQ(std::count(mgr.GetLoadedObjList().begin(), mgr.GetLoadedObjList().end(), temp), 0);
+  EXPECT_TRUE(mgr.ReleaseObj(temp));
+  EXPECT_TRUE(mgr.ReleaseObj(items[21]));  // persistent: survives
+  EXPECT_EQ(album->GetObjIndex(items[21]), 21);
+}
+
+TEST(ObjMgrTest, AlbumCacheEvictsTheOldestAtSix) {
+  TempDir dir;
+  kv::SettingsStore settings(dir / "settings");
+  CKVObjMgr mgr(&settings);
+  std::vector<std::unique_ptr<DataAlbum>> albums;
+  for (int i = 0; i < 6; ++i) albums.push_back(MakeAlbum(dir, "\\album" + std::to_string(i) + ".zip", 1));
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(mgr.LoadAlbumObjects(albums[i].get(), nullptr, nullptr));
+  EXPECT_TRUE(albums[0]->IsLoaded());
+  ASSERT_TRUE(mgr.LoadAlbumObjects(albums[5].get(), nullptr, nullptr));
+  EXPECT_FALSE(albums[0]->IsLoaded());
+  EXPECT_EQ(albums[0]->GetObjCount(), 0);
+  EXPECT_TRUE(albums[1]->IsLoaded());
+  EXPECT_EQ(mgr.GetLoadedAlbumList().size(), 5u);
+  EXPECT_EQ(mgr.GetLoadedAlbumList().front(), albums[1].get());
+}
+
+// Run under AddressSanitizer: items and albums deleted while cached must not be touched
+// by a later eviction.
+TEST(ObjMgrTest, DeletingWhileCachedLeavesNothingBehind) {
+  TempDir dir;
+  kv::SettingsStore settings(dir / "settings");
+  CKVObjMgr mgr(&settings);
+  auto album = MakeAlbum(dir, "\\album0.zip", 21);
+  ASSERT_TRUE(mgr.LoadAlbumObjects(album.get(), nullptr, nullptr));
+  for (CKVObj* o : album->GetObjList()) mgr.LoadObjData(o);
+  CKVObj* doomed = album->GetObjList().front() == mgr.GetLoadedObjList().front() ? *std::next(album->GetObjList().begin())
+                                                                                   : album->GetFirstObj();
+  ASSERT_TRUE(album->RemoveObj(doomed, false));
+  // The album goes while its items sit in the cache.
+  album.reset();
+  EXPECT_TRUE(mgr.GetLoadedObjList().empty());
+  EXPECT_TRUE(mgr.GetLoadedAlbumList().empty());
+
+  std::vector<std::unique_ptr<DataAlbum>> others;
+  for (int i = 1; i <= 7; ++i) {
+    others.push_back(MakeAlbum(dir, "\\album" + std::to_string(i) + ".zip", 3));
+    ASSERT_TRUE(mgr.LoadAlbumObjects(others.back().get(), nullptr, nullptr));
+    for (CKVObj* o : others.back()->GetObjList()) mgr.LoadObjData(o);
+    if (i == 3) others[1]->DeleteObjects();  // emptied while cached
+    if (i == 4) others[0].reset();
+  }
+  for (auto& a : others)
+    if (a)
+      for (CKVObj* o : a->GetObjList()) mgr.LoadObjData(o);
+  EXPECT_LE(mgr.GetLoadedObjList().size(), 20u);
+  EXPECT_LE(mgr.GetLoadedAlbumList().size(), 5u);
+}
+
+}  // namespace
