@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "albums/AlbumKinds.h"
+#include "albums/FontItems.h"
+#include "albums/TextAlbum.h"
 #include "foundation/Crc32Static.h"
+#include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
 
@@ -17,6 +20,7 @@ const kv::StringEntry kTexts[] = {
     {61007, "Ausmalen am PC"},    {61008, "Feldnamen"},
     {61009, "DesignPapier Hintergründe"}, {61010, "Textbausteine"},
     {61011, "Schrift"},      {61012, "Layout"},
+    {61020, "Schriftart"},   {61021, "Farbe"},
 };
 const kv::StringRegistrar registrar(kTexts);
 
@@ -53,6 +57,7 @@ CResType::AlbumFactory FactoryFor(int id) {
     case 7: return [] { return new CQFFrameAlbum; };
     case 8: return [] { return new COutlineAlbum; };
     case 11: return [] { return new CDPBackgroundKVAlbum; };
+    case 12: return [] { return new CKVTextAlbum; };
     default: return {};
   }
 }
@@ -116,6 +121,22 @@ bool CKVObjMgr::LoadResTypes() {
     type->SetAlbumFactory(FactoryFor(kind.id));
     m_resTypes.push_back(type);
     type->ReadAlbumsDat();
+    if (auto* fonts = dynamic_cast<CFontResType*>(type)) {
+      auto* faces = new CKVFontTextAlbum;
+      faces->SetTitle(kv::LoadString(61020));
+      faces->SetResTypeId(13);
+      if (m_bAuthoring) {
+        const std::filesystem::path rel = std::filesystem::path(type->FolderPath()) / "def_fonts.dat";
+        faces->SetAuthoringFontList(kv::DataPathForReading(rel).string());
+      }
+      faces->LoadObjects(nullptr, nullptr);
+      fonts->AddFontAlbum(faces);
+      auto* colors = new CKVFontColorAlbum;
+      colors->SetTitle(kv::LoadString(61021));
+      colors->SetResTypeId(13);
+      colors->LoadObjects(nullptr, nullptr);
+      fonts->AddFontAlbum(colors);
+    }
   }
   return true;
 }

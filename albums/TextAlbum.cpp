@@ -1,0 +1,74 @@
+#include "albums/TextAlbum.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "albums/AlbumXml.h"
+#include "foundation/Base64.h"
+#include "platform/Text.h"
+
+using kv::albums::GetAttr;
+using kv::albums::SetAttr;
+
+CKVObj* CTextKVObj::Clone() const {
+  auto* copy = new CTextKVObj;
+  copy->SetUrl(m_strUrl);
+  copy->SetTitle(m_strTitle);
+  copy->SetRelativePath(m_bRelativePath);
+  copy->m_strText = m_strText;
+  return copy;
+}
+
+bool CTextKVObj::NeedsEncoding() const {
+  return m_strText.find('\n') != std::string::npos || m_strText.find("  ") != std::string::npos;
+}
+
+void CTextKVObj::SerializeProperties(bool read) {
+  XmlElement props = PropertiesElement();
+  if (!props) return;
+  if (read) {
+    std::string value;
+    m_strUrl = GetAttr(props, "url", value) ? value : std::string();
+    m_strThumbnailName = GetAttr(props, "thumbnail", value) ? value : std::string();
+    m_strTitle = GetAttr(props, "title", value) ? value : std::string();
+    m_bRelativePath = GetAttr(props, "relativepath", value) && kv::EqualsNoCase(value, "true");
+    m_nCrc32 = GetAttr(props, "crc32", value) ? uint32_t(std::strtoull(value.c_str(), nullptr, 10)) : 0;
+    std::string encoding;
+    GetAttr(props, "encoding", encoding);
+    std::string text;
+    GetAttr(props, "text", text);
+    m_strText = kv::EqualsNoCase(encoding, "base64") ? DecodeBase64Text(text) : text;
+  } else {
+    SetAttr(props, "url", m_strUrl);
+    SetAttr(props, "thumbnail", m_strThumbnailName);
+    SetAttr(props, "title", m_strTitle);
+    kv::albums::SetAttrBool(props, "relativepath", m_bRelativePath);
+    SetAttr(props, "crc32", std::to_string(m_nCrc32));
+    if (NeedsEncoding()) {
+      SetAttr(props, "encoding", "base64");
+      SetAttr(props, "text", EncodeBase64Text(m_strText));
+    } else {
+      SetAttr(props, "encoding", "");
+      SetAttr(props, "text", m_strText);
+    }
+  }
+}
+
+bool CKVTextAlbum::Sort(int& kind, bool& ascending) {
+  if (kind == 1 || kind == 2) {
+    std::vector<CKVObj*> items(m_objects.begin(), m_objects.end());
+    auto key = [&](const CKVObj* o) -> std::string {
+      if (kind == 1) return o->GetTitle();
+      auto* text = dynamic_cast<const CTextKVObj*>(o);
+      return text ? text->GetText() : std::string();
+    };
+    for (size_t i = 0; i < items.size(); ++i)
+      for (size_t j = i + 1; j < items.size(); ++j) {
+        const int c = kv::CompareNoCase(key(items[i]), key(items[j]));
+        if (ascending ? c > 0 : c < 0) std::swap(items[i], items[j]);
+      }
+    m_objects.assign(items.begin(), items.end());
+  }
+  SerializeObjectList(false);
+  return SaveIndex();
+}
