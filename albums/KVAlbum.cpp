@@ -123,6 +123,7 @@ bool CKVAlbum::LoadObjects(LoadProgressCallback callback, void* argument) {
       ok = ok && block && obj->LoadXml(block, bytes.size());
       if (ok) {
         obj->SetXmlName(href);
+        obj->SetTypeFolder(m_typeFolder.string());
         m_objects.push_back(obj);
       } else {
         kv::ShowMessage(kv::Format(kv::LoadString(65509).c_str(), path.string().c_str(), href.c_str()), kv::MB_OK);
@@ -297,6 +298,7 @@ std::string CKVAlbum::MakeUniqueTitle(const std::string& title) const {
 
 bool CKVAlbum::AddObj(CKVObj* obj) {
   if (!obj || !EnsureLoaded()) return false;
+  if (obj->GetTypeFolder().empty()) obj->SetTypeFolder(m_typeFolder.string());
   const std::string base = FileNamePart(obj->GetFilePath());
   if (!IsXmlNameUnused(obj->GetXmlName())) obj->SetXmlName(MakeUniqueXmlName(base));
   if (!IsThumbnailNameUnused(obj->GetThumbnailName())) obj->SetThumbnailName(MakeUniqueThumbnailName(base));

@@ -1,11 +1,14 @@
 #include "albums/KVObj.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 
 #include "foundation/PictureInfo.h"
 #include "albums/AlbumXml.h"
 #include "foundation/ZipEntry.h"
+#include "platform/Paths.h"
 #include "platform/Text.h"
 
 namespace {
@@ -59,8 +62,15 @@ void CKVObj::SetDeleteHook(DeleteHook hook) { g_deleteHook = hook; }
 void CKVObj::SetRelativeResolver(RelativeResolver resolver) { Resolver() = std::move(resolver); }
 
 std::string CKVObj::GetFilePath() const {
-  if (m_bRelativePath && Resolver()) return Resolver()(*this);
-  return m_strUrl;
+  if (!m_bRelativePath) return m_strUrl;
+  if (Resolver()) return Resolver()(*this);
+  if (m_strTypeFolder.empty()) return m_strUrl;
+  std::string rel = m_strUrl;
+  std::replace(rel.begin(), rel.end(), '\\', '/');
+  while (!rel.empty() && rel.front() == '/') rel.erase(rel.begin());
+  const std::filesystem::path folder(m_strTypeFolder);
+  if (folder.is_absolute()) return kv::ResolveCaseInsensitive(folder / rel).string();
+  return kv::DataPathForReading(folder / rel).string();
 }
 
 void CKVObj::SetThumbnail(CPictureInfo* thumbnail) { m_pThumbnail.reset(thumbnail); }
@@ -99,6 +109,7 @@ void CKVObj::CopyValues(const CKVObj* other) {
   m_strTitle = other->m_strTitle;
   m_nWidth = other->m_nWidth;
   m_nHeight = other->m_nHeight;
+  m_strTypeFolder = other->m_strTypeFolder;
   m_pThumbnail.reset();
   if (other->IsThumbnailLoaded()) {
     int size = 0;

@@ -69,8 +69,11 @@ class CKVObj {
   bool IsPersistent() const { return m_bPersistent; }
   void SetPersistent(bool persistent) { m_bPersistent = persistent; }
 
-  // The full path of the resource file; relative urls are resolved by the object manager.
+  // The full path of the resource file. A relative url lies below the folder of the
+  // item's resource type (the user's copy first, then the installed data).
   std::string GetFilePath() const;
+  const std::string& GetTypeFolder() const { return m_strTypeFolder; }
+  void SetTypeFolder(const std::string& folder) { m_strTypeFolder = folder; }
   using RelativeResolver = std::function<std::string(const CKVObj&)>;
   static void SetRelativeResolver(RelativeResolver resolver);
   // Called by every item's destructor, so that no cache keeps a deleted item.
@@ -99,6 +102,7 @@ class CKVObj {
   int m_nHeight = 0;
   int m_nBitsPerPixel = 0;
   uint32_t m_nCrc32 = 0;
+  std::string m_strTypeFolder;
   std::unique_ptr<CPictureInfo> m_pThumbnail;
   XmlDocument m_xmlDoc;
   XmlElement m_xmlRoot;

@@ -1,11 +1,13 @@
 #include "albums/KVObjMgr.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "albums/AlbumKinds.h"
 #include "albums/FontItems.h"
 #include "albums/TextAlbum.h"
 #include "foundation/Crc32Static.h"
+#include "foundation/Ini.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
@@ -67,8 +69,9 @@ void ForgetItem(CKVObj* obj) {
 }
 }  // namespace
 
-CKVObjMgr::CKVObjMgr(kv::SettingsStore* settings)
-    : m_settings(settings ? *settings : kv::SettingsStore::Instance()) {
+CKVObjMgr::CKVObjMgr(kv::SettingsStore* settings, std::filesystem::path defaults)
+    : m_settings(settings ? *settings : kv::SettingsStore::Instance()), m_defaults(std::move(defaults)) {
+  if (!settings && m_defaults.empty()) m_defaults = kv::InstalledDataFolder() / "DefaultSettings.ini";
   g_instance = this;
   CKVAlbum::SetForgetHook(ForgetItem);
   CKVObj::SetDeleteHook(ForgetItem);
@@ -78,7 +81,7 @@ CKVObjMgr::CKVObjMgr(kv::SettingsStore* settings)
   CKVAlbum::SetLoadHook([](CKVAlbum* album) {
     return g_instance ? g_instance->LoadAlbumObjects(album, nullptr, nullptr) : album->LoadObjects(nullptr, nullptr);
   });
-  m_strDataPath = m_settings.GetProfileString("Settings", "DataPath");
+  m_strDataPath = ProfileString("DataPath");
 }
 
 CKVObjMgr::~CKVObjMgr() {
@@ -97,13 +100,28 @@ CKVObjMgr::~CKVObjMgr() {
 
 CKVObjMgr* CKVObjMgr::Instance() { return g_instance; }
 
+std::string CKVObjMgr::ProfileString(const std::string& name) const {
+  if (auto value = m_settings.GetValue(kv::Hive::CurrentUser, m_settings.ProfileKey("Settings"), name))
+    return value->type == kv::SettingValue::Type::Int32 ? std::to_string(int32_t(value->number)) : value->text;
+  if (m_defaults.empty()) return {};
+  return CIni(m_defaults.string().c_str()).GetString("Settings", name.c_str(), "");
+}
+
+int CKVObjMgr::ProfileInt(const std::string& name, int defaultValue) const {
+  const std::string text = ProfileString(name);
+  if (text.empty()) return defaultValue;
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  return end == text.c_str() ? defaultValue : int(value);
+}
+
 bool CKVObjMgr::LoadResTypes() {
-  m_strInstallPath = m_settings.GetProfileString("Settings", "InstallPath");
-  m_bAuthoring = !m_settings.GetProfileString("Settings", "ST").empty();
+  m_strInstallPath = ProfileString("InstallPath");
+  m_bAuthoring = !ProfileString("ST").empty();
   for (const Kind& kind : kKinds) {
-    const int install = m_settings.GetProfileInt("Settings", kind.installValue, kind.id == 13 ? 0 : -1);
+    const int install = ProfileInt(kind.installValue, kind.id == 13 ? 0 : -1);
     if (install == -1) continue;
-    std::string name = m_settings.GetProfileString("Settings", kind.nameValue);
+    std::string name = ProfileString(kind.nameValue);
     if (name.empty()) name = kv::LoadString(kind.nameString);
     CResType* type;
     if (kind.id == 13)
@@ -113,7 +131,7 @@ bool CKVObjMgr::LoadResTypes() {
     else
       type = new CResType(kind.id, name, install);
     if (kind.folderValue) {
-      std::string folder = m_settings.GetProfileString("Settings", kind.folderValue);
+      std::string folder = ProfileString(kind.folderValue);
       if (kind.id == 13 && folder.empty()) folder = "\\fonts";
       type->SetFolder(m_strDataPath + folder);
       type->SetExtension("zip");

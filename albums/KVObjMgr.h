@@ -2,6 +2,7 @@
 // The one manager of the album system: the resource types built from the profile, the
 // services that turn album items into files, and two small first-in-first-out caches of
 // loaded item data and loaded album item lists.
+#include <filesystem>
 #include <list>
 #include <string>
 
@@ -15,8 +16,10 @@ class SettingsStore;
 
 class CKVObjMgr {
  public:
-  // Reads the profile of `settings` (the program's store when null).
-  explicit CKVObjMgr(kv::SettingsStore* settings = nullptr);
+  // Reads the profile of `settings` (the program's store when null). Values the profile
+  // lacks come from the defaults file ("DefaultSettings.ini" of the installed data when
+  // the program's store is used).
+  explicit CKVObjMgr(kv::SettingsStore* settings = nullptr, std::filesystem::path defaults = {});
   virtual ~CKVObjMgr();
   CKVObjMgr(const CKVObjMgr&) = delete;
   CKVObjMgr& operator=(const CKVObjMgr&) = delete;
@@ -55,7 +58,11 @@ class CKVObjMgr {
   static constexpr int kLoadedObjsLimit = 20;
 
  private:
+  std::string ProfileString(const std::string& name) const;
+  int ProfileInt(const std::string& name, int defaultValue) const;
+
   kv::SettingsStore& m_settings;
+  std::filesystem::path m_defaults;
   std::list<CResType*> m_resTypes;
   bool m_bAuthoring = true;
   std::list<CKVAlbum*> m_loadedAlbums;

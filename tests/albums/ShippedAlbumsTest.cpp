@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "albums/KVObjMgr.h"
+#include "albums/TextAlbum.h"
+#include "platform/Paths.h"
+#include "platform/Settings.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+namespace fs = std::filesystem;
+using kv::test::TempDir;
+
+// The data staged beside the program, seen by a user who has never run it.
+class ShippedAlbumsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(fs::path(KV_BIN_DIR) / "DefaultSettings.ini")) GTEST_SKIP() << "data not staged";
+    oldProgram_ = kv::ProgramFolder();
+    kv::SetProgramFolder(KV_BIN_DIR);
+    fs::remove_all(kv::UserDataFolder() / "Albums");
+  }
+  void TearDown() override {
+    if (oldProgram_.empty()) return;
+    fs::remove_all(kv::UserDataFolder() / "Albums");
+    kv::SetProgramFolder(oldProgram_);
+  }
+  fs::path oldProgram_;
+  TempDir dir_;
+};
+
+TEST_F(ShippedAlbumsTest, FreshUserSeesTheShippedAlbums) {
+  kv::SettingsStore settings(dir_ / "settings");
+  CKVObjMgr mgr(&settings, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+  ASSERT_TRUE(mgr.LoadResTypes());
+  for (int id : {0, 3, 6, 7, 12}) {
+    CResType* type = mgr.FindResType(id);
+    ASSERT_NE(type, nullptr) << id;
+    ASSERT_FALSE(type->GetAlbumList().empty()) << id;
+    CKVAlbum* album = type->GetAlbumList().front();
+    ASSERT_TRUE(mgr.LoadAlbumObjects(album, nullptr, nullptr)) << id;
+    ASSERT_GE(album->GetObjCount(), 2) << id;
+    album->LoadThumbnails(nullptr, nullptr);
+    for (const CKVObj* obj : album->GetObjList()) {
+      EXPECT_TRUE(fs::exists(obj->GetFilePath())) << obj->GetFilePath();
+      EXPECT_TRUE(mgr.CheckObjCrc(obj)) << obj->GetFilePath();
+      if (id != 12) EXPECT_TRUE(obj->IsThumbnailLoaded()) << obj->GetTitle();
+    }
+  }
+  // The text modules hold German greetings, multi-line ones stored in Base64.
+  CKVAlbum* texts = mgr.FindResType(12)->GetAlbumList().front();
+  bool christmas = false;
+  for (const CKVObj* obj : texts->GetObjList())
+    if (static_cast<const CTextKVObj*>(obj)->GetText().find("Frohe Weihnachten und ein glückliches neues Jahr!\r\n") == 0)
+      christmas = true;
+  EXPECT_TRUE(christmas);
+  auto* fonts = dynamic_cast<CFontResType*>(mgr.FindResType(13));
+  ASSERT_NE(fonts, nullptr);
+  EXPECT_EQ(fonts->GetFontAlbumList().back()->GetObjCount(), 40);
+}
+
+TEST_F(ShippedAlbumsTest, AddingAnItemChangesOnlyTheUsersCopy) {
+  kv::SettingsStore settings(dir_ / "settings");
+  CKVObjMgr mgr(&settings, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+  ASSERT_TRUE(mgr.LoadResTypes());
+  CKVAlbum* photos = mgr.FindResType(0)->GetAlbumList().front();
+  const fs::path installed = fs::path(KV_BIN_DIR) / "Albums/Fotos/album0.zip";
+  const std::string before = kv::test::ReadFile(installed);
+  const int count = (mgr.LoadAlbumObjects(photos, nullptr, nullptr), photos->GetObjCount());
+  auto* item = new CKVObj;
+  item->SetUrl((dir_ / "urlaub.jpg").string());
+  item->SetTitle(photos->MakeUniqueTitle("Urlaub"));
+  ASSERT_TRUE(photos->AddObj(item));
+  EXPECT_EQ(kv::test::ReadFile(installed), before);
+  const fs::path user = kv::UserDataFolder() / "Albums/Fotos/album0.zip";
+  ASSERT_TRUE(fs::exists(user));
+
+  CKVObjMgr again(&settings, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+  ASSERT_TRUE(again.LoadResTypes());
+  CKVAlbum* reread = again.FindResType(0)->GetAlbumList().front();
+  ASSERT_TRUE(again.LoadAlbumObjects(reread, nullptr, nullptr));
+  ASSERT_EQ(reread->GetObjCount(), count + 1);
+  EXPECT_EQ(reread->GetLastObj()->GetTitle(), "Urlaub");
+  // The shipped items still resolve to the installed pictures.
+  EXPECT_TRUE(fs::exists(reread->GetFirstObj()->GetFilePath()));
+}
+
+}  // namespace
