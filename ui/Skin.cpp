@@ -54,6 +54,17 @@ kv::GlobalMemory CSkin::OpenArchiveFile(const std::string& entryName, size_t& si
   return block;
 }
 
+bool CSkin::ReadIndexDocument(XmlDocument& doc) {
+  doc.Release();
+  size_t size = 0;
+  kv::GlobalMemory block = OpenArchiveFile("index.xml", size);
+  if (!block || size == 0) return false;
+  XmlDocument parsed = LoadXmlDocumentFromMemory(block, size);
+  if (!parsed || !GetRootElement(parsed)) return false;
+  doc = std::move(parsed);
+  return true;
+}
+
 CSkinMgr::CSkinMgr() { g_skinMgr = this; }
 
 CSkinMgr::~CSkinMgr() {

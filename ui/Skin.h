@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/ResourceSource.h"
+#include "foundation/Xml.h"
 #include "foundation/ZipArchive.h"
 #include "platform/GlobalMemory.h"
 
@@ -37,6 +38,10 @@ class CSkin {
   kv::GlobalMemory OpenArchiveFile(const std::string& entryName, size_t& size);
   // The same as bytes; false when missing or damaged.
   bool ReadEntry(const std::string& entryName, std::string& bytes);
+
+  // The parsed "index.xml" (the skin description); false, with `doc` empty, when the
+  // archive cannot be read, the entry is missing or it is no XML document with a root.
+  bool ReadIndexDocument(XmlDocument& doc);
 
   // How often the archive file was opened (opened once, read many times).
   int OpenCount() const { return openCount_; }
