@@ -169,10 +169,17 @@ TEST_F(SkinMenuOpenTest, FontsAndMouseLeaveTracking) {
   CSkinFontResource none;
   EXPECT_EQ(none.GetFont(), nullptr);
 
-  CWnd wnd;
-  ASSERT_TRUE(wnd.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50), nullptr, 0));
+  struct Hover : CWnd {
+    int left = 0;
+    void OnMouseLeave() override { ++left; }
+  } wnd;
+  ASSERT_TRUE(wnd.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, CRect(200, 200, 250, 250), nullptr, 0));
   EXPECT_TRUE(g_MouseContext.IsTrackingAvailable());
+  kv::uitest::MouseMove(CPoint(220, 220));
   EXPECT_TRUE(g_MouseContext.TrackLeave(&wnd));
+  kv::uitest::MouseMove(CPoint(400, 400));
+  kv::uitest::Pump();
+  EXPECT_EQ(wnd.left, 1);
   EXPECT_FALSE(g_MouseContext.TrackLeave(nullptr));
   wnd.DestroyWindow();
 }

@@ -133,6 +133,14 @@ TEST_F(SkinFixture, ZonesLoadUnitsHotSpotsAndControls) {
   EXPECT_EQ(data.GetZoneRegion(), nullptr);  // no transparent colour, no region
   EXPECT_EQ(data.GetSize(), CSize(100, 60));
 
+  // A new base size moves the skin rectangles of units, not hot spots or the current ones.
+  data.ChangeBaseSize(120, 70);
+  EXPECT_EQ(data.GetSize(), CSize(120, 70));
+  EXPECT_EQ(zone->units[0]->skin, CRect(0, 0, 120, 20));
+  EXPECT_EQ(zone->units[1]->skin, CRect(0, 0, 120, 70));
+  EXPECT_EQ(zone->units[0]->current, CRect(0, 0, 150, 20));
+  EXPECT_EQ(zone->hotSpots[0]->skin, CRect(80, 40, 100, 60));
+
   data.SelectZone(5, false);
   EXPECT_EQ(data.GetCurrentZoneIndex(), 0);
   data.SelectZone(1, false);
