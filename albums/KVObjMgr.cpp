@@ -6,9 +6,12 @@
 #include "albums/AlbumKinds.h"
 #include "albums/FontItems.h"
 #include "albums/TextAlbum.h"
+#include "document/CategoryKinds.h"
+#include "document/PrjType.h"
 #include "foundation/Crc32Static.h"
 #include "foundation/Ini.h"
 #include "platform/Paths.h"
+#include "platform/Text.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
 
@@ -82,6 +85,9 @@ CKVObjMgr::CKVObjMgr(kv::SettingsStore* settings, std::filesystem::path defaults
     return g_instance ? g_instance->LoadAlbumObjects(album, nullptr, nullptr) : album->LoadObjects(nullptr, nullptr);
   });
   m_strDataPath = ProfileString("DataPath");
+  m_strTypesPath = ProfileString("TypesPath");
+  if (m_strTypesPath.empty()) m_strTypesPath = "\\Types";
+  kv::SetProductServices(this);
 }
 
 CKVObjMgr::~CKVObjMgr() {
@@ -89,7 +95,10 @@ CKVObjMgr::~CKVObjMgr() {
   m_loadedObjs.clear();
   for (CResType* type : m_resTypes) delete type;
   m_resTypes.clear();
+  for (CPrjType* type : m_prjTypes) delete type;
+  m_prjTypes.clear();
   if (g_instance == this) {
+    kv::SetProductServices(nullptr);
     g_instance = nullptr;
     CKVAlbum::SetForgetHook(nullptr);
     CKVObj::SetDeleteHook(nullptr);
@@ -257,4 +266,72 @@ bool CKVObjMgr::CheckObjCrc(const CKVObj* obj) const {
   uint32_t crc = 0;
   if (CCrc32Static::FileCrc32(obj->GetFilePath(), crc) != 0) return false;
   return crc == obj->GetCrc();
+}
+
+std::vector<int> CKVObjMgr::GetResTypeIds() const {
+  std::vector<int> ids;
+  for (const CResType* type : m_resTypes) ids.push_back(type->GetId());
+  return ids;
+}
+
+void CKVObjMgr::GetAlbumList(CResType& type, std::vector<CKVAlbum*>& albums) const {
+  albums.insert(albums.end(), type.GetAlbumList().begin(), type.GetAlbumList().end());
+}
+
+CKVAlbum* CKVObjMgr::FindAlbumByTitle(CResType& type, const std::string& title) const {
+  return type.FindAlbum(title);
+}
+
+void CKVObjMgr::GetUserAlbums(CResType& type, std::vector<CKVAlbum*>& albums) const {
+  std::list<CKVAlbum*> found;
+  type.GetAlbums(found, true);
+  albums.insert(albums.end(), found.begin(), found.end());
+}
+
+bool CKVObjMgr::LoadPrjTypes() {
+  std::string rel = m_strDataPath + m_strTypesPath;
+  std::replace(rel.begin(), rel.end(), '\\', '/');
+  while (!rel.empty() && rel.front() == '/') rel.erase(rel.begin());
+  // The user's copy of an archive stands in for the installed one of the same name.
+  std::vector<std::filesystem::path> archives;
+  std::vector<std::string> seen;
+  for (const auto& folder : {kv::UserDataFolder() / rel, kv::InstalledDataFolder() / rel}) {
+    std::error_code ec;
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+      if (!entry.is_regular_file(ec) || !kv::EqualsNoCase(entry.path().extension().string(), ".zip")) continue;
+      const std::string name = kv::ToLower(entry.path().filename().string());
+      if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+      seen.push_back(name);
+      found.push_back(entry.path());
+    }
+    std::sort(found.begin(), found.end());
+    archives.insert(archives.end(), found.begin(), found.end());
+  }
+  for (const auto& archive : archives)
+    if (auto type = kv::CreatePrjType(archive.string())) m_prjTypes.push_back(type.release());
+  return true;
+}
+
+CPrjType* CKVObjMgr::FindPrjType(int id) const {
+  for (CPrjType* type : m_prjTypes)
+    if (type->GetId() == id) return type;
+  return nullptr;
+}
+
+CPrjType* CKVObjMgr::FindPrjTypeByTplExt(const std::string& extension) const {
+  for (CPrjType* type : m_prjTypes)
+    if (kv::EqualsNoCase(type->GetTemplateExtension(), extension)) return type;
+  return nullptr;
+}
+
+CPrjType* CKVObjMgr::FindPrjTypeByPrjExt(const std::string& extension) const {
+  for (CPrjType* type : m_prjTypes)
+    if (kv::EqualsNoCase(type->GetProjectExtension(), extension)) return type;
+  return nullptr;
+}
+
+bool CKVObjMgr::PrjTypesNeedInstallPath() const {
+  return std::any_of(m_prjTypes.begin(), m_prjTypes.end(),
+                     [](const CPrjType* t) { return t->GetInstallType() == 1 || t->GetInstallType() == 2; });
 }

@@ -9,31 +9,50 @@
 #include "albums/KVAlbum.h"
 #include "albums/KVObj.h"
 #include "albums/ResType.h"
+#include "document/ProductServices.h"
+
+class CPrjType;
 
 namespace kv {
 class SettingsStore;
 }
 
-class CKVObjMgr {
+class CKVObjMgr : public kv::ProductServices {
  public:
   // Reads the profile of `settings` (the program's store when null). Values the profile
   // lacks come from the defaults file ("DefaultSettings.ini" of the installed data when
   // the program's store is used).
   explicit CKVObjMgr(kv::SettingsStore* settings = nullptr, std::filesystem::path defaults = {});
-  virtual ~CKVObjMgr();
+  ~CKVObjMgr() override;
   CKVObjMgr(const CKVObjMgr&) = delete;
   CKVObjMgr& operator=(const CKVObjMgr&) = delete;
   static CKVObjMgr* Instance();
 
   // Builds the resource types in their fixed order; kinds without install type are absent.
   bool LoadResTypes();
-  bool IsAuthoringMode() const { return m_bAuthoring; }
+  bool IsAuthoringMode() const override { return m_bAuthoring; }
+  // The data path in data-file form ("\Daten"), empty when the data lie in the program folder.
+  std::string GetDataPath() const override { return m_strDataPath; }
   const std::string& GetInstallPath() const { return m_strInstallPath; }
   // Relative to the data folders ("\Daten"); empty when the data lie directly there.
   const std::string& GetDataPathPart() const { return m_strDataPath; }
   bool ResTypesNeedInstallPath() const;
 
-  CResType* FindResType(int id) const;
+  CResType* FindResType(int id) const override;
+  std::vector<int> GetResTypeIds() const override;
+  void GetAlbumList(CResType& type, std::vector<CKVAlbum*>& albums) const override;
+  CKVAlbum* FindAlbumByTitle(CResType& type, const std::string& title) const override;
+  void GetUserAlbums(CResType& type, std::vector<CKVAlbum*>& albums) const override;
+
+  // Project types: one per archive in the types folder (installed and the user's own).
+  bool LoadPrjTypes();
+  const std::list<CPrjType*>& GetPrjTypeList() const { return m_prjTypes; }
+  int GetPrjTypeCount() const { return int(m_prjTypes.size()); }
+  CPrjType* FindPrjType(int id) const;
+  // The project type whose templates or projects carry this extension (without dot).
+  CPrjType* FindPrjTypeByTplExt(const std::string& extension) const;
+  CPrjType* FindPrjTypeByPrjExt(const std::string& extension) const;
+  bool PrjTypesNeedInstallPath() const;
   CResType* GetResTypeAt(int index) const;
   void GetResTypes(std::list<CResType*>& types) const;
   CResType* GetAlbumResType(const CKVAlbum* album) const;
@@ -64,6 +83,8 @@ class CKVObjMgr {
   kv::SettingsStore& m_settings;
   std::filesystem::path m_defaults;
   std::list<CResType*> m_resTypes;
+  std::list<CPrjType*> m_prjTypes;
+  std::string m_strTypesPath;
   bool m_bAuthoring = true;
   std::list<CKVAlbum*> m_loadedAlbums;
   std::list<CKVObj*> m_loadedObjs;

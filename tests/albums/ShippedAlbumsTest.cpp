@@ -5,7 +5,9 @@
 #include "albums/KVObjMgr.h"
 #include "albums/TextAlbum.h"
 #include "platform/Paths.h"
+#include "document/PrjType.h"
 #include "platform/Settings.h"
+#include "platform/Text.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -86,4 +88,24 @@ TEST_F(ShippedAlbumsTest, AddingAnItemChangesOnlyTheUsersCopy) {
   EXPECT_TRUE(fs::exists(reread->GetFirstObj()->GetFilePath()));
 }
 
+}  // namespace
+
+namespace {
+TEST_F(ShippedAlbumsTest, ProjectTypesComeFromTheTypeArchives) {
+  kv::SettingsStore settings(dir_ / "settings");
+  CKVObjMgr mgr(&settings, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+  EXPECT_EQ(&kv::GetProductServices(), &mgr);
+  ASSERT_TRUE(mgr.LoadPrjTypes());
+  ASSERT_EQ(mgr.GetPrjTypeCount(), 3);
+  for (CPrjType* type : mgr.GetPrjTypeList()) {
+    EXPECT_EQ(mgr.FindPrjType(type->GetId()), type);
+    if (!type->GetTemplateExtension().empty())
+      EXPECT_EQ(mgr.FindPrjTypeByTplExt(kv::ToUpper(type->GetTemplateExtension()))->GetTemplateExtension(),
+                type->GetTemplateExtension());
+    if (!type->GetProjectExtension().empty())
+      EXPECT_NE(mgr.FindPrjTypeByPrjExt(type->GetProjectExtension()), nullptr);
+  }
+  EXPECT_EQ(mgr.FindPrjTypeByTplExt("gibtsnicht"), nullptr);
+  EXPECT_EQ(mgr.FindPrjType(9999), nullptr);
+}
 }  // namespace
