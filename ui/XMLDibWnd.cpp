@@ -42,7 +42,11 @@ CRect SkinRect(const XmlElement& element) {
 
 CXMLDibWnd::CXMLDibWnd() = default;
 
-CXMLDibWnd::~CXMLDibWnd() { DeleteChildren(); }
+CXMLDibWnd::~CXMLDibWnd() {
+  DeleteChildren();
+  // Deleted by someone else than its final destroy: still leave the parent's list.
+  ChildDeleted(this);
+}
 
 void CXMLDibWnd::RegisterControl(const std::string& elementName, CXMLControlKind kind) {
   Kinds()[kv::ToLower(elementName)] = std::move(kind);

@@ -6,7 +6,8 @@
 // Ownership: a skinned window deletes its own object when its window is gone. The child
 // list owns the children that do not delete themselves; a child that deletes itself
 // (every skinned window and control) unlinks itself from the list first
-// (CXMLDibWnd::ChildDeleted), so nothing is deleted twice.
+// (CXMLDibWnd::ChildDeleted), so nothing is deleted twice. Subclasses must not delete
+// themselves again in PostNcDestroy.
 #include <functional>
 #include <memory>
 #include <string>

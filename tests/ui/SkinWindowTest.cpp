@@ -275,6 +275,9 @@ TEST_F(SkinWindowTest, DestroyingWindowTreesDeletesEveryObjectOnce) {
   XmlDocument doc3;
   wnd = MakeWindow(kMain, doc3, 200, 100);
   ASSERT_NE(wnd, nullptr);
+  const size_t count = wnd->GetChildList().size();
+  delete wnd->FindChildById(6);  // a nested skinned window's object deleted directly
+  EXPECT_EQ(wnd->GetChildList().size(), count - 1);
   wnd->DeleteChildren();
   EXPECT_TRUE(wnd->GetChildList().empty());
   EXPECT_EQ(g_alive, 0);
