@@ -266,7 +266,15 @@ void CDrawPoly::DrawTracker(kv::DrawObjView* view) {
 void CDrawPoly::Serialize(CArchive& ar) {
   CDrawObj::Serialize(ar);
   m_points.Serialize(ar);
-  if (ar.IsLoading()) m_trackPoints.CopyFrom(m_points);
+  if (!ar.IsLoading()) return;
+  // Vertices beyond the page's reach come only from damaged data; held like frames.
+  for (int i = 0; i < m_points.GetCount(); ++i) {
+    POINT& p = m_points.GetPoints()[i];
+    p = POINT{kv::ClampCoordinate(p.x), kv::ClampCoordinate(p.y)};
+  }
+  m_trackPoints.CopyFrom(m_points);
+  // A polygon never turns, whatever the data says.
+  m_nAngle = m_nTrackAngle = 0;
 }
 
 XmlElement CDrawPoly::WriteXml(const XmlDocument& doc) {
@@ -294,6 +302,7 @@ XmlElement CDrawPoly::WriteXml(const XmlDocument& doc) {
 
 void CDrawPoly::ReadXml(const XmlElement& element) {
   CDrawObj::ReadXml(element);
+  m_nAngle = m_nTrackAngle = 0;
   if (!element) return;
   const XmlElement properties = GetChildItemByName(GetChildren(element), "properties");
   const XmlElement points = GetChildItemByName(GetChildren(properties), "points");

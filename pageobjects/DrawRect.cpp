@@ -160,7 +160,7 @@ CPoint CDrawRect::GetHandle(int handle) const {
   const int t = (hw == 0 && hh == 0) ? 0 : Trunc(std::atan(hh / hw) * 1800.0 / kPi + 0.5);
   const double s = hw >= 0 ? 1.0 : -1.0;
   const double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
-  const double a = (m_nAngle - t + 1800) * kPi / 1800.0;
+  const double a = (double(m_nAngle) - t + 1800) * kPi / 1800.0;
   return CPoint(Trunc(cx + s * radius * std::cos(a)), Trunc(cy - s * radius * std::sin(a)));
 }
 

@@ -1,5 +1,7 @@
 #include "pageobjects/ShapeDrawing.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -126,7 +128,14 @@ POINT RoundedCentre(const CRect& rect) {
 
 int RoundRectOutline(const CRect& rect, const CPoint& roundness, int angle, POINT points[25]) {
   RECT r = rect;
-  GetRoundRectBezierPoints(r, points, roundness.x, roundness.y);
+  // Corners larger than the frame (only damaged files have them) are drawn as the printer
+  // draws them: at most as large as the frame. Larger ones would turn the outline inside
+  // out and reach far beyond the frame.
+  const int64_t width = std::abs(int64_t(rect.right) - rect.left);
+  const int64_t height = std::abs(int64_t(rect.bottom) - rect.top);
+  const int cornerWidth = int(std::clamp<int64_t>(roundness.x, 0, width));
+  const int cornerHeight = int(std::clamp<int64_t>(roundness.y, 0, height));
+  GetRoundRectBezierPoints(r, points, cornerWidth, cornerHeight);
   RotatePoints(angle, RoundedCentre(rect), points, 25);
   return 25;
 }

@@ -67,7 +67,8 @@ bool ShapePictureSizeAllowed(int64_t width, int64_t height);
 std::unique_ptr<CPictureInfo> RenderWhiteOnBlackMask(const CRect& box, const std::function<void(CDC&)>& draw);
 
 // The outline of a rounded rectangle (25 points) or an ellipse (13 points) of `rect`,
-// turned by `angle` (tenths) about the rect's rounded centre. Returns the count.
+// turned by `angle` (tenths) about the rect's rounded centre. Returns the count. The
+// corners of a rounded rectangle are at most as large as the rect.
 int RoundRectOutline(const CRect& rect, const CPoint& roundness, int angle, POINT points[25]);
 int EllipseOutline(const CRect& rect, int angle, POINT points[13]);
 

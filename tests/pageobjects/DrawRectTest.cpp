@@ -223,6 +223,11 @@ TEST(DrawRectHitTest, RoundShapesAreHitOnlyInsideTheirOutline) {
   round->SetRoundness(CPoint(80, 80));
   EXPECT_FALSE(round->HitTestPoint(CPoint(106, 106)));
   EXPECT_TRUE(round->HitTestPoint(CPoint(106, 150)));
+  // Corners beyond the frame (a damaged file) are held to the frame.
+  round->SetRoundness(CPoint(100000, -5));
+  EXPECT_TRUE(round->HitTestPoint(CPoint(200, 150)));
+  EXPECT_FALSE(round->HitTestPoint(CPoint(320, 150)));
+  EXPECT_FALSE(round->HitTestPoint(CPoint(200, 210)));
   // Turned by 90 degrees the ellipse stands upright.
   ellipse->SetAngle(900);
   EXPECT_TRUE(ellipse->HitTestPoint(CPoint(200, 240)));
