@@ -1,6 +1,6 @@
 #pragma once
-// The program's registry of shapes: one list of pointers to shapes, which it does not own
-// (emptying it deletes none). The application creates the single registry at start-up,
+// The program's registry of shapes (CShape, Shape.h): one list of pointers to shapes, which
+// it does not own (emptying it deletes none). The application creates the single registry at start-up,
 // after the object manager has loaded the resource and project types and the occasions and
 // before the print manager, asks it to load, and deletes it at shut-down.
 #include <memory>

@@ -4,10 +4,13 @@
 
 #include "ShapeTestSupport.h"
 #include "document/XmlSheet.h"
+#include "foundation/Metafile.h"
 #include "pageobjects/DrawPoly.h"
 #include "pageobjects/DrawRect.h"
 #include "pageobjects/ObjectFactory.h"
+#include "pageobjects/Shape.h"
 #include "pageobjects/ShapeMgr.h"
+#include "tests/foundation/MetafileTestSupport.h"
 
 using kv::test::MemoryCanvas;
 
@@ -49,6 +52,25 @@ TEST(ShapeRegistry, CreatedEmptyAtStartUpAndGoneAtShutDown) {
   EXPECT_TRUE(registry->GetShapes().empty());
   registry.reset();
   EXPECT_EQ(CShapeMgr::Instance(), nullptr);
+}
+
+TEST(ShapeRegistry, AShapeIsItsMetafileUnitsInOrder) {
+  CShape shape;
+  const std::string square = kv::test::WmfBuilder().Rectangle(0, 0, 100, 100).Bytes();
+  const std::string disc = kv::test::WmfBuilder().Ellipse(0, 0, 100, 100).Bytes();
+  for (const std::string* bytes : {&square, &disc}) {
+    auto unit = std::make_unique<CMetafile>();
+    const kv::GlobalMemory block = kv::GlobalMemory::CopyOf(*bytes);
+    ASSERT_TRUE(unit->LoadFromMemory(&block, (unsigned long)bytes->size()));
+    EXPECT_TRUE(shape.AddUnit(std::move(unit)));
+  }
+  EXPECT_FALSE(shape.AddUnit(std::make_unique<CMetafile>()));
+  EXPECT_FALSE(shape.AddUnit(nullptr));
+  ASSERT_EQ(shape.GetUnitCount(), 2);
+  EXPECT_NE(shape.GetUnit(0), shape.GetUnit(1));
+  EXPECT_TRUE(shape.GetUnit(1)->IsValid());
+  EXPECT_EQ(shape.GetUnit(2), nullptr);
+  EXPECT_EQ(shape.GetUnit(-1), nullptr);
 }
 
 TEST(ShapeRegistry, TheFactoryMakesTheShapeKindsAndCountersAreKnownByName) {
