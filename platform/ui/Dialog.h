@@ -126,6 +126,8 @@ class CDialog : public CWnd {
 
   CWnd* m_pParentWnd = nullptr;
   UINT m_nIDTemplate = 0;
+  // The template the dialog is made from (by id or given directly); null when none.
+  const DialogTemplate* Template() const;
 
  protected:
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -133,7 +135,10 @@ class CDialog : public CWnd {
   void PostNcDestroy() override;
   // Makes the dialog window (owner `parent`) and its controls; no WM_INITDIALOG yet.
   BOOL CreateFromTemplate(const DialogTemplate* t, CWnd* parent, bool asChild);
-  const DialogTemplate* Template() const;
+  void SetTemplate(const DialogTemplate* t) {
+    template_ = t;
+    m_nIDTemplate = 0;
+  }
 
  private:
   const DialogTemplate* template_ = nullptr;

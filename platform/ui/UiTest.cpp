@@ -378,6 +378,11 @@ Picture FromImage(const QImage& src) {
 }
 }  // namespace
 
+Picture GrabShownMenu() {
+  QMenu* menu = ShownMenu();
+  return menu ? FromImage(menu->grab().toImage()) : Picture{};
+}
+
 Picture Grab(CWnd* wnd, bool clientOnly) {
   WindowCore* core = wnd ? wnd->Core() : nullptr;
   if (!core || !core->widget) return {};

@@ -75,6 +75,8 @@ struct Picture {
 Picture Grab(CWnd* wnd, bool clientOnly = true);
 // The window's client area as its own paint code left it (no child windows).
 Picture GrabPixels(CWnd* wnd);
+// The popup menu shown now, as it looks (empty when none).
+Picture GrabShownMenu();
 bool SavePng(const Picture& picture, const std::filesystem::path& path);
 // Where tests leave pictures for people to look at (inside the build folder).
 std::filesystem::path ArtefactFolder();

@@ -12,6 +12,7 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/ListCtrl.h"
+#include "platform/ui/PropertySheet.h"
 #include "platform/ui/SpinButtonCtrl.h"
 #include "platform/ui/TabCtrl.h"
 #include "platform/ui/TreeCtrl.h"
@@ -280,6 +281,76 @@ TEST_F(DialogTest, ModalDialogDisablesItsOwnerWhileItRuns) {
   EXPECT_FALSE(ownerEnabledInside);
   EXPECT_TRUE(owner.IsWindowEnabled());
   EXPECT_EQ(dlg.m_hWnd, nullptr);
+}
+
+const DialogTemplate kPageOne = {WS_CHILD | WS_CAPTION | DS_SETFONT, 0, 0, 0, 150, 80, "Allgemein", "MS Sans Serif", 8,
+                                  {{201, "EDIT", "", 7, 7, 100, 14, WS_BORDER | WS_TABSTOP | WS_VISIBLE}}};
+const DialogTemplate kPageTwo = {WS_CHILD | WS_CAPTION | DS_SETFONT, 0, 0, 0, 120, 100, "Rahmen", "MS Sans Serif", 8,
+                                  {{202, "BUTTON", "Rahmen zeigen", 7, 7, 100, 10,
+                                    BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE}}};
+
+class CountingPage : public CPropertyPage {
+ public:
+  explicit CountingPage(const DialogTemplate* t) : CPropertyPage(t) {}
+  int inits = 0, applies = 0, actives = 0;
+  bool keepShown = false;
+
+ protected:
+  BOOL OnInitDialog() override {
+    ++inits;
+    return CPropertyPage::OnInitDialog();
+  }
+  BOOL OnSetActive() override {
+    ++actives;
+    return CPropertyPage::OnSetActive();
+  }
+  BOOL OnKillActive() override { return keepShown ? FALSE : CPropertyPage::OnKillActive(); }
+  BOOL OnApply() override {
+    ++applies;
+    return CPropertyPage::OnApply();
+  }
+};
+
+TEST_F(DialogTest, PropertySheetMakesPagesWhenShownAndAppliesThem) {
+  CountingPage one(&kPageOne), two(&kPageTwo);
+  CPropertySheet sheet("Eigenschaften");
+  sheet.AddPage(&one);
+  sheet.AddPage(&two);
+  bool applyEnabledAfterChange = false, applyEnabledAtStart = true;
+  int activeAfterVeto = -1;
+  WhenModal([&] {
+    EXPECT_EQ(one.inits, 1);
+    EXPECT_EQ(two.inits, 0) << "the second page is made when first shown";
+    EXPECT_EQ(sheet.GetWindowText(), "Eigenschaften");
+    applyEnabledAtStart = sheet.GetDlgItem(ID_APPLY_NOW)->IsWindowEnabled();
+    CTabCtrl* tabs = sheet.GetTabControl();
+    CRect item;
+    tabs->GetItemRect(1, &item);
+    Click(tabs, item.CenterPoint());
+    EXPECT_EQ(sheet.GetActiveIndex(), 1);
+    EXPECT_EQ(two.inits, 1);
+    EXPECT_TRUE(two.IsWindowVisible());
+    EXPECT_FALSE(one.IsWindowVisible());
+    // A page that refuses to be left stays shown.
+    two.keepShown = true;
+    tabs->GetItemRect(0, &item);
+    Click(tabs, item.CenterPoint());
+    activeAfterVeto = sheet.GetActiveIndex();
+    two.keepShown = false;
+    two.SetModified(TRUE);
+    applyEnabledAfterChange = sheet.GetDlgItem(ID_APPLY_NOW)->IsWindowEnabled();
+    SavePng(Grab(&sheet), ArtefactFolder() / "propertysheet.png");
+    Click(sheet.GetDlgItem(ID_APPLY_NOW), CPoint(5, 5));
+    EXPECT_EQ(one.applies, 1);
+    EXPECT_EQ(two.applies, 1);
+    EXPECT_FALSE(sheet.GetDlgItem(ID_APPLY_NOW)->IsWindowEnabled());
+    Key(VK_RETURN);
+  });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_FALSE(applyEnabledAtStart);
+  EXPECT_EQ(activeAfterVeto, 1);
+  EXPECT_TRUE(applyEnabledAfterChange);
+  EXPECT_EQ(one.applies, 2) << "OK applied again";
 }
 
 }  // namespace

@@ -1,0 +1,232 @@
+#include "platform/ui/PropertySheet.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/TabCtrl.h"
+
+IMPLEMENT_DYNAMIC(CPropertyPage, CDialog)
+IMPLEMENT_DYNAMIC(CPropertySheet, CDialog)
+
+namespace {
+constexpr UINT kTabId = 0x3020;
+constexpr short kMargin = 7;
+constexpr short kButtonWidth = 50, kButtonHeight = 14, kButtonGap = 4;
+}  // namespace
+
+// ---- pages ------------------------------------------------------------------------
+
+CPropertyPage::CPropertyPage(UINT templateId, UINT) : CDialog(templateId) {
+  if (const DialogTemplate* t = kv::FindDialogTemplate(templateId); t && t->caption) m_strCaption = t->caption;
+}
+
+CPropertyPage::CPropertyPage(const DialogTemplate* t) : CDialog(t) {
+  if (t && t->caption) m_strCaption = t->caption;
+}
+
+CPropertyPage::~CPropertyPage() = default;
+
+BOOL CPropertyPage::OnSetActive() { return TRUE; }
+BOOL CPropertyPage::OnKillActive() { return UpdateData(TRUE); }
+BOOL CPropertyPage::OnApply() {
+  OnOK();
+  modified_ = false;
+  return TRUE;
+}
+void CPropertyPage::OnReset() { OnCancel(); }
+
+void CPropertyPage::SetModified(BOOL changed) {
+  modified_ = changed;
+  if (sheet_) sheet_->PageChanged();
+}
+
+// ---- sheets -----------------------------------------------------------------------
+
+CPropertySheet::CPropertySheet(const std::string& caption, CWnd* parent, UINT selectPage)
+    : CDialog(static_cast<const DialogTemplate*>(nullptr), parent), caption_(caption), initialPage_(int(selectPage)) {}
+
+CPropertySheet::~CPropertySheet() = default;
+
+void CPropertySheet::AddPage(CPropertyPage* page) {
+  if (!page) return;
+  page->sheet_ = this;
+  pages_.push_back(page);
+  if (tabs_) tabs_->InsertItem(int(pages_.size()) - 1, page->m_strCaption);
+}
+
+void CPropertySheet::RemovePage(int index) {
+  if (index < 0 || index >= GetPageCount()) return;
+  CPropertyPage* page = pages_[size_t(index)];
+  if (page->m_hWnd) page->DestroyWindow();
+  page->sheet_ = nullptr;
+  pages_.erase(pages_.begin() + index);
+  if (tabs_) tabs_->DeleteItem(index);
+  if (active_ == index) {
+    active_ = -1;
+    if (!pages_.empty()) ShowPage(std::min(index, GetPageCount() - 1));
+  } else if (active_ > index) {
+    --active_;
+  }
+}
+
+CPropertyPage* CPropertySheet::GetPage(int index) const {
+  return index >= 0 && index < GetPageCount() ? pages_[size_t(index)] : nullptr;
+}
+
+CPropertyPage* CPropertySheet::GetActivePage() const { return GetPage(active_); }
+
+void CPropertySheet::SetTitle(const std::string& title) {
+  caption_ = title;
+  if (m_hWnd) SetWindowText(title);
+}
+
+void CPropertySheet::BuildTemplate() {
+  short w = 100, h = 50;
+  std::string face = "MS Sans Serif";
+  int points = 8;
+  for (CPropertyPage* p : pages_)
+    if (const DialogTemplate* t = p->Template()) {
+      w = std::max(w, t->cx);
+      h = std::max(h, t->cy);
+      if (t->fontFace) face = t->fontFace;
+      if (t->pointSize) points = t->pointSize;
+    }
+  // The tab frame takes 4 units at the sides and the tab row 16 at the top.
+  const short tabW = short(w + 8), tabH = short(h + 20);
+  const short cx = short(tabW + 2 * kMargin);
+  const short buttonsY = short(kMargin + tabH + kMargin);
+  const short cy = short(buttonsY + kButtonHeight + kMargin);
+  fontFace_ = face;
+  sheetTemplate_ = DialogTemplate{
+      DS_SETFONT | DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, cx, cy, nullptr,
+      fontFace_.c_str(), points,
+      {{kTabId, WC_TABCONTROL, "", kMargin, kMargin, tabW, tabH, WS_VISIBLE | WS_TABSTOP},
+       {IDOK, "BUTTON", "OK", short(cx - kMargin - 3 * kButtonWidth - 2 * kButtonGap), buttonsY, kButtonWidth,
+        kButtonHeight, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
+       {IDCANCEL, "BUTTON", "Abbrechen", short(cx - kMargin - 2 * kButtonWidth - kButtonGap), buttonsY, kButtonWidth,
+        kButtonHeight, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
+       {ID_APPLY_NOW, "BUTTON", "Übernehmen", short(cx - kMargin - kButtonWidth), buttonsY, kButtonWidth, kButtonHeight,
+        WS_VISIBLE | WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON}}};
+}
+
+intptr_t CPropertySheet::DoModal() {
+  BuildTemplate();
+  SetTemplate(&sheetTemplate_);
+  return CDialog::DoModal();
+}
+
+BOOL CPropertySheet::Create(CWnd* parent, DWORD style) {
+  BuildTemplate();
+  sheetTemplate_.style = (sheetTemplate_.style & ~(WS_VISIBLE | WS_POPUP | WS_CAPTION | WS_SYSMENU)) | style;
+  return CreateIndirect(&sheetTemplate_, parent ? parent : m_pParentWnd);
+}
+
+BOOL CPropertySheet::OnInitDialog() {
+  CDialog::OnInitDialog();
+  SetWindowText(caption_);
+  tabs_ = static_cast<CTabCtrl*>(GetDlgItem(kTabId));
+  for (int i = 0; i < GetPageCount(); ++i) tabs_->InsertItem(i, pages_[size_t(i)]->m_strCaption);
+  active_ = -1;
+  if (!pages_.empty()) ShowPage(std::clamp(initialPage_, 0, GetPageCount() - 1));
+  return TRUE;
+}
+
+bool CPropertySheet::ShowPage(int index) {
+  CPropertyPage* page = GetPage(index);
+  if (!page || !tabs_) return false;
+  if (!page->m_hWnd) {
+    // Made on first show, as a child of the sheet over the tab's display area.
+    const DialogTemplate* t = page->Template();
+    if (!t) return false;
+    DialogTemplate child = *t;
+    child.style = (child.style & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | DS_MODALFRAME)) | WS_CHILD | DS_CONTROL;
+    child.x = 0;
+    child.y = 0;
+    if (!page->CreateIndirect(&child, this)) return false;
+  }
+  CRect display;
+  tabs_->GetWindowRect(&display);
+  ScreenToClient(&display);
+  tabs_->AdjustRect(FALSE, &display);
+  // Every page fills the display area, the smaller ones too.
+  page->SetWindowPos(&wndTop, display.left, display.top, display.Width(), display.Height(), 0);
+  for (CPropertyPage* other : pages_)
+    if (other != page && other->m_hWnd) other->ShowWindow(SW_HIDE);
+  page->ShowWindow(SW_SHOW);
+  active_ = index;
+  if (tabs_->GetCurSel() != index) tabs_->SetCurSel(index);
+  page->OnSetActive();
+  return true;
+}
+
+BOOL CPropertySheet::SetActivePage(int index) {
+  if (index == active_) return TRUE;
+  if (CPropertyPage* current = GetActivePage(); current && current->m_hWnd && !current->OnKillActive()) return FALSE;
+  return ShowPage(index);
+}
+
+BOOL CPropertySheet::SetActivePage(CPropertyPage* page) {
+  for (int i = 0; i < GetPageCount(); ++i)
+    if (pages_[size_t(i)] == page) return SetActivePage(i);
+  return FALSE;
+}
+
+void CPropertySheet::PageChanged() {
+  bool any = false;
+  for (CPropertyPage* p : pages_) any |= p->IsModified();
+  CWnd* apply = m_hWnd ? GetDlgItem(ID_APPLY_NOW) : nullptr;
+  if (!apply) return;
+  // A pressed Übernehmen that goes grey hands the keyboard focus to OK.
+  if (!any && CWnd::GetFocus() == apply) GotoDlgCtrl(GetDlgItem(IDOK));
+  apply->EnableWindow(any);
+}
+
+bool CPropertySheet::Apply() {
+  if (CPropertyPage* current = GetActivePage(); current && !current->OnKillActive()) return false;
+  for (CPropertyPage* p : pages_)
+    if (p->m_hWnd && !p->OnApply()) return false;
+  PageChanged();
+  return true;
+}
+
+void CPropertySheet::OnOK() {
+  if (Apply()) EndDialog(IDOK);
+}
+
+void CPropertySheet::OnCancel() {
+  for (CPropertyPage* p : pages_)
+    if (p->m_hWnd) p->OnReset();
+  EndDialog(IDCANCEL);
+}
+
+BOOL CPropertySheet::PressButton(UINT button) {
+  switch (button) {
+    case PSBTN_OK: OnOK(); return TRUE;
+    case PSBTN_CANCEL: OnCancel(); return TRUE;
+    case PSBTN_APPLYNOW: return Apply();
+    default: return FALSE;
+  }
+}
+
+BOOL CPropertySheet::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == ID_APPLY_NOW && HIWORD(wParam) == BN_CLICKED) {
+    Apply();
+    return TRUE;
+  }
+  return CDialog::OnCommand(wParam, lParam);
+}
+
+BOOL CPropertySheet::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+  if (hdr && hdr->idFrom == kTabId) {
+    if (hdr->code == TCN_SELCHANGING) {
+      CPropertyPage* current = GetActivePage();
+      *result = current && current->m_hWnd && !current->OnKillActive();
+      return TRUE;
+    }
+    if (hdr->code == TCN_SELCHANGE) {
+      ShowPage(tabs_->GetCurSel());
+      *result = 0;
+      return TRUE;
+    }
+  }
+  return CDialog::OnNotify(wParam, lParam, result);
+}

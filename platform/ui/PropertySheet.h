@@ -1,0 +1,90 @@
+#pragma once
+// Property sheets: a tab control over pages (child dialogs from templates, made when
+// first shown) and the buttons OK, Abbrechen and Übernehmen. Leaving a page asks it
+// (OnKillActive); OK and Übernehmen apply every page made so far (OnApply); a page
+// that marks itself changed (SetModified) enables Übernehmen.
+#include <string>
+#include <vector>
+
+#include "platform/ui/Dialog.h"
+
+class CPropertySheet;
+class CTabCtrl;
+
+constexpr UINT ID_APPLY_NOW = 0x3021;
+constexpr UINT PSBTN_OK = 1;
+constexpr UINT PSBTN_CANCEL = 2;
+constexpr UINT PSBTN_APPLYNOW = 3;
+
+class CPropertyPage : public CDialog {
+  DECLARE_DYNAMIC(CPropertyPage)
+
+ public:
+  explicit CPropertyPage(UINT templateId, UINT captionId = 0);
+  explicit CPropertyPage(const DialogTemplate* dialogTemplate);
+  ~CPropertyPage() override;
+
+  // Shown: TRUE. Left: the page's data are taken back (FALSE keeps it shown).
+  virtual BOOL OnSetActive();
+  virtual BOOL OnKillActive();
+  // OK and Übernehmen: OnOK by default; FALSE keeps the sheet open.
+  virtual BOOL OnApply();
+  virtual void OnReset();
+  void OnOK() override {}
+  void OnCancel() override {}
+  void SetModified(BOOL changed = TRUE);
+  BOOL IsModified() const { return modified_; }
+  CPropertySheet* GetSheet() const { return sheet_; }
+  // The tab's text (the template's caption unless set).
+  std::string m_strCaption;
+
+ private:
+  friend class CPropertySheet;
+  CPropertySheet* sheet_ = nullptr;
+  bool modified_ = false;
+};
+
+class CPropertySheet : public CDialog {
+  DECLARE_DYNAMIC(CPropertySheet)
+
+ public:
+  explicit CPropertySheet(const std::string& caption = {}, CWnd* parent = nullptr, UINT selectPage = 0);
+  ~CPropertySheet() override;
+
+  void AddPage(CPropertyPage* page);  // the page stays the caller's
+  void RemovePage(int index);
+  int GetPageCount() const { return int(pages_.size()); }
+  CPropertyPage* GetPage(int index) const;
+  CPropertyPage* GetActivePage() const;
+  int GetActiveIndex() const { return active_; }
+  BOOL SetActivePage(int index);
+  BOOL SetActivePage(CPropertyPage* page);
+  void SetTitle(const std::string& title);
+  CTabCtrl* GetTabControl() const { return tabs_; }
+  BOOL PressButton(UINT button);
+
+  intptr_t DoModal() override;
+  BOOL Create(CWnd* parent = nullptr, DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE);
+
+  void PageChanged();  // a page's modified state changed
+
+ protected:
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  void OnOK() override;
+  void OnCancel() override;
+
+ private:
+  void BuildTemplate();
+  bool ShowPage(int index);
+  bool Apply();
+
+  std::string caption_;
+  std::string fontFace_;
+  std::vector<CPropertyPage*> pages_;
+  int active_ = -1;
+  int initialPage_ = 0;
+  CTabCtrl* tabs_ = nullptr;
+  DialogTemplate sheetTemplate_{};
+};

@@ -1,0 +1,168 @@
+// Menus from templates (command-state updates, owner-drawn items, commands), the
+// clipboard with registered formats and the common dialogs' filters.
+#include <gtest/gtest.h>
+
+#include "platform/gfx/DeviceContext.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/UiTest.h"
+
+namespace {
+
+using namespace kv::uitest;
+
+enum : UINT { kCut = 100, kCopy, kPaste, kZoom50, kZoom100 };
+
+const std::vector<MenuItemTemplate> kEditMenu = {
+    {MF_POPUP, 0, "&Bearbeiten",
+     {{0, kCut, "&Ausschneiden\tStrg+X"},
+      {0, kCopy, "&Kopieren\tStrg+C"},
+      {0, kPaste, "&Einfügen\tStrg+V"},
+      {MF_SEPARATOR, 0, nullptr},
+      {MF_POPUP, 0, "&Zoom", {{0, kZoom50, "50%"}, {0, kZoom100, "100%"}}}}}};
+const kv::MenuTemplateRegistration kEditMenuReg(900, kEditMenu);
+
+// A window that updates its commands before a menu shows and draws its own items.
+class MenuOwner : public CWnd {
+ public:
+  std::vector<UINT> commands;
+  int inits = 0;
+  bool canPaste = false;
+  std::vector<UINT> drawn;
+
+ protected:
+  BOOL OnCommand(WPARAM w, LPARAM) override {
+    commands.push_back(LOWORD(w));
+    return TRUE;
+  }
+  void OnInitMenuPopup(CMenu* popup, UINT, BOOL) override {
+    ++inits;
+    popup->EnableMenuItem(kPaste, MF_BYCOMMAND | (canPaste ? MF_ENABLED : MF_GRAYED));
+    popup->CheckMenuItem(kZoom100, MF_BYCOMMAND | MF_CHECKED);
+  }
+  void OnMeasureItem(int, LPMEASUREITEMSTRUCT m) override {
+    if (m->CtlType != ODT_MENU) return;
+    m->itemWidth = 80;
+    m->itemHeight = m->itemID ? 20 : 6;
+  }
+  void OnDrawItem(int id, LPDRAWITEMSTRUCT d) override {
+    if (d->CtlType != ODT_MENU) return CWnd::OnDrawItem(id, d);
+    drawn.push_back(d->itemID);
+    d->hDC->FillSolidRect(&d->rcItem, (d->itemState & ODS_SELECTED) ? RGB(0, 0, 128) : RGB(255, 255, 255));
+  }
+};
+
+class MenuTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    kv::EnsureUiApplication();
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, CRect(50, 50, 350, 350), nullptr, 0));
+  }
+  void TearDown() override {
+    CloseMenus();
+    Pump();
+  }
+  MenuOwner owner;
+};
+
+TEST_F(MenuTest, PopupFromATemplateUpdatesItsCommandsAndPostsTheChoice) {
+  CMenu menu;
+  ASSERT_TRUE(menu.LoadMenu(900));
+  CMenu* edit = menu.GetSubMenu(0);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->GetMenuItemCount(), 5);
+  EXPECT_EQ(edit->GetMenuItemID(1), UINT(kCopy));
+  EXPECT_EQ(edit->GetMenuItemID(3), 0u) << "a separator";
+  EXPECT_EQ(edit->GetMenuItemID(4), UINT(-1)) << "a popup";
+  EXPECT_FALSE(menu.LoadMenu(901));
+
+  std::vector<std::string> shown;
+  bool pasteChosen = true;
+  WhenModal([&] {
+    shown = ShownMenuItems();
+    pasteChosen = ChooseMenuItem("Einfügen");  // greyed by the owner
+    ChooseMenuItem("Kopieren");
+  });
+  EXPECT_TRUE(edit->TrackPopupMenu(TPM_LEFTALIGN, 100, 100, &owner));
+  EXPECT_EQ(owner.inits, 1);
+  EXPECT_FALSE(pasteChosen);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Ausschneiden", "Kopieren", "Einfügen", "-", "Zoom"}));
+  EXPECT_TRUE(owner.commands.empty()) << "the command is posted";
+  Pump();
+  EXPECT_EQ(owner.commands, std::vector<UINT>{kCopy});
+
+  owner.canPaste = true;
+  WhenModal([] { ChooseMenuItem("Einfügen"); });
+  EXPECT_EQ(edit->TrackPopupMenu(TPM_RETURNCMD, 100, 100, &owner), BOOL(kPaste));
+  Pump();
+  EXPECT_EQ(owner.commands.size(), 1u) << "a returned command is not posted";
+}
+
+TEST_F(MenuTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner) {
+  CMenu menu;
+  ASSERT_TRUE(menu.CreatePopupMenu());
+  menu.AppendMenu(MF_OWNERDRAW, 7, reinterpret_cast<const char*>(uintptr_t(0x77)));
+  menu.AppendMenu(MF_OWNERDRAW | MF_SEPARATOR, 0, nullptr);
+  menu.AppendMenu(MF_OWNERDRAW, 8, reinterpret_cast<const char*>(uintptr_t(0x88)));
+  EXPECT_EQ(menu.GetItemData(7, MF_BYCOMMAND), 0x77u);
+  WhenModal([&] {
+    WaitFor([&] { return owner.drawn.size() >= 3; });
+    SavePng(GrabShownMenu(), ArtefactFolder() / "menu-ownerdraw.png");
+    CloseMenus();
+  });
+  menu.TrackPopupMenu(TPM_LEFTALIGN, 120, 120, &owner);
+  // Each item was drawn (separators too) with its id.
+  EXPECT_NE(std::find(owner.drawn.begin(), owner.drawn.end(), 7u), owner.drawn.end());
+  EXPECT_NE(std::find(owner.drawn.begin(), owner.drawn.end(), 8u), owner.drawn.end());
+}
+
+TEST(ClipboardTest, RegisteredFormatsCarryTheirBytesBesideText) {
+  kv::EnsureUiApplication();
+  const UINT objects = RegisterClipboardFormat("Kolvane");
+  EXPECT_GE(objects, 0xC000u);
+  EXPECT_EQ(RegisterClipboardFormat("Kolvane"), objects);
+  EXPECT_NE(RegisterClipboardFormat("UniformResourceLocator"), objects);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EXPECT_FALSE(OpenClipboard(nullptr)) << "open once at a time";
+  EmptyClipboard();
+  const std::string bytes("\0\1\2seite", 8);
+  EXPECT_TRUE(SetClipboardData(objects, kv::GlobalMemory::CopyOf(bytes)));
+  EXPECT_TRUE(SetClipboardData(CF_TEXT, kv::GlobalMemory::CopyOf("Seite 1")));
+  EXPECT_TRUE(CloseClipboard());
+  EXPECT_TRUE(IsClipboardFormatAvailable(objects));
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+  EXPECT_EQ(GetClipboardData(objects).View(), bytes);
+  EXPECT_EQ(kv::GetClipboardText(), "Seite 1");
+  EXPECT_FALSE(IsClipboardFormatAvailable(RegisterClipboardFormat("Transition")));
+  kv::SetClipboardText("nur Text");
+  EXPECT_FALSE(IsClipboardFormatAvailable(objects)) << "emptied by the next copy";
+}
+
+TEST(CommonDialogTest, FileDialogTakesTheOldFilterStringsAndAnswers) {
+  kv::EnsureUiApplication();
+  const auto filters = CFileDialog::ParseFilter("Bilder (*.bmp;*.jpg)|*.bmp;*.jpg|Alle Dateien (*.*)|*.*||");
+  ASSERT_EQ(filters.size(), 2u);
+  EXPECT_EQ(filters[0].first, "Bilder (*.bmp;*.jpg)");
+  EXPECT_EQ(filters[0].second, "*.bmp;*.jpg");
+  EXPECT_EQ(filters[1].second, "*.*");
+
+  CFileDialog save(FALSE, "kvp", "Projekt.kvp", OFN_HIDEREADONLY, "Projekte (*.kvp)|*.kvp||");
+  const std::string target = (std::filesystem::temp_directory_path() / "Projekt.kvp").string();
+  WhenModal([&] { AnswerFileDialog(true, target); });
+  ASSERT_EQ(save.DoModal(), IDOK);
+  EXPECT_EQ(save.GetPathName(), target);
+  EXPECT_EQ(save.GetFileExt(), "kvp");
+  EXPECT_EQ(save.GetFileTitle(), "Projekt");
+
+  CColorDialog colour(RGB(10, 20, 30));
+  WhenModal([] { AnswerColorDialog(true, RGB(200, 100, 50)); });
+  ASSERT_EQ(colour.DoModal(), IDOK);
+  EXPECT_EQ(colour.GetColor(), RGB(200, 100, 50));
+  CColorDialog cancelled(RGB(10, 20, 30));
+  WhenModal([] { AnswerColorDialog(false); });
+  EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+  EXPECT_EQ(cancelled.GetColor(), RGB(10, 20, 30));
+}
+
+}  // namespace
