@@ -5,6 +5,7 @@
 #include "ShapeTestSupport.h"
 #include "foundation/PictureInfo.h"
 #include "pageobjects/DrawRect.h"
+#include "pageobjects/OutputRendering.h"
 #include "platform/ui/Wnd.h"
 
 using kv::test::CanvasView;
@@ -432,6 +433,36 @@ TEST(DrawRectDraw, ShadowFollowsTheEllipse) {
   // corner of its box.
   EXPECT_LT(GetRValue(canvas.Pixel(218, 210)), 200);
   EXPECT_EQ(canvas.Pixel(310, 210), kWhite);
+}
+
+TEST(DrawRectDraw, DrawInClipDrawsOnlyWhatMeetsTheClip) {
+  MemoryCanvas canvas(400, 400);
+  const auto before = canvas.Pixels();
+  auto rect = Shape(CDrawRect::Rectangle, CRect(100, 100, 300, 200), 4);
+  // The pen's outer half counts: the extent reaches 98.
+  EXPECT_TRUE(rect->DrawInClip(CRect(0, 0, 97, 97), &canvas.dc));
+  EXPECT_EQ(canvas.Pixels(), before);
+  {
+    kv::OutputRenderingScope printing;
+    EXPECT_TRUE(kv::IsRenderingForOutput());
+    EXPECT_TRUE(rect->DrawInClip(CRect(0, 0, 98, 98), &canvas.dc));
+  }
+  EXPECT_FALSE(kv::IsRenderingForOutput());
+  EXPECT_EQ(canvas.Pixel(200, 150), kRed);
+}
+
+TEST(DrawRectDraw, ANewRoundnessMarksTheSideAndRebuildsTheMask) {
+  kv::test::CountingSheet sheet;
+  auto round = Shape(CDrawRect::RoundRectangle, CRect(100, 100, 300, 200));
+  round->AttachToSheet(&sheet);
+  round->PrepareContent();
+  const CPictureInfo* mask = round->GetMask();
+  EXPECT_FALSE(round->SetRoundness(CPoint(10, 10)));
+  EXPECT_EQ(sheet.modifiedCalls, 0);
+  EXPECT_TRUE(round->SetRoundness(CPoint(60, 40)));
+  EXPECT_EQ(sheet.modifiedCalls, 1);
+  EXPECT_NE(round->GetMask(), mask);
+  EXPECT_TRUE(round->IsShadowDirty());
 }
 
 // ---- scaled and printed --------------------------------------------------------------
