@@ -2,10 +2,7 @@
 // as the album archive, or an archive built from three NUL-separated parts (the index,
 // one item's XML and its thumbnail). Damaged archives, item files and thumbnails must be
 // dropped with a message, never crash or allocate without bound.
-#include <unistd.h>
-
 #include <cstddef>
-#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -21,12 +18,8 @@ namespace {
 
 const std::filesystem::path& Folder() {
   static const std::filesystem::path folder = [] {
-    auto f = std::filesystem::temp_directory_path() / ("kv-fuzz-album-" + std::to_string(getpid()));
+    auto f = std::filesystem::temp_directory_path() / "kv-fuzz-album";
     std::filesystem::create_directories(f);
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(Folder(), ec);
-    });
     return f;
   }();
   return folder;
