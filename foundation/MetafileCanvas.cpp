@@ -42,12 +42,35 @@ CRect NormalizedRect(const POINT& a, const POINT& b) {
 void FlattenBezier(DPoint p0, DPoint p1, DPoint p2, DPoint p3, std::vector<DPoint>& out) {
   const double length = std::hypot(p1.x - p0.x, p1.y - p0.y) + std::hypot(p2.x - p1.x, p2.y - p1.y) +
                         std::hypot(p3.x - p2.x, p3.y - p2.y);
-  const int steps = std::isfinite(length) ? std::clamp(int(length / 3), 2, 256) : 2;
+  const int steps = std::isfinite(length) ? int(std::clamp(length / 3, 2.0, 256.0)) : 2;
   for (int i = 1; i <= steps; ++i) {
     const double t = double(i) / steps, u = 1 - t;
     const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
     out.push_back({a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y});
   }
+}
+
+// The part of a polygon inside `area` (device pixels): regions far larger than the device
+// would cost memory for nothing.
+std::vector<DPoint> ClipPolygon(std::vector<DPoint> poly, const CRect& area) {
+  auto clipEdge = [&](auto inside, auto cross) {
+    std::vector<DPoint> out;
+    for (size_t i = 0; i < poly.size(); ++i) {
+      const DPoint a = poly[i], b = poly[(i + 1) % poly.size()];
+      const bool ia = inside(a), ib = inside(b);
+      if (ia) out.push_back(a);
+      if (ia != ib) out.push_back(cross(a, b));
+    }
+    poly.swap(out);
+  };
+  auto atX = [](DPoint a, DPoint b, double x) { return DPoint{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; };
+  auto atY = [](DPoint a, DPoint b, double y) { return DPoint{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; };
+  const double l = area.left, t = area.top, r = area.right, b = area.bottom;
+  clipEdge([&](DPoint p) { return p.x >= l; }, [&](DPoint a, DPoint c) { return atX(a, c, l); });
+  clipEdge([&](DPoint p) { return p.x <= r; }, [&](DPoint a, DPoint c) { return atX(a, c, r); });
+  clipEdge([&](DPoint p) { return p.y >= t; }, [&](DPoint a, DPoint c) { return atY(a, c, t); });
+  clipEdge([&](DPoint p) { return p.y <= b; }, [&](DPoint a, DPoint c) { return atY(a, c, b); });
+  return poly;
 }
 
 }  // namespace
@@ -482,6 +505,8 @@ void Canvas::CombineClip(const CRgn& region, int mode) {
 
 std::unique_ptr<CRgn> Canvas::MakeRegion(const RegionDesc& region) {
   const Affine t = region.referenceDevice ? m_output : Transform();
+  CRect area = DeviceBounds();
+  area = CRect(area.left - 2, area.top - 2, area.right + 2, area.bottom + 2);
   auto out = std::make_unique<CRgn>();
   if (t.AxisAligned()) {
     // A rectangle list: header and rectangles in aligned words.
@@ -492,7 +517,10 @@ std::unique_ptr<CRgn> Canvas::MakeRegion(const RegionDesc& region) {
     for (size_t i = 0; i < region.rects.size(); ++i) {
       const RECT& r = region.rects[i];
       const DPoint a = t.Apply({double(r.left), double(r.top)}), b = t.Apply({double(r.right), double(r.bottom)});
-      rects[i] = NormalizedRect(POINT{RoundToInt(a.x), RoundToInt(a.y)}, POINT{RoundToInt(b.x), RoundToInt(b.y)});
+      CRect d = NormalizedRect(POINT{RoundToInt(a.x), RoundToInt(a.y)}, POINT{RoundToInt(b.x), RoundToInt(b.y)});
+      d = CRect(std::max(d.left, area.left), std::max(d.top, area.top), std::min(d.right, area.right),
+                std::min(d.bottom, area.bottom));
+      rects[i] = d;  // an empty one is left out
     }
     if (!out->CreateFromData(reinterpret_cast<const RGNDATAHEADER*>(block.data()), block.size() * 4))
       out->CreateRectRgn(0, 0, 0, 0);
@@ -500,18 +528,13 @@ std::unique_ptr<CRgn> Canvas::MakeRegion(const RegionDesc& region) {
   }
   out->CreateRectRgn(0, 0, 0, 0);
   for (const RECT& r : region.rects) {
-    const DPoint corners[4] = {{double(r.left), double(r.top)},
-                               {double(r.right), double(r.top)},
-                               {double(r.right), double(r.bottom)},
-                               {double(r.left), double(r.bottom)}};
-    POINT pts[4];
-    for (int i = 0; i < 4; ++i) {
-      const DPoint d = t.Apply(corners[i]);
-      pts[i] = POINT{RoundToInt(d.x), RoundToInt(d.y)};
-    }
+    std::vector<DPoint> corners{t.Apply({double(r.left), double(r.top)}), t.Apply({double(r.right), double(r.top)}),
+                                t.Apply({double(r.right), double(r.bottom)}), t.Apply({double(r.left), double(r.bottom)})};
+    std::vector<POINT> pts;
+    for (const DPoint& d : ClipPolygon(std::move(corners), area)) pts.push_back(POINT{RoundToInt(d.x), RoundToInt(d.y)});
+    if (pts.size() < 3) continue;
     CRgn part;
-    part.CreatePolygonRgn(pts, 4, ALTERNATE);
-    out->CombineRgn(out.get(), &part, RGN_OR);
+    if (part.CreatePolygonRgn(pts.data(), int(pts.size()), ALTERNATE)) out->CombineRgn(out.get(), &part, RGN_OR);
   }
   return out;
 }
@@ -762,7 +785,7 @@ void Canvas::Ellipse(DPoint a, DPoint b) {
 int Canvas::SegmentsFor(double radiusX, double radiusY, double sweep) {
   const double length = std::fabs(sweep) * std::max(std::fabs(radiusX), std::fabs(radiusY));
   if (!std::isfinite(length)) return 1024;
-  return std::clamp(int(length / 2.5), 4, 1024);
+  return int(std::clamp(length / 2.5, 4.0, 1024.0));
 }
 
 std::vector<DPoint> Canvas::EllipsePoints(DPoint a, DPoint b, double t0, double sweep, bool closedLoop) {
