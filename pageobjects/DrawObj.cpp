@@ -1,6 +1,7 @@
 // The data, geometry, handles, hit tests and dragging of the page-object base.
 #include "pageobjects/DrawObj.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -548,8 +549,10 @@ void CDrawObj::MoveHandleTo(int handle, CPoint point, kv::DrawObjView* view, boo
       if (handle == 1 || handle == 5) dx = TruncToInt(dy * std::tan(theta + diagonal));
       if (handle == 3 || handle == 7) dx = TruncToInt(dy * std::tan(theta - diagonal));
     }
-    const int32_t dv = TruncToInt(dx * s + dy * c + 0.5);
-    const int32_t du = TruncToInt(dx * c - dy * s + 0.5);
+    // A steep keep-ratio drag can ask for any length; no frame grows beyond the page
+    // coordinates the program handles, so the edges never overflow.
+    const int32_t dv = std::clamp(TruncToInt(dx * s + dy * c + 0.5), -2 * kv::kMaxCoordinate, 2 * kv::kMaxCoordinate);
+    const int32_t du = std::clamp(TruncToInt(dx * c - dy * s + 0.5), -2 * kv::kMaxCoordinate, 2 * kv::kMaxCoordinate);
     double cx = (double(rect.left) + rect.right) / 2.0;
     double cy = (double(rect.top) + rect.bottom) / 2.0;
     if (handle == 1) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cmath>
 
 #include "PageObjectTestSupport.h"
@@ -151,6 +153,22 @@ TEST(DrawObjFrames, LocksKeepTheGeometry) {
   EXPECT_FALSE(obj.SetBorderWidth(1));
   EXPECT_TRUE(obj.SetBorderWidth(4));
   EXPECT_EQ(obj.GetOutlineBounds(), CRect(7, 7, 113, 63));
+}
+
+TEST(DrawObjDrag, SteepKeepRatioDragStaysWithinThePage) {
+  // A square turned by 45 degrees: dragging a corner with the ratio kept meets the
+  // tangent at 90 degrees, which asks for an endless edge.
+  MemoryCanvas canvas(300, 200);
+  CanvasView view(canvas);
+  for (int handle : {1, 3, 5, 7}) {
+    CDrawObj obj(CRect(0, 0, 100, 100));
+    obj.SetAngle(450);
+    view.dragStart = CPoint(kv::kNoDragStart, kv::kNoDragStart);
+    obj.MoveHandleTo(handle, CPoint(10, 10), &view, true);
+    obj.MoveHandleTo(handle, CPoint(40, 70), &view, true);
+    const CRect r = obj.GetTrackRect();
+    for (int32_t edge : {r.left, r.top, r.right, r.bottom}) EXPECT_LE(std::abs(int64_t(edge)), 4 * kv::kMaxCoordinate);
+  }
 }
 
 TEST(DrawObjDrag, ResizeByHandlesWithAndWithoutRatio) {

@@ -237,6 +237,26 @@ TEST(DrawObjXml, AttributesOnlyAndPartialValues) {
   obj.ReadXml(XmlElement());
 }
 
+TEST(DrawObjXml, AnglesFromFilesAreTakenModulo3600) {
+  struct Case {
+    const char* text;
+    int angle;
+  } cases[] = {{"4500", 900}, {"-900", 2700}, {"3600", 0}, {"-2147483648", 2752}};
+  for (const Case& c : cases) {
+    XmlDocument doc;
+    CreateXmlDocument(doc);
+    InitXmlDocument(doc, "objects", "");
+    CDrawObj source(CRect(0, 0, 10, 10));
+    XmlElement element = source.WriteXml(doc);
+    XmlElement position = GetChildItemByName(GetChildren(element), "position");
+    ASSERT_TRUE(position);
+    SetAttribute(position, "angle", c.text);
+    CDrawObj obj(CRect(1, 2, 3, 4));
+    obj.ReadXml(element);
+    EXPECT_EQ(obj.GetAngle(), c.angle) << c.text;
+  }
+}
+
 TEST(DrawObjCopies, CloneCopyFromAndTheirLimits) {
   CountingSheet sheet;
   CSampleRect obj;
