@@ -18,3 +18,30 @@ class CDPBackgroundKVAlbum : public CBackgroundKVAlbum {};
 class CMatAlbum : public CArchiveAlbum<CKVObj> {};
 class COutlineAlbum : public CArchiveAlbum<CKVObj> {};
 class CStencilAlbum : public CArchiveAlbum<CKVObj> {};
+
+// Stands for a folder on the user's disk: no archive and no items of its own; the file
+// dialog opens in its folder and the folder follows the user's last choice.
+class CVirtualHDDAlbum : public CKVAlbum {
+ public:
+  CVirtualHDDAlbum();
+  // 39 the user's pictures folder, 5 the user's documents folder.
+  explicit CVirtualHDDAlbum(int specialFolder);
+  bool LoadObjects(LoadProgressCallback, void*) override { return false; }
+  bool Load(int& count) override {
+    count = 0;
+    return true;
+  }
+  const std::string& GetFolder() const { return m_strFolder; }
+  void SetFolder(const std::string& folder) { m_strFolder = folder; }
+
+ private:
+  std::string m_strFolder;
+};
+
+// Lists items that belong to the user manager: emptied, never deleting them.
+class CUserDataAlbum : public CKVAlbum {
+ public:
+  ~CUserDataAlbum() override;
+  bool DeleteObjects() override;
+  void AppendObj(CKVObj* obj) { m_objects.push_back(obj); }
+};

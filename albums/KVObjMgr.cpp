@@ -8,7 +8,14 @@
 #include "albums/TextAlbum.h"
 #include "document/CategoryKinds.h"
 #include "document/PrjType.h"
+#include "document/KVCategory.h"
+#include "document/KVCategoryList.h"
+#include "document/TemplateAlbum.h"
 #include "foundation/Crc32Static.h"
+#include "foundation/ExtMgr.h"
+#include "foundation/PictureFileInfo.h"
+#include "foundation/PictureInfo.h"
+#include "foundation/StringHelpers.h"
 #include "foundation/Ini.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -26,6 +33,15 @@ const kv::StringEntry kTexts[] = {
     {61009, "DesignPapier Hintergründe"}, {61010, "Textbausteine"},
     {61011, "Schrift"},      {61012, "Layout"},
     {61020, "Schriftart"},   {61021, "Farbe"},
+    {61030, "nach Titel"},   {61031, "nach Autor"},
+    {61032, "Benutzerdefiniert..."}, {61033, "nach Text"},
+    {61034, "nach Name"},    {61035, "nach Ausrichtung"},
+    {61036, "nach Anzahl Seiten"},   {61037, "Bitmap Datei 1BPP (*.bmp)|*.bmp||"},
+    {61050, "- von DigiCam (USB) -"}, {61051, "- von DigiCam (WIA) -"},
+    {61052, "- von DigiCam (Twain) -"}, {61053, "- von Scanner -"},
+    {61054, "- aus dem Internet -"}, {61055, "Privat"}, {61056, "Geschäftlich"},
+    {61057, "Anlass"}, {61058, "Teilnehmer"}, {61059, "Zähler"},
+    {61038, "Druckvorlagen"}, {61039, "Webvorlagen"}, {61040, "Textdateien"},
 };
 const kv::StringRegistrar registrar(kTexts);
 
@@ -148,6 +164,7 @@ bool CKVObjMgr::LoadResTypes() {
     type->SetAlbumFactory(FactoryFor(kind.id));
     m_resTypes.push_back(type);
     type->ReadAlbumsDat();
+    if (kind.id != 11) LoadSpecialAlbums(type);
     if (auto* fonts = dynamic_cast<CFontResType*>(type)) {
       auto* faces = new CKVFontTextAlbum;
       faces->SetTitle(kv::LoadString(61020));
@@ -334,4 +351,242 @@ CPrjType* CKVObjMgr::FindPrjTypeByPrjExt(const std::string& extension) const {
 bool CKVObjMgr::PrjTypesNeedInstallPath() const {
   return std::any_of(m_prjTypes.begin(), m_prjTypes.end(),
                      [](const CPrjType* t) { return t->GetInstallType() == 1 || t->GetInstallType() == 2; });
+}
+
+namespace {
+std::string Slashed(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return kv::ToLower(NormalizePath(kv::ToLower(path)));
+}
+
+void AddSort(std::list<_tSORT_ALGORITHM*>& list, int id, unsigned label) {
+  list.push_back(new _tSORT_ALGORITHM{id, kv::LoadString(label)});
+}
+}  // namespace
+
+void CKVObjMgr::SetObjUrl(const CResType* type, CKVObj* obj, const std::string& path) const {
+  if (!type || !obj) return;
+  const std::string normal = Slashed(path);
+  std::vector<std::filesystem::path> roots;
+  const std::filesystem::path folder = type->FolderPath();
+  if (folder.is_absolute()) {
+    roots.push_back(folder);
+  } else {
+    if (type->GetInstallType() == 0 || type->GetInstallType() == 2) {
+      roots.push_back(kv::UserDataFolder() / folder);
+      roots.push_back(kv::InstalledDataFolder() / folder);
+    }
+    if ((type->GetInstallType() == 1 || type->GetInstallType() == 2) && !m_strInstallPath.empty())
+      roots.push_back(std::filesystem::path(m_strInstallPath) / folder);
+  }
+  for (const auto& root : roots) {
+    std::string base = Slashed(root.string());
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    if (base.empty() || normal.size() <= base.size() + 1 || normal.compare(0, base.size(), base) != 0 ||
+        normal[base.size()] != '/')
+      continue;
+    std::string rel = normal.substr(base.size());
+    std::replace(rel.begin(), rel.end(), '/', '\\');
+    obj->SetUrl(rel);
+    obj->SetRelativePath(true);
+    obj->SetTypeFolder(folder.string());
+    return;
+  }
+  obj->SetUrl(path);
+  obj->SetRelativePath(false);
+}
+
+CKVObj* CKVObjMgr::CreateObjFromFile(const CResType* type, bool persistent, bool withThumbnail,
+                                      const std::string& path) const {
+  if (!type) return nullptr;
+  CKVObj* obj = nullptr;
+  switch (type->GetId()) {
+    case 12: obj = new CTextKVObj; break;
+    case 0: case 1: case 2: case 3: case 6: case 7: case 8: case 11: obj = new CKVObj; break;
+    default: return nullptr;
+  }
+  if (!persistent) obj->SetPersistent(false);
+  SetObjUrl(type, obj, path);
+  if (!withThumbnail) return obj;
+  obj->SetThumbnail(CreateThumbnail(type, path, CSize(100, 100), RGB(255, 255, 255), 0).release());
+  const size_t slash = path.find_last_of("\\/");
+  const std::string name = slash == std::string::npos ? std::string() : path.substr(slash + 1);
+  obj->SetXmlName(name + ".xml");
+  obj->SetThumbnailName(name + ".thumb.bmp");
+  uint32_t crc = 0;
+  if (CCrc32Static::FileCrc32(path, crc) == 0) obj->SetCrc(crc);
+  return obj;
+}
+
+std::unique_ptr<CPictureInfo> CKVObjMgr::CreateThumbnail(const CResType* type, const std::string& path,
+                                                         const CSize& size, COLORREF background, int option) const {
+  if (!type || !m_pExtMgr) return nullptr;
+  switch (type->GetId()) {
+    case 0: case 1: case 2: case 3: case 6: case 7: case 11:
+      return m_pExtMgr->CreateThumbnail(path, size, background, option, 1);
+    case 8: {
+      std::unique_ptr<CPictureInfo> mask;
+      auto picture = m_pExtMgr->LoadFile(path, mask, 24);
+      if (!picture || picture->GetWidth() <= 0 || picture->GetHeight() <= 0) return nullptr;
+      const float ratio = std::min(float(size.cx) / float(picture->GetWidth()), float(size.cy) / float(picture->GetHeight()));
+      const CSize target(std::max(1, int(float(picture->GetWidth()) * ratio)),
+                         std::max(1, int(float(picture->GetHeight()) * ratio)));
+      return picture->Resize(target, true);
+    }
+    default:
+      return nullptr;
+  }
+}
+
+bool CKVObjMgr::ReadObjFileInfo(CKVObj* obj, bool force) const {
+  if (!obj) return false;
+  if (!force && obj->GetFileSize() != -1) return true;
+  const std::filesystem::path path = obj->GetFilePath();
+  kv::PictureFileInfo info;
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(path, ec);
+  if (ec || !kv::GetPictureFileInfo(path, info)) return false;
+  obj->SetFileSize(int32_t(std::min<uintmax_t>(bytes, INT32_MAX)));
+  obj->SetSize(info.width, info.height);
+  obj->SetBitsPerPixel(info.bitsPerPixel);
+  return true;
+}
+
+std::string CKVObjMgr::GetFileFilter(int typeId, bool withAllPictures) const {
+  auto own = [](unsigned label, const char* ext) {
+    return kv::Format("%s (*.%s)|*.%s|", kv::LoadString(label).c_str(), ext, ext) + "|";
+  };
+  switch (typeId) {
+    case 0: case 1: case 2: case 3: case 6: case 7: case 11:
+      return m_pExtMgr ? m_pExtMgr->GetOpenFilter(withAllPictures) : std::string();
+    case 4: return own(61038, "tpl");
+    case 5: return own(61039, "wtl");
+    case 8: return kv::LoadString(61037);
+    case 12: return own(61040, "txt");
+    default: return {};
+  }
+}
+
+bool CKVObjMgr::FillSortAlgorithms(const CResType* owner, std::list<_tSORT_ALGORITHM*>& list) const {
+  if (!owner) return true;
+  AddSort(list, 2, 61030);
+  AddSort(list, 1, 61031);
+  AddSort(list, 0, 61032);
+  return true;
+}
+
+bool CKVObjMgr::FillSortAlgorithms(const CKVAlbum* owner, std::list<_tSORT_ALGORITHM*>& list) const {
+  if (!owner) return true;
+  if (dynamic_cast<const CKVTextAlbum*>(owner)) {
+    AddSort(list, 2, 61033);
+  } else {
+    AddSort(list, 1, 61030);
+  }
+  AddSort(list, 0, 61032);
+  return true;
+}
+
+bool CKVObjMgr::FillSortAlgorithms(const CObject* owner, std::list<_tSORT_ALGORITHM*>& list) const {
+  if (dynamic_cast<const CKVCategoryList*>(owner)) {
+    AddSort(list, 1, 61034);
+    AddSort(list, 2, 61035);
+    AddSort(list, 3, 61036);
+    AddSort(list, 0, 61032);
+  } else if (dynamic_cast<const CKVCategory*>(owner) || dynamic_cast<const kv::TemplateAlbum*>(owner)) {
+    AddSort(list, 1, 61034);
+    AddSort(list, 0, 61032);
+  }
+  return true;
+}
+
+void CKVObjMgr::LoadSpecialAlbums(CResType* type) {
+  const int id = type->GetId();
+  auto titled = [&](unsigned title) {
+    CKVAlbum* album = type->NewAlbumObject();
+    if (album) album->SetTitle(kv::LoadString(title));
+    return album;
+  };
+  auto hdd = [&](int folder) {
+    auto* album = new CVirtualHDDAlbum(folder);
+    type->SetHddAlbum(album);
+  };
+  switch (id) {
+    case 0:
+    case 6:
+      hdd(39);
+      type->SetUsbAlbum(titled(61050));
+      type->SetTwainAlbum(titled(61052));
+      // No WIA acquisition exists here, so there is no WIA album.
+      type->SetScannerAlbum(titled(61053));
+      type->SetInternetAlbum(titled(61054));
+      break;
+    case 3:
+    case 8:
+      hdd(39);
+      type->SetInternetAlbum(titled(61054));
+      break;
+    case 1:
+    case 2:
+    case 7:
+      type->SetInternetAlbum(titled(61054));
+      break;
+    case 12:
+      hdd(5);
+      break;
+    case 9:
+      if (auto* users = dynamic_cast<CUserDataResType*>(type))
+        for (unsigned title : {61055u, 61056u, 61057u, 61058u}) {
+          auto* album = new CUserDataAlbum;
+          album->SetTitle(kv::LoadString(title));
+          album->SetResTypeId(9);
+          users->AddUserDataAlbum(album);
+        }
+      break;
+    default:
+      break;
+  }
+}
+
+void CKVObjMgr::GetTypeAlbums(CResType* type, std::list<CKVAlbum*>& list, int mode) const {
+  if (!type) return;
+  const int id = type->GetId();
+  auto add = [&](CKVAlbum* album) {
+    if (album) list.push_back(album);
+  };
+  if (mode == 0) {
+    if (id == 0 || id == 11) add(type->GetHddAlbum());
+    return;
+  }
+  if (mode == 2) {
+    switch (id) {
+      case 0:
+      case 6:
+        for (auto slot : {CResType::kHdd, CResType::kUsb, CResType::kTwain, CResType::kWia, CResType::kScanner,
+                          CResType::kInternet})
+          add(type->GetSpecialAlbum(slot));
+        break;
+      case 1:
+      case 3:
+      case 8:
+        add(type->GetHddAlbum());
+        add(type->GetInternetAlbum());
+        break;
+      case 2:
+      case 7:
+      case 11:
+        add(type->GetInternetAlbum());
+        break;
+      case 12:
+        add(type->GetHddAlbum());
+        break;
+      case 9:
+        if (auto* users = dynamic_cast<CUserDataResType*>(type))
+          for (CKVAlbum* album : users->GetUserDataAlbumList()) add(album);
+        break;
+      default:
+        break;
+    }
+  }
+  if (id == 11 || id == 15) return;
+  for (CKVAlbum* album : type->GetAlbumList()) add(album);
 }

@@ -4,14 +4,25 @@
 // loaded item data and loaded album item lists.
 #include <filesystem>
 #include <list>
+#include <memory>
 #include <string>
 
 #include "albums/KVAlbum.h"
 #include "albums/KVObj.h"
 #include "albums/ResType.h"
 #include "document/ProductServices.h"
+#include "platform/GdiTypes.h"
 
 class CPrjType;
+class CExtMgr;
+class CObject;
+class CPictureInfo;
+
+// A sort choice offered for the children of a container; id 0 is the user's own order.
+struct _tSORT_ALGORITHM {
+  int id = 0;
+  std::string label;
+};
 
 namespace kv {
 class SettingsStore;
@@ -57,6 +68,9 @@ class CKVObjMgr : public kv::ProductServices {
   void GetResTypes(std::list<CResType*>& types) const;
   CResType* GetAlbumResType(const CKVAlbum* album) const;
   const std::list<CKVAlbum*>* GetTypeAlbumList(CResType* type) const;
+  // Mode 0 the hard-disk album of photos and design papers, 1 the ordinary albums, 2 the
+  // special albums followed by the ordinary ones. Layout albums are not built here.
+  void GetTypeAlbums(CResType* type, std::list<CKVAlbum*>& list, int mode) const;
 
   bool CreateAlbum(CResType* type, const std::string& title, bool userAlbum);
   bool DeleteAlbum(CKVAlbum* album);
@@ -73,13 +87,32 @@ class CKVObjMgr : public kv::ProductServices {
   void ForgetAlbum(const CKVAlbum* album);
   bool CheckObjCrc(const CKVObj* obj) const;
 
+  // The picture plug-ins that make thumbnails and read pictures (not owned).
+  void SetExtMgr(const CExtMgr* extMgr) { m_pExtMgr = extMgr; }
+  // Stores the file as the item's url: relative to the type's folder when it lies there
+  // (lower case, beginning with a backslash), else the unchanged path.
+  void SetObjUrl(const CResType* type, CKVObj* obj, const std::string& path) const;
+  std::string GetObjUrl(const CKVObj* obj) const { return obj ? obj->GetUrl() : std::string(); }
+  std::string GetObjFilePath(const CKVObj* obj) const { return obj ? obj->GetFilePath() : std::string(); }
+  // A new item of the type's kind for a picture or text file; the caller owns it.
+  CKVObj* CreateObjFromFile(const CResType* type, bool persistent, bool withThumbnail, const std::string& path) const;
+  std::unique_ptr<CPictureInfo> CreateThumbnail(const CResType* type, const std::string& path, const CSize& size,
+                                                COLORREF background, int option) const;
+  bool ReadObjFileInfo(CKVObj* obj, bool force) const;
+  std::string GetFileFilter(int typeId, bool withAllPictures) const;
+  bool FillSortAlgorithms(const CResType* owner, std::list<_tSORT_ALGORITHM*>& list) const;
+  bool FillSortAlgorithms(const CKVAlbum* owner, std::list<_tSORT_ALGORITHM*>& list) const;
+  bool FillSortAlgorithms(const CObject* owner, std::list<_tSORT_ALGORITHM*>& list) const;
+
   static constexpr int kLoadedAlbumsLimit = 5;
   static constexpr int kLoadedObjsLimit = 20;
 
  private:
+  void LoadSpecialAlbums(CResType* type);
   std::string ProfileString(const std::string& name) const;
   int ProfileInt(const std::string& name, int defaultValue) const;
 
+  const CExtMgr* m_pExtMgr = nullptr;
   kv::SettingsStore& m_settings;
   std::filesystem::path m_defaults;
   std::list<CResType*> m_resTypes;

@@ -6,6 +6,7 @@
 
 #include "albums/AlbumKinds.h"
 #include "albums/KVObjMgr.h"
+#include "albums/TextAlbum.h"
 #include "platform/Settings.h"
 #include "tests/support/TestSupport.h"
 
@@ -153,4 +154,105 @@ TEST(ObjMgrTest, DeletingWhileCachedLeavesNothingBehind) {
   EXPECT_LE(mgr.GetLoadedAlbumList().size(), 5u);
 }
 
+}  // namespace
+
+namespace {
+TEST(ObjMgrTest, ItemUrlsBecomeRelativeInsideTheTypeFolder) {
+  TempDir dir;
+  kv::SettingsStore settings(dir / "settings");
+  CKVObjMgr mgr(&settings);
+  CResType type(0, "Fotos", 0);
+  type.SetFolder((dir / "Fotos").string());
+  fs::create_directories(dir / "Fotos/Bilder");
+  kv::test::WriteFile(dir / "Fotos/Bilder/Foto.BMP", "x");
+  struct Case {
+    std::string path;
+    bool relative;
+    std::string url;
+  };
+  const Case cases[] = {
+      {(dir / "Fotos/Bilder/Foto.BMP").string(), true, "\\bilder\\foto.bmp"},
+      {(dir / "Fotos/./Bilder/../Bilder/Foto.BMP").string(), true, "\\bilder\\foto.bmp"},
+      {(dir / "FotosX/a.bmp").string(), false, (dir / "FotosX/a.bmp").string()},
+      {"/anderswo/b.bmp", false, "/anderswo/b.bmp"},
+  };
+  for (const Case& c : cases) {
+    CKVObj obj;
+    mgr.SetObjUrl(&type, &obj, c.path);
+    EXPECT_EQ(obj.IsRelativePath(), c.relative) << c.path;
+    EXPECT_EQ(obj.GetUrl(), c.url) << c.path;
+  }
+  // A relative url finds its file again, whatever the letter case on disk.
+  CKVObj found;
+  mgr.SetObjUrl(&type, &found, (dir / "Fotos/Bilder/Foto.BMP").string());
+  EXPECT_EQ(mgr.GetObjFilePath(&found), (dir / "Fotos/Bilder/Foto.BMP").string());
+
+  std::unique_ptr<CKVObj> made(mgr.CreateObjFromFile(&type, false, true, (dir / "Fotos/Bilder/Foto.BMP").string()));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetXmlName(), "Foto.BMP.xml");
+  EXPECT_EQ(made->GetThumbnailName(), "Foto.BMP.thumb.bmp");
+  EXPECT_NE(made->GetCrc(), 0u);
+  EXPECT_FALSE(made->IsPersistent());
+  EXPECT_TRUE(mgr.CheckObjCrc(made.get()));
+  kv::test::WriteFile(dir / "Fotos/Bilder/Foto.BMP", "y");
+  EXPECT_FALSE(mgr.CheckObjCrc(made.get()));
+}
+
+TEST(ObjMgrTest, FiltersAndSortChoices) {
+  TempDir dir;
+  kv::SettingsStore settings(dir / "settings");
+  CKVObjMgr mgr(&settings);
+  EXPECT_EQ(mgr.GetFileFilter(9, true), "");
+  EXPECT_EQ(mgr.GetFileFilter(8, true), "Bitmap Datei 1BPP (*.bmp)|*.bmp||");
+  EXPECT_EQ(mgr.GetFileFilter(12, true), "Textdateien (*.txt)|*.txt||");
+  std::list<_tSORT_ALGORITHM*> list;
+  CResType type(0, "Fotos", 0);
+  mgr.FillSortAlgorithms(&type, list);
+  CKVTextAlbum texts;
+  mgr.FillSortAlgorithms(static_cast<CKVAlbum*>(&texts), list);
+  std::vector<std::pair<int, std::string>> got;
+  for (auto* s : list) {
+    got.emplace_back(s->id, s->label);
+    delete s;
+  }
+  EXPECT_EQ(got, (std::vector<std::pair<int, std::string>>{{2, "nach Titel"},
+                                                            {1, "nach Autor"},
+                                                            {0, "Benutzerdefiniert..."},
+                                                            {2, "nach Text"},
+                                                            {0, "Benutzerdefiniert..."}}));
+}
+}  // namespace
+
+namespace {
+TEST(ObjMgrTest, SpecialAlbumsComeBeforeTheOrdinaryOnes) {
+  TempDir dir;
+  kv::SettingsStore settings(dir / "settings");
+  for (const char* value : {"PictureInstallType", "DPBackgroundInstallType", "TextInstallType", "AttributeInstallType"})
+    settings.WriteProfileInt("Settings", value, 0);
+  settings.WriteProfileString("Settings", "PictureDataPath", (dir / "Fotos").string());
+  CKVObjMgr mgr(&settings);
+  ASSERT_TRUE(mgr.LoadResTypes());
+  CResType* photos = mgr.FindResType(0);
+  ASSERT_TRUE(mgr.CreateAlbum(photos, "Urlaub", true));
+  std::list<CKVAlbum*> list;
+  mgr.GetTypeAlbums(photos, list, 2);
+  std::vector<std::string> titles;
+  for (const CKVAlbum* a : list) titles.push_back(a->GetTitle());
+  EXPECT_EQ(titles, (std::vector<std::string>{"- von Festplatte -", "- von DigiCam (USB) -", "- von DigiCam (Twain) -",
+                                              "- von Scanner -", "- aus dem Internet -", "Urlaub"}));
+  EXPECT_EQ(kv::test::ReadFile(dir / "Fotos/albums.dat").find("Festplatte"), std::string::npos);
+  list.clear();
+  mgr.GetTypeAlbums(mgr.FindResType(11), list, 1);
+  EXPECT_TRUE(list.empty());
+  mgr.GetTypeAlbums(mgr.FindResType(11), list, 2);
+  EXPECT_TRUE(list.empty());  // design papers get no special albums
+  list.clear();
+  mgr.GetTypeAlbums(mgr.FindResType(9), list, 2);
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_EQ(list.front()->GetTitle(), "Privat");
+  list.clear();
+  mgr.GetTypeAlbums(mgr.FindResType(12), list, 2);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_NE(dynamic_cast<CVirtualHDDAlbum*>(list.front()), nullptr);
+}
 }  // namespace
