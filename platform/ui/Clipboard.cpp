@@ -27,6 +27,14 @@ QString MimeOf(UINT format) {
   return QStringLiteral("application/x-kolvane-") + QString::fromStdString(it->second).toLower().replace(QLatin1Char(' '), QLatin1Char('-'));
 }
 
+}  // namespace
+
+namespace kv::ui {
+QString MimeOfFormat(UINT format) { return MimeOf(format); }
+}  // namespace kv::ui
+
+namespace {
+
 QClipboard* Board() {
   kv::EnsureUiApplication();
   return QGuiApplication::clipboard();

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include "platform/Paths.h"
@@ -288,22 +289,44 @@ void CloseMenus() {
   while (QMenu* m = ShownMenu()) m->close();
 }
 
-void DropText(CWnd* wnd, CPoint client, const std::string& text) {
+namespace {
+bool DropMime(CWnd* wnd, CPoint client, const QMimeData& data) {
   WindowCore* core = wnd ? wnd->Core() : nullptr;
-  if (!core) return;
+  if (!core) return false;
   QWidget* target = core->host->InputWidget();
   QPoint p(client.x, client.y);
   if (target == core->widget.data()) p += core->ClientRectInWidget().topLeft();
-  QMimeData data;
-  data.setText(QString::fromStdString(text));
-  QDragEnterEvent enter(p, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+  QDragEnterEvent enter(p, actions, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &enter);
-  if (!enter.isAccepted()) return;
-  QDragMoveEvent move(p, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  if (!enter.isAccepted()) return false;
+  QDragMoveEvent move(p, actions, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &move);
-  QDropEvent drop(QPointF(p), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  if (!move.isAccepted()) {
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(target, &leave);
+    kv::ui::FlushGraveyard();
+    return false;
+  }
+  QDropEvent drop(QPointF(p), actions, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &drop);
   kv::ui::FlushGraveyard();
+  return drop.isAccepted();
+}
+}  // namespace
+
+void DropText(CWnd* wnd, CPoint client, const std::string& text) {
+  QMimeData data;
+  data.setText(QString::fromStdString(text));
+  DropMime(wnd, client, data);
+}
+
+bool DropFiles(CWnd* wnd, CPoint client, const std::vector<std::string>& files) {
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const std::string& f : files) urls.push_back(QUrl::fromLocalFile(QString::fromStdString(f)));
+  data.setUrls(urls);
+  return DropMime(wnd, client, data);
 }
 
 namespace {

@@ -50,6 +50,9 @@ std::vector<std::string> CheckedMenuItems();
 void CloseMenus();
 // Drops text (as from another program or window) at a client point of a window.
 void DropText(CWnd* wnd, CPoint client, const std::string& text);
+// Drops files (as from a file manager) at a client point of a window; true when the
+// window took them.
+bool DropFiles(CWnd* wnd, CPoint client, const std::vector<std::string>& files);
 void SetClipboardText(const std::string& text);
 std::string GetClipboardText();
 

@@ -709,6 +709,7 @@ bool DispatchKey(WindowCore& core, QKeyEvent* ke) {
 }  // namespace
 
 bool HandleHostEvent(WindowCore& core, QWidget* receiver, QEvent* e) {
+  if (core.dropTarget && HandleDropEvent(core, e)) return true;
   if (bool result = false; core.cls->QtEvent(core, e, &result)) return result;
   switch (e->type()) {
     case QEvent::MouseButtonPress:

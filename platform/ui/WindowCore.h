@@ -23,6 +23,8 @@
 class QAbstractScrollArea;
 class QScrollBar;
 
+class COleDropTarget;
+
 namespace kv::ui {
 
 struct WindowCore;
@@ -47,6 +49,8 @@ class HostHooks {
 // Event and paint handling shared by every host (WindowCore.cpp).
 bool HandleHostEvent(WindowCore& core, QWidget* receiver, QEvent* e);
 void HandleHostPaint(WindowCore& core, QPaintEvent* e);
+// Drag events on a window with a registered drop target (DragDrop.cpp).
+bool HandleDropEvent(WindowCore& core, QEvent* e);
 
 // Nesting depth of host event handling; widgets are deleted later while it is above 0.
 int& EventDepth();
@@ -222,6 +226,7 @@ struct WindowCore {
   bool toolTips = false;
   std::vector<HWND> toolTipRelays;  // tooltips that hear this window's mouse messages
 
+  COleDropTarget* dropTarget = nullptr;  // registered for this window
   std::optional<QRegion> windowRegion;
   // Moving and sizing by a non-client hit code.
   int dragHit = 0;
