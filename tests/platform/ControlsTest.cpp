@@ -194,6 +194,7 @@ TEST_F(ControlsTest, EditReportsChangesAndCountsLineBreaksAsTwo) {
   multi.GetSel(s, e);
   EXPECT_EQ(s, 6);
   EXPECT_EQ(multi.GetLine(2), "d");
+  SavePng(Grab(&parent), ArtefactFolder() / "edit.png");
 }
 
 // An edit that counts the clipboard messages reaching it and refuses pastes.
@@ -267,6 +268,7 @@ TEST_F(ControlsTest, ListBoxNotifiesUserSelectionAndDoubleClicks) {
   EXPECT_TRUE(outside);
   list.DeleteString(0);
   EXPECT_EQ(list.GetCount(), 3);
+  SavePng(Grab(&parent), ArtefactFolder() / "listbox.png");
 }
 
 TEST_F(ControlsTest, OwnerDrawnListBoxMeasuresAndDrawsItsItemsThroughItsParent) {
@@ -283,6 +285,7 @@ TEST_F(ControlsTest, OwnerDrawnListBoxMeasuresAndDrawsItsItemsThroughItsParent) 
   EXPECT_EQ(pic.At(5, 25), RGB(255, 0, 0)) << "the selected item";
   ASSERT_FALSE(parent.draws.empty());
   EXPECT_EQ(parent.draws.back().CtlType, UINT(ODT_LISTBOX));
+  SavePng(Grab(&parent), ArtefactFolder() / "listbox_ownerdraw.png");
 }
 
 TEST_F(ControlsTest, StaticIsTransparentToTheMouseUnlessItNotifies) {
@@ -294,6 +297,7 @@ TEST_F(ControlsTest, StaticIsTransparentToTheMouseUnlessItNotifies) {
   Click(&notify, CPoint(5, 5));
   EXPECT_EQ(parent.Codes(51), std::vector<UINT>{STN_CLICKED});
   EXPECT_EQ(plain.GetWindowText(), "Text");
+  SavePng(Grab(&parent), ArtefactFolder() / "static.png");
 }
 
 TEST_F(ControlsTest, ComboBoxReportsDropChoiceAndCancel) {
@@ -327,6 +331,7 @@ TEST_F(ControlsTest, ComboBoxReportsDropChoiceAndCancel) {
   EXPECT_EQ(codes.back(), UINT(CBN_SELCHANGE));
   EXPECT_EQ(combo.GetLBText(2), "Blau");
   EXPECT_EQ(combo.FindStringExact(-1, "grün"), 1);
+  SavePng(Grab(&parent), ArtefactFolder() / "combobox.png");
 }
 
 TEST_F(ControlsTest, ScrollBarTellsItsParentAndMovesOnlyWhenTold) {
@@ -343,6 +348,7 @@ TEST_F(ControlsTest, ScrollBarTellsItsParentAndMovesOnlyWhenTold) {
   parent.setScrollTo = 11;
   Click(&bar, CPoint(8, 185));
   EXPECT_EQ(bar.GetScrollPos(), 11);
+  SavePng(Grab(&parent), ArtefactFolder() / "scrollbar.png");
 }
 
 TEST_F(ControlsTest, TrackBarMovesThenTellsItsParent) {
@@ -357,6 +363,7 @@ TEST_F(ControlsTest, TrackBarMovesThenTellsItsParent) {
   ASSERT_EQ(parent.scrolls.size(), 2u);
   EXPECT_EQ(parent.scrolls[0].first, UINT(TB_LINEDOWN));
   EXPECT_EQ(parent.scrolls[1].first, UINT(TB_ENDTRACK));
+  SavePng(Grab(&parent), ArtefactFolder() / "trackbar.png");
 }
 
 TEST_F(ControlsTest, UpDownAsksTheParentBeforeEachStep) {
@@ -383,6 +390,7 @@ TEST_F(ControlsTest, UpDownAsksTheParentBeforeEachStep) {
   parent.vetoNotify = true;
   Click(&spin, CPoint(8, 18));  // down, refused
   EXPECT_EQ(spin.GetPos32(), 6);
+  SavePng(Grab(&parent), ArtefactFolder() / "updown.png");
 }
 
 TEST_F(ControlsTest, TabControlAsksBeforeChangingTabs) {
@@ -485,6 +493,7 @@ TEST_F(ControlsTest, TreeViewOffersAndReportsSelectionAndExpansion) {
   ASSERT_EQ(parent.trees.size(), 3u) << "each deleted item, children first";
   EXPECT_EQ(parent.trees[0].itemOld.lParam, 7);
   EXPECT_EQ(tree.GetCount(), 1u);
+  SavePng(Grab(&parent), ArtefactFolder() / "treeview.png");
 }
 
 TEST_F(ControlsTest, ListViewReportsItemStateChangesClicksAndDeletions) {
@@ -518,6 +527,7 @@ TEST_F(ControlsTest, ListViewReportsItemStateChangesClicksAndDeletions) {
   ASSERT_FALSE(parent.lists.empty());
   EXPECT_EQ(parent.lists.front().lParam, 100);
   EXPECT_EQ(list.GetItemData(0), 101u);
+  SavePng(Grab(&parent), ArtefactFolder() / "listview.png");
 }
 
 TEST_F(ControlsTest, RichEditAndMonthCalendarReportChanges) {

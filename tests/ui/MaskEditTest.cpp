@@ -65,6 +65,7 @@ TEST_F(MaskEditTest, KeystrokesMoveThePositionOrAreRefused) {
     if (c.refused) EXPECT_EQ(edit.GetWindowText(), before);
     ExpectMaskKept();
   }
+  SavePng(Grab(&parent), ArtefactFolder() / "maskedit.png");
 }
 
 TEST_F(MaskEditTest, LineBreaksInFrontOfTheMaskCountTwo) {

@@ -122,6 +122,7 @@ TEST_F(SmallControlsTest, ListBoxShowsTheTextOfTheItemUnderTheMouseAsTooltip) {
   EXPECT_EQ(ToWideString(nullptr, "Größe", 0), 6);
   EXPECT_EQ(ToWideString(buffer, "Größe", 8), 6);
   EXPECT_EQ(std::u16string(buffer), u"Größe");
+  SavePng(Grab(&list), ArtefactFolder() / "exlistbox.png");
 }
 
 TEST_F(SmallControlsTest, TipWindowShowsTheFontNameOnceForEachName) {
@@ -327,6 +328,7 @@ TEST_F(MyBitmapButtonTest, OnlyTheHitRegionCountsAndClicksArePosted) {
   EXPECT_EQ(button.GetState() & BST_PUSHED, 0u) << "moving out un-pushes";
   MouseUp(ToScreen(&button, CPoint(55, 35)));
   EXPECT_EQ(Posted().size(), 2u) << "released outside: nothing";
+  SavePng(Grab(&button), ArtefactFolder() / "mybitmapbutton.png");
 }
 
 TEST_F(MyBitmapButtonTest, ZoomMenuChecksTheItemOfTheCurrentZoom) {
@@ -363,6 +365,7 @@ TEST_F(SmallControlsTest, SpinButtonTellsItsParentWhenLetGo) {
   ASSERT_TRUE(spin.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 26, 40), &parent, 60));
   Click(&spin, CPoint(8, 5));
   EXPECT_EQ(parent.Only(CCustomSpinButtonCtrl::kReleasedMessage).size(), 1u);
+  SavePng(Grab(&spin), ArtefactFolder() / "customspin.png");
 }
 
 }  // namespace
