@@ -590,3 +590,56 @@ void CKVObjMgr::GetTypeAlbums(CResType* type, std::list<CKVAlbum*>& list, int mo
   if (id == 11 || id == 15) return;
   for (CKVAlbum* album : type->GetAlbumList()) add(album);
 }
+
+int CKVObjMgr::GetPrjTypeTemplateCount(const CPrjType* type, bool blankPaper) const {
+  return type ? type->GetTemplateCount(blankPaper) : 0;
+}
+
+bool CKVObjMgr::AddOwnTemplate(CKVCategory* category, const std::string& path, bool save) const {
+  if (!category) return false;
+  category->AddOwnTemplate(path);
+  if (!save) return true;
+  CPrjType* type = category->GetPrjType();
+  return type && type->SaveUserCategoryData();
+}
+
+std::string CKVObjMgr::PrjTypeFile(const std::string& name, const CPrjType* type, const std::string& extension) const {
+  if (!type) return {};
+  const std::string rel = m_strDataPath + type->GetDataPath() + name + "." + extension;
+  const std::filesystem::path program = kv::DataFileForReading(rel);
+  std::error_code ec;
+  const bool inProgram = !program.empty() && std::filesystem::exists(program, ec);
+  auto onMedium = [&]() -> std::string {
+    if (m_strInstallPath.empty()) return {};
+    const std::filesystem::path path = kv::ResolveCaseInsensitive(std::filesystem::path(m_strInstallPath) / kv::DataFileRelative(rel));
+    return std::filesystem::exists(path, ec) ? path.string() : std::string();
+  };
+  switch (type->GetInstallType()) {
+    case 0: return inProgram ? program.string() : std::string();
+    case 1: return onMedium();
+    case 2: return inProgram ? program.string() : onMedium();
+    default: return program.string();  // no install type given: the program's own, unchecked
+  }
+}
+
+std::string CKVObjMgr::GetTemplateFilePath(const std::string& name, const CPrjType* type, bool nameIsPath) const {
+  if (nameIsPath) return name;
+  return type ? PrjTypeFile(name, type, type->GetTemplateExtension()) : std::string();
+}
+
+std::string CKVObjMgr::GetTplFamilyFilePath(const std::string& name, const CPrjType* type) const {
+  return type ? PrjTypeFile(name, type, type->GetFamilyExtension()) : std::string();
+}
+
+bool CKVObjMgr::WriteTplFamilyFile(const CPrjType* type, const std::string& folder, const std::string& name) const {
+  if (!type) return false;
+  const std::filesystem::path path =
+      kv::DataFileForWriting(m_strDataPath + type->GetDataPath() + folder + "\\" + name + "." + type->GetFamilyExtension());
+  if (path.empty()) return false;
+  XmlDocument doc;
+  if (!CreateXmlDocument(doc) || !InitXmlDocument(doc, "tpl_family", "ISO-8859-2")) return false;
+  XmlElement root = GetRootElement(doc);
+  SetAttribute(root, "folder", folder);
+  SetAttribute(root, "name", name);
+  return SaveXmlDocument(doc, path.string());
+}

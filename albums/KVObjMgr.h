@@ -14,6 +14,7 @@
 #include "platform/GdiTypes.h"
 
 class CPrjType;
+class CKVCategory;
 class CExtMgr;
 class CObject;
 class CPictureInfo;
@@ -64,6 +65,16 @@ class CKVObjMgr : public kv::ProductServices {
   CPrjType* FindPrjTypeByTplExt(const std::string& extension) const;
   CPrjType* FindPrjTypeByPrjExt(const std::string& extension) const;
   bool PrjTypesNeedInstallPath() const;
+  int GetPrjTypeTemplateCount(const CPrjType* type, bool blankPaper) const;
+  // Adds the template to the category's own templates; with `save` the type's user file
+  // is written and its result returned.
+  bool AddOwnTemplate(CKVCategory* category, const std::string& path, bool save) const;
+  // The full path of a template or template-family file of the type; "" where the
+  // installation lacks it. A name that is a path already comes back unchanged.
+  std::string GetTemplateFilePath(const std::string& name, const CPrjType* type, bool nameIsPath) const;
+  std::string GetTplFamilyFilePath(const std::string& name, const CPrjType* type) const;
+  // Writes a template-family file into the user's data folder.
+  bool WriteTplFamilyFile(const CPrjType* type, const std::string& folder, const std::string& name) const;
   CResType* GetResTypeAt(int index) const;
   void GetResTypes(std::list<CResType*>& types) const;
   CResType* GetAlbumResType(const CKVAlbum* album) const;
@@ -108,6 +119,7 @@ class CKVObjMgr : public kv::ProductServices {
   static constexpr int kLoadedObjsLimit = 20;
 
  private:
+  std::string PrjTypeFile(const std::string& name, const CPrjType* type, const std::string& extension) const;
   void LoadSpecialAlbums(CResType* type);
   std::string ProfileString(const std::string& name) const;
   int ProfileInt(const std::string& name, int defaultValue) const;

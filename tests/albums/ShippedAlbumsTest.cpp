@@ -6,6 +6,7 @@
 #include "albums/TextAlbum.h"
 #include "platform/Paths.h"
 #include "document/PrjType.h"
+#include "document/ProductServices.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
 #include "tests/support/TestSupport.h"
@@ -107,5 +108,25 @@ TEST_F(ShippedAlbumsTest, ProjectTypesComeFromTheTypeArchives) {
   }
   EXPECT_EQ(mgr.FindPrjTypeByTplExt("gibtsnicht"), nullptr);
   EXPECT_EQ(mgr.FindPrjType(9999), nullptr);
+}
+}  // namespace
+
+namespace {
+TEST_F(ShippedAlbumsTest, TemplatePathsOfProjectTypes) {
+  kv::SettingsStore settings(dir_ / "settings");
+  CKVObjMgr mgr(&settings, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+  ASSERT_TRUE(mgr.LoadPrjTypes());
+  CPrjType* type = mgr.GetPrjTypeList().front();
+  EXPECT_EQ(mgr.GetTemplateFilePath("/irgendwo/x.tpl", type, true), "/irgendwo/x.tpl");
+  EXPECT_EQ(mgr.GetPrjTypeTemplateCount(nullptr, true), 0);
+  EXPECT_EQ(mgr.GetPrjTypeTemplateCount(type, true), type->GetTemplateCount(true));
+  ASSERT_TRUE(mgr.WriteTplFamilyFile(type, "\\Karten", "Geburtstag"));
+  std::string rel = type->GetDataPath() + "\\Karten\\Geburtstag." + type->GetFamilyExtension();
+  const fs::path written = kv::DataFileForReading(rel);
+  ASSERT_TRUE(fs::exists(written)) << written;
+  EXPECT_TRUE(written.string().starts_with(kv::UserDataFolder().string()));
+  const std::string text = kv::test::ReadFile(written);
+  EXPECT_NE(text.find("<tpl_family folder=\"\\Karten\" name=\"Geburtstag\""), std::string::npos) << text;
+  fs::remove(written);
 }
 }  // namespace
