@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <vector>
 
 #include "albums/AlbumXml.h"
 #include "albums/KVAlbum.h"
@@ -277,4 +278,37 @@ bool CExtraAlbumResType::IsTitleUnique(const std::string& title) const {
   if (!CResType::IsTitleUnique(title)) return false;
   return std::none_of(m_extra.begin(), m_extra.end(),
                       [&](const CKVAlbum* a) { return kv::EqualsNoCase(a->GetTitle(), title); });
+}
+
+std::filesystem::path CResType::GetNewImagePath(const std::string& extension) const {
+  const fs::path folder = FolderPath();
+  const fs::path images = folder.is_absolute() ? folder / "images" : kv::UserDataFolder() / folder / "images";
+  kv::CreateFolders(images);
+  for (int n = 0;; ++n) {
+    const std::string name = kv::Format("image%d.%s", n, extension.c_str());
+    std::error_code ec;
+    if (folder.is_absolute() ? !fs::exists(images / name, ec) : !FileExistsInData("images/" + name))
+      return images / name;
+  }
+}
+
+bool CResType::ContainsPath(const std::string& path) const {
+  if (m_nInstallType < 0 || m_nInstallType > 2) return false;
+  const fs::path folder = FolderPath();
+  const std::string normal = kv::ToLower(fs::path(path).lexically_normal().string());
+  std::vector<fs::path> roots;
+  if (folder.is_absolute()) {
+    roots.push_back(folder);
+  } else {
+    roots.push_back(kv::UserDataFolder() / folder);
+    roots.push_back(kv::InstalledDataFolder() / folder);
+  }
+  for (const fs::path& root : roots) {
+    std::string base = kv::ToLower(root.lexically_normal().string());
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    if (!base.empty() && normal.size() > base.size() && normal.compare(0, base.size(), base) == 0 &&
+        normal[base.size()] == '/')
+      return true;
+  }
+  return false;
 }

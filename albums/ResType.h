@@ -75,6 +75,11 @@ class CResType {
   std::filesystem::path FolderPath() const;
   // Where an album's archive is read from (the user's copy first).
   std::filesystem::path GetAlbumFilePath(const CKVAlbum* album) const;
+  // A free "image%d.<extension>" in the type's pictures folder below the user's data
+  // folder (created); the caller writes the picture there.
+  std::filesystem::path GetNewImagePath(const std::string& extension) const;
+  // Whether the path lies in one of the type's data folders (the user's or the installed).
+  bool ContainsPath(const std::string& path) const;
 
  protected:
   bool FileExistsInData(const std::string& name) const;

@@ -144,3 +144,29 @@ TEST(ResTypeTest, ChangesGoToTheUserCopyAndLeaveInstalledDataAlone) {
 }
 
 }  // namespace
+
+namespace {
+TEST(ResTypeTest, CopiesPicturesAndPathsInsideTheType) {
+  TempDir dir;
+  auto type = MakeType(dir.Path().string());
+  ASSERT_TRUE(type->CreateAlbum("Urlaub", true));
+  CKVAlbum* album = type->GetAlbumList().front();
+  auto* item = new CKVObj;
+  item->SetUrl("/a.jpg");
+  ASSERT_TRUE(album->AddObj(item));
+  CKVAlbum* copy = type->DuplicateAlbum(album);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetFileName(), "\\album1.zip");
+  EXPECT_EQ(copy->GetObjCount(), 1);
+  EXPECT_EQ(copy->GetTitle(), "Urlaub");
+  EXPECT_NE(kv::test::ReadFile(dir / "albums.dat").find("album1.zip"), std::string::npos);
+
+  EXPECT_EQ(type->GetNewImagePath("png"), dir / "images/image0.png");
+  kv::test::WriteFile(dir / "images/image0.png", "x");
+  EXPECT_EQ(type->GetNewImagePath("png"), dir / "images/image1.png");
+  EXPECT_TRUE(type->ContainsPath((dir / "images/image0.png").string()));
+  EXPECT_TRUE(type->ContainsPath((dir / "x/../images/a.png").string()));
+  EXPECT_FALSE(type->ContainsPath((dir.Path().string() + "X/a.png")));
+  EXPECT_FALSE(type->ContainsPath("/etc/passwd"));
+}
+}  // namespace
