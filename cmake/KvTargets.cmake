@@ -32,6 +32,10 @@ function(kv_test_suite folder)
   target_compile_definitions(${exe} PRIVATE
     KV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KV_BIN_DIR="${KV_BIN_DIR}"
     KV_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
+  # Tests read the data staged beside the program.
+  if(TARGET kv_data)
+    add_dependencies(${exe} kv_data)
+  endif()
   gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "${KV_TEST_ENV}")
 endfunction()
