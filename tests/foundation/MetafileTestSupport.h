@@ -227,8 +227,8 @@ class EmfBuilder {
     PutLe32(h, 1);
     PutLe32(h, 88);
     for (int v : {frame_.left, frame_.top, frame_.right - 1, frame_.bottom - 1}) PutLe32(h, uint32_t(v));
-    // Frame in hundredths of a millimetre of a 96 dpi device: 2540 / 96 per pixel.
-    for (int v : {frame_.left, frame_.top, frame_.right, frame_.bottom}) PutLe32(h, uint32_t(v * 2540 / 96));
+    // Frame in hundredths of a millimetre of a 96 dpi device: 2540 / 96 per pixel, rounded.
+    for (int v : {frame_.left, frame_.top, frame_.right, frame_.bottom}) PutLe32(h, uint32_t((v * 2540 + 48) / 96));
     PutLe32(h, 0x464D4520u);
     PutLe32(h, 0x10000);
     PutLe32(h, uint32_t(88 + records_.size() + 20));
