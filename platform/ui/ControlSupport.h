@@ -5,10 +5,13 @@
 #include <QFont>
 #include <QPainter>
 #include <QString>
+#include <QStyledItemDelegate>
 
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "platform/ui/ImageList.h"
 #include "platform/ui/WindowCore.h"
 
 namespace kv::ui {
@@ -45,6 +48,26 @@ QImage OwnerDrawItem(WindowCore& control, UINT ctlType, UINT itemId, UINT state,
 int MeasureOwnerItem(WindowCore& control, UINT ctlType, UINT itemId, uintptr_t data, int fallback);
 // WM_DELETEITEM to the parent of an owner-drawn list or combo box.
 void NotifyDeleteItem(WindowCore& control, UINT ctlType, UINT itemId, uintptr_t data);
+
+// Item roles of the views that show image-list pictures (tree and list views).
+constexpr int kImageRole = Qt::UserRole + 10;          // image index (absent: 0)
+constexpr int kSelectedImageRole = Qt::UserRole + 11;  // image when selected (absent: the image)
+constexpr int kOverlayRole = Qt::UserRole + 12;        // overlay bits (INDEXTOOVERLAYMASK)
+constexpr int kDropHiliteRole = Qt::UserRole + 13;     // drawn as a drop target
+
+// Draws the image-list picture of each item beside its text, read at paint time from
+// the list `list` answers (none: no pictures), and drop-highlighted items as selected.
+class ImageListDelegate : public QStyledItemDelegate {
+ public:
+  ImageListDelegate(QObject* parent, std::function<HIMAGELIST()> list)
+      : QStyledItemDelegate(parent), list_(std::move(list)) {}
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+ private:
+  std::function<HIMAGELIST()> list_;
+};
 
 // Registration of the control classes (one function per control file).
 void RegisterButtonClass();

@@ -7,6 +7,7 @@
 // LVN_BEGINDRAG.
 #include <string>
 
+#include "platform/ui/ImageList.h"
 #include "platform/ui/Wnd.h"
 
 #define WC_LISTVIEW "SysListView32"
@@ -39,6 +40,11 @@ constexpr UINT LVIS_FOCUSED = 0x0001;
 constexpr UINT LVIS_SELECTED = 0x0002;
 constexpr UINT LVIS_CUT = 0x0004;
 constexpr UINT LVIS_DROPHILITED = 0x0008;
+constexpr UINT LVIS_OVERLAYMASK = 0x0F00;
+constexpr int I_IMAGENONE = -2;
+constexpr int LVSIL_NORMAL = 0;
+constexpr int LVSIL_SMALL = 1;
+constexpr int LVSIL_STATE = 2;
 constexpr UINT LVNI_ALL = 0x0000;
 constexpr UINT LVNI_FOCUSED = 0x0001;
 constexpr UINT LVNI_SELECTED = 0x0002;
@@ -56,6 +62,8 @@ constexpr UINT LVHT_ONITEM = 0x000E;
 constexpr UINT LVIR_BOUNDS = 0;
 constexpr UINT LVIR_ICON = 1;
 constexpr UINT LVIR_LABEL = 2;
+constexpr UINT LVM_GETIMAGELIST = 0x1002;
+constexpr UINT LVM_SETIMAGELIST = 0x1003;
 constexpr UINT LVM_GETITEMCOUNT = 0x1004;
 constexpr UINT LVM_GETITEM = 0x1005;
 constexpr UINT LVM_SETITEM = 0x1006;
@@ -80,6 +88,7 @@ constexpr UINT LVM_GETITEMSTATE = 0x102C;
 constexpr UINT LVM_GETITEMTEXT = 0x102D;
 constexpr UINT LVM_SETITEMTEXT = 0x102E;
 constexpr UINT LVM_GETSELECTEDCOUNT = 0x1032;
+constexpr UINT LVM_SETICONSPACING = 0x1035;
 constexpr UINT LVM_SETEXTENDEDLISTVIEWSTYLE = 0x1036;
 constexpr UINT LVM_GETEXTENDEDLISTVIEWSTYLE = 0x1037;
 
@@ -145,6 +154,13 @@ class CListCtrl : public CWnd {
   int GetItemCount() const { return int(SendMessage(LVM_GETITEMCOUNT)); }
   int InsertItem(const LVITEM* item) { return int(SendMessage(LVM_INSERTITEM, 0, LPARAM(item))); }
   int InsertItem(int index, const std::string& text);
+  int InsertItem(int index, const std::string& text, int image);
+  // LVSIL_NORMAL: the pictures of the icon view; LVSIL_SMALL: those of the other views.
+  // The list stays the caller's; answers the one set before.
+  CImageList* SetImageList(CImageList* list, int kind);
+  CImageList* GetImageList(int kind) const;
+  // The grid of the icon view, in pixels; answers the spacing before.
+  CSize SetIconSpacing(int cx, int cy);
   BOOL DeleteItem(int index) { return BOOL(SendMessage(LVM_DELETEITEM, WPARAM(index))); }
   BOOL DeleteAllItems() { return BOOL(SendMessage(LVM_DELETEALLITEMS)); }
   BOOL GetItem(LVITEM* item) const { return BOOL(SendMessage(LVM_GETITEM, 0, LPARAM(item))); }

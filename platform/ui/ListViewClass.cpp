@@ -22,6 +22,26 @@ int CListCtrl::InsertItem(int index, const std::string& text) {
   return InsertItem(&item);
 }
 
+int CListCtrl::InsertItem(int index, const std::string& text, int image) {
+  std::string copy = text;
+  LVITEM item{LVIF_TEXT | LVIF_IMAGE, index, 0, 0, 0, copy.data(), 0, image, 0, 0};
+  return InsertItem(&item);
+}
+
+CImageList* CListCtrl::SetImageList(CImageList* list, int kind) {
+  return CImageList::FromHandle(
+      reinterpret_cast<HIMAGELIST>(SendMessage(LVM_SETIMAGELIST, WPARAM(kind), LPARAM(list ? list->GetSafeHandle() : nullptr))));
+}
+
+CImageList* CListCtrl::GetImageList(int kind) const {
+  return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(SendMessage(LVM_GETIMAGELIST, WPARAM(kind))));
+}
+
+CSize CListCtrl::SetIconSpacing(int cx, int cy) {
+  const auto old = DWORD(SendMessage(LVM_SETICONSPACING, 0, MAKELPARAM(cx, cy)));
+  return CSize(LOWORD(old), HIWORD(old));
+}
+
 std::string CListCtrl::GetItemText(int index, int subItem) const {
   char buf[1024] = {0};
   LVITEM item{LVIF_TEXT, index, subItem, 0, 0, buf, int(sizeof(buf)), 0, 0, 0};
@@ -84,6 +104,8 @@ struct ListData {
   bool programmatic = false;
   QPoint pressAt;
   bool pressed = false;
+  HIMAGELIST normalImages = nullptr, smallImages = nullptr;
+  QSize spacing;
 };
 
 class ListHostBase {
@@ -107,6 +129,8 @@ UINT StateOf(ListHostBase* lh, int row) {
   UINT s = 0;
   if (v->selectionModel()->isSelected(idx)) s |= LVIS_SELECTED;
   if (v->currentIndex().row() == row && v->currentIndex().isValid()) s |= LVIS_FOCUSED;
+  if (idx.data(kDropHiliteRole).toBool()) s |= LVIS_DROPHILITED;
+  s |= idx.data(kOverlayRole).toUInt() & LVIS_OVERLAYMASK;
   return s;
 }
 
@@ -174,6 +198,11 @@ class ListViewClass : public WindowClass {
       lh = w;
     }
     QAbstractItemView* v = lh->View();
+    {
+      ListData* d = &lh->data;
+      const bool icons = type == LVS_ICON;
+      v->setItemDelegate(new ImageListDelegate(v, [d, icons] { return icons ? d->normalImages : d->smallImages; }));
+    }
     v->setSelectionMode((core.style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
                                                       : QAbstractItemView::ExtendedSelection);
     v->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -249,6 +278,9 @@ class ListViewClass : public WindowClass {
         auto* first = new QStandardItem((item->mask & LVIF_TEXT) && item->pszText ? Q(item->pszText) : QString());
         first->setData(QVariant::fromValue<qlonglong>((item->mask & LVIF_PARAM) ? item->lParam : 0), kParamRole);
         first->setEditable(false);
+        if (item->mask & LVIF_IMAGE) first->setData(item->iImage, kImageRole);
+        if ((item->mask & LVIF_STATE) && (item->stateMask & LVIS_OVERLAYMASK))
+          first->setData(item->state & LVIS_OVERLAYMASK, kOverlayRole);
         if (core.style & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) {
           row = 0;
           const bool desc = core.style & LVS_SORTDESCENDING;
@@ -298,7 +330,9 @@ class ListViewClass : public WindowClass {
           }
           if (item->mask & LVIF_PARAM) item->lParam = LPARAM(model.item(item->iItem, 0)->data(kParamRole).toLongLong());
           if (item->mask & LVIF_STATE) item->state = StateOf(lh, item->iItem) & item->stateMask;
+          if (item->mask & LVIF_IMAGE) item->iImage = model.item(item->iItem, 0)->data(kImageRole).toInt();
         } else {
+          if (item->mask & LVIF_IMAGE) model.item(item->iItem, 0)->setData(item->iImage, kImageRole);
           if ((item->mask & LVIF_TEXT) && item->pszText) it->setText(Q(item->pszText));
           if (item->mask & LVIF_PARAM)
             model.item(item->iItem, 0)->setData(QVariant::fromValue<qlonglong>(item->lParam), kParamRole);
@@ -341,12 +375,41 @@ class ListViewClass : public WindowClass {
                                                  QItemSelectionModel::Rows);
           if ((item->stateMask & LVIS_FOCUSED) && (item->state & LVIS_FOCUSED))
             v->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::NoUpdate);
+          QStandardItem* first = model.item(row, 0);
+          if (item->stateMask & LVIS_DROPHILITED)
+            first->setData((item->state & LVIS_DROPHILITED) ? QVariant(true) : QVariant(), kDropHiliteRole);
+          if (item->stateMask & LVIS_OVERLAYMASK) first->setData(item->state & LVIS_OVERLAYMASK, kOverlayRole);
         };
         if (int(wp) == -1)
           for (int i = 0; i < rows; ++i) apply(i);
         else if (valid(int(wp)))
           apply(int(wp));
         *r = TRUE;
+        return true;
+      }
+      case LVM_SETIMAGELIST:
+      case LVM_GETIMAGELIST: {
+        HIMAGELIST* slot = wp == WPARAM(LVSIL_NORMAL) ? &lh->data.normalImages
+                           : wp == WPARAM(LVSIL_SMALL) ? &lh->data.smallImages
+                                                       : nullptr;
+        if (!slot) return true;
+        *r = LRESULT(*slot);
+        if (m == LVM_SETIMAGELIST) {
+          *slot = reinterpret_cast<HIMAGELIST>(l);
+          const bool shown = ((core.style & LVS_TYPEMASK) == LVS_ICON) == (wp == WPARAM(LVSIL_NORMAL));
+          if (const CImageList* list = CImageList::FromHandle(*slot); list && shown)
+            v->setIconSize(QSize(list->GetImageSize().cx, list->GetImageSize().cy));
+          v->doItemsLayout();
+          v->viewport()->update();
+        }
+        return true;
+      }
+      case LVM_SETICONSPACING: {
+        const QSize old = lh->data.spacing;
+        *r = MAKELRESULT(old.width(), old.height());
+        lh->data.spacing = QSize(int16_t(LOWORD(l)), int16_t(HIWORD(l)));
+        if (auto* list = qobject_cast<QListView*>(v); list && lh->data.spacing.width() > 0)
+          list->setGridSize(lh->data.spacing);
         return true;
       }
       case LVM_GETNEXTITEM: {

@@ -21,6 +21,37 @@ HTREEITEM CTreeCtrl::InsertItem(const std::string& text, HTREEITEM parent, HTREE
   return InsertItem(&ins);
 }
 
+HTREEITEM CTreeCtrl::InsertItem(const std::string& text, int image, int selectedImage, HTREEITEM parent,
+                                HTREEITEM after) {
+  std::string copy = text;
+  TVINSERTSTRUCT ins{parent, after,
+                     TVITEM{TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE, nullptr, 0, 0, copy.data(), 0, image,
+                            selectedImage, 0, 0}};
+  return InsertItem(&ins);
+}
+
+CImageList* CTreeCtrl::SetImageList(CImageList* list, int kind) {
+  return CImageList::FromHandle(
+      reinterpret_cast<HIMAGELIST>(SendMessage(TVM_SETIMAGELIST, WPARAM(kind), LPARAM(list ? list->GetSafeHandle() : nullptr))));
+}
+
+CImageList* CTreeCtrl::GetImageList(int kind) const {
+  return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(SendMessage(TVM_GETIMAGELIST, WPARAM(kind))));
+}
+
+BOOL CTreeCtrl::SetItemImage(HTREEITEM item, int image, int selectedImage) {
+  TVITEM tv{TVIF_HANDLE | TVIF_IMAGE | TVIF_SELECTEDIMAGE, item, 0, 0, nullptr, 0, image, selectedImage, 0, 0};
+  return SetItem(&tv);
+}
+
+BOOL CTreeCtrl::GetItemImage(HTREEITEM item, int& image, int& selectedImage) const {
+  TVITEM tv{TVIF_HANDLE | TVIF_IMAGE | TVIF_SELECTEDIMAGE, item, 0, 0, nullptr, 0, 0, 0, 0, 0};
+  if (!GetItem(&tv)) return FALSE;
+  image = tv.iImage;
+  selectedImage = tv.iSelectedImage;
+  return TRUE;
+}
+
 std::string CTreeCtrl::GetItemText(HTREEITEM item) const {
   char buf[1024] = {0};
   TVITEM tv{TVIF_TEXT | TVIF_HANDLE, item, 0, 0, buf, int(sizeof(buf)), 0, 0, 0, 0};
@@ -81,6 +112,8 @@ struct TreeWidget : public ScrollHost<QTreeWidget> {
   std::unordered_set<QTreeWidgetItem*> live;
   bool programmatic = false;
   UINT lastInput = TVC_UNKNOWN;
+  HIMAGELIST images = nullptr;
+  QTreeWidgetItem* dropHilite = nullptr;
 };
 
 TreeWidget* TreeOf(const WindowCore& core) { return static_cast<TreeWidget*>(core.host); }
@@ -97,8 +130,18 @@ TVITEM Describe(QTreeWidgetItem* item) {
   tv.lParam = LPARAM(item->data(0, kParamRole).toLongLong());
   if (item->isSelected()) tv.state |= TVIS_SELECTED;
   if (item->isExpanded()) tv.state |= TVIS_EXPANDED;
-  tv.stateMask = TVIS_SELECTED | TVIS_EXPANDED;
+  if (item->data(0, kDropHiliteRole).toBool()) tv.state |= TVIS_DROPHILITED;
+  tv.state |= item->data(0, kOverlayRole).toUInt() & TVIS_OVERLAYMASK;
+  tv.stateMask = TVIS_SELECTED | TVIS_EXPANDED | TVIS_DROPHILITED | TVIS_OVERLAYMASK;
   return tv;
+}
+
+// The pictures and overlay an item record asks for.
+void SetImages(QTreeWidgetItem* item, const TVITEM& tv) {
+  if (tv.mask & TVIF_IMAGE) item->setData(0, kImageRole, tv.iImage);
+  if (tv.mask & TVIF_SELECTEDIMAGE) item->setData(0, kSelectedImageRole, tv.iSelectedImage);
+  if ((tv.mask & TVIF_STATE) && (tv.stateMask & TVIS_OVERLAYMASK))
+    item->setData(0, kOverlayRole, tv.state & TVIS_OVERLAYMASK);
 }
 
 LRESULT NotifyTree(WindowCore& core, UINT code, UINT action, QTreeWidgetItem* oldItem, QTreeWidgetItem* newItem) {
@@ -116,6 +159,7 @@ void ForgetSubtree(WindowCore& core, QTreeWidgetItem* item) {
   for (int i = 0; i < item->childCount(); ++i) ForgetSubtree(core, item->child(i));
   NotifyTree(core, TVN_DELETEITEM, 0, item, nullptr);
   w->live.erase(item);
+  if (w->dropHilite == item) w->dropHilite = nullptr;
 }
 
 class TreeClass : public WindowClass {
@@ -131,6 +175,7 @@ class TreeClass : public WindowClass {
     w->setEditTriggers(QAbstractItemView::NoEditTriggers);
     w->setExpandsOnDoubleClick(true);
     w->setFocusPolicy(Qt::StrongFocus);
+    w->setItemDelegate(new ImageListDelegate(w, [w] { return w->images; }));
     const HWND hwnd = core.Handle();
     QObject::connect(w, &QTreeWidget::currentItemChanged, w, [hwnd, w](QTreeWidgetItem* now, QTreeWidgetItem* before) {
       WindowCore* c = WindowCore::FromHandle(hwnd);
@@ -185,6 +230,7 @@ class TreeClass : public WindowClass {
         item->setData(0, kParamRole, QVariant::fromValue<qlonglong>((tv.mask & TVIF_PARAM) ? tv.lParam : 0));
         if ((tv.mask & TVIF_CHILDREN) && tv.cChildren != 0)
           item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        SetImages(item, tv);
         const int count = parent ? parent->childCount() : w->topLevelItemCount();
         int index = count;
         if (ins->hInsertAfter == TVI_FIRST) {
@@ -262,13 +308,35 @@ class TreeClass : public WindowClass {
           case TVGN_FIRSTVISIBLE: out = w->itemAt(1, 1); break;
           case TVGN_NEXTVISIBLE: out = item ? w->itemBelow(item) : nullptr; break;
           case TVGN_PREVIOUSVISIBLE: out = item ? w->itemAbove(item) : nullptr; break;
+          case TVGN_DROPHILITE: out = w->dropHilite; break;
           default: break;
         }
         *r = LRESULT(out);
         return true;
       }
+      case TVM_SETIMAGELIST:
+      case TVM_GETIMAGELIST: {
+        if (wp != TVSIL_NORMAL) return true;
+        *r = LRESULT(w->images);
+        if (m == TVM_SETIMAGELIST) {
+          w->images = reinterpret_cast<HIMAGELIST>(l);
+          if (const CImageList* list = CImageList::FromHandle(w->images))
+            w->setIconSize(QSize(list->GetImageSize().cx, list->GetImageSize().cy));
+          w->doItemsLayout();
+          w->viewport()->update();
+        }
+        return true;
+      }
       case TVM_SELECTITEM: {
         QTreeWidgetItem* item = ItemOf(w, reinterpret_cast<HTREEITEM>(l));
+        if (wp == TVGN_DROPHILITE) {
+          if (w->dropHilite) w->dropHilite->setData(0, kDropHiliteRole, QVariant());
+          w->dropHilite = item;
+          if (item) item->setData(0, kDropHiliteRole, true);
+          w->viewport()->update();
+          *r = TRUE;
+          return true;
+        }
         QTreeWidgetItem* before = w->currentItem();
         if (item == before) {
           *r = TRUE;
@@ -301,7 +369,13 @@ class TreeClass : public WindowClass {
           if (tv->mask & TVIF_STATE) tv->state = Describe(item).state & (tv->stateMask ? tv->stateMask : ~0u);
           if (tv->mask & TVIF_CHILDREN)
             tv->cChildren = item->childCount() > 0 || item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
+          if (tv->mask & TVIF_IMAGE) tv->iImage = item->data(0, kImageRole).toInt();
+          if (tv->mask & TVIF_SELECTEDIMAGE) {
+            const QVariant sel = item->data(0, kSelectedImageRole);
+            tv->iSelectedImage = sel.isValid() ? sel.toInt() : item->data(0, kImageRole).toInt();
+          }
         } else {
+          SetImages(item, *tv);
           if ((tv->mask & TVIF_TEXT) && tv->pszText) item->setText(0, Q(tv->pszText));
           if (tv->mask & TVIF_PARAM) item->setData(0, kParamRole, QVariant::fromValue<qlonglong>(tv->lParam));
           if (tv->mask & TVIF_CHILDREN)

@@ -6,6 +6,7 @@
 // deleted item as TVN_DELETEITEM with its item data.
 #include <string>
 
+#include "platform/ui/ImageList.h"
 #include "platform/ui/Wnd.h"
 
 #define WC_TREEVIEW "SysTreeView32"
@@ -34,8 +35,10 @@ constexpr UINT TVIF_HANDLE = 0x0010;
 constexpr UINT TVIF_SELECTEDIMAGE = 0x0020;
 constexpr UINT TVIF_CHILDREN = 0x0040;
 constexpr UINT TVIS_SELECTED = 0x0002;
+constexpr UINT TVIS_DROPHILITED = 0x0008;
 constexpr UINT TVIS_BOLD = 0x0010;
 constexpr UINT TVIS_EXPANDED = 0x0020;
+constexpr UINT TVIS_OVERLAYMASK = 0x0F00;
 constexpr UINT TVIS_STATEIMAGEMASK = 0xF000;
 constexpr UINT TVE_COLLAPSE = 0x0001;
 constexpr UINT TVE_EXPAND = 0x0002;
@@ -65,6 +68,8 @@ constexpr UINT TVM_DELETEITEM = 0x1101;
 constexpr UINT TVM_EXPAND = 0x1102;
 constexpr UINT TVM_GETITEMRECT = 0x1104;
 constexpr UINT TVM_GETCOUNT = 0x1105;
+constexpr UINT TVM_GETIMAGELIST = 0x1108;
+constexpr UINT TVM_SETIMAGELIST = 0x1109;
 constexpr UINT TVM_GETNEXTITEM = 0x110A;
 constexpr UINT TVM_SELECTITEM = 0x110B;
 constexpr UINT TVM_GETITEM = 0x110C;
@@ -73,6 +78,8 @@ constexpr UINT TVM_HITTEST = 0x1111;
 constexpr UINT TVM_SORTCHILDREN = 0x1113;
 constexpr UINT TVM_ENSUREVISIBLE = 0x1114;
 constexpr int I_CHILDRENCALLBACK = -1;
+constexpr int TVSIL_NORMAL = 0;
+constexpr int TVSIL_STATE = 2;
 
 struct TVITEM {
   UINT mask;
@@ -117,6 +124,17 @@ class CTreeCtrl : public CWnd {
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   HTREEITEM InsertItem(TVINSERTSTRUCT* insert) { return reinterpret_cast<HTREEITEM>(SendMessage(TVM_INSERTITEM, 0, LPARAM(insert))); }
   HTREEITEM InsertItem(const std::string& text, HTREEITEM parent = TVI_ROOT, HTREEITEM after = TVI_LAST);
+  HTREEITEM InsertItem(const std::string& text, int image, int selectedImage, HTREEITEM parent = TVI_ROOT,
+                       HTREEITEM after = TVI_LAST);
+  // The pictures beside the items (TVSIL_NORMAL); the list stays the caller's. Answers
+  // the one set before.
+  CImageList* SetImageList(CImageList* list, int kind);
+  CImageList* GetImageList(int kind) const;
+  BOOL SetItemImage(HTREEITEM item, int image, int selectedImage);
+  BOOL GetItemImage(HTREEITEM item, int& image, int& selectedImage) const;
+  // The item drawn as the target of a drag (none: null).
+  BOOL SelectDropTarget(HTREEITEM item) { return BOOL(SendMessage(TVM_SELECTITEM, TVGN_DROPHILITE, LPARAM(item))); }
+  HTREEITEM GetDropHilightItem() const { return GetNextItem(nullptr, TVGN_DROPHILITE); }
   BOOL DeleteItem(HTREEITEM item) { return BOOL(SendMessage(TVM_DELETEITEM, 0, LPARAM(item))); }
   BOOL DeleteAllItems() { return BOOL(SendMessage(TVM_DELETEITEM, 0, LPARAM(TVI_ROOT))); }
   BOOL Expand(HTREEITEM item, UINT code) { return BOOL(SendMessage(TVM_EXPAND, code, LPARAM(item))); }
