@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 
 #include "albums/AlbumKinds.h"
 #include "albums/FontItems.h"
@@ -359,6 +360,24 @@ std::string Slashed(std::string path) {
   return kv::ToLower(NormalizePath(kv::ToLower(path)));
 }
 
+// Text files from other systems come in Windows-1252 and with CR LF line ends; a file
+// larger than any text module is refused rather than read whole.
+std::string ReadTextFile(const std::string& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec || size > kv::albums::kMaxItemXmlBytes) return {};
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes(size_t(size), '\0');
+  if (!in.read(bytes.data(), std::streamsize(bytes.size()))) return {};
+  if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+  if (!kv::IsValidUtf8(bytes)) bytes = kv::Cp1252ToUtf8(bytes);
+  std::string text;
+  text.reserve(bytes.size());
+  for (size_t i = 0; i < bytes.size(); ++i)
+    if (bytes[i] != '\r' || i + 1 >= bytes.size() || bytes[i + 1] != '\n') text += bytes[i];
+  return text;
+}
+
 void AddSort(std::list<_tSORT_ALGORITHM*>& list, int id, unsigned label) {
   list.push_back(new _tSORT_ALGORITHM{id, kv::LoadString(label)});
 }
@@ -407,6 +426,7 @@ CKVObj* CKVObjMgr::CreateObjFromFile(const CResType* type, bool persistent, bool
   }
   if (!persistent) obj->SetPersistent(false);
   SetObjUrl(type, obj, path);
+  if (auto* text = dynamic_cast<CTextKVObj*>(obj)) text->SetText(ReadTextFile(path));
   if (!withThumbnail) return obj;
   obj->SetThumbnail(CreateThumbnail(type, path, CSize(100, 100), RGB(255, 255, 255), 0).release());
   const size_t slash = path.find_last_of("\\/");
@@ -601,6 +621,64 @@ bool CKVObjMgr::AddOwnTemplate(CKVCategory* category, const std::string& path, b
   if (!save) return true;
   CPrjType* type = category->GetPrjType();
   return type && type->SaveUserCategoryData();
+}
+
+bool CKVObjMgr::AddOwnProject(CKVCategory* category, const std::string& path, bool save) const {
+  if (!category || path.empty()) return false;
+  // A project saved again under its old name is listed already; that is no failure.
+  category->AddOwnTemplate(path);
+  if (!save) return true;
+  CPrjType* type = category->GetPrjType();
+  return type && type->SaveUserCategoryData();
+}
+
+std::vector<std::filesystem::path> CKVObjMgr::ResCandidates(const CResType* type, const std::string& name) const {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> found;
+  if (!type) return found;
+  std::string rel = name;
+  std::replace(rel.begin(), rel.end(), '\\', '/');
+  while (!rel.empty() && rel.front() == '/') rel.erase(rel.begin());
+  // A name from a document must not climb out of the type's folder.
+  const fs::path relative = fs::path(rel).lexically_normal();
+  if (relative.empty() || relative.is_absolute() || *relative.begin() == "..") return found;
+  const fs::path folder = type->FolderPath();
+  auto program = [&] {
+    return folder.is_absolute() ? kv::ResolveCaseInsensitive(folder / relative)
+                                : kv::DataPathForReading(folder / relative);
+  };
+  auto medium = [&]() -> fs::path {
+    if (m_strInstallPath.empty()) return {};
+    if (folder.is_absolute()) return kv::ResolveCaseInsensitive(folder / relative);
+    return kv::ResolveCaseInsensitive(fs::path(m_strInstallPath) / folder / relative);
+  };
+  switch (type->GetInstallType()) {
+    case 0: found.push_back(program()); break;
+    case 1: found.push_back(medium()); break;
+    case 2: found.push_back(program()); found.push_back(medium()); break;
+    default: break;
+  }
+  std::erase_if(found, [](const fs::path& p) { return p.empty(); });
+  return found;
+}
+
+std::string CKVObjMgr::ResolvePath(const CResType* type, const std::string& name, bool resolve) const {
+  if (!resolve) return name;
+  const auto candidates = ResCandidates(type, name);
+  if (candidates.empty()) return {};
+  std::error_code ec;
+  // Install type 2 takes the program's copy when there is one, else the medium's unchecked.
+  for (const auto& candidate : candidates)
+    if (std::filesystem::is_regular_file(candidate, ec)) return candidate.string();
+  return candidates.back().string();
+}
+
+std::string CKVObjMgr::LocateResFile(const CResType* type, const std::string& path) const {
+  std::error_code ec;
+  if (!path.empty() && std::filesystem::is_regular_file(path, ec)) return path;
+  for (const auto& candidate : ResCandidates(type, path))
+    if (std::filesystem::is_regular_file(candidate, ec)) return candidate.string();
+  return {};
 }
 
 std::string CKVObjMgr::PrjTypeFile(const std::string& name, const CPrjType* type, const std::string& extension) const {

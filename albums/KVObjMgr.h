@@ -69,6 +69,10 @@ class CKVObjMgr : public kv::ProductServices {
   // Adds the template to the category's own templates; with `save` the type's user file
   // is written and its result returned.
   bool AddOwnTemplate(CKVCategory* category, const std::string& path, bool save) const;
+  // Adds a saved project to the category's own projects, which the category keeps with its
+  // own templates; with `save` the type's user file is written and its result returned. A
+  // project listed already counts as added.
+  bool AddOwnProject(CKVCategory* category, const std::string& path, bool save) const;
   // The full path of a template or template-family file of the type; "" where the
   // installation lacks it. A name that is a path already comes back unchanged.
   std::string GetTemplateFilePath(const std::string& name, const CPrjType* type, bool nameIsPath) const;
@@ -105,6 +109,14 @@ class CKVObjMgr : public kv::ProductServices {
   void SetObjUrl(const CResType* type, CKVObj* obj, const std::string& path) const;
   std::string GetObjUrl(const CKVObj* obj) const { return obj ? obj->GetUrl() : std::string(); }
   std::string GetObjFilePath(const CKVObj* obj) const { return obj ? obj->GetFilePath() : std::string(); }
+  // The full path of a file of the type: `name` unchanged unless `resolve`; else the
+  // relative name joined to the type's folder by its install type (0 the data folders,
+  // the user's copy first; 1 the install path; 2 the data folders when the file is there,
+  // else the install path). "" for an unknown install type or no type.
+  std::string ResolvePath(const CResType* type, const std::string& name, bool resolve) const;
+  // A path of the type that exists: the path itself when a file is there, else the first
+  // existing candidate by install type; "" when there is none.
+  std::string LocateResFile(const CResType* type, const std::string& path) const;
   // A new item of the type's kind for a picture or text file; the caller owns it.
   CKVObj* CreateObjFromFile(const CResType* type, bool persistent, bool withThumbnail, const std::string& path) const;
   std::unique_ptr<CPictureInfo> CreateThumbnail(const CResType* type, const std::string& path, const CSize& size,
@@ -119,6 +131,8 @@ class CKVObjMgr : public kv::ProductServices {
   static constexpr int kLoadedObjsLimit = 20;
 
  private:
+  // The candidates for a relative name of the type, in the order the install type tries them.
+  std::vector<std::filesystem::path> ResCandidates(const CResType* type, const std::string& name) const;
   std::string PrjTypeFile(const std::string& name, const CPrjType* type, const std::string& extension) const;
   void LoadSpecialAlbums(CResType* type);
   std::string ProfileString(const std::string& name) const;

@@ -312,3 +312,28 @@ bool CResType::ContainsPath(const std::string& path) const {
   }
   return false;
 }
+
+std::string CResType::GetRelativePath(const std::string& path) const {
+  std::string normal = path;
+  std::replace(normal.begin(), normal.end(), '\\', '/');
+  normal = kv::ToLower(fs::path(normal).lexically_normal().string());
+  const fs::path folder = FolderPath();
+  std::vector<fs::path> roots;
+  if (folder.is_absolute()) {
+    roots.push_back(folder);
+  } else {
+    roots.push_back(kv::UserDataFolder() / folder);
+    roots.push_back(kv::InstalledDataFolder() / folder);
+  }
+  for (const fs::path& root : roots) {
+    std::string base = kv::ToLower(root.lexically_normal().string());
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    if (base.empty() || normal.size() <= base.size() + 1 || normal.compare(0, base.size(), base) != 0 ||
+        normal[base.size()] != '/')
+      continue;
+    std::string rest = normal.substr(base.size());
+    std::replace(rest.begin(), rest.end(), '/', '\\');
+    return rest;
+  }
+  return path;
+}

@@ -80,6 +80,9 @@ class CResType {
   std::filesystem::path GetNewImagePath(const std::string& extension) const;
   // Whether the path lies in one of the type's data folders (the user's or the installed).
   bool ContainsPath(const std::string& path) const;
+  // The lower-cased rest of the path below the type's folder in the data folders,
+  // beginning with a backslash; the path unchanged when it lies elsewhere.
+  std::string GetRelativePath(const std::string& path) const;
 
  protected:
   bool FileExistsInData(const std::string& name) const;

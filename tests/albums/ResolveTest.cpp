@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "albums/KVObjMgr.h"
+#include "albums/TextAlbum.h"
+#include "document/KVCategory.h"
+#include "document/TemplateAlbum.h"
+#include "platform/Paths.h"
+#include "platform/Settings.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+using kv::test::TempDir;
+namespace fs = std::filesystem;
+
+// A manager whose install path is `medium`, with one type per install type, all in "\Fotos".
+struct Resolving {
+  explicit Resolving(const TempDir& dir) : settings(dir / "settings"), oldProgram(kv::ProgramFolder()) {
+    kv::SetProgramFolder(program.Path());
+    settings.WriteProfileString("Settings", "InstallPath", (dir / "medium").string());
+    settings.WriteProfileInt("Settings", "FontInstallType", -1);
+    mgr = std::make_unique<CKVObjMgr>(&settings);
+    mgr->LoadResTypes();
+    for (int install : {0, 1, 2, 7}) {
+      types.push_back(std::make_unique<CResType>(0, "Fotos", install));
+      types.back()->SetFolder("\\Fotos");
+    }
+  }
+  ~Resolving() { kv::SetProgramFolder(oldProgram); }
+  TempDir program;
+  kv::SettingsStore settings;
+  fs::path oldProgram;
+  std::unique_ptr<CKVObjMgr> mgr;
+  std::vector<std::unique_ptr<CResType>> types;
+};
+
+TEST(ResolveTest, PathsFollowTheInstallType) {
+  TempDir dir;
+  Resolving r(dir);
+  const fs::path program = kv::InstalledDataFolder() / "Fotos";
+  const fs::path medium = dir / "medium/Fotos";
+  fs::create_directories(program);
+  fs::create_directories(medium);
+  kv::test::WriteFile(program / "beide.bmp", "p");
+  kv::test::WriteFile(medium / "beide.bmp", "m");
+  kv::test::WriteFile(medium / "cd.bmp", "m");
+  struct Case {
+    int type;
+    std::string name;
+    std::string resolved, located;
+  };
+  const std::string p = (program / "beide.bmp").string(), m = (medium / "beide.bmp").string();
+  const Case cases[] = {
+      {0, "\\beide.bmp", p, p},
+      {1, "\\beide.bmp", m, m},
+      {2, "\\beide.bmp", p, p},
+      {2, "\\cd.bmp", (medium / "cd.bmp").string(), (medium / "cd.bmp").string()},
+      {0, "\\cd.bmp", (program / "cd.bmp").string(), ""},
+      {2, "\\fehlt.bmp", (medium / "fehlt.bmp").string(), ""},
+      {3, "\\beide.bmp", "", ""},
+      // A name from a document cannot climb out of the type's folder.
+      {0, "\\..\\..\\etc\\passwd", "", ""},
+  };
+  for (const Case& c : cases) {
+    const CResType* type = r.types[size_t(c.type)].get();
+    EXPECT_EQ(r.mgr->ResolvePath(type, c.name, true), c.resolved) << c.type << c.name;
+    EXPECT_EQ(r.mgr->LocateResFile(type, c.name), c.located) << c.type << c.name;
+  }
+  EXPECT_EQ(r.mgr->ResolvePath(r.types[0].get(), "\\beide.bmp", false), "\\beide.bmp");
+  EXPECT_EQ(r.mgr->ResolvePath(nullptr, "\\beide.bmp", true), "");
+  // A path that exists is its own location, whatever the type says.
+  EXPECT_EQ(r.mgr->LocateResFile(r.types[3].get(), m), m);
+  // The user's copy stands in for the installed picture.
+  kv::test::WriteFile(kv::UserDataFolder() / "Fotos/beide.bmp", "u");
+  EXPECT_EQ(r.mgr->ResolvePath(r.types[0].get(), "\\beide.bmp", true), (kv::UserDataFolder() / "Fotos/beide.bmp").string());
+}
+
+TEST(ResolveTest, RelativePathsInsideTheTypeFolder) {
+  CResType type(0, "Fotos", 0);
+  type.SetFolder("\\Fotos");
+  const std::string user = (kv::UserDataFolder() / "Fotos/Urlaub/Strand.JPG").string();
+  EXPECT_EQ(type.GetRelativePath(user), "\\urlaub\\strand.jpg");
+  EXPECT_EQ(type.GetRelativePath((kv::InstalledDataFolder() / "Fotos/./A/../B.bmp").string()), "\\b.bmp");
+  for (const std::string& outside : {std::string("/anderswo/Bild.bmp"), (kv::InstalledDataFolder() / "FotosX/a.bmp").string(),
+                                    (kv::InstalledDataFolder() / "Fotos").string()})
+    EXPECT_EQ(type.GetRelativePath(outside), outside);
+}
+
+TEST(ResolveTest, SavedProjectsJoinTheCategorysOwnProjects) {
+  TempDir dir;
+  kv::SettingsStore settings(dir / "settings");
+  CKVObjMgr mgr(&settings);
+  CKVCategory category;
+  category.SetId(4);
+  EXPECT_TRUE(mgr.AddOwnProject(&category, "/home/erika/Karte.kvp", false));
+  EXPECT_TRUE(category.GetOwnTemplatesAlbum()->ContainsTemplate("/home/erika/Karte.kvp"));
+  // Saving the same project again keeps one entry and is no failure.
+  EXPECT_TRUE(mgr.AddOwnProject(&category, "/home/erika/karte.kvp", false));
+  EXPECT_FALSE(mgr.AddOwnProject(&category, "", false));
+  EXPECT_FALSE(mgr.AddOwnProject(nullptr, "/home/erika/b.kvp", false));
+  // Without a project type nothing can be saved.
+  EXPECT_FALSE(mgr.AddOwnProject(&category, "/home/erika/c.kvp", true));
+}
+
+TEST(ResolveTest, TextFilesBecomeTextItems) {
+  TempDir dir;
+  kv::SettingsStore settings(dir / "settings");
+  CKVObjMgr mgr(&settings);
+  CResType texts(12, "Textbausteine", 0);
+  texts.SetFolder((dir / "Texte").string());
+  fs::create_directories(dir / "Texte");
+  struct Case {
+    std::string bytes, text;
+  };
+  const Case cases[] = {
+      {"Alles Gute\r\nzum Geburtstag!", "Alles Gute\nzum Geburtstag!"},
+      {"\xEF\xBB\xBF" "Frohe Weihnachten", "Frohe Weihnachten"},
+      {"Gr\xFC\xDF" "e", "Gr\xC3\xBC\xC3\x9F" "e"},
+      {std::string(size_t(kv::albums::kMaxItemXmlBytes) + 1, 'x'), ""},
+  };
+  for (const Case& c : cases) {
+    kv::test::WriteFile(dir / "Texte/gruss.txt", c.bytes);
+    std::unique_ptr<CKVObj> obj(mgr.CreateObjFromFile(&texts, true, false, (dir / "Texte/gruss.txt").string()));
+    auto* text = dynamic_cast<CTextKVObj*>(obj.get());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), c.text);
+    EXPECT_EQ(text->GetUrl(), "\\gruss.txt");
+  }
+  std::unique_ptr<CKVObj> missing(mgr.CreateObjFromFile(&texts, true, false, (dir / "Texte/fehlt.txt").string()));
+  ASSERT_NE(missing, nullptr);
+  EXPECT_EQ(static_cast<CTextKVObj*>(missing.get())->GetText(), "");
+}
+
+}  // namespace
