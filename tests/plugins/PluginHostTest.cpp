@@ -129,10 +129,10 @@ TEST(PluginHost, UnknownExtensionsAreServedByNobody) {
   std::unique_ptr<CPictureInfo> mask;
   EXPECT_EQ(host.LoadFile((dir / "a.xyz").string(), mask), nullptr);
   EXPECT_EQ(mask, nullptr);
-  EXPECT_EQ(host.FindSavePlugin("wmf"), nullptr);
+  EXPECT_EQ(host.FindSavePlugin("ico"), nullptr);
   kv::GlobalMemory data;
   unsigned long size = 0;
-  EXPECT_EQ(host.SaveFileInMemory(picture.get(), "wmf", 0, 2, data, size), 0);
+  EXPECT_EQ(host.SaveFileInMemory(picture.get(), "ico", 0, 2, data, size), 0);
   EXPECT_EQ(host.SaveFileInMemory(nullptr, "bmp", 0, 2, data, size), 0);
   std::vector<CColorDepth> depths;
   host.GetColorDepthsForExtension(depths, "xyz");
