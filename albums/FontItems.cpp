@@ -32,6 +32,22 @@ constexpr NamedColor kColors[] = {
 static_assert(std::size(kColors) == 40);
 }  // namespace
 
+IMPLEMENT_SERIAL(CFontKVObj, CKVObj, 0)
+IMPLEMENT_SERIAL(CColorKVObj, CKVObj, 0)
+
+namespace {
+void SerializeNamed(CArchive& ar, std::string& url, std::string& extra, std::string& title) {
+  if (ar.IsStoring())
+    ar << url << extra << title;
+  else
+    ar >> url >> extra >> title;
+}
+}  // namespace
+
+void CFontKVObj::Serialize(CArchive& ar) { SerializeNamed(ar, m_strUrl, m_strExtra, m_strTitle); }
+
+void CColorKVObj::Serialize(CArchive& ar) { SerializeNamed(ar, m_strUrl, m_strExtra, m_strTitle); }
+
 CKVObj* CFontKVObj::Clone() const {
   auto* copy = new CFontKVObj;
   copy->SetUrl(m_strUrl);

@@ -8,8 +8,14 @@
 #include "albums/KVAlbum.h"
 #include "albums/KVObj.h"
 
+// Both kinds keep url, extra text and title in a binary archive; colour and colour name
+// are not part of it.
 class CFontKVObj : public CKVObj {
+  DECLARE_SERIAL(CFontKVObj)
+
  public:
+  void Serialize(CArchive& ar) override;
+  virtual void SerializeItem(CArchive& ar, void* unused) { Serialize(ar); }
   CFontKVObj() = default;
   // From a placeholder's font: the face name as url.
   explicit CFontKVObj(const std::string& faceName) { m_strUrl = faceName; }
@@ -23,7 +29,11 @@ class CFontKVObj : public CKVObj {
 };
 
 class CColorKVObj : public CKVObj {
+  DECLARE_SERIAL(CColorKVObj)
+
  public:
+  void Serialize(CArchive& ar) override;
+  virtual void SerializeItem(CArchive& ar, void* unused) { Serialize(ar); }
   CColorKVObj() = default;
   explicit CColorKVObj(uint32_t color) : m_color(color) {}
   bool IsDataLoaded() const override { return true; }

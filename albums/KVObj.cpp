@@ -48,6 +48,8 @@ bool PlausibleBmpFile(const std::string& b) {
 }
 }  // namespace
 
+IMPLEMENT_SERIAL(CKVObj, CObject, 0)
+
 CKVObj::CKVObj() = default;
 namespace {
 CKVObj::DeleteHook g_deleteHook = nullptr;

@@ -10,16 +10,19 @@
 #include <string>
 
 #include "foundation/Xml.h"
+#include "platform/Archive.h"
 #include "platform/GlobalMemory.h"
 
 class CPictureInfo;
-class CArchive;
 typedef struct zip zip_t;
 
-class CKVObj {
+// The base keeps nothing in a binary archive; kinds with an archive form add theirs.
+class CKVObj : public CObject {
+  DECLARE_SERIAL(CKVObj)
+
  public:
   CKVObj();
-  virtual ~CKVObj();
+  ~CKVObj() override;
   CKVObj(const CKVObj&) = delete;
   CKVObj& operator=(const CKVObj&) = delete;
 

@@ -10,6 +10,25 @@
 using kv::albums::GetAttr;
 using kv::albums::SetAttr;
 
+IMPLEMENT_SERIAL(CTextKVObj, CKVObj, 0)
+
+void CTextKVObj::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << m_strUrl << m_strTitle << int32_t(m_bRelativePath ? 1 : 0);
+  } else {
+    int32_t relative = 0;
+    ar >> m_strUrl >> m_strTitle >> relative;
+    m_bRelativePath = relative == 1;
+  }
+}
+
+void CTextKVObj::SerializeWithText(CArchive& ar, void* /*unused*/) {
+  if (ar.IsStoring())
+    ar << m_strUrl << m_strTitle << m_strText;
+  else
+    ar >> m_strUrl >> m_strTitle >> m_strText;
+}
+
 CKVObj* CTextKVObj::Clone() const {
   auto* copy = new CTextKVObj;
   copy->SetUrl(m_strUrl);

@@ -6,7 +6,13 @@
 #include "albums/KVObj.h"
 
 class CTextKVObj : public CKVObj {
+  DECLARE_SERIAL(CTextKVObj)
+
  public:
+  // Url, title and the relative flag as a 4-byte 0 or 1.
+  void Serialize(CArchive& ar) override;
+  // Url, title and text.
+  virtual void SerializeWithText(CArchive& ar, void* unused);
   bool IsDataLoaded() const override { return true; }
   bool LoadData() override { return true; }
   CKVObj* Clone() const override;
