@@ -138,8 +138,11 @@ std::optional<DibLayout> ReadLayout(const uint8_t* info, size_t infoLen, unsigne
   if (l.compression == BI_BITFIELDS) {
     if (bc != 16 && bc != 32) return std::nullopt;
     if (l.headerSize == 40) l.tableBytes = 12;
+  } else if (l.compression == BI_RLE8 || l.compression == BI_RLE4) {
+    // Run-length coded rows are stored bottom-up at 8 or 4 bits only.
+    if (l.height < 0 || bc != (l.compression == BI_RLE8 ? 8 : 4)) return std::nullopt;
   } else if (l.compression != BI_RGB) {
-    return std::nullopt;  // run-length coded rows are not drawn
+    return std::nullopt;
   }
   if (bc <= 8) {
     const uint32_t used = l.core ? 0 : Le32(info + 32);
@@ -153,12 +156,70 @@ std::optional<DibLayout> ReadLayout(const uint8_t* info, size_t infoLen, unsigne
 
 }  // namespace
 
+namespace {
+
+// Decodes run-length coded rows (8 or 4 bits per pixel) into plain rows of `rowBytes`;
+// pixels the runs leave out stay 0. Runs that reach past a row or the picture are cut.
+std::vector<uint8_t> DecodeRle(const uint8_t* in, size_t inLen, int width, int height, size_t rowBytes, bool four) {
+  std::vector<uint8_t> out(rowBytes * size_t(height), 0);
+  auto put = [&](int x, int y, uint8_t index) {
+    if (x < 0 || x >= width || y < 0 || y >= height) return;
+    uint8_t& b = out[size_t(y) * rowBytes + (four ? size_t(x) / 2 : size_t(x))];
+    if (!four)
+      b = index;
+    else if (x % 2 == 0)
+      b = uint8_t((b & 0x0F) | (index << 4));
+    else
+      b = uint8_t((b & 0xF0) | (index & 0x0F));
+  };
+  size_t pos = 0;
+  int x = 0, y = 0;  // y counts stored rows, the bottom one first
+  while (pos + 1 < inLen && y < height) {
+    const uint8_t count = in[pos], value = in[pos + 1];
+    pos += 2;
+    if (count > 0) {
+      for (int i = 0; i < count && x < width; ++i, ++x)
+        put(x, y, four ? uint8_t(i % 2 ? value & 0x0F : value >> 4) : value);
+    } else if (value == 0) {  // end of the row
+      x = 0;
+      ++y;
+    } else if (value == 1) {  // end of the picture
+      break;
+    } else if (value == 2) {  // move right and up
+      if (pos + 1 >= inLen) break;
+      x += in[pos];
+      y += in[pos + 1];
+      pos += 2;
+    } else {  // a run of literal pixels, padded to 16 bits
+      const size_t bytes = four ? (size_t(value) + 1) / 2 : value;
+      if (pos + bytes > inLen) break;
+      for (int i = 0; i < value; ++i, ++x) {
+        const uint8_t b = in[pos + (four ? size_t(i) / 2 : size_t(i))];
+        put(x, y, four ? uint8_t(i % 2 ? b & 0x0F : b >> 4) : b);
+      }
+      pos += (bytes + 1) / 2 * 2;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::optional<CheckedDib> CheckedDib::Make(const uint8_t* info, size_t infoLen, const uint8_t* bits, size_t bitsLen,
                                            unsigned usage, const PaletteDesc* palette) {
-  const auto l = ReadLayout(info, infoLen, usage);
+  auto l = ReadLayout(info, infoLen, usage);
   if (!l || !bits) return std::nullopt;
   const size_t rows = size_t(std::abs(l->height));
   const size_t need = l->rowBytes * rows;
+  std::vector<uint8_t> decoded;
+  if (l->compression == BI_RLE8 || l->compression == BI_RLE4) {
+    // A few bytes of runs can stand for a huge picture: only pictures of sane size.
+    if (need == 0 || need > (size_t(1) << 26)) return std::nullopt;
+    decoded = DecodeRle(bits, bitsLen, l->width, int(rows), l->rowBytes, l->compression == BI_RLE4);
+    bits = decoded.data();
+    bitsLen = decoded.size();
+    l->compression = BI_RGB;
+  }
   if (need == 0 || need > bitsLen || need > (size_t(1) << 30)) return std::nullopt;
 
   CheckedDib dib;

@@ -181,6 +181,25 @@ TEST_F(MetafilePlayerTest, ClipRectanglesLastUntilTheStateIsRestored) {
   EXPECT_EQ(PixelAt(*p, 340, 270), kRed);    // drawn after the restore
 }
 
+TEST_F(MetafilePlayerTest, RunLengthCodedBitmapsAreDecoded) {
+  // 4 x 2 pixels at 8 bits, table red and blue. Bottom row: a run of four blue pixels;
+  // top row: the literal pixels red, red, blue, blue.
+  std::string dib;
+  for (int v : {40, 4, 2}) PutLe32(dib, uint32_t(v));
+  PutLe16(dib, 1);
+  PutLe16(dib, 8);
+  for (int v : {int(BI_RLE8), 0, 0, 0, 2, 0}) PutLe32(dib, uint32_t(v));
+  PutLe32(dib, 0x00FF0000);  // red (blue, green, red, 0)
+  PutLe32(dib, 0x000000FF);  // blue
+  dib += std::string("\x04\x01\x00\x00\x00\x04\x00\x00\x01\x01\x00\x01", 12);
+  WmfBuilder b;
+  b.WindowExt(40, 20).StretchDib(0, 0, 40, 20, 4, 2, dib);
+  auto p = Render(b.Bytes(), 40, 20);
+  EXPECT_EQ(PixelAt(*p, 5, 5), kRed);
+  EXPECT_EQ(PixelAt(*p, 35, 5), kBlue);
+  EXPECT_EQ(PixelAt(*p, 5, 15), kBlue);
+}
+
 TEST_F(MetafilePlayerTest, PolylinesAreNotFilled) {
   auto b = Window400x300();
   b.SolidBrush(kRed).Select(0).Pen(0, 6, kBlue).Select(1);
