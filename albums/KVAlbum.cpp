@@ -4,6 +4,9 @@
 #include <system_error>
 
 #include "albums/AlbumXml.h"
+#include "albums/KVObjMgr.h"
+#include "foundation/Crc32Static.h"
+#include "foundation/PictureInfo.h"
 #include "foundation/ZipArchive.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -368,6 +371,31 @@ bool CKVAlbum::UpdateObjXml(CKVObj* obj) {
   kv::GlobalMemory xml = SaveXmlDocumentToMemory(obj->GetXmlDocument(), count);
   if (!xml || count > xml.Size()) return false;
   return RewriteArchive({{obj->GetXmlName(), std::string(reinterpret_cast<const char*>(xml.Data()), count)}}, {});
+}
+
+bool CKVAlbum::RebuildThumbnails() {
+  CKVObjMgr* manager = CKVObjMgr::Instance();
+  const CResType* type = manager ? manager->GetAlbumResType(this) : nullptr;
+  if (!type || !EnsureLoaded()) return false;
+  std::vector<kv::ZipEntryData> put;
+  for (CKVObj* obj : m_objects) {
+    const std::string path = obj->GetFilePath();
+    if (auto thumbnail = manager->CreateThumbnail(type, path, CSize(100, 100), RGB(255, 255, 255), 0))
+      obj->SetThumbnail(thumbnail.release());
+    uint32_t crc = 0;
+    if (CCrc32Static::FileCrc32(path, crc) == 0) obj->SetCrc(crc);
+    if (!obj->CreateXml()) continue;
+    obj->SerializeProperties(false);
+    size_t count = 0;
+    kv::GlobalMemory xml = SaveXmlDocumentToMemory(obj->GetXmlDocument(), count);
+    if (xml && count <= xml.Size())
+      put.push_back({obj->GetXmlName(), std::string(reinterpret_cast<const char*>(xml.Data()), count)});
+    int size = 0;
+    kv::GlobalMemory thumb = obj->CreateThumbnailBmp(&size);
+    if (thumb && size > 0 && size_t(size) <= thumb.Size())
+      put.push_back({obj->GetThumbnailName(), std::string(reinterpret_cast<const char*>(thumb.Data()), size_t(size))});
+  }
+  return put.empty() || RewriteArchive(put, {});
 }
 
 bool CKVAlbum::UpdateObjThumbnail(CKVObj* obj) {

@@ -43,6 +43,10 @@ class CKVAlbum {
   bool UpdateObjXml(CKVObj* obj);
   bool UpdateObjThumbnail(CKVObj* obj);
   bool SaveIndex();
+  // New thumbnails and CRC values of every item's resource file through the object
+  // manager's picture plug-ins, written into the archive in one go. An item whose picture
+  // cannot be read keeps its old thumbnail. False when the archive could not be written.
+  bool RebuildThumbnails();
 
   bool MoveObjToTop(CKVObj* obj);
   bool MoveObjUp(CKVObj* obj);
