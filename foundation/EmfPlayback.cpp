@@ -178,9 +178,9 @@ void EmfPlayer::SelectStock(uint32_t stock) {
     case WHITE_PEN: S().pen = PenDesc{PS_SOLID, 0, RGB(255, 255, 255)}; break;
     case BLACK_PEN: S().pen = PenDesc{PS_SOLID, 0, RGB(0, 0, 0)}; break;
     case NULL_PEN: S().pen = PenDesc{PS_NULL, 0, 0}; break;
-    case 15: S().palette.reset(); break;  // the default palette
+    case 15: S().palette.reset(); break;                                              // the default palette
     case 18: S().brush = BrushDesc{BS_SOLID, RGB(255, 255, 255), 0, nullptr}; break;  // the context's brush
-    case 19: S().pen = PenDesc{PS_SOLID, 0, RGB(0, 0, 0)}; break;                    // and pen
+    case 19: S().pen = PenDesc{PS_SOLID, 0, RGB(0, 0, 0)}; break;                     // and pen
     default:
       if (stock >= 10 && stock <= 17) {  // the stock fonts
         S().font = FontDesc{};
@@ -202,8 +202,7 @@ void EmfPlayer::Select(uint32_t index) {
   if (const auto* font = std::get_if<FontDesc>(&o)) S().font = *font;
 }
 
-std::vector<DPoint> EmfPlayer::ReadPoints(const Record& r, size_t countOff, size_t pointsOff, bool small,
-                                          size_t* end) {
+std::vector<DPoint> EmfPlayer::ReadPoints(const Record& r, size_t countOff, size_t pointsOff, bool small, size_t* end) {
   std::vector<DPoint> pts;
   const uint64_t count = r.U32(countOff);
   const uint64_t step = small ? 4 : 8;
@@ -406,8 +405,7 @@ void EmfPlayer::Text(const Record& r, bool wide) {
   c_.Text(at, options, rect, utf8, advances);
 }
 
-std::optional<CheckedDib> EmfPlayer::ReadDib(const Record& r, size_t offBmiField, size_t offBitsField,
-                                             unsigned usage) {
+std::optional<CheckedDib> EmfPlayer::ReadDib(const Record& r, size_t offBmiField, size_t offBitsField, unsigned usage) {
   const uint64_t offBmi = r.U32(offBmiField), cbBmi = r.U32(offBmiField + 4);
   const uint64_t offBits = r.U32(offBitsField), cbBits = r.U32(offBitsField + 4);
   if (!r.Has(offBitsField + 8) || cbBmi == 0 || !r.HasRange(offBmi, cbBmi) || !r.HasRange(offBits, cbBits))
@@ -620,8 +618,7 @@ void EmfPlayer::Play(uint32_t type, const Record& r) {
     case EMR_FRAMERGN:
       if (r.Has(40))
         if (auto region = ReadRegion(r, 24, 40))
-          if (const auto* brush = ObjectAs<BrushDesc>(r.U32(28)))
-            c_.FrameRegion(*region, *brush, r.I32(32), r.I32(36));
+          if (const auto* brush = ObjectAs<BrushDesc>(r.U32(28))) c_.FrameRegion(*region, *brush, r.I32(32), r.I32(36));
       break;
     case EMR_PAINTRGN:
       if (auto region = ReadRegion(r, 24, 28)) c_.FillRegion(*region, S().brush);

@@ -107,8 +107,8 @@ struct DibLayout {
   int32_t width = 0, height = 0;
   int bitCount = 0;
   uint32_t compression = BI_RGB;
-  uint32_t colors = 0;     // colour table entries
-  size_t tableBytes = 0;   // bytes after the header: colour table or masks
+  uint32_t colors = 0;    // colour table entries
+  size_t tableBytes = 0;  // bytes after the header: colour table or masks
   size_t rowBytes = 0;
   bool core = false;
 };
@@ -306,9 +306,7 @@ void Canvas::SetMapMode(int mode) {
   // Metric modes: logical units per millimetre, y upwards.
   double unitsPerMm = 0;
   switch (mode) {
-    case MM_TEXT:
-      m_state.windowExt = m_state.viewportExt = {1, 1};
-      return;
+    case MM_TEXT: m_state.windowExt = m_state.viewportExt = {1, 1}; return;
     case MM_LOMETRIC: unitsPerMm = 10; break;
     case MM_HIMETRIC: unitsPerMm = 100; break;
     case MM_LOENGLISH: unitsPerMm = 100 / 25.4; break;
@@ -348,9 +346,7 @@ void Canvas::SetViewportExt(double cx, double cy) {
   m_transformDirty = true;
 }
 
-void Canvas::OffsetWindowOrg(double dx, double dy) {
-  SetWindowOrg(m_state.windowOrg.x + dx, m_state.windowOrg.y + dy);
-}
+void Canvas::OffsetWindowOrg(double dx, double dy) { SetWindowOrg(m_state.windowOrg.x + dx, m_state.windowOrg.y + dy); }
 
 void Canvas::OffsetViewportOrg(double dx, double dy) {
   SetViewportOrg(m_state.viewportOrg.x + dx, m_state.viewportOrg.y + dy);
@@ -375,7 +371,7 @@ bool Canvas::SetWorldTransform(const Affine& xf) {
 
 bool Canvas::ModifyWorldTransform(const Affine& xf, uint32_t mode) {
   switch (mode) {
-    case 1: return SetWorldTransform(Affine{});             // identity
+    case 1: return SetWorldTransform(Affine{});                // identity
     case 2: return SetWorldTransform(xf.Then(m_state.world));  // left multiply
     case 3: return SetWorldTransform(m_state.world.Then(xf));  // right multiply
     case 4: return SetWorldTransform(xf);
@@ -590,9 +586,11 @@ std::unique_ptr<CRgn> Canvas::MakeRegion(const RegionDesc& region) {
   out->CreateRectRgn(0, 0, 0, 0);
   for (const RECT& r : region.rects) {
     std::vector<DPoint> corners{t.Apply({double(r.left), double(r.top)}), t.Apply({double(r.right), double(r.top)}),
-                                t.Apply({double(r.right), double(r.bottom)}), t.Apply({double(r.left), double(r.bottom)})};
+                                t.Apply({double(r.right), double(r.bottom)}),
+                                t.Apply({double(r.left), double(r.bottom)})};
     std::vector<POINT> pts;
-    for (const DPoint& d : ClipPolygon(std::move(corners), area)) pts.push_back(POINT{RoundToInt(d.x), RoundToInt(d.y)});
+    for (const DPoint& d : ClipPolygon(std::move(corners), area))
+      pts.push_back(POINT{RoundToInt(d.x), RoundToInt(d.y)});
     if (pts.size() < 3) continue;
     CRgn part;
     if (part.CreatePolygonRgn(pts.data(), int(pts.size()), ALTERNATE)) out->CombineRgn(out.get(), &part, RGN_OR);
@@ -610,7 +608,9 @@ void Canvas::FillRegion(const RegionDesc& region, const BrushDesc& brush) {
   CBrush b;
   switch (brush.style) {
     case BS_NULL: return;
-    case BS_HATCHED: b.CreateHatchBrush(int(std::min<uint32_t>(brush.hatch, HS_DIAGCROSS)), ResolveColor(brush.color)); break;
+    case BS_HATCHED:
+      b.CreateHatchBrush(int(std::min<uint32_t>(brush.hatch, HS_DIAGCROSS)), ResolveColor(brush.color));
+      break;
     default: b.CreateSolidBrush(ResolveColor(brush.color)); break;
   }
   m_dc.FillRgn(rgn.get(), &b);
@@ -665,16 +665,16 @@ void Canvas::SelectClipRegion(const RegionDesc* region, int mode) {
 
 void Canvas::IntersectClipRect(DPoint a, DPoint b) {
   RegionDesc r;
-  r.rects.push_back(RECT{RoundToInt(std::min(a.x, b.x)), RoundToInt(std::min(a.y, b.y)),
-                         RoundToInt(std::max(a.x, b.x)), RoundToInt(std::max(a.y, b.y))});
+  r.rects.push_back(RECT{RoundToInt(std::min(a.x, b.x)), RoundToInt(std::min(a.y, b.y)), RoundToInt(std::max(a.x, b.x)),
+                         RoundToInt(std::max(a.y, b.y))});
   auto rgn = MakeRegion(r);
   CombineClip(*rgn, RGN_AND);
 }
 
 void Canvas::ExcludeClipRect(DPoint a, DPoint b) {
   RegionDesc r;
-  r.rects.push_back(RECT{RoundToInt(std::min(a.x, b.x)), RoundToInt(std::min(a.y, b.y)),
-                         RoundToInt(std::max(a.x, b.x)), RoundToInt(std::max(a.y, b.y))});
+  r.rects.push_back(RECT{RoundToInt(std::min(a.x, b.x)), RoundToInt(std::min(a.y, b.y)), RoundToInt(std::max(a.x, b.x)),
+                         RoundToInt(std::max(a.y, b.y))});
   auto rgn = MakeRegion(r);
   CombineClip(*rgn, RGN_DIFF);
 }
@@ -812,13 +812,15 @@ void Canvas::RoundRect(DPoint a, DPoint b, double cornerWidth, double cornerHeig
   if (t.AxisAligned()) {
     RealizeAttributes();
     const CRect r = NormalizedRect(ToDevicePoint(a), ToDevicePoint(b));
-    const int cw = RoundToInt(std::fabs(cornerWidth * t.ScaleX())), ch = RoundToInt(std::fabs(cornerHeight * t.ScaleY()));
+    const int cw = RoundToInt(std::fabs(cornerWidth * t.ScaleX())),
+              ch = RoundToInt(std::fabs(cornerHeight * t.ScaleY()));
     m_dc.RoundRect(r.left, r.top, r.right, r.bottom, cw, ch);
     return;
   }
   // Turned: four quarter ellipses joined by the straight sides.
   const double l = std::min(a.x, b.x), r = std::max(a.x, b.x), tp = std::min(a.y, b.y), bt = std::max(a.y, b.y);
-  const double rx = std::min(std::fabs(cornerWidth) / 2, (r - l) / 2), ry = std::min(std::fabs(cornerHeight) / 2, (bt - tp) / 2);
+  const double rx = std::min(std::fabs(cornerWidth) / 2, (r - l) / 2),
+               ry = std::min(std::fabs(cornerHeight) / 2, (bt - tp) / 2);
   std::vector<DPoint> pts;
   const double pi = std::numbers::pi;
   const struct {

@@ -182,14 +182,14 @@ class Canvas {
   void SetPixel(DPoint p, COLORREF color);
 
   // ---- text: UTF-8 with one advance per character in logical units (or none)
-  void Text(DPoint at, unsigned options, const std::optional<std::pair<DPoint, DPoint>>& rect,
-            const std::string& utf8, const std::vector<double>& advances);
+  void Text(DPoint at, unsigned options, const std::optional<std::pair<DPoint, DPoint>>& rect, const std::string& utf8,
+            const std::vector<double>& advances);
 
   // ---- bitmaps. The destination is logical; the source is in bitmap pixels counted
   // from the top row (topDown) or, like the packed-bitmap transfer, from the stored
   // first row.
-  void StretchDib(DPoint dest, DPoint destSize, int xSrc, int ySrc, int srcWidth, int srcHeight,
-                  const CheckedDib& dib, uint32_t rop, bool topDownSource);
+  void StretchDib(DPoint dest, DPoint destSize, int xSrc, int ySrc, int srcWidth, int srcHeight, const CheckedDib& dib,
+                  uint32_t rop, bool topDownSource);
   void PatBlt(DPoint dest, DPoint destSize, uint32_t rop);
 
   // ---- regions and clipping

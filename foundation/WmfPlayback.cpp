@@ -132,8 +132,8 @@ class WmfPlayer {
   void PolyPolygon(const Params& p);
   void TextOut(const Params& p);
   void ExtTextOut(const Params& p);
-  void DrawText(DPoint at, unsigned options, const std::optional<std::pair<DPoint, DPoint>>& rect,
-                const uint8_t* text, size_t length, const Params& p, size_t dxWord);
+  void DrawText(DPoint at, unsigned options, const std::optional<std::pair<DPoint, DPoint>>& rect, const uint8_t* text,
+                size_t length, const Params& p, size_t dxWord);
   void CreateFont(const Params& p);
   void CreatePalette(const Params& p);
   void CreateRegion(const Params& p);
@@ -472,8 +472,7 @@ void WmfPlayer::Play(uint16_t function, const Params& p) {
       AddObject(BrushDesc{BS_SOLID, RGB(0, 0, 0), 0, nullptr});
       break;
     case META_STRETCHDIB:
-      if (p.Has(11))
-        Dib(p, 22, p.Point(9), p.Point(7), p.S(6), p.S(5), p.S(4), p.S(3), p.U32(0), p.U(2), false);
+      if (p.Has(11)) Dib(p, 22, p.Point(9), p.Point(7), p.S(6), p.S(5), p.S(4), p.S(3), p.U32(0), p.U(2), false);
       break;
     case META_DIBSTRETCHBLT:
       if (p.Words() == 11) {  // without a bitmap: a pattern fill

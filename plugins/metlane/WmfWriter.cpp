@@ -21,8 +21,7 @@ void Put32(std::string& out, uint32_t v) {
   Put16(out, uint16_t(v >> 16));
 }
 
-void PutRecord(std::string& out, uint16_t function, std::initializer_list<uint16_t> words,
-               std::string_view tail = {}) {
+void PutRecord(std::string& out, uint16_t function, std::initializer_list<uint16_t> words, std::string_view tail = {}) {
   Put32(out, uint32_t(3 + words.size() + (tail.size() + 1) / 2));
   Put16(out, function);
   for (uint16_t w : words) Put16(out, w);
@@ -42,14 +41,13 @@ int EncodeWmf(const CPictureInfo& picture, int bitsPerPixel, std::string& out) {
   // Converted (and decoded) into a plain bottom-up bitmap of the depth asked for.
   auto converted = picture.Trim(CRect(0, 0, width, height), bitsPerPixel);
   if (!converted || !converted->IsValid() || converted->GetHeight() <= 0) return plugin::kSaveBadPicture;
-  const std::string_view dib(reinterpret_cast<const char*>(converted->GetInfoHeader()),
-                             size_t(converted->GetSize()));
+  const std::string_view dib(reinterpret_cast<const char*>(converted->GetInfoHeader()), size_t(converted->GetSize()));
 
   std::string records;
   const uint16_t w = uint16_t(width), h = uint16_t(height);
-  PutRecord(records, 0x020B, {0, 0});                                 // window origin (y, x)
-  PutRecord(records, 0x020C, {h, w});                                 // window extent (y, x)
-  PutRecord(records, 0x0107, {3});                                    // colour on colour
+  PutRecord(records, 0x020B, {0, 0});                                            // window origin (y, x)
+  PutRecord(records, 0x020C, {h, w});                                            // window extent (y, x)
+  PutRecord(records, 0x0107, {3});                                               // colour on colour
   PutRecord(records, 0x0F43, {0x0020, 0x00CC, 0, h, w, 0, 0, h, w, 0, 0}, dib);  // the bitmap, copied
   const size_t largest = 3 + 11 + (dib.size() + 1) / 2;
   PutRecord(records, 0x0000, {});

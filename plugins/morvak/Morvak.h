@@ -18,10 +18,9 @@
 #include "platform/GlobalMemory.h"
 
 extern "C" __attribute__((visibility("default"))) kv::GlobalMemory* CalcNewShape(const kv::GlobalMemory* source,
-                                                                                   int32_t x1, int32_t y1,
-                                                                                   int32_t x2, int32_t y2,
-                                                                                   int32_t x3, int32_t y3,
-                                                                                   uint32_t fill);
+                                                                                 int32_t x1, int32_t y1, int32_t x2,
+                                                                                 int32_t y2, int32_t x3, int32_t y3,
+                                                                                 uint32_t fill);
 
 namespace kv::morvak {
 inline constexpr char kCalcNewShape[] = "CalcNewShape";

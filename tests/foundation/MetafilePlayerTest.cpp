@@ -13,8 +13,8 @@
 namespace kv::test {
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0), kRed = RGB(255, 0, 0),
-                   kGreen = RGB(0, 160, 0), kBlue = RGB(0, 0, 255);
+constexpr COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0), kRed = RGB(255, 0, 0), kGreen = RGB(0, 160, 0),
+                   kBlue = RGB(0, 0, 255);
 
 class MetafilePlayerTest : public ::testing::Test {
  protected:
@@ -379,7 +379,7 @@ TEST_F(MetafilePlayerTest, WorldTransformTurnsAndMovesShapes) {
   EXPECT_EQ(PixelAt(*picture, 100, 104), kBlue);  // near the top corner
   EXPECT_EQ(PixelAt(*picture, 80, 110), kWhite);  // beside it: a diamond, not a square
   EXPECT_EQ(PixelAt(*picture, 120, 110), kWhite);
-  EXPECT_EQ(PixelAt(*picture, 75, 128), kBlue);   // left corner
+  EXPECT_EQ(PixelAt(*picture, 75, 128), kBlue);  // left corner
   EXPECT_EQ(PixelAt(*picture, 100, 5), kWhite);
 }
 
@@ -419,11 +419,11 @@ TEST_F(MetafilePlayerTest, PathsAreFilledAndStroked) {
 TEST_F(MetafilePlayerTest, DamagedEnhancedRecordsAreSkippedOrEndPlayback) {
   EmfBuilder e(CRect(0, 0, 100, 100));
   e.SolidBrush(1, kRed).Select(1).SelectStock(NULL_PEN).Rectangle(0, 0, 50, 50);
-  e.Record(3, {0, 0, 0, 0, 0x7FFFFFFF, 1, 1});           // polygon claiming 2^31 points
-  e.SolidBrush(70000, kBlue).Select(70000).Select(-5);    // slots beyond the table
-  e.WorldTransform(0, 0, 0, 0, 1, 1);                     // cannot be inverted: ignored
+  e.Record(3, {0, 0, 0, 0, 0x7FFFFFFF, 1, 1});          // polygon claiming 2^31 points
+  e.SolidBrush(70000, kBlue).Select(70000).Select(-5);  // slots beyond the table
+  e.WorldTransform(0, 0, 0, 0, 1, 1);                   // cannot be inverted: ignored
   e.Record(81, {0, 0, 0, 0, 50, 50, 0, 0, 1, 1, 4000, 40, 4000, 4, 0, 0xCC0020, 50, 50});  // bitmap outside
-  e.Record(84, {0, 0, 0, 0, 1, 0, 0, 10, 10, 1000000, 0x7FFFFFF0, 0});  // text past the record
+  e.Record(84, {0, 0, 0, 0, 1, 0, 0, 10, 10, 1000000, 0x7FFFFFF0, 0});                     // text past the record
   e.Rectangle(50, 50, 100, 100);
   auto picture = Render(e.Bytes(), 100, 100, CMetafile::LoadRule::ByExtension, "damaged.emf");
   ASSERT_TRUE(picture);

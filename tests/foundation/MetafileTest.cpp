@@ -14,8 +14,7 @@
 namespace kv::test {
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0), kRed = RGB(255, 0, 0),
-                   kBlue = RGB(0, 0, 255);
+constexpr COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0), kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255);
 
 // A placeable metafile with the box 0, 0, 1440, 720 at 1440 units per inch: red on its
 // left half, blue on its right half.

@@ -190,7 +190,9 @@ class EmfBuilder {
   }
 
   EmfBuilder& SolidBrush(int slot, COLORREF c) { return Record(39, {slot, 0, int32_t(c), 0}); }
-  EmfBuilder& Pen(int slot, int style, int width, COLORREF c) { return Record(38, {slot, style, width, 0, int32_t(c)}); }
+  EmfBuilder& Pen(int slot, int style, int width, COLORREF c) {
+    return Record(38, {slot, style, width, 0, int32_t(c)});
+  }
   EmfBuilder& Select(int slot) { return Record(37, {slot}); }
   EmfBuilder& SelectStock(int index) { return Record(37, {int32_t(0x80000000u | unsigned(index))}); }
   EmfBuilder& Rectangle(int l, int t, int r, int b) { return Record(43, {l, t, r, b}); }
@@ -284,8 +286,8 @@ inline std::vector<bool> LibwmfInk(const fs::path& wmf, int width, int height, L
   std::vector<std::string> commands;
   if (renderer == Libwmf::Vector) {
     commands.push_back("wmf2svg -o '" + svg.string() + "' '" + wmf.string() + "'");
-    commands.push_back("rsvg-convert -w " + std::to_string(width) + " -h " + std::to_string(height) +
-                       " -b white -o '" + png.string() + "' '" + svg.string() + "'");
+    commands.push_back("rsvg-convert -w " + std::to_string(width) + " -h " + std::to_string(height) + " -b white -o '" +
+                       png.string() + "' '" + svg.string() + "'");
   } else {
     commands.push_back("wmf2gd --maxwidth=" + std::to_string(width) + " --maxheight=" + std::to_string(height) +
                        " --maxsize -o '" + png.string() + "' '" + wmf.string() + "'");

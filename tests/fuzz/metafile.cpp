@@ -2,12 +2,13 @@
 // from memory, played into a small picture at two sizes (one mirrored), and through
 // CMetafile's reader with its picture and mask. Truncated files come from the fuzzer's
 // shortening of the seed files.
+#include "foundation/Metafile.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
 #include "foundation/DrawSurface.h"
-#include "foundation/Metafile.h"
 #include "foundation/MetafilePlayer.h"
 #include "foundation/PictureInfo.h"
 #include "platform/GlobalMemory.h"

@@ -12,8 +12,8 @@
 namespace kv::test {
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0), kRed = RGB(255, 0, 0),
-                   kBlue = RGB(0, 0, 255), kGrey = RGB(1, 2, 3);
+constexpr COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0), kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255),
+                   kGrey = RGB(1, 2, 3);
 
 // A placeable metafile of width x height units whose middle half is a red rectangle.
 std::string RedMiddle(int width, int height, bool placeable = true) {

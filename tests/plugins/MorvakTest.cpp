@@ -129,8 +129,9 @@ TEST_F(Morvak, DamagedSourcesAndUnusablePointsAreRefused) {
 }
 
 TEST_F(Morvak, ShowsOnlyItsFunction) {
-  EXPECT_EQ(::dlsym(handle_, "_ZN2kv14CheckPackedDibEPKvmPNS_9DibLayoutEPNSt7__cxx1112basic_stringIcSt11char_"
-                             "traitsIcESaIcEEE"),
+  EXPECT_EQ(::dlsym(handle_,
+                    "_ZN2kv14CheckPackedDibEPKvmPNS_9DibLayoutEPNSt7__cxx1112basic_stringIcSt11char_"
+                    "traitsIcESaIcEEE"),
             nullptr);
   EXPECT_EQ(::dlsym(handle_, "_ZN2kv12GlobalMemory8AllocateEmb"), nullptr);
 }
