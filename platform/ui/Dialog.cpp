@@ -1,5 +1,6 @@
 #include "platform/ui/Dialog.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
 
@@ -398,9 +399,35 @@ intptr_t CDialog::DoModal() {
     if (owner && ownerWasEnabled) owner->EnableWindow(FALSE);
     ShowWindow(SW_SHOW);
     EnterModalLoop();
+    // Whenever the queue runs dry the owner hears that the dialog idles (WM_ENTERIDLE,
+    // unless DS_NOIDLEMSG) and the dialog gets WM_KICKIDLE with a growing count for as
+    // long as it answers non-zero and nothing else arrives.
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    bool idleTold = false;
     while (!ended_ && IsWindow(hwnd)) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+      const bool busy = dispatcher->processEvents(QEventLoop::AllEvents);
       FlushGraveyard();
+      if (ended_ || !IsWindow(hwnd)) break;
+      if (busy) {
+        idleTold = false;
+        continue;
+      }
+      if (!idleTold) {
+        idleTold = true;
+        if (owner && IsWindow(owner->m_hWnd) && !(GetStyle() & DS_NOIDLEMSG))
+          owner->SendMessage(WM_ENTERIDLE, MSGF_DIALOGBOX, LPARAM(hwnd));
+        for (LPARAM count = 0; !ended_ && IsWindow(hwnd) && SendMessage(WM_KICKIDLE, MSGF_DIALOGBOX, count); ++count) {
+          if (dispatcher->processEvents(QEventLoop::AllEvents)) {
+            idleTold = false;
+            break;
+          }
+        }
+        FlushGraveyard();
+        continue;
+      }
+      dispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+      FlushGraveyard();
+      idleTold = false;
     }
     if (owner && ownerWasEnabled && IsWindow(owner->m_hWnd)) owner->EnableWindow(TRUE);
   }

@@ -99,6 +99,17 @@ int GetSystemMetrics(int index) {
       QScreen* s = QGuiApplication::primaryScreen();
       return s ? s->geometry().height() : 768;
     }
+    case SM_CXMINTRACK: return 112;
+    case SM_CYMINTRACK: return 27;
+    case SM_CXMAXTRACK: return GetSystemMetrics(SM_CXVIRTUALSCREEN) + 2 * GetSystemMetrics(SM_CXFRAME);
+    case SM_CYMAXTRACK: return GetSystemMetrics(SM_CYVIRTUALSCREEN) + 2 * GetSystemMetrics(SM_CYFRAME);
+    case SM_CXMAXIMIZED:
+    case SM_CYMAXIMIZED: {
+      kv::EnsureUiApplication();
+      QScreen* s = QGuiApplication::primaryScreen();
+      const QRect work = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+      return (index == SM_CXMAXIMIZED ? work.width() : work.height()) + 2 * GetSystemMetrics(SM_CXFRAME);
+    }
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CYVTHUMB:

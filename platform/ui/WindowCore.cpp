@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimerEvent>
 #include <QWheelEvent>
@@ -336,7 +337,7 @@ void WindowCore::SendSizeMove() {
         !((cs & CS_VREDRAW) && old.height() != size.height()))
       fresh -= QRegion(QRect(QPoint(0, 0), old));
     InvalidateClient(fresh, true);
-    Send(WM_SIZE, SIZE_RESTORED, MAKELPARAM(size.width(), size.height()));
+    Send(WM_SIZE, maximized ? SIZE_MAXIMIZED : SIZE_RESTORED, MAKELPARAM(size.width(), size.height()));
   }
 }
 
@@ -572,9 +573,123 @@ UINT MouseMessage(QEvent::Type type, Qt::MouseButton button, bool dblClicks) {
   return 0;
 }
 
+}  // namespace
+
+MINMAXINFO AskMinMaxInfo(WindowCore& core) {
+  EnsureUiApplication();
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect full = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+  const QRect work = screen ? screen->availableGeometry() : full;
+  // A window with a caption fills the work area with its border outside it; a bare
+  // pop-up window the whole screen.
+  const bool captioned = (core.style & WS_CAPTION) == WS_CAPTION;
+  const QRect area = captioned ? work : full;
+  const int f = captioned ? GetSystemMetrics(SM_CXFRAME) : 0;
+  MINMAXINFO mmi{};
+  mmi.ptMaxSize = POINT{area.width() + 2 * f, area.height() + 2 * f};
+  mmi.ptMaxPosition = POINT{area.x() - f, area.y() - f};
+  mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+  mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+  core.Send(WM_GETMINMAXINFO, 0, LPARAM(&mmi));
+  return mmi;
+}
+
+void ApplyShowState(WindowCore& core, int command) {
+  if (core.IsChild() || !core.widget || !core.wnd) return;
+  const HWND hwnd = core.Handle();
+  const QRect windowRect(core.widget->pos(), core.widget->size());
+  // A minimised window comes back in the state it had (SW_RESTORE) or the one asked.
+  auto unminimize = [&] {
+    core.minimized = false;
+    core.style &= ~WS_MINIMIZE;
+    if (!OffscreenPlatform()) core.widget->showNormal();
+  };
+  auto resend = [&] {
+    core.lastSize = QSize(-1, -1);
+    core.SendSizeMove();
+  };
+  switch (command) {
+    case SW_SHOWMAXIMIZED: {
+      if (core.maximized) {
+        if (core.minimized) {
+          unminimize();
+          resend();
+        }
+        return;
+      }
+      if (!core.minimized) core.restoreRect = windowRect;
+      const MINMAXINFO mmi = AskMinMaxInfo(core);
+      if (!WindowCore::FromHandle(hwnd)) return;
+      if (core.minimized) unminimize();
+      core.maximized = true;
+      core.style |= WS_MAXIMIZE;
+      core.lastSize = QSize(-1, -1);  // WM_SIZE tells the new state
+      core.wnd->SetWindowPos(nullptr, mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxSize.x, mmi.ptMaxSize.y,
+                             SWP_NOZORDER | SWP_NOACTIVATE);
+      return;
+    }
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+    case SW_SHOWMINNOACTIVE: {
+      if (core.minimized) return;
+      if (!core.maximized) core.restoreRect = windowRect;
+      core.minimized = true;
+      core.style |= WS_MINIMIZE;
+      if (!OffscreenPlatform()) core.widget->showMinimized();
+      core.lastSize = QSize(0, 0);
+      core.Send(WM_SIZE, SIZE_MINIMIZED, 0);
+      return;
+    }
+    case SW_RESTORE:
+    case SW_SHOWNORMAL: {
+      if (core.minimized) {
+        unminimize();
+        if (core.maximized && command == SW_RESTORE) {
+          resend();
+          return;
+        }
+        if (!core.maximized) {
+          resend();
+          return;
+        }
+      } else if (!core.maximized) {
+        return;
+      }
+      core.maximized = false;
+      core.style &= ~WS_MAXIMIZE;
+      core.lastSize = QSize(-1, -1);
+      const QRect r = core.restoreRect;
+      core.wnd->SetWindowPos(nullptr, r.x(), r.y(), r.width(), r.height(), SWP_NOZORDER | SWP_NOACTIVATE);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+namespace {
+
 void DragMove(WindowCore& core, QPoint global) {
   const QPoint d = global - core.dragStartGlobal;
   QRect g = core.dragStartGeometry;
+  const HWND hwnd = core.Handle();
+  const MINMAXINFO mmi = core.dragHit == HTCAPTION ? MINMAXINFO{} : AskMinMaxInfo(core);
+  if (!WindowCore::FromHandle(hwnd)) return;
+  // The dragged edges stop at the tracking sizes; the others stay.
+  auto clampWidth = [&](bool leftEdge) {
+    const int w = std::clamp(g.width(), int(mmi.ptMinTrackSize.x), std::max(int(mmi.ptMinTrackSize.x), int(mmi.ptMaxTrackSize.x)));
+    if (leftEdge)
+      g.setLeft(g.right() + 1 - w);
+    else
+      g.setWidth(w);
+  };
+  auto clampHeight = [&](bool topEdge) {
+    const int h = std::clamp(g.height(), int(mmi.ptMinTrackSize.y), std::max(int(mmi.ptMinTrackSize.y), int(mmi.ptMaxTrackSize.y)));
+    if (topEdge)
+      g.setTop(g.bottom() + 1 - h);
+    else
+      g.setHeight(h);
+  };
   switch (core.dragHit) {
     case HTCAPTION: g.moveTopLeft(g.topLeft() + d); break;
     case HTLEFT: g.setLeft(g.left() + d.x()); break;
@@ -586,6 +701,11 @@ void DragMove(WindowCore& core, QPoint global) {
     case HTBOTTOMLEFT: g.setBottomLeft(g.bottomLeft() + d); break;
     case HTBOTTOMRIGHT: g.setBottomRight(g.bottomRight() + d); break;
     default: return;
+  }
+  if (core.dragHit != HTCAPTION) {
+    const int hit = core.dragHit;
+    if (hit != HTTOP && hit != HTBOTTOM) clampWidth(hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT);
+    if (hit != HTLEFT && hit != HTRIGHT) clampHeight(hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT);
   }
   if (g.width() < 1) g.setWidth(1);
   if (g.height() < 1) g.setHeight(1);
@@ -952,6 +1072,14 @@ LRESULT WindowCore::DefaultProc(UINT m, WPARAM w, LPARAM l) {
     case WM_CLOSE:
       wnd->DestroyWindow();
       return 0;
+    case WM_SYSCOMMAND:
+      switch (w & 0xFFF0) {
+        case SC_MAXIMIZE: wnd->ShowWindow(SW_SHOWMAXIMIZED); return 0;
+        case SC_MINIMIZE: wnd->ShowWindow(SW_MINIMIZE); return 0;
+        case SC_RESTORE: wnd->ShowWindow(SW_RESTORE); return 0;
+        case SC_CLOSE: Send(WM_CLOSE); return 0;
+        default: return 0;
+      }
     case WM_GETDLGCODE:
       return cls->DlgCode(*this);
     case WM_SETREDRAW:

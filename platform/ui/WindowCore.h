@@ -233,6 +233,11 @@ struct WindowCore {
   QPoint dragStartGlobal;
   QRect dragStartGeometry;
 
+  // Maximised or minimised top-level windows, and their window rectangle to restore.
+  bool maximized = false;
+  bool minimized = false;
+  QRect restoreRect;
+
   QSize lastSize{-1, -1};
   QPoint lastPos{INT32_MIN, INT32_MIN};
   bool destroyed = false;
@@ -276,6 +281,11 @@ struct WindowCore {
   void ApplyWindowRegion();
   void SendSizeMove();
 };
+
+// The sizes a top-level window may take (defaults, then WM_GETMINMAXINFO).
+MINMAXINFO AskMinMaxInfo(WindowCore& core);
+// SW_MAXIMIZE, SW_MINIMIZE and SW_RESTORE of top-level windows (after showing).
+void ApplyShowState(WindowCore& core, int command);
 
 // The ordered list of top-level windows, topmost first.
 std::vector<WindowCore*>& TopLevelZOrder();

@@ -801,6 +801,7 @@ BOOL CWnd::ShowWindow(int command) {
       }
     }
     core->SendSizeMove();
+    if (WindowCore::FromHandle(hwnd)) ApplyShowState(*core, command);
     if (WindowCore::FromHandle(hwnd) && CaptureCore() == core && !OffscreenPlatform()) w->grabMouse();
   } else {
     core->style &= ~WS_VISIBLE;
@@ -813,6 +814,16 @@ BOOL CWnd::ShowWindow(int command) {
     }
   }
   return was;
+}
+
+BOOL CWnd::IsZoomed() const {
+  WindowCore* core = Core();
+  return core && core->maximized && !core->minimized;
+}
+
+BOOL CWnd::IsIconic() const {
+  WindowCore* core = Core();
+  return core && core->minimized;
 }
 
 BOOL CWnd::IsWindowVisible() const {

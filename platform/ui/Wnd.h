@@ -136,6 +136,9 @@ class CWnd : public CObject {
   // ---- state
   BOOL ShowWindow(int command);
   BOOL IsWindowVisible() const;
+  // Top-level windows maximised (SW_SHOWMAXIMIZED) or minimised (SW_MINIMIZE).
+  BOOL IsZoomed() const;
+  BOOL IsIconic() const;
   BOOL EnableWindow(BOOL enable = TRUE);  // answers whether it was disabled before
   BOOL IsWindowEnabled() const;
   void SetWindowText(std::string_view text);

@@ -283,6 +283,51 @@ TEST_F(DialogTest, ModalDialogDisablesItsOwnerWhileItRuns) {
   EXPECT_EQ(dlg.m_hWnd, nullptr);
 }
 
+// Counts the idle messages of its modal loop; ends itself in the second idle period.
+class IdleDialog : public TestDialog {
+ public:
+  std::vector<LPARAM> kicks;
+  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+    if (m == WM_KICKIDLE) {
+      kicks.push_back(l);
+      if (!posted && l == 2) {
+        posted = true;
+        PostMessage(WM_USER + 5);  // a message ends the idle period
+        return FALSE;
+      }
+      if (posted && l == 1) {
+        EndDialog(IDOK);
+        return FALSE;
+      }
+      return TRUE;  // more idle work
+    }
+    return TestDialog::WindowProc(m, w, l);
+  }
+  bool posted = false;
+};
+
+class IdleOwner : public CWnd {
+ public:
+  std::vector<LPARAM> idles;
+  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+    if (m == WM_ENTERIDLE && w == MSGF_DIALOGBOX) idles.push_back(l);
+    return CWnd::WindowProc(m, w, l);
+  }
+};
+
+TEST_F(DialogTest, ModalLoopTellsItsIdleMomentsToOwnerAndDialog) {
+  IdleOwner owner;
+  ASSERT_TRUE(owner.CreateEx(0, nullptr, "Besitzer", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 300), nullptr, 0));
+  IdleDialog dlg;
+  dlg.m_pParentWnd = &owner;
+  HWND shown = nullptr;
+  WhenModal([&] { shown = dlg.m_hWnd; });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(dlg.kicks, (std::vector<LPARAM>{0, 1, 2, 0, 1}));
+  ASSERT_GE(owner.idles.size(), 2u);
+  EXPECT_EQ(owner.idles[0], LPARAM(shown));
+}
+
 const DialogTemplate kPageOne = {WS_CHILD | WS_CAPTION | DS_SETFONT, 0, 0, 0, 150, 80, "Allgemein", "MS Sans Serif", 8,
                                   {{201, "EDIT", "", 7, 7, 100, 14, WS_BORDER | WS_TABSTOP | WS_VISIBLE}}};
 const DialogTemplate kPageTwo = {WS_CHILD | WS_CAPTION | DS_SETFONT, 0, 0, 0, 120, 100, "Rahmen", "MS Sans Serif", 8,

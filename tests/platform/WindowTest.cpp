@@ -264,6 +264,99 @@ TEST_F(WindowTest, FramelessWindowMovesAndSizesByItsHitTestCodes) {
   EXPECT_EQ(HIWORD(sizes.back().lParam), 120);
 }
 
+// Answers WM_GETMINMAXINFO with its own limits.
+class LimitedWnd : public RecWnd {
+ public:
+  MINMAXINFO limits{};
+  int asked = 0;
+  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+    if (m == WM_GETMINMAXINFO) {
+      ++asked;
+      auto* mmi = reinterpret_cast<MINMAXINFO*>(l);
+      if (limits.ptMinTrackSize.x) mmi->ptMinTrackSize = limits.ptMinTrackSize;
+      if (limits.ptMaxSize.x) {
+        mmi->ptMaxSize = limits.ptMaxSize;
+        mmi->ptMaxPosition = limits.ptMaxPosition;
+      }
+      return 0;
+    }
+    return RecWnd::WindowProc(m, w, l);
+  }
+};
+
+TEST_F(WindowTest, SizingStopsAtTheTrackingSizesTheWindowAsksFor) {
+  LimitedWnd w;
+  MakeTop(w, 100, 100, 200, 150);
+  w.limits.ptMinTrackSize = POINT{150, 120};
+  w.hitTest = HTBOTTOMRIGHT;
+  MouseDown(CPoint(299, 249));
+  MouseMove(CPoint(150, 150), kLeft);
+  MouseUp(CPoint(150, 150));
+  CRect r;
+  w.GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(100, 100, 250, 220));
+  EXPECT_GT(w.asked, 0);
+  // The left edge stops too; the right one stays.
+  w.hitTest = HTLEFT;
+  MouseDown(CPoint(100, 150));
+  MouseMove(CPoint(230, 150), kLeft);
+  MouseUp(CPoint(230, 150));
+  w.GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(100, 100, 250, 220));
+  // Without an answer the system's smallest size holds.
+  w.limits.ptMinTrackSize = POINT{0, 0};
+  w.hitTest = HTBOTTOMRIGHT;
+  MouseDown(CPoint(249, 219));
+  MouseMove(CPoint(0, 0), kLeft);
+  MouseUp(CPoint(0, 0));
+  w.GetWindowRect(&r);
+  EXPECT_EQ(r.Size(), CSize(GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)));
+}
+
+TEST_F(WindowTest, MaximiseMinimiseAndRestore) {
+  LimitedWnd w;
+  MakeTop(w, 100, 100, 200, 150);
+  w.limits.ptMaxPosition = POINT{10, 20};
+  w.limits.ptMaxSize = POINT{600, 400};
+  w.log.clear();
+  w.ShowWindow(SW_SHOWMAXIMIZED);
+  EXPECT_TRUE(w.IsZoomed());
+  EXPECT_NE(w.GetStyle() & WS_MAXIMIZE, 0u);
+  CRect r;
+  w.GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(10, 20, 610, 420)) << "where WM_GETMINMAXINFO puts it";
+  auto sizes = w.Only(WM_SIZE);
+  ASSERT_FALSE(sizes.empty());
+  EXPECT_EQ(sizes.back().wParam, WPARAM(SIZE_MAXIMIZED));
+  EXPECT_EQ(LOWORD(sizes.back().lParam), 600);
+
+  w.ShowWindow(SW_MINIMIZE);
+  EXPECT_TRUE(w.IsIconic());
+  EXPECT_FALSE(w.IsZoomed());
+  EXPECT_EQ(w.Only(WM_SIZE).back().wParam, WPARAM(SIZE_MINIMIZED));
+  w.ShowWindow(SW_RESTORE);
+  EXPECT_FALSE(w.IsIconic());
+  EXPECT_TRUE(w.IsZoomed()) << "a maximised window comes back maximised";
+  EXPECT_EQ(w.Only(WM_SIZE).back().wParam, WPARAM(SIZE_MAXIMIZED));
+
+  w.SendMessage(WM_SYSCOMMAND, SC_RESTORE);
+  EXPECT_FALSE(w.IsZoomed());
+  EXPECT_EQ(w.GetStyle() & WS_MAXIMIZE, 0u);
+  w.GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(100, 100, 300, 250));
+  EXPECT_EQ(w.Only(WM_SIZE).back().wParam, WPARAM(SIZE_RESTORED));
+  EXPECT_EQ(LOWORD(w.Only(WM_SIZE).back().lParam), 200);
+
+  // A bare pop-up without an answer covers the screen.
+  w.limits.ptMaxSize = POINT{0, 0};
+  w.SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE);
+  w.GetWindowRect(&r);
+  EXPECT_EQ(r.Size(), CSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+  w.ShowWindow(SW_SHOWNORMAL);
+  w.GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(100, 100, 300, 250));
+}
+
 TEST_F(WindowTest, WindowRegionShapesTheHitArea) {
   RecWnd under, shaped;
   MakeTop(under, 0, 0, 300, 300);
