@@ -3,6 +3,7 @@
 // cliparts, backgrounds and the others exist, their albums hold base items, which carry
 // every value the archives store.
 #include "albums/KVAlbum.h"
+#include "albums/StencilItems.h"
 
 template <typename Item>
 class CArchiveAlbum : public CKVAlbum {
@@ -17,7 +18,7 @@ class CBackgroundKVAlbum : public CArchiveAlbum<CKVObj> {};
 class CDPBackgroundKVAlbum : public CBackgroundKVAlbum {};
 class CMatAlbum : public CArchiveAlbum<CKVObj> {};
 class COutlineAlbum : public CArchiveAlbum<CKVObj> {};
-class CStencilAlbum : public CArchiveAlbum<CKVObj> {};
+class CStencilAlbum : public CArchiveAlbum<CStencilKVObj> {};
 
 // Stands for a folder on the user's disk: no archive and no items of its own; the file
 // dialog opens in its folder and the folder follows the user's last choice.

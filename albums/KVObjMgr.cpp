@@ -6,6 +6,7 @@
 
 #include "albums/AlbumKinds.h"
 #include "albums/FontItems.h"
+#include "albums/StencilItems.h"
 #include "albums/TextAlbum.h"
 #include "document/CategoryKinds.h"
 #include "document/PrjType.h"
@@ -93,6 +94,7 @@ CKVObjMgr::CKVObjMgr(kv::SettingsStore* settings, std::filesystem::path defaults
     : m_settings(settings ? *settings : kv::SettingsStore::Instance()), m_defaults(std::move(defaults)) {
   if (!settings && m_defaults.empty()) m_defaults = kv::InstalledDataFolder() / "DefaultSettings.ini";
   g_instance = this;
+  kv::SetStencilItemSource(&kv::albums::StencilAlbumItemSource::Instance());
   CKVAlbum::SetForgetHook(ForgetItem);
   CKVObj::SetDeleteHook(ForgetItem);
   CKVAlbum::SetAlbumForgetHook([](CKVAlbum* album) {
@@ -117,6 +119,8 @@ CKVObjMgr::~CKVObjMgr() {
   if (g_instance == this) {
     kv::SetProductServices(nullptr);
     g_instance = nullptr;
+    if (kv::GetStencilItemSource() == &kv::albums::StencilAlbumItemSource::Instance())
+      kv::SetStencilItemSource(nullptr);
     CKVAlbum::SetForgetHook(nullptr);
     CKVObj::SetDeleteHook(nullptr);
     CKVAlbum::SetAlbumForgetHook(nullptr);
@@ -421,7 +425,8 @@ CKVObj* CKVObjMgr::CreateObjFromFile(const CResType* type, bool persistent, bool
   CKVObj* obj = nullptr;
   switch (type->GetId()) {
     case 12: obj = new CTextKVObj; break;
-    case 0: case 1: case 2: case 3: case 6: case 7: case 8: case 11: obj = new CKVObj; break;
+    case 1: obj = new CStencilKVObj; break;
+    case 0: case 2: case 3: case 6: case 7: case 8: case 11: obj = new CKVObj; break;
     default: return nullptr;
   }
   if (!persistent) obj->SetPersistent(false);

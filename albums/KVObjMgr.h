@@ -104,6 +104,7 @@ class CKVObjMgr : public kv::ProductServices {
 
   // The picture plug-ins that make thumbnails and read pictures (not owned).
   void SetExtMgr(const CExtMgr* extMgr) { m_pExtMgr = extMgr; }
+  const CExtMgr* GetExtMgr() const { return m_pExtMgr; }
   // Stores the file as the item's url: relative to the type's folder when it lies there
   // (lower case, beginning with a backslash), else the unchanged path.
   void SetObjUrl(const CResType* type, CKVObj* obj, const std::string& path) const;

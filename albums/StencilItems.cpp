@@ -1,0 +1,115 @@
+#include "albums/StencilItems.h"
+
+#include <list>
+
+#include "albums/KVObjMgr.h"
+#include "foundation/ExtMgr.h"
+#include "foundation/PictureInfo.h"
+
+IMPLEMENT_SERIAL(CStencilKVObj, CKVObj, 0)
+
+CStencilKVObj::CStencilKVObj() = default;
+CStencilKVObj::~CStencilKVObj() = default;
+
+void CStencilKVObj::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << m_strUrl << int32_t(m_bRelativePath ? 1 : 0) << m_strTitle << m_strInfo;
+  } else {
+    int32_t relative = 0;
+    ar >> m_strUrl >> relative >> m_strTitle >> m_strInfo;
+    m_bRelativePath = relative == 1;
+  }
+}
+
+void CStencilKVObj::SerializeWithData(CArchive& ar, bool withData) {
+  if (ar.IsStoring()) {
+    ar << m_strUrl << m_strInfo << m_strTitle;
+    if (!withData) return;
+    ar << int32_t(m_image ? 1 : 0);
+    if (m_image) m_image->Serialize(ar);
+    return;
+  }
+  ar >> m_strUrl >> m_strInfo >> m_strTitle;
+  if (!withData) return;
+  m_image.reset();
+  int32_t marker = 0;
+  ar >> marker;
+  if (marker != 1) return;
+  auto image = std::make_unique<CPictureInfo>();
+  image->Serialize(ar);
+  m_image = std::move(image);
+}
+
+CKVObj* CStencilKVObj::Clone() const {
+  auto* copy = new CStencilKVObj;
+  copy->CopyValues(this);
+  return copy;
+}
+
+void CStencilKVObj::CopyValues(const CKVObj* other) {
+  if (!other) return;
+  CKVObj::CopyValues(other);
+  if (const auto* stencil = dynamic_cast<const CStencilKVObj*>(other)) m_strInfo = stencil->m_strInfo;
+}
+
+bool CStencilKVObj::LoadData() {
+  if (IsDataLoaded()) return true;
+  CKVObjMgr* manager = CKVObjMgr::Instance();
+  const CExtMgr* host = manager && manager->GetExtMgr() ? manager->GetExtMgr() : g_pExtMgr;
+  if (!host) return false;
+  // An item read back from a project knows its url but not yet its type's folder.
+  const std::string path = m_bRelativePath && m_strTypeFolder.empty() && manager
+                               ? manager->ResolvePath(manager->FindResType(1), m_strUrl, true)
+                               : GetFilePath();
+  if (path.empty()) return false;
+  std::unique_ptr<CPictureInfo> mask;
+  std::unique_ptr<CPictureInfo> image = host->LoadFile(path, mask, 0);
+  // The stencil takes grey palettes and true colour; any other depth is read as the latter.
+  if (image && image->GetBitCount() != 8 && image->GetBitCount() != 24) image = host->LoadFile(path, mask, 24);
+  if (!image || !image->IsValid()) return false;
+  m_image = std::move(image);
+  return true;
+}
+
+void CStencilKVObj::FreeData() { m_image.reset(); }
+
+bool CStencilKVObj::IsDataLoaded() const { return m_image && m_image->IsValid(); }
+
+uint32_t CStencilKVObj::GetDataSize() const { return m_image ? 4u + uint32_t(m_image->GetSize()) : 0u; }
+
+namespace kv::albums {
+
+StencilAlbumItem::StencilAlbumItem(std::unique_ptr<CStencilKVObj> item) : m_item(std::move(item)) {}
+
+std::unique_ptr<kv::StencilItem> StencilAlbumItem::Clone() const {
+  std::unique_ptr<CStencilKVObj> copy(static_cast<CStencilKVObj*>(m_item->Clone()));
+  return std::make_unique<StencilAlbumItem>(std::move(copy));
+}
+
+bool StencilAlbumItem::UrlContainsAny(const std::vector<std::string>& keywords) const {
+  return m_item->UrlContainsAny(std::list<std::string>(keywords.begin(), keywords.end()));
+}
+
+std::unique_ptr<kv::StencilItem> StencilAlbumItemSource::CreateEmpty() {
+  return std::make_unique<StencilAlbumItem>(std::make_unique<CStencilKVObj>());
+}
+
+std::unique_ptr<kv::StencilItem> StencilAlbumItemSource::CreateFromUrl(const std::string& url, bool relative) {
+  CKVObjMgr* manager = CKVObjMgr::Instance();
+  const CResType* type = manager ? manager->FindResType(1) : nullptr;
+  if (!type || url.empty()) return nullptr;
+  const std::string path = manager->ResolvePath(type, url, relative);
+  if (path.empty()) return nullptr;
+  std::unique_ptr<CKVObj> made(manager->CreateObjFromFile(type, false, false, path));
+  auto* stencil = dynamic_cast<CStencilKVObj*>(made.get());
+  if (!stencil) return nullptr;
+  made.release();
+  return std::make_unique<StencilAlbumItem>(std::unique_ptr<CStencilKVObj>(stencil));
+}
+
+StencilAlbumItemSource& StencilAlbumItemSource::Instance() {
+  static StencilAlbumItemSource source;
+  return source;
+}
+
+}  // namespace kv::albums

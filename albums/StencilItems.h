@@ -1,0 +1,67 @@
+#pragma once
+// Stencil items: grey pictures through which a photo shows. Picture objects reach them
+// only through the stencil's item interface; the object manager installs the source that
+// makes them when it starts.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "albums/KVObj.h"
+#include "editor/StencilItem.h"
+
+class CStencilKVObj : public CKVObj {
+  DECLARE_SERIAL(CStencilKVObj)
+
+ public:
+  CStencilKVObj();
+  ~CStencilKVObj() override;
+
+  // Url, relative flag (a 32-bit 1 or 0), title and info text.
+  void Serialize(CArchive& ar) override;
+  // Url, info text and title; with `withData` a marker and the picture.
+  void SerializeWithData(CArchive& ar, bool withData);
+  CKVObj* Clone() const override;
+  void CopyValues(const CKVObj* other) override;
+  bool LoadData() override;
+  void FreeData() override;
+  bool IsDataLoaded() const override;
+  uint32_t GetDataSize() const override;
+
+  CPictureInfo* GetImage() const { return m_image.get(); }
+  const std::string& GetInfo() const { return m_strInfo; }
+  void SetInfo(const std::string& info) { m_strInfo = info; }
+
+ private:
+  std::unique_ptr<CPictureInfo> m_image;
+  std::string m_strInfo;
+};
+
+namespace kv::albums {
+
+// A stencil album item as the stencil of a picture object sees it.
+class StencilAlbumItem : public kv::StencilItem {
+ public:
+  explicit StencilAlbumItem(std::unique_ptr<CStencilKVObj> item);
+  void Serialize(CArchive& ar) override { m_item->Serialize(ar); }
+  std::unique_ptr<kv::StencilItem> Clone() const override;
+  bool IsDataLoaded() const override { return m_item->IsDataLoaded(); }
+  bool LoadData() override { return m_item->LoadData(); }
+  bool UrlContainsAny(const std::vector<std::string>& keywords) const override;
+  CPictureInfo* GetImage() const override { return m_item->GetImage(); }
+  std::string GetUrl() const override { return m_item->GetUrl(); }
+  bool IsRelativePath() const override { return m_item->IsRelativePath(); }
+  CStencilKVObj* Item() const { return m_item.get(); }
+
+ private:
+  std::unique_ptr<CStencilKVObj> m_item;
+};
+
+// Makes the stencil items of the object manager's stencil type (id 1).
+class StencilAlbumItemSource : public kv::StencilItemSource {
+ public:
+  std::unique_ptr<kv::StencilItem> CreateEmpty() override;
+  std::unique_ptr<kv::StencilItem> CreateFromUrl(const std::string& url, bool relative) override;
+  static StencilAlbumItemSource& Instance();
+};
+
+}  // namespace kv::albums
