@@ -66,7 +66,11 @@ void CKVObj::SetRelativeResolver(RelativeResolver resolver) { Resolver() = std::
 std::string CKVObj::GetFilePath() const {
   if (!m_bRelativePath) return m_strUrl;
   if (Resolver()) return Resolver()(*this);
-  if (m_strTypeFolder.empty()) return m_strUrl;
+  return GetDataFilePath();
+}
+
+std::string CKVObj::GetDataFilePath() const {
+  if (!m_bRelativePath || m_strTypeFolder.empty()) return m_strUrl;
   std::string rel = m_strUrl;
   std::replace(rel.begin(), rel.end(), '\\', '/');
   while (!rel.empty() && rel.front() == '/') rel.erase(rel.begin());

@@ -75,6 +75,9 @@ class CKVObj : public CObject {
   // The full path of the resource file. A relative url lies below the folder of the
   // item's resource type (the user's copy first, then the installed data).
   std::string GetFilePath() const;
+  // The relative url below the type's folder in the data folders (the user's copy first),
+  // whatever the type's install type says.
+  std::string GetDataFilePath() const;
   const std::string& GetTypeFolder() const { return m_strTypeFolder; }
   void SetTypeFolder(const std::string& folder) { m_strTypeFolder = folder; }
   using RelativeResolver = std::function<std::string(const CKVObj&)>;

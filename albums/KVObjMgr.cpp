@@ -96,6 +96,15 @@ CKVObjMgr::CKVObjMgr(kv::SettingsStore* settings, std::filesystem::path defaults
   g_instance = this;
   kv::SetStencilItemSource(&kv::albums::StencilAlbumItemSource::Instance());
   CKVAlbum::SetForgetHook(ForgetItem);
+  // Types whose files lie on the install medium resolve their items' urls there.
+  CKVObj::SetRelativeResolver([](const CKVObj& obj) {
+    if (const CKVObjMgr* manager = g_instance)
+      for (const CResType* type : manager->m_resTypes)
+        if ((type->GetInstallType() == 1 || type->GetInstallType() == 2) && !obj.GetTypeFolder().empty() &&
+            type->FolderPath().string() == obj.GetTypeFolder())
+          return manager->ResolvePath(type, obj.GetUrl(), true);
+    return obj.GetDataFilePath();
+  });
   CKVObj::SetDeleteHook(ForgetItem);
   CKVAlbum::SetAlbumForgetHook([](CKVAlbum* album) {
     if (g_instance) g_instance->ForgetAlbum(album);
@@ -122,6 +131,7 @@ CKVObjMgr::~CKVObjMgr() {
     if (kv::GetStencilItemSource() == &kv::albums::StencilAlbumItemSource::Instance())
       kv::SetStencilItemSource(nullptr);
     CKVAlbum::SetForgetHook(nullptr);
+    CKVObj::SetRelativeResolver(nullptr);
     CKVObj::SetDeleteHook(nullptr);
     CKVAlbum::SetAlbumForgetHook(nullptr);
     CKVAlbum::SetLoadHook(nullptr);

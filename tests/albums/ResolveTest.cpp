@@ -77,6 +77,38 @@ TEST(ResolveTest, PathsFollowTheInstallType) {
   EXPECT_EQ(r.mgr->ResolvePath(r.types[0].get(), "\\beide.bmp", true), (kv::UserDataFolder() / "Fotos/beide.bmp").string());
 }
 
+TEST(ResolveTest, ItemsOfMediumTypesFindTheirFilesThere) {
+  TempDir dir;
+  TempDir program;
+  const fs::path oldProgram = kv::ProgramFolder();
+  kv::SetProgramFolder(program.Path());
+  kv::SettingsStore settings(dir / "settings");
+  settings.WriteProfileString("Settings", "InstallPath", (dir / "medium").string());
+  settings.WriteProfileInt("Settings", "FontInstallType", -1);
+  settings.WriteProfileInt("Settings", "ClipartInstallType", 1);
+  settings.WriteProfileString("Settings", "ClipartDataPath", "\\Clipart");
+  settings.WriteProfileInt("Settings", "PictureInstallType", 2);
+  settings.WriteProfileString("Settings", "PictureDataPath", "\\Fotos");
+  fs::create_directories(dir / "medium/Clipart");
+  fs::create_directories(dir / "medium/Fotos");
+  fs::create_directories(program.Path() / "Fotos");
+  kv::test::WriteFile(dir / "medium/Clipart/Stern.bmp", "m");
+  kv::test::WriteFile(dir / "medium/Fotos/Berg.bmp", "m");
+  kv::test::WriteFile(program.Path() / "Fotos/Berg.bmp", "p");
+  {
+    CKVObjMgr mgr(&settings);
+    ASSERT_TRUE(mgr.LoadResTypes());
+    CKVObj star, mountain;
+    mgr.SetObjUrl(mgr.FindResType(3), &star, (dir / "medium/Clipart/Stern.bmp").string());
+    mgr.SetObjUrl(mgr.FindResType(0), &mountain, (dir / "medium/Fotos/Berg.bmp").string());
+    ASSERT_TRUE(star.IsRelativePath());
+    EXPECT_EQ(mgr.GetObjFilePath(&star), (dir / "medium/Clipart/Stern.bmp").string());
+    // The program's copy comes first where the type allows both.
+    EXPECT_EQ(mgr.GetObjFilePath(&mountain), (program.Path() / "Fotos/Berg.bmp").string());
+  }
+  kv::SetProgramFolder(oldProgram);
+}
+
 TEST(ResolveTest, RelativePathsInsideTheTypeFolder) {
   CResType type(0, "Fotos", 0);
   type.SetFolder("\\Fotos");
