@@ -1,0 +1,215 @@
+// Skinned buttons built from the test skin's control window: their notifications, the
+// zone each state shows, check and radio states, auto-repeat on a hand-driven clock and
+// text buttons that widen for their text.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/ui/UiTest.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/ControlTimers.h"
+#include "ui/Skin.h"
+#include "ui/XMLBitmapButton.h"
+#include "ui/XMLDibWnd.h"
+
+namespace {
+
+using kv::test::Told;
+
+constexpr COLORREF kZoneColor[] = {255, 65280, 16711680, 8421504, 65535};
+
+// The skinned window under test; keeps every WM_COMMAND its controls post.
+class RecordingDibWnd : public CXMLDibWnd {
+ public:
+  std::vector<Told> commands;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override {
+    if (message == WM_COMMAND) commands.push_back({message, w, l});
+    return CXMLDibWnd::WindowProc(message, w, l);
+  }
+};
+
+XmlElement ChildByClass(const XmlElement& parent, const std::string& cls) {
+  XmlCollection children = GetChildren(parent);
+  return children ? FindChildByAttribute(children, "class", cls) : XmlElement();
+}
+
+class SkinButtonsTest : public kv::test::UiFixture {
+ protected:
+  void SetUp() override {
+    UiFixture::SetUp();
+    kv::RegisterSkinnedButtons();
+    kv::ControlTimers::Install(&clock_);
+    mgr_.SetSkinDataPath("\\skins");
+    mgr_.SetCurrentSkinName("TEST");
+    ASSERT_TRUE(mgr_.LoadSkins());
+    ASSERT_TRUE(mgr_.SelectCurrentSkin());
+    ASSERT_TRUE(mgr_.GetCurrentSkin()->ReadIndexDocument(doc_));
+    XmlElement classes = GetChildItemByName(GetChildren(GetRootElement(doc_)), "wndclasses");
+    XmlElement node = ChildByClass(classes, "controlwnd");
+    ASSERT_TRUE(node);
+    wnd_ = new RecordingDibWnd;
+    wnd_->SetSkinNode(node);
+    wnd_->SetSize(300, 200);
+    ASSERT_TRUE(wnd_->CreateEx(0, nullptr, "Knöpfe", WS_POPUP | WS_VISIBLE, CRect(50, 50, 350, 250), nullptr, 0));
+    kv::uitest::Pump();
+  }
+  void TearDown() override {
+    if (wnd_ && wnd_->GetSafeHwnd()) wnd_->DestroyWindow();
+    kv::ControlTimers::Install(nullptr);
+    UiFixture::TearDown();
+  }
+  template <typename T = CXMLBitmapButton>
+  T* Button(int id) {
+    return dynamic_cast<T*>(wnd_->FindChildById(id));
+  }
+  // Draws the window and answers the zone the button drew and the colour at its middle.
+  // The mouse leaves first, so no hover look mixes in.
+  std::pair<int, COLORREF> Drawn(CXMLBitmapButton* button) {
+    kv::uitest::MouseMove(CPoint(600, 600));
+    kv::uitest::Pump();
+    button->Invalidate(TRUE);
+    kv::uitest::Pump();
+    const kv::uitest::Picture pic = kv::uitest::Grab(button);
+    return {button->GetCurrentZoneIndex(), pic.At(2, 2)};
+  }
+  std::vector<WPARAM> Commands() {
+    kv::uitest::Pump();
+    std::vector<WPARAM> out;
+    for (const Told& t : wnd_->commands) out.push_back(t.wParam);
+    return out;
+  }
+
+  CSkinMgr mgr_;
+  XmlDocument doc_;
+  RecordingDibWnd* wnd_ = nullptr;
+  kv::ManualControlTimers clock_;
+};
+
+TEST_F(SkinButtonsTest, FactoryBuildsEveryButtonAndClicksPostTheirCodes) {
+  for (int id = 201; id <= 209; ++id) EXPECT_NE(Button(id), nullptr) << id;
+  EXPECT_NE(Button<CXMLCheckButton>(203), nullptr);
+  EXPECT_NE(Button<CXMLTextRadioButton>(206), nullptr);
+  EXPECT_NE(Button<CXMLTimerBitmapButton>(208), nullptr);
+  ASSERT_EQ(wnd_->GetRadioGroups().size(), 1u);
+  EXPECT_EQ(wnd_->GetRadioGroups()[0]->members.size(), 3u);
+
+  CXMLBitmapButton* button = Button(201);
+  kv::uitest::Click(button, CPoint(10, 10));
+  ASSERT_EQ(Commands(), std::vector<WPARAM>{201});
+  EXPECT_EQ(wnd_->commands[0].lParam, LPARAM(button->GetSafeHwnd()));
+
+  // Released off the button after a drag: still one notification, code 0.
+  wnd_->commands.clear();
+  kv::uitest::MouseDown(kv::uitest::ToScreen(button, CPoint(10, 10)));
+  kv::uitest::MouseMove(kv::uitest::ToScreen(button, CPoint(150, 150)), kv::uitest::kLeft);
+  kv::uitest::MouseUp(kv::uitest::ToScreen(button, CPoint(150, 150)));
+  EXPECT_EQ(Commands(), std::vector<WPARAM>{201});
+
+  wnd_->commands.clear();
+  kv::uitest::Click(button, CPoint(10, 10), kv::uitest::kRight);
+  EXPECT_EQ(Commands(), std::vector<WPARAM>{MAKEWPARAM(201, 5)});
+}
+
+TEST_F(SkinButtonsTest, ZonesFollowTheStateAndMissingZonesShowTheNearest) {
+  CXMLBitmapButton* full = Button(201);
+  CXMLBitmapButton* two = Button(202);
+  EXPECT_EQ(Drawn(full), std::make_pair(0, kZoneColor[0]));
+  full->EnableWindow(FALSE);
+  EXPECT_EQ(Drawn(full), std::make_pair(3, kZoneColor[3]));
+  // Two zones only: the disabled look is the last zone there is.
+  two->EnableWindow(FALSE);
+  EXPECT_EQ(Drawn(two), std::make_pair(1, kZoneColor[1]));
+  two->EnableWindow(TRUE);
+  EXPECT_EQ(Drawn(two), std::make_pair(0, kZoneColor[0]));
+}
+
+TEST_F(SkinButtonsTest, CheckButtonAlternatesBetweenZeroAndTwo) {
+  auto* check = Button<CXMLCheckButton>(203);
+  ASSERT_NE(check, nullptr);
+  const int expected[] = {2, 0, 2};
+  for (int state : expected) {
+    kv::uitest::Click(check, CPoint(5, 5));
+    EXPECT_EQ(check->GetCheck(), state);
+    EXPECT_EQ(Drawn(check).first, state);
+  }
+  EXPECT_EQ(Commands(), (std::vector<WPARAM>{203, 203, 203}));
+}
+
+TEST_F(SkinButtonsTest, RadioGroupSelectsOneAndDisabledLooksDependOnZoneCount) {
+  auto* five = Button<CXMLRadioButton>(204);
+  auto* four = Button<CXMLRadioButton>(205);
+  auto* text = Button<CXMLTextRadioButton>(206);
+  ASSERT_TRUE(five && four && text);
+  kv::uitest::Click(five, CPoint(5, 5));
+  EXPECT_EQ(five->GetCheck(), 1);
+  kv::uitest::Click(four, CPoint(5, 5));
+  EXPECT_EQ(four->GetCheck(), 1);
+  EXPECT_EQ(five->GetCheck(), 0);
+  EXPECT_EQ(text->GetCheck(), 0);
+  EXPECT_EQ(Commands(), (std::vector<WPARAM>{204, 205}));
+
+  // Five zones: greyed; four zones: the checked look stays.
+  five->EnableWindow(FALSE);
+  four->EnableWindow(FALSE);
+  EXPECT_EQ(Drawn(five), std::make_pair(4, kZoneColor[4]));
+  EXPECT_EQ(Drawn(four), std::make_pair(2, kZoneColor[2]));
+}
+
+TEST_F(SkinButtonsTest, AutoRepeatPostsOncePerTickAndOnceAtRelease) {
+  auto* timer = Button<CXMLTimerBitmapButton>(208);
+  ASSERT_NE(timer, nullptr);
+  struct Case {
+    unsigned heldMs;
+    size_t commands;
+  } cases[] = {{0, 1}, {49, 1}, {50, 2}, {170, 4}};
+  for (const Case& c : cases) {
+    wnd_->commands.clear();
+    kv::uitest::MouseDown(kv::uitest::ToScreen(timer, CPoint(5, 5)));
+    kv::uitest::Pump();
+    clock_.Advance(c.heldMs);
+    kv::uitest::MouseUp(kv::uitest::ToScreen(timer, CPoint(5, 5)));
+    EXPECT_EQ(Commands(), std::vector<WPARAM>(c.commands, 208)) << c.heldMs;
+    EXPECT_FALSE(clock_.Running(timer, CXMLTimerBitmapButton::kTimerId));
+  }
+}
+
+TEST_F(SkinButtonsTest, TextButtonGrowsByItsTextBeyondTheMinimum) {
+  auto* text = Button<CXMLTextBitmapButton>(207);
+  ASSERT_NE(text, nullptr);
+  LOGFONT lf{};
+  lf.lfHeight = 12;
+  lf.lfWeight = 400;
+  CFont font;
+  ASSERT_TRUE(font.CreateFontIndirect(&lf));
+  CDC* dc = text->GetDC();
+  CFont* old = dc->SelectObject(&font);
+  CRect r(0, 0, 0, 0);
+  dc->DrawText("Drucken", &r, DT_CALCRECT | DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+  dc->SelectObject(old);
+  text->ReleaseDC(dc);
+  ASSERT_GT(r.Width(), 10);
+  CRect client;
+  text->GetClientRect(&client);
+  EXPECT_EQ(client.Width(), 30 + r.Width() - 10);
+  EXPECT_EQ(text->GetSize().cx, client.Width());
+  EXPECT_EQ(text->GetTextColor(), 0u);
+  text->EnableWindow(FALSE);
+  EXPECT_EQ(Drawn(text).first, 3);
+}
+
+TEST_F(SkinButtonsTest, ColorButtonFillsItsColourZone) {
+  auto* color = Button<CXMLColorBitmapButton>(209);
+  ASSERT_NE(color, nullptr);
+  EXPECT_EQ(color->GetColorZoneCount(), 4u);
+  color->SetColor(RGB(10, 20, 30));
+  color->Invalidate();
+  kv::uitest::Pump();
+  const kv::uitest::Picture pic = kv::uitest::Grab(color);
+  EXPECT_EQ(pic.At(8, 8), RGB(10, 20, 30));
+  EXPECT_EQ(pic.At(2, 2), kZoneColor[0]);
+  SavePicture(wnd_, "skinned_buttons");
+}
+
+}  // namespace
