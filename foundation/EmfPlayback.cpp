@@ -275,15 +275,7 @@ void EmfPlayer::CreateFont(const Record& r) {
   lf.lfEscapement = r.I32(20);
   lf.lfOrientation = r.I32(24);
   lf.lfWeight = r.I32(28);
-  const uint8_t* b = r.At(32);
-  lf.lfItalic = b[0];
-  lf.lfUnderline = b[1];
-  lf.lfStrikeOut = b[2];
-  lf.lfCharSet = b[3];
-  lf.lfOutPrecision = b[4];
-  lf.lfClipPrecision = b[5];
-  lf.lfQuality = b[6];
-  lf.lfPitchAndFamily = b[7];
+  ReadLogFontFlags(lf, r.At(32));
   std::string face;
   for (size_t i = 0; i < 32; ++i) {
     const uint16_t unit = r.U16(40 + 2 * i);

@@ -60,6 +60,19 @@ struct FontDesc {
   LOGFONT lf{};  // heights and widths logical
 };
 
+// The eight flag bytes of a stored font record (italic ... pitch and family), the same
+// in both metafile formats.
+inline void ReadLogFontFlags(LOGFONT& lf, const uint8_t* b) {
+  lf.lfItalic = b[0];
+  lf.lfUnderline = b[1];
+  lf.lfStrikeOut = b[2];
+  lf.lfCharSet = b[3];
+  lf.lfOutPrecision = b[4];
+  lf.lfClipPrecision = b[5];
+  lf.lfQuality = b[6];
+  lf.lfPitchAndFamily = b[7];
+}
+
 struct PaletteDesc {
   std::vector<PALETTEENTRY> entries;
 };

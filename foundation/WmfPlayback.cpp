@@ -242,15 +242,7 @@ void WmfPlayer::CreateFont(const Params& p) {
   lf.lfEscapement = p.S(2);
   lf.lfOrientation = p.S(3);
   lf.lfWeight = p.S(4);
-  const uint8_t* b = p.At(10);
-  lf.lfItalic = b[0];
-  lf.lfUnderline = b[1];
-  lf.lfStrikeOut = b[2];
-  lf.lfCharSet = b[3];
-  lf.lfOutPrecision = b[4];
-  lf.lfClipPrecision = b[5];
-  lf.lfQuality = b[6];
-  lf.lfPitchAndFamily = b[7];
+  ReadLogFontFlags(lf, p.At(10));
   // The face name is Windows-1252 like the record's.
   const size_t avail = std::min<size_t>(p.Bytes() - 18, LF_FACESIZE - 1);
   for (size_t i = 0; i < avail && p.At(18)[i]; ++i) lf.lfFaceName[i] = char(p.At(18)[i]);
