@@ -1,5 +1,7 @@
 #include "albums/KVObjMgr.h"
 
+#include "albums/UserDataItems.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -8,6 +10,7 @@
 #include "albums/FontItems.h"
 #include "albums/StencilItems.h"
 #include "albums/TextAlbum.h"
+#include "albums/UserDataItems.h"
 #include "document/CategoryKinds.h"
 #include "document/PrjType.h"
 #include "document/KVCategory.h"
@@ -115,6 +118,8 @@ CKVObjMgr::CKVObjMgr(kv::SettingsStore* settings, std::filesystem::path defaults
   m_strDataPath = ProfileString("DataPath");
   m_strTypesPath = ProfileString("TypesPath");
   if (m_strTypesPath.empty()) m_strTypesPath = "\\Types";
+  m_strOccasionsPath = ProfileString("OccasionsPath");
+  if (m_strOccasionsPath.empty()) m_strOccasionsPath = "\\Occasions";
   kv::SetProductServices(this);
 }
 
@@ -125,6 +130,7 @@ CKVObjMgr::~CKVObjMgr() {
   m_resTypes.clear();
   for (CPrjType* type : m_prjTypes) delete type;
   m_prjTypes.clear();
+  m_occasions.DeleteAll();
   if (g_instance == this) {
     kv::SetProductServices(nullptr);
     g_instance = nullptr;
@@ -320,11 +326,13 @@ void CKVObjMgr::GetUserAlbums(CResType& type, std::vector<CKVAlbum*>& albums) co
   albums.insert(albums.end(), found.begin(), found.end());
 }
 
-bool CKVObjMgr::LoadPrjTypes() {
-  std::string rel = m_strDataPath + m_strTypesPath;
+namespace {
+// The ".zip" files of a folder below the data folders: the user's copy of an archive
+// stands in for the installed one of the same name; folders are skipped.
+std::vector<std::filesystem::path> DataArchives(const std::string& dataPath) {
+  std::string rel = dataPath;
   std::replace(rel.begin(), rel.end(), '\\', '/');
   while (!rel.empty() && rel.front() == '/') rel.erase(rel.begin());
-  // The user's copy of an archive stands in for the installed one of the same name.
   std::vector<std::filesystem::path> archives;
   std::vector<std::string> seen;
   for (const auto& folder : {kv::UserDataFolder() / rel, kv::InstalledDataFolder() / rel}) {
@@ -340,7 +348,12 @@ bool CKVObjMgr::LoadPrjTypes() {
     std::sort(found.begin(), found.end());
     archives.insert(archives.end(), found.begin(), found.end());
   }
-  for (const auto& archive : archives)
+  return archives;
+}
+}  // namespace
+
+bool CKVObjMgr::LoadPrjTypes() {
+  for (const auto& archive : DataArchives(m_strDataPath + m_strTypesPath))
     if (auto type = kv::CreatePrjType(archive.string())) m_prjTypes.push_back(type.release());
   return true;
 }
@@ -574,6 +587,7 @@ void CKVObjMgr::LoadSpecialAlbums(CResType* type) {
           auto* album = new CUserDataAlbum;
           album->SetTitle(kv::LoadString(title));
           album->SetResTypeId(9);
+          if (const auto* source = kv::albums::GetUserDataSource()) kv::albums::FillUserDataAlbum(*album, *source);
           users->AddUserDataAlbum(album);
         }
       break;
@@ -734,5 +748,36 @@ bool CKVObjMgr::WriteTplFamilyFile(const CPrjType* type, const std::string& fold
   XmlElement root = GetRootElement(doc);
   SetAttribute(root, "folder", folder);
   SetAttribute(root, "name", name);
+  return SaveXmlDocument(doc, path.string());
+}
+
+bool CKVObjMgr::LoadOccasions() {
+  for (const auto& archive : DataArchives(m_strDataPath + m_strOccasionsPath))
+    m_occasions.push_back(new COccasion(archive.string(), this));
+  return true;
+}
+
+std::string CKVObjMgr::GetOccasionDatFilePath(const COccasion* occasion) const {
+  if (!occasion || occasion->GetDatFile().empty()) return {};
+  return kv::DataFileForReading(m_strDataPath + m_strOccasionsPath + "\\" + occasion->GetDatFile()).string();
+}
+
+void CKVObjMgr::ResetOccasionPrjTypes(COccasion* occasion) const {
+  if (occasion) occasion->ResetPrjTypes(m_prjTypes);
+}
+
+bool CKVObjMgr::SavePrjTypesXml(const COccasion* occasion) const {
+  if (!occasion || occasion->GetDatFile().empty()) return false;
+  const std::filesystem::path path =
+      kv::DataFileForWriting(m_strDataPath + m_strOccasionsPath + "\\" + occasion->GetDatFile());
+  if (path.empty()) return false;
+  XmlDocument doc;
+  if (!CreateXmlDocument(doc) || !InitXmlDocument(doc, "PRJTYPES", "ISO-8859-2")) return false;
+  XmlElement root = GetRootElement(doc);
+  long index = 0;
+  for (const COccPrjType* entry : occasion->GetPrjTypes()) {
+    XmlElement element = entry->WriteXml(doc);
+    if (!element || !AddChild(root, element, index++)) return false;
+  }
   return SaveXmlDocument(doc, path.string());
 }

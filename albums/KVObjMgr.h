@@ -9,6 +9,7 @@
 
 #include "albums/KVAlbum.h"
 #include "albums/KVObj.h"
+#include "albums/Occasion.h"
 #include "albums/ResType.h"
 #include "document/ProductServices.h"
 #include "platform/GdiTypes.h"
@@ -79,6 +80,16 @@ class CKVObjMgr : public kv::ProductServices {
   std::string GetTplFamilyFilePath(const std::string& name, const CPrjType* type) const;
   // Writes a template-family file into the user's data folder.
   bool WriteTplFamilyFile(const CPrjType* type, const std::string& folder, const std::string& name) const;
+  // Occasions: one per archive in the occasions folder (installed and the user's own).
+  bool LoadOccasions();
+  const COccasionList& GetOccasionList() const { return m_occasions; }
+  // The occasion's data file to read (the user's copy first); "" for no occasion, an
+  // occasion without data file or a name that leaves the data folder.
+  std::string GetOccasionDatFilePath(const COccasion* occasion) const;
+  // Builds the occasion's project-type tree anew from all project types.
+  void ResetOccasionPrjTypes(COccasion* occasion) const;
+  // Writes the occasion's data file into the user's data folder.
+  bool SavePrjTypesXml(const COccasion* occasion) const;
   CResType* GetResTypeAt(int index) const;
   void GetResTypes(std::list<CResType*>& types) const;
   CResType* GetAlbumResType(const CKVAlbum* album) const;
@@ -145,6 +156,8 @@ class CKVObjMgr : public kv::ProductServices {
   std::list<CResType*> m_resTypes;
   std::list<CPrjType*> m_prjTypes;
   std::string m_strTypesPath;
+  std::string m_strOccasionsPath;
+  COccasionList m_occasions;
   bool m_bAuthoring = true;
   std::list<CKVAlbum*> m_loadedAlbums;
   std::list<CKVObj*> m_loadedObjs;
