@@ -7,6 +7,7 @@
 #include "ui/ControlTimers.h"
 #include "ui/SkinLayout.h"
 #include "ui/SkinMenu.h"
+#include "ui/XMLGroupWnd.h"
 
 IMPLEMENT_DYNAMIC(CXMLBitmapButton, CButton)
 IMPLEMENT_DYNAMIC(CXMLCheckButton, CXMLBitmapButton)
@@ -217,13 +218,7 @@ CXMLRadioButton* CXMLRadioButton::CreateFromNode(const XmlElement& element, CWnd
 
 void CXMLRadioButton::Select() {
   checked_ = 1;
-  if (!group_) return;
-  for (CWnd* member : group_->members) {
-    auto* radio = dynamic_cast<CXMLRadioButton*>(member);
-    if (!radio) continue;
-    if (radio != this) radio->checked_ = 0;
-    if (radio->GetSafeHwnd()) radio->Invalidate(TRUE);
-  }
+  if (group_) CXMLGroupWnd::SelectButton(group_, this);
 }
 
 void CXMLRadioButton::DrawItem(LPDRAWITEMSTRUCT draw) {
