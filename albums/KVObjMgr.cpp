@@ -8,6 +8,7 @@
 
 #include "albums/AlbumKinds.h"
 #include "albums/FontItems.h"
+#include "albums/LayoutAlbum.h"
 #include "albums/StencilItems.h"
 #include "albums/TextAlbum.h"
 #include "albums/UserDataItems.h"
@@ -780,4 +781,24 @@ bool CKVObjMgr::SavePrjTypesXml(const COccasion* occasion) const {
     if (!element || !AddChild(root, element, index++)) return false;
   }
   return SaveXmlDocument(doc, path.string());
+}
+
+void CKVObjMgr::BuildLayoutAlbums(CKVCategory* category, int unitId, std::list<CKVAlbum*>& list) const {
+  if (!category) return;
+  for (const auto& templates : category->GetAlbumList()) {
+    if (!templates) continue;
+    auto* album = new CKVLayoutAlbum;
+    album->SetTitle(templates->GetName());
+    album->SetResTypeId(15);
+    if (const auto* stored = dynamic_cast<const kv::StoredTemplateAlbum*>(templates.get()))
+      for (const auto& family : stored->GetFamilies()) {
+        if (!family || !family->singleTemplate || family->path.empty()) continue;
+        auto* layout = new CKVLayout;
+        layout->SetTemplateName(family->path);
+        layout->SetCategory(category);
+        layout->SetPageIndex(unitId);
+        album->AppendObj(layout);
+      }
+    list.push_back(album);
+  }
 }

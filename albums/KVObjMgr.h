@@ -97,6 +97,11 @@ class CKVObjMgr : public kv::ProductServices {
   // Mode 0 the hard-disk album of photos and design papers, 1 the ordinary albums, 2 the
   // special albums followed by the ordinary ones. Layout albums are not built here.
   void GetTypeAlbums(CResType* type, std::list<CKVAlbum*>& list, int mode) const;
+  // The layout albums of the category, one per template album (titled with its name), each
+  // with a layout item per template naming the category and `unitId` as its page. The
+  // caller owns the albums and they own their items. Families kept only as stored records
+  // yield their single templates.
+  void BuildLayoutAlbums(CKVCategory* category, int unitId, std::list<CKVAlbum*>& list) const;
 
   bool CreateAlbum(CResType* type, const std::string& title, bool userAlbum);
   bool DeleteAlbum(CKVAlbum* album);
