@@ -2,12 +2,14 @@
 
 #include "ui/XMLBitmapButton.h"
 #include "ui/XMLEdit.h"
+#include "ui/XMLMenuButton.h"
 
 namespace kv {
 
 void RegisterSkinnedControls() {
   RegisterSkinnedButtons();
   RegisterSkinnedEdit();
+  RegisterSkinnedMenuButton();
 }
 
 }  // namespace kv
