@@ -1,5 +1,6 @@
 #include "ui/SkinControls.h"
 
+#include "ui/XMLAniButton.h"
 #include "ui/XMLBitmapButton.h"
 #include "ui/XMLEdit.h"
 #include "ui/XMLMenuButton.h"
@@ -10,6 +11,7 @@ void RegisterSkinnedControls() {
   RegisterSkinnedButtons();
   RegisterSkinnedEdit();
   RegisterSkinnedMenuButton();
+  RegisterAnimatedButtons();
 }
 
 }  // namespace kv

@@ -1,5 +1,6 @@
 #include "ui/XMLGroupWnd.h"
 
+#include "ui/XMLAniButton.h"
 #include "ui/XMLBitmapButton.h"
 #include "ui/XMLWndData.h"
 
@@ -48,7 +49,7 @@ BOOL CXMLGroupWnd::CreateControls() {
 void CXMLGroupWnd::ShowMember(CWnd* wnd, bool show) {
   // Combo boxes, edits and lists keep what their own "visible" said.
   if (!wnd || !wnd->GetSafeHwnd()) return;
-  if (dynamic_cast<CXMLDibWnd*>(wnd) || dynamic_cast<CXMLBitmapButton*>(wnd))
+  if (dynamic_cast<CXMLDibWnd*>(wnd) || dynamic_cast<CXMLBitmapButton*>(wnd) || dynamic_cast<CXMLAniButton*>(wnd))
     wnd->ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 
@@ -73,12 +74,22 @@ void CXMLGroupWnd::SelectButton(CXMLRadioGroupWnd* group, CWnd* button) {
   if (!button) return;
   if (group) {
     for (CWnd* member : group->members) {
+      if (member == button) continue;
+      if (auto* ani = dynamic_cast<CXMLAniRadioButton*>(member)) {
+        ani->SetSelected(0);
+        if (ani->GetSafeHwnd()) ani->Invalidate(TRUE);
+        continue;
+      }
       auto* radio = dynamic_cast<CXMLRadioButton*>(member);
-      if (!radio || member == button || !radio->GetCheck()) continue;
+      if (!radio || !radio->GetCheck()) continue;
       radio->SetCheck(0);
       if (radio->GetSafeHwnd()) radio->Invalidate(TRUE);
     }
   }
-  if (auto* radio = dynamic_cast<CXMLRadioButton*>(button)) radio->SetCheck(1);
+  if (auto* ani = dynamic_cast<CXMLAniRadioButton*>(button)) {
+    ani->SetSelected(1);
+  } else if (auto* radio = dynamic_cast<CXMLRadioButton*>(button)) {
+    radio->SetCheck(1);
+  }
   if (button->GetSafeHwnd()) button->Invalidate(TRUE);
 }

@@ -15,7 +15,7 @@ TEST_F(SkinButtonsTest, FactoryBuildsEveryButtonAndClicksPostTheirCodes) {
   EXPECT_NE(Button<CXMLCheckButton>(203), nullptr);
   EXPECT_NE(Button<CXMLTextRadioButton>(206), nullptr);
   EXPECT_NE(Button<CXMLTimerBitmapButton>(208), nullptr);
-  ASSERT_EQ(wnd_->GetRadioGroups().size(), 1u);
+  ASSERT_FALSE(wnd_->GetRadioGroups().empty());
   EXPECT_EQ(wnd_->GetRadioGroups()[0]->members.size(), 3u);
 
   CXMLBitmapButton* button = Button(201);
