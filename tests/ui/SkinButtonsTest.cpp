@@ -135,4 +135,17 @@ TEST_F(SkinButtonsTest, ColorButtonFillsItsColourZone) {
   SavePicture(wnd_, "skinned_buttons");
 }
 
+TEST_F(SkinButtonsTest, PopupButtonIsNamedScroaleWithoutId) {
+  CXMLBitmapButton* child = Button(201);
+  ASSERT_NE(child, nullptr);
+  CXMLBitmapButton* popup = CXMLBitmapButton::CreateFromNode(wnd_, child->GetSkinNode(), FALSE);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->GetWindowText(), "scroale");
+  EXPECT_EQ(popup->GetDlgCtrlID(), 0);
+  EXPECT_TRUE(popup->GetStyle() & WS_POPUP);
+  EXPECT_EQ(popup->GetParent(), wnd_);
+  EXPECT_EQ(popup->GetZoneCount(), 4u);
+  popup->DestroyWindow();
+}
+
 }  // namespace
