@@ -37,12 +37,15 @@ class SkinMenuButtonTest : public kv::test::SkinControlsFixture {
     CXMLMenuTextButton::SetMenuDataFinder(nullptr);
   }
   XmlDocument LoadDoc() {
+    // Runs before the fixture's own set-up, which points the program folder at the
+    // staged data; the skins are read from there.
+    kv::SetProgramFolder(KV_BIN_DIR);
     CSkinMgr mgr;
     mgr.SetSkinDataPath("\\skins");
     mgr.SetCurrentSkinName("TEST");
     mgr.LoadSkins();
     mgr.SelectCurrentSkin();
-    mgr.GetCurrentSkin()->ReadIndexDocument(lookDoc_);
+    if (CSkin* skin = mgr.GetCurrentSkin()) skin->ReadIndexDocument(lookDoc_);
     return lookDoc_;
   }
   // Opens the button's menu, lets `whileOpen` act on it and closes it; answers the items
