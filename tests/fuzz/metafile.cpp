@@ -13,9 +13,6 @@
 #include "foundation/PictureInfo.h"
 #include "platform/GlobalMemory.h"
 
-// Text draws through the font library, whose caches live until the process ends.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   return 0;

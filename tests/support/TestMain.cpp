@@ -7,13 +7,6 @@
 
 #include "tests/support/TestSupport.h"
 
-// Leaks inside system libraries that the program cannot free (font caches, the
-// session bus); they hold for every test program, however it is started.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n"
-         "leak:libdbus-1.so\n";
-}
-
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   const auto& root = kv::test::SandboxRoot();
