@@ -20,12 +20,7 @@ IMPLEMENT_SERIAL(CDrawObj, CObject, 0)
 namespace {
 constexpr double kPi = std::numbers::pi;
 
-int32_t TruncToInt(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0) return INT32_MAX;
-  if (v <= -2147483648.0) return INT32_MIN;
-  return int32_t(v);
-}
+using kv::TruncToInt;
 
 CRect Normalized(CRect rect) {
   rect.NormalizeRect();

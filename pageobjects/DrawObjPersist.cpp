@@ -12,9 +12,6 @@ namespace {
 
 // Files written by versions before "2.0" carry no angle; the test compares the version
 // text byte by byte, so "10.0" counts as older than "2.0".
-// Angles are tenths of a degree taken modulo 3600; files may hold any number.
-int32_t NormalizedAngle(int32_t angle) { return int32_t(((int64_t(angle) % 3600) + 3600) % 3600); }
-
 bool ArchiveHasAngle() { return kv::GetLoadingVersion().compare("2.0") >= 0; }
 
 void StoreBool(CArchive& ar, bool value) { ar << int32_t(value ? 1 : 0); }
@@ -116,7 +113,7 @@ void CDrawObj::Serialize(CArchive& ar) {
   m_trackRect = m_rect;
   if (ArchiveHasAngle()) {
     ar >> m_nAngle;
-    m_nAngle = NormalizedAngle(m_nAngle);
+    m_nAngle = kv::NormalizeAngle(m_nAngle);
     m_nTrackAngle = m_nAngle;
   }
   ar >> m_logpen.lopnStyle >> m_logpen.lopnWidth.x >> m_logpen.lopnWidth.y >> m_logpen.lopnColor;
@@ -201,7 +198,7 @@ void CDrawObj::ReadXml(const XmlElement& element) {
       ReadCoordinate(position, "right", m_rect.right);
       ReadCoordinate(position, "bottom", m_rect.bottom);
       ReadInt(position, "angle", m_nAngle);
-      m_nAngle = NormalizedAngle(m_nAngle);
+      m_nAngle = kv::NormalizeAngle(m_nAngle);
       ReadBool(position, "fixedObjRect", m_bFixedObjRect);
       ReadBool(position, "fixedSizeObjRect", m_bFixedSizeObjRect);
       m_trackRect = m_rect;

@@ -18,12 +18,7 @@ namespace {
 
 constexpr COLORREF kWhite = 0xFFFFFF;
 
-int32_t Trunc(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0) return INT32_MAX;
-  if (v <= -2147483648.0) return INT32_MIN;
-  return int32_t(v);
-}
+using kv::TruncToInt;
 
 CRect Normalized(CRect rect) {
   rect.NormalizeRect();
@@ -173,20 +168,20 @@ void CDrawPoly::DrawContent(CDC* dc, bool, const CRect& rect, const CRect&, bool
 
 void CDrawPoly::Scale(CDC* dc, float sx, float sy) {
   if (!dc) return;
-  kv::ShapeTools tools(dc, m_logpen, Trunc(double(m_logpen.lopnWidth.x) * sx), m_logbrush, m_bFill, m_fillEffect.type);
+  kv::ShapeTools tools(dc, m_logpen, TruncToInt(double(m_logpen.lopnWidth.x) * sx), m_logbrush, m_bFill, m_fillEffect.type);
   if (!tools.IsReady()) return;
   kv::SavedClip saved(dc);
   const int count = m_points.GetCount();
   std::vector<POINT> points(size_t(std::max(count, 0)));
   for (int i = 0; i < count; ++i) {
     const POINT& p = m_points.GetPoints()[i];
-    points[i] = POINT{Trunc(double(p.x) * sx), Trunc(double(p.y) * sy)};
+    points[i] = POINT{TruncToInt(double(p.x) * sx), TruncToInt(double(p.y) * sy)};
   }
   CFillEffect* effect = m_pSheet ? m_pSheet->FindFillEffect(m_fillEffect) : nullptr;
   if (m_bFill && effect && count > 0) {
     const CRect frame = Normalized(m_rect);
-    const CRect destination(Trunc(double(frame.left) * sx), Trunc(double(frame.top) * sy),
-                            Trunc(double(frame.right) * sx), Trunc(double(frame.bottom) * sy));
+    const CRect destination(TruncToInt(double(frame.left) * sx), TruncToInt(double(frame.top) * sy),
+                            TruncToInt(double(frame.right) * sx), TruncToInt(double(frame.bottom) * sy));
     std::vector<POINT> device = points;
     dc->LPtoDP(device.data(), count);
     CRgn shape;
@@ -213,8 +208,8 @@ void CDrawPoly::PrintShape(CDC* dc, const CPoint& offset, const CSize& shift) {
   std::vector<POINT> points(size_t(std::max(count, 0)));
   for (int i = 0; i < count; ++i) {
     const POINT& v = m_points.GetPoints()[i];
-    int64_t x = Trunc(v.x * dpiX / 254.0 + 0.5 + offset.x);
-    int64_t y = Trunc(v.y * dpiY / 254.0 + 0.5 + offset.y);
+    int64_t x = TruncToInt(v.x * dpiX / 254.0 + 0.5 + offset.x);
+    int64_t y = TruncToInt(v.y * dpiY / 254.0 + 0.5 + offset.y);
     // Every vertex, the first one too, moves away from the centre.
     if (shift.cx != 0 || shift.cy != 0) {
       x += v.x < centreX ? -int64_t(shift.cx) : int64_t(shift.cx);

@@ -23,13 +23,7 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-// Truncation toward zero, held within the 32-bit range (a damaged frame).
-int32_t Trunc(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0) return INT32_MAX;
-  if (v <= -2147483648.0) return INT32_MIN;
-  return int32_t(v);
-}
+using kv::TruncToInt;
 
 struct KindName {
   const char* name;
@@ -156,12 +150,12 @@ CPoint CDrawRect::GetHandle(int handle) const {
     bottom += dy;
   }
   const double hw = (right - left) / 2.0, hh = (bottom - top) / 2.0;
-  const double radius = double(Trunc(std::sqrt(hw * hw + hh * hh)));
-  const int t = (hw == 0 && hh == 0) ? 0 : Trunc(std::atan(hh / hw) * 1800.0 / kPi + 0.5);
+  const double radius = double(TruncToInt(std::sqrt(hw * hw + hh * hh)));
+  const int t = (hw == 0 && hh == 0) ? 0 : TruncToInt(std::atan(hh / hw) * 1800.0 / kPi + 0.5);
   const double s = hw >= 0 ? 1.0 : -1.0;
   const double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
   const double a = (double(m_nAngle) - t + 1800) * kPi / 1800.0;
-  return CPoint(Trunc(cx + s * radius * std::cos(a)), Trunc(cy - s * radius * std::sin(a)));
+  return CPoint(TruncToInt(cx + s * radius * std::cos(a)), TruncToInt(cy - s * radius * std::sin(a)));
 }
 
 kv::HandleCursor CDrawRect::GetHandleCursor(int handle) const {
@@ -228,7 +222,7 @@ double CDrawRect::LineDiagonalAngle(const CPoint& point) const {
     else if (dx < 0 || dy < 0)
       phi += kPi;
   }
-  int k = Trunc(phi * 8 / kPi);
+  int k = TruncToInt(phi * 8 / kPi);
   k = (k + 1) / 2;
   return k * kPi / 4;
 }
@@ -237,7 +231,7 @@ double CDrawRect::LineDiagonalAngle(const CPoint& point) const {
 
 CPoint CDrawRect::ScaledRoundness(const CRect& rect, double ratioX, double ratioY) const {
   const CRect r = Normalized(rect);
-  return CPoint(Trunc(r.Width() * ratioX + 0.5), Trunc(r.Height() * ratioY + 0.5));
+  return CPoint(TruncToInt(r.Width() * ratioX + 0.5), TruncToInt(r.Height() * ratioY + 0.5));
 }
 
 void CDrawRect::TrackResize(const CRect& rect) {
@@ -274,8 +268,8 @@ void CDrawRect::MoveHandleTo(int handle, CPoint point, kv::DrawObjView* view, bo
     const double a = m_nTrackAngle * kPi / 1800.0;
     const CPoint centre = m_rect.CenterPoint();
     const double dx = double(point.x) - centre.x, dy = double(point.y) - centre.y;
-    int32_t sx = Trunc(dx * std::cos(a) - dy * std::sin(a));
-    int32_t sy = Trunc(dx * std::sin(a) + dy * std::cos(a));
+    int32_t sx = TruncToInt(dx * std::cos(a) - dy * std::sin(a));
+    int32_t sy = TruncToInt(dx * std::sin(a) + dy * std::cos(a));
     const CRect frame = Normalized(m_rect);
     const int32_t w = frame.Width(), h = frame.Height();
     // The handle stays in the quadrant of the frame's stored top-left corner.
@@ -309,8 +303,8 @@ void CDrawRect::MoveHandleTo(int handle, CPoint point, kv::DrawObjView* view, bo
     return std::sqrt(dx * dx + dy * dy);
   };
   auto along = [phi](const CPoint& from, double d) {
-    return CPoint(kv::ClampCoordinate(int64_t(from.x) + Trunc(std::sin(phi) * d)),
-                  kv::ClampCoordinate(int64_t(from.y) + Trunc(std::cos(phi) * d)));
+    return CPoint(kv::ClampCoordinate(int64_t(from.x) + TruncToInt(std::sin(phi) * d)),
+                  kv::ClampCoordinate(int64_t(from.y) + TruncToInt(std::cos(phi) * d)));
   };
   CRect rect = m_trackRect;
   if (handle == 1) {

@@ -18,12 +18,7 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr COLORREF kWhite = 0xFFFFFF;
 
-int32_t Trunc(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0) return INT32_MAX;
-  if (v <= -2147483648.0) return INT32_MIN;
-  return int32_t(v);
-}
+using kv::TruncToInt;
 
 // The path of the four corners, closed back to the first.
 void RectPath(CDC* dc, const POINT corners[4]) {
@@ -46,14 +41,59 @@ CRect CornerBox(const POINT corners[4]) {
   return box;
 }
 
+// The outline of a shape: Bézier points for rounded rectangles and ellipses, else the
+// four turned corners.
+struct ShapeOutline {
+  POINT corners[4];
+  POINT curve[25];
+  int curveCount = 0;
+
+  // Begins, traces and ends the outline as the context's path.
+  void Trace(CDC* dc) const {
+    dc->BeginPath();
+    if (curveCount)
+      dc->PolyBezier(curve, curveCount);
+    else
+      RectPath(dc, corners);
+    dc->EndPath();
+  }
+  // The outline as a region in device units.
+  bool MakeRegion(CDC* dc, CRgn& shape) const {
+    if (curveCount) {
+      Trace(dc);
+      return shape.CreateFromPath(dc);
+    }
+    POINT device[4] = {corners[0], corners[1], corners[2], corners[3]};
+    dc->LPtoDP(device, 4);
+    return shape.CreatePolygonRgn(device, 4, ALTERNATE);
+  }
+};
+
 CRect ScaledRect(const CRect& rect, float sx, float sy) {
-  return CRect(Trunc(double(rect.left) * sx), Trunc(double(rect.top) * sy), Trunc(double(rect.right) * sx),
-               Trunc(double(rect.bottom) * sy));
+  return CRect(TruncToInt(double(rect.left) * sx), TruncToInt(double(rect.top) * sy), TruncToInt(double(rect.right) * sx),
+               TruncToInt(double(rect.bottom) * sy));
 }
 
 }  // namespace
 
 // ---- the shape and its gradient ------------------------------------------------------
+
+namespace {
+
+// Built for a frame and angle by the shape kinds that have one (lines have none).
+ShapeOutline MakeOutline(const CRect& rect, int angle, bool roundRect, bool ellipse, bool line,
+                         const CPoint& roundness) {
+  ShapeOutline o{};
+  if (roundRect)
+    o.curveCount = kv::RoundRectOutline(rect, roundness, angle, o.curve);
+  else if (ellipse)
+    o.curveCount = kv::EllipseOutline(rect, angle, o.curve);
+  else if (!line)
+    kv::GetRotatedCorners(rect, angle, o.corners);
+  return o;
+}
+
+}  // namespace
 
 void CDrawRect::DrawContent(CDC* dc, bool, const CRect& rect, const CRect&, bool) {
   if (!dc) return;
@@ -65,30 +105,12 @@ void CDrawRect::DrawShape(CDC* dc, const CRect& rect, int angle) {
   if (!tools.IsReady()) return;
   kv::SavedClip clip(dc);
 
-  POINT corners[4];
-  POINT outline[25];
-  int outlineCount = 0;
-  if (IsRoundRect())
-    outlineCount = kv::RoundRectOutline(rect, m_roundness, angle, outline);
-  else if (IsEllipse())
-    outlineCount = kv::EllipseOutline(rect, angle, outline);
-  else if (!IsLine())
-    kv::GetRotatedCorners(rect, angle, corners);
+  const ShapeOutline outline = MakeOutline(rect, angle, IsRoundRect(), IsEllipse(), IsLine(), m_roundness);
 
   CFillEffect* effect = m_pSheet ? m_pSheet->FindFillEffect(m_fillEffect) : nullptr;
   if (m_bFill && effect && !IsLine()) {
     CRgn shape;
-    bool made;
-    if (outlineCount) {
-      dc->BeginPath();
-      dc->PolyBezier(outline, outlineCount);
-      dc->EndPath();
-      made = shape.CreateFromPath(dc);
-    } else {
-      POINT device[4] = {corners[0], corners[1], corners[2], corners[3]};
-      dc->LPtoDP(device, 4);
-      made = shape.CreatePolygonRgn(device, 4, ALTERNATE);
-    }
+    const bool made = outline.MakeRegion(dc, shape);
     if (made) clip.SelectWithin(shape);
     // Without its region the gradient would cover the whole box: leave it out.
     const CPictureInfo* bitmap = made ? effect->GetBitmap() : nullptr;
@@ -118,12 +140,7 @@ void CDrawRect::DrawShape(CDC* dc, const CRect& rect, int angle) {
     dc->LineTo(rect.right, rect.bottom);
     return;
   }
-  dc->BeginPath();
-  if (outlineCount)
-    dc->PolyBezier(outline, outlineCount);
-  else
-    RectPath(dc, corners);
-  dc->EndPath();
+  outline.Trace(dc);
   if (m_bFill)
     dc->StrokeAndFillPath();
   else
@@ -132,39 +149,20 @@ void CDrawRect::DrawShape(CDC* dc, const CRect& rect, int angle) {
 
 void CDrawRect::Scale(CDC* dc, float sx, float sy) {
   if (!dc) return;
-  kv::ShapeTools tools(dc, m_logpen, Trunc(double(m_logpen.lopnWidth.x) * sx), m_logbrush, m_bFill, m_fillEffect.type);
+  kv::ShapeTools tools(dc, m_logpen, TruncToInt(double(m_logpen.lopnWidth.x) * sx), m_logbrush, m_bFill, m_fillEffect.type);
   if (!tools.IsReady()) return;
   // The clip is put back as every drawing routine does, also where the gradient took it.
   kv::SavedClip saved(dc);
 
   const CRect rect = ScaledRect(m_rect, sx, sy);
-  POINT corners[4];
-  POINT outline[25];
-  int outlineCount = 0;
-  if (IsRoundRect())
-    outlineCount = kv::RoundRectOutline(rect, m_roundness, m_nAngle, outline);
-  else if (IsEllipse())
-    outlineCount = kv::EllipseOutline(rect, m_nAngle, outline);
-  else if (!IsLine())
-    kv::GetRotatedCorners(rect, m_nAngle, corners);
+  const ShapeOutline outline = MakeOutline(rect, m_nAngle, IsRoundRect(), IsEllipse(), IsLine(), m_roundness);
 
   CFillEffect* effect = m_pSheet ? m_pSheet->FindFillEffect(m_fillEffect) : nullptr;
   if (m_bFill && effect && !IsLine()) {
     CRgn shape;
-    bool made;
-    CRect destination;
-    if (outlineCount) {
-      dc->BeginPath();
-      dc->PolyBezier(outline, outlineCount);
-      dc->EndPath();
-      made = shape.CreateFromPath(dc);
-      destination = ScaledRect(GetBoundingRect(), sx, sy);
-    } else {
-      POINT device[4] = {corners[0], corners[1], corners[2], corners[3]};
-      dc->LPtoDP(device, 4);
-      made = shape.CreatePolygonRgn(device, 4, ALTERNATE);
-      destination = CornerBox(corners);
-    }
+    const bool made = outline.MakeRegion(dc, shape);
+    const CRect destination =
+        outline.curveCount ? ScaledRect(GetBoundingRect(), sx, sy) : CornerBox(outline.corners);
     const CPictureInfo* bitmap = effect->GetBitmap();
     CRect size = rect;
     size.NormalizeRect();
@@ -186,12 +184,7 @@ void CDrawRect::Scale(CDC* dc, float sx, float sy) {
     dc->LineTo(rect.right, rect.bottom);
     return;
   }
-  dc->BeginPath();
-  if (outlineCount)
-    dc->PolyBezier(outline, outlineCount);
-  else
-    RectPath(dc, corners);
-  dc->EndPath();
+  outline.Trace(dc);
   dc->StrokeAndFillPath();
 }
 
@@ -238,16 +231,16 @@ void CDrawRect::PrintShape(CDC* dc, const CRect& target) {
   CRect n = target;
   n.NormalizeRect();
   const int32_t hw = n.Width() / 2, hh = n.Height() / 2;
-  const double r = double(Trunc(std::sqrt(double(hw) * hw + double(hh) * hh)));
+  const double r = double(TruncToInt(std::sqrt(double(hw) * hw + double(hh) * hh)));
   const int32_t cx = int32_t((int64_t(target.left) + target.right) / 2);
   const int32_t cy = int32_t((int64_t(target.top) + target.bottom) / 2);
-  const int alpha = (hw == 0 && hh == 0) ? 0 : Trunc(std::atan(double(hw) / hh) * 180.0 / kPi + 0.5);
+  const int alpha = (hw == 0 && hh == 0) ? 0 : TruncToInt(std::atan(double(hw) / hh) * 180.0 / kPi + 0.5);
   const int a = m_nTrackAngle / 10;
   const int phi[4] = {alpha + a + 180, a - alpha + 180, alpha + a, a - alpha + 360};
   POINT corners[4];
   for (int i = 0; i < 4; ++i) {
     const double t = phi[i] * kPi / 180.0;
-    corners[i] = POINT{Trunc(std::sin(t) * r) + cx, Trunc(std::cos(t) * r) + cy};
+    corners[i] = POINT{TruncToInt(std::sin(t) * r) + cx, TruncToInt(std::cos(t) * r) + cy};
   }
   dc->BeginPath();
   RectPath(dc, corners);

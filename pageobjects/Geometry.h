@@ -21,6 +21,14 @@ namespace kv {
 int NormalizeAngle(int angle);
 // trunc(v + 0.5), truncating toward zero.
 int RoundHalfUp(double v);
+// Truncation toward zero, held within the 32-bit range (NaN gives 0); for lengths
+// computed from damaged frames.
+inline int32_t TruncToInt(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return INT32_MAX;
+  if (v <= -2147483648.0) return INT32_MIN;
+  return int32_t(v);
+}
 
 // Coordinates beyond 100 m on either side come only from damaged files; values read from
 // files and archives are held within it, so that sums and widths cannot overflow.
