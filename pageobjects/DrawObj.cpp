@@ -22,6 +22,22 @@ constexpr double kPi = std::numbers::pi;
 
 using kv::TruncToInt;
 
+// The edges of the frame each handle moves (handles 1-8 clockwise from the top left).
+struct HandleEdges {
+  bool left, top, right, bottom;
+};
+constexpr HandleEdges kHandleEdges[9] = {{false, false, false, false}, {true, true, false, false},
+                                         {false, true, false, false},  {false, true, true, false},
+                                         {false, false, true, false},  {false, false, true, true},
+                                         {false, false, false, true},  {true, false, false, true},
+                                         {true, false, false, false}};
+
+// Lengths of a drag are held within the page coordinates the program handles, so frame
+// edges computed from them never overflow.
+int32_t DragLength(double v) {
+  return std::clamp(TruncToInt(v), -2 * kv::kMaxCoordinate, 2 * kv::kMaxCoordinate);
+}
+
 CRect Normalized(CRect rect) {
   rect.NormalizeRect();
   return rect;
@@ -479,12 +495,12 @@ void CDrawObj::MoveHandleTo(int handle, CPoint point, kv::DrawObjView* view, boo
     rect = m_trackRect;
     const bool corner = handle == 1 || handle == 3 || handle == 5 || handle == 7;
     if (keepRatio && corner) {
-      int32_t q = TruncToInt(dy * std::tan(diagonal));
-      int32_t ddy = TruncToInt(dy);
+      int32_t q = DragLength(dy * std::tan(diagonal));
+      int32_t ddy = DragLength(dy);
       if (handle == 1 && GetRotatedRect().IsRectEmpty()) {
         const double length = std::sqrt(dx * dx + dy * dy);
-        q = TruncToInt(std::sin(diagonal) * length);
-        ddy = TruncToInt(std::cos(diagonal) * length);
+        q = DragLength(std::sin(diagonal) * length);
+        ddy = DragLength(std::cos(diagonal) * length);
       }
       switch (handle) {
         case 1:
@@ -504,37 +520,12 @@ void CDrawObj::MoveHandleTo(int handle, CPoint point, kv::DrawObjView* view, boo
           rect.bottom = anchor.y + ddy;
           break;
       }
-    } else {
-      switch (handle) {
-        case 1:
-          rect.left = point.x;
-          rect.top = point.y;
-          break;
-        case 2:
-          rect.top = point.y;
-          break;
-        case 3:
-          rect.right = point.x;
-          rect.top = point.y;
-          break;
-        case 4:
-          rect.right = point.x;
-          break;
-        case 5:
-          rect.right = point.x;
-          rect.bottom = point.y;
-          break;
-        case 6:
-          rect.bottom = point.y;
-          break;
-        case 7:
-          rect.left = point.x;
-          rect.bottom = point.y;
-          break;
-        case 8:
-          rect.left = point.x;
-          break;
-      }
+    } else if (handle >= 1 && handle <= 8) {
+      const HandleEdges& e = kHandleEdges[handle];
+      if (e.left) rect.left = point.x;
+      if (e.top) rect.top = point.y;
+      if (e.right) rect.right = point.x;
+      if (e.bottom) rect.bottom = point.y;
     }
   } else {
     // Measured along the object's own axes, starting from the frame, so that the side
@@ -544,10 +535,9 @@ void CDrawObj::MoveHandleTo(int handle, CPoint point, kv::DrawObjView* view, boo
       if (handle == 1 || handle == 5) dx = TruncToInt(dy * std::tan(theta + diagonal));
       if (handle == 3 || handle == 7) dx = TruncToInt(dy * std::tan(theta - diagonal));
     }
-    // A steep keep-ratio drag can ask for any length; no frame grows beyond the page
-    // coordinates the program handles, so the edges never overflow.
-    const int32_t dv = std::clamp(TruncToInt(dx * s + dy * c + 0.5), -2 * kv::kMaxCoordinate, 2 * kv::kMaxCoordinate);
-    const int32_t du = std::clamp(TruncToInt(dx * c - dy * s + 0.5), -2 * kv::kMaxCoordinate, 2 * kv::kMaxCoordinate);
+    // A steep keep-ratio drag can ask for any length (see DragLength).
+    const int32_t dv = DragLength(dx * s + dy * c + 0.5);
+    const int32_t du = DragLength(dx * c - dy * s + 0.5);
     double cx = (double(rect.left) + rect.right) / 2.0;
     double cy = (double(rect.top) + rect.bottom) / 2.0;
     if (handle == 1) {
