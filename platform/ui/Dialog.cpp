@@ -222,14 +222,21 @@ void DDX_Text(CDataExchange* dx, int id, double& value) {
   value = v;
 }
 
-void DDX_Check(CDataExchange* dx, int id, int& value) {
+namespace {
+
+// A number a control reports with one message and takes with another.
+void ExchangeByMessages(CDataExchange* dx, int id, int& value, UINT get, UINT set) {
   CWnd* item = Item(dx, id);
   if (!item) return;
   if (dx->m_bSaveAndValidate)
-    value = int(item->SendMessage(BM_GETCHECK));
+    value = int(item->SendMessage(get));
   else
-    item->SendMessage(BM_SETCHECK, WPARAM(value));
+    item->SendMessage(set, WPARAM(value));
 }
+
+}  // namespace
+
+void DDX_Check(CDataExchange* dx, int id, int& value) { ExchangeByMessages(dx, id, value, BM_GETCHECK, BM_SETCHECK); }
 
 void DDX_Radio(CDataExchange* dx, int id, int& value) {
   CWnd* first = Item(dx, id);
@@ -249,23 +256,9 @@ void DDX_Radio(CDataExchange* dx, int id, int& value) {
   }
 }
 
-void DDX_CBIndex(CDataExchange* dx, int id, int& index) {
-  CWnd* item = Item(dx, id);
-  if (!item) return;
-  if (dx->m_bSaveAndValidate)
-    index = int(item->SendMessage(CB_GETCURSEL));
-  else
-    item->SendMessage(CB_SETCURSEL, WPARAM(index));
-}
+void DDX_CBIndex(CDataExchange* dx, int id, int& index) { ExchangeByMessages(dx, id, index, CB_GETCURSEL, CB_SETCURSEL); }
 
-void DDX_LBIndex(CDataExchange* dx, int id, int& index) {
-  CWnd* item = Item(dx, id);
-  if (!item) return;
-  if (dx->m_bSaveAndValidate)
-    index = int(item->SendMessage(LB_GETCURSEL));
-  else
-    item->SendMessage(LB_SETCURSEL, WPARAM(index));
-}
+void DDX_LBIndex(CDataExchange* dx, int id, int& index) { ExchangeByMessages(dx, id, index, LB_GETCURSEL, LB_SETCURSEL); }
 
 void DDX_CBString(CDataExchange* dx, int id, std::string& value) {
   CWnd* item = Item(dx, id);
