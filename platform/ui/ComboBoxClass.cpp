@@ -19,25 +19,11 @@ BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
 }
 
 int CComboBox::GetLBText(int index, std::string& text) const {
-  const int len = GetLBTextLen(index);
-  if (len < 0) {
-    text.clear();
-    return CB_ERR;
-  }
-  std::string buf(size_t(len) + 1, '\0');
-  SendMessage(CB_GETLBTEXT, WPARAM(index), LPARAM(buf.data()));
-  buf.resize(std::strlen(buf.c_str()));
-  text = buf;
-  return int(text.size());
+  return kv::ui::ReadItemText(*this, CB_GETLBTEXT, index, GetLBTextLen(index), text, CB_ERR);
 }
 
 BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  switch (message) {
-    case WM_DRAWITEM: DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)); break;
-    case WM_MEASUREITEM: MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)); break;
-    case WM_DELETEITEM: DeleteItem(reinterpret_cast<LPDELETEITEMSTRUCT>(lParam)); break;
-    default: return CWnd::OnChildNotify(message, wParam, lParam, result);
-  }
+  if (!kv::ui::DispatchOwnerDraw(*this, message, lParam)) return CWnd::OnChildNotify(message, wParam, lParam, result);
   if (result) *result = TRUE;
   return TRUE;
 }

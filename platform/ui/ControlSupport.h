@@ -12,9 +12,37 @@
 #include <string>
 
 #include "platform/ui/ImageList.h"
+#include "platform/ui/Wnd.h"
 #include "platform/ui/WindowCore.h"
 
 namespace kv::ui {
+
+// An item's text as list and combo boxes hand it out: the length first (negative when
+// the item does not exist: `error` is returned), then the text message into a buffer.
+inline int ReadItemText(const CWnd& control, UINT textMessage, int index, int length, std::string& text,
+                        int error) {
+  if (length < 0) {
+    text.clear();
+    return error;
+  }
+  std::string buf(size_t(length) + 1, '\0');
+  control.SendMessage(textMessage, WPARAM(index), LPARAM(buf.data()));
+  buf.resize(std::char_traits<char>::length(buf.c_str()));
+  text = std::move(buf);
+  return int(text.size());
+}
+
+// The owner-draw messages a list or combo box gets back from its parent; false for any
+// other message.
+template <typename Control>
+bool DispatchOwnerDraw(Control& control, UINT message, LPARAM lParam) {
+  switch (message) {
+    case WM_DRAWITEM: control.DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)); return true;
+    case WM_MEASUREITEM: control.MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)); return true;
+    case WM_DELETEITEM: control.DeleteItem(reinterpret_cast<LPDELETEITEMSTRUCT>(lParam)); return true;
+    default: return false;
+  }
+}
 
 // What a parent answers to WM_CTLCOLOR... for a control: text colour, text background
 // and the brush that fills the control (each absent when the parent left the default).

@@ -24,25 +24,11 @@ std::vector<int> CListBox::GetSelItems() const {
 }
 
 int CListBox::GetText(int index, std::string& text) const {
-  const int len = GetTextLen(index);
-  if (len < 0) {
-    text.clear();
-    return LB_ERR;
-  }
-  std::string buf(size_t(len) + 1, '\0');
-  SendMessage(LB_GETTEXT, WPARAM(index), LPARAM(buf.data()));
-  buf.resize(std::strlen(buf.c_str()));
-  text = buf;
-  return int(text.size());
+  return kv::ui::ReadItemText(*this, LB_GETTEXT, index, GetTextLen(index), text, LB_ERR);
 }
 
 BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  switch (message) {
-    case WM_DRAWITEM: DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)); break;
-    case WM_MEASUREITEM: MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)); break;
-    case WM_DELETEITEM: DeleteItem(reinterpret_cast<LPDELETEITEMSTRUCT>(lParam)); break;
-    default: return CWnd::OnChildNotify(message, wParam, lParam, result);
-  }
+  if (!kv::ui::DispatchOwnerDraw(*this, message, lParam)) return CWnd::OnChildNotify(message, wParam, lParam, result);
   if (result) *result = TRUE;
   return TRUE;
 }
