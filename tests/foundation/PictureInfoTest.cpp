@@ -134,19 +134,19 @@ std::string SourcePpm() {
 
 struct EncoderCase {
   const char* name;
-  const char* command;  // {src}: source, {dst}: target
+  const char* command;  // SRC: source, DST: target
   int bits;
   bool pillow;
 };
 
 const EncoderCase kEncoderCases[] = {
-    {"im-1", "convert {src} -type bilevel BMP3:{dst}", 1, false},
-    {"im-4", "convert {src} -colors 16 -type palette -compress none BMP3:{dst}", 4, false},
-    {"im-8", "convert {src} -colors 60 -type palette -compress none BMP3:{dst}", 8, false},
-    {"im-555", "convert {src} -define bmp:subtype=RGB555 BMP:{dst}", 16, false},
-    {"im-565", "convert {src} -define bmp:subtype=RGB565 BMP:{dst}", 16, false},
-    {"im-24", "convert {src} BMP3:{dst}", 24, false},
-    {"im-32", "convert {src} -alpha set BMP:{dst}", 32, false},
+    {"im-1", "convert SRC -type bilevel BMP3:DST", 1, false},
+    {"im-4", "convert SRC -colors 16 -type palette -compress none BMP3:DST", 4, false},
+    {"im-8", "convert SRC -colors 60 -type palette -compress none BMP3:DST", 8, false},
+    {"im-555", "convert SRC -define bmp:subtype=RGB555 BMP:DST", 16, false},
+    {"im-565", "convert SRC -define bmp:subtype=RGB565 BMP:DST", 16, false},
+    {"im-24", "convert SRC BMP3:DST", 24, false},
+    {"im-32", "convert SRC -alpha set BMP:DST", 32, false},
     {"pil-1", "Image.open(src).convert('1').save(dst)", 1, true},
     {"pil-8-grey", "Image.open(src).convert('L').save(dst)", 8, true},
     {"pil-8-palette", "Image.open(src).convert('P', palette=Image.ADAPTIVE, colors=40).save(dst)", 8, true},
@@ -178,9 +178,7 @@ TEST_P(EncodedFiles, LoadAndWriteBack) {
                    c.command + "\"",
                &status);
   } else {
-    // Braces never occur in a temporary folder's random name, so the second replacement
-    // cannot hit a path the first one put in.
-    RunCommand(Replace(Replace(c.command, "{src}", src.string()), "{dst}", file.string()), &status);
+    RunCommand(kv::test::FillInPaths(c.command, src.string(), file.string()), &status);
   }
   ASSERT_EQ(status, 0);
 

@@ -47,10 +47,7 @@ TEST_P(FileInfo, ReadFromTheHeader) {
   const InfoCase& c = GetParam();
   TempDir dir;
   WriteFile(dir / "source.ppm", SourcePpm());
-  std::string args = c.recipe;
-  args.replace(args.find("SRC"), 3, (dir / "source.ppm").string());
-  args.replace(args.find("DST"), 3, (dir / c.file).string());
-  ASSERT_TRUE(kv::test::Run("convert " + args));
+  ASSERT_TRUE(kv::test::Run("convert " + kv::test::FillInPaths(c.recipe, (dir / "source.ppm").string(), (dir / c.file).string())));
 
   kv::PictureFileInfo info;
   ASSERT_TRUE(kv::GetPictureFileInfo(dir / c.file, info));

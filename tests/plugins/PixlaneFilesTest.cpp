@@ -100,10 +100,7 @@ class OutsideFiles : public ::testing::TestWithParam<FileCase> {
       } else {
         // The temporary folder's path has no blanks, so it needs no quotes (and a format
         // prefix such as "BMP3:" can stand right in front of it).
-        std::string args = c.recipe;
-        args.replace(args.find("SRC"), 3, Source().string());
-        args.replace(args.find("DST"), 3, dst.string());
-        kv::test::Run("convert " + args);
+        kv::test::Run("convert " + kv::test::FillInPaths(c.recipe, Source().string(), dst.string()));
       }
     }
     program +=

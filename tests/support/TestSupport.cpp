@@ -72,4 +72,20 @@ bool HaveCommand(const std::string& name) {
   return status == 0;
 }
 
+std::string FillInPaths(std::string_view recipe, const std::string& src, const std::string& dst) {
+  std::string out;
+  for (size_t i = 0; i < recipe.size();) {
+    if (recipe.substr(i, 3) == "SRC") {
+      out += src;
+      i += 3;
+    } else if (recipe.substr(i, 3) == "DST") {
+      out += dst;
+      i += 3;
+    } else {
+      out += recipe[i++];
+    }
+  }
+  return out;
+}
+
 }  // namespace kv::test

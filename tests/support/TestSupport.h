@@ -30,5 +30,8 @@ void WriteFile(const fs::path& path, std::string_view bytes);
 // Runs a shell command and returns its standard output; `status` gets the exit code.
 std::string RunCommand(const std::string& command, int* status = nullptr);
 bool HaveCommand(const std::string& name);
+// Puts the source and target paths for the markers "SRC" and "DST" of a command recipe in
+// one pass, so a path that happens to contain a marker is never replaced again.
+std::string FillInPaths(std::string_view recipe, const std::string& src, const std::string& dst);
 
 }  // namespace kv::test
