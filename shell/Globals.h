@@ -1,0 +1,2 @@
+#pragma once
+// Program-wide constants of Kolvane.
