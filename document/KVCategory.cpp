@@ -1,10 +1,15 @@
 #include "document/KVCategory.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "document/PrjType.h"
 #include "document/ProductServices.h"
 #include "document/XmlProject.h"
+#include "foundation/ExtMgr.h"
+#include "foundation/PictureInfo.h"
+#include "foundation/TransPicture.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
 
@@ -18,6 +23,14 @@ const kv::StringEntry kCategoryTexts[] = {
 const kv::StringRegistrar kCategoryTextsRegistrar(kCategoryTexts);
 
 std::string Decimal(int value) { return kv::Format("%d", value); }
+
+// A category's picture files are read only when they are plain files: a full path that
+// names the type folder itself (a category without shape path) or anything else that is
+// not a file loads nothing.
+bool IsPictureFile(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
 
 }  // namespace
 
@@ -42,7 +55,7 @@ XmlElement CKVCategory::CUnit::WriteXml(const XmlDocument& doc) const {
 
 // ---- construction -------------------------------------------------------------------------
 
-CKVCategory::CKVCategory() {
+CKVCategory::CKVCategory() : m_pPreviewPicture(std::make_unique<CTransPicture>()) {
   m_pOwnTemplates = kv::CreateTemplateAlbum(kv::LoadString(IDS_OWN_TEMPLATES), this);
   for (int id : kv::GetProductServices().GetResTypeIds()) m_resources.push_back(ResourceEntry{0, id, {}});
 }
@@ -111,6 +124,85 @@ void CKVCategory::ResolvePaths() {
   m_infoFullPath = resolve(m_infoFilePath);
   // Without a shape path this names the type folder itself, which loads as no shape.
   m_shapeFullPath = kv::DataFileForReading(folder + m_shapeFilePath).string();
+}
+
+// ---- pictures --------------------------------------------------------------------------------
+
+bool CKVCategory::LoadFiles() {
+  const bool shape = LoadShape();
+  const bool overlay = LoadOverlayPicture();
+  const bool preview = LoadPreviewPicture();
+  return shape && overlay && preview;
+}
+
+bool CKVCategory::LoadShape() {
+  if (!IsPictureFile(m_shapeFullPath)) return false;
+  auto shape = std::make_unique<CShapeMetafile>();
+  // A shape that does not load stays absent, so that nobody clips to an empty picture.
+  if (!shape->LoadFile(m_shapeFullPath)) return false;
+  m_pShape = std::move(shape);
+  return true;
+}
+
+bool CKVCategory::LoadOverlayPicture() {
+  if (m_overlayFullPath.empty()) return true;
+  if (!m_pOverlayPicture)
+    m_pOverlayPicture = std::make_unique<CPictureInfo>();
+  else if (m_pOverlayPicture->IsValid())
+    return true;
+  if (!g_pExtMgr) return false;
+  std::unique_ptr<CPictureInfo> mask;
+  std::unique_ptr<CPictureInfo> picture = g_pExtMgr->LoadFile(m_overlayFullPath, mask, 24);
+  if (!picture || !picture->IsValid()) return false;
+  m_pOverlayPicture = std::move(picture);
+  return true;
+}
+
+bool CKVCategory::LoadPreviewPicture() {
+  if (m_previewFullPath.empty() || m_pPreviewPicture->IsValid()) return true;
+  std::unique_ptr<CPictureInfo> mask;
+  std::unique_ptr<CPictureInfo> picture = g_pExtMgr ? g_pExtMgr->LoadFile(m_previewFullPath, mask, 0) : nullptr;
+  if (!picture || !picture->IsValid()) {
+    m_pPreviewPicture->Free();
+    return false;
+  }
+  // Without a mask of its own the whole picture is opaque.
+  if (!mask) mask = CPictureInfo::CreateFilled(CSize(picture->GetWidth(), std::abs(picture->GetHeight())), RGB(255, 255, 255), 1);
+  if (!mask) {
+    m_pPreviewPicture->Free();
+    return false;
+  }
+  m_pPreviewPicture->m_pImage = std::move(picture);
+  m_pPreviewPicture->m_pMask = std::move(mask);
+  return true;
+}
+
+bool CKVCategory::LoadContour() {
+  if (m_contourFullPath.empty()) return true;
+  if (!IsPictureFile(m_contourFullPath)) return false;
+  if (!m_pContour)
+    m_pContour = std::make_unique<CMetafile>();
+  else if (m_pContour->IsValid())
+    return true;
+  return m_pContour->LoadFile(m_contourFullPath);
+}
+
+bool CKVCategory::IsContourLoaded() const { return m_pContour && m_pContour->IsValid(); }
+
+void CKVCategory::DrawContour(CDC* dc, int /*unitId*/, const CRect& rect, bool mirror) {
+  if (!dc) return;
+  if (!m_contourFullPath.empty()) LoadContour();
+  if (!IsContourLoaded()) return;
+  CRect target = rect;
+  // A target with its left and right edges exchanged plays the picture mirrored.
+  if (mirror) std::swap(target.left, target.right);
+  m_pContour->Draw(dc, target, CMetafile::kFitStretchDefault);
+}
+
+bool CKVCategory::HasShapeRegion(const CSize& sizePx) const { return m_pShape && m_pShape->HasRegion(sizePx); }
+
+bool CKVCategory::BuildShapeRegion(const CSize& sizePx, COLORREF color) {
+  return m_pShape && m_pShape->BuildRegion(sizePx, color);
 }
 
 // ---- units ----------------------------------------------------------------------------------

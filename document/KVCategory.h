@@ -12,13 +12,19 @@
 #include <vector>
 
 #include "document/ProjectCategory.h"
+#include "document/ShapeMetafile.h"
 #include "document/TemplateAlbum.h"
 #include "foundation/Xml.h"
 #include "platform/Archive.h"
 
+class CDC;
 class CKVAlbum;
+class CMetafile;
+class CPictureInfo;
 class CPrjType;
 class CResType;
+class CRgn;
+class CTransPicture;
 class CXmlProject;
 
 // Text 369: the name of every category's own-templates album.
@@ -130,6 +136,40 @@ class CKVCategory : public CObject, public kv::ProjectCategory {
   // Forms the full paths from the type folder; nothing without a project type.
   void ResolvePaths();
 
+  // ---- pictures ----------------------------------------------------------------------------
+  // The shape, overlay and preview pictures, once the paths are resolved. Each is tried;
+  // true when all three loaded. A file that is missing or damaged leaves its picture
+  // absent (the preview picture empty); nothing is shown to the user.
+  bool LoadFiles();
+  // True when the shape file was loaded. A category without shape path has no shape.
+  bool LoadShape();
+  // True without overlay path, when the overlay is loaded already, or when it loads now
+  // (24 bits per pixel; a transparency mask of the file is not kept).
+  bool LoadOverlayPicture();
+  // True without preview path, when the preview is loaded already, or when it loads now
+  // with its mask (a file without transparency gets an all-opaque mask).
+  bool LoadPreviewPicture();
+  // True without contour path, when the contour is loaded already, or when it loads now.
+  // Drawing loads it on first use.
+  bool LoadContour();
+  bool IsContourLoaded() const;
+  // Plays the contour into `rect` (loading it first when needed); with `mirror` the
+  // picture is mirrored left to right within the same rectangle. The unit id is ignored:
+  // every unit shares the category's contour. Nothing is drawn without a loaded contour.
+  void DrawContour(CDC* dc, int unitId, const CRect& rect, bool mirror);
+  CMetafile* GetContour() const { return m_pContour.get(); }
+  bool HasShape() const { return m_pShape != nullptr; }
+  CShapeMetafile* GetShape() const { return m_pShape.get(); }
+  // The shape's cached region of exactly that pixel size exists; false without shape.
+  bool HasShapeRegion(const CSize& sizePx) const;
+  // Lets the shape build and keep the region of its `color` area (white for every caller)
+  // at that pixel size. False without shape: drawing then stays unclipped.
+  bool BuildShapeRegion(const CSize& sizePx, COLORREF color);
+  // May be null, or an empty picture when its file did not load.
+  CPictureInfo* GetOverlayPicture() const { return m_pOverlayPicture.get(); }
+  // Never null; empty (not IsValid) when the category has no preview or it did not load.
+  CTransPicture* GetPreviewPicture() const { return m_pPreviewPicture.get(); }
+
   // ---- units ------------------------------------------------------------------------------
   int GetUnitCount() const { return int(m_units.size()); }
   CUnit* GetUnit(int index);
@@ -223,4 +263,8 @@ class CKVCategory : public CObject, public kv::ProjectCategory {
   std::vector<CResType*> m_usedResTypes;  // not owned
   std::string m_previewFilePath, m_previewFullPath;
   std::string m_infoFilePath, m_infoFullPath;
+  std::unique_ptr<CPictureInfo> m_pOverlayPicture;
+  std::unique_ptr<CMetafile> m_pContour;
+  std::unique_ptr<CShapeMetafile> m_pShape;
+  std::unique_ptr<CTransPicture> m_pPreviewPicture;
 };

@@ -162,6 +162,8 @@ bool CPrjType::LoadCategoryFile(bool blanko) {
     category->SetPrjType(this);
     category->ReadXml(element);
     category->ResolvePaths();
+    // A category whose pictures are missing is still offered, without them.
+    category->LoadFiles();
     list.AddTail(category.release());
   }
   return true;
