@@ -1,0 +1,46 @@
+#include "shell/MainWnd.h"
+
+#include "shell/InterfaceMgr.h"
+
+IMPLEMENT_DYNAMIC(CMainWnd, CXMLDibWnd)
+
+CMainWnd::~CMainWnd() {
+  if (g_pInterfaceMgr) g_pInterfaceMgr->MainWndDestroyed(this);
+}
+
+void CMainWnd::RememberPlacement() {
+  if (!g_pInterfaceMgr || IsIconic() || IsZoomed()) return;
+  CRect rect;
+  GetWindowRect(&rect);
+  g_pInterfaceMgr->SetWindowRect(rect);
+}
+
+void CMainWnd::OnClose() {
+  if (g_pInterfaceMgr) g_pInterfaceMgr->SetMaximized(IsZoomed() != FALSE);
+  CXMLDibWnd::OnClose();
+}
+
+void CMainWnd::OnDestroy() {
+  CXMLDibWnd::OnDestroy();
+  if (destroyed_) destroyed_();
+}
+
+void CMainWnd::OnMove(int x, int y) {
+  CXMLDibWnd::OnMove(x, y);
+  RememberPlacement();
+}
+
+void CMainWnd::OnSize(UINT type, int cx, int cy) {
+  CXMLDibWnd::OnSize(type, cx, cy);
+  if (type == SIZE_RESTORED) RememberPlacement();
+}
+
+LRESULT CMainWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = CXMLDibWnd::WindowProc(message, wParam, lParam);
+  if (message == WM_GETMINMAXINFO && lParam && minSize_.cx > 0 && minSize_.cy > 0) {
+    auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+    info->ptMinTrackSize.x = minSize_.cx;
+    info->ptMinTrackSize.y = minSize_.cy;
+  }
+  return result;
+}
