@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 #include <mutex>
+#include <optional>
 
 #include "platform/ui/WindowCore.h"
 
@@ -63,7 +64,25 @@ std::vector<std::string>& IconNames() {
 
 }  // namespace
 
+namespace {
+std::optional<ScreenInfo>& ScreenOverride() {
+  static std::optional<ScreenInfo> screen;
+  return screen;
+}
+}  // namespace
+
+void SetPrimaryScreenInfoForTesting(const ScreenInfo* info) {
+  if (info)
+    ScreenOverride() = *info;
+  else
+    ScreenOverride().reset();
+}
+
 bool GetPrimaryScreenInfo(ScreenInfo& info) {
+  if (ScreenOverride()) {
+    info = *ScreenOverride();
+    return true;
+  }
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return false;

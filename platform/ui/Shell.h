@@ -16,6 +16,9 @@ struct ScreenInfo {
 };
 // The primary screen; false without an application object or a screen.
 bool GetPrimaryScreenInfo(ScreenInfo& info);
+// Makes GetPrimaryScreenInfo answer `info` (tests of screens the machine lacks); null
+// restores the real screen.
+void SetPrimaryScreenInfoForTesting(const ScreenInfo* info);
 
 // The German description of the file type of `fileName` ("Einfaches Textdokument" for
 // "brief.txt"), judged by the name only; "<EXT>-Datei" for an extension the database

@@ -1,1 +1,24 @@
-int main() { return 0; }
+// Kolvane: the command line goes to the application object, which runs start-up, the
+// event loop and shut-down.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/ui/EventLoop.h"
+#include "platform/ui/QtMessagePresenter.h"
+#include "shell/PavrinoApp.h"
+
+int main(int argc, char** argv) {
+  std::string reason;
+  if (!kv::DisplayAvailable(&reason)) {
+    std::fprintf(stderr,
+                 "Kolvane kann nicht starten: es ist keine grafische Oberfläche verfügbar.\n%s\n"
+                 "Bitte starten Sie Kolvane in einer grafischen Sitzung (DISPLAY oder WAYLAND_DISPLAY).\n",
+                 reason.c_str());
+    return 2;
+  }
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  CPavrinoApp app(std::move(arguments));
+  kv::InstallQtMessagePresenter();
+  return app.Run();
+}

@@ -1,0 +1,152 @@
+#include "platform/ui/EventLoop.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QEvent>
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/ui/Wnd.h"
+
+namespace kv {
+
+namespace {
+
+// Calls the idle handler when the dispatcher is about to sleep, as often as it asks,
+// and again only after an event that is neither painting nor a timer arrived.
+class IdleDriver : public QObject {
+ public:
+  explicit IdleDriver(IdleHandler handler) : handler_(std::move(handler)) {
+    QCoreApplication::instance()->installEventFilter(this);
+    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
+      connect(d, &QAbstractEventDispatcher::aboutToBlock, this, &IdleDriver::AboutToBlock);
+  }
+  ~IdleDriver() override {
+    if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Paint:
+      case QEvent::UpdateRequest:
+      case QEvent::UpdateLater:
+      case QEvent::Timer:
+      case QEvent::ZeroTimerEvent:
+      case QEvent::DeferredDelete:
+        break;
+      default:
+        if (!inIdle_) {
+          armed_ = true;
+          count_ = 0;
+        }
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  void AboutToBlock() {
+    if (!armed_ || inIdle_ || !handler_) return;
+    inIdle_ = true;
+    const bool more = handler_(count_++);
+    inIdle_ = false;
+    if (more) {
+      // Another round before sleeping: wake the dispatcher without an event.
+      if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) d->wakeUp();
+    } else {
+      armed_ = false;
+      count_ = 0;
+    }
+  }
+
+  IdleHandler handler_;
+  bool armed_ = true;
+  bool inIdle_ = false;
+  long count_ = 0;
+};
+
+bool ConnectsUnix(const std::string& path, bool abstract) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const size_t offset = abstract ? 1 : 0;
+  if (path.size() + offset >= sizeof address.sun_path) {
+    ::close(fd);
+    return false;
+  }
+  std::memcpy(address.sun_path + offset, path.data(), path.size());
+  const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + offset + path.size() + (abstract ? 0 : 1));
+  const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0;
+  ::close(fd);
+  return ok;
+}
+
+bool ConnectsTcp(const std::string& host, int port) {
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return false;
+  bool ok = false;
+  for (addrinfo* a = found; a && !ok; a = a->ai_next) {
+    const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+    if (fd < 0) continue;
+    ok = ::connect(fd, a->ai_addr, a->ai_addrlen) == 0;
+    ::close(fd);
+  }
+  ::freeaddrinfo(found);
+  return ok;
+}
+
+// "[host]:display[.screen]" (host may be "unix"); false for anything else.
+bool XDisplayAnswers(const std::string& name) {
+  const size_t colon = name.rfind(':');
+  if (colon == std::string::npos) return false;
+  const std::string host = name.substr(0, colon);
+  const std::string rest = name.substr(colon + 1);
+  char* end = nullptr;
+  const long number = std::strtol(rest.c_str(), &end, 10);
+  if (end == rest.c_str() || number < 0 || number > 65535 - 6000) return false;
+  if (host.empty() || host == "unix") {
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+    return ConnectsUnix(socket, true) || ConnectsUnix(socket, false);
+  }
+  if (host.front() == '/') return ConnectsUnix(name.substr(0, colon), false);  // launchd-style path
+  return ConnectsTcp(host, 6000 + int(number));
+}
+
+}  // namespace
+
+int RunUiEventLoop(IdleHandler onIdle) {
+  EnsureUiApplication();
+  QApplication::setQuitOnLastWindowClosed(false);
+  IdleDriver driver(std::move(onIdle));
+  return QApplication::exec();
+}
+
+void QuitUiEventLoop(int exitCode) { QCoreApplication::exit(exitCode); }
+
+bool DisplayAvailable(std::string* reason) {
+  auto fail = [&](const char* text) {
+    if (reason) *reason = text;
+    return false;
+  };
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform && *platform && std::strncmp(platform, "xcb", 3) != 0) return true;
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (wayland && *wayland && !platform) return true;
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) return fail("Es ist keine grafische Anzeige eingestellt (DISPLAY ist leer).");
+  if (!XDisplayAnswers(display)) return fail("Die grafische Anzeige antwortet nicht.");
+  return true;
+}
+
+}  // namespace kv

@@ -1,0 +1,25 @@
+#pragma once
+// The program's main event loop with idle processing, and the question whether there is
+// a display to show windows on at all.
+#include <functional>
+#include <string>
+
+namespace kv {
+
+// Called when the loop has nothing left to do, with a count that starts at 0 after
+// each burst of events; answering true asks for another call before the loop sleeps.
+// Painting and timers do not count as events here, so an idle handler that repaints
+// does not keep itself running.
+using IdleHandler = std::function<bool(long count)>;
+
+// Runs the user-interface thread's event loop until QuitUiEventLoop; answers its code.
+// Closing the last window does not end the loop: the program decides when to end.
+int RunUiEventLoop(IdleHandler onIdle);
+void QuitUiEventLoop(int exitCode);
+
+// True when windows can be shown: a platform other than X was chosen explicitly
+// (QT_QPA_PLATFORM), a Wayland display is named, or the X display named by DISPLAY accepts a connection.
+// Otherwise false with a short German reason.
+bool DisplayAvailable(std::string* reason = nullptr);
+
+}  // namespace kv

@@ -1,0 +1,449 @@
+#include "shell/PavrinoApp.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "albums/KVObjMgr.h"
+#include "document/BaseProject.h"
+#include "document/KVCategory.h"
+#include "document/XmlProject.h"
+#include "foundation/ExtMgr.h"
+#include "foundation/Helpers.h"
+#include "foundation/Ini.h"
+#include "foundation/JobQueue.h"
+#include "foundation/Log.h"
+#include "foundation/MemMgr.h"
+#include "foundation/Resample.h"
+#include "foundation/Xml.h"
+#include "pageobjects/ShapeMgr.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/Settings.h"
+#include "platform/Text.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/EventLoop.h"
+#include "platform/ui/Wnd.h"
+#include "shell/DeviceMgr.h"
+#include "shell/Globals.h"
+#include "shell/InterfaceMgr.h"
+#include "shell/MainWnd.h"
+#include "ui/Skin.h"
+#include "ui/SkinControls.h"
+#include "ui/XMLDibWnd.h"
+#include "ui/XMLMenuButton.h"
+#include "ui/XMLWndData.h"
+#include "undo/UndoManager.h"
+
+namespace {
+
+CPavrinoApp* g_pApp = nullptr;
+
+// Ids of the data-CD dialogs.
+constexpr UINT kDlgInsertInstallCD = 385;
+constexpr UINT kDlgInsertDataCD = 6088;
+constexpr UINT kDlgWrongCD = 842;
+constexpr UINT kDlgWrongDataCD = 6087;
+constexpr UINT kIdcText1 = 1000;
+constexpr UINT kIdcText2 = 1001;
+
+constexpr DWORD kCdDialogStyle = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+
+DialogTemplate CdDialog(const char* text, const char* secondText) {
+  DialogTemplate t{kCdDialogStyle, 0, 0, 0, 260, short(secondText ? 112 : 76), "Kolvane Lunavel 2008", nullptr, 0, {}};
+  t.items.push_back({kIdcText1, "STATIC", text, 10, 8, 240, short(secondText ? 44 : 40), SS_LEFT});
+  if (secondText) t.items.push_back({kIdcText2, "STATIC", secondText, 10, 56, 240, 28, SS_LEFT});
+  const short buttonsY = secondText ? 90 : 54;
+  t.items.push_back({IDOK, "BUTTON", "&Weiter", 136, buttonsY, 56, 14, BS_DEFPUSHBUTTON | WS_TABSTOP});
+  t.items.push_back({IDCANCEL, "BUTTON", "&Abbrechen", 196, buttonsY, 56, 14, BS_PUSHBUTTON | WS_TABSTOP});
+  return t;
+}
+
+const DialogTemplate kInsertInstallCD = CdDialog("Bitte legen Sie die Installationsprogramm-CD ein!", nullptr);
+const DialogTemplate kInsertDataCD = CdDialog(
+    "Bitte legen Sie die Daten-CD ein.\nAuf dieser CD befinden sich die Cliparts, Fotos, Hintergründe usw.\n"
+    "Um bei Kompakt-Installation die Vorlagen bearbeiten zu können muß die Daten-CD eingelegt sein.",
+    "Nachdem Sie die Daten-CD eingelegt haben, klicken Sie bitte auf >Weiter<.\n"
+    "Durch einen Klick auf >Abbrechen< wird das Programm beendet.");
+const DialogTemplate kWrongCD = CdDialog(
+    "Falsche CD eingelegt!\n\nDie eingelegte CD ist nicht die CD mit den benötigten Daten.",
+    "Bitte legen Sie die korrekte CD ein und klicken dann auf >Weiter<.\n"
+    "Durch einen Klick auf >Abbrechen< wird das Programm beendet.");
+const DialogTemplate kWrongDataCD = CdDialog(
+    "Falsche CD eingelegt!\n\nDie eingelegte CD ist nicht die Daten-CD mit den benötigten Daten.",
+    "Bitte legen Sie die korrekte CD ein und klicken dann auf >Weiter<.\n"
+    "Durch einen Klick auf >Abbrechen< wird das Programm beendet.");
+
+bool LabelFileOpens(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return file.is_open();
+}
+
+int RunCdDialog(UINT id) {
+  CDialog dialog(id);
+  return int(dialog.DoModal());
+}
+
+// Values a fresh profile lacks come from the shipped defaults file, so that a new user's
+// first start finds the skins.
+std::string ShippedDefault(const char* entry) {
+  const std::filesystem::path file = kv::InstalledDataFolder() / "DefaultSettings.ini";
+  return CIni(file.string().c_str()).GetString("Settings", entry, "");
+}
+
+}  // namespace
+
+CPavrinoApp::CPavrinoApp(std::vector<std::string> arguments)
+    : m_strAppName(kv::kAppTitle), m_arguments(std::move(arguments)) {
+  g_pApp = this;
+  kv::RegisterAppClipboardFormats();
+  kv::RegisterDialogTemplate(kDlgInsertInstallCD, &kInsertInstallCD);
+  kv::RegisterDialogTemplate(kDlgInsertDataCD, &kInsertDataCD);
+  kv::RegisterDialogTemplate(kDlgWrongCD, &kWrongCD);
+  kv::RegisterDialogTemplate(kDlgWrongDataCD, &kWrongDataCD);
+}
+
+CPavrinoApp::~CPavrinoApp() {
+  // What shut-down did not delete goes now, in this order.
+  m_pCurrentProject.reset();
+  m_pUndoMgr.reset();
+  m_pExtMgr.reset();
+  m_pObjMgr.reset();
+  m_pSkinMgr.reset();
+  if (m_pInterfaceMgr) {
+    RemoveSkinServices();
+    m_pInterfaceMgr.reset();
+  }
+  m_pMemMgr.reset();
+  m_pDeviceMgr.reset();
+  m_pShapeMgr.reset();
+  m_pMasterProject.reset();
+  m_pJobQMgr.reset();
+  if (g_pApp == this) g_pApp = nullptr;
+}
+
+CPavrinoApp* CPavrinoApp::Instance() { return g_pApp; }
+
+bool CPavrinoApp::EndStartUp(int exitCode, const char* why) {
+  m_nExitCode = exitCode;
+  WriteLog("Start-up ends: %s\n", why);
+  return false;
+}
+
+bool CPavrinoApp::InitInstance() {
+  // 1. The log, when the command line asks for it.
+  kv::SetLogCommandLine(m_arguments);
+  WriteLog("%s\n", m_strAppName.c_str());
+  LogSystemInfo();
+  LogLoadedModules();
+
+  // 2. The toolkit in place of the component model.
+  kv::EnsureUiApplication();
+
+  // 3. The XML parser.
+  long xmlResult = 0;
+  if (!CheckXmlLibrary(xmlResult)) {
+    WriteLog("CoCreateInstance(CLSID_XMLDocument) = %lx\n", static_cast<unsigned long>(xmlResult));
+    return EndStartUp(1, "no XML parser");
+  }
+
+  // 4. One running copy per user; a second one ends without a word.
+  switch (m_instanceLock.Acquire(m_strAppName)) {
+    case kv::InstanceLock::Result::Acquired: break;
+    case kv::InstanceLock::Result::HeldElsewhere: return EndStartUp(0, "another copy is running");
+    case kv::InstanceLock::Result::Failed:
+      // Without a usable runtime folder the program still starts, just unguarded.
+      WriteLog("Instance lock %s not available\n", m_instanceLock.File().c_str());
+      break;
+  }
+
+  // 5. Visual styles of the platform's theme service: there is none here.
+
+  // 6. From here on every profile value lives under the maker and the product.
+  kv::SetAppIdentity(std::string(kv::kMakerName), std::string(kv::kProfileName));
+
+  // 7. The managers, each with its initialisation.
+  m_pJobQMgr = std::make_unique<CMThreadedJobQMgr>();
+  WriteLog("Start-up: job queue\n");
+  m_pMemMgr = std::make_unique<CMemMgr>();
+  m_pMemMgr->Init();
+  WriteLog("Start-up: memory manager\n");
+  // The WIA manager joins here once picture acquisition exists.
+  // The user manager joins here once the users exist.
+  m_pExtMgr = std::make_unique<CExtMgr>();
+  WriteLog("Start-up: plug-in host\n");
+  m_pObjMgr = std::make_unique<CKVObjMgr>();
+  m_pObjMgr->SetExtMgr(m_pExtMgr.get());
+  WriteLog("Start-up: object manager\n");
+  // The online-update manager joins here once the online update exists.
+  // The calendar dictionaries join here once the calendar exists.
+  // The template-creation manager joins here once template authoring exists.
+  m_pDeviceMgr = std::make_unique<CDeviceMgr>();
+  m_pDeviceMgr->LoadSettings();
+  WriteLog("Start-up: device manager\n");
+
+  m_pSkinMgr = std::make_unique<CSkinMgr>();
+  m_pSkinMgr->ReadSettings();
+  if (m_pSkinMgr->GetSkinDataPath().empty()) m_pSkinMgr->SetSkinDataPath(kv::ToLower(ShippedDefault("SkinDataPath")));
+  if (m_pSkinMgr->GetCurrentSkinName().empty())
+    m_pSkinMgr->SetCurrentSkinName(kv::ToLower(ShippedDefault("CurrentSkin")));
+  WriteLog("Start-up: skin manager\n");
+  if (!m_pSkinMgr->LoadSkins()) return EndStartUp(1, "no skin in the skin folder");
+  if (!m_pSkinMgr->SelectCurrentSkin()) return EndStartUp(1, "the current skin is not there");
+
+  m_pInterfaceMgr = std::make_unique<CInterfaceMgr>();
+  m_pInterfaceMgr->LoadSettings();
+  if (m_splashPauseMs >= 0) m_pInterfaceMgr->SetSplashPauseMs(m_splashPauseMs);
+  InstallSkinServices();
+  WriteLog("Start-up: interface manager\n");
+  m_pUndoMgr = std::make_unique<UndoRedo::CManager>();
+  m_pUndoMgr->LoadSettings();
+  WriteLog("Start-up: undo manager\n");
+  // The holiday manager joins here once the calendar exists.
+  // The sudoku manager joins here once the puzzles exist.
+
+  // 8. The application's own settings.
+  LoadAppSettings();
+
+  // 9. The skin's window classes and resources.
+  if (!m_pInterfaceMgr->LoadSkinIndex()) return EndStartUp(1, "the skin's window classes cannot be read");
+
+  // 10. The splash, kept up for its pause.
+  WriteLog("Start-up: splash\n");
+  m_pInterfaceMgr->StartSplash();
+  WriteLog("Start-up: splash shown\n");
+
+  // 11. The image-format plug-ins beside the program.
+  m_pExtMgr->LoadPlugins();
+
+  // 12. Resource types (with the install and data paths), project types, occasions.
+  m_pObjMgr->LoadResTypes();
+  m_pObjMgr->LoadPrjTypes();
+  m_pObjMgr->LoadOccasions();
+  WriteLog("Start-up: %d project types\n", m_pObjMgr->GetPrjTypeCount());
+
+  // 13. The shapes.
+  m_pShapeMgr = kv::CreateShapeRegistry();
+  WriteLog("Start-up: shape manager\n");
+  // 14. The print manager joins here once printing exists.
+
+  // 15. The data CD of a compact installation.
+  if (!CheckDataCD()) return EndStartUp(1, "the data CD was not inserted");
+
+  // 16. The spell-checker manager joins here once the layout editor has it.
+  // 17. The mail manager joins here once sending by mail exists.
+
+  // 18. The outside resampling library; the program goes on without it.
+  m_bResampleLoaded = kv::LoadResampleLibrary(kv::ProgramFolder());
+  if (!m_bResampleLoaded) kv::ShowMessage("Datei nicht gefunden!", kv::MB_OK);
+  WriteLog("Start-up: resampling library %s\n", m_bResampleLoaded ? "loaded" : "missing");
+
+  // 19. The effect manager joins here once photo editing exists.
+  // 20. The project manager joins here once it exists.
+  // 21. The export manager joins here once export exists.
+
+  // 22. The screen.
+  if (!CheckScreenRequirements()) return EndStartUp(1, "the screen is too small");
+
+  // 23. The main window from the skin.
+  m_pMainWnd = m_pInterfaceMgr->CreateMainWnd();
+  if (!m_pMainWnd) return EndStartUp(1, "no main window");
+  m_pMainWnd->SetDestroyedHandler([this] {
+    m_pMainWnd = nullptr;
+    WriteLog("Main window closed\n");
+    kv::QuitUiEventLoop(0);
+  });
+  WriteLog("Start-up: main window\n");
+
+  // 24. The first mode: template selection when there is only one project type to choose.
+  m_pInterfaceMgr->SetAppMode(m_pObjMgr->GetPrjTypeCount() == 1 ? APPMODE_SELECT_TEMPLATE : APPMODE_SELECT_TYPE);
+  m_pMainWnd->UpdateLayoutForMode();
+
+  // 25. Shown normally first (the toolkit gives every window the program's icon).
+  m_pMainWnd->ShowWindow(SW_SHOWNORMAL);
+  m_pMainWnd->UpdateWindow();
+
+  // 26. The TWAIN manager joins here, after the main window whose handle it needs.
+
+  // 27. A project named on the command line joins here once project files can be read.
+
+  // 28. Maximised or restored as the user left it.
+  m_pMainWnd->ShowWindow(m_pInterfaceMgr->IsMaximized() ? SW_SHOWMAXIMIZED : SW_RESTORE);
+  m_pMainWnd->UpdateWindow();
+
+  // 29. The splash goes.
+  m_pInterfaceMgr->CloseSplash();
+  WriteLog("Start-up: main window shown\n");
+  return true;
+}
+
+int CPavrinoApp::ExitInstance() {
+  // Every step skips what start-up never made.
+  auto note = [](const char* what) { WriteLog("Shut-down: %s\n", what); };
+  if (m_instanceLock.IsHeld()) {
+    m_instanceLock.Release();
+    note("instance lock");
+  }
+  if (m_pUndoMgr) {
+    m_pUndoMgr.reset();
+    note("undo manager");
+  }
+  if (m_pCurrentProject) {
+    m_pCurrentProject.reset();
+    note("current project");
+  }
+  if (m_bResampleLoaded) {
+    kv::UnloadResampleLibrary();
+    m_bResampleLoaded = false;
+    note("resampling library");
+  }
+  // The holiday and sudoku managers leave here once they exist.
+  if (m_pExtMgr) {
+    if (m_pObjMgr) m_pObjMgr->SetExtMgr(nullptr);
+    m_pExtMgr.reset();
+    note("plug-in host");
+  }
+  // The mail, spell-checker and print managers leave here once they exist.
+  if (m_pObjMgr) {
+    m_pObjMgr.reset();
+    note("object manager");
+  }
+  if (m_pInterfaceMgr) {
+    // A main window still there (start-up ended after making it) goes before the skin.
+    if (m_pMainWnd) {
+      CMainWnd* wnd = m_pMainWnd;
+      m_pMainWnd = nullptr;
+      wnd->SetDestroyedHandler({});
+      wnd->DestroyWindow();
+    }
+    m_pInterfaceMgr->CloseSplash();
+    RemoveSkinServices();
+    m_pInterfaceMgr.reset();  // saves its settings
+    note("interface manager");
+  }
+  if (m_pSkinMgr) {
+    m_pSkinMgr.reset();
+    note("skin manager");
+  }
+  if (m_pMemMgr) {
+    m_pMemMgr.reset();
+    note("memory manager");
+  }
+  // The WIA manager and the user manager leave here once they exist; then the project
+  // manager.
+  if (m_pShapeMgr) {
+    m_pShapeMgr.reset();
+    note("shape manager");
+  }
+  // The online-update manager, the export manager, the calendar dictionaries and the
+  // template-creation manager leave here once they exist.
+  if (m_pDeviceMgr) {
+    m_pDeviceMgr->SaveSettings();
+    m_pDeviceMgr.reset();
+    note("device manager");
+  }
+  if (m_pJobQMgr) {
+    m_pJobQMgr.reset();  // stops its threads
+    note("job queue");
+  }
+  WriteLog("Shut-down done, exit code %d\n", m_nExitCode);
+  return m_nExitCode;
+}
+
+bool CPavrinoApp::OnIdle(long count) {
+  // The main window's navigation buttons and the pane of the current mode refresh here
+  // once the main window has them.
+  return count < 1;
+}
+
+int CPavrinoApp::Run() {
+  if (!InitInstance()) return ExitInstance();
+  kv::RunUiEventLoop([this](long count) { return OnIdle(count); });
+  return ExitInstance();
+}
+
+bool CPavrinoApp::CheckDataCD() {
+  const std::string saveProjectPath = kv::SettingsStore::Instance().GetProfileString("Settings", "SaveProjectPath", "");
+  m_strSaveProjectPath.clear();
+  if (!saveProjectPath.empty()) m_strSaveProjectPath = (kv::ProgramFolder() / kv::FromDataPath(saveProjectPath)).string();
+
+  if (!m_pObjMgr || (!m_pObjMgr->PrjTypesNeedInstallPath() && !m_pObjMgr->ResTypesNeedInstallPath())) return true;
+
+  const bool dataCD = m_settings.dataCD == 2;
+  const std::string& installPath = m_pObjMgr->GetInstallPath();
+  const std::filesystem::path base = installPath.empty() ? std::filesystem::path("/") : kv::FromDataPath(installPath);
+  const std::filesystem::path label = kv::ResolveCaseInsensitive(base / (dataCD ? "label2.tst" : "label.tst"));
+  if (LabelFileOpens(label)) return true;
+  if (RunCdDialog(dataCD ? kDlgInsertDataCD : kDlgInsertInstallCD) != IDOK) return false;
+  for (;;) {
+    if (LabelFileOpens(label)) return true;
+    if (RunCdDialog(dataCD ? kDlgWrongDataCD : kDlgWrongCD) != IDOK) return false;
+  }
+}
+
+void CPavrinoApp::InstallSkinServices() {
+  kv::RegisterSkinnedControls();
+  CXMLWndData::SetSkinBitmapFinder([](const std::string& name) -> const CPictureInfo* {
+    return g_pInterfaceMgr ? g_pInterfaceMgr->FindSkinBitmap(name) : nullptr;
+  });
+  CXMLMenuTextButton::SetMenuDataFinder(
+      [](const std::string& id) { return g_pInterfaceMgr ? g_pInterfaceMgr->FindSkinMenu(id) : nullptr; });
+  CXMLDibWnd::SetPlainWindowCreator([](CXMLDibWnd* parent, const XmlElement& element) -> CWnd* {
+    return g_pInterfaceMgr ? g_pInterfaceMgr->CreateGenericWindow(element, parent) : nullptr;
+  });
+}
+
+void CPavrinoApp::RemoveSkinServices() {
+  CXMLWndData::SetSkinBitmapFinder({});
+  CXMLMenuTextButton::SetMenuDataFinder({});
+  CXMLDibWnd::SetPlainWindowCreator({});
+}
+
+void CPavrinoApp::DeleteCurrentProject() { m_pCurrentProject.reset(); }
+
+void CPavrinoApp::SetCurrentProject(CBaseProject* project) {
+  m_pCurrentProject.reset(project);
+  if (!project) {
+    WriteLog("Set current project NULL\n");
+    return;
+  }
+  if (auto* xml = dynamic_cast<CXmlProject*>(project)) {
+    if (!xml->GetSecondPathName().empty())
+      WriteLog("Set current project prjpath = %s\n", xml->GetSecondPathName().c_str());
+    else if (!xml->GetPathName().empty())
+      WriteLog("Set current project tplpath = %s\n", xml->GetPathName().c_str());
+  }
+}
+
+void CPavrinoApp::SetMasterProject(CBaseProject* project) { m_pMasterProject.reset(project); }
+
+bool CPavrinoApp::NewProject(CKVCategory* category) {
+  if (!category) return false;
+  std::unique_ptr<CXmlProject> project = category->CreateProject();
+  if (!project) return false;
+  // The user record of the user manager is copied in here once the users exist.
+  SetCurrentProject(project.release());
+  return true;
+}
+
+std::string CPavrinoApp::GetFileFormatVersion() const { return std::string(kv::kProductVersion); }
+
+kv::DynamicLibrary* CPavrinoApp::GetResampleModule() const { return ::GetResampleModule(); }
+
+std::string CPavrinoApp::GetAppFolder() { return kv::ProgramFolder().string(); }
+
+std::string CPavrinoApp::GetProgramVersion() const {
+  // Program files here carry no version resource; the version is the product's.
+  return std::string(kv::kProductVersion);
+}
+
+bool CPavrinoApp::WriteProfileIntSlashed(const std::string& section, const std::string& entry, int value) {
+  return kv::WriteProfileIntSlashed(kv::SettingsStore::Instance(), section, entry, value);
+}
+
+int CPavrinoApp::GetProfileIntSlashed(const std::string& section, const std::string& entry, int defaultValue) {
+  return kv::GetProfileIntSlashed(kv::SettingsStore::Instance(), section, entry, defaultValue);
+}
+
+void CPavrinoApp::LoadAppSettings() { m_settings.Load(kv::SettingsStore::Instance()); }

@@ -1,0 +1,127 @@
+#pragma once
+// The application object of Kolvane. It owns every manager of the program, runs start-up
+// (InitInstance), the idle processing of the event loop (OnIdle) and shut-down
+// (ExitInstance), and keeps the current project and the few settings read at start-up.
+//
+// Start-up creates the managers in a fixed order; a step that fails ends start-up at
+// once and shut-down then deletes what was created, in its own fixed order, skipping
+// whatever was never made. With "-log" every step of both is written to the log.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/GdiTypes.h"
+#include "platform/InstanceLock.h"
+#include "shell/AppSettings.h"
+
+class CBaseProject;
+class CDeviceMgr;
+class CExtMgr;
+class CInterfaceMgr;
+class CKVCategory;
+class CKVObjMgr;
+class CMainWnd;
+class CMemMgr;
+class CMThreadedJobQMgr;
+class CShapeMgr;
+class CSkinMgr;
+namespace UndoRedo {
+class CManager;
+}
+namespace kv {
+class DynamicLibrary;
+}
+
+class CPavrinoApp {
+ public:
+  // `arguments`: the command line without the program name.
+  explicit CPavrinoApp(std::vector<std::string> arguments = {});
+  virtual ~CPavrinoApp();
+  CPavrinoApp(const CPavrinoApp&) = delete;
+  CPavrinoApp& operator=(const CPavrinoApp&) = delete;
+
+  // The one application object, or null.
+  static CPavrinoApp* Instance();
+
+  // True when the program is to enter its event loop.
+  virtual bool InitInstance();
+  // Deletes what start-up created; answers the program's exit code.
+  virtual int ExitInstance();
+  // True asks for another call before the loop sleeps.
+  virtual bool OnIdle(long count);
+  // Start-up, the event loop until the main window is gone, shut-down; the exit code.
+  int Run();
+
+  // On a compact installation: asks for the data CD until its label file is there; false
+  // when the user gives up.
+  bool CheckDataCD();
+
+  // ---- projects
+  CBaseProject* GetCurrentProject() const { return m_pCurrentProject.get(); }
+  // Deletes the previous project (also for null) and takes the new one.
+  void SetCurrentProject(CBaseProject* project);
+  CBaseProject* GetMasterProject() const { return m_pMasterProject.get(); }
+  void SetMasterProject(CBaseProject* project);
+  // A new project of the category as the current project; false for no category.
+  bool NewProject(CKVCategory* category);
+
+  // ---- settings and services
+  std::string GetFileFormatVersion() const;
+  void SetLoadingVersion(const std::string& version) { m_strLoadingVersion = version; }
+  std::string GetLoadingVersion() const { return m_strLoadingVersion; }
+  std::string GetHelpFile() const { return m_settings.helpFile; }
+  std::string GetInkBuyWebAddress() const { return m_settings.inkBuyWebAddress; }
+  std::string GetHoroscopeExeFile() const { return m_settings.horoscopeExeFile; }
+  // Absolute once start-up has passed the data-CD test; empty when not set.
+  std::string GetSaveProjectPath() const { return m_strSaveProjectPath; }
+  CSize GetPreviewSize() const { return CSize(m_settings.previewWidth, m_settings.previewHeight); }
+  int GetDataCD() const { return m_settings.dataCD; }
+  // The resampling library, null when it was not found.
+  kv::DynamicLibrary* GetResampleModule() const;
+  // The folder of the running program file.
+  static std::string GetAppFolder();
+  std::string GetProgramVersion() const;
+  bool WriteProfileIntSlashed(const std::string& section, const std::string& entry, int value);
+  int GetProfileIntSlashed(const std::string& section, const std::string& entry, int defaultValue);
+  void LoadAppSettings();
+
+  const std::string& GetAppName() const { return m_strAppName; }
+  CMainWnd* GetMainWnd() const { return m_pMainWnd; }
+
+  // How long start-up shows the splash before it goes on (tests shorten it).
+  void SetSplashPauseMs(int ms) { m_splashPauseMs = ms; }
+
+ private:
+  // Ends start-up: the exit code the program will return.
+  bool EndStartUp(int exitCode, const char* why);
+  void InstallSkinServices();
+  void RemoveSkinServices();
+  void DeleteCurrentProject();
+
+  std::string m_strAppName;
+  std::vector<std::string> m_arguments;
+  kv::InstanceLock m_instanceLock;
+  int m_nExitCode = 0;
+  int m_splashPauseMs = -1;  // -1: the interface manager's own pause
+  CMainWnd* m_pMainWnd = nullptr;  // destroys itself with its window
+
+  // Managers, each null until created.
+  std::unique_ptr<CMThreadedJobQMgr> m_pJobQMgr;
+  std::unique_ptr<CMemMgr> m_pMemMgr;
+  std::unique_ptr<CExtMgr> m_pExtMgr;
+  std::unique_ptr<CKVObjMgr> m_pObjMgr;
+  std::unique_ptr<CDeviceMgr> m_pDeviceMgr;
+  std::unique_ptr<CSkinMgr> m_pSkinMgr;
+  std::unique_ptr<CInterfaceMgr> m_pInterfaceMgr;
+  std::unique_ptr<UndoRedo::CManager> m_pUndoMgr;
+  std::unique_ptr<CShapeMgr> m_pShapeMgr;
+  bool m_bResampleLoaded = false;
+
+  std::unique_ptr<CBaseProject> m_pCurrentProject;
+  std::unique_ptr<CBaseProject> m_pMasterProject;
+
+  CAppSettings m_settings;
+  std::string m_strLoadingVersion;
+  std::string m_strSaveProjectPath;
+};
