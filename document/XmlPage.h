@@ -89,6 +89,16 @@ class CXmlPage : public CObject {
   virtual bool SwapOutData(int index);
   virtual bool PrepareGuides(int index);
 
+  // ---- printing (XmlSheetDrawPrint.cpp) -------------------------------------------------
+  // Draws the side at `sideIndex` for printing into `dc` (logical units: tenths of a
+  // millimetre of the sheet of paper) and answers its band plan (CXmlSheet::CreatePrintMemDC
+  // with `bandSource` and the four options). Guides are never printed, placeholders only
+  // with `printPlaceholders`. `progress` gets one step per drawn part. Null for a missing
+  // side or when an object fails to draw.
+  std::unique_ptr<CPrnSheetMemDC> RenderSheetForPrint(CDC* dc, CDC* bandSource, int sideIndex, bool optionA,
+                                                      bool optionB, bool printPlaceholders, bool optionC,
+                                                      bool optionD, kv::PrintProgress* progress);
+
  private:
   template <typename Op>
   bool ForSides(int index, Op op);

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "document/XmlSheetDraw.h"
+#include "document/XmlSheetDrawPrint.h"
 #include "editor/FillEffect.h"
 #include "foundation/StringHelpers.h"
 #include "foundation/Xml.h"
@@ -21,6 +23,7 @@
 #include "platform/Archive.h"
 #include "platform/GdiTypes.h"
 
+class CDC;
 class CXmlPage;
 struct ProgressCallbackInfo;
 
@@ -160,7 +163,53 @@ class CXmlSheet : public CObject, public kv::DrawObjSheet {
   virtual bool SwapOutData();
   virtual bool PrepareGuides();
 
+  // ---- drawing (XmlSheetDraw.cpp) -----------------------------------------------------
+  // Background (image or colour), page frame, then the objects first to last; logical
+  // units are tenths of a millimetre from the side's top-left. Without an owner sheet of
+  // paper nothing is drawn.
+  void Draw(SheetDrawOptions options);
+  // The part `deviceRect` of a rendering of the whole side at `pixelSize`, drawn into a
+  // context whose pixel (0, 0) is that part's top-left corner. The flags are those of
+  // SheetDrawOptions in their order; `anisotropic` stretches the side to the pixel size.
+  virtual void DrawRegion(CDC* dc, const CSize& pixelSize, const CRect& deviceRect, bool picturesInClip,
+                          bool skipUserData, bool skipYears, bool skipMonths, bool skipPlaceholders,
+                          bool outlinePlaceholders, bool skipGuides, bool anisotropic);
+  // The whole side at the size of `target`, proportions kept. Only the target's size is
+  // used: the side lands at the context's viewport origin.
+  virtual void Render(CDC* dc, const CRect& target, bool skipUserData, bool skipPlaceholders,
+                      bool outlinePlaceholders, bool picturesFullQuality, bool hideWizardMarks);
+  // As Render, with `item` shown in every wizard clipart; other cliparts are left out.
+  virtual void RenderWithItem(CDC* dc, const CRect& target, bool skipUserData, CObject* item);
+  // Output at another resolution: every object draws itself scaled into `target`
+  // (logical units of the context), then the category's cutting contour on top.
+  virtual void DrawScaled(CDC* dc, const CRect& target);
+  // Only the objects of one kind (groups pass the call to their members).
+  virtual void DrawYearObjects(CDC* dc, const CRect& target);
+  virtual void DrawMonthObjects(CDC* dc, const CRect& target);
+  virtual void DrawUserDataObjects(CDC* dc, const CRect& target);
+  // User fields drawn with a passing text colour and face (those in groups unchanged).
+  virtual void DrawUserDataObjectsAs(CDC* dc, const CRect& target, COLORREF textColor,
+                                     const std::string& faceName);
+  virtual void DrawGuideObjects(CDC* dc, const CRect& target);
+
+  // ---- printing (XmlSheetDrawPrint.cpp) -------------------------------------------------
+  // The plan of raster bands and vector copies for printing the side, with the bands
+  // rendered from `bandSource` (the context the side was just drawn into). Any of the four
+  // print options asks for the whole page as one band. Null without an owner sheet.
+  std::unique_ptr<CPrnSheetMemDC> CreatePrintMemDC(CDC* bandSource, bool optionA, bool optionB, bool optionC,
+                                                   bool optionD);
+
  private:
+  enum class DrawKind { Year, Month, UserData, UserDataAs, Guide };
+  // Background image or colour over `page` limited to `clip`.
+  void DrawBackgroundFill(CDC* dc, const CRect& page, const CRect& clip) const;
+  // The frame's picture over `page` limited to `clip`, when it has one and (with
+  // `onlyLoaded`) its data is loaded.
+  void DrawFramePicture(CDC* dc, const CRect& page, const CRect& clip, bool onlyLoaded, bool exact) const;
+  void RenderObjects(CDC* dc, bool skipUserData, bool skipPlaceholders, bool outlinePlaceholders,
+                     bool picturesFullQuality, bool hideWizardMarks, bool withItem, CObject* item);
+  void DrawObjectsOfKind(CDC* dc, const CRect& target, DrawKind kind, COLORREF textColor,
+                         const std::string& faceName);
   void TakeObject(std::unique_ptr<CDrawObj>& object, bool newId);
   int IndexOf(const CDrawObj* object) const;
   kv::SharedPictureHost* ProjectPictures() const;

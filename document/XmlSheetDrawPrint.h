@@ -1,0 +1,49 @@
+#pragma once
+// The memory device context of a side being printed: the page size, the rectangles that go
+// to the printer as raster bands, copies of the objects that go to it as vectors, and the
+// rendered band images. The side fills the lists (CXmlSheet::CreatePrintMemDC); the print
+// manager sends the result to the printer.
+//
+// The copies are attached to the side they came from (they find its gradient fills and
+// user data through it), so the plan must not outlive the side.
+#include <memory>
+#include <vector>
+
+#include "foundation/PictureInfo.h"
+#include "pageobjects/DrawObj.h"
+#include "platform/GdiTypes.h"
+
+class CDC;
+
+class CPrnSheetMemDC {
+ public:
+  // `size`: the page in tenths of a millimetre.
+  explicit CPrnSheetMemDC(const CSize& size) : m_size(size) {}
+  CPrnSheetMemDC(const CPrnSheetMemDC&) = delete;
+  CPrnSheetMemDC& operator=(const CPrnSheetMemDC&) = delete;
+
+  const CSize& GetSize() const { return m_size; }
+  CRect GetPageRect() const { return CRect(0, 0, m_size.cx, m_size.cy); }
+
+  void AddBand(const CRect& rect) { m_bands.push_back(rect); }
+  const std::vector<CRect>& GetBands() const { return m_bands; }
+  void AddObject(std::unique_ptr<CDrawObj> copy) { m_objects.push_back(std::move(copy)); }
+  const std::vector<std::unique_ptr<CDrawObj>>& GetObjects() const { return m_objects; }
+
+  // One 24-bit image per band rectangle, copied from the pixels of `bandSource`, the
+  // context the side was drawn into (its mapping turns the side's units into its pixels).
+  // A band is cut to the page and to the source's pixels; a band with nothing left, or a
+  // source whose pixels cannot be read, gets no image (a null entry).
+  void RenderBands(CDC* bandSource);
+  struct BandImage {
+    CRect deviceRect;  // where the image lies in the source's pixels
+    std::unique_ptr<CPictureInfo> image;
+  };
+  const std::vector<BandImage>& GetBandImages() const { return m_images; }
+
+ private:
+  CSize m_size;
+  std::vector<CRect> m_bands;
+  std::vector<std::unique_ptr<CDrawObj>> m_objects;
+  std::vector<BandImage> m_images;
+};
