@@ -167,7 +167,10 @@ bool CKVCategory::LoadPreviewPicture() {
     return false;
   }
   // Without a mask of its own the whole picture is opaque.
-  if (!mask) mask = CPictureInfo::CreateFilled(CSize(picture->GetWidth(), std::abs(picture->GetHeight())), RGB(255, 255, 255), 1);
+  if (!mask) {
+    const CSize size(picture->GetWidth(), std::abs(picture->GetHeight()));
+    mask = CPictureInfo::CreateFilled(size, RGB(255, 255, 255), 1);
+  }
   if (!mask) {
     m_pPreviewPicture->Free();
     return false;
