@@ -41,6 +41,12 @@ std::string ProductServices::GetDataPath() const {
   return SettingsStore::Instance().GetProfileString("Settings", "DataPath");
 }
 
+CSize ProductServices::GetPreviewBoxSize() const {
+  SettingsStore& settings = SettingsStore::Instance();
+  return CSize(settings.GetProfileInt("Settings", "preview_width", 250),
+               settings.GetProfileInt("Settings", "preview_height", 250));
+}
+
 void SetProductServices(ProductServices* services) { g_services = services; }
 
 ProductServices& GetProductServices() { return g_services ? *g_services : BuiltIn(); }

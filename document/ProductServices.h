@@ -38,8 +38,9 @@ class ProductServices {
   virtual bool IsAuthoringMode() const;
   // The data folder relative to the program folder, in data-file form (setting "DataPath").
   virtual std::string GetDataPath() const;
-  // The box category previews are fitted into, in pixels.
-  virtual CSize GetPreviewBoxSize() const { return CSize(250, 250); }
+  // The box category previews are fitted into, in pixels: the application's preview size
+  // (settings "preview_width" and "preview_height", 250 by 250 when not set).
+  virtual CSize GetPreviewBoxSize() const;
 };
 
 // Null puts the built-in answers back.

@@ -19,6 +19,7 @@
 #include "foundation/ExtMgr.h"
 #include "foundation/PictureInfo.h"
 #include "foundation/TransPicture.h"
+#include "platform/Settings.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Region.h"
 
@@ -398,6 +399,24 @@ TEST_F(CategoryPictures, OverlayIsLoadedAtTwentyFourBits) {
   EXPECT_EQ(overlaid.GetOverlayPicture()->GetBitCount(), 24);
   EXPECT_EQ(overlaid.GetOverlayPicture()->GetWidth(), 12);
   EXPECT_EQ(overlaid.GetOverlayPicture()->GetPixel(CPoint(3, 3)), RGB(128, 128, 128));
+}
+
+TEST(CategoryPreviewSize, FitsTheApplicationsPreviewBox) {
+  auto& settings = kv::SettingsStore::Instance();
+  struct Restore {
+    ~Restore() {
+      kv::SettingsStore::Instance().WriteProfileInt("Settings", "preview_width", 250);
+      kv::SettingsStore::Instance().WriteProfileInt("Settings", "preview_height", 250);
+    }
+  } restore;
+  CKVCategory category;
+  category.SetSize(CSize(2100, 2970));
+  EXPECT_EQ(category.GetPreviewSize(), CSize(177, 250));
+  settings.WriteProfileInt("Settings", "preview_width", 500);
+  settings.WriteProfileInt("Settings", "preview_height", 100);
+  EXPECT_EQ(category.GetPreviewSize(), CSize(71, 100));
+  category.SetSize(CSize(2970, 210));
+  EXPECT_EQ(category.GetPreviewSize(), CSize(500, 35));
 }
 
 // ---- missing and damaged files ----------------------------------------------------------------
