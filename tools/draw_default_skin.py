@@ -1,0 +1,272 @@
+#!/usr/bin/env python3
+"""Draws every picture of Kolvane's default skin "Standard".
+
+The pictures are committed in data/Skins/Standard.zip/ beside the skin description that
+names them; run this program after changing a colour or a size there:
+
+    python3 tools/draw_default_skin.py [output folder]
+
+Without an argument it writes into data/Skins/Standard.zip/ of this source tree. Every
+picture is drawn here from shapes and the DejaVu typeface (fonts-dejavu-core); nothing
+is copied from elsewhere. The skin's loader reads uncompressed 24-bit Windows bitmaps,
+so that is what is written. Shapes are drawn at four times their size and reduced, which
+smooths their edges without depending on the drawing library's own anti-aliasing.
+"""
+import os
+import sys
+
+from PIL import Image, ImageDraw, ImageFont
+
+SCALE = 4
+
+# The palette. The skin description uses the same colours as decimal Windows RGB values
+# (red in the low byte); keep both in step.
+TITLE_TOP = (40, 53, 72)
+TITLE_BOTTOM = (29, 39, 54)
+TITLE_HEIGHT = 40
+ACCENT = (30, 155, 215)
+ACCENT_DEEP = (24, 110, 190)
+GLYPH = (222, 229, 237)
+GLYPH_DISABLED = (104, 116, 132)
+HOVER = (255, 255, 255, 28)
+PRESSED = (255, 255, 255, 52)
+CLOSE_HOVER = (226, 38, 52)
+CLOSE_PRESSED = (176, 28, 40)
+STATUS_TOP = (233, 236, 240)
+STATUS_BOTTOM = (223, 227, 233)
+STATUS_LINE = (201, 208, 216)
+STATUS_HEIGHT = 24
+GRIP = (150, 160, 174)
+MAGENTA = (255, 0, 255)  # cut out of the splash window's region
+
+MENU_WHITE = (255, 255, 255)
+MENU_HOT = (220, 236, 250)
+MENU_LINE = (214, 220, 228)
+MENU_TICK = (24, 110, 190)
+
+CAPTION_BUTTON = (46, TITLE_HEIGHT)
+MENU_ITEM = (220, 26)
+MENU_SEPARATOR = (220, 9)
+SPLASH = (560, 340)
+LOGO = 24
+
+FONT_FOLDER = "/usr/share/fonts/truetype/dejavu"
+
+
+def font(bold, size):
+    name = "DejaVuSans-Bold.ttf" if bold else "DejaVuSans.ttf"
+    return ImageFont.truetype(os.path.join(FONT_FOLDER, name), size)
+
+
+def mix(a, b, t):
+    return tuple(round(x + (y - x) * t) for x, y in zip(a, b))
+
+
+def vertical_gradient(size, top, bottom):
+    w, h = size
+    img = Image.new("RGB", size)
+    px = img.load()
+    for y in range(h):
+        c = mix(top, bottom, y / max(1, h - 1))
+        for x in range(w):
+            px[x, y] = c
+    return img
+
+
+def title_strip(width):
+    return vertical_gradient((width, TITLE_HEIGHT), TITLE_TOP, TITLE_BOTTOM)
+
+
+def overlay(img, colour):
+    """A translucent colour over the whole picture."""
+    layer = Image.new("RGBA", img.size, colour)
+    return Image.alpha_composite(img.convert("RGBA"), layer).convert("RGB")
+
+
+def reduce(big):
+    return big.resize((big.width // SCALE, big.height // SCALE), Image.BOX)
+
+
+def glyph_layer(kind, size, colour):
+    """The caption button's sign, drawn large on transparency and reduced."""
+    w, h = size[0] * SCALE, size[1] * SCALE
+    layer = Image.new("RGBA", (w, h), colour + (0,))
+    d = ImageDraw.Draw(layer)
+    s = 10 * SCALE
+    line = SCALE
+    left, top = (w - s) // 2, (h - s) // 2
+    ink = colour + (255,)
+    if kind == "min":
+        y = h // 2
+        d.rectangle([left, y, left + s - 1, y + line - 1], fill=ink)
+    elif kind == "max":
+        d.rectangle([left, top, left + s - 1, top + s - 1], outline=ink, width=line)
+    elif kind == "restore":
+        back = 2 * SCALE
+        d.rectangle([left + back, top, left + s - 1, top + s - 1 - back], outline=ink, width=line)
+        d.rectangle([left, top + back, left + s - 1 - back, top + s - 1], fill=(0, 0, 0, 0))
+        d.rectangle([left, top + back, left + s - 1 - back, top + s - 1], outline=ink, width=line)
+    elif kind == "close":
+        d.line([left, top, left + s, top + s], fill=ink, width=line + SCALE // 2)
+        d.line([left, top + s, left + s, top], fill=ink, width=line + SCALE // 2)
+    return layer.resize(size, Image.BOX)
+
+
+def caption_button(kind, state):
+    """States: 0 normal, 1 hover, 2 pressed, 3 disabled (the skinned button's zones)."""
+    img = title_strip(CAPTION_BUTTON[0])
+    glyph = GLYPH
+    if kind == "close" and state in (1, 2):
+        fill = CLOSE_HOVER if state == 1 else CLOSE_PRESSED
+        img = Image.new("RGB", CAPTION_BUTTON, fill)
+        glyph = (255, 255, 255)
+    elif state == 1:
+        img = overlay(img, HOVER)
+    elif state == 2:
+        img = overlay(img, PRESSED)
+    elif state == 3:
+        glyph = GLYPH_DISABLED
+    out = Image.alpha_composite(img.convert("RGBA"), glyph_layer(kind, CAPTION_BUTTON, glyph))
+    return out.convert("RGB")
+
+
+def logo_mark(size, background):
+    """Three overlapping printing inks on a white card: the program's mark."""
+    big = size * SCALE
+    card = Image.new("RGB", (big, big), (255, 255, 255))
+    r = big * 0.26
+    cx, cy = big / 2, big / 2 + big * 0.02
+    centres = [
+        (cx - r * 0.62, cy - r * 0.38),  # cyan
+        (cx + r * 0.62, cy - r * 0.38),  # magenta
+        (cx, cy + r * 0.70),  # yellow
+    ]
+    inks = [(0, 170, 228), (228, 40, 140), (250, 210, 30)]
+    for (x, y), ink in zip(centres, inks):
+        disc = Image.new("RGB", (big, big), (255, 255, 255))
+        ImageDraw.Draw(disc).ellipse([x - r, y - r, x + r, y + r], fill=ink)
+        # Inks print over each other: multiply.
+        card = Image.frombytes("RGB", card.size, bytes(a * b // 255 for a, b in zip(card.tobytes(), disc.tobytes())))
+    mask = Image.new("L", (big, big), 0)
+    ImageDraw.Draw(mask).rounded_rectangle([0, 0, big - 1, big - 1], radius=big * 0.22, fill=255)
+    back = background.resize((big, big), Image.NEAREST) if background.size != (big, big) else background
+    back = back.copy()
+    back.paste(card, (0, 0), mask)
+    return reduce(back)
+
+
+def title_logo():
+    # Drawn over the title bar rows it covers (top 8), so it needs no transparency.
+    top = 8
+    strip = title_strip(LOGO).crop((0, top, LOGO, top + LOGO))
+    return logo_mark(LOGO, strip.resize((LOGO * SCALE, LOGO * SCALE), Image.NEAREST))
+
+
+def status_strip():
+    img = vertical_gradient((8, STATUS_HEIGHT), STATUS_TOP, STATUS_BOTTOM)
+    d = ImageDraw.Draw(img)
+    d.line([0, 0, 7, 0], fill=STATUS_LINE)
+    return img
+
+
+def grip():
+    img = vertical_gradient((16, 16), mix(STATUS_TOP, STATUS_BOTTOM, 8 / 23), STATUS_BOTTOM)
+    d = ImageDraw.Draw(img)
+    # Dots along the diagonal corner: the usual sign for "drag to resize".
+    for row in range(3):
+        for col in range(3 - row):
+            x = 12 - col * 4
+            y = 12 - row * 4
+            d.rectangle([x, y, x + 1, y + 1], fill=GRIP)
+    return img
+
+
+def splash():
+    w, h = SPLASH
+    big_w, big_h = w * SCALE, h * SCALE
+    # A diagonal wash from the title bar's slate to a deeper blue.
+    wash = Image.new("RGB", (w, h))
+    px = wash.load()
+    c0, c1 = (27, 37, 52), (33, 72, 112)
+    for y in range(h):
+        for x in range(w):
+            px[x, y] = mix(c0, c1, (x / w) * 0.65 + (y / h) * 0.35)
+    base = wash.resize((big_w, big_h), Image.NEAREST)
+    d = ImageDraw.Draw(base, "RGBA")
+    # Soft accent bands behind the mark.
+    d.ellipse([-120 * SCALE, 150 * SCALE, 260 * SCALE, 530 * SCALE], fill=ACCENT + (40,))
+    d.ellipse([380 * SCALE, -200 * SCALE, 720 * SCALE, 140 * SCALE], fill=ACCENT_DEEP + (46,))
+    img = reduce(base)
+
+    mark = 132
+    mx, my = 44, 72
+    img.paste(logo_mark(mark, img.crop((mx, my, mx + mark, my + mark)).resize((mark * SCALE, mark * SCALE))), (mx, my))
+
+    d = ImageDraw.Draw(img)
+    tx = 208
+    d.text((tx, 78), "Kolvane", font=font(True, 50), fill=(255, 255, 255))
+    d.text((tx + 2, 142), "Lunavel 2008", font=font(False, 22), fill=(126, 200, 240))
+    d.text((tx + 2, 180), "Karten, Kalender und Drucksachen", font=font(False, 15), fill=(200, 210, 222))
+    d.text((tx + 2, 200), "gestalten und drucken", font=font(False, 15), fill=(200, 210, 222))
+    # The foot: a thin accent line and what is happening.
+    img.paste(Image.new("RGB", (w, 2), ACCENT), (0, h - 44))
+    d.text((24, h - 31), "Programm wird gestartet …", font=font(False, 13), fill=(190, 202, 216))
+
+    # Rounded corners: outside is the skin's transparent colour, cut hard so that no
+    # pink fringe stays inside the window region.
+    mask = Image.new("L", (big_w, big_h), 0)
+    ImageDraw.Draw(mask).rounded_rectangle([0, 0, big_w - 1, big_h - 1], radius=14 * SCALE, fill=255)
+    mask = mask.resize((w, h), Image.BOX).point(lambda v: 255 if v >= 128 else 0)
+    out = Image.new("RGB", (w, h), MAGENTA)
+    out.paste(img, (0, 0), mask)
+    return out
+
+
+def menu_item(hot, checked):
+    """The menu look's item backgrounds. The menu button writes the item's text 15 pixels
+    from the left, so a check mark has to fit before that."""
+    w, h = MENU_ITEM
+    img = Image.new("RGB", (w * SCALE, h * SCALE), MENU_HOT if hot else MENU_WHITE)
+    d = ImageDraw.Draw(img)
+    if hot:
+        d.rectangle([0, 0, 3 * SCALE - 1, h * SCALE - 1], fill=ACCENT)
+    if checked:
+        cy = h * SCALE // 2
+        d.line([(4 * SCALE, cy), (6.5 * SCALE, cy + 3 * SCALE), (11.5 * SCALE, cy - 3.5 * SCALE)],
+               fill=MENU_TICK, width=int(1.6 * SCALE), joint="curve")
+    return reduce(img)
+
+
+def menu_separator():
+    w, h = MENU_SEPARATOR
+    img = Image.new("RGB", (w, h), MENU_WHITE)
+    ImageDraw.Draw(img).line([10, h // 2, w - 11, h // 2], fill=MENU_LINE)
+    return img
+
+
+def pictures():
+    yield "titlebar.bmp", title_strip(8)
+    yield "logo.bmp", title_logo()
+    yield "statusbar.bmp", status_strip()
+    yield "grip.bmp", grip()
+    yield "splash.bmp", splash()
+    yield "menu_hot.bmp", menu_item(True, False)
+    yield "menu_check.bmp", menu_item(False, True)
+    yield "menu_check_hot.bmp", menu_item(True, True)
+    yield "menu_sep.bmp", menu_separator()
+    for kind, name in (("min", "min"), ("max", "max"), ("restore", "restore"), ("close", "close")):
+        for state in range(4):
+            yield f"btn_{name}_{state}.bmp", caption_button(kind, state)
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "data", "Skins", "Standard.zip")
+    os.makedirs(out, exist_ok=True)
+    for name, img in pictures():
+        img.convert("RGB").save(os.path.join(out, name), "BMP")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
