@@ -410,12 +410,41 @@ TEST_F(DefaultSkinTest, MenuLookDrawsEachItemState) {
   EXPECT_EQ(dc.GetPixel(150, 100), kMenuHot);
 }
 
+// A fresh user's first start finds this skin through the shipped default settings.
+TEST_F(DefaultSkinTest, ShippedDefaultSettingsSelectIt) {
+  const fs::path ini = fs::path(KV_BIN_DIR) / "DefaultSettings.ini";
+  ASSERT_TRUE(fs::exists(ini));
+  std::map<std::string, std::string> values;
+  std::string section;
+  std::string text = kv::test::ReadFile(ini);
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.front() == '[') section = line;
+    const size_t eq = line.find('=');
+    if (section == "[Settings]" && eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  ASSERT_TRUE(values.count("SkinDataPath") && values.count("CurrentSkin"));
+  CSkinMgr mgr;
+  mgr.SetSkinDataPath(kv::ToLower(values["SkinDataPath"]));
+  mgr.SetCurrentSkinName(kv::ToLower(values["CurrentSkin"]));
+  ASSERT_TRUE(mgr.LoadSkins());
+  ASSERT_TRUE(mgr.SelectCurrentSkin());
+  EXPECT_EQ(mgr.GetCurrentSkin()->GetPath(), skin_->GetPath());
+}
+
 // The committed pictures are what the drawing program makes of the committed program.
 TEST_F(DefaultSkinTest, PicturesAreTheDrawingProgramsOutput) {
   const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
   int status = -1;
   kv::test::RunCommand(python + " -c 'import PIL' 2>/dev/null", &status);
   if (status != 0) GTEST_SKIP() << "Python with PIL is missing (tools/setup.sh installs it)";
+  if (!fs::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))
+    GTEST_SKIP() << "the DejaVu typeface is missing (tools/setup.sh installs it)";
   kv::test::TempDir out;
   const std::string script = (fs::path(KV_SOURCE_DIR) / "tools" / "draw_default_skin.py").string();
   kv::test::RunCommand(kv::test::FillInPaths(python + " 'SRC' 'DST' 2>&1", script, out.Path().string()), &status);
