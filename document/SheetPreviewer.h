@@ -94,8 +94,8 @@ class CSheetPreviewer : public CObject {
   // a previewer without pixels.
   std::unique_ptr<CPictureInfo> GetPicture() const;
   // The picture with a mask: white where the picture shows. With a category shape the
-  // image is cut to it and the mask is the shape inverted; without one the mask is an
-  // 8-bit all-white picture. Cut-to-shape is not consulted.
+  // image is white outside it and the mask is the shape (white where the content shows);
+  // without one the mask is an 8-bit all-white picture. Cut-to-shape is not consulted.
   std::unique_ptr<CTransPicture> GetTransPicture() const;
   // GetPicture encoded by the plug-in host in the format of `extension` ("jpg", ...)
   // with the quality; `data` and `size` receive the bytes. A failure shows message 31507
