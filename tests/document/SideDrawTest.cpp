@@ -3,8 +3,13 @@
 // output at another resolution and the drawing of one kind at a time.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "DocumentTestSupport.h"
+#include "ProductTestSupport.h"
 #include "SideDrawTestSupport.h"
+#include "document/KVCategory.h"
+#include "document/PrjType.h"
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
 
@@ -264,6 +269,35 @@ TEST(SideDraw, DrawScaledLetsEveryObjectDrawItselfMovedAndPutsItBack) {
   f.log.clear();
   f.side->DrawScaled(canvas.Dc(), CRect(5, 5, 5, 50));
   EXPECT_TRUE(f.log.empty());
+}
+
+TEST(SideDraw, DrawScaledPutsTheCategorysCuttingContourOnTop) {
+  DataFolders folders;
+  WriteTypeArchive(folders.Installed() / "Types" / "karten.zip",
+                   "<?xml version=\"1.0\"?>\n<Type id=\"1\" name=\"Karten\" tpl_ext=\"kdt\" prj_ext=\"kdp\" "
+                   "data_path=\"\\Karten\" blanko_dat_file=\"\\Category.dat\"/>\n");
+  const fs::path folder = folders.Installed() / "Karten";
+  fs::create_directories(folder);
+  // Black over the whole product with a white left half.
+  fs::copy_file(fs::path(KV_SOURCE_DIR) / "tests/fixtures/half_shape.wmf", folder / "contour.wmf");
+  WriteFile(folder / "Category.dat", CategoryFile("<category id=\"1\" name=\"Halb\" size_x=\"2000\" size_y=\"1000\" "
+                                                  "ContourFilePath=\"\\contour.wmf\"/>"));
+  CPrjType type((folders.Installed() / "Types" / "karten.zip").string());
+  CKVCategory* category = type.FindCategoryById(1);
+  ASSERT_NE(category, nullptr);
+  CKVCategory::CUnit unit;
+  unit.SetId(1);
+  category->AddUnit(unit);
+  CXmlProject project(category);
+  CXmlSheet* side = project.GetPage(0)->GetSheet(0);
+  side->SetBackgroundColor(kRed);
+
+  Canvas canvas(300, 200);
+  side->DrawScaled(canvas.Dc(), CRect(50, 50, 250, 150));
+  EXPECT_TRUE(category->IsContourLoaded());
+  EXPECT_EQ(canvas.At(100, 100), kWhite);
+  EXPECT_EQ(canvas.At(200, 100), 0u);
+  EXPECT_EQ(canvas.At(20, 20), kWhite);  // outside the target
 }
 
 TEST(SideDraw, DrawingOneKindReachesIntoGroups) {
