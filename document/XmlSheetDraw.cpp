@@ -225,7 +225,7 @@ void CXmlSheet::Render(CDC* dc, const CRect& target, bool skipUserData, bool ski
                        bool outlinePlaceholders, bool picturesFullQuality, bool hideWizardMarks) {
   if (!m_pPage || !dc) return;
   const CSize size = GetSize();
-  if (size.cx <= 0 || size.cy <= 0) return;
+  if (size.cx <= 0 || size.cy <= 0 || target.Width() <= 0 || target.Height() <= 0) return;
   KeepModified keep(*this);
   const int saved = dc->SaveDC();
   dc->SetMapMode(MM_ISOTROPIC);
@@ -242,7 +242,7 @@ void CXmlSheet::Render(CDC* dc, const CRect& target, bool skipUserData, bool ski
 void CXmlSheet::RenderWithItem(CDC* dc, const CRect& target, bool skipUserData, CObject* item) {
   if (!m_pPage || !dc) return;
   const CSize size = GetSize();
-  if (size.cx <= 0 || size.cy <= 0) return;
+  if (size.cx <= 0 || size.cy <= 0 || target.Width() <= 0 || target.Height() <= 0) return;
   KeepModified keep(*this);
   const int saved = dc->SaveDC();
   dc->SetMapMode(MM_ISOTROPIC);
@@ -293,7 +293,7 @@ void CXmlSheet::DrawObjectsOfKind(CDC* dc, const CRect& target, DrawKind kind, C
                                   const std::string& faceName) {
   if (!m_pPage || !dc) return;
   const CSize size = GetSize();
-  if (size.cx <= 0 || size.cy <= 0) return;
+  if (size.cx <= 0 || size.cy <= 0 || target.Width() <= 0 || target.Height() <= 0) return;
   kv::SideDrawServices& services = kv::GetSideDrawServices();
   const bool output = kv::IsRenderingForOutput();
   const CRect page(0, 0, size.cx, size.cy);

@@ -222,6 +222,13 @@ TEST(SideDraw, RenderPlacesTheSideAtTheViewportOriginWhateverTheTargetsPosition)
   f.log.clear();
   f.side->Render(canvas.Dc(), CRect(0, 0, 210, 148), false, false, true, false, false);
   EXPECT_EQ(f.log, (std::vector<std::string>{"a", "picture", "clipart", "user", "holder", "holder:outline"}));
+
+  // Targets without area draw nothing.
+  f.log.clear();
+  f.side->Render(canvas.Dc(), CRect(10, 10, 10, 50), false, false, false, false, false);
+  f.side->RenderWithItem(canvas.Dc(), CRect(10, 50, 40, 10), false, nullptr);
+  f.side->DrawUserDataObjects(canvas.Dc(), CRect(10, 10, 40, 10));
+  EXPECT_TRUE(f.log.empty());
 }
 
 TEST(SideDraw, RenderWithItemShowsTheItemInWizardClipartsAndLeavesOtherCliparts) {
