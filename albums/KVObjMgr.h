@@ -61,7 +61,7 @@ class CKVObjMgr : public kv::ProductServices {
   bool LoadPrjTypes();
   const std::list<CPrjType*>& GetPrjTypeList() const { return m_prjTypes; }
   int GetPrjTypeCount() const { return int(m_prjTypes.size()); }
-  CPrjType* FindPrjType(int id) const;
+  CPrjType* FindPrjType(int id) const override;
   // The project type whose templates or projects carry this extension (without dot).
   CPrjType* FindPrjTypeByTplExt(const std::string& extension) const;
   CPrjType* FindPrjTypeByPrjExt(const std::string& extension) const;

@@ -38,6 +38,8 @@ class ProductServices {
   virtual bool IsAuthoringMode() const;
   // The data folder relative to the program folder, in data-file form (setting "DataPath").
   virtual std::string GetDataPath() const;
+  // The installed project type of that id, or null (none are known without the album system).
+  virtual CPrjType* FindPrjType(int id) const { return nullptr; }
   // The box category previews are fitted into, in pixels: the application's preview size
   // (settings "preview_width" and "preview_height", 250 by 250 when not set).
   virtual CSize GetPreviewBoxSize() const;

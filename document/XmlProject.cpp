@@ -2,6 +2,7 @@
 
 #include "document/ProgressCallbackInfo.h"
 #include "document/ProjectCategory.h"
+#include "document/User.h"
 
 IMPLEMENT_DYNCREATE(CXmlProject, CBaseProject)
 
@@ -25,6 +26,14 @@ CXmlProject::CXmlProject(kv::ProjectCategory* category) {
 }
 
 CXmlProject::~CXmlProject() = default;
+
+void CXmlProject::SetUser(std::unique_ptr<CUser> user) { m_pUser = std::move(user); }
+
+bool CXmlProject::CopyUser(const CUser* user) {
+  if (!user) return false;
+  m_pUser.reset(user->Clone());
+  return true;
+}
 
 void CXmlProject::AddPage(std::unique_ptr<CXmlPage> page) { AppendPage(std::move(page)); }
 
@@ -82,6 +91,7 @@ std::unique_ptr<CXmlProject> CXmlProject::Clone(const ProgressCallbackInfo* prog
   copy->SetModifiedTime(m_modifiedTime);
   copy->m_nCurrentPage = m_nCurrentPage;
   copy->SetCategory(m_pCategory);
+  if (m_pUser) copy->SetUser(std::unique_ptr<CUser>(m_pUser->Clone()));
   for (const auto& page : m_pages) copy->AddPage(page->Clone(copy.get(), progress));
   return copy;
 }

@@ -6,6 +6,12 @@
 #include <string>
 
 #include "document/BaseProject.h"
+#include "foundation/Xml.h"
+
+class CKVCategory;
+class CPictureInfo;
+class CPrjType;
+class CUser;
 
 class CXmlProject : public CBaseProject {
   DECLARE_DYNCREATE(CXmlProject)
@@ -56,8 +62,51 @@ class CXmlProject : public CBaseProject {
   virtual std::string GetOriginalPathName() const { return m_originalPath; }
   virtual void SetOriginalPathName(const std::string& path) { m_originalPath = path; }
 
+  // ---- user and save options ----------------------------------------------------------
+  CUser* GetUser() const { return m_pUser.get(); }
+  // Replaces the user (null removes it).
+  void SetUser(std::unique_ptr<CUser> user);
+  // Stores a copy; false for null.
+  bool CopyUser(const CUser* user);
+  bool GetSaveEmbeddedObjects() const { return m_bSaveEmbeddedObjects; }
+  void SetSaveEmbeddedObjects(bool save) { m_bSaveEmbeddedObjects = save; }
+
+  // ---- the project file (a ZIP archive with "index.xml" and a preview per page) ----------
+  // Reads the file's properties, user and pages (appended to the pages there are). A
+  // damaged file, or one whose project type or category this installation lacks, shows a
+  // message and changes nothing, not even the paths. With `initialize` the first page is
+  // prepared; when that fails the user is asked whether to open anyway, unless `quiet`.
+  virtual bool Load(const std::string& path, bool initialize, bool quiet);
+  // The properties only (no pages, no user), for lists; no message.
+  virtual bool LoadProperties(const std::string& path);
+  // Project type and category a file names, without a project; both stay untouched for a
+  // file that names no project type. No message.
+  static bool ReadFileHeader(const std::string& path, CPrjType*& type, CKVCategory*& category);
+  // Writes the whole archive to the path (or the second path) anew: it replaces the old
+  // file only once it is complete. The user goes into the second path's file only. A
+  // read-only target shows message 172; every failure shows a message and answers false,
+  // leaving the old file as it was.
+  virtual bool Save(bool toSecondPath, bool withPreviews);
+  virtual bool SaveAs(const std::string& path, bool toSecondPath, bool withPreviews);
+  // Loads the own path again and saves it there with previews (rewrites templates).
+  bool Resave();
+  virtual void WriteProperties(const XmlDocument& doc, const XmlElement& root) const;
+  // False, changing nothing, when the named project type or category is unknown.
+  virtual bool ReadProperties(const XmlElement& root);
+  // Prepares the page for a thumbnail that has no stored preview. The file is never
+  // touched: previews are written only by Save.
+  virtual bool UpdatePreview(int pageIndex, int sheetIndex);
+  // Removes the page's stored preview from the file (later previews keep their names).
+  virtual bool DeletePreview(int pageIndex);
+  // The preview stored in the file for the page; null for side 1 and when there is none.
+  std::unique_ptr<CPictureInfo> LoadStoredPreview(int pageIndex, int sheetIndex) const;
+  // The name of the page's preview entry with the current preview names.
+  std::string GetPreviewEntryName(int pageIndex) const;
+
  protected:
+  bool m_bSaveEmbeddedObjects = false;
   std::string m_originalPath;
   std::string m_path;
   std::string m_secondPath;
+  std::unique_ptr<CUser> m_pUser;
 };

@@ -1,0 +1,135 @@
+// Saving and loading a project of 24 sheets of paper with 20 page objects each, beside
+// the command-line zip and unzip of the same entries: the archive work is the floor that
+// the project file's own work (building and parsing "index.xml", the objects) adds to.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "document/ProjectCategory.h"
+#include "document/XmlProject.h"
+#include "foundation/Xml.h"
+#include "foundation/ZipArchive.h"
+#include "platform/GlobalMemory.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kPages = 24;
+
+class BenchCategory : public kv::ProjectCategory {
+ public:
+  bool IsVerso() const override { return false; }
+  std::vector<int> GetUnitIds() const override {
+    std::vector<int> ids;
+    for (int i = 0; i < kPages; ++i) ids.push_back(i);
+    return ids;
+  }
+  CSize GetSize(int) const override { return CSize(2100, 2970); }
+  std::string GetContourFullPath(int) const override { return {}; }
+  std::string GetPreviewExtension() const override { return "jpg"; }
+  CSize GetPreviewSize() const override { return CSize(177, 250); }
+  std::unique_ptr<CXmlProject> CreateEmptyProject() const override { return std::make_unique<CXmlProject>(); }
+};
+
+// Five shapes a group, four groups a side: 20 objects.
+std::string SideText() {
+  std::string objects;
+  for (int g = 0; g < 4; ++g) {
+    const std::string y = std::to_string(100 + g * 600);
+    const std::string y2 = std::to_string(400 + g * 600);
+    objects +=
+        "<object type=\"rectangle\" borderWidth=\"2\" brushColor=\"255\" fill=\"true\"><position left=\"10\" top=\"" + y +
+        "\" right=\"500\" bottom=\"" + y2 + "\" angle=\"300\"/><fill_effect id=\"2\" color1=\"255\" color2=\"16711680\"/></object>"
+        "<object type=\"RoundRectangle\" borderWidth=\"0\"><position left=\"600\" top=\"" + y + "\" right=\"900\" bottom=\"" +
+        y2 + "\"/><properties roundnessX=\"30\" roundnessY=\"16\"/></object>"
+        "<object type=\"ellipse\"><position left=\"1000\" top=\"" + y + "\" right=\"1300\" bottom=\"" + y2 + "\"/></object>"
+        "<object type=\"line\" borderWidth=\"5\"><position left=\"1400\" top=\"" + y + "\" right=\"1600\" bottom=\"" + y2 +
+        "\"/></object>"
+        "<object type=\"polygon\" fill=\"true\"><position left=\"1700\" top=\"" + y + "\" right=\"2000\" bottom=\"" + y2 +
+        "\"/><properties><points count=\"4\" alloc_count=\"10\" fillmode=\"1\"><point x=\"1700\" y=\"" + y +
+        "\"/><point x=\"2000\" y=\"" + y + "\"/><point x=\"2000\" y=\"" + y2 + "\"/><point x=\"1700\" y=\"" + y2 +
+        "\"/></points></properties></object>";
+  }
+  return "<page><background color=\"15790320\"/><objects>" + objects + "</objects></page>";
+}
+
+struct Fixture {
+  BenchCategory category;
+  CXmlProject project{&category};
+  fs::path dir;
+  std::string path;
+  kv::MessageRecorder messages;
+
+  Fixture() {
+    dir = fs::temp_directory_path() / ("kv-bench-project-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    path = (dir / "projekt.kvp").string();
+    const std::string text = SideText();
+    for (const auto& page : project.GetPageList()) {
+      const kv::GlobalMemory block = kv::GlobalMemory::CopyOf(text);
+      XmlDocument doc = LoadXmlDocumentFromMemory(block, text.size());
+      page->GetSheet(0)->ReadXml(GetRootElement(doc));
+    }
+    project.SetTitle("Vierundzwanzig Seiten");
+    project.SaveAs(path, false, false);
+    // The same entries as plain files for the command-line tools.
+    kv::ZipReader reader(path);
+    fs::create_directories(dir / "files");
+    for (const std::string& name : reader.EntryNames()) {
+      std::string bytes;
+      reader.ReadEntry(name, bytes, uint64_t{1} << 30);
+      std::ofstream(dir / "files" / name, std::ios::binary) << bytes;
+    }
+  }
+  ~Fixture() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+Fixture& Shared() {
+  static Fixture fixture;
+  return fixture;
+}
+
+void SaveProject(benchmark::State& state) {
+  Fixture& f = Shared();
+  for (auto _ : state) benchmark::DoNotOptimize(f.project.Save(false, false));
+  state.counters["bytes"] = double(fs::file_size(f.path));
+}
+BENCHMARK(SaveProject)->Unit(benchmark::kMillisecond);
+
+void LoadProject(benchmark::State& state) {
+  Fixture& f = Shared();
+  for (auto _ : state) {
+    CXmlProject loaded;
+    loaded.SetCategory(&f.category);
+    benchmark::DoNotOptimize(loaded.Load(f.path, false, true));
+  }
+}
+BENCHMARK(LoadProject)->Unit(benchmark::kMillisecond);
+
+void ZipCommandOfTheSameFiles(benchmark::State& state) {
+  Fixture& f = Shared();
+  const std::string command =
+      "cd '" + (f.dir / "files").string() + "' && rm -f ../zip.zip && zip -q ../zip.zip * && sync -d ../zip.zip";
+  for (auto _ : state) benchmark::DoNotOptimize(std::system(command.c_str()));
+}
+BENCHMARK(ZipCommandOfTheSameFiles)->Unit(benchmark::kMillisecond);
+
+void UnzipCommandOfTheSameFiles(benchmark::State& state) {
+  Fixture& f = Shared();
+  const std::string command = "unzip -q -o '" + f.path + "' -d '" + (f.dir / "unzipped").string() + "'";
+  for (auto _ : state) benchmark::DoNotOptimize(std::system(command.c_str()));
+}
+BENCHMARK(UnzipCommandOfTheSameFiles)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

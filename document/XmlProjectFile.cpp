@@ -1,0 +1,459 @@
+// The project file: a ZIP archive with "index.xml" (root "XMLProject") describing the
+// project, its user and every sheet of paper, and one preview picture per sheet of paper
+// ("thumb.jpg", "thumb_1.jpg", ...).
+//
+// Writing always builds the complete new archive and renames it over the old file, so an
+// interrupted or failed save leaves the old project openable. Reading never changes the
+// file or its permissions, and a file that cannot be read completely changes nothing in
+// the project it is loaded into.
+#include "document/XmlProjectFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+
+#include "document/KVCategory.h"
+#include "document/PrjType.h"
+#include "document/ProductServices.h"
+#include "document/User.h"
+#include "document/XmlProject.h"
+#include "foundation/Base64.h"
+#include "foundation/ExtMgr.h"
+#include "foundation/PictureInfo.h"
+#include "foundation/ZipArchive.h"
+#include "platform/MessageBox.h"
+#include "platform/StringTable.h"
+#include "platform/Text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const kv::StringEntry kProjectFileTexts[] = {
+    {172,
+     "'%s' konnte nicht gespeichert werden. Die Datei besteht bereits und ist 'Schreibgeschützt'. Speichern Sie die "
+     "Datei unter einem anderen Namen oder in einem anderen Speicherort."},
+    {31393,
+     "Beim Öffnen  des Dokuments trat ein Fehler auf.\nMöglicherweise sind ein oder mehrere Objekte nicht mehr "
+     "vorhanden und können nicht mehr angezeigt werden.\nWollen Sie diese Dokument trotzdem öffnen?"},
+};
+const kv::StringRegistrar kProjectFileTextsRegistrar(kProjectFileTexts);
+
+constexpr char kIndexName[] = "index.xml";
+// Larger entries are taken for damage: a project's description stays far below this.
+constexpr uint64_t kMaxIndexSize = uint64_t{64} << 20;
+constexpr uint64_t kMaxPreviewSize = uint64_t{64} << 20;
+// Entries of an old archive are carried over up to this size; larger ones count as damage.
+constexpr uint64_t kMaxKeptEntry = uint64_t{512} << 20;
+
+void ShowDamaged(const std::string& path) {
+  std::error_code ec;
+  if (!fs::exists(path, ec)) {
+    kv::ShowMessage(kv::Format("Das Projekt \"%s\" wurde nicht gefunden.", path.c_str()), kv::MB_OK | kv::MB_ICONERROR);
+    return;
+  }
+  kv::ShowMessage(kv::Format("Das Projekt \"%s\" kann nicht geöffnet werden. Die Datei ist beschädigt oder kein "
+                             "Projekt.",
+                             path.c_str()),
+                  kv::MB_OK | kv::MB_ICONERROR);
+}
+
+void ShowUnknownKind(const std::string& path) {
+  kv::ShowMessage(kv::Format("Das Projekt \"%s\" kann nicht geöffnet werden. Sein Projekttyp oder seine Kategorie "
+                             "ist nicht installiert.",
+                             path.c_str()),
+                  kv::MB_OK | kv::MB_ICONERROR);
+}
+
+void ShowNotSaved(const std::string& path, const std::string& reason) {
+  std::string text = kv::Format("Das Projekt \"%s\" konnte nicht gespeichert werden.", path.c_str());
+  if (!reason.empty()) text += "\n" + reason;
+  kv::ShowMessage(text, kv::MB_OK | kv::MB_ICONERROR);
+}
+
+std::string Attribute(const XmlElement& element, const char* name) {
+  std::string value;
+  GetAttribute(element, name, value);
+  return value;
+}
+
+XmlElement Child(const XmlElement& element, const char* name) {
+  return GetChildItemByName(GetChildren(element), name);
+}
+
+}  // namespace
+
+namespace kv {
+
+bool IsReadOnlyFile(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;
+  // The owner's write bit is the file's read-only state; the access test also catches
+  // files of other users and read-only mounts.
+  return (st.st_mode & S_IWUSR) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+std::string EncodeProjectText(const std::string& text) {
+  // Texts the old 8-bit code page can hold are stored in it, so older programs read them;
+  // anything else is stored as UTF-8.
+  const std::string narrow = Utf8ToCp1252(text);
+  return EncodeBase64Text(Cp1252ToUtf8(narrow) == text ? narrow : text);
+}
+
+std::string DecodeProjectText(const std::string& value) {
+  const std::string bytes = DecodeBase64Text(value);
+  return IsValidUtf8(bytes) ? bytes : Cp1252ToUtf8(bytes);
+}
+
+bool ResolveProjectKind(const XmlElement& root, CPrjType*& type, CKVCategory*& category, bool& named) {
+  named = false;
+  const XmlElement typeElement = Child(root, "project_type");
+  if (!typeElement) return true;
+  named = true;
+  int typeId = -1;
+  GetAttributeInt(typeElement, "id", typeId);
+  if (typeId < 0) return false;
+  CPrjType* foundType = GetProductServices().FindPrjType(typeId);
+  if (!foundType) return false;
+  CKVCategory* foundCategory = nullptr;
+  if (const XmlElement categoryElement = Child(root, "category")) {
+    int categoryId = -1;
+    if (GetAttributeInt(categoryElement, "id", categoryId)) {
+      if (categoryId < 0) return false;
+      foundCategory = foundType->FindCategoryById(categoryId);
+    } else {
+      foundCategory = foundType->FindCategoryByName(Attribute(categoryElement, "name"));
+    }
+    if (!foundCategory) return false;
+  }
+  type = foundType;
+  category = foundCategory;
+  return true;
+}
+
+bool ReadProjectIndex(const std::string& path, std::unique_ptr<ZipReader>& archive, XmlDocument& doc,
+                      XmlElement& root) {
+  if (path.empty()) return false;
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return false;
+  archive = std::make_unique<ZipReader>(path);
+  if (!archive->IsOpen()) return false;
+  std::string bytes;
+  if (!archive->ReadEntry(kIndexName, bytes, kMaxIndexSize)) return false;
+  const GlobalMemory block = GlobalMemory::CopyOf(bytes);
+  doc = LoadXmlDocumentFromMemory(block, bytes.size());
+  root = GetRootElement(doc);
+  return bool(root);
+}
+
+}  // namespace kv
+
+// ---- reading ---------------------------------------------------------------------------
+
+bool CXmlProject::ReadProperties(const XmlElement& root) {
+  if (!root) return false;
+  CPrjType* type = nullptr;
+  CKVCategory* category = nullptr;
+  bool named = false;
+  // Resolved first, so an unknown kind leaves every property as it was.
+  if (!kv::ResolveProjectKind(root, type, category, named)) return false;
+
+  SetVersion(Attribute(root, "version"));
+  SetTitle(kv::DecodeProjectText(Attribute(root, "title")));
+  SetSubject(kv::DecodeProjectText(Attribute(root, "subject")));
+  SetAuthor(kv::DecodeProjectText(Attribute(root, "author")));
+  SetCompany(kv::DecodeProjectText(Attribute(root, "company")));
+  SetKeywords(kv::DecodeProjectText(Attribute(root, "keywords")));
+  SetComments(kv::DecodeProjectText(Attribute(root, "comments")));
+
+  std::string name = Attribute(root, "preview_filename");
+  std::string extension = Attribute(root, "preview_extension");
+  if (extension.empty()) {
+    // Older files name the whole entry ("thumb.jpg") in preview_filename.
+    extension = name.size() >= 3 ? name.substr(name.size() - 3) : name;
+    name = name.size() >= 4 ? name.substr(0, name.size() - 4) : std::string();
+  }
+  m_previewFileName = name;
+  m_previewExtension = extension;
+  if (category) m_pCategory = category;
+  return true;
+}
+
+bool CXmlProject::Load(const std::string& path, bool initialize, bool quiet) {
+  std::unique_ptr<kv::ZipReader> archive;
+  XmlDocument doc;
+  XmlElement root;
+  if (!kv::ReadProjectIndex(path, archive, doc, root)) {
+    ShowDamaged(path);
+    return false;
+  }
+  CPrjType* type = nullptr;
+  CKVCategory* category = nullptr;
+  bool named = false;
+  if (!kv::ResolveProjectKind(root, type, category, named)) {
+    ShowUnknownKind(path);
+    return false;
+  }
+  archive.reset();
+
+  // From here on nothing can fail: the file is taken over.
+  m_path = path;
+  m_originalPath = path;
+  ReadProperties(root);
+  const XmlCollection children = GetChildren(root);
+  if (const XmlElement user = GetChildItemByName(children, "user")) {
+    auto read = std::make_unique<CUser>();
+    read->ReadXml(user);
+    m_pUser = std::move(read);
+  }
+  if (const XmlElement sheets = GetChildItemByName(children, "SHEETS")) {
+    const XmlCollection list = GetChildren(sheets);
+    const long count = GetChildCount(list);
+    for (long i = 0; i < count; ++i) {
+      const XmlElement sheet = GetChildItem(list, i);
+      const XmlElement pages = Child(sheet, "PAGES");
+      if (!pages) continue;
+      int unitId = -1;
+      GetAttributeInt(sheet, "unitId", unitId);
+      std::unique_ptr<CXmlPage> page = CreatePage();
+      page->SetUnitId(unitId);
+      CXmlPage* added = page.get();
+      AddPage(std::move(page));
+      added->ReadXml(pages);
+    }
+  } else if (const XmlElement pages = GetChildItemByName(children, "pages")) {
+    std::unique_ptr<CXmlPage> page = CreatePage();
+    CXmlPage* added = page.get();
+    AddPage(std::move(page));
+    added->ReadXml(pages);
+    added->SetUnitId(0);
+  }
+  doc.Release();
+
+  m_nCurrentPage = m_pages.empty() ? -1 : 0;
+  bool result = true;
+  if (initialize) result = Initialize(0, -1, nullptr);
+  SetModified(false);
+  if (!result && !quiet) result = kv::ShowMessage(kv::LoadString(31393), kv::MB_YESNO | kv::MB_ICONQUESTION) == kv::IDYES;
+  return result;
+}
+
+bool CXmlProject::LoadProperties(const std::string& path) {
+  std::unique_ptr<kv::ZipReader> archive;
+  XmlDocument doc;
+  XmlElement root;
+  if (!kv::ReadProjectIndex(path, archive, doc, root)) return false;
+  if (!ReadProperties(root)) return false;
+  m_path = path;
+  m_originalPath = path;
+  SetModified(false);
+  return true;
+}
+
+bool CXmlProject::ReadFileHeader(const std::string& path, CPrjType*& type, CKVCategory*& category) {
+  std::unique_ptr<kv::ZipReader> archive;
+  XmlDocument doc;
+  XmlElement root;
+  if (!kv::ReadProjectIndex(path, archive, doc, root)) return false;
+  CPrjType* foundType = nullptr;
+  CKVCategory* foundCategory = nullptr;
+  bool named = false;
+  if (!kv::ResolveProjectKind(root, foundType, foundCategory, named)) return false;
+  if (named) {
+    type = foundType;
+    if (foundCategory) category = foundCategory;
+  }
+  return true;
+}
+
+std::string CXmlProject::GetPreviewEntryName(int pageIndex) const {
+  return kv::PreviewEntryName(m_previewFileName, m_previewExtension, pageIndex);
+}
+
+std::unique_ptr<CPictureInfo> CXmlProject::LoadStoredPreview(int pageIndex, int sheetIndex) const {
+  if (sheetIndex == 1 || m_path.empty() || pageIndex < 0 || !g_pExtMgr) return nullptr;
+  kv::ZipReader archive(m_path);
+  if (!archive.IsOpen()) return nullptr;
+  std::string bytes;
+  if (!archive.ReadEntry(GetPreviewEntryName(pageIndex), bytes, kMaxPreviewSize) || bytes.empty()) return nullptr;
+  const kv::GlobalMemory block = kv::GlobalMemory::CopyOf(bytes);
+  std::unique_ptr<CPictureInfo> mask;
+  return g_pExtMgr->LoadFromMemory(&block, (unsigned long)bytes.size(), m_previewExtension, mask);
+}
+
+// ---- writing ---------------------------------------------------------------------------
+
+void CXmlProject::WriteProperties(const XmlDocument& doc, const XmlElement& root) const {
+  if (!doc || !root) return;
+  SetAttribute(root, "version", m_version);
+  SetAttribute(root, "title", kv::EncodeProjectText(m_title));
+  SetAttribute(root, "subject", kv::EncodeProjectText(m_subject));
+  SetAttribute(root, "author", kv::EncodeProjectText(m_author));
+  SetAttribute(root, "company", kv::EncodeProjectText(m_company));
+  SetAttribute(root, "preview_filename", m_previewFileName);
+  SetAttribute(root, "preview_extension", m_previewExtension);
+  SetAttribute(root, "comments", kv::EncodeProjectText(m_comments));
+  SetAttribute(root, "keywords", kv::EncodeProjectText(m_keywords));
+  const auto* category = dynamic_cast<const CKVCategory*>(m_pCategory);
+  if (!category) return;
+  XmlElement element = CreateElement(doc, XMLELEMTYPE_ELEMENT, "category");
+  SetAttribute(element, "id", kv::Format("%d", category->GetId()));
+  SetAttribute(element, "name", category->GetName());
+  AddChild(root, element, 0);
+  if (const CPrjType* type = category->GetPrjType()) {
+    XmlElement typeElement = CreateElement(doc, XMLELEMTYPE_ELEMENT, "project_type");
+    SetAttribute(typeElement, "id", kv::Format("%d", type->GetId()));
+    SetAttribute(typeElement, "name", type->GetName());
+    AddChild(root, typeElement, 0);
+  }
+}
+
+bool CXmlProject::SaveAs(const std::string& path, bool toSecondPath, bool withPreviews) {
+  if (toSecondPath)
+    SetSecondPathName(path);
+  else
+    SetPathName(path);
+  return Save(toSecondPath, withPreviews);
+}
+
+bool CXmlProject::Save(bool toSecondPath, bool withPreviews) {
+  const std::string target = toSecondPath ? m_secondPath : m_path;
+  if (target.empty()) {
+    ShowNotSaved(target, "Es ist kein Dateiname angegeben.");
+    return false;
+  }
+  if (kv::IsReadOnlyFile(target)) {
+    kv::ShowMessage(kv::Format(kv::LoadString(172).c_str(), target.c_str()), kv::MB_OK);
+    return false;
+  }
+
+  const std::string oldExtension = m_previewExtension;
+  if (withPreviews && m_pCategory) m_previewExtension = m_pCategory->GetPreviewExtension();
+
+  std::vector<kv::ZipEntryData> entries;
+  std::string index;
+  if (!kv::BuildProjectIndex(*this, toSecondPath, index)) {
+    m_previewExtension = oldExtension;
+    ShowNotSaved(target, "Die Projektbeschreibung konnte nicht erstellt werden.");
+    return false;
+  }
+  entries.push_back({kIndexName, std::move(index)});
+  // Entry names of previews the new archive drops: those in the old extension that the
+  // new previews replace.
+  std::vector<std::string> dropped;
+  if (withPreviews) {
+    for (int i = 0; i < GetPageCount(); ++i) {
+      CXmlPage* page = GetPage(i);
+      if (!page || !page->GetSheet(0)) continue;
+      std::string bytes;
+      if (!kv::RenderPagePreview(*this, i, m_previewExtension, bytes)) continue;
+      dropped.push_back(kv::PreviewEntryName(m_previewFileName, oldExtension, i));
+      entries.push_back({GetPreviewEntryName(i), std::move(bytes)});
+    }
+  }
+
+  std::string error;
+  if (!kv::WriteProjectArchive(target, entries, dropped, error)) {
+    m_previewExtension = oldExtension;
+    ShowNotSaved(target, error);
+    return false;
+  }
+  return true;
+}
+
+bool CXmlProject::Resave() {
+  if (!Load(m_path, true, true)) return false;
+  return SaveAs(m_path, false, true);
+}
+
+bool CXmlProject::UpdatePreview(int pageIndex, int sheetIndex) {
+  // Thumbnails of pages without a stored preview are drawn live from the prepared page;
+  // the file keeps what the last save wrote, so edits are never written behind the
+  // user's back (and a template stays untouched).
+  Initialize(pageIndex, sheetIndex, nullptr);
+  return true;
+}
+
+bool CXmlProject::DeletePreview(int pageIndex) {
+  std::error_code ec;
+  if (m_path.empty() || !fs::exists(m_path, ec)) return false;
+  if (kv::IsReadOnlyFile(m_path)) {
+    kv::ShowMessage(kv::Format(kv::LoadString(172).c_str(), m_path.c_str()), kv::MB_OK);
+    return false;
+  }
+  kv::ZipReader archive(m_path);
+  if (!archive.IsOpen()) return false;
+  const std::string name = GetPreviewEntryName(pageIndex);
+  if (!archive.HasEntry(name)) return true;
+  std::string error;
+  if (!kv::WriteProjectArchive(m_path, {}, {name}, error)) {
+    ShowNotSaved(m_path, error);
+    return false;
+  }
+  return true;
+}
+
+namespace kv {
+
+std::string PreviewEntryName(const std::string& fileName, const std::string& extension, int pageIndex) {
+  std::string name = fileName;
+  if (pageIndex > 0) name += Format("_%d", pageIndex);
+  return name + "." + extension;
+}
+
+bool BuildProjectIndex(const CXmlProject& project, bool withUser, std::string& text) {
+  XmlDocument doc;
+  if (!CreateXmlDocument(doc) || !InitXmlDocument(doc, "XMLProject", "")) return false;
+  XmlElement root = GetRootElement(doc);
+  if (!root) return false;
+  project.WriteProperties(doc, root);
+  if (withUser && project.GetUser()) {
+    const XmlElement user = project.GetUser()->WriteXml(doc);
+    if (!user || !AddChild(root, user, 0)) return false;
+  }
+  XmlElement sheets = CreateElement(doc, XMLELEMTYPE_ELEMENT, "SHEETS");
+  if (!sheets) return false;
+  for (int i = 0; i < project.GetPageCount(); ++i) {
+    const XmlElement sheet = project.GetPage(i)->WriteXml(doc);
+    if (!sheet || !AddChild(sheets, sheet, i)) return false;
+  }
+  if (!AddChild(root, sheets, 0)) return false;
+  size_t size = 0;
+  const GlobalMemory memory = SaveXmlDocumentToMemory(doc, size);
+  if (!memory || size == 0) return false;
+  text.assign(memory.View().substr(0, size));
+  return true;
+}
+
+bool WriteProjectArchive(const std::string& target, const std::vector<ZipEntryData>& entries,
+                         const std::vector<std::string>& dropped, std::string& error) {
+  std::vector<ZipEntryData> all;
+  // What the old archive holds besides the new entries is kept (previews of pages not
+  // rendered this time, entries of newer programs). A damaged old file is replaced whole.
+  std::error_code ec;
+  if (fs::exists(target, ec)) {
+    ZipReader old(target);
+    if (old.IsOpen()) {
+      for (const std::string& name : old.EntryNames()) {
+        if (name.empty() || name.back() == '/') continue;
+        bool replaced = false;
+        for (const ZipEntryData& entry : entries) replaced = replaced || EqualsNoCase(entry.name, name);
+        for (const std::string& drop : dropped) replaced = replaced || EqualsNoCase(drop, name);
+        if (replaced) continue;
+        ZipEntryData kept{name, {}};
+        if (!old.ReadEntry(name, kept.bytes, kMaxKeptEntry)) continue;
+        all.push_back(std::move(kept));
+      }
+    }
+  }
+  all.insert(all.end(), entries.begin(), entries.end());
+  if (all.empty()) {
+    error = "Das Archiv wäre leer.";
+    return false;
+  }
+  return WriteZipArchive(target, all, {}, &error);
+}
+
+}  // namespace kv

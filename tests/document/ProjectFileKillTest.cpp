@@ -1,0 +1,81 @@
+// A save cut short by a crash or a kill at any moment must leave a project that opens:
+// the old one or the new one, never a half-written archive. A forked child saves while
+// the test kills it after a random part of one save's time.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+
+#include "ProjectFileTestSupport.h"
+#include "platform/MessageBox.h"
+
+using kv::test::TempDir;
+using kv::test::TestCategory;
+
+TEST(ProjectFileKill, ASaveKilledAtAnyMomentLeavesAnOpenableProject) {
+  using Clock = std::chrono::steady_clock;
+  kv::MessageRecorder messages;
+  TestCategory category(3, true);
+  CXmlProject project(&category);
+  kv::test::FillWithShapes(project);
+  TempDir dir;
+  const std::string path = (dir / "projekt.kvp").string();
+  project.SetTitle("Stand 0");
+  ASSERT_TRUE(project.SaveAs(path, false, false));
+  const std::string sides = kv::test::ProjectContent(project).substr(kv::test::ProjectContent(project).find('\n'));
+
+  // One save's time sets the range the kills fall into; a third of them come too late
+  // and let the save finish.
+  const auto begin = Clock::now();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(project.Save(false, false));
+  const auto saveTime = (Clock::now() - begin) / 3;
+  std::mt19937 random(20261213);
+  std::uniform_int_distribution<long long> delay(0, std::chrono::duration_cast<std::chrono::microseconds>(saveTime).count() * 3 / 2);
+
+  int lastSaved = 0;
+  int killed = 0;
+  for (int i = 1; i <= 120; ++i) {
+    project.SetTitle("Stand " + std::to_string(i));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(ready[0]);
+      const char go = 'g';
+      if (::write(ready[1], &go, 1) != 1) ::_exit(2);
+      ::_exit(project.Save(false, false) ? 0 : 3);
+    }
+    ::close(ready[1]);
+    char go = 0;
+    ASSERT_EQ(::read(ready[0], &go, 1), 1);
+    ::close(ready[0]);
+    const auto until = Clock::now() + std::chrono::microseconds(delay(random));
+    while (Clock::now() < until) {
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const bool finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    killed += !finished;
+
+    CXmlProject loaded;
+    loaded.SetCategory(&category);
+    ASSERT_TRUE(loaded.Load(path, false, true)) << "after kill " << i;
+    const std::string title = loaded.GetTitle();
+    if (finished) {
+      EXPECT_EQ(title, project.GetTitle());
+    } else {
+      EXPECT_TRUE(title == project.GetTitle() || title == "Stand " + std::to_string(lastSaved)) << title;
+    }
+    if (title == project.GetTitle()) lastSaved = i;
+    const std::string content = kv::test::ProjectContent(loaded);
+    EXPECT_EQ(content.substr(content.find('\n')), sides);
+  }
+  EXPECT_GT(killed, 0);
+  RecordProperty("killed", killed);
+}

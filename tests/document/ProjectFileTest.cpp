@@ -1,0 +1,377 @@
+// The project file: saving and loading back, older files, damaged files, read-only
+// files, and what reading and thumbnails must never change.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "ProjectFileTestSupport.h"
+#include "foundation/Base64.h"
+#include "platform/MessageBox.h"
+#include "platform/StringTable.h"
+#include "platform/Text.h"
+
+using kv::test::EntryOf;
+using kv::test::ProjectContent;
+using kv::test::ShippedTypes;
+using kv::test::TempDir;
+using kv::test::TestCategory;
+using kv::test::WriteProjectFile;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Umlauts and markup characters, and a text long enough for a line break in Base64.
+const std::string kTitle = "Grüße & <Küsse> aus Köln";
+const std::string kLongSubject(100, 's');
+
+std::unique_ptr<CXmlProject> FilledProject(CKVCategory* category) {
+  std::unique_ptr<CXmlProject> project = category->CreateProject();
+  kv::test::FillWithShapes(*project);
+  project->SetTitle(kTitle);
+  project->SetSubject(kLongSubject);
+  project->SetAuthor("Jürgen Weiß");
+  project->SetKeywords("Hochzeit;  Einladung");
+  project->SetComments("Zeile eins\r\nZeile zwei");
+  project->SetCompany("");
+  project->SetVersion("2.1");
+  project->SetUser(std::make_unique<CUser>(true));
+  return project;
+}
+
+mode_t Mode(const fs::path& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+std::string Index(const std::string& children, const std::string& attributes = "preview_filename=\"thumb\" "
+                                                                              "preview_extension=\"jpg\"") {
+  return "<XMLProject version=\"1\" title=\"\" " + attributes + ">" + children + "</XMLProject>";
+}
+
+const char* const kOnePage = "<SHEETS><SHEET unitId=\"0\"><PAGES><page><objects/></page></PAGES></SHEET></SHEETS>";
+
+}  // namespace
+
+TEST(ProjectFile, EveryShippedCategorySavesAndLoadsBackEqual) {
+  ShippedTypes shipped;
+  ASSERT_GE(shipped.Categories().size(), 3u) << "the data are staged by the build target kv_data";
+  kv::MessageRecorder messages;
+  TempDir dir;
+  int n = 0;
+  for (CKVCategory* category : shipped.Categories()) {
+    SCOPED_TRACE(category->GetName());
+    std::unique_ptr<CXmlProject> project = FilledProject(category);
+    const fs::path path = dir / ("projekt" + std::to_string(n++) + ".kvp");
+    ASSERT_TRUE(project->SaveAs(path.string(), true, false));
+    EXPECT_EQ(project->GetSecondPathName(), path.string());
+
+    std::unique_ptr<CXmlProject> loaded = category->CreateEmptyProject();
+    ASSERT_TRUE(loaded->Load(path.string(), false, true));
+    EXPECT_EQ(loaded->GetRuntimeClass(), project->GetRuntimeClass());
+    EXPECT_EQ(loaded->GetCategory(), category);
+    EXPECT_EQ(ProjectContent(*loaded), ProjectContent(*project));
+    EXPECT_EQ(loaded->GetPathName(), path.string());
+    EXPECT_EQ(loaded->GetOriginalPathName(), path.string());
+    EXPECT_EQ(loaded->GetCurrentPageIndex(), 0);
+    EXPECT_FALSE(loaded->IsModified());
+
+    // A project loaded without a category takes it from the file, and lists find it.
+    CXmlProject plain;
+    ASSERT_TRUE(plain.Load(path.string(), false, true));
+    EXPECT_EQ(plain.GetCategory(), category);
+    CPrjType* type = nullptr;
+    CKVCategory* found = nullptr;
+    ASSERT_TRUE(CXmlProject::ReadFileHeader(path.string(), type, found));
+    EXPECT_EQ(found, category);
+    EXPECT_EQ(type, category->GetPrjType());
+
+    kv::test::ExpectIntactArchive(path);
+    const fs::path index = dir / "index.xml";
+    kv::test::WriteFile(index, EntryOf(path, "index.xml"));
+    kv::test::ExpectWellFormedXml(index);
+  }
+  EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST(ProjectFile, IndexHoldsTextsInBase64AndTheUserOnlyInTheOwnCopy) {
+  ShippedTypes shipped;
+  CKVCategory* category = shipped.Categories().front();
+  std::unique_ptr<CXmlProject> project = FilledProject(category);
+  TempDir dir;
+  ASSERT_TRUE(project->SaveAs((dir / "vorlage.kvt").string(), false, false));
+  ASSERT_TRUE(project->SaveAs((dir / "eigen.kvp").string(), true, false));
+
+  const std::string own = EntryOf(dir / "eigen.kvp", "index.xml");
+  const std::string tpl = EntryOf(dir / "vorlage.kvt", "index.xml");
+  EXPECT_EQ(own.rfind("<XMLProject", 0), 0u) << own;  // no declaration
+  EXPECT_NE(own.find("<user"), std::string::npos);
+  EXPECT_EQ(tpl.find("<user"), std::string::npos);
+  EXPECT_EQ(own.find("Köln"), std::string::npos);
+  // 100 characters give 136 in Base64: a line of 76 and one of 60.
+  const std::string subject = EncodeBase64Text(kLongSubject);
+  EXPECT_EQ(subject.find("\r\n"), 76u);
+  EXPECT_EQ(subject.find("\r\n", 78), 138u);
+  XmlElement root = kv::test::XmlScratch::Parse(own);
+  std::string value;
+  ASSERT_TRUE(GetAttribute(root, "title", value));
+  EXPECT_EQ(value, EncodeBase64Text(kv::Utf8ToCp1252(kTitle)));
+  ASSERT_TRUE(GetAttribute(root, "subject", value));
+  EXPECT_EQ(value, subject);
+  ASSERT_TRUE(GetAttribute(root, "company", value));
+  EXPECT_EQ(value, "");
+  const XmlElement type = GetChildItemByName(GetChildren(root), "project_type");
+  ASSERT_TRUE(GetAttribute(type, "id", value));
+  EXPECT_EQ(value, std::to_string(category->GetPrjType()->GetId()));
+
+  // Texts outside the old code page survive as UTF-8.
+  project->SetTitle("Łódź ☺");
+  ASSERT_TRUE(project->Save(true, false));
+  CXmlProject loaded;
+  ASSERT_TRUE(loaded.Load((dir / "eigen.kvp").string(), false, true));
+  EXPECT_EQ(loaded.GetTitle(), "Łódź ☺");
+}
+
+TEST(ProjectFile, OlderAndSmallerFilesLoad) {
+  ShippedTypes shipped;
+  CKVCategory* category = shipped.Categories().front();
+  const std::string typeId = std::to_string(category->GetPrjType()->GetId());
+  TempDir dir;
+  kv::MessageRecorder messages;
+  struct Case {
+    const char* what;
+    std::string index;
+    bool loads;
+    int pages;
+    int unitOfFirst;
+    const char* previewName;
+    const char* previewExtension;
+  };
+  const Case cases[] = {
+      {"preview name with extension",
+       Index(kOnePage, "preview_filename=\"thumb.jpg\""), true, 1, 0, "thumb", "jpg"},
+      {"pages of the first format", Index("<pages><page/><page/></pages>"), true, 1, 0, "thumb", "jpg"},
+      {"sheets without PAGES are skipped",
+       Index("<SHEETS><SHEET unitId=\"4\"/><SHEET unitId=\"5\"><PAGES><page/></PAGES></SHEET></SHEETS>"), true, 1, 5,
+       "thumb", "jpg"},
+      {"category by name",
+       Index(std::string("<project_type id=\"") + typeId + "\"/><category name=\"" +
+             kv::ToUpper(category->GetName()) + "\"/>" + kOnePage),
+       true, 1, 0, "thumb", "jpg"},
+      {"category id -1",
+       Index(std::string("<project_type id=\"") + typeId + "\"/><category id=\"-1\" name=\"x\"/>" + kOnePage), false,
+       0, 0, "", ""},
+      {"unknown category", Index(std::string("<project_type id=\"") + typeId + "\"/><category id=\"9999\"/>" + kOnePage),
+       false, 0, 0, "", ""},
+      {"unknown project type", Index(std::string("<project_type id=\"9999\"/>") + kOnePage), false, 0, 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path path = dir / "alt.kvp";
+    WriteProjectFile(path, c.index);
+    TestCategory mine(1, false);
+    CXmlProject project;
+    project.SetCategory(&mine);
+    messages.Clear();
+    EXPECT_EQ(project.Load(path.string(), false, true), c.loads);
+    EXPECT_EQ(project.GetPageCount(), c.pages);
+    if (!c.loads) {
+      EXPECT_EQ(messages.Messages().size(), 1u);
+      EXPECT_TRUE(project.GetPathName().empty());
+      continue;
+    }
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_EQ(project.GetPage(0)->GetUnitId(), c.unitOfFirst);
+    EXPECT_EQ(project.GetPreviewFileName(), c.previewName);
+    EXPECT_EQ(project.GetPreviewExtension(), c.previewExtension);
+    // Only a file that names its project type sets the category.
+    if (std::string(c.what) == "category by name")
+      EXPECT_EQ(project.GetCategory(), category);
+    else
+      EXPECT_EQ(project.GetCategory(), &mine);
+  }
+  // "pages" holds the sides directly.
+  CXmlProject old;
+  WriteProjectFile(dir / "alt.kvp", Index("<pages><page/><page/></pages>"));
+  ASSERT_TRUE(old.Load((dir / "alt.kvp").string(), false, true));
+  EXPECT_EQ(old.GetPage(0)->GetSheetCount(), 2);
+}
+
+TEST(ProjectFile, DamagedFilesLeaveTheProjectAsItWas) {
+  TempDir dir;
+  kv::MessageRecorder messages;
+  const std::string valid = Index(kOnePage);
+  std::string zip;
+  WriteProjectFile(dir / "gut.kvp", valid);
+  zip = kv::test::ReadFile(dir / "gut.kvp");
+  struct Case {
+    const char* what;
+    std::string bytes;  // empty: no file at all
+  };
+  const Case cases[] = {
+      {"missing file", ""},
+      {"no archive", "Das ist kein Archiv, sondern Text."},
+      {"truncated archive", zip.substr(0, zip.size() / 2)},
+      {"archive with a damaged byte", [&] {
+         std::string bad = zip;
+         bad[40] = char(bad[40] ^ 0x55);
+         return bad;
+       }()},
+  };
+  auto check = [&](const fs::path& path, const char* what) {
+    SCOPED_TRACE(what);
+    TestCategory category(2, true);
+    CXmlProject project(&category);
+    project.SetTitle("Mein Projekt");
+    project.SetPathName("/daheim/mein.kvp");
+    project.SetModified(false);
+    const std::string before = ProjectContent(project);
+    messages.Clear();
+    EXPECT_FALSE(project.Load(path.string(), true, false));
+    EXPECT_FALSE(messages.Messages().empty());
+    EXPECT_EQ(ProjectContent(project), before);
+    EXPECT_EQ(project.GetPathName(), "/daheim/mein.kvp");
+    EXPECT_EQ(project.GetOriginalPathName(), "");
+    EXPECT_EQ(project.GetCategory(), &category);
+    EXPECT_FALSE(project.IsModified());
+    EXPECT_FALSE(project.LoadProperties(path.string()));
+    EXPECT_EQ(project.GetTitle(), "Mein Projekt");
+    CPrjType* type = nullptr;
+    CKVCategory* found = nullptr;
+    EXPECT_FALSE(CXmlProject::ReadFileHeader(path.string(), type, found));
+  };
+  for (const Case& c : cases) {
+    const fs::path path = dir / "kaputt.kvp";
+    fs::remove(path);
+    if (!c.bytes.empty()) kv::test::WriteFile(path, c.bytes);
+    check(path, c.what);
+  }
+  const std::pair<const char*, std::vector<kv::ZipEntryData>> archives[] = {
+      {"no index.xml", {{"thumb.jpg", "x"}}},
+      {"malformed index.xml", {{"index.xml", "<XMLProject><SHEETS>"}}},
+      {"empty index.xml", {{"index.xml", ""}}},
+  };
+  for (const auto& [what, entries] : archives) {
+    ASSERT_TRUE(kv::WriteZipArchive(dir / "kaputt.kvp", entries));
+    check(dir / "kaputt.kvp", what);
+  }
+}
+
+TEST(ProjectFile, AReadOnlyProjectOpensStaysReadOnlyAndIsNotOverwritten) {
+  ShippedTypes shipped;
+  CKVCategory* category = shipped.Categories().front();
+  kv::MessageRecorder messages;
+  TempDir dir;
+  const fs::path path = dir / "schreibgeschuetzt.kvp";
+  std::unique_ptr<CXmlProject> project = FilledProject(category);
+  ASSERT_TRUE(project->SaveAs(path.string(), false, false));
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  const std::string bytes = kv::test::ReadFile(path);
+
+  std::unique_ptr<CXmlProject> loaded = category->CreateEmptyProject();
+  ASSERT_TRUE(loaded->Load(path.string(), true, true));
+  CXmlProject listed;
+  EXPECT_TRUE(listed.LoadProperties(path.string()));
+  CPrjType* type = nullptr;
+  CKVCategory* found = nullptr;
+  EXPECT_TRUE(CXmlProject::ReadFileHeader(path.string(), type, found));
+  EXPECT_EQ(loaded->LoadStoredPreview(0, 0), nullptr);
+  EXPECT_TRUE(loaded->UpdatePreview(0, 0));
+  EXPECT_EQ(Mode(path), 0444u);
+  EXPECT_TRUE(messages.Messages().empty());
+
+  loaded->SetTitle("Geändert");
+  EXPECT_FALSE(loaded->Save(false, true));
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(messages.Messages()[0].text, kv::Format(kv::LoadString(172).c_str(), path.c_str()));
+  EXPECT_NE(messages.Messages()[0].text.find("'Schreibgeschützt'"), std::string::npos);
+  EXPECT_FALSE(loaded->DeletePreview(0));
+  EXPECT_EQ(messages.Messages().size(), 2u);
+  EXPECT_EQ(kv::test::ReadFile(path), bytes);
+  EXPECT_EQ(Mode(path), 0444u);
+  // Saved elsewhere it goes on.
+  EXPECT_TRUE(loaded->SaveAs((dir / "kopie.kvp").string(), true, false));
+}
+
+TEST(ProjectFile, FailedSavesReportAndKeepTheOldFile) {
+  TestCategory category(1, false);
+  kv::MessageRecorder messages;
+  TempDir dir;
+  CXmlProject project(&category);
+  project.SetTitle("Alt");
+  const fs::path path = dir / "projekt.kvp";
+  ASSERT_TRUE(project.SaveAs(path.string(), false, false));
+  const std::string bytes = kv::test::ReadFile(path);
+
+  // The folder cannot take the temporary file.
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0);
+  project.SetTitle("Neu");
+  const bool saved = project.Save(false, false);
+  ::chmod(dir.Path().c_str(), 0755);
+  if (::geteuid() != 0) {
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_NE(messages.Messages()[0].text.find("konnte nicht gespeichert werden"), std::string::npos);
+    EXPECT_EQ(kv::test::ReadFile(path), bytes);
+  }
+  messages.Clear();
+  EXPECT_FALSE(project.SaveAs((dir / "fehlt" / "projekt.kvp").string(), true, false));
+  EXPECT_EQ(messages.Messages().size(), 1u);
+  EXPECT_FALSE(fs::exists(dir / "fehlt"));
+  messages.Clear();
+  CXmlProject unnamed;
+  EXPECT_FALSE(unnamed.Save(false, false));
+  EXPECT_EQ(messages.Messages().size(), 1u);
+  // Nothing but the project is left in the folder.
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(dir.Path())) files += entry.is_regular_file();
+  EXPECT_EQ(files, 1);
+}
+
+TEST(ProjectFile, ThumbnailsAndListsNeverWriteTheFile) {
+  ShippedTypes shipped;
+  CKVCategory* category = shipped.Categories().front();
+  TempDir dir;
+  const fs::path path = dir / "vorlage.kvt";
+  std::unique_ptr<CXmlProject> project = FilledProject(category);
+  ASSERT_TRUE(project->SaveAs(path.string(), false, false));
+  const std::string bytes = kv::test::ReadFile(path);
+  const auto time = fs::last_write_time(path);
+
+  std::unique_ptr<CXmlProject> opened = category->CreateEmptyProject();
+  ASSERT_TRUE(opened->Load(path.string(), false, true));
+  // Unsaved edits, then a thumbnail of a page without a stored preview.
+  opened->SetTitle("Nicht gespeichert");
+  for (int i = 0; i < opened->GetPageCount(); ++i) {
+    EXPECT_EQ(opened->LoadStoredPreview(i, 0), nullptr);
+    EXPECT_TRUE(opened->UpdatePreview(i, 0));
+    EXPECT_FALSE(opened->NeedsInitialize(opened->GetPage(i)));
+  }
+  EXPECT_TRUE(opened->LoadProperties(path.string()));
+  EXPECT_EQ(kv::test::ReadFile(path), bytes);
+  EXPECT_EQ(fs::last_write_time(path), time);
+}
+
+TEST(ProjectFile, OtherEntriesOfTheArchiveSurviveASave) {
+  TestCategory category(1, false);
+  TempDir dir;
+  const fs::path path = dir / "projekt.kvp";
+  WriteProjectFile(path, Index(kOnePage), {{"thumb.jpg", "alt"}, {"extra/daten.bin", "zusatz"}});
+  CXmlProject project;
+  project.SetCategory(&category);
+  ASSERT_TRUE(project.Load(path.string(), false, true));
+  project.SetTitle("Neu");
+  ASSERT_TRUE(project.Save(false, false));
+  EXPECT_EQ(EntryOf(path, "thumb.jpg"), "alt");
+  EXPECT_EQ(EntryOf(path, "extra/daten.bin"), "zusatz");
+  CXmlProject again;
+  ASSERT_TRUE(again.Load(path.string(), false, true));
+  EXPECT_EQ(again.GetTitle(), "Neu");
+  // Deleting a preview rewrites the file without it.
+  ASSERT_TRUE(again.DeletePreview(0));
+  EXPECT_FALSE(kv::ZipReader(path).HasEntry("thumb.jpg"));
+  EXPECT_TRUE(kv::ZipReader(path).HasEntry("extra/daten.bin"));
+}

@@ -1,0 +1,68 @@
+// Feeds random and mutated project files to the project reader. The first byte chooses the
+// form: the raw bytes as the project archive, or an archive whose "index.xml" is the rest.
+// Whatever loads is written again and read back. Damaged files must fail with a message,
+// never crash, allocate without bound or change the project they are loaded into.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "document/KVCategory.h"
+#include "document/PrjType.h"
+#include "document/XmlProject.h"
+#include "document/XmlProjectFile.h"
+#include "foundation/Xml.h"
+#include "foundation/ZipArchive.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+const std::filesystem::path& Folder() {
+  static const std::filesystem::path folder = [] {
+    auto f = std::filesystem::temp_directory_path() / ("kv-fuzz-project-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(f);
+    return f;
+  }();
+  return folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static kv::MessageRecorder messages;
+  messages.Clear();
+  if (size < 1) return 0;
+  const std::string path = (Folder() / "projekt.kvp").string();
+  const std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
+  if (data[0] & 1) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(rest.data(), std::streamsize(rest.size()));
+    if (!out) return 0;
+  } else if (!kv::WriteZipArchive(path, {{"index.xml", rest}, {"thumb.jpg", rest.substr(0, 64)}})) {
+    return 0;
+  }
+
+  CXmlProject project;
+  project.SetTitle("vorher");
+  if (!project.Load(path, false, true)) {
+    // A failed load leaves the project as it was.
+    if (project.GetTitle() != "vorher" || project.GetPageCount() != 0 || !project.GetPathName().empty()) __builtin_trap();
+  } else {
+    project.Initialize(0, -1, nullptr);
+    std::string index;
+    if (kv::BuildProjectIndex(project, true, index)) {
+      const kv::GlobalMemory block = kv::GlobalMemory::CopyOf(index);
+      XmlDocument doc = LoadXmlDocumentFromMemory(block, index.size());
+      if (!GetRootElement(doc)) __builtin_trap();
+    }
+  }
+  CXmlProject listed;
+  listed.LoadProperties(path);
+  CPrjType* type = nullptr;
+  CKVCategory* category = nullptr;
+  CXmlProject::ReadFileHeader(path, type, category);
+  return 0;
+}
