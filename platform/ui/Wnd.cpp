@@ -89,6 +89,26 @@ void DetachFromFamily(WindowCore* core) {
   z.erase(std::remove(z.begin(), z.end(), core), z.end());
 }
 
+// Destroys every window of a list (children or owned windows). One that is already on its
+// way out further up the call chain (its destructor destroys this window, say) finishes
+// there: it only loses its link to us, which is gone when it gets back to it.
+void DestroyFamily(std::vector<WindowCore*>& family, WindowCore* WindowCore::*link) {
+  while (!family.empty()) {
+    WindowCore* member = family.front();
+    if (member->destroying) {
+      family.erase(family.begin());
+      member->*link = nullptr;
+      // Its widget must not go down with ours: it is still in use back up the chain.
+      if (QWidget* w = member->widget; w && w->parentWidget()) {
+        w->hide();
+        w->setParent(nullptr);
+      }
+    } else {
+      DestroyCore(member);
+    }
+  }
+}
+
 void DestroyCore(WindowCore* core) {
   if (core->destroying) return;
   core->destroying = true;
@@ -101,9 +121,9 @@ void DestroyCore(WindowCore* core) {
     }
   // Owned windows go first, then the window is told, then its children (each told and
   // finished), then the window's final message.
-  while (!core->owned.empty()) DestroyCore(core->owned.front());
+  DestroyFamily(core->owned, &WindowCore::owner);
   core->Send(WM_DESTROY);
-  while (!core->children.empty()) DestroyCore(core->children.front());
+  DestroyFamily(core->children, &WindowCore::parent);
   for (auto& [id, timer] : core->timers)
     if (core->widget) core->widget->killTimer(timer);
   core->timers.clear();

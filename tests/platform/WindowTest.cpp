@@ -471,6 +471,31 @@ TEST_F(WindowTest, DestroyTellsParentFirstAndFinishesChildrenFirst) {
   EXPECT_EQ(CWnd::FromHandle(h), nullptr);
 }
 
+// A window that takes its (hidden) owner with it when it goes, as the splash window does.
+class TakesOwnerAlong : public SelfDeleting {
+ public:
+  TakesOwnerAlong(std::vector<std::string>* trail, CWnd* owner) : SelfDeleting(trail, "owned"), owner_(owner) {}
+  ~TakesOwnerAlong() override { owner_->DestroyWindow(); }
+
+ private:
+  CWnd* owner_;
+};
+
+TEST_F(WindowTest, DestroyingTheOwnerWhileTheOwnedWindowGoesFinishesBoth) {
+  std::vector<std::string> trail;
+  auto* owner = new SelfDeleting(&trail, "owner");
+  ASSERT_TRUE(owner->CreateEx(0, nullptr, "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  const HWND ownerHandle = owner->m_hWnd;
+  auto* owned = new TakesOwnerAlong(&trail, owner);
+  ASSERT_TRUE(owned->CreateEx(0, nullptr, "", WS_POPUP, CRect(0, 0, 10, 10), owner, 0));
+  const HWND ownedHandle = owned->m_hWnd;
+  owned->DestroyWindow();
+  EXPECT_FALSE(IsWindow(ownerHandle));
+  EXPECT_FALSE(IsWindow(ownedHandle));
+  EXPECT_NE(std::find(trail.begin(), trail.end(), "owner deleted"), trail.end());
+  EXPECT_NE(std::find(trail.begin(), trail.end(), "owned deleted"), trail.end());
+}
+
 TEST_F(WindowTest, ShowEnableAndZOrder) {
   RecWnd w;
   MakeTop(w, 0, 0, 100, 100, WS_POPUP);
