@@ -17,6 +17,11 @@
 
 // ---- band images ----------------------------------------------------------------------
 
+CPrnSheetMemDC::~CPrnSheetMemDC() {
+  for (const auto& copy : m_objects)
+    if (copy) copy->DetachFromSheet();
+}
+
 void CPrnSheetMemDC::RenderBands(CDC* bandSource) {
   m_images.clear();
   kv::PaintTarget* target = bandSource ? bandSource->GetTarget() : nullptr;

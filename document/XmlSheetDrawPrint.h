@@ -19,6 +19,8 @@ class CPrnSheetMemDC {
  public:
   // `size`: the page in tenths of a millimetre.
   explicit CPrnSheetMemDC(const CSize& size) : m_size(size) {}
+  // Detaches the copies, which gives their gradient fills back to the side.
+  ~CPrnSheetMemDC();
   CPrnSheetMemDC(const CPrnSheetMemDC&) = delete;
   CPrnSheetMemDC& operator=(const CPrnSheetMemDC&) = delete;
 

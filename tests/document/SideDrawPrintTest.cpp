@@ -237,6 +237,23 @@ TEST(SideDrawPrint, BandPlans) {
   }
 }
 
+TEST(SideDrawPrint, VectorCopiesGiveTheirGradientFillBackWithThePlan) {
+  PrintFixture f;
+  CLoggedObj* sudoku = f.Add("sudoku", Kind::Sudoku, CRect(100, 100, 900, 900));
+  f.side->SetObjectFillEffect(sudoku, 1, kRed, kBlue);
+  ASSERT_EQ(f.side->GetFillEffectList().size(), 1u);
+  {
+    auto plan = f.side->CreatePrintMemDC(nullptr, false, false, false, false);
+    ASSERT_EQ(plan->GetObjects().size(), 1u);
+    EXPECT_EQ(plan->GetObjects()[0]->GetFillEffect().type, 1);
+    EXPECT_EQ(f.side->GetFillEffectList()[0]->GetUseCount(), 2);  // the copy draws with the side's fill
+  }
+  ASSERT_EQ(f.side->GetFillEffectList().size(), 1u);
+  EXPECT_EQ(f.side->GetFillEffectList()[0]->GetUseCount(), 1);
+  f.side->RemoveObject(sudoku);
+  EXPECT_TRUE(f.side->GetFillEffectList().empty());
+}
+
 TEST(SideDrawPrint, AnyPrintOptionAsksForTheWholePage) {
   for (int option = 0; option < 4; ++option) {
     PrintFixture f;
