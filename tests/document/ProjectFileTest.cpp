@@ -8,6 +8,8 @@
 
 #include "ProjectFileTestSupport.h"
 #include "foundation/Base64.h"
+#include "pageobjects/DrawObj.h"
+#include "pageobjects/ObjectFactory.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
@@ -18,6 +20,15 @@ using kv::test::ShippedTypes;
 using kv::test::TempDir;
 using kv::test::TestCategory;
 using kv::test::WriteProjectFile;
+
+// A picture whose file has gone: it cannot be prepared.
+class CMissingPicture : public CDrawObj {
+  DECLARE_SERIAL(CMissingPicture)
+
+ public:
+  bool PrepareContent() override { return false; }
+};
+IMPLEMENT_SERIAL(CMissingPicture, CDrawObj, 0)
 
 namespace {
 
@@ -374,4 +385,35 @@ TEST(ProjectFile, OtherEntriesOfTheArchiveSurviveASave) {
   ASSERT_TRUE(again.DeletePreview(0));
   EXPECT_FALSE(kv::ZipReader(path).HasEntry("thumb.jpg"));
   EXPECT_TRUE(kv::ZipReader(path).HasEntry("extra/daten.bin"));
+}
+
+TEST(ProjectFile, AFirstPageThatCannotBePreparedIsAskedAboutUnlessQuiet) {
+  const CRuntimeClass* picture = kv::SetObjectKindClass("picture", RUNTIME_CLASS(CMissingPicture));
+  TestCategory category(1, false);
+  TempDir dir;
+  kv::MessageRecorder messages;
+  const fs::path path = dir / "projekt.kvp";
+  WriteProjectFile(path, Index("<SHEETS><SHEET unitId=\"0\"><PAGES><page><objects><object type=\"picture\" id=\"1\"/>"
+                               "</objects></page></PAGES></SHEET></SHEETS>"));
+  struct Case {
+    bool quiet;
+    int answer;
+    bool loads;
+    size_t questions;
+  };
+  for (const Case& c : {Case{false, kv::IDNO, false, 1}, Case{false, kv::IDYES, true, 1}, Case{true, kv::IDYES, false, 0}}) {
+    messages.Clear();
+    messages.QueueAnswer(c.answer);
+    CXmlProject project;
+    project.SetCategory(&category);
+    EXPECT_EQ(project.Load(path.string(), true, c.quiet), c.loads);
+    ASSERT_EQ(messages.Messages().size(), c.questions);
+    if (c.questions) EXPECT_EQ(messages.Messages()[0].text, kv::LoadString(31393));
+    // The project holds what it read either way.
+    EXPECT_EQ(project.GetPageCount(), 1);
+    EXPECT_EQ(project.GetPathName(), path.string());
+  }
+  CXmlProject unprepared;
+  EXPECT_TRUE(unprepared.Load(path.string(), false, false));
+  kv::SetObjectKindClass("picture", picture);
 }
