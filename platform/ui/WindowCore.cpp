@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/Text.h"
 #include "platform/gfx/DeviceContext.h"
@@ -448,7 +449,10 @@ void WindowCore::PaintNow() {
   inPaint = false;
   invalid = QRegion();
   eraseWanted = false;
-  if (widget) host->InputWidget()->update();
+  if (widget) {
+    showingPixels = true;
+    host->InputWidget()->update();
+  }
 }
 
 void HandleHostPaint(WindowCore& core, QPaintEvent* e) {
@@ -458,8 +462,11 @@ void HandleHostPaint(WindowCore& core, QPaintEvent* e) {
   const bool native = core.cls->PaintsNatively(core);
   if (!native) {
     // The window paints its own pixels; Qt only shows them.
+    // The update that shows freshly painted pixels is not one of Qt's own: taking it for
+    // one would paint again, show again, and so on without end.
+    const bool ownUpdate = std::exchange(core.showingPixels, false);
     if (!core.pixelsValid) core.InvalidateClient(QRect(QPoint(0, 0), core.ClientSize()), true);
-    else if (core.cls->RepaintOnQtUpdate(core) && !core.inPaint)
+    else if (core.cls->RepaintOnQtUpdate(core) && !core.inPaint && !ownUpdate)
       core.invalid |= e->region().translated(-clientOffset) & QRect(QPoint(0, 0), core.ClientSize());
     if (!core.inPaint) core.PaintNow();
     if (core.destroyed) return;

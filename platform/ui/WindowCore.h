@@ -216,6 +216,7 @@ struct WindowCore {
   bool paintedPixels = false;   // set by BeginPaint during the current paint
   bool nativePaint = false;     // the class paints through Qt this time
   bool inPaint = false;
+  bool showingPixels = false;   // the Qt update that only shows what WM_PAINT just drew is due
   bool redraw = true;           // WM_SETREDRAW
   QMargins frame;               // non-client border drawn by the layer
 

@@ -149,6 +149,11 @@ TEST_F(ControlsTest, OwnerDrawnButtonIsDrawnByItsParentWithItsPressedState) {
   EXPECT_EQ(Grab(&odb).At(5, 5), RGB(255, 0, 0));
   MouseUp(ToScreen(&odb, CPoint(5, 5)));
   EXPECT_EQ(parent.Codes(9), std::vector<UINT>{BN_CLICKED});
+  Pump();
+  EXPECT_EQ(parent.draws.back().itemState & ODS_SELECTED, 0u) << "released";
+  const size_t settled = parent.draws.size();
+  for (int i = 0; i < 5; ++i) Pump();
+  EXPECT_EQ(parent.draws.size(), settled) << "a button nobody touches draws no more";
 }
 
 TEST_F(ControlsTest, EditReportsChangesAndCountsLineBreaksAsTwo) {
