@@ -52,6 +52,12 @@ std::unique_ptr<CXmlProject> FilledProject(CKVCategory* category) {
   return project;
 }
 
+// A user whose element cannot be made, so neither can the project's description.
+class CBrokenUser : public CUser {
+ public:
+  XmlElement WriteXml(const XmlDocument&, bool) const override { return {}; }
+};
+
 mode_t Mode(const fs::path& path) {
   struct stat st {};
   ::stat(path.c_str(), &st);
@@ -328,6 +334,16 @@ TEST(ProjectFile, FailedSavesReportAndKeepTheOldFile) {
     EXPECT_NE(messages.Messages()[0].text.find("konnte nicht gespeichert werden"), std::string::npos);
     EXPECT_EQ(kv::test::ReadFile(path), bytes);
   }
+  messages.Clear();
+  // Run as the superuser the save above went through.
+  const std::string current = kv::test::ReadFile(path);
+  project.SetUser(std::make_unique<CBrokenUser>());
+  project.SetSecondPathName(path.string());
+  EXPECT_FALSE(project.Save(true, true));
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_NE(messages.Messages()[0].text.find("Projektbeschreibung"), std::string::npos);
+  EXPECT_EQ(kv::test::ReadFile(path), current);
+  EXPECT_EQ(project.GetPreviewExtension(), "jpg");
   messages.Clear();
   EXPECT_FALSE(project.SaveAs((dir / "fehlt" / "projekt.kvp").string(), true, false));
   EXPECT_EQ(messages.Messages().size(), 1u);
