@@ -89,6 +89,11 @@ class CXmlPage : public CObject {
   virtual bool SwapOutData(int index);
   virtual bool PrepareGuides(int index);
 
+  // The side at `sideIndex` whole into (0, 0, size) of `dc`, as the side images of a
+  // project show it: after the project prepared this sheet of paper, user fields drawn,
+  // placeholders left out, pictures at full quality, wizard marks hidden.
+  void RenderSheet(const CSize& size, CDC* dc, int sideIndex);
+
   // ---- printing (XmlSheetDrawPrint.cpp) -------------------------------------------------
   // Draws the side at `sideIndex` for printing into `dc` (logical units: tenths of a
   // millimetre of the sheet of paper) and answers its band plan (CXmlSheet::CreatePrintMemDC

@@ -366,3 +366,10 @@ void CXmlSheet::DrawUserDataObjectsAs(CDC* dc, const CRect& target, COLORREF tex
 void CXmlSheet::DrawGuideObjects(CDC* dc, const CRect& target) {
   DrawObjectsOfKind(dc, target, DrawKind::Guide, 0, {});
 }
+
+void CXmlPage::RenderSheet(const CSize& size, CDC* dc, int sideIndex) {
+  if (GetSheetCount() == 0 || !dc) return;
+  if (CBaseProject* project = GetProject()) project->Initialize(project->GetPageIndex(this), -1, nullptr);
+  if (CXmlSheet* side = sideIndex >= 0 ? GetSheet(sideIndex) : nullptr)
+    side->Render(dc, CRect(0, 0, size.cx, size.cy), false, true, false, true, true);
+}

@@ -231,6 +231,26 @@ TEST(SideDraw, RenderPlacesTheSideAtTheViewportOriginWhateverTheTargetsPosition)
   EXPECT_TRUE(f.log.empty());
 }
 
+TEST(SideDraw, ASideImageHasUserFieldsAndFullPicturesButNoPlaceholdersOrWizardMarks) {
+  SideFixture f;
+  LoggingServices services(&f.log);
+  f.Add("a", Kind::Other, CRect(0, 0, 500, 500))->color = kBlue;
+  f.Add("picture", Kind::Picture, CRect(600, 0, 700, 100));
+  f.Add("clipart", Kind::Clipart, CRect(800, 0, 900, 100));
+  f.Add("user", Kind::UserData, CRect(800, 0, 900, 100));
+  f.Add("holder", Kind::Other, CRect(800, 0, 900, 100))->SetPlaceholder(true);
+
+  Canvas canvas(210, 148);
+  f.project.GetPage(0)->RenderSheet(CSize(210, 148), canvas.Dc(), 0);
+  EXPECT_EQ(canvas.At(10, 10), kBlue);
+  EXPECT_EQ(f.log, (std::vector<std::string>{"a", "picture:full", "clipart:mark off", "clipart", "clipart:mark on", "user"}));
+
+  f.log.clear();
+  f.project.GetPage(0)->RenderSheet(CSize(210, 148), canvas.Dc(), 1);
+  f.project.GetPage(0)->RenderSheet(CSize(210, 148), canvas.Dc(), -1);
+  EXPECT_TRUE(f.log.empty()) << "no such side";
+}
+
 TEST(SideDraw, RenderWithItemShowsTheItemInWizardClipartsAndLeavesOtherCliparts) {
   SideFixture f;
   LoggingServices services(&f.log);
