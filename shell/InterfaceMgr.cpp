@@ -89,10 +89,12 @@ CInterfaceMgr::~CInterfaceMgr() {
   document_.Release();
   FreeSkinResources();
   SaveSettings();
-  CXMLDibWnd::SetPlainWindowCreator(nullptr);
-  CXMLMenuTextButton::SetMenuDataFinder(nullptr);
-  CXMLWndData::SetSkinBitmapFinder(nullptr);
-  if (g_pInterfaceMgr == this) g_pInterfaceMgr = nullptr;
+  if (g_pInterfaceMgr == this) {
+    CXMLDibWnd::SetPlainWindowCreator(nullptr);
+    CXMLMenuTextButton::SetMenuDataFinder(nullptr);
+    CXMLWndData::SetSkinBitmapFinder(nullptr);
+    g_pInterfaceMgr = nullptr;
+  }
 }
 
 // ---- skin index and resources
@@ -194,8 +196,8 @@ CMainWnd* CInterfaceMgr::CreateMainWnd() {
       WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
   if (!wnd->CreateEx(WS_EX_APPWINDOW, cls, title.c_str(), style, windowRect_.left, windowRect_.top,
                      windowRect_.Width(), windowRect_.Height(), nullptr, 0)) {
-    // Without a window the object never deletes itself.
-    if (!wnd->GetSafeHwnd()) delete wnd;
+    // Never had a window: it cannot have deleted itself.
+    delete wnd;
     return nullptr;
   }
   mainWnd_ = wnd;
@@ -268,7 +270,7 @@ CXMLDibWnd* CInterfaceMgr::CreateGenericWindow(const XmlElement& element, CWnd* 
     ok = wnd->CreateEx(0, AfxRegisterWndClass(0), title.c_str(), WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, rect,
                        parent, 0);
   if (!ok) {
-    if (!wnd->GetSafeHwnd()) delete wnd;
+    delete wnd;
     return nullptr;
   }
   return wnd;

@@ -1,23 +1,31 @@
 #include "shell/SplashWnd.h"
 
+#include "platform/ui/UiThread.h"
 #include "shell/InterfaceMgr.h"
 
 IMPLEMENT_DYNAMIC(CSplashWnd, CXMLDibWnd)
 
 CSplashThread* g_pSplashThread = nullptr;
 
-CSplashWnd::CSplashWnd() = default;
+CSplashWnd::CSplashWnd() : owner_(new CWnd) {}
 
 CSplashWnd::~CSplashWnd() {
-  if (owner_.GetSafeHwnd()) owner_.DestroyWindow();
+  // We may be on our way out inside our own destruction, which the owner's would run
+  // again: the owner goes once we are gone.
+  CWnd* owner = owner_;
+  auto finish = [owner] {
+    if (owner->GetSafeHwnd()) owner->DestroyWindow();
+    delete owner;
+  };
+  if (!kv::PostToUiThread(finish)) finish();
 }
 
 bool CSplashWnd::Create() {
-  owner_.CreateEx(0, AfxRegisterWndClass(0), "splash", WS_POPUP, 0, 0, 0, 0, nullptr, 0);
+  owner_->CreateEx(0, AfxRegisterWndClass(0), "splash", WS_POPUP, 0, 0, 0, 0, nullptr, 0);
   const int width = kv::skin::IntAttr(GetSkinNode(), "width", 0);
   const int height = kv::skin::IntAttr(GetSkinNode(), "height", 0);
   CreateEx(0, AfxRegisterWndClass(0, LoadCursor(IDC_ARROW)), "", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
-           owner_.GetSafeHwnd(), 0);
+           owner_->GetSafeHwnd(), 0);
   return true;
 }
 
@@ -49,6 +57,7 @@ bool CSplashThread::InitInstance() {
   }
   splash->Create();
   if (!splash->GetSafeHwnd()) {
+    // Never had a window: it cannot have deleted itself.
     delete splash;
     return false;
   }

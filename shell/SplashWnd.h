@@ -28,7 +28,7 @@ class CSplashWnd : public CXMLDibWnd {
   void OnClose() override;
 
  private:
-  CWnd owner_;
+  CWnd* owner_;  // the invisible owner; destroyed after us
   bool closeAllowed_ = false;
 };
 
