@@ -271,6 +271,9 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
   cls->AdjustGeometry(*core, geometry);
   if (child) geometry.translate(parentCore->ClientRectInWidget().topLeft());
   w->setGeometry(geometry);
+  // Qt shows every child that was never hidden on purpose together with its parent; a
+  // window made without WS_VISIBLE stays hidden until it is shown.
+  if (child) w->hide();
   w->setFont(QtFontFor(nullptr));
   cls->SetText(*core, core->text);
   cls->Created(*core);

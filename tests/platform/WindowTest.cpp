@@ -431,6 +431,25 @@ TEST_F(WindowTest, PaintGoesThroughEraseAndPaintAndOutsideDrawingShowsAtOnce) {
   SavePng(Grab(&w), ArtefactFolder() / "window_paint.png");
 }
 
+TEST_F(WindowTest, AChildMadeHiddenStaysHiddenWhenItsParentIsShown) {
+  PaintWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, "", WS_POPUP, CRect(10, 10, 60, 60), nullptr, 0));
+  PaintWnd hidden, shown;
+  ASSERT_TRUE(hidden.Create(nullptr, "", WS_CHILD, CRect(20, 0, 40, 20), &parent, 1));
+  ASSERT_TRUE(shown.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(25, 25, 45, 45), &parent, 2));
+  parent.ShowWindow(SW_SHOW);
+  parent.UpdateWindow();
+  Pump();
+  EXPECT_FALSE(hidden.IsWindowVisible());
+  EXPECT_TRUE(shown.IsWindowVisible());
+  const Picture pic = Grab(&parent);
+  EXPECT_EQ(pic.At(27, 7), RGB(0, 0, 255)) << "the hidden child must not show";
+  EXPECT_EQ(pic.At(32, 32), RGB(255, 0, 0));
+  hidden.ShowWindow(SW_SHOW);
+  hidden.UpdateWindow();
+  EXPECT_EQ(Grab(&parent).At(27, 7), RGB(255, 0, 0));
+}
+
 // Deletes itself after its last message, as skinned windows do.
 class SelfDeleting : public CWnd {
  public:
