@@ -12,6 +12,7 @@
 
 #include "document/KVCategory.h"
 #include "document/PrjType.h"
+#include "document/ProductServices.h"
 #include "document/XmlProject.h"
 #include "document/XmlProjectFile.h"
 #include "foundation/Xml.h"
@@ -29,10 +30,30 @@ const std::filesystem::path& Folder() {
   return folder;
 }
 
+// One installed project type (id 1) with a category of id 3 named "Karte", so files that
+// name them get past the kind check.
+class FuzzServices : public kv::ProductServices {
+ public:
+  FuzzServices() {
+    type_.SetId(1);
+    type_.SetName("Karten");
+    auto* category = new CKVCategory("Karte");
+    category->SetId(3);
+    category->SetPrjType(&type_);
+    type_.GetBlankoCategories().AddTail(category);
+    kv::SetProductServices(this);
+  }
+  CPrjType* FindPrjType(int id) const override { return id == 1 ? const_cast<CPrjType*>(&type_) : nullptr; }
+
+ private:
+  CPrjType type_;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static kv::MessageRecorder messages;
+  static FuzzServices services;
   messages.Clear();
   if (size < 1) return 0;
   const std::string path = (Folder() / "projekt.kvp").string();
