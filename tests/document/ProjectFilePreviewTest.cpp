@@ -117,3 +117,27 @@ TEST(ProjectFilePreview, EveryShippedCategoryGetsDecodablePreviews) {
   }
   EXPECT_TRUE(messages.Messages().empty());
 }
+
+TEST(ProjectFilePreview, ResavingATemplateAddsItsPreviewsAndKeepsItsContent) {
+  Plugins plugins;
+  if (!plugins.Ready()) GTEST_SKIP() << "picture plug-ins not built";
+  kv::MessageRecorder messages;
+  FormatCategory category;
+  TempDir dir;
+  const fs::path path = dir / "vorlage.kvt";
+  CXmlProject made(&category);
+  kv::test::FillWithShapes(made);
+  made.SetTitle("Vorlage");
+  ASSERT_TRUE(made.SaveAs(path.string(), false, false));
+
+  CXmlProject project;
+  project.SetCategory(&category);
+  project.SetPathName(path.string());
+  ASSERT_TRUE(project.Resave());
+  EXPECT_EQ(project.GetPageCount(), 3);
+  EXPECT_EQ(kv::test::ProjectContent(project), kv::test::ProjectContent(made));
+  const std::vector<std::string> names = kv::ZipReader(path).EntryNames();
+  EXPECT_EQ(names.size(), 4u);
+  EXPECT_NE(project.LoadStoredPreview(2, 0), nullptr);
+  EXPECT_TRUE(messages.Messages().empty());
+}
