@@ -15,6 +15,24 @@ void CMainWnd::RememberPlacement() {
   g_pInterfaceMgr->SetWindowRect(rect);
 }
 
+BOOL CMainWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  switch (LOWORD(wParam)) {
+    case kCmdClose:
+    case kCmdExit: PostMessage(WM_CLOSE); return TRUE;
+    case kCmdMinimize: ShowWindow(SW_MINIMIZE); return TRUE;
+    case kCmdMaximize: ShowWindow(SW_MAXIMIZE); return TRUE;
+    case kCmdRestore: ShowWindow(SW_RESTORE); return TRUE;
+    default: return CXMLDibWnd::OnCommand(wParam, lParam);
+  }
+}
+
+LRESULT CMainWnd::OnNcHitTest(CPoint screenPoint) {
+  // The window has no frame of its own: the skin's hot spots are its caption and edges.
+  CPoint client = screenPoint;
+  ScreenToClient(&client);
+  return HitTestZone(client);
+}
+
 void CMainWnd::OnClose() {
   if (g_pInterfaceMgr) g_pInterfaceMgr->SetMaximized(IsZoomed() != FALSE);
   CXMLDibWnd::OnClose();

@@ -17,7 +17,8 @@ namespace {
 const char* kIndex = R"(<?xml version="1.0" encoding="UTF-8"?>
 <skin name="Mini">
   <frame class="MainWnd" width="640" height="480" minX="400" minY="300" title="Kolvane">
-    <ZONES><normal width="640" height="480"><unit type="color" src="16777215" parentsize="true"/></normal></ZONES>
+    <ZONES><normal width="640" height="480"><unit type="color" src="16777215" parentsize="true"/>
+      <borderunit left="624" top="464" width="16" height="16" hotspot="9"/></normal></ZONES>
     <window id="1001" left="8" top="32" width="150" height="100"/>
   </frame>
   <wndclasses>
@@ -157,6 +158,34 @@ TEST_F(InterfaceSkinTest, MainWindowRemembersItsRestoredPlacement) {
   kv::PumpUiEvents();
   EXPECT_EQ(intf_->GetWindowRect(), CRect(40, 30, 740, 530));
   main->DestroyWindow();
+}
+
+TEST_F(InterfaceSkinTest, CaptionButtonsAndHotSpotsOfTheMainWindow) {
+  intf_->SetWindowRect(CRect(0, 0, 640, 480));
+  CMainWnd* main = intf_->CreateMainWnd();
+  ASSERT_NE(main, nullptr);
+  main->ShowWindow(SW_SHOW);
+  auto hit = [&](CPoint client) {
+    CPoint s = client;
+    main->ClientToScreen(&s);
+    return int(main->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(s.x, s.y)));
+  };
+  EXPECT_EQ(hit(CPoint(630, 470)), HTBOTTOMRIGHT);
+  EXPECT_EQ(hit(CPoint(300, 10)), HTCAPTION);
+
+  main->SendMessage(WM_COMMAND, CMainWnd::kCmdMaximize);
+  EXPECT_TRUE(main->IsZoomed());
+  main->SendMessage(WM_COMMAND, CMainWnd::kCmdRestore);
+  EXPECT_FALSE(main->IsZoomed());
+  main->SendMessage(WM_COMMAND, CMainWnd::kCmdMinimize);
+  EXPECT_TRUE(main->IsIconic());
+  main->SendMessage(WM_COMMAND, CMainWnd::kCmdRestore);
+
+  const HWND hwnd = main->GetSafeHwnd();
+  main->SendMessage(WM_COMMAND, CMainWnd::kCmdClose);
+  EXPECT_TRUE(IsWindow(hwnd));  // posted: the close comes with the event loop
+  kv::PumpUiEvents();
+  EXPECT_FALSE(IsWindow(hwnd));
 }
 
 TEST_F(InterfaceSkinTest, PlainSkinnedWindowsAsChildOrPopup) {
