@@ -385,10 +385,12 @@ bool CInterfaceMgr::LoadSettings() {
   selectFamily_.Load();
   editProj_.Load();
   editPicture_.Load();
+  settingsLoaded_ = true;
   return true;
 }
 
 bool CInterfaceMgr::SaveSettings() {
+  if (!settingsLoaded_) return false;
   kv::SettingsStore& store = kv::SettingsStore::Instance();
   store.WriteProfileInt(kSection, "unitId", unitId_);
   store.WriteProfileInt(kSection, "rotationunitId", rotationUnitId_);

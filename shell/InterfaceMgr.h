@@ -145,7 +145,8 @@ class CInterfaceMgr {
   CEditProjModuleSettings* GetEditProjModuleSettings() { return &editProj_; }
   CEditPictureModuleSettings* GetEditPictureModuleSettings() { return &editPicture_; }
 
-  // ---- persistence (profile section "Settings")
+  // ---- persistence (profile section "Settings"). Nothing is saved before the settings
+  // were loaded: defaults must not overwrite what the user has, saved workspaces least.
   bool LoadSettings();
   bool SaveSettings();
 
@@ -160,6 +161,7 @@ class CInterfaceMgr {
   CMainWnd* mainWnd_ = nullptr;  // not owned
   std::vector<std::unique_ptr<CBmpRes>> bitmaps_;
   int splashPauseMs_ = 2000;
+  bool settingsLoaded_ = false;
 
   bool maximized_ = false;
   CRect windowRect_;

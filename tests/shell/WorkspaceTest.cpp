@@ -203,11 +203,15 @@ TEST_F(WorkspaceTest, InterfaceManagerKeepsTheWorkspacesOverARestart) {
     intf.GetEditProjModuleSettings()->SetAlignToolPos(CPoint(3, 4));
     intf.GetEditProjModuleSettings()->AddWorkspace("Mein\\Platz");
   }
+  // A manager that never read the settings leaves them alone when it goes.
+  { CInterfaceMgr unread; }
+
   CInterfaceMgr intf;
   intf.LoadSettings();
   CEditProjModuleSettings* module = intf.GetEditProjModuleSettings();
   ASSERT_EQ(Names(*module), std::vector<std::string>{"Mein\\Platz"});
   EXPECT_EQ(module->FindWorkspace("mein\\platz")->GetToolbarRect(1).TopLeft(), CPoint(3, 4));
+  EXPECT_EQ(module->GetAlignToolPos(), CPoint(3, 4));
 }
 
 }  // namespace
