@@ -40,8 +40,10 @@ TEST_F(SplashTest, ShownCentredAtTheSkinSizeAndClosedOnlyWhenAllowed) {
   const kv::uitest::Picture picture = kv::uitest::Grab(splash);
   ASSERT_EQ(picture.width, 400);
   EXPECT_EQ(picture.pixels[size_t(150 * 400 + 200)], RGB(255, 0, 0));
+  kv::uitest::SavePng(picture, kv::uitest::ArtefactFolder() / "splash-window.png");
 
-  // The user's close is refused.
+  // The user's close is refused, from the window system (Alt+F4) or sent.
+  splash->SendMessage(WM_SYSCOMMAND, SC_CLOSE);
   splash->SendMessage(WM_CLOSE);
   kv::PumpUiEvents();
   EXPECT_TRUE(IsWindow(hwnd));
