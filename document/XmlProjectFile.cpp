@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <set>
 
 #include "document/KVCategory.h"
 #include "document/PrjType.h"
