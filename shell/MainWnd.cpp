@@ -50,7 +50,12 @@ void CMainWnd::OnMove(int x, int y) {
 
 void CMainWnd::OnSize(UINT type, int cx, int cy) {
   CXMLDibWnd::OnSize(type, cx, cy);
-  if (type == SIZE_RESTORED) RememberPlacement();
+  if (type != SIZE_RESTORED && type != SIZE_MAXIMIZED) return;
+  // Restore takes the place of maximise while the window is maximised.
+  const bool maximized = type == SIZE_MAXIMIZED;
+  if (CWnd* restore = FindChildById(int(kCmdRestore))) restore->ShowWindow(maximized ? SW_SHOW : SW_HIDE);
+  if (CWnd* maximize = FindChildById(int(kCmdMaximize))) maximize->ShowWindow(maximized ? SW_HIDE : SW_SHOW);
+  if (!maximized) RememberPlacement();
 }
 
 LRESULT CMainWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -20,6 +20,8 @@ const char* kIndex = R"(<?xml version="1.0" encoding="UTF-8"?>
     <ZONES><normal width="640" height="480"><unit type="color" src="16777215" parentsize="true"/>
       <borderunit left="624" top="464" width="16" height="16" hotspot="9"/></normal></ZONES>
     <window id="1001" left="8" top="32" width="150" height="100"/>
+    <window id="1002" left="600" top="0" width="20" height="20" visible="false"/>
+    <window id="1005" left="600" top="0" width="20" height="20"/>
   </frame>
   <wndclasses>
     <window class="toolwnd" type="toolwnd" width="120" height="80">
@@ -173,10 +175,17 @@ TEST_F(InterfaceSkinTest, CaptionButtonsAndHotSpotsOfTheMainWindow) {
   EXPECT_EQ(hit(CPoint(630, 470)), HTBOTTOMRIGHT);
   EXPECT_EQ(hit(CPoint(300, 10)), HTCAPTION);
 
+  // Restore takes the place of maximise while maximised.
+  auto shown = [&](int id) { return main->FindChildById(id)->IsWindowVisible() != FALSE; };
   main->SendMessage(WM_COMMAND, CMainWnd::kCmdMaximize);
   EXPECT_TRUE(main->IsZoomed());
+  EXPECT_TRUE(shown(1002));
+  EXPECT_FALSE(shown(1005));
   main->SendMessage(WM_COMMAND, CMainWnd::kCmdRestore);
   EXPECT_FALSE(main->IsZoomed());
+  EXPECT_FALSE(shown(1002));
+  EXPECT_TRUE(shown(1005));
+  EXPECT_EQ(intf_->GetWindowRect(), CRect(0, 0, 640, 480));
   main->SendMessage(WM_COMMAND, CMainWnd::kCmdMinimize);
   EXPECT_TRUE(main->IsIconic());
   main->SendMessage(WM_COMMAND, CMainWnd::kCmdRestore);
