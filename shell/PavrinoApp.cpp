@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 
 #include "albums/KVObjMgr.h"
 #include "document/BaseProject.h"
@@ -90,6 +93,26 @@ int RunCdDialog(UINT id) {
 std::string ShippedDefault(const char* entry) {
   const std::filesystem::path file = kv::InstalledDataFolder() / "DefaultSettings.ini";
   return CIni(file.string().c_str()).GetString("Settings", entry, "");
+}
+
+// Milliseconds since the process was started (to the kernel's clock tick), for the
+// start-up times in the log.
+long MsSinceProcessStart() {
+  std::ifstream stat("/proc/self/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // Field 22 (start time in clock ticks after boot) counts from the end of the command
+  // name, which may hold blanks.
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  for (int i = 3; i <= 22 && fields >> field; ++i) {
+  }
+  const long ticks = ::sysconf(_SC_CLK_TCK);
+  timespec now{};
+  if (field.empty() || ticks <= 0 || ::clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
+  const double startMs = std::stod(field) * 1000.0 / double(ticks);
+  return long(double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6 - startMs);
 }
 
 }  // namespace
@@ -210,7 +233,7 @@ bool CPavrinoApp::InitInstance() {
   if (!m_pInterfaceMgr->LoadSkinIndex()) return EndStartUp(1, "the skin's window classes cannot be read");
 
   // 10. The splash, kept up for its pause.
-  WriteLog("Start-up: splash\n");
+  WriteLog("Start-up: splash after %ld ms\n", MsSinceProcessStart());
   m_pInterfaceMgr->StartSplash();
   WriteLog("Start-up: splash shown\n");
 
@@ -274,7 +297,7 @@ bool CPavrinoApp::InitInstance() {
 
   // 29. The splash goes.
   m_pInterfaceMgr->CloseSplash();
-  WriteLog("Start-up: main window shown\n");
+  WriteLog("Start-up: main window shown after %ld ms\n", MsSinceProcessStart());
   return true;
 }
 
