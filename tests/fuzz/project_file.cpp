@@ -21,13 +21,19 @@
 
 namespace {
 
+// A folder of this run's own, removed when the run ends.
+struct RunFolder {
+  std::filesystem::path path = std::filesystem::temp_directory_path() / ("kv-fuzz-project-" + std::to_string(::getpid()));
+  RunFolder() { std::filesystem::create_directories(path); }
+  ~RunFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
 const std::filesystem::path& Folder() {
-  static const std::filesystem::path folder = [] {
-    auto f = std::filesystem::temp_directory_path() / ("kv-fuzz-project-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(f);
-    return f;
-  }();
-  return folder;
+  static const RunFolder folder;
+  return folder.path;
 }
 
 // One installed project type (id 1) with a category of id 3 named "Karte", so files that
