@@ -38,8 +38,8 @@ const char* const kGoodIndex = R"(<?xml version="1.0" encoding="UTF-8"?>
     <ZONES><z width="1024" height="768"><unit type="color" src="16777215" parentsize="true"/></z></ZONES>
   </mainwnd>
   <wndclasses>
-    <window class="toolwnd" width="200" height="100">
-      <ZONES><zone width="200" height="100"><unit type="color" src="255" parentsize="true"/></zone></ZONES>
+    <window class="splashwnd" type="custom" width="400" height="300">
+      <ZONES><zone width="400" height="300"><unit type="color" src="255" parentsize="true"/></zone></ZONES>
     </window>
   </wndclasses>
   <resources/>
@@ -294,6 +294,14 @@ TEST_F(AppStartup, TheShippedDefaultsFindTheSkinOfAFreshProfile) {
   EXPECT_TRUE(run.started) << run.log;
 }
 
+// The dialog a modal loop runs: the active window, or the window holding the focus.
+CDialog* ShownDialog() {
+  if (auto* dialog = dynamic_cast<CDialog*>(CWnd::GetActiveWindow())) return dialog;
+  for (CWnd* w = CWnd::GetFocus(); w; w = w->GetParent())
+    if (auto* dialog = dynamic_cast<CDialog*>(w)) return dialog;
+  return nullptr;
+}
+
 // The data CD of a compact installation: the label file in the install path, asked for
 // until it is there or the user gives up.
 class DataCdCheck : public AppStartup {
@@ -309,8 +317,8 @@ class DataCdCheck : public AppStartup {
   // Answers the next dialog and notes its first text.
   void Answer(UINT key) {
     kv::uitest::WhenModal([this, key] {
-      CWnd* dialog = CWnd::GetActiveWindow();
-      shown_.push_back(dialog ? static_cast<CDialog*>(dialog)->GetDlgItemText(1000) : std::string("?"));
+      CDialog* dialog = ShownDialog();
+      shown_.push_back(dialog ? dialog->GetDlgItemText(1000) : std::string("?"));
       if (key == VK_RETURN) WriteFile(cd_ / (dataCd2_ ? "label2.tst" : "label.tst"), "");
       kv::uitest::Key(key);
     });
@@ -340,7 +348,8 @@ TEST_F(DataCdCheck, DataCdTwoUsesItsOwnLabelAndDialogsUntilTheCdIsThere) {
   kv::SettingsStore::Instance().WriteProfileInt("Settings", "DataCD", 2);
   // The wrong CD first: "Weiter" without the label, then the label appears.
   kv::uitest::WhenModal([this] {
-    shown_.push_back(static_cast<CDialog*>(CWnd::GetActiveWindow())->GetDlgItemText(1000));
+    CDialog* dialog = ShownDialog();
+    shown_.push_back(dialog ? dialog->GetDlgItemText(1000) : std::string("?"));
     kv::uitest::Key(VK_RETURN);
   });
   Answer(VK_RETURN);

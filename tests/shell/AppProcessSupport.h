@@ -1,0 +1,209 @@
+#pragma once
+// Running the real program in tests and benchmarks: a private program folder (the
+// program file linked in, everything else of the build's program folder linked beside
+// it, so the log and user data stay apart from other runs), child processes with their
+// own environment, waiting for their end or for a line in a file without fixed sleeps,
+// and a virtual X server.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace kv::apptest {
+
+namespace fs = std::filesystem;
+
+inline std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// `folder` becomes a program folder: the program file hard-linked (copied where that is
+// impossible), every other entry of `binFolder` symlinked, logs left out.
+inline bool MakeProgramFolder(const fs::path& binFolder, const fs::path& folder) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  for (const auto& entry : fs::directory_iterator(binFolder, ec)) {
+    const fs::path name = entry.path().filename();
+    if (name.extension() == ".log") continue;
+    if (name == "kolvane") {
+      fs::create_hard_link(entry.path(), folder / name, ec);
+      if (ec) fs::copy_file(entry.path(), folder / name, ec);
+    } else {
+      fs::create_directory_symlink(entry.path(), folder / name, ec);
+      if (ec) fs::create_symlink(entry.path(), folder / name, ec);
+    }
+    if (ec) return false;
+  }
+  return fs::exists(folder / "kolvane");
+}
+
+// The current environment with `changes` applied (an empty value removes the variable).
+inline std::vector<std::string> Environment(const std::map<std::string, std::string>& changes) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    if (!changes.count(name)) env.push_back(entry);
+  }
+  for (const auto& [name, value] : changes)
+    if (!value.empty()) env.push_back(name + "=" + value);
+  return env;
+}
+
+// Starts `argv` with `env`; its output goes to `output`. `passFd`, when not negative, is
+// handed to the child as descriptor 3.
+inline pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                   const fs::path& output, int passFd = -1) {
+  std::vector<char*> args, envp;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (out >= 0) {
+    ::dup2(out, 1);
+    ::dup2(out, 2);
+  }
+  if (passFd == 3)
+    ::fcntl(3, F_SETFD, 0);
+  else if (passFd >= 0)
+    ::dup2(passFd, 3);
+  ::execve(args[0], args.data(), envp.data());
+  ::_exit(127);
+}
+
+inline int ElapsedMs(std::chrono::steady_clock::time_point since) {
+  return int(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count());
+}
+
+// The exit status (or 128 + signal) once the process ended, nothing after `timeoutMs`.
+inline std::optional<int> WaitExit(pid_t pid, int timeoutMs) {
+  const int fd = int(::syscall(SYS_pidfd_open, pid, 0));
+  if (fd >= 0) {
+    pollfd p{fd, POLLIN, 0};
+    ::poll(&p, 1, timeoutMs);
+    ::close(fd);
+  }
+  int status = 0;
+  if (::waitpid(pid, &status, WNOHANG) != pid) return std::nullopt;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Ends a process that did not end by itself and collects it.
+inline void Kill(pid_t pid) {
+  if (pid <= 0) return;
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+}
+
+// Waits until `file` holds `text`, woken by changes in its folder; false after
+// `timeoutMs` or when `alive` says the writer is gone.
+template <typename Alive>
+bool WaitForText(const fs::path& file, const std::string& text, int timeoutMs, Alive alive) {
+  const auto start = std::chrono::steady_clock::now();
+  const int fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  if (fd >= 0) ::inotify_add_watch(fd, file.parent_path().c_str(), IN_MODIFY | IN_CREATE | IN_CLOSE_WRITE);
+  bool found = false;
+  for (;;) {
+    if (ReadText(file).find(text) != std::string::npos) {
+      found = true;
+      break;
+    }
+    const int left = timeoutMs - ElapsedMs(start);
+    if (left <= 0 || !alive()) break;
+    pollfd p{fd, POLLIN, 0};
+    // A bounded wait per round also covers writers the watch does not see.
+    if (fd < 0 || ::poll(&p, 1, std::min(left, 200)) > 0) {
+      char buffer[4096];
+      while (fd >= 0 && ::read(fd, buffer, sizeof buffer) > 0) {
+      }
+    }
+  }
+  if (fd >= 0) ::close(fd);
+  return found;
+}
+
+// A virtual X server on a free display; Display() is empty when none could start.
+class VirtualDisplay {
+ public:
+  VirtualDisplay(int width, int height, const fs::path& logFile) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    // The child gets the write end as descriptor 3 (dup2 clears close-on-exec).
+    const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const char* xvfb = "/usr/bin/Xvfb";
+    if (::access(xvfb, X_OK) != 0) {
+      ::close(fds[0]);
+      ::close(fds[1]);
+      return;
+    }
+    pid_ = Spawn({xvfb, "-displayfd", "3", "-screen", "0", size, "-nolisten", "tcp", "-noreset"},
+                 Environment({}), logFile, fds[1]);
+    ::close(fds[1]);
+    std::string number;
+    const auto start = std::chrono::steady_clock::now();
+    while (ElapsedMs(start) < 10000) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (::poll(&p, 1, 10000 - ElapsedMs(start)) <= 0) break;
+      char c;
+      const ssize_t n = ::read(fds[0], &c, 1);
+      if (n <= 0 || c == '\n') break;
+      number += c;
+    }
+    ::close(fds[0]);
+    if (number.empty()) {
+      Kill(pid_);
+      pid_ = -1;
+      return;
+    }
+    display_ = ":" + number;
+  }
+  ~VirtualDisplay() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      if (!WaitExit(pid_, 5000)) Kill(pid_);
+    }
+  }
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+  const std::string& Display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// The environment of a fresh user below `home` with its own runtime folder.
+inline std::map<std::string, std::string> FreshUser(const fs::path& home) {
+  std::error_code ec;
+  for (const char* sub : {"config", "data", "cache", "runtime"}) fs::create_directories(home / sub, ec);
+  fs::permissions(home / "runtime", fs::perms::owner_all, ec);
+  return {{"HOME", home.string()},
+          {"XDG_CONFIG_HOME", (home / "config").string()},
+          {"XDG_DATA_HOME", (home / "data").string()},
+          {"XDG_CACHE_HOME", (home / "cache").string()},
+          {"XDG_RUNTIME_DIR", (home / "runtime").string()}};
+}
+
+}  // namespace kv::apptest

@@ -1,0 +1,195 @@
+// The program kolvane as users start it: one copy per user, a clear word without a
+// display, and a whole run on a virtual X server from the splash to closing the main
+// window, with pictures of both kept as artefacts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/shell/AppProcessSupport.h"
+#include "tests/support/TestSupport.h"
+#include "ui/Skin.h"
+
+namespace fs = std::filesystem;
+using namespace kv::apptest;
+
+namespace {
+
+constexpr int kStartTimeoutMs = 90000;  // sanitizer builds start slowly
+const char* const kLogName = "Kolvane Lunavel 2008.log";
+
+class AppProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(fs::path(KV_BIN_DIR) / "kolvane")) GTEST_SKIP() << "the program is not built";
+    ASSERT_TRUE(MakeProgramFolder(KV_BIN_DIR, dir_ / "bin"));
+    program_ = (dir_ / "bin" / "kolvane").string();
+    log_ = dir_ / "bin" / kLogName;
+    env_ = FreshUser(dir_ / "home");
+    // Leaks of the whole program are the in-process tests' business; here only the exit
+    // code counts.
+    env_["ASAN_OPTIONS"] = "detect_leaks=0";
+  }
+  void TearDown() override {
+    for (pid_t pid : started_) Kill(pid);
+  }
+
+  pid_t Start(const std::vector<std::string>& args, const std::string& outputName) {
+    std::vector<std::string> argv = {program_};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const pid_t pid = Spawn(argv, Environment(env_), dir_ / outputName);
+    started_.push_back(pid);
+    return pid;
+  }
+  std::optional<int> Finish(pid_t pid, int timeoutMs) {
+    auto code = WaitExit(pid, timeoutMs);
+    if (code) started_.erase(std::remove(started_.begin(), started_.end(), pid), started_.end());
+    return code;
+  }
+  bool WaitForLog(pid_t pid, const std::string& text) {
+    return WaitForText(log_, text, kStartTimeoutMs, [pid] { return ::kill(pid, 0) == 0; });
+  }
+  // An offscreen screen of 1280 by 1024.
+  void UseOffscreenScreen() {
+    const fs::path config = dir_ / "screens.json";
+    kv::test::WriteFile(config, R"({"screens": [{"name": "main", "x": 0, "y": 0, "width": 1280,
+      "height": 1024, "logicalDpiX": 96, "logicalDpiY": 96}]})");
+    env_["QT_QPA_PLATFORM"] = "offscreen:configfile=" + config.string();
+  }
+
+  kv::test::TempDir dir_;
+  std::string program_;
+  fs::path log_;
+  std::map<std::string, std::string> env_;
+  std::vector<pid_t> started_;
+};
+
+std::vector<std::string> ShutDownSteps(const std::string& log) {
+  std::vector<std::string> steps;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("Shut-down: ", 0) == 0) steps.push_back(line.substr(11));
+  return steps;
+}
+
+TEST_F(AppProcess, ASecondCopyEndsAtOnceWhileTheFirstRuns) {
+  UseOffscreenScreen();
+  const pid_t first = Start({"-log"}, "first.txt");
+  ASSERT_TRUE(WaitForLog(first, "Start-up: main window shown")) << kv::test::ReadFile(log_);
+
+  const pid_t second = Start({}, "second.txt");
+  const auto code = Finish(second, kStartTimeoutMs);
+  ASSERT_TRUE(code.has_value()) << "the second copy did not end";
+  EXPECT_EQ(*code, 0);
+  EXPECT_EQ(kv::test::ReadFile(dir_ / "second.txt").find("Kolvane"), std::string::npos);
+  // The first copy runs on.
+  EXPECT_FALSE(WaitExit(first, 0).has_value());
+}
+
+TEST_F(AppProcess, WithoutADisplayTheProgramSaysSoAndFails) {
+  struct Case {
+    const char* display;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"", "DISPLAY ist leer"}, Case{":4711", "antwortet nicht"}}) {
+    SCOPED_TRACE(c.display);
+    env_["QT_QPA_PLATFORM"] = "";
+    env_["WAYLAND_DISPLAY"] = "";
+    env_["DISPLAY"] = c.display;
+    const pid_t pid = Start({}, "out.txt");
+    const auto code = Finish(pid, kStartTimeoutMs);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_NE(*code, 0);
+    const std::string said = kv::test::ReadFile(dir_ / "out.txt");
+    EXPECT_NE(said.find("keine grafische Oberfläche"), std::string::npos) << said;
+    EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+  }
+}
+
+// Where the skin puts the close button of the main window, from its right edge.
+struct CloseButton {
+  int fromRight = 0;  // centre, pixels left of the window's right edge
+  int y = 0;          // centre, pixels below its top
+};
+std::optional<CloseButton> FindCloseButton() {
+  CSkin skin(fs::path(KV_BIN_DIR) / "Skins" / "Standard.zip", "standard");
+  std::string index;
+  if (!skin.ReadEntry("index.xml", index)) return std::nullopt;
+  std::smatch main, button;
+  if (!std::regex_search(index, main, std::regex(R"re(<mainwnd[^>]*\swidth="(\d+)")re"))) return std::nullopt;
+  if (!std::regex_search(index, button,
+                         std::regex(R"re(<bmpbutton id="1001" left="(\d+)" top="(\d+)" width="(\d+)" height="(\d+)")re")))
+    return std::nullopt;
+  const int skinWidth = std::stoi(main[1]);
+  const int left = std::stoi(button[1]), top = std::stoi(button[2]);
+  const int width = std::stoi(button[3]), height = std::stoi(button[4]);
+  return CloseButton{skinWidth - (left + width / 2), top + height / 2};
+}
+
+fs::path ArtefactFolder() {
+  if (const char* dir = std::getenv("KV_TEST_ARTEFACTS")) return dir;
+  return fs::path(KV_BIN_DIR).parent_path() / "artefacts";
+}
+
+// A picture of the whole screen once the pixel at (x, y) is no longer black.
+bool Screenshot(const std::string& display, const fs::path& file, int x, int y, int timeoutMs) {
+  const auto start = std::chrono::steady_clock::now();
+  const std::string grab = "DISPLAY=" + display + " import -window root '" + file.string() + "' 2>/dev/null";
+  const std::string probe =
+      "convert '" + file.string() + "' -format '%[fx:int(255*(r+g+b))]' -crop 1x1+" + std::to_string(x) + "+" +
+      std::to_string(y) + " info: 2>/dev/null";
+  while (ElapsedMs(start) < timeoutMs) {
+    int status = 0;
+    kv::test::RunCommand(grab, &status);
+    if (status == 0 && std::atoi(kv::test::RunCommand(probe).c_str()) > 0) return true;
+  }
+  return false;
+}
+
+TEST_F(AppProcess, RunsFromSplashToMainWindowOnAnXServerAndShutsDownInOrderWhenClosed) {
+  if (!kv::test::HaveCommand("import") || !kv::test::HaveCommand("xdotool"))
+    GTEST_SKIP() << "ImageMagick's import and xdotool are needed";
+  VirtualDisplay x(1280, 1024, dir_ / "xvfb.txt");
+  if (x.Display().empty()) GTEST_SKIP() << "no X server could be started: " << kv::test::ReadFile(dir_ / "xvfb.txt");
+  const auto close = FindCloseButton();
+  ASSERT_TRUE(close) << "the shipped skin has no close button";
+  env_["QT_QPA_PLATFORM"] = "";
+  env_["WAYLAND_DISPLAY"] = "";
+  env_["DISPLAY"] = x.Display();
+  const fs::path artefacts = ArtefactFolder();
+  fs::create_directories(artefacts);
+
+  const pid_t pid = Start({"-log"}, "kolvane.txt");
+  ASSERT_TRUE(WaitForLog(pid, "Start-up: splash after")) << kv::test::ReadFile(dir_ / "kolvane.txt");
+  // The splash sits in the middle of the screen during its pause.
+  EXPECT_TRUE(Screenshot(x.Display(), artefacts / "splash.png", 640, 512, 10000));
+  ASSERT_TRUE(WaitForLog(pid, "Start-up: main window shown")) << kv::test::ReadFile(log_);
+  // The maximised main window covers the screen; its title bar is at the top.
+  EXPECT_TRUE(Screenshot(x.Display(), artefacts / "main.png", 640, 20, 10000));
+  EXPECT_TRUE(fs::exists(artefacts / "main.png"));
+
+  const std::string geometry = kv::test::RunCommand(
+      "DISPLAY=" + x.Display() +
+      " xdotool search --onlyvisible --name '^Kolvane Lunavel 2008$' getwindowgeometry --shell 2>&1 | head -5");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+))"))) << geometry;
+  const int clickX = std::stoi(m[1]) + std::stoi(m[3]) - close->fromRight;
+  const int clickY = std::stoi(m[2]) + close->y;
+  kv::test::RunCommand("DISPLAY=" + x.Display() + " xdotool mousemove " + std::to_string(clickX) + " " +
+                       std::to_string(clickY) + " click 1");
+
+  const auto code = Finish(pid, kStartTimeoutMs);
+  ASSERT_TRUE(code.has_value()) << "closing the main window did not end the program";
+  EXPECT_EQ(*code, 0);
+  const std::string log = kv::test::ReadFile(log_);
+  EXPECT_NE(log.find("Main window closed"), std::string::npos);
+  const std::vector<std::string> expected = {
+      "instance lock",  "undo manager",   "resampling library", "plug-in host",  "object manager", "interface manager",
+      "skin manager",   "memory manager", "shape manager",      "device manager", "job queue"};
+  EXPECT_EQ(ShutDownSteps(log), expected) << log;
+}
+
+}  // namespace
