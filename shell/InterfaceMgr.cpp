@@ -184,6 +184,7 @@ CMainWnd* CInterfaceMgr::CreateMainWnd() {
   const int height = IntAttr(node, "height", 100);
   const int minX = IntAttr(node, "minX", 0);
   const int minY = IntAttr(node, "minY", 0);
+  // Background: the system colour that the class brush value 8 has always named.
   const char* cls = AfxRegisterWndClass(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS, LoadCursor(IDC_ARROW),
                                         GetSysColor(COLOR_MENUTEXT));
 

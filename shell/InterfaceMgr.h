@@ -83,7 +83,8 @@ class CInterfaceMgr {
   CXMLDibWnd* CreateGenericWindow(const XmlElement& element, CWnd* parent);
   // The skinned dialog of a dialog class (attribute "CLASS"); with the message "Class %s
   // not found in current skin" and null when the skin has none. The caller runs it and
-  // deletes it.
+  // deletes it. Skinned dialogs are not part of the program yet: a found class gives
+  // null as well.
   CXMLDialog* CreateSkinDialog(const std::string& className, CWnd* parent);
   // A new, not yet created view for a skinned scroll-view frame; null for an unknown
   // name.
