@@ -95,6 +95,13 @@ std::string ShippedDefault(const char* entry) {
   return CIni(file.string().c_str()).GetString("Settings", entry, "");
 }
 
+// The file a command line names: its first argument that is not a switch.
+std::string CommandLineFile(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments)
+    if (!argument.empty() && argument.front() != '-') return argument;
+  return {};
+}
+
 // Milliseconds since the process was started (to the kernel's clock tick), for the
 // start-up times in the log.
 long MsSinceProcessStart() {
@@ -289,7 +296,9 @@ bool CPavrinoApp::InitInstance() {
 
   // 26. The TWAIN manager joins here, after the main window whose handle it needs.
 
-  // 27. A project named on the command line joins here once project files can be read.
+  // 27. A project file named on the command line opens in project editing. One that
+  // cannot be read is reported and the program starts without it.
+  if (const std::string file = CommandLineFile(m_arguments); !file.empty()) OpenCommandLineProject(file);
 
   // 28. Maximised or restored as the user left it.
   m_pMainWnd->ShowWindow(m_pInterfaceMgr->IsMaximized() ? SW_SHOWMAXIMIZED : SW_RESTORE);
@@ -423,8 +432,6 @@ void CPavrinoApp::RemoveSkinServices() {
   CXMLDibWnd::SetPlainWindowCreator({});
 }
 
-void CPavrinoApp::DeleteCurrentProject() { m_pCurrentProject.reset(); }
-
 void CPavrinoApp::SetCurrentProject(CBaseProject* project) {
   m_pCurrentProject.reset(project);
   if (!project) {
@@ -437,6 +444,40 @@ void CPavrinoApp::SetCurrentProject(CBaseProject* project) {
     else if (!xml->GetPathName().empty())
       WriteLog("Set current project tplpath = %s\n", xml->GetPathName().c_str());
   }
+}
+
+void CPavrinoApp::OpenCommandLineProject(const std::string& path) {
+  WriteLog("Start-up: project %s\n", path.c_str());
+  CPrjType* type = nullptr;
+  CKVCategory* category = nullptr;
+  if (!CXmlProject::ReadFileHeader(path, type, category) || !category) {
+    kv::ShowMessage(kv::Format("Die Datei \"%s\" kann nicht als Projekt geöffnet werden.", path.c_str()),
+                    kv::MB_OK | kv::MB_ICONWARNING);
+    return;
+  }
+  std::unique_ptr<CXmlProject> project = category->CreateEmptyProject();
+  // A file that does not load has been reported by the project itself.
+  if (!project || !project->Load(path, true, false)) return;
+  // The main window learns the project type here once it keeps one.
+  CXmlProject* opened = project.get();
+  SetCurrentProject(project.release());
+  opened->SetOriginalPathName(path);
+  m_pInterfaceMgr->SetAppMode(APPMODE_EDIT_PROJECT);
+  m_pMainWnd->UpdateLayoutForMode();
+  // The navigation button of project editing is selected here once the main window has
+  // its navigation bar.
+}
+
+bool CPavrinoApp::OpenProject(const std::string& path) {
+  WriteLog("Open project %s\n", path.c_str());
+  CPrjType* type = nullptr;
+  CKVCategory* category = nullptr;
+  if (!CXmlProject::ReadFileHeader(path, type, category) || !category) return false;
+  std::unique_ptr<CXmlProject> project = category->CreateEmptyProject();
+  if (!project || !project->Load(path, true, false)) return false;
+  project->SetSecondPathName(path);
+  SetCurrentProject(project.release());
+  return true;
 }
 
 void CPavrinoApp::SetMasterProject(CBaseProject* project) { m_pMasterProject.reset(project); }

@@ -63,6 +63,9 @@ class CPavrinoApp {
   void SetCurrentProject(CBaseProject* project);
   CBaseProject* GetMasterProject() const { return m_pMasterProject.get(); }
   void SetMasterProject(CBaseProject* project);
+  // Opens a project file as the current project; false, leaving the current project as
+  // it is, when the file is no project of a known type and category or does not load.
+  bool OpenProject(const std::string& path);
   // A new project of the category as the current project; false for no category.
   bool NewProject(CKVCategory* category);
 
@@ -97,7 +100,7 @@ class CPavrinoApp {
   bool EndStartUp(int exitCode, const char* why);
   void InstallSkinServices();
   void RemoveSkinServices();
-  void DeleteCurrentProject();
+  void OpenCommandLineProject(const std::string& path);
 
   std::string m_strAppName;
   std::vector<std::string> m_arguments;

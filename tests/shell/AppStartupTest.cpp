@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "albums/KVObjMgr.h"
+#include "document/KVCategory.h"
+#include "document/PrjType.h"
+#include "document/XmlProject.h"
 #include "foundation/Log.h"
 #include "foundation/ZipArchive.h"
 #include "platform/InstanceLock.h"
@@ -179,6 +183,78 @@ TEST_F(AppStartup, FirstModeDependsOnHowManyProjectTypesThereAre) {
     EXPECT_EQ(g_pInterfaceMgr->GetAppMode(), APPMODE_SELECT_TYPE);
     app.ExitInstance();
   }
+}
+
+// A project file named on the command line: opened in project editing when it reads,
+// reported when it does not, and start-up goes on either way.
+TEST_F(AppStartup, AProjectFileOnTheCommandLineOpensInProjectEditing) {
+  const fs::path shippedTypes = fs::path(KV_BIN_DIR) / "Types";
+  if (!fs::exists(shippedTypes / "Drucksachen.zip")) GTEST_SKIP() << "data not staged";
+  fs::create_directories(dir_ / "Types");
+  fs::create_symlink(shippedTypes / "Drucksachen.zip", dir_ / "Types" / "Drucksachen.zip");
+  fs::create_directory_symlink(fs::path(KV_BIN_DIR) / "Drucksachen", dir_ / "Drucksachen");
+  const std::string path = (dir_ / "karte.kvp").string();
+  {
+    CPavrinoApp app;
+    app.SetSplashPauseMs(0);
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_EQ(CKVObjMgr::Instance()->GetPrjTypeCount(), 1);
+    CPrjType* type = CKVObjMgr::Instance()->GetPrjTypeList().front();
+    type->LoadCategories();
+    ASSERT_FALSE(type->GetBlankoCategories().IsEmpty());
+    std::unique_ptr<CXmlProject> project = type->GetBlankoCategories().GetAt(0)->CreateProject();
+    ASSERT_TRUE(project->SaveAs(path, false, false));
+    app.ExitInstance();
+  }
+  kv::ResetLogForTesting();
+  kv::MessageRecorder messages;
+  CPavrinoApp app({"-log", path});
+  app.SetSplashPauseMs(0);
+  ASSERT_TRUE(app.InitInstance());
+  EXPECT_EQ(g_pInterfaceMgr->GetAppMode(), APPMODE_EDIT_PROJECT);
+  auto* opened = dynamic_cast<CXmlProject*>(app.GetCurrentProject());
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->GetOriginalPathName(), path);
+  EXPECT_TRUE(messages.Texts().empty());
+  // Opening it again from within the program keeps the path as the one to save to.
+  ASSERT_TRUE(app.OpenProject(path));
+  auto* reopened = dynamic_cast<CXmlProject*>(app.GetCurrentProject());
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->GetSecondPathName(), path);
+  app.ExitInstance();
+  const std::vector<std::string> steps = ShutDownSteps(ReadFile(kv::LogFilePath()));
+  ASSERT_GE(steps.size(), 3u);
+  EXPECT_EQ(steps[1], "undo manager");
+  EXPECT_EQ(steps[2], "current project");
+}
+
+TEST_F(AppStartup, AProjectFileThatCannotBeReadIsReportedAndStartUpGoesOn) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  for (const Case& c : {Case{"kein Archiv", "das ist kein Projekt"}, Case{"leer", ""}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir_ / (std::string(c.name) + ".kvp");
+    WriteFile(file, c.bytes);
+    kv::MessageRecorder messages;
+    CPavrinoApp app({file.string()});
+    app.SetSplashPauseMs(0);
+    EXPECT_TRUE(app.InitInstance());
+    EXPECT_EQ(g_pInterfaceMgr->GetAppMode(), APPMODE_SELECT_TYPE);
+    EXPECT_EQ(app.GetCurrentProject(), nullptr);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Die Datei \"" + file.string() +
+                                                         "\" kann nicht als Projekt geöffnet werden."});
+    EXPECT_FALSE(app.OpenProject(file.string()));
+    EXPECT_EQ(app.ExitInstance(), 0);
+  }
+  // A file that is not there at all.
+  kv::MessageRecorder messages;
+  CPavrinoApp app({(dir_ / "fehlt.kvp").string()});
+  app.SetSplashPauseMs(0);
+  EXPECT_TRUE(app.InitInstance());
+  EXPECT_EQ(messages.Texts().size(), 1u);
+  app.ExitInstance();
 }
 
 // Each step that can end start-up, with what it says and what shut-down then deletes.
