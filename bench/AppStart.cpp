@@ -53,6 +53,9 @@ void BM_AppStartToMainWindow(benchmark::State& state) {
   double totalMs = 0, worstMs = 0;
   int runs = 0;
   for (auto _ : state) {
+    // The previous run's log must not answer for this one.
+    std::error_code removed;
+    fs::remove(log, removed);
     const pid_t pid = Spawn({(dir / "bin" / "kolvane").string(), "-log"}, Environment(env), dir / "out.txt");
     const bool ok = WaitForText(log, "main window shown after", 120000, [pid] { return ::kill(pid, 0) == 0; });
     std::smatch m;
