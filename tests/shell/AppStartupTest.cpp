@@ -202,8 +202,16 @@ TEST_F(AppStartup, AProjectFileOnTheCommandLineOpensInProjectEditing) {
     CPrjType* type = CKVObjMgr::Instance()->GetPrjTypeList().front();
     type->LoadCategories();
     ASSERT_FALSE(type->GetBlankoCategories().IsEmpty());
-    std::unique_ptr<CXmlProject> project = type->GetBlankoCategories().GetAt(0)->CreateProject();
+    CKVCategory* category = type->GetBlankoCategories().GetAt(0);
+    std::unique_ptr<CXmlProject> project = category->CreateProject();
     ASSERT_TRUE(project->SaveAs(path, false, false));
+    // A new project of a category becomes the current one; no category, no project.
+    EXPECT_FALSE(app.NewProject(nullptr));
+    EXPECT_EQ(app.GetCurrentProject(), nullptr);
+    EXPECT_TRUE(app.NewProject(category));
+    auto* created = dynamic_cast<CXmlProject*>(app.GetCurrentProject());
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->GetCategory(), category);
     app.ExitInstance();
   }
   kv::ResetLogForTesting();
