@@ -208,6 +208,11 @@ class CXmlSheet : public CObject, public kv::DrawObjSheet {
   void DrawFramePicture(CDC* dc, const CRect& page, const CRect& clip, bool onlyLoaded, bool exact) const;
   void RenderObjects(CDC* dc, bool skipUserData, bool skipPlaceholders, bool outlinePlaceholders,
                      bool picturesFullQuality, bool hideWizardMarks, bool withItem, CObject* item);
+  // Background, frame and objects scaled into the size of `target` (Render and
+  // RenderWithItem).
+  void RenderWhole(CDC* dc, const CRect& target, bool skipUserData, bool skipPlaceholders,
+                   bool outlinePlaceholders, bool picturesFullQuality, bool hideWizardMarks, bool withItem,
+                   CObject* item);
   void DrawObjectsOfKind(CDC* dc, const CRect& target, DrawKind kind, COLORREF textColor,
                          const std::string& faceName);
   void TakeObject(std::unique_ptr<CDrawObj>& object, bool newId);

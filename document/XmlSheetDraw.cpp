@@ -221,8 +221,9 @@ void CXmlSheet::RenderObjects(CDC* dc, bool skipUserData, bool skipPlaceholders,
   }
 }
 
-void CXmlSheet::Render(CDC* dc, const CRect& target, bool skipUserData, bool skipPlaceholders,
-                       bool outlinePlaceholders, bool picturesFullQuality, bool hideWizardMarks) {
+void CXmlSheet::RenderWhole(CDC* dc, const CRect& target, bool skipUserData, bool skipPlaceholders,
+                            bool outlinePlaceholders, bool picturesFullQuality, bool hideWizardMarks, bool withItem,
+                            CObject* item) {
   if (!m_pPage || !dc) return;
   const CSize size = GetSize();
   if (size.cx <= 0 || size.cy <= 0 || target.Width() <= 0 || target.Height() <= 0) return;
@@ -235,24 +236,18 @@ void CXmlSheet::Render(CDC* dc, const CRect& target, bool skipUserData, bool ski
   DrawBackgroundFill(dc, page, page);
   DrawFramePicture(dc, page, page, true, false);
   RenderObjects(dc, skipUserData, skipPlaceholders, outlinePlaceholders, picturesFullQuality, hideWizardMarks,
-                false, nullptr);
+                withItem, item);
   dc->RestoreDC(saved);
 }
 
+void CXmlSheet::Render(CDC* dc, const CRect& target, bool skipUserData, bool skipPlaceholders,
+                       bool outlinePlaceholders, bool picturesFullQuality, bool hideWizardMarks) {
+  RenderWhole(dc, target, skipUserData, skipPlaceholders, outlinePlaceholders, picturesFullQuality, hideWizardMarks,
+              false, nullptr);
+}
+
 void CXmlSheet::RenderWithItem(CDC* dc, const CRect& target, bool skipUserData, CObject* item) {
-  if (!m_pPage || !dc) return;
-  const CSize size = GetSize();
-  if (size.cx <= 0 || size.cy <= 0 || target.Width() <= 0 || target.Height() <= 0) return;
-  KeepModified keep(*this);
-  const int saved = dc->SaveDC();
-  dc->SetMapMode(MM_ISOTROPIC);
-  dc->SetWindowExt(size);
-  dc->SetViewportExt(target.Width(), target.Height());
-  const CRect page(0, 0, size.cx, size.cy);
-  DrawBackgroundFill(dc, page, page);
-  DrawFramePicture(dc, page, page, true, false);
-  RenderObjects(dc, skipUserData, false, false, false, false, true, item);
-  dc->RestoreDC(saved);
+  RenderWhole(dc, target, skipUserData, false, false, false, false, true, item);
 }
 
 void CXmlSheet::DrawScaled(CDC* dc, const CRect& target) {

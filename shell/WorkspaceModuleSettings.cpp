@@ -85,12 +85,6 @@ CEditProjModuleSettings::CEditProjModuleSettings() {
   }
 }
 
-bool CEditProjModuleSettings::SetGridSpacing(int spacing) {
-  if (spacing == gridSpacing_) return false;
-  gridSpacing_ = spacing;
-  return true;
-}
-
 CPoint CEditProjModuleSettings::EntryPos(int index) const {
   if (current_.HasToolbarRect(index)) return current_.GetToolbarRect(index).TopLeft();
   return (index >= 0 && index < kToolWindowCount) ? kBuiltInPos[index] : CPoint();
@@ -106,9 +100,7 @@ void CEditProjModuleSettings::SetEntryPos(int index, const CPoint& pos) {
 }
 
 bool CEditProjModuleSettings::Load() {
-  gridSpacing_ = ReadInt("gridSpacing", GetDefaultGridSpacing());
-  gridStyle_ = ReadInt("gridStyle", GetDefaultGridStyle());
-  gridColor_ = ReadColor("gridColor", GetDefaultGridColor());
+  LoadGrid("");
   editBkColor_ = ReadColor("editbkColor", GetDefaultEditBkColor());
   snapToGrid_ = ReadInt("editprjSnapToGrid", 0) != 0;
   showPolyInfo_ = ReadInt("editprjShowPolyInfo", 1) != 0;
@@ -149,9 +141,7 @@ bool CEditProjModuleSettings::Load() {
 }
 
 bool CEditProjModuleSettings::Save() {
-  WriteInt("gridSpacing", gridSpacing_);
-  WriteInt("gridStyle", gridStyle_);
-  WriteInt("gridColor", int(gridColor_));
+  SaveGrid("");
   WriteInt("editbkColor", int(editBkColor_));
   WriteInt("editprjSnapToGrid", snapToGrid_ ? 1 : 0);
   WriteInt("editprjShowPolyInfo", showPolyInfo_ ? 1 : 0);
@@ -180,22 +170,30 @@ bool CEditProjModuleSettings::Save() {
 
 // ---- picture editing
 
-bool CEditPictureModuleSettings::SetGridSpacing(int spacing) {
+bool CGridModuleSettings::SetGridSpacing(int spacing) {
   if (spacing == gridSpacing_) return false;
   gridSpacing_ = spacing;
   return true;
 }
 
+void CGridModuleSettings::LoadGrid(const std::string& prefix) {
+  gridSpacing_ = ReadInt((prefix + "gridSpacing").c_str(), GetDefaultGridSpacing());
+  gridStyle_ = ReadInt((prefix + "gridStyle").c_str(), GetDefaultGridStyle());
+  gridColor_ = ReadColor((prefix + "gridColor").c_str(), GetDefaultGridColor());
+}
+
+void CGridModuleSettings::SaveGrid(const std::string& prefix) const {
+  WriteInt((prefix + "gridSpacing").c_str(), gridSpacing_);
+  WriteInt((prefix + "gridStyle").c_str(), gridStyle_);
+  WriteInt((prefix + "gridColor").c_str(), int(gridColor_));
+}
+
 bool CEditPictureModuleSettings::Load() {
-  gridSpacing_ = ReadInt("editpicturegridSpacing", GetDefaultGridSpacing());
-  gridStyle_ = ReadInt("editpicturegridStyle", GetDefaultGridStyle());
-  gridColor_ = ReadColor("editpicturegridColor", GetDefaultGridColor());
+  LoadGrid("editpicture");
   return true;
 }
 
 bool CEditPictureModuleSettings::Save() {
-  WriteInt("editpicturegridSpacing", gridSpacing_);
-  WriteInt("editpicturegridStyle", gridStyle_);
-  WriteInt("editpicturegridColor", int(gridColor_));
+  SaveGrid("editpicture");
   return true;
 }

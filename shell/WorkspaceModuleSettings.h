@@ -67,7 +67,32 @@ class CSelectFamilyModuleSettings : public CSelectTplModuleSettings {
   bool Save() override { return true; }
 };
 
-class CEditProjModuleSettings : public CUIModuleSettings {
+// Modules that lay a grid over what they edit; each stores it under names of its own.
+class CGridModuleSettings : public CUIModuleSettings {
+ public:
+  int GetGridSpacing() const { return gridSpacing_; }
+  // True when the value changed.
+  bool SetGridSpacing(int spacing);
+  static int GetDefaultGridSpacing() { return 100; }
+  COLORREF GetGridColor() const { return gridColor_; }
+  void SetGridColor(COLORREF color) { gridColor_ = color; }
+  static COLORREF GetDefaultGridColor() { return RGB(132, 130, 132); }
+  // 0 solid, 1 dashed lines.
+  int GetGridStyle() const { return gridStyle_; }
+  void SetGridStyle(int style) { gridStyle_ = style; }
+  static int GetDefaultGridStyle() { return 0; }
+
+ protected:
+  // The values "<prefix>gridSpacing", "<prefix>gridStyle" and "<prefix>gridColor".
+  void LoadGrid(const std::string& prefix);
+  void SaveGrid(const std::string& prefix) const;
+
+  int gridSpacing_ = 100;  // tenths of a millimetre
+  COLORREF gridColor_ = RGB(132, 130, 132);
+  int gridStyle_ = 0;
+};
+
+class CEditProjModuleSettings : public CGridModuleSettings {
  public:
   // Entries of the workspaces of project editing.
   enum ToolWindow { kDrawTool = 0, kAlignTool = 1, kPageLayout = 2, kToolWindowCount = 3 };
@@ -80,23 +105,12 @@ class CEditProjModuleSettings : public CUIModuleSettings {
   COLORREF GetEditBkColor() const { return editBkColor_; }
   void SetEditBkColor(COLORREF color) { editBkColor_ = color; }
   static COLORREF GetDefaultEditBkColor() { return RGB(255, 255, 255); }
-  int GetGridSpacing() const { return gridSpacing_; }
-  // True when the value changed.
-  bool SetGridSpacing(int spacing);
-  static int GetDefaultGridSpacing() { return 100; }
   bool GetSnapToGrid() const { return snapToGrid_; }
   void SetSnapToGrid(bool snap) { snapToGrid_ = snap; }
   static bool GetDefaultSnapToGrid() { return false; }
   bool IsGridVisible() const { return gridVisible_; }
   void SetGridVisible(bool visible) { gridVisible_ = visible; }
   bool IsSnapActive() const { return snapToGrid_ && gridVisible_; }
-  COLORREF GetGridColor() const { return gridColor_; }
-  void SetGridColor(COLORREF color) { gridColor_ = color; }
-  static COLORREF GetDefaultGridColor() { return RGB(132, 130, 132); }
-  // 0 solid, 1 dashed lines.
-  int GetGridStyle() const { return gridStyle_; }
-  void SetGridStyle(int style) { gridStyle_ = style; }
-  static int GetDefaultGridStyle() { return 0; }
   bool GetShowPolyInfo() const { return showPolyInfo_; }
   void SetShowPolyInfo(bool show) { showPolyInfo_ = show; }
   static bool GetDefaultShowPolyInfo() { return true; }
@@ -128,7 +142,6 @@ class CEditProjModuleSettings : public CUIModuleSettings {
   void SetEntryPos(int index, const CPoint& pos);
 
   COLORREF editBkColor_ = RGB(255, 255, 255);
-  int gridSpacing_ = 100;  // tenths of a millimetre
   bool snapToGrid_ = false;
   bool gridVisible_ = false;
   bool showShadow_ = true;
@@ -138,32 +151,16 @@ class CEditProjModuleSettings : public CUIModuleSettings {
   int shadowOpacity_ = 75;
   int shadowDistance_ = 25;
   COLORREF shadowColor_ = RGB(0, 0, 0);
-  COLORREF gridColor_ = RGB(132, 130, 132);
-  int gridStyle_ = 0;
   bool showPolyInfo_ = true;
   bool drawToolShown_ = true;
   bool alignToolShown_ = true;
 };
 
-class CEditPictureModuleSettings : public CUIModuleSettings {
+class CEditPictureModuleSettings : public CGridModuleSettings {
  public:
   bool Load() override;
   bool Save() override;
 
-  int GetGridSpacing() const { return gridSpacing_; }
-  bool SetGridSpacing(int spacing);
-  static int GetDefaultGridSpacing() { return 100; }
-  COLORREF GetGridColor() const { return gridColor_; }
-  void SetGridColor(COLORREF color) { gridColor_ = color; }
-  static COLORREF GetDefaultGridColor() { return RGB(132, 130, 132); }
-  int GetGridStyle() const { return gridStyle_; }
-  void SetGridStyle(int style) { gridStyle_ = style; }
-  static int GetDefaultGridStyle() { return 0; }
   // Where picture editing places its history dialog (screen coordinates).
   CRect GetHistoryDlgRect() const { return CRect(200, 150, 320, 370); }
-
- private:
-  int gridSpacing_ = 100;
-  COLORREF gridColor_ = RGB(132, 130, 132);
-  int gridStyle_ = 0;
 };
