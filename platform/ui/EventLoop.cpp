@@ -3,15 +3,20 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEvent>
+#include <QSocketNotifier>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "platform/ui/Wnd.h"
 
@@ -73,6 +78,57 @@ class IdleDriver : public QObject {
   long count_ = 0;
 };
 
+SessionEndHandler& EndHandler() {
+  static SessionEndHandler handler;
+  return handler;
+}
+
+// The signals of a session's end reach the event loop through a pipe: a signal handler
+// may do nothing but write to it.
+int g_signalPipe[2] = {-1, -1};
+constexpr int kSessionSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+void OnSessionSignal(int) {
+  const int saved = errno;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
+  errno = saved;
+}
+
+class SessionWatch {
+ public:
+  SessionWatch() {
+    if (g_signalPipe[0] < 0 && ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    notifier_ = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [] {
+      char bytes[16];
+      while (::read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
+        if (EndHandler()) EndHandler()();
+        else QuitUiEventLoop(0);
+      }
+    });
+    for (size_t i = 0; i < std::size(kSessionSignals); ++i) {
+      struct sigaction action {};
+      action.sa_handler = OnSessionSignal;
+      sigemptyset(&action.sa_mask);
+      action.sa_flags = SA_RESTART;
+      ::sigaction(kSessionSignals[i], &action, &previous_[i]);
+    }
+    installed_ = true;
+  }
+  ~SessionWatch() {
+    if (installed_)
+      for (size_t i = 0; i < std::size(kSessionSignals); ++i) ::sigaction(kSessionSignals[i], &previous_[i], nullptr);
+  }
+  SessionWatch(const SessionWatch&) = delete;
+  SessionWatch& operator=(const SessionWatch&) = delete;
+
+ private:
+  std::unique_ptr<QSocketNotifier> notifier_;
+  struct sigaction previous_[std::size(kSessionSignals)] {};
+  bool installed_ = false;
+};
+
 bool ConnectsUnix(const std::string& path, bool abstract) {
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
@@ -129,10 +185,13 @@ int RunUiEventLoop(IdleHandler onIdle) {
   EnsureUiApplication();
   QApplication::setQuitOnLastWindowClosed(false);
   IdleDriver driver(std::move(onIdle));
+  SessionWatch session;
   return QApplication::exec();
 }
 
 void QuitUiEventLoop(int exitCode) { QCoreApplication::exit(exitCode); }
+
+void SetSessionEndHandler(SessionEndHandler handler) { EndHandler() = std::move(handler); }
 
 bool DisplayAvailable(std::string* reason) {
   auto fail = [&](const char* text) {

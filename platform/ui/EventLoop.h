@@ -17,6 +17,13 @@ using IdleHandler = std::function<bool(long count)>;
 int RunUiEventLoop(IdleHandler onIdle);
 void QuitUiEventLoop(int exitCode);
 
+// The session ends (the desktop logs out, the system shuts down, the user stops the
+// program from a terminal: SIGTERM, SIGHUP, SIGINT). While RunUiEventLoop runs, the
+// handler is called on the user-interface thread, once per signal; without one the loop
+// ends with code 0, so that the program still shuts down in order.
+using SessionEndHandler = std::function<void()>;
+void SetSessionEndHandler(SessionEndHandler handler);
+
 // True when windows can be shown: a platform other than X was chosen explicitly
 // (QT_QPA_PLATFORM), a Wayland display is named, or the X display named by DISPLAY accepts a connection.
 // Otherwise false with a short German reason.

@@ -89,6 +89,25 @@ TEST_F(AppProcess, ASecondCopyEndsAtOnceWhileTheFirstRuns) {
   EXPECT_FALSE(WaitExit(first, 0).has_value());
 }
 
+TEST_F(AppProcess, TheSessionsEndShutsDownInOrder) {
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(strsignal(signal));
+    UseOffscreenScreen();
+    std::error_code ec;
+    fs::remove(log_, ec);
+    const pid_t pid = Start({"-log"}, "out.txt");
+    ASSERT_TRUE(WaitForLog(pid, "Start-up: main window shown")) << kv::test::ReadFile(log_);
+    ::kill(pid, signal);
+    const auto code = Finish(pid, kStartTimeoutMs);
+    ASSERT_TRUE(code.has_value()) << "the program did not end";
+    EXPECT_EQ(*code, 0);
+    const std::vector<std::string> steps = ShutDownSteps(kv::test::ReadFile(log_));
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.front(), "instance lock");
+    EXPECT_EQ(steps.back(), "job queue");
+  }
+}
+
 TEST_F(AppProcess, WithoutADisplayTheProgramSaysSoAndFails) {
   struct Case {
     const char* display;
