@@ -1,12 +1,19 @@
 #include "platform/ui/Resources.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "platform/DibFormat.h"
 #include "platform/Paths.h"
 #include "platform/gfx/GdiObjects.h"
+#include "platform/ui/WindowCore.h"
 
 namespace kv {
 
@@ -45,19 +52,65 @@ bool CheckBmp(const std::vector<uint8_t>& file, const BITMAPINFO** info, const u
   return true;
 }
 
-}  // namespace
+// Icons are small; a larger picture is no icon of ours.
+constexpr int kMaxIconSide = 1024;
+constexpr size_t kMaxIconFile = 4u << 20;
 
-std::unique_ptr<CBitmap> LoadBitmapResource(const std::string& name) {
-  if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return nullptr;
-  const fs::path path = DataPathForReading(fs::path("res") / (name + ".bmp"));
+// The file of resource `name` with extension `ext`, read whole; false when the name
+// could leave the resource folder or the file is missing, empty or too large.
+bool ReadResourceFile(const std::string& name, const char* ext, size_t maxSize, std::vector<uint8_t>* file) {
+  if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return false;
+  const fs::path path = DataPathForReading(fs::path("res") / (name + ext));
   std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
+  if (!in) return false;
   in.seekg(0, std::ios::end);
   const auto size = in.tellg();
-  if (size <= 0 || size_t(size) > kMaxFile) return nullptr;
+  if (size <= 0 || size_t(size) > maxSize) return false;
   in.seekg(0);
-  std::vector<uint8_t> file(static_cast<size_t>(size));
-  if (!in.read(reinterpret_cast<char*>(file.data()), size)) return nullptr;
+  file->resize(static_cast<size_t>(size));
+  return bool(in.read(reinterpret_cast<char*>(file->data()), size));
+}
+
+// Decodes a PNG file image after checking its signature and its size; null otherwise.
+QImage DecodeIcon(const std::vector<uint8_t>& file) {
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (file.size() < sizeof(kSignature) || std::memcmp(file.data(), kSignature, sizeof(kSignature)) != 0)
+    return {};
+  QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "png");
+  const QSize size = reader.size();
+  if (!size.isValid() || size.width() <= 0 || size.height() <= 0 || size.width() > kMaxIconSide ||
+      size.height() > kMaxIconSide)
+    return {};
+  QImage image;
+  if (!reader.read(&image) || image.size() != size) return {};
+  return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+}  // namespace
+
+HICON LoadIconResource(const std::string& name) {
+  std::vector<uint8_t> file;
+  if (!ReadResourceFile(name, ".png", kMaxIconFile, &file)) return nullptr;
+  // Shared like the icons of a resource module: the same file gives the same handle,
+  // and handles stay valid to the end of the program.
+  static std::mutex lock;
+  static std::map<std::vector<uint8_t>, std::unique_ptr<HICON__>> loaded;
+  std::lock_guard g(lock);
+  auto it = loaded.find(file);
+  if (it != loaded.end()) return it->second.get();
+  QImage image = DecodeIcon(file);
+  if (image.isNull()) return nullptr;
+  auto icon = std::make_unique<HICON__>();
+  icon->image = std::move(image);
+  return loaded.emplace(std::move(file), std::move(icon)).first->second.get();
+}
+
+std::unique_ptr<CBitmap> LoadBitmapResource(const std::string& name) {
+  std::vector<uint8_t> file;
+  if (!ReadResourceFile(name, ".bmp", kMaxFile, &file)) return nullptr;
   const BITMAPINFO* info = nullptr;
   const uint8_t* bits = nullptr;
   if (!CheckBmp(file, &info, &bits)) return nullptr;

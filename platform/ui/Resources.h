@@ -3,12 +3,18 @@
 // folders (the user's copy first, then the installed one), named by the resource name
 // or by the decimal resource id ("739.bmp"). Files are checked before use; a damaged or
 // missing file gives no bitmap.
+//
+// Icons are ".png" files (with alpha) in the same folders, named by the resource name;
+// a damaged or missing file gives a null icon.
 #include <memory>
 #include <string>
+
+#include "platform/ui/WindowDefs.h"
 
 class CBitmap;
 
 namespace kv {
 std::unique_ptr<CBitmap> LoadBitmapResource(const std::string& name);
 std::unique_ptr<CBitmap> LoadBitmapResource(unsigned id);
+HICON LoadIconResource(const std::string& name);
 }  // namespace kv

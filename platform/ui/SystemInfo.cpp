@@ -251,15 +251,15 @@ std::mutex g_classLock;
 int g_classCounter = 0;
 }  // namespace
 
-const char* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, COLORREF background) {
-  static std::map<std::tuple<UINT, HCURSOR, COLORREF>, std::string> names;
+const char* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, COLORREF background, HICON icon) {
+  static std::map<std::tuple<UINT, HCURSOR, COLORREF, HICON>, std::string> names;
   std::lock_guard g(g_classLock);
-  auto key = std::make_tuple(classStyle, cursor, background);
+  auto key = std::make_tuple(classStyle, cursor, background, icon);
   auto it = names.find(key);
   if (it != names.end()) return it->second.c_str();
   std::string name = "Afx:" + std::to_string(++g_classCounter);
   kv::ui::RegisterClassObject(
-      std::make_unique<kv::ui::WindowClass>(name, classStyle, cursor, background));
+      std::make_unique<kv::ui::WindowClass>(name, classStyle, cursor, background, icon));
   return names.emplace(key, name).first->second.c_str();
 }
 

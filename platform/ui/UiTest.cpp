@@ -5,12 +5,15 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QIcon>
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
@@ -443,5 +446,21 @@ std::filesystem::path ArtefactFolder() {
 
 std::string ShownToolTipText() { return kv::ui::CurrentToolTipText(); }
 HCURSOR ShownCursor() { return kv::ui::CurrentCursor(); }
+
+Picture ShownWindowIcon(CWnd* wnd, COLORREF backdrop) {
+  WindowCore* core = wnd ? wnd->Core() : nullptr;
+  if (!core || !core->widget || !core->widget->isWindow()) return {};
+  const QIcon icon = core->widget->windowIcon();
+  QSize largest;
+  for (const QSize& s : icon.availableSizes())
+    if (s.width() * s.height() > largest.width() * largest.height()) largest = s;
+  if (largest.isEmpty()) return {};
+  QImage img(largest, QImage::Format_RGB32);
+  img.fill(QColor(GetRValue(backdrop), GetGValue(backdrop), GetBValue(backdrop)));
+  QPainter painter(&img);
+  painter.drawPixmap(0, 0, icon.pixmap(largest));
+  painter.end();
+  return FromImage(img);
+}
 
 }  // namespace kv::uitest

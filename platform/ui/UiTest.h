@@ -87,5 +87,8 @@ std::filesystem::path ArtefactFolder();
 // What the tooltip of the program shows now (empty when none is shown).
 std::string ShownToolTipText();
 HCURSOR ShownCursor();
+// The largest picture of the icon a top-level window shows, laid over `backdrop` (empty
+// when it shows none of its own or of its class).
+Picture ShownWindowIcon(CWnd* wnd, COLORREF backdrop = RGB(255, 0, 255));
 
 }  // namespace kv::uitest

@@ -25,6 +25,11 @@ class QScrollBar;
 
 class COleDropTarget;
 
+// A loaded icon: the picture of its file, with alpha.
+struct HICON__ {
+  QImage image;
+};
+
 namespace kv::ui {
 
 struct WindowCore;
@@ -134,14 +139,16 @@ class ScrollHost : public Host<Base> {
 class WindowClass {
  public:
   explicit WindowClass(std::string name, UINT classStyle = CS_DBLCLKS, HCURSOR cursor = IDC_ARROW,
-                       COLORREF background = kNoBackground)
-      : name_(std::move(name)), classStyle_(classStyle), cursor_(cursor), background_(background) {}
+                       COLORREF background = kNoBackground, HICON icon = nullptr)
+      : name_(std::move(name)), classStyle_(classStyle), cursor_(cursor), background_(background), icon_(icon) {}
   virtual ~WindowClass() = default;
 
   const std::string& Name() const { return name_; }
   UINT ClassStyle() const { return classStyle_; }
   HCURSOR Cursor() const { return cursor_; }
   COLORREF Background() const { return background_; }
+  // Shown by top-level windows of the class that have no icon of their own.
+  HICON Icon() const { return icon_; }
 
   virtual HostHooks* CreateHost(WindowCore& core, QWidget* parent) const;
   // The class's handling of a message; false leaves it to the generic handling.
@@ -182,7 +189,9 @@ class WindowClass {
   UINT classStyle_;
   HCURSOR cursor_;
   COLORREF background_;
+  HICON icon_;
 };
+
 
 // Finds a class by name (case-insensitive); null when none is registered.
 const WindowClass* FindWindowClass(const std::string& name);
@@ -204,6 +213,7 @@ struct WindowCore {
   bool destroying = false;
   std::string text;
   CFont* font = nullptr;
+  HICON icons[2] = {nullptr, nullptr};  // the window's own: small, big
 
   // Painting: the region waiting for WM_PAINT, and the window's pixels (client area)
   // that the paint and window device contexts draw on.
@@ -282,6 +292,10 @@ struct WindowCore {
   void ApplyWindowRegion();
   void SendSizeMove();
 };
+
+// Shows the window's own icons, else its class's, as the toolkit's icon of a top-level
+// window.
+void ApplyWindowIcon(WindowCore& core);
 
 // The sizes a top-level window may take (defaults, then WM_GETMINMAXINFO).
 MINMAXINFO AskMinMaxInfo(WindowCore& core);

@@ -40,6 +40,10 @@ using HFONT = CFont*;
 using HBRUSH = CBrush*;
 // A cursor is one of the standard cursor ids (IDC_ARROW, ...).
 using HCURSOR = uintptr_t;
+// An icon of the program's resources (kv::LoadIconResource). Loaded icons are shared and
+// live as long as the program, so nobody destroys one.
+struct HICON__;
+using HICON = HICON__*;
 
 using kv::IDCANCEL;
 using kv::IDNO;

@@ -1,6 +1,8 @@
 #include "platform/ui/Wnd.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QElapsedTimer>
 #include <QScreen>
 #include <QScrollBar>
@@ -180,6 +182,15 @@ bool OnUiThread() {
   return app && QThread::currentThread() == app->thread();
 }
 
+void ApplyWindowIcon(WindowCore& core) {
+  if (!core.widget || core.IsChild()) return;
+  QIcon icon;
+  for (HICON own : core.icons)
+    if (own) icon.addPixmap(QPixmap::fromImage(own->image));
+  if (icon.isNull() && core.cls && core.cls->Icon()) icon.addPixmap(QPixmap::fromImage(core.cls->Icon()->image));
+  core.widget->setWindowIcon(icon);
+}
+
 }  // namespace kv::ui
 
 using namespace kv::ui;
@@ -263,6 +274,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
   if (!child) {
     w->setParent(parentWidget, TopLevelFlags(cs.style, cs.dwExStyle));
     RaiseTopLevel(core);
+    ApplyWindowIcon(*core);
   }
   w->setAttribute(Qt::WA_DeleteOnClose, false);
   if (core->style & WS_DISABLED) w->setEnabled(false);
@@ -895,6 +907,21 @@ int CWnd::GetWindowTextLength() const { return int(SendMessage(WM_GETTEXTLENGTH)
 void CWnd::SetFont(CFont* font, BOOL redraw) { SendMessage(WM_SETFONT, WPARAM(font), redraw); }
 
 CFont* CWnd::GetFont() const { return reinterpret_cast<CFont*>(SendMessage(WM_GETFONT)); }
+
+HICON CWnd::SetIcon(HICON icon, BOOL bigIcon) {
+  WindowCore* core = Core();
+  if (!core) return nullptr;
+  HICON& slot = core->icons[bigIcon ? 1 : 0];
+  const HICON old = slot;
+  slot = icon;
+  ApplyWindowIcon(*core);
+  return old;
+}
+
+HICON CWnd::GetIcon(BOOL bigIcon) const {
+  WindowCore* core = Core();
+  return core ? core->icons[bigIcon ? 1 : 0] : nullptr;
+}
 
 DWORD CWnd::GetStyle() const {
   WindowCore* core = Core();

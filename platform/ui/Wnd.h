@@ -147,6 +147,10 @@ class CWnd : public CObject {
   int GetWindowTextLength() const;
   void SetFont(CFont* font, BOOL redraw = TRUE);
   CFont* GetFont() const;
+  // The window's own big or small icon, shown by a top-level window in place of its
+  // class's icon; answers the previous one.
+  HICON SetIcon(HICON icon, BOOL bigIcon);
+  HICON GetIcon(BOOL bigIcon) const;
   DWORD GetStyle() const;
   DWORD GetExStyle() const;
   BOOL ModifyStyle(DWORD remove, DWORD add, UINT swpFlags = 0);
@@ -279,11 +283,12 @@ class CWnd : public CObject {
 };
 
 // Window class registration. A class gives its windows class styles (CS_DBLCLKS, ...),
-// a cursor and a background colour (COLORREF, or CLR_NONE for none). Answers the
-// class name; registering the same values again answers the same name.
+// a cursor, a background colour (COLORREF, or CLR_NONE for none) and the icon of its
+// top-level windows (null for none). Answers the class name; registering the same
+// values again answers the same name.
 constexpr COLORREF kNoBackground = 0xFFFFFFFFu;
 const char* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = 0,
-                                COLORREF background = kNoBackground);
+                                COLORREF background = kNoBackground, HICON icon = nullptr);
 namespace kv {
 bool RegisterWindowClass(const std::string& name, UINT classStyle, HCURSOR cursor,
                          COLORREF background);
