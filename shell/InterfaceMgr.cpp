@@ -9,6 +9,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Wnd.h"
 #include "shell/MainWnd.h"
+#include "shell/PavrinoApp.h"
 #include "shell/SplashWnd.h"
 #include "ui/Skin.h"
 #include "ui/SkinMenu.h"
@@ -186,7 +187,7 @@ CMainWnd* CInterfaceMgr::CreateMainWnd() {
   const int minY = IntAttr(node, "minY", 0);
   // Background: the system colour that the class brush value 8 has always named.
   const char* cls = AfxRegisterWndClass(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS, LoadCursor(IDC_ARROW),
-                                        GetSysColor(COLOR_MENUTEXT));
+                                        GetSysColor(COLOR_MENUTEXT), CPavrinoApp::LoadAppIcon("ICON_APP"));
 
   auto* wnd = new CMainWnd;
   wnd->SetSkinNode(node);

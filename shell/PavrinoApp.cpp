@@ -27,6 +27,7 @@
 #include "platform/Text.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/EventLoop.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/Wnd.h"
 #include "shell/DeviceMgr.h"
 #include "shell/Globals.h"
@@ -290,7 +291,8 @@ bool CPavrinoApp::InitInstance() {
   m_pInterfaceMgr->SetAppMode(m_pObjMgr->GetPrjTypeCount() == 1 ? APPMODE_SELECT_TEMPLATE : APPMODE_SELECT_TYPE);
   m_pMainWnd->UpdateLayoutForMode();
 
-  // 25. Shown normally first (the toolkit gives every window the program's icon).
+  // 25. The program's icon, then shown normally first.
+  m_pMainWnd->SetIcon(LoadAppIcon("ICON_APP"), TRUE);
   m_pMainWnd->ShowWindow(SW_SHOWNORMAL);
   m_pMainWnd->UpdateWindow();
 
@@ -496,6 +498,8 @@ std::string CPavrinoApp::GetFileFormatVersion() const { return std::string(kv::k
 kv::DynamicLibrary* CPavrinoApp::GetResampleModule() const { return ::GetResampleModule(); }
 
 std::string CPavrinoApp::GetAppFolder() { return kv::ProgramFolder().string(); }
+
+HICON CPavrinoApp::LoadAppIcon(const std::string& name) { return kv::LoadIconResource(name); }
 
 std::string CPavrinoApp::GetProgramVersion() const {
   // Program files here carry no version resource; the version is the product's.

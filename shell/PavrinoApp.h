@@ -13,6 +13,7 @@
 
 #include "platform/GdiTypes.h"
 #include "platform/InstanceLock.h"
+#include "platform/ui/WindowDefs.h"
 #include "shell/AppSettings.h"
 
 class CBaseProject;
@@ -85,6 +86,9 @@ class CPavrinoApp {
   // The folder of the running program file.
   static std::string GetAppFolder();
   std::string GetProgramVersion() const;
+  // An icon of the program's resources by name; null when it is missing or damaged.
+  // Needs no application object.
+  static HICON LoadAppIcon(const std::string& name);
   bool WriteProfileIntSlashed(const std::string& section, const std::string& entry, int value);
   int GetProfileIntSlashed(const std::string& section, const std::string& entry, int defaultValue);
   void LoadAppSettings();

@@ -124,6 +124,9 @@ class AppStartup : public ::testing::Test {
 };
 
 TEST_F(AppStartup, CompleteStartShowsTheMainWindowAndShutDownDeletesEveryManagerInOrder) {
+  // The program's icon as the build stages it beside the program.
+  fs::create_directories(dir_ / "res");
+  fs::copy_file(fs::path(KV_SOURCE_DIR) / "data" / "res" / "ICON_APP.png", dir_ / "res" / "ICON_APP.png");
   kv::MessageRecorder messages;
   Run run;
   {
@@ -133,6 +136,13 @@ TEST_F(AppStartup, CompleteStartShowsTheMainWindowAndShutDownDeletesEveryManager
     ASSERT_TRUE(run.started);
     ASSERT_NE(app.GetMainWnd(), nullptr);
     EXPECT_TRUE(app.GetMainWnd()->IsWindowVisible());
+    const kv::uitest::Picture icon = kv::uitest::ShownWindowIcon(app.GetMainWnd(), RGB(255, 0, 255));
+    ASSERT_TRUE(icon.Valid());
+    EXPECT_EQ(CSize(icon.width, icon.height), CSize(256, 256));
+    // The card's rounded corner lets the desktop through; its middle does not.
+    EXPECT_EQ(icon.At(0, 0), RGB(255, 0, 255));
+    EXPECT_NE(icon.At(128, 128), RGB(255, 0, 255));
+    EXPECT_EQ(app.GetMainWnd()->GetIcon(TRUE), CPavrinoApp::LoadAppIcon("ICON_APP"));
     ASSERT_NE(g_pInterfaceMgr, nullptr);
     // No project types in this program folder: the user starts by choosing one.
     EXPECT_EQ(g_pInterfaceMgr->GetAppMode(), APPMODE_SELECT_TYPE);

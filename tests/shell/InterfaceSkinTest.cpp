@@ -5,6 +5,7 @@
 
 #include "foundation/PictureInfo.h"
 #include "platform/MessageBox.h"
+#include "platform/ui/UiTest.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/MainWnd.h"
 #include "shell/SplashWnd.h"
@@ -122,9 +123,14 @@ TEST_F(InterfaceSkinTest, WindowClassesByName) {
 }
 
 TEST_F(InterfaceSkinTest, MainWindowAtTheSavedRectangle) {
+  std::filesystem::create_directories(dir_ / "res");
+  std::filesystem::copy_file(std::filesystem::path(KV_SOURCE_DIR) / "data" / "res" / "ICON_APP.png",
+                             dir_ / "res" / "ICON_APP.png");
   intf_->SetWindowRect(CRect(100, 50, 740, 530));
   CMainWnd* main = intf_->CreateMainWnd();
   ASSERT_NE(main, nullptr);
+  // Its class carries the program's icon.
+  EXPECT_EQ(kv::uitest::ShownWindowIcon(main).width, 256);
   EXPECT_EQ(intf_->GetMainWnd(), main);
   CRect rect;
   main->GetWindowRect(&rect);
