@@ -4,13 +4,15 @@
 The pictures are committed in data/Skins/Standard.zip/ beside the skin description that
 names them; run this program after changing a colour or a size there:
 
-    python3 tools/draw_default_skin.py [output folder]
+    python3 tools/draw_default_skin.py [skin folder [resource folder]]
 
-Without an argument it writes into data/Skins/Standard.zip/ of this source tree. Every
-picture is drawn here from shapes and the DejaVu typeface (fonts-dejavu-core); nothing
-is copied from elsewhere. The skin's loader reads uncompressed 24-bit Windows bitmaps,
-so that is what is written. Shapes are drawn at four times their size and reduced, which
-smooths their edges without depending on the drawing library's own anti-aliasing.
+It also draws the program's icon, "ICON_APP.png", into the program's resources. Without
+an argument it writes into data/Skins/Standard.zip/ and data/res/ of this source tree;
+with one folder, everything goes there. Every picture is drawn here from shapes and the
+DejaVu typeface (fonts-dejavu-core); nothing is copied from elsewhere. The skin's loader
+reads uncompressed 24-bit Windows bitmaps, so that is what is written; the icon is a PNG
+with alpha. Shapes are drawn at four times their size and reduced, which smooths their
+edges without depending on the drawing library's own anti-aliasing.
 """
 import os
 import sys
@@ -49,6 +51,7 @@ MENU_ITEM = (220, 26)
 MENU_SEPARATOR = (220, 9)
 SPLASH = (560, 340)
 LOGO = 24
+ICON = 256
 
 FONT_FOLDER = "/usr/share/fonts/truetype/dejavu"
 
@@ -130,8 +133,9 @@ def caption_button(kind, state):
     return out.convert("RGB")
 
 
-def logo_mark(size, background):
-    """Three overlapping printing inks on a white card: the program's mark."""
+def ink_card(size):
+    """Three overlapping printing inks on a white card: the program's mark, drawn at
+    SCALE times `size`, with the card's rounded outline as a mask."""
     big = size * SCALE
     card = Image.new("RGB", (big, big), (255, 255, 255))
     r = big * 0.26
@@ -149,10 +153,24 @@ def logo_mark(size, background):
         card = Image.frombytes("RGB", card.size, bytes(a * b // 255 for a, b in zip(card.tobytes(), disc.tobytes())))
     mask = Image.new("L", (big, big), 0)
     ImageDraw.Draw(mask).rounded_rectangle([0, 0, big - 1, big - 1], radius=big * 0.22, fill=255)
+    return card, mask
+
+
+def logo_mark(size, background):
+    card, mask = ink_card(size)
+    big = size * SCALE
     back = background.resize((big, big), Image.NEAREST) if background.size != (big, big) else background
     back = back.copy()
     back.paste(card, (0, 0), mask)
     return reduce(back)
+
+
+def app_icon():
+    """The program's icon: the mark alone, transparent outside the card."""
+    card, mask = ink_card(ICON)
+    icon = card.convert("RGBA")
+    icon.putalpha(mask)
+    return reduce(icon)
 
 
 def title_logo():
@@ -262,9 +280,12 @@ def pictures():
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "data", "Skins", "Standard.zip")
+    res = sys.argv[2] if len(sys.argv) > 2 else out if len(sys.argv) > 1 else os.path.join(here, "..", "data", "res")
     os.makedirs(out, exist_ok=True)
+    os.makedirs(res, exist_ok=True)
     for name, img in pictures():
         img.convert("RGB").save(os.path.join(out, name), "BMP")
+    app_icon().save(os.path.join(res, "ICON_APP.png"), "PNG")
     return 0
 
 

@@ -1,7 +1,8 @@
 // The skin Kolvane ships ("Standard", staged by the build): everything its description
 // names is in the archive and decodes, its windows have the sizes the program relies on,
 // and the windows, menus and bitmaps built from it lay out, hit-test and draw without a
-// single complaint. Its pictures are the output of tools/draw_default_skin.py.
+// single complaint. Its pictures, and the program's icon, are the output of
+// tools/draw_default_skin.py.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -447,19 +448,36 @@ TEST_F(DefaultSkinTest, PicturesAreTheDrawingProgramsOutput) {
     GTEST_SKIP() << "the DejaVu typeface is missing (tools/setup.sh installs it)";
   kv::test::TempDir out;
   const std::string script = (fs::path(KV_SOURCE_DIR) / "tools" / "draw_default_skin.py").string();
-  kv::test::RunCommand(kv::test::FillInPaths(python + " 'SRC' 'DST' 2>&1", script, out.Path().string()), &status);
+  kv::test::RunCommand(kv::test::FillInPaths(python + " 'SRC' 'DST/skin' 'DST/res' 2>&1", script, out.Path().string()),
+                       &status);
   ASSERT_EQ(status, 0);
+
+  // The program's icon, with its transparency: the same tolerance as below, per channel.
+  const char* const compareIcons = R"(import sys
+from PIL import Image
+a, b = (Image.open(f).convert("RGBA") for f in sys.argv[1:3])
+if a.size != b.size:
+    sys.exit("size %s, committed %s" % (a.size, b.size))
+differ = sum(abs(x - y) > 24 for p, q in zip(a.getdata(), b.getdata()) for x, y in zip(p, q))
+sys.exit(0 if differ * 100 <= a.width * a.height * 4 else "%d channel values differ" % differ))";
+  kv::test::WriteFile(out / "compare.py", compareIcons);
+  fs::copy_file(fs::path(KV_SOURCE_DIR) / "data" / "res" / "ICON_APP.png", out / "committed.png");
+  const std::string said = kv::test::RunCommand(
+      kv::test::FillInPaths(python + " 'SRC' 'DST/res/ICON_APP.png' 'DST/committed.png' 2>&1",
+                            (out / "compare.py").string(), out.Path().string()),
+      &status);
+  EXPECT_EQ(status, 0) << "ICON_APP.png: the committed picture is not the program's output: " << said;
 
   const fs::path committed = fs::path(KV_SOURCE_DIR) / "data" / "Skins" / "Standard.zip";
   std::set<std::string> made, kept;
-  for (const auto& e : fs::directory_iterator(out.Path())) made.insert(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(out / "skin")) made.insert(e.path().filename().string());
   for (const auto& e : fs::directory_iterator(committed))
     if (e.path().extension() == ".bmp") kept.insert(e.path().filename().string());
   EXPECT_EQ(made, kept);
   for (const std::string& name : made) {
     if (!kept.count(name)) continue;
     CPictureInfo a, b;
-    const std::string fa = kv::test::ReadFile(out / name), fb = kv::test::ReadFile(committed / name);
+    const std::string fa = kv::test::ReadFile(out / "skin" / name), fb = kv::test::ReadFile(committed / name);
     ASSERT_TRUE(a.SetFromGlobalBmpFile(kv::GlobalMemory::CopyOf(fa), int(fa.size()))) << name;
     ASSERT_TRUE(b.SetFromGlobalBmpFile(kv::GlobalMemory::CopyOf(fb), int(fb.size()))) << name;
     ASSERT_EQ(CSize(a.GetWidth(), a.GetHeight()), CSize(b.GetWidth(), b.GetHeight())) << name;
