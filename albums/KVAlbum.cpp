@@ -66,13 +66,7 @@ CKVAlbum::CKVAlbum() = default;
 CKVAlbum::~CKVAlbum() {
   // A deleted album or item must not stay in a cache that later evicts it.
   if (g_forgetAlbum) g_forgetAlbum(this);
-  for (CKVObj* obj : m_objects) {
-    ForgetObj(obj);
-    delete obj;
-  }
-  m_objects.clear();
-  m_xmlRoot.Release();
-  m_xmlDoc.Release();
+  CKVAlbum::DeleteObjects();
 }
 
 void CKVAlbum::SetForgetHook(ForgetHook hook) { g_forget = hook; }

@@ -292,10 +292,8 @@ std::filesystem::path CResType::GetNewImagePath(const std::string& extension) co
   }
 }
 
-bool CResType::ContainsPath(const std::string& path) const {
-  if (m_nInstallType < 0 || m_nInstallType > 2) return false;
+size_t CResType::DataFolderPrefix(const std::string& normal) const {
   const fs::path folder = FolderPath();
-  const std::string normal = kv::ToLower(fs::path(path).lexically_normal().string());
   std::vector<fs::path> roots;
   if (folder.is_absolute()) {
     roots.push_back(folder);
@@ -308,32 +306,23 @@ bool CResType::ContainsPath(const std::string& path) const {
     while (!base.empty() && base.back() == '/') base.pop_back();
     if (!base.empty() && normal.size() > base.size() && normal.compare(0, base.size(), base) == 0 &&
         normal[base.size()] == '/')
-      return true;
+      return base.size();
   }
-  return false;
+  return 0;
+}
+
+bool CResType::ContainsPath(const std::string& path) const {
+  if (m_nInstallType < 0 || m_nInstallType > 2) return false;
+  return DataFolderPrefix(kv::ToLower(fs::path(path).lexically_normal().string())) > 0;
 }
 
 std::string CResType::GetRelativePath(const std::string& path) const {
   std::string normal = path;
   std::replace(normal.begin(), normal.end(), '\\', '/');
   normal = kv::ToLower(fs::path(normal).lexically_normal().string());
-  const fs::path folder = FolderPath();
-  std::vector<fs::path> roots;
-  if (folder.is_absolute()) {
-    roots.push_back(folder);
-  } else {
-    roots.push_back(kv::UserDataFolder() / folder);
-    roots.push_back(kv::InstalledDataFolder() / folder);
-  }
-  for (const fs::path& root : roots) {
-    std::string base = kv::ToLower(root.lexically_normal().string());
-    while (!base.empty() && base.back() == '/') base.pop_back();
-    if (base.empty() || normal.size() <= base.size() + 1 || normal.compare(0, base.size(), base) != 0 ||
-        normal[base.size()] != '/')
-      continue;
-    std::string rest = normal.substr(base.size());
-    std::replace(rest.begin(), rest.end(), '/', '\\');
-    return rest;
-  }
-  return path;
+  const size_t prefix = DataFolderPrefix(normal);
+  if (prefix == 0 || normal.size() <= prefix + 1) return path;
+  std::string rest = normal.substr(prefix);
+  std::replace(rest.begin(), rest.end(), '/', '\\');
+  return rest;
 }

@@ -86,6 +86,9 @@ class CResType {
 
  protected:
   bool FileExistsInData(const std::string& name) const;
+  // The length of the type's data folder that the lower-cased, normalised path lies
+  // below (the path goes on after it with a "/"); 0 when it lies below none.
+  size_t DataFolderPrefix(const std::string& normal) const;
   bool Move(CKVAlbum* album, int where);
 
   std::string m_strExtension;

@@ -144,7 +144,7 @@ CRect CColorPopup::GetCellRect(int index) const {
   return CRect(x, y, x + m_nBoxSize, y + m_nBoxSize);
 }
 
-void CColorPopup::SetWindowSize() {
+void CColorPopup::LayOut(const CPoint& origin) {
   const int m = m_nMargin;
   CSize text(0, 0);
   if (!m_strDefaultText.empty() || !m_strCustomText.empty()) {
@@ -153,15 +153,12 @@ void CColorPopup::SetWindowSize() {
     const CSize d = m_strDefaultText.empty() ? CSize(0, 0) : dc.GetTextExtent(m_strDefaultText);
     const CSize c = m_strCustomText.empty() ? CSize(0, 0) : dc.GetTextExtent(m_strCustomText);
     dc.SelectObject(old);
-    text = CSize(std::max(d.cx, c.cx) + 2 * m, std::max(d.cy, c.cy) + 2 * m);
-    text.cy += 2 * m + 2;
+    text = CSize(std::max(d.cx, c.cx) + 2 * m, std::max(d.cy, c.cy) + 4 * m + 2);
   }
   m_nNumColumns = 8;
   m_nNumRows = m_nNumColours / m_nNumColumns + (m_nNumColours % m_nNumColumns ? 1 : 0);
-  CRect win;
-  GetWindowRect(&win);
-  m_WindowRect = CRect(win.left, win.top, win.left + m_nNumColumns * m_nBoxSize + 2 * m,
-                       win.top + m_nNumRows * m_nBoxSize + 2 * m);
+  m_WindowRect = CRect(origin.x, origin.y, origin.x + m_nNumColumns * m_nBoxSize + 2 * m,
+                       origin.y + m_nNumRows * m_nBoxSize + 2 * m);
   if (!m_strDefaultText.empty()) {
     if (text.cx > m_WindowRect.Width()) m_WindowRect.right = m_WindowRect.left + text.cx;
     m_DefaultTextRect = CRect(m, m, m + m_WindowRect.Width() - 2 * m, text.cy + 2 * m);
@@ -173,6 +170,12 @@ void CColorPopup::SetWindowSize() {
     m_CustomTextRect = CRect(m, h, m + m_WindowRect.Width() - 2 * m, h + m + text.cy);
     m_WindowRect.bottom += m_CustomTextRect.Height() + 2 * m;
   }
+}
+
+void CColorPopup::SetWindowSize() {
+  CRect win;
+  GetWindowRect(&win);
+  LayOut(win.TopLeft());
   // Keep the palette on the screen; near the bottom it opens above the button.
   const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
   if (m_WindowRect.right > screenW) m_WindowRect.OffsetRect(screenW - m_WindowRect.right, 0);
@@ -447,30 +450,7 @@ BOOL CColorPalette::Create(CPoint p, COLORREF color, CWnd* parent, const char* d
 
 void CColorPalette::SetWindowSize() {
   // Laid out as the pop-up, 10 pixels from the client origin, never moved.
-  const int m = m_nMargin;
-  CSize text(0, 0);
-  if (!m_strDefaultText.empty() || !m_strCustomText.empty()) {
-    CClientDC dc(this);
-    CFont* old = dc.SelectObject(m_Font.get());
-    const CSize d = m_strDefaultText.empty() ? CSize(0, 0) : dc.GetTextExtent(m_strDefaultText);
-    const CSize c = m_strCustomText.empty() ? CSize(0, 0) : dc.GetTextExtent(m_strCustomText);
-    dc.SelectObject(old);
-    text = CSize(std::max(d.cx, c.cx) + 2 * m, std::max(d.cy, c.cy) + 4 * m + 2);
-  }
-  m_nNumColumns = 8;
-  m_nNumRows = m_nNumColours / m_nNumColumns + (m_nNumColours % m_nNumColumns ? 1 : 0);
-  m_WindowRect = CRect(10, 10, 10 + m_nNumColumns * m_nBoxSize + 2 * m, 10 + m_nNumRows * m_nBoxSize + 2 * m);
-  if (!m_strDefaultText.empty()) {
-    if (text.cx > m_WindowRect.Width()) m_WindowRect.right = m_WindowRect.left + text.cx;
-    m_DefaultTextRect = CRect(m, m, m + m_WindowRect.Width() - 2 * m, text.cy + 2 * m);
-    m_WindowRect.bottom += m_DefaultTextRect.Height() + 2 * m;
-  }
-  if (!m_strCustomText.empty()) {
-    if (text.cx > m_WindowRect.Width()) m_WindowRect.right = m_WindowRect.left + text.cx;
-    const int h = m_WindowRect.Height();
-    m_CustomTextRect = CRect(m, h, m + m_WindowRect.Width() - 2 * m, h + m + text.cy);
-    m_WindowRect.bottom += m_CustomTextRect.Height() + 2 * m;
-  }
+  LayOut(CPoint(10, 10));
   MoveWindow(&m_WindowRect, TRUE);
 }
 

@@ -64,6 +64,8 @@ class CColorPopup : public CWnd {
   int GetBoxSize() const { return m_nBoxSize; }
 
  protected:
+  // Cells, text boxes and window rectangle with the window's top-left corner at `origin`.
+  void LayOut(const CPoint& origin);
   void Initialise();
   void ChangeSelection(int index);
   void EndSelection(UINT message);

@@ -242,21 +242,12 @@ class ButtonClass : public WindowClass {
         return false;
       case WM_PAINT:
         if (TypeOf(core) == BS_OWNERDRAW) {
-          PAINTSTRUCT ps;
-          CDC* dc = core.wnd->BeginPaint(&ps);
-          if (!dc) return true;
           UINT state = 0;
           if (b->isDown() || b->highlight) state |= ODS_SELECTED;
           if (FocusCore() == &core) state |= ODS_FOCUS;
           if (core.style & WS_DISABLED) state |= ODS_DISABLED;
-          const QSize s = core.ClientSize();
-          DRAWITEMSTRUCT dis{ODT_BUTTON, core.id, 0, ODA_DRAWENTIRE, state, hwnd, dc,
-                             RECT{0, 0, s.width(), s.height()}, 0};
-          if (WindowCore* p = core.parent ? core.parent : core.owner)
-            p->Send(WM_DRAWITEM, core.id, LPARAM(&dis));
-          if (WindowCore* c = WindowCore::FromHandle(hwnd)) c->wnd->EndPaint(&ps);
           *r = 0;
-          return true;
+          return PaintOwnerDrawnControl(core, ODT_BUTTON, state);
         }
         return false;
       default:

@@ -52,6 +52,19 @@ QImage OwnerDrawItem(WindowCore& control, UINT ctlType, UINT itemId, UINT state,
   return out;
 }
 
+bool PaintOwnerDrawnControl(WindowCore& control, UINT ctlType, UINT state) {
+  const HWND hwnd = control.Handle();
+  PAINTSTRUCT ps;
+  CDC* dc = control.wnd->BeginPaint(&ps);
+  if (!dc) return true;
+  const QSize s = control.ClientSize();
+  DRAWITEMSTRUCT dis{ctlType, control.id, 0, ODA_DRAWENTIRE, state, hwnd, dc, RECT{0, 0, s.width(), s.height()}, 0};
+  if (WindowCore* p = control.parent ? control.parent : control.owner) p->Send(WM_DRAWITEM, control.id, LPARAM(&dis));
+  // The parent may have destroyed the control while drawing it.
+  if (WindowCore* c = WindowCore::FromHandle(hwnd)) c->wnd->EndPaint(&ps);
+  return true;
+}
+
 int MeasureOwnerItem(WindowCore& control, UINT ctlType, UINT itemId, uintptr_t data, int fallback) {
   WindowCore* parent = control.IsChild() ? control.parent : control.owner;
   if (!parent) return fallback;

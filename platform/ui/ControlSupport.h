@@ -72,6 +72,9 @@ inline QRect ClientRect(const WindowCore& core) { return QRect(QPoint(0, 0), cor
 // picture. For owner-drawn list and combo boxes.
 QImage OwnerDrawItem(WindowCore& control, UINT ctlType, UINT itemId, UINT state, uintptr_t data,
                      QSize size, COLORREF background);
+// WM_PAINT of a whole owner-drawn control (button, static): the parent draws it through
+// WM_DRAWITEM into the paint context. Answers true (painted, or the window went away).
+bool PaintOwnerDrawnControl(WindowCore& control, UINT ctlType, UINT state);
 // Asks the parent for an item's height (WM_MEASUREITEM); `fallback` when it sets none.
 int MeasureOwnerItem(WindowCore& control, UINT ctlType, UINT itemId, uintptr_t data, int fallback);
 // WM_DELETEITEM to the parent of an owner-drawn list or combo box.

@@ -395,6 +395,13 @@ class EditClass : public WindowClass {
     const bool multi = Multi(core);
     auto win = [&](int qt) { return multi ? ToWin(impl->Text(), qt) : qt; };
     auto qt = [&](int winPos) { return multi ? ToQt(impl->Text(), winPos) : std::min<int>(winPos < 0 ? INT32_MAX : winPos, int(impl->Text().size())); };
+    // A character index of EM_LINEFROMCHAR/EM_LINELENGTH; -1 means the selection's start.
+    auto charOrSelection = [&](WPARAM index) {
+      if (int(index) >= 0) return qt(int(index));
+      int s, e;
+      impl->Selection(&s, &e);
+      return s;
+    };
     *r = 0;
     switch (m) {
       case WM_KEYDOWN: {
@@ -571,27 +578,13 @@ class EditClass : public WindowClass {
       }
       case EM_LINEFROMCHAR: {
         const QString t = impl->Text();
-        int pos;
-        if (int(w) < 0) {
-          int s, e;
-          impl->Selection(&s, &e);
-          pos = s;
-        } else {
-          pos = qt(int(w));
-        }
+        const int pos = charOrSelection(w);
         *r = t.left(pos).count(QLatin1Char('\n'));
         return true;
       }
       case EM_LINELENGTH: {
         const QString t = impl->Text();
-        int pos;
-        if (int(w) < 0) {
-          int s, e;
-          impl->Selection(&s, &e);
-          pos = s;
-        } else {
-          pos = qt(int(w));
-        }
+        const int pos = charOrSelection(w);
         const int begin = pos == 0 ? 0 : int(t.lastIndexOf(QLatin1Char('\n'), pos - 1)) + 1;
         int end = int(t.indexOf(QLatin1Char('\n'), pos));
         if (end < 0) end = int(t.size());

@@ -49,16 +49,7 @@ class ScrollBarClass : public WindowClass {
     const HWND hwnd = core.Handle();
     QObject::connect(w, &QScrollBar::actionTriggered, w, [hwnd, w](int action) {
       UINT code;
-      switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-        case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-        case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-        case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
-        case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
-        case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
-        case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
-        default: return;
-      }
+      if (!ScrollCodeOfAction(action, &code)) return;
       const int track = w->sliderPosition();
       w->info.nTrackPos = track;
       Tell(hwnd, code, code == SB_THUMBTRACK ? track : 0);

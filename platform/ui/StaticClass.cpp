@@ -142,7 +142,6 @@ class StaticClass : public WindowClass {
   }
 
   bool Proc(WindowCore& core, UINT m, WPARAM w, LPARAM l, LRESULT* r) const override {
-    const HWND hwnd = core.Handle();
     switch (m) {
       case WM_NCHITTEST:
         if (!(core.style & SS_NOTIFY)) {
@@ -173,17 +172,8 @@ class StaticClass : public WindowClass {
         return false;
       case WM_PAINT:
         if (TypeOf(core) == SS_OWNERDRAW) {
-          PAINTSTRUCT ps;
-          CDC* dc = core.wnd->BeginPaint(&ps);
-          if (!dc) return true;
-          const QSize s = core.ClientSize();
-          DRAWITEMSTRUCT dis{ODT_STATIC, core.id, 0, ODA_DRAWENTIRE,
-                             UINT((core.style & WS_DISABLED) ? ODS_DISABLED : 0), hwnd, dc,
-                             RECT{0, 0, s.width(), s.height()}, 0};
-          if (WindowCore* p = core.parent ? core.parent : core.owner) p->Send(WM_DRAWITEM, core.id, LPARAM(&dis));
-          if (WindowCore* c = WindowCore::FromHandle(hwnd)) c->wnd->EndPaint(&ps);
           *r = 0;
-          return true;
+          return PaintOwnerDrawnControl(core, ODT_STATIC, (core.style & WS_DISABLED) ? ODS_DISABLED : 0);
         }
         return false;
       default:

@@ -269,16 +269,7 @@ void WindowCore::UpdateFrame() {
       const UINT message = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
       QObject::connect(sb, &QScrollBar::actionTriggered, sb, [this, bar, message, sb](int action) {
         UINT code = SB_ENDSCROLL;
-        switch (action) {
-          case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-          case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-          case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-          case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
-          case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
-          case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
-          case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
-          default: return;
-        }
+        if (!ScrollCodeOfAction(action, &code)) return;
         const int track = sb->sliderPosition();
         scroll[bar].nTrackPos = track;
         Send(message, MAKEWPARAM(code, code == SB_THUMBTRACK ? track : 0), 0);
@@ -452,6 +443,19 @@ void WindowCore::PaintNow() {
   if (widget) {
     showingPixels = true;
     host->InputWidget()->update();
+  }
+}
+
+bool ScrollCodeOfAction(int action, UINT* code) {
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: *code = SB_LINEDOWN; return true;
+    case QAbstractSlider::SliderSingleStepSub: *code = SB_LINEUP; return true;
+    case QAbstractSlider::SliderPageStepAdd: *code = SB_PAGEDOWN; return true;
+    case QAbstractSlider::SliderPageStepSub: *code = SB_PAGEUP; return true;
+    case QAbstractSlider::SliderToMinimum: *code = SB_TOP; return true;
+    case QAbstractSlider::SliderToMaximum: *code = SB_BOTTOM; return true;
+    case QAbstractSlider::SliderMove: *code = SB_THUMBTRACK; return true;
+    default: return false;
   }
 }
 

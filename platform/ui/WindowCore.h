@@ -344,6 +344,9 @@ QPoint InputPosition();
 bool IsKeyDown(UINT vk);
 const MSG* CurrentMsg();
 void ApplyCursor(QWidget* widget, HCURSOR cursor);
+// The SB_ code of a Qt scroll bar action (line, page, ends, thumb track); false for an
+// action that has none.
+bool ScrollCodeOfAction(int action, UINT* code);
 void RelayToolTipMouse(WindowCore& core, QPoint clientPoint);
 void RelayToToolTips(WindowCore& core, const MSG& msg);
 // Renders a window with its children (grabs for tests and pictures).
