@@ -291,8 +291,8 @@ bool CPavrinoApp::InitInstance() {
   m_pInterfaceMgr->SetAppMode(m_pObjMgr->GetPrjTypeCount() == 1 ? APPMODE_SELECT_TEMPLATE : APPMODE_SELECT_TYPE);
   m_pMainWnd->UpdateLayoutForMode();
 
-  // 25. The program's icon, then shown normally first.
-  m_pMainWnd->SetIcon(LoadAppIcon("ICON_APP"), TRUE);
+  // 25. Shown normally first. The program's icon came with the main window's class,
+  // which the interface manager registered with "ICON_APP".
   m_pMainWnd->ShowWindow(SW_SHOWNORMAL);
   m_pMainWnd->UpdateWindow();
 

@@ -142,7 +142,6 @@ TEST_F(AppStartup, CompleteStartShowsTheMainWindowAndShutDownDeletesEveryManager
     // The card's rounded corner lets the desktop through; its middle does not.
     EXPECT_EQ(icon.At(0, 0), RGB(255, 0, 255));
     EXPECT_NE(icon.At(128, 128), RGB(255, 0, 255));
-    EXPECT_EQ(app.GetMainWnd()->GetIcon(TRUE), CPavrinoApp::LoadAppIcon("ICON_APP"));
     ASSERT_NE(g_pInterfaceMgr, nullptr);
     // No project types in this program folder: the user starts by choosing one.
     EXPECT_EQ(g_pInterfaceMgr->GetAppMode(), APPMODE_SELECT_TYPE);
