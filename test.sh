@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test configuration (ASan + UBSan, fuzzers) and
-# runs every test.
+# runs every test. Arguments go to ctest: "./test.sh -R foundation" runs one program,
+# "GTEST_FILTER='Xml*' ./test.sh -R foundation" some of its tests. With arguments, the
+# ThreadSanitizer run is left out unless KV_TSAN=1.
 set -euo pipefail
+start=$(date +%s)
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 dir="$("$here/tools/setup.sh" test | tail -n 1)"
 cmake --build "$dir" -j "$(nproc)"
@@ -9,8 +12,16 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$here/tools/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 export QT_QPA_PLATFORM=offscreen
+# Font caches are built once here, not by each test program.
+fc-cache >/dev/null 2>&1 || true
 # The job queue's threads under ThreadSanitizer first, then every test.
-"$here/tools/tsan.sh" >"$dir/tsan.log" 2>&1 || { cat "$dir/tsan.log"; exit 1; }
-tail -n 3 "$dir/tsan.log"
+if [ $# -eq 0 ] || [ -n "${KV_TSAN:-}" ]; then
+  "$here/tools/tsan.sh" >"$dir/tsan.log" 2>&1 || { cat "$dir/tsan.log"; exit 1; }
+  tail -n 3 "$dir/tsan.log"
+fi
 cd "$dir"
-ctest --output-on-failure -j "$(nproc)" "$@"
+rm -rf test-results
+rc=0
+ctest --output-on-failure -j "$(nproc)" --output-junit ctest-results.xml "$@" || rc=$?
+python3 "$here/tools/test_summary.py" "$dir" "$start" || true
+exit $rc

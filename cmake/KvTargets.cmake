@@ -1,12 +1,26 @@
+# Headers nearly every translation unit of the project reads; precompiled once per target.
+set(KV_STD_PCH <algorithm> <cstdint> <cstring> <filesystem> <functional> <map> <memory> <string>
+    <string_view> <vector>)
+
 # kv_library(<name> [DEPS ...] [PUBLIC_DEPS ...])
-# One static library per source folder; sources are the folder's .cpp files.
+# One shared library per source folder; sources are the folder's .cpp files. Shared, so a
+# process holds one copy of every process-wide object and the many test, fuzz and benchmark
+# programs link in moments.
 function(kv_library name)
   cmake_parse_arguments(A "" "" "DEPS;PUBLIC_DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_library(${name} STATIC ${srcs})
+  add_library(${name} SHARED ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_PUBLIC_DEPS} PRIVATE ${A_DEPS})
+  kv_precompile(${name})
   kv_register_library(${name})
+endfunction()
+
+# kv_precompile(<target> [headers ...]): the common headers and any given ones, precompiled.
+function(kv_precompile target)
+  if(KV_PCH)
+    target_precompile_headers(${target} PRIVATE ${KV_STD_PCH} ${ARGN})
+  endif()
 endfunction()
 
 # Every library of the project; tests, fuzz targets and benchmarks link them all.
@@ -14,11 +28,19 @@ function(kv_register_library name)
   set_property(GLOBAL APPEND PROPERTY KV_ALL_LIBS ${name})
 endfunction()
 
+# Outside libraries that tests and fuzz targets call themselves (to make or check archives
+# and documents), not only through the project's libraries.
+set(KV_TEST_DIRECT_LIBS PkgConfig::LIBZIP PkgConfig::LIBXML2 ZLIB::ZLIB)
+
 # Environment of every test, also when ctest is run by hand (one variable: the
 # property takes a single value here). Leak suppressions are built into the test main.
 set(KV_TEST_ENV "QT_QPA_PLATFORM=offscreen")
 
-# kv_test_suite(<folder> LIBS ...): every .cpp in tests/<folder> makes one test program.
+# kv_test_suite(<folder>): every .cpp in tests/<folder> makes one test program. It runs as
+# few processes: one, or for a large program one per shard of its tests (GoogleTest's own
+# sharding), so Qt, fontconfig and the sanitizer run-time start a handful of times, not
+# once per test. Each process writes its GoogleTest report to test-results/ for the summary.
+set(KV_TESTS_PER_SHARD 50 CACHE STRING "Test cases per process of a test program, about")
 function(kv_test_suite folder)
   get_property(A_LIBS GLOBAL PROPERTY KV_ALL_LIBS)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
@@ -29,19 +51,48 @@ function(kv_test_suite folder)
   add_executable(${exe} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/LeakSuppressions.cpp)
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_link_libraries(${exe} PRIVATE ${A_LIBS} kv_testsupport GTest::gtest GTest::gmock)
+  target_link_libraries(${exe} PRIVATE ${A_LIBS} ${KV_TEST_DIRECT_LIBS} kv_testsupport GTest::gtest GTest::gmock)
   target_compile_definitions(${exe} PRIVATE
     KV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KV_BIN_DIR="${KV_BIN_DIR}"
     KV_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
+  # Test code is glue around the libraries: unoptimised, it compiles several times faster
+  # and the time of a run is spent in the (optimised) libraries anyway.
+  if(KV_SANITIZE)
+    target_compile_options(${exe} PRIVATE -O0)
+  endif()
+  kv_precompile(${exe} <gtest/gtest.h> <gmock/gmock.h>)
   # Tests read the data staged beside the program.
   if(TARGET kv_data)
     add_dependencies(${exe} kv_data)
   endif()
-  gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "${KV_TEST_ENV}")
+  # Shards by the number of test cases written in the sources.
+  set(cases 0)
+  foreach(src ${srcs})
+    file(STRINGS ${src} lines REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
+    list(LENGTH lines n)
+    math(EXPR cases "${cases} + ${n}")
+  endforeach()
+  math(EXPR shards "(${cases} + ${KV_TESTS_PER_SHARD} - 1) / ${KV_TESTS_PER_SHARD}")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    if(shards EQUAL 1)
+      set(name ${folder})
+    else()
+      math(EXPR number "${index} + 1")
+      set(name ${folder}-${number}of${shards})
+    endif()
+    add_test(NAME ${name} COMMAND ${exe})
+    set_tests_properties(${name} PROPERTIES LABELS unit ENVIRONMENT
+      "${KV_TEST_ENV};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};GTEST_BRIEF=1;GTEST_OUTPUT=xml:${CMAKE_BINARY_DIR}/test-results/${name}.xml")
+  endforeach()
 endfunction()
 
-# kv_fuzz_target(<name> <source> LIBS ...): a libFuzzer program run for a few seconds by ctest.
+# kv_fuzz_target(<name> <source>): a libFuzzer program run for a few seconds by ctest. Extra
+# libFuzzer flags for one target (a per-input time limit, say) go one per line into
+# tests/fuzz/<name>.args.
 function(kv_fuzz_target name src)
   get_property(A_LIBS GLOBAL PROPERTY KV_ALL_LIBS)
   if(NOT KV_FUZZ)
@@ -51,9 +102,15 @@ function(kv_fuzz_target name src)
   set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
-  target_link_libraries(fuzz_${name} PRIVATE ${A_LIBS})
+  target_link_libraries(fuzz_${name} PRIVATE ${A_LIBS} ${KV_TEST_DIRECT_LIBS})
   set(corpus ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/${name})
   set(args -max_total_time=${KV_FUZZ_SECONDS} -rss_limit_mb=4096 -timeout=10)
+  set(extra_file ${CMAKE_SOURCE_DIR}/tests/fuzz/${name}.args)
+  if(EXISTS ${extra_file})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${extra_file})
+    file(STRINGS ${extra_file} extra REGEX "^-")
+    list(APPEND args ${extra})
+  endif()
   if(EXISTS ${corpus})
     file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz/corpus_${name})
     list(APPEND args ${CMAKE_BINARY_DIR}/fuzz/corpus_${name} ${corpus})

@@ -9,9 +9,6 @@
 #include <vector>
 
 #include "platform/Archive.h"
-// The libraries are built without coverage instrumentation; compiling the archive into
-// this target lets the fuzzer see which paths of the reader its inputs reach.
-#include "platform/Archive.cpp"
 
 namespace {
 

@@ -11,9 +11,6 @@
 #include "editor/Stencil.h"
 #include "editor/TextFormat.h"
 #include "platform/Archive.h"
-// The records' readers are compiled in so that the fuzzer sees their branches.
-#include "editor/PolyPoints.cpp"
-#include "editor/TextInfo.cpp"
 
 namespace {
 

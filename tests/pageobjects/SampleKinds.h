@@ -1,4 +1,5 @@
-#pragma once
+#ifndef KV_TESTS_SAMPLE_KINDS_H
+#define KV_TESTS_SAMPLE_KINDS_H
 // Two small page-object kinds for the tests and the side benchmark, standing in for the
 // real rectangle and picture objects until those exist: a filled turned rectangle and a
 // generated picture stretched into the frame. Both draw through the base drawing chain
@@ -189,7 +190,12 @@ class SampleKindsInPlace {
 
 }  // namespace kv::test
 
-#ifdef KV_SAMPLE_KINDS_IMPLEMENTATION
+#endif  // KV_TESTS_SAMPLE_KINDS_H
+
+// Outside the guard: in a batch of files compiled together, the file that asks for the
+// implementation may come after one that included the declarations.
+#if defined(KV_SAMPLE_KINDS_IMPLEMENTATION) && !defined(KV_SAMPLE_KINDS_IMPLEMENTED)
+#define KV_SAMPLE_KINDS_IMPLEMENTED
 IMPLEMENT_SERIAL(CSampleRect, CDrawObj, 0)
 IMPLEMENT_SERIAL(CSamplePicture, CDrawObj, 0)
 #endif

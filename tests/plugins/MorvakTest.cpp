@@ -128,12 +128,21 @@ TEST_F(Morvak, DamagedSourcesAndUnusablePointsAreRefused) {
   EXPECT_FALSE(Warp(&source, 120, -20, 20, -100, 100, -1));  // no height
 }
 
+// The library shares the platform and foundation libraries with the program, so a look-up
+// through its handle also finds their functions; none of them may come from the library.
 TEST_F(Morvak, ShowsOnlyItsFunction) {
-  EXPECT_EQ(::dlsym(handle_,
-                    "_ZN2kv14CheckPackedDibEPKvmPNS_9DibLayoutEPNSt7__cxx1112basic_stringIcSt11char_"
-                    "traitsIcESaIcEEE"),
-            nullptr);
-  EXPECT_EQ(::dlsym(handle_, "_ZN2kv12GlobalMemory8AllocateEmb"), nullptr);
+  for (const char* name : {"_ZN2kv14CheckPackedDibEPKvmPNS_9DibLayoutEPNSt7__cxx1112basic_stringIcSt11char_"
+                           "traitsIcESaIcEEE",
+                           "_ZN2kv12GlobalMemory8AllocateEmb"}) {
+    void* symbol = ::dlsym(handle_, name);
+    if (!symbol) continue;
+    Dl_info info{};
+    ASSERT_NE(::dladdr(symbol, &info), 0);
+    EXPECT_NE(fs::path(info.dli_fname).filename(), "libmorvak.so") << name;
+  }
+  Dl_info info{};
+  ASSERT_NE(::dladdr(reinterpret_cast<void*>(calc_), &info), 0);
+  EXPECT_EQ(fs::path(info.dli_fname).filename(), "libmorvak.so");
 }
 
 }  // namespace
