@@ -192,7 +192,8 @@ void CHoliday::ReadXml(const XmlElement& element) {
 std::string CHoliday::GetDllPath() const {
   if (!IsBareFileName(m_dll)) return {};
   CHolidayManager* manager = CHolidayManager::Instance();
-  const std::string folder = manager ? manager->GetPluginPath() : std::string(CHolidayManager::kDefaultPluginPath);
+  std::string folder = manager ? manager->GetPluginPath() : std::string();
+  if (folder.empty()) folder = CHolidayManager::kDefaultPluginPath;
   return (kv::ProgramFolder() / kv::FromDataPath(folder) / m_dll).string();
 }
 
