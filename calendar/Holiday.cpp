@@ -26,14 +26,15 @@ bool IsBareFileName(const std::string& name) {
   return name.find_first_of(std::string("/\\\0:", 4)) == std::string::npos;
 }
 
-// Reads the three parts of a date; true only when all three are present.
+// Reads the three parts of a date; true only when all three are present and name a day
+// that exists.
 bool ReadHolidayDate(const XmlElement& element, const char* year, const char* month, const char* day,
                      COleDateTime& date) {
   int y = 0, m = 0, d = 0;
   if (!GetAttributeInt(element, year, y) || !GetAttributeInt(element, month, m) || !GetAttributeInt(element, day, d))
     return false;
   date = COleDateTime(y, m, d, 0, 0, 0);
-  return true;
+  return date.GetStatus() == COleDateTime::valid;
 }
 
 void WriteHolidayDate(const XmlElement& element, const char* year, const char* month, const char* day,
@@ -75,22 +76,20 @@ bool CHoliday::SetEndDate(const COleDateTime& date) {
   return true;
 }
 
-bool CHoliday::LibraryDatesForYear(int year, COleDateTime& first, COleDateTime& last) const {
+const CHoliday::LibraryDates& CHoliday::LibraryDatesOf(int year) const {
   auto cached = m_libraryDates.find(year);
-  if (cached == m_libraryDates.end()) {
-    LibraryDates dates;
-    int startMonth = 0, startDay = 0, endMonth = 0, endDay = 0;
-    if (GetStartMonthFromDll(year, &startMonth) && GetStartDayFromDll(year, &startDay) &&
-        GetEndMonthFromDll(year, &endMonth) && GetEndDayFromDll(year, &endDay)) {
-      dates.ok = true;
-      dates.first = COleDateTime(year, startMonth, startDay, 0, 0, 0);
-      dates.last = COleDateTime(year, endMonth, endDay, 0, 0, 0);
-    }
-    cached = m_libraryDates.emplace(year, dates).first;
+  if (cached != m_libraryDates.end()) return cached->second;
+  LibraryDates dates;
+  int startMonth = 0, startDay = 0, endMonth = 0, endDay = 0;
+  if (GetStartMonthFromDll(year, &startMonth) && GetStartDayFromDll(year, &startDay) &&
+      GetEndMonthFromDll(year, &endMonth) && GetEndDayFromDll(year, &endDay)) {
+    dates.first = COleDateTime(year, startMonth, startDay, 0, 0, 0);
+    dates.last = COleDateTime(year, endMonth, endDay, 0, 0, 0);
+    dates.ok = dates.first.GetStatus() == COleDateTime::valid && dates.last.GetStatus() == COleDateTime::valid;
+    dates.firstKey = startMonth * 100 + startDay;
+    dates.lastKey = endMonth * 100 + endDay;
   }
-  first = cached->second.first;
-  last = cached->second.last;
-  return cached->second.ok;
+  return m_libraryDates.emplace(year, dates).first->second;
 }
 
 bool CHoliday::WrapsYearEnd() const {
@@ -101,7 +100,10 @@ bool CHoliday::WrapsYearEnd() const {
 
 bool CHoliday::GetDatesForYear(int year, COleDateTime& first, COleDateTime& last) const {
   if (!m_dll.empty()) {
-    if (!LibraryDatesForYear(year, first, last)) return false;
+    const LibraryDates& dates = LibraryDatesOf(year);
+    if (!dates.ok) return false;
+    first = dates.first;
+    last = dates.last;
   } else if (m_everyYear) {
     first = SameDayInYear(m_start, year);
     last = WrapsYearEnd() ? COleDateTime(year, 12, 31, 0, 0, 0) : m_end ? SameDayInYear(*m_end, year) : first;
@@ -120,16 +122,31 @@ bool CHoliday::GetDatesForYear(int year, COleDateTime& first, COleDateTime& last
 
 bool CHoliday::IsOnDate(const COleDateTime& date, bool onlyEnabled) const {
   if (onlyEnabled && !m_enabled) return false;
-  if (date.GetStatus() != COleDateTime::valid || date < HolidayValidityStart()) return false;
-  const COleDateTime day(date.GetYear(), date.GetMonth(), date.GetDay(), 0, 0, 0);
-  COleDateTime first, last;
-  if (GetDatesForYear(day.GetYear(), first, last) && first <= day && day <= last) return true;
-  // The part of a yearly span that began in the year before.
-  if (WrapsYearEnd()) {
-    const COleDateTime end = SameDayInYear(*m_end, day.GetYear());
-    return end.GetStatus() == COleDateTime::valid && day <= end;
+  kv::DateTimeParts day;
+  if (date.GetStatus() != COleDateTime::valid || !kv::SplitOleDate(date.m_dt, day)) return false;
+  if (day.year < HolidayValidityStart().GetYear()) return false;
+  // Days within one year compare as month * 100 + day; calendars ask for every day of
+  // a year, so this is the hot path.
+  const int key = day.month * 100 + day.day;
+  if (!m_dll.empty()) {
+    const LibraryDates& dates = LibraryDatesOf(day.year);
+    return dates.ok && dates.firstKey <= key && key <= dates.lastKey;
   }
-  return false;
+  if (m_everyYear) {
+    kv::DateTimeParts start, end;
+    if (m_start.GetStatus() != COleDateTime::valid || !kv::SplitOleDate(m_start.m_dt, start)) return false;
+    if (m_end && (m_end->GetStatus() != COleDateTime::valid || !kv::SplitOleDate(m_end->m_dt, end))) return false;
+    if (!m_end) end = start;
+    const int startKey = start.month * 100 + start.day, endKey = end.month * 100 + end.day;
+    const bool startExists = start.day <= kv::DaysInMonth(day.year, start.month);
+    const bool endExists = end.day <= kv::DaysInMonth(day.year, end.month);
+    // A span over the turn of the year: its start to 31 December and 1 January to its end.
+    if (endKey < startKey) return (startExists && key >= startKey) || (endExists && key <= endKey);
+    return startExists && endExists && startKey <= key && key <= endKey;
+  }
+  COleDateTime first, last;
+  const COleDateTime midnight(day.year, day.month, day.day, 0, 0, 0);
+  return GetDatesForYear(day.year, first, last) && first <= midnight && midnight <= last;
 }
 
 void CHoliday::CopyFrom(const CHoliday& other) {

@@ -69,7 +69,6 @@ class CHoliday {
   // A yearly span whose end lies earlier in the year than its start.
   bool WrapsYearEnd() const;
   bool AskDll(const char* exportName, int year, int* value) const;
-  bool LibraryDatesForYear(int year, COleDateTime& first, COleDateTime& last) const;
 
   std::string m_name;
   int m_type = -1;
@@ -86,7 +85,9 @@ class CHoliday {
   struct LibraryDates {
     bool ok = false;
     COleDateTime first, last;
+    int firstKey = 0, lastKey = 0;  // month * 100 + day
   };
+  const LibraryDates& LibraryDatesOf(int year) const;
   mutable std::map<int, LibraryDates> m_libraryDates;
 };
 

@@ -134,17 +134,53 @@ int CHolidayManager::GetDayType(int month, int day) const {
   return m_dayTable[month - 1][day - 1];
 }
 
+namespace {
+
+// The holidays of a region that decide a day: the first of the region's own kinds and
+// the first of each special kind, in list order.
+struct DecidingHolidays {
+  const CHoliday* own = nullptr;
+  const CHoliday* birthday = nullptr;
+  const CHoliday* publicHoliday = nullptr;
+  const CHoliday* specialDay = nullptr;
+  const CHoliday* schoolHolidays = nullptr;
+
+  const CHoliday* FirstSpecial() const {
+    return birthday ? birthday : publicHoliday ? publicHoliday : specialDay;
+  }
+};
+
+// One walk over the region; the same answers as one search per kind.
+DecidingHolidays FindDecidingHolidays(const CHolidayRegion& region, const COleDateTime& date, bool onlyEnabled) {
+  DecidingHolidays found;
+  for (const auto& holiday : region.GetHolidays()) {
+    const CHoliday** slot = nullptr;
+    switch (holiday->GetType()) {
+      case kDayTypeBirthday: slot = &found.birthday; break;
+      case kDayTypePublicHoliday: slot = &found.publicHoliday; break;
+      case kDayTypeSpecialDay: slot = &found.specialDay; break;
+      case kDayTypeSchoolHolidays: slot = &found.schoolHolidays; break;
+      default: slot = &found.own; break;
+    }
+    if (*slot || (onlyEnabled && !holiday->IsEnabled())) continue;
+    if (holiday->IsOnDate(date, onlyEnabled)) *slot = holiday.get();
+  }
+  return found;
+}
+
+}  // namespace
+
 int CHolidayManager::ComputeDayType(const COleDateTime& date, bool onlyEnabled) const {
   if (date.GetYear() != m_currentYear) return kDayTypeOtherMonth;
   const int weekday = date.GetDayOfWeek();
   const int weekendType = weekday == 1 ? kDayTypeSunday : weekday == 7 ? kDayTypeSaturday : kDayTypeNormal;
   const CHolidayRegion* region = GetCurrentRegion();
   if (!region) return weekendType;
-  if (const CHoliday* own = region->FindHoliday(date, -1, true, onlyEnabled)) return own->GetType();
-  for (int type : {kDayTypeBirthday, kDayTypePublicHoliday, kDayTypeSpecialDay})
-    if (region->HasHoliday(date, type, false, onlyEnabled)) return type;
+  const DecidingHolidays found = FindDecidingHolidays(*region, date, onlyEnabled);
+  if (found.own) return found.own->GetType();
+  if (const CHoliday* special = found.FirstSpecial()) return special->GetType();
   if (weekendType != kDayTypeNormal) return weekendType;
-  if (region->HasHoliday(date, kDayTypeSchoolHolidays, false, onlyEnabled)) return kDayTypeSchoolHolidays;
+  if (found.schoolHolidays) return kDayTypeSchoolHolidays;
   return kDayTypeNormal;
 }
 
@@ -168,12 +204,11 @@ std::string CHolidayManager::GetDayHolidayNames(const COleDateTime& date, bool o
   };
   const CHolidayRegion* region = GetCurrentRegion();
   if (!region) return weekendName();
-  if (const CHoliday* own = region->FindHoliday(date, -1, true, onlyEnabled)) return own->GetName();
-  for (int type : {kDayTypeBirthday, kDayTypePublicHoliday, kDayTypeSpecialDay})
-    if (const CHoliday* holiday = region->FindHoliday(date, type, false, onlyEnabled)) return holiday->GetName();
+  const DecidingHolidays found = FindDecidingHolidays(*region, date, onlyEnabled);
+  if (found.own) return found.own->GetName();
+  if (const CHoliday* special = found.FirstSpecial()) return special->GetName();
   if (weekday == 1 || weekday == 7) return weekendName();
-  if (const CHoliday* holiday = region->FindHoliday(date, kDayTypeSchoolHolidays, false, onlyEnabled))
-    return holiday->GetName();
+  if (found.schoolHolidays) return found.schoolHolidays->GetName();
   return {};
 }
 
