@@ -15,13 +15,13 @@ using HolidayDllFlag = int (*)();
 
 std::string HolidayNumber(int value) { return kv::Format("%d", value); }
 
-COleDateTime Today() {
+COleDateTime HolidayToday() {
   const COleDateTime now = COleDateTime::GetCurrentTime();
   return COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0);
 }
 
 // A library name names a file of the holiday folder and nothing else.
-bool IsBareFileName(const std::string& name) {
+bool IsBareHolidayDllName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
   return name.find_first_of(std::string("/\\\0:", 4)) == std::string::npos;
 }
@@ -53,7 +53,7 @@ COleDateTime SameDayInYear(const COleDateTime& date, int year) {
 
 COleDateTime HolidayValidityStart() { return COleDateTime(1970, 1, 1, 0, 0, 0); }
 
-CHoliday::CHoliday() : m_start(Today()) {}
+CHoliday::CHoliday() : m_start(HolidayToday()) {}
 
 CHoliday::~CHoliday() = default;
 
@@ -207,7 +207,7 @@ void CHoliday::ReadXml(const XmlElement& element) {
 }
 
 std::string CHoliday::GetDllPath() const {
-  if (!IsBareFileName(m_dll)) return {};
+  if (!IsBareHolidayDllName(m_dll)) return {};
   CHolidayManager* manager = CHolidayManager::Instance();
   std::string folder = manager ? manager->GetPluginPath() : std::string();
   if (folder.empty()) folder = CHolidayManager::kDefaultPluginPath;

@@ -1,6 +1,6 @@
 #include "calendar/HolidayCountry.h"
 
-#include "calendar/ElementwiseCopy.h"
+#include "calendar/RecordLists.h"
 #include "platform/Text.h"
 
 bool CHolidayCountry::HasHolidayOn(const COleDateTime& date, bool onlyEnabled) const {
@@ -23,9 +23,7 @@ XmlElement CHolidayCountry::WriteXml(const XmlDocument& doc) const {
   SetAttribute(element, "id", kv::Format("%d", m_id));
   SetAttribute(element, "name", m_name);
   SetAttribute(element, "sysCountry", m_sysCountry ? "1" : "0");
-  long position = 0;
-  for (const auto& region : regions)
-    if (XmlElement child = region->WriteXml(doc)) AddChild(element, child, position++);
+  kv::AppendRecordElements(doc, element, regions);
   return element;
 }
 
@@ -37,13 +35,7 @@ void CHolidayCountry::ReadXml(const XmlElement& element) {
   GetAttribute(element, "name", m_name);
   int flag = 0;
   m_sysCountry = GetAttributeInt(element, "sysCountry", flag) && flag == 1;
-  const XmlCollection children = GetChildren(element);
-  const long count = GetChildCount(children);
-  for (long i = 0; i < count; ++i) {
-    auto region = std::make_unique<CHolidayRegion>();
-    region->ReadXml(GetChildItem(children, i));
-    regions.push_back(std::move(region));
-  }
+  kv::ReadEveryChildInto(element, regions);
 }
 
 void CHolidayCountryList::CopyFrom(const CHolidayCountryList& source) { kv::CopyElementwise(items, source.items); }

@@ -3,6 +3,7 @@
 #include "albums/KVObjMgr.h"
 #include "document/ProductServices.h"
 #include "foundation/PictureInfo.h"
+#include "calendar/RecordLists.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
 
@@ -42,6 +43,17 @@ constexpr const char* kMoonMasks[4] = {"moon_new_mask", "moon_1st_quarter_mask",
 std::string HolidayDataFile(const char* name) {
   const CKVObjMgr* objects = CKVObjMgr::Instance();
   return (objects ? objects->GetDataPath() : std::string()) + "\\" + name;
+}
+
+// Writes a holiday file into the user's data folder: a new document without declaration
+// whose root holds the elements of the records that `keep` accepts.
+template <typename T, typename Keep>
+bool SaveHolidayFile(const char* name, const char* rootTag, const std::vector<std::unique_ptr<T>>& records,
+                     Keep keep) {
+  XmlDocument doc;
+  if (!CreateXmlDocument(doc) || !InitXmlDocument(doc, rootTag, "")) return false;
+  kv::AppendRecordElements(doc, GetRootElement(doc), records, keep);
+  return SaveXmlDocument(doc, kv::DataFileForWriting(HolidayDataFile(name)).string());
 }
 
 std::unique_ptr<CPictureInfo> LoadMoonResource(const char* name) {
@@ -341,15 +353,8 @@ bool CHolidayManager::LoadTypes() {
 }
 
 bool CHolidayManager::SaveTypes() {
-  XmlDocument doc;
-  if (!CreateXmlDocument(doc) || !InitXmlDocument(doc, "types", "")) return false;
-  const XmlElement root = GetRootElement(doc);
-  long position = 0;
-  for (const auto& type : m_types.items) {
-    if (type->GetClass() == kTypeClassPlaceholder) continue;
-    if (XmlElement element = type->WriteXml(doc)) AddChild(root, element, position++);
-  }
-  return SaveXmlDocument(doc, kv::DataFileForWriting(HolidayDataFile("holiday_types.dat")).string());
+  return SaveHolidayFile("holiday_types.dat", "types", m_types.items,
+                         [](const CHolidayType& type) { return type.GetClass() != kTypeClassPlaceholder; });
 }
 
 bool CHolidayManager::LoadCountries() {
@@ -359,12 +364,7 @@ bool CHolidayManager::LoadCountries() {
   if (!children) return false;
   DeleteCountries(false);
   if (GetTagName(root) == "countries") {
-    const long count = GetChildCount(children);
-    for (long i = 0; i < count; ++i) {
-      auto country = std::make_unique<CHolidayCountry>();
-      country->ReadXml(GetChildItem(children, i));
-      m_countries.items.push_back(std::move(country));
-    }
+    kv::ReadEveryChildInto(root, m_countries.items);
     return true;
   }
   // An old file holding a single country.
@@ -380,13 +380,7 @@ bool CHolidayManager::LoadCountries() {
 }
 
 bool CHolidayManager::SaveCountries() {
-  XmlDocument doc;
-  if (!CreateXmlDocument(doc) || !InitXmlDocument(doc, "countries", "")) return false;
-  const XmlElement root = GetRootElement(doc);
-  long position = 0;
-  for (const auto& country : m_countries.items)
-    if (XmlElement element = country->WriteXml(doc)) AddChild(root, element, position++);
-  return SaveXmlDocument(doc, kv::DataFileForWriting(HolidayDataFile("holiday.dat")).string());
+  return SaveHolidayFile("holiday.dat", "countries", m_countries.items, [](const CHolidayCountry&) { return true; });
 }
 
 void CHolidayManager::CopyCountries(bool toMain) {

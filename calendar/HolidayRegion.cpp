@@ -1,6 +1,6 @@
 #include "calendar/HolidayRegion.h"
 
-#include "calendar/ElementwiseCopy.h"
+#include "calendar/RecordLists.h"
 #include "calendar/HolidayType.h"
 #include "platform/Text.h"
 
@@ -36,9 +36,7 @@ XmlElement CHolidayRegion::WriteXml(const XmlDocument& doc) const {
   SetAttribute(element, "name", m_name);
   SetAttribute(element, "type", kv::Format("%d", m_type));
   SetAttribute(element, "sysregion", m_sysRegion ? "1" : "0");
-  long position = 0;
-  for (const auto& holiday : m_holidays)
-    if (XmlElement child = holiday->WriteXml(doc)) AddChild(element, child, position++);
+  kv::AppendRecordElements(doc, element, m_holidays);
   return element;
 }
 
@@ -51,11 +49,5 @@ void CHolidayRegion::ReadXml(const XmlElement& element) {
   GetAttributeInt(element, "type", m_type);
   int flag = 0;
   m_sysRegion = GetAttributeInt(element, "sysregion", flag) && flag == 1;
-  const XmlCollection children = GetChildren(element);
-  const long count = GetChildCount(children);
-  for (long i = 0; i < count; ++i) {
-    auto holiday = std::make_unique<CHoliday>();
-    holiday->ReadXml(GetChildItem(children, i));
-    m_holidays.push_back(std::move(holiday));
-  }
+  kv::ReadEveryChildInto(element, m_holidays);
 }

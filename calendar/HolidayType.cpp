@@ -1,6 +1,6 @@
 #include "calendar/HolidayType.h"
 
-#include "calendar/ElementwiseCopy.h"
+#include "calendar/RecordLists.h"
 #include "editor/TextInfo.h"
 #include "platform/Text.h"
 #include "platform/gfx/DeviceContext.h"

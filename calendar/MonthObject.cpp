@@ -8,12 +8,12 @@
 
 namespace {
 
-constexpr double kDegToRad = 0.017453292519943295;
+constexpr double kMoonDegToRad = 0.017453292519943295;
 // Minutes of the mean lunation (29.530587 days).
 constexpr double kLunationMinutes = 42524.04528;
 
 // An angle in degrees reduced to (-360, 360) and turned into radians.
-double MoonAngle(double degrees) { return std::fmod(degrees, 360.0) * kDegToRad; }
+double MoonAngle(double degrees) { return std::fmod(degrees, 360.0) * kMoonDegToRad; }
 
 int CalendarYearNow() {
   const CHolidayManager* manager = CHolidayManager::Instance();

@@ -152,12 +152,10 @@ COleDateTime COleDateTime::GetCurrentTime() {
 }
 
 COleDateTime COleDateTime::FromUniversalTime(int year, int month, int day, int hour, int minute, int second) {
+  COleDateTime bad;
+  bad.m_status = invalid;
   double check = 0.0;
-  if (!kv::MakeOleDate(year, month, day, hour, minute, second, check)) {
-    COleDateTime bad;
-    bad.m_status = invalid;
-    return bad;
-  }
+  if (!kv::MakeOleDate(year, month, day, hour, minute, second, check)) return bad;
   std::tm utc{};
   utc.tm_year = year - 1900;
   utc.tm_mon = month - 1;
@@ -167,72 +165,47 @@ COleDateTime COleDateTime::FromUniversalTime(int year, int month, int day, int h
   utc.tm_sec = second;
   const std::time_t instant = timegm(&utc);
   std::tm local{};
-  if (!localtime_r(&instant, &local)) {
-    COleDateTime bad;
-    bad.m_status = invalid;
-    return bad;
-  }
+  if (!localtime_r(&instant, &local)) return bad;
   return COleDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
                       local.tm_sec);
 }
 
-int COleDateTime::GetYear() const {
-  kv::DateTimeParts p;
-  return m_status == valid && kv::SplitOleDate(m_dt, p) ? p.year : -1;
+namespace {
+
+// One part of a valid date; -1 for a date that is not valid.
+int OleDatePart(const COleDateTime& date, int kv::DateTimeParts::*part) {
+  kv::DateTimeParts parts;
+  return date.GetStatus() == COleDateTime::valid && kv::SplitOleDate(date.m_dt, parts) ? parts.*part : -1;
 }
 
-int COleDateTime::GetMonth() const {
-  kv::DateTimeParts p;
-  return m_status == valid && kv::SplitOleDate(m_dt, p) ? p.month : -1;
+bool OleDatesBothValid(const COleDateTime& a, const COleDateTime& b) {
+  return a.GetStatus() == COleDateTime::valid && b.GetStatus() == COleDateTime::valid;
 }
 
-int COleDateTime::GetDay() const {
-  kv::DateTimeParts p;
-  return m_status == valid && kv::SplitOleDate(m_dt, p) ? p.day : -1;
-}
+}  // namespace
 
-int COleDateTime::GetHour() const {
-  kv::DateTimeParts p;
-  return m_status == valid && kv::SplitOleDate(m_dt, p) ? p.hour : -1;
-}
+int COleDateTime::GetYear() const { return OleDatePart(*this, &kv::DateTimeParts::year); }
+int COleDateTime::GetMonth() const { return OleDatePart(*this, &kv::DateTimeParts::month); }
+int COleDateTime::GetDay() const { return OleDatePart(*this, &kv::DateTimeParts::day); }
+int COleDateTime::GetHour() const { return OleDatePart(*this, &kv::DateTimeParts::hour); }
+int COleDateTime::GetMinute() const { return OleDatePart(*this, &kv::DateTimeParts::minute); }
+int COleDateTime::GetSecond() const { return OleDatePart(*this, &kv::DateTimeParts::second); }
+int COleDateTime::GetDayOfWeek() const { return OleDatePart(*this, &kv::DateTimeParts::dayOfWeek); }
+int COleDateTime::GetDayOfYear() const { return OleDatePart(*this, &kv::DateTimeParts::dayOfYear); }
 
-int COleDateTime::GetMinute() const {
-  kv::DateTimeParts p;
-  return m_status == valid && kv::SplitOleDate(m_dt, p) ? p.minute : -1;
-}
-
-int COleDateTime::GetSecond() const {
-  kv::DateTimeParts p;
-  return m_status == valid && kv::SplitOleDate(m_dt, p) ? p.second : -1;
-}
-
-int COleDateTime::GetDayOfWeek() const {
-  kv::DateTimeParts p;
-  return m_status == valid && kv::SplitOleDate(m_dt, p) ? p.dayOfWeek : -1;
-}
-
-int COleDateTime::GetDayOfYear() const {
-  kv::DateTimeParts p;
-  return m_status == valid && kv::SplitOleDate(m_dt, p) ? p.dayOfYear : -1;
-}
-
-bool COleDateTime::operator==(const COleDateTime& o) const {
-  return m_status == valid && o.m_status == valid && m_dt == o.m_dt;
-}
-bool COleDateTime::operator!=(const COleDateTime& o) const {
-  return m_status == valid && o.m_status == valid && m_dt != o.m_dt;
-}
+bool COleDateTime::operator==(const COleDateTime& o) const { return OleDatesBothValid(*this, o) && m_dt == o.m_dt; }
+bool COleDateTime::operator!=(const COleDateTime& o) const { return OleDatesBothValid(*this, o) && m_dt != o.m_dt; }
 bool COleDateTime::operator<(const COleDateTime& o) const {
-  return m_status == valid && o.m_status == valid && OleToLinear(m_dt) < OleToLinear(o.m_dt);
+  return OleDatesBothValid(*this, o) && OleToLinear(m_dt) < OleToLinear(o.m_dt);
 }
 bool COleDateTime::operator>(const COleDateTime& o) const {
-  return m_status == valid && o.m_status == valid && OleToLinear(m_dt) > OleToLinear(o.m_dt);
+  return OleDatesBothValid(*this, o) && OleToLinear(m_dt) > OleToLinear(o.m_dt);
 }
 bool COleDateTime::operator<=(const COleDateTime& o) const {
-  return m_status == valid && o.m_status == valid && OleToLinear(m_dt) <= OleToLinear(o.m_dt);
+  return OleDatesBothValid(*this, o) && OleToLinear(m_dt) <= OleToLinear(o.m_dt);
 }
 bool COleDateTime::operator>=(const COleDateTime& o) const {
-  return m_status == valid && o.m_status == valid && OleToLinear(m_dt) >= OleToLinear(o.m_dt);
+  return OleDatesBothValid(*this, o) && OleToLinear(m_dt) >= OleToLinear(o.m_dt);
 }
 
 COleDateTimeSpan COleDateTime::operator-(const COleDateTime& other) const {
