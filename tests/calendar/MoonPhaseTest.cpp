@@ -153,6 +153,43 @@ TEST(MonthObjectSeries, JulianDaysAndThePhaseSeries) {
   EXPECT_NEAR(kv::DeltaTSeconds(2008.5), 65.8, 0.5);
 }
 
+TEST(MonthObjectArchive, KeepsTheStoredYearAndRefusesDamagedStatus) {
+  std::string bytes;
+  {
+    CMonthObject march;
+    march.ComputeMoonPhases(COleDateTime(2008, 3, 1, 0, 0, 0));
+    CArchive out(&bytes);
+    march.Serialize(out);
+    CWeekObject week;
+    week.SetYear(2008);
+    week.SetWeek(53);
+    week.Serialize(out);
+  }
+  ASSERT_EQ(bytes.size(), 4u + 8u + 4u + 4u);
+  CArchive in(bytes);
+  CMonthObject back;
+  back.Serialize(in);
+  EXPECT_EQ(kv::test::IsoDate(back.GetDate()), "2008-03-01");
+  EXPECT_FALSE(back.GetPhases().empty());
+  CWeekObject week;
+  week.Serialize(in);
+  EXPECT_EQ(week.GetWeek(), 53);
+  EXPECT_EQ(week.GetPhases().size(), 4u);
+
+  // A status the format does not know, and a day number out of range.
+  std::string damaged;
+  {
+    CArchive out(&damaged);
+    out << int32_t{7} << 39508.0 << int32_t{0} << 1e300;
+  }
+  CArchive damagedIn(damaged);
+  back.Serialize(damagedIn);
+  EXPECT_EQ(back.GetDate().GetStatus(), COleDateTime::invalid);
+  back.Serialize(damagedIn);
+  EXPECT_EQ(back.GetDate().GetStatus(), COleDateTime::invalid);
+  EXPECT_TRUE(back.GetPhases().empty());
+}
+
 TEST(MonthObjectXml, StoredMonthIsShownInTheCurrentCalendarYear) {
   CHolidayManager manager;
   manager.SetCurrentYear(2008, false);
