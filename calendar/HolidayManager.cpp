@@ -1,9 +1,9 @@
 #include "calendar/HolidayManager.h"
 
 #include "albums/KVObjMgr.h"
+#include "calendar/RecordLists.h"
 #include "document/ProductServices.h"
 #include "foundation/PictureInfo.h"
-#include "calendar/RecordLists.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
 
@@ -48,8 +48,7 @@ std::string HolidayDataFile(const char* name) {
 // Writes a holiday file into the user's data folder: a new document without declaration
 // whose root holds the elements of the records that `keep` accepts.
 template <typename T, typename Keep>
-bool SaveHolidayFile(const char* name, const char* rootTag, const std::vector<std::unique_ptr<T>>& records,
-                     Keep keep) {
+bool SaveHolidayFile(const char* name, const char* rootTag, const std::vector<std::unique_ptr<T>>& records, Keep keep) {
   XmlDocument doc;
   if (!CreateXmlDocument(doc) || !InitXmlDocument(doc, rootTag, "")) return false;
   kv::AppendRecordElements(doc, GetRootElement(doc), records, keep);
@@ -61,7 +60,6 @@ std::unique_ptr<CPictureInfo> LoadMoonResource(const char* name) {
   if (!picture->LoadFromResource(name)) return nullptr;
   return picture;
 }
-
 
 }  // namespace
 
@@ -157,9 +155,7 @@ struct DecidingHolidays {
   const CHoliday* specialDay = nullptr;
   const CHoliday* schoolHolidays = nullptr;
 
-  const CHoliday* FirstSpecial() const {
-    return birthday ? birthday : publicHoliday ? publicHoliday : specialDay;
-  }
+  const CHoliday* FirstSpecial() const { return birthday ? birthday : publicHoliday ? publicHoliday : specialDay; }
 };
 
 // One walk over the region; the same answers as one search per kind.
@@ -168,11 +164,21 @@ DecidingHolidays FindDecidingHolidays(const CHolidayRegion& region, const COleDa
   for (const auto& holiday : region.GetHolidays()) {
     const CHoliday** slot = nullptr;
     switch (holiday->GetType()) {
-      case kDayTypeBirthday: slot = &found.birthday; break;
-      case kDayTypePublicHoliday: slot = &found.publicHoliday; break;
-      case kDayTypeSpecialDay: slot = &found.specialDay; break;
-      case kDayTypeSchoolHolidays: slot = &found.schoolHolidays; break;
-      default: slot = &found.own; break;
+      case kDayTypeBirthday:
+        slot = &found.birthday;
+        break;
+      case kDayTypePublicHoliday:
+        slot = &found.publicHoliday;
+        break;
+      case kDayTypeSpecialDay:
+        slot = &found.specialDay;
+        break;
+      case kDayTypeSchoolHolidays:
+        slot = &found.schoolHolidays;
+        break;
+      default:
+        slot = &found.own;
+        break;
     }
     if (*slot || (onlyEnabled && !holiday->IsEnabled())) continue;
     if (holiday->IsOnDate(date, onlyEnabled)) *slot = holiday.get();

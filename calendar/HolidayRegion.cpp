@@ -1,7 +1,7 @@
 #include "calendar/HolidayRegion.h"
 
-#include "calendar/RecordLists.h"
 #include "calendar/HolidayType.h"
+#include "calendar/RecordLists.h"
 #include "platform/Text.h"
 
 void CHolidayRegion::AddHoliday(std::unique_ptr<CHoliday> holiday) {

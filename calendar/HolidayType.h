@@ -15,8 +15,8 @@ struct tHOLIDAYNAME_TEXT_FORMAT {
   int32_t TypeId;
   LOGFONT font;
   COLORREF TextColor;
-  int32_t vAlign;  // codes of the text format's vertical alignment
-  int32_t Effect;  // text effect flags
+  int32_t vAlign;           // codes of the text format's vertical alignment
+  int32_t Effect;           // text effect flags
   int32_t ShowHolidayName;  // 0 or 1
 };
 

@@ -110,7 +110,8 @@ void ComputeMoonPhasesOfMonth(const COleDateTime& anchor, CMoonPhaseList& phases
       CMonthObject::JulianDayToDate(jd, y, m, d, h, mi, s);
       const COleDateTime local = COleDateTime::FromUniversalTime(y, m, d, h, mi, s);
       if (local.GetStatus() != COleDateTime::valid) continue;
-      if (local.GetYear() == year && local.GetMonth() == month) phases.push_back(std::make_unique<CMoonPhase>(p, local));
+      if (local.GetYear() == year && local.GetMonth() == month)
+        phases.push_back(std::make_unique<CMoonPhase>(p, local));
     }
   }
 }
@@ -204,8 +205,7 @@ double CMonthObject::GetPhaseJDE(double k, int phase) {
   const double E = 1 - 0.002516 * T - 0.0000074 * T2;
   const double E2 = E * E;
   const double M = MoonAngle(2.5534 + 29.10535669 * k - 0.0000218 * T2 - 0.00000011 * T3);
-  const double Mp =
-      MoonAngle(201.5643 + 385.81693528 * k + 0.0107438 * T2 + 0.00001239 * T3 - 0.000000058 * T4);
+  const double Mp = MoonAngle(201.5643 + 385.81693528 * k + 0.0107438 * T2 + 0.00001239 * T3 - 0.000000058 * T4);
   const double F = MoonAngle(160.7108 + 390.67050274 * k - 0.0016341 * T2 - 0.00000227 * T3 + 0.000000011 * T4);
   const double Om = MoonAngle(124.7746 - 1.5637558 * k + 0.0020691 * T2 + 0.00000215 * T3);
 
@@ -216,12 +216,11 @@ double CMonthObject::GetPhaseJDE(double k, int phase) {
            (isNew ? 0.00739 : 0.00734) * E * std::sin(Mp - M) - (isNew ? 0.00514 : 0.00515) * E * std::sin(Mp + M) +
            (isNew ? 0.00208 : 0.00209) * E2 * std::sin(2 * M) - 0.00111 * std::sin(Mp - 2 * F) -
            0.00057 * std::sin(Mp + 2 * F) + 0.00056 * E * std::sin(2 * Mp + M) - 0.00042 * std::sin(3 * Mp) +
-           0.00042 * E * std::sin(M + 2 * F) + 0.00038 * E * std::sin(M - 2 * F) -
-           0.00024 * E * std::sin(2 * Mp - M) - 0.00017 * std::sin(Om) - 0.00007 * std::sin(Mp + 2 * M) +
-           0.00004 * std::sin(2 * Mp - 2 * F) + 0.00004 * std::sin(3 * M) + 0.00003 * std::sin(Mp + M - 2 * F) +
-           0.00003 * std::sin(2 * Mp + 2 * F) - 0.00003 * std::sin(Mp + M + 2 * F) +
-           0.00003 * std::sin(Mp - M + 2 * F) - 0.00002 * std::sin(Mp - M - 2 * F) -
-           0.00002 * std::sin(3 * Mp + M) + 0.00002 * std::sin(4 * Mp);
+           0.00042 * E * std::sin(M + 2 * F) + 0.00038 * E * std::sin(M - 2 * F) - 0.00024 * E * std::sin(2 * Mp - M) -
+           0.00017 * std::sin(Om) - 0.00007 * std::sin(Mp + 2 * M) + 0.00004 * std::sin(2 * Mp - 2 * F) +
+           0.00004 * std::sin(3 * M) + 0.00003 * std::sin(Mp + M - 2 * F) + 0.00003 * std::sin(2 * Mp + 2 * F) -
+           0.00003 * std::sin(Mp + M + 2 * F) + 0.00003 * std::sin(Mp - M + 2 * F) -
+           0.00002 * std::sin(Mp - M - 2 * F) - 0.00002 * std::sin(3 * Mp + M) + 0.00002 * std::sin(4 * Mp);
   } else {
     jde += -0.62801 * std::sin(Mp) + 0.17172 * E * std::sin(M) - 0.01183 * E * std::sin(Mp + M) +
            0.00862 * std::sin(2 * Mp) + 0.00804 * std::sin(2 * F) + 0.00454 * E * std::sin(Mp - M) +
@@ -238,10 +237,10 @@ double CMonthObject::GetPhaseJDE(double k, int phase) {
   }
 
   static constexpr double kPlanetary[14][3] = {
-      {299.77, 0.107408, 0.000325}, {251.88, 0.016321, 0.000165}, {251.83, 26.651886, 0.000164},
+      {299.77, 0.107408, 0.000325},  {251.88, 0.016321, 0.000165}, {251.83, 26.651886, 0.000164},
       {349.42, 36.412478, 0.000126}, {84.66, 18.206239, 0.000110}, {141.74, 53.303771, 0.000062},
-      {207.14, 2.453732, 0.000060}, {154.84, 7.30686, 0.000056},  {34.52, 27.261239, 0.000047},
-      {207.19, 0.121824, 0.000042}, {291.34, 1.844379, 0.000040}, {161.72, 24.198154, 0.000037},
+      {207.14, 2.453732, 0.000060},  {154.84, 7.30686, 0.000056},  {34.52, 27.261239, 0.000047},
+      {207.19, 0.121824, 0.000042},  {291.34, 1.844379, 0.000040}, {161.72, 24.198154, 0.000037},
       {239.56, 25.513099, 0.000035}, {331.55, 3.592518, 0.000023}};
   for (int i = 0; i < 14; ++i) {
     double argument = kPlanetary[i][0] + kPlanetary[i][1] * k;
@@ -251,8 +250,7 @@ double CMonthObject::GetPhaseJDE(double k, int phase) {
   return jde;
 }
 
-void CMonthObject::JulianDayToDate(double jd, int& year, int& month, int& day, int& hour, int& minute,
-                                   int& second) {
+void CMonthObject::JulianDayToDate(double jd, int& year, int& month, int& day, int& hour, int& minute, int& second) {
   const long Z = static_cast<long>(jd + 0.5);
   const double F = (jd + 0.5) - double(Z);
   long A = Z;

@@ -40,8 +40,8 @@ void ReadEveryChildInto(const XmlElement& element, std::vector<std::unique_ptr<T
 // Appends the element of every record that `keep` accepts to the parent, at positions
 // 0, 1, 2 ...
 template <typename T, typename Keep>
-void AppendRecordElements(const XmlDocument& doc, const XmlElement& parent,
-                          const std::vector<std::unique_ptr<T>>& list, Keep keep) {
+void AppendRecordElements(const XmlDocument& doc, const XmlElement& parent, const std::vector<std::unique_ptr<T>>& list,
+                          Keep keep) {
   long position = 0;
   for (const auto& record : list)
     if (keep(*record))

@@ -147,8 +147,7 @@ COleDateTime COleDateTime::GetCurrentTime() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  return COleDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                      local.tm_sec);
+  return COleDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
 }
 
 COleDateTime COleDateTime::FromUniversalTime(int year, int month, int day, int hour, int minute, int second) {
@@ -166,8 +165,7 @@ COleDateTime COleDateTime::FromUniversalTime(int year, int month, int day, int h
   const std::time_t instant = timegm(&utc);
   std::tm local{};
   if (!localtime_r(&instant, &local)) return bad;
-  return COleDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                      local.tm_sec);
+  return COleDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
 }
 
 namespace {

@@ -89,8 +89,8 @@ TEST(ShippedWordLists, EveryListHasEveryWordAndGermanEqualsTheBuiltIn) {
   manager.LoadDictionaries();
   ASSERT_GE(manager.GetDictionaries().size(), 2u);
   const auto builtIn = manager.CreateDefaultDictionary();
-  std::vector<std::string> keys = {"January", "February", "March", "April", "May", "June", "July", "August",
-                                   "September", "October", "November", "December"};
+  std::vector<std::string> keys = {"January", "February", "March",     "April",   "May",      "June",
+                                   "July",    "August",   "September", "October", "November", "December"};
   for (const char* day : {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"})
     for (const char* suffix : {"", "_1L", "_2L", "_3L"}) keys.push_back(std::string(day) + suffix);
   bool sawGerman = false, sawEnglish = false;

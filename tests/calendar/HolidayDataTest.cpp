@@ -114,9 +114,12 @@ TEST_F(ShippedHolidayData, SpecialDaysEqualGcalDateutilAndZdump) {
 
   // The other Easter days keep their distance to Easter Sunday.
   std::set<std::string> easter(oracle["easter"].begin(), oracle["easter"].end());
-  for (auto [name, offset] : std::vector<std::pair<std::string, int>>{
-           {"Gründonnerstag", -3}, {"Karfreitag", -2}, {"Ostermontag", 1}, {"Christi Himmelfahrt", 39},
-           {"Pfingstsonntag", 49}, {"Pfingstmontag", 50}}) {
+  for (auto [name, offset] : std::vector<std::pair<std::string, int>>{{"Gründonnerstag", -3},
+                                                                      {"Karfreitag", -2},
+                                                                      {"Ostermontag", 1},
+                                                                      {"Christi Himmelfahrt", 39},
+                                                                      {"Pfingstsonntag", 49},
+                                                                      {"Pfingstmontag", 50}}) {
     std::set<std::string> moved;
     for (const std::string& day : easter) {
       const COleDateTime sunday(std::stoi(day.substr(0, 4)), std::stoi(day.substr(5, 2)), std::stoi(day.substr(8, 2)),

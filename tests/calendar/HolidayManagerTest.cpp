@@ -49,7 +49,7 @@ TEST_F(DayTypeTest, RulesDecideInTheirOrder) {
   Add("Ferien", 1000006, 3, 30);        // a Sunday
   Add("Geburtstag", 1000009, 3, 29);    // a Saturday
   Add("Vereinsfest", 1000010, 3, 29);
-  Add("Ferientag", 1000006, 3, 31);     // a Monday
+  Add("Ferientag", 1000006, 3, 31);  // a Monday
   CHoliday* off = Add("Aus", 1000007, 4, 1);
   off->SetEnabled(false);
 
@@ -89,7 +89,7 @@ TEST_F(DayTypeTest, TypeListOperations) {
   EXPECT_EQ(manager_.MakeUniqueTypeName("Schulfest", false), "Schulfest (3)");
   EXPECT_EQ(manager_.GetTypeIndex(1000011, false), 1);
   EXPECT_EQ(manager_.GetTypeIndex(1000007, false), -1);
-  EXPECT_EQ(manager_.CountTypesOfClass(1), 8);      // classes 1 and 3
+  EXPECT_EQ(manager_.CountTypesOfClass(1), 8);       // classes 1 and 3
   EXPECT_EQ(manager_.CountTypesOfClass(1 | 2), 12);  // all but the placeholder
 
   // A type in use in any country of either list stays.
@@ -151,8 +151,8 @@ TEST_F(ShippedHolidayFiles, BavariaIn2009) {
   manager.SetCurrentYear(2009, true);
   for (auto [m, d] : {std::pair{4, 10}, {6, 11}, {8, 15}, {11, 1}}) EXPECT_EQ(manager.GetDayType(m, d), 1000007);
   EXPECT_EQ(manager.GetDayHolidayNames(D(2009, 6, 11), true), "Fronleichnam");
-  EXPECT_EQ(manager.GetDayType(12, 6), 1000008);     // Nikolaus, a Sunday
-  EXPECT_EQ(manager.GetDayType(10, 31), 1000002);    // no Reformationstag in Bavaria in 2009
+  EXPECT_EQ(manager.GetDayType(12, 6), 1000008);   // Nikolaus, a Sunday
+  EXPECT_EQ(manager.GetDayType(10, 31), 1000002);  // no Reformationstag in Bavaria in 2009
   EXPECT_EQ(manager.GetTypeTextFormat(1000002)->GetFillColor(), 0x606060u);
   EXPECT_EQ(manager.GetTypeHolidayTextFormat(1000007)->ShowHolidayName, 1);
   EXPECT_EQ(manager.GetTypeTextFormat(1000004)->GetLogFont()->lfWeight, 700);
@@ -184,7 +184,8 @@ TEST_F(OwnHolidayFiles, AbsentLibraryIsReportedAndPathsLoadNothing) {
             "<countries><country id=\"1\" name=\"Land\"><region id=\"1\" name=\"R\">"
             "<holiday type=\"1000007\" name=\"Fehlt\" dll=\"fehlt.so\" enabled=\"1\"/>"
             "<holiday type=\"1000007\" name=\"Pfad\" dll=\"../holidays/karfreitag.so\" enabled=\"1\"/>"
-            "<holiday type=\"1000007\" name=\"Absolut\" dll=\"" KV_BIN_DIR "/holidays/karfreitag.so\" enabled=\"1\"/>"
+            "<holiday type=\"1000007\" name=\"Absolut\" dll=\"" KV_BIN_DIR
+            "/holidays/karfreitag.so\" enabled=\"1\"/>"
             "<holiday type=\"1000007\" name=\"Karfreitag\" dll=\"karfreitag.so\" enabled=\"1\"/>"
             "</region></country></countries>");
   kv::MessageRecorder messages;

@@ -27,9 +27,13 @@ XmlElement ParseRoot(const std::string& text, XmlDocument& doc) {
 TEST(HolidayDates, YearlySpanOverTheTurnOfTheYearCoversBothEnds) {
   // 24 December to 6 January every year: the end of one year and the start of the next.
   auto yearly = Holiday(1000006, D(2007, 12, 24), D(2008, 1, 6), true);
-  for (auto [y, m, d, on] : std::vector<std::tuple<int, int, int, bool>>{
-           {2010, 12, 23, false}, {2010, 12, 24, true}, {2010, 12, 31, true}, {2011, 1, 1, true},
-           {2011, 1, 6, true}, {2011, 1, 7, false}, {2011, 6, 1, false}})
+  for (auto [y, m, d, on] : std::vector<std::tuple<int, int, int, bool>>{{2010, 12, 23, false},
+                                                                         {2010, 12, 24, true},
+                                                                         {2010, 12, 31, true},
+                                                                         {2011, 1, 1, true},
+                                                                         {2011, 1, 6, true},
+                                                                         {2011, 1, 7, false},
+                                                                         {2011, 6, 1, false}})
     EXPECT_EQ(yearly->IsOnDate(D(y, m, d), true), on) << y << "-" << m << "-" << d;
 
   // Once, over 2007 and 2008.
@@ -55,8 +59,7 @@ TEST(HolidayDates, OneDayLeapDayLowerBoundAndDisabled) {
 
   auto leap = Holiday(1000008, D(2008, 2, 29), std::nullopt, true);
   EXPECT_TRUE(leap->IsOnDate(D(2012, 2, 29), true));
-  for (int day : {28})
-    EXPECT_FALSE(leap->IsOnDate(D(2011, 2, day), true));
+  for (int day : {28}) EXPECT_FALSE(leap->IsOnDate(D(2011, 2, day), true));
   EXPECT_FALSE(leap->IsOnDate(D(2011, 3, 1), true));
 
   single->SetEnabled(false);

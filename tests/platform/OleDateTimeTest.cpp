@@ -22,10 +22,10 @@ TEST(OleDateTime, DayNumbersAndTheirParts) {
     const char* text;
     int dayOfWeek;
   };
-  for (const Case& c : {Case{0.0, "1899-12-30 00:00:00", 7}, Case{1.0, "1899-12-31 00:00:00", 1},
-                        Case{2.5, "1900-01-01 12:00:00", 2}, Case{-1.25, "1899-12-29 06:00:00", 6},
-                        Case{39508.0, "2008-03-01 00:00:00", 7}, Case{-657434.0, "0100-01-01 00:00:00", 6},
-                        Case{2958465.999988426, "9999-12-31 23:59:59", 6}}) {
+  for (const Case& c :
+       {Case{0.0, "1899-12-30 00:00:00", 7}, Case{1.0, "1899-12-31 00:00:00", 1}, Case{2.5, "1900-01-01 12:00:00", 2},
+        Case{-1.25, "1899-12-29 06:00:00", 6}, Case{39508.0, "2008-03-01 00:00:00", 7},
+        Case{-657434.0, "0100-01-01 00:00:00", 6}, Case{2958465.999988426, "9999-12-31 23:59:59", 6}}) {
     const COleDateTime date(c.days);
     EXPECT_EQ(Text(date), c.text) << c.days;
     EXPECT_EQ(date.GetDayOfWeek(), c.dayOfWeek) << c.text;
@@ -38,9 +38,14 @@ TEST(OleDateTime, DayNumbersAndTheirParts) {
 }
 
 TEST(OleDateTime, PartsThatNameNoMomentAreInvalid) {
-  for (auto [y, mo, d, h] : std::vector<std::tuple<int, int, int, int>>{
-           {2009, 2, 29, 0}, {2008, 13, 1, 0}, {2008, 0, 1, 0}, {2008, 4, 31, 0}, {99, 12, 31, 0},
-           {10000, 1, 1, 0}, {2008, 1, 1, 24}, {-1, 1, 1, 0}}) {
+  for (auto [y, mo, d, h] : std::vector<std::tuple<int, int, int, int>>{{2009, 2, 29, 0},
+                                                                        {2008, 13, 1, 0},
+                                                                        {2008, 0, 1, 0},
+                                                                        {2008, 4, 31, 0},
+                                                                        {99, 12, 31, 0},
+                                                                        {10000, 1, 1, 0},
+                                                                        {2008, 1, 1, 24},
+                                                                        {-1, 1, 1, 0}}) {
     COleDateTime date(y, mo, d, h, 0, 0);
     EXPECT_EQ(date.GetStatus(), COleDateTime::invalid) << y << "-" << mo << "-" << d;
     EXPECT_EQ(date.GetYear(), -1);
