@@ -98,10 +98,9 @@ void CTextInfo::ReadXmlAttributes(const XmlElement& element) {
   if (XmlElement font = GetChildItemByName(GetChildren(element), "font")) ReadFontXml(font);
 }
 
-void CTextInfo::WriteFontXml(const XmlElement& element) const {
+void WriteLogFontXml(const XmlElement& element, const LOGFONT& f) {
   if (!element) return;
-  const LOGFONT& f = m_font;
-  SetAttribute(element, "lfFaceName", GetFaceName());
+  SetAttribute(element, "lfFaceName", kv::LogFontFaceName(f));
   SetAttribute(element, "lfCharSet", Int(f.lfCharSet));
   SetAttribute(element, "lfClipPrecision", Int(f.lfClipPrecision));
   SetAttribute(element, "lfEscapement", Int(f.lfEscapement));
@@ -117,9 +116,8 @@ void CTextInfo::WriteFontXml(const XmlElement& element) const {
   SetAttribute(element, "lfWidth", Int(f.lfWidth));
 }
 
-void CTextInfo::ReadFontXml(const XmlElement& element) {
+void ReadLogFontXml(const XmlElement& element, LOGFONT& f) {
   if (!element) return;
-  LOGFONT& f = m_font;
   int value = 0;
   auto readInt = [&](const char* name, int32_t& field) {
     if (GetAttributeInt(element, name, value)) field = value;
@@ -142,8 +140,12 @@ void CTextInfo::ReadFontXml(const XmlElement& element) {
   readByte("lfPitchAndFamily", f.lfPitchAndFamily);
   std::string face;
   GetAttribute(element, "lfFaceName", face);
-  SetFaceName(face);
+  kv::SetLogFontFaceName(f, face);
 }
+
+void CTextInfo::WriteFontXml(const XmlElement& element) const { WriteLogFontXml(element, m_font); }
+
+void CTextInfo::ReadFontXml(const XmlElement& element) { ReadLogFontXml(element, m_font); }
 
 // Pool record, little-endian: LOGFONT, effect, h_align, v_align, outline, fill.
 bool CTextInfo::SaveToPool(uint32_t& handle, uint64_t& offset) const {

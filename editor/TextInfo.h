@@ -95,3 +95,8 @@ class CTextInfo : public CObject {
   COLORREF m_outlineColor = 0;
   LOGFONT m_font{};
 };
+
+// The 14 LOGFONT attributes of a font record, for the elements that hold one. Reading
+// leaves absent numbers unchanged; an absent "lfFaceName" empties the face name.
+void WriteLogFontXml(const XmlElement& element, const LOGFONT& font);
+void ReadLogFontXml(const XmlElement& element, LOGFONT& font);

@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "albums/KVObjMgr.h"
+#include "calendar/HolidayManager.h"
+#include "calendar/KVDictionary.h"
 #include "document/BaseProject.h"
 #include "document/KVCategory.h"
 #include "document/XmlProject.h"
@@ -139,6 +141,8 @@ CPavrinoApp::~CPavrinoApp() {
   // What shut-down did not delete goes now, in this order.
   m_pCurrentProject.reset();
   m_pUndoMgr.reset();
+  m_pHolidayMgr.reset();
+  m_pDictionaryMgr.reset();
   m_pExtMgr.reset();
   m_pObjMgr.reset();
   m_pSkinMgr.reset();
@@ -208,7 +212,10 @@ bool CPavrinoApp::InitInstance() {
   m_pObjMgr->SetExtMgr(m_pExtMgr.get());
   WriteLog("Start-up: object manager\n");
   // The online-update manager joins here once the online update exists.
-  // The calendar dictionaries join here once the calendar exists.
+  m_pDictionaryMgr = std::make_unique<CKVDictionaryMgr>();
+  m_pDictionaryMgr->LoadSettings();
+  m_pDictionaryMgr->LoadDictionaries();
+  WriteLog("Start-up: calendar word lists\n");
   // The template-creation manager joins here once template authoring exists.
   m_pDeviceMgr = std::make_unique<CDeviceMgr>();
   m_pDeviceMgr->LoadSettings();
@@ -231,7 +238,10 @@ bool CPavrinoApp::InitInstance() {
   m_pUndoMgr = std::make_unique<UndoRedo::CManager>();
   m_pUndoMgr->LoadSettings();
   WriteLog("Start-up: undo manager\n");
-  // The holiday manager joins here once the calendar exists.
+  m_pHolidayMgr = std::make_unique<CHolidayManager>();
+  m_pHolidayMgr->LoadSettings();
+  m_pHolidayMgr->LoadAll();
+  WriteLog("Start-up: holiday manager\n");
   // The sudoku manager joins here once the puzzles exist.
 
   // 8. The application's own settings.
@@ -332,7 +342,17 @@ int CPavrinoApp::ExitInstance() {
     m_bResampleLoaded = false;
     note("resampling library");
   }
-  // The holiday and sudoku managers leave here once they exist.
+  if (m_pHolidayMgr) {
+    m_pHolidayMgr->SaveSettings();
+    m_pHolidayMgr.reset();
+    note("holiday manager");
+  }
+  // The sudoku manager leaves here once it exists.
+  if (m_pDictionaryMgr) {
+    m_pDictionaryMgr->SaveSettings();
+    m_pDictionaryMgr.reset();
+    note("calendar word lists");
+  }
   if (m_pExtMgr) {
     if (m_pObjMgr) m_pObjMgr->SetExtMgr(nullptr);
     m_pExtMgr.reset();

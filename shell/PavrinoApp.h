@@ -19,8 +19,10 @@
 class CBaseProject;
 class CDeviceMgr;
 class CExtMgr;
+class CHolidayManager;
 class CInterfaceMgr;
 class CKVCategory;
+class CKVDictionaryMgr;
 class CKVObjMgr;
 class CMainWnd;
 class CMemMgr;
@@ -123,6 +125,8 @@ class CPavrinoApp {
   std::unique_ptr<CInterfaceMgr> m_pInterfaceMgr;
   std::unique_ptr<UndoRedo::CManager> m_pUndoMgr;
   std::unique_ptr<CShapeMgr> m_pShapeMgr;
+  std::unique_ptr<CKVDictionaryMgr> m_pDictionaryMgr;
+  std::unique_ptr<CHolidayManager> m_pHolidayMgr;
   bool m_bResampleLoaded = false;
 
   std::unique_ptr<CBaseProject> m_pCurrentProject;

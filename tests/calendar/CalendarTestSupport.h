@@ -1,0 +1,83 @@
+#pragma once
+// Helpers of the calendar tests: a program folder of the test's own (with the holiday
+// libraries beside it) or the staged one, and the user's copies of the holiday files
+// removed around every test.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/OleDateTime.h"
+#include "platform/Paths.h"
+#include "tests/support/TestSupport.h"
+
+namespace kv::test {
+
+inline void RemoveUserHolidayFiles() {
+  std::error_code ec;
+  for (const char* name : {"holiday.dat", "holiday_types.dat", "dictionaries"})
+    std::filesystem::remove_all(kv::UserDataFolder() / name, ec);
+}
+
+// Points the program folder at `folder` for the life of the object.
+class ProgramFolderScope {
+ public:
+  explicit ProgramFolderScope(const std::filesystem::path& folder) : old_(kv::ProgramFolder()) {
+    kv::SetProgramFolder(folder);
+    RemoveUserHolidayFiles();
+  }
+  ~ProgramFolderScope() {
+    RemoveUserHolidayFiles();
+    kv::SetProgramFolder(old_);
+  }
+
+ private:
+  std::filesystem::path old_;
+};
+
+// A program folder of the test's own whose "holidays" folder is the built one.
+class OwnProgramFolder {
+ public:
+  OwnProgramFolder() : scope_(dir_.Path()) {
+    std::filesystem::create_directory_symlink(std::filesystem::path(KV_BIN_DIR) / "holidays", dir_ / "holidays");
+  }
+  const std::filesystem::path& Path() const { return dir_.Path(); }
+  std::filesystem::path operator/(const std::filesystem::path& rel) const { return dir_ / rel; }
+
+ private:
+  TempDir dir_;
+  ProgramFolderScope scope_;
+};
+
+// "YYYY-MM-DD" of a date.
+inline std::string IsoDate(const COleDateTime& date) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.GetYear(), date.GetMonth(), date.GetDay());
+  return text;
+}
+
+// The outside calendars' dates by key ("public BY", "easter", "gcal muttertag", ...).
+inline std::map<std::string, std::vector<std::string>> OracleDates(int firstYear, int lastYear,
+                                                                   const std::string& kinds) {
+  int status = -1;
+  const std::string out = RunCommand("/usr/bin/python3 " KV_SOURCE_DIR "/tests/calendar/holiday_oracle.py " +
+                                         std::to_string(firstYear) + " " + std::to_string(lastYear) + " " + kinds,
+                                     &status);
+  EXPECT_EQ(status, 0) << "the outside calendars did not answer";
+  std::map<std::string, std::vector<std::string>> dates;
+  size_t start = 0;
+  while (start < out.size()) {
+    size_t end = out.find('\n', start);
+    if (end == std::string::npos) end = out.size();
+    const std::string line = out.substr(start, end - start);
+    start = end + 1;
+    const size_t last = line.rfind(' ');
+    if (last != std::string::npos) dates[line.substr(0, last)].push_back(line.substr(last + 1));
+  }
+  return dates;
+}
+
+}  // namespace kv::test
