@@ -137,7 +137,7 @@ TEST_F(InterfaceSkinTest, MainWindowAtTheSavedRectangle) {
   EXPECT_EQ(rect, CRect(100, 50, 740, 530));
   EXPECT_EQ(main->GetWindowText(), "Kolvane");
   EXPECT_EQ(main->GetSize(), CSize(640, 480));
-  EXPECT_EQ(main->GetMinSize(), CSize(400, 300));
+  EXPECT_EQ(main->GetMinTrackSize(), CSize(400, 300));
   EXPECT_TRUE(main->GetExStyle() & WS_EX_APPWINDOW);
   EXPECT_TRUE(main->GetStyle() & WS_THICKFRAME);
   // The skin's "window" element without type became a plain skinned child.
