@@ -594,7 +594,9 @@ TEST_F(WindowTest, ASizingBorderKeepsEveryWayOfSizingWithinTheTrackingSizes) {
     CRect r;
     w.GetWindowRect(&r);
     EXPECT_EQ(r.Size(), c.expected);
-    EXPECT_EQ(LOWORD(w.Only(WM_SIZE).back().lParam), c.expected.cx);
+    CRect client;
+    w.GetClientRect(&client);
+    EXPECT_EQ(LOWORD(w.Only(WM_SIZE).back().lParam), client.Width()) << "the window was told";
   }
 
   // A child takes the size it is given.
