@@ -298,10 +298,15 @@ TEST_F(InterfaceBadSkinTest, SkinWithoutWindowClasses) {
   EXPECT_EQ(intf_->GetMenuCount(), 0u);
   CMainWnd* main = intf_->CreateMainWnd();
   ASSERT_NE(main, nullptr);
-  // Nothing saved yet: at (0, 0) with size 0 by 0 until start-up shows it.
+  // Nothing saved yet: centred on the screen, never smaller than its minimum (the
+  // window's own 1024 by 768 here, as the skin names none).
   CRect rect;
   main->GetWindowRect(&rect);
-  EXPECT_EQ(rect, CRect(0, 0, 0, 0));
+  EXPECT_EQ(main->GetMinTrackSize(), CSize(1024, 768));
+  EXPECT_GE(rect.Width(), 1024);
+  EXPECT_GE(rect.Height(), 768);
+  EXPECT_NEAR(rect.CenterPoint().x, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
+  EXPECT_NEAR(rect.CenterPoint().y, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
   main->DestroyWindow();
 }
 
