@@ -11,6 +11,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/shell/AppProcessSupport.h"
@@ -322,48 +323,70 @@ TEST_F(AppProcess, AFirstStartRestoresMaximisesAndTheNextStartRestoresToTheSameP
 }
 
 // SIGTERM at random moments of start-up: every run ends through the shut-down, keeps
-// the settings file and leaks nothing.
+// the settings file and leaks nothing. The runs go five at a time, each with its own
+// program folder (for its log) and user.
 TEST_F(AppProcess, ASignalAtAnyMomentOfStartUpEndsInOrderAndKeepsTheSettings) {
   UseOffscreenScreen();
   env_["ASAN_OPTIONS"] = "detect_leaks=1";
   env_["LSAN_OPTIONS"] = std::string("suppressions=") + KV_SOURCE_DIR + "/tools/lsan.supp";
-  const fs::path settingsFile = dir_ / "home" / "config" / "Orlenhaus" / "registry.conf";
-  // A first run measures start-up and leaves the settings.
-  const auto started = std::chrono::steady_clock::now();
+  const fs::path settingsName = fs::path("config") / "Orlenhaus" / "registry.conf";
+  // A first run measures start-up and leaves the settings every later run starts with.
   pid_t pid = Start({"-log"}, "out.txt");
   ASSERT_TRUE(WaitForLog(pid, "Kolvane Lunavel 2008\n")) << kv::test::ReadFile(dir_ / "out.txt");
   const auto logged = std::chrono::steady_clock::now();
   ASSERT_TRUE(WaitForLog(pid, "Start-up: main window shown")) << kv::test::ReadFile(log_);
-  const int startUpMs = int(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - logged).count());
-  (void)started;
+  const int startUpMs = ElapsedMs(logged);
   ::kill(pid, SIGTERM);
-  auto code = Finish(pid, kStartTimeoutMs);
-  ASSERT_TRUE(code.has_value());
-  ASSERT_EQ(*code, 0) << kv::test::ReadFile(dir_ / "out.txt");
-  ASSERT_TRUE(fs::exists(settingsFile));
+  const auto first = Finish(pid, kStartTimeoutMs);
+  ASSERT_TRUE(first.has_value());
+  ASSERT_EQ(*first, 0) << kv::test::ReadFile(dir_ / "out.txt");
+  const std::string settings = kv::test::ReadFile(dir_ / "home" / settingsName);
+  ASSERT_FALSE(settings.empty());
 
-  std::random_device seed;
-  const unsigned seedValue = seed();
-  std::mt19937 random(seedValue);
+  const unsigned seed = std::random_device()();
+  std::mt19937 random(seed);
   std::uniform_int_distribution<int> moment(0, std::max(1, startUpMs));
-  for (int round = 0; round < 10; ++round) {
-    const int delayMs = moment(random);
-    SCOPED_TRACE("seed " + std::to_string(seedValue) + ", round " + std::to_string(round) + ", signal after " +
-                 std::to_string(delayMs) + " ms");
-    std::error_code ec;
-    fs::remove(log_, ec);
-    pid = Start({"-log"}, "out.txt");
-    ASSERT_TRUE(WaitForLog(pid, "Kolvane Lunavel 2008\n")) << kv::test::ReadFile(dir_ / "out.txt");
-    ::usleep(useconds_t(delayMs) * 1000);
-    ::kill(pid, SIGTERM);
-    code = Finish(pid, kStartTimeoutMs);
-    ASSERT_TRUE(code.has_value()) << "the program did not end";
-    const std::string output = kv::test::ReadFile(dir_ / "out.txt");
-    EXPECT_EQ(*code, 0) << output;
-    EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
-    const std::string log = kv::test::ReadFile(log_);
-    EXPECT_NE(log.find("Shut-down done, exit code 0"), std::string::npos) << log;
-    EXPECT_FALSE(kv::test::ReadFile(settingsFile).empty()) << "the settings file is gone";
+  struct Run {
+    fs::path folder;
+    int delayMs = 0;
+    pid_t pid = -1;
+    std::optional<int> code;
+  };
+  for (int batch = 0; batch < 2; ++batch) {
+    std::vector<Run> runs(5);
+    for (size_t i = 0; i < runs.size(); ++i) {
+      Run& run = runs[i];
+      run.folder = dir_ / ("run" + std::to_string(batch) + std::to_string(i));
+      run.delayMs = moment(random);
+      ASSERT_TRUE(MakeProgramFolder(KV_BIN_DIR, run.folder / "bin"));
+      auto env = env_;
+      for (const auto& [name, value] : FreshUser(run.folder / "home")) env[name] = value;
+      kv::test::WriteFile(run.folder / "home" / settingsName, settings);
+      run.pid = Spawn({(run.folder / "bin" / "kolvane").string(), "-log"}, Environment(env), run.folder / "out.txt");
+      started_.push_back(run.pid);
+    }
+    std::vector<std::thread> signallers;
+    for (Run& run : runs)
+      signallers.emplace_back([&run] {
+        const fs::path log = run.folder / "bin" / kLogName;
+        if (!WaitForText(log, "Kolvane Lunavel 2008\n", kStartTimeoutMs, [&run] { return ::kill(run.pid, 0) == 0; }))
+          return;
+        ::usleep(useconds_t(run.delayMs) * 1000);
+        ::kill(run.pid, SIGTERM);
+      });
+    for (std::thread& t : signallers) t.join();
+    for (Run& run : runs) run.code = Finish(run.pid, kStartTimeoutMs);
+    for (const Run& run : runs) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ": signal " + std::to_string(run.delayMs) +
+                   " ms after the log's first line");
+      const std::string output = kv::test::ReadFile(run.folder / "out.txt");
+      ASSERT_TRUE(run.code.has_value()) << "the program did not end";
+      EXPECT_EQ(*run.code, 0) << output;
+      EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
+      const std::string log = kv::test::ReadFile(run.folder / "bin" / kLogName);
+      EXPECT_NE(log.find("Shut-down done, exit code 0"), std::string::npos) << log;
+      EXPECT_FALSE(kv::test::ReadFile(run.folder / "home" / settingsName).empty()) << "the settings file is gone";
+    }
   }
 }
 
