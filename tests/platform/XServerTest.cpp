@@ -113,12 +113,8 @@ TEST(OnX, AWindowRegionLetsTheScreenShowThroughOutsideIt) {
   int status = 0;
   kv::test::RunCommand("import -window root '" + picture.string() + "' 2>/dev/null", &status);
   ASSERT_EQ(status, 0);
-  auto pixel = [&](int x, int y) {
-    return kv::test::RunCommand("convert '" + picture.string() + "' -crop 1x1+" + std::to_string(x) + "+" +
-                                std::to_string(y) + " -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:");
-  };
-  EXPECT_EQ(pixel(300, 300), "255,0,255") << "the window's middle";
-  EXPECT_NE(pixel(202, 202), "255,0,255") << "the corner outside the circle";
+  EXPECT_EQ(PixelOf(picture, 300, 300), "255,0,255") << "the window's middle";
+  EXPECT_NE(PixelOf(picture, 202, 202), "255,0,255") << "the corner outside the circle";
   shaped.DestroyWindow();
 }
 

@@ -3,9 +3,9 @@
 // window, with pictures of both kept as artefacts.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <random>
 #include <regex>
@@ -57,6 +57,23 @@ class AppProcess : public ::testing::Test {
   bool WaitForLog(pid_t pid, const std::string& text) {
     return WaitForText(log_, text, kStartTimeoutMs, [pid] { return ::kill(pid, 0) == 0; });
   }
+  // A virtual X server of 1280 by 1024 for the program; false (with the reason in
+  // `why`) when it or the tools that drive it are missing.
+  bool UseXServer(std::string* why) {
+    if (!kv::test::HaveCommand("import") || !kv::test::HaveCommand("xdotool")) {
+      *why = "ImageMagick's import and xdotool are needed";
+      return false;
+    }
+    x_ = std::make_unique<VirtualDisplay>(1280, 1024, dir_ / "xvfb.txt");
+    if (x_->Display().empty()) {
+      *why = "no X server could be started: " + kv::test::ReadFile(dir_ / "xvfb.txt");
+      return false;
+    }
+    env_["QT_QPA_PLATFORM"] = "";
+    env_["WAYLAND_DISPLAY"] = "";
+    env_["DISPLAY"] = x_->Display();
+    return true;
+  }
   // An offscreen screen of 1280 by 1024.
   void UseOffscreenScreen() {
     const fs::path config = dir_ / "screens.json";
@@ -70,6 +87,7 @@ class AppProcess : public ::testing::Test {
   fs::path log_;
   std::map<std::string, std::string> env_;
   std::vector<pid_t> started_;
+  std::unique_ptr<VirtualDisplay> x_;
 };
 
 std::vector<std::string> ShutDownSteps(const std::string& log) {
@@ -164,27 +182,22 @@ fs::path ArtefactFolder() {
 bool Screenshot(const std::string& display, const fs::path& file, int x, int y, int timeoutMs) {
   const auto start = std::chrono::steady_clock::now();
   const std::string grab = "DISPLAY=" + display + " import -window root '" + file.string() + "' 2>/dev/null";
-  const std::string probe =
-      "convert '" + file.string() + "' -format '%[fx:int(255*(r+g+b))]' -crop 1x1+" + std::to_string(x) + "+" +
-      std::to_string(y) + " info: 2>/dev/null";
   while (ElapsedMs(start) < timeoutMs) {
     int status = 0;
     kv::test::RunCommand(grab, &status);
-    if (status == 0 && std::atoi(kv::test::RunCommand(probe).c_str()) > 0) return true;
+    if (status == 0) {
+      const std::string rgb = PixelOf(file, x, y);
+      if (!rgb.empty() && rgb != "0,0,0") return true;
+    }
   }
   return false;
 }
 
 TEST_F(AppProcess, RunsFromSplashToMainWindowOnAnXServerAndShutsDownInOrderWhenClosed) {
-  if (!kv::test::HaveCommand("import") || !kv::test::HaveCommand("xdotool"))
-    GTEST_SKIP() << "ImageMagick's import and xdotool are needed";
-  VirtualDisplay x(1280, 1024, dir_ / "xvfb.txt");
-  if (x.Display().empty()) GTEST_SKIP() << "no X server could be started: " << kv::test::ReadFile(dir_ / "xvfb.txt");
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  const VirtualDisplay& x = *x_;
   const auto close = FindCloseButton();
   ASSERT_TRUE(close) << "the shipped skin has no close button";
-  env_["QT_QPA_PLATFORM"] = "";
-  env_["WAYLAND_DISPLAY"] = "";
-  env_["DISPLAY"] = x.Display();
   const fs::path artefacts = ArtefactFolder();
   fs::create_directories(artefacts);
 
@@ -252,29 +265,15 @@ void ClickButton(const std::string& display, const Geometry& window, const SkinB
                        std::to_string(window.x + window.width - button.fromRight) + " " +
                        std::to_string(window.y + button.y) + " click 1");
 }
-// The colour of one pixel of a picture, as "r,g,b".
-std::string PixelOf(const fs::path& picture, int x, int y) {
-  std::string rgb = kv::test::RunCommand("convert '" + picture.string() + "' -crop 1x1+" + std::to_string(x) + "+" +
-                                         std::to_string(y) +
-                                         " -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info: 2>/dev/null");
-  while (!rgb.empty() && std::isspace(static_cast<unsigned char>(rgb.back()))) rgb.pop_back();
-  return rgb;
-}
-
 // A new user's first start on a 1280 by 1024 screen: the shaped splash, the maximised
 // main window, restore (never smaller than the skin's minimum), maximise, close; the
 // next start restores to the same place.
 TEST_F(AppProcess, AFirstStartRestoresMaximisesAndTheNextStartRestoresToTheSamePlace) {
-  if (!kv::test::HaveCommand("import") || !kv::test::HaveCommand("xdotool"))
-    GTEST_SKIP() << "ImageMagick's import and xdotool are needed";
-  VirtualDisplay x(1280, 1024, dir_ / "xvfb.txt");
-  if (x.Display().empty()) GTEST_SKIP() << "no X server could be started: " << kv::test::ReadFile(dir_ / "xvfb.txt");
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  const VirtualDisplay& x = *x_;
   const auto restore = FindSkinButton(1002), maximise = FindSkinButton(1005), close = FindSkinButton(1001);
   ASSERT_TRUE(restore && maximise && close) << "the shipped skin lacks a caption button";
   constexpr int kMinWidth = 1024, kMinHeight = 768;  // the shipped skin's "minX" and "minY"
-  env_["QT_QPA_PLATFORM"] = "";
-  env_["WAYLAND_DISPLAY"] = "";
-  env_["DISPLAY"] = x.Display();
   auto maximised = [](const Geometry& g) { return g.width == 1280 && g.height == 1024; };
   auto restored = [](const Geometry& g) { return g.width < 1280 || g.height < 1024; };
 
