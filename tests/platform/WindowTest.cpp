@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -14,6 +16,7 @@
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/Wnd.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -674,6 +677,17 @@ TEST_F(WindowTest, AMessagePostedToAWindowThatIsGoneIsDroppedEvenWhenANewWindowC
   }
   std::sort(seen.begin(), seen.end());
   EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+}
+
+// Sanitizer builds keep freed memory out of use for a while, which hides a handle that
+// is only an address; the same test again in a child that reuses memory at once.
+TEST(WindowHandles, StayUniqueWhenFreedMemoryIsReusedAtOnce) {
+  if (std::getenv("KV_HANDLE_REUSE_RUN")) GTEST_SKIP() << "this is the run that reuses memory";
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string output = kv::test::RunCommand(
+      "KV_HANDLE_REUSE_RUN=1 ASAN_OPTIONS=quarantine_size_mb=0:thread_local_quarantine_size_kb=0:detect_leaks=0 '" + self +
+      "' --gtest_filter='WindowTest.AMessagePostedToAWindowThatIsGoneIsDroppedEvenWhenANewWindowComesAtOnce' 2>&1");
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
 
 // A window that records on which thread its code ran.
