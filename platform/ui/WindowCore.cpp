@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <unordered_set>
 #include <utility>
 
@@ -41,8 +42,7 @@ struct HandleSlot {
 };
 struct HandleTable {
   std::vector<HandleSlot> entries;
-  std::vector<uint32_t> free;  // slots without a window, reused oldest first
-  size_t freeHead = 0;
+  std::deque<uint32_t> free;  // slots without a window, reused oldest first
 };
 HandleTable& Handles() {
   static HandleTable table;
@@ -120,12 +120,9 @@ void RegisterCore(WindowCore* core) {
   uint32_t slot;
   // Freed slots wait their turn behind the others, so a handle value comes back only
   // after 2^32 windows have used its slot.
-  if (table.freeHead < table.free.size()) {
-    slot = table.free[table.freeHead++];
-    if (table.freeHead == table.free.size()) {
-      table.free.clear();
-      table.freeHead = 0;
-    }
+  if (!table.free.empty()) {
+    slot = table.free.front();
+    table.free.pop_front();
   } else {
     slot = uint32_t(table.entries.size());
     table.entries.emplace_back();

@@ -154,8 +154,8 @@ LRESULT SendFromOtherThread(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
                   waiting.end());
     waiting.push_back(send);
   }
-  // Checked again under the list's lock's protection: a stop between the first check and
-  // the entry above finishes this send itself.
+  // Checked again after the entry: a stop that came between the first check and the
+  // entry found the list without this send.
   if (!g_servingOtherThreads) return 0;
   QCoreApplication::postEvent(Receiver(), new SentMessage(send));
   std::unique_lock wait(send->lock);
