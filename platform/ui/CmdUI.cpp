@@ -42,8 +42,17 @@ void UpdateMenuCommandUI(CMenu* menu, CWnd* target, BOOL disableIfNoHandler) {
   state.m_nIndexMax = UINT(menu->GetMenuItemCount());
   for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
     state.m_nID = menu->GetMenuItemID(int(state.m_nIndex));
-    if (state.m_nID == 0 || state.m_nID == UINT(-1)) continue;  // separator or submenu
-    state.DoUpdate(target, disableIfNoHandler && state.m_nID < kFirstSystemCommand);
+    if (state.m_nID == 0) continue;  // separator
+    if (state.m_nID == UINT(-1)) {
+      // A submenu's item follows its first command, and is never disabled for want of
+      // a handler.
+      CMenu* sub = menu->GetSubMenu(int(state.m_nIndex));
+      state.m_nID = sub ? sub->GetMenuItemID(0) : 0;
+      if (state.m_nID == 0 || state.m_nID == UINT(-1)) continue;
+      state.DoUpdate(target, FALSE);
+    } else {
+      state.DoUpdate(target, disableIfNoHandler && state.m_nID < kFirstSystemCommand);
+    }
     // An update handler may have closed the window or changed the menu.
     if (window && !IsWindow(window)) return;
     const UINT count = UINT(menu->GetMenuItemCount());

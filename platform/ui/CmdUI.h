@@ -32,11 +32,12 @@ class CCmdUI {
   BOOL m_bEnableChanged = FALSE;
 };
 
-// Asks `target` about every item of `menu` that carries a command (not submenus or
-// separators), in order of position. Items of ids below 0xF000 (not system commands)
-// that nobody handles are disabled when `disableIfNoHandler`. When an update changes
-// the number of items, the walk goes on with the new count and skips the following
-// items of the same id.
+// Asks `target` about every item of `menu` that carries a command, in order of
+// position; a submenu's item is asked about as its first command, separators not at all.
+// Items of ids below 0xF000 (not system commands) that nobody handles are disabled when
+// `disableIfNoHandler`; submenu items never are. When an update changes the number of
+// items, the walk goes on with the new count and skips the following items of the same
+// id.
 void UpdateMenuCommandUI(CMenu* menu, CWnd* target, BOOL disableIfNoHandler = TRUE);
 
 namespace kv {

@@ -75,6 +75,10 @@ TEST_F(CommandUpdateTest, ItemsAreSetByTheTableAndThoseWithoutHandlerAreDisabled
   menu.AppendMenu(MF_STRING, kNoHandler, "Aus");
   menu.AppendMenu(MF_POPUP, UINT_PTR(&sub), "Mehr");
   menu.AppendMenu(MF_STRING, 0xF060, "Schließen");
+  CMenu gridSub;
+  gridSub.CreatePopupMenu();
+  gridSub.AppendMenu(MF_STRING, kGrid, "Gitter");
+  menu.AppendMenu(MF_POPUP, UINT_PTR(&gridSub), "Ansicht");
 
   UpdateMenuCommandUI(&menu, &wnd_);
   auto enabled = [&](UINT position) {
@@ -84,8 +88,9 @@ TEST_F(CommandUpdateTest, ItemsAreSetByTheTableAndThoseWithoutHandlerAreDisabled
   EXPECT_FALSE(enabled(2)) << "its update handler disabled it";
   EXPECT_TRUE(menu.GetMenuState(2, MF_BYPOSITION) & MF_CHECKED);
   EXPECT_FALSE(enabled(3)) << "nobody handles it";
-  EXPECT_TRUE(enabled(4)) << "submenus are left alone";
+  EXPECT_TRUE(enabled(4)) << "a submenu is not disabled for want of a handler";
   EXPECT_TRUE(enabled(5)) << "system commands are not the window's";
+  EXPECT_FALSE(enabled(6)) << "a submenu follows the update of its first command";
   EXPECT_TRUE(wnd_.ran.empty()) << "asking runs nothing";
 
   wnd_.gridOn = false;
