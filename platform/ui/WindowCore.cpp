@@ -671,6 +671,12 @@ QRect DefaultRestoreRect(const MINMAXINFO& mmi) {
                size.width(), size.height());
 }
 
+QRect UsableWindowRect(const MINMAXINFO& mmi, const QRect& rect) {
+  const QRect area(mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxSize.x, mmi.ptMaxSize.y);
+  if (rect.width() <= 0 || rect.height() <= 0 || !rect.intersects(area)) return DefaultRestoreRect(mmi);
+  return rect;
+}
+
 void ApplyShowState(WindowCore& core, int command) {
   if (core.IsChild() || !core.widget || !core.wnd) return;
   const HWND hwnd = core.Handle();
@@ -738,11 +744,9 @@ void ApplyShowState(WindowCore& core, int command) {
       // A window that was maximised before it ever had a size of its own (a first start
       // without a saved rectangle) or whose rectangle lies off the screens now comes back
       // centred; SetWindowPos keeps it within its tracking sizes.
-      QRect r = core.restoreRect;
       const MINMAXINFO mmi = AskMinMaxInfo(core);
       if (!WindowCore::FromHandle(hwnd)) return;
-      const QRect area(mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxSize.x, mmi.ptMaxSize.y);
-      if (r.width() <= 0 || r.height() <= 0 || !r.intersects(area)) r = DefaultRestoreRect(mmi);
+      const QRect r = UsableWindowRect(mmi, core.restoreRect);
       core.wnd->SetWindowPos(nullptr, r.x(), r.y(), r.width(), r.height(), SWP_NOZORDER | SWP_NOACTIVATE);
       return;
     }

@@ -310,6 +310,9 @@ QSize TrackSizeWithin(const MINMAXINFO& mmi, QSize size);
 // its minimum tracking size or two thirds of the work area, whichever is larger (never
 // beyond the work area), centred in the work area.
 QRect DefaultRestoreRect(const MINMAXINFO& mmi);
+// `rect` when it is a usable place for a top-level window (not empty, on the screen),
+// otherwise the default place.
+QRect UsableWindowRect(const MINMAXINFO& mmi, const QRect& rect);
 // SW_MAXIMIZE, SW_MINIMIZE and SW_RESTORE of top-level windows (after showing).
 void ApplyShowState(WindowCore& core, int command);
 

@@ -399,13 +399,12 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
   PreSubclassWindow();
   if (!WindowCore::FromHandle(hwnd)) return FALSE;
   if (KeepsTrackSizes(*core)) {
-    // No size at all asks for the default place: centred in the work area.
+    // No size at all, or a place off the screens (one saved on a screen that is gone),
+    // asks for the default place: centred in the work area.
     const MINMAXINFO mmi = AskMinMaxInfo(*core);
     if (!WindowCore::FromHandle(hwnd)) return FALSE;
-    if (geometry.width() <= 0 || geometry.height() <= 0)
-      geometry = DefaultRestoreRect(mmi);
-    else
-      geometry.setSize(TrackSizeWithin(mmi, geometry.size()));
+    geometry = UsableWindowRect(mmi, geometry);
+    geometry.setSize(TrackSizeWithin(mmi, geometry.size()));
     w->setGeometry(geometry);
   }
   if (!core->Send(WM_NCCREATE, 0, LPARAM(&cs))) {

@@ -628,6 +628,10 @@ TEST_F(WindowTest, WindowsWithoutAUsableRectangleComeOutCentredAndNeverVanishOnR
   sizable.limits.ptMinTrackSize = POINT{300, 200};
   MakeTop(sizable, 0, 0, 0, 0, WS_POPUP | WS_THICKFRAME | WS_VISIBLE);
   expectCentred(sizable, CSize(300, 200));
+  // Or made where no screen is (its place was saved on one that is gone).
+  LimitedWnd lost;
+  MakeTop(lost, -5000, 9000, 400, 300, WS_POPUP | WS_THICKFRAME | WS_VISIBLE);
+  expectCentred(lost, CSize(112, 27));
 
   // Maximised before it ever had a size of its own, then restored.
   LimitedWnd bare;
