@@ -7,6 +7,7 @@
 #include "platform/StringTable.h"
 #include "platform/Text.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/EventLoop.h"
 #include "platform/ui/Wnd.h"
 #include "shell/MainWnd.h"
 #include "shell/PavrinoApp.h"
@@ -191,7 +192,8 @@ CMainWnd* CInterfaceMgr::CreateMainWnd() {
 
   auto* wnd = new CMainWnd;
   wnd->SetSkinNode(node);
-  wnd->SetMinSize(CSize(minX, minY));
+  // A skin without a minimum keeps the window's own.
+  if (minX > 0 && minY > 0) wnd->SetMinTrackSize(CSize(minX, minY));
   wnd->SetSize(width, height);
   const std::string title = TextAttr(node, "title");
   const DWORD style =
@@ -213,7 +215,7 @@ bool CInterfaceMgr::StartSplash() {
   if (!thread->InitInstance()) return true;  // the skin's splash could not be made
   g_pSplashThread = thread.release();
   // Start-up goes on only after the pause; the event loop keeps the splash painted.
-  kv::PumpUiEventsUntil([] { return false; }, splashPauseMs_);
+  kv::PumpUiEventsUntil([] { return kv::SessionEndPending(); }, splashPauseMs_);
   return true;
 }
 

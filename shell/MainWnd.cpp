@@ -15,14 +15,25 @@ void CMainWnd::RememberPlacement() {
   g_pInterfaceMgr->SetWindowRect(rect);
 }
 
-BOOL CMainWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
-  switch (LOWORD(wParam)) {
-    case kCmdClose:
-    case kCmdExit: PostMessage(WM_CLOSE); return TRUE;
-    case kCmdMinimize: ShowWindow(SW_MINIMIZE); return TRUE;
-    case kCmdMaximize: ShowWindow(SW_MAXIMIZE); return TRUE;
-    case kCmdRestore: ShowWindow(SW_RESTORE); return TRUE;
-    default: return CXMLDibWnd::OnCommand(wParam, lParam);
+const kv::CommandEntry<CMainWnd> CMainWnd::kCommands[4] = {
+    {CMainWnd::kCmdClose, CMainWnd::kCmdClose, &CMainWnd::OnCloseCommand, nullptr},
+    {CMainWnd::kCmdExit, CMainWnd::kCmdExit, &CMainWnd::OnCloseCommand, nullptr},
+    {CMainWnd::kCmdRestore, CMainWnd::kCmdMinimize, &CMainWnd::OnShowCommand, nullptr},
+    {CMainWnd::kCmdMaximize, CMainWnd::kCmdMaximize, &CMainWnd::OnShowCommand, nullptr},
+};
+
+BOOL CMainWnd::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
+  return kv::RouteCommand(this, kCommands, id, code, cmdUI, probe) ||
+         CXMLDibWnd::OnCmdMsg(id, code, cmdUI, probe);
+}
+
+void CMainWnd::OnCloseCommand(UINT) { PostMessage(WM_CLOSE); }
+
+void CMainWnd::OnShowCommand(UINT id) {
+  switch (id) {
+    case kCmdMinimize: ShowWindow(SW_MINIMIZE); break;
+    case kCmdMaximize: ShowWindow(SW_MAXIMIZE); break;
+    default: ShowWindow(SW_RESTORE); break;
   }
 }
 
@@ -60,10 +71,10 @@ void CMainWnd::OnSize(UINT type, int cx, int cy) {
 
 LRESULT CMainWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = CXMLDibWnd::WindowProc(message, wParam, lParam);
-  if (message == WM_GETMINMAXINFO && lParam && minSize_.cx > 0 && minSize_.cy > 0) {
+  if (message == WM_GETMINMAXINFO && lParam) {
     auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-    info->ptMinTrackSize.x = minSize_.cx;
-    info->ptMinTrackSize.y = minSize_.cy;
+    info->ptMinTrackSize.x = minTrackSize_.cx;
+    info->ptMinTrackSize.y = minTrackSize_.cy;
   }
   return result;
 }

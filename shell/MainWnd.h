@@ -5,6 +5,7 @@
 // placement, and closing it ends the program's event loop.
 #include <functional>
 
+#include "platform/ui/CmdUI.h"
 #include "ui/XMLDibWnd.h"
 
 class CMainWnd : public CXMLDibWnd {
@@ -17,8 +18,9 @@ class CMainWnd : public CXMLDibWnd {
   CMainWnd() = default;
   ~CMainWnd() override;
 
-  void SetMinSize(const CSize& size) { minSize_ = size; }
-  CSize GetMinSize() const { return minSize_; }
+  // The smallest size the user can give the window; the skin's "minX" and "minY".
+  void SetMinTrackSize(const CSize& size) { minTrackSize_ = size; }
+  CSize GetMinTrackSize() const { return minTrackSize_; }
 
   // Arranges the panes for the interface manager's current mode. The panes of the
   // modes are not there yet, so the window shows its skin only.
@@ -28,7 +30,7 @@ class CMainWnd : public CXMLDibWnd {
   void SetDestroyedHandler(std::function<void()> handler) { destroyed_ = std::move(handler); }
 
  protected:
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) override;
   LRESULT OnNcHitTest(CPoint screenPoint) override;
   void OnClose() override;
   void OnDestroy() override;
@@ -38,7 +40,12 @@ class CMainWnd : public CXMLDibWnd {
 
  private:
   void RememberPlacement();
+  void OnCloseCommand(UINT id);
+  void OnShowCommand(UINT id);
+  // The commands of the caption buttons and the menu's exit; more join as the main
+  // window gets its panes.
+  static const kv::CommandEntry<CMainWnd> kCommands[4];
 
-  CSize minSize_;
+  CSize minTrackSize_{1024, 768};
   std::function<void()> destroyed_;
 };

@@ -54,6 +54,10 @@ constexpr UINT kDlgWrongDataCD = 6087;
 constexpr UINT kIdcText1 = 1000;
 constexpr UINT kIdcText2 = 1001;
 
+// A signal of the session's end came during start-up: the program ends in order, as
+// when it is closed.
+constexpr const char* kSessionEnded = "the session ended";
+
 constexpr DWORD kCdDialogStyle = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
 
 DialogTemplate CdDialog(const char* text, const char* secondText) {
@@ -183,6 +187,8 @@ bool CPavrinoApp::InitInstance() {
     return EndStartUp(1, "no XML parser");
   }
 
+  if (kv::SessionEndPending()) return EndStartUp(0, kSessionEnded);
+
   // 4. One running copy per user; a second one ends without a word.
   switch (m_instanceLock.Acquire(m_strAppName)) {
     case kv::InstanceLock::Result::Acquired: break;
@@ -238,6 +244,7 @@ bool CPavrinoApp::InitInstance() {
   m_pUndoMgr = std::make_unique<UndoRedo::CManager>();
   m_pUndoMgr->LoadSettings();
   WriteLog("Start-up: undo manager\n");
+  if (kv::SessionEndPending()) return EndStartUp(0, kSessionEnded);
   m_pHolidayMgr = std::make_unique<CHolidayManager>();
   m_pHolidayMgr->LoadSettings();
   m_pHolidayMgr->LoadAll();
@@ -246,6 +253,7 @@ bool CPavrinoApp::InitInstance() {
 
   // 8. The application's own settings.
   LoadAppSettings();
+  if (kv::SessionEndPending()) return EndStartUp(0, kSessionEnded);
 
   // 9. The skin's window classes and resources.
   if (!m_pInterfaceMgr->LoadSkinIndex()) return EndStartUp(1, "the skin's window classes cannot be read");
@@ -254,6 +262,7 @@ bool CPavrinoApp::InitInstance() {
   WriteLog("Start-up: splash after %ld ms\n", MsSinceProcessStart());
   m_pInterfaceMgr->StartSplash();
   WriteLog("Start-up: splash shown\n");
+  if (kv::SessionEndPending()) return EndStartUp(0, kSessionEnded);
 
   // 11. The image-format plug-ins beside the program.
   m_pExtMgr->LoadPlugins();
@@ -267,10 +276,12 @@ bool CPavrinoApp::InitInstance() {
   // 13. The shapes.
   m_pShapeMgr = kv::CreateShapeRegistry();
   WriteLog("Start-up: shape manager\n");
+  if (kv::SessionEndPending()) return EndStartUp(0, kSessionEnded);
   // 14. The print manager joins here once printing exists.
 
   // 15. The data CD of a compact installation.
   if (!CheckDataCD()) return EndStartUp(1, "the data CD was not inserted");
+  if (kv::SessionEndPending()) return EndStartUp(0, kSessionEnded);
 
   // 16. The spell-checker manager joins here once the layout editor has it.
   // 17. The mail manager joins here once sending by mail exists.
@@ -279,6 +290,7 @@ bool CPavrinoApp::InitInstance() {
   m_bResampleLoaded = kv::LoadResampleLibrary(kv::ProgramFolder());
   if (!m_bResampleLoaded) kv::ShowMessage("Datei nicht gefunden!", kv::MB_OK);
   WriteLog("Start-up: resampling library %s\n", m_bResampleLoaded ? "loaded" : "missing");
+  if (kv::SessionEndPending()) return EndStartUp(0, kSessionEnded);
 
   // 19. The effect manager joins here once photo editing exists.
   // 20. The project manager joins here once it exists.
@@ -296,6 +308,7 @@ bool CPavrinoApp::InitInstance() {
     kv::QuitUiEventLoop(0);
   });
   WriteLog("Start-up: main window\n");
+  if (kv::SessionEndPending()) return EndStartUp(0, kSessionEnded);
 
   // 24. The first mode: template selection when there is only one project type to choose.
   m_pInterfaceMgr->SetAppMode(m_pObjMgr->GetPrjTypeCount() == 1 ? APPMODE_SELECT_TEMPLATE : APPMODE_SELECT_TYPE);

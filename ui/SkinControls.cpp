@@ -2,14 +2,12 @@
 
 #include "ui/XMLAniButton.h"
 #include "ui/XMLBitmapButton.h"
-#include "ui/XMLEdit.h"
 #include "ui/XMLMenuButton.h"
 
 namespace kv {
 
 void RegisterSkinnedControls() {
   RegisterSkinnedButtons();
-  RegisterSkinnedEdit();
   RegisterSkinnedMenuButton();
   RegisterAnimatedButtons();
 }

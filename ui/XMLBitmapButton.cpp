@@ -445,9 +445,6 @@ void RegisterSkinnedButtons() {
   add("radiobutton", [](CXMLDibWnd* p, const XmlElement& e, BOOL) -> CWnd* {
     return CXMLRadioButton::CreateFromNode(e, p);
   });
-  add("timerbmpbutton", [](CXMLDibWnd* p, const XmlElement& e, BOOL c) -> CWnd* {
-    return CXMLTimerBitmapButton::CreateFromNode(p, e, c);
-  });
 }
 
 }  // namespace kv

@@ -67,15 +67,3 @@ void CXMLEdit::PostNcDestroy() {
   CXMLDibWnd::ChildDeleted(this);
   delete this;
 }
-
-namespace kv {
-
-void RegisterSkinnedEdit() {
-  CXMLControlKind kind;
-  kind.create = [](CXMLDibWnd* parent, const XmlElement& element, BOOL) -> CWnd* {
-    return CXMLEdit::CreateFromNode(parent, element);
-  };
-  CXMLDibWnd::RegisterControl("edit", std::move(kind));
-}
-
-}  // namespace kv

@@ -34,8 +34,3 @@ class CXMLEdit : public CEdit {
   COLORREF bkColor_ = 0xFFFFFF;
   COLORREF textColor_ = 0;
 };
-
-namespace kv {
-// Enters "edit" in the skinned window's control table.
-void RegisterSkinnedEdit();
-}  // namespace kv

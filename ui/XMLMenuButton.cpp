@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/Text.h"
+#include "platform/ui/CmdUI.h"
 
 IMPLEMENT_DYNAMIC(CXMLMenuTextButton, CXMLTextBitmapButton)
 
@@ -80,6 +81,9 @@ bool CXMLMenuTextButton::LoadPopup() {
   loaded_ = std::move(loaded);
   // Without a skin look the items stay plain: there is nothing to measure them by.
   if (menuData_) popup_->MakeOwnerDraw(texts_);
+  // The parent knows by it which of its buttons opened the menu.
+  MENUINFO info{sizeof(MENUINFO), MIM_MENUDATA, 0, 0, nullptr, 0, uintptr_t(GetDlgCtrlID())};
+  popup_->SetMenuInfo(&info);
   return true;
 }
 
@@ -129,7 +133,15 @@ void CXMLMenuTextButton::OnDrawItem(int id, LPDRAWITEMSTRUCT draw) {
 
 void CXMLMenuTextButton::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) {
   if (!sysMenu) {
-    if (CWnd* parent = GetParent()) parent->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), index);
+    const HWND self = GetSafeHwnd();
+    if (CWnd* parent = GetParent()) {
+      const HWND parentHwnd = parent->GetSafeHwnd();
+      parent->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), index);
+      // Each item as the parent's command table has it: commands it does not handle
+      // cannot be chosen.
+      if (IsWindow(parentHwnd)) UpdateMenuCommandUI(popup, parent, TRUE);
+    }
+    if (!IsWindow(self)) return;
   }
   CXMLTextBitmapButton::OnInitMenuPopup(popup, index, sysMenu);
 }

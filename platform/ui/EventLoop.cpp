@@ -18,6 +18,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/ui/WindowCore.h"
 #include "platform/ui/Wnd.h"
 
 namespace kv {
@@ -84,37 +85,54 @@ SessionEndHandler& EndHandler() {
 }
 
 // The signals of a session's end reach the event loop through a pipe: a signal handler
-// may do nothing but write to it.
+// may do nothing but write to it (and set a flag).
 int g_signalPipe[2] = {-1, -1};
+volatile sig_atomic_t g_sessionEndPending = 0;
+bool g_watchedForProcess = false;
 constexpr int kSessionSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 void OnSessionSignal(int) {
   const int saved = errno;
+  g_sessionEndPending = 1;
   const char byte = 1;
   [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
   errno = saved;
 }
 
+bool OpenSignalPipe() { return g_signalPipe[0] >= 0 || ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) == 0; }
+
+void CatchSessionSignals(struct sigaction* previous) {
+  for (size_t i = 0; i < std::size(kSessionSignals); ++i) {
+    struct sigaction action {};
+    action.sa_handler = OnSessionSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(kSessionSignals[i], &action, previous ? &previous[i] : nullptr);
+  }
+}
+
+void EndSession() {
+  if (EndHandler())
+    EndHandler()();
+  else
+    QuitUiEventLoop(0);
+}
+
+// Hands the signals to the running event loop; catches them for the loop's time unless
+// the program catches them for its whole life.
 class SessionWatch {
  public:
   SessionWatch() {
-    if (g_signalPipe[0] < 0 && ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    if (!OpenSignalPipe()) return;
     notifier_ = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [] {
       char bytes[16];
-      while (::read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
-        if (EndHandler()) EndHandler()();
-        else QuitUiEventLoop(0);
-      }
+      while (::read(g_signalPipe[0], bytes, sizeof bytes) > 0) EndSession();
     });
-    for (size_t i = 0; i < std::size(kSessionSignals); ++i) {
-      struct sigaction action {};
-      action.sa_handler = OnSessionSignal;
-      sigemptyset(&action.sa_mask);
-      action.sa_flags = SA_RESTART;
-      ::sigaction(kSessionSignals[i], &action, &previous_[i]);
+    if (!g_watchedForProcess) {
+      CatchSessionSignals(previous_);
+      installed_ = true;
     }
-    installed_ = true;
   }
   ~SessionWatch() {
     if (installed_)
@@ -186,12 +204,25 @@ int RunUiEventLoop(IdleHandler onIdle) {
   QApplication::setQuitOnLastWindowClosed(false);
   IdleDriver driver(std::move(onIdle));
   SessionWatch session;
-  return QApplication::exec();
+  // A signal of the start-up waits in the pipe: the notifier reports it at once.
+  ui::SetServingOtherThreads(true);
+  const int code = QApplication::exec();
+  // Nobody handles messages of other threads any more.
+  ui::SetServingOtherThreads(false);
+  return code;
 }
 
 void QuitUiEventLoop(int exitCode) { QCoreApplication::exit(exitCode); }
 
 void SetSessionEndHandler(SessionEndHandler handler) { EndHandler() = std::move(handler); }
+
+void WatchSessionEnd() {
+  if (g_watchedForProcess || !OpenSignalPipe()) return;
+  CatchSessionSignals(nullptr);
+  g_watchedForProcess = true;
+}
+
+bool SessionEndPending() { return g_sessionEndPending != 0; }
 
 bool DisplayAvailable(std::string* reason) {
   auto fail = [&](const char* text) {

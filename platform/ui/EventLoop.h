@@ -24,6 +24,16 @@ void QuitUiEventLoop(int exitCode);
 using SessionEndHandler = std::function<void()>;
 void SetSessionEndHandler(SessionEndHandler handler);
 
+// Catches those signals from now on for the rest of the process, so that none ends the
+// program before its start-up and shut-down are done; a program calls it first thing.
+// A signal that came before the event loop runs is noted (SessionEndPending) and acted
+// on as soon as RunUiEventLoop starts. Without this call RunUiEventLoop catches them only
+// while it runs.
+void WatchSessionEnd();
+// True once such a signal came while they were caught: start-up asks between its steps
+// and ends early in order.
+bool SessionEndPending();
+
 // True when windows can be shown: a platform other than X was chosen explicitly
 // (QT_QPA_PLATFORM), a Wayland display is named, or the X display named by DISPLAY accepts a connection.
 // Otherwise false with a short German reason.

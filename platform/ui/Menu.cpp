@@ -81,6 +81,7 @@ BOOL CMenu::LoadMenu(UINT id) {
 
 BOOL CMenu::CreateMenu() {
   items_.clear();
+  menuData_ = 0;
   valid_ = true;
   return TRUE;
 }
@@ -89,6 +90,7 @@ BOOL CMenu::CreatePopupMenu() { return CreateMenu(); }
 
 BOOL CMenu::DestroyMenu() {
   items_.clear();
+  menuData_ = 0;
   valid_ = false;
   return TRUE;
 }
@@ -226,6 +228,18 @@ CMenu* CMenu::GetSubMenu(int position) const {
 uintptr_t CMenu::GetItemData(UINT item, UINT flags) const {
   const Item* i = Find(item, flags);
   return i ? i->data : 0;
+}
+
+BOOL CMenu::SetMenuInfo(const MENUINFO* info) {
+  if (!valid_ || !info) return FALSE;
+  if (info->fMask & MIM_MENUDATA) menuData_ = info->dwMenuData;
+  return TRUE;
+}
+
+BOOL CMenu::GetMenuInfo(MENUINFO* info) const {
+  if (!valid_ || !info) return FALSE;
+  if (info->fMask & MIM_MENUDATA) info->dwMenuData = menuData_;
+  return TRUE;
 }
 
 void InitMenuPopup(CWnd* owner, CMenu* menu, UINT index) {
@@ -386,6 +400,9 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT*) {
   kv::EnsureUiApplication();
   if (!valid_) return FALSE;
   const HWND ownerHwnd = owner ? owner->m_hWnd : nullptr;
+  // The menu takes the mouse while it is open: a window that held it loses it (and is
+  // told), or the window system would keep sending it the clicks meant for the menu.
+  if (CWnd::GetCapture()) ReleaseCapture();
   CMenu* saved = g_tracked;
   g_tracked = this;
   UINT chosen = 0;

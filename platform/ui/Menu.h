@@ -37,6 +37,19 @@ constexpr UINT TPM_BOTTOMALIGN = 0x0020;
 constexpr UINT TPM_NONOTIFY = 0x0080;
 constexpr UINT TPM_RETURNCMD = 0x0100;
 
+// Menu information: only the menu data (MIM_MENUDATA), a value of the menu's creator that
+// the owner reads when it draws or routes the menu.
+constexpr DWORD MIM_MENUDATA = 0x00000008;
+struct MENUINFO {
+  DWORD cbSize;
+  DWORD fMask;
+  DWORD dwStyle;
+  UINT cyMax;
+  void* hbrBack;
+  DWORD dwContextHelpID;
+  uintptr_t dwMenuData;
+};
+
 // One item of a menu template; a popup item has children.
 struct MenuItemTemplate {
   UINT flags;  // MF_ flags (MF_POPUP, MF_SEPARATOR, MF_GRAYED, MF_CHECKED)
@@ -82,6 +95,10 @@ class CMenu {
   int GetMenuString(UINT item, std::string& text, UINT flags) const;
   CMenu* GetSubMenu(int position) const;
   uintptr_t GetItemData(UINT item, UINT flags) const;
+  // Reads or sets the fields that `info->fMask` names (MIM_MENUDATA); FALSE for a menu
+  // that was never created.
+  BOOL SetMenuInfo(const MENUINFO* info);
+  BOOL GetMenuInfo(MENUINFO* info) const;
 
   // Shows the menu at a screen point and runs it; answers the command with
   // TPM_RETURNCMD, else TRUE when a command was chosen (and posted to the owner).
@@ -107,9 +124,10 @@ class CMenu {
   BOOL SetItem(Item& item, UINT flags, UINT_PTR idOrSubmenu, const char* text);
 
   std::vector<Item> items_;
+  uintptr_t menuData_ = 0;
   bool valid_ = false;
 };
 
 // Sends the owner WM_INITMENUPOPUP for the popup `menu`; used by menu buttons of the
-// skins that draw their menus themselves.
+// skins that draw their menus themselves. The owner's answer (CmdUI.h) sets the items.
 void InitMenuPopup(CWnd* owner, CMenu* menu, UINT index);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <unordered_set>
 #include <utility>
 
@@ -31,6 +32,25 @@ namespace {
 std::unordered_set<WindowCore*>& LiveCores() {
   static std::unordered_set<WindowCore*> live;
   return live;
+}
+
+// The handle table. A handle is (generation << 32) | (slot + 1); a slot's generation
+// grows each time its window goes, so an old handle never names the slot's next window.
+struct HandleSlot {
+  WindowCore* core = nullptr;
+  uint32_t generation = 1;
+};
+struct HandleTable {
+  std::vector<HandleSlot> entries;
+  std::deque<uint32_t> free;  // slots without a window, reused oldest first
+};
+HandleTable& Handles() {
+  static HandleTable table;
+  return table;
+}
+
+HWND MakeHandle(uint32_t slot, uint32_t generation) {
+  return reinterpret_cast<HWND>((uintptr_t(generation) << 32) | uintptr_t(slot + 1));
 }
 
 struct Dispatch {
@@ -95,13 +115,43 @@ void FlushGraveyard() {
 
 // ---- registry of live windows ---------------------------------------------------
 
-void RegisterCore(WindowCore* core) { LiveCores().insert(core); }
-void UnregisterCore(WindowCore* core) { LiveCores().erase(core); }
+void RegisterCore(WindowCore* core) {
+  HandleTable& table = Handles();
+  uint32_t slot;
+  // Freed slots wait their turn behind the others, so a handle value comes back only
+  // after 2^32 windows have used its slot.
+  if (!table.free.empty()) {
+    slot = table.free.front();
+    table.free.pop_front();
+  } else {
+    slot = uint32_t(table.entries.size());
+    table.entries.emplace_back();
+  }
+  table.entries[slot].core = core;
+  core->handle = MakeHandle(slot, table.entries[slot].generation);
+  LiveCores().insert(core);
+}
+
+void UnregisterCore(WindowCore* core) {
+  LiveCores().erase(core);
+  HandleTable& table = Handles();
+  const uintptr_t value = reinterpret_cast<uintptr_t>(core->handle);
+  const uint32_t slot = uint32_t(value & 0xFFFFFFFFu) - 1;
+  if (value == 0 || slot >= table.entries.size() || table.entries[slot].core != core) return;
+  table.entries[slot].core = nullptr;
+  ++table.entries[slot].generation;
+  table.free.push_back(slot);
+}
 
 WindowCore* WindowCore::FromHandle(HWND hwnd) {
-  auto* core = reinterpret_cast<WindowCore*>(hwnd);
-  if (!core || !LiveCores().count(core) || core->destroyed) return nullptr;
-  return core;
+  const uintptr_t value = reinterpret_cast<uintptr_t>(hwnd);
+  const uint32_t slot = uint32_t(value & 0xFFFFFFFFu) - 1;
+  const uint32_t generation = uint32_t(value >> 32);
+  const HandleTable& table = Handles();
+  if (value == 0 || slot >= table.entries.size()) return nullptr;
+  const HandleSlot& entry = table.entries[slot];
+  if (entry.generation != generation || !entry.core || entry.core->destroyed) return nullptr;
+  return entry.core;
 }
 
 std::vector<WindowCore*>& TopLevelZOrder() {
@@ -605,6 +655,28 @@ MINMAXINFO AskMinMaxInfo(WindowCore& core) {
   return mmi;
 }
 
+QSize TrackSizeWithin(const MINMAXINFO& mmi, QSize size) {
+  // A window never becomes too small to be there at all.
+  const int minW = std::max(1, int(mmi.ptMinTrackSize.x)), minH = std::max(1, int(mmi.ptMinTrackSize.y));
+  const int maxW = std::max(minW, int(mmi.ptMaxTrackSize.x)), maxH = std::max(minH, int(mmi.ptMaxTrackSize.y));
+  return QSize(std::clamp(size.width(), minW, maxW), std::clamp(size.height(), minH, maxH));
+}
+
+QRect DefaultRestoreRect(const MINMAXINFO& mmi) {
+  const QRect area(mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxSize.x, mmi.ptMaxSize.y);
+  QSize size(area.width() * 2 / 3, area.height() * 2 / 3);
+  size = size.boundedTo(area.size());
+  size = TrackSizeWithin(mmi, size);
+  return QRect(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2,
+               size.width(), size.height());
+}
+
+QRect UsableWindowRect(const MINMAXINFO& mmi, const QRect& rect) {
+  const QRect area(mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxSize.x, mmi.ptMaxSize.y);
+  if (rect.width() <= 0 || rect.height() <= 0 || !rect.intersects(area)) return DefaultRestoreRect(mmi);
+  return rect;
+}
+
 void ApplyShowState(WindowCore& core, int command) {
   if (core.IsChild() || !core.widget || !core.wnd) return;
   const HWND hwnd = core.Handle();
@@ -669,7 +741,12 @@ void ApplyShowState(WindowCore& core, int command) {
       core.maximized = false;
       core.style &= ~WS_MAXIMIZE;
       core.lastSize = QSize(-1, -1);
-      const QRect r = core.restoreRect;
+      // A window that was maximised before it ever had a size of its own (a first start
+      // without a saved rectangle) or whose rectangle lies off the screens now comes back
+      // centred; SetWindowPos keeps it within its tracking sizes.
+      const MINMAXINFO mmi = AskMinMaxInfo(core);
+      if (!WindowCore::FromHandle(hwnd)) return;
+      const QRect r = UsableWindowRect(mmi, core.restoreRect);
       core.wnd->SetWindowPos(nullptr, r.x(), r.y(), r.width(), r.height(), SWP_NOZORDER | SWP_NOACTIVATE);
       return;
     }
@@ -721,7 +798,7 @@ void DragMove(WindowCore& core, QPoint global) {
   if (g.width() < 1) g.setWidth(1);
   if (g.height() < 1) g.setHeight(1);
   core.wnd->SetWindowPos(nullptr, g.x(), g.y(), g.width(), g.height(),
-                         SWP_NOZORDER | SWP_NOACTIVATE);
+                         SWP_NOZORDER | SWP_NOACTIVATE | (core.dragHit == HTCAPTION ? SWP_NOSIZE : 0));
 }
 
 bool DispatchMouse(WindowCore& core, QWidget* receiver, QMouseEvent* me) {

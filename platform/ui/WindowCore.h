@@ -198,6 +198,9 @@ const WindowClass* FindWindowClass(const std::string& name);
 void RegisterClassObject(std::unique_ptr<WindowClass> cls);
 
 struct WindowCore {
+  // The window's handle: a slot of the handle table with the slot's generation, so a
+  // handle of a window that is gone never names a later one. Null until registered.
+  HWND handle = nullptr;
   CWnd* wnd = nullptr;  // the object handling the messages
   HostHooks* host = nullptr;
   QPointer<QWidget> widget;
@@ -259,8 +262,9 @@ struct WindowCore {
                           {sizeof(SCROLLINFO), 0, 0, 100, 0, 0, 0}};
   QScrollBar* scrollBars[2] = {nullptr, nullptr};
 
-  HWND Handle() const { return reinterpret_cast<HWND>(const_cast<WindowCore*>(this)); }
-  static WindowCore* FromHandle(HWND hwnd);  // null for a dead handle
+  HWND Handle() const { return handle; }
+  // Null for a handle that names no live window. User-interface thread only.
+  static WindowCore* FromHandle(HWND hwnd);
   bool IsChild() const { return (style & WS_CHILD) != 0; }
 
   // The widget's client area (inside the layer's frame) in widget coordinates.
@@ -299,6 +303,16 @@ void ApplyWindowIcon(WindowCore& core);
 
 // The sizes a top-level window may take (defaults, then WM_GETMINMAXINFO).
 MINMAXINFO AskMinMaxInfo(WindowCore& core);
+// The window size a top-level window takes when it is given `size`: within its minimum
+// and maximum tracking sizes. Child windows take any size.
+QSize TrackSizeWithin(const MINMAXINFO& mmi, QSize size);
+// Where a restored top-level window goes when it has no usable rectangle to go back to:
+// its minimum tracking size or two thirds of the work area, whichever is larger (never
+// beyond the work area), centred in the work area.
+QRect DefaultRestoreRect(const MINMAXINFO& mmi);
+// `rect` when it is a usable place for a top-level window (not empty, on the screen),
+// otherwise the default place.
+QRect UsableWindowRect(const MINMAXINFO& mmi, const QRect& rect);
 // SW_MAXIMIZE, SW_MINIMIZE and SW_RESTORE of top-level windows (after showing).
 void ApplyShowState(WindowCore& core, int command);
 
@@ -334,6 +348,7 @@ QFont QtFontFor(const CFont* font);
 QFont DefaultGuiFont();
 
 // Live windows and their release once no event of theirs is handled any more.
+// RegisterCore gives the window its handle.
 void RegisterCore(WindowCore* core);
 void UnregisterCore(WindowCore* core);
 void BuryCore(WindowCore* core);
@@ -356,6 +371,10 @@ QImage RenderWindow(WindowCore& core);
 CWnd* MakeDefaultObject(const WindowClass& cls);
 
 bool OnUiThread();
+// Whether SendMessage from another thread is carried to the user-interface thread: true
+// while its event loop runs or events are pumped; false once the program's event loop
+// has ended, when such a message is answered with 0 at once (nobody would handle it).
+void SetServingOtherThreads(bool serving);
 // Called by every modal loop of the layer (dialogs, menus, common dialogs) as it
 // starts; runs what tests asked to do inside the next modal loop.
 void EnterModalLoop();

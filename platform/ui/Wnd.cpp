@@ -9,9 +9,14 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
 #include "platform/gfx/Region.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/WindowCore.h"
 
 using kv::ui::WindowCore;
@@ -43,9 +48,65 @@ class PostedMessage : public QEvent {
   LPARAM lParam;
 };
 
+// A message sent from another thread: the sender waits until the user-interface thread
+// has handled it (or will not handle it any more).
+struct CrossThreadSend {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  LRESULT result = 0;
+  bool done = false;
+  std::mutex lock;
+  std::condition_variable answered;
+
+  void Finish(LRESULT r) {
+    {
+      std::lock_guard g(lock);
+      result = r;
+      done = true;
+    }
+    answered.notify_all();
+  }
+};
+
+class SentMessage : public QEvent {
+ public:
+  static QEvent::Type Kind() {
+    static const auto kind = QEvent::Type(QEvent::registerEventType());
+    return kind;
+  }
+  explicit SentMessage(std::shared_ptr<CrossThreadSend> send) : QEvent(Kind()), send(std::move(send)) {}
+  // Dropped unhandled (the application went away): the sender must not wait on.
+  ~SentMessage() override {
+    if (send) send->Finish(0);
+  }
+  std::shared_ptr<CrossThreadSend> send;
+};
+
+std::atomic<bool> g_servingOtherThreads{true};
+
+// Senders waiting for an answer; told when the user-interface thread stops serving them.
+std::mutex& WaitingSendsLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::vector<std::weak_ptr<CrossThreadSend>>& WaitingSends() {
+  static std::vector<std::weak_ptr<CrossThreadSend>> waiting;
+  return waiting;
+}
+
 class PostReceiver : public QObject {
  public:
   bool event(QEvent* e) override {
+    if (e->type() == SentMessage::Kind()) {
+      auto* sm = static_cast<SentMessage*>(e);
+      std::shared_ptr<CrossThreadSend> send = std::move(sm->send);
+      WindowCore* core = WindowCore::FromHandle(send->hwnd);
+      send->Finish(core ? core->Send(send->message, send->wParam, send->lParam) : 0);
+      FlushGraveyard();
+      return true;
+    }
     if (e->type() != PostedMessage::Kind()) return QObject::event(e);
     auto* pm = static_cast<PostedMessage*>(e);
     WindowCore* core = WindowCore::FromHandle(pm->hwnd);
@@ -67,16 +128,40 @@ class PostReceiver : public QObject {
 };
 
 PostReceiver* Receiver() {
-  static PostReceiver* receiver = nullptr;
-  if (!receiver) {
+  // Made once, by whichever thread posts first.
+  static PostReceiver* const receiver = [] {
     kv::EnsureUiApplication();
-    receiver = new PostReceiver;
-    receiver->moveToThread(qApp->thread());
-  }
+    auto* r = new PostReceiver;
+    r->moveToThread(qApp->thread());
+    return r;
+  }();
   return receiver;
 }
 
 void DestroyCore(WindowCore* core);
+
+LRESULT SendFromOtherThread(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!hwnd || !QCoreApplication::instance() || !g_servingOtherThreads) return 0;
+  auto send = std::make_shared<CrossThreadSend>();
+  send->hwnd = hwnd;
+  send->message = message;
+  send->wParam = wParam;
+  send->lParam = lParam;
+  {
+    std::lock_guard g(WaitingSendsLock());
+    auto& waiting = WaitingSends();
+    waiting.erase(std::remove_if(waiting.begin(), waiting.end(), [](const auto& w) { return w.expired(); }),
+                  waiting.end());
+    waiting.push_back(send);
+  }
+  // Checked again after the entry: a stop that came between the first check and the
+  // entry found the list without this send.
+  if (!g_servingOtherThreads) return 0;
+  QCoreApplication::postEvent(Receiver(), new SentMessage(send));
+  std::unique_lock wait(send->lock);
+  send->answered.wait(wait, [&] { return send->done; });
+  return send->result;
+}
 
 void DetachFromFamily(WindowCore* core) {
   if (core->parent) {
@@ -160,6 +245,10 @@ void DestroyCore(WindowCore* core) {
   FlushGraveyard();
 }
 
+// Top-level windows with a sizing border keep to their tracking sizes (WM_GETMINMAXINFO)
+// whoever sizes them.
+bool KeepsTrackSizes(const WindowCore& core) { return !core.IsChild() && (core.style & WS_THICKFRAME); }
+
 Qt::WindowFlags TopLevelFlags(DWORD style, DWORD exStyle) {
   Qt::WindowFlags f = Qt::Window;
   const bool caption = (style & WS_CAPTION) == WS_CAPTION;
@@ -180,6 +269,20 @@ WindowCore* TopLevelOf(WindowCore* c) {
 bool OnUiThread() {
   auto* app = QCoreApplication::instance();
   return app && QThread::currentThread() == app->thread();
+}
+
+void SetServingOtherThreads(bool serving) {
+  g_servingOtherThreads = serving;
+  if (serving) return;
+  // Whoever waits now would wait for ever.
+  std::vector<std::shared_ptr<CrossThreadSend>> waiting;
+  {
+    std::lock_guard g(WaitingSendsLock());
+    for (auto& w : WaitingSends())
+      if (auto send = w.lock()) waiting.push_back(std::move(send));
+    WaitingSends().clear();
+  }
+  for (auto& send : waiting) send->Finish(0);
 }
 
 void ApplyWindowIcon(WindowCore& core) {
@@ -295,6 +398,15 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
   // The object sees its window before the first message, as when it subclasses one.
   PreSubclassWindow();
   if (!WindowCore::FromHandle(hwnd)) return FALSE;
+  if (KeepsTrackSizes(*core)) {
+    // No size at all, or a place off the screens (one saved on a screen that is gone),
+    // asks for the default place: centred in the work area.
+    const MINMAXINFO mmi = AskMinMaxInfo(*core);
+    if (!WindowCore::FromHandle(hwnd)) return FALSE;
+    geometry = UsableWindowRect(mmi, geometry);
+    geometry.setSize(TrackSizeWithin(mmi, geometry.size()));
+    w->setGeometry(geometry);
+  }
   if (!core->Send(WM_NCCREATE, 0, LPARAM(&cs))) {
     if (WindowCore::FromHandle(hwnd)) DestroyCore(core);
     return FALSE;
@@ -360,6 +472,8 @@ void CWnd::PreSubclassWindow() {}
 // ---- messages ---------------------------------------------------------------------
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
+  // Window code runs on the user-interface thread only.
+  if (!OnUiThread()) return SendFromOtherThread(m_hWnd, message, wParam, lParam);
   WindowCore* core = WindowCore::FromHandle(m_hWnd);
   return core ? core->Send(message, wParam, lParam) : 0;
 }
@@ -395,7 +509,14 @@ const MSG* CWnd::GetCurrentMessage() { return CurrentMsg(); }
 
 BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
 
-BOOL CWnd::OnCommand(WPARAM, LPARAM) { return FALSE; }
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  // Menus and accelerators (no control) send plain commands; a control's notification
+  // code goes with it, so only its clicks (code 0) reach the command handlers.
+  const int code = lParam ? int(HIWORD(wParam)) : CN_COMMAND;
+  return OnCmdMsg(LOWORD(wParam), code, nullptr, false);
+}
+
+BOOL CWnd::OnCmdMsg(UINT, int, CCmdUI*, bool) { return FALSE; }
 
 BOOL CWnd::OnNotify(WPARAM, LPARAM, LRESULT*) { return FALSE; }
 
@@ -705,6 +826,11 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
   if (!(flags & SWP_NOSIZE)) {
     QRect asked(QPoint(0, 0), QSize(std::max(cx, 0), std::max(cy, 0)));
     core->cls->AdjustGeometry(*core, asked);
+    if (KeepsTrackSizes(*core)) {
+      const MINMAXINFO mmi = AskMinMaxInfo(*core);
+      if (!WindowCore::FromHandle(hwnd)) return FALSE;
+      asked.setSize(TrackSizeWithin(mmi, asked.size()));
+    }
     g.setSize(asked.size());
   }
   if (g != w->geometry()) {
@@ -1433,6 +1559,7 @@ void EnsureUiApplication() {
 
 void PumpUiEvents() {
   EnsureUiApplication();
+  kv::ui::SetServingOtherThreads(true);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   kv::ui::FlushGraveyard();
@@ -1440,6 +1567,7 @@ void PumpUiEvents() {
 
 bool PumpUiEventsUntil(const std::function<bool()>& done, int timeoutMs) {
   EnsureUiApplication();
+  kv::ui::SetServingOtherThreads(true);
   QElapsedTimer clock;
   clock.start();
   while (!done()) {

@@ -9,8 +9,14 @@
 // without a handler of their own (private WM_USER messages, control messages) reach a
 // subclass through an override of OnWndMsg or WindowProc.
 //
-// SendMessage runs the receiver at once; PostMessage queues the message, in order, for
-// the user-interface thread's event loop. Timers post WM_TIMER with their id.
+// SendMessage runs the receiver at once; from another thread it is carried to the
+// user-interface thread, which runs the receiver while the sender waits for the answer.
+// PostMessage queues the message, in order, for the user-interface thread's event loop;
+// a message whose window is gone by then is dropped. Timers post WM_TIMER with their id.
+//
+// Commands (WM_COMMAND) go to OnCommand, whose base hands them to OnCmdMsg: a window that
+// keeps its handlers in a command table (CmdUI.h) answers from it both the command and,
+// before a menu shows, whether the command's item is enabled and checked.
 // Windows are built on Qt widgets; nothing of Qt shows here.
 #include <functional>
 #include <memory>
@@ -21,6 +27,7 @@
 #include "platform/Archive.h"
 #include "platform/ui/WindowDefs.h"
 
+class CCmdUI;
 class CScrollBar;
 class CRgn;
 struct TOOLINFO;
@@ -109,6 +116,11 @@ class CWnd : public CObject {
   // offered to the control (OnChildNotify), as is WM_DRAWITEM and WM_MEASUREITEM when
   // the parent's handler leaves it to the base class.
   virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+  // The window's command table: `code` CN_COMMAND runs the handler of command `id`,
+  // CN_UPDATE_COMMAND_UI lets its update handler set the state of `cmdUI`; with `probe`
+  // nothing runs and the answer says only whether there is such a handler. TRUE when
+  // handled (or, probing, when a handler exists); the base has no commands.
+  virtual BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe);
   virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
   virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
   // Offers the message being handled to the control `child` (see OnChildNotify).

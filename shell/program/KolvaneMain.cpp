@@ -9,6 +9,8 @@
 #include "shell/PavrinoApp.h"
 
 int main(int argc, char** argv) {
+  // A session that ends while the program starts still gets the orderly shut-down.
+  kv::WatchSessionEnd();
   std::string reason;
   if (!kv::DisplayAvailable(&reason)) {
     std::fprintf(stderr,

@@ -3,13 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
+#include "foundation/JobQueue.h"
 #include "platform/gfx/Region.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/Wnd.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -560,6 +567,183 @@ TEST_F(WindowTest, MouseLeaveAfterTrackingRequest) {
   MouseMove(CPoint(150, 20));
   Pump();
   EXPECT_EQ(a.Only(WM_MOUSELEAVE).size(), 1u) << "one request, one notification";
+}
+
+}  // namespace
+
+namespace {
+
+// Windows with a sizing border keep to the sizes they ask for however they are sized.
+TEST_F(WindowTest, ASizingBorderKeepsEveryWayOfSizingWithinTheTrackingSizes) {
+  constexpr DWORD kSizable = WS_POPUP | WS_THICKFRAME | WS_VISIBLE;
+  LimitedWnd w;
+  w.limits.ptMinTrackSize = POINT{300, 200};
+  MakeTop(w, 100, 100, 400, 300, kSizable);
+  struct Case {
+    const char* how;
+    int cx, cy;
+    bool move;
+    CSize expected;
+  };
+  for (const Case& c : {Case{"SetWindowPos", 50, 50, false, CSize(300, 200)},
+                        Case{"MoveWindow", 10, 500, true, CSize(300, 500)},
+                        Case{"SetWindowPos", 500, 400, false, CSize(500, 400)},
+                        Case{"MoveWindow", 0, 0, true, CSize(300, 200)}}) {
+    SCOPED_TRACE(std::string(c.how) + " " + std::to_string(c.cx) + "x" + std::to_string(c.cy));
+    if (c.move)
+      w.MoveWindow(120, 110, c.cx, c.cy);
+    else
+      w.SetWindowPos(nullptr, 0, 0, c.cx, c.cy, SWP_NOMOVE | SWP_NOZORDER);
+    CRect r;
+    w.GetWindowRect(&r);
+    EXPECT_EQ(r.Size(), c.expected);
+    CRect client;
+    w.GetClientRect(&client);
+    EXPECT_EQ(LOWORD(w.Only(WM_SIZE).back().lParam), client.Width()) << "the window was told";
+  }
+
+  // A child takes the size it is given.
+  RecWnd child;
+  ASSERT_TRUE(child.Create(nullptr, "child", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), &w, 1));
+  child.MoveWindow(0, 0, 5, 5);
+  CRect r;
+  child.GetWindowRect(&r);
+  EXPECT_EQ(r.Size(), CSize(5, 5));
+}
+
+TEST_F(WindowTest, WindowsWithoutAUsableRectangleComeOutCentredAndNeverVanishOnRestore) {
+  const CSize screen(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  auto expectCentred = [&](CWnd& w, CSize atLeast) {
+    CRect r;
+    w.GetWindowRect(&r);
+    EXPECT_GE(r.Width(), atLeast.cx);
+    EXPECT_GE(r.Height(), atLeast.cy);
+    EXPECT_LE(r.Width(), screen.cx);
+    EXPECT_LE(r.Height(), screen.cy);
+    EXPECT_NEAR(r.CenterPoint().x, screen.cx / 2, 1);
+    EXPECT_NEAR(r.CenterPoint().y, screen.cy / 2, 1);
+  };
+  // Made without a size (a first start with no saved rectangle).
+  LimitedWnd sizable;
+  sizable.limits.ptMinTrackSize = POINT{300, 200};
+  MakeTop(sizable, 0, 0, 0, 0, WS_POPUP | WS_THICKFRAME | WS_VISIBLE);
+  expectCentred(sizable, CSize(300, 200));
+  // Or made where no screen is (its place was saved on one that is gone).
+  LimitedWnd lost;
+  MakeTop(lost, -5000, 9000, 400, 300, WS_POPUP | WS_THICKFRAME | WS_VISIBLE);
+  expectCentred(lost, CSize(112, 27));
+
+  // Maximised before it ever had a size of its own, then restored.
+  LimitedWnd bare;
+  bare.limits.ptMinTrackSize = POINT{250, 150};
+  MakeTop(bare, 0, 0, 0, 0, WS_POPUP | WS_VISIBLE);
+  bare.ShowWindow(SW_SHOWMAXIMIZED);
+  ASSERT_TRUE(bare.IsZoomed());
+  bare.ShowWindow(SW_RESTORE);
+  EXPECT_FALSE(bare.IsZoomed());
+  EXPECT_TRUE(bare.IsWindowVisible());
+  expectCentred(bare, CSize(250, 150));
+
+  // One that lay on a screen that is gone comes back centred too.
+  LimitedWnd away;
+  MakeTop(away, 20000, 20000, 200, 100, WS_POPUP | WS_VISIBLE);
+  away.ShowWindow(SW_SHOWMAXIMIZED);
+  away.ShowWindow(SW_RESTORE);
+  expectCentred(away, CSize(112, 27));
+}
+
+// A handle names one window for the life of the process.
+TEST_F(WindowTest, AMessagePostedToAWindowThatIsGoneIsDroppedEvenWhenANewWindowComesAtOnce) {
+  std::vector<Logged> all;
+  auto first = std::make_unique<RecWnd>(&all);
+  MakeTop(*first, 10, 10, 50, 50);
+  const HWND old = first->m_hWnd;
+  ASSERT_TRUE(first->PostMessage(WM_USER + 5, 1, 2));
+  first->DestroyWindow();
+  first.reset();
+  RecWnd second(&all);
+  MakeTop(second, 10, 10, 50, 50);
+  Pump();
+  EXPECT_NE(second.m_hWnd, old);
+  EXPECT_FALSE(IsWindow(old));
+  EXPECT_EQ(CWnd::FromHandle(old), nullptr);
+  EXPECT_TRUE(second.Only(WM_USER + 5).empty());
+  EXPECT_TRUE(std::none_of(all.begin(), all.end(), [](const Logged& l) { return l.message == WM_USER + 5; }));
+
+  // Handles never come back, however many windows come and go.
+  std::vector<HWND> seen{old, second.m_hWnd};
+  for (int i = 0; i < 200; ++i) {
+    CWnd w;
+    MakeTop(w, 0, 0, 10, 10, WS_POPUP);
+    seen.push_back(w.m_hWnd);
+    w.DestroyWindow();
+    EXPECT_FALSE(IsWindow(seen.back()));
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+}
+
+// Sanitizer builds keep freed memory out of use for a while, which hides a handle that
+// is only an address; the same test again in a child that reuses memory at once.
+TEST(WindowHandles, StayUniqueWhenFreedMemoryIsReusedAtOnce) {
+  if (std::getenv("KV_HANDLE_REUSE_RUN")) GTEST_SKIP() << "this is the run that reuses memory";
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string output = kv::test::RunCommand(
+      "KV_HANDLE_REUSE_RUN=1 ASAN_OPTIONS=quarantine_size_mb=0:thread_local_quarantine_size_kb=0:detect_leaks=0 '" + self +
+      "' --gtest_filter='WindowTest.AMessagePostedToAWindowThatIsGoneIsDroppedEvenWhenANewWindowComesAtOnce' 2>&1");
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+// A window that records on which thread its code ran.
+class ThreadRecordingWnd : public CWnd {
+ public:
+  std::thread::id ranOn;
+  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+    if (m == WM_USER + 7) {
+      ranOn = std::this_thread::get_id();
+      return LRESULT(w * 3);
+    }
+    return CWnd::WindowProc(m, w, l);
+  }
+};
+
+class SendingJob : public CJob {
+ public:
+  SendingJob(const CWnd* target, WPARAM value) : target_(target), value_(value) {}
+  void Execute() override {
+    result = target_->SendMessage(WM_USER + 7, value_, 0);
+    done = true;
+  }
+  std::atomic<LRESULT> result{-1};
+  std::atomic<bool> done{false};
+
+ private:
+  const CWnd* target_;
+  WPARAM value_;
+};
+
+TEST_F(WindowTest, SendMessageFromAJobQueueWorkerRunsOnTheUserInterfaceThreadAndAnswers) {
+  ThreadRecordingWnd w;
+  MakeTop(w, 10, 10, 50, 50);
+  CWnd stale;  // a handle kept after its window went
+  SendingJob job(&w, 14), late(&stale, 5);
+  job.SetAutoDelete(false);
+  late.SetAutoDelete(false);
+  {
+    CMThreadedJobQMgr queue;  // its workers are gone before the jobs
+    queue.AddJob(&job);
+    ASSERT_TRUE(WaitFor([&] { return job.done.load(); }, 20000));
+    EXPECT_EQ(job.result.load(), 42);
+    EXPECT_EQ(w.ranOn, std::this_thread::get_id());
+
+    // To a window that is gone: answered with 0, nothing runs.
+    stale.m_hWnd = w.m_hWnd;
+    w.DestroyWindow();
+    queue.AddJob(&late);
+    ASSERT_TRUE(WaitFor([&] { return late.done.load(); }, 20000));
+    EXPECT_EQ(late.result.load(), 0);
+  }
+  stale.m_hWnd = nullptr;
 }
 
 }  // namespace

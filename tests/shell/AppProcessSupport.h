@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -142,6 +143,22 @@ bool WaitForText(const fs::path& file, const std::string& text, int timeoutMs, A
   }
   if (fd >= 0) ::close(fd);
   return found;
+}
+
+// The colour of one pixel of a picture file, as "r,g,b" (ImageMagick's convert); empty
+// when it cannot be read.
+inline std::string PixelOf(const fs::path& picture, int x, int y) {
+  const std::string command = "convert '" + picture.string() + "' -crop 1x1+" + std::to_string(x) + "+" +
+                              std::to_string(y) +
+                              " -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info: 2>/dev/null";
+  std::string rgb;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[64];
+    while (std::fgets(buffer, sizeof buffer, pipe)) rgb += buffer;
+    ::pclose(pipe);
+  }
+  while (!rgb.empty() && (rgb.back() == '\n' || rgb.back() == ' ')) rgb.pop_back();
+  return rgb;
 }
 
 // A virtual X server on a free display; Display() is empty when none could start.

@@ -3,10 +3,15 @@
 // window, with pictures of both kept as artefacts.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <memory>
+#include <ostream>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/shell/AppProcessSupport.h"
@@ -52,6 +57,23 @@ class AppProcess : public ::testing::Test {
   bool WaitForLog(pid_t pid, const std::string& text) {
     return WaitForText(log_, text, kStartTimeoutMs, [pid] { return ::kill(pid, 0) == 0; });
   }
+  // A virtual X server of 1280 by 1024 for the program; false (with the reason in
+  // `why`) when it or the tools that drive it are missing.
+  bool UseXServer(std::string* why) {
+    if (!kv::test::HaveCommand("import") || !kv::test::HaveCommand("xdotool")) {
+      *why = "ImageMagick's import and xdotool are needed";
+      return false;
+    }
+    x_ = std::make_unique<VirtualDisplay>(1280, 1024, dir_ / "xvfb.txt");
+    if (x_->Display().empty()) {
+      *why = "no X server could be started: " + kv::test::ReadFile(dir_ / "xvfb.txt");
+      return false;
+    }
+    env_["QT_QPA_PLATFORM"] = "";
+    env_["WAYLAND_DISPLAY"] = "";
+    env_["DISPLAY"] = x_->Display();
+    return true;
+  }
   // An offscreen screen of 1280 by 1024.
   void UseOffscreenScreen() {
     const fs::path config = dir_ / "screens.json";
@@ -65,6 +87,7 @@ class AppProcess : public ::testing::Test {
   fs::path log_;
   std::map<std::string, std::string> env_;
   std::vector<pid_t> started_;
+  std::unique_ptr<VirtualDisplay> x_;
 };
 
 std::vector<std::string> ShutDownSteps(const std::string& log) {
@@ -128,25 +151,27 @@ TEST_F(AppProcess, WithoutADisplayTheProgramSaysSoAndFails) {
   }
 }
 
-// Where the skin puts the close button of the main window, from its right edge.
-struct CloseButton {
+// Where the skin puts a caption button of the main window, from its right edge.
+struct SkinButton {
   int fromRight = 0;  // centre, pixels left of the window's right edge
   int y = 0;          // centre, pixels below its top
 };
-std::optional<CloseButton> FindCloseButton() {
+std::optional<SkinButton> FindSkinButton(int id) {
   CSkin skin(fs::path(KV_BIN_DIR) / "Skins" / "Standard.zip", "standard");
   std::string index;
   if (!skin.ReadEntry("index.xml", index)) return std::nullopt;
   std::smatch main, button;
   if (!std::regex_search(index, main, std::regex(R"re(<mainwnd[^>]*\swidth="(\d+)")re"))) return std::nullopt;
   if (!std::regex_search(index, button,
-                         std::regex(R"re(<bmpbutton id="1001" left="(\d+)" top="(\d+)" width="(\d+)" height="(\d+)")re")))
+                         std::regex("<bmpbutton id=\"" + std::to_string(id) +
+                                    R"re(" left="(\d+)" top="(\d+)" width="(\d+)" height="(\d+)")re")))
     return std::nullopt;
   const int skinWidth = std::stoi(main[1]);
   const int left = std::stoi(button[1]), top = std::stoi(button[2]);
   const int width = std::stoi(button[3]), height = std::stoi(button[4]);
-  return CloseButton{skinWidth - (left + width / 2), top + height / 2};
+  return SkinButton{skinWidth - (left + width / 2), top + height / 2};
 }
+std::optional<SkinButton> FindCloseButton() { return FindSkinButton(1001); }
 
 fs::path ArtefactFolder() {
   if (const char* dir = std::getenv("KV_TEST_ARTEFACTS")) return dir;
@@ -157,27 +182,22 @@ fs::path ArtefactFolder() {
 bool Screenshot(const std::string& display, const fs::path& file, int x, int y, int timeoutMs) {
   const auto start = std::chrono::steady_clock::now();
   const std::string grab = "DISPLAY=" + display + " import -window root '" + file.string() + "' 2>/dev/null";
-  const std::string probe =
-      "convert '" + file.string() + "' -format '%[fx:int(255*(r+g+b))]' -crop 1x1+" + std::to_string(x) + "+" +
-      std::to_string(y) + " info: 2>/dev/null";
   while (ElapsedMs(start) < timeoutMs) {
     int status = 0;
     kv::test::RunCommand(grab, &status);
-    if (status == 0 && std::atoi(kv::test::RunCommand(probe).c_str()) > 0) return true;
+    if (status == 0) {
+      const std::string rgb = PixelOf(file, x, y);
+      if (!rgb.empty() && rgb != "0,0,0") return true;
+    }
   }
   return false;
 }
 
 TEST_F(AppProcess, RunsFromSplashToMainWindowOnAnXServerAndShutsDownInOrderWhenClosed) {
-  if (!kv::test::HaveCommand("import") || !kv::test::HaveCommand("xdotool"))
-    GTEST_SKIP() << "ImageMagick's import and xdotool are needed";
-  VirtualDisplay x(1280, 1024, dir_ / "xvfb.txt");
-  if (x.Display().empty()) GTEST_SKIP() << "no X server could be started: " << kv::test::ReadFile(dir_ / "xvfb.txt");
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  const VirtualDisplay& x = *x_;
   const auto close = FindCloseButton();
   ASSERT_TRUE(close) << "the shipped skin has no close button";
-  env_["QT_QPA_PLATFORM"] = "";
-  env_["WAYLAND_DISPLAY"] = "";
-  env_["DISPLAY"] = x.Display();
   const fs::path artefacts = ArtefactFolder();
   fs::create_directories(artefacts);
 
@@ -210,6 +230,164 @@ TEST_F(AppProcess, RunsFromSplashToMainWindowOnAnXServerAndShutsDownInOrderWhenC
       "plug-in host",    "object manager", "interface manager",  "skin manager",    "memory manager",
       "shape manager",   "device manager", "job queue"};
   EXPECT_EQ(ShutDownSteps(log), expected) << log;
+}
+
+// The main window as the X server has it; nothing while it is not mapped.
+struct Geometry {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const Geometry&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Geometry& g) {
+  return out << g.width << "x" << g.height << "+" << g.x << "+" << g.y;
+}
+std::optional<Geometry> MainWindowGeometry(const std::string& display) {
+  const std::string said = kv::test::RunCommand(
+      "DISPLAY=" + display +
+      " xdotool search --onlyvisible --name '^Kolvane Lunavel 2008$' getwindowgeometry --shell 2>/dev/null | head -5");
+  std::smatch m;
+  if (!std::regex_search(said, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))")))
+    return std::nullopt;
+  return Geometry{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
+}
+// Waits until the mapped main window satisfies `wanted`; the last geometry seen.
+template <typename Wanted>
+std::optional<Geometry> WaitForMainWindow(const std::string& display, Wanted wanted, int timeoutMs = 30000) {
+  const auto start = std::chrono::steady_clock::now();
+  std::optional<Geometry> g;
+  do {
+    g = MainWindowGeometry(display);
+    if (g && wanted(*g)) return g;
+    ::usleep(50000);
+  } while (ElapsedMs(start) < timeoutMs);
+  return std::nullopt;
+}
+void ClickButton(const std::string& display, const Geometry& window, const SkinButton& button) {
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove " +
+                       std::to_string(window.x + window.width - button.fromRight) + " " +
+                       std::to_string(window.y + button.y) + " click 1");
+}
+// A new user's first start on a 1280 by 1024 screen: the shaped splash, the maximised
+// main window, restore (never smaller than the skin's minimum), maximise, close; the
+// next start restores to the same place.
+TEST_F(AppProcess, AFirstStartRestoresMaximisesAndTheNextStartRestoresToTheSamePlace) {
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  const VirtualDisplay& x = *x_;
+  const auto restore = FindSkinButton(1002), maximise = FindSkinButton(1005), close = FindSkinButton(1001);
+  ASSERT_TRUE(restore && maximise && close) << "the shipped skin lacks a caption button";
+  constexpr int kMinWidth = 1024, kMinHeight = 768;  // the shipped skin's "minX" and "minY"
+  auto maximised = [](const Geometry& g) { return g.width == 1280 && g.height == 1024; };
+  auto restored = [](const Geometry& g) { return g.width < 1280 || g.height < 1024; };
+
+  const pid_t pid = Start({"-log"}, "first.txt");
+  ASSERT_TRUE(WaitForLog(pid, "Start-up: splash after")) << kv::test::ReadFile(dir_ / "first.txt");
+  // The splash (560 by 340, centred) is cut to its rounded corners: the screen shows
+  // through where its picture is magenta.
+  const fs::path splash = dir_ / "splash.png";
+  ASSERT_TRUE(Screenshot(x.Display(), splash, 640, 512, 10000));
+  EXPECT_NE(PixelOf(splash, 360, 342), "255,0,255") << "the splash's corner is not cut away";
+  EXPECT_NE(PixelOf(splash, 640, 512), "0,0,0");
+  ASSERT_TRUE(WaitForLog(pid, "Start-up: main window shown")) << kv::test::ReadFile(log_);
+
+  auto g = WaitForMainWindow(x.Display(), maximised);
+  ASSERT_TRUE(g) << "a first start shows the main window maximised: " << MainWindowGeometry(x.Display()).value_or(Geometry{});
+  ClickButton(x.Display(), *g, *restore);
+  const auto first = WaitForMainWindow(x.Display(), restored);
+  ASSERT_TRUE(first) << "restoring lost the window";
+  EXPECT_GE(first->width, kMinWidth);
+  EXPECT_GE(first->height, kMinHeight);
+  EXPECT_GE(first->x, 0);
+  EXPECT_GE(first->y, 0);
+  ClickButton(x.Display(), *first, *maximise);
+  g = WaitForMainWindow(x.Display(), maximised);
+  ASSERT_TRUE(g) << "maximising again failed";
+  ClickButton(x.Display(), *g, *close);
+  auto code = Finish(pid, kStartTimeoutMs);
+  ASSERT_TRUE(code.has_value()) << "closing the main window did not end the program";
+  EXPECT_EQ(*code, 0);
+  const std::string settings = kv::test::ReadFile(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
+  EXPECT_NE(settings.find("maximizedWnd"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("positionWndL"), std::string::npos) << settings;
+
+  // The next start comes back maximised; restoring goes to where the window was.
+  const pid_t next = Start({"-log"}, "next.txt");
+  g = WaitForMainWindow(x.Display(), maximised, kStartTimeoutMs);
+  ASSERT_TRUE(g) << kv::test::ReadFile(dir_ / "next.txt");
+  ClickButton(x.Display(), *g, *restore);
+  const auto second = WaitForMainWindow(x.Display(), restored);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(*second, *first);
+  ClickButton(x.Display(), *second, *close);
+  code = Finish(next, kStartTimeoutMs);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0);
+}
+
+// SIGTERM at random moments of start-up: every run ends through the shut-down, keeps
+// the settings file and leaks nothing. The runs go five at a time, each with its own
+// program folder (for its log) and user.
+TEST_F(AppProcess, ASignalAtAnyMomentOfStartUpEndsInOrderAndKeepsTheSettings) {
+  UseOffscreenScreen();
+  env_["ASAN_OPTIONS"] = "detect_leaks=1";
+  env_["LSAN_OPTIONS"] = std::string("suppressions=") + KV_SOURCE_DIR + "/tools/lsan.supp";
+  const fs::path settingsName = fs::path("config") / "Orlenhaus" / "registry.conf";
+  // A first run measures start-up and leaves the settings every later run starts with.
+  pid_t pid = Start({"-log"}, "out.txt");
+  ASSERT_TRUE(WaitForLog(pid, "Kolvane Lunavel 2008\n")) << kv::test::ReadFile(dir_ / "out.txt");
+  const auto logged = std::chrono::steady_clock::now();
+  ASSERT_TRUE(WaitForLog(pid, "Start-up: main window shown")) << kv::test::ReadFile(log_);
+  const int startUpMs = ElapsedMs(logged);
+  ::kill(pid, SIGTERM);
+  const auto first = Finish(pid, kStartTimeoutMs);
+  ASSERT_TRUE(first.has_value());
+  ASSERT_EQ(*first, 0) << kv::test::ReadFile(dir_ / "out.txt");
+  const std::string settings = kv::test::ReadFile(dir_ / "home" / settingsName);
+  ASSERT_FALSE(settings.empty());
+
+  const unsigned seed = std::random_device()();
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> moment(0, std::max(1, startUpMs));
+  struct Run {
+    fs::path folder;
+    int delayMs = 0;
+    pid_t pid = -1;
+    std::optional<int> code;
+  };
+  for (int batch = 0; batch < 2; ++batch) {
+    std::vector<Run> runs(5);
+    for (size_t i = 0; i < runs.size(); ++i) {
+      Run& run = runs[i];
+      run.folder = dir_ / ("run" + std::to_string(batch) + std::to_string(i));
+      run.delayMs = moment(random);
+      ASSERT_TRUE(MakeProgramFolder(KV_BIN_DIR, run.folder / "bin"));
+      auto env = env_;
+      for (const auto& [name, value] : FreshUser(run.folder / "home")) env[name] = value;
+      kv::test::WriteFile(run.folder / "home" / settingsName, settings);
+      run.pid = Spawn({(run.folder / "bin" / "kolvane").string(), "-log"}, Environment(env), run.folder / "out.txt");
+      started_.push_back(run.pid);
+    }
+    std::vector<std::thread> signallers;
+    for (Run& run : runs)
+      signallers.emplace_back([&run] {
+        const fs::path log = run.folder / "bin" / kLogName;
+        if (!WaitForText(log, "Kolvane Lunavel 2008\n", kStartTimeoutMs, [&run] { return ::kill(run.pid, 0) == 0; }))
+          return;
+        ::usleep(useconds_t(run.delayMs) * 1000);
+        ::kill(run.pid, SIGTERM);
+      });
+    for (std::thread& t : signallers) t.join();
+    for (Run& run : runs) run.code = Finish(run.pid, kStartTimeoutMs);
+    for (const Run& run : runs) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ": signal " + std::to_string(run.delayMs) +
+                   " ms after the log's first line");
+      const std::string output = kv::test::ReadFile(run.folder / "out.txt");
+      ASSERT_TRUE(run.code.has_value()) << "the program did not end";
+      EXPECT_EQ(*run.code, 0) << output;
+      EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
+      const std::string log = kv::test::ReadFile(run.folder / "bin" / kLogName);
+      EXPECT_NE(log.find("Shut-down done, exit code 0"), std::string::npos) << log;
+      EXPECT_FALSE(kv::test::ReadFile(run.folder / "home" / settingsName).empty()) << "the settings file is gone";
+    }
+  }
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ TEST_F(InterfaceSkinTest, MainWindowAtTheSavedRectangle) {
   EXPECT_EQ(rect, CRect(100, 50, 740, 530));
   EXPECT_EQ(main->GetWindowText(), "Kolvane");
   EXPECT_EQ(main->GetSize(), CSize(640, 480));
-  EXPECT_EQ(main->GetMinSize(), CSize(400, 300));
+  EXPECT_EQ(main->GetMinTrackSize(), CSize(400, 300));
   EXPECT_TRUE(main->GetExStyle() & WS_EX_APPWINDOW);
   EXPECT_TRUE(main->GetStyle() & WS_THICKFRAME);
   // The skin's "window" element without type became a plain skinned child.
@@ -298,10 +298,15 @@ TEST_F(InterfaceBadSkinTest, SkinWithoutWindowClasses) {
   EXPECT_EQ(intf_->GetMenuCount(), 0u);
   CMainWnd* main = intf_->CreateMainWnd();
   ASSERT_NE(main, nullptr);
-  // Nothing saved yet: at (0, 0) with size 0 by 0 until start-up shows it.
+  // Nothing saved yet: centred on the screen, never smaller than its minimum (the
+  // window's own 1024 by 768 here, as the skin names none).
   CRect rect;
   main->GetWindowRect(&rect);
-  EXPECT_EQ(rect, CRect(0, 0, 0, 0));
+  EXPECT_EQ(main->GetMinTrackSize(), CSize(1024, 768));
+  EXPECT_GE(rect.Width(), 1024);
+  EXPECT_GE(rect.Height(), 768);
+  EXPECT_NEAR(rect.CenterPoint().x, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
+  EXPECT_NEAR(rect.CenterPoint().y, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
   main->DestroyWindow();
 }
 

@@ -1,6 +1,7 @@
 // Skinned buttons built from the test skin's control window: their notifications, the
 // zone each state shows, check and radio states, auto-repeat on a hand-driven clock and
 // text buttons that widen for their text.
+#include "platform/Text.h"
 #include "tests/ui/SkinControlsFixture.h"
 
 namespace {
@@ -146,6 +147,30 @@ TEST_F(SkinButtonsTest, PopupButtonIsNamedScroaleWithoutId) {
   EXPECT_EQ(popup->GetParent(), wnd_);
   EXPECT_EQ(popup->GetZoneCount(), 4u);
   popup->DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// The skinned window's own factory follows its table: edits and auto-repeat buttons are
+// the skinned dialog's and the scroll bar's kinds, so a plain skinned window makes none.
+TEST_F(SkinButtonsTest, APlainSkinnedWindowMakesNoEditsOrAutoRepeatButtons) {
+  auto* plain = new CXMLDibWnd;  // deletes itself with its window
+  plain->SetSkinNode(wnd_->GetSkinNode());
+  plain->SetSize(300, 200);
+  ASSERT_TRUE(plain->CreateEx(0, nullptr, "Fabrik", WS_POPUP, CRect(400, 50, 700, 250), nullptr, 0));
+  for (int id : {208, 210, 211}) EXPECT_EQ(plain->FindChildById(id), nullptr) << id;
+  for (const char* name : {"edit", "EDIT", "timerbmpbutton", "TimerBmpButton"}) {
+    XmlCollection children = GetChildren(wnd_->GetSkinNode());
+    for (long i = 0; i < GetChildCount(children); ++i) {
+      XmlElement child = GetChildItem(children, i);
+      if (kv::EqualsNoCase(GetTagName(child), name)) EXPECT_EQ(plain->CreateControlFromNode(child, TRUE), nullptr) << name;
+    }
+  }
+  EXPECT_NE(plain->FindChildById(201), nullptr);
+  EXPECT_NE(plain->FindChildById(212), nullptr);
+  plain->DestroyWindow();
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 // the skinned controls; timers run on a clock the tests advance by hand.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/UiTest.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/ControlTimers.h"
@@ -13,20 +15,49 @@
 #include "ui/SkinControls.h"
 #include "ui/XMLBitmapButton.h"
 #include "ui/XMLDibWnd.h"
+#include "ui/XMLEdit.h"
 
 namespace kv::test {
 
 
 inline constexpr COLORREF kZoneColor[] = {255, 65280, 16711680, 8421504, 65535};
 
-// The skinned window under test; keeps every WM_COMMAND its controls post.
+// The skinned window under test; keeps every WM_COMMAND its controls post. Edits and
+// auto-repeat buttons are not kinds of the skinned window's factory; like the skinned
+// dialog and the skinned scroll bar, the test window makes them itself.
 class RecordingDibWnd : public CXMLDibWnd {
  public:
   std::vector<Told> commands;
+  // The window's command table, when a test gives it one.
+  std::function<BOOL(UINT id, int code, CCmdUI* cmdUI, bool probe)> commandTable;
+  // The menu data of every menu the window was told about before it showed.
+  std::vector<uintptr_t> menuDataSeen;
+
+  BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) override {
+    if (commandTable && commandTable(id, code, cmdUI, probe)) return TRUE;
+    return CXMLDibWnd::OnCmdMsg(id, code, cmdUI, probe);
+  }
+
+  CWnd* CreateControlFromNode(const XmlElement& element, BOOL asChild) override {
+    CWnd* made = nullptr;
+    const std::string name = element ? GetTagName(element) : std::string();
+    if (name == "edit")
+      made = CXMLEdit::CreateFromNode(this, element);
+    else if (name == "timerbmpbutton")
+      made = CXMLTimerBitmapButton::CreateFromNode(this, element, asChild);
+    else
+      return CXMLDibWnd::CreateControlFromNode(element, asChild);
+    if (made) AddChild(made, nullptr);
+    return made;
+  }
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override {
     if (message == WM_COMMAND) commands.push_back({message, w, l});
+    if (message == WM_INITMENUPOPUP && w) {
+      MENUINFO info{sizeof(MENUINFO), MIM_MENUDATA, 0, 0, nullptr, 0, 0};
+      if (reinterpret_cast<CMenu*>(w)->GetMenuInfo(&info)) menuDataSeen.push_back(info.dwMenuData);
+    }
     return CXMLDibWnd::WindowProc(message, w, l);
   }
 };

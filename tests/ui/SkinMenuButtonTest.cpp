@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/Text.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/Menu.h"
 #include "tests/ui/SkinControlsFixture.h"
 #include "ui/XMLMenuButton.h"
@@ -89,6 +90,47 @@ TEST_F(SkinMenuButtonTest, ChosenCommandsInRangeReachTheParent) {
   EXPECT_EQ(CMenuData::ZoneForItem(popup[1].id == 0, false, false), unsigned(CMenuData::kSeparator));
   EXPECT_TRUE(popup[2].flags & MF_CHECKED);
   EXPECT_EQ(CMenuData::ZoneForItem(false, true, true), unsigned(CMenuData::kCheckedHighlighted));
+}
+
+// What the parent handles: new (run), the grid (run, and unchecked and disabled by its
+// update); nothing else.
+struct ParentCommands {
+  std::vector<UINT> ran;
+  void Run(UINT id) { ran.push_back(id); }
+  void UpdateGrid(CCmdUI* ui) {
+    ui->Enable(FALSE);
+    ui->SetCheck(0);
+  }
+  static const kv::CommandEntry<ParentCommands> kTable[2];
+};
+const kv::CommandEntry<ParentCommands> ParentCommands::kTable[2] = {
+    {101, 101, &ParentCommands::Run, nullptr},
+    {102, 102, &ParentCommands::Run, &ParentCommands::UpdateGrid},
+};
+
+TEST_F(SkinMenuButtonTest, TheParentsCommandTableSetsTheItemsBeforeTheMenuShows) {
+  ParentCommands parent;
+  wnd_->commandTable = [&](UINT id, int code, CCmdUI* ui, bool probe) {
+    return kv::RouteCommand(&parent, ParentCommands::kTable, id, code, ui, probe);
+  };
+  auto* button = dynamic_cast<CXMLMenuTextButton*>(wnd_->FindChildById(212));
+  ASSERT_NE(button, nullptr);
+  std::vector<UINT> disabled, checked;
+  Open(button, [&] {
+    for (const CMenu::Item& item : button->GetPopupMenu()->Items()) {
+      if (item.flags & (MF_DISABLED | MF_GRAYED)) disabled.push_back(item.id);
+      if (item.flags & MF_CHECKED) checked.push_back(item.id);
+    }
+    button->SendMessage(WM_COMMAND, 101, 0);  // as the menu does when "Neu" is chosen
+  });
+  // The separator (id 0) is no command; 50000 and 103 have no handler; the grid's update
+  // disabled and unchecked it.
+  EXPECT_EQ(disabled, (std::vector<UINT>{102, 50000, 103}));
+  EXPECT_TRUE(checked.empty());
+  // The parent knew the menu by the button that opened it.
+  EXPECT_EQ(wnd_->menuDataSeen, std::vector<uintptr_t>{212});
+  // The item chosen went through the button to the parent's table.
+  EXPECT_EQ(parent.ran, std::vector<UINT>{101});
 }
 
 TEST_F(SkinMenuButtonTest, ButtonWithoutMenuOrLookOpensNothing) {
