@@ -356,7 +356,7 @@ bool CPDFDocument::WriteStructTree(CPDFFile& file) {
   AddXrefEntry(file.GetPosition(), uint16_t(k), false, true);
   file.Printf("%u 0 obj\r<<\r/K [%u 0 R]\r/P %u 0 R\r/S /Document\r>>\rendobj\r", k, k + 3, root);
   AddXrefEntry(file.GetPosition(), uint16_t(k + 3), false, true);
-  file.Printf("%u 0 obj\r<<\r/K 0\r/C SpdrArt\r/P %u 0 R\r/S /Article\r>>\rendobj\r", k + 3, k);
+  file.Printf("%u 0 obj\r<<\r/K 0\r/C /SpdrArt\r/P %u 0 R\r/S /Article\r>>\rendobj\r", k + 3, k);
   m_nextNumber = uint16_t(k + 4);
   return file.Good();
 }
