@@ -84,7 +84,7 @@ TEST(PdfDocument, OnePageWithOneImageHasTheFixedLayout) {
   ASSERT_NE(xref, std::string::npos);
   EXPECT_EQ(pdf.bytes.substr(xref + 10, 20), std::string("0000000000 65535 f\r\n"));
   EXPECT_EQ(pdf.bytes.substr(xref + 30 + 10, 10), std::string(" 00000 n\r\n"));
-  EXPECT_EQ(pdf.trailer.substr(0, 49), "trailer\r<<\r/Size 13\r/Root 3 0 R\r/Info 1 0 R\r/ID [<");
+  EXPECT_EQ(pdf.trailer.substr(0, 50), "trailer\r<<\r/Size 13\r/Root 3 0 R\r/Info 1 0 R\r/ID [<");
   EXPECT_NE(pdf.trailer.find(">]\r>>\rstartxref\r" + std::to_string(xref) + "\r%%EOF\r\n"), std::string::npos);
   EXPECT_EQ(pdf.bytes.substr(pdf.bytes.size() - 7), "%%EOF\r\n");
 
@@ -152,8 +152,8 @@ TEST(PdfDocument, ManyPagesShareIdenticalImages) {
   // page num type width height color comp bpc enc interp object ID ...
   EXPECT_NE(list.find("   1     0 image      40    60  rgb     3   8  jpeg   no        14  0"), std::string::npos)
       << list;
-  EXPECT_NE(list.find("   2     0 image      40    60  rgb     3   8  jpeg   no        14  0"), std::string::npos);
-  EXPECT_NE(list.find("   3     0 image      40    60  rgb     3   8  jpeg   no        15  0"), std::string::npos);
+  EXPECT_NE(list.find("   2     1 image      40    60  rgb     3   8  jpeg   no        14  0"), std::string::npos);
+  EXPECT_NE(list.find("   3     2 image      40    60  rgb     3   8  jpeg   no        15  0"), std::string::npos);
   EXPECT_EQ(PdfInfoField(Tool("pdfinfo " + Quote(file)), "Pages"), "3");
 }
 

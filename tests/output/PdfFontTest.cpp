@@ -248,7 +248,7 @@ TEST(PdfFont, TextAndLineOperators) {
   marked.SetLink("https://example.org");
   const std::string linked = marked.GetContent();
   EXPECT_EQ(linked.substr(0, 24), "/Link <</MCID 0>>\rBDC\rBT");
-  EXPECT_EQ(linked.substr(linked.size() - 8), "ET\rEMC\r");
+  EXPECT_EQ(linked.substr(linked.size() - 7), "ET\rEMC\r");
 
   PDF::CPDFLine line;
   EXPECT_TRUE(line.IsEmpty());

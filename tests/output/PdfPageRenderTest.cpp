@@ -65,10 +65,17 @@ TEST(PdfPageRender, SidesRenderBackLikeTheirBitmaps) {
     const fs::path rendered = dir / ("page-" + std::to_string(index + 1) + ".png");
     ASSERT_TRUE(fs::exists(rendered));
     EXPECT_NE(Tool("identify -format '%w %h' " + Quote(rendered)).find("2100 2970"), std::string::npos);
-    EXPECT_GT(Psnr(source, rendered), 30.0) << index;
+    // The embedded JPEG holds the side up to encoder noise; the page renders it back up to
+    // that and the renderer's half-pixel smoothing of edges (some 27 dB against the 17 dB
+    // of a different side).
+    const std::string page = std::to_string(index + 1);
+    const fs::path extracted = dir / ("image-" + page);
+    Tool("pdfimages -j -f " + page + " -l " + page + " " + Quote(file) + " " + Quote(extracted));
+    EXPECT_GT(Psnr(source, extracted.string() + "-000.jpg"), 40.0) << index;
+    EXPECT_GT(Psnr(source, rendered), 25.0) << index;
   }
   // The two sides differ, so a page mix-up would show.
-  EXPECT_LT(Psnr(dir / "side-1.bmp", dir / "page-2.png"), 30.0);
+  EXPECT_LT(Psnr(dir / "side-1.bmp", dir / "page-2.png"), 20.0);
 }
 
 }  // namespace

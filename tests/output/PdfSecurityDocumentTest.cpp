@@ -83,7 +83,7 @@ TEST(PdfSecurityDocument, EncryptedFilesDecryptWithEitherPasswordAndRenderAlike)
     EXPECT_NE(pdf.Object(3).find(")\r/P -4\r>>\rendobj"), std::string::npos);
     EXPECT_EQ(pdf.bytes.find("Geheime"), std::string::npos);
 
-    ExpectQpdfCheckPasses(file);
+    ExpectQpdfCheckPasses(file, "leser");
     const std::string shown = Tool("qpdf --show-encryption --password=leser " + Quote(file));
     EXPECT_NE(shown.find("R = 2"), std::string::npos) << shown;
     EXPECT_NE(shown.find("P = -4"), std::string::npos) << shown;

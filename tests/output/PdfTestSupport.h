@@ -51,9 +51,10 @@ inline std::string Tool(const std::string& command) {
   return out;
 }
 
-inline void ExpectQpdfCheckPasses(const fs::path& path) {
+inline void ExpectQpdfCheckPasses(const fs::path& path, const std::string& password = {}) {
   int status = -1;
-  const std::string out = RunCommand("qpdf --check " + Quote(path) + " 2>&1", &status);
+  const std::string option = password.empty() ? "" : "--password=" + password + " ";
+  const std::string out = RunCommand("qpdf --check " + option + Quote(path) + " 2>&1", &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("No syntax or stream encoding errors found"), std::string::npos) << out;
 }
