@@ -120,24 +120,8 @@ CPDFImageResource* CPDFDocument::AddImageData(kv::GlobalMemory data, int size, i
 
 CPDFImageResource* CPDFDocument::AddImageFile(const std::string& path, int width, int height) {
   std::string bytes;
-  if (!kv::ReadWholeFile(path, bytes)) {
-    kv::ReportFileError(path, errno);
-    return nullptr;
-  }
-  if (bytes.size() > size_t(INT32_MAX)) return nullptr;
-  CPDFImageResource* image = FindImage(m_images, bytes, width, height);
-  if (!image) {
-    auto created = std::make_unique<CPDFImageResource>();
-    kv::GlobalMemory block = kv::GlobalMemory::CopyOf(bytes);
-    if (block.IsNull()) return nullptr;
-    created->SetData(std::move(block), int(bytes.size()));
-    created->SetWidth(width);
-    created->SetHeight(height);
-    image = created.get();
-    m_images.push_back(std::move(created));
-  }
-  image->AddRef();
-  return image;
+  if (!ReadInputFile(path, bytes) || bytes.size() > size_t(INT32_MAX)) return nullptr;
+  return AddImageData(kv::GlobalMemory::CopyOf(bytes), int(bytes.size()), width, height);
 }
 
 void CPDFDocument::RemoveImage(CPDFImageResource* image) {
@@ -156,10 +140,7 @@ CPDFFont* CPDFDocument::AddFont(const std::string& faceName, bool embed) {
 
 CPDFFont* CPDFDocument::AddFontFile(const std::string& path, bool embed) {
   std::string bytes;
-  if (!kv::ReadWholeFile(path, bytes)) {
-    kv::ReportFileError(path, errno == 0 ? EISDIR : errno);
-    return nullptr;
-  }
+  if (!ReadInputFile(path, bytes)) return nullptr;
   CPDFFont* font = nullptr;
   for (const auto& f : m_fonts)
     if (kv::EqualsNoCase(f->GetFilePath(), path)) font = f.get();
@@ -334,6 +315,18 @@ bool CPDFDocument::WriteResources(CPDFFile& file) {
 }
 
 bool CPDFDocument::WritePages(CPDFFile& file) {
+  // Object numbers are 16-bit: a document that needs more fails before it is numbered.
+  // Counted: the numbers up to the Catalog, the page tree, the pages, the resources and
+  // the four further structure objects.
+  uint64_t needed = uint64_t(m_catalogNumber) + 1 + 1 + 4 + m_images.size();
+  for (int i = 0; i < m_pageTree->GetPageCount(); ++i) needed += m_pageTree->GetPage(i)->CountObjectNumbers();
+  for (const auto& font : m_fonts) {
+    unsigned short taken = 0;
+    font->Number(taken);
+    needed += taken;
+  }
+  if (needed > 65536) return false;
+
   unsigned short n = uint16_t(m_catalogNumber + 1);
   m_pageTree->Number(n);
   NumberResources(n);

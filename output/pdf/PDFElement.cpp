@@ -76,6 +76,12 @@ void CPDFPage::Number(unsigned short& next) {
   for (const auto& e : m_elements) e->Number(next);
 }
 
+int CPDFPage::CountObjectNumbers() {
+  std::vector<CPDFElement*> annotations;
+  for (const auto& e : m_elements) e->CollectAnnotations(annotations);
+  return 3 + (annotations.empty() ? 0 : 1 + int(annotations.size()));
+}
+
 std::string CPDFPage::GetContent() const {
   std::string content;
   if (m_backgroundColor <= 0xFFFFFF) {

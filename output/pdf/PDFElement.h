@@ -91,6 +91,9 @@ class CPDFPage : public CPDFElement {
   // answers its old index, -1 when it is not on the page.
   int MoveElement(CPDFElement* element, int index);
 
+  // How many object numbers Number takes.
+  int CountObjectNumbers();
+
   bool Write(CPDFFile& file, CPDFDocument& document) override;
   std::string GetContent() const override;
   bool IsEmpty() const override;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdarg>
 
+#include "platform/FileError.h"
 #include "platform/Text.h"
 
 namespace PDF {
@@ -58,6 +59,14 @@ bool CPDFFile::Commit() {
     m_error = m_writer.LastError();
   }
   return m_good;
+}
+
+bool ReadInputFile(const std::string& path, std::string& bytes) {
+  errno = 0;
+  if (kv::ReadWholeFile(path, bytes)) return true;
+  // A folder opens but is no regular file.
+  kv::ReportFileError(path, errno == 0 ? EISDIR : errno);
+  return false;
 }
 
 }  // namespace PDF

@@ -38,4 +38,8 @@ class CPDFFile {
   int m_error = 0;
 };
 
+// Reads a whole input file (image, font); false after the file-error message when it
+// cannot be read.
+bool ReadInputFile(const std::string& path, std::string& bytes);
+
 }  // namespace PDF

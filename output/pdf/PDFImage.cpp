@@ -1,12 +1,9 @@
 #include "output/pdf/PDFImage.h"
 
-#include <cerrno>
 #include <cmath>
 
 #include "output/pdf/PDFDocument.h"
 #include "output/pdf/PDFFile.h"
-#include "platform/AtomicFile.h"
-#include "platform/FileError.h"
 #include "platform/Text.h"
 #include "platform/gfx/GdiDefs.h"
 
@@ -21,11 +18,7 @@ void CPDFImageResource::SetData(kv::GlobalMemory data, int size) {
 
 bool CPDFImageResource::LoadFile(const std::string& path) {
   std::string bytes;
-  if (!kv::ReadWholeFile(path, bytes)) {
-    kv::ReportFileError(path, errno);
-    return false;
-  }
-  if (bytes.size() > size_t(INT32_MAX)) return false;
+  if (!ReadInputFile(path, bytes) || bytes.size() > size_t(INT32_MAX)) return false;
   kv::GlobalMemory block = kv::GlobalMemory::CopyOf(bytes);
   if (block.IsNull()) return false;
   SetData(std::move(block), int(bytes.size()));

@@ -298,6 +298,24 @@ TEST(PdfDocument, FailedSaveLeavesTheTargetAsItWas) {
   ExpectQpdfCheckPasses(file);
 }
 
+// Object numbers are 16-bit: 21842 empty pages number up to 65534, one more page fails
+// without touching the target.
+TEST(PdfDocument, DocumentsBeyondTheObjectNumbersAreRefused) {
+  TempDir dir;
+  const fs::path file = dir / "large.pdf";
+  CPDFDocument doc;
+  for (int i = 0; i < 21842; ++i) doc.AddPage(std::make_unique<CPDFPage>());
+  ASSERT_TRUE(doc.Save(file.string()));
+  const PdfFile pdf = ReadPdf(file);
+  ASSERT_EQ(pdf.xref.size(), 65535u);
+  EXPECT_EQ(pdf.Object(65534).substr(0, 11), "65534 0 obj");
+  EXPECT_NE(pdf.Object(65534).find("/S /Article"), std::string::npos);
+  const std::string saved = pdf.bytes;
+  doc.AddPage(std::make_unique<CPDFPage>());
+  EXPECT_FALSE(doc.Save(file.string()));
+  EXPECT_EQ(ReadFile(file), saved);
+}
+
 TEST(PdfDocument, RoundingAndUnitConversions) {
   const std::pair<float, float> rounded[] = {{2.5f, 3}, {-2.5f, -3}, {2.4f, 2}, {-0.4f, 0}, {556.152f, 556}};
   for (const auto& [value, expected] : rounded) EXPECT_EQ(PDF::RoundFloat(value, 0), expected) << value;
