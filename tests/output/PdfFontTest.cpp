@@ -86,6 +86,18 @@ CPDFText* AddText(CPDFDocument& doc, PDF::CPDFPage& page, PDF::CPDFFont* font, c
   return element;
 }
 
+// A page with one line of text in each of two fonts, saved and checked by qpdf.
+void SaveTwoTexts(CPDFDocument& doc, PDF::CPDFFont* upper, const std::string& upperText, PDF::CPDFFont* lower,
+                  const std::string& lowerText, const fs::path& file) {
+  auto page = std::make_unique<PDF::CPDFPage>();
+  page->SetMediaBox(CRect(0, 0, 300, 100));
+  AddText(doc, *page, upper, upperText, 10, 60);
+  AddText(doc, *page, lower, lowerText, 10, 20);
+  doc.AddPage(std::move(page));
+  ASSERT_TRUE(doc.Save(file.string()));
+  ExpectQpdfCheckPasses(file);
+}
+
 TEST(PdfFont, ArialEmbedsLiberationSansWithWidthsOfTheFont) {
   TempDir dir;
   const fs::path file = dir / "text.pdf";
@@ -143,13 +155,7 @@ TEST(PdfFont, StylesNamesAndEmbedding) {
   ASSERT_NE(plain, nullptr);
   EXPECT_TRUE(embedded->GetFontInfo().bold && embedded->GetFontInfo().italic);
   EXPECT_TRUE(plain->GetFontInfo().fixedPitch);
-  auto page = std::make_unique<PDF::CPDFPage>();
-  page->SetMediaBox(CRect(0, 0, 300, 100));
-  AddText(doc, *page, embedded, "kursiv", 10, 60);
-  AddText(doc, *page, plain, "fest", 10, 20);
-  doc.AddPage(std::move(page));
-  ASSERT_TRUE(doc.Save(file.string()));
-  ExpectQpdfCheckPasses(file);
+  SaveTwoTexts(doc, embedded, "kursiv", plain, "fest", file);
   // Page 5; embedded font 8-10; plain font 11-12 (no font file).
   const PdfFile pdf = ReadPdf(file);
   EXPECT_EQ(pdf.xref.size(), 17u);
@@ -207,13 +213,7 @@ TEST(PdfFont, SymbolMapsAndFontsWithoutNames) {
   EXPECT_EQ(symbolFont->GetFontInfo().widths.size(), 224u);
   EXPECT_EQ(namelessFont->GetFontInfo().name, "Unknown Font");
   EXPECT_EQ(namelessFont->GetFontName(), "UnknownFont");
-  auto page = std::make_unique<PDF::CPDFPage>();
-  page->SetMediaBox(CRect(0, 0, 300, 100));
-  AddText(doc, *page, symbolFont, "Symbol", 10, 60);
-  AddText(doc, *page, namelessFont, "Namenlos", 10, 20);
-  doc.AddPage(std::move(page));
-  ASSERT_TRUE(doc.Save(file.string()));
-  ExpectQpdfCheckPasses(file);
+  SaveTwoTexts(doc, symbolFont, "Symbol", namelessFont, "Namenlos", file);
   const PdfFile pdf = ReadPdf(file);
   EXPECT_EQ(WrittenWidths(pdf.Object(8)), OracleWidths(symbol));
   EXPECT_NE(pdf.Object(11).find("/BaseFont /UnknownFont\r"), std::string::npos);

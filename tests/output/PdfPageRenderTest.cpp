@@ -8,20 +8,11 @@
 #include "output/pdf/PDFImage.h"
 #include "tests/output/PdfSides.h"
 #include "tests/output/PdfTestSupport.h"
+#include "tests/plugins/PluginTestSupport.h"
 
 namespace {
 
 using namespace kv::test;
-
-CExtMgr& PdfPluginHost() {
-  static CExtMgr* host = [] {
-    auto* h = new CExtMgr();
-    h->LoadPlugins(KV_BIN_DIR);
-    return h;
-  }();
-  g_pExtMgr = host;
-  return *host;
-}
 
 double Psnr(const fs::path& a, const fs::path& b) {
   int status = -1;
@@ -42,7 +33,7 @@ TEST(PdfPageRender, SidesRenderBackLikeTheirBitmaps) {
     ASSERT_NE(picture, nullptr);
     ASSERT_TRUE(picture->SaveBmpFile(dir / ("side-" + std::to_string(index + 1) + ".bmp")));
     unsigned long size = 0;
-    kv::GlobalMemory jpeg = EncodePdfSideJpeg(PdfPluginHost(), *picture, size);
+    kv::GlobalMemory jpeg = EncodePdfSideJpeg(BuildHost(), *picture, size);
     ASSERT_FALSE(jpeg.IsNull());
     auto page = std::make_unique<PDF::CPDFPage>();
     page->SetMediaBox(CRect(0, 0, 595, 842));
