@@ -219,6 +219,22 @@ TEST(PdfFont, SymbolMapsAndFontsWithoutNames) {
   EXPECT_NE(pdf.Object(11).find("/BaseFont /UnknownFont\r"), std::string::npos);
 }
 
+// Name-table names are outside input: delimiters and other bytes become #xx in the file.
+TEST(PdfFont, OddFontNamesStayNames) {
+  TempDir dir;
+  const fs::path file = dir / "odd.pdf";
+  const std::string odd = FontVariant(dir, "odd.ttf", "f['name'].setName('Odd(Name)/X#1 2', 6, 3, 1, 0x409)");
+  CPDFDocument doc;
+  PDF::CPDFFont* font = doc.AddFontFile(odd, true);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->GetFontName(), "Odd(Name)/X#12");
+  font->AddRef();  // both texts hold it
+  SaveTwoTexts(doc, font, "oben", font, "unten", file);
+  const PdfFile pdf = ReadPdf(file);
+  EXPECT_NE(pdf.Object(8).find("/BaseFont /Odd#28Name#29#2FX#2312\r"), std::string::npos) << pdf.Object(8);
+  EXPECT_NE(Tool("pdffonts " + Quote(file)).find("Odd(Name)/X#12"), std::string::npos);
+}
+
 TEST(PdfFont, TextAndLineOperators) {
   CPDFDocument doc;
   PDF::CPDFFont* font = doc.AddFontFile(kSans, true);
