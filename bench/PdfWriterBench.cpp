@@ -6,7 +6,6 @@
 
 #include <QPageSize>
 #include <QPdfWriter>
-
 #include <filesystem>
 
 #define KV_PDF_SIDES_IMPLEMENTATION

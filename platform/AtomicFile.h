@@ -13,8 +13,7 @@ namespace kv {
 // Writes `data` to `target` atomically. A read-only target is replaced (its other
 // permission bits are kept). On failure the old file is untouched and `error`, when
 // given, receives a German description.
-bool WriteFileAtomically(const std::filesystem::path& target, std::string_view data,
-                         std::string* error = nullptr);
+bool WriteFileAtomically(const std::filesystem::path& target, std::string_view data, std::string* error = nullptr);
 inline bool WriteFileAtomically(const std::filesystem::path& target, const void* data, size_t size,
                                 std::string* error = nullptr) {
   return WriteFileAtomically(target, std::string_view(static_cast<const char*>(data), size), error);

@@ -83,8 +83,7 @@ namespace {
 template <typename List>
 CPDFImageResource* FindImage(const List& images, std::string_view bytes, int width, int height) {
   for (const auto& image : images) {
-    if (image->GetSize() != int(bytes.size()) || image->GetWidth() != width || image->GetHeight() != height)
-      continue;
+    if (image->GetSize() != int(bytes.size()) || image->GetWidth() != width || image->GetHeight() != height) continue;
     const kv::GlobalMemory& held = image->GetData();
     if (held.IsNull() || held.Size() < bytes.size()) continue;
     if (std::memcmp(held.Data(), bytes.data(), bytes.size()) == 0) return image.get();
@@ -270,9 +269,9 @@ void CPDFDocument::WriteInfoString(CPDFFile& file, const char* key, const std::s
 bool CPDFDocument::WriteInfo(CPDFFile& file) {
   AddXrefEntry(file.GetPosition(), m_infoNumber, true, true);
   file.Printf("%u 0 obj\r<<\r", m_infoNumber);
-  const std::pair<const char*, const std::string*> entries[] = {
-      {"Title", &m_title},       {"Author", &m_author},   {"Subject", &m_subject},
-      {"Keywords", &m_keywords}, {"Creator", &m_creator}, {"Producer", &m_producer}};
+  const std::pair<const char*, const std::string*> entries[] = {{"Title", &m_title},     {"Author", &m_author},
+                                                                {"Subject", &m_subject}, {"Keywords", &m_keywords},
+                                                                {"Creator", &m_creator}, {"Producer", &m_producer}};
   for (const auto& [key, text] : entries)
     if (!text->empty()) WriteInfoString(file, key, EncodeTextString(*text));
   time_t created = 0, modified = 0;
@@ -339,9 +338,10 @@ bool CPDFDocument::WriteStructTree(CPDFFile& file) {
   const unsigned k = m_nextNumber;
   const unsigned root = m_structTreeRootNumber;
   AddXrefEntry(file.GetPosition(), uint16_t(root), false, true);
-  file.Printf("%u 0 obj\r<<\r/Type /StructTreeRoot\r/K [%u 0 R]\r/ClassMap %u 0 R\r/ParentTree %u 0 R\r"
-              "/ParentTreeNextKey 1>>\rendobj\r",
-              root, k, k + 1, k + 2);
+  file.Printf(
+      "%u 0 obj\r<<\r/Type /StructTreeRoot\r/K [%u 0 R]\r/ClassMap %u 0 R\r/ParentTree %u 0 R\r"
+      "/ParentTreeNextKey 1>>\rendobj\r",
+      root, k, k + 1, k + 2);
   AddXrefEntry(file.GetPosition(), uint16_t(k + 1), false, true);
   file.Printf("%u 0 obj\r<<\r/SpdrArt\r<</O/WebCapture>>\r>>\rendobj\r", k + 1);
   AddXrefEntry(file.GetPosition(), uint16_t(k + 2), false, true);

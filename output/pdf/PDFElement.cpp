@@ -21,8 +21,7 @@ bool CPDFResource::Release() {
 }
 
 std::string ColorComponents(uint32_t color) {
-  return kv::Format("%f %f %f", (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
-                    ((color >> 16) & 0xFF) / 255.0);
+  return kv::Format("%f %f %f", (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, ((color >> 16) & 0xFF) / 255.0);
 }
 
 // --- Page --------------------------------------------------------------------------------

@@ -168,9 +168,10 @@ bool CPDFFont::Write(CPDFFile& file, CPDFDocument& document) {
   }
 
   document.AddXrefEntry(file.GetPosition(), m_number, true, true);
-  file.Printf("%u 0 obj\r<<\r/Type /Font\r/Subtype /%s\r/Name /%s\r/BaseFont /%s\r/Encoding /WinAnsiEncoding\r"
-              "/FirstChar %d\r/LastChar %d\r",
-              m_number, "TrueType", m_name.c_str(), baseFont.c_str(), m_info.firstChar, m_info.lastChar);
+  file.Printf(
+      "%u 0 obj\r<<\r/Type /Font\r/Subtype /%s\r/Name /%s\r/BaseFont /%s\r/Encoding /WinAnsiEncoding\r"
+      "/FirstChar %d\r/LastChar %d\r",
+      m_number, "TrueType", m_name.c_str(), baseFont.c_str(), m_info.firstChar, m_info.lastChar);
   file.Write("/Widths [\r");
   for (int width : m_info.widths) file.Printf("%d\r", scaled(width));
   file.Printf("]\r/FontDescriptor %u 0 R\r>>\rendobj\r", m_descriptorNumber);
@@ -180,11 +181,12 @@ bool CPDFFont::Write(CPDFFile& file, CPDFDocument& document) {
   const bool delivered = ReadFontFile(program, length, length1);
   const int* box = m_info.boundingBox;
   document.AddXrefEntry(file.GetPosition(), m_descriptorNumber, true, true);
-  file.Printf("%u 0 obj\r<<\r/Type /FontDescriptor\r/FontName /%s\r/FontBBox [%d %d %d %d]\r/Flags %d\r"
-              "/ItalicAngle %d\r/Ascent %d\r/Descent %d\r/FontWeight %d\r",
-              m_descriptorNumber, fontName.c_str(), scaled(box[0]), scaled(box[3]), scaled(box[2]), scaled(box[1]),
-              32 + (m_info.fixedPitch ? 1 : 0), int(m_info.italicAngle), scaled(m_info.ascent),
-              scaled(m_info.descent), m_info.weight);
+  file.Printf(
+      "%u 0 obj\r<<\r/Type /FontDescriptor\r/FontName /%s\r/FontBBox [%d %d %d %d]\r/Flags %d\r"
+      "/ItalicAngle %d\r/Ascent %d\r/Descent %d\r/FontWeight %d\r",
+      m_descriptorNumber, fontName.c_str(), scaled(box[0]), scaled(box[3]), scaled(box[2]), scaled(box[1]),
+      32 + (m_info.fixedPitch ? 1 : 0), int(m_info.italicAngle), scaled(m_info.ascent), scaled(m_info.descent),
+      m_info.weight);
   if (delivered) file.Printf("/FontFile2 %u 0 R\r", m_fontFileNumber);
   file.Write(">>\rendobj\r");
 

@@ -34,9 +34,10 @@ void CPDFImageResource::Number(unsigned short& next) {
 
 bool CPDFImageResource::Write(CPDFFile& file, CPDFDocument& document) {
   document.AddXrefEntry(file.GetPosition(), m_number, true, true);
-  file.Printf("%u 0 obj\r<<\r/Type /XObject\r/Subtype /Image\r/ColorSpace /DeviceRGB\r/Width %d\r/Height %d\r"
-              "/Length %d\r/BitsPerComponent 8\r/Filter /DCTDecode\r>>\r",
-              m_number, m_width, m_height, m_size);
+  file.Printf(
+      "%u 0 obj\r<<\r/Type /XObject\r/Subtype /Image\r/ColorSpace /DeviceRGB\r/Width %d\r/Height %d\r"
+      "/Length %d\r/BitsPerComponent 8\r/Filter /DCTDecode\r>>\r",
+      m_number, m_width, m_height, m_size);
   if (!m_data.IsNull() && m_size != 0) {
     file.Write("stream\r\n");
     file.Write(document.EncryptedCopy(m_data.View().substr(0, size_t(m_size)), m_number));
@@ -111,9 +112,10 @@ bool CPDFImageObject::Write(CPDFFile& file, CPDFDocument& document) {
 void CPDFImageObject::WriteLinkAnnotation(CPDFFile& file, CPDFDocument& document) const {
   if (m_annotNumber == 0) return;
   document.AddXrefEntry(file.GetPosition(), m_annotNumber, true, true);
-  file.Printf("%u 0 obj\r<<\r/Type /Annot\r/Subtype /Link\r/Rect [%d %d %d %d]\r/Border [0 0 0]\r"
-              "/A\r<<\r/Type /Action\r/S /URI\r/URI (",
-              m_annotNumber, m_rect.left, m_rect.top, m_rect.right, m_rect.bottom);
+  file.Printf(
+      "%u 0 obj\r<<\r/Type /Annot\r/Subtype /Link\r/Rect [%d %d %d %d]\r/Border [0 0 0]\r"
+      "/A\r<<\r/Type /Action\r/S /URI\r/URI (",
+      m_annotNumber, m_rect.left, m_rect.top, m_rect.right, m_rect.bottom);
   const std::string uri = document.EncryptedCopy(m_link, m_annotNumber);
   document.WriteEscapedString(file, uri.data(), unsigned(uri.size()));
   file.Write(")\r>>\r>>\rendobj\r");
@@ -123,13 +125,20 @@ void CPDFImageObject::WriteLinkAnnotation(CPDFFile& file, CPDFDocument& document
 
 double LogicalToPoints(double value, int mapMode, int pixelsPerInch) {
   switch (mapMode) {
-    case MM_TEXT: return pixelsPerInch > 0 ? value * 72 / pixelsPerInch : value;
-    case MM_LOMETRIC: return value * 72 / 254;
-    case MM_HIMETRIC: return value * 72 / 2540;
-    case MM_LOENGLISH: return value * 0.01 * 72;
-    case MM_HIENGLISH: return value * 0.001 * 72;
-    case MM_TWIPS: return value / 20;
-    default: return value;
+    case MM_TEXT:
+      return pixelsPerInch > 0 ? value * 72 / pixelsPerInch : value;
+    case MM_LOMETRIC:
+      return value * 72 / 254;
+    case MM_HIMETRIC:
+      return value * 72 / 2540;
+    case MM_LOENGLISH:
+      return value * 0.01 * 72;
+    case MM_HIENGLISH:
+      return value * 0.001 * 72;
+    case MM_TWIPS:
+      return value / 20;
+    default:
+      return value;
   }
 }
 

@@ -72,9 +72,7 @@ bool CPDFText::SetFontResource(CPDFDocument* document, const char* resourceName,
   return SetFontFile(document, path);
 }
 
-bool CPDFText::IsEmpty() const {
-  return m_text.empty() && m_font && m_font->IsEmpty() && m_fontSize != 0;
-}
+bool CPDFText::IsEmpty() const { return m_text.empty() && m_font && m_font->IsEmpty() && m_fontSize != 0; }
 
 void CPDFText::CollectResources(std::vector<CPDFResource*>& list) {
   if (!m_font) return;

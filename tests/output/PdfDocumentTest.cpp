@@ -1,7 +1,6 @@
 // The PDF document writer: file layout, object numbering, cross-reference table, saving
 // and its failures; every file is checked with qpdf and poppler's tools.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include "output/pdf/PDFDocument.h"
@@ -61,7 +60,8 @@ TEST(PdfDocument, OnePageWithOneImageHasTheFixedLayout) {
         << n;
   }
   const std::pair<unsigned, const char*> kinds[] = {
-      {1, "/CreationDate (D:"}, {2, "/Type /StructTreeRoot\r/K [9 0 R]\r/ClassMap 10 0 R\r/ParentTree 11 0 R\r"},
+      {1, "/CreationDate (D:"},
+      {2, "/Type /StructTreeRoot\r/K [9 0 R]\r/ClassMap 10 0 R\r/ParentTree 11 0 R\r"},
       {3, "/Type /Catalog\r/StructTreeRoot 2 0 R\r/Pages 4 0 R\r"},
       {4, "/Type /Pages\r/Kids [ 5 0 R ]\r/Count 1\r"},
       {5, "/Type /Page\r/Parent 4 0 R\r/MediaBox [0 0 595 842]\r/Contents 7 0 R\r/Resources 6 0 R\r>>"},
@@ -217,7 +217,7 @@ TEST(PdfDocument, PageElementsLinksBackgroundsAndRotation) {
   image->SetRotation(90);
   image->SetRect(CRect(100, 50, 300, 350));
   auto* line = new PDF::CPDFLine;
-  EXPECT_EQ(linked->AddElement(line, 5), 1);  // past the end: appended
+  EXPECT_EQ(linked->AddElement(line, 5), 1);    // past the end: appended
   EXPECT_EQ(linked->AddElement(line, -1), -1);  // already on the page
   EXPECT_EQ(linked->MoveElement(line, 0), 1);
   EXPECT_EQ(linked->GetElement(0), line);
@@ -321,12 +321,12 @@ TEST(PdfDocument, RoundingAndUnitConversions) {
   for (const auto& [value, expected] : rounded) EXPECT_EQ(PDF::RoundFloat(value, 0), expected) << value;
   EXPECT_FLOAT_EQ(PDF::RoundFloat(1.2345f, 2), 1.23f);
   EXPECT_EQ(PDF::LogicalToPoints(CRect(0, 0, 2100, 2970), 2, 0), CRect(0, 0, 595, 842));  // tenths of a mm
-  EXPECT_DOUBLE_EQ(PDF::LogicalToPoints(300, 1, 300), 72);   // pixels
-  EXPECT_DOUBLE_EQ(PDF::LogicalToPoints(2540, 3, 0), 72);    // hundredths of a mm
-  EXPECT_DOUBLE_EQ(PDF::LogicalToPoints(100, 4, 0), 72);     // hundredths of an inch
-  EXPECT_DOUBLE_EQ(PDF::LogicalToPoints(1000, 5, 0), 72);    // thousandths of an inch
-  EXPECT_DOUBLE_EQ(PDF::LogicalToPoints(1440, 6, 0), 72);    // twips
-  EXPECT_DOUBLE_EQ(PDF::LogicalToPoints(7, 8, 0), 7);        // other modes unchanged
+  EXPECT_DOUBLE_EQ(PDF::LogicalToPoints(300, 1, 300), 72);                                // pixels
+  EXPECT_DOUBLE_EQ(PDF::LogicalToPoints(2540, 3, 0), 72);                                 // hundredths of a mm
+  EXPECT_DOUBLE_EQ(PDF::LogicalToPoints(100, 4, 0), 72);                                  // hundredths of an inch
+  EXPECT_DOUBLE_EQ(PDF::LogicalToPoints(1000, 5, 0), 72);                                 // thousandths of an inch
+  EXPECT_DOUBLE_EQ(PDF::LogicalToPoints(1440, 6, 0), 72);                                 // twips
+  EXPECT_DOUBLE_EQ(PDF::LogicalToPoints(7, 8, 0), 7);                                     // other modes unchanged
 }
 
 }  // namespace

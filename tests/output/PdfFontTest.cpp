@@ -58,8 +58,10 @@ std::string OracleWidths(const std::string& fontFile) {
 // A variant of a font made by fonttools with a Python statement on the TTFont `f`.
 std::string FontVariant(const TempDir& dir, const std::string& name, const std::string& change) {
   const fs::path target = dir / name;
-  Tool("/usr/bin/python3 -c \"from fontTools.ttLib import TTFont\nfrom fontTools.ttLib.tables._c_m_a_p import "
-       "cmap_format_4\nf = TTFont('" + kSans + "')\n" + change + "\nf.save('" + target.string() + "')\"");
+  Tool(
+      "/usr/bin/python3 -c \"from fontTools.ttLib import TTFont\nfrom fontTools.ttLib.tables._c_m_a_p import "
+      "cmap_format_4\nf = TTFont('" +
+      kSans + "')\n" + change + "\nf.save('" + target.string() + "')\"");
   return target.string();
 }
 
@@ -75,8 +77,7 @@ std::string WrittenWidths(const std::string& font) {
   return out;
 }
 
-CPDFText* AddText(CPDFDocument& doc, PDF::CPDFPage& page, PDF::CPDFFont* font, const std::string& text, int x,
-                  int y) {
+CPDFText* AddText(CPDFDocument& doc, PDF::CPDFPage& page, PDF::CPDFFont* font, const std::string& text, int x, int y) {
   auto* element = new CPDFText;
   EXPECT_TRUE(element->SetFont(&doc, font));
   element->SetText(text);
@@ -176,8 +177,9 @@ TEST(PdfFont, DamagedAndUnsuitableFontsAreRefused) {
   CPDFDocument doc;
   // CFF-based OpenType, a font without a Windows character map, not a font at all.
   EXPECT_EQ(doc.AddFontFile("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf", true), nullptr);
-  EXPECT_EQ(doc.AddFontFile(FontVariant(dir, "mac.ttf", "f['cmap'].tables = [t for t in f['cmap'].tables if "
-                                                        "t.platformID != 3]"),
+  EXPECT_EQ(doc.AddFontFile(FontVariant(dir, "mac.ttf",
+                                        "f['cmap'].tables = [t for t in f['cmap'].tables if "
+                                        "t.platformID != 3]"),
                             true),
             nullptr);
   WriteFile(dir / "text.ttf", "no font at all");

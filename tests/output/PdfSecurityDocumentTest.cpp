@@ -96,8 +96,7 @@ TEST(PdfSecurityDocument, EncryptedFilesDecryptWithEitherPasswordAndRenderAlike)
     }
     // A wrong password opens nothing.
     int status = 0;
-    RunCommand("qpdf --password=falsch --decrypt " + Quote(file) + " " + Quote(dir / "wrong.pdf") + " 2>&1",
-               &status);
+    RunCommand("qpdf --password=falsch --decrypt " + Quote(file) + " " + Quote(dir / "wrong.pdf") + " 2>&1", &status);
     EXPECT_NE(status, 0);
   }
 }

@@ -11,7 +11,7 @@
 
 namespace kv::test {
 
-constexpr int kSideWidth = 2100;   // tenths of a millimetre
+constexpr int kSideWidth = 2100;  // tenths of a millimetre
 constexpr int kSideHeight = 2970;
 
 // Draws side `index` on a context whose device is `devicePx` large.
