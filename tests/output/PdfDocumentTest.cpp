@@ -198,6 +198,14 @@ TEST(PdfDocument, ImageFilesAreReadAndShared) {
   EXPECT_FALSE(missing.SetImageFile(&doc, (dir / "none.jpg").string(), 40, 60));
   ASSERT_EQ(messages.Messages().size(), 1u);
   EXPECT_NE(messages.Messages()[0].text.find("none.jpg wurde nicht gefunden"), std::string::npos);
+  // A resource reads a file of its own.
+  PDF::CPDFImageResource resource;
+  ASSERT_TRUE(resource.LoadFile((dir / "red.jpg").string()));
+  EXPECT_EQ(resource.GetData().View(), RedJpeg());
+  EXPECT_EQ(resource.GetSize(), int(RedJpeg().size()));
+  EXPECT_FALSE(resource.LoadFile(dir.Path().string()));
+  ASSERT_EQ(messages.Messages().size(), 2u);
+  EXPECT_NE(messages.Messages()[1].text.find("ist ein Ordner"), std::string::npos) << messages.Messages()[1].text;
 }
 
 TEST(PdfDocument, PageElementsLinksBackgroundsAndRotation) {
