@@ -54,7 +54,8 @@ class CPDFFont : public CPDFResource {
   // font program. False for a file that is no usable TrueType font (CFF-based
   // OpenType included).
   bool LoadFontData(std::string bytes);
-  // The font program of an embedded font: the file's bytes and twice their count.
+  // The font program of an embedded font: the file's bytes, with length and length1
+  // both their count.
   bool ReadFontFile(std::string& data, int& length, int& length1) const;
 
   bool Write(CPDFFile& file, CPDFDocument& document) override;
