@@ -13,16 +13,27 @@ namespace kv {
 
 namespace fs = std::filesystem;
 
-bool WriteFileAtomically(const fs::path& target, std::string_view data, std::string* error) {
-  auto fail = [&](const char* what) {
-    if (error) *error = Format("%s \"%s\": %s", what, target.string().c_str(), std::strerror(errno));
-    return false;
-  };
-  fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  std::string tmpl = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) return fail("Die Datei kann nicht geschrieben werden");
+AtomicFileWriter::~AtomicFileWriter() { Discard(); }
 
+bool AtomicFileWriter::Fail(const char* what, std::string* error) {
+  lastError_ = errno;
+  if (error) *error = Format("%s \"%s\": %s", what, target_.string().c_str(), std::strerror(lastError_));
+  errno = lastError_;
+  return false;
+}
+
+bool AtomicFileWriter::Open(const fs::path& target, std::string* error) {
+  Discard();
+  target_ = target;
+  position_ = 0;
+  lastError_ = 0;
+  fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  temp_ = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  fd_ = ::mkstemp(temp_.data());
+  if (fd_ < 0) {
+    temp_.clear();
+    return Fail("Die Datei kann nicht geschrieben werden", error);
+  }
   // Keep the old file's permissions (without its read-only state); a new file gets the
   // usual 0666 under the umask.
   mode_t mode;
@@ -34,42 +45,74 @@ bool WriteFileAtomically(const fs::path& target, std::string_view data, std::str
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  ::fchmod(fd, mode);
+  ::fchmod(fd_, mode);
+  return true;
+}
 
-  const char* p = data.data();
-  size_t left = data.size();
+bool AtomicFileWriter::Write(const void* data, size_t size, std::string* error) {
+  if (fd_ < 0) {
+    errno = EBADF;
+    return Fail("Fehler beim Schreiben der Datei", error);
+  }
+  const char* p = static_cast<const char*>(data);
+  size_t left = size;
   while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
+    ssize_t n = ::write(fd_, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int saved = errno;
-      ::close(fd);
-      ::unlink(tmpl.c_str());
-      errno = saved;
-      return fail("Fehler beim Schreiben der Datei");
+      return Fail("Fehler beim Schreiben der Datei", error);
     }
     p += n;
     left -= static_cast<size_t>(n);
+    position_ += static_cast<uint64_t>(n);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    int saved = errno;
-    ::unlink(tmpl.c_str());
+  return true;
+}
+
+bool AtomicFileWriter::Commit(std::string* error) {
+  if (fd_ < 0) {
+    errno = EBADF;
+    return Fail("Fehler beim Schreiben der Datei", error);
+  }
+  const bool synced = ::fsync(fd_) == 0;
+  int saved = errno;
+  const bool closed = ::close(fd_) == 0;
+  if (synced) saved = errno;
+  fd_ = -1;
+  if (!synced || !closed) {
     errno = saved;
-    return fail("Fehler beim Schreiben der Datei");
+    Fail("Fehler beim Schreiben der Datei", error);
+    Discard();
+    return false;
   }
-  if (::rename(tmpl.c_str(), target.c_str()) != 0) {
-    int saved = errno;
-    ::unlink(tmpl.c_str());
-    errno = saved;
-    return fail("Die Datei kann nicht ersetzt werden");
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+    Fail("Die Datei kann nicht ersetzt werden", error);
+    Discard();
+    return false;
   }
+  temp_.clear();
   // Make the rename itself durable.
+  fs::path folder = target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
   int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);
   }
   return true;
+}
+
+void AtomicFileWriter::Discard() {
+  const int saved = errno;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+  errno = saved;
+}
+
+bool WriteFileAtomically(const fs::path& target, std::string_view data, std::string* error) {
+  AtomicFileWriter writer;
+  return writer.Open(target, error) && writer.Write(data, error) && writer.Commit(error);
 }
 
 bool ReadWholeFile(const fs::path& path, std::string& out) {

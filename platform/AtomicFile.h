@@ -3,6 +3,7 @@
 // folder, is flushed to disk and then renamed over the target, so a failed or
 // interrupted write leaves the old file as it was.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,12 +13,46 @@ namespace kv {
 // Writes `data` to `target` atomically. A read-only target is replaced (its other
 // permission bits are kept). On failure the old file is untouched and `error`, when
 // given, receives a German description.
-bool WriteFileAtomically(const std::filesystem::path& target, std::string_view data,
-                         std::string* error = nullptr);
+bool WriteFileAtomically(const std::filesystem::path& target, std::string_view data, std::string* error = nullptr);
 inline bool WriteFileAtomically(const std::filesystem::path& target, const void* data, size_t size,
                                 std::string* error = nullptr) {
   return WriteFileAtomically(target, std::string_view(static_cast<const char*>(data), size), error);
 }
+
+// The same for content written in pieces: the pieces go to a temporary file in the
+// target's folder, and Commit renames it over the target. Destroying the writer before
+// a successful Commit removes the temporary file and leaves the target as it was.
+// Every failure keeps the system's error number (LastError) for the caller's message.
+class AtomicFileWriter {
+ public:
+  AtomicFileWriter() = default;
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  // Creates the temporary file; false when the folder cannot take it.
+  bool Open(const std::filesystem::path& target, std::string* error = nullptr);
+  bool Write(const void* data, size_t size, std::string* error = nullptr);
+  bool Write(std::string_view data, std::string* error = nullptr) { return Write(data.data(), data.size(), error); }
+  // Bytes written so far.
+  uint64_t Position() const { return position_; }
+  // The temporary file's descriptor (for its status), -1 when not open.
+  int Descriptor() const { return fd_; }
+  // Flushes the file to disk and renames it over the target.
+  bool Commit(std::string* error = nullptr);
+  // Removes the temporary file; the target stays as it was.
+  void Discard();
+  int LastError() const { return lastError_; }
+
+ private:
+  bool Fail(const char* what, std::string* error);
+
+  std::filesystem::path target_;
+  std::string temp_;
+  int fd_ = -1;
+  uint64_t position_ = 0;
+  int lastError_ = 0;
+};
 
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out);

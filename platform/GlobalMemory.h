@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace kv {
 
@@ -15,8 +16,16 @@ class GlobalMemory {
   static constexpr size_t kMaxSize = size_t{1} << 31;
 
   GlobalMemory() = default;
-  GlobalMemory(GlobalMemory&&) noexcept = default;
-  GlobalMemory& operator=(GlobalMemory&&) noexcept = default;
+  // The block moved from is null afterwards.
+  GlobalMemory(GlobalMemory&& other) noexcept { *this = std::move(other); }
+  GlobalMemory& operator=(GlobalMemory&& other) noexcept {
+    if (this != &other) {
+      data_ = std::move(other.data_);
+      size_ = std::exchange(other.size_, 0);
+      allocated_ = std::exchange(other.allocated_, false);
+    }
+    return *this;
+  }
   GlobalMemory(const GlobalMemory&) = delete;
   GlobalMemory& operator=(const GlobalMemory&) = delete;
 

@@ -156,6 +156,10 @@ bool IsValidUtf8(std::string_view s) {
   return true;
 }
 
+char32_t Cp1252ToUnicode(unsigned char code) {
+  return code >= 0x80 && code < 0xA0 ? char32_t(kCp1252High[code - 0x80]) : char32_t(code);
+}
+
 std::string Cp1252ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());

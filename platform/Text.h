@@ -14,6 +14,8 @@ std::string FormatV(const char* fmt, va_list args);
 // Windows-1252 <-> UTF-8. Characters the code page lacks become `replacement`.
 std::string Cp1252ToUtf8(std::string_view text);
 std::string Utf8ToCp1252(std::string_view text, char replacement = '?');
+// The character of one Windows-1252 code; 0 for the five codes the code page leaves undefined.
+char32_t Cp1252ToUnicode(unsigned char code);
 // ISO-8859-2 <-> UTF-8, for files that declare Latin-2.
 std::string Latin2ToUtf8(std::string_view text);
 bool IsValidUtf8(std::string_view text);

@@ -84,6 +84,44 @@ TEST(GlobalMemory, AllocateResizeAndFail) {
   EXPECT_FALSE(block.Resize(GlobalMemory::kMaxSize + 1));
   EXPECT_EQ(block.Size(), 8u);
   EXPECT_TRUE(GlobalMemory::Allocate(0));
+  // Moving hands the block on; the block moved from is null.
+  GlobalMemory taken = std::move(block);
+  EXPECT_EQ(taken.Size(), 8u);
+  EXPECT_TRUE(block.IsNull());
+  EXPECT_EQ(block.Size(), 0u);
+}
+
+// A file written in pieces replaces the target only at Commit; a writer given up before
+// leaves the target and no temporary file.
+TEST(AtomicFile, WriterReplacesOnlyAtCommit) {
+  TempDir dir;
+  auto file = dir / "doc.pdf";
+  WriteFile(file, "old");
+  {
+    AtomicFileWriter writer;
+    ASSERT_TRUE(writer.Open(file));
+    ASSERT_TRUE(writer.Write("new "));
+    ASSERT_TRUE(writer.Write("content"));
+    EXPECT_EQ(writer.Position(), 11u);
+    EXPECT_EQ(ReadFile(file), "old");
+  }
+  EXPECT_EQ(ReadFile(file), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+  AtomicFileWriter writer;
+  ASSERT_TRUE(writer.Open(file));
+  ASSERT_TRUE(writer.Write("new content"));
+  ASSERT_TRUE(writer.Commit());
+  EXPECT_EQ(ReadFile(file), "new content");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+  // A folder in the target's place: the rename fails and says why.
+  fs::create_directory(dir / "folder");
+  ASSERT_TRUE(writer.Open(dir / "folder"));
+  std::string error;
+  EXPECT_FALSE(writer.Commit(&error));
+  EXPECT_EQ(writer.LastError(), EISDIR);
+  EXPECT_FALSE(error.empty());
+  EXPECT_TRUE(fs::is_directory(dir / "folder"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2);
 }
 
 }  // namespace
