@@ -53,6 +53,9 @@ class OwnProgramFolder {
 };
 
 // "YYYY-MM-DD" of a date.
+// Midnight of a day.
+inline COleDateTime D(int y, int m, int d) { return COleDateTime(y, m, d, 0, 0, 0); }
+
 inline std::string IsoDate(const COleDateTime& date) {
   char text[16];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.GetYear(), date.GetMonth(), date.GetDay());

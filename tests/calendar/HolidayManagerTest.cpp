@@ -8,11 +8,11 @@
 
 namespace {
 
+using kv::test::D;
+
 using kv::test::IsoDate;
 using kv::test::ReadFile;
 using kv::test::WriteFile;
-
-COleDateTime D(int y, int m, int d) { return COleDateTime(y, m, d, 0, 0, 0); }
 
 // A manager with one country and one region holding the given holidays.
 class DayTypeTest : public ::testing::Test {

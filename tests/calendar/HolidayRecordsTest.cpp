@@ -7,6 +7,8 @@
 
 namespace {
 
+using kv::test::D;
+
 std::unique_ptr<CHoliday> Holiday(int type, COleDateTime start, std::optional<COleDateTime> end, bool everyYear) {
   auto holiday = std::make_unique<CHoliday>();
   holiday->SetType(type);
@@ -15,8 +17,6 @@ std::unique_ptr<CHoliday> Holiday(int type, COleDateTime start, std::optional<CO
   holiday->SetEveryYear(everyYear);
   return holiday;
 }
-
-COleDateTime D(int y, int m, int d) { return COleDateTime(y, m, d, 0, 0, 0); }
 
 XmlElement ParseRoot(const std::string& text, XmlDocument& doc) {
   kv::GlobalMemory block = kv::GlobalMemory::CopyOf(text);

@@ -7,8 +7,26 @@
 
 #include "tests/support/TestSupport.h"
 
+namespace {
+
+// The test command runs a program's tests in shards and has each write a report. Once the
+// shard's tests are chosen those settings are not passed on, so a test that starts this
+// program (or another test program) again gets a whole, quiet run of what it asks for.
+class ChildProcessEnvironment : public testing::Environment {
+ public:
+  void SetUp() override {
+    for (const char* var : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT",
+                            "GTEST_BRIEF", "GTEST_FILTER"}) {
+      ::unsetenv(var);
+    }
+  }
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  testing::AddGlobalTestEnvironment(new ChildProcessEnvironment);
   const auto& root = kv::test::SandboxRoot();
   for (auto [var, sub] : {std::pair{"HOME", "home"}, {"XDG_DATA_HOME", "data"},
                           {"XDG_CONFIG_HOME", "config"}, {"XDG_RUNTIME_DIR", "runtime"},
