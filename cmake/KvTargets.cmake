@@ -23,6 +23,18 @@ function(kv_precompile target)
   endif()
 endfunction()
 
+# kv_glue_code(<target>): test and benchmark code around the libraries. Under the sanitizers
+# it is compiled unoptimised and without the fuzzers' coverage counters (no fuzz target runs
+# it): it compiles several times faster, and a run spends its time in the optimised libraries.
+function(kv_glue_code target)
+  if(KV_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+  if(KV_FUZZ)
+    target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
+endfunction()
+
 # Every library of the project; tests, fuzz targets and benchmarks link them all.
 function(kv_register_library name)
   set_property(GLOBAL APPEND PROPERTY KV_ALL_LIBS ${name})
@@ -55,11 +67,7 @@ function(kv_test_suite folder)
   target_compile_definitions(${exe} PRIVATE
     KV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KV_BIN_DIR="${KV_BIN_DIR}"
     KV_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
-  # Test code is glue around the libraries: unoptimised, it compiles several times faster
-  # and the time of a run is spent in the (optimised) libraries anyway.
-  if(KV_SANITIZE)
-    target_compile_options(${exe} PRIVATE -O0)
-  endif()
+  kv_glue_code(${exe})
   kv_precompile(${exe} <gtest/gtest.h> <gmock/gmock.h>)
   # Tests read the data staged beside the program.
   if(TARGET kv_data)
