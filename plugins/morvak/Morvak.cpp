@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "foundation/Dib.h"
+#include "plugins/PluginInterface.h"
 
 static_assert(std::is_same_v<decltype(&CalcNewShape), kv::morvak::CalcNewShapeFn>);
 
@@ -86,10 +87,8 @@ bool SourceCoordinate(double numerator, double denominator, int& out) {
   return true;
 }
 
-}  // namespace
-
-kv::GlobalMemory* CalcNewShape(const kv::GlobalMemory* source, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                               int32_t x3, int32_t y3, uint32_t fill) {
+kv::GlobalMemory* WarpShape(const kv::GlobalMemory* source, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                            int32_t x3, int32_t y3, uint32_t fill) {
   if (!source || source->IsNull()) return nullptr;
   int w = 0, h = 0;
   if (!ReadSource(*source, w, h)) return nullptr;
@@ -135,4 +134,12 @@ kv::GlobalMemory* CalcNewShape(const kv::GlobalMemory* source, int32_t x1, int32
     }
   }
   return new kv::GlobalMemory(std::move(result));
+}
+
+}  // namespace
+
+kv::GlobalMemory* CalcNewShape(const kv::GlobalMemory* source, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                               int32_t x3, int32_t y3, uint32_t fill) {
+  return kv::plugin::Guarded<kv::GlobalMemory*>(nullptr,
+                                                [&] { return WarpShape(source, x1, y1, x2, y2, x3, y3, fill); });
 }

@@ -33,7 +33,7 @@ int EncodePicture(const CPictureInfo& picture, const CPictureInfo* mask, const C
 
   std::unique_ptr<CPictureInfo> converted;
   if (depth != view.bitCount) {
-    converted = picture.Trim(CRect(0, 0, view.width, view.height), depth);
+    converted = depth <= 8 ? ReduceColors(view, depth) : picture.Trim(CRect(0, 0, view.width, view.height), depth);
     if (!converted || !ViewOf(*converted, view)) return kv::plugin::kSaveBadPicture;
   }
   const PictureView* maskPtr = mask ? &maskView : nullptr;

@@ -203,3 +203,31 @@ TEST(PluginHost, UnusablePluginsAreSkippedWithALogLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PluginHost, ThrowingPluginIsAFailureNeverACrash) {
+  ProgramFolder folder({kStubs / "throws.phl"});
+  CExtMgr host;
+  host.LoadPlugins(folder.dir.Path());
+  ASSERT_NE(host.FindOpenPlugin("thr"), nullptr);
+  std::unique_ptr<CPictureInfo> mask;
+  EXPECT_EQ(host.LoadFile("a.thr", mask), nullptr);
+  EXPECT_EQ(host.LoadFileAs("a.thr", "thr", mask, 24), nullptr);
+  EXPECT_EQ(host.CreateThumbnail("a.thr", CSize(10, 10), 0, 1, 1), nullptr);
+  kv::GlobalMemory data = kv::GlobalMemory::CopyOf(std::string("xx"));
+  EXPECT_EQ(host.LoadFromMemory(&data, 2, "thr", mask), nullptr);
+  EXPECT_EQ(mask, nullptr);
+  auto picture = kv::test::MakePicture24(2, 2, [](int, int) { return RGB(9, 9, 9); });
+  EXPECT_NE(host.SaveFile(picture.get(), "a.thr", 24, 2), 1);
+  unsigned long size = 0;
+  EXPECT_NE(host.SaveFileInMemory(picture.get(), "thr", 24, 2, data, size), 1);
+  EXPECT_EQ(host.CountColorsUsedInFile("a.thr"), -1);
+  EXPECT_EQ(host.CountColorsUsed(&data, 2, "thr"), -1);
+  std::vector<CColorDepth> depths;
+  host.GetColorDepthsForExtension(depths, "thr");
+  EXPECT_TRUE(depths.empty());
+  EXPECT_FALSE(host.ExtensionHasQuality("thr"));
+}
+
+}  // namespace
