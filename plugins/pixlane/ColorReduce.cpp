@@ -129,7 +129,7 @@ std::unique_ptr<CPictureInfo> IndexedPicture(const PictureView& view, int bits, 
 
 }  // namespace
 
-std::unique_ptr<CPictureInfo> ReduceColors(const PictureView& view, int bits) {
+std::unique_ptr<CPictureInfo> ReduceColors(const PictureView& view, int bits, bool blackAndWhite) {
   if (bits != 1 && bits != 4 && bits != 8) return nullptr;
   const size_t maxColors = size_t(1) << bits;
   const size_t w = size_t(view.width), h = size_t(view.height);
@@ -145,7 +145,11 @@ std::unique_ptr<CPictureInfo> ReduceColors(const PictureView& view, int bits) {
   }
   std::vector<RGBQUAD> palette;
   std::vector<uint8_t> indices(w * h);
-  if (exact.size() <= maxColors) {
+  const bool ownColorsFit =
+      exact.size() <= maxColors && (!blackAndWhite || std::all_of(exact.begin(), exact.end(), [](const auto& e) {
+        return e.first == 0 || e.first == 0xFFFFFF;
+      }));
+  if (ownColorsFit) {
     std::vector<uint32_t> own;
     for (const auto& entry : exact) own.push_back(entry.first);
     std::sort(own.begin(), own.end());
@@ -164,7 +168,7 @@ std::unique_ptr<CPictureInfo> ReduceColors(const PictureView& view, int bits) {
     ++cell.count;
     cell.sum[0] += r, cell.sum[1] += g, cell.sum[2] += b;
   }
-  palette = MedianCut(cells, int(maxColors));
+  palette = blackAndWhite ? std::vector<RGBQUAD>{{0, 0, 0, 0}, {255, 255, 255, 0}} : MedianCut(cells, int(maxColors));
 
   // Floyd-Steinberg: 7/16 ahead, 3/16 behind below, 5/16 below, 1/16 ahead below; the
   // direction changes with every row. Errors are kept in sixteenths.

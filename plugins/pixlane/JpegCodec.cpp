@@ -68,15 +68,16 @@ void CountScans(j_common_ptr cinfo) {
     ErrorExit(cinfo);
 }
 
-// Huffman-coded sequential data spends at least two bits on every block of a component
-// it covers (one for the DC difference, one for the first AC code): a file too short
-// for that cannot hold the picture it declares.
+// Huffman-coded data spends at least one bit on every block of a component it covers
+// (sequential data two: the DC difference and the first AC code), and every component
+// is covered before anything of it is decoded: a file too short for that cannot hold the
+// picture it declares. Arithmetic coding has no such floor.
 bool PlausibleScanData(j_decompress_ptr cinfo, size_t bytes) {
-  if (cinfo->progressive_mode || cinfo->arith_code || cinfo->num_components <= 0) return true;
+  if (cinfo->arith_code || cinfo->num_components <= 0) return true;
   uint64_t fewest = UINT64_MAX;
   for (int i = 0; i < cinfo->num_components; ++i)
     fewest = std::min(fewest, uint64_t(cinfo->comp_info[i].width_in_blocks) * cinfo->comp_info[i].height_in_blocks);
-  return fewest * 2 <= uint64_t(bytes) * 8;
+  return fewest * (cinfo->progressive_mode ? 1 : 2) <= uint64_t(bytes) * 8;
 }
 
 // The smallest eighth-scale that keeps the picture at least as large as the size it

@@ -48,8 +48,10 @@ std::unique_ptr<CPictureInfo> MakeThumbnail(Bytes data, const CSize& box, COLORR
 int CountColors(Bytes data);
 
 // The picture at 1, 4 or 8 bits: its own colours when they fit, else a palette fitted to
-// them with error diffusion. Null for another depth or when memory runs out.
-std::unique_ptr<CPictureInfo> ReduceColors(const PictureView& view, int bits);
+// them with error diffusion; `blackAndWhite` makes it black and white instead (for
+// formats whose readers take every 1-bit picture as that). Null for another depth or
+// when memory runs out.
+std::unique_ptr<CPictureInfo> ReduceColors(const PictureView& view, int bits, bool blackAndWhite = false);
 
 // Encodes the picture (and the mask as its transparency, where the format can hold it)
 // in the format at the depth (0: the picture's own when the format has it, else the

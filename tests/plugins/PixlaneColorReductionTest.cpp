@@ -29,14 +29,25 @@ double Psnr(const fs::path& a, const fs::path& b) {
 struct Gradient {
   const char* name;
   COLORREF (*color)(int x, int y);
+  bool alongALine;  // a line through the colour cube, which 256 entries cover finely
 };
 
 const Gradient kGradients[] = {
     // From red at the top to blue at the bottom, as ImageMagick's "gradient:red-blue".
-    {"red-blue", [](int, int y) { return RGB(uint8_t(255 - y), 0, uint8_t(y)); }},
-    // Colour changing in both directions: many more colours than a palette holds.
-    {"plane", [](int x, int y) { return RGB(uint8_t(x), uint8_t(y), uint8_t(255 - (x + y) / 2)); }},
+    {"red-blue", [](int, int y) { return RGB(uint8_t(255 - y), 0, uint8_t(y)); }, true},
+    // The same along the diagonal: 511 colours, twice what a palette holds.
+    {"diagonal", [](int x, int y) { return RGB(uint8_t(255 - (x + y) / 2), 0, uint8_t((x + y + 1) / 2)); }, true},
+    // Colour changing in both directions: a plane of 65536 colours.
+    {"plane", [](int x, int y) { return RGB(uint8_t(x), uint8_t(y), uint8_t(255 - (x + y) / 2)); }, false},
 };
+
+// The file ImageMagick makes of `original` with at most 2^bits colours.
+fs::path MagickReduction(const fs::path& original, int bits) {
+  const fs::path out = original.parent_path() / (original.stem().string() + "-im" + std::to_string(bits) + ".png");
+  EXPECT_TRUE(kv::test::Run("convert '" + original.string() + "' -colors " + std::to_string(1 << bits) + " '" +
+                            out.string() + "'"));
+  return out;
+}
 
 TEST(PixlaneColorReduction, GradientsKeepTheirLookAtEveryIndexedDepth) {
   TempDir dir;
@@ -49,7 +60,9 @@ TEST(PixlaneColorReduction, GradientsKeepTheirLookAtEveryIndexedDepth) {
     for (const char* ext : {"png", "gif"}) {
       const fs::path saved = dir / (std::string(g.name) + "-8." + ext);
       ASSERT_EQ(BuildHost().SaveFile(picture.get(), saved.string(), 8, 0), 1);
-      EXPECT_GE(Psnr(original, saved), 35.0) << ext;
+      const double psnr = Psnr(original, saved);
+      if (g.alongALine) EXPECT_GE(psnr, 35.0) << ext;
+      EXPECT_GE(psnr, Psnr(original, MagickReduction(original, 8)) - 2.0) << ext;
     }
     for (int bits : {1, 4}) {
       const fs::path ours = dir / (std::string(g.name) + "-" + std::to_string(bits) + ".png");
@@ -58,10 +71,7 @@ TEST(PixlaneColorReduction, GradientsKeepTheirLookAtEveryIndexedDepth) {
       auto back = BuildHost().LoadFile(ours.string(), mask);
       ASSERT_NE(back, nullptr);
       EXPECT_EQ(back->GetBitCount(), bits);
-      const fs::path theirs = dir / (std::string(g.name) + "-im" + std::to_string(bits) + ".png");
-      ASSERT_TRUE(Run("convert '" + original.string() + "' -colors " + std::to_string(1 << bits) + " '" +
-                      theirs.string() + "'"));
-      EXPECT_GE(Psnr(original, ours), Psnr(original, theirs) - 2.0) << bits << " bits";
+      EXPECT_GE(Psnr(original, ours), Psnr(original, MagickReduction(original, bits)) - 2.0) << bits << " bits";
     }
   }
 }
