@@ -7,17 +7,19 @@
 
 #include "foundation/Dib.h"
 #include "plugins/PluginInterface.h"
+#include "platform/LittleEndian.h"
 
 static_assert(std::is_same_v<decltype(&CalcNewShape), kv::morvak::CalcNewShapeFn>);
 
 namespace {
 
+using kv::Le16;
+using kv::Le32;
+
 constexpr int kMaxWidth = 32000;
 constexpr int kMaxHeight = 3200;  // the library has always stopped here, lower than the width
 constexpr size_t kHeaderBytes = 40;
 
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t Le32(const uint8_t* p) { return uint32_t(Le16(p)) | (uint32_t(Le16(p + 2)) << 16); }
 
 size_t RowBytes(int64_t width) { return size_t((width * 3 + 3) / 4 * 4); }
 
