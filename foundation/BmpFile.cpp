@@ -99,7 +99,9 @@ bool ReadBmpFileHeaders(const uint8_t* d, size_t size, BmpFileHeaders& out) {
     if (!OneRunOfBits(h.alphaMask)) h.alphaMask = 0;
     h.compression = BI_BITFIELDS;
   }
-  if (h.bitCount <= 8) h.numColors = clrUsed && clrUsed < (1u << h.bitCount) ? clrUsed : (1u << h.bitCount);
+  // Above 8 bits a colour table is only a display hint; it is still bounded.
+  if (clrUsed > (h.bitCount <= 8 ? (1u << h.bitCount) : 256u)) return false;
+  if (h.bitCount <= 8) h.numColors = clrUsed ? clrUsed : (1u << h.bitCount);
   const uint64_t tableEnd = uint64_t(h.colorTableAt) + uint64_t(h.numColors) * h.colorEntrySize;
   h.pixelsAt = size_t(offBits >= tableEnd ? offBits : tableEnd);
   h.stride = DibLineBytes(h.width, h.bitCount);
@@ -108,8 +110,64 @@ bool ReadBmpFileHeaders(const uint8_t* d, size_t size, BmpFileHeaders& out) {
   return true;
 }
 
+bool PlausibleRunLengths(const BmpFileHeaders& h, size_t fileLength) {
+  constexpr uint64_t kMostPixelsPerByte = 32768;
+  return h.pixelsAt < fileLength &&
+         uint64_t(h.width) * uint64_t(h.height) <= uint64_t(fileLength - h.pixelsAt + 2) * kMostPixelsPerByte;
+}
+
+bool ExpandBmpRunLengths(const BmpFileHeaders& headers, const uint8_t* p, size_t size, uint8_t* rows,
+                         size_t stride) {
+  const int w = headers.width, h = headers.height, bits = headers.bitCount;
+  int x = 0, y = 0;  // y counts from the bottom
+  size_t i = 0;
+  auto put = [&](uint8_t index) {
+    if (x < w && y < h) {
+      uint8_t* row = rows + size_t(y) * stride;
+      if (bits == 8) {
+        row[x] = index;
+      } else if (x & 1) {
+        row[x >> 1] = uint8_t((row[x >> 1] & 0xF0) | (index & 0x0F));
+      } else {
+        row[x >> 1] = uint8_t((row[x >> 1] & 0x0F) | (index << 4));
+      }
+    }
+    ++x;
+  };
+  while (i + 1 < size) {
+    const uint8_t count = p[i], value = p[i + 1];
+    i += 2;
+    if (count) {
+      for (int k = 0; k < count; ++k) put(bits == 8 ? value : ((k & 1) ? value & 0x0F : value >> 4));
+      continue;
+    }
+    if (value == 0) {  // end of line
+      x = 0;
+      ++y;
+    } else if (value == 1) {  // end of picture
+      return true;
+    } else if (value == 2) {  // move right and up
+      if (i + 1 >= size) return false;
+      x += p[i];
+      y += p[i + 1];
+      i += 2;
+    } else {  // literal run, padded to a 16-bit boundary
+      const size_t bytes = bits == 8 ? value : (value + 1) / 2;
+      if (i + bytes > size) return false;
+      for (int k = 0; k < value; ++k)
+        put(bits == 8 ? p[i + size_t(k)] : ((k & 1) ? p[i + size_t(k / 2)] & 0x0F : p[i + size_t(k / 2)] >> 4));
+      i += (bytes + 1) & ~size_t(1);
+    }
+    if (y >= h) return true;
+  }
+  // Some writers leave out the final escape; the picture is complete once every row came.
+  return y >= h - 1;
+}
+
 std::string BmpInfoRegion(const BmpFileHeaders& h, std::string_view file) {
   if (h.colorTableAt + size_t(h.numColors) * h.colorEntrySize > file.size()) return {};
+  // The fields of the file's header as they are, as far as it has them; only what the
+  // shorter form says differently changes.
   BITMAPINFOHEADER info{};
   if (h.headerSize >= sizeof info) std::memcpy(&info, file.data() + kBmpFileHeaderSize, sizeof info);
   info.biSize = sizeof info;
@@ -121,8 +179,7 @@ std::string BmpInfoRegion(const BmpFileHeaders& h, std::string_view file) {
   if (!h.IsRle()) info.biSizeImage = uint32_t(h.imageSize);
   info.biXPelsPerMeter = h.xPelsPerMeter;
   info.biYPelsPerMeter = h.yPelsPerMeter;
-  info.biClrUsed = h.numColors == (h.bitCount <= 8 ? (1u << h.bitCount) : 0u) ? 0 : h.numColors;
-  info.biClrImportant = 0;
+  if (h.bitCount > 8) info.biClrUsed = 0;  // the table of a deeper picture is not kept
   std::string region(reinterpret_cast<const char*>(&info), sizeof info);
   if (h.compression == BI_BITFIELDS) {
     PutLe32(region, h.redMask);
@@ -140,16 +197,31 @@ std::string BmpInfoRegion(const BmpFileHeaders& h, std::string_view file) {
 std::unique_ptr<uint8_t[]> PackedDibOfBmpFile(std::string_view file, size_t* size) {
   const auto* d = reinterpret_cast<const uint8_t*>(file.data());
   BmpFileHeaders h;
-  if (!ReadBmpFileHeaders(d, file.size(), h) || h.fileSize != file.size() || h.IsRle() ||
-      !h.DataWithin(file.size()))
+  if (!ReadBmpFileHeaders(d, file.size(), h) || h.fileSize != file.size() || !h.DataWithin(file.size()) ||
+      (h.IsRle() && !PlausibleRunLengths(h, file.size())))
     return nullptr;
   std::string_view block;
   std::string rebuilt;
   BITMAPINFOHEADER info{};
   if (h.headerSize == sizeof info) std::memcpy(&info, file.data() + kBmpFileHeaderSize, sizeof info);
-  if (h.headerSize == sizeof info && h.compression == info.biCompression &&
+  if (h.headerSize == sizeof info && !h.IsRle() && h.compression == info.biCompression &&
       h.pixelsAt == kBmpFileHeaderSize + GetDibBitsOffset(&info)) {
     block = file.substr(kBmpFileHeaderSize);  // already the program's own form
+  } else if (h.IsRle()) {
+    // The picture holds its rows uncompressed.
+    rebuilt = BmpInfoRegion(h, file);
+    if (rebuilt.empty()) return nullptr;
+    const size_t rowsAt = rebuilt.size();
+    BITMAPINFOHEADER plain;
+    std::memcpy(&plain, rebuilt.data(), sizeof plain);
+    plain.biCompression = BI_RGB;
+    plain.biSizeImage = uint32_t(h.imageSize);
+    std::memcpy(rebuilt.data(), &plain, sizeof plain);
+    rebuilt.resize(rowsAt + size_t(h.imageSize), '\0');
+    if (!ExpandBmpRunLengths(h, d + h.pixelsAt, file.size() - h.pixelsAt,
+                             reinterpret_cast<uint8_t*>(rebuilt.data() + rowsAt), h.stride))
+      return nullptr;
+    block = rebuilt;
   } else {
     rebuilt = BmpInfoRegion(h, file);
     if (rebuilt.empty()) return nullptr;

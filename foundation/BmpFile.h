@@ -50,10 +50,20 @@ struct BmpFileHeaders {
 // no size or one above kMaxPictureSide, or channel masks that are not one run of bits.
 bool ReadBmpFileHeaders(const uint8_t* data, size_t size, BmpFileHeaders& out);
 
+// Run lengths cover at most a row (or 255 x 255 pixels) with every escape of two to four
+// bytes: false when the picture is larger than the file's run-length data can hold.
+bool PlausibleRunLengths(const BmpFileHeaders& headers, size_t fileLength);
+
+// Expands run-length coded rows (BI_RLE8, BI_RLE4: counts and values, escapes for the
+// end of a line, the end of the picture, moves and literal runs) into uncompressed rows
+// of `stride` bytes stored bottom-up from `rows`, which start zeroed (skipped pixels keep
+// index 0). False when the data breaks off before the picture is complete.
+bool ExpandBmpRunLengths(const BmpFileHeaders& headers, const uint8_t* data, size_t size, uint8_t* rows,
+                         size_t stride);
+
 // The packed bitmap of a complete .bmp file in the program's own form (40-byte header,
 // the masks of BI_BITFIELDS, a colour table of four-byte entries, uncompressed rows),
-// checked; null for a damaged or compressed file or one whose size field differs from
-// its length. `size` receives the block's byte size. A file already in that form gives
+// checked; null for a damaged file or one whose size field differs from its length. `size` receives the block's byte size. A file already in that form gives
 // its bytes behind the file header unchanged.
 std::unique_ptr<uint8_t[]> PackedDibOfBmpFile(std::string_view file, size_t* size);
 

@@ -17,7 +17,6 @@ namespace kv::pixlane {
 namespace {
 
 constexpr size_t kFileHeader = 14;
-constexpr uint64_t kMaxRlePixelsPerByte = 32768;
 
 struct Masks {
   uint32_t red = 0, green = 0, blue = 0, alpha = 0;
@@ -28,54 +27,6 @@ uint8_t Extract(uint32_t value, uint32_t mask) {
   const int shift = std::countr_zero(mask);
   const uint32_t max = mask >> shift;
   return uint8_t(uint64_t((value & mask) >> shift) * 255 / max);
-}
-
-// Run-length data: pairs of count and value, escapes for end of line, end of picture,
-// moves and literal runs. Rows start at the bottom; skipped pixels stay index 0.
-bool DecodeRle(const uint8_t* p, size_t size, int bits, Raster& out) {
-  const int w = out.Width(), h = out.Height();
-  int x = 0, y = 0;  // y counts from the bottom
-  size_t i = 0;
-  auto put = [&](uint8_t index) {
-    if (x < w && y < h) {
-      uint8_t* row = out.Row(h - 1 - y);
-      if (bits == 8) {
-        row[x] = index;
-      } else if (x & 1) {
-        row[x >> 1] = uint8_t((row[x >> 1] & 0xF0) | (index & 0x0F));
-      } else {
-        row[x >> 1] = uint8_t((row[x >> 1] & 0x0F) | (index << 4));
-      }
-    }
-    ++x;
-  };
-  while (i + 1 < size) {
-    const uint8_t count = p[i], value = p[i + 1];
-    i += 2;
-    if (count) {
-      for (int k = 0; k < count; ++k) put(bits == 8 ? value : ((k & 1) ? value & 0x0F : value >> 4));
-      continue;
-    }
-    if (value == 0) {  // end of line
-      x = 0;
-      ++y;
-    } else if (value == 1) {  // end of picture
-      return true;
-    } else if (value == 2) {  // move right and up
-      if (i + 1 >= size) return false;
-      x += p[i];
-      y += p[i + 1];
-      i += 2;
-    } else {  // literal run, padded to a 16-bit boundary
-      const size_t bytes = bits == 8 ? value : (value + 1) / 2;
-      if (i + bytes > size) return false;
-      for (int k = 0; k < value; ++k) put(bits == 8 ? p[i + size_t(k)] : ((k & 1) ? p[i + size_t(k / 2)] & 0x0F : p[i + size_t(k / 2)] >> 4));
-      i += (bytes + 1) & ~size_t(1);
-    }
-    if (y >= h) return true;
-  }
-  // Some writers leave out the final escape; the picture is complete once every row came.
-  return y >= h - 1;
 }
 
 }  // namespace
@@ -92,10 +43,7 @@ bool DecodeBmp(Bytes data, Raster& out) {
   const size_t tableAt = headers.colorTableAt, entrySize = headers.colorEntrySize, pixelsAt = headers.pixelsAt;
   const bool topDown = headers.topDown;
   if (uint64_t(w) * uint64_t(hgt) > DecodePixelLimit()) return false;
-  // Run lengths cover at most a row (or 255 x 255 pixels) with every escape of two to
-  // four bytes; a picture larger than that is not in the file.
-  if (headers.IsRle() && uint64_t(w) * uint64_t(hgt) > uint64_t(size - pixelsAt + 2) * kMaxRlePixelsPerByte)
-    return false;
+  if (headers.IsRle() && !kv::PlausibleRunLengths(headers, size)) return false;
 
   // 16 and 32 bits keep their layout when the masks are the plain ones; other masks stay
   // as channel masks, and an alpha channel becomes plain 32 bits with opacity.
@@ -116,7 +64,8 @@ bool DecodeBmp(Bytes data, Raster& out) {
   out.format = kv::kFileFormatBmp;
 
   if (headers.IsRle()) {
-    if (!DecodeRle(d + pixelsAt, size - pixelsAt, bits, out)) {
+    // The rows of the raster lie bottom-up from the last one as seen.
+    if (!kv::ExpandBmpRunLengths(headers, d + pixelsAt, size - pixelsAt, out.Row(hgt - 1), out.Stride())) {
       out = Raster();
       return false;
     }
