@@ -2,8 +2,11 @@
 // filters, and plug-ins that cannot be used.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "foundation/ExtMgr.h"
 #include "foundation/Log.h"
+#include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "tests/plugins/PluginTestSupport.h"
 
@@ -228,6 +231,52 @@ TEST(PluginHost, ThrowingPluginIsAFailureNeverACrash) {
   host.GetColorDepthsForExtension(depths, "thr");
   EXPECT_TRUE(depths.empty());
   EXPECT_FALSE(host.ExtensionHasQuality("thr"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PluginHost, MessagesOfAPluginReachTheProgramsPresenter) {
+  kv::MessageRecorder messages;
+  ProgramFolder folder({kStubs / "speaks.phl"});
+  CExtMgr host;
+  host.LoadPlugins(folder.dir.Path());
+  ASSERT_NE(host.FindOpenPlugin("spk"), nullptr);
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Grüße aus dem Plug-in"});
+}
+
+// The plug-ins use the program's shared libraries instead of copies of their own and show
+// the host only the contract's functions.
+TEST(PluginHost, PluginsLinkTheProgramsLibrariesAndExportOnlyTheContract) {
+  const std::vector<std::string> contract = {
+      "CountColorsUsed", "CountColorsUsedInFile", "CreateThumbnailForFile", "ExtensionHasQuality",
+      "GetColorDepthsForExtension", "GetOpenExtensionsAvailable", "GetSaveExtensionsAvailable", "LoadFile",
+      "LoadFileAs", "LoadFromMemory", "LoadLibraries", "SaveFile", "SaveFileInMemory", "SaveFileInMemoryAsInt",
+      "SaveTransPicture"};
+  for (const fs::path& module : {kPixlane, fs::path(KV_PLUGIN_DIR) / "metlane.phl"}) {
+    SCOPED_TRACE(module.filename().string());
+    int status = 0;
+    const std::string needed = kv::test::RunCommand("readelf -d '" + module.string() + "'", &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_NE(needed.find("[libkv_foundation.so]"), std::string::npos) << needed;
+    EXPECT_NE(needed.find("[libkv_platform.so]"), std::string::npos) << needed;
+    const std::string names =
+        kv::test::RunCommand("nm -D --defined-only '" + module.string() + "' | awk '{print $3}'", &status);
+    ASSERT_EQ(status, 0);
+    std::istringstream lines(names);
+    int exported = 0;
+    for (std::string name; std::getline(lines, name);) {
+      if (name.empty()) continue;
+      ++exported;
+      EXPECT_NE(std::find(contract.begin(), contract.end(), name), contract.end()) << name;
+    }
+    EXPECT_GE(exported, 10);
+    // The settings store and the message presenter are the program's, not copies in the plug-in.
+    const std::string all = kv::test::RunCommand("nm -C --defined-only '" + module.string() + "' 2>&1", &status);
+    EXPECT_EQ(all.find("kv::SettingsStore::Instance"), std::string::npos);
+    EXPECT_EQ(all.find("kv::SetMessagePresenter"), std::string::npos);
+  }
 }
 
 }  // namespace
