@@ -32,9 +32,14 @@ bool AtomicFileWriter::Open(const fs::path& target, std::string* error) {
   // A new file gets the usual 0666 under the umask, which the kernel applies when it
   // creates the temporary file; the process-wide umask is never touched, since another
   // thread may be creating files at the same moment.
+  // The name is the target's behind a dot, with six random letters or digits after it,
+  // the form the settings store's sweep recognises.
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device random;
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    temp_ = (folder / Format(".%s.%08x", target.filename().string().c_str(), unsigned(random()))).string();
+    std::string suffix(6, ' ');
+    for (char& c : suffix) c = kLetters[random() % (sizeof kLetters - 1)];
+    temp_ = (folder / ("." + target.filename().string() + "." + suffix)).string();
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ < 0 && errno != EEXIST) break;
   }

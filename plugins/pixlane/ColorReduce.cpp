@@ -133,16 +133,12 @@ std::unique_ptr<CPictureInfo> ReduceColors(const PictureView& view, int bits, bo
   if (bits != 1 && bits != 4 && bits != 8) return nullptr;
   const size_t maxColors = size_t(1) << bits;
   const size_t w = size_t(view.width), h = size_t(view.height);
-  std::vector<uint32_t> pixels(w * h);
-  for (size_t y = 0; y < h; ++y)
-    for (size_t x = 0; x < w; ++x) pixels[y * w + x] = PixelAt(view, int(x), int(y)) & 0xFFFFFF;
+  auto color = [&](size_t x, size_t y) { return PixelAt(view, int(x), int(y)) & 0xFFFFFF; };
 
   // The picture's own colours when there are few enough.
   std::unordered_map<uint32_t, uint8_t> exact;
-  for (uint32_t c : pixels) {
-    if (exact.size() > maxColors) break;
-    exact.emplace(c, uint8_t(0));
-  }
+  for (size_t y = 0; y < h && exact.size() <= maxColors; ++y)
+    for (size_t x = 0; x < w && exact.size() <= maxColors; ++x) exact.emplace(color(x, y), uint8_t(0));
   std::vector<RGBQUAD> palette;
   std::vector<uint8_t> indices(w * h);
   const bool ownColorsFit =
@@ -157,17 +153,19 @@ std::unique_ptr<CPictureInfo> ReduceColors(const PictureView& view, int bits, bo
       exact[c] = uint8_t(palette.size());
       palette.push_back(RGBQUAD{uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), 0});
     }
-    for (size_t i = 0; i < pixels.size(); ++i) indices[i] = exact[pixels[i]];
+    for (size_t y = 0; y < h; ++y)
+      for (size_t x = 0; x < w; ++x) indices[y * w + x] = exact[color(x, y)];
     return IndexedPicture(view, bits, palette, indices);
   }
 
   std::vector<ColorCell> cells(size_t(1) << 15);
-  for (uint32_t c : pixels) {
-    const uint32_t r = c >> 16, g = (c >> 8) & 0xFF, b = c & 0xFF;
-    ColorCell& cell = cells[((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)];
-    ++cell.count;
-    cell.sum[0] += r, cell.sum[1] += g, cell.sum[2] += b;
-  }
+  for (size_t y = 0; y < h; ++y)
+    for (size_t x = 0; x < w; ++x) {
+      const uint32_t c = color(x, y), r = c >> 16, g = (c >> 8) & 0xFF, b = c & 0xFF;
+      ColorCell& cell = cells[((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)];
+      ++cell.count;
+      cell.sum[0] += r, cell.sum[1] += g, cell.sum[2] += b;
+    }
   palette = blackAndWhite ? std::vector<RGBQUAD>{{0, 0, 0, 0}, {255, 255, 255, 0}} : MedianCut(cells, int(maxColors));
 
   // Floyd-Steinberg: 7/16 ahead, 3/16 behind below, 5/16 below, 1/16 ahead below; the
@@ -179,7 +177,7 @@ std::unique_ptr<CPictureInfo> ReduceColors(const PictureView& view, int bits, bo
     std::fill(next.begin(), next.end(), std::array<int, 3>{0, 0, 0});
     for (size_t step = 0; step < w; ++step) {
       const size_t x = forward ? step : w - 1 - step;
-      const uint32_t c = pixels[y * w + x];
+      const uint32_t c = color(x, y);
       const int want[3] = {int(c >> 16), int((c >> 8) & 0xFF), int(c & 0xFF)};
       int v[3];
       for (int k = 0; k < 3; ++k) v[k] = std::clamp(want[k] + current[x + 1][size_t(k)] / 16, 0, 255);
