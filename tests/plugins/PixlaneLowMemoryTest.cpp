@@ -62,10 +62,10 @@ void LoadUnderTheLimit(const fs::path& dir) {
 TEST(PixlaneLowMemory, LargePicturesFailCleanlyThroughTheHost) {
   if (const char* folder = std::getenv(kChildFolder)) return LoadUnderTheLimit(folder);
   TempDir dir;
-  // 8000 x 8000 pixels: 192 MB decoded, from small files; an uncompressed BMP is large
+  // 5000 x 5000 pixels: 75 MB decoded, from small files; an uncompressed BMP is large
   // as a file already, so it is read into memory before any decoding.
-  ASSERT_TRUE(kv::test::Run("convert -size 8000x8000 xc:red PNG24:" + (dir / "big.png").string()));
-  ASSERT_TRUE(kv::test::Run("convert -size 8000x8000 xc:green -quality 90 " + (dir / "big.jpg").string()));
+  ASSERT_TRUE(kv::test::Run("convert -size 5000x5000 xc:red PNG24:" + (dir / "big.png").string()));
+  ASSERT_TRUE(kv::test::Run("convert -size 5000x5000 xc:green -quality 90 " + (dir / "big.jpg").string()));
   if (kThrowingAllocationsCanFail)
     ASSERT_TRUE(kv::test::Run("convert -size 6000x4000 xc:blue BMP3:" + (dir / "big.bmp").string()));
   ASSERT_TRUE(kv::test::Run("convert -size 20x10 xc:yellow " + (dir / "small.png").string()));
