@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <cstring>
 
+#include "foundation/BmpFile.h"
 #include "foundation/PictureInfo.h"
 #include "albums/AlbumXml.h"
 #include "foundation/ZipEntry.h"
@@ -19,33 +20,7 @@ CKVObj::RelativeResolver& Resolver() {
 
 // A thumbnail is at most 100 by 100 pixels; anything far beyond that is no thumbnail of ours.
 constexpr uint64_t kMaxThumbnailBytes = 4u << 20;
-constexpr size_t kBmpFileHeader = 14;
-constexpr size_t kBmpInfoHeader = 40;
 
-uint32_t Le32(const std::string& b, size_t at) {
-  return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
-         uint32_t(uint8_t(b[at + 3])) << 24;
-}
-
-// The headers of a .bmp file image must agree with the bytes that are really there
-// before the picture code sees it.
-bool PlausibleBmpFile(const std::string& b) {
-  if (b.size() < kBmpFileHeader + kBmpInfoHeader || b[0] != 'B' || b[1] != 'M') return false;
-  const uint32_t headerSize = Le32(b, 14);
-  if (headerSize < kBmpInfoHeader || headerSize > b.size() - kBmpFileHeader) return false;
-  const int32_t width = int32_t(Le32(b, 18));
-  const int32_t height = int32_t(Le32(b, 22));
-  const uint16_t bits = uint16_t(uint8_t(b[28]) | uint8_t(b[29]) << 8);
-  if (width <= 0 || width > 4096 || height == 0 || height < -4096 || height > 4096) return false;
-  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
-  const uint32_t compression = Le32(b, 30);
-  if (compression == 0) {
-    const uint64_t stride = ((uint64_t(width) * bits + 31) / 32) * 4;
-    const uint64_t rows = uint64_t(height < 0 ? -int64_t(height) : height);
-    if (stride * rows > b.size() - kBmpFileHeader - headerSize) return false;
-  }
-  return true;
-}
 }  // namespace
 
 IMPLEMENT_SERIAL(CKVObj, CObject, 0)
@@ -92,9 +67,9 @@ kv::GlobalMemory CKVObj::CreateThumbnailBmp(int* size) const {
 bool CKVObj::LoadThumbnail(zip_t* archive) {
   if (IsThumbnailLoaded()) return true;
   std::string bytes;
-  if (!kv::ReadZipEntry(archive, m_strThumbnailName, bytes, kMaxThumbnailBytes, kBmpFileHeader + kBmpInfoHeader))
+  // The picture class checks the file image's headers against its bytes.
+  if (!kv::ReadZipEntry(archive, m_strThumbnailName, bytes, kMaxThumbnailBytes, kv::kBmpFileHeaderSize + 12))
     return false;
-  if (!PlausibleBmpFile(bytes)) return false;
   kv::GlobalMemory block = kv::GlobalMemory::CopyOf(bytes);
   auto picture = std::make_unique<CPictureInfo>();
   if (!block || !picture->SetFromGlobalBmpFile(block, int(bytes.size()))) return false;

@@ -6,6 +6,7 @@
 
 #include "foundation/MetafileCanvas.h"
 #include "platform/Text.h"
+#include "platform/LittleEndian.h"
 
 namespace kv::meta {
 
@@ -99,9 +100,6 @@ enum : uint32_t {
 constexpr uint32_t kStockObject = 0x80000000u;
 constexpr unsigned kGlyphIndexes = 0x10, kNoRect = 0x100, kDxWithDy = 0x2000;
 
-uint32_t Le32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 
 // One record: its bytes from the type field on. Reads outside answer 0; handlers check
 // Has() for what they read.

@@ -47,7 +47,7 @@ bool CPluginExt::Bind() {
     WriteLog("Plug-in %s ohne %s, nicht benutzt\n", file.c_str(), plugin::kLoadLibraries);
     return false;
   }
-  if (!loadLibraries()) {
+  if (!plugin::Guarded(false, [&] { return loadLibraries(); })) {
     WriteLog("Plug-in %s: %s meldet Fehler, nicht benutzt\n", file.c_str(), plugin::kLoadLibraries);
     return false;
   }
@@ -56,13 +56,13 @@ bool CPluginExt::Bind() {
     WriteLog("Plug-in %s ohne %s, nicht benutzt\n", file.c_str(), plugin::kGetOpenExtensionsAvailable);
     return false;
   }
-  getOpen(m_openExtensions, m_openDescriptions);
+  plugin::Guarded([&] { getOpen(m_openExtensions, m_openDescriptions); });
   auto getSave = Export<plugin::GetExtensionsAvailableFn>(plugin::kGetSaveExtensionsAvailable);
   if (!getSave) {
     WriteLog("Plug-in %s ohne %s, nur zum Lesen benutzt\n", file.c_str(), plugin::kGetSaveExtensionsAvailable);
     return false;
   }
-  getSave(m_saveExtensions, m_saveDescriptions);
+  plugin::Guarded([&] { getSave(m_saveExtensions, m_saveDescriptions); });
   return true;
 }
 
@@ -71,7 +71,8 @@ std::unique_ptr<CPictureInfo> CPluginExt::LoadFile(const std::string& path, std:
   auto fn = Export<plugin::LoadFileFn>(plugin::kLoadFile);
   if (!fn) return nullptr;
   CPictureInfo* rawMask = mask.release();
-  std::unique_ptr<CPictureInfo> picture(fn(path, bitsPerPixel, rawMask));
+  std::unique_ptr<CPictureInfo> picture(
+      plugin::Guarded<CPictureInfo*>(nullptr, [&] { return fn(path, bitsPerPixel, rawMask); }));
   mask.reset(rawMask);
   return picture;
 }
@@ -81,7 +82,8 @@ std::unique_ptr<CPictureInfo> CPluginExt::LoadFileAs(const std::string& path, co
   auto fn = Export<plugin::LoadFileAsFn>(plugin::kLoadFileAs);
   if (!fn) return nullptr;
   CPictureInfo* rawMask = mask.release();
-  std::unique_ptr<CPictureInfo> picture(fn(path, format, bitsPerPixel, rawMask));
+  std::unique_ptr<CPictureInfo> picture(
+      plugin::Guarded<CPictureInfo*>(nullptr, [&] { return fn(path, format, bitsPerPixel, rawMask); }));
   mask.reset(rawMask);
   return picture;
 }
@@ -92,7 +94,8 @@ std::unique_ptr<CPictureInfo> CPluginExt::LoadFromMemory(const kv::GlobalMemory*
   auto fn = Export<plugin::LoadFromMemoryFn>(plugin::kLoadFromMemory);
   if (!fn) return nullptr;
   CPictureInfo* rawMask = mask.release();
-  std::unique_ptr<CPictureInfo> picture(fn(data, size, format, rawMask));
+  std::unique_ptr<CPictureInfo> picture(
+      plugin::Guarded<CPictureInfo*>(nullptr, [&] { return fn(data, size, format, rawMask); }));
   mask.reset(rawMask);
   return picture;
 }
@@ -100,48 +103,51 @@ std::unique_ptr<CPictureInfo> CPluginExt::LoadFromMemory(const kv::GlobalMemory*
 int CPluginExt::SaveFile(const CPictureInfo* picture, const std::string& path, int bitsPerPixel, int quality) {
   if (!IsLoaded()) return 0;
   auto fn = Export<plugin::SaveFileFn>(plugin::kSaveFile);
-  return fn ? fn(picture, path, bitsPerPixel, quality) : -1;
+  if (!fn) return -1;
+  return plugin::Guarded<int>(plugin::kSaveEncodeFailed, [&] { return fn(picture, path, bitsPerPixel, quality); });
 }
 
 int CPluginExt::SaveTransPicture(const CTransPicture* picture, const std::string& path, int bitsPerPixel,
                                  int quality) {
   if (!IsLoaded()) return 0;
   auto fn = Export<plugin::SaveTransPictureFn>(plugin::kSaveTransPicture);
-  return fn ? fn(picture, path, bitsPerPixel, quality) : -1;
+  if (!fn) return -1;
+  return plugin::Guarded<int>(plugin::kSaveEncodeFailed, [&] { return fn(picture, path, bitsPerPixel, quality); });
 }
 
 int CPluginExt::SaveFileInMemory(const CPictureInfo* picture, const std::string& format, int bitsPerPixel,
                                  int qualityFactor, kv::GlobalMemory& data, unsigned long& size) {
   auto fn = Export<plugin::SaveFileInMemoryFn>(plugin::kSaveFileInMemory);
   if (!fn) return -1;
-  return fn(picture, format, bitsPerPixel, qualityFactor, data, size) ? 1 : 0;
+  return plugin::Guarded(false, [&] { return fn(picture, format, bitsPerPixel, qualityFactor, data, size); }) ? 1 : 0;
 }
 
 std::unique_ptr<CPictureInfo> CPluginExt::CreateThumbnailForFile(const std::string& path, const CSize& size,
                                                                  COLORREF background, int fillBox, int smooth) {
   auto fn = Export<plugin::CreateThumbnailForFileFn>(plugin::kCreateThumbnailForFile);
   if (!fn) return nullptr;
-  return std::unique_ptr<CPictureInfo>(fn(path, size, background, fillBox, smooth));
+  return std::unique_ptr<CPictureInfo>(
+      plugin::Guarded<CPictureInfo*>(nullptr, [&] { return fn(path, size, background, fillBox, smooth); }));
 }
 
 int CPluginExt::CountColorsUsed(const kv::GlobalMemory* data, unsigned long size, const std::string& format) {
   auto fn = Export<plugin::CountColorsUsedFn>(plugin::kCountColorsUsed);
-  return fn ? fn(data, size, format) : 0;
+  return fn ? plugin::Guarded(-1, [&] { return fn(data, size, format); }) : 0;
 }
 
 int CPluginExt::CountColorsUsedInFile(const std::string& path) {
   auto fn = Export<plugin::CountColorsUsedInFileFn>(plugin::kCountColorsUsedInFile);
-  return fn ? fn(path) : 0;
+  return fn ? plugin::Guarded(-1, [&] { return fn(path); }) : 0;
 }
 
 void CPluginExt::GetColorDepthsForExtension(std::vector<CColorDepth>& list, const std::string& extension) {
   if (auto fn = Export<plugin::GetColorDepthsForExtensionFn>(plugin::kGetColorDepthsForExtension))
-    fn(list, extension);
+    plugin::Guarded([&] { fn(list, extension); });
 }
 
 bool CPluginExt::ExtensionHasQuality(const std::string& extension) {
   auto fn = Export<plugin::ExtensionHasQualityFn>(plugin::kExtensionHasQuality);
-  return fn && fn(extension);
+  return fn && plugin::Guarded(false, [&] { return fn(extension); });
 }
 
 // --- CExtMgr ------------------------------------------------------------------------------

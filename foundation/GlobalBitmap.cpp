@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/BmpFile.h"
 #include "foundation/Dib.h"
 
 IMPLEMENT_SERIAL(CDib, CObject, 1)
@@ -105,26 +106,25 @@ size_t CDib::SaveFile(std::string& out) const {
 
 size_t CDib::LoadFile(std::string_view file) {
   Release();
-  if (file.size() < kFileHeader + sizeof(BITMAPINFOHEADER)) return 0;
-  BITMAPFILEHEADER fh;
-  std::memcpy(&fh, file.data(), kFileHeader);
-  if (fh.bfType != kBmpFileType || fh.bfOffBits < kFileHeader + sizeof(BITMAPINFOHEADER) || fh.bfOffBits > file.size())
+  kv::BmpFileHeaders headers;
+  if (!kv::ReadBmpFileHeaders(reinterpret_cast<const uint8_t*>(file.data()), file.size(), headers) ||
+      !headers.DataWithin(file.size()))
     return 0;
+  // Every header version becomes the 40-byte one, with its masks and colour table.
+  const std::string region = kv::BmpInfoRegion(headers, file);
   BITMAPINFOHEADER h;
-  std::memcpy(&h, file.data() + kFileHeader, sizeof h);
-  if (!HeaderUsable(h)) return 0;
-  const size_t region = fh.bfOffBits - kFileHeader;
-  const size_t needed = sizeof h + 4 * size_t(ColorCountOf(h)) + (h.biCompression == BI_BITFIELDS ? 12 : 0);
-  const size_t image = file.size() - fh.bfOffBits;
-  if (region < needed || image < ImageSizeOf(h)) return 0;
+  if (region.size() < sizeof h) return 0;
+  std::memcpy(&h, region.data(), sizeof h);
+  const size_t image = file.size() - headers.pixelsAt;
+  if (!HeaderUsable(h) || image < ImageSizeOf(h)) return 0;
   // Room for a full colour table behind the header, as the drawing code expects.
-  m_info = kv::GlobalMemory::Allocate(region + 1024, true);
-  m_bits = kv::GlobalMemory::CopyOf(file.data() + fh.bfOffBits, image);
+  m_info = kv::GlobalMemory::Allocate(region.size() + 1024, true);
+  m_bits = kv::GlobalMemory::CopyOf(file.data() + headers.pixelsAt, image);
   if (m_info.IsNull() || m_bits.IsNull()) {
     Release();
     return 0;
   }
-  std::memcpy(m_info.Data(), file.data() + kFileHeader, region);
+  std::memcpy(m_info.Data(), region.data(), region.size());
   BuildPalette();
   return file.size();
 }

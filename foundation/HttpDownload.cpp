@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <mutex>
 
 #include "foundation/Event.h"
+#include "platform/Settings.h"
 #include "platform/Text.h"
 #include "platform/ui/UiThread.h"
 
@@ -205,6 +207,7 @@ struct HttpTransfer {
   double* rate = nullptr;
   CPageGrabberSession* session = nullptr;
   std::string* text = nullptr;  // the body goes here; null when only the headers count
+  uint64_t maxBytes = 0;        // larger bodies end the request as failed
   uint32_t flags = 0;
   std::string host;
 
@@ -221,6 +224,7 @@ struct HttpTransfer {
 
   bool stopped = false;
   bool timedOut = false;
+  bool tooLarge = false;
   bool headersOnlyDone = false;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -235,7 +239,11 @@ using Transfer = kv::HttpTransfer;
 
 }  // namespace
 
-CPageGrabber::CPageGrabber() = default;
+CPageGrabber::CPageGrabber() {
+  const int megabytes =
+      kv::SettingsStore::Instance().GetProfileInt(kMaxPageSection, kMaxPageEntry, kDefaultMaxPageMegabytes);
+  maxPageBytes_ = uint64_t(megabytes > 0 ? megabytes : kDefaultMaxPageMegabytes) << 20;
+}
 
 CPageGrabber::~CPageGrabber() { CloseSession(); }
 
@@ -279,6 +287,10 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   if (!t.text) {
     // Only the headers were wanted: the first byte of the body ends the request.
     t.headersOnlyDone = true;
+    return 0;
+  }
+  if (n > t.maxBytes - std::min<uint64_t>(t.total, t.maxBytes)) {
+    t.tooLarge = true;
     return 0;
   }
   t.text->append(data, n);
@@ -431,7 +443,9 @@ bool CPageGrabber::Perform(const std::string& url, kv::HttpTransfer& t) {
   CPageGrabberSession::AsyncResult result{ok ? 1u : 0u, static_cast<uint32_t>(rc)};
   session_->OnStatusCallback(CPageGrabberSession::kRequestComplete, &result, sizeof result);
   if (!ok && !t.stopped) {
-    std::string message = ErrorText(t.timedOut ? CURLE_OPERATION_TIMEDOUT : rc, t.errorBuffer);
+    std::string message = t.tooLarge ? kv::Format("Die Antwort des Servers ist größer als %llu Bytes.",
+                                                  static_cast<unsigned long long>(t.maxBytes))
+                                     : ErrorText(t.timedOut ? CURLE_OPERATION_TIMEDOUT : rc, t.errorBuffer);
     if (t.bodyPhase) lastError_ = message;
     session_->SetStatus("%s", message.c_str());
   }
@@ -455,6 +469,7 @@ bool CPageGrabber::GetPage(const std::string& url, std::string& text, const std:
 
   Transfer t;
   t.text = &text;
+  t.maxBytes = maxPageBytes_;
   t.stopEvent = stopEvent_;
   t.flags = GetOpenFlags(false);
   if (!Perform(url, t)) {

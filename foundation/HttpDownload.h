@@ -88,6 +88,12 @@ class CPageGrabber {
   static constexpr uint32_t kFlagNoCacheWrite = 0x04000000;
   static constexpr uint32_t kFlagReload = 0x80000000;
   static constexpr size_t kReadBlockSize = 8191;
+  // The largest body a download accepts, in megabytes, from the profile value
+  // "Settings" / "MaxPageMegabytes"; the pages the program fetches are far smaller, so a
+  // server that sends more is broken and must not fill the memory.
+  static constexpr const char* kMaxPageSection = "Settings";
+  static constexpr const char* kMaxPageEntry = "MaxPageMegabytes";
+  static constexpr int kDefaultMaxPageMegabytes = 64;
 
   CPageGrabber();
   virtual ~CPageGrabber();
@@ -104,8 +110,12 @@ class CPageGrabber {
   // The event (borrowed) that asks a running request to end; null for none.
   void SetStopEvent(kv::Event* stopEvent) { stopEvent_ = stopEvent; }
 
+  // The limit for bodies of later downloads, in bytes (the profile's value at construction).
+  void SetMaxPageSize(uint64_t bytes) { maxPageBytes_ = bytes; }
+  uint64_t GetMaxPageSize() const { return maxPageBytes_; }
+
   // Downloads the body of `url` into `text`. An error page counts as a download: the
-  // caller reads GetStatusCode.
+  // caller reads GetStatusCode. A body larger than the limit is a failed download.
   bool GetPage(const std::string& url, std::string& text, const std::string& sessionName,
                kv::StatusDisplay* statusWindow);
   // Reads the Last-Modified text and the Content-Length of `url`; false for an error
@@ -133,6 +143,7 @@ class CPageGrabber {
 
   std::unique_ptr<CPageGrabberSession> session_;
   uint32_t timeoutMs_ = 0;
+  uint64_t maxPageBytes_ = 0;
   bool reload_ = false;
   kv::Event* stopEvent_ = nullptr;
   double rate_ = 0;

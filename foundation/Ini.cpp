@@ -11,6 +11,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Text.h"
+#include "platform/LittleEndian.h"
 
 namespace {
 
@@ -328,15 +329,6 @@ double ParseDouble(std::string_view text) {
   return r.ec == std::errc() ? value : 0.0;
 }
 
-void PutLe32(uint8_t* p, int32_t v) {
-  const uint32_t u = static_cast<uint32_t>(v);
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(u >> (8 * i));
-}
-int32_t GetLe32(const uint8_t* p) {
-  uint32_t u = 0;
-  for (int i = 0; i < 4; ++i) u |= uint32_t{p[i]} << (8 * i);
-  return static_cast<int32_t>(u);
-}
 
 std::string ToHex(const void* data, size_t size) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -532,28 +524,28 @@ bool CIni::AppendBinary(const char* section, const char* key, const void* data, 
 CIni::Point CIni::GetPoint(const char* section, const char* key, Point defaultValue) const {
   uint8_t bytes[8];
   if (GetBinary(section, key, bytes, sizeof bytes) != sizeof bytes) return defaultValue;
-  return Point{GetLe32(bytes), GetLe32(bytes + 4)};
+  return Point{kv::LeI32(bytes), kv::LeI32(bytes + 4)};
 }
 
 bool CIni::WritePoint(const char* section, const char* key, Point value) {
   uint8_t bytes[8];
-  PutLe32(bytes, value.x);
-  PutLe32(bytes + 4, value.y);
+  kv::StoreLe32(bytes, uint32_t(value.x));
+  kv::StoreLe32(bytes + 4, uint32_t(value.y));
   return WriteBinary(section, key, bytes, sizeof bytes);
 }
 
 CIni::Rect CIni::GetRect(const char* section, const char* key, Rect defaultValue) const {
   uint8_t bytes[16];
   if (GetBinary(section, key, bytes, sizeof bytes) != sizeof bytes) return defaultValue;
-  return Rect{GetLe32(bytes), GetLe32(bytes + 4), GetLe32(bytes + 8), GetLe32(bytes + 12)};
+  return Rect{kv::LeI32(bytes), kv::LeI32(bytes + 4), kv::LeI32(bytes + 8), kv::LeI32(bytes + 12)};
 }
 
 bool CIni::WriteRect(const char* section, const char* key, Rect value) {
   uint8_t bytes[16];
-  PutLe32(bytes, value.left);
-  PutLe32(bytes + 4, value.top);
-  PutLe32(bytes + 8, value.right);
-  PutLe32(bytes + 12, value.bottom);
+  kv::StoreLe32(bytes, uint32_t(value.left));
+  kv::StoreLe32(bytes + 4, uint32_t(value.top));
+  kv::StoreLe32(bytes + 8, uint32_t(value.right));
+  kv::StoreLe32(bytes + 12, uint32_t(value.bottom));
   return WriteBinary(section, key, bytes, sizeof bytes);
 }
 

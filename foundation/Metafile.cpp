@@ -10,33 +10,20 @@
 #include "foundation/PictureInfo.h"
 #include "platform/Text.h"
 #include "platform/gfx/DeviceContext.h"
+#include "platform/LittleEndian.h"
 
 IMPLEMENT_SERIAL(CMetafile, CObject, 1 | VERSIONABLE_SCHEMA)
 
 namespace {
 
-constexpr uint32_t kPlaceableKey = 0x9AC6CDD7u;
-constexpr size_t kPlaceableBytes = 22;
+using kv::Le16;
+using kv::Le32;
+
+using kv::kPlaceableMetafileHeaderSize;
 constexpr size_t kWmfHeaderBytes = 18;
 // Far above any clipart; a file claiming more is read only as far as it goes anyway.
 constexpr uint64_t kMaxMetafileBytes = uint64_t(1) << 30;
 
-uint16_t Le16(const char* p) { return uint16_t(uint8_t(p[0]) | (uint8_t(p[1]) << 8)); }
-uint32_t Le32(const char* p) { return uint32_t(Le16(p)) | (uint32_t(Le16(p + 2)) << 16); }
-
-CMetafile::PlaceableHeader ParsePlaceable(const char* p) {
-  CMetafile::PlaceableHeader h;
-  h.key = Le32(p);
-  h.handle = Le16(p + 4);
-  h.left = int16_t(Le16(p + 6));
-  h.top = int16_t(Le16(p + 8));
-  h.right = int16_t(Le16(p + 10));
-  h.bottom = int16_t(Le16(p + 12));
-  h.unitsPerInch = Le16(p + 14);
-  h.reserved = Le32(p + 16);
-  h.checksum = Le16(p + 20);
-  return h;
-}
 
 bool IsWindowsMetafileType(const char* header) {
   const uint16_t type = Le16(header);
@@ -80,11 +67,12 @@ bool CMetafile::ReadWindowsMetafile(std::istream& file) {
   if (ReadAt(file, 0, key, 4) < 4) return false;
   PlaceableHeader header;
   uint64_t dataStart = 0;
-  if (Le32(key) == kPlaceableKey) {
-    char placeable[kPlaceableBytes];
-    if (ReadAt(file, 0, placeable, kPlaceableBytes) < kPlaceableBytes) return false;
-    header = ParsePlaceable(placeable);
-    dataStart = kPlaceableBytes;
+  if (kv::StartsWithPlaceableKey(key, sizeof key)) {
+    char placeable[kPlaceableMetafileHeaderSize];
+    if (ReadAt(file, 0, placeable, sizeof placeable) < sizeof placeable ||
+        !kv::ReadPlaceableMetafileHeader(placeable, sizeof placeable, header))
+      return false;
+    dataStart = kPlaceableMetafileHeaderSize;
   }
   char wmf[kWmfHeaderBytes];
   if (ReadAt(file, dataStart, wmf, kWmfHeaderBytes) < kWmfHeaderBytes || !IsWindowsMetafileType(wmf)) return false;
@@ -96,8 +84,8 @@ bool CMetafile::ReadWindowsMetafile(std::istream& file) {
   const uint64_t wanted = std::min({claimed, available, kMaxMetafileBytes});
   std::string bytes(size_t(wanted), '\0');
   bytes.resize(ReadAt(file, dataStart, bytes.data(), bytes.size()));
-  const CRect box(header.left, header.top, header.right, header.bottom);
-  auto image = kv::MetafileImage::FromWmf(bytes, header.key == kPlaceableKey ? &box : nullptr);
+  const CRect box = header.Box();
+  auto image = kv::MetafileImage::FromWmf(bytes, header.key ? &box : nullptr);
   if (!image) return false;
   m_image = std::move(image);
   m_header = header;
@@ -107,17 +95,15 @@ bool CMetafile::ReadWindowsMetafile(std::istream& file) {
 bool CMetafile::TakeWindowsMetafile(const char* data, size_t size) {
   PlaceableHeader header;
   size_t dataStart = 0;
-  if (size >= 4 && Le32(data) == kPlaceableKey) {
-    if (size < kPlaceableBytes) return false;
-    header = ParsePlaceable(data);
-    dataStart = kPlaceableBytes;
+  if (kv::StartsWithPlaceableKey(data, size)) {
+    if (!kv::ReadPlaceableMetafileHeader(data, size, header)) return false;
+    dataStart = kPlaceableMetafileHeaderSize;
   }
   if (size - dataStart < kWmfHeaderBytes || !IsWindowsMetafileType(data + dataStart)) return false;
   const uint64_t claimed = uint64_t(Le32(data + dataStart + 6)) * 2;
   const size_t count = size_t(std::min<uint64_t>(claimed, size - dataStart));
-  const CRect box(header.left, header.top, header.right, header.bottom);
-  auto image = kv::MetafileImage::FromWmf(std::string_view(data + dataStart, count),
-                                          header.key == kPlaceableKey ? &box : nullptr);
+  const CRect box = header.Box();
+  auto image = kv::MetafileImage::FromWmf(std::string_view(data + dataStart, count), header.key ? &box : nullptr);
   if (!image) return false;
   m_image = std::move(image);
   m_header = header;
@@ -317,10 +303,10 @@ bool CMetafile::IsMetafileFile(std::istream* file) {
   char key[4];
   if (ReadAt(*file, 0, key, 4) < 4) return false;
   uint64_t dataStart = 0;
-  if (Le32(key) == kPlaceableKey) {
-    char placeable[kPlaceableBytes];
-    if (ReadAt(*file, 0, placeable, kPlaceableBytes) < kPlaceableBytes) return false;
-    dataStart = kPlaceableBytes;
+  if (kv::StartsWithPlaceableKey(key, sizeof key)) {
+    char placeable[kPlaceableMetafileHeaderSize];
+    if (ReadAt(*file, 0, placeable, sizeof placeable) < sizeof placeable) return false;
+    dataStart = kPlaceableMetafileHeaderSize;
   }
   char wmf[kWmfHeaderBytes];
   if (ReadAt(*file, dataStart, wmf, kWmfHeaderBytes) < kWmfHeaderBytes) return false;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/Archive.h"
+#include "foundation/PlaceableMetafile.h"
 #include "platform/GdiTypes.h"
 #include "platform/GlobalMemory.h"
 
@@ -51,15 +52,7 @@ class CMetafile : public CObject {
 
   // The 24 header bytes: a copy of the file's 22-byte placeable header and two unused
   // bytes, all zero when the metafile has none.
-  struct PlaceableHeader {
-    uint32_t key = 0;
-    uint16_t handle = 0;
-    int16_t left = 0, top = 0, right = 0, bottom = 0;
-    uint16_t unitsPerInch = 0;
-    uint32_t reserved = 0;
-    uint16_t checksum = 0;
-    uint16_t unused = 0;
-  };
+  using PlaceableHeader = kv::PlaceableMetafileHeader;
 
   CMetafile();
   // Stores the path and loads it (Reload).

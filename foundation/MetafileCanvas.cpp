@@ -7,6 +7,7 @@
 
 #include "platform/Text.h"
 #include "platform/gfx/PaintTarget.h"
+#include "platform/LittleEndian.h"
 
 namespace kv::meta {
 
@@ -24,10 +25,6 @@ int RoundToInt(double v) {
   return int(std::clamp(std::floor(v + 0.5), -kMaxDevice, kMaxDevice));
 }
 
-uint32_t Le32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 bool RopUsesSource(uint32_t rop) {
   const uint32_t index = (rop >> 16) & 0xFF;

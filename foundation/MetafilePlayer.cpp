@@ -4,21 +4,18 @@
 #include <cmath>
 
 #include "foundation/MetafileCanvas.h"
+#include "foundation/PlaceableMetafile.h"
 #include "platform/gfx/DeviceContext.h"
+#include "platform/LittleEndian.h"
 
 namespace kv {
 
 namespace {
 
-constexpr uint32_t kPlaceableKey = 0x9AC6CDD7u;
 constexpr uint32_t kEmfSignature = 0x464D4520u;  // " EMF"
 constexpr size_t kWmfHeaderBytes = 18;
-constexpr size_t kPlaceableBytes = 22;
 constexpr size_t kEmfHeaderBytes = 88;
 
-uint16_t Le16(const char* p) { return uint16_t(uint8_t(p[0]) | (uint8_t(p[1]) << 8)); }
-uint32_t Le32(const char* p) { return uint32_t(Le16(p)) | (uint32_t(Le16(p + 2)) << 16); }
-int32_t LeI32(const char* p) { return int32_t(Le32(p)); }
 
 int SizeFrom(double v) { return int(std::clamp(std::floor(std::fabs(v) + 0.5), 0.0, double(1 << 20))); }
 
@@ -86,11 +83,11 @@ std::unique_ptr<MetafileImage> MetafileImage::FromEmf(std::string_view bytes) {
 std::unique_ptr<MetafileImage> MetafileImage::FromBytes(std::string_view bytes) {
   if (bytes.size() >= kEmfHeaderBytes && Le32(bytes.data()) == 1 && Le32(bytes.data() + 40) == kEmfSignature)
     return FromEmf(bytes);
-  if (bytes.size() >= 4 && Le32(bytes.data()) == kPlaceableKey) {
-    if (bytes.size() < kPlaceableBytes) return nullptr;
-    const char* p = bytes.data();
-    const CRect box(int16_t(Le16(p + 6)), int16_t(Le16(p + 8)), int16_t(Le16(p + 10)), int16_t(Le16(p + 12)));
-    return FromWmf(bytes.substr(kPlaceableBytes), &box);
+  if (StartsWithPlaceableKey(bytes.data(), bytes.size())) {
+    PlaceableMetafileHeader header;
+    if (!ReadPlaceableMetafileHeader(bytes.data(), bytes.size(), header)) return nullptr;
+    const CRect box = header.Box();
+    return FromWmf(bytes.substr(kPlaceableMetafileHeaderSize), &box);
   }
   return FromWmf(bytes);
 }

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <fstream>
 
+#include "foundation/BmpFile.h"
+#include "foundation/PlaceableMetafile.h"
+#include "platform/LittleEndian.h"
+
 namespace kv {
 
 namespace {
@@ -47,10 +51,6 @@ class FileSource : public Source {
   std::ifstream in_;
 };
 
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t Le32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 uint16_t Be16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
 uint32_t Be32(const uint8_t* p) {
   return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
@@ -60,31 +60,22 @@ constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0
 constexpr int kMaxSide = 1 << 16;
 
 bool ReadBmp(Source& s, PictureFileInfo& info) {
-  uint8_t h[14 + 56] = {};
-  if (!s.Read(0, h, 18)) return false;
-  const uint32_t hsize = Le32(h + 14);
-  if (hsize != 12 && hsize != 16 && hsize != 40 && hsize != 52 && hsize != 56 && hsize != 64 && hsize != 108 &&
-      hsize != 124)
-    return false;
-  const size_t want = std::min<size_t>(hsize, 56);
-  if (!s.Read(14, h + 14, want)) return false;
-  const uint8_t* b = h + 14;
-  int64_t width, height;
-  uint32_t compression = 0;
-  if (hsize == 12) {
-    width = Le16(b + 4), height = Le16(b + 6), info.bitsPerPixel = Le16(b + 10);
-  } else {
-    width = int32_t(Le32(b + 4)), height = int32_t(Le32(b + 8)), info.bitsPerPixel = Le16(b + 14);
-    if (hsize >= 20) compression = Le32(b + 16);
-  }
-  height = height < 0 ? -height : height;
-  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
-  info.width = int(width), info.height = int(height);
-  info.compression = (compression == 1 || compression == 2) && hsize != 64 ? "RLE" : "keine";
-  const bool bitfields = compression == 3 || compression == 6;
-  uint32_t alphaMask = compression == 6 ? 1 : 0;
-  if (bitfields && hsize >= 56) alphaMask = Le32(b + 52);
-  info.hasAlpha = info.bitsPerPixel == 32 && bitfields && alphaMask != 0;
+  uint8_t h[kBmpHeadersMaxSize];
+  uint8_t size[4];
+  if (!s.Read(kBmpFileHeaderSize, size, 4)) return false;
+  // The headers, with the masks behind a short one where the file has them.
+  size_t have = 0;
+  for (size_t n : {kBmpHeadersMaxSize, size_t(kBmpFileHeaderSize) + std::min<uint32_t>(Le32(size), 124) + 16,
+                   size_t(kBmpFileHeaderSize) + std::min<uint32_t>(Le32(size), 124)})
+    if (s.Read(0, h, n)) {
+      have = n;
+      break;
+    }
+  BmpFileHeaders headers;
+  if (!ReadBmpFileHeaders(h, have, headers)) return false;
+  info.width = headers.width, info.height = headers.height, info.bitsPerPixel = headers.bitCount;
+  info.compression = headers.IsRle() ? "RLE" : "keine";
+  info.hasAlpha = headers.bitCount == 32 && headers.compression == BI_BITFIELDS && headers.alphaMask != 0;
   info.format = kFileFormatBmp;
   return true;
 }
@@ -241,13 +232,12 @@ bool ReadIcon(Source& s, PictureFileInfo& info, int format) {
 // Metafiles: a placeable metafile gives its bounding box, a plain one no size; an
 // enhanced metafile gives its frame in pixels of the device it was made on.
 bool ReadWmf(Source& s, PictureFileInfo& info) {
-  uint8_t h[22];
+  uint8_t h[kPlaceableMetafileHeaderSize];
   if (!s.Read(0, h, 18)) return false;
-  if (Le32(h) == 0x9AC6CDD7) {
-    if (!s.Read(0, h, sizeof h)) return false;
-    const int left = int16_t(Le16(h + 6)), top = int16_t(Le16(h + 8));
-    const int right = int16_t(Le16(h + 10)), bottom = int16_t(Le16(h + 12));
-    info.width = std::abs(right - left), info.height = std::abs(bottom - top);
+  if (StartsWithPlaceableKey(h, 18)) {
+    PlaceableMetafileHeader header;
+    if (!s.Read(0, h, sizeof h) || !ReadPlaceableMetafileHeader(h, sizeof h, header)) return false;
+    info.width = std::abs(header.Box().Width()), info.height = std::abs(header.Box().Height());
   }
   info.bitsPerPixel = 24;
   info.compression = "keine";
@@ -312,7 +302,7 @@ int DetectPictureFormat(const void* data, size_t size) {
   if (size >= 6 && (std::memcmp(d, "GIF87a", 6) == 0 || std::memcmp(d, "GIF89a", 6) == 0)) return kFileFormatGif;
   if (size >= 6 && Le16(d) == 0 && (Le16(d + 2) == 1 || Le16(d + 2) == 2) && Le16(d + 4) > 0)
     return Le16(d + 2) == 1 ? kFileFormatIco : kFileFormatCur;
-  if (size >= 4 && Le32(d) == 0x9AC6CDD7) return kFileFormatWmf;
+  if (StartsWithPlaceableKey(d, size)) return kFileFormatWmf;
   if (size >= 6 && (Le16(d) == 1 || Le16(d) == 2) && Le16(d + 2) == 9 && (Le16(d + 4) == 0x0100 || Le16(d + 4) == 0x0300))
     return kFileFormatWmf;
   if (size >= 44 && Le32(d) == 1 && std::memcmp(d + 40, " EMF", 4) == 0) return kFileFormatEmf;

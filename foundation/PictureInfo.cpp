@@ -9,6 +9,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "foundation/BmpFile.h"
 #include "foundation/Dib.h"
 #include "platform/Archive.h"
 #include "platform/AtomicFile.h"
@@ -18,8 +19,8 @@
 namespace {
 
 constexpr size_t kFileHeaderSize = sizeof(BITMAPFILEHEADER);
-// The smallest .bmp file image: file header and a 40-byte info header.
-constexpr size_t kMinBmpFile = kFileHeaderSize + sizeof(BITMAPINFOHEADER);
+// The smallest .bmp file image: file header and the 12-byte core header.
+constexpr size_t kMinBmpFile = kFileHeaderSize + sizeof(BITMAPCOREHEADER);
 
 BITMAPFILEHEADER FileHeaderFor(const uint8_t* block, int32_t size) {
   BITMAPFILEHEADER fh{};
@@ -42,56 +43,6 @@ std::unique_ptr<uint8_t[]> CheckedCopy(const void* data, size_t size) {
   std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[size]);
   if (block) std::memcpy(block.get(), data, size);
   return block;
-}
-
-// A file with the larger headers of newer writers (108 or 124 bytes, masks inside the
-// header, pixels where bfOffBits says) in the program's own form: 40-byte header, masks
-// behind it, colour table, rows. Colour-space data is dropped.
-std::unique_ptr<uint8_t[]> BlockOfNewerHeader(std::string_view file, size_t* size) {
-  const BITMAPFILEHEADER fh = ReadFileHeader(file.data());
-  BITMAPV4HEADER v4;
-  if (file.size() < kFileHeaderSize + sizeof v4) return nullptr;
-  std::memcpy(&v4, file.data() + kFileHeaderSize, sizeof v4);
-  BITMAPINFOHEADER h;
-  std::memcpy(&h, &v4, sizeof h);
-  if (h.biBitCount > 32 || h.biWidth <= 0 || h.biWidth > kv::kMaxPictureSide || h.biHeight == 0 ||
-      h.biHeight < -kv::kMaxPictureSide || h.biHeight > kv::kMaxPictureSide)
-    return nullptr;
-  uint64_t colors = 0;
-  if (h.biBitCount <= 8) {
-    colors = h.biClrUsed ? h.biClrUsed : (1ull << h.biBitCount);
-    if (colors > 256) return nullptr;
-  }
-  const bool bitfields = h.biCompression == BI_BITFIELDS;
-  const uint64_t tableAt = kFileHeaderSize + uint64_t(v4.bV4Size);
-  const uint64_t image =
-      uint64_t(DibLineBytes(h.biWidth, h.biBitCount)) * uint64_t(h.biHeight < 0 ? -int64_t(h.biHeight) : h.biHeight);
-  if (tableAt + 4 * colors > fh.bfOffBits || uint64_t(fh.bfOffBits) + image > file.size()) return nullptr;
-  h.biSize = sizeof(BITMAPINFOHEADER);
-  h.biSizeImage = uint32_t(image);
-  h.biClrUsed = uint32_t(colors == (1ull << h.biBitCount) ? 0 : colors);
-  std::string block(reinterpret_cast<const char*>(&h), sizeof h);
-  if (bitfields) {
-    const uint32_t masks[3] = {v4.bV4RedMask, v4.bV4GreenMask, v4.bV4BlueMask};
-    block.append(reinterpret_cast<const char*>(masks), sizeof masks);
-  }
-  block.append(file.substr(size_t(tableAt), size_t(4 * colors)));
-  block.append(file.substr(fh.bfOffBits, size_t(image)));
-  *size = block.size();
-  return CheckedCopy(block.data(), block.size());
-}
-
-// The packed bitmap of a .bmp file image whose size field must match its length.
-std::unique_ptr<uint8_t[]> BlockOfBmpFile(std::string_view file, size_t* size) {
-  if (file.size() < kMinBmpFile) return nullptr;
-  const BITMAPFILEHEADER fh = ReadFileHeader(file.data());
-  if (fh.bfType != kBmpFileType || fh.bfSize != file.size()) return nullptr;
-  uint32_t headerSize;
-  std::memcpy(&headerSize, file.data() + kFileHeaderSize, 4);
-  if (headerSize == sizeof(BITMAPV4HEADER) || headerSize == sizeof(BITMAPV5HEADER))
-    return BlockOfNewerHeader(file, size);
-  *size = file.size() - kFileHeaderSize;
-  return CheckedCopy(file.data() + kFileHeaderSize, *size);
 }
 
 bool ReadSmallFile(const std::filesystem::path& path, std::string& out) {
@@ -203,7 +154,7 @@ bool CPictureInfo::LoadBmpFile(const std::filesystem::path& path) {
   std::string file;
   if (!ReadSmallFile(path, file)) return false;
   size_t size = 0;
-  auto block = BlockOfBmpFile(file, &size);
+  auto block = kv::PackedDibOfBmpFile(file, &size);
   return SetBlock(std::move(block), int(size));
 }
 
@@ -235,11 +186,13 @@ kv::GlobalMemory CPictureInfo::CreateGlobalBmpFile(int* size) const {
 }
 
 bool CPictureInfo::SetFromGlobalBmpFile(const kv::GlobalMemory& memory, int size) {
-  // The size comes from the caller and must not reach past the block.
+  // The size comes from the caller and must not reach past the block. The file image is
+  // read as a file is: any header version, with its signature and size field checked.
   if (size <= 0 || memory.IsNull() || size_t(size) > memory.Size() || size_t(size) < kMinBmpFile)
     return false;
-  auto block = CheckedCopy(memory.Data() + kFileHeaderSize, size_t(size) - kFileHeaderSize);
-  return SetBlock(std::move(block), size - int(kFileHeaderSize));
+  size_t blockSize = 0;
+  auto block = kv::PackedDibOfBmpFile(memory.View().substr(0, size_t(size)), &blockSize);
+  return SetBlock(std::move(block), int(blockSize));
 }
 
 bool CPictureInfo::LoadFromResource(const std::string& name, const std::filesystem::path& moduleFolder) {
@@ -251,7 +204,7 @@ bool CPictureInfo::LoadFromResource(const std::string& name, const std::filesyst
   std::string file;
   if (!ReadSmallFile(path, file)) return false;
   size_t size = 0;
-  auto block = BlockOfBmpFile(file, &size);
+  auto block = kv::PackedDibOfBmpFile(file, &size);
   return SetBlock(std::move(block), int(size));
 }
 

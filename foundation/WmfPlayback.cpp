@@ -6,6 +6,7 @@
 
 #include "foundation/MetafileCanvas.h"
 #include "platform/Text.h"
+#include "platform/LittleEndian.h"
 
 namespace kv::meta {
 
@@ -71,8 +72,6 @@ enum : uint16_t {
   META_STRETCHDIB = 0x0F43,
 };
 
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t Le32(const uint8_t* p) { return uint32_t(Le16(p)) | (uint32_t(Le16(p + 2)) << 16); }
 
 // The parameters of one record. Reads beyond them answer 0, but every handler asks
 // Has() first, so a short record is skipped rather than played with made-up values.

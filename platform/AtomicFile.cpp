@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <random>
 
 #include "platform/Text.h"
 
@@ -28,24 +29,27 @@ bool AtomicFileWriter::Open(const fs::path& target, std::string* error) {
   position_ = 0;
   lastError_ = 0;
   fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  temp_ = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  fd_ = ::mkstemp(temp_.data());
+  // A new file gets the usual 0666 under the umask, which the kernel applies when it
+  // creates the temporary file; the process-wide umask is never touched, since another
+  // thread may be creating files at the same moment.
+  // The name is the target's behind a dot, with six random letters or digits after it,
+  // the form the settings store's sweep recognises.
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    std::string suffix(6, ' ');
+    for (char& c : suffix) c = kLetters[random() % (sizeof kLetters - 1)];
+    temp_ = (folder / ("." + target.filename().string() + "." + suffix)).string();
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
   if (fd_ < 0) {
     temp_.clear();
     return Fail("Die Datei kann nicht geschrieben werden", error);
   }
-  // Keep the old file's permissions (without its read-only state); a new file gets the
-  // usual 0666 under the umask.
-  mode_t mode;
+  // Keep the old file's permissions (without its read-only state).
   struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) {
-    mode = (st.st_mode & 07777) | S_IWUSR;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  ::fchmod(fd_, mode);
+  if (::stat(target.c_str(), &st) == 0) ::fchmod(fd_, (st.st_mode & 07777) | S_IWUSR);
   return true;
 }
 

@@ -47,4 +47,13 @@ int MapQuality(const CExtList& writing, std::string_view extension, int quality)
   return quality;
 }
 
+CPictureInfo* HandOver(LoadedPicture loaded, CPictureInfo*& maskSlot) {
+  if (!loaded.picture) return nullptr;
+  if (loaded.mask) {
+    delete maskSlot;
+    maskSlot = loaded.mask.release();
+  }
+  return loaded.picture.release();
+}
+
 }  // namespace kv::plugin

@@ -1,12 +1,14 @@
 #pragma once
 // The format table of a plug-in and the operations every plug-in answers from it: the
 // extension lists, the format search, colour depths and the quality question.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "foundation/PictureInfo.h"
 #include "plugins/PluginInterface.h"
 
 // One format in a plug-in's reading or writing list.
@@ -54,6 +56,15 @@ void AppendColorDepths(const CExtList& writing, std::string_view extension, Colo
 
 // True when the first matching writable format has a quality setting.
 bool HasQuality(const CExtList& writing, std::string_view extension);
+
+// A loaded picture and its mask (null for an opaque picture).
+struct LoadedPicture {
+  std::unique_ptr<CPictureInfo> picture;
+  std::unique_ptr<CPictureInfo> mask;
+};
+// Hands a loaded picture to the caller: the mask, when there is one, replaces whatever
+// the caller's slot held. Null without a picture.
+CPictureInfo* HandOver(LoadedPicture loaded, CPictureInfo*& maskSlot);
 
 // The encoder quality factor for a save: levels 0 to 5 of a format with a quality setting
 // become their factor, every other value passes unchanged.

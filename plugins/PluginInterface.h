@@ -54,6 +54,27 @@ class CColorDepth {
 
 namespace kv::plugin {
 
+// --- The boundary -----------------------------------------------------------------------------
+// No exception crosses between program and plug-in: every export, and the host around
+// every call, runs its work through Guarded, which turns anything thrown (an allocation
+// refused under memory pressure, above all) into the operation's failure value, so a
+// picture that cannot be handled is a picture that does not load.
+template <typename Result, typename Body>
+Result Guarded(Result failure, Body&& body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    return failure;
+  }
+}
+template <typename Body>
+void Guarded(Body&& body) noexcept {
+  try {
+    body();
+  } catch (...) {
+  }
+}
+
 using StringList = std::vector<std::string>;
 using ColorDepthList = std::vector<CColorDepth>;
 

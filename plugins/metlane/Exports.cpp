@@ -14,87 +14,84 @@ namespace plugin = kv::plugin;
 KV_PLUGIN_EXPORT int SaveFileInMemoryAsInt(const CPictureInfo* picture, const std::string& format, int bitsPerPixel,
                                            int qualityFactor, kv::GlobalMemory& data, unsigned long& size);
 
-namespace {
-
-// The caller's mask slot: a mask left there is replaced.
-void StoreMask(CPictureInfo*& slot, std::unique_ptr<CPictureInfo> mask) {
-  if (!mask) return;
-  delete slot;
-  slot = mask.release();
-}
-
-CPictureInfo* Deliver(Loaded loaded, CPictureInfo*& mask) {
-  if (!loaded.picture) return nullptr;
-  StoreMask(mask, std::move(loaded.mask));
-  return loaded.picture.release();
-}
-
-}  // namespace
-
 bool LoadLibraries() { return true; }
 
 void GetOpenExtensionsAvailable(plugin::StringList& extensions, plugin::StringList& descriptions) {
-  plugin::AppendExtensions(ReadingFormats(), extensions, descriptions);
+  plugin::Guarded([&] { plugin::AppendExtensions(ReadingFormats(), extensions, descriptions); });
 }
 
 void GetSaveExtensionsAvailable(plugin::StringList& extensions, plugin::StringList& descriptions) {
-  plugin::AppendExtensions(WritingFormats(), extensions, descriptions);
+  plugin::Guarded([&] { plugin::AppendExtensions(WritingFormats(), extensions, descriptions); });
 }
 
 CPictureInfo* LoadFile(const std::string& path, int, CPictureInfo*& mask) {
-  if (!plugin::FindFormat(ReadingFormats(), plugin::GetPathExtension(path))) return nullptr;
-  const auto size = MetafileSizeOfFile(path);
-  if (!size) return nullptr;
-  return Deliver(RenderFile(path, *size, MaskKind::Shape), mask);
+  return plugin::Guarded<CPictureInfo*>(nullptr, [&]() -> CPictureInfo* {
+    if (!plugin::FindFormat(ReadingFormats(), plugin::GetPathExtension(path))) return nullptr;
+    const auto size = MetafileSizeOfFile(path);
+    if (!size) return nullptr;
+    return plugin::HandOver(RenderFile(path, *size, MaskKind::Shape), mask);
+  });
 }
 
 CPictureInfo* LoadFileAs(const std::string& path, const std::string& format, int, CPictureInfo*& mask) {
-  if (!plugin::FindFormat(ReadingFormats(), format)) return nullptr;
-  const auto size = MetafileSizeOfFile(path);
-  if (!size) return nullptr;
-  return Deliver(RenderFile(path, *size, MaskKind::OnBlack), mask);
+  return plugin::Guarded<CPictureInfo*>(nullptr, [&]() -> CPictureInfo* {
+    if (!plugin::FindFormat(ReadingFormats(), format)) return nullptr;
+    const auto size = MetafileSizeOfFile(path);
+    if (!size) return nullptr;
+    return plugin::HandOver(RenderFile(path, *size, MaskKind::OnBlack), mask);
+  });
 }
 
 CPictureInfo* LoadFromMemory(const kv::GlobalMemory* data, unsigned long size, const std::string& format,
                              CPictureInfo*& mask) {
-  if (!data || data->IsNull() || !plugin::FindFormat(ReadingFormats(), format)) return nullptr;
-  const std::string_view bytes(reinterpret_cast<const char*>(data->Data()), std::min<size_t>(size, data->Size()));
-  const auto metafileSize = MetafileSizeOfMemory(bytes);
-  if (!metafileSize) return nullptr;
-  return Deliver(RenderMemory(bytes, *metafileSize), mask);
+  return plugin::Guarded<CPictureInfo*>(nullptr, [&]() -> CPictureInfo* {
+    if (!data || data->IsNull() || !plugin::FindFormat(ReadingFormats(), format)) return nullptr;
+    const std::string_view bytes(reinterpret_cast<const char*>(data->Data()), std::min<size_t>(size, data->Size()));
+    const auto metafileSize = MetafileSizeOfMemory(bytes);
+    if (!metafileSize) return nullptr;
+    return plugin::HandOver(RenderMemory(bytes, *metafileSize), mask);
+  });
 }
 
 int SaveFile(const CPictureInfo* picture, const std::string& path, int bitsPerPixel, int) {
-  if (!picture) return plugin::kSaveNoFormat;
-  if (!plugin::FindFormat(WritingFormats(), plugin::GetPathExtension(path))) return plugin::kSaveNoFormat;
-  std::string encoded;
-  const int result = EncodeWmf(*picture, bitsPerPixel, encoded);
-  if (result != plugin::kSaveOk) return result;
-  return kv::WriteFileAtomically(path, encoded) ? plugin::kSaveOk : plugin::kSaveWriteFailed;
+  return plugin::Guarded<int>(plugin::kSaveEncodeFailed, [&]() -> int {
+    if (!picture) return plugin::kSaveNoFormat;
+    if (!plugin::FindFormat(WritingFormats(), plugin::GetPathExtension(path))) return plugin::kSaveNoFormat;
+    std::string encoded;
+    const int result = EncodeWmf(*picture, bitsPerPixel, encoded);
+    if (result != plugin::kSaveOk) return result;
+    return kv::WriteFileAtomically(path, encoded) ? plugin::kSaveOk : plugin::kSaveWriteFailed;
+  });
 }
 
 int SaveFileInMemoryAsInt(const CPictureInfo* picture, const std::string& format, int bitsPerPixel, int,
                           kv::GlobalMemory& data, unsigned long& size) {
-  if (!picture || !plugin::FindFormat(WritingFormats(), format)) return plugin::kSaveNoFormat;
-  std::string encoded;
-  const int result = EncodeWmf(*picture, bitsPerPixel, encoded);
-  if (result != plugin::kSaveOk) return result;
-  kv::GlobalMemory block = kv::GlobalMemory::CopyOf(encoded);
-  if (block.IsNull()) return plugin::kSaveWriteFailed;
-  data = std::move(block);
-  size = static_cast<unsigned long>(encoded.size());
-  return plugin::kSaveOk;
+  return plugin::Guarded<int>(plugin::kSaveEncodeFailed, [&]() -> int {
+    if (!picture || !plugin::FindFormat(WritingFormats(), format)) return plugin::kSaveNoFormat;
+    std::string encoded;
+    const int result = EncodeWmf(*picture, bitsPerPixel, encoded);
+    if (result != plugin::kSaveOk) return result;
+    kv::GlobalMemory block = kv::GlobalMemory::CopyOf(encoded);
+    if (block.IsNull()) return plugin::kSaveWriteFailed;
+    data = std::move(block);
+    size = static_cast<unsigned long>(encoded.size());
+    return plugin::kSaveOk;
+  });
 }
 
 CPictureInfo* CreateThumbnailForFile(const std::string& path, const CSize& box, unsigned long background, int, int) {
-  if (!plugin::FindFormat(ReadingFormats(), plugin::GetPathExtension(path))) return nullptr;
-  const auto size = MetafileSizeOfFile(path);
-  if (!size || size->cx <= 0 || size->cy <= 0) return nullptr;
-  return MakeThumbnail(path, *size, box, COLORREF(background)).release();
+  return plugin::Guarded<CPictureInfo*>(nullptr, [&]() -> CPictureInfo* {
+    if (!plugin::FindFormat(ReadingFormats(), plugin::GetPathExtension(path))) return nullptr;
+    const auto size = MetafileSizeOfFile(path);
+    if (!size || size->cx <= 0 || size->cy <= 0) return nullptr;
+    return MakeThumbnail(path, *size, box, COLORREF(background)).release();
+  });
 }
 
 void GetColorDepthsForExtension(plugin::ColorDepthList& list, const std::string& extension) {
-  plugin::AppendColorDepths(WritingFormats(), extension, list);
+  plugin::Guarded([&] { plugin::AppendColorDepths(WritingFormats(), extension, list); });
 }
 
-bool ExtensionHasQuality(const std::string& extension) { return plugin::HasQuality(WritingFormats(), extension); }
+bool ExtensionHasQuality(const std::string& extension) {
+  return plugin::Guarded(false, [&] { return plugin::HasQuality(WritingFormats(), extension); });
+}

@@ -31,10 +31,7 @@ CSize RenderSize(const CSize& metafileSize);
 // draws), or as the metafile on black (its own colours where it draws).
 enum class MaskKind { Shape, OnBlack };
 
-struct Loaded {
-  std::unique_ptr<CPictureInfo> picture;
-  std::unique_ptr<CPictureInfo> mask;
-};
+using Loaded = kv::plugin::LoadedPicture;
 // The picture on white and its mask, both of the render size.
 Loaded RenderFile(const std::string& path, const CSize& metafileSize, MaskKind mask);
 Loaded RenderMemory(std::string_view bytes, const CSize& metafileSize);

@@ -6,17 +6,20 @@
 #include <type_traits>
 
 #include "foundation/Dib.h"
+#include "plugins/PluginInterface.h"
+#include "platform/LittleEndian.h"
 
 static_assert(std::is_same_v<decltype(&CalcNewShape), kv::morvak::CalcNewShapeFn>);
 
 namespace {
 
+using kv::Le16;
+using kv::Le32;
+
 constexpr int kMaxWidth = 32000;
 constexpr int kMaxHeight = 3200;  // the library has always stopped here, lower than the width
 constexpr size_t kHeaderBytes = 40;
 
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t Le32(const uint8_t* p) { return uint32_t(Le16(p)) | (uint32_t(Le16(p + 2)) << 16); }
 
 size_t RowBytes(int64_t width) { return size_t((width * 3 + 3) / 4 * 4); }
 
@@ -86,10 +89,8 @@ bool SourceCoordinate(double numerator, double denominator, int& out) {
   return true;
 }
 
-}  // namespace
-
-kv::GlobalMemory* CalcNewShape(const kv::GlobalMemory* source, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                               int32_t x3, int32_t y3, uint32_t fill) {
+kv::GlobalMemory* WarpShape(const kv::GlobalMemory* source, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                            int32_t x3, int32_t y3, uint32_t fill) {
   if (!source || source->IsNull()) return nullptr;
   int w = 0, h = 0;
   if (!ReadSource(*source, w, h)) return nullptr;
@@ -135,4 +136,12 @@ kv::GlobalMemory* CalcNewShape(const kv::GlobalMemory* source, int32_t x1, int32
     }
   }
   return new kv::GlobalMemory(std::move(result));
+}
+
+}  // namespace
+
+kv::GlobalMemory* CalcNewShape(const kv::GlobalMemory* source, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                               int32_t x3, int32_t y3, uint32_t fill) {
+  return kv::plugin::Guarded<kv::GlobalMemory*>(nullptr,
+                                                [&] { return WarpShape(source, x1, y1, x2, y2, x3, y3, fill); });
 }

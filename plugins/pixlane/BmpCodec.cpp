@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/BmpFile.h"
 #include "foundation/Dib.h"
 #include "foundation/PictureFileInfo.h"
 #include "plugins/PluginInterface.h"
@@ -16,17 +17,10 @@ namespace kv::pixlane {
 namespace {
 
 constexpr size_t kFileHeader = 14;
-enum : uint32_t { kAlphaBitfields = 6 };
 
 struct Masks {
   uint32_t red = 0, green = 0, blue = 0, alpha = 0;
 };
-
-bool ValidMask(uint32_t m) {
-  if (!m) return false;
-  const uint32_t shifted = m >> std::countr_zero(m);
-  return (shifted & (shifted + 1)) == 0;  // one run of set bits
-}
 
 uint8_t Extract(uint32_t value, uint32_t mask) {
   if (!mask) return 0;
@@ -35,131 +29,21 @@ uint8_t Extract(uint32_t value, uint32_t mask) {
   return uint8_t(uint64_t((value & mask) >> shift) * 255 / max);
 }
 
-// Run-length data: pairs of count and value, escapes for end of line, end of picture,
-// moves and literal runs. Rows start at the bottom; skipped pixels stay index 0.
-bool DecodeRle(const uint8_t* p, size_t size, int bits, Raster& out) {
-  const int w = out.Width(), h = out.Height();
-  int x = 0, y = 0;  // y counts from the bottom
-  size_t i = 0;
-  auto put = [&](uint8_t index) {
-    if (x < w && y < h) {
-      uint8_t* row = out.Row(h - 1 - y);
-      if (bits == 8) {
-        row[x] = index;
-      } else if (x & 1) {
-        row[x >> 1] = uint8_t((row[x >> 1] & 0xF0) | (index & 0x0F));
-      } else {
-        row[x >> 1] = uint8_t((row[x >> 1] & 0x0F) | (index << 4));
-      }
-    }
-    ++x;
-  };
-  while (i + 1 < size) {
-    const uint8_t count = p[i], value = p[i + 1];
-    i += 2;
-    if (count) {
-      for (int k = 0; k < count; ++k) put(bits == 8 ? value : ((k & 1) ? value & 0x0F : value >> 4));
-      continue;
-    }
-    if (value == 0) {  // end of line
-      x = 0;
-      ++y;
-    } else if (value == 1) {  // end of picture
-      return true;
-    } else if (value == 2) {  // move right and up
-      if (i + 1 >= size) return false;
-      x += p[i];
-      y += p[i + 1];
-      i += 2;
-    } else {  // literal run, padded to a 16-bit boundary
-      const size_t bytes = bits == 8 ? value : (value + 1) / 2;
-      if (i + bytes > size) return false;
-      for (int k = 0; k < value; ++k) put(bits == 8 ? p[i + size_t(k)] : ((k & 1) ? p[i + size_t(k / 2)] & 0x0F : p[i + size_t(k / 2)] >> 4));
-      i += (bytes + 1) & ~size_t(1);
-    }
-    if (y >= h) return true;
-  }
-  // Some writers leave out the final escape; the picture is complete once every row came.
-  return y >= h - 1;
-}
-
 }  // namespace
 
 bool DecodeBmp(Bytes data, Raster& out) {
   const uint8_t* d = data.data();
   const size_t size = data.size();
-  if (size < kFileHeader + 12 || d[0] != 'B' || d[1] != 'M') return false;
-  const uint32_t offBits = Le32(d + 10);
-  const uint32_t hsize = Le32(d + kFileHeader);
-  const uint8_t* h = d + kFileHeader;
-  if (hsize != 12 && hsize != 16 && hsize != 40 && hsize != 52 && hsize != 56 && hsize != 64 && hsize != 108 &&
-      hsize != 124)
-    return false;
-  if (kFileHeader + hsize > size) return false;
-
-  int64_t width, height;
-  unsigned planes, bits;
-  uint32_t compression = BI_RGB, clrUsed = 0;
-  int32_t resX = 0, resY = 0;
-  Masks masks;
-  size_t entrySize = 4;
-  if (hsize == 12) {
-    width = Le16(h + 4);
-    height = Le16(h + 6);
-    planes = Le16(h + 8);
-    bits = Le16(h + 10);
-    entrySize = 3;
-  } else {
-    width = int32_t(Le32(h + 4));
-    height = int32_t(Le32(h + 8));
-    planes = Le16(h + 12);
-    bits = Le16(h + 14);
-    if (hsize >= 20) compression = Le32(h + 16);
-    if (hsize >= 32) resX = int32_t(Le32(h + 24)), resY = int32_t(Le32(h + 28));
-    if (hsize >= 36) clrUsed = Le32(h + 32);
-    // OS/2 headers number their compressions differently; only the common ones are shared.
-    if ((hsize == 16 || hsize == 64) && compression > BI_RLE4) return false;
-  }
-  if (planes != 1 || width <= 0 || height == 0) return false;
-  const bool topDown = height < 0;
-  if (topDown) height = -height;
-  if (width > kv::kMaxPictureSide || height > kv::kMaxPictureSide) return false;
-
-  size_t tableAt = kFileHeader + hsize;
-  const bool bitfields = compression == BI_BITFIELDS || compression == kAlphaBitfields;
-  switch (compression) {
-    case BI_RGB: break;
-    case BI_RLE8: if (bits != 8 || topDown) return false; break;
-    case BI_RLE4: if (bits != 4 || topDown) return false; break;
-    case BI_BITFIELDS:
-    case kAlphaBitfields: if (bits != 16 && bits != 32) return false; break;
-    default: return false;  // embedded JPEG or PNG, Huffman
-  }
-  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
-  if (bitfields) {
-    const size_t count = compression == kAlphaBitfields ? 4 : 3;
-    if (hsize >= 52) {
-      masks = Masks{Le32(h + 40), Le32(h + 44), Le32(h + 48), hsize >= 56 ? Le32(h + 52) : 0};
-    } else {
-      if (tableAt + 4 * count > size) return false;
-      masks = Masks{Le32(d + tableAt), Le32(d + tableAt + 4), Le32(d + tableAt + 8),
-                    count == 4 ? Le32(d + tableAt + 12) : 0};
-      tableAt += 4 * count;
-    }
-    if (!ValidMask(masks.red) || !ValidMask(masks.green) || !ValidMask(masks.blue)) return false;
-    if (masks.alpha && !ValidMask(masks.alpha)) masks.alpha = 0;
-  }
-
-  int colors = 0;
-  if (bits <= 8) {
-    colors = (clrUsed && clrUsed < (1u << bits)) ? int(clrUsed) : (1 << bits);
-    if (tableAt + size_t(colors) * entrySize > size) return false;
-  }
-  size_t pixelsAt = tableAt + size_t(colors) * entrySize;
-  if (offBits >= pixelsAt && offBits < size) pixelsAt = offBits;
-
-  if (uint64_t(width) * uint64_t(height) > DecodePixelLimit()) return false;
-  const int w = int(width), hgt = int(height);
+  kv::BmpFileHeaders headers;
+  if (!kv::ReadBmpFileHeaders(d, size, headers) || !headers.DataWithin(size)) return false;
+  const int w = headers.width, hgt = headers.height, bits = headers.bitCount;
+  const bool bitfields = headers.compression == BI_BITFIELDS;
+  const Masks masks{headers.redMask, headers.greenMask, headers.blueMask, headers.alphaMask};
+  const int colors = int(headers.numColors);
+  const size_t tableAt = headers.colorTableAt, entrySize = headers.colorEntrySize, pixelsAt = headers.pixelsAt;
+  const bool topDown = headers.topDown;
+  if (uint64_t(w) * uint64_t(hgt) > DecodePixelLimit()) return false;
+  if (headers.IsRle() && !kv::PlausibleRunLengths(headers, size)) return false;
 
   // 16 and 32 bits keep their layout when the masks are the plain ones; other masks stay
   // as channel masks, and an alpha channel becomes plain 32 bits with opacity.
@@ -176,22 +60,19 @@ bool DecodeBmp(Bytes data, Raster& out) {
     const uint8_t* e = d + tableAt + size_t(i) * entrySize;
     out.Colors()[i] = RGBQUAD{e[0], e[1], e[2], 0};
   }
-  if (hsize >= 32) out.SetResolution(resX, resY);
+  out.SetResolution(headers.xPelsPerMeter, headers.yPelsPerMeter);
   out.format = kv::kFileFormatBmp;
 
-  if (compression == BI_RLE8 || compression == BI_RLE4) {
-    if (!DecodeRle(d + pixelsAt, size - pixelsAt, int(bits), out)) {
+  if (headers.IsRle()) {
+    // The rows of the raster lie bottom-up from the last one as seen.
+    if (!kv::ExpandBmpRunLengths(headers, d + pixelsAt, size - pixelsAt, out.Row(hgt - 1), out.Stride())) {
       out = Raster();
       return false;
     }
     return true;
   }
 
-  const size_t stride = DibLineBytes(w, int(bits));
-  if (pixelsAt + stride * size_t(hgt) > size) {
-    out = Raster();
-    return false;
-  }
+  const size_t stride = headers.stride;
   bool anyAlpha = false;
   for (int y = 0; y < hgt; ++y) {
     const uint8_t* src = d + pixelsAt + stride * size_t(topDown ? y : hgt - 1 - y);

@@ -16,20 +16,10 @@ namespace {
 
 Bytes AsBytes(const std::string& s) { return Bytes(reinterpret_cast<const uint8_t*>(s.data()), s.size()); }
 
-// The caller's mask slot: a mask left there is replaced.
-void StoreMask(CPictureInfo*& slot, std::unique_ptr<CPictureInfo> mask) {
-  if (!mask) return;
-  delete slot;
-  slot = mask.release();
-}
-
 CPictureInfo* LoadPath(const std::string& path, LoadMode mode, int bitsPerPixel, CPictureInfo*& mask) {
   std::string bytes;
   if (!ReadPictureFile(path, bytes)) return nullptr;
-  Loaded loaded = LoadPicture(AsBytes(bytes), mode, bitsPerPixel);
-  if (!loaded.picture) return nullptr;
-  StoreMask(mask, std::move(loaded.mask));
-  return loaded.picture.release();
+  return plugin::HandOver(LoadPicture(AsBytes(bytes), mode, bitsPerPixel), mask);
 }
 
 int SaveToPath(const CPictureInfo* picture, const CPictureInfo* mask, const std::string& path, int bitsPerPixel,
@@ -47,86 +37,106 @@ int SaveToPath(const CPictureInfo* picture, const CPictureInfo* mask, const std:
 }  // namespace
 
 bool LoadLibraries() {
-  std::string failed;
-  if (CheckCodecLibraries(&failed)) return true;
-  kv::ShowMessage(kv::Format("LoadLibrary failed %s", failed.c_str()));
-  return false;
+  return plugin::Guarded(false, [] {
+    LoadDecodePixelLimit();
+    std::string failed;
+    if (CheckCodecLibraries(&failed)) return true;
+    kv::ShowMessage(kv::Format("LoadLibrary failed %s", failed.c_str()));
+    return false;
+  });
 }
 
 void GetOpenExtensionsAvailable(plugin::StringList& extensions, plugin::StringList& descriptions) {
-  plugin::AppendExtensions(ReadingFormats(), extensions, descriptions);
+  plugin::Guarded([&] { plugin::AppendExtensions(ReadingFormats(), extensions, descriptions); });
 }
 
 void GetSaveExtensionsAvailable(plugin::StringList& extensions, plugin::StringList& descriptions) {
-  plugin::AppendExtensions(WritingFormats(), extensions, descriptions);
+  plugin::Guarded([&] { plugin::AppendExtensions(WritingFormats(), extensions, descriptions); });
 }
 
 CPictureInfo* LoadFile(const std::string& path, int bitsPerPixel, CPictureInfo*& mask) {
-  if (!plugin::FindFormat(ReadingFormats(), plugin::GetPathExtension(path))) return nullptr;
-  return LoadPath(path, LoadMode::File, bitsPerPixel, mask);
+  return plugin::Guarded<CPictureInfo*>(nullptr, [&]() -> CPictureInfo* {
+    if (!plugin::FindFormat(ReadingFormats(), plugin::GetPathExtension(path))) return nullptr;
+    return LoadPath(path, LoadMode::File, bitsPerPixel, mask);
+  });
 }
 
 CPictureInfo* LoadFileAs(const std::string& path, const std::string& format, int bitsPerPixel, CPictureInfo*& mask) {
-  if (!plugin::FindFormat(ReadingFormats(), format)) return nullptr;
-  return LoadPath(path, LoadMode::As, bitsPerPixel, mask);
+  return plugin::Guarded<CPictureInfo*>(nullptr, [&]() -> CPictureInfo* {
+    if (!plugin::FindFormat(ReadingFormats(), format)) return nullptr;
+    return LoadPath(path, LoadMode::As, bitsPerPixel, mask);
+  });
 }
 
 CPictureInfo* LoadFromMemory(const kv::GlobalMemory* data, unsigned long size, const std::string& format,
                              CPictureInfo*& mask) {
-  if (!data || data->IsNull() || !plugin::FindFormat(ReadingFormats(), format)) return nullptr;
-  const Bytes bytes(data->Data(), std::min<size_t>(size, data->Size()));
-  Loaded loaded = LoadPicture(bytes, LoadMode::Memory, 24);
-  if (!loaded.picture) return nullptr;
-  StoreMask(mask, std::move(loaded.mask));
-  return loaded.picture.release();
+  return plugin::Guarded<CPictureInfo*>(nullptr, [&]() -> CPictureInfo* {
+    if (!data || data->IsNull() || !plugin::FindFormat(ReadingFormats(), format)) return nullptr;
+    const Bytes bytes(data->Data(), std::min<size_t>(size, data->Size()));
+    return plugin::HandOver(LoadPicture(bytes, LoadMode::Memory, 24), mask);
+  });
 }
 
 int SaveFile(const CPictureInfo* picture, const std::string& path, int bitsPerPixel, int quality) {
-  if (!picture) return plugin::kSaveNullPicture;
-  return SaveToPath(picture, nullptr, path, bitsPerPixel, quality);
+  return plugin::Guarded<int>(plugin::kSaveEncodeFailed, [&]() -> int {
+    if (!picture) return plugin::kSaveNullPicture;
+    return SaveToPath(picture, nullptr, path, bitsPerPixel, quality);
+  });
 }
 
 int SaveTransPicture(const CTransPicture* picture, const std::string& path, int bitsPerPixel, int quality) {
-  if (!picture) return plugin::kSaveNullPicture;
-  if (!picture->m_pImage || !picture->m_pMask) return plugin::kSaveBadPicture;
-  return SaveToPath(picture->m_pImage.get(), picture->m_pMask.get(), path, bitsPerPixel, quality);
+  return plugin::Guarded<int>(plugin::kSaveEncodeFailed, [&]() -> int {
+    if (!picture) return plugin::kSaveNullPicture;
+    if (!picture->m_pImage || !picture->m_pMask) return plugin::kSaveBadPicture;
+    return SaveToPath(picture->m_pImage.get(), picture->m_pMask.get(), path, bitsPerPixel, quality);
+  });
 }
 
 bool SaveFileInMemory(const CPictureInfo* picture, const std::string& format, int bitsPerPixel, int qualityFactor,
                       kv::GlobalMemory& data, unsigned long& size) {
-  if (!picture) return false;
-  const CExt* ext = plugin::FindFormat(WritingFormats(), format);
-  if (!ext) return false;
-  std::string encoded;
-  if (EncodePicture(*picture, nullptr, *ext, bitsPerPixel, qualityFactor, encoded) != plugin::kSaveOk) return false;
-  kv::GlobalMemory block = kv::GlobalMemory::CopyOf(encoded);
-  if (block.IsNull()) return false;
-  data = std::move(block);
-  size = static_cast<unsigned long>(encoded.size());
-  return true;
+  return plugin::Guarded(false, [&] {
+    if (!picture) return false;
+    const CExt* ext = plugin::FindFormat(WritingFormats(), format);
+    if (!ext) return false;
+    std::string encoded;
+    if (EncodePicture(*picture, nullptr, *ext, bitsPerPixel, qualityFactor, encoded) != plugin::kSaveOk) return false;
+    kv::GlobalMemory block = kv::GlobalMemory::CopyOf(encoded);
+    if (block.IsNull()) return false;
+    data = std::move(block);
+    size = static_cast<unsigned long>(encoded.size());
+    return true;
+  });
 }
 
 CPictureInfo* CreateThumbnailForFile(const std::string& path, const CSize& box, unsigned long background,
                                      int fillBox, int smooth) {
-  std::string bytes;
-  if (!ReadPictureFile(path, bytes)) return nullptr;
-  return MakeThumbnail(AsBytes(bytes), box, COLORREF(background), fillBox != 0, smooth != 0).release();
+  return plugin::Guarded<CPictureInfo*>(nullptr, [&]() -> CPictureInfo* {
+    std::string bytes;
+    if (!ReadPictureFile(path, bytes)) return nullptr;
+    return MakeThumbnail(AsBytes(bytes), box, COLORREF(background), fillBox != 0, smooth != 0).release();
+  });
 }
 
 void GetColorDepthsForExtension(plugin::ColorDepthList& list, const std::string& extension) {
-  plugin::AppendColorDepths(WritingFormats(), extension, list);
+  plugin::Guarded([&] { plugin::AppendColorDepths(WritingFormats(), extension, list); });
 }
 
-bool ExtensionHasQuality(const std::string& extension) { return plugin::HasQuality(WritingFormats(), extension); }
+bool ExtensionHasQuality(const std::string& extension) {
+  return plugin::Guarded(false, [&] { return plugin::HasQuality(WritingFormats(), extension); });
+}
 
 int CountColorsUsed(const kv::GlobalMemory* data, unsigned long size, const std::string& format) {
-  if (!data || data->IsNull() || !plugin::FindFormat(ReadingFormats(), format)) return -1;
-  return CountColors(Bytes(data->Data(), std::min<size_t>(size, data->Size())));
+  return plugin::Guarded(-1, [&] {
+    if (!data || data->IsNull() || !plugin::FindFormat(ReadingFormats(), format)) return -1;
+    return CountColors(Bytes(data->Data(), std::min<size_t>(size, data->Size())));
+  });
 }
 
 int CountColorsUsedInFile(const std::string& path) {
-  if (!plugin::FindFormat(ReadingFormats(), plugin::GetPathExtension(path))) return -1;
-  std::string bytes;
-  if (!ReadPictureFile(path, bytes)) return -1;
-  return CountColors(AsBytes(bytes));
+  return plugin::Guarded(-1, [&] {
+    if (!plugin::FindFormat(ReadingFormats(), plugin::GetPathExtension(path))) return -1;
+    std::string bytes;
+    if (!ReadPictureFile(path, bytes)) return -1;
+    return CountColors(AsBytes(bytes));
+  });
 }

@@ -41,6 +41,11 @@ struct GifCloser {
   }
 };
 
+// A screen up to this size is taken whatever the frame; a larger one only when the frame
+// covers at least this fraction of it.
+constexpr uint64_t kGifSmallScreenPixels = 1 << 20;
+constexpr uint64_t kGifScreenPerFrame = 4;
+
 int DepthForColors(int count) { return count <= 2 ? 1 : count <= 16 ? 4 : 8; }
 
 // Skips the remaining sub-blocks of an extension.
@@ -84,9 +89,19 @@ bool DecodeGif(Bytes data, Raster& out) {
   const int count = map ? std::clamp(map->ColorCount, 1, 256) : 256;
   const int depth = DepthForColors(count);
 
-  // The picture is the logical screen when the frame lies inside it, else the frame.
+  // LZW codes have at least 2 bits and stand for at most 4096 pixels each: a frame
+  // larger than that cannot come from the bytes there are.
+  const uint64_t framePixels = uint64_t(frame.Width) * uint64_t(frame.Height);
+  if (framePixels > uint64_t(data.size()) * 4 * 4096) return false;
+
+  // The picture is the logical screen when the frame lies inside it and fills a fair part
+  // of it, else the frame alone: a tiny frame on a huge declared screen must not make a
+  // huge picture of background.
   int width = gif->SWidth, height = gif->SHeight, left = frame.Left, top = frame.Top;
-  if (left < 0 || top < 0 || width <= 0 || height <= 0 || left + frame.Width > width || top + frame.Height > height) {
+  const uint64_t screenPixels = uint64_t(std::max(width, 0)) * uint64_t(std::max(height, 0));
+  const bool inside = left >= 0 && top >= 0 && width > 0 && height > 0 && left + frame.Width <= width &&
+                      top + frame.Height <= height;
+  if (!inside || (screenPixels > kGifSmallScreenPixels && screenPixels > framePixels * kGifScreenPerFrame)) {
     width = frame.Width, height = frame.Height, left = 0, top = 0;
   }
   if (uint64_t(width) * uint64_t(height) > DecodePixelLimit()) return false;
@@ -106,23 +121,28 @@ bool DecodeGif(Bytes data, Raster& out) {
   int fill = transparent >= 0 ? transparent : gif->SBackGroundColor;
   if (fill < 0 || fill >= (1 << depth)) fill = 0;
 
-  std::vector<uint8_t> indices(size_t(width) * size_t(height), uint8_t(fill));
-  std::vector<GifPixelType> line(size_t(frame.Width));
+  // One row of the picture at a time: background, with the frame's part read in.
+  const auto background = std::vector<uint8_t>(size_t(width), uint8_t(fill));
+  std::vector<uint8_t> line = background;
+  for (int y = 0; y < height; ++y)
+    if (y < top || y >= top + frame.Height) PackIndices(background.data(), width, depth, out.Row(y));
   auto readRow = [&](int y) {
-    if (DGifGetLine(gif.get(), line.data(), frame.Width) == GIF_ERROR) return false;
-    std::memcpy(indices.data() + size_t(top + y) * size_t(width) + size_t(left), line.data(), line.size());
+    if (DGifGetLine(gif.get(), line.data() + left, frame.Width) == GIF_ERROR) return false;
+    PackIndices(line.data(), width, depth, out.Row(top + y));
     return true;
   };
+  bool complete = true;
   if (frame.Interlace) {
     static constexpr int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
-    for (int pass = 0; pass < 4; ++pass)
-      for (int y = kStart[pass]; y < frame.Height; y += kStep[pass])
-        if (!readRow(y)) return false;
+    for (int pass = 0; pass < 4 && complete; ++pass)
+      for (int y = kStart[pass]; y < frame.Height && complete; y += kStep[pass]) complete = readRow(y);
   } else {
-    for (int y = 0; y < frame.Height; ++y)
-      if (!readRow(y)) return false;
+    for (int y = 0; y < frame.Height && complete; ++y) complete = readRow(y);
   }
-  for (int y = 0; y < height; ++y) PackIndices(indices.data() + size_t(y) * size_t(width), width, depth, out.Row(y));
+  if (!complete) {
+    out = Raster();
+    return false;
+  }
   out.transparentIndex = transparent;
   out.format = kv::kFileFormatGif;
   return true;

@@ -21,14 +21,18 @@ namespace kv::pixlane {
 
 namespace {
 
-// More scans than any encoder writes; a crafted progressive file could otherwise keep the
-// decoder busy for minutes.
+// Scans of a progressive file: more than any encoder writes, and fewer the larger the
+// picture (each scan passes over all of it), so a crafted file of endless scans cannot
+// keep the decoder busy for minutes.
 constexpr int kMaxScans = 500;
+constexpr int kMinScans = 40;
+constexpr uint64_t kScanPixelBudget = 500'000'000;
 
 struct ErrorManager {
   jpeg_error_mgr pub;
   std::jmp_buf jump;
   bool truncated = false;
+  int maxScans = kMaxScans;
 };
 
 [[noreturn]] void ErrorExit(j_common_ptr cinfo) {
@@ -37,10 +41,16 @@ struct ErrorManager {
 }
 
 void EmitMessage(j_common_ptr cinfo, int level) {
-  // Warnings about damaged data are tolerated as every viewer does, except running out
-  // of data: the rest of the picture would be made up.
-  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF)
+  // Warnings about damaged data are tolerated as every viewer does, except where the
+  // data ends before the picture does (the end of the file, or an end marker in the
+  // middle of a scan) or a scan refines what no scan has started: the rest would be
+  // made up, so the decoder stops at once.
+  if (level >= 0) return;
+  const int code = cinfo->err->msg_code;
+  if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_BOGUS_PROGRESSION) {
     reinterpret_cast<ErrorManager*>(cinfo->err)->truncated = true;
+    ErrorExit(cinfo);
+  }
 }
 
 void OutputMessage(j_common_ptr) {}
@@ -54,7 +64,20 @@ void InstallErrorManager(ErrorManager& err, j_common_ptr cinfo) {
 
 void CountScans(j_common_ptr cinfo) {
   if (!cinfo->is_decompressor) return;
-  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) ErrorExit(cinfo);
+  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > reinterpret_cast<ErrorManager*>(cinfo->err)->maxScans)
+    ErrorExit(cinfo);
+}
+
+// Huffman-coded data spends at least one bit on every block of a component it covers
+// (sequential data two: the DC difference and the first AC code), and every component
+// is covered before anything of it is decoded: a file too short for that cannot hold the
+// picture it declares. Arithmetic coding has no such floor.
+bool PlausibleScanData(j_decompress_ptr cinfo, size_t bytes) {
+  if (cinfo->arith_code || cinfo->num_components <= 0) return true;
+  uint64_t fewest = UINT64_MAX;
+  for (int i = 0; i < cinfo->num_components; ++i)
+    fewest = std::min(fewest, uint64_t(cinfo->comp_info[i].width_in_blocks) * cinfo->comp_info[i].height_in_blocks);
+  return fewest * (cinfo->progressive_mode ? 1 : 2) <= uint64_t(bytes) * 8;
 }
 
 // The smallest eighth-scale that keeps the picture at least as large as the size it
@@ -87,7 +110,9 @@ bool DecodeAfterJump(j_decompress_ptr cinfo, Bytes data, const DecodeHints& hint
                      ErrorManager& err) {
   jpeg_mem_src(cinfo, data.data(), static_cast<unsigned long>(data.size()));
   if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK) return false;
-  if (uint64_t(cinfo->image_width) * cinfo->image_height > DecodePixelLimit()) return false;
+  const uint64_t pixels = uint64_t(cinfo->image_width) * cinfo->image_height;
+  if (pixels > DecodePixelLimit() || !PlausibleScanData(cinfo, data.size())) return false;
+  err.maxScans = int(std::clamp<uint64_t>(kScanPixelBudget / std::max<uint64_t>(pixels, 1), kMinScans, kMaxScans));
 
   const bool grey = cinfo->jpeg_color_space == JCS_GRAYSCALE;
   const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
@@ -103,7 +128,7 @@ bool DecodeAfterJump(j_decompress_ptr cinfo, Bytes data, const DecodeHints& hint
   jpeg_start_decompress(cinfo);
 
   Raster& out = *st.out;
-  if (!out.Allocate(int(cinfo->output_width), int(cinfo->output_height), grey ? 8 : 24, grey ? 256 : 0))
+  if (!out.AllocateForEveryRow(int(cinfo->output_width), int(cinfo->output_height), grey ? 8 : 24, grey ? 256 : 0))
     return false;
   if (grey) {
     RGBQUAD* table = out.Colors();
@@ -119,12 +144,15 @@ bool DecodeAfterJump(j_decompress_ptr cinfo, Bytes data, const DecodeHints& hint
       JSAMPROW rows[4];
       const int count = std::min<int>(4, int(cinfo->output_height) - y);
       for (int i = 0; i < count; ++i) rows[i] = out.Row(y + i);
-      if (jpeg_read_scanlines(cinfo, rows, JDIMENSION(count)) == 0) return false;
+      const JDIMENSION read = jpeg_read_scanlines(cinfo, rows, JDIMENSION(count));
+      if (read == 0) return false;
+      for (JDIMENSION i = 0; i < read; ++i) out.ClearPadding(y + int(i));
       continue;
     }
     JSAMPROW row = st.cmyk.data();
     if (jpeg_read_scanlines(cinfo, &row, 1) != 1) return false;
     uint8_t* dst = out.Row(y);
+    out.ClearPadding(y);
     for (int x = 0; x < width; ++x) {
       int c = row[4 * x], m = row[4 * x + 1], yl = row[4 * x + 2], k = row[4 * x + 3];
       if (!inverted) {

@@ -35,10 +35,7 @@ bool DecodeAny(Bytes data, const DecodeHints& hints, Raster& out);
 //    file with an alpha channel at 32 bits, Memory loads every picture at 24 bits.
 // Wherever a mask is made, the picture is white where the mask is black.
 enum class LoadMode { File, As, Memory };
-struct Loaded {
-  std::unique_ptr<CPictureInfo> picture;
-  std::unique_ptr<CPictureInfo> mask;
-};
+using Loaded = kv::plugin::LoadedPicture;
 // Bits per pixel 0 keeps the file's depth; 1, 4, 8, 16, 24 and 32 convert; anything else
 // fails.
 Loaded LoadPicture(Bytes data, LoadMode mode, int bitsPerPixel);
@@ -49,6 +46,12 @@ std::unique_ptr<CPictureInfo> MakeThumbnail(Bytes data, const CSize& box, COLORR
 
 // Distinct colours of the decoded picture, -1 when it cannot be decoded.
 int CountColors(Bytes data);
+
+// The picture at 1, 4 or 8 bits: its own colours when they fit, else a palette fitted to
+// them with error diffusion; `blackAndWhite` makes it black and white instead (for
+// formats whose readers take every 1-bit picture as that). Null for another depth or
+// when memory runs out.
+std::unique_ptr<CPictureInfo> ReduceColors(const PictureView& view, int bits, bool blackAndWhite = false);
 
 // Encodes the picture (and the mask as its transparency, where the format can hold it)
 // in the format at the depth (0: the picture's own when the format has it, else the

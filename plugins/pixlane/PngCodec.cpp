@@ -42,6 +42,26 @@ struct DecodeState {
 
 enum class Route { Indexed, Rgb, Rgba };
 
+// The bytes of all image-data chunks of the file, as far as it goes.
+uint64_t CompressedImageBytes(Bytes data) {
+  uint64_t total = 0;
+  for (size_t at = 8; at + 8 <= data.size();) {
+    const uint8_t* c = data.data() + at;
+    const uint64_t length = (uint64_t(c[0]) << 24) | (uint64_t(c[1]) << 16) | (uint64_t(c[2]) << 8) | c[3];
+    if (std::memcmp(c + 4, "IDAT", 4) == 0) total += std::min<uint64_t>(length, data.size() - at - 8);
+    if (std::memcmp(c + 4, "IEND", 4) == 0 || length > data.size() - at - 8) break;
+    at += size_t(length) + 12;
+  }
+  return total;
+}
+
+// Deflate codes at most 258 bytes in two bits: rows (with their filter bytes) that need
+// more than 1032 times the compressed data cannot be in the file.
+bool PlausibleImageData(Bytes data, png_uint_32 width, png_uint_32 height, int bitDepth, int channels) {
+  const uint64_t rowBytes = (uint64_t(width) * uint64_t(channels) * uint64_t(bitDepth) + 7) / 8 + 1;
+  return rowBytes * height <= (CompressedImageBytes(data) + 1) * 1032;
+}
+
 bool DecodeAfterJump(png_structp png, png_infop info, DecodeState& st) {
   png_set_read_fn(png, &st.reader, ReadData);
   png_set_user_limits(png, kv::kMaxPictureSide, kv::kMaxPictureSide);
@@ -51,6 +71,7 @@ bool DecodeAfterJump(png_structp png, png_infop info, DecodeState& st) {
   int bitDepth = 0, colorType = 0, interlace = 0;
   png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
   if (uint64_t(width) * height > DecodePixelLimit()) return false;
+  if (!PlausibleImageData(st.reader.data, width, height, bitDepth, png_get_channels(png, info))) return false;
 
   png_bytep transAlpha = nullptr;
   int numTrans = 0;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "foundation/Dib.h"
+#include "platform/Settings.h"
 
 namespace kv::pixlane {
 
@@ -12,14 +13,28 @@ namespace {
 
 // A picture block is addressed with a signed 32-bit size.
 constexpr uint64_t kMaxBlock = uint64_t(INT32_MAX);
-std::atomic<uint64_t> g_pixelLimit{kMaxBlock};
+std::atomic<uint64_t> g_pixelLimit{kDefaultDecodePixelLimit};
 
 }  // namespace
 
 void SetDecodePixelLimit(uint64_t pixels) { g_pixelLimit = pixels; }
 uint64_t DecodePixelLimit() { return g_pixelLimit; }
 
+void LoadDecodePixelLimit() {
+  const int megapixels = kv::SettingsStore::Instance().GetProfileInt(
+      kPixelLimitSection, kPixelLimitEntry, int(kDefaultDecodePixelLimit / 1'000'000));
+  SetDecodePixelLimit(megapixels > 0 ? uint64_t(megapixels) * 1'000'000 : kDefaultDecodePixelLimit);
+}
+
 bool Raster::Allocate(int width, int height, int bitCount, int colors, bool bitfields) {
+  return Reserve(width, height, bitCount, colors, bitfields, true);
+}
+
+bool Raster::AllocateForEveryRow(int width, int height, int bitCount, int colors) {
+  return Reserve(width, height, bitCount, colors, false, false);
+}
+
+bool Raster::Reserve(int width, int height, int bitCount, int colors, bool bitfields, bool clearRows) {
   block_.reset();
   bits_ = nullptr;
   if (width <= 0 || height <= 0 || width > kv::kMaxPictureSide || height > kv::kMaxPictureSide) return false;
@@ -41,7 +56,13 @@ bool Raster::Allocate(int width, int height, int bitCount, int colors, bool bitf
   const uint64_t colorBytes = bitfields ? 12 : uint64_t(colors) * 4;
   const uint64_t total = sizeof(BITMAPINFOHEADER) + colorBytes + stride * uint64_t(height);
   if (total > kMaxBlock) return false;
-  block_.reset(new (std::nothrow) uint8_t[total]());
+  const size_t rowsAt = sizeof(BITMAPINFOHEADER) + size_t(colorBytes);
+  if (clearRows) {
+    block_.reset(new (std::nothrow) uint8_t[total]());
+  } else {
+    block_.reset(new (std::nothrow) uint8_t[total]);
+    if (block_) std::memset(block_.get(), 0, rowsAt);
+  }
   if (!block_) return false;
   size_ = size_t(total);
   width_ = width;
@@ -50,7 +71,7 @@ bool Raster::Allocate(int width, int height, int bitCount, int colors, bool bitf
   colors_ = colors;
   bitfields_ = bitfields;
   stride_ = size_t(stride);
-  bits_ = block_.get() + sizeof(BITMAPINFOHEADER) + colorBytes;
+  bits_ = block_.get() + rowsAt;
   BITMAPINFOHEADER* h = Header();
   h->biSize = sizeof(BITMAPINFOHEADER);
   h->biWidth = width;
@@ -61,6 +82,11 @@ bool Raster::Allocate(int width, int height, int bitCount, int colors, bool bitf
   h->biSizeImage = uint32_t(stride * uint64_t(height));
   h->biClrUsed = bitCount <= 8 && colors != (1 << bitCount) ? uint32_t(colors) : 0;
   return true;
+}
+
+void Raster::ClearPadding(int y) {
+  const size_t used = (size_t(width_) * size_t(bitCount_) + 7) / 8;
+  std::memset(Row(y) + used, 0, stride_ - used);
 }
 
 RGBQUAD* Raster::Colors() { return reinterpret_cast<RGBQUAD*>(block_.get() + sizeof(BITMAPINFOHEADER)); }

@@ -23,6 +23,12 @@ class Raster {
   // 16 and 32 bits). Rows start zeroed. False when the picture is larger than a picture
   // block can be or than the decode limit allows.
   bool Allocate(int width, int height, int bitCount, int colors = 0, bool bitfields = false);
+  // The same for a decoder that writes every row itself or fails: the rows are left as
+  // the system hands them out, so a large block costs memory only as far as rows are
+  // written (a file that breaks off early never touches the rest). The decoder clears
+  // each row's padding with ClearPadding once the row is written.
+  bool AllocateForEveryRow(int width, int height, int bitCount, int colors = 0);
+  void ClearPadding(int y);
   bool IsAllocated() const { return block_ != nullptr; }
 
   int Width() const { return width_; }
@@ -57,6 +63,7 @@ class Raster {
 
  private:
   BITMAPINFOHEADER* Header() { return reinterpret_cast<BITMAPINFOHEADER*>(block_.get()); }
+  bool Reserve(int width, int height, int bitCount, int colors, bool bitfields, bool clearRows);
 
   std::unique_ptr<uint8_t[]> block_;
   size_t size_ = 0;
@@ -69,10 +76,16 @@ class Raster {
   size_t stride_ = 0;
 };
 
-// Largest number of pixels a decoder accepts. The fuzz target lowers it so that a tiny
-// file claiming a huge picture does not spend its time allocating.
+// Largest number of pixels a decoder accepts, checked before anything is allocated. The
+// plug-in takes it from the profile value "Settings" / "MaxPictureMegapixels" when it
+// starts.
+inline constexpr uint64_t kDefaultDecodePixelLimit = 300'000'000;
+inline constexpr char kPixelLimitSection[] = "Settings";
+inline constexpr char kPixelLimitEntry[] = "MaxPictureMegapixels";
 void SetDecodePixelLimit(uint64_t pixels);
 uint64_t DecodePixelLimit();
+// Reads the limit from the profile (a missing or unusable value keeps the default).
+void LoadDecodePixelLimit();
 
 // Packs 1-, 2-, 4- or 8-bit sample values (one per byte) into a row of a 1-, 4- or 8-bit
 // picture.

@@ -33,7 +33,10 @@ int EncodePicture(const CPictureInfo& picture, const CPictureInfo* mask, const C
 
   std::unique_ptr<CPictureInfo> converted;
   if (depth != view.bitCount) {
-    converted = picture.Trim(CRect(0, 0, view.width, view.height), depth);
+    // Readers of 1-bit PCX files take them as black and white whatever their palette says.
+    const bool blackAndWhite = depth == 1 && format.m_nFormat == kFileFormatPcx;
+    converted = depth <= 8 ? ReduceColors(view, depth, blackAndWhite)
+                           : picture.Trim(CRect(0, 0, view.width, view.height), depth);
     if (!converted || !ViewOf(*converted, view)) return kv::plugin::kSaveBadPicture;
   }
   const PictureView* maskPtr = mask ? &maskView : nullptr;

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "foundation/Event.h"
+#include "platform/Settings.h"
 #include "tests/foundation/LocalHttpServer.h"
 
 namespace {
@@ -202,6 +203,29 @@ TEST(HttpDownload, BrokenBodyIsAReadErrorAndDiscardsTheText) {
   EXPECT_EQ(text, "");
   EXPECT_TRUE(grabber.HasError());
   EXPECT_EQ(grabber.GetLastError(), grabber.GetLastStatus());
+}
+
+TEST(HttpDownload, OversizedAnswerIsAFailedDownload) {
+  LocalHttpServer server;
+  server.Respond("/big", 200, "OK", {}, Body(50000));
+  server.Respond("/fits", 200, "OK", {}, Body(30000));
+  // The limit comes from the profile; a broken value falls back to the default.
+  auto& settings = kv::SettingsStore::Instance();
+  settings.WriteProfileInt(CPageGrabber::kMaxPageSection, CPageGrabber::kMaxPageEntry, 3);
+  EXPECT_EQ(CPageGrabber().GetMaxPageSize(), 3u << 20);
+  settings.WriteProfileInt(CPageGrabber::kMaxPageSection, CPageGrabber::kMaxPageEntry, -5);
+  EXPECT_EQ(CPageGrabber().GetMaxPageSize(), uint64_t(CPageGrabber::kDefaultMaxPageMegabytes) << 20);
+
+  CPageGrabber grabber;
+  grabber.SetMaxPageSize(40000);
+  std::string text = "old";
+  EXPECT_FALSE(grabber.GetPage(server.Url("/big"), text, "s", nullptr));
+  EXPECT_EQ(text, "");
+  EXPECT_TRUE(grabber.HasError());
+  EXPECT_NE(grabber.GetLastStatus().find("40000"), std::string::npos);
+  // A body up to the limit still arrives whole.
+  ASSERT_TRUE(grabber.GetPage(server.Url("/fits"), text, "s", nullptr));
+  EXPECT_EQ(text, Body(30000));
 }
 
 TEST(HttpDownload, SessionStatusTexts) {

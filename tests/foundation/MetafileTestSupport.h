@@ -10,18 +10,13 @@
 #include <vector>
 
 #include "foundation/PictureInfo.h"
+#include "platform/LittleEndian.h"
 #include "tests/support/TestSupport.h"
 
 namespace kv::test {
 
-inline void PutLe16(std::string& out, uint16_t v) {
-  out += char(v & 0xFF);
-  out += char(v >> 8);
-}
-inline void PutLe32(std::string& out, uint32_t v) {
-  PutLe16(out, uint16_t(v & 0xFFFF));
-  PutLe16(out, uint16_t(v >> 16));
-}
+using kv::PutLe16;
+using kv::PutLe32;
 inline void PutFloat(std::string& out, float f) {
   uint32_t bits;
   std::memcpy(&bits, &f, 4);

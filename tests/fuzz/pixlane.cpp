@@ -1,6 +1,8 @@
 // Every decoder of the raster plug-in, linked in directly, on arbitrary bytes and on the
 // front half of them (a cut file); what decodes is counted, thumbnailed and, when small,
-// written in every format and read back.
+// written in every format and read back. The decoders keep the program's own limits, so
+// a small input that makes them slow or greedy is a finding (pixlane.args sets the time
+// each input may take).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -33,12 +35,6 @@ void WriteAndReadBack(const CPictureInfo& picture, const CPictureInfo* mask) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Room for a 2048 x 2048 picture: enough for every path, small enough to stay fast.
-  SetDecodePixelLimit(uint64_t(1) << 22);
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Bytes all(data, size);

@@ -2,7 +2,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <csignal>
+#include <thread>
 
 #include "platform/AtomicFile.h"
 #include "platform/GlobalMemory.h"
@@ -49,6 +51,36 @@ TEST(AtomicFile, FailedWriteLeavesOldFile) {
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(ReadFile(file), "precious");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+}
+
+// The process umask as the kernel reports it, read without changing it.
+mode_t CurrentUmask() {
+  const std::string status = ReadFile("/proc/self/status");
+  const size_t at = status.find("Umask:");
+  return at == std::string::npos ? mode_t(-1) : mode_t(std::stoul(status.substr(at + 6), nullptr, 8));
+}
+
+TEST(AtomicFile, NewFileFollowsUmaskWithoutChangingIt) {
+  TempDir dir;
+  const mode_t old = ::umask(027);
+  std::atomic<bool> done{false};
+  std::atomic<int> changes{0};
+  // Files written on another thread must never open a window in which the process
+  // creates world-writable files.
+  std::thread writer([&] {
+    for (int i = 0; i < 300; ++i) WriteFileAtomically(dir / ("f" + std::to_string(i % 7)), "x");
+    done = true;
+  });
+  while (!done)
+    if (CurrentUmask() != 027) ++changes;
+  writer.join();
+  ASSERT_TRUE(WriteFileAtomically(dir / "new.txt", "content"));
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "new.txt").c_str(), &st), 0);
+  ::umask(old);
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 8);
 }
 
 TEST(Paths, DataPathsBecomeNativeAndResolveWithoutCase) {

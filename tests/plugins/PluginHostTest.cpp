@@ -2,8 +2,11 @@
 // filters, and plug-ins that cannot be used.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "foundation/ExtMgr.h"
 #include "foundation/Log.h"
+#include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "tests/plugins/PluginTestSupport.h"
 
@@ -200,6 +203,80 @@ TEST(PluginHost, UnusablePluginsAreSkippedWithALogLine) {
   for (const char* name : {"garbage.phl", "bare.phl", "refuses.phl", "readonly.phl"})
     EXPECT_NE(log.find(name), std::string::npos) << name << " not in the log:\n" << log;
   EXPECT_EQ(log.find("pixlane.phl"), std::string::npos) << log;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PluginHost, ThrowingPluginIsAFailureNeverACrash) {
+  ProgramFolder folder({kStubs / "throws.phl"});
+  CExtMgr host;
+  host.LoadPlugins(folder.dir.Path());
+  ASSERT_NE(host.FindOpenPlugin("thr"), nullptr);
+  std::unique_ptr<CPictureInfo> mask;
+  EXPECT_EQ(host.LoadFile("a.thr", mask), nullptr);
+  EXPECT_EQ(host.LoadFileAs("a.thr", "thr", mask, 24), nullptr);
+  EXPECT_EQ(host.CreateThumbnail("a.thr", CSize(10, 10), 0, 1, 1), nullptr);
+  kv::GlobalMemory data = kv::GlobalMemory::CopyOf(std::string("xx"));
+  EXPECT_EQ(host.LoadFromMemory(&data, 2, "thr", mask), nullptr);
+  EXPECT_EQ(mask, nullptr);
+  auto picture = kv::test::MakePicture24(2, 2, [](int, int) { return RGB(9, 9, 9); });
+  EXPECT_NE(host.SaveFile(picture.get(), "a.thr", 24, 2), 1);
+  unsigned long size = 0;
+  EXPECT_NE(host.SaveFileInMemory(picture.get(), "thr", 24, 2, data, size), 1);
+  EXPECT_EQ(host.CountColorsUsedInFile("a.thr"), -1);
+  EXPECT_EQ(host.CountColorsUsed(&data, 2, "thr"), -1);
+  std::vector<CColorDepth> depths;
+  host.GetColorDepthsForExtension(depths, "thr");
+  EXPECT_TRUE(depths.empty());
+  EXPECT_FALSE(host.ExtensionHasQuality("thr"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PluginHost, MessagesOfAPluginReachTheProgramsPresenter) {
+  kv::MessageRecorder messages;
+  ProgramFolder folder({kStubs / "speaks.phl"});
+  CExtMgr host;
+  host.LoadPlugins(folder.dir.Path());
+  ASSERT_NE(host.FindOpenPlugin("spk"), nullptr);
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Grüße aus dem Plug-in"});
+}
+
+// The plug-ins use the program's shared libraries instead of copies of their own and show
+// the host only the contract's functions.
+TEST(PluginHost, PluginsLinkTheProgramsLibrariesAndExportOnlyTheContract) {
+  const std::vector<std::string> contract = {
+      "CountColorsUsed", "CountColorsUsedInFile", "CreateThumbnailForFile", "ExtensionHasQuality",
+      "GetColorDepthsForExtension", "GetOpenExtensionsAvailable", "GetSaveExtensionsAvailable", "LoadFile",
+      "LoadFileAs", "LoadFromMemory", "LoadLibraries", "SaveFile", "SaveFileInMemory", "SaveFileInMemoryAsInt",
+      "SaveTransPicture"};
+  for (const fs::path& module : {kPixlane, fs::path(KV_PLUGIN_DIR) / "metlane.phl"}) {
+    SCOPED_TRACE(module.filename().string());
+    int status = 0;
+    const std::string needed = kv::test::RunCommand("readelf -d '" + module.string() + "'", &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_NE(needed.find("[libkv_foundation.so]"), std::string::npos) << needed;
+    EXPECT_NE(needed.find("[libkv_platform.so]"), std::string::npos) << needed;
+    const std::string names =
+        kv::test::RunCommand("nm -D --defined-only '" + module.string() + "' | awk '{print $3}'", &status);
+    ASSERT_EQ(status, 0);
+    std::istringstream lines(names);
+    int exported = 0;
+    for (std::string name; std::getline(lines, name);) {
+      if (name.empty()) continue;
+      ++exported;
+      EXPECT_NE(std::find(contract.begin(), contract.end(), name), contract.end()) << name;
+    }
+    EXPECT_GE(exported, 10);
+    // The settings store and the message presenter are the program's, not copies in the plug-in.
+    const std::string all = kv::test::RunCommand("nm -C --defined-only '" + module.string() + "' 2>&1", &status);
+    EXPECT_EQ(all.find("kv::SettingsStore::Instance"), std::string::npos);
+    EXPECT_EQ(all.find("kv::SetMessagePresenter"), std::string::npos);
+  }
 }
 
 }  // namespace

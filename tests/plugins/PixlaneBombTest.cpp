@@ -1,0 +1,276 @@
+// Decompression bombs: small files that declare huge pictures, frames far outside the
+// screen, endless progressive scans and scans that stop early. Each must end in a clean
+// failure or a picture no larger than the file can hold, quickly and in little memory,
+// through every way a file is read (load, load as, thumbnail).
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <ctime>
+#include <functional>
+
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
+
+#include "platform/Settings.h"
+#include "plugins/pixlane/Codecs.h"
+#include "tests/plugins/PluginTestSupport.h"
+
+namespace {
+
+using namespace kv::test;
+namespace fs = std::filesystem;
+
+// --- Cost of one call -------------------------------------------------------------------------
+
+long StatusKb(const char* field) {
+  const std::string status = ReadFile("/proc/self/status");
+  const size_t at = status.find(field);
+  return at == std::string::npos ? -1 : std::atol(status.c_str() + at + std::strlen(field));
+}
+
+struct Cost {
+  double cpuSeconds = 0;
+  long peakGrowthMb = -1;  // -1 when the system cannot reset the peak
+};
+
+// CPU time of the calling thread (the decoders run on it) and the growth of the peak
+// resident size while `call` runs.
+Cost Measure(const std::function<void()>& call) {
+  FILE* clear = std::fopen("/proc/self/clear_refs", "w");
+  const bool peakReset = clear && std::fputs("5", clear) >= 0 && std::fclose(clear) == 0;
+  if (clear && !peakReset) std::fclose(clear);
+  const long base = StatusKb("VmRSS:");
+  timespec t0{}, t1{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+  call();
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+  Cost cost;
+  cost.cpuSeconds = double(t1.tv_sec - t0.tv_sec) + double(t1.tv_nsec - t0.tv_nsec) / 1e9;
+  if (peakReset) cost.peakGrowthMb = (StatusKb("VmHWM:") - base) / 1024;
+  return cost;
+}
+
+// Every way in: whatever comes back is at most `maxPixels` large, and each call stays
+// within a second and 100 MB.
+void ExpectHarmless(const fs::path& file, uint64_t maxPixels) {
+  auto check = [&](const char* how, const std::function<std::unique_ptr<CPictureInfo>()>& call, bool thumbnail = false) {
+    std::unique_ptr<CPictureInfo> picture;
+    const Cost cost = Measure([&] { picture = call(); });
+    EXPECT_LT(cost.cpuSeconds, 1.0) << file.filename() << " " << how;
+    EXPECT_LT(cost.peakGrowthMb, 100) << file.filename() << " " << how;
+    if (picture && !thumbnail)
+      EXPECT_LE(uint64_t(picture->GetWidth()) * uint64_t(std::abs(picture->GetHeight())), maxPixels)
+          << file.filename() << " " << how;
+  };
+  const std::string path = file.string();
+  std::string ext = file.extension().string().substr(1);
+  check("LoadFile", [&] {
+    std::unique_ptr<CPictureInfo> mask;
+    return BuildHost().LoadFile(path, mask);
+  });
+  check("LoadFileAs", [&] {
+    std::unique_ptr<CPictureInfo> mask;
+    return BuildHost().LoadFileAs(path, ext, mask, 24);
+  });
+  check("thumbnail", [&] { return BuildHost().CreateThumbnail(path, CSize(96, 96), RGB(255, 255, 255), 1, 1); },
+        true);
+}
+
+// --- Files made for the purpose ---------------------------------------------------------------
+
+void PutBe16(std::string& s, size_t at, int v) {
+  s[at] = char((v >> 8) & 0xFF);
+  s[at + 1] = char(v & 0xFF);
+}
+
+// A grey JPEG of the given size from libjpeg; `scans` (component 0 only) makes it
+// progressive with that script.
+std::string GreyJpeg(int width, int height, const std::vector<jpeg_scan_info>& scans = {},
+                     const std::function<uint8_t(int, int)>& pixel = {}) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = JDIMENSION(width);
+  cinfo.image_height = JDIMENSION(height);
+  cinfo.input_components = 1;
+  cinfo.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&cinfo);
+  if (!scans.empty()) {
+    cinfo.scan_info = scans.data();
+    cinfo.num_scans = int(scans.size());
+  }
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<uint8_t> row(size_t(width), 128);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    if (pixel)
+      for (int x = 0; x < width; ++x) row[size_t(x)] = pixel(x, int(cinfo.next_scanline));
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::string out(reinterpret_cast<const char*>(buffer), size);
+  std::free(buffer);
+  return out;
+}
+
+// The file with the frame header's size replaced.
+std::string WithJpegSize(std::string jpeg, int width, int height) {
+  for (size_t i = 2; i + 9 < jpeg.size(); ++i)
+    if (uint8_t(jpeg[i]) == 0xFF && (uint8_t(jpeg[i + 1]) == 0xC0 || uint8_t(jpeg[i + 1]) == 0xC2)) {
+      PutBe16(jpeg, i + 5, height);
+      PutBe16(jpeg, i + 7, width);
+      return jpeg;
+    }
+  ADD_FAILURE() << "no frame header";
+  return jpeg;
+}
+
+// A GIF with a two-colour table, the given screen and one frame of 1 x 1 at (left, top).
+std::string GifOfOnePixel(int screenW, int screenH, int left, int top) {
+  std::string g = "GIF89a";
+  auto le16 = [&](int v) {
+    g += char(v & 0xFF);
+    g += char((v >> 8) & 0xFF);
+  };
+  le16(screenW), le16(screenH);
+  g += std::string("\x80\x00\x00", 3);
+  g += std::string("\x00\x00\x00\xFF\xFF\xFF", 6);
+  g += ',';
+  le16(left), le16(top), le16(1), le16(1);
+  g += '\0';
+  g += std::string("\x02\x02\x44\x01\x00", 5);
+  g += ';';
+  return g;
+}
+
+// A PNG whose header is changed to the given size (with its checksum mended).
+std::string WithPngSize(std::string png, uint32_t width, uint32_t height) {
+  auto be32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) png[at + size_t(i)] = char((v >> (24 - 8 * i)) & 0xFF);
+  };
+  be32(16, width), be32(20, height);
+  be32(29, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17)));
+  return png;
+}
+
+TEST(PixlaneBombs, TinyFilesDeclaringHugePicturesStayCheap) {
+  TempDir dir;
+  // The two files of the report: a 35-byte GIF of a 65535 x 32767 screen holding one
+  // pixel, and a small JPEG of 26000 x 27000 whose scan ends at once.
+  const std::string gif = GifOfOnePixel(65535, 32767, 0, 0);
+  ASSERT_EQ(gif.size(), 35u);
+  WriteFile(dir / "screen.gif", gif);
+  const std::string jpeg = WithJpegSize(GreyJpeg(16, 16), 26000, 27000);
+  EXPECT_LT(jpeg.size(), 400u);
+  WriteFile(dir / "huge.jpg", jpeg);
+  // Below the pixel limit, so only what the file can hold stops them.
+  WriteFile(dir / "below-limit.jpg", WithJpegSize(GreyJpeg(16, 16), 16000, 16000));
+  const std::vector<jpeg_scan_info> progression = {{1, {0}, 0, 0, 0, 1}, {1, {0}, 1, 63, 0, 0},
+                                                   {1, {0}, 0, 0, 1, 0}};
+  WriteFile(dir / "progressive.jpg", WithJpegSize(GreyJpeg(16, 16, progression), 16000, 16000));
+  WriteFile(dir / "outside.gif", GifOfOnePixel(10, 10, 60000, 60000));
+  WriteFile(dir / "big-frame.gif", [] {
+    std::string g = GifOfOnePixel(16000, 16000, 0, 0);
+    g[24] = g[26] = char(0x80), g[25] = g[27] = char(0x3E);  // the frame 16000 x 16000 too
+    return g;
+  }());
+  ASSERT_TRUE(kv::test::Run("convert -size 8x8 xc:red PNG24:" + (dir / "small.png").string()));
+  WriteFile(dir / "huge.png", WithPngSize(ReadFile(dir / "small.png"), 16000, 16000));
+
+  for (const char* name : {"screen.gif", "huge.jpg", "below-limit.jpg", "progressive.jpg", "outside.gif",
+                           "big-frame.gif", "huge.png"})
+    ExpectHarmless(dir / name, 1);
+
+  // The one pixel of each GIF is all there is to see.
+  std::unique_ptr<CPictureInfo> mask;
+  auto picture = BuildHost().LoadFile((dir / "screen.gif").string(), mask);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->GetWidth(), 1);
+  EXPECT_EQ(picture->GetHeight(), 1);
+  picture = BuildHost().LoadFile((dir / "outside.gif").string(), mask);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->GetWidth(), 1);
+}
+
+TEST(PixlaneBombs, SmallFramesOnSmallScreensKeepTheScreen) {
+  TempDir dir;
+  WriteFile(dir / "sprite.gif", GifOfOnePixel(40, 30, 5, 6));
+  std::unique_ptr<CPictureInfo> mask;
+  auto picture = BuildHost().LoadFile((dir / "sprite.gif").string(), mask);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->GetWidth(), 40);
+  EXPECT_EQ(picture->GetHeight(), 30);
+}
+
+TEST(PixlaneBombs, EndlessProgressiveScansAreCutOff) {
+  TempDir dir;
+  // One DC scan and an AC scan that is then repeated a thousand times: each repetition
+  // is allowed by the format and passes over the whole picture again.
+  std::string jpeg = GreyJpeg(4096, 4096, {{1, {0}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 0}});
+  size_t lastScan = std::string::npos;
+  for (size_t i = 2; i + 1 < jpeg.size(); ++i)
+    if (uint8_t(jpeg[i]) == 0xFF && uint8_t(jpeg[i + 1]) == 0xDA) lastScan = i;
+  ASSERT_NE(lastScan, std::string::npos);
+  const std::string scan = jpeg.substr(lastScan, jpeg.size() - 2 - lastScan);
+  std::string endless = jpeg.substr(0, jpeg.size() - 2);
+  for (int i = 0; i < 1000; ++i) endless += scan;
+  endless += "\xFF\xD9";
+  WriteFile(dir / "endless.jpg", endless);
+  ExpectHarmless(dir / "endless.jpg", 4096 * 4096);
+  std::unique_ptr<CPictureInfo> mask;
+  EXPECT_EQ(BuildHost().LoadFile((dir / "endless.jpg").string(), mask), nullptr);
+
+  // The same picture with its scans as written loads.
+  WriteFile(dir / "plain.jpg", jpeg);
+  EXPECT_NE(BuildHost().LoadFile((dir / "plain.jpg").string(), mask), nullptr);
+}
+
+TEST(PixlaneBombs, ScansThatStopEarlyAreDamageNotGrey) {
+  TempDir dir;
+  auto noise = [](int x, int y) { return uint8_t((x * 7919 + y * 104729 + x * y) % 251); };
+  const std::string baseline = GreyJpeg(3000, 3000, {}, noise);
+  const std::string progressive =
+      GreyJpeg(3000, 3000, {{1, {0}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 0}}, noise);
+  for (const auto& [name, bytes] : {std::pair{"baseline", baseline}, std::pair{"progressive", progressive}}) {
+    // Cut in the middle of the last scan: once as the end of the file, once with an end
+    // marker right there.
+    const std::string cut = bytes.substr(0, bytes.size() * 3 / 4);
+    WriteFile(dir / (std::string(name) + "-cut.jpg"), cut);
+    WriteFile(dir / (std::string(name) + "-ended.jpg"), cut + "\xFF\xD9");
+    for (const char* kind : {"-cut.jpg", "-ended.jpg"}) {
+      const fs::path file = dir / (std::string(name) + kind);
+      ExpectHarmless(file, 3000 * 3000);
+      std::unique_ptr<CPictureInfo> mask;
+      EXPECT_EQ(BuildHost().LoadFile(file.string(), mask), nullptr) << file.filename();
+      EXPECT_EQ(BuildHost().CreateThumbnail(file.string(), CSize(64, 64), 0, 1, 1), nullptr) << file.filename();
+    }
+  }
+}
+
+TEST(PixlaneBombs, PixelLimitComesFromTheProfile) {
+  EXPECT_EQ(kv::pixlane::DecodePixelLimit(), kv::pixlane::kDefaultDecodePixelLimit);
+  auto& settings = kv::SettingsStore::Instance();
+  settings.WriteProfileInt(kv::pixlane::kPixelLimitSection, kv::pixlane::kPixelLimitEntry, 1);
+  kv::pixlane::LoadDecodePixelLimit();
+  EXPECT_EQ(kv::pixlane::DecodePixelLimit(), 1'000'000u);
+  TempDir dir;
+  ASSERT_TRUE(kv::test::Run("convert -size 1100x1000 xc:blue PNG24:" + (dir / "a.png").string()));
+  kv::pixlane::Raster raster;
+  const std::string bytes = ReadFile(dir / "a.png");
+  EXPECT_FALSE(kv::pixlane::DecodePng(
+      kv::pixlane::Bytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), raster));
+  settings.WriteProfileInt(kv::pixlane::kPixelLimitSection, kv::pixlane::kPixelLimitEntry, 0);
+  kv::pixlane::LoadDecodePixelLimit();
+  EXPECT_EQ(kv::pixlane::DecodePixelLimit(), kv::pixlane::kDefaultDecodePixelLimit);
+  EXPECT_TRUE(kv::pixlane::DecodePng(
+      kv::pixlane::Bytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), raster));
+}
+
+}  // namespace
