@@ -1,12 +1,13 @@
 #include "editor/PolyPoints.h"
 
+#include "foundation/PolygonHitTest.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
 #include "platform/Archive.h"
 #include "platform/gfx/DeviceContext.h"
-#include "platform/gfx/Region.h"
 
 namespace {
 
@@ -113,9 +114,7 @@ bool CPolyPoints::IsTranslationOf(const CPolyPoints& other) const {
 }
 
 bool CPolyPoints::IntersectsRect(const RECT& rect) const {
-  CRgn region;
-  if (!region.CreatePolygonRgn(m_points.get(), m_count, m_fillMode)) return false;
-  return region.RectInRegion(&rect);
+  return kv::PolygonIntersectsRect(m_points.get(), m_count, m_fillMode, rect);
 }
 
 void CPolyPoints::Draw(CDC* dc) const {
