@@ -11,8 +11,9 @@ namespace kv {
 // are held within 27 bits, as regions hold them.
 bool PolygonContainsPoint(const POINT* points, int count, int fillMode, POINT point);
 // Whether any part of the rectangle (right and bottom exclusive, either orientation; an
-// empty one meets nothing) lies inside the polygon. Where a polygon is thinner than a unit
-// the answer may differ from a region's, which knows only whole units.
+// empty one meets nothing) lies inside the polygon. A sliver of the polygon thinner than
+// a unit that crosses the rectangle counts as meeting it, though a region, which knows
+// only whole units, may hold none of it there.
 bool PolygonIntersectsRect(const POINT* points, int count, int fillMode, const RECT& rect);
 
 }  // namespace kv
