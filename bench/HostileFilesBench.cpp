@@ -1,12 +1,13 @@
 // How fast, and with how much memory, the loaders users reach refuse hostile files: a
 // project, an album and a skin whose index holds an entity declaration (2 GB once
 // expanded), 200,000 attributes on one element, or 50 MB. Each refusal runs in a child
-// process; "peak_MB" is how far the child's resident memory grew above the parent's.
+// process; "peak_MB" is how far the child's resident memory grew while it ran.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -37,22 +38,39 @@ fs::path Folder() {
   return folder;
 }
 
+// The resident memory now.
 long ResidentKb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// Runs `refuse` in a child; true when the child's load failed as it should.
+// Runs `refuse` in a child; true when the child's load failed as it should. `peakMb` gets
+// how far the child's resident memory rose above what it had at the start.
 template <typename Fn>
 bool RefuseInChild(Fn refuse, double& peakMb) {
-  const long before = ResidentKb();
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return false;
   const pid_t child = fork();
-  if (child == 0) _exit(refuse() ? 0 : 1);
+  if (child == 0) {
+    const long start = ResidentKb();
+    const bool refused = refuse();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const long grown = usage.ru_maxrss - start;
+    if (write(pipeFds[1], &grown, sizeof grown) != sizeof grown) _exit(2);
+    _exit(refused ? 0 : 1);
+  }
+  close(pipeFds[1]);
+  long grown = 0;
+  if (read(pipeFds[0], &grown, sizeof grown) != sizeof grown) grown = 0;
+  close(pipeFds[0]);
   int status = 0;
-  rusage usage{};
-  wait4(child, &status, 0, &usage);
-  peakMb = double(usage.ru_maxrss - before) / 1024.0;
+  waitpid(child, &status, 0);
+  peakMb = double(grown) / 1024.0;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -81,6 +99,27 @@ void BM_ProjectOpen(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_ProjectOpen)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What the limits still let through: an index just within the element and attribute
+// bound, which parses (and then names no project type this installation knows).
+void BM_ProjectOpenLargestAccepted(benchmark::State& state) {
+  const std::string piece = "<e a=\"1\"/>";
+  const std::string index = "<XMLProject>" + kv::test::RepeatText(piece, 249000) + "</XMLProject>";
+  const fs::path path = Folder() / "largest.kvp";
+  kv::WriteZipArchive(path, {{"index.xml", index}});
+  double peak = 0;
+  for (auto _ : state)
+    RefuseInChild(
+        [&] {
+          kv::MessageRecorder quiet;
+          CXmlProject project;
+          return !project.Load(path.string(), true, true);
+        },
+        peak);
+  state.counters["peak_MB"] = peak;
+  state.SetLabel(std::to_string(index.size() >> 20) + " MB, 498,000 elements and attributes");
+}
+BENCHMARK(BM_ProjectOpenLargestAccepted)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_AlbumThroughObjectManager(benchmark::State& state) {
   const auto& hostile = Hostile(int(state.range(0)), "ALBUM");

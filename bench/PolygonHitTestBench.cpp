@@ -2,8 +2,8 @@
 // rectangle) against a four-point polygon, a turned square and a 64-point star, from a
 // few millimetres up to 200 m across (the largest coordinates files may hold). Beside
 // them the region-based test that the hit tests used before, which builds a region at
-// full document resolution on every click (its cost grows with the area; measured up to
-// 8400 units only: 2 s and more per click beyond).
+// full document resolution on every click: its cost grows with the area, to seconds at
+// 16800 units and most of a minute at 65000 (the largest region allowed).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -87,7 +87,7 @@ void BM_RegionClick(benchmark::State& state) {
     benchmark::DoNotOptimize(region.PtInRegion(size / 2, size / 2));
   }
 }
-BENCHMARK(BM_RegionClick)->Arg(100)->Arg(1000)->Arg(8400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegionClick)->Arg(100)->Arg(1000)->Arg(8400)->Arg(16800)->Arg(65000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -13,8 +13,9 @@ namespace kv::xml {
 // Far above what any file of the program holds.
 constexpr int kMaxAttributesPerElement = 256;
 constexpr int kMaxElementDepth = 128;
-// Bounds the memory of the tree: the parser spends some 150 to 250 bytes on each.
-constexpr int kMaxElementsAndAttributes = 1000000;
+// Bounds the memory of the tree: the parser spends some 150 to 250 bytes on each. Real
+// files stay far below (the index of an album of 100,000 items has 200,000).
+constexpr int kMaxElementsAndAttributes = 500000;
 
 struct ScreenFailure {
   int line = 0;             // 1-based line of the offending markup

@@ -297,7 +297,7 @@ TEST(Xml, HostileMarkupIsRefusedBeforeParsing) {
       {"attribute flood", ElementWithAttributes(200000)},
       {"one attribute too many", ElementWithAttributes(257)},
       {"deep nesting", Nested(129)},
-      {"millions of elements", "<R>" + Repeat("<e/>", 1000000) + "</R>"},
+      {"half a million elements", "<R>" + Repeat("<e/>", 500000) + "</R>"},
       {"UTF-16, which would hide its markup from the check", Utf16(ElementWithAttributes(300))},
       {"EBCDIC declared", "<?xml version=\"1.0\" encoding=\"IBM037\"?>\x4C\xD9\x61\x6E"},
       {"UTF-7 declared", "<?xml version=\"1.0\" encoding=\"UTF-7\"?><R/>"},
@@ -314,7 +314,8 @@ TEST(Xml, HostileMarkupIsRefusedBeforeParsing) {
   } accepted[] = {
       {"most attributes", ElementWithAttributes(256)},
       {"deepest nesting", Nested(128)},
-      {"many empty siblings", "<R>" + Repeat("<e a=\"1\"/>", 1000) + "</R>"},
+      {"many siblings", "<R>" + Repeat("<e a=\"1\"/>", 1000) + "</R>"},
+      {"most elements and attributes", "<R>" + Repeat("<e a=\"1\"/>", 249999) + "</R>"},
       {"markup in comment and text", "<R><!-- <!DOCTYPE x> --><![CDATA[<!ENTITY y \"z\">]]>a &lt; b</R>"},
       {"equals signs in values", "<R a=\"" + Repeat("=", 1000) + "\" b='x=\"y\"'/>"},
       {"Latin-2", "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?><R a=\"\xA3\"/>"},
