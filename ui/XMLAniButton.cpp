@@ -51,7 +51,7 @@ bool CXMLAniRadioButton::LoadImages() {
 bool CXMLAniButton::Build(CXMLAniButton* button, CWnd* parent, const XmlElement& element) {
   const CRect rect = kv::skin::RectAttr(element);
   button->SetImageBase(TextAttr(element, "imagebase"));
-  button->SetImageCount(std::max(0, IntAttr(element, "imagecount", 0)));
+  button->SetImageCount(std::clamp(IntAttr(element, "imagecount", 0), 0, kMaxFrames));
   button->SetTimerInterval(IntAttr(element, "timer", 0));
   button->LoadImages();
   const std::string title = TextAttr(element, "title");
