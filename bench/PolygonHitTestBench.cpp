@@ -19,7 +19,9 @@
 
 namespace {
 
-std::vector<POINT> FourPoints(int size) { return {{0, 0}, {size, size / 7}, {size - size / 5, size}, {size / 9, size - size / 3}}; }
+std::vector<POINT> FourPoints(int size) {
+  return {{0, 0}, {size, size / 7}, {size - size / 5, size}, {size / 9, size - size / 3}};
+}
 
 std::vector<POINT> Star(int size) {
   std::vector<POINT> points;

@@ -1,11 +1,10 @@
 #include "editor/PolyPoints.h"
 
-#include "foundation/PolygonHitTest.h"
-
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
+#include "foundation/PolygonHitTest.h"
 #include "platform/Archive.h"
 #include "platform/gfx/DeviceContext.h"
 

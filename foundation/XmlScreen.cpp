@@ -27,7 +27,9 @@ bool IsScreenableEncoding(std::string name) {
          starts("WINDOWS-125") || starts("CP125");
 }
 
-bool StartsAt(std::string_view text, size_t i, std::string_view what) { return text.compare(i, what.size(), what) == 0; }
+bool StartsAt(std::string_view text, size_t i, std::string_view what) {
+  return text.compare(i, what.size(), what) == 0;
+}
 
 bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 

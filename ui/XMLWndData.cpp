@@ -59,8 +59,8 @@ std::string TextAttr(const XmlElement& element, const std::string& name, const s
 
 namespace {
 
-using kv::skin::HasAttr;
 using kv::skin::CoordAttr;
+using kv::skin::HasAttr;
 using kv::skin::IntAttr;
 using kv::skin::ReadSkinRect;
 using kv::skin::TextAttr;

@@ -1,12 +1,11 @@
 // The polygon hit tests against the polygon regions they stand in for: the same answers
 // for every unit and small rectangle around a table of small polygons, and answers for
 // polygons far larger than a region may be.
-#include "foundation/PolygonHitTest.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "foundation/PolygonHitTest.h"
 #include "platform/gfx/GdiDefs.h"
 #include "platform/gfx/Region.h"
 
@@ -28,8 +27,10 @@ const PolygonCase kPolygons[] = {
     {"L shape with a notch", {{0, 0}, {4, 0}, {4, 6}, {10, 6}, {10, 10}, {0, 10}}},
     {"U shape", {{0, 0}, {3, 0}, {3, 7}, {7, 7}, {7, 0}, {10, 0}, {10, 10}, {0, 10}}},
     {"bow tie", {{0, 0}, {10, 10}, {10, 0}, {0, 10}}},
-    {"frame drawn twice over its hole", {{0, 0}, {12, 0}, {12, 12}, {0, 12}, {0, 0}, {3, 3}, {9, 3}, {9, 9}, {3, 9}, {3, 3}}},
-    {"ring: the hole wound the same way", {{0, 0}, {12, 0}, {12, 12}, {0, 12}, {0, 0}, {3, 3}, {3, 9}, {9, 9}, {9, 3}, {3, 3}}},
+    {"ring whose hole runs the same way",
+     {{0, 0}, {12, 0}, {12, 12}, {0, 12}, {0, 0}, {3, 3}, {9, 3}, {9, 9}, {3, 9}, {3, 3}}},
+    {"ring whose hole runs the other way",
+     {{0, 0}, {12, 0}, {12, 12}, {0, 12}, {0, 0}, {3, 3}, {3, 9}, {9, 9}, {9, 3}, {3, 3}}},
     {"repeated points", {{0, 0}, {0, 0}, {8, 0}, {8, 0}, {8, 8}, {0, 8}}},
     {"all on one line", {{0, 0}, {5, 5}, {10, 10}}},
 };

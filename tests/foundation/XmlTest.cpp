@@ -285,9 +285,8 @@ XmlDocument ParseText(const std::string& text) {
 }
 
 TEST(Xml, HostileMarkupIsRefusedBeforeParsing) {
-  const std::string bomb =
-      "<?xml version=\"1.0\"?><!DOCTYPE R [<!ENTITY a \"" + Repeat("x", 1000) + "\"><!ENTITY b \"" +
-      Repeat("&a;", 1000) + "\">]><R v=\"" + Repeat("&b;", 1000) + "\"/>";
+  const std::string bomb = "<?xml version=\"1.0\"?><!DOCTYPE R [<!ENTITY a \"" + Repeat("x", 1000) +
+                           "\"><!ENTITY b \"" + Repeat("&a;", 1000) + "\">]><R v=\"" + Repeat("&b;", 1000) + "\"/>";
   const struct {
     const char* what;
     std::string text;

@@ -32,8 +32,8 @@ inline std::vector<HostileXml> HostileIndexes(const std::string& root) {
   for (int i = 0; i < 200000; ++i) flood += " a" + std::to_string(i) + "=\"1\"";
   list.push_back({"200,000 attributes on one element", flood + "/>"});
   const std::string piece = "<e a=\"1\" b=\"2\"/>\n";
-  list.push_back({"index of 50 MB", "<" + root + ">" + RepeatText(piece, (size_t{50} << 20) / piece.size()) + "</" +
-                                        root + ">"});
+  list.push_back(
+      {"index of 50 MB", "<" + root + ">" + RepeatText(piece, (size_t{50} << 20) / piece.size()) + "</" + root + ">"});
   return list;
 }
 

@@ -65,8 +65,13 @@ TEST_F(SkinAniButtonTest, AHugeFrameCountIsCutToTheMostFramesRead) {
   CreateXmlDocument(doc);
   InitXmlDocument(doc, "anibutton", "");
   const XmlElement element = GetRootElement(doc);
-  for (const auto& [name, value] : {std::pair{"left", "0"}, {"top", "0"}, {"width", "2147483647"}, {"height", "9"},
-                                    {"id", "230"}, {"imagebase", "ani"}, {"imagecount", "2147483647"}})
+  for (const auto& [name, value] : {std::pair{"left", "0"},
+                                    {"top", "0"},
+                                    {"width", "2147483647"},
+                                    {"height", "9"},
+                                    {"id", "230"},
+                                    {"imagebase", "ani"},
+                                    {"imagecount", "2147483647"}})
     SetAttribute(element, name, value);
   CXMLAniButton* ani = CXMLAniButton::CreateFromNode(wnd_, element);
   ASSERT_NE(ani, nullptr);
