@@ -25,7 +25,7 @@ struct PolygonEdge {
 };
 
 // The edges that are not horizontal.
-std::vector<PolygonEdge> SlantedEdges(const POINT* points, int count) {
+std::vector<PolygonEdge> PolygonSlantedEdges(const POINT* points, int count) {
   std::vector<PolygonEdge> edges;
   edges.reserve(size_t(count));
   for (int i = 0; i < count; ++i) {
@@ -44,25 +44,25 @@ std::vector<PolygonEdge> SlantedEdges(const POINT* points, int count) {
   return edges;
 }
 
-int64_t FloorDiv(int64_t num, int64_t den) {
+int64_t PolygonFloorDiv(int64_t num, int64_t den) {
   const int64_t q = num / den;
   return (num % den != 0 && ((num < 0) != (den < 0))) ? q - 1 : q;
 }
 
-int64_t CeilDiv(int64_t num, int64_t den) { return -FloorDiv(-num, den); }
+int64_t PolygonCeilDiv(int64_t num, int64_t den) { return -PolygonFloorDiv(-num, den); }
 
 // Along a line of units, where the edges crossed so far change: from `at` on, `count`
 // more edges and `winding` more direction.
-struct ScanEvent {
+struct PolygonScanEvent {
   int64_t at;
   int count;
   int winding;
 };
 
 // Whether some unit in [low, high] lies inside, after the events.
-bool AnyUnitInside(std::vector<ScanEvent>& events, int64_t low, int64_t high, int fillMode) {
+bool PolygonAnyUnitInside(std::vector<PolygonScanEvent>& events, int64_t low, int64_t high, int fillMode) {
   if (low > high) return false;
-  std::sort(events.begin(), events.end(), [](const ScanEvent& a, const ScanEvent& b) { return a.at < b.at; });
+  std::sort(events.begin(), events.end(), [](const PolygonScanEvent& a, const PolygonScanEvent& b) { return a.at < b.at; });
   int count = 0, winding = 0;
   int64_t from = INT64_MIN;
   for (size_t i = 0;;) {
@@ -80,19 +80,19 @@ bool AnyUnitInside(std::vector<ScanEvent>& events, int64_t low, int64_t high, in
 
 // A row of units: an edge covers the row of its upper end but not of its lower end, and
 // counts for every unit at or right of where it crosses the row.
-std::vector<ScanEvent> RowEvents(const std::vector<PolygonEdge>& edges, int64_t y) {
-  std::vector<ScanEvent> events;
+std::vector<PolygonScanEvent> PolygonRowEvents(const std::vector<PolygonEdge>& edges, int64_t y) {
+  std::vector<PolygonScanEvent> events;
   for (const PolygonEdge& e : edges) {
     if (y < e.y0 || y >= e.y1) continue;
-    events.push_back({e.x0 + CeilDiv((y - e.y0) * (e.x1 - e.x0), e.y1 - e.y0), 1, e.direction});
+    events.push_back({e.x0 + PolygonCeilDiv((y - e.y0) * (e.x1 - e.x0), e.y1 - e.y0), 1, e.direction});
   }
   return events;
 }
 
 // A column of units, by the same rule as the rows: the rows on which the edge counts for
 // this column.
-std::vector<ScanEvent> ColumnEvents(const std::vector<PolygonEdge>& edges, int64_t x) {
-  std::vector<ScanEvent> events;
+std::vector<PolygonScanEvent> PolygonColumnEvents(const std::vector<PolygonEdge>& edges, int64_t x) {
+  std::vector<PolygonScanEvent> events;
   for (const PolygonEdge& e : edges) {
     const int64_t dx = e.x1 - e.x0, dy = e.y1 - e.y0;
     const int64_t room = (x - e.x0) * dy;  // the edge counts where (y - y0) * dx <= room
@@ -100,9 +100,9 @@ std::vector<ScanEvent> ColumnEvents(const std::vector<PolygonEdge>& edges, int64
     if (dx == 0) {
       if (room < 0) continue;
     } else if (dx > 0) {
-      high = std::min(high, e.y0 + FloorDiv(room, dx));
+      high = std::min(high, e.y0 + PolygonFloorDiv(room, dx));
     } else {
-      low = std::max(low, e.y0 + CeilDiv(room, dx));
+      low = std::max(low, e.y0 + PolygonCeilDiv(room, dx));
     }
     if (low > high) continue;
     events.push_back({low, 1, e.direction});
@@ -112,37 +112,37 @@ std::vector<ScanEvent> ColumnEvents(const std::vector<PolygonEdge>& edges, int64
 }
 
 // A bound num / den (den > 0) of the parameter of a segment.
-struct SegmentBound {
+struct PolygonSegmentBound {
   int64_t num;
   int64_t den;
 };
 
-int CompareSegmentBounds(const SegmentBound& a, const SegmentBound& b) {
+int ComparePolygonSegmentBounds(const PolygonSegmentBound& a, const PolygonSegmentBound& b) {
   const int64_t l = a.num * b.den, r = b.num * a.den;
   return l < r ? -1 : (l > r ? 1 : 0);
 }
 
 // Narrows the parameter range [lo, hi] (open where a bound came from the box) to where
 // low < start + s * delta < high.
-bool NarrowSegmentRange(int64_t start, int64_t delta, int64_t low, int64_t high, SegmentBound& lo, bool& loOpen,
-                        SegmentBound& hi, bool& hiOpen) {
+bool NarrowPolygonSegmentRange(int64_t start, int64_t delta, int64_t low, int64_t high, PolygonSegmentBound& lo, bool& loOpen,
+                        PolygonSegmentBound& hi, bool& hiOpen) {
   if (delta == 0) return low < start && start < high;
-  SegmentBound enter{low - start, delta}, leave{high - start, delta};
+  PolygonSegmentBound enter{low - start, delta}, leave{high - start, delta};
   if (delta < 0) enter = {start - high, -delta}, leave = {start - low, -delta};
-  if (CompareSegmentBounds(enter, lo) >= 0) lo = enter, loOpen = true;
-  if (CompareSegmentBounds(leave, hi) <= 0) hi = leave, hiOpen = true;
+  if (ComparePolygonSegmentBounds(enter, lo) >= 0) lo = enter, loOpen = true;
+  if (ComparePolygonSegmentBounds(leave, hi) <= 0) hi = leave, hiOpen = true;
   return true;
 }
 
 // Whether some point of the segment lies strictly inside the box.
-bool SegmentMeetsOpenBox(const POINT& a, const POINT& b, int64_t left, int64_t top, int64_t right, int64_t bottom) {
+bool PolygonSegmentMeetsOpenBox(const POINT& a, const POINT& b, int64_t left, int64_t top, int64_t right, int64_t bottom) {
   const int64_t ax = ClampPolygonCoordinate(a.x), ay = ClampPolygonCoordinate(a.y);
   const int64_t bx = ClampPolygonCoordinate(b.x), by = ClampPolygonCoordinate(b.y);
-  SegmentBound lo{0, 1}, hi{1, 1};
+  PolygonSegmentBound lo{0, 1}, hi{1, 1};
   bool loOpen = false, hiOpen = false;
-  if (!NarrowSegmentRange(ax, bx - ax, left, right, lo, loOpen, hi, hiOpen)) return false;
-  if (!NarrowSegmentRange(ay, by - ay, top, bottom, lo, loOpen, hi, hiOpen)) return false;
-  const int c = CompareSegmentBounds(lo, hi);
+  if (!NarrowPolygonSegmentRange(ax, bx - ax, left, right, lo, loOpen, hi, hiOpen)) return false;
+  if (!NarrowPolygonSegmentRange(ay, by - ay, top, bottom, lo, loOpen, hi, hiOpen)) return false;
+  const int c = ComparePolygonSegmentBounds(lo, hi);
   return c < 0 || (c == 0 && !loOpen && !hiOpen);
 }
 
@@ -168,8 +168,8 @@ bool PolygonContainsPoint(const POINT* points, int count, int fillMode, POINT po
   if (!points || count < 3) return false;
   const int64_t x = std::clamp<int64_t>(point.x, -kPolygonCoordinateLimit - 1, kPolygonCoordinateLimit + 1);
   const int64_t y = std::clamp<int64_t>(point.y, -kPolygonCoordinateLimit - 1, kPolygonCoordinateLimit + 1);
-  std::vector<ScanEvent> row = RowEvents(SlantedEdges(points, count), y);
-  return AnyUnitInside(row, x, x, fillMode);
+  std::vector<PolygonScanEvent> row = PolygonRowEvents(PolygonSlantedEdges(points, count), y);
+  return PolygonAnyUnitInside(row, x, x, fillMode);
 }
 
 bool PolygonIntersectsRect(const POINT* points, int count, int fillMode, const RECT& rect) {
@@ -183,17 +183,17 @@ bool PolygonIntersectsRect(const POINT* points, int count, int fillMode, const R
   // the open box between the outer ones has the polygon's inside beside it, on units of
   // the rectangle (unless the polygon is thinner than a unit there).
   for (int i = 0; i < count; ++i)
-    if (SegmentMeetsOpenBox(points[i], points[(i + 1) % count], left, top, right - 1, bottom - 1)) return true;
+    if (PolygonSegmentMeetsOpenBox(points[i], points[(i + 1) % count], left, top, right - 1, bottom - 1)) return true;
   // Otherwise that box lies wholly inside or outside, and the polygon can meet the
   // rectangle only on its outer rows and columns, which are tested unit by unit.
-  const std::vector<PolygonEdge> edges = SlantedEdges(points, count);
+  const std::vector<PolygonEdge> edges = PolygonSlantedEdges(points, count);
   for (const int64_t y : {top, bottom - 1}) {
-    std::vector<ScanEvent> row = RowEvents(edges, y);
-    if (AnyUnitInside(row, left, right - 1, fillMode)) return true;
+    std::vector<PolygonScanEvent> row = PolygonRowEvents(edges, y);
+    if (PolygonAnyUnitInside(row, left, right - 1, fillMode)) return true;
   }
   for (const int64_t x : {left, right - 1}) {
-    std::vector<ScanEvent> column = ColumnEvents(edges, x);
-    if (AnyUnitInside(column, top, bottom - 1, fillMode)) return true;
+    std::vector<PolygonScanEvent> column = PolygonColumnEvents(edges, x);
+    if (PolygonAnyUnitInside(column, top, bottom - 1, fillMode)) return true;
   }
   return false;
 }

@@ -27,7 +27,7 @@ bool IsScreenableEncoding(std::string name) {
          starts("WINDOWS-125") || starts("CP125");
 }
 
-bool StartsAt(std::string_view text, size_t i, std::string_view what) {
+bool XmlStartsAt(std::string_view text, size_t i, std::string_view what) {
   return text.compare(i, what.size(), what) == 0;
 }
 
@@ -35,7 +35,7 @@ bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'
 
 // The encoding named by the declaration at `i` (empty when there is none).
 std::string DeclaredXmlEncoding(std::string_view text, size_t i) {
-  if (!StartsAt(text, i, "<?xml")) return {};
+  if (!XmlStartsAt(text, i, "<?xml")) return {};
   const size_t end = text.find("?>", i);
   const size_t key = text.substr(0, end).find("encoding", i);
   if (key == std::string_view::npos) return {};
@@ -53,7 +53,7 @@ std::string DeclaredXmlEncoding(std::string_view text, size_t i) {
 }  // namespace
 
 bool ScreenXmlBytes(std::string_view text, ScreenFailure& failure) {
-  const size_t start = StartsAt(text, 0, "\xEF\xBB\xBF") ? 3 : 0;
+  const size_t start = XmlStartsAt(text, 0, "\xEF\xBB\xBF") ? 3 : 0;
   const std::string encoding = DeclaredXmlEncoding(text, start);
   if (!IsByteOrientedXml(text) || (!encoding.empty() && !IsScreenableEncoding(encoding))) {
     failure = {1, "ein XML-Dokument in UTF-8 oder einem 8-Bit-Zeichensatz"};
@@ -79,17 +79,17 @@ bool ScreenXmlBytes(std::string_view text, ScreenFailure& failure) {
       ++i;
       continue;
     }
-    if (StartsAt(text, i, "<!--")) {
+    if (XmlStartsAt(text, i, "<!--")) {
       skipPast("-->");
-    } else if (StartsAt(text, i, "<![CDATA[")) {
+    } else if (XmlStartsAt(text, i, "<![CDATA[")) {
       skipPast("]]>");
-    } else if (StartsAt(text, i, "<!")) {
+    } else if (XmlStartsAt(text, i, "<!")) {
       // A document type, entity or other declaration.
       failure = {line, "ein Dokument ohne Dokumenttyp- und Entity-Deklarationen"};
       return false;
-    } else if (StartsAt(text, i, "<?")) {
+    } else if (XmlStartsAt(text, i, "<?")) {
       skipPast("?>");
-    } else if (StartsAt(text, i, "</")) {
+    } else if (XmlStartsAt(text, i, "</")) {
       if (depth > 0) --depth;
       skipPast(">");
     } else {

@@ -256,7 +256,7 @@ bool CDrawObj::GetHitOutline(bool content, std::vector<POINT>& outline) const {
 namespace {
 
 // A rectangle of no width or height still meets what lies under its line.
-CRect HitRect(const CRect& rect) {
+CRect ObjectHitRect(const CRect& rect) {
   CRect r = rect;
   if (r.left == r.right) r.right += 1;
   if (r.top == r.bottom) r.bottom += 1;
@@ -270,12 +270,12 @@ bool CDrawObj::HitTestShape(bool content, const CPoint* point, const CRect* rect
   if (GetHitOutline(content, outline)) {
     const int count = int(outline.size());
     return point ? kv::PolygonContainsPoint(outline.data(), count, ALTERNATE, *point)
-                 : kv::PolygonIntersectsRect(outline.data(), count, ALTERNATE, HitRect(*rect));
+                 : kv::PolygonIntersectsRect(outline.data(), count, ALTERNATE, ObjectHitRect(*rect));
   }
   const auto region = content ? CreateContentRegion() : CreateObjectRegion();
   if (!region) return false;
   if (point) return region->PtInRegion(*point);
-  const CRect r = HitRect(*rect);
+  const CRect r = ObjectHitRect(*rect);
   return region->RectInRegion(&r);
 }
 

@@ -11,12 +11,12 @@
 
 namespace {
 
-struct PolygonCase {
+struct HitTestPolygonCase {
   const char* what;
   std::vector<POINT> points;
 };
 
-const PolygonCase kPolygons[] = {
+const HitTestPolygonCase kHitTestPolygons[] = {
     {"square", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}},
     {"square drawn the other way round", {{0, 0}, {0, 10}, {10, 10}, {10, 0}}},
     {"right triangle", {{0, 0}, {10, 0}, {0, 10}}},
@@ -36,7 +36,7 @@ const PolygonCase kPolygons[] = {
 };
 
 TEST(PolygonHitTest, AnswersAsThePolygonRegion) {
-  for (const PolygonCase& c : kPolygons) {
+  for (const HitTestPolygonCase& c : kHitTestPolygons) {
     for (const int fillMode : {ALTERNATE, WINDING}) {
       SCOPED_TRACE(testing::Message() << c.what << (fillMode == WINDING ? ", winding" : ", alternate"));
       const int count = int(c.points.size());
