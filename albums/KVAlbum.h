@@ -135,7 +135,7 @@ class CKVAlbum {
 
 namespace kv::albums {
 // Limits for what album archives may claim.
-constexpr uint64_t kMaxIndexBytes = 8u << 20;
+constexpr uint64_t kMaxIndexBytes = 4u << 20;
 constexpr uint64_t kMaxItemXmlBytes = 1u << 20;
 constexpr long kMaxItemsPerAlbum = 100000;
 }  // namespace kv::albums

@@ -17,7 +17,7 @@ IMPLEMENT_DYNAMIC(CPrjType, CObject)
 namespace {
 
 constexpr const char* kEncoding = "ISO-8859-2";
-constexpr uint64_t kMaxIndexSize = uint64_t{16} << 20;
+constexpr uint64_t kMaxIndexSize = uint64_t{4} << 20;
 constexpr uint64_t kMaxPictureSize = uint64_t{64} << 20;
 // Archive entries of the four pictures, in the order of the preview slots.
 constexpr const char* kPreviewEntries[4] = {"preview_u.bmp", "preview_uf.bmp", "preview_d.bmp", "preview_df.bmp"};

@@ -41,8 +41,9 @@ const kv::StringEntry kProjectFileTexts[] = {
 const kv::StringRegistrar kProjectFileTextsRegistrar(kProjectFileTexts);
 
 constexpr char kIndexName[] = "index.xml";
-// Larger entries are taken for damage: a project's description stays far below this.
-constexpr uint64_t kMaxIndexSize = uint64_t{64} << 20;
+// Larger entries are taken for damage: the description of a book of hundreds of pages
+// stays far below this, and a tree of this size still parses in a fraction of a second.
+constexpr uint64_t kMaxIndexSize = uint64_t{8} << 20;
 constexpr uint64_t kMaxPreviewSize = uint64_t{64} << 20;
 // Entries of an old archive are carried over up to this size; larger ones count as damage.
 constexpr uint64_t kMaxKeptEntry = uint64_t{512} << 20;

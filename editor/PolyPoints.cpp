@@ -4,9 +4,9 @@
 #include <cstring>
 #include <limits>
 
+#include "foundation/PolygonHitTest.h"
 #include "platform/Archive.h"
 #include "platform/gfx/DeviceContext.h"
-#include "platform/gfx/Region.h"
 
 namespace {
 
@@ -113,9 +113,7 @@ bool CPolyPoints::IsTranslationOf(const CPolyPoints& other) const {
 }
 
 bool CPolyPoints::IntersectsRect(const RECT& rect) const {
-  CRgn region;
-  if (!region.CreatePolygonRgn(m_points.get(), m_count, m_fillMode)) return false;
-  return region.RectInRegion(&rect);
+  return kv::PolygonIntersectsRect(m_points.get(), m_count, m_fillMode, rect);
 }
 
 void CPolyPoints::Draw(CDC* dc) const {

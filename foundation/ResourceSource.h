@@ -12,8 +12,9 @@ namespace kv {
 
 class ResourceSource {
  public:
-  // Largest entry read; a larger one counts as damaged.
-  static constexpr size_t kMaxEntrySize = size_t{256} << 20;
+  // Largest entry read; a larger one counts as damaged. Skin pictures are screen-sized
+  // bitmaps of a few megabytes.
+  static constexpr size_t kMaxEntrySize = size_t{64} << 20;
 
   virtual ~ResourceSource() = default;
   virtual bool IsOpen() const = 0;

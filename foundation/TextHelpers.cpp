@@ -117,17 +117,21 @@ void DrawRotatedText(CDC* dc, const CRect& textRect, const CRect& rotationRect, 
   dc->SelectObject(oldFont);
 }
 
-std::unique_ptr<CRgn> CreateRotatedRectRgn(CDC* dc, const CRect& rect, int angle) {
+void GetRotatedRectOutline(const CRect& rect, int angle, POINT points[4]) {
   const double cx = (double(rect.left) + rect.right) / 2, cy = (double(rect.top) + rect.bottom) / 2;
   const double w = rect.Width() / 2.0, h = rect.Height() / 2.0;
   const double radius = std::sqrt(w * w + h * h);
   const double f = AtanOfRatio(w, h) * 1800 / kPi;
   const double corners[4] = {angle + f + 1800, angle + 1800 - f, angle + f, angle + 3600 - f};
-  POINT points[5];
   for (int i = 0; i < 4; ++i) {
     const double a = corners[i] * kPi / 1800;
     points[i] = POINT{int32_t(std::sin(a) * radius + cx + 0.5), int32_t(std::cos(a) * radius + cy + 0.5)};
   }
+}
+
+std::unique_ptr<CRgn> CreateRotatedRectRgn(CDC* dc, const CRect& rect, int angle) {
+  POINT points[5];
+  GetRotatedRectOutline(rect, angle, points);
   points[4] = points[0];
   if (dc) dc->LPtoDP(points, 5);
   auto region = std::make_unique<CRgn>();

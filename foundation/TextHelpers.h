@@ -40,6 +40,9 @@ enum : unsigned {
 void DrawRotatedText(CDC* dc, const CRect& textRect, const CRect& rotationRect, double angle, std::string_view text,
                      unsigned align, CFont* font);
 
+// The corners of the rectangle turned by `angle` (tenths of a degree) about its centre, in
+// the order the region below takes them.
+void GetRotatedRectOutline(const CRect& rect, int angle, POINT corners[4]);
 // The rectangle turned by `angle` (tenths of a degree) about its centre as a polygon region,
 // converted to device units through `dc` when one is given.
 std::unique_ptr<CRgn> CreateRotatedRectRgn(CDC* dc, const CRect& rect, int angle);

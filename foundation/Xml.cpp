@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "foundation/XmlScreen.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -114,6 +115,13 @@ std::shared_ptr<DocumentData> Parse(std::string_view bytes, ParseError& error) {
   InitParser();
   if (bytes.size() > INT_MAX) {
     error.expecting = "Datei zu groß";
+    return nullptr;
+  }
+  kv::xml::ScreenFailure refused;
+  if (!kv::xml::ScreenXmlBytes(bytes, refused)) {
+    error.line = refused.line;
+    error.expecting = refused.expectation;
+    error.found = LineOf(bytes, error.line);
     return nullptr;
   }
   const char* encoding = nullptr;
@@ -387,10 +395,14 @@ std::string GetTagName(const XmlElement& element) {
 
 bool GetAttribute(const XmlElement& element, const std::string& name, std::string& value) {
   if (!element) return false;
-  xmlChar* v = xmlGetProp(NodeOf(element), X(AsUtf8(name)));
-  if (!v) return false;
-  value = reinterpret_cast<const char*>(v);
-  xmlFree(v);
+  xmlAttrPtr attribute = xmlHasProp(NodeOf(element), X(AsUtf8(name)));
+  if (!attribute || attribute->type != XML_ATTRIBUTE_NODE) return false;
+  // The stored text as it is: entity references are never expanded on reading (parsed
+  // documents have none; the parser refuses declarations).
+  std::string text;
+  for (xmlNodePtr n = attribute->children; n; n = n->next)
+    if (n->type == XML_TEXT_NODE && n->content) text += reinterpret_cast<const char*>(n->content);
+  value = std::move(text);
   return true;
 }
 

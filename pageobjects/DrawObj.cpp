@@ -7,6 +7,7 @@
 
 #include "foundation/GraphicsHelpers.h"
 #include "foundation/PictureInfo.h"
+#include "foundation/PolygonHitTest.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/TransPicture.h"
 #include "pageobjects/Geometry.h"
@@ -246,32 +247,50 @@ std::unique_ptr<CRgn> CDrawObj::CreateContentRegion() const { return CreateRotat
 
 // ---- hit tests --------------------------------------------------------------------
 
-bool CDrawObj::Intersects(const CRect& rect) {
+bool CDrawObj::GetHitOutline(bool content, std::vector<POINT>& outline) const {
+  outline.resize(4);
+  GetRotatedRectOutline(content ? GetContentRect() : m_rect, m_nAngle, outline.data());
+  return true;
+}
+
+namespace {
+
+// A rectangle of no width or height still meets what lies under its line.
+CRect ObjectHitRect(const CRect& rect) {
   CRect r = rect;
   if (r.left == r.right) r.right += 1;
   if (r.top == r.bottom) r.bottom += 1;
-  const auto region = CreateObjectRegion();
-  return region && region->RectInRegion(&r);
+  return r;
 }
+
+}  // namespace
+
+bool CDrawObj::HitTestShape(bool content, const CPoint* point, const CRect* rect) const {
+  std::vector<POINT> outline;
+  if (GetHitOutline(content, outline)) {
+    const int count = int(outline.size());
+    return point ? kv::PolygonContainsPoint(outline.data(), count, ALTERNATE, *point)
+                 : kv::PolygonIntersectsRect(outline.data(), count, ALTERNATE, ObjectHitRect(*rect));
+  }
+  const auto region = content ? CreateContentRegion() : CreateObjectRegion();
+  if (!region) return false;
+  if (point) return region->PtInRegion(*point);
+  const CRect r = ObjectHitRect(*rect);
+  return region->RectInRegion(&r);
+}
+
+bool CDrawObj::Intersects(const CRect& rect) { return HitTestShape(false, nullptr, &rect); }
 
 bool CDrawObj::IntersectsVisible(const CRect& rect) {
   if (!m_bContentPos) return Intersects(rect);
-  CRect r = rect;
-  if (r.left == r.right) r.right += 1;
-  if (r.top == r.bottom) r.bottom += 1;
-  const auto region = CreateContentRegion();
-  return region && region->RectInRegion(&r);
+  return HitTestShape(true, nullptr, &rect);
 }
 
-bool CDrawObj::HitTestPoint(const CPoint& point) {
-  const auto region = CreateObjectRegion();
-  return region && region->PtInRegion(point);
-}
+bool CDrawObj::HitTestPoint(const CPoint& point) { return HitTestShape(false, &point, nullptr); }
 
 bool CDrawObj::HitTestVisiblePoint(const CPoint& point) {
   if (!m_bContentPos) return HitTestPoint(point);
-  const auto region = CreateContentRegion();
-  return region && region->PtInRegion(point);
+  return HitTestShape(true, &point, nullptr);
 }
 
 // ---- handles ----------------------------------------------------------------------

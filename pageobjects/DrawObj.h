@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/FillEffect.h"
 #include "foundation/StringHelpers.h"
@@ -161,6 +162,10 @@ class CDrawObj : public CObject {
   virtual CRect GetContentBoundingRectOf(const CRect& rect) const;
   virtual std::unique_ptr<CRgn> CreateObjectRegion() const;
   virtual std::unique_ptr<CRgn> CreateContentRegion() const;
+  // The polygon that the hit tests use in place of the object's (or with `content` its
+  // content's) region, so that their cost does not grow with the object's size: the
+  // frame turned by the angle. False when the shape is no polygon; its region answers.
+  virtual bool GetHitOutline(bool content, std::vector<POINT>& outline) const;
   virtual CRect GetRotatedRect() const;
   virtual CRect GetRotatedRectOf(const CRect& rect) const;
   virtual CRect GetTrackBoundingRect() const;
@@ -305,6 +310,8 @@ class CDrawObj : public CObject {
   // Copies the common shadow and blending settings and sets both dirty flags.
   void CopyShadowAndBlendingSettings(const CDrawObj& other);
   void CopyFromImpl(const CDrawObj& other, bool withIdAndBlendingPictures);
+  // The point (or else the rectangle) against the object's or its content's shape.
+  bool HitTestShape(bool content, const CPoint* point, const CRect* rect) const;
 
   bool m_bContentPos = false;
   bool m_bFixedObjRect = false;

@@ -65,6 +65,37 @@ bool CDrawRect::SetRoundness(const CPoint& roundness) {
 
 // ---- regions and extents -------------------------------------------------------------
 
+namespace {
+
+// Where a line is hit: a band 2 mm beyond the pen on either side of it.
+void GetLineHitBand(const CRect& rect, int32_t penWidth, POINT corners[4]) {
+  const int64_t margin = std::clamp<int64_t>(int64_t(penWidth) + 20, 0, kv::kMaxCoordinate);
+  const int64_t l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
+  auto at = [](int64_t x, int64_t y) { return POINT{kv::ClampCoordinate(x), kv::ClampCoordinate(y)}; };
+  if (l == r && t != b) {
+    corners[0] = at(l - margin, t - margin);
+    corners[1] = at(l + margin, t - margin);
+    corners[2] = at(r + margin, b + margin);
+    corners[3] = at(r - margin, b + margin);
+  } else {
+    corners[0] = at(l - margin, t - margin);
+    corners[1] = at(l - margin, t + margin);
+    corners[2] = at(r + margin, b + margin);
+    corners[3] = at(r + margin, b - margin);
+  }
+}
+
+}  // namespace
+
+bool CDrawRect::GetHitOutline(bool content, std::vector<POINT>& outline) const {
+  // Round shapes answer through their regions.
+  if (!content && (IsRoundRect() || IsEllipse())) return false;
+  if (content || !IsLine()) return CDrawObj::GetHitOutline(content, outline);
+  outline.resize(4);
+  GetLineHitBand(m_rect, m_logpen.lopnWidth.x, outline.data());
+  return true;
+}
+
 std::unique_ptr<CRgn> CDrawRect::CreateObjectRegion() const {
   if (IsRoundRect() || IsEllipse()) {
     POINT points[25];
@@ -80,23 +111,8 @@ std::unique_ptr<CRgn> CDrawRect::CreateObjectRegion() const {
     return region;
   }
   if (!IsLine()) return CDrawObj::CreateObjectRegion();
-
-  // A band 2 mm beyond the pen on either side of the line.
-  const int64_t margin = std::clamp<int64_t>(int64_t(m_logpen.lopnWidth.x) + 20, 0, kv::kMaxCoordinate);
-  const int64_t l = m_rect.left, t = m_rect.top, r = m_rect.right, b = m_rect.bottom;
-  auto at = [](int64_t x, int64_t y) { return POINT{kv::ClampCoordinate(x), kv::ClampCoordinate(y)}; };
   POINT corners[4];
-  if (l == r && t != b) {
-    corners[0] = at(l - margin, t - margin);
-    corners[1] = at(l + margin, t - margin);
-    corners[2] = at(r + margin, b + margin);
-    corners[3] = at(r - margin, b + margin);
-  } else {
-    corners[0] = at(l - margin, t - margin);
-    corners[1] = at(l - margin, t + margin);
-    corners[2] = at(r + margin, b + margin);
-    corners[3] = at(r + margin, b - margin);
-  }
+  GetLineHitBand(m_rect, m_logpen.lopnWidth.x, corners);
   auto region = std::make_unique<CRgn>();
   if (!region->CreatePolygonRgn(corners, 4, ALTERNATE)) return nullptr;
   return region;

@@ -69,6 +69,7 @@ class CDrawRect : public CDrawObj {
   void ReadXml(const XmlElement& element) override;
   bool PrepareContent() override;
   std::unique_ptr<CRgn> CreateObjectRegion() const override;
+  bool GetHitOutline(bool content, std::vector<POINT>& outline) const override;
   CRect GetExtentWithShadow() const override;
   bool SetAngle(int angle) override;
   void TrackResize(const CRect& rect) override;

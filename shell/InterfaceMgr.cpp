@@ -182,10 +182,10 @@ CMainWnd* CInterfaceMgr::CreateMainWnd() {
   }
   if (!node) return nullptr;
 
-  const int width = IntAttr(node, "width", 100);
-  const int height = IntAttr(node, "height", 100);
-  const int minX = IntAttr(node, "minX", 0);
-  const int minY = IntAttr(node, "minY", 0);
+  const int width = kv::skin::CoordAttr(node, "width", 100);
+  const int height = kv::skin::CoordAttr(node, "height", 100);
+  const int minX = kv::skin::CoordAttr(node, "minX", 0);
+  const int minY = kv::skin::CoordAttr(node, "minY", 0);
   // Background: the system colour that the class brush value 8 has always named.
   const char* cls = AfxRegisterWndClass(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS, LoadCursor(IDC_ARROW),
                                         GetSysColor(COLOR_MENUTEXT), CPavrinoApp::LoadAppIcon("ICON_APP"));
@@ -248,7 +248,7 @@ CXMLDibWnd* CInterfaceMgr::CreateWindowFromClassNode(const XmlElement& classNode
   }
   if (!wnd) return nullptr;
   wnd->SetSkinNode(classNode);
-  wnd->SetSize(IntAttr(classNode, "width", 0), IntAttr(classNode, "height", 0));
+  wnd->SetSize(kv::skin::CoordAttr(classNode, "width", 0), kv::skin::CoordAttr(classNode, "height", 0));
   return wnd;
 }
 
@@ -256,15 +256,11 @@ CXMLDibWnd* CInterfaceMgr::CreateGenericWindow(const XmlElement& element, CWnd* 
   if (!element) return nullptr;
   const int id = IntAttr(element, "id", 0);
   const std::string title = TextAttr(element, "title");
-  const int left = IntAttr(element, "left", 0);
-  const int top = IntAttr(element, "top", 0);
-  const int width = IntAttr(element, "width", 0);
-  const int height = IntAttr(element, "height", 0);
-  const CRect rect(left, top, left + width, top + height);
+  const CRect rect = kv::skin::RectAttr(element);
 
   auto* wnd = new CXMLDibWnd;
   wnd->SetSkinNode(element);
-  wnd->SetSize(width, height);
+  wnd->SetSize(rect.Width(), rect.Height());
   bool child = true;
   GetAttributeBool(element, "child", child);
   BOOL ok = FALSE;

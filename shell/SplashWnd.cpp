@@ -22,8 +22,8 @@ CSplashWnd::~CSplashWnd() {
 
 bool CSplashWnd::Create() {
   owner_->CreateEx(0, AfxRegisterWndClass(0), "splash", WS_POPUP, 0, 0, 0, 0, nullptr, 0);
-  const int width = kv::skin::IntAttr(GetSkinNode(), "width", 0);
-  const int height = kv::skin::IntAttr(GetSkinNode(), "height", 0);
+  const int width = kv::skin::CoordAttr(GetSkinNode(), "width", 0);
+  const int height = kv::skin::CoordAttr(GetSkinNode(), "height", 0);
   CreateEx(0, AfxRegisterWndClass(0, LoadCursor(IDC_ARROW)), "", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
            owner_->GetSafeHwnd(), 0);
   return true;

@@ -56,10 +56,10 @@ kv::GlobalMemory CSkin::OpenArchiveFile(const std::string& entryName, size_t& si
 
 bool CSkin::ReadIndexDocument(XmlDocument& doc) {
   doc.Release();
-  size_t size = 0;
-  kv::GlobalMemory block = OpenArchiveFile("index.xml", size);
-  if (!block || size == 0) return false;
-  XmlDocument parsed = LoadXmlDocumentFromMemory(block, size);
+  std::string bytes;
+  const kv::ZipReader* archive = GetArchive();
+  if (!archive || !archive->ReadEntry("index.xml", bytes, kMaxIndexSize) || bytes.empty()) return false;
+  XmlDocument parsed = LoadXmlDocumentFromMemory(kv::GlobalMemory::CopyOf(bytes), bytes.size());
   if (!parsed || !GetRootElement(parsed)) return false;
   doc = std::move(parsed);
   return true;

@@ -3,6 +3,7 @@
 // names. The skin manager finds them at start-up and picks the current one; everything
 // else reads entries of the current skin through it. Skins never change while the
 // program runs.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -39,8 +40,13 @@ class CSkin {
   // The same as bytes; false when missing or damaged.
   bool ReadEntry(const std::string& entryName, std::string& bytes);
 
+  // Largest skin description read; a larger one counts as damaged (real ones stay far
+  // below a megabyte).
+  static constexpr uint64_t kMaxIndexSize = uint64_t{4} << 20;
+
   // The parsed "index.xml" (the skin description); false, with `doc` empty, when the
-  // archive cannot be read, the entry is missing or it is no XML document with a root.
+  // archive cannot be read, the entry is missing or too large, or it is no XML document
+  // with a root.
   bool ReadIndexDocument(XmlDocument& doc);
 
   // How often the archive file was opened (opened once, read many times).

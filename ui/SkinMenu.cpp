@@ -14,10 +14,9 @@ void CMenuData::Load() {
   if (!node) return;
   std::string id;
   if (GetAttribute(node, "id", id)) id_ = id;
-  int value = 0;
-  if (GetAttributeInt(node, "height", value)) height = value;
-  if (GetAttributeInt(node, "width", value)) width = value;
-  if (GetAttributeInt(node, "separatorheight", value)) separatorHeight = value;
+  height = kv::skin::CoordAttr(node, "height", height);
+  width = kv::skin::CoordAttr(node, "width", width);
+  separatorHeight = kv::skin::CoordAttr(node, "separatorheight", separatorHeight);
   LoadZones();
 }
 

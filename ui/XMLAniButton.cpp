@@ -49,10 +49,9 @@ bool CXMLAniRadioButton::LoadImages() {
 }
 
 bool CXMLAniButton::Build(CXMLAniButton* button, CWnd* parent, const XmlElement& element) {
-  const int left = IntAttr(element, "left", 0), top = IntAttr(element, "top", 0);
-  const CRect rect(left, top, left + IntAttr(element, "width", 0), top + IntAttr(element, "height", 0));
+  const CRect rect = kv::skin::RectAttr(element);
   button->SetImageBase(TextAttr(element, "imagebase"));
-  button->SetImageCount(std::max(0, IntAttr(element, "imagecount", 0)));
+  button->SetImageCount(std::clamp(IntAttr(element, "imagecount", 0), 0, kMaxFrames));
   button->SetTimerInterval(IntAttr(element, "timer", 0));
   button->LoadImages();
   const std::string title = TextAttr(element, "title");
@@ -91,8 +90,7 @@ BOOL CXMLAniButton::ApplyLayoutFunction(const CSize& oldParentSize, const CSize&
   if (!node_) return FALSE;
   kv::SkinLayoutFn fn = kv::FindSkinLayoutFunction(TextAttr(node_, "layoutdll"), TextAttr(node_, "layoutfn"));
   if (!fn) return FALSE;
-  const int left = IntAttr(node_, "left", 0), top = IntAttr(node_, "top", 0);
-  const RECT skin{left, top, left + IntAttr(node_, "width", 0), top + IntAttr(node_, "height", 0)};
+  const RECT skin = kv::skin::RectAttr(node_);
   const CRect rect(fn(oldParentSize.cx, oldParentSize.cy, newParentSize.cx, newParentSize.cy, skin));
   SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER);
   return TRUE;

@@ -19,6 +19,9 @@ class CXMLAniButton : public CBitmapButton {
 
  public:
   static constexpr unsigned kTimerId = 2;
+  // Frames read at most: a damaged "imagecount" must not make the button look up
+  // billions of pictures.
+  static constexpr int kMaxFrames = 1000;
 
   CXMLAniButton() = default;
   ~CXMLAniButton() override;

@@ -41,12 +41,10 @@ DWORD VisibleStyle(const XmlElement& element) { return BoolAttr(element, "visibl
 bool CXMLBitmapButton::CreateButton(CXMLBitmapButton* button, CWnd* parent, const XmlElement& element,
                                     BOOL asChild, DWORD style) {
   const std::string title = TextAttr(element, "title");
-  const int left = IntAttr(element, "left", 0), top = IntAttr(element, "top", 0);
-  const int width = IntAttr(element, "width", 0), height = IntAttr(element, "height", 0);
+  const CRect rect = kv::skin::RectAttr(element);
   const UINT id = UINT(IntAttr(element, "id", 0));
   button->SetSkinNode(element);
-  button->SetSize(width, height);
-  const CRect rect(left, top, left + width, top + height);
+  button->SetSize(rect.Width(), rect.Height());
   BOOL made = FALSE;
   if (asChild) {
     made = button->CButton::Create(title.c_str(), style, rect, parent, id);
@@ -110,8 +108,8 @@ BOOL CXMLBitmapButton::ApplyLayoutFunction(const CSize& oldParentSize, const CSi
   const std::string function = TextAttr(node, "layoutfn");
   kv::SkinLayoutFn fn = kv::FindSkinLayoutFunction(library, function);
   if (!fn) return FALSE;
-  const int left = IntAttr(node, "left", 0), top = IntAttr(node, "top", 0);
-  const RECT skin{left, top, left + GetSize().cx, top + GetSize().cy};
+  const CRect placed = kv::skin::RectAttr(node);
+  const RECT skin{placed.left, placed.top, placed.left + GetSize().cx, placed.top + GetSize().cy};
   const CRect rect(fn(oldParentSize.cx, oldParentSize.cy, newParentSize.cx, newParentSize.cy, skin));
   SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER);
   return TRUE;
@@ -245,7 +243,7 @@ void CXMLRadioButton::OnLButtonDown(UINT flags, CPoint point) {
 
 void CXMLSkinFont::Create(const XmlElement& element) {
   LOGFONT lf{};
-  lf.lfHeight = IntAttr(element, "fontsize", 0);
+  lf.lfHeight = kv::skin::CoordAttr(element, "fontsize", 0);
   lf.lfWeight = BoolAttr(element, "fontbold", false) ? 700 : 400;
   lf.lfItalic = BoolAttr(element, "fontitalic", false) ? 1 : 0;
   // The face name field holds 31 characters; longer names are cut.
@@ -347,7 +345,7 @@ int CXMLTextBitmapButton::OnCreate(LPCREATESTRUCT cs) {
   const XmlElement& node = GetSkinNode();
   textColor_ = COLORREF(IntAttr(node, "textcolor", 255));
   font_.Create(node);
-  const int minSize = IntAttr(node, "textminsize", 0);
+  const int minSize = kv::skin::CoordAttr(node, "textminsize", 0);
   int textWidth = 0;
   if (CDC* dc = GetDC()) {
     CFont* old = font_.font ? dc->SelectObject(font_.font.get()) : nullptr;

@@ -33,10 +33,7 @@ std::unordered_map<CWnd*, CXMLDibWnd*>& ListOwners() {
   return owners;
 }
 
-CRect SkinRect(const XmlElement& element) {
-  const int left = IntAttr(element, "left", 0), top = IntAttr(element, "top", 0);
-  return CRect(left, top, left + IntAttr(element, "width", 0), top + IntAttr(element, "height", 0));
-}
+CRect SkinRect(const XmlElement& element) { return kv::skin::RectAttr(element); }
 
 }  // namespace
 

@@ -27,8 +27,7 @@ CXMLEdit* CXMLEdit::CreateFromNode(CWnd* parent, const XmlElement& element) {
   style |= BoolAttr(element, "multiline", false) ? (ES_MULTILINE | ES_AUTOVSCROLL) : ES_AUTOHSCROLL;
   if (BoolAttr(element, "password", false)) style |= ES_PASSWORD;
   if (BoolAttr(element, "visible", true)) style |= WS_VISIBLE;
-  const int left = IntAttr(element, "left", 0), top = IntAttr(element, "top", 0);
-  const CRect rect(left, top, left + IntAttr(element, "width", 0), top + IntAttr(element, "height", 0));
+  const CRect rect = kv::skin::RectAttr(element);
   const std::string text = TextAttr(element, "text");
   auto* edit = new CXMLEdit;
   if (!edit->CreateEx(WS_EX_CLIENTEDGE, "EDIT", text.c_str(), style, rect, parent,
@@ -37,7 +36,7 @@ CXMLEdit* CXMLEdit::CreateFromNode(CWnd* parent, const XmlElement& element) {
     return nullptr;
   }
   LOGFONT lf{};
-  lf.lfHeight = IntAttr(element, "fontsize", 0);
+  lf.lfHeight = kv::skin::CoordAttr(element, "fontsize", 0);
   // The face name field holds 31 characters; longer names are cut.
   const std::string face = TextAttr(element, "fontname");
   std::strncpy(lf.lfFaceName, face.c_str(), sizeof(lf.lfFaceName) - 1);

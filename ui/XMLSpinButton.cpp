@@ -13,8 +13,7 @@ CXMLSpinButton* CXMLSpinButton::CreateFromNode(const XmlElement& element, CWnd* 
   bool visible = true;
   if (kv::skin::HasAttr(element, "visible") && !GetAttributeBool(element, "visible", visible)) visible = true;
   const DWORD style = UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS | (visible ? WS_VISIBLE : 0);
-  const int left = IntAttr(element, "left", 0), top = IntAttr(element, "top", 0);
-  const CRect rect(left, top, left + IntAttr(element, "width", 0), top + IntAttr(element, "height", 0));
+  const CRect rect = kv::skin::RectAttr(element);
   auto* spin = new CXMLSpinButton;
   if (!spin->Create(style | WS_CHILD, rect, parent, UINT(IntAttr(element, "id", 0)))) {
     delete spin;

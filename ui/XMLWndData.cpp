@@ -21,6 +21,35 @@ int IntAttr(const XmlElement& element, const std::string& name, int fallback) {
   return element && GetAttributeInt(element, name, value) ? value : fallback;
 }
 
+namespace {
+bool ReadSkinCoord(const XmlElement& element, const std::string& name, int& value) {
+  int read = 0;
+  if (!element || !GetAttributeInt(element, name, read) || read < -kMaxSkinCoordinate || read > kMaxSkinCoordinate)
+    return false;
+  value = read;
+  return true;
+}
+}  // namespace
+
+int CoordAttr(const XmlElement& element, const std::string& name, int fallback) {
+  int value = fallback;
+  return ReadSkinCoord(element, name, value) ? value : fallback;
+}
+
+CRect RectAttr(const XmlElement& element) {
+  const int left = CoordAttr(element, "left", 0), top = CoordAttr(element, "top", 0);
+  return CRect(left, top, left + CoordAttr(element, "width", 0), top + CoordAttr(element, "height", 0));
+}
+
+bool ReadSkinRect(const XmlElement& element, CRect& rect) {
+  int left = 0, top = 0, width = 0, height = 0;
+  if (!ReadSkinCoord(element, "left", left) || !ReadSkinCoord(element, "top", top) ||
+      !ReadSkinCoord(element, "width", width) || !ReadSkinCoord(element, "height", height))
+    return false;
+  rect = CRect(left, top, left + width, top + height);
+  return true;
+}
+
 std::string TextAttr(const XmlElement& element, const std::string& name, const std::string& fallback) {
   std::string value;
   return element && GetAttribute(element, name, value) ? value : fallback;
@@ -30,8 +59,10 @@ std::string TextAttr(const XmlElement& element, const std::string& name, const s
 
 namespace {
 
+using kv::skin::CoordAttr;
 using kv::skin::HasAttr;
 using kv::skin::IntAttr;
+using kv::skin::ReadSkinRect;
 using kv::skin::TextAttr;
 
 CXMLWndData::BitmapFinder& Finder() {
@@ -47,16 +78,6 @@ bool BoolAttr(const XmlElement& element, const std::string& name, bool fallback)
 XmlElement ChildByName(const XmlElement& parent, const std::string& name) {
   XmlCollection children = GetChildren(parent);
   return children ? GetChildItemByName(children, name) : XmlElement();
-}
-
-// "left", "top", "width", "height" as a rectangle; false when one is missing.
-bool ReadSkinRect(const XmlElement& element, CRect& rect) {
-  int left = 0, top = 0, width = 0, height = 0;
-  if (!GetAttributeInt(element, "left", left) || !GetAttributeInt(element, "top", top) ||
-      !GetAttributeInt(element, "width", width) || !GetAttributeInt(element, "height", height))
-    return false;
-  rect = CRect(left, top, left + width, top + height);
-  return true;
 }
 
 bool Meets(const CRect& a, const CRect& b) {
@@ -269,7 +290,7 @@ bool CXMLWndData::LoadZones() {
   for (long i = 0; i < count; ++i) {
     CXMLZone& zone = *zones_[size_t(i)];
     XmlElement zoneElement = GetChildItem(zoneElements, i);
-    zone.size = CSize(IntAttr(zoneElement, "width", 0), IntAttr(zoneElement, "height", 0));
+    zone.size = CSize(CoordAttr(zoneElement, "width", 0), CoordAttr(zoneElement, "height", 0));
     XmlCollection parts = GetChildren(zoneElement);
     const long partCount = parts ? GetChildCount(parts) : 0;
     for (long k = 0; k < partCount; ++k) {

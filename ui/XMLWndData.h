@@ -149,7 +149,16 @@ class CXMLWndData {
 
 // Attribute helpers shared by the skinned windows.
 namespace kv::skin {
+// Positions and lengths in a skin are pixels: beyond this on either side (far beyond any
+// screen) they come only from damaged skins, and within it sums of two cannot overflow.
+constexpr int kMaxSkinCoordinate = 1 << 16;
 int IntAttr(const XmlElement& element, const std::string& name, int fallback);
+// A position or length in pixels; `fallback` when absent, malformed or out of range.
+int CoordAttr(const XmlElement& element, const std::string& name, int fallback);
+// "left", "top", "width", "height" as a rectangle (each 0 when absent or out of range).
+CRect RectAttr(const XmlElement& element);
+// The same, but false when one of the four is absent or out of range.
+bool ReadSkinRect(const XmlElement& element, CRect& rect);
 std::string TextAttr(const XmlElement& element, const std::string& name, const std::string& fallback = {});
 bool HasAttr(const XmlElement& element, const std::string& name);
 }  // namespace kv::skin

@@ -7,7 +7,10 @@
 #include "albums/AlbumKinds.h"
 #include "albums/KVObjMgr.h"
 #include "albums/TextAlbum.h"
+#include "foundation/ZipArchive.h"
+#include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "tests/support/HostileXml.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -104,6 +107,25 @@ TEST(ObjMgrTest, ItemCacheEvictsTheOldestAtTwentyOne) {
   EXPECT_TRUE(mgr.ReleaseObj(temp));
   EXPECT_TRUE(mgr.ReleaseObj(items[21]));  // persistent: survives
   EXPECT_EQ(album->GetObjIndex(items[21]), 21);
+}
+
+TEST(ObjMgrTest, HostileAlbumIndexIsRefusedQuickly) {
+  TempDir dir;
+  kv::SettingsStore settings(dir / "settings");
+  CKVObjMgr mgr(&settings);
+  kv::MessageRecorder messages;
+  for (const kv::test::HostileXml& hostile : kv::test::HostileIndexes("ALBUM")) {
+    SCOPED_TRACE(hostile.what);
+    ASSERT_TRUE(kv::WriteZipArchive(dir / "album0.zip", {{"index.xml", hostile.text}}));
+    DataAlbum album;
+    album.SetTypeFolder(dir.Path());
+    album.SetFileName("\\album0.zip");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(mgr.LoadAlbumObjects(&album, nullptr, nullptr));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kv::test::kHostileRefusalBound);
+    EXPECT_FALSE(album.IsLoaded());
+    EXPECT_EQ(album.GetObjCount(), 0);
+  }
 }
 
 TEST(ObjMgrTest, AlbumCacheEvictsTheOldestAtSix) {

@@ -13,6 +13,7 @@
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
+#include "tests/support/HostileXml.h"
 
 using kv::test::EntryOf;
 using kv::test::ProjectContent;
@@ -274,6 +275,12 @@ TEST(ProjectFile, DamagedFilesLeaveTheProjectAsItWas) {
   for (const auto& [what, entries] : archives) {
     ASSERT_TRUE(kv::WriteZipArchive(dir / "kaputt.kvp", entries));
     check(dir / "kaputt.kvp", what);
+  }
+  for (const kv::test::HostileXml& hostile : kv::test::HostileIndexes("XMLProject")) {
+    ASSERT_TRUE(kv::WriteZipArchive(dir / "kaputt.kvp", {{"index.xml", hostile.text}}));
+    const auto start = std::chrono::steady_clock::now();
+    check(dir / "kaputt.kvp", hostile.what);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kv::test::kHostileRefusalBound) << hostile.what;
   }
 }
 

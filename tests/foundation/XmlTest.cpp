@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 
 #include "platform/MessageBox.h"
+#include "tests/support/HostileXml.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 using kv::test::ReadFile;
+using kv::test::RepeatText;
 using kv::test::TempDir;
 using kv::test::WriteFile;
 
@@ -245,14 +247,89 @@ TEST(Xml, EncodingOfFilesWithoutDeclaration) {
   }
 }
 
-TEST(Xml, NoExternalDefinitionsAreLoaded) {
+TEST(Xml, DocumentTypesAreRefusedAndNothingExternalIsLoaded) {
+  kv::MessageRecorder messages;
   TempDir dir;
   WriteFile(dir / "evil.dtd", "<!ATTLIST R injected CDATA \"yes\">");
-  WriteFile(dir / "doc.xml", "<?xml version=\"1.0\"?><!DOCTYPE R SYSTEM \"evil.dtd\"><R/>");
+  WriteFile(dir / "doc.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE R SYSTEM \"evil.dtd\"><R/>");
+  EXPECT_FALSE(LoadXmlDocument((dir / "doc.xml").string()));
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_NE(messages.Texts()[0].find("Error on line 2"), std::string::npos) << messages.Texts()[0];
+}
+
+std::string ElementWithAttributeCount(int count) {
+  std::string text = "<R";
+  for (int i = 0; i < count; ++i) text += " a" + std::to_string(i) + "=\"1\"";
+  return text + "/>";
+}
+
+std::string NestedElements(int depth) { return RepeatText("<e>", depth) + RepeatText("</e>", depth); }
+
+// Little-endian UTF-16 with a byte-order mark, from ASCII.
+std::string Utf16FromAscii(const std::string& ascii) {
+  std::string out = "\xFF\xFE";
+  for (char c : ascii) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
+XmlDocument ParseXmlText(const std::string& text) {
+  return LoadXmlDocumentFromMemory(kv::GlobalMemory::CopyOf(text), text.size());
+}
+
+TEST(Xml, HostileMarkupIsRefusedBeforeParsing) {
+  const std::string bomb = "<?xml version=\"1.0\"?><!DOCTYPE R [<!ENTITY a \"" + RepeatText("x", 1000) +
+                           "\"><!ENTITY b \"" + RepeatText("&a;", 1000) + "\">]><R v=\"" + RepeatText("&b;", 1000) + "\"/>";
+  const struct {
+    const char* what;
+    std::string text;
+  } refused[] = {
+      {"entity expansion", bomb},
+      {"declaration without document type", "<!ENTITY a \"x\"><R/>"},
+      {"attribute flood", ElementWithAttributeCount(200000)},
+      {"one attribute too many", ElementWithAttributeCount(257)},
+      {"deep nesting", NestedElements(129)},
+      {"half a million elements", "<R>" + RepeatText("<e/>", 500000) + "</R>"},
+      {"UTF-16, which would hide its markup from the check", Utf16FromAscii(ElementWithAttributeCount(300))},
+      {"EBCDIC declared", "<?xml version=\"1.0\" encoding=\"IBM037\"?>\x4C\xD9\x61\x6E"},
+      {"UTF-7 declared", "<?xml version=\"1.0\" encoding=\"UTF-7\"?><R/>"},
+  };
+  for (const auto& c : refused) {
+    kv::MessageRecorder messages;
+    EXPECT_FALSE(ParseXmlText(c.text)) << c.what;
+    EXPECT_FALSE(messages.Messages().empty()) << c.what;
+  }
+
+  const struct {
+    const char* what;
+    std::string text;
+  } accepted[] = {
+      {"most attributes", ElementWithAttributeCount(256)},
+      {"deepest nesting", NestedElements(128)},
+      {"many siblings", "<R>" + RepeatText("<e a=\"1\"/>", 1000) + "</R>"},
+      {"most elements and attributes", "<R>" + RepeatText("<e a=\"1\"/>", 249999) + "</R>"},
+      {"markup in comment and text", "<R><!-- <!DOCTYPE x> --><![CDATA[<!ENTITY y \"z\">]]>a &lt; b</R>"},
+      {"equals signs in values", "<R a=\"" + RepeatText("=", 1000) + "\" b='x=\"y\"'/>"},
+      {"Latin-2", "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?><R a=\"\xA3\"/>"},
+      {"Windows-1252", "<?xml version='1.0' encoding='windows-1252'?><R a=\"\x80\"/>"},
+  };
+  for (const auto& c : accepted) {
+    kv::MessageRecorder messages;
+    EXPECT_TRUE(GetRootElement(ParseXmlText(c.text))) << c.what;
+    EXPECT_TRUE(messages.Messages().empty()) << c.what;
+  }
+}
+
+TEST(Xml, AttributeTextComesBackAsStored) {
+  XmlDocument doc = ParseXmlText("<R v=\"a &amp; b &#x41; &lt;c&gt;\"/>");
   std::string v;
-  XmlDocument doc = LoadXmlDocument((dir / "doc.xml").string());
-  ASSERT_TRUE(doc);
-  EXPECT_FALSE(GetAttribute(GetRootElement(doc), "injected", v));
+  ASSERT_TRUE(GetAttribute(GetRootElement(doc), "v", v));
+  EXPECT_EQ(v, "a & b A <c>");
+  SetAttribute(GetRootElement(doc), "w", "&amp;");
+  ASSERT_TRUE(GetAttribute(GetRootElement(doc), "w", v));
+  EXPECT_EQ(v, "&amp;");
 }
 
 TEST(Xml, MemoryRoundTrip) {

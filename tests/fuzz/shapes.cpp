@@ -23,10 +23,23 @@
 
 namespace {
 
-// Objects whose boxes are this large build large pictures and regions.
-bool SmallEnough(const CDrawObj& object) {
-  CRect box = object.GetExtentWithShadow();
+bool SmallBox(const CRect& box) {
   return int64_t(box.Width()) * box.Height() <= (int64_t(1) << 18) && box.Width() <= 4096 && box.Height() <= 4096;
+}
+
+// Objects whose boxes are this large build large pictures and regions. A polygon read
+// from an archive keeps its points apart from its frame: they count too.
+bool SmallEnough(const CDrawObj& object) {
+  if (!SmallBox(object.GetExtentWithShadow())) return false;
+  const auto* poly = dynamic_cast<const CDrawPoly*>(&object);
+  return !poly || (SmallBox(poly->GetPoints().GetBoundingRect()) && SmallBox(poly->GetTrackPoints().GetBoundingRect()));
+}
+
+// Round shapes are hit-tested through regions, whose cost grows with their size; every
+// other shape through its outline's points.
+bool HitTestedByPoints(const CDrawObj& object) {
+  const auto* rect = dynamic_cast<const CDrawRect*>(&object);
+  return !rect || (!rect->IsRoundRect() && !rect->IsEllipse());
 }
 
 class NullView : public kv::DrawObjView {
@@ -51,10 +64,15 @@ void Exercise(CDrawObj& object, CDC& dc) {
   }
   object.HitTestHandles(CPoint(10, 10), true);
   object.GetDiagonalAngle();
-  // Regions of huge shapes are correct but slow to build: they tell the fuzzer nothing.
-  if (!SmallEnough(object)) return;
-  object.HitTestPoint(CPoint(10, 10));
-  object.Intersects(CRect(0, 0, 50, 0));
+  const bool small = SmallEnough(object);
+  if (small || HitTestedByPoints(object)) {
+    object.HitTestPoint(CPoint(10, 10));
+    object.Intersects(CRect(0, 0, 50, 0));
+    object.Intersects(CRect(-3, 5, 20, 9));
+  }
+  // Regions and pictures of huge shapes are correct but slow to build: they tell the
+  // fuzzer nothing.
+  if (!small) return;
   object.PrepareContent();
   object.DrawInClip(CRect(0, 0, 64, 64), &dc);
   object.Scale(&dc, 0.5f, 0.25f);

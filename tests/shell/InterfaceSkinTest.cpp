@@ -10,6 +10,7 @@
 #include "shell/MainWnd.h"
 #include "shell/SplashWnd.h"
 #include "tests/shell/InterfaceTestSkin.h"
+#include "tests/support/HostileXml.h"
 #include "ui/SkinMenu.h"
 #include "ui/XMLDibWnd.h"
 
@@ -271,6 +272,18 @@ TEST_F(InterfaceBadSkinTest, IndexThatCannotBeReadEndsStartUp) {
     EXPECT_FALSE(Start("bad"));
     EXPECT_EQ(intf_->CreateMainWnd(), nullptr);
     EXPECT_EQ(intf_->CreateSkinWindow("a"), nullptr);
+  }
+}
+
+TEST_F(InterfaceBadSkinTest, HostileIndexIsRefusedQuickly) {
+  kv::MessageRecorder messages;
+  for (const kv::test::HostileXml& hostile : kv::test::HostileIndexes("skin")) {
+    SCOPED_TRACE(hostile.what);
+    WriteSkin("Hostile", hostile.text);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Start("hostile"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kv::test::kHostileRefusalBound);
+    EXPECT_FALSE(intf_->GetRootElement());
   }
 }
 

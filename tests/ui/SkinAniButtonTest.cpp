@@ -60,6 +60,28 @@ TEST_F(SkinAniButtonTest, WithoutFramesAClickDoesNothing) {
   EXPECT_FALSE(clock_.Running(empty, CXMLAniButton::kTimerId));
 }
 
+TEST_F(SkinAniButtonTest, AHugeFrameCountIsCutToTheMostFramesRead) {
+  XmlDocument doc;
+  CreateXmlDocument(doc);
+  InitXmlDocument(doc, "anibutton", "");
+  const XmlElement element = GetRootElement(doc);
+  for (const auto& [name, value] : {std::pair{"left", "0"},
+                                    {"top", "0"},
+                                    {"width", "2147483647"},
+                                    {"height", "9"},
+                                    {"id", "230"},
+                                    {"imagebase", "ani"},
+                                    {"imagecount", "2147483647"}})
+    SetAttribute(element, name, value);
+  CXMLAniButton* ani = CXMLAniButton::CreateFromNode(wnd_, element);
+  ASSERT_NE(ani, nullptr);
+  EXPECT_EQ(ani->GetFrameCount(), size_t(CXMLAniButton::kMaxFrames));
+  CRect rect;
+  ani->GetClientRect(&rect);
+  EXPECT_EQ(rect.Height(), 9);  // the width out of range counts as absent
+  EXPECT_EQ(rect.Width(), 0);
+}
+
 TEST_F(SkinAniButtonTest, RadioVariantSelectsThroughItsGroup) {
   auto* a = dynamic_cast<CXMLAniRadioButton*>(wnd_->FindChildById(222));
   auto* one = dynamic_cast<CXMLAniRadioButton*>(wnd_->FindChildById(223));

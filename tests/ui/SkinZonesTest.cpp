@@ -179,6 +179,33 @@ TEST_F(SkinFixture, MissingOrEmptyZonesAndDamagedBitmaps) {
   EXPECT_TRUE(CRect(box).IsRectEmpty());
 }
 
+TEST_F(SkinFixture, NumbersBeyondTheScreenCountAsDamaged) {
+  UseSkin({{"index.xml", "<skin/>"}});
+  kv::MessageRecorder messages;
+  XmlDocument doc;
+  CXMLWndData data;
+  data.SetSkinNode(Parse(R"(<w><ZONES><z width="2147483647" height="40">
+      <unit type="color" src="255" left="10" top="2147483647" width="5" height="2147483647" zonedll="a" zonefn="KeepPosition"/>
+      <unit type="color" src="255" left="-65537" top="0" width="5" height="5" zonedll="a" zonefn="KeepPosition"/>
+      <unit type="color" src="255" left="65536" top="-65536" width="65536" height="65536" zonedll="a" zonefn="StretchBoth"/>
+      <borderunit left="1" top="1" width="2147483647" height="3" hotspot="4" zonedll="a" zonefn="KeepPosition"/>
+      <control id="7" left="0" top="0" width="99999999999" height="1" layoutdll="a" layoutfn="KeepPosition"/>
+    </z></ZONES></w>)",
+                         doc));
+  data.SetSize(40, 40);
+  data.LoadZones();
+  ASSERT_EQ(data.GetZoneCount(), 1u);
+  const CXMLZone& zone = *data.GetZone(0);
+  // Only the unit within the range is kept, with its rectangle as written.
+  EXPECT_EQ(zone.size, CSize(0, 40));
+  ASSERT_EQ(zone.units.size(), 1u);
+  EXPECT_EQ(zone.units[0]->skin, CRect(65536, -65536, 131072, 0));
+  EXPECT_TRUE(zone.hotSpots.empty());
+  EXPECT_TRUE(zone.controls.empty());
+  data.ResizeZones(80, 60);
+  EXPECT_EQ(zone.units[0]->current, CRect(65536, -65536, 131112, 20));
+}
+
 // The transparent colour's low byte is blue; each channel is cut out from its value up to
 // 16 above it.
 bool IsCut(COLORREF pixel, int key) {

@@ -1,0 +1,168 @@
+// How fast, and with how much memory, the loaders users reach refuse hostile files: a
+// project, an album and a skin whose index holds an entity declaration (2 GB once
+// expanded), 200,000 attributes on one element, or 50 MB. Each refusal runs in a child
+// process; "peak_MB" is how far the child's resident memory grew while it ran.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "albums/KVObjMgr.h"
+#include "albums/TextAlbum.h"
+#include "document/XmlProject.h"
+#include "foundation/ZipArchive.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/Settings.h"
+#include "platform/ui/Wnd.h"
+#include "shell/InterfaceMgr.h"
+#include "tests/support/HostileXml.h"
+#include "ui/Skin.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Folder() {
+  static const fs::path folder = [] {
+    fs::path p = fs::temp_directory_path() / ("kv_hostile_bench_" + std::to_string(getpid()));
+    fs::create_directories(p / "skins");
+    return p;
+  }();
+  return folder;
+}
+
+// The resident memory now.
+long ResidentKb() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Runs `refuse` in a child; true when the child's load failed as it should. `peakMb` gets
+// how far the child's resident memory rose above what it had at the start.
+template <typename Fn>
+bool RefuseInChild(Fn refuse, double& peakMb) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return false;
+  const pid_t child = fork();
+  if (child == 0) {
+    const long start = ResidentKb();
+    const bool refused = refuse();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const long grown = usage.ru_maxrss - start;
+    if (write(pipeFds[1], &grown, sizeof grown) != sizeof grown) _exit(2);
+    _exit(refused ? 0 : 1);
+  }
+  close(pipeFds[1]);
+  long grown = 0;
+  if (read(pipeFds[0], &grown, sizeof grown) != sizeof grown) grown = 0;
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  peakMb = double(grown) / 1024.0;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void Run(benchmark::State& state, const std::function<bool()>& refuse) {
+  double peak = 0;
+  for (auto _ : state)
+    if (!RefuseInChild(refuse, peak)) state.SkipWithError("the file was not refused");
+  state.counters["peak_MB"] = peak;
+}
+
+const kv::test::HostileXml& Hostile(int index, const std::string& root) {
+  static std::map<std::string, std::vector<kv::test::HostileXml>> made;
+  if (!made.count(root)) made[root] = kv::test::HostileIndexes(root);
+  return made[root][size_t(index)];
+}
+
+void BM_ProjectOpen(benchmark::State& state) {
+  const auto& hostile = Hostile(int(state.range(0)), "XMLProject");
+  state.SetLabel(hostile.what);
+  const fs::path path = Folder() / "hostile.kvp";
+  kv::WriteZipArchive(path, {{"index.xml", hostile.text}});
+  Run(state, [&] {
+    kv::MessageRecorder quiet;
+    CXmlProject project;
+    return !project.Load(path.string(), true, true);
+  });
+}
+BENCHMARK(BM_ProjectOpen)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What the limits still let through: an index just within the element and attribute
+// bound, which parses (and then names no project type this installation knows).
+void BM_ProjectOpenLargestAccepted(benchmark::State& state) {
+  const std::string piece = "<e a=\"1\"/>";
+  const std::string index = "<XMLProject>" + kv::test::RepeatText(piece, 249000) + "</XMLProject>";
+  const fs::path path = Folder() / "largest.kvp";
+  kv::WriteZipArchive(path, {{"index.xml", index}});
+  double peak = 0;
+  for (auto _ : state)
+    RefuseInChild(
+        [&] {
+          kv::MessageRecorder quiet;
+          CXmlProject project;
+          return !project.Load(path.string(), true, true);
+        },
+        peak);
+  state.counters["peak_MB"] = peak;
+  state.SetLabel(std::to_string(index.size() >> 20) + " MB, 498,000 elements and attributes");
+}
+BENCHMARK(BM_ProjectOpenLargestAccepted)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_AlbumThroughObjectManager(benchmark::State& state) {
+  const auto& hostile = Hostile(int(state.range(0)), "ALBUM");
+  state.SetLabel(hostile.what);
+  kv::WriteZipArchive(Folder() / "album0.zip", {{"index.xml", hostile.text}});
+  Run(state, [&] {
+    kv::MessageRecorder quiet;
+    kv::SettingsStore settings(Folder() / "settings");
+    CKVObjMgr mgr(&settings);
+    CKVTextAlbum album;
+    album.SetTypeFolder(Folder());
+    album.SetFileName("\\album0.zip");
+    return !mgr.LoadAlbumObjects(&album, nullptr, nullptr);
+  });
+}
+BENCHMARK(BM_AlbumThroughObjectManager)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SkinThroughInterfaceManager(benchmark::State& state) {
+  const auto& hostile = Hostile(int(state.range(0)), "skin");
+  state.SetLabel(hostile.what);
+  kv::WriteZipArchive(Folder() / "skins" / "hostile.zip", {{"index.xml", hostile.text}});
+  Run(state, [&] {
+    kv::MessageRecorder quiet;
+    kv::SetProgramFolder(Folder());
+    CSkinMgr skins;
+    skins.SetSkinDataPath("\\skins");
+    skins.SetCurrentSkinName("hostile");
+    if (!skins.LoadSkins() || !skins.SelectCurrentSkin()) return false;
+    CInterfaceMgr intf;
+    return !intf.LoadSkinIndex();
+  });
+}
+BENCHMARK(BM_SkinThroughInterfaceManager)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  kv::EnsureUiApplication();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ec;
+  fs::remove_all(Folder(), ec);
+  return 0;
+}
