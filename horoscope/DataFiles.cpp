@@ -63,7 +63,10 @@ std::string NameOfLine(std::string_view line) {
   return equals == std::string_view::npos ? std::string() : std::string(line.substr(0, equals));
 }
 
-PlaceCoordinates ReadPlaceLine(std::string_view line) {
+PlaceCoordinates ReadPlaceLine(std::string_view text) {
+  // Columns count characters of the code page, not bytes of UTF-8.
+  const std::string bytes = Utf8ToCp1252(text);
+  const std::string_view line = bytes;
   PlaceCoordinates place;
   place.longitude = CoordinateField(line, 22);
   place.latitude = CoordinateField(line, 29);
@@ -73,14 +76,16 @@ PlaceCoordinates ReadPlaceLine(std::string_view line) {
   return place;
 }
 
-std::optional<SummerPeriod> ReadSummerLine(std::string_view line) {
+std::optional<SummerPeriod> ReadSummerLine(std::string_view text) {
+  const std::string bytes = Utf8ToCp1252(text);
+  const std::string_view line = bytes;
   if (line.size() < 31) return std::nullopt;
   int firstDay = 0, firstMonth = 0, lastDay = 0, lastMonth = 0;
   if (!ParseWholeNumber(DataColumns(line, 9, 2), firstDay) || !ParseWholeNumber(DataColumns(line, 12, 2), firstMonth) ||
       !ParseWholeNumber(DataColumns(line, 27, 2), lastDay) || !ParseWholeNumber(DataColumns(line, 30, 2), lastMonth))
     return std::nullopt;
   SummerPeriod period;
-  period.year = std::string(DataColumns(line, 1, 4));
+  period.year = Cp1252ToUtf8(DataColumns(line, 1, 4));
   period.first = firstMonth * 100 + firstDay;
   period.last = lastMonth * 100 + lastDay;
   period.hours = SummerLineHours(line);
@@ -103,7 +108,9 @@ std::vector<std::string> MatchingSummerLines(const std::vector<std::string>& per
   return matches;
 }
 
-int SummerLineHours(std::string_view line) {
+int SummerLineHours(std::string_view text) {
+  const std::string bytes = Utf8ToCp1252(text);
+  const std::string_view line = bytes;
   if (line.size() < 42 || line[41] < '0' || line[41] > '9') return 0;
   return line[41] - '0';
 }

@@ -24,6 +24,7 @@ bool WriteDataLines(std::string_view fileName, const std::vector<std::string>& l
 // The name part of a name–value line: the text before the first "=" (empty without one).
 std::string NameOfLine(std::string_view line);
 
+// Columns count characters (an umlaut is one), as in the file.
 // Birthplace line: longitude in columns 22-27, latitude in 29-34 (degrees.minutes, the 4th
 // character of each field is the separator whatever it is), zone hours in 36-38.
 struct PlaceCoordinates {
