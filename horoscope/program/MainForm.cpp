@@ -20,6 +20,7 @@
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 
@@ -249,6 +250,9 @@ bool MainForm::LoadDataFiles() {
   ComboBox1->clear();
   for (const std::string& line : state_.placeList) ComboBox1->addItem(FromUtf8(NameOfLine(line)));
   ComboBox1->setCurrentIndex(-1);
+  QFont smaller = font();
+  smaller.setPixelSize(12);
+  setFont(smaller);
   return true;
 }
 
@@ -508,10 +512,21 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event) {
     }
   } else if (event->type() == QEvent::KeyRelease && (dateEdit || watched == Edit4 || watched == ComboBox1)) {
     if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) Edit1KeyUp();
-  } else if (event->type() == QEvent::FocusOut && watched == ComboBox1) {
+  } else if (event->type() == QEvent::FocusOut && watched == ComboBox1 &&
+             static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
     ComboBox1Click();
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void MainForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // The input side keeps its width; the output side takes the rest.
+  Panel2->setGeometry(0, 0, 257, height());
+  Image2->setGeometry(0, 0, 257, height());
+  Panel1->setGeometry(257, 0, std::max(0, width() - 257), height());
+  for (QWidget* pane : {static_cast<QWidget*>(Image1), static_cast<QWidget*>(RichEdit1)})
+    pane->setGeometry(0, 0, Panel1->width(), Panel1->height());
 }
 
 void MainForm::closeEvent(QCloseEvent* event) {
