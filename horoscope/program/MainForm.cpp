@@ -29,6 +29,7 @@
 #include "horoscope/BirthData.h"
 #include "horoscope/BirthHouses.h"
 #include "horoscope/DataFiles.h"
+#include "horoscope/program/FormControls.h"
 #include "horoscope/program/PartnerForm.h"
 #include "platform/FileError.h"
 #include "platform/MessageBox.h"
@@ -119,21 +120,11 @@ void MainForm::BuildControls() {
   ComboBox1->setToolTip("Geburtsort oder nächstgelegene Stadt");
   ComboBox1->installEventFilter(this);
 
-  struct EditSpec {
-    QLineEdit** edit;
-    int x, y, w, maxLength;
-    const char* hint;
-  };
-  for (const EditSpec& spec :
-       {EditSpec{&Edit1, 34, 76, 31, 2, "Tag der Geburt"}, {&Edit2, 112, 76, 33, 2, "Monat der Geburt"},
-        {&Edit3, 192, 76, 55, 32767, "Jahr der Geburt (z.B. 1970)"},
-        {&Edit4, 113, 118, 40, 5, "Geburtszeit, zwischen Stunde und Minuten bitte ein Komma"}}) {
-    *spec.edit = new QLineEdit(Panel2);
-    (*spec.edit)->setGeometry(spec.x, spec.y, spec.w, 24);
-    (*spec.edit)->setMaxLength(spec.maxLength);
-    (*spec.edit)->setToolTip(spec.hint);
-    (*spec.edit)->installEventFilter(this);
-  }
+  MakeBirthEdits(Panel2, {{&Edit1, 34, 76, 31, 24, 2, "Tag der Geburt"},
+                          {&Edit2, 112, 76, 33, 24, 2, "Monat der Geburt"},
+                          {&Edit3, 192, 76, 55, 24, 32767, "Jahr der Geburt (z.B. 1970)"},
+                          {&Edit4, 113, 118, 40, 24, 5, "Geburtszeit, zwischen Stunde und Minuten bitte ein Komma"}});
+  for (QLineEdit* edit : {Edit1, Edit2, Edit3, Edit4}) edit->installEventFilter(this);
 
   struct ButtonSpec {
     int number, x, y, w, h;
@@ -415,10 +406,7 @@ void MainForm::ComboBox2Click() {
   const std::optional<std::string> value = NamedValue(state_.personList, ToUtf8(ComboBox2->itemText(chosen)));
   if (!value) return;
   const SavedPerson person = SplitPersonValue(*value);
-  Edit1->setText(FromUtf8(person.day));
-  Edit2->setText(FromUtf8(person.month));
-  Edit3->setText(FromUtf8(person.year));
-  Edit4->setText(FromUtf8(person.time));
+  ShowSavedPerson(person, Edit1, Edit2, Edit3, Edit4);
   ComboBox1->setCurrentIndex(ComboBox1->findText(FromUtf8(person.place), Qt::MatchFixedString));
   UpdateInputButtons();
   int summer = 0;

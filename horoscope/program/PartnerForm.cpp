@@ -8,6 +8,7 @@
 
 #include "horoscope/BirthData.h"
 #include "horoscope/DataFiles.h"
+#include "horoscope/program/FormControls.h"
 #include "horoscope/program/MainForm.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
@@ -37,21 +38,10 @@ PartnerForm::PartnerForm(ChartState& state, MainForm& mainForm)
   ComboBox2->setGeometry(70, 8, 250, 26);
   Button3 = new QPushButton("Speichern", this);
   Button3->setGeometry(330, 8, 100, 26);
-  Edit1 = new QLineEdit(this);
-  Edit1->setGeometry(50, 76, 40, 26);
-  Edit1->setMaxLength(2);
-  Edit1->setToolTip("Tag der Geburt");
-  Edit2 = new QLineEdit(this);
-  Edit2->setGeometry(170, 76, 40, 26);
-  Edit2->setMaxLength(2);
-  Edit2->setToolTip("Monat der Geburt");
-  Edit3 = new QLineEdit(this);
-  Edit3->setGeometry(280, 76, 70, 26);
-  Edit3->setToolTip("Jahr der Geburt (z.B. 1970)");
-  Edit4 = new QLineEdit(this);
-  Edit4->setGeometry(120, 116, 60, 26);
-  Edit4->setMaxLength(5);
-  Edit4->setToolTip("Geburtszeit, zwischen Stunde und Minuten bitte ein Komma");
+  MakeBirthEdits(this, {{&Edit1, 50, 76, 40, 26, 2, "Tag der Geburt"},
+                        {&Edit2, 170, 76, 40, 26, 2, "Monat der Geburt"},
+                        {&Edit3, 280, 76, 70, 26, 32767, "Jahr der Geburt (z.B. 1970)"},
+                        {&Edit4, 120, 116, 60, 26, 5, "Geburtszeit, zwischen Stunde und Minuten bitte ein Komma"}});
   ComboBox1 = new QComboBox(this);
   ComboBox1->setGeometry(50, 156, 250, 26);
   ComboBox1->setToolTip("Geburtsort oder nächstgelegene Stadt");
@@ -82,10 +72,7 @@ void PartnerForm::ComboBox2Click() {
   const std::optional<std::string> value = NamedValue(state_.personList, ComboBox2->itemText(chosen).toStdString());
   if (!value) return;
   const SavedPerson person = SplitPersonValue(*value);
-  Edit1->setText(QString::fromStdString(person.day));
-  Edit2->setText(QString::fromStdString(person.month));
-  Edit3->setText(QString::fromStdString(person.year));
-  Edit4->setText(QString::fromStdString(person.time));
+  ShowSavedPerson(person, Edit1, Edit2, Edit3, Edit4);
   int summer = 0;
   if (person.summerTime && ParseWholeNumber(*person.summerTime, summer)) state_.partnerSummerTime = summer;
   ComboBox1->setCurrentIndex(ComboBox1->findText(QString::fromStdString(person.place), Qt::MatchFixedString));
