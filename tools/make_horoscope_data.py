@@ -13,7 +13,9 @@
   the even lines; the texts themselves (odd lines) are left empty here.
 
 The output is committed; run again after changing this:
-  tools/make_horoscope_data.py [--geonames-root DIR] [--days]
+  tools/make_horoscope_data.py [--geonames-root DIR] [--days] [--check-places]
+--check-places compares the shipped staedte.dat with GeoNames line by line (exit code 1 on
+a difference).
 --days prints, for every day 1916-2037, "year month day hours..." (the summer-time hours in
 force at some time of that day, 0 for none), for the tests.
 """
@@ -89,7 +91,7 @@ def place_name(name):
     return name[:20].rstrip()
 
 
-def make_places(root):
+def place_lines(root):
     chosen = {}
     for name, lat, lon, population in geonames_places(root):
         short = place_name(name)
@@ -100,6 +102,23 @@ def make_places(root):
     for name in sorted(chosen, key=sort_key):
         lat, lon, _ = chosen[name]
         lines.append("%-20s=%s %s %3d" % (name, coordinate_field(lon), coordinate_field(lat), 1))
+    return lines
+
+
+def check_places(root):
+    """True when the shipped staedte.dat holds exactly the places GeoNames gives today."""
+    with open(os.path.join(OUT, "staedte.dat"), "rb") as f:
+        shipped = f.read().decode("cp1252").split("\r\n")[:-1]
+    expected = place_lines(root)
+    for a, b in zip(shipped, expected):
+        if a != b:
+            print("differs: %r / %r" % (a, b))
+            return False
+    return len(shipped) == len(expected)
+
+
+def make_places(root):
+    lines = place_lines(root)
     write_lines("staedte.dat", lines)
     with open(os.path.join(OUT, "staedte-quelle.txt"), "wb") as f:
         f.write(("Ortsliste staedte.dat: Orte in Deutschland, Österreich und der Schweiz aus GeoNames "
@@ -212,10 +231,13 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--geonames-root", default=None)
     parser.add_argument("--days", action="store_true")
+    parser.add_argument("--check-places", action="store_true")
     args = parser.parse_args()
     if args.days:
         print_days()
         return
+    if args.check_places:
+        sys.exit(0 if check_places(args.geonames_root or "/") else 1)
     os.makedirs(OUT, exist_ok=True)
     print("sommer.txt:", make_summer(), "lines")
     make_symbols()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 
@@ -140,10 +141,28 @@ TEST(HoroscopeShippedData, PlaceListLoadsWholeAndHoldsHannover) {
     EXPECT_GE(kv::FindNamedLine(places, name), 0) << name;
 }
 
+TEST(HoroscopeShippedData, EveryPlaceMatchesGeoNamesToTheMinute) {
+  // The GeoNames packages are needed only to write the list; KV_GEONAMES_ROOT may name the
+  // folder they were unpacked into (dpkg-deb -x), else an installed copy is used.
+  const char* root = std::getenv("KV_GEONAMES_ROOT");
+  const std::string folder = root ? root : "/";
+  if (!kv::fs::exists(kv::fs::path(folder) / "usr/lib/x86_64-linux-gnu/libgeonames.so.0"))
+    GTEST_SKIP() << "libgeonames0 and libgeonames-common are not at hand";
+  int status = -1;
+  const std::string output = kv::test::RunCommand("/usr/bin/python3 " KV_SOURCE_DIR
+                                                  "/tools/make_horoscope_data.py --check-places --geonames-root '" +
+                                                      folder + "'",
+                                                  &status);
+  EXPECT_EQ(status, 0) << output;
+}
+
 TEST(HoroscopeShippedData, SummerTimeAgreesWithTheTimeZoneDatabaseEveryDay) {
   kv::SetProgramFolder(kShippedData);
   std::vector<std::string> periods;
   ASSERT_TRUE(kv::ReadDataLines("sommer.txt", periods));
+  // The lines of each year, so that each day is looked up among a few lines, not all.
+  std::map<std::string, std::vector<std::string>> byYear;
+  for (const std::string& line : periods) byYear[line.substr(0, 4)].push_back(line);
   int status = -1;
   const std::string days =
       kv::test::RunCommand("/usr/bin/python3 " KV_SOURCE_DIR "/tools/make_horoscope_data.py --days", &status);
@@ -159,7 +178,7 @@ TEST(HoroscopeShippedData, SummerTimeAgreesWithTheTimeZoneDatabaseEveryDay) {
     for (int hours = 0; fields >> hours;)
       if (hours > 0) inForce.push_back(hours);
     std::vector<int> offered;
-    for (const std::string& match : kv::MatchingSummerLines(periods, year, day, month))
+    for (const std::string& match : kv::MatchingSummerLines(byYear[year], year, day, month))
       offered.push_back(kv::SummerLineHours(match));
     std::sort(offered.begin(), offered.end());
     EXPECT_EQ(offered, inForce) << day << "." << month << "." << year;
