@@ -390,6 +390,17 @@ TEST_F(RorevuveForm, KeyFiltersAndCopyingTheWholeText) {
   form->RichEdit1->setPlainText("Erste Zeile\nZweite Zeile");
   form->Kopieren1Click();
   EXPECT_EQ(QApplication::clipboard()->text(), "Erste Zeile\nZweite Zeile");
+
+  // Leaving the place box counts as choosing the place again; closing the form with the
+  // focus in it is safe.
+  form->activateWindow();
+  form->ComboBox1->setFocus();
+  form->ComboBox1->setCurrentIndex(1);
+  QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(form->ComboBox1, &leave);
+  EXPECT_EQ(state_->birthTimeZone, 3);
+  EXPECT_TRUE(form->RichEdit1->toPlainText().isEmpty());
+  form.reset();
 }
 
 TEST_F(RorevuveForm, PartnerFormTakesAPersonAndSavesFiveFields) {
