@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -278,6 +280,46 @@ TEST_F(RorevuveForm, TheSummerTimeQuestionListsEveryMatchingPeriod) {
   Type(*form, "15", "6", "70", "12,00");  // a two-digit year never matches
   form->AskSummerTime(0);
   EXPECT_TRUE(asked_.empty());
+}
+
+TEST_F(RorevuveForm, TheSummerTimeDialogClosesOnAChoice) {
+  MakeData();
+  state_ = std::make_unique<ChartState>();
+  MainForm form(*state_);  // with its own dialog
+  form.show();
+  form.ComboBox1->setCurrentIndex(0);
+  form.ComboBox1Click();
+  Type(form, "15", "6", "1985", "12,00");
+  std::vector<std::string> shown;
+  int pick = 1;
+  auto answer = [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Sommerzeit-Korrektur");
+    auto* list = dialog->findChild<QComboBox*>();
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < list->count(); ++i) shown.push_back(list->itemText(i).toStdString());
+    EXPECT_EQ(list->currentIndex(), 0);
+    if (pick < 0) {
+      dialog->close();  // the window command keeps "keine Sommerzeit"
+      return;
+    }
+    list->setCurrentIndex(pick);
+    emit list->activated(pick);
+  };
+  QTimer::singleShot(0, answer);
+  form.AskSummerTime(0);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0], "keine Sommerzeit");
+  EXPECT_EQ(shown[1].substr(0, 4), "1985");
+  EXPECT_EQ(state_->birthSummerTime, 1);
+
+  pick = -1;
+  shown.clear();
+  QTimer::singleShot(0, answer);
+  form.AskSummerTime(0);
+  EXPECT_EQ(shown.size(), 2u);
+  EXPECT_EQ(state_->birthSummerTime, 0);
 }
 
 TEST_F(RorevuveForm, TypedBirthsGiveTheChartOfTheirUniversalTime) {
