@@ -8,7 +8,7 @@ namespace kv {
 // Natal positions, houses, body houses and the aspects within the chart, all for the one
 // instant `moment`. The chart aspect list starts afresh. kBadMoment: the date lies beyond
 // the reach of the planet theory; kNoHouses: the birthplace has no houses. In both cases the
-// chart is not valid. kAspectListFull: the chart is complete but the aspect list was cut
+// state is left with no chart at all (no positions, houses or aspects; HasChart() false). kAspectListFull: the chart is complete but the aspect list was cut
 // short (the caller beeps).
 enum class BirthChartResult { kDone, kBadMoment, kNoHouses, kAspectListFull };
 BirthChartResult ComputeBirthChart(ChartState& state, const BirthMoment& moment);

@@ -21,6 +21,14 @@ int DaysInMonth(long long year, int month) {
   return kDays[month];
 }
 
+// Only the digits 0-9, at least one.
+bool AllDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (!IsDigit(c)) return false;
+  return true;
+}
+
 }  // namespace
 
 float ParseDecimalComma(std::string_view text) {
@@ -59,11 +67,30 @@ float ParseDecimalComma(std::string_view text) {
 
 namespace kv {
 
-float ParseBirthTime(std::string_view text) {
-  float t = ParseDecimalComma(text);
-  if (text.size() >= 3 && text.find(',') == std::string_view::npos) t = static_cast<float>(t * 0.01);
-  if (t > 24) t = static_cast<float>(t * 0.01);
-  return t;
+bool IsCalendarDate(long long year, long long month, long long day) {
+  if (month < 1 || month > 12 || day < 1) return false;
+  return day <= DaysInMonth(year, static_cast<int>(month));
+}
+
+bool ParseBirthTime(std::string_view text, double& hoursMinutes) {
+  const std::string trimmed = Trim(text);
+  std::string_view hours = trimmed, minutes;
+  const size_t comma = trimmed.find(',');
+  if (comma != std::string::npos) {
+    hours = std::string_view(trimmed).substr(0, comma);
+    minutes = std::string_view(trimmed).substr(comma + 1);
+    if (minutes.size() != 2) return false;
+  } else if (trimmed.size() >= 3) {
+    hours = std::string_view(trimmed).substr(0, trimmed.size() - 2);
+    minutes = std::string_view(trimmed).substr(trimmed.size() - 2);
+  }
+  if (hours.empty() || hours.size() > 2 || !AllDigits(hours)) return false;
+  if (!minutes.empty() && !AllDigits(minutes)) return false;
+  const int h = (hours.size() == 2 ? (hours[0] - '0') * 10 : 0) + (hours.back() - '0');
+  const int m = minutes.empty() ? 0 : (minutes[0] - '0') * 10 + (minutes[1] - '0');
+  if (h > 23 || m > 59) return false;
+  hoursMinutes = h + m / 100.0;
+  return true;
 }
 
 bool ParseWholeNumber(std::string_view text, int& value) {
@@ -82,6 +109,7 @@ bool ParseWholeNumber(std::string_view text, int& value) {
 bool MakeBirthMoment(int year, int month, int day, double time, int zoneHours, int summerTimeHours,
                      BirthMoment& moment) {
   if (summerTimeHours == ChartState::kSummerTimeUnknown) return false;
+  if (!IsCalendarDate(year, month, day)) return false;
   // Hours.minutes must become decimal hours before whole hours are taken off: 0.30 - 1 is
   // half an hour before midnight, not the -0.70 that would read as -1 h 10 min.
   double hours = DegMinToDecimal(time) - summerTimeHours - zoneHours;
@@ -112,12 +140,28 @@ bool MakeBirthMoment(int year, int month, int day, double time, int zoneHours, i
   return true;
 }
 
-bool ReadBirthMoment(const BirthDataTexts& texts, int zoneHours, int summerTimeHours, BirthMoment& moment) {
+std::string CheckBirthTexts(const BirthDataTexts& texts) {
   int day = 0, month = 0, year = 0;
-  if (!ParseWholeNumber(texts.day, day) || !ParseWholeNumber(texts.month, month) ||
-      !ParseWholeNumber(texts.year, year))
-    return false;
-  return MakeBirthMoment(year, month, day, ParseBirthTime(texts.time), zoneHours, summerTimeHours, moment);
+  if (!ParseWholeNumber(texts.year, year) || year < kFirstBirthYear || year > kLastBirthYear) return kBirthYearMessage;
+  const bool dayRead = ParseWholeNumber(texts.day, day);
+  const bool monthRead = ParseWholeNumber(texts.month, month);
+  if (!dayRead || !monthRead || !IsCalendarDate(year, month, day))
+    return "Den " + Trim(texts.day) + "." + Trim(texts.month) + "." + Trim(texts.year) +
+           " gibt es nicht. Bitte prüfen Sie Tag, Monat und Jahr.";
+  double time = 0.0;
+  if (!ParseBirthTime(texts.time, time)) return kBirthTimeMessage;
+  return {};
+}
+
+bool ReadBirthMoment(const BirthDataTexts& texts, int zoneHours, int summerTimeHours, BirthMoment& moment) {
+  if (!CheckBirthTexts(texts).empty()) return false;
+  int day = 0, month = 0, year = 0;
+  double time = 0.0;
+  ParseWholeNumber(texts.day, day);
+  ParseWholeNumber(texts.month, month);
+  ParseWholeNumber(texts.year, year);
+  ParseBirthTime(texts.time, time);
+  return MakeBirthMoment(year, month, day, time, zoneHours, summerTimeHours, moment);
 }
 
 }  // namespace kv

@@ -11,10 +11,23 @@ float ParseDecimalComma(std::string_view text);
 
 namespace kv {
 
-// Birth time in hours.minutes form from the time field: a text of 3 or more characters
-// without a comma counts hundredths ("1430" -> 14.30), and a value still above 24 is taken
-// as minutes ("25" -> 0.25). A text that is no number gives 0.
-float ParseBirthTime(std::string_view text);
+// Birth years the planet theory covers with its known accuracy.
+inline constexpr int kFirstBirthYear = 1800;
+inline constexpr int kLastBirthYear = 2199;
+
+// The messages a refused birth text shows (caption "Achtung").
+inline constexpr const char* kBirthYearMessage =
+    "Rorevuve berechnet Geburtsjahre von 1800 bis 2199. Bitte geben Sie das Jahr vierstellig ein.";
+inline constexpr const char* kBirthTimeMessage =
+    "Bitte geben Sie die Geburtszeit als Stunden,Minuten ein, zum Beispiel 14,30 (0,00 bis 23,59).";
+
+// True when the day exists in the Gregorian calendar (31.4. and 29.2.1971 do not).
+bool IsCalendarDate(long long year, long long month, long long day);
+
+// Birth time in hours.minutes form (14.30) from the time field. Accepted: h, hh, h,mm, hh,mm,
+// hmm and hhmm with hours 0 to 23 and two-digit minutes 00 to 59, blanks around allowed.
+// False for everything else ("25", "24,30", "14,61", "-1,00", "abc", the empty text).
+bool ParseBirthTime(std::string_view text, double& hoursMinutes);
 
 // One instant in universal time, in the form both the planet and the house computation take.
 struct BirthMoment {
@@ -32,14 +45,18 @@ struct BirthDataTexts {
   std::string time;
 };
 
+// Checks the typed birth data: the year (1800 to 2199), a date on the calendar and the time.
+// Returns the empty text when all hold, else the German message that tells what to mend.
+std::string CheckBirthTexts(const BirthDataTexts& texts);
+
 // Converts local birth time to universal time once: decimal hours of the typed time minus
 // summer-time and zone hours; an instant before midnight or after it moves to the day before
-// or after. Returns false (leaving `moment` untouched) when day, month or year is not a whole
-// number, the summer-time hours are still undetermined (ChartState::kSummerTimeUnknown) or
-// the corrected time lies more than a year away from the date.
+// or after. Returns false (leaving `moment` untouched) when CheckBirthTexts refuses the texts,
+// the summer-time hours are still undetermined (ChartState::kSummerTimeUnknown) or the
+// corrected time lies more than a year away from the date.
 bool ReadBirthMoment(const BirthDataTexts& texts, int zoneHours, int summerTimeHours, BirthMoment& moment);
 
-// The same from numbers: `time` in hours.minutes form.
+// The same from numbers: `time` in hours.minutes form. A date not on the calendar is refused.
 bool MakeBirthMoment(int year, int month, int day, double time, int zoneHours, int summerTimeHours,
                      BirthMoment& moment);
 

@@ -115,6 +115,14 @@ bool ComputePlanetPositionsUt(int year, int month, int day, double utHours, Long
   positions[0] = positions[1] = positions[2] = 0.0;
 
   const double jd = JulianDay(year, month, day, utHours);
+  // The mean elements keep their accuracy for the birth years 1800 to 2199 (one day more on
+  // either side, for a local time that reaches across the year's first or last midnight).
+  constexpr double kFirstDay = 2378495.5;  // 1799-12-31 0h UT
+  constexpr double kLastDay = 2524594.5;   // 2200-01-02 0h UT
+  if (!(jd >= kFirstDay && jd < kLastDay)) {
+    std::fill(positions.begin(), positions.begin() + 11, 0.0);
+    return false;
+  }
   const double T = (jd - 2415020.0) / 36525.0;
   const double T2 = T * T, T3 = T2 * T;
 

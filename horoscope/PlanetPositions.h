@@ -6,9 +6,9 @@
 
 // Time in hours.minutes form (14.30 = 14 h 30 min), universal time; negative values reach
 // into the day before. Slots 0 .. 2 are first set to 0; slots 1 .. 10 then get Merkur ..
-// Pluto, Sonne, Mond in [0, 360). Slots 11 and 12 are left alone. Thousands of years away
-// from 1900 the mean elements stop making sense (an eccentricity beyond 1); then slots 0 .. 10
-// are all 0 and the result is false, so that no reading meets a value that is not a number.
+// Pluto, Sonne, Mond in [0, 360). Slots 11 and 12 are left alone. Outside the years 1800 to
+// 2199 (a day's margin on either side) the mean elements lose their accuracy; then slots
+// 0 .. 10 are all 0 and the result is false ("bad moment").
 bool ComputePlanetPositions(int year, int month, int day, float time, LongitudeArray& positions);
 
 // The same for a time already in decimal hours of universal time (14.5 = 14 h 30 min).

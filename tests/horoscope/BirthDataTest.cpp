@@ -27,10 +27,47 @@ TEST(BirthData, ParseDecimalCommaReadsTheGermanComma) {
 TEST(BirthData, BirthTimeInItsTypedForms) {
   struct Case {
     const char* text;
-    float time;
-  } cases[] = {{"14,30", 14.30f}, {"1430", 14.30f}, {"930", 9.30f}, {"9", 9.0f},     {"25", 0.25f},
-               {"2400", 24.00f},  {"", 0.0f},       {"x", 0.0f},    {"0,30", 0.30f}, {"99999", 9.9999f}};
-  for (const Case& c : cases) EXPECT_FLOAT_EQ(kv::ParseBirthTime(c.text), c.time) << '"' << c.text << '"';
+    double time;
+  } cases[] = {{"14,30", 14.30}, {"1430", 14.30}, {"930", 9.30}, {"9", 9.0},    {"0,30", 0.30},
+               {"23,59", 23.59}, {" 7,05 ", 7.05}, {"0", 0.0},   {"00,00", 0.0}, {"2359", 23.59}};
+  for (const Case& c : cases) {
+    double time = -1.0;
+    ASSERT_TRUE(kv::ParseBirthTime(c.text, time)) << '"' << c.text << '"';
+    EXPECT_NEAR(time, c.time, 1e-9) << '"' << c.text << '"';
+  }
+  // Texts that used to be reinterpreted as some other time are refused.
+  for (const char* text : {"25", "24", "2400", "24,30", "14,61", "99,99", "-1,00", "abc", "", " ", "14,3", "14,300",
+                           "1,2,3", "14.30", "+9", "12345", ",30", "9,", "1e3", "14, 30"}) {
+    double time = -1.0;
+    EXPECT_FALSE(kv::ParseBirthTime(text, time)) << '"' << text << '"';
+    EXPECT_EQ(time, -1.0);
+  }
+}
+
+TEST(BirthData, RefusedTextsNameWhatToMend) {
+  using kv::CheckBirthTexts;
+  EXPECT_EQ(CheckBirthTexts({"15", "5", "1970", "14,30"}), "");
+  EXPECT_EQ(CheckBirthTexts({"29", "2", "2000", "14,30"}), "");
+  EXPECT_EQ(CheckBirthTexts({"31", "4", "1970", "14,30"}),
+            "Den 31.4.1970 gibt es nicht. Bitte prüfen Sie Tag, Monat und Jahr.");
+  for (BirthDataTexts texts : std::initializer_list<BirthDataTexts>{{"0", "5", "1970", "12"},
+                                                                   {"32", "5", "1970", "12"},
+                                                                   {"29", "2", "1971", "12"},
+                                                                   {"29", "2", "1900", "12"},
+                                                                   {"1", "0", "1970", "12"},
+                                                                   {"1", "14", "1970", "12"},
+                                                                   {"1", "2147483647", "1970", "12"},
+                                                                   {"", "5", "1970", "12"},
+                                                                   {"1", "Mai", "1970", "12"}})
+    EXPECT_NE(CheckBirthTexts(texts).find("gibt es nicht"), std::string::npos) << texts.day << "." << texts.month;
+  for (const char* year : {"1", "70", "1799", "2200", "20000", "", "19,70", "-1970", "99999999999"})
+    EXPECT_EQ(CheckBirthTexts({"15", "5", year, "12"}), kv::kBirthYearMessage) << year;
+  EXPECT_EQ(CheckBirthTexts({"1", "1", "1800", "0"}), "");
+  EXPECT_EQ(CheckBirthTexts({"31", "12", "2199", "23,59"}), "");
+  EXPECT_EQ(CheckBirthTexts({"15", "5", "1970", "25"}), kv::kBirthTimeMessage);
+  // The year is judged first, then the date, then the time.
+  EXPECT_EQ(CheckBirthTexts({"31", "4", "1", "abc"}), kv::kBirthYearMessage);
+  EXPECT_NE(CheckBirthTexts({"31", "4", "1970", "abc"}).find("31.4.1970"), std::string::npos);
 }
 
 TEST(BirthData, LocalTimeBecomesUniversalTimeOnce) {
@@ -48,7 +85,7 @@ TEST(BirthData, LocalTimeBecomesUniversalTimeOnce) {
       {{"1", "1", "2000", "0"}, 1, 0, {1999, 12, 31, 23.0}},
       // West of Greenwich the zone hours are negative and the instant can pass midnight.
       {{"31", "12", "1999", "22,15"}, -5, 0, {2000, 1, 1, 3.25}},
-      {{"30", "4", "1985", "2400"}, 0, 0, {1985, 5, 1, 0.0}},
+      {{"30", "4", "1985", "2330"}, -1, 0, {1985, 5, 1, 0.5}},
       {{" 7 ", "+8", "1988", "1430"}, 1, 0, {1988, 8, 7, 13.5}},
   };
   for (const Case& c : cases) {
@@ -70,7 +107,9 @@ TEST(BirthData, UnusableBirthDataIsRefusedAndLeavesTheMomentAlone) {
       {{"", "5", "1970", "12"}, 0},         {{"15", "Mai", "1970", "12"}, 0},
       {{"15", "5", "19,70", "12"}, 0},      {{"15", "5", "99999999999", "12"}, 0},
       {{"15", "5", "1970", "12"}, ChartState::kSummerTimeUnknown},
-      {{"15", "5", "1970", "1e30"}, 0},
+      {{"15", "5", "1970", "1e30"}, 0},     {{"31", "4", "1970", "12"}, 0},
+      {{"1", "2147483647", "1970", "12"}, 0}, {{"15", "5", "1970", "25"}, 0},
+      {{"15", "5", "20000", "12"}, 0},
   };
   for (const Case& c : cases) {
     BirthMoment moment = untouched;
@@ -117,18 +156,32 @@ TEST(BirthChart, EarlyMorningBirthsKeepTheirMinutes) {
   for (int k = 0; k < 12; ++k) EXPECT_NEAR(state.houseCusps[k], cusps[k], 1e-4);
 }
 
-TEST(BirthChart, PolarBirthplaceIsRefusedWithoutTouchingHousesOrBodyHouses) {
-  ChartState state = Hannover();
-  BirthMoment moment{1970, 5, 15, 14.5};
-  ASSERT_EQ(kv::ComputeBirthChart(state, moment), kv::BirthChartResult::kDone);
-  const HouseCusps cusps = state.houseCusps;
-  const auto bodyHouses = state.bodyHouses;
-  state.birthLatitude = 69.39;  // Tromsø
-  state.birthLongitude = 18.57;
-  EXPECT_EQ(kv::ComputeBirthChart(state, moment), kv::BirthChartResult::kNoHouses);
-  EXPECT_EQ(state.houseCusps, cusps);
-  EXPECT_EQ(state.bodyHouses, bodyHouses);
-  EXPECT_FALSE(ComputeBirthHouses(state, moment));
+TEST(BirthChart, AFailedComputationLeavesNoChart) {
+  // Polar birthplace and a moment beyond the theory: neither may leave the old houses and
+  // aspects beside new planets, nor zeroed planets beside old houses.
+  for (int variant = 0; variant < 2; ++variant) {
+    ChartState state = Hannover();
+    BirthMoment moment{1970, 5, 15, 14.5};
+    ASSERT_EQ(kv::ComputeBirthChart(state, moment), kv::BirthChartResult::kDone);
+    ASSERT_TRUE(state.HasChart());
+    ASSERT_GT(state.aspectCount, 0);
+    kv::BirthChartResult expected = kv::BirthChartResult::kNoHouses;
+    if (variant == 0) {
+      state.birthLatitude = 70.00;  // beyond the polar circle
+      state.birthLongitude = 18.57;
+    } else {
+      moment = BirthMoment{20000, 5, 15, 14.5};
+      expected = kv::BirthChartResult::kBadMoment;
+    }
+    EXPECT_EQ(kv::ComputeBirthChart(state, moment), expected);
+    EXPECT_FALSE(state.HasChart());
+    EXPECT_EQ(state.aspectCount, 0);
+    for (int body = 0; body <= 10; ++body) EXPECT_EQ(state.natalPositions[body], 0.0) << body;
+    for (double cusp : state.houseCusps) EXPECT_EQ(cusp, 0.0);
+  }
+  ChartState polar = Hannover();
+  polar.birthLatitude = 69.39;
+  EXPECT_FALSE(ComputeBirthHouses(polar, BirthMoment{1970, 5, 15, 14.5}));
   EXPECT_STRNE(kNoHousesMessage, "");
 }
 

@@ -28,8 +28,9 @@ constexpr int kMoments = 400;
 constexpr double kHouseTolerance = 0.02;  // degrees, up to 60° latitude
 // Without nutation, which the theory leaves out, only rounding in the constants remains.
 constexpr double kMeanHouseTolerance = 0.005;
-// Known accuracy of the closed-form theory, by body index 1 .. 10.
-constexpr double kBodyTolerance[11] = {kHouseTolerance, 0.05, 0.05, 0.15, 0.15, 0.5, 0.5, 0.2, 1.5, 0.05, 0.15};
+// Known accuracy of the closed-form theory over 1800 .. 2199, by body index 1 .. 10 (Pluto
+// drifts to nearly 3° at the ends of that range).
+constexpr double kBodyTolerance[11] = {kHouseTolerance, 0.05, 0.05, 0.15, 0.15, 0.5, 0.5, 0.2, 3.0, 0.05, 0.15};
 const char* const kBodyName[11] = {"Aszendent", "Merkur", "Venus",  "Mars",  "Jupiter", "Saturn",
                                    "Uranus",    "Neptun", "Pluto", "Sonne", "Mond"};
 
@@ -70,8 +71,8 @@ void CivilFromDays(long long z, int& y, int& m, int& d) {
 std::vector<Moment> RandomMoments() {
   std::mt19937_64 random(19700515);
   auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * (static_cast<double>(random() >> 11) * 0x1p-53); };
-  // 1900-01-01 .. 2100-12-31 as days from 1970-01-01.
-  const long long first = -25567, last = 47846;
+  // 1800-01-01 .. 2199-12-31 as days from 1970-01-01: every birth year the program takes.
+  const long long first = -62091, last = 84005;
   std::vector<Moment> moments;
   for (int n = 0; n < kMoments; ++n) {
     Moment m{};

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "horoscope/AngleMath.h"
+#include "horoscope/BirthChart.h"
 #include "horoscope/PlanetPositions.h"
 
 namespace {
@@ -72,23 +73,26 @@ TEST(PlanetPositions, NegativeTimeReachesIntoTheDayBefore) {
   for (int body = 1; body <= 10; ++body) EXPECT_NEAR(negative[body], dayBefore[body], 1e-5);
 }
 
-TEST(PlanetPositions, DistantYearsGiveAnglesOrAClearFailure) {
-  // Centuries away the numbers mean little, but they must stay angles.
+TEST(PlanetPositions, YearsBeyondTheTheoryAreABadMoment) {
   LongitudeArray slots{};
-  for (int year : {-4000, 1, 9999}) {
-    ASSERT_TRUE(ComputePlanetPositions(year, 6, 1, 12.0f, slots)) << year;
-    for (int body = 1; body <= 10; ++body) {
-      EXPECT_GE(slots[body], 0.0);
-      EXPECT_LT(slots[body], 360.0);
-    }
+  ASSERT_TRUE(ComputePlanetPositions(1800, 1, 1, 0.0f, slots));
+  ASSERT_TRUE(ComputePlanetPositions(2199, 12, 31, 23.59f, slots));
+  for (int body = 1; body <= 10; ++body) {
+    EXPECT_GE(slots[body], 0.0);
+    EXPECT_LT(slots[body], 360.0);
   }
-  // Where the elements break down (an eccentricity beyond 1) no slot carries a NaN.
-  for (int year : {2000000000, -2000000000}) {
+  for (int year : {-2000000000, -4000, 1, 1798, 2201, 9999, 20000, 2000000000}) {
     slots.fill(5.0);
     EXPECT_FALSE(ComputePlanetPositions(year, 6, 1, 12.0f, slots)) << year;
     for (int body = 0; body <= 10; ++body) EXPECT_EQ(slots[body], 0.0);
     EXPECT_EQ(slots[11], 5.0);
   }
+  // The transits of a day beyond the range are refused the same way.
+  ChartState state;
+  TransitAspectList list;
+  list.intCount = 8;
+  EXPECT_FALSE(kv::ComputeDayTransits(state, 2500, 1, 1, list));
+  EXPECT_EQ(list.intCount, 0);
 }
 
 TEST(AngleMath, NormalizeDegrees) {

@@ -1,0 +1,554 @@
+#include "horoscope/program/MainForm.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+
+#include "horoscope/AngleMath.h"
+#include "horoscope/BirthChart.h"
+#include "horoscope/BirthData.h"
+#include "horoscope/BirthHouses.h"
+#include "horoscope/DataFiles.h"
+#include "horoscope/program/FormControls.h"
+#include "horoscope/program/PartnerForm.h"
+#include "platform/FileError.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/Settings.h"
+#include "platform/Text.h"
+
+namespace kv {
+
+namespace {
+
+QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+std::string ToUtf8(const QString& text) { return text.toStdString(); }
+
+// The summer-time dialog: pick one line; choosing closes it.
+int ShowSummerTimeDialog(QWidget* parent, const std::vector<std::string>& items) {
+  QDialog dialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  dialog.setWindowTitle("Sommerzeit-Korrektur");
+  dialog.setFixedSize(410, 100);
+  auto* label = new QLabel("Bitte wählen Sie aus, ob die Geburtsstunde als Sommerzeit eingegeben wurde.", &dialog);
+  label->setWordWrap(true);
+  label->setGeometry(8, 8, 394, 36);
+  auto* list = new QComboBox(&dialog);
+  list->setGeometry(8, 56, 394, 24);
+  for (const std::string& item : items) list->addItem(FromUtf8(item));
+  list->setCurrentIndex(0);
+  QObject::connect(list, &QComboBox::activated, &dialog, [&dialog] { dialog.accept(); });
+  dialog.exec();
+  return list->currentIndex();
+}
+
+// Degrees and minutes of a longitude within its sign, for the chart listing.
+std::string SignPosition(double longitude) {
+  static const char* const kSigns[12] = {"Widder", "Stier", "Zwillinge", "Krebs",     "Löwe",       "Jungfrau",
+                                         "Waage",  "Skorpion", "Schütze", "Steinbock", "Wassermann", "Fische"};
+  const double normalized = NormalizeDegrees(longitude);
+  int minutes = static_cast<int>(std::lround(normalized * 60.0)) % (360 * 60);
+  const int sign = minutes / (30 * 60);
+  minutes -= sign * 30 * 60;
+  return Format("%2d°%02d' %s", minutes / 60, minutes % 60, kSigns[sign]);
+}
+
+}  // namespace
+
+bool ReadDateField(const QString& text, int& value) { return ParseWholeNumber(ToUtf8(text), value); }
+
+MainForm::MainForm(ChartState& state, QWidget* parent) : QWidget(parent), state_(state) {
+  setWindowTitle("Quenmark - Ihr Rorevuve");
+  resize(640, 424);
+  QFont font("Sans Serif");
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(13);
+  font.setBold(true);
+  setFont(font);
+  BuildControls();
+  partner_ = new PartnerForm(state_, *this);
+  chooseSummerTime = [this](const std::vector<std::string>& items) { return ShowSummerTimeDialog(this, items); };
+}
+
+MainForm::~MainForm() { ReleaseSymbolBitmaps(); }
+
+void MainForm::BuildControls() {
+  Panel2 = new QWidget(this);
+  Panel2->setGeometry(0, 0, 257, height());
+  Panel1 = new QWidget(this);
+  Panel1->setGeometry(257, 0, width() - 257, height());
+
+  Image2 = new QLabel(Panel2);
+  Image2->setGeometry(0, 0, 257, height());
+  Image2->setScaledContents(true);
+  struct LabelSpec {
+    const char* text;
+    int x, y;
+  };
+  for (const LabelSpec& spec : {LabelSpec{"Name", 0, 7}, {"Geburtsdatum", 0, 57}, {"Tag", 0, 76}, {"Monat", 68, 76},
+                                {"Jahr", 157, 76}, {"Geburtszeit", 0, 118}, {"Ort", 0, 146}}) {
+    auto* label = new QLabel(spec.text, Panel2);
+    label->move(spec.x, spec.y);
+    label->setStyleSheet("color: white; background: transparent;");
+  }
+
+  ComboBox2 = new QComboBox(Panel2);
+  ComboBox2->setGeometry(48, 8, 209, 24);
+  ComboBox2->setEditable(true);
+  ComboBox2->setInsertPolicy(QComboBox::NoInsert);
+  ComboBox1 = new QComboBox(Panel2);
+  ComboBox1->setGeometry(33, 146, 216, 24);
+  ComboBox1->setToolTip("Geburtsort oder nächstgelegene Stadt");
+  ComboBox1->installEventFilter(this);
+
+  MakeBirthEdits(Panel2, {{&Edit1, 34, 76, 31, 24, 2, "Tag der Geburt"},
+                          {&Edit2, 112, 76, 33, 24, 2, "Monat der Geburt"},
+                          {&Edit3, 192, 76, 55, 24, 32767, "Jahr der Geburt (z.B. 1970)"},
+                          {&Edit4, 113, 118, 40, 24, 5, "Geburtszeit, zwischen Stunde und Minuten bitte ein Komma"}});
+  for (QLineEdit* edit : {Edit1, Edit2, Edit3, Edit4}) edit->installEventFilter(this);
+
+  struct ButtonSpec {
+    int number, x, y, w, h;
+    const char* caption;
+    const char* hint;
+  };
+  const ButtonSpec buttons[] = {
+      {15, 88, 32, 75, 25, "speichern", ""},
+      {16, 176, 32, 75, 25, "Löschen", ""},
+      {3, 0, 180, 130, 26, "Charakterdeutung", "Ausführliche Charakterdeutung"},
+      {9, 131, 180, 54, 26, "Text", ""},
+      {6, 186, 180, 71, 26, "Grafik", "Das Rorevuve als Bild zeigen."},
+      {1, 0, 206, 130, 26, "Tagesrorevuve", "Tendenzen für Heute anzeigen"},
+      {12, 131, 206, 126, 26, "Wochenrorevuve", ""},
+      {13, 0, 232, 130, 26, "Monatsrorevuve", ""},
+      {10, 131, 232, 126, 26, "Jahresrorevuve", "Rorevuve für die nächsten 12 Monate"},
+      {11, 0, 258, 130, 26, "Partnervergleich", "Compositrorevuve mit einem Partner"},
+      {20, 0, 284, 130, 26, "Zadedazezirar", ""},
+      {5, 131, 284, 126, 26, "Namensanalyse", "Kabbalistische Deutung Ihres Namens"},
+      {4, 0, 310, 130, 26, "Biorhythmus", "Ihr Biorhythmus ab Heute"},
+      {7, 131, 310, 40, 26, "Info", "Über das Programm"},
+      {14, 170, 310, 87, 26, "Optionen", ""},
+      {8, 0, 336, 130, 26, "Texte bearbeiten", "Texte und Ortsliste bearbeiten"},
+      {2, 131, 336, 54, 26, "Druck", "Ausdruck der Bilder und Texte"},
+      {17, 184, 336, 73, 26, "Löschen", ""},
+      {18, 0, 362, 129, 25, "Rorevuvebild", ""},
+      {19, 128, 362, 129, 25, "Tagesklang", ""},
+  };
+  for (const ButtonSpec& spec : buttons) {
+    auto* button = new QPushButton(spec.caption, Panel2);
+    button->setGeometry(spec.x, spec.y, spec.w, spec.h);
+    if (*spec.hint) button->setToolTip(spec.hint);
+    Button[static_cast<size_t>(spec.number)] = button;
+  }
+  for (int number : {1, 2, 3, 4, 5, 6, 8, 10, 11, 12, 13}) Button[static_cast<size_t>(number)]->setEnabled(false);
+  Button[18]->setVisible(false);
+  Button[19]->setVisible(false);
+
+  Image1 = new QLabel(Panel1);
+  Image1->setGeometry(0, 0, Panel1->width(), Panel1->height());
+  RichEdit1 = new QTextEdit(Panel1);
+  RichEdit1->setGeometry(0, 0, Panel1->width(), Panel1->height());
+  RichEdit1->setVisible(false);
+  RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
+  Label8 = new QLabel(Panel1);
+  Label8->setStyleSheet("background: yellow;");
+  Label8->setWordWrap(true);
+  Label8->setVisible(false);
+
+  PopupMenu2 = new QMenu(this);
+  connect(PopupMenu2->addAction("Kopieren"), &QAction::triggered, this, [this] { Kopieren1Click(); });
+  connect(PopupMenu2->addAction("Einfügen"), &QAction::triggered, this, [this] { Einfgen1Click(); });
+  connect(RichEdit1, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { PopupMenu2->popup(RichEdit1->mapToGlobal(at)); });
+
+  PopupMenu3 = new QMenu(this);
+  WinwordItem = PopupMenu3->addAction("Texte in Winword darstellen");
+  WinwordItem->setCheckable(true);
+  WinwordItem->setEnabled(false);
+  PopupMenu3->addAction("Schriftart")->setToolTip("Schrift für die Deutungstexte");
+  ExtendedTransitItem = PopupMenu3->addAction("Erweiterte Transitdeutung");
+  ExtendedTransitItem->setCheckable(true);
+  ExtendedTransitItem->setVisible(false);
+  Biorhythm28Item = PopupMenu3->addAction("Biorhythomus 28 Tage");
+  Biorhythm28Item->setCheckable(true);
+  ZodiacSymbolsItem = PopupMenu3->addAction("Tierkreiszeichensymbole");
+  ZodiacSymbolsItem->setCheckable(true);
+  connect(Button[14], &QPushButton::clicked, this,
+          [this] { PopupMenu3->popup(Button[14]->mapToGlobal(QPoint(0, Button[14]->height()))); });
+
+  connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Click(); });
+  connect(ComboBox2, &QComboBox::activated, this, [this] { ComboBox2Click(); });
+  connect(ComboBox2, &QComboBox::editTextChanged, this, [this] { UpdateInputButtons(); });
+  connect(Button[15], &QPushButton::clicked, this, [this] { Button15Click(); });
+  connect(Button[16], &QPushButton::clicked, this, [this] { Button16Click(); });
+  connect(Button[17], &QPushButton::clicked, this, [this] { Button17Click(); });
+  connect(Button[3], &QPushButton::clicked, this, [this] { Button3Click(); });
+  connect(Button[9], &QPushButton::clicked, this, [this] {
+    Image1->setVisible(false);
+    RichEdit1->setVisible(true);
+  });
+}
+
+bool MainForm::LoadDataFiles() {
+  ReleaseSymbolBitmaps();
+  for (int k = 1; k <= 17; ++k) {
+    const std::string name = std::to_string(k) + ".bmp";
+    const fs::path path = DataPathForReading(name);
+    auto* image = new QImage();
+    if (!image->load(QString::fromStdString(path.string()), "BMP")) {
+      delete image;
+      std::error_code ec;
+      ReportFileError(name, fs::exists(path, ec) ? EIO : ENOENT);
+      return false;
+    }
+    symbolBitmaps[static_cast<size_t>(k)] = image;
+  }
+  for (auto [name, list] : {std::pair{"staedte.dat", &state_.placeList}, {"sommer.txt", &state_.summerTimeList}}) {
+    if (!ReadDataLines(name, *list)) {
+      ReportFileError(name, ENOENT);
+      return false;
+    }
+  }
+  state_.personList.clear();
+  ReadDataLines("namen.txt", state_.personList);
+  ComboBox2->clear();
+  for (const std::string& line : state_.personList) ComboBox2->addItem(FromUtf8(NameOfLine(line)));
+  ComboBox2->model()->sort(0);
+  ComboBox2->setCurrentIndex(-1);
+  if (!ReadDataLines("planeten.txt", state_.planetTexts)) {
+    ReportFileError("planeten.txt", ENOENT);
+    return false;
+  }
+  ComboBox1->clear();
+  for (const std::string& line : state_.placeList) ComboBox1->addItem(FromUtf8(NameOfLine(line)));
+  ComboBox1->setCurrentIndex(-1);
+  QFont smaller = font();
+  smaller.setPixelSize(12);
+  setFont(smaller);
+  return true;
+}
+
+void MainForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!shown_) {
+    shown_ = true;
+    FormShow();
+  }
+}
+
+void MainForm::FormShow() {
+  if (!LoadDataFiles()) return;
+  SettingsStore& store = SettingsStore::Instance();
+  const KeyPath key = ParseKeyPath(kSettingsKey);
+  store.CreateKey(key);
+  // First group: an integer that is missing ends it (the first run stops at "Tag").
+  [&] {
+    uint32_t number = 0;
+    std::string text;
+    for (QLineEdit* edit : {Edit1, Edit2, Edit3}) {
+      const char* name = edit == Edit1 ? "Tag" : edit == Edit2 ? "Monat" : "Jahr";
+      if (!store.GetInt(Hive::CurrentUser, key, name, number)) return;
+      edit->setText(QString::number(static_cast<int32_t>(number)));
+    }
+    text.clear();
+    store.GetString(Hive::CurrentUser, key, "Name", text);
+    ComboBox2->setEditText(FromUtf8(text));
+    text.clear();
+    store.GetString(Hive::CurrentUser, key, "Zeit", text);
+    Edit4->setText(FromUtf8(text));
+    if (!store.GetInt(Hive::CurrentUser, key, "Ort", number)) return;
+    const int index = static_cast<int32_t>(number);
+    ComboBox1->setCurrentIndex(index >= 0 && index < ComboBox1->count() ? index : -1);
+  }();
+  std::string options;
+  if (!store.GetString(Hive::CurrentUser, key, "Optionen", options)) options.clear();
+  while (options.size() < 12) options += '0';
+  state_.optionFlags = options;
+  state_.extendedTransits = options[1] == '1';
+  ExtendedTransitItem->setChecked(state_.extendedTransits);
+  ExtendedTransitItem->setVisible(true);
+  Biorhythm28Item->setChecked(options[7] == '1');
+  ZodiacSymbolsItem->setChecked(options[8] == '1');
+  std::string fontName;
+  if (!store.GetString(Hive::CurrentUser, key, "Font", fontName)) fontName.clear();
+  state_.textFontName = fontName;
+  if (!fontName.empty()) {
+    QFont font = RichEdit1->font();
+    font.setFamily(FromUtf8(fontName));
+    RichEdit1->setFont(font);
+  }
+  WinwordItem->setChecked(options[0] == '1');
+  UpdateInputButtons();
+
+  if (ComboBox1->currentIndex() >= 0) TakeBirthplace(true);
+  for (int number : {8, 10, 11, 12, 13}) Button[static_cast<size_t>(number)]->setEnabled(true);
+  WinwordItem->setEnabled(true);
+  DrawStarField();
+}
+
+void MainForm::DrawStarField() {
+  const int w = Panel1->width(), h = Panel1->height();
+  if (w <= 0 || h <= 0) return;
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(Qt::blue);
+  QPainter painter(&image);
+  painter.setPen(Qt::yellow);
+  painter.setBrush(Qt::yellow);
+  QRandomGenerator random(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()));
+  for (int i = 0; i < 100; ++i) {
+    const int x = static_cast<int>(random.bounded(w)), y = static_cast<int>(random.bounded(h));
+    const int s = static_cast<int>(random.bounded(5));
+    painter.drawEllipse(x, y, s, s);
+  }
+  painter.end();
+  Image1->setPixmap(QPixmap::fromImage(image));
+  Image2->setPixmap(QPixmap::fromImage(image));
+}
+
+void MainForm::UpdateInputButtons() {
+  const bool complete = !Edit1->text().isEmpty() && !Edit2->text().isEmpty() && !Edit3->text().isEmpty();
+  for (int number : {1, 3, 4, 12}) Button[static_cast<size_t>(number)]->setEnabled(complete);
+  Button[5]->setEnabled(ComboBox2->currentText().size() > 5);
+}
+
+void MainForm::ResetReadingState() {
+  RichEdit1->clear();
+  Button[2]->setEnabled(false);
+  Button[6]->setEnabled(false);
+  state_.ClearReadingFlags();
+  UpdateInputButtons();
+}
+
+// Coordinates of the chosen place; the zone too, for every place chosen, not only the one
+// selected at start.
+void MainForm::TakeBirthplace(bool withZone) {
+  const int index = ComboBox1->currentIndex();
+  if (index < 0 || static_cast<size_t>(index) >= state_.placeList.size()) return;
+  const PlaceCoordinates place = ReadPlaceLine(state_.placeList[static_cast<size_t>(index)]);
+  if (place.longitude) state_.birthLongitude = *place.longitude;
+  if (place.latitude) state_.birthLatitude = *place.latitude;
+  if (withZone) state_.birthTimeZone = place.zoneHours;
+}
+
+void MainForm::ComboBox1Click() {
+  state_.birthSummerTime = ChartState::kSummerTimeUnknown;
+  ResetReadingState();
+  TakeBirthplace(true);
+}
+
+void MainForm::Edit1KeyUp() {
+  state_.birthSummerTime = ChartState::kSummerTimeUnknown;
+  state_.partnerSummerTime = 0;
+  ResetReadingState();
+}
+
+void MainForm::Button17Click() {
+  state_.partnerSummerTime = 0;
+  ResetReadingState();
+}
+
+void MainForm::Button15Click() {
+  const std::string name = ToUtf8(ComboBox2->currentText());
+  if (name.empty()) return;
+  SavedPerson person{ToUtf8(Edit1->text()), ToUtf8(Edit2->text()), ToUtf8(Edit3->text()), ToUtf8(Edit4->text()),
+                     ToUtf8(ComboBox1->currentText()), std::to_string(state_.birthSummerTime)};
+  SetNamedValue(state_.personList, name, JoinPersonValue(person));
+  const int chosen = ComboBox2->currentIndex();
+  if (chosen < 0 || ComboBox2->itemText(chosen) != ComboBox2->currentText()) {
+    if (ComboBox2->findText(FromUtf8(name), Qt::MatchFixedString) < 0) {
+      ComboBox2->addItem(FromUtf8(name));
+      ComboBox2->model()->sort(0);
+    }
+    ComboBox2->setCurrentIndex(ComboBox2->findText(FromUtf8(name), Qt::MatchFixedString));
+  }
+  std::string error;
+  if (!WriteDataLines("namen.txt", state_.personList, &error)) ShowMessage(error, MB_OK | MB_ICONERROR);
+}
+
+void MainForm::Button16Click() {
+  const int chosen = ComboBox2->currentIndex();
+  if (chosen < 0 || ComboBox2->itemText(chosen) != ComboBox2->currentText()) return;
+  const int line = FindNamedLine(state_.personList, ToUtf8(ComboBox2->itemText(chosen)));
+  if (line >= 0) state_.personList.erase(state_.personList.begin() + line);
+  ComboBox2->removeItem(chosen);
+  ComboBox2->setCurrentIndex(-1);
+  std::string error;
+  if (!WriteDataLines("namen.txt", state_.personList, &error)) ShowMessage(error, MB_OK | MB_ICONERROR);
+}
+
+void MainForm::ComboBox2Click() {
+  state_.birthSummerTime = ChartState::kSummerTimeUnknown;
+  RichEdit1->clear();
+  Button[2]->setEnabled(false);
+  Button[6]->setEnabled(false);
+  state_.ClearReadingFlags();
+  const int chosen = ComboBox2->currentIndex();
+  if (chosen < 0) return;
+  const std::optional<std::string> value = NamedValue(state_.personList, ToUtf8(ComboBox2->itemText(chosen)));
+  if (!value) return;
+  const SavedPerson person = SplitPersonValue(*value);
+  ShowSavedPerson(person, Edit1, Edit2, Edit3, Edit4);
+  ComboBox1->setCurrentIndex(ComboBox1->findText(FromUtf8(person.place), Qt::MatchFixedString));
+  UpdateInputButtons();
+  int summer = 0;
+  // A stored answer that is no number leaves the question open.
+  if (person.summerTime && !Trim(*person.summerTime).empty() && ParseWholeNumber(*person.summerTime, summer))
+    state_.birthSummerTime = summer;
+  TakeBirthplace(true);
+}
+
+void MainForm::AskSummerTime(int who) {
+  int& target = who == 0 ? state_.birthSummerTime : state_.partnerSummerTime;
+  target = 0;
+  QLineEdit* day = who == 0 ? Edit1 : partner_->Edit1;
+  QLineEdit* month = who == 0 ? Edit2 : partner_->Edit2;
+  QLineEdit* year = who == 0 ? Edit3 : partner_->Edit3;
+  std::vector<std::string> items{"keine Sommerzeit"};
+  for (const std::string& line :
+       MatchingSummerLines(state_.summerTimeList, ToUtf8(year->text()), ToUtf8(day->text()), ToUtf8(month->text()))) {
+    items.push_back(line);
+    const int choice = chooseSummerTime ? chooseSummerTime(items) : 0;
+    target = choice <= 0 || static_cast<size_t>(choice) >= items.size() ? 0 : SummerLineHours(items[static_cast<size_t>(choice)]);
+  }
+}
+
+bool MainForm::PrepareBirthChart() {
+  const BirthDataTexts texts{ToUtf8(Edit1->text()), ToUtf8(Edit2->text()), ToUtf8(Edit3->text()), ToUtf8(Edit4->text())};
+  const std::string refusal = CheckBirthTexts(texts);
+  const bool placeChosen = ComboBox1->currentIndex() >= 0;
+  if (!refusal.empty() || !placeChosen) {
+    ShowMessage(refusal.empty() ? kChoosePlaceMessage : refusal, MB_OK | MB_ICONWARNING, kAttentionCaption);
+    return false;
+  }
+  if (state_.birthSummerTime == ChartState::kSummerTimeUnknown) AskSummerTime(0);
+  BirthMoment moment;
+  if (!ReadBirthMoment(texts, state_.birthTimeZone, state_.birthSummerTime, moment)) {
+    ShowMessage(kBirthYearMessage, MB_OK | MB_ICONWARNING, kAttentionCaption);
+    return false;
+  }
+  switch (ComputeBirthChart(state_, moment)) {
+    case BirthChartResult::kDone:
+      return true;
+    case BirthChartResult::kAspectListFull:
+      QApplication::beep();
+      return true;
+    case BirthChartResult::kNoHouses:
+      ShowMessage(kNoHousesMessage, MB_OK | MB_ICONWARNING, kAttentionCaption);
+      return false;
+    case BirthChartResult::kBadMoment:
+      break;
+  }
+  ShowMessage(kBirthYearMessage, MB_OK | MB_ICONWARNING, kAttentionCaption);
+  return false;
+}
+
+void MainForm::Button3Click() {
+  if (!PrepareBirthChart()) return;
+  static const char* const kBodies[11] = {"Aszendent", "Merkur", "Venus",  "Mars",  "Jupiter", "Saturn",
+                                          "Uranus",    "Neptun", "Pluto", "Sonne", "Mond"};
+  std::string text;
+  for (int body : {9, 10, 1, 2, 3, 4, 5, 6, 7, 8})
+    text += Format("%-10s %s  %d. Haus\n", kBodies[body], SignPosition(state_.natalPositions[static_cast<size_t>(body)]).c_str(),
+                   state_.bodyHouses[static_cast<size_t>(body)]);
+  for (int house = 1; house <= 12; ++house)
+    text += Format("%2d. Haus   %s\n", house, SignPosition(state_.houseCusps[static_cast<size_t>(house - 1)]).c_str());
+  RichEdit1->setPlainText(FromUtf8(text));
+  Image1->setVisible(false);
+  RichEdit1->setVisible(true);
+}
+
+void MainForm::Kopieren1Click() {
+  // Without a selection the whole text is copied.
+  const QTextCursor cursor = RichEdit1->textCursor();
+  QApplication::clipboard()->setText(cursor.hasSelection() ? cursor.selection().toPlainText()
+                                                           : RichEdit1->toPlainText());
+}
+
+void MainForm::Einfgen1Click() { RichEdit1->paste(); }
+
+bool MainForm::eventFilter(QObject* watched, QEvent* event) {
+  const bool dateEdit = watched == Edit1 || watched == Edit2 || watched == Edit3;
+  if (event->type() == QEvent::KeyPress && (dateEdit || watched == Edit4)) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QString text = key->text();
+    if (!text.isEmpty() && text[0].isPrint()) {
+      const QChar c = text[0];
+      const bool allowed = (c >= '0' && c <= '9') || (watched == Edit4 && c == ',');
+      if (!allowed) {
+        QApplication::beep();
+        return true;
+      }
+    }
+  } else if (event->type() == QEvent::KeyRelease && (dateEdit || watched == Edit4 || watched == ComboBox1)) {
+    if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) Edit1KeyUp();
+  } else if (event->type() == QEvent::FocusOut && watched == ComboBox1 &&
+             static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+    ComboBox1Click();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void MainForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // The input side keeps its width; the output side takes the rest.
+  Panel2->setGeometry(0, 0, 257, height());
+  Image2->setGeometry(0, 0, 257, height());
+  Panel1->setGeometry(257, 0, std::max(0, width() - 257), height());
+  for (QWidget* pane : {static_cast<QWidget*>(Image1), static_cast<QWidget*>(RichEdit1)})
+    pane->setGeometry(0, 0, Panel1->width(), Panel1->height());
+}
+
+void MainForm::closeEvent(QCloseEvent* event) {
+  FormCloseQuery();
+  event->accept();
+}
+
+void MainForm::FormCloseQuery() {
+  if (closed_) return;
+  closed_ = true;
+  Image1->setVisible(false);
+  ReleaseSymbolBitmaps();
+  SettingsStore& store = SettingsStore::Instance();
+  const KeyPath key = ParseKeyPath(kSettingsKey);
+  store.CreateKey(key);
+  // Day, month and year go together: a field that is no number skips the rest of them.
+  for (auto [edit, name] : {std::pair{Edit1, "Tag"}, {Edit2, "Monat"}, {Edit3, "Jahr"}}) {
+    int value = 0;
+    if (!ReadDateField(edit->text(), value)) break;
+    store.SetInt(key, name, static_cast<uint32_t>(value));
+  }
+  store.SetString(key, "Name", ToUtf8(ComboBox2->currentText()));
+  store.SetString(key, "Zeit", ToUtf8(Edit4->text()));
+  store.SetInt(key, "Ort", static_cast<uint32_t>(ComboBox1->currentIndex()));
+  if (state_.optionFlags.size() >= 2) state_.optionFlags[1] = state_.extendedTransits ? '1' : '0';
+  store.SetString(key, "Optionen", state_.optionFlags);
+  store.SetString(key, "Font", state_.textFontName);
+}
+
+void MainForm::ReleaseSymbolBitmaps() {
+  for (QImage*& image : symbolBitmaps) {
+    delete image;
+    image = nullptr;
+  }
+}
+
+}  // namespace kv

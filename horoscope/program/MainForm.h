@@ -1,0 +1,115 @@
+#pragma once
+// The main form of the horoscope program: one person's birth data, the birthplace, the
+// saved persons and the command buttons on the left; the picture or the reading text on the
+// right.
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "horoscope/ChartState.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTextEdit;
+class QMenu;
+class QAction;
+
+namespace kv {
+
+class PartnerForm;
+
+// Caption of every refusal and failure message of a reading.
+inline constexpr const char* kAttentionCaption = "Achtung";
+inline constexpr const char* kChoosePlaceMessage = "Bitte wählen Sie den Geburtsort aus der Liste.";
+inline constexpr const char* kSettingsKey = "Software\\Feldmoor\\Quivra";
+
+class MainForm : public QWidget {
+ public:
+  explicit MainForm(ChartState& state, QWidget* parent = nullptr);
+  ~MainForm() override;
+
+  // Loads the data files; false (after the message naming the file) when a required one is
+  // missing or unreadable.
+  bool LoadDataFiles();
+  void FormShow();
+  void FormCloseQuery();
+
+  // Place chosen (click or leaving the box).
+  void ComboBox1Click();
+  // Saved person chosen.
+  void ComboBox2Click();
+  void Edit1KeyUp();
+  void Button15Click();
+  void Button16Click();
+  void Button17Click();
+  void Kopieren1Click();
+  void Einfgen1Click();
+  // The check every reading runs first: summer-time question, the typed data, the birthplace,
+  // the chart. False after a message; the chart state then holds no chart.
+  bool PrepareBirthChart();
+  // "Charakterdeutung": the chart's positions and houses in the text pane.
+  void Button3Click();
+
+  // Asks the summer-time question for the person (0) or the partner (1).
+  void AskSummerTime(int who);
+  // Chooses one of the lines of the summer-time dialog: 0 = "keine Sommerzeit". Replaced in
+  // tests; the program shows the dialog.
+  std::function<int(const std::vector<std::string>& items)> chooseSummerTime;
+
+  void ResetReadingState();
+  void UpdateInputButtons();
+
+  ChartState& State() { return state_; }
+  PartnerForm& Partner() { return *partner_; }
+
+  // Controls, named as the handlers address them.
+  QWidget* Panel1 = nullptr;
+  QWidget* Panel2 = nullptr;
+  QLabel* Image1 = nullptr;
+  QLabel* Image2 = nullptr;
+  QLabel* Label8 = nullptr;
+  QTextEdit* RichEdit1 = nullptr;
+  QComboBox* ComboBox1 = nullptr;
+  QComboBox* ComboBox2 = nullptr;
+  QLineEdit* Edit1 = nullptr;
+  QLineEdit* Edit2 = nullptr;
+  QLineEdit* Edit3 = nullptr;
+  QLineEdit* Edit4 = nullptr;
+  // Button1 .. Button20 (index 0 unused).
+  std::array<QPushButton*, 21> Button{};
+  QMenu* PopupMenu2 = nullptr;
+  QMenu* PopupMenu3 = nullptr;
+  QAction* WinwordItem = nullptr;
+  QAction* ExtendedTransitItem = nullptr;
+  QAction* Biorhythm28Item = nullptr;
+  QAction* ZodiacSymbolsItem = nullptr;
+
+  // The symbol pictures 1.bmp .. 17.bmp (index 0 unused).
+  std::array<QImage*, 18> symbolBitmaps{};
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void BuildControls();
+  void TakeBirthplace(bool withZone);
+  void DrawStarField();
+  void ReleaseSymbolBitmaps();
+
+  ChartState& state_;
+  PartnerForm* partner_ = nullptr;
+  bool shown_ = false;
+  bool closed_ = false;
+};
+
+// Whole number of a settings value text, for the day, month and year fields.
+bool ReadDateField(const QString& text, int& value);
+
+}  // namespace kv

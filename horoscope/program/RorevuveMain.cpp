@@ -1,0 +1,22 @@
+// The horoscope program Rorevuve.
+#include <QApplication>
+
+#include "horoscope/ChartState.h"
+#include "horoscope/program/MainForm.h"
+#include "platform/Paths.h"
+#include "platform/ui/QtMessagePresenter.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName("Quenmark - Ihr Rorevuve");
+  kv::SetAppIdentity("Feldmoor", "Quivra");
+  // The program's data files lie in its own folder beside the program.
+  std::error_code ec;
+  const kv::fs::path dataFolder = kv::ProgramFolder() / "Rorevuve";
+  if (kv::fs::is_directory(dataFolder, ec)) kv::SetProgramFolder(dataFolder);
+  kv::InstallQtMessagePresenter();
+  kv::MainForm form(ProgramChartState());
+  form.show();
+  application.exec();
+  return 0;
+}

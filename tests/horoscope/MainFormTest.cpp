@@ -1,0 +1,482 @@
+// The horoscope program's main form and partner form, in the process on the offscreen
+// platform, over the shipped data files or a small set made for a test.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include "horoscope/BirthChart.h"
+#include "horoscope/BirthHouses.h"
+#include "horoscope/DataFiles.h"
+#include "horoscope/program/MainForm.h"
+#include "horoscope/program/PartnerForm.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/Settings.h"
+#include "platform/Text.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = kv::fs;
+using kv::MainForm;
+
+const fs::path kFormShippedData = fs::path(KV_SOURCE_DIR) / "data" / "Rorevuve";
+
+// Three places: Hannover zone 1, a place of zone 3, one without zone columns; one at 70° N.
+const char* const kTestPlaces =
+    "Hannover            =009.44 052.22   1\r\n"
+    "Ostort              =030.00 050.00   3\r\n"
+    "Ohnezone            =010.00 050.00\r\n"
+    "Nordkap             =025.47 071.10   1\r\n"
+    "Hammerfest          =023.41 070.00   1\r\n";
+
+class RorevuveForm : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "test_horoscope";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);  // lives for the whole run
+    kv::SetAppIdentity("Feldmoor", "Quivra");
+  }
+
+  void SetUp() override {
+    kv::SettingsStore::Instance().DeleteKeyTree(kv::ParseKeyPath(kv::kSettingsKey));
+    std::error_code ec;
+    fs::remove_all(kv::UserDataFolder(), ec);
+    kv::SetProgramFolder(kFormShippedData);
+  }
+
+  // A program folder with the shipped files, some replaced or left out.
+  fs::path MakeData(const std::string& places = kTestPlaces, const std::string& leaveOut = {}) {
+    const fs::path folder = dir_ / "data";
+    fs::create_directories(folder);
+    for (const auto& entry : fs::directory_iterator(kFormShippedData))
+      if (entry.path().filename() != leaveOut) fs::copy_file(entry.path(), folder / entry.path().filename());
+    if (!places.empty()) kv::test::WriteFile(folder / "staedte.dat", places);
+    kv::SetProgramFolder(folder);
+    return folder;
+  }
+
+  std::unique_ptr<MainForm> OpenForm() {
+    state_ = std::make_unique<ChartState>();
+    auto form = std::make_unique<MainForm>(*state_);
+    form->chooseSummerTime = [this](const std::vector<std::string>& items) {
+      asked_.push_back(items);
+      return summerAnswer_;
+    };
+    form->show();  // runs FormShow once
+    return form;
+  }
+
+  static void Type(MainForm& form, const char* day, const char* month, const char* year, const char* time) {
+    form.Edit1->setText(day);
+    form.Edit2->setText(month);
+    form.Edit3->setText(year);
+    form.Edit4->setText(time);
+    form.Edit1KeyUp();
+  }
+
+  static void ChoosePlace(MainForm& form, int index) {
+    form.ComboBox1->setCurrentIndex(index);
+    form.ComboBox1Click();
+  }
+
+  kv::test::TempDir dir_;
+  std::unique_ptr<ChartState> state_;
+  std::vector<std::vector<std::string>> asked_;
+  int summerAnswer_ = 0;
+};
+
+TEST_F(RorevuveForm, FirstRunOpensInItsDesignedState) {
+  kv::MessageRecorder messages;
+  auto form = OpenForm();
+  EXPECT_EQ(form->windowTitle().toStdString(), "Quenmark - Ihr Rorevuve");
+  EXPECT_EQ(form->size(), QSize(640, 424));
+  EXPECT_TRUE(messages.Messages().empty());  // no printer needed either
+  EXPECT_GT(form->ComboBox1->count(), 1000);
+  EXPECT_EQ(form->ComboBox1->currentIndex(), -1);
+  EXPECT_EQ(form->ComboBox2->count(), 0);
+  for (QLineEdit* edit : {form->Edit1, form->Edit2, form->Edit3, form->Edit4}) EXPECT_TRUE(edit->text().isEmpty());
+  EXPECT_EQ(state_->optionFlags, "000000000000");
+  for (int number : {1, 2, 3, 4, 5, 6}) EXPECT_FALSE(form->Button[number]->isEnabled()) << number;
+  for (int number : {7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}) EXPECT_TRUE(form->Button[number]->isEnabled()) << number;
+  EXPECT_FALSE(form->Button[18]->isVisible());
+  EXPECT_TRUE(form->WinwordItem->isEnabled());
+  EXPECT_FALSE(form->WinwordItem->isChecked());
+  for (int k = 1; k <= 17; ++k) EXPECT_NE(form->symbolBitmaps[k], nullptr) << k;
+
+  const fs::path artefacts = fs::path(KV_BIN_DIR).parent_path() / "artefacts";
+  fs::create_directories(artefacts);
+  EXPECT_TRUE(form->grab().save(QString::fromStdString((artefacts / "rorevuve-first-run.png").string())));
+}
+
+TEST_F(RorevuveForm, AMissingRequiredFileIsNamedAndStopsLoading) {
+  MakeData(kTestPlaces, "3.bmp");
+  kv::MessageRecorder messages;
+  auto form = OpenForm();
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_NE(messages.Messages()[0].text.find("3.bmp"), std::string::npos) << messages.Messages()[0].text;
+  EXPECT_EQ(form->ComboBox1->count(), 0);
+  EXPECT_TRUE(state_->planetTexts.empty());
+}
+
+TEST_F(RorevuveForm, SettingsAreReadAtStartAndWrittenAtClose) {
+  MakeData();
+  kv::SettingsStore& store = kv::SettingsStore::Instance();
+  const kv::KeyPath key = kv::ParseKeyPath(kv::kSettingsKey);
+  store.SetString(key, "Optionen", "1");
+  {
+    auto form = OpenForm();
+    EXPECT_EQ(state_->optionFlags, "100000000000");
+    EXPECT_TRUE(form->WinwordItem->isChecked());
+  }
+  store.SetString(key, "Optionen", "01000001100011");
+  for (auto [name, value] : {std::pair{"Tag", 5}, {"Monat", 3}, {"Jahr", 1970}, {"Ort", 1}})
+    store.SetInt(key, name, static_cast<uint32_t>(value));
+  store.SetString(key, "Name", "Müller Hans");
+  store.SetString(key, "Zeit", "14,30");
+  {
+    auto form = OpenForm();
+    EXPECT_EQ(state_->optionFlags, "01000001100011");  // a longer value stays whole
+    EXPECT_TRUE(state_->extendedTransits);
+    EXPECT_TRUE(form->Biorhythm28Item->isChecked());
+    EXPECT_TRUE(form->ZodiacSymbolsItem->isChecked());
+    EXPECT_EQ(form->Edit3->text(), "1970");
+    EXPECT_EQ(form->ComboBox2->currentText(), "Müller Hans");
+    EXPECT_EQ(form->ComboBox1->currentIndex(), 1);
+    EXPECT_EQ(state_->birthTimeZone, 3);
+    EXPECT_NEAR(state_->birthLongitude, 30.0, 1e-5);
+    EXPECT_TRUE(form->Button[3]->isEnabled());
+    EXPECT_TRUE(form->Button[5]->isEnabled());  // a name of more than 5 characters
+
+    // An empty day stores no date, but the rest.
+    form->Edit1->clear();
+    form->Edit2->setText("4");
+    form->Edit4->setText("9,15");
+    form->ComboBox2->setEditText("Anna");
+    state_->extendedTransits = false;
+    store.DeleteValue(key, "Tag");
+    form->close();
+  }
+  uint32_t number = 0;
+  std::string text;
+  EXPECT_FALSE(store.GetInt(kv::Hive::CurrentUser, key, "Tag", number));
+  ASSERT_TRUE(store.GetInt(kv::Hive::CurrentUser, key, "Monat", number));
+  EXPECT_EQ(number, 3u);  // not rewritten: the day before it was not a number
+  ASSERT_TRUE(store.GetString(kv::Hive::CurrentUser, key, "Zeit", text));
+  EXPECT_EQ(text, "9,15");
+  ASSERT_TRUE(store.GetString(kv::Hive::CurrentUser, key, "Name", text));
+  EXPECT_EQ(text, "Anna");
+  ASSERT_TRUE(store.GetString(kv::Hive::CurrentUser, key, "Optionen", text));
+  EXPECT_EQ(text, "00000001100011");
+  ASSERT_TRUE(store.GetInt(kv::Hive::CurrentUser, key, "Ort", number));
+  EXPECT_EQ(number, 1u);
+}
+
+TEST_F(RorevuveForm, EveryChosenPlaceBringsItsOwnZone) {
+  MakeData();
+  auto form = OpenForm();
+  ChoosePlace(*form, 1);
+  EXPECT_EQ(state_->birthTimeZone, 3);
+  ChoosePlace(*form, 0);
+  EXPECT_EQ(state_->birthTimeZone, 1);
+  EXPECT_NEAR(state_->birthLatitude, 52.22, 1e-5);
+  ChoosePlace(*form, 2);
+  EXPECT_EQ(state_->birthTimeZone, 0);
+  EXPECT_EQ(state_->birthSummerTime, ChartState::kSummerTimeUnknown);
+}
+
+TEST_F(RorevuveForm, SavedPersonsAreStoredReplacedAndDeleted) {
+  MakeData();
+  auto form = OpenForm();
+  Type(*form, "5", "3", "1970", "14,30");
+  ChoosePlace(*form, 0);
+  state_->birthSummerTime = 1;
+  form->ComboBox2->setEditText("Müller");
+  form->Button15Click();
+  const fs::path names = kv::UserDataFolder() / "namen.txt";
+  EXPECT_EQ(kv::test::ReadFile(names), "M\xfcller=5&3&1970&14,30&Hannover            &1\r\n");
+  EXPECT_EQ(form->ComboBox2->count(), 1);
+
+  form->ComboBox2->setEditText("MÜLLER");
+  form->Edit1->setText("6");
+  form->Button15Click();
+  EXPECT_EQ(kv::test::ReadFile(names), "M\xdcLLER=6&3&1970&14,30&Hannover            &1\r\n");
+  EXPECT_EQ(form->ComboBox2->count(), 1);
+
+  form->ComboBox2->setEditText("Anna");
+  form->Button15Click();
+  ASSERT_EQ(form->ComboBox2->count(), 2);
+  EXPECT_EQ(form->ComboBox2->itemText(0), "Anna");  // sorted
+
+  // Choosing a saved person fills the fields, the place and its zone.
+  ChoosePlace(*form, 1);
+  Type(*form, "", "", "", "");
+  form->ComboBox2->setCurrentIndex(1);
+  form->ComboBox2Click();
+  EXPECT_EQ(form->Edit1->text(), "6");
+  EXPECT_EQ(form->Edit4->text(), "14,30");
+  EXPECT_EQ(form->ComboBox1->currentIndex(), 0);
+  EXPECT_EQ(state_->birthTimeZone, 1);
+  EXPECT_EQ(state_->birthSummerTime, 1);
+
+  form->Button16Click();
+  EXPECT_EQ(form->ComboBox2->count(), 1);
+  EXPECT_EQ(kv::test::ReadFile(names), "Anna=6&3&1970&14,30&Hannover            &1\r\n");
+}
+
+TEST_F(RorevuveForm, AStoredAnswerThatIsNoNumberLeavesTheQuestionOpen) {
+  const fs::path folder = MakeData();
+  kv::test::WriteFile(kv::UserDataFolder() / "namen.txt", "Berta=1&7&1980&12,00&Ostort              &x1\r\nOtto=1&7&1980&12&Weg&1\r\n");
+  auto form = OpenForm();
+  ASSERT_EQ(form->ComboBox2->count(), 2);
+  form->ComboBox2->setCurrentIndex(0);
+  form->ComboBox2Click();
+  EXPECT_EQ(state_->birthSummerTime, ChartState::kSummerTimeUnknown);
+  EXPECT_EQ(form->ComboBox1->currentIndex(), 1);  // the place is still taken
+  EXPECT_EQ(state_->birthTimeZone, 3);
+  // A place that is gone leaves no place chosen, and a reading asks for one.
+  form->ComboBox2->setCurrentIndex(1);
+  form->ComboBox2Click();
+  EXPECT_EQ(form->ComboBox1->currentIndex(), -1);
+  kv::MessageRecorder messages;
+  form->Button3Click();
+  ASSERT_EQ(messages.Texts(), std::vector<std::string>{kv::kChoosePlaceMessage});
+  EXPECT_EQ(messages.Messages()[0].caption, "Achtung");
+  EXPECT_FALSE(state_->HasChart());
+  (void)folder;
+}
+
+TEST_F(RorevuveForm, TheSummerTimeQuestionListsEveryMatchingPeriod) {
+  MakeData();
+  auto form = OpenForm();
+  ChoosePlace(*form, 0);
+  Type(*form, "24", "5", "1945", "12,00");
+  summerAnswer_ = 2;  // the second period: double summer time
+  form->AskSummerTime(0);
+  ASSERT_EQ(asked_.size(), 2u);  // one question per matching period, the list growing
+  ASSERT_EQ(asked_[1].size(), 3u);
+  EXPECT_EQ(asked_[1][0], "keine Sommerzeit");
+  EXPECT_EQ(state_->birthSummerTime, 2);
+  summerAnswer_ = 0;
+  form->AskSummerTime(0);
+  EXPECT_EQ(state_->birthSummerTime, 0);
+
+  asked_.clear();
+  Type(*form, "15", "1", "1970", "12,00");
+  form->AskSummerTime(0);
+  EXPECT_TRUE(asked_.empty());
+  EXPECT_EQ(state_->birthSummerTime, 0);
+  Type(*form, "15", "6", "70", "12,00");  // a two-digit year never matches
+  form->AskSummerTime(0);
+  EXPECT_TRUE(asked_.empty());
+}
+
+TEST_F(RorevuveForm, TheSummerTimeDialogClosesOnAChoice) {
+  MakeData();
+  state_ = std::make_unique<ChartState>();
+  MainForm form(*state_);  // with its own dialog
+  form.show();
+  form.ComboBox1->setCurrentIndex(0);
+  form.ComboBox1Click();
+  Type(form, "15", "6", "1985", "12,00");
+  std::vector<std::string> shown;
+  int pick = 1;
+  auto answer = [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Sommerzeit-Korrektur");
+    auto* list = dialog->findChild<QComboBox*>();
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < list->count(); ++i) shown.push_back(list->itemText(i).toStdString());
+    EXPECT_EQ(list->currentIndex(), 0);
+    if (pick < 0) {
+      dialog->close();  // the window command keeps "keine Sommerzeit"
+      return;
+    }
+    list->setCurrentIndex(pick);
+    emit list->activated(pick);
+  };
+  QTimer::singleShot(0, answer);
+  form.AskSummerTime(0);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0], "keine Sommerzeit");
+  EXPECT_EQ(shown[1].substr(0, 4), "1985");
+  EXPECT_EQ(state_->birthSummerTime, 1);
+
+  pick = -1;
+  shown.clear();
+  QTimer::singleShot(0, answer);
+  form.AskSummerTime(0);
+  EXPECT_EQ(shown.size(), 2u);
+  EXPECT_EQ(state_->birthSummerTime, 0);
+}
+
+TEST_F(RorevuveForm, TypedBirthsGiveTheChartOfTheirUniversalTime) {
+  MakeData();
+  auto form = OpenForm();
+  ChoosePlace(*form, 0);  // Hannover, zone 1
+  // 15.5.1970 15,30 (no summer time that year) = 14.30 universal time: the worked example
+  // that python3-ephem and the Swiss Ephemeris agree on.
+  Type(*form, "15", "5", "1970", "15,30");
+  form->Button3Click();
+  EXPECT_TRUE(asked_.empty());
+  ASSERT_TRUE(state_->HasChart());
+  EXPECT_NEAR(state_->natalPositions[9], 54.35, 0.005);
+  EXPECT_NEAR(state_->natalPositions[10], 168.07, 0.005);
+  EXPECT_NEAR(state_->houseCusps[0], 187.068, 0.0005);
+  EXPECT_TRUE(form->RichEdit1->toPlainText().contains("Sonne"));
+
+  ChartState expected;
+  expected.birthLatitude = state_->birthLatitude;  // 52.22 and 9.44 as read from the place line
+  expected.birthLongitude = state_->birthLongitude;
+  struct Case {
+    const char* day;
+    const char* month;
+    const char* time;
+    int answer;
+    kv::BirthMoment moment;
+  } cases[] = {
+      {"15", "5", "16,30", 1, {1985, 5, 15, 14.5}},  // summer time, answered so
+      {"15", "1", "1300", 0, {1985, 1, 15, 12.0}},   // winter, no question
+      {"15", "5", "0,30", 1, {1985, 5, 14, 22.5}},   // summer time: the day before in universal time
+  };
+  for (const Case& c : cases) {
+    asked_.clear();
+    summerAnswer_ = c.answer;
+    Type(*form, c.day, c.month, "1985", c.time);
+    form->Button3Click();
+    EXPECT_EQ(asked_.size(), c.answer ? 1u : 0u) << c.time;
+    EXPECT_EQ(state_->birthSummerTime, c.answer);
+    ASSERT_EQ(kv::ComputeBirthChart(expected, c.moment), kv::BirthChartResult::kDone);
+    EXPECT_EQ(state_->natalPositions, expected.natalPositions) << c.time;
+    EXPECT_EQ(state_->houseCusps, expected.houseCusps) << c.time;
+  }
+}
+
+TEST_F(RorevuveForm, RefusedTextsShowTheirMessageAndComputeNothing) {
+  MakeData();
+  auto form = OpenForm();
+  ChoosePlace(*form, 0);
+  const std::string huge(30000, '9');
+  form->Edit2->setMaxLength(32767);
+  struct Case {
+    std::string day, month, year, time, message;
+  } cases[] = {
+      {"31", "4", "1970", "12", "Den 31.4.1970 gibt es nicht. Bitte prüfen Sie Tag, Monat und Jahr."},
+      {"29", "2", "1971", "12", "Den 29.2.1971 gibt es nicht. Bitte prüfen Sie Tag, Monat und Jahr."},
+      {"1", "14", "1970", "12", "Den 1.14.1970 gibt es nicht. Bitte prüfen Sie Tag, Monat und Jahr."},
+      {"0", "5", "1970", "12", "Den 0.5.1970 gibt es nicht. Bitte prüfen Sie Tag, Monat und Jahr."},
+      {"1", "5", "20000", "12", kv::kBirthYearMessage},
+      {"1", "5", "1", "12", kv::kBirthYearMessage},
+      {"1", "5", huge, "12", kv::kBirthYearMessage},
+      {"1", "5", "1970", "25", kv::kBirthTimeMessage},
+      {"1", "5", "1970", "14,61", kv::kBirthTimeMessage},
+      {"1", "5", "1970", "", kv::kBirthTimeMessage},
+      {"1", huge, "1970", "12", "Den 1." + huge + ".1970 gibt es nicht. Bitte prüfen Sie Tag, Monat und Jahr."},
+  };
+  for (const Case& c : cases) {
+    // A valid chart first, so that a refusal must also leave none.
+    Type(*form, "15", "5", "1970", "12");
+    state_->birthSummerTime = 0;
+    form->Button3Click();
+    ASSERT_TRUE(state_->HasChart());
+    Type(*form, c.day.c_str(), c.month.c_str(), c.year.c_str(), c.time.c_str());
+    form->Edit2->setText(QString::fromStdString(c.month));  // beyond the field's length
+    form->Edit3->setText(QString::fromStdString(c.year));
+    kv::MessageRecorder messages;
+    asked_.clear();
+    form->Button3Click();
+    ASSERT_EQ(messages.Messages().size(), 1u) << c.message.substr(0, 40);
+    EXPECT_EQ(messages.Messages()[0].text, c.message);
+    EXPECT_EQ(messages.Messages()[0].caption, "Achtung");
+    EXPECT_TRUE(asked_.empty());
+    EXPECT_TRUE(form->RichEdit1->toPlainText().isEmpty());
+  }
+
+  // A place beyond the polar circle: the message and no chart.
+  ChoosePlace(*form, 4);
+  Type(*form, "15", "5", "1970", "12");
+  state_->birthSummerTime = 0;
+  kv::MessageRecorder messages;
+  form->Button3Click();
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{kNoHousesMessage});
+  EXPECT_FALSE(state_->HasChart());
+}
+
+TEST_F(RorevuveForm, KeyFiltersAndCopyingTheWholeText) {
+  MakeData();
+  auto form = OpenForm();
+  form->Edit1->setFocus();
+  for (const char* key : {"1", ".", "a", "2"}) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
+    QApplication::sendEvent(form->Edit1, &press);
+  }
+  EXPECT_EQ(form->Edit1->text(), "12");
+  for (const char* key : {"1", "4", ",", "3", "."}) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
+    QApplication::sendEvent(form->Edit4, &press);
+  }
+  EXPECT_EQ(form->Edit4->text(), "14,3");
+
+  form->RichEdit1->setPlainText("Erste Zeile\nZweite Zeile");
+  form->Kopieren1Click();
+  EXPECT_EQ(QApplication::clipboard()->text(), "Erste Zeile\nZweite Zeile");
+
+  // Leaving the place box counts as choosing the place again; closing the form with the
+  // focus in it is safe.
+  form->activateWindow();
+  form->ComboBox1->setFocus();
+  form->ComboBox1->setCurrentIndex(1);
+  QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(form->ComboBox1, &leave);
+  EXPECT_EQ(state_->birthTimeZone, 3);
+  EXPECT_TRUE(form->RichEdit1->toPlainText().isEmpty());
+  form.reset();
+}
+
+TEST_F(RorevuveForm, PartnerFormTakesAPersonAndSavesFiveFields) {
+  MakeData();
+  kv::test::WriteFile(kv::UserDataFolder() / "namen.txt", "Anna=1&7&1980&12,00&ohnezone            &1\r\n");
+  auto form = OpenForm();
+  kv::PartnerForm& partner = form->Partner();
+  for (int i = 0; i < form->ComboBox1->count(); ++i) partner.ComboBox1->addItem(form->ComboBox1->itemText(i));
+  for (int i = 0; i < form->ComboBox2->count(); ++i) partner.ComboBox2->addItem(form->ComboBox2->itemText(i));
+  state_->partnerTimeZone = 7;
+  partner.ComboBox2->setCurrentIndex(0);
+  partner.ComboBox2Click();
+  EXPECT_EQ(partner.Edit3->text(), "1980");
+  EXPECT_EQ(partner.ComboBox1->currentIndex(), 2);  // found without regard to case
+  EXPECT_NEAR(state_->partnerLongitude, 10.0, 1e-5);
+  EXPECT_EQ(state_->partnerTimeZone, 0);  // blank zone columns
+  partner.ComboBox1->setCurrentIndex(1);
+  partner.ComboBox1Click();
+  EXPECT_EQ(state_->partnerTimeZone, 3);
+
+  partner.ComboBox2->setEditText("Bernd");
+  partner.Button3Click();
+  EXPECT_EQ(kv::test::ReadFile(kv::UserDataFolder() / "namen.txt"),
+            "Anna=1&7&1980&12,00&ohnezone            &1\r\nBernd=1&7&1980&12,00&Ostort              \r\n");
+  EXPECT_GE(form->ComboBox2->findText("Bernd"), 0);
+  EXPECT_GE(partner.ComboBox2->findText("Bernd"), 0);
+
+  // The close box counts as "Schließen", whatever the previous result was.
+  partner.show();
+  partner.Button1Click();
+  EXPECT_EQ(partner.Tag(), 1);
+  partner.show();
+  partner.close();
+  EXPECT_EQ(partner.Tag(), 0);
+}
+
+}  // namespace
