@@ -400,6 +400,14 @@ void RelayToolTipMouse(WindowCore& core, QPoint clientPoint) {
   tip.timer->start(400);
 }
 
+void ForgetToolTipOwner(HWND hwnd) {
+  AppTip& tip = Tip();
+  if (tip.hwnd != hwnd) return;
+  HideAppTip();
+  tip.hwnd = nullptr;
+  tip.id = -1;
+}
+
 void RelayToToolTips(WindowCore& core, const MSG& msg) {
   const std::vector<HWND> relays = core.toolTipRelays;
   for (HWND h : relays)

@@ -363,6 +363,8 @@ void ApplyCursor(QWidget* widget, HCURSOR cursor);
 // action that has none.
 bool ScrollCodeOfAction(int action, UINT* code);
 void RelayToolTipMouse(WindowCore& core, QPoint clientPoint);
+// A window going away takes the program-wide tooltip it shows with it.
+void ForgetToolTipOwner(HWND hwnd);
 void RelayToToolTips(WindowCore& core, const MSG& msg);
 // Renders a window with its children (grabs for tests and pictures).
 QImage RenderWindow(WindowCore& core);

@@ -215,6 +215,7 @@ void DestroyCore(WindowCore* core) {
     if (core->widget) core->widget->killTimer(timer);
   core->timers.clear();
   if (DragCore() == core) DragCore() = nullptr;
+  ForgetToolTipOwner(hwnd);
   CWnd* object = core->wnd;
   const bool owns = core->ownsObject;
   core->Send(WM_NCDESTROY);
