@@ -103,3 +103,30 @@ int FrameRect(CDC* dc, const RECT* rect, CBrush* brush) {
   dc->FillRect(&edge, brush);
   return 1;
 }
+
+BOOL DrawState(CDC* dc, POINT pos, SIZE size, std::string_view text, UINT flags) {
+  if (!dc) return FALSE;
+  const UINT kind = flags & 0x000F;
+  if (kind != DST_TEXT && kind != DST_PREFIXTEXT) return FALSE;
+  const UINT format = DT_LEFT | DT_TOP | DT_SINGLELINE | (kind == DST_TEXT ? DT_NOPREFIX : 0u);
+  if (size.cx == 0 && size.cy == 0) {
+    CRect measure(0, 0, 0, 0);
+    dc->DrawText(text, &measure, format | DT_CALCRECT);
+    size = CSize(measure.Width(), measure.Height());
+  }
+  const int oldMode = dc->SetBkMode(TRANSPARENT);
+  const COLORREF oldColor = dc->GetTextColor();
+  auto put = [&](int dx, int dy) {
+    CRect box(pos.x + dx, pos.y + dy, pos.x + dx + size.cx, pos.y + dy + size.cy);
+    dc->DrawText(text, &box, format);
+  };
+  if (flags & DSS_DISABLED) {
+    dc->SetTextColor(GetSysColor(COLOR_3DHIGHLIGHT));
+    put(1, 1);
+    dc->SetTextColor(GetSysColor(COLOR_3DSHADOW));
+  }
+  put(0, 0);
+  dc->SetTextColor(oldColor);
+  dc->SetBkMode(oldMode);
+  return TRUE;
+}

@@ -534,6 +534,18 @@ constexpr UINT SWP_NOCOPYBITS = 0x0100;
 constexpr UINT SWP_NOOWNERZORDER = 0x0200;
 constexpr UINT SWP_NOSENDCHANGING = 0x0400;
 
+// The record of WM_WINDOWPOSCHANGING (lParam): the window may change the position,
+// size or flags before they take effect. x and y as SetWindowPos was given them.
+struct WINDOWPOS {
+  HWND hwnd;
+  HWND hwndInsertAfter;
+  int x;
+  int y;
+  int cx;
+  int cy;
+  UINT flags;
+};
+
 // Insert-after values of SetWindowPos.
 extern const CWnd wndTop;
 extern const CWnd wndBottom;
