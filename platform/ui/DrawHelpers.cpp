@@ -1,4 +1,5 @@
 #include "platform/ui/DrawHelpers.h"
+#include <algorithm>
 
 #include "platform/ui/Wnd.h"
 
@@ -129,4 +130,22 @@ BOOL DrawState(CDC* dc, POINT pos, SIZE size, std::string_view text, UINT flags)
   dc->SetTextColor(oldColor);
   dc->SetBkMode(oldMode);
   return TRUE;
+}
+
+void GradientFillRect(CDC* dc, const RECT& rect, COLORREF start, COLORREF end, bool vertical) {
+  if (!dc) return;
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  const int steps = vertical ? height : width;
+  if (width <= 0 || height <= 0) return;
+  const auto channel = [&](int shift, int j) {
+    const int a = int((start >> shift) & 0xFF), b = int((end >> shift) & 0xFF);
+    return unsigned(a + (b - a) * j / std::max(steps - 1, 1)) << shift;
+  };
+  for (int j = 0; j < steps; ++j) {
+    const COLORREF color = channel(0, j) | channel(8, j) | channel(16, j);
+    if (vertical)
+      dc->FillSolidRect(rect.left, rect.top + j, width, 1, color);
+    else
+      dc->FillSolidRect(rect.left + j, rect.top, 1, height, color);
+  }
 }

@@ -53,3 +53,7 @@ constexpr UINT DST_PREFIXTEXT = 0x0002;
 constexpr UINT DSS_NORMAL = 0x0000;
 constexpr UINT DSS_DISABLED = 0x0020;
 BOOL DrawState(CDC* dc, POINT pos, SIZE size, std::string_view text, UINT flags);
+
+// A linear gradient over a rectangle: from `start` at the left (top when `vertical`)
+// to `end` at the right (bottom), one colour per column (row).
+void GradientFillRect(CDC* dc, const RECT& rect, COLORREF start, COLORREF end, bool vertical);

@@ -693,6 +693,29 @@ constexpr UINT ODS_HOTLIGHT = 0x0040;
 constexpr UINT ODS_NOACCEL = 0x0100;
 constexpr UINT ODS_NOFOCUSRECT = 0x0200;
 
+// NM_CUSTOMDRAW: the control asks its parent (which may hand it back to the control) at
+// each stage of painting; the answer says what the control draws itself and whether it
+// asks again per item.
+constexpr DWORD CDDS_PREPAINT = 0x00000001;
+constexpr DWORD CDDS_POSTPAINT = 0x00000002;
+constexpr DWORD CDDS_ITEM = 0x00010000;
+constexpr DWORD CDDS_ITEMPREPAINT = CDDS_ITEM | CDDS_PREPAINT;
+constexpr DWORD CDDS_ITEMPOSTPAINT = CDDS_ITEM | CDDS_POSTPAINT;
+constexpr LRESULT CDRF_DODEFAULT = 0x00000000;
+constexpr LRESULT CDRF_SKIPDEFAULT = 0x00000004;
+constexpr LRESULT CDRF_NOTIFYPOSTPAINT = 0x00000010;
+constexpr LRESULT CDRF_NOTIFYITEMDRAW = 0x00000020;
+struct NMCUSTOMDRAW {
+  NMHDR hdr;
+  DWORD dwDrawStage;
+  HDC hdc;
+  RECT rc;
+  uintptr_t dwItemSpec;
+  UINT uItemState;
+  LPARAM lItemlParam;
+};
+using LPNMCUSTOMDRAW = NMCUSTOMDRAW*;
+
 struct DRAWITEMSTRUCT {
   UINT CtlType;
   UINT CtlID;
