@@ -41,6 +41,7 @@ class CXTPToolTipContextToolTip : public CWnd {
  public:
   explicit CXTPToolTipContextToolTip(CXTPToolTipContext* context);
   ~CXTPToolTipContextToolTip() override;
+  using CWnd::Create;
   BOOL Create();
 
   // Size of the tip for `tool` in pixels; (0, 0): nothing to show.

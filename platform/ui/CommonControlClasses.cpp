@@ -71,12 +71,30 @@ struct TrackWidget : public Host<QSlider> {
     const QStyleOptionSlider opt = Option();
     return style()->subControlRect(QStyle::CC_Slider, &opt, part, this);
   }
-  // Draws the given parts as the slider's own painting does.
+  // Draws the given parts in the slider's style, the tick marks black as the track
+  // bars always had them (custom drawing finds them by that colour).
   void DrawParts(QPainter& p, QStyle::SubControls parts) const {
     QStyleOptionSlider opt = Option();
-    opt.subControls = parts;
-    if (tickPosition() == QSlider::NoTicks) opt.subControls &= ~QStyle::SC_SliderTickmarks;
-    style()->drawComplexControl(QStyle::CC_Slider, &opt, &p, this);
+    opt.subControls = parts & ~QStyle::SC_SliderTickmarks;
+    if (opt.subControls & QStyle::SC_SliderGroove)
+      style()->drawComplexControl(QStyle::CC_Slider, &opt, &p, this);
+    if ((parts & QStyle::SC_SliderTickmarks) && tickPosition() != QSlider::NoTicks) {
+      QStyleOptionSlider ticks = Option();
+      ticks.subControls = QStyle::SC_SliderTickmarks;
+      for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Text, QPalette::Dark,
+                                       QPalette::Shadow})
+        ticks.palette.setColor(role, Qt::black);
+      style()->drawComplexControl(QStyle::CC_Slider, &ticks, &p, this);
+    }
+    if (parts & QStyle::SC_SliderHandle) {
+      opt.subControls = QStyle::SC_SliderHandle;
+      style()->drawComplexControl(QStyle::CC_Slider, &opt, &p, this);
+    }
+  }
+  // Qt's own painting of the slider, through the same steps.
+  void BasePaint(QPaintEvent*) override {
+    QPainter p(this);
+    DrawParts(p, QStyle::SC_SliderGroove | QStyle::SC_SliderTickmarks | QStyle::SC_SliderHandle);
   }
 };
 

@@ -19,7 +19,7 @@ constexpr COLORREF kTipBack = RGB(60, 84, 104);  // what the template views set
 std::unique_ptr<CTransPicture> SolidPicture(int w, int h, COLORREF color) {
   auto picture = std::make_unique<CTransPicture>();
   picture->m_pImage = CPictureInfo::CreateFilled(CSize(w, h), color, 24);
-  picture->m_pMask = CPictureInfo::CreateFilled(CSize(w, h), RGB(0, 0, 0), 24);  // opaque everywhere
+  picture->m_pMask = CPictureInfo::CreateFilled(CSize(w, h), RGB(255, 255, 255), 24);  // opaque everywhere
   return picture;
 }
 

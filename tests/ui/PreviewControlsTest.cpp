@@ -22,11 +22,13 @@ using kv::test::RecordingParent;
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
-// The smallest rectangle around the pixels of `pic` that are not `background`.
-CRect PreviewInkBox(const Picture& pic, COLORREF background) {
+// The smallest rectangle around the pixels of `pic` inside `area` (all of it when
+// empty) that are not `background`.
+CRect PreviewInkBox(const Picture& pic, COLORREF background, CRect area = CRect()) {
+  if (area.IsRectEmpty()) area = CRect(0, 0, pic.width, pic.height);
   CRect box(pic.width, pic.height, 0, 0);
-  for (int y = 0; y < pic.height; ++y)
-    for (int x = 0; x < pic.width; ++x)
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x)
       if (pic.At(x, y) != background) {
         box.left = std::min<int>(box.left, x);
         box.top = std::min<int>(box.top, y);
@@ -61,13 +63,15 @@ TEST_F(PreviewControlsTest, SizePreviewGrowsFromASmallestBoxToTheWholeControl) {
   preview.SetVertValue(0);
   Picture pic = Shown(&preview);
   EXPECT_EQ(PreviewInkBox(pic, kWhite), CRect(44, 34, 76, 66));
-  EXPECT_EQ(pic.At(44, 34), RGB(40, 110, 230)) << "the sample's top-left sky pixel";
+  const COLORREF sky = pic.At(44, 34);  // the sample's sky, stretched
+  EXPECT_GT(GetBValue(sky), 200);
+  EXPECT_LT(GetRValue(sky), 80);
 
   preview.SetHorzValue(68);
   preview.SetVertValue(68);
   EXPECT_EQ(PreviewInkBox(Shown(&preview), kWhite), CRect(0, 0, 120, 100));
   preview.SetHorzValue(34);
-  EXPECT_EQ(PreviewInkBox(Shown(&preview), kWhite), CRect(16, 0, 104, 100)) << "width 32 + round(88 / 2)";
+  EXPECT_EQ(PreviewInkBox(Shown(&preview), kWhite), CRect(22, 0, 98, 100)) << "width 32 + round(88 / 2)";
 }
 
 TEST_F(PreviewControlsTest, SpacingPreviewSeparatesFourSquares) {
@@ -121,18 +125,19 @@ TEST_F(PicturePreviewTest, SmallPicturesStayUnscaledLargeOnesFitAndUnreadableFil
   ASSERT_TRUE(preview.Create("", WS_CHILD | WS_VISIBLE, CRect(10, 10, 112, 162), &parent, 105));
 
   ASSERT_TRUE(preview.LoadPicture(WritePicture("small.bmp", 40, 20, RGB(200, 0, 0))));
+  const CRect area(1, 1, 101, 151);
   Picture pic = Shown(&preview);
-  EXPECT_EQ(PreviewInkBox(pic, kWhite), CRect(1 + 30, 1 + 65, 1 + 70, 1 + 85));
+  EXPECT_EQ(PreviewInkBox(pic, kWhite, area), CRect(1 + 30, 1 + 65, 1 + 70, 1 + 85));
   EXPECT_EQ(pic.At(50, 75), RGB(200, 0, 0));
 
   ASSERT_TRUE(preview.LoadPicture(WritePicture("wide.bmp", 400, 100, RGB(0, 0, 200))));
   pic = Shown(&preview);
   // Width 100, height 100 * 100 / 400 = 25, centred vertically.
-  EXPECT_EQ(PreviewInkBox(pic, kWhite), CRect(1, 1 + 62, 101, 1 + 62 + 25));
+  EXPECT_EQ(PreviewInkBox(pic, kWhite, area), CRect(1, 1 + 62, 101, 1 + 62 + 25));
 
   ASSERT_TRUE(preview.LoadPicture(WritePicture("tall.bmp", 100, 600, RGB(0, 150, 0))));
   // Height 150, width 100 * 150 / 600 = 25, centred horizontally.
-  EXPECT_EQ(PreviewInkBox(Shown(&preview), kWhite), CRect(1 + 37, 1, 1 + 37 + 25, 151));
+  EXPECT_EQ(PreviewInkBox(Shown(&preview), kWhite, area), CRect(1 + 37, 1, 1 + 37 + 25, 151));
 
   const std::string damaged = (folder / "damaged.bmp").string();
   std::ofstream(damaged) << "BM not really a picture";
@@ -140,11 +145,15 @@ TEST_F(PicturePreviewTest, SmallPicturesStayUnscaledLargeOnesFitAndUnreadableFil
   EXPECT_EQ(preview.GetPicture(), nullptr);
   pic = Shown(&preview);
   int onDiagonals = 0;
-  for (int i = 0; i < 100; ++i) {
-    onDiagonals += pic.At(1 + i, 1 + i * 150 / 100) != kWhite;
-    onDiagonals += pic.At(100 - i, 1 + i * 150 / 100) != kWhite;
+  const auto inkNear = [&](int x, int y) {
+    return pic.At(x, y - 1) != kWhite || pic.At(x, y) != kWhite || pic.At(x, y + 1) != kWhite;
+  };
+  for (int i = 2; i < 98; ++i) {
+    onDiagonals += inkNear(1 + i, 1 + i * 150 / 100);
+    onDiagonals += inkNear(101 - i, 1 + i * 150 / 100);
   }
-  EXPECT_GT(onDiagonals, 150);
+  EXPECT_EQ(onDiagonals, 2 * 96);
+  SavePicture(&preview, "dibstatic_cross");
   EXPECT_EQ(pic.At(50, 20), kWhite);
   EXPECT_FALSE(preview.LoadPicture((folder / "missing.png").string()));
 }

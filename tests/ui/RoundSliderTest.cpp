@@ -17,6 +17,15 @@ namespace {
 using namespace kv::uitest;
 using kv::test::RecordingParent;
 
+// Also keeps the WM_HSCROLL messages the dial posts.
+class ScrollRecordingParent : public RecordingParent {
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override {
+    if (message == WM_HSCROLL) told.push_back({message, w, l});
+    return RecordingParent::WindowProc(message, w, l);
+  }
+};
+
 class RoundSliderTest : public kv::test::UiFixture {
  protected:
   void SetUp() override {
@@ -40,7 +49,7 @@ class RoundSliderTest : public kv::test::UiFixture {
     return out;
   }
   using Told = std::vector<std::pair<UINT, int>>;
-  RecordingParent parent;
+  ScrollRecordingParent parent;
   CRoundSliderCtrl dial;
 };
 
