@@ -139,6 +139,8 @@ bool PaintWithCustomDraw(WindowCore& core, TrackWidget* w) {
   {
     QPainter p(pixels.get());
     p.setClipRegion(region);
+    // BeginPaint put the parent's picture under the slider when it has one.
+    if (!(core.parent && core.parent->pixelsValid)) p.fillRect(client, w->palette().color(QPalette::Window));
     w->DrawParts(p, QStyle::SC_SliderGroove | QStyle::SC_SliderTickmarks);
   }
   const LRESULT thumb = AskCustomDraw(core, CDDS_ITEMPREPAINT, dc, w->PartRect(QStyle::SC_SliderHandle), TBCD_THUMB);

@@ -97,8 +97,21 @@ TEST_F(ColorSliderTest, RangesMustLieInsideAndSurviveOnlyANarrowerRange) {
   EXPECT_FALSE(slider.AddColor(-1, 50, 0, 0));
   EXPECT_FALSE(slider.AddColor(10, 101, 0, 0));
   EXPECT_TRUE(slider.AddColor(10, 90, 0, 0));
+  ASSERT_TRUE(slider.AddColor(0, 100, RGB(255, 0, 0), RGB(255, 0, 0)));
   slider.SetRange(20, 80);
-  EXPECT_EQ(slider.GetColors().size(), 1u) << "narrowing keeps them";
+  EXPECT_EQ(slider.GetColors().size(), 2u) << "narrowing keeps them";
+  {
+    // The range reaching past both new ends paints the whole channel and both margins.
+    slider.SetPos(50);
+    const Picture pic = Shown(&slider);
+    CRect channel, thumb;
+    slider.GetChannelRect(&channel);
+    slider.GetThumbRect(&thumb);
+    const int start = channel.left + thumb.Width() / 2;
+    const int span = channel.Width() - thumb.Width();
+    for (const int x : {0, start, start + span / 4, start + span, pic.width - 2})
+      EXPECT_EQ(pic.At(x, 1), RGB(255, 0, 0)) << x;
+  }
   slider.SetRange(0, 80);
   EXPECT_TRUE(slider.GetColors().empty()) << "widening clears them";
 

@@ -224,6 +224,21 @@ TEST_F(RoundSliderTest, PaintsThePositionAboveTheCentreAndAShadedDoubleRim) {
     }
   EXPECT_GT(checked, 600);
   SavePicture(&dial, "roundslider");
+
+  // Disabled: the text embossed in the 3-D colours, the pointer grey.
+  dial.EnableWindow(FALSE);
+  dial.Invalidate();
+  dial.UpdateWindow();
+  const Picture off = GrabPixels(&dial);
+  int shadow = 0, plain = 0;
+  for (int y = c.y - size.cy / 2 - 15; y < c.y - size.cy / 2 - 15 + size.cy; ++y)
+    for (int x = c.x - size.cx / 2; x < c.x - size.cx / 2 + size.cx; ++x) {
+      shadow += off.At(x, y) == GetSysColor(COLOR_3DSHADOW);
+      plain += off.At(x, y) == GetSysColor(COLOR_BTNTEXT);
+    }
+  EXPECT_GT(shadow, 10);
+  EXPECT_EQ(plain, 0);
+  EXPECT_EQ(off.At(c.x, c.y + 10), GetSysColor(COLOR_GRAYTEXT));
 }
 
 }  // namespace
