@@ -225,7 +225,10 @@ class TrackBarClass : public WindowClass {
       case TBM_GETCHANNELRECT: {
         if (!l) return true;
         const QRect rc = w->PartRect(m == TBM_GETTHUMBRECT ? QStyle::SC_SliderHandle : QStyle::SC_SliderGroove);
-        *reinterpret_cast<RECT*>(l) = RECT{rc.left(), rc.top(), rc.left() + rc.width(), rc.top() + rc.height()};
+        RECT out{rc.left(), rc.top(), rc.left() + rc.width(), rc.top() + rc.height()};
+        // The channel of a vertical track bar comes with x and y swapped, as it always did.
+        if (m == TBM_GETCHANNELRECT && (core.style & TBS_VERT)) out = RECT{out.top, out.left, out.bottom, out.right};
+        *reinterpret_cast<RECT*>(l) = out;
         return true;
       }
       case WM_PAINT: return PaintWithCustomDraw(core, w);

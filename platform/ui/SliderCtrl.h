@@ -8,7 +8,8 @@
 // CDDS_PREPAINT, and when that answers CDRF_NOTIFYITEMDRAW, once more for the thumb
 // (CDDS_ITEMPREPAINT, TBCD_THUMB) after the channel and tick marks are drawn on the
 // context and before the thumb is drawn over them (not at all with CDRF_SKIPDEFAULT).
-// TBM_GETCHANNELRECT and TBM_GETTHUMBRECT answer the rectangles drawn.
+// TBM_GETCHANNELRECT and TBM_GETTHUMBRECT answer the rectangles drawn; the channel of a
+// vertical track bar (TBS_VERT) with its x and y coordinates swapped.
 #include "platform/ui/Wnd.h"
 
 #define TRACKBAR_CLASS "msctls_trackbar32"

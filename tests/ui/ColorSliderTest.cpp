@@ -61,6 +61,24 @@ TEST_F(ColorSliderTest, ARangePaintsItsGradientFromTheThumbCentreAndFillsTheMarg
   SavePicture(&slider, "colourslider");
 }
 
+TEST_F(ColorSliderTest, AVerticalSliderPaintsDownwards) {
+  CSliderCtrlEx slider;
+  ASSERT_TRUE(slider.Create(WS_CHILD | WS_VISIBLE | TBS_VERT | TBS_NOTICKS, CRect(10, 10, 40, 230), &parent, 55));
+  slider.SetRange(0, 100);
+  slider.SetPos(100);
+  ASSERT_TRUE(slider.AddColor(0, 50, RGB(255, 0, 0), RGB(0, 0, 255)));
+  CRect channel, thumb;
+  slider.GetChannelRect(&channel);
+  slider.GetThumbRect(&thumb);
+  EXPECT_GT(channel.Width(), channel.Height()) << "the channel comes with x and y swapped";
+  const int start = channel.left + thumb.Height() / 2;
+  const int length = int(50 / (100.0 / (channel.Width() - thumb.Height()))) + 1;
+  const Picture pic = Shown(&slider);
+  EXPECT_EQ(pic.At(1, start), RGB(255, 0, 0));
+  EXPECT_EQ(pic.At(1, start + length - 1), RGB(0, 0, 255));
+  EXPECT_EQ(pic.At(1, 0), RGB(255, 0, 0)) << "the top margin";
+}
+
 TEST_F(ColorSliderTest, TickMarksStayBlackAndWithoutColoursItLooksPlain) {
   CSliderCtrl plain;
   CSliderCtrlEx coloured;
