@@ -139,6 +139,9 @@ void CXTPToolTipContextToolTip::OnPaint() {
   CRect client;
   GetClientRect(&client);
   const CXTPToolTipToolItem* tool = GetCurrentTool();
+  // The screen behind the tip cannot be read here; the shadow falls on the window colour,
+  // afresh at every paint.
+  dc.FillSolidRect(&client, GetSysColor(COLOR_WINDOW));
   DrawBackground(&dc, tool, client);
   const int oldMode = dc.SetBkMode(TRANSPARENT);
   const COLORREF oldColor = dc.SetTextColor(m_pContext->GetTipTextColor());
@@ -272,9 +275,8 @@ CFont* CXTPToolTipContext::GetTitleFont() const {
   if (!m_pBoldFont) {
     LOGFONT lf = GetFont()->Data();
     lf.lfWeight = FW_BOLD;
-    auto* self = const_cast<CXTPToolTipContext*>(this);
-    self->m_pBoldFont = std::make_unique<CFont>();
-    self->m_pBoldFont->CreateFontIndirect(&lf);
+    m_pBoldFont = std::make_unique<CFont>();
+    m_pBoldFont->CreateFontIndirect(&lf);
   }
   return m_pBoldFont.get();
 }

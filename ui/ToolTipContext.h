@@ -143,7 +143,7 @@ class CXTPToolTipContext {
   CRect m_rcMargin{0, 0, 0, 0};
   CFont* m_pFont = nullptr;
   CFont* m_pTitleFont = nullptr;
-  std::unique_ptr<CFont> m_pBoldFont;
+  mutable std::unique_ptr<CFont> m_pBoldFont;  // made on first need
   COLORREF m_clrBack;
   COLORREF m_clrText = RGB(0, 0, 0);
   int m_nMaxTipWidth = 0;

@@ -93,6 +93,23 @@ TEST_F(PictureToolTipTest, SizeIsTextAndMarginsAndTheWindowHasRoomForTheShadow) 
   EXPECT_EQ(window.Size(), CSize(size.cx + 5, size.cy + 5));
   EXPECT_EQ(window.TopLeft(), CPoint(300, 200 + GetSystemMetrics(SM_CYCURSOR)));
   EXPECT_TRUE(tip->IsWindowVisible());
+
+  // The shown tip: its body in the background colour, the shadow strip the same at
+  // every paint.
+  const COLORREF behind = GetSysColor(COLOR_WINDOW);
+  const auto darker = [behind](int by) {
+    return RGB(std::max(GetRValue(behind) - by, 0), std::max(GetGValue(behind) - by, 0),
+               std::max(GetBValue(behind) - by, 0));
+  };
+  for (int round = 0; round < 2; ++round) {
+    tip->Invalidate(FALSE);
+    tip->UpdateWindow();
+    const Picture pic = GrabPixels(tip);
+    ASSERT_EQ(pic.width, window.Width());
+    EXPECT_EQ(pic.At(pic.width / 2, pic.height / 2), kTipBack);
+    EXPECT_EQ(pic.At(pic.width - 1, pic.height / 2), darker(15)) << "round " << round;
+    EXPECT_EQ(pic.At(pic.width - 5, pic.height / 2), darker(75)) << "round " << round;
+  }
 }
 
 TEST_F(PictureToolTipTest, TextGoesBelowThePicture) {
