@@ -286,15 +286,30 @@ void CRoundSliderCtrl::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
   int pos = GetPos();
   UINT code = 0;
   switch (vk) {
-    case VK_PRIOR: pos -= GetPageSize(); code = TB_PAGEUP; break;
-    case VK_NEXT: pos += GetPageSize(); code = TB_PAGEDOWN; break;
+    case VK_PRIOR:
+      pos -= GetPageSize();
+      code = TB_PAGEUP;
+      break;
+    case VK_NEXT:
+      pos += GetPageSize();
+      code = TB_PAGEDOWN;
+      break;
     case VK_LEFT:
-    case VK_UP: pos -= GetLineSize(); code = TB_LINEUP; break;
+    case VK_UP:
+      pos -= GetLineSize();
+      code = TB_LINEUP;
+      break;
     case VK_RIGHT:
-    case VK_DOWN: pos += GetLineSize(); code = TB_LINEDOWN; break;
+    case VK_DOWN:
+      pos += GetLineSize();
+      code = TB_LINEDOWN;
+      break;
     case VK_HOME:
-    case VK_END: return;
-    default: CSliderCtrl::OnKeyDown(vk, repeat, flags); return;
+    case VK_END:
+      return;
+    default:
+      CSliderCtrl::OnKeyDown(vk, repeat, flags);
+      return;
   }
   SetPos(WrapDialPosition(pos, lo, hi));
   RedrawNow();
@@ -308,9 +323,14 @@ void CRoundSliderCtrl::OnKeyUp(UINT vk, UINT repeat, UINT flags) {
     case VK_LEFT:
     case VK_UP:
     case VK_RIGHT:
-    case VK_DOWN: Notify(TB_ENDTRACK); break;
+    case VK_DOWN:
+      Notify(TB_ENDTRACK);
+      break;
     case VK_HOME:
-    case VK_END: break;
-    default: CSliderCtrl::OnKeyUp(vk, repeat, flags); break;
+    case VK_END:
+      break;
+    default:
+      CSliderCtrl::OnKeyUp(vk, repeat, flags);
+      break;
   }
 }

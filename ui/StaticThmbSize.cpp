@@ -94,8 +94,7 @@ void CStaticThmbSize::OnPaint() {
       const int x0 = (w - gapW - 64) / 2;
       const int y0 = (h - gapH - 64) / 2;
       for (int row = 0; row < 2; ++row)
-        for (int col = 0; col < 2; ++col)
-          DrawSample(&mem, x0 + col * (32 + gapW), y0 + row * (32 + gapH), 32, 32);
+        for (int col = 0; col < 2; ++col) DrawSample(&mem, x0 + col * (32 + gapW), y0 + row * (32 + gapH), 32, 32);
     }
   }
 

@@ -18,9 +18,9 @@ constexpr UINT kTipTextFormat = DT_WORDBREAK | DT_NOPREFIX | DT_CENTER;
 constexpr UINT kTipTitleFormat = DT_SINGLELINE | DT_NOPREFIX;
 
 uint64_t TipClockMs() {
-  return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::steady_clock::now().time_since_epoch())
-                      .count());
+  return uint64_t(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
 }
 
 // Selects a font into a context for the life of the object.
@@ -206,8 +206,7 @@ void CXTPToolTipContext::CKVToolTip::DrawContent(CDC* dc, const CXTPToolTipToolI
   CRect titleRect(r.left + 2, r.top + 2, r.right - 2, r.bottom);
   int pictureHeight = 0;
   if (m_pPicture) {
-    m_pPicture->Draw(dc, CRect(r.left, r.top, r.left + m_pPicture->GetWidth(), r.top + m_pPicture->GetHeight()),
-                     false);
+    m_pPicture->Draw(dc, CRect(r.left, r.top, r.left + m_pPicture->GetWidth(), r.top + m_pPicture->GetHeight()), false);
     pictureHeight = m_pPicture->GetHeight();
   }
   if (!m_strTitle.empty()) {
@@ -364,13 +363,18 @@ void CXTPToolTipContext::Pending(const CXTPToolTipToolItem* tool) {
 
 void CXTPToolTipContext::FilterToolTipMessage(CWnd* wnd, UINT message, WPARAM, LPARAM lParam) {
   switch (message) {
-    case WM_MOUSEMOVE: Pending(HitTest(wnd, CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)))); break;
+    case WM_MOUSEMOVE:
+      Pending(HitTest(wnd, CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))));
+      break;
     case WM_MOUSELEAVE:
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
-    case WM_MOUSEWHEEL: Pending(nullptr); break;
-    default: break;
+    case WM_MOUSEWHEEL:
+      Pending(nullptr);
+      break;
+    default:
+      break;
   }
 }
 
@@ -406,7 +410,8 @@ void CXTPToolTipContext::OnTimer(UINT_PTR id) {
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -114,8 +114,8 @@ class CXTPToolTipContext {
   // Tips show the picture the cache answers for the tool's id (null: none).
   void ShowImage(bool show, std::function<const CTransPicture*(UINT_PTR id)> cache = {});
 
-  void AddTool(CWnd* wnd, UINT_PTR id, const CRect& rect, const std::string& text = {},
-               const std::string& title = {}, const std::string& description = {});
+  void AddTool(CWnd* wnd, UINT_PTR id, const CRect& rect, const std::string& text = {}, const std::string& title = {},
+               const std::string& description = {});
   void RemoveTools(CWnd* wnd);
   // The tool of `wnd` at a client point; null when none.
   const CXTPToolTipToolItem* HitTest(CWnd* wnd, CPoint client) const;

@@ -76,13 +76,12 @@ struct TrackWidget : public Host<QSlider> {
   void DrawParts(QPainter& p, QStyle::SubControls parts) const {
     QStyleOptionSlider opt = Option();
     opt.subControls = parts & ~QStyle::SC_SliderTickmarks;
-    if (opt.subControls & QStyle::SC_SliderGroove)
-      style()->drawComplexControl(QStyle::CC_Slider, &opt, &p, this);
+    if (opt.subControls & QStyle::SC_SliderGroove) style()->drawComplexControl(QStyle::CC_Slider, &opt, &p, this);
     if ((parts & QStyle::SC_SliderTickmarks) && tickPosition() != QSlider::NoTicks) {
       QStyleOptionSlider ticks = Option();
       ticks.subControls = QStyle::SC_SliderTickmarks;
-      for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Text, QPalette::Dark,
-                                       QPalette::Shadow})
+      for (QPalette::ColorRole role :
+           {QPalette::Window, QPalette::WindowText, QPalette::Text, QPalette::Dark, QPalette::Shadow})
         ticks.palette.setColor(role, Qt::black);
       style()->drawComplexControl(QStyle::CC_Slider, &ticks, &p, this);
     }
@@ -231,7 +230,8 @@ class TrackBarClass : public WindowClass {
         *reinterpret_cast<RECT*>(l) = out;
         return true;
       }
-      case WM_PAINT: return PaintWithCustomDraw(core, w);
+      case WM_PAINT:
+        return PaintWithCustomDraw(core, w);
       case WM_LBUTTONUP:
         core.DefaultProc(m, wp, l);
         if (WindowCore::FromHandle(core.Handle())) TellTrack(core.Handle(), TB_ENDTRACK, 0);

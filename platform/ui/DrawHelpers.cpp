@@ -1,4 +1,5 @@
 #include "platform/ui/DrawHelpers.h"
+
 #include <algorithm>
 
 #include "platform/ui/Wnd.h"

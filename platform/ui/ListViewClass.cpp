@@ -2,11 +2,10 @@
 // list view (icon and list views).
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QTimer>
 #include <QListView>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QTreeView>
-
 #include <cstring>
 
 #include "platform/ui/ControlSupport.h"
@@ -394,8 +393,12 @@ class ListViewClass : public WindowClass {
     *r = 0;
     switch (m) {
       case LVM_GETITEMCOUNT: *r = rows; return true;
-      case LVM_EDITLABEL: *r = LRESULT(BeginLabelEdit(core, int(wp))); return true;
-      case LVM_GETEDITCONTROL: *r = LRESULT(lh->data.labelEditor); return true;
+      case LVM_EDITLABEL:
+        *r = LRESULT(BeginLabelEdit(core, int(wp)));
+        return true;
+      case LVM_GETEDITCONTROL:
+        *r = LRESULT(lh->data.labelEditor);
+        return true;
       case LVM_INSERTITEM: {
         auto* item = reinterpret_cast<const LVITEM*>(l);
         if (!item) {

@@ -165,8 +165,10 @@ TEST_F(PictureToolTipTest, WithTitleAndPictureTheWholeTextShows) {
   for (int y = 0; y < size.cy + 200; ++y)
     for (int x = 0; x < size.cx; ++x) {
       const bool ink = tall.dc.GetPixel(x, y) == RGB(255, 255, 255);
-      if (y >= size.cy - m.bottom - 3) inkBelow += ink;
-      else inkInside += ink;
+      if (y >= size.cy - m.bottom - 3)
+        inkBelow += ink;
+      else
+        inkInside += ink;
     }
   EXPECT_EQ(inkBelow, 0) << "the tip is tall enough for the whole text";
   EXPECT_GT(inkInside, 100);

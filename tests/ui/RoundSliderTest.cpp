@@ -68,8 +68,8 @@ TEST_F(RoundSliderTest, ClicksGiveTheAngleOfTheirDirection) {
     bool counterClockwise;
     int pos;
   };
-  const Case cases[] = {{{80, 50}, false, 90},  {{50, 80}, false, 180}, {{20, 50}, false, 270},
-                        {{50, 20}, false, 0},   {{80, 50}, true, 270},  {{20, 50}, true, 90}};
+  const Case cases[] = {{{80, 50}, false, 90}, {{50, 80}, false, 180}, {{20, 50}, false, 270},
+                        {{50, 20}, false, 0},  {{80, 50}, true, 270},  {{20, 50}, true, 90}};
   for (const Case& c : cases) {
     dial.SetCounterClockwise(c.counterClockwise);
     Click(&dial, c.at);
@@ -113,7 +113,8 @@ TEST_F(RoundSliderTest, DragTracksEveryChangeAndReportsOnePositionAtRelease) {
   MouseMove(ToScreen(&dial, CPoint(50, 80)), kLeft);
   MouseMove(ToScreen(&dial, CPoint(50, 81)), kLeft);  // same angle: no change
   MouseUp(ToScreen(&dial, CPoint(20, 50)));
-  EXPECT_EQ(Scrolls(), (Told{{TB_THUMBTRACK, 90}, {TB_THUMBTRACK, 180}, {TB_THUMBTRACK, 270}, {TB_THUMBPOSITION, 270}}));
+  EXPECT_EQ(Scrolls(),
+            (Told{{TB_THUMBTRACK, 90}, {TB_THUMBTRACK, 180}, {TB_THUMBTRACK, 270}, {TB_THUMBPOSITION, 270}}));
 
   Click(&dial, CPoint(20, 50));
   EXPECT_TRUE(Scrolls().empty()) << "a click without change posts nothing";
