@@ -61,6 +61,40 @@ WindowCore* ParentOf(WindowCore& core) { return core.IsChild() ? core.parent : c
 struct TrackWidget : public Host<QSlider> {
   using Host<QSlider>::Host;
   int pendingCode = -1;
+  // The style option the slider paints itself with.
+  QStyleOptionSlider Option() const {
+    QStyleOptionSlider opt;
+    initStyleOption(&opt);
+    return opt;
+  }
+  QRect PartRect(QStyle::SubControl part) const {
+    const QStyleOptionSlider opt = Option();
+    return style()->subControlRect(QStyle::CC_Slider, &opt, part, this);
+  }
+  // Draws the given parts in the slider's style, the tick marks black as the track
+  // bars always had them (custom drawing finds them by that colour).
+  void DrawParts(QPainter& p, QStyle::SubControls parts) const {
+    QStyleOptionSlider opt = Option();
+    opt.subControls = parts & ~QStyle::SC_SliderTickmarks;
+    if (opt.subControls & QStyle::SC_SliderGroove) style()->drawComplexControl(QStyle::CC_Slider, &opt, &p, this);
+    if ((parts & QStyle::SC_SliderTickmarks) && tickPosition() != QSlider::NoTicks) {
+      QStyleOptionSlider ticks = Option();
+      ticks.subControls = QStyle::SC_SliderTickmarks;
+      for (QPalette::ColorRole role :
+           {QPalette::Window, QPalette::WindowText, QPalette::Text, QPalette::Dark, QPalette::Shadow})
+        ticks.palette.setColor(role, Qt::black);
+      style()->drawComplexControl(QStyle::CC_Slider, &ticks, &p, this);
+    }
+    if (parts & QStyle::SC_SliderHandle) {
+      opt.subControls = QStyle::SC_SliderHandle;
+      style()->drawComplexControl(QStyle::CC_Slider, &opt, &p, this);
+    }
+  }
+  // Qt's own painting of the slider, through the same steps.
+  void BasePaint(QPaintEvent*) override {
+    QPainter p(this);
+    DrawParts(p, QStyle::SC_SliderGroove | QStyle::SC_SliderTickmarks | QStyle::SC_SliderHandle);
+  }
 };
 
 TrackWidget* TrackOf(const WindowCore& core) { return static_cast<TrackWidget*>(core.host); }
@@ -70,6 +104,54 @@ void TellTrack(HWND hwnd, UINT code, int pos) {
   if (!core) return;
   if (WindowCore* p = ParentOf(*core))
     p->Send((core->style & TBS_VERT) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, pos), LPARAM(hwnd));
+}
+
+LRESULT AskCustomDraw(WindowCore& core, DWORD stage, CDC* dc, const QRect& rect, uintptr_t item) {
+  NMCUSTOMDRAW cd{};
+  cd.dwDrawStage = stage;
+  cd.hdc = dc;
+  cd.rc = RECT{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
+  cd.dwItemSpec = item;
+  return NotifyParent(core, &cd.hdr, NM_CUSTOMDRAW);
+}
+
+// WM_PAINT of a track bar: asks for custom drawing first. Unless the answer asks for the
+// thumb's stage, Qt paints the slider (false: the default painting); otherwise the
+// channel and tick marks are drawn on the paint context, the thumb's stage is asked
+// with it and the thumb drawn over what it left.
+bool PaintWithCustomDraw(WindowCore& core, TrackWidget* w) {
+  CWnd* wnd = core.wnd;
+  const HWND hwnd = core.Handle();
+  PAINTSTRUCT ps{};
+  CDC* dc = wnd->BeginPaint(&ps);
+  if (!dc) return false;
+  const QRect client = ClientRect(core);
+  const LRESULT answer = AskCustomDraw(core, CDDS_PREPAINT, dc, client, 0);
+  if (!WindowCore::FromHandle(hwnd)) return true;
+  if (!(answer & CDRF_NOTIFYITEMDRAW) || (answer & CDRF_SKIPDEFAULT)) {
+    wnd->EndPaint(&ps);
+    return (answer & CDRF_SKIPDEFAULT) != 0;
+  }
+  const QRegion region = core.invalid.isEmpty() ? QRegion(client) : core.invalid;
+  dc->Flush();
+  const std::shared_ptr<QImage> pixels = core.pixels;
+  {
+    QPainter p(pixels.get());
+    p.setClipRegion(region);
+    // BeginPaint put the parent's picture under the slider when it has one.
+    if (!(core.parent && core.parent->pixelsValid)) p.fillRect(client, w->palette().color(QPalette::Window));
+    w->DrawParts(p, QStyle::SC_SliderGroove | QStyle::SC_SliderTickmarks);
+  }
+  const LRESULT thumb = AskCustomDraw(core, CDDS_ITEMPREPAINT, dc, w->PartRect(QStyle::SC_SliderHandle), TBCD_THUMB);
+  if (!WindowCore::FromHandle(hwnd)) return true;
+  dc->Flush();
+  if (!(thumb & CDRF_SKIPDEFAULT)) {
+    QPainter p(pixels.get());
+    p.setClipRegion(region);
+    w->DrawParts(p, QStyle::SC_SliderHandle);
+  }
+  wnd->EndPaint(&ps);
+  return true;
 }
 
 class TrackBarClass : public WindowClass {
@@ -141,20 +223,15 @@ class TrackBarClass : public WindowClass {
       case TBM_GETTHUMBRECT:
       case TBM_GETCHANNELRECT: {
         if (!l) return true;
-        QStyleOptionSlider opt;
-        opt.initFrom(w);
-        opt.orientation = w->orientation();
-        opt.minimum = w->minimum();
-        opt.maximum = w->maximum();
-        opt.sliderPosition = w->sliderPosition();
-        opt.sliderValue = w->value();
-        opt.tickPosition = w->tickPosition();
-        opt.tickInterval = w->tickInterval();
-        const QRect rc = w->style()->subControlRect(
-            QStyle::CC_Slider, &opt, m == TBM_GETTHUMBRECT ? QStyle::SC_SliderHandle : QStyle::SC_SliderGroove, w);
-        *reinterpret_cast<RECT*>(l) = RECT{rc.left(), rc.top(), rc.left() + rc.width(), rc.top() + rc.height()};
+        const QRect rc = w->PartRect(m == TBM_GETTHUMBRECT ? QStyle::SC_SliderHandle : QStyle::SC_SliderGroove);
+        RECT out{rc.left(), rc.top(), rc.left() + rc.width(), rc.top() + rc.height()};
+        // The channel of a vertical track bar comes with x and y swapped, as it always did.
+        if (m == TBM_GETCHANNELRECT && (core.style & TBS_VERT)) out = RECT{out.top, out.left, out.bottom, out.right};
+        *reinterpret_cast<RECT*>(l) = out;
         return true;
       }
+      case WM_PAINT:
+        return PaintWithCustomDraw(core, w);
       case WM_LBUTTONUP:
         core.DefaultProc(m, wp, l);
         if (WindowCore::FromHandle(core.Handle())) TellTrack(core.Handle(), TB_ENDTRACK, 0);

@@ -1,5 +1,7 @@
 #include "platform/ui/DrawHelpers.h"
 
+#include <algorithm>
+
 #include "platform/ui/Wnd.h"
 
 namespace {
@@ -102,4 +104,49 @@ int FrameRect(CDC* dc, const RECT* rect, CBrush* brush) {
   edge = CRect(r.right - 1, r.top, r.right, r.bottom);
   dc->FillRect(&edge, brush);
   return 1;
+}
+
+BOOL DrawState(CDC* dc, POINT pos, SIZE size, std::string_view text, UINT flags) {
+  if (!dc) return FALSE;
+  const UINT kind = flags & 0x000F;
+  if (kind != DST_TEXT && kind != DST_PREFIXTEXT) return FALSE;
+  const UINT format = DT_LEFT | DT_TOP | DT_SINGLELINE | (kind == DST_TEXT ? DT_NOPREFIX : 0u);
+  if (size.cx == 0 && size.cy == 0) {
+    CRect measure(0, 0, 0, 0);
+    dc->DrawText(text, &measure, format | DT_CALCRECT);
+    size = CSize(measure.Width(), measure.Height());
+  }
+  const int oldMode = dc->SetBkMode(TRANSPARENT);
+  const COLORREF oldColor = dc->GetTextColor();
+  auto put = [&](int dx, int dy) {
+    CRect box(pos.x + dx, pos.y + dy, pos.x + dx + size.cx, pos.y + dy + size.cy);
+    dc->DrawText(text, &box, format);
+  };
+  if (flags & DSS_DISABLED) {
+    dc->SetTextColor(GetSysColor(COLOR_3DHIGHLIGHT));
+    put(1, 1);
+    dc->SetTextColor(GetSysColor(COLOR_3DSHADOW));
+  }
+  put(0, 0);
+  dc->SetTextColor(oldColor);
+  dc->SetBkMode(oldMode);
+  return TRUE;
+}
+
+void GradientFillRect(CDC* dc, const RECT& rect, COLORREF start, COLORREF end, bool vertical) {
+  if (!dc) return;
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  const int steps = vertical ? height : width;
+  if (width <= 0 || height <= 0) return;
+  const auto channel = [&](int shift, int j) {
+    const int a = int((start >> shift) & 0xFF), b = int((end >> shift) & 0xFF);
+    return unsigned(a + (b - a) * j / std::max(steps - 1, 1)) << shift;
+  };
+  for (int j = 0; j < steps; ++j) {
+    const COLORREF color = channel(0, j) | channel(8, j) | channel(16, j);
+    if (vertical)
+      dc->FillSolidRect(rect.left, rect.top + j, width, 1, color);
+    else
+      dc->FillSolidRect(rect.left + j, rect.top, 1, height, color);
+  }
 }

@@ -43,3 +43,17 @@ BOOL DrawEdge(CDC* dc, RECT* rect, UINT edge, UINT flags);
 BOOL DrawFrameControl(CDC* dc, RECT* rect, UINT type, UINT state);
 void Draw3dRect(CDC* dc, const RECT* rect, COLORREF topLeft, COLORREF bottomRight);
 int FrameRect(CDC* dc, const RECT* rect, CBrush* brush);
+
+// DrawState: text (DST_TEXT, DST_PREFIXTEXT: '&' marks the next character) at `pos`,
+// plainly in the context's text colour or, with DSS_DISABLED, embossed: once one pixel
+// right and down in the 3-D highlight colour, then in place in the 3-D shadow colour.
+// `size` (0, 0) takes the text's own extent; the text is clipped to pos + size.
+constexpr UINT DST_TEXT = 0x0001;
+constexpr UINT DST_PREFIXTEXT = 0x0002;
+constexpr UINT DSS_NORMAL = 0x0000;
+constexpr UINT DSS_DISABLED = 0x0020;
+BOOL DrawState(CDC* dc, POINT pos, SIZE size, std::string_view text, UINT flags);
+
+// A linear gradient over a rectangle: from `start` at the left (top when `vertical`)
+// to `end` at the right (bottom), one colour per column (row).
+void GradientFillRect(CDC* dc, const RECT& rect, COLORREF start, COLORREF end, bool vertical);

@@ -10,6 +10,8 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Wnd.h"
 
+class CEdit;
+
 #define WC_LISTVIEW "SysListView32"
 
 constexpr DWORD LVS_ICON = 0x0000;
@@ -75,6 +77,8 @@ constexpr UINT LVM_GETITEMRECT = 0x100E;
 constexpr UINT LVM_HITTEST = 0x1012;
 constexpr UINT LVM_ENSUREVISIBLE = 0x1013;
 constexpr UINT LVM_REDRAWITEMS = 0x1015;
+constexpr UINT LVM_EDITLABEL = 0x1017;
+constexpr UINT LVM_GETEDITCONTROL = 0x1018;
 constexpr UINT LVM_GETCOLUMN = 0x1019;
 constexpr UINT LVM_SETCOLUMN = 0x101A;
 constexpr UINT LVM_INSERTCOLUMN = 0x101B;
@@ -138,6 +142,12 @@ struct NMLVKEYDOWN {
   WORD wVKey;
   UINT flags;
 };
+// LVN_BEGINLABELEDIT (answer TRUE to refuse) and LVN_ENDLABELEDIT (pszText null when
+// the edit was cancelled; answer TRUE to take the new text).
+struct NMLVDISPINFO {
+  NMHDR hdr;
+  LVITEM item;
+};
 struct LVHITTESTINFO {
   POINT pt;
   UINT flags;
@@ -180,6 +190,11 @@ class CListCtrl : public CWnd {
   BOOL GetItemRect(int index, RECT* rect, UINT code) const;
   int HitTest(CPoint point, UINT* flags = nullptr) const;
   BOOL EnsureVisible(int index, BOOL partialOk) { return BOOL(SendMessage(LVM_ENSUREVISIBLE, WPARAM(index), partialOk)); }
+  // Starts editing the item's label (the list gets the focus); the label editor, null
+  // when the item does not exist or the parent refused.
+  CEdit* EditLabel(int index);
+  // The label editor while a label is edited, else null.
+  CEdit* GetEditControl() const;
   int GetTopIndex() const { return int(SendMessage(LVM_GETTOPINDEX)); }
   int GetCountPerPage() const { return int(SendMessage(LVM_GETCOUNTPERPAGE)); }
   DWORD SetExtendedStyle(DWORD style) { return DWORD(SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LPARAM(style))); }

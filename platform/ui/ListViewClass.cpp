@@ -1,19 +1,29 @@
 // The "SysListView32" class: a Qt item model shown by a tree view (report view) or a
 // list view (icon and list views).
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QListView>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QTreeView>
-
 #include <cstring>
 
 #include "platform/ui/ControlSupport.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/ListCtrl.h"
 
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
 
 BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   return CWnd::Create(WC_LISTVIEW, nullptr, style, rect, parent, id);
+}
+
+CEdit* CListCtrl::EditLabel(int index) {
+  return dynamic_cast<CEdit*>(CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(LVM_EDITLABEL, WPARAM(index)))));
+}
+
+CEdit* CListCtrl::GetEditControl() const {
+  return dynamic_cast<CEdit*>(CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(LVM_GETEDITCONTROL))));
 }
 
 int CListCtrl::InsertItem(int index, const std::string& text) {
@@ -106,6 +116,9 @@ struct ListData {
   bool pressed = false;
   HIMAGELIST normalImages = nullptr, smallImages = nullptr;
   QSize spacing;
+  // The label editor while a label is edited, and its item.
+  HWND labelEditor = nullptr;
+  int labelItem = -1;
 };
 
 class ListHostBase {
@@ -161,6 +174,118 @@ LRESULT NotifyActivate(WindowCore& core, UINT code, QPoint at) {
   if (GetAsyncKeyState(VK_CONTROL) & 0x8000) nm.uKeyFlags |= 0x1;
   if (idx.isValid()) nm.lParam = LPARAM(lh->data.model.item(idx.row(), 0)->data(kParamRole).toLongLong());
   return NotifyParent(core, &nm.hdr, code);
+}
+
+// Ends the label edit of the list: the parent hears LVN_ENDLABELEDIT with the edited
+// text (null when cancelled) and answers whether the item takes it; the editor goes.
+// `only`: end only the edit of that editor (null: whichever runs).
+void EndLabelEdit(HWND list, bool cancel, HWND only = nullptr) {
+  WindowCore* core = WindowCore::FromHandle(list);
+  ListHostBase* lh = core ? ListOf(*core) : nullptr;
+  if (!lh || !lh->data.labelEditor || (only && lh->data.labelEditor != only)) return;
+  const HWND editor = lh->data.labelEditor;
+  const int row = lh->data.labelItem;
+  lh->data.labelEditor = nullptr;
+  lh->data.labelItem = -1;
+  CWnd* editWnd = CWnd::FromHandle(editor);
+  std::string text;
+  if (editWnd) editWnd->GetWindowText(text);
+  NMLVDISPINFO info{};
+  info.item.mask = LVIF_TEXT;
+  info.item.iItem = row;
+  info.item.pszText = cancel ? nullptr : text.data();
+  info.item.cchTextMax = int(text.size());
+  const bool take = NotifyParent(*core, &info.hdr, LVN_ENDLABELEDIT) != 0;
+  if ((core = WindowCore::FromHandle(list)) && take && !cancel) {
+    ListHostBase* now = ListOf(*core);
+    if (QStandardItem* it = now->data.model.item(row, 0)) it->setText(Q(text));
+  }
+  if ((editWnd = CWnd::FromHandle(editor))) editWnd->DestroyWindow();
+}
+
+// Watches the label editor's widget: Enter takes the text, Escape cancels, and losing
+// the focus takes it as well.
+class LabelEditorWatch : public QObject {
+ public:
+  LabelEditorWatch(QObject* parent, HWND list, HWND editor) : QObject(parent), list_(list), editor_(editor) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(e)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+        End(key == Qt::Key_Escape);
+        return true;
+      }
+    } else if (e->type() == QEvent::FocusOut) {
+      End(false);
+    }
+    return QObject::eventFilter(watched, e);
+  }
+
+ private:
+  // Later, once the editor's widget has finished with its event: ending destroys it.
+  void End(bool cancel) {
+    const HWND list = list_, editor = editor_;
+    QTimer::singleShot(0, [list, editor, cancel] { EndLabelEdit(list, cancel, editor); });
+  }
+  HWND list_;
+  HWND editor_;
+};
+
+// LVM_EDITLABEL: makes the editor over the item's label with its text, asks the parent
+// (LVN_BEGINLABELEDIT, which may subclass the editor or refuse), then places and shows
+// it with the focus and the text selected.
+HWND BeginLabelEdit(WindowCore& core, int row) {
+  const HWND list = core.Handle();
+  EndLabelEdit(list, false);
+  WindowCore* c = WindowCore::FromHandle(list);
+  if (!c) return nullptr;
+  ListHostBase* lh = ListOf(*c);
+  QStandardItemModel& model = lh->data.model;
+  if (row < 0 || row >= model.rowCount()) return nullptr;
+  CWnd* listWnd = CWnd::FromHandle(list);
+  listWnd->SetFocus();
+  if (!WindowCore::FromHandle(list)) return nullptr;
+  const QRect label = lh->View()->visualRect(model.index(row, 0));
+  std::string text = model.item(row, 0) ? S(model.item(row, 0)->text()) : std::string();
+  auto* edit = new CEdit;
+  if (!edit->Create(WS_CHILD | WS_BORDER | ES_AUTOHSCROLL | ES_LEFT, CRect(0, 0, 0, 0), listWnd, 1)) {
+    delete edit;
+    return nullptr;
+  }
+  const HWND editor = edit->GetSafeHwnd();
+  if (WindowCore* ec = WindowCore::FromHandle(editor)) ec->ownsObject = true;
+  if (CFont* font = listWnd->GetFont()) edit->SetFont(font, FALSE);
+  edit->SetWindowText(text);
+  lh->data.labelEditor = editor;
+  lh->data.labelItem = row;
+
+  NMLVDISPINFO info{};
+  info.item.mask = LVIF_TEXT | LVIF_PARAM;
+  info.item.iItem = row;
+  info.item.pszText = text.data();
+  info.item.cchTextMax = int(text.size());
+  info.item.lParam = LPARAM(model.item(row, 0) ? model.item(row, 0)->data(kParamRole).toLongLong() : 0);
+  const bool refused = NotifyParent(*c, &info.hdr, LVN_BEGINLABELEDIT) != 0;
+  c = WindowCore::FromHandle(list);
+  CWnd* editWnd = CWnd::FromHandle(editor);
+  if (refused || !c || !editWnd) {
+    if (c) {
+      ListOf(*c)->data.labelEditor = nullptr;
+      ListOf(*c)->data.labelItem = -1;
+    }
+    if (editWnd) editWnd->DestroyWindow();
+    return nullptr;
+  }
+  editWnd->SetWindowPos(nullptr, label.left(), label.top(), label.width(), label.height() + 2,
+                        SWP_NOZORDER | SWP_SHOWWINDOW);
+  if (!WindowCore::FromHandle(editor)) return nullptr;
+  if (WindowCore* ec = WindowCore::FromHandle(editor); ec && ec->widget)
+    ec->widget->installEventFilter(new LabelEditorWatch(ec->widget, list, editor));
+  editWnd->SetFocus();
+  editWnd->SendMessage(EM_SETSEL, 0, -1);
+  return editor;
 }
 
 class ListViewClass : public WindowClass {
@@ -268,6 +393,12 @@ class ListViewClass : public WindowClass {
     *r = 0;
     switch (m) {
       case LVM_GETITEMCOUNT: *r = rows; return true;
+      case LVM_EDITLABEL:
+        *r = LRESULT(BeginLabelEdit(core, int(wp)));
+        return true;
+      case LVM_GETEDITCONTROL:
+        *r = LRESULT(lh->data.labelEditor);
+        return true;
       case LVM_INSERTITEM: {
         auto* item = reinterpret_cast<const LVITEM*>(l);
         if (!item) {

@@ -3,6 +3,13 @@
 // WM_HSCROLL (WM_VSCROLL for TBS_VERT): TB_ codes, the position with TB_THUMBTRACK and
 // TB_THUMBPOSITION, the control's handle in the second parameter, and TB_ENDTRACK when
 // the mouse or key is let go.
+//
+// Painting asks the parent (NM_CUSTOMDRAW, which a slider object may take back): at
+// CDDS_PREPAINT, and when that answers CDRF_NOTIFYITEMDRAW, once more for the thumb
+// (CDDS_ITEMPREPAINT, TBCD_THUMB) after the channel and tick marks are drawn on the
+// context and before the thumb is drawn over them (not at all with CDRF_SKIPDEFAULT).
+// TBM_GETCHANNELRECT and TBM_GETTHUMBRECT answer the rectangles drawn; the channel of a
+// vertical track bar (TBS_VERT) with its x and y coordinates swapped.
 #include "platform/ui/Wnd.h"
 
 #define TRACKBAR_CLASS "msctls_trackbar32"
@@ -29,6 +36,9 @@ constexpr UINT TBM_SETLINESIZE = WM_USER + 23;
 constexpr UINT TBM_GETLINESIZE = WM_USER + 24;
 constexpr UINT TBM_GETTHUMBRECT = WM_USER + 25;
 constexpr UINT TBM_GETCHANNELRECT = WM_USER + 26;
+constexpr uintptr_t TBCD_TICS = 1;
+constexpr uintptr_t TBCD_THUMB = 2;
+constexpr uintptr_t TBCD_CHANNEL = 3;
 constexpr UINT TB_LINEUP = 0;
 constexpr UINT TB_LINEDOWN = 1;
 constexpr UINT TB_PAGEUP = 2;

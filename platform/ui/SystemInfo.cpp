@@ -85,6 +85,14 @@ CBrush* GetSysColorBrush(int index) {
   return b.get();
 }
 
+CRect GetWorkAreaAt(POINT screenPoint) {
+  kv::EnsureUiApplication();
+  QScreen* s = QGuiApplication::screenAt(QPoint(screenPoint.x, screenPoint.y));
+  if (!s) s = QGuiApplication::primaryScreen();
+  const QRect work = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+  return CRect(work.left(), work.top(), work.left() + work.width(), work.top() + work.height());
+}
+
 int GetSystemMetrics(int index) {
   switch (index) {
     case SM_CXSCREEN:

@@ -534,6 +534,18 @@ constexpr UINT SWP_NOCOPYBITS = 0x0100;
 constexpr UINT SWP_NOOWNERZORDER = 0x0200;
 constexpr UINT SWP_NOSENDCHANGING = 0x0400;
 
+// The record of WM_WINDOWPOSCHANGING (lParam): the window may change the position,
+// size or flags before they take effect. x and y as SetWindowPos was given them.
+struct WINDOWPOS {
+  HWND hwnd;
+  HWND hwndInsertAfter;
+  int x;
+  int y;
+  int cx;
+  int cy;
+  UINT flags;
+};
+
 // Insert-after values of SetWindowPos.
 extern const CWnd wndTop;
 extern const CWnd wndBottom;
@@ -680,6 +692,29 @@ constexpr UINT ODS_COMBOBOXEDIT = 0x1000;
 constexpr UINT ODS_HOTLIGHT = 0x0040;
 constexpr UINT ODS_NOACCEL = 0x0100;
 constexpr UINT ODS_NOFOCUSRECT = 0x0200;
+
+// NM_CUSTOMDRAW: the control asks its parent (which may hand it back to the control) at
+// each stage of painting; the answer says what the control draws itself and whether it
+// asks again per item.
+constexpr DWORD CDDS_PREPAINT = 0x00000001;
+constexpr DWORD CDDS_POSTPAINT = 0x00000002;
+constexpr DWORD CDDS_ITEM = 0x00010000;
+constexpr DWORD CDDS_ITEMPREPAINT = CDDS_ITEM | CDDS_PREPAINT;
+constexpr DWORD CDDS_ITEMPOSTPAINT = CDDS_ITEM | CDDS_POSTPAINT;
+constexpr LRESULT CDRF_DODEFAULT = 0x00000000;
+constexpr LRESULT CDRF_SKIPDEFAULT = 0x00000004;
+constexpr LRESULT CDRF_NOTIFYPOSTPAINT = 0x00000010;
+constexpr LRESULT CDRF_NOTIFYITEMDRAW = 0x00000020;
+struct NMCUSTOMDRAW {
+  NMHDR hdr;
+  DWORD dwDrawStage;
+  HDC hdc;
+  RECT rc;
+  uintptr_t dwItemSpec;
+  UINT uItemState;
+  LPARAM lItemlParam;
+};
+using LPNMCUSTOMDRAW = NMCUSTOMDRAW*;
 
 struct DRAWITEMSTRUCT {
   UINT CtlType;

@@ -817,6 +817,17 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
   WindowCore* core = Core();
   if (!core || !core->widget) return FALSE;
   const HWND hwnd = m_hWnd;
+  if (!(flags & SWP_NOSENDCHANGING)) {
+    // The window may still change where it goes.
+    WINDOWPOS pos{hwnd, insertAfter ? insertAfter->m_hWnd : nullptr, x, y, cx, cy, flags};
+    core->Send(WM_WINDOWPOSCHANGING, 0, LPARAM(&pos));
+    if (!WindowCore::FromHandle(hwnd)) return FALSE;
+    x = pos.x;
+    y = pos.y;
+    cx = pos.cx;
+    cy = pos.cy;
+    flags = pos.flags;
+  }
   QWidget* w = core->widget;
   QRect g = w->geometry();
   if (!(flags & SWP_NOMOVE)) {

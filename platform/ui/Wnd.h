@@ -314,6 +314,9 @@ int GetSystemMetrics(int index);
 // Mouse position of the last input message, in screen coordinates.
 CPoint GetMessagePos();
 BOOL GetCursorPos(POINT* point);
+// The work area (screen without panels) of the monitor at a screen point, or of the
+// nearest monitor.
+CRect GetWorkAreaAt(POINT screenPoint);
 BOOL SetCursorPos(int x, int y);
 // A key's state now: the high bit while it is down.
 short GetAsyncKeyState(int vk);
