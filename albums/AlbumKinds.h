@@ -1,7 +1,9 @@
 #pragma once
-// The album kinds that keep their items in archives. Until the item kinds of pictures,
-// cliparts, backgrounds and the others exist, their albums hold base items, which carry
-// every value the archives store.
+// The album kinds that keep their items in archives. Mats and outlines hold base items,
+// which carry every value their archives store, until their own item kinds exist.
+#include "albums/BackgroundItems.h"
+#include "albums/ClipartItems.h"
+#include "albums/ImageItems.h"
 #include "albums/KVAlbum.h"
 #include "albums/StencilItems.h"
 
@@ -11,11 +13,14 @@ class CArchiveAlbum : public CKVAlbum {
   CKVObj* CreateObj() const override { return new Item; }
 };
 
-class CPhotoAlbum : public CArchiveAlbum<CKVObj> {};
-class CClipartAlbum : public CArchiveAlbum<CKVObj> {};
-class CQFFrameAlbum : public CArchiveAlbum<CKVObj> {};
-class CBackgroundKVAlbum : public CArchiveAlbum<CKVObj> {};
-class CDPBackgroundKVAlbum : public CBackgroundKVAlbum {};
+class CPhotoAlbum : public CArchiveAlbum<CPictureKVObj> {};
+class CClipartAlbum : public CArchiveAlbum<CClipartKVObj> {};
+class CQFFrameAlbum : public CArchiveAlbum<CQFFrameKVObj> {};
+class CBackgroundKVAlbum : public CArchiveAlbum<CBackgroundKVObj> {};
+class CDPBackgroundKVAlbum : public CBackgroundKVAlbum {
+ public:
+  CKVObj* CreateObj() const override { return new CDPBackgroundKVObj; }
+};
 class CMatAlbum : public CArchiveAlbum<CKVObj> {};
 class COutlineAlbum : public CArchiveAlbum<CKVObj> {};
 class CStencilAlbum : public CArchiveAlbum<CStencilKVObj> {};

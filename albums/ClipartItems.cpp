@@ -1,0 +1,284 @@
+#include "albums/ClipartItems.h"
+
+#include <filesystem>
+
+#include "albums/AlbumXml.h"
+#include "albums/KVObjMgr.h"
+#include "foundation/ExtMgr.h"
+#include "foundation/MemMgr.h"
+#include "foundation/PictureInfo.h"
+#include "platform/Text.h"
+#include "platform/gfx/GdiDefs.h"
+
+IMPLEMENT_SERIAL(CClipartKVObj, CKVObj, 0)
+IMPLEMENT_SERIAL(CQFFrameKVObj, CClipartKVObj, 0)
+
+namespace {
+
+const CExtMgr* ClipartPictureHost() {
+  CKVObjMgr* manager = CKVObjMgr::Instance();
+  return manager && manager->GetExtMgr() ? manager->GetExtMgr() : g_pExtMgr;
+}
+
+bool IsMetafilePath(const std::string& path) { return kv::EqualsNoCase(CExtMgr::GetFileExtension(path), "wmf"); }
+
+// The path up to the last "." with ".msk" instead; empty without an extension.
+std::string MaskPathBeside(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  const size_t slash = path.find_last_of("/\\");
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  return path.substr(0, dot) + ".msk";
+}
+
+// A packed bitmap stored in the block as its 32-bit size and its bytes.
+bool WriteSizedPicture(CMemMgr& pool, uint32_t handle, const CPictureInfo* picture, uint64_t& offset) {
+  const int32_t size = picture && picture->IsValid() ? picture->GetSize() : 0;
+  if (!pool.Write(handle, &size, 4, offset)) return false;
+  offset += 4;
+  if (size == 0) return true;
+  if (!pool.Write(handle, picture->GetInfoHeader(), uint64_t(size), offset)) return false;
+  offset += uint64_t(size);
+  return true;
+}
+
+// The 32-bit size at `offset`, bounded by the bytes left in the block; -1 on failure.
+int64_t ReadSizeField(CMemMgr& pool, uint32_t handle, uint64_t offset) {
+  const uint64_t blockSize = pool.GetSize(handle);
+  if (offset > blockSize || blockSize - offset < 4) return -1;
+  int32_t size = 0;
+  if (!pool.Read(handle, &size, 4, offset) || size < 0) return -1;
+  if (uint64_t(size) > blockSize - offset - 4) return -1;
+  return size;
+}
+
+}  // namespace
+
+CClipartKVObj::CClipartKVObj() = default;
+
+CClipartKVObj::CClipartKVObj(const std::string& url) {
+  m_strUrl = url;
+  LoadPicture();
+}
+
+CClipartKVObj::~CClipartKVObj() = default;
+
+void CClipartKVObj::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << m_strUrl << m_strInfoText << m_strTitle << int32_t(0) << int32_t(m_bRelativePath ? 1 : 0);
+    return;
+  }
+  int32_t unused = 0;
+  int32_t relative = 0;
+  ar >> m_strUrl >> m_strInfoText >> m_strTitle >> unused >> relative;
+  m_bRelativePath = relative == 1;
+}
+
+uint32_t CClipartKVObj::GetDataSize() const { return uint32_t(std::max(m_picture.GetMemorySize(), 0)); }
+
+std::string CClipartKVObj::ResourcePath() const {
+  CKVObjMgr* manager = CKVObjMgr::Instance();
+  return manager ? manager->GetObjFilePath(this) : GetFilePath();
+}
+
+bool CClipartKVObj::LoadFromFile(const std::string& path) {
+  const CExtMgr* host = ClipartPictureHost();
+  if (!CKVObjMgr::Instance() || !host || path.empty()) return false;
+  std::unique_ptr<CPictureInfo> mask;
+  std::unique_ptr<CPictureInfo> image = host->LoadFile(path, mask, 0);
+  if (!image) return false;
+  m_picture.Free();
+  m_picture.m_pImage = std::move(image);
+  return true;
+}
+
+bool CClipartKVObj::IsDataLoaded() const { return m_picture.IsValid(); }
+
+void CClipartKVObj::CopyValues(const CKVObj* other) {
+  if (!other || other == this) return;
+  CKVObj::CopyValues(other);
+  if (const auto* clipart = dynamic_cast<const CClipartKVObj*>(other)) {
+    m_strInfoText = clipart->m_strInfoText;
+    m_picture.CopyFrom(clipart->m_picture);
+  }
+}
+
+CKVObj* CClipartKVObj::Clone() const {
+  auto* copy = new CClipartKVObj;
+  copy->CopyValues(this);
+  return copy;
+}
+
+bool CClipartKVObj::LoadData() {
+  if (IsDataLoaded()) return true;
+  if (!LoadPicture()) return false;
+  if (!m_picture.m_pMask) return CreateMask();
+  return true;
+}
+
+void CClipartKVObj::FreeData() { m_picture.Free(); }
+
+void CClipartKVObj::Draw(CDC* dc, const CRect& rect) {
+  if (dc && IsDataLoaded()) m_picture.Draw(dc, rect, false);
+}
+
+bool CClipartKVObj::LoadPicture() {
+  m_picture.Free();
+  const CExtMgr* host = ClipartPictureHost();
+  const std::string path = ResourcePath();
+  if (!host || path.empty()) return false;
+  m_picture.m_pImage = host->LoadFile(path, m_picture.m_pMask, 0);
+  if (!m_picture.m_pImage || !m_picture.m_pImage->IsValid()) {
+    m_picture.Free();
+    return false;
+  }
+  // A mask that does not fit its picture is made again.
+  if (m_picture.m_pMask && (m_picture.m_pMask->GetWidth() != m_picture.GetWidth() ||
+                            m_picture.m_pMask->GetHeight() != m_picture.GetHeight()))
+    m_picture.m_pMask.reset();
+  SetSize(m_picture.GetWidth(), m_picture.GetHeight());
+  return true;
+}
+
+bool CClipartKVObj::CreateMask() {
+  m_picture.m_pMask = LoadMask();
+  return m_picture.m_pMask != nullptr;
+}
+
+std::unique_ptr<CPictureInfo> CClipartKVObj::LoadMask() const {
+  const CExtMgr* host = ClipartPictureHost();
+  const std::string path = ResourcePath();
+  if (!host || path.empty()) return nullptr;
+  std::unique_ptr<CPictureInfo> unused;
+  if (IsMetafilePath(path)) {
+    std::unique_ptr<CPictureInfo> mask;
+    host->LoadFile(path, mask, 24);
+    return mask;
+  }
+  const std::string maskPath = MaskPathBeside(path);
+  std::error_code error;
+  if (!maskPath.empty() && std::filesystem::is_regular_file(maskPath, error)) {
+    std::unique_ptr<CPictureInfo> mask = host->LoadFileAs(maskPath, "bmp", unused, 0);
+    // A mask of another size than its picture would be drawn wrongly; such a file counts
+    // as missing.
+    if (mask && mask->IsValid() &&
+        (!m_picture.m_pImage ||
+         (mask->GetWidth() == m_picture.GetWidth() && mask->GetHeight() == m_picture.GetHeight())))
+      return mask;
+  }
+  if (!m_picture.m_pImage) return nullptr;
+  return CPictureInfo::CreateFilled(CSize(m_picture.GetWidth(), m_picture.GetHeight()), RGB(255, 255, 255), 1);
+}
+
+bool CClipartKVObj::HasMaskFile() const {
+  const std::string path = ResourcePath();
+  if (path.empty() || IsMetafilePath(path)) return false;
+  const std::string maskPath = MaskPathBeside(path);
+  std::error_code error;
+  return !maskPath.empty() && std::filesystem::is_regular_file(maskPath, error);
+}
+
+CSize CClipartKVObj::GetPictureSize() const {
+  if (!m_picture.m_pImage) return CSize(-1, -1);
+  return CSize(m_picture.GetWidth(), m_picture.GetHeight());
+}
+
+bool CClipartKVObj::SaveToPool(uint32_t& handle, uint64_t& offset) {
+  CMemMgr* pool = CMemMgr::Instance();
+  if (!m_picture.m_pImage || !m_picture.m_pImage->IsValid() || !pool) return false;
+  const uint64_t maskSize = m_picture.m_pMask && m_picture.m_pMask->IsValid() ? uint64_t(m_picture.m_pMask->GetSize()) : 0;
+  const uint64_t needed = uint64_t(m_picture.m_pImage->GetSize()) + 8 + maskSize;
+  const bool allocated = handle == 0;
+  if (allocated) {
+    handle = pool->Alloc(offset + needed, false);
+    if (handle == 0) return false;
+  } else if (pool->GetSize(handle) < offset || pool->GetSize(handle) - offset < needed) {
+    // Checked in full here so that a short block is never half written.
+    return false;
+  }
+  uint64_t at = offset;
+  if (!WriteSizedPicture(*pool, handle, m_picture.m_pImage.get(), at) ||
+      !WriteSizedPicture(*pool, handle, maskSize ? m_picture.m_pMask.get() : nullptr, at)) {
+    if (allocated) {
+      pool->Free(handle);
+      handle = 0;
+    }
+    return false;
+  }
+  offset = at;
+  FreeData();
+  return true;
+}
+
+bool CClipartKVObj::LoadFromPool(uint32_t& handle, uint64_t& offset) {
+  CMemMgr* pool = CMemMgr::Instance();
+  if (handle == 0 || !pool || pool->GetSize(handle) == 0) return false;
+  uint64_t at = offset;
+  const int64_t pictureSize = ReadSizeField(*pool, handle, at);
+  if (pictureSize <= 0) return false;
+  at += 4;
+  std::unique_ptr<CPictureInfo> picture = kv::albums::ReadPictureFromPool(handle, at, uint64_t(pictureSize));
+  if (!picture) return false;
+  at += uint64_t(pictureSize);
+  const int64_t maskSize = ReadSizeField(*pool, handle, at);
+  if (maskSize < 0) return false;
+  at += 4;
+  std::unique_ptr<CPictureInfo> mask;
+  if (maskSize > 0) {
+    mask = kv::albums::ReadPictureFromPool(handle, at, uint64_t(maskSize));
+    if (!mask) return false;
+    at += uint64_t(maskSize);
+  }
+  m_picture.m_pImage = std::move(picture);
+  if (mask) m_picture.m_pMask = std::move(mask);
+  offset = at;
+  return true;
+}
+
+void CClipartKVObj::SerializeRefParts(CArchive& ar, bool withPicture, bool withInt) {
+  if (ar.IsStoring()) {
+    ar << m_strUrl << m_strInfoText << m_strTitle;
+    if (withInt) ar << int32_t(0);
+    if (withPicture) m_picture.Serialize(ar);
+    return;
+  }
+  ar >> m_strUrl >> m_strInfoText >> m_strTitle;
+  if (withInt) {
+    int32_t unused = 0;
+    ar >> unused;
+  }
+  if (!withPicture) return;
+  m_picture.Serialize(ar);
+  // A damaged half reads back empty: such a picture is dropped, and loaded again from its file.
+  if ((m_picture.m_pImage && !m_picture.m_pImage->IsValid()) || (m_picture.m_pMask && !m_picture.m_pMask->IsValid()))
+    m_picture.Free();
+}
+
+void CClipartKVObj::SerializeRef(CArchive& ar, bool withPicture) { SerializeRefParts(ar, withPicture, true); }
+
+// ---- CQFFrameKVObj --------------------------------------------------------------------
+
+CQFFrameKVObj::CQFFrameKVObj() = default;
+CQFFrameKVObj::CQFFrameKVObj(const std::string& url) : CClipartKVObj(url) {}
+
+void CQFFrameKVObj::Serialize(CArchive& ar) {
+  if (ar.IsStoring())
+    ar << m_strUrl << m_strInfoText << m_strTitle;
+  else
+    ar >> m_strUrl >> m_strInfoText >> m_strTitle;
+}
+
+CKVObj* CQFFrameKVObj::Clone() const {
+  auto* copy = new CQFFrameKVObj;
+  copy->CopyValues(this);
+  return copy;
+}
+
+void CQFFrameKVObj::SerializeRef(CArchive& ar, bool withPicture) { SerializeRefParts(ar, withPicture, false); }
+
+XmlElement CQFFrameKVObj::WriteXmlElement(const XmlDocument& doc) const {
+  XmlElement element = CreateElement(doc, XMLELEMTYPE_ELEMENT, "qfframe");
+  if (!element) return element;
+  kv::albums::SetAttr(element, "path", m_strUrl);
+  kv::albums::SetAttrBool(element, "relpath", m_bRelativePath);
+  return element;
+}
