@@ -1,10 +1,11 @@
 #pragma once
-// The album kinds that keep their items in archives. Mats and outlines hold base items,
+// The album kinds that keep their items in archives. Outlines hold base items,
 // which carry every value their archives store, until their own item kinds exist.
 #include "albums/BackgroundItems.h"
 #include "albums/ClipartItems.h"
 #include "albums/ImageItems.h"
 #include "albums/KVAlbum.h"
+#include "albums/MatItems.h"
 #include "albums/StencilItems.h"
 
 template <typename Item>
@@ -21,7 +22,7 @@ class CDPBackgroundKVAlbum : public CBackgroundKVAlbum {
  public:
   CKVObj* CreateObj() const override { return new CDPBackgroundKVObj; }
 };
-class CMatAlbum : public CArchiveAlbum<CKVObj> {};
+class CMatAlbum : public CArchiveAlbum<CMatKVObj> {};
 class COutlineAlbum : public CArchiveAlbum<CKVObj> {};
 class CStencilAlbum : public CArchiveAlbum<CStencilKVObj> {};
 

@@ -21,6 +21,8 @@ class CBackgroundKVObj : public CImageKVObj {
   void SerializeProperties(bool read) override;
   void Draw(CDC* dc, const CRect& rect);
   void CopyFrom(const CKVObj* other) override;
+  // The side or page object that shows a background frees its data itself.
+  bool StaysLoaded() const override { return true; }
 
   // The picture stored at `offset` of the block (with its 32-bit size in front); the
   // offset moves past it. A handle of 0 allocates a block of the exact size.

@@ -4,8 +4,8 @@
 
 #include "albums/AlbumXml.h"
 #include "albums/KVObjMgr.h"
+#include "albums/TransPicturePool.h"
 #include "foundation/ExtMgr.h"
-#include "foundation/MemMgr.h"
 #include "foundation/PictureInfo.h"
 #include "platform/Text.h"
 #include "platform/gfx/GdiDefs.h"
@@ -13,45 +13,6 @@
 IMPLEMENT_SERIAL(CClipartKVObj, CKVObj, 0)
 IMPLEMENT_SERIAL(CQFFrameKVObj, CClipartKVObj, 0)
 
-namespace {
-
-const CExtMgr* ClipartPictureHost() {
-  CKVObjMgr* manager = CKVObjMgr::Instance();
-  return manager && manager->GetExtMgr() ? manager->GetExtMgr() : g_pExtMgr;
-}
-
-bool IsMetafilePath(const std::string& path) { return kv::EqualsNoCase(CExtMgr::GetFileExtension(path), "wmf"); }
-
-// The path up to the last "." with ".msk" instead; empty without an extension.
-std::string MaskPathBeside(const std::string& path) {
-  const size_t dot = path.rfind('.');
-  const size_t slash = path.find_last_of("/\\");
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  return path.substr(0, dot) + ".msk";
-}
-
-// A packed bitmap stored in the block as its 32-bit size and its bytes.
-bool WriteSizedPicture(CMemMgr& pool, uint32_t handle, const CPictureInfo* picture, uint64_t& offset) {
-  const int32_t size = picture && picture->IsValid() ? picture->GetSize() : 0;
-  if (!pool.Write(handle, &size, 4, offset)) return false;
-  offset += 4;
-  if (size == 0) return true;
-  if (!pool.Write(handle, picture->GetInfoHeader(), uint64_t(size), offset)) return false;
-  offset += uint64_t(size);
-  return true;
-}
-
-// The 32-bit size at `offset`, bounded by the bytes left in the block; -1 on failure.
-int64_t ReadSizeField(CMemMgr& pool, uint32_t handle, uint64_t offset) {
-  const uint64_t blockSize = pool.GetSize(handle);
-  if (offset > blockSize || blockSize - offset < 4) return -1;
-  int32_t size = 0;
-  if (!pool.Read(handle, &size, 4, offset) || size < 0) return -1;
-  if (uint64_t(size) > blockSize - offset - 4) return -1;
-  return size;
-}
-
-}  // namespace
 
 CClipartKVObj::CClipartKVObj() = default;
 
@@ -81,7 +42,7 @@ std::string CClipartKVObj::ResourcePath() const {
 }
 
 bool CClipartKVObj::LoadFromFile(const std::string& path) {
-  const CExtMgr* host = ClipartPictureHost();
+  const CExtMgr* host = kv::albums::PictureHost();
   if (!CKVObjMgr::Instance() || !host || path.empty()) return false;
   std::unique_ptr<CPictureInfo> mask;
   std::unique_ptr<CPictureInfo> image = host->LoadFile(path, mask, 0);
@@ -123,7 +84,7 @@ void CClipartKVObj::Draw(CDC* dc, const CRect& rect) {
 
 bool CClipartKVObj::LoadPicture() {
   m_picture.Free();
-  const CExtMgr* host = ClipartPictureHost();
+  const CExtMgr* host = kv::albums::PictureHost();
   const std::string path = ResourcePath();
   if (!host || path.empty()) return false;
   m_picture.m_pImage = host->LoadFile(path, m_picture.m_pMask, 0);
@@ -145,18 +106,18 @@ bool CClipartKVObj::CreateMask() {
 }
 
 std::unique_ptr<CPictureInfo> CClipartKVObj::LoadMask() const {
-  const CExtMgr* host = ClipartPictureHost();
+  const CExtMgr* host = kv::albums::PictureHost();
   const std::string path = ResourcePath();
   if (!host || path.empty()) return nullptr;
   std::unique_ptr<CPictureInfo> unused;
-  if (IsMetafilePath(path)) {
+  if (kv::albums::IsMetafilePath(path)) {
     std::unique_ptr<CPictureInfo> mask;
     host->LoadFile(path, mask, 24);
     return mask;
   }
-  const std::string maskPath = MaskPathBeside(path);
+  const std::string maskPath = kv::albums::SiblingFilePath(path, "msk");
   std::error_code error;
-  if (!maskPath.empty() && std::filesystem::is_regular_file(maskPath, error)) {
+  if (std::filesystem::is_regular_file(maskPath, error)) {
     std::unique_ptr<CPictureInfo> mask = host->LoadFileAs(maskPath, "bmp", unused, 0);
     // A mask of another size than its picture would be drawn wrongly; such a file counts
     // as missing.
@@ -171,10 +132,9 @@ std::unique_ptr<CPictureInfo> CClipartKVObj::LoadMask() const {
 
 bool CClipartKVObj::HasMaskFile() const {
   const std::string path = ResourcePath();
-  if (path.empty() || IsMetafilePath(path)) return false;
-  const std::string maskPath = MaskPathBeside(path);
+  if (path.empty() || kv::albums::IsMetafilePath(path)) return false;
   std::error_code error;
-  return !maskPath.empty() && std::filesystem::is_regular_file(maskPath, error);
+  return std::filesystem::is_regular_file(kv::albums::SiblingFilePath(path, "msk"), error);
 }
 
 CSize CClipartKVObj::GetPictureSize() const {
@@ -183,55 +143,13 @@ CSize CClipartKVObj::GetPictureSize() const {
 }
 
 bool CClipartKVObj::SaveToPool(uint32_t& handle, uint64_t& offset) {
-  CMemMgr* pool = CMemMgr::Instance();
-  if (!m_picture.m_pImage || !m_picture.m_pImage->IsValid() || !pool) return false;
-  const uint64_t maskSize = m_picture.m_pMask && m_picture.m_pMask->IsValid() ? uint64_t(m_picture.m_pMask->GetSize()) : 0;
-  const uint64_t needed = uint64_t(m_picture.m_pImage->GetSize()) + 8 + maskSize;
-  const bool allocated = handle == 0;
-  if (allocated) {
-    handle = pool->Alloc(offset + needed, false);
-    if (handle == 0) return false;
-  } else if (pool->GetSize(handle) < offset || pool->GetSize(handle) - offset < needed) {
-    // Checked in full here so that a short block is never half written.
-    return false;
-  }
-  uint64_t at = offset;
-  if (!WriteSizedPicture(*pool, handle, m_picture.m_pImage.get(), at) ||
-      !WriteSizedPicture(*pool, handle, maskSize ? m_picture.m_pMask.get() : nullptr, at)) {
-    if (allocated) {
-      pool->Free(handle);
-      handle = 0;
-    }
-    return false;
-  }
-  offset = at;
+  if (!kv::albums::SaveTransPictureToPool(m_picture, handle, offset)) return false;
   FreeData();
   return true;
 }
 
 bool CClipartKVObj::LoadFromPool(uint32_t& handle, uint64_t& offset) {
-  CMemMgr* pool = CMemMgr::Instance();
-  if (handle == 0 || !pool || pool->GetSize(handle) == 0) return false;
-  uint64_t at = offset;
-  const int64_t pictureSize = ReadSizeField(*pool, handle, at);
-  if (pictureSize <= 0) return false;
-  at += 4;
-  std::unique_ptr<CPictureInfo> picture = kv::albums::ReadPictureFromPool(handle, at, uint64_t(pictureSize));
-  if (!picture) return false;
-  at += uint64_t(pictureSize);
-  const int64_t maskSize = ReadSizeField(*pool, handle, at);
-  if (maskSize < 0) return false;
-  at += 4;
-  std::unique_ptr<CPictureInfo> mask;
-  if (maskSize > 0) {
-    mask = kv::albums::ReadPictureFromPool(handle, at, uint64_t(maskSize));
-    if (!mask) return false;
-    at += uint64_t(maskSize);
-  }
-  m_picture.m_pImage = std::move(picture);
-  if (mask) m_picture.m_pMask = std::move(mask);
-  offset = at;
-  return true;
+  return kv::albums::LoadTransPictureFromPool(m_picture, handle, offset);
 }
 
 void CClipartKVObj::SerializeRefParts(CArchive& ar, bool withPicture, bool withInt) {

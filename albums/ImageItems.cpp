@@ -18,6 +18,11 @@ IMPLEMENT_SERIAL(CPictureKVObj, CImageKVObj, 0)
 
 namespace kv::albums {
 
+const CExtMgr* PictureHost() {
+  CKVObjMgr* manager = CKVObjMgr::Instance();
+  return manager && manager->GetExtMgr() ? manager->GetExtMgr() : g_pExtMgr;
+}
+
 std::unique_ptr<CPictureInfo> ReadPictureFromPool(uint32_t handle, uint64_t offset, uint64_t size) {
   CMemMgr* pool = CMemMgr::Instance();
   if (!pool || handle == 0 || size == 0 || size > uint64_t(INT32_MAX)) return nullptr;
@@ -99,8 +104,7 @@ std::string CImageKVObj::ResourcePath() const {
 
 bool CImageKVObj::LoadData() {
   if ((m_pImage && m_pImage->IsValid()) || m_nPoolHandle != 0) return true;
-  CKVObjMgr* manager = CKVObjMgr::Instance();
-  const CExtMgr* host = manager && manager->GetExtMgr() ? manager->GetExtMgr() : g_pExtMgr;
+  const CExtMgr* host = kv::albums::PictureHost();
   const std::string path = ResourcePath();
   if (!host || path.empty()) return false;
   std::unique_ptr<CPictureInfo> mask;

@@ -132,7 +132,12 @@ class CPictureKVObj : public CImageKVObj {
   CKVObj* Clone() const override;
 };
 
+class CExtMgr;
+
 namespace kv::albums {
+
+// The plug-in host items read their files with: the object manager's, else the program's.
+const CExtMgr* PictureHost();
 
 // Reads a packed bitmap of `size` bytes from a memory-manager block; null when the block
 // is too short or the bytes are no picture.

@@ -2,6 +2,7 @@
 
 #include <list>
 
+#include "albums/ImageItems.h"
 #include "albums/KVObjMgr.h"
 #include "foundation/ExtMgr.h"
 #include "foundation/PictureInfo.h"
@@ -55,7 +56,7 @@ void CStencilKVObj::CopyValues(const CKVObj* other) {
 bool CStencilKVObj::LoadData() {
   if (IsDataLoaded()) return true;
   CKVObjMgr* manager = CKVObjMgr::Instance();
-  const CExtMgr* host = manager && manager->GetExtMgr() ? manager->GetExtMgr() : g_pExtMgr;
+  const CExtMgr* host = kv::albums::PictureHost();
   if (!host) return false;
   // An item read back from a project knows its url but not yet its type's folder.
   const std::string path = m_bRelativePath && m_strTypeFolder.empty() && manager
