@@ -5,7 +5,6 @@
 
 #include "albums/AlbumXml.h"
 #include "editor/LoadingVersion.h"
-#include "foundation/MemMgr.h"
 #include "foundation/PictureInfo.h"
 #include "pageobjects/OutputRendering.h"
 #include "platform/Text.h"
@@ -82,44 +81,9 @@ void CBackgroundKVObj::CopyFrom(const CKVObj* other) {
   if (const auto* background = dynamic_cast<const CBackgroundKVObj*>(other)) m_bTile = background->m_bTile;
 }
 
-bool CBackgroundKVObj::SaveToPool(uint32_t& handle, uint64_t& offset) {
-  CMemMgr* pool = CMemMgr::Instance();
-  if (!m_pImage || !m_pImage->IsValid() || !pool) return false;
-  const uint64_t size = uint64_t(m_pImage->GetSize());
-  const uint64_t needed = 4 + size;
-  const bool allocated = handle == 0;
-  if (allocated) {
-    handle = pool->Alloc(offset + needed, false);
-    if (handle == 0) return false;
-  } else if (pool->GetSize(handle) < offset || pool->GetSize(handle) - offset < needed) {
-    return false;
-  }
-  const int32_t stored = int32_t(size);
-  if (!pool->Write(handle, &stored, 4, offset) || !pool->Write(handle, m_pImage->GetInfoHeader(), size, offset + 4)) {
-    if (allocated) {
-      pool->Free(handle);
-      handle = 0;
-    }
-    return false;
-  }
-  offset += needed;
-  m_pImage.reset();
-  return true;
-}
+bool CBackgroundKVObj::SaveToPool(uint32_t& handle, uint64_t& offset) { return WriteImageBlock(handle, offset); }
 
-bool CBackgroundKVObj::LoadFromPool(uint32_t& handle, uint64_t& offset) {
-  CMemMgr* pool = CMemMgr::Instance();
-  if (handle == 0 || !pool) return false;
-  const uint64_t blockSize = pool->GetSize(handle);
-  if (blockSize == 0 || offset > blockSize || blockSize - offset < 4) return false;
-  int32_t size = 0;
-  if (!pool->Read(handle, &size, 4, offset) || size <= 0) return false;
-  std::unique_ptr<CPictureInfo> image = kv::albums::ReadPictureFromPool(handle, offset + 4, uint64_t(size));
-  if (!image) return false;
-  offset += 4 + uint64_t(size);
-  SetImage(std::move(image));
-  return true;
-}
+bool CBackgroundKVObj::LoadFromPool(uint32_t& handle, uint64_t& offset) { return ReadImageBlock(handle, offset); }
 
 void CBackgroundKVObj::WriteRefAttributes(const XmlElement& element, bool tile) const {
   if (!element) return;

@@ -146,6 +146,45 @@ void CImageKVObj::SwapIn() {
   m_nPoolHandle = 0;
 }
 
+bool CImageKVObj::WriteImageBlock(uint32_t& handle, uint64_t& offset) {
+  CMemMgr* pool = CMemMgr::Instance();
+  if (!m_pImage || !m_pImage->IsValid() || !pool) return false;
+  const int32_t size = m_pImage->GetSize();
+  const uint64_t needed = 4 + uint64_t(size);
+  const bool allocated = handle == 0;
+  if (allocated) {
+    handle = pool->Alloc(offset + needed, false);
+    if (handle == 0) return false;
+  } else if (pool->GetSize(handle) < offset || pool->GetSize(handle) - offset < needed) {
+    return false;
+  }
+  if (!pool->Write(handle, &size, 4, offset) ||
+      !pool->Write(handle, m_pImage->GetInfoHeader(), uint64_t(size), offset + 4)) {
+    if (allocated) {
+      pool->Free(handle);
+      handle = 0;
+    }
+    return false;
+  }
+  offset += needed;
+  m_pImage.reset();
+  return true;
+}
+
+bool CImageKVObj::ReadImageBlock(uint32_t handle, uint64_t& offset) {
+  CMemMgr* pool = CMemMgr::Instance();
+  if (handle == 0 || !pool) return false;
+  const uint64_t blockSize = pool->GetSize(handle);
+  if (blockSize == 0 || offset > blockSize || blockSize - offset < 4) return false;
+  int32_t size = 0;
+  if (!pool->Read(handle, &size, 4, offset) || size <= 0) return false;
+  std::unique_ptr<CPictureInfo> image = kv::albums::ReadPictureFromPool(handle, offset + 4, uint64_t(size));
+  if (!image) return false;
+  offset += 4 + uint64_t(size);
+  SetImage(std::move(image));
+  return true;
+}
+
 void CImageKVObj::CopyFrom(const CKVObj* other) {
   if (!other || other == this) return;
   CKVObj::CopyValues(other);

@@ -46,6 +46,12 @@ class CImageKVObj : public CKVObj {
   void SetInfoText(const std::string& text) { m_strInfoText = text; }
 
  protected:
+  // The block form shared by the kinds that park their picture for a page object: from
+  // `offset`, the picture's 32-bit length and bytes. A handle of 0 allocates a block of
+  // offset + the exact size; a handed-in block too small fails and stays its owner's.
+  // Writing deletes the picture after it; on failure the offset stays where it was.
+  bool WriteImageBlock(uint32_t& handle, uint64_t& offset);
+  bool ReadImageBlock(uint32_t handle, uint64_t& offset);
   // Bytes of the picture in memory, else of the parked block; 0 without either.
   uint64_t HeldDataSize() const;
   // The picture's bytes, from memory or read back from the parked block.
@@ -130,6 +136,8 @@ class CPictureKVObj : public CImageKVObj {
   CPictureKVObj();
   explicit CPictureKVObj(const std::string& url);
   CKVObj* Clone() const override;
+  bool WriteDataBlock(uint32_t& handle, uint64_t& offset) { return WriteImageBlock(handle, offset); }
+  bool ReadDataBlock(uint32_t& handle, uint64_t& offset) { return ReadImageBlock(handle, offset); }
 };
 
 class CExtMgr;

@@ -9,11 +9,14 @@
 #include "albums/BackgroundItems.h"
 #include "albums/ClipartItems.h"
 #include "albums/ImageItems.h"
+#include "albums/KVObjMgr.h"
+#include "albums/StencilItems.h"
 #include "editor/LoadingVersion.h"
 #include "foundation/ExtMgr.h"
 #include "foundation/MemMgr.h"
 #include "foundation/PictureInfo.h"
 #include "pageobjects/OutputRendering.h"
+#include "platform/Settings.h"
 #include "platform/gfx/DeviceContext.h"
 #include "tests/pageobjects/PageObjectTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -552,6 +555,76 @@ TEST(ClipartArchiveTest, ClipartAndFrameForms) {
   EXPECT_NE(dynamic_cast<CQFFrameKVObj*>(madeFrame.get()), nullptr);
   std::unique_ptr<CKVObj> photo(CPhotoAlbum().CreateObj());
   EXPECT_NE(dynamic_cast<CPictureKVObj*>(photo.get()), nullptr);
+}
+
+// ---- stencil and photo items on the image item ---------------------------------------------
+
+TEST_F(ItemPoolTest, StencilAndPhotoDataBlocksRestoreTheOffsetOnFailure) {
+  CStencilKVObj stencil;
+  stencil.SetImage(FilledPicture(6, 6, RGB(128, 128, 128)));
+  stencil.SetInfo("Formen");
+  CPictureKVObj photo;
+  photo.SetImage(FilledPicture(3, 2, RGB(1, 2, 3)));
+  const std::string stencilBytes = PictureBytes(*stencil.GetImage());
+  const std::string photoBytes = PictureBytes(*photo.GetImage());
+  EXPECT_EQ(stencil.GetDataBlockSize(), 4 + stencilBytes.size());
+
+  // Both write the same form, one behind the other, into a block they are handed.
+  uint32_t handle = pool.Alloc(4 + stencilBytes.size() + 4 + photoBytes.size(), false);
+  ASSERT_NE(handle, 0u);
+  uint64_t offset = 0;
+  ASSERT_TRUE(stencil.WriteDataBlock(handle, offset));
+  ASSERT_TRUE(photo.WriteDataBlock(handle, offset));
+  EXPECT_EQ(offset, pool.GetSize(handle));
+  EXPECT_FALSE(stencil.HasImage());
+  EXPECT_FALSE(photo.WriteDataBlock(handle, offset));  // nothing to write
+
+  offset = 0;
+  ASSERT_TRUE(stencil.ReadDataBlock(handle, offset));
+  ASSERT_TRUE(photo.ReadDataBlock(handle, offset));
+  EXPECT_EQ(PictureBytes(*stencil.GetImage()), stencilBytes);
+  EXPECT_EQ(PictureBytes(*photo.GetImage()), photoBytes);
+  EXPECT_EQ(stencil.GetWidth(), 6);
+
+  // A length past the end fails and leaves the offset for the caller's next part.
+  const int32_t tooLong = int32_t(stencilBytes.size()) + 100;
+  ASSERT_TRUE(pool.Write(handle, &tooLong, 4, 0));
+  offset = 0;
+  EXPECT_FALSE(stencil.ReadDataBlock(handle, offset));
+  EXPECT_EQ(offset, 0u);
+  EXPECT_TRUE(stencil.HasImage());
+
+  // The stencil is an image item: clones keep the info text, equal urls compare equal.
+  std::unique_ptr<CKVObj> clone(stencil.Clone());
+  ASSERT_NE(dynamic_cast<CStencilKVObj*>(clone.get()), nullptr);
+  EXPECT_EQ(static_cast<CStencilKVObj*>(clone.get())->GetInfo(), "Formen");
+  EXPECT_EQ(clone->Compare(&stencil), 0);
+  MemoryCanvas canvas(12, 12);
+  stencil.Draw(&canvas.dc, CRect(0, 0, 12, 12));
+  EXPECT_EQ(canvas.Pixel(6, 6), RGB(128, 128, 128));
+}
+
+TEST(ItemKindsTest, TheObjectManagerMakesEachTypesItemKind) {
+  TempDir dir;
+  kv::SettingsStore settings(dir / "settings");
+  settings.WriteProfileInt("Settings", "FontInstallType", -1);
+  for (const char* kind : {"Picture", "Stencil", "Frame", "Clipart", "Background", "QFFrame", "DPBackground"})
+    settings.WriteProfileInt("Settings", std::string(kind) + "InstallType", 0);
+  CKVObjMgr mgr(&settings);
+  ASSERT_TRUE(mgr.LoadResTypes());
+  const std::string path = (dir / "bild.bmp").string();
+  auto made = [&](int id) { return std::unique_ptr<CKVObj>(mgr.CreateObjFromFile(mgr.FindResType(id), false, false, path)); };
+  EXPECT_NE(dynamic_cast<CPictureKVObj*>(made(0).get()), nullptr);
+  EXPECT_NE(dynamic_cast<CStencilKVObj*>(made(1).get()), nullptr);
+  EXPECT_NE(dynamic_cast<CMatKVObj*>(made(2).get()), nullptr);
+  auto clipart = made(3);
+  EXPECT_NE(dynamic_cast<CClipartKVObj*>(clipart.get()), nullptr);
+  EXPECT_EQ(dynamic_cast<CQFFrameKVObj*>(clipart.get()), nullptr);
+  auto background = made(6);
+  EXPECT_NE(dynamic_cast<CBackgroundKVObj*>(background.get()), nullptr);
+  EXPECT_EQ(dynamic_cast<CDPBackgroundKVObj*>(background.get()), nullptr);
+  EXPECT_NE(dynamic_cast<CQFFrameKVObj*>(made(7).get()), nullptr);
+  EXPECT_NE(dynamic_cast<CDPBackgroundKVObj*>(made(11).get()), nullptr);
 }
 
 }  // namespace
