@@ -1,11 +1,11 @@
 #pragma once
-// The album kinds that keep their items in archives. Outlines hold base items,
-// which carry every value their archives store, until their own item kinds exist.
+// The album kinds that keep their items in archives; each makes its own item kind.
 #include "albums/BackgroundItems.h"
 #include "albums/ClipartItems.h"
 #include "albums/ImageItems.h"
 #include "albums/KVAlbum.h"
 #include "albums/MatItems.h"
+#include "albums/OutlineItems.h"
 #include "albums/StencilItems.h"
 
 template <typename Item>
@@ -23,7 +23,7 @@ class CDPBackgroundKVAlbum : public CBackgroundKVAlbum {
   CKVObj* CreateObj() const override { return new CDPBackgroundKVObj; }
 };
 class CMatAlbum : public CArchiveAlbum<CMatKVObj> {};
-class COutlineAlbum : public CArchiveAlbum<CKVObj> {};
+class COutlineAlbum : public CArchiveAlbum<COutlineKVObj> {};
 class CStencilAlbum : public CArchiveAlbum<CStencilKVObj> {};
 
 // Stands for a folder on the user's disk: no archive and no items of its own; the file

@@ -456,7 +456,7 @@ CKVObj* CKVObjMgr::CreateObjFromFile(const CResType* type, bool persistent, bool
     case 6: obj = new CBackgroundKVObj; break;
     case 7: obj = new CQFFrameKVObj; break;
     case 11: obj = new CDPBackgroundKVObj; break;
-    case 8: obj = new CKVObj; break;
+    case 8: obj = new COutlineKVObj; break;
     default: return nullptr;
   }
   if (!persistent) obj->SetPersistent(false);

@@ -10,6 +10,7 @@
 #include "albums/ClipartItems.h"
 #include "albums/ImageItems.h"
 #include "albums/KVObjMgr.h"
+#include "albums/OutlineItems.h"
 #include "albums/StencilItems.h"
 #include "editor/LoadingVersion.h"
 #include "foundation/ExtMgr.h"
@@ -625,6 +626,88 @@ TEST(ItemKindsTest, TheObjectManagerMakesEachTypesItemKind) {
   EXPECT_EQ(dynamic_cast<CDPBackgroundKVObj*>(background.get()), nullptr);
   EXPECT_NE(dynamic_cast<CQFFrameKVObj*>(made(7).get()), nullptr);
   EXPECT_NE(dynamic_cast<CDPBackgroundKVObj*>(made(11).get()), nullptr);
+}
+
+// ---- outline items ----------------------------------------------------------------------
+
+TEST_F(ItemPoolTest, OutlineDataBlockCloneAndArchive) {
+  COutlineKVObj outline;
+  EXPECT_EQ(outline.GetImageWidth(), -1);
+  EXPECT_EQ(outline.GetImageHeight(), -1);
+  outline.SetImage(FilledPicture(5, 4, RGB(0, 0, 0), 8));
+  outline.SetInfoText("Tiere");
+  const std::string bytes = PictureBytes(*outline.GetImage());
+  EXPECT_EQ(outline.GetDataBlockSize(), 8 + bytes.size());
+
+  std::unique_ptr<CKVObj> clone(outline.Clone());
+  auto* copy = dynamic_cast<COutlineKVObj*>(clone.get());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetInfoText(), "Tiere");
+  ASSERT_NE(copy->GetImage(), nullptr);
+  EXPECT_NE(copy->GetImage(), outline.GetImage());
+
+  uint32_t handle = 0;
+  uint64_t offset = 0;
+  ASSERT_TRUE(outline.WriteDataBlock(handle, offset));
+  EXPECT_EQ(offset, 8 + bytes.size());
+  EXPECT_FALSE(outline.IsDataLoaded());
+  offset = 0;
+  ASSERT_TRUE(outline.ReadDataBlock(handle, offset));
+  ASSERT_TRUE(outline.IsDataLoaded());
+  EXPECT_EQ(PictureBytes(*outline.GetImage()), bytes);
+  EXPECT_EQ(outline.GetImageWidth(), 5);
+  // An item without picture writes only its marker and reads back unchanged.
+  COutlineKVObj empty;
+  uint32_t small = 0;
+  offset = 0;
+  ASSERT_TRUE(empty.WriteDataBlock(small, offset));
+  EXPECT_EQ(pool.GetSize(small), 4u);
+  offset = 0;
+  EXPECT_TRUE(outline.ReadDataBlock(small, offset));
+  EXPECT_TRUE(outline.IsDataLoaded());
+  // A length past the end fails.
+  const int32_t tooLong = int32_t(bytes.size()) + 1;
+  ASSERT_TRUE(pool.Write(handle, &tooLong, 4, 4));
+  offset = 0;
+  EXPECT_FALSE(outline.ReadDataBlock(handle, offset));
+  EXPECT_EQ(offset, 0u);
+
+  // The plain archive form ignores its fourth value.
+  outline.SetRelativePath(true);
+  std::string plain = Stored([&](CArchive& ar) { outline.Serialize(ar); });
+  const size_t fourth = plain.size() - 8;
+  plain[fourth] = 7;
+  COutlineKVObj back;
+  CArchive in(plain);
+  back.Serialize(in);
+  EXPECT_TRUE(back.IsRelativePath());
+  EXPECT_EQ(back.GetInfoText(), "Tiere");
+  const std::string withData = Stored([&](CArchive& ar) { outline.SerializeWithData(ar, true); });
+  COutlineKVObj fromData;
+  CArchive dataIn(withData);
+  fromData.SerializeWithData(dataIn, true);
+  EXPECT_EQ(dataIn.BytesLeft(), 0u);
+  ASSERT_TRUE(fromData.IsDataLoaded());
+  EXPECT_EQ(PictureBytes(*fromData.GetImage()), bytes);
+}
+
+TEST(OutlineItemTest, AMissingBitmapIsReportedAsAFailedLoad) {
+  CExtMgr host;
+  host.LoadPlugins(KV_BIN_DIR);
+  TempDir dir;
+  kv::SettingsStore settings(dir / "settings");
+  settings.WriteProfileInt("Settings", "FontInstallType", -1);
+  CKVObjMgr mgr(&settings);
+  mgr.SetExtMgr(&host);
+  WriteBmp(dir / "blume.bmp", *FilledPicture(12, 9, RGB(255, 255, 255), 1));
+  COutlineKVObj flower((dir / "blume.bmp").string());
+  if (!flower.IsDataLoaded()) GTEST_SKIP() << "no picture plug-in built";
+  EXPECT_EQ(flower.GetImage()->GetBitCount(), 8);
+  EXPECT_EQ(flower.GetImageWidth(), 12);
+  COutlineKVObj missing;
+  missing.SetUrl((dir / "fehlt.bmp").string());
+  EXPECT_FALSE(missing.LoadData());
+  EXPECT_FALSE(missing.IsDataLoaded());
 }
 
 }  // namespace
