@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "albums/AlbumXml.h"
+#include "albums/ItemData.h"
 #include "editor/LoadingVersion.h"
 #include "foundation/PictureInfo.h"
 #include "pageobjects/OutputRendering.h"
@@ -108,13 +109,7 @@ void CBackgroundKVObj::SerializeRefParts(CArchive& ar, bool withPicture, bool ti
   if (ar.IsStoring()) {
     ar << int32_t(1) << m_strUrl;
     if (tile) ar << int32_t(m_bTile ? 1 : 0);
-    if (!withPicture) return;
-    if (m_pImage && m_pImage->IsValid()) {
-      ar << int32_t(1);
-      m_pImage->Serialize(ar);
-    } else {
-      ar << int32_t(0);
-    }
+    if (withPicture) kv::albums::StoreMarkedPicture(ar, m_pImage.get());
     return;
   }
   int32_t present = 0;
@@ -128,13 +123,7 @@ void CBackgroundKVObj::SerializeRefParts(CArchive& ar, bool withPicture, bool ti
   }
   if (!withPicture) return;
   m_pImage.reset();
-  int32_t marker = 0;
-  ar >> marker;
-  if (marker != 1) return;
-  auto image = std::make_unique<CPictureInfo>();
-  image->Serialize(ar);
-  // A damaged picture reads back empty; the item then has none.
-  if (image->IsValid()) SetImage(std::move(image));
+  if (std::unique_ptr<CPictureInfo> image = kv::albums::LoadMarkedPicture(ar)) SetImage(std::move(image));
 }
 
 void CBackgroundKVObj::SerializeRef(CArchive& ar, bool withPicture) { SerializeRefParts(ar, withPicture, true); }

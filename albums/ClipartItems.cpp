@@ -4,7 +4,7 @@
 
 #include "albums/AlbumXml.h"
 #include "albums/KVObjMgr.h"
-#include "albums/TransPicturePool.h"
+#include "albums/ItemData.h"
 #include "foundation/ExtMgr.h"
 #include "foundation/PictureInfo.h"
 #include "platform/Text.h"

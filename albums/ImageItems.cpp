@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "albums/ItemData.h"
 #include "albums/KVObjMgr.h"
 #include "foundation/ExtMgr.h"
 #include "foundation/MemMgr.h"
@@ -21,18 +22,6 @@ namespace kv::albums {
 const CExtMgr* PictureHost() {
   CKVObjMgr* manager = CKVObjMgr::Instance();
   return manager && manager->GetExtMgr() ? manager->GetExtMgr() : g_pExtMgr;
-}
-
-std::unique_ptr<CPictureInfo> ReadPictureFromPool(uint32_t handle, uint64_t offset, uint64_t size) {
-  CMemMgr* pool = CMemMgr::Instance();
-  if (!pool || handle == 0 || size == 0 || size > uint64_t(INT32_MAX)) return nullptr;
-  const uint64_t blockSize = pool->GetSize(handle);
-  if (offset > blockSize || size > blockSize - offset) return nullptr;
-  std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[size_t(size)]);
-  if (!bytes || !pool->Read(handle, bytes.get(), size, offset)) return nullptr;
-  auto picture = std::make_unique<CPictureInfo>();
-  if (!picture->SetBlock(std::move(bytes), int(size))) return nullptr;
-  return picture;
 }
 
 }  // namespace kv::albums
@@ -147,40 +136,17 @@ void CImageKVObj::SwapIn() {
 }
 
 bool CImageKVObj::WriteImageBlock(uint32_t& handle, uint64_t& offset) {
-  CMemMgr* pool = CMemMgr::Instance();
-  if (!m_pImage || !m_pImage->IsValid() || !pool) return false;
+  if (!m_pImage || !m_pImage->IsValid()) return false;
   const int32_t size = m_pImage->GetSize();
-  const uint64_t needed = 4 + uint64_t(size);
-  const bool allocated = handle == 0;
-  if (allocated) {
-    handle = pool->Alloc(offset + needed, false);
-    if (handle == 0) return false;
-  } else if (pool->GetSize(handle) < offset || pool->GetSize(handle) - offset < needed) {
+  if (!kv::albums::WritePoolParts(handle, offset, {{&size, 4}, {m_pImage->GetInfoHeader(), uint64_t(size)}}))
     return false;
-  }
-  if (!pool->Write(handle, &size, 4, offset) ||
-      !pool->Write(handle, m_pImage->GetInfoHeader(), uint64_t(size), offset + 4)) {
-    if (allocated) {
-      pool->Free(handle);
-      handle = 0;
-    }
-    return false;
-  }
-  offset += needed;
   m_pImage.reset();
   return true;
 }
 
 bool CImageKVObj::ReadImageBlock(uint32_t handle, uint64_t& offset) {
-  CMemMgr* pool = CMemMgr::Instance();
-  if (handle == 0 || !pool) return false;
-  const uint64_t blockSize = pool->GetSize(handle);
-  if (blockSize == 0 || offset > blockSize || blockSize - offset < 4) return false;
-  int32_t size = 0;
-  if (!pool->Read(handle, &size, 4, offset) || size <= 0) return false;
-  std::unique_ptr<CPictureInfo> image = kv::albums::ReadPictureFromPool(handle, offset + 4, uint64_t(size));
+  std::unique_ptr<CPictureInfo> image = kv::albums::ReadSizedPictureFromPool(handle, offset);
   if (!image) return false;
-  offset += 4 + uint64_t(size);
   SetImage(std::move(image));
   return true;
 }

@@ -147,8 +147,4 @@ namespace kv::albums {
 // The plug-in host items read their files with: the object manager's, else the program's.
 const CExtMgr* PictureHost();
 
-// Reads a packed bitmap of `size` bytes from a memory-manager block; null when the block
-// is too short or the bytes are no picture.
-std::unique_ptr<CPictureInfo> ReadPictureFromPool(uint32_t handle, uint64_t offset, uint64_t size);
-
 }  // namespace kv::albums

@@ -6,7 +6,7 @@
 
 #include "albums/ImageItems.h"
 #include "albums/KVObjMgr.h"
-#include "albums/TransPicturePool.h"
+#include "albums/ItemData.h"
 #include "foundation/ExtMgr.h"
 #include "foundation/PictureInfo.h"
 #include "platform/Text.h"

@@ -1,6 +1,7 @@
 #include "albums/OutlineItems.h"
 
 #include "albums/ImageItems.h"
+#include "albums/ItemData.h"
 #include "albums/KVObjMgr.h"
 #include "foundation/ExtMgr.h"
 #include "foundation/MemMgr.h"
@@ -75,57 +76,32 @@ uint32_t COutlineKVObj::GetDataBlockSize() const {
 }
 
 bool COutlineKVObj::WriteDataBlock(uint32_t& handle, uint64_t& offset) {
-  CMemMgr* pool = CMemMgr::Instance();
-  if (!pool) return false;
-  const uint64_t needed = GetDataBlockSize();
-  const bool allocated = handle == 0;
-  if (allocated) {
-    handle = pool->Alloc(offset + needed, false);
-    if (handle == 0) return false;
-  } else if (pool->GetSize(handle) < offset || pool->GetSize(handle) - offset < needed) {
-    return false;
-  }
   const bool held = m_pImage && m_pImage->IsValid();
   const int32_t present = held ? 1 : 0;
-  bool written = pool->Write(handle, &present, 4, offset);
-  if (written && held) {
-    const int32_t size = m_pImage->GetSize();
-    written = pool->Write(handle, &size, 4, offset + 4) &&
-              pool->Write(handle, m_pImage->GetInfoHeader(), uint64_t(size), offset + 8);
-  }
-  if (!written) {
-    if (allocated) {
-      pool->Free(handle);
-      handle = 0;
-    }
-    return false;
-  }
-  offset += needed;
+  const int32_t size = held ? m_pImage->GetSize() : 0;
+  const bool written =
+      held ? kv::albums::WritePoolParts(handle, offset,
+                                        {{&present, 4}, {&size, 4}, {m_pImage->GetInfoHeader(), uint64_t(size)}})
+           : kv::albums::WritePoolParts(handle, offset, {{&present, 4}});
+  if (!written) return false;
   m_pImage.reset();
   return true;
 }
 
 bool COutlineKVObj::ReadDataBlock(uint32_t& handle, uint64_t& offset) {
   CMemMgr* pool = CMemMgr::Instance();
-  if (handle == 0 || !pool) return false;
-  const uint64_t blockSize = pool->GetSize(handle);
-  if (blockSize == 0 || offset > blockSize || blockSize - offset < 4) return false;
+  if (handle == 0 || !pool || pool->GetSize(handle) == 0) return false;
   int32_t present = 0;
-  if (!pool->Read(handle, &present, 4, offset)) return false;
-  if (present == 0) {
-    offset += 4;
-    return true;
-  }
-  if (blockSize - offset < 8) return false;
+  if (!kv::albums::ReadPoolInt32(handle, offset, present)) return false;
   int32_t size = 0;
-  if (!pool->Read(handle, &size, 4, offset + 4) || size < 0) return false;
-  if (size == 0) {
-    offset += 8;
+  if (present == 0 || (kv::albums::ReadPoolInt32(handle, offset + 4, size) && size == 0)) {
+    offset += present == 0 ? 4 : 8;
     return true;
   }
-  std::unique_ptr<CPictureInfo> image = kv::albums::ReadPictureFromPool(handle, offset + 8, uint64_t(size));
+  uint64_t at = offset + 4;
+  std::unique_ptr<CPictureInfo> image = kv::albums::ReadSizedPictureFromPool(handle, at);
   if (!image) return false;
-  offset += 8 + uint64_t(size);
+  offset = at;
   SetImage(std::move(image));
   return true;
 }
@@ -133,10 +109,7 @@ bool COutlineKVObj::ReadDataBlock(uint32_t& handle, uint64_t& offset) {
 void COutlineKVObj::SerializeWithData(CArchive& ar, bool withData) {
   if (ar.IsStoring()) {
     ar << m_strUrl << m_strInfoText << m_strTitle << int32_t(m_bRelativePath ? 1 : 0);
-    if (!withData) return;
-    const bool held = m_pImage && m_pImage->IsValid();
-    ar << int32_t(held ? 1 : 0);
-    if (held) m_pImage->Serialize(ar);
+    if (withData) kv::albums::StoreMarkedPicture(ar, m_pImage.get());
     return;
   }
   int32_t relative = 0;
@@ -144,13 +117,7 @@ void COutlineKVObj::SerializeWithData(CArchive& ar, bool withData) {
   m_bRelativePath = relative == 1;
   if (!withData) return;
   m_pImage.reset();
-  int32_t marker = 0;
-  ar >> marker;
-  if (marker != 1) return;
-  auto image = std::make_unique<CPictureInfo>();
-  image->Serialize(ar);
-  // A damaged picture reads back empty; the item then loads its file again.
-  if (image->IsValid()) m_pImage = std::move(image);
+  m_pImage = kv::albums::LoadMarkedPicture(ar);
 }
 
 void COutlineKVObj::CopyFrom(const CKVObj* other) {

@@ -3,6 +3,7 @@
 #include <list>
 
 #include "albums/ImageItems.h"
+#include "albums/ItemData.h"
 #include "albums/KVObjMgr.h"
 #include "foundation/ExtMgr.h"
 #include "foundation/PictureInfo.h"
@@ -26,22 +27,13 @@ void CStencilKVObj::Serialize(CArchive& ar) {
 void CStencilKVObj::SerializeWithData(CArchive& ar, bool withData) {
   if (ar.IsStoring()) {
     ar << m_strUrl << m_strInfoText << m_strTitle;
-    if (!withData) return;
-    const bool held = m_pImage && m_pImage->IsValid();
-    ar << int32_t(held ? 1 : 0);
-    if (held) m_pImage->Serialize(ar);
+    if (withData) kv::albums::StoreMarkedPicture(ar, m_pImage.get());
     return;
   }
   ar >> m_strUrl >> m_strInfoText >> m_strTitle;
   if (!withData) return;
   m_pImage.reset();
-  int32_t marker = 0;
-  ar >> marker;
-  if (marker != 1) return;
-  auto image = std::make_unique<CPictureInfo>();
-  image->Serialize(ar);
-  // A damaged picture reads back empty; the item then loads its file again.
-  if (image->IsValid()) SetImage(std::move(image));
+  if (std::unique_ptr<CPictureInfo> image = kv::albums::LoadMarkedPicture(ar)) SetImage(std::move(image));
 }
 
 CKVObj* CStencilKVObj::Clone() const {

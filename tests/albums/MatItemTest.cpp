@@ -6,7 +6,7 @@
 
 #include "albums/AlbumKinds.h"
 #include "albums/MatItems.h"
-#include "albums/TransPicturePool.h"
+#include "albums/ItemData.h"
 #include "foundation/ExtMgr.h"
 #include "foundation/MemMgr.h"
 #include "foundation/PictureInfo.h"
