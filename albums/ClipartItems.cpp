@@ -23,16 +23,7 @@ CClipartKVObj::CClipartKVObj(const std::string& url) {
 
 CClipartKVObj::~CClipartKVObj() = default;
 
-void CClipartKVObj::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) {
-    ar << m_strUrl << m_strInfoText << m_strTitle << int32_t(0) << int32_t(m_bRelativePath ? 1 : 0);
-    return;
-  }
-  int32_t unused = 0;
-  int32_t relative = 0;
-  ar >> m_strUrl >> m_strInfoText >> m_strTitle >> unused >> relative;
-  m_bRelativePath = relative == 1;
-}
+void CClipartKVObj::Serialize(CArchive& ar) { kv::albums::SerializeItemWithInfo(ar, *this, m_strInfoText); }
 
 uint32_t CClipartKVObj::GetDataSize() const { return uint32_t(std::max(m_picture.GetMemorySize(), 0)); }
 

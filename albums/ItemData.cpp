@@ -1,5 +1,6 @@
 #include "albums/ItemData.h"
 
+#include "albums/KVObj.h"
 #include "foundation/ExtMgr.h"
 #include "foundation/MemMgr.h"
 #include "foundation/PictureInfo.h"
@@ -119,6 +120,21 @@ std::unique_ptr<CPictureInfo> LoadMarkedPicture(CArchive& ar) {
   // A damaged picture reads back empty and is dropped; the item loads its file again.
   if (!picture->IsValid()) return nullptr;
   return picture;
+}
+
+void SerializeItemWithInfo(CArchive& ar, CKVObj& item, std::string& infoText) {
+  if (ar.IsStoring()) {
+    ar << item.GetUrl() << infoText << item.GetTitle() << int32_t(0) << int32_t(item.IsRelativePath() ? 1 : 0);
+    return;
+  }
+  std::string url;
+  std::string title;
+  int32_t unused = 0;
+  int32_t relative = 0;
+  ar >> url >> infoText >> title >> unused >> relative;
+  item.SetUrl(url);
+  item.SetTitle(title);
+  item.SetRelativePath(relative == 1);
 }
 
 bool IsMetafilePath(const std::string& path) { return kv::EqualsNoCase(CExtMgr::GetFileExtension(path), "wmf"); }

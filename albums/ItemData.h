@@ -8,6 +8,7 @@
 #include <string>
 
 class CArchive;
+class CKVObj;
 class CPictureInfo;
 class CTransPicture;
 
@@ -46,6 +47,10 @@ bool LoadTransPictureFromPool(CTransPicture& picture, uint32_t handle, uint64_t&
 void StoreMarkedPicture(CArchive& ar, const CPictureInfo* picture);
 // The picture after a marker of 1; null for any other marker or a damaged picture.
 std::unique_ptr<CPictureInfo> LoadMarkedPicture(CArchive& ar);
+
+// Url, info text, title, an int 0 (ignored when read) and the relative flag as 1 or 0
+// (set when read back as 1): the archive form of cliparts and outlines.
+void SerializeItemWithInfo(CArchive& ar, CKVObj& item, std::string& infoText);
 
 // ---- files beside the resource file -------------------------------------------------------
 

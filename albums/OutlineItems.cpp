@@ -20,16 +20,7 @@ COutlineKVObj::COutlineKVObj(const std::string& path) {
 
 COutlineKVObj::~COutlineKVObj() = default;
 
-void COutlineKVObj::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) {
-    ar << m_strUrl << m_strInfoText << m_strTitle << int32_t(0) << int32_t(m_bRelativePath ? 1 : 0);
-    return;
-  }
-  int32_t unused = 0;
-  int32_t relative = 0;
-  ar >> m_strUrl >> m_strInfoText >> m_strTitle >> unused >> relative;
-  m_bRelativePath = relative == 1;
-}
+void COutlineKVObj::Serialize(CArchive& ar) { kv::albums::SerializeItemWithInfo(ar, *this, m_strInfoText); }
 
 bool COutlineKVObj::LoadFromFile(const std::string& path) {
   CKVObjMgr* manager = CKVObjMgr::Instance();
