@@ -1,8 +1,11 @@
 #pragma once
-// The album kinds that keep their items in archives. Until the item kinds of pictures,
-// cliparts, backgrounds and the others exist, their albums hold base items, which carry
-// every value the archives store.
+// The album kinds that keep their items in archives; each makes its own item kind.
+#include "albums/BackgroundItems.h"
+#include "albums/ClipartItems.h"
+#include "albums/ImageItems.h"
 #include "albums/KVAlbum.h"
+#include "albums/MatItems.h"
+#include "albums/OutlineItems.h"
 #include "albums/StencilItems.h"
 
 template <typename Item>
@@ -11,13 +14,16 @@ class CArchiveAlbum : public CKVAlbum {
   CKVObj* CreateObj() const override { return new Item; }
 };
 
-class CPhotoAlbum : public CArchiveAlbum<CKVObj> {};
-class CClipartAlbum : public CArchiveAlbum<CKVObj> {};
-class CQFFrameAlbum : public CArchiveAlbum<CKVObj> {};
-class CBackgroundKVAlbum : public CArchiveAlbum<CKVObj> {};
-class CDPBackgroundKVAlbum : public CBackgroundKVAlbum {};
-class CMatAlbum : public CArchiveAlbum<CKVObj> {};
-class COutlineAlbum : public CArchiveAlbum<CKVObj> {};
+class CPhotoAlbum : public CArchiveAlbum<CPictureKVObj> {};
+class CClipartAlbum : public CArchiveAlbum<CClipartKVObj> {};
+class CQFFrameAlbum : public CArchiveAlbum<CQFFrameKVObj> {};
+class CBackgroundKVAlbum : public CArchiveAlbum<CBackgroundKVObj> {};
+class CDPBackgroundKVAlbum : public CBackgroundKVAlbum {
+ public:
+  CKVObj* CreateObj() const override { return new CDPBackgroundKVObj; }
+};
+class CMatAlbum : public CArchiveAlbum<CMatKVObj> {};
+class COutlineAlbum : public CArchiveAlbum<COutlineKVObj> {};
 class CStencilAlbum : public CArchiveAlbum<CStencilKVObj> {};
 
 // Stands for a folder on the user's disk: no archive and no items of its own; the file

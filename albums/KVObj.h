@@ -26,8 +26,8 @@ class CKVObj : public CObject {
   CKVObj(const CKVObj&) = delete;
   CKVObj& operator=(const CKVObj&) = delete;
 
-  // Only image items compare by content; every other pair of items counts as equal.
-  virtual bool Compare(const CKVObj* other) const { return other != nullptr; }
+  // 0 means equal. Only image items compare by content; any two items count as equal.
+  virtual int Compare(const CKVObj* other) const { return other ? 0 : 1; }
   virtual bool LoadThumbnail(zip_t* archive);
   virtual uint32_t GetDataSize() const { return 0; }
   virtual bool ReplaceUrlParts(const std::list<std::string>& find, const std::list<std::string>& replace);

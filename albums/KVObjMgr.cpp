@@ -450,7 +450,13 @@ CKVObj* CKVObjMgr::CreateObjFromFile(const CResType* type, bool persistent, bool
   switch (type->GetId()) {
     case 12: obj = new CTextKVObj; break;
     case 1: obj = new CStencilKVObj; break;
-    case 0: case 2: case 3: case 6: case 7: case 8: case 11: obj = new CKVObj; break;
+    case 0: obj = new CPictureKVObj; break;
+    case 2: obj = new CMatKVObj; break;
+    case 3: obj = new CClipartKVObj; break;
+    case 6: obj = new CBackgroundKVObj; break;
+    case 7: obj = new CQFFrameKVObj; break;
+    case 11: obj = new CDPBackgroundKVObj; break;
+    case 8: obj = new COutlineKVObj; break;
     default: return nullptr;
   }
   if (!persistent) obj->SetPersistent(false);

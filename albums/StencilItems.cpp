@@ -2,80 +2,76 @@
 
 #include <list>
 
+#include "albums/ImageItems.h"
+#include "albums/ItemData.h"
 #include "albums/KVObjMgr.h"
 #include "foundation/ExtMgr.h"
 #include "foundation/PictureInfo.h"
+#include "platform/gfx/GdiDefs.h"
 
-IMPLEMENT_SERIAL(CStencilKVObj, CKVObj, 0)
+IMPLEMENT_SERIAL(CStencilKVObj, CImageKVObj, 0)
 
 CStencilKVObj::CStencilKVObj() = default;
 CStencilKVObj::~CStencilKVObj() = default;
 
 void CStencilKVObj::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
-    ar << m_strUrl << int32_t(m_bRelativePath ? 1 : 0) << m_strTitle << m_strInfo;
+    ar << m_strUrl << int32_t(m_bRelativePath ? 1 : 0) << m_strTitle << m_strInfoText;
   } else {
     int32_t relative = 0;
-    ar >> m_strUrl >> relative >> m_strTitle >> m_strInfo;
+    ar >> m_strUrl >> relative >> m_strTitle >> m_strInfoText;
     m_bRelativePath = relative == 1;
   }
 }
 
 void CStencilKVObj::SerializeWithData(CArchive& ar, bool withData) {
   if (ar.IsStoring()) {
-    ar << m_strUrl << m_strInfo << m_strTitle;
-    if (!withData) return;
-    ar << int32_t(m_image ? 1 : 0);
-    if (m_image) m_image->Serialize(ar);
+    ar << m_strUrl << m_strInfoText << m_strTitle;
+    if (withData) kv::albums::StoreMarkedPicture(ar, m_pImage.get());
     return;
   }
-  ar >> m_strUrl >> m_strInfo >> m_strTitle;
+  ar >> m_strUrl >> m_strInfoText >> m_strTitle;
   if (!withData) return;
-  m_image.reset();
-  int32_t marker = 0;
-  ar >> marker;
-  if (marker != 1) return;
-  auto image = std::make_unique<CPictureInfo>();
-  image->Serialize(ar);
-  m_image = std::move(image);
+  m_pImage.reset();
+  if (std::unique_ptr<CPictureInfo> image = kv::albums::LoadMarkedPicture(ar)) SetImage(std::move(image));
 }
 
 CKVObj* CStencilKVObj::Clone() const {
   auto* copy = new CStencilKVObj;
-  copy->CopyValues(this);
+  copy->CopyFrom(this);
   return copy;
-}
-
-void CStencilKVObj::CopyValues(const CKVObj* other) {
-  if (!other) return;
-  CKVObj::CopyValues(other);
-  if (const auto* stencil = dynamic_cast<const CStencilKVObj*>(other)) m_strInfo = stencil->m_strInfo;
 }
 
 bool CStencilKVObj::LoadData() {
   if (IsDataLoaded()) return true;
   CKVObjMgr* manager = CKVObjMgr::Instance();
-  const CExtMgr* host = manager && manager->GetExtMgr() ? manager->GetExtMgr() : g_pExtMgr;
+  const CExtMgr* host = kv::albums::PictureHost();
   if (!host) return false;
   // An item read back from a project knows its url but not yet its type's folder.
   const std::string path = m_bRelativePath && m_strTypeFolder.empty() && manager
                                ? manager->ResolvePath(manager->FindResType(1), m_strUrl, true)
-                               : GetFilePath();
+                               : ResourcePath();
   if (path.empty()) return false;
   std::unique_ptr<CPictureInfo> mask;
   std::unique_ptr<CPictureInfo> image = host->LoadFile(path, mask, 0);
   // The stencil takes grey palettes and true colour; any other depth is read as the latter.
   if (image && image->GetBitCount() != 8 && image->GetBitCount() != 24) image = host->LoadFile(path, mask, 24);
   if (!image || !image->IsValid()) return false;
-  m_image = std::move(image);
+  SetImage(std::move(image));
   return true;
 }
 
-void CStencilKVObj::FreeData() { m_image.reset(); }
+void CStencilKVObj::Draw(CDC* dc, const CRect& rect) {
+  if (dc && m_pImage && m_pImage->IsValid()) m_pImage->Draw(dc, rect, SRCCOPY, false);
+}
 
-bool CStencilKVObj::IsDataLoaded() const { return m_image && m_image->IsValid(); }
+uint32_t CStencilKVObj::GetDataBlockSize() const {
+  return m_pImage && m_pImage->IsValid() ? 4u + uint32_t(m_pImage->GetSize()) : 0u;
+}
 
-uint32_t CStencilKVObj::GetDataSize() const { return m_image ? 4u + uint32_t(m_image->GetSize()) : 0u; }
+bool CStencilKVObj::WriteDataBlock(uint32_t& handle, uint64_t& offset) { return WriteImageBlock(handle, offset); }
+
+bool CStencilKVObj::ReadDataBlock(uint32_t& handle, uint64_t& offset) { return ReadImageBlock(handle, offset); }
 
 namespace kv::albums {
 

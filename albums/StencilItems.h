@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "albums/KVObj.h"
+#include "albums/ImageItems.h"
 #include "editor/StencilItem.h"
 
-class CStencilKVObj : public CKVObj {
+class CStencilKVObj : public CImageKVObj {
   DECLARE_SERIAL(CStencilKVObj)
 
  public:
@@ -19,21 +19,20 @@ class CStencilKVObj : public CKVObj {
   // Url, relative flag (a 32-bit 1 or 0), title and info text.
   void Serialize(CArchive& ar) override;
   // Url, info text and title; with `withData` a marker and the picture.
-  void SerializeWithData(CArchive& ar, bool withData);
+  virtual void SerializeWithData(CArchive& ar, bool withData);
   CKVObj* Clone() const override;
-  void CopyValues(const CKVObj* other) override;
+  void CopyValues(const CKVObj* other) override { CopyFrom(other); }
+  // Grey palettes are kept as they are; other depths are read as true colour.
   bool LoadData() override;
-  void FreeData() override;
-  bool IsDataLoaded() const override;
-  uint32_t GetDataSize() const override;
+  virtual void Draw(CDC* dc, const CRect& rect);
+  // From `offset`: the picture's 32-bit length and bytes. A failure leaves the offset
+  // where it was.
+  virtual bool ReadDataBlock(uint32_t& handle, uint64_t& offset);
+  virtual bool WriteDataBlock(uint32_t& handle, uint64_t& offset);
+  uint32_t GetDataBlockSize() const;
 
-  CPictureInfo* GetImage() const { return m_image.get(); }
-  const std::string& GetInfo() const { return m_strInfo; }
-  void SetInfo(const std::string& info) { m_strInfo = info; }
-
- private:
-  std::unique_ptr<CPictureInfo> m_image;
-  std::string m_strInfo;
+  const std::string& GetInfo() const { return m_strInfoText; }
+  void SetInfo(const std::string& info) { m_strInfoText = info; }
 };
 
 namespace kv::albums {

@@ -235,8 +235,8 @@ TEST(AlbumItemTest, XmlRoundTripAndUrlHelpers) {
   EXPECT_EQ(back.GetTitle(), "Neu");
   EXPECT_EQ(back.GetCrc(), 4000000000u);
   EXPECT_TRUE(back.IsRelativePath());
-  EXPECT_TRUE(back.Compare(&obj));
-  EXPECT_FALSE(back.Compare(nullptr));
+  EXPECT_EQ(back.Compare(&obj), 0);
+  EXPECT_EQ(back.Compare(nullptr), 1);
 
   EXPECT_TRUE(back.UrlContainsAny({"nichts", "BILDER"}));
   EXPECT_TRUE(back.UrlContainsAny({""}));

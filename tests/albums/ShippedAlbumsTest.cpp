@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "albums/AlbumKinds.h"
 #include "albums/KVObjMgr.h"
+#include "foundation/ExtMgr.h"
+#include "foundation/PictureInfo.h"
 #include "albums/TextAlbum.h"
 #include "platform/Paths.h"
 #include "document/PrjType.h"
@@ -37,7 +41,7 @@ TEST_F(ShippedAlbumsTest, FreshUserSeesTheShippedAlbums) {
   kv::SettingsStore settings(dir_ / "settings");
   CKVObjMgr mgr(&settings, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
   ASSERT_TRUE(mgr.LoadResTypes());
-  for (int id : {0, 3, 6, 7, 12}) {
+  for (int id : {0, 1, 2, 3, 6, 7, 8, 11, 12}) {
     CResType* type = mgr.FindResType(id);
     ASSERT_NE(type, nullptr) << id;
     ASSERT_FALSE(type->GetAlbumList().empty()) << id;
@@ -61,6 +65,36 @@ TEST_F(ShippedAlbumsTest, FreshUserSeesTheShippedAlbums) {
   auto* fonts = dynamic_cast<CFontResType*>(mgr.FindResType(13));
   ASSERT_NE(fonts, nullptr);
   EXPECT_EQ(fonts->GetFontAlbumList().back()->GetObjCount(), 40);
+}
+
+TEST_F(ShippedAlbumsTest, PictureAlbumItemsLoadTheirData) {
+  CExtMgr host;
+  host.LoadPlugins(KV_BIN_DIR);
+  std::vector<std::string> extensions;
+  host.GetOpenExtensions(extensions);
+  if (extensions.empty()) GTEST_SKIP() << "no picture plug-in built";
+  kv::SettingsStore settings(dir_ / "settings");
+  CKVObjMgr mgr(&settings, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+  ASSERT_TRUE(mgr.LoadResTypes());
+  mgr.SetExtMgr(&host);
+  int ellipses = 0;
+  bool maskedClipart = false;
+  for (int id : {1, 2, 3, 6, 8, 11}) {
+    CKVAlbum* album = mgr.FindResType(id)->GetAlbumList().front();
+    ASSERT_TRUE(mgr.LoadAlbumObjects(album, nullptr, nullptr)) << id;
+    for (CKVObj* obj : album->GetObjList()) {
+      EXPECT_TRUE(obj->LoadData()) << obj->GetTitle();
+      EXPECT_TRUE(obj->IsDataLoaded()) << obj->GetTitle();
+      if (auto* mat = dynamic_cast<CMatKVObj*>(obj)) {
+        EXPECT_GT(mat->GetWindowWidth(), 0) << obj->GetTitle();
+        ellipses += mat->IsEllipse() ? 1 : 0;
+      }
+      if (auto* clipart = dynamic_cast<CClipartKVObj*>(obj); clipart && clipart->HasMaskFile()) maskedClipart = true;
+      if (auto* outline = dynamic_cast<COutlineKVObj*>(obj)) EXPECT_EQ(outline->GetImage()->GetBitCount(), 8);
+    }
+  }
+  EXPECT_EQ(ellipses, 1);
+  EXPECT_TRUE(maskedClipart);
 }
 
 TEST_F(ShippedAlbumsTest, AddingAnItemChangesOnlyTheUsersCopy) {

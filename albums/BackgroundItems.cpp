@@ -1,0 +1,245 @@
+#include "albums/BackgroundItems.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "albums/AlbumXml.h"
+#include "albums/ItemData.h"
+#include "editor/LoadingVersion.h"
+#include "foundation/PictureInfo.h"
+#include "pageobjects/OutputRendering.h"
+#include "platform/Text.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/GdiDefs.h"
+
+IMPLEMENT_SERIAL(CBackgroundKVObj, CImageKVObj, 0)
+IMPLEMENT_SERIAL(CDPBackgroundKVObj, CBackgroundKVObj, 0)
+
+namespace {
+
+// Files before "1.1" stored no tile flag; the versions compare as plain byte strings.
+bool BackgroundArchiveHasTile() { return kv::GetLoadingVersion() >= std::string("1.1"); }
+
+// The distance of `value` into its tile of size `size`, counted along the drawing direction.
+int TileOffset(int value, int size) {
+  const int rest = value % size;
+  return rest < 0 ? rest + size : rest;
+}
+
+}  // namespace
+
+// ---- CBackgroundKVObj -----------------------------------------------------------------
+
+CBackgroundKVObj::CBackgroundKVObj() = default;
+CBackgroundKVObj::CBackgroundKVObj(const std::string& url) : CImageKVObj(url) {}
+
+void CBackgroundKVObj::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    if (!m_pImage) {
+      ar << int32_t(0);
+      return;
+    }
+    ar << int32_t(1) << m_strUrl;
+    if (BackgroundArchiveHasTile()) ar << int32_t(m_bTile ? 1 : 0);
+    return;
+  }
+  int32_t present = 0;
+  ar >> present;
+  if (present == 0) return;
+  ar >> m_strUrl;
+  if (BackgroundArchiveHasTile()) {
+    int32_t tile = 0;
+    ar >> tile;
+    m_bTile = tile != 0;
+  }
+}
+
+CKVObj* CBackgroundKVObj::Clone() const {
+  auto* copy = new CBackgroundKVObj;
+  copy->CopyFrom(this);
+  return copy;
+}
+
+void CBackgroundKVObj::SerializeProperties(bool read) {
+  CKVObj::SerializeProperties(read);
+  XmlElement props = PropertiesElement();
+  if (!props) return;
+  if (read) {
+    std::string value;
+    m_bTile = kv::albums::GetAttr(props, "tile", value) && kv::EqualsNoCase(value, "true");
+  } else {
+    kv::albums::SetAttrBool(props, "tile", m_bTile);
+  }
+}
+
+void CBackgroundKVObj::Draw(CDC* dc, const CRect& rect) {
+  if (dc && m_pImage && m_pImage->IsValid()) m_pImage->Draw(dc, rect, SRCCOPY, false);
+}
+
+void CBackgroundKVObj::CopyFrom(const CKVObj* other) {
+  if (!other || other == this) return;
+  CImageKVObj::CopyFrom(other);
+  if (const auto* background = dynamic_cast<const CBackgroundKVObj*>(other)) m_bTile = background->m_bTile;
+}
+
+bool CBackgroundKVObj::SaveToPool(uint32_t& handle, uint64_t& offset) { return WriteImageBlock(handle, offset); }
+
+bool CBackgroundKVObj::LoadFromPool(uint32_t& handle, uint64_t& offset) { return ReadImageBlock(handle, offset); }
+
+void CBackgroundKVObj::WriteRefAttributes(const XmlElement& element, bool tile) const {
+  if (!element) return;
+  kv::albums::SetAttr(element, "path", m_strUrl);
+  kv::albums::SetAttrBool(element, "relpath", m_bRelativePath);
+  if (tile) kv::albums::SetAttrBool(element, "tile", m_bTile);
+}
+
+void CBackgroundKVObj::ReadRefAttributes(const XmlElement& element, bool tile) {
+  if (!element) return;
+  std::string value;
+  if (kv::albums::GetAttr(element, "path", value)) m_strUrl = value;
+  if (kv::albums::GetAttr(element, "relpath", value)) m_bRelativePath = kv::EqualsNoCase(value, "true");
+  if (tile && kv::albums::GetAttr(element, "tile", value)) m_bTile = kv::EqualsNoCase(value, "true");
+}
+
+void CBackgroundKVObj::WriteXmlRef(const XmlElement& element) const { WriteRefAttributes(element, true); }
+
+void CBackgroundKVObj::ReadXmlRef(const XmlElement& element) { ReadRefAttributes(element, true); }
+
+void CBackgroundKVObj::SerializeRefParts(CArchive& ar, bool withPicture, bool tile) {
+  if (ar.IsStoring()) {
+    ar << int32_t(1) << m_strUrl;
+    if (tile) ar << int32_t(m_bTile ? 1 : 0);
+    if (withPicture) kv::albums::StoreMarkedPicture(ar, m_pImage.get());
+    return;
+  }
+  int32_t present = 0;
+  ar >> present;
+  if (present == 0) return;
+  ar >> m_strUrl;
+  if (tile) {
+    int32_t value = 0;
+    ar >> value;
+    m_bTile = value != 0;
+  }
+  if (!withPicture) return;
+  m_pImage.reset();
+  if (std::unique_ptr<CPictureInfo> image = kv::albums::LoadMarkedPicture(ar)) SetImage(std::move(image));
+}
+
+void CBackgroundKVObj::SerializeRef(CArchive& ar, bool withPicture) { SerializeRefParts(ar, withPicture, true); }
+
+bool CBackgroundKVObj::DrawBackground(CDC* dc, const CRect& frame, const CRect& visible) {
+  if (!dc || !IsDataLoaded() || !m_pImage || !m_pImage->IsValid()) return false;
+  if (dc->GetDeviceCaps(TECHNOLOGY) == DT_RASPRINTER) return false;
+  const CPictureInfo& image = *m_pImage;
+  const auto* info = reinterpret_cast<const BITMAPINFO*>(image.GetInfoHeader());
+  const uint8_t* bits = image.GetBits();
+  const int w = image.GetWidth();
+  const int h = std::abs(image.GetHeight());
+  if (w <= 0 || h <= 0 || !bits) return false;
+  const int previousMode = dc->SetStretchBltMode(COLORONCOLOR);
+  const int sx = visible.Width() > 0 ? 1 : -1;
+  const int sy = visible.Height() > 0 ? 1 : -1;
+
+  if (m_bTile) {
+    // The grid is anchored at the origin, so neighbouring rectangles join without a seam.
+    int offX = TileOffset(sx * visible.left, w);
+    int offY = TileOffset(sy * visible.top, h);
+    const int extWidth = sx * visible.Width() + offX;
+    const int extHeight = sy * visible.Height() + offY;
+    const int rows = extHeight / h + (extHeight % h != 0 ? 1 : 0);
+    const int columns = extWidth / w + (extWidth % w != 0 ? 1 : 0);
+    int y = visible.top;
+    for (int row = 0; row < rows; ++row) {
+      const int tileHeight = std::min(h, extHeight - row * h);
+      const int drawnHeight = tileHeight - offY;
+      int x = visible.left;
+      offX = TileOffset(sx * visible.left, w);
+      for (int column = 0; column < columns; ++column) {
+        const int tileWidth = std::min(w, extWidth - column * w);
+        const int drawnWidth = tileWidth - offX;
+        if (drawnWidth > 0 && drawnHeight > 0)
+          dc->StretchDIBits(x, y, sx * drawnWidth, sy * drawnHeight, offX, h - drawnHeight - offY, drawnWidth,
+                            drawnHeight, bits, info, DIB_RGB_COLORS, SRCCOPY);
+        x += sx * drawnWidth;
+        offX = 0;
+      }
+      y += sy * drawnHeight;
+      offY = 0;
+    }
+  } else if (kv::IsRenderingForOutput()) {
+    image.DrawVisiblePart(dc, frame, visible, SRCCOPY, true);
+  } else {
+    // Large pictures are stretched in pieces of at most 600 units a side.
+    const long double width = frame.Width();
+    const long double height = frame.Height();
+    const int nx = std::abs(frame.Width() / 600 + (frame.Width() % 600 != 0 ? 1 : 0));
+    const int ny = std::abs(frame.Height() / 600 + (frame.Height() % 600 != 0 ? 1 : 0));
+    auto cut = [](long double value) { return int(value + 0.5L); };
+    for (int k = 0; k < nx; ++k) {
+      for (int l = 0; l < ny; ++l) {
+        const int left = frame.left + cut(width * k / nx);
+        const int right = frame.left + cut(width * (k + 1) / nx);
+        const int top = frame.top + cut(height * l / ny);
+        const int bottom = frame.top + cut(height * (l + 1) / ny);
+        const int srcLeft = cut(static_cast<long double>(w) * k / nx);
+        const int srcRight = cut(static_cast<long double>(w) * (k + 1) / nx);
+        // Rows of the piece counted from the top, then turned into stored (bottom-up) rows.
+        const int srcTop = cut(static_cast<long double>(h) * l / ny);
+        const int srcBottom = cut(static_cast<long double>(h) * (l + 1) / ny);
+        dc->StretchDIBits(left, top, right - left, bottom - top, srcLeft, h - srcBottom, srcRight - srcLeft,
+                          srcBottom - srcTop, bits, info, DIB_RGB_COLORS, SRCCOPY);
+      }
+    }
+  }
+  dc->SetStretchBltMode(previousMode);
+  return true;
+}
+
+// ---- CDPBackgroundKVObj ---------------------------------------------------------------
+
+CDPBackgroundKVObj::CDPBackgroundKVObj() = default;
+CDPBackgroundKVObj::CDPBackgroundKVObj(const std::string& url) : CBackgroundKVObj(url) {}
+
+void CDPBackgroundKVObj::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    if (!m_pImage) {
+      ar << int32_t(0);
+      return;
+    }
+    ar << int32_t(1) << m_strUrl;
+    return;
+  }
+  int32_t present = 0;
+  ar >> present;
+  if (present != 0) ar >> m_strUrl;
+}
+
+CKVObj* CDPBackgroundKVObj::Clone() const {
+  auto* copy = new CDPBackgroundKVObj;
+  copy->CopyFrom(this);
+  return copy;
+}
+
+void CDPBackgroundKVObj::SerializeProperties(bool read) { CKVObj::SerializeProperties(read); }
+
+void CDPBackgroundKVObj::CopyFrom(const CKVObj* other) {
+  if (!other || other == this) return;
+  CBackgroundKVObj::CopyFrom(other);
+  if (const auto* paper = dynamic_cast<const CDPBackgroundKVObj*>(other)) m_strFormat = paper->m_strFormat;
+}
+
+void CDPBackgroundKVObj::WriteXmlRef(const XmlElement& element) const {
+  if (!element) return;
+  WriteRefAttributes(element, true);
+  kv::albums::SetAttr(element, "format", m_strFormat);
+}
+
+void CDPBackgroundKVObj::ReadXmlRef(const XmlElement& element) {
+  if (!element) return;
+  ReadRefAttributes(element, true);
+  std::string value;
+  if (kv::albums::GetAttr(element, "format", value)) m_strFormat = value;
+}
+
+void CDPBackgroundKVObj::SerializeRef(CArchive& ar, bool withPicture) { SerializeRefParts(ar, withPicture, false); }

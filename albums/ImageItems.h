@@ -1,0 +1,150 @@
+#pragma once
+// Image items: album items whose data is one picture read from the resource file. They
+// park the picture in a memory-manager block and fetch it back, compare by reference or
+// by picture bytes, and draw themselves. The counter lists let a project share one item
+// among all page objects that show the same picture.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "albums/KVObj.h"
+#include "platform/GdiTypes.h"
+
+class CDC;
+
+class CImageKVObj : public CKVObj {
+  DECLARE_SERIAL(CImageKVObj)
+
+ public:
+  CImageKVObj();
+  // Sets the url and loads the picture at once.
+  explicit CImageKVObj(const std::string& url);
+  ~CImageKVObj() override;
+
+  int Compare(const CKVObj* other) const override;
+  uint32_t GetDataSize() const override;
+  bool IsDataLoaded() const override;
+  CKVObj* Clone() const override;
+  bool LoadData() override;
+  // Deletes the picture; a parked block stays.
+  void FreeData() override;
+  void SwapIn() override;
+  void SwapOut() override;
+
+  virtual void CopyFrom(const CKVObj* other);
+  // The thumbnail when one is held, else the picture; nothing without either.
+  virtual void DrawImage(CDC* dc, const CRect& rect);
+  virtual bool Is24Bit() const;
+
+  CPictureInfo* GetImage() const { return m_pImage.get(); }
+  bool HasImage() const { return m_pImage != nullptr; }
+  // Takes ownership; the old picture is deleted and the item takes the new pixel size.
+  void SetImage(std::unique_ptr<CPictureInfo> image);
+  uint32_t GetPoolHandle() const { return m_nPoolHandle; }
+  const std::string& GetInfoText() const { return m_strInfoText; }
+  void SetInfoText(const std::string& text) { m_strInfoText = text; }
+
+ protected:
+  // The block form shared by the kinds that park their picture for a page object: from
+  // `offset`, the picture's 32-bit length and bytes. A handle of 0 allocates a block of
+  // offset + the exact size; a handed-in block too small fails and stays its owner's.
+  // Writing deletes the picture after it; on failure the offset stays where it was.
+  bool WriteImageBlock(uint32_t& handle, uint64_t& offset);
+  bool ReadImageBlock(uint32_t handle, uint64_t& offset);
+  // Bytes of the picture in memory, else of the parked block; 0 without either.
+  uint64_t HeldDataSize() const;
+  // The picture's bytes, from memory or read back from the parked block.
+  bool ReadHeldBytes(std::vector<uint8_t>& bytes) const;
+  // The path the picture is read from.
+  std::string ResourcePath() const;
+
+  std::unique_ptr<CPictureInfo> m_pImage;
+  uint32_t m_nPoolHandle = 0;
+  std::string m_strInfoText;
+};
+
+// One shared item with the number of its users and of the holders of its loaded data.
+class CKVObjCounter : public CObject {
+  DECLARE_SERIAL(CKVObjCounter)
+
+ public:
+  CKVObjCounter();
+  explicit CKVObjCounter(CKVObj* obj);
+  // Hands the item to the object manager, which deletes it when it is temporary.
+  ~CKVObjCounter() override;
+  CKVObjCounter(const CKVObjCounter&) = delete;
+  CKVObjCounter& operator=(const CKVObjCounter&) = delete;
+
+  CKVObj* GetObj() const { return m_pObj; }
+  int AddRef() { return ++m_nRefCount; }
+  int Release() { return m_nRefCount > 0 ? --m_nRefCount : 0; }
+  int GetRefCount() const { return m_nRefCount; }
+  int LockData() { return ++m_nDataLocks; }
+  int UnlockData() { return m_nDataLocks > 0 ? --m_nDataLocks : 0; }
+  int GetDataLockCount() const { return m_nDataLocks; }
+
+ private:
+  CKVObj* m_pObj = nullptr;
+  int32_t m_nRefCount = 0;
+  int32_t m_nDataLocks = 0;
+};
+
+// Owns its counters. The base records nothing on Add.
+class CKVObjCounterList : public CObject {
+  DECLARE_SERIAL(CKVObjCounterList)
+
+ public:
+  CKVObjCounterList();
+  ~CKVObjCounterList() override;
+  CKVObjCounterList(const CKVObjCounterList&) = delete;
+  CKVObjCounterList& operator=(const CKVObjCounterList&) = delete;
+
+  // The item the caller goes on with.
+  virtual CKVObj* Add(CKVObj* obj);
+  virtual bool Remove(CKVObj* obj);
+  virtual void LockData(CKVObj* obj);
+  // Frees the item's data when the last lock goes.
+  virtual void UnlockData(CKVObj* obj);
+
+  // Parks, respectively fetches, the data of every listed item.
+  void SwapOutAll();
+  void SwapInAll();
+  const std::vector<std::unique_ptr<CKVObjCounter>>& GetCounters() const { return m_counters; }
+  CKVObjCounter* FindCounter(const CKVObj* obj) const;
+
+ protected:
+  void RemoveCounterAt(size_t index);
+
+  std::vector<std::unique_ptr<CKVObjCounter>> m_counters;
+};
+
+// Matches items by content, so equal pictures on many page objects share one item.
+class CImageKVObjCounterList : public CKVObjCounterList {
+  DECLARE_SERIAL(CImageKVObjCounterList)
+
+ public:
+  CKVObj* Add(CKVObj* obj) override;
+  bool Remove(CKVObj* obj) override;
+};
+
+// The photo item of the photo albums.
+class CPictureKVObj : public CImageKVObj {
+  DECLARE_SERIAL(CPictureKVObj)
+
+ public:
+  CPictureKVObj();
+  explicit CPictureKVObj(const std::string& url);
+  CKVObj* Clone() const override;
+  bool WriteDataBlock(uint32_t& handle, uint64_t& offset) { return WriteImageBlock(handle, offset); }
+  bool ReadDataBlock(uint32_t& handle, uint64_t& offset) { return ReadImageBlock(handle, offset); }
+};
+
+class CExtMgr;
+
+namespace kv::albums {
+
+// The plug-in host items read their files with: the object manager's, else the program's.
+const CExtMgr* PictureHost();
+
+}  // namespace kv::albums

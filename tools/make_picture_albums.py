@@ -1,0 +1,256 @@
+#!/usr/bin/env python3
+"""Draws the picture albums of the default data set that the default settings name:
+
+- "Passepartouts": grey stencils (8-bit grey; white lets the photo show);
+- "DesignPapier": design papers (24-bit);
+- "Fotorahmen": mats, each a picture, its ".msk" mask (white where the mat covers, black
+  in the window) and its ".frm" file (picture size, window left, top, right, bottom and
+  the window's shape);
+- "Ausmalen": black-and-white line drawings (1 bit per pixel) with closed areas;
+- one more clipart, "Sonne", with a ".msk" mask beside it.
+
+Every album is a folder "album0.zip" that the build packs, with its index, one XML file
+and one thumbnail per item, and the pictures below "bilder". The output is committed; run
+this again after changing it:  tools/make_picture_albums.py
+"""
+import math
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ALBUMS = os.path.join(os.path.dirname(HERE), "data", "Albums")
+
+
+def bmp(width, height, bits, rows, palette=None):
+    """rows: top-down list of pixel rows (tuples for 24 bits, indices otherwise)."""
+    line = ((width * bits + 31) // 32) * 4
+    data = bytearray()
+    for row in reversed(rows):
+        if bits == 24:
+            raw = bytearray()
+            for r, g, b in row:
+                raw += bytes((b, g, r))
+        elif bits == 8:
+            raw = bytearray(row)
+        else:
+            raw = bytearray((width + 7) // 8)
+            for x, v in enumerate(row):
+                if v:
+                    raw[x // 8] |= 0x80 >> (x % 8)
+        data += raw + bytes(line - len(raw))
+    table = b""
+    if palette:
+        table = b"".join(bytes((b, g, r, 0)) for r, g, b in palette)
+    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, 0, len(data), 2835, 2835,
+                         len(palette) if palette else 0, 0)
+    offset = 14 + len(header) + len(table)
+    return struct.pack("<2sIHHI", b"BM", offset + len(data), 0, 0, offset) + header + table + bytes(data)
+
+
+def rgb_picture(width, height, color_at):
+    return bmp(width, height, 24, [[color_at(x, y) for x in range(width)] for y in range(height)])
+
+
+GREY = [(i, i, i) for i in range(256)]
+
+
+def thumbnail(width, height, color_at):
+    """A 64 x 48 picture of the item on white, kept in proportion."""
+    scale = min(64 / width, 48 / height)
+    w, h = max(1, int(width * scale)), max(1, int(height * scale))
+    x0, y0 = (64 - w) // 2, (48 - h) // 2
+
+    def at(x, y):
+        if x0 <= x < x0 + w and y0 <= y < y0 + h:
+            return color_at(int((x - x0) / scale), int((y - y0) / scale))
+        return (255, 255, 255)
+
+    return rgb_picture(64, 48, at)
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode("utf-8")
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def album(folder, title, description, items):
+    """items: (file name, title, picture bytes, thumbnail bytes, extra files {name: bytes})."""
+    base = os.path.join(ALBUMS, folder)
+    write(os.path.join(base, "albums.dat"), '<ALBUMS><ALBUM path="\\album0.zip"/></ALBUMS>')
+    objects = ""
+    for name, item_title, picture, thumb, extra in items:
+        write(os.path.join(base, "bilder", name), picture)
+        for extra_name, extra_data in extra.items():
+            write(os.path.join(base, "bilder", extra_name), extra_data)
+        write(os.path.join(base, "album0.zip", name + "(0).thumb.bmp"), thumb)
+        write(os.path.join(base, "album0.zip", name + "(0).xml"),
+              '<?xml version="1.0" encoding="UTF-8"?>\n<OBJECT><PROPERTIES url="\\bilder\\%s" thumbnail="%s(0).thumb.bmp" '
+              'title="%s" width="0" height="0" relativepath="true" crc32="%d"/></OBJECT>\n'
+              % (name, name, item_title, zlib.crc32(picture)))
+        objects += '<OBJECT href="%s(0).xml"/>' % name
+    write(os.path.join(base, "album0.zip", "index.xml"),
+          '<?xml version="1.0" encoding="UTF-8"?>\n<ALBUM><PROPERTY producer="KV" title="%s" description="%s" '
+          'userAlbum="false"/><OBJECTS>%s</OBJECTS></ALBUM>\n' % (title, description, objects))
+
+
+def inside_ellipse(x, y, cx, cy, rx, ry):
+    return ((x + 0.5 - cx) / rx) ** 2 + ((y + 0.5 - cy) / ry) ** 2 <= 1.0
+
+
+# ---- stencils --------------------------------------------------------------------------
+
+def stencils():
+    w, h = 120, 90
+
+    def oval(x, y):
+        d = ((x + 0.5 - 60) / 54) ** 2 + ((y + 0.5 - 45) / 40) ** 2
+        return 255 if d <= 0.8 else (0 if d >= 1.0 else int(255 * (1.0 - d) / 0.2))
+
+    def soft_rect(x, y):
+        edge = min(x, y, w - 1 - x, h - 1 - y)
+        return min(255, max(0, (edge - 4) * 16))
+
+    def heart(x, y):
+        u, v = (x - 60) / 40.0, (45 - y) / 38.0 + 0.25
+        return 255 if (u * u + v * v - 1) ** 3 - u * u * v ** 3 <= 0 else 0
+
+    items = []
+    for name, title, shade in (("oval.bmp", "Oval", oval), ("rechteck.bmp", "Weiches Rechteck", soft_rect),
+                               ("herz.bmp", "Herz", heart)):
+        picture = bmp(w, h, 8, [[shade(x, y) for x in range(w)] for y in range(h)], GREY)
+        items.append((name, title, picture, thumbnail(w, h, lambda x, y, s=shade: (s(x, y),) * 3), {}))
+    album("Passepartouts", "Passepartouts", "Weiche und harte Formen", items)
+
+
+# ---- design papers ----------------------------------------------------------------------
+
+def design_papers():
+    w, h = 96, 96
+
+    def checks(x, y):
+        return (236, 226, 200) if (x // 12 + y // 12) % 2 else (250, 244, 228)
+
+    def lines(x, y):
+        return (120, 150, 200) if y % 16 == 0 else ((230, 120, 120) if x == 10 else (252, 252, 246))
+
+    items = [(name, title, rgb_picture(w, h, f), thumbnail(w, h, f), {})
+             for name, title, f in (("karo.bmp", "Karo", checks), ("linien.bmp", "Linienpapier", lines))]
+    album("DesignPapier", "DesignPapier", "Papiere mit Muster", items)
+
+
+# ---- mats ------------------------------------------------------------------------------
+
+def mats():
+    w, h = 120, 90
+    specs = (
+        ("gold.bmp", "Goldrahmen", (196, 160, 60), "Rechteck", (12, 12, 107, 77)),
+        ("holz.bmp", "Holzrahmen", (130, 84, 44), "Rechteck", (16, 10, 103, 79)),
+        ("oval.bmp", "Ovaler Rahmen", (70, 90, 130), "Ellipse", (14, 11, 105, 78)),
+    )
+    items = []
+    for name, title, color, shape, (left, top, right, bottom) in specs:
+        def in_window(x, y):
+            if shape == "Ellipse":
+                return inside_ellipse(x, y, (left + right + 1) / 2, (top + bottom + 1) / 2,
+                                      (right - left + 1) / 2, (bottom - top + 1) / 2)
+            return left <= x <= right and top <= y <= bottom
+
+        def frame(x, y):
+            if in_window(x, y):
+                return (255, 255, 255)  # transparent: white in the picture, black in the mask
+            shade = 0.8 + 0.2 * math.sin((x + y) / 6.0)
+            return tuple(int(c * shade) for c in color)
+
+        picture = rgb_picture(w, h, frame)
+        mask = rgb_picture(w, h, lambda x, y: (0, 0, 0) if in_window(x, y) else (255, 255, 255))
+        stem = name[:-4]
+        frm = "%d\r\n%d\r\n%d\r\n%d\r\n%d\r\n%d\r\n%s\r\n" % (w, h, left, top, right, bottom, shape)
+        items.append((name, title, picture, thumbnail(w, h, frame), {stem + ".msk": mask, stem + ".frm": frm.encode()}))
+    album("Fotorahmen", "Fotorahmen", "Rahmen mit Fenster", items)
+
+
+# ---- outlines --------------------------------------------------------------------------
+
+def outlines():
+    w, h = 160, 120
+    BW = [(255, 255, 255), (0, 0, 0)]
+
+    def ring(x, y, cx, cy, rx, ry):
+        return inside_ellipse(x, y, cx, cy, rx + 1, ry + 1) and not inside_ellipse(x, y, cx, cy, rx - 1, ry - 1)
+
+    def on_segment(x, y, ax, ay, bx, by):
+        px, py = x + 0.5, y + 0.5
+        dx, dy = bx - ax, by - ay
+        t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / float(dx * dx + dy * dy)))
+        return math.hypot(px - ax - t * dx, py - ay - t * dy) <= 1.2
+
+    def polygon(x, y, points):
+        return any(on_segment(x, y, *points[i], *points[(i + 1) % len(points)]) for i in range(len(points)))
+
+    def sun(x, y):
+        rays = any(on_segment(x, y, 80 + 30 * math.cos(a), 60 + 30 * math.sin(a), 80 + 52 * math.cos(a),
+                              60 + 52 * math.sin(a)) for a in [i * math.pi / 4 for i in range(8)])
+        return ring(x, y, 80, 60, 26, 26) or rays
+
+    def house(x, y):
+        return polygon(x, y, [(40, 60), (120, 60), (120, 110), (40, 110)]) or \
+            polygon(x, y, [(32, 60), (80, 16), (128, 60)]) or polygon(x, y, [(70, 80), (90, 80), (90, 110), (70, 110)])
+
+    def flower(x, y):
+        petals = any(ring(x, y, 80 + 22 * math.cos(a), 50 + 22 * math.sin(a), 12, 12)
+                     for a in [i * math.pi / 3 for i in range(6)])
+        return petals or ring(x, y, 80, 50, 10, 10) or on_segment(x, y, 80, 84, 80, 118)
+
+    def fish(x, y):
+        return ring(x, y, 70, 60, 45, 25) or polygon(x, y, [(115, 60), (150, 35), (150, 85)]) or ring(x, y, 45, 52, 5, 5)
+
+    items = []
+    for name, title, f in (("sonne.bmp", "Sonne", sun), ("haus.bmp", "Haus", house), ("blume.bmp", "Blume", flower),
+                           ("fisch.bmp", "Fisch", fish)):
+        pixels = [[1 if f(x, y) else 0 for x in range(w)] for y in range(h)]
+        picture = bmp(w, h, 1, pixels, BW)
+        items.append((name, title, picture, thumbnail(w, h, lambda x, y, p=pixels: BW[p[y][x]]), {}))
+    album("Ausmalen", "Ausmalen", "Bilder zum Ausmalen", items)
+
+
+# ---- a clipart with a mask file ------------------------------------------------------------
+
+def clipart_with_mask():
+    w, h = 64, 48
+    base = os.path.join(ALBUMS, "Clipart")
+
+    def disc(x, y):
+        return inside_ellipse(x, y, 32, 24, 20, 20)
+
+    def sun(x, y):
+        return (250, 200, 40) if disc(x, y) else (255, 255, 255)
+
+    picture = rgb_picture(w, h, sun)
+    write(os.path.join(base, "bilder", "sonne.bmp"), picture)
+    write(os.path.join(base, "bilder", "sonne.msk"), rgb_picture(w, h, lambda x, y: (255,) * 3 if disc(x, y) else (0,) * 3))
+    write(os.path.join(base, "album0.zip", "sonne.bmp(0).thumb.bmp"), thumbnail(w, h, sun))
+    write(os.path.join(base, "album0.zip", "sonne.bmp(0).xml"),
+          '<?xml version="1.0" encoding="UTF-8"?>\n<OBJECT><PROPERTIES url="\\bilder\\sonne.bmp" '
+          'thumbnail="sonne.bmp(0).thumb.bmp" title="Sonne" width="0" height="0" relativepath="true" crc32="%d"/>'
+          '</OBJECT>\n' % zlib.crc32(picture))
+    index = os.path.join(base, "album0.zip", "index.xml")
+    with open(index, encoding="utf-8") as f:
+        text = f.read()
+    if "sonne.bmp(0).xml" not in text:
+        write(index, text.replace("</OBJECTS>", '<OBJECT href="sonne.bmp(0).xml"/></OBJECTS>'))
+
+
+def main():
+    stencils()
+    design_papers()
+    mats()
+    outlines()
+    clipart_with_mask()
+
+
+if __name__ == "__main__":
+    main()
