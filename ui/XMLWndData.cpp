@@ -55,6 +55,16 @@ std::string TextAttr(const XmlElement& element, const std::string& name, const s
   return element && GetAttribute(element, name, value) ? value : fallback;
 }
 
+bool FlagAttr(const XmlElement& element, const std::string& name, bool fallback) {
+  bool value = false;
+  return element && GetAttributeBool(element, name, value) ? value : fallback;
+}
+
+CRect RectAttr(const XmlElement& element) {
+  const int left = IntAttr(element, "left", 0), top = IntAttr(element, "top", 0);
+  return CRect(left, top, left + IntAttr(element, "width", 0), top + IntAttr(element, "height", 0));
+}
+
 }  // namespace kv::skin
 
 namespace {
@@ -71,8 +81,7 @@ CXMLWndData::BitmapFinder& Finder() {
 }
 
 bool BoolAttr(const XmlElement& element, const std::string& name, bool fallback) {
-  bool value = false;
-  return element && GetAttributeBool(element, name, value) ? value : fallback;
+  return kv::skin::FlagAttr(element, name, fallback);
 }
 
 XmlElement ChildByName(const XmlElement& parent, const std::string& name) {
