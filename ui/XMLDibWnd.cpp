@@ -8,6 +8,7 @@
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Static.h"
 #include "ui/SkinLayout.h"
+#include "ui/XMLListCtrl.h"
 
 IMPLEMENT_DYNAMIC(CXMLDibWnd, CWnd)
 
@@ -324,4 +325,15 @@ void CXMLDibWnd::OnSize(UINT type, int cx, int cy) {
   ResizeZones(cx, cy);
   MoveChildren(cx, cy);
   OnLayoutChanged();
+}
+
+void CXMLDibWnd::OnMeasureItem(int id, LPMEASUREITEMSTRUCT measure) {
+  CWnd* child = GetDlgItem(id);
+  auto* list = dynamic_cast<CXMLListCtrl*>(child);
+  if (measure && measure->CtlType != ODT_MENU && list && list->GetDlgCtrlID() == id) {
+    measure->itemHeight = UINT(list->GetRowHeight());
+    return;
+  }
+  // Menus and other owner-drawn controls keep the usual handling.
+  CWnd::OnMeasureItem(id, measure);
 }

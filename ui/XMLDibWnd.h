@@ -99,6 +99,8 @@ class CXMLDibWnd : public CWnd, public CXMLWndData {
   void OnPaint() override;
   LRESULT OnNcHitTest(CPoint screenPoint) override;
   void OnSize(UINT type, int cx, int cy) override;
+  // Answers a child skinned list's row height.
+  void OnMeasureItem(int id, LPMEASUREITEMSTRUCT measure) override;
 
   void AddChild(CWnd* child, const CXMLControlKind* kind);
 
