@@ -82,7 +82,12 @@ int CXMLListCtrl::OnCreate(LPCREATESTRUCT cs) {
   ShowNativeScrollBars(FALSE);
   EnableToolTips(TRUE);
   const XmlElement& node = GetSkinNode();
-  if (node) LoadZones();
+  if (node) {
+    LoadZones();
+    CRect client;
+    GetClientRect(&client);
+    ResizeZones(client.Width(), client.Height());
+  }
   textNormal_ = SkinColor(node, "clrtextnormal", COLOR_WINDOWTEXT);
   textHighlight_ = SkinColor(node, "clrtexthighlight", COLOR_HIGHLIGHTTEXT);
   bkHighlight_ = SkinColor(node, "clrbkhighlight", COLOR_HIGHLIGHT);
@@ -130,6 +135,12 @@ void CXMLListCtrl::DrawBackground(CDC* dc) {
   CRect client;
   GetClientRect(&client);
   DrawZone(dc, client);
+}
+
+void CXMLListCtrl::OnSize(UINT type, int cx, int cy) {
+  CListCtrl::OnSize(type, cx, cy);
+  // The background fills the list at every size.
+  ResizeZones(cx, cy);
 }
 
 BOOL CXMLListCtrl::OnEraseBkgnd(CDC* dc) {

@@ -57,6 +57,7 @@ class CXMLListCtrl : public CListCtrl, public CXMLWndData {
 
   int OnCreate(LPCREATESTRUCT cs) override;
   BOOL OnEraseBkgnd(CDC* dc) override;
+  void OnSize(UINT type, int cx, int cy) override;
   void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void PostNcDestroy() override;

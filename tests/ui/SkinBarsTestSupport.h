@@ -27,6 +27,7 @@ inline std::string FillZone(COLORREF color) {
 class ScrollRecordingWnd : public CXMLDibWnd {
  public:
   std::vector<Told> told;
+  std::vector<UINT> notifyCodes;
   int paints = 0;
   std::vector<Told> Only(UINT message) const {
     std::vector<Told> out;
@@ -40,6 +41,7 @@ class ScrollRecordingWnd : public CXMLDibWnd {
     if (message == WM_HSCROLL || message == WM_VSCROLL || message == WM_COMMAND || message == WM_SLIDERBUTTON_POS)
       told.push_back({message, w, l});
     if (message == WM_PAINT) ++paints;
+    if (message == WM_NOTIFY && l) notifyCodes.push_back(reinterpret_cast<const NMHDR*>(l)->code);
     return CXMLDibWnd::WindowProc(message, w, l);
   }
 };
@@ -52,8 +54,8 @@ class SkinBarsFixture : public UiFixture {
     kv::ControlTimers::Install(&clock_);
   }
   void TearDown() override {
-    for (CWnd* w : windows_)
-      if (w->GetSafeHwnd()) w->DestroyWindow();
+    for (HWND h : windows_)
+      if (IsWindow(h)) CWnd::FromHandle(h)->DestroyWindow();
     kv::ControlTimers::Install(nullptr);
     UiFixture::TearDown();
   }
@@ -64,7 +66,7 @@ class SkinBarsFixture : public UiFixture {
     wnd->SetSkinNode(ParseSkinXml(xml, docs_.back()));
     wnd->SetSize(rect.Width(), rect.Height());
     EXPECT_TRUE(wnd->CreateEx(0, nullptr, "Test", WS_POPUP | WS_VISIBLE, rect, nullptr, 0));
-    windows_.push_back(wnd);
+    windows_.push_back(wnd->GetSafeHwnd());
     kv::uitest::Pump();
     return wnd;
   }
@@ -74,7 +76,7 @@ class SkinBarsFixture : public UiFixture {
   }
 
   std::vector<XmlDocument> docs_{};
-  std::vector<CWnd*> windows_;
+  std::vector<HWND> windows_;  // the windows delete their own objects
   kv::ManualControlTimers clock_;
 };
 
