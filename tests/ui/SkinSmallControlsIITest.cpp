@@ -2,6 +2,7 @@
 // window, toolbar and tab control.
 #include "platform/gfx/DeviceContext.h"
 #include "tests/ui/SkinBarsTestSupport.h"
+#include "ui/XMLGroupWnd.h"
 #include "ui/XMLListCtrl.h"
 #include "ui/XMLProgressCtrl.h"
 #include "ui/XMLScrollBar.h"
@@ -69,6 +70,25 @@ TEST_F(SkinSmallControlsIITest, FactoryBuildsEachKindAndLayoutMovesAllButLists) 
     EXPECT_EQ(now.left - rect.left, expectedShift) << id;
     EXPECT_EQ(now.Width(), rect.Width()) << id;
   }
+}
+
+TEST_F(SkinSmallControlsIITest, GroupsShowAndHideStaticsAndProgressBarsButNotLists) {
+  ScrollRecordingWnd* wnd = MakeWindow("<window/>");
+  CXMLGroupWnd group;
+  group.SetSkinNode(Element(R"(<wndgroup id="300" visible="true">
+      <text id="61" left="10" top="10" width="100" height="20" text="Hallo"/>
+      <progressctrl id="62" left="10" top="40" width="100" height="10"/>
+      <list id="64" left="10" top="60" width="100" height="100" rowheight="20"/></wndgroup>)"));
+  group.SetParentWnd(wnd);
+  group.Show(true);
+  for (int id : {61, 62, 64}) ASSERT_NE(wnd->FindChildById(id), nullptr) << id;
+  group.Show(false);
+  EXPECT_FALSE(wnd->FindChildById(61)->IsWindowVisible());
+  EXPECT_FALSE(wnd->FindChildById(62)->IsWindowVisible());
+  EXPECT_TRUE(wnd->FindChildById(64)->IsWindowVisible());
+  group.Show(true);
+  EXPECT_TRUE(wnd->FindChildById(61)->IsWindowVisible());
+  EXPECT_TRUE(wnd->FindChildById(62)->IsWindowVisible());
 }
 
 TEST_F(SkinSmallControlsIITest, SkinnedWindowAnswersTheListsRowHeight) {
