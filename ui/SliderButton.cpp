@@ -59,44 +59,11 @@ bool CSliderButton::LoadFromName(const std::string& baseName) {
   return true;
 }
 
-void CSliderButton::SetRange(int minimum, int maximum) {
-  if (maximum < minimum) return;
-  range_.rangeMin = minimum;
-  range_.rangeMax = maximum;
-}
+void CSliderButton::SetRange(int minimum, int maximum) { range_.SetRange(minimum, maximum); }
 
-int CSliderButton::GetLeadingEdge() const {
-  if (!GetSafeHwnd()) return 0;
-  CRect rect;
-  GetWindowRect(&rect);
-  if (CWnd* host = GetParent()) host->ScreenToClient(&rect);
-  return rect.left;
-}
+int CSliderButton::GetLeadingEdge() const { return kv::ThumbLeadingEdge(*this, false); }
 
-bool CSliderButton::MoveEdgeTo(int edge) {
-  if (!GetSafeHwnd()) return false;
-  CRect old;
-  GetWindowRect(&old);
-  CWnd* host = GetParent();
-  if (host) host->ScreenToClient(&old);
-  if (edge == old.left) return false;
-  SetWindowPos(nullptr, edge, old.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOCOPYBITS);
-  Invalidate(FALSE);
-  UpdateWindow();
-  if (host) {
-    // Only the part the thumb left needs the host's background again.
-    CRect uncovered = old;
-    if (edge > old.left)
-      uncovered.right = std::min<int>(old.right, edge);
-    else
-      uncovered.left = std::max<int>(old.left, edge + old.Width());
-    if (!uncovered.IsRectEmpty()) {
-      host->InvalidateRect(&uncovered, TRUE);
-      host->UpdateWindow();
-    }
-  }
-  return true;
-}
+bool CSliderButton::MoveEdgeTo(int edge) { return kv::MoveThumbEdge(*this, edge, false, true); }
 
 void CSliderButton::Notify() {
   CWnd* host = GetParent();
@@ -122,8 +89,7 @@ void CSliderButton::OnLButtonDown(UINT flags, CPoint point) {
 
 void CSliderButton::OnMouseMove(UINT flags, CPoint point) {
   if (dragging_) {
-    const int lo = std::min(range_.pixelMin, range_.pixelMax);
-    const int edge = std::clamp(GetLeadingEdge() + point.x - dragStart_.x, lo, std::max(lo, range_.pixelMax));
+    const int edge = range_.ClampPixel(GetLeadingEdge() + point.x - dragStart_.x);
     const bool moved = MoveEdgeTo(edge);
     pos_ = range_.ValueOf(edge);
     if (moved) Notify();

@@ -108,9 +108,7 @@ int CXMLListCtrl::OnCreate(LPCREATESTRUCT cs) {
 }
 
 BOOL CXMLListCtrl::CreateControls() {
-  XmlCollection children = ::GetChildren(GetSkinNode());
-  const long count = children ? GetChildCount(children) : 0;
-  for (long i = 0; i < count; ++i) CreateControlFromNode(GetChildItem(children, i), TRUE);
+  kv::skin::ForEachChild(GetSkinNode(), [this](const XmlElement& child) { CreateControlFromNode(child, TRUE); });
   return TRUE;
 }
 
@@ -387,9 +385,7 @@ int CXMLMultiListCtrl::OnCreate(LPCREATESTRUCT cs) {
   if (CXMLListCtrl::OnCreate(cs) == -1) return -1;
   XmlCollection children = ::GetChildren(GetSkinNode());
   XmlElement states = children ? GetChildItemByName(children, "states") : XmlElement();
-  XmlCollection list = states ? ::GetChildren(states) : XmlCollection();
-  const long count = list ? GetChildCount(list) : 0;
-  for (long i = 0; i < count; ++i) AddState(GetChildItem(list, i));
+  kv::skin::ForEachChild(states, [this](const XmlElement& state) { AddState(state); });
   return 0;
 }
 

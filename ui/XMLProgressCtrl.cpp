@@ -25,9 +25,7 @@ BOOL CXMLProgressCtrl::ApplyLayoutFunction(const CSize& parentSkinSize, const CS
 }
 
 BOOL CXMLProgressCtrl::CreateControls() {
-  XmlCollection children = ::GetChildren(GetSkinNode());
-  const long count = children ? GetChildCount(children) : 0;
-  for (long i = 0; i < count; ++i) CreateControlFromNode(GetChildItem(children, i), TRUE);
+  kv::skin::ForEachChild(GetSkinNode(), [this](const XmlElement& child) { CreateControlFromNode(child, TRUE); });
   return TRUE;
 }
 

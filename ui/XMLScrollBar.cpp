@@ -38,6 +38,12 @@ CXMLSliderButton* CreateSliderButtonFromNode(CWnd* parent, const XmlElement& ele
   return thumb;
 }
 
+CXMLSliderButton* AdoptSliderButton(CXMLDibWnd* host, const XmlElement& element) {
+  CXMLSliderButton* thumb = CreateSliderButtonFromNode(host, element);
+  if (thumb) host->AdoptControl(thumb, element, nullptr, false);
+  return thumb;
+}
+
 CXMLScrollBar* CXMLScrollBar::CreateFromNode(const XmlElement& element, CWnd* parent) {
   if (!element) return nullptr;
   const std::string title = TextAttr(element, "title");
@@ -76,31 +82,20 @@ int CXMLScrollBar::OnCreate(LPCREATESTRUCT cs) {
   return 0;
 }
 
-BOOL CXMLScrollBar::CreateControls() {
-  XmlCollection children = ::GetChildren(GetSkinNode());
-  const long count = children ? GetChildCount(children) : 0;
-  for (long i = 0; i < count; ++i) CreateControlFromNode(GetChildItem(children, i), TRUE);
-  return TRUE;
-}
-
 CWnd* CXMLScrollBar::CreateControlFromNode(const XmlElement& element, BOOL asChild) {
   if (!element) return nullptr;
   const std::string name = kv::ToLower(GetTagName(element));
   if (name == "timerbmpbutton") {
     CXMLTimerBitmapButton* button = CXMLTimerBitmapButton::CreateFromNode(this, element, asChild);
     if (!button) return nullptr;
-    AddChild(button, nullptr);
+    AdoptControl(button, element, nullptr, true);
     if (button->GetDlgCtrlID() == kDecrementId) decrement_ = button;
     if (button->GetDlgCtrlID() == kIncrementId) increment_ = button;
-    const std::string tip = TextAttr(element, "tooltip");
-    if (!tip.empty() && GetToolTipCtrl().GetSafeHwnd()) GetToolTipCtrl().AddTool(button, tip);
     return button;
   }
   if (name == "sliderbutton") {
-    CXMLSliderButton* thumb = CreateSliderButtonFromNode(this, element);
-    if (!thumb) return nullptr;
-    AddChild(thumb, nullptr);
-    thumb_ = thumb;
+    CXMLSliderButton* thumb = AdoptSliderButton(this, element);
+    if (thumb) thumb_ = thumb;
     return thumb;
   }
   return nullptr;

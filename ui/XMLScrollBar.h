@@ -11,6 +11,8 @@ class CXMLTimerBitmapButton;
 
 // The thumb of a "sliderbutton" element, shared by the scroll bar and the slider window.
 CXMLSliderButton* CreateSliderButtonFromNode(CWnd* parent, const XmlElement& element);
+// The same, entered in the host's child list; null when it cannot be made.
+CXMLSliderButton* AdoptSliderButton(CXMLDibWnd* host, const XmlElement& element);
 
 class CXMLScrollBar : public CXMLDibWnd {
   DECLARE_DYNAMIC(CXMLScrollBar)
@@ -36,7 +38,6 @@ class CXMLScrollBar : public CXMLDibWnd {
   CXMLSliderButton* GetThumb() const { return thumb_; }
 
   BOOL ApplyLayoutFunction(const CSize& parentSkinSize, const CSize& parentNewSize) override;
-  BOOL CreateControls() override;
   CWnd* CreateControlFromNode(const XmlElement& element, BOOL asChild) override;
 
  protected:

@@ -4,39 +4,11 @@
 
 IMPLEMENT_DYNAMIC(CXMLSliderButton, CXMLBitmapButton)
 
-void CXMLSliderButton::SetRange(int minimum, int maximum) {
-  if (maximum < minimum) return;
-  range_.rangeMin = minimum;
-  range_.rangeMax = maximum;
-}
+void CXMLSliderButton::SetRange(int minimum, int maximum) { range_.SetRange(minimum, maximum); }
 
-int CXMLSliderButton::GetLeadingEdge() const {
-  if (!GetSafeHwnd()) return 0;
-  CRect rect;
-  GetWindowRect(&rect);
-  if (CWnd* host = GetParent()) host->ScreenToClient(&rect);
-  return vertical_ ? rect.top : rect.left;
-}
+int CXMLSliderButton::GetLeadingEdge() const { return kv::ThumbLeadingEdge(*this, vertical_); }
 
-bool CXMLSliderButton::MoveEdgeTo(int edge) {
-  if (!GetSafeHwnd()) return false;
-  CRect old;
-  GetWindowRect(&old);
-  CWnd* host = GetParent();
-  if (host) host->ScreenToClient(&old);
-  const int now = vertical_ ? old.top : old.left;
-  if (edge == now) return false;
-  const int x = vertical_ ? old.left : edge, y = vertical_ ? edge : old.top;
-  SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOCOPYBITS);
-  Invalidate(FALSE);
-  UpdateWindow();
-  if (host) {
-    // The host repaints where the thumb stood.
-    host->InvalidateRect(&old, TRUE);
-    host->UpdateWindow();
-  }
-  return true;
-}
+bool CXMLSliderButton::MoveEdgeTo(int edge) { return kv::MoveThumbEdge(*this, edge, vertical_, false); }
 
 void CXMLSliderButton::SetPosQuietly(int value) {
   pos_ = std::clamp(value, range_.rangeMin, std::max(range_.rangeMin, range_.rangeMax));
@@ -64,8 +36,7 @@ void CXMLSliderButton::OnLButtonDown(UINT flags, CPoint point) {
 void CXMLSliderButton::OnMouseMove(UINT flags, CPoint point) {
   if (dragging_) {
     const int offset = vertical_ ? point.y - dragStart_.y : point.x - dragStart_.x;
-    const int lo = std::min(range_.pixelMin, range_.pixelMax);
-    const int edge = std::clamp(GetLeadingEdge() + offset, lo, std::max(lo, range_.pixelMax));
+    const int edge = range_.ClampPixel(GetLeadingEdge() + offset);
     const HWND self = GetSafeHwnd();
     const bool moved = MoveEdgeTo(edge);
     pos_ = range_.ValueOf(edge);

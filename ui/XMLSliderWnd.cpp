@@ -1,13 +1,11 @@
 #include "ui/XMLSliderWnd.h"
 
 #include "platform/Text.h"
-#include "platform/ui/ComboBox.h"
 #include "ui/XMLBitmapButton.h"
 #include "ui/XMLScrollBar.h"
 #include "ui/XMLSliderButton.h"
 
 IMPLEMENT_DYNAMIC(CXMLSliderWnd, CXMLDibWnd)
-IMPLEMENT_DYNAMIC(CXMLToolbar, CXMLDibWnd)
 
 CXMLSliderWnd* CXMLSliderWnd::CreateFromNode(CWnd* parent, const XmlElement& element) {
   if (!element) return nullptr;
@@ -29,17 +27,12 @@ CWnd* CXMLSliderWnd::CreateControlFromNode(const XmlElement& element, BOOL asChi
   if (name == "bmpbutton") {
     CXMLBitmapButton* button = CXMLBitmapButton::CreateFromNode(this, element, TRUE);
     if (!button) return nullptr;
-    AddChild(button, nullptr);
-    const std::string tip = kv::skin::TextAttr(element, "tooltip");
-    if (kv::skin::HasAttr(element, "tooltip") && GetToolTipCtrl().GetSafeHwnd())
-      GetToolTipCtrl().AddTool(button, tip);
+    AdoptControl(button, element, nullptr, true);
     return button;
   }
   if (name == "sliderbutton") {
-    CXMLSliderButton* thumb = CreateSliderButtonFromNode(this, element);
-    if (!thumb) return nullptr;
-    AddChild(thumb, nullptr);
-    thumb_ = thumb;
+    CXMLSliderButton* thumb = AdoptSliderButton(this, element);
+    if (thumb) thumb_ = thumb;
     return thumb;
   }
   (void)asChild;
@@ -84,21 +77,4 @@ LRESULT CXMLSliderWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   return CXMLDibWnd::WindowProc(message, wParam, lParam);
-}
-
-// ---- toolbar ------------------------------------------------------------------------------
-
-BOOL CXMLToolbar::OnCommand(WPARAM wParam, LPARAM lParam) {
-  const UINT id = LOWORD(wParam);
-  if (id >= kFirstCommand && id <= kLastCommand) {
-    if (CWnd* parent = GetParent()) parent->SendMessage(WM_COMMAND, WPARAM(id), 0);
-    return TRUE;
-  }
-  return CXMLDibWnd::OnCommand(wParam, lParam);
-}
-
-void CXMLToolbar::OnMeasureItem(int id, LPMEASUREITEMSTRUCT measure) {
-  if (measure && measure->CtlType == ODT_COMBOBOX)
-    if (auto* combo = dynamic_cast<CComboBox*>(GetDlgItem(id))) combo->MeasureItem(measure);
-  CXMLDibWnd::OnMeasureItem(id, measure);
 }

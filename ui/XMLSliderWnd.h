@@ -36,16 +36,3 @@ class CXMLSliderWnd : public CXMLDibWnd {
   int pos_ = 0;
   CWnd* notifyWnd_ = nullptr;
 };
-
-// A skinned window that hands its buttons' commands (ids 100 to 8000) on to its parent.
-class CXMLToolbar : public CXMLDibWnd {
-  DECLARE_DYNAMIC(CXMLToolbar)
-
- public:
-  static constexpr UINT kFirstCommand = 100;
-  static constexpr UINT kLastCommand = 8000;
-
- protected:
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  void OnMeasureItem(int id, LPMEASUREITEMSTRUCT measure) override;
-};

@@ -60,6 +60,12 @@ bool FlagAttr(const XmlElement& element, const std::string& name, bool fallback)
   return element && GetAttributeBool(element, name, value) ? value : fallback;
 }
 
+void ForEachChild(const XmlElement& element, const std::function<void(const XmlElement&)>& visit) {
+  XmlCollection children = element ? GetChildren(element) : XmlCollection();
+  const long count = children ? GetChildCount(children) : 0;
+  for (long i = 0; i < count; ++i) visit(GetChildItem(children, i));
+}
+
 CRect RectAttr(const XmlElement& element) {
   const int left = IntAttr(element, "left", 0), top = IntAttr(element, "top", 0);
   return CRect(left, top, left + IntAttr(element, "width", 0), top + IntAttr(element, "height", 0));

@@ -9,6 +9,7 @@
 #include "ui/XMLSliderWnd.h"
 #include "ui/XMLStatic.h"
 #include "ui/XMLTabCtrl.h"
+#include "ui/XMLToolbar.h"
 
 namespace {
 
