@@ -66,11 +66,6 @@ void ForEachChild(const XmlElement& element, const std::function<void(const XmlE
   for (long i = 0; i < count; ++i) visit(GetChildItem(children, i));
 }
 
-CRect RectAttr(const XmlElement& element) {
-  const int left = IntAttr(element, "left", 0), top = IntAttr(element, "top", 0);
-  return CRect(left, top, left + IntAttr(element, "width", 0), top + IntAttr(element, "height", 0));
-}
-
 }  // namespace kv::skin
 
 namespace {

@@ -163,8 +163,6 @@ std::string TextAttr(const XmlElement& element, const std::string& name, const s
 bool HasAttr(const XmlElement& element, const std::string& name);
 // A boolean attribute; `fallback` when it is missing or not a boolean.
 bool FlagAttr(const XmlElement& element, const std::string& name, bool fallback);
-// "left", "top", "width", "height" as a rectangle; missing values count as 0.
-CRect RectAttr(const XmlElement& element);
 // Calls `visit` for every child element of `element` (none for a null one), in order.
 void ForEachChild(const XmlElement& element, const std::function<void(const XmlElement&)>& visit);
 }  // namespace kv::skin
