@@ -46,6 +46,19 @@ MENU_HOT = (220, 236, 250)
 MENU_LINE = (214, 220, 228)
 MENU_TICK = (24, 110, 190)
 
+SCROLL_ARROW = (16, 16)
+SCROLL_THUMB = 24  # length along the bar; its width is the bar's, 16
+SLIDER_THUMB = (10, 18)
+TRACK = (236, 239, 243)
+TRACK_LINE = (201, 208, 216)
+THUMB = (168, 178, 192)
+THUMB_HOVER = (140, 152, 168)
+THUMB_PRESSED = (110, 124, 142)
+ARROW_FACE = (226, 230, 236)
+ARROW_GLYPH = (70, 82, 98)
+LIST_TOP = (255, 255, 255)
+LIST_BOTTOM = (244, 246, 249)
+
 CAPTION_BUTTON = (46, TITLE_HEIGHT)
 MENU_ITEM = (220, 26)
 MENU_SEPARATOR = (220, 9)
@@ -262,6 +275,74 @@ def menu_separator():
     return img
 
 
+def scroll_arrow(direction, state):
+    """A bar's arrow button; states as the caption buttons'."""
+    face = {0: ARROW_FACE, 1: mix(ARROW_FACE, ACCENT, 0.25), 2: mix(ARROW_FACE, ACCENT, 0.5), 3: ARROW_FACE}[state]
+    glyph = GLYPH_DISABLED if state == 3 else ARROW_GLYPH
+    w, h = SCROLL_ARROW[0] * SCALE, SCROLL_ARROW[1] * SCALE
+    big = Image.new("RGB", (w, h), face)
+    d = ImageDraw.Draw(big)
+    d.rectangle([0, 0, w - 1, h - 1], outline=TRACK_LINE, width=SCALE)
+    s, c = 3 * SCALE, (w // 2, h // 2)
+    tips = {
+        "up": [(c[0] - s, c[1] + s // 2), (c[0] + s, c[1] + s // 2), (c[0], c[1] - s)],
+        "down": [(c[0] - s, c[1] - s // 2), (c[0] + s, c[1] - s // 2), (c[0], c[1] + s)],
+        "left": [(c[0] + s // 2, c[1] - s), (c[0] + s // 2, c[1] + s), (c[0] - s, c[1])],
+        "right": [(c[0] - s // 2, c[1] - s), (c[0] - s // 2, c[1] + s), (c[0] + s, c[1])],
+    }
+    d.polygon(tips[direction], fill=glyph)
+    return reduce(big)
+
+
+def scroll_thumb(vertical, state):
+    """The bar's thumb: a rounded bar in the track; states 0 normal, 1 hover, 2 pressed."""
+    colour = (THUMB, THUMB_HOVER, THUMB_PRESSED)[state]
+    size = (SCROLL_ARROW[0], SCROLL_THUMB) if vertical else (SCROLL_THUMB, SCROLL_ARROW[1])
+    w, h = size[0] * SCALE, size[1] * SCALE
+    big = Image.new("RGB", (w, h), TRACK)
+    inset = 3 * SCALE
+    box = [inset, SCALE, w - 1 - inset, h - 1 - SCALE] if vertical else [SCALE, inset, w - 1 - SCALE, h - 1 - inset]
+    ImageDraw.Draw(big).rounded_rectangle(box, radius=3 * SCALE, fill=colour)
+    return reduce(big)
+
+
+def scroll_track(vertical):
+    """A piece of the track, stretched along the bar."""
+    size = (SCROLL_ARROW[0], 8) if vertical else (8, SCROLL_ARROW[1])
+    img = Image.new("RGB", size, TRACK)
+    d = ImageDraw.Draw(img)
+    if vertical:
+        d.line([0, 0, 0, size[1] - 1], fill=TRACK_LINE)
+        d.line([size[0] - 1, 0, size[0] - 1, size[1] - 1], fill=TRACK_LINE)
+    else:
+        d.line([0, 0, size[0] - 1, 0], fill=TRACK_LINE)
+        d.line([0, size[1] - 1, size[0] - 1, size[1] - 1], fill=TRACK_LINE)
+    return img
+
+
+def slider_track():
+    """The slider window's groove on the pane's status colour, stretched along it."""
+    img = Image.new("RGB", (8, SLIDER_THUMB[1]), STATUS_TOP)
+    mid = SLIDER_THUMB[1] // 2
+    d = ImageDraw.Draw(img)
+    d.line([0, mid - 1, 7, mid - 1], fill=TRACK_LINE)
+    d.line([0, mid, 7, mid], fill=THUMB)
+    return img
+
+
+def slider_thumb(state):
+    colour = (ACCENT, mix(ACCENT, (255, 255, 255), 0.2), ACCENT_DEEP)[state]
+    w, h = SLIDER_THUMB[0] * SCALE, SLIDER_THUMB[1] * SCALE
+    big = Image.new("RGB", (w, h), STATUS_TOP)
+    ImageDraw.Draw(big).rounded_rectangle([SCALE, SCALE, w - 1 - SCALE, h - 1 - SCALE], radius=2 * SCALE,
+                                          fill=colour, outline=ACCENT_DEEP, width=SCALE)
+    return reduce(big)
+
+
+def list_background():
+    return vertical_gradient((8, 64), LIST_TOP, LIST_BOTTOM)
+
+
 def pictures():
     yield "titlebar.bmp", title_strip(8)
     yield "logo.bmp", title_logo()
@@ -272,6 +353,17 @@ def pictures():
     yield "menu_check.bmp", menu_item(False, True)
     yield "menu_check_hot.bmp", menu_item(True, True)
     yield "menu_sep.bmp", menu_separator()
+    for direction in ("up", "down", "left", "right"):
+        for state in range(4):
+            yield f"scroll_{direction}_{state}.bmp", scroll_arrow(direction, state)
+    for vertical, name in ((True, "v"), (False, "h")):
+        for state in range(3):
+            yield f"scroll_thumb_{name}_{state}.bmp", scroll_thumb(vertical, state)
+        yield f"scroll_track_{name}.bmp", scroll_track(vertical)
+    yield "slider_track.bmp", slider_track()
+    for state in range(3):
+        yield f"slider_thumb_{state}.bmp", slider_thumb(state)
+    yield "list_back.bmp", list_background()
     for kind, name in (("min", "min"), ("max", "max"), ("restore", "restore"), ("close", "close")):
         for state in range(4):
             yield f"btn_{name}_{state}.bmp", caption_button(kind, state)

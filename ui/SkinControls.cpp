@@ -2,7 +2,12 @@
 
 #include "ui/XMLAniButton.h"
 #include "ui/XMLBitmapButton.h"
+#include "ui/XMLListCtrl.h"
 #include "ui/XMLMenuButton.h"
+#include "ui/XMLProgressCtrl.h"
+#include "ui/XMLScrollBar.h"
+#include "ui/XMLSliderWnd.h"
+#include "ui/XMLStatic.h"
 
 namespace kv {
 
@@ -10,6 +15,40 @@ void RegisterSkinnedControls() {
   RegisterSkinnedButtons();
   RegisterSkinnedMenuButton();
   RegisterAnimatedButtons();
+  RegisterSkinnedBarsAndLists();
+}
+
+void RegisterSkinnedBarsAndLists() {
+  auto add = [](const char* name, decltype(CXMLControlKind::create) create,
+                decltype(CXMLControlKind::layout) layout, bool tooltip) {
+    CXMLControlKind kind;
+    kind.create = std::move(create);
+    kind.layout = std::move(layout);
+    kind.tooltip = tooltip;
+    CXMLDibWnd::RegisterControl(name, std::move(kind));
+  };
+  // Scroll bars and slider windows are skinned windows: the parent's layout pass moves
+  // them through their own layout operation. Lists are never moved.
+  add("scrollbar", [](CXMLDibWnd* p, const XmlElement& e, BOOL) -> CWnd* { return CXMLScrollBar::CreateFromNode(e, p); },
+      nullptr, false);
+  add("sliderwnd", [](CXMLDibWnd* p, const XmlElement& e, BOOL) -> CWnd* { return CXMLSliderWnd::CreateFromNode(p, e); },
+      nullptr, true);
+  add("list", [](CXMLDibWnd* p, const XmlElement& e, BOOL) -> CWnd* { return CXMLListCtrl::CreateFromNode(p, e); },
+      nullptr, true);
+  add("multilist",
+      [](CXMLDibWnd* p, const XmlElement& e, BOOL) -> CWnd* { return CXMLMultiListCtrl::CreateFromNode(p, e); },
+      nullptr, true);
+  add("text", [](CXMLDibWnd* p, const XmlElement& e, BOOL) -> CWnd* { return CXMLStatic::CreateFromNode(p, e); },
+      [](CWnd* control, const CSize& base, const CSize& now) {
+        if (auto* label = dynamic_cast<CXMLStatic*>(control)) label->ApplyLayoutFunction(base, now);
+      },
+      true);
+  add("progressctrl",
+      [](CXMLDibWnd* p, const XmlElement& e, BOOL) -> CWnd* { return CXMLProgressCtrl::CreateFromNode(e, p); },
+      [](CWnd* control, const CSize& base, const CSize& now) {
+        if (auto* bar = dynamic_cast<CXMLProgressCtrl*>(control)) bar->ApplyLayoutFunction(base, now);
+      },
+      true);
 }
 
 }  // namespace kv

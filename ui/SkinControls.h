@@ -5,4 +5,6 @@
 // dialog and the skinned scroll bar make those with their own factories.
 namespace kv {
 void RegisterSkinnedControls();
+// Scroll bars, slider windows, lists, multi-lists, statics ("text") and progress bars.
+void RegisterSkinnedBarsAndLists();
 }  // namespace kv

@@ -4,12 +4,15 @@
 
 IMPLEMENT_DYNAMIC(CToolWnd, CXMLDibWnd)
 
-BOOL CToolWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+bool CToolWnd::ForwardCommand(CWnd* from, WPARAM wParam) {
   const int id = LOWORD(wParam);
-  if (id >= kFirstForwarded && id <= kLastForwarded) {
-    if (CWnd* parent = GetParent()) parent->SendMessage(WM_COMMAND, WPARAM(id), 0);
-    return TRUE;
-  }
+  if (id < kFirstForwarded || id > kLastForwarded) return false;
+  if (CWnd* parent = from ? from->GetParent() : nullptr) parent->SendMessage(WM_COMMAND, WPARAM(id), 0);
+  return true;
+}
+
+BOOL CToolWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (ForwardCommand(this, wParam)) return TRUE;
   return CXMLDibWnd::OnCommand(wParam, lParam);
 }
 

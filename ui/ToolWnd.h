@@ -14,6 +14,9 @@ class CToolWnd : public CXMLDibWnd {
   CToolWnd() = default;
   ~CToolWnd() override = default;
 
+  // Sends `from`'s parent the command (code 0, no control) when its id lies in 100..8000.
+  static bool ForwardCommand(CWnd* from, WPARAM wParam);
+
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;

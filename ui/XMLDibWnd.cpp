@@ -8,6 +8,7 @@
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Static.h"
 #include "ui/SkinLayout.h"
+#include "ui/XMLListCtrl.h"
 
 IMPLEMENT_DYNAMIC(CXMLDibWnd, CWnd)
 
@@ -132,10 +133,7 @@ CWnd* CXMLDibWnd::FindChildById(int id) const {
 // ---- the control factory ------------------------------------------------------------------
 
 BOOL CXMLDibWnd::CreateControls() {
-  if (!skinNode_) return TRUE;
-  XmlCollection children = ::GetChildren(skinNode_);
-  const long count = children ? GetChildCount(children) : 0;
-  for (long i = 0; i < count; ++i) CreateControlFromNode(GetChildItem(children, i), TRUE);
+  kv::skin::ForEachChild(skinNode_, [this](const XmlElement& child) { CreateControlFromNode(child, TRUE); });
   return TRUE;
 }
 
@@ -166,10 +164,14 @@ CWnd* CXMLDibWnd::CreateControlFromNode(const XmlElement& element, BOOL asChild)
     created = kind->create(this, element, asChild);
   }
   if (!created) return nullptr;
-  AddChild(created, kind);
-  const std::string tip = TextAttr(element, "tooltip");
-  if (tooltip && !tip.empty() && toolTip_.GetSafeHwnd()) toolTip_.AddTool(created, tip);
+  AdoptControl(created, element, kind, tooltip);
   return created;
+}
+
+void CXMLDibWnd::AdoptControl(CWnd* control, const XmlElement& element, const CXMLControlKind* kind, bool tooltip) {
+  AddChild(control, kind);
+  const std::string tip = TextAttr(element, "tooltip");
+  if (tooltip && !tip.empty() && toolTip_.GetSafeHwnd()) toolTip_.AddTool(control, tip);
 }
 
 CXMLRadioGroupWnd* CXMLDibWnd::CreateRadioGroup(const XmlElement& element) {
@@ -324,4 +326,15 @@ void CXMLDibWnd::OnSize(UINT type, int cx, int cy) {
   ResizeZones(cx, cy);
   MoveChildren(cx, cy);
   OnLayoutChanged();
+}
+
+void CXMLDibWnd::OnMeasureItem(int id, LPMEASUREITEMSTRUCT measure) {
+  CWnd* child = GetDlgItem(id);
+  auto* list = dynamic_cast<CXMLListCtrl*>(child);
+  if (measure && measure->CtlType != ODT_MENU && list && list->GetDlgCtrlID() == id) {
+    measure->itemHeight = UINT(list->GetRowHeight());
+    return;
+  }
+  // Menus and other owner-drawn controls keep the usual handling.
+  CWnd::OnMeasureItem(id, measure);
 }

@@ -70,6 +70,9 @@ class CXMLDibWnd : public CWnd, public CXMLWndData {
   CWnd* FindChildById(int id) const;
   void ShowChild(BOOL show) { ShowWindow(show ? SW_SHOW : SW_HIDE); }
   void ShowZoneControls(BOOL show);
+  // Enters a control made from `element` in the child list and, when `tooltip`, gives it
+  // the element's "tooltip" text as a tool.
+  void AdoptControl(CWnd* control, const XmlElement& element, const CXMLControlKind* kind, bool tooltip);
   void MoveChildren(int width, int height);
   void InvalidateAll(BOOL erase);
   CToolTipCtrl& GetToolTipCtrl() { return toolTip_; }
@@ -99,6 +102,8 @@ class CXMLDibWnd : public CWnd, public CXMLWndData {
   void OnPaint() override;
   LRESULT OnNcHitTest(CPoint screenPoint) override;
   void OnSize(UINT type, int cx, int cy) override;
+  // Answers a child skinned list's row height.
+  void OnMeasureItem(int id, LPMEASUREITEMSTRUCT measure) override;
 
   void AddChild(CWnd* child, const CXMLControlKind* kind);
 

@@ -2,6 +2,8 @@
 
 #include "ui/XMLAniButton.h"
 #include "ui/XMLBitmapButton.h"
+#include "ui/XMLProgressCtrl.h"
+#include "ui/XMLStatic.h"
 #include "ui/XMLWndData.h"
 
 IMPLEMENT_DYNAMIC(CXMLGroupWnd, CObject)
@@ -49,7 +51,8 @@ BOOL CXMLGroupWnd::CreateControls() {
 void CXMLGroupWnd::ShowMember(CWnd* wnd, bool show) {
   // Combo boxes, edits and lists keep what their own "visible" said.
   if (!wnd || !wnd->GetSafeHwnd()) return;
-  if (dynamic_cast<CXMLDibWnd*>(wnd) || dynamic_cast<CXMLBitmapButton*>(wnd) || dynamic_cast<CXMLAniButton*>(wnd))
+  if (dynamic_cast<CXMLDibWnd*>(wnd) || dynamic_cast<CXMLBitmapButton*>(wnd) || dynamic_cast<CXMLAniButton*>(wnd) ||
+      dynamic_cast<CXMLProgressCtrl*>(wnd) || dynamic_cast<CXMLStatic*>(wnd))
     wnd->ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 

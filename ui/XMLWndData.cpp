@@ -55,6 +55,17 @@ std::string TextAttr(const XmlElement& element, const std::string& name, const s
   return element && GetAttribute(element, name, value) ? value : fallback;
 }
 
+bool FlagAttr(const XmlElement& element, const std::string& name, bool fallback) {
+  bool value = false;
+  return element && GetAttributeBool(element, name, value) ? value : fallback;
+}
+
+void ForEachChild(const XmlElement& element, const std::function<void(const XmlElement&)>& visit) {
+  XmlCollection children = element ? GetChildren(element) : XmlCollection();
+  const long count = children ? GetChildCount(children) : 0;
+  for (long i = 0; i < count; ++i) visit(GetChildItem(children, i));
+}
+
 }  // namespace kv::skin
 
 namespace {
@@ -71,8 +82,7 @@ CXMLWndData::BitmapFinder& Finder() {
 }
 
 bool BoolAttr(const XmlElement& element, const std::string& name, bool fallback) {
-  bool value = false;
-  return element && GetAttributeBool(element, name, value) ? value : fallback;
+  return kv::skin::FlagAttr(element, name, fallback);
 }
 
 XmlElement ChildByName(const XmlElement& parent, const std::string& name) {

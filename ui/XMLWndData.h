@@ -161,4 +161,8 @@ CRect RectAttr(const XmlElement& element);
 bool ReadSkinRect(const XmlElement& element, CRect& rect);
 std::string TextAttr(const XmlElement& element, const std::string& name, const std::string& fallback = {});
 bool HasAttr(const XmlElement& element, const std::string& name);
+// A boolean attribute; `fallback` when it is missing or not a boolean.
+bool FlagAttr(const XmlElement& element, const std::string& name, bool fallback);
+// Calls `visit` for every child element of `element` (none for a null one), in order.
+void ForEachChild(const XmlElement& element, const std::function<void(const XmlElement&)>& visit);
 }  // namespace kv::skin

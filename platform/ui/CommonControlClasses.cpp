@@ -31,6 +31,14 @@ BOOL CSpinButtonCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT i
 BOOL CProgressCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   return CWnd::Create(PROGRESS_CLASS, nullptr, style, rect, parent, id);
 }
+BOOL CTabCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (message == WM_DRAWITEM) {
+    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+    if (result) *result = TRUE;
+    return TRUE;
+  }
+  return CWnd::OnChildNotify(message, wParam, lParam, result);
+}
 BOOL CTabCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   return CWnd::Create(WC_TABCONTROL, nullptr, style, rect, parent, id);
 }
@@ -575,10 +583,41 @@ class ProgressClass : public WindowClass {
 
 // ---- tab control ----------------------------------------------------------------------
 
+// The row of tabs; an owner-drawn tab control (TCS_OWNERDRAWFIXED) lets its parent draw
+// every tab (WM_DRAWITEM, ODT_TAB, the item data as itemData).
+class TabRow : public QTabBar {
+ public:
+  explicit TabRow(QWidget* parent) : QTabBar(parent) {}
+  HWND control = nullptr;
+  const std::vector<LPARAM>* params = nullptr;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    WindowCore* core = WindowCore::FromHandle(control);
+    if (!core || !(core->style & TCS_OWNERDRAWFIXED)) {
+      QTabBar::paintEvent(e);
+      return;
+    }
+    QPainter p(this);
+    for (int i = 0; i < count(); ++i) {
+      const QRect r = tabRect(i);
+      const UINT state = i == currentIndex() ? ODS_SELECTED : 0;
+      const LPARAM data = params && size_t(i) < params->size() ? (*params)[size_t(i)] : 0;
+      const QImage img = OwnerDrawItem(*core, ODT_TAB, UINT(i), state, uintptr_t(data), r.size(),
+                                       GetSysColor(COLOR_3DFACE));
+      p.drawImage(r.topLeft(), img);
+      if (!(core = WindowCore::FromHandle(control))) return;
+    }
+  }
+};
+
 class TabWidget : public QWidget {
  public:
-  explicit TabWidget(QWidget* parent) : QWidget(parent), bar(this) { bar.setDrawBase(false); }
-  QTabBar bar;
+  explicit TabWidget(QWidget* parent) : QWidget(parent), bar(this) {
+    bar.setDrawBase(false);
+    bar.params = &params;
+  }
+  TabRow bar;
   std::vector<LPARAM> params;
   bool vetoed = false;
   bool programmatic = false;
@@ -603,6 +642,7 @@ class TabClass : public WindowClass {
   TabClass() : WindowClass(WC_TABCONTROL, CS_DBLCLKS, IDC_ARROW, kNoBackground) {}
   HostHooks* CreateHost(WindowCore& core, QWidget* parent) const override {
     auto* w = new Host<TabWidget>(&core, parent);
+    w->bar.control = core.Handle();
     w->setFocusPolicy(Qt::NoFocus);
     w->bar.setFocusPolicy(Qt::StrongFocus);
     const HWND hwnd = core.Handle();

@@ -5,6 +5,12 @@
 // lParam); clicks as NM_CLICK, NM_DBLCLK and NM_RCLICK (NMITEMACTIVATE), keys as
 // LVN_KEYDOWN, header clicks as LVN_COLUMNCLICK and the start of a drag as
 // LVN_BEGINDRAG.
+//
+// An owner-drawn list (LVS_OWNERDRAWFIXED, report view) asks its parent once for the row
+// height (WM_MEASUREITEM, ODT_LISTVIEW) and lets it draw every visible row
+// (WM_DRAWITEM with the paint context and the row's rectangle, which the parent may draw
+// beyond); the list's own WM_ERASEBKGND fills the background first. The parent reflects
+// both to the list object's MeasureItem and DrawItem unless it answers them itself.
 #include <string>
 
 #include "platform/ui/ImageList.h"
@@ -27,6 +33,7 @@ constexpr DWORD LVS_SHAREIMAGELISTS = 0x0040;
 constexpr DWORD LVS_NOLABELWRAP = 0x0080;
 constexpr DWORD LVS_AUTOARRANGE = 0x0100;
 constexpr DWORD LVS_EDITLABELS = 0x0200;
+constexpr DWORD LVS_OWNERDRAWFIXED = 0x0400;
 constexpr DWORD LVS_ALIGNLEFT = 0x0800;
 constexpr DWORD LVS_NOSCROLL = 0x2000;
 constexpr DWORD LVS_NOCOLUMNHEADER = 0x4000;
@@ -76,6 +83,7 @@ constexpr UINT LVM_GETNEXTITEM = 0x100C;
 constexpr UINT LVM_GETITEMRECT = 0x100E;
 constexpr UINT LVM_HITTEST = 0x1012;
 constexpr UINT LVM_ENSUREVISIBLE = 0x1013;
+constexpr UINT LVM_SCROLL = 0x1014;
 constexpr UINT LVM_REDRAWITEMS = 0x1015;
 constexpr UINT LVM_EDITLABEL = 0x1017;
 constexpr UINT LVM_GETEDITCONTROL = 0x1018;
@@ -85,6 +93,7 @@ constexpr UINT LVM_INSERTCOLUMN = 0x101B;
 constexpr UINT LVM_DELETECOLUMN = 0x101C;
 constexpr UINT LVM_GETCOLUMNWIDTH = 0x101D;
 constexpr UINT LVM_SETCOLUMNWIDTH = 0x101E;
+constexpr UINT LVM_GETVIEWRECT = 0x1022;
 constexpr UINT LVM_GETTOPINDEX = 0x1027;
 constexpr UINT LVM_GETCOUNTPERPAGE = 0x1028;
 constexpr UINT LVM_SETITEMSTATE = 0x102B;
@@ -95,6 +104,12 @@ constexpr UINT LVM_GETSELECTEDCOUNT = 0x1032;
 constexpr UINT LVM_SETICONSPACING = 0x1035;
 constexpr UINT LVM_SETEXTENDEDLISTVIEWSTYLE = 0x1036;
 constexpr UINT LVM_GETEXTENDEDLISTVIEWSTYLE = 0x1037;
+constexpr UINT LVM_SUBITEMHITTEST = 0x1039;
+// This layer's own: the number of columns its header shows (the header is no window
+// here), and whether the list shows its own scroll bars (wParam TRUE, the default).
+constexpr UINT LVM_GETHEADERITEMCOUNT = 0x10F0;
+constexpr UINT LVM_SHOWNATIVESCROLLBARS = 0x10F1;
+constexpr UINT ODT_LISTVIEW = 102;
 
 struct LVITEM {
   UINT mask;
@@ -199,4 +214,17 @@ class CListCtrl : public CWnd {
   int GetCountPerPage() const { return int(SendMessage(LVM_GETCOUNTPERPAGE)); }
   DWORD SetExtendedStyle(DWORD style) { return DWORD(SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LPARAM(style))); }
   DWORD GetExtendedStyle() const { return DWORD(SendMessage(LVM_GETEXTENDEDLISTVIEWSTYLE)); }
+  // Scrolls by pixels; a report view scrolls vertically by whole rows.
+  BOOL Scroll(CSize size) { return BOOL(SendMessage(LVM_SCROLL, WPARAM(size.cx), LPARAM(size.cy))); }
+  // The rectangle all items take together, in client coordinates.
+  BOOL GetViewRect(RECT* rect) const { return BOOL(SendMessage(LVM_GETVIEWRECT, 0, LPARAM(rect))); }
+  // The row and column at `info->pt`; answers the row (-1: none).
+  int SubItemHitTest(LVHITTESTINFO* info) const { return int(SendMessage(LVM_SUBITEMHITTEST, 0, LPARAM(info))); }
+  int GetHeaderItemCount() const { return int(SendMessage(LVM_GETHEADERITEMCOUNT)); }
+  void ShowNativeScrollBars(BOOL show) { SendMessage(LVM_SHOWNATIVESCROLLBARS, WPARAM(show)); }
+  virtual void DrawItem(LPDRAWITEMSTRUCT) {}
+  virtual void MeasureItem(LPMEASUREITEMSTRUCT) {}
+
+ protected:
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 };

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListView>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QTreeView>
@@ -95,6 +96,16 @@ BOOL CListCtrl::GetItemRect(int index, RECT* rect, UINT code) const {
   return BOOL(SendMessage(LVM_GETITEMRECT, WPARAM(index), LPARAM(rect)));
 }
 
+BOOL CListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  switch (message) {
+    case WM_DRAWITEM: DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)); break;
+    case WM_MEASUREITEM: MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)); break;
+    default: return CWnd::OnChildNotify(message, wParam, lParam, result);
+  }
+  if (result) *result = TRUE;
+  return TRUE;
+}
+
 int CListCtrl::HitTest(CPoint point, UINT* flags) const {
   LVHITTESTINFO info{point, 0, -1, 0};
   const int r = int(SendMessage(LVM_HITTEST, 0, LPARAM(&info)));
@@ -119,6 +130,26 @@ struct ListData {
   // The label editor while a label is edited, and its item.
   HWND labelEditor = nullptr;
   int labelItem = -1;
+  int ownerRowHeight = 0;  // owner-drawn lists: the height the parent measured
+};
+
+bool OwnerDrawnRows(const WindowCore& core) {
+  return (core.style & LVS_OWNERDRAWFIXED) && (core.style & LVS_TYPEMASK) == LVS_REPORT;
+}
+
+// Pictures beside the texts, and the measured height of an owner-drawn list's rows.
+class ListRowDelegate : public ImageListDelegate {
+ public:
+  ListRowDelegate(QObject* parent, std::function<HIMAGELIST()> list, const ListData* data)
+      : ImageListDelegate(parent, std::move(list)), data_(data) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = ImageListDelegate::sizeHint(option, index);
+    if (data_->ownerRowHeight > 0) size.setHeight(data_->ownerRowHeight);
+    return size;
+  }
+
+ private:
+  const ListData* data_;
 };
 
 class ListHostBase {
@@ -326,7 +357,8 @@ class ListViewClass : public WindowClass {
     {
       ListData* d = &lh->data;
       const bool icons = type == LVS_ICON;
-      v->setItemDelegate(new ImageListDelegate(v, [d, icons] { return icons ? d->normalImages : d->smallImages; }));
+      v->setItemDelegate(
+          new ListRowDelegate(v, [d, icons] { return icons ? d->normalImages : d->smallImages; }, d));
     }
     v->setSelectionMode((core.style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
                                                       : QAbstractItemView::ExtendedSelection);
@@ -370,6 +402,46 @@ class ListViewClass : public WindowClass {
   }
   CWnd* MakeObject() const override { return new CListCtrl; }
   bool PaintsNatively(const WindowCore&) const override { return true; }
+  void Created(WindowCore& core) const override {
+    if (!OwnerDrawnRows(core)) return;
+    ListHostBase* lh = ListOf(core);
+    const int fallback = QFontMetrics(lh->View()->font()).height() + 2;
+    const HWND hwnd = core.Handle();
+    const int height = MeasureOwnerItem(core, ODT_LISTVIEW, 0, 0, fallback);
+    if (!WindowCore::FromHandle(hwnd)) return;
+    lh->data.ownerRowHeight = height;
+    lh->View()->doItemsLayout();
+  }
+
+  // Every visible row drawn by the parent into the paint context, over the background
+  // the list's WM_ERASEBKGND painted.
+  static void PaintOwnerDrawnRows(WindowCore& core, ListHostBase* lh) {
+    const HWND hwnd = core.Handle();
+    PAINTSTRUCT ps;
+    CDC* dc = core.wnd->BeginPaint(&ps);
+    if (!dc) return;
+    QAbstractItemView* v = lh->View();
+    QStandardItemModel& model = lh->data.model;
+    const int height = v->viewport()->height();
+    const QModelIndex top = v->indexAt(QPoint(1, 1));
+    for (int row = top.isValid() ? top.row() : 0; row < model.rowCount(); ++row) {
+      QRect r = v->visualRect(model.index(row, 0));
+      for (int c = 1; c < model.columnCount(); ++c) r |= v->visualRect(model.index(row, c));
+      if (r.top() >= height) break;
+      if (r.bottom() < 0) continue;
+      UINT state = 0;
+      if (v->selectionModel()->isSelected(model.index(row, 0))) state |= ODS_SELECTED;
+      if (v->currentIndex().row() == row && v->hasFocus()) state |= ODS_FOCUS;
+      DRAWITEMSTRUCT dis{ODT_LISTVIEW, core.id, UINT(row), ODA_DRAWENTIRE, state, hwnd, dc,
+                         RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()},
+                         uintptr_t(model.item(row, 0)->data(kParamRole).toLongLong())};
+      WindowCore* parent = core.IsChild() ? core.parent : core.owner;
+      if (parent) parent->Send(WM_DRAWITEM, core.id, LPARAM(&dis));
+      // The parent may have destroyed the list while drawing.
+      if (!WindowCore::FromHandle(hwnd)) return;
+    }
+    core.wnd->EndPaint(&ps);
+  }
   UINT DlgCode(const WindowCore&) const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
 
   bool Proc(WindowCore& core, UINT m, WPARAM wp, LPARAM l, LRESULT* r) const override {
@@ -588,7 +660,8 @@ class ListViewClass : public WindowClass {
         *r = TRUE;
         return true;
       }
-      case LVM_HITTEST: {
+      case LVM_HITTEST:
+      case LVM_SUBITEMHITTEST: {
         auto* info = reinterpret_cast<LVHITTESTINFO*>(l);
         if (!info) return true;
         const QModelIndex idx = v->indexAt(QPoint(info->pt.x, info->pt.y));
@@ -623,6 +696,43 @@ class ListViewClass : public WindowClass {
         return true;
       }
       case LVM_GETEXTENDEDLISTVIEWSTYLE: *r = lh->data.extended; return true;
+      case LVM_SCROLL: {
+        const int dx = int(wp), dy = int(l);
+        if (QScrollBar* bar = v->verticalScrollBar(); bar && dy) {
+          // Scrolled by items, the view's bar counts rows: the pixels are whole rows.
+          const int row = rows ? std::max(1, v->visualRect(model.index(0, 0)).height()) : 1;
+          bar->setValue(bar->value() + (v->verticalScrollMode() == QAbstractItemView::ScrollPerItem ? dy / row : dy));
+        }
+        if (QScrollBar* bar = v->horizontalScrollBar(); bar && dx) bar->setValue(bar->value() + dx);
+        *r = TRUE;
+        return true;
+      }
+      case LVM_GETVIEWRECT: {
+        auto* rc = reinterpret_cast<RECT*>(l);
+        if (!rc) return true;
+        QRect all;
+        for (int i = 0; i < rows; ++i) {
+          all |= v->visualRect(model.index(i, 0));
+          for (int c = 1; tree && c < model.columnCount(); ++c) all |= v->visualRect(model.index(i, c));
+        }
+        *rc = RECT{all.left(), all.top(), all.left() + all.width(), all.top() + all.height()};
+        *r = TRUE;
+        return true;
+      }
+      case LVM_GETHEADERITEMCOUNT: *r = tree ? tree->header()->count() : 0; return true;
+      case LVM_SHOWNATIVESCROLLBARS: {
+        auto* area = qobject_cast<QAbstractScrollArea*>(v);
+        const Qt::ScrollBarPolicy policy = wp ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+        if (area) {
+          area->setVerticalScrollBarPolicy(policy);
+          area->setHorizontalScrollBarPolicy(policy);
+        }
+        return true;
+      }
+      case WM_PAINT:
+        if (!OwnerDrawnRows(core)) return false;
+        PaintOwnerDrawnRows(core, lh);
+        return true;
       case WM_LBUTTONDOWN:
         lh->data.pressAt = QPoint(GET_X_LPARAM(l), GET_Y_LPARAM(l));
         lh->data.pressed = true;

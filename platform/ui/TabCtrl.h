@@ -8,6 +8,8 @@
 
 #define WC_TABCONTROL "SysTabControl32"
 
+constexpr DWORD TCS_OWNERDRAWFIXED = 0x2000;
+constexpr UINT ODT_TAB = 101;
 constexpr UINT TCIF_TEXT = 0x0001;
 constexpr UINT TCIF_IMAGE = 0x0002;
 constexpr UINT TCIF_PARAM = 0x0008;
@@ -54,4 +56,8 @@ class CTabCtrl : public CWnd {
   // larger FALSE: the display area inside a window rectangle; TRUE: the reverse.
   void AdjustRect(BOOL larger, RECT* rect) { SendMessage(TCM_ADJUSTRECT, larger, LPARAM(rect)); }
   int GetCurFocus() const { return int(SendMessage(TCM_GETCURFOCUS)); }
+  virtual void DrawItem(LPDRAWITEMSTRUCT) {}
+
+ protected:
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 };

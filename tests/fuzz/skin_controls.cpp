@@ -1,0 +1,77 @@
+// Builds a skinned window from arbitrary bytes read as its skin element, with every skinned
+// control the factory knows (scroll bars, sliders, statics, progress bars, lists), then
+// fills, scrolls, resizes and destroys it. Damaged descriptions must give fewer controls,
+// never a crash or a hang.
+#include <cstdint>
+#include <string>
+
+#include "foundation/Xml.h"
+#include "platform/GlobalMemory.h"
+#include "platform/MessageBox.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/Wnd.h"
+#include "ui/SkinControls.h"
+#include "ui/XMLDibWnd.h"
+#include "ui/XMLListCtrl.h"
+#include "ui/XMLScrollBar.h"
+#include "ui/XMLSliderWnd.h"
+#include "ui/XMLStatic.h"
+
+namespace {
+
+void Exercise(CXMLDibWnd* wnd) {
+  for (CWnd* child : wnd->GetChildList()) {
+    const HWND hwnd = child->GetSafeHwnd();
+    if (auto* list = dynamic_cast<CXMLListCtrl*>(child)) {
+      for (int i = 0; i < 12; ++i) list->InsertItem(i, "Zeile");
+      list->UpdateScrollBar();
+      list->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 40), 0);
+      list->SendMessage(WM_VSCROLL, MAKEWPARAM(CXMLScrollBar::kArrowIncrementCode, 0), 0);
+    } else if (auto* bar = dynamic_cast<CXMLScrollBar*>(child)) {
+      bar->SetRange(0, 300);
+      bar->SetPos(150);
+      bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 30));
+      bar->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 30));
+    } else if (auto* slider = dynamic_cast<CXMLSliderWnd*>(child)) {
+      slider->SetRange(-5, 5);
+      slider->SetPos(3);
+    } else if (auto* label = dynamic_cast<CXMLStatic*>(child)) {
+      label->SetText("Neuer Text");
+    }
+    if (!IsWindow(hwnd)) break;  // the child list changed under us
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  static bool ready = [] {
+    kv::EnsureUiApplication();
+    kv::RegisterSkinnedControls();
+    return true;
+  }();
+  (void)ready;
+  static kv::MessageRecorder messages;
+  messages.Clear();
+  kv::GlobalMemory block = kv::GlobalMemory::CopyOf(bytes, size);
+  XmlDocument doc = LoadXmlDocumentFromMemory(block, size);
+  XmlElement root = doc ? GetRootElement(doc) : XmlElement();
+  if (!root) return 0;
+  auto* wnd = new CXMLDibWnd;
+  wnd->SetSkinNode(root);
+  wnd->SetSize(320, 240);
+  if (!wnd->CreateEx(0, nullptr, "Fuzz", WS_POPUP | WS_VISIBLE, CRect(0, 0, 320, 240), nullptr, 0)) {
+    delete wnd;
+    return 0;
+  }
+  const HWND hwnd = wnd->GetSafeHwnd();
+  kv::uitest::Pump();
+  if (IsWindow(hwnd)) Exercise(wnd);
+  const int sizes[][2] = {{400, 300}, {10, 10}, {0, 0}, {320, 240}};
+  for (const auto& s : sizes)
+    if (IsWindow(hwnd)) wnd->SetWindowPos(nullptr, 0, 0, s[0], s[1], SWP_NOMOVE | SWP_NOZORDER);
+  kv::uitest::Pump();
+  if (IsWindow(hwnd)) wnd->DestroyWindow();
+  kv::uitest::Pump();
+  return 0;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// A transparent text label of a "text" element: text, alignment, colour and font from the
+// skin; the panes change its text at run time. The parent's skin shows behind it.
+#include <memory>
+#include <string>
+
+#include "foundation/Xml.h"
+#include "platform/gfx/GdiObjects.h"
+#include "platform/ui/Static.h"
+#include "ui/XMLWndData.h"
+
+class CXMLStatic : public CStatic, public CXMLWndData {
+  DECLARE_DYNAMIC(CXMLStatic)
+
+ public:
+  static CXMLStatic* CreateFromNode(CWnd* parent, const XmlElement& element);
+
+  // Redraws the label and the parent's skin behind it, only when the text changes.
+  void SetText(const std::string& text);
+  std::string GetText() const { return text_; }
+  // Moves the label to its layout function's rectangle; false without one.
+  BOOL ApplyLayoutFunction(const CSize& parentSkinSize, const CSize& parentNewSize);
+  UINT GetDrawFlags() const { return horizontal_ | vertical_ | (multiline_ ? DT_WORDBREAK : 0); }
+  COLORREF GetTextColor() const { return textColor_; }
+
+ protected:
+  BOOL OnEraseBkgnd(CDC* dc) override;
+  void OnPaint() override;
+  void PostNcDestroy() override;
+
+ private:
+  std::string text_;
+  UINT horizontal_ = DT_LEFT;
+  UINT vertical_ = DT_TOP;
+  bool multiline_ = false;
+  COLORREF textColor_ = 0;
+  std::unique_ptr<CFont> font_;
+  XmlElement element_;
+};
+
+namespace kv {
+// Moves a control to the rectangle its element's layout function gives for the parent's
+// new size; false (control unmoved) when the element names no known function.
+bool ApplyControlLayout(CWnd* control, const XmlElement& element, const CSize& parentSkinSize,
+                        const CSize& parentNewSize);
+}  // namespace kv
