@@ -431,7 +431,8 @@ bool WriteProjectArchive(const std::string& target, const std::vector<ZipEntryDa
                          const std::vector<std::string>& dropped, std::string& error) {
   std::vector<ZipEntryData> all;
   // What the old archive holds besides the new entries is kept (previews of pages not
-  // rendered this time, entries of newer programs). A damaged old file is replaced whole.
+  // rendered this time, entries of newer programs). An old file that is no archive at
+  // all is replaced whole.
   std::error_code ec;
   if (fs::exists(target, ec)) {
     ZipReader old(target);
@@ -443,7 +444,14 @@ bool WriteProjectArchive(const std::string& target, const std::vector<ZipEntryDa
         for (const std::string& drop : dropped) replaced = replaced || EqualsNoCase(drop, name);
         if (replaced) continue;
         ZipEntryData kept{name, {}};
-        if (!old.ReadEntry(name, kept.bytes, kMaxKeptEntry)) continue;
+        // An entry that cannot be read is not dropped behind the user's back: the file
+        // stays as it is and the save is refused.
+        if (!old.ReadEntry(name, kept.bytes, kMaxKeptEntry)) {
+          error = Format("Der Eintrag \"%s\" der bisherigen Datei ist beschädigt und ginge verloren. Speichern Sie "
+                         "das Projekt unter einem anderen Namen.",
+                         name.c_str());
+          return false;
+        }
         all.push_back(std::move(kept));
       }
     }

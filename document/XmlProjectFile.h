@@ -43,7 +43,8 @@ bool BuildProjectIndex(const CXmlProject& project, bool withUser, std::string& t
 bool RenderPagePreview(CXmlProject& project, int pageIndex, const std::string& extension, std::string& bytes);
 // Writes the archive anew: the entries of the old file (when it is an archive) except
 // those named in `entries` or `dropped` (compared without regard to case), then
-// `entries`. The old file is replaced only by a complete new one.
+// `entries`. The old file is replaced only by a complete new one. An entry of the old
+// archive that cannot be read refuses the write (`error` names it) rather than lose it.
 bool WriteProjectArchive(const std::string& target, const std::vector<ZipEntryData>& entries,
                          const std::vector<std::string>& dropped, std::string& error);
 

@@ -61,7 +61,7 @@ void CXmlSheet::SetBackgroundColor(COLORREF color) {
 
 bool CXmlSheet::IsEmpty() const {
   return !m_pBackground && !m_keptBackground && !m_keptDesignPaper && !m_pFrame && !m_keptFrame &&
-         m_backgroundColor == 0xFFFFFF && m_objects.empty();
+         m_backgroundColor == 0xFFFFFF && m_objects.empty() && m_keptObjects.empty();
 }
 
 kv::SharedPictureHost* CXmlSheet::ProjectPictures() const {
@@ -118,6 +118,12 @@ std::unique_ptr<CDrawObj> CXmlSheet::RemoveObject(CDrawObj* object) {
   m_bModified = true;
   const int index = IndexOf(object);
   if (index < 0) return nullptr;
+  // Kept objects behind it stay where they are: behind the object in front of it.
+  for (kv::KeptObject& kept : m_keptObjects) {
+    if (kept.after != object) continue;
+    kept.after = index > 0 ? m_objects[size_t(index) - 1].get() : nullptr;
+    kept.position = size_t(index);
+  }
   std::unique_ptr<CDrawObj> taken = std::move(m_objects[size_t(index)]);
   m_objects.erase(m_objects.begin() + index);
   taken->DetachFromSheet();
@@ -370,6 +376,7 @@ void CXmlSheet::Clear() {
   m_keptBackground.reset();
   m_keptDesignPaper.reset();
   m_keptFrame.reset();
+  m_keptObjects.clear();
 }
 
 std::unique_ptr<CXmlSheet> CXmlSheet::Clone(CXmlPage* page, const ProgressCallbackInfo* progress) const {
@@ -397,6 +404,7 @@ std::unique_ptr<CXmlSheet> CXmlSheet::Clone(CXmlPage* page, const ProgressCallba
       copy->m_objects.push_back(nullptr);
     kv::StepProgress(progress);
   }
+  copy->CopyKeptObjects(*this);
   copy->m_bModified = false;
   return copy;
 }
@@ -417,7 +425,40 @@ void CXmlSheet::CopyFrom(const CXmlSheet* other) {
   m_keptFrame = other->m_keptFrame;
   for (const auto& object : other->m_objects)
     if (object) AddObject(object->Clone(), true);
+  CopyKeptObjects(*other);
   m_layoutName = other->m_layoutName;
+}
+
+void CXmlSheet::CopyKeptObjects(const CXmlSheet& other) {
+  // The copies of the other side's objects are this side's objects in the same order.
+  std::vector<CDrawObj*> copies;
+  for (const auto& object : m_objects)
+    if (object) copies.push_back(object.get());
+  for (const kv::KeptObject& kept : other.m_keptObjects) {
+    kv::KeptObject copy = kept;  // the kept element is never changed: both share it
+    copy.after = nullptr;
+    size_t nth = 0;
+    for (const auto& object : other.m_objects) {
+      if (!object) continue;
+      if (object.get() == kept.after) {
+        if (nth < copies.size()) {
+          copy.after = copies[nth];
+          copy.position = size_t(IndexOf(copies[nth]) + 1);
+        }
+        break;
+      }
+      ++nth;
+    }
+    m_keptObjects.push_back(std::move(copy));
+  }
+}
+
+size_t CXmlSheet::KeptObjectSlot(const kv::KeptObject& kept) const {
+  if (kept.after) {
+    const int index = IndexOf(static_cast<const CDrawObj*>(kept.after));
+    if (index >= 0) return size_t(index) + 1;
+  }
+  return std::min(kept.position, m_objects.size());
 }
 
 // ---- XML --------------------------------------------------------------------------
@@ -450,10 +491,16 @@ XmlElement CXmlSheet::WriteXml(const XmlDocument& doc) const {
   if (frame) AddChild(page, frame, position++);
 
   XmlElement objects = CreateElement(doc, XMLELEMTYPE_ELEMENT, "objects");
+  std::vector<size_t> keptSlots;
+  for (const kv::KeptObject& kept : m_keptObjects) keptSlots.push_back(KeptObjectSlot(kept));
   long index = 0;
-  for (const auto& object : m_objects) {
-    if (!object) continue;
-    if (XmlElement element = object->WriteXml(doc)) AddChild(objects, element, index++);
+  for (size_t slot = 0; slot <= m_objects.size(); ++slot) {
+    for (size_t k = 0; k < m_keptObjects.size(); ++k)
+      if (keptSlots[k] == slot) {
+        if (XmlElement copy = CopyElement(doc, m_keptObjects[k].element)) AddChild(objects, copy, index++);
+      }
+    if (slot == m_objects.size() || !m_objects[slot]) continue;
+    if (XmlElement element = m_objects[slot]->WriteXml(doc)) AddChild(objects, element, index++);
   }
   AddChild(page, objects, position++);
   return page;
@@ -518,9 +565,11 @@ void CXmlSheet::ReadXml(const XmlElement& element) {
     std::string type;
     GetAttribute(item, "type", type);
     const kv::ObjectKind* kind = kv::FindObjectKind(type);
-    if (!kind) continue;
-    std::unique_ptr<CDrawObj> object = kv::CreateObjectOfKind(*kind);
-    if (!object) continue;
+    std::unique_ptr<CDrawObj> object = kind ? kv::CreateObjectOfKind(*kind) : nullptr;
+    if (!object) {
+      KeepObject(item, project);
+      continue;
+    }
     CDrawObj* added = object.get();
     AddObject(std::move(object), true);
     added->ReadXml(item);
@@ -528,6 +577,19 @@ void CXmlSheet::ReadXml(const XmlElement& element) {
     // Ids stored in the file stay taken: objects added later get ids beyond them.
     if (project) project->ReserveObjectId(added->GetId());
   }
+}
+
+void CXmlSheet::KeepObject(const XmlElement& item, CBaseProject* project) {
+  kv::KeptObject kept;
+  if (!CreateXmlDocument(kept.doc)) return;
+  kept.element = CopyElement(kept.doc, item);
+  if (!kept.element) return;
+  kept.after = m_objects.empty() ? nullptr : m_objects.back().get();
+  kept.position = m_objects.size();
+  m_keptObjects.push_back(std::move(kept));
+  // Its id stays taken as the ids of the objects that were made.
+  int id = 0;
+  if (project && GetAttributeInt(item, "id", id)) project->ReserveObjectId(id);
 }
 
 // ---- operations over the objects ----------------------------------------------------

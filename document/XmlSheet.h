@@ -23,6 +23,7 @@
 #include "platform/Archive.h"
 #include "platform/GdiTypes.h"
 
+class CBaseProject;
 class CDC;
 class CXmlPage;
 struct ProgressCallbackInfo;
@@ -35,6 +36,15 @@ namespace kv {
 // attributes as they stood, written back unchanged.
 struct KeptReference {
   std::vector<std::pair<std::string, std::string>> attributes;
+};
+// An object element of a kind this program does not make (a kind not built in, or one
+// from a newer program): kept as read, never drawn, and written back unchanged in its
+// place, behind the object that was in front of it when it was read.
+struct KeptObject {
+  XmlDocument doc;  // holds the copy
+  XmlElement element;
+  const CDrawObj* after = nullptr;  // null: behind every object
+  size_t position = 0;              // objects in front of it when read, where `after` is gone
 };
 }  // namespace kv
 
@@ -217,6 +227,12 @@ class CXmlSheet : public CObject, public kv::DrawObjSheet {
                          const std::string& faceName);
   void TakeObject(std::unique_ptr<CDrawObj>& object, bool newId);
   int IndexOf(const CDrawObj* object) const;
+  // An object element of a kind not made here, kept behind the objects read so far.
+  void KeepObject(const XmlElement& item, CBaseProject* project);
+  // The kept objects of `other` behind the copies of the objects they were behind there.
+  void CopyKeptObjects(const CXmlSheet& other);
+  // How many objects of the side are in front of the kept object.
+  size_t KeptObjectSlot(const kv::KeptObject& kept) const;
   kv::SharedPictureHost* ProjectPictures() const;
 
   COLORREF m_backgroundColor = 0xFFFFFF;
@@ -231,4 +247,5 @@ class CXmlSheet : public CObject, public kv::DrawObjSheet {
   std::optional<kv::KeptReference> m_keptBackground;   // "background" read without albums
   std::optional<kv::KeptReference> m_keptDesignPaper;  // "dpbackground" read without albums
   std::optional<kv::KeptReference> m_keptFrame;
+  std::vector<kv::KeptObject> m_keptObjects;
 };

@@ -393,6 +393,19 @@ std::string GetTagName(const XmlElement& element) {
   return reinterpret_cast<const char*>(NodeOf(element)->name);
 }
 
+XmlElement CopyElement(const XmlDocument& doc, const XmlElement& element) {
+  if (!doc || !element) return {};
+  DocumentData& data = *doc.Data();
+  if (!data.doc) {
+    data.doc = xmlNewDoc(BAD_CAST "1.0");
+    if (!data.doc) return {};
+  }
+  xmlNodePtr copy = xmlDocCopyNode(NodeOf(element), data.doc, 1);
+  if (!copy) return {};
+  data.detached.insert(copy);
+  return XmlElement(doc.Data(), copy);
+}
+
 bool GetAttribute(const XmlElement& element, const std::string& name, std::string& value) {
   if (!element) return false;
   xmlAttrPtr attribute = xmlHasProp(NodeOf(element), X(AsUtf8(name)));

@@ -98,6 +98,9 @@ XmlElement GetChildItemByName(const XmlCollection& children, const std::string& 
 bool AddChild(const XmlElement& parent, const XmlElement& child, long position);
 bool RemoveChild(const XmlElement& parent, const XmlElement& child);
 std::string GetTagName(const XmlElement& element);
+// A copy of the element with its attributes, text and everything it contains, made for
+// `doc` (which may be another document) and not yet placed in it: AddChild places it.
+XmlElement CopyElement(const XmlDocument& doc, const XmlElement& element);
 
 bool GetAttribute(const XmlElement& element, const std::string& name, std::string& value);
 bool GetAttributeInt(const XmlElement& element, const std::string& name, int& value);

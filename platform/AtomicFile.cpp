@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <random>
 
 #include "platform/Text.h"
@@ -13,6 +14,37 @@
 namespace kv {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The six letters or digits a temporary file's name ends in.
+bool IsTemporarySuffix(std::string_view suffix) {
+  if (suffix.size() != 6) return false;
+  for (char c : suffix)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  return true;
+}
+
+}  // namespace
+
+void RemoveLeftoverTemporaries(const fs::path& target) {
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  const std::string prefix = "." + target.filename().string() + ".";
+  if (prefix.size() < 3) return;
+  const time_t now = ::time(nullptr);
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0 ||
+        !IsTemporarySuffix(std::string_view(name).substr(prefix.size())))
+      continue;
+    // Only a plain file of this user that no write can still be busy with.
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    if (now - st.st_mtime < kLeftoverTemporaryAge) continue;
+    ::unlink(it->path().c_str());
+  }
+}
 
 AtomicFileWriter::~AtomicFileWriter() { Discard(); }
 
@@ -29,6 +61,8 @@ bool AtomicFileWriter::Open(const fs::path& target, std::string* error) {
   position_ = 0;
   lastError_ = 0;
   fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  // A write killed half-way left its temporary file; the next write of the file clears it.
+  RemoveLeftoverTemporaries(target);
   // A new file gets the usual 0666 under the umask, which the kernel applies when it
   // creates the temporary file; the process-wide umask is never touched, since another
   // thread may be creating files at the same moment.

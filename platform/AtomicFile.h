@@ -54,6 +54,15 @@ class AtomicFileWriter {
   int lastError_ = 0;
 };
 
+// Seconds after which a temporary file of a write counts as left over by a write that
+// was killed: no write lasts that long without touching its file.
+constexpr long kLeftoverTemporaryAge = 60;
+
+// Removes what killed writes of `target` left in its folder: files named as the
+// temporaries of the atomic writes (".name.XXXXXX"), owned by this user and older than
+// kLeftoverTemporaryAge. Every atomic write of a file calls it before it begins.
+void RemoveLeftoverTemporaries(const std::filesystem::path& target);
+
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out);
 

@@ -9,9 +9,13 @@
 #include <chrono>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "ProjectFileTestSupport.h"
+#include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
+
+namespace fs = std::filesystem;
 
 using kv::test::TempDir;
 using kv::test::TestCategory;
@@ -78,4 +82,22 @@ TEST(ProjectFileKill, ASaveKilledAtAnyMomentLeavesAnOpenableProject) {
   }
   EXPECT_GT(killed, 0);
   RecordProperty("killed", killed);
+
+  // The killed saves left their temporary files; once they are older than any save could
+  // take, the next save (with previews) clears them.
+  const auto temporaries = [&dir] {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+      if (entry.path().filename().string().rfind(".projekt.kvp.", 0) == 0) found.push_back(entry.path());
+    return found;
+  };
+  for (const fs::path& left : temporaries())
+    fs::last_write_time(left, fs::file_time_type::clock::now() - std::chrono::seconds(kv::kLeftoverTemporaryAge + 1));
+  project.SetTitle("Zuletzt");
+  ASSERT_TRUE(project.Save(false, true));
+  EXPECT_TRUE(temporaries().empty());
+  CXmlProject last;
+  last.SetCategory(&category);
+  ASSERT_TRUE(last.Load(path, false, true));
+  EXPECT_EQ(last.GetTitle(), "Zuletzt");
 }

@@ -410,6 +410,39 @@ TEST(ProjectFile, OtherEntriesOfTheArchiveSurviveASave) {
   EXPECT_TRUE(kv::ZipReader(path).HasEntry("extra/daten.bin"));
 }
 
+TEST(ProjectFile, AnEntryOfTheOldFileThatCannotBeReadRefusesTheSaveAndStays) {
+  TestCategory category(1, false);
+  TempDir dir;
+  kv::MessageRecorder messages;
+  const fs::path path = dir / "projekt.kvp";
+  std::string payload;
+  for (int i = 0; i < 400; ++i) payload += "Zeile " + std::to_string(i * 7919 % 1000) + "\n";
+  WriteProjectFile(path, Index(kOnePage), {{"extra/daten.bin", payload}});
+  CXmlProject project;
+  project.SetCategory(&category);
+  ASSERT_TRUE(project.Load(path.string(), false, true));
+
+  // A byte in the middle of the entry's data changes: it no longer reads.
+  std::string bytes = kv::test::ReadFile(path);
+  const size_t header = bytes.find("extra/daten.bin");
+  ASSERT_NE(header, std::string::npos);
+  const size_t at = header + 15 + 40;
+  bytes[at] = char(bytes[at] ^ 0x5A);
+  kv::test::WriteFile(path, bytes);
+  std::string unread;
+  ASSERT_FALSE(kv::ZipReader(path).ReadEntry("extra/daten.bin", unread, 1 << 20));
+
+  project.SetTitle("Neu");
+  EXPECT_FALSE(project.Save(false, false));
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_NE(messages.Texts()[0].find("extra/daten.bin"), std::string::npos) << messages.Texts()[0];
+  EXPECT_EQ(kv::test::ReadFile(path), bytes);
+  // Saved under another name, the project is complete again.
+  messages.Clear();
+  ASSERT_TRUE(project.SaveAs((dir / "neu.kvp").string(), false, false));
+  EXPECT_TRUE(messages.Messages().empty());
+}
+
 TEST(ProjectFile, AFirstPageThatCannotBePreparedIsAskedAboutUnlessQuiet) {
   const CRuntimeClass* picture = kv::SetObjectKindClass("picture", RUNTIME_CLASS(CMissingPicture));
   TestCategory category(1, false);

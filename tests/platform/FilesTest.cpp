@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/AtomicFile.h"
 #include "platform/GlobalMemory.h"
@@ -81,6 +85,56 @@ TEST(AtomicFile, NewFileFollowsUmaskWithoutChangingIt) {
   EXPECT_EQ(changes, 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 8);
+}
+
+// Sets a file's modification time `seconds` into the past.
+void AgeFile(const fs::path& path, long seconds) {
+  const auto when = fs::file_time_type::clock::now() - std::chrono::seconds(seconds);
+  std::error_code ec;
+  fs::last_write_time(path, when, ec);
+  ASSERT_FALSE(ec) << path;
+}
+
+TEST(AtomicFile, AWriteRemovesOnlyOldTemporariesOfItsOwnFileLeftByKilledWrites) {
+  TempDir dir;
+  const fs::path file = dir / "projekt.kvp";
+  WriteFile(file, "old");
+  const std::vector<std::string> leftovers = {".projekt.kvp.a1B2c3", ".projekt.kvp.ZZZZZZ"};
+  const std::vector<std::string> others = {
+      ".projekt.kvp.abc",       // not six characters
+      ".projekt.kvp.abcdefg",   // seven
+      ".projekt.kvp.ab-d_f",    // not letters or digits
+      "projekt.kvp.a1B2c3",     // no leading dot
+      ".anderes.kvp.a1B2c3",    // another file's
+      ".projekt.kvpa.a1B2c3",   // another file's
+  };
+  for (const auto& name : leftovers) WriteFile(dir / name, "halb");
+  for (const auto& name : others) WriteFile(dir / name, "fremd");
+  fs::create_directory(dir / ".projekt.kvp.DIRDIR");
+  fs::create_symlink(file, dir / ".projekt.kvp.LINKED");
+  WriteFile(dir / ".projekt.kvp.young1", "laufend");  // a write still under way
+  for (const auto& name : leftovers) AgeFile(dir / name, kLeftoverTemporaryAge + 5);
+  for (const auto& name : others) AgeFile(dir / name, 3600);
+  AgeFile(dir / ".projekt.kvp.DIRDIR", 3600);
+  AgeFile(dir / ".projekt.kvp.young1", kLeftoverTemporaryAge - 20);
+
+  ASSERT_TRUE(WriteFileAtomically(file, "new"));
+  EXPECT_EQ(ReadFile(file), "new");
+  for (const auto& name : leftovers) EXPECT_FALSE(fs::exists(dir / name)) << name;
+  for (const auto& name : others) EXPECT_EQ(ReadFile(dir / name), "fremd") << name;
+  EXPECT_TRUE(fs::is_directory(dir / ".projekt.kvp.DIRDIR"));
+  EXPECT_TRUE(fs::is_symlink(dir / ".projekt.kvp.LINKED"));
+  EXPECT_EQ(ReadFile(dir / ".projekt.kvp.young1"), "laufend");
+
+  // Another user's leftover stays (only root can make one).
+  if (::geteuid() == 0) {
+    const fs::path foreign = dir / ".projekt.kvp.OTHER1";
+    WriteFile(foreign, "fremd");
+    ASSERT_EQ(::chown(foreign.c_str(), 4242, 4242), 0);
+    AgeFile(foreign, 3600);
+    ASSERT_TRUE(WriteFileAtomically(file, "newer"));
+    EXPECT_TRUE(fs::exists(foreign));
+  }
 }
 
 TEST(Paths, DataPathsBecomeNativeAndResolveWithoutCase) {

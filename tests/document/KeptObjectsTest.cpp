@@ -1,0 +1,191 @@
+// Objects of kinds the program does not make (not built in, or from a newer program) stay
+// in a project as they were read, in their place among the others, through saves and
+// edits of the objects it does make.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ProjectFileTestSupport.h"
+#include "document/XmlSheet.h"
+#include "pageobjects/DrawObj.h"
+#include "pageobjects/ObjectFactory.h"
+#include "platform/MessageBox.h"
+
+using kv::test::EntryOf;
+using kv::test::TempDir;
+using kv::test::TestCategory;
+using kv::test::WriteProjectFile;
+using kv::test::XmlScratch;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ObjectText {
+  std::string type;
+  std::string text;  // the element as written alone
+};
+
+// One element of each kind of the factory's table, in its order, and a kind no program
+// of today knows in front and at the end. Each carries content of its own, nested.
+std::string EveryKindObjects() {
+  std::string objects = R"(<object type="hologram" id="7" depth="3"><layers count="2"><layer z="1">Ebene &amp; Tiefe</layer><layer z="2"/></layers></object>)";
+  int n = 0;
+  for (const kv::ObjectKind& kind : kv::GetObjectKinds()) {
+    const int left = 20 + 60 * (n % 8), top = 20 + 60 * (n / 8);
+    objects += "<object type=\"" + std::string(kind.type) + "\" id=\"" + std::to_string(100 + n) +
+               "\" borderWidth=\"1\" fill=\"true\" brushColor=\"255\"><position left=\"" + std::to_string(left) +
+               "\" top=\"" + std::to_string(top) + "\" right=\"" + std::to_string(left + 50) + "\" bottom=\"" +
+               std::to_string(top + 40) + "\"/><content kind=\"" + kind.className +
+               "\" note=\"Grüße\"><item n=\"1\">Wert " + std::to_string(n) + "</item><item n=\"2\"/></content></object>";
+    ++n;
+  }
+  objects += R"(<object type="hologram" id="8"><layers count="0"/></object>)";
+  return objects;
+}
+
+std::string IndexWith(const std::string& objects) {
+  return "<XMLProject version=\"1\" title=\"\" preview_filename=\"thumb\" preview_extension=\"jpg\"><SHEETS><SHEET "
+         "unitId=\"100\"><PAGES><page><objects>" +
+         objects + "</objects></page></PAGES></SHEET></SHEETS></XMLProject>";
+}
+
+XmlElement FindFirst(const XmlElement& element, const std::string& name) {
+  if (GetTagName(element) == name) return element;
+  const XmlCollection children = GetChildren(element);
+  for (long i = 0; i < GetChildCount(children); ++i)
+    if (XmlElement found = FindFirst(GetChildItem(children, i), name)) return found;
+  return {};
+}
+
+// The object elements of the first side of an index text, in their order.
+std::vector<ObjectText> ObjectsOf(const std::string& index) {
+  const kv::GlobalMemory memory = kv::GlobalMemory::CopyOf(index);
+  const XmlDocument doc = LoadXmlDocumentFromMemory(memory, index.size());
+  const XmlCollection items = GetChildren(FindFirst(GetRootElement(doc), "objects"));
+  std::vector<ObjectText> objects;
+  for (long i = 0; i < GetChildCount(items); ++i) {
+    const XmlElement item = GetChildItem(items, i);
+    ObjectText object;
+    GetAttribute(item, "type", object.type);
+    XmlScratch scratch;
+    object.text = scratch.Text(CopyElement(scratch.doc, item));
+    objects.push_back(object);
+  }
+  return objects;
+}
+
+bool IsMade(const std::string& type) {
+  const kv::ObjectKind* kind = kv::FindObjectKind(type);
+  return kind && kv::CreateObjectOfKind(*kind) != nullptr;
+}
+
+// The same kinds in the same order; every object not made here written as it was read.
+void ExpectSameObjects(const std::vector<ObjectText>& after, const std::vector<ObjectText>& before) {
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(after[i].type, before[i].type) << i;
+    if (!IsMade(before[i].type)) EXPECT_EQ(after[i].text, before[i].text) << before[i].type;
+  }
+}
+
+std::string SavedIndex(const fs::path& project, const TempDir& dir) {
+  const std::string index = EntryOf(project, "index.xml");
+  const fs::path file = dir / "index.xml";
+  kv::test::WriteFile(file, index);
+  kv::test::ExpectWellFormedXml(file);
+  return index;
+}
+
+}  // namespace
+
+TEST(KeptObjects, EveryKindOfTheTableSurvivesLoadSaveAndAnEditInItsPlace) {
+  TestCategory category(1, false);
+  TempDir dir;
+  kv::MessageRecorder messages;
+  const fs::path path = dir / "projekt.kvp";
+  const std::string original = IndexWith(EveryKindObjects());
+  WriteProjectFile(path, original);
+  const std::vector<ObjectText> before = ObjectsOf(original);
+  ASSERT_EQ(before.size(), kv::GetObjectKinds().size() + 2);
+
+  CXmlProject project;
+  project.SetCategory(&category);
+  ASSERT_TRUE(project.Load(path.string(), false, true));
+  CXmlSheet* side = project.GetPage(0)->GetSheet(0);
+  ASSERT_NE(side, nullptr);
+  project.SetTitle("Neu");
+  ASSERT_TRUE(project.Save(false, false));
+  const std::string first = SavedIndex(path, dir);
+  ExpectSameObjects(ObjectsOf(first), before);
+
+  // A second save writes the same sides again.
+  CXmlProject again;
+  again.SetCategory(&category);
+  ASSERT_TRUE(again.Load(path.string(), false, true));
+  again.SetTitle("Wieder");
+  ASSERT_TRUE(again.Save(false, false));
+  const std::vector<ObjectText> second = ObjectsOf(SavedIndex(path, dir));
+  ExpectSameObjects(second, ObjectsOf(first));
+  for (size_t i = 0; i < second.size(); ++i) EXPECT_EQ(second[i].text, ObjectsOf(first)[i].text) << second[i].type;
+
+  // Moving a made object, removing one and adding one keep the others where they were.
+  CXmlSheet* edited = again.GetPage(0)->GetSheet(0);
+  ASSERT_GE(edited->GetObjectList().size(), 3u);
+  CDrawObj* moved = edited->GetObjectAt(1);
+  moved->Offset(CSize(7, 9));
+  const std::string movedType = second[2].type;  // behind the first kept object and the line
+  ASSERT_TRUE(IsMade(movedType));
+  std::unique_ptr<CDrawObj> removed = edited->RemoveObject(edited->GetObjectAt(0));
+  ASSERT_NE(removed, nullptr);
+  edited->AddObject(removed->Clone(), true);
+  ASSERT_TRUE(again.Save(false, false));
+  const std::vector<ObjectText> third = ObjectsOf(SavedIndex(path, dir));
+  ASSERT_EQ(third.size(), second.size());
+  // The removed first object now stands last; everything else in its order.
+  std::vector<ObjectText> expected = second;
+  const ObjectText line = expected[1];
+  expected.erase(expected.begin() + 1);
+  expected.push_back(line);
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(third[i].type, expected[i].type) << i;
+    if (!IsMade(expected[i].type)) EXPECT_EQ(third[i].text, expected[i].text) << expected[i].type;
+  }
+  EXPECT_NE(third[1].text, second[2].text);  // the moved object was written with its new place
+  EXPECT_EQ(third[1].type, movedType);
+  EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST(KeptObjects, ACopiedSideKeepsThemAndNewObjectsGetIdsBeyondTheirs) {
+  TestCategory category(1, false);
+  TempDir dir;
+  const fs::path path = dir / "projekt.kvp";
+  WriteProjectFile(path, IndexWith(R"(<object type="rectangle" id="3"><position left="0" top="0" right="50" bottom="50"/></object>)"
+                                   R"(<object type="hologram" id="900"><layers/></object>)"
+                                   R"(<object type="ellipse" id="4"><position left="0" top="0" right="50" bottom="50"/></object>)"));
+  CXmlProject project;
+  project.SetCategory(&category);
+  ASSERT_TRUE(project.Load(path.string(), false, true));
+  CXmlSheet* side = project.GetPage(0)->GetSheet(0);
+  EXPECT_FALSE(side->IsEmpty());
+  EXPECT_GT(project.GetNextObjectId(), 900);
+
+  XmlScratch scratch;
+  const std::string text = scratch.Text(side->WriteXml(scratch.doc));
+  CXmlSheet copy;
+  copy.CopyFrom(side);
+  EXPECT_EQ(scratch.Text(copy.WriteXml(scratch.doc)), text);
+  const std::unique_ptr<CXmlSheet> clone = side->Clone(project.GetPage(0), nullptr);
+  ASSERT_NE(clone, nullptr);
+  const std::vector<ObjectText> cloned = ObjectsOf(scratch.Text(clone->WriteXml(scratch.doc)));
+  ASSERT_EQ(cloned.size(), 3u);
+  EXPECT_EQ(cloned[1].type, "hologram");
+
+  // A side whose objects are all gone still has the kept one.
+  side->RemoveObject(side->GetObjectAt(1));
+  side->RemoveObject(side->GetObjectAt(0));
+  const std::vector<ObjectText> left = ObjectsOf(scratch.Text(side->WriteXml(scratch.doc)));
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].type, "hologram");
+}

@@ -1,0 +1,146 @@
+// Shapes drawn one after another on one context look exactly as each drawn alone: no
+// shape may leave the context's clip, pen, brush or path to the next one. Every kind with
+// every fill (none, plain, gradient), upright and turned, follows every pair of them.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ShapeTestSupport.h"
+#include "pageobjects/DrawPoly.h"
+#include "pageobjects/DrawRect.h"
+
+using kv::test::GradientSheet;
+using kv::test::MemoryCanvas;
+
+namespace {
+
+constexpr int kCell = 48;
+constexpr int kColumns = 8;
+
+enum class SequenceFill { None, Plain, Gradient };
+
+struct SequenceShape {
+  std::string name;
+  std::function<std::unique_ptr<CDrawObj>(const CRect& cell)> make;
+};
+
+CRect CellRect(int index) {
+  const int x = (index % kColumns) * kCell, y = (index / kColumns) * kCell;
+  return CRect(x + 6, y + 8, x + kCell - 6, y + kCell - 8);
+}
+
+void ApplyFill(CDrawObj& shape, SequenceFill fill) {
+  shape.SetBorderWidth(fill == SequenceFill::Plain ? 2 : 0);
+  shape.SetLineColor(0x202020);
+  shape.SetFillColor(0x00A0FF);
+  shape.SetFill(fill != SequenceFill::None);
+  if (fill == SequenceFill::Gradient) shape.SetFillEffect(CFillEffectData(2, 0x0000FF, 0xFF0000));
+}
+
+std::vector<SequenceShape> AllShapes() {
+  std::vector<SequenceShape> shapes;
+  const char* const fillNames[] = {"none", "plain", "gradient"};
+  for (int f = 0; f < 3; ++f) {
+    const auto fill = SequenceFill(f);
+    for (int kind : {CDrawRect::Rectangle, CDrawRect::RoundRectangle, CDrawRect::Ellipse, CDrawRect::Line}) {
+      for (int angle : {0, 300}) {
+        if (kind == CDrawRect::Line && (angle || fill != SequenceFill::None)) continue;
+        shapes.push_back({std::string(fillNames[f]) + " kind " + std::to_string(kind) + " angle " +
+                              std::to_string(angle),
+                          [=](const CRect& cell) -> std::unique_ptr<CDrawObj> {
+                            auto shape = std::make_unique<CDrawRect>(cell);
+                            shape->SetKind(kind);
+                            shape->SetRoundness(CPoint(14, 10));
+                            ApplyFill(*shape, fill);
+                            if (kind == CDrawRect::Line) shape->SetBorderWidth(3);
+                            shape->SetAngle(angle);
+                            return shape;
+                          }});
+      }
+    }
+    shapes.push_back({std::string(fillNames[f]) + " polygon", [=](const CRect& cell) -> std::unique_ptr<CDrawObj> {
+                        auto poly = std::make_unique<CDrawPoly>();
+                        poly->AddPoint(CPoint(cell.left, cell.bottom), nullptr);
+                        poly->AddPoint(CPoint(cell.CenterPoint().x, cell.top), nullptr);
+                        poly->AddPoint(CPoint(cell.right, cell.bottom), nullptr);
+                        ApplyFill(*poly, fill);
+                        return poly;
+                      }});
+  }
+  return shapes;
+}
+
+// How a side draws its objects: on screen and into pictures, or scaled into a preview.
+using DrawStep = std::function<void(CDrawObj&, CDC&)>;
+
+void DrawOnScreen(CDrawObj& shape, CDC& dc) { shape.Draw(&dc, CRect(0, 0, 2000, 2000), false); }
+void DrawScaled(CDrawObj& shape, CDC& dc) { shape.Scale(&dc, 1.0f, 1.0f); }
+
+std::vector<COLORREF> CellPixels(MemoryCanvas& canvas, int index) {
+  const int x0 = (index % kColumns) * kCell, y0 = (index / kColumns) * kCell;
+  std::vector<COLORREF> pixels;
+  for (int y = y0; y < y0 + kCell; ++y)
+    for (int x = x0; x < x0 + kCell; ++x) pixels.push_back(canvas.Pixel(x, y));
+  return pixels;
+}
+
+// Each shape alone in its cell of a fresh canvas.
+std::vector<std::vector<COLORREF>> DrawnAlone(const std::vector<SequenceShape>& shapes, GradientSheet& sheet,
+                                              const DrawStep& draw, int firstCell, int width, int height) {
+  std::vector<std::vector<COLORREF>> alone;
+  for (size_t i = 0; i < shapes.size(); ++i) {
+    MemoryCanvas canvas(width, height);
+    auto shape = shapes[i].make(CellRect(firstCell + int(i)));
+    shape->AttachToSheet(&sheet);
+    draw(*shape, canvas.dc);
+    alone.push_back(CellPixels(canvas, firstCell + int(i)));
+    shape->DetachFromSheet();
+  }
+  return alone;
+}
+
+// After every ordered pair of shapes (cells 0 and 1), every shape in its own cell looks as
+// it does alone.
+void ExpectSequencesMatchShapesAlone(const DrawStep& draw) {
+  GradientSheet sheet;
+  const std::vector<SequenceShape> shapes = AllShapes();
+  const int cells = 2 + int(shapes.size());
+  const int width = kColumns * kCell, height = ((cells + kColumns - 1) / kColumns) * kCell;
+  const auto alone = DrawnAlone(shapes, sheet, draw, 2, width, height);
+  const auto firstAlone = DrawnAlone(shapes, sheet, draw, 0, width, height);
+  const auto secondAlone = DrawnAlone(shapes, sheet, draw, 1, width, height);
+
+  int failures = 0;
+  for (size_t a = 0; a < shapes.size() && failures < 5; ++a) {
+    for (size_t b = 0; b < shapes.size() && failures < 5; ++b) {
+      MemoryCanvas canvas(width, height);
+      std::vector<std::unique_ptr<CDrawObj>> drawn;
+      drawn.push_back(shapes[a].make(CellRect(0)));
+      drawn.push_back(shapes[b].make(CellRect(1)));
+      for (size_t c = 0; c < shapes.size(); ++c) drawn.push_back(shapes[c].make(CellRect(2 + int(c))));
+      for (auto& shape : drawn) {
+        shape->AttachToSheet(&sheet);
+        draw(*shape, canvas.dc);
+      }
+      const bool firstOk = CellPixels(canvas, 0) == firstAlone[a];
+      const bool secondOk = CellPixels(canvas, 1) == secondAlone[b];
+      EXPECT_TRUE(firstOk && secondOk) << shapes[a].name << ", then " << shapes[b].name;
+      if (!firstOk || !secondOk) ++failures;
+      for (size_t c = 0; c < shapes.size(); ++c) {
+        if (CellPixels(canvas, 2 + int(c)) == alone[c]) continue;
+        ADD_FAILURE() << shapes[c].name << " after " << shapes[a].name << ", then " << shapes[b].name;
+        ++failures;
+      }
+      for (auto& shape : drawn) shape->DetachFromSheet();
+    }
+  }
+}
+
+}  // namespace
+
+TEST(ShapeSequence, OnScreenEveryShapeAfterAnyOtherTwoLooksAsDrawnAlone) { ExpectSequencesMatchShapesAlone(DrawOnScreen); }
+
+TEST(ShapeSequence, ScaledEveryShapeAfterAnyOtherTwoLooksAsDrawnAlone) { ExpectSequencesMatchShapesAlone(DrawScaled); }
