@@ -56,7 +56,7 @@ void CTextKVObj::SerializeProperties(bool read) {
     GetAttr(props, "encoding", encoding);
     std::string text;
     GetAttr(props, "text", text);
-    m_strText = kv::EqualsNoCase(encoding, "base64") ? DecodeBase64Text(text) : text;
+    m_strText = kv::EqualsNoCase(encoding, "base64") ? DecodeBase64TextToUtf8(text) : text;
   } else {
     SetAttr(props, "url", m_strUrl);
     SetAttr(props, "thumbnail", m_strThumbnailName);

@@ -103,8 +103,7 @@ std::string EncodeProjectText(const std::string& text) {
 }
 
 std::string DecodeProjectText(const std::string& value) {
-  const std::string bytes = DecodeBase64Text(value);
-  return IsValidUtf8(bytes) ? bytes : Cp1252ToUtf8(bytes);
+  return DecodeBase64TextToUtf8(value);
 }
 
 bool ResolveProjectKind(const XmlElement& root, CPrjType*& type, CKVCategory*& category, bool& named) {

@@ -163,7 +163,8 @@ void CStencil::Serialize(CArchive& ar) {
   m_mask.reset();
   m_prepared.reset();
   m_invert = (intensity & kInvertedBit) != 0;
-  m_intensity = intensity & ~kInvertedBit;
+  // The seven low bits reach 127; a percentage beyond 100 is damage and reads as 100.
+  m_intensity = std::min<uint8_t>(intensity & ~kInvertedBit, 100);
 }
 
 XmlElement CStencil::WriteXml(const XmlElement& parent) const {

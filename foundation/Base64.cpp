@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/Text.h"
+
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -113,4 +115,9 @@ std::string DecodeBase64Text(const std::string& text) {
   std::string result(reinterpret_cast<const char*>(decoded.Data()), length);
   if (const size_t nul = result.find('\0'); nul != std::string::npos) result.resize(nul);
   return result;
+}
+
+std::string DecodeBase64TextToUtf8(const std::string& text) {
+  const std::string bytes = DecodeBase64Text(text);
+  return kv::IsValidUtf8(bytes) ? bytes : kv::Cp1252ToUtf8(bytes);
 }

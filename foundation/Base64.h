@@ -23,3 +23,6 @@ kv::GlobalMemory Base64DecodeGlobal(const kv::GlobalMemory& source, size_t sourc
 std::string EncodeBase64Text(const std::string& text);
 // The decoded bytes up to the first NUL byte among them.
 std::string DecodeBase64Text(const std::string& text);
+// The decoded text as UTF-8: bytes that are no valid UTF-8 are the 8-bit form of older
+// files (Windows-1252) and are converted.
+std::string DecodeBase64TextToUtf8(const std::string& text);

@@ -9,8 +9,10 @@
 #include "albums/FontItems.h"
 #include "albums/KVObjMgr.h"
 #include "albums/TextAlbum.h"
+#include "foundation/Base64.h"
 #include "platform/GdiTypes.h"
 #include "platform/Settings.h"
+#include "platform/Text.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -153,6 +155,20 @@ TEST(TextAlbumTest, TextsWithLineFeedsOrDoubleBlanksAreStoredInBase64) {
   CTextKVObj decoded;
   ASSERT_TRUE(decoded.LoadXml(block, upper.size()));
   EXPECT_EQ(decoded.GetText(), "Hallo");
+}
+
+TEST(TextAlbumTest, Base64TextsInUtf8AndInTheOld8BitFormReadWithTheirUmlauts) {
+  const std::string utf8 = "Grüße aus Köln\nÄrger über Maß";
+  std::string old8bit = kv::Utf8ToCp1252(utf8);
+  ASSERT_NE(old8bit, utf8);
+  for (const std::string& stored : {utf8, old8bit}) {
+    const std::string xml =
+        "<OBJECT><PROPERTIES encoding=\"base64\" text=\"" + EncodeBase64Text(stored) + "\"/></OBJECT>";
+    kv::GlobalMemory block = kv::GlobalMemory::CopyOf(xml);
+    CTextKVObj item;
+    ASSERT_TRUE(item.LoadXml(block, xml.size()));
+    EXPECT_EQ(item.GetText(), utf8);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "albums/AlbumKinds.h"
+#include "albums/AlbumXml.h"
 #include "albums/KVObjMgr.h"
 #include "foundation/ExtMgr.h"
 #include "foundation/PictureInfo.h"
@@ -11,6 +12,8 @@
 #include "platform/Paths.h"
 #include "document/PrjType.h"
 #include "document/ProductServices.h"
+#include "foundation/Xml.h"
+#include "foundation/ZipArchive.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
 #include "tests/support/TestSupport.h"
@@ -95,6 +98,38 @@ TEST_F(ShippedAlbumsTest, PictureAlbumItemsLoadTheirData) {
   }
   EXPECT_EQ(ellipses, 1);
   EXPECT_TRUE(maskedClipart);
+}
+
+// Every entry an album's index names (its items) and every entry an item names (its
+// thumbnail) is in the album's archive.
+TEST_F(ShippedAlbumsTest, EveryEntryAnAlbumNamesIsInItsArchive) {
+  int albums = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(KV_BIN_DIR) / "Albums")) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".zip") continue;
+    SCOPED_TRACE(entry.path().string());
+    ++albums;
+    const kv::ZipReader archive(entry.path());
+    ASSERT_TRUE(archive.IsOpen());
+    const auto document = [&archive](const std::string& name) {
+      std::string bytes;
+      EXPECT_TRUE(archive.ReadEntry(name, bytes, 1 << 20)) << name;
+      return LoadXmlDocumentFromMemory(kv::GlobalMemory::CopyOf(bytes), bytes.size());
+    };
+    const XmlDocument index = document("index.xml");
+    const XmlCollection items = GetChildren(GetChildItemByName(GetChildren(GetRootElement(index)), "OBJECTS"));
+    ASSERT_GT(GetChildCount(items), 0);
+    for (long i = 0; i < GetChildCount(items); ++i) {
+      std::string href;
+      ASSERT_TRUE(kv::albums::GetAttr(GetChildItem(items, i), "href", href));
+      ASSERT_TRUE(archive.HasEntry(href)) << href;
+      const XmlDocument item = document(href);
+      const XmlElement properties = GetChildItemByName(GetChildren(GetRootElement(item)), "PROPERTIES");
+      std::string thumbnail;
+      if (kv::albums::GetAttr(properties, "thumbnail", thumbnail) && !thumbnail.empty())
+        EXPECT_TRUE(archive.HasEntry(thumbnail)) << href << " names " << thumbnail;
+    }
+  }
+  EXPECT_GE(albums, 5);
 }
 
 TEST_F(ShippedAlbumsTest, AddingAnItemChangesOnlyTheUsersCopy) {

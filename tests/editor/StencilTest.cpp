@@ -239,6 +239,37 @@ TEST_F(StencilTest, ArchiveKeepsItemIntensityAndInversion) {
   EXPECT_FALSE(fromOld.IsInverted());
   EXPECT_EQ(fromOld.GetIntensity(), 100);
 
+  // Intensity bytes beyond a percentage (101 to 127, with or without the inversion bit)
+  // read as 100 and keep their inversion; stored again they are the plain byte layout.
+  const struct {
+    uint8_t stored;
+    uint8_t intensity;
+    bool inverted;
+    uint8_t storedAgain;
+  } bytesCases[] = {{101, 100, false, 100}, {127, 100, false, 100}, {0x80 | 101, 100, true, 0x80 | 100},
+                    {0xFF, 100, true, 0x80 | 100}, {0x80 | 100, 100, true, 0x80 | 100}, {0x80, 0, true, 0x80},
+                    {55, 55, false, 55}};
+  for (const auto& c : bytesCases) {
+    SCOPED_TRACE(int{c.stored});
+    std::string raw;
+    {
+      CArchive out(&raw);
+      out << int32_t{0} << c.stored;
+    }
+    CStencil read;
+    CArchive rawIn(raw);
+    read.Serialize(rawIn);
+    EXPECT_EQ(read.GetIntensity(), c.intensity);
+    EXPECT_EQ(read.IsInverted(), c.inverted);
+    std::string again;
+    {
+      CArchive out(&again);
+      read.Serialize(out);
+    }
+    ASSERT_EQ(again.size(), 5u);
+    EXPECT_EQ(uint8_t(again[4]), c.storedAgain);
+  }
+
   // Without an item source an archived item cannot be read.
   kv::SetStencilItemSource(nullptr);
   CStencil none;
