@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "albums/AlbumXml.h"
 #include "albums/ItemData.h"
 #include "editor/LoadingVersion.h"
 #include "foundation/PictureInfo.h"
+#include "foundation/Xml.h"
 #include "pageobjects/OutputRendering.h"
 #include "platform/Text.h"
 #include "platform/gfx/DeviceContext.h"
@@ -66,9 +66,9 @@ void CBackgroundKVObj::SerializeProperties(bool read) {
   if (!props) return;
   if (read) {
     std::string value;
-    m_bTile = kv::albums::GetAttr(props, "tile", value) && kv::EqualsNoCase(value, "true");
+    m_bTile = GetAttributeAnyCase(props, "tile", value) && kv::EqualsNoCase(value, "true");
   } else {
-    kv::albums::SetAttrBool(props, "tile", m_bTile);
+    SetAttributeAnyCase(props, "tile", m_bTile ? "true" : "false");
   }
 }
 
@@ -88,17 +88,17 @@ bool CBackgroundKVObj::LoadFromPool(uint32_t& handle, uint64_t& offset) { return
 
 void CBackgroundKVObj::WriteRefAttributes(const XmlElement& element, bool tile) const {
   if (!element) return;
-  kv::albums::SetAttr(element, "path", m_strUrl);
-  kv::albums::SetAttrBool(element, "relpath", m_bRelativePath);
-  if (tile) kv::albums::SetAttrBool(element, "tile", m_bTile);
+  SetAttributeAnyCase(element, "path", m_strUrl);
+  SetAttributeAnyCase(element, "relpath", m_bRelativePath ? "true" : "false");
+  if (tile) SetAttributeAnyCase(element, "tile", m_bTile ? "true" : "false");
 }
 
 void CBackgroundKVObj::ReadRefAttributes(const XmlElement& element, bool tile) {
   if (!element) return;
   std::string value;
-  if (kv::albums::GetAttr(element, "path", value)) m_strUrl = value;
-  if (kv::albums::GetAttr(element, "relpath", value)) m_bRelativePath = kv::EqualsNoCase(value, "true");
-  if (tile && kv::albums::GetAttr(element, "tile", value)) m_bTile = kv::EqualsNoCase(value, "true");
+  if (GetAttributeAnyCase(element, "path", value)) m_strUrl = value;
+  if (GetAttributeAnyCase(element, "relpath", value)) m_bRelativePath = kv::EqualsNoCase(value, "true");
+  if (tile && GetAttributeAnyCase(element, "tile", value)) m_bTile = kv::EqualsNoCase(value, "true");
 }
 
 void CBackgroundKVObj::WriteXmlRef(const XmlElement& element) const { WriteRefAttributes(element, true); }
@@ -232,14 +232,14 @@ void CDPBackgroundKVObj::CopyFrom(const CKVObj* other) {
 void CDPBackgroundKVObj::WriteXmlRef(const XmlElement& element) const {
   if (!element) return;
   WriteRefAttributes(element, true);
-  kv::albums::SetAttr(element, "format", m_strFormat);
+  SetAttributeAnyCase(element, "format", m_strFormat);
 }
 
 void CDPBackgroundKVObj::ReadXmlRef(const XmlElement& element) {
   if (!element) return;
   ReadRefAttributes(element, true);
   std::string value;
-  if (kv::albums::GetAttr(element, "format", value)) m_strFormat = value;
+  if (GetAttributeAnyCase(element, "format", value)) m_strFormat = value;
 }
 
 void CDPBackgroundKVObj::SerializeRef(CArchive& ar, bool withPicture) { SerializeRefParts(ar, withPicture, false); }

@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
-#include "albums/AlbumXml.h"
-#include "albums/KVObjMgr.h"
 #include "albums/ItemData.h"
+#include "albums/KVObjMgr.h"
 #include "foundation/ExtMgr.h"
 #include "foundation/PictureInfo.h"
+#include "foundation/Xml.h"
 #include "platform/Text.h"
 #include "platform/gfx/GdiDefs.h"
 
@@ -187,7 +187,7 @@ void CQFFrameKVObj::SerializeRef(CArchive& ar, bool withPicture) { SerializeRefP
 XmlElement CQFFrameKVObj::WriteXmlElement(const XmlDocument& doc) const {
   XmlElement element = CreateElement(doc, XMLELEMTYPE_ELEMENT, "qfframe");
   if (!element) return element;
-  kv::albums::SetAttr(element, "path", m_strUrl);
-  kv::albums::SetAttrBool(element, "relpath", m_bRelativePath);
+  SetAttributeAnyCase(element, "path", m_strUrl);
+  SetAttributeAnyCase(element, "relpath", m_bRelativePath ? "true" : "false");
   return element;
 }

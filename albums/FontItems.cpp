@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "albums/AlbumXml.h"
+#include "foundation/Xml.h"
 #include "platform/GdiTypes.h"
 #include "platform/Text.h"
 
@@ -99,7 +99,7 @@ bool CKVFontTextAlbum::LoadObjects(LoadProgressCallback, void*) {
       const long count = std::min(GetChildCount(children), 100000L);
       for (long i = 0; i < count; ++i) {
         std::string face;
-        kv::albums::GetAttr(GetChildItem(children, i), "facename", face);
+        GetAttributeAnyCase(GetChildItem(children, i), "facename", face);
         auto* font = new CFontKVObj;
         font->SetTitle(face);
         m_objects.push_back(font);

@@ -3,19 +3,17 @@
 #include <algorithm>
 #include <system_error>
 
-#include "albums/AlbumXml.h"
 #include "albums/KVObjMgr.h"
 #include "foundation/Crc32Static.h"
 #include "foundation/PictureInfo.h"
 #include "foundation/ZipArchive.h"
+#include "foundation/Xml.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
 
 namespace fs = std::filesystem;
-using kv::albums::GetAttr;
-using kv::albums::SetAttr;
 
 namespace {
 const kv::StringEntry kTexts[] = {
@@ -52,12 +50,12 @@ XmlDocument ParseIndex(const kv::ZipReader& zip) {
 }
 
 void ReadProperties(const XmlElement& root, CKVAlbum& album) {
-  XmlElement prop = GetChildItemByName(GetChildren(root), "PROPERTY");
+  XmlElement prop = GetChildElement(root, "PROPERTY");
   std::string value;
-  album.SetProducer(GetAttr(prop, "producer", value) ? value : std::string());
-  album.SetTitle(GetAttr(prop, "title", value) ? value : std::string());
-  album.SetDescription(GetAttr(prop, "description", value) ? value : std::string());
-  if (GetAttr(prop, "userAlbum", value)) album.SetUserAlbum(kv::EqualsNoCase(value, "true"));
+  album.SetProducer(GetAttributeAnyCase(prop, "producer", value) ? value : std::string());
+  album.SetTitle(GetAttributeAnyCase(prop, "title", value) ? value : std::string());
+  album.SetDescription(GetAttributeAnyCase(prop, "description", value) ? value : std::string());
+  if (GetAttributeAnyCase(prop, "userAlbum", value)) album.SetUserAlbum(kv::EqualsNoCase(value, "true"));
 }
 }  // namespace
 
@@ -95,7 +93,7 @@ bool CKVAlbum::EnsureLoaded() {
   return LoadObjects(nullptr, nullptr);
 }
 
-XmlElement CKVAlbum::ObjectsElement() const { return GetChildItemByName(GetChildren(m_xmlRoot), "OBJECTS"); }
+XmlElement CKVAlbum::ObjectsElement() const { return GetChildElement(m_xmlRoot, "OBJECTS"); }
 
 bool CKVAlbum::LoadObjects(LoadProgressCallback callback, void* argument) {
   const fs::path path = ArchivePathForReading();
@@ -111,7 +109,7 @@ bool CKVAlbum::LoadObjects(LoadProgressCallback callback, void* argument) {
   const long count = std::min(GetChildCount(children), kv::albums::kMaxItemsPerAlbum);
   for (long i = 0; i < count; ++i) {
     std::string href;
-    GetAttr(GetChildItem(children, i), "href", href);
+    GetAttributeAnyCase(GetChildItem(children, i), "href", href);
     if (CKVObj* obj = CreateObj()) {
       std::string bytes;
       kv::GlobalMemory block;
@@ -153,7 +151,7 @@ bool CKVAlbum::Load(int& count) {
   XmlElement root = GetRootElement(doc);
   if (!root) return false;
   ReadProperties(root, *this);
-  XmlElement objects = GetChildItemByName(GetChildren(root), "OBJECTS");
+  XmlElement objects = GetChildElement(root, "OBJECTS");
   count = int(std::min(GetChildCount(GetChildren(objects)), kv::albums::kMaxItemsPerAlbum));
   return true;
 }
@@ -188,15 +186,15 @@ bool CKVAlbum::CreateXml() {
 
 void CKVAlbum::SerializeProperties(bool read) {
   if (!m_xmlRoot) return;
-  XmlElement prop = GetChildItemByName(GetChildren(m_xmlRoot), "PROPERTY");
+  XmlElement prop = GetChildElement(m_xmlRoot, "PROPERTY");
   if (!prop) return;
   if (read) {
     ReadProperties(m_xmlRoot, *this);
   } else {
-    SetAttr(prop, "producer", m_strProducer);
-    SetAttr(prop, "title", m_strTitle);
-    SetAttr(prop, "description", m_strDescription);
-    kv::albums::SetAttrBool(prop, "userAlbum", m_bUserAlbum);
+    SetAttributeAnyCase(prop, "producer", m_strProducer);
+    SetAttributeAnyCase(prop, "title", m_strTitle);
+    SetAttributeAnyCase(prop, "description", m_strDescription);
+    SetAttributeAnyCase(prop, "userAlbum", m_bUserAlbum ? "true" : "false");
   }
 }
 

@@ -7,8 +7,8 @@
 
 #include "foundation/BmpFile.h"
 #include "foundation/PictureInfo.h"
-#include "albums/AlbumXml.h"
 #include "foundation/ZipEntry.h"
+#include "foundation/Xml.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
@@ -108,7 +108,7 @@ CKVObj* CKVObj::Clone() const {
 
 XmlElement CKVObj::PropertiesElement() const {
   if (!m_xmlRoot) return {};
-  return GetChildItemByName(GetChildren(m_xmlRoot), "PROPERTIES");
+  return GetChildElement(m_xmlRoot, "PROPERTIES");
 }
 
 bool CKVObj::CreateXml() {
@@ -133,19 +133,19 @@ void CKVObj::SerializeProperties(bool read) {
   if (!props) return;
   if (read) {
     std::string value;
-    m_strUrl = kv::albums::GetAttr(props, "url", value) ? value : std::string();
-    m_strThumbnailName = kv::albums::GetAttr(props, "thumbnail", value) ? value : std::string();
-    m_strTitle = kv::albums::GetAttr(props, "title", value) ? value : std::string();
-    m_bRelativePath = kv::albums::GetAttr(props, "relativepath", value) && kv::EqualsNoCase(value, "true");
+    m_strUrl = GetAttributeAnyCase(props, "url", value) ? value : std::string();
+    m_strThumbnailName = GetAttributeAnyCase(props, "thumbnail", value) ? value : std::string();
+    m_strTitle = GetAttributeAnyCase(props, "title", value) ? value : std::string();
+    m_bRelativePath = GetAttributeAnyCase(props, "relativepath", value) && kv::EqualsNoCase(value, "true");
     m_nCrc32 = 0;
-    if (kv::albums::GetAttr(props, "crc32", value) && !value.empty())
+    if (GetAttributeAnyCase(props, "crc32", value) && !value.empty())
       m_nCrc32 = uint32_t(std::strtoull(value.c_str(), nullptr, 10));
   } else {
-    kv::albums::SetAttr(props, "url", m_strUrl);
-    kv::albums::SetAttr(props, "thumbnail", m_strThumbnailName);
-    kv::albums::SetAttr(props, "title", m_strTitle);
-    kv::albums::SetAttrBool(props, "relativepath", m_bRelativePath);
-    kv::albums::SetAttr(props, "crc32", std::to_string(m_nCrc32));
+    SetAttributeAnyCase(props, "url", m_strUrl);
+    SetAttributeAnyCase(props, "thumbnail", m_strThumbnailName);
+    SetAttributeAnyCase(props, "title", m_strTitle);
+    SetAttributeAnyCase(props, "relativepath", m_bRelativePath ? "true" : "false");
+    SetAttributeAnyCase(props, "crc32", std::to_string(m_nCrc32));
   }
 }
 

@@ -4,7 +4,6 @@
 #include <system_error>
 #include <vector>
 
-#include "albums/AlbumXml.h"
 #include "albums/KVAlbum.h"
 #include "foundation/Xml.h"
 #include "platform/Paths.h"
@@ -232,7 +231,7 @@ bool CResType::ReadAlbumsDat() {
   const long count = std::min(GetChildCount(children), kMaxAlbums);
   for (long i = 0; i < count; ++i) {
     std::string file;
-    kv::albums::GetAttr(GetChildItem(children, i), "path", file);
+    GetAttributeAnyCase(GetChildItem(children, i), "path", file);
     CKVAlbum* album = NewAlbumObject();
     if (!album) continue;
     album->SetFileName(file);

@@ -3,12 +3,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "albums/AlbumXml.h"
 #include "foundation/Base64.h"
+#include "foundation/Xml.h"
 #include "platform/Text.h"
 
-using kv::albums::GetAttr;
-using kv::albums::SetAttr;
 
 IMPLEMENT_SERIAL(CTextKVObj, CKVObj, 0)
 
@@ -47,28 +45,28 @@ void CTextKVObj::SerializeProperties(bool read) {
   if (!props) return;
   if (read) {
     std::string value;
-    m_strUrl = GetAttr(props, "url", value) ? value : std::string();
-    m_strThumbnailName = GetAttr(props, "thumbnail", value) ? value : std::string();
-    m_strTitle = GetAttr(props, "title", value) ? value : std::string();
-    m_bRelativePath = GetAttr(props, "relativepath", value) && kv::EqualsNoCase(value, "true");
-    m_nCrc32 = GetAttr(props, "crc32", value) ? uint32_t(std::strtoull(value.c_str(), nullptr, 10)) : 0;
+    m_strUrl = GetAttributeAnyCase(props, "url", value) ? value : std::string();
+    m_strThumbnailName = GetAttributeAnyCase(props, "thumbnail", value) ? value : std::string();
+    m_strTitle = GetAttributeAnyCase(props, "title", value) ? value : std::string();
+    m_bRelativePath = GetAttributeAnyCase(props, "relativepath", value) && kv::EqualsNoCase(value, "true");
+    m_nCrc32 = GetAttributeAnyCase(props, "crc32", value) ? uint32_t(std::strtoull(value.c_str(), nullptr, 10)) : 0;
     std::string encoding;
-    GetAttr(props, "encoding", encoding);
+    GetAttributeAnyCase(props, "encoding", encoding);
     std::string text;
-    GetAttr(props, "text", text);
+    GetAttributeAnyCase(props, "text", text);
     m_strText = kv::EqualsNoCase(encoding, "base64") ? DecodeBase64TextToUtf8(text) : text;
   } else {
-    SetAttr(props, "url", m_strUrl);
-    SetAttr(props, "thumbnail", m_strThumbnailName);
-    SetAttr(props, "title", m_strTitle);
-    kv::albums::SetAttrBool(props, "relativepath", m_bRelativePath);
-    SetAttr(props, "crc32", std::to_string(m_nCrc32));
+    SetAttributeAnyCase(props, "url", m_strUrl);
+    SetAttributeAnyCase(props, "thumbnail", m_strThumbnailName);
+    SetAttributeAnyCase(props, "title", m_strTitle);
+    SetAttributeAnyCase(props, "relativepath", m_bRelativePath ? "true" : "false");
+    SetAttributeAnyCase(props, "crc32", std::to_string(m_nCrc32));
     if (NeedsEncoding()) {
-      SetAttr(props, "encoding", "base64");
-      SetAttr(props, "text", EncodeBase64Text(m_strText));
+      SetAttributeAnyCase(props, "encoding", "base64");
+      SetAttributeAnyCase(props, "text", EncodeBase64Text(m_strText));
     } else {
-      SetAttr(props, "encoding", "");
-      SetAttr(props, "text", m_strText);
+      SetAttributeAnyCase(props, "encoding", "");
+      SetAttributeAnyCase(props, "text", m_strText);
     }
   }
 }

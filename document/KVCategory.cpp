@@ -22,8 +22,6 @@ const kv::StringEntry kCategoryTexts[] = {
 };
 const kv::StringRegistrar kCategoryTextsRegistrar(kCategoryTexts);
 
-std::string Decimal(int value) { return kv::Format("%d", value); }
-
 // A category's picture files are read only when they are plain files: a full path that
 // names the type folder itself (a category without shape path) or anything else that is
 // not a file loads nothing.
@@ -48,7 +46,7 @@ void CKVCategory::CUnit::ReadXml(const XmlElement& element) {
 
 XmlElement CKVCategory::CUnit::WriteXml(const XmlDocument& doc) const {
   XmlElement sheet = CreateElement(doc, XMLELEMTYPE_ELEMENT, "SHEET");
-  SetAttribute(sheet, "id", Decimal(m_nId));
+  SetAttributeInt(sheet, "id", m_nId);
   SetAttribute(sheet, "name", m_name);
   return sheet;
 }
@@ -339,8 +337,8 @@ XmlElement CKVCategory::WriteProperties(const XmlDocument& doc) const {
   for (const ResourceEntry& entry : m_resources) {
     XmlElement resource = CreateElement(doc, XMLELEMTYPE_ELEMENT, "resource");
     if (!resource) continue;
-    SetAttribute(resource, "id", Decimal(entry.resTypeId));
-    SetAttribute(resource, "used_type", Decimal(entry.usedType));
+    SetAttributeInt(resource, "id", entry.resTypeId);
+    SetAttributeInt(resource, "used_type", entry.usedType);
     if (XmlElement albums = CreateElement(doc, XMLELEMTYPE_ELEMENT, "used_albums")) {
       long albumPosition = 0;
       for (const std::string& title : entry.titles) {
@@ -360,7 +358,7 @@ XmlElement CKVCategory::WriteProperties(const XmlDocument& doc) const {
 void CKVCategory::ReadProperties(const XmlElement& element) {
   if (!element) return;
   // An empty "PROPERTIES" means every resource type, as one without "USED_RESOURCES".
-  XmlElement used = GetChildItemByName(GetChildren(element), "used_resources");
+  XmlElement used = GetChildElement(element, "used_resources");
   if (!used) {
     GetUsedResTypes(m_usedResTypes);
     return;
@@ -377,7 +375,7 @@ void CKVCategory::ReadProperties(const XmlElement& element) {
     ResourceEntry* entry = FindResourceEntry(id);
     if (!entry) continue;
     GetAttributeInt(resource, "used_type", entry->usedType);
-    XmlCollection albums = GetChildren(GetChildItemByName(GetChildren(resource), "used_albums"));
+    XmlCollection albums = GetChildren(GetChildElement(resource, "used_albums"));
     const long albumCount = GetChildCount(albums);
     for (long j = 0; j < albumCount; ++j) {
       std::string title;
@@ -389,7 +387,7 @@ void CKVCategory::ReadProperties(const XmlElement& element) {
 XmlElement CKVCategory::WriteXml(const XmlDocument& doc) const {
   XmlElement category = CreateElement(doc, XMLELEMTYPE_ELEMENT, "category");
   if (!category) return {};
-  SetAttribute(category, "id", Decimal(m_nId));
+  SetAttributeInt(category, "id", m_nId);
   SetAttribute(category, "name", m_name);
   SetAttribute(category, "version", m_version);
   SetAttribute(category, "ContourFilePath", m_contourFilePath);
@@ -397,8 +395,8 @@ XmlElement CKVCategory::WriteXml(const XmlDocument& doc) const {
   SetAttribute(category, "PrintFilePath", m_printFilePath);
   SetAttribute(category, "PreviewFilePath", m_previewFilePath);
   SetAttribute(category, "InfoFilePath", m_infoFilePath);
-  SetAttribute(category, "size_x", Decimal(m_size.cx));
-  SetAttribute(category, "size_y", Decimal(m_size.cy));
+  SetAttributeInt(category, "size_x", m_size.cx);
+  SetAttributeInt(category, "size_y", m_size.cy);
   SetAttribute(category, "tpl_preview_ext", m_previewExtension);
   SetAttributeBool(category, "verso", IsVerso() ? 1 : 0);
 
@@ -466,7 +464,7 @@ void CKVCategory::ReadXml(const XmlElement& element) {
 XmlElement CKVCategory::WriteOwnTemplatesXml(const XmlDocument& doc) const {
   if (!m_pOwnTemplates) return {};
   XmlElement album = m_pOwnTemplates->WriteXml(doc);
-  SetAttribute(album, "id", Decimal(m_nId));
+  SetAttributeInt(album, "id", m_nId);
   return album;
 }
 

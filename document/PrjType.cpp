@@ -39,13 +39,6 @@ std::unique_ptr<CPictureInfo> ReadPicture(const kv::ZipReader& archive, const st
   return picture;
 }
 
-// The text of an attribute, empty when it is missing.
-std::string Text(const XmlElement& element, const char* name) {
-  std::string value;
-  GetAttribute(element, name, value);
-  return value;
-}
-
 bool IsFile(const std::filesystem::path& path) {
   std::error_code ec;
   return !path.empty() && std::filesystem::is_regular_file(path, ec);
@@ -70,18 +63,18 @@ bool CPrjType::Load() {
   XmlElement root = GetRootElement(doc);
   if (!root) return false;
 
-  m_version = Text(root, "version");
+  m_version = GetAttributeText(root, "version");
   m_nId = -1;
   GetAttributeInt(root, "id", m_nId);
-  m_name = Text(root, "name");
-  m_templateExtension = Text(root, "tpl_ext");
-  m_projectExtension = Text(root, "prj_ext");
-  m_familyExtension = Text(root, "tpl_family_ext");
-  m_previewFile = Text(root, "preview_file");
-  m_dataPath = Text(root, "data_path");
-  m_blankoDatFile = Text(root, "blanko_dat_file");
-  m_designPaperDatFile = Text(root, "dp_dat_file");
-  m_installKey = Text(root, "reg_install_key");
+  m_name = GetAttributeText(root, "name");
+  m_templateExtension = GetAttributeText(root, "tpl_ext");
+  m_projectExtension = GetAttributeText(root, "prj_ext");
+  m_familyExtension = GetAttributeText(root, "tpl_family_ext");
+  m_previewFile = GetAttributeText(root, "preview_file");
+  m_dataPath = GetAttributeText(root, "data_path");
+  m_blankoDatFile = GetAttributeText(root, "blanko_dat_file");
+  m_designPaperDatFile = GetAttributeText(root, "dp_dat_file");
+  m_installKey = GetAttributeText(root, "reg_install_key");
 
   m_nInstallType =
       m_installKey.empty() ? -1 : kv::SettingsStore::Instance().GetProfileInt("Settings", m_installKey, -1);
@@ -91,9 +84,9 @@ bool CPrjType::Load() {
                                                        : ReadPicture(archive, m_previewFile);
   for (int i = 1; i < 4; ++i) m_previews[size_t(i)] = ReadPicture(archive, kPreviewEntries[i]);
 
-  m_blankoSaveFile = Text(root, "save_blanko_prj_file");
+  m_blankoSaveFile = GetAttributeText(root, "save_blanko_prj_file");
   if (m_blankoSaveFile.empty()) m_blankoSaveFile = kDefaultBlankoSaveFile;
-  m_designPaperSaveFile = Text(root, "save_dp_prj_file");
+  m_designPaperSaveFile = GetAttributeText(root, "save_dp_prj_file");
   if (m_designPaperSaveFile.empty()) m_designPaperSaveFile = kDefaultDesignPaperSaveFile;
   return true;
 }

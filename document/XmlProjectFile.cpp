@@ -73,16 +73,6 @@ void ShowNotSaved(const std::string& path, const std::string& reason) {
   kv::ShowMessage(text, kv::MB_OK | kv::MB_ICONERROR);
 }
 
-std::string Attribute(const XmlElement& element, const char* name) {
-  std::string value;
-  GetAttribute(element, name, value);
-  return value;
-}
-
-XmlElement Child(const XmlElement& element, const char* name) {
-  return GetChildItemByName(GetChildren(element), name);
-}
-
 }  // namespace
 
 namespace kv {
@@ -108,7 +98,7 @@ std::string DecodeProjectText(const std::string& value) {
 
 bool ResolveProjectKind(const XmlElement& root, CPrjType*& type, CKVCategory*& category, bool& named) {
   named = false;
-  const XmlElement typeElement = Child(root, "project_type");
+  const XmlElement typeElement = GetChildElement(root, "project_type");
   if (!typeElement) return true;
   named = true;
   int typeId = -1;
@@ -117,13 +107,13 @@ bool ResolveProjectKind(const XmlElement& root, CPrjType*& type, CKVCategory*& c
   CPrjType* foundType = GetProductServices().FindPrjType(typeId);
   if (!foundType) return false;
   CKVCategory* foundCategory = nullptr;
-  if (const XmlElement categoryElement = Child(root, "category")) {
+  if (const XmlElement categoryElement = GetChildElement(root, "category")) {
     int categoryId = -1;
     if (GetAttributeInt(categoryElement, "id", categoryId)) {
       if (categoryId < 0) return false;
       foundCategory = foundType->FindCategoryById(categoryId);
     } else {
-      foundCategory = foundType->FindCategoryByName(Attribute(categoryElement, "name"));
+      foundCategory = foundType->FindCategoryByName(GetAttributeText(categoryElement, "name"));
     }
     if (!foundCategory) return false;
   }
@@ -159,16 +149,16 @@ bool CXmlProject::ReadProperties(const XmlElement& root) {
   // Resolved first, so an unknown kind leaves every property as it was.
   if (!kv::ResolveProjectKind(root, type, category, named)) return false;
 
-  SetVersion(Attribute(root, "version"));
-  SetTitle(kv::DecodeProjectText(Attribute(root, "title")));
-  SetSubject(kv::DecodeProjectText(Attribute(root, "subject")));
-  SetAuthor(kv::DecodeProjectText(Attribute(root, "author")));
-  SetCompany(kv::DecodeProjectText(Attribute(root, "company")));
-  SetKeywords(kv::DecodeProjectText(Attribute(root, "keywords")));
-  SetComments(kv::DecodeProjectText(Attribute(root, "comments")));
+  SetVersion(GetAttributeText(root, "version"));
+  SetTitle(kv::DecodeProjectText(GetAttributeText(root, "title")));
+  SetSubject(kv::DecodeProjectText(GetAttributeText(root, "subject")));
+  SetAuthor(kv::DecodeProjectText(GetAttributeText(root, "author")));
+  SetCompany(kv::DecodeProjectText(GetAttributeText(root, "company")));
+  SetKeywords(kv::DecodeProjectText(GetAttributeText(root, "keywords")));
+  SetComments(kv::DecodeProjectText(GetAttributeText(root, "comments")));
 
-  std::string name = Attribute(root, "preview_filename");
-  std::string extension = Attribute(root, "preview_extension");
+  std::string name = GetAttributeText(root, "preview_filename");
+  std::string extension = GetAttributeText(root, "preview_extension");
   if (extension.empty()) {
     // Older files name the whole entry ("thumb.jpg") in preview_filename.
     extension = name.size() >= 3 ? name.substr(name.size() - 3) : name;
@@ -212,7 +202,7 @@ bool CXmlProject::Load(const std::string& path, bool initialize, bool quiet) {
     const long count = GetChildCount(list);
     for (long i = 0; i < count; ++i) {
       const XmlElement sheet = GetChildItem(list, i);
-      const XmlElement pages = Child(sheet, "PAGES");
+      const XmlElement pages = GetChildElement(sheet, "PAGES");
       if (!pages) continue;
       int unitId = -1;
       GetAttributeInt(sheet, "unitId", unitId);
@@ -298,12 +288,12 @@ void CXmlProject::WriteProperties(const XmlDocument& doc, const XmlElement& root
   const auto* category = dynamic_cast<const CKVCategory*>(m_pCategory);
   if (!category) return;
   XmlElement element = CreateElement(doc, XMLELEMTYPE_ELEMENT, "category");
-  SetAttribute(element, "id", kv::Format("%d", category->GetId()));
+  SetAttributeInt(element, "id", category->GetId());
   SetAttribute(element, "name", category->GetName());
   AddChild(root, element, 0);
   if (const CPrjType* type = category->GetPrjType()) {
     XmlElement typeElement = CreateElement(doc, XMLELEMTYPE_ELEMENT, "project_type");
-    SetAttribute(typeElement, "id", kv::Format("%d", type->GetId()));
+    SetAttributeInt(typeElement, "id", type->GetId());
     SetAttribute(typeElement, "name", type->GetName());
     AddChild(root, typeElement, 0);
   }

@@ -11,8 +11,6 @@ IMPLEMENT_SERIAL(CTextInfo, CObject, 0)
 
 namespace {
 
-std::string Int(int32_t value) { return kv::Format("%d", value); }
-
 // The face name field holds at most 31 bytes and its terminator, whatever was read.
 void TerminateFaceName(LOGFONT& font) { font.lfFaceName[LF_FACESIZE - 1] = '\0'; }
 
@@ -76,11 +74,11 @@ void CTextInfo::Serialize(CArchive& ar) {
 
 void CTextInfo::WriteXmlAttributes(const XmlElement& element, const XmlDocument& doc) const {
   if (!element) return;
-  SetAttribute(element, "h_align", Int(m_hAlign));
-  SetAttribute(element, "v_align", Int(m_vAlign));
-  SetAttribute(element, "text_effect", Int(m_textEffect));
-  SetAttribute(element, "fill_color", Int(static_cast<int32_t>(m_fillColor)));
-  SetAttribute(element, "outline_color", Int(static_cast<int32_t>(m_outlineColor)));
+  SetAttributeInt(element, "h_align", m_hAlign);
+  SetAttributeInt(element, "v_align", m_vAlign);
+  SetAttributeInt(element, "text_effect", m_textEffect);
+  SetAttributeInt(element, "fill_color", static_cast<int32_t>(m_fillColor));
+  SetAttributeInt(element, "outline_color", static_cast<int32_t>(m_outlineColor));
   XmlElement font = CreateElement(doc, XMLELEMTYPE_ELEMENT, "font");
   if (!font) return;
   WriteFontXml(font);
@@ -93,43 +91,40 @@ void CTextInfo::ReadXmlAttributes(const XmlElement& element) {
   if (GetAttributeInt(element, "h_align", value)) m_hAlign = value;
   if (GetAttributeInt(element, "v_align", value)) m_vAlign = value;
   if (GetAttributeInt(element, "text_effect", value)) m_textEffect = value;
-  if (GetAttributeInt(element, "fill_color", value)) m_fillColor = static_cast<COLORREF>(value);
-  if (GetAttributeInt(element, "outline_color", value)) m_outlineColor = static_cast<COLORREF>(value);
-  if (XmlElement font = GetChildItemByName(GetChildren(element), "font")) ReadFontXml(font);
+  GetAttributeUInt32(element, "fill_color", m_fillColor);
+  GetAttributeUInt32(element, "outline_color", m_outlineColor);
+  if (XmlElement font = GetChildElement(element, "font")) ReadFontXml(font);
 }
 
 void WriteLogFontXml(const XmlElement& element, const LOGFONT& f) {
   if (!element) return;
   SetAttribute(element, "lfFaceName", kv::LogFontFaceName(f));
-  SetAttribute(element, "lfCharSet", Int(f.lfCharSet));
-  SetAttribute(element, "lfClipPrecision", Int(f.lfClipPrecision));
-  SetAttribute(element, "lfEscapement", Int(f.lfEscapement));
-  SetAttribute(element, "lfHeight", Int(f.lfHeight));
-  SetAttribute(element, "lfItalic", Int(f.lfItalic));
-  SetAttribute(element, "lfOrientation", Int(f.lfOrientation));
-  SetAttribute(element, "lfOutPrecision", Int(f.lfOutPrecision));
-  SetAttribute(element, "lfPitchAndFamily", Int(f.lfPitchAndFamily));
-  SetAttribute(element, "lfQuality", Int(f.lfQuality));
-  SetAttribute(element, "lfStrikeOut", Int(f.lfStrikeOut));
-  SetAttribute(element, "lfUnderline", Int(f.lfUnderline));
-  SetAttribute(element, "lfWeight", Int(f.lfWeight));
-  SetAttribute(element, "lfWidth", Int(f.lfWidth));
+  SetAttributeInt(element, "lfCharSet", f.lfCharSet);
+  SetAttributeInt(element, "lfClipPrecision", f.lfClipPrecision);
+  SetAttributeInt(element, "lfEscapement", f.lfEscapement);
+  SetAttributeInt(element, "lfHeight", f.lfHeight);
+  SetAttributeInt(element, "lfItalic", f.lfItalic);
+  SetAttributeInt(element, "lfOrientation", f.lfOrientation);
+  SetAttributeInt(element, "lfOutPrecision", f.lfOutPrecision);
+  SetAttributeInt(element, "lfPitchAndFamily", f.lfPitchAndFamily);
+  SetAttributeInt(element, "lfQuality", f.lfQuality);
+  SetAttributeInt(element, "lfStrikeOut", f.lfStrikeOut);
+  SetAttributeInt(element, "lfUnderline", f.lfUnderline);
+  SetAttributeInt(element, "lfWeight", f.lfWeight);
+  SetAttributeInt(element, "lfWidth", f.lfWidth);
 }
 
 void ReadLogFontXml(const XmlElement& element, LOGFONT& f) {
   if (!element) return;
   int value = 0;
-  auto readInt = [&](const char* name, int32_t& field) {
-    if (GetAttributeInt(element, name, value)) field = value;
-  };
   auto readByte = [&](const char* name, uint8_t& field) {
     if (GetAttributeInt(element, name, value)) field = static_cast<uint8_t>(value & 0xFF);
   };
-  readInt("lfHeight", f.lfHeight);
-  readInt("lfWidth", f.lfWidth);
-  readInt("lfEscapement", f.lfEscapement);
-  readInt("lfOrientation", f.lfOrientation);
-  readInt("lfWeight", f.lfWeight);
+  GetAttributeInt(element, "lfHeight", f.lfHeight);
+  GetAttributeInt(element, "lfWidth", f.lfWidth);
+  GetAttributeInt(element, "lfEscapement", f.lfEscapement);
+  GetAttributeInt(element, "lfOrientation", f.lfOrientation);
+  GetAttributeInt(element, "lfWeight", f.lfWeight);
   readByte("lfItalic", f.lfItalic);
   readByte("lfUnderline", f.lfUnderline);
   readByte("lfStrikeOut", f.lfStrikeOut);

@@ -470,3 +470,48 @@ XmlElement FindChildByAttribute(const XmlCollection& children, const std::string
   }
   return {};
 }
+
+// ---- small helpers
+
+std::string GetAttributeText(const XmlElement& element, const std::string& name) {
+  std::string value;
+  GetAttribute(element, name, value);
+  return value;
+}
+
+XmlElement GetChildElement(const XmlElement& element, const std::string& tagName) {
+  return GetChildItemByName(GetChildren(element), tagName);
+}
+
+bool SetAttributeInt(const XmlElement& element, const std::string& name, int64_t value) {
+  return SetAttribute(element, name, std::to_string(value));
+}
+
+bool GetAttributeUInt32(const XmlElement& element, const std::string& name, uint32_t& value) {
+  int stored = 0;
+  if (!GetAttributeInt(element, name, stored)) return false;
+  value = static_cast<uint32_t>(stored);
+  return true;
+}
+
+namespace {
+const xmlAttr* FindAttributeAnyCase(const XmlElement& element, const std::string& name) {
+  if (!element) return nullptr;
+  const std::string wanted = AsUtf8(name);
+  for (const xmlAttr* a = NodeOf(element)->properties; a; a = a->next)
+    if (wanted == reinterpret_cast<const char*>(a->name)) return a;
+  for (const xmlAttr* a = NodeOf(element)->properties; a; a = a->next)
+    if (kv::EqualsNoCase(wanted, reinterpret_cast<const char*>(a->name))) return a;
+  return nullptr;
+}
+}  // namespace
+
+bool GetAttributeAnyCase(const XmlElement& element, const std::string& name, std::string& value) {
+  const xmlAttr* a = FindAttributeAnyCase(element, name);
+  return a && GetAttribute(element, reinterpret_cast<const char*>(a->name), value);
+}
+
+bool SetAttributeAnyCase(const XmlElement& element, const std::string& name, const std::string& value) {
+  const xmlAttr* a = FindAttributeAnyCase(element, name);
+  return SetAttribute(element, a ? std::string(reinterpret_cast<const char*>(a->name)) : name, value);
+}

@@ -9,6 +9,7 @@
 // character references. A file without declaration is read as UTF-8, and one that is
 // not valid UTF-8 as Windows-1252.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -109,3 +110,20 @@ bool SetAttribute(const XmlElement& element, const std::string& name, const std:
 bool SetAttributeBool(const XmlElement& element, const std::string& name, const int& flag);
 XmlElement FindChildByAttribute(const XmlCollection& children, const std::string& name,
                                 const std::string& value);
+
+// ---- small helpers of the readers and writers of the program's files
+
+// The attribute's value; empty when it is missing.
+std::string GetAttributeText(const XmlElement& element, const std::string& name);
+// The child element of that name, as GetChildItemByName finds it.
+XmlElement GetChildElement(const XmlElement& element, const std::string& tagName);
+// Sets the attribute to the number in decimal.
+bool SetAttributeInt(const XmlElement& element, const std::string& name, int64_t value);
+// A 32-bit value (a colour) stored as a signed decimal, as GetAttributeInt reads it; the
+// value stays when the attribute is missing or no number.
+bool GetAttributeUInt32(const XmlElement& element, const std::string& name, uint32_t& value);
+// Album and item files name their attributes in any letter case: the name is matched
+// exactly first, then without regard to case. Setting reuses an attribute whose name
+// differs only in case.
+bool GetAttributeAnyCase(const XmlElement& element, const std::string& name, std::string& value);
+bool SetAttributeAnyCase(const XmlElement& element, const std::string& name, const std::string& value);

@@ -49,36 +49,9 @@ bool LoadPicture(CArchive& ar, std::unique_ptr<CPictureInfo>& picture, int bitCo
   return true;
 }
 
-std::string Decimal(int32_t value) { return std::to_string(value); }
-
-void SetInt(const XmlElement& element, const char* name, int32_t value) { SetAttribute(element, name, Decimal(value)); }
-
-void SetColor(const XmlElement& element, const char* name, COLORREF color) {
-  SetAttribute(element, name, Decimal(int32_t(color)));
-}
-
-void SetBool(const XmlElement& element, const char* name, bool value) {
-  SetAttributeBool(element, name, value ? 1 : 0);
-}
-
-void ReadInt(const XmlElement& element, const char* name, int32_t& field) {
-  int value = 0;
-  if (GetAttributeInt(element, name, value)) field = value;
-}
-
 void ReadCoordinate(const XmlElement& element, const char* name, int32_t& field) {
   int value = 0;
   if (GetAttributeInt(element, name, value)) field = kv::ClampCoordinate(value);
-}
-
-void ReadColor(const XmlElement& element, const char* name, COLORREF& field) {
-  int value = 0;
-  if (GetAttributeInt(element, name, value)) field = COLORREF(uint32_t(value));
-}
-
-void ReadBool(const XmlElement& element, const char* name, bool& field) {
-  bool value = false;
-  if (GetAttributeBool(element, name, value)) field = value;
 }
 
 }  // namespace
@@ -143,48 +116,48 @@ XmlElement CDrawObj::WriteXml(const XmlDocument& doc) {
   XmlElement object = CreateElement(doc, XMLELEMTYPE_ELEMENT, "object");
   XmlElement position = CreateElement(doc, XMLELEMTYPE_ELEMENT, "position");
   if (!object || !position) return {};
-  SetInt(position, "left", m_rect.left);
-  SetInt(position, "top", m_rect.top);
-  SetInt(position, "right", m_rect.right);
-  SetInt(position, "bottom", m_rect.bottom);
-  SetInt(position, "angle", m_nAngle);
-  SetBool(position, "fixedObjRect", m_bFixedObjRect);
-  SetBool(position, "fixedSizeObjRect", m_bFixedSizeObjRect);
+  SetAttributeInt(position, "left", m_rect.left);
+  SetAttributeInt(position, "top", m_rect.top);
+  SetAttributeInt(position, "right", m_rect.right);
+  SetAttributeInt(position, "bottom", m_rect.bottom);
+  SetAttributeInt(position, "angle", m_nAngle);
+  SetAttributeBool(position, "fixedObjRect", m_bFixedObjRect);
+  SetAttributeBool(position, "fixedSizeObjRect", m_bFixedSizeObjRect);
   AddChild(object, position, 0);
 
-  SetInt(object, "borderWidth", m_logpen.lopnWidth.x);
-  SetColor(object, "borderColor", m_logpen.lopnColor);
-  SetColor(object, "brushColor", m_logbrush.lbColor);
-  SetInt(object, "id", m_nId);
-  SetBool(object, "fill", m_bFill);
-  SetBool(object, "placeholder", m_bPlaceholder);
-  SetBool(object, "contentpos", m_bContentPos);
-  SetBool(object, "mirrorH", m_bMirrorH);
-  SetBool(object, "mirrorV", m_bMirrorV);
-  SetBool(object, "guide", m_bGuide);
-  SetBool(object, "alwaysOnTop", m_bAlwaysOnTop);
-  SetBool(object, "alwaysOnBottom", m_bAlwaysOnBottom);
+  SetAttributeInt(object, "borderWidth", m_logpen.lopnWidth.x);
+  SetAttributeInt(object, "borderColor", int32_t(m_logpen.lopnColor));
+  SetAttributeInt(object, "brushColor", int32_t(m_logbrush.lbColor));
+  SetAttributeInt(object, "id", m_nId);
+  SetAttributeBool(object, "fill", m_bFill);
+  SetAttributeBool(object, "placeholder", m_bPlaceholder);
+  SetAttributeBool(object, "contentpos", m_bContentPos);
+  SetAttributeBool(object, "mirrorH", m_bMirrorH);
+  SetAttributeBool(object, "mirrorV", m_bMirrorV);
+  SetAttributeBool(object, "guide", m_bGuide);
+  SetAttributeBool(object, "alwaysOnTop", m_bAlwaysOnTop);
+  SetAttributeBool(object, "alwaysOnBottom", m_bAlwaysOnBottom);
 
   XmlElement shadow = CreateElement(doc, XMLELEMTYPE_ELEMENT, "shadow");
-  SetBool(shadow, "show", m_bShadowShow);
-  SetBool(shadow, "custom", m_bShadowCustom);
-  SetInt(shadow, "distance", m_nShadowDistance);
-  SetInt(shadow, "angle", m_nShadowAngle);
-  SetInt(shadow, "opacity", m_nShadowOpacity);
-  SetColor(shadow, "color", m_shadowColor);
-  SetInt(shadow, "size", m_nShadowSize);
+  SetAttributeBool(shadow, "show", m_bShadowShow);
+  SetAttributeBool(shadow, "custom", m_bShadowCustom);
+  SetAttributeInt(shadow, "distance", m_nShadowDistance);
+  SetAttributeInt(shadow, "angle", m_nShadowAngle);
+  SetAttributeInt(shadow, "opacity", m_nShadowOpacity);
+  SetAttributeInt(shadow, "color", int32_t(m_shadowColor));
+  SetAttributeInt(shadow, "size", m_nShadowSize);
   AddChild(object, shadow, 1);
 
   XmlElement blending = CreateElement(doc, XMLELEMTYPE_ELEMENT, "blending");
-  SetBool(blending, "enable", m_bBlendingEnable);
-  SetInt(blending, "mode", m_nBlendingMode);
-  SetInt(blending, "percent", m_nBlendingPercent);
+  SetAttributeBool(blending, "enable", m_bBlendingEnable);
+  SetAttributeInt(blending, "mode", m_nBlendingMode);
+  SetAttributeInt(blending, "percent", m_nBlendingPercent);
   AddChild(object, blending, 2);
 
   XmlElement fill = CreateElement(doc, XMLELEMTYPE_ELEMENT, "fill_effect");
-  SetInt(fill, "id", m_fillEffect.type);
-  SetColor(fill, "color1", m_fillEffect.color1);
-  SetColor(fill, "color2", m_fillEffect.color2);
+  SetAttributeInt(fill, "id", m_fillEffect.type);
+  SetAttributeInt(fill, "color1", int32_t(m_fillEffect.color1));
+  SetAttributeInt(fill, "color2", int32_t(m_fillEffect.color2));
   AddChild(object, fill, 3);
   return object;
 }
@@ -197,47 +170,47 @@ void CDrawObj::ReadXml(const XmlElement& element) {
       ReadCoordinate(position, "top", m_rect.top);
       ReadCoordinate(position, "right", m_rect.right);
       ReadCoordinate(position, "bottom", m_rect.bottom);
-      ReadInt(position, "angle", m_nAngle);
+      GetAttributeInt(position, "angle", m_nAngle);
       m_nAngle = kv::NormalizeAngle(m_nAngle);
-      ReadBool(position, "fixedObjRect", m_bFixedObjRect);
-      ReadBool(position, "fixedSizeObjRect", m_bFixedSizeObjRect);
+      GetAttributeBool(position, "fixedObjRect", m_bFixedObjRect);
+      GetAttributeBool(position, "fixedSizeObjRect", m_bFixedSizeObjRect);
       m_trackRect = m_rect;
       m_nTrackAngle = m_nAngle;
     }
     if (XmlElement shadow = GetChildItemByName(children, "shadow")) {
-      ReadBool(shadow, "show", m_bShadowShow);
-      ReadBool(shadow, "custom", m_bShadowCustom);
+      GetAttributeBool(shadow, "show", m_bShadowShow);
+      GetAttributeBool(shadow, "custom", m_bShadowCustom);
       // Files of every version carry the objects' own shadow values as the ones to use.
       m_bShadowCustom = true;
-      ReadInt(shadow, "distance", m_nShadowDistance);
-      ReadInt(shadow, "angle", m_nShadowAngle);
-      ReadInt(shadow, "opacity", m_nShadowOpacity);
-      ReadColor(shadow, "color", m_shadowColor);
-      ReadInt(shadow, "size", m_nShadowSize);
+      GetAttributeInt(shadow, "distance", m_nShadowDistance);
+      GetAttributeInt(shadow, "angle", m_nShadowAngle);
+      GetAttributeInt(shadow, "opacity", m_nShadowOpacity);
+      GetAttributeUInt32(shadow, "color", m_shadowColor);
+      GetAttributeInt(shadow, "size", m_nShadowSize);
     }
     if (XmlElement blending = GetChildItemByName(children, "blending")) {
-      ReadBool(blending, "enable", m_bBlendingEnable);
-      ReadInt(blending, "mode", m_nBlendingMode);
-      ReadInt(blending, "percent", m_nBlendingPercent);
+      GetAttributeBool(blending, "enable", m_bBlendingEnable);
+      GetAttributeInt(blending, "mode", m_nBlendingMode);
+      GetAttributeInt(blending, "percent", m_nBlendingPercent);
     }
     if (XmlElement fill = GetChildItemByName(children, "fill_effect")) {
-      ReadInt(fill, "id", m_fillEffect.type);
-      ReadColor(fill, "color1", m_fillEffect.color1);
-      ReadColor(fill, "color2", m_fillEffect.color2);
+      GetAttributeInt(fill, "id", m_fillEffect.type);
+      GetAttributeUInt32(fill, "color1", m_fillEffect.color1);
+      GetAttributeUInt32(fill, "color2", m_fillEffect.color2);
     }
   }
-  ReadInt(element, "id", m_nId);
-  ReadBool(element, "fill", m_bFill);
-  ReadBool(element, "placeholder", m_bPlaceholder);
-  ReadBool(element, "contentpos", m_bContentPos);
-  ReadBool(element, "mirrorH", m_bMirrorH);
-  ReadBool(element, "mirrorV", m_bMirrorV);
-  ReadInt(element, "borderWidth", m_logpen.lopnWidth.x);
-  ReadColor(element, "borderColor", m_logpen.lopnColor);
-  ReadColor(element, "brushColor", m_logbrush.lbColor);
-  ReadBool(element, "guide", m_bGuide);
-  ReadBool(element, "alwaysOnTop", m_bAlwaysOnTop);
-  ReadBool(element, "alwaysOnBottom", m_bAlwaysOnBottom);
+  GetAttributeInt(element, "id", m_nId);
+  GetAttributeBool(element, "fill", m_bFill);
+  GetAttributeBool(element, "placeholder", m_bPlaceholder);
+  GetAttributeBool(element, "contentpos", m_bContentPos);
+  GetAttributeBool(element, "mirrorH", m_bMirrorH);
+  GetAttributeBool(element, "mirrorV", m_bMirrorV);
+  GetAttributeInt(element, "borderWidth", m_logpen.lopnWidth.x);
+  GetAttributeUInt32(element, "borderColor", m_logpen.lopnColor);
+  GetAttributeUInt32(element, "brushColor", m_logbrush.lbColor);
+  GetAttributeBool(element, "guide", m_bGuide);
+  GetAttributeBool(element, "alwaysOnTop", m_bAlwaysOnTop);
+  GetAttributeBool(element, "alwaysOnBottom", m_bAlwaysOnBottom);
 }
 
 // ---- copies -----------------------------------------------------------------------

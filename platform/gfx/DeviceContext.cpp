@@ -237,13 +237,14 @@ struct CDC::Impl {
       clipDirty = true;
     }
     if (clipDirty) {
-      // No clip is set as the painter's own "no clip", never by switching clipping off: a
-      // painter switched off keeps its last region disabled and takes a later region of
-      // more than one rectangle into that disabled clip, so it would draw unclipped.
+      // No clip is the whole device as the clip, never clipping switched off: a painter
+      // switched off keeps its last region disabled and takes a later region of more than
+      // one rectangle (an ellipse, a turned shape) into that disabled clip, so it would
+      // draw unclipped.
       if (s.hasClip)
         painter->setClipRegion(s.clip);
       else
-        painter->setClipRegion(QRegion(), Qt::NoClip);
+        painter->setClipRect(DeviceBounds());
       clipDirty = false;
     }
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);

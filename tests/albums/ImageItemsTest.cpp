@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "albums/AlbumKinds.h"
-#include "albums/AlbumXml.h"
 #include "albums/BackgroundItems.h"
 #include "albums/ClipartItems.h"
 #include "albums/ImageItems.h"
@@ -16,6 +15,7 @@
 #include "foundation/ExtMgr.h"
 #include "foundation/MemMgr.h"
 #include "foundation/PictureInfo.h"
+#include "foundation/Xml.h"
 #include "pageobjects/OutputRendering.h"
 #include "platform/Settings.h"
 #include "platform/gfx/DeviceContext.h"
@@ -309,7 +309,7 @@ TEST(BackgroundItemTest, ArchiveReferenceAndXmlForms) {
   EXPECT_TRUE(read.IsRelativePath());
   EXPECT_TRUE(read.IsTiled());
   XmlElement bare = CreateElement(doc, XMLELEMTYPE_ELEMENT, "background");
-  kv::albums::SetAttr(bare, "path", "\\stein.jpg");
+  SetAttributeAnyCase(bare, "path", "\\stein.jpg");
   read.ReadXmlRef(bare);
   EXPECT_EQ(read.GetUrl(), "\\stein.jpg");
   EXPECT_TRUE(read.IsTiled());
@@ -545,9 +545,9 @@ TEST(ClipartArchiveTest, ClipartAndFrameForms) {
   ASSERT_TRUE(CreateXmlDocument(doc));
   XmlElement element = static_cast<CQFFrameKVObj*>(frameClone.get())->WriteXmlElement(doc);
   std::string value;
-  ASSERT_TRUE(kv::albums::GetAttr(element, "path", value));
+  ASSERT_TRUE(GetAttributeAnyCase(element, "path", value));
   EXPECT_EQ(value, "\\tiere\\katze.bmp");
-  ASSERT_TRUE(kv::albums::GetAttr(element, "relpath", value));
+  ASSERT_TRUE(GetAttributeAnyCase(element, "relpath", value));
   EXPECT_EQ(value, "true");
 
   std::unique_ptr<CKVObj> made(CClipartAlbum().CreateObj());

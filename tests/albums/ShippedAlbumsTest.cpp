@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "albums/AlbumKinds.h"
-#include "albums/AlbumXml.h"
 #include "albums/KVObjMgr.h"
 #include "foundation/ExtMgr.h"
 #include "foundation/PictureInfo.h"
@@ -116,16 +115,16 @@ TEST_F(ShippedAlbumsTest, EveryEntryAnAlbumNamesIsInItsArchive) {
       return LoadXmlDocumentFromMemory(kv::GlobalMemory::CopyOf(bytes), bytes.size());
     };
     const XmlDocument index = document("index.xml");
-    const XmlCollection items = GetChildren(GetChildItemByName(GetChildren(GetRootElement(index)), "OBJECTS"));
+    const XmlCollection items = GetChildren(GetChildElement(GetRootElement(index), "OBJECTS"));
     ASSERT_GT(GetChildCount(items), 0);
     for (long i = 0; i < GetChildCount(items); ++i) {
       std::string href;
-      ASSERT_TRUE(kv::albums::GetAttr(GetChildItem(items, i), "href", href));
+      ASSERT_TRUE(GetAttributeAnyCase(GetChildItem(items, i), "href", href));
       ASSERT_TRUE(archive.HasEntry(href)) << href;
       const XmlDocument item = document(href);
-      const XmlElement properties = GetChildItemByName(GetChildren(GetRootElement(item)), "PROPERTIES");
+      const XmlElement properties = GetChildElement(GetRootElement(item), "PROPERTIES");
       std::string thumbnail;
-      if (kv::albums::GetAttr(properties, "thumbnail", thumbnail) && !thumbnail.empty())
+      if (GetAttributeAnyCase(properties, "thumbnail", thumbnail) && !thumbnail.empty())
         EXPECT_TRUE(archive.HasEntry(thumbnail)) << href << " names " << thumbnail;
     }
   }

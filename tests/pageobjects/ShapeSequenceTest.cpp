@@ -17,7 +17,7 @@ using kv::test::MemoryCanvas;
 
 namespace {
 
-constexpr int kCell = 48;
+constexpr int kCell = 64;  // room for a turned shape and its pen
 constexpr int kColumns = 8;
 
 enum class SequenceFill { None, Plain, Gradient };
@@ -29,7 +29,7 @@ struct SequenceShape {
 
 CRect CellRect(int index) {
   const int x = (index % kColumns) * kCell, y = (index / kColumns) * kCell;
-  return CRect(x + 6, y + 8, x + kCell - 6, y + kCell - 8);
+  return CRect(x + 16, y + 20, x + kCell - 16, y + kCell - 20);
 }
 
 void ApplyFill(CDrawObj& shape, SequenceFill fill) {
@@ -46,8 +46,10 @@ std::vector<SequenceShape> AllShapes() {
   for (int f = 0; f < 3; ++f) {
     const auto fill = SequenceFill(f);
     for (int kind : {CDrawRect::Rectangle, CDrawRect::RoundRectangle, CDrawRect::Ellipse, CDrawRect::Line}) {
+      // Turned shapes take other drawing paths only with a gradient.
       for (int angle : {0, 300}) {
-        if (kind == CDrawRect::Line && (angle || fill != SequenceFill::None)) continue;
+        if (kind == CDrawRect::Line && fill != SequenceFill::None) continue;
+        if (angle && (kind == CDrawRect::Line || fill != SequenceFill::Gradient)) continue;
         shapes.push_back({std::string(fillNames[f]) + " kind " + std::to_string(kind) + " angle " +
                               std::to_string(angle),
                           [=](const CRect& cell) -> std::unique_ptr<CDrawObj> {
@@ -79,24 +81,43 @@ using DrawStep = std::function<void(CDrawObj&, CDC&)>;
 void DrawOnScreen(CDrawObj& shape, CDC& dc) { shape.Draw(&dc, CRect(0, 0, 2000, 2000), false); }
 void DrawScaled(CDrawObj& shape, CDC& dc) { shape.Scale(&dc, 1.0f, 1.0f); }
 
-std::vector<COLORREF> CellPixels(MemoryCanvas& canvas, int index) {
-  const int x0 = (index % kColumns) * kCell, y0 = (index / kColumns) * kCell;
-  std::vector<COLORREF> pixels;
-  for (int y = y0; y < y0 + kCell; ++y)
-    for (int x = x0; x < x0 + kCell; ++x) pixels.push_back(canvas.Pixel(x, y));
+// The canvas's pixels, rows from the top, 32 bits each.
+std::vector<uint32_t> CanvasPixels(MemoryCanvas& canvas) {
+  canvas.dc.Flush();
+  BITMAPINFOHEADER format{};
+  format.biSize = sizeof format;
+  format.biWidth = canvas.bitmap.Width();
+  format.biHeight = -canvas.bitmap.Height();
+  format.biPlanes = 1;
+  format.biBitCount = 32;
+  format.biCompression = BI_RGB;
+  std::vector<uint32_t> pixels(size_t(canvas.bitmap.Width()) * size_t(canvas.bitmap.Height()));
+  EXPECT_EQ(canvas.bitmap.GetDIBits(0, canvas.bitmap.Height(), pixels.data(), format), canvas.bitmap.Height());
   return pixels;
 }
 
-// Each shape alone in its cell of a fresh canvas.
-std::vector<std::vector<COLORREF>> DrawnAlone(const std::vector<SequenceShape>& shapes, GradientSheet& sheet,
-                                              const DrawStep& draw, int firstCell, int width, int height) {
-  std::vector<std::vector<COLORREF>> alone;
+std::vector<uint32_t> CellPixels(const std::vector<uint32_t>& canvas, int width, int index) {
+  const int x0 = (index % kColumns) * kCell, y0 = (index / kColumns) * kCell;
+  std::vector<uint32_t> pixels;
+  for (int y = y0; y < y0 + kCell; ++y) {
+    const auto row = canvas.begin() + ptrdiff_t(y) * width;
+    pixels.insert(pixels.end(), row + x0, row + x0 + kCell);
+  }
+  return pixels;
+}
+
+// Each shape alone on a fresh canvas, in the cell `cellOf` gives it.
+std::vector<std::vector<uint32_t>> DrawnAlone(const std::vector<SequenceShape>& shapes, GradientSheet& sheet,
+                                              const DrawStep& draw, const std::function<int(int)>& cellOf, int width,
+                                              int height) {
+  std::vector<std::vector<uint32_t>> alone;
   for (size_t i = 0; i < shapes.size(); ++i) {
     MemoryCanvas canvas(width, height);
-    auto shape = shapes[i].make(CellRect(firstCell + int(i)));
+    const int cell = cellOf(int(i));
+    auto shape = shapes[i].make(CellRect(cell));
     shape->AttachToSheet(&sheet);
     draw(*shape, canvas.dc);
-    alone.push_back(CellPixels(canvas, firstCell + int(i)));
+    alone.push_back(CellPixels(CanvasPixels(canvas), width, cell));
     shape->DetachFromSheet();
   }
   return alone;
@@ -109,9 +130,9 @@ void ExpectSequencesMatchShapesAlone(const DrawStep& draw) {
   const std::vector<SequenceShape> shapes = AllShapes();
   const int cells = 2 + int(shapes.size());
   const int width = kColumns * kCell, height = ((cells + kColumns - 1) / kColumns) * kCell;
-  const auto alone = DrawnAlone(shapes, sheet, draw, 2, width, height);
-  const auto firstAlone = DrawnAlone(shapes, sheet, draw, 0, width, height);
-  const auto secondAlone = DrawnAlone(shapes, sheet, draw, 1, width, height);
+  const auto alone = DrawnAlone(shapes, sheet, draw, [](int i) { return 2 + i; }, width, height);
+  const auto firstAlone = DrawnAlone(shapes, sheet, draw, [](int) { return 0; }, width, height);
+  const auto secondAlone = DrawnAlone(shapes, sheet, draw, [](int) { return 1; }, width, height);
 
   int failures = 0;
   for (size_t a = 0; a < shapes.size() && failures < 5; ++a) {
@@ -125,12 +146,13 @@ void ExpectSequencesMatchShapesAlone(const DrawStep& draw) {
         shape->AttachToSheet(&sheet);
         draw(*shape, canvas.dc);
       }
-      const bool firstOk = CellPixels(canvas, 0) == firstAlone[a];
-      const bool secondOk = CellPixels(canvas, 1) == secondAlone[b];
+      const std::vector<uint32_t> pixels = CanvasPixels(canvas);
+      const bool firstOk = CellPixels(pixels, width, 0) == firstAlone[a];
+      const bool secondOk = CellPixels(pixels, width, 1) == secondAlone[b];
       EXPECT_TRUE(firstOk && secondOk) << shapes[a].name << ", then " << shapes[b].name;
       if (!firstOk || !secondOk) ++failures;
       for (size_t c = 0; c < shapes.size(); ++c) {
-        if (CellPixels(canvas, 2 + int(c)) == alone[c]) continue;
+        if (CellPixels(pixels, width, 2 + int(c)) == alone[c]) continue;
         ADD_FAILURE() << shapes[c].name << " after " << shapes[a].name << ", then " << shapes[b].name;
         ++failures;
       }
