@@ -1,6 +1,7 @@
 // A save cut short by a crash or a kill at any moment must leave a project that opens:
 // the old one or the new one, never a half-written archive. A forked child saves while
-// the test kills it after a random part of one save's time.
+// the test kills it after a random part of one save's time. The temporary files killed
+// saves leave are cleared by a later save.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "ProjectFileTestSupport.h"
+#include "foundation/ExtMgr.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 
@@ -23,6 +25,8 @@ using kv::test::TestCategory;
 TEST(ProjectFileKill, ASaveKilledAtAnyMomentLeavesAnOpenableProject) {
   using Clock = std::chrono::steady_clock;
   kv::MessageRecorder messages;
+  CExtMgr plugins;
+  plugins.LoadPlugins(KV_BIN_DIR);
   TestCategory category(3, true);
   CXmlProject project(&category);
   kv::test::FillWithShapes(project);
@@ -52,7 +56,8 @@ TEST(ProjectFileKill, ASaveKilledAtAnyMomentLeavesAnOpenableProject) {
       ::close(ready[0]);
       const char go = 'g';
       if (::write(ready[1], &go, 1) != 1) ::_exit(2);
-      ::_exit(project.Save(false, false) ? 0 : 3);
+      // Every other save writes previews as well (when the picture plug-ins are built).
+      ::_exit(project.Save(false, i % 2 == 1) ? 0 : 3);
     }
     ::close(ready[1]);
     char go = 0;
@@ -91,11 +96,16 @@ TEST(ProjectFileKill, ASaveKilledAtAnyMomentLeavesAnOpenableProject) {
       if (entry.path().filename().string().rfind(".projekt.kvp.", 0) == 0) found.push_back(entry.path());
     return found;
   };
+  RecordProperty("leftovers", int(temporaries().size()));
+  // Kills that all came before the writing leave none: one such half-written file then.
+  if (temporaries().empty()) kv::test::WriteFile(dir / ".projekt.kvp.Ab12Cd", kv::test::ReadFile(path).substr(0, 100));
   for (const fs::path& left : temporaries())
     fs::last_write_time(left, fs::file_time_type::clock::now() - std::chrono::seconds(kv::kLeftoverTemporaryAge + 1));
   project.SetTitle("Zuletzt");
   ASSERT_TRUE(project.Save(false, true));
   EXPECT_TRUE(temporaries().empty());
+  if (plugins.FindSavePlugin(category.GetPreviewExtension()))
+    EXPECT_TRUE(kv::ZipReader(path).HasEntry(project.GetPreviewEntryName(0)));
   CXmlProject last;
   last.SetCategory(&category);
   ASSERT_TRUE(last.Load(path, false, true));
