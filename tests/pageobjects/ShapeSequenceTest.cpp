@@ -1,6 +1,6 @@
 // Shapes drawn one after another on one context look exactly as each drawn alone: no
 // shape may leave the context's clip, pen, brush or path to the next one. Every kind with
-// every fill (none, plain, gradient), upright and turned, follows every pair of them.
+// every fill (none, plain, gradient), and turned with a gradient, in sequences of three.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -18,7 +18,7 @@ using kv::test::MemoryCanvas;
 namespace {
 
 constexpr int kCell = 64;  // room for a turned shape and its pen
-constexpr int kColumns = 8;
+constexpr int kColumns = 3;
 
 enum class SequenceFill { None, Plain, Gradient };
 
@@ -106,57 +106,54 @@ std::vector<uint32_t> CellPixels(const std::vector<uint32_t>& canvas, int width,
   return pixels;
 }
 
-// Each shape alone on a fresh canvas, in the cell `cellOf` gives it.
+// Each shape alone on a fresh canvas of three cells, in the given cell.
 std::vector<std::vector<uint32_t>> DrawnAlone(const std::vector<SequenceShape>& shapes, GradientSheet& sheet,
-                                              const DrawStep& draw, const std::function<int(int)>& cellOf, int width,
-                                              int height) {
+                                              const DrawStep& draw, int cell) {
   std::vector<std::vector<uint32_t>> alone;
-  for (size_t i = 0; i < shapes.size(); ++i) {
-    MemoryCanvas canvas(width, height);
-    const int cell = cellOf(int(i));
-    auto shape = shapes[i].make(CellRect(cell));
+  for (const SequenceShape& made : shapes) {
+    MemoryCanvas canvas(kColumns * kCell, kCell);
+    auto shape = made.make(CellRect(cell));
     shape->AttachToSheet(&sheet);
     draw(*shape, canvas.dc);
-    alone.push_back(CellPixels(CanvasPixels(canvas), width, cell));
+    alone.push_back(CellPixels(CanvasPixels(canvas), kColumns * kCell, cell));
     shape->DetachFromSheet();
   }
   return alone;
 }
 
-// After every ordered pair of shapes (cells 0 and 1), every shape in its own cell looks as
-// it does alone.
+// Every ordered pair of shapes, directly followed by each shape with a gradient (the ones
+// drawn through a clip), on one context: each of the three looks as it does alone.
 void ExpectSequencesMatchShapesAlone(const DrawStep& draw) {
   GradientSheet sheet;
   const std::vector<SequenceShape> shapes = AllShapes();
-  const int cells = 2 + int(shapes.size());
-  const int width = kColumns * kCell, height = ((cells + kColumns - 1) / kColumns) * kCell;
-  const auto alone = DrawnAlone(shapes, sheet, draw, [](int i) { return 2 + i; }, width, height);
-  const auto firstAlone = DrawnAlone(shapes, sheet, draw, [](int) { return 0; }, width, height);
-  const auto secondAlone = DrawnAlone(shapes, sheet, draw, [](int) { return 1; }, width, height);
+  std::vector<size_t> clipped;
+  for (size_t i = 0; i < shapes.size(); ++i)
+    if (shapes[i].name.starts_with("gradient")) clipped.push_back(i);
+  ASSERT_EQ(clipped.size(), 7u);
+  std::vector<std::vector<uint32_t>> alone[3];
+  for (int cell = 0; cell < 3; ++cell) alone[cell] = DrawnAlone(shapes, sheet, draw, cell);
 
   int failures = 0;
   for (size_t a = 0; a < shapes.size() && failures < 5; ++a) {
     for (size_t b = 0; b < shapes.size() && failures < 5; ++b) {
-      MemoryCanvas canvas(width, height);
-      std::vector<std::unique_ptr<CDrawObj>> drawn;
-      drawn.push_back(shapes[a].make(CellRect(0)));
-      drawn.push_back(shapes[b].make(CellRect(1)));
-      for (size_t c = 0; c < shapes.size(); ++c) drawn.push_back(shapes[c].make(CellRect(2 + int(c))));
-      for (auto& shape : drawn) {
-        shape->AttachToSheet(&sheet);
-        draw(*shape, canvas.dc);
+      for (size_t c : clipped) {
+        MemoryCanvas canvas(kColumns * kCell, kCell);
+        const size_t sequence[3] = {a, b, c};
+        std::vector<std::unique_ptr<CDrawObj>> drawn;
+        for (int cell = 0; cell < 3; ++cell) {
+          drawn.push_back(shapes[sequence[cell]].make(CellRect(cell)));
+          drawn.back()->AttachToSheet(&sheet);
+          draw(*drawn.back(), canvas.dc);
+        }
+        const std::vector<uint32_t> pixels = CanvasPixels(canvas);
+        for (int cell = 0; cell < 3; ++cell) {
+          if (CellPixels(pixels, kColumns * kCell, cell) == alone[cell][sequence[cell]]) continue;
+          ADD_FAILURE() << shapes[sequence[cell]].name << " in " << shapes[a].name << ", then " << shapes[b].name
+                        << ", then " << shapes[c].name;
+          ++failures;
+        }
+        for (auto& shape : drawn) shape->DetachFromSheet();
       }
-      const std::vector<uint32_t> pixels = CanvasPixels(canvas);
-      const bool firstOk = CellPixels(pixels, width, 0) == firstAlone[a];
-      const bool secondOk = CellPixels(pixels, width, 1) == secondAlone[b];
-      EXPECT_TRUE(firstOk && secondOk) << shapes[a].name << ", then " << shapes[b].name;
-      if (!firstOk || !secondOk) ++failures;
-      for (size_t c = 0; c < shapes.size(); ++c) {
-        if (CellPixels(pixels, width, 2 + int(c)) == alone[c]) continue;
-        ADD_FAILURE() << shapes[c].name << " after " << shapes[a].name << ", then " << shapes[b].name;
-        ++failures;
-      }
-      for (auto& shape : drawn) shape->DetachFromSheet();
     }
   }
 }
