@@ -27,7 +27,7 @@ bool IsTemporarySuffix(std::string_view suffix) {
 
 }  // namespace
 
-void RemoveLeftoverTemporaries(const fs::path& target) {
+void RemoveLeftoverTemporaries(const fs::path& target, long minimumAge) {
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   const std::string prefix = "." + target.filename().string() + ".";
   if (prefix.size() < 3) return;
@@ -41,7 +41,7 @@ void RemoveLeftoverTemporaries(const fs::path& target) {
     // Only a plain file of this user that no write can still be busy with.
     struct stat st {};
     if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
-    if (now - st.st_mtime < kLeftoverTemporaryAge) continue;
+    if (now - st.st_mtime < minimumAge) continue;
     ::unlink(it->path().c_str());
   }
 }

@@ -59,9 +59,10 @@ class AtomicFileWriter {
 constexpr long kLeftoverTemporaryAge = 60;
 
 // Removes what killed writes of `target` left in its folder: files named as the
-// temporaries of the atomic writes (".name.XXXXXX"), owned by this user and older than
-// kLeftoverTemporaryAge. Every atomic write of a file calls it before it begins.
-void RemoveLeftoverTemporaries(const std::filesystem::path& target);
+// temporaries of the atomic writes (".name." and six letters or digits), owned by this
+// user and at least `minimumAge` seconds old. Every atomic write of a file calls it
+// before it begins; a writer that holds a lock no other writer passes may take all (0).
+void RemoveLeftoverTemporaries(const std::filesystem::path& target, long minimumAge = kLeftoverTemporaryAge);
 
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out);

@@ -436,16 +436,7 @@ struct SettingsStore::Cache {
   void SweepTemporaries(const std::filesystem::path& file) {
     if (tempsSwept) return;
     tempsSwept = true;
-    std::string prefix = "." + file.filename().string() + ".";
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(file.parent_path(), ec), end; !ec && it != end;
-         it.increment(ec)) {
-      std::string name = it->path().filename().string();
-      if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
-        std::error_code ignored;
-        std::filesystem::remove(it->path(), ignored);
-      }
-    }
+    RemoveLeftoverTemporaries(file, 0);
   }
 
   // Applies `change` to the newest state of the file and writes the result. `change`
