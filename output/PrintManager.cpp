@@ -1,0 +1,78 @@
+#include "output/PrintManager.h"
+
+#include "foundation/Log.h"
+#include "output/PrinterFile.h"
+#include "output/PrinterInstalled.h"
+
+namespace {
+CPrintManager* g_pPrintManager = nullptr;
+}
+
+CPrintManager::CPrintManager() {
+  if (!g_pPrintManager) g_pPrintManager = this;
+}
+
+CPrintManager::~CPrintManager() {
+  if (g_pPrintManager == this) g_pPrintManager = nullptr;
+}
+
+CPrintManager* CPrintManager::GetInstance() { return g_pPrintManager; }
+
+int CPrintManager::LoadPrinters(bool refresh) {
+  WriteLog("CPrintManager::LoadPrinters: bRefresh = %d\n", refresh ? 1 : 0);
+  if (!refresh && m_printers.GetCount() > 0) return 0;
+  m_printers.RemoveAll();
+  const std::vector<std::string> names = kv::PrinterQueueNames();
+  if (names.empty()) WriteLog("ERROR: EnumPrinters failed while retrieving info buffer.\n");
+  for (const std::string& name : names) {
+    WriteLog("\nprinter %s - get info \n", name.c_str());
+    auto printer = std::make_unique<CPrinterInstalled>();
+    if (printer->Initialize(name.c_str())) m_printers.Add(std::move(printer));
+  }
+  // The file targets are offered also when no printer is installed or the spooler is
+  // not running.
+  auto pdf = std::make_unique<CPrinterPDF>();
+  if (pdf->Initialize("")) m_printers.Add(std::move(pdf));
+  auto image = std::make_unique<CPrinterImageFile>();
+  if (image->Initialize("")) m_printers.Add(std::move(image));
+  SaveTargetSettings(false);
+  return m_printers.GetCount() > 0 ? 0 : 3;
+}
+
+bool CPrintManager::SetCurrentPrinter(int index) {
+  if (index < 0 || index >= m_printers.GetCount()) return false;
+  m_nCurrentPrinter = index;
+  return true;
+}
+
+bool CPrintManager::SelectPrinterByName(const std::string& name) {
+  for (int i = 0; i < m_printers.GetCount(); ++i)
+    if (m_printers.GetAt(i)->GetPrinterName() == name) {
+      m_nCurrentPrinter = i;
+      return true;
+    }
+  return false;
+}
+
+void CPrintManager::SaveTargetSettings(bool keep) {
+  if (keep) {
+    m_keptTargets.RemoveAll();
+    for (int i = 0; i < m_printers.GetCount(); ++i) m_keptTargets.Add(m_printers.GetAt(i)->Clone());
+    return;
+  }
+  for (int i = 0; i < m_printers.GetCount(); ++i) {
+    CPrinterObject* target = m_printers.GetAt(i);
+    for (int k = 0; k < m_keptTargets.GetCount(); ++k)
+      if (m_keptTargets.GetAt(k)->GetPrinterName() == target->GetPrinterName()) {
+        target->Copy(*m_keptTargets.GetAt(k));
+        break;
+      }
+  }
+}
+
+std::string CPrintManager::GetDefaultPrinter() const {
+  WriteLog("CPrintManager::GetDefaultPrinter started\n");
+  std::string name = kv::DefaultPrinterQueueName();
+  WriteLog("CPrintManager::GetDefaultPrinter ended\n");
+  return name;
+}
