@@ -9,6 +9,8 @@
 #include <mutex>
 #include <set>
 
+#include "platform/gfx/QtBridge.h"
+
 namespace kv {
 
 namespace {
@@ -185,6 +187,7 @@ std::vector<std::string> PrinterQueueNames() {
     std::lock_guard lock(ProviderMutex());
     if (Provider().names) return Provider().names();
   }
+  gfx::EnsureGuiApplication();
   std::vector<std::string> names;
   for (const QString& name : QPrinterInfo::availablePrinterNames()) names.push_back(name.toStdString());
   return names;
@@ -195,6 +198,7 @@ std::string DefaultPrinterQueueName() {
     std::lock_guard lock(ProviderMutex());
     if (Provider().defaultName) return Provider().defaultName();
   }
+  gfx::EnsureGuiApplication();
   return QPrinterInfo::defaultPrinterName().toStdString();
 }
 
@@ -204,6 +208,7 @@ std::unique_ptr<PrinterQueue> OpenPrinterQueue(const std::string& name) {
     if (Provider().open) return Provider().open(name);
   }
   if (name.empty()) return nullptr;
+  gfx::EnsureGuiApplication();
   const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(name));
   if (info.isNull()) return nullptr;
   return std::make_unique<QtPrinterQueue>(info);
