@@ -3,6 +3,10 @@
 #include "foundation/Log.h"
 #include "output/PrinterFile.h"
 #include "output/PrinterInstalled.h"
+#include "output/PrinterPageType.h"
+#include "output/PrintTexts.h"
+#include "platform/MessageBox.h"
+#include "platform/Settings.h"
 
 namespace {
 CPrintManager* g_pPrintManager = nullptr;
@@ -75,4 +79,24 @@ std::string CPrintManager::GetDefaultPrinter() const {
   std::string name = kv::DefaultPrinterQueueName();
   WriteLog("CPrintManager::GetDefaultPrinter ended\n");
   return name;
+}
+
+bool CreatePrinterDC(CPrinterObject* target, _tPRINT_INFO* job) {
+  if (!target || !job) return false;
+  if (target->GetDC()) return true;
+  kv::SettingsStore& settings = kv::SettingsStore::Instance();
+  const int maxX = settings.GetProfileInt("Settings", "MAX_HRESOLUTION", 600);
+  const int maxY = settings.GetProfileInt("Settings", "MAX_VRESOLUTION", 600);
+  CPrintManager* manager = CPrintManager::GetInstance();
+  _tPRINTER_MAPPING* mapping = nullptr;
+  if (manager && job->pPageType)
+    mapping = manager->GetPrinterMappingList().GetMapping(*target, job->pPageType->m_strPaperFormat, job->pPageType);
+  const short orientation = job->pPageType && job->pPageType->IsPortrait() ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
+  if (!mapping || !target->SetPaperFormat(mapping->paperId, maxX, maxY, job->dwFlags, job->dwDevFields, orientation,
+                                          uint16_t(job->nCopies))) {
+    kv::ShowMessage(kIdsPaperNotSupported);
+    return false;
+  }
+  job->pPrinter = target;
+  return true;
 }

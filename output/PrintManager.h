@@ -7,6 +7,34 @@
 #include "output/PrinterMapping.h"
 #include "output/PrinterObject.h"
 
+class CPrinterPageType;
+class CPrnSheetMemDC;
+class CXmlPage;
+
+// One print job, filled by its owner (the print dialog) before it is printed.
+struct _tPRINT_INFO {
+  CPrinterObject* pPrinter = nullptr;   // the target; set when its context is created
+  CPrnSheetMemDC* pSheetDC = nullptr;   // the side rendered for printing, owned by the job
+  uint32_t dwFlags = 0;                 // 1 mirror, 2 contour, 4 serial print, 16 turn, 64 collate, 128 grey
+  uint32_t dwDevFields = 0;             // 0x100: the device makes the copies
+  CPrinterPageType* pPageType = nullptr;
+  CXmlPage* pSheet = nullptr;
+  int nFirst = 1;
+  int nLast = 1;
+  int nSides = 1;
+  int nCopies = 1;
+  int nOverfill = 0;
+  float fScaleX = 1;
+  float fScaleY = 1;
+  uint8_t bPlaceholders = 0;
+};
+
+// Makes the device context of `target` for the job's paper format unless the target has
+// one already: the paper through the page mapping, orientation and resolution limits from
+// the job and the settings. On success the target becomes the job's target; otherwise the
+// user is told that the paper is not supported.
+bool CreatePrinterDC(CPrinterObject* target, _tPRINT_INFO* job);
+
 class CPrintManager {
  public:
   CPrintManager();
