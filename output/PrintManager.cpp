@@ -6,6 +6,7 @@
 #include "output/PrinterPageType.h"
 #include "output/PrintTexts.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
 #include "platform/Settings.h"
 
 namespace {
@@ -38,6 +39,7 @@ int CPrintManager::LoadPrinters(bool refresh) {
   auto pdf = std::make_unique<CPrinterPDF>();
   if (pdf->Initialize("")) m_printers.Add(std::move(pdf));
   auto image = std::make_unique<CPrinterImageFile>();
+  image->SetPosterProgram(GetPosterProgramPath());
   if (image->Initialize("")) m_printers.Add(std::move(image));
   SaveTargetSettings(false);
   return m_printers.GetCount() > 0 ? 0 : 3;
@@ -72,6 +74,12 @@ void CPrintManager::SaveTargetSettings(bool keep) {
         break;
       }
   }
+}
+
+std::string CPrintManager::GetPosterProgramPath() const {
+  const std::string name = kv::SettingsStore::Instance().GetProfileString("Settings", "tessaloexe");
+  if (name.empty()) return {};
+  return (kv::ProgramFolder() / kv::FromDataPath(name).relative_path()).string();
 }
 
 std::string CPrintManager::GetDefaultPrinter() const {

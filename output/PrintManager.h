@@ -62,6 +62,8 @@ class CPrintManager {
   std::string GetDefaultPrinter() const;
 
   CPrinterMappingList& GetPrinterMappingList() { return m_mapping; }
+  // The poster program: the program folder joined with "tessaloexe" of "Settings".
+  std::string GetPosterProgramPath() const;
 
  private:
   CPrinterObjectList m_printers;
