@@ -61,6 +61,10 @@ class CPrinterMemoryTarget : public CPrinterObject {
   CPrinterMemoryTarget(std::string printerName, std::string driverName);
   // Fields, paper A4 portrait, the open-after-print choice; false for a null name.
   bool InitializeCommon(const char* printerName);
+  void CopyCommon(const CPrinterMemoryTarget& other);
+  // Closes the page and finds the paper: its index and portrait size; false when the
+  // table does not hold it.
+  bool ClosePageForPaper(uint16_t paperId, int& index, CSize& paper);
   // The page bitmap of `pixelSize` in a memory context of `dpi` pixels per inch.
   bool CreatePageDC(const CSize& pixelSize, int dpi, uint32_t jobFlags);
   // The page as a 24-bit bottom-up picture of `pixelSize` (grey levels for a grey job).

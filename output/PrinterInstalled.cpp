@@ -63,11 +63,7 @@ int CPrinterInstalled::AbortDoc() {
   return m_pTarget->AbortDoc();
 }
 
-std::unique_ptr<CPrinterObject> CPrinterInstalled::Clone() const {
-  auto copy = std::make_unique<CPrinterInstalled>();
-  copy->Copy(*this);
-  return copy;
-}
+std::unique_ptr<CPrinterObject> CPrinterInstalled::Clone() const { return CloneOf(*this); }
 
 void CPrinterInstalled::Copy(const CPrinterObject& other) {
   const auto* printer = dynamic_cast<const CPrinterInstalled*>(&other);

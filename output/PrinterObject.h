@@ -75,6 +75,14 @@ class CPrinterObject {
   virtual bool GetPhysicalSize(CSize& size) const = 0;
 
  protected:
+  // A new target of the class of `self`, copied from it.
+  template <class Target>
+  static std::unique_ptr<CPrinterObject> CloneOf(const Target& self) {
+    auto copy = std::make_unique<Target>();
+    copy->Copy(self);
+    return copy;
+  }
+
   std::unique_ptr<CDC> m_pDC;
 };
 

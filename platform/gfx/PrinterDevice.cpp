@@ -134,8 +134,9 @@ class QtPrinterTarget : public PrinterPaintTarget {
   int EndPage() override { return inDoc_ ? 1 : -1; }
   int EndDoc(const std::function<void()>& flush) override {
     if (!inDoc_) return -1;
+    const bool painted = printer_->paintingActive();
     if (flush) flush();
-    if (pages_ > 0 && printer_->printerState() != QPrinter::Error && !printer_->paintingActive()) {
+    if (pages_ > 0 && !painted && printer_->printerState() != QPrinter::Error) {
       // Nothing was drawn: the job still holds its blank page.
       QPainter blank;
       if (blank.begin(printer_.get())) blank.end();

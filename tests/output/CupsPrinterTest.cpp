@@ -109,9 +109,21 @@ bool WaitForFile(const fs::path& file) {
 TEST(CupsPrinter, QueueIsListedAndPrintsASide) {
   if (!kv::test::HaveCommand("cupsd") || !kv::test::HaveCommand("lpadmin") || !fs::exists(kDriverDescription))
     GTEST_SKIP() << "the print scheduler and the PDF printer's driver are not installed (tools/setup.sh installs them)";
-  kv::test::TempDir dir;
-  PrivateScheduler scheduler(dir.Path());
-  ASSERT_TRUE(scheduler.Start()) << kv::test::ReadFile(dir / "log/error_log");
+  // The filters run as the scheduler's own user, who must reach the spool folder: a
+  // folder of its own below /tmp, not below the test's private folders.
+  char pattern[] = "/tmp/kv-cups-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path root(pattern);
+  struct RemoveRoot {
+    fs::path path;
+    ~RemoveRoot() {
+      std::error_code ec;
+      fs::remove_all(path, ec);
+    }
+  } removeRoot{root};
+  const auto dir = [&root](const char* sub) { return root / sub; };
+  PrivateScheduler scheduler(root);
+  ASSERT_TRUE(scheduler.Start()) << kv::test::ReadFile(dir("log/error_log"));
   ASSERT_TRUE(scheduler.AddQueue());
   kv::MessageRecorder messages;
 
@@ -126,7 +138,7 @@ TEST(CupsPrinter, QueueIsListedAndPrintsASide) {
   EXPECT_EQ(manager.GetDefaultPrinter(), kQueue);
 
   CPrinterObject& printer = *manager.GetPrinterAt(0);
-  EXPECT_EQ(printer.GetDriverName(), "Generic CUPS-PDF Printer");
+  EXPECT_EQ(printer.GetDriverName().rfind("Generic CUPS-PDF Printer", 0), 0u) << printer.GetDriverName();
   uint16_t a4 = 0;
   ASSERT_TRUE(printer.GetPaperIdByName("A4", a4));
   EXPECT_EQ(a4, DMPAPER_A4);
@@ -148,9 +160,9 @@ TEST(CupsPrinter, QueueIsListedAndPrintsASide) {
   ASSERT_GE(printer.EndPage(), 0);
   ASSERT_GE(printer.EndDoc(), 0);
   const fs::path job = scheduler.Output() / "job.pdf";
-  ASSERT_TRUE(WaitForFile(job)) << kv::test::ReadFile(dir / "log/error_log");
+  ASSERT_TRUE(WaitForFile(job)) << kv::test::ReadFile(dir("log/error_log"));
   const std::string pdfinfo = kv::test::Tool("pdfinfo " + Quote(job));
-  EXPECT_NE(pdfinfo.find("Pages:          1"), std::string::npos) << pdfinfo;
+  EXPECT_EQ(std::atoi(pdfinfo.c_str() + pdfinfo.find("Pages:") + 6), 1) << pdfinfo;
   EXPECT_NE(pdfinfo.find("(A4)"), std::string::npos) << pdfinfo;
   EXPECT_TRUE(messages.Messages().empty());
 

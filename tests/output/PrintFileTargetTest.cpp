@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <thread>
 
@@ -171,7 +172,7 @@ TEST_F(FileTargetTest, PdfFileHoldsTheSideAsOneJpegPage) {
   EXPECT_TRUE(messages_.Messages().empty());
 
   const std::string info = kv::test::Tool("pdfinfo " + kv::test::Quote(file));
-  EXPECT_NE(info.find("Pages:          1"), std::string::npos) << info;
+  EXPECT_EQ(std::atoi(info.c_str() + info.find("Pages:") + 6), 1) << info;
   EXPECT_NE(info.find("595 x 841 pts"), std::string::npos) << info;
   const std::string images = kv::test::Tool("pdfimages -list " + kv::test::Quote(file));
   EXPECT_NE(images.find("2100  2970"), std::string::npos) << images;
