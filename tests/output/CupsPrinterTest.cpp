@@ -17,6 +17,7 @@
 #include "platform/MessageBox.h"
 #include "tests/output/PdfSides.h"
 #include "tests/output/PdfTestSupport.h"
+#include "tests/output/PrintTestSupport.h"
 
 namespace {
 
@@ -165,6 +166,11 @@ TEST(CupsPrinter, QueueIsListedAndPrintsASide) {
   EXPECT_EQ(std::atoi(pdfinfo.c_str() + pdfinfo.find("Pages:") + 6), 1) << pdfinfo;
   EXPECT_NE(pdfinfo.find("(A4)"), std::string::npos) << pdfinfo;
   EXPECT_TRUE(messages.Messages().empty());
+  auto reference = kv::test::RenderPdfSide(0);
+  ASSERT_TRUE(reference);
+  const double difference = kv::test::MeanDifferenceToSide(job, *reference, root);
+  EXPECT_GE(difference, 0);
+  EXPECT_LT(difference, 12.0);
 
   // Without the scheduler the file targets remain.
   scheduler.Stop();

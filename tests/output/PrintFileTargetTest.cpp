@@ -15,6 +15,7 @@
 #include "platform/gfx/GdiObjects.h"
 #include "tests/output/PdfSides.h"
 #include "tests/output/PdfTestSupport.h"
+#include "tests/output/PrintTestSupport.h"
 
 namespace {
 
@@ -182,25 +183,9 @@ TEST_F(FileTargetTest, PdfFileHoldsTheSideAsOneJpegPage) {
   // The page looks like the side drawn into a memory bitmap, up to JPEG noise.
   auto reference = kv::test::RenderPdfSide(0);
   ASSERT_TRUE(reference);
-  const fs::path ppm = dir / "page";
-  kv::test::Tool("pdftoppm -r 25.4 -singlefile " + kv::test::Quote(file) + " " + kv::test::Quote(ppm));
-  const std::string bytes = kv::test::ReadFile(dir / "page.ppm");
-  int w = 0, h = 0, maxval = 0, consumed = 0;
-  ASSERT_EQ(std::sscanf(bytes.c_str(), "P6 %d %d %d%n", &w, &h, &maxval, &consumed), 3);
-  const size_t start = size_t(consumed) + 1;
-  ASSERT_GE(bytes.size(), start + size_t(w) * size_t(h) * 3);
-  double difference = 0;
-  int samples = 0;
-  const int stride = reference->GetBytesPerLine();
-  for (int y = 2; y < h - 2; y += 3)
-    for (int x = 2; x < w - 2; x += 3) {
-      const int rx = x * 10 + 5, ry = y * 10 + 5;
-      const uint8_t* r = reference->GetBits() + size_t(2970 - 1 - ry) * size_t(stride) + size_t(rx) * 3;
-      const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.data()) + start + (size_t(y) * size_t(w) + size_t(x)) * 3;
-      difference += std::abs(p[0] - r[2]) + std::abs(p[1] - r[1]) + std::abs(p[2] - r[0]);
-      ++samples;
-    }
-  EXPECT_LT(difference / samples / 3, 12.0);
+  const double difference = kv::test::MeanDifferenceToSide(file, *reference, dir.Path());
+  EXPECT_GE(difference, 0);
+  EXPECT_LT(difference, 12.0);
 }
 
 TEST_F(FileTargetTest, PdfCancelAndOpenChoice) {
