@@ -18,7 +18,39 @@ CPrintManager::CPrintManager() {
 }
 
 CPrintManager::~CPrintManager() {
+  SaveSettings();
   if (g_pPrintManager == this) g_pPrintManager = nullptr;
+}
+
+bool CPrintManager::LoadSettings() {
+  const bool mapping = m_mapping.LoadFromRegistry();
+  const bool choices = m_printSettings.Load();
+  kv::SettingsStore& settings = kv::SettingsStore::Instance();
+  m_nWin9xShape = settings.GetProfileInt("Settings", "Win9xShape", 2);
+  m_overfill.clear();
+  std::vector<uint8_t> bytes;
+  if (settings.GetProfileBinary("Settings\\Print", "Overfill", bytes) && !ReadOverfillValue(bytes, m_overfill))
+    WriteLog("CPrintManager: the overfill settings are damaged\n");
+  return mapping && choices;
+}
+
+bool CPrintManager::SaveSettings() {
+  const bool mapping = m_mapping.SaveToRegistry();
+  const bool choices = m_printSettings.Save();
+  if (!m_overfill.empty())
+    kv::SettingsStore::Instance().WriteProfileBinary("Settings\\Print", "Overfill", WriteOverfillValue(m_overfill));
+  return mapping && choices;
+}
+
+int CPrintManager::GetOverfill(const std::string& driverName) const {
+  const auto found = m_overfill.find(driverName);
+  return found == m_overfill.end() ? 0 : found->second;
+}
+
+int* CPrintManager::SetOverfill(const std::string& driverName, int percent) {
+  int& stored = m_overfill[driverName];
+  stored = percent;
+  return &stored;
 }
 
 CPrintManager* CPrintManager::GetInstance() { return g_pPrintManager; }

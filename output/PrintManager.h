@@ -1,11 +1,13 @@
 #pragma once
 // The print manager: the print targets of the machine and the current one. One instance
 // serves the program.
+#include <map>
 #include <memory>
 #include <string>
 
 #include "output/PrinterMapping.h"
 #include "output/PrinterObject.h"
+#include "output/PrintSettings.h"
 
 class CPrinterPageType;
 class CPrnSheetMemDC;
@@ -62,6 +64,16 @@ class CPrintManager {
   std::string GetDefaultPrinter() const;
 
   CPrinterMappingList& GetPrinterMappingList() { return m_mapping; }
+  CPrintSettingsList& GetPrintSettingsList() { return m_printSettings; }
+
+  // The page mapping, the paper choices, the overfill per driver and the poster program;
+  // true when the mapping and the paper choices were read.
+  bool LoadSettings();
+  // True when the mapping and the paper choices were written.
+  bool SaveSettings();
+  int GetOverfill(const std::string& driverName) const;
+  int* SetOverfill(const std::string& driverName, int percent);
+  int GetWin9xShape() const { return m_nWin9xShape; }
   // The poster program: the program folder joined with "tessaloexe" of "Settings".
   std::string GetPosterProgramPath() const;
 
@@ -70,4 +82,7 @@ class CPrintManager {
   CPrinterObjectList m_keptTargets;
   int m_nCurrentPrinter = 0;
   CPrinterMappingList m_mapping;
+  CPrintSettingsList m_printSettings;
+  std::map<std::string, int> m_overfill;
+  int m_nWin9xShape = 2;
 };

@@ -1,8 +1,7 @@
 #include "output/PrinterMapping.h"
 
+#include <algorithm>
 #include <fstream>
-#include <map>
-#include <set>
 
 #include "output/PrinterObject.h"
 #include "platform/Paths.h"
@@ -110,30 +109,26 @@ bool CPrinterMappingList::LoadFromRegistry() {
 }
 
 bool CPrinterMappingList::SaveToRegistry() const {
-  kv::SettingsStore& store = kv::SettingsStore::Instance();
-  const kv::KeyPath key = store.ProfileKey(kPageMappingSection);
-  // Write the records first and only then drop what is no longer among them, so a
-  // failed write leaves the stored records in place.
-  std::map<std::string, std::set<std::string>> kept;
+  // The key is rebuilt from the records and written in one piece, so records removed
+  // from the list disappear and a failed write keeps the records stored before.
+  kv::SettingsKeyContent content;
   for (const auto& record : m_records) {
-    kv::KeyPath driverKey = key;
-    driverKey.push_back(record->driverName);
-    if (kept[record->driverName].count(record->formatName)) continue;  // the first record wins
-    if (!store.SetInt(driverKey, record->formatName, record->paperId)) return false;
-    kept[record->driverName].insert(record->formatName);
-  }
-  if (!store.CreateKey(key)) return false;
-  bool ok = true;
-  for (const std::string& driver : store.EnumSubKeys(kv::Hive::CurrentUser, key)) {
-    kv::KeyPath driverKey = key;
-    driverKey.push_back(driver);
-    const auto found = kept.find(driver);
-    if (found == kept.end()) {
-      ok = store.DeleteKeyTree(driverKey) && ok;
-      continue;
+    if (record->driverName.empty()) continue;  // no key can carry it
+    auto driver = std::find_if(content.subkeys.begin(), content.subkeys.end(),
+                               [&](const auto& entry) { return kv::EqualsNoCase(entry.name, record->driverName); });
+    if (driver == content.subkeys.end()) {
+      content.subkeys.push_back({record->driverName, {}});
+      driver = content.subkeys.end() - 1;
     }
-    for (const std::string& name : store.EnumValueNames(kv::Hive::CurrentUser, driverKey))
-      if (!found->second.count(name)) ok = store.DeleteValue(driverKey, name) && ok;
+    auto& values = driver->content.values;
+    if (std::any_of(values.begin(), values.end(),
+                    [&](const auto& value) { return kv::EqualsNoCase(value.first, record->formatName); }))
+      continue;  // the first record of a pair is the one found
+    kv::SettingValue value;
+    value.type = kv::SettingValue::Type::Int32;
+    value.number = record->paperId;
+    values.emplace_back(record->formatName, value);
   }
-  return ok;
+  kv::SettingsStore& store = kv::SettingsStore::Instance();
+  return store.ReplaceKeyTree(store.ProfileKey(kPageMappingSection), content);
 }

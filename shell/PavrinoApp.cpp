@@ -278,8 +278,9 @@ bool CPavrinoApp::InitInstance() {
   m_pShapeMgr = kv::CreateShapeRegistry();
   WriteLog("Start-up: shape manager\n");
   if (kv::SessionEndPending()) return EndStartUp(0, kSessionEnded);
-  // 14. The print manager with the synonymous paper names.
+  // 14. The print manager with its settings and the synonymous paper names.
   m_pPrintManager = std::make_unique<CPrintManager>();
+  m_pPrintManager->LoadSettings();
   m_pPrintManager->GetPrinterMappingList().LoadSynonyms();
   WriteLog("Start-up: print manager\n");
 
