@@ -71,10 +71,23 @@ bool CPrinterMemoryTarget::SaveOpenAfterPrint() const {
                                                        m_bOpenAfterPrint ? 1 : 0);
 }
 
+void CPrinterMemoryTarget::CopyCommon(const CPrinterMemoryTarget& other) {
+  m_strPrinterName = other.m_strPrinterName;
+  m_strDriverName = other.m_strDriverName;
+  m_bOpenAfterPrint = other.m_bOpenAfterPrint;
+}
+
 void CPrinterMemoryTarget::Close() {
   m_pDC.reset();  // gives the page bitmap back first
   m_pPageBitmap.reset();
   m_bGray = false;
+}
+
+bool CPrinterMemoryTarget::ClosePageForPaper(uint16_t paperId, int& index, CSize& paper) {
+  index = -1;
+  FindPaperId(paperId, index);
+  Close();
+  return GetPaperSizeAt(index, paper);
 }
 
 bool CPrinterMemoryTarget::CreatePageDC(const CSize& pixelSize, int dpi, uint32_t jobFlags) {
@@ -223,28 +236,20 @@ int CPrinterPDF::GetDeviceCaps(int index) {
   return CPrinterObject::GetDeviceCaps(index);
 }
 
-std::unique_ptr<CPrinterObject> CPrinterPDF::Clone() const {
-  auto copy = std::make_unique<CPrinterPDF>();
-  copy->Copy(*this);
-  return copy;
-}
+std::unique_ptr<CPrinterObject> CPrinterPDF::Clone() const { return CloneOf(*this); }
 
 void CPrinterPDF::Copy(const CPrinterObject& other) {
   const auto* pdf = dynamic_cast<const CPrinterPDF*>(&other);
   if (!pdf || pdf == this) return;
-  m_strPrinterName = pdf->m_strPrinterName;
-  m_strDriverName = pdf->m_strDriverName;
-  m_bOpenAfterPrint = pdf->m_bOpenAfterPrint;
+  CopyCommon(*pdf);
   m_nResolution = pdf->m_nResolution;
 }
 
 bool CPrinterPDF::SetPaperFormat(uint16_t paperId, int, int, uint32_t jobFlags, uint32_t&, short orientation,
                                  uint16_t) {
   int index = -1;
-  FindPaperId(paperId, index);
-  Close();
   CSize paper;
-  if (!GetPaperSizeAt(index, paper)) return false;
+  if (!ClosePageForPaper(paperId, index, paper)) return false;
   CSize pixels(paper.cx * m_nResolution / 96, paper.cy * m_nResolution / 96);
   if (orientation == DMORIENT_LANDSCAPE) {
     std::swap(paper.cx, paper.cy);
@@ -350,18 +355,12 @@ CPrinterImageFile::CPrinterImageFile()
 
 bool CPrinterImageFile::Initialize(const char* printerName) { return InitializeCommon(printerName); }
 
-std::unique_ptr<CPrinterObject> CPrinterImageFile::Clone() const {
-  auto copy = std::make_unique<CPrinterImageFile>();
-  copy->Copy(*this);
-  return copy;
-}
+std::unique_ptr<CPrinterObject> CPrinterImageFile::Clone() const { return CloneOf(*this); }
 
 void CPrinterImageFile::Copy(const CPrinterObject& other) {
   const auto* image = dynamic_cast<const CPrinterImageFile*>(&other);
   if (!image || image == this) return;
-  m_strPrinterName = image->m_strPrinterName;
-  m_strDriverName = image->m_strDriverName;
-  m_bOpenAfterPrint = image->m_bOpenAfterPrint;
+  CopyCommon(*image);
   m_strPosterProgram = image->m_strPosterProgram;
 }
 
@@ -374,10 +373,8 @@ CSize CPrinterImageFile::PagePixels() const {
 bool CPrinterImageFile::SetPaperFormat(uint16_t paperId, int, int, uint32_t jobFlags, uint32_t&, short orientation,
                                        uint16_t) {
   int index = -1;
-  FindPaperId(paperId, index);
-  Close();
   CSize paper;
-  if (!GetPaperSizeAt(index, paper)) return false;
+  if (!ClosePageForPaper(paperId, index, paper)) return false;
   if (orientation == DMORIENT_LANDSCAPE) std::swap(paper.cx, paper.cy);
   const CSize pixels(MulDivRounded(paper.cx, kv::kScreenDpi, 254), MulDivRounded(paper.cy, kv::kScreenDpi, 254));
   if (!CreatePageDC(pixels, kv::kScreenDpi, jobFlags)) return false;
