@@ -19,6 +19,11 @@ const kv::StringEntry kPrintTargetTexts[] = {
     {kIdsNoPdfReader,
      "Es wurde kein Programm zum Anzeigen von PDF-Dateien gefunden.\nBitte installieren Sie einen PDF-Betrachter."},
     {kIdsPortrait, "Hoch"},
+    {kIdsRenderingSide, "Es wird gedruckt..."},
+    {kIdsPrintingCards, "Es wird gedruckt..."},
+    {kIdsPrintListOtherFormat,
+     "Druckfehler!\n\nIn ein und demselben Druckauftrag können nur gleiche Formate gemischt\nwerden.\nSie haben jedoch "
+     "ein anderes Format ausgewählt.\nSoll die bereits bestehende Druckliste gelöscht werden?\n"},
 };
 const kv::StringRegistrar kPrintTargetRegistrar(kPrintTargetTexts);
 

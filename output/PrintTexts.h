@@ -11,3 +11,6 @@ constexpr unsigned kIdsWriteJpgFailedPrint = 31507;
 constexpr unsigned kIdsFileNotFound = 31304;
 constexpr unsigned kIdsNoPdfReader = 138;
 constexpr unsigned kIdsPortrait = 31520;
+constexpr unsigned kIdsRenderingSide = 62000;
+constexpr unsigned kIdsPrintingCards = 62001;
+constexpr unsigned kIdsPrintListOtherFormat = 31392;
