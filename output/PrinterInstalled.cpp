@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
+#include "platform/ui/CommonDialogs.h"
 
 CPrinterInstalled::CPrinterInstalled() = default;
 
@@ -37,9 +38,15 @@ bool CPrinterInstalled::Initialize(const char* printerName) {
   return true;
 }
 
-bool CPrinterInstalled::ConfigurePrinter(CWnd*) {
-  // The printer's own settings dialog is not offered yet.
-  return false;
+bool CPrinterInstalled::ConfigurePrinter(CWnd* parent) {
+  if (!m_pQueue) return false;
+  PrinterPageChoice choice;
+  choice.paperId = m_devMode.dmPaperSize;
+  choice.orientation = m_devMode.dmOrientation;
+  if (ShowPrinterPageSetup(m_pQueue->Name(), choice, parent) != IDOK) return false;
+  m_devMode.dmPaperSize = choice.paperId;
+  m_devMode.dmOrientation = choice.orientation;
+  return true;
 }
 
 void CPrinterInstalled::Close() {

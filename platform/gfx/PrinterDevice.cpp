@@ -30,20 +30,21 @@ int TenthsOfMm(double mm) { return int(std::lround(mm * 10.0)); }
 class QtPrinterQueue : public PrinterQueue {
  public:
   explicit QtPrinterQueue(const QPrinterInfo& info) : info_(info) {
-    std::set<uint16_t> used;
-    for (const QPageSize& size : info_.supportedPageSizes()) {
-      if (!size.isValid()) continue;
-      uint16_t id = PaperIdForKey(size.key().toStdString(), size.windowsId());
-      // Two papers with one number: the later one moves on to the next free number.
-      while (used.count(id)) id = uint16_t(id + 1 < 256 ? 256 : id + 1);
-      used.insert(id);
+    std::vector<std::pair<std::string, int>> keys;
+    for (const QPageSize& size : info_.supportedPageSizes())
+      if (size.isValid()) {
+        sizes_.push_back(size);
+        keys.emplace_back(size.key().toStdString(), size.windowsId());
+      }
+    const std::vector<uint16_t> ids = AssignPaperIds(keys);
+    for (size_t i = 0; i < sizes_.size(); ++i) {
+      const QPageSize& size = sizes_[i];
       const QSizeF mm = size.size(QPageSize::Millimeter);
       PrinterPaper paper;
-      paper.id = id;
+      paper.id = ids[i];
       paper.name = size.name().left(64).toStdString();
       paper.size = CSize(TenthsOfMm(mm.width()), TenthsOfMm(mm.height()));
       papers_.push_back(paper);
-      sizes_.push_back(size);
     }
   }
 
@@ -176,6 +177,18 @@ uint16_t PaperIdForKey(const std::string& key, int windowsId) {
   uint32_t hash = 2166136261u;  // FNV-1a
   for (unsigned char c : key) hash = (hash ^ c) * 16777619u;
   return uint16_t(256 + hash % (65536u - 256u));
+}
+
+std::vector<uint16_t> AssignPaperIds(const std::vector<std::pair<std::string, int>>& papers) {
+  std::set<uint16_t> used;
+  std::vector<uint16_t> ids;
+  for (const auto& [key, windowsId] : papers) {
+    uint16_t id = PaperIdForKey(key, windowsId);
+    while (used.count(id)) id = uint16_t(id + 1 < 256 ? 256 : id + 1);
+    used.insert(id);
+    ids.push_back(id);
+  }
+  return ids;
 }
 
 void SetPrinterQueueProviderForTesting(PrinterQueueProvider provider) {

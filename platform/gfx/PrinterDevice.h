@@ -101,5 +101,8 @@ void SetPrinterQueueProviderForTesting(PrinterQueueProvider provider);
 // The paper number of a page-size key (the queue's own key, as "A4" or "Custom.4x6in"):
 // the old number when `windowsId` is one (1 to 255), else 256 and up from the key.
 uint16_t PaperIdForKey(const std::string& key, int windowsId);
+// The numbers of a queue's papers, given as (key, old number) in the queue's order: a
+// number already taken moves on to the next free one from 256.
+std::vector<uint16_t> AssignPaperIds(const std::vector<std::pair<std::string, int>>& papers);
 
 }  // namespace kv

@@ -3,6 +3,7 @@
 // writes its jobs as PDF files into the test's folder.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,6 +55,7 @@ class PrivateScheduler {
                                                       "    Order deny,allow\n  </Limit>\n</Policy>\n");
     pid_ = fork();
     if (pid_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGTERM);  // no scheduler outlives a test that was killed
       const std::string conf = (root_ / "etc/cupsd.conf").string();
       const std::string files = (root_ / "etc/cups-files.conf").string();
       execlp("cupsd", "cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(), static_cast<char*>(nullptr));
@@ -139,6 +141,7 @@ TEST(CupsPrinter, QueueIsListedAndPrintsASide) {
   EXPECT_EQ(manager.GetDefaultPrinter(), kQueue);
 
   CPrinterObject& printer = *manager.GetPrinterAt(0);
+
   EXPECT_EQ(printer.GetDriverName().rfind("Generic CUPS-PDF Printer", 0), 0u) << printer.GetDriverName();
   uint16_t a4 = 0;
   ASSERT_TRUE(printer.GetPaperIdByName("A4", a4));
