@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "document/XmlPage.h"
 #include "document/XmlSheet.h"
@@ -64,6 +65,57 @@ void CPrnSheetMemDC::RenderBands(CDC* bandSource) {
     }
     m_images.push_back(std::move(entry));
   }
+}
+
+bool CPrnSheetMemDC::CutPictures(const uint8_t* bits) {
+  DeletePictures();
+  std::vector<CRect> kept;
+  for (const CRect& rect : m_bands) {
+    if (rect.Width() == m_size.cx && rect.Height() == m_size.cy) {
+      // The whole side: one picture serves for everything.
+      const CRect whole = rect;
+      RemoveRects();
+      DeletePictures();
+      if (auto picture = CutPicture(bits, whole)) {
+        m_bands.push_back(whole);
+        m_images.push_back({whole, std::move(picture)});
+      }
+      return true;
+    }
+    if (auto picture = CutPicture(bits, rect)) {
+      kept.push_back(rect);
+      m_images.push_back({rect, std::move(picture)});
+    }
+  }
+  m_bands = std::move(kept);
+  return true;
+}
+
+std::unique_ptr<CPictureInfo> CPrnSheetMemDC::CutPicture(const uint8_t* bits, const CRect& rect) const {
+  if (!bits || rect.left < 0 || rect.top < 0 || rect.right > m_size.cx || rect.bottom > m_size.cy ||
+      rect.Width() <= 0 || rect.Height() <= 0)
+    return nullptr;
+  const int w = rect.Width(), h = rect.Height();
+  const size_t destRow = (size_t(w) * 3 + 3) & ~size_t(3);
+  const size_t sourceRow = (size_t(m_size.cx) * 3 + 3) & ~size_t(3);
+  const size_t total = sizeof(BITMAPINFOHEADER) + destRow * size_t(h);
+  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[total]());
+  if (!block) return nullptr;
+  auto* header = reinterpret_cast<BITMAPINFOHEADER*>(block.get());
+  header->biSize = sizeof(BITMAPINFOHEADER);
+  header->biWidth = w;
+  header->biHeight = h;
+  header->biPlanes = 1;
+  header->biBitCount = 24;
+  header->biCompression = BI_RGB;
+  header->biSizeImage = uint32_t(destRow * size_t(h));
+  uint8_t* dest = block.get() + sizeof(BITMAPINFOHEADER);
+  // Bottom-up rows: the rectangle's bottom row is the first one to copy.
+  const uint8_t* source = bits + size_t(m_size.cy - rect.bottom) * sourceRow + size_t(rect.left) * 3;
+  for (int row = 0; row < h; ++row) std::memcpy(dest + size_t(row) * destRow, source + size_t(row) * sourceRow, size_t(w) * 3);
+  auto picture = std::make_unique<CPictureInfo>();
+  if (!picture->SetBlock(std::move(block), int(total))) return nullptr;
+  return picture;
 }
 
 // ---- the band plan --------------------------------------------------------------------

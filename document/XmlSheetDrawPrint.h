@@ -43,6 +43,18 @@ class CPrnSheetMemDC {
   };
   const std::vector<BandImage>& GetBandImages() const { return m_images; }
 
+  // One picture per band rectangle, cut from `bits`: the side rendered at one pixel per
+  // unit, 24 bits, rows bottom-up and padded to 4 bytes. A rectangle covering the whole
+  // side replaces all others. A rectangle whose picture cannot be made is dropped with
+  // it, so rectangles and pictures stay paired. Always true.
+  bool CutPictures(const uint8_t* bits);
+  // The picture of one rectangle of the side; null when the rectangle does not lie
+  // within the side or the memory runs out.
+  std::unique_ptr<CPictureInfo> CutPicture(const uint8_t* bits, const CRect& rect) const;
+  void DeletePictures() { m_images.clear(); }
+  void RemoveRects() { m_bands.clear(); }
+  void DeleteObjects() { m_objects.clear(); }
+
  private:
   CSize m_size;
   std::vector<CRect> m_bands;

@@ -646,6 +646,35 @@ bool SettingsStore::DeleteKeyTree(const KeyPath& key) {
   });
 }
 
+namespace {
+
+Node NodeFromContent(const SettingsKeyContent& content) {
+  Node node;
+  for (const auto& [name, value] : content.values) {
+    bool replaced = false;
+    for (auto& [n, v] : node.values)
+      if (EqualsNoCase(n, name)) {
+        v = value;
+        replaced = true;
+      }
+    if (!replaced) node.values.emplace_back(name, value);
+  }
+  for (const SettingsSubkey& sub : content.subkeys) node.subkeys[sub.name] = NodeFromContent(sub.content);
+  return node;
+}
+
+}  // namespace
+
+bool SettingsStore::ReplaceKeyTree(const KeyPath& key, const SettingsKeyContent& content) {
+  if (key.empty()) return false;
+  return cache_->Modify(file_, [&](Node& root, bool& dirty) {
+    if (!ValidKeyPath(key)) return false;
+    CreateNode(root, key) = NodeFromContent(content);
+    dirty = true;
+    return true;
+  });
+}
+
 KeyPath SettingsStore::ProfileKey(std::string_view section) const {
   KeyPath key{"Software", AppMaker(), AppProduct()};
   for (auto& part : ParseKeyPath(section)) key.push_back(std::move(part));

@@ -30,6 +30,17 @@ struct SettingValue {
   std::vector<uint8_t> bytes;  // Binary
 };
 
+// A key's values and subkeys, for writing a whole key in one piece.
+struct SettingsSubkey;
+struct SettingsKeyContent {
+  std::vector<std::pair<std::string, SettingValue>> values;
+  std::vector<SettingsSubkey> subkeys;
+};
+struct SettingsSubkey {
+  std::string name;
+  SettingsKeyContent content;
+};
+
 class SettingsStore {
  public:
   // The store of the running program (file in UserConfigFolder()).
@@ -57,6 +68,9 @@ class SettingsStore {
   bool DeleteValue(const KeyPath& key, const std::string& name);
   // Deletes the key with all its subkeys and values.
   bool DeleteKeyTree(const KeyPath& key);
+  // Replaces the key with all its subkeys and values by `content` in one write; when the
+  // write fails the stored key stays as it was.
+  bool ReplaceKeyTree(const KeyPath& key, const SettingsKeyContent& content);
 
   // The program's own profile: "Software\\<maker>\\<product>\\<section>" as the class
   // library's profile functions address it.

@@ -22,6 +22,7 @@
 #include "foundation/MemMgr.h"
 #include "foundation/Resample.h"
 #include "foundation/Xml.h"
+#include "output/PrintManager.h"
 #include "pageobjects/ShapeMgr.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -277,7 +278,11 @@ bool CPavrinoApp::InitInstance() {
   m_pShapeMgr = kv::CreateShapeRegistry();
   WriteLog("Start-up: shape manager\n");
   if (kv::SessionEndPending()) return EndStartUp(0, kSessionEnded);
-  // 14. The print manager joins here once printing exists.
+  // 14. The print manager with its settings and the synonymous paper names.
+  m_pPrintManager = std::make_unique<CPrintManager>();
+  m_pPrintManager->LoadSettings();
+  m_pPrintManager->GetPrinterMappingList().LoadSynonyms();
+  WriteLog("Start-up: print manager\n");
 
   // 15. The data CD of a compact installation.
   if (!CheckDataCD()) return EndStartUp(1, "the data CD was not inserted");
@@ -371,7 +376,11 @@ int CPavrinoApp::ExitInstance() {
     m_pExtMgr.reset();
     note("plug-in host");
   }
-  // The mail, spell-checker and print managers leave here once they exist.
+  if (m_pPrintManager) {
+    m_pPrintManager.reset();
+    note("print manager");
+  }
+  // The mail and spell-checker managers leave here once they exist.
   if (m_pObjMgr) {
     m_pObjMgr.reset();
     note("object manager");

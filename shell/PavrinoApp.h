@@ -26,6 +26,7 @@ class CKVDictionaryMgr;
 class CKVObjMgr;
 class CMainWnd;
 class CMemMgr;
+class CPrintManager;
 class CMThreadedJobQMgr;
 class CShapeMgr;
 class CSkinMgr;
@@ -126,6 +127,7 @@ class CPavrinoApp {
   std::unique_ptr<UndoRedo::CManager> m_pUndoMgr;
   std::unique_ptr<CShapeMgr> m_pShapeMgr;
   std::unique_ptr<CKVDictionaryMgr> m_pDictionaryMgr;
+  std::unique_ptr<CPrintManager> m_pPrintManager;
   std::unique_ptr<CHolidayManager> m_pHolidayMgr;
   bool m_bResampleLoaded = false;
 

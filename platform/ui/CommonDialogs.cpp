@@ -4,13 +4,16 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QPrinter>
 #include <QRegularExpression>
 
 #include <filesystem>
 
 #include "platform/Text.h"
+#include "platform/gfx/PrinterDevice.h"
 #include "platform/ui/ControlSupport.h"
 
 using kv::ui::Q;
@@ -190,3 +193,33 @@ intptr_t CPrintDialog::DoModal() {
   }
   return IDOK;
 }
+
+intptr_t ShowPrinterPageSetup(const std::string& queueName, PrinterPageChoice& choice, CWnd* parent) {
+  kv::EnsureUiApplication();
+  const QPrinterInfo info = QPrinterInfo::printerInfo(Q(queueName));
+  if (info.isNull()) return IDCANCEL;
+  std::vector<QPageSize> sizes;
+  std::vector<std::pair<std::string, int>> keys;
+  for (const QPageSize& size : info.supportedPageSizes())
+    if (size.isValid()) {
+      sizes.push_back(size);
+      keys.emplace_back(S(size.key()), size.windowsId());
+    }
+  const std::vector<uint16_t> ids = kv::AssignPaperIds(keys);
+  QPrinter printer(info, QPrinter::HighResolution);
+  for (size_t i = 0; i < sizes.size(); ++i)
+    if (ids[i] == choice.paperId) printer.setPageSize(sizes[i]);
+  printer.setPageOrientation(choice.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+  QPageSetupDialog dialog(&printer, OwnerWidget(parent));
+  kv::ui::EnterModalLoop();
+  if (dialog.exec() != QDialog::Accepted) return IDCANCEL;
+  const QPageSize chosen = printer.pageLayout().pageSize();
+  for (size_t i = 0; i < sizes.size(); ++i)
+    if (sizes[i].isEquivalentTo(chosen)) {
+      choice.paperId = ids[i];
+      break;
+    }
+  choice.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+  return IDOK;
+}
+

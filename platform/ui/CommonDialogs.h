@@ -133,3 +133,13 @@ class CPrintDialog {
   int copies_ = 1;
   int from_ = 1, to_ = 1, minPage_ = 1, maxPage_ = 1;
 };
+
+struct PrinterPageChoice {
+  uint16_t paperId = 9;
+  short orientation = 1;  // 1 portrait, 2 landscape
+};
+// The toolkit's page-setup dialog for an installed printer queue, starting from `choice`;
+// IDOK with the user's paper and orientation in `choice`, IDCANCEL (also when there is no
+// such queue).
+intptr_t ShowPrinterPageSetup(const std::string& queueName, PrinterPageChoice& choice, CWnd* parent = nullptr);
+

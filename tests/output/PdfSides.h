@@ -1,4 +1,5 @@
-#pragma once
+#ifndef KV_TESTS_PDF_SIDES_H
+#define KV_TESTS_PDF_SIDES_H
 // A4 sides for the PDF writer's tests and benchmark, drawn by the device context in
 // tenths of a millimetre: coloured areas, shapes, lines and text that differ by index.
 // Include with KV_PDF_SIDES_IMPLEMENTATION defined in one file of a program.
@@ -21,7 +22,20 @@ std::unique_ptr<CPictureInfo> RenderPdfSide(int index);
 // The picture as JPEG through the plug-in host; a null block when no plug-in writes it.
 kv::GlobalMemory EncodePdfSideJpeg(const CExtMgr& host, const CPictureInfo& picture, unsigned long& size);
 
-#ifdef KV_PDF_SIDES_IMPLEMENTATION
+}  // namespace kv::test
+
+#endif  // KV_TESTS_PDF_SIDES_H
+
+// Test files are compiled in batches, so the definitions follow their own guard: a file
+// that includes this header before the one defining them does not hide them.
+#if defined(KV_PDF_SIDES_IMPLEMENTATION) && !defined(KV_TESTS_PDF_SIDES_DEFINED)
+#define KV_TESTS_PDF_SIDES_DEFINED
+#include "foundation/ExtMgr.h"
+#include "foundation/PictureInfo.h"
+#include "platform/GlobalMemory.h"
+#include "platform/gfx/DeviceContext.h"
+
+namespace kv::test {
 
 void DrawPdfSide(CDC& dc, int index, const CSize& devicePx) {
   dc.SetMapMode(MM_ANISOTROPIC);
@@ -77,6 +91,6 @@ kv::GlobalMemory EncodePdfSideJpeg(const CExtMgr& host, const CPictureInfo& pict
   return data;
 }
 
-#endif
-
 }  // namespace kv::test
+
+#endif

@@ -227,8 +227,8 @@ TEST_F(AppProcess, RunsFromSplashToMainWindowOnAnXServerAndShutsDownInOrderWhenC
   EXPECT_NE(log.find("Main window closed"), std::string::npos);
   const std::vector<std::string> expected = {
       "instance lock",   "undo manager",   "resampling library", "holiday manager", "calendar word lists",
-      "plug-in host",    "object manager", "interface manager",  "skin manager",    "memory manager",
-      "shape manager",   "device manager", "job queue"};
+      "plug-in host",    "print manager",  "object manager",     "interface manager", "skin manager",
+      "memory manager",  "shape manager",  "device manager",     "job queue"};
   EXPECT_EQ(ShutDownSteps(log), expected) << log;
 }
 

@@ -52,8 +52,8 @@ const char* const kGoodIndex = R"(<?xml version="1.0" encoding="UTF-8"?>
 // Everything shut-down deletes after a complete start-up, in order.
 const std::vector<std::string> kFullShutDown = {
     "instance lock",     "undo manager",   "resampling library", "holiday manager", "calendar word lists",
-    "plug-in host",      "object manager", "interface manager",  "skin manager",    "memory manager",
-    "shape manager",     "device manager", "job queue"};
+    "plug-in host",      "print manager",  "object manager",     "interface manager", "skin manager",
+    "memory manager",    "shape manager",  "device manager",     "job queue"};
 
 class AppStartup : public ::testing::Test {
  protected:
@@ -285,7 +285,8 @@ TEST_F(AppStartup, EachFailingStepEndsStartUpAndShutDownDeletesOnlyWhatWasMade) 
                                                   "skin manager",   "memory manager",    "device manager",
                                                   "job queue"};
   const std::vector<std::string> upToScreen = {"undo manager",      "resampling library", "holiday manager",
-                                               "calendar word lists", "plug-in host",     "object manager",
+                                               "calendar word lists", "plug-in host",     "print manager",
+                                               "object manager",
                                                "interface manager", "skin manager",       "memory manager",
                                                "shape manager",     "device manager",     "job queue"};
   const std::string screenMessage = "Bitte ändern Sie Ihre Bildschirmeinstellungen in 1024x768 und 16 Bit-Farbe! ";

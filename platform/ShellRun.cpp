@@ -1,0 +1,91 @@
+#include "platform/ShellRun.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <sstream>
+#include <vector>
+
+extern char** environ;
+
+namespace kv {
+
+namespace {
+
+std::mutex& ShellRunMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+ShellRunHandlers& ShellRunOverride() {
+  static ShellRunHandlers handlers;
+  return handlers;
+}
+
+// The program path as given, or found along PATH when it has no slash.
+std::string FindExecutable(const std::string& program) {
+  if (program.empty()) return {};
+  if (program.find('/') != std::string::npos) return access(program.c_str(), X_OK) == 0 ? program : std::string();
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "/usr/bin:/bin");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    const std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + program;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return {};
+}
+
+// Starts the program detached (a grandchild, so no zombie stays behind).
+bool SpawnDetached(const std::string& executable, const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(executable.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    pid_t grandchild = 0;
+    const int rc = posix_spawn(&grandchild, executable.c_str(), nullptr, nullptr, argv.data(), environ);
+    _exit(rc == 0 ? 0 : 1);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+void SetShellRunHandlersForTesting(ShellRunHandlers handlers) {
+  std::lock_guard lock(ShellRunMutex());
+  ShellRunOverride() = std::move(handlers);
+}
+
+int ShellOpenDocument(const std::string& path) {
+  {
+    std::lock_guard lock(ShellRunMutex());
+    if (ShellRunOverride().open) return ShellRunOverride().open(path);
+  }
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::exists(path, ec)) return kShellFileNotFound;
+  const std::string opener = FindExecutable("xdg-open");
+  if (opener.empty()) return kShellNoAssociation;
+  return SpawnDetached(opener, {path}) ? kShellStarted : kShellNoAssociation;
+}
+
+int ShellStartProgram(const std::string& program, const std::string& argument) {
+  {
+    std::lock_guard lock(ShellRunMutex());
+    if (ShellRunOverride().start) return ShellRunOverride().start(program, argument);
+  }
+  const std::string executable = FindExecutable(program);
+  if (executable.empty()) return kShellFileNotFound;
+  return SpawnDetached(executable, {argument}) ? kShellStarted : kShellFileNotFound;
+}
+
+}  // namespace kv

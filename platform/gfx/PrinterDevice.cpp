@@ -1,0 +1,231 @@
+#include "platform/gfx/PrinterDevice.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <cmath>
+#include <mutex>
+#include <set>
+
+#include "platform/gfx/QtBridge.h"
+
+namespace kv {
+
+namespace {
+
+std::mutex& ProviderMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+PrinterQueueProvider& Provider() {
+  static PrinterQueueProvider provider;
+  return provider;
+}
+
+int TenthsOfMm(double mm) { return int(std::lround(mm * 10.0)); }
+
+// One queue of the machine's spooler, through Qt's print support (CUPS).
+class QtPrinterQueue : public PrinterQueue {
+ public:
+  explicit QtPrinterQueue(const QPrinterInfo& info) : info_(info) {
+    std::vector<std::pair<std::string, int>> keys;
+    for (const QPageSize& size : info_.supportedPageSizes())
+      if (size.isValid()) {
+        sizes_.push_back(size);
+        keys.emplace_back(size.key().toStdString(), size.windowsId());
+      }
+    const std::vector<uint16_t> ids = AssignPaperIds(keys);
+    for (size_t i = 0; i < sizes_.size(); ++i) {
+      const QPageSize& size = sizes_[i];
+      const QSizeF mm = size.size(QPageSize::Millimeter);
+      PrinterPaper paper;
+      paper.id = ids[i];
+      paper.name = size.name().left(64).toStdString();
+      paper.size = CSize(TenthsOfMm(mm.width()), TenthsOfMm(mm.height()));
+      papers_.push_back(paper);
+    }
+  }
+
+  std::string Name() const override { return info_.printerName().toStdString(); }
+  std::string DriverName() const override {
+    const QString model = info_.makeAndModel().trimmed();
+    return (model.isEmpty() ? info_.printerName() : model).toStdString();
+  }
+  std::vector<PrinterPaper> Papers() const override { return papers_; }
+  uint16_t DefaultPaperId() const override {
+    const QPageSize def = info_.defaultPageSize();
+    for (size_t i = 0; i < sizes_.size(); ++i)
+      if (sizes_[i].isEquivalentTo(def)) return papers_[i].id;
+    return papers_.empty() ? DMPAPER_A4 : papers_.front().id;
+  }
+  std::vector<std::pair<int, int>> Resolutions() const override {
+    QPrinter printer(info_, QPrinter::HighResolution);
+    std::vector<std::pair<int, int>> list;
+    for (int dpi : printer.supportedResolutions()) list.emplace_back(dpi, dpi);
+    return list;
+  }
+  int DefaultResolution() const override {
+    QPrinter printer(info_, QPrinter::HighResolution);
+    return printer.resolution();
+  }
+  bool SupportsCopies() const override {
+    QPrinter printer(info_, QPrinter::HighResolution);
+    return printer.supportsMultipleCopies();
+  }
+  std::unique_ptr<PrinterPaintTarget> CreateTarget(const PrinterJobSetup& setup) override;
+
+ private:
+  QPrinterInfo info_;
+  std::vector<PrinterPaper> papers_;
+  std::vector<QPageSize> sizes_;
+
+  friend class QtPrinterTarget;
+  QPageSize SizeOf(uint16_t id, const CSize& fallback) const {
+    for (size_t i = 0; i < papers_.size(); ++i)
+      if (papers_[i].id == id) return sizes_[i];
+    return QPageSize(QSizeF(fallback.cx / 10.0, fallback.cy / 10.0), QPageSize::Millimeter);
+  }
+};
+
+// The pages of one job: the device context paints on the printer between StartDoc and
+// EndDoc; ending its painter sends the job.
+class QtPrinterTarget : public PrinterPaintTarget {
+ public:
+  explicit QtPrinterTarget(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {}
+
+  QPaintDevice* PaintDevice() override { return inDoc_ ? printer_.get() : nullptr; }
+  CSize SizePx() const override {
+    const QRect r = printer_->pageLayout().paintRectPixels(printer_->resolution());
+    return CSize(r.width(), r.height());
+  }
+  int DpiX() const override { return printer_->resolution(); }
+  int DpiY() const override { return printer_->resolution(); }
+  int GetDeviceCaps(int index) const override {
+    const int dpi = printer_->resolution();
+    const QPageLayout layout = printer_->pageLayout();
+    const QRect full = layout.fullRectPixels(dpi);
+    const QRect paint = layout.paintRectPixels(dpi);
+    switch (index) {
+      case TECHNOLOGY: return DT_RASPRINTER;
+      case PHYSICALWIDTH: return full.width();
+      case PHYSICALHEIGHT: return full.height();
+      case PHYSICALOFFSETX: return paint.left();
+      case PHYSICALOFFSETY: return paint.top();
+      default: return PaintTarget::GetDeviceCaps(index);
+    }
+  }
+  bool SupportsRasterOps() const override { return false; }
+
+  int StartDoc(const std::string& documentName) override {
+    if (inDoc_) return -1;
+    printer_->setDocName(QString::fromStdString(documentName));
+    inDoc_ = true;
+    pages_ = 0;
+    return 1;
+  }
+  int StartPage() override {
+    if (!inDoc_) return -1;
+    // The first page opens with the painter; every later one is a new sheet.
+    if (pages_ > 0 && printer_->paintingActive() && !printer_->newPage()) return -1;
+    ++pages_;
+    return 1;
+  }
+  int EndPage() override { return inDoc_ ? 1 : -1; }
+  int EndDoc(const std::function<void()>& flush) override {
+    if (!inDoc_) return -1;
+    const bool painted = printer_->paintingActive();
+    if (flush) flush();
+    if (pages_ > 0 && !painted && printer_->printerState() != QPrinter::Error) {
+      // Nothing was drawn: the job still holds its blank page.
+      QPainter blank;
+      if (blank.begin(printer_.get())) blank.end();
+    }
+    inDoc_ = false;
+    return printer_->printerState() == QPrinter::Error ? -1 : 1;
+  }
+  int AbortDoc() override {
+    if (!inDoc_) return -1;
+    printer_->abort();
+    inDoc_ = false;
+    return 1;
+  }
+
+ private:
+  std::unique_ptr<QPrinter> printer_;
+  bool inDoc_ = false;
+  int pages_ = 0;
+};
+
+std::unique_ptr<PrinterPaintTarget> QtPrinterQueue::CreateTarget(const PrinterJobSetup& setup) {
+  auto printer = std::make_unique<QPrinter>(info_, QPrinter::HighResolution);
+  if (!printer->isValid()) return nullptr;
+  if (setup.resolutionX > 0) printer->setResolution(std::min(setup.resolutionX, setup.resolutionY > 0 ? setup.resolutionY : setup.resolutionX));
+  printer->setPageSize(SizeOf(setup.paperId, setup.paperSize));
+  printer->setPageOrientation(setup.orientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape
+                                                                     : QPageLayout::Portrait);
+  printer->setCopyCount(std::max(1, setup.copies));
+  printer->setDocName(QStringLiteral("Doc"));
+  return std::make_unique<QtPrinterTarget>(std::move(printer));
+}
+
+}  // namespace
+
+uint16_t PaperIdForKey(const std::string& key, int windowsId) {
+  if (windowsId > 0 && windowsId < 256) return uint16_t(windowsId);
+  uint32_t hash = 2166136261u;  // FNV-1a
+  for (unsigned char c : key) hash = (hash ^ c) * 16777619u;
+  return uint16_t(256 + hash % (65536u - 256u));
+}
+
+std::vector<uint16_t> AssignPaperIds(const std::vector<std::pair<std::string, int>>& papers) {
+  std::set<uint16_t> used;
+  std::vector<uint16_t> ids;
+  for (const auto& [key, windowsId] : papers) {
+    uint16_t id = PaperIdForKey(key, windowsId);
+    while (used.count(id)) id = uint16_t(id + 1 < 256 ? 256 : id + 1);
+    used.insert(id);
+    ids.push_back(id);
+  }
+  return ids;
+}
+
+void SetPrinterQueueProviderForTesting(PrinterQueueProvider provider) {
+  std::lock_guard lock(ProviderMutex());
+  Provider() = std::move(provider);
+}
+
+std::vector<std::string> PrinterQueueNames() {
+  {
+    std::lock_guard lock(ProviderMutex());
+    if (Provider().names) return Provider().names();
+  }
+  gfx::EnsureGuiApplication();
+  std::vector<std::string> names;
+  for (const QString& name : QPrinterInfo::availablePrinterNames()) names.push_back(name.toStdString());
+  return names;
+}
+
+std::string DefaultPrinterQueueName() {
+  {
+    std::lock_guard lock(ProviderMutex());
+    if (Provider().defaultName) return Provider().defaultName();
+  }
+  gfx::EnsureGuiApplication();
+  return QPrinterInfo::defaultPrinterName().toStdString();
+}
+
+std::unique_ptr<PrinterQueue> OpenPrinterQueue(const std::string& name) {
+  {
+    std::lock_guard lock(ProviderMutex());
+    if (Provider().open) return Provider().open(name);
+  }
+  if (name.empty()) return nullptr;
+  gfx::EnsureGuiApplication();
+  const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(name));
+  if (info.isNull()) return nullptr;
+  return std::make_unique<QtPrinterQueue>(info);
+}
+
+}  // namespace kv

@@ -1,0 +1,41 @@
+#pragma once
+// Comparing a printed PDF page with the side drawn into a memory bitmap.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "foundation/PictureInfo.h"
+#include "tests/output/PdfTestSupport.h"
+
+namespace kv::test {
+
+// The mean difference per colour channel between the first page of `pdf`, rendered at a
+// tenth of the side's resolution, and the side picture (one pixel per tenth of a
+// millimetre, bottom-up), sampled on a grid away from the edges; -1 when the page cannot
+// be rendered.
+inline double MeanDifferenceToSide(const fs::path& pdf, const CPictureInfo& side, const fs::path& workFolder) {
+  const fs::path stem = workFolder / "compare";
+  Tool("pdftoppm -r 25.4 -singlefile -f 1 -l 1 " + Quote(pdf) + " " + Quote(stem));
+  const std::string bytes = ReadFile(stem.string() + ".ppm");
+  int w = 0, h = 0, maxval = 0, consumed = 0;
+  if (std::sscanf(bytes.c_str(), "P6 %d %d %d%n", &w, &h, &maxval, &consumed) != 3) return -1;
+  const size_t start = size_t(consumed) + 1;
+  if (bytes.size() < start + size_t(w) * size_t(h) * 3) return -1;
+  double difference = 0;
+  int samples = 0;
+  const int stride = side.GetBytesPerLine();
+  for (int y = 2; y < h - 2; y += 3)
+    for (int x = 2; x < w - 2; x += 3) {
+      const int sx = x * 10 + 5, sy = y * 10 + 5;
+      if (sx >= side.GetWidth() || sy >= side.GetHeight()) continue;
+      const uint8_t* s = side.GetBits() + size_t(side.GetHeight() - 1 - sy) * size_t(stride) + size_t(sx) * 3;
+      const auto* p = reinterpret_cast<const uint8_t*>(bytes.data()) + start + (size_t(y) * size_t(w) + size_t(x)) * 3;
+      difference += std::abs(p[0] - s[2]) + std::abs(p[1] - s[1]) + std::abs(p[2] - s[0]);
+      ++samples;
+    }
+  return samples ? difference / samples / 3 : -1;
+}
+
+}  // namespace kv::test
