@@ -31,6 +31,12 @@ def main():
     for seconds, name, status in sorted(entries, reverse=True)[:10]:
         print(f"  {seconds:8.1f} s  {name}{'' if status in ('run', '') else '  (' + status + ')'}")
     print(f"Wall time of the test command: {wall // 60} min {wall % 60} s")
+    # One closing line over test cases and fuzz targets; a process that died before writing
+    # its report counts as one failure at least.
+    failed_entries = sum(1 for _, _, status in entries if status not in ("run", ""))
+    fuzz_failed = sum(1 for _, name, status in entries if name.startswith("fuzz.") and status not in ("run", ""))
+    failures = max(failed + fuzz_failed, failed_entries)
+    print(f"Tests: {cases - failed + fuzz - fuzz_failed} passed, {failures} failed")
 
 
 if __name__ == "__main__":
