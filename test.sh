@@ -20,6 +20,12 @@ if [ $# -eq 0 ] || [ -n "${KV_TSAN:-}" ]; then
   tail -n 3 "$dir/tsan.log"
 fi
 cd "$dir"
+# A fresh tree starts the longest tests first, from the durations of an earlier run; ctest
+# keeps its own figures from then on.
+if [ ! -s Testing/Temporary/CTestCostData.txt ]; then
+  mkdir -p Testing/Temporary
+  cp "$here/tests/test-durations.txt" Testing/Temporary/CTestCostData.txt
+fi
 rm -rf test-results
 rc=0
 ctest --output-on-failure -j "$(nproc)" --output-junit ctest-results.xml "$@" || rc=$?

@@ -23,6 +23,22 @@ function(kv_precompile target)
   endif()
 endfunction()
 
+# kv_shared_precompile(<group> <target> [headers ...]): the programs of one group (test
+# programs, fuzz targets, benchmarks) are compiled with the same flags, so the first one
+# precompiles the common headers and the others read its copy.
+function(kv_shared_precompile group target)
+  if(NOT KV_PCH)
+    return()
+  endif()
+  get_property(host GLOBAL PROPERTY KV_PCH_HOST_${group})
+  if(host)
+    target_precompile_headers(${target} REUSE_FROM ${host})
+  else()
+    set_property(GLOBAL PROPERTY KV_PCH_HOST_${group} ${target})
+    kv_precompile(${target} ${ARGN})
+  endif()
+endfunction()
+
 # kv_glue_code(<target>): test and benchmark code around the libraries. Under the sanitizers
 # it is compiled unoptimised and without the fuzzers' coverage counters (no fuzz target runs
 # it): it compiles several times faster, and a run spends its time in the optimised libraries.
@@ -68,7 +84,7 @@ function(kv_test_suite folder)
     KV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KV_BIN_DIR="${KV_BIN_DIR}"
     KV_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
   kv_glue_code(${exe})
-  kv_precompile(${exe} <gtest/gtest.h> <gmock/gmock.h>)
+  kv_shared_precompile(tests ${exe} <gtest/gtest.h> <gmock/gmock.h>)
   # Tests read the data staged beside the program.
   if(TARGET kv_data)
     add_dependencies(${exe} kv_data)
@@ -111,6 +127,7 @@ function(kv_fuzz_target name src)
   target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(fuzz_${name} PRIVATE ${A_LIBS} ${KV_TEST_DIRECT_LIBS})
+  kv_shared_precompile(fuzz fuzz_${name})
   set(corpus ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/${name})
   set(args -max_total_time=${KV_FUZZ_SECONDS} -rss_limit_mb=4096 -timeout=10)
   set(extra_file ${CMAKE_SOURCE_DIR}/tests/fuzz/${name}.args)

@@ -88,6 +88,27 @@ CRect PartSource(const CSize& full, const CRect& part, int w, int h) {
                scale(part.bottom, h, full.cy));
 }
 
+// Nearest-neighbour scaling of the source rectangle `s` (top-down) into a new picture of
+// `size`, read straight from the picture's rows: only the rows and columns the result
+// samples are touched, no full-size copy is made. Pictures stored top-down and mirrored or
+// outlying rectangles go the long way through a copy of the whole picture.
+std::unique_ptr<CPictureInfo> StretchedCopy(const CPictureInfo& picture, const CSize& size, const CRect& s) {
+  DrawSurface to;
+  if (!to.Create(size)) return nullptr;
+  to.Dc().SetStretchBltMode(COLORONCOLOR);
+  const int h = picture.GetHeight();
+  if (h > 0 && s.left >= 0 && s.top >= 0 && s.right <= picture.GetWidth() && s.bottom <= h && s.Width() > 0 &&
+      s.Height() > 0) {
+    to.Dc().StretchDIBits(0, 0, size.cx, size.cy, s.left, h - s.bottom, s.Width(), s.Height(), picture.GetBits(),
+                          InfoOf(picture), DIB_RGB_COLORS, SRCCOPY);
+  } else {
+    DrawSurface from;
+    if (!CopyToSurface(picture, from)) return nullptr;
+    to.Dc().StretchBlt(0, 0, size.cx, size.cy, &from.Dc(), s.left, s.top, s.Width(), s.Height(), SRCCOPY);
+  }
+  return to.TakePicture();
+}
+
 // The source rectangle of a magnified view: `size` shrunk by `percent` about `centre`.
 CRect MagnifiedSource(const CSize& size, const CPoint& centre, int percent) {
   const int sw = std::max(1, int(int64_t(size.cx) * 100 / percent));
@@ -256,11 +277,7 @@ std::unique_ptr<CPictureInfo> CPictureInfo::Resize(const CSize& size, bool highQ
     return source ? kv::ResamplePicture(*source, uint32_t(size.cx), uint32_t(size.cy)) : nullptr;
   }
   if (size.cx == GetWidth() && size.cy == GetHeight()) return Clone();
-  DrawSurface from, to;
-  if (!CopyToSurface(*this, from) || !to.Create(size)) return nullptr;
-  to.Dc().SetStretchBltMode(COLORONCOLOR);
-  to.Dc().StretchBlt(0, 0, size.cx, size.cy, &from.Dc(), 0, 0, from.Width(), from.Height(), SRCCOPY);
-  return to.TakePicture();
+  return StretchedCopy(*this, size, CRect(0, 0, GetWidth(), std::abs(GetHeight())));
 }
 
 std::unique_ptr<CPictureInfo> CPictureInfo::ResizePart(const CSize& full, const CRect& part, bool highQuality) const {
@@ -276,11 +293,7 @@ std::unique_ptr<CPictureInfo> CPictureInfo::ResizePart(const CSize& full, const 
     if (!cut) return nullptr;
     return kv::ResamplePicture(*cut, uint32_t(part.Width()), uint32_t(part.Height()));
   }
-  DrawSurface from, to;
-  if (!CopyToSurface(*this, from) || !to.Create(part.Size())) return nullptr;
-  to.Dc().SetStretchBltMode(COLORONCOLOR);
-  to.Dc().StretchBlt(0, 0, part.Width(), part.Height(), &from.Dc(), s.left, s.top, s.Width(), s.Height(), SRCCOPY);
-  return to.TakePicture();
+  return StretchedCopy(*this, part.Size(), s);
 }
 
 std::unique_ptr<CPictureInfo> CPictureInfo::ResizePartMasked(const CSize& full, const CRect& part,

@@ -207,10 +207,11 @@ int CBitmap::GetBitmap(BITMAP* info) const {
 int CBitmap::GetDIBits(int startScan, int scanLines, void* bits, const BITMAPINFOHEADER& format) const {
   if (!valid_ || !bits || startScan < 0 || scanLines <= 0) return 0;
   if (format.biCompression != BI_RGB || (format.biBitCount != 24 && format.biBitCount != 32)) return 0;
-  if (format.biWidth != Width()) return 0;
+  const int w = Width();
+  if (format.biWidth != w) return 0;
   const int h = Height();
   const bool bottomUp = format.biHeight > 0;
-  const int64_t stride = ((int64_t(Width()) * format.biBitCount + 31) / 32) * 4;
+  const int64_t stride = ((int64_t(w) * format.biBitCount + 31) / 32) * 4;
   int copied = 0;
   auto* out = static_cast<uint8_t*>(bits);
   for (int i = 0; i < scanLines && startScan + i < h; ++i, ++copied) {
@@ -219,17 +220,17 @@ int CBitmap::GetDIBits(int startScan, int scanLines, void* bits, const BITMAPINF
     const auto* src = reinterpret_cast<const uint32_t*>(impl_->image.constScanLine(y));
     uint8_t* row = out + int64_t(i) * stride;
     if (format.biBitCount == 32) {
-      for (int x = 0; x < Width(); ++x) {
+      for (int x = 0; x < w; ++x) {
         uint32_t v = src[x] & 0x00FFFFFFu;
         std::memcpy(row + 4 * x, &v, 4);
       }
     } else {
-      for (int x = 0; x < Width(); ++x) {
+      for (int x = 0; x < w; ++x) {
         row[3 * x] = uint8_t(src[x]);
         row[3 * x + 1] = uint8_t(src[x] >> 8);
         row[3 * x + 2] = uint8_t(src[x] >> 16);
       }
-      for (int64_t k = int64_t(Width()) * 3; k < stride; ++k) row[k] = 0;
+      for (int64_t k = int64_t(w) * 3; k < stride; ++k) row[k] = 0;
     }
   }
   return copied;

@@ -56,13 +56,14 @@ TEST(PixlaneColorReduction, GradientsKeepTheirLookAtEveryIndexedDepth) {
     auto picture = MakePicture24(256, 256, g.color);
     const fs::path original = dir / (std::string(g.name) + ".png");
     ASSERT_EQ(BuildHost().SaveFile(picture.get(), original.string(), 24, 0), 1);
+    const double magick8 = Psnr(original, MagickReduction(original, 8));
 
     for (const char* ext : {"png", "gif"}) {
       const fs::path saved = dir / (std::string(g.name) + "-8." + ext);
       ASSERT_EQ(BuildHost().SaveFile(picture.get(), saved.string(), 8, 0), 1);
       const double psnr = Psnr(original, saved);
       if (g.alongALine) EXPECT_GE(psnr, 35.0) << ext;
-      EXPECT_GE(psnr, Psnr(original, MagickReduction(original, 8)) - 2.0) << ext;
+      EXPECT_GE(psnr, magick8 - 2.0) << ext;
     }
     for (int bits : {1, 4}) {
       const fs::path ours = dir / (std::string(g.name) + "-" + std::to_string(bits) + ".png");
