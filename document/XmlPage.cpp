@@ -156,6 +156,16 @@ bool CXmlPage::HasCounter() const {
   return false;
 }
 
+void CXmlPage::AdvanceCounters(int steps) {
+  for (const auto& sheet : m_sheets)
+    if (sheet) sheet->AdvanceCounters(steps);
+}
+
+void CXmlPage::ResetCounters() {
+  for (const auto& sheet : m_sheets)
+    if (sheet) sheet->ResetCounters();
+}
+
 bool CXmlPage::HasGuideObjects() const {
   for (const auto& sheet : m_sheets)
     if (sheet && sheet->HasGuideObjects()) return true;

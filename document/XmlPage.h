@@ -67,6 +67,9 @@ class CXmlPage : public CObject {
   bool IsEmpty() const;
   virtual bool HasGroup() const;
   bool HasCounter() const;
+  // The counters of every side, as CXmlSheet::AdvanceCounters and ResetCounters.
+  void AdvanceCounters(int steps);
+  void ResetCounters();
   bool HasGuideObjects() const;
   bool SheetHasGuideObjects(int index) const;
   bool HasPlaceholders() const;

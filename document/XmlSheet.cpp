@@ -269,6 +269,16 @@ bool CXmlSheet::HasGroup() const { return HasObjectOfClass(kv::KindClass("CDrawG
 
 bool CXmlSheet::HasCounter() const { return HasObjectOfClass(kv::KindClass("CDrawCounter")); }
 
+void CXmlSheet::AdvanceCounters(int steps) {
+  for (const auto& object : m_objects)
+    if (object) object->AdvanceCounter(steps);
+}
+
+void CXmlSheet::ResetCounters() {
+  for (const auto& object : m_objects)
+    if (object) object->ResetCounter();
+}
+
 bool CXmlSheet::HasGuideObjects() const {
   return std::any_of(m_objects.begin(), m_objects.end(), [](const auto& o) { return o && o->IsGuide(); });
 }

@@ -122,6 +122,10 @@ class CXmlSheet : public CObject, public kv::DrawObjSheet {
   void CollectObjectsOfClass(const CRuntimeClass* cls, std::vector<CDrawObj*>& list) const;
   virtual bool HasGroup() const;
   bool HasCounter() const;
+  // The counter objects of the side (not those inside groups) move by `steps`, which
+  // may be negative, or go back to their start values.
+  void AdvanceCounters(int steps);
+  void ResetCounters();
   bool HasGuideObjects() const;
   bool HasPlaceholders() const;
 

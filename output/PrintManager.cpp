@@ -1,6 +1,15 @@
 #include "output/PrintManager.h"
 
+#include <algorithm>
+
+#include "document/BaseProject.h"
+#include "document/PrjType.h"
+#include "document/ProjectCategory.h"
+#include "document/XmlPage.h"
+#include "document/XmlSheet.h"
+#include "document/XmlSheetDrawPrint.h"
 #include "foundation/Log.h"
+#include "output/PrintDlg.h"
 #include "output/PrinterFile.h"
 #include "output/PrinterInstalled.h"
 #include "output/PrinterPageType.h"
@@ -8,10 +17,67 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "platform/StringTable.h"
+#include "platform/ui/UiThread.h"
+#include "platform/ui/Wnd.h"
 
 namespace {
 CPrintManager* g_pPrintManager = nullptr;
+
+// Counts the message boxes shown while it lives and passes them on, so that a failed
+// job the user has already been told about is not reported a second time.
+class PrintMessageWatch : public kv::MessagePresenter {
+ public:
+  PrintMessageWatch() : previous_(kv::SetMessagePresenter(this)) {}
+  ~PrintMessageWatch() override { kv::SetMessagePresenter(previous_); }
+  int Show(const kv::MessageRequest& request) override {
+    ++shown_;
+    kv::SetMessagePresenter(previous_);
+    const int answer = kv::ShowMessage(request.text, request.type, request.caption);
+    kv::SetMessagePresenter(this);
+    return answer;
+  }
+  int Shown() const { return shown_; }
+
+ private:
+  kv::MessagePresenter* previous_;
+  int shown_ = 0;
+};
+
+// The wait cursor for the length of a job.
+class PrintWaitCursor {
+ public:
+  PrintWaitCursor() : old_(SetCursor(IDC_WAIT)) {}
+  ~PrintWaitCursor() { SetCursor(old_); }
+
+ private:
+  HCURSOR old_;
+};
+
+// A side that prints something: objects, a background, design paper, a frame or a colour.
+bool IsPrintableSide(const CXmlSheet* side) { return side && !side->IsEmpty(); }
+
+// Steps of the progress bar while a side is rendered: its background, its frame and
+// each object.
+int SideProgressRange(const CXmlSheet* side) {
+  if (!side) return 0;
+  const bool ground = side->HasBackground() || side->HasDesignPaperBackground() || side->GetBackgroundColor() != 0xFFFFFF;
+  return (ground ? 1 : 0) + (side->HasFrame() ? 1 : 0) + int(side->GetObjectList().size());
 }
+
+// Physical sheets for `count` cards from position `first` on, `positions` to a sheet.
+int PhysicalSheets(int count, int first, int positions) {
+  int sheets = 0;
+  if (first > 1) {
+    const int onFirst = std::min(positions - first + 1, count);
+    sheets = 1;
+    count -= onFirst;
+  }
+  if (count > 0) sheets += count / positions + (count % positions ? 1 : 0);
+  return sheets;
+}
+
+}  // namespace
 
 CPrintManager::CPrintManager() {
   if (!g_pPrintManager) g_pPrintManager = this;
@@ -19,6 +85,7 @@ CPrintManager::CPrintManager() {
 
 CPrintManager::~CPrintManager() {
   SaveSettings();
+  ResetPrintList();
   if (g_pPrintManager == this) g_pPrintManager = nullptr;
 }
 
@@ -139,4 +206,375 @@ bool CreatePrinterDC(CPrinterObject* target, _tPRINT_INFO* job) {
   }
   job->pPrinter = target;
   return true;
+}
+
+// ---- printing ---------------------------------------------------------------------------
+
+CPrintDlg& CPrintManager::GetProgressDialog() {
+  static CPrintDlg dialog;
+  return dialog;
+}
+
+void CPrintManager::SetPrintFront(bool front) { m_nSideFlags = front ? (m_nSideFlags | 1) : (m_nSideFlags & ~1); }
+
+void CPrintManager::SetPrintBack(bool back) { m_nSideFlags = back ? (m_nSideFlags | 2) : (m_nSideFlags & ~2); }
+
+bool PrintAbortProc(void*, int) {
+  CPrintDlg& progress = CPrintManager::GetProgressDialog();
+  if (progress.GetSafeHwnd() && !progress.IsCancelled()) kv::ProcessPendingUiEvents();
+  return !progress.IsCancelled();
+}
+
+bool StepProgress(CWnd* progress, int position) {
+  auto* dialog = dynamic_cast<CPrintDlg*>(progress);
+  if (!dialog || !dialog->GetSafeHwnd()) return false;
+  if (position < 0)
+    dialog->m_Progress.StepIt();
+  else
+    dialog->m_Progress.SetPos(position);
+  dialog->m_Progress.Invalidate();
+  dialog->m_Progress.UpdateWindow();
+  return true;
+}
+
+bool CPrintManager::PrintSheet(_tPRINT_INFO* job, int side, int sheetIndex, int* cardCount) {
+  if (!m_pJobParts) {
+    WriteLog("CPrintManager: card printing is not available\n");
+    return false;
+  }
+  return m_pJobParts->PrintSheet(job, side, sheetIndex, cardCount);
+}
+
+bool CPrintManager::PrintCards(_tPRINT_INFO* job, int side, int sheetIndex) {
+  if (!m_pJobParts) {
+    WriteLog("CPrintManager: card printing is not available\n");
+    return false;
+  }
+  return m_pJobParts->PrintCards(job, side, sheetIndex);
+}
+
+bool CPrintManager::PrintParticipantSheet(_tPRINT_INFO* job, int side, const ParticipantList* participants,
+                                          int sheetIndex) {
+  if (!m_pJobParts) {
+    WriteLog("CPrintManager: card printing is not available\n");
+    return false;
+  }
+  return m_pJobParts->PrintParticipantSheet(job, side, participants, sheetIndex);
+}
+
+CPrnSheetMemDC* CPrintManager::CreateSheetMemDC(CXmlPage* page, int side, bool sizeDiffers, _tPRINT_INFO* job,
+                                                CPrintDlg* progress) {
+  if (!page || !job || !m_pJobParts) return nullptr;
+  return m_pJobParts->CreateSheetMemDC(page, side, sizeDiffers, job, progress).release();
+}
+
+bool CPrintManager::RenderSide(_tPRINT_INFO* job, int side, bool sizeDiffers) {
+  CPrintDlg& progress = GetProgressDialog();
+  progress.SetText(kv::LoadString(kIdsRenderingSide));
+  progress.m_Progress.SetRange32(0, SideProgressRange(job->pSheet->GetSheet(side)));
+  progress.m_Progress.SetStep(1);
+  delete job->pSheetDC;
+  job->pSheetDC = CreateSheetMemDC(job->pSheet, side, sizeDiffers, job, &progress);
+  return job->pSheetDC != nullptr;
+}
+
+bool CPrintManager::Print(_tPRINT_INFO* job) {
+  WriteLog("Print Manager: Start Print\n");
+  if (!job || !job->pPrinter || !job->pPageType || !job->pSheet) return false;
+  if (m_nPrintMode == 2 && !CheckPrintListFormat()) return false;
+  SetPrintFront(job->nSides & 1);
+  SetPrintBack(job->nSides & 2);
+  PrintWaitCursor waitCursor;
+  job->pPrinter->SetAbortProc(PrintAbortProc);
+  job->pPrinter->SetStretchBltMode(COLORONCOLOR);
+
+  CPrintDlg& progress = GetProgressDialog();
+  if (!progress.GetSafeHwnd()) progress.Create(IDD_PRINT_PROGRESS, m_pMainWnd);
+  progress.SetText("");
+  progress.m_Progress.SetPos(0);
+  progress.m_Progress.SetRange32(0, 0);
+  if (m_pMainWnd) m_pMainWnd->EnableWindow(FALSE);
+  progress.CenterWindow();
+  progress.ShowWindow(SW_SHOW);
+  progress.UpdateWindow();
+
+  PrintMessageWatch messages;
+  const CPrinterPageType& paper = *job->pPageType;
+  const CSize sheetSize = job->pSheet->GetSize();
+  const bool sizeDiffers =
+      sheetSize.cx != int(paper.m_fWidth * 100) || sheetSize.cy != int(paper.m_fHeight * 100);
+  const CBaseProject* project = job->pSheet->GetProject();
+  const bool verso = project && project->GetCategory() && project->GetCategory()->IsVerso();
+  const int positions = paper.m_nRows * paper.m_nColumns;
+  bool result = false;
+  if (positions <= 0)
+    WriteLog("Print Manager: the paper format has no card positions\n");
+  else if (job->dwFlags & kPrintJobSerial)
+    result = PrintParticipants(job, positions, verso);
+  else if (m_nPrintMode == 1)
+    result = PrintOwnSheet(job, PhysicalSheets(job->nLast - job->nFirst + 1, job->nFirst, positions), verso,
+                           sizeDiffers);
+  else if (m_nPrintMode == 2)
+    result = PrintListSheets(job, PhysicalSheets(GetPrintListCount(), job->nFirst, positions), verso);
+
+  if (m_pMainWnd) m_pMainWnd->EnableWindow(TRUE);
+  const bool cancelled = progress.IsCancelled() || job->pPrinter->WasCancelledByUser();
+  if (progress.GetSafeHwnd()) progress.DestroyWindow();
+  if (!result && !cancelled && messages.Shown() == 0) kv::ShowMessage(kIdsPrintJobFailed, kv::MB_OK | kv::MB_ICONERROR);
+  return result;
+}
+
+bool CPrintManager::PrintOwnSheet(_tPRINT_INFO* job, int sheets, bool verso, bool sizeDiffers) {
+  CXmlPage* page = job->pSheet;
+  CXmlSheet* front = page->GetSheet(0);
+  CXmlSheet* back = page->GetSheet(1);
+  CPrintDlg& progress = GetProgressDialog();
+  const bool deviceCopies = (job->dwDevFields & kPrintResultDeviceCopies) != 0;
+  const auto showPrinting = [&progress] {
+    progress.SetText(kv::LoadString(kIdsPrintingCards));
+    progress.m_Progress.SetPos(0);
+  };
+  const auto dropSide = [job] {
+    delete job->pSheetDC;
+    job->pSheetDC = nullptr;
+  };
+  const bool printFront = IsPrintFront() && IsPrintableSide(front);
+  const bool printBack = verso && IsPrintBack();
+
+  if (job->dwFlags & kPrintJobCollate) {
+    for (int copy = 0; copy < job->nCopies; ++copy) {
+      page->ResetCounters();
+      for (int s = 0; s < sheets; ++s) {
+        if (printFront) {
+          if (!front->HasCounter() && !RenderSide(job, 0, sizeDiffers)) return false;
+          showPrinting();
+          int count = 0;
+          if (!PrintSheet(job, 0, s, &count)) return false;
+          dropSide();
+          if (!PrintAbortProc(nullptr, 0)) return false;
+        }
+        if (!printBack) continue;
+        if (IsPrintFront() && !(m_pJobParts && m_pJobParts->ConfirmBackSide())) {
+          page->AdvanceCounters(1);
+          continue;
+        }
+        const bool wasBackPass = m_bBackSidePass;
+        m_bBackSidePass = true;
+        bool ok = !IsPrintableSide(back) || back->HasCounter() || RenderSide(job, 1, sizeDiffers);
+        if (ok) {
+          showPrinting();
+          int count = 0;
+          ok = PrintSheet(job, 1, s, &count);
+        }
+        m_bBackSidePass = wasBackPass;
+        if (!ok || !PrintAbortProc(nullptr, 0)) return false;
+      }
+    }
+    page->ResetCounters();
+    return true;
+  }
+
+  // Every copy of a sheet carries the same counter values: before a further copy the
+  // side's counters go back by the steps the copy before took.
+  const auto printSideSheets = [&](int sideIndex, CXmlSheet* side) {
+    showPrinting();
+    for (int s = 0; s < sheets; ++s) {
+      int count = 0;
+      for (int copy = 0; copy < job->nCopies; ++copy) {
+        side->AdvanceCounters(-count);
+        count = 0;
+        progress.m_Progress.SetPos(0);
+        if (!PrintSheet(job, sideIndex, s, &count)) return false;
+        if (!PrintAbortProc(nullptr, 0)) return false;
+        if (deviceCopies) break;
+      }
+    }
+    return true;
+  };
+  page->ResetCounters();
+  if (printFront) {
+    if (!front->HasCounter() && !RenderSide(job, 0, sizeDiffers)) return false;
+    if (!printSideSheets(0, front)) return false;
+  }
+  if (printBack) {
+    const bool wasBackPass = m_bBackSidePass;
+    m_bBackSidePass = true;
+    bool ok = true;
+    if (IsPrintableSide(back) && (!IsPrintFront() || (m_pJobParts && m_pJobParts->ConfirmBackSide()))) {
+      ok = back->HasCounter() || RenderSide(job, 1, sizeDiffers);
+      ok = ok && printSideSheets(1, back);
+    }
+    m_bBackSidePass = wasBackPass;
+    if (!ok) return false;
+  }
+  page->ResetCounters();
+  return true;
+}
+
+bool CPrintManager::PrintListSheets(_tPRINT_INFO* job, int sheets, bool verso) {
+  const bool deviceCopies = (job->dwDevFields & kPrintResultDeviceCopies) != 0;
+  const bool printBack = verso && IsPrintBack();
+  const auto printBackSheet = [&](int s) {
+    const bool wasBackPass = m_bBackSidePass;
+    m_bBackSidePass = true;
+    const bool ok = PrintCards(job, 1, s);
+    m_bBackSidePass = wasBackPass;
+    return ok;
+  };
+  const auto confirmBack = [this] { return !IsPrintFront() || (m_pJobParts && m_pJobParts->ConfirmBackSide()); };
+
+  if (job->dwFlags & kPrintJobCollate) {
+    for (int copy = 0; copy < job->nCopies; ++copy)
+      for (int s = 0; s < sheets; ++s) {
+        if (IsPrintFront() && (!PrintCards(job, 0, s) || !PrintAbortProc(nullptr, 0))) return false;
+        if (printBack && confirmBack() && (!printBackSheet(s) || !PrintAbortProc(nullptr, 0))) return false;
+      }
+    return true;
+  }
+  CPrintDlg& progress = GetProgressDialog();
+  const auto printAll = [&](auto printOne) {
+    for (int s = 0; s < sheets; ++s)
+      for (int copy = 0; copy < job->nCopies; ++copy) {
+        progress.m_Progress.SetPos(0);
+        if (!printOne(s) || !PrintAbortProc(nullptr, 0)) return false;
+        if (deviceCopies) break;
+      }
+    return true;
+  };
+  if (IsPrintFront() && !printAll([&](int s) { return PrintCards(job, 0, s); })) return false;
+  if (printBack && confirmBack() && !printAll(printBackSheet)) return false;
+  job->pSheet->ResetCounters();
+  return true;
+}
+
+bool CPrintManager::PrintParticipants(_tPRINT_INFO* job, int positions, bool verso) {
+  const ParticipantList* participants = m_pJobParts ? m_pJobParts->LoadParticipants() : nullptr;
+  if (!participants) return true;
+  const int count = int(participants->size());
+  const int sheets = count / positions + (count % positions ? 1 : 0);
+  const bool deviceCopies = (job->dwDevFields & kPrintResultDeviceCopies) != 0;
+  const bool printBack = verso && IsPrintBack();
+  const auto printOne = [&](int side, int s) {
+    const bool wasBackPass = m_bBackSidePass;
+    if (side == 1) m_bBackSidePass = true;
+    const bool ok = PrintParticipantSheet(job, side, participants, s) && PrintAbortProc(nullptr, 0);
+    m_bBackSidePass = wasBackPass;
+    return ok;
+  };
+  const auto confirmBack = [this] { return !IsPrintFront() || (m_pJobParts && m_pJobParts->ConfirmBackSide()); };
+
+  if (job->dwFlags & kPrintJobCollate) {
+    for (int copy = 0; copy < job->nCopies; ++copy)
+      for (int s = 0; s < sheets; ++s) {
+        if (IsPrintFront() && !printOne(0, s)) return false;
+        if (printBack && confirmBack() && !printOne(1, s)) return false;
+      }
+    return true;
+  }
+  const auto copies = [&](int side, int s) {
+    for (int copy = 0; copy < job->nCopies; ++copy) {
+      if (!printOne(side, s)) return false;
+      if (deviceCopies) break;
+    }
+    return true;
+  };
+  for (int s = 0; s < sheets; ++s) {
+    if (IsPrintFront() && !copies(0, s)) return false;
+    if (printBack && confirmBack() && !copies(1, s)) return false;
+  }
+  return true;
+}
+
+// ---- the print list ---------------------------------------------------------------------
+
+bool CPrintManager::SetListCategory() {
+  CBaseProject* project = CurrentProject();
+  if (!project) return false;
+  m_pListCategory = project->GetCategory();
+  return true;
+}
+
+bool CPrintManager::IsListFormat() const {
+  CBaseProject* project = CurrentProject();
+  if (!project || !m_pListCategory || !project->GetCategory()) return false;
+  return project->GetCategory()->GetSize(-1) == m_pListCategory->GetSize(-1);
+}
+
+bool CPrintManager::CheckPrintListFormat() {
+  if (!m_pSheet) return true;
+  if (m_pPrjType && (m_nListPrjTypeId == -1 || !m_pListCategory)) {
+    m_nListPrjTypeId = m_pPrjType->GetId();
+    if (!SetListCategory()) return false;
+  }
+  const int typeId = m_pPrjType ? m_pPrjType->GetId() : -1;
+  if (m_nPrintMode == 2 && (typeId != m_nListPrjTypeId || !IsListFormat())) {
+    if (kv::ShowMessage(kIdsPrintListOtherFormat, kv::MB_YESNO | kv::MB_ICONQUESTION) == kv::IDYES) {
+      m_nListPrjTypeId = typeId;
+      ResetPrintList();
+      m_bMotifAdded = false;
+      return SetListCategory();
+    }
+    m_nPrintMode = 1;
+    return false;
+  }
+  return true;
+}
+
+const std::vector<CXmlPage*>* CPrintManager::GetMotifPages() const {
+  return m_pMotifPages && !m_pMotifPages->empty() ? m_pMotifPages.get() : nullptr;
+}
+
+void CPrintManager::NewMotifPages() {
+  if (m_pMotifPages) ResetPrintList();
+  m_pMotifPages = std::make_unique<std::vector<CXmlPage*>>();
+}
+
+bool CPrintManager::AddToPrintList(CXmlPage* page, std::unique_ptr<CBaseProject> projectCopy) {
+  if (!m_pMotifPages) return false;
+  if (!page) {
+    if (m_pMotifPages->empty()) return false;
+    page = m_pMotifPages->back();
+  } else if (std::find(m_pMotifPages->begin(), m_pMotifPages->end(), page) == m_pMotifPages->end()) {
+    m_pMotifPages->push_back(page);
+  }
+  if (projectCopy) m_motifProjects.push_back(std::move(projectCopy));
+  m_printList.push_back(page);
+  return true;
+}
+
+bool CPrintManager::RemoveFromPrintList(CXmlPage* page) {
+  if (m_printList.empty()) return false;
+  if (!page) page = m_printList.back();
+  const auto entry = std::find(m_printList.rbegin(), m_printList.rend(), page);
+  if (entry != m_printList.rend()) m_printList.erase(std::next(entry).base());
+  if (std::find(m_printList.begin(), m_printList.end(), page) != m_printList.end()) return true;
+  // The page is no motif any more; its project copy goes with the last of its motifs.
+  if (m_pMotifPages) {
+    const auto motif = std::find(m_pMotifPages->begin(), m_pMotifPages->end(), page);
+    if (motif != m_pMotifPages->end()) m_pMotifPages->erase(motif);
+  }
+  CBaseProject* project = page->GetProject();
+  const bool stillMotif = m_pMotifPages && std::any_of(m_pMotifPages->begin(), m_pMotifPages->end(),
+                                                       [project](CXmlPage* p) { return p->GetProject() == project; });
+  if (!stillMotif)
+    std::erase_if(m_motifProjects, [project](const auto& owned) { return owned.get() == project; });
+  return true;
+}
+
+void CPrintManager::ClearPrintList() {
+  m_printList.clear();
+  if (m_pMotifPages) m_pMotifPages->clear();
+}
+
+void CPrintManager::ResetPrintList() {
+  while (!m_printList.empty()) RemoveFromPrintList(nullptr);
+  m_pMotifPages.reset();
+  m_motifProjects.clear();
+}
+
+bool CPrintManager::RestartPrintList() {
+  if (m_pPrjType) m_nListPrjTypeId = m_pPrjType->GetId();
+  ResetPrintList();
+  m_bMotifAdded = false;
+  return SetListCategory();
 }

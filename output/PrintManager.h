@@ -1,17 +1,31 @@
 #pragma once
 // The print manager: the print targets of the machine and the current one. One instance
 // serves the program.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "output/PrinterMapping.h"
 #include "output/PrinterObject.h"
 #include "output/PrintSettings.h"
 
+class CBaseProject;
+class CParticipant;
 class CPrinterPageType;
+class CPrintDlg;
+class CPrjType;
 class CPrnSheetMemDC;
+class CWnd;
 class CXmlPage;
+namespace kv {
+class ProjectCategory;
+}
+
+// Job flags besides those the targets read.
+constexpr uint32_t kPrintJobMirror = 0x01;   // "Spiegelverkehrt"
+constexpr uint32_t kPrintJobSerial = 0x04;   // "Seriendruck": one card per participant of the occasion
 
 // One print job, filled by its owner (the print dialog) before it is printed.
 struct _tPRINT_INFO {
@@ -37,6 +51,36 @@ struct _tPRINT_INFO {
 // user is told that the paper is not supported.
 bool CreatePrinterDC(CPrinterObject* target, _tPRINT_INFO* job);
 
+// While a job runs: lets the progress window handle what waits for it; false once the
+// user cancelled the job there (Esc).
+bool PrintAbortProc(void* dc, int code);
+// Moves the bar of the progress window `progress` (any other window answers false): a
+// negative position steps it, any other value sets it; the bar is redrawn at once.
+bool StepProgress(CWnd* progress, int position);
+
+using ParticipantList = std::vector<CParticipant*>;
+
+// The parts of a print job that card printing supplies: how one physical sheet is put on
+// the target (from the job's own sheet, from the print list, or one card per participant),
+// how a side is rendered for printing, the prompt before the back sides and the
+// participants of the selected occasion. The print manager's job loop calls them.
+class CPrintJobParts {
+ public:
+  virtual ~CPrintJobParts() = default;
+  // `cardCount` grows by one for every card printed while the side has counters.
+  virtual bool PrintSheet(_tPRINT_INFO* job, int side, int sheetIndex, int* cardCount) = 0;
+  virtual bool PrintCards(_tPRINT_INFO* job, int side, int sheetIndex) = 0;
+  virtual bool PrintParticipantSheet(_tPRINT_INFO* job, int side, const ParticipantList* participants,
+                                     int sheetIndex) = 0;
+  // The side rendered for printing; null when it cannot be rendered.
+  virtual std::unique_ptr<CPrnSheetMemDC> CreateSheetMemDC(CXmlPage* page, int side, bool sizeDiffers,
+                                                           _tPRINT_INFO* job, CPrintDlg* progress) = 0;
+  // Asks the user to turn the paper before the back sides; false when they cancel.
+  virtual bool ConfirmBackSide() = 0;
+  // The participants of the selected occasion; null without an occasion.
+  virtual const ParticipantList* LoadParticipants() = 0;
+};
+
 class CPrintManager {
  public:
   CPrintManager();
@@ -46,6 +90,72 @@ class CPrintManager {
 
   // The instance of the running program; null before it was created.
   static CPrintManager* GetInstance();
+  // The progress window of print jobs, one for the whole run of the program.
+  static CPrintDlg& GetProgressDialog();
+
+  // The window disabled while a job runs and parent of the progress window.
+  void SetMainWindow(CWnd* window) { m_pMainWnd = window; }
+  // Card printing; without it a job fails.
+  void SetJobParts(std::unique_ptr<CPrintJobParts> parts) { m_pJobParts = std::move(parts); }
+
+  // ---- the job's context, set before the print dialog opens ---------------------------
+  void SetPrjType(CPrjType* type) { m_pPrjType = type; }
+  CPrjType* GetPrjType() const { return m_pPrjType; }
+  void SetSheet(CXmlPage* sheet) { m_pSheet = sheet; }
+  CXmlPage* GetSheet() const { return m_pSheet; }
+  bool HasSheet() const { return m_pSheet != nullptr; }
+  // 1 the job's own sheet, 2 the motifs of the print list.
+  void SetPrintMode(const int& mode) { m_nPrintMode = mode; }
+  int GetPrintMode() const { return m_nPrintMode; }
+  void SetNewMotifPending(const int& pending) { m_nNewMotifPending = pending; }
+  int GetNewMotifPending() const { return m_nNewMotifPending; }
+  void SetPrintFront(bool front);
+  void SetPrintBack(bool back);
+  bool IsPrintFront() const { return (m_nSideFlags & 1) != 0; }
+  bool IsPrintBack() const { return (m_nSideFlags & 2) != 0; }
+  // Set while back sides are printed: card positions are mirrored.
+  bool IsBackSidePass() const { return m_bBackSidePass; }
+  // The project the user works on, for the print list's format.
+  void SetCurrentProjectSource(std::function<CBaseProject*()> source) { m_currentProject = std::move(source); }
+
+  // The first position last chosen in the print dialog, and whether the current sheet is
+  // already among the motifs.
+  int m_nLastFirst = 1;
+  bool m_bMotifAdded = false;
+
+  // ---- printing ---------------------------------------------------------------------
+  // Prints the whole job on its target, every physical sheet as a document of its own.
+  // A job that fails after it started is reported to the user once, unless they
+  // cancelled it.
+  bool Print(_tPRINT_INFO* job);
+  bool PrintSheet(_tPRINT_INFO* job, int side, int sheetIndex, int* cardCount);
+  bool PrintCards(_tPRINT_INFO* job, int side, int sheetIndex);
+  bool PrintParticipantSheet(_tPRINT_INFO* job, int side, const ParticipantList* participants, int sheetIndex);
+  // A new rendering of the side for printing, owned by the caller; null on failure.
+  CPrnSheetMemDC* CreateSheetMemDC(CXmlPage* page, int side, bool sizeDiffers, _tPRINT_INFO* job,
+                                   CPrintDlg* progress);
+
+  // ---- the print list: motifs of one format mixed on the positions of a sheet ---------
+  // True when printing may go on with the list; asks to start a new list when the format
+  // changed (No returns to printing one motif).
+  bool CheckPrintListFormat();
+  // The motif pages when there is at least one, else null.
+  const std::vector<CXmlPage*>* GetMotifPages() const;
+  void NewMotifPages();
+  // Appends `page` (the last motif without one) to the list; a page new to the motifs
+  // becomes one. `projectCopy`, when given, is the copy of the project `page` belongs to,
+  // which the list keeps while any of its pages is a motif.
+  bool AddToPrintList(CXmlPage* page, std::unique_ptr<CBaseProject> projectCopy = nullptr);
+  // Removes the last entry of `page` (without one: the last entry's page).
+  bool RemoveFromPrintList(CXmlPage* page);
+  void ClearPrintList();
+  void ResetPrintList();
+  bool RestartPrintList();
+  int GetPrintListCount() const { return int(m_printList.size()); }
+  const std::vector<CXmlPage*>& GetPrintList() const { return m_printList; }
+  bool SetListCategory();
+  kv::ProjectCategory* GetListCategory() const { return m_pListCategory; }
+  bool IsListFormat() const;
 
   // Fills the list of targets: every installed printer that can be used, in the spooler's
   // order, then the PDF target and the image-file target. Without `refresh` an existing
@@ -78,6 +188,29 @@ class CPrintManager {
   std::string GetPosterProgramPath() const;
 
  private:
+  // The loops of a job: its own sheet, the print list, the participants.
+  bool PrintOwnSheet(_tPRINT_INFO* job, int sheets, bool verso, bool sizeDiffers);
+  bool PrintListSheets(_tPRINT_INFO* job, int sheets, bool verso);
+  bool PrintParticipants(_tPRINT_INFO* job, int positions, bool verso);
+  // Renders `side` of the job's sheet into the job, replacing the one before.
+  bool RenderSide(_tPRINT_INFO* job, int side, bool sizeDiffers);
+  CBaseProject* CurrentProject() const { return m_currentProject ? m_currentProject() : nullptr; }
+
+  CWnd* m_pMainWnd = nullptr;
+  std::unique_ptr<CPrintJobParts> m_pJobParts;
+  CPrjType* m_pPrjType = nullptr;
+  CXmlPage* m_pSheet = nullptr;
+  int m_nPrintMode = 1;
+  int m_nNewMotifPending = 0;
+  int m_nSideFlags = 3;
+  bool m_bBackSidePass = false;
+  std::function<CBaseProject*()> m_currentProject;
+  kv::ProjectCategory* m_pListCategory = nullptr;
+  int m_nListPrjTypeId = -1;
+  std::unique_ptr<std::vector<CXmlPage*>> m_pMotifPages;
+  std::vector<CXmlPage*> m_printList;
+  std::vector<std::unique_ptr<CBaseProject>> m_motifProjects;
+
   CPrinterObjectList m_printers;
   CPrinterObjectList m_keptTargets;
   int m_nCurrentPrinter = 0;

@@ -24,6 +24,9 @@ const kv::StringEntry kPrintTargetTexts[] = {
     {kIdsPrintListOtherFormat,
      "Druckfehler!\n\nIn ein und demselben Druckauftrag können nur gleiche Formate gemischt\nwerden.\nSie haben jedoch "
      "ein anderes Format ausgewählt.\nSoll die bereits bestehende Druckliste gelöscht werden?\n"},
+    {kIdsPrintJobFailed,
+     "Der Druckauftrag konnte nicht vollständig ausgeführt werden.\nBitte prüfen Sie den Drucker und versuchen Sie "
+     "es erneut."},
 };
 const kv::StringRegistrar kPrintTargetRegistrar(kPrintTargetTexts);
 

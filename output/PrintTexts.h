@@ -14,3 +14,4 @@ constexpr unsigned kIdsPortrait = 31520;
 constexpr unsigned kIdsRenderingSide = 62000;
 constexpr unsigned kIdsPrintingCards = 62001;
 constexpr unsigned kIdsPrintListOtherFormat = 31392;
+constexpr unsigned kIdsPrintJobFailed = 62090;

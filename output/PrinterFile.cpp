@@ -291,6 +291,7 @@ int CPrinterPDF::StartDoc(const DOCINFO& info) {
   const std::string defaultName = info.lpszDocName.empty() ? std::string() : info.lpszDocName + ".pdf";
   const std::string filter = kv::LoadString(kIdsPdfFileFilter) + " (*.pdf)|*.pdf||";
   const std::optional<std::string> path = AskFileName(defaultName, filter);
+  m_bCancelledByUser = !path;
   if (!path) return 0;
   m_strFileName = *path;
   m_pPage.reset();

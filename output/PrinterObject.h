@@ -73,6 +73,8 @@ class CPrinterObject {
   virtual bool FindPaperId(uint16_t id, int& index) const = 0;
   virtual bool GetPrintableSize(CSize& size) const = 0;
   virtual bool GetPhysicalSize(CSize& size) const = 0;
+  // True when the user declined the last document (a file target's file dialog).
+  bool WasCancelledByUser() const { return m_bCancelledByUser; }
 
  protected:
   // A new target of the class of `self`, copied from it.
@@ -84,6 +86,7 @@ class CPrinterObject {
   }
 
   std::unique_ptr<CDC> m_pDC;
+  bool m_bCancelledByUser = false;
 };
 
 // The targets of the print manager, in the order they are offered; owns them.

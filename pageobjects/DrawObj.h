@@ -60,6 +60,10 @@ class CDrawObj : public CObject {
 
   // ---- kind hooks -------------------------------------------------------------------
   virtual void RebuildContentImage() {}
+  // Counter objects move their value by `steps` (may be negative) or back to the start;
+  // every other object stays as it is.
+  virtual void AdvanceCounter(int steps) {}
+  virtual void ResetCounter() {}
   virtual bool HitTestInterior(const CPoint& point) { return true; }
   // Draws the object when it meets the clip; false when drawing failed.
   virtual bool DrawInClip(const CRect& clip, CDC* dc) { return true; }

@@ -282,6 +282,7 @@ bool CPavrinoApp::InitInstance() {
   m_pPrintManager = std::make_unique<CPrintManager>();
   m_pPrintManager->LoadSettings();
   m_pPrintManager->GetPrinterMappingList().LoadSynonyms();
+  m_pPrintManager->SetCurrentProjectSource([this] { return GetCurrentProject(); });
   WriteLog("Start-up: print manager\n");
 
   // 15. The data CD of a compact installation.
@@ -307,8 +308,10 @@ bool CPavrinoApp::InitInstance() {
   // 23. The main window from the skin.
   m_pMainWnd = m_pInterfaceMgr->CreateMainWnd();
   if (!m_pMainWnd) return EndStartUp(1, "no main window");
+  m_pPrintManager->SetMainWindow(m_pMainWnd);
   m_pMainWnd->SetDestroyedHandler([this] {
     m_pMainWnd = nullptr;
+    if (m_pPrintManager) m_pPrintManager->SetMainWindow(nullptr);
     WriteLog("Main window closed\n");
     kv::QuitUiEventLoop(0);
   });
