@@ -1,16 +1,5 @@
-// Installed printers through a print scheduler of the test's own: cupsd with its own
-// configuration and socket, and a queue with the PDF printer's driver description that
-// writes its jobs as PDF files into the test's folder.
+// Installed printers through a print scheduler of the test's own.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <thread>
 
 #include "output/PrintManager.h"
 #include "output/PrinterFile.h"
@@ -19,111 +8,23 @@
 #include "tests/output/PdfSides.h"
 #include "tests/output/PdfTestSupport.h"
 #include "tests/output/PrintTestSupport.h"
+#include "tests/output/PrivateScheduler.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using kv::test::kQueue;
+using kv::test::PrivateScheduler;
 using kv::test::Quote;
 
-constexpr char kQueue[] = "KvTestPdf";
-constexpr char kDriverDescription[] = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
-
-// One scheduler below a folder of its own.
-class PrivateScheduler {
- public:
-  explicit PrivateScheduler(const fs::path& root) : root_(root) {}
-  ~PrivateScheduler() { Stop(); }
-
-  fs::path Socket() const { return root_ / "cups.sock"; }
-  fs::path Output() const { return root_ / "out"; }
-
-  bool Start() {
-    for (const char* sub : {"etc", "spool", "tmp", "cache", "state", "log", "out"}) fs::create_directories(root_ / sub);
-    // The filters run as the scheduler's own user, who must be able to write the jobs.
-    chmod(Output().c_str(), 0777);
-    chmod(root_.c_str(), 0755);
-    const std::string r = root_.string();
-    kv::test::WriteFile(root_ / "etc/cups-files.conf",
-                        "ServerRoot " + r + "/etc\nRequestRoot " + r + "/spool\nTempDir " + r + "/tmp\nCacheDir " + r +
-                            "/cache\nStateDir " + r + "/state\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n"
-                            "ErrorLog " + r + "/log/error_log\nAccessLog " + r + "/log/access_log\nPageLog " + r +
-                            "/log/page_log\nFileDevice Yes\nSandboxing Relaxed\n");
-    kv::test::WriteFile(root_ / "etc/cupsd.conf", "Listen " + Socket().string() +
-                                                      "\nWebInterface No\nBrowsing Off\nLogLevel warn\n"
-                                                      "DefaultAuthType None\n<Location />\n  Order allow,deny\n"
-                                                      "  Allow all\n</Location>\n<Policy default>\n  <Limit All>\n"
-                                                      "    Order deny,allow\n  </Limit>\n</Policy>\n");
-    pid_ = fork();
-    if (pid_ == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGTERM);  // no scheduler outlives a test that was killed
-      const std::string conf = (root_ / "etc/cupsd.conf").string();
-      const std::string files = (root_ / "etc/cups-files.conf").string();
-      execlp("cupsd", "cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    if (pid_ < 0) return false;
-    setenv("CUPS_SERVER", Socket().c_str(), 1);
-    for (int i = 0; i < 100; ++i) {
-      if (kv::test::RunCommand("lpstat -r 2>&1").find("scheduler is running") != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  }
-
-  bool AddQueue() {
-    // The PDF printer's description with a filter line that keeps the job a PDF file.
-    std::string ppd = kv::test::ReadFile(kDriverDescription);
-    const size_t model = ppd.find("*ModelName:");
-    if (model == std::string::npos) return false;
-    ppd.insert(ppd.find('\n', model) + 1, "*cupsFilter2: \"application/vnd.cups-pdf application/pdf 0 -\"\n");
-    kv::test::WriteFile(root_ / "queue.ppd", ppd);
-    int status = -1;
-    kv::test::RunCommand(std::string("lpadmin -p ") + kQueue + " -E -v " + Quote("file://" + (Output() / "job.pdf").string()) +
-                             " -P " + Quote(root_ / "queue.ppd") + " 2>&1 && lpadmin -d " + kQueue + " 2>&1",
-                         &status);
-    return status == 0;
-  }
-
-  void Stop() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      int status = 0;
-      waitpid(pid_, &status, 0);
-      pid_ = -1;
-    }
-  }
-
- private:
-  fs::path root_;
-  pid_t pid_ = -1;
-};
-
-bool WaitForFile(const fs::path& file) {
-  for (int i = 0; i < 300; ++i) {
-    std::error_code ec;
-    if (fs::exists(file, ec) && fs::file_size(file, ec) > 0 &&
-        kv::test::RunCommand("lpstat -o 2>&1").find(kQueue) == std::string::npos)
-      return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return false;
-}
-
 TEST(CupsPrinter, QueueIsListedAndPrintsASide) {
-  if (!kv::test::HaveCommand("cupsd") || !kv::test::HaveCommand("lpadmin") || !fs::exists(kDriverDescription))
+  if (!kv::test::HaveScheduler())
     GTEST_SKIP() << "the print scheduler and the PDF printer's driver are not installed (tools/setup.sh installs them)";
   // The filters run as the scheduler's own user, who must reach the spool folder: a
   // folder of its own below /tmp, not below the test's private folders.
-  char pattern[] = "/tmp/kv-cups-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path root(pattern);
-  struct RemoveRoot {
-    fs::path path;
-    ~RemoveRoot() {
-      std::error_code ec;
-      fs::remove_all(path, ec);
-    }
-  } removeRoot{root};
+  kv::test::SchedulerRoot schedulerRoot;
+  ASSERT_FALSE(schedulerRoot.path.empty());
+  const fs::path root = schedulerRoot.path;
   const auto dir = [&root](const char* sub) { return root / sub; };
   PrivateScheduler scheduler(root);
   ASSERT_TRUE(scheduler.Start()) << kv::test::ReadFile(dir("log/error_log"));
@@ -164,7 +65,7 @@ TEST(CupsPrinter, QueueIsListedAndPrintsASide) {
   ASSERT_GE(printer.EndPage(), 0);
   ASSERT_GE(printer.EndDoc(), 0);
   const fs::path job = scheduler.Output() / "job.pdf";
-  ASSERT_TRUE(WaitForFile(job)) << kv::test::ReadFile(dir("log/error_log"));
+  ASSERT_TRUE(kv::test::WaitForFile(job)) << kv::test::ReadFile(dir("log/error_log"));
   const std::string pdfinfo = kv::test::Tool("pdfinfo " + Quote(job));
   EXPECT_EQ(std::atoi(pdfinfo.c_str() + pdfinfo.find("Pages:") + 6), 1) << pdfinfo;
   EXPECT_NE(pdfinfo.find("(A4)"), std::string::npos) << pdfinfo;

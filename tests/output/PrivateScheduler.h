@@ -1,0 +1,127 @@
+#pragma once
+// A print scheduler of the test's own: cupsd with its own configuration and socket, and a
+// queue with the PDF printer's driver description that writes its jobs as PDF files into
+// the test's folder.
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "tests/output/PdfTestSupport.h"
+
+namespace kv::test {
+
+constexpr char kQueue[] = "KvTestPdf";
+constexpr char kDriverDescription[] = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
+
+// One scheduler below a folder of its own.
+class PrivateScheduler {
+ public:
+  explicit PrivateScheduler(const fs::path& root) : root_(root) {}
+  ~PrivateScheduler() { Stop(); }
+
+  // One socket path for the whole test program: the print library keeps the server it
+  // first talked to for the rest of the process.
+  static fs::path Socket() { return fs::path("/tmp") / ("kv-cups-" + std::to_string(getpid()) + ".sock"); }
+  fs::path Output() const { return root_ / "out"; }
+
+  bool Start() {
+    for (const char* sub : {"etc", "spool", "tmp", "cache", "state", "log", "out"}) fs::create_directories(root_ / sub);
+    // The filters run as the scheduler's own user, who must be able to write the jobs.
+    chmod(Output().c_str(), 0777);
+    chmod(root_.c_str(), 0755);
+    const std::string r = root_.string();
+    kv::test::WriteFile(root_ / "etc/cups-files.conf",
+                        "ServerRoot " + r + "/etc\nRequestRoot " + r + "/spool\nTempDir " + r + "/tmp\nCacheDir " + r +
+                            "/cache\nStateDir " + r + "/state\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n"
+                            "ErrorLog " + r + "/log/error_log\nAccessLog " + r + "/log/access_log\nPageLog " + r +
+                            "/log/page_log\nFileDevice Yes\nSandboxing Relaxed\n");
+    kv::test::WriteFile(root_ / "etc/cupsd.conf", "Listen " + Socket().string() +
+                                                      "\nWebInterface No\nBrowsing Off\nLogLevel warn\n"
+                                                      "DefaultAuthType None\n<Location />\n  Order allow,deny\n"
+                                                      "  Allow all\n</Location>\n<Policy default>\n  <Limit All>\n"
+                                                      "    Order deny,allow\n  </Limit>\n</Policy>\n");
+    pid_ = fork();
+    if (pid_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGTERM);  // no scheduler outlives a test that was killed
+      const std::string conf = (root_ / "etc/cupsd.conf").string();
+      const std::string files = (root_ / "etc/cups-files.conf").string();
+      execlp("cupsd", "cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (pid_ < 0) return false;
+    setenv("CUPS_SERVER", Socket().c_str(), 1);
+    for (int i = 0; i < 100; ++i) {
+      if (kv::test::RunCommand("lpstat -r 2>&1").find("scheduler is running") != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
+  bool AddQueue() {
+    // The PDF printer's description with a filter line that keeps the job a PDF file.
+    std::string ppd = kv::test::ReadFile(kDriverDescription);
+    const size_t model = ppd.find("*ModelName:");
+    if (model == std::string::npos) return false;
+    ppd.insert(ppd.find('\n', model) + 1, "*cupsFilter2: \"application/vnd.cups-pdf application/pdf 0 -\"\n");
+    kv::test::WriteFile(root_ / "queue.ppd", ppd);
+    int status = -1;
+    kv::test::RunCommand(std::string("lpadmin -p ") + kQueue + " -E -v " + Quote("file://" + (Output() / "job.pdf").string()) +
+                             " -P " + Quote(root_ / "queue.ppd") + " 2>&1 && lpadmin -d " + kQueue + " 2>&1",
+                         &status);
+    return status == 0;
+  }
+
+  void Stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      int status = 0;
+      waitpid(pid_, &status, 0);
+      pid_ = -1;
+      std::error_code ec;
+      fs::remove(Socket(), ec);
+    }
+  }
+
+ private:
+  fs::path root_;
+  pid_t pid_ = -1;
+};
+
+inline bool WaitForFile(const fs::path& file) {
+  for (int i = 0; i < 300; ++i) {
+    std::error_code ec;
+    if (fs::exists(file, ec) && fs::file_size(file, ec) > 0 &&
+        kv::test::RunCommand("lpstat -o 2>&1").find(kQueue) == std::string::npos)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+// The scheduler's folder below /tmp, where the scheduler's own user reaches it; removed
+// with the test.
+struct SchedulerRoot {
+  std::filesystem::path path;
+  SchedulerRoot() {
+    char pattern[] = "/tmp/kv-cups-XXXXXX";
+    if (mkdtemp(pattern)) path = pattern;
+  }
+  ~SchedulerRoot() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+};
+
+inline bool HaveScheduler() {
+  return HaveCommand("cupsd") && HaveCommand("lpadmin") && std::filesystem::exists(kDriverDescription);
+}
+
+}  // namespace kv::test
