@@ -14,8 +14,8 @@ const DialogTemplate kPrintProgressTemplate{
     "Druck",
     "MS Sans Serif",
     8,
-    {{IDC_PRINT_PROGRESS_BAR, PROGRESS_CLASS, "", 11, 28, 163, 14, 0},
-     {IDC_PRINT_PROGRESS_TEXT, "STATIC", "", 11, 11, 163, 12, SS_LEFT}}};
+    {{IDC_PRINT_PROGRESS_BAR, PROGRESS_CLASS, "", 11, 28, 163, 14, WS_VISIBLE},
+     {IDC_PRINT_PROGRESS_TEXT, "STATIC", "", 11, 11, 163, 12, SS_LEFT | WS_VISIBLE}}};
 const kv::DialogTemplateRegistration kPrintProgressRegistration(IDD_PRINT_PROGRESS, kPrintProgressTemplate);
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "foundation/ExtMgr.h"
 #include "output/PrintTexts.h"
+#include "output/PrinterPDFSettingsDlg.h"
 #include "output/pdf/PDFDocument.h"
 #include "output/pdf/PDFElement.h"
 #include "output/pdf/PDFImage.h"
@@ -276,8 +277,8 @@ bool CPrinterPDF::GetPhysicalSize(CSize& size) const {
 }
 
 bool CPrinterPDF::ConfigurePrinter(CWnd*) {
-  // The settings dialog of the PDF target is not part of this program yet.
-  return false;
+  CPrinterPDFSettingsDlg dialog(this);
+  return dialog.DoModal() == IDOK;
 }
 
 std::optional<std::string> CPrinterPDF::AskFileName(const std::string& defaultName, const std::string& filter) {

@@ -20,6 +20,8 @@ TEST(PrintDlg, EnterKeepsItOpenEscCancels) {
   dialog.SetFocus();
   kv::uitest::Pump();
   EXPECT_FALSE(dialog.IsCancelled());
+  EXPECT_TRUE(dialog.GetDlgItem(IDC_PRINT_PROGRESS_TEXT)->IsWindowVisible());
+  EXPECT_TRUE(dialog.m_Progress.IsWindowVisible());
 
   kv::uitest::Key(VK_RETURN);
   kv::uitest::Pump();
