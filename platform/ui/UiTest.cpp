@@ -12,6 +12,7 @@
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -363,6 +364,16 @@ bool AnswerFileDialog(bool accept, const std::string& path) {
   } else {
     d->reject();
   }
+  return true;
+}
+
+bool AnswerPageSetupDialog(bool accept) {
+  auto* d = ShownDialog<QPageSetupDialog>();
+  if (!d) return false;
+  if (accept)
+    d->accept();
+  else
+    d->reject();
   return true;
 }
 

@@ -61,6 +61,8 @@ std::string GetClipboardText();
 bool AnswerColorDialog(bool accept, COLORREF color = 0);
 bool AnswerFileDialog(bool accept, const std::string& path = {});
 bool AnswerFontDialog(bool accept);
+// The page-setup dialog of a printer: OK with the paper and orientation it shows, or cancel.
+bool AnswerPageSetupDialog(bool accept);
 
 // A picture of a window and its children as they look now.
 struct Picture {

@@ -9,6 +9,7 @@
 #include "tests/output/PdfTestSupport.h"
 #include "tests/output/PrintTestSupport.h"
 #include "tests/output/PrivateScheduler.h"
+#include "platform/ui/UiTest.h"
 
 namespace {
 
@@ -82,6 +83,55 @@ TEST(CupsPrinter, QueueIsListedAndPrintsASide) {
   EXPECT_EQ(without.LoadPrinters(true), 0);
   ASSERT_EQ(without.GetPrinterList().GetCount(), 2);
   EXPECT_EQ(without.GetPrinterAt(0)->GetPrinterName(), "PDF-Erzeugung ");
+  unsetenv("CUPS_SERVER");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CupsPrinter, PageSetupTakesItsChoiceOnOkOnly) {
+  if (!kv::test::HaveScheduler())
+    GTEST_SKIP() << "the print scheduler and the PDF printer's driver are not installed (tools/setup.sh installs them)";
+  kv::test::SchedulerRoot root;
+  ASSERT_FALSE(root.path.empty());
+  PrivateScheduler scheduler(root.path);
+  ASSERT_TRUE(scheduler.Start()) << kv::test::ReadFile(root.path / "log/error_log");
+  ASSERT_TRUE(scheduler.AddQueue());
+  CPrinterInstalled printer;
+  ASSERT_TRUE(printer.Initialize(kQueue));
+  uint16_t a5 = 0;
+  ASSERT_TRUE(printer.GetPaperIdByName("A5", a5));
+  ASSERT_TRUE(printer.SetPaperSize(short(a5)));
+  ASSERT_TRUE(printer.SetOrientation(DMORIENT_LANDSCAPE));
+
+  // OK takes what the dialog shows: the orientation it was opened with, and a paper of
+  // the queue (the toolkit's dialog starts a queue with a driver description at the
+  // queue's own default paper).
+  bool answered = false;
+  kv::uitest::WhenModal([&answered] { answered = kv::uitest::AnswerPageSetupDialog(true); });
+  EXPECT_TRUE(printer.ConfigurePrinter(nullptr));
+  EXPECT_TRUE(answered);
+  uint16_t paper = 0;
+  short orientation = 0;
+  ASSERT_TRUE(printer.GetPaperSize(paper));
+  ASSERT_TRUE(printer.GetOrientation(orientation));
+  CSize size;
+  EXPECT_TRUE(printer.GetPaperSizeById(paper, size)) << paper;
+  EXPECT_EQ(orientation, DMORIENT_LANDSCAPE);
+
+  // Cancel leaves the target as it was.
+  ASSERT_TRUE(printer.SetOrientation(DMORIENT_PORTRAIT));
+  ASSERT_TRUE(printer.SetPaperSize(short(a5)));
+  answered = false;
+  kv::uitest::WhenModal([&answered] { answered = kv::uitest::AnswerPageSetupDialog(false); });
+  EXPECT_FALSE(printer.ConfigurePrinter(nullptr));
+  EXPECT_TRUE(answered);
+  ASSERT_TRUE(printer.GetOrientation(orientation));
+  EXPECT_EQ(orientation, DMORIENT_PORTRAIT);
+  ASSERT_TRUE(printer.GetPaperSize(paper));
+  EXPECT_EQ(paper, a5);
+  scheduler.Stop();
   unsetenv("CUPS_SERVER");
 }
 

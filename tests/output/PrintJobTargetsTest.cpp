@@ -16,7 +16,6 @@
 #include "platform/Settings.h"
 #include "platform/ShellRun.h"
 #include "platform/StringTable.h"
-#include "platform/ui/Wnd.h"
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/output/PdfSides.h"
 #include "tests/output/PdfTestSupport.h"
@@ -92,7 +91,6 @@ struct StartedPrograms {
 class PrintJobTargetsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    kv::EnsureUiApplication();  // the progress window is a widget
     host_.LoadPlugins(KV_BIN_DIR);
     kv::SettingsStore::Instance().WriteProfileInt("Settings", "PdfOpenPrintout", 0);
     paper_.m_strPaperFormat = "A4";
