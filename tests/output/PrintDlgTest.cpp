@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "output/PrintDlg.h"
+#include "output/PrintManager.h"
 #include "platform/ui/UiTest.h"
 
 namespace {
@@ -31,6 +32,27 @@ TEST(PrintDlg, EnterKeepsItOpenEscCancels) {
   kv::uitest::Key(VK_ESCAPE);
   EXPECT_TRUE(kv::uitest::WaitFor([&] { return dialog.IsCancelled(); }));
   EXPECT_FALSE(dialog.IsWindowVisible());
+  dialog.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PrintDlg, StepProgressMovesOnlyTheProgressWindowsBar) {
+  CPrintDlg dialog;
+  EXPECT_FALSE(StepProgress(&dialog, 1));  // not a window yet
+  ASSERT_TRUE(dialog.Create(IDD_PRINT_PROGRESS));
+  dialog.m_Progress.SetRange32(0, 10);
+  dialog.m_Progress.SetStep(2);
+  EXPECT_TRUE(StepProgress(&dialog, 5));
+  EXPECT_EQ(dialog.m_Progress.GetPos(), 5);
+  EXPECT_TRUE(StepProgress(&dialog, -1));
+  EXPECT_EQ(dialog.m_Progress.GetPos(), 7);
+  EXPECT_TRUE(StepProgress(&dialog, 0));
+  EXPECT_EQ(dialog.m_Progress.GetPos(), 0);
+  EXPECT_FALSE(StepProgress(&dialog.m_Progress, 3));
+  EXPECT_FALSE(StepProgress(nullptr, 3));
   dialog.DestroyWindow();
 }
 
