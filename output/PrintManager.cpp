@@ -412,37 +412,18 @@ bool CPrintManager::PrintOwnSheet(_tPRINT_INFO* job, int sheets, bool verso, boo
 }
 
 bool CPrintManager::PrintListSheets(_tPRINT_INFO* job, int sheets, bool verso) {
-  const bool deviceCopies = (job->dwDevFields & kPrintResultDeviceCopies) != 0;
+  const auto printOne = [this, job](int side, int s) {
+    GetProgressDialog().m_Progress.SetPos(0);
+    return WithSidePass(side, [&] { return PrintCards(job, side, s); });
+  };
   const bool printBack = verso && IsPrintBack();
-  const auto printBackSheet = [&](int s) {
-    const bool wasBackPass = m_bBackSidePass;
-    m_bBackSidePass = true;
-    const bool ok = PrintCards(job, 1, s);
-    m_bBackSidePass = wasBackPass;
-    return ok;
-  };
-  const auto confirmBack = [this] { return !IsPrintFront() || (m_pJobParts && m_pJobParts->ConfirmBackSide()); };
-
-  if (job->dwFlags & kPrintJobCollate) {
-    for (int copy = 0; copy < job->nCopies; ++copy)
-      for (int s = 0; s < sheets; ++s) {
-        if (IsPrintFront() && (!PrintCards(job, 0, s) || !PrintAbortProc(nullptr, 0))) return false;
-        if (printBack && confirmBack() && (!printBackSheet(s) || !PrintAbortProc(nullptr, 0))) return false;
-      }
-    return true;
-  }
-  CPrintDlg& progress = GetProgressDialog();
-  const auto printAll = [&](auto printOne) {
+  if (job->dwFlags & kPrintJobCollate) return PrintCollated(*job, sheets, printBack, printOne);
+  // All fronts, then after one prompt all backs.
+  for (int side = 0; side < 2; ++side) {
+    if (side == 0 ? !IsPrintFront() : !(printBack && ConfirmBackSides())) continue;
     for (int s = 0; s < sheets; ++s)
-      for (int copy = 0; copy < job->nCopies; ++copy) {
-        progress.m_Progress.SetPos(0);
-        if (!printOne(s) || !PrintAbortProc(nullptr, 0)) return false;
-        if (deviceCopies) break;
-      }
-    return true;
-  };
-  if (IsPrintFront() && !printAll([&](int s) { return PrintCards(job, 0, s); })) return false;
-  if (printBack && confirmBack() && !printAll(printBackSheet)) return false;
+      if (!PrintCopies(*job, side, s, printOne)) return false;
+  }
   job->pSheet->ResetCounters();
   return true;
 }
@@ -452,35 +433,45 @@ bool CPrintManager::PrintParticipants(_tPRINT_INFO* job, int positions, bool ver
   if (!participants) return true;
   const int count = int(participants->size());
   const int sheets = count / positions + (count % positions ? 1 : 0);
-  const bool deviceCopies = (job->dwDevFields & kPrintResultDeviceCopies) != 0;
+  const auto printOne = [this, job, participants](int side, int s) {
+    return WithSidePass(side, [&] { return PrintParticipantSheet(job, side, participants, s); });
+  };
   const bool printBack = verso && IsPrintBack();
-  const auto printOne = [&](int side, int s) {
-    const bool wasBackPass = m_bBackSidePass;
-    if (side == 1) m_bBackSidePass = true;
-    const bool ok = PrintParticipantSheet(job, side, participants, s) && PrintAbortProc(nullptr, 0);
-    m_bBackSidePass = wasBackPass;
-    return ok;
-  };
-  const auto confirmBack = [this] { return !IsPrintFront() || (m_pJobParts && m_pJobParts->ConfirmBackSide()); };
-
-  if (job->dwFlags & kPrintJobCollate) {
-    for (int copy = 0; copy < job->nCopies; ++copy)
-      for (int s = 0; s < sheets; ++s) {
-        if (IsPrintFront() && !printOne(0, s)) return false;
-        if (printBack && confirmBack() && !printOne(1, s)) return false;
-      }
-    return true;
-  }
-  const auto copies = [&](int side, int s) {
-    for (int copy = 0; copy < job->nCopies; ++copy) {
-      if (!printOne(side, s)) return false;
-      if (deviceCopies) break;
-    }
-    return true;
-  };
+  if (job->dwFlags & kPrintJobCollate) return PrintCollated(*job, sheets, printBack, printOne);
+  // Sheet after sheet: the copies of its front, then after a prompt those of its back.
   for (int s = 0; s < sheets; ++s) {
-    if (IsPrintFront() && !copies(0, s)) return false;
-    if (printBack && confirmBack() && !copies(1, s)) return false;
+    if (IsPrintFront() && !PrintCopies(*job, 0, s, printOne)) return false;
+    if (printBack && ConfirmBackSides() && !PrintCopies(*job, 1, s, printOne)) return false;
+  }
+  return true;
+}
+
+bool CPrintManager::ConfirmBackSides() { return !IsPrintFront() || (m_pJobParts && m_pJobParts->ConfirmBackSide()); }
+
+template <class Print>
+bool CPrintManager::WithSidePass(int side, Print print) {
+  const bool wasBackPass = m_bBackSidePass;
+  if (side == 1) m_bBackSidePass = true;
+  const bool ok = print();
+  m_bBackSidePass = wasBackPass;
+  return ok && PrintAbortProc(nullptr, 0);
+}
+
+template <class PrintOne>
+bool CPrintManager::PrintCollated(const _tPRINT_INFO& job, int sheets, bool printBack, PrintOne printOne) {
+  for (int copy = 0; copy < job.nCopies; ++copy)
+    for (int s = 0; s < sheets; ++s) {
+      if (IsPrintFront() && !printOne(0, s)) return false;
+      if (printBack && ConfirmBackSides() && !printOne(1, s)) return false;
+    }
+  return true;
+}
+
+template <class PrintOne>
+bool CPrintManager::PrintCopies(const _tPRINT_INFO& job, int side, int s, PrintOne printOne) {
+  for (int copy = 0; copy < job.nCopies; ++copy) {
+    if (!printOne(side, s)) return false;
+    if (job.dwDevFields & kPrintResultDeviceCopies) break;
   }
   return true;
 }

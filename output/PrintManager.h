@@ -192,6 +192,18 @@ class CPrintManager {
   bool PrintOwnSheet(_tPRINT_INFO* job, int sheets, bool verso, bool sizeDiffers);
   bool PrintListSheets(_tPRINT_INFO* job, int sheets, bool verso);
   bool PrintParticipants(_tPRINT_INFO* job, int positions, bool verso);
+  // True when the backs are to be printed: without fronts, or when the user turned the paper.
+  bool ConfirmBackSides();
+  // Runs `print` with the back-side pass set for side 1; false when it fails or the user
+  // cancelled the job meanwhile.
+  template <class Print>
+  bool WithSidePass(int side, Print print);
+  // Every copy, sheet after sheet, each front followed by its back.
+  template <class PrintOne>
+  bool PrintCollated(const _tPRINT_INFO& job, int sheets, bool printBack, PrintOne printOne);
+  // The copies of one side of a sheet; one when the device makes the copies.
+  template <class PrintOne>
+  bool PrintCopies(const _tPRINT_INFO& job, int side, int s, PrintOne printOne);
   // Renders `side` of the job's sheet into the job, replacing the one before.
   bool RenderSide(_tPRINT_INFO* job, int side, bool sizeDiffers);
   CBaseProject* CurrentProject() const { return m_currentProject ? m_currentProject() : nullptr; }

@@ -367,8 +367,11 @@ bool AnswerFileDialog(bool accept, const std::string& path) {
   return true;
 }
 
-bool AnswerPageSetupDialog(bool accept) {
-  auto* d = ShownDialog<QPageSetupDialog>();
+namespace {
+// OK or cancel on the dialog of that kind shown now; false without one.
+template <class Dialog>
+bool AnswerShownDialog(bool accept) {
+  auto* d = ShownDialog<Dialog>();
   if (!d) return false;
   if (accept)
     d->accept();
@@ -376,16 +379,11 @@ bool AnswerPageSetupDialog(bool accept) {
     d->reject();
   return true;
 }
+}  // namespace
 
-bool AnswerFontDialog(bool accept) {
-  auto* d = ShownDialog<QFontDialog>();
-  if (!d) return false;
-  if (accept)
-    d->accept();
-  else
-    d->reject();
-  return true;
-}
+bool AnswerPageSetupDialog(bool accept) { return AnswerShownDialog<QPageSetupDialog>(accept); }
+
+bool AnswerFontDialog(bool accept) { return AnswerShownDialog<QFontDialog>(accept); }
 
 void SetClipboardText(const std::string& text) {
   kv::EnsureUiApplication();
