@@ -19,6 +19,7 @@
 
 namespace {
 
+using kv::test::ShellRecorder;
 using kv::test::TempDir;
 namespace fs = std::filesystem;
 
@@ -35,21 +36,6 @@ class ScriptedPdfTarget : public CPrinterPDF {
   }
 };
 
-struct ShellRecorder {
-  std::vector<std::string> opened;
-  std::vector<std::pair<std::string, std::string>> started;
-  ShellRecorder() {
-    kv::SetShellRunHandlersForTesting({[this](const std::string& path) {
-                                         opened.push_back(path);
-                                         return kv::kShellStarted;
-                                       },
-                                       [this](const std::string& program, const std::string& argument) {
-                                         started.emplace_back(program, argument);
-                                         return kv::kShellStarted;
-                                       }});
-  }
-  ~ShellRecorder() { kv::SetShellRunHandlersForTesting({}); }
-};
 
 class FileTargetTest : public ::testing::Test {
  protected:

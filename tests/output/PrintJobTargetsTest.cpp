@@ -14,7 +14,6 @@
 #include "output/PrinterPageType.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
-#include "platform/ShellRun.h"
 #include "platform/StringTable.h"
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/output/PdfSides.h"
@@ -75,17 +74,6 @@ class ListedPdfTarget : public CPrinterPDF {
   }
 };
 
-struct StartedPrograms {
-  std::vector<std::pair<std::string, std::string>> started;
-  StartedPrograms() {
-    kv::SetShellRunHandlersForTesting({[](const std::string&) { return kv::kShellStarted; },
-                                       [this](const std::string& program, const std::string& argument) {
-                                         started.emplace_back(program, argument);
-                                         return kv::kShellStarted;
-                                       }});
-  }
-  ~StartedPrograms() { kv::SetShellRunHandlersForTesting({}); }
-};
 
 // One A4 card per sheet, two cards: two physical sheets.
 class PrintJobTargetsTest : public ::testing::Test {
@@ -162,7 +150,7 @@ TEST_F(PrintJobTargetsTest, PdfTargetWritesAFilePerSheetAndACancelEndsQuietly) {
 }
 
 TEST_F(PrintJobTargetsTest, ImageFileTargetHandsEverySheetToThePosterProgram) {
-  StartedPrograms programs;
+  kv::test::ShellRecorder programs;
   CPrinterImageFile image;
   ASSERT_TRUE(image.Initialize(""));
   image.SetOpenAfterPrint(true);

@@ -1,15 +1,37 @@
 #pragma once
-// Comparing a printed PDF page with the side drawn into a memory bitmap.
+// Comparing a printed PDF page with the side drawn into a memory bitmap, and the desktop
+// calls of the file targets noted instead of made.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/PictureInfo.h"
+#include "platform/ShellRun.h"
 #include "tests/output/PdfTestSupport.h"
 
 namespace kv::test {
+
+// Notes the documents opened and the programs started on the desktop instead of doing it.
+struct ShellRecorder {
+  std::vector<std::string> opened;
+  std::vector<std::pair<std::string, std::string>> started;
+  ShellRecorder() {
+    kv::SetShellRunHandlersForTesting({[this](const std::string& path) {
+                                         opened.push_back(path);
+                                         return kv::kShellStarted;
+                                       },
+                                       [this](const std::string& program, const std::string& argument) {
+                                         started.emplace_back(program, argument);
+                                         return kv::kShellStarted;
+                                       }});
+  }
+  ~ShellRecorder() { kv::SetShellRunHandlersForTesting({}); }
+};
 
 // The mean difference per colour channel between the first page of `pdf`, rendered at a
 // tenth of the side's resolution, and the side picture (one pixel per tenth of a
