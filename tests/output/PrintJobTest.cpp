@@ -35,6 +35,16 @@ class CountingObject : public CDrawObj {
   int value = 0;
 };
 
+// A project copy that notes when it is deleted.
+class WatchedProject : public CXmlProject {
+ public:
+  WatchedProject(kv::ProjectCategory* category, bool& deleted) : CXmlProject(category), deleted_(deleted) {}
+  ~WatchedProject() override { deleted_ = true; }
+
+ private:
+  bool& deleted_;
+};
+
 struct SheetCall {
   char kind;  // 'S' own sheet, 'C' print list, 'P' participants
   int side;
@@ -237,8 +247,9 @@ TEST_F(PrintJobTest, PrintListAndParticipants) {
   manager_.NewMotifPages();
   ASSERT_TRUE(manager_.RestartPrintList());
   manager_.NewMotifPages();
-  auto copyA = std::make_unique<CXmlProject>(&category_);
-  auto copyB = std::make_unique<CXmlProject>(&category_);
+  bool deletedA = false, deletedB = false;
+  auto copyA = std::make_unique<WatchedProject>(&category_, deletedA);
+  auto copyB = std::make_unique<WatchedProject>(&category_, deletedB);
   CXmlPage* a = copyA->GetPage(0);
   CXmlPage* b = copyB->GetPage(0);
   ASSERT_TRUE(manager_.AddToPrintList(a, std::move(copyA)));
@@ -257,7 +268,11 @@ TEST_F(PrintJobTest, PrintListAndParticipants) {
   EXPECT_TRUE(messages_.Messages().empty());
 
   // Removing takes the last entries of B first; B's copy goes with its last entry.
-  for (int i = 0; i < 11; ++i) ASSERT_TRUE(manager_.RemoveFromPrintList(nullptr));
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(manager_.RemoveFromPrintList(nullptr));
+  EXPECT_FALSE(deletedB);
+  ASSERT_TRUE(manager_.RemoveFromPrintList(nullptr));
+  EXPECT_TRUE(deletedB);
+  EXPECT_FALSE(deletedA);
   EXPECT_EQ(manager_.GetPrintList(), (std::vector<CXmlPage*>{a, a}));
   EXPECT_EQ(*manager_.GetMotifPages(), std::vector<CXmlPage*>{a});
   ASSERT_TRUE(manager_.RemoveFromPrintList(nullptr));
@@ -279,7 +294,26 @@ TEST_F(PrintJobTest, PrintListAndParticipants) {
   EXPECT_TRUE(manager_.CheckPrintListFormat());
   EXPECT_EQ(manager_.GetPrintListCount(), 0);
   EXPECT_EQ(manager_.GetMotifPages(), nullptr);
+  EXPECT_TRUE(deletedA);
   messages_.Clear();
+
+  // Removing a motif that is not the last one takes that motif out, not the last.
+  manager_.NewMotifPages();
+  bool deletedC = false, deletedD = false;
+  auto copyC = std::make_unique<WatchedProject>(&category_, deletedC);
+  auto copyD = std::make_unique<WatchedProject>(&category_, deletedD);
+  CXmlPage* c = copyC->GetPage(0);
+  CXmlPage* d = copyD->GetPage(0);
+  ASSERT_TRUE(manager_.AddToPrintList(c, std::move(copyC)));
+  ASSERT_TRUE(manager_.AddToPrintList(d, std::move(copyD)));
+  ASSERT_TRUE(manager_.RemoveFromPrintList(c));
+  EXPECT_EQ(manager_.GetPrintList(), std::vector<CXmlPage*>{d});
+  EXPECT_EQ(*manager_.GetMotifPages(), std::vector<CXmlPage*>{d});
+  EXPECT_TRUE(deletedC);
+  EXPECT_FALSE(deletedD);
+  manager_.ResetPrintList();
+  EXPECT_TRUE(deletedD);
+  EXPECT_EQ(manager_.GetPrintListCount(), 0);
 
   // Serial print: one card per participant, twelve of them on two sheets.
   manager_.SetPrintMode(1);
