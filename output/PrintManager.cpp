@@ -285,6 +285,7 @@ bool CPrintManager::Print(_tPRINT_INFO* job) {
   SetPrintFront(job->nSides & 1);
   SetPrintBack(job->nSides & 2);
   PrintWaitCursor waitCursor;
+  job->pPrinter->ForgetUserCancel();
   job->pPrinter->SetAbortProc(PrintAbortProc);
   job->pPrinter->SetStretchBltMode(COLORONCOLOR);
 

@@ -75,6 +75,7 @@ class CPrinterObject {
   virtual bool GetPhysicalSize(CSize& size) const = 0;
   // True when the user declined the last document (a file target's file dialog).
   bool WasCancelledByUser() const { return m_bCancelledByUser; }
+  void ForgetUserCancel() { m_bCancelledByUser = false; }
 
  protected:
   // A new target of the class of `self`, copied from it.

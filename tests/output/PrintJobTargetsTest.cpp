@@ -31,8 +31,10 @@ using kv::test::TestCategory;
 class SidePerSheetPrinting : public CPrintJobParts {
  public:
   int sheetsSent = 0;
+  bool failBeforeDocument = false;
 
   bool PrintSheet(_tPRINT_INFO* job, int, int, int*) override {
+    if (failBeforeDocument) return false;
     CPrinterObject* target = job->pPrinter;
     target->Close();
     if (!CreatePrinterDC(target, job)) return false;
@@ -138,6 +140,12 @@ TEST_F(PrintJobTargetsTest, PdfTargetWritesAFilePerSheetAndACancelEndsQuietly) {
   EXPECT_FALSE(manager_.Print(&job_));
   EXPECT_TRUE(fs::exists(dir / "drei.pdf"));
   EXPECT_TRUE(messages_.Messages().empty());
+  // A later failure on that target is not taken for the user's cancel.
+  parts_->failBeforeDocument = true;
+  EXPECT_FALSE(manager_.Print(&job_));
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{kv::LoadString(kIdsPrintJobFailed)});
+  parts_->failBeforeDocument = false;
+  messages_.Clear();
 
   // A file that cannot be written: the job fails and the user hears about it once.
   ListedPdfTarget unwritable;
