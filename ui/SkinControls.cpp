@@ -2,9 +2,11 @@
 
 #include "ui/XMLAniButton.h"
 #include "ui/XMLBitmapButton.h"
+#include "ui/XMLComboBox.h"
 #include "ui/XMLListCtrl.h"
 #include "ui/XMLMenuButton.h"
 #include "ui/XMLProgressCtrl.h"
+#include "ui/XMLRulerWnd.h"
 #include "ui/XMLScrollBar.h"
 #include "ui/XMLSliderWnd.h"
 #include "ui/XMLStatic.h"
@@ -31,6 +33,11 @@ void RegisterSkinnedBarsAndLists() {
   // them through their own layout operation. Lists are never moved.
   add("scrollbar", [](CXMLDibWnd* p, const XmlElement& e, BOOL) -> CWnd* { return CXMLScrollBar::CreateFromNode(e, p); },
       nullptr, false);
+  add("rulerwnd", [](CXMLDibWnd* p, const XmlElement& e, BOOL) -> CWnd* { return CXMLRulerWnd::CreateFromNode(p, e); },
+      nullptr, false);
+  // Combo boxes keep where the skin put them.
+  add("combobox", [](CXMLDibWnd* p, const XmlElement& e, BOOL) -> CWnd* { return CXMLComboBox::CreateFromNode(p, e); },
+      nullptr, true);
   add("sliderwnd", [](CXMLDibWnd* p, const XmlElement& e, BOOL) -> CWnd* { return CXMLSliderWnd::CreateFromNode(p, e); },
       nullptr, true);
   add("list", [](CXMLDibWnd* p, const XmlElement& e, BOOL) -> CWnd* { return CXMLListCtrl::CreateFromNode(p, e); },

@@ -5,6 +5,7 @@
 // dialog and the skinned scroll bar make those with their own factories.
 namespace kv {
 void RegisterSkinnedControls();
-// Scroll bars, slider windows, lists, multi-lists, statics ("text") and progress bars.
+// Scroll bars, rulers, combo boxes, slider windows, lists, multi-lists, statics ("text")
+// and progress bars.
 void RegisterSkinnedBarsAndLists();
 }  // namespace kv

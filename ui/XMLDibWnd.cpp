@@ -9,6 +9,8 @@
 #include "platform/ui/Static.h"
 #include "ui/SkinLayout.h"
 #include "ui/XMLListCtrl.h"
+#include "ui/XMLScrollView.h"
+#include "ui/XMLScrollViewFrame.h"
 
 IMPLEMENT_DYNAMIC(CXMLDibWnd, CWnd)
 
@@ -190,10 +192,22 @@ CXMLRadioGroupWnd* CXMLDibWnd::CreateRadioGroup(const XmlElement& element) {
   return radioGroups_.back().get();
 }
 
-CWnd* CXMLDibWnd::CreateWindowFromNode(const XmlElement&) {
-  // Scroll-view frames are built by the windows that hold scroll views; the base knows
-  // no other window element.
-  return nullptr;
+CWnd* CXMLDibWnd::CreateWindowFromNode(const XmlElement& element) {
+  // The base knows one kind of typed window: the frame of a scroll view.
+  if (!element || !kv::EqualsNoCase(GetTagName(element), "window")) return nullptr;
+  if (!kv::EqualsNoCase(TextAttr(element, "class"), "scrollviewframe")) return nullptr;
+  auto* frame = new CXMLScrollViewFrame;
+  frame->SetSkinNode(element);
+  const CRect rect = SkinRect(element);
+  frame->SetSize(rect.Width(), rect.Height());
+  const std::string title = TextAttr(element, "title");
+  if (!frame->Create(nullptr, title.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rect, this,
+                     UINT(IntAttr(element, "id", 0)))) {
+    // Never had a window: it cannot have deleted itself.
+    delete frame;
+    return nullptr;
+  }
+  return frame;
 }
 
 // ---- layout --------------------------------------------------------------------------------
@@ -219,6 +233,8 @@ void CXMLDibWnd::MoveChildren(int width, int height) {
     if (!e.wnd || !ListOwners().count(e.wnd)) continue;
     if (auto* skinned = dynamic_cast<CXMLDibWnd*>(e.wnd))
       skinned->ApplyLayoutFunction(base, now);
+    else if (auto* view = dynamic_cast<CXMLScrollView*>(e.wnd))
+      view->ApplyLayoutFunction(base, now);
     else if (e.layout)
       e.layout(e.wnd, base, now);
   }
@@ -329,12 +345,7 @@ void CXMLDibWnd::OnSize(UINT type, int cx, int cy) {
 }
 
 void CXMLDibWnd::OnMeasureItem(int id, LPMEASUREITEMSTRUCT measure) {
-  CWnd* child = GetDlgItem(id);
-  auto* list = dynamic_cast<CXMLListCtrl*>(child);
-  if (measure && measure->CtlType != ODT_MENU && list && list->GetDlgCtrlID() == id) {
-    measure->itemHeight = UINT(list->GetRowHeight());
-    return;
-  }
+  if (CXMLListCtrl::MeasureChildList(this, id, measure)) return;
   // Menus and other owner-drawn controls keep the usual handling.
   CWnd::OnMeasureItem(id, measure);
 }

@@ -9,6 +9,13 @@
 #include "ui/XMLScrollBar.h"
 
 IMPLEMENT_DYNAMIC(CXMLListCtrl, CListCtrl)
+
+bool CXMLListCtrl::MeasureChildList(CWnd* parent, int id, LPMEASUREITEMSTRUCT measure) {
+  auto* list = dynamic_cast<CXMLListCtrl*>(parent ? parent->GetDlgItem(id) : nullptr);
+  if (!measure || measure->CtlType == ODT_MENU || !list || list->GetDlgCtrlID() != id) return false;
+  measure->itemHeight = UINT(list->GetRowHeight());
+  return true;
+}
 IMPLEMENT_DYNAMIC(CXMLMultiListCtrl, CXMLListCtrl)
 
 using kv::skin::FlagAttr;

@@ -25,6 +25,9 @@ class CXMLListCtrl : public CListCtrl, public CXMLWndData {
                                  LVS_NOCOLUMNHEADER;
 
   static CXMLListCtrl* CreateFromNode(CWnd* parent, const XmlElement& element);
+  // A skinned window's WM_MEASUREITEM: when its child `id` is a skinned list with that id,
+  // the item height is the list's row height and the answer true.
+  static bool MeasureChildList(CWnd* parent, int id, LPMEASUREITEMSTRUCT measure);
 
   void SetRowHeight(int pixels) { rowHeight_ = pixels; }
   int GetRowHeight() const { return rowHeight_; }
