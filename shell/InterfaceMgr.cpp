@@ -1,5 +1,7 @@
 #include "shell/InterfaceMgr.h"
 
+#include <map>
+
 #include "foundation/BmpRes.h"
 #include "foundation/PictureInfo.h"
 #include "platform/MessageBox.h"
@@ -9,6 +11,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Wnd.h"
+#include "shell/AboutDlg.h"
 #include "shell/MainWnd.h"
 #include "shell/PavrinoApp.h"
 #include "shell/SplashWnd.h"
@@ -16,7 +19,11 @@
 #include "ui/SkinMenu.h"
 #include "ui/XMLDibWnd.h"
 #include "ui/XMLMenuButton.h"
+#include "ui/XMLDialog.h"
+#include "ui/XMLScrollView.h"
+#include "ui/XMLScrollViewFrame.h"
 #include "ui/XMLWndData.h"
+#include "ui/ZoomComboBox.h"
 #include "undo/UndoManager.h"
 
 CInterfaceMgr* g_pInterfaceMgr = nullptr;
@@ -66,6 +73,11 @@ const CustomClass kCustomClasses[] = {
     {"pictureeffwnd", nullptr},
 };
 
+std::map<std::string, CInterfaceMgr::ViewFactory>& ViewFactories() {
+  static std::map<std::string, CInterfaceMgr::ViewFactory> views;
+  return views;
+}
+
 }  // namespace
 
 app_mode GetCurrentAppMode() { return g_pInterfaceMgr ? g_pInterfaceMgr->GetAppMode() : APPMODE_NONE; }
@@ -82,6 +94,16 @@ CInterfaceMgr::CInterfaceMgr() {
   CXMLDibWnd::SetPlainWindowCreator([](CXMLDibWnd* parent, const XmlElement& element) -> CWnd* {
     return g_pInterfaceMgr ? g_pInterfaceMgr->CreateGenericWindow(element, parent) : nullptr;
   });
+  CXMLScrollViewFrame::SetViewFactory([](const std::string& name) -> CXMLScrollView* {
+    return g_pInterfaceMgr ? g_pInterfaceMgr->CreateViewByName(name) : nullptr;
+  });
+  CXMLDialog::SetWindowCreator([](const XmlElement& element) -> CXMLDibWnd* {
+    return g_pInterfaceMgr ? g_pInterfaceMgr->CreateWindowFromClassNode(element) : nullptr;
+  });
+  CZoomComboBox::SetCurrentZoomSource([] {
+    CMainWnd* main = g_pInterfaceMgr ? g_pInterfaceMgr->GetMainWnd() : nullptr;
+    return main ? main->GetCurrentZoom() : 100;
+  });
 }
 
 CInterfaceMgr::~CInterfaceMgr() {
@@ -93,6 +115,9 @@ CInterfaceMgr::~CInterfaceMgr() {
   SaveSettings();
   if (g_pInterfaceMgr == this) {
     CXMLDibWnd::SetPlainWindowCreator(nullptr);
+    CXMLScrollViewFrame::SetViewFactory(nullptr);
+    CXMLDialog::SetWindowCreator(nullptr);
+    CZoomComboBox::SetCurrentZoomSource(nullptr);
     CXMLMenuTextButton::SetMenuDataFinder(nullptr);
     CXMLWndData::SetSkinBitmapFinder(nullptr);
     g_pInterfaceMgr = nullptr;
@@ -276,23 +301,31 @@ CXMLDibWnd* CInterfaceMgr::CreateGenericWindow(const XmlElement& element, CWnd* 
   return wnd;
 }
 
-CXMLDialog* CInterfaceMgr::CreateSkinDialog(const std::string& className, CWnd*) {
+CXMLDialog* CInterfaceMgr::CreateSkinDialog(const std::string& className, CWnd* parent) {
   if (!wndClasses_) return nullptr;
   XmlElement node = FindWindowClass("CLASS", className);
   if (!node) {
     kv::ShowMessage(kv::Format("Class %s not found in current skin", className.c_str()), kv::MB_OK);
     return nullptr;
   }
-  // The skinned dialog and the about box are not part of the program yet: a dialog
-  // class of the skin builds nothing so far.
-  return nullptr;
+  CXMLDialog* dialog = nullptr;
+  if (!kv::EqualsNoCase(TextAttr(node, "type"), "custom"))
+    dialog = new CXMLDialog(parent);
+  else if (kv::EqualsNoCase(className, "DLG_ABOUT"))
+    dialog = new CAboutDlg(parent);
+  if (dialog) dialog->SetSkinNode(node);
+  return dialog;
 }
 
-CWnd* CInterfaceMgr::CreateViewByName(const std::string&) {
-  // None of the views hosted by skinned scroll-view frames ("selecttype", "selecttpl",
-  // "selectfamily", "selectwizard", "templatesview", "pictureview", "pagelayout") is
-  // part of the program yet.
-  return nullptr;
+void CInterfaceMgr::RegisterView(const std::string& viewName, ViewFactory factory) {
+  ViewFactories()[kv::ToLower(viewName)] = std::move(factory);
+}
+
+void CInterfaceMgr::UnregisterView(const std::string& viewName) { ViewFactories().erase(kv::ToLower(viewName)); }
+
+CXMLScrollView* CInterfaceMgr::CreateViewByName(const std::string& viewName) {
+  auto it = ViewFactories().find(kv::ToLower(viewName));
+  return it != ViewFactories().end() && it->second ? it->second() : nullptr;
 }
 
 // ---- application mode

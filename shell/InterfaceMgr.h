@@ -7,6 +7,7 @@
 // The skin's "index.xml" is read once at start-up and kept for the life of the program;
 // window objects made from it belong to their caller until their window exists (then a
 // skinned window deletes itself when its window goes away).
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ class CPictureInfo;
 class CWnd;
 class CXMLDialog;
 class CXMLDibWnd;
+class CXMLScrollView;
 
 // Application modes; 0 only answers "no earlier mode".
 enum app_mode : int {
@@ -81,14 +83,21 @@ class CInterfaceMgr {
   // A created plain skinned window for a "window" element without type: a visible
   // child of the parent, or (attribute "child" false) a pop-up owned by it.
   CXMLDibWnd* CreateGenericWindow(const XmlElement& element, CWnd* parent);
-  // The skinned dialog of a dialog class (attribute "CLASS"); with the message "Class %s
-  // not found in current skin" and null when the skin has none. The caller runs it and
-  // deletes it. Skinned dialogs are not part of the program yet: a found class gives
-  // null as well.
+  // The skinned dialog of a dialog class (attribute "CLASS"), not yet created, with its
+  // skin node set: the about box for the "custom" class "DLG_ABOUT", a plain skinned
+  // dialog for a class of another type, none for another "custom" class. With the
+  // message "Class %s not found in current skin" and null when the skin has no such
+  // class. The caller runs it and deletes it.
   CXMLDialog* CreateSkinDialog(const std::string& className, CWnd* parent);
-  // A new, not yet created view for a skinned scroll-view frame; null for an unknown
-  // name.
-  CWnd* CreateViewByName(const std::string& viewName);
+  // A new, not yet created view for a skinned scroll-view frame by the name a skin gives
+  // ("selecttype", "selecttpl", "selectfamily", "selectwizard", "templatesview",
+  // "pictureview", "pagelayout"; ignoring case); null for a name no view is registered
+  // for.
+  CXMLScrollView* CreateViewByName(const std::string& viewName);
+  // The views register their names; a second registration of a name replaces the first.
+  using ViewFactory = std::function<CXMLScrollView*()>;
+  static void RegisterView(const std::string& viewName, ViewFactory factory);
+  static void UnregisterView(const std::string& viewName);
 
   // Skin resources by name (ignoring case); null when there is none.
   CMenuData* FindSkinMenu(const std::string& name) const;

@@ -38,6 +38,7 @@
 #include "shell/MainWnd.h"
 #include "ui/Skin.h"
 #include "ui/SkinControls.h"
+#include "ui/XMLDialog.h"
 #include "ui/XMLDibWnd.h"
 #include "ui/XMLMenuButton.h"
 #include "ui/XMLWndData.h"
@@ -463,6 +464,7 @@ bool CPavrinoApp::CheckDataCD() {
 
 void CPavrinoApp::InstallSkinServices() {
   kv::RegisterSkinnedControls();
+  CXMLDialog::SetApplication(this);
   CXMLWndData::SetSkinBitmapFinder([](const std::string& name) -> const CPictureInfo* {
     return g_pInterfaceMgr ? g_pInterfaceMgr->FindSkinBitmap(name) : nullptr;
   });
@@ -474,6 +476,7 @@ void CPavrinoApp::InstallSkinServices() {
 }
 
 void CPavrinoApp::RemoveSkinServices() {
+  CXMLDialog::SetApplication(nullptr);
   CXMLWndData::SetSkinBitmapFinder({});
   CXMLMenuTextButton::SetMenuDataFinder({});
   CXMLDibWnd::SetPlainWindowCreator({});
@@ -546,7 +549,7 @@ std::string CPavrinoApp::GetAppFolder() { return kv::ProgramFolder().string(); }
 
 HICON CPavrinoApp::LoadAppIcon(const std::string& name) { return kv::LoadIconResource(name); }
 
-std::string CPavrinoApp::GetProgramVersion() const {
+std::string CPavrinoApp::GetProgramVersion() {
   // Program files here carry no version resource; the version is the product's.
   return std::string(kv::kProductVersion);
 }

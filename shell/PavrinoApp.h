@@ -88,7 +88,8 @@ class CPavrinoApp {
   kv::DynamicLibrary* GetResampleModule() const;
   // The folder of the running program file.
   static std::string GetAppFolder();
-  std::string GetProgramVersion() const;
+  // The product version ("4.0"); needs no application object.
+  static std::string GetProgramVersion();
   // An icon of the program's resources by name; null when it is missing or damaged.
   // Needs no application object.
   static HICON LoadAppIcon(const std::string& name);
