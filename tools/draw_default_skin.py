@@ -63,6 +63,8 @@ CAPTION_BUTTON = (46, TITLE_HEIGHT)
 MENU_ITEM = (220, 26)
 MENU_SEPARATOR = (220, 9)
 SPLASH = (560, 340)
+ABOUT = (440, 260)
+RULER_DEPTH = 20
 LOGO = 24
 ICON = 256
 
@@ -253,6 +255,38 @@ def splash():
     return out
 
 
+def about():
+    """The about box. The program writes its version into the top right corner (white
+    with a black shadow, right-aligned 16 pixels from the edge, from y = 24), so that
+    corner stays plain dark."""
+    w, h = ABOUT
+    wash = Image.new("RGB", (w, h))
+    px = wash.load()
+    c0, c1 = (27, 37, 52), (33, 72, 112)
+    for y in range(h):
+        for x in range(w):
+            px[x, y] = mix(c0, c1, (x / w) * 0.5 + (y / h) * 0.5)
+    img = wash
+    mark = 96
+    mx, my = 28, 36
+    img.paste(logo_mark(mark, img.crop((mx, my, mx + mark, my + mark)).resize((mark * SCALE, mark * SCALE))), (mx, my))
+    d = ImageDraw.Draw(img)
+    tx = 144
+    d.text((tx, 52), "Kolvane", font=font(True, 34), fill=(255, 255, 255))
+    d.text((tx + 1, 96), "Lunavel 2008", font=font(False, 18), fill=(126, 200, 240))
+    img.paste(Image.new("RGB", (w, 2), ACCENT), (0, h - 70))
+    d.text((28, h - 58), "Ein Programm von Lunavel: Karten, Kalender und", font=font(False, 13), fill=(200, 210, 222))
+    d.text((28, h - 40), "Drucksachen zu Hause gestalten und drucken.", font=font(False, 13), fill=(200, 210, 222))
+    return img
+
+
+def ruler(vertical):
+    """The rulers' background; the ruler draws its edge line and ticks itself."""
+    size = (RULER_DEPTH, 8) if vertical else (8, RULER_DEPTH)
+    img = Image.new("RGB", size, (246, 247, 249))
+    return img
+
+
 def menu_item(hot, checked):
     """The menu look's item backgrounds. The menu button writes the item's text 15 pixels
     from the left, so a check mark has to fit before that."""
@@ -349,6 +383,9 @@ def pictures():
     yield "statusbar.bmp", status_strip()
     yield "grip.bmp", grip()
     yield "splash.bmp", splash()
+    yield "about.bmp", about()
+    yield "ruler_h.bmp", ruler(False)
+    yield "ruler_v.bmp", ruler(True)
     yield "menu_hot.bmp", menu_item(True, False)
     yield "menu_check.bmp", menu_item(False, True)
     yield "menu_check_hot.bmp", menu_item(True, True)
