@@ -3,6 +3,7 @@
 #include "ui/XMLAniButton.h"
 #include "ui/XMLBitmapButton.h"
 #include "ui/XMLProgressCtrl.h"
+#include "ui/XMLScrollView.h"
 #include "ui/XMLStatic.h"
 #include "ui/XMLWndData.h"
 
@@ -52,7 +53,7 @@ void CXMLGroupWnd::ShowMember(CWnd* wnd, bool show) {
   // Combo boxes, edits and lists keep what their own "visible" said.
   if (!wnd || !wnd->GetSafeHwnd()) return;
   if (dynamic_cast<CXMLDibWnd*>(wnd) || dynamic_cast<CXMLBitmapButton*>(wnd) || dynamic_cast<CXMLAniButton*>(wnd) ||
-      dynamic_cast<CXMLProgressCtrl*>(wnd) || dynamic_cast<CXMLStatic*>(wnd))
+      dynamic_cast<CXMLProgressCtrl*>(wnd) || dynamic_cast<CXMLStatic*>(wnd) || dynamic_cast<CXMLScrollView*>(wnd))
     wnd->ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 
