@@ -3,6 +3,8 @@
 // skins it cannot read.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "foundation/PictureInfo.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/UiTest.h"
@@ -12,6 +14,7 @@
 #include "tests/shell/InterfaceTestSkin.h"
 #include "tests/support/HostileXml.h"
 #include "ui/SkinMenu.h"
+#include "ui/XMLDialog.h"
 #include "ui/XMLDibWnd.h"
 
 namespace {
@@ -239,7 +242,9 @@ TEST_F(InterfaceSkinTest, DialogClassesAreFoundByTheirUpperCaseAttribute) {
   kv::MessageRecorder messages;
   CWnd parent;
   ASSERT_TRUE(parent.CreateEx(0, nullptr, "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
-  EXPECT_EQ(intf_->CreateSkinDialog("DLG_OPTIONS", &parent), nullptr);
+  std::unique_ptr<CXMLDialog> found(intf_->CreateSkinDialog("DLG_OPTIONS", &parent));
+  ASSERT_NE(found, nullptr);
+  EXPECT_TRUE(found->GetSkinNode());
   EXPECT_TRUE(messages.Messages().empty());
   // Described with "class" instead of "CLASS": not found, and the user is told.
   EXPECT_EQ(intf_->CreateSkinDialog("DLG_LOWER", &parent), nullptr);
