@@ -214,16 +214,24 @@ def grip():
     return img
 
 
-def splash():
-    w, h = SPLASH
-    big_w, big_h = w * SCALE, h * SCALE
-    # A diagonal wash from the title bar's slate to a deeper blue.
+def slate_wash(size, across, down):
+    """A diagonal wash from the title bar's slate to a deeper blue, weighted across and
+    down the picture."""
+    w, h = size
     wash = Image.new("RGB", (w, h))
     px = wash.load()
     c0, c1 = (27, 37, 52), (33, 72, 112)
     for y in range(h):
         for x in range(w):
-            px[x, y] = mix(c0, c1, (x / w) * 0.65 + (y / h) * 0.35)
+            px[x, y] = mix(c0, c1, (x / w) * across + (y / h) * down)
+    return wash
+
+
+def splash():
+    w, h = SPLASH
+    big_w, big_h = w * SCALE, h * SCALE
+    # A diagonal wash from the title bar's slate to a deeper blue.
+    wash = slate_wash((w, h), 0.65, 0.35)
     base = wash.resize((big_w, big_h), Image.NEAREST)
     d = ImageDraw.Draw(base, "RGBA")
     # Soft accent bands behind the mark.
@@ -260,13 +268,7 @@ def about():
     with a black shadow, right-aligned 16 pixels from the edge, from y = 24), so that
     corner stays plain dark."""
     w, h = ABOUT
-    wash = Image.new("RGB", (w, h))
-    px = wash.load()
-    c0, c1 = (27, 37, 52), (33, 72, 112)
-    for y in range(h):
-        for x in range(w):
-            px[x, y] = mix(c0, c1, (x / w) * 0.5 + (y / h) * 0.5)
-    img = wash
+    img = slate_wash((w, h), 0.5, 0.5)
     mark = 96
     mx, my = 28, 36
     img.paste(logo_mark(mark, img.crop((mx, my, mx + mark, my + mark)).resize((mark * SCALE, mark * SCALE))), (mx, my))

@@ -140,16 +140,7 @@ BOOL CXMLDialog::CreateControlFromNode(const XmlElement& element) {
 CWnd* CXMLDialog::CreateWindowControl(const XmlElement& element) {
   CXMLDibWnd* wnd = WindowMaker()(element);
   if (!wnd) return nullptr;
-  const CRect rect = kv::skin::RectAttr(element);
-  wnd->SetSize(rect.Width(), rect.Height());
-  const std::string title = kv::skin::TextAttr(element, "title");
-  if (!wnd->Create(nullptr, title.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rect, this,
-                   UINT(kv::skin::IntAttr(element, "id", 0)))) {
-    // Never had a window: it cannot have deleted itself.
-    delete wnd;
-    return nullptr;
-  }
-  return wnd;
+  return CXMLDibWnd::CreateSkinnedChild(wnd, this, element, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN) ? wnd : nullptr;
 }
 
 CWnd* CXMLDialog::CreateNestedDialog(const XmlElement& element) {

@@ -60,17 +60,20 @@ void CXMLDibWnd::SetPlainWindowCreator(WindowCreator creator) {
 
 CWnd* CXMLDibWnd::CreatePlainChildWindow(CXMLDibWnd* parent, const XmlElement& element) {
   auto* wnd = new CXMLDibWnd;
+  return CreateSkinnedChild(wnd, parent, element, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN) ? wnd : nullptr;
+}
+
+bool CXMLDibWnd::CreateSkinnedChild(CXMLDibWnd* wnd, CWnd* parent, const XmlElement& element, DWORD style) {
   wnd->SetSkinNode(element);
   const CRect rect = SkinRect(element);
   wnd->SetSize(rect.Width(), rect.Height());
   const std::string title = TextAttr(element, "title");
-  if (!wnd->Create(nullptr, title.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rect, parent,
-                   UINT(IntAttr(element, "id", 0)))) {
+  if (!wnd->Create(nullptr, title.c_str(), style, rect, parent, UINT(IntAttr(element, "id", 0)))) {
     // Never had a window: it cannot have deleted itself.
     delete wnd;
-    return nullptr;
+    return false;
   }
-  return wnd;
+  return true;
 }
 
 // ---- the child list ----------------------------------------------------------------------
@@ -197,17 +200,7 @@ CWnd* CXMLDibWnd::CreateWindowFromNode(const XmlElement& element) {
   if (!element || !kv::EqualsNoCase(GetTagName(element), "window")) return nullptr;
   if (!kv::EqualsNoCase(TextAttr(element, "class"), "scrollviewframe")) return nullptr;
   auto* frame = new CXMLScrollViewFrame;
-  frame->SetSkinNode(element);
-  const CRect rect = SkinRect(element);
-  frame->SetSize(rect.Width(), rect.Height());
-  const std::string title = TextAttr(element, "title");
-  if (!frame->Create(nullptr, title.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rect, this,
-                     UINT(IntAttr(element, "id", 0)))) {
-    // Never had a window: it cannot have deleted itself.
-    delete frame;
-    return nullptr;
-  }
-  return frame;
+  return CreateSkinnedChild(frame, this, element, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN) ? frame : nullptr;
 }
 
 // ---- layout --------------------------------------------------------------------------------

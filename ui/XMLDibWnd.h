@@ -89,6 +89,10 @@ class CXMLDibWnd : public CWnd, public CXMLWndData {
   using WindowCreator = std::function<CWnd*(CXMLDibWnd* parent, const XmlElement& element)>;
   static void SetPlainWindowCreator(WindowCreator creator);
   static CWnd* CreatePlainChildWindow(CXMLDibWnd* parent, const XmlElement& element);
+  // Gives a new skinned window `element` as its skin node and the element's size, and
+  // creates it as a child of `parent` with the element's "title", rectangle and "id".
+  // False, with the object deleted, when the window cannot be made.
+  static bool CreateSkinnedChild(CXMLDibWnd* wnd, CWnd* parent, const XmlElement& element, DWORD style);
 
   // A child that deletes itself calls this first; it leaves its parent's child list.
   static void ChildDeleted(CWnd* child);

@@ -38,18 +38,8 @@ std::unique_ptr<CFont> MakeLabelFont(int height, const std::string& face) {
 
 CXMLRulerWnd* CXMLRulerWnd::CreateFromNode(CWnd* parent, const XmlElement& element) {
   if (!element) return nullptr;
-  const CRect rect = kv::skin::RectAttr(element);
   auto* ruler = new CXMLRulerWnd;
-  ruler->SetSkinNode(element);
-  ruler->SetSize(rect.Width(), rect.Height());
-  const std::string title = kv::skin::TextAttr(element, "title");
-  if (!ruler->Create(nullptr, title.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rect, parent,
-                     UINT(kv::skin::IntAttr(element, "id", 0)))) {
-    // Never had a window: it cannot have deleted itself.
-    delete ruler;
-    return nullptr;
-  }
-  return ruler;
+  return CreateSkinnedChild(ruler, parent, element, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN) ? ruler : nullptr;
 }
 
 int CXMLRulerWnd::OnCreate(LPCREATESTRUCT cs) {

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "foundation/Xml.h"
-#include "platform/GlobalMemory.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/Wnd.h"
@@ -16,6 +15,7 @@
 #include "ui/XMLScrollBar.h"
 #include "ui/XMLSliderWnd.h"
 #include "ui/XMLStatic.h"
+#include "tests/fuzz/FuzzSkinWindow.h"
 
 namespace {
 
@@ -53,25 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   (void)ready;
   static kv::MessageRecorder messages;
   messages.Clear();
-  kv::GlobalMemory block = kv::GlobalMemory::CopyOf(bytes, size);
-  XmlDocument doc = LoadXmlDocumentFromMemory(block, size);
+  XmlDocument doc = kv::fuzz::ParseSkinBytes(bytes, size);
   XmlElement root = doc ? GetRootElement(doc) : XmlElement();
   if (!root) return 0;
-  auto* wnd = new CXMLDibWnd;
-  wnd->SetSkinNode(root);
-  wnd->SetSize(320, 240);
-  if (!wnd->CreateEx(0, nullptr, "Fuzz", WS_POPUP | WS_VISIBLE, CRect(0, 0, 320, 240), nullptr, 0)) {
-    delete wnd;
-    return 0;
-  }
-  const HWND hwnd = wnd->GetSafeHwnd();
-  kv::uitest::Pump();
-  if (IsWindow(hwnd)) Exercise(wnd);
-  const int sizes[][2] = {{400, 300}, {10, 10}, {0, 0}, {320, 240}};
-  for (const auto& s : sizes)
-    if (IsWindow(hwnd)) wnd->SetWindowPos(nullptr, 0, 0, s[0], s[1], SWP_NOMOVE | SWP_NOZORDER);
-  kv::uitest::Pump();
-  if (IsWindow(hwnd)) wnd->DestroyWindow();
-  kv::uitest::Pump();
+  kv::fuzz::RunSkinnedWindow(root, Exercise);
   return 0;
 }

@@ -28,11 +28,6 @@ class FrameTestView : public CXMLScrollView {
   void OnFrameShowWindow(BOOL show, UINT) override { frameShows.push_back(show); }
 };
 
-XmlElement ClassNode(const XmlDocument& doc, const std::string& cls) {
-  XmlElement classes = GetChildItemByName(GetChildren(GetRootElement(doc)), "wndclasses");
-  XmlCollection children = GetChildren(classes);
-  return children ? FindChildByAttribute(children, "class", cls) : XmlElement();
-}
 
 bool IsBlack(COLORREF c) { return c == RGB(0, 0, 0); }
 bool IsDark(COLORREF c) { return GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128; }
@@ -45,12 +40,8 @@ class ScrollViewFrameTest : public kv::test::UiFixture {
     CXMLScrollViewFrame::SetViewFactory([](const std::string& name) -> CXMLScrollView* {
       return name == "testview" ? new FrameTestView : nullptr;
     });
-    mgr_.SetSkinDataPath("\\skins");
-    mgr_.SetCurrentSkinName("TEST");
-    ASSERT_TRUE(mgr_.LoadSkins());
-    ASSERT_TRUE(mgr_.SelectCurrentSkin());
-    ASSERT_TRUE(mgr_.GetCurrentSkin()->ReadIndexDocument(doc_));
-    XmlElement node = ClassNode(doc_, "viewwnd");
+    ASSERT_NO_FATAL_FAILURE(kv::test::OpenStagedSkin(mgr_, "TEST", doc_));
+    XmlElement node = kv::test::SkinWindowClass(doc_, "class", "viewwnd");
     ASSERT_TRUE(node);
     wnd_ = new CXMLDibWnd;
     wnd_->SetSkinNode(node);

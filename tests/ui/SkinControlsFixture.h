@@ -73,13 +73,8 @@ class SkinControlsFixture : public kv::test::UiFixture {
     UiFixture::SetUp();
     kv::RegisterSkinnedControls();
     kv::ControlTimers::Install(&clock_);
-    mgr_.SetSkinDataPath("\\skins");
-    mgr_.SetCurrentSkinName("TEST");
-    ASSERT_TRUE(mgr_.LoadSkins());
-    ASSERT_TRUE(mgr_.SelectCurrentSkin());
-    ASSERT_TRUE(mgr_.GetCurrentSkin()->ReadIndexDocument(doc_));
-    XmlElement classes = GetChildItemByName(GetChildren(GetRootElement(doc_)), "wndclasses");
-    XmlElement node = ChildByClass(classes, "controlwnd");
+    ASSERT_NO_FATAL_FAILURE(OpenStagedSkin(mgr_, "TEST", doc_));
+    XmlElement node = SkinWindowClass(doc_, "class", "controlwnd");
     ASSERT_TRUE(node);
     wnd_ = new RecordingDibWnd;
     wnd_->SetSkinNode(node);

@@ -21,22 +21,13 @@ namespace {
 
 using kv::test::RecordingParent;
 
-XmlElement SkinClass(const XmlDocument& doc, const std::string& attribute, const std::string& name) {
-  XmlElement classes = GetChildItemByName(GetChildren(GetRootElement(doc)), "wndclasses");
-  XmlCollection children = GetChildren(classes);
-  return children ? FindChildByAttribute(children, attribute, name) : XmlElement();
-}
 
 class SkinDialogComboTest : public kv::test::UiFixture {
  protected:
   void SetUp() override {
     UiFixture::SetUp();
     kv::RegisterSkinnedControls();
-    mgr_.SetSkinDataPath("\\skins");
-    mgr_.SetCurrentSkinName("TEST");
-    ASSERT_TRUE(mgr_.LoadSkins());
-    ASSERT_TRUE(mgr_.SelectCurrentSkin());
-    ASSERT_TRUE(mgr_.GetCurrentSkin()->ReadIndexDocument(doc_));
+    ASSERT_NO_FATAL_FAILURE(kv::test::OpenStagedSkin(mgr_, "TEST", doc_));
     MakeParent(parent_);
   }
   void TearDown() override {
@@ -47,7 +38,7 @@ class SkinDialogComboTest : public kv::test::UiFixture {
   }
   // The dialog class "DLG_TEST", modeless over the recording window.
   void OpenDialog() {
-    XmlElement node = SkinClass(doc_, "CLASS", "DLG_TEST");
+    XmlElement node = kv::test::SkinWindowClass(doc_, "CLASS", "DLG_TEST");
     ASSERT_TRUE(node);
     dialog_.SetSkinNode(node);
     ASSERT_TRUE(dialog_.Create(CXMLDialog::IDD, &parent_));
@@ -55,7 +46,7 @@ class SkinDialogComboTest : public kv::test::UiFixture {
   }
   // The window class "viewwnd" with its combo boxes, inside the recording window.
   CXMLDibWnd* OpenComboWindow() {
-    XmlElement node = SkinClass(doc_, "class", "viewwnd");
+    XmlElement node = kv::test::SkinWindowClass(doc_, "class", "viewwnd");
     auto* wnd = new CXMLDibWnd;
     wnd->SetSkinNode(node);
     wnd->SetSize(320, 240);

@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/Wnd.h"
+#include "ui/Skin.h"
 
 namespace kv::test {
 
@@ -42,6 +43,22 @@ class RecordingParent : public CWnd {
     return CWnd::WindowProc(message, w, l);
   }
 };
+
+// Makes the staged skin `name` ("TEST", "STANDARD") current and reads its index.
+inline void OpenStagedSkin(CSkinMgr& mgr, const std::string& name, XmlDocument& doc) {
+  mgr.SetSkinDataPath("\\skins");
+  mgr.SetCurrentSkinName(name);
+  ASSERT_TRUE(mgr.LoadSkins());
+  ASSERT_TRUE(mgr.SelectCurrentSkin());
+  ASSERT_TRUE(mgr.GetCurrentSkin()->ReadIndexDocument(doc));
+}
+
+// The element of "wndclasses" whose `attribute` ("class", or "CLASS" for dialogs) is `name`.
+inline XmlElement SkinWindowClass(const XmlDocument& doc, const std::string& attribute, const std::string& name) {
+  XmlElement classes = GetChildItemByName(GetChildren(GetRootElement(doc)), "wndclasses");
+  XmlCollection children = classes ? GetChildren(classes) : XmlCollection();
+  return children ? FindChildByAttribute(children, attribute, name) : XmlElement();
+}
 
 class UiFixture : public testing::Test {
  protected:
