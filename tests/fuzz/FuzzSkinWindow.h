@@ -7,16 +7,29 @@
 
 #include "foundation/Xml.h"
 #include "platform/GlobalMemory.h"
+#include "platform/MessageBox.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/Wnd.h"
+#include "ui/SkinControls.h"
 #include "ui/XMLDibWnd.h"
 
 namespace kv::fuzz {
 
-// The bytes as an XML document; null when they are none.
-inline XmlDocument ParseSkinBytes(const uint8_t* bytes, size_t size) {
+// The bytes as a skin element (null when they are no XML), read into `doc`. The first
+// call sets up the user interface and the skinned controls; message boxes are recorded,
+// never shown.
+inline XmlElement ReadSkinElement(const uint8_t* bytes, size_t size, XmlDocument& doc) {
+  static bool ready = [] {
+    kv::EnsureUiApplication();
+    kv::RegisterSkinnedControls();
+    return true;
+  }();
+  (void)ready;
+  static kv::MessageRecorder messages;
+  messages.Clear();
   kv::GlobalMemory block = kv::GlobalMemory::CopyOf(bytes, size);
-  return LoadXmlDocumentFromMemory(block, size);
+  doc = LoadXmlDocumentFromMemory(block, size);
+  return doc ? GetRootElement(doc) : XmlElement();
 }
 
 // A skinned window of `root`; `exercise` runs while it is shown, then it is resized to

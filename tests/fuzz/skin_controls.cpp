@@ -6,16 +6,14 @@
 #include <string>
 
 #include "foundation/Xml.h"
-#include "platform/MessageBox.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/Wnd.h"
-#include "ui/SkinControls.h"
+#include "tests/fuzz/FuzzSkinWindow.h"
 #include "ui/XMLDibWnd.h"
 #include "ui/XMLListCtrl.h"
 #include "ui/XMLScrollBar.h"
 #include "ui/XMLSliderWnd.h"
 #include "ui/XMLStatic.h"
-#include "tests/fuzz/FuzzSkinWindow.h"
 
 namespace {
 
@@ -45,16 +43,8 @@ void Exercise(CXMLDibWnd* wnd) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-  static bool ready = [] {
-    kv::EnsureUiApplication();
-    kv::RegisterSkinnedControls();
-    return true;
-  }();
-  (void)ready;
-  static kv::MessageRecorder messages;
-  messages.Clear();
-  XmlDocument doc = kv::fuzz::ParseSkinBytes(bytes, size);
-  XmlElement root = doc ? GetRootElement(doc) : XmlElement();
+  XmlDocument doc;
+  XmlElement root = kv::fuzz::ReadSkinElement(bytes, size, doc);
   if (!root) return 0;
   kv::fuzz::RunSkinnedWindow(root, Exercise);
   return 0;

@@ -6,17 +6,15 @@
 #include <string>
 
 #include "foundation/Xml.h"
-#include "platform/MessageBox.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/Wnd.h"
-#include "ui/SkinControls.h"
+#include "tests/fuzz/FuzzSkinWindow.h"
 #include "ui/XMLDialog.h"
 #include "ui/XMLDibWnd.h"
 #include "ui/XMLRulerWnd.h"
 #include "ui/XMLScrollView.h"
 #include "ui/XMLScrollViewFrame.h"
 #include "ui/ZoomComboBox.h"
-#include "tests/fuzz/FuzzSkinWindow.h"
 
 namespace {
 
@@ -58,17 +56,13 @@ void Exercise(CXMLDibWnd* wnd, uint8_t seed) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-  static bool ready = [] {
-    kv::EnsureUiApplication();
-    kv::RegisterSkinnedControls();
+  static bool views = [] {
     CXMLScrollViewFrame::SetViewFactory([](const std::string&) -> CXMLScrollView* { return new FuzzView; });
     return true;
   }();
-  (void)ready;
-  static kv::MessageRecorder messages;
-  messages.Clear();
-  XmlDocument doc = kv::fuzz::ParseSkinBytes(bytes, size);
-  XmlElement root = doc ? GetRootElement(doc) : XmlElement();
+  (void)views;
+  XmlDocument doc;
+  XmlElement root = kv::fuzz::ReadSkinElement(bytes, size, doc);
   if (!root) return 0;
   const uint8_t seed = size ? bytes[size / 2] : 0;
 
