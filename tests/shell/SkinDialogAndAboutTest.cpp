@@ -116,6 +116,38 @@ TEST_F(SkinDialogAndAboutTest, AboutBoxShowsTheVersionTopRightAndClosesOnAPress)
   }
 }
 
+TEST_F(SkinDialogAndAboutTest, DefaultSkinsAboutBoxIsCentredWithItsPictureAndVersion) {
+  kv::SetProgramFolder(KV_BIN_DIR);
+  ASSERT_TRUE(Start("standard"));
+  CRect window, work;
+  kv::uitest::Picture picture;
+  kv::uitest::WhenModal([&] {
+    auto* box = dynamic_cast<CAboutDlg*>(CWnd::GetActiveWindow());
+    ASSERT_NE(box, nullptr);
+    box->GetWindowRect(&window);
+    work = GetWorkAreaAt(window.CenterPoint());
+    box->RedrawWindow();
+    picture = kv::uitest::GrabPixels(box);
+    box->EndDialog(IDOK);
+  });
+  CAboutDlg about;
+  EXPECT_EQ(about.DoModal(), IDOK);
+  ASSERT_TRUE(picture.Valid());
+  EXPECT_EQ(CSize(picture.width, picture.height), CSize(440, 260));
+  EXPECT_NEAR(window.CenterPoint().x, work.CenterPoint().x, 1);
+  EXPECT_NEAR(window.CenterPoint().y, work.CenterPoint().y, 1);
+  // The skin's picture (its dark wash) under white version text in the top right.
+  const COLORREF corner = picture.At(439, 2);
+  EXPECT_LT(GetRValue(corner), 80);
+  int white = 0;
+  for (int y = 20; y < 45; ++y)
+    for (int x = 380; x < 424; ++x) {
+      const COLORREF c = picture.At(x, y);
+      white += GetRValue(c) > 230 && GetGValue(c) > 230 && GetBValue(c) > 230;
+    }
+  EXPECT_GT(white, 3);
+}
+
 TEST_F(SkinDialogAndAboutTest, AboutBoxWithoutItsClassIsReported) {
   WriteSkin("Leer", R"(<?xml version="1.0"?><skin><wndclasses/></skin>)");
   ASSERT_TRUE(Start("Leer"));

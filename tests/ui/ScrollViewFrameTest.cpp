@@ -93,6 +93,8 @@ TEST_F(ScrollViewFrameTest, FrameFindsItsPartsAndLaysTheViewOutBesideShownRulers
   // A typed "window" inside a frame builds nothing; the view's own children neither.
   EXPECT_EQ(frame_->FindChildById(405), nullptr);
   EXPECT_EQ(view_->GetDlgItem(406), nullptr);
+  // The view's "tooltip" is the frame's one tool; the ruler's is ignored.
+  EXPECT_EQ(frame_->GetToolTipCtrl().GetToolCount(), 1);
 
   // Rulers start hidden: the view covers the frame.
   EXPECT_FALSE(frame_->AreRulersShown());
@@ -218,6 +220,10 @@ TEST_F(ScrollViewFrameTest, FramePassesPressesMovesAndShowingToTheView) {
   view_->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(30, 40));
   EXPECT_EQ(frame_->GetRuler(false)->GetMarker(), 30 + 20 - 20);
   EXPECT_EQ(frame_->GetRuler(true)->GetMarker(), 40 + 20 - 20);
+  // A move over the frame goes to the view with the frame's point as it is.
+  frame_->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(12, 8));
+  EXPECT_EQ(frame_->GetRuler(false)->GetMarker(), 12);
+  EXPECT_EQ(frame_->GetRuler(true)->GetMarker(), 8);
 
   frame_->ShowWindow(SW_HIDE);
   frame_->ShowWindow(SW_SHOW);
@@ -348,7 +354,9 @@ TEST_F(RulerPaintTest, PreviewRulerIsGreyWithItsOwnTicks) {
   EXPECT_TRUE(IsBlack(p.At(0, 14)));
   EXPECT_TRUE(IsBlack(p.At(25, 4)));
   EXPECT_FALSE(IsBlack(p.At(25, 5)));
-  EXPECT_TRUE(DarkIn(p, CRect(2, 4, 24, 18)));
+  // Labels with two decimals: "0.00" reaches well past a lone "0".
+  EXPECT_TRUE(DarkIn(p, CRect(2, 4, 8, 18)));
+  EXPECT_TRUE(DarkIn(p, CRect(12, 4, 24, 18)));
   ruler->DestroyWindow();
 }
 
