@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/UiTest.h"
+#include "tests/ui/SkinBarsTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/Skin.h"
 #include "ui/SkinControls.h"
@@ -138,6 +139,17 @@ TEST_F(SkinDialogComboTest, NestedDialogIsListedOnceAndLeavesWhenDestroyed) {
   EXPECT_EQ(nestedCount(), 0);
   EXPECT_EQ(dialog_.GetChildList().size(), 8u);
   dialog_.DestroyWindow();
+}
+
+TEST_F(SkinDialogComboTest, TitleTrueGivesTheDialogACaptionBar) {
+  XmlDocument doc;
+  XmlElement node = kv::test::ParseSkinXml(R"(<dialog caption="Mit Titel" width="120" height="90" title="true"/>)", doc);
+  CXMLDialog titled(&parent_);
+  titled.SetSkinNode(node);
+  ASSERT_TRUE(titled.Create(CXMLDialog::IDD, &parent_));
+  EXPECT_EQ(titled.GetStyle() & WS_CAPTION, WS_CAPTION);
+  EXPECT_EQ(titled.GetWindowText(), "Mit Titel");
+  titled.DestroyWindow();
 }
 
 TEST_F(SkinDialogComboTest, DialogWithoutSkinStaysTheEmptyTemplate) {
