@@ -64,15 +64,33 @@ void CScrollView::UpdateBars() {
   CSize client;
   RECT asked{0, 0, 0, 0};
   CWnd* parent = GetParent();
-  if (parent && parent->SendMessage(WM_RECALCPARENT, 0, LPARAM(&asked)) != 0) {
-    client = CSize(asked.right - asked.left, asked.bottom - asked.top);
-  } else {
+  const bool parentSays = parent && parent->SendMessage(WM_RECALCPARENT, 0, LPARAM(&asked)) != 0;
+  auto measure = [this] {
     CRect rect;
     GetClientRect(&rect);
-    client = rect.Size();
+    return rect.Size();
+  };
+  if (parentSays) {
+    client = CSize(asked.right - asked.left, asked.bottom - asked.top);
+  } else {
+    // The whole client area, without bars of our own.
+    if (ShowsOwnScrollBars()) ShowScrollBar(SB_BOTH, FALSE);
+    client = measure();
   }
-  const bool needH = totalDev_.cx > client.cx;
-  const bool needV = totalDev_.cy > client.cy;
+  bool needH = totalDev_.cx > client.cx;
+  bool needV = totalDev_.cy > client.cy;
+  if (ShowsOwnScrollBars() && !parentSays) {
+    // A bar takes room from the other axis, which may then need its bar too.
+    for (int pass = 0; pass < 3; ++pass) {
+      ShowScrollBar(SB_HORZ, needH);
+      ShowScrollBar(SB_VERT, needV);
+      client = measure();
+      const bool h = totalDev_.cx > client.cx, v = totalDev_.cy > client.cy;
+      if (h == needH && v == needV) break;
+      needH = needH || h;
+      needV = needV || v;
+    }
+  }
   CPoint move = GetDeviceScrollPosition();
   move.x = needH ? std::min<int>(move.x, totalDev_.cx - client.cx) : 0;
   move.y = needV ? std::min<int>(move.y, totalDev_.cy - client.cy) : 0;
@@ -86,12 +104,7 @@ void CScrollView::UpdateBars() {
   const CPoint after = GetDeviceScrollPosition();
   if (after != before) ScrollWindow(before.x - after.x, before.y - after.y);
 
-  if (ShowsOwnScrollBars()) {
-    ShowScrollBar(SB_HORZ, needH);
-    ShowScrollBar(SB_VERT, needV);
-  } else {
-    ShowScrollBar(SB_BOTH, FALSE);
-  }
+  if (!ShowsOwnScrollBars()) ShowScrollBar(SB_BOTH, FALSE);
   insideUpdate_ = false;
 }
 
