@@ -75,6 +75,9 @@ int CXMLScrollViewFrame::OnCreate(LPCREATESTRUCT cs) {
       viewOrigin_ = ChildRect(view).TopLeft();
     }
   }
+  // The skin lays bars and rulers over the view's edges: they stay on top of it, for the
+  // mouse too, wherever the view stands among the skin's elements.
+  if (view_) view_->SetWindowPos(&wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   // Rulers start hidden.
   ShowRulers(false);
   return 0;

@@ -85,6 +85,31 @@ TEST_F(ScrollViewTest, ScrollCodesMoveByLinePageAndToTheEnds) {
   }
 }
 
+// A parent that lays its view out itself and says which client area the view gets.
+class LayingOutParent : public CWnd {
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override {
+    if (message == WM_RECALCPARENT && l) {
+      *reinterpret_cast<RECT*>(l) = RECT{0, 0, 100, 50};
+      return TRUE;
+    }
+    return CWnd::WindowProc(message, w, l);
+  }
+};
+
+TEST_F(ScrollViewTest, ParentThatLaysOutFirstGivesTheClientSize) {
+  LayingOutParent parent;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 300), nullptr, 0));
+  auto* child = new PlainScrollView;
+  ASSERT_TRUE(child->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 300), &parent, 1));
+  child->SetScrollSizes(MM_TEXT, CSize(1000, 500));
+  EXPECT_EQ(child->GetScrollLimit(SB_HORZ), 900);
+  EXPECT_EQ(child->GetScrollLimit(SB_VERT), 450);
+  child->DestroyWindow();
+  delete child;
+  parent.DestroyWindow();
+}
+
 TEST_F(ScrollViewTest, PaintingMovesTheOriginByThePosition) {
   view_.SetScrollSizes(MM_TEXT, CSize(1000, 2000));
   view_.ScrollToDevicePosition(CPoint(30, 70));

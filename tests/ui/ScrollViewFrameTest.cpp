@@ -198,6 +198,26 @@ TEST_F(ScrollViewFrameTest, WheelScrollsTheAxisWhoseBarShows) {
   EXPECT_EQ(view_->GetScrollPosition().y, std::min(lines * 20, 200));
 }
 
+TEST_F(ScrollViewFrameTest, RealWheelAndArrowClicksReachTheView) {
+  view_->SetViewSize(100, 2000);
+  kv::uitest::Pump();
+  const CPoint inside = kv::uitest::ToScreen(view_, CPoint(50, 50));
+  kv::uitest::Wheel(inside, -120, kv::uitest::kCtrl);
+  kv::uitest::Pump();
+  EXPECT_EQ(view_->GetScrollPosition().y, 0);
+  kv::uitest::Wheel(inside, -120);
+  kv::uitest::Pump();
+  const int afterWheel = view_->GetScrollPosition().y;
+  EXPECT_GT(afterWheel, 0);
+  // The vertical bar's increment arrow: one step of 5 pixels.
+  CWnd* arrow = Bar(1)->GetDlgItem(CXMLScrollBar::kIncrementId);
+  ASSERT_NE(arrow, nullptr);
+  kv::uitest::Click(arrow, CPoint(8, 8));
+  kv::uitest::Pump();
+  EXPECT_EQ(view_->GetScrollPosition().y, afterWheel + 5);
+  EXPECT_EQ(Bar(1)->GetPos(), afterWheel + 5);
+}
+
 TEST_F(ScrollViewFrameTest, DisabledVerticalBarStopsTheWheelButNotTheBarsMessages) {
   view_->SetViewSize(100, 2000);
   Bar(1)->EnableWindow(FALSE);
