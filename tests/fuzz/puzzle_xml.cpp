@@ -1,0 +1,71 @@
+// Feeds random bytes as XML to the readers of sudoku lists and crossword generators (the
+// first byte chooses). Whatever is read must write out and read back alike; a crossword
+// read from the bytes must also generate without harm.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "foundation/Xml.h"
+#include "puzzles/CrosswordsObject.h"
+#include "puzzles/Sudoku.h"
+
+namespace {
+
+template <typename Write>
+std::string PuzzleXmlText(Write write) {
+  XmlDocument doc;
+  CreateXmlDocument(doc);
+  InitXmlDocument(doc, "root", "");
+  AddChild(GetRootElement(doc), write(doc), 0);
+  size_t size = 0;
+  kv::GlobalMemory memory = SaveXmlDocumentToMemory(doc, size);
+  return std::string(memory.View().substr(0, size));
+}
+
+XmlElement PuzzleFirstChild(const std::string& text, XmlDocument& doc) {
+  kv::GlobalMemory memory = kv::GlobalMemory::CopyOf(text);
+  doc = LoadXmlDocumentFromMemory(memory, text.size());
+  if (!doc) __builtin_trap();  // what we write must read back
+  return GetChildItem(GetChildren(GetRootElement(doc)), 0);
+}
+
+// One reading may drop what cannot be kept (an empty "indexes"); from then on the text
+// stays the same.
+template <typename Record, typename Write>
+void PuzzleRoundTrip(const XmlElement& element, Write write) {
+  Record first;
+  first.ReadXml(element);
+  const std::string once = PuzzleXmlText([&](const XmlDocument& doc) { return write(first, doc); });
+  XmlDocument doc;
+  Record second;
+  second.ReadXml(PuzzleFirstChild(once, doc));
+  const std::string twice = PuzzleXmlText([&](const XmlDocument& d) { return write(second, d); });
+  Record third;
+  third.ReadXml(PuzzleFirstChild(twice, doc));
+  if (PuzzleXmlText([&](const XmlDocument& d) { return write(third, d); }) != twice) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+  kv::GlobalMemory memory = kv::GlobalMemory::CopyOf(text);
+  XmlDocument doc = LoadXmlDocumentFromMemory(memory, text.size());
+  XmlElement root = GetRootElement(doc);
+  if (!root) return 0;
+  if (data[0] & 1) {
+    PuzzleRoundTrip<CSudokuObject>(root, [](const CSudokuObject& r, const XmlDocument& d) { return r.WriteXml(d, 0); });
+  } else {
+    PuzzleRoundTrip<CCrosswordsObject>(root,
+                                       [](const CCrosswordsObject& r, const XmlDocument& d) { return r.WriteXml(d); });
+    CCrosswordsObject generator;
+    generator.ReadXml(root);
+    // Small grids only, so one input stays quick.
+    if (generator.GetRows() * generator.GetColumns() <= 400 && generator.GetWordCount() <= 30) {
+      int index = -1;
+      if (generator.Generate(index) && !generator.GetTable(index)) __builtin_trap();
+    }
+  }
+  return 0;
+}
