@@ -56,22 +56,11 @@ int CCrosswordItem::GetStoredSize() const { return static_cast<int>(m_hint.size(
 
 bool CCrosswordItem::SaveToPool(uint32_t& handle, uint64_t& offset) const {
   CMemMgr* mgr = CMemMgr::Instance();
-  if (!mgr) return false;
-  const uint64_t size = static_cast<uint64_t>(GetStoredSize());
   bool allocated = false;
-  if (handle == 0) {
-    handle = mgr->Alloc(size, false);
-    if (handle == 0) return false;
-    allocated = true;
-  } else if (mgr->GetSize(handle) < offset + size) {
-    return false;
-  }
+  if (!CPoolStream::PrepareBlock(mgr, handle, offset, GetStoredSize(), allocated)) return false;
   CPoolStream out(mgr, handle, offset);
   if (out.WriteText(m_hint) && out.WriteText(m_definition)) return true;
-  if (allocated) {
-    mgr->Free(handle);
-    handle = 0;
-  }
+  CPoolStream::DropBlock(mgr, handle, allocated);
   return false;
 }
 

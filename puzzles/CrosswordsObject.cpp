@@ -466,16 +466,8 @@ bool CCrosswordsObject::TableFormat::LoadFromPool(CPoolStream& in) {
 
 bool CCrosswordsObject::SaveToPool(uint32_t& handle, uint64_t& offset) {
   CMemMgr* mgr = CMemMgr::Instance();
-  if (!mgr) return false;
-  const uint64_t size = static_cast<uint64_t>(GetStoredSize());
   bool allocated = false;
-  if (handle == 0) {
-    handle = mgr->Alloc(size, false);
-    if (handle == 0) return false;
-    allocated = true;
-  } else if (mgr->GetSize(handle) < offset + size) {
-    return false;
-  }
+  if (!CPoolStream::PrepareBlock(mgr, handle, offset, GetStoredSize(), allocated)) return false;
   uint64_t at = offset;
   CPoolStream out(mgr, handle, at);
   bool ok = out.WriteInt(m_rows) && out.WriteInt(m_columns) && out.WriteInt(GetWordCount());
@@ -485,10 +477,7 @@ bool CCrosswordsObject::SaveToPool(uint32_t& handle, uint64_t& offset) {
   }
   ok = ok && m_hints.SaveToPool(out) && m_defs.SaveToPool(out);
   if (!ok) {
-    if (allocated) {
-      mgr->Free(handle);
-      handle = 0;
-    }
+    CPoolStream::DropBlock(mgr, handle, allocated);
     return false;
   }
   offset = at;

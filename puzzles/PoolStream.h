@@ -10,6 +10,23 @@ class CPoolStream {
  public:
   CPoolStream(CMemMgr* manager, uint32_t handle, uint64_t& offset) : m_mgr(manager), m_handle(handle), m_offset(offset) {}
 
+  // The block a record of `size` bytes is saved into at `offset`: a new one when `handle` is
+  // 0 (`allocated` is then set), else the given one, which must be large enough.
+  static bool PrepareBlock(CMemMgr* manager, uint32_t& handle, uint64_t offset, uint64_t size, bool& allocated) {
+    allocated = false;
+    if (!manager) return false;
+    if (handle != 0) return manager->GetSize(handle) >= offset + size;
+    handle = manager->Alloc(size, false);
+    allocated = handle != 0;
+    return allocated;
+  }
+  // Frees a block PrepareBlock allocated, after a failed save.
+  static void DropBlock(CMemMgr* manager, uint32_t& handle, bool allocated) {
+    if (!allocated) return;
+    manager->Free(handle);
+    handle = 0;
+  }
+
   bool Ok() const { return m_ok; }
   // Bytes of the block after the offset.
   uint64_t BytesLeft() const {

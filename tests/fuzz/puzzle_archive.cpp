@@ -7,26 +7,7 @@
 #include "platform/Archive.h"
 #include "puzzles/CrosswordsObject.h"
 #include "puzzles/Sudoku.h"
-
-namespace {
-
-template <typename Record>
-void PuzzleArchiveRoundTrip(Record& record) {
-  std::string stored;
-  {
-    CArchive out(&stored);
-    record.Serialize(out);
-  }
-  Record again;
-  CArchive in(stored);
-  again.Serialize(in);
-  std::string restored;
-  CArchive out(&restored);
-  again.Serialize(out);
-  if (restored != stored) __builtin_trap();
-}
-
-}  // namespace
+#include "tests/fuzz/FuzzRoundTrip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
@@ -35,11 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (data[0] & 1) {
       CSudokuObject list;
       list.Serialize(in);
-      PuzzleArchiveRoundTrip(list);
+      kv::fuzz::ArchiveRoundTrip(list);
     } else {
       CCrosswordsObject generator;
       generator.Serialize(in);
-      PuzzleArchiveRoundTrip(generator);
+      kv::fuzz::ArchiveRoundTrip(generator);
     }
   } catch (const kv::ArchiveError&) {
   }

@@ -8,26 +8,9 @@
 #include "foundation/Xml.h"
 #include "puzzles/CrosswordsObject.h"
 #include "puzzles/Sudoku.h"
+#include "tests/fuzz/FuzzRoundTrip.h"
 
 namespace {
-
-template <typename Write>
-std::string PuzzleXmlText(Write write) {
-  XmlDocument doc;
-  CreateXmlDocument(doc);
-  InitXmlDocument(doc, "root", "");
-  AddChild(GetRootElement(doc), write(doc), 0);
-  size_t size = 0;
-  kv::GlobalMemory memory = SaveXmlDocumentToMemory(doc, size);
-  return std::string(memory.View().substr(0, size));
-}
-
-XmlElement PuzzleFirstChild(const std::string& text, XmlDocument& doc) {
-  kv::GlobalMemory memory = kv::GlobalMemory::CopyOf(text);
-  doc = LoadXmlDocumentFromMemory(memory, text.size());
-  if (!doc) __builtin_trap();  // what we write must read back
-  return GetChildItem(GetChildren(GetRootElement(doc)), 0);
-}
 
 // One reading may drop what cannot be kept (an empty "indexes"); from then on the text
 // stays the same.
@@ -35,14 +18,13 @@ template <typename Record, typename Write>
 void PuzzleRoundTrip(const XmlElement& element, Write write) {
   Record first;
   first.ReadXml(element);
-  const std::string once = PuzzleXmlText([&](const XmlDocument& doc) { return write(first, doc); });
-  XmlDocument doc;
+  const std::string once = kv::fuzz::XmlTextOf([&](const XmlDocument& doc) { return write(first, doc); });
   Record second;
-  second.ReadXml(PuzzleFirstChild(once, doc));
-  const std::string twice = PuzzleXmlText([&](const XmlDocument& d) { return write(second, d); });
+  second.ReadXml(kv::fuzz::XmlFirstChild(once));
+  const std::string twice = kv::fuzz::XmlTextOf([&](const XmlDocument& d) { return write(second, d); });
   Record third;
-  third.ReadXml(PuzzleFirstChild(twice, doc));
-  if (PuzzleXmlText([&](const XmlDocument& d) { return write(third, d); }) != twice) __builtin_trap();
+  third.ReadXml(kv::fuzz::XmlFirstChild(twice));
+  if (kv::fuzz::XmlTextOf([&](const XmlDocument& d) { return write(third, d); }) != twice) __builtin_trap();
 }
 
 }  // namespace
