@@ -278,11 +278,20 @@ TEST(CrosswordGenerator, LongAnswerIsLeftOutAndGridsAccumulate) {
   gen.SetColumns(5);
   gen.AddItem("ROT", "Farbe");
   gen.AddItem("UNGLAUBLICH", "Kaum zu fassen");
+  gen.AddItem("", "Ein Eintrag ohne Antwort hat keinen Platz");
   int index = -1;
-  ASSERT_TRUE(gen.Generate(index));
-  for (const Placed& p : PlacedWords(*gen.GetTable(index))) EXPECT_EQ(p.word, "ROT");
-  ASSERT_TRUE(gen.Generate(index));
-  EXPECT_EQ(index, 1);
+  bool made = false;
+  for (int n = 0; n < 10 && !made; ++n) made = gen.Generate(index);  // the first draws may all miss
+  ASSERT_TRUE(made);
+  const auto words = PlacedWords(*gen.GetTable(index));
+  ASSERT_EQ(words.size(), 1u);
+  EXPECT_EQ(words[0].word, "ROT");
+  ExpectSoundGrid(gen, *gen.GetTable(index));
+  gen.RemoveAllTables();
+  gen.AddTable(std::make_unique<CCrosswordTable>(5, 5));
+  gen.AddTable(nullptr);
+  gen.AddTable(std::make_unique<CCrosswordTable>(5, 5));
+  EXPECT_EQ(gen.GetTableCount(), 2);
   EXPECT_FALSE(gen.SetCurrentTable(2));
   EXPECT_EQ(gen.GetCurrentTableIndex(), -1);
   EXPECT_TRUE(gen.SetCurrentTable(1));
@@ -354,6 +363,9 @@ TEST(CrosswordPersistence, XmlKeepsTheCurrentGridAndHoldsSizes) {
   ASSERT_TRUE(gen.SetCurrentTable(1));
   gen.SetHintsAngle(900);
   kv::SetLogFontFaceName(*gen.GetDefsFont(), std::string(40, 'x'));
+  std::string umlauts;
+  for (int k = 0; k < 40; ++k) umlauts += "Ä";  // two bytes each in UTF-8, one in the font
+  kv::SetLogFontFaceName(*gen.GetHintsFont(), umlauts);
 
   XmlDocument doc;
   ASSERT_TRUE(CreateXmlDocument(doc));
@@ -370,6 +382,7 @@ TEST(CrosswordPersistence, XmlKeepsTheCurrentGridAndHoldsSizes) {
   EXPECT_EQ(back.GetWordCount(), 2);
   EXPECT_EQ(back.GetHintsAngle(), 900);
   EXPECT_EQ(kv::LogFontFaceName(*back.GetDefsFont()), std::string(31, 'x'));
+  EXPECT_EQ(kv::LogFontFaceName(*back.GetHintsFont()), umlauts.substr(0, 62));
   const auto written = PlacedWords(*gen.GetTable(1));
   const auto read = PlacedWords(*back.GetCurrentTable());
   ASSERT_EQ(read.size(), written.size());
