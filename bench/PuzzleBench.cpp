@@ -24,10 +24,7 @@ void BM_Sudoku(benchmark::State& bench) {
     benchmark::DoNotOptimize(puzzle.givens.data());
   }
 }
-BENCHMARK(BM_Sudoku)
-    ->ArgsProduct({{3, 4}, {0, 1, 2, 3}})
-    ->ArgNames({"box", "level"})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sudoku)->ArgsProduct({{3, 4}, {0, 1, 2, 3}})->ArgNames({"box", "level"})->Unit(benchmark::kMillisecond);
 
 // The outside reference: qqwing generating puzzles of one difficulty, per puzzle.
 void BM_QqwingReference(benchmark::State& bench) {
@@ -38,8 +35,8 @@ void BM_QqwingReference(benchmark::State& bench) {
     return;
   }
   constexpr int kCount = 20;
-  const std::string command =
-      std::string("qqwing --generate ") + std::to_string(kCount) + " --difficulty " + kDifficulty[level] + " > /dev/null";
+  const std::string command = std::string("qqwing --generate ") + std::to_string(kCount) + " --difficulty " +
+                              kDifficulty[level] + " > /dev/null";
   for (auto _ : bench) {
     const auto start = std::chrono::steady_clock::now();
     if (std::system(command.c_str()) != 0) bench.SkipWithError("qqwing failed");

@@ -131,7 +131,8 @@ void CCrosswordRow::Serialize(CArchive& ar) {
     for (const auto& cell : cells) cell->Serialize(ar);
     return;
   }
-  const uint32_t count = ReadCrosswordCount(ar, kMinCellBytes, kMaxCrosswordCells, "Das Kreuzworträtsel ist beschädigt.");
+  const uint32_t count =
+      ReadCrosswordCount(ar, kMinCellBytes, kMaxCrosswordCells, "Das Kreuzworträtsel ist beschädigt.");
   for (uint32_t k = 0; k < count; ++k) {
     auto cell = std::make_unique<CCrosswordCell>();
     cell->Serialize(ar);
@@ -166,7 +167,8 @@ void CCrosswordTable::Serialize(CArchive& ar) {
     for (const auto& row : rows) row->Serialize(ar);
     return;
   }
-  const uint32_t count = ReadCrosswordCount(ar, kMinRowBytes, kMaxCrosswordCells, "Das Kreuzworträtsel ist beschädigt.");
+  const uint32_t count =
+      ReadCrosswordCount(ar, kMinRowBytes, kMaxCrosswordCells, "Das Kreuzworträtsel ist beschädigt.");
   for (uint32_t k = 0; k < count; ++k) {
     auto row = std::make_unique<CCrosswordRow>();
     row->Serialize(ar);

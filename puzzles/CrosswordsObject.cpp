@@ -107,8 +107,8 @@ bool CCrosswordsObject::Generate(int& newIndex) {
     CCrosswordItem* entry = takeRandom();
     word = SplitCrosswordLetters(entry->GetHint());
     const int n = static_cast<int>(word.size());
-    const bool fits = n > 0 && (horizontal ? column + n <= m_columns && row < m_rows
-                                           : row + n <= m_rows && column < m_columns);
+    const bool fits =
+        n > 0 && (horizontal ? column + n <= m_columns && row < m_rows : row + n <= m_rows && column < m_columns);
     if (!fits) {
       work.push_back(entry);
       continue;
@@ -441,8 +441,8 @@ int CCrosswordsObject::GetStoredSize() const {
 
 bool CCrosswordsObject::TableFormat::SaveToPool(CPoolStream& out) const {
   const int32_t color = static_cast<int32_t>(textColor);
-  return out.Write(&border, kPenBytes) && out.Write(&font, kFontBytes) && out.WriteInt(color) &&
-         out.WriteInt(hAlign) && out.WriteInt(vAlign) && out.WriteInt(effect) && out.WriteInt(angle);
+  return out.Write(&border, kPenBytes) && out.Write(&font, kFontBytes) && out.WriteInt(color) && out.WriteInt(hAlign) &&
+         out.WriteInt(vAlign) && out.WriteInt(effect) && out.WriteInt(angle);
 }
 
 bool CCrosswordsObject::TableFormat::LoadFromPool(CPoolStream& in) {

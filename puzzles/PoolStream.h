@@ -8,7 +8,8 @@
 
 class CPoolStream {
  public:
-  CPoolStream(CMemMgr* manager, uint32_t handle, uint64_t& offset) : m_mgr(manager), m_handle(handle), m_offset(offset) {}
+  CPoolStream(CMemMgr* manager, uint32_t handle, uint64_t& offset)
+      : m_mgr(manager), m_handle(handle), m_offset(offset) {}
 
   // The block a record of `size` bytes is saved into at `offset`: a new one when `handle` is
   // 0 (`allocated` is then set), else the given one, which must be large enough.

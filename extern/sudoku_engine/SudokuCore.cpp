@@ -95,7 +95,7 @@ struct SearchContext {
   int found = 0;
   long budget = 0;
   bool aborted = false;
-  std::mt19937_64* rng = nullptr;  // set: values tried in random order
+  std::mt19937_64* rng = nullptr;         // set: values tried in random order
   std::vector<uint8_t>* first = nullptr;  // receives the first solution
 };
 

@@ -60,14 +60,16 @@ void ExpectSoundGrid(const CCrosswordsObject& gen, const CCrosswordTable& grid) 
     EXPECT_EQ(item->GetHint(), p.word);
     const auto letters = SplitCrosswordLetters(p.word);
     for (size_t k = 0; k < letters.size(); ++k) {
-      const CCrosswordCell* cell = p.horizontal ? grid.GetCell(p.row, p.column + int(k)) : grid.GetCell(p.row + int(k), p.column);
+      const CCrosswordCell* cell =
+          p.horizontal ? grid.GetCell(p.row, p.column + int(k)) : grid.GetCell(p.row + int(k), p.column);
       ASSERT_NE(cell, nullptr) << p.word;
       EXPECT_EQ(cell->string, letters[k]) << p.word << " at " << k;
       EXPECT_TRUE(p.horizontal ? cell->row : cell->col) << p.word;
     }
     const int n = static_cast<int>(letters.size());
     for (const int k : {-1, n}) {
-      const CCrosswordCell* beside = p.horizontal ? grid.GetCell(p.row, p.column + k) : grid.GetCell(p.row + k, p.column);
+      const CCrosswordCell* beside =
+          p.horizontal ? grid.GetCell(p.row, p.column + k) : grid.GetCell(p.row + k, p.column);
       EXPECT_TRUE(!beside || beside->IsBlank()) << p.word << " touches a letter in line";
     }
     wordLength[{p.row, p.column, p.horizontal}] = n;
@@ -153,8 +155,8 @@ TEST(CrosswordRecords, DamagedArchivesAreRefused) {
     return b;
   };
   // Rows, cells per row and counts larger than what follows.
-  for (const std::string& bytes : {counts({256}), counts({-1}), counts({1, 256}), counts({2, 1000000}),
-                                   counts({200}) + std::string(100, '\0')}) {
+  for (const std::string& bytes :
+       {counts({256}), counts({-1}), counts({1, 256}), counts({2, 1000000}), counts({200}) + std::string(100, '\0')}) {
     CCrosswordTable table;
     CArchive in(bytes);
     EXPECT_THROW(table.Serialize(in), kv::ArchiveError);
@@ -216,7 +218,8 @@ TEST(CrosswordGenerator, DefaultEntryLiesNearTheTopLeft) {
     ASSERT_TRUE(other->Generate(index));
     const auto w = PlacedWords(*other->GetTable(index));
     ASSERT_EQ(w.size(), 1u);
-    EXPECT_EQ(std::tie(w[0].row, w[0].column, w[0].horizontal), std::tie(words[0].row, words[0].column, words[0].horizontal));
+    EXPECT_EQ(std::tie(w[0].row, w[0].column, w[0].horizontal),
+              std::tie(words[0].row, words[0].column, words[0].horizontal));
   }
 }
 
@@ -241,7 +244,8 @@ TEST(CrosswordGenerator, CrossingsStandAloneWordsAndExactLetters) {
   }
   // Without a common letter (exactly compared: "ast" shares none with "BOX"), or with the
   // case of one letter changed, the second word stands alone once relaxed.
-  for (const auto& [first, second] : std::vector<std::pair<std::string, std::string>>{{"ABC", "XYZ"}, {"BOX", "ast"}, {"GRÜN", "grün"}}) {
+  for (const auto& [first, second] :
+       std::vector<std::pair<std::string, std::string>>{{"ABC", "XYZ"}, {"BOX", "ast"}, {"GRÜN", "grün"}}) {
     CCrosswordsObject gen;
     gen.AddItem(first, "eins");
     gen.AddItem(second, "zwei");
@@ -527,7 +531,8 @@ TEST_F(CrosswordPool, FailedWriteKeepsTheEntries) {
   // The scratch file may not grow past the middle of the block: a write there fails.
   struct rlimit old {};
   getrlimit(RLIMIT_FSIZE, &old);
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGXFSZ, &ignore, &previous);
   struct rlimit limited = old;

@@ -18,8 +18,12 @@ namespace {
 class ExactCoverSudoku {
  public:
   ExactCoverSudoku(int box, const std::vector<uint8_t>& givens)
-      : box_(box), side_(box * box), cells_(side_ * side_), columnUsed_(4 * cells_, false),
-        rowBlocked_(cells_ * side_, 0), grid_(givens) {
+      : box_(box),
+        side_(box * box),
+        cells_(side_ * side_),
+        columnUsed_(4 * cells_, false),
+        rowBlocked_(cells_ * side_, 0),
+        grid_(givens) {
     for (int column = 0; column < 4 * cells_; ++column) rowsOf_.push_back(Rows(column));
     for (int row = 0; row < cells_ * side_; ++row) columnsOf_.push_back(Columns(row));
     openRows_.assign(4 * cells_, side_);

@@ -262,10 +262,10 @@ TEST(SudokuList, DamagedArchivesAreRefused) {
     return b + std::string(cellBytes, '\x01');
   };
   const std::vector<std::string> damaged = {
-      header(0, 1) + record(100, 200),          // no 9 × 9 or 16 × 16 grid
-      header(0, 1) + record(-81, 0),            // negative count
-      header(0, 1) + record(256, 300),          // fewer bytes than the grid needs
-      header(0, 0x7FFFFFFF) + record(0, 0),     // more records than bytes
+      header(0, 1) + record(100, 200),       // no 9 × 9 or 16 × 16 grid
+      header(0, 1) + record(-81, 0),         // negative count
+      header(0, 1) + record(256, 300),       // fewer bytes than the grid needs
+      header(0, 0x7FFFFFFF) + record(0, 0),  // more records than bytes
       header(0, -3),
   };
   for (const std::string& bytes : damaged) {
