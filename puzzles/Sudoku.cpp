@@ -94,7 +94,8 @@ XmlElement tSUDOKU::WriteXml(const XmlDocument& doc, int /*reserved*/) const {
   if (!element) return element;
   SetAttributeInt(element, "size", size);
   SetAttributeInt(element, "level", level);
-  if (cellCount > 0 && !solution.empty()) SetAttribute(element, "data", EncodeSudokuBytes(solution.data(), cellCount));
+  if (cellCount > 0 && solution.size() >= static_cast<size_t>(cellCount))
+    SetAttribute(element, "data", EncodeSudokuBytes(solution.data(), cellCount));
   if (cellCount > 0 && givens) {
     std::vector<uint8_t> indexes;
     for (int32_t i = 0; i < cellCount && i < static_cast<int32_t>(givens->size()); ++i) {
