@@ -32,6 +32,7 @@
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/Wnd.h"
+#include "puzzles/SudokuManager.h"
 #include "shell/DeviceMgr.h"
 #include "shell/Globals.h"
 #include "shell/InterfaceMgr.h"
@@ -148,6 +149,7 @@ CPavrinoApp::~CPavrinoApp() {
   m_pCurrentProject.reset();
   m_pUndoMgr.reset();
   m_pHolidayMgr.reset();
+  m_pSudokuMgr.reset();
   m_pDictionaryMgr.reset();
   m_pExtMgr.reset();
   m_pObjMgr.reset();
@@ -251,7 +253,11 @@ bool CPavrinoApp::InitInstance() {
   m_pHolidayMgr->LoadSettings();
   m_pHolidayMgr->LoadAll();
   WriteLog("Start-up: holiday manager\n");
-  // The sudoku manager joins here once the puzzles exist.
+  // Start-up goes on without the engine: sudokus then get no puzzle.
+  m_pSudokuMgr = std::make_unique<CSudokuManager>();
+  m_pSudokuMgr->LoadSettings();
+  m_pSudokuMgr->LoadEngine();
+  WriteLog("Start-up: sudoku manager\n");
 
   // 8. The application's own settings.
   LoadAppSettings();
@@ -369,7 +375,12 @@ int CPavrinoApp::ExitInstance() {
     m_pHolidayMgr.reset();
     note("holiday manager");
   }
-  // The sudoku manager leaves here once it exists.
+  if (m_pSudokuMgr) {
+    m_pSudokuMgr->SaveSettings();
+    m_pSudokuMgr->UnloadEngine();
+    m_pSudokuMgr.reset();
+    note("sudoku manager");
+  }
   if (m_pDictionaryMgr) {
     m_pDictionaryMgr->SaveSettings();
     m_pDictionaryMgr.reset();

@@ -20,6 +20,7 @@ class CBaseProject;
 class CDeviceMgr;
 class CExtMgr;
 class CHolidayManager;
+class CSudokuManager;
 class CInterfaceMgr;
 class CKVCategory;
 class CKVDictionaryMgr;
@@ -130,6 +131,7 @@ class CPavrinoApp {
   std::unique_ptr<CKVDictionaryMgr> m_pDictionaryMgr;
   std::unique_ptr<CPrintManager> m_pPrintManager;
   std::unique_ptr<CHolidayManager> m_pHolidayMgr;
+  std::unique_ptr<CSudokuManager> m_pSudokuMgr;
   bool m_bResampleLoaded = false;
 
   std::unique_ptr<CBaseProject> m_pCurrentProject;

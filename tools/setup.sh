@@ -17,6 +17,7 @@ packages=(
   libxml2-utils poppler-utils qpdf imagemagick python3-fonttools unzip zip python3 python3-pil python3-ephem libswe-dev swe-basic-data
   libvips-tools libwmf-bin fonts-urw-base35 librsvg2-bin xvfb x11-utils xdotool
   python3-holidays python3-dateutil gcal
+  qqwing
   cups cups-client printer-driver-cups-pdf
 )
 

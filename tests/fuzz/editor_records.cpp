@@ -11,26 +11,7 @@
 #include "editor/Stencil.h"
 #include "editor/TextFormat.h"
 #include "platform/Archive.h"
-
-namespace {
-
-template <typename Record>
-void RoundTrip(Record& record) {
-  std::string stored;
-  {
-    CArchive out(&stored);
-    record.Serialize(out);
-  }
-  Record again;
-  CArchive in(stored);
-  again.Serialize(in);
-  std::string restored;
-  CArchive out(&restored);
-  again.Serialize(out);
-  if (restored != stored) __builtin_trap();
-}
-
-}  // namespace
+#include "tests/fuzz/FuzzRoundTrip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
@@ -43,21 +24,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 0: {
         CPolyPoints points;
         points.Serialize(in);
-        RoundTrip(points);
+        kv::fuzz::ArchiveRoundTrip(points);
         break;
       }
       case 1: {
         CTextInfo info;
         info.Serialize(in);
         kv::SetLoadingVersion(kv::kFileFormatVersion);
-        RoundTrip(info);
+        kv::fuzz::ArchiveRoundTrip(info);
         break;
       }
       case 2: {
         CTextFormat format;
         format.Serialize(in);
         kv::SetLoadingVersion(kv::kFileFormatVersion);
-        RoundTrip(format);
+        kv::fuzz::ArchiveRoundTrip(format);
         break;
       }
       case 3: {

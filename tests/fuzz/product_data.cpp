@@ -17,35 +17,18 @@
 #include "platform/Archive.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
+#include "tests/fuzz/FuzzRoundTrip.h"
 
 namespace {
-
-template <typename Write>
-std::string TextOf(Write write) {
-  XmlDocument doc;
-  CreateXmlDocument(doc);
-  InitXmlDocument(doc, "root", "");
-  AddChild(GetRootElement(doc), write(doc), 0);
-  size_t size = 0;
-  kv::GlobalMemory memory = SaveXmlDocumentToMemory(doc, size);
-  return std::string(memory.View().substr(0, size));
-}
-
-XmlElement FirstChild(const std::string& text) {
-  kv::GlobalMemory memory = kv::GlobalMemory::CopyOf(text);
-  XmlDocument doc = LoadXmlDocumentFromMemory(memory, text.size());
-  if (!doc) __builtin_trap();  // what we write must read back
-  return GetChildItem(GetChildren(GetRootElement(doc)), 0);
-}
 
 template <typename Record>
 void RoundTrip(const XmlElement& element) {
   Record first;
   first.ReadXml(element);
-  const std::string text = TextOf([&](const XmlDocument& doc) { return first.WriteXml(doc); });
+  const std::string text = kv::fuzz::XmlTextOf([&](const XmlDocument& doc) { return first.WriteXml(doc); });
   Record second;
-  second.ReadXml(FirstChild(text));
-  if (TextOf([&](const XmlDocument& doc) { return second.WriteXml(doc); }) != text) __builtin_trap();
+  second.ReadXml(kv::fuzz::XmlFirstChild(text));
+  if (kv::fuzz::XmlTextOf([&](const XmlDocument& doc) { return second.WriteXml(doc); }) != text) __builtin_trap();
 }
 
 void ReadElement(const uint8_t* data, size_t size, bool category) {

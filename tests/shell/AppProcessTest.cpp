@@ -226,7 +226,7 @@ TEST_F(AppProcess, RunsFromSplashToMainWindowOnAnXServerAndShutsDownInOrderWhenC
   const std::string log = kv::test::ReadFile(log_);
   EXPECT_NE(log.find("Main window closed"), std::string::npos);
   const std::vector<std::string> expected = {
-      "instance lock",   "undo manager",   "resampling library", "holiday manager", "calendar word lists",
+      "instance lock",   "undo manager",   "resampling library", "holiday manager", "sudoku manager", "calendar word lists",
       "plug-in host",    "print manager",  "object manager",     "interface manager", "skin manager",
       "memory manager",  "shape manager",  "device manager",     "job queue"};
   EXPECT_EQ(ShutDownSteps(log), expected) << log;

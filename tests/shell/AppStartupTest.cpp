@@ -51,7 +51,7 @@ const char* const kGoodIndex = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 // Everything shut-down deletes after a complete start-up, in order.
 const std::vector<std::string> kFullShutDown = {
-    "instance lock",     "undo manager",   "resampling library", "holiday manager", "calendar word lists",
+    "instance lock",     "undo manager",   "resampling library", "holiday manager", "sudoku manager", "calendar word lists",
     "plug-in host",      "print manager",  "object manager",     "interface manager", "skin manager",
     "memory manager",    "shape manager",  "device manager",     "job queue"};
 
@@ -280,11 +280,11 @@ TEST_F(AppStartup, EachFailingStepEndsStartUpAndShutDownDeletesOnlyWhatWasMade) 
   const std::vector<std::string> upToSkinManager = {"calendar word lists", "plug-in host",   "object manager",
                                                     "skin manager",        "memory manager", "device manager",
                                                     "job queue"};
-  const std::vector<std::string> upToSkinIndex = {"undo manager",   "holiday manager",   "calendar word lists",
+  const std::vector<std::string> upToSkinIndex = {"undo manager",   "holiday manager", "sudoku manager",   "calendar word lists",
                                                   "plug-in host",   "object manager",    "interface manager",
                                                   "skin manager",   "memory manager",    "device manager",
                                                   "job queue"};
-  const std::vector<std::string> upToScreen = {"undo manager",      "resampling library", "holiday manager",
+  const std::vector<std::string> upToScreen = {"undo manager",      "resampling library", "holiday manager", "sudoku manager",
                                                "calendar word lists", "plug-in host",     "print manager",
                                                "object manager",
                                                "interface manager", "skin manager",       "memory manager",
