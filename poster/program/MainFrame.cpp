@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -53,14 +54,14 @@ constexpr std::pair<unsigned, int> kThemeCommands[] = {
 
 SettingsStore& Store() { return SettingsStore::Instance(); }
 
-// The button images drawn for the tool bar: normal, under the mouse and disabled.
-QIcon ToolBarIcon(unsigned id) {
+// The button images drawn for the tool bar and the links: normal, under the mouse and disabled.
+QIcon ButtonIcon(unsigned id, int sizePx) {
   const fs::path folder = ProgramFolder() / "res";
   QIcon icon;
   const auto add = [&](const char* suffix, QIcon::Mode mode) {
     const fs::path file = folder / (std::to_string(id) + suffix + ".png");
     std::error_code ec;
-    if (fs::exists(file, ec)) icon.addFile(QString::fromStdString(file.string()), QSize(32, 32), mode);
+    if (fs::exists(file, ec)) icon.addFile(QString::fromStdString(file.string()), QSize(sizePx, sizePx), mode);
   };
   add("", QIcon::Normal);
   add("_hot", QIcon::Active);
@@ -71,6 +72,13 @@ QIcon ToolBarIcon(unsigned id) {
 }  // namespace
 
 std::string ApplicationName() { return std::string(kProductTitle) + " " + kVersionLabel; }
+
+bool CanReadStartPicture(const std::string& path) {
+  std::error_code ec;
+  if (path.empty() || fs::is_directory(path, ec)) return false;
+  std::ifstream probe(path, std::ios::binary);
+  return bool(probe);
+}
 
 CMainFrame::CMainFrame(const std::string& startPicture) {
   setAttribute(Qt::WA_DeleteOnClose, false);
@@ -113,7 +121,7 @@ void CMainFrame::CreateToolBar() {
   m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   addToolBar(Qt::TopToolBarArea, m_toolBar);
   for (unsigned id : kToolBarCommands) {
-    QAction* action = m_toolBar->addAction(ToolBarIcon(id), QString::fromStdString(CommandCaption(id)));
+    QAction* action = m_toolBar->addAction(ButtonIcon(id, 32), QString::fromStdString(CommandCaption(id)));
     action->setToolTip(QString::fromStdString(CommandCaption(id)));
     action->setStatusTip(QString::fromStdString(CommandDescription(id)));
     m_actions[id] = action;
@@ -151,8 +159,10 @@ void CMainFrame::CreateTaskPanel() {
     TaskPanelGroup* group = m_wndTaskPanel->AddGroup(row.group, text(row.caption));
     group->SetDialog(row.dialog);
     row.dialog->SetHostItem(group);
-    if (row.dialog == m_dlgPosterSize) group->AddLink(IDS_CROP_LINK, text(IDS_CROP_LINK), false);
-    if (row.dialog == m_dlgPageSetup) group->AddLink(IDS_EDIT_PAGE, text(IDS_EDIT_PAGE), true);
+    if (row.dialog == m_dlgPosterSize)
+      group->AddLink(IDS_CROP_LINK, text(IDS_CROP_LINK), false)->setIcon(ButtonIcon(IDS_CROP_LINK, 16));
+    if (row.dialog == m_dlgPageSetup)
+      group->AddLink(IDS_EDIT_PAGE, text(IDS_EDIT_PAGE), true)->setIcon(ButtonIcon(IDS_EDIT_PAGE, 16));
   }
   m_wndTaskPanel->SetItemClickHandler([this](int item) { OnTaskPanelNotify(item); });
   m_dlgPageSetup->EnableTaskDialogs(false);

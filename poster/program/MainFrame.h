@@ -28,6 +28,9 @@ class CTaskPanel;
 
 // "Kolvane Tessalin" and the version label.
 std::string ApplicationName();
+// Whether a picture named on the command line can be opened for reading at all; the
+// program ends without a window when it cannot.
+bool CanReadStartPicture(const std::string& path);
 
 class CMainFrame : public QMainWindow {
  public:

@@ -60,9 +60,10 @@ bool EncodeGifFile(const QImage& picture, std::string& out) {
 
 }  // namespace
 
-bool ReadRasterPicture(const QString& path, QImage& out) {
+namespace {
+
+bool ReadWithLimit(QImageReader& reader, QImage& out) {
   out = QImage();
-  QImageReader reader(path);
   reader.setAutoTransform(false);
   reader.setDecideFormatFromContent(true);
   const QByteArray format = reader.format().toLower();
@@ -75,6 +76,21 @@ bool ReadRasterPicture(const QString& path, QImage& out) {
   if (!reader.read(&image) || image.isNull() || image.width() <= 0 || image.height() <= 0) return false;
   out = std::move(image);
   return true;
+}
+
+}  // namespace
+
+bool ReadRasterPicture(const QString& path, QImage& out) {
+  QImageReader reader(path);
+  return ReadWithLimit(reader, out);
+}
+
+bool ReadRasterPicture(const QByteArray& data, QImage& out) {
+  QBuffer buffer;
+  buffer.setData(data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  return ReadWithLimit(reader, out);
 }
 
 PosterPixels PosterTargetSize(unsigned dpiX, unsigned dpiY, double widthCm, double heightCm) {

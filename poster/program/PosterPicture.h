@@ -1,6 +1,7 @@
 #pragma once
 // The one picture the poster program works on: read through Qt's raster readers with an
 // allocation limit, turned in place, and written at poster size.
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -25,6 +26,8 @@ inline constexpr double kMaxSavedPosterCm = 400.0;
 // Reads a raster picture (vector formats refused); false for an unreadable, damaged,
 // non-picture or oversized file.
 bool ReadRasterPicture(const QString& path, QImage& out);
+// The same for a picture in memory.
+bool ReadRasterPicture(const QByteArray& data, QImage& out);
 
 // Pixel size of a poster of widthCm x heightCm at the picture's resolutions, truncated.
 struct PosterPixels {

@@ -24,6 +24,7 @@ void TaskPanelGroup::SetDialog(QWidget* dialog) {
 QToolButton* TaskPanelGroup::AddLink(int itemId, const QString& caption, bool enabled) {
   auto* link = new QToolButton(body_);
   link->setText(caption);
+  link->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   link->setAutoRaise(true);
   link->setCursor(Qt::PointingHandCursor);
   link->setEnabled(enabled);

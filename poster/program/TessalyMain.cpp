@@ -1,8 +1,6 @@
 // The poster program Tessaly: tessaly [picture]
 #include <QApplication>
 
-#include <cstdio>
-#include <fstream>
 
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -28,8 +26,7 @@ int main(int argc, char** argv) {
   std::string start;
   if (argc > 1) {
     start = argv[1];
-    std::ifstream probe(start, std::ios::binary);
-    if (!probe || kv::fs::is_directory(start, ec)) {
+    if (!kv::poster::CanReadStartPicture(start)) {
       std::string text = kv::LoadString(kv::poster::IDS_CANNOT_OPEN);
       text.replace(text.find("%s"), 2, start);
       kv::ShowMessage(text, kv::MB_OK | kv::MB_ICONERROR, kv::poster::ApplicationName());
