@@ -117,118 +117,77 @@ double CPosterSizeDlg::HeightLimitCm() const {
   return m_bKeepRatio && m_dRatio > 1 ? kMaxPosterCm / m_dRatio : kMaxPosterCm;
 }
 
-void CPosterSizeDlg::OnWidthChange() {
-  if (m_bSuspend || m_dRatio == 0 || m_bLockWidth) return;
-  const std::string text = BoxText(width_);
+CPosterSizeDlg::Side CPosterSizeDlg::SideOf(bool width) {
+  if (width) return {width_, &m_bLockWidth, &m_dSheetsAcross, &m_dSheetWidth, m_dPicWidth};
+  return {height_, &m_bLockHeight, &m_dSheetsDown, &m_dSheetHeight, m_dPicHeight};
+}
+
+void CPosterSizeDlg::WriteSide(bool width, const std::string& text) {
+  if (width) WriteWidth(text);
+  else WriteHeight(text);
+}
+
+// The change handlers of both boxes: the height's mirrors the width's, with the ratio
+// multiplied where the width's divides.
+void CPosterSizeDlg::OnSideChange(bool width) {
+  const Side side = SideOf(width), other = SideOf(!width);
+  if (m_bSuspend || m_dRatio == 0 || *side.lock) return;
+  const std::string text = BoxText(side.box);
   if (text.empty() && m_bBlank) return;
   const double value = ParseGermanNumber(text);
-  double widthCm;
+  double sideCm;
   if (m_bSheets && !m_bSelfUpdate && !m_bEnteringSheets) {
-    m_dSheetsAcross = value;
-    widthCm = int(m_dSheetsAcross * m_dSheetWidth);
+    *side.sheets = value;
+    sideCm = int(*side.sheets * *side.sheetSize);
   } else {
-    widthCm = double(ConvertUnits(m_nUnit, kUnitCm, value, m_nDpi, m_dPicWidth));
+    sideCm = double(ConvertUnits(m_nUnit, kUnitCm, value, m_nDpi, side.pictureSize));
   }
-  const double limit = WidthLimitCm();
-  if (RoundToDecimals(widthCm, 2) <= RoundToDecimals(limit, 2) || m_bSelfUpdate) {
+  const double limit = width ? WidthLimitCm() : HeightLimitCm();
+  if (RoundToDecimals(sideCm, 2) <= RoundToDecimals(limit, 2) || m_bSelfUpdate) {
     if (m_bKeepRatio && !m_bBlank && !m_bSheets) {
-      const double h = m_nUnit == kUnitPercent ? value : value / m_dRatio;
-      m_bLockHeight = 1;
-      WriteHeight(m_nUnit == kUnitPixel ? std::to_string(int(h)) : FormatDecimal2(h));
-      m_bLockHeight = 0;
+      const double follow = m_nUnit == kUnitPercent ? value : width ? value / m_dRatio : value * m_dRatio;
+      *other.lock = 1;
+      WriteSide(!width, m_nUnit == kUnitPixel ? std::to_string(int(follow)) : FormatDecimal2(follow));
+      *other.lock = 0;
     }
-    if (m_bSheets && m_bKeepRatio && m_dSheetHeight > 0) {
-      m_dSheetsDown = m_dSheetsAcross * m_dSheetWidth / m_dRatio / m_dSheetHeight;
-      m_bLockHeight = 1;
-      WriteHeight(FormatDecimal2(m_dSheetsDown));
-      m_bLockHeight = 0;
+    if (m_bSheets && m_bKeepRatio && *other.sheetSize > 0) {
+      const double sideLength = *side.sheets * *side.sheetSize;
+      *other.sheets = (width ? sideLength / m_dRatio : sideLength * m_dRatio) / *other.sheetSize;
+      *other.lock = 1;
+      WriteSide(!width, FormatDecimal2(*other.sheets));
+      *other.lock = 0;
     }
     if (m_bBlank) {
-      const QSignalBlocker blocker(height_);
-      height_->clear();
+      const QSignalBlocker blocker(other.box);
+      other.box->clear();
     }
     if (!m_bNoApply) Frame()->ApplySettingsToView(true);
     return;
   }
   std::string corrected;
   if (m_bSheets) {
-    m_dSheetsAcross = int(std::max(m_dSheetWidth > 0 ? limit / m_dSheetWidth : 1.0, 1.0));
-    corrected = std::to_string(int(m_dSheetsAcross));
+    *side.sheets = int(std::max(*side.sheetSize > 0 ? limit / *side.sheetSize : 1.0, 1.0));
+    corrected = std::to_string(int(*side.sheets));
   } else {
-    corrected = FormatInUnit(kUnitCm, m_nUnit, limit, m_nDpi, m_dPicWidth);
+    corrected = FormatInUnit(kUnitCm, m_nUnit, limit, m_nDpi, side.pictureSize);
   }
   m_bSelfUpdate = 1;
-  WriteWidth(corrected);
+  WriteSide(width, corrected);
   m_bSelfUpdate = 0;
   Frame()->ApplySettingsToView(true);
 }
 
-void CPosterSizeDlg::OnHeightChange() {
-  if (m_bSuspend || m_dRatio == 0 || m_bLockHeight) return;
-  const std::string text = BoxText(height_);
-  if (text.empty() && m_bBlank) return;
-  const double value = ParseGermanNumber(text);
-  double heightCm;
-  if (m_bSheets && !m_bSelfUpdate && !m_bEnteringSheets) {
-    m_dSheetsDown = value;
-    heightCm = int(m_dSheetsDown * m_dSheetHeight);
-  } else {
-    heightCm = double(ConvertUnits(m_nUnit, kUnitCm, value, m_nDpi, m_dPicHeight));
-  }
-  const double limit = HeightLimitCm();
-  if (RoundToDecimals(heightCm, 2) <= RoundToDecimals(limit, 2) || m_bSelfUpdate) {
-    if (m_bKeepRatio && !m_bBlank && !m_bSheets) {
-      const double w = m_nUnit == kUnitPercent ? value : value * m_dRatio;
-      m_bLockWidth = 1;
-      WriteWidth(m_nUnit == kUnitPixel ? std::to_string(int(w)) : FormatDecimal2(w));
-      m_bLockWidth = 0;
-    }
-    if (m_bSheets && m_bKeepRatio && m_dSheetWidth > 0) {
-      m_dSheetsAcross = m_dSheetsDown * m_dSheetHeight * m_dRatio / m_dSheetWidth;
-      m_bLockWidth = 1;
-      WriteWidth(FormatDecimal2(m_dSheetsAcross));
-      m_bLockWidth = 0;
-    }
-    if (m_bBlank) {
-      const QSignalBlocker blocker(width_);
-      width_->clear();
-    }
-    if (!m_bNoApply) Frame()->ApplySettingsToView(true);
-    return;
-  }
-  std::string corrected;
-  if (m_bSheets) {
-    m_dSheetsDown = int(std::max(m_dSheetHeight > 0 ? limit / m_dSheetHeight : 1.0, 1.0));
-    corrected = std::to_string(int(m_dSheetsDown));
-  } else {
-    corrected = FormatInUnit(kUnitCm, m_nUnit, limit, m_nDpi, m_dPicHeight);
-  }
-  m_bSelfUpdate = 1;
-  WriteHeight(corrected);
-  m_bSelfUpdate = 0;
-  Frame()->ApplySettingsToView(true);
-}
-
-void CPosterSizeDlg::StepWidth(int step) {
-  const double limit = double(ConvertUnits(kUnitCm, m_nUnit, kMaxPosterCm, m_nDpi, m_dPicWidth));
-  const double value = ParseGermanNumber(BoxText(width_));
-  const double next = value + step;
-  if (!(next > 0 && next < limit)) return;
-  if (m_bSheets) WriteWidth(std::to_string(std::max(int(value) + step, 1)));
-  else if (m_nUnit == kUnitPixel) WriteWidth(std::to_string(int(next)));
-  else WriteWidth(FormatDecimal2(next));
-}
-
-void CPosterSizeDlg::StepHeight(int step) {
+void CPosterSizeDlg::StepSide(bool width, int step) {
+  const Side side = SideOf(width);
   double limitCm = kMaxPosterCm;
-  if (m_bKeepRatio && m_dRatio > 0) limitCm /= m_dRatio;
-  const double limit = double(ConvertUnits(kUnitCm, m_nUnit, limitCm, m_nDpi, m_dPicHeight));
-  const double value = ParseGermanNumber(BoxText(height_));
+  if (!width && m_bKeepRatio && m_dRatio > 0) limitCm /= m_dRatio;
+  const double limit = double(ConvertUnits(kUnitCm, m_nUnit, limitCm, m_nDpi, side.pictureSize));
+  const double value = ParseGermanNumber(BoxText(side.box));
   const double next = value + step;
   if (!(next > 0 && next < limit)) return;
-  if (m_bSheets) WriteHeight(std::to_string(std::max(int(value) + step, 1)));
-  else if (m_nUnit == kUnitPixel) WriteHeight(std::to_string(int(next)));
-  else WriteHeight(FormatDecimal2(next));
+  if (m_bSheets) WriteSide(width, std::to_string(std::max(int(value) + step, 1)));
+  else if (m_nUnit == kUnitPixel) WriteSide(width, std::to_string(int(next)));
+  else WriteSide(width, FormatDecimal2(next));
 }
 
 void CPosterSizeDlg::OnKeepRatio() {

@@ -32,14 +32,14 @@ class CPosterSizeDlg : public CTaskPanelDlg {
   int GetQualityRating() const;
 
   // Handlers of the controls.
-  void OnWidthChange();
-  void OnHeightChange();
-  void OnWidthSpin(int delta) { StepWidth(-delta); }
-  void OnHeightSpin(int delta) { StepHeight(-delta); }
-  void OnWidthMinus() { StepWidth(-1); }
-  void OnWidthPlus() { StepWidth(1); }
-  void OnHeightMinus() { StepHeight(-1); }
-  void OnHeightPlus() { StepHeight(1); }
+  void OnWidthChange() { OnSideChange(true); }
+  void OnHeightChange() { OnSideChange(false); }
+  void OnWidthSpin(int delta) { StepSide(true, -delta); }
+  void OnHeightSpin(int delta) { StepSide(false, -delta); }
+  void OnWidthMinus() { StepSide(true, -1); }
+  void OnWidthPlus() { StepSide(true, 1); }
+  void OnHeightMinus() { StepSide(false, -1); }
+  void OnHeightPlus() { StepSide(false, 1); }
   void OnKeepRatio();
   void OnUnitChange();
   void OnByDimensions();
@@ -60,8 +60,19 @@ class CPosterSizeDlg : public CTaskPanelDlg {
   double m_dPicHeight = 0;
 
  private:
-  void StepWidth(int step);
-  void StepHeight(int step);
+  // One side of the poster: its box, lock, sheet count, usable sheet length and the
+  // picture's pixel length (the percent reference).
+  struct Side {
+    QLineEdit* box;
+    int* lock;
+    double* sheets;
+    double* sheetSize;
+    double pictureSize;
+  };
+  Side SideOf(bool width);
+  void OnSideChange(bool width);
+  void StepSide(bool width, int step);
+  void WriteSide(bool width, const std::string& text);
   double WidthLimitCm() const;
   double HeightLimitCm() const;
   void ComputeSheetSize(double glueRight, double glueBottom, bool glueOn);
