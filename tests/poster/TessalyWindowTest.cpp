@@ -22,6 +22,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "platform/ShellRun.h"
 #include "poster/PosterSettings.h"
 #include "poster/PosterStrings.h"
 #include "poster/program/EdgesDlg.h"
@@ -249,6 +250,7 @@ TEST_F(TessalyGrid, ShowsSheetCountQualityAndSkippedSheets) {
   auto frame = GridFrame();
   CMaravinView& view = frame->View();
   QImage shot = view.grab().toImage();
+  const int copies = view.ScreenCopiesMade();
   EXPECT_TRUE(view.FirstStatusLine().startsWith("9 A4 Seiten (Qualität:")) << view.FirstStatusLine().toStdString();
   EXPECT_EQ(view.SecondStatusLine(), "Postergröße: Breite = 50,00 cm, Höhe = 70,00 cm");
   const GridLayout layout = view.Layout();
@@ -267,6 +269,8 @@ TEST_F(TessalyGrid, ShowsSheetCountQualityAndSkippedSheets) {
 
   ClickAt(view, middle);
   shot = view.grab().toImage();
+  // Painting reuses the picture's copy at screen size as long as that size stays.
+  EXPECT_EQ(view.ScreenCopiesMade(), copies);
   EXPECT_TRUE(view.SkippedSheets().empty());
   EXPECT_NE(shot.pixelColor(middle), QColor(255, 0, 0));
   EXPECT_TRUE(view.FirstStatusLine().startsWith("9 "));
@@ -458,6 +462,24 @@ TEST_F(Tessaly, ScalingMethodList) {
   method.OnSelChange();
   EXPECT_EQ(method.List()->count(), 5);
   EXPECT_EQ(method.GetMethodCode(), 6);
+}
+
+TEST_F(Tessaly, HelpOpensTheGermanPageBesideTheProgram) {
+  std::vector<std::string> opened;
+  kv::SetShellRunHandlersForTesting({[&](const std::string& path) {
+                                       opened.push_back(path);
+                                       return kv::kShellStarted;
+                                     },
+                                     {}});
+  auto frame = ShownFrame();
+  frame->Action(ID_HELP)->trigger();
+  kv::SetShellRunHandlersForTesting({});
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(fs::path(opened[0]), kv::ProgramFolder() / "tessaly.html");
+  std::ifstream page(opened[0]);
+  const std::string text((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("lang=\"de\""), std::string::npos);
+  EXPECT_TRUE(messages_.Texts().empty());
 }
 
 TEST_F(Tessaly, ThemeMenuHasNineEntriesWithStandardChecked) {
