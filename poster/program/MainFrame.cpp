@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
@@ -87,10 +88,16 @@ CMainFrame::CMainFrame(const std::string& startPicture) {
   auto* splitter = new QSplitter(Qt::Horizontal, this);
   splitter->setChildrenCollapsible(false);
   splitter->setHandleWidth(1);
-  m_wndTaskPanel = new CTaskPanel(splitter);
-  m_wndTaskPanel->setFixedWidth(kTaskPanelWidth);
+  // The task panel scrolls when its groups are taller than the window.
+  auto* panelScroller = new QScrollArea(splitter);
+  panelScroller->setFrameShape(QFrame::NoFrame);
+  panelScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  panelScroller->setWidgetResizable(true);
+  panelScroller->setFixedWidth(kTaskPanelWidth);
+  m_wndTaskPanel = new CTaskPanel(panelScroller);
+  panelScroller->setWidget(m_wndTaskPanel);
   m_view = new CMaravinView(this, splitter);
-  splitter->addWidget(m_wndTaskPanel);
+  splitter->addWidget(panelScroller);
   splitter->addWidget(m_view);
   // A fixed splitter: the bar cannot be moved.
   splitter->handle(1)->setEnabled(false);

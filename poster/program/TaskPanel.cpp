@@ -122,6 +122,7 @@ void CTaskPanel::Relayout() {
     y += group->height() + theme_->GroupSpacing();
     group->show();
   }
+  setMinimumHeight(y + m.bottom());
 }
 
 void CTaskPanel::paintEvent(QPaintEvent*) {
