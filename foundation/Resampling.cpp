@@ -55,15 +55,14 @@ std::vector<ResampleTaps> TapsFor(int from, int to, ResampleKernel kind, bool wi
   return out;
 }
 
-void ResampleNearest(const std::vector<uint8_t>& src, int sw, int sh, int n, std::vector<uint8_t>& dst, int dw,
-                     int dh) {
-  dst.assign(size_t(dw) * dh * n, 0);
+void ResampleNearest(const uint8_t* src, size_t srcStride, int sw, int sh, int n, uint8_t* dst, size_t dstStride,
+                     int dw, int dh) {
   std::vector<int> xs(static_cast<size_t>(dw));
   for (int x = 0; x < dw; ++x) xs[size_t(x)] = std::min(int((x + 0.5) * sw / dw), sw - 1);
   for (int y = 0; y < dh; ++y) {
     const int sy = std::min(int((y + 0.5) * sh / dh), sh - 1);
-    const uint8_t* srow = src.data() + size_t(sy) * sw * n;
-    uint8_t* drow = dst.data() + size_t(y) * dw * n;
+    const uint8_t* srow = src + size_t(sy) * srcStride;
+    uint8_t* drow = dst + size_t(y) * dstStride;
     for (int x = 0; x < dw; ++x) std::memcpy(drow + size_t(x) * n, srow + size_t(xs[size_t(x)]) * n, size_t(n));
   }
 }
@@ -76,15 +75,21 @@ uint64_t ResampleWorkingBytes(int sw, int sh, int n, int dw, int dh) {
 
 void ResampleInterleaved(const std::vector<uint8_t>& src, int sw, int sh, int n, std::vector<uint8_t>& dst, int dw,
                          int dh, ResampleKernel kernel, bool widen) {
+  dst.assign(size_t(dw) * dh * n, 0);
+  ResampleRows(src.data(), size_t(sw) * n, sw, sh, n, dst.data(), size_t(dw) * n, dw, dh, kernel, widen);
+}
+
+void ResampleRows(const uint8_t* src, size_t srcStride, int sw, int sh, int n, uint8_t* dst, size_t dstStride, int dw,
+                  int dh, ResampleKernel kernel, bool widen) {
   if (kernel == ResampleKernel::Nearest) {
-    ResampleNearest(src, sw, sh, n, dst, dw, dh);
+    ResampleNearest(src, srcStride, sw, sh, n, dst, dstStride, dw, dh);
     return;
   }
   const auto cx = TapsFor(sw, dw, kernel, widen);
   const auto cy = TapsFor(sh, dh, kernel, widen);
   std::vector<float> mid(size_t(dw) * sh * n);
   for (int y = 0; y < sh; ++y) {
-    const uint8_t* srow = src.data() + size_t(y) * sw * n;
+    const uint8_t* srow = src + size_t(y) * srcStride;
     float* mrow = mid.data() + size_t(y) * dw * n;
     for (int x = 0; x < dw; ++x) {
       const ResampleTaps& c = cx[size_t(x)];
@@ -95,7 +100,6 @@ void ResampleInterleaved(const std::vector<uint8_t>& src, int sw, int sh, int n,
       }
     }
   }
-  dst.assign(size_t(dw) * dh * n, 0);
   std::vector<float> acc(size_t(dw) * n);
   for (int y = 0; y < dh; ++y) {
     const ResampleTaps& c = cy[size_t(y)];
@@ -105,7 +109,7 @@ void ResampleInterleaved(const std::vector<uint8_t>& src, int sw, int sh, int n,
       const float wgt = c.weights[t];
       for (size_t i = 0; i < acc.size(); ++i) acc[i] += wgt * mrow[i];
     }
-    uint8_t* drow = dst.data() + size_t(y) * dw * n;
+    uint8_t* drow = dst + size_t(y) * dstStride;
     for (size_t i = 0; i < acc.size(); ++i) drow[i] = uint8_t(std::clamp(int(std::lround(acc[i])), 0, 255));
   }
 }

@@ -18,6 +18,10 @@ enum class ResampleKernel {
 // Throws std::bad_alloc when the working memory cannot be had.
 void ResampleInterleaved(const std::vector<uint8_t>& src, int sw, int sh, int n, std::vector<uint8_t>& dst, int dw,
                          int dh, ResampleKernel kernel, bool widen);
+// The same on rows that lie `srcStride` and `dstStride` bytes apart (padded bitmap rows);
+// `dst` holds dh rows already.
+void ResampleRows(const uint8_t* src, size_t srcStride, int sw, int sh, int n, uint8_t* dst, size_t dstStride, int dw,
+                  int dh, ResampleKernel kernel, bool widen);
 
 // Working memory ResampleInterleaved needs beyond source and result, in bytes.
 uint64_t ResampleWorkingBytes(int sw, int sh, int n, int dw, int dh);

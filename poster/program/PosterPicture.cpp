@@ -25,14 +25,6 @@ unsigned DpiFromDotsPerMetre(int dotsPerMetre) {
   return unsigned(std::lround(dotsPerMetre * 0.0254));
 }
 
-// The picture's pixels as tightly packed blue-green-red rows, top-down.
-std::vector<uint8_t> PackedBgr(const QImage& bgr) {
-  const size_t rowBytes = size_t(bgr.width()) * 3;
-  std::vector<uint8_t> out(rowBytes * size_t(bgr.height()));
-  for (int y = 0; y < bgr.height(); ++y) std::memcpy(out.data() + rowBytes * size_t(y), bgr.constScanLine(y), rowBytes);
-  return out;
-}
-
 bool EncodeGifFile(const QImage& picture, std::string& out) {
   const QImage bgr = picture.convertToFormat(QImage::Format_BGR888);
   if (bgr.isNull()) return false;
@@ -112,15 +104,10 @@ QImage ScalePicture(const QImage& picture, int width, int height, int methodCode
   }
   try {
     const QImage bgr = picture.convertToFormat(QImage::Format_BGR888);
-    if (bgr.isNull()) return {};
-    std::vector<uint8_t> dst;
-    {
-      const std::vector<uint8_t> src = PackedBgr(bgr);
-      ResampleInterleaved(src, bgr.width(), bgr.height(), 3, dst, width, height, kernel, widen);
-    }
     QImage out(width, height, QImage::Format_BGR888);
-    if (out.isNull()) return {};
-    for (int y = 0; y < height; ++y) std::memcpy(out.scanLine(y), dst.data() + size_t(y) * width * 3, size_t(width) * 3);
+    if (bgr.isNull() || out.isNull()) return {};
+    ResampleRows(bgr.constBits(), size_t(bgr.bytesPerLine()), bgr.width(), bgr.height(), 3, out.bits(),
+                 size_t(out.bytesPerLine()), width, height, kernel, widen);
     out.setDotsPerMeterX(picture.dotsPerMeterX());
     out.setDotsPerMeterY(picture.dotsPerMeterY());
     return out;
@@ -192,10 +179,10 @@ PosterPicture::SaveResult PosterPicture::Save(const std::string& path, const std
   const PosterPixels target = PosterTargetSize(DpiX(), DpiY(), settings.posterWidth, settings.posterHeight);
   if (target.width <= 0 || target.height <= 0 || target.width > INT32_MAX / 4 || target.height > INT32_MAX / 4)
     return SaveResult::Failed;
-  // The bitmap, the picture's copy and the filter's working rows must fit the limit
+  // The bitmap, the picture's 24-bit copy and the filter's working rows must fit the limit
   // before anything is taken: 400 cm at 300 dpi would be 6.7 GB.
-  const uint64_t need = uint64_t(target.width) * uint64_t(target.height) * 3 * 2 +
-                        uint64_t(image_.width()) * uint64_t(image_.height()) * 3 * 2 +
+  const uint64_t need = uint64_t(target.width) * uint64_t(target.height) * 3 +
+                        uint64_t(image_.width()) * uint64_t(image_.height()) * 3 +
                         ResampleWorkingBytes(image_.width(), image_.height(), 3, int(target.width), int(target.height));
   if (need > kMaxPosterBytes) return SaveResult::Failed;
   const QImage poster = ScalePicture(image_, int(target.width), int(target.height), settings.resizeMethod);
