@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <array>
 #include <cstdio>
@@ -32,6 +33,7 @@
 #include "poster/program/PicPropertiesDlg.h"
 #include "poster/program/PosterSizeDlg.h"
 #include "poster/program/ResizeMethodDlg.h"
+#include "poster/program/TaskPanel.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -112,11 +114,17 @@ TEST_F(Tessaly, TitleNamesThePictureFromTheCommandLine) {
   auto frame = ShownFrame(picture.string());
   EXPECT_EQ(frame->windowTitle().toStdString(), "Kolvane Tessalin 1.0 - " + picture.string());
   EXPECT_TRUE(messages_.Texts().empty());
+  EXPECT_TRUE(frame->TaskPanel().Item(IDS_CROP_LINK)->isEnabled());
+  EXPECT_TRUE(frame->PosterSize().WidthBox()->isEnabled());
 
   auto empty = ShownFrame();
   EXPECT_EQ(empty->windowTitle().toStdString(), "Kolvane Tessalin 1.0");
   EXPECT_FALSE(empty->View().HasPicture());
   EXPECT_FALSE(empty->Action(ID_FILE_SAVE)->isEnabled());
+  // Until a picture is shown the crop link and the dialogs' controls stay disabled.
+  EXPECT_FALSE(empty->TaskPanel().Item(IDS_CROP_LINK)->isEnabled());
+  EXPECT_FALSE(empty->PosterSize().WidthBox()->isEnabled());
+  EXPECT_FALSE(empty->ResizeMethod().List()->isEnabled());
 }
 
 TEST_F(Tessaly, StartPictureThatIsNoPictureOrCannotBeRead) {
@@ -335,6 +343,16 @@ TEST_F(Tessaly, PosterSizeDialogRatesAndLimits) {
   EXPECT_EQ(size.HeightBox()->text(), "800,00");
   size.OnHeightPlus();  // 801 cm is refused
   EXPECT_EQ(size.HeightBox()->text(), "800,00");
+
+  // In percent of the picture both sides keep the same number.
+  size.UnitList()->setCurrentIndex(4);
+  size.OnUnitChange();
+  EXPECT_EQ(size.UnitLabel()->text(), "percent");
+  size.WidthBox()->setText("50");
+  EXPECT_EQ(size.HeightBox()->text(), "50,00");
+  const auto [widthCm, heightCm] = size.GetPosterSizeCm();
+  EXPECT_NEAR(widthCm, 150 / 72.0 * 2.539961, 1e-9);
+  EXPECT_NEAR(heightCm, 200 / 72.0 * 2.539961, 1e-9);
 }
 
 TEST_F(Tessaly, SheetModeCountsSheetsOfTheUsableSheet) {
@@ -493,8 +511,12 @@ TEST_F(Tessaly, ThemeMenuHasNineEntriesWithStandardChecked) {
   }
   EXPECT_EQ(all.size(), 9u);
   EXPECT_EQ(checked, std::vector<std::string>{"Standard"});
+  const auto background = [](QWidget* dialog) { return dialog->grab().toImage().pixelColor(1, 1); };
+  EXPECT_EQ(background(frame->GetTaskDialog(4)), QColor(0xC6, 0xD0, 0xD3));
   frame->Action(ID_THEME_SLIDER)->trigger();
   EXPECT_EQ(frame->GetThemeIndex(), 7);
+  // The dialogs follow their group's colour on the next paint.
+  EXPECT_EQ(background(frame->GetTaskDialog(4)), QApplication::palette().color(QPalette::Base));
   EXPECT_TRUE(frame->Action(ID_THEME_SLIDER)->isChecked());
   EXPECT_FALSE(frame->Action(ID_THEME_STANDARD)->isChecked());
   // The tool bar shows nine buttons; "Interface" is not among them.
