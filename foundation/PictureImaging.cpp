@@ -9,6 +9,7 @@
 
 #include "foundation/PictureAccess.h"
 #include "foundation/PictureInfo.h"
+#include "foundation/Resampling.h"
 
 using kv::DibLayout;
 using namespace kv::pic;
@@ -61,86 +62,6 @@ std::unique_ptr<CPictureInfo> ResizeNearest(const CPictureInfo& p, const DibLayo
   return ToPicture(std::move(*dib));
 }
 
-struct Contribution {
-  int first = 0;
-  std::vector<float> weights;
-};
-
-// Weights of the source samples for every target sample; the kernel is widened when
-// shrinking so that every source sample contributes.
-std::vector<Contribution> Contributions(int from, int to, double support, const std::function<double(double)>& kernel) {
-  std::vector<Contribution> out;
-  out.resize(size_t(to));
-  const double scale = double(from) / to;
-  const double widen = std::max(scale, 1.0);
-  const double reach = support * widen;
-  for (int i = 0; i < to; ++i) {
-    const double centre = (i + 0.5) * scale;
-    const int left = std::max(int(std::floor(centre - reach)), 0);
-    const int right = std::min(int(std::ceil(centre + reach)), from);
-    Contribution& c = out[size_t(i)];
-    c.first = left;
-    double sum = 0;
-    for (int j = left; j < right; ++j) {
-      const double wgt = kernel((j + 0.5 - centre) / widen);
-      c.weights.push_back(float(wgt));
-      sum += wgt;
-    }
-    if (sum == 0) {
-      c.first = std::min(int(centre), from - 1);
-      c.weights.assign(1, 1.0f);
-      continue;
-    }
-    for (float& wgt : c.weights) wgt = float(wgt / sum);
-  }
-  return out;
-}
-
-// Interleaved samples with `n` channels per pixel, rows top-down, no padding.
-void ResizeSamples(const std::vector<uint8_t>& src, int sw, int sh, int n, std::vector<uint8_t>& dst, int dw,
-                   int dh, double support, const std::function<double(double)>& kernel) {
-  const auto cx = Contributions(sw, dw, support, kernel);
-  const auto cy = Contributions(sh, dh, support, kernel);
-  std::vector<float> mid(size_t(dw) * sh * n);
-  for (int y = 0; y < sh; ++y) {
-    const uint8_t* srow = src.data() + size_t(y) * sw * n;
-    float* mrow = mid.data() + size_t(y) * dw * n;
-    for (int x = 0; x < dw; ++x) {
-      const Contribution& c = cx[size_t(x)];
-      for (int k = 0; k < n; ++k) {
-        float acc = 0;
-        for (size_t t = 0; t < c.weights.size(); ++t) acc += c.weights[t] * srow[(size_t(c.first) + t) * n + k];
-        mrow[size_t(x) * n + k] = acc;
-      }
-    }
-  }
-  dst.assign(size_t(dw) * dh * n, 0);
-  std::vector<float> acc(size_t(dw) * n);
-  for (int y = 0; y < dh; ++y) {
-    const Contribution& c = cy[size_t(y)];
-    std::fill(acc.begin(), acc.end(), 0.0f);
-    for (size_t t = 0; t < c.weights.size(); ++t) {
-      const float* mrow = mid.data() + (size_t(c.first) + t) * dw * n;
-      const float wgt = c.weights[t];
-      for (size_t i = 0; i < acc.size(); ++i) acc[i] += wgt * mrow[i];
-    }
-    uint8_t* drow = dst.data() + size_t(y) * dw * n;
-    for (size_t i = 0; i < acc.size(); ++i) drow[i] = uint8_t(std::clamp(int(std::lround(acc[i])), 0, 255));
-  }
-}
-
-double Triangle(double x) {
-  x = std::fabs(x);
-  return x < 1 ? 1 - x : 0;
-}
-
-double CatmullRom(double x) {
-  x = std::fabs(x);
-  if (x < 1) return 1.5 * x * x * x - 2.5 * x * x + 1;
-  if (x < 2) return -0.5 * x * x * x + 2.5 * x * x - 4 * x + 2;
-  return 0;
-}
-
 std::unique_ptr<CPictureInfo> ResizeFiltered(const CPictureInfo& p, const DibLayout& l, int w, int h, bool cubic) {
   const PixelReader reader(p, l);
   const bool indexed = l.bitCount <= 8;
@@ -173,7 +94,8 @@ std::unique_ptr<CPictureInfo> ResizeFiltered(const CPictureInfo& p, const DibLay
     }
   }
   std::vector<uint8_t> dst;
-  ResizeSamples(src, l.width, l.height, n, dst, w, h, cubic ? 2.0 : 1.0, cubic ? CatmullRom : Triangle);
+  kv::ResampleInterleaved(src, l.width, l.height, n, dst, w, h,
+                          cubic ? kv::ResampleKernel::CatmullRom : kv::ResampleKernel::Triangle, true);
 
   auto dib = Like(p, l, w, h);
   if (!dib) return nullptr;

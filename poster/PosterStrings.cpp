@@ -1,0 +1,92 @@
+#include "poster/PosterStrings.h"
+
+#include "platform/StringTable.h"
+
+namespace kv::poster {
+
+namespace {
+
+const StringEntry kPosterTexts[] = {
+    {IDS_EDIT_PAGE, "Seite einrichten"},
+    {IDS_CROP_LINK, "Bild beschneiden"},
+    {IDS_METHOD_NEAREST, "NearestNeighbor"},
+    {IDS_METHOD_BILINEAR, "Bilinear"},
+    {IDS_METHOD_HQ_BILINEAR, "HighQualityBilinear"},
+    {IDS_METHOD_BICUBIC, "Bicubic"},
+    {IDS_METHOD_HQ_BICUBIC, "HighQualityBicubic"},
+    {IDS_UNIT_CM, "cm"},
+    {IDS_UNIT_MM, "mm"},
+    {IDS_UNIT_PERCENT, "percent"},
+    {IDS_BATCH_PANE, "Bilder Stapelverarbeitung"},
+    {IDS_PICTURE_TOO_LARGE, "Bild zu groß..."},
+    {IDS_NO_TWAIN, "Der Twain-Treiber kann nicht geladen werden."},
+    {IDS_LEAVE_BATCH, "Soll der Stapelverarbeitungsmodus tatsächlich beendet werden?"},
+    {IDS_GROUP_POSTER_SIZE, "Postergröße"},
+    {IDS_GROUP_PAGE_OPTIONS, "Seitenoptionen"},
+    {IDS_GROUP_GLUE_EDGES, "Klebekanten"},
+    {IDS_GROUP_SCALING, "Skalierungsoptionen"},
+    {IDS_CANNOT_SAVE, "Das Bild kann nicht gespeichert werden..."},
+    {IDS_UNCOMPRESSED_SIZE, "Unkomprimierte Größe: "},
+    {IDS_SIZE, "Größe: "},
+    {IDS_COLORS, "Farben: "},
+    {IDS_MULTI_SELECTION, "Mehrfachauswahl"},
+    {IDS_UNKNOWN_FORMAT, "Unbekanntes Dateiformat"},
+    {IDS_UNKNOWN_PRINTER, "Unbekannt"},
+    {IDS_PAGES, " Seiten"},
+    {IDS_CROP_PICTURE, "Bild beschneiden"},
+    {IDS_UNIT_PIXEL, "pixel"},
+    {IDS_UNIT_INCH, "inch"},
+    {IDS_NO_PRINTER, "Printer is undefined..."},
+    {IDS_GROUP_PICTURE, "Bild-Eigenschaften"},
+    {IDS_QUALITY, "Qualität:"},
+    {IDS_SHEETS, "Blätter"},
+    {IDS_QUALITY_0, "Ungenügend "},
+    {IDS_QUALITY_0 + 1, "Ausreichend "},
+    {IDS_QUALITY_0 + 2, "Befriedigend "},
+    {IDS_QUALITY_0 + 3, "Gut "},
+    {IDS_QUALITY_0 + 4, "Sehr gut "},
+    {IDS_POSTER_SIZE_LINE, "Postergröße: Breite = %0.2f cm, Höhe = %0.2f cm"},
+    {IDS_REPLACE_FILE, "Die Datei \"%s\" ist bereits vorhanden.\nSoll sie ersetzt werden?"},
+    {IDS_NO_ROOM_ON_SHEET, "Ränder und Klebekanten lassen auf dem Blatt keinen Platz für das Poster."},
+    {IDS_CANNOT_OPEN, "Die Datei \"%s\" kann nicht geöffnet werden."},
+    {IDS_CUSTOMIZE_TITLE, "Anpassen"},
+    {IDS_HELP_MISSING, "Die Hilfe kann nicht geöffnet werden."},
+    {IDS_ALL_COMMANDS, "Alle Befehle"},
+    {ID_THEME_OFFICE2000, "Office 2000"},
+    {ID_THEME_OFFICE2003, "Office 2003"},
+    {ID_THEME_OFFICEXP, "Office XP"},
+    {ID_THEME_OFFICE2000_PLAIN, "Office 2000 Einfach"},
+    {ID_THEME_OFFICEXP_PLAIN, "Office XP Einfach"},
+    {ID_THEME_OFFICE2003_PLAIN, "Office 2003 Plain"},
+    {ID_THEME_WINXP_PLAIN, "WinXP Einfach"},
+    {ID_THEME_SLIDER, "Slider"},
+    {ID_THEME_STANDARD, "Standard"},
+    {ID_FILE_OPEN, "Öffnet ein Bild, aus dem ein Poster werden soll\nÖffnen"},
+    {ID_FILE_SAVE, "Speichert das Bild in Postergröße\nSpeichern"},
+    {ID_SCAN, "Liest ein Bild vom Scanner ein\nScannen"},
+    {ID_ROTATE_90, "Dreht das Bild um 90 Grad im Uhrzeigersinn\nDrehen 90"},
+    {ID_ROTATE_180, "Dreht das Bild um 180 Grad\nDrehen 180"},
+    {ID_PREVIEW, "Zeigt die Druckvorschau des Posters\nVorschau"},
+    {ID_PRINT_POSTER, "Druckt alle nicht ausgelassenen Blätter des Posters\nDrucken"},
+    {ID_INTERFACE, "Oberfläche\nInterface"},
+    {ID_APP_ABOUT, "Zeigt Programmname und Version\nÜber"},
+    {ID_HELP, "Öffnet die Hilfe zum Programm\nHilfe"},
+    {ID_CUSTOMIZE, "Blendet Schaltflächen der Symbolleiste ein und aus\nAnpassen..."},
+};
+
+const StringRegistrar kPosterTextsRegistrar(kPosterTexts);
+
+std::string TextPart(unsigned id, bool caption) {
+  const std::string text = LoadString(id);
+  const size_t cut = text.find('\n');
+  if (cut == std::string::npos) return text;
+  return caption ? text.substr(cut + 1) : text.substr(0, cut);
+}
+
+}  // namespace
+
+std::string CommandCaption(unsigned id) { return TextPart(id, true); }
+std::string CommandDescription(unsigned id) { return TextPart(id, false); }
+void RegisterPosterStrings() { RegisterStrings(kPosterTexts); }
+
+}  // namespace kv::poster

@@ -1,0 +1,375 @@
+#include "poster/program/MainFrame.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QIcon>
+#include <QMenu>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/ShellRun.h"
+#include "platform/StringTable.h"
+#include "poster/PosterStrings.h"
+#include "poster/Units.h"
+#include "poster/program/AboutDlg.h"
+#include "poster/program/EdgesDlg.h"
+#include "poster/program/MaravinView.h"
+#include "poster/program/PageSetupDlg.h"
+#include "poster/program/PicPropertiesDlg.h"
+#include "poster/program/PosterSizeDlg.h"
+#include "poster/program/ResizeMethodDlg.h"
+#include "poster/program/TaskPanel.h"
+
+namespace kv::poster {
+
+namespace {
+
+constexpr int kGroupNormal = 1108;
+constexpr int kGroupPosterSize = 176;
+constexpr int kTaskPanelWidth = 300;
+
+// The tool bar's buttons in order (the dead "Interface" button is left out).
+constexpr unsigned kToolBarCommands[] = {ID_FILE_OPEN, ID_FILE_SAVE, ID_SCAN,     ID_ROTATE_90, ID_ROTATE_180,
+                                         ID_PREVIEW,   ID_PRINT_POSTER, ID_APP_ABOUT, ID_HELP};
+// The theme menu: command and table index.
+constexpr std::pair<unsigned, int> kThemeCommands[] = {
+    {ID_THEME_OFFICE2000, 0},        {ID_THEME_OFFICE2003, 1},       {ID_THEME_OFFICEXP, 2},
+    {ID_THEME_OFFICE2000_PLAIN, 3},  {ID_THEME_OFFICEXP_PLAIN, 4},   {ID_THEME_OFFICE2003_PLAIN, 5},
+    {ID_THEME_WINXP_PLAIN, 6},       {ID_THEME_SLIDER, 7},           {ID_THEME_STANDARD, 8},
+};
+
+SettingsStore& Store() { return SettingsStore::Instance(); }
+
+// The button images drawn for the tool bar and the links: normal, under the mouse and disabled.
+QIcon ButtonIcon(unsigned id, int sizePx) {
+  const fs::path folder = ProgramFolder() / "res";
+  QIcon icon;
+  const auto add = [&](const char* suffix, QIcon::Mode mode) {
+    const fs::path file = folder / (std::to_string(id) + suffix + ".png");
+    std::error_code ec;
+    if (fs::exists(file, ec)) icon.addFile(QString::fromStdString(file.string()), QSize(sizePx, sizePx), mode);
+  };
+  add("", QIcon::Normal);
+  add("_hot", QIcon::Active);
+  add("_disabled", QIcon::Disabled);
+  return icon;
+}
+
+}  // namespace
+
+std::string ApplicationName() { return std::string(kProductTitle) + " " + kVersionLabel; }
+
+bool CanReadStartPicture(const std::string& path) {
+  std::error_code ec;
+  if (path.empty() || fs::is_directory(path, ec)) return false;
+  std::ifstream probe(path, std::ios::binary);
+  return bool(probe);
+}
+
+CMainFrame::CMainFrame(const std::string& startPicture) {
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  CreateToolBar();
+
+  auto* splitter = new QSplitter(Qt::Horizontal, this);
+  splitter->setChildrenCollapsible(false);
+  splitter->setHandleWidth(1);
+  // The task panel scrolls when its groups are taller than the window.
+  auto* panelScroller = new QScrollArea(splitter);
+  panelScroller->setFrameShape(QFrame::NoFrame);
+  panelScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  panelScroller->setWidgetResizable(true);
+  panelScroller->setFixedWidth(kTaskPanelWidth);
+  m_wndTaskPanel = new CTaskPanel(panelScroller);
+  panelScroller->setWidget(m_wndTaskPanel);
+  m_view = new CMaravinView(this, splitter);
+  splitter->addWidget(panelScroller);
+  splitter->addWidget(m_view);
+  // A fixed splitter: the bar cannot be moved.
+  splitter->handle(1)->setEnabled(false);
+  setCentralWidget(splitter);
+  CreateTaskPanel();
+
+  m_batchPane = new QDockWidget(QString::fromStdString(LoadString(IDS_BATCH_PANE)), this);
+  m_batchPane->setObjectName("BatchPane");
+  addDockWidget(Qt::BottomDockWidgetArea, m_batchPane);
+  m_batchPane->close();
+
+  CreateThemeMenu();
+  ApplyThemeByIndex(8);
+  resize(800, 600);
+  OnUpdateFrameTitle();
+  UpdateCommands();
+  if (!startPicture.empty()) m_view->LoadPicture(startPicture, true);
+}
+
+CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::CreateToolBar() {
+  m_toolBar = new QToolBar("Standard", this);
+  m_toolBar->setObjectName("Standard");
+  m_toolBar->setMovable(false);
+  m_toolBar->setFloatable(false);
+  m_toolBar->setIconSize(QSize(32, 32));
+  m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  addToolBar(Qt::TopToolBarArea, m_toolBar);
+  for (unsigned id : kToolBarCommands) {
+    QAction* action = m_toolBar->addAction(ButtonIcon(id, 32), QString::fromStdString(CommandCaption(id)));
+    action->setToolTip(QString::fromStdString(CommandCaption(id)));
+    action->setStatusTip(QString::fromStdString(CommandDescription(id)));
+    m_actions[id] = action;
+  }
+  connect(m_actions[ID_FILE_OPEN], &QAction::triggered, this, [this] { OnFileOpen(); });
+  connect(m_actions[ID_FILE_SAVE], &QAction::triggered, this, [this] { OnFileSave(); });
+  connect(m_actions[ID_ROTATE_90], &QAction::triggered, this, [this] { m_view->Rotate90(); });
+  connect(m_actions[ID_ROTATE_180], &QAction::triggered, this, [this] { m_view->Rotate180(); });
+  connect(m_actions[ID_APP_ABOUT], &QAction::triggered, this, [this] { OnAbout(); });
+  connect(m_actions[ID_HELP], &QAction::triggered, this, [this] { OnHelp(); });
+  // Scanning, the preview and printing have no handler yet.
+  auto* customize = new QAction(QString::fromStdString(CommandCaption(ID_CUSTOMIZE)), this);
+  connect(customize, &QAction::triggered, this, [this] { OnCustomize(); });
+  m_actions[ID_CUSTOMIZE] = customize;
+}
+
+void CMainFrame::CreateTaskPanel() {
+  const auto text = [](unsigned id) { return QString::fromStdString(LoadString(id)); };
+  m_dlgPicProperties = new CPicPropertiesDlg(this, m_wndTaskPanel);
+  m_dlgPosterSize = new CPosterSizeDlg(this, m_wndTaskPanel);
+  m_dlgEdges = new CEdgesDlg(this, m_wndTaskPanel);
+  m_dlgResizeMethod = new CResizeMethodDlg(this, m_wndTaskPanel);
+  m_dlgPageSetup = new CPageSetupDlg(this, m_wndTaskPanel);
+
+  const struct {
+    int group;
+    unsigned caption;
+    CTaskPanelDlg* dialog;
+  } rows[] = {
+      {kGroupNormal, IDS_GROUP_PICTURE, m_dlgPicProperties},  {kGroupPosterSize, IDS_GROUP_POSTER_SIZE, m_dlgPosterSize},
+      {kGroupNormal, IDS_GROUP_PAGE_OPTIONS, m_dlgPageSetup}, {kGroupNormal, IDS_GROUP_GLUE_EDGES, m_dlgEdges},
+      {kGroupNormal, IDS_GROUP_SCALING, m_dlgResizeMethod},
+  };
+  for (const auto& row : rows) {
+    TaskPanelGroup* group = m_wndTaskPanel->AddGroup(row.group, text(row.caption));
+    group->SetDialog(row.dialog);
+    row.dialog->SetHostItem(group);
+    if (row.dialog == m_dlgPosterSize)
+      group->AddLink(IDS_CROP_LINK, text(IDS_CROP_LINK), false)->setIcon(ButtonIcon(IDS_CROP_LINK, 16));
+    if (row.dialog == m_dlgPageSetup)
+      group->AddLink(IDS_EDIT_PAGE, text(IDS_EDIT_PAGE), true)->setIcon(ButtonIcon(IDS_EDIT_PAGE, 16));
+  }
+  m_wndTaskPanel->SetItemClickHandler([this](int item) { OnTaskPanelNotify(item); });
+  m_dlgPageSetup->EnableTaskDialogs(false);
+}
+
+void CMainFrame::CreateThemeMenu() {
+  m_themeMenu = new QMenu(this);
+  m_themeGroup = new QActionGroup(this);
+  m_themeGroup->setExclusive(true);
+  for (const auto& [id, index] : kThemeCommands) {
+    QAction* action = m_themeMenu->addAction(QString::fromStdString(LoadString(id)));
+    action->setCheckable(true);
+    m_themeGroup->addAction(action);
+    connect(action, &QAction::triggered, this, [this, i = index] { ApplyThemeByIndex(i); });
+    m_actions[id] = action;
+  }
+  m_themeMenu->addSeparator();
+  m_themeMenu->addAction(m_actions[ID_CUSTOMIZE]);
+}
+
+QMenu* CMainFrame::createPopupMenu() {
+  // The tool bar's context menu offers the themes and the customisation.
+  auto* menu = new QMenu(this);
+  for (QAction* action : m_themeMenu->actions()) menu->addAction(action);
+  return menu;
+}
+
+QAction* CMainFrame::Action(unsigned id) const {
+  const auto it = m_actions.find(id);
+  return it == m_actions.end() ? nullptr : it->second;
+}
+
+QWidget* CMainFrame::GetTaskDialog(int kind) const {
+  switch (kind) {
+    case 0: return m_dlgPosterSize;
+    case 1: return m_dlgPageSetup;
+    case 2: return m_dlgResizeMethod;
+    case 3: return m_dlgPicProperties;
+    case 4: return m_dlgEdges;
+    default: return nullptr;
+  }
+}
+
+void CMainFrame::ApplySettingsToView(bool updateBatch) {
+  // Dialogs report changes while the frame is still being built.
+  if (!m_dlgPageSetup || !m_view) return;
+  m_view->SetPageSettings(m_dlgPageSetup->GetPageInfo(true));
+}
+
+void CMainFrame::ShowMainToolBar(bool show) { m_toolBar->setVisible(show); }
+
+void CMainFrame::SetCropLinkCaption(int itemId, const QString& text) {
+  if (QToolButton* item = m_wndTaskPanel->Item(itemId)) item->setText(text);
+}
+
+void CMainFrame::EnableCropLink(int itemId, bool enable) {
+  if (QToolButton* item = m_wndTaskPanel->Item(itemId)) item->setEnabled(enable);
+}
+
+QColor CMainFrame::GetCropLinkColor() const {
+  if (TaskPanelGroup* group = m_wndTaskPanel->GroupOfItem(IDS_CROP_LINK)) return group->ClientColor();
+  return m_wndTaskPanel->Theme().GroupClient();
+}
+
+void CMainFrame::OnUpdateFrameTitle() {
+  std::string title = ApplicationName();
+  if (m_view && !m_view->PicturePath().empty()) title += " - " + m_view->PicturePath();
+  setWindowTitle(QString::fromStdString(title));
+}
+
+void CMainFrame::UpdateCommands() {
+  if (!m_view) return;
+  const bool shown = m_view->HasPicture() && !m_view->NothingToShow();
+  const bool printer = !m_dlgPageSetup->NoPrinter();
+  m_actions[ID_FILE_SAVE]->setEnabled(shown && !m_view->InPreview());
+  m_actions[ID_SCAN]->setEnabled(!m_view->InPreview() && !m_bBatchMode);
+  m_actions[ID_ROTATE_90]->setEnabled(shown && !m_view->MultiSelection());
+  m_actions[ID_ROTATE_180]->setEnabled(shown && !m_view->MultiSelection());
+  m_actions[ID_PREVIEW]->setEnabled(shown && printer);
+  m_actions[ID_PRINT_POSTER]->setEnabled(shown && !m_view->InPreview() && printer);
+}
+
+int CMainFrame::ApplyStoredPlacement() {
+  const int state = ReadWindowState(Store());
+  const WindowRect rect = ReadWindowPosition(Store());
+  move(rect.left, rect.top);
+  resize(std::max(rect.right - rect.left, 1), std::max(rect.bottom - rect.top, 1));
+  return state;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  const QRect frame = frameGeometry();
+  WriteWindowPosition(Store(), {frame.left(), frame.top(), frame.left() + width(), frame.top() + height()});
+  WriteWindowState(Store(), isMaximized() ? 3 : isMinimized() ? 2 : 1);
+  m_dlgPageSetup->SaveSettings();
+  event->accept();
+}
+
+void CMainFrame::OnFileOpen() {
+  std::string folder = ReadSetting(Store(), "OpenFilePath");
+  if (folder.empty()) folder = ReadSetting(Store(), "DefaultPath");
+  const QString path = QFileDialog::getOpenFileName(
+      this, QString(), QString::fromStdString(folder),
+      "Picture Files (*.jpg *.gif *.bmp *.png *.tiff);;All Files (*)");
+  if (path.isEmpty()) return;
+  OpenChosenFile(path.toStdString());
+}
+
+bool CMainFrame::OpenChosenFile(const std::string& path) {
+  WriteSetting(Store(), "OpenFilePath", GetFolderOfPath(path));
+  return m_view->LoadPicture(path, true);
+}
+
+void CMainFrame::OnFileSave() {
+  std::string folder = ReadSetting(Store(), "SaveFilePath");
+  if (folder.empty()) folder = ReadSetting(Store(), "DefaultPath");
+  static const char* const kFilters[] = {"JPEG Files (*.jpg)", "BMP Files (*.bmp)", "PNG Files (*.png)",
+                                         "GIF Files (*.gif)", "TIFF Files (*.tiff)"};
+  QString all;
+  for (const char* filter : kFilters) all += QString(all.isEmpty() ? "" : ";;") + filter;
+  QFileDialog dialog(this, QString(), QString::fromStdString(folder), all);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  // The overwrite question comes once the final name is known.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  int index = 0;
+  for (int i = 0; i < 5; ++i)
+    if (dialog.selectedNameFilter() == kFilters[i]) index = i + 1;
+  SaveChosenFile(dialog.selectedFiles().front().toStdString(), index);
+}
+
+bool CMainFrame::SaveChosenFile(const std::string& path, int filterIndex) {
+  WriteSetting(Store(), "SaveFilePath", GetFolderOfPath(path));
+  const fs::path chosen(path);
+  const std::string name = chosen.filename().string();
+  const size_t dot = name.rfind('.');
+  const std::string typed = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+  const std::string extension = ExtensionForFilter(typed, filterIndex);
+  const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+  const std::string target = (chosen.parent_path() / (stem + "." + extension)).string();
+
+  std::error_code ec;
+  if (fs::exists(target, ec)) {
+    std::string question = LoadString(IDS_REPLACE_FILE);
+    question.replace(question.find("%s"), 2, target);
+    if (ShowMessage(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) return false;
+  }
+  if (m_view->SavePicture(target, extension)) return true;
+  ShowMessage(IDS_CANNOT_SAVE, MB_OK);
+  return false;
+}
+
+void CMainFrame::OnAbout() {
+  CAboutDlg about(this);
+  about.exec();
+}
+
+void CMainFrame::OnHelp() {
+  const fs::path page = ProgramFolder() / "tessaly.html";
+  std::error_code ec;
+  if (!fs::exists(page, ec) || ShellOpenDocument(page.string()) <= 32) ShowMessage(IDS_HELP_MISSING, MB_OK);
+}
+
+void CMainFrame::OnCustomize() {
+  // A small sheet that shows and hides the tool bar's buttons.
+  QDialog dialog(this);
+  dialog.setWindowTitle(QString::fromStdString(LoadString(IDS_CUSTOMIZE_TITLE)));
+  auto* layout = new QVBoxLayout(&dialog);
+  std::vector<std::pair<QCheckBox*, QAction*>> boxes;
+  for (unsigned id : kToolBarCommands) {
+    auto* box = new QCheckBox(QString::fromStdString(CommandCaption(id)), &dialog);
+    box->setChecked(m_actions[id]->isVisible());
+    layout->addWidget(box);
+    boxes.emplace_back(box, m_actions[id]);
+  }
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  layout->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  if (dialog.exec() != QDialog::Accepted) return;
+  for (const auto& [box, action] : boxes) action->setVisible(box->isChecked());
+}
+
+void CMainFrame::OnTaskPanelNotify(int itemId) {
+  if (itemId == IDS_EDIT_PAGE) m_dlgPageSetup->OnPageSetup();
+  // The crop link ("Bild beschneiden") is in place; cropping itself is not built yet.
+}
+
+void CMainFrame::ApplyThemeByIndex(int index) {
+  auto theme = MakeTaskPanelTheme(index);
+  if (!theme) return;
+  m_nThemeIndex = index;
+  m_wndTaskPanel->SetTheme(std::move(theme));
+  m_toolBar->setStyleSheet(ToolBarStyleSheet(index));
+  for (const auto& [id, i] : kThemeCommands)
+    if (i == index && m_actions.count(id)) m_actions[id]->setChecked(true);
+  for (QWidget* dialog : {GetTaskDialog(0), GetTaskDialog(1), GetTaskDialog(2), GetTaskDialog(3), GetTaskDialog(4)})
+    if (dialog) dialog->update();
+  update();
+  if (m_view) m_view->update();
+}
+
+}  // namespace kv::poster

@@ -1,0 +1,126 @@
+// The poster picture: reading with limits, scaling methods, encoders by MIME type.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+
+#include <cstring>
+
+#include <zlib.h>
+
+#include "platform/LittleEndian.h"
+#include "poster/program/PosterPicture.h"
+
+namespace {
+
+using namespace kv::poster;
+
+QImage Checkerboard(int size) {
+  QImage image(size, size, QImage::Format_RGB32);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) image.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+  return image;
+}
+
+TEST(PosterPicture, ShrinkingACheckerboardByMethod) {
+  const QImage board = Checkerboard(64);
+  for (int code : {6, 7}) {
+    const QImage small = ScalePicture(board, 16, 16, code);
+    ASSERT_FALSE(small.isNull());
+    for (const QPoint at : {QPoint(0, 0), QPoint(7, 9), QPoint(15, 15)}) {
+      const int grey = qRed(small.pixel(at));
+      EXPECT_NEAR(grey, 128, 12) << code;
+    }
+  }
+  const QImage nearest = ScalePicture(board, 16, 16, 5);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const QRgb c = nearest.pixel(x, y);
+      EXPECT_TRUE(c == qRgb(0, 0, 0) || c == qRgb(255, 255, 255)) << x << "," << y;
+    }
+  // Enlarging keeps the corners' colours with every method.
+  for (int code : {3, 4, 5, 6, 7}) {
+    const QImage big = ScalePicture(Checkerboard(2), 8, 8, code);
+    EXPECT_LT(qRed(big.pixel(0, 0)), 64) << code;
+    EXPECT_GT(qRed(big.pixel(7, 0)), 191) << code;
+  }
+}
+
+TEST(PosterPicture, EncoderByMimeType) {
+  EXPECT_EQ(MimeTypeForExtension("jpg"), "image/jpeg");
+  EXPECT_EQ(MimeTypeForExtension("tiff"), "image/tiff");
+  EXPECT_EQ(MimeTypeForExtension("JPG"), "image/JPG");
+  const QImage picture = Checkerboard(4);
+  const std::string folder = ::testing::TempDir();
+  EXPECT_FALSE(WritePictureFile(picture, folder + "/x.JPG", "image/JPG"));
+  EXPECT_FALSE(WritePictureFile(picture, folder + "/x.pcx", "image/pcx"));
+  EXPECT_TRUE(WritePictureFile(picture, folder + "/x.gif", "image/gif"));
+  QImage back;
+  ASSERT_TRUE(ReadRasterPicture(QString::fromStdString(folder + "/x.gif"), back));
+  EXPECT_EQ(back.size(), QSize(4, 4));
+  EXPECT_EQ(back.pixel(1, 0), qRgb(255, 255, 255));
+}
+
+TEST(PosterPicture, TargetSizeUsesTheProgramsInch) {
+  const PosterPixels p = PosterTargetSize(72, 72, 50, 40);
+  EXPECT_EQ(p.width, 1417);
+  EXPECT_EQ(p.height, 1133);
+  // No resolution in the file: 72 dpi.
+  EXPECT_EQ(PosterTargetSize(0, 0, 50, 40).width, 1417);
+}
+
+// A PNG whose header promises a picture far beyond the limit.
+QByteArray PngWithSize(uint32_t width, uint32_t height) {
+  QImage tiny(1, 1, QImage::Format_RGB32);
+  tiny.fill(Qt::red);
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::WriteOnly);
+  tiny.save(&buffer, "PNG");
+  // IHDR's width and height are big-endian right after the chunk type at offset 12.
+  for (int i = 0; i < 4; ++i) {
+    data[16 + i] = char(width >> (24 - 8 * i));
+    data[20 + i] = char(height >> (24 - 8 * i));
+  }
+  // A correct checksum, so that only the size can be what refuses the file.
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(data.constData() + 12), 17);
+  for (int i = 0; i < 4; ++i) data[29 + i] = char(crc >> (24 - 8 * i));
+  return data;
+}
+
+QByteArray BmpWithSize(int32_t width, int32_t height) {
+  QByteArray data(54, '\0');
+  data[0] = 'B', data[1] = 'M';
+  kv::StoreLe32(data.data() + 2, 54);
+  kv::StoreLe32(data.data() + 10, 54);
+  kv::StoreLe32(data.data() + 14, 40);
+  kv::StoreLe32(data.data() + 18, uint32_t(width));
+  kv::StoreLe32(data.data() + 22, uint32_t(height));
+  kv::StoreLe16(data.data() + 26, 1);
+  kv::StoreLe16(data.data() + 28, 24);
+  return data;
+}
+
+TEST(PosterPicture, DamagedAndOversizedHeadersAreRefused) {
+  QImage out;
+  const QByteArray cases[] = {
+      PngWithSize(100000, 100000), BmpWithSize(60000, 60000), BmpWithSize(-5, 0),
+      QByteArray("GIF89a\xff\xff\xff\xff", 10), QByteArray("\xff\xd8\xff\xe0 kaputt", 11),
+      QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>"), QByteArray(),
+  };
+  for (const QByteArray& data : cases) {
+    EXPECT_FALSE(ReadRasterPicture(data, out)) << data.left(8).toHex().toStdString();
+    EXPECT_TRUE(out.isNull());
+  }
+  // A large photo is still read.
+  QImage photo(6000, 4000, QImage::Format_RGB32);
+  photo.fill(Qt::darkGreen);
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(photo.save(&buffer, "JPEG", 50));
+  ASSERT_TRUE(ReadRasterPicture(jpeg, out));
+  EXPECT_EQ(out.size(), QSize(6000, 4000));
+}
+
+}  // namespace
