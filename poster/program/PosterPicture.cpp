@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "poster/program/PosterPicture.h"
 
 #include <QBuffer>
@@ -54,7 +55,7 @@ bool EncodeGifFile(const QImage& picture, std::string& out) {
 
 namespace {
 
-bool ReadWithLimit(QImageReader& reader, QImage& out) {
+bool ReadWithLimit(QImageReader& reader, QImage& out, uint64_t maxBytes) {
   out = QImage();
   reader.setAutoTransform(false);
   reader.setDecideFormatFromContent(true);
@@ -62,8 +63,9 @@ bool ReadWithLimit(QImageReader& reader, QImage& out) {
   if (format.isEmpty() || format == "svg" || format == "svgz" || format == "pdf") return false;
   // The header's size decides before any pixel memory is taken.
   const QSize size = reader.size();
-  if (size.isValid() && uint64_t(size.width()) * uint64_t(size.height()) * 4 > kMaxPictureBytes) return false;
-  QImageReader::setAllocationLimit(int(kMaxPictureBytes >> 20));
+  if (size.isValid() && uint64_t(size.width()) * uint64_t(size.height()) * 4 > maxBytes) return false;
+  // Some readers announce a smaller size than they then allocate: Qt's own limit holds there.
+  QImageReader::setAllocationLimit(int(std::max<uint64_t>(maxBytes >> 20, 1)));
   QImage image;
   if (!reader.read(&image) || image.isNull() || image.width() <= 0 || image.height() <= 0) return false;
   out = std::move(image);
@@ -74,15 +76,15 @@ bool ReadWithLimit(QImageReader& reader, QImage& out) {
 
 bool ReadRasterPicture(const QString& path, QImage& out) {
   QImageReader reader(path);
-  return ReadWithLimit(reader, out);
+  return ReadWithLimit(reader, out, kMaxPictureBytes);
 }
 
-bool ReadRasterPicture(const QByteArray& data, QImage& out) {
+bool ReadRasterPicture(const QByteArray& data, QImage& out, uint64_t maxBytes) {
   QBuffer buffer;
   buffer.setData(data);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
-  return ReadWithLimit(reader, out);
+  return ReadWithLimit(reader, out, maxBytes);
 }
 
 PosterPixels PosterTargetSize(unsigned dpiX, unsigned dpiY, double widthCm, double heightCm) {

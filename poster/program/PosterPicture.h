@@ -26,8 +26,8 @@ inline constexpr double kMaxSavedPosterCm = 400.0;
 // Reads a raster picture (vector formats refused); false for an unreadable, damaged,
 // non-picture or oversized file.
 bool ReadRasterPicture(const QString& path, QImage& out);
-// The same for a picture in memory.
-bool ReadRasterPicture(const QByteArray& data, QImage& out);
+// The same for a picture in memory, with a limit of its own (`maxBytes` of pixels).
+bool ReadRasterPicture(const QByteArray& data, QImage& out, uint64_t maxBytes = kMaxPictureBytes);
 
 // Pixel size of a poster of widthCm x heightCm at the picture's resolutions, truncated.
 struct PosterPixels {
