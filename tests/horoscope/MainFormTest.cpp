@@ -732,6 +732,17 @@ TEST_F(RorevuveForm, TextEditorOpensTheChosenTextAndSavesItBack) {
   editor.RichEdit1->setPlainText("Widder ä\nzweite Zeile");
   editor.Button[8]->click();
   EXPECT_EQ(kv::test::ReadFile(kv::UserDataFolder() / "s1.txt"), "Widder \xe4\r\nzweite Zeile\r\n");
+  // A text that cannot be written is reported, not passed over.
+  fs::create_directories(kv::UserDataFolder() / "s3.txt");
+  editor.ComboBox[3]->setCurrentIndex(2);
+  editor.Button[2]->click();
+  editor.RichEdit1->setPlainText("Zwillinge");
+  {
+    kv::MessageRecorder messages;
+    editor.Button[8]->click();
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_NE(messages.Messages()[0].text.find("s3.txt"), std::string::npos) << messages.Messages()[0].text;
+  }
 
   // A day sign without its own text starts from the year sign's text and is saved as its own.
   kv::test::WriteFile(kv::UserDataFolder() / "CHZ5.TXT", "Drache\r\n");
