@@ -29,6 +29,7 @@
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
+#include "tests/output/PrivateScheduler.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -52,6 +53,9 @@ class RorevuveForm : public ::testing::Test {
     static int argc = 1;
     static char name[] = "test_horoscope";
     static char* argv[] = {name, nullptr};
+    // The print library keeps the scheduler it first talked to: always the test's own, which
+    // runs only while a test starts it, so this program never sees the machine's printers.
+    setenv("CUPS_SERVER", kv::test::PrivateScheduler::Socket().c_str(), 1);
     if (!QApplication::instance()) new QApplication(argc, argv);  // lives for the whole run
     kv::SetAppIdentity("Feldmoor", "Quivra");
   }
@@ -637,11 +641,38 @@ TEST_F(RorevuveForm, PrintingSendsTheReadingPaneAsAJobNamedRorevuve) {
   // Without any printer: a message instead of a job that goes nowhere.
   form->Printer().setOutputFileName(QString());
   form->Printer().setPrinterName(QString());
-  if (form->Printer().outputFormat() == QPrinter::NativeFormat && !form->Printer().printerName().isEmpty())
-    GTEST_SKIP() << "this machine has a default printer";
   kv::MessageRecorder messages;
   form->Button2Click();
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Es ist kein Drucker eingerichtet."});
+}
+
+TEST_F(RorevuveForm, PrintingGoesToTheDefaultQueueOfTheScheduler) {
+  if (!kv::test::HaveScheduler() || !kv::test::HaveCommand("pdftotext"))
+    GTEST_SKIP() << "the print scheduler and the PDF printer's driver are not installed (tools/setup.sh installs them)";
+  kv::test::SchedulerRoot root;
+  ASSERT_FALSE(root.path.empty());
+  kv::test::PrivateScheduler scheduler(root.path);
+  ASSERT_TRUE(scheduler.Start()) << kv::test::ReadFile(root.path / "log/error_log");
+  ASSERT_TRUE(scheduler.AddQueue());
+  MakeData();
+  auto form = OpenForm();
+  ChoosePlace(*form, 0);
+  Type(*form, "15", "1", "1970", "12,00");
+  form->Button3Click();
+  kv::MessageRecorder messages;
+  form->Button[2]->click();
+  EXPECT_TRUE(messages.Messages().empty());
+  EXPECT_EQ(form->Printer().printerName().toStdString(), kv::test::kQueue);
+  const fs::path job = scheduler.Output() / "job.pdf";
+  ASSERT_TRUE(kv::test::WaitForFile(job)) << kv::test::ReadFile(root.path / "log/error_log");
+  EXPECT_NE(kv::test::RunCommand("pdftotext " + kv::test::Quote(job) + " -").find("Steinbock"), std::string::npos);
+  // The job's title, as the scheduler keeps it in the job's control file.
+  std::string control;
+  for (const auto& entry : fs::directory_iterator(root.path / "spool"))
+    if (entry.path().filename().string().rfind('c', 0) == 0) control += kv::test::ReadFile(entry.path());
+  EXPECT_NE(control.find("job-name"), std::string::npos);
+  EXPECT_NE(control.find("Rorevuve"), std::string::npos);
+  scheduler.Stop();
 }
 
 TEST_F(RorevuveForm, AutoRunsTheDailyHoroscopeOnceAtTheFirstPaint) {
