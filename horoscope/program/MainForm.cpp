@@ -568,7 +568,8 @@ void MainForm::Button7Click() { aboutBox_->exec(); }
 
 void MainForm::Deutungstextebearbeiten1Click() { textEditor_->exec(); }
 
-void MainForm::Button14Click() { PopupMenu3->popup(mapToGlobal(QPoint(0, 0))); }
+// The options menu opens at the window's top-left corner on the screen.
+void MainForm::Button14Click() { PopupMenu3->popup(frameGeometry().topLeft()); }
 
 void MainForm::Schriftart1Click() {
   bool chosen = false;

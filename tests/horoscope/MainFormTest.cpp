@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTextEdit>
+#include <regex>
 
 #include "horoscope/BirthChart.h"
 #include "horoscope/BirthHouses.h"
@@ -636,7 +637,8 @@ TEST_F(RorevuveForm, PrintingSendsTheReadingPaneAsAJobNamedRorevuve) {
   const std::string text = kv::test::RunCommand("pdftotext -layout '" + pdf.string() + "' -");
   EXPECT_NE(text.find("Sonne"), std::string::npos) << text;
   EXPECT_NE(text.find("12. Haus"), std::string::npos) << text;
-  EXPECT_NE(kv::test::RunCommand("pdfinfo '" + pdf.string() + "'").find("Rorevuve"), std::string::npos);
+  const std::string info = kv::test::RunCommand("pdfinfo '" + pdf.string() + "'");
+  EXPECT_TRUE(std::regex_search(info, std::regex("Title: +Rorevuve\n"))) << info;
 
   // Without any printer: a message instead of a job that goes nowhere.
   form->Printer().setOutputFileName(QString());
@@ -650,10 +652,8 @@ TEST_F(RorevuveForm, PrintingGoesToTheDefaultQueueOfTheScheduler) {
   if (!kv::test::HaveScheduler() || !kv::test::HaveCommand("pdftotext"))
     GTEST_SKIP() << "the print scheduler and the PDF printer's driver are not installed (tools/setup.sh installs them)";
   kv::test::SchedulerRoot root;
-  ASSERT_FALSE(root.path.empty());
   kv::test::PrivateScheduler scheduler(root.path);
-  ASSERT_TRUE(scheduler.Start()) << kv::test::ReadFile(root.path / "log/error_log");
-  ASSERT_TRUE(scheduler.AddQueue());
+  ASSERT_EQ(kv::test::StartWithDefaultQueue(scheduler, root), "");
   MakeData();
   auto form = OpenForm();
   ChoosePlace(*form, 0);
@@ -666,12 +666,8 @@ TEST_F(RorevuveForm, PrintingGoesToTheDefaultQueueOfTheScheduler) {
   const fs::path job = scheduler.Output() / "job.pdf";
   ASSERT_TRUE(kv::test::WaitForFile(job)) << kv::test::ReadFile(root.path / "log/error_log");
   EXPECT_NE(kv::test::RunCommand("pdftotext " + kv::test::Quote(job) + " -").find("Steinbock"), std::string::npos);
-  // The job's title, as the scheduler keeps it in the job's control file.
-  std::string control;
-  for (const auto& entry : fs::directory_iterator(root.path / "spool"))
-    if (entry.path().filename().string().rfind('c', 0) == 0) control += kv::test::ReadFile(entry.path());
-  EXPECT_NE(control.find("job-name"), std::string::npos);
-  EXPECT_NE(control.find("Rorevuve"), std::string::npos);
+  const std::string info = kv::test::RunCommand("pdfinfo " + kv::test::Quote(job) + " 2>&1");
+  EXPECT_TRUE(std::regex_search(info, std::regex("Title: +Rorevuve\n"))) << info;
   scheduler.Stop();
 }
 
