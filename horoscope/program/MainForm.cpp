@@ -21,6 +21,7 @@
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cerrno>
@@ -604,7 +605,8 @@ void MainForm::paintEvent(QPaintEvent* event) {
 void MainForm::FormPaint() {
   if (!autoRun_ || arguments_.isEmpty() || arguments_.first() != "/auto") return;
   autoRun_ = false;
-  emit Button[1]->clicked(false);
+  // The reading may ask questions in dialogs: it runs after the paint, not inside it.
+  QTimer::singleShot(0, this, [this] { emit Button[1]->clicked(false); });
 }
 
 void MainForm::Kopieren1Click() {

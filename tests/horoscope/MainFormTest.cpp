@@ -686,14 +686,14 @@ TEST_F(RorevuveForm, AutoRunsTheDailyHoroscopeOnceAtTheFirstPaint) {
     QObject::connect(form.Button[1], &QPushButton::clicked, [&runs] { ++runs; });
     form.show();
     form.repaint();
-    form.update();
     QApplication::processEvents();
     form.repaint();
+    QApplication::processEvents();
     EXPECT_EQ(runs, c.runs) << c.arguments.join(' ').toStdString();
   }
 }
 
-TEST_F(RorevuveForm, AboutBoxCreditsThePlaceList) {
+TEST_F(RorevuveForm, AboutBoxCreditsThePlaceListAndTheTextEditorOpensFromTheForm) {
   MakeData();
   auto form = OpenForm();
   QString caption, credit;
@@ -709,6 +709,17 @@ TEST_F(RorevuveForm, AboutBoxCreditsThePlaceList) {
   EXPECT_EQ(form->About().result(), 1);
   for (const char* part : {"GeoNames", "https://www.geonames.org", "CC BY 4.0"})
     EXPECT_TRUE(credit.contains(part)) << part;
+
+  // "Texte bearbeiten" shows the text editor until "Schließen".
+  QTimer::singleShot(0, [&] {
+    QWidget* editor = QApplication::activeModalWidget();
+    ASSERT_EQ(editor, &form->TextEditor());
+    caption = editor->windowTitle();
+    form->TextEditor().Button[24]->click();
+  });
+  form->Button[8]->click();
+  EXPECT_EQ(caption, "Ihr Rorevuve - Deutungstext-Auswahl");
+  EXPECT_FALSE(form->TextEditor().isVisible());
 }
 
 TEST_F(RorevuveForm, TextEditorOpensTheChosenTextAndSavesItBack) {
