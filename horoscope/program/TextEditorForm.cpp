@@ -89,7 +89,7 @@ QComboBox* MakeList(QWidget* parent, int x, int y, int w, std::initializer_list<
 
 TextEditorForm::TextEditorForm(ChartState& state, QWidget* parent) : QDialog(parent), state_(state) {
   setWindowTitle("Ihr Rorevuve - Deutungstext-Auswahl");
-  setFixedSize(760, 620);
+  setFixedSize(840, 620);
 
   auto label = [this](const char* text, int x, int y) { (new QLabel(text, this))->move(x, y + 4); };
   auto button = [this](int number, const char* caption, int x, int y, int w = 90) {
@@ -134,8 +134,8 @@ TextEditorForm::TextEditorForm(ChartState& state, QWidget* parent) : QDialog(par
   }
 
   // Introductions and closings of the readings.
-  label("Einleitungen", 580, 8);
-  label("Schlußformeln", 670, 8);
+  label("Einleitungen", 590, 8);
+  label("Schlußformeln", 718, 8);
   struct FrameRow {
     const char* caption;
     int opening, closing;
@@ -143,8 +143,8 @@ TextEditorForm::TextEditorForm(ChartState& state, QWidget* parent) : QDialog(par
   int y = 32;
   for (const FrameRow& row : {FrameRow{"Charakterdeutung", 12, 16}, {"Tagesrorevuve", 13, 17}, {"Wochenrorevuve", 22, 23},
                               {"Monatsrorevuve", 10, 21}, {"Jahresrorevuve", 14, 18}, {"Partnervergleich", 15, 19}}) {
-    button(row.opening, row.caption, 570, y, 90);
-    button(row.closing, row.caption, 662, y, 90);
+    button(row.opening, row.caption, 580, y, 125);
+    button(row.closing, row.caption, 708, y, 125);
     y += 26;
   }
 
@@ -176,12 +176,12 @@ TextEditorForm::TextEditorForm(ChartState& state, QWidget* parent) : QDialog(par
   ComboBox[18] = MakeList(this, 420, 310, 90, {}, kElements, 5);
   button(33, "bearbeiten", 520, 310);
 
-  button(9, "Geburtsorte-Liste bearbeiten", 570, 200, 182);
-  button(8, "Text speichern", 570, 340, 90);
-  button(24, "Schließen", 662, 340, 90);
+  button(9, "Geburtsorte-Liste bearbeiten", 580, 200, 253);
+  button(8, "Text speichern", 580, 340, 125);
+  button(24, "Schließen", 708, 340, 125);
 
   RichEdit1 = new QPlainTextEdit(this);
-  RichEdit1->setGeometry(0, 376, 760, 244);
+  RichEdit1->setGeometry(0, 376, 840, 244);
   QFont mono("Courier New");
   mono.setStyleHint(QFont::Monospace);
   mono.setPixelSize(13);

@@ -48,6 +48,13 @@ const char* const kTestPlaces =
     "Nordkap             =025.47 071.10   1\r\n"
     "Hammerfest          =023.41 070.00   1\r\n";
 
+// Pictures of the forms kept for a look after the run.
+fs::path Artefacts() {
+  const fs::path folder = fs::path(KV_BIN_DIR).parent_path() / "artefacts";
+  fs::create_directories(folder);
+  return folder;
+}
+
 class RorevuveForm : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -127,9 +134,7 @@ TEST_F(RorevuveForm, FirstRunOpensInItsDesignedState) {
   EXPECT_FALSE(form->WinwordItem->isChecked());
   for (int k = 1; k <= 17; ++k) EXPECT_NE(form->symbolBitmaps[k], nullptr) << k;
 
-  const fs::path artefacts = fs::path(KV_BIN_DIR).parent_path() / "artefacts";
-  fs::create_directories(artefacts);
-  EXPECT_TRUE(form->grab().save(QString::fromStdString((artefacts / "rorevuve-first-run.png").string())));
+  EXPECT_TRUE(form->grab().save(QString::fromStdString((Artefacts() / "rorevuve-first-run.png").string())));
 }
 
 TEST_F(RorevuveForm, AMissingRequiredFileIsNamedAndStopsLoading) {
@@ -702,6 +707,7 @@ TEST_F(RorevuveForm, AboutBoxCreditsThePlaceListAndTheTextEditorOpensFromTheForm
     ASSERT_EQ(box, &form->About());
     caption = box->windowTitle();
     if (auto* label = box->findChild<QLabel*>("placeListCredit")) credit = label->text();
+    box->grab().save(QString::fromStdString((Artefacts() / "rorevuve-about.png").string()));
     form->About().OKButton->click();
   });
   form->Button[7]->click();
@@ -715,6 +721,7 @@ TEST_F(RorevuveForm, AboutBoxCreditsThePlaceListAndTheTextEditorOpensFromTheForm
     QWidget* editor = QApplication::activeModalWidget();
     ASSERT_EQ(editor, &form->TextEditor());
     caption = editor->windowTitle();
+    editor->grab().save(QString::fromStdString((Artefacts() / "rorevuve-text-editor.png").string()));
     form->TextEditor().Button[24]->click();
   });
   form->Button[8]->click();
