@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDialog>
+#include <QFontDialog>
 #include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
@@ -14,23 +15,29 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 
 #include "horoscope/AngleMath.h"
+#include "horoscope/AspectSearch.h"
 #include "horoscope/BirthChart.h"
 #include "horoscope/BirthData.h"
 #include "horoscope/BirthHouses.h"
 #include "horoscope/DataFiles.h"
+#include "horoscope/PlanetPositions.h"
+#include "horoscope/program/AboutBox.h"
 #include "horoscope/program/FormControls.h"
 #include "horoscope/program/PartnerForm.h"
+#include "horoscope/program/TextEditorForm.h"
 #include "platform/FileError.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -86,10 +93,17 @@ MainForm::MainForm(ChartState& state, QWidget* parent) : QWidget(parent), state_
   setFont(font);
   BuildControls();
   partner_ = new PartnerForm(state_, *this);
+  aboutBox_ = new AboutBox(this);
+  textEditor_ = new TextEditorForm(state_, this);
   chooseSummerTime = [this](const std::vector<std::string>& items) { return ShowSummerTimeDialog(this, items); };
 }
 
 MainForm::~MainForm() { ReleaseSymbolBitmaps(); }
+
+QPrinter& MainForm::Printer() {
+  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return *printer_;
+}
 
 void MainForm::BuildControls() {
   Panel2 = new QWidget(this);
@@ -184,16 +198,28 @@ void MainForm::BuildControls() {
   WinwordItem = PopupMenu3->addAction("Texte in Winword darstellen");
   WinwordItem->setCheckable(true);
   WinwordItem->setEnabled(false);
-  PopupMenu3->addAction("Schriftart")->setToolTip("Schrift für die Deutungstexte");
+  PopupMenu3->setToolTipsVisible(true);
+  FontItem = PopupMenu3->addAction("Schriftart");
+  FontItem->setToolTip("Schrift für die Deutungstexte");
   ExtendedTransitItem = PopupMenu3->addAction("Erweiterte Transitdeutung");
+  ExtendedTransitItem->setToolTip("In den Prognose Bezüge auf das Geburtsrorevuve");
   ExtendedTransitItem->setCheckable(true);
   ExtendedTransitItem->setVisible(false);
   Biorhythm28Item = PopupMenu3->addAction("Biorhythomus 28 Tage");
+  Biorhythm28Item->setToolTip("Biorhythmus für 28 statt für 14 Tage");
   Biorhythm28Item->setCheckable(true);
   ZodiacSymbolsItem = PopupMenu3->addAction("Tierkreiszeichensymbole");
+  ZodiacSymbolsItem->setToolTip("Im Deutungstext Symbole verwenden");
   ZodiacSymbolsItem->setCheckable(true);
-  connect(Button[14], &QPushButton::clicked, this,
-          [this] { PopupMenu3->popup(Button[14]->mapToGlobal(QPoint(0, Button[14]->height()))); });
+  connect(FontItem, &QAction::triggered, this, [this] { Schriftart1Click(); });
+  connect(ExtendedTransitItem, &QAction::triggered, this, [this] { ErweiterteTransitdeutung1Click(); });
+  connect(Biorhythm28Item, &QAction::triggered, this, [this] { Biorhythomus28Tage1Click(); });
+  connect(ZodiacSymbolsItem, &QAction::triggered, this, [this] { Tierkreiszeichensymbole1Click(); });
+  connect(Button[14], &QPushButton::clicked, this, [this] { Button14Click(); });
+  connect(Button[2], &QPushButton::clicked, this, [this] { Button2Click(); });
+  connect(Button[7], &QPushButton::clicked, this, [this] { Button7Click(); });
+  connect(Button[8], &QPushButton::clicked, this, [this] { Deutungstextebearbeiten1Click(); });
+  connect(Button[11], &QPushButton::clicked, this, [this] { Partnervergleich1Click(); });
 
   connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Click(); });
   connect(ComboBox2, &QComboBox::activated, this, [this] { ComboBox2Click(); });
@@ -474,6 +500,113 @@ void MainForm::Button3Click() {
   RichEdit1->setPlainText(FromUtf8(text));
   Image1->setVisible(false);
   RichEdit1->setVisible(true);
+  Button[2]->setEnabled(true);
+}
+
+void MainForm::Partnervergleich1Click() {
+  // The person's data pass the same checks as for every reading before the partner is asked.
+  if (!PrepareBirthChart()) return;
+  state_.transitsInChart = 0;
+  for (auto [own, partners] : {std::pair{ComboBox1, partner_->ComboBox1}, {ComboBox2, partner_->ComboBox2}}) {
+    const QString shown = partners->currentText();
+    const int chosen = partners->currentIndex();
+    partners->clear();
+    for (int i = 0; i < own->count(); ++i) partners->addItem(own->itemText(i));
+    if (partners->isEditable()) {
+      partners->setCurrentIndex(-1);
+      partners->setEditText(shown);
+    } else {
+      partners->setCurrentIndex(chosen < partners->count() ? chosen : -1);
+    }
+  }
+  partner_->exec();
+  AskSummerTime(1);
+  if (partner_->Tag() != 1) return;
+
+  const BirthDataTexts texts{ToUtf8(partner_->Edit1->text()), ToUtf8(partner_->Edit2->text()),
+                             ToUtf8(partner_->Edit3->text()), ToUtf8(partner_->Edit4->text())};
+  const std::string refusal = CheckBirthTexts(texts);
+  if (!refusal.empty() || partner_->ComboBox1->currentIndex() < 0) {
+    ShowMessage(refusal.empty() ? kChoosePlaceMessage : refusal, MB_OK | MB_ICONWARNING, kAttentionCaption);
+    return;
+  }
+  BirthMoment moment;
+  LongitudeArray positions{};
+  if (!ReadBirthMoment(texts, state_.partnerTimeZone, state_.partnerSummerTime, moment) ||
+      !ComputePlanetPositionsUt(moment.year, moment.month, moment.day, moment.utHours, positions)) {
+    ShowMessage(kBirthYearMessage, MB_OK | MB_ICONWARNING, kAttentionCaption);
+    return;
+  }
+  state_.partnerPositions = positions;
+  Button[2]->setEnabled(true);
+  Button[6]->setEnabled(true);
+  Image1->setVisible(false);
+  RichEdit1->setVisible(true);
+  state_.aspectCount = 0;
+  // A comparison or character reading for this person was made already: only the partner's
+  // positions are new.
+  if (state_.characterReadingDone) return;
+  state_.characterReadingDone = 1;
+  if (!FindChartAspects(state_, state_.partnerPositions)) QApplication::beep();
+  state_.partnerShown = 1;
+}
+
+void MainForm::Button2Click() {
+  QPrinter& printer = Printer();
+  printer.setDocName("Rorevuve");
+  if (Image1->isVisible() && state_.pictureMode == 2) return;
+  if (RichEdit1->document()->blockCount() <= 3) return;
+  const bool noPrinter = printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName().isEmpty()
+                                                                          : printer.outputFileName().isEmpty();
+  if (noPrinter) {
+    ShowMessage("Es ist kein Drucker eingerichtet.", MB_OK | MB_ICONWARNING, kAttentionCaption);
+    return;
+  }
+  RichEdit1->document()->print(&printer);
+}
+
+void MainForm::Button7Click() { aboutBox_->exec(); }
+
+void MainForm::Deutungstextebearbeiten1Click() { textEditor_->exec(); }
+
+// The options menu opens at the window's top-left corner on the screen.
+void MainForm::Button14Click() { PopupMenu3->popup(frameGeometry().topLeft()); }
+
+void MainForm::Schriftart1Click() {
+  bool chosen = false;
+  QFont start(FromUtf8(state_.textFontName));
+  start.setPixelSize(13);
+  const QFont font = QFontDialog::getFont(&chosen, start, this, "Schriftart");
+  if (!chosen) return;
+  state_.textFontName = ToUtf8(font.family());
+  QFont pane = RichEdit1->font();
+  pane.setFamily(font.family());
+  RichEdit1->setFont(pane);
+}
+
+void MainForm::ErweiterteTransitdeutung1Click() {
+  state_.extendedTransits = !state_.extendedTransits;
+  ExtendedTransitItem->setChecked(state_.extendedTransits);
+}
+
+void MainForm::Biorhythomus28Tage1Click() {
+  if (state_.optionFlags.size() >= 8) state_.optionFlags[7] = Biorhythm28Item->isChecked() ? '1' : '0';
+}
+
+void MainForm::Tierkreiszeichensymbole1Click() {
+  if (state_.optionFlags.size() >= 9) state_.optionFlags[8] = ZodiacSymbolsItem->isChecked() ? '1' : '0';
+}
+
+void MainForm::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  FormPaint();
+}
+
+void MainForm::FormPaint() {
+  if (!autoRun_ || arguments_.isEmpty() || arguments_.first() != "/auto") return;
+  autoRun_ = false;
+  // The reading may ask questions in dialogs: it runs after the paint, not inside it.
+  QTimer::singleShot(0, this, [this] { emit Button[1]->clicked(false); });
 }
 
 void MainForm::Kopieren1Click() {

@@ -2,9 +2,11 @@
 // The main form of the horoscope program: one person's birth data, the birthplace, the
 // saved persons and the command buttons on the left; the picture or the reading text on the
 // right.
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,10 +19,13 @@ class QPushButton;
 class QTextEdit;
 class QMenu;
 class QAction;
+class QPrinter;
 
 namespace kv {
 
+class AboutBox;
 class PartnerForm;
+class TextEditorForm;
 
 // Caption of every refusal and failure message of a reading.
 inline constexpr const char* kAttentionCaption = "Achtung";
@@ -53,6 +58,28 @@ class MainForm : public QWidget {
   bool PrepareBirthChart();
   // "Charakterdeutung": the chart's positions and houses in the text pane.
   void Button3Click();
+  // "Partnervergleich": the partner's data from the partner form, the partner's positions and
+  // the aspects between both charts.
+  void Partnervergleich1Click();
+  // "Druck": the printout of what is shown.
+  void Button2Click();
+  // "Info": the about box.
+  void Button7Click();
+  // "Texte bearbeiten": the text-block editor.
+  void Deutungstextebearbeiten1Click();
+  // The options menu and its items.
+  void Button14Click();
+  void Schriftart1Click();
+  void ErweiterteTransitdeutung1Click();
+  void Biorhythomus28Tage1Click();
+  void Tierkreiszeichensymbole1Click();
+  // Runs the daily horoscope once when the program was started with "/auto".
+  void FormPaint();
+
+  // The program's arguments without the program name; "/auto" is the only one used.
+  void SetCommandLine(const QStringList& arguments) { arguments_ = arguments; }
+  // The printer of "Druck", made on first use: start-up never needs one.
+  QPrinter& Printer();
 
   // Asks the summer-time question for the person (0) or the partner (1).
   void AskSummerTime(int who);
@@ -65,6 +92,8 @@ class MainForm : public QWidget {
 
   ChartState& State() { return state_; }
   PartnerForm& Partner() { return *partner_; }
+  AboutBox& About() { return *aboutBox_; }
+  TextEditorForm& TextEditor() { return *textEditor_; }
 
   // Controls, named as the handlers address them.
   QWidget* Panel1 = nullptr;
@@ -84,6 +113,7 @@ class MainForm : public QWidget {
   QMenu* PopupMenu2 = nullptr;
   QMenu* PopupMenu3 = nullptr;
   QAction* WinwordItem = nullptr;
+  QAction* FontItem = nullptr;
   QAction* ExtendedTransitItem = nullptr;
   QAction* Biorhythm28Item = nullptr;
   QAction* ZodiacSymbolsItem = nullptr;
@@ -95,6 +125,7 @@ class MainForm : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -105,6 +136,11 @@ class MainForm : public QWidget {
 
   ChartState& state_;
   PartnerForm* partner_ = nullptr;
+  AboutBox* aboutBox_ = nullptr;
+  TextEditorForm* textEditor_ = nullptr;
+  std::unique_ptr<QPrinter> printer_;
+  QStringList arguments_;
+  bool autoRun_ = true;
   bool shown_ = false;
   bool closed_ = false;
 };

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
   if (kv::fs::is_directory(dataFolder, ec)) kv::SetProgramFolder(dataFolder);
   kv::InstallQtMessagePresenter();
   kv::MainForm form(ProgramChartState());
+  form.SetCommandLine(QApplication::arguments().mid(1));
   form.show();
   application.exec();
   return 0;

@@ -6,22 +6,31 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPrinter>
 #include <QTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTextEdit>
+#include <regex>
 
 #include "horoscope/BirthChart.h"
 #include "horoscope/BirthHouses.h"
 #include "horoscope/DataFiles.h"
+#include "horoscope/PlanetPositions.h"
+#include "horoscope/program/AboutBox.h"
 #include "horoscope/program/MainForm.h"
 #include "horoscope/program/PartnerForm.h"
+#include "horoscope/program/TextEditorForm.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
+#include "tests/output/PrivateScheduler.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -39,12 +48,22 @@ const char* const kTestPlaces =
     "Nordkap             =025.47 071.10   1\r\n"
     "Hammerfest          =023.41 070.00   1\r\n";
 
+// Pictures of the forms kept for a look after the run.
+fs::path Artefacts() {
+  const fs::path folder = fs::path(KV_BIN_DIR).parent_path() / "artefacts";
+  fs::create_directories(folder);
+  return folder;
+}
+
 class RorevuveForm : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     static int argc = 1;
     static char name[] = "test_horoscope";
     static char* argv[] = {name, nullptr};
+    // The print library keeps the scheduler it first talked to: always the test's own, which
+    // runs only while a test starts it, so this program never sees the machine's printers.
+    setenv("CUPS_SERVER", kv::test::PrivateScheduler::Socket().c_str(), 1);
     if (!QApplication::instance()) new QApplication(argc, argv);  // lives for the whole run
     kv::SetAppIdentity("Feldmoor", "Quivra");
   }
@@ -115,9 +134,7 @@ TEST_F(RorevuveForm, FirstRunOpensInItsDesignedState) {
   EXPECT_FALSE(form->WinwordItem->isChecked());
   for (int k = 1; k <= 17; ++k) EXPECT_NE(form->symbolBitmaps[k], nullptr) << k;
 
-  const fs::path artefacts = fs::path(KV_BIN_DIR).parent_path() / "artefacts";
-  fs::create_directories(artefacts);
-  EXPECT_TRUE(form->grab().save(QString::fromStdString((artefacts / "rorevuve-first-run.png").string())));
+  EXPECT_TRUE(form->grab().save(QString::fromStdString((Artefacts() / "rorevuve-first-run.png").string())));
 }
 
 TEST_F(RorevuveForm, AMissingRequiredFileIsNamedAndStopsLoading) {
@@ -477,6 +494,340 @@ TEST_F(RorevuveForm, PartnerFormTakesAPersonAndSavesFiveFields) {
   partner.show();
   partner.close();
   EXPECT_EQ(partner.Tag(), 0);
+}
+
+TEST_F(RorevuveForm, OptionsMenuSetsItsFlagsAndTheReadingFont) {
+  MakeData();
+  {
+    auto form = OpenForm();
+    for (QAction* item : {form->ExtendedTransitItem, form->Biorhythm28Item, form->ZodiacSymbolsItem})
+      EXPECT_TRUE(item->isVisible() && item->isEnabled()) << item->text().toStdString();
+    form->ExtendedTransitItem->trigger();
+    form->Biorhythm28Item->trigger();
+    form->ZodiacSymbolsItem->trigger();
+    EXPECT_TRUE(state_->extendedTransits);
+    EXPECT_TRUE(form->ExtendedTransitItem->isChecked());
+    EXPECT_EQ(state_->optionFlags, "000000011000");
+    form->ZodiacSymbolsItem->trigger();
+    EXPECT_EQ(state_->optionFlags, "000000010000");
+
+    // The font dialog: its family becomes the reading font, a cancelled dialog changes nothing.
+    auto answerFont = [](const char* family) {
+      QTimer::singleShot(0, [family] {
+        auto* dialog = dynamic_cast<QFontDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        if (!family) return dialog->reject();
+        dialog->setCurrentFont(QFont(family));
+        dialog->accept();
+      });
+    };
+    answerFont("DejaVu Serif");
+    form->FontItem->trigger();
+    EXPECT_EQ(state_->textFontName, "DejaVu Serif");
+    EXPECT_EQ(form->RichEdit1->font().family(), "DejaVu Serif");
+    answerFont(nullptr);
+    form->Schriftart1Click();
+    EXPECT_EQ(state_->textFontName, "DejaVu Serif");
+    form->close();
+  }
+  kv::SettingsStore& store = kv::SettingsStore::Instance();
+  const kv::KeyPath key = kv::ParseKeyPath(kv::kSettingsKey);
+  std::string text;
+  ASSERT_TRUE(store.GetString(kv::Hive::CurrentUser, key, "Optionen", text));
+  EXPECT_EQ(text, "010000010000");
+  ASSERT_TRUE(store.GetString(kv::Hive::CurrentUser, key, "Font", text));
+  EXPECT_EQ(text, "DejaVu Serif");
+}
+
+TEST_F(RorevuveForm, PartnerComparisonTakesThePartnerFromItsForm) {
+  MakeData();
+  auto form = OpenForm();
+  kv::PartnerForm& partner = form->Partner();
+  // Answers the partner form once it is shown: the partner's data, then "Partnervergleich" or
+  // the close box.
+  auto answer = [&partner](const char* day, const char* year, int place, bool compare) {
+    QTimer::singleShot(0, [&partner, day, year, place, compare] {
+      ASSERT_EQ(QApplication::activeModalWidget(), &partner);
+      EXPECT_GT(partner.ComboBox1->count(), 1);
+      partner.Edit1->setText(day);
+      partner.Edit2->setText("2");
+      partner.Edit3->setText(year);
+      partner.Edit4->setText("8,15");
+      partner.ComboBox1->setCurrentIndex(place);
+      partner.ComboBox1Click();
+      if (compare) partner.Button1->click();
+      else partner.close();
+    });
+  };
+
+  // The person's own data are checked before the partner is asked for.
+  ChoosePlace(*form, 0);
+  Type(*form, "31", "4", "1970", "12,00");
+  {
+    kv::MessageRecorder messages;
+    form->Partnervergleich1Click();
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"Den 31.4.1970 gibt es nicht. Bitte prüfen Sie Tag, Monat und Jahr."});
+  }
+  Type(*form, "15", "1", "1970", "12,00");
+
+  struct Refusal {
+    const char* day;
+    const char* year;
+    int place;
+    bool compare;
+    std::vector<std::string> messages;
+  } refusals[] = {
+      {"3", "1975", 1, false, {}},  // the close box: no comparison
+      {"29", "1975", 1, true, {"Den 29.2.1975 gibt es nicht. Bitte prüfen Sie Tag, Monat und Jahr."}},
+      {"3", "1799", 1, true, {kv::kBirthYearMessage}},
+      {"3", "1975", -1, true, {kv::kChoosePlaceMessage}},
+  };
+  for (const Refusal& r : refusals) {
+    kv::MessageRecorder messages;
+    answer(r.day, r.year, r.place, r.compare);
+    form->Partnervergleich1Click();
+    EXPECT_EQ(messages.Texts(), r.messages) << r.day << "." << r.year;
+    EXPECT_EQ(state_->partnerPositions, LongitudeArray{});
+    EXPECT_EQ(state_->partnerShown, 0);
+    EXPECT_EQ(messages.Messages().empty() ? "" : messages.Messages()[0].caption, r.messages.empty() ? "" : "Achtung");
+  }
+
+  // A partner born 3.2.1975 8,15 in a place of zone 3: 5.15 universal time.
+  answer("3", "1975", 1, true);
+  form->Partnervergleich1Click();
+  LongitudeArray expected{};
+  kv::BirthMoment moment;
+  ASSERT_TRUE(kv::MakeBirthMoment(1975, 2, 3, 8.15, 3, 0, moment));
+  ASSERT_TRUE(ComputePlanetPositionsUt(moment.year, moment.month, moment.day, moment.utHours, expected));
+  EXPECT_EQ(state_->partnerPositions, expected);
+  EXPECT_EQ(state_->partnerShown, 1);
+  EXPECT_EQ(state_->characterReadingDone, 1);
+  ASSERT_GT(state_->aspectCount, 0);
+  for (int i = 0; i < state_->aspectCount; ++i) {
+    EXPECT_GE(state_->aspectKind[i], -16);
+    EXPECT_LE(state_->aspectKind[i], -11);
+    EXPECT_GE(state_->aspectFirst[i], 0);
+    EXPECT_GE(state_->aspectSecond[i], 1);
+  }
+  EXPECT_TRUE(form->Button[2]->isEnabled());
+  EXPECT_TRUE(form->Button[6]->isEnabled());
+  EXPECT_TRUE(form->RichEdit1->isVisibleTo(form.get()));
+  EXPECT_TRUE(state_->HasChart());
+
+  // Again for the same person: the new partner's positions, no aspect list.
+  answer("4", "1975", 1, true);
+  form->Partnervergleich1Click();
+  EXPECT_NE(state_->partnerPositions, expected);
+  EXPECT_EQ(state_->aspectCount, 0);
+}
+
+TEST_F(RorevuveForm, PrintingSendsTheReadingPaneAsAJobNamedRorevuve) {
+  if (!kv::test::HaveCommand("pdftotext") || !kv::test::HaveCommand("pdfinfo")) GTEST_SKIP() << "poppler-utils missing";
+  MakeData();
+  auto form = OpenForm();
+  const fs::path pdf = dir_ / "druck.pdf";
+  form->Printer().setOutputFileName(QString::fromStdString(pdf.string()));
+  // Three lines and no chart: nothing to print.
+  form->RichEdit1->setPlainText("eins\nzwei\ndrei");
+  form->Button2Click();
+  EXPECT_FALSE(fs::exists(pdf));
+
+  ChoosePlace(*form, 0);
+  Type(*form, "15", "1", "1970", "12,00");
+  form->Button3Click();
+  ASSERT_TRUE(form->Button[2]->isEnabled());
+  form->Button[2]->click();
+  ASSERT_TRUE(fs::exists(pdf));
+  const std::string text = kv::test::RunCommand("pdftotext -layout '" + pdf.string() + "' -");
+  EXPECT_NE(text.find("Sonne"), std::string::npos) << text;
+  EXPECT_NE(text.find("12. Haus"), std::string::npos) << text;
+  const std::string info = kv::test::RunCommand("pdfinfo '" + pdf.string() + "'");
+  EXPECT_TRUE(std::regex_search(info, std::regex("Title: +Rorevuve\n"))) << info;
+
+  // Without any printer: a message instead of a job that goes nowhere.
+  form->Printer().setOutputFileName(QString());
+  form->Printer().setPrinterName(QString());
+  kv::MessageRecorder messages;
+  form->Button2Click();
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Es ist kein Drucker eingerichtet."});
+}
+
+TEST_F(RorevuveForm, PrintingGoesToTheDefaultQueueOfTheScheduler) {
+  if (!kv::test::HaveScheduler() || !kv::test::HaveCommand("pdftotext"))
+    GTEST_SKIP() << "the print scheduler and the PDF printer's driver are not installed (tools/setup.sh installs them)";
+  kv::test::SchedulerRoot root;
+  kv::test::PrivateScheduler scheduler(root.path);
+  ASSERT_EQ(kv::test::StartWithDefaultQueue(scheduler, root), "");
+  MakeData();
+  auto form = OpenForm();
+  ChoosePlace(*form, 0);
+  Type(*form, "15", "1", "1970", "12,00");
+  form->Button3Click();
+  kv::MessageRecorder messages;
+  form->Button[2]->click();
+  EXPECT_TRUE(messages.Messages().empty());
+  EXPECT_EQ(form->Printer().printerName().toStdString(), kv::test::kQueue);
+  const fs::path job = scheduler.Output() / "job.pdf";
+  ASSERT_TRUE(kv::test::WaitForFile(job)) << kv::test::ReadFile(root.path / "log/error_log");
+  EXPECT_NE(kv::test::RunCommand("pdftotext " + kv::test::Quote(job) + " -").find("Steinbock"), std::string::npos);
+  const std::string info = kv::test::RunCommand("pdfinfo " + kv::test::Quote(job) + " 2>&1");
+  EXPECT_TRUE(std::regex_search(info, std::regex("Title: +Rorevuve\n"))) << info;
+  scheduler.Stop();
+}
+
+TEST_F(RorevuveForm, AutoRunsTheDailyHoroscopeOnceAtTheFirstPaint) {
+  MakeData();
+  struct Case {
+    QStringList arguments;
+    int runs;
+  } cases[] = {{{"/auto"}, 1}, {{"/auto", "weiter"}, 1}, {{"/AUTO"}, 0}, {{"x/auto"}, 0}, {{"/auto "}, 0}, {{}, 0},
+               {{"weiter", "/auto"}, 0}};
+  for (const Case& c : cases) {
+    state_ = std::make_unique<ChartState>();
+    MainForm form(*state_);
+    form.SetCommandLine(c.arguments);
+    int runs = 0;
+    QObject::connect(form.Button[1], &QPushButton::clicked, [&runs] { ++runs; });
+    form.show();
+    form.repaint();
+    QApplication::processEvents();
+    form.repaint();
+    QApplication::processEvents();
+    EXPECT_EQ(runs, c.runs) << c.arguments.join(' ').toStdString();
+  }
+}
+
+TEST_F(RorevuveForm, AboutBoxCreditsThePlaceListAndTheTextEditorOpensFromTheForm) {
+  MakeData();
+  auto form = OpenForm();
+  QString caption, credit;
+  QTimer::singleShot(0, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_EQ(box, &form->About());
+    caption = box->windowTitle();
+    if (auto* label = box->findChild<QLabel*>("placeListCredit")) credit = label->text();
+    box->grab().save(QString::fromStdString((Artefacts() / "rorevuve-about.png").string()));
+    form->About().OKButton->click();
+  });
+  form->Button[7]->click();
+  EXPECT_EQ(caption, "Autor");
+  EXPECT_EQ(form->About().result(), 1);
+  for (const char* part : {"GeoNames", "https://www.geonames.org", "CC BY 4.0"})
+    EXPECT_TRUE(credit.contains(part)) << part;
+
+  // "Texte bearbeiten" shows the text editor until "Schließen".
+  QTimer::singleShot(0, [&] {
+    QWidget* editor = QApplication::activeModalWidget();
+    ASSERT_EQ(editor, &form->TextEditor());
+    caption = editor->windowTitle();
+    editor->grab().save(QString::fromStdString((Artefacts() / "rorevuve-text-editor.png").string()));
+    form->TextEditor().Button[24]->click();
+  });
+  form->Button[8]->click();
+  EXPECT_EQ(caption, "Ihr Rorevuve - Deutungstext-Auswahl");
+  EXPECT_FALSE(form->TextEditor().isVisible());
+}
+
+TEST_F(RorevuveForm, TextEditorOpensTheChosenTextAndSavesItBack) {
+  MakeData();
+  auto form = OpenForm();
+  kv::TextEditorForm& editor = form->TextEditor();
+  kv::test::WriteFile(kv::UserDataFolder() / "a1_12.txt", "Sonne~Aszendent\r\n1\r\n");
+
+  // "Text speichern" before anything was opened writes nothing.
+  editor.RichEdit1->setPlainText("verloren");
+  editor.Button8Click();
+  EXPECT_FALSE(fs::exists(kv::UserDataFolder() / "verloren"));
+
+  struct Opening {
+    std::vector<std::pair<int, int>> choices;  // list, index
+    int button;
+    std::string file;
+  } openings[] = {
+      {{{3, 7}}, 2, "s8.txt"},                  // im Skorpion
+      {{{3, 8}}, 11, "g9.txt"},                 // im Schützen
+      {{{4, 0}}, 3, "a1.txt"},
+      {{{5, 11}}, 4, "m12.txt"},
+      {{{6, 8}, {7, -1}}, 5, "a1_12.txt"},      // Sonne with nothing: the ascendant's code
+      {{{9, 2}, {8, 8}}, 6, "t1_4.txt"},        // transit of Mars over the Sonne
+      {{{10, 9}, {11, -1}}, 7, "p1012.txt"},     // two-digit code: no underscore
+      {{}, 15, "prefix4.txt"},
+      {{}, 19, "postfix4.txt"},
+      {{}, 28, "CHASZ.TXT"},
+      {{{12, 2}, {13, 0}}, 20, "LW.txt"},       // "Einleitung" of "Lebensziel"
+      {{{12, 10}, {13, 12}}, 20, "WU12.txt"},
+      {{{14, 0}}, 29, "CHZ3.TXT"},
+      {{{14, 11}, {17, 1}}, 32, "CHZ2-2.TXT"},
+      {{{18, 4}}, 33, "CHE5.TXT"},
+  };
+  for (const Opening& o : openings) {
+    for (auto [list, index] : o.choices) editor.ComboBox[list]->setCurrentIndex(index);
+    editor.Button[o.button]->click();
+    EXPECT_EQ(editor.CurrentTextFile(), o.file);
+    EXPECT_TRUE(editor.WantsReturns());
+  }
+  editor.Button[5]->click();
+  EXPECT_EQ(editor.RichEdit1->toPlainText(), "Sonne~Aszendent\n1");
+
+  // A new text: the name is kept when reading fails, "Text speichern" creates the file.
+  editor.ComboBox[3]->setCurrentIndex(0);
+  editor.Button[2]->click();
+  EXPECT_TRUE(editor.RichEdit1->toPlainText().isEmpty());
+  editor.RichEdit1->setPlainText("Widder ä\nzweite Zeile");
+  editor.Button[8]->click();
+  EXPECT_EQ(kv::test::ReadFile(kv::UserDataFolder() / "s1.txt"), "Widder \xe4\r\nzweite Zeile\r\n");
+  // A text that cannot be written is reported, not passed over.
+  fs::create_directories(kv::UserDataFolder() / "s3.txt");
+  editor.ComboBox[3]->setCurrentIndex(2);
+  editor.Button[2]->click();
+  editor.RichEdit1->setPlainText("Zwillinge");
+  {
+    kv::MessageRecorder messages;
+    editor.Button[8]->click();
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_NE(messages.Messages()[0].text.find("s3.txt"), std::string::npos) << messages.Messages()[0].text;
+  }
+
+  // A day sign without its own text starts from the year sign's text and is saved as its own.
+  kv::test::WriteFile(kv::UserDataFolder() / "CHZ5.TXT", "Drache\r\n");
+  editor.ComboBox[15]->setCurrentIndex(2);
+  editor.Button[30]->click();
+  EXPECT_EQ(editor.CurrentTextFile(), "CHT5.TXT");
+  EXPECT_EQ(editor.RichEdit1->toPlainText(), "Drache");
+  {
+    editor.ComboBox[16]->setCurrentIndex(-1);
+    kv::MessageRecorder messages;
+    editor.Button[31]->click();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Bitte wählen Sie zuerst das Stundenzeichen aus, für das "
+                                                         "Deutungstext bearbeitet werden soll"});
+    EXPECT_EQ(editor.CurrentTextFile(), "CHT5.TXT");
+  }
+
+  // A planet line: Enter does not split it, the lines saved end with a blank each, and
+  // "planeten.txt" keeps its 480 lines.
+  editor.ComboBox[1]->setCurrentIndex(1);  // Merkur, block start 48
+  editor.ComboBox[2]->setCurrentIndex(14);  // im III. Haus
+  editor.Button[1]->click();
+  EXPECT_EQ(editor.CurrentTextFile(), "planeten.txt");
+  EXPECT_FALSE(editor.WantsReturns());
+  EXPECT_EQ(editor.RichEdit1->toPlainText().toStdString(), state_->planetTexts[77]);
+  editor.RichEdit1->setFocus();
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+  QApplication::sendEvent(editor.RichEdit1, &enter);
+  EXPECT_EQ(editor.RichEdit1->document()->blockCount(), 1);
+  editor.RichEdit1->setPlainText("Merkur\nim dritten Haus");
+  editor.Button[8]->click();
+  std::vector<std::string> saved;
+  ASSERT_TRUE(kv::ReadDataLines("planeten.txt", saved));
+  ASSERT_EQ(saved.size(), 480u);
+  EXPECT_EQ(saved[77], "Merkur im dritten Haus ");
+  EXPECT_EQ(state_->planetTexts[77], "Merkur im dritten Haus ");
+
+  // The birthplace list opens whole.
+  editor.Button[9]->click();
+  EXPECT_EQ(editor.CurrentTextFile(), "staedte.dat");
+  EXPECT_EQ(editor.RichEdit1->document()->blockCount(), 5);
 }
 
 }  // namespace

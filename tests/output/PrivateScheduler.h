@@ -124,4 +124,13 @@ inline bool HaveScheduler() {
   return HaveCommand("cupsd") && HaveCommand("lpadmin") && std::filesystem::exists(kDriverDescription);
 }
 
+// Starts `scheduler` with its PDF queue as the default queue: the empty text when both
+// work, else the scheduler's error log.
+inline std::string StartWithDefaultQueue(PrivateScheduler& scheduler, const SchedulerRoot& root) {
+  if (root.path.empty()) return "no folder for the scheduler";
+  if (scheduler.Start() && scheduler.AddQueue()) return {};
+  const std::string log = ReadFile(root.path / "log/error_log");
+  return log.empty() ? "the scheduler did not start" : log;
+}
+
 }  // namespace kv::test
