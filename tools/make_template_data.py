@@ -6,7 +6,10 @@
   list them are written by hand into the category files);
 - the family files ("tpl_family", ISO-8859-2) of the families with more than one template;
 - the description "index.xml" of every occasion archive (its preview pictures come from
-  tools/make_product_pictures.py, its data file from the catalogue's own rebuild).
+  tools/make_product_pictures.py). The occasion data files are the catalogue's own rebuild
+  over these templates; after a change to the templates, build and run
+      KV_OCCASION_DATA_OUT=<source>/data/Occasions build/tests/test_templates \
+          --gtest_filter=ShippedTemplates.OccasionDataFilesAreTheCataloguesOwnRebuild
 
 Page coordinates are tenths of a millimetre; colours are Windows RGB values (red in the
 low byte). The output is committed; run this again after changing it:
@@ -409,6 +412,7 @@ def newspaper():
                  "Geburtstag - Zeitung", "Geburtstag; Zeitung; Jubiläum; Überraschung")
     ink, accent = rgb(20, 20, 20), rgb(150, 20, 30)
     masthead = [
+        rectangle((150, 80, NEWS_W - 150, 420), rgb(244, 238, 224)),
         text((150, 80, NEWS_W - 150, 420), "Der Jubilar", Font("Times New Roman", -260, bold=True), ink),
         line(150, 440, NEWS_W - 150, 440, ink, 8),
         text((150, 460, NEWS_W - 150, 560), "Sonderausgabe zum 60. Geburtstag · Samstag, 14. Juni 2008 · Preis: ein Lächeln",
