@@ -19,12 +19,7 @@ IMPLEMENT_DYNAMIC(COccPrjType, CObject)
 IMPLEMENT_DYNAMIC(COccasion, CObject)
 
 namespace {
-// An occasion's description is a few attributes; anything bigger is not one.
-constexpr uint64_t kMaxOccasionIndexBytes = 1u << 20;
-// A preview picture of the type screen is a few hundred pixels square.
-constexpr uint64_t kMaxOccasionPreviewBytes = 16u << 20;
 constexpr const char* kOccasionEncoding = "ISO-8859-2";
-constexpr const char* kPreviewEntries[4] = {"preview_u.bmp", "preview_uf.bmp", "preview_d.bmp", "preview_df.bmp"};
 
 const COccTemplateLink* g_occTemplateLink = nullptr;
 
@@ -49,6 +44,18 @@ XmlElement OccChildByName(const XmlElement& element, const char* name) {
     if (kv::EqualsNoCase(GetTagName(child), name)) return child;
   }
   return {};
+}
+
+// Every child of the container element `tag` of `element`, whatever its tag, read into a
+// new entry that `add` takes.
+template <typename Entry, typename Add>
+void ReadOccContainer(const XmlElement& element, const char* tag, Add add) {
+  const XmlCollection children = GetChildren(OccChildByName(element, tag));
+  for (long i = 0; i < GetChildCount(children); ++i) {
+    auto* entry = new Entry;
+    entry->ReadXml(GetChildItem(children, i));
+    add(entry);
+  }
 }
 
 // A container element with one child per entry, attached to `parent` at index 0.
@@ -196,12 +203,7 @@ XmlElement COccTplAlbum::WriteXml(const XmlDocument& doc) const {
 void COccTplAlbum::ReadXml(const XmlElement& element) {
   if (!element) return;
   GetAttribute(element, "name", m_strName);
-  const XmlCollection children = GetChildren(OccChildByName(element, "families"));
-  for (long i = 0; i < GetChildCount(children); ++i) {
-    auto* family = new COccTplFamily;
-    family->ReadXml(GetChildItem(children, i));
-    AddFamily(family);
-  }
+  ReadOccContainer<COccTplFamily>(element, "families", [this](COccTplFamily* family) { AddFamily(family); });
 }
 
 // ---- category entries -----------------------------------------------------------------------
@@ -251,12 +253,7 @@ XmlElement COccCategory::WriteXml(const XmlDocument& doc) const {
 void COccCategory::ReadXml(const XmlElement& element) {
   if (!element) return;
   GetAttributeInt(element, "id", m_nId);
-  const XmlCollection children = GetChildren(OccChildByName(element, "albums"));
-  for (long i = 0; i < GetChildCount(children); ++i) {
-    auto* album = new COccTplAlbum;
-    album->ReadXml(GetChildItem(children, i));
-    AddAlbum(album);
-  }
+  ReadOccContainer<COccTplAlbum>(element, "albums", [this](COccTplAlbum* album) { AddAlbum(album); });
 }
 
 // ---- project type entries -------------------------------------------------------------------
@@ -301,12 +298,7 @@ XmlElement COccPrjType::WriteXml(const XmlDocument& doc) const {
 void COccPrjType::ReadXml(const XmlElement& element) {
   if (!element) return;
   GetAttributeInt(element, "id", m_nId);
-  const XmlCollection children = GetChildren(OccChildByName(element, "categories"));
-  for (long i = 0; i < GetChildCount(children); ++i) {
-    auto* category = new COccCategory;
-    category->ReadXml(GetChildItem(children, i));
-    AddCategory(category);
-  }
+  ReadOccContainer<COccCategory>(element, "categories", [this](COccCategory* category) { AddCategory(category); });
 }
 
 // ---- occasions ------------------------------------------------------------------------------
@@ -321,11 +313,8 @@ COccasion::~COccasion() { ClearPrjTypes(); }
 
 bool COccasion::Load() {
   kv::ZipReader zip(m_strPath);
-  std::string bytes;
-  if (!zip.IsOpen() || !zip.ReadEntry("index.xml", bytes, kMaxOccasionIndexBytes)) return false;
-  kv::GlobalMemory block = kv::GlobalMemory::CopyOf(bytes);
-  if (!block) return false;
-  XmlDocument doc = LoadXmlDocumentFromMemory(block, bytes.size());
+  if (!zip.IsOpen()) return false;
+  XmlDocument doc = kv::LoadArchiveIndex(zip);
   XmlElement root = GetRootElement(doc);
   if (!root) return false;
   auto text = [&](const char* name) {
@@ -339,15 +328,7 @@ bool COccasion::Load() {
   m_strPreviewFile = text("preview_file");
   SetKeywords(text("keywords"));
   m_strDatFile = text("dat_file");
-  for (size_t i = 0; i < m_previews.size(); ++i) {
-    std::string name = kPreviewEntries[i];
-    if (i == 0 && !zip.HasEntry(name) && !m_strPreviewFile.empty()) name = m_strPreviewFile;
-    std::string picture;
-    if (!zip.ReadEntry(name, picture, kMaxOccasionPreviewBytes)) continue;
-    kv::GlobalMemory memory = kv::GlobalMemory::CopyOf(picture);
-    auto info = std::make_unique<CPictureInfo>();
-    if (memory && info->SetFromGlobalBmpFile(memory, int(picture.size()))) m_previews[i] = std::move(info);
-  }
+  kv::ReadStatePreviews(zip, m_strPreviewFile, m_previews);
   return true;
 }
 

@@ -44,6 +44,17 @@ class TemplateAlbum : public CObject {
 
 using TemplateAlbumFactory = std::unique_ptr<TemplateAlbum> (*)(const std::string& name, CKVCategory* category);
 
+// One family as an album element lists it: "path" and "tpl" (a single template).
+struct TemplateFamilyRef {
+  std::string path;
+  bool singleTemplate = false;
+};
+// Reads "name" (kept when missing) and a family per child element, whatever its tag.
+std::vector<TemplateFamilyRef> ReadTemplateAlbumElement(const XmlElement& element, std::string& name);
+// A new element "album" with one child "family" per family, not yet attached.
+XmlElement WriteTemplateAlbumElement(const XmlDocument& doc, const std::string& name,
+                                     const std::vector<TemplateFamilyRef>& families);
+
 // Null puts the stored-record albums back.
 void SetTemplateAlbumFactory(TemplateAlbumFactory factory);
 std::unique_ptr<TemplateAlbum> CreateTemplateAlbum(const std::string& name, CKVCategory* category);

@@ -93,10 +93,9 @@ void CAddTplFamilyDlg::SetChosenFolder(const std::string& folder) {
 }
 
 void CAddTplFamilyDlg::OnBrowse() {
-  // The picker cannot show a title of its own; IDS_CHOOSE_TPL_FOLDER is its caption where
-  // the toolkit offers one.
   char buffer[4096] = {};
-  if (!BrowseForFolder(GetSafeHwnd(), GetRootFolder().c_str(), buffer, sizeof buffer)) return;
+  const std::string title = kv::LoadString(IDS_CHOOSE_TPL_FOLDER);
+  if (!BrowseForFolder(GetSafeHwnd(), GetRootFolder().c_str(), buffer, sizeof buffer, title.c_str())) return;
   UpdateData(TRUE);
   SetChosenFolder(buffer);
 }

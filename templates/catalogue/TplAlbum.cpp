@@ -17,35 +17,18 @@ CTplAlbum::CTplAlbum(const std::string& name, CKVCategory* category) : m_pCatego
 CTplAlbum::~CTplAlbum() = default;
 
 void CTplAlbum::ReadXml(const XmlElement& element) {
-  if (!element) return;
-  GetAttribute(element, "name", m_strName);
-  const XmlCollection children = GetChildren(element);
-  for (long i = 0; i < GetChildCount(children); ++i) {
-    XmlElement child = GetChildItem(children, i);
-    if (!child) continue;
-    std::string path;
-    bool single = false;
-    GetAttribute(child, "path", path);
-    GetAttributeBool(child, "tpl", single);
-    auto family = std::make_unique<CXmlTplFamily>(path, this, single);
+  for (const kv::TemplateFamilyRef& ref : kv::ReadTemplateAlbumElement(element, m_strName)) {
+    auto family = std::make_unique<CXmlTplFamily>(ref.path, this, ref.singleTemplate);
+    // A family file that cannot be read still gives a family.
     family->Read(true);
     m_families.push_back(std::move(family));
   }
 }
 
 XmlElement CTplAlbum::WriteXml(const XmlDocument& doc) const {
-  XmlElement album = CreateElement(doc, XMLELEMTYPE_ELEMENT, "album");
-  if (!album) return album;
-  SetAttribute(album, "name", m_strName);
-  long position = 0;
-  for (const auto& family : m_families) {
-    XmlElement child = CreateElement(doc, XMLELEMTYPE_ELEMENT, "family");
-    if (!child) continue;
-    SetAttribute(child, "path", family->GetPath());
-    SetAttribute(child, "tpl", family->IsSingleTemplate() ? "true" : "false");
-    AddChild(album, child, position++);
-  }
-  return album;
+  std::vector<kv::TemplateFamilyRef> refs;
+  for (const auto& family : m_families) refs.push_back({family->GetPath(), family->IsSingleTemplate()});
+  return kv::WriteTemplateAlbumElement(doc, m_strName, refs);
 }
 
 std::unique_ptr<kv::TemplateAlbum> CTplAlbum::CloneHeader() const {
