@@ -93,6 +93,13 @@ CObject* StoredTemplateAlbum::AddOwnTemplate(const std::string& fullPath) {
   return m_families.back().get();
 }
 
+std::vector<std::string> StoredTemplateAlbum::GetTemplatePaths() {
+  std::vector<std::string> paths;
+  for (const auto& family : m_families)
+    if (family->singleTemplate && !family->path.empty()) paths.push_back(family->path);
+  return paths;
+}
+
 void StoredTemplateAlbum::SetPathsAbsolute() {
   for (const auto& family : m_families) family->absolutePaths = true;
 }

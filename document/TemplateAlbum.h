@@ -40,6 +40,8 @@ class TemplateAlbum : public CObject {
   virtual CObject* AddOwnTemplate(const std::string& fullPath) = 0;
   // Marks every family as holding absolute template paths (the user's own templates).
   virtual void SetPathsAbsolute() = 0;
+  // The template paths of all families in order; a family not read yet is read first.
+  virtual std::vector<std::string> GetTemplatePaths() = 0;
 };
 
 using TemplateAlbumFactory = std::unique_ptr<TemplateAlbum> (*)(const std::string& name, CKVCategory* category);
@@ -85,6 +87,8 @@ class StoredTemplateAlbum final : public TemplateAlbum {
   int GetFamilyCount() const override { return int(m_families.size()); }
   CObject* AddOwnTemplate(const std::string& fullPath) override;
   void SetPathsAbsolute() override;
+  // Only single templates: family files cannot be read here.
+  std::vector<std::string> GetTemplatePaths() override;
 
   const std::vector<std::unique_ptr<Family>>& GetFamilies() const { return m_families; }
 

@@ -58,6 +58,16 @@ CObject* CTplAlbum::AddOwnTemplate(const std::string& fullPath) {
   return family;
 }
 
+std::vector<std::string> CTplAlbum::GetTemplatePaths() {
+  std::vector<std::string> paths;
+  for (const auto& family : m_families) {
+    if (family->GetLoadedCount() == 0) family->Read(false);
+    const StringList& list = family->GetTemplateList();
+    paths.insert(paths.end(), list.begin(), list.end());
+  }
+  return paths;
+}
+
 void CTplAlbum::SetPathsAbsolute() {
   for (const auto& family : m_families) family->SetPathAbsolute(true);
 }

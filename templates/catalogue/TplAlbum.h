@@ -41,6 +41,7 @@ class CTplAlbum : public kv::TemplateAlbum {
   int GetFamilyCount() const override { return int(m_families.size()); }
   CObject* AddOwnTemplate(const std::string& fullPath) override;
   void SetPathsAbsolute() override;
+  std::vector<std::string> GetTemplatePaths() override;
 
   // ---- families ---------------------------------------------------------------------------
   const FamilyList& GetFamilies() const { return m_families; }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CatalogueTestSupport.h"
+#include "albums/LayoutAlbum.h"
 #include "foundation/Xml.h"
 
 using kv::test::ReadFile;
@@ -111,6 +112,29 @@ TEST_F(TplAlbumTest, TemplateCountsAndOwnTemplates) {
   EXPECT_TRUE(own->GetFamilies()[0]->IsInOwnTemplatesAlbum());
   EXPECT_TRUE(own->ContainsTemplate("/home/anna/karte.kdt"));
   EXPECT_EQ(own->GetFamilies()[0]->GetFullPath("/home/anna/karte.kdt"), "/home/anna/karte.kdt");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TplAlbumTest, LayoutAlbumsListEveryTemplateOfEveryFamily) {
+  MakeType("<album name=\"Grüße\"><family path=\"\\k\\fam\" tpl=\"false\"/><family path=\"\\k\\allein\" tpl=\"true\"/>"
+           "</album><album name=\"Leer\"/>");
+  WriteFile(Installed("\\k\\fam.kdf"), "<tpl_family name=\"F\"><tpl path=\"\\k\\a\"/><tpl path=\"\\k\\b\"/></tpl_family>");
+  // The category read the family's header before its file was there; read it again.
+  CTplAlbum* album = Album();
+  CXmlTplFamily* family = album->GetFamilies()[0].get();
+  EXPECT_EQ(family->GetLoadedCount(), 0);
+  std::list<CKVAlbum*> layouts;
+  manager_->BuildLayoutAlbums(category_, 0, layouts);
+  ASSERT_EQ(layouts.size(), 2u);
+  EXPECT_EQ(layouts.front()->GetTitle(), "Grüße");
+  std::vector<std::string> names;
+  for (CKVObj* item : layouts.front()->GetObjList()) names.push_back(static_cast<CKVLayout*>(item)->GetTemplateName());
+  EXPECT_EQ(names, (std::vector<std::string>{"\\k\\a", "\\k\\b", "\\k\\allein"}));
+  EXPECT_EQ(layouts.back()->GetObjCount(), 0);
+  for (CKVAlbum* layout : layouts) delete layout;
 }
 
 }  // namespace
