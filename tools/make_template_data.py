@@ -219,15 +219,15 @@ def greeting_cards():
         card("Geburtstagskarte Konfetti", "Geburtstag", "Geburtstag; Karte; Konfetti", red,
              "\\bilder\\ballon.bmp", "Alles Gute zum Geburtstag!",
              "Ein Jahr älter, ein Jahr weiser –\nund noch immer jung genug für jedes Abenteuer.",
-             "Liebe Anna,\n\n" + BIRTHDAY_TEXT, "Mit herzlichen Grüßen aus der Heimat"),
+             "Liebe Anna,\n\n" + BIRTHDAY_TEXT, "Mit herzlichen Grüßen aus der Heimat", "Verspielt, bunt"),
         card("Geburtstagskarte Sonnenschein", "Geburtstag", "Geburtstag; Karte; Sonne", gold,
              "\\bilder\\sonne.bmp", "Herzlichen Glückwunsch!",
              "Möge Dein neues Lebensjahr so hell werden\nwie ein Sommermorgen am See.",
-             "Lieber Peter,\n\n" + BIRTHDAY_TEXT, "Gestaltet mit viel Sonnenschein"),
+             "Lieber Peter,\n\n" + BIRTHDAY_TEXT, "Gestaltet mit viel Sonnenschein", "Hell, sommerlich"),
         card("Geburtstagskarte Sternstunde", "Geburtstag", "Geburtstag; Karte; Sterne", blue,
              "\\bilder\\stern.bmp", "Du bist ein Star!",
              "Für jeden Tag des neuen Jahres\nwünschen wir Dir eine kleine Sternstunde.",
-             "Liebe Marie,\n\n" + BIRTHDAY_TEXT, "Für alle, die heute strahlen"),
+             "Liebe Marie,\n\n" + BIRTHDAY_TEXT, "Für alle, die heute strahlen", "Elegant, nachtblau"),
     ]
     for i, t in enumerate(birthday):
         write_template("Drucksachen", "\\karten\\geburtstag\\tpl%d" % i, "kdt", t)
@@ -239,12 +239,12 @@ def greeting_cards():
              "\\bilder\\ballon.bmp", "Wir feiern!",
              "Kommt vorbei, bringt gute Laune mit\nund feiert mit uns bis in die Nacht.",
              "Am Samstag, dem 14. Juni, um 18 Uhr laden wir Euch herzlich in unseren Garten ein. "
-             "Für Essen und Getränke ist gesorgt, für Musik auch.", "Wir freuen uns auf Euch"),
+             "Für Essen und Getränke ist gesorgt, für Musik auch.", "Wir freuen uns auf Euch", "Fröhlich, grün"),
         card("Hochzeitskarte Herzen", "Hochzeit", "Hochzeit; Glückwunsch; Herz", rgb(170, 40, 90),
              "\\bilder\\herz.bmp", "Zur Hochzeit alles Liebe",
              "Zwei Herzen, ein Weg –\nmöge er Euch immer gemeinsam weiterführen.",
              "Liebes Brautpaar,\n\nzu Eurer Hochzeit wünschen wir Euch von Herzen Glück, Zuversicht "
-             "und viele gemeinsame Jahre voller Liebe und Lachen.", "In herzlicher Verbundenheit"),
+             "und viele gemeinsame Jahre voller Liebe und Lachen.", "In herzlicher Verbundenheit", "Romantisch"),
     ]
     for i, t in enumerate(mixed):
         write_template("Drucksachen", "\\karten\\feste\\tpl%d" % i, "kdt", t)
@@ -256,13 +256,13 @@ def greeting_cards():
         "\\bilder\\stern.bmp", "Frohe Weihnachten",
         "Stille Nacht, warmes Licht –\nwir denken an Dich.",
         "Liebe Familie,\n\nwir wünschen Euch ein friedliches Weihnachtsfest, besinnliche Stunden im Kreis "
-        "Eurer Lieben und einen guten Rutsch ins neue Jahr.", "Gedruckt auf Recyclingpapier"))
+        "Eurer Lieben und einen guten Rutsch ins neue Jahr.", "Gedruckt auf Recyclingpapier", "Festlich, klassisch"))
 
 
 # ---- CD covers and label -------------------------------------------------------------------------------
 
-def cd_cover(title, subject, keywords, accent, album_title, artist, tracks):
-    t = Template(CARDS[0], CARDS[1], CD_COVER[0], CD_COVER[1], title, subject, keywords)
+def cd_cover(title, subject, keywords, accent, album_title, artist, tracks, style):
+    t = Template(CARDS[0], CARDS[1], CD_COVER[0], CD_COVER[1], title, subject, keywords, style)
     t.sheets.append(sheet(0, [side(rgb(20, 20, 30), [
         rectangle((0, 0, 1200, 420), accent),
         text((60, 60, 1140, 240), album_title, Font("Arial Black", -90, bold=True), WHITE),
@@ -276,7 +276,7 @@ def cd_cover(title, subject, keywords, accent, album_title, artist, tracks):
 
 def cd_label():
     t = Template(CARDS[0], CARDS[1], CD_LABEL[0], CD_LABEL[1], "CD-Etikett Sommerlieder", "Musik",
-                 "CD; Etikett; Musik; Sommer")
+                 "CD; Etikett; Musik; Sommer", "Sonnig, rund")
     t.sheets.append(sheet(0, [side(WHITE, [
         ellipse((0, 0, 1170, 1170), rgb(250, 200, 60)),
         ellipse((180, 180, 990, 990), rgb(255, 230, 140)),
@@ -293,11 +293,12 @@ def cds():
     write_template("Drucksachen", "\\cd\\cover\\tpl0", "kdt", cd_cover(
         "CD-Cover Urlaubsmusik", "Musik - Urlaub", "CD; Cover; Urlaub; Musik", rgb(30, 140, 190),
         "Urlaub am Meer", "Unsere Lieblingslieder 2008",
-        "1  Sonnenaufgang am Strand\n2  Wellen und Wind\n3  Fischerhafen\n4  Abendrot\n5  Heimweg"))
+        "1  Sonnenaufgang am Strand\n2  Wellen und Wind\n3  Fischerhafen\n4  Abendrot\n5  Heimweg",
+        "Maritim, modern"))
     write_template("Drucksachen", "\\cd\\cover\\tpl1", "kdt", cd_cover(
         "CD-Cover Hochzeitsfeier", "Hochzeit - Musik", "CD; Cover; Hochzeit; Tanz", rgb(170, 40, 90),
         "Unser Hochzeitstanz", "Die Lieder unseres schönsten Tages",
-        "1  Der erste Walzer\n2  Für immer Du\n3  Sternenhimmel\n4  Tanz bis zum Morgen"))
+        "1  Der erste Walzer\n2  Für immer Du\n3  Sternenhimmel\n4  Tanz bis zum Morgen", "Romantisch, dunkel"))
     write_family("Drucksachen", "\\cd\\cover", "kdf", "CD-Cover",
                  ["\\cd\\cover\\tpl0", "\\cd\\cover\\tpl1"], "\\cd\\cover\\tpl0")
     write_template("Drucksachen", "\\cd\\etikett\\tpl0", "kdt", cd_label())
@@ -312,9 +313,9 @@ MONTHS = ["Januar", "Februar", "März", "April", "Mai", "Juni", "Juli", "August"
 DAYS = [31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31]
 
 
-def calendar(title, accent, paper, face, cover_title, cover_text):
+def calendar(title, accent, paper, face, cover_title, cover_text, style):
     t = Template(CALENDAR[0], CALENDAR[1], BIRTHDAY_CALENDAR[0], BIRTHDAY_CALENDAR[1], title,
-                 "Geburtstag - Kalender", "Geburtstag; Kalender; immerwährend; Jahrestage")
+                 "Geburtstag - Kalender", "Geburtstag; Kalender; immerwährend; Jahrestage", style)
     t.sheets.append(sheet(0, [side(paper, [
         rectangle((0, 0, 2100, 350), accent),
         text((100, 60, 2000, 300), cover_title, Font(face, -150, bold=True), WHITE),
@@ -343,11 +344,12 @@ def calendar(title, accent, paper, face, cover_title, cover_text):
 def calendars():
     write_template("Kalender", "\\immerwaehrend\\tpl0", "kkt", calendar(
         "Geburtstagskalender Klassisch", rgb(150, 30, 40), WHITE, "Times New Roman", "Unsere Geburtstage",
-        "Damit kein Geburtstag mehr vergessen wird: Tragen Sie Namen und Jahrgang ein, Jahr für Jahr."))
+        "Damit kein Geburtstag mehr vergessen wird: Tragen Sie Namen und Jahrgang ein, Jahr für Jahr.",
+        "Klassisch, Serifenschrift"))
     write_template("Kalender", "\\immerwaehrend\\tpl1", "kkt", calendar(
         "Geburtstagskalender Fröhlich", rgb(240, 140, 20), rgb(255, 252, 235), "Arial",
         "Wer hat wann Geburtstag?",
-        "Ein Kalender für immer: Familie, Freunde und Nachbarn, jeder bekommt seinen Platz."))
+        "Ein Kalender für immer: Familie, Freunde und Nachbarn, jeder bekommt seinen Platz.", "Fröhlich, warm"))
     write_family("Kalender", "\\immerwaehrend", "kkf", "Immerwährender Geburtstagskalender",
                  ["\\immerwaehrend\\tpl0", "\\immerwaehrend\\tpl1"], "\\immerwaehrend\\tpl0")
 
@@ -360,7 +362,7 @@ BOOK_A5 = (1, "Buch A5 hoch")
 
 def book():
     t = Template(BOOKS[0], BOOKS[1], BOOK_A5[0], BOOK_A5[1], "Erinnerungsbuch Unser Jahr",
-                 "Geburtstag - Erinnerung", "Buch; Erinnerungen; Fotobuch; Geburtstag")
+                 "Geburtstag - Erinnerung", "Buch; Erinnerungen; Fotobuch; Geburtstag", "Ruhig, Leinenoptik")
     ink, accent = rgb(40, 40, 40), rgb(40, 90, 150)
     t.sheets.append(sheet(0, [side(rgb(245, 240, 230), [
         rectangle((0, 0, 1480, 120), accent),
@@ -409,7 +411,7 @@ def columns(top, bottom, texts, ink):
 
 def newspaper():
     t = Template(NEWSPAPERS[0], NEWSPAPERS[1], NEWSPAPER_A3[0], NEWSPAPER_A3[1], "Geburtstagszeitung Der Jubilar",
-                 "Geburtstag - Zeitung", "Geburtstag; Zeitung; Jubiläum; Überraschung")
+                 "Geburtstag - Zeitung", "Geburtstag; Zeitung; Jubiläum; Überraschung", "Nostalgisch, Zeitungsdruck")
     ink, accent = rgb(20, 20, 20), rgb(150, 20, 30)
     masthead = [
         rectangle((150, 80, NEWS_W - 150, 420), rgb(244, 238, 224)),

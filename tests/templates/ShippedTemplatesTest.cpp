@@ -74,11 +74,14 @@ TEST_F(ShippedTemplates, EveryTemplateLoadsAndEveryFamilyReads) {
             std::unique_ptr<CXmlProject> project = category->CreateEmptyProject();
             ASSERT_TRUE(project->Load(file, true, true)) << file;
             EXPECT_EQ(project->GetCategory(), category) << file;
-            EXPECT_EQ(project->GetPageCount(), category->GetUnitCount() == 13 ? 13 : project->GetPageCount());
+            // A calendar has a sheet of paper for the cover and one for every month.
+            if (category->GetUnitCount() == 13) EXPECT_EQ(project->GetPageCount(), 13) << file;
             EXPECT_FALSE(project->GetTitle().empty()) << file;
             EXPECT_FALSE(project->GetSubject().empty()) << file;
             EXPECT_EQ(project->GetAuthor(), "Orlenhaus Verlags GmbH") << file;
             EXPECT_FALSE(project->GetKeywords().empty()) << file;
+            // The style the properties sheet shows.
+            EXPECT_FALSE(project->GetComments().empty()) << file;
           }
         }
       }
