@@ -2,9 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <set>
 
 #include "albums/Occasion.h"
+#include "document/XmlProjectFile.h"
+#include "foundation/Base64.h"
+#include "foundation/Xml.h"
+#include "foundation/ZipArchive.h"
 #include "foundation/ExtMgr.h"
 #include "foundation/PictureInfo.h"
 #include "templates/catalogue/TplAlbum.h"
@@ -108,6 +113,68 @@ TEST_F(ShippedTemplates, CalendarNewspaperAndCdCategoriesAreThere) {
   std::unique_ptr<CXmlProject> book = Family(Category(13, "Buch A5 hoch"), "\\buch\\erinnerungen\\tpl0")->LoadMasterProject();
   ASSERT_NE(book, nullptr);
   EXPECT_EQ(book->GetPageCount(), 4);
+}
+
+// How many objects of each "type" the sides of a template file hold, and the texts of its
+// text objects.
+struct TemplateContent {
+  std::map<std::string, int> kinds;
+  std::vector<std::string> texts;
+};
+
+TemplateContent ReadTemplateContent(const std::string& file) {
+  TemplateContent content;
+  kv::ZipReader archive(file);
+  std::string index;
+  if (!archive.ReadEntry("index.xml", index, 1u << 24)) return content;
+  XmlDocument doc = LoadXmlDocumentFromMemory(kv::GlobalMemory::CopyOf(index), index.size());
+  const XmlCollection sheets = GetChildren(GetChildElement(GetRootElement(doc), "SHEETS"));
+  for (long i = 0; i < GetChildCount(sheets); ++i) {
+    const XmlCollection sides = GetChildren(GetChildElement(GetChildItem(sheets, i), "PAGES"));
+    for (long j = 0; j < GetChildCount(sides); ++j) {
+      const XmlCollection objects = GetChildren(GetChildElement(GetChildItem(sides, j), "objects"));
+      for (long k = 0; k < GetChildCount(objects); ++k) {
+        const XmlElement object = GetChildItem(objects, k);
+        const std::string type = GetAttributeText(object, "type");
+        ++content.kinds[type];
+        if (type == "text")
+          content.texts.push_back(DecodeBase64TextToUtf8(GetAttributeText(GetChildElement(object, "properties"), "text")));
+      }
+    }
+  }
+  return content;
+}
+
+TEST_F(ShippedTemplates, TemplatesHoldTheObjectKindsOfTheirProducts) {
+  struct Case {
+    int type;
+    const char* category;
+    const char* family;
+    std::vector<const char*> kinds;
+  };
+  const Case cases[] = {
+      {1, "Grußkarte A5 gefaltet", "\\karten\\feste", {"text", "user_field", "picture", "clipart", "rectangle", "line"}},
+      {12, "Geburtstagskalender A4 hoch", "\\immerwaehrend", {"text", "picture", "line", "rectangle", "user_field"}},
+      {1, "CD-Cover 12 × 12 cm", "\\cd\\cover", {"text", "picture", "line", "rectangle"}},
+      {1, "CD-Etikett rund", "\\cd\\etikett\\tpl0", {"text", "ellipse", "clipart", "user_field"}},
+      {13, "Buch A5 hoch", "\\buch\\erinnerungen\\tpl0", {"text", "picture", "line", "SheetCounter"}},
+      {27, "Zeitung A3", "\\zeitung\\geburtstag\\tpl0", {"text", "picture", "line", "clipart", "SheetCounter"}},
+  };
+  for (const Case& c : cases) {
+    CXmlTplFamily* family = Family(Category(c.type, c.category), c.family);
+    ASSERT_NE(family, nullptr) << c.family;
+    ASSERT_TRUE(family->Read(false));
+    for (const std::string& path : family->GetTemplateList()) {
+      const TemplateContent content = ReadTemplateContent(family->GetFullPath(path));
+      for (const char* kind : c.kinds) EXPECT_GT(content.kinds.count(kind), 0u) << path << ": " << kind;
+      ASSERT_FALSE(content.texts.empty()) << path;
+      for (const std::string& text : content.texts) EXPECT_FALSE(text.empty()) << path;
+    }
+  }
+  // The days of every month stand on ruled lines.
+  const TemplateContent calendar =
+      ReadTemplateContent(Family(Category(12, "Geburtstagskalender A4 hoch"), "\\immerwaehrend")->GetFullPath("\\immerwaehrend\\tpl0"));
+  EXPECT_EQ(calendar.kinds.at("line"), 366);
 }
 
 bool IsOneColour(const CPictureInfo& picture) {
