@@ -157,13 +157,13 @@ std::unique_ptr<CXmlProject> COccTplFamily::LoadMasterProject() const {
 }
 
 std::unique_ptr<CPictureInfo> COccTplFamily::CreatePreview(int sheet, int side, const CSize& size,
-                                                          const CUser* user) const {
+                                                           const CUser* user) const {
   const CXmlTplFamily* family = FindFamily();
   return family ? GetOccTemplateLink()->CreatePreview(*family, sheet, side, size, user) : nullptr;
 }
 
 std::unique_ptr<CPictureInfo> COccTplFamily::CreatePreviewEx(int sheet, int side, const CSize& size,
-                                                            const CUser* user) const {
+                                                             const CUser* user) const {
   const CXmlTplFamily* family = FindFamily();
   if (!family) return nullptr;
   const COccTemplateLink* link = GetOccTemplateLink();

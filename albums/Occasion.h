@@ -45,7 +45,8 @@ class COccTemplateLink {
   virtual COccTplAlbum* CreateOccasionAlbum(kv::TemplateAlbum& album, COccasion& occasion) const = 0;
   // Adds to each category entry an album entry of this album and spreads the families'
   // templates over them by the occasion of each entry.
-  virtual void AddToOccasionCategories(kv::TemplateAlbum& album, const std::vector<COccCategory*>& categories) const = 0;
+  virtual void AddToOccasionCategories(kv::TemplateAlbum& album,
+                                       const std::vector<COccCategory*>& categories) const = 0;
   virtual CXmlTplFamily* FindFamilyByPath(kv::TemplateAlbum& album, const std::string& path) const = 0;
   virtual std::string GetMasterPath(const CXmlTplFamily& family) const = 0;
   virtual std::string GetFullPath(const CXmlTplFamily& family, const std::string& templatePath) const = 0;

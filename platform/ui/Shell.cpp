@@ -182,8 +182,7 @@ bool PickFolder(HWND owner, const std::string& startFolder, std::string& chosen,
   if (!parent) parent = QApplication::activeModalWidget();
   if (!parent) parent = QApplication::activeWindow();
   QString folder = QFileDialog::getExistingDirectory(parent, title.empty() ? QStringLiteral("Ordner suchen") : Q(title),
-                                                     Q(startFolder),
-                                                     QFileDialog::ShowDirsOnly);
+                                                     Q(startFolder), QFileDialog::ShowDirsOnly);
   if (folder.isEmpty()) return false;
   chosen = S(folder);
   return true;

@@ -30,9 +30,8 @@ void CCreateTplMgr::LoadSettings() {
   m_strAuthor = m_store.GetProfileString(kCreateTplSection, "createTplAuthor", GetDefaultAuthor());
   m_strCompany = m_store.GetProfileString(kCreateTplSection, "createTplCompany", GetDefaultCompany());
   // Only a stored 1 sets the flag.
-  m_bSubcategoryAsOccasion =
-      m_store.GetProfileInt(kCreateTplSection, "createTplSubcategoryAsOccasion",
-                            GetDefaultSubcategoryAsOccasion() ? 1 : 0) == 1;
+  m_bSubcategoryAsOccasion = m_store.GetProfileInt(kCreateTplSection, "createTplSubcategoryAsOccasion",
+                                                   GetDefaultSubcategoryAsOccasion() ? 1 : 0) == 1;
 }
 
 void CCreateTplMgr::SaveSettings() {

@@ -200,9 +200,7 @@ int CTplAlbum::CompareFamilyPositions(const CXmlTplFamily* a, const CXmlTplFamil
   return 1;
 }
 
-bool CTplAlbum::IsOwnTemplatesAlbum() const {
-  return m_pCategory && m_pCategory->GetOwnTemplatesAlbum() == this;
-}
+bool CTplAlbum::IsOwnTemplatesAlbum() const { return m_pCategory && m_pCategory->GetOwnTemplatesAlbum() == this; }
 
 COccTplAlbum* CTplAlbum::CreateOccasionAlbum(COccasion* occasion) const {
   auto album = std::make_unique<COccTplAlbum>(m_strName);

@@ -122,7 +122,8 @@ bool CXmlTplFamily::Read(bool headerOnly) {
 bool CXmlTplFamily::Write() const {
   const CPrjType* type = GetPrjType();
   if (!type) return false;
-  const fs::path target = kv::DataFileForWriting(kv::GetPrjTypeFolder(type) + m_strPath + "." + type->GetFamilyExtension());
+  const fs::path target =
+      kv::DataFileForWriting(kv::GetPrjTypeFolder(type) + m_strPath + "." + type->GetFamilyExtension());
   if (target.empty()) return false;
   XmlDocument doc;
   if (!CreateXmlDocument(doc) || !InitXmlDocument(doc, "tpl_family", kFamilyEncoding)) return false;

@@ -60,8 +60,8 @@ CPreviewTpl::~CPreviewTpl() {
   if (m_pButton && m_pButton->GetSafeHwnd()) m_pButton->DestroyWindow();
 }
 
-void CPreviewTpl::DrawProject(CXmlProject& project, CKVCategory* contourCategory, int page, int side,
-                              bool showGuides, const CPictureInfo* overlay, COLORREF background) {
+void CPreviewTpl::DrawProject(CXmlProject& project, CKVCategory* contourCategory, int page, int side, bool showGuides,
+                              const CPictureInfo* overlay, COLORREF background) {
   CSheetPreviewer canvas(nullptr, m_size);
   CXmlPage* sheetOfPaper = project.GetPage(page);
   canvas.SetSheet(sheetOfPaper ? sheetOfPaper->GetSheet(side) : nullptr);

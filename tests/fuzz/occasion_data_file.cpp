@@ -10,8 +10,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kv::fuzz::CatalogueWorld& world = kv::fuzz::Catalogue();
-  static const bool archived = kv::WriteZipArchive(world.Program() / "Occasions" / "feier.zip",
-                                                   {{"index.xml", "<Type id=\"1\" name=\"Feier\" dat_file=\"feier.xml\"/>"}});
+  static const bool archived =
+      kv::WriteZipArchive(world.Program() / "Occasions" / "feier.zip",
+                          {{"index.xml", "<Type id=\"1\" name=\"Feier\" dat_file=\"feier.xml\"/>"}});
   if (!archived) __builtin_trap();
   std::error_code ec;
   std::filesystem::remove_all(world.dir / "data", ec);

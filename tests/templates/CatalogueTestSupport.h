@@ -34,7 +34,8 @@ class CatalogueFixture : public ::testing::Test {
     WriteTypeArchive(folders_.Installed() / "Types" / "karten.zip", kTestTypeIndex);
     WriteFile(folders_.Installed() / "Karten" / "Category.dat",
               CategoryFile("<category id=\"2\" name=\"Karte A4\" size_x=\"2100\" size_y=\"2970\" verso=\"true\" " +
-                           categoryAttributes_ + ">"
+                           categoryAttributes_ +
+                           ">"
                            "<SHEETS><SHEET id=\"0\" name=\"Karte\"/></SHEETS>" +
                            albums + "</category>"));
     WriteFile(folders_.Installed() / "Karten" / "dp.dat",

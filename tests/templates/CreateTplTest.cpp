@@ -115,8 +115,8 @@ class PressWeiter : public CConfigureTemplateDestination {
 TEST(ConfigureTemplateDestination, WeiterAnswersTheChosenPath) {
   for (const bool install : {false, true}) {
     PressWeiter dialog(install);
-    EXPECT_EQ(dialog.DoModal(), install ? CConfigureTemplateDestination::kInstallPath
-                                        : CConfigureTemplateDestination::kLocalPath);
+    EXPECT_EQ(dialog.DoModal(),
+              install ? CConfigureTemplateDestination::kInstallPath : CConfigureTemplateDestination::kLocalPath);
     EXPECT_EQ(dialog.checkedAtStart_, IDC_TPL_DEST_LOCAL);
     EXPECT_EQ(dialog.m_nMoveTemplates, 1);
   }

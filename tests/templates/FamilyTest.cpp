@@ -174,7 +174,9 @@ TEST_F(FamilyTest, WrittenFamilyFileIsLatin2AndReadsBackEqual) {
   kv::test::ExpectWellFormedXml(file);
   const std::string bytes = ReadFile(file);
   EXPECT_NE(bytes.find("ISO-8859-2"), std::string::npos);
-  EXPECT_NE(bytes.find("Gr\xFC\xDF" "e f\xFCr alle"), std::string::npos);
+  EXPECT_NE(bytes.find("Gr\xFC\xDF"
+                       "e f\xFCr alle"),
+            std::string::npos);
   EXPECT_EQ(bytes.find("\xC3\xBC"), std::string::npos);
 
   CXmlTplFamily back("\\karten\\grüße", album_, false);

@@ -19,8 +19,7 @@ std::string OccasionIndex(const std::string& attributes) {
 class OccasionCatalogueTest : public kv::test::CatalogueFixture {
  protected:
   fs::path Occasions() const { return folders_.Installed() / "Occasions"; }
-  void WriteOccasion(const std::string& file, const std::string& attributes,
-                     std::vector<kv::ZipEntryData> more = {}) {
+  void WriteOccasion(const std::string& file, const std::string& attributes, std::vector<kv::ZipEntryData> more = {}) {
     fs::create_directories(Occasions());
     more.insert(more.begin(), kv::ZipEntryData{"index.xml", OccasionIndex(attributes)});
     ASSERT_TRUE(kv::WriteZipArchive(Occasions() / file, more));
@@ -88,7 +87,9 @@ TEST_F(OccasionCatalogueTest, SaveReplacesOnlyTheDescriptionInTheUsersCopy) {
     const std::string out = kv::test::RunCommand(
         "python3 -c \"import zipfile,sys; z=zipfile.ZipFile(sys.argv[1]); "
         "print(sorted(z.namelist())); print(z.read('notiz.txt').decode()); print(len(z.read('preview_u.bmp'))); "
-        "print(z.read('index.xml').decode('iso-8859-2'))\" '" + saved.string() + "'", &status);
+        "print(z.read('index.xml').decode('iso-8859-2'))\" '" +
+            saved.string() + "'",
+        &status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("['index.xml', 'notiz.txt', 'preview_u.bmp']"), std::string::npos) << out;
     EXPECT_NE(out.find("bleibt"), std::string::npos);
@@ -113,8 +114,10 @@ TEST_F(OccasionCatalogueTest, DataFileRoundTripsTheWholeTree) {
   WriteFile(Occasions() / "g.xml",
             "<PRJTYPES><x id=\"1\"><categories><category id=\"2\"><albums>"
             "<album name=\"Grüße\"><families>"
-            "<family path=\"\\k\\a\" customTplList=\"false\"><customTplList><tpl path=\"\\k\\a\\tpl9\"/></customTplList></family>"
-            "<family path=\"\\k\\b\" customTplList=\"true\"><customTplList><tpl path=\"\\k\\b\\tpl1\"/><tpl/></customTplList></family>"
+            "<family path=\"\\k\\a\" customTplList=\"false\"><customTplList><tpl "
+            "path=\"\\k\\a\\tpl9\"/></customTplList></family>"
+            "<family path=\"\\k\\b\" customTplList=\"true\"><customTplList><tpl "
+            "path=\"\\k\\b\\tpl1\"/><tpl/></customTplList></family>"
             "<family path=\"\\k\\c\" customTplList=\"true\"/>"
             "</families></album></albums></category></categories></x></PRJTYPES>");
   COccasion occasion((Occasions() / "g.zip").string(), manager_.get());
@@ -153,8 +156,9 @@ TEST_F(OccasionCatalogueTest, DataFileRoundTripsTheWholeTree) {
 class OccasionRebuildTest : public OccasionCatalogueTest {
  protected:
   void SetUp() override {
-    MakeType("<album name=\"Grüße\"><family path=\"\\k\\mix\" tpl=\"false\"/>"
-             "<family path=\"\\k\\solo\" tpl=\"true\"/></album><album name=\"Leer\"/>");
+    MakeType(
+        "<album name=\"Grüße\"><family path=\"\\k\\mix\" tpl=\"false\"/>"
+        "<family path=\"\\k\\solo\" tpl=\"true\"/></album><album name=\"Leer\"/>");
     MakeTemplate("\\k\\mix\\tpl0", "Geburtstag");
     MakeTemplate("\\k\\mix\\tpl1", "Karte - Hochzeit");
     MakeTemplate("\\k\\solo", "geburtstag, Feier");
@@ -226,7 +230,14 @@ TEST_F(OccasionRebuildTest, SaveAllWritesEveryDataFileAndReportsAFailure) {
     kv::test::ExpectWellFormedXml(folders_.User() / "Occasions" / name);
   COccasion back((Occasions() / "hochzeit.zip").string(), manager_.get());
   ASSERT_EQ(back.GetPrjTypes().size(), 1u);
-  EXPECT_EQ(back.GetPrjTypes().front()->GetCategories().front()->GetAlbums().front()->GetFamilies().front()
+  EXPECT_EQ(back.GetPrjTypes()
+                .front()
+                ->GetCategories()
+                .front()
+                ->GetAlbums()
+                .front()
+                ->GetFamilies()
+                .front()
                 ->GetCustomTemplateList(),
             StringList{"\\k\\mix\\tpl1"});
 

@@ -21,7 +21,8 @@ class PreviewTest : public kv::test::CatalogueFixture {
   void SetUp() override {
     categoryAttributes_ = "ContourFilePath=\"\\half.wmf\"";
     fs::create_directories(folders_.Installed() / "Karten");
-    fs::copy_file(fs::path(KV_SOURCE_DIR) / "tests/fixtures/half_shape.wmf", folders_.Installed() / "Karten" / "half.wmf");
+    fs::copy_file(fs::path(KV_SOURCE_DIR) / "tests/fixtures/half_shape.wmf",
+                  folders_.Installed() / "Karten" / "half.wmf");
     MakeType("<album name=\"Grüße\"/>");
     MakeTemplate("\\k\\tpl0", "Geburtstag");
     family_ = Album()->AddFamily("\\k\\tpl0", true);
@@ -47,7 +48,9 @@ TEST_F(PreviewTest, FamilyItemRendersA24BitPictureOfTheCategorySize) {
     int status = -1;
     const std::string out = kv::test::RunCommand(
         "python3 -c \"import struct,sys; d=open(sys.argv[1],'rb').read(); "
-        "print(struct.unpack('<IiiHHIIiiII', d[:40]), len(d))\" '" + (dir / "header.bin").string() + "'", &status);
+        "print(struct.unpack('<IiiHHIIiiII', d[:40]), len(d))\" '" +
+            (dir / "header.bin").string() + "'",
+        &status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("(40, 177, 250, 1, 24, 0, 133000, 0, 0, 0, 0) 133040"), std::string::npos) << out;
   }

@@ -8,10 +8,10 @@
 #include "albums/Occasion.h"
 #include "document/XmlProjectFile.h"
 #include "foundation/Base64.h"
-#include "foundation/Xml.h"
-#include "foundation/ZipArchive.h"
 #include "foundation/ExtMgr.h"
 #include "foundation/PictureInfo.h"
+#include "foundation/Xml.h"
+#include "foundation/ZipArchive.h"
 #include "templates/catalogue/TplAlbum.h"
 #include "templates/catalogue/XmlTplFamily.h"
 #include "tests/document/ProductTestSupport.h"
@@ -106,11 +106,13 @@ TEST_F(ShippedTemplates, CalendarNewspaperAndCdCategoriesAreThere) {
   EXPECT_EQ(calendar->GetUnit(12)->GetName(), "Dezember");
   ASSERT_NE(manager_->FindPrjType(12)->GetPreviewPicture(true, true), nullptr);
   EXPECT_NE(Category(1, "CD-Cover 12 × 12 cm"), nullptr);
-  std::unique_ptr<CXmlProject> paper = Family(Category(27, "Zeitung A3"), "\\zeitung\\geburtstag\\tpl0")->LoadMasterProject();
+  std::unique_ptr<CXmlProject> paper =
+      Family(Category(27, "Zeitung A3"), "\\zeitung\\geburtstag\\tpl0")->LoadMasterProject();
   ASSERT_NE(paper, nullptr);
   ASSERT_EQ(paper->GetPageCount(), 2);
   EXPECT_EQ(paper->GetPage(1)->GetUnitId(), 1);
-  std::unique_ptr<CXmlProject> book = Family(Category(13, "Buch A5 hoch"), "\\buch\\erinnerungen\\tpl0")->LoadMasterProject();
+  std::unique_ptr<CXmlProject> book =
+      Family(Category(13, "Buch A5 hoch"), "\\buch\\erinnerungen\\tpl0")->LoadMasterProject();
   ASSERT_NE(book, nullptr);
   EXPECT_EQ(book->GetPageCount(), 4);
 }
@@ -138,7 +140,8 @@ TemplateContent ReadTemplateContent(const std::string& file) {
         const std::string type = GetAttributeText(object, "type");
         ++content.kinds[type];
         if (type == "text")
-          content.texts.push_back(DecodeBase64TextToUtf8(GetAttributeText(GetChildElement(object, "properties"), "text")));
+          content.texts.push_back(
+              DecodeBase64TextToUtf8(GetAttributeText(GetChildElement(object, "properties"), "text")));
       }
     }
   }
@@ -153,7 +156,10 @@ TEST_F(ShippedTemplates, TemplatesHoldTheObjectKindsOfTheirProducts) {
     std::vector<const char*> kinds;
   };
   const Case cases[] = {
-      {1, "Grußkarte A5 gefaltet", "\\karten\\feste", {"text", "user_field", "picture", "clipart", "rectangle", "line"}},
+      {1,
+       "Grußkarte A5 gefaltet",
+       "\\karten\\feste",
+       {"text", "user_field", "picture", "clipart", "rectangle", "line"}},
       {12, "Geburtstagskalender A4 hoch", "\\immerwaehrend", {"text", "picture", "line", "rectangle", "user_field"}},
       {1, "CD-Cover 12 × 12 cm", "\\cd\\cover", {"text", "picture", "line", "rectangle"}},
       {1, "CD-Etikett rund", "\\cd\\etikett\\tpl0", {"text", "ellipse", "clipart", "user_field"}},
@@ -172,8 +178,8 @@ TEST_F(ShippedTemplates, TemplatesHoldTheObjectKindsOfTheirProducts) {
     }
   }
   // The days of every month stand on ruled lines.
-  const TemplateContent calendar =
-      ReadTemplateContent(Family(Category(12, "Geburtstagskalender A4 hoch"), "\\immerwaehrend")->GetFullPath("\\immerwaehrend\\tpl0"));
+  const TemplateContent calendar = ReadTemplateContent(
+      Family(Category(12, "Geburtstagskalender A4 hoch"), "\\immerwaehrend")->GetFullPath("\\immerwaehrend\\tpl0"));
   EXPECT_EQ(calendar.kinds.at("line"), 366);
 }
 
@@ -191,10 +197,11 @@ TEST_F(ShippedTemplates, EachProductRendersAPreviewOfItsCategorySize) {
     const char* category;
     const char* family;
   };
-  for (const Case& c : {Case{1, "Grußkarte A5 gefaltet", "\\karten\\geburtstag"},
-                        Case{12, "Geburtstagskalender A4 hoch", "\\immerwaehrend"}, Case{1, "CD-Cover 12 × 12 cm", "\\cd\\cover"},
-                        Case{13, "Buch A5 hoch", "\\buch\\erinnerungen\\tpl0"},
-                        Case{27, "Zeitung A3", "\\zeitung\\geburtstag\\tpl0"}}) {
+  for (const Case& c :
+       {Case{1, "Grußkarte A5 gefaltet", "\\karten\\geburtstag"},
+        Case{12, "Geburtstagskalender A4 hoch", "\\immerwaehrend"}, Case{1, "CD-Cover 12 × 12 cm", "\\cd\\cover"},
+        Case{13, "Buch A5 hoch", "\\buch\\erinnerungen\\tpl0"},
+        Case{27, "Zeitung A3", "\\zeitung\\geburtstag\\tpl0"}}) {
     CKVCategory* category = Category(c.type, c.category);
     ASSERT_NE(category, nullptr) << c.category;
     CXmlTplFamily* family = Family(category, c.family);

@@ -18,8 +18,9 @@ XmlElement AlbumElement(XmlDocument& doc, const std::string& xml) {
 }
 
 TEST_F(TplAlbumTest, CategoriesHoldCatalogueAlbumsThatWriteBackWhatTheyRead) {
-  MakeType("<album name=\"Grüße\"><family path=\"\\k\\a\" tpl=\"true\"/><FAMILY path=\"\\k\\b\" tpl=\"false\"/>"
-           "<x/></album>");
+  MakeType(
+      "<album name=\"Grüße\"><family path=\"\\k\\a\" tpl=\"true\"/><FAMILY path=\"\\k\\b\" tpl=\"false\"/>"
+      "<x/></album>");
   CTplAlbum* album = Album();
   ASSERT_NE(album, nullptr);
   EXPECT_EQ(album->GetName(), "Grüße");
@@ -119,9 +120,11 @@ TEST_F(TplAlbumTest, TemplateCountsAndOwnTemplates) {
 namespace {
 
 TEST_F(TplAlbumTest, LayoutAlbumsListEveryTemplateOfEveryFamily) {
-  MakeType("<album name=\"Grüße\"><family path=\"\\k\\fam\" tpl=\"false\"/><family path=\"\\k\\allein\" tpl=\"true\"/>"
-           "</album><album name=\"Leer\"/>");
-  WriteFile(Installed("\\k\\fam.kdf"), "<tpl_family name=\"F\"><tpl path=\"\\k\\a\"/><tpl path=\"\\k\\b\"/></tpl_family>");
+  MakeType(
+      "<album name=\"Grüße\"><family path=\"\\k\\fam\" tpl=\"false\"/><family path=\"\\k\\allein\" tpl=\"true\"/>"
+      "</album><album name=\"Leer\"/>");
+  WriteFile(Installed("\\k\\fam.kdf"),
+            "<tpl_family name=\"F\"><tpl path=\"\\k\\a\"/><tpl path=\"\\k\\b\"/></tpl_family>");
   // The category read the family's header before its file was there; read it again.
   CTplAlbum* album = Album();
   CXmlTplFamily* family = album->GetFamilies()[0].get();
