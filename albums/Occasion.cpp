@@ -317,17 +317,13 @@ bool COccasion::Load() {
   XmlDocument doc = kv::LoadArchiveIndex(zip);
   XmlElement root = GetRootElement(doc);
   if (!root) return false;
-  auto text = [&](const char* name) {
-    std::string value;
-    return GetAttribute(root, name, value) ? value : std::string();
-  };
-  m_strVersion = text("version");
+  m_strVersion = GetAttributeText(root, "version");
   m_nId = -1;
   if (!GetAttributeInt(root, "id", m_nId)) m_nId = -1;
-  m_strName = text("name");
-  m_strPreviewFile = text("preview_file");
-  SetKeywords(text("keywords"));
-  m_strDatFile = text("dat_file");
+  m_strName = GetAttributeText(root, "name");
+  m_strPreviewFile = GetAttributeText(root, "preview_file");
+  SetKeywords(GetAttributeText(root, "keywords"));
+  m_strDatFile = GetAttributeText(root, "dat_file");
   kv::ReadStatePreviews(zip, m_strPreviewFile, m_previews);
   return true;
 }
@@ -342,17 +338,9 @@ bool COccasion::Save() {
   SetAttribute(root, "keywords", GetKeywords());
   SetAttribute(root, "preview_file", m_strPreviewFile);
   SetAttribute(root, "dat_file", m_strDatFile);
-  size_t size = 0;
-  kv::GlobalMemory memory = SaveXmlDocumentToMemory(doc, size);
-  if (!memory) return false;
   // A new occasion file must exist before its description is saved into it.
   if (!kv::ZipReader(m_strPath).IsOpen()) return false;
-  const std::filesystem::path target = kv::WritableCopyOf(m_strPath);
-  if (target.empty()) return false;
-  if (!kv::WriteZipArchive(target, {{"index.xml", std::string(memory.View().substr(0, size))}}, m_strPath))
-    return false;
-  m_strPath = target.string();
-  return true;
+  return kv::SaveArchiveIndex(doc, m_strPath);
 }
 
 bool COccasion::LoadPrjTypes(const CKVObjMgr* manager) {

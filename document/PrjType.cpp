@@ -49,6 +49,17 @@ XmlDocument LoadArchiveIndex(const ZipReader& archive) {
   return LoadXmlDocumentFromMemory(GlobalMemory::CopyOf(bytes), bytes.size());
 }
 
+bool SaveArchiveIndex(const XmlDocument& doc, std::string& archivePath) {
+  size_t size = 0;
+  GlobalMemory memory = SaveXmlDocumentToMemory(doc, size);
+  if (!memory) return false;
+  const std::filesystem::path target = WritableCopyOf(archivePath);
+  if (target.empty()) return false;
+  if (!WriteZipArchive(target, {{"index.xml", std::string(memory.View().substr(0, size))}}, archivePath)) return false;
+  archivePath = target.string();
+  return true;
+}
+
 void ReadStatePreviews(const ZipReader& archive, const std::string& previewFile,
                        std::array<std::unique_ptr<CPictureInfo>, 4>& pictures) {
   for (auto& picture : pictures) picture.reset();
@@ -121,13 +132,7 @@ bool CPrjType::Save() {
   SetAttribute(root, "save_blanko_prj_file", m_blankoSaveFile);
   SetAttribute(root, "save_dp_prj_file", m_designPaperSaveFile);
 
-  size_t size = 0;
-  kv::GlobalMemory memory = SaveXmlDocumentToMemory(doc, size);
-  if (!memory) return false;
-  const std::filesystem::path target = kv::WritableCopyOf(m_path);
-  if (!kv::WriteZipArchive(target, {{"index.xml", std::string(memory.View().substr(0, size))}}, m_path)) return false;
-  m_path = target.string();
-  return true;
+  return kv::SaveArchiveIndex(doc, m_path);
 }
 
 bool CPrjType::ReadTypeId(const std::string& archivePath, int& id) {
