@@ -12,8 +12,10 @@
 #include "foundation/PictureInfo.h"
 #include "foundation/Xml.h"
 #include "foundation/ZipArchive.h"
+#include "foundation/TransPicture.h"
 #include "templates/catalogue/TplAlbum.h"
 #include "templates/catalogue/XmlTplFamily.h"
+#include "templates/selection/PreviewObj.h"
 #include "tests/document/ProductTestSupport.h"
 
 using kv::test::DataFolders;
@@ -181,6 +183,45 @@ TEST_F(ShippedTemplates, TemplatesHoldTheObjectKindsOfTheirProducts) {
   const TemplateContent calendar = ReadTemplateContent(
       Family(Category(12, "Geburtstagskalender A4 hoch"), "\\immerwaehrend")->GetFullPath("\\immerwaehrend\\tpl0"));
   EXPECT_EQ(calendar.kinds.at("line"), 366);
+}
+
+// The categories' preview pictures need the picture plug-ins; they are read with the
+// categories, so the host comes first.
+class ShippedCategoryPictures : public ShippedTemplates {
+ protected:
+  void SetUp() override {
+    host_ = std::make_unique<CExtMgr>();
+    host_->LoadPlugins(KV_BIN_DIR);
+    if (!host_->CanOpenExtension("png")) GTEST_SKIP() << "no PNG plug-in";
+    ShippedTemplates::SetUp();
+  }
+  void TearDown() override {
+    ShippedTemplates::TearDown();
+    host_.reset();
+  }
+  std::unique_ptr<CExtMgr> host_;
+};
+
+TEST_F(ShippedCategoryPictures, CategoriesWithTemplatesShowTheirProductOnATransparentGround) {
+  const COLORREF ground = RGB(0, 0, 255);
+  struct Case {
+    int type;
+    const char* category;
+  };
+  for (const Case& c : {Case{1, "Grußkarte A5 gefaltet"}, Case{1, "CD-Cover 12 × 12 cm"}, Case{1, "CD-Etikett rund"},
+                        Case{12, "Geburtstagskalender A4 hoch"}, Case{13, "Buch A5 hoch"}, Case{27, "Zeitung A3"}}) {
+    CKVCategory* category = Category(c.type, c.category);
+    ASSERT_NE(category, nullptr) << c.category;
+    category->LoadPreviewPicture();
+    ASSERT_TRUE(category->GetPreviewPicture()->IsValid()) << c.category;
+    CPreviewCategory item(category);
+    item.CreateBitmap(ground);
+    const CPictureInfo* picture = item.GetPicture();
+    ASSERT_NE(picture, nullptr) << c.category;
+    EXPECT_EQ(CSize(picture->GetWidth(), picture->GetHeight()), category->GetPreviewSize());
+    EXPECT_EQ(picture->GetPixel(CPoint(0, 0)), ground) << c.category;
+    EXPECT_NE(picture->GetPixel(CPoint(picture->GetWidth() / 2, picture->GetHeight() * 3 / 10)), ground) << c.category;
+  }
 }
 
 bool IsOneColour(const CPictureInfo& picture) {
