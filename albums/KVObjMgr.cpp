@@ -796,15 +796,13 @@ void CKVObjMgr::BuildLayoutAlbums(CKVCategory* category, int unitId, std::list<C
     auto* album = new CKVLayoutAlbum;
     album->SetTitle(templates->GetName());
     album->SetResTypeId(15);
-    if (const auto* stored = dynamic_cast<const kv::StoredTemplateAlbum*>(templates.get()))
-      for (const auto& family : stored->GetFamilies()) {
-        if (!family || !family->singleTemplate || family->path.empty()) continue;
-        auto* layout = new CKVLayout;
-        layout->SetTemplateName(family->path);
-        layout->SetCategory(category);
-        layout->SetPageIndex(unitId);
-        album->AppendObj(layout);
-      }
+    for (const std::string& path : templates->GetTemplatePaths()) {
+      auto* layout = new CKVLayout;
+      layout->SetTemplateName(path);
+      layout->SetCategory(category);
+      layout->SetPageIndex(unitId);
+      album->AppendObj(layout);
+    }
     list.push_back(album);
   }
 }

@@ -100,7 +100,7 @@ class CKVObjMgr : public kv::ProductServices {
   // The layout albums of the category, one per template album (titled with its name), each
   // with a layout item per template naming the category and `unitId` as its page. The
   // caller owns the albums and they own their items. Families kept only as stored records
-  // yield their single templates.
+  // yield their single templates; the catalogue's albums every template of every family.
   void BuildLayoutAlbums(CKVCategory* category, int unitId, std::list<CKVAlbum*>& list) const;
 
   bool CreateAlbum(CResType* type, const std::string& title, bool userAlbum);

@@ -24,13 +24,6 @@ constexpr const char* kPreviewEntries[4] = {"preview_u.bmp", "preview_uf.bmp", "
 constexpr const char* kDefaultBlankoSaveFile = "\\userprj.dat";
 constexpr const char* kDefaultDesignPaperSaveFile = "\\user_dp_prj.dat";
 
-// The description of an archive; null when it cannot be opened or holds none.
-XmlDocument LoadIndex(const kv::ZipReader& archive) {
-  std::string bytes;
-  if (!archive.ReadEntry("index.xml", bytes, kMaxIndexSize)) return {};
-  return LoadXmlDocumentFromMemory(kv::GlobalMemory::CopyOf(bytes), bytes.size());
-}
-
 std::unique_ptr<CPictureInfo> ReadPicture(const kv::ZipReader& archive, const std::string& name) {
   std::string bytes;
   if (name.empty() || !archive.ReadEntry(name, bytes, kMaxPictureSize)) return nullptr;
@@ -39,12 +32,43 @@ std::unique_ptr<CPictureInfo> ReadPicture(const kv::ZipReader& archive, const st
   return picture;
 }
 
+XmlDocument LoadIndex(const kv::ZipReader& archive) { return kv::LoadArchiveIndex(archive); }
+
 bool IsFile(const std::filesystem::path& path) {
   std::error_code ec;
   return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
 }  // namespace
+
+namespace kv {
+
+XmlDocument LoadArchiveIndex(const ZipReader& archive) {
+  std::string bytes;
+  if (!archive.ReadEntry("index.xml", bytes, kMaxIndexSize)) return {};
+  return LoadXmlDocumentFromMemory(GlobalMemory::CopyOf(bytes), bytes.size());
+}
+
+bool SaveArchiveIndex(const XmlDocument& doc, std::string& archivePath) {
+  size_t size = 0;
+  GlobalMemory memory = SaveXmlDocumentToMemory(doc, size);
+  if (!memory) return false;
+  const std::filesystem::path target = WritableCopyOf(archivePath);
+  if (target.empty()) return false;
+  if (!WriteZipArchive(target, {{"index.xml", std::string(memory.View().substr(0, size))}}, archivePath)) return false;
+  archivePath = target.string();
+  return true;
+}
+
+void ReadStatePreviews(const ZipReader& archive, const std::string& previewFile,
+                       std::array<std::unique_ptr<CPictureInfo>, 4>& pictures) {
+  for (auto& picture : pictures) picture.reset();
+  pictures[0] = archive.HasEntry(kPreviewEntries[0]) ? ReadPicture(archive, kPreviewEntries[0])
+                                                     : ReadPicture(archive, previewFile);
+  for (size_t i = 1; i < pictures.size(); ++i) pictures[i] = ReadPicture(archive, kPreviewEntries[i]);
+}
+
+}  // namespace kv
 
 CPrjType::CPrjType() = default;
 
@@ -79,10 +103,7 @@ bool CPrjType::Load() {
   m_nInstallType =
       m_installKey.empty() ? -1 : kv::SettingsStore::Instance().GetProfileInt("Settings", m_installKey, -1);
 
-  for (auto& picture : m_previews) picture.reset();
-  m_previews[0] = archive.HasEntry(kPreviewEntries[0]) ? ReadPicture(archive, kPreviewEntries[0])
-                                                       : ReadPicture(archive, m_previewFile);
-  for (int i = 1; i < 4; ++i) m_previews[size_t(i)] = ReadPicture(archive, kPreviewEntries[i]);
+  kv::ReadStatePreviews(archive, m_previewFile, m_previews);
 
   m_blankoSaveFile = GetAttributeText(root, "save_blanko_prj_file");
   if (m_blankoSaveFile.empty()) m_blankoSaveFile = kDefaultBlankoSaveFile;
@@ -111,13 +132,7 @@ bool CPrjType::Save() {
   SetAttribute(root, "save_blanko_prj_file", m_blankoSaveFile);
   SetAttribute(root, "save_dp_prj_file", m_designPaperSaveFile);
 
-  size_t size = 0;
-  kv::GlobalMemory memory = SaveXmlDocumentToMemory(doc, size);
-  if (!memory) return false;
-  const std::filesystem::path target = kv::WritableCopyOf(m_path);
-  if (!kv::WriteZipArchive(target, {{"index.xml", std::string(memory.View().substr(0, size))}}, m_path)) return false;
-  m_path = target.string();
-  return true;
+  return kv::SaveArchiveIndex(doc, m_path);
 }
 
 bool CPrjType::ReadTypeId(const std::string& archivePath, int& id) {

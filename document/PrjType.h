@@ -13,6 +13,7 @@
 #include <string>
 
 #include "document/KVCategoryList.h"
+#include "foundation/Xml.h"
 #include "platform/Archive.h"
 
 class CKVCategory;
@@ -124,3 +125,19 @@ class CPrjType : public CObject {
   std::string m_familyExtension;
   int m_nInstallType = -1;
 };
+
+namespace kv {
+class ZipReader;
+
+// The description "index.xml" of a type or occasion archive; null when there is none.
+XmlDocument LoadArchiveIndex(const ZipReader& archive);
+// Writes the description into the archive, keeping its other entries: an archive of the
+// installed data goes to the user's copy, and `archivePath` follows it. False when the
+// archive cannot be written (the old one stays).
+bool SaveArchiveIndex(const XmlDocument& doc, std::string& archivePath);
+// The four state pictures of a type or occasion archive ("preview_u.bmp", "preview_uf.bmp",
+// "preview_d.bmp", "preview_df.bmp"); the entry named `previewFile` stands in for a missing
+// "preview_u.bmp". A missing or damaged entry leaves its slot empty.
+void ReadStatePreviews(const ZipReader& archive, const std::string& previewFile,
+                       std::array<std::unique_ptr<CPictureInfo>, 4>& pictures);
+}  // namespace kv

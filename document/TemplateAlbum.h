@@ -40,9 +40,22 @@ class TemplateAlbum : public CObject {
   virtual CObject* AddOwnTemplate(const std::string& fullPath) = 0;
   // Marks every family as holding absolute template paths (the user's own templates).
   virtual void SetPathsAbsolute() = 0;
+  // The template paths of all families in order; a family not read yet is read first.
+  virtual std::vector<std::string> GetTemplatePaths() = 0;
 };
 
 using TemplateAlbumFactory = std::unique_ptr<TemplateAlbum> (*)(const std::string& name, CKVCategory* category);
+
+// One family as an album element lists it: "path" and "tpl" (a single template).
+struct TemplateFamilyRef {
+  std::string path;
+  bool singleTemplate = false;
+};
+// Reads "name" (kept when missing) and a family per child element, whatever its tag.
+std::vector<TemplateFamilyRef> ReadTemplateAlbumElement(const XmlElement& element, std::string& name);
+// A new element "album" with one child "family" per family, not yet attached.
+XmlElement WriteTemplateAlbumElement(const XmlDocument& doc, const std::string& name,
+                                     const std::vector<TemplateFamilyRef>& families);
 
 // Null puts the stored-record albums back.
 void SetTemplateAlbumFactory(TemplateAlbumFactory factory);
@@ -74,6 +87,8 @@ class StoredTemplateAlbum final : public TemplateAlbum {
   int GetFamilyCount() const override { return int(m_families.size()); }
   CObject* AddOwnTemplate(const std::string& fullPath) override;
   void SetPathsAbsolute() override;
+  // Only single templates: family files cannot be read here.
+  std::vector<std::string> GetTemplatePaths() override;
 
   const std::vector<std::unique_ptr<Family>>& GetFamilies() const { return m_families; }
 

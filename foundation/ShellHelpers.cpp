@@ -76,7 +76,7 @@ kv::IconImage CUseShGetFileInfo::GetFolderIcon(bool small) const {
 
 std::string CUseShGetFileInfo::GetFileType(const std::string& path) const { return kv::FileTypeName(path); }
 
-bool BrowseForFolder(HWND owner, const char* startFolder, char* buffer, size_t bufferSize) {
+bool BrowseForFolder(HWND owner, const char* startFolder, char* buffer, size_t bufferSize, const char* title) {
   if (!buffer || bufferSize < kMaxPath) return false;
   std::memset(buffer, 0, bufferSize);
   std::string start = startFolder ? std::string(startFolder).substr(0, kMaxStartFolder) : std::string();
@@ -85,7 +85,7 @@ bool BrowseForFolder(HWND owner, const char* startFolder, char* buffer, size_t b
     start = fs::current_path(ec).string();
   }
   std::string chosen;
-  if (!kv::PickFolder(owner, start, chosen)) return false;
+  if (!kv::PickFolder(owner, start, chosen, title ? title : "")) return false;
   if (chosen.size() > bufferSize - 1) return false;  // a cut path would name another folder
   std::memcpy(buffer, chosen.data(), chosen.size());
   return true;

@@ -19,10 +19,10 @@ class CUseShGetFileInfo {
   std::string GetFileType(const std::string& path) const;
 };
 
-// The folder picker, starting at `startFolder` (the current folder when null or empty).
-// Needs a buffer of at least 260 bytes; a chosen path that does not fit answers false
-// rather than a cut path.
-bool BrowseForFolder(HWND owner, const char* startFolder, char* buffer, size_t bufferSize);
+// The folder picker, starting at `startFolder` (the current folder when null or empty),
+// captioned `title` when one is given. Needs a buffer of at least 260 bytes; a chosen path
+// that does not fit answers false rather than a cut path.
+bool BrowseForFolder(HWND owner, const char* startFolder, char* buffer, size_t bufferSize, const char* title = nullptr);
 
 enum DriveMediaType : int {
   kMediaUnknown = 0,

@@ -37,6 +37,8 @@
 #include "shell/Globals.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/MainWnd.h"
+#include "templates/catalogue/CreateTplMgr.h"
+#include "templates/catalogue/TplAlbum.h"
 #include "ui/Skin.h"
 #include "ui/SkinControls.h"
 #include "ui/XMLDialog.h"
@@ -154,6 +156,7 @@ CPavrinoApp::~CPavrinoApp() {
   m_pExtMgr.reset();
   m_pObjMgr.reset();
   m_pSkinMgr.reset();
+  m_pCreateTplMgr.reset();
   if (m_pInterfaceMgr) {
     RemoveSkinServices();
     m_pInterfaceMgr.reset();
@@ -218,6 +221,8 @@ bool CPavrinoApp::InitInstance() {
   // The user manager joins here once the users exist.
   m_pExtMgr = std::make_unique<CExtMgr>();
   WriteLog("Start-up: plug-in host\n");
+  // Categories read their template albums as catalogue albums from here on.
+  kv::templates::InstallTemplateCatalogue();
   m_pObjMgr = std::make_unique<CKVObjMgr>();
   m_pObjMgr->SetExtMgr(m_pExtMgr.get());
   WriteLog("Start-up: object manager\n");
@@ -226,7 +231,9 @@ bool CPavrinoApp::InitInstance() {
   m_pDictionaryMgr->LoadSettings();
   m_pDictionaryMgr->LoadDictionaries();
   WriteLog("Start-up: calendar word lists\n");
-  // The template-creation manager joins here once template authoring exists.
+  m_pCreateTplMgr = std::make_unique<CCreateTplMgr>();
+  m_pCreateTplMgr->LoadSettings();
+  WriteLog("Start-up: template creation settings\n");
   m_pDeviceMgr = std::make_unique<CDeviceMgr>();
   m_pDeviceMgr->LoadSettings();
   WriteLog("Start-up: device manager\n");
@@ -427,8 +434,12 @@ int CPavrinoApp::ExitInstance() {
     m_pShapeMgr.reset();
     note("shape manager");
   }
-  // The online-update manager, the export manager, the calendar dictionaries and the
-  // template-creation manager leave here once they exist.
+  // The online-update manager and the export manager leave here once they exist.
+  if (m_pCreateTplMgr) {
+    m_pCreateTplMgr->SaveSettings();
+    m_pCreateTplMgr.reset();  // saves once more
+    note("template creation settings");
+  }
   if (m_pDeviceMgr) {
     m_pDeviceMgr->SaveSettings();
     m_pDeviceMgr.reset();

@@ -17,6 +17,7 @@
 #include "shell/AppSettings.h"
 
 class CBaseProject;
+class CCreateTplMgr;
 class CDeviceMgr;
 class CExtMgr;
 class CHolidayManager;
@@ -124,6 +125,7 @@ class CPavrinoApp {
   std::unique_ptr<CExtMgr> m_pExtMgr;
   std::unique_ptr<CKVObjMgr> m_pObjMgr;
   std::unique_ptr<CDeviceMgr> m_pDeviceMgr;
+  std::unique_ptr<CCreateTplMgr> m_pCreateTplMgr;
   std::unique_ptr<CSkinMgr> m_pSkinMgr;
   std::unique_ptr<CInterfaceMgr> m_pInterfaceMgr;
   std::unique_ptr<UndoRedo::CManager> m_pUndoMgr;

@@ -6,13 +6,16 @@
   elsewhere, the contour outlines the label and its hole);
 - the four preview pictures of every project type on the type screen (8-bit BMP files:
   normal, normal and hot, selected, selected and hot), packed into the type archives by
-  the build.
+  the build, and the same four of every occasion, packed into the occasion archives;
+- the preview pictures of the product categories that hold templates (PNG files whose
+  alpha channel is the transparency mask: the product on a transparent ground).
 
 The output is committed; run this again after changing it:  tools/make_product_pictures.py
 """
 import os
 import struct
 import sys
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.join(os.path.dirname(HERE), "data")
@@ -170,6 +173,24 @@ def preview(accent, motif, selected, hot):
         fill(47, 12, 49, 62, ACCENT)
         for y in range(22, 54, 6):
             fill(19, y, 43, y + 2, ACCENT), fill(53, y, 77, y + 2, ACCENT)
+    elif motif == "calendar":  # a wall calendar with a picture and a grid of days
+        fill(26, 4, 70, 68, 3), fill(27, 5, 69, 67, 0), fill(30, 8, 66, 32, ACCENT)
+        for y in range(36, 64, 5):
+            for x in range(30, 66, 6):
+                fill(x, y, x + 4, y + 3, 3)
+    elif motif == "heart":  # a heart for birthdays
+        disc(38, 30, 12, ACCENT), disc(58, 30, 12, ACCENT)
+        for y in range(30, 62):
+            half = max(0, 22 - (y - 30) * 22 // 31)
+            fill(48 - half, y, 48 + half, y + 1, ACCENT)
+    elif motif == "rings":  # two wedding rings
+        disc(38, 38, 16, ACCENT), disc(38, 38, 12, 2 if hot else 1)
+        disc(58, 38, 16, 3), disc(58, 38, 12, 2 if hot else 1)
+    elif motif == "tree":  # a Christmas tree with a star
+        for y in range(14, 58):
+            half = (y - 14) // 2 if y < 36 else (y - 30) // 2
+            fill(48 - half, y, 48 + half + 1, y + 1, ACCENT)
+        fill(44, 58, 52, 66, 3), disc(48, 11, 4, 3)
     else:  # a newspaper page with a headline and columns
         fill(24, 6, 72, 66, 3), fill(25, 7, 71, 65, 0), fill(28, 10, 68, 18, ACCENT)
         for x in (28, 42, 56):
@@ -185,6 +206,61 @@ TYPES = [
     ("Drucksachen.zip", (200, 60, 40), "prints"),
     ("Buecher.zip", (40, 110, 190), "book"),
     ("Zeitungen.zip", (60, 150, 70), "news"),
+    ("Kalender.zip", (230, 150, 30), "calendar"),
+]
+
+OCCASIONS = [
+    ("geburtstag.zip", (220, 50, 90), "heart"),
+    ("hochzeit.zip", (200, 170, 40), "rings"),
+    ("weihnachten.zip", (30, 120, 60), "tree"),
+]
+
+
+def png_rgba(width, height, pixel):
+    """A PNG file of RGBA pixels; pixel(x, y) gives (r, g, b, a)."""
+    rows = b"".join(b"\0" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
+
+
+def category_preview(kind, width, height, accent):
+    """The product seen from the front on a transparent ground, with a little shadow."""
+    ar, ag, ab = accent
+    cx, cy = width / 2, height / 2
+
+    def inside(x, y):
+        if kind == "disc":
+            r = min(width, height) / 2 - 3
+            d = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
+            return d <= r and d >= r * 0.18
+        return 3 <= x < width - 4 and 3 <= y < height - 4
+
+    def pixel(x, y):
+        if inside(x, y):
+            band = y < height * 0.3 if kind != "disc" else ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5 > min(width, height) * 0.36
+            if band:
+                return (ar, ag, ab, 255)
+            ruled = kind in ("calendar", "news", "book") and y % 8 == 0 and 8 <= x < width - 8
+            return (120, 120, 120, 255) if ruled else (250, 250, 246, 255)
+        if inside(x - 2, y - 2):
+            return (0, 0, 0, 90)
+        return (0, 0, 0, 0)
+
+    return png_rgba(width, height, pixel)
+
+
+# Category pictures: (folder below data, file, kind, width, height, accent)
+CATEGORY_PREVIEWS = [
+    ("Drucksachen", "vorschau_grusskarte.png", "card", 120, 86, (200, 60, 40)),
+    ("Drucksachen", "vorschau_cd_cover.png", "card", 100, 100, (90, 60, 160)),
+    ("Drucksachen", "vorschau_cd_etikett.png", "disc", 100, 100, (40, 130, 180)),
+    ("Kalender", "vorschau_kalender.png", "calendar", 84, 120, (230, 150, 30)),
+    ("Buecher", "vorschau_buch.png", "book", 84, 120, (40, 110, 190)),
+    ("Zeitungen", "vorschau_zeitung.png", "news", 84, 120, (60, 150, 70)),
 ]
 
 
@@ -201,6 +277,12 @@ def main():
     for archive, accent, motif in TYPES:
         for name, selected, hot in (("u", False, False), ("uf", False, True), ("d", True, False), ("df", True, True)):
             write(os.path.join(DATA, "Types", archive, "preview_%s.bmp" % name), preview(accent, motif, selected, hot))
+    for archive, accent, motif in OCCASIONS:
+        for name, selected, hot in (("u", False, False), ("uf", False, True), ("d", True, False), ("df", True, True)):
+            write(os.path.join(DATA, "Occasions", archive, "preview_%s.bmp" % name),
+                  preview(accent, motif, selected, hot))
+    for folder, name, kind, width, height, accent in CATEGORY_PREVIEWS:
+        write(os.path.join(DATA, folder, name), category_preview(kind, width, height, accent))
     return 0
 
 

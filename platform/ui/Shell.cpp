@@ -175,14 +175,14 @@ IconImage SystemImageList::Icon(int index) const {
   return name.empty() ? IconImage() : RenderIcon(name, sizePx_);
 }
 
-bool PickFolder(HWND owner, const std::string& startFolder, std::string& chosen) {
+bool PickFolder(HWND owner, const std::string& startFolder, std::string& chosen, const std::string& title) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
   QWidget* parent = nullptr;
   if (ui::WindowCore* core = ui::WindowCore::FromHandle(owner)) parent = core->widget;
   if (!parent) parent = QApplication::activeModalWidget();
   if (!parent) parent = QApplication::activeWindow();
-  QString folder = QFileDialog::getExistingDirectory(parent, QStringLiteral("Ordner suchen"), Q(startFolder),
-                                                     QFileDialog::ShowDirsOnly);
+  QString folder = QFileDialog::getExistingDirectory(parent, title.empty() ? QStringLiteral("Ordner suchen") : Q(title),
+                                                     Q(startFolder), QFileDialog::ShowDirsOnly);
   if (folder.isEmpty()) return false;
   chosen = S(folder);
   return true;

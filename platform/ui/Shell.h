@@ -57,7 +57,8 @@ class SystemImageList {
 };
 
 // The toolkit's folder picker, starting at `startFolder`, modal to `owner` (may be
-// null). False when the user cancels or there is no application object.
-bool PickFolder(HWND owner, const std::string& startFolder, std::string& chosen);
+// null), with `title` as its caption ("Ordner suchen" when empty). False when the user
+// cancels or there is no application object.
+bool PickFolder(HWND owner, const std::string& startFolder, std::string& chosen, const std::string& title = {});
 
 }  // namespace kv

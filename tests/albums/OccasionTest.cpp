@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "albums/KVObjMgr.h"
 #include "document/PrjType.h"
@@ -29,6 +30,13 @@ class OccasionTest : public ::testing::Test {
     fs::remove_all(folder_);
     kv::SetProgramFolder(oldProgram_);
   }
+  // The occasions read from the user's folder (the shipped ones follow them).
+  std::vector<const COccasion*> OwnOccasions(const CKVObjMgr& mgr) const {
+    std::vector<const COccasion*> own;
+    for (const COccasion* occasion : mgr.GetOccasionList())
+      if (occasion->GetPath().starts_with(folder_.string())) own.push_back(occasion);
+    return own;
+  }
   void WriteOccasion(const std::string& file, const std::string& index) {
     ASSERT_TRUE(kv::WriteZipArchive(folder_ / file, {{"index.xml", index}}));
   }
@@ -50,16 +58,18 @@ TEST_F(OccasionTest, OccasionsComeFromTheArchivesOfTheOccasionsFolder) {
   kv::SettingsStore settings(dir_ / "settings");
   CKVObjMgr mgr(&settings, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
   ASSERT_TRUE(mgr.LoadOccasions());
-  // A damaged archive still gives an (empty) occasion; a folder gives none.
-  ASSERT_EQ(mgr.GetOccasionList().size(), 2u);
-  const COccasion* birthday = mgr.GetOccasionList().front();
+  // A damaged archive still gives an (empty) occasion; a folder gives none. The user's
+  // archives come before the shipped ones.
+  const std::vector<const COccasion*> own = OwnOccasions(mgr);
+  ASSERT_EQ(own.size(), 2u);
+  const COccasion* birthday = own.front();
   EXPECT_EQ(birthday->GetName(), "Geburtstag");
   EXPECT_EQ(birthday->GetId(), 4);
   EXPECT_EQ(birthday->GetDatFile(), "geburtstag.xml");
   ASSERT_EQ(birthday->GetPrjTypes().size(), 1u);
   EXPECT_EQ(birthday->GetPrjTypes().front()->GetId(), 7);
   EXPECT_EQ(birthday->GetPrjTypes().front()->GetCategories().size(), 2u);
-  const COccasion* broken = mgr.GetOccasionList().back();
+  const COccasion* broken = own.back();
   EXPECT_EQ(broken->GetId(), -1);
   EXPECT_TRUE(broken->GetPrjTypes().empty());
   EXPECT_EQ(mgr.GetOccasionDatFilePath(broken), "");
@@ -76,12 +86,12 @@ TEST_F(OccasionTest, OccasionsComeFromTheArchivesOfTheOccasionsFolder) {
 }
 
 TEST_F(OccasionTest, ResetTreeIsWrittenAndReadBack) {
-  WriteOccasion("hochzeit.zip", "<Type id=\"2\" name=\"Hochzeit\" dat_file=\"hochzeit.xml\"/>");
+  WriteOccasion("trauung.zip", "<Type id=\"2\" name=\"Trauung\" dat_file=\"trauung.xml\"/>");
   kv::SettingsStore settings(dir_ / "settings");
   CKVObjMgr mgr(&settings, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
   ASSERT_TRUE(mgr.LoadPrjTypes());
   ASSERT_TRUE(mgr.LoadOccasions());
-  ASSERT_EQ(mgr.GetOccasionList().size(), 1u);
+  ASSERT_EQ(OwnOccasions(mgr).size(), 1u);
   COccasion* wedding = mgr.GetOccasionList().front();
   EXPECT_TRUE(wedding->GetPrjTypes().empty());
 
@@ -91,7 +101,7 @@ TEST_F(OccasionTest, ResetTreeIsWrittenAndReadBack) {
     if (type->GetCategories(true).GetCount() > 0) ++withCategories;
   ASSERT_EQ(wedding->GetPrjTypes().size(), withCategories);
   ASSERT_TRUE(mgr.SavePrjTypesXml(wedding));
-  const std::string written = kv::test::ReadFile(folder_ / "hochzeit.xml");
+  const std::string written = kv::test::ReadFile(folder_ / "trauung.xml");
   EXPECT_NE(written.find("ISO-8859-2"), std::string::npos);
   EXPECT_NE(written.find("<PRJTYPES"), std::string::npos);
 
@@ -116,7 +126,7 @@ TEST_F(OccasionTest, ResetTreeIsWrittenAndReadBack) {
     EXPECT_EQ(wedding->GetPrjTypes().front()->GetCategories().front()->GetId(), 3);
   }
   // The installed data are never written.
-  EXPECT_FALSE(fs::exists(kv::InstalledDataFolder() / "Occasions" / "hochzeit.xml"));
+  EXPECT_FALSE(fs::exists(kv::InstalledDataFolder() / "Occasions" / "trauung.xml"));
 }
 
 }  // namespace

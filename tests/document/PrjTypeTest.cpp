@@ -21,18 +21,7 @@ using kv::test::WriteTypeArchive;
 namespace {
 
 // A 24-bit .bmp file of the size, all pixels grey.
-std::string Bmp(int width, int height) {
-  const int stride = (width * 3 + 3) & ~3;
-  const int bits = stride * height;
-  std::string b;
-  auto u16 = [&](int v) { b += char(v & 0xFF), b += char((v >> 8) & 0xFF); };
-  auto u32 = [&](int v) { u16(v & 0xFFFF), u16((v >> 16) & 0xFFFF); };
-  b += "BM";
-  u32(54 + bits), u32(0), u32(54);
-  u32(40), u32(width), u32(height), u16(1), u16(24), u32(0), u32(bits), u32(2835), u32(2835), u32(0), u32(0);
-  b += std::string(size_t(bits), char(0x80));
-  return b;
-}
+std::string Bmp(int width, int height) { return kv::test::Bmp24(width, height); }
 
 std::string Index(const std::string& attributes) {
   return "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\n<Type " + attributes + "/>\n";

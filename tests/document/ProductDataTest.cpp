@@ -74,16 +74,17 @@ void ExpectPlaceableMetafile(const fs::path& path, int width, int height) {
 
 TEST(ShippedProducts, TypeArchivesAndCategoryFilesAreIntact) {
   ASSERT_TRUE(fs::is_directory(kProgram / "Types")) << "the data are staged by the build target kv_data";
-  for (const char* archive : {"Drucksachen.zip", "Buecher.zip", "Zeitungen.zip"})
+  for (const char* archive : {"Drucksachen.zip", "Buecher.zip", "Zeitungen.zip", "Kalender.zip"})
     kv::test::ExpectIntactArchive(kProgram / "Types" / archive);
-  for (const char* file : {"Drucksachen/Category.dat", "Buecher/Category.dat", "Zeitungen/Category.dat"})
+  for (const char* file : {"Drucksachen/Category.dat", "Buecher/Category.dat", "Zeitungen/Category.dat",
+                           "Kalender/Category.dat"})
     kv::test::ExpectWellFormedXml(kProgram / file);
 }
 
 TEST(ShippedProducts, CardsAndLabelsMakeTheirProjects) {
   DataFolders folders(kProgram);
   auto types = LoadShippedTypes();
-  ASSERT_EQ(types.size(), 3u);
+  ASSERT_EQ(types.size(), 4u);
   CPrjType& prints = *types.at(1);
   EXPECT_EQ(prints.GetRuntimeClass(), RUNTIME_CLASS(CPrjType));
   EXPECT_EQ(prints.GetName(), "Karten und Etiketten");
@@ -107,8 +108,9 @@ TEST(ShippedProducts, CardsAndLabelsMakeTheirProjects) {
       {"Briefbogen A4", CSize(2100, 2970), 1, 1},
       {"Grußkarte A5 gefaltet", CSize(2970, 2100), 1, 2},
       {"CD-Etikett rund", CSize(1170, 1170), 1, 1},
+      {"CD-Cover 12 × 12 cm", CSize(1200, 1200), 1, 1},
   };
-  ASSERT_EQ(prints.GetBlankoCategories().GetCount(), 3);
+  ASSERT_EQ(prints.GetBlankoCategories().GetCount(), 4);
   for (const Product& product : products) {
     CKVCategory* category = prints.FindCategoryByName(product.name);
     ASSERT_NE(category, nullptr) << product.name;

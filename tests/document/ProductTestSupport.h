@@ -70,6 +70,20 @@ inline void ExpectIntactArchive(const fs::path& path) {
   EXPECT_EQ(status, 0) << path << ": " << out;
 }
 
+// A 24-bit .bmp file of the size, every colour byte `value`.
+inline std::string Bmp24(int width, int height, char value = char(0x80)) {
+  const int stride = (width * 3 + 3) & ~3;
+  const int bits = stride * height;
+  std::string b;
+  auto u16 = [&](int v) { b += char(v & 0xFF), b += char((v >> 8) & 0xFF); };
+  auto u32 = [&](int v) { u16(v & 0xFFFF), u16((v >> 16) & 0xFFFF); };
+  b += "BM";
+  u32(54 + bits), u32(0), u32(54);
+  u32(40), u32(width), u32(height), u16(1), u16(24), u32(0), u32(bits), u32(2835), u32(2835), u32(0), u32(0);
+  b += std::string(size_t(bits), value);
+  return b;
+}
+
 // A category file for the tests: root "categories" with the elements given as text.
 inline std::string CategoryFile(const std::string& categories) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<categories>" + categories + "</categories>\n";

@@ -88,6 +88,15 @@ TEST_F(DesktopShell, FolderPickerStartsAtTheFolderAndReturnsTheChoice) {
   EXPECT_EQ(seenStart.toStdString(), dir.Path().string());
   EXPECT_EQ(std::string(buffer), (dir / "Export").string());
 
+  // A caller's title replaces the picker's own.
+  QString seenTitle;
+  WhenPickerShown([&](QFileDialog& dialog) {
+    seenTitle = dialog.windowTitle();
+    dialog.reject();
+  });
+  EXPECT_FALSE(BrowseForFolder(nullptr, dir.Path().c_str(), buffer, sizeof buffer, "Wählen Sie ein Projekt-Logo aus."));
+  EXPECT_EQ(seenTitle.toStdString(), "Wählen Sie ein Projekt-Logo aus.");
+
   WhenPickerShown([](QFileDialog& dialog) { dialog.reject(); });
   EXPECT_FALSE(BrowseForFolder(nullptr, dir.Path().c_str(), buffer, sizeof buffer));
   EXPECT_EQ(buffer[0], '\0');

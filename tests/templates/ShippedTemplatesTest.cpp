@@ -1,0 +1,309 @@
+// The templates, families and occasions the program ships, read as a new user meets them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include "albums/Occasion.h"
+#include "document/XmlProjectFile.h"
+#include "foundation/Base64.h"
+#include "foundation/ExtMgr.h"
+#include "foundation/PictureInfo.h"
+#include "foundation/Xml.h"
+#include "foundation/ZipArchive.h"
+#include "foundation/TransPicture.h"
+#include "templates/catalogue/TplAlbum.h"
+#include "templates/catalogue/XmlTplFamily.h"
+#include "templates/selection/PreviewObj.h"
+#include "tests/document/ProductTestSupport.h"
+
+using kv::test::DataFolders;
+using kv::test::ReadFile;
+
+namespace {
+namespace fs = std::filesystem;
+
+class ShippedTemplates : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(fs::path(KV_BIN_DIR) / "DefaultSettings.ini")) GTEST_SKIP() << "data not staged";
+    folders_ = std::make_unique<DataFolders>(fs::path(KV_BIN_DIR));
+    kv::templates::InstallTemplateCatalogue();
+    manager_ = std::make_unique<CKVObjMgr>(&settings_, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+    ASSERT_TRUE(manager_->LoadPrjTypes());
+    ASSERT_TRUE(manager_->LoadOccasions());
+  }
+  void TearDown() override {
+    manager_.reset();
+    kv::templates::UninstallTemplateCatalogue();
+    folders_.reset();
+  }
+  CKVCategory* Category(int typeId, const std::string& name) const {
+    CPrjType* type = manager_->FindPrjType(typeId);
+    return type ? type->FindCategoryByName(name) : nullptr;
+  }
+  CXmlTplFamily* Family(CKVCategory* category, const std::string& path) const {
+    for (const auto& album : category->GetAlbumList())
+      if (auto* found = dynamic_cast<CTplAlbum*>(album.get())->FindFamilyByPath(path)) return found;
+    return nullptr;
+  }
+  COccasion* Occasion(const std::string& name) const {
+    for (COccasion* occasion : manager_->GetOccasionList())
+      if (occasion->GetName() == name) return occasion;
+    return nullptr;
+  }
+
+  std::unique_ptr<DataFolders> folders_;
+  kv::test::TempDir settingsDir_;
+  kv::SettingsStore settings_{settingsDir_ / "settings"};
+  std::unique_ptr<CKVObjMgr> manager_;
+};
+
+TEST_F(ShippedTemplates, EveryTemplateLoadsAndEveryFamilyReads) {
+  kv::MessageRecorder messages;
+  std::set<std::string> files;
+  int families = 0;
+  for (CPrjType* type : manager_->GetPrjTypeList())
+    for (CKVCategory* category : type->GetBlankoCategories())
+      for (const auto& album : category->GetAlbumList()) {
+        auto* templates = dynamic_cast<CTplAlbum*>(album.get());
+        ASSERT_NE(templates, nullptr);
+        for (const auto& family : templates->GetFamilies()) {
+          ++families;
+          ASSERT_TRUE(family->Read(false)) << family->GetPath();
+          EXPECT_FALSE(family->GetName().empty()) << family->GetPath();
+          EXPECT_FALSE(family->GetMasterPath().empty()) << family->GetPath();
+          for (const std::string& path : family->GetTemplateList()) {
+            const std::string file = family->GetFullPath(path);
+            ASSERT_TRUE(fs::is_regular_file(file)) << path;
+            files.insert(file);
+            std::unique_ptr<CXmlProject> project = category->CreateEmptyProject();
+            ASSERT_TRUE(project->Load(file, true, true)) << file;
+            EXPECT_EQ(project->GetCategory(), category) << file;
+            // A calendar has a sheet of paper for the cover and one for every month.
+            if (category->GetUnitCount() == 13) EXPECT_EQ(project->GetPageCount(), 13) << file;
+            EXPECT_FALSE(project->GetTitle().empty()) << file;
+            EXPECT_FALSE(project->GetSubject().empty()) << file;
+            EXPECT_EQ(project->GetAuthor(), "Orlenhaus Verlags GmbH") << file;
+            EXPECT_FALSE(project->GetKeywords().empty()) << file;
+            // The style the properties sheet shows.
+            EXPECT_FALSE(project->GetComments().empty()) << file;
+          }
+        }
+      }
+  EXPECT_EQ(families, 8);
+  EXPECT_EQ(files.size(), 13u);
+  EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+  for (const std::string& file : files) kv::test::ExpectIntactArchive(file);
+  for (COccasion* occasion : manager_->GetOccasionList()) kv::test::ExpectIntactArchive(occasion->GetPath());
+}
+
+TEST_F(ShippedTemplates, CalendarNewspaperAndCdCategoriesAreThere) {
+  CKVCategory* calendar = Category(12, "Geburtstagskalender A4 hoch");
+  ASSERT_NE(calendar, nullptr);
+  ASSERT_EQ(calendar->GetUnitCount(), 13);
+  EXPECT_EQ(calendar->GetUnit(0)->GetName(), "Deckblatt");
+  EXPECT_EQ(calendar->GetUnit(3)->GetName(), "März");
+  EXPECT_EQ(calendar->GetUnit(12)->GetName(), "Dezember");
+  ASSERT_NE(manager_->FindPrjType(12)->GetPreviewPicture(true, true), nullptr);
+  EXPECT_NE(Category(1, "CD-Cover 12 × 12 cm"), nullptr);
+  std::unique_ptr<CXmlProject> paper =
+      Family(Category(27, "Zeitung A3"), "\\zeitung\\geburtstag\\tpl0")->LoadMasterProject();
+  ASSERT_NE(paper, nullptr);
+  ASSERT_EQ(paper->GetPageCount(), 2);
+  EXPECT_EQ(paper->GetPage(1)->GetUnitId(), 1);
+  std::unique_ptr<CXmlProject> book =
+      Family(Category(13, "Buch A5 hoch"), "\\buch\\erinnerungen\\tpl0")->LoadMasterProject();
+  ASSERT_NE(book, nullptr);
+  EXPECT_EQ(book->GetPageCount(), 4);
+}
+
+// How many objects of each "type" the sides of a template file hold, and the texts of its
+// text objects.
+struct TemplateContent {
+  std::map<std::string, int> kinds;
+  std::vector<std::string> texts;
+};
+
+TemplateContent ReadTemplateContent(const std::string& file) {
+  TemplateContent content;
+  kv::ZipReader archive(file);
+  std::string index;
+  if (!archive.ReadEntry("index.xml", index, 1u << 24)) return content;
+  XmlDocument doc = LoadXmlDocumentFromMemory(kv::GlobalMemory::CopyOf(index), index.size());
+  const XmlCollection sheets = GetChildren(GetChildElement(GetRootElement(doc), "SHEETS"));
+  for (long i = 0; i < GetChildCount(sheets); ++i) {
+    const XmlCollection sides = GetChildren(GetChildElement(GetChildItem(sheets, i), "PAGES"));
+    for (long j = 0; j < GetChildCount(sides); ++j) {
+      const XmlCollection objects = GetChildren(GetChildElement(GetChildItem(sides, j), "objects"));
+      for (long k = 0; k < GetChildCount(objects); ++k) {
+        const XmlElement object = GetChildItem(objects, k);
+        const std::string type = GetAttributeText(object, "type");
+        ++content.kinds[type];
+        if (type == "text")
+          content.texts.push_back(
+              DecodeBase64TextToUtf8(GetAttributeText(GetChildElement(object, "properties"), "text")));
+      }
+    }
+  }
+  return content;
+}
+
+TEST_F(ShippedTemplates, TemplatesHoldTheObjectKindsOfTheirProducts) {
+  struct Case {
+    int type;
+    const char* category;
+    const char* family;
+    std::vector<const char*> kinds;
+  };
+  const Case cases[] = {
+      {1,
+       "Grußkarte A5 gefaltet",
+       "\\karten\\feste",
+       {"text", "user_field", "picture", "clipart", "rectangle", "line"}},
+      {12, "Geburtstagskalender A4 hoch", "\\immerwaehrend", {"text", "picture", "line", "rectangle", "user_field"}},
+      {1, "CD-Cover 12 × 12 cm", "\\cd\\cover", {"text", "picture", "line", "rectangle"}},
+      {1, "CD-Etikett rund", "\\cd\\etikett\\tpl0", {"text", "ellipse", "clipart", "user_field"}},
+      {13, "Buch A5 hoch", "\\buch\\erinnerungen\\tpl0", {"text", "picture", "line", "SheetCounter"}},
+      {27, "Zeitung A3", "\\zeitung\\geburtstag\\tpl0", {"text", "picture", "line", "clipart", "SheetCounter"}},
+  };
+  for (const Case& c : cases) {
+    CXmlTplFamily* family = Family(Category(c.type, c.category), c.family);
+    ASSERT_NE(family, nullptr) << c.family;
+    ASSERT_TRUE(family->Read(false));
+    for (const std::string& path : family->GetTemplateList()) {
+      const TemplateContent content = ReadTemplateContent(family->GetFullPath(path));
+      for (const char* kind : c.kinds) EXPECT_GT(content.kinds.count(kind), 0u) << path << ": " << kind;
+      ASSERT_FALSE(content.texts.empty()) << path;
+      for (const std::string& text : content.texts) EXPECT_FALSE(text.empty()) << path;
+    }
+  }
+  // The days of every month stand on ruled lines.
+  const TemplateContent calendar = ReadTemplateContent(
+      Family(Category(12, "Geburtstagskalender A4 hoch"), "\\immerwaehrend")->GetFullPath("\\immerwaehrend\\tpl0"));
+  EXPECT_EQ(calendar.kinds.at("line"), 366);
+}
+
+// The categories' preview pictures need the picture plug-ins; they are read with the
+// categories, so the host comes first.
+class ShippedCategoryPictures : public ShippedTemplates {
+ protected:
+  void SetUp() override {
+    host_ = std::make_unique<CExtMgr>();
+    host_->LoadPlugins(KV_BIN_DIR);
+    if (!host_->CanOpenExtension("png")) GTEST_SKIP() << "no PNG plug-in";
+    ShippedTemplates::SetUp();
+  }
+  void TearDown() override {
+    ShippedTemplates::TearDown();
+    host_.reset();
+  }
+  std::unique_ptr<CExtMgr> host_;
+};
+
+TEST_F(ShippedCategoryPictures, CategoriesWithTemplatesShowTheirProductOnATransparentGround) {
+  const COLORREF ground = RGB(0, 0, 255);
+  struct Case {
+    int type;
+    const char* category;
+  };
+  for (const Case& c : {Case{1, "Grußkarte A5 gefaltet"}, Case{1, "CD-Cover 12 × 12 cm"}, Case{1, "CD-Etikett rund"},
+                        Case{12, "Geburtstagskalender A4 hoch"}, Case{13, "Buch A5 hoch"}, Case{27, "Zeitung A3"}}) {
+    CKVCategory* category = Category(c.type, c.category);
+    ASSERT_NE(category, nullptr) << c.category;
+    category->LoadPreviewPicture();
+    ASSERT_TRUE(category->GetPreviewPicture()->IsValid()) << c.category;
+    CPreviewCategory item(category);
+    item.CreateBitmap(ground);
+    const CPictureInfo* picture = item.GetPicture();
+    ASSERT_NE(picture, nullptr) << c.category;
+    EXPECT_EQ(CSize(picture->GetWidth(), picture->GetHeight()), category->GetPreviewSize());
+    EXPECT_EQ(picture->GetPixel(CPoint(0, 0)), ground) << c.category;
+    EXPECT_NE(picture->GetPixel(CPoint(picture->GetWidth() / 2, picture->GetHeight() * 3 / 10)), ground) << c.category;
+  }
+}
+
+bool IsOneColour(const CPictureInfo& picture) {
+  const COLORREF first = picture.GetPixel(CPoint(0, 0));
+  for (int y = 0; y < picture.GetHeight(); ++y)
+    for (int x = 0; x < picture.GetWidth(); ++x)
+      if (picture.GetPixel(CPoint(x, y)) != first) return false;
+  return true;
+}
+
+TEST_F(ShippedTemplates, EachProductRendersAPreviewOfItsCategorySize) {
+  struct Case {
+    int type;
+    const char* category;
+    const char* family;
+  };
+  for (const Case& c :
+       {Case{1, "Grußkarte A5 gefaltet", "\\karten\\geburtstag"},
+        Case{12, "Geburtstagskalender A4 hoch", "\\immerwaehrend"}, Case{1, "CD-Cover 12 × 12 cm", "\\cd\\cover"},
+        Case{13, "Buch A5 hoch", "\\buch\\erinnerungen\\tpl0"},
+        Case{27, "Zeitung A3", "\\zeitung\\geburtstag\\tpl0"}}) {
+    CKVCategory* category = Category(c.type, c.category);
+    ASSERT_NE(category, nullptr) << c.category;
+    CXmlTplFamily* family = Family(category, c.family);
+    ASSERT_NE(family, nullptr) << c.family;
+    ASSERT_TRUE(family->Read(false));
+    const CSize size = category->GetPreviewSize();
+    EXPECT_EQ(family->GetPageSize(), size);
+    auto preview = family->CreatePreview(0, 0, size, nullptr);
+    ASSERT_NE(preview, nullptr) << c.category;
+    EXPECT_EQ(CSize(preview->GetWidth(), preview->GetHeight()), size);
+    EXPECT_FALSE(IsOneColour(*preview)) << c.category;
+  }
+}
+
+TEST_F(ShippedTemplates, OccasionDataFilesAreTheCataloguesOwnRebuild) {
+  COccasionList& occasions = const_cast<COccasionList&>(manager_->GetOccasionList());
+  ASSERT_EQ(occasions.size(), 3u);
+  for (const char* name : {"Geburtstag", "Hochzeit", "Weihnachten"}) {
+    ASSERT_NE(Occasion(name), nullptr) << name;
+    for (const bool selected : {false, true})
+      for (const bool hover : {false, true}) EXPECT_NE(Occasion(name)->GetPreview(selected, hover), nullptr);
+  }
+  occasions.RebuildCatalogue(manager_.get());
+  ASSERT_TRUE(occasions.SaveAll(manager_.get()));
+  // Regenerate the shipped files with KV_OCCASION_DATA_OUT=<source>/data/Occasions.
+  const char* out = std::getenv("KV_OCCASION_DATA_OUT");
+  for (COccasion* occasion : occasions) {
+    const fs::path written = folders_->User() / "Occasions" / occasion->GetDatFile();
+    kv::test::ExpectWellFormedXml(written);
+    if (out) fs::copy_file(written, fs::path(out) / occasion->GetDatFile(), fs::copy_options::overwrite_existing);
+    EXPECT_EQ(ReadFile(written), ReadFile(fs::path(KV_BIN_DIR) / "Occasions" / occasion->GetDatFile()))
+        << occasion->GetDatFile();
+  }
+
+  // The wedding lists only the wedding card of the mixed family.
+  const COccasion* wedding = Occasion("Hochzeit");
+  const COccTplFamily* mixed = nullptr;
+  for (const COccPrjType* type : wedding->GetPrjTypes())
+    for (const COccCategory* category : type->GetCategories())
+      for (const COccTplAlbum* album : category->GetAlbums()) {
+        EXPECT_GT(album->GetFamilyCount(), 0);
+        for (const COccTplFamily* family : album->GetFamilies())
+          if (family->GetPath() == "\\karten\\feste") mixed = family;
+      }
+  ASSERT_NE(mixed, nullptr);
+  EXPECT_TRUE(mixed->HasCustomTplList());
+  EXPECT_EQ(mixed->GetCustomTemplateList(), StringList{"\\karten\\feste\\tpl1"});
+  EXPECT_TRUE(Occasion("Weihnachten")->GetPrjTypes().size() == 1u);
+
+  // Rebuilt on its own, the occasion lists that family as a whole.
+  COccasion* single = Occasion("Hochzeit");
+  single->RebuildPrjTypes(manager_.get());
+  const COccTplFamily* whole = nullptr;
+  for (const COccPrjType* type : single->GetPrjTypes())
+    for (const COccCategory* category : type->GetCategories())
+      for (const COccTplAlbum* album : category->GetAlbums())
+        for (const COccTplFamily* family : album->GetFamilies())
+          if (family->GetPath() == "\\karten\\feste") whole = family;
+  ASSERT_NE(whole, nullptr);
+  EXPECT_FALSE(whole->HasCustomTplList());
+  EXPECT_EQ(whole->GetMasterPath(), "\\karten\\feste\\tpl0");
+}
+
+}  // namespace

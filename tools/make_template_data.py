@@ -1,0 +1,510 @@
+#!/usr/bin/env python3
+"""Writes the shipped templates of the default product data into data/:
+
+- one folder "<name>.<tpl_ext>/" per template holding its "index.xml" (root "XMLProject"),
+  packed by the build into the template archive of that name (the template albums that
+  list them are written by hand into the category files);
+- the family files ("tpl_family", ISO-8859-2) of the families with more than one template;
+- the description "index.xml" of every occasion archive (its preview pictures come from
+  tools/make_product_pictures.py). The occasion data files are the catalogue's own rebuild
+  over these templates; after a change to the templates, build and run
+      KV_OCCASION_DATA_OUT=<source>/data/Occasions build/tests/test_templates \
+          --gtest_filter=ShippedTemplates.OccasionDataFilesAreTheCataloguesOwnRebuild
+
+Page coordinates are tenths of a millimetre; colours are Windows RGB values (red in the
+low byte). The output is committed; run this again after changing it:
+    tools/make_template_data.py
+"""
+import base64
+import os
+import sys
+from xml.sax.saxutils import quoteattr
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DATA = os.path.join(os.path.dirname(HERE), "data")
+
+AUTHOR = "Orlenhaus Verlags GmbH"
+COMPANY = "Orlenhaus Verlags GmbH"
+
+
+def rgb(r, g, b):
+    return r | (g << 8) | (b << 16)
+
+
+BLACK = rgb(0, 0, 0)
+WHITE = rgb(255, 255, 255)
+GREY = rgb(128, 128, 128)
+
+
+def b64(text):
+    """Texts of projects are stored Base64-encoded in the 8-bit code page."""
+    return base64.b64encode(text.encode("cp1252")).decode("ascii")
+
+
+def attrs(pairs):
+    return "".join(" %s=%s" % (k, quoteattr(str(v))) for k, v in pairs)
+
+
+# ---- page objects -------------------------------------------------------------------------------
+
+class Font:
+    def __init__(self, face="Arial", size=-67, bold=False, italic=False):
+        self.face, self.size, self.bold, self.italic = face, size, bold, italic
+
+    def xml(self):
+        # Fields left out keep the reader's defaults.
+        return "<font%s/>" % attrs([("lfFaceName", self.face), ("lfHeight", self.size),
+                                    ("lfWeight", 700 if self.bold else 400)] +
+                                   ([("lfItalic", 1)] if self.italic else []))
+
+
+def format_attrs(color, h_align, v_align):
+    # h_align 0 left, 1 centre, 2 right; v_align 0 top, 1 centre, 2 bottom
+    return [("h_align", h_align), ("v_align", v_align), ("fill_color", color)]
+
+
+def base(kind, rect, extra=(), children="", fill=False, brush=WHITE, border=BLACK, width=0, placeholder=False):
+    left, top, right, bottom = rect
+    pairs = [("type", kind), ("borderWidth", width)]
+    # Attributes that hold the reader's defaults are left out.
+    if width:
+        pairs += [("borderColor", border)]
+    pairs += [("brushColor", brush), ("fill", "true")] if fill else [("fill", "false")]
+    if placeholder:
+        pairs += [("placeholder", "true")]
+    return "<object%s><position%s/>%s</object>" % (
+        attrs(pairs + list(extra)), attrs([("left", left), ("top", top), ("right", right), ("bottom", bottom)]),
+        children)
+
+
+def rectangle(rect, brush, border=None, width=1):
+    return base("rectangle", rect, fill=True, brush=brush, border=brush if border is None else border, width=width)
+
+
+def ellipse(rect, brush):
+    return base("ellipse", rect, fill=True, brush=brush, border=brush, width=1)
+
+
+def line(x0, y0, x1, y1, color=GREY, width=3):
+    return base("line", (x0, y0, x1, y1), border=color, width=width)
+
+
+def text(rect, content, font=None, color=BLACK, h_align=1, v_align=1):
+    font = font or Font()
+    props = "<properties%s>%s</properties>" % (
+        attrs([("justified", "false"), ("encoding", "base64"), ("text", b64(content))] +
+              format_attrs(color, h_align, v_align)), font.xml())
+    return base("text", rect, children=props)
+
+
+def user_field(rect, field_id, font=None, color=BLACK, h_align=0):
+    """A field of the user's own data (name, street ...), filled in when a project is made."""
+    font = font or Font(size=-42)
+    props = "<properties%s>%s</properties>" % (
+        attrs([("justified", "false"), ("id", field_id)] + format_attrs(color, h_align, 1)), font.xml())
+    return base("user_field", rect, children=props)
+
+
+def photo(rect):
+    """An empty photo frame the user fills with a picture of his own."""
+    return base("picture", rect, placeholder=True, children="<properties/>")
+
+
+def clipart(rect, url):
+    props = "<properties wizobj=\"false\"><clipart%s/></properties>" % attrs([("path", url), ("relpath", "true")])
+    return base("clipart", rect, children=props)
+
+
+def page_number(rect, font=None, color=GREY):
+    font = font or Font(size=-35)
+    fmt = format_attrs(color, 1, 1)
+    props = "<properties%s><textInfo%s>%s</textInfo>%s</properties>" % (
+        attrs([("justified", "false")] + fmt + [("counterpos", 1), ("formatType", 0), ("counterType", 0),
+                                                ("text", "Seite ")]),
+        attrs(fmt), font.xml(), font.xml())
+    return base("SheetCounter", rect, children=props)
+
+
+def side(background, objects):
+    return "<page><background color=\"%d\"/><objects>%s</objects></page>" % (background, "".join(objects))
+
+
+def sheet(unit_id, sides):
+    return "<SHEET unitId=\"%d\"><PAGES>%s</PAGES></SHEET>" % (unit_id, "".join(sides))
+
+
+class Template:
+    def __init__(self, type_id, type_name, category_id, category_name, title, subject, keywords, comments=""):
+        self.type_id, self.type_name = type_id, type_name
+        self.category_id, self.category_name = category_id, category_name
+        self.title, self.subject, self.keywords, self.comments = title, subject, keywords, comments
+        self.sheets = []
+
+    def xml(self):
+        root = attrs([("version", "1"), ("title", b64(self.title)), ("subject", b64(self.subject)),
+                      ("author", b64(AUTHOR)), ("company", b64(COMPANY)), ("preview_filename", "thumb"),
+                      ("preview_extension", "jpg"), ("comments", b64(self.comments)),
+                      ("keywords", b64(self.keywords))])
+        return ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<XMLProject%s>\n<project_type%s/>\n<category%s/>\n"
+                "<SHEETS>\n%s\n</SHEETS>\n</XMLProject>\n") % (
+            root, attrs([("id", self.type_id), ("name", self.type_name)]),
+            attrs([("id", self.category_id), ("name", self.category_name)]), "\n".join(self.sheets))
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def write_template(folder, relative, extension, template):
+    """`relative` as stored in families ("\\karten\\geburtstag\\tpl0")."""
+    parts = relative.strip("\\").split("\\")
+    write(os.path.join(DATA, folder, *parts[:-1], parts[-1] + "." + extension, "index.xml"),
+          template.xml().encode("utf-8"))
+
+
+def write_family(folder, relative, extension, name, templates, master):
+    body = "".join("\t<tpl path=%s master=\"%s\"/>\n" % (quoteattr(t), "true" if t == master else "false")
+                   for t in templates)
+    xml = ("<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\n<tpl_family folder=%s name=%s>\n%s</tpl_family>\n" %
+           (quoteattr(relative), quoteattr(name), body))
+    parts = relative.strip("\\").split("\\")
+    write(os.path.join(DATA, folder, *parts[:-1], parts[-1] + "." + extension), xml.encode("iso-8859-2"))
+
+
+# ---- greeting cards ---------------------------------------------------------------------------------
+
+CARDS = (1, "Karten und Etiketten")
+GREETING = (2, "Grußkarte A5 gefaltet")
+CD_LABEL = (3, "CD-Etikett rund")
+CD_COVER = (4, "CD-Cover 12 × 12 cm")
+
+# A folded A5 card lies as A4 landscape: the right half is the front, the left half the back.
+CARD_W, CARD_H = 2970, 2100
+
+
+def card(title, subject, keywords, accent, motif_url, headline, inside_left, inside_right, back_note,
+         comments=""):
+    t = Template(CARDS[0], CARDS[1], GREETING[0], GREETING[1], title, subject, keywords, comments)
+    front = side(WHITE, [
+        rectangle((1485, 0, CARD_W, CARD_H), accent),
+        rectangle((1585, 100, CARD_W - 100, CARD_H - 100), WHITE),
+        photo((1735, 260, CARD_W - 250, 1260)),
+        clipart((2085, 1320, 2385, 1620), motif_url),
+        text((1685, 1640, CARD_W - 200, 1940), headline, Font("Times New Roman", -110, bold=True), accent),
+        text((200, 1650, 1285, 1900), back_note, Font(size=-38), GREY),
+        line(300, 1600, 1185, 1600, GREY, 2),
+    ])
+    inside = side(WHITE, [
+        rectangle((0, 0, 1485, CARD_H), rgb(250, 247, 240)),
+        text((150, 200, 1335, 1700), inside_left, Font("Times New Roman", -58, italic=True), BLACK, 1, 1),
+        text((1635, 200, CARD_W - 150, 1350), inside_right, Font(size=-50), BLACK, 0, 0),
+        line(1635, 1450, CARD_W - 150, 1450, GREY, 2),
+        user_field((1635, 1500, CARD_W - 150, 1620), 0, Font(size=-46)),
+        user_field((1635, 1640, CARD_W - 150, 1740), 2, Font(size=-38)),
+        user_field((1635, 1760, CARD_W - 150, 1860), 3, Font(size=-38)),
+    ])
+    t.sheets.append(sheet(0, [front, inside]))
+    return t
+
+
+BIRTHDAY_TEXT = ("Zum Geburtstag wünschen wir Dir von Herzen alles Gute, viel Glück, Gesundheit "
+                 "und ein Jahr voller schöner Überraschungen. Lass Dich heute feiern!")
+
+
+def greeting_cards():
+    red, blue, green, gold = rgb(200, 40, 60), rgb(40, 90, 170), rgb(40, 130, 70), rgb(190, 150, 40)
+    birthday = [
+        card("Geburtstagskarte Konfetti", "Geburtstag", "Geburtstag; Karte; Konfetti", red,
+             "\\bilder\\ballon.bmp", "Alles Gute zum Geburtstag!",
+             "Ein Jahr älter, ein Jahr weiser –\nund noch immer jung genug für jedes Abenteuer.",
+             "Liebe Anna,\n\n" + BIRTHDAY_TEXT, "Mit herzlichen Grüßen aus der Heimat", "Verspielt, bunt"),
+        card("Geburtstagskarte Sonnenschein", "Geburtstag", "Geburtstag; Karte; Sonne", gold,
+             "\\bilder\\sonne.bmp", "Herzlichen Glückwunsch!",
+             "Möge Dein neues Lebensjahr so hell werden\nwie ein Sommermorgen am See.",
+             "Lieber Peter,\n\n" + BIRTHDAY_TEXT, "Gestaltet mit viel Sonnenschein", "Hell, sommerlich"),
+        card("Geburtstagskarte Sternstunde", "Geburtstag", "Geburtstag; Karte; Sterne", blue,
+             "\\bilder\\stern.bmp", "Du bist ein Star!",
+             "Für jeden Tag des neuen Jahres\nwünschen wir Dir eine kleine Sternstunde.",
+             "Liebe Marie,\n\n" + BIRTHDAY_TEXT, "Für alle, die heute strahlen", "Elegant, nachtblau"),
+    ]
+    for i, t in enumerate(birthday):
+        write_template("Drucksachen", "\\karten\\geburtstag\\tpl%d" % i, "kdt", t)
+    write_family("Drucksachen", "\\karten\\geburtstag", "kdf", "Geburtstagskarten",
+                 ["\\karten\\geburtstag\\tpl%d" % i for i in range(3)], "\\karten\\geburtstag\\tpl0")
+
+    mixed = [
+        card("Einladung zur Geburtstagsfeier", "Geburtstag - Einladung", "Geburtstag; Einladung; Feier", green,
+             "\\bilder\\ballon.bmp", "Wir feiern!",
+             "Kommt vorbei, bringt gute Laune mit\nund feiert mit uns bis in die Nacht.",
+             "Am Samstag, dem 14. Juni, um 18 Uhr laden wir Euch herzlich in unseren Garten ein. "
+             "Für Essen und Getränke ist gesorgt, für Musik auch.", "Wir freuen uns auf Euch", "Fröhlich, grün"),
+        card("Hochzeitskarte Herzen", "Hochzeit", "Hochzeit; Glückwunsch; Herz", rgb(170, 40, 90),
+             "\\bilder\\herz.bmp", "Zur Hochzeit alles Liebe",
+             "Zwei Herzen, ein Weg –\nmöge er Euch immer gemeinsam weiterführen.",
+             "Liebes Brautpaar,\n\nzu Eurer Hochzeit wünschen wir Euch von Herzen Glück, Zuversicht "
+             "und viele gemeinsame Jahre voller Liebe und Lachen.", "In herzlicher Verbundenheit", "Romantisch"),
+    ]
+    for i, t in enumerate(mixed):
+        write_template("Drucksachen", "\\karten\\feste\\tpl%d" % i, "kdt", t)
+    write_family("Drucksachen", "\\karten\\feste", "kdf", "Feste feiern",
+                 ["\\karten\\feste\\tpl%d" % i for i in range(2)], "\\karten\\feste\\tpl0")
+
+    write_template("Drucksachen", "\\karten\\weihnachten\\tpl0", "kdt", card(
+        "Weihnachtskarte Tannenzweig", "Weihnachten", "Weihnachten; Advent; Karte", rgb(30, 110, 60),
+        "\\bilder\\stern.bmp", "Frohe Weihnachten",
+        "Stille Nacht, warmes Licht –\nwir denken an Dich.",
+        "Liebe Familie,\n\nwir wünschen Euch ein friedliches Weihnachtsfest, besinnliche Stunden im Kreis "
+        "Eurer Lieben und einen guten Rutsch ins neue Jahr.", "Gedruckt auf Recyclingpapier", "Festlich, klassisch"))
+
+
+# ---- CD covers and label -------------------------------------------------------------------------------
+
+def cd_cover(title, subject, keywords, accent, album_title, artist, tracks, style):
+    t = Template(CARDS[0], CARDS[1], CD_COVER[0], CD_COVER[1], title, subject, keywords, style)
+    t.sheets.append(sheet(0, [side(rgb(20, 20, 30), [
+        rectangle((0, 0, 1200, 420), accent),
+        text((60, 60, 1140, 240), album_title, Font("Arial Black", -90, bold=True), WHITE),
+        text((60, 250, 1140, 370), artist, Font(size=-50), WHITE),
+        photo((150, 470, 1050, 900)),
+        text((80, 930, 1120, 1160), tracks, Font(size=-30), rgb(230, 230, 230), 0, 0),
+        line(80, 915, 1120, 915, accent, 4),
+    ])]))
+    return t
+
+
+def cd_label():
+    t = Template(CARDS[0], CARDS[1], CD_LABEL[0], CD_LABEL[1], "CD-Etikett Sommerlieder", "Musik",
+                 "CD; Etikett; Musik; Sommer", "Sonnig, rund")
+    t.sheets.append(sheet(0, [side(WHITE, [
+        ellipse((0, 0, 1170, 1170), rgb(250, 200, 60)),
+        ellipse((180, 180, 990, 990), rgb(255, 230, 140)),
+        ellipse((380, 380, 790, 790), WHITE),
+        text((150, 60, 1020, 300), "Sommerlieder", Font("Arial Black", -80, bold=True), rgb(160, 60, 20)),
+        clipart((470, 820, 700, 1050), "\\bilder\\sonne.bmp"),
+        text((200, 860, 460, 960), "Vol. 1", Font(size=-40), rgb(160, 60, 20)),
+        user_field((710, 860, 1000, 960), 0, Font(size=-32), rgb(160, 60, 20), 1),
+    ])]))
+    return t
+
+
+def cds():
+    write_template("Drucksachen", "\\cd\\cover\\tpl0", "kdt", cd_cover(
+        "CD-Cover Urlaubsmusik", "Musik - Urlaub", "CD; Cover; Urlaub; Musik", rgb(30, 140, 190),
+        "Urlaub am Meer", "Unsere Lieblingslieder 2008",
+        "1  Sonnenaufgang am Strand\n2  Wellen und Wind\n3  Fischerhafen\n4  Abendrot\n5  Heimweg",
+        "Maritim, modern"))
+    write_template("Drucksachen", "\\cd\\cover\\tpl1", "kdt", cd_cover(
+        "CD-Cover Hochzeitsfeier", "Hochzeit - Musik", "CD; Cover; Hochzeit; Tanz", rgb(170, 40, 90),
+        "Unser Hochzeitstanz", "Die Lieder unseres schönsten Tages",
+        "1  Der erste Walzer\n2  Für immer Du\n3  Sternenhimmel\n4  Tanz bis zum Morgen", "Romantisch, dunkel"))
+    write_family("Drucksachen", "\\cd\\cover", "kdf", "CD-Cover",
+                 ["\\cd\\cover\\tpl0", "\\cd\\cover\\tpl1"], "\\cd\\cover\\tpl0")
+    write_template("Drucksachen", "\\cd\\etikett\\tpl0", "kdt", cd_label())
+
+
+# ---- perpetual birthday calendar -------------------------------------------------------------------
+
+CALENDAR = (12, "Kalender")
+BIRTHDAY_CALENDAR = (1, "Geburtstagskalender A4 hoch")
+MONTHS = ["Januar", "Februar", "März", "April", "Mai", "Juni", "Juli", "August", "September", "Oktober",
+          "November", "Dezember"]
+DAYS = [31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31]
+
+
+def calendar(title, accent, paper, face, cover_title, cover_text, style):
+    t = Template(CALENDAR[0], CALENDAR[1], BIRTHDAY_CALENDAR[0], BIRTHDAY_CALENDAR[1], title,
+                 "Geburtstag - Kalender", "Geburtstag; Kalender; immerwährend; Jahrestage", style)
+    t.sheets.append(sheet(0, [side(paper, [
+        rectangle((0, 0, 2100, 350), accent),
+        text((100, 60, 2000, 300), cover_title, Font(face, -150, bold=True), WHITE),
+        photo((250, 500, 1850, 2100)),
+        text((200, 2200, 1900, 2700), cover_text, Font(face, -60, italic=True), BLACK),
+        user_field((200, 2750, 1900, 2850), 0, Font(face, -45), GREY, 1),
+    ])]))
+    for month, name in enumerate(MONTHS):
+        objects = [
+            rectangle((0, 0, 2100, 260), accent),
+            text((100, 40, 2000, 220), name, Font(face, -130, bold=True), WHITE),
+            photo((300, 330, 1800, 1180)),
+        ]
+        # The days run down two columns of ruled lines.
+        half = (DAYS[month] + 1) // 2
+        for day in range(1, DAYS[month] + 1):
+            column, row = (0, day - 1) if day <= half else (1, day - 1 - half)
+            x = 150 + column * 950
+            y = 1300 + row * 100
+            objects.append(text((x, y, x + 120, y + 90), "%d." % day, Font(face, -42, bold=True), accent, 2, 2))
+            objects.append(line(x + 140, y + 88, x + 900, y + 88, GREY, 2))
+        t.sheets.append(sheet(month + 1, [side(paper, objects)]))
+    return t
+
+
+def calendars():
+    write_template("Kalender", "\\immerwaehrend\\tpl0", "kkt", calendar(
+        "Geburtstagskalender Klassisch", rgb(150, 30, 40), WHITE, "Times New Roman", "Unsere Geburtstage",
+        "Damit kein Geburtstag mehr vergessen wird: Tragen Sie Namen und Jahrgang ein, Jahr für Jahr.",
+        "Klassisch, Serifenschrift"))
+    write_template("Kalender", "\\immerwaehrend\\tpl1", "kkt", calendar(
+        "Geburtstagskalender Fröhlich", rgb(240, 140, 20), rgb(255, 252, 235), "Arial",
+        "Wer hat wann Geburtstag?",
+        "Ein Kalender für immer: Familie, Freunde und Nachbarn, jeder bekommt seinen Platz.", "Fröhlich, warm"))
+    write_family("Kalender", "\\immerwaehrend", "kkf", "Immerwährender Geburtstagskalender",
+                 ["\\immerwaehrend\\tpl0", "\\immerwaehrend\\tpl1"], "\\immerwaehrend\\tpl0")
+
+
+# ---- book ------------------------------------------------------------------------------------------------
+
+BOOKS = (13, "Bücher")
+BOOK_A5 = (1, "Buch A5 hoch")
+
+
+def book():
+    t = Template(BOOKS[0], BOOKS[1], BOOK_A5[0], BOOK_A5[1], "Erinnerungsbuch Unser Jahr",
+                 "Geburtstag - Erinnerung", "Buch; Erinnerungen; Fotobuch; Geburtstag", "Ruhig, Leinenoptik")
+    ink, accent = rgb(40, 40, 40), rgb(40, 90, 150)
+    t.sheets.append(sheet(0, [side(rgb(245, 240, 230), [
+        rectangle((0, 0, 1480, 120), accent),
+        text((100, 260, 1380, 520), "Unser Jahr", Font("Times New Roman", -140, bold=True), accent),
+        text((100, 540, 1380, 660), "Ein Buch voller Erinnerungen", Font("Times New Roman", -55, italic=True), ink),
+        photo((240, 760, 1240, 1660)),
+        user_field((100, 1800, 1380, 1900), 0, Font("Times New Roman", -50), ink, 1),
+    ])]))
+    chapters = [
+        ("Frühling", "Im März blühten die ersten Krokusse im Garten, und wir haben das Frühstück wieder "
+                     "auf die Terrasse verlegt. Am Osterwochenende kam die ganze Familie zusammen; die "
+                     "Kinder suchten bis zum Mittag nach bunten Eiern."),
+        ("Sommer", "Drei Wochen an der Ostsee: Sandburgen, Fischbrötchen und Sonnenuntergänge am Steg. "
+                   "Abends saßen wir lange draußen und erzählten uns Geschichten, bis die Sterne kamen."),
+        ("Herbst", "Als die Blätter bunt wurden, feierte Oma ihren achtzigsten Geburtstag. Es gab "
+                   "Zwetschgenkuchen, viele Reden und noch mehr Gelächter – ein Tag, den wir nie vergessen."),
+    ]
+    for i, (heading, body) in enumerate(chapters):
+        t.sheets.append(sheet(0, [side(WHITE, [
+            text((120, 120, 1360, 300), heading, Font("Times New Roman", -95, bold=True), accent, 0, 1),
+            line(120, 310, 1360, 310, accent, 4),
+            photo((120, 380, 1360, 1100)),
+            text((120, 1160, 1360, 1880), body, Font("Times New Roman", -45), ink, 0, 0),
+            page_number((590, 1950, 890, 2040)),
+        ])]))
+    write_template("Buecher", "\\buch\\erinnerungen\\tpl0", "kbt", t)
+
+
+# ---- newspaper ---------------------------------------------------------------------------------------
+
+NEWSPAPERS = (27, "Zeitungen")
+NEWSPAPER_A3 = (1, "Zeitung A3")
+NEWS_W, NEWS_H = 2970, 4200
+
+
+def columns(top, bottom, texts, ink):
+    objects = []
+    width = (NEWS_W - 300) // len(texts)
+    for i, body in enumerate(texts):
+        left = 150 + i * width
+        objects.append(text((left + 20, top, left + width - 20, bottom), body, Font("Times New Roman", -40), ink, 0, 0))
+        if i:
+            objects.append(line(left, top, left, bottom, GREY, 2))
+    return objects
+
+
+def newspaper():
+    t = Template(NEWSPAPERS[0], NEWSPAPERS[1], NEWSPAPER_A3[0], NEWSPAPER_A3[1], "Geburtstagszeitung Der Jubilar",
+                 "Geburtstag - Zeitung", "Geburtstag; Zeitung; Jubiläum; Überraschung", "Nostalgisch, Zeitungsdruck")
+    ink, accent = rgb(20, 20, 20), rgb(150, 20, 30)
+    masthead = [
+        rectangle((150, 80, NEWS_W - 150, 420), rgb(244, 238, 224)),
+        text((150, 80, NEWS_W - 150, 420), "Der Jubilar", Font("Times New Roman", -260, bold=True), ink),
+        line(150, 440, NEWS_W - 150, 440, ink, 8),
+        text((150, 460, NEWS_W - 150, 560), "Sonderausgabe zum 60. Geburtstag · Samstag, 14. Juni 2008 · Preis: ein Lächeln",
+             Font("Times New Roman", -42, italic=True), ink),
+        line(150, 580, NEWS_W - 150, 580, ink, 3),
+    ]
+    front = side(WHITE, masthead + [
+        text((150, 640, NEWS_W - 150, 900), "Sechzig Jahre und kein bisschen leise!",
+             Font("Times New Roman", -120, bold=True), accent),
+        photo((150, 950, 1800, 2250)),
+        text((1860, 950, NEWS_W - 150, 2250),
+             "Unser Jubilar wurde an einem stürmischen Junitag geboren. Die Hebamme soll gesagt haben: "
+             "Der wird einmal laut. Sie sollte recht behalten – in den besten Sinnen des Wortes.",
+             Font("Times New Roman", -46, italic=True), ink, 0, 0),
+        line(150, 2300, NEWS_W - 150, 2300, GREY, 3),
+    ] + columns(2350, 4000, [
+        "Kindheit am Fluss: Schon mit sechs Jahren baute er Flöße aus Brettern und Wäscheleinen. "
+        "Dass keines davon schwamm, hat ihn nie gestört.",
+        "Lehrjahre: In der Werkstatt seines Onkels lernte er, dass jedes Problem eine Lösung hat – "
+        "meistens eine Schraube, manchmal Geduld.",
+        "Die große Liebe: Beim Tanz im Dorfgemeinschaftshaus trat er ihr auf den Fuß. "
+        "Sie verzieh ihm, und seitdem tanzen sie gemeinsam.",
+    ], ink) + [page_number((1335, 4060, 1635, 4150))])
+    second = side(WHITE, [
+        text((150, 120, NEWS_W - 150, 320), "Glückwünsche aus aller Welt", Font("Times New Roman", -110, bold=True), accent),
+        line(150, 340, NEWS_W - 150, 340, ink, 4),
+        photo((150, 400, 1450, 1400)), photo((1520, 400, NEWS_W - 150, 1400)),
+    ] + columns(1480, 3900, [
+        "Aus Hamburg schreibt die Schwester: Bleib, wie Du bist – nur pünktlicher dürftest Du werden.",
+        "Die Kollegen vom Kegelverein gratulieren mit einem dreifachen Gut Holz und einer Runde für alle.",
+        "Die Enkel haben ein Gedicht geschrieben. Es reimt sich nicht, aber es kommt von Herzen.",
+    ], ink) + [page_number((1335, 4060, 1635, 4150))])
+    t.sheets.append(sheet(0, [front, second]))
+    inner_front = side(WHITE, [
+        text((150, 120, NEWS_W - 150, 320), "Das Jahr, in dem alles begann", Font("Times New Roman", -110, bold=True), ink),
+        line(150, 340, NEWS_W - 150, 340, ink, 4),
+        rectangle((150, 400, NEWS_W - 150, 1100), rgb(240, 235, 220)),
+        text((200, 430, NEWS_W - 200, 1070),
+             "1948: Ein Brot kostete wenige Pfennige, im Radio lief Tanzmusik, und in einem kleinen "
+             "Haus am Fluss tat ein Junge seinen ersten Schrei.", Font("Times New Roman", -55, italic=True), ink),
+    ] + columns(1180, 3900, [
+        "Was sonst geschah: Die Sommer waren heiß, die Winter lang, und auf den Straßen fuhren mehr "
+        "Fahrräder als Autos.",
+        "Preise von damals: Ein Kinobesuch, ein Eis und eine Straßenbahnfahrt – zusammen weniger als eine Mark.",
+        "Hits des Jahres: Man tanzte Foxtrott und Walzer, und jede Familie sang am Sonntag gemeinsam.",
+    ], ink) + [page_number((1335, 4060, 1635, 4150))])
+    inner_back = side(WHITE, [
+        text((150, 120, NEWS_W - 150, 320), "Rätsel, Rezepte und Gratulanten", Font("Times New Roman", -110, bold=True), ink),
+        line(150, 340, NEWS_W - 150, 340, ink, 4),
+        clipart((1285, 420, 1685, 820), "\\bilder\\ballon.bmp"),
+    ] + columns(900, 3500, [
+        "Omas Geburtstagskuchen: 250 g Butter, 250 g Zucker, fünf Eier, 500 g Mehl und eine Prise Liebe. "
+        "Eine Stunde backen, dann sofort verteilen.",
+        "Quizfrage: Wie viele Kerzen passen auf einen Kuchen von dreißig Zentimetern? Antwort: genug.",
+        "Es gratulieren: Familie, Freunde, Nachbarn und der Briefträger, der jedes Jahr die meiste Post bringt.",
+    ], ink) + [
+        line(150, 3550, NEWS_W - 150, 3550, GREY, 3),
+        user_field((150, 3600, NEWS_W - 150, 3700), 0, Font("Times New Roman", -48), ink, 1),
+        page_number((1335, 4060, 1635, 4150)),
+    ])
+    t.sheets.append(sheet(1, [inner_front, inner_back]))
+    write_template("Zeitungen", "\\zeitung\\geburtstag\\tpl0", "kzt", t)
+
+
+# ---- occasions ---------------------------------------------------------------------------------------
+
+OCCASIONS = [
+    ("geburtstag.zip", 1, "Geburtstag", "Geburtstag;Einladung;Jubiläum", "geburtstag.xml"),
+    ("hochzeit.zip", 2, "Hochzeit", "Hochzeit;Trauung", "hochzeit.xml"),
+    ("weihnachten.zip", 3, "Weihnachten", "Weihnachten;Advent", "weihnachten.xml"),
+]
+
+
+def occasions():
+    for archive, occasion_id, name, keywords, dat in OCCASIONS:
+        xml = ("<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\n<Type version=\"1.0\" id=\"%d\" name=%s "
+               "keywords=%s preview_file=\"preview_u.bmp\" dat_file=%s/>\n" %
+               (occasion_id, quoteattr(name), quoteattr(keywords), quoteattr(dat)))
+        write(os.path.join(DATA, "Occasions", archive, "index.xml"), xml.encode("iso-8859-2"))
+
+
+def main():
+    greeting_cards()
+    cds()
+    calendars()
+    book()
+    newspaper()
+    occasions()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
