@@ -9,6 +9,7 @@
 #include "document/XmlSheet.h"
 #include "foundation/Metafile.h"
 #include "foundation/TransPicture.h"
+#include "pageobjects/DrawBackground.h"
 #include "pageobjects/DrawObj.h"
 #include "pageobjects/DrawPoly.h"
 #include "pageobjects/DrawRect.h"
@@ -33,6 +34,11 @@ SideDrawServices& GetSideDrawServices() {
   static SideDrawServices defaults;
   SideDrawServices* services = InstalledServices();
   return services ? *services : defaults;
+}
+
+bool SideDrawServices::DrawBackgroundImage(CDrawObj& background, CDC* dc, const CRect& page, const CRect& clip) {
+  auto* object = dynamic_cast<CDrawBackground*>(&background);
+  return object && object->IsReady() && object->DrawImage(dc, page, clip);
 }
 
 void SideDrawServices::DrawPictureFullResolution(CDrawObj& picture, CDC* dc, const CRect& clip) {

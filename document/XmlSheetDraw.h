@@ -74,9 +74,7 @@ class SideDrawServices {
   // ---- background object and page frame
   // Draws the background object's picture over `page`, limited to `clip`; false when
   // nothing could be drawn (the caller fills with the side's colour then).
-  virtual bool DrawBackgroundImage(CDrawObj& background, CDC* dc, const CRect& page, const CRect& clip) {
-    return false;
-  }
+  virtual bool DrawBackgroundImage(CDrawObj& background, CDC* dc, const CRect& page, const CRect& clip);
   // The frame item's picture with its mask; null when it has none.
   virtual const CTransPicture* GetFramePicture(CObject& frame) { return nullptr; }
   virtual bool IsFrameDataLoaded(const CObject& frame) { return false; }
