@@ -139,8 +139,7 @@ class CPictureKVObj : public CImageKVObj, public kv::PhotoItem {
   CKVObj* Clone() const override;
   bool WriteDataBlock(uint32_t& handle, uint64_t& offset) override { return WriteImageBlock(handle, offset); }
   bool ReadDataBlock(uint32_t& handle, uint64_t& offset) override { return ReadImageBlock(handle, offset); }
-  // Brings the picture into memory: fetched back from a parked block, else read.
-  bool LoadPicture();
+  bool LoadPicture() override;
 
   bool IsDataLoaded() const override { return CImageKVObj::IsDataLoaded(); }
   bool LoadData() override { return CImageKVObj::LoadData(); }

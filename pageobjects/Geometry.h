@@ -35,6 +35,12 @@ inline int32_t TruncToInt(double v) {
 constexpr int32_t kMaxCoordinate = 1000000;
 int32_t ClampCoordinate(int64_t v);
 
+// The rectangle with left <= right and top <= bottom.
+inline CRect Normalized(CRect rect) {
+  rect.NormalizeRect();
+  return rect;
+}
+
 // The four corners of the rectangle turned about its centre, rounded; with angle 0 they
 // are top-left, top-right, bottom-right, bottom-left.
 void GetRotatedCorners(const RECT& rect, double angle, POINT corners[4]);
