@@ -18,6 +18,7 @@
 #include "foundation/PictureInfo.h"
 #include "pageobjects/DrawBackground.h"
 #include "platform/Settings.h"
+#include "tests/albums/PictureTestSupport.h"
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/pageobjects/PageObjectTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -29,21 +30,12 @@ using kv::test::XmlScratch;
 namespace fs = std::filesystem;
 
 std::unique_ptr<CPictureInfo> Filled(int width, int height, COLORREF color) {
-  return CPictureInfo::CreateFilled(CSize(width, height), color, 24);
+  return kv::test::FilledPicture(width, height, color);
 }
 
 // A 24-bit picture of two colours split at the middle column, so tiling shows.
 std::unique_ptr<CPictureInfo> Halves(int width, int height, COLORREF left, COLORREF right) {
-  auto picture = Filled(width, height, left);
-  for (int y = 0; y < height; ++y) {
-    uint8_t* row = picture->GetBits() + size_t(y) * size_t(picture->GetBytesPerLine());
-    for (int x = width / 2; x < width; ++x) {
-      row[3 * x] = GetBValue(right);
-      row[3 * x + 1] = GetGValue(right);
-      row[3 * x + 2] = GetRValue(right);
-    }
-  }
-  return picture;
+  return kv::test::PaintedPicture(width, height, [&](int x, int) { return x < width / 2 ? left : right; });
 }
 
 std::unique_ptr<CBackgroundKVObj> LoadedBackground(std::unique_ptr<CPictureInfo> picture, bool tile) {
@@ -70,11 +62,7 @@ class SideItemsTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(pool_.Init()); }
 
   std::string WriteBmp(const std::string& name, const CPictureInfo& picture) {
-    const fs::path path = dir_ / name;
-    int size = 0;
-    kv::GlobalMemory bmp = picture.CreateGlobalBmpFile(&size);
-    kv::test::WriteFile(path, std::string(reinterpret_cast<const char*>(bmp.Data()), size_t(size)));
-    return path.string();
+    return kv::test::WriteBmpFile(dir_ / name, picture);
   }
 
   // A project of `pages` sheets of paper with one side each.
