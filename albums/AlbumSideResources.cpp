@@ -12,13 +12,13 @@ namespace {
 
 // The item of the type for the element's "path" and "relpath"; null for an empty path.
 template <class Item>
-std::unique_ptr<Item> ReadItemReference(const XmlElement& element, int resType) {
+std::unique_ptr<Item> ReadFileItemReference(const XmlElement& element, int resType) {
   std::string path;
   std::string relative;
   GetAttributeAnyCase(element, "path", path);
   GetAttributeAnyCase(element, "relpath", relative);
   if (path.empty()) return nullptr;
-  const bool isRelative = kv::EqualsNoCase(relative, "true");
+  const bool isRelative = kv::IsTrueText(relative);
   std::unique_ptr<CKVObj> made = CreateTypeItemFromUrl(resType, path, isRelative);
   std::unique_ptr<Item> item(dynamic_cast<Item*>(made.get()));
   if (item) {
@@ -36,8 +36,8 @@ std::unique_ptr<Item> ReadItemReference(const XmlElement& element, int resType) 
 
 std::unique_ptr<CDrawObj> AlbumSideResources::ReadBackground(const XmlElement& element, bool designPaper) {
   std::unique_ptr<CBackgroundKVObj> item =
-      designPaper ? std::unique_ptr<CBackgroundKVObj>(ReadItemReference<CDPBackgroundKVObj>(element, 11))
-                  : ReadItemReference<CBackgroundKVObj>(element, 6);
+      designPaper ? std::unique_ptr<CBackgroundKVObj>(ReadFileItemReference<CDPBackgroundKVObj>(element, 11))
+                  : ReadFileItemReference<CBackgroundKVObj>(element, 6);
   if (!item) return nullptr;
   item->ReadXmlRef(element);
   return std::make_unique<CDrawBackground>(std::move(item));
@@ -53,7 +53,7 @@ bool AlbumSideResources::IsDesignPaperBackground(const CDrawObj& background) con
 }
 
 std::unique_ptr<CObject> AlbumSideResources::ReadFrame(const XmlElement& element) {
-  return ReadItemReference<CQFFrameKVObj>(element, 7);
+  return ReadFileItemReference<CQFFrameKVObj>(element, 7);
 }
 
 XmlElement AlbumSideResources::WriteFrame(CObject& frame, const XmlDocument& doc) {

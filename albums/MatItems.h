@@ -57,8 +57,8 @@ class CMatKVObj : public CKVObj, public kv::MatItem {
   void SetShape(const std::string& shape) { m_strShape = shape; }
   const std::string& GetInfoText() const { return m_strInfoText; }
   void SetInfoText(const std::string& text) { m_strInfoText = text; }
-  CTransPicture& GetPicture() { return m_picture; }
-  CTransPicture& GetRotatedPicture() { return m_rotated; }
+  CTransPicture& GetPicture() override { return m_picture; }
+  CTransPicture& GetRotatedPicture() override { return m_rotated; }
 
   // A copy turned to `angle` (tenths of a degree) at `size`; none at multiples of 3600.
   bool RotateImage(const CSize& size, int angle) override;

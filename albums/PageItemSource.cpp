@@ -1,6 +1,7 @@
 #include "albums/PageItemSource.h"
 
 #include "albums/BackgroundItems.h"
+#include "albums/ClipartItems.h"
 #include "albums/ImageItems.h"
 #include "albums/KVObjMgr.h"
 #include "albums/MatItems.h"
@@ -31,6 +32,7 @@ std::unique_ptr<kv::AlbumItem> PageItemSource::CreateEmpty(int resType) {
   switch (resType) {
     case 0: made = std::make_unique<CPictureKVObj>(); break;
     case 2: made = std::make_unique<CMatKVObj>(); break;
+    case 3: made = std::make_unique<CClipartKVObj>(); break;
     case 6: made = std::make_unique<CBackgroundKVObj>(); break;
     case 11: made = std::make_unique<CDPBackgroundKVObj>(); break;
     default: return nullptr;

@@ -79,12 +79,27 @@ class MatItem : public AlbumItem {
   virtual bool RotateImage(const CSize& size, int angle) = 0;
   // The rectangle of `frame` that the inner window covers.
   virtual void MapWindowRect(CRect& result, const CRect& frame) const = 0;
+  virtual CTransPicture& GetPicture() = 0;
+  // The copy made by RotateImage; empty when none.
+  virtual CTransPicture& GetRotatedPicture() = 0;
   // The turned picture when there is one, else the original, into `rect` within `clip`.
   virtual void DrawMasked(CDC* dc, const CRect& clip, const CRect& rect, bool exact) const = 0;
 };
 
+// A clipart: a picture with its transparency mask.
+class ClipartItem : public AlbumItem {
+ public:
+  virtual std::unique_ptr<ClipartItem> CloneClipart() const = 0;
+  virtual CTransPicture& GetPicture() = 0;
+  virtual const CTransPicture& GetPicture() const = 0;
+  virtual CSize GetPictureSize() const = 0;
+  // From `offset`: picture size, picture, mask size (0 without mask), mask.
+  virtual bool LoadFromPool(uint32_t& handle, uint64_t& offset) = 0;
+  virtual bool SaveToPool(uint32_t& handle, uint64_t& offset) = 0;
+};
+
 // Makes items for the references page objects read. Resource types: 0 photo, 2 mat,
-// 6 background, 11 design paper.
+// 3 clipart, 6 background, 11 design paper.
 class AlbumItemSource {
  public:
   // The item for a url (resolved against the type's folder when relative), its data not
@@ -98,6 +113,8 @@ class AlbumItemSource {
 };
 
 void SetAlbumItemSource(AlbumItemSource* source);
+// "true" in any case.
+bool IsTrueText(const std::string& text);
 AlbumItemSource* GetAlbumItemSource();
 
 // The item of the source for a url, when it is of the wanted interface.
@@ -120,6 +137,21 @@ std::unique_ptr<Item> CreateEmptyAlbumItem(int resType) {
   if (!item) return nullptr;
   made.release();
   return std::unique_ptr<Item>(item);
+}
+
+// The reference element of an item (`tag` with "path" and "relpath"), not yet attached.
+XmlElement WriteItemReference(const XmlDocument& doc, const char* tag, const AlbumItem& item);
+
+// The item of the source for a reference element's "path" and "relpath"; null for an
+// empty path.
+template <class Item>
+std::unique_ptr<Item> ReadItemReference(const XmlElement& element, int resType) {
+  std::string path;
+  std::string relative;
+  GetAttribute(element, "path", path);
+  GetAttribute(element, "relpath", relative);
+  if (path.empty()) return nullptr;
+  return CreateAlbumItem<Item>(resType, path, IsTrueText(relative));
 }
 
 // A project's registry of shared items: equal items are kept once, with a use count.

@@ -37,25 +37,6 @@ std::unique_ptr<CPictureInfo> Mirrored(std::unique_ptr<CPictureInfo> picture, bo
   return picture;
 }
 
-// The reference element of an album item: "path" and "relpath".
-XmlElement WriteItemReference(const XmlDocument& doc, const char* tag, const kv::AlbumItem& item) {
-  XmlElement element = CreateElement(doc, XMLELEMTYPE_ELEMENT, tag);
-  if (!element) return element;
-  SetAttribute(element, "path", item.GetItemUrl());
-  SetAttribute(element, "relpath", item.IsItemRelative() ? "true" : "false");
-  return element;
-}
-
-template <class Item>
-std::unique_ptr<Item> ReadItemReference(const XmlElement& element, int resType) {
-  std::string path;
-  std::string relative;
-  GetAttribute(element, "path", path);
-  GetAttribute(element, "relpath", relative);
-  if (path.empty()) return nullptr;
-  return kv::CreateAlbumItem<Item>(resType, path, kv::EqualsNoCase(relative, "true"));
-}
-
 }  // namespace
 
 CDrawPicture::CDrawPicture() { m_bContentPos = true; }
@@ -611,14 +592,14 @@ XmlElement CDrawPicture::WriteXml(const XmlDocument& doc) {
   AddChild(element, properties, -1);
   // Stencil and mat belong to the photo: without one neither is written.
   if (!m_pItem) return element;
-  XmlElement picture = WriteItemReference(doc, "picture", *m_pItem);
+  XmlElement picture = kv::WriteItemReference(doc, "picture", *m_pItem);
   XmlElement operations = CreateElement(doc, XMLELEMTYPE_ELEMENT, "operations");
   for (const auto& operation : m_operations)
     if (XmlElement written = operation->WriteXml(doc)) AddChild(operations, written, -1);
   AddChild(picture, operations, -1);
   AddChild(properties, picture, -1);
   m_stencil.WriteXml(properties);
-  if (m_pMat) AddChild(properties, WriteItemReference(doc, "frame", *m_pMat), -1);
+  if (m_pMat) AddChild(properties, kv::WriteItemReference(doc, "frame", *m_pMat), -1);
   return element;
 }
 
@@ -627,7 +608,7 @@ void CDrawPicture::ReadXml(const XmlElement& element) {
   XmlCollection children = GetChildren(GetChildItemByName(GetChildren(element), "properties"));
   if (!children) return;
   if (XmlElement picture = GetChildItemByName(children, "picture")) {
-    if (auto item = ReadItemReference<kv::PhotoItem>(picture, 0)) SetItem(std::move(item), false);
+    if (auto item = kv::ReadItemReference<kv::PhotoItem>(picture, 0)) SetItem(std::move(item), false);
     XmlCollection operations = GetChildren(GetChildItemByName(GetChildren(picture), "operations"));
     const long count = GetChildCount(operations);
     for (long i = 0; i < count; ++i)
@@ -636,7 +617,7 @@ void CDrawPicture::ReadXml(const XmlElement& element) {
   }
   if (XmlElement stencil = GetChildItemByName(children, "stencil")) m_stencil.ReadXml(stencil);
   if (XmlElement frame = GetChildItemByName(children, "frame"))
-    if (auto mat = ReadItemReference<kv::MatItem>(frame, 2)) SetMat(std::move(mat));
+    if (auto mat = kv::ReadItemReference<kv::MatItem>(frame, 2)) SetMat(std::move(mat));
 }
 
 void CDrawPicture::Serialize(CArchive& ar) {
