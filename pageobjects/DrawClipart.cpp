@@ -408,12 +408,7 @@ bool CDrawClipart::PrepareContent() {
 
 // ---- copies, search, size ---------------------------------------------------------
 
-std::unique_ptr<CDrawObj> CDrawClipart::Clone() const {
-  auto copy = std::make_unique<CDrawClipart>();
-  copy->CopyFrom(this);
-  if (IsAttached()) copy->AttachToSheet(GetSheet());
-  return copy;
-}
+std::unique_ptr<CDrawObj> CDrawClipart::Clone() const { return CloneAs<CDrawClipart>(); }
 
 void CDrawClipart::CopyFrom(const CDrawObj* other) {
   if (!other || other == this) return;

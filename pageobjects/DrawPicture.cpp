@@ -543,12 +543,7 @@ void CDrawPicture::SetMirrorV(bool mirror) {
 
 // ---- copies, search, size ---------------------------------------------------------
 
-std::unique_ptr<CDrawObj> CDrawPicture::Clone() const {
-  auto copy = std::make_unique<CDrawPicture>();
-  copy->CopyFrom(this);
-  if (IsAttached()) copy->AttachToSheet(GetSheet());
-  return copy;
-}
+std::unique_ptr<CDrawObj> CDrawPicture::Clone() const { return CloneAs<CDrawPicture>(); }
 
 void CDrawPicture::CopyFrom(const CDrawObj* other) {
   if (!other || other == this) return;

@@ -18,6 +18,7 @@
 #include "foundation/PictureInfo.h"
 #include "pageobjects/DrawBackground.h"
 #include "platform/Settings.h"
+#include "tests/albums/AlbumObjectFixture.h"
 #include "tests/albums/PictureTestSupport.h"
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/pageobjects/PageObjectTestSupport.h"
@@ -48,34 +49,12 @@ std::unique_ptr<CBackgroundKVObj> LoadedBackground(std::unique_ptr<CPictureInfo>
 
 // An object manager over a scratch data folder with the picture plug-ins, so that
 // references in side elements become real items.
-class SideItemsTest : public ::testing::Test {
+class SideItemsTest : public kv::test::AlbumObjectFixture {
  protected:
-  SideItemsTest() : settings_(dir_ / "settings") {
-    settings_.WriteProfileInt("Settings", "FontInstallType", -1);
-    for (const char* kind : {"Picture", "Background", "DPBackground", "QFFrame", "Frame"})
-      settings_.WriteProfileInt("Settings", std::string(kind) + "InstallType", 0);
-    host_.LoadPlugins(KV_BIN_DIR);
-    mgr_ = std::make_unique<CKVObjMgr>(&settings_);
-    mgr_->SetExtMgr(&host_);
-    mgr_->LoadResTypes();
-  }
-  void SetUp() override { ASSERT_TRUE(pool_.Init()); }
+  SideItemsTest() : AlbumObjectFixture({"Picture", "Background", "DPBackground", "QFFrame", "Frame"}) {}
 
   std::string WriteBmp(const std::string& name, const CPictureInfo& picture) {
     return kv::test::WriteBmpFile(dir_ / name, picture);
-  }
-
-  // A project of `pages` sheets of paper with one side each.
-  std::unique_ptr<CXmlProject> Project(int pages) {
-    auto project = std::make_unique<CXmlProject>();
-    project->SetCategory(&category_);
-    for (int i = 0; i < pages; ++i) {
-      auto page = project->CreatePage();
-      page->AddSheet(page->CreateSheet());
-      page->SetCurrentSheet(0);
-      project->AddPage(std::move(page));
-    }
-    return project;
   }
 
   static CXmlSheet* Side(CXmlProject& project, int index) { return project.GetSheet(index); }
@@ -86,12 +65,6 @@ class SideItemsTest : public ::testing::Test {
     return "<page><background color=\"255\" " + backgroundAttributes + "/>" + extra + "<objects/></page>";
   }
 
-  kv::test::TestCategory category_{1, false};
-  TempDir dir_;
-  kv::SettingsStore settings_;
-  CExtMgr host_;
-  CMemMgr pool_;
-  std::unique_ptr<CKVObjMgr> mgr_;
 };
 
 TEST_F(SideItemsTest, TwoSidesOfOneItemShareItAndDetachingOneGivesItAPrivateCopy) {
@@ -174,13 +147,7 @@ TEST_F(SideItemsTest, BackgroundDesignPaperAndFrameReferencesRoundTrip) {
     XmlScratch second;
     EXPECT_EQ(second.Text(Side(*again, 0)->WriteXml(second.doc)), written) << c.what;
 
-    const fs::path file = dir_ / "seite.xml";
-    kv::test::WriteFile(file, written);
-    if (kv::test::HaveCommand("xmllint")) {
-      int status = -1;
-      kv::test::RunCommand("xmllint --noout '" + file.string() + "' 2>&1", &status);
-      EXPECT_EQ(status, 0) << c.what;
-    }
+    EXPECT_TRUE(WellFormed(written)) << c.what;
     if (c.designPaper) EXPECT_NE(written.find("format=\"A4 quer\""), std::string::npos);
     if (std::string(c.what) == "missing file") EXPECT_NE(written.find("fehlt.bmp"), std::string::npos);
     if (c.text.find("qfframe") != std::string::npos) {

@@ -13,6 +13,7 @@
 #include "pageobjects/DrawClipart.h"
 #include "platform/Archive.h"
 #include "platform/Settings.h"
+#include "tests/albums/AlbumObjectFixture.h"
 #include "tests/albums/PictureTestSupport.h"
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/pageobjects/PageObjectTestSupport.h"
@@ -24,10 +25,10 @@ using kv::test::QuadrantPicture;
 using kv::test::TempDir;
 using kv::test::XmlScratch;
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kGreen = RGB(0, 255, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
+using kv::test::kBlue;
+using kv::test::kGreen;
+using kv::test::kRed;
+using kv::test::kWhite;
 
 // A loaded clipart of quadrants, opaque everywhere.
 std::unique_ptr<CClipartKVObj> Clipart(int width, int height) {
@@ -51,21 +52,9 @@ std::unique_ptr<CMatKVObj> Mat(const CRect& window) {
   return mat;
 }
 
-class ClipartObjectTest : public ::testing::Test {
+class ClipartObjectTest : public kv::test::AlbumObjectFixture {
  protected:
-  ClipartObjectTest() : settings_(dir_ / "settings") {
-    settings_.WriteProfileInt("Settings", "FontInstallType", -1);
-    for (const char* kind : {"Clipart", "Frame"}) settings_.WriteProfileInt("Settings", std::string(kind) + "InstallType", 0);
-    host_.LoadPlugins(KV_BIN_DIR);
-    mgr_ = std::make_unique<CKVObjMgr>(&settings_);
-    mgr_->SetExtMgr(&host_);
-    mgr_->LoadResTypes();
-  }
-
-  TempDir dir_;
-  kv::SettingsStore settings_;
-  CExtMgr host_;
-  std::unique_ptr<CKVObjMgr> mgr_;
+  ClipartObjectTest() : AlbumObjectFixture({"Clipart", "Frame"}) {}
 };
 
 TEST_F(ClipartObjectTest, MirroredClipartsLookMirroredUnturnedAndTurned) {
@@ -175,13 +164,7 @@ TEST_F(ClipartObjectTest, XmlAndArchiveFormsReadBackEqual) {
   again.ReadXml(XmlScratch::ParseElement(written));
   XmlScratch second;
   EXPECT_EQ(second.Text(again.WriteXml(second.doc)), written);
-  const auto file = dir_ / "clipart.xml";
-  kv::test::WriteFile(file, written);
-  if (kv::test::HaveCommand("xmllint")) {
-    int status = -1;
-    kv::test::RunCommand("xmllint --noout '" + file.string() + "' 2>&1", &status);
-    EXPECT_EQ(status, 0);
-  }
+  EXPECT_TRUE(WellFormed(written));
 
   std::string bytes;
   {

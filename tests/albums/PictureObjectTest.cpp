@@ -18,6 +18,7 @@
 #include "pageobjects/OutputRendering.h"
 #include "platform/Archive.h"
 #include "platform/Settings.h"
+#include "tests/albums/AlbumObjectFixture.h"
 #include "tests/albums/PictureTestSupport.h"
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/pageobjects/PageObjectTestSupport.h"
@@ -29,10 +30,10 @@ using kv::test::QuadrantPicture;
 using kv::test::TempDir;
 using kv::test::XmlScratch;
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kGreen = RGB(0, 255, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
+using kv::test::kBlue;
+using kv::test::kGreen;
+using kv::test::kRed;
+using kv::test::kWhite;
 
 // A photo item holding the picture, with a url of its own.
 std::unique_ptr<CPictureKVObj> Photo(std::unique_ptr<CPictureInfo> picture, const std::string& url = "") {
@@ -61,39 +62,9 @@ std::unique_ptr<CDrawPicture> Prepared(const CRect& frame, std::unique_ptr<CPict
   return object;
 }
 
-// An object manager with the photo, mat and stencil types in a scratch folder, the memory
-// manager, and projects of a test category.
-class PictureObjectTest : public ::testing::Test {
+class PictureObjectTest : public kv::test::AlbumObjectFixture {
  protected:
-  PictureObjectTest() : settings_(dir_ / "settings") {
-    settings_.WriteProfileInt("Settings", "FontInstallType", -1);
-    for (const char* kind : {"Picture", "Stencil", "Frame"})
-      settings_.WriteProfileInt("Settings", std::string(kind) + "InstallType", 0);
-    host_.LoadPlugins(KV_BIN_DIR);
-    mgr_ = std::make_unique<CKVObjMgr>(&settings_);
-    mgr_->SetExtMgr(&host_);
-    mgr_->LoadResTypes();
-  }
-  void SetUp() override { ASSERT_TRUE(pool_.Init()); }
-
-  std::unique_ptr<CXmlProject> Project(int pages) {
-    auto project = std::make_unique<CXmlProject>();
-    project->SetCategory(&category_);
-    for (int i = 0; i < pages; ++i) {
-      auto page = project->CreatePage();
-      page->AddSheet(page->CreateSheet());
-      page->SetCurrentSheet(0);
-      project->AddPage(std::move(page));
-    }
-    return project;
-  }
-
-  kv::test::TestCategory category_{1, false};
-  TempDir dir_;
-  kv::SettingsStore settings_;
-  CExtMgr host_;
-  CMemMgr pool_;
-  std::unique_ptr<CKVObjMgr> mgr_;
+  PictureObjectTest() : AlbumObjectFixture({"Picture", "Stencil", "Frame"}) {}
 };
 
 TEST_F(PictureObjectTest, DisplayedPictureSizesFromTheItemAndHandedIn) {
@@ -310,13 +281,7 @@ TEST_F(PictureObjectTest, XmlFormWithOperationsStencilAndMatReadsBackEqual) {
   again.ReadXml(XmlScratch::ParseElement(written));
   XmlScratch second;
   EXPECT_EQ(second.Text(again.WriteXml(second.doc)), written);
-  const auto file = dir_ / "bild.xml";
-  kv::test::WriteFile(file, written);
-  if (kv::test::HaveCommand("xmllint")) {
-    int status = -1;
-    kv::test::RunCommand("xmllint --noout '" + file.string() + "' 2>&1", &status);
-    EXPECT_EQ(status, 0);
-  }
+  EXPECT_TRUE(WellFormed(written));
 
   // The crop is applied to the displayed picture.
   if (!object.PrepareContent()) GTEST_SKIP() << "no picture plug-in built";
