@@ -132,15 +132,7 @@ CRect CDrawClipart::GetContentRectOf(const CRect& rect) const {
   if (!m_bContentPos || !IsReady()) return rect;
   const CSize picture = m_pItem->GetPictureSize();
   if (picture.cx <= 0 || picture.cy <= 0) return rect;
-  const double w = picture.cx;
-  const double h = picture.cy;
-  const double s = std::min(rect.Width() / w, rect.Height() / h);
-  CRect content;
-  content.left = int((rect.left + rect.right - w * s) / 2);
-  content.right = int((w * s + rect.left + rect.right) / 2);
-  content.top = int((rect.top + rect.bottom - h * s) / 2);
-  content.bottom = int((h * s + rect.top + rect.bottom) / 2);
-  return content;
+  return kv::FitCentred(rect, picture.cx, picture.cy);
 }
 
 CRect CDrawClipart::InsetToMatWindow(const CRect& rect, bool round) const {

@@ -297,16 +297,7 @@ bool CDrawPicture::IsReady() const {
 CRect CDrawPicture::GetContentRectOf(const CRect& rect) const {
   const CPictureInfo* picture = m_displayed.GetPicture();
   if (!m_bContentPos || !picture || !picture->IsValid()) return rect;
-  const double w = picture->GetWidth();
-  const double h = std::abs(picture->GetHeight());
-  if (w <= 0 || h <= 0) return rect;
-  const double s = std::min(rect.Width() / w, rect.Height() / h);
-  CRect content;
-  content.left = int((rect.left + rect.right - w * s) / 2);
-  content.right = int((w * s + rect.left + rect.right) / 2);
-  content.top = int((rect.top + rect.bottom - h * s) / 2);
-  content.bottom = int((h * s + rect.top + rect.bottom) / 2);
-  return content;
+  return kv::FitCentred(rect, picture->GetWidth(), std::abs(picture->GetHeight()));
 }
 
 // ---- drawing ----------------------------------------------------------------------

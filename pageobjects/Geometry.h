@@ -41,6 +41,10 @@ inline CRect Normalized(CRect rect) {
   return rect;
 }
 
+// A picture of w x h pixels fitted into the rectangle keeping its aspect and centred,
+// each edge truncated; the rectangle itself for an empty picture.
+CRect FitCentred(const CRect& rect, double w, double h);
+
 // The four corners of the rectangle turned about its centre, rounded; with angle 0 they
 // are top-left, top-right, bottom-right, bottom-left.
 void GetRotatedCorners(const RECT& rect, double angle, POINT corners[4]);
