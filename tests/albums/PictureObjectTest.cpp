@@ -180,6 +180,30 @@ TEST_F(PictureObjectTest, AMirroredPhotoInAnOvalMatLooksMirroredTurnedOrNot) {
   }
 }
 
+TEST_F(PictureObjectTest, AMatTurnedByAQuarterCoversTheTurnedFrame) {
+  // A mat of 40 x 20 pixels with a white border of 4 pixels around its window.
+  auto mat = std::make_unique<CMatKVObj>();
+  mat->SetPersistent(false);
+  mat->GetPicture().m_pImage = FilledPicture(40, 20, kWhite);
+  mat->GetPicture().m_pMask = kv::test::PaintedPicture(40, 20, [](int x, int y) {
+    return x >= 4 && x < 36 && y >= 4 && y < 16 ? RGB(0, 0, 0) : kWhite;
+  });
+  mat->SetWindow(CRect(5, 5, 35, 15));
+  for (int angle : {900, 2700}) {
+    auto object = Prepared(CRect(0, 20, 80, 60), FilledPicture(80, 40, kRed));
+    object->SetContentPos(false);
+    object->SetMat(mat->CloneMat());
+    object->SetAngle(angle);
+    MemoryCanvas canvas(80, 80);
+    canvas.dc.FillSolidRect(0, 0, 80, 80, kBlue);
+    ASSERT_TRUE(object->DrawImage(&canvas.dc, object->GetContentRect(), CRect(0, 0, 80, 80), angle, false));
+    EXPECT_EQ(canvas.Pixel(40, 40), kRed) << angle;    // the photo in the window
+    EXPECT_EQ(canvas.Pixel(40, 2), kWhite) << angle;   // the mat's border, now at the top
+    EXPECT_EQ(canvas.Pixel(22, 40), kWhite) << angle;  // and along the turned long side
+    EXPECT_EQ(canvas.Pixel(10, 40), kBlue) << angle;   // beside the turned frame
+  }
+}
+
 TEST_F(PictureObjectTest, PlaceholderDecorationsShowInTheEditorOnly) {
   auto object = Prepared(CRect(0, 0, 60, 40), FilledPicture(60, 40, kBlue));
   object->SetPlaceholder(true);
