@@ -30,12 +30,23 @@ std::unique_ptr<kv::AlbumItem> PageItemSource::CreateFromUrl(int resType, const 
 std::unique_ptr<kv::AlbumItem> PageItemSource::CreateEmpty(int resType) {
   std::unique_ptr<CKVObj> made;
   switch (resType) {
-    case 0: made = std::make_unique<CPictureKVObj>(); break;
-    case 2: made = std::make_unique<CMatKVObj>(); break;
-    case 3: made = std::make_unique<CClipartKVObj>(); break;
-    case 6: made = std::make_unique<CBackgroundKVObj>(); break;
-    case 11: made = std::make_unique<CDPBackgroundKVObj>(); break;
-    default: return nullptr;
+    case 0:
+      made = std::make_unique<CPictureKVObj>();
+      break;
+    case 2:
+      made = std::make_unique<CMatKVObj>();
+      break;
+    case 3:
+      made = std::make_unique<CClipartKVObj>();
+      break;
+    case 6:
+      made = std::make_unique<CBackgroundKVObj>();
+      break;
+    case 11:
+      made = std::make_unique<CDPBackgroundKVObj>();
+      break;
+    default:
+      return nullptr;
   }
   made->SetPersistent(false);
   return std::unique_ptr<kv::AlbumItem>(dynamic_cast<kv::AlbumItem*>(made.release()));

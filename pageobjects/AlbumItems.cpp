@@ -24,8 +24,6 @@ XmlElement WriteItemReference(const XmlDocument& doc, const char* tag, const Alb
 
 void SetItemRegistryFactory(ItemRegistryFactory factory) { g_itemRegistryFactory = factory; }
 
-std::unique_ptr<ItemRegistry> CreateItemRegistry() {
-  return g_itemRegistryFactory ? g_itemRegistryFactory() : nullptr;
-}
+std::unique_ptr<ItemRegistry> CreateItemRegistry() { return g_itemRegistryFactory ? g_itemRegistryFactory() : nullptr; }
 
 }  // namespace kv

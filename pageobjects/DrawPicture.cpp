@@ -19,7 +19,6 @@ IMPLEMENT_SERIAL(CDrawPicture, CDrawObj, 0)
 
 namespace {
 
-
 // The picture fitted into `limit` x `limit` (never enlarged); empty for an empty picture.
 CSize FittedSize(int width, int height, int limit) {
   if (width <= 0 || height <= 0) return CSize(0, 0);
@@ -506,8 +505,7 @@ bool CDrawPicture::SetAngle(int angle) {
 }
 
 void CDrawPicture::CommitTrackRect() {
-  const bool sizeChanged =
-      m_trackRect.Width() != m_rect.Width() || m_trackRect.Height() != m_rect.Height();
+  const bool sizeChanged = m_trackRect.Width() != m_rect.Width() || m_trackRect.Height() != m_rect.Height();
   CDrawObj::CommitTrackRect();
   if (m_nAngle != 0 && sizeChanged && m_pItem) RebuildRotatedImage(m_displayed.GetPicture(), m_nAngle, false);
   if (sizeChanged) MarkChanged();

@@ -126,8 +126,7 @@ class CDrawPicture : public CDrawObj {
  private:
   // The item's picture with the operations applied, scaled into `limit` (none for 0) at
   // 24 bits and mirrored as the object is.
-  std::unique_ptr<CPictureInfo> BuildImage(bool applyOperations, int limit, unsigned sizeFlags,
-                                           bool keepCrops);
+  std::unique_ptr<CPictureInfo> BuildImage(bool applyOperations, int limit, unsigned sizeFlags, bool keepCrops);
   bool MatLoaded() const { return m_pMat && m_pMat->IsDataLoaded(); }
   // The content rectangle, or the mat's window in it.
   CRect TargetRect() const;

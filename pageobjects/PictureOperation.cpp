@@ -120,7 +120,8 @@ void CPictureOperationEffect::Serialize(CArchive& ar) {
       const std::string whole(memory.View().substr(0, size));
       const size_t begin = whole.find("<operation");
       const size_t end = whole.rfind("</root>");
-      if (begin != std::string::npos && end != std::string::npos && end > begin) text = whole.substr(begin, end - begin);
+      if (begin != std::string::npos && end != std::string::npos && end > begin)
+        text = whole.substr(begin, end - begin);
     }
     ar << text;
     return;

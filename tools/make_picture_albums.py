@@ -233,16 +233,22 @@ def clipart_with_mask():
     picture = rgb_picture(w, h, sun)
     write(os.path.join(base, "bilder", "sonne.bmp"), picture)
     write(os.path.join(base, "bilder", "sonne.msk"), rgb_picture(w, h, lambda x, y: (255,) * 3 if disc(x, y) else (0,) * 3))
-    write(os.path.join(base, "album0.zip", "sonne.bmp(0).thumb.bmp"), thumbnail(w, h, sun))
-    write(os.path.join(base, "album0.zip", "sonne.bmp(0).xml"),
-          '<?xml version="1.0" encoding="UTF-8"?>\n<OBJECT><PROPERTIES url="\\bilder\\sonne.bmp" '
-          'thumbnail="sonne.bmp(0).thumb.bmp" title="Sonne" width="0" height="0" relativepath="true" crc32="%d"/>'
-          '</OBJECT>\n' % zlib.crc32(picture))
-    index = os.path.join(base, "album0.zip", "index.xml")
+    add_clipart_entry("sonne.bmp", "Sonne", picture, thumbnail(w, h, sun))
+
+
+def add_clipart_entry(name, title, data, thumb):
+    """The clipart album's entry, thumbnail and index line for a file below "bilder"."""
+    base = os.path.join(ALBUMS, "Clipart", "album0.zip")
+    write(os.path.join(base, name + "(0).thumb.bmp"), thumb)
+    write(os.path.join(base, name + "(0).xml"),
+          '<?xml version="1.0" encoding="UTF-8"?>\n<OBJECT><PROPERTIES url="\\bilder\\%s" '
+          'thumbnail="%s(0).thumb.bmp" title="%s" width="0" height="0" relativepath="true" crc32="%d"/>'
+          '</OBJECT>\n' % (name, name, title, zlib.crc32(data)))
+    index = os.path.join(base, "index.xml")
     with open(index, encoding="utf-8") as f:
         text = f.read()
-    if "sonne.bmp(0).xml" not in text:
-        write(index, text.replace("</OBJECTS>", '<OBJECT href="sonne.bmp(0).xml"/></OBJECTS>'))
+    if name + "(0).xml" not in text:
+        write(index, text.replace("</OBJECTS>", '<OBJECT href="%s(0).xml"/></OBJECTS>' % name))
 
 
 def placeable_metafile(width, height, shapes):
@@ -293,16 +299,7 @@ def metafile_clipart():
         return (255, 255, 255)
 
     write(os.path.join(base, "bilder", "blume.wmf"), metafile)
-    write(os.path.join(base, "album0.zip", "blume.wmf(0).thumb.bmp"), thumbnail(w, h, flower))
-    write(os.path.join(base, "album0.zip", "blume.wmf(0).xml"),
-          '<?xml version="1.0" encoding="UTF-8"?>\n<OBJECT><PROPERTIES url="\\bilder\\blume.wmf" '
-          'thumbnail="blume.wmf(0).thumb.bmp" title="Blume" width="0" height="0" relativepath="true" crc32="%d"/>'
-          '</OBJECT>\n' % zlib.crc32(metafile))
-    index = os.path.join(base, "album0.zip", "index.xml")
-    with open(index, encoding="utf-8") as f:
-        text = f.read()
-    if "blume.wmf(0).xml" not in text:
-        write(index, text.replace("</OBJECTS>", '<OBJECT href="blume.wmf(0).xml"/></OBJECTS>'))
+    add_clipart_entry("blume.wmf", "Blume", metafile, thumbnail(w, h, flower))
 
 
 def main():

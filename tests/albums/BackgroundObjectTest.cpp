@@ -64,7 +64,6 @@ class SideItemsTest : public kv::test::AlbumObjectFixture {
   static std::string PageText(const std::string& backgroundAttributes, const std::string& extra = "") {
     return "<page><background color=\"255\" " + backgroundAttributes + "/>" + extra + "<objects/></page>";
   }
-
 };
 
 TEST_F(SideItemsTest, TwoSidesOfOneItemShareItAndDetachingOneGivesItAPrivateCopy) {

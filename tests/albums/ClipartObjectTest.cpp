@@ -64,7 +64,8 @@ TEST_F(ClipartObjectTest, MirroredClipartsLookMirroredUnturnedAndTurned) {
     bool contentBuilt;
     COLORREF topLeft;
   };
-  for (const Case& c : std::vector<Case>{{0, false, false, kRed}, {0, true, false, kGreen}, {300, true, true, kGreen}}) {
+  for (const Case& c :
+       std::vector<Case>{{0, false, false, kRed}, {0, true, false, kGreen}, {300, true, true, kGreen}}) {
     CDrawClipart object(CRect(20, 20, 60, 60), Clipart(40, 40));
     ASSERT_TRUE(object.PrepareContent());
     object.SetMirrorH(c.mirrorH);

@@ -157,9 +157,8 @@ TEST_F(PictureObjectTest, AMirroredPhotoInAnOvalMatLooksMirroredTurnedOrNot) {
   auto mat = std::make_unique<CMatKVObj>();
   mat->SetPersistent(false);
   mat->GetPicture().m_pImage = FilledPicture(20, 20, kWhite);
-  mat->GetPicture().m_pMask = kv::test::PaintedPicture(20, 20, [](int x, int y) {
-    return x >= 2 && x <= 17 && y >= 2 && y <= 17 ? RGB(0, 0, 0) : kWhite;
-  });
+  mat->GetPicture().m_pMask = kv::test::PaintedPicture(
+      20, 20, [](int x, int y) { return x >= 2 && x <= 17 && y >= 2 && y <= 17 ? RGB(0, 0, 0) : kWhite; });
   mat->SetWindow(CRect(2, 2, 17, 17));
   mat->SetShape("Ellipse");
   ASSERT_TRUE(mat->IsEllipse());
@@ -185,9 +184,8 @@ TEST_F(PictureObjectTest, AMatTurnedByAQuarterCoversTheTurnedFrame) {
   auto mat = std::make_unique<CMatKVObj>();
   mat->SetPersistent(false);
   mat->GetPicture().m_pImage = FilledPicture(40, 20, kWhite);
-  mat->GetPicture().m_pMask = kv::test::PaintedPicture(40, 20, [](int x, int y) {
-    return x >= 4 && x < 36 && y >= 4 && y < 16 ? RGB(0, 0, 0) : kWhite;
-  });
+  mat->GetPicture().m_pMask = kv::test::PaintedPicture(
+      40, 20, [](int x, int y) { return x >= 4 && x < 36 && y >= 4 && y < 16 ? RGB(0, 0, 0) : kWhite; });
   mat->SetWindow(CRect(5, 5, 35, 15));
   for (int angle : {900, 2700}) {
     auto object = Prepared(CRect(0, 20, 80, 60), FilledPicture(80, 40, kRed));
@@ -240,7 +238,8 @@ TEST_F(PictureObjectTest, PicturesOfAProjectShareOneItemAndGiveItBackWhenReplace
   auto project = Project(2);
   std::vector<CDrawPicture*> objects;
   for (int i = 0; i < 2; ++i) {
-    auto object = std::make_unique<CDrawPicture>(CRect(0, 0, 40, 40), Photo(FilledPicture(8, 8, kRed), "\\fotos\\haus.bmp"));
+    auto object =
+        std::make_unique<CDrawPicture>(CRect(0, 0, 40, 40), Photo(FilledPicture(8, 8, kRed), "\\fotos\\haus.bmp"));
     objects.push_back(object.get());
     project->GetSheet(i)->AddObject(std::move(object), false);
   }
@@ -281,13 +280,19 @@ TEST_F(PictureObjectTest, XmlFormWithOperationsStencilAndMatReadsBackEqual) {
   kv::test::WriteFile(dir_ / "rahmen.frm", "8\n8\n1\n1\n6\n6\nEllipse\n");
   const std::string text =
       "<object type=\"picture\"><properties>"
-      "<picture path=\"" + photo + "\" relpath=\"false\"><operations>"
+      "<picture path=\"" +
+      photo +
+      "\" relpath=\"false\"><operations>"
       "<operation type=\"crop\"><position left=\"2\" top=\"3\" right=\"30\" bottom=\"20\"/></operation>"
       "<operation type=\"blur\"/>"
       "<operation type=\"effect\"><effect name=\"Sepia\" strength=\"7\"/></operation>"
       "</operations></picture>"
-      "<stencil path=\"" + stencil + "\" relpath=\"false\" invert=\"true\" intensity=\"60\"/>"
-      "<frame path=\"" + frame + "\" relpath=\"false\"/>"
+      "<stencil path=\"" +
+      stencil +
+      "\" relpath=\"false\" invert=\"true\" intensity=\"60\"/>"
+      "<frame path=\"" +
+      frame +
+      "\" relpath=\"false\"/>"
       "</properties></object>";
   CDrawPicture object;
   object.ReadXml(XmlScratch::Parse(text));

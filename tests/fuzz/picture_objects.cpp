@@ -19,17 +19,10 @@
 #include "pageobjects/DrawPicture.h"
 #include "platform/Archive.h"
 #include "platform/MessageBox.h"
+#include "tests/fuzz/FuzzPool.h"
+#include "tests/fuzz/FuzzPool.h"
 
 namespace {
-
-CMemMgr& FuzzPool() {
-  static CMemMgr* pool = [] {
-    auto* made = new CMemMgr;
-    made->Init();
-    return made;
-  }();
-  return *pool;
-}
 
 template <class Object>
 void ReadArchiveForm(const std::string& bytes) {
@@ -103,11 +96,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const std::string rest(reinterpret_cast<const char*>(data + 2), size - 2);
   switch (data[0] % 5) {
-    case 0: ReadArchiveForm<CDrawPicture>(rest); break;
-    case 1: ReadArchiveForm<CDrawClipart>(rest); break;
-    case 2: ReadXmlForm<CDrawPicture>(rest); break;
-    case 3: ReadXmlForm<CDrawClipart>(rest); break;
-    default: ReadBlocks(data[1], rest); break;
+    case 0:
+      ReadArchiveForm<CDrawPicture>(rest);
+      break;
+    case 1:
+      ReadArchiveForm<CDrawClipart>(rest);
+      break;
+    case 2:
+      ReadXmlForm<CDrawPicture>(rest);
+      break;
+    case 3:
+      ReadXmlForm<CDrawClipart>(rest);
+      break;
+    default:
+      ReadBlocks(data[1], rest);
+      break;
   }
   return 0;
 }
