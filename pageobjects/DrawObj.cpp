@@ -21,8 +21,8 @@ IMPLEMENT_SERIAL(CDrawObj, CObject, 0)
 namespace {
 constexpr double kPi = std::numbers::pi;
 
-using kv::TruncToInt;
 using kv::Normalized;
+using kv::TruncToInt;
 
 // The edges of the frame each handle moves (handles 1-8 clockwise from the top left).
 struct HandleEdges {

@@ -20,7 +20,6 @@
 #include "platform/Archive.h"
 #include "platform/MessageBox.h"
 #include "tests/fuzz/FuzzPool.h"
-#include "tests/fuzz/FuzzPool.h"
 
 namespace {
 
