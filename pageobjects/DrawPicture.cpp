@@ -173,7 +173,15 @@ bool CDrawPicture::PrepareContent() {
 
 bool CDrawPicture::SwapOutData() {
   m_displayed.DetachPicture();
-  if (m_pItem) m_pItem->FreeData();
+  if (!m_pItem) return true;
+  // A shared item stays loaded for the other pictures that show it: this one gives its use
+  // back and goes on with a private copy, registered again when it is prepared.
+  if (m_bRegistered) {
+    std::unique_ptr<kv::PhotoItem> copy = m_pItem->ClonePhoto();
+    DropItem();
+    m_pItem = copy.release();
+  }
+  m_pItem->FreeData();
   return true;
 }
 

@@ -259,9 +259,20 @@ TEST_F(PictureObjectTest, PicturesOfAProjectShareOneItemAndGiveItBackWhenReplace
   EXPECT_EQ(objects[1]->GetItem(), nullptr);
   EXPECT_EQ(detached->GetItemUrl(), "\\fotos\\haus.bmp");
 
-  // Taken off its side an object goes on with a private copy.
   objects[1]->SetItem(std::move(detached), true);
   EXPECT_TRUE(objects[1]->IsRegistered());
+
+  // Swapping one side out leaves the other side's picture ready.
+  objects[0]->SetItem(Photo(FilledPicture(8, 8, kRed), "\\fotos\\haus.bmp"), true);
+  ASSERT_EQ(objects[0]->GetItem(), objects[1]->GetItem());
+  ASSERT_TRUE(objects[1]->PrepareContent());
+  EXPECT_TRUE(project->GetSheet(0)->SwapOutData());
+  EXPECT_FALSE(objects[0]->IsRegistered());
+  EXPECT_FALSE(objects[0]->GetItem()->IsDataLoaded());
+  EXPECT_TRUE(objects[1]->IsReady());
+  EXPECT_TRUE(objects[1]->GetItem()->IsDataLoaded());
+
+  // Taken off its side an object goes on with a private copy.
   std::unique_ptr<CDrawObj> removed = project->GetSheet(1)->RemoveObject(objects[1]);
   EXPECT_FALSE(objects[1]->IsRegistered());
   EXPECT_TRUE(objects[1]->GetItem()->IsDataLoaded());
