@@ -128,6 +128,12 @@ void CBackgroundKVObj::SerializeRefParts(CArchive& ar, bool withPicture, bool ti
 
 void CBackgroundKVObj::SerializeRef(CArchive& ar, bool withPicture) { SerializeRefParts(ar, withPicture, true); }
 
+std::unique_ptr<kv::BackgroundItem> CBackgroundKVObj::CloneBackground() const {
+  std::unique_ptr<kv::BackgroundItem> copy(dynamic_cast<kv::BackgroundItem*>(Clone()));
+  if (auto* item = dynamic_cast<CKVObj*>(copy.get())) item->SetPersistent(false);
+  return copy;
+}
+
 bool CBackgroundKVObj::DrawBackground(CDC* dc, const CRect& frame, const CRect& visible) {
   if (!dc || !IsDataLoaded() || !m_pImage || !m_pImage->IsValid()) return false;
   if (dc->GetDeviceCaps(TECHNOLOGY) == DT_RASPRINTER) return false;

@@ -9,7 +9,7 @@
 
 #include "albums/ImageItems.h"
 
-class CBackgroundKVObj : public CImageKVObj {
+class CBackgroundKVObj : public CImageKVObj, public kv::BackgroundItem {
   DECLARE_SERIAL(CBackgroundKVObj)
 
  public:
@@ -26,15 +26,28 @@ class CBackgroundKVObj : public CImageKVObj {
 
   // The picture stored at `offset` of the block (with its 32-bit size in front); the
   // offset moves past it. A handle of 0 allocates a block of the exact size.
-  virtual bool LoadFromPool(uint32_t& handle, uint64_t& offset);
-  virtual bool SaveToPool(uint32_t& handle, uint64_t& offset);
-  virtual void WriteXmlRef(const XmlElement& element) const;
+  bool LoadFromPool(uint32_t& handle, uint64_t& offset) override;
+  bool SaveToPool(uint32_t& handle, uint64_t& offset) override;
+  void WriteXmlRef(const XmlElement& element) const override;
   virtual void ReadXmlRef(const XmlElement& element);
   virtual void SerializeRef(CArchive& ar, bool withPicture);
 
   // Tiles anchored at the logical origin, or the picture stretched over `frame`; only the
   // part inside `visible` is drawn. False without a picture in memory or on a printer.
-  bool DrawBackground(CDC* dc, const CRect& frame, const CRect& visible);
+  bool DrawBackground(CDC* dc, const CRect& frame, const CRect& visible) override;
+
+  bool IsDataLoaded() const override { return CImageKVObj::IsDataLoaded(); }
+  bool LoadData() override { return CImageKVObj::LoadData(); }
+  void FreeData() override { CImageKVObj::FreeData(); }
+  uint32_t GetDataSize() const override { return CImageKVObj::GetDataSize(); }
+  std::string GetItemUrl() const override { return GetUrl(); }
+  bool IsItemRelative() const override { return IsRelativePath(); }
+  bool ItemUrlContainsAny(const StringList& keywords) const override {
+    return UrlContainsAny({keywords.begin(), keywords.end()});
+  }
+  std::unique_ptr<kv::BackgroundItem> CloneBackground() const override;
+  CPictureInfo* GetImage() const override { return CImageKVObj::GetImage(); }
+  bool IsDesignPaper() const override { return false; }
 
   bool IsTiled() const { return m_bTile; }
   void SetTiled(bool tile) { m_bTile = tile; }
@@ -62,6 +75,7 @@ class CDPBackgroundKVObj : public CBackgroundKVObj {
   void WriteXmlRef(const XmlElement& element) const override;
   void ReadXmlRef(const XmlElement& element) override;
   void SerializeRef(CArchive& ar, bool withPicture) override;
+  bool IsDesignPaper() const override { return true; }
 
   const std::string& GetFormat() const { return m_strFormat; }
   void SetFormat(const std::string& format) { m_strFormat = format; }

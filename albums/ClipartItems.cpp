@@ -54,6 +54,12 @@ void CClipartKVObj::CopyValues(const CKVObj* other) {
   }
 }
 
+std::unique_ptr<kv::ClipartItem> CClipartKVObj::CloneClipart() const {
+  std::unique_ptr<kv::ClipartItem> copy(dynamic_cast<kv::ClipartItem*>(Clone()));
+  if (auto* item = dynamic_cast<CKVObj*>(copy.get())) item->SetPersistent(false);
+  return copy;
+}
+
 CKVObj* CClipartKVObj::Clone() const {
   auto* copy = new CClipartKVObj;
   copy->CopyValues(this);

@@ -6,11 +6,12 @@
 
 #include "albums/KVObj.h"
 #include "foundation/TransPicture.h"
+#include "pageobjects/AlbumItems.h"
 #include "platform/GdiTypes.h"
 
 class CDC;
 
-class CClipartKVObj : public CKVObj {
+class CClipartKVObj : public CKVObj, public kv::ClipartItem {
   DECLARE_SERIAL(CClipartKVObj)
 
  public:
@@ -27,14 +28,20 @@ class CClipartKVObj : public CKVObj {
   CKVObj* Clone() const override;
   bool LoadData() override;
   void FreeData() override;
+  std::string GetItemUrl() const override { return GetUrl(); }
+  bool IsItemRelative() const override { return IsRelativePath(); }
+  bool ItemUrlContainsAny(const StringList& keywords) const override {
+    return UrlContainsAny({keywords.begin(), keywords.end()});
+  }
+  std::unique_ptr<kv::ClipartItem> CloneClipart() const override;
   // The transparent picture into the rectangle; nothing unless picture and mask are held.
   virtual void Draw(CDC* dc, const CRect& rect);
 
   // Block layout at `offset`: picture size, picture, mask size (0 without mask), mask.
   // The offset moves past what was read or written.
-  virtual bool LoadFromPool(uint32_t& handle, uint64_t& offset);
+  bool LoadFromPool(uint32_t& handle, uint64_t& offset) override;
   // A handle of 0 allocates a block of exactly the needed size.
-  virtual bool SaveToPool(uint32_t& handle, uint64_t& offset);
+  bool SaveToPool(uint32_t& handle, uint64_t& offset) override;
   virtual void SerializeRef(CArchive& ar, bool withPicture);
 
   bool LoadPicture();
@@ -43,9 +50,9 @@ class CClipartKVObj : public CKVObj {
   // metafile plug-in's mask for ".wmf" files.
   std::unique_ptr<CPictureInfo> LoadMask() const;
   bool HasMaskFile() const;
-  CTransPicture& GetPicture() { return m_picture; }
-  const CTransPicture& GetPicture() const { return m_picture; }
-  CSize GetPictureSize() const;
+  CTransPicture& GetPicture() override { return m_picture; }
+  const CTransPicture& GetPicture() const override { return m_picture; }
+  CSize GetPictureSize() const override;
   int GetPictureWidth() const { return IsDataLoaded() ? m_picture.GetWidth() : -1; }
   int GetPictureHeight() const { return IsDataLoaded() ? m_picture.GetHeight() : -1; }
   const std::string& GetInfoText() const { return m_strInfoText; }

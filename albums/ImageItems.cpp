@@ -282,3 +282,33 @@ CKVObj* CPictureKVObj::Clone() const {
   copy->CopyFrom(this);
   return copy;
 }
+
+std::unique_ptr<kv::PhotoItem> CPictureKVObj::ClonePhoto() const {
+  auto copy = std::make_unique<CPictureKVObj>();
+  copy->CopyFrom(this);
+  copy->SetPersistent(false);
+  return copy;
+}
+
+bool CPictureKVObj::LoadPicture() {
+  if (!HasImage() && GetPoolHandle() != 0) SwapIn();
+  if (HasImage()) return GetImage()->IsValid();
+  return CImageKVObj::LoadData();
+}
+
+// ---- ImageItemRegistry ------------------------------------------------------------------
+
+namespace kv::albums {
+
+kv::AlbumItem* ImageItemRegistry::Add(kv::AlbumItem* item) {
+  auto* obj = dynamic_cast<CKVObj*>(item);
+  if (!obj) return nullptr;
+  return dynamic_cast<kv::AlbumItem*>(m_list.Add(obj));
+}
+
+bool ImageItemRegistry::Release(kv::AlbumItem* item) {
+  auto* obj = dynamic_cast<CKVObj*>(item);
+  return obj && m_list.Remove(obj);
+}
+
+}  // namespace kv::albums

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "albums/KVObj.h"
+#include "pageobjects/AlbumItems.h"
 #include "platform/GdiTypes.h"
 
 class CDC;
@@ -128,17 +129,49 @@ class CImageKVObjCounterList : public CKVObjCounterList {
   bool Remove(CKVObj* obj) override;
 };
 
-// The photo item of the photo albums.
-class CPictureKVObj : public CImageKVObj {
+// The photo item of the photo albums; picture objects see it as a photo item.
+class CPictureKVObj : public CImageKVObj, public kv::PhotoItem {
   DECLARE_SERIAL(CPictureKVObj)
 
  public:
   CPictureKVObj();
   explicit CPictureKVObj(const std::string& url);
   CKVObj* Clone() const override;
-  bool WriteDataBlock(uint32_t& handle, uint64_t& offset) { return WriteImageBlock(handle, offset); }
-  bool ReadDataBlock(uint32_t& handle, uint64_t& offset) { return ReadImageBlock(handle, offset); }
+  bool WriteDataBlock(uint32_t& handle, uint64_t& offset) override { return WriteImageBlock(handle, offset); }
+  bool ReadDataBlock(uint32_t& handle, uint64_t& offset) override { return ReadImageBlock(handle, offset); }
+  bool LoadPicture() override;
+
+  bool IsDataLoaded() const override { return CImageKVObj::IsDataLoaded(); }
+  bool LoadData() override { return CImageKVObj::LoadData(); }
+  void FreeData() override { CImageKVObj::FreeData(); }
+  uint32_t GetDataSize() const override { return CImageKVObj::GetDataSize(); }
+  void Serialize(CArchive& ar) override { CImageKVObj::Serialize(ar); }
+  std::string GetItemUrl() const override { return GetUrl(); }
+  bool IsItemRelative() const override { return IsRelativePath(); }
+  bool ItemUrlContainsAny(const StringList& keywords) const override {
+    return UrlContainsAny({keywords.begin(), keywords.end()});
+  }
+  std::unique_ptr<kv::PhotoItem> ClonePhoto() const override;
+  CPictureInfo* GetImage() const override { return CImageKVObj::GetImage(); }
+  CSize GetPixelSize() const override { return CSize(GetWidth(), GetHeight()); }
 };
+
+namespace kv::albums {
+
+// A project's registry over the album library's counter list.
+class ImageItemRegistry : public kv::ItemRegistry {
+ public:
+  kv::AlbumItem* Add(kv::AlbumItem* item) override;
+  bool Release(kv::AlbumItem* item) override;
+  void OnItemUsed(kv::AlbumItem*) override {}
+  void OnItemUnused(kv::AlbumItem*) override {}
+  const CImageKVObjCounterList& GetList() const { return m_list; }
+
+ private:
+  CImageKVObjCounterList m_list;
+};
+
+}  // namespace kv::albums
 
 class CExtMgr;
 

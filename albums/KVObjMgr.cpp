@@ -7,8 +7,10 @@
 #include <fstream>
 
 #include "albums/AlbumKinds.h"
+#include "albums/AlbumSideResources.h"
 #include "albums/FontItems.h"
 #include "albums/LayoutAlbum.h"
+#include "albums/PageItemSource.h"
 #include "albums/StencilItems.h"
 #include "albums/TextAlbum.h"
 #include "albums/UserDataItems.h"
@@ -99,6 +101,9 @@ CKVObjMgr::CKVObjMgr(kv::SettingsStore* settings, std::filesystem::path defaults
   if (!settings && m_defaults.empty()) m_defaults = kv::InstalledDataFolder() / "DefaultSettings.ini";
   g_instance = this;
   kv::SetStencilItemSource(&kv::albums::StencilAlbumItemSource::Instance());
+  kv::SetAlbumItemSource(&kv::albums::PageItemSource::Instance());
+  kv::SetSideResources(&kv::albums::AlbumSideResources::Instance());
+  kv::SetItemRegistryFactory(kv::albums::CreateImageItemRegistry);
   CKVAlbum::SetForgetHook(ForgetItem);
   // Types whose files lie on the install medium resolve their items' urls there.
   CKVObj::SetRelativeResolver([](const CKVObj& obj) {
@@ -137,6 +142,9 @@ CKVObjMgr::~CKVObjMgr() {
     g_instance = nullptr;
     if (kv::GetStencilItemSource() == &kv::albums::StencilAlbumItemSource::Instance())
       kv::SetStencilItemSource(nullptr);
+    if (kv::GetAlbumItemSource() == &kv::albums::PageItemSource::Instance()) kv::SetAlbumItemSource(nullptr);
+    kv::SetItemRegistryFactory(nullptr);
+    if (kv::GetSideResources() == &kv::albums::AlbumSideResources::Instance()) kv::SetSideResources(nullptr);
     CKVAlbum::SetForgetHook(nullptr);
     CKVObj::SetRelativeResolver(nullptr);
     CKVObj::SetDeleteHook(nullptr);

@@ -61,6 +61,12 @@ bool CMatKVObj::LoadFromFile(const std::string& path) {
   return true;
 }
 
+std::unique_ptr<kv::MatItem> CMatKVObj::CloneMat() const {
+  std::unique_ptr<kv::MatItem> copy(dynamic_cast<kv::MatItem*>(Clone()));
+  if (auto* item = dynamic_cast<CKVObj*>(copy.get())) item->SetPersistent(false);
+  return copy;
+}
+
 CKVObj* CMatKVObj::Clone() const {
   auto* copy = new CMatKVObj;
   copy->m_rcWindow = m_rcWindow;

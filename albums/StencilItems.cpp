@@ -5,6 +5,7 @@
 #include "albums/ImageItems.h"
 #include "albums/ItemData.h"
 #include "albums/KVObjMgr.h"
+#include "albums/PageItemSource.h"
 #include "foundation/ExtMgr.h"
 #include "foundation/PictureInfo.h"
 #include "platform/gfx/GdiDefs.h"
@@ -91,12 +92,7 @@ std::unique_ptr<kv::StencilItem> StencilAlbumItemSource::CreateEmpty() {
 }
 
 std::unique_ptr<kv::StencilItem> StencilAlbumItemSource::CreateFromUrl(const std::string& url, bool relative) {
-  CKVObjMgr* manager = CKVObjMgr::Instance();
-  const CResType* type = manager ? manager->FindResType(1) : nullptr;
-  if (!type || url.empty()) return nullptr;
-  const std::string path = manager->ResolvePath(type, url, relative);
-  if (path.empty()) return nullptr;
-  std::unique_ptr<CKVObj> made(manager->CreateObjFromFile(type, false, false, path));
+  std::unique_ptr<CKVObj> made = CreateTypeItemFromUrl(1, url, relative);
   auto* stencil = dynamic_cast<CStencilKVObj*>(made.get());
   if (!stencil) return nullptr;
   made.release();

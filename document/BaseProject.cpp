@@ -17,6 +17,30 @@ CBaseProject::~CBaseProject() {
   m_pages.clear();
 }
 
+// ---- shared album items ------------------------------------------------------------
+
+kv::AlbumItem* CBaseProject::AddTo(std::unique_ptr<kv::ItemRegistry>& registry, kv::AlbumItem* item) {
+  if (!item) return nullptr;
+  if (!registry) registry = kv::CreateItemRegistry();
+  return registry ? registry->Add(item) : nullptr;
+}
+
+void CBaseProject::NotifyResourceUsed(kv::AlbumItem* item) {
+  if (m_imageItems) m_imageItems->OnItemUsed(item);
+}
+
+void CBaseProject::NotifyResourceUnused(kv::AlbumItem* item) {
+  if (m_imageItems) m_imageItems->OnItemUnused(item);
+}
+
+void CBaseProject::OnBackgroundItemUsed(kv::AlbumItem* item) {
+  if (m_backgroundItems) m_backgroundItems->OnItemUsed(item);
+}
+
+void CBaseProject::OnBackgroundItemUnused(kv::AlbumItem* item) {
+  if (m_backgroundItems) m_backgroundItems->OnItemUnused(item);
+}
+
 // ---- pages and sides --------------------------------------------------------------
 
 CXmlPage* CBaseProject::GetPage(int index) const {

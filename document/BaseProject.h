@@ -16,6 +16,7 @@
 #include "document/XmlPage.h"
 #include "editor/MUPictureInfoList.h"
 #include "editor/SharedPictureHost.h"
+#include "pageobjects/AlbumItems.h"
 
 struct ProgressCallbackInfo;
 
@@ -101,6 +102,21 @@ class CBaseProject : public CObject, public kv::SharedPictureHost {
   bool RemoveSharedPicture(const CPictureInfo* picture) override { return ReleaseSharedPicture(picture); }
   const CMUPictureInfoList& GetSharedPictures() const { return m_sharedPictures; }
 
+  // ---- shared album items -------------------------------------------------------------------
+  // Registries of the photo items of picture objects and of the background items; equal
+  // items are kept once with a use count. Adding answers the instance to use, or null
+  // (the item stays the caller's) when no registry can be made.
+  kv::AlbumItem* AddImageReference(kv::AlbumItem* item) { return AddTo(m_imageItems, item); }
+  bool ReleaseImageReference(kv::AlbumItem* item) { return m_imageItems && item && m_imageItems->Release(item); }
+  void NotifyResourceUsed(kv::AlbumItem* item);
+  void NotifyResourceUnused(kv::AlbumItem* item);
+  kv::AlbumItem* RegisterBackgroundItem(kv::AlbumItem* item) { return AddTo(m_backgroundItems, item); }
+  bool UnregisterBackgroundItem(kv::AlbumItem* item) {
+    return m_backgroundItems && item && m_backgroundItems->Release(item);
+  }
+  void OnBackgroundItemUsed(kv::AlbumItem* item);
+  void OnBackgroundItemUnused(kv::AlbumItem* item);
+
   // ---- project-wide queries and edits -------------------------------------------------------
   // Property selectors: 0 title, 1 subject, 2 author, 3 company, 4 keywords, 5 comments,
   // -1 all six in that order.
@@ -156,4 +172,10 @@ class CBaseProject : public CObject, public kv::SharedPictureHost {
   std::vector<CXmlPage*> m_initializedPages;  // not owned
   CMUPictureInfoList m_sharedPictures;
   bool m_bModified = false;
+  // Made on first use; they outlive the pages, whose objects release into them.
+  std::unique_ptr<kv::ItemRegistry> m_imageItems;
+  std::unique_ptr<kv::ItemRegistry> m_backgroundItems;
+
+ private:
+  static kv::AlbumItem* AddTo(std::unique_ptr<kv::ItemRegistry>& registry, kv::AlbumItem* item);
 };

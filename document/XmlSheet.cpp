@@ -64,12 +64,47 @@ bool CXmlSheet::IsEmpty() const {
          m_backgroundColor == 0xFFFFFF && m_objects.empty() && m_keptObjects.empty();
 }
 
-kv::SharedPictureHost* CXmlSheet::ProjectPictures() const {
-  CBaseProject* project = m_pPage ? m_pPage->GetProject() : nullptr;
-  return project;
-}
+kv::SharedPictureHost* CXmlSheet::ProjectPictures() const { return Project(); }
 
 kv::SharedPictureHost* CXmlSheet::GetSharedPictureHost() { return ProjectPictures(); }
+
+CBaseProject* CXmlSheet::Project() const { return m_pPage ? m_pPage->GetProject() : nullptr; }
+
+kv::AlbumItem* CXmlSheet::AddImageReference(kv::AlbumItem* item) {
+  CBaseProject* project = Project();
+  return project ? project->AddImageReference(item) : nullptr;
+}
+
+bool CXmlSheet::ReleaseImageReference(kv::AlbumItem* item) {
+  CBaseProject* project = Project();
+  return project && project->ReleaseImageReference(item);
+}
+
+void CXmlSheet::NotifyResourceUsed(kv::AlbumItem* item) {
+  if (CBaseProject* project = Project()) project->NotifyResourceUsed(item);
+}
+
+void CXmlSheet::NotifyResourceUnused(kv::AlbumItem* item) {
+  if (CBaseProject* project = Project()) project->NotifyResourceUnused(item);
+}
+
+kv::AlbumItem* CXmlSheet::RegisterBackgroundItem(kv::AlbumItem* item) {
+  CBaseProject* project = Project();
+  return project ? project->RegisterBackgroundItem(item) : nullptr;
+}
+
+bool CXmlSheet::UnregisterBackgroundItem(kv::AlbumItem* item) {
+  CBaseProject* project = Project();
+  return project && project->UnregisterBackgroundItem(item);
+}
+
+void CXmlSheet::OnBackgroundItemUsed(kv::AlbumItem* item) {
+  if (CBaseProject* project = Project()) project->OnBackgroundItemUsed(item);
+}
+
+void CXmlSheet::OnBackgroundItemUnused(kv::AlbumItem* item) {
+  if (CBaseProject* project = Project()) project->OnBackgroundItemUnused(item);
+}
 
 // ---- objects ----------------------------------------------------------------------
 

@@ -153,6 +153,15 @@ class CXmlSheet : public CObject, public kv::DrawObjSheet {
   void SetObjectFillEffect(CDrawObj* object, int32_t type, COLORREF color1, COLORREF color2);
   const CFillEffectList& GetFillEffectList() const { return m_fillEffects; }
   kv::SharedPictureHost* GetSharedPictureHost() override;
+  kv::AlbumItem* AddImageReference(kv::AlbumItem* item) override;
+  bool ReleaseImageReference(kv::AlbumItem* item) override;
+  void NotifyResourceUsed(kv::AlbumItem* item) override;
+  void NotifyResourceUnused(kv::AlbumItem* item) override;
+  kv::AlbumItem* RegisterBackgroundItem(kv::AlbumItem* item) override;
+  bool UnregisterBackgroundItem(kv::AlbumItem* item) override;
+  void OnBackgroundItemUsed(kv::AlbumItem* item) override;
+  void OnBackgroundItemUnused(kv::AlbumItem* item) override;
+  bool BelongsToProject() const override { return Project() != nullptr; }
 
   // ---- copies and XML -----------------------------------------------------------------
   // Deletes the objects (releasing their fill records), the background and the frame.
@@ -238,6 +247,7 @@ class CXmlSheet : public CObject, public kv::DrawObjSheet {
   // How many objects of the side are in front of the kept object.
   size_t KeptObjectSlot(const kv::KeptObject& kept) const;
   kv::SharedPictureHost* ProjectPictures() const;
+  CBaseProject* Project() const;
 
   COLORREF m_backgroundColor = 0xFFFFFF;
   CDrawObjList m_objects;

@@ -9,7 +9,10 @@
 #include "document/XmlSheet.h"
 #include "foundation/Metafile.h"
 #include "foundation/TransPicture.h"
+#include "pageobjects/DrawBackground.h"
+#include "pageobjects/DrawClipart.h"
 #include "pageobjects/DrawObj.h"
+#include "pageobjects/DrawPicture.h"
 #include "pageobjects/DrawPoly.h"
 #include "pageobjects/DrawRect.h"
 #include "pageobjects/Geometry.h"
@@ -35,8 +38,45 @@ SideDrawServices& GetSideDrawServices() {
   return services ? *services : defaults;
 }
 
+bool SideDrawServices::DrawBackgroundImage(CDrawObj& background, CDC* dc, const CRect& page, const CRect& clip) {
+  auto* object = dynamic_cast<CDrawBackground*>(&background);
+  return object && object->IsReady() && object->DrawImage(dc, page, clip);
+}
+
+// The page frame is a clipart item of the albums.
+const CTransPicture* SideDrawServices::GetFramePicture(CObject& frame) {
+  auto* item = dynamic_cast<kv::ClipartItem*>(&frame);
+  return item ? &item->GetPicture() : nullptr;
+}
+
+bool SideDrawServices::IsFrameDataLoaded(const CObject& frame) {
+  const auto* item = dynamic_cast<const kv::ClipartItem*>(&frame);
+  return item && item->IsDataLoaded();
+}
+
 void SideDrawServices::DrawPictureFullResolution(CDrawObj& picture, CDC* dc, const CRect& clip) {
+  auto* photo = dynamic_cast<CDrawPicture*>(&picture);
+  if (photo && photo->DrawFullResolution(dc, clip, kv::IsRenderingForOutput())) return;
   picture.Draw(dc, clip, kv::IsRenderingForOutput());
+}
+
+bool SideDrawServices::IsReady(const CDrawObj& object) {
+  if (const auto* picture = dynamic_cast<const CDrawPicture*>(&object)) return picture->IsReady();
+  if (const auto* clipart = dynamic_cast<const CDrawClipart*>(&object)) return clipart->IsReady();
+  return true;
+}
+
+bool SideDrawServices::IsWizardObject(const CDrawObj& clipart) {
+  const auto* object = dynamic_cast<const CDrawClipart*>(&clipart);
+  return object && object->IsWizardObject();
+}
+
+bool SideDrawServices::SetShowWizardMark(CDrawObj& clipart, bool show) {
+  auto* object = dynamic_cast<CDrawClipart*>(&clipart);
+  if (!object) return false;
+  const bool previous = object->GetShowWizardMark();
+  object->SetShowWizardMark(show);
+  return previous;
 }
 
 void SideDrawServices::DrawClipartWithItem(CDrawObj& clipart, CObject*, CDC* dc, const CRect& clip) {

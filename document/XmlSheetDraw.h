@@ -74,12 +74,10 @@ class SideDrawServices {
   // ---- background object and page frame
   // Draws the background object's picture over `page`, limited to `clip`; false when
   // nothing could be drawn (the caller fills with the side's colour then).
-  virtual bool DrawBackgroundImage(CDrawObj& background, CDC* dc, const CRect& page, const CRect& clip) {
-    return false;
-  }
+  virtual bool DrawBackgroundImage(CDrawObj& background, CDC* dc, const CRect& page, const CRect& clip);
   // The frame item's picture with its mask; null when it has none.
-  virtual const CTransPicture* GetFramePicture(CObject& frame) { return nullptr; }
-  virtual bool IsFrameDataLoaded(const CObject& frame) { return false; }
+  virtual const CTransPicture* GetFramePicture(CObject& frame);
+  virtual bool IsFrameDataLoaded(const CObject& frame);
   // The print manager's transparency option for frames drawn while printing.
   virtual bool PrintFrameTransparencyExact() { return false; }
 
@@ -87,10 +85,10 @@ class SideDrawServices {
   // The picture at full resolution (side images); the default draws it normally.
   virtual void DrawPictureFullResolution(CDrawObj& picture, CDC* dc, const CRect& clip);
   // A picture or clipart whose item is set and loaded, ready for output.
-  virtual bool IsReady(const CDrawObj& object) { return true; }
-  virtual bool IsWizardObject(const CDrawObj& clipart) { return false; }
+  virtual bool IsReady(const CDrawObj& object);
+  virtual bool IsWizardObject(const CDrawObj& clipart);
   // Sets the clipart's wizard mark and answers the previous one.
-  virtual bool SetShowWizardMark(CDrawObj& clipart, bool show) { return false; }
+  virtual bool SetShowWizardMark(CDrawObj& clipart, bool show);
   // Draws the wizard clipart showing `item` in place of its own, without its wizard mark,
   // and gives it its own item back afterwards.
   virtual void DrawClipartWithItem(CDrawObj& clipart, CObject* item, CDC* dc, const CRect& clip);

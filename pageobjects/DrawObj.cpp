@@ -21,6 +21,7 @@ IMPLEMENT_SERIAL(CDrawObj, CObject, 0)
 namespace {
 constexpr double kPi = std::numbers::pi;
 
+using kv::Normalized;
 using kv::TruncToInt;
 
 // The edges of the frame each handle moves (handles 1-8 clockwise from the top left).
@@ -39,10 +40,6 @@ int32_t DragLength(double v) {
   return std::clamp(TruncToInt(v), -2 * kv::kMaxCoordinate, 2 * kv::kMaxCoordinate);
 }
 
-CRect Normalized(CRect rect) {
-  rect.NormalizeRect();
-  return rect;
-}
 }  // namespace
 
 CDrawObj::CDrawObj() { m_logbrush.lbColor = kv::GetNewObjectFillColor(); }

@@ -311,6 +311,15 @@ class CDrawObj : public CObject {
   void MarkModified();
   // What Clone copies into a new object of the kind; the id and the side only when asked.
   void CloneInto(CDrawObj& copy, bool withIdAndSheet) const;
+  // A new object of the kind with this one's values, attached to the same side when this
+  // one is: what the kinds' Clone does.
+  template <class Kind>
+  std::unique_ptr<CDrawObj> CloneAs() const {
+    auto copy = std::make_unique<Kind>();
+    copy->CopyFrom(this);
+    if (IsAttached()) copy->AttachToSheet(GetSheet());
+    return copy;
+  }
   // Copies the common shadow and blending settings and sets both dirty flags.
   void CopyShadowAndBlendingSettings(const CDrawObj& other);
   void CopyFromImpl(const CDrawObj& other, bool withIdAndBlendingPictures);

@@ -16,31 +16,13 @@
 #include "pageobjects/Geometry.h"
 #include "pageobjects/ObjectDefaults.h"
 #include "pageobjects/ShadowBlend.h"
+#include "pageobjects/TargetSection.h"
 #include "platform/gfx/DeviceContext.h"
 
 namespace {
-
-// Cached pictures have one pixel per document unit; boxes beyond this many pixels (a
-// damaged frame, a huge blur) are not cached and the object draws without the effect.
-constexpr int64_t kMaxCachePixels = int64_t(1) << 28;
-
-bool CacheSizeAllowed(int64_t width, int64_t height) {
-  return width > 0 && height > 0 && width <= kv::kMaxPictureSide && height <= kv::kMaxPictureSide &&
-         width * height <= kMaxCachePixels;
-}
-
-// A 24-bit bottom-up packed bitmap header.
-BITMAPINFOHEADER Header24(int width, int height) {
-  BITMAPINFOHEADER h{};
-  h.biSize = sizeof(BITMAPINFOHEADER);
-  h.biWidth = width;
-  h.biHeight = height;
-  h.biPlanes = 1;
-  h.biBitCount = 24;
-  h.biCompression = BI_RGB;
-  h.biSizeImage = uint32_t(DibLineBytes(width, 24)) * uint32_t(height);
-  return h;
-}
+using kv::CacheSizeAllowed;
+using kv::Header24;
+using kv::TargetSection;
 
 // The pixels of the bitmap as a new 24-bit picture.
 std::unique_ptr<CPictureInfo> PictureFromBitmap(const CBitmap& bitmap) {
@@ -55,59 +37,6 @@ std::unique_ptr<CPictureInfo> PictureFromBitmap(const CBitmap& bitmap) {
   if (!picture->SetBlock(std::move(block), int(size))) return nullptr;
   return picture;
 }
-
-// The target's area `area` (logical units) copied into 24-bit rows of one pixel per
-// unit, worked on in memory and copied back.
-class TargetSection {
- public:
-  bool CopyIn(CDC* target, const CRect& area) {
-    area_ = area;
-    width_ = area.Width();
-    height_ = area.Height();
-    if (!target || !CacheSizeAllowed(width_, height_)) return false;
-    CDC memory;
-    if (!memory.CreateCompatibleDC(target)) return false;
-    CBitmap bitmap;
-    if (!bitmap.CreateCompatibleBitmap(target, width_, height_)) return false;
-    CBitmap* old = memory.SelectObject(&bitmap);
-    const int oldMemoryMode = memory.SetStretchBltMode(COLORONCOLOR);
-    const int oldTargetMode = target->SetStretchBltMode(COLORONCOLOR);
-    const bool copied =
-        memory.StretchBlt(0, 0, width_, height_, target, area.left, area.top, area.Width(), area.Height(), SRCCOPY);
-    target->SetStretchBltMode(oldTargetMode);
-    memory.SetStretchBltMode(oldMemoryMode);
-    memory.Flush();
-    memory.SelectObject(old);
-    if (!copied) return false;
-    header_ = Header24(width_, height_);
-    bits_.assign(header_.biSizeImage, 0);
-    return bitmap.GetDIBits(0, height_, bits_.data(), header_) == height_;
-  }
-
-  // Bottom-up rows, as packed bitmaps keep them.
-  uint8_t* Bits() { return bits_.data(); }
-  int Width() const { return width_; }
-  int Height() const { return height_; }
-  // The same rows seen top row first.
-  kv::PixelRows24 Rows() {
-    const ptrdiff_t stride = ptrdiff_t(DibLineBytes(width_, 24));
-    return kv::PixelRows24{bits_.data() + (height_ - 1) * stride, -stride, width_, height_};
-  }
-
-  void CopyOut(CDC* target) {
-    const int oldMode = target->SetStretchBltMode(COLORONCOLOR);
-    target->StretchDIBits(area_.left, area_.top, area_.Width(), area_.Height(), 0, 0, width_, height_, bits_.data(),
-                          reinterpret_cast<const BITMAPINFO*>(&header_), DIB_RGB_COLORS, SRCCOPY);
-    target->SetStretchBltMode(oldMode);
-  }
-
- private:
-  CRect area_;
-  int width_ = 0;
-  int height_ = 0;
-  BITMAPINFOHEADER header_{};
-  std::vector<uint8_t> bits_;
-};
 
 }  // namespace
 

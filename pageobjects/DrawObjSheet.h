@@ -6,6 +6,7 @@ class CFillEffect;
 
 namespace kv {
 
+class AlbumItem;
 class SharedPictureHost;
 
 class DrawObjSheet {
@@ -20,6 +21,21 @@ class DrawObjSheet {
   virtual CFillEffect* FindFillEffect(const CFillEffectData& data) = 0;
   // The project's store of shared pictures, or null when the side belongs to no project.
   virtual SharedPictureHost* GetSharedPictureHost() = 0;
+
+  // The project's registries of shared photo and background items. Adding takes the item
+  // and answers the shared instance to use (an equal one registered before, the given
+  // one then released); null when the side belongs to no project, and the item stays the
+  // caller's. Releasing gives one use back; false for an item not registered.
+  virtual AlbumItem* AddImageReference(AlbumItem* item) { return nullptr; }
+  virtual bool ReleaseImageReference(AlbumItem* item) { return false; }
+  virtual void NotifyResourceUsed(AlbumItem* item) {}
+  virtual void NotifyResourceUnused(AlbumItem* item) {}
+  virtual AlbumItem* RegisterBackgroundItem(AlbumItem* item) { return nullptr; }
+  virtual bool UnregisterBackgroundItem(AlbumItem* item) { return false; }
+  virtual void OnBackgroundItemUsed(AlbumItem* item) {}
+  virtual void OnBackgroundItemUnused(AlbumItem* item) {}
+  // Whether the side lies on a sheet of paper of a project (the registries answer then).
+  virtual bool BelongsToProject() const { return false; }
 
  protected:
   ~DrawObjSheet() = default;

@@ -60,4 +60,11 @@ void GetRotatedCorners(const RECT& rect, double angle, POINT corners[4]) {
   }
 }
 
+CRect FitCentred(const CRect& rect, double w, double h) {
+  if (!(w > 0) || !(h > 0)) return rect;
+  const double s = std::min(rect.Width() / w, rect.Height() / h);
+  return CRect(TruncToInt((rect.left + rect.right - w * s) / 2), TruncToInt((rect.top + rect.bottom - h * s) / 2),
+               TruncToInt((w * s + rect.left + rect.right) / 2), TruncToInt((h * s + rect.top + rect.bottom) / 2));
+}
+
 }  // namespace kv

@@ -35,6 +35,16 @@ inline int32_t TruncToInt(double v) {
 constexpr int32_t kMaxCoordinate = 1000000;
 int32_t ClampCoordinate(int64_t v);
 
+// The rectangle with left <= right and top <= bottom.
+inline CRect Normalized(CRect rect) {
+  rect.NormalizeRect();
+  return rect;
+}
+
+// A picture of w x h pixels fitted into the rectangle keeping its aspect and centred,
+// each edge truncated; the rectangle itself for an empty picture.
+CRect FitCentred(const CRect& rect, double w, double h);
+
 // The four corners of the rectangle turned about its centre, rounded; with angle 0 they
 // are top-left, top-right, bottom-right, bottom-left.
 void GetRotatedCorners(const RECT& rect, double angle, POINT corners[4]);

@@ -7,7 +7,8 @@
   in the window) and its ".frm" file (picture size, window left, top, right, bottom and
   the window's shape);
 - "Ausmalen": black-and-white line drawings (1 bit per pixel) with closed areas;
-- one more clipart, "Sonne", with a ".msk" mask beside it.
+- one more clipart, "Sonne", with a ".msk" mask beside it, and a metafile clipart, "Blume"
+  (a placeable metafile of ellipses, whose mask the metafile plug-in makes).
 
 Every album is a folder "album0.zip" that the build packs, with its index, one XML file
 and one thumbnail per item, and the pictures below "bilder". The output is committed; run
@@ -232,16 +233,73 @@ def clipart_with_mask():
     picture = rgb_picture(w, h, sun)
     write(os.path.join(base, "bilder", "sonne.bmp"), picture)
     write(os.path.join(base, "bilder", "sonne.msk"), rgb_picture(w, h, lambda x, y: (255,) * 3 if disc(x, y) else (0,) * 3))
-    write(os.path.join(base, "album0.zip", "sonne.bmp(0).thumb.bmp"), thumbnail(w, h, sun))
-    write(os.path.join(base, "album0.zip", "sonne.bmp(0).xml"),
-          '<?xml version="1.0" encoding="UTF-8"?>\n<OBJECT><PROPERTIES url="\\bilder\\sonne.bmp" '
-          'thumbnail="sonne.bmp(0).thumb.bmp" title="Sonne" width="0" height="0" relativepath="true" crc32="%d"/>'
-          '</OBJECT>\n' % zlib.crc32(picture))
-    index = os.path.join(base, "album0.zip", "index.xml")
+    add_clipart_entry("sonne.bmp", "Sonne", picture, thumbnail(w, h, sun))
+
+
+def add_clipart_entry(name, title, data, thumb):
+    """The clipart album's entry, thumbnail and index line for a file below "bilder"."""
+    base = os.path.join(ALBUMS, "Clipart", "album0.zip")
+    write(os.path.join(base, name + "(0).thumb.bmp"), thumb)
+    write(os.path.join(base, name + "(0).xml"),
+          '<?xml version="1.0" encoding="UTF-8"?>\n<OBJECT><PROPERTIES url="\\bilder\\%s" '
+          'thumbnail="%s(0).thumb.bmp" title="%s" width="0" height="0" relativepath="true" crc32="%d"/>'
+          '</OBJECT>\n' % (name, name, title, zlib.crc32(data)))
+    index = os.path.join(base, "index.xml")
     with open(index, encoding="utf-8") as f:
         text = f.read()
-    if "sonne.bmp(0).xml" not in text:
-        write(index, text.replace("</OBJECTS>", '<OBJECT href="sonne.bmp(0).xml"/></OBJECTS>'))
+    if name + "(0).xml" not in text:
+        write(index, text.replace("</OBJECTS>", '<OBJECT href="%s(0).xml"/></OBJECTS>' % name))
+
+
+def placeable_metafile(width, height, shapes):
+    """A placeable metafile of `width` x `height` units (1440 per inch) drawing filled
+    ellipses; shapes: (left, top, right, bottom, (r, g, b))."""
+    records = bytearray()
+
+    def record(function, *params):
+        records.extend(struct.pack("<IH", 3 + len(params), function))
+        for p in params:
+            records.extend(struct.pack("<h" if p < 0 else "<H", p))
+
+    record(0x020B, 0, 0)                  # SetWindowOrg (y, x)
+    record(0x020C, height, width)         # SetWindowExt (y, x)
+    for index, (left, top, right, bottom, (r, g, b)) in enumerate(shapes):
+        color = r | (g << 8) | (b << 16)
+        record(0x02FC, 0, color & 0xFFFF, color >> 16, 0)   # CreateBrushIndirect: solid
+        record(0x012D, 0)                                    # SelectObject
+        record(0x02FA, 5, 0, 0, 0, 0)                        # CreatePenIndirect: PS_NULL
+        record(0x012D, 1)                                    # SelectObject
+        record(0x0418, bottom, right, top, left)             # Ellipse
+        record(0x01F0, 0)                                    # DeleteObject
+        record(0x01F0, 1)
+    record(0x0000)                                           # end of file
+    max_record = 7
+    header = struct.pack("<HHHIHIH", 1, 9, 0x0300, (18 + len(records)) // 2, 2, max_record, 0)
+    placeable = struct.pack("<IHhhhhHI", 0x9AC6CDD7, 0, 0, 0, width, height, 1440, 0)
+    checksum = 0
+    for (word,) in struct.iter_unpack("<H", placeable[:20]):
+        checksum ^= word
+    return placeable + struct.pack("<H", checksum) + header + bytes(records)
+
+
+def metafile_clipart():
+    w, h = 64, 64
+    base = os.path.join(ALBUMS, "Clipart")
+    petals = [(4, 20, 28, 44), (36, 20, 60, 44), (20, 4, 44, 28), (20, 36, 44, 60)]
+    shapes = [(l * 20, t * 20, r * 20, b * 20, (230, 60, 120)) for l, t, r, b in petals]
+    shapes.append((22 * 20, 22 * 20, 42 * 20, 42 * 20, (250, 200, 40)))
+    metafile = placeable_metafile(w * 20, h * 20, shapes)
+
+    def flower(x, y):
+        if inside_ellipse(x, y, 32, 32, 10, 10):
+            return (250, 200, 40)
+        for l, t, r, b in petals:
+            if inside_ellipse(x, y, (l + r) / 2, (t + b) / 2, (r - l) / 2, (b - t) / 2):
+                return (230, 60, 120)
+        return (255, 255, 255)
+
+    write(os.path.join(base, "bilder", "blume.wmf"), metafile)
+    add_clipart_entry("blume.wmf", "Blume", metafile, thumbnail(w, h, flower))
 
 
 def main():
@@ -250,6 +308,7 @@ def main():
     mats()
     outlines()
     clipart_with_mask()
+    metafile_clipart()
 
 
 if __name__ == "__main__":

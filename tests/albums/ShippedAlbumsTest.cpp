@@ -81,6 +81,7 @@ TEST_F(ShippedAlbumsTest, PictureAlbumItemsLoadTheirData) {
   mgr.SetExtMgr(&host);
   int ellipses = 0;
   bool maskedClipart = false;
+  bool metafileClipart = false;
   for (int id : {1, 2, 3, 6, 8, 11}) {
     CKVAlbum* album = mgr.FindResType(id)->GetAlbumList().front();
     ASSERT_TRUE(mgr.LoadAlbumObjects(album, nullptr, nullptr)) << id;
@@ -91,12 +92,26 @@ TEST_F(ShippedAlbumsTest, PictureAlbumItemsLoadTheirData) {
         EXPECT_GT(mat->GetWindowWidth(), 0) << obj->GetTitle();
         ellipses += mat->IsEllipse() ? 1 : 0;
       }
-      if (auto* clipart = dynamic_cast<CClipartKVObj*>(obj); clipart && clipart->HasMaskFile()) maskedClipart = true;
+      if (auto* clipart = dynamic_cast<CClipartKVObj*>(obj)) {
+        maskedClipart = maskedClipart || clipart->HasMaskFile();
+        // A metafile brings its mask from the plug-in: opaque where it draws.
+        if (clipart->GetUrl().ends_with(".wmf") && clipart->GetPicture().IsValid()) {
+          metafileClipart = true;
+          EXPECT_FALSE(clipart->HasMaskFile());
+          const CPictureInfo& mask = *clipart->GetPicture().m_pMask;
+          const auto at = mask.ConvertTo24Bit();
+          ASSERT_NE(at, nullptr);
+          const CPoint centre(mask.GetWidth() / 2, std::abs(mask.GetHeight()) / 2);
+          EXPECT_EQ(at->GetPixel(centre), RGB(255, 255, 255)) << mask.GetBitCount();
+          EXPECT_EQ(at->GetPixel(CPoint(1, 1)), RGB(0, 0, 0));
+        }
+      }
       if (auto* outline = dynamic_cast<COutlineKVObj*>(obj)) EXPECT_EQ(outline->GetImage()->GetBitCount(), 8);
     }
   }
   EXPECT_EQ(ellipses, 1);
   EXPECT_TRUE(maskedClipart);
+  EXPECT_TRUE(metafileClipart);
 }
 
 // Every entry an album's index names (its items) and every entry an item names (its

@@ -18,17 +18,9 @@
 #include "foundation/MemMgr.h"
 #include "platform/Archive.h"
 #include "platform/MessageBox.h"
+#include "tests/fuzz/FuzzPool.h"
 
 namespace {
-
-CMemMgr& FuzzPool() {
-  static CMemMgr* pool = [] {
-    auto* made = new CMemMgr;
-    made->Init();
-    return made;
-  }();
-  return *pool;
-}
 
 const std::filesystem::path& FuzzFolder() {
   static const std::filesystem::path folder = [] {

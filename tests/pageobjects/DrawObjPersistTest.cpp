@@ -8,6 +8,7 @@
 #include "editor/LoadingVersion.h"
 #include "foundation/PictureInfo.h"
 #include "pageobjects/DrawObj.h"
+#include "pageobjects/DrawPicture.h"
 #include "pageobjects/ObjectFactory.h"
 
 using kv::test::CountingSheet;
@@ -318,5 +319,8 @@ TEST(ObjectFactory, KeysIgnoreCaseAndUnknownKindsAreMissing) {
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(CSamplePicture)));
   }
-  EXPECT_EQ(kv::CreateObjectOfKind(*kv::FindObjectKind("picture")), nullptr);
+  // Without a class put in its place the kind's own class is made.
+  auto picture = kv::CreateObjectOfKind(*kv::FindObjectKind("picture"));
+  ASSERT_NE(picture, nullptr);
+  EXPECT_TRUE(picture->IsKindOf(RUNTIME_CLASS(CDrawPicture)));
 }

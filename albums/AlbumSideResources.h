@@ -1,0 +1,22 @@
+#pragma once
+// How a side reads and writes its background, design paper and page frame through the
+// album items: the object manager installs this at start.
+#include "document/SideResources.h"
+
+namespace kv::albums {
+
+class AlbumSideResources : public kv::SideResources {
+ public:
+  // A reference whose file cannot be made into an item still gives an item with the url
+  // as read, so that saving the side keeps the reference.
+  std::unique_ptr<CDrawObj> ReadBackground(const XmlElement& element, bool designPaper) override;
+  void WriteBackgroundRef(CDrawObj& background, const XmlElement& element) override;
+  bool IsDesignPaperBackground(const CDrawObj& background) const override;
+  std::unique_ptr<CObject> ReadFrame(const XmlElement& element) override;
+  XmlElement WriteFrame(CObject& frame, const XmlDocument& doc) override;
+  std::unique_ptr<CObject> CloneFrame(const CObject& frame) override;
+  bool PrepareFrame(CObject& frame) override;
+  static AlbumSideResources& Instance();
+};
+
+}  // namespace kv::albums

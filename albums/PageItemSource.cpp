@@ -1,0 +1,62 @@
+#include "albums/PageItemSource.h"
+
+#include "albums/BackgroundItems.h"
+#include "albums/ClipartItems.h"
+#include "albums/ImageItems.h"
+#include "albums/KVObjMgr.h"
+#include "albums/MatItems.h"
+
+namespace kv::albums {
+
+std::unique_ptr<CKVObj> CreateTypeItemFromUrl(int resType, const std::string& url, bool relative) {
+  CKVObjMgr* manager = CKVObjMgr::Instance();
+  const CResType* type = manager ? manager->FindResType(resType) : nullptr;
+  if (!type || url.empty()) return nullptr;
+  const std::string path = manager->ResolvePath(type, url, relative);
+  if (path.empty()) return nullptr;
+  std::unique_ptr<CKVObj> made(manager->CreateObjFromFile(type, false, false, path));
+  if (made) made->SetPersistent(false);
+  return made;
+}
+
+std::unique_ptr<kv::AlbumItem> PageItemSource::CreateFromUrl(int resType, const std::string& url, bool relative) {
+  std::unique_ptr<CKVObj> made = CreateTypeItemFromUrl(resType, url, relative);
+  auto* item = dynamic_cast<kv::AlbumItem*>(made.get());
+  if (!item) return nullptr;
+  made.release();
+  return std::unique_ptr<kv::AlbumItem>(item);
+}
+
+std::unique_ptr<kv::AlbumItem> PageItemSource::CreateEmpty(int resType) {
+  std::unique_ptr<CKVObj> made;
+  switch (resType) {
+    case 0:
+      made = std::make_unique<CPictureKVObj>();
+      break;
+    case 2:
+      made = std::make_unique<CMatKVObj>();
+      break;
+    case 3:
+      made = std::make_unique<CClipartKVObj>();
+      break;
+    case 6:
+      made = std::make_unique<CBackgroundKVObj>();
+      break;
+    case 11:
+      made = std::make_unique<CDPBackgroundKVObj>();
+      break;
+    default:
+      return nullptr;
+  }
+  made->SetPersistent(false);
+  return std::unique_ptr<kv::AlbumItem>(dynamic_cast<kv::AlbumItem*>(made.release()));
+}
+
+PageItemSource& PageItemSource::Instance() {
+  static PageItemSource source;
+  return source;
+}
+
+std::unique_ptr<kv::ItemRegistry> CreateImageItemRegistry() { return std::make_unique<ImageItemRegistry>(); }
+
+}  // namespace kv::albums

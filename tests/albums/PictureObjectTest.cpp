@@ -1,0 +1,372 @@
+// The picture object over real photo, mat and stencil items: sizes of the displayed
+// picture, drawing (fitted, turned, through an oval mat, from the full photo), the
+// placeholder decorations, the project's shared items, and its stored forms.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "albums/ImageItems.h"
+#include "albums/KVObjMgr.h"
+#include "albums/MatItems.h"
+#include "document/XmlProject.h"
+#include "document/XmlSheet.h"
+#include "foundation/ExtMgr.h"
+#include "foundation/MemMgr.h"
+#include "pageobjects/DrawPicture.h"
+#include "pageobjects/OutputRendering.h"
+#include "platform/Archive.h"
+#include "platform/Settings.h"
+#include "tests/albums/AlbumObjectFixture.h"
+#include "tests/albums/PictureTestSupport.h"
+#include "tests/document/DocumentTestSupport.h"
+#include "tests/pageobjects/PageObjectTestSupport.h"
+
+namespace {
+using kv::test::FilledPicture;
+using kv::test::MemoryCanvas;
+using kv::test::QuadrantPicture;
+using kv::test::TempDir;
+using kv::test::XmlScratch;
+
+using kv::test::kBlue;
+using kv::test::kGreen;
+using kv::test::kRed;
+using kv::test::kWhite;
+
+// A photo item holding the picture, with a url of its own.
+std::unique_ptr<CPictureKVObj> Photo(std::unique_ptr<CPictureInfo> picture, const std::string& url = "") {
+  auto item = std::make_unique<CPictureKVObj>();
+  item->SetPersistent(false);
+  item->SetUrl(url);
+  item->SetImage(std::move(picture));
+  return item;
+}
+
+// The masked drawing blends with weights of at most 255 of 256: a colour channel may come
+// out one below the photo's.
+bool Near(COLORREF a, COLORREF b) {
+  return std::abs(int(GetRValue(a)) - int(GetRValue(b))) <= 1 && std::abs(int(GetGValue(a)) - int(GetGValue(b))) <= 1 &&
+         std::abs(int(GetBValue(a)) - int(GetBValue(b))) <= 1;
+}
+
+CSize SizeOf(const CPictureInfo* picture) {
+  return picture ? CSize(picture->GetWidth(), std::abs(picture->GetHeight())) : CSize(-1, -1);
+}
+
+// A prepared picture object over a photo.
+std::unique_ptr<CDrawPicture> Prepared(const CRect& frame, std::unique_ptr<CPictureInfo> picture) {
+  auto object = std::make_unique<CDrawPicture>(frame, Photo(std::move(picture)));
+  EXPECT_TRUE(object->PrepareContent());
+  return object;
+}
+
+class PictureObjectTest : public kv::test::AlbumObjectFixture {
+ protected:
+  PictureObjectTest() : AlbumObjectFixture({"Picture", "Stencil", "Frame"}) {}
+};
+
+TEST_F(PictureObjectTest, DisplayedPictureSizesFromTheItemAndHandedIn) {
+  struct Case {
+    const char* what;
+    CSize photo;
+    int bits;
+    CSize preview;
+  };
+  for (const Case& c : std::vector<Case>{{"wide", {1000, 500}, 24, {800, 400}},
+                                         {"small, 8-bit", {400, 300}, 8, {400, 300}},
+                                         {"tall", {300, 1600}, 24, {150, 800}}}) {
+    CDrawPicture object(CRect(0, 0, 100, 100), Photo(FilledPicture(c.photo.cx, c.photo.cy, kRed, c.bits)));
+    ASSERT_TRUE(object.BuildPreviewImage(true)) << c.what;
+    EXPECT_EQ(SizeOf(object.GetDisplayedImage()), c.preview) << c.what;
+    EXPECT_EQ(object.GetDisplayedImage()->GetBitCount(), 24) << c.what;
+  }
+
+  CDrawPicture object;
+  object.SetImage(FilledPicture(1000, 500, kRed), false, false);
+  EXPECT_EQ(SizeOf(object.GetDisplayedImage()), CSize(600, 300));
+  object.SetImage(FilledPicture(400, 300, kRed, 8), false, false);
+  EXPECT_EQ(SizeOf(object.GetDisplayedImage()), CSize(400, 300));
+  EXPECT_EQ(object.GetDisplayedImage()->GetBitCount(), 8);
+  object.SetImage(FilledPicture(1000, 500, kRed), false, true);
+  EXPECT_EQ(SizeOf(object.GetDisplayedImage()), CSize(1000, 500));
+  // Without item nothing is built, and a reload leaves the object without picture.
+  EXPECT_FALSE(object.ReloadImage(true));
+  EXPECT_FALSE(object.HasDisplayedImage());
+}
+
+TEST_F(PictureObjectTest, LargePhotosAreDrawnFromTheFullPhotoAndThePreviewIsRefittedAfterwards) {
+  MemoryCanvas canvas(80, 80);
+  auto object = Prepared(CRect(0, 0, 80, 60), QuadrantPicture(1600, 1200));
+  EXPECT_EQ(SizeOf(object->GetDisplayedImage()), CSize(800, 600));
+  ASSERT_TRUE(object->DrawFullResolution(&canvas.dc, CRect(0, 0, 80, 80), false));
+  EXPECT_EQ(SizeOf(object->GetDisplayedImage()), CSize(600, 450));
+  EXPECT_EQ(canvas.Pixel(10, 10), kRed);
+  EXPECT_EQ(canvas.Pixel(70, 50), RGB(0, 0, 0));
+
+  // Above 600 pixels in either direction the full photo is drawn, else the preview.
+  struct Case {
+    CSize photo;
+    CSize after;
+  };
+  for (const Case& c : std::vector<Case>{{{601, 400}, {600, 399}}, {{600, 600}, {600, 600}}}) {
+    auto picture = Prepared(CRect(0, 0, 60, 40), FilledPicture(c.photo.cx, c.photo.cy, kBlue));
+    MemoryCanvas target(80, 80);
+    ASSERT_TRUE(picture->DrawInClip(CRect(0, 0, 80, 80), &target.dc));
+    EXPECT_EQ(SizeOf(picture->GetDisplayedImage()), c.after) << c.photo.cx;
+    EXPECT_EQ(target.Pixel(30, 20), kBlue);
+  }
+}
+
+TEST_F(PictureObjectTest, APhotoIsFittedIntoItsFrameUnlessContentPositioningIsOff) {
+  auto object = Prepared(CRect(0, 0, 40, 40), QuadrantPicture(40, 30));
+  EXPECT_TRUE(object->GetContentPos());
+  EXPECT_EQ(object->GetContentRect(), CRect(0, 5, 40, 35));
+  MemoryCanvas fitted(40, 40);
+  object->DrawWithoutShadow(&fitted.dc, CRect(0, 0, 40, 40), false);
+  EXPECT_EQ(fitted.Pixel(10, 2), kWhite);
+  EXPECT_EQ(fitted.Pixel(10, 10), kRed);
+  EXPECT_EQ(fitted.Pixel(30, 10), kGreen);
+  EXPECT_EQ(fitted.Pixel(10, 30), kBlue);
+  EXPECT_EQ(fitted.Pixel(10, 37), kWhite);
+
+  object->SetContentPos(false);
+  EXPECT_EQ(object->GetContentRect(), CRect(0, 0, 40, 40));
+  MemoryCanvas filling(40, 40);
+  object->DrawWithoutShadow(&filling.dc, CRect(0, 0, 40, 40), false);
+  EXPECT_EQ(filling.Pixel(10, 2), kRed);
+  EXPECT_EQ(filling.Pixel(10, 37), kBlue);
+}
+
+TEST_F(PictureObjectTest, ATurnedPhotoIsDrawnTransparentlyOverItsTurnedBounds) {
+  auto object = Prepared(CRect(20, 20, 60, 60), FilledPicture(40, 40, kRed));
+  EXPECT_FALSE(object->GetRotatedPicture().IsValid());
+  ASSERT_TRUE(object->SetAngle(450));
+  ASSERT_TRUE(object->GetRotatedPicture().IsValid());
+  MemoryCanvas canvas(80, 80);
+  canvas.dc.FillSolidRect(0, 0, 80, 80, kBlue);
+  object->DrawWithoutShadow(&canvas.dc, CRect(0, 0, 80, 80), false);
+  EXPECT_EQ(canvas.Pixel(40, 40), kRed);
+  EXPECT_EQ(canvas.Pixel(40, 15), kRed);   // a corner of the turned square, outside the frame
+  EXPECT_EQ(canvas.Pixel(22, 22), kBlue);  // a corner of the frame, outside the turned square
+}
+
+TEST_F(PictureObjectTest, AMirroredPhotoInAnOvalMatLooksMirroredTurnedOrNot) {
+  // A mat of 20 x 20 pixels, opaque white around the window (2, 2)-(17, 17).
+  auto mat = std::make_unique<CMatKVObj>();
+  mat->SetPersistent(false);
+  mat->GetPicture().m_pImage = FilledPicture(20, 20, kWhite);
+  mat->GetPicture().m_pMask = kv::test::PaintedPicture(
+      20, 20, [](int x, int y) { return x >= 2 && x <= 17 && y >= 2 && y <= 17 ? RGB(0, 0, 0) : kWhite; });
+  mat->SetWindow(CRect(2, 2, 17, 17));
+  mat->SetShape("Ellipse");
+  ASSERT_TRUE(mat->IsEllipse());
+
+  for (int angle : {0, 100}) {
+    auto object = Prepared(CRect(0, 0, 80, 80), QuadrantPicture(40, 40));
+    object->SetMat(mat->CloneMat());
+    object->SetMirrorH(true);
+    object->SetAngle(angle);
+    ASSERT_TRUE(object->IsReady());
+    MemoryCanvas canvas(80, 80);
+    canvas.dc.FillSolidRect(0, 0, 80, 80, kBlue);
+    ASSERT_TRUE(object->DrawImage(&canvas.dc, object->GetContentRect(), CRect(0, 0, 80, 80), angle, false));
+    EXPECT_TRUE(Near(canvas.Pixel(22, 22), kGreen)) << angle;  // mirrored: the right half's colour on the left
+    EXPECT_TRUE(Near(canvas.Pixel(56, 22), kRed)) << angle;
+    EXPECT_EQ(canvas.Pixel(62, 62), kBlue) << angle;  // outside the oval, inside the window
+    EXPECT_EQ(canvas.Pixel(1, 40), kWhite) << angle;  // the mat itself
+  }
+}
+
+TEST_F(PictureObjectTest, AMatTurnedByAQuarterCoversTheTurnedFrame) {
+  // A mat of 40 x 20 pixels with a white border of 4 pixels around its window.
+  auto mat = std::make_unique<CMatKVObj>();
+  mat->SetPersistent(false);
+  mat->GetPicture().m_pImage = FilledPicture(40, 20, kWhite);
+  mat->GetPicture().m_pMask = kv::test::PaintedPicture(
+      40, 20, [](int x, int y) { return x >= 4 && x < 36 && y >= 4 && y < 16 ? RGB(0, 0, 0) : kWhite; });
+  mat->SetWindow(CRect(5, 5, 35, 15));
+  for (int angle : {900, 2700}) {
+    auto object = Prepared(CRect(0, 20, 80, 60), FilledPicture(80, 40, kRed));
+    object->SetContentPos(false);
+    object->SetMat(mat->CloneMat());
+    object->SetAngle(angle);
+    MemoryCanvas canvas(80, 80);
+    canvas.dc.FillSolidRect(0, 0, 80, 80, kBlue);
+    ASSERT_TRUE(object->DrawImage(&canvas.dc, object->GetContentRect(), CRect(0, 0, 80, 80), angle, false));
+    EXPECT_EQ(canvas.Pixel(40, 40), kRed) << angle;    // the photo in the window
+    EXPECT_EQ(canvas.Pixel(40, 2), kWhite) << angle;   // the mat's border, now at the top
+    EXPECT_EQ(canvas.Pixel(22, 40), kWhite) << angle;  // and along the turned long side
+    EXPECT_EQ(canvas.Pixel(10, 40), kBlue) << angle;   // beside the turned frame
+  }
+}
+
+TEST_F(PictureObjectTest, PlaceholderDecorationsShowInTheEditorOnly) {
+  auto object = Prepared(CRect(0, 0, 60, 40), FilledPicture(60, 40, kBlue));
+  object->SetPlaceholder(true);
+  MemoryCanvas editor(60, 40);
+  object->DrawDottedOutline(&editor.dc);
+  MemoryCanvas output(60, 40);
+  {
+    kv::OutputRenderingScope scope;
+    object->DrawDottedOutline(&output.dc);
+  }
+  const std::vector<COLORREF> blank(60 * 40, kWhite);
+  EXPECT_NE(editor.Pixels(), blank);
+  EXPECT_EQ(output.Pixels(), blank);
+  // The dashed outline lies on the frame's edge.
+  int outline = 0;
+  for (int x = 0; x < 60; ++x) outline += editor.Pixel(x, 0) != kWhite;
+  EXPECT_GT(outline, 10);
+}
+
+TEST_F(PictureObjectTest, AnObjectWhoseItemIsNotLoadedIsNotDrawn) {
+  auto item = std::make_unique<CPictureKVObj>();
+  item->SetPersistent(false);
+  item->SetUrl((dir_ / "fehlt.bmp").string());
+  CDrawPicture object(CRect(0, 0, 40, 40), std::move(item));
+  object.SetImage(FilledPicture(40, 40, kRed), false, false);
+  EXPECT_FALSE(object.IsReady());
+  EXPECT_FALSE(object.PrepareContent());
+  MemoryCanvas canvas(40, 40);
+  EXPECT_TRUE(object.DrawInClip(CRect(0, 0, 40, 40), &canvas.dc));
+  EXPECT_EQ(canvas.Pixels(), std::vector<COLORREF>(40 * 40, kWhite));
+}
+
+TEST_F(PictureObjectTest, PicturesOfAProjectShareOneItemAndGiveItBackWhenReplaced) {
+  auto project = Project(2);
+  std::vector<CDrawPicture*> objects;
+  for (int i = 0; i < 2; ++i) {
+    auto object =
+        std::make_unique<CDrawPicture>(CRect(0, 0, 40, 40), Photo(FilledPicture(8, 8, kRed), "\\fotos\\haus.bmp"));
+    objects.push_back(object.get());
+    project->GetSheet(i)->AddObject(std::move(object), false);
+  }
+  ASSERT_TRUE(objects[0]->IsRegistered());
+  ASSERT_TRUE(objects[1]->IsRegistered());
+  EXPECT_EQ(objects[0]->GetItem(), objects[1]->GetItem());
+
+  // Replacing a shared item gives it back to the project; the other object keeps it.
+  objects[0]->ReplaceItem(Photo(FilledPicture(8, 8, kGreen), "\\fotos\\baum.bmp"));
+  EXPECT_FALSE(objects[0]->IsRegistered());
+  ASSERT_TRUE(objects[1]->GetItem()->IsDataLoaded());
+  EXPECT_EQ(objects[1]->GetItem()->GetItemUrl(), "\\fotos\\haus.bmp");
+
+  std::unique_ptr<kv::PhotoItem> detached = objects[1]->DetachItem();
+  ASSERT_NE(detached, nullptr);
+  EXPECT_FALSE(objects[1]->IsRegistered());
+  EXPECT_EQ(objects[1]->GetItem(), nullptr);
+  EXPECT_EQ(detached->GetItemUrl(), "\\fotos\\haus.bmp");
+
+  objects[1]->SetItem(std::move(detached), true);
+  EXPECT_TRUE(objects[1]->IsRegistered());
+
+  // Swapping one side out leaves the other side's picture ready.
+  objects[0]->SetItem(Photo(FilledPicture(8, 8, kRed), "\\fotos\\haus.bmp"), true);
+  ASSERT_EQ(objects[0]->GetItem(), objects[1]->GetItem());
+  ASSERT_TRUE(objects[1]->PrepareContent());
+  EXPECT_TRUE(project->GetSheet(0)->SwapOutData());
+  EXPECT_FALSE(objects[0]->IsRegistered());
+  EXPECT_FALSE(objects[0]->GetItem()->IsDataLoaded());
+  EXPECT_TRUE(objects[1]->IsReady());
+  EXPECT_TRUE(objects[1]->GetItem()->IsDataLoaded());
+
+  // Taken off its side an object goes on with a private copy.
+  std::unique_ptr<CDrawObj> removed = project->GetSheet(1)->RemoveObject(objects[1]);
+  EXPECT_FALSE(objects[1]->IsRegistered());
+  EXPECT_TRUE(objects[1]->GetItem()->IsDataLoaded());
+}
+
+TEST_F(PictureObjectTest, XmlFormWithOperationsStencilAndMatReadsBackEqual) {
+  XmlScratch scratch;
+  CDrawPicture empty;
+  const std::string emptyText = scratch.Text(empty.WriteXml(scratch.doc));
+  EXPECT_NE(emptyText.find("<properties/>"), std::string::npos) << emptyText;
+
+  const std::string photo = kv::test::WriteBmpFile(dir_ / "foto.bmp", *QuadrantPicture(40, 30));
+  const std::string stencil = kv::test::WriteBmpFile(dir_ / "maske.bmp", *FilledPicture(8, 8, RGB(128, 128, 128)));
+  const std::string frame = kv::test::WriteBmpFile(dir_ / "rahmen.bmp", *FilledPicture(8, 8, kWhite));
+  kv::test::WriteBmpFile(dir_ / "rahmen.msk", *FilledPicture(8, 8, kWhite));
+  kv::test::WriteFile(dir_ / "rahmen.frm", "8\n8\n1\n1\n6\n6\nEllipse\n");
+  const std::string text =
+      "<object type=\"picture\"><properties>"
+      "<picture path=\"" +
+      photo +
+      "\" relpath=\"false\"><operations>"
+      "<operation type=\"crop\"><position left=\"2\" top=\"3\" right=\"30\" bottom=\"20\"/></operation>"
+      "<operation type=\"blur\"/>"
+      "<operation type=\"effect\"><effect name=\"Sepia\" strength=\"7\"/></operation>"
+      "</operations></picture>"
+      "<stencil path=\"" +
+      stencil +
+      "\" relpath=\"false\" invert=\"true\" intensity=\"60\"/>"
+      "<frame path=\"" +
+      frame +
+      "\" relpath=\"false\"/>"
+      "</properties></object>";
+  CDrawPicture object;
+  object.ReadXml(XmlScratch::Parse(text));
+  ASSERT_NE(object.GetItem(), nullptr);
+  ASSERT_EQ(object.GetOperations().size(), 2u);  // the unknown operation is skipped
+  EXPECT_EQ(static_cast<CPictureOperationCrop&>(*object.GetOperations()[0]).GetRect(), CRect(2, 3, 30, 20));
+  ASSERT_TRUE(object.HasStencilItem());
+  EXPECT_TRUE(object.GetStencilInvert());
+  ASSERT_TRUE(object.HasMat());
+
+  const std::string written = scratch.Text(object.WriteXml(scratch.doc));
+  EXPECT_NE(written.find("Sepia"), std::string::npos);
+  EXPECT_EQ(written.find("blur"), std::string::npos);
+  CDrawPicture again;
+  again.ReadXml(XmlScratch::ParseElement(written));
+  XmlScratch second;
+  EXPECT_EQ(second.Text(again.WriteXml(second.doc)), written);
+  EXPECT_TRUE(WellFormed(written));
+
+  // The crop is applied to the displayed picture.
+  if (!object.PrepareContent()) GTEST_SKIP() << "no picture plug-in built";
+  EXPECT_EQ(SizeOf(object.GetDisplayedImage()), CSize(28, 17));
+  EXPECT_TRUE(object.GetMatItem()->IsEllipse());
+  ASSERT_NE(object.GetOperations()[0]->GetPicture(), nullptr);
+}
+
+TEST_F(PictureObjectTest, ArchiveAndDataBlockFormsKeepItemOperationsAndPicture) {
+  auto object = Prepared(CRect(0, 0, 40, 40), QuadrantPicture(40, 30));
+  CPictureOperationList operations;
+  operations.push_back(std::make_unique<CPictureOperationCrop>(CRect(0, 0, 20, 15)));
+  object->SetOperations(operations);
+  std::string bytes;
+  {
+    CArchive out(&bytes);
+    object->Serialize(out);
+  }
+  CDrawPicture back;
+  CArchive in(bytes);
+  back.Serialize(in);
+  EXPECT_EQ(in.BytesLeft(), 0u);
+  ASSERT_NE(back.GetItem(), nullptr);
+  ASSERT_EQ(back.GetOperations().size(), 1u);
+  EXPECT_EQ(SizeOf(back.GetDisplayedImage()), SizeOf(object->GetDisplayedImage()));
+
+  // A damaged archive fails as an archive error, not a crash.
+  for (size_t cut : {bytes.size() / 2, bytes.size() - 3}) {
+    CDrawPicture damaged;
+    const std::string head = bytes.substr(0, cut);
+    CArchive part(head);
+    EXPECT_THROW(damaged.Serialize(part), kv::ArchiveError) << cut;
+  }
+
+  // Parked in a block the item's picture comes back and the displayed picture with it.
+  uint32_t handle = 0;
+  uint64_t offset = 0;
+  ASSERT_TRUE(object->WriteDataBlock(handle, offset));
+  EXPECT_FALSE(object->GetItem()->IsDataLoaded());
+  object->SetImage(nullptr, false, false);
+  offset = 0;
+  ASSERT_TRUE(object->ReadDataBlock(handle, offset));
+  EXPECT_EQ(SizeOf(object->GetDisplayedImage()), CSize(20, 15));
+  EXPECT_FALSE(object->ReadDataBlock(0, offset));
+  pool_.Free(handle);
+}
+
+}  // namespace
