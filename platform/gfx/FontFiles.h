@@ -15,4 +15,7 @@ bool FindTrueTypeFontFile(std::string_view faceUtf8, std::string& fullName, std:
 // empty when fontconfig knows no such file.
 std::string InstalledFontFilePath(std::string_view fileName);
 
+// Whether a family of that exact name has a TrueType or OpenType font file.
+bool FamilyHasTrueTypeFile(std::string_view familyUtf8);
+
 }  // namespace kv
