@@ -903,12 +903,16 @@ bool DispatchKey(WindowCore& core, QKeyEvent* ke) {
   if (PreTranslateChain(core, msg)) return true;
   if (core.destroyed) return true;
   core.Send(msg.message, msg.wParam, msg.lParam, ke);
+  // The key was the focus window's, whatever its control did with it: a key the toolkit's
+  // widget ignores (arrows in a one-line edit) must not travel on to the parent windows.
+  ke->accept();
   if (!press || core.destroyed) return true;
   for (char32_t c : CharsOf(ke, vk)) {
     MSG cm = MakeMsg(core, sys ? WM_SYSCHAR : WM_CHAR, WPARAM(c), msg.lParam, g_inputPos);
     if (PreTranslateChain(core, cm)) continue;
     if (core.destroyed) return true;
     core.Send(cm.message, cm.wParam, cm.lParam, ke);
+    ke->accept();
     if (core.destroyed) return true;
   }
   return true;
