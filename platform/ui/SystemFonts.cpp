@@ -39,16 +39,21 @@ bool FontFamilyInstalled(std::string_view family) {
 std::vector<ScreenFontFamily> ScreenFontFamilies() {
   EnsureUiApplication();
   QStringList names;
-  for (const QString& family : QFontDatabase::families())
-    if (QFontDatabase::isSmoothlyScalable(family) && !QFontDatabase::isPrivateFamily(family) && !names.contains(family))
-      names.push_back(family);
+  for (QString family : QFontDatabase::families()) {
+    if (!QFontDatabase::isSmoothlyScalable(family) || QFontDatabase::isPrivateFamily(family)) continue;
+    // A family several foundries make is listed once per foundry as "Name [foundry]".
+    if (const qsizetype foundry = family.indexOf(QLatin1String(" [")); foundry > 0 && family.endsWith(QLatin1Char(']')))
+      family.truncate(foundry);
+    if (!names.contains(family)) names.push_back(family);
+  }
   QCollator collator;
   std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
   std::vector<ScreenFontFamily> out;
   for (const QString& name : names) {
-    // Qt's database tells outline fonts from bitmap ones, not TrueType from Type 1: the
-    // font files fontconfig holds for the family decide.
-    out.push_back({name.toStdString(), kv::FamilyHasTrueTypeFile(name.toStdString())});
+    // Qt's database tells outline fonts from bitmap ones, not TrueType from Type 1, and
+    // lists generic names too: the font files fontconfig holds for the family decide.
+    const FamilyFiles files = FamilyFontFiles(name.toStdString());
+    if (files.installed) out.push_back({name.toStdString(), files.trueType});
   }
   return out;
 }
