@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "platform/ui/ProgressCtrl.h"
-#include "tests/support/CupsScheduler.h"
+#include "tests/output/PrivateScheduler.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/PrintRichEditCtrl.h"
 #include "ui/ProgressDialog.h"
@@ -49,18 +49,19 @@ TEST_F(ProgressDialogTest, ValuesSetBeforeCreationShowAtInitialisation) {
 // Prints the control's text on the default queue of a scheduler of our own and answers
 // the page count of the job pdfinfo reports (0 when no job came out); `printedText` gets
 // the job's text as pdftotext reads it.
-int PrintedPages(const std::string& text, kv::test::PrivateCupsScheduler& scheduler, std::string* printedText = nullptr) {
+int PrintedPages(const std::string& text, const kv::test::PrivateScheduler& scheduler, std::string* printedText = nullptr) {
   RecordingParent owner;
   owner.CreateEx(0, nullptr, "Eltern", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0);
   CPrintRichEditCtrl edit;
   EXPECT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, CRect(0, 0, 300, 200), &owner, 100));
   edit.SetWindowText(text);
   edit.Print(FALSE);
-  if (!scheduler.WaitForJob()) {
-    ADD_FAILURE() << scheduler.ErrorLog() << kv::test::RunCommand("lpstat -o 2>&1; ls -la '" + scheduler.Output().string() + "'");
+  const std::filesystem::path file = scheduler.Output() / "job.pdf";
+  if (!kv::test::WaitForFile(file)) {
+    ADD_FAILURE() << "no job came out";
     return 0;
   }
-  const std::string job = "'" + scheduler.JobFile().string() + "'";
+  const std::string job = kv::test::Quote(file);
   if (printedText) *printedText = kv::test::RunCommand("pdftotext " + job + " - 2>&1");
   const std::string info = kv::test::RunCommand("pdfinfo " + job + " 2>&1");
   const size_t pages = info.find("Pages:");
@@ -71,28 +72,30 @@ int PrintedPages(const std::string& text, kv::test::PrivateCupsScheduler& schedu
 class PrintRichEditTest : public UiFixture {
  protected:
   static void SetUpTestSuite() {
-    if (!kv::test::PrivateCupsScheduler::Available()) return;
-    scheduler_ = new kv::test::PrivateCupsScheduler;
-    if (!scheduler_->Start() || !scheduler_->AddQueue("KvRichEdit")) {
-      delete scheduler_;
-      scheduler_ = nullptr;
-    }
+    if (!kv::test::HaveScheduler()) return;
+    root_ = new kv::test::SchedulerRoot;
+    scheduler_ = new kv::test::PrivateScheduler(root_->path);
+    if (root_->path.empty() || !scheduler_->Start() || !scheduler_->AddQueue()) TearDownTestSuite();
   }
   static void TearDownTestSuite() {
     delete scheduler_;
     scheduler_ = nullptr;
+    delete root_;
+    root_ = nullptr;
   }
   void SetUp() override {
     UiFixture::SetUp();
-    if (!kv::test::PrivateCupsScheduler::Available())
+    if (!kv::test::HaveScheduler())
       GTEST_SKIP() << "the print scheduler and the PDF printer's driver are not installed (tools/setup.sh installs them)";
     ASSERT_NE(scheduler_, nullptr) << "the print scheduler did not start";
     std::error_code ec;
-    std::filesystem::remove(scheduler_->JobFile(), ec);
+    std::filesystem::remove(scheduler_->Output() / "job.pdf", ec);
   }
-  static kv::test::PrivateCupsScheduler* scheduler_;
+  static kv::test::SchedulerRoot* root_;
+  static kv::test::PrivateScheduler* scheduler_;
 };
-kv::test::PrivateCupsScheduler* PrintRichEditTest::scheduler_ = nullptr;
+kv::test::SchedulerRoot* PrintRichEditTest::root_ = nullptr;
+kv::test::PrivateScheduler* PrintRichEditTest::scheduler_ = nullptr;
 
 TEST_F(PrintRichEditTest, EmptyTextPrintsOneBlankPage) { EXPECT_EQ(PrintedPages("", *scheduler_), 1); }
 
