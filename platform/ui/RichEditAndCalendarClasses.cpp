@@ -1,6 +1,7 @@
 // Rich edit controls over a Qt text edit and month calendars over Qt's calendar.
 #include <QCalendarWidget>
 #include <QDate>
+#include <QLocale>
 #include <QScrollBar>
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
@@ -376,3 +377,18 @@ void RegisterRichEditClass() {
 void RegisterMonthCalClass() { RegisterClassObject(std::make_unique<MonthCalClass>()); }
 
 }  // namespace kv::ui
+
+namespace kv {
+
+std::string FormatUserDate(const SYSTEMTIME& day) {
+  const QDate date(day.wYear, day.wMonth, day.wDay);
+  if (!date.isValid()) return {};
+  QString format = QLocale().dateFormat(QLocale::ShortFormat);
+  // The short formats of the toolkit write two-digit years; the program's always had four.
+  if (!format.contains(QLatin1String("yyyy"))) format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+  return QLocale().toString(date, format).toStdString();
+}
+
+void SetUserLocale(const std::string& name) { QLocale::setDefault(QLocale(QString::fromStdString(name))); }
+
+}  // namespace kv
