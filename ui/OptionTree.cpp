@@ -442,11 +442,7 @@ void CInfoWnd::OnPaint() {
   if (!m_otInfoOption) return;
   CRect client;
   GetClientRect(&client);
-  CDC mem;
-  mem.CreateCompatibleDC(&dc);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(&dc, std::max(1, client.Width()), std::max(1, client.Height()));
-  CBitmap* oldBitmap = mem.SelectObject(&bitmap);
+  CBufferedDC mem(&dc, client.Size());
   mem.FillSolidRect(&client, m_otInfoOption->GetBackgroundColor());
   CRect frame = client;
   DrawEdge(&mem, &frame, BDR_SUNKENOUTER, BF_RECT);
@@ -476,8 +472,6 @@ void CInfoWnd::OnPaint() {
     mem.DrawText(info, &infoRect, DT_WORDBREAK);
     mem.SelectObject(old);
   }
-  dc.BitBlt(0, 0, client.Width(), client.Height(), &mem, 0, 0, SRCCOPY);
-  mem.SelectObject(oldBitmap);
 }
 
 }  // namespace OptionTree

@@ -31,11 +31,7 @@ void COptionTreeList::OnPaint() {
   if (!m_otOption) return;
   CRect client;
   GetClientRect(&client);
-  CDC mem;
-  mem.CreateCompatibleDC(&dc);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(&dc, std::max(1, client.Width()), std::max(1, client.Height()));
-  CBitmap* oldBitmap = mem.SelectObject(&bitmap);
+  CBufferedDC mem(&dc, client.Size());
 
   m_otOption->ClearVisibleList();
   m_otOption->EnumItems(
@@ -88,9 +84,6 @@ void COptionTreeList::OnPaint() {
     mem.PatBlt(m_nDragPos - 2, 0, 4, client.Height(), PATINVERT);
     mem.SelectObject(oldBrush);
   }
-
-  dc.BitBlt(0, 0, client.Width(), client.Height(), &mem, 0, 0, SRCCOPY);
-  mem.SelectObject(oldBitmap);
 }
 
 void COptionTreeList::UpdateScrollRange() {

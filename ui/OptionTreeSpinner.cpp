@@ -216,11 +216,7 @@ void CSpinnerButton::OnPaint() {
   GetClientRect(&client);
   m_rcUp = CRect(client.right - OT_SPINNER_BUTTON_WIDTH, client.top, client.right - 2, client.Height() / 2);
   m_rcDown = CRect(client.right - OT_SPINNER_BUTTON_WIDTH, client.Height() / 2, client.right - 2, client.bottom);
-  CDC mem;
-  mem.CreateCompatibleDC(&dc);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(&dc, std::max(1, client.Width()), std::max(1, client.Height()));
-  CBitmap* old = mem.SelectObject(&bitmap);
+  CBufferedDC mem(&dc, client.Size());
   mem.FillSolidRect(&client, GetSysColor(COLOR_3DFACE));
   const double v = ReadValue();
   const bool wrap = (m_dwOptions & OTS_WRAP) != 0;
@@ -232,8 +228,6 @@ void CSpinnerButton::OnPaint() {
   DrawFrameControl(&mem, &r, DFC_SCROLL, up);
   r = m_rcDown;
   DrawFrameControl(&mem, &r, DFC_SCROLL, down);
-  dc.BitBlt(0, 0, client.Width(), client.Height(), &mem, 0, 0, SRCCOPY);
-  mem.SelectObject(old);
 }
 
 void CSpinnerButton::PressAt(CPoint point) {
