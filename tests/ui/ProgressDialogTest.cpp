@@ -75,7 +75,7 @@ class PrintRichEditTest : public UiFixture {
     if (!kv::test::HaveScheduler()) return;
     root_ = new kv::test::SchedulerRoot;
     scheduler_ = new kv::test::PrivateScheduler(root_->path);
-    if (root_->path.empty() || !scheduler_->Start() || !scheduler_->AddQueue()) TearDownTestSuite();
+    if (!kv::test::StartWithDefaultQueue(*scheduler_, *root_).empty()) TearDownTestSuite();
   }
   static void TearDownTestSuite() {
     delete scheduler_;
