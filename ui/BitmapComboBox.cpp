@@ -131,8 +131,8 @@ void CBitmapComboBox::DrawItem(LPDRAWITEMSTRUCT draw) {
   CDC* dc = draw->hDC;
   if (!dc) return;
   const COLORREF fill = (draw->itemState & ODS_SELECTED) ? m_crSelectedItem
-                        : (draw->itemState & ODS_FOCUS) ? m_crFocusItem
-                                                        : m_crBackground;
+                        : (draw->itemState & ODS_FOCUS)  ? m_crFocusItem
+                                                         : m_crBackground;
   const bool dropped = GetDroppedState();
   CRect r;
   if (dropped) {

@@ -21,8 +21,8 @@ CBriskoLinkCtrl::CBriskoLinkCtrl()
 
 CBriskoLinkCtrl::~CBriskoLinkCtrl() = default;
 
-BOOL CBriskoLinkCtrl::Create(const char* className, const char* windowName, DWORD style, const RECT& rect,
-                             CWnd* parent, UINT id, void* createParam) {
+BOOL CBriskoLinkCtrl::Create(const char* className, const char* windowName, DWORD style, const RECT& rect, CWnd* parent,
+                             UINT id, void* createParam) {
   if (!CWnd::Create(className, windowName, style, rect, parent, id, createParam)) return FALSE;
   SetUp();
   return TRUE;
@@ -38,7 +38,9 @@ void CBriskoLinkCtrl::SetUp() {
   if (!m_ctlToolTip.Create(this)) return;
   CRect client;
   GetClientRect(&client);
-  const std::string& text = !m_strTooltipText.empty() ? m_strTooltipText : !m_strAddress.empty() ? m_strAddress : m_strLinkText;
+  const std::string& text = !m_strTooltipText.empty() ? m_strTooltipText
+                            : !m_strAddress.empty()   ? m_strAddress
+                                                      : m_strLinkText;
   m_ctlToolTip.AddTool(this, text, &client, kLinkToolId);
   m_ctlToolTip.Activate(TRUE);
 }
@@ -155,8 +157,10 @@ void CBriskoLinkCtrl::OnPaint() {
   if (!m_fontNormal || !m_fontUnderlined) {
     LOGFONT lf{};
     CFont* current = GetFont();
-    if (current) current->GetLogFont(&lf);
-    else CDC::StockFont(DEFAULT_GUI_FONT)->GetLogFont(&lf);
+    if (current)
+      current->GetLogFont(&lf);
+    else
+      CDC::StockFont(DEFAULT_GUI_FONT)->GetLogFont(&lf);
     if (!m_fontNormal) SetNormalFont(lf);
     lf.lfUnderline = 1;
     if (!m_fontUnderlined) SetUnderlinedFont(lf);
@@ -201,8 +205,10 @@ void CBriskoLinkCtrl::Press(CPoint point, bool right) {
     m_dwFlags &= ~BLS_DRAGARMED;
   }
   if (right) {
-    if (m_dwFlags & BLS_DRAGARMED) m_dwFlags |= BLS_RIGHTDRAG;
-    else m_dwFlags &= ~BLS_RIGHTDRAG;
+    if (m_dwFlags & BLS_DRAGARMED)
+      m_dwFlags |= BLS_RIGHTDRAG;
+    else
+      m_dwFlags &= ~BLS_RIGHTDRAG;
   }
   m_dwFlags |= BLS_BUTTONDOWN;
   SetFocus();
@@ -229,8 +235,10 @@ void CBriskoLinkCtrl::OnLButtonUp(UINT flags, CPoint point) {
 
 void CBriskoLinkCtrl::OnRButtonUp(UINT flags, CPoint point) {
   if (!IsWindowEnabled()) return;
-  if (m_dwFlags & BLS_DBLCLICK) m_dwFlags &= ~BLS_DBLCLICK;
-  else Notify(BLN_RCLICK, 0);
+  if (m_dwFlags & BLS_DBLCLICK)
+    m_dwFlags &= ~BLS_DBLCLICK;
+  else
+    Notify(BLN_RCLICK, 0);
   if (GetCapture() == this) ReleaseCapture();
 }
 
@@ -258,8 +266,10 @@ void CBriskoLinkCtrl::OnMButtonDown(UINT flags, CPoint point) {
 
 void CBriskoLinkCtrl::OnMButtonUp(UINT flags, CPoint point) {
   if (!IsWindowEnabled()) return;
-  if (m_dwFlags & BLS_DBLCLICK) m_dwFlags &= ~BLS_DBLCLICK;
-  else Notify(BLN_MCLICK, 0);
+  if (m_dwFlags & BLS_DBLCLICK)
+    m_dwFlags &= ~BLS_DBLCLICK;
+  else
+    Notify(BLN_MCLICK, 0);
   if (GetCapture() == this) ReleaseCapture();
 }
 

@@ -44,7 +44,7 @@ struct NMBRISKOLINK {
   int code;
   int value;  // in and out
   int keys;
-  int x, y;   // screen position of the mouse
+  int x, y;  // screen position of the mouse
 };
 
 class CBriskoLinkCtrl : public CWnd {

@@ -54,8 +54,8 @@ CInPlaceList* CCBListCtrl::ShowInPlaceList(int item, int column, const std::vect
   if (rect.right > client.right) rect.right = client.right;
 
   auto* list = new CInPlaceList(item, column, choices, choiceData, selection);
-  if (!list->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | CBS_DISABLENOSCROLL | CBS_DROPDOWNLIST, rect,
-                    this, IDC_INPLACE_LIST)) {
+  if (!list->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | CBS_DISABLENOSCROLL | CBS_DROPDOWNLIST, rect, this,
+                    IDC_INPLACE_LIST)) {
     delete list;
     return nullptr;
   }

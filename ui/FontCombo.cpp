@@ -83,8 +83,12 @@ void CFontCombo::ValidateText() {
 BOOL CFontCombo::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   if (message == WM_COMMAND) {
     switch (HIWORD(wParam)) {
-      case CBN_SETFOCUS: m_strLastValid = GetWindowText(); break;
-      case CBN_KILLFOCUS: ValidateText(); break;
+      case CBN_SETFOCUS:
+        m_strLastValid = GetWindowText();
+        break;
+      case CBN_KILLFOCUS:
+        ValidateText();
+        break;
       case CBN_CLOSEUP: {
         ValidateText();
         const int selected = GetCurSel();
@@ -92,7 +96,8 @@ BOOL CFontCombo::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESU
         if (m_wndTip.GetSafeHwnd()) m_wndTip.ShowWindow(SW_HIDE);
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
   return CComboBox::OnChildNotify(message, wParam, lParam, result);
@@ -122,8 +127,10 @@ void CFontCombo::DrawItem(LPDRAWITEMSTRUCT draw) {
   const std::string name = GetLBText(int(draw->itemID));
   if (auto found = m_fontMap.find(name); found != m_fontMap.end()) {
     const int type = found->second->m_nType;
-    if (type & 1) m_imageList.Draw(dc, kFontIconTrueType, r.TopLeft(), ILD_TRANSPARENT);
-    else if (type & 2) m_imageList.Draw(dc, kFontIconPrinter, r.TopLeft(), ILD_TRANSPARENT);
+    if (type & 1)
+      m_imageList.Draw(dc, kFontIconTrueType, r.TopLeft(), ILD_TRANSPARENT);
+    else if (type & 2)
+      m_imageList.Draw(dc, kFontIconPrinter, r.TopLeft(), ILD_TRANSPARENT);
   }
   dc->TextOut(r.left + 17, r.top, name);
   if (GetItemData(int(draw->itemID)) != 0 && int(draw->itemID) + 1 < GetCount() &&

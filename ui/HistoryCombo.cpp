@@ -48,8 +48,10 @@ std::string CHistoryCombo::LoadHistory(const char* section, const char* keyPrefi
       int found = CB_ERR;
       for (int i = 0; i < GetCount() && found == CB_ERR; ++i)
         if (kv::EqualsNoCase(GetLBText(i), last)) found = i;
-      if (found != CB_ERR) SetCurSel(found);
-      else if (GetStyle() & CBS_DROPDOWN) SetWindowText(last);
+      if (found != CB_ERR)
+        SetCurSel(found);
+      else if (GetStyle() & CBS_DROPDOWN)
+        SetWindowText(last);
     }
   }
   return last;

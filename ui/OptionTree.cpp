@@ -42,9 +42,7 @@ void CreateOptionTreeFonts() {
   g_optionTreeFonts = std::move(fonts);
 }
 
-const char* OptionTreeClassName() {
-  return AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, IDC_ARROW, kNoBackground);
-}
+const char* OptionTreeClassName() { return AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, IDC_ARROW, kNoBackground); }
 
 }  // namespace
 
@@ -313,7 +311,7 @@ void COptionTree::EnsureVisible(CItem* item) {
   visible.bottom -= item->m_nHeight;
   if (visible.PtInRect(item->m_ptLocation)) return;
   const int offset = item->m_ptLocation.y < visible.top ? item->m_ptLocation.y
-                                                         : item->m_ptLocation.y + 2 * item->m_nHeight - client.Height();
+                                                        : item->m_ptLocation.y + 2 * item->m_nHeight - client.Height();
   m_otlList.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, offset), 0);
 }
 
@@ -342,8 +340,10 @@ void COptionTree::SetColumn(int x) {
 }
 
 void COptionTree::ShowInfoWindow(BOOL show) {
-  if (show) m_dwTreeOptions |= OTO_SHOWINFO;
-  else m_dwTreeOptions &= ~OTO_SHOWINFO;
+  if (show)
+    m_dwTreeOptions |= OTO_SHOWINFO;
+  else
+    m_dwTreeOptions &= ~OTO_SHOWINFO;
   if (m_otInfo.GetSafeHwnd()) m_otInfo.ShowWindow(show ? SW_SHOW : SW_HIDE);
   LayoutChildren();
   Redraw();
@@ -351,18 +351,22 @@ void COptionTree::ShowInfoWindow(BOOL show) {
 
 void COptionTree::SetNotify(BOOL notify, CWnd* wnd) {
   m_wndNotify = wnd;
-  if (notify) m_dwTreeOptions |= OTO_NOTIFY;
-  else m_dwTreeOptions &= ~OTO_NOTIFY;
+  if (notify)
+    m_dwTreeOptions |= OTO_NOTIFY;
+  else
+    m_dwTreeOptions &= ~OTO_NOTIFY;
   LayoutChildren();
   Redraw();
 }
 
-#define KV_OPTION_SETTER(name, bit)              \
-  void COptionTree::name(BOOL flag) {            \
-    if (flag) m_dwTreeOptions |= bit;            \
-    else m_dwTreeOptions &= ~bit;                \
-    LayoutChildren();                            \
-    Redraw();                                    \
+#define KV_OPTION_SETTER(name, bit)   \
+  void COptionTree::name(BOOL flag) { \
+    if (flag)                         \
+      m_dwTreeOptions |= bit;         \
+    else                              \
+      m_dwTreeOptions &= ~bit;        \
+    LayoutChildren();                 \
+    Redraw();                         \
   }
 KV_OPTION_SETTER(ShowDefaultInfoText, OTO_DEFAULTINFOTEXT)
 KV_OPTION_SETTER(ShadeExpandColumn, OTO_SHADEEXPANDCOLUMN)

@@ -36,8 +36,10 @@ void CItem::Expand(BOOL expand) {
 
 void CItem::Select(BOOL select) {
   m_bSelected = select;
-  if (select) OnSelectItem();
-  else OnDeselectItem();
+  if (select)
+    OnSelectItem();
+  else
+    OnDeselectItem();
 }
 
 void CItem::Activate() {
@@ -122,7 +124,8 @@ int CItem::DrawItemRow(CDC* dc, const RECT& client, int x, int y) {
   m_rcAttribute = CRect(column + OT_SPACE, sy, client.right, sy + m_nHeight - 1);
   const CRect row(x + OT_EXPANDCOLUMN, sy, client.right, sy + m_nHeight);
 
-  const COLORREF band = !(tree->GetOptions() & OTO_ITEMROWCOLORS) && enabled ? GetSysColor(COLOR_WINDOW) : m_crLabelBackground;
+  const COLORREF band =
+      !(tree->GetOptions() & OTO_ITEMROWCOLORS) && enabled ? GetSysColor(COLOR_WINDOW) : m_crLabelBackground;
   dc->FillSolidRect(client.left + OT_EXPANDCOLUMN, row.top, client.right - client.left + 1, row.Height(), band);
 
   const bool rootLevel = IsRootLevel();
@@ -139,9 +142,9 @@ int CItem::DrawItemRow(CDC* dc, const RECT& client, int x, int y) {
     CRect label = row;
     label.left += OT_SPACE;
     CFont* font = m_bBold && m_bItalic ? COptionTree::GetBoldItalicFont()
-                  : m_bBold           ? COptionTree::GetBoldFont()
-                  : m_bItalic         ? COptionTree::GetItalicFont()
-                                      : COptionTree::GetNormalFont();
+                  : m_bBold            ? COptionTree::GetBoldFont()
+                  : m_bItalic          ? COptionTree::GetItalicFont()
+                                       : COptionTree::GetNormalFont();
     dc->SelectObject(font);
     dc->SetTextColor(m_crLabelText);
     dc->SetBkMode(TRANSPARENT);
@@ -152,8 +155,10 @@ int CItem::DrawItemRow(CDC* dc, const RECT& client, int x, int y) {
     }
     if (!enabled) dc->SetTextColor(GetSysColor(COLOR_GRAYTEXT));
     UINT format = DT_SINGLELINE;
-    if (m_bLabelAtTop) label.top += OT_SPACE;
-    else format |= DT_VCENTER;
+    if (m_bLabelAtTop)
+      label.top += OT_SPACE;
+    else
+      format |= DT_VCENTER;
     const std::string text = ShortenLabel(dc, m_strLabel, label.Width());
     dc->DrawText(text, &label, format);
     CRect measured = label;

@@ -48,7 +48,8 @@ void COptionTreeList::OnPaint() {
   inner.DeflateRect(2, 2);
   mem.FillSolidRect(&inner, enabled ? m_otOption->GetBackgroundColor() : GetSysColor(COLOR_3DFACE));
   const bool shade = (m_otOption->GetOptions() & OTO_SHADEEXPANDCOLUMN) || !enabled;
-  mem.FillSolidRect(0, 0, OT_EXPANDCOLUMN, client.Height(), shade ? m_otOption->GetBackgroundColor() : GetSysColor(COLOR_WINDOW));
+  mem.FillSolidRect(0, 0, OT_EXPANDCOLUMN, client.Height(),
+                    shade ? m_otOption->GetBackgroundColor() : GetSysColor(COLOR_WINDOW));
 
   const int saved = mem.SaveDC();
   mem.IntersectClipRect(&client);
@@ -133,12 +134,23 @@ void COptionTreeList::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
   GetClientRect(&client);
   int offset = m_otOption->GetScrollOffset();
   switch (code) {
-    case SB_LINEUP: offset -= kLineStepPx; break;
-    case SB_LINEDOWN: offset += kLineStepPx; break;
-    case SB_PAGEUP: offset -= client.Height() + 1; break;
-    case SB_PAGEDOWN: offset += client.Height() + 1; break;
-    case SB_THUMBTRACK: offset = int(pos); break;
-    default: break;
+    case SB_LINEUP:
+      offset -= kLineStepPx;
+      break;
+    case SB_LINEDOWN:
+      offset += kLineStepPx;
+      break;
+    case SB_PAGEUP:
+      offset -= client.Height() + 1;
+      break;
+    case SB_PAGEDOWN:
+      offset += client.Height() + 1;
+      break;
+    case SB_THUMBTRACK:
+      offset = int(pos);
+      break;
+    default:
+      break;
   }
   ScrollTo(offset);
 }
@@ -162,9 +174,14 @@ BOOL COptionTreeList::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
     GetCursorPos(&point);
     ScreenToClient(&point);
     switch (m_otOption->HitTest(point)) {
-      case OTHT_DIVIDER: SetCursor(LoadCursor(IDC_SPLITHORZ)); return TRUE;
-      case OTHT_EXPANDBOX: SetCursor(LoadCursor(IDC_HAND)); return TRUE;
-      default: break;
+      case OTHT_DIVIDER:
+        SetCursor(LoadCursor(IDC_SPLITHORZ));
+        return TRUE;
+      case OTHT_EXPANDBOX:
+        SetCursor(LoadCursor(IDC_HAND));
+        return TRUE;
+      default:
+        break;
     }
   }
   return CWnd::OnSetCursor(wnd, hitTest, message);
@@ -228,7 +245,8 @@ void COptionTreeList::OnLButtonDown(UINT flags, CPoint point) {
     m_otOption->SelectItems(nullptr, FALSE);
     item->Select(TRUE);
     if (item != old) m_otOption->Notify(OTN_FOCUSCHANGED, item);
-    if (hit == OTHT_ATTRIBUTE && !item->IsRootLevel() && !m_otOption->Notify(OTN_ACTIVATING, item) && !item->IsReadOnly())
+    if (hit == OTHT_ATTRIBUTE && !item->IsRootLevel() && !m_otOption->Notify(OTN_ACTIVATING, item) &&
+        !item->IsReadOnly())
       item->Activate();
     m_otOption->SetFocusedItem(item);
   } else {
@@ -272,8 +290,12 @@ void COptionTreeList::OnLButtonDblClk(UINT flags, CPoint point) {
     return;
   }
   switch (hit) {
-    case OTHT_DIVIDER: SizeColumnToLabels(); return;
-    case OTHT_EXPANDBOX: ToggleExpand(item); return;
+    case OTHT_DIVIDER:
+      SizeColumnToLabels();
+      return;
+    case OTHT_EXPANDBOX:
+      ToggleExpand(item);
+      return;
     case OTHT_ATTRIBUTE:
       if (!item->IsRootLevel()) return;
       [[fallthrough]];
@@ -286,7 +308,8 @@ void COptionTreeList::OnLButtonDblClk(UINT flags, CPoint point) {
       ToggleExpand(item);
       return;
     }
-    default: return;
+    default:
+      return;
   }
 }
 
@@ -307,16 +330,24 @@ void COptionTreeList::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
   switch (vk) {
     case VK_TAB:
       if (focused && !focused->IsRootLevel()) {
-        if (GetKeyState(VK_SHIFT) < 0) m_otOption->SelectPrevVisible();
-        else m_otOption->SelectNextVisible();
+        if (GetKeyState(VK_SHIFT) < 0)
+          m_otOption->SelectPrevVisible();
+        else
+          m_otOption->SelectNextVisible();
         ActivateFocused();
       }
       Invalidate();
       UpdateWindow();
       return;
-    case VK_RETURN: ActivateFocused(); return;
-    case VK_END: redrawIf(m_otOption->SelectLastVisible()); return;
-    case VK_HOME: redrawIf(m_otOption->SelectFirstVisible()); return;
+    case VK_RETURN:
+      ActivateFocused();
+      return;
+    case VK_END:
+      redrawIf(m_otOption->SelectLastVisible());
+      return;
+    case VK_HOME:
+      redrawIf(m_otOption->SelectFirstVisible());
+      return;
     case VK_LEFT:
     case VK_RIGHT: {
       if (!focused) return;
@@ -333,9 +364,15 @@ void COptionTreeList::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
       }
       return;
     }
-    case VK_UP: redrawIf(m_otOption->SelectPrevVisible()); return;
-    case VK_DOWN: redrawIf(m_otOption->SelectNextVisible()); return;
-    default: CWnd::OnKeyDown(vk, repeat, flags); return;
+    case VK_UP:
+      redrawIf(m_otOption->SelectPrevVisible());
+      return;
+    case VK_DOWN:
+      redrawIf(m_otOption->SelectNextVisible());
+      return;
+    default:
+      CWnd::OnKeyDown(vk, repeat, flags);
+      return;
   }
 }
 

@@ -34,8 +34,10 @@ const char* SpinnerClassName() { return AfxRegisterWndClass(CS_HREDRAW | CS_VRED
 bool CSpinnerEdit::Editable() const { return !m_pOwner || m_pOwner->IsOptionSet(OTS_EDITABLE); }
 
 void CSpinnerEdit::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
-  if (m_pOwner && vk == VK_UP) m_pOwner->SendMessage(SPM_STEPUP);
-  else if (m_pOwner && vk == VK_DOWN) m_pOwner->SendMessage(SPM_STEPDOWN);
+  if (m_pOwner && vk == VK_UP)
+    m_pOwner->SendMessage(SPM_STEPUP);
+  else if (m_pOwner && vk == VK_DOWN)
+    m_pOwner->SendMessage(SPM_STEPDOWN);
   CEdit::OnKeyDown(vk, repeat, flags);
 }
 
@@ -83,9 +85,13 @@ BOOL CSpinnerEdit::OnCommand(WPARAM wParam, LPARAM lParam) {
     case WM_CUT:
     case WM_COPY:
     case WM_PASTE:
-    case WM_CLEAR: return BOOL(SendMessage(command, 0, 0));
-    case kSelectAllCommand: SetSel(0, -1); return TRUE;
-    default: return CEdit::OnCommand(wParam, lParam);
+    case WM_CLEAR:
+      return BOOL(SendMessage(command, 0, 0));
+    case kSelectAllCommand:
+      SetSel(0, -1);
+      return TRUE;
+    default:
+      return CEdit::OnCommand(wParam, lParam);
   }
 }
 
@@ -94,8 +100,10 @@ BOOL CSpinnerEdit::OnCommand(WPARAM wParam, LPARAM lParam) {
 CSpinnerButton::~CSpinnerButton() { kv::ControlTimers::Current().Stop(this, OT_SPINNER_TIMER_ID); }
 
 void CSpinnerButton::SetOption(DWORD options, BOOL set) {
-  if (set) m_dwOptions |= options;
-  else m_dwOptions &= ~options;
+  if (set)
+    m_dwOptions |= options;
+  else
+    m_dwOptions &= ~options;
 }
 
 void CSpinnerButton::SetEditValue(double value) {
@@ -111,7 +119,9 @@ void CSpinnerButton::SetEditValue(long value) {
   if (m_ctlEdit.GetSafeHwnd()) m_ctlEdit.SetWindowText(std::to_string(int(value)));
 }
 
-std::string CSpinnerButton::GetEditText() const { return m_ctlEdit.GetSafeHwnd() ? m_ctlEdit.GetWindowText() : std::string(); }
+std::string CSpinnerButton::GetEditText() const {
+  return m_ctlEdit.GetSafeHwnd() ? m_ctlEdit.GetWindowText() : std::string();
+}
 
 double CSpinnerButton::ReadValue() const { return std::strtod(GetEditText().c_str(), nullptr); }
 
@@ -158,14 +168,18 @@ BOOL CSpinnerButton::IsNumeric(const std::string& text) {
 
 void CSpinnerButton::StepUp() {
   const double v = ReadValue();
-  if (m_dwOptions & OTS_WRAP) SetEditValue(v + 1 > m_dMax ? m_dMin : v + 1);
-  else if (v + 1 <= m_dMax) SetEditValue(v + 1);
+  if (m_dwOptions & OTS_WRAP)
+    SetEditValue(v + 1 > m_dMax ? m_dMin : v + 1);
+  else if (v + 1 <= m_dMax)
+    SetEditValue(v + 1);
 }
 
 void CSpinnerButton::StepDown() {
   const double v = ReadValue();
-  if (m_dwOptions & OTS_WRAP) SetEditValue(v - 1 < m_dMin ? m_dMax : v - 1);
-  else if (v - 1 >= m_dMin) SetEditValue(v - 1);
+  if (m_dwOptions & OTS_WRAP)
+    SetEditValue(v - 1 < m_dMin ? m_dMax : v - 1);
+  else if (v - 1 >= m_dMin)
+    SetEditValue(v - 1);
 }
 
 int CSpinnerButton::OnCreate(LPCREATESTRUCT cs) {
@@ -173,7 +187,8 @@ int CSpinnerButton::OnCreate(LPCREATESTRUCT cs) {
   CRect client;
   GetClientRect(&client);
   client.right -= OT_SPINNER_BUTTON_WIDTH;
-  if (!m_ctlEdit.Create(WS_CHILD | WS_VISIBLE | ES_NUMBER | ES_AUTOHSCROLL, client, this, OT_SPINNER_EDIT_ID)) return -1;
+  if (!m_ctlEdit.Create(WS_CHILD | WS_VISIBLE | ES_NUMBER | ES_AUTOHSCROLL, client, this, OT_SPINNER_EDIT_ID))
+    return -1;
   m_ctlEdit.SetSel(0, 0);
   m_ctlEdit.SendMessage(EM_SCROLLCARET);
   m_ctlEdit.SetFont(COptionTree::GetNormalFont());
@@ -315,13 +330,16 @@ BOOL CSpinnerButton::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
       return TRUE;
     case SPM_STEPUP:
     case SPM_STEPDOWN:
-      if (message == SPM_STEPUP) StepUp();
-      else StepDown();
+      if (message == SPM_STEPUP)
+        StepUp();
+      else
+        StepDown();
       Invalidate();
       UpdateWindow();
       *result = 0;
       return TRUE;
-    default: return CWnd::OnWndMsg(message, wParam, lParam, result);
+    default:
+      return CWnd::OnWndMsg(message, wParam, lParam, result);
   }
 }
 

@@ -9,8 +9,10 @@ BOOL CItemStatic::CreateStaticItem(DWORD options) {
 }
 
 void CItemStatic::SetStaticOption(DWORD options, BOOL set) {
-  if (set) m_dwOptions |= options;
-  else m_dwOptions &= ~options;
+  if (set)
+    m_dwOptions |= options;
+  else
+    m_dwOptions &= ~options;
 }
 
 void CItemStatic::OnDrawAttribute(CDC* dc, const RECT& attribute) { DrawAttributeText(dc, attribute, m_strStaticText); }

@@ -51,7 +51,8 @@ void CProgressDialog::SetText(const std::string& text) {
 void CProgressDialog::StepIt() {
   if (!m_Progress.GetSafeHwnd()) return;
   m_Progress.StepIt();
-  if (CWnd* text = GetDlgItem(IDC_PROGRESS_TEXT)) text->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  if (CWnd* text = GetDlgItem(IDC_PROGRESS_TEXT))
+    text->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
 void CProgressDialog::SetRange(int upper) {

@@ -5,7 +5,6 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QStyleHints>
-
 #include <algorithm>
 #include <cstring>
 

@@ -21,7 +21,8 @@ class HistoryComboTest : public UiFixture {
     return kv::SettingsStore::Instance().GetProfileString(section, name);
   }
   static bool IsStored(const std::string& section, const std::string& name) {
-    return kv::SettingsStore::Instance().GetValue(kv::Hive::CurrentUser, kv::SettingsStore::Instance().ProfileKey(section), name)
+    return kv::SettingsStore::Instance()
+        .GetValue(kv::Hive::CurrentUser, kv::SettingsStore::Instance().ProfileKey(section), name)
         .has_value();
   }
   std::vector<std::string> Entries() const {

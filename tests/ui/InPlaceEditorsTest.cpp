@@ -25,8 +25,14 @@ struct EndEdit {
 
 EndEdit Copy(LPARAM l) {
   const auto* info = reinterpret_cast<const NMLVDISPINFO*>(l);
-  EndEdit e{info->hdr.hwndFrom, info->hdr.idFrom, info->item.mask, info->item.iItem, info->item.iSubItem,
-            info->item.pszText != nullptr, info->item.pszText ? info->item.pszText : "", info->item.lParam};
+  EndEdit e{info->hdr.hwndFrom,
+            info->hdr.idFrom,
+            info->item.mask,
+            info->item.iItem,
+            info->item.iSubItem,
+            info->item.pszText != nullptr,
+            info->item.pszText ? info->item.pszText : "",
+            info->item.lParam};
   if (info->item.mask & LVIF_PARAM) {
     const auto* date = reinterpret_cast<const COleDateTime*>(info->item.lParam);
     e.year = date->GetYear();
@@ -54,7 +60,8 @@ class InPlaceEditorsTest : public UiFixture {
   void SetUp() override {
     UiFixture::SetUp();
     ASSERT_TRUE(parent_.CreateEx(0, nullptr, "Eltern", WS_POPUP | WS_VISIBLE, CRect(100, 100, 500, 400), nullptr, 0));
-    ASSERT_TRUE(list_.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_EDITLABELS, CRect(10, 10, 330, 200), &parent_, 55));
+    ASSERT_TRUE(
+        list_.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_EDITLABELS, CRect(10, 10, 330, 200), &parent_, 55));
     list_.InsertColumn(0, "Name", LVCFMT_LEFT, 120);
     list_.InsertColumn(1, "Format", LVCFMT_LEFT, 100);
     list_.InsertColumn(2, "Schmal", LVCFMT_LEFT, 9);

@@ -131,16 +131,12 @@ TEST_F(OptionTreeTest, KeysMoveTheFocus) {
     bool twoExpanded;
   };
   const Step steps[] = {
-      {VK_HOME, kv::uitest::kNone, category_, false},
-      {VK_DOWN, kv::uitest::kNone, one_, false},
-      {VK_END, kv::uitest::kNone, two_, false},
-      {VK_RIGHT, kv::uitest::kNone, two_, true},   // expands
-      {VK_RIGHT, kv::uitest::kNone, twoA_, true},  // then moves down
-      {VK_UP, kv::uitest::kNone, two_, true},
-      {VK_LEFT, kv::uitest::kNone, two_, false},  // collapses
-      {VK_LEFT, kv::uitest::kNone, one_, false},  // then moves up
-      {VK_TAB, kv::uitest::kNone, two_, false},
-      {VK_TAB, kv::uitest::kShift, one_, false},
+      {VK_HOME, kv::uitest::kNone, category_, false}, {VK_DOWN, kv::uitest::kNone, one_, false},
+      {VK_END, kv::uitest::kNone, two_, false},       {VK_RIGHT, kv::uitest::kNone, two_, true},  // expands
+      {VK_RIGHT, kv::uitest::kNone, twoA_, true},                                                 // then moves down
+      {VK_UP, kv::uitest::kNone, two_, true},         {VK_LEFT, kv::uitest::kNone, two_, false},  // collapses
+      {VK_LEFT, kv::uitest::kNone, one_, false},                                                  // then moves up
+      {VK_TAB, kv::uitest::kNone, two_, false},       {VK_TAB, kv::uitest::kShift, one_, false},
   };
   for (const Step& step : steps) {
     kv::uitest::Key(step.vk, step.mods);

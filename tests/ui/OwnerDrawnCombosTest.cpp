@@ -52,7 +52,14 @@ class OwnerDrawnCombosTest : public UiFixture {
     CBitmap* old = dc.SelectObject(&bitmap);
     dc.FillSolidRect(0, 0, size.cx, size.cy, RGB(255, 255, 255));
     dc.SetBkColor(RGB(255, 255, 255));
-    DRAWITEMSTRUCT draw{ODT_COMBOBOX, 200, UINT(index), 0, 0, combo.GetSafeHwnd(), &dc, CRect(0, 0, size.cx, size.cy),
+    DRAWITEMSTRUCT draw{ODT_COMBOBOX,
+                        200,
+                        UINT(index),
+                        0,
+                        0,
+                        combo.GetSafeHwnd(),
+                        &dc,
+                        CRect(0, 0, size.cx, size.cy),
                         combo.GetItemData(index)};
     combo.DrawItem(&draw);
     kv::uitest::Picture pic;
@@ -83,8 +90,7 @@ TEST_F(OwnerDrawnCombosTest, FontListHoldsEveryScalableFamilyOnceInOrder) {
   std::set<std::string> families;
   for (std::string line; std::getline(listed, line);)
     if (!line.empty()) families.insert(line.substr(0, line.find(',')));
-  for (const std::string& family : families)
-    EXPECT_EQ(std::count(names.begin(), names.end(), family), 1) << family;
+  for (const std::string& family : families) EXPECT_EQ(std::count(names.begin(), names.end(), family), 1) << family;
 
   // TrueType and OpenType faces carry the TrueType icon: its black stem at (9, 8).
   const auto index = [&](const std::string& name) { return combo.FindStringExact(-1, name); };
@@ -145,7 +151,6 @@ TEST_F(OwnerDrawnCombosTest, UnknownTypedNameIsRestoredOnLeaving) {
   edit.SetFocus();
   kv::uitest::Pump();
   EXPECT_EQ(combo.GetWindowText(), valid);
-
 }
 
 TEST_F(OwnerDrawnCombosTest, BitmapComboPressesOnlyOnTextAndButton) {
@@ -179,7 +184,8 @@ TEST_F(OwnerDrawnCombosTest, BlankPaperModeOnlyForItsEntry) {
   CBmpComboBox::SetBlankoModeHandler([&](BOOL on) { modes.push_back(on); });
   CBmpComboBox combo;
   ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(10, 10, 200, 200), &parent_, 400));
-  for (const char* text : {"für Blanko-Papier", "für Blanko-Papier ", "Für Blanko-Papier", "normal"}) combo.AddString(text);
+  for (const char* text : {"für Blanko-Papier", "für Blanko-Papier ", "Für Blanko-Papier", "normal"})
+    combo.AddString(text);
   for (int i = 0; i < 4; ++i) {
     combo.SetCurSel(i);
     parent_.SendMessage(WM_COMMAND, MAKEWPARAM(400, CBN_SELCHANGE), LPARAM(combo.GetSafeHwnd()));

@@ -49,7 +49,8 @@ TEST_F(ProgressDialogTest, ValuesSetBeforeCreationShowAtInitialisation) {
 // Prints the control's text on the default queue of a scheduler of our own and answers
 // the page count of the job pdfinfo reports (0 when no job came out); `printedText` gets
 // the job's text as pdftotext reads it.
-int PrintedPages(const std::string& text, const kv::test::PrivateScheduler& scheduler, std::string* printedText = nullptr) {
+int PrintedPages(const std::string& text, const kv::test::PrivateScheduler& scheduler,
+                 std::string* printedText = nullptr) {
   RecordingParent owner;
   owner.CreateEx(0, nullptr, "Eltern", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0);
   CPrintRichEditCtrl edit;
@@ -86,7 +87,8 @@ class PrintRichEditTest : public UiFixture {
   void SetUp() override {
     UiFixture::SetUp();
     if (!kv::test::HaveScheduler())
-      GTEST_SKIP() << "the print scheduler and the PDF printer's driver are not installed (tools/setup.sh installs them)";
+      GTEST_SKIP()
+          << "the print scheduler and the PDF printer's driver are not installed (tools/setup.sh installs them)";
     ASSERT_NE(scheduler_, nullptr) << "the print scheduler did not start";
     std::error_code ec;
     std::filesystem::remove(scheduler_->Output() / "job.pdf", ec);

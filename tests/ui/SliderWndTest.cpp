@@ -14,8 +14,8 @@ TEST(GridSnap, LeftEdgeSnapsToTheNearGridLine) {
     int left;
     unsigned grid;
     int snapped;
-  } cases[] = {{219, 100, 200}, {285, 100, 300}, {250, 100, 250}, {300, 100, 300}, {280, 100, 300},
-               {279, 100, 279}, {7, 0, 7}};
+  } cases[] = {{219, 100, 200}, {285, 100, 300}, {250, 100, 250}, {300, 100, 300},
+               {280, 100, 300}, {279, 100, 279}, {7, 0, 7}};
   for (const Case& c : cases) {
     const CRect moved = SnapRectToGridX(CRect(c.left - 10, 40, c.left + 50, 90), CPoint(10, 5), c.grid);
     EXPECT_EQ(moved.left, c.snapped) << c.left;
@@ -59,9 +59,9 @@ TEST_F(SliderWndTest, CornersStopAtAMissingBitmap) {
   mem->FillSolidRect(0, 0, 200, 100, RGB(1, 2, 3));
   // Corners from the program's bitmaps; the third is missing.
   EXPECT_FALSE(resize->DrawCorners("EFFECT_GRADATION", "890", "KeineSolcheBitmap", "890"));
-  EXPECT_EQ(mem->GetPixel(0, 0), RGB(128, 128, 128));    // the first corner
+  EXPECT_EQ(mem->GetPixel(0, 0), RGB(128, 128, 128));       // the first corner
   EXPECT_EQ(mem->GetPixel(199 - 29, 0), RGB(255, 0, 255));  // the second: 30 wide, magenta at its left
-  EXPECT_EQ(mem->GetPixel(0, 99), RGB(1, 2, 3));          // the fourth was never drawn
+  EXPECT_EQ(mem->GetPixel(0, 99), RGB(1, 2, 3));            // the fourth was never drawn
   EXPECT_EQ(mem->GetPixel(199, 99), RGB(1, 2, 3));
   EXPECT_TRUE(resize->DrawCorners("890", "890", "890", "890"));
   resize->DestroyWindow();  // deletes itself
