@@ -754,6 +754,15 @@ bool CDC::IsValid() const { return d_->target != nullptr; }
 
 void CDC::Flush() { d_->EndPainter(); }
 
+bool CDC::DrawWithPainter(const std::function<void(QPainter&)>& draw) {
+  QPainter* painter = d_->Painter();
+  if (!painter || !draw) return false;
+  painter->save();
+  draw(*painter);
+  painter->restore();
+  return true;
+}
+
 int CDC::GetDeviceCaps(int index) const { return d_->target ? d_->target->GetDeviceCaps(index) : 0; }
 
 // ---- selection

@@ -16,6 +16,7 @@
 // Fonts need a QGuiApplication; when none exists, the first use of a font creates one
 // (on the offscreen platform when no display is set). The program creates its own
 // application object first; tests and tools rely on the lazy one.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@
 #include "platform/gfx/GdiObjects.h"
 #include "platform/gfx/PaintTarget.h"
 #include "platform/gfx/Region.h"
+
+class QPainter;
 
 class CDC {
  public:
@@ -51,6 +54,10 @@ class CDC {
   void Flush();
 
   int GetDeviceCaps(int index) const;
+  // Lets layout code of the toolkit layer (text documents laid out by the toolkit) draw
+  // with the context's painter in device pixels, outside the drawing state; the
+  // painter's own state is restored afterwards. False when nothing can be drawn.
+  bool DrawWithPainter(const std::function<void(QPainter&)>& draw);
 
   // ---- selection; each returns the object selected before (stock objects at first)
   CPen* SelectObject(CPen* pen);

@@ -104,4 +104,25 @@ std::string InstalledFontFilePath(std::string_view fileName) {
   return path;
 }
 
+FamilyFiles FamilyFontFiles(std::string_view familyUtf8) {
+  FamilyFiles result;
+  if (familyUtf8.empty()) return result;
+  std::lock_guard<std::mutex> lock(g_fontFileMutex);
+  if (!FontFilesInit()) return result;
+  const std::string family(familyUtf8);
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcObjectSet* objects = FcObjectSetBuild(FC_FONTFORMAT, nullptr);
+  FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+  for (int i = 0; fonts && i < fonts->nfont; ++i) {
+    result.installed = true;
+    const std::string format = PatternString(fonts->fonts[i], FC_FONTFORMAT);
+    if (format == "TrueType" || format == "CFF") result.trueType = true;  // CFF: OpenType with PostScript outlines
+  }
+  if (fonts) FcFontSetDestroy(fonts);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  return result;
+}
+
 }  // namespace kv

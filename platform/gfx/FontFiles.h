@@ -15,4 +15,12 @@ bool FindTrueTypeFontFile(std::string_view faceUtf8, std::string& fullName, std:
 // empty when fontconfig knows no such file.
 std::string InstalledFontFilePath(std::string_view fileName);
 
+// The font files of a family of that exact name: whether it has any (generic names like
+// "Sans Serif" have none of their own) and whether one is a TrueType or OpenType file.
+struct FamilyFiles {
+  bool installed = false;
+  bool trueType = false;
+};
+FamilyFiles FamilyFontFiles(std::string_view familyUtf8);
+
 }  // namespace kv

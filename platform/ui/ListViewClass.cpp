@@ -335,6 +335,8 @@ class ListViewClass : public WindowClass {
       w->setHeaderHidden(core.style & LVS_NOCOLUMNHEADER);
       w->setModel(&w->ListHostBase::data.model);
       w->header()->setStretchLastSection(false);
+      // Columns may be as narrow as the program makes them, down to nothing.
+      w->header()->setMinimumSectionSize(0);
       w->header()->setSectionsClickable(!(core.style & LVS_NOSORTHEADER));
       const HWND hwnd = core.Handle();
       QObject::connect(w->header(), &QHeaderView::sectionClicked, w, [hwnd](int column) {

@@ -1,6 +1,8 @@
 #pragma once
 // Month calendars (class "SysMonthCal32"). The user's choice of a day is reported with
 // MCN_SELCHANGE and MCN_SELECT (an NMSELCHANGE with the chosen day).
+#include <string>
+
 #include "platform/ui/Wnd.h"
 
 #define MONTHCAL_CLASS "SysMonthCal32"
@@ -39,3 +41,11 @@ class CMonthCalCtrl : public CWnd {
   BOOL SetCurSel(const SYSTEMTIME* day) { return BOOL(SendMessage(MCM_SETCURSEL, 0, LPARAM(day))); }
   BOOL SetRange(const SYSTEMTIME* first, const SYSTEMTIME* last);
 };
+
+namespace kv {
+// A day as the user's locale writes dates (German: "24.12.2026", always with the full
+// year); empty for a day that does not exist.
+std::string FormatUserDate(const SYSTEMTIME& day);
+// Makes `name` ("de_DE") the locale of user-visible formats (tests, a language setting).
+void SetUserLocale(const std::string& name);
+}  // namespace kv

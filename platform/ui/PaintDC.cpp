@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/gfx/PaintTarget.h"
@@ -184,3 +185,15 @@ CClientDC::~CClientDC() {
 namespace kv {
 std::unique_ptr<CDC> MakeWindowDC(CWnd* wnd) { return std::make_unique<CClientDC>(wnd); }
 }  // namespace kv
+
+CBufferedDC::CBufferedDC(CDC* target, CSize size)
+    : target_(target), size_(std::max<int32_t>(1, size.cx), std::max<int32_t>(1, size.cy)) {
+  CreateCompatibleDC(target);
+  bitmap_.CreateCompatibleBitmap(target, size_.cx, size_.cy);
+  oldBitmap_ = SelectObject(&bitmap_);
+}
+
+CBufferedDC::~CBufferedDC() {
+  if (target_) target_->BitBlt(0, 0, size_.cx, size_.cy, this, 0, 0, SRCCOPY);
+  SelectObject(oldBitmap_);
+}

@@ -31,6 +31,23 @@ class CWindowDC : public CClientDC {
   explicit CWindowDC(CWnd* wnd) : CClientDC(wnd) {}
 };
 
+// A memory context over a bitmap of `size` pixels, compatible with `target`: paint code
+// draws its whole picture into it, and the destructor copies the picture onto `target`
+// at (0, 0) in one block, so that nothing flickers.
+class CBufferedDC : public CDC {
+ public:
+  CBufferedDC(CDC* target, CSize size);
+  ~CBufferedDC() override;
+  CBufferedDC(const CBufferedDC&) = delete;
+  CBufferedDC& operator=(const CBufferedDC&) = delete;
+
+ private:
+  CDC* target_;
+  CSize size_;
+  CBitmap bitmap_;
+  CBitmap* oldBitmap_ = nullptr;
+};
+
 namespace kv {
 // A device context on a window's pixels (the client area) that shows what it drew
 // when it is deleted. Used by the layer for owner drawing.

@@ -1,10 +1,16 @@
 // Rich edit controls over a Qt text edit and month calendars over Qt's calendar.
 #include <QCalendarWidget>
 #include <QDate>
+#include <QLocale>
 #include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 
 #include <cstring>
+#include <memory>
 
 #include "platform/ui/ControlSupport.h"
 #include "platform/ui/MonthCalCtrl.h"
@@ -35,6 +41,18 @@ struct RichWidget : public ScrollHost<QTextEdit> {
   DWORD eventMask = ENM_NONE;
   bool programmatic = false;
   int limit = 32767;
+  // Measures the page layout at the program's screen resolution, whatever the monitor.
+  QImage layoutDevice = ScreenResolutionImage();
+  // A copy of the text laid out for printing, kept between the pages of one job.
+  std::unique_ptr<QTextDocument> pageLayout;
+  int pageLayoutWidth = 0;
+
+  static QImage ScreenResolutionImage() {
+    QImage image(1, 1, QImage::Format_RGB32);
+    image.setDotsPerMeterX(3780);  // 96 dots per inch
+    image.setDotsPerMeterY(3780);
+    return image;
+  }
 };
 
 RichWidget* RichOf(const WindowCore& core) { return static_cast<RichWidget*>(core.host); }
@@ -52,6 +70,76 @@ QTextCharFormat ToQt(const CHARFORMAT& cf) {
   return f;
 }
 
+int TwipsToPixels(int twips, int dpi) { return int((int64_t(twips) * dpi) / 1440); }
+
+// EM_FORMATRANGE: the text is laid out in the screen's units at the page width and
+// scaled to the device, so a page shows the lines the control shows. A page holds the
+// lines from the first one starting at or after cpMin while they fit; it always takes
+// one line, so a line taller than the page cannot stop the printing.
+LRESULT FormatRichRange(RichWidget& w, const FORMATRANGE& range, bool display) {
+  CDC* dc = range.hdc ? range.hdc : range.hdcTarget;
+  if (!dc) return range.chrg.cpMin;
+  const int dpiX = std::max(1, dc->GetDeviceCaps(LOGPIXELSX));
+  const int dpiY = std::max(1, dc->GetDeviceCaps(LOGPIXELSY));
+  const QRect area(TwipsToPixels(range.rc.left, dpiX), TwipsToPixels(range.rc.top, dpiY),
+                   TwipsToPixels(range.rc.right - range.rc.left, dpiX), TwipsToPixels(range.rc.bottom - range.rc.top, dpiY));
+  if (area.width() <= 0 || area.height() <= 0) return range.chrg.cpMin;
+  const double scaleX = double(dpiX) / kv::kScreenDpi, scaleY = double(dpiY) / kv::kScreenDpi;
+  const int layoutWidth = std::max(1, int(area.width() / scaleX));
+  if (!w.pageLayout || w.pageLayoutWidth != layoutWidth) {
+    w.pageLayout.reset(w.document()->clone());
+    w.pageLayout->documentLayout()->setPaintDevice(&w.layoutDevice);
+    w.pageLayout->setTextWidth(layoutWidth);
+    w.pageLayoutWidth = layoutWidth;
+  }
+  QTextDocument& doc = *w.pageLayout;
+  const int length = std::max(0, doc.characterCount() - 1);
+  const int first = std::clamp(range.chrg.cpMin, 0, length);
+  const int last = range.chrg.cpMax < 0 ? length : std::clamp(range.chrg.cpMax, first, length);
+  const double pageHeight = area.height() / scaleY;
+  struct PageLine {
+    QTextLine line;
+    QPointF origin;  // of the line's block
+  };
+  std::vector<PageLine> lines;
+  double top = -1;
+  int next = last;
+  bool full = false;
+  for (QTextBlock block = doc.begin(); block.isValid() && !full; block = block.next()) {
+    const QTextLayout* layout = block.layout();
+    const QPointF origin = doc.documentLayout()->blockBoundingRect(block).topLeft();
+    for (int i = 0; layout && i < layout->lineCount(); ++i) {
+      const QTextLine line = layout->lineAt(i);
+      const int start = block.position() + line.textStart();
+      if (start < first) continue;
+      if (start >= last) {
+        full = true;
+        break;
+      }
+      const double lineTop = origin.y() + line.y(), lineBottom = lineTop + line.height();
+      if (top < 0) top = lineTop;
+      else if (lineBottom - top > pageHeight) {
+        next = start;
+        full = true;
+        break;
+      }
+      lines.push_back({line, origin});
+    }
+  }
+  // Line by line, so that nothing of the next page reaches this one (not even text a
+  // clip would hide).
+  if (display && !lines.empty()) {
+    dc->DrawWithPainter([&](QPainter& p) {
+      p.translate(area.topLeft());
+      p.scale(scaleX, scaleY);
+      p.translate(0, -top);
+      p.setPen(Qt::black);
+      for (const PageLine& l : lines) l.line.draw(&p, l.origin);
+    });
+  }
+  return next;
+}
+
 class RichEditClass : public WindowClass {
  public:
   explicit RichEditClass(const char* name) : WindowClass(name, CS_DBLCLKS, IDC_IBEAM, kNoBackground) {}
@@ -66,6 +154,7 @@ class RichEditClass : public WindowClass {
     w->setFocusPolicy(Qt::StrongFocus);
     const HWND hwnd = core.Handle();
     QObject::connect(w, &QTextEdit::textChanged, w, [hwnd, w] {
+      w->pageLayout.reset();
       WindowCore* c = WindowCore::FromHandle(hwnd);
       if (!c || w->programmatic) return;
       if (w->eventMask & ENM_UPDATE) NotifyParentCommand(*c, EN_UPDATE);
@@ -167,6 +256,11 @@ class RichEditClass : public WindowClass {
         *r = LRESULT(old);
         return true;
       }
+      case EM_GETTEXTLENGTHEX: *r = std::max(0, w->document()->characterCount() - 1); return true;
+      case EM_FORMATRANGE:
+        if (auto* range = reinterpret_cast<FORMATRANGE*>(l)) *r = FormatRichRange(*w, *range, wp != 0);
+        else w->pageLayout.reset();
+        return true;
       case EM_SETEVENTMASK: *r = w->eventMask; w->eventMask = DWORD(l); return true;
       case EM_GETEVENTMASK: *r = w->eventMask; return true;
       case EM_EXLIMITTEXT:
@@ -283,3 +377,18 @@ void RegisterRichEditClass() {
 void RegisterMonthCalClass() { RegisterClassObject(std::make_unique<MonthCalClass>()); }
 
 }  // namespace kv::ui
+
+namespace kv {
+
+std::string FormatUserDate(const SYSTEMTIME& day) {
+  const QDate date(day.wYear, day.wMonth, day.wDay);
+  if (!date.isValid()) return {};
+  QString format = QLocale().dateFormat(QLocale::ShortFormat);
+  // The short formats of the toolkit write two-digit years; the program's always had four.
+  if (!format.contains(QLatin1String("yyyy"))) format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+  return QLocale().toString(date, format).toStdString();
+}
+
+void SetUserLocale(const std::string& name) { QLocale::setDefault(QLocale(QString::fromStdString(name))); }
+
+}  // namespace kv

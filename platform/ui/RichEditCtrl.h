@@ -11,12 +11,14 @@
 constexpr UINT EM_EXGETSEL = WM_USER + 52;
 constexpr UINT EM_EXLIMITTEXT = WM_USER + 53;
 constexpr UINT EM_EXSETSEL = WM_USER + 55;
+constexpr UINT EM_FORMATRANGE = WM_USER + 57;
 constexpr UINT EM_GETCHARFORMAT = WM_USER + 58;
 constexpr UINT EM_GETEVENTMASK = WM_USER + 59;
 constexpr UINT EM_SETBKGNDCOLOR = WM_USER + 67;
 constexpr UINT EM_SETCHARFORMAT = WM_USER + 68;
 constexpr UINT EM_SETEVENTMASK = WM_USER + 69;
 constexpr UINT EM_GETTEXTRANGE = WM_USER + 75;
+constexpr UINT EM_GETTEXTLENGTHEX = WM_USER + 95;
 constexpr DWORD ENM_NONE = 0;
 constexpr DWORD ENM_CHANGE = 0x00000001;
 constexpr DWORD ENM_UPDATE = 0x00000002;
@@ -53,6 +55,17 @@ struct CHARRANGE {
   int32_t cpMax;
 };
 
+// One page of text for EM_FORMATRANGE: the context to draw on (hdcTarget is only
+// measured against, as hdc), the page area in twips and the characters to start from
+// (cpMax -1: to the end).
+struct FORMATRANGE {
+  HDC hdc;
+  HDC hdcTarget;
+  RECT rc;
+  RECT rcPage;
+  CHARRANGE chrg;
+};
+
 class CRichEditCtrl : public CWnd {
   DECLARE_DYNAMIC(CRichEditCtrl)
 
@@ -75,6 +88,14 @@ class CRichEditCtrl : public CWnd {
   }
   DWORD SetEventMask(DWORD mask) { return DWORD(SendMessage(EM_SETEVENTMASK, 0, LPARAM(mask))); }
   DWORD GetEventMask() const { return DWORD(SendMessage(EM_GETEVENTMASK)); }
+  // Lays out (and with `display` draws) as much of the range as fits into the page area
+  // and answers the first character that did not fit; null releases the layout kept
+  // between pages.
+  // Characters as the control counts them (a line break is one).
+  int GetTextLengthEx() const { return int(SendMessage(EM_GETTEXTLENGTHEX)); }
+  int FormatRange(FORMATRANGE* range, BOOL display = TRUE) {
+    return int(SendMessage(EM_FORMATRANGE, display, LPARAM(range)));
+  }
   void LimitText(int max = 0) { SendMessage(EM_EXLIMITTEXT, 0, max); }
   BOOL SetReadOnly(BOOL readOnly = TRUE) { return BOOL(SendMessage(EM_SETREADONLY, readOnly)); }
   int GetLineCount() const { return int(SendMessage(EM_GETLINECOUNT)); }

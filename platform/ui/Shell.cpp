@@ -1,6 +1,9 @@
 #include "platform/ui/Shell.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QUrl>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -189,3 +192,37 @@ bool PickFolder(HWND owner, const std::string& startFolder, std::string& chosen,
 }
 
 }  // namespace kv
+
+namespace kv {
+
+namespace {
+std::function<int(const std::string&)>& OpenAddressOverride() {
+  static std::function<int(const std::string&)> handler;
+  return handler;
+}
+}  // namespace
+
+void SetOpenAddressHandlerForTesting(std::function<int(const std::string& address)> handler) {
+  OpenAddressOverride() = std::move(handler);
+}
+
+int OpenAddress(const std::string& address) {
+  if (OpenAddressOverride()) return OpenAddressOverride()(address);
+  if (address.empty()) return kShellFileNotFound;
+  EnsureUiApplication();
+  const QUrl url = QUrl::fromUserInput(QString::fromStdString(address), QDir::currentPath());
+  if (!url.isValid()) return kShellFileNotFound;
+  return QDesktopServices::openUrl(url) ? kShellStarted : kShellNoAssociation;
+}
+
+}  // namespace kv
+
+BOOL ShellExecuteEx(SHELLEXECUTEINFO* request) {
+  if (!request) return FALSE;
+  if (!request->lpVerb.empty() && request->lpVerb != "open") {
+    request->hInstApp = kv::kShellNoAssociation;
+    return FALSE;
+  }
+  request->hInstApp = kv::OpenAddress(request->lpFile);
+  return request->hInstApp > 32;
+}

@@ -2,9 +2,11 @@
 // What the desktop knows: the primary screen, file types (names and icons from the
 // freedesktop MIME database, by a file's name alone) and the folder picker.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/ShellRun.h"
 #include "platform/ui/WindowDefs.h"
 
 namespace kv {
@@ -61,4 +63,26 @@ class SystemImageList {
 // cancels or there is no application object.
 bool PickFolder(HWND owner, const std::string& startFolder, std::string& chosen, const std::string& title = {});
 
+// Opens an address (web or mail address, file) with the desktop's program for it through
+// the toolkit; no shell is involved, so the address cannot become a command. Answers
+// kShellStarted (above 32) or kShellNoAssociation, as ShellOpenDocument does.
+int OpenAddress(const std::string& address);
+// Replaces the opening (tests); an empty function restores it.
+void SetOpenAddressHandlerForTesting(std::function<int(const std::string& address)> handler);
+
 }  // namespace kv
+
+// The request of the old extended shell execution, as far as the program fills it: the
+// verb "open" (or none) opens the file or address; every other verb fails.
+struct SHELLEXECUTEINFO {
+  DWORD cbSize = 0;
+  HWND hwnd = nullptr;
+  std::string lpVerb;
+  std::string lpFile;
+  std::string lpParameters;
+  std::string lpDirectory;
+  int nShow = 0;
+  intptr_t hInstApp = 0;  // the result: above 32 on success
+};
+// TRUE when the request was carried out; hInstApp holds the result code either way.
+BOOL ShellExecuteEx(SHELLEXECUTEINFO* request);

@@ -65,6 +65,7 @@ Qt::CursorShape ShapeOf(HCURSOR c) {
     case IDC_HAND: return Qt::PointingHandCursor;
     case IDC_APPSTARTING: return Qt::BusyCursor;
     case IDC_HELP: return Qt::WhatsThisCursor;
+    case IDC_SPLITHORZ: return Qt::SplitHCursor;
     default: return Qt::ArrowCursor;
   }
 }

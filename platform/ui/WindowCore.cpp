@@ -273,7 +273,7 @@ QRect WindowCore::ClientRectInWidget() const {
   QRect r(QPoint(0, 0), widget->size());
   r = r.marginsRemoved(frame);
   for (int bar = 0; bar < 2; ++bar)
-    if (scrollBars[bar] && scrollBars[bar]->isVisible()) {
+    if (scrollBars[bar] && scrollBars[bar]->isVisibleTo(widget)) {
       if (bar == SB_VERT)
         r.setRight(r.right() - scrollBars[bar]->width());
       else
@@ -337,12 +337,12 @@ void WindowCore::UpdateFrame() {
     const QRect all(QPoint(0, 0), widget->size());
     const QRect inner = all.marginsRemoved(frame);
     const int w = GetSystemMetrics(SM_CXVSCROLL), h = GetSystemMetrics(SM_CYHSCROLL);
-    const bool both = scrollBars[0] && scrollBars[0]->isVisible() && scrollBars[1] &&
-                      scrollBars[1]->isVisible();
-    if (scrollBars[SB_VERT] && scrollBars[SB_VERT]->isVisible())
+    const bool both = scrollBars[0] && scrollBars[0]->isVisibleTo(widget) && scrollBars[1] &&
+                      scrollBars[1]->isVisibleTo(widget);
+    if (scrollBars[SB_VERT] && scrollBars[SB_VERT]->isVisibleTo(widget))
       scrollBars[SB_VERT]->setGeometry(inner.right() + 1 - w, inner.top(), w,
                                        inner.height() - (both ? h : 0));
-    if (scrollBars[SB_HORZ] && scrollBars[SB_HORZ]->isVisible())
+    if (scrollBars[SB_HORZ] && scrollBars[SB_HORZ]->isVisibleTo(widget))
       scrollBars[SB_HORZ]->setGeometry(inner.left(), inner.bottom() + 1 - h,
                                        inner.width() - (both ? w : 0), h);
   }
@@ -903,12 +903,16 @@ bool DispatchKey(WindowCore& core, QKeyEvent* ke) {
   if (PreTranslateChain(core, msg)) return true;
   if (core.destroyed) return true;
   core.Send(msg.message, msg.wParam, msg.lParam, ke);
+  // The key was the focus window's, whatever its control did with it: a key the toolkit's
+  // widget ignores (arrows in a one-line edit) must not travel on to the parent windows.
+  ke->accept();
   if (!press || core.destroyed) return true;
   for (char32_t c : CharsOf(ke, vk)) {
     MSG cm = MakeMsg(core, sys ? WM_SYSCHAR : WM_CHAR, WPARAM(c), msg.lParam, g_inputPos);
     if (PreTranslateChain(core, cm)) continue;
     if (core.destroyed) return true;
     core.Send(cm.message, cm.wParam, cm.lParam, ke);
+    ke->accept();
     if (core.destroyed) return true;
   }
   return true;

@@ -779,6 +779,8 @@ constexpr HCURSOR IDC_NO = 32648;
 constexpr HCURSOR IDC_HAND = 32649;
 constexpr HCURSOR IDC_APPSTARTING = 32650;
 constexpr HCURSOR IDC_HELP = 32651;
+// Not a standard cursor of the old system: the split shape over movable column dividers.
+constexpr HCURSOR IDC_SPLITHORZ = 32700;
 
 constexpr int COLOR_SCROLLBAR = 0;
 constexpr int COLOR_BACKGROUND = 1;
