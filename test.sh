@@ -28,6 +28,8 @@ if [ ! -s Testing/Temporary/CTestCostData.txt ]; then
 fi
 rm -rf test-results
 rc=0
-ctest --output-on-failure -j "$(nproc)" --output-junit ctest-results.xml "$@" || rc=$?
+# One process more than cores: some tests wait for an X server, a print scheduler or a
+# child process, and the spare one fills those gaps.
+ctest --output-on-failure -j "$(( $(nproc) + 1 ))" --output-junit ctest-results.xml "$@" || rc=$?
 python3 "$here/tools/test_summary.py" "$dir" "$start" || true
 exit $rc
