@@ -139,7 +139,9 @@ void CMainFrame::CreateToolBar() {
   connect(m_actions[ID_ROTATE_180], &QAction::triggered, this, [this] { m_view->Rotate180(); });
   connect(m_actions[ID_APP_ABOUT], &QAction::triggered, this, [this] { OnAbout(); });
   connect(m_actions[ID_HELP], &QAction::triggered, this, [this] { OnHelp(); });
-  // Scanning, the preview and printing have no handler yet.
+  connect(m_actions[ID_PRINT_POSTER], &QAction::triggered, this, [this] { m_view->PrintPoster(); });
+  connect(m_actions[ID_PREVIEW], &QAction::triggered, this, [this] { m_view->StartPreview(); });
+  // Scanning has no handler yet.
   auto* customize = new QAction(QString::fromStdString(CommandCaption(ID_CUSTOMIZE)), this);
   connect(customize, &QAction::triggered, this, [this] { OnCustomize(); });
   m_actions[ID_CUSTOMIZE] = customize;
@@ -261,6 +263,12 @@ int CMainFrame::ApplyStoredPlacement() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  // Closing during the preview ends only the preview.
+  if (m_view->InPreview()) {
+    m_view->ClosePreview();
+    event->ignore();
+    return;
+  }
   const QRect frame = frameGeometry();
   WriteWindowPosition(Store(), {frame.left(), frame.top(), frame.left() + width(), frame.top() + height()});
   WriteWindowState(Store(), isMaximized() ? 3 : isMinimized() ? 2 : 1);

@@ -3,6 +3,12 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScreen>
+#include <QToolBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <filesystem>
@@ -14,7 +20,9 @@
 #include "poster/program/MainFrame.h"
 #include "poster/program/PageSetupDlg.h"
 #include "poster/program/PicPropertiesDlg.h"
+#include "poster/program/PosterPrint.h"
 #include "poster/program/PosterSizeDlg.h"
+#include "poster/program/PrintProcessDlg.h"
 
 namespace kv::poster {
 
@@ -204,6 +212,191 @@ void CMaravinView::DrawStatus(QPainter& painter, int left, int right, int bottom
   second.replace(second.indexOf("%0.2f"), 5, QString::fromStdString(FormatDecimal2(posterH)));
   m_secondLine = second;
   drawLine(m_secondLine, bottom + 20);
+}
+
+bool CMaravinView::BeginPrinting() {
+  const SheetGrid grid = ComputeSheetGrid(m_PageSettings);
+  if (m_picture.IsNull() || !grid.valid) return false;
+  m_PageMap = BuildPageMap(grid.columns, grid.rows, m_skippedSheets);
+  m_pPrintBitmap = MakePrintCopy(m_picture.Image(), m_dPictureRatio, m_PageSettings.resizeMethod);
+  return !m_pPrintBitmap.isNull();
+}
+
+void CMaravinView::EndPrinting() {
+  m_bBatchPrint = false;
+  m_PageMap.clear();
+  m_bPreview = false;
+  frame_->PageSetup().EnableTaskDialogs(true);
+  frame_->ShowMainToolBar(true);
+  m_pPrintBitmap = QImage();
+  frame_->UpdateCommands();
+}
+
+namespace {
+
+// Printer pixels per screen pixel: one logical unit on the page is one pixel on screen.
+QPointF PrinterPerScreenPixel(const QPrinter& printer) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const double screenX = screen ? screen->logicalDotsPerInchX() : 96, screenY = screen ? screen->logicalDotsPerInchY() : 96;
+  return {printer.logicalDpiX() / screenX, printer.logicalDpiY() / screenY};
+}
+
+}  // namespace
+
+bool CMaravinView::PrintPages(QPrinter& printer, QPainter& painter, int pages) {
+  const QPointF scale = PrinterPerScreenPixel(printer);
+  const QRect area(0, 0, int(printer.width() / scale.x()), int(printer.height() / scale.y()));
+  for (int page = 1; page <= pages; ++page) {
+    if (page > 1 && !printer.newPage()) return false;
+    painter.resetTransform();
+    painter.scale(scale.x(), scale.y());
+    PrintSheet(painter, area, page);
+  }
+  return true;
+}
+
+void CMaravinView::PrintSheet(QPainter& painter, const QRect& area, int page) {
+  if (m_pPrintBitmap.isNull()) return;
+  CPrintProcessDlg* progress = m_bPreview ? nullptr : m_pPrintProcess;
+  if (progress) {
+    progress->SetPageNumber(page);
+    progress->SetFileName(QString::fromStdString(m_strPicturePath));
+    progress->SetPreviewPage(area.left(), area.top(), area.left() + area.width(), area.top() + area.height());
+    progress->SetPreviewBitmap(&m_pPrintBitmap);
+  }
+  const SheetPlacement place =
+      PlaceSheet(area, page, m_PageMap, ComputeSheetGrid(m_PageSettings), m_PageSettings, m_pPrintBitmap.size());
+  if (!place.valid) return;
+  if (progress) {
+    const QRect &c = place.content, &d = place.target;
+    progress->SetPreviewMargins(d.left() - c.left(), d.top() - c.top(), c.right() - d.right(), c.bottom() - d.bottom());
+    progress->SetPreviewPart(place.source.x(), place.source.y(), place.source.width(), place.source.height());
+  }
+  DrawSheet(painter, place, m_pPrintBitmap, m_PageSettings);
+  if (progress) progress->StepProgress();
+}
+
+bool CMaravinView::PrintPoster() {
+  m_bPreview = false;
+  const SheetGrid grid = ComputeSheetGrid(m_PageSettings);
+  std::unique_ptr<QPrinter> defaultPrinter;
+  QPrinter* printer = m_pPrinter;
+  if (!printer) {
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (!info.isNull()) {
+      defaultPrinter = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+      const PrinterFacts& facts = frame_->PageSetup().Printer();
+      defaultPrinter->setPageSize(QPageSize(QPageSize::PageSizeId(PageSizeIdForPaperCode(facts.paperCode))));
+      defaultPrinter->setPageOrientation(facts.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+      printer = defaultPrinter.get();
+    }
+  }
+  if (!printer || !printer->isValid() || m_picture.IsNull() || !grid.valid) {
+    m_bBatchPrint = false;
+    return false;
+  }
+  // The page count is kept in 16 bits, as the print job counts its pages.
+  const int pages = int16_t(PrintedPageCount(grid.columns, grid.rows, m_skippedSheets));
+  const std::string question = printer->printerName().toStdString() + LoadString(IDS_READY_TO_PRINT) +
+                               std::to_string(pages) + LoadString(IDS_PAGES_NEWLINES) +
+                               LoadString(IDS_CONTINUE_PRINTING);
+  if (ShowMessage(question, MB_OKCANCEL) != IDOK) {
+    m_bBatchPrint = false;
+    return false;
+  }
+  if (pages <= 0) {
+    m_bBatchPrint = false;
+    return false;
+  }
+  printer->setDocName(QString::fromStdString(m_strPicturePath.empty()
+                                                 ? "Unbenannt"
+                                                 : std::filesystem::path(m_strPicturePath).filename().string()));
+  BeginPrinting();
+  frame_->setEnabled(false);
+  if (!m_pPrintProcess) m_pPrintProcess = new CPrintProcessDlg(this);
+  m_pPrintProcess->adjustSize();
+  m_pPrintProcess->show();
+  const QRect main = frame_->geometry();
+  m_pPrintProcess->move(main.left() + (main.width() - m_pPrintProcess->width()) / 2,
+                        main.top() + (main.height() - m_pPrintProcess->height()) / 2);
+  m_pPrintProcess->SetPrinterName(printer->printerName());
+  m_pPrintProcess->SetPortName(printer->outputFileName().isEmpty() ? QPrinterInfo(*printer).location() : QString());
+  m_pPrintProcess->SetPageCount(pages);
+
+  QPainter painter;
+  if (!painter.begin(printer)) {
+    frame_->setEnabled(true);
+    EndPrinting();
+    m_pPrintProcess->Close();
+    ShowMessage(IDS_JOB_NOT_STARTED, MB_OK);
+    return false;
+  }
+  const bool printed = PrintPages(*printer, painter, pages);
+  if (!printed) printer->abort();
+  painter.end();
+  frame_->setEnabled(true);
+  EndPrinting();
+  m_pPrintProcess->Close();
+  return printed;
+}
+
+bool CMaravinView::StartPreview() {
+  if (m_bPreview) return true;
+  QPrinter* printer = m_pPrinter;
+  if (!printer) {
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (!info.isNull()) {
+      m_pPreviewPrinter = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+      printer = m_pPreviewPrinter.get();
+    }
+  }
+  m_bPreview = true;
+  frame_->PageSetup().EnableTaskDialogs(false);
+  const SheetGrid grid = ComputeSheetGrid(m_PageSettings);
+  if (!printer || !printer->isValid() || !BeginPrinting()) {
+    EndPrinting();
+    ShowMessage(IDS_COMMAND_FAILED, MB_OK);
+    return false;
+  }
+  const int pages = PrintedPageCount(grid.columns, grid.rows, m_skippedSheets);
+  m_pPreviewPane = new QWidget(this);
+  auto* layout = new QVBoxLayout(m_pPreviewPane);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* bar = new QToolBar(m_pPreviewPane);
+  layout->addWidget(bar);
+  m_pPreviewWidget = new QPrintPreviewWidget(printer, m_pPreviewPane);
+  m_pPreviewWidget->setViewMode(QPrintPreviewWidget::FacingPagesView);
+  layout->addWidget(m_pPreviewWidget);
+  connect(m_pPreviewWidget, &QPrintPreviewWidget::paintRequested, this, [this, pages](QPrinter* target) {
+    QPainter painter(target);
+    PrintPages(*target, painter, pages);
+  });
+  // The preview's print command prints the poster itself.
+  connect(bar->addAction("&Drucken..."), &QAction::triggered, this, [this] {
+    ClosePreview();
+    PrintPoster();
+  });
+  connect(bar->addAction("Schließen"), &QAction::triggered, this, [this] { ClosePreview(); });
+  m_pPreviewPane->setGeometry(rect());
+  m_pPreviewPane->show();
+  m_pPreviewWidget->updatePreview();
+  frame_->ShowMainToolBar(false);
+  frame_->UpdateCommands();
+  return true;
+}
+
+void CMaravinView::ClosePreview() {
+  if (!m_pPreviewPane) return;
+  m_pPreviewPane->hide();
+  m_pPreviewPane->deleteLater();
+  m_pPreviewPane = nullptr;
+  m_pPreviewWidget = nullptr;
+  EndPrinting();
+  m_pPreviewPrinter.reset();
+}
+
+void CMaravinView::resizeEvent(QResizeEvent*) {
+  if (m_pPreviewPane) m_pPreviewPane->setGeometry(rect());
 }
 
 void CMaravinView::mousePressEvent(QMouseEvent* event) {

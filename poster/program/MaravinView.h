@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <memory>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,9 +15,13 @@
 #include "poster/SheetGrid.h"
 #include "poster/program/PosterPicture.h"
 
+class QPrinter;
+class QPrintPreviewWidget;
+
 namespace kv::poster {
 
 class CMainFrame;
+class CPrintProcessDlg;
 
 class CMaravinView : public QWidget {
  public:
@@ -26,6 +32,19 @@ class CMaravinView : public QWidget {
   void Rotate90();
   void Rotate180();
   void SetPageSettings(PosterPageSettings settings);
+
+  // Prints every sheet that is not skipped on the printer, after the user agreed. False
+  // when nothing was printed.
+  bool PrintPoster();
+  // Shows the pages two by two in place of the view; false when the preview cannot start.
+  bool StartPreview();
+  void ClosePreview();
+  // Jobs and the preview go to this printer instead of the default one (null: the default
+  // printer with the paper of the page options). Not owned.
+  void UsePrinter(QPrinter* printer) { m_pPrinter = printer; }
+  CPrintProcessDlg* PrintProgress() const { return m_pPrintProcess; }
+  QPrintPreviewWidget* PreviewWidget() const { return m_pPreviewWidget; }
+  QWidget* PreviewPane() const { return m_pPreviewPane; }
 
   const std::string& PicturePath() const { return m_strPicturePath; }
   bool PictureLoaded() const { return m_bPictureLoaded; }
@@ -49,10 +68,16 @@ class CMaravinView : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void DrawStatus(QPainter& painter, int left, int right, int bottom, const SheetGrid& grid);
   const QImage& ScreenCopy(const QSize& size);
+  bool BeginPrinting();
+  void EndPrinting();
+  // Paints pages from..to of the job; false when a page could not be started.
+  bool PrintPages(QPrinter& printer, QPainter& painter, int pages);
+  void PrintSheet(QPainter& painter, const QRect& area, int page);
 
   CMainFrame* frame_;
   PosterPicture m_picture;
@@ -73,6 +98,15 @@ class CMaravinView : public QWidget {
   QImage m_screenCopy;
   qint64 m_screenCopySource = 0;
   int m_screenCopies = 0;
+
+  QPrinter* m_pPrinter = nullptr;
+  std::unique_ptr<QPrinter> m_pPreviewPrinter;
+  std::vector<int> m_PageMap;
+  QImage m_pPrintBitmap;
+  bool m_bBatchPrint = false;
+  CPrintProcessDlg* m_pPrintProcess = nullptr;
+  QWidget* m_pPreviewPane = nullptr;
+  QPrintPreviewWidget* m_pPreviewWidget = nullptr;
 };
 
 }  // namespace kv::poster

@@ -31,6 +31,8 @@ class CPageSetupDlg : public CTaskPanelDlg {
   void SaveSettings();
 
   bool NoPrinter() const { return m_bNoPrinter != 0; }
+  // The printer with the paper and orientation the page options chose.
+  const PrinterFacts& Printer() const { return m_printer; }
   QLabel* PrinterLabel() const { return printer_; }
   QLabel* PaperLabel() const { return paper_; }
   QLabel* SizeLabel() const { return size_; }
