@@ -1,0 +1,251 @@
+// Printing a poster on a PDF printer (A4, 600 dpi, 5 mm printer margins): which sheets
+// become pages, where each tile lands, the cut lines, warnings and labels, the progress
+// window and the preview. The PDF is read back with the Poppler tools.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QToolBar>
+
+#include <memory>
+#include <sstream>
+
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/Settings.h"
+#include "poster/PosterSettings.h"
+#include "poster/PosterStrings.h"
+#include "poster/program/MainFrame.h"
+#include "poster/program/MaravinView.h"
+#include "poster/program/PrintProcessDlg.h"
+#include "tests/output/PdfTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kv::poster;
+using kv::test::Quote;
+using kv::test::Tool;
+
+// A picture of `columns` x `rows` blocks, each of its own colour from `colours`.
+void WriteBlockPicture(const fs::path& path, int columns, int rows, int block, const std::vector<QRgb>& colours) {
+  QImage image(columns * block, rows * block, QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, colours[(y / block) * columns + x / block]);
+  ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "PNG"));
+}
+
+const std::vector<QRgb> kSixColours = {qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(0, 0, 255),
+                                       qRgb(255, 255, 0), qRgb(255, 0, 255), qRgb(0, 255, 255)};
+
+bool NearColour(QRgb a, QRgb b) {
+  return std::abs(qRed(a) - qRed(b)) < 40 && std::abs(qGreen(a) - qGreen(b)) < 40 && std::abs(qBlue(a) - qBlue(b)) < 40;
+}
+
+class TessalyPrint : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "test_poster";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+    kv::SetAppIdentity(kMaker, kProductTitle);
+    RegisterPosterStrings();
+    kv::SetProgramFolder(fs::path(KV_BIN_DIR) / "Tessaly");
+  }
+
+  void SetUp() override {
+    kv::SettingsStore::Instance().DeleteKeyTree(SettingsKey());
+    folder_ = kv::test::SandboxRoot() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::create_directories(folder_);
+    pdf_ = folder_ / "poster.pdf";
+    printer_.setOutputFormat(QPrinter::PdfFormat);
+    printer_.setOutputFileName(QString::fromStdString(pdf_.string()));
+    printer_.setResolution(600);
+    printer_.setPageSize(QPageSize(QPageSize::A4));
+    printer_.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+  }
+
+  // The frame with a picture and a poster of `across` x `down` sheets on the PDF printer,
+  // whose printable area is 20 x 28.7 cm; 0.5 cm margins of the program's own.
+  std::unique_ptr<CMainFrame> PosterOnPdf(const fs::path& picture, double across, double down, bool glue = true,
+                                          bool notes = true) {
+    auto frame = std::make_unique<CMainFrame>(picture.string());
+    frame->resize(1000, 800);
+    frame->show();
+    QApplication::processEvents();
+    PosterPageSettings s;
+    s.printableWidth = 20.0;
+    s.printableHeight = 28.7;
+    s.marginLeft = s.marginTop = s.marginRight = s.marginBottom = 0.5;
+    s.paperName = "A4";
+    s.resizeMethod = 5;
+    s.glueRight = s.glueBottom = 1.0;
+    s.glueEdges = glue;
+    s.cornerNotes = notes;
+    s.posterWidth = across * s.UsableWidth();
+    s.posterHeight = down * s.UsableHeight();
+    frame->View().SetPageSettings(s);
+    frame->View().UsePrinter(&printer_);
+    return frame;
+  }
+
+  // Page `page` rendered at 20 dpi; a point given in cm from the paper's top-left corner.
+  QRgb PixelAt(int page, double xCm, double yCm) {
+    const fs::path out = folder_ / ("page" + std::to_string(page));
+    Tool("pdftoppm -r 20 -f " + std::to_string(page) + " -l " + std::to_string(page) + " -singlefile " +
+         Quote(pdf_) + " " + Quote(out));
+    const QImage image(QString::fromStdString(out.string() + ".ppm"));
+    if (image.isNull()) return 0;
+    return image.pixel(int(xCm / 2.54 * 20), int(yCm / 2.54 * 20));
+  }
+
+  std::string PageText(int page) {
+    return Tool("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " " + Quote(pdf_) + " -");
+  }
+
+  kv::MessageRecorder messages_;
+  fs::path folder_, pdf_;
+  QPrinter printer_{QPrinter::HighResolution};
+};
+
+TEST_F(TessalyPrint, SkippedSheetIsLeftOutAndCancelPrintsNothing) {
+  const fs::path picture = folder_ / "bloecke.png";
+  WriteBlockPicture(picture, 3, 2, 100, kSixColours);
+  auto frame = PosterOnPdf(picture, 3, 2);
+  // Sheet 1 (column 1, row 0) is skipped by a click into the grid.
+  const GridLayout& layout = frame->View().Layout();
+  ASSERT_TRUE(layout.valid);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(layout.grid.left + layout.cellWidth * 1.5, layout.grid.top + 5),
+                    QPointF(), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&frame->View(), &press);
+  ASSERT_EQ(frame->View().SkippedSheets().size(), 1u);
+
+  messages_.QueueAnswer(kv::IDCANCEL);
+  EXPECT_FALSE(frame->View().PrintPoster());
+  ASSERT_EQ(messages_.Messages().size(), 1u);
+  EXPECT_EQ(messages_.Messages()[0].text,
+            printer_.printerName().toStdString() + " fertig zum Drucken 5 Seiten\n\nDruck fortsetzen?");
+  EXPECT_FALSE(fs::exists(pdf_));
+
+  messages_.QueueAnswer(kv::IDOK);
+  ASSERT_TRUE(frame->View().PrintPoster());
+  EXPECT_EQ(kv::test::PdfInfoField(Tool("pdfinfo " + Quote(pdf_)), "Pages"), "5");
+  const int sheets[] = {0, 2, 3, 4, 5};
+  for (int page = 1; page <= 5; ++page) {
+    SCOPED_TRACE(page);
+    EXPECT_TRUE(NearColour(PixelAt(page, 9, 13), kSixColours[sheets[page - 1]]));
+  }
+  EXPECT_TRUE(frame->isEnabled());
+}
+
+TEST_F(TessalyPrint, PartialSheetsAreInsetAndWholeSheetsFillTheContent) {
+  const fs::path picture = folder_ / "blau.png";
+  WriteBlockPicture(picture, 1, 1, 200, {qRgb(0, 0, 255)});
+  const QRgb blue = qRgb(0, 0, 255), white = qRgb(255, 255, 255);
+  // Content from 1 cm to 19 cm across: printer margin 0.5, own margin 0.5, glue 1.0.
+  struct Probe {
+    int page;
+    double xCm;
+    QRgb colour;
+  };
+  struct Case {
+    double across;
+    std::vector<Probe> probes;
+  } cases[] = {
+      // 2.50 sheets: the outer quarter (4.5 cm) of the first and last sheets stays white.
+      {2.5, {{1, 3, white}, {1, 7, blue}, {1, 18.5, blue}, {2, 1.5, blue}, {2, 18.5, blue}, {3, 14, blue},
+             {3, 17, white}}},
+      {2.0, {{1, 1.3, blue}, {1, 18.7, blue}, {2, 1.3, blue}, {2, 18.7, blue}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.across);
+    auto frame = PosterOnPdf(picture, c.across, 1);
+    messages_.QueueAnswer(kv::IDOK);
+    ASSERT_TRUE(frame->View().PrintPoster());
+    for (const Probe& p : c.probes) {
+      SCOPED_TRACE(std::to_string(p.page) + " at " + std::to_string(p.xCm));
+      EXPECT_TRUE(NearColour(PixelAt(p.page, p.xCm, 10), p.colour));
+    }
+  }
+}
+
+TEST_F(TessalyPrint, GlueEdgesBringWarningsAndLabelsOnlyWhereTheyBelong) {
+  const fs::path picture = folder_ / "bloecke.png";
+  WriteBlockPicture(picture, 3, 2, 50, kSixColours);
+  auto frame = PosterOnPdf(picture, 3, 2);
+  messages_.QueueAnswer(kv::IDOK);
+  ASSERT_TRUE(frame->View().PrintPoster());
+  EXPECT_NE(PageText(1).find("diesen Bereich nicht anschneiden"), std::string::npos);
+  EXPECT_NE(PageText(6).find("Seite(2:1)"), std::string::npos);
+  // The last sheet has no cut line and so no warning.
+  EXPECT_EQ(PageText(6).find("diesen Bereich"), std::string::npos);
+
+  auto plain = PosterOnPdf(picture, 3, 2, false, true);
+  messages_.QueueAnswer(kv::IDOK);
+  ASSERT_TRUE(plain->View().PrintPoster());
+  const std::string all = Tool("pdftotext " + Quote(pdf_) + " -");
+  EXPECT_EQ(all.find("diesen Bereich"), std::string::npos);
+  EXPECT_EQ(all.find("Seite("), std::string::npos);
+}
+
+TEST_F(TessalyPrint, LargePicturePrintsFromTheReducedCopy) {
+  const fs::path picture = folder_ / "breit.png";
+  WriteBlockPicture(picture, 1, 1, 1, {qRgb(10, 200, 30)});
+  QImage wide(6000, 400, QImage::Format_RGB32);
+  wide.fill(qRgb(10, 200, 30));
+  ASSERT_TRUE(wide.save(QString::fromStdString(picture.string()), "PNG"));
+  auto frame = PosterOnPdf(picture, 4, 1);
+  messages_.QueueAnswer(kv::IDOK);
+  ASSERT_TRUE(frame->View().PrintPoster());
+  const std::string list = Tool("pdfimages -list " + Quote(pdf_));
+  // "page num type width height ...": every image is a tile 256 pixels wide.
+  std::istringstream lines(list);
+  std::string line;
+  int images = 0;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string page, num, type;
+    int width = 0;
+    if (!(fields >> page >> num >> type >> width) || type != "image") continue;
+    ++images;
+    EXPECT_EQ(width, 256) << line;
+  }
+  EXPECT_EQ(images, 4) << list;
+}
+
+TEST_F(TessalyPrint, OneSheetJobFillsTheProgressAndPreviewComesAndGoes) {
+  const fs::path picture = folder_ / "bloecke.png";
+  WriteBlockPicture(picture, 2, 1, 50, kSixColours);
+  auto frame = PosterOnPdf(picture, 1, 1);
+  messages_.QueueAnswer(kv::IDOK);
+  ASSERT_TRUE(frame->View().PrintPoster());
+  CPrintProcessDlg* progress = frame->View().PrintProgress();
+  ASSERT_NE(progress, nullptr);
+  EXPECT_EQ(progress->PageLabel()->text(), "1/1");
+  EXPECT_EQ(progress->Progress()->maximum(), 1);
+  EXPECT_EQ(progress->Progress()->value(), 1);
+  EXPECT_EQ(progress->FileLabel()->text().toStdString(), picture.string());
+  EXPECT_FALSE(progress->isVisible());
+
+  messages_.Clear();
+  auto two = PosterOnPdf(picture, 2, 1);
+  ASSERT_TRUE(two->View().StartPreview());
+  QApplication::processEvents();
+  ASSERT_NE(two->View().PreviewWidget(), nullptr);
+  EXPECT_EQ(two->View().PreviewWidget()->pageCount(), 2);
+  EXPECT_EQ(two->View().PreviewWidget()->viewMode(), QPrintPreviewWidget::FacingPagesView);
+  EXPECT_TRUE(two->MainToolBar()->isHidden());
+  // Closing the window during the preview ends only the preview.
+  two->close();
+  EXPECT_TRUE(two->isVisible());
+  EXPECT_FALSE(two->View().InPreview());
+  EXPECT_FALSE(two->MainToolBar()->isHidden());
+  EXPECT_TRUE(messages_.Texts().empty());
+}
+
+}  // namespace
