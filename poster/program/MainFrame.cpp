@@ -363,7 +363,11 @@ void CMainFrame::OnCustomize() {
 
 void CMainFrame::OnTaskPanelNotify(int itemId) {
   if (itemId == IDS_EDIT_PAGE) m_dlgPageSetup->OnPageSetup();
-  // The crop link ("Bild beschneiden") is in place; cropping itself is not built yet.
+  if (itemId == IDS_CROP_LINK) {
+    QToolButton* link = m_wndTaskPanel->Item(IDS_CROP_LINK);
+    if (link && link->text() == QString::fromStdString(LoadString(IDS_RESET_CROP))) m_view->ResetCrop();
+    else m_view->SetCropMode(true, true);
+  }
 }
 
 void CMainFrame::ApplyThemeByIndex(int index) {

@@ -1,6 +1,12 @@
 #include "poster/program/MaravinView.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrintPreviewWidget>
@@ -50,6 +56,8 @@ uint64_t FileSizeOf(const std::string& path) {
 CMaravinView::CMaravinView(CMainFrame* frame, QWidget* parent) : QWidget(parent), frame_(frame) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMinimumSize(1, 1);
+  setFocusPolicy(Qt::ClickFocus);
+  CreateCropBar();
 }
 
 bool CMaravinView::LoadPicture(const std::string& path, bool redraw) {
@@ -61,6 +69,7 @@ bool CMaravinView::LoadPicture(const std::string& path, bool redraw) {
     return false;
   }
   m_strPicturePath = path;
+  TakeNewUncroppedPicture();
   m_bNothingToShow = false;
   m_bMultiSelection = false;
   frame_->EnableCropLink(IDS_CROP_LINK, true);
@@ -94,12 +103,14 @@ void CMaravinView::Rotate90() {
   m_picture.Rotate90();
   if (m_dPictureRatio != 0) m_dPictureRatio = 1 / m_dPictureRatio;
   frame_->PosterSize().SwapOrientation();
+  TakeNewUncroppedPicture();
   update();
 }
 
 void CMaravinView::Rotate180() {
   if (m_picture.IsNull()) return;
   m_picture.Rotate180();
+  TakeNewUncroppedPicture();
   update();
 }
 
@@ -173,6 +184,41 @@ void CMaravinView::paintEvent(QPaintEvent*) {
     }
   }
   DrawStatus(painter, left, right, bottom, grid);
+  if (!m_bCropMode || !m_layout.valid) return;
+
+  const ScreenRect p = m_layout.Picture();
+  m_tracker.m_rcBounds = p;
+  if (m_bFitCropToPicture) {
+    m_tracker.m_rect = p;
+    m_rcPicture = p;
+    CropPixelsFromRect();
+    m_bFitCropToPicture = false;
+  } else if (p.left != m_rcPicture.left || p.top != m_rcPicture.top || p.right != m_rcPicture.right ||
+             p.bottom != m_rcPicture.bottom) {
+    m_rcPicture = p;
+    PlaceCropRect();
+  }
+  ScreenRect& c = m_tracker.m_rect;
+  m_tracker.m_rcPrevious = c;
+  m_tracker.AdjustRect(5, c);
+  m_tracker.AdjustRect(6, c);
+  OnCropRectChanged(false);
+  const QRect crop(QPoint(c.left, c.top), QPoint(c.right - 1, c.bottom - 1));
+  QRegion outside(QRect(QPoint(p.left, p.top), QPoint(p.right - 1, p.bottom - 1)));
+  outside -= QRegion(crop);
+  painter.setClipRegion(outside);
+  painter.fillRect(QRect(QPoint(p.left, p.top), QPoint(p.right - 1, p.bottom - 1)), QColor(0, 0, 0, 120));
+  painter.setClipping(false);
+  painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+  painter.drawRect(crop);
+  const unsigned mask = m_tracker.GetHandleMask();
+  const int h = CCropTracker::kHandleSize;
+  const int xs[] = {c.left - h, c.right, c.right, c.left - h, (c.left + c.right - h) / 2, c.right,
+                    (c.left + c.right - h) / 2, c.left - h};
+  const int ys[] = {c.top - h, c.top - h, c.bottom, c.bottom, c.top - h, (c.top + c.bottom - h) / 2, c.bottom,
+                    (c.top + c.bottom - h) / 2};
+  for (int hit = 0; hit < 8; ++hit)
+    if (mask & (1u << hit)) painter.fillRect(xs[hit], ys[hit], h, h, Qt::black);
 }
 
 void CMaravinView::DrawStatus(QPainter& painter, int left, int right, int bottom, const SheetGrid& grid) {
@@ -397,9 +443,433 @@ void CMaravinView::ClosePreview() {
 
 void CMaravinView::resizeEvent(QResizeEvent*) {
   if (m_pPreviewPane) m_pPreviewPane->setGeometry(rect());
+  if (m_wndCropBar) {
+    m_wndCropBar->setGeometry(0, 0, width(), m_wndCropBar->sizeHint().height());
+    if (m_bCropMode) m_nCropBarHeight = m_wndCropBar->height();
+  }
+}
+
+void CMaravinView::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  if (m_nTrackHit != CCropTracker::kHitNothing) {
+    m_tracker.m_rcPrevious = m_tracker.m_rect;
+    ScreenRect r = m_tracker.Dragged(m_nTrackHit, m_trackStartRect, at - m_trackStart);
+    m_tracker.AdjustRect(m_nTrackHit, r);
+    m_tracker.m_rect = r;
+    OnCropRectChanged(false);
+    update();
+    return;
+  }
+  Qt::CursorShape shape = Qt::ArrowCursor;
+  if (m_bCropMode && m_tracker.CursorAt(at, shape)) setCursor(shape);
+  else unsetCursor();
+}
+
+void CMaravinView::mouseReleaseEvent(QMouseEvent* event) {
+  if (m_nTrackHit == CCropTracker::kHitNothing || event->button() != Qt::LeftButton) return;
+  mouseMoveEvent(event);
+  m_nTrackHit = CCropTracker::kHitNothing;
+  CropPixelsFromRect();
+  OnCropRectChanged(false);
+  update();
+}
+
+void CMaravinView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (m_bCropMode && event->button() == Qt::LeftButton &&
+      m_tracker.m_rect.Contains(int(event->position().x()), int(event->position().y())))
+    ApplyCrop();
+}
+
+void CMaravinView::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && m_nTrackHit != CCropTracker::kHitNothing) {
+    m_tracker.m_rect = m_trackStartRect;
+    m_nTrackHit = CCropTracker::kHitNothing;
+    update();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void CMaravinView::contextMenuEvent(QContextMenuEvent* event) {
+  if (m_wndCropBar->isVisible() && m_tracker.m_rect.Contains(event->pos().x(), event->pos().y()))
+    m_cropMenu->popup(event->globalPos());
+}
+
+// ---- crop mode ----
+
+namespace {
+
+enum : unsigned {
+  kCmdApplyCrop = 6067,
+  kCmdUndoCrop = 6065,
+  kCmdRedoCrop = 6066,
+  kCmdCropAgain = 205,
+  kCmdCloseCrop = 200,
+  kCmdModeFree = 6064,
+  kCmdModeWidth = 6061,
+  kCmdModeHeight = 6062,
+  kCmdModeBoth = 6068,
+};
+
+struct RatioPreset {
+  unsigned command;
+  const char* menuText;
+  double ratio;
+  const char* label;
+};
+const RatioPreset kRatioPresets[] = {{6090, "Frei", 1.0, nullptr},
+                                     {6072, "3:2", 1.5, " 3:2"},
+                                     {6084, "4:3", 4.0 / 3.0, " 4:3"},
+                                     {6073, "5:4", 1.25, " 5:4"},
+                                     {6088, "16:9", 16.0 / 9.0, " 16:9"}};
+
+}  // namespace
+
+QAction* CMaravinView::CropAction(unsigned id) const {
+  const auto it = m_cropActions.find(id);
+  return it == m_cropActions.end() ? nullptr : it->second;
+}
+
+void CMaravinView::CreateCropBar() {
+  m_wndCropBar = new QToolBar(this);
+  m_wndCropBar->setObjectName("CropBar");
+  const auto command = [this](unsigned id, const QString& text, const QString& tip, auto handler) {
+    auto* action = new QAction(text, this);
+    action->setToolTip(tip);
+    connect(action, &QAction::triggered, this, handler);
+    m_cropActions[id] = action;
+    return action;
+  };
+  m_wndCropBar->addAction(command(kCmdApplyCrop, "Beschneiden", "der markierte Bereich wird nun ausgeschnitten",
+                                  [this] { ApplyCrop(); }));
+  m_wndCropBar->addAction(
+      command(kCmdUndoCrop, "Rückgängig", "Die letzte Aktion rückgängig machen", [this] { UndoCrop(); }));
+  m_wndCropBar->addAction(
+      command(kCmdRedoCrop, "Wiederholen", "Die letzte Aktion wiederholen", [this] { RedoCrop(); }));
+  m_wndCropBar->addAction(
+      command(kCmdCropAgain, "Beschneiden", "Beschneiden", [this] { SetCropMode(true, false); }));
+  m_wndCropBar->addWidget(new QLabel("Modus:", m_wndCropBar));
+  m_cropModeList = new QComboBox(m_wndCropBar);
+  m_cropModeList->addItems({"Frei", "Nach Breite", "Nach Höhe", "nach Breite und Höhe"});
+  m_cropModeList->setFixedWidth(150);
+  connect(m_cropModeList, &QComboBox::activated, this, [this](int entry) { OnCropModeChanged(entry); });
+  m_wndCropBar->addWidget(m_cropModeList);
+  const auto sizeBox = [this](bool width) {
+    auto* box = new QDoubleSpinBox(m_wndCropBar);
+    box->setLocale(QLocale(QLocale::German, QLocale::Germany));
+    box->setDecimals(2);
+    box->setRange(0, 0);
+    box->setKeyboardTracking(true);
+    connect(box, &QDoubleSpinBox::valueChanged, this, [this, width](double value) {
+      if (!m_bLockBoxes && value != 0) OnCropSizeEdited(width);
+    });
+    return box;
+  };
+  m_wndCropBar->addWidget(new QLabel(" " + QString::fromStdString(LoadString(IDS_CROP_WIDTH)), m_wndCropBar));
+  m_editCropWidth = sizeBox(true);
+  m_wndCropBar->addWidget(m_editCropWidth);
+  m_wndCropBar->addWidget(new QLabel(" " + QString::fromStdString(LoadString(IDS_CROP_HEIGHT)), m_wndCropBar));
+  m_editCropHeight = sizeBox(false);
+  m_wndCropBar->addWidget(m_editCropHeight);
+
+  auto* ratioMenu = new QMenu("Verhältnis", this);
+  auto* ratioGroup = new QActionGroup(this);
+  for (int preset = 0; preset < 5; ++preset) {
+    QAction* action = command(kRatioPresets[preset].command, kRatioPresets[preset].menuText, QString(),
+                              [this, preset] { SetRatioPreset(preset); });
+    action->setCheckable(true);
+    ratioGroup->addAction(action);
+    ratioMenu->addAction(action);
+  }
+  auto* ratioButton = new QToolButton(m_wndCropBar);
+  ratioButton->setText("Verhältnis");
+  ratioButton->setToolTip("Seitenverhältnis beibehalten");
+  ratioButton->setMenu(ratioMenu);
+  ratioButton->setPopupMode(QToolButton::InstantPopup);
+  m_wndCropBar->addWidget(ratioButton);
+  m_ratioLabel = new QLabel(QString::fromStdString(LoadString(IDS_RATIO_FREE)), m_wndCropBar);
+  m_wndCropBar->addWidget(m_ratioLabel);
+  m_wndCropBar->addAction(command(kCmdCloseCrop, "Schließen", "Schließen", [this] { SetCropMode(false, false); }));
+
+  m_cropMenu = new QMenu(this);
+  m_cropMenu->addAction(CropAction(kCmdApplyCrop));
+  m_cropMenu->addAction(CropAction(kCmdUndoCrop));
+  m_cropMenu->addAction(CropAction(kCmdRedoCrop));
+  m_cropMenu->addAction(CropAction(kCmdCropAgain));
+  QMenu* modes = m_cropMenu->addMenu("Modus");
+  const unsigned modeCommands[] = {kCmdModeFree, kCmdModeWidth, kCmdModeHeight, kCmdModeBoth};
+  for (int entry = 0; entry < 4; ++entry)
+    modes->addAction(command(modeCommands[entry], m_cropModeList->itemText(entry), QString(), [this, entry] {
+      m_cropModeList->setCurrentIndex(entry);
+      OnCropModeChanged(entry);
+    }));
+  m_cropMenu->addMenu(ratioMenu);
+  m_cropMenu->addAction(CropAction(kCmdCloseCrop));
+  m_wndCropBar->hide();
+  UpdateCropCommands();
+}
+
+void CMaravinView::UpdateCropCommands() {
+  const int entries = int(m_CropHistory.size());
+  CropAction(kCmdApplyCrop)->setEnabled(m_bCropMode);
+  CropAction(kCmdUndoCrop)->setEnabled(m_nCropStep != 0);
+  CropAction(kCmdRedoCrop)->setEnabled(m_nCropStep + 1 < entries);
+  CropAction(kCmdCropAgain)->setEnabled(!m_bCropMode);
+  m_cropModeList->setEnabled(m_bCropMode);
+  m_cropModeList->setCurrentIndex(m_nCropSizeMode);
+  CropAction(kRatioPresets[m_nRatioPreset].command)->setChecked(true);
+}
+
+void CMaravinView::WriteCropBox(QDoubleSpinBox* box, double value) {
+  // Two decimals, as the box shows them.
+  box->setValue(int(value * 100 + (value >= 0 ? 0.5 : -0.5)) / 100.0);
+}
+
+void CMaravinView::TakeNewUncroppedPicture() {
+  m_uncropped = m_picture.Image();
+  SetCropMode(false, false);
+  frame_->SetCropLinkCaption(IDS_CROP_LINK, QString::fromStdString(LoadString(IDS_CROP_PICTURE)));
+}
+
+void CMaravinView::SetCropMode(bool enter, bool startHistory) {
+  m_tracker.m_dRatio = 1.0;
+  m_bCropMode = enter;
+  m_nTrackHit = CCropTracker::kHitNothing;
+  m_wndCropBar->setVisible(enter);
+  setMouseTracking(enter);
+  if (!enter) {
+    m_nCropBarHeight = 0;
+    m_CropHistory.clear();
+    m_nCropStep = 0;
+    unsetCursor();
+  } else {
+    m_bFitCropToPicture = true;
+    m_nRatioPreset = 0;
+    m_wndCropBar->setGeometry(0, 0, width(), m_wndCropBar->sizeHint().height());
+    m_nCropBarHeight = m_wndCropBar->height();
+    m_rcCropPixels = {0, 0, m_picture.Width(), m_picture.Height()};
+    m_nCropSizeMode = 0;
+    m_tracker.m_nMode = 0;
+    m_editCropWidth->setEnabled(false);
+    m_editCropHeight->setEnabled(false);
+    m_bLockBoxes = true;
+    m_editCropWidth->setMaximum(m_PageSettings.posterWidth);
+    m_editCropHeight->setMaximum(m_PageSettings.posterHeight);
+    m_bLockBoxes = false;
+    SetRatioPreset(0);
+    m_bLockBoxes = true;
+    WriteCropBox(m_editCropWidth, m_PageSettings.posterWidth);
+    WriteCropBox(m_editCropHeight, m_PageSettings.posterHeight);
+    m_bLockBoxes = false;
+    if (startHistory) m_CropHistory.push_back({0, 0, m_picture.Width(), m_picture.Height()});
+  }
+  UpdateCropCommands();
+  update();
+}
+
+void CMaravinView::RefreshCropMode() {
+  if (m_bCropMode) SetCropMode(true, false);
+}
+
+void CMaravinView::SetRatioPreset(int preset) {
+  if (preset < 0 || preset > 4) return;
+  const RatioPreset& r = kRatioPresets[preset];
+  m_ratioLabel->setText(r.label ? QString(r.label) : QString::fromStdString(LoadString(IDS_RATIO_FREE)));
+  m_dCropRatio = r.ratio;
+  m_tracker.m_dRatio = r.ratio;
+  m_nRatioPreset = preset;
+  UpdateCropCommands();
+  OnCropSizeEdited(true);
+}
+
+void CMaravinView::OnCropModeChanged(int entry) {
+  if (!m_bCropMode || entry < 0 || entry > 3) return;
+  static const int kTrackerModes[] = {0, 2, 1, 3};
+  m_nCropSizeMode = entry;
+  m_tracker.m_nMode = kTrackerModes[entry];
+  m_editCropWidth->setEnabled(entry == 1 || entry == 3);
+  m_editCropHeight->setEnabled(entry == 2 || entry == 3);
+  const ScreenRect& p = m_layout.Picture();
+  const ScreenRect& c = m_tracker.m_rect;
+  if (entry != 0 && p.Width() > 0 && p.Height() > 0) {
+    m_bLockBoxes = true;
+    WriteCropBox(m_editCropWidth, double(c.Width()) / p.Width() * m_PageSettings.posterWidth);
+    WriteCropBox(m_editCropHeight, double(c.Height()) / p.Height() * m_PageSettings.posterHeight);
+    m_bLockBoxes = false;
+  }
+  update();
+}
+
+void CMaravinView::OnCropSizeEdited(bool width) {
+  const ScreenRect p = m_layout.Picture();
+  ScreenRect& c = m_tracker.m_rect;
+  if (width) {
+    if (m_PageSettings.posterWidth > 0)
+      c.right = int(m_editCropWidth->value() / m_PageSettings.posterWidth * p.Width() + c.left);
+    if (m_dCropRatio != 1.0 && !m_bSettingWidth) {
+      m_bSettingHeight = true;
+      WriteCropBox(m_editCropHeight, m_editCropWidth->value() / m_dCropRatio);
+      m_bSettingHeight = false;
+    }
+  } else {
+    if (m_PageSettings.posterHeight > 0)
+      c.bottom = int(m_editCropHeight->value() / m_PageSettings.posterHeight * p.Height() + c.top);
+    if (m_dCropRatio != 1.0 && !m_bSettingHeight) {
+      m_bSettingWidth = true;
+      WriteCropBox(m_editCropWidth, m_editCropHeight->value() * m_dCropRatio);
+      m_bSettingWidth = false;
+    }
+  }
+  CropPixelsFromRect();
+  update();
+}
+
+void CMaravinView::OnCropRectChanged(bool refreshSettings) {
+  m_bLockBoxes = true;
+  if (refreshSettings) {
+    m_PageSettings = frame_->PageSetup().GetPageInfo(true);
+    m_editCropWidth->setMaximum(m_PageSettings.posterWidth);
+    m_editCropHeight->setMaximum(m_PageSettings.posterHeight);
+    WriteCropBox(m_editCropWidth, m_PageSettings.posterWidth);
+    WriteCropBox(m_editCropHeight, m_PageSettings.posterHeight);
+  } else {
+    const ScreenRect p = m_layout.Picture();
+    const ScreenRect& c = m_tracker.m_rect;
+    if (p.Width() > 0 && p.Height() > 0) {
+      const double pw = m_PageSettings.posterWidth, ph = m_PageSettings.posterHeight;
+      m_editCropWidth->setMaximum(pw - pw * (c.left - p.left) / p.Width());
+      m_editCropHeight->setMaximum(ph - ph * (c.top - p.top) / p.Height());
+      WriteCropBox(m_editCropWidth, c.Width() * pw / p.Width());
+      WriteCropBox(m_editCropHeight, c.Height() * ph / p.Height());
+    }
+  }
+  m_bLockBoxes = false;
+}
+
+void CMaravinView::SetCropRect(const ScreenRect& rect) {
+  m_tracker.m_rect = rect;
+  CropPixelsFromRect();
+  OnCropRectChanged(false);
+  update();
+}
+
+void CMaravinView::CropPixelsFromRect() {
+  const ScreenRect p = m_layout.Picture();
+  const ScreenRect& c = m_tracker.m_rect;
+  if (p.Width() <= 0 || p.Height() <= 0) return;
+  // Each direction has its own scale: the picture need not be shown at its own proportions.
+  const double sx = double(m_picture.Width()) / p.Width(), sy = double(m_picture.Height()) / p.Height();
+  m_rcCropPixels.left = int(sx * (c.left - p.left));
+  m_rcCropPixels.top = int(sy * (c.top - p.top));
+  m_rcCropPixels.right = int(sx * c.Width() + m_rcCropPixels.left);
+  m_rcCropPixels.bottom = int(sy * c.Height() + m_rcCropPixels.top);
+}
+
+void CMaravinView::PlaceCropRect() {
+  const ScreenRect p = m_layout.Picture();
+  if (m_picture.Width() <= 0 || m_picture.Height() <= 0) return;
+  const double tx = double(p.Width()) / m_picture.Width(), ty = double(p.Height()) / m_picture.Height();
+  ScreenRect& c = m_tracker.m_rect;
+  const ScreenRect& px = m_rcCropPixels;
+  c.left = int(tx * px.left + p.left);
+  c.top = int(ty * px.top + p.top);
+  c.right = int(tx * (px.right - px.left) + c.left);
+  c.bottom = int(ty * (px.bottom - px.top) + c.top);
+}
+
+void CMaravinView::ApplyCrop() {
+  const ScreenRect p = m_layout.Picture();
+  const ScreenRect& c = m_tracker.m_rect;
+  if (m_picture.IsNull() || m_CropHistory.empty() || p.Width() <= 0 || p.Height() <= 0) return;
+  const int w = m_picture.Width(), h = m_picture.Height();
+  const QRect cut = QRect(int(double(w) / p.Width() * (c.left - p.left)), int(double(h) / p.Height() * (c.top - p.top)),
+                          int(double(c.Width()) / p.Width() * w), int(double(c.Height()) / p.Height() * h))
+                        .intersected(QRect(0, 0, w, h));
+  if (cut.isEmpty()) return;
+  m_picture.SetImage(m_picture.Image().copy(cut).convertToFormat(QImage::Format_ARGB32));
+  // A crop made after an undo abandons the undone steps.
+  m_CropHistory.resize(size_t(m_nCropStep) + 1);
+  const CropStep& current = m_CropHistory[size_t(m_nCropStep)];
+  m_CropHistory.push_back({cut.x() + current.x, cut.y() + current.y, cut.width(), cut.height()});
+  m_nCropStep = int(m_CropHistory.size()) - 1;
+  m_dPictureRatio = double(cut.width()) / cut.height();
+  frame_->PosterSize().SetPictureRatio(m_dPictureRatio, false);
+  m_editCropWidth->setEnabled(false);
+  m_editCropHeight->setEnabled(false);
+  m_bCropMode = false;
+  setMouseTracking(false);
+  unsetCursor();
+  update();
+  OnCropRectChanged(true);
+  frame_->SetCropLinkCaption(IDS_CROP_LINK, QString::fromStdString(LoadString(IDS_RESET_CROP)));
+  UpdateCropCommands();
+}
+
+void CMaravinView::ShowCropStep(int index) {
+  const CropStep& e = m_CropHistory[size_t(index)];
+  m_picture.SetImage(m_uncropped.copy(e.x, e.y, e.width, e.height));
+  m_skippedSheets.clear();
+  m_dPictureRatio = double(e.width) / e.height;
+  frame_->PosterSize().SetPictureRatio(m_dPictureRatio, false);
+  m_nCropStep = index;
+  m_bCropMode = false;
+  setMouseTracking(false);
+  unsetCursor();
+  update();
+  OnCropRectChanged(true);
+  UpdateCropCommands();
+  frame_->UpdateCommands();
+}
+
+void CMaravinView::UndoCrop() {
+  if (m_nCropStep <= 0 || size_t(m_nCropStep) >= m_CropHistory.size()) return;
+  if (m_nCropStep == 1)
+    frame_->SetCropLinkCaption(IDS_CROP_LINK, QString::fromStdString(LoadString(IDS_CROP_PICTURE)));
+  ShowCropStep(m_nCropStep - 1);
+}
+
+void CMaravinView::RedoCrop() {
+  if (size_t(m_nCropStep) + 1 >= m_CropHistory.size()) return;
+  if (m_nCropStep == 0) frame_->SetCropLinkCaption(IDS_CROP_LINK, QString::fromStdString(LoadString(IDS_RESET_CROP)));
+  ShowCropStep(m_nCropStep + 1);
+}
+
+void CMaravinView::ResetCrop() {
+  if (m_uncropped.isNull()) return;
+  m_picture.SetImage(m_uncropped);
+  m_dPictureRatio = double(m_uncropped.width()) / m_uncropped.height();
+  frame_->PosterSize().SetPictureRatio(m_dPictureRatio, false);
+  m_skippedSheets.clear();
+  TakeNewUncroppedPicture();
+  m_PageSettings = frame_->PageSetup().GetPageInfo(true);
+  frame_->UpdateCommands();
+}
+
+std::pair<double, double> CMaravinView::GetCropFactor() const {
+  if (m_CropHistory.empty() || size_t(m_nCropStep) >= m_CropHistory.size()) return {1.0, 1.0};
+  const CropStep &now = m_CropHistory[size_t(m_nCropStep)], &whole = m_CropHistory[0];
+  return {double(now.width) / whole.width, double(now.height) / whole.height};
 }
 
 void CMaravinView::mousePressEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  if (m_nTrackHit != CCropTracker::kHitNothing) {
+    // The right button ends the drag and puts the rectangle back.
+    if (event->button() == Qt::RightButton) {
+      m_tracker.m_rect = m_trackStartRect;
+      m_nTrackHit = CCropTracker::kHitNothing;
+      update();
+    }
+    return;
+  }
+  if (m_bCropMode && event->button() == Qt::LeftButton) {
+    const int hit = m_tracker.HitTest(at);
+    if (hit == CCropTracker::kHitNothing) return;
+    m_nTrackHit = hit;
+    m_trackStart = at;
+    m_trackStartRect = m_tracker.m_rect;
+    return;
+  }
   if (event->button() != Qt::LeftButton || m_bCropMode || m_bNothingToShow || m_bMultiSelection) return;
   int column = 0, row = 0;
   if (!m_layout.CellAt(int(event->position().x()), int(event->position().y()), column, row)) return;

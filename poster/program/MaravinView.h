@@ -7,21 +7,34 @@
 
 #include <memory>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "poster/PosterPageSettings.h"
 #include "poster/SheetGrid.h"
+#include "poster/program/CropTracker.h"
 #include "poster/program/PosterPicture.h"
 
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QMenu;
 class QPrinter;
 class QPrintPreviewWidget;
+class QToolBar;
 
 namespace kv::poster {
 
 class CMainFrame;
 class CPrintProcessDlg;
+
+// One applied crop: a rectangle of the picture as it was loaded, scanned or turned.
+struct CropStep {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const CropStep&) const = default;
+};
 
 class CMaravinView : public QWidget {
  public:
@@ -42,6 +55,36 @@ class CMaravinView : public QWidget {
   // Jobs and the preview go to this printer instead of the default one (null: the default
   // printer with the paper of the page options). Not owned.
   void UsePrinter(QPrinter* printer) { m_pPrinter = printer; }
+  // Crop mode: the crop bar over the view and the crop rectangle over the picture.
+  // `startHistory` begins a new history with the whole picture as its first entry.
+  void SetCropMode(bool enter, bool startHistory);
+  void RefreshCropMode();
+  void ApplyCrop();
+  void UndoCrop();
+  void RedoCrop();
+  // Leaves crop mode and shows the picture as it was before the first crop.
+  void ResetCrop();
+  // Size of the current cut-out against the whole picture.
+  std::pair<double, double> GetCropFactor() const;
+  // A crop size box changed (width or height), as typed or written by a ratio.
+  void OnCropSizeEdited(bool width);
+  // The mode list (0 free, 1 by width, 2 by height, 3 by width and height).
+  void OnCropModeChanged(int entry);
+  // Ratio presets 0 free, 1 3:2, 2 4:3, 3 5:4, 4 16:9.
+  void SetRatioPreset(int preset);
+  // The tracker changed the rectangle: sizes and maxima of the boxes follow.
+  void OnCropRectChanged(bool refreshSettings);
+
+  const std::vector<CropStep>& CropHistory() const { return m_CropHistory; }
+  int CropStepIndex() const { return m_nCropStep; }
+  const CCropTracker& Tracker() const { return m_tracker; }
+  void SetCropRect(const ScreenRect& rect);
+  QToolBar* CropBar() const { return m_wndCropBar; }
+  QDoubleSpinBox* CropWidthBox() const { return m_editCropWidth; }
+  QDoubleSpinBox* CropHeightBox() const { return m_editCropHeight; }
+  QComboBox* CropModeList() const { return m_cropModeList; }
+  QMenu* CropContextMenu() const { return m_cropMenu; }
+  QAction* CropAction(unsigned id) const;
   CPrintProcessDlg* PrintProgress() const { return m_pPrintProcess; }
   QPrintPreviewWidget* PreviewWidget() const { return m_pPreviewWidget; }
   QWidget* PreviewPane() const { return m_pPreviewPane; }
@@ -68,11 +111,26 @@ class CMaravinView : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   void DrawStatus(QPainter& painter, int left, int right, int bottom, const SheetGrid& grid);
   const QImage& ScreenCopy(const QSize& size);
+  void CreateCropBar();
+  void UpdateCropCommands();
+  // The crop rectangle from the pixels of the picture after the picture moved on screen.
+  void PlaceCropRect();
+  void CropPixelsFromRect();
+  void WriteCropBox(QDoubleSpinBox* box, double value);
+  // Shows entry `index` of the history, cut from the uncropped picture.
+  void ShowCropStep(int index);
+  // A new picture (loaded, scanned or turned): crop mode ends and the history is emptied.
+  void TakeNewUncroppedPicture();
   bool BeginPrinting();
   void EndPrinting();
   // Paints pages from..to of the job; false when a page could not be started.
@@ -98,6 +156,28 @@ class CMaravinView : public QWidget {
   QImage m_screenCopy;
   qint64 m_screenCopySource = 0;
   int m_screenCopies = 0;
+
+  // The picture as loaded, scanned or turned; every crop step is cut from it.
+  QImage m_uncropped;
+  std::vector<CropStep> m_CropHistory;
+  int m_nCropStep = 0;
+  CCropTracker m_tracker;
+  ScreenRect m_rcCropPixels, m_rcPicture;
+  bool m_bFitCropToPicture = false;
+  int m_nCropSizeMode = 0;
+  int m_nRatioPreset = 0;
+  double m_dCropRatio = 1.0;
+  bool m_bSettingWidth = false, m_bSettingHeight = false, m_bLockBoxes = false;
+  int m_nTrackHit = CCropTracker::kHitNothing;
+  QPoint m_trackStart;
+  ScreenRect m_trackStartRect;
+  QToolBar* m_wndCropBar = nullptr;
+  QComboBox* m_cropModeList = nullptr;
+  QDoubleSpinBox* m_editCropWidth = nullptr;
+  QDoubleSpinBox* m_editCropHeight = nullptr;
+  QLabel* m_ratioLabel = nullptr;
+  QMenu* m_cropMenu = nullptr;
+  std::map<unsigned, QAction*> m_cropActions;
 
   QPrinter* m_pPrinter = nullptr;
   std::unique_ptr<QPrinter> m_pPreviewPrinter;

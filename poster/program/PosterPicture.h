@@ -58,6 +58,8 @@ class PosterPicture {
 
   bool Load(const std::string& path);
   void Clear() { image_ = QImage(); }
+  // Replaces the pixels (a cut-out of the picture), keeping nothing of the old ones.
+  void SetImage(QImage image) { image_ = std::move(image); }
   void Rotate90();
   void Rotate180();
 
