@@ -32,6 +32,7 @@
 #include "poster/program/PageSetupDlg.h"
 #include "poster/program/PicPropertiesDlg.h"
 #include "poster/program/PosterSizeDlg.h"
+#include "poster/program/PreviewFileDialog.h"
 #include "poster/program/ResizeMethodDlg.h"
 #include "poster/program/TaskPanel.h"
 
@@ -279,11 +280,10 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 void CMainFrame::OnFileOpen() {
   std::string folder = ReadSetting(Store(), "OpenFilePath");
   if (folder.empty()) folder = ReadSetting(Store(), "DefaultPath");
-  const QString path = QFileDialog::getOpenFileName(
-      this, QString(), QString::fromStdString(folder),
-      "Picture Files (*.jpg *.gif *.bmp *.png *.tiff);;All Files (*)");
-  if (path.isEmpty()) return;
-  OpenChosenFile(path.toStdString());
+  CPreviewFileDialog dialog(this, QString::fromStdString(folder),
+                            "Picture Files (*.jpg *.gif *.bmp *.png *.tiff);;All Files (*)", false);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  OpenChosenFile(dialog.selectedFiles().first().toStdString());
 }
 
 bool CMainFrame::OpenChosenFile(const std::string& path) {

@@ -1,0 +1,168 @@
+#include "poster/program/PreviewFileDialog.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyle>
+#include <QToolButton>
+
+#include "poster/Units.h"
+#include "poster/program/PosterPicture.h"
+
+namespace kv::poster {
+
+QString FirstSelectedName(const QString& fieldText) {
+  QString text = fieldText;
+  if (text.startsWith('"')) text.remove(0, 1);
+  const int several = text.indexOf("\" \"");
+  if (several >= 0) text.truncate(several);
+  else if (text.endsWith('"')) text.chop(1);
+  return text;
+}
+
+CPreviewPane::CPreviewPane(QWidget* parent) : QWidget(parent) {}
+
+void CPreviewPane::SetFile(const QString& path) {
+  if (path.compare(path_, Qt::CaseInsensitive) == 0) return;
+  path_ = path;
+  if (!isVisible()) {
+    loadPending_ = true;
+    return;
+  }
+  LoadFile();
+}
+
+void CPreviewPane::LoadFile() {
+  PosterPicture picture;
+  // Only raster pictures are shown; anything else leaves the pane empty.
+  if (!path_.isEmpty() && picture.Load(path_.toStdString())) {
+    picture_ = picture.Image();
+    formatCode_ = picture.PixelFormatCode();
+  } else {
+    picture_ = QImage();
+    formatCode_ = 0;
+  }
+  loadPending_ = false;
+  update();
+}
+
+void CPreviewPane::LoadPending() {
+  if (loadPending_) LoadFile();
+}
+
+void CPreviewPane::showEvent(QShowEvent*) { LoadPending(); }
+
+QRect CPreviewPane::PictureRect() const {
+  if (picture_.isNull()) return {};
+  const IntSize fit = FitSizeInRect(width(), height(), {picture_.width(), picture_.height()});
+  return QRect((width() - fit.width) / 2, (height() - fit.height) / 2, fit.width, fit.height);
+}
+
+void CPreviewPane::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QPalette& palette = QApplication::palette();
+  QRegion rest(rect());
+  if (!picture_.isNull()) {
+    const QRect target = PictureRect();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, picture_);
+    rest -= QRegion(target);
+  }
+  painter.setClipRegion(rest);
+  // A raised frame around a filled inside.
+  painter.setPen(palette.color(QPalette::Light));
+  painter.drawLine(0, 0, width() - 1, 0);
+  painter.drawLine(0, 0, 0, height() - 1);
+  painter.setPen(palette.color(QPalette::Dark));
+  painter.drawLine(0, height() - 1, width() - 1, height() - 1);
+  painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
+  painter.fillRect(rect().adjusted(1, 1, -1, -1), palette.color(QPalette::Window));
+}
+
+CPreviewFileDialog::CPreviewFileDialog(QWidget* owner, const QString& folder, const QString& filter,
+                                       bool multipleSelection)
+    : QFileDialog(owner, QString(), folder, filter) {
+  setOption(QFileDialog::DontUseNativeDialog, true);
+  setAcceptMode(QFileDialog::AcceptOpen);
+  setFileMode(multipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+
+  paneBox_ = new QWidget(this);
+  auto* box = new QGridLayout(paneBox_);
+  box->setContentsMargins(0, 0, 0, 0);
+  pane_ = new CPreviewPane(paneBox_);
+  pane_->setMinimumSize(160, 160);
+  box->addWidget(pane_, 0, 0, 1, 2);
+  width_ = new QLabel(paneBox_);
+  height_ = new QLabel(paneBox_);
+  colours_ = new QLabel(paneBox_);
+  const struct {
+    const char* caption;
+    QLabel* value;
+  } rows[] = {{"Breite:", width_}, {"Höhe:", height_}, {"Farben:", colours_}};
+  int row = 1;
+  for (const auto& r : rows) {
+    box->addWidget(new QLabel(r.caption, paneBox_), row, 0);
+    box->addWidget(r.value, row++, 1);
+  }
+  // The pane sits right of the file list, over the rows of the list.
+  if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
+    grid->addWidget(paneBox_, 0, grid->columnCount(), grid->rowCount(), 1);
+    // The button joins the row of the dialog's own tool buttons.
+    auto* detail = findChild<QToolButton*>("detailModeButton");
+    for (auto* row : findChildren<QHBoxLayout*>()) {
+      if (!detail || row->indexOf(detail) < 0) continue;
+      previewButton_ = new QToolButton(this);
+      previewButton_->setText("Preview");
+      previewButton_->setToolTip("Preview");
+      previewButton_->setCheckable(true);
+      previewButton_->setChecked(true);
+      row->addWidget(previewButton_);
+      connect(previewButton_, &QToolButton::clicked, this, [this] { TogglePreview(); });
+      break;
+    }
+  }
+  // With several names in the field the first one is shown.
+  const auto* field = findChild<QLineEdit*>("fileNameEdit");
+  connect(this, &QFileDialog::currentChanged, this, [this, field](const QString& path) {
+    const QString text = field ? field->text() : QString();
+    ShowFile(text.contains("\" \"") ? directory().filePath(FirstSelectedName(text)) : path);
+  });
+  if (field)
+    connect(field, &QLineEdit::textChanged, this, [this](const QString& text) {
+      if (text.contains("\" \"")) ShowFile(directory().filePath(FirstSelectedName(text)));
+    });
+  resize(width() + 80, height());
+}
+
+void CPreviewFileDialog::ShowFile(const QString& path) {
+  pane_->SetFile(path);
+  UpdateLabels();
+}
+
+void CPreviewFileDialog::UpdateLabels() {
+  if (!pane_->HasPicture()) {
+    width_->clear();
+    height_->clear();
+    colours_->clear();
+    return;
+  }
+  width_->setText(QString::number(pane_->Picture().width()));
+  height_->setText(QString::number(pane_->Picture().height()));
+  const uint32_t code = pane_->PixelFormatCode();
+  colours_->setText(code == kFormat24bppRGB ? "24" : code == kFormat8bppIndexed ? "8" : "");
+}
+
+void CPreviewFileDialog::TogglePreview() {
+  shown_ = !shown_;
+  if (previewButton_) previewButton_->setChecked(shown_);
+  paneBox_->setVisible(shown_);
+  if (shown_) {
+    pane_->LoadPending();
+    UpdateLabels();
+  }
+}
+
+}  // namespace kv::poster
