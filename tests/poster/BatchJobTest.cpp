@@ -10,6 +10,7 @@
 #include "poster/PosterStrings.h"
 #include "poster/program/BatchJob.h"
 #include "poster/program/PosterPicture.h"
+#include "tests/poster/TessalyTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -31,15 +32,9 @@ std::string IdentifyBatch(const fs::path& path) {
 
 class BatchJobTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "test_poster";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-    RegisterPosterStrings();
-  }
+  static void SetUpTestSuite() { kv::poster::test::StartTessalyTestProgram(); }
   void SetUp() override {
-    folder_ = kv::test::SandboxRoot() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    folder_ = kv::poster::test::FreshTessalyTestFolder();
     fs::create_directories(folder_ / "out");
     job_.m_pageLayout.printableWidth = 21.0;
     job_.m_pageLayout.printableHeight = 29.7;

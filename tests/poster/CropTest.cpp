@@ -23,6 +23,7 @@
 #include "poster/program/MaravinView.h"
 #include "poster/program/PosterSizeDlg.h"
 #include "poster/program/TaskPanel.h"
+#include "tests/poster/TessalyTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -45,21 +46,9 @@ bool SamePixels(const QImage& a, const QImage& b) {
 
 class TessalyCrop : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "test_poster";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-    kv::SetAppIdentity(kMaker, kProductTitle);
-    RegisterPosterStrings();
-    kv::SetProgramFolder(fs::path(KV_BIN_DIR) / "Tessaly");
-  }
+  static void SetUpTestSuite() { kv::poster::test::StartTessalyTestProgram(); }
 
-  void SetUp() override {
-    kv::SettingsStore::Instance().DeleteKeyTree(SettingsKey());
-    folder_ = kv::test::SandboxRoot() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::create_directories(folder_);
-  }
+  void SetUp() override { folder_ = kv::poster::test::FreshTessalyTestFolder(); }
 
   // A shown frame with the quadrant picture at a poster size (proportions left free).
   std::unique_ptr<CMainFrame> FrameWith(const QImage& picture, const char* width, const char* height) {

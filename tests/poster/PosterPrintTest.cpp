@@ -23,6 +23,7 @@
 #include "poster/program/MaravinView.h"
 #include "poster/program/PrintProcessDlg.h"
 #include "tests/output/PdfTestSupport.h"
+#include "tests/poster/TessalyTestSupport.h"
 
 namespace {
 
@@ -48,20 +49,10 @@ bool NearColour(QRgb a, QRgb b) {
 
 class TessalyPrint : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "test_poster";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-    kv::SetAppIdentity(kMaker, kProductTitle);
-    RegisterPosterStrings();
-    kv::SetProgramFolder(fs::path(KV_BIN_DIR) / "Tessaly");
-  }
+  static void SetUpTestSuite() { kv::poster::test::StartTessalyTestProgram(); }
 
   void SetUp() override {
-    kv::SettingsStore::Instance().DeleteKeyTree(SettingsKey());
-    folder_ = kv::test::SandboxRoot() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::create_directories(folder_);
+    folder_ = kv::poster::test::FreshTessalyTestFolder();
     pdf_ = folder_ / "poster.pdf";
     printer_.setOutputFormat(QPrinter::PdfFormat);
     printer_.setOutputFileName(QString::fromStdString(pdf_.string()));

@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "poster/program/PreviewFileDialog.h"
+#include "tests/poster/TessalyTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -16,16 +17,8 @@ using namespace kv::poster;
 
 class PreviewDialog : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "test_poster";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-  }
-  void SetUp() override {
-    folder_ = kv::test::SandboxRoot() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::create_directories(folder_);
-  }
+  static void SetUpTestSuite() { kv::poster::test::StartTessalyTestProgram(); }
+  void SetUp() override { folder_ = kv::poster::test::FreshTessalyTestFolder(); }
   QString Save(const char* name, const QImage& image) {
     const QString path = QString::fromStdString((folder_ / name).string());
     EXPECT_TRUE(image.save(path));

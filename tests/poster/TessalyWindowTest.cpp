@@ -34,6 +34,7 @@
 #include "poster/program/PosterSizeDlg.h"
 #include "poster/program/ResizeMethodDlg.h"
 #include "poster/program/TaskPanel.h"
+#include "tests/poster/TessalyTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -71,20 +72,10 @@ void ClickAt(QWidget& widget, QPoint at) {
 
 class Tessaly : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "test_poster";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);  // lives for the whole run
-    kv::SetAppIdentity(kMaker, kProductTitle);
-    RegisterPosterStrings();
-    kv::SetProgramFolder(fs::path(KV_BIN_DIR) / "Tessaly");
-  }
+  static void SetUpTestSuite() { kv::poster::test::StartTessalyTestProgram(); }
 
   void SetUp() override {
-    kv::SettingsStore::Instance().DeleteKeyTree(SettingsKey());
-    folder_ = kv::test::SandboxRoot() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::create_directories(folder_);
+    folder_ = kv::poster::test::FreshTessalyTestFolder();
   }
 
   std::unique_ptr<CMainFrame> ShownFrame(const std::string& start = {}) {
