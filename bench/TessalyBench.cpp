@@ -4,6 +4,9 @@
 //  - BM_SavePoster: saving it as a 100 x 70 cm poster (5905 x 4133) with scaling code 7,
 //    and BM_ImageMagickResize: ImageMagick's resize of the same picture to the same size
 //    and format in the same run. Our save should not take longer than ImageMagick's.
+//  - BM_PrintPoster3x3: printing it as a 3 x 3 poster of A4 sheets to a PDF file (the
+//    file size is the counter "bytes"), and BM_ImageMagickTilesToPdf: the same nine tiles
+//    of a 1024-pixel copy cut by ImageMagick and put into an A4 PDF by img2pdf.
 //
 // Build optimised and run from the build tree (offscreen, no display needed):
 //   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=ON
@@ -13,12 +16,14 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPrinter>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "platform/MessageBox.h"
 #include "poster/PosterPageSettings.h"
 #include "poster/PosterSettings.h"
 #include "poster/PosterStrings.h"
@@ -109,6 +114,53 @@ void BM_ImageMagickResize(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ImageMagickResize)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PrintPoster3x3(benchmark::State& state) {
+  kv::poster::CMainFrame frame;
+  frame.show();
+  frame.OpenChosenFile(Photo().string());
+  const fs::path pdf = Folder() / "poster.pdf";
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(pdf.string()));
+  printer.setResolution(600);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+  frame.View().UsePrinter(&printer);
+  kv::poster::PosterPageSettings s;
+  s.printableWidth = 20.0;
+  s.printableHeight = 28.7;
+  s.marginLeft = s.marginTop = s.marginRight = s.marginBottom = 0.5;
+  s.paperName = "A4";
+  s.resizeMethod = 7;
+  s.glueRight = s.glueBottom = 1.0;
+  s.glueEdges = s.cornerNotes = 1;
+  s.posterWidth = 3 * s.UsableWidth();
+  s.posterHeight = 3 * s.UsableHeight();
+  frame.View().SetPageSettings(s);
+  kv::MessageRecorder answers;
+  for (auto _ : state) {
+    answers.QueueAnswer(kv::IDOK);
+    if (!frame.View().PrintPoster()) state.SkipWithError("printing failed");
+  }
+  std::error_code ec;
+  state.counters["bytes"] = double(fs::file_size(pdf, ec));
+}
+BENCHMARK(BM_PrintPoster3x3)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ImageMagickTilesToPdf(benchmark::State& state) {
+  const fs::path pdf = Folder() / "magick.pdf";
+  const std::string tiles = (Folder() / "tile-%d.png").string();
+  const std::string command = "convert '" + Photo().string() + "' -resize 1024x -crop 3x3@ +repage '" + tiles +
+                              "' && img2pdf --pagesize A4 " + (Folder() / "tile-").string() + "[0-8].png -o '" +
+                              pdf.string() + "'";
+  for (auto _ : state) {
+    if (std::system(command.c_str()) != 0) state.SkipWithError("ImageMagick or img2pdf failed");
+  }
+  std::error_code ec;
+  state.counters["bytes"] = double(fs::file_size(pdf, ec));
+}
+BENCHMARK(BM_ImageMagickTilesToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

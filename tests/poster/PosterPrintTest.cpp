@@ -95,6 +95,12 @@ class TessalyPrint : public ::testing::Test {
     return image.pixel(int(xCm / 2.54 * 20), int(yCm / 2.54 * 20));
   }
 
+  // Prints with the confirmation answered OK.
+  bool PrintConfirmed(CMainFrame& frame) {
+    messages_.QueueAnswer(kv::IDOK);
+    return frame.View().PrintPoster();
+  }
+
   std::string PageText(int page) {
     return Tool("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " " + Quote(pdf_) + " -");
   }
@@ -123,8 +129,7 @@ TEST_F(TessalyPrint, SkippedSheetIsLeftOutAndCancelPrintsNothing) {
             printer_.printerName().toStdString() + " fertig zum Drucken 5 Seiten\n\nDruck fortsetzen?");
   EXPECT_FALSE(fs::exists(pdf_));
 
-  messages_.QueueAnswer(kv::IDOK);
-  ASSERT_TRUE(frame->View().PrintPoster());
+  ASSERT_TRUE(PrintConfirmed(*frame));
   EXPECT_EQ(kv::test::PdfInfoField(Tool("pdfinfo " + Quote(pdf_)), "Pages"), "5");
   const int sheets[] = {0, 2, 3, 4, 5};
   for (int page = 1; page <= 5; ++page) {
@@ -156,8 +161,7 @@ TEST_F(TessalyPrint, PartialSheetsAreInsetAndWholeSheetsFillTheContent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.across);
     auto frame = PosterOnPdf(picture, c.across, 1);
-    messages_.QueueAnswer(kv::IDOK);
-    ASSERT_TRUE(frame->View().PrintPoster());
+      ASSERT_TRUE(PrintConfirmed(*frame));
     for (const Probe& p : c.probes) {
       SCOPED_TRACE(std::to_string(p.page) + " at " + std::to_string(p.xCm));
       EXPECT_TRUE(NearColour(PixelAt(p.page, p.xCm, 10), p.colour));
@@ -169,16 +173,14 @@ TEST_F(TessalyPrint, GlueEdgesBringWarningsAndLabelsOnlyWhereTheyBelong) {
   const fs::path picture = folder_ / "bloecke.png";
   WriteBlockPicture(picture, 3, 2, 50, kSixColours);
   auto frame = PosterOnPdf(picture, 3, 2);
-  messages_.QueueAnswer(kv::IDOK);
-  ASSERT_TRUE(frame->View().PrintPoster());
+  ASSERT_TRUE(PrintConfirmed(*frame));
   EXPECT_NE(PageText(1).find("diesen Bereich nicht anschneiden"), std::string::npos);
   EXPECT_NE(PageText(6).find("Seite(2:1)"), std::string::npos);
   // The last sheet has no cut line and so no warning.
   EXPECT_EQ(PageText(6).find("diesen Bereich"), std::string::npos);
 
   auto plain = PosterOnPdf(picture, 3, 2, false, true);
-  messages_.QueueAnswer(kv::IDOK);
-  ASSERT_TRUE(plain->View().PrintPoster());
+  ASSERT_TRUE(PrintConfirmed(*plain));
   const std::string all = Tool("pdftotext " + Quote(pdf_) + " -");
   EXPECT_EQ(all.find("diesen Bereich"), std::string::npos);
   EXPECT_EQ(all.find("Seite("), std::string::npos);
@@ -191,8 +193,7 @@ TEST_F(TessalyPrint, LargePicturePrintsFromTheReducedCopy) {
   wide.fill(qRgb(10, 200, 30));
   ASSERT_TRUE(wide.save(QString::fromStdString(picture.string()), "PNG"));
   auto frame = PosterOnPdf(picture, 4, 1);
-  messages_.QueueAnswer(kv::IDOK);
-  ASSERT_TRUE(frame->View().PrintPoster());
+  ASSERT_TRUE(PrintConfirmed(*frame));
   const std::string list = Tool("pdfimages -list " + Quote(pdf_));
   // "page num type width height ...": every image is a tile 256 pixels wide.
   std::istringstream lines(list);
@@ -213,8 +214,7 @@ TEST_F(TessalyPrint, OneSheetJobFillsTheProgressAndPreviewComesAndGoes) {
   const fs::path picture = folder_ / "bloecke.png";
   WriteBlockPicture(picture, 2, 1, 50, kSixColours);
   auto frame = PosterOnPdf(picture, 1, 1);
-  messages_.QueueAnswer(kv::IDOK);
-  ASSERT_TRUE(frame->View().PrintPoster());
+  ASSERT_TRUE(PrintConfirmed(*frame));
   CPrintProcessDlg* progress = frame->View().PrintProgress();
   ASSERT_NE(progress, nullptr);
   EXPECT_EQ(progress->PageLabel()->text(), "1/1");
