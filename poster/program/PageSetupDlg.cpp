@@ -18,6 +18,7 @@
 #include "poster/Units.h"
 #include "poster/program/EdgesDlg.h"
 #include "poster/program/MainFrame.h"
+#include "poster/program/MaravinView.h"
 #include "poster/program/PicPropertiesDlg.h"
 #include "poster/program/PosterSizeDlg.h"
 #include "poster/program/ResizeMethodDlg.h"
@@ -156,6 +157,8 @@ void CPageSetupDlg::OnPageSetup() {
   const PrinterFacts facts =
       QueryDefaultPrinter(PaperCodeForPageSizeId(layout.pageSize().id()), orientation);
   const QSizeF paper = layout.fullRect(QPageLayout::Millimeter).size();
+  // A crop in progress starts again on the new page.
+  Frame()->View().RefreshCropMode();
   ApplyPageState(facts, {int(margins.left() * 100), int(margins.top() * 100), int(margins.right() * 100),
                          int(margins.bottom() * 100), int(paper.width() * 100), int(paper.height() * 100)});
 }

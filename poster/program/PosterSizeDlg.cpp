@@ -15,6 +15,7 @@
 #include "poster/Units.h"
 #include "poster/program/EdgesDlg.h"
 #include "poster/program/MainFrame.h"
+#include "poster/program/MaravinView.h"
 #include "poster/program/PageSetupDlg.h"
 
 namespace kv::poster {
@@ -340,7 +341,15 @@ int CPosterSizeDlg::GetQualityRating() const {
     posterW = double(ConvertUnits(m_nUnit, kUnitCm, ParseGermanNumber(BoxText(width_)), m_nDpi, m_dPicWidth));
     posterH = double(ConvertUnits(m_nUnit, kUnitCm, ParseGermanNumber(BoxText(height_)), m_nDpi, m_dPicHeight));
   }
-  return QualityFromResolution(EffectiveResolution(m_dPicWidth, m_dPicHeight, m_nDpi, posterW, posterH));
+  // A cropped picture has only its cut-out to spread over the poster.
+  double picW = m_dPicWidth, picH = m_dPicHeight;
+  const CMaravinView& view = Frame()->View();
+  if (view.CropStepIndex() != 0) {
+    const auto [fx, fy] = view.GetCropFactor();
+    picW *= fx;
+    picH *= fy;
+  }
+  return QualityFromResolution(EffectiveResolution(picW, picH, m_nDpi, posterW, posterH));
 }
 
 }  // namespace kv::poster

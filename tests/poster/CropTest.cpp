@@ -209,6 +209,17 @@ TEST_F(TessalyCrop, RatioWritesTheOtherSizeBox) {
   EXPECT_EQ(view.Tracker().GetHandleMask(), 0x50u);
 }
 
+TEST_F(TessalyCrop, QualityRatingCountsOnlyTheCutOut) {
+  auto frame = FrameWith(QuadrantPicture(3000, 2000), "60,00", "40,00");
+  const int whole = frame->PosterSize().GetQualityRating();
+  EXPECT_EQ(whole, 4);
+  StartCrop(*frame);
+  CropFraction(*frame, 0, 0, 0.1, 1);
+  frame->PosterSize().WidthBox()->setText("60,00");
+  frame->PosterSize().HeightBox()->setText("40,00");
+  EXPECT_LT(frame->PosterSize().GetQualityRating(), 2);
+}
+
 TEST(CropTracker, RatioBoundsSnapAndModes) {
   struct Case {
     const char* name;
