@@ -32,12 +32,14 @@
 #include "horoscope/BirthChart.h"
 #include "horoscope/BirthData.h"
 #include "horoscope/BirthHouses.h"
+#include "horoscope/CharacterReading.h"
 #include "horoscope/DataFiles.h"
 #include "horoscope/PlanetPositions.h"
 #include "horoscope/program/AboutBox.h"
 #include "horoscope/program/FormControls.h"
 #include "horoscope/program/PartnerForm.h"
 #include "horoscope/program/TextEditorForm.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileError.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -66,17 +68,6 @@ int ShowSummerTimeDialog(QWidget* parent, const std::vector<std::string>& items)
   QObject::connect(list, &QComboBox::activated, &dialog, [&dialog] { dialog.accept(); });
   dialog.exec();
   return list->currentIndex();
-}
-
-// Degrees and minutes of a longitude within its sign, for the chart listing.
-std::string SignPosition(double longitude) {
-  static const char* const kSigns[12] = {"Widder", "Stier", "Zwillinge", "Krebs",     "Löwe",       "Jungfrau",
-                                         "Waage",  "Skorpion", "Schütze", "Steinbock", "Wassermann", "Fische"};
-  const double normalized = NormalizeDegrees(longitude);
-  int minutes = static_cast<int>(std::lround(normalized * 60.0)) % (360 * 60);
-  const int sign = minutes / (30 * 60);
-  minutes -= sign * 30 * 60;
-  return Format("%2d°%02d' %s", minutes / 60, minutes % 60, kSigns[sign]);
 }
 
 }  // namespace
@@ -358,6 +349,7 @@ void MainForm::UpdateInputButtons() {
 
 void MainForm::ResetReadingState() {
   RichEdit1->clear();
+  reading_.Clear();
   Button[2]->setEnabled(false);
   Button[6]->setEnabled(false);
   state_.ClearReadingFlags();
@@ -489,18 +481,48 @@ bool MainForm::PrepareBirthChart() {
 
 void MainForm::Button3Click() {
   if (!PrepareBirthChart()) return;
-  static const char* const kBodies[11] = {"Aszendent", "Merkur", "Venus",  "Mars",  "Jupiter", "Saturn",
-                                          "Uranus",    "Neptun", "Pluto", "Sonne", "Mond"};
-  std::string text;
-  for (int body : {9, 10, 1, 2, 3, 4, 5, 6, 7, 8})
-    text += Format("%-10s %s  %d. Haus\n", kBodies[body], SignPosition(state_.natalPositions[static_cast<size_t>(body)]).c_str(),
-                   state_.bodyHouses[static_cast<size_t>(body)]);
-  for (int house = 1; house <= 12; ++house)
-    text += Format("%2d. Haus   %s\n", house, SignPosition(state_.houseCusps[static_cast<size_t>(house - 1)]).c_str());
-  RichEdit1->setPlainText(FromUtf8(text));
-  Image1->setVisible(false);
-  RichEdit1->setVisible(true);
   Button[2]->setEnabled(true);
+  Button[6]->setEnabled(true);
+  RichEdit1->setVisible(true);
+  Image1->setVisible(false);
+  const bool glyphs = state_.optionFlags.size() > 8 && state_.optionFlags[8] == '1';
+  const CharacterReadingResult result =
+      WriteCharacterReading(state_, ToUtf8(ComboBox2->currentText()), reading_, glyphs);
+  ShowReading();
+  if (!result.message.empty()) ShowMessage(result.message, MB_OK | MB_ICONWARNING, kAttentionCaption);
+  // A reading file that cannot be written costs this reading nothing: the pane holds it.
+  if (result.complete) SaveReading(nullptr);
+}
+
+void MainForm::ShowReading() {
+  RichEdit1->clear();
+  QTextCursor cursor(RichEdit1->document());
+  bool first = true;
+  for (const ReadingLine& line : reading_.Lines()) {
+    QTextBlockFormat block;
+    block.setAlignment(line.size > 12 ? Qt::AlignHCenter : Qt::AlignJustify);
+    QTextCharFormat chars;
+    chars.setFontPointSize(line.size > 0 ? line.size : 12);
+    chars.setFontWeight(line.size > 12 ? QFont::Bold : QFont::Normal);
+    if (first) {
+      cursor.setBlockFormat(block);
+      cursor.setBlockCharFormat(chars);
+    } else {
+      cursor.insertBlock(block, chars);
+    }
+    first = false;
+    // A line break inside a paragraph stays inside it.
+    cursor.insertText(FromUtf8(line.text).replace(QChar('\n'), QChar::LineSeparator), chars);
+    if (line.glyphSign != 0) {
+      QTextCharFormat glyph = chars;
+      glyph.setFontFamilies({QStringLiteral("DejaVu Sans")});
+      cursor.insertText(FromUtf8(ZodiacSymbol(line.glyphSign)), glyph);
+    }
+  }
+}
+
+bool MainForm::SaveReading(std::string* error) {
+  return WriteFileAtomically(DataPathForWriting("deutung.rtf"), ReadingToRtf(reading_, state_.textFontName), error);
 }
 
 void MainForm::Partnervergleich1Click() {

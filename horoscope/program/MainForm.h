@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "horoscope/ChartState.h"
+#include "horoscope/ReadingText.h"
 
 class QComboBox;
 class QLabel;
@@ -88,6 +89,11 @@ class MainForm : public QWidget {
   std::function<int(const std::vector<std::string>& items)> chooseSummerTime;
 
   void ResetReadingState();
+  // What the readings wrote since the pane was last emptied, shown in the pane.
+  const ReadingDocument& Reading() const { return reading_; }
+  void ShowReading();
+  // Saves the reading as "deutung.rtf" in the user's data folder.
+  bool SaveReading(std::string* error);
   void UpdateInputButtons();
 
   ChartState& State() { return state_; }
@@ -135,6 +141,7 @@ class MainForm : public QWidget {
   void ReleaseSymbolBitmaps();
 
   ChartState& state_;
+  ReadingDocument reading_;
   PartnerForm* partner_ = nullptr;
   AboutBox* aboutBox_ = nullptr;
   TextEditorForm* textEditor_ = nullptr;
