@@ -771,12 +771,12 @@ TEST_F(RorevuveForm, TextEditorOpensTheChosenTextAndSavesItBack) {
   EXPECT_EQ(editor.RichEdit1->toPlainText(), "Sonne~Aszendent\n1");
 
   // A new text: the name is kept when reading fails, "Text speichern" creates the file.
-  editor.ComboBox[3]->setCurrentIndex(0);
-  editor.Button[2]->click();
+  fs::remove(kv::ProgramFolder() / "prefix4.txt");
+  editor.Button[15]->click();
   EXPECT_TRUE(editor.RichEdit1->toPlainText().isEmpty());
   editor.RichEdit1->setPlainText("Widder ä\nzweite Zeile");
   editor.Button[8]->click();
-  EXPECT_EQ(kv::test::ReadFile(kv::UserDataFolder() / "s1.txt"), "Widder \xe4\r\nzweite Zeile\r\n");
+  EXPECT_EQ(kv::test::ReadFile(kv::UserDataFolder() / "prefix4.txt"), "Widder \xe4\r\nzweite Zeile\r\n");
   // A text that cannot be written is reported, not passed over.
   fs::create_directories(kv::UserDataFolder() / "s3.txt");
   editor.ComboBox[3]->setCurrentIndex(2);
