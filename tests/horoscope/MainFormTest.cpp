@@ -831,3 +831,39 @@ TEST_F(RorevuveForm, TextEditorOpensTheChosenTextAndSavesItBack) {
 }
 
 }  // namespace
+
+TEST_F(RorevuveForm, CharacterReadingWithTheShippedTextsIsSavedAsRichText) {
+  MakeData();
+  auto form = OpenForm();
+  ChoosePlace(*form, 0);
+  Type(*form, "15", "5", "1970", "15,30");
+  kv::MessageRecorder messages;
+  form->Button3Click();
+  form->Button3Click();  // a second run appends a second copy
+  EXPECT_TRUE(messages.Messages().empty()) << messages.Texts()[0];
+  const QString pane = form->RichEdit1->toPlainText();
+  EXPECT_EQ(pane.count("Ausdeutung des Rorevuves von"), 2);
+  EXPECT_TRUE(pane.contains("Damit endet die Deutung"));
+  EXPECT_TRUE(form->Button[6]->isEnabled());
+  // The Sun at 54° stands in Stier; every body got its hover text.
+  EXPECT_TRUE(pane.contains("Bei Ihrer Geburt stand die Sonne im Stier"));
+  for (int p = 0; p < 10; ++p) EXPECT_FALSE(state_->hintTexts[static_cast<size_t>(p)].empty()) << p;
+  const fs::path rtf = kv::UserDataFolder() / "deutung.rtf";
+  ASSERT_TRUE(fs::exists(rtf));
+  if (kv::test::HaveCommand("unrtf")) {
+    const std::string text = kv::Cp1252ToUtf8(kv::test::RunCommand("unrtf --text " + kv::test::Quote(rtf) + " 2>/dev/null"));
+    size_t copies = 0;
+    for (size_t at = text.find("Ausdeutung des Rorevuves von"); at != std::string::npos;
+         at = text.find("Ausdeutung des Rorevuves von", at + 1))
+      ++copies;
+    EXPECT_EQ(copies, 2u);
+    EXPECT_NE(text.find("Glückstag"), std::string::npos);
+  }
+  // A change of the person empties the pane; the next reading file holds only the new reading.
+  Type(*form, "16", "5", "1970", "15,30");
+  EXPECT_TRUE(form->RichEdit1->toPlainText().isEmpty());
+  form->Button3Click();
+  EXPECT_EQ(form->RichEdit1->toPlainText().count("Ausdeutung des Rorevuves von"), 1);
+  const std::string saved = kv::test::ReadFile(rtf);
+  EXPECT_EQ(saved.find("Ausdeutung des Rorevuves von"), saved.rfind("Ausdeutung des Rorevuves von"));
+}
