@@ -1,6 +1,7 @@
 #include "horoscope/program/MainForm.h"
 
 #include <QAbstractItemView>
+#include <QBuffer>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -36,6 +37,7 @@
 #include "horoscope/DataFiles.h"
 #include "horoscope/PlanetPositions.h"
 #include "horoscope/program/AboutBox.h"
+#include "horoscope/program/ChartWheel.h"
 #include "horoscope/program/FormControls.h"
 #include "horoscope/program/PartnerForm.h"
 #include "horoscope/program/TextEditorForm.h"
@@ -219,6 +221,7 @@ void MainForm::BuildControls() {
   connect(Button[16], &QPushButton::clicked, this, [this] { Button16Click(); });
   connect(Button[17], &QPushButton::clicked, this, [this] { Button17Click(); });
   connect(Button[3], &QPushButton::clicked, this, [this] { Button3Click(); });
+  connect(Button[6], &QPushButton::clicked, this, [this] { Button6Click(); });
   connect(Button[9], &QPushButton::clicked, this, [this] {
     Image1->setVisible(false);
     RichEdit1->setVisible(true);
@@ -577,14 +580,65 @@ void MainForm::Button2Click() {
   QPrinter& printer = Printer();
   printer.setDocName("Rorevuve");
   if (Image1->isVisible() && state_.pictureMode == 2) return;
-  if (RichEdit1->document()->blockCount() <= 3) return;
+  const bool wheel = Image1->isVisible() && state_.pictureMode == 1 && state_.HasChart();
+  if (!wheel && RichEdit1->document()->blockCount() <= 3) return;
   const bool noPrinter = printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName().isEmpty()
                                                                           : printer.outputFileName().isEmpty();
   if (noPrinter) {
     ShowMessage("Es ist kein Drucker eingerichtet.", MB_OK | MB_ICONWARNING, kAttentionCaption);
     return;
   }
+  if (wheel) {
+    PrintChartPicture();
+    return;
+  }
   RichEdit1->document()->print(&printer);
+}
+
+void MainForm::Button6Click() {
+  state_.pictureMode = 1;
+  ShowChartPicture();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  std::string error;
+  if (!chartPicture_.save(&buffer, "BMP") ||
+      !WriteFileAtomically(DataPathForWriting("radix.bmp"), std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), &error))
+    ShowMessage(error.empty() ? FileErrorText("radix.bmp", EIO) : error, MB_OK | MB_ICONERROR, "Fehler");
+}
+
+void MainForm::ShowChartPicture() {
+  Image1->setVisible(true);
+  RichEdit1->setVisible(false);
+  const int w = std::max(1, Panel1->width()), h = std::max(1, Panel1->height());
+  chartPicture_ = QImage(w, h, QImage::Format_RGB32);
+  chartPicture_.fill(Qt::white);
+  const int a = std::min(w, h) / 2;
+  {
+    QPainter painter(&chartPicture_);
+    DrawChartWheel(painter, state_, symbolBitmaps, ToUtf8(ComboBox2->currentText()), a, a, static_cast<int>(0.95 * a),
+                   static_cast<int>(0.05 * a), static_cast<int>(0.05 * a), static_cast<int>(2 * a - 0.05 * a),
+                   static_cast<int>(2 * a - 0.05 * a), false);
+  }
+  Image1->setPixmap(QPixmap::fromImage(chartPicture_));
+  state_.pictureMode = 1;
+}
+
+void MainForm::PrintChartPicture() {
+  QPrinter& printer = Printer();
+  printer.setDocName("Rorevuve");
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    ShowMessage("Der Drucker kann nicht angesprochen werden.", MB_OK | MB_ICONWARNING, kAttentionCaption);
+    return;
+  }
+  const int W = painter.device()->width();
+  const int c = W / 2, d = W / 20;
+  DrawChartWheel(painter, state_, symbolBitmaps, ToUtf8(ComboBox2->currentText()), c, c, c - d, d, d,
+                 static_cast<int>(0.95 * W), static_cast<int>(0.95 * W), true);
+  painter.end();
+  // The regions describe the page now; the screen picture gives them back.
+  if (Image1->isVisible()) ShowChartPicture();
 }
 
 void MainForm::Button7Click() { aboutBox_->exec(); }
@@ -670,6 +724,7 @@ void MainForm::resizeEvent(QResizeEvent* event) {
   Panel1->setGeometry(257, 0, std::max(0, width() - 257), height());
   for (QWidget* pane : {static_cast<QWidget*>(Image1), static_cast<QWidget*>(RichEdit1)})
     pane->setGeometry(0, 0, Panel1->width(), Panel1->height());
+  if (state_.pictureMode == 1 && Image1->isVisible() && state_.HasChart()) ShowChartPicture();
 }
 
 void MainForm::closeEvent(QCloseEvent* event) {

@@ -2,6 +2,7 @@
 // The main form of the horoscope program: one person's birth data, the birthplace, the
 // saved persons and the command buttons on the left; the picture or the reading text on the
 // right.
+#include <QImage>
 #include <QStringList>
 #include <QWidget>
 #include <array>
@@ -64,6 +65,11 @@ class MainForm : public QWidget {
   void Partnervergleich1Click();
   // "Druck": the printout of what is shown.
   void Button2Click();
+  // "Grafik": the chart picture, saved as "radix.bmp".
+  void Button6Click();
+  void ShowChartPicture();
+  void PrintChartPicture();
+  const QImage& ChartPicture() const { return chartPicture_; }
   // "Info": the about box.
   void Button7Click();
   // "Texte bearbeiten": the text-block editor.
@@ -142,6 +148,7 @@ class MainForm : public QWidget {
 
   ChartState& state_;
   ReadingDocument reading_;
+  QImage chartPicture_;
   PartnerForm* partner_ = nullptr;
   AboutBox* aboutBox_ = nullptr;
   TextEditorForm* textEditor_ = nullptr;
