@@ -867,3 +867,46 @@ TEST_F(RorevuveForm, CharacterReadingWithTheShippedTextsIsSavedAsRichText) {
   const std::string saved = kv::test::ReadFile(rtf);
   EXPECT_EQ(saved.find("Ausdeutung des Rorevuves von"), saved.rfind("Ausdeutung des Rorevuves von"));
 }
+
+TEST_F(RorevuveForm, GrafikShowsTheWheelSavesItAndPrintsItAcrossThePage) {
+  MakeData();
+  auto form = OpenForm();
+  form->resize(900, 600);
+  ChoosePlace(*form, 0);
+  Type(*form, "15", "5", "1970", "15,30");
+  form->Button3Click();
+  form->Button6Click();
+  EXPECT_TRUE(form->Image1->isVisibleTo(form.get()));
+  EXPECT_FALSE(form->RichEdit1->isVisibleTo(form.get()));
+  const QImage& picture = form->ChartPicture();
+  ASSERT_EQ(picture.size(), form->Panel1->size());
+  form->ChartPicture().save(QString::fromStdString((Artefacts() / "rorevuve-wheel.png").string()));
+  QImage saved;
+  ASSERT_TRUE(saved.load(QString::fromStdString((kv::UserDataFolder() / "radix.bmp").string()), "BMP"));
+  EXPECT_EQ(saved.size(), picture.size());
+  // The character reading's hover text of a body stays with the wheel.
+  EXPECT_NE(state_->hintTexts[0].find("der Merkur"), std::string::npos);
+
+  if (!kv::test::HaveCommand("pdftoppm") || !kv::test::HaveCommand("pdfinfo")) GTEST_SKIP() << "poppler-utils missing";
+  const fs::path pdf = Artefacts() / "rorevuve-wheel.pdf";
+  fs::remove(pdf);
+  form->Printer().setOutputFileName(QString::fromStdString(pdf.string()));
+  const auto screenRegions = state_->hintRegions;
+  form->Button2Click();
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_EQ(state_->hintRegions, screenRegions);  // the screen picture was drawn again
+  EXPECT_TRUE(std::regex_search(kv::test::RunCommand("pdfinfo " + kv::test::Quote(pdf)), std::regex("Title: +Rorevuve\n")));
+  kv::test::RunCommand("pdftoppm -r 30 -gray -singlefile " + kv::test::Quote(pdf) + " " + kv::test::Quote(dir_ / "rad"));
+  QImage page;
+  ASSERT_TRUE(page.load(QString::fromStdString((dir_ / "rad.pgm").string())));
+  // Ink from about 5 % to 95 % of the width just above the ascendant line, none outside.
+  const int w = page.width(), row = w / 2 - w / 40;
+  int first = -1, last = -1;
+  for (int x = 0; x < w; ++x)
+    if (qGray(page.pixel(x, row)) < 250) {
+      if (first < 0) first = x;
+      last = x;
+    }
+  EXPECT_NEAR(first, w * 0.05, w * 0.02);
+  EXPECT_NEAR(last, w * 0.95, w * 0.02);
+}
