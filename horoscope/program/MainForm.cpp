@@ -15,7 +15,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -55,6 +57,40 @@ namespace {
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 std::string ToUtf8(const QString& text) { return text.toStdString(); }
 
+// The block dialog of the hover label: the lines in a box without the Enter key, OK saves.
+bool ShowTextBlockDialog(QWidget* parent, std::vector<std::string>& lines) {
+  QDialog dialog(parent);
+  dialog.setWindowTitle("Text anpassen");
+  dialog.resize(480, 320);
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* memo = new QPlainTextEdit(&dialog);
+  QStringList shown;
+  for (const std::string& line : lines) shown << FromUtf8(line);
+  memo->setPlainText(shown.join('\n'));
+  layout->addWidget(memo);
+  auto* ok = new QPushButton("OK", &dialog);
+  ok->setDefault(true);
+  layout->addWidget(ok);
+  QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+  // Enter confirms instead of breaking the line: every text is one line of its file.
+  struct EnterConfirms : QObject {
+    QDialog* dialog;
+    explicit EnterConfirms(QDialog* d) : QObject(d), dialog(d) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() != QEvent::KeyPress) return false;
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+      dialog->accept();
+      return true;
+    }
+  };
+  memo->installEventFilter(new EnterConfirms(&dialog));
+  if (dialog.exec() != QDialog::Accepted) return false;
+  lines.clear();
+  for (const QString& line : memo->toPlainText().split('\n')) lines.push_back(ToUtf8(line));
+  return true;
+}
+
 // The summer-time dialog: pick one line; choosing closes it.
 int ShowSummerTimeDialog(QWidget* parent, const std::vector<std::string>& items) {
   QDialog dialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -89,6 +125,7 @@ MainForm::MainForm(ChartState& state, QWidget* parent) : QWidget(parent), state_
   aboutBox_ = new AboutBox(this);
   textEditor_ = new TextEditorForm(state_, this);
   chooseSummerTime = [this](const std::vector<std::string>& items) { return ShowSummerTimeDialog(this, items); };
+  editTextBlock = [this](std::vector<std::string>& lines) { return ShowTextBlockDialog(this, lines); };
 }
 
 MainForm::~MainForm() { ReleaseSymbolBitmaps(); }
@@ -180,6 +217,9 @@ void MainForm::BuildControls() {
   Label8->setStyleSheet("background: yellow;");
   Label8->setWordWrap(true);
   Label8->setVisible(false);
+  Image1->setMouseTracking(true);
+  Image1->installEventFilter(this);
+  Label8->installEventFilter(this);
 
   PopupMenu2 = new QMenu(this);
   connect(PopupMenu2->addAction("Kopieren"), &QAction::triggered, this, [this] { Kopieren1Click(); });
@@ -624,6 +664,91 @@ void MainForm::ShowChartPicture() {
   state_.pictureMode = 1;
 }
 
+void MainForm::Image1MouseMove(int x, int y) {
+  auto inside = [](const HintRegion& r, int px, int py) { return px >= r.left && px < r.right && py >= r.top && py < r.bottom; };
+  if (Label8->isVisible() && labelRegion_ >= 0 && labelRegion_ < static_cast<int>(state_.hintRegions.size()) &&
+      inside(state_.hintRegions[static_cast<size_t>(labelRegion_)], x, y))
+    return;
+  Label8->setVisible(false);
+  std::string text;
+  state_.hintSelection.clear();
+  const int last = std::min<int>(state_.lastHintRegion, static_cast<int>(state_.hintRegions.size()) - 1);
+  for (int i = 0; i <= last; ++i) {
+    if (!inside(state_.hintRegions[static_cast<size_t>(i)], x, y)) continue;
+    if (!text.empty()) text += "\n";
+    const size_t at = static_cast<size_t>(i);
+    text += "\n" + (at < state_.hintTexts.size() ? state_.hintTexts[at] : std::string("kommt noch"));
+    state_.hintSelection.push_back(at < state_.hintSources.size() ? state_.hintSources[at] : std::string("kommt noch"));
+    Label8->setText(FromUtf8(text));
+    Label8->setFixedWidth(365);
+    Label8->adjustSize();
+    labelRegion_ = i;
+    const int pictureWidth = Image1->width(), pictureHeight = Image1->height();
+    int left = x, top = y;
+    if (x > pictureWidth / 2) left = x - Label8->width();
+    if (y > pictureHeight / 2) top = y - Label8->height();
+    while (top + Label8->height() > pictureHeight && top > -Label8->height()) top -= 20;
+    while (top < 0) top += 20;
+    Label8->move(left, top);
+    Label8->setVisible(true);
+    Label8->raise();
+  }
+}
+
+void MainForm::Label8Click() {
+  constexpr const char* kSeparator = "----------------------------------------------";
+  const std::vector<std::string> selection = state_.hintSelection;
+  for (const std::string& source : selection) {
+    if (source.empty() || source[0] != '*') {
+      std::vector<std::string> lines;
+      if (source.empty() || !ReadDataLines(source, lines)) {
+        ReportFileError(source.empty() ? std::string("(ohne Namen)") : source, ENOENT);
+        return;
+      }
+      if (editTextBlock && editTextBlock(lines)) {
+        std::string error;
+        if (!WriteDataLines(source, lines, &error)) {
+          ShowMessage(error, MB_OK | MB_ICONERROR, "Fehler");
+          return;
+        }
+      }
+      continue;
+    }
+    // "*a,b": a planet text in its sign and one in its house, edited together.
+    const size_t comma = source.find(',');
+    int a = -1, b = -1;
+    const bool numbers = comma != std::string::npos && ParseWholeNumber(source.substr(1, comma - 1), a) &&
+                         ParseWholeNumber(source.substr(comma + 1, 8), b);
+    const int count = static_cast<int>(state_.planetTexts.size());
+    if (!numbers || a < 0 || b < 0 || a >= count || b >= count) {
+      ShowMessage(Format("Die Zeilen \"%s\" gibt es in \"planeten.txt\" nicht.", source.c_str()), MB_OK | MB_ICONERROR,
+                  "Fehler");
+      return;
+    }
+    std::vector<std::string> lines = {state_.planetTexts[static_cast<size_t>(a)], kSeparator,
+                                      state_.planetTexts[static_cast<size_t>(b)]};
+    if (!editTextBlock || !editTextBlock(lines)) continue;
+    std::string first, second;
+    bool after = false;
+    for (const std::string& line : lines) {
+      if (!after && line == kSeparator) {
+        after = true;
+        continue;
+      }
+      (after ? second : first) += line;
+    }
+    std::vector<std::string> texts = state_.planetTexts;
+    texts[static_cast<size_t>(a)] = first;
+    texts[static_cast<size_t>(b)] = second;
+    std::string error;
+    if (!WriteDataLines("planeten.txt", texts, &error)) {
+      ShowMessage(error, MB_OK | MB_ICONERROR, "Fehler");
+      return;
+    }
+    state_.planetTexts = std::move(texts);
+  }
+}
+
 void MainForm::PrintChartPicture() {
   QPrinter& printer = Printer();
   printer.setDocName("Rorevuve");
@@ -695,6 +820,13 @@ void MainForm::Kopieren1Click() {
 void MainForm::Einfgen1Click() { RichEdit1->paste(); }
 
 bool MainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Image1 && event->type() == QEvent::MouseMove) {
+    const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+    Image1MouseMove(at.x(), at.y());
+  } else if (watched == Label8 && event->type() == QEvent::MouseButtonRelease) {
+    Label8Click();
+    return true;
+  }
   const bool dateEdit = watched == Edit1 || watched == Edit2 || watched == Edit3;
   if (event->type() == QEvent::KeyPress && (dateEdit || watched == Edit4)) {
     auto* key = static_cast<QKeyEvent*>(event);

@@ -70,6 +70,14 @@ class MainForm : public QWidget {
   void ShowChartPicture();
   void PrintChartPicture();
   const QImage& ChartPicture() const { return chartPicture_; }
+  // Mouse over the picture at (x, y) in its pixels: the hover label with the texts of every
+  // region there.
+  void Image1MouseMove(int x, int y);
+  // Click on the hover label: each text shown is offered for editing and saved back.
+  void Label8Click();
+  // Edits the lines of a text block; true when confirmed. Replaced in tests; the program shows
+  // the block dialog.
+  std::function<bool(std::vector<std::string>& lines)> editTextBlock;
   // "Info": the about box.
   void Button7Click();
   // "Texte bearbeiten": the text-block editor.
@@ -149,6 +157,7 @@ class MainForm : public QWidget {
   ChartState& state_;
   ReadingDocument reading_;
   QImage chartPicture_;
+  int labelRegion_ = -1;
   PartnerForm* partner_ = nullptr;
   AboutBox* aboutBox_ = nullptr;
   TextEditorForm* textEditor_ = nullptr;

@@ -910,3 +910,69 @@ TEST_F(RorevuveForm, GrafikShowsTheWheelSavesItAndPrintsItAcrossThePage) {
   EXPECT_NEAR(first, w * 0.05, w * 0.02);
   EXPECT_NEAR(last, w * 0.95, w * 0.02);
 }
+
+TEST_F(RorevuveForm, HoverShowsEveryRegionsTextAndAClickEditsTheirSources) {
+  MakeData();
+  auto form = OpenForm();
+  form->resize(900, 600);
+  ChoosePlace(*form, 0);
+  Type(*form, "15", "5", "1970", "15,30");
+  form->Button3Click();
+  form->Button6Click();
+  // A body picture that no other region touches, and an aspect label laid over it: both
+  // texts, a blank line between them.
+  const auto overlaps = [](const HintRegion& p, const HintRegion& q) {
+    return p.left < q.right && q.left < p.right && p.top < q.bottom && q.top < p.bottom;
+  };
+  int body = -1;
+  for (int i = 0; i < 10 && body < 0; ++i) {
+    bool alone = true;
+    for (int j = 0; j <= state_->lastHintRegion; ++j)
+      if (j != i && overlaps(state_->hintRegions[static_cast<size_t>(i)], state_->hintRegions[static_cast<size_t>(j)]))
+        alone = false;
+    if (alone) body = i;
+  }
+  ASSERT_GE(body, 0);
+  const HintRegion merkur = state_->hintRegions[static_cast<size_t>(body)];
+  ASSERT_GT(merkur.right, merkur.left);
+  state_->hintRegions[25] = {merkur.left + 2, merkur.top + 2, merkur.right + 20, merkur.bottom + 20};
+  state_->lastHintRegion = std::max(state_->lastHintRegion, 25);
+  state_->hintTexts[25] = "Merkur und Saturn";
+  state_->hintSources[25] = "a3_6.txt";
+  kv::test::WriteFile(kv::UserDataFolder() / "a3_6.txt", "3\r\nalter Text\r\n10\r\n");
+  form->Image1MouseMove(merkur.left + 5, merkur.top + 5);
+  ASSERT_TRUE(form->Label8->isVisibleTo(form.get()));
+  EXPECT_EQ(form->Label8->text().toStdString(),
+            "\n" + state_->hintTexts[static_cast<size_t>(body)] + "\n\nMerkur und Saturn");
+  ASSERT_EQ(state_->hintSelection.size(), 2u);
+  EXPECT_EQ(state_->hintSelection[0].substr(0, 1), "*");
+  // Only Merkur's picture: one text.
+  form->Image1MouseMove(merkur.left + 1, merkur.top + 1);
+  EXPECT_EQ(state_->hintSelection.size(), 1u);
+  // Moving within the region shown keeps the label as it is.
+  form->Image1MouseMove(merkur.left + 5, merkur.top + 5);
+  EXPECT_EQ(state_->hintSelection.size(), 1u);
+  form->Image1MouseMove(1, 1);
+  EXPECT_FALSE(form->Label8->isVisibleTo(form.get()));
+  form->Image1MouseMove(merkur.left + 5, merkur.top + 5);
+  ASSERT_EQ(state_->hintSelection.size(), 2u);
+
+  std::vector<std::vector<std::string>> offered;
+  form->editTextBlock = [&](std::vector<std::string>& lines) {
+    offered.push_back(lines);
+    if (lines.size() == 3 && lines[1].starts_with("---")) lines = {"Neu im Zeichen", "----------------------------------------------", "Neu im ", "Haus"};
+    else lines[1] = "neuer Text";
+    return true;
+  };
+  form->Label8Click();
+  ASSERT_EQ(offered.size(), 2u);
+  EXPECT_EQ(offered[0][1], "----------------------------------------------");
+  std::vector<std::string> planets;
+  ASSERT_TRUE(kv::ReadDataLines("planeten.txt", planets));
+  EXPECT_EQ(planets.size(), 480u);
+  const std::string& source = state_->hintSelection[0];
+  const int a = std::stoi(source.substr(1)), b = std::stoi(source.substr(source.find(',') + 1));
+  EXPECT_EQ(planets[static_cast<size_t>(a)], "Neu im Zeichen");
+  EXPECT_EQ(planets[static_cast<size_t>(b)], "Neu im Haus");
+  EXPECT_EQ(kv::test::ReadFile(kv::UserDataFolder() / "a3_6.txt"), "3\r\nneuer Text\r\n10\r\n");
+}
