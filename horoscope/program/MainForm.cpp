@@ -39,6 +39,7 @@
 #include "horoscope/DataFiles.h"
 #include "horoscope/PlanetPositions.h"
 #include "horoscope/program/AboutBox.h"
+#include "horoscope/program/Biorhythm.h"
 #include "horoscope/program/ChartWheel.h"
 #include "horoscope/program/FormControls.h"
 #include "horoscope/program/PartnerForm.h"
@@ -226,6 +227,11 @@ void MainForm::BuildControls() {
   connect(PopupMenu2->addAction("Einfügen"), &QAction::triggered, this, [this] { Einfgen1Click(); });
   connect(RichEdit1, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupMenu2->popup(RichEdit1->mapToGlobal(at)); });
+  PopupMenu4 = new QMenu(this);
+  connect(PopupMenu4->addAction("15 Tage vor"), &QAction::triggered, this, [this] { NchsterMonat1Click(); });
+  Image1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(Image1, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { PopupMenu4->popup(Image1->mapToGlobal(at)); });
 
   PopupMenu3 = new QMenu(this);
   WinwordItem = PopupMenu3->addAction("Texte in Winword darstellen");
@@ -262,6 +268,7 @@ void MainForm::BuildControls() {
   connect(Button[17], &QPushButton::clicked, this, [this] { Button17Click(); });
   connect(Button[3], &QPushButton::clicked, this, [this] { Button3Click(); });
   connect(Button[6], &QPushButton::clicked, this, [this] { Button6Click(); });
+  connect(Button[4], &QPushButton::clicked, this, [this] { Button4Click(); });
   connect(Button[9], &QPushButton::clicked, this, [this] {
     Image1->setVisible(false);
     RichEdit1->setVisible(true);
@@ -619,13 +626,17 @@ void MainForm::Partnervergleich1Click() {
 void MainForm::Button2Click() {
   QPrinter& printer = Printer();
   printer.setDocName("Rorevuve");
-  if (Image1->isVisible() && state_.pictureMode == 2) return;
+  const bool biorhythm = Image1->isVisible() && state_.pictureMode == 2;
   const bool wheel = Image1->isVisible() && state_.pictureMode == 1 && state_.HasChart();
-  if (!wheel && RichEdit1->document()->blockCount() <= 3) return;
+  if (!wheel && !biorhythm && RichEdit1->document()->blockCount() <= 3) return;
   const bool noPrinter = printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName().isEmpty()
                                                                           : printer.outputFileName().isEmpty();
   if (noPrinter) {
     ShowMessage("Es ist kein Drucker eingerichtet.", MB_OK | MB_ICONWARNING, kAttentionCaption);
+    return;
+  }
+  if (biorhythm) {
+    ShowBiorhythm(true);
     return;
   }
   if (wheel) {
@@ -749,6 +760,57 @@ void MainForm::Label8Click() {
   }
 }
 
+void MainForm::Button4Click() {
+  biorhythmOffset_ = 0;
+  ShowBiorhythm(false);
+}
+
+void MainForm::NchsterMonat1Click() {
+  state_.pictureMode = 2;
+  biorhythmOffset_ += 15;
+  ShowBiorhythm(false);
+}
+
+bool MainForm::ShowBiorhythm(bool toPrinter) {
+  state_.pictureMode = 2;
+  RichEdit1->setVisible(false);
+  Image1->setVisible(true);
+  Button[2]->setEnabled(true);
+  int day = 0, month = 0, year = 0;
+  const bool numbers = ParseWholeNumber(ToUtf8(Edit1->text()), day) && ParseWholeNumber(ToUtf8(Edit2->text()), month) &&
+                       ParseWholeNumber(ToUtf8(Edit3->text()), year);
+  if (!numbers || year < kFirstBirthYear || year > kLastBirthYear || !IsCalendarDate(year, month, day)) {
+    const std::string typed = ToUtf8(Edit1->text() + "." + Edit2->text() + "." + Edit3->text());
+    ShowMessage(Format("'%s' ist kein gültiges Datum", typed.c_str()), MB_OK | MB_ICONWARNING, kAttentionCaption);
+    return false;
+  }
+  const QDate birth(year, month, day);
+  const QDate start = QDate::currentDate().addDays(biorhythmOffset_);
+  const bool days28 = state_.optionFlags.size() >= 8 && state_.optionFlags[7] == '1';
+  const std::string name = ToUtf8(ComboBox2->currentText());
+  if (toPrinter) {
+    QPrinter& printer = Printer();
+    printer.setDocName("Biorhythmus");
+    printer.setPageOrientation(QPageLayout::Portrait);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+      ShowMessage("Der Drucker kann nicht angesprochen werden.", MB_OK | MB_ICONWARNING, kAttentionCaption);
+      return false;
+    }
+    DrawBiorhythm(painter, QRect(0, 0, painter.device()->width(), painter.device()->height()), true, birth, start, name,
+                  days28);
+    return true;
+  }
+  const int w = std::max(1, Panel1->width()), h = std::max(1, Panel1->height());
+  biorhythmPicture_ = QImage(w, h, QImage::Format_RGB32);
+  {
+    QPainter painter(&biorhythmPicture_);
+    DrawBiorhythm(painter, QRect(0, 0, w, h), false, birth, start, name, days28);
+  }
+  Image1->setPixmap(QPixmap::fromImage(biorhythmPicture_));
+  return true;
+}
+
 void MainForm::PrintChartPicture() {
   QPrinter& printer = Printer();
   printer.setDocName("Rorevuve");
@@ -857,6 +919,7 @@ void MainForm::resizeEvent(QResizeEvent* event) {
   for (QWidget* pane : {static_cast<QWidget*>(Image1), static_cast<QWidget*>(RichEdit1)})
     pane->setGeometry(0, 0, Panel1->width(), Panel1->height());
   if (state_.pictureMode == 1 && Image1->isVisible() && state_.HasChart()) ShowChartPicture();
+  if (state_.pictureMode == 2 && Image1->isVisible()) ShowBiorhythm(false);
 }
 
 void MainForm::closeEvent(QCloseEvent* event) {

@@ -69,6 +69,12 @@ class MainForm : public QWidget {
   void Button6Click();
   void ShowChartPicture();
   void PrintChartPicture();
+  // "Biorhythmus" from today; "15 Tage vor" moves the start on by 15 days.
+  void Button4Click();
+  void NchsterMonat1Click();
+  // Draws the biorhythm on the picture or a printed page; false after a message.
+  bool ShowBiorhythm(bool toPrinter);
+  const QImage& BiorhythmPicture() const { return biorhythmPicture_; }
   const QImage& ChartPicture() const { return chartPicture_; }
   // Mouse over the picture at (x, y) in its pixels: the hover label with the texts of every
   // region there.
@@ -132,6 +138,7 @@ class MainForm : public QWidget {
   std::array<QPushButton*, 21> Button{};
   QMenu* PopupMenu2 = nullptr;
   QMenu* PopupMenu3 = nullptr;
+  QMenu* PopupMenu4 = nullptr;
   QAction* WinwordItem = nullptr;
   QAction* FontItem = nullptr;
   QAction* ExtendedTransitItem = nullptr;
@@ -158,6 +165,8 @@ class MainForm : public QWidget {
   ReadingDocument reading_;
   QImage chartPicture_;
   int labelRegion_ = -1;
+  QImage biorhythmPicture_;
+  int biorhythmOffset_ = 0;
   PartnerForm* partner_ = nullptr;
   AboutBox* aboutBox_ = nullptr;
   TextEditorForm* textEditor_ = nullptr;

@@ -976,3 +976,37 @@ TEST_F(RorevuveForm, HoverShowsEveryRegionsTextAndAClickEditsTheirSources) {
   EXPECT_EQ(planets[static_cast<size_t>(b)], "Neu im Haus");
   EXPECT_EQ(kv::test::ReadFile(kv::UserDataFolder() / "a3_6.txt"), "3\r\nneuer Text\r\n10\r\n");
 }
+
+TEST_F(RorevuveForm, BiorhythmOnThePictureAndOnPaper) {
+  MakeData();
+  auto form = OpenForm();
+  form->resize(900, 600);
+  Type(*form, "31", "2", "1970", "12");
+  {
+    kv::MessageRecorder messages;
+    form->Button4Click();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"'31.2.1970' ist kein gültiges Datum"});
+  }
+  Type(*form, "15", "5", "1970", "12");
+  form->Button4Click();
+  EXPECT_EQ(state_->pictureMode, 2);
+  EXPECT_EQ(form->BiorhythmPicture().size(), form->Panel1->size());
+  EXPECT_EQ(form->BiorhythmPicture().pixel(2, form->BiorhythmPicture().height() - 2), qRgb(0, 0, 0));
+
+  if (!kv::test::HaveCommand("pdftoppm") || !kv::test::HaveCommand("pdfinfo")) GTEST_SKIP() << "poppler-utils missing";
+  const fs::path pdf = Artefacts() / "rorevuve-biorhythmus.pdf";
+  fs::remove(pdf);
+  form->Printer().setOutputFileName(QString::fromStdString(pdf.string()));
+  form->Button2Click();
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_TRUE(std::regex_search(kv::test::RunCommand("pdfinfo " + kv::test::Quote(pdf)), std::regex("Title: +Biorhythmus\n")));
+  kv::test::RunCommand("pdftoppm -r 20 -gray -singlefile " + kv::test::Quote(pdf) + " " + kv::test::Quote(dir_ / "bio"));
+  QImage page;
+  ASSERT_TRUE(page.load(QString::fromStdString((dir_ / "bio.pgm").string())));
+  // Black on white: a white page with dark ink.
+  int dark = 0, light = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) (qGray(page.pixel(x, y)) < 100 ? dark : light)++;
+  EXPECT_GT(light, dark * 5);
+  EXPECT_GT(dark, 20);
+}
