@@ -37,6 +37,7 @@
 #include "horoscope/BirthHouses.h"
 #include "horoscope/CharacterReading.h"
 #include "horoscope/DataFiles.h"
+#include "horoscope/NameAnalysis.h"
 #include "horoscope/PlanetPositions.h"
 #include "horoscope/program/AboutBox.h"
 #include "horoscope/program/Biorhythm.h"
@@ -269,6 +270,7 @@ void MainForm::BuildControls() {
   connect(Button[3], &QPushButton::clicked, this, [this] { Button3Click(); });
   connect(Button[6], &QPushButton::clicked, this, [this] { Button6Click(); });
   connect(Button[4], &QPushButton::clicked, this, [this] { Button4Click(); });
+  connect(Button[5], &QPushButton::clicked, this, [this] { Button5Click(); });
   connect(Button[9], &QPushButton::clicked, this, [this] {
     Image1->setVisible(false);
     RichEdit1->setVisible(true);
@@ -562,7 +564,7 @@ void MainForm::ShowReading() {
     }
     first = false;
     // A line break inside a paragraph stays inside it.
-    cursor.insertText(FromUtf8(line.text).replace(QChar('\n'), QChar::LineSeparator), chars);
+    cursor.insertText(FromUtf8(line.text).remove(QChar('\r')).replace(QChar('\n'), QChar::LineSeparator), chars);
     if (line.glyphSign != 0) {
       QTextCharFormat glyph = chars;
       glyph.setFontFamilies({QStringLiteral("DejaVu Sans")});
@@ -758,6 +760,28 @@ void MainForm::Label8Click() {
     }
     state_.planetTexts = std::move(texts);
   }
+}
+
+void MainForm::Button5Click() {
+  Button[2]->setEnabled(true);
+  Image1->setVisible(false);
+  RichEdit1->setVisible(true);
+  if (state_.nameAnalysisShown) return;
+  int day = 0, month = 0, year = 0;
+  if (!ParseWholeNumber(ToUtf8(Edit1->text()), day) || !ParseWholeNumber(ToUtf8(Edit2->text()), month) ||
+      !ParseWholeNumber(ToUtf8(Edit3->text()), year) || day < 0 || month < 0 || year < 0) {
+    ShowMessage("Bitte geben Sie gültige Daten ein!", MB_OK | MB_ICONWARNING, kAttentionCaption);
+    return;
+  }
+  state_.nameAnalysisShown = 1;
+  const std::string name = ToUtf8(ComboBox2->currentText());
+  if (!name.empty()) {
+    const QDate today = QDate::currentDate();
+    WriteNameAnalysis(reading_, name, ComputeNameNumbers(name, day, month, year, today.day(), today.month()));
+    ShowReading();
+  }
+  std::string error;
+  if (!SaveReading(&error)) ShowMessage(error, MB_OK | MB_ICONERROR, "Fehler");
 }
 
 void MainForm::Button4Click() {

@@ -71,6 +71,8 @@ class MainForm : public QWidget {
   void PrintChartPicture();
   // "Biorhythmus" from today; "15 Tage vor" moves the start on by 15 days.
   void Button4Click();
+  // "Namensanalyse": the numerology of the name, once until the person changes.
+  void Button5Click();
   void NchsterMonat1Click();
   // Draws the biorhythm on the picture or a printed page; false after a message.
   bool ShowBiorhythm(bool toPrinter);

@@ -1010,3 +1010,23 @@ TEST_F(RorevuveForm, BiorhythmOnThePictureAndOnPaper) {
   EXPECT_GT(light, dark * 5);
   EXPECT_GT(dark, 20);
 }
+
+TEST_F(RorevuveForm, NameAnalysisIsWrittenOnceUntilThePersonChanges) {
+  MakeData();
+  auto form = OpenForm();
+  form->ComboBox2->setEditText("Schule");
+  Type(*form, "5", "3", "1970", "12");
+  form->ComboBox2->setEditText("Schule");
+  form->Button5Click();
+  const QString once = form->RichEdit1->toPlainText();
+  EXPECT_EQ(once.count("Deutung des Namens Schule"), 1);
+  form->Button5Click();
+  EXPECT_EQ(form->RichEdit1->toPlainText(), once);
+  EXPECT_NE(kv::test::ReadFile(kv::UserDataFolder() / "deutung.rtf").find("Deutung des Namens Schule"), std::string::npos);
+  // Day fields that are no numbers: a message and nothing written.
+  Type(*form, "x", "3", "1970", "12");
+  kv::MessageRecorder messages;
+  form->Button5Click();
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Bitte geben Sie gültige Daten ein!"});
+  EXPECT_TRUE(form->RichEdit1->toPlainText().isEmpty());
+}
