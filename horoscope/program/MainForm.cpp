@@ -645,6 +645,11 @@ void MainForm::Button2Click() {
     PrintChartPicture();
     return;
   }
+  // The text stands within a tenth of the width at each side, a twentieth of the height above
+  // and a tenth below.
+  const QSizeF paper = printer.pageLayout().fullRectPoints().size();
+  printer.setPageMargins(QMarginsF(paper.width() / 10, paper.height() / 20, paper.width() / 10, paper.height() / 10),
+                         QPageLayout::Point);
   RichEdit1->document()->print(&printer);
 }
 

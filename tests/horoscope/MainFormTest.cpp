@@ -644,6 +644,21 @@ TEST_F(RorevuveForm, PrintingSendsTheReadingPaneAsAJobNamedRorevuve) {
   EXPECT_NE(text.find("12. Haus"), std::string::npos) << text;
   const std::string info = kv::test::RunCommand("pdfinfo '" + pdf.string() + "'");
   EXPECT_TRUE(std::regex_search(info, std::regex("Title: +Rorevuve\n"))) << info;
+  // Every word within the margins: a tenth of the width at the sides, a twentieth of the
+  // height above, a tenth below.
+  const std::string boxes = kv::test::RunCommand("pdftotext -bbox '" + pdf.string() + "' -");
+  std::smatch page;
+  ASSERT_TRUE(std::regex_search(boxes, page, std::regex("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\"")));
+  const double pw = std::stod(page[1]), ph = std::stod(page[2]);
+  const std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\"");
+  int words = 0;
+  for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), word); it != std::sregex_iterator(); ++it, ++words) {
+    EXPECT_GE(std::stod((*it)[1]), pw / 10 - 1);
+    EXPECT_GE(std::stod((*it)[2]), ph / 20 - 1);
+    EXPECT_LE(std::stod((*it)[3]), pw * 9 / 10 + 1);
+    EXPECT_LE(std::stod((*it)[4]), ph * 18 / 20 + 1);
+  }
+  EXPECT_GT(words, 100);
 
   // Without any printer: a message instead of a job that goes nowhere.
   form->Printer().setOutputFileName(QString());
