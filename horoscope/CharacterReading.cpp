@@ -71,14 +71,20 @@ CharacterReadingResult WriteCharacterReading(ChartState& state, std::string_view
   if (!load("anfang.txt")) return result;
   out.WriteLines(list);
 
+  // A section title, the sign's headline with its symbol, running text after it.
+  auto signSection = [&](const char* title, const char* lead, double longitude) {
+    out.SetTextSize(14);
+    out.WriteParagraph(title);
+    const int sign = SignOfLongitude(longitude);
+    out.WriteHeadline(lead + std::string(signPhrase[static_cast<size_t>(sign)]) + " ");
+    out.WriteSignSymbol(sign, glyphs);
+    out.SetTextSize(12);
+    return sign;
+  };
+
   // Sun sign and its facts.
   out.WriteParagraph("");
-  out.SetTextSize(14);
-  out.WriteParagraph("Bedeutung Ihres Sonnenzeichens");
-  int n = SignOfLongitude(state.natalPositions[9]);
-  out.WriteHeadline("Bei Ihrer Geburt stand die Sonne " + std::string(signPhrase[static_cast<size_t>(n)]) + " ");
-  out.WriteSignSymbol(n, glyphs);
-  out.SetTextSize(12);
+  int n = signSection("Bedeutung Ihres Sonnenzeichens", "Bei Ihrer Geburt stand die Sonne ", state.natalPositions[9]);
   if (!load("s" + std::to_string(n) + ".txt")) return result;
   out.WriteLines(list);
   const std::string facts = "g" + std::to_string(n) + ".txt";
@@ -92,12 +98,7 @@ CharacterReadingResult WriteCharacterReading(ChartState& state, std::string_view
   out.WriteParagraph("");
 
   // Ascendant and chart ruler.
-  out.SetTextSize(14);
-  out.WriteParagraph("Bedeutung Ihres Aszendenten (Sonnenaufgang)");
-  n = SignOfLongitude(state.houseCusps[0]);
-  out.WriteHeadline("Ihr Aszendent ist " + std::string(signPhrase[static_cast<size_t>(n)]) + " ");
-  out.WriteSignSymbol(n, glyphs);
-  out.SetTextSize(12);
+  n = signSection("Bedeutung Ihres Aszendenten (Sonnenaufgang)", "Ihr Aszendent ist ", state.houseCusps[0]);
   const std::string ascendantFile = "a" + std::to_string(n) + ".txt";
   if (!load(ascendantFile)) return result;
   int ruler = 0;
@@ -113,12 +114,7 @@ CharacterReadingResult WriteCharacterReading(ChartState& state, std::string_view
 
   // Medium Coeli.
   out.WriteParagraph("");
-  out.SetTextSize(14);
-  out.WriteParagraph("Bedeutung Ihres Meridians (Himmelsmitte)");
-  n = SignOfLongitude(state.houseCusps[9]);
-  out.WriteHeadline("Ihr Meridian ist " + std::string(signPhrase[static_cast<size_t>(n)]) + " ");
-  out.WriteSignSymbol(n, glyphs);
-  out.SetTextSize(12);
+  n = signSection("Bedeutung Ihres Meridians (Himmelsmitte)", "Ihr Meridian ist ", state.houseCusps[9]);
   if (!load("m" + std::to_string(n) + ".txt")) return result;
   out.WriteLines(list);
   out.WriteParagraph("");

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
+
+#include "tests/horoscope/HoroscopeTestApplication.h"
 
 #include "horoscope/program/Biorhythm.h"
 
@@ -10,12 +11,7 @@ namespace {
 
 class Biorhythm : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "test_horoscope";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { kv::test::EnsureHoroscopeApplication(); }
   static QImage Draw(const QDate& birth, const QDate& start, bool days28, int w = 640, int h = 400) {
     QImage image(w, h, QImage::Format_RGB32);
     QPainter painter(&image);

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
+
+#include "tests/horoscope/HoroscopeTestApplication.h"
 
 #include "horoscope/ChartState.h"
 #include "horoscope/program/ChartWheel.h"
@@ -13,12 +14,7 @@ const std::string kWheelSymbolFolder = std::string(KV_SOURCE_DIR) + "/data/Rorev
 
 class ChartWheel : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "test_horoscope";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { kv::test::EnsureHoroscopeApplication(); }
   void SetUp() override {
     for (int k = 1; k <= 17; ++k) {
       pictures_[static_cast<size_t>(k)].load(QString::fromStdString(kWheelSymbolFolder + std::to_string(k) + ".bmp"));

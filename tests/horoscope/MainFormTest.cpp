@@ -97,6 +97,18 @@ class RorevuveForm : public ::testing::Test {
     return form;
   }
 
+  // The reading and the wheel of a birth in Hannover on 15.5.1970 at 15,30.
+  std::unique_ptr<MainForm> OpenFormWithWheel() {
+    MakeData();
+    auto form = OpenForm();
+    form->resize(900, 600);
+    ChoosePlace(*form, 0);
+    Type(*form, "15", "5", "1970", "15,30");
+    form->Button3Click();
+    form->Button6Click();
+    return form;
+  }
+
   static void Type(MainForm& form, const char* day, const char* month, const char* year, const char* time) {
     form.Edit1->setText(day);
     form.Edit2->setText(month);
@@ -884,13 +896,7 @@ TEST_F(RorevuveForm, CharacterReadingWithTheShippedTextsIsSavedAsRichText) {
 }
 
 TEST_F(RorevuveForm, GrafikShowsTheWheelSavesItAndPrintsItAcrossThePage) {
-  MakeData();
-  auto form = OpenForm();
-  form->resize(900, 600);
-  ChoosePlace(*form, 0);
-  Type(*form, "15", "5", "1970", "15,30");
-  form->Button3Click();
-  form->Button6Click();
+  auto form = OpenFormWithWheel();
   EXPECT_TRUE(form->Image1->isVisibleTo(form.get()));
   EXPECT_FALSE(form->RichEdit1->isVisibleTo(form.get()));
   const QImage& picture = form->ChartPicture();
@@ -927,13 +933,7 @@ TEST_F(RorevuveForm, GrafikShowsTheWheelSavesItAndPrintsItAcrossThePage) {
 }
 
 TEST_F(RorevuveForm, HoverShowsEveryRegionsTextAndAClickEditsTheirSources) {
-  MakeData();
-  auto form = OpenForm();
-  form->resize(900, 600);
-  ChoosePlace(*form, 0);
-  Type(*form, "15", "5", "1970", "15,30");
-  form->Button3Click();
-  form->Button6Click();
+  auto form = OpenFormWithWheel();
   // A body picture that no other region touches, and an aspect label laid over it: both
   // texts, a blank line between them.
   const auto overlaps = [](const HintRegion& p, const HintRegion& q) {
