@@ -37,6 +37,13 @@ inline constexpr std::array<int, 35> letterValues = {18, 8,  18, 18, 19, 20, 21,
                                                      3,  4,  5,  6,  6,  6,  6,  7,  8,  9,  10, 10,
                                                      10, 11, 11, 12, 13, 14, 15, 16, 16, 17, 17};
 
+// A hover region of the chart picture in its pixels; both edges included for placing,
+// right and bottom outside for the mouse.
+struct HintRegion {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  bool operator==(const HintRegion&) const = default;
+};
+
 // One entry of a transit aspect list.
 struct TransitAspectEntry {
   int32_t sortKey = 0;
@@ -104,6 +111,10 @@ struct ChartState {
   std::vector<std::string> hintTexts;
   std::vector<std::string> hintSources;
   std::vector<std::string> hintSelection;
+  // Regions of the chart picture last drawn: 0..9 natal bodies, 10 ascendant mark, 11 MC mark,
+  // 12..21 ring bodies, 25.. aspect labels. Never cleared: a drawing overwrites what it draws.
+  std::array<HintRegion, 200> hintRegions{};
+  int32_t lastHintRegion = 12;
   // Data and text files are opened in the working folder.
   std::string fileNamePrefix;
 

@@ -10,7 +10,7 @@
   line per period and calendar year, hours in column 42.
 - 1.bmp .. 17.bmp: the symbols of the chart picture, black on white, drawn with DejaVu Sans.
 - planeten.txt: 480 lines, the caption of every planet-in-sign and planet-in-house text on
-  the even lines; the texts themselves (odd lines) are left empty here.
+  the even lines, the text itself from horoscope_planet_texts.py on the odd line below.
 
 The output is committed; run again after changing this:
   tools/make_horoscope_data.py [--geonames-root DIR] [--days] [--check-places]
@@ -217,12 +217,14 @@ SIGNS = ["im Widder", "im Stier", "in den Zwillingen", "im Krebs", "im Löwen", 
 
 
 def make_planet_texts():
+    sys.path.insert(0, HERE)
+    from horoscope_planet_texts import HOUSE_TEXTS, SIGN_TEXTS
     lines = []
     for body in BODIES:
-        for sign in SIGNS:
-            lines += ["%s %s" % (body, sign), ""]
-        for house in range(1, 13):
-            lines += ["%s im %d. Haus" % (body, house), ""]
+        for sign, text in zip(SIGNS, SIGN_TEXTS[body], strict=True):
+            lines += ["%s %s" % (body, sign), text]
+        for house, text in zip(range(1, 13), HOUSE_TEXTS[body], strict=True):
+            lines += ["%s im %d. Haus" % (body, house), text]
     assert len(lines) == 480
     write_lines("planeten.txt", lines)
 

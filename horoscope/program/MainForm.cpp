@@ -1,6 +1,7 @@
 #include "horoscope/program/MainForm.h"
 
 #include <QAbstractItemView>
+#include <QBuffer>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -14,7 +15,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -32,12 +35,17 @@
 #include "horoscope/BirthChart.h"
 #include "horoscope/BirthData.h"
 #include "horoscope/BirthHouses.h"
+#include "horoscope/CharacterReading.h"
 #include "horoscope/DataFiles.h"
+#include "horoscope/NameAnalysis.h"
 #include "horoscope/PlanetPositions.h"
 #include "horoscope/program/AboutBox.h"
+#include "horoscope/program/Biorhythm.h"
+#include "horoscope/program/ChartWheel.h"
 #include "horoscope/program/FormControls.h"
 #include "horoscope/program/PartnerForm.h"
 #include "horoscope/program/TextEditorForm.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileError.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -50,6 +58,40 @@ namespace {
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 std::string ToUtf8(const QString& text) { return text.toStdString(); }
+
+// The block dialog of the hover label: the lines in a box without the Enter key, OK saves.
+bool ShowTextBlockDialog(QWidget* parent, std::vector<std::string>& lines) {
+  QDialog dialog(parent);
+  dialog.setWindowTitle("Text anpassen");
+  dialog.resize(480, 320);
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* memo = new QPlainTextEdit(&dialog);
+  QStringList shown;
+  for (const std::string& line : lines) shown << FromUtf8(line);
+  memo->setPlainText(shown.join('\n'));
+  layout->addWidget(memo);
+  auto* ok = new QPushButton("OK", &dialog);
+  ok->setDefault(true);
+  layout->addWidget(ok);
+  QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+  // Enter confirms instead of breaking the line: every text is one line of its file.
+  struct EnterConfirms : QObject {
+    QDialog* dialog;
+    explicit EnterConfirms(QDialog* d) : QObject(d), dialog(d) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() != QEvent::KeyPress) return false;
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+      dialog->accept();
+      return true;
+    }
+  };
+  memo->installEventFilter(new EnterConfirms(&dialog));
+  if (dialog.exec() != QDialog::Accepted) return false;
+  lines.clear();
+  for (const QString& line : memo->toPlainText().split('\n')) lines.push_back(ToUtf8(line));
+  return true;
+}
 
 // The summer-time dialog: pick one line; choosing closes it.
 int ShowSummerTimeDialog(QWidget* parent, const std::vector<std::string>& items) {
@@ -66,17 +108,6 @@ int ShowSummerTimeDialog(QWidget* parent, const std::vector<std::string>& items)
   QObject::connect(list, &QComboBox::activated, &dialog, [&dialog] { dialog.accept(); });
   dialog.exec();
   return list->currentIndex();
-}
-
-// Degrees and minutes of a longitude within its sign, for the chart listing.
-std::string SignPosition(double longitude) {
-  static const char* const kSigns[12] = {"Widder", "Stier", "Zwillinge", "Krebs",     "Löwe",       "Jungfrau",
-                                         "Waage",  "Skorpion", "Schütze", "Steinbock", "Wassermann", "Fische"};
-  const double normalized = NormalizeDegrees(longitude);
-  int minutes = static_cast<int>(std::lround(normalized * 60.0)) % (360 * 60);
-  const int sign = minutes / (30 * 60);
-  minutes -= sign * 30 * 60;
-  return Format("%2d°%02d' %s", minutes / 60, minutes % 60, kSigns[sign]);
 }
 
 }  // namespace
@@ -96,6 +127,7 @@ MainForm::MainForm(ChartState& state, QWidget* parent) : QWidget(parent), state_
   aboutBox_ = new AboutBox(this);
   textEditor_ = new TextEditorForm(state_, this);
   chooseSummerTime = [this](const std::vector<std::string>& items) { return ShowSummerTimeDialog(this, items); };
+  editTextBlock = [this](std::vector<std::string>& lines) { return ShowTextBlockDialog(this, lines); };
 }
 
 MainForm::~MainForm() { ReleaseSymbolBitmaps(); }
@@ -187,12 +219,20 @@ void MainForm::BuildControls() {
   Label8->setStyleSheet("background: yellow;");
   Label8->setWordWrap(true);
   Label8->setVisible(false);
+  Image1->setMouseTracking(true);
+  Image1->installEventFilter(this);
+  Label8->installEventFilter(this);
 
   PopupMenu2 = new QMenu(this);
   connect(PopupMenu2->addAction("Kopieren"), &QAction::triggered, this, [this] { Kopieren1Click(); });
   connect(PopupMenu2->addAction("Einfügen"), &QAction::triggered, this, [this] { Einfgen1Click(); });
   connect(RichEdit1, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupMenu2->popup(RichEdit1->mapToGlobal(at)); });
+  PopupMenu4 = new QMenu(this);
+  connect(PopupMenu4->addAction("15 Tage vor"), &QAction::triggered, this, [this] { NchsterMonat1Click(); });
+  Image1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(Image1, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { PopupMenu4->popup(Image1->mapToGlobal(at)); });
 
   PopupMenu3 = new QMenu(this);
   WinwordItem = PopupMenu3->addAction("Texte in Winword darstellen");
@@ -228,6 +268,9 @@ void MainForm::BuildControls() {
   connect(Button[16], &QPushButton::clicked, this, [this] { Button16Click(); });
   connect(Button[17], &QPushButton::clicked, this, [this] { Button17Click(); });
   connect(Button[3], &QPushButton::clicked, this, [this] { Button3Click(); });
+  connect(Button[6], &QPushButton::clicked, this, [this] { Button6Click(); });
+  connect(Button[4], &QPushButton::clicked, this, [this] { Button4Click(); });
+  connect(Button[5], &QPushButton::clicked, this, [this] { Button5Click(); });
   connect(Button[9], &QPushButton::clicked, this, [this] {
     Image1->setVisible(false);
     RichEdit1->setVisible(true);
@@ -358,6 +401,7 @@ void MainForm::UpdateInputButtons() {
 
 void MainForm::ResetReadingState() {
   RichEdit1->clear();
+  reading_.Clear();
   Button[2]->setEnabled(false);
   Button[6]->setEnabled(false);
   state_.ClearReadingFlags();
@@ -489,18 +533,48 @@ bool MainForm::PrepareBirthChart() {
 
 void MainForm::Button3Click() {
   if (!PrepareBirthChart()) return;
-  static const char* const kBodies[11] = {"Aszendent", "Merkur", "Venus",  "Mars",  "Jupiter", "Saturn",
-                                          "Uranus",    "Neptun", "Pluto", "Sonne", "Mond"};
-  std::string text;
-  for (int body : {9, 10, 1, 2, 3, 4, 5, 6, 7, 8})
-    text += Format("%-10s %s  %d. Haus\n", kBodies[body], SignPosition(state_.natalPositions[static_cast<size_t>(body)]).c_str(),
-                   state_.bodyHouses[static_cast<size_t>(body)]);
-  for (int house = 1; house <= 12; ++house)
-    text += Format("%2d. Haus   %s\n", house, SignPosition(state_.houseCusps[static_cast<size_t>(house - 1)]).c_str());
-  RichEdit1->setPlainText(FromUtf8(text));
-  Image1->setVisible(false);
-  RichEdit1->setVisible(true);
   Button[2]->setEnabled(true);
+  Button[6]->setEnabled(true);
+  RichEdit1->setVisible(true);
+  Image1->setVisible(false);
+  const bool glyphs = state_.optionFlags.size() > 8 && state_.optionFlags[8] == '1';
+  const CharacterReadingResult result =
+      WriteCharacterReading(state_, ToUtf8(ComboBox2->currentText()), reading_, glyphs);
+  ShowReading();
+  if (!result.message.empty()) ShowMessage(result.message, MB_OK | MB_ICONWARNING, kAttentionCaption);
+  // A reading file that cannot be written costs this reading nothing: the pane holds it.
+  if (result.complete) SaveReading(nullptr);
+}
+
+void MainForm::ShowReading() {
+  RichEdit1->clear();
+  QTextCursor cursor(RichEdit1->document());
+  bool first = true;
+  for (const ReadingLine& line : reading_.Lines()) {
+    QTextBlockFormat block;
+    block.setAlignment(line.size > 12 ? Qt::AlignHCenter : Qt::AlignJustify);
+    QTextCharFormat chars;
+    chars.setFontPointSize(line.size > 0 ? line.size : 12);
+    chars.setFontWeight(line.size > 12 ? QFont::Bold : QFont::Normal);
+    if (first) {
+      cursor.setBlockFormat(block);
+      cursor.setBlockCharFormat(chars);
+    } else {
+      cursor.insertBlock(block, chars);
+    }
+    first = false;
+    // A line break inside a paragraph stays inside it.
+    cursor.insertText(FromUtf8(line.text).remove(QChar('\r')).replace(QChar('\n'), QChar::LineSeparator), chars);
+    if (line.glyphSign != 0) {
+      QTextCharFormat glyph = chars;
+      glyph.setFontFamilies({QStringLiteral("DejaVu Sans")});
+      cursor.insertText(FromUtf8(ZodiacSymbol(line.glyphSign)), glyph);
+    }
+  }
+}
+
+bool MainForm::SaveReading(std::string* error) {
+  return WriteFileAtomically(DataPathForWriting("deutung.rtf"), ReadingToRtf(reading_, state_.textFontName), error);
 }
 
 void MainForm::Partnervergleich1Click() {
@@ -554,15 +628,233 @@ void MainForm::Partnervergleich1Click() {
 void MainForm::Button2Click() {
   QPrinter& printer = Printer();
   printer.setDocName("Rorevuve");
-  if (Image1->isVisible() && state_.pictureMode == 2) return;
-  if (RichEdit1->document()->blockCount() <= 3) return;
+  const bool biorhythm = Image1->isVisible() && state_.pictureMode == 2;
+  const bool wheel = Image1->isVisible() && state_.pictureMode == 1 && state_.HasChart();
+  if (!wheel && !biorhythm && RichEdit1->document()->blockCount() <= 3) return;
   const bool noPrinter = printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName().isEmpty()
                                                                           : printer.outputFileName().isEmpty();
   if (noPrinter) {
     ShowMessage("Es ist kein Drucker eingerichtet.", MB_OK | MB_ICONWARNING, kAttentionCaption);
     return;
   }
+  if (biorhythm) {
+    ShowBiorhythm(true);
+    return;
+  }
+  if (wheel) {
+    PrintChartPicture();
+    return;
+  }
+  // The text stands within a tenth of the width at each side, a twentieth of the height above
+  // and a tenth below.
+  const QSizeF paper = printer.pageLayout().fullRectPoints().size();
+  printer.setPageMargins(QMarginsF(paper.width() / 10, paper.height() / 20, paper.width() / 10, paper.height() / 10),
+                         QPageLayout::Point);
   RichEdit1->document()->print(&printer);
+}
+
+void MainForm::Button6Click() {
+  state_.pictureMode = 1;
+  ShowChartPicture();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  std::string error;
+  if (!chartPicture_.save(&buffer, "BMP") ||
+      !WriteFileAtomically(DataPathForWriting("radix.bmp"), std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), &error))
+    ShowMessage(error.empty() ? FileErrorText("radix.bmp", EIO) : error, MB_OK | MB_ICONERROR, "Fehler");
+}
+
+void MainForm::ShowChartPicture() {
+  Image1->setVisible(true);
+  RichEdit1->setVisible(false);
+  const int w = std::max(1, Panel1->width()), h = std::max(1, Panel1->height());
+  chartPicture_ = QImage(w, h, QImage::Format_RGB32);
+  chartPicture_.fill(Qt::white);
+  const int a = std::min(w, h) / 2;
+  {
+    QPainter painter(&chartPicture_);
+    DrawChartWheel(painter, state_, symbolBitmaps, ToUtf8(ComboBox2->currentText()), a, a, static_cast<int>(0.95 * a),
+                   static_cast<int>(0.05 * a), static_cast<int>(0.05 * a), static_cast<int>(2 * a - 0.05 * a),
+                   static_cast<int>(2 * a - 0.05 * a), false);
+  }
+  Image1->setPixmap(QPixmap::fromImage(chartPicture_));
+  state_.pictureMode = 1;
+}
+
+void MainForm::Image1MouseMove(int x, int y) {
+  auto inside = [](const HintRegion& r, int px, int py) { return px >= r.left && px < r.right && py >= r.top && py < r.bottom; };
+  if (Label8->isVisible() && labelRegion_ >= 0 && labelRegion_ < static_cast<int>(state_.hintRegions.size()) &&
+      inside(state_.hintRegions[static_cast<size_t>(labelRegion_)], x, y))
+    return;
+  Label8->setVisible(false);
+  std::string text;
+  state_.hintSelection.clear();
+  const int last = std::min<int>(state_.lastHintRegion, static_cast<int>(state_.hintRegions.size()) - 1);
+  for (int i = 0; i <= last; ++i) {
+    if (!inside(state_.hintRegions[static_cast<size_t>(i)], x, y)) continue;
+    if (!text.empty()) text += "\n";
+    const size_t at = static_cast<size_t>(i);
+    text += "\n" + (at < state_.hintTexts.size() ? state_.hintTexts[at] : std::string("kommt noch"));
+    state_.hintSelection.push_back(at < state_.hintSources.size() ? state_.hintSources[at] : std::string("kommt noch"));
+    Label8->setText(FromUtf8(text));
+    Label8->setFixedWidth(365);
+    Label8->adjustSize();
+    labelRegion_ = i;
+    const int pictureWidth = Image1->width(), pictureHeight = Image1->height();
+    int left = x, top = y;
+    if (x > pictureWidth / 2) left = x - Label8->width();
+    if (y > pictureHeight / 2) top = y - Label8->height();
+    while (top + Label8->height() > pictureHeight && top > -Label8->height()) top -= 20;
+    while (top < 0) top += 20;
+    Label8->move(left, top);
+    Label8->setVisible(true);
+    Label8->raise();
+  }
+}
+
+void MainForm::Label8Click() {
+  constexpr const char* kSeparator = "----------------------------------------------";
+  const std::vector<std::string> selection = state_.hintSelection;
+  for (const std::string& source : selection) {
+    if (source.empty() || source[0] != '*') {
+      std::vector<std::string> lines;
+      if (source.empty() || !ReadDataLines(source, lines)) {
+        ReportFileError(source.empty() ? std::string("(ohne Namen)") : source, ENOENT);
+        return;
+      }
+      if (editTextBlock && editTextBlock(lines)) {
+        std::string error;
+        if (!WriteDataLines(source, lines, &error)) {
+          ShowMessage(error, MB_OK | MB_ICONERROR, "Fehler");
+          return;
+        }
+      }
+      continue;
+    }
+    // "*a,b": a planet text in its sign and one in its house, edited together.
+    const size_t comma = source.find(',');
+    int a = -1, b = -1;
+    const bool numbers = comma != std::string::npos && ParseWholeNumber(source.substr(1, comma - 1), a) &&
+                         ParseWholeNumber(source.substr(comma + 1, 8), b);
+    const int count = static_cast<int>(state_.planetTexts.size());
+    if (!numbers || a < 0 || b < 0 || a >= count || b >= count) {
+      ShowMessage(Format("Die Zeilen \"%s\" gibt es in \"planeten.txt\" nicht.", source.c_str()), MB_OK | MB_ICONERROR,
+                  "Fehler");
+      return;
+    }
+    std::vector<std::string> lines = {state_.planetTexts[static_cast<size_t>(a)], kSeparator,
+                                      state_.planetTexts[static_cast<size_t>(b)]};
+    if (!editTextBlock || !editTextBlock(lines)) continue;
+    std::string first, second;
+    bool after = false;
+    for (const std::string& line : lines) {
+      if (!after && line == kSeparator) {
+        after = true;
+        continue;
+      }
+      (after ? second : first) += line;
+    }
+    std::vector<std::string> texts = state_.planetTexts;
+    texts[static_cast<size_t>(a)] = first;
+    texts[static_cast<size_t>(b)] = second;
+    std::string error;
+    if (!WriteDataLines("planeten.txt", texts, &error)) {
+      ShowMessage(error, MB_OK | MB_ICONERROR, "Fehler");
+      return;
+    }
+    state_.planetTexts = std::move(texts);
+  }
+}
+
+void MainForm::Button5Click() {
+  Button[2]->setEnabled(true);
+  Image1->setVisible(false);
+  RichEdit1->setVisible(true);
+  if (state_.nameAnalysisShown) return;
+  int day = 0, month = 0, year = 0;
+  if (!ParseWholeNumber(ToUtf8(Edit1->text()), day) || !ParseWholeNumber(ToUtf8(Edit2->text()), month) ||
+      !ParseWholeNumber(ToUtf8(Edit3->text()), year) || day < 0 || month < 0 || year < 0) {
+    ShowMessage("Bitte geben Sie gültige Daten ein!", MB_OK | MB_ICONWARNING, kAttentionCaption);
+    return;
+  }
+  state_.nameAnalysisShown = 1;
+  const std::string name = ToUtf8(ComboBox2->currentText());
+  if (!name.empty()) {
+    const QDate today = QDate::currentDate();
+    WriteNameAnalysis(reading_, name, ComputeNameNumbers(name, day, month, year, today.day(), today.month()));
+    ShowReading();
+  }
+  std::string error;
+  if (!SaveReading(&error)) ShowMessage(error, MB_OK | MB_ICONERROR, "Fehler");
+}
+
+void MainForm::Button4Click() {
+  biorhythmOffset_ = 0;
+  ShowBiorhythm(false);
+}
+
+void MainForm::NchsterMonat1Click() {
+  state_.pictureMode = 2;
+  biorhythmOffset_ += 15;
+  ShowBiorhythm(false);
+}
+
+bool MainForm::ShowBiorhythm(bool toPrinter) {
+  state_.pictureMode = 2;
+  RichEdit1->setVisible(false);
+  Image1->setVisible(true);
+  Button[2]->setEnabled(true);
+  int day = 0, month = 0, year = 0;
+  const bool numbers = ParseWholeNumber(ToUtf8(Edit1->text()), day) && ParseWholeNumber(ToUtf8(Edit2->text()), month) &&
+                       ParseWholeNumber(ToUtf8(Edit3->text()), year);
+  if (!numbers || year < kFirstBirthYear || year > kLastBirthYear || !IsCalendarDate(year, month, day)) {
+    const std::string typed = ToUtf8(Edit1->text() + "." + Edit2->text() + "." + Edit3->text());
+    ShowMessage(Format("'%s' ist kein gültiges Datum", typed.c_str()), MB_OK | MB_ICONWARNING, kAttentionCaption);
+    return false;
+  }
+  const QDate birth(year, month, day);
+  const QDate start = QDate::currentDate().addDays(biorhythmOffset_);
+  const bool days28 = state_.optionFlags.size() >= 8 && state_.optionFlags[7] == '1';
+  const std::string name = ToUtf8(ComboBox2->currentText());
+  if (toPrinter) {
+    QPrinter& printer = Printer();
+    printer.setDocName("Biorhythmus");
+    printer.setPageOrientation(QPageLayout::Portrait);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+      ShowMessage("Der Drucker kann nicht angesprochen werden.", MB_OK | MB_ICONWARNING, kAttentionCaption);
+      return false;
+    }
+    DrawBiorhythm(painter, QRect(0, 0, painter.device()->width(), painter.device()->height()), true, birth, start, name,
+                  days28);
+    return true;
+  }
+  const int w = std::max(1, Panel1->width()), h = std::max(1, Panel1->height());
+  biorhythmPicture_ = QImage(w, h, QImage::Format_RGB32);
+  {
+    QPainter painter(&biorhythmPicture_);
+    DrawBiorhythm(painter, QRect(0, 0, w, h), false, birth, start, name, days28);
+  }
+  Image1->setPixmap(QPixmap::fromImage(biorhythmPicture_));
+  return true;
+}
+
+void MainForm::PrintChartPicture() {
+  QPrinter& printer = Printer();
+  printer.setDocName("Rorevuve");
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    ShowMessage("Der Drucker kann nicht angesprochen werden.", MB_OK | MB_ICONWARNING, kAttentionCaption);
+    return;
+  }
+  const int W = painter.device()->width();
+  const int c = W / 2, d = W / 20;
+  DrawChartWheel(painter, state_, symbolBitmaps, ToUtf8(ComboBox2->currentText()), c, c, c - d, d, d,
+                 static_cast<int>(0.95 * W), static_cast<int>(0.95 * W), true);
+  painter.end();
+  // The regions describe the page now; the screen picture gives them back.
+  if (Image1->isVisible()) ShowChartPicture();
 }
 
 void MainForm::Button7Click() { aboutBox_->exec(); }
@@ -619,6 +911,13 @@ void MainForm::Kopieren1Click() {
 void MainForm::Einfgen1Click() { RichEdit1->paste(); }
 
 bool MainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Image1 && event->type() == QEvent::MouseMove) {
+    const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+    Image1MouseMove(at.x(), at.y());
+  } else if (watched == Label8 && event->type() == QEvent::MouseButtonRelease) {
+    Label8Click();
+    return true;
+  }
   const bool dateEdit = watched == Edit1 || watched == Edit2 || watched == Edit3;
   if (event->type() == QEvent::KeyPress && (dateEdit || watched == Edit4)) {
     auto* key = static_cast<QKeyEvent*>(event);
@@ -648,6 +947,8 @@ void MainForm::resizeEvent(QResizeEvent* event) {
   Panel1->setGeometry(257, 0, std::max(0, width() - 257), height());
   for (QWidget* pane : {static_cast<QWidget*>(Image1), static_cast<QWidget*>(RichEdit1)})
     pane->setGeometry(0, 0, Panel1->width(), Panel1->height());
+  if (state_.pictureMode == 1 && Image1->isVisible() && state_.HasChart()) ShowChartPicture();
+  if (state_.pictureMode == 2 && Image1->isVisible()) ShowBiorhythm(false);
 }
 
 void MainForm::closeEvent(QCloseEvent* event) {

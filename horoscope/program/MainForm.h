@@ -2,6 +2,7 @@
 // The main form of the horoscope program: one person's birth data, the birthplace, the
 // saved persons and the command buttons on the left; the picture or the reading text on the
 // right.
+#include <QImage>
 #include <QStringList>
 #include <QWidget>
 #include <array>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "horoscope/ChartState.h"
+#include "horoscope/ReadingText.h"
 
 class QComboBox;
 class QLabel;
@@ -63,6 +65,27 @@ class MainForm : public QWidget {
   void Partnervergleich1Click();
   // "Druck": the printout of what is shown.
   void Button2Click();
+  // "Grafik": the chart picture, saved as "radix.bmp".
+  void Button6Click();
+  void ShowChartPicture();
+  void PrintChartPicture();
+  // "Biorhythmus" from today; "15 Tage vor" moves the start on by 15 days.
+  void Button4Click();
+  // "Namensanalyse": the numerology of the name, once until the person changes.
+  void Button5Click();
+  void NchsterMonat1Click();
+  // Draws the biorhythm on the picture or a printed page; false after a message.
+  bool ShowBiorhythm(bool toPrinter);
+  const QImage& BiorhythmPicture() const { return biorhythmPicture_; }
+  const QImage& ChartPicture() const { return chartPicture_; }
+  // Mouse over the picture at (x, y) in its pixels: the hover label with the texts of every
+  // region there.
+  void Image1MouseMove(int x, int y);
+  // Click on the hover label: each text shown is offered for editing and saved back.
+  void Label8Click();
+  // Edits the lines of a text block; true when confirmed. Replaced in tests; the program shows
+  // the block dialog.
+  std::function<bool(std::vector<std::string>& lines)> editTextBlock;
   // "Info": the about box.
   void Button7Click();
   // "Texte bearbeiten": the text-block editor.
@@ -88,6 +111,11 @@ class MainForm : public QWidget {
   std::function<int(const std::vector<std::string>& items)> chooseSummerTime;
 
   void ResetReadingState();
+  // What the readings wrote since the pane was last emptied, shown in the pane.
+  const ReadingDocument& Reading() const { return reading_; }
+  void ShowReading();
+  // Saves the reading as "deutung.rtf" in the user's data folder.
+  bool SaveReading(std::string* error);
   void UpdateInputButtons();
 
   ChartState& State() { return state_; }
@@ -112,6 +140,7 @@ class MainForm : public QWidget {
   std::array<QPushButton*, 21> Button{};
   QMenu* PopupMenu2 = nullptr;
   QMenu* PopupMenu3 = nullptr;
+  QMenu* PopupMenu4 = nullptr;
   QAction* WinwordItem = nullptr;
   QAction* FontItem = nullptr;
   QAction* ExtendedTransitItem = nullptr;
@@ -135,6 +164,11 @@ class MainForm : public QWidget {
   void ReleaseSymbolBitmaps();
 
   ChartState& state_;
+  ReadingDocument reading_;
+  QImage chartPicture_;
+  int labelRegion_ = -1;
+  QImage biorhythmPicture_;
+  int biorhythmOffset_ = 0;
   PartnerForm* partner_ = nullptr;
   AboutBox* aboutBox_ = nullptr;
   TextEditorForm* textEditor_ = nullptr;

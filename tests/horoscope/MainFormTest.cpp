@@ -97,6 +97,18 @@ class RorevuveForm : public ::testing::Test {
     return form;
   }
 
+  // The reading and the wheel of a birth in Hannover on 15.5.1970 at 15,30.
+  std::unique_ptr<MainForm> OpenFormWithWheel() {
+    MakeData();
+    auto form = OpenForm();
+    form->resize(900, 600);
+    ChoosePlace(*form, 0);
+    Type(*form, "15", "5", "1970", "15,30");
+    form->Button3Click();
+    form->Button6Click();
+    return form;
+  }
+
   static void Type(MainForm& form, const char* day, const char* month, const char* year, const char* time) {
     form.Edit1->setText(day);
     form.Edit2->setText(month);
@@ -644,6 +656,21 @@ TEST_F(RorevuveForm, PrintingSendsTheReadingPaneAsAJobNamedRorevuve) {
   EXPECT_NE(text.find("12. Haus"), std::string::npos) << text;
   const std::string info = kv::test::RunCommand("pdfinfo '" + pdf.string() + "'");
   EXPECT_TRUE(std::regex_search(info, std::regex("Title: +Rorevuve\n"))) << info;
+  // Every word within the margins: a tenth of the width at the sides, a twentieth of the
+  // height above, a tenth below.
+  const std::string boxes = kv::test::RunCommand("pdftotext -bbox '" + pdf.string() + "' -");
+  std::smatch page;
+  ASSERT_TRUE(std::regex_search(boxes, page, std::regex("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\"")));
+  const double pw = std::stod(page[1]), ph = std::stod(page[2]);
+  const std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\"");
+  int words = 0;
+  for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), word); it != std::sregex_iterator(); ++it, ++words) {
+    EXPECT_GE(std::stod((*it)[1]), pw / 10 - 1);
+    EXPECT_GE(std::stod((*it)[2]), ph / 20 - 1);
+    EXPECT_LE(std::stod((*it)[3]), pw * 9 / 10 + 1);
+    EXPECT_LE(std::stod((*it)[4]), ph * 18 / 20 + 1);
+  }
+  EXPECT_GT(words, 100);
 
   // Without any printer: a message instead of a job that goes nowhere.
   form->Printer().setOutputFileName(QString());
@@ -771,12 +798,12 @@ TEST_F(RorevuveForm, TextEditorOpensTheChosenTextAndSavesItBack) {
   EXPECT_EQ(editor.RichEdit1->toPlainText(), "Sonne~Aszendent\n1");
 
   // A new text: the name is kept when reading fails, "Text speichern" creates the file.
-  editor.ComboBox[3]->setCurrentIndex(0);
-  editor.Button[2]->click();
+  fs::remove(kv::ProgramFolder() / "prefix4.txt");
+  editor.Button[15]->click();
   EXPECT_TRUE(editor.RichEdit1->toPlainText().isEmpty());
   editor.RichEdit1->setPlainText("Widder ä\nzweite Zeile");
   editor.Button[8]->click();
-  EXPECT_EQ(kv::test::ReadFile(kv::UserDataFolder() / "s1.txt"), "Widder \xe4\r\nzweite Zeile\r\n");
+  EXPECT_EQ(kv::test::ReadFile(kv::UserDataFolder() / "prefix4.txt"), "Widder \xe4\r\nzweite Zeile\r\n");
   // A text that cannot be written is reported, not passed over.
   fs::create_directories(kv::UserDataFolder() / "s3.txt");
   editor.ComboBox[3]->setCurrentIndex(2);
@@ -831,3 +858,190 @@ TEST_F(RorevuveForm, TextEditorOpensTheChosenTextAndSavesItBack) {
 }
 
 }  // namespace
+
+TEST_F(RorevuveForm, CharacterReadingWithTheShippedTextsIsSavedAsRichText) {
+  MakeData();
+  auto form = OpenForm();
+  ChoosePlace(*form, 0);
+  Type(*form, "15", "5", "1970", "15,30");
+  kv::MessageRecorder messages;
+  form->Button3Click();
+  form->Button3Click();  // a second run appends a second copy
+  EXPECT_TRUE(messages.Messages().empty()) << messages.Texts()[0];
+  const QString pane = form->RichEdit1->toPlainText();
+  EXPECT_EQ(pane.count("Ausdeutung des Rorevuves von"), 2);
+  EXPECT_TRUE(pane.contains("Damit endet die Deutung"));
+  EXPECT_TRUE(form->Button[6]->isEnabled());
+  // The Sun at 54° stands in Stier; every body got its hover text.
+  EXPECT_TRUE(pane.contains("Bei Ihrer Geburt stand die Sonne im Stier"));
+  for (int p = 0; p < 10; ++p) EXPECT_FALSE(state_->hintTexts[static_cast<size_t>(p)].empty()) << p;
+  const fs::path rtf = kv::UserDataFolder() / "deutung.rtf";
+  ASSERT_TRUE(fs::exists(rtf));
+  if (kv::test::HaveCommand("unrtf")) {
+    const std::string text = kv::Cp1252ToUtf8(kv::test::RunCommand("unrtf --text " + kv::test::Quote(rtf) + " 2>/dev/null"));
+    size_t copies = 0;
+    for (size_t at = text.find("Ausdeutung des Rorevuves von"); at != std::string::npos;
+         at = text.find("Ausdeutung des Rorevuves von", at + 1))
+      ++copies;
+    EXPECT_EQ(copies, 2u);
+    EXPECT_NE(text.find("Glückstag"), std::string::npos);
+  }
+  // A change of the person empties the pane; the next reading file holds only the new reading.
+  Type(*form, "16", "5", "1970", "15,30");
+  EXPECT_TRUE(form->RichEdit1->toPlainText().isEmpty());
+  form->Button3Click();
+  EXPECT_EQ(form->RichEdit1->toPlainText().count("Ausdeutung des Rorevuves von"), 1);
+  const std::string saved = kv::test::ReadFile(rtf);
+  EXPECT_EQ(saved.find("Ausdeutung des Rorevuves von"), saved.rfind("Ausdeutung des Rorevuves von"));
+}
+
+TEST_F(RorevuveForm, GrafikShowsTheWheelSavesItAndPrintsItAcrossThePage) {
+  auto form = OpenFormWithWheel();
+  EXPECT_TRUE(form->Image1->isVisibleTo(form.get()));
+  EXPECT_FALSE(form->RichEdit1->isVisibleTo(form.get()));
+  const QImage& picture = form->ChartPicture();
+  ASSERT_EQ(picture.size(), form->Panel1->size());
+  form->ChartPicture().save(QString::fromStdString((Artefacts() / "rorevuve-wheel.png").string()));
+  QImage saved;
+  ASSERT_TRUE(saved.load(QString::fromStdString((kv::UserDataFolder() / "radix.bmp").string()), "BMP"));
+  EXPECT_EQ(saved.size(), picture.size());
+  // The character reading's hover text of a body stays with the wheel.
+  EXPECT_NE(state_->hintTexts[0].find("der Merkur"), std::string::npos);
+
+  if (!kv::test::HaveCommand("pdftoppm") || !kv::test::HaveCommand("pdfinfo")) GTEST_SKIP() << "poppler-utils missing";
+  const fs::path pdf = Artefacts() / "rorevuve-wheel.pdf";
+  fs::remove(pdf);
+  form->Printer().setOutputFileName(QString::fromStdString(pdf.string()));
+  const auto screenRegions = state_->hintRegions;
+  form->Button2Click();
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_EQ(state_->hintRegions, screenRegions);  // the screen picture was drawn again
+  EXPECT_TRUE(std::regex_search(kv::test::RunCommand("pdfinfo " + kv::test::Quote(pdf)), std::regex("Title: +Rorevuve\n")));
+  kv::test::RunCommand("pdftoppm -r 30 -gray -singlefile " + kv::test::Quote(pdf) + " " + kv::test::Quote(dir_ / "rad"));
+  QImage page;
+  ASSERT_TRUE(page.load(QString::fromStdString((dir_ / "rad.pgm").string())));
+  // Ink from about 5 % to 95 % of the width just above the ascendant line, none outside.
+  const int w = page.width(), row = w / 2 - w / 40;
+  int first = -1, last = -1;
+  for (int x = 0; x < w; ++x)
+    if (qGray(page.pixel(x, row)) < 250) {
+      if (first < 0) first = x;
+      last = x;
+    }
+  EXPECT_NEAR(first, w * 0.05, w * 0.02);
+  EXPECT_NEAR(last, w * 0.95, w * 0.02);
+}
+
+TEST_F(RorevuveForm, HoverShowsEveryRegionsTextAndAClickEditsTheirSources) {
+  auto form = OpenFormWithWheel();
+  // A body picture that no other region touches, and an aspect label laid over it: both
+  // texts, a blank line between them.
+  const auto overlaps = [](const HintRegion& p, const HintRegion& q) {
+    return p.left < q.right && q.left < p.right && p.top < q.bottom && q.top < p.bottom;
+  };
+  int body = -1;
+  for (int i = 0; i < 10 && body < 0; ++i) {
+    bool alone = true;
+    for (int j = 0; j <= state_->lastHintRegion; ++j)
+      if (j != i && overlaps(state_->hintRegions[static_cast<size_t>(i)], state_->hintRegions[static_cast<size_t>(j)]))
+        alone = false;
+    if (alone) body = i;
+  }
+  ASSERT_GE(body, 0);
+  const HintRegion merkur = state_->hintRegions[static_cast<size_t>(body)];
+  ASSERT_GT(merkur.right, merkur.left);
+  state_->hintRegions[25] = {merkur.left + 2, merkur.top + 2, merkur.right + 20, merkur.bottom + 20};
+  state_->lastHintRegion = std::max(state_->lastHintRegion, 25);
+  state_->hintTexts[25] = "Merkur und Saturn";
+  state_->hintSources[25] = "a3_6.txt";
+  kv::test::WriteFile(kv::UserDataFolder() / "a3_6.txt", "3\r\nalter Text\r\n10\r\n");
+  form->Image1MouseMove(merkur.left + 5, merkur.top + 5);
+  ASSERT_TRUE(form->Label8->isVisibleTo(form.get()));
+  EXPECT_EQ(form->Label8->text().toStdString(),
+            "\n" + state_->hintTexts[static_cast<size_t>(body)] + "\n\nMerkur und Saturn");
+  ASSERT_EQ(state_->hintSelection.size(), 2u);
+  EXPECT_EQ(state_->hintSelection[0].substr(0, 1), "*");
+  // Only Merkur's picture: one text.
+  form->Image1MouseMove(merkur.left + 1, merkur.top + 1);
+  EXPECT_EQ(state_->hintSelection.size(), 1u);
+  // Moving within the region shown keeps the label as it is.
+  form->Image1MouseMove(merkur.left + 5, merkur.top + 5);
+  EXPECT_EQ(state_->hintSelection.size(), 1u);
+  form->Image1MouseMove(1, 1);
+  EXPECT_FALSE(form->Label8->isVisibleTo(form.get()));
+  form->Image1MouseMove(merkur.left + 5, merkur.top + 5);
+  ASSERT_EQ(state_->hintSelection.size(), 2u);
+
+  std::vector<std::vector<std::string>> offered;
+  form->editTextBlock = [&](std::vector<std::string>& lines) {
+    offered.push_back(lines);
+    if (lines.size() == 3 && lines[1].starts_with("---")) lines = {"Neu im Zeichen", "----------------------------------------------", "Neu im ", "Haus"};
+    else lines[1] = "neuer Text";
+    return true;
+  };
+  form->Label8Click();
+  ASSERT_EQ(offered.size(), 2u);
+  EXPECT_EQ(offered[0][1], "----------------------------------------------");
+  std::vector<std::string> planets;
+  ASSERT_TRUE(kv::ReadDataLines("planeten.txt", planets));
+  EXPECT_EQ(planets.size(), 480u);
+  const std::string& source = state_->hintSelection[0];
+  const int a = std::stoi(source.substr(1)), b = std::stoi(source.substr(source.find(',') + 1));
+  EXPECT_EQ(planets[static_cast<size_t>(a)], "Neu im Zeichen");
+  EXPECT_EQ(planets[static_cast<size_t>(b)], "Neu im Haus");
+  EXPECT_EQ(kv::test::ReadFile(kv::UserDataFolder() / "a3_6.txt"), "3\r\nneuer Text\r\n10\r\n");
+}
+
+TEST_F(RorevuveForm, BiorhythmOnThePictureAndOnPaper) {
+  MakeData();
+  auto form = OpenForm();
+  form->resize(900, 600);
+  Type(*form, "31", "2", "1970", "12");
+  {
+    kv::MessageRecorder messages;
+    form->Button4Click();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"'31.2.1970' ist kein gültiges Datum"});
+  }
+  Type(*form, "15", "5", "1970", "12");
+  form->Button4Click();
+  EXPECT_EQ(state_->pictureMode, 2);
+  EXPECT_EQ(form->BiorhythmPicture().size(), form->Panel1->size());
+  EXPECT_EQ(form->BiorhythmPicture().pixel(2, form->BiorhythmPicture().height() - 2), qRgb(0, 0, 0));
+
+  if (!kv::test::HaveCommand("pdftoppm") || !kv::test::HaveCommand("pdfinfo")) GTEST_SKIP() << "poppler-utils missing";
+  const fs::path pdf = Artefacts() / "rorevuve-biorhythmus.pdf";
+  fs::remove(pdf);
+  form->Printer().setOutputFileName(QString::fromStdString(pdf.string()));
+  form->Button2Click();
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_TRUE(std::regex_search(kv::test::RunCommand("pdfinfo " + kv::test::Quote(pdf)), std::regex("Title: +Biorhythmus\n")));
+  kv::test::RunCommand("pdftoppm -r 20 -gray -singlefile " + kv::test::Quote(pdf) + " " + kv::test::Quote(dir_ / "bio"));
+  QImage page;
+  ASSERT_TRUE(page.load(QString::fromStdString((dir_ / "bio.pgm").string())));
+  // Black on white: a white page with dark ink.
+  int dark = 0, light = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) (qGray(page.pixel(x, y)) < 100 ? dark : light)++;
+  EXPECT_GT(light, dark * 5);
+  EXPECT_GT(dark, 20);
+}
+
+TEST_F(RorevuveForm, NameAnalysisIsWrittenOnceUntilThePersonChanges) {
+  MakeData();
+  auto form = OpenForm();
+  form->ComboBox2->setEditText("Schule");
+  Type(*form, "5", "3", "1970", "12");
+  form->ComboBox2->setEditText("Schule");
+  form->Button5Click();
+  const QString once = form->RichEdit1->toPlainText();
+  EXPECT_EQ(once.count("Deutung des Namens Schule"), 1);
+  form->Button5Click();
+  EXPECT_EQ(form->RichEdit1->toPlainText(), once);
+  EXPECT_NE(kv::test::ReadFile(kv::UserDataFolder() / "deutung.rtf").find("Deutung des Namens Schule"), std::string::npos);
+  // Day fields that are no numbers: a message and nothing written.
+  Type(*form, "x", "3", "1970", "12");
+  kv::MessageRecorder messages;
+  form->Button5Click();
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Bitte geben Sie gültige Daten ein!"});
+  EXPECT_TRUE(form->RichEdit1->toPlainText().isEmpty());
+}

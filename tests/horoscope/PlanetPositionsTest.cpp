@@ -9,26 +9,26 @@
 namespace {
 
 LongitudeArray Compute(int year, int month, int day, float time) {
-  LongitudeArray slots;
-  slots.fill(-1.0);
-  ComputePlanetPositions(year, month, day, time, slots);
-  return slots;
+  LongitudeArray longitudes;
+  longitudes.fill(-1.0);
+  ComputePlanetPositions(year, month, day, time, longitudes);
+  return longitudes;
 }
 
 TEST(PlanetPositions, NewYear2000AtNoonMatchesTheWorkedExample) {
   EXPECT_DOUBLE_EQ(JulianDay(2000, 1, 1, 12.0), 2451545.0);
-  const LongitudeArray slots = Compute(2000, 1, 1, 12.0f);
+  const LongitudeArray longitudes = Compute(2000, 1, 1, 12.0f);
   // Merkur .. Pluto, Sonne, Mond to 0.01°.
   const double expected[] = {271.91, 241.58, 327.97, 25.25, 40.38, 314.99, 303.13, 251.16, 280.38, 223.31};
-  for (int body = 1; body <= 10; ++body) EXPECT_NEAR(slots[body], expected[body - 1], 0.005) << "body " << body;
+  for (int body = 1; body <= 10; ++body) EXPECT_NEAR(longitudes[body], expected[body - 1], 0.005) << "body " << body;
 }
 
 TEST(PlanetPositions, May1970AfternoonMatchesTheWorkedExample) {
   EXPECT_NEAR(JulianDay(1970, 5, 15, 14.5), 2440722.104167, 1e-6);
-  const LongitudeArray slots = Compute(1970, 5, 15, 14.30f);
-  EXPECT_NEAR(slots[9], 54.35, 0.005);
-  EXPECT_NEAR(slots[10], 168.07, 0.005);
-  EXPECT_NEAR(slots[1], 44.79, 0.005);
+  const LongitudeArray longitudes = Compute(1970, 5, 15, 14.30f);
+  EXPECT_NEAR(longitudes[9], 54.35, 0.005);
+  EXPECT_NEAR(longitudes[10], 168.07, 0.005);
+  EXPECT_NEAR(longitudes[1], 44.79, 0.005);
 }
 
 TEST(PlanetPositions, LongitudesJustPastAFullTurnWrapIntoWidder) {
@@ -36,19 +36,19 @@ TEST(PlanetPositions, LongitudesJustPastAFullTurnWrapIntoWidder) {
   EXPECT_NEAR(Compute(2001, 3, 21, 0.0f)[9], 0.450, 0.0005);
   EXPECT_NEAR(Compute(2001, 4, 21, 0.0f)[10], 359.822, 0.0005);
   for (int day = 1; day <= 28; ++day) {
-    const LongitudeArray slots = Compute(2001, 3, day, 6.0f);
+    const LongitudeArray longitudes = Compute(2001, 3, day, 6.0f);
     for (int body = 1; body <= 10; ++body) {
-      EXPECT_GE(slots[body], 0.0);
-      EXPECT_LT(slots[body], 360.0);
+      EXPECT_GE(longitudes[body], 0.0);
+      EXPECT_LT(longitudes[body], 360.0);
     }
   }
 }
 
 TEST(PlanetPositions, SlotsBeyondTheBodiesAreLeftAndTheAscendantSlotCleared) {
-  const LongitudeArray slots = Compute(1985, 7, 3, 8.15f);
-  EXPECT_EQ(slots[0], 0.0);
-  EXPECT_EQ(slots[11], -1.0);
-  EXPECT_EQ(slots[12], -1.0);
+  const LongitudeArray longitudes = Compute(1985, 7, 3, 8.15f);
+  EXPECT_EQ(longitudes[0], 0.0);
+  EXPECT_EQ(longitudes[11], -1.0);
+  EXPECT_EQ(longitudes[12], -1.0);
 }
 
 TEST(PlanetPositions, JanuaryAndFebruaryContinueTheYearBefore) {
@@ -74,18 +74,18 @@ TEST(PlanetPositions, NegativeTimeReachesIntoTheDayBefore) {
 }
 
 TEST(PlanetPositions, YearsBeyondTheTheoryAreABadMoment) {
-  LongitudeArray slots{};
-  ASSERT_TRUE(ComputePlanetPositions(1800, 1, 1, 0.0f, slots));
-  ASSERT_TRUE(ComputePlanetPositions(2199, 12, 31, 23.59f, slots));
+  LongitudeArray longitudes{};
+  ASSERT_TRUE(ComputePlanetPositions(1800, 1, 1, 0.0f, longitudes));
+  ASSERT_TRUE(ComputePlanetPositions(2199, 12, 31, 23.59f, longitudes));
   for (int body = 1; body <= 10; ++body) {
-    EXPECT_GE(slots[body], 0.0);
-    EXPECT_LT(slots[body], 360.0);
+    EXPECT_GE(longitudes[body], 0.0);
+    EXPECT_LT(longitudes[body], 360.0);
   }
   for (int year : {-2000000000, -4000, 1, 1798, 2201, 9999, 20000, 2000000000}) {
-    slots.fill(5.0);
-    EXPECT_FALSE(ComputePlanetPositions(year, 6, 1, 12.0f, slots)) << year;
-    for (int body = 0; body <= 10; ++body) EXPECT_EQ(slots[body], 0.0);
-    EXPECT_EQ(slots[11], 5.0);
+    longitudes.fill(5.0);
+    EXPECT_FALSE(ComputePlanetPositions(year, 6, 1, 12.0f, longitudes)) << year;
+    for (int body = 0; body <= 10; ++body) EXPECT_EQ(longitudes[body], 0.0);
+    EXPECT_EQ(longitudes[11], 5.0);
   }
   // The transits of a day beyond the range are refused the same way.
   ChartState state;

@@ -1,0 +1,106 @@
+#pragma once
+// What every reading shares: the grammar and meaning tables, the sign of a longitude, the
+// sentence patterns, the text-block lookups, and the reading document that the pane shows and
+// that is saved as "deutung.rtf".
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kv {
+
+// By body index 0 .. 10 (11, 12 empty). "die Venus " ends with a blank on purpose: the
+// readings' phrases have always carried two blanks after it.
+inline constexpr std::array<std::string_view, 13> planetNominative = {
+    "der Aszendent", "der Merkur", "die Venus ", "der Mars", "der Jupiter", "der Saturn", "der Uranus",
+    "der Neptun",    "der Pluto",  "die Sonne",  "der Mond", "",           ""};
+inline constexpr std::array<std::string_view, 13> planetAccusative = {
+    "", "den Merkur", "die Venus", "den Mars", "den Jupiter", "den Saturn", "den Uranus",
+    "den Neptun", "den Pluto", "die Sonne", "den Mond", "", ""};
+// By sign number 1 (Widder) .. 12 (Fische).
+inline constexpr std::array<std::string_view, 13> signPhrase = {
+    "",           "im Widder",    "im Stier",    "in den Zwillingen", "im Krebs",      "im Löwen",
+    "in der Jungfrau", "in der Waage", "im Skorpion", "im Schützen",   "im Steinbock", "im Wassermann",
+    "in den Fischen"};
+// Meanings of the name numbers 1 .. 22.
+inline constexpr std::array<std::string_view, 23> numberMeanings = {
+    "",
+    "Energie, Macht und Wille",
+    "Studien, Erfahrung und Wissen",
+    "Gemeinschaft und Kommunikation mit anderen",
+    "Arbeit, praktische Tat",
+    "Religion, Hilfe für andere, Heilung",
+    "Forschungsarbeit, Prüfung und Kritik",
+    "Selbstüberwindung, auch Sieg über andere",
+    "Gesundheit, Recht und Ordnung",
+    "Weisheit, Geisteswissenschaft, Einsicht",
+    "Veränderung, Weiterentwicklung, Reform",
+    "Gespür, Geistigkeit",
+    "Opfer und Verzicht",
+    "Abschied und Neubeginn, auch tiefere Einsichten",
+    "Disziplin und Vorbildfunktion; Vorreiterrolle",
+    "Durch Sachkunde Einfluß und Wirkung",
+    "Lernen, Initiation, Schwierigkeiten",
+    "Beistand für die Mitmenschen, Idealismus, Wahrheitsliebe",
+    "Gefahr, Krankheit, Zufügung von Unrecht",
+    "Glück, Harmonie, Fröhlichkeit",
+    "Reinkarnation, Wiederbegegnungen",
+    "Chancen für Erfolg und Fortschritt",
+    "Phantasie, eventuell mediale Fähigkeiten"};
+
+// Sign 1 .. 12 of an ecliptic longitude in degrees (any value; reduced into 0 .. 360 first).
+int SignOfLongitude(double longitude);
+
+// "der Mond im 7. Haus:"
+std::string PlanetInHousePhrase(int body, int house);
+// "die Sonne und der Mond bilden eine Konjunktion"
+std::string AspectHeading(int first, int second, int kind);
+// "a1_10.txt": the two bodies' file codes, smaller first, "_" after a one-digit first code.
+std::string AspectFileName(int first, int second);
+// The lines of 3 or more characters in the section of `kind`: a line equal to the kind's
+// number opens it, "10" closes it.
+std::vector<std::string> AspectSection(const std::vector<std::string>& lines, int kind);
+
+// First line of a body's 48-line block in "planeten.txt" (bodies 1 .. 10), -1 otherwise.
+int PlanetTextBase(int body);
+inline int PlanetSignLine(int body, int signIndex0) { return PlanetTextBase(body) + 2 * signIndex0 + 1; }
+inline int PlanetHouseLine(int body, int house) { return PlanetTextBase(body) + 2 * house + 23; }
+
+// "~" is a line break in the text files: each becomes LF, and at most 2048 characters
+// (bytes of the stored code page) follow it into the result.
+std::string ConvertLineBreaks(std::string_view text);
+
+// One line of the reading pane.
+struct ReadingLine {
+  std::string text;   // may hold LF for a line break inside the paragraph
+  int size = 12;      // points; above 12 a bold centred title
+  int glyphSign = 0;  // 1 .. 12: the sign's glyph closes the line
+};
+
+// The reading pane's contents, written by the readings through the output routines.
+class ReadingDocument {
+ public:
+  void SetTextSize(int points) { size_ = points; }
+  void WriteParagraph(std::string_view text);
+  void WriteHeadline(std::string_view text);
+  // Converts the line breaks of every line (in the caller's list too) and appends them all.
+  void WriteLines(std::vector<std::string>& lines);
+  // Appends the glyph of `sign` to the last line when `glyphs` is on.
+  void WriteSignSymbol(int sign, bool glyphs);
+  void Clear() { lines_.clear(); }
+  const std::vector<ReadingLine>& Lines() const { return lines_; }
+  int TextSize() const { return size_; }
+
+ private:
+  std::vector<ReadingLine> lines_;
+  int size_ = 12;
+};
+
+// The zodiac sign's symbol, U+2648 (Widder) .. U+2653 (Fische), as UTF-8.
+std::string ZodiacSymbol(int sign);
+
+// The document as rich text in Windows-1252 with `fontName` for the text and "DejaVu Sans"
+// for the zodiac symbols.
+std::string ReadingToRtf(const ReadingDocument& document, std::string_view fontName);
+
+}  // namespace kv
