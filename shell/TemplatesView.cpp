@@ -1,0 +1,527 @@
+#include "shell/TemplatesView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "document/BaseProject.h"
+#include "document/XmlPage.h"
+#include "document/XmlSheet.h"
+#include "document/XmlSheetDraw.h"
+#include "pageobjects/DrawObj.h"
+#include "pageobjects/DrawPoly.h"
+#include "pageobjects/DrawRect.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/GdiObjects.h"
+#include "shell/InterfaceMgr.h"
+#include "shell/PavrinoApp.h"
+#include "ui/XMLScrollViewFrame.h"
+#include "undo/UndoManager.h"
+
+IMPLEMENT_DYNCREATE(CTemplatesView, CXMLScrollView)
+
+namespace {
+
+CTemplatesView*& CurrentTemplatesViewSlot() {
+  static CTemplatesView* view = nullptr;
+  return view;
+}
+
+// Remainder with the sign of the dividend, as the snapping wants it.
+int SignedRemainder(int value, int divisor) { return value % divisor; }
+
+CEditProjModuleSettings* EditorSettings() {
+  return g_pInterfaceMgr ? g_pInterfaceMgr->GetEditProjModuleSettings() : nullptr;
+}
+
+// Preset zoom table: index 1 is the fit value, 2..16 are 10..150.
+int ZoomPreset(int index) { return index == 1 ? CTemplatesView::kFitPageZoom : index * 10 - 10; }
+
+}  // namespace
+
+CTemplatesView::CTemplatesView() { CurrentTemplatesViewSlot() = this; }
+
+CTemplatesView::~CTemplatesView() {
+  selection_.clear();
+  if (CurrentTemplatesViewSlot() == this) CurrentTemplatesViewSlot() = nullptr;
+}
+
+void CTemplatesView::Register() {
+  CInterfaceMgr::RegisterView(kViewName, [] { return new CTemplatesView; });
+  UndoRedo::SetSelectionTargetLookup([]() -> UndoRedo::CSelectionTarget* { return GetCurrent(); });
+}
+
+CTemplatesView* CTemplatesView::GetCurrent() { return CurrentTemplatesViewSlot(); }
+
+CBaseProject* CTemplatesView::GetProject() {
+  CPavrinoApp* app = CPavrinoApp::Instance();
+  return app ? app->GetCurrentProject() : nullptr;
+}
+
+CXmlPage* CTemplatesView::GetCurrentPage() {
+  CBaseProject* project = GetProject();
+  return project ? project->GetCurrentPage() : nullptr;
+}
+
+CXmlSheet* CTemplatesView::GetCurrentSheet() {
+  CBaseProject* project = GetProject();
+  return project ? project->GetCurrentSheet() : nullptr;
+}
+
+// ---- arithmetic
+
+int CTemplatesView::GreatestCommonDivisor(int a, int b) {
+  a = std::abs(a);
+  b = std::abs(b);
+  while (b != 0) {
+    const int rest = a % b;
+    a = b;
+    b = rest;
+  }
+  return a;
+}
+
+CRect CTemplatesView::SnapToZoomSteps(CRect rect, int zoom) {
+  if (zoom < 1) return rect;
+  const int step = zoom / GreatestCommonDivisor(zoom, 100);
+  rect.top -= SignedRemainder(rect.top, step);
+  const int height = rect.bottom - rect.top;
+  if (SignedRemainder(height, step) != 0) rect.bottom += step - SignedRemainder(height, step);
+  rect.left -= SignedRemainder(rect.left, step);
+  const int width = rect.right - rect.left;
+  if (SignedRemainder(width, step) != 0) rect.right += step - SignedRemainder(width, step);
+  return rect;
+}
+
+int CTemplatesView::FitPageZoom(const CSize& window, const CSize& page) {
+  const CSize extent = GetPageExtentWithMargins(page.cx, page.cy);
+  if (extent.cx <= 0 || extent.cy <= 0) return 10;
+  const double zx = window.cx * 100.0 / extent.cx;
+  const double zy = window.cy * 100.0 / extent.cy;
+  return std::max(10, int(std::min(zx, zy)));
+}
+
+int CTemplatesView::ZoomInStep(int zoom) { return std::min(400, zoom / 10 * 10 + 10); }
+
+int CTemplatesView::ZoomOutStep(int zoom) { return std::max(10, zoom / 10 * 10 - 10); }
+
+int CTemplatesView::RulerTickStep(int zoom) {
+  if (zoom < 1) return 0;
+  return int(25.0 / (zoom / 100.0)) / 10 * 10;
+}
+
+int CTemplatesView::ZoomFromRequest(WPARAM index, LPARAM percent) {
+  if (index != 0) return index <= 16 ? ZoomPreset(int(index)) : 0;
+  if (percent == kFitPageZoom) return kFitPageZoom;
+  return int(std::clamp<LPARAM>(percent, kMinZoom, kMaxZoom));
+}
+
+// ---- zoom and placement
+
+void CTemplatesView::SetZoom(int percent) {
+  zoom_ = std::clamp(percent, kMinZoom, kMaxZoom);
+  // The project-editing group shows the zoom in its zoom box once it exists.
+}
+
+void CTemplatesView::ZoomIn() { ApplyZoom(ZoomInStep(zoom_)); }
+
+void CTemplatesView::ZoomOut() { ApplyZoom(ZoomOutStep(zoom_)); }
+
+void CTemplatesView::ApplyZoom(int percent) {
+  CXmlPage* page = GetCurrentPage();
+  if (!page) return;
+  SetScrollSizes(MM_TEXT, page->GetSize());
+  SetZoom(percent);
+  UpdatePageOrigin();
+  InvalidateAll(true);
+}
+
+LRESULT CTemplatesView::OnSetZoomMsg(WPARAM index, LPARAM percent) {
+  int zoom = ZoomFromRequest(index, percent);
+  CXmlPage* page = GetCurrentPage();
+  if (zoom == 0 || !page) return 0;
+  if (zoom == kFitPageZoom) {
+    CRect window;
+    GetWindowRect(&window);
+    zoom = FitPageZoom(window.Size(), page->GetSize());
+  }
+  ApplyZoom(zoom);
+  return 0;
+}
+
+void CTemplatesView::UpdatePageOrigin() {
+  CXmlPage* page = GetCurrentPage();
+  if (!page) return;
+  CRect client;
+  if (GetSafeHwnd()) GetClientRect(&client);
+  const int w = int(client.Width() * 100.0 / zoom_);
+  const int h = int(client.Height() * 100.0 / zoom_);
+  const CSize size = page->GetSize();
+  int rightMargin = 100;
+  if (w - 200 < size.cx) {
+    pageOrigin_.x = 100;
+  } else {
+    pageOrigin_.x = rightMargin = (w - size.cx) / 2;
+  }
+  if (h - 200 < size.cy) {
+    pageOrigin_.y = bottomMargin_ = 100;
+  } else {
+    pageOrigin_.y = bottomMargin_ = (h - size.cy) / 2;
+  }
+  if (CXMLScrollViewFrame* frame = GetFrame()) {
+    frame->SetRulerOffset(pageOrigin_.x * zoom_ / 100, pageOrigin_.y * zoom_ / 100);
+    frame->SetRulerUnitScale(zoom_ / 100.0, zoom_ / 100.0);
+    const int tick = RulerTickStep(zoom_);
+    frame->SetRulerZoom(tick, tick);
+  }
+  SetDocSize(size.cx + pageOrigin_.x + rightMargin, size.cy + pageOrigin_.y + bottomMargin_);
+}
+
+void CTemplatesView::SetDocSize(int cx, int cy) { SetViewSize(cx * zoom_ / 100, cy * zoom_ / 100); }
+
+void CTemplatesView::OnSize(UINT type, int cx, int cy) {
+  CXMLScrollView::OnSize(type, cx, cy);
+  ShowScrollBar(SB_BOTH, FALSE);
+  UpdateSkinScrollBars();
+}
+
+// ---- coordinates
+
+void CTemplatesView::OnPrepareDC(CDC* dc) {
+  CXMLScrollView::OnPrepareDC(dc);
+  dc->SetMapMode(MM_ANISOTROPIC);
+  dc->SetViewportExt(zoom_, zoom_);
+  dc->SetWindowExt(100, 100);
+}
+
+void CTemplatesView::DocToClientPoint(CPoint& point) {
+  CDC* dc = GetDC();
+  if (!dc) return;
+  OnPrepareDC(dc);
+  dc->LPtoDP(&point);
+  ReleaseDC(dc);
+}
+
+void CTemplatesView::DocToClientRect(CRect& rect) {
+  CDC* dc = GetDC();
+  if (!dc) return;
+  OnPrepareDC(dc);
+  dc->LPtoDP(&rect);
+  ReleaseDC(dc);
+  rect.NormalizeRect();
+}
+
+void CTemplatesView::ClientToDocPoint(CPoint& point) {
+  CDC* dc = GetDC();
+  if (!dc) return;
+  OnPrepareDC(dc);
+  dc->DPtoLP(&point);
+  ReleaseDC(dc);
+}
+
+void CTemplatesView::ClientToDocRect(CRect& rect) {
+  CDC* dc = GetDC();
+  if (!dc) return;
+  OnPrepareDC(dc);
+  dc->DPtoLP(&rect);
+  ReleaseDC(dc);
+}
+
+CRect CTemplatesView::PageToClientRect(const CRect& pageRect) {
+  CRect rect = pageRect;
+  rect.OffsetRect(pageOrigin_);
+  DocToClientRect(rect);
+  return rect;
+}
+
+// ---- drawing
+
+void CTemplatesView::OnDraw(CDC* dc) {
+  CRect clip;
+  dc->GetClipBox(&clip);
+  clip.InflateRect(3, 3);
+  clip.left = std::max(0, int(clip.left));
+  clip.top = std::max(0, int(clip.top));
+  DrawPage(dc, clip);
+}
+
+void CTemplatesView::DrawPage(CDC* target, const CRect& logicalRect) {
+  CRect deviceRect = logicalRect;
+  DocToClientRect(deviceRect);
+
+  CDC memoryDc;
+  CBitmap bitmap;
+  CBitmap* oldBitmap = nullptr;
+  CDC* dc = target;
+  const bool offscreen = deviceRect.Width() > 0 && deviceRect.Height() > 0 && memoryDc.CreateCompatibleDC(target) &&
+                         bitmap.CreateCompatibleBitmap(target, deviceRect.Width(), deviceRect.Height());
+  if (offscreen) {
+    OnPrepareDC(&memoryDc);
+    oldBitmap = memoryDc.SelectObject(&bitmap);
+    memoryDc.OffsetViewportOrg(-deviceRect.left, -deviceRect.top);
+    memoryDc.IntersectClipRect(&logicalRect);
+    dc = &memoryDc;
+  }
+
+  dc->FillSolidRect(&logicalRect, kDeskColor);
+  const CPoint oldOrigin = dc->SetWindowOrg(-pageOrigin_.x, -pageOrigin_.y);
+  CRect pageClip = logicalRect;
+  pageClip.OffsetRect(-pageOrigin_.x, -pageOrigin_.y);
+
+  CXmlPage* page = GetCurrentPage();
+  CXmlSheet* sheet = GetCurrentSheet();
+  if (page && sheet) {
+    const CSize size = page->GetSize();
+    const int w = size.cx, h = size.cy;
+    CEditProjModuleSettings* settings = EditorSettings();
+    const COLORREF paper = settings ? settings->GetEditBkColor() : CEditProjModuleSettings::GetDefaultEditBkColor();
+    dc->FillSolidRect(0, 0, w, h, paper);
+
+    CPen framePen(PS_SOLID, 2, RGB(0, 0, 0));
+    CPen* oldPen = dc->SelectObject(&framePen);
+    const POINT frame[] = {{-1, -2}, {-1, h + 1}, {w + 1, h + 1}, {w + 1, -3}, {-3, -2}};
+    dc->Polyline(frame, 5);
+    CPen shadowPen(PS_SOLID, 2, RGB(0x88, 0x88, 0x88));
+    dc->SelectObject(&shadowPen);
+    const POINT shadow[] = {{1, h + 3}, {w + 3, h + 3}, {w + 3, 1}};
+    dc->Polyline(shadow, 3);
+    dc->SelectObject(oldPen);
+
+    SheetDrawOptions options;
+    options.dc = dc;
+    options.clip = pageClip;
+    options.outlinePlaceholders = true;
+    const bool showGuides = !g_pInterfaceMgr || g_pInterfaceMgr->IsShowGuideObjects();
+    options.skipGuides = !showGuides;
+    sheet->Draw(options);
+
+    const bool withRotation = selection_.size() == 1;
+    for (CDrawObj* object : selection_) {
+      if (object->IsGuide() && !showGuides) continue;
+      object->DrawHandles(dc, withRotation);
+      object->DrawCenterCross(dc);
+    }
+  }
+  dc->SetWindowOrg(oldOrigin);
+
+  if (page && sheet) {
+    CEditProjModuleSettings* settings = EditorSettings();
+    if (settings && settings->IsGridVisible()) DrawGrid(dc);
+  }
+
+  if (offscreen) {
+    target->SetViewportOrg(0, 0);
+    target->SetMapMode(MM_TEXT);
+    memoryDc.SetViewportOrg(0, 0);
+    memoryDc.SetWindowOrg(0, 0);
+    memoryDc.SetMapMode(MM_TEXT);
+    target->BitBlt(deviceRect.left, deviceRect.top, deviceRect.Width(), deviceRect.Height(), &memoryDc, 0, 0, SRCCOPY);
+    memoryDc.SelectObject(oldBitmap);
+  }
+}
+
+void CTemplatesView::DrawGrid(CDC* dc) {
+  CXmlPage* page = GetCurrentPage();
+  if (!page) return;
+  const CSize size = page->GetSize();
+  const CRect grid(pageOrigin_.x, pageOrigin_.y, pageOrigin_.x + size.cx, pageOrigin_.y + size.cy);
+  CEditProjModuleSettings* settings = EditorSettings();
+  const COLORREF color = settings ? settings->GetGridColor() : CGridModuleSettings::GetDefaultGridColor();
+  const int style = settings ? settings->GetGridStyle() : 0;
+  const int spacing = settings ? settings->GetGridSpacing() : CGridModuleSettings::GetDefaultGridSpacing();
+
+  const int oldMode = dc->SetBkMode(TRANSPARENT);
+  CPen linePen(style == 0 ? PS_SOLID : PS_DOT, 1, color);
+  CPen* oldPen = dc->SelectObject(&linePen);
+  // A spacing below 1 would never end the loops: only the outline then.
+  if (spacing >= 1) {
+    for (int x = grid.left; x < grid.right; x += spacing) {
+      dc->MoveTo(x, grid.top);
+      dc->LineTo(x, grid.bottom);
+    }
+    for (int y = grid.top; y < grid.bottom; y += spacing) {
+      dc->MoveTo(grid.left, y);
+      dc->LineTo(grid.right, y);
+    }
+  }
+  CPen outlinePen(PS_SOLID, 1, color);
+  dc->SelectObject(&outlinePen);
+  const POINT outline[] = {{grid.left, grid.top}, {grid.right, grid.top}, {grid.right, grid.bottom},
+                           {grid.left, grid.bottom}, {grid.left, grid.top}};
+  dc->Polyline(outline, 5);
+  dc->SelectObject(oldPen);
+  dc->SetBkMode(oldMode);
+}
+
+void CTemplatesView::OnToggleGrid() {
+  if (CEditProjModuleSettings* settings = EditorSettings()) settings->SetGridVisible(!settings->IsGridVisible());
+  InvalidateAll(true);
+}
+
+// ---- invalidation
+
+void CTemplatesView::InvalidateClient(const CRect& rect, bool erase) {
+  if (GetSafeHwnd()) InvalidateRect(&rect, erase ? TRUE : FALSE);
+}
+
+void CTemplatesView::InvalidateAll(bool erase) {
+  if (!GetSafeHwnd()) return;
+  CRect client;
+  GetClientRect(&client);
+  InvalidateClient(client, erase);
+}
+
+void CTemplatesView::InvalidateDrawObj(CDrawObj* object) {
+  if (!object) return;
+  CRect main = object->GetExtentWithShadow();
+  main.NormalizeRect();
+  const int inflate = int(object->GetBorderWidth() / 2.0 + 0.5) + 2;
+  main.InflateRect(inflate, inflate);
+  main = PageToClientRect(main);
+
+  if (IsSelected(object)) {
+    for (int i = 1; i <= object->GetHandleCount(); ++i) {
+      const CPoint p = object->GetHandle(i);
+      InvalidateClient(PageToClientRect(CRect(p.x - 4, p.y - 4, p.x + 9, p.y + 9)), false);
+    }
+    const CPoint rotation = object->GetHandle(9);
+    if (object->CanRotate())
+      InvalidateClient(PageToClientRect(CRect(rotation.x - 10, rotation.y - 10, rotation.x + 10, rotation.y + 10)),
+                       false);
+    auto* shape = dynamic_cast<CDrawRect*>(object);
+    if (shape && shape->IsRoundRect()) {
+      const CPoint corner = object->GetHandle(10);
+      InvalidateClient(PageToClientRect(CRect(corner.x - 20, corner.y - 20, corner.x + 20, corner.y + 20)), false);
+    }
+    if (!dynamic_cast<CDrawPoly*>(object))
+      InvalidateClient(PageToClientRect(CRect(rotation.x - 20, rotation.y - 20, rotation.x + 20, rotation.y + 20)),
+                       false);
+  }
+  // Text kinds widen the area by half a line once they exist.
+  InvalidateClient(SnapToZoomSteps(main, zoom_), false);
+}
+
+void CTemplatesView::OnUpdate(CWnd*, LPARAM hint, const std::vector<CDrawObj*>* objects) {
+  switch (hint) {
+    case 0:
+      InvalidateAll(false);
+      break;
+    case 1:
+      if (objects)
+        for (CDrawObj* object : *objects) InvalidateDrawObj(object);
+      break;
+    case 2: {
+      const std::vector<CDrawObj*> list = objects ? *objects : selection_;
+      for (CDrawObj* object : list) InvalidateDrawObj(object);
+      break;
+    }
+    case 3: {
+      if (!objects || objects == &selection_ || !g_pUndoManager) break;
+      g_pUndoManager->BeginGroup();
+      for (CDrawObj* object : *objects) {
+        InvalidateDrawObj(object);
+        g_pUndoManager->Execute(std::make_unique<UndoRedo::CUnselectCommand>(object, true));
+      }
+      g_pUndoManager->EndGroup();
+      break;
+    }
+    case 4: {
+      const std::vector<CDrawObj*>& list = objects ? *objects : selection_;
+      CRect united;
+      for (CDrawObj* object : list)
+        if (IsSelected(object)) united.UnionRect(united, object->GetRect());
+      if (united.IsRectEmpty()) break;
+      InvalidateClient(PageToClientRect(united), true);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// ---- selection
+
+bool CTemplatesView::IsSelected(const CObject* object) const {
+  return std::find(selection_.begin(), selection_.end(), object) != selection_.end();
+}
+
+bool CTemplatesView::IsSelectionAllText() const {
+  // No text kinds exist yet: only an empty selection is all text.
+  return selection_.empty();
+}
+
+bool CTemplatesView::IsSelectionKindOf(const CRuntimeClass* cls) const {
+  if (selection_.empty() || !cls) return false;
+  return std::all_of(selection_.begin(), selection_.end(), [cls](CDrawObj* o) { return o->IsKindOf(cls); });
+}
+
+void CTemplatesView::SelectDrawObj(CDrawObj* object, bool add) {
+  OnUpdate(nullptr, 4, nullptr);
+  if (!add) {
+    OnUpdate(nullptr, 2, nullptr);
+    DeselectAll(false);
+  }
+  if (object && !IsSelected(object)) {
+    selection_.push_back(object);
+    InvalidateDrawObj(object);
+    OnUpdate(nullptr, 4, nullptr);
+  }
+}
+
+void CTemplatesView::DeselectDrawObj(CDrawObj* object) {
+  auto it = std::find(selection_.begin(), selection_.end(), object);
+  if (it == selection_.end()) return;
+  InvalidateDrawObj(object);
+  selection_.erase(std::find(selection_.begin(), selection_.end(), object));
+}
+
+void CTemplatesView::DeselectAll(bool now) {
+  if (selection_.empty() || !g_pUndoManager) return;
+  // Inside a caller's group the commands join it.
+  const bool opened = !g_pUndoManager->IsGroupOpen() && g_pUndoManager->BeginGroup();
+  const std::vector<CDrawObj*> selected = selection_;
+  for (CDrawObj* object : selected) g_pUndoManager->Execute(std::make_unique<UndoRedo::CUnselectCommand>(object, true), now);
+  if (opened) g_pUndoManager->EndGroup();
+}
+
+void CTemplatesView::SelectAll() {
+  CXmlSheet* sheet = GetCurrentSheet();
+  if (!sheet || !g_pUndoManager) return;
+  g_pUndoManager->BeginGroup();
+  DeselectAll(false);
+  for (const auto& object : sheet->GetObjectList())
+    if (object) g_pUndoManager->Execute(std::make_unique<UndoRedo::CSelectCommand>(object.get(), true));
+  g_pUndoManager->EndGroup();
+}
+
+void CTemplatesView::SelectInRect(CRect clientRect, bool add) {
+  CXmlSheet* sheet = GetCurrentSheet();
+  if (!g_pUndoManager) return;
+  g_pUndoManager->BeginGroup();
+  if (!add) DeselectAll(false);
+  ClientToDocRect(clientRect);
+  clientRect.OffsetRect(-pageOrigin_.x, -pageOrigin_.y);
+  if (sheet) {
+    for (const auto& object : sheet->GetObjectList())
+      if (object && object->IntersectsVisible(clientRect))
+        g_pUndoManager->Execute(std::make_unique<UndoRedo::CSelectCommand>(object.get(), true));
+  }
+  g_pUndoManager->EndGroup();
+}
+
+// ---- window
+
+int CTemplatesView::OnCreate(LPCREATESTRUCT cs) {
+  if (CXMLScrollView::OnCreate(cs) == -1) return -1;
+  return 0;
+}
+
+void CTemplatesView::OnNcDestroy() {
+  selection_.clear();
+  if (CurrentTemplatesViewSlot() == this) CurrentTemplatesViewSlot() = nullptr;
+  CXMLScrollView::OnNcDestroy();
+}
+
+LRESULT CTemplatesView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kMsgSetZoom) return OnSetZoomMsg(wParam, lParam);
+  return CXMLScrollView::WindowProc(message, wParam, lParam);
+}

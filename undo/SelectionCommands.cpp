@@ -1,0 +1,97 @@
+#include "undo/SelectionCommands.h"
+
+#include "pageobjects/DrawPoly.h"
+#include "pageobjects/DrawRect.h"
+
+namespace UndoRedo {
+
+IMPLEMENT_DYNAMIC(CSelectCommand, CCommand)
+IMPLEMENT_DYNAMIC(CUnselectCommand, CCommand)
+
+namespace {
+
+SelectionTargetLookup& SelectionLookupSlot() {
+  static SelectionTargetLookup lookup;
+  return lookup;
+}
+
+// The labels of the kinds that exist: polygon, then the shapes.
+struct SelectionLabels {
+  const char* polygon;
+  const char* line;
+  const char* ellipse;
+  const char* roundRect;
+  const char* rect;
+};
+
+std::string SelectionLabelFor(const CDrawObj* object, const SelectionLabels& labels) {
+  if (!object) return {};
+  if (dynamic_cast<const CDrawPoly*>(object)) return labels.polygon;
+  if (const auto* shape = dynamic_cast<const CDrawRect*>(object)) {
+    if (shape->IsLine()) return labels.line;
+    if (shape->IsEllipse()) return labels.ellipse;
+    if (shape->IsRoundRect()) return labels.roundRect;
+    return labels.rect;
+  }
+  return {};
+}
+
+}  // namespace
+
+void SetSelectionTargetLookup(SelectionTargetLookup lookup) { SelectionLookupSlot() = std::move(lookup); }
+
+CSelectionTarget* FindSelectionTarget() {
+  const SelectionTargetLookup& lookup = SelectionLookupSlot();
+  return lookup ? lookup() : nullptr;
+}
+
+std::string CSelectCommand::GetLabel() const {
+  static const SelectionLabels labels{"Objekt ausgewählt (Polygon)", "Objekt ausgewählt (Linie)",
+                                      "Objekt ausgewählt (Ellipse)",
+                                      "Objekt ausgewählt (Rechteck mit runden Ecken)",
+                                      "Objekt ausgewählt (Rechteck)"};
+  return SelectionLabelFor(m_pObject, labels);
+}
+
+bool CSelectCommand::Do() {
+  CSelectionTarget* view = FindSelectionTarget();
+  if (!m_pObject || !view) return false;
+  view->SelectDrawObj(m_pObject, m_bAdd);
+  SetState(stateDone);
+  return true;
+}
+
+bool CSelectCommand::Undo() {
+  CSelectionTarget* view = FindSelectionTarget();
+  if (!m_pObject || !view) return false;
+  view->DeselectDrawObj(m_pObject);
+  SetState(stateUndone);
+  return true;
+}
+
+std::string CUnselectCommand::GetLabel() const {
+  // Ellipses share the rectangle's text here.
+  static const SelectionLabels labels{"Objekt Auswahl umkehren (Polygon)", "Auswahl aufgehoben (Linie)",
+                                      "Auswahl aufgehoben (Rechteck)",
+                                      "Auswahl aufgehoben (Rechteck mit runden Ecken)",
+                                      "Auswahl aufgehoben (Rechteck)"};
+  return SelectionLabelFor(m_pObject, labels);
+}
+
+bool CUnselectCommand::Do() {
+  CSelectionTarget* view = FindSelectionTarget();
+  if (!m_pObject || !view) return false;
+  view->DeselectDrawObj(m_pObject);
+  SetState(stateDone);
+  return true;
+}
+
+bool CUnselectCommand::Undo() {
+  CSelectionTarget* view = FindSelectionTarget();
+  if (!m_pObject || !view) return false;
+  view->SelectDrawObj(m_pObject, m_bAdd);
+  SetState(stateUndone);
+  return true;
+}
+
+}  // namespace UndoRedo
