@@ -12,9 +12,12 @@
 #include "pageobjects/DrawRect.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
+#include "shell/DrawTool.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/PavrinoApp.h"
 #include "ui/XMLScrollViewFrame.h"
+#include "platform/ui/Wnd.h"
+#include "undo/PlacementCommands.h"
 #include "undo/UndoManager.h"
 
 IMPLEMENT_DYNCREATE(CTemplatesView, CXMLScrollView)
@@ -32,6 +35,14 @@ int SignedRemainder(int value, int divisor) { return value % divisor; }
 CEditProjModuleSettings* EditorSettings() {
   return g_pInterfaceMgr ? g_pInterfaceMgr->GetEditProjModuleSettings() : nullptr;
 }
+
+// Where the outline of an item dragged in was drawn last, in logical units.
+CPoint& DragFeedbackPoint() {
+  static CPoint point(-1000, -1000);
+  return point;
+}
+
+bool IsDropKind(int kind) { return kind == 1 || kind == 3 || kind == 4 || kind == 7 || kind == 8 || kind == 9; }
 
 // Preset zoom table: index 1 is the fit value, 2..16 are 10..150.
 int ZoomPreset(int index) { return index == 1 ? CTemplatesView::kFitPageZoom : index * 10 - 10; }
@@ -352,6 +363,11 @@ void CTemplatesView::DrawGrid(CDC* dc) {
   dc->SetBkMode(oldMode);
 }
 
+void CTemplatesView::ToggleRulers() {
+  rulersShown_ = !rulersShown_;
+  if (CXMLScrollViewFrame* frame = GetFrame()) frame->ShowRulers(rulersShown_);
+}
+
 void CTemplatesView::OnToggleGrid() {
   if (CEditProjModuleSettings* settings = EditorSettings()) settings->SetGridVisible(!settings->IsGridVisible());
   InvalidateAll(true);
@@ -512,6 +528,7 @@ void CTemplatesView::SelectInRect(CRect clientRect, bool add) {
 
 int CTemplatesView::OnCreate(LPCREATESTRUCT cs) {
   if (CXMLScrollView::OnCreate(cs) == -1) return -1;
+  CDrawTool::LoadAllCursors();
   return 0;
 }
 
@@ -524,4 +541,217 @@ void CTemplatesView::OnNcDestroy() {
 LRESULT CTemplatesView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kMsgSetZoom) return OnSetZoomMsg(wParam, lParam);
   return CXMLScrollView::WindowProc(message, wParam, lParam);
+}
+
+// ---- page objects being dragged
+
+CDC* CTemplatesView::GetTrackerDC() {
+  if (!GetSafeHwnd()) return nullptr;
+  CDC* dc = GetDC();
+  if (dc) OnPrepareDC(dc);
+  return dc;
+}
+
+void CTemplatesView::ReleaseTrackerDC(CDC* dc) {
+  if (dc) ReleaseDC(dc);
+}
+
+// ---- mouse
+
+void CTemplatesView::OnLButtonDown(UINT flags, CPoint point) {
+  SetFocus();
+  SetCapture();
+  ClientToDocPoint(point);
+  if (CDrawTool* tool = CDrawTool::FindTool(CDrawTool::GetCurrentToolId())) tool->OnLButtonDown(this, flags, point);
+}
+
+void CTemplatesView::InvertDragFeedback(const CPoint& p) {
+  CDC* dc = GetDC();
+  if (!dc) return;
+  OnPrepareDC(dc);
+  CPen pen(PS_DOT, 1, RGB(0, 0, 0));
+  CPen* oldPen = dc->SelectObject(&pen);
+  CGdiObject* oldBrush = dc->SelectStockObject(HOLLOW_BRUSH);
+  const int oldRop = dc->SetROP2(R2_XORPEN);
+  dc->Rectangle(p.x - dragHalfWidth_, p.y - dragHalfHeight_, p.x + dragHalfWidth_, p.y + dragHalfHeight_);
+  dc->SetROP2(oldRop);
+  if (oldBrush) dc->SelectObject(static_cast<CBrush*>(oldBrush));
+  dc->SelectObject(oldPen);
+  ReleaseDC(dc);
+}
+
+void CTemplatesView::OnMouseMove(UINT flags, CPoint point) {
+  CXMLScrollView::OnMouseMove(flags, point);
+  ClientToDocPoint(point);
+  if (GetCapture() == this && IsDropKind(dragKind_)) {
+    InvertDragFeedback(DragFeedbackPoint());
+    InvertDragFeedback(point);
+    DragFeedbackPoint() = point;
+    return;
+  }
+  if (CDrawTool* tool = CDrawTool::FindTool(CDrawTool::GetCurrentToolId())) tool->OnMouseMove(this, flags, point);
+}
+
+void CTemplatesView::OnLButtonUp(UINT flags, CPoint point) {
+  if (dragKind_ == 0) {
+    EndDrag();
+    if (CDrawTool* tool = CDrawTool::FindTool(CDrawTool::GetCurrentToolId())) tool->OnLButtonUp(this, flags, point);
+    ReleaseCapture();
+    tracking_ = false;
+  } else if (IsDropKind(dragKind_)) {
+    tracking_ = false;
+    const int halfWidth = dragHalfWidth_, halfHeight = dragHalfHeight_;
+    EndDrag();
+    // The outline goes; the kinds of object a drop makes do not exist yet, so nothing
+    // is created wherever the item lands.
+    CPoint logical = point;
+    ClientToDocPoint(logical);
+    CRect drop(logical.x - halfWidth, logical.y - halfHeight, logical.x + halfWidth, logical.y + halfHeight);
+    DocToClientRect(drop);
+    drop.InflateRect(1, 1);
+    InvalidateClient(drop, false);
+    if (DragFeedbackPoint() != CPoint(-1000, -1000)) {
+      CRect last(DragFeedbackPoint().x - halfWidth, DragFeedbackPoint().y - halfHeight,
+                 DragFeedbackPoint().x + halfWidth, DragFeedbackPoint().y + halfHeight);
+      DocToClientRect(last);
+      last.InflateRect(1, 1);
+      InvalidateClient(last, false);
+    }
+  }
+  DragFeedbackPoint() = CPoint(-1000, -1000);
+}
+
+void CTemplatesView::OnLButtonDblClk(UINT flags, CPoint point) {
+  if (!GetProject()) return;
+  if (CDrawTool* tool = CDrawTool::FindTool(CDrawTool::GetCurrentToolId())) tool->OnLButtonDblClk(this, flags, point);
+}
+
+void CTemplatesView::BeginDrag(int kind, int halfWidth, int halfHeight) {
+  SetCapture();
+  dragKind_ = kind;
+  dragHalfWidth_ = halfWidth;
+  dragHalfHeight_ = halfHeight;
+}
+
+void CTemplatesView::EndDrag() {
+  if (GetCapture() == this) ReleaseCapture();
+  dragKind_ = 0;
+}
+
+// ---- keys
+
+void CTemplatesView::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
+  if (!GetProject()) return;
+  if (CDrawTool* tool = CDrawTool::FindTool(CDrawTool::GetCurrentToolId())) tool->OnKeyDown(this, vk, repeat, flags);
+  CXMLScrollView::OnKeyDown(vk, repeat, flags);
+}
+
+void CTemplatesView::OnKeyUp(UINT vk, UINT repeat, UINT flags) {
+  if (!GetProject()) return;
+  if (CDrawTool* tool = CDrawTool::FindTool(CDrawTool::GetCurrentToolId())) tool->OnKeyUp(this, vk, repeat, flags);
+  CXMLScrollView::OnKeyUp(vk, repeat, flags);
+}
+
+BOOL CTemplatesView::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
+  if (CDrawTool* tool = CDrawTool::FindTool(CDrawTool::GetCurrentToolId())) {
+    ::SetCursor(LoadCursor(tool->GetCursor()));
+    return TRUE;
+  }
+  return CXMLScrollView::OnSetCursor(wnd, hitTest, message);
+}
+
+void CTemplatesView::MoveSelectionBy(const CSize& delta) {
+  for (CDrawObj* object : selection_) {
+    if (!object || object->IsPositionFixed()) continue;
+    CRect track = object->GetTrackRect();
+    track.OffsetRect(delta.cx, delta.cy);
+    object->SetTrackRect(track, this);
+    object->SetTrackerShown(true);
+  }
+}
+
+void CTemplatesView::ResizeSelectionBy(const CSize& delta) {
+  for (CDrawObj* object : selection_) {
+    if (!object || object->IsPositionFixed() || object->IsSizeFixed()) continue;
+    CRect track = object->GetTrackRect();
+    track.NormalizeRect();
+    if (delta.cx != 0 && track.left < track.right) track.right += delta.cx;
+    if (delta.cy != 0 && track.top < track.bottom) track.bottom += delta.cy;
+    object->SetTrackRect(track, this);
+    object->SetTrackerShown(true);
+  }
+}
+
+void CTemplatesView::CommitKeyboardMove() {
+  if (!g_pUndoManager) return;
+  g_pUndoManager->BeginGroup();
+  for (CDrawObj* object : selection_) {
+    if (!object) continue;
+    const CRect track = object->GetTrackRect();
+    if (object->IsTrackerShown()) object->DrawTracker(this);
+    InvalidateDrawObj(object);
+    object->SetTrackerShown(false);
+    g_pUndoManager->Execute(
+        std::make_unique<UndoRedo::CPositionCommand>(object, track.left, track.top, track.right, track.bottom));
+  }
+  g_pUndoManager->EndGroup();
+  for (CDrawObj* object : selection_) InvalidateDrawObj(object);
+}
+
+void CTemplatesView::CancelGesture() {
+  if (!g_pUndoManager || !g_pUndoManager->IsGroupOpen() || GetCapture() != this) return;
+  for (CDrawObj* object : selection_) {
+    if (!object || !object->IsTrackerShown()) continue;
+    object->DrawTracker(this);
+    object->SetTrackerShown(false);
+  }
+  g_pUndoManager->CancelGroup();
+  ReleaseCapture();
+  tracking_ = false;
+  selectMode_ = 0;
+  InvalidateAll(false);
+}
+
+void CTemplatesView::OnSpaceDown() {
+  CancelGesture();
+  if (CDrawTool::GetCurrentToolId() == CDrawTool::kScrollTool) return;
+  // The scroll tool lends itself here once it exists.
+  if (!CDrawTool::FindTool(CDrawTool::kScrollTool)) return;
+  toolBeforeSpace_ = CDrawTool::GetCurrentToolId();
+  CDrawTool::SetCurrentToolId(CDrawTool::kScrollTool);
+}
+
+void CTemplatesView::OnSpaceUp() {
+  if (toolBeforeSpace_ == 0) return;
+  CDrawTool::SetCurrentToolId(toolBeforeSpace_);
+  toolBeforeSpace_ = 0;
+}
+
+void CTemplatesView::OnKeyEscape() {
+  CancelGesture();
+  CDrawTool::SetCurrentToolId(CDrawTool::kSelectTool);
+}
+
+void CTemplatesView::OnToolSelect() {
+  CancelGesture();
+  CDrawTool::SetCurrentToolId(CDrawTool::kSelectTool);
+}
+
+void CTemplatesView::OnKeySelectAll() {
+  if (g_pInterfaceMgr && g_pInterfaceMgr->GetAppMode() == APPMODE_EDIT_PICTURE) return;
+  SelectAll();
+}
+
+void CTemplatesView::OnEditUndo() {
+  CancelGesture();
+  if (!g_pUndoManager || !g_pUndoManager->CanUndo()) return;
+  g_pUndoManager->Undo(1);
+  InvalidateAll(true);
+}
+
+void CTemplatesView::OnEditRedo() {
+  CancelGesture();
+  if (!g_pUndoManager || !g_pUndoManager->CanRedo()) return;
+  g_pUndoManager->Redo(1);
+  InvalidateAll(true);
 }

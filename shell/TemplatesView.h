@@ -9,6 +9,7 @@
 // (logical × zoom / 100 minus the scroll position).
 #include <vector>
 
+#include "pageobjects/DrawObjView.h"
 #include "ui/XMLScrollView.h"
 #include "undo/SelectionCommands.h"
 
@@ -17,7 +18,7 @@ class CDrawObj;
 class CXmlPage;
 class CXmlSheet;
 
-class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget {
+class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget, public kv::DrawObjView {
   DECLARE_DYNCREATE(CTemplatesView)
 
  public:
@@ -55,7 +56,7 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget 
   // The zoom request; 0.
   LRESULT OnSetZoomMsg(WPARAM index, LPARAM percent);
   void UpdatePageOrigin();
-  CPoint GetPageOrigin() const { return pageOrigin_; }
+  CPoint GetPageOrigin() const override { return pageOrigin_; }
   static CSize GetPageExtentWithMargins(int pageWidth, int pageHeight) { return {pageWidth + 200, pageHeight + 200}; }
   // The document size scaled by the zoom goes to the scroll view.
   virtual void SetDocSize(int cx, int cy);
@@ -72,13 +73,15 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget 
   void DrawPage(CDC* dc, const CRect& logicalRect);
   void DrawGrid(CDC* dc);
   void OnToggleGrid();
+  void ToggleRulers();
+  bool AreRulersShown() const { return rulersShown_; }
 
   // ---- selection
   void SelectDrawObj(CDrawObj* object, bool add) override;
   void DeselectDrawObj(CDrawObj* object) override;
   bool IsSelected(const CObject* object) const;
   bool IsSelectionAllText() const;
-  void InvalidateDrawObj(CDrawObj* object);
+  void InvalidateDrawObj(CDrawObj* object) override;
   void SelectInRect(CRect clientRect, bool add);
   // Unselect commands for the whole selection, in a group unless one is open; with
   // `now` the group (when it opened one) is closed at once.
@@ -92,8 +95,44 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget 
   void ClearSelection() { selection_.clear(); }
   void SetSelectMode(int mode) { selectMode_ = mode; }
   int GetSelectMode() const { return selectMode_; }
-  bool IsTracking() const { return tracking_; }
+  bool IsTracking() const override { return tracking_; }
   void SetTracking(bool tracking) { tracking_ = tracking; }
+
+  // ---- what page objects need while they are dragged
+  CPoint& DragStart() override { return dragStart_; }
+  // A client context prepared for logical units; it draws into the window's image.
+  CDC* GetTrackerDC() override;
+  void ReleaseTrackerDC(CDC* dc) override;
+
+  // ---- keyboard work of the tools
+  void MoveSelectionLeft(bool large) { MoveSelectionBy(CSize(large ? -5 : -1, 0)); }
+  void MoveSelectionRight(bool large) { MoveSelectionBy(CSize(large ? 5 : 1, 0)); }
+  void MoveSelectionUp(bool large) { MoveSelectionBy(CSize(0, large ? -5 : -1)); }
+  void MoveSelectionDown(bool large) { MoveSelectionBy(CSize(0, large ? 5 : 1)); }
+  void ShrinkSelectionWidth() { ResizeSelectionBy(CSize(-1, 0)); }
+  void GrowSelectionWidth() { ResizeSelectionBy(CSize(1, 0)); }
+  void ShrinkSelectionHeight() { ResizeSelectionBy(CSize(0, -1)); }
+  void GrowSelectionHeight() { ResizeSelectionBy(CSize(0, 1)); }
+  // The tracking rectangles become positions: one undo step.
+  void CommitKeyboardMove();
+  void OnSpaceDown();
+  void OnSpaceUp();
+  void OnKeyEscape();
+  void OnKeySelectAll();
+  void OnKeyZoomIn() { ZoomIn(); }
+  void OnKeyZoomOut() { ZoomOut(); }
+  void OnToolSelect();
+  // One step back or forward, then a repaint.
+  void OnEditUndo();
+  void OnEditRedo();
+  // A mouse gesture whose undo group is open ends without a trace: its trackers are
+  // erased and the group is cancelled. Nothing without such a gesture.
+  void CancelGesture();
+
+  // ---- an album item dragged in from another window
+  void BeginDrag(int kind, int halfWidth, int halfHeight);
+  void EndDrag();
+  int GetDragKind() const { return dragKind_; }
 
   // The refresh protocol of the undo commands: hints 0 to 4.
   void OnUpdate(CWnd* sender, LPARAM hint, const std::vector<CDrawObj*>* objects);
@@ -121,11 +160,22 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget 
   BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
   void OnSize(UINT type, int cx, int cy) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnLButtonDown(UINT flags, CPoint point) override;
+  void OnMouseMove(UINT flags, CPoint point) override;
+  void OnLButtonUp(UINT flags, CPoint point) override;
+  void OnLButtonDblClk(UINT flags, CPoint point) override;
+  void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
+  void OnKeyUp(UINT vk, UINT repeat, UINT flags) override;
+  BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
   // Every invalidation of the view goes through here.
   virtual void InvalidateClient(const CRect& rect, bool erase);
   void InvalidateAll(bool erase);
 
  private:
+  void MoveSelectionBy(const CSize& delta);
+  void ResizeSelectionBy(const CSize& delta);
+  // The dotted outline of a drag around a logical point, inverted.
+  void InvertDragFeedback(const CPoint& logicalPoint);
   // A page-unit rectangle as client pixels, normalised.
   CRect PageToClientRect(const CRect& pageRect);
 
@@ -139,4 +189,8 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget 
   bool rulersShown_ = false;
   int selectMode_ = 0;
   std::vector<CDrawObj*> selection_;
+  CPoint dragStart_{kv::kNoDragStart, kv::kNoDragStart};
+  // The tool that was current before the space bar borrowed the scroll tool.
+  int toolBeforeSpace_ = 0;
+  std::vector<CDC*> trackerDcs_;
 };

@@ -1,7 +1,6 @@
 #include "undo/SelectionCommands.h"
 
-#include "pageobjects/DrawPoly.h"
-#include "pageobjects/DrawRect.h"
+#include "undo/ObjectKindLabel.h"
 
 namespace UndoRedo {
 
@@ -15,27 +14,6 @@ SelectionTargetLookup& SelectionLookupSlot() {
   return lookup;
 }
 
-// The labels of the kinds that exist: polygon, then the shapes.
-struct SelectionLabels {
-  const char* polygon;
-  const char* line;
-  const char* ellipse;
-  const char* roundRect;
-  const char* rect;
-};
-
-std::string SelectionLabelFor(const CDrawObj* object, const SelectionLabels& labels) {
-  if (!object) return {};
-  if (dynamic_cast<const CDrawPoly*>(object)) return labels.polygon;
-  if (const auto* shape = dynamic_cast<const CDrawRect*>(object)) {
-    if (shape->IsLine()) return labels.line;
-    if (shape->IsEllipse()) return labels.ellipse;
-    if (shape->IsRoundRect()) return labels.roundRect;
-    return labels.rect;
-  }
-  return {};
-}
-
 }  // namespace
 
 void SetSelectionTargetLookup(SelectionTargetLookup lookup) { SelectionLookupSlot() = std::move(lookup); }
@@ -46,11 +24,11 @@ CSelectionTarget* FindSelectionTarget() {
 }
 
 std::string CSelectCommand::GetLabel() const {
-  static const SelectionLabels labels{"Objekt ausgewählt (Polygon)", "Objekt ausgewählt (Linie)",
+  static const KindLabels labels{"Objekt ausgewählt (Polygon)", "Objekt ausgewählt (Linie)",
                                       "Objekt ausgewählt (Ellipse)",
                                       "Objekt ausgewählt (Rechteck mit runden Ecken)",
                                       "Objekt ausgewählt (Rechteck)"};
-  return SelectionLabelFor(m_pObject, labels);
+  return KindLabelFor(m_pObject, labels);
 }
 
 bool CSelectCommand::Do() {
@@ -71,11 +49,11 @@ bool CSelectCommand::Undo() {
 
 std::string CUnselectCommand::GetLabel() const {
   // Ellipses share the rectangle's text here.
-  static const SelectionLabels labels{"Objekt Auswahl umkehren (Polygon)", "Auswahl aufgehoben (Linie)",
+  static const KindLabels labels{"Objekt Auswahl umkehren (Polygon)", "Auswahl aufgehoben (Linie)",
                                       "Auswahl aufgehoben (Rechteck)",
                                       "Auswahl aufgehoben (Rechteck mit runden Ecken)",
                                       "Auswahl aufgehoben (Rechteck)"};
-  return SelectionLabelFor(m_pObject, labels);
+  return KindLabelFor(m_pObject, labels);
 }
 
 bool CUnselectCommand::Do() {
