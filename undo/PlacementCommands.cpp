@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "document/XmlSheet.h"
+#include "foundation/Log.h"
 #include "pageobjects/DrawObj.h"
 #include "pageobjects/DrawPoly.h"
 #include "pageobjects/DrawRect.h"
@@ -11,6 +13,7 @@ namespace UndoRedo {
 
 IMPLEMENT_DYNAMIC(CPositionCommand, CCommand)
 IMPLEMENT_DYNAMIC(CRotationCommand, CCommand)
+IMPLEMENT_DYNAMIC(CDrawObjCommand, CCommand)
 
 std::string KindLabelFor(const CDrawObj* object, const KindLabels& labels) {
   if (!object) return {};
@@ -86,6 +89,37 @@ bool CRotationCommand::Do() {
 bool CRotationCommand::Undo() {
   if (!m_pObject) return false;
   m_pObject->SetAngle(m_oldAngle);
+  SetState(stateUndone);
+  return true;
+}
+
+CDrawObjCommand::CDrawObjCommand(CXmlSheet* sheet, std::unique_ptr<CDrawObj> object)
+    : CCommand("Objekt hinzugefügt"), m_pSheet(sheet), m_pObject(object.get()), m_owned(std::move(object)) {}
+
+CDrawObjCommand::~CDrawObjCommand() = default;
+
+std::string CDrawObjCommand::GetLabel() const {
+  static const KindLabels labels{"Objekt hinzugefügt (Polygon)", "Objekt hinzugefügt (Linie)",
+                                 "Objekt hinzugefügt (Ellipse)", "Objekt hinzugefügt (Rechteck mit runden Ecken)",
+                                 "Objekt hinzugefügt (Rechteck)"};
+  return KindLabelFor(m_pObject, labels);
+}
+
+bool CDrawObjCommand::Do() {
+  if (!m_pSheet || !m_pObject || !m_owned) return false;
+  WriteLog("command: start - new object is added to sheet\n");
+  const bool newId = m_owned->GetId() < 0;
+  m_pSheet->AddObject(std::move(m_owned), newId);
+  WriteLog("command: end - success\n");
+  SetState(stateDone);
+  return true;
+}
+
+bool CDrawObjCommand::Undo() {
+  if (!m_pSheet || !m_pObject) return false;
+  std::unique_ptr<CDrawObj> taken = m_pSheet->RemoveObject(m_pObject);
+  if (!taken) return false;
+  m_owned = std::move(taken);
   SetState(stateUndone);
   return true;
 }

@@ -1,9 +1,12 @@
 #pragma once
-// Undoable changes of a page object's frame and angle.
+// Undoable changes of a page object's frame and angle, and the insertion of an object.
+#include <memory>
+
 #include "platform/GdiTypes.h"
 #include "undo/Command.h"
 
 class CDrawObj;
+class CXmlSheet;
 
 namespace UndoRedo {
 
@@ -41,6 +44,27 @@ class CRotationCommand : public CCommand {
   CDrawObj* m_pObject;
   int m_newAngle;
   int m_oldAngle = 0;
+};
+
+// Puts a new object at the top of a side. Whenever the object is off the side (before
+// the first Do and after an Undo) the command owns it, so an insertion that leaves the
+// history undone takes its object along.
+class CDrawObjCommand : public CCommand {
+  DECLARE_DYNAMIC(CDrawObjCommand)
+
+ public:
+  CDrawObjCommand(CXmlSheet* sheet, std::unique_ptr<CDrawObj> object);
+  ~CDrawObjCommand() override;
+  std::string GetLabel() const override;
+  std::string GetInfoText() const override { return {}; }
+  bool Do() override;
+  bool Undo() override;
+  CDrawObj* GetObject() const { return m_pObject; }
+
+ private:
+  CXmlSheet* m_pSheet;
+  CDrawObj* m_pObject;
+  std::unique_ptr<CDrawObj> m_owned;
 };
 
 }  // namespace UndoRedo

@@ -15,6 +15,8 @@
 #include "shell/TemplatesView.h"
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
+#include "document/XmlSheet.h"
+#include "undo/PlacementCommands.h"
 #include "undo/UndoManager.h"
 
 namespace {
@@ -282,6 +284,70 @@ TEST(TemplatesViewCommands, SelectionLabelsFollowTheKind) {
   UndoRedo::SetSelectionTargetLookup(nullptr);
   EXPECT_FALSE(UndoRedo::CSelectCommand(&poly, true).Do());
   EXPECT_FALSE(UndoRedo::CUnselectCommand(nullptr, true).Undo());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TemplatesViewCommands, PlacementCommandsAndTheirTexts) {
+  struct Case {
+    int kind;
+    const char* position;
+    const char* rotation;
+    const char* insertion;
+  };
+  const Case cases[] = {
+      {CDrawRect::Rectangle, "Position geändert (Rechteck)", "Drehung geändert (Rechteck)",
+       "Objekt hinzugefügt (Rechteck)"},
+      {CDrawRect::RoundRectangle, "Position geändert (Rechteck mit runden Ecken)",
+       "Drehung geändert (Rechteck mit runden Ecken)", "Objekt hinzugefügt (Rechteck mit runden Ecken)"},
+      {CDrawRect::Ellipse, "Position geändert (Ellipse)", "Drehung geändert  (Ellipse)", "Objekt hinzugefügt (Ellipse)"},
+      {CDrawRect::Line, "Position geändert (Linie)", "Drehung geändert (Linie)", "Objekt hinzugefügt (Linie)"},
+  };
+  for (const Case& c : cases) {
+    auto shape = std::make_unique<CDrawRect>(CRect(0, 0, 10, 10));
+    shape->SetKind(c.kind);
+    EXPECT_EQ(UndoRedo::CPositionCommand(shape.get(), 0, 0, 1, 1).GetLabel(), c.position);
+    EXPECT_EQ(UndoRedo::CRotationCommand(shape.get(), 10).GetLabel(), c.rotation);
+    EXPECT_EQ(UndoRedo::CDrawObjCommand(nullptr, std::move(shape)).GetLabel(), c.insertion);
+  }
+  CDrawPoly poly(CRect(0, 0, 10, 10));
+  EXPECT_EQ(UndoRedo::CPositionCommand(&poly, 0, 0, 1, 1).GetLabel(), "Position verändert (Polygon)");
+
+  // A locked object: the step is recorded, the frame stays.
+  CDrawRect locked(CRect(10, 20, 30, 40));
+  locked.SetFixedObjRect(true);
+  UndoRedo::CPositionCommand move(&locked, 50, 60, 70, 80);
+  EXPECT_TRUE(move.Do());
+  EXPECT_EQ(locked.GetRect(), CRect(10, 20, 30, 40));
+  EXPECT_EQ(move.GetInfoText(), "Alte Position: 10,20,30,40\nNeue Position: 50,60,70,80");
+  UndoRedo::CRotationCommand turn(&locked, 450);
+  EXPECT_TRUE(turn.Do());
+  EXPECT_EQ(turn.GetInfoText(), "Alte Drehung: 0\nNeue Drehung: 450");
+}
+
+TEST(TemplatesViewCommands, AnUndoneInsertionOwnsItsObject) {
+  kv::test::TestCategory category(1, false);
+  CXmlProject project(&category);
+  CXmlSheet* sheet = project.GetCurrentSheet();
+  UndoRedo::CManager undo;
+  auto shape = std::make_unique<CDrawRect>(CRect(0, 0, 100, 100));
+  CDrawRect* raw = shape.get();
+  ASSERT_TRUE(undo.Execute(std::make_unique<UndoRedo::CDrawObjCommand>(sheet, std::move(shape))));
+  ASSERT_EQ(sheet->GetObjectList().size(), 1u);
+  const int id = raw->GetId();
+  EXPECT_GE(id, 0);
+  undo.Undo(1);
+  EXPECT_TRUE(sheet->GetObjectList().empty());
+  undo.Redo(1);
+  ASSERT_EQ(sheet->GetObjectList().size(), 1u);
+  EXPECT_EQ(raw->GetId(), id);
+  // Undone and then dropped from the history: the command frees the object (the
+  // sanitizer build reports a leak otherwise).
+  undo.Undo(1);
+  undo.ClearAll();
+  EXPECT_TRUE(sheet->GetObjectList().empty());
 }
 
 }  // namespace
