@@ -170,6 +170,17 @@ TEST_F(TemplatesViewTest, APageThatFitsIsCentred) {
   EXPECT_EQ(view_->GetZoom(), CTemplatesView::FitPageZoom(CSize(800, 600), CSize(2100, 1480)));
 }
 
+TEST_F(TemplatesViewTest, TheMainWindowReportsTheViewsZoomInProjectEditing) {
+  CInterfaceMgr intf;
+  OpenProject();
+  view_->ApplyZoom(70);
+  CMainWnd main;
+  intf.SetAppMode(APPMODE_SELECT_TYPE);
+  EXPECT_EQ(main.GetCurrentZoom(), 100);
+  intf.SetAppMode(APPMODE_EDIT_PROJECT);
+  EXPECT_EQ(main.GetCurrentZoom(), 70);
+}
+
 TEST_F(TemplatesViewTest, TheGridLiesAboveObjectsAndHandlesEvery40PixelsAt40Percent) {
   CInterfaceMgr intf;
   OpenProject();
