@@ -204,37 +204,29 @@ void CTemplatesView::OnPrepareDC(CDC* dc) {
   dc->SetWindowExt(100, 100);
 }
 
-void CTemplatesView::DocToClientPoint(CPoint& point) {
-  CDC* dc = GetDC();
+// The conversions use a client context prepared as for painting.
+template <class Convert>
+static void ConvertWithViewDC(CTemplatesView* view, CDC* dc, Convert convert) {
   if (!dc) return;
-  OnPrepareDC(dc);
-  dc->LPtoDP(&point);
-  ReleaseDC(dc);
+  convert(dc);
+  view->ReleaseDC(dc);
+}
+
+void CTemplatesView::DocToClientPoint(CPoint& point) {
+  ConvertWithViewDC(this, GetPreparedDC(), [&](CDC* dc) { dc->LPtoDP(&point); });
 }
 
 void CTemplatesView::DocToClientRect(CRect& rect) {
-  CDC* dc = GetDC();
-  if (!dc) return;
-  OnPrepareDC(dc);
-  dc->LPtoDP(&rect);
-  ReleaseDC(dc);
+  ConvertWithViewDC(this, GetPreparedDC(), [&](CDC* dc) { dc->LPtoDP(&rect); });
   rect.NormalizeRect();
 }
 
 void CTemplatesView::ClientToDocPoint(CPoint& point) {
-  CDC* dc = GetDC();
-  if (!dc) return;
-  OnPrepareDC(dc);
-  dc->DPtoLP(&point);
-  ReleaseDC(dc);
+  ConvertWithViewDC(this, GetPreparedDC(), [&](CDC* dc) { dc->DPtoLP(&point); });
 }
 
 void CTemplatesView::ClientToDocRect(CRect& rect) {
-  CDC* dc = GetDC();
-  if (!dc) return;
-  OnPrepareDC(dc);
-  dc->DPtoLP(&rect);
-  ReleaseDC(dc);
+  ConvertWithViewDC(this, GetPreparedDC(), [&](CDC* dc) { dc->DPtoLP(&rect); });
 }
 
 CRect CTemplatesView::PageToClientRect(const CRect& pageRect) {
@@ -545,12 +537,14 @@ LRESULT CTemplatesView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // ---- page objects being dragged
 
-CDC* CTemplatesView::GetTrackerDC() {
+CDC* CTemplatesView::GetPreparedDC() {
   if (!GetSafeHwnd()) return nullptr;
   CDC* dc = GetDC();
   if (dc) OnPrepareDC(dc);
   return dc;
 }
+
+CDC* CTemplatesView::GetTrackerDC() { return GetPreparedDC(); }
 
 void CTemplatesView::ReleaseTrackerDC(CDC* dc) {
   if (dc) ReleaseDC(dc);
@@ -566,9 +560,8 @@ void CTemplatesView::OnLButtonDown(UINT flags, CPoint point) {
 }
 
 void CTemplatesView::InvertDragFeedback(const CPoint& p) {
-  CDC* dc = GetDC();
+  CDC* dc = GetPreparedDC();
   if (!dc) return;
-  OnPrepareDC(dc);
   CPen pen(PS_DOT, 1, RGB(0, 0, 0));
   CPen* oldPen = dc->SelectObject(&pen);
   CGdiObject* oldBrush = dc->SelectStockObject(HOLLOW_BRUSH);

@@ -172,6 +172,8 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   void InvalidateAll(bool erase);
 
  private:
+  // A client context prepared for logical units, or null; given back with ReleaseDC.
+  CDC* GetPreparedDC();
   void MoveSelectionBy(const CSize& delta);
   void ResizeSelectionBy(const CSize& delta);
   // The dotted outline of a drag around a logical point, inverted.

@@ -16,6 +16,18 @@ SelectionTargetLookup& SelectionLookupSlot() {
 
 }  // namespace
 
+bool CSelectionCommandBase::ApplySelection(CDrawObj* object, bool select, bool add, State state) {
+  CSelectionTarget* view = FindSelectionTarget();
+  if (!object || !view) return false;
+  if (select) {
+    view->SelectDrawObj(object, add);
+  } else {
+    view->DeselectDrawObj(object);
+  }
+  SetState(state);
+  return true;
+}
+
 void SetSelectionTargetLookup(SelectionTargetLookup lookup) { SelectionLookupSlot() = std::move(lookup); }
 
 CSelectionTarget* FindSelectionTarget() {
@@ -31,21 +43,9 @@ std::string CSelectCommand::GetLabel() const {
   return KindLabelFor(m_pObject, labels);
 }
 
-bool CSelectCommand::Do() {
-  CSelectionTarget* view = FindSelectionTarget();
-  if (!m_pObject || !view) return false;
-  view->SelectDrawObj(m_pObject, m_bAdd);
-  SetState(stateDone);
-  return true;
-}
+bool CSelectCommand::Do() { return ApplySelection(m_pObject, true, m_bAdd, stateDone); }
 
-bool CSelectCommand::Undo() {
-  CSelectionTarget* view = FindSelectionTarget();
-  if (!m_pObject || !view) return false;
-  view->DeselectDrawObj(m_pObject);
-  SetState(stateUndone);
-  return true;
-}
+bool CSelectCommand::Undo() { return ApplySelection(m_pObject, false, m_bAdd, stateUndone); }
 
 std::string CUnselectCommand::GetLabel() const {
   // Ellipses share the rectangle's text here.
@@ -56,20 +56,8 @@ std::string CUnselectCommand::GetLabel() const {
   return KindLabelFor(m_pObject, labels);
 }
 
-bool CUnselectCommand::Do() {
-  CSelectionTarget* view = FindSelectionTarget();
-  if (!m_pObject || !view) return false;
-  view->DeselectDrawObj(m_pObject);
-  SetState(stateDone);
-  return true;
-}
+bool CUnselectCommand::Do() { return ApplySelection(m_pObject, false, m_bAdd, stateDone); }
 
-bool CUnselectCommand::Undo() {
-  CSelectionTarget* view = FindSelectionTarget();
-  if (!m_pObject || !view) return false;
-  view->SelectDrawObj(m_pObject, m_bAdd);
-  SetState(stateUndone);
-  return true;
-}
+bool CUnselectCommand::Undo() { return ApplySelection(m_pObject, true, m_bAdd, stateUndone); }
 
 }  // namespace UndoRedo

@@ -25,7 +25,14 @@ using SelectionTargetLookup = std::function<CSelectionTarget*()>;
 void SetSelectionTargetLookup(SelectionTargetLookup lookup);
 CSelectionTarget* FindSelectionTarget();
 
-class CSelectCommand : public CCommand {
+// What both selection commands do: select (with the add flag) or deselect the object
+// in the view, and take the state; false without object or view.
+class CSelectionCommandBase : public CCommand {
+ protected:
+  bool ApplySelection(CDrawObj* object, bool select, bool add, State state);
+};
+
+class CSelectCommand : public CSelectionCommandBase {
   DECLARE_DYNAMIC(CSelectCommand)
 
  public:
@@ -40,7 +47,7 @@ class CSelectCommand : public CCommand {
   bool m_bAdd;
 };
 
-class CUnselectCommand : public CCommand {
+class CUnselectCommand : public CSelectionCommandBase {
   DECLARE_DYNAMIC(CUnselectCommand)
 
  public:
