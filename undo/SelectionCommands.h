@@ -28,38 +28,35 @@ CSelectionTarget* FindSelectionTarget();
 // What both selection commands do: select (with the add flag) or deselect the object
 // in the view, and take the state; false without object or view.
 class CSelectionCommandBase : public CCommand {
+ public:
+  std::string GetInfoText() const override { return {}; }
+
  protected:
+  CSelectionCommandBase(CDrawObj* object, bool add) : m_pObject(object), m_bAdd(add) {}
   bool ApplySelection(CDrawObj* object, bool select, bool add, State state);
+
+  CDrawObj* m_pObject;
+  bool m_bAdd;
 };
 
 class CSelectCommand : public CSelectionCommandBase {
   DECLARE_DYNAMIC(CSelectCommand)
 
  public:
-  CSelectCommand(CDrawObj* object, bool add) : m_pObject(object), m_bAdd(add) {}
+  CSelectCommand(CDrawObj* object, bool add) : CSelectionCommandBase(object, add) {}
   std::string GetLabel() const override;
-  std::string GetInfoText() const override { return {}; }
   bool Do() override;
   bool Undo() override;
-
- private:
-  CDrawObj* m_pObject;
-  bool m_bAdd;
 };
 
 class CUnselectCommand : public CSelectionCommandBase {
   DECLARE_DYNAMIC(CUnselectCommand)
 
  public:
-  CUnselectCommand(CDrawObj* object, bool add) : m_pObject(object), m_bAdd(add) {}
+  CUnselectCommand(CDrawObj* object, bool add) : CSelectionCommandBase(object, add) {}
   std::string GetLabel() const override;
-  std::string GetInfoText() const override { return {}; }
   bool Do() override;
   bool Undo() override;
-
- private:
-  CDrawObj* m_pObject;
-  bool m_bAdd;
 };
 
 }  // namespace UndoRedo
