@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "document/BaseProject.h"
+#include "document/KVCategory.h"
+#include "document/ShapeMetafile.h"
 #include "document/XmlPage.h"
 #include "document/XmlSheet.h"
 #include "document/XmlSheetDraw.h"
@@ -12,6 +14,7 @@
 #include "pageobjects/DrawRect.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
+#include "platform/gfx/Region.h"
 #include "shell/DrawTool.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/PavrinoApp.h"
@@ -289,6 +292,27 @@ void CTemplatesView::DrawPage(CDC* target, const CRect& logicalRect) {
     dc->Polyline(shadow, 3);
     dc->SelectObject(oldPen);
 
+    // The product's shape clips the side; the back of a sheet shows it mirrored.
+    CBaseProject* project = GetProject();
+    auto* category = project ? dynamic_cast<CKVCategory*>(project->GetCategory()) : nullptr;
+    const bool backSide = page->GetCurrentSheetIndex() == 1;
+    bool clipped = false;
+    if (category && category->HasShape()) {
+      const CSize viewport = dc->GetViewportExt(), window = dc->GetWindowExt();
+      CSize pixels(window.cx ? w * viewport.cx / window.cx : 0, window.cy ? h * viewport.cy / window.cy : 0);
+      if (backSide) pixels.cx = -pixels.cx;
+      if (!category->HasShapeRegion(pixels)) category->BuildShapeRegion(pixels, 0xFFFFFF);
+      if (CRgn* shape = category->GetShape()->GetRegion(pixels)) {
+        CPoint corner(0, 0);
+        dc->LPtoDP(&corner);
+        CRgn placed;
+        placed.CopyRgn(shape);
+        placed.OffsetRgn(corner.x, corner.y);
+        dc->SelectClipRgn(&placed);
+        clipped = true;
+      }
+    }
+
     SheetDrawOptions options;
     options.dc = dc;
     options.clip = pageClip;
@@ -297,12 +321,15 @@ void CTemplatesView::DrawPage(CDC* target, const CRect& logicalRect) {
     options.skipGuides = !showGuides;
     sheet->Draw(options);
 
+    if (clipped) dc->SelectClipRgn(nullptr);
+
     const bool withRotation = selection_.size() == 1;
     for (CDrawObj* object : selection_) {
       if (object->IsGuide() && !showGuides) continue;
       object->DrawHandles(dc, withRotation);
       object->DrawCenterCross(dc);
     }
+    if (category) category->DrawContour(dc, page->GetUnitId(), CRect(0, 0, w, h), backSide);
   }
   dc->SetWindowOrg(oldOrigin);
 
