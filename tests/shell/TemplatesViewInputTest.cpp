@@ -297,9 +297,9 @@ TEST_F(TemplatesViewInputTest, ToolAndEditingKeys) {
   EXPECT_EQ(undo_.GetUndoCount(), steps);
   EXPECT_FALSE(undo_.IsGroupOpen());
 
-  // Without a project keys do nothing.
+  // Without a project keys do nothing; the old project's objects leave the selection.
   app_.SetCurrentProject(nullptr);
-  view_->ClearSelection();
+  EXPECT_EQ(view_->GetSelectedCount(), 0);
   kv::uitest::Key(VK_ADD, kCtrl);
   kv::uitest::Key('A', kCtrl);
   kv::uitest::Pump();
