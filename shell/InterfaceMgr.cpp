@@ -1,4 +1,5 @@
 #include "shell/InterfaceMgr.h"
+#include "shell/TemplatesView.h"
 
 #include <map>
 
@@ -100,6 +101,7 @@ CInterfaceMgr::CInterfaceMgr() {
   CXMLDialog::SetWindowCreator([](const XmlElement& element) -> CXMLDibWnd* {
     return g_pInterfaceMgr ? g_pInterfaceMgr->CreateWindowFromClassNode(element) : nullptr;
   });
+  CTemplatesView::Register();
   CZoomComboBox::SetCurrentZoomSource([] {
     CMainWnd* main = g_pInterfaceMgr ? g_pInterfaceMgr->GetMainWnd() : nullptr;
     return main ? main->GetCurrentZoom() : 100;

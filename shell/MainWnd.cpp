@@ -1,6 +1,7 @@
 #include "shell/MainWnd.h"
 
 #include "shell/InterfaceMgr.h"
+#include "shell/TemplatesView.h"
 
 IMPLEMENT_DYNAMIC(CMainWnd, CXMLDibWnd)
 
@@ -77,4 +78,10 @@ LRESULT CMainWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     info->ptMinTrackSize.y = minTrackSize_.cy;
   }
   return result;
+}
+
+int CMainWnd::GetCurrentZoom() const {
+  CTemplatesView* view = CTemplatesView::GetCurrent();
+  if (view && g_pInterfaceMgr && g_pInterfaceMgr->GetAppMode() == APPMODE_EDIT_PROJECT) return view->GetZoom();
+  return 100;
 }

@@ -26,8 +26,9 @@ class CMainWnd : public CXMLDibWnd {
   // modes are not there yet, so the window shows its skin only.
   void UpdateLayoutForMode() {}
 
-  // The zoom in percent the editors show now; 100 while no editor shows one.
-  int GetCurrentZoom() const { return 100; }
+  // The zoom in percent the editors show now: the editing view's in project editing,
+  // 100 while no editor shows one.
+  int GetCurrentZoom() const;
 
   // Called once the window is gone (the application ends its event loop there).
   void SetDestroyedHandler(std::function<void()> handler) { destroyed_ = std::move(handler); }

@@ -1,4 +1,5 @@
 #include "shell/PavrinoApp.h"
+#include "shell/TemplatesView.h"
 
 #include <unistd.h>
 
@@ -505,6 +506,8 @@ void CPavrinoApp::RemoveSkinServices() {
 }
 
 void CPavrinoApp::SetCurrentProject(CBaseProject* project) {
+  // The editing view's selection points into the old project's sides.
+  if (CTemplatesView* view = CTemplatesView::GetCurrent()) view->ClearSelection();
   m_pCurrentProject.reset(project);
   if (!project) {
     WriteLog("Set current project NULL\n");

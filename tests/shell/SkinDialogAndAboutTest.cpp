@@ -8,6 +8,7 @@
 #include "platform/ui/UiTest.h"
 #include "shell/AboutDlg.h"
 #include "shell/InterfaceMgr.h"
+#include "shell/TemplatesView.h"
 #include "shell/PavrinoApp.h"
 #include "tests/shell/InterfaceTestSkin.h"
 #include "ui/XMLDialog.h"
@@ -58,7 +59,9 @@ TEST_F(SkinDialogAndAboutTest, ViewsAreMadeByTheirRegisteredNameIgnoringCase) {
   CInterfaceMgr::RegisterView("TestView", [] { return new NamedTestView; });
   std::unique_ptr<CXMLScrollView> view(intf_->CreateViewByName("TESTVIEW"));
   EXPECT_NE(dynamic_cast<NamedTestView*>(view.get()), nullptr);
-  EXPECT_EQ(intf_->CreateViewByName("templatesview"), nullptr);
+  std::unique_ptr<CXMLScrollView> editing(intf_->CreateViewByName("TemplatesView"));
+  EXPECT_NE(dynamic_cast<CTemplatesView*>(editing.get()), nullptr);
+  EXPECT_EQ(intf_->CreateViewByName("pictureview"), nullptr);
   CInterfaceMgr::UnregisterView("testview");
   EXPECT_EQ(intf_->CreateViewByName("testview"), nullptr);
 }

@@ -1,0 +1,198 @@
+#pragma once
+// The layout editing view: the current side of the current project as a sheet of paper
+// on a grey desk at a zoom, with the selection's handles and an optional grid. It keeps
+// the selection of page objects and repaints exactly the areas objects occupy. It holds
+// no project: every call asks the application for the current one.
+//
+// Three coordinate systems: page units (tenths of a millimetre from the page's
+// top-left), view logical units (page units plus the page origin) and client pixels
+// (logical × zoom / 100 minus the scroll position).
+#include <vector>
+
+#include "pageobjects/DrawObjView.h"
+#include "ui/XMLScrollView.h"
+#include "undo/SelectionCommands.h"
+
+class CBaseProject;
+class CDrawObj;
+class CXmlPage;
+class CXmlSheet;
+
+class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget, public kv::DrawObjView {
+  DECLARE_DYNCREATE(CTemplatesView)
+
+ public:
+  // The name the skin gives the view.
+  static constexpr const char* kViewName = "templatesview";
+  // The desk around the page.
+  static constexpr COLORREF kDeskColor = 0x00C3C4C5;
+  // The zoom request message: (preset index, percent when the index is 0).
+  static constexpr UINT kMsgSetZoom = WM_USER + 322;
+  // The fit-page value of the zoom request.
+  static constexpr int kFitPageZoom = 100000;
+  static constexpr int kMinZoom = 1;
+  static constexpr int kMaxZoom = 1000;
+
+  CTemplatesView();
+  ~CTemplatesView() override;
+
+  // Makes the view known under its skin name.
+  static void Register();
+  // The editing view that exists now, or null (one at a time).
+  static CTemplatesView* GetCurrent();
+
+  // ---- project lookup
+  static CBaseProject* GetProject();
+  static CXmlPage* GetCurrentPage();
+  static CXmlSheet* GetCurrentSheet();
+
+  // ---- zoom and placement
+  int GetZoom() const { return zoom_; }
+  // Stores the zoom; no repaint and no new layout.
+  void SetZoom(int percent);
+  void ZoomIn();
+  void ZoomOut();
+  void ApplyZoom(int percent);
+  // The zoom request; 0.
+  LRESULT OnSetZoomMsg(WPARAM index, LPARAM percent);
+  void UpdatePageOrigin();
+  CPoint GetPageOrigin() const override { return pageOrigin_; }
+  static CSize GetPageExtentWithMargins(int pageWidth, int pageHeight) { return {pageWidth + 200, pageHeight + 200}; }
+  // The document size scaled by the zoom goes to the scroll view.
+  virtual void SetDocSize(int cx, int cy);
+
+  // ---- coordinates
+  void DocToClientPoint(CPoint& point);
+  void DocToClientRect(CRect& rect);
+  void ClientToDocPoint(CPoint& point);
+  void ClientToDocRect(CRect& rect);
+
+  // ---- drawing
+  // Paints a logical rectangle of the view into a context; leaves it in MM_TEXT with
+  // the viewport origin at (0, 0) when it drew off-screen.
+  void DrawPage(CDC* dc, const CRect& logicalRect);
+  void DrawGrid(CDC* dc);
+  void OnToggleGrid();
+  void ToggleRulers();
+  bool AreRulersShown() const { return rulersShown_; }
+
+  // ---- selection
+  void SelectDrawObj(CDrawObj* object, bool add) override;
+  void DeselectDrawObj(CDrawObj* object) override;
+  bool IsSelected(const CObject* object) const;
+  bool IsSelectionAllText() const;
+  void InvalidateDrawObj(CDrawObj* object) override;
+  void SelectInRect(CRect clientRect, bool add);
+  // Unselect commands for the whole selection, in a group unless one is open; with
+  // `now` the group (when it opened one) is closed at once.
+  void DeselectAll(bool now);
+  void SelectAll();
+  int GetSelectedCount() const { return int(selection_.size()); }
+  CDrawObj* GetFirstSelected() const { return selection_.empty() ? nullptr : selection_.front(); }
+  const std::vector<CDrawObj*>& GetSelection() const { return selection_; }
+  bool IsSelectionKindOf(const CRuntimeClass* cls) const;
+  // Empties the list without commands.
+  void ClearSelection() { selection_.clear(); }
+  void SetSelectMode(int mode) { selectMode_ = mode; }
+  int GetSelectMode() const { return selectMode_; }
+  bool IsTracking() const override { return tracking_; }
+  void SetTracking(bool tracking) { tracking_ = tracking; }
+
+  // ---- what page objects need while they are dragged
+  CPoint& DragStart() override { return dragStart_; }
+  // A client context prepared for logical units; it draws into the window's image.
+  CDC* GetTrackerDC() override;
+  void ReleaseTrackerDC(CDC* dc) override;
+
+  // ---- keyboard work of the tools
+  void MoveSelectionLeft(bool large) { MoveSelectionBy(CSize(large ? -5 : -1, 0)); }
+  void MoveSelectionRight(bool large) { MoveSelectionBy(CSize(large ? 5 : 1, 0)); }
+  void MoveSelectionUp(bool large) { MoveSelectionBy(CSize(0, large ? -5 : -1)); }
+  void MoveSelectionDown(bool large) { MoveSelectionBy(CSize(0, large ? 5 : 1)); }
+  void ShrinkSelectionWidth() { ResizeSelectionBy(CSize(-1, 0)); }
+  void GrowSelectionWidth() { ResizeSelectionBy(CSize(1, 0)); }
+  void ShrinkSelectionHeight() { ResizeSelectionBy(CSize(0, -1)); }
+  void GrowSelectionHeight() { ResizeSelectionBy(CSize(0, 1)); }
+  // The tracking rectangles become positions: one undo step.
+  void CommitKeyboardMove();
+  void OnSpaceDown();
+  void OnSpaceUp();
+  void OnKeyEscape();
+  void OnKeySelectAll();
+  void OnKeyZoomIn() { ZoomIn(); }
+  void OnKeyZoomOut() { ZoomOut(); }
+  void OnToolSelect();
+  // One step back or forward, then a repaint.
+  void OnEditUndo();
+  void OnEditRedo();
+  // A mouse gesture whose undo group is open ends without a trace: its trackers are
+  // erased and the group is cancelled. Nothing without such a gesture.
+  void CancelGesture();
+
+  // ---- an album item dragged in from another window
+  void BeginDrag(int kind, int halfWidth, int halfHeight);
+  void EndDrag();
+  int GetDragKind() const { return dragKind_; }
+
+  // The refresh protocol of the undo commands: hints 0 to 4.
+  void OnUpdate(CWnd* sender, LPARAM hint, const std::vector<CDrawObj*>* objects);
+
+  // ---- pure arithmetic, shared with the zoom tools
+  // Greatest common divisor of two positive numbers (Euclid).
+  static int GreatestCommonDivisor(int a, int b);
+  // A client-pixel rectangle widened outward to whole zoom steps.
+  static CRect SnapToZoomSteps(CRect rect, int zoom);
+  // The fit-page zoom of a page in a window; at least 10.
+  static int FitPageZoom(const CSize& window, const CSize& page);
+  static int ZoomInStep(int zoom);
+  static int ZoomOutStep(int zoom);
+  // The rulers' tick step in page units.
+  static int RulerTickStep(int zoom);
+  // The zoom a request asks for: the fit value or 1..1000 clamped; 0 for an index
+  // outside the preset table (ignored).
+  static int ZoomFromRequest(WPARAM index, LPARAM percent);
+
+ protected:
+  void OnPrepareDC(CDC* dc) override;
+  void OnDraw(CDC* dc) override;
+  int OnCreate(LPCREATESTRUCT cs) override;
+  void OnNcDestroy() override;
+  BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+  void OnSize(UINT type, int cx, int cy) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnLButtonDown(UINT flags, CPoint point) override;
+  void OnMouseMove(UINT flags, CPoint point) override;
+  void OnLButtonUp(UINT flags, CPoint point) override;
+  void OnLButtonDblClk(UINT flags, CPoint point) override;
+  void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
+  void OnKeyUp(UINT vk, UINT repeat, UINT flags) override;
+  BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
+  // Every invalidation of the view goes through here.
+  virtual void InvalidateClient(const CRect& rect, bool erase);
+  void InvalidateAll(bool erase);
+
+ private:
+  // A client context prepared for logical units, or null; given back with ReleaseDC.
+  CDC* GetPreparedDC();
+  void MoveSelectionBy(const CSize& delta);
+  void ResizeSelectionBy(const CSize& delta);
+  // The dotted outline of a drag around a logical point, inverted.
+  void InvertDragFeedback(const CPoint& logicalPoint);
+  // A page-unit rectangle as client pixels, normalised.
+  CRect PageToClientRect(const CRect& pageRect);
+
+  CPoint pageOrigin_{100, 100};
+  int bottomMargin_ = 100;
+  bool tracking_ = false;
+  int dragKind_ = 0;
+  int dragHalfWidth_ = 0;
+  int dragHalfHeight_ = 0;
+  int zoom_ = 40;
+  bool rulersShown_ = false;
+  int selectMode_ = 0;
+  std::vector<CDrawObj*> selection_;
+  CPoint dragStart_{kv::kNoDragStart, kv::kNoDragStart};
+  // The tool that was current before the space bar borrowed the scroll tool.
+  int toolBeforeSpace_ = 0;
+  std::vector<CDC*> trackerDcs_;
+};

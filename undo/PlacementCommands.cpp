@@ -1,0 +1,127 @@
+#include "undo/PlacementCommands.h"
+
+#include <cstdio>
+
+#include "document/XmlSheet.h"
+#include "foundation/Log.h"
+#include "pageobjects/DrawObj.h"
+#include "pageobjects/DrawPoly.h"
+#include "pageobjects/DrawRect.h"
+#include "undo/ObjectKindLabel.h"
+
+namespace UndoRedo {
+
+IMPLEMENT_DYNAMIC(CPositionCommand, CCommand)
+IMPLEMENT_DYNAMIC(CRotationCommand, CCommand)
+IMPLEMENT_DYNAMIC(CDrawObjCommand, CCommand)
+
+std::string KindLabelFor(const CDrawObj* object, const KindLabels& labels) {
+  if (!object) return {};
+  if (dynamic_cast<const CDrawPoly*>(object)) return labels.polygon;
+  if (const auto* shape = dynamic_cast<const CDrawRect*>(object)) {
+    if (shape->IsLine()) return labels.line;
+    if (shape->IsEllipse()) return labels.ellipse;
+    if (shape->IsRoundRect()) return labels.roundRect;
+    return labels.rect;
+  }
+  return {};
+}
+
+CPositionCommand::CPositionCommand(CDrawObj* object, int left, int top, int right, int bottom)
+    : CCommand("Position geändert"), m_pObject(object), m_newRect(left, top, right, bottom) {}
+
+std::string CPositionCommand::GetLabel() const {
+  static const KindLabels labels{"Position verändert (Polygon)", "Position geändert (Linie)",
+                                 "Position geändert (Ellipse)", "Position geändert (Rechteck mit runden Ecken)",
+                                 "Position geändert (Rechteck)"};
+  return KindLabelFor(m_pObject, labels);
+}
+
+std::string CPositionCommand::GetInfoText() const {
+  char text[160];
+  std::snprintf(text, sizeof text, "Alte Position: %d,%d,%d,%d\nNeue Position: %d,%d,%d,%d", int(m_oldRect.left),
+                int(m_oldRect.top), int(m_oldRect.right), int(m_oldRect.bottom), int(m_newRect.left),
+                int(m_newRect.top), int(m_newRect.right), int(m_newRect.bottom));
+  return text;
+}
+
+bool CPositionCommand::Do() {
+  if (!m_pObject) return false;
+  m_oldRect = m_pObject->GetRect();
+  m_pObject->TrackResize(m_newRect);
+  m_pObject->CommitTrackRect();
+  SetState(stateDone);
+  return true;
+}
+
+bool CPositionCommand::Undo() {
+  if (!m_pObject) return false;
+  m_pObject->TrackResize(m_oldRect);
+  m_pObject->CommitTrackRect();
+  SetState(stateUndone);
+  return true;
+}
+
+CRotationCommand::CRotationCommand(CDrawObj* object, int angle)
+    : CCommand("Drehung geändert"), m_pObject(object), m_newAngle(angle) {}
+
+std::string CRotationCommand::GetLabel() const {
+  // Polygons never turn: their ladder has no entry.
+  static const KindLabels labels{"", "Drehung geändert (Linie)", "Drehung geändert  (Ellipse)",
+                                 "Drehung geändert (Rechteck mit runden Ecken)", "Drehung geändert (Rechteck)"};
+  return KindLabelFor(m_pObject, labels);
+}
+
+std::string CRotationCommand::GetInfoText() const {
+  char text[80];
+  std::snprintf(text, sizeof text, "Alte Drehung: %d\nNeue Drehung: %d", m_oldAngle, m_newAngle);
+  return text;
+}
+
+bool CRotationCommand::Do() {
+  if (!m_pObject) return false;
+  m_oldAngle = m_pObject->GetAngle();
+  m_pObject->SetAngle(m_newAngle);
+  SetState(stateDone);
+  return true;
+}
+
+bool CRotationCommand::Undo() {
+  if (!m_pObject) return false;
+  m_pObject->SetAngle(m_oldAngle);
+  SetState(stateUndone);
+  return true;
+}
+
+CDrawObjCommand::CDrawObjCommand(CXmlSheet* sheet, std::unique_ptr<CDrawObj> object)
+    : CCommand("Objekt hinzugefügt"), m_pSheet(sheet), m_pObject(object.get()), m_owned(std::move(object)) {}
+
+CDrawObjCommand::~CDrawObjCommand() = default;
+
+std::string CDrawObjCommand::GetLabel() const {
+  static const KindLabels labels{"Objekt hinzugefügt (Polygon)", "Objekt hinzugefügt (Linie)",
+                                 "Objekt hinzugefügt (Ellipse)", "Objekt hinzugefügt (Rechteck mit runden Ecken)",
+                                 "Objekt hinzugefügt (Rechteck)"};
+  return KindLabelFor(m_pObject, labels);
+}
+
+bool CDrawObjCommand::Do() {
+  if (!m_pSheet || !m_pObject || !m_owned) return false;
+  WriteLog("command: start - new object is added to sheet\n");
+  const bool newId = m_owned->GetId() < 0;
+  m_pSheet->AddObject(std::move(m_owned), newId);
+  WriteLog("command: end - success\n");
+  SetState(stateDone);
+  return true;
+}
+
+bool CDrawObjCommand::Undo() {
+  if (!m_pSheet || !m_pObject) return false;
+  std::unique_ptr<CDrawObj> taken = m_pSheet->RemoveObject(m_pObject);
+  if (!taken) return false;
+  m_owned = std::move(taken);
+  SetState(stateUndone);
+  return true;
+}
+
+}  // namespace UndoRedo
