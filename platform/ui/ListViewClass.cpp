@@ -188,6 +188,17 @@ template <class ViewBase>
 struct ListViewWidget : public ScrollHost<ViewBase>, public ListHostBase {
   ListViewWidget(WindowCore* core, QWidget* parent) : ScrollHost<ViewBase>(core, parent) {}
   QAbstractItemView* View() override { return this; }
+  // Icon-view items placed by the program keep their places; Qt honours them only for
+  // freely movable items, so the view turns free (without Qt's own item dragging).
+  void PlaceItem(const QModelIndex& index, QPoint at) {
+    if constexpr (std::is_base_of_v<QListView, ViewBase>) {
+      if (this->movement() != QListView::Free) {
+        this->setMovement(QListView::Free);
+        this->setDragEnabled(false);
+      }
+      this->setPositionForIndex(at, index);
+    }
+  }
 };
 
 ListHostBase* ListOf(const WindowCore& core) { return dynamic_cast<ListHostBase*>(core.host); }
@@ -632,6 +643,23 @@ class ListViewClass : public WindowClass {
           v->doItemsLayout();
           v->viewport()->update();
         }
+        return true;
+      }
+      case LVM_SETITEMPOSITION32: {
+        auto* place = dynamic_cast<ListViewWidget<QListView>*>(lh);
+        const auto* at = reinterpret_cast<const POINT*>(l);
+        if (!place || !at || !valid(int(wp))) return true;
+        const QPoint scroll(v->horizontalScrollBar()->value(), v->verticalScrollBar()->value());
+        place->PlaceItem(model.index(int(wp), 0), QPoint(at->x, at->y) + scroll);
+        *r = TRUE;
+        return true;
+      }
+      case LVM_GETITEMPOSITION: {
+        auto* at = reinterpret_cast<POINT*>(l);
+        if (!at || !valid(int(wp))) return true;
+        const QRect ir = v->visualRect(model.index(int(wp), 0));
+        *at = POINT{ir.left(), ir.top()};
+        *r = TRUE;
         return true;
       }
       case LVM_SETICONSPACING: {
