@@ -1,7 +1,5 @@
 #include "albums/KVTextListCtrl.h"
 
-#include <algorithm>
-
 #include "albums/TextAlbum.h"
 #include "ui/ColorButton.h"
 #include "ui/ListCellHit.h"
@@ -47,16 +45,7 @@ BOOL CKVTextListCtrl::OnNeedText(UINT id, NMHDR* hdr, LRESULT* result) {
   if (!item) return FALSE;
   // The text depends on the row only.
   m_strToolTip = item->GetText();
-  if (hdr->code == TTN_NEEDTEXTA) {
-    reinterpret_cast<NMTTDISPINFOA*>(hdr)->lpszText = m_strToolTip.data();
-  } else {
-    // UTF-8 never makes more 16-bit units than bytes.
-    const size_t length = m_strToolTip.size();
-    m_wideToolTip = std::make_unique<char16_t[]>(length + 1);
-    const int written = ToWideString(m_wideToolTip.get(), m_strToolTip.c_str(), int(length + 1));
-    m_wideToolTip[std::min(length, size_t(std::max(written - 1, 0)))] = 0;
-    reinterpret_cast<NMTTDISPINFOW*>(hdr)->lpszText = m_wideToolTip.get();
-  }
+  PointToolTipAt(hdr, m_strToolTip, m_wideToolTip);
   if (result) *result = 0;
   return TRUE;
 }
