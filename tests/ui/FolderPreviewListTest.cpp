@@ -156,6 +156,11 @@ TEST_F(FolderPreviewListTest, AnotherFolderMidRunStopsTheWorkerAndRefills) {
   EXPECT_EQ(list_.GetImageList(LVSIL_NORMAL)->GetImageCount(), 3);
   for (int i = 0; i < 3; ++i) EXPECT_GE(ImageOf(i), 0);
 
+  // A run stopped early still tells its end.
+  ASSERT_TRUE(list_.SetFolder((root_ / "viele").string().c_str()));
+  CFolderPreviewListCtrl::StopThumbnailWorker();
+  WaitForThumbnails();
+
   // Closing while a run works ends it.
   ASSERT_TRUE(list_.SetFolder((root_ / "viele").string().c_str()));
   list_.DestroyWindow();
