@@ -1,6 +1,7 @@
 #include "ui/ShellFolders.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
