@@ -17,67 +17,17 @@
 #include "foundation/ExtMgr.h"
 #include "foundation/PictureInfo.h"
 #include "platform/AtomicFile.h"
-#include "plugins/pixlane/Pixlane.h"
+#include "bench/CameraPhotos.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int kPhotos = 50;
-constexpr int kWidth = 4000, kHeight = 3000;
 constexpr CSize kBox(160, 120);
 
-// A photo-like picture: smooth light and colour changes with fine grain, so that the
-// files compress like camera pictures (a few megabytes each).
-std::unique_ptr<CPictureInfo> MakePhoto(int seed) {
-  const size_t stride = (size_t(kWidth) * 3 + 3) & ~size_t(3);
-  const size_t size = 40 + stride * kHeight;
-  std::unique_ptr<uint8_t[]> block(new uint8_t[size]());
-  BITMAPINFOHEADER h{};
-  h.biSize = 40;
-  h.biWidth = kWidth;
-  h.biHeight = kHeight;
-  h.biPlanes = 1;
-  h.biBitCount = 24;
-  h.biSizeImage = uint32_t(stride * kHeight);
-  std::memcpy(block.get(), &h, 40);
-  uint32_t noise = 2463534242u + uint32_t(seed) * 7919u;
-  auto grain = [&noise] {
-    noise ^= noise << 13, noise ^= noise >> 17, noise ^= noise << 5;
-    return int(noise & 63) - 32;
-  };
-  for (int y = 0; y < kHeight; ++y) {
-    uint8_t* row = block.get() + 40 + size_t(y) * stride;
-    for (int x = 0; x < kWidth; ++x) {
-      const int fx = (x + seed * 97) % kWidth, fy = (y + seed * 61) % kHeight;
-      const int light = fx * 160 / kWidth + fy * 80 / kHeight;
-      const int texture = ((fx / 8) ^ (fy / 8)) & 0x3F;
-      row[3 * x + 0] = uint8_t(std::clamp(light + grain(), 0, 255));
-      row[3 * x + 1] = uint8_t(std::clamp(texture + light / 2 + grain(), 0, 255));
-      row[3 * x + 2] = uint8_t(std::clamp(255 - light + grain(), 0, 255));
-    }
-  }
-  auto picture = std::make_unique<CPictureInfo>();
-  picture->SetBlock(std::move(block), int(size));
-  return picture;
-}
-
 const std::vector<std::string>& Photos() {
-  static const std::vector<std::string> files = [] {
-    const fs::path folder = fs::temp_directory_path() / "kv-bench-thumbnails-12mp-v2";
-    std::vector<std::string> out;
-    for (int i = 0; i < kPhotos; ++i) out.push_back((folder / ("photo" + std::to_string(i) + ".jpg")).string());
-    if (fs::exists(folder / "complete")) return out;
-    fs::create_directories(folder);
-    const CExt* jpeg = kv::plugin::FindFormat(kv::pixlane::WritingFormats(), "jpg");
-    for (int i = 0; i < kPhotos; ++i) {
-      std::string bytes;
-      kv::pixlane::EncodePicture(*MakePhoto(i), nullptr, *jpeg, 24, 40, bytes);
-      kv::WriteFileAtomically(out[size_t(i)], bytes);
-    }
-    kv::WriteFileAtomically(folder / "complete", "");
-    return out;
-  }();
+  static const std::vector<std::string> files = kv::bench::CameraPhotos("kv-bench-thumbnails-12mp-v2", kPhotos);
   return files;
 }
 

@@ -7,7 +7,9 @@
   mask colour): a printer font (a small printer) and a TrueType font (a double "T").
 - "EFFECT_GRADATION.bmp": the slider window's background, 112 x 36, grey at the left
   running to white at the right.
-Plain Python, no libraries; 24-bit bottom-up bitmaps.
+- "165.bmp": the folder controls' four 16 x 16 item pictures side by side on teal (the
+  mask colour), 8-bit: a sharing hand, a shortcut arrow, a generic item, an open folder.
+Plain Python, no libraries; bottom-up bitmaps, 24-bit unless said otherwise.
 """
 import os
 import struct
@@ -69,10 +71,91 @@ def gradation(x, y):
     return (v, v, v)
 
 
+TEAL = (0, 128, 128)
+
+
+def write_bmp8(path, width, height, pixel):
+    """An 8-bit bitmap; its palette holds the colours `pixel` uses, in order of first use."""
+    palette = []
+    indexes = {}
+    rows = []
+    row_size = (width + 3) & ~3
+    for y in range(height - 1, -1, -1):
+        row = bytearray()
+        for x in range(width):
+            colour = pixel(x, y)
+            if colour not in indexes:
+                indexes[colour] = len(palette)
+                palette.append(colour)
+            row.append(indexes[colour])
+        row += b"\0" * (row_size - len(row))
+        rows.append(bytes(row))
+    table = b"".join(bytes((b, g, r, 0)) for r, g, b in palette)
+    table += b"\0" * (4 * 256 - len(table))
+    data = b"".join(rows)
+    offset = 14 + 40 + len(table)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(data), 0, 0, offset)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 0, len(data), 2835, 2835, 256, 0)
+    with open(path, "wb") as f:
+        f.write(header + info + table + data)
+
+
+def hand_picture(x, y):
+    # An open hand held out from below: palm and four fingers.
+    if 4 <= x <= 11 and 9 <= y <= 13:
+        return (0, 0, 0) if x in (4, 11) or y == 13 else (255, 224, 160)
+    if y <= 8 and x in (5, 7, 9, 11) and y >= 3 + (x == 11) * 2:
+        return (0, 0, 0)
+    if 1 <= x <= 4 and y == 8 + (4 - x):
+        return (0, 0, 0)
+    return TEAL
+
+
+def shortcut_picture(x, y):
+    # A bent arrow in a white box in the lower left corner.
+    if 0 <= x <= 8 and 7 <= y <= 15:
+        if x in (0, 8) or y in (7, 15):
+            return (0, 0, 0)
+        if (y == 10 and 2 <= x <= 6) or (x == 2 and 10 <= y <= 13) or (x + y == 15 and x >= 4 and y >= 9 - 1 and x <= 6) \
+                or (x == 6 and 9 <= y <= 11):
+            return (0, 0, 0)
+        return (255, 255, 255)
+    return TEAL
+
+
+def generic_picture(x, y):
+    # A sheet with a folded corner.
+    if 3 <= x <= 12 and 1 <= y <= 14:
+        if x - 9 > y - 1 and x >= 9:
+            return TEAL
+        if x in (3, 12) or y in (1, 14) or (x >= 9 and x - 9 == y - 1) or (x == 9 and y <= 4) or (y == 4 and x >= 9):
+            return (0, 0, 0)
+        return (255, 255, 255)
+    return TEAL
+
+
+def open_folder_picture(x, y):
+    # A yellow folder with its lid open.
+    if 1 <= x <= 6 and y == 3:
+        return (0, 0, 0)
+    if 1 <= x <= 12 and 4 <= y <= 13:
+        if x in (1, 12) or y in (4, 13):
+            return (0, 0, 0)
+        return (255, 224, 96)
+    if 3 <= x <= 14 and 7 <= y <= 13 and x - 3 >= (13 - y) // 3:
+        return (0, 0, 0) if y in (7, 13) or x == 14 else (255, 240, 160)
+    return TEAL
+
+
+def folder_item_pictures(x, y):
+    return (hand_picture, shortcut_picture, generic_picture, open_folder_picture)[x // 16](x % 16, y)
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data", "res")
     write_bmp(os.path.join(folder, "890.bmp"), 30, 15, font_icons)
     write_bmp(os.path.join(folder, "EFFECT_GRADATION.bmp"), 112, 36, gradation)
+    write_bmp8(os.path.join(folder, "165.bmp"), 64, 16, folder_item_pictures)
 
 
 if __name__ == "__main__":

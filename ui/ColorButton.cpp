@@ -74,20 +74,24 @@ BOOL CExListBox::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
   auto* hdr = reinterpret_cast<NMHDR*>(lParam);
   if (hdr && (hdr->code == TTN_NEEDTEXTA || hdr->code == TTN_NEEDTEXTW) && hdr->idFrom <= 0xFFFF) {
     m_strToolTip = GetToolTipText(int(hdr->idFrom));
-    if (hdr->code == TTN_NEEDTEXTA) {
-      reinterpret_cast<NMTTDISPINFOA*>(lParam)->lpszText = m_strToolTip.data();
-    } else {
-      // Room for the text length + 1 (8-bit characters never make more wide ones).
-      const size_t length = m_strToolTip.size();
-      m_wideToolTip = std::make_unique<char16_t[]>(length + 1);
-      const int written = ToWideString(m_wideToolTip.get(), m_strToolTip.c_str(), int(length + 1));
-      m_wideToolTip[std::min(length, size_t(std::max(written - 1, 0)))] = 0;
-      reinterpret_cast<NMTTDISPINFOW*>(lParam)->lpszText = m_wideToolTip.get();
-    }
+    PointToolTipAt(hdr, m_strToolTip, m_wideToolTip);
     *result = 0;
     return TRUE;
   }
   return CListBox::OnNotify(wParam, lParam, result);
+}
+
+void PointToolTipAt(NMHDR* hdr, std::string& text, std::unique_ptr<char16_t[]>& wide) {
+  if (hdr->code == TTN_NEEDTEXTA) {
+    reinterpret_cast<NMTTDISPINFOA*>(hdr)->lpszText = text.data();
+    return;
+  }
+  // Room for the text length + 1 (8-bit characters never make more wide ones).
+  const size_t length = text.size();
+  wide = std::make_unique<char16_t[]>(length + 1);
+  const int written = ToWideString(wide.get(), text.c_str(), int(length + 1));
+  wide[std::min(length, size_t(std::max(written - 1, 0)))] = 0;
+  reinterpret_cast<NMTTDISPINFOW*>(hdr)->lpszText = wide.get();
 }
 
 int ToWideString(char16_t* buffer, const char* text, int capacity) {

@@ -53,3 +53,6 @@ class CExListBox : public CListBox {
 // terminator, and answers the count written (0 for capacity 0). Without one: answers
 // the count needed.
 int ToWideString(char16_t* buffer, const char* text, int capacity);
+// Points a TTN_NEEDTEXTA / TTN_NEEDTEXTW request at `text`; a wide request gets a new
+// copy in `wide`, which replaces the one before. Both must live until the next request.
+void PointToolTipAt(NMHDR* hdr, std::string& text, std::unique_ptr<char16_t[]>& wide);

@@ -5,6 +5,7 @@
 
 #include "platform/Text.h"
 #include "platform/ui/ToolTipCtrl.h"
+#include "ui/ListCellHit.h"
 #include "ui/XMLDibWnd.h"
 #include "ui/XMLScrollBar.h"
 
@@ -258,38 +259,7 @@ void CXMLListCtrl::UpdateScrollBar() {
 // ---- tooltips -------------------------------------------------------------------------------
 
 int CXMLListCtrl::CellFromPoint(CPoint point, CRect* cell, int* column) const {
-  const bool report = (GetStyle() & LVS_TYPEMASK) == LVS_REPORT;
-  const int columns = report ? GetHeaderItemCount() : 1;
-  const int top = GetTopIndex();
-  const int last = std::min(top + GetCountPerPage(), GetItemCount() - 1);
-  CRect client;
-  GetClientRect(&client);
-  for (int row = top; row <= last; ++row) {
-    CRect icon, label, bounds;
-    bool inIcon = false, inLabel = false;
-    if (report) {
-      GetItemRect(row, &bounds, LVIR_BOUNDS);
-      if (!bounds.PtInRect(point)) continue;
-    } else {
-      GetItemRect(row, &icon, LVIR_ICON);
-      GetItemRect(row, &label, LVIR_LABEL);
-      inIcon = icon.PtInRect(point);
-      inLabel = label.PtInRect(point);
-      if (!inIcon && !inLabel) continue;
-      bounds = inIcon ? icon : label;
-    }
-    int left = bounds.left;
-    for (int c = 0; c < columns; ++c) {
-      const int width = report ? GetColumnWidth(c) : 100000;
-      if (point.x >= left && point.x <= left + width) {
-        if (cell) *cell = CRect(left, bounds.top, std::min(left + width, int(client.right)), bounds.bottom);
-        if (column) *column = c;
-        return row;
-      }
-      left += width;
-    }
-  }
-  return -1;
+  return ListCellFromPoint(*this, point, cell, column);
 }
 
 intptr_t CXMLListCtrl::OnToolHitTest(CPoint point, TOOLINFO* info) const {

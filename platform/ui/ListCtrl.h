@@ -80,6 +80,7 @@ constexpr UINT LVM_INSERTITEM = 0x1007;
 constexpr UINT LVM_DELETEITEM = 0x1008;
 constexpr UINT LVM_DELETEALLITEMS = 0x1009;
 constexpr UINT LVM_GETNEXTITEM = 0x100C;
+constexpr UINT LVM_GETITEMPOSITION = 0x1010;
 constexpr UINT LVM_GETITEMRECT = 0x100E;
 constexpr UINT LVM_HITTEST = 0x1012;
 constexpr UINT LVM_ENSUREVISIBLE = 0x1013;
@@ -100,6 +101,7 @@ constexpr UINT LVM_SETITEMSTATE = 0x102B;
 constexpr UINT LVM_GETITEMSTATE = 0x102C;
 constexpr UINT LVM_GETITEMTEXT = 0x102D;
 constexpr UINT LVM_SETITEMTEXT = 0x102E;
+constexpr UINT LVM_SETITEMPOSITION32 = 0x1031;
 constexpr UINT LVM_GETSELECTEDCOUNT = 0x1032;
 constexpr UINT LVM_SETICONSPACING = 0x1035;
 constexpr UINT LVM_SETEXTENDEDLISTVIEWSTYLE = 0x1036;
@@ -184,6 +186,10 @@ class CListCtrl : public CWnd {
   // The list stays the caller's; answers the one set before.
   CImageList* SetImageList(CImageList* list, int kind);
   CImageList* GetImageList(int kind) const;
+  // Icon view: where an item's top-left corner goes, in client coordinates; the item
+  // keeps its place until it is placed again.
+  BOOL SetItemPosition(int index, POINT point) { return BOOL(SendMessage(LVM_SETITEMPOSITION32, WPARAM(index), LPARAM(&point))); }
+  BOOL GetItemPosition(int index, POINT* point) const { return BOOL(SendMessage(LVM_GETITEMPOSITION, WPARAM(index), LPARAM(point))); }
   // The grid of the icon view, in pixels; answers the spacing before.
   CSize SetIconSpacing(int cx, int cy);
   BOOL DeleteItem(int index) { return BOOL(SendMessage(LVM_DELETEITEM, WPARAM(index))); }

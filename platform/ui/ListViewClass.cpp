@@ -147,6 +147,31 @@ class ListRowDelegate : public ImageListDelegate {
     if (data_->ownerRowHeight > 0) size.setHeight(data_->ownerRowHeight);
     return size;
   }
+  // The picture (LVIR_ICON) or the text (LVIR_LABEL) part of an item drawn in `item`,
+  // laid out as the view's style draws it: above the text in the icon view, left of it
+  // elsewhere.
+  QRect PartRect(const QAbstractItemView* view, const QModelIndex& index, const QRect& item, UINT code) const {
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.rect = item;
+    option.font = view->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    const auto* list = qobject_cast<const QListView*>(view);
+    const bool above = list && list->viewMode() == QListView::IconMode;
+    option.decorationPosition = above ? QStyleOptionViewItem::Top : QStyleOptionViewItem::Left;
+    option.decorationAlignment = Qt::AlignCenter;
+    option.displayAlignment = above ? Qt::AlignHCenter | Qt::AlignTop : Qt::AlignLeft | Qt::AlignVCenter;
+    option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(0, 0);
+    initStyleOption(&option, index);
+    if (!(option.features & QStyleOptionViewItem::HasDecoration)) {
+      // No picture: the text takes the whole item, the picture an empty strip at its edge.
+      if (code == LVIR_LABEL) return item;
+      return above ? QRect(item.topLeft(), QSize(item.width(), 0)) : QRect(item.topLeft(), QSize(0, item.height()));
+    }
+    QStyle* style = view->style();
+    return style->subElementRect(code == LVIR_ICON ? QStyle::SE_ItemViewItemDecoration : QStyle::SE_ItemViewItemText,
+                                 &option, view);
+  }
 
  private:
   const ListData* data_;
@@ -163,6 +188,17 @@ template <class ViewBase>
 struct ListViewWidget : public ScrollHost<ViewBase>, public ListHostBase {
   ListViewWidget(WindowCore* core, QWidget* parent) : ScrollHost<ViewBase>(core, parent) {}
   QAbstractItemView* View() override { return this; }
+  // Icon-view items placed by the program keep their places; Qt honours them only for
+  // freely movable items, so the view turns free (without Qt's own item dragging).
+  void PlaceItem(const QModelIndex& index, QPoint at) {
+    if constexpr (std::is_base_of_v<QListView, ViewBase>) {
+      if (this->movement() != QListView::Free) {
+        this->setMovement(QListView::Free);
+        this->setDragEnabled(false);
+      }
+      this->setPositionForIndex(at, index);
+    }
+  }
 };
 
 ListHostBase* ListOf(const WindowCore& core) { return dynamic_cast<ListHostBase*>(core.host); }
@@ -609,6 +645,23 @@ class ListViewClass : public WindowClass {
         }
         return true;
       }
+      case LVM_SETITEMPOSITION32: {
+        auto* place = dynamic_cast<ListViewWidget<QListView>*>(lh);
+        const auto* at = reinterpret_cast<const POINT*>(l);
+        if (!place || !at || !valid(int(wp))) return true;
+        const QPoint scroll(v->horizontalScrollBar()->value(), v->verticalScrollBar()->value());
+        place->PlaceItem(model.index(int(wp), 0), QPoint(at->x, at->y) + scroll);
+        *r = TRUE;
+        return true;
+      }
+      case LVM_GETITEMPOSITION: {
+        auto* at = reinterpret_cast<POINT*>(l);
+        if (!at || !valid(int(wp))) return true;
+        const QRect ir = v->visualRect(model.index(int(wp), 0));
+        *at = POINT{ir.left(), ir.top()};
+        *r = TRUE;
+        return true;
+      }
       case LVM_SETICONSPACING: {
         const QSize old = lh->data.spacing;
         *r = MAKELRESULT(old.width(), old.height());
@@ -655,9 +708,14 @@ class ListViewClass : public WindowClass {
       case LVM_GETITEMRECT: {
         auto* rc = reinterpret_cast<RECT*>(l);
         if (!rc || !valid(int(wp))) return true;
-        QRect ir = v->visualRect(model.index(int(wp), 0));
+        const QModelIndex first = model.index(int(wp), 0);
+        QRect ir = v->visualRect(first);
         if (tree && rc->left == LVIR_BOUNDS)
           for (int c = 1; c < model.columnCount(); ++c) ir |= v->visualRect(model.index(int(wp), c));
+        const UINT code = UINT(rc->left);
+        if (code == LVIR_ICON || code == LVIR_LABEL)
+          if (const auto* delegate = dynamic_cast<const ListRowDelegate*>(v->itemDelegate()))
+            ir = delegate->PartRect(v, first, ir, code);
         *rc = RECT{ir.left(), ir.top(), ir.left() + ir.width(), ir.top() + ir.height()};
         *r = TRUE;
         return true;

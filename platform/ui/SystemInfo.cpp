@@ -61,7 +61,9 @@ Qt::CursorShape ShapeOf(HCURSOR c) {
     case IDC_SIZEWE: return Qt::SizeHorCursor;
     case IDC_SIZENS: return Qt::SizeVerCursor;
     case IDC_SIZEALL: return Qt::SizeAllCursor;
-    case IDC_NO: return Qt::ForbiddenCursor;
+    case IDC_NO:
+    case IDC_DRAG_NODROP: return Qt::ForbiddenCursor;
+    case IDC_DRAG_COPY: return Qt::DragCopyCursor;
     case IDC_HAND: return Qt::PointingHandCursor;
     case IDC_APPSTARTING: return Qt::BusyCursor;
     case IDC_HELP: return Qt::WhatsThisCursor;

@@ -781,6 +781,9 @@ constexpr HCURSOR IDC_APPSTARTING = 32650;
 constexpr HCURSOR IDC_HELP = 32651;
 // Not a standard cursor of the old system: the split shape over movable column dividers.
 constexpr HCURSOR IDC_SPLITHORZ = 32700;
+// The program's own drag cursors (resources 148 and 717): no drop here, drop as a copy.
+constexpr HCURSOR IDC_DRAG_NODROP = 148;
+constexpr HCURSOR IDC_DRAG_COPY = 717;
 
 constexpr int COLOR_SCROLLBAR = 0;
 constexpr int COLOR_BACKGROUND = 1;

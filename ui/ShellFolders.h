@@ -1,0 +1,33 @@
+#pragma once
+// The folders the folder controls walk: a virtual desktop holding the subfolders of the
+// user's desktop folder, the home folder and a virtual "Computer" level with "/" and the
+// user's mounted volumes. Items are named by their paths; virtual items have none.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kv::shell {
+
+struct FolderItem {
+  std::string path;  // empty for a virtual item
+  std::string name;  // what the user sees
+  // 0 none, 1 shared (never here), 2 a shortcut to a file.
+  int overlay = 0;
+  bool IsVirtual() const { return path.empty(); }
+};
+
+// The virtual levels, told apart by name.
+inline constexpr char kComputerName[] = "Computer";
+
+// The folders below `folder`, sorted by name; hidden ones (a leading ".") are left out.
+// The virtual desktop is asked with IsDesktop, "Computer" with IsComputer; any other
+// virtual item lists nothing. Null when the folder cannot be read.
+std::optional<std::vector<FolderItem>> SubFolders(const FolderItem& folder);
+FolderItem Desktop();
+bool IsDesktop(const FolderItem& item);
+bool IsComputer(const FolderItem& item);
+// The user's mounted volumes below "/" from a mount table in /proc/self/mountinfo form;
+// the kernel's own file systems, snap and loop mounts are left out.
+std::vector<std::string> MountedVolumes(const std::string& mountInfoText);
+
+}  // namespace kv::shell
