@@ -1,11 +1,100 @@
 #include "shell/MainWnd.h"
 
+#include <map>
+
+#include "albums/KVObjMgr.h"
+#include "document/PrjType.h"
+#include "document/ProductServices.h"
+#include "document/XmlProject.h"
+#include "foundation/Log.h"
+#include "platform/MessageBox.h"
+#include "platform/Settings.h"
+#include "platform/StringTable.h"
+#include "platform/Text.h"
+#include "platform/ui/CommonDialogs.h"
+#include "shell/Globals.h"
 #include "shell/InterfaceMgr.h"
+#include "shell/PavrinoApp.h"
+#include "ui/XMLAniButton.h"
+#include "ui/XMLGroupWnd.h"
+#include "ui/XMLToolbar.h"
 
 IMPLEMENT_DYNAMIC(CMainWnd, CXMLDibWnd)
 
+namespace {
+
+enum : unsigned { kStrSaveQuestion = 31405, kStrSaveFailed = 61523, kStrProjects = 31435 };
+
+const kv::StringEntry kMainWndStrings[] = {
+    {kStrSaveQuestion,
+     "Sie beenden nun das Programm. Dabei gehen alle Änderungen in Ihrem aktuellen \nDokument verloren, wenn Sie "
+     "es nicht zuvor speichern.\nSoll das Dokument gespeichert werden?"},
+    {kStrSaveFailed, "Fehler beim Speichern der Datei"},
+    {kStrProjects, "projekte"},
+    {31436, "vorlage"},
+    {31547, "Rote Augen entfernen"},
+    {31538, "Schwarz/Weiß"},
+    {31539, "Grautöne"},
+    {31540, "256 Farben"},
+    {31541, "Echt Farben"},
+    {31324, "Zurück zum Originalbild"},
+};
+const kv::StringRegistrar kMainWndStringRegistrar(kMainWndStrings);
+
+std::map<int, CMainWnd::GroupFactory>& MainWndGroupFactories() {
+  static std::map<int, CMainWnd::GroupFactory> factories;
+  return factories;
+}
+
+// The platform's save dialog for a project file.
+bool ChooseProjectPath(CWnd* parent, const std::string& defaultExt, const std::string& filter,
+                               std::string& path) {
+  CFileDialog dialog(FALSE, defaultExt.c_str(), nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter.c_str(),
+                     parent);
+  if (dialog.DoModal() != IDOK) return false;
+  path = dialog.GetPathName();
+  return !path.empty();
+}
+
+bool MainWndAuthoringMode() { return kv::GetProductServices().IsAuthoringMode(); }
+
+int MainWndAppMode() { return g_pInterfaceMgr ? int(g_pInterfaceMgr->GetAppMode()) : 0; }
+
+}  // namespace
+
+void CMainWnd::SetGroupFactory(int skinId, GroupFactory factory) {
+  if (factory)
+    MainWndGroupFactories()[skinId] = std::move(factory);
+  else
+    MainWndGroupFactories().erase(skinId);
+}
+
+
+CMainWnd::CMainWnd() {
+  kv::SettingsStore& store = kv::SettingsStore::Instance();
+  firstCategory_ = store.GetProfileInt("Settings", "First_Category", 0) != 0;
+  showBlankoPaper_ = store.GetProfileInt("Settings", "Show_BlankoPaper", 1) != 0;
+  showDesignPaper_ = store.GetProfileInt("Settings", "Show_DesignPaper", 1) != 0;
+  // Offering neither kind of paper would leave the template screens empty.
+  if (!showBlankoPaper_ && !showDesignPaper_) {
+    showBlankoPaper_ = 1;
+    firstCategory_ = 0;
+  }
+  blankoMode_ = showBlankoPaper_ && !firstCategory_;
+}
+
 CMainWnd::~CMainWnd() {
   if (g_pInterfaceMgr) g_pInterfaceMgr->MainWndDestroyed(this);
+}
+
+CXMLGroupWnd* CMainWnd::GetGroupWnd(int skinId) const {
+  return skinId >= 1 && skinId <= 6 ? groups_[skinId - 1].get() : nullptr;
+}
+
+BOOL CMainWnd::SetBlankoMode(BYTE mode) {
+  // The template screen's album refresh comes with its pane.
+  blankoMode_ = mode;
+  return TRUE;
 }
 
 void CMainWnd::RememberPlacement() {
@@ -37,6 +126,141 @@ void CMainWnd::OnShowCommand(UINT id) {
   }
 }
 
+// ---- panes from the skin ---------------------------------------------------------------
+
+CWnd* CMainWnd::CreateControlFromNode(const XmlElement& element, BOOL asChild) {
+  // A "window" with a class of the main window's own is built here; the rest goes the
+  // usual way.
+  if (element && kv::EqualsNoCase(GetTagName(element), "window") && kv::skin::TextAttr(element, "type").empty() &&
+      !kv::skin::TextAttr(element, "class").empty()) {
+    CWnd* created = CreateWindowFromNode(element);
+    if (created) AdoptControl(created, element, nullptr, true);
+    return created;
+  }
+  return CXMLDibWnd::CreateControlFromNode(element, asChild);
+}
+
+CWnd* CMainWnd::CreateWindowFromNode(const XmlElement& element) {
+  if (CWnd* frame = CXMLDibWnd::CreateWindowFromNode(element)) return frame;
+  if (!element || GetTagName(element) != "window") return nullptr;
+  const std::string cls = kv::skin::TextAttr(element, "class");
+  // The views, category lists and the navigation bar come with their panes; until then
+  // their elements build nothing.
+  if (cls == "toolbar") {
+    auto* toolbar = new CXMLToolbar;
+    return CreateSkinnedChild(toolbar, this, element, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN) ? toolbar : nullptr;
+  }
+  return nullptr;
+}
+
+void CMainWnd::CreateGroupWindow(const XmlElement& element) {
+  const int id = kv::skin::IntAttr(element, "id", 0);
+  if (id < 1 || id > 6) return;
+  auto& factories = MainWndGroupFactories();
+  auto it = factories.find(id);
+  std::unique_ptr<CXMLGroupWnd> group(it != factories.end() ? it->second() : nullptr);
+  if (!group) group = std::make_unique<CXMLGroupWnd>();
+  group->SetSkinNode(element);
+  group->SetParentWnd(this);
+  groups_[id - 1] = std::move(group);
+}
+
+// ---- creation and layout ------------------------------------------------------------------
+
+int CMainWnd::OnCreate(LPCREATESTRUCT cs) {
+  SetWindowText(std::string(kv::kAppTitle).c_str());
+  if (CXMLDibWnd::OnCreate(cs) == -1) return -1;
+  if (MainWndAuthoringMode()) EnableChild(kNavWizard, false);
+  CKVObjMgr* objects = CKVObjMgr::Instance();
+  CWnd* select = FindChildById(kNavType);
+  if (objects && objects->GetPrjTypeCount() == 1) {
+    EnableChild(kNavType, false);
+    currentPrjType_ = objects->GetPrjTypeList().front();
+    select = FindChildById(kNavTemplate);
+  }
+  if (auto* radio = dynamic_cast<CXMLAniRadioButton*>(select)) radio->Select();
+  return 0;
+}
+
+void CMainWnd::ShowGroup(int skinId, bool show) {
+  if (CXMLGroupWnd* group = GetGroupWnd(skinId)) group->Show(show);
+}
+
+void CMainWnd::ShowNavigationButtons(bool show) {
+  for (int id = kNavType; id <= kNavProject; ++id)
+    if (CWnd* button = FindChildById(id)) button->ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
+void CMainWnd::EnableChild(int id, bool enable) {
+  if (CWnd* child = FindChildById(id)) child->EnableWindow(enable ? TRUE : FALSE);
+}
+
+void CMainWnd::SetZone(int index, bool repaintStatics) {
+  // A skin with fewer backdrops keeps the one it shows.
+  if (index < int(GetZoneCount())) current_ = index;
+  if (repaintStatics)
+    InvalidateAll(TRUE);
+  else if (GetSafeHwnd())
+    Invalidate(TRUE);
+}
+
+void CMainWnd::UpdateLayoutForMode() {
+  const int mode = MainWndAppMode();
+  if (mode < APPMODE_SELECT_TYPE || mode > APPMODE_EDIT_PICTURE) return;
+  // Modes 2 to 7 show the group of skin ids 1 to 6.
+  const int shown = mode - 1;
+  if (mode == APPMODE_EDIT_PICTURE) {
+    ShowGroup(kGroupEditProject, false);
+  } else {
+    for (int id = kGroupSelType; id <= kGroupEditPicture; ++id)
+      if (id != shown) ShowGroup(id, false);
+  }
+  ShowGroup(shown, true);
+  switch (mode) {
+    case APPMODE_SELECT_TYPE: SetZone(0, true); break;
+    case APPMODE_SELECT_TEMPLATE:
+    case APPMODE_SELECT_FAMILY:
+      ShowNavigationButtons(true);
+      SetZone(0, true);
+      break;
+    case APPMODE_WIZARD:
+      ShowNavigationButtons(false);
+      SetZone(1, true);
+      break;
+    case APPMODE_EDIT_PROJECT: {
+      EnableChild(kNavTemplate, true);
+      EnableChild(kNavFamily, true);
+      EnableChild(kNavWizard, !MainWndAuthoringMode());
+      CKVObjMgr* objects = CKVObjMgr::Instance();
+      EnableChild(kNavType, !(objects && objects->GetPrjTypeCount() == 1));
+      ShowNavigationButtons(true);
+      if (auto* radio = dynamic_cast<CXMLAniRadioButton*>(FindChildById(kNavProject))) radio->Select();
+      currentResType_ = nullptr;
+      SetZone(1, false);
+      break;
+    }
+    case APPMODE_EDIT_PICTURE: ShowNavigationButtons(false); break;
+    default: break;
+  }
+}
+
+void CMainWnd::UpdateNavigationButtons() {
+  const int mode = MainWndAppMode();
+  if (mode < APPMODE_SELECT_TYPE || mode > APPMODE_EDIT_PROJECT) return;
+  if (mode == APPMODE_SELECT_TYPE) {
+    EnableChild(kNavFamily, false);
+    EnableChild(kNavWizard, false);
+    EnableChild(kNavProject, false);
+    return;
+  }
+  // The family button follows the selections of the template and family screens, which
+  // come with their panes; until then it stays as it is.
+  EnableChild(kNavWizard, true);
+  EnableChild(kNavProject, true);
+}
+
+// ---- window messages ------------------------------------------------------------------------
+
 LRESULT CMainWnd::OnNcHitTest(CPoint screenPoint) {
   // The window has no frame of its own: the skin's hot spots are its caption and edges.
   CPoint client = screenPoint;
@@ -44,7 +268,37 @@ LRESULT CMainWnd::OnNcHitTest(CPoint screenPoint) {
   return HitTestZone(client);
 }
 
+bool CMainWnd::SaveBeforeClosing() {
+  CPavrinoApp* app = CPavrinoApp::Instance();
+  auto* project = dynamic_cast<CXmlProject*>(app ? app->GetCurrentProject() : nullptr);
+  // Any modified project is asked for, whatever the mode: leaving the wizard or the
+  // picture editor must not lose it either.
+  if (!project || !project->IsModified()) return true;
+  const std::string question = kv::LoadString(kStrSaveQuestion);
+  const int answer = kv::ShowMessage(question, kv::MB_YESNOCANCEL | kv::MB_ICONQUESTION);
+  if (answer == IDNO) return true;
+  if (answer != IDYES) return false;
+  bool saved = false;
+  if (MainWndAuthoringMode()) {
+    saved = project->Save(false, true);
+  } else {
+    const std::string ext = currentPrjType_ ? currentPrjType_->GetProjectExtension() : std::string();
+    const std::string name = currentPrjType_ ? currentPrjType_->GetName() : std::string();
+    const std::string words = kv::LoadString(kStrProjects);
+    const std::string filter = kv::Format("%s %s (*.%s)|*.%s||", name.c_str(), words.c_str(), ext.c_str(), ext.c_str());
+    std::string path;
+    if (!ChooseProjectPath(this, ext, filter, path)) return false;
+    saved = project->SaveAs(path, true, false);
+  }
+  if (!saved) {
+    kv::ShowMessage(kStrSaveFailed, kv::MB_OK | kv::MB_ICONWARNING);
+    return false;
+  }
+  return true;
+}
+
 void CMainWnd::OnClose() {
+  if (!SaveBeforeClosing()) return;
   if (g_pInterfaceMgr) g_pInterfaceMgr->SetMaximized(IsZoomed() != FALSE);
   CXMLDibWnd::OnClose();
 }
