@@ -14,6 +14,8 @@
 #include "platform/ui/CommonDialogs.h"
 #include "shell/Globals.h"
 #include "shell/InterfaceMgr.h"
+#include "shell/MainMenus.h"
+#include "shell/NavigationBarWnd.h"
 #include "shell/PavrinoApp.h"
 #include "ui/XMLAniButton.h"
 #include "ui/XMLGroupWnd.h"
@@ -71,6 +73,7 @@ void CMainWnd::SetGroupFactory(int skinId, GroupFactory factory) {
 
 
 CMainWnd::CMainWnd() {
+  kv::RegisterMainWindowMenus();
   kv::SettingsStore& store = kv::SettingsStore::Instance();
   firstCategory_ = store.GetProfileInt("Settings", "First_Category", 0) != 0;
   showBlankoPaper_ = store.GetProfileInt("Settings", "Show_BlankoPaper", 1) != 0;
@@ -104,11 +107,12 @@ void CMainWnd::RememberPlacement() {
   g_pInterfaceMgr->SetWindowRect(rect);
 }
 
-const kv::CommandEntry<CMainWnd> CMainWnd::kCommands[4] = {
+const kv::CommandEntry<CMainWnd> CMainWnd::kCommands[5] = {
     {CMainWnd::kCmdClose, CMainWnd::kCmdClose, &CMainWnd::OnCloseCommand, nullptr},
     {CMainWnd::kCmdExit, CMainWnd::kCmdExit, &CMainWnd::OnCloseCommand, nullptr},
     {CMainWnd::kCmdRestore, CMainWnd::kCmdMinimize, &CMainWnd::OnShowCommand, nullptr},
     {CMainWnd::kCmdMaximize, CMainWnd::kCmdMaximize, &CMainWnd::OnShowCommand, nullptr},
+    {CMainWnd::kCmdHideNavigationBar, CMainWnd::kCmdShowNavigationBar, &CMainWnd::OnNavigationBarCommand, nullptr},
 };
 
 BOOL CMainWnd::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
@@ -124,6 +128,31 @@ void CMainWnd::OnShowCommand(UINT id) {
     case kCmdMaximize: ShowWindow(SW_MAXIMIZE); break;
     default: ShowWindow(SW_RESTORE); break;
   }
+}
+
+CNavigationBarWnd* CMainWnd::GetNavigationBar() const {
+  for (CWnd* child : GetChildList())
+    if (auto* bar = dynamic_cast<CNavigationBarWnd*>(child)) return bar;
+  return nullptr;
+}
+
+void CMainWnd::AnchorNavigationBar(CNavigationBarWnd* bar) {
+  CWnd* button = FindChildById(int(kCmdShowNavigationBar));
+  if (!bar || !button) return;
+  CRect rect;
+  button->GetWindowRect(&rect);
+  bar->SetAnimationPoint(rect.CenterPoint().x, rect.CenterPoint().y);
+}
+
+void CMainWnd::OnNavigationBarCommand(UINT id) {
+  CNavigationBarWnd* bar = GetNavigationBar();
+  if (!bar) return;
+  bar->SetAnimationStyles(0, 0);
+  AnchorNavigationBar(bar);
+  if (id == kCmdHideNavigationBar)
+    bar->HideAnimated();
+  else
+    bar->ShowAnimated();
 }
 
 // ---- panes from the skin ---------------------------------------------------------------
@@ -144,8 +173,21 @@ CWnd* CMainWnd::CreateWindowFromNode(const XmlElement& element) {
   if (CWnd* frame = CXMLDibWnd::CreateWindowFromNode(element)) return frame;
   if (!element || GetTagName(element) != "window") return nullptr;
   const std::string cls = kv::skin::TextAttr(element, "class");
-  // The views, category lists and the navigation bar come with their panes; until then
-  // their elements build nothing.
+  // The selection and layout views and the category and object lists come with the
+  // panes of their modes; until then their elements build nothing.
+  if (cls == "navigationbar") {
+    // The bar floats over the window: a pop-up owned by it, at the skin's size.
+    CRect rect = kv::skin::RectAttr(element);
+    rect.left = rect.top = 0;
+    auto* bar = new CNavigationBarWnd;
+    bar->SetSkinNode(element);
+    bar->SetSize(rect.Width(), rect.Height());
+    if (!bar->CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, rect, this, 0)) {
+      delete bar;
+      return nullptr;
+    }
+    return bar;
+  }
   if (cls == "toolbar") {
     auto* toolbar = new CXMLToolbar;
     return CreateSkinnedChild(toolbar, this, element, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN) ? toolbar : nullptr;
@@ -179,6 +221,7 @@ int CMainWnd::OnCreate(LPCREATESTRUCT cs) {
     select = FindChildById(kNavTemplate);
   }
   if (auto* radio = dynamic_cast<CXMLAniRadioButton*>(select)) radio->Select();
+  AnchorNavigationBar(GetNavigationBar());
   return 0;
 }
 
@@ -216,6 +259,9 @@ void CMainWnd::UpdateLayoutForMode() {
       if (id != shown) ShowGroup(id, false);
   }
   ShowGroup(shown, true);
+  // The bar shows the way out of the mode whose group is now shown.
+  if (mode <= APPMODE_EDIT_PROJECT && GetGroupWnd(shown))
+    if (CNavigationBarWnd* bar = GetNavigationBar()) bar->UpdateForMode();
   switch (mode) {
     case APPMODE_SELECT_TYPE: SetZone(0, true); break;
     case APPMODE_SELECT_TEMPLATE:
@@ -266,6 +312,15 @@ LRESULT CMainWnd::OnNcHitTest(CPoint screenPoint) {
   CPoint client = screenPoint;
   ScreenToClient(&client);
   return HitTestZone(client);
+}
+
+void CMainWnd::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) {
+  if (popup && !sysMenu && MainWndAuthoringMode() && MainWndAppMode() == APPMODE_EDIT_PROJECT) {
+    MENUINFO info{sizeof(MENUINFO), MIM_MENUDATA, 0, 0, nullptr, 0, 0};
+    if (popup->GetMenuInfo(&info) && info.dwMenuData == kMenuButtonMaster)
+      popup->AppendMenu(MF_STRING, kCmdCheckMonths, "Check months");
+  }
+  CXMLDibWnd::OnInitMenuPopup(popup, index, sysMenu);
 }
 
 bool CMainWnd::SaveBeforeClosing() {
@@ -324,11 +379,33 @@ void CMainWnd::OnSize(UINT type, int cx, int cy) {
 }
 
 LRESULT CMainWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ENTERIDLE: {
+      // A modal loop idles: the command states of its window stay current.
+      CWnd* idling = IsWindow(reinterpret_cast<HWND>(lParam)) ? CWnd::FromHandle(reinterpret_cast<HWND>(lParam)) : nullptr;
+      if (idling && idling->IsWindowVisible()) {
+        idling->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+        idling->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
+      }
+      return 0;
+    }
+    case WM_USER + 123: return 0;
+    default: break;
+  }
   LRESULT result = CXMLDibWnd::WindowProc(message, wParam, lParam);
   if (message == WM_GETMINMAXINFO && lParam) {
     auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
     info->ptMinTrackSize.x = minTrackSize_.cx;
     info->ptMinTrackSize.y = minTrackSize_.cy;
+    // Maximised, the window fills the work area of its screen.
+    CRect window;
+    GetWindowRect(&window);
+    const CRect work = GetWorkAreaAt(window.CenterPoint());
+    if (work.Width() > 0 && work.Height() > 0) {
+      info->ptMaxPosition = {work.left, work.top};
+      info->ptMaxSize = {work.Width(), work.Height()};
+      info->ptMaxTrackSize = {work.Width(), work.Height()};
+    }
   }
   return result;
 }

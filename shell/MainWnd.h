@@ -13,6 +13,7 @@
 
 class CBaseProject;
 class CKVCategory;
+class CNavigationBarWnd;
 class COccasion;
 class COccCategory;
 class COccPrjType;
@@ -27,6 +28,12 @@ class CMainWnd : public CXMLDibWnd {
  public:
   // Commands of the skin's caption buttons and the menu's exit.
   enum : UINT { kCmdClose = 1001, kCmdRestore = 1002, kCmdMinimize = 1003, kCmdMaximize = 1005, kCmdExit = 773 };
+  // Copy, and the switch of the guide objects (an id of its own: 2010 is copy).
+  enum : UINT { kCmdCopy = 2010, kCmdShowGuideObjects = 2032 };
+  // The button whose menu gets the months check in authoring mode, and that item.
+  enum : UINT { kMenuButtonMaster = 1201, kCmdCheckMonths = 1400 };
+  // The buttons that hide and show the navigation bar.
+  enum : UINT { kCmdHideNavigationBar = 1048, kCmdShowNavigationBar = 1049 };
   // The navigation buttons: project type, template, family, wizard, project editing.
   enum : int { kNavType = 1008, kNavTemplate = 1009, kNavFamily = 1010, kNavWizard = 1011, kNavProject = 1012 };
   // The skin ids of the group windows, in application-mode order (modes 2 to 7).
@@ -69,6 +76,9 @@ class CMainWnd : public CXMLDibWnd {
   using GroupFactory = std::function<CXMLGroupWnd*()>;
   static void SetGroupFactory(int skinId, GroupFactory factory);
 
+  // The first navigation bar among the children; null when the skin has none.
+  CNavigationBarWnd* GetNavigationBar() const;
+
   // The choices made on the selection screens; the main window owns none of them.
   CPrjType* GetCurrentPrjType() const { return currentPrjType_; }
   void SetCurrentPrjType(CPrjType* type) { currentPrjType_ = type; }
@@ -97,6 +107,7 @@ class CMainWnd : public CXMLDibWnd {
   void CreateGroupWindow(const XmlElement& element) override;
   int OnCreate(LPCREATESTRUCT cs) override;
   LRESULT OnNcHitTest(CPoint screenPoint) override;
+  void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) override;
   void OnClose() override;
   void OnDestroy() override;
   void OnMove(int x, int y) override;
@@ -107,14 +118,17 @@ class CMainWnd : public CXMLDibWnd {
   void RememberPlacement();
   void OnCloseCommand(UINT id);
   void OnShowCommand(UINT id);
+  void OnNavigationBarCommand(UINT id);
+  // Anchors the navigation bar's animation at the centre of button 1049.
+  void AnchorNavigationBar(CNavigationBarWnd* bar);
   // Asks to save a modified current project; false when the window must stay open.
   bool SaveBeforeClosing();
   void ShowGroup(int skinId, bool show);
   void ShowNavigationButtons(bool show);
   void EnableChild(int id, bool enable);
   void SetZone(int index, bool repaintStatics);
-  // The commands of the caption buttons and the menu's exit.
-  static const kv::CommandEntry<CMainWnd> kCommands[4];
+  // The commands of the caption buttons, the navigation bar and the menu's exit.
+  static const kv::CommandEntry<CMainWnd> kCommands[5];
 
   CSize minTrackSize_{1024, 768};
   std::unique_ptr<CXMLGroupWnd> groups_[6];

@@ -3,13 +3,16 @@
 // navigation buttons, the blank-paper settings and the save question on closing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "platform/ui/EventLoop.h"
 #include "platform/ui/UiTest.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/MainWnd.h"
@@ -19,6 +22,7 @@
 #include "ui/SkinControls.h"
 #include "ui/XMLAniButton.h"
 #include "ui/XMLGroupWnd.h"
+#include "ui/XMLMenuButton.h"
 #include "ui/XMLToolbar.h"
 
 namespace {
@@ -55,6 +59,8 @@ const char* kModesSkin = R"(<?xml version="1.0" encoding="UTF-8"?>
       <ZONES><z><unit type="color" src="16776960" parentsize="true"/></z></ZONES></window></wndgroup>
     <wndgroup id="9"><window id="109" left="0" top="0" width="5" height="5"/></wndgroup>
     <window id="120" class="selecttpl" left="0" top="0" width="5" height="5"/>
+    <menubutton id="1201" title="Vorlage" left="200" top="0" width="40" height="20" menuid="WINDOW"/>
+    <menubutton id="1210" title="Datei" left="250" top="0" width="40" height="20" menuid="FILE"/>
   </frame>
 </skin>
 )";
@@ -63,6 +69,13 @@ class MainWndModesTest : public kv::test::SkinFixture {
  protected:
   void SetUp() override {
     SkinFixture::SetUp();
+    // A quit of the program's loop asked for while no loop ran (an earlier test closing
+    // the program's main window) would end the first menu or dialog here at once: one
+    // short run of the loop takes it.
+    kv::RunUiEventLoop([](long) {
+      kv::QuitUiEventLoop(0);
+      return false;
+    });
     kv::RegisterSkinnedControls();
     WriteSkin("Modes", kModesSkin);
     ASSERT_TRUE(Start("Modes"));
@@ -104,10 +117,10 @@ TEST_F(MainWndModesTest, GroupsComeFromTheSkinAndOnlyKnownClassesMakeWindows) {
   ASSERT_NE(Create(), nullptr);
   for (int id = 1; id <= 6; ++id) {
     SCOPED_TRACE(id);
-    ASSERT_NE(main_->GetGroupWnd(id), nullptr);
-    // Without a pane class of its own the group is a plain one; it makes its controls
-    // only when first shown.
-    EXPECT_EQ(typeid(*main_->GetGroupWnd(id)), typeid(CXMLGroupWnd));
+    CXMLGroupWnd* group = main_->GetGroupWnd(id);
+    ASSERT_NE(group, nullptr);
+    // Without a pane class of its own the group is a plain one.
+    EXPECT_EQ(typeid(*group), typeid(CXMLGroupWnd));
   }
   EXPECT_EQ(main_->GetGroupWnd(9), nullptr);
   EXPECT_EQ(main_->GetGroupWnd(0), nullptr);
@@ -202,6 +215,63 @@ TEST_F(MainWndModesTest, AuthoringModeDisablesTheWizardButton) {
   EnterMode(APPMODE_EDIT_PROJECT);
   EXPECT_FALSE(Enabled(1011));
   EXPECT_TRUE(Enabled(1010));
+}
+
+// Opens a menu button's menu, lets `whileOpen` look at it and closes it; answers the
+// items shown.
+std::vector<std::string> OpenMainWndMenu(CWnd* button, const std::function<void()>& whileOpen) {
+  std::vector<std::string> shown;
+  kv::uitest::WhenModal([&] {
+    kv::uitest::Pump();
+    shown = kv::uitest::ShownMenuItems();
+    whileOpen();
+    kv::uitest::CloseMenus();
+  });
+  kv::uitest::Click(button, CPoint(5, 5));
+  kv::uitest::Pump();
+  return shown;
+}
+
+TEST_F(MainWndModesTest, MenusShowUnhandledCommandsDisabled) {
+  ASSERT_NE(Create(), nullptr);
+  auto* file = dynamic_cast<CXMLMenuTextButton*>(main_->FindChildById(1210));
+  ASSERT_NE(file, nullptr);
+  UINT exitState = 0, newState = 0;
+  const std::vector<std::string> shown = OpenMainWndMenu(file, [&] {
+    exitState = file->GetPopupMenu()->GetMenuState(CMainWnd::kCmdExit, MF_BYCOMMAND);
+    newState = file->GetPopupMenu()->GetMenuState(801, MF_BYCOMMAND);
+  });
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front(), "Neu");
+  EXPECT_EQ(shown.back(), "Beenden");
+  EXPECT_EQ(exitState & (MF_GRAYED | MF_DISABLED), 0u);
+  EXPECT_NE(newState & (MF_GRAYED | MF_DISABLED), 0u);
+}
+
+TEST_F(MainWndModesTest, MonthsCheckOnlyInAuthoringModeWhileEditing) {
+  struct Row {
+    bool authoring;
+    app_mode mode;
+    bool check;
+  };
+  const Row rows[] = {{true, APPMODE_EDIT_PROJECT, true}, {true, APPMODE_SELECT_TEMPLATE, false},
+                      {false, APPMODE_EDIT_PROJECT, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.authoring << " " << int(row.mode));
+    kv::SettingsStore::Instance().WriteProfileString("Settings", "ST", row.authoring ? "1" : "");
+    ASSERT_NE(Create(), nullptr);
+    EnterMode(row.mode);
+    CWnd* button = main_->FindChildById(1201);
+    ASSERT_NE(button, nullptr);
+    const std::vector<std::string> shown = OpenMainWndMenu(button, [] {});
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "Check months"), row.check ? 1 : 0);
+    // The guide objects have a switch of their own, beside the workspace submenu.
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "Hilfsobjekte anzeigen"), 1);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "Arbeitsbereich"), 1);
+    main_->DestroyWindow();
+    main_ = nullptr;
+    intf_->SetAppMode(APPMODE_SELECT_TYPE);
+  }
 }
 
 TEST(MainWndSettings, BlankPaperModeFromTheThreeSwitches) {
