@@ -274,6 +274,51 @@ TEST_F(MainWndModesTest, MonthsCheckOnlyInAuthoringModeWhileEditing) {
   }
 }
 
+// A window that counts the idle updates of its command states.
+class IdleCountingWnd : public CWnd {
+ public:
+  int updates = 0;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_IDLEUPDATECMDUI) ++updates;
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST_F(MainWndModesTest, SizeLimitsAndIdleUpdatesOfModalWindows) {
+  ASSERT_NE(Create(), nullptr);
+  MINMAXINFO info{};
+  main_->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(info.ptMinTrackSize.x, 320);
+  EXPECT_EQ(info.ptMinTrackSize.y, 240);
+  CRect window;
+  main_->GetWindowRect(&window);
+  const CRect work = GetWorkAreaAt(window.CenterPoint());
+  ASSERT_GT(work.Width(), 0);
+  EXPECT_EQ(info.ptMaxPosition.x, work.left);
+  EXPECT_EQ(info.ptMaxPosition.y, work.top);
+  EXPECT_EQ(info.ptMaxSize.x, work.Width());
+  EXPECT_EQ(info.ptMaxSize.y, work.Height());
+  EXPECT_EQ(info.ptMaxTrackSize.x, work.Width());
+
+  // A modal loop's window that idles, and its children, refresh their command states;
+  // a hidden one is left alone.
+  IdleCountingWnd dialog;
+  ASSERT_TRUE(dialog.CreateEx(0, nullptr, "Dialog", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 80), main_, 0));
+  IdleCountingWnd child;
+  ASSERT_TRUE(child.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &dialog, 5));
+  main_->SendMessage(WM_ENTERIDLE, 0, reinterpret_cast<LPARAM>(dialog.GetSafeHwnd()));
+  EXPECT_EQ(dialog.updates, 1);
+  EXPECT_EQ(child.updates, 1);
+  dialog.ShowWindow(SW_HIDE);
+  main_->SendMessage(WM_ENTERIDLE, 0, reinterpret_cast<LPARAM>(dialog.GetSafeHwnd()));
+  EXPECT_EQ(dialog.updates, 1);
+  main_->SendMessage(WM_ENTERIDLE, 0, 0);
+  child.DestroyWindow();
+  dialog.DestroyWindow();
+}
+
 TEST(MainWndSettings, BlankPaperModeFromTheThreeSwitches) {
   kv::EnsureUiApplication();
   struct Row {
