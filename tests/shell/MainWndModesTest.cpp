@@ -217,27 +217,12 @@ TEST_F(MainWndModesTest, AuthoringModeDisablesTheWizardButton) {
   EXPECT_TRUE(Enabled(1010));
 }
 
-// Opens a menu button's menu, lets `whileOpen` look at it and closes it; answers the
-// items shown.
-std::vector<std::string> OpenMainWndMenu(CWnd* button, const std::function<void()>& whileOpen) {
-  std::vector<std::string> shown;
-  kv::uitest::WhenModal([&] {
-    kv::uitest::Pump();
-    shown = kv::uitest::ShownMenuItems();
-    whileOpen();
-    kv::uitest::CloseMenus();
-  });
-  kv::uitest::Click(button, CPoint(5, 5));
-  kv::uitest::Pump();
-  return shown;
-}
-
 TEST_F(MainWndModesTest, MenusShowUnhandledCommandsDisabled) {
   ASSERT_NE(Create(), nullptr);
   auto* file = dynamic_cast<CXMLMenuTextButton*>(main_->FindChildById(1210));
   ASSERT_NE(file, nullptr);
   UINT exitState = 0, newState = 0;
-  const std::vector<std::string> shown = OpenMainWndMenu(file, [&] {
+  const std::vector<std::string> shown = kv::uitest::OpenMenuOfButton(file, [&] {
     exitState = file->GetPopupMenu()->GetMenuState(CMainWnd::kCmdExit, MF_BYCOMMAND);
     newState = file->GetPopupMenu()->GetMenuState(801, MF_BYCOMMAND);
   });
@@ -263,7 +248,7 @@ TEST_F(MainWndModesTest, MonthsCheckOnlyInAuthoringModeWhileEditing) {
     EnterMode(row.mode);
     CWnd* button = main_->FindChildById(1201);
     ASSERT_NE(button, nullptr);
-    const std::vector<std::string> shown = OpenMainWndMenu(button, [] {});
+    const std::vector<std::string> shown = kv::uitest::OpenMenuOfButton(button, [] {});
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "Check months"), row.check ? 1 : 0);
     // The guide objects have a switch of their own, beside the workspace submenu.
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "Hilfsobjekte anzeigen"), 1);
