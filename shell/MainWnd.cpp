@@ -6,6 +6,7 @@
 #include "document/PrjType.h"
 #include "document/ProductServices.h"
 #include "document/XmlProject.h"
+#include "foundation/Helpers.h"
 #include "foundation/Log.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
@@ -352,6 +353,17 @@ bool CMainWnd::SaveBeforeClosing() {
   return true;
 }
 
+LRESULT CMainWnd::OnDisplayChange(int bitsPerPixel, int width, int height) {
+  // A screen the program cannot work on closes it the ordinary way, save question and all.
+  if (!CheckScreenRequirements(bitsPerPixel, width, height)) {
+    PostMessage(WM_CLOSE);
+    return -1;
+  }
+  if (IsIconic()) return -1;
+  SetWindowPos(nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), SWP_NOZORDER);
+  return 0;
+}
+
 void CMainWnd::OnClose() {
   if (!SaveBeforeClosing()) return;
   if (g_pInterfaceMgr) g_pInterfaceMgr->SetMaximized(IsZoomed() != FALSE);
@@ -389,6 +401,7 @@ LRESULT CMainWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
+    case WM_DISPLAYCHANGE: return OnDisplayChange(int(wParam), LOWORD(lParam), HIWORD(lParam));
     case WM_USER + 123: return 0;
     default: break;
   }

@@ -123,6 +123,9 @@ class CMainWnd : public CXMLDibWnd {
   void AnchorNavigationBar(CNavigationBarWnd* bar);
   // Asks to save a modified current project; false when the window must stay open.
   bool SaveBeforeClosing();
+  // The screen changed (bits per pixel, size in device pixels): -1 when the window
+  // closes or is minimised, else it fills the screen and answers 0.
+  LRESULT OnDisplayChange(int bitsPerPixel, int width, int height);
   void ShowGroup(int skinId, bool show);
   void ShowNavigationButtons(bool show);
   void EnableChild(int id, bool enable);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/MessageBox.h"
@@ -302,6 +303,32 @@ TEST_F(MainWndModesTest, SizeLimitsAndIdleUpdatesOfModalWindows) {
   main_->SendMessage(WM_ENTERIDLE, 0, 0);
   child.DestroyWindow();
   dialog.DestroyWindow();
+}
+
+TEST_F(MainWndModesTest, DisplayChanges) {
+  ASSERT_NE(Create(), nullptr);
+  kv::MessageRecorder messages;
+  // A screen the program can use: the window fills it.
+  EXPECT_EQ(main_->SendMessage(WM_DISPLAYCHANGE, 32, MAKELPARAM(1280, 1024)), 0);
+  CRect rect;
+  main_->GetWindowRect(&rect);
+  EXPECT_EQ(rect, CRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+  // Minimised: nothing but -1.
+  main_->ShowWindow(SW_MINIMIZE);
+  EXPECT_EQ(main_->SendMessage(WM_DISPLAYCHANGE, 32, MAKELPARAM(1600, 1200)), -1);
+  main_->ShowWindow(SW_RESTORE);
+  EXPECT_TRUE(messages.Messages().empty());
+  // Too small or too few colours: the screen test's message, then the window closes.
+  for (auto [bits, width, height] : {std::tuple{32, 1000, 768}, std::tuple{8, 1024, 768}}) {
+    SCOPED_TRACE(testing::Message() << bits << " " << width << "x" << height);
+    ASSERT_NE(Create(), nullptr);
+    messages.Clear();
+    EXPECT_EQ(main_->SendMessage(WM_DISPLAYCHANGE, WPARAM(bits), MAKELPARAM(width, height)), -1);
+    EXPECT_EQ(messages.Messages().size(), 1u);
+    EXPECT_TRUE(IsWindow(hwnd_));  // posted: the close comes with the event loop
+    kv::PumpUiEvents();
+    EXPECT_FALSE(IsWindow(hwnd_));
+  }
 }
 
 TEST(MainWndSettings, BlankPaperModeFromTheThreeSwitches) {
