@@ -1,12 +1,105 @@
 #include "shell/MainWnd.h"
 
+#include <map>
+
+#include "albums/KVObjMgr.h"
+#include "document/PrjType.h"
+#include "document/ProductServices.h"
+#include "document/XmlProject.h"
+#include "foundation/Helpers.h"
+#include "foundation/Log.h"
+#include "platform/MessageBox.h"
+#include "platform/Settings.h"
+#include "platform/StringTable.h"
+#include "platform/Text.h"
+#include "platform/ui/CommonDialogs.h"
+#include "shell/Globals.h"
 #include "shell/InterfaceMgr.h"
+#include "shell/MainMenus.h"
+#include "shell/NavigationBarWnd.h"
+#include "shell/PavrinoApp.h"
 #include "shell/TemplatesView.h"
+#include "ui/XMLAniButton.h"
+#include "ui/XMLGroupWnd.h"
+#include "ui/XMLToolbar.h"
 
 IMPLEMENT_DYNAMIC(CMainWnd, CXMLDibWnd)
 
+namespace {
+
+enum : unsigned { kStrSaveQuestion = 31405, kStrSaveFailed = 61523, kStrProjects = 31435 };
+
+const kv::StringEntry kMainWndStrings[] = {
+    {kStrSaveQuestion,
+     "Sie beenden nun das Programm. Dabei gehen alle Änderungen in Ihrem aktuellen \nDokument verloren, wenn Sie "
+     "es nicht zuvor speichern.\nSoll das Dokument gespeichert werden?"},
+    {kStrSaveFailed, "Fehler beim Speichern der Datei"},
+    {kStrProjects, "projekte"},
+    {31436, "vorlage"},
+    {31547, "Rote Augen entfernen"},
+    {31538, "Schwarz/Weiß"},
+    {31539, "Grautöne"},
+    {31540, "256 Farben"},
+    {31541, "Echt Farben"},
+    {31324, "Zurück zum Originalbild"},
+};
+const kv::StringRegistrar kMainWndStringRegistrar(kMainWndStrings);
+
+std::map<int, CMainWnd::GroupFactory>& MainWndGroupFactories() {
+  static std::map<int, CMainWnd::GroupFactory> factories;
+  return factories;
+}
+
+// The platform's save dialog for a project file.
+bool ChooseProjectPath(CWnd* parent, const std::string& defaultExt, const std::string& filter,
+                               std::string& path) {
+  CFileDialog dialog(FALSE, defaultExt.c_str(), nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter.c_str(),
+                     parent);
+  if (dialog.DoModal() != IDOK) return false;
+  path = dialog.GetPathName();
+  return !path.empty();
+}
+
+bool MainWndAuthoringMode() { return kv::GetProductServices().IsAuthoringMode(); }
+
+int MainWndAppMode() { return g_pInterfaceMgr ? int(g_pInterfaceMgr->GetAppMode()) : 0; }
+
+}  // namespace
+
+void CMainWnd::SetGroupFactory(int skinId, GroupFactory factory) {
+  if (factory)
+    MainWndGroupFactories()[skinId] = std::move(factory);
+  else
+    MainWndGroupFactories().erase(skinId);
+}
+
+
+CMainWnd::CMainWnd() {
+  kv::RegisterMainWindowMenus();
+  kv::SettingsStore& store = kv::SettingsStore::Instance();
+  firstCategory_ = store.GetProfileInt("Settings", "First_Category", 0) != 0;
+  showBlankoPaper_ = store.GetProfileInt("Settings", "Show_BlankoPaper", 1) != 0;
+  showDesignPaper_ = store.GetProfileInt("Settings", "Show_DesignPaper", 1) != 0;
+  // Offering neither kind of paper would leave the template screens empty.
+  if (!showBlankoPaper_ && !showDesignPaper_) {
+    showBlankoPaper_ = 1;
+    firstCategory_ = 0;
+  }
+  blankoMode_ = showBlankoPaper_ && !firstCategory_;
+}
+
 CMainWnd::~CMainWnd() {
   if (g_pInterfaceMgr) g_pInterfaceMgr->MainWndDestroyed(this);
+}
+
+CXMLGroupWnd* CMainWnd::GetGroupWnd(int skinId) const {
+  return skinId >= 1 && skinId <= 6 ? groups_[skinId - 1].get() : nullptr;
+}
+
+BOOL CMainWnd::SetBlankoMode(BYTE mode) {
+  // The template screen's album refresh comes with its pane.
+  blankoMode_ = mode;
+  return TRUE;
 }
 
 void CMainWnd::RememberPlacement() {
@@ -16,11 +109,12 @@ void CMainWnd::RememberPlacement() {
   g_pInterfaceMgr->SetWindowRect(rect);
 }
 
-const kv::CommandEntry<CMainWnd> CMainWnd::kCommands[4] = {
+const kv::CommandEntry<CMainWnd> CMainWnd::kCommands[5] = {
     {CMainWnd::kCmdClose, CMainWnd::kCmdClose, &CMainWnd::OnCloseCommand, nullptr},
     {CMainWnd::kCmdExit, CMainWnd::kCmdExit, &CMainWnd::OnCloseCommand, nullptr},
     {CMainWnd::kCmdRestore, CMainWnd::kCmdMinimize, &CMainWnd::OnShowCommand, nullptr},
     {CMainWnd::kCmdMaximize, CMainWnd::kCmdMaximize, &CMainWnd::OnShowCommand, nullptr},
+    {CMainWnd::kCmdHideNavigationBar, CMainWnd::kCmdShowNavigationBar, &CMainWnd::OnNavigationBarCommand, nullptr},
 };
 
 BOOL CMainWnd::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
@@ -38,6 +132,183 @@ void CMainWnd::OnShowCommand(UINT id) {
   }
 }
 
+CNavigationBarWnd* CMainWnd::GetNavigationBar() const {
+  for (CWnd* child : GetChildList())
+    if (auto* bar = dynamic_cast<CNavigationBarWnd*>(child)) return bar;
+  return nullptr;
+}
+
+void CMainWnd::AnchorNavigationBar(CNavigationBarWnd* bar) {
+  CWnd* button = FindChildById(int(kCmdShowNavigationBar));
+  if (!bar || !button) return;
+  CRect rect;
+  button->GetWindowRect(&rect);
+  bar->SetAnimationPoint(rect.CenterPoint().x, rect.CenterPoint().y);
+}
+
+void CMainWnd::OnNavigationBarCommand(UINT id) {
+  CNavigationBarWnd* bar = GetNavigationBar();
+  if (!bar) return;
+  bar->SetAnimationStyles(0, 0);
+  AnchorNavigationBar(bar);
+  if (id == kCmdHideNavigationBar)
+    bar->HideAnimated();
+  else
+    bar->ShowAnimated();
+}
+
+// ---- panes from the skin ---------------------------------------------------------------
+
+CWnd* CMainWnd::CreateControlFromNode(const XmlElement& element, BOOL asChild) {
+  // A "window" with a class of the main window's own is built here; the rest goes the
+  // usual way.
+  if (element && kv::EqualsNoCase(GetTagName(element), "window") && kv::skin::TextAttr(element, "type").empty() &&
+      !kv::skin::TextAttr(element, "class").empty()) {
+    CWnd* created = CreateWindowFromNode(element);
+    if (created) AdoptControl(created, element, nullptr, true);
+    return created;
+  }
+  return CXMLDibWnd::CreateControlFromNode(element, asChild);
+}
+
+CWnd* CMainWnd::CreateWindowFromNode(const XmlElement& element) {
+  if (CWnd* frame = CXMLDibWnd::CreateWindowFromNode(element)) return frame;
+  if (!element || GetTagName(element) != "window") return nullptr;
+  const std::string cls = kv::skin::TextAttr(element, "class");
+  // The selection and layout views and the category and object lists come with the
+  // panes of their modes; until then their elements build nothing.
+  if (cls == "navigationbar") {
+    // The bar floats over the window: a pop-up owned by it, at the skin's size.
+    CRect rect = kv::skin::RectAttr(element);
+    rect.left = rect.top = 0;
+    auto* bar = new CNavigationBarWnd;
+    bar->SetSkinNode(element);
+    bar->SetSize(rect.Width(), rect.Height());
+    if (!bar->CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, rect, this, 0)) {
+      delete bar;
+      return nullptr;
+    }
+    return bar;
+  }
+  if (cls == "toolbar") {
+    auto* toolbar = new CXMLToolbar;
+    return CreateSkinnedChild(toolbar, this, element, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN) ? toolbar : nullptr;
+  }
+  return nullptr;
+}
+
+void CMainWnd::CreateGroupWindow(const XmlElement& element) {
+  const int id = kv::skin::IntAttr(element, "id", 0);
+  if (id < 1 || id > 6) return;
+  auto& factories = MainWndGroupFactories();
+  auto it = factories.find(id);
+  std::unique_ptr<CXMLGroupWnd> group(it != factories.end() ? it->second() : nullptr);
+  if (!group) group = std::make_unique<CXMLGroupWnd>();
+  group->SetSkinNode(element);
+  group->SetParentWnd(this);
+  groups_[id - 1] = std::move(group);
+}
+
+// ---- creation and layout ------------------------------------------------------------------
+
+int CMainWnd::OnCreate(LPCREATESTRUCT cs) {
+  SetWindowText(std::string(kv::kAppTitle).c_str());
+  if (CXMLDibWnd::OnCreate(cs) == -1) return -1;
+  if (MainWndAuthoringMode()) EnableChild(kNavWizard, false);
+  CKVObjMgr* objects = CKVObjMgr::Instance();
+  CWnd* select = FindChildById(kNavType);
+  if (objects && objects->GetPrjTypeCount() == 1) {
+    EnableChild(kNavType, false);
+    currentPrjType_ = objects->GetPrjTypeList().front();
+    select = FindChildById(kNavTemplate);
+  }
+  if (auto* radio = dynamic_cast<CXMLAniRadioButton*>(select)) radio->Select();
+  AnchorNavigationBar(GetNavigationBar());
+  return 0;
+}
+
+void CMainWnd::ShowGroup(int skinId, bool show) {
+  if (CXMLGroupWnd* group = GetGroupWnd(skinId)) group->Show(show);
+}
+
+void CMainWnd::ShowNavigationButtons(bool show) {
+  for (int id = kNavType; id <= kNavProject; ++id)
+    if (CWnd* button = FindChildById(id)) button->ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
+void CMainWnd::EnableChild(int id, bool enable) {
+  if (CWnd* child = FindChildById(id)) child->EnableWindow(enable ? TRUE : FALSE);
+}
+
+void CMainWnd::SetZone(int index, bool repaintStatics) {
+  // A skin with fewer backdrops keeps the one it shows.
+  if (index < int(GetZoneCount())) current_ = index;
+  if (repaintStatics)
+    InvalidateAll(TRUE);
+  else if (GetSafeHwnd())
+    Invalidate(TRUE);
+}
+
+void CMainWnd::UpdateLayoutForMode() {
+  const int mode = MainWndAppMode();
+  if (mode < APPMODE_SELECT_TYPE || mode > APPMODE_EDIT_PICTURE) return;
+  // Modes 2 to 7 show the group of skin ids 1 to 6.
+  const int shown = mode - 1;
+  if (mode == APPMODE_EDIT_PICTURE) {
+    ShowGroup(kGroupEditProject, false);
+  } else {
+    for (int id = kGroupSelType; id <= kGroupEditPicture; ++id)
+      if (id != shown) ShowGroup(id, false);
+  }
+  ShowGroup(shown, true);
+  // The bar shows the way out of the mode whose group is now shown.
+  if (mode <= APPMODE_EDIT_PROJECT && GetGroupWnd(shown))
+    if (CNavigationBarWnd* bar = GetNavigationBar()) bar->UpdateForMode();
+  switch (mode) {
+    case APPMODE_SELECT_TYPE: SetZone(0, true); break;
+    case APPMODE_SELECT_TEMPLATE:
+    case APPMODE_SELECT_FAMILY:
+      ShowNavigationButtons(true);
+      SetZone(0, true);
+      break;
+    case APPMODE_WIZARD:
+      ShowNavigationButtons(false);
+      SetZone(1, true);
+      break;
+    case APPMODE_EDIT_PROJECT: {
+      EnableChild(kNavTemplate, true);
+      EnableChild(kNavFamily, true);
+      EnableChild(kNavWizard, !MainWndAuthoringMode());
+      CKVObjMgr* objects = CKVObjMgr::Instance();
+      EnableChild(kNavType, !(objects && objects->GetPrjTypeCount() == 1));
+      ShowNavigationButtons(true);
+      if (auto* radio = dynamic_cast<CXMLAniRadioButton*>(FindChildById(kNavProject))) radio->Select();
+      currentResType_ = nullptr;
+      SetZone(1, false);
+      break;
+    }
+    case APPMODE_EDIT_PICTURE: ShowNavigationButtons(false); break;
+    default: break;
+  }
+}
+
+void CMainWnd::UpdateNavigationButtons() {
+  const int mode = MainWndAppMode();
+  if (mode < APPMODE_SELECT_TYPE || mode > APPMODE_EDIT_PROJECT) return;
+  if (mode == APPMODE_SELECT_TYPE) {
+    EnableChild(kNavFamily, false);
+    EnableChild(kNavWizard, false);
+    EnableChild(kNavProject, false);
+    return;
+  }
+  // The family button follows the selections of the template and family screens, which
+  // come with their panes; until then it stays as it is.
+  EnableChild(kNavWizard, true);
+  EnableChild(kNavProject, true);
+}
+
+// ---- window messages ------------------------------------------------------------------------
+
 LRESULT CMainWnd::OnNcHitTest(CPoint screenPoint) {
   // The window has no frame of its own: the skin's hot spots are its caption and edges.
   CPoint client = screenPoint;
@@ -45,7 +316,57 @@ LRESULT CMainWnd::OnNcHitTest(CPoint screenPoint) {
   return HitTestZone(client);
 }
 
+void CMainWnd::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) {
+  if (popup && !sysMenu && MainWndAuthoringMode() && MainWndAppMode() == APPMODE_EDIT_PROJECT) {
+    MENUINFO info{sizeof(MENUINFO), MIM_MENUDATA, 0, 0, nullptr, 0, 0};
+    if (popup->GetMenuInfo(&info) && info.dwMenuData == kMenuButtonMaster)
+      popup->AppendMenu(MF_STRING, kCmdCheckMonths, "Check months");
+  }
+  CXMLDibWnd::OnInitMenuPopup(popup, index, sysMenu);
+}
+
+bool CMainWnd::SaveBeforeClosing() {
+  CPavrinoApp* app = CPavrinoApp::Instance();
+  auto* project = dynamic_cast<CXmlProject*>(app ? app->GetCurrentProject() : nullptr);
+  // Any modified project is asked for, whatever the mode: leaving the wizard or the
+  // picture editor must not lose it either.
+  if (!project || !project->IsModified()) return true;
+  const std::string question = kv::LoadString(kStrSaveQuestion);
+  const int answer = kv::ShowMessage(question, kv::MB_YESNOCANCEL | kv::MB_ICONQUESTION);
+  if (answer == IDNO) return true;
+  if (answer != IDYES) return false;
+  bool saved = false;
+  if (MainWndAuthoringMode()) {
+    saved = project->Save(false, true);
+  } else {
+    const std::string ext = currentPrjType_ ? currentPrjType_->GetProjectExtension() : std::string();
+    const std::string name = currentPrjType_ ? currentPrjType_->GetName() : std::string();
+    const std::string words = kv::LoadString(kStrProjects);
+    const std::string filter = kv::Format("%s %s (*.%s)|*.%s||", name.c_str(), words.c_str(), ext.c_str(), ext.c_str());
+    std::string path;
+    if (!ChooseProjectPath(this, ext, filter, path)) return false;
+    saved = project->SaveAs(path, true, false);
+  }
+  if (!saved) {
+    kv::ShowMessage(kStrSaveFailed, kv::MB_OK | kv::MB_ICONWARNING);
+    return false;
+  }
+  return true;
+}
+
+LRESULT CMainWnd::OnDisplayChange(int bitsPerPixel, int width, int height) {
+  // A screen the program cannot work on closes it the ordinary way, save question and all.
+  if (!CheckScreenRequirements(bitsPerPixel, width, height)) {
+    PostMessage(WM_CLOSE);
+    return -1;
+  }
+  if (IsIconic()) return -1;
+  SetWindowPos(nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), SWP_NOZORDER);
+  return 0;
+}
+
 void CMainWnd::OnClose() {
+  if (!SaveBeforeClosing()) return;
   if (g_pInterfaceMgr) g_pInterfaceMgr->SetMaximized(IsZoomed() != FALSE);
   CXMLDibWnd::OnClose();
 }
@@ -71,11 +392,34 @@ void CMainWnd::OnSize(UINT type, int cx, int cy) {
 }
 
 LRESULT CMainWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ENTERIDLE: {
+      // A modal loop idles: the command states of its window stay current.
+      CWnd* idling = IsWindow(reinterpret_cast<HWND>(lParam)) ? CWnd::FromHandle(reinterpret_cast<HWND>(lParam)) : nullptr;
+      if (idling && idling->IsWindowVisible()) {
+        idling->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+        idling->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
+      }
+      return 0;
+    }
+    case WM_DISPLAYCHANGE: return OnDisplayChange(int(wParam), LOWORD(lParam), HIWORD(lParam));
+    case WM_USER + 123: return 0;
+    default: break;
+  }
   LRESULT result = CXMLDibWnd::WindowProc(message, wParam, lParam);
   if (message == WM_GETMINMAXINFO && lParam) {
     auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
     info->ptMinTrackSize.x = minTrackSize_.cx;
     info->ptMinTrackSize.y = minTrackSize_.cy;
+    // Maximised, the window fills the work area of its screen.
+    CRect window;
+    GetWindowRect(&window);
+    const CRect work = GetWorkAreaAt(window.CenterPoint());
+    if (work.Width() > 0 && work.Height() > 0) {
+      info->ptMaxPosition = {work.left, work.top};
+      info->ptMaxSize = {work.Width(), work.Height()};
+      info->ptMaxTrackSize = {work.Width(), work.Height()};
+    }
   }
   return result;
 }

@@ -1,12 +1,26 @@
 #pragma once
 // The main window: the skin's "mainwnd" element as a frameless top-level skinned window
 // with a minimum size. The skin's hot spots move and size it, its caption buttons
-// close, minimise, maximise and restore it. It keeps the interface manager told of its
-// placement, and closing it ends the program's event loop.
+// close, minimise, maximise and restore it. It holds one group window per application
+// mode (the pane of that mode) and the navigation buttons 1008 to 1012, shows the pane
+// of the current mode, keeps the interface manager told of its placement, and closing
+// it ends the program's event loop.
 #include <functional>
+#include <memory>
 
 #include "platform/ui/CmdUI.h"
 #include "ui/XMLDibWnd.h"
+
+class CBaseProject;
+class CKVCategory;
+class CNavigationBarWnd;
+class COccasion;
+class COccCategory;
+class COccPrjType;
+class CPrjType;
+class CResType;
+class CTplAlbum;
+class CXMLGroupWnd;
 
 class CMainWnd : public CXMLDibWnd {
   DECLARE_DYNAMIC(CMainWnd)
@@ -14,28 +28,87 @@ class CMainWnd : public CXMLDibWnd {
  public:
   // Commands of the skin's caption buttons and the menu's exit.
   enum : UINT { kCmdClose = 1001, kCmdRestore = 1002, kCmdMinimize = 1003, kCmdMaximize = 1005, kCmdExit = 773 };
+  // Copy, and the switch of the guide objects (an id of its own: 2010 is copy).
+  enum : UINT { kCmdCopy = 2010, kCmdShowGuideObjects = 2032 };
+  // The button whose menu gets the months check in authoring mode, and that item.
+  enum : UINT { kMenuButtonMaster = 1201, kCmdCheckMonths = 1400 };
+  // The buttons that hide and show the navigation bar.
+  enum : UINT { kCmdHideNavigationBar = 1048, kCmdShowNavigationBar = 1049 };
+  // The navigation buttons: project type, template, family, wizard, project editing.
+  enum : int { kNavType = 1008, kNavTemplate = 1009, kNavFamily = 1010, kNavWizard = 1011, kNavProject = 1012 };
+  // The skin ids of the group windows, in application-mode order (modes 2 to 7).
+  enum GroupId : int {
+    kGroupSelType = 1,
+    kGroupSelTpl = 2,
+    kGroupSelFamily = 3,
+    kGroupSelWizard = 4,
+    kGroupEditProject = 5,
+    kGroupEditPicture = 6,
+  };
 
-  CMainWnd() = default;
+  CMainWnd();
   ~CMainWnd() override;
 
   // The smallest size the user can give the window; the skin's "minX" and "minY".
   void SetMinTrackSize(const CSize& size) { minTrackSize_ = size; }
   CSize GetMinTrackSize() const { return minTrackSize_; }
 
-  // Arranges the panes for the interface manager's current mode. The panes of the
-  // modes are not there yet, so the window shows its skin only.
-  void UpdateLayoutForMode() {}
+  // Shows the group window and the navigation buttons of the interface manager's current
+  // mode and selects the backdrop zone of that mode.
+  void UpdateLayoutForMode();
+  // Idle update of the navigation buttons 1010 to 1012 by the current mode.
+  virtual void UpdateNavigationButtons();
 
   // The zoom in percent the editors show now: the editing view's in project editing,
   // 100 while no editor shows one.
   int GetCurrentZoom() const;
+  int GetEditorZoom() const { return GetCurrentZoom(); }
+
+  // The group window of a skin id (1 to 6); null when the skin has none.
+  CXMLGroupWnd* GetGroupWnd(int skinId) const;
+  CXMLGroupWnd* GetSelTypeGroupWnd() const { return GetGroupWnd(kGroupSelType); }
+  CXMLGroupWnd* GetSelTplGroupWnd() const { return GetGroupWnd(kGroupSelTpl); }
+  CXMLGroupWnd* GetSelFamilyGroupWnd() const { return GetGroupWnd(kGroupSelFamily); }
+  CXMLGroupWnd* GetSelWizardGroupWnd() const { return GetGroupWnd(kGroupSelWizard); }
+  CXMLGroupWnd* GetEditTplProjGroupWnd() const { return GetGroupWnd(kGroupEditProject); }
+  CXMLGroupWnd* GetEditPictureGroupWnd() const { return GetGroupWnd(kGroupEditPicture); }
+  // A group window class for a skin id; the mode panes register theirs as they come.
+  // Without one, a group id gets a plain group window.
+  using GroupFactory = std::function<CXMLGroupWnd*()>;
+  static void SetGroupFactory(int skinId, GroupFactory factory);
+
+  // The first navigation bar among the children; null when the skin has none.
+  CNavigationBarWnd* GetNavigationBar() const;
+
+  // The choices made on the selection screens; the main window owns none of them.
+  CPrjType* GetCurrentPrjType() const { return currentPrjType_; }
+  void SetCurrentPrjType(CPrjType* type) { currentPrjType_ = type; }
+  COccasion* GetCategorySelection() const { return categorySelection_; }
+  void SetCategorySelection(COccasion* occasion) { categorySelection_ = occasion; }
+  CKVCategory* GetCurrentCategory() const { return currentCategory_; }
+  void SetCurrentCategory(CKVCategory* category) { currentCategory_ = category; }
+  CResType* GetCurrentResType() const { return currentResType_; }
+  void SetCurrentResType(CResType* type) { currentResType_ = type; }
+  void SetCurrentOccPrjType(COccPrjType* entry) { occPrjType_ = entry; }
+  void SetCurrentOccCategory(COccCategory* entry) { occCategory_ = entry; }
+  CTplAlbum* GetCurrentTplAlbum() const { return currentTplAlbum_; }
+  void SetCurrentTplAlbum(CTplAlbum* album) { currentTplAlbum_ = album; }
+  BYTE GetCategoryOption() const { return categoryOption_; }
+  void SetCategoryOption(BYTE option) { categoryOption_ = option; }
+  BYTE GetBlankoMode() const { return blankoMode_; }
+  BOOL SetBlankoMode(BYTE mode);
 
   // Called once the window is gone (the application ends its event loop there).
   void SetDestroyedHandler(std::function<void()> handler) { destroyed_ = std::move(handler); }
 
  protected:
   BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) override;
+  CWnd* CreateControlFromNode(const XmlElement& element, BOOL asChild) override;
+  CWnd* CreateWindowFromNode(const XmlElement& element) override;
+  void CreateGroupWindow(const XmlElement& element) override;
+  int OnCreate(LPCREATESTRUCT cs) override;
   LRESULT OnNcHitTest(CPoint screenPoint) override;
+  void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) override;
   void OnClose() override;
   void OnDestroy() override;
   void OnMove(int x, int y) override;
@@ -46,10 +119,34 @@ class CMainWnd : public CXMLDibWnd {
   void RememberPlacement();
   void OnCloseCommand(UINT id);
   void OnShowCommand(UINT id);
-  // The commands of the caption buttons and the menu's exit; more join as the main
-  // window gets its panes.
-  static const kv::CommandEntry<CMainWnd> kCommands[4];
+  void OnNavigationBarCommand(UINT id);
+  // Anchors the navigation bar's animation at the centre of button 1049.
+  void AnchorNavigationBar(CNavigationBarWnd* bar);
+  // Asks to save a modified current project; false when the window must stay open.
+  bool SaveBeforeClosing();
+  // The screen changed (bits per pixel, size in device pixels): -1 when the window
+  // closes or is minimised, else it fills the screen and answers 0.
+  LRESULT OnDisplayChange(int bitsPerPixel, int width, int height);
+  void ShowGroup(int skinId, bool show);
+  void ShowNavigationButtons(bool show);
+  void EnableChild(int id, bool enable);
+  void SetZone(int index, bool repaintStatics);
+  // The commands of the caption buttons, the navigation bar and the menu's exit.
+  static const kv::CommandEntry<CMainWnd> kCommands[5];
 
   CSize minTrackSize_{1024, 768};
+  std::unique_ptr<CXMLGroupWnd> groups_[6];
+  CPrjType* currentPrjType_ = nullptr;
+  COccasion* categorySelection_ = nullptr;
+  CKVCategory* currentCategory_ = nullptr;
+  CResType* currentResType_ = nullptr;
+  COccPrjType* occPrjType_ = nullptr;
+  COccCategory* occCategory_ = nullptr;
+  CTplAlbum* currentTplAlbum_ = nullptr;
+  BYTE categoryOption_ = 0;
+  BYTE blankoMode_ = 0;
+  BYTE firstCategory_ = 0;
+  BYTE showBlankoPaper_ = 1;
+  BYTE showDesignPaper_ = 1;
   std::function<void()> destroyed_;
 };

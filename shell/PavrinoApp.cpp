@@ -40,6 +40,7 @@
 #include "shell/MainWnd.h"
 #include "templates/catalogue/CreateTplMgr.h"
 #include "templates/catalogue/TplAlbum.h"
+#include "ui/XMLGroupWnd.h"
 #include "ui/Skin.h"
 #include "ui/SkinControls.h"
 #include "ui/XMLDialog.h"
@@ -455,8 +456,13 @@ int CPavrinoApp::ExitInstance() {
 }
 
 bool CPavrinoApp::OnIdle(long count) {
-  // The main window's navigation buttons and the pane of the current mode refresh here
-  // once the main window has them.
+  if (m_pMainWnd && m_pInterfaceMgr) {
+    m_pMainWnd->UpdateNavigationButtons();
+    // Modes 3 to 7 refresh their pane; the type screen has nothing to refresh.
+    const int mode = int(m_pInterfaceMgr->GetAppMode());
+    if (mode >= APPMODE_SELECT_TEMPLATE && mode <= APPMODE_EDIT_PICTURE)
+      if (CXMLGroupWnd* group = m_pMainWnd->GetGroupWnd(mode - 1)) group->Refresh();
+  }
   return count < 1;
 }
 
@@ -533,14 +539,14 @@ void CPavrinoApp::OpenCommandLineProject(const std::string& path) {
   std::unique_ptr<CXmlProject> project = category->CreateEmptyProject();
   // A file that does not load has been reported by the project itself.
   if (!project || !project->Load(path, true, false)) return;
-  // The main window learns the project type here once it keeps one.
+  m_pMainWnd->SetCurrentPrjType(type);
+  m_pMainWnd->SetCurrentCategory(category);
   CXmlProject* opened = project.get();
   SetCurrentProject(project.release());
   opened->SetOriginalPathName(path);
   m_pInterfaceMgr->SetAppMode(APPMODE_EDIT_PROJECT);
+  // Project editing selects its navigation button 1012 within the buttons' radio group.
   m_pMainWnd->UpdateLayoutForMode();
-  // The navigation button of project editing is selected here once the main window has
-  // its navigation bar.
 }
 
 bool CPavrinoApp::OpenProject(const std::string& path) {

@@ -293,6 +293,19 @@ void CloseMenus() {
   while (QMenu* m = ShownMenu()) m->close();
 }
 
+std::vector<std::string> OpenMenuOfButton(CWnd* button, const std::function<void()>& whileOpen) {
+  std::vector<std::string> shown;
+  WhenModal([&] {
+    Pump();
+    shown = ShownMenuItems();
+    if (whileOpen) whileOpen();
+    CloseMenus();
+  });
+  Click(button, CPoint(5, 5));
+  Pump();
+  return shown;
+}
+
 namespace {
 bool DropMime(CWnd* wnd, CPoint client, const QMimeData& data) {
   WindowCore* core = wnd ? wnd->Core() : nullptr;

@@ -48,6 +48,9 @@ std::vector<std::string> ShownMenuItems();
 // The checked items of the pop-up menu shown now.
 std::vector<std::string> CheckedMenuItems();
 void CloseMenus();
+// Clicks a button that opens a menu, lets `whileOpen` act on the open menu, closes it and
+// answers the items that it showed (owner-drawn items show no text, separators "-").
+std::vector<std::string> OpenMenuOfButton(CWnd* button, const std::function<void()>& whileOpen);
 // Drops text (as from another program or window) at a client point of a window.
 void DropText(CWnd* wnd, CPoint client, const std::string& text);
 // Drops files (as from a file manager) at a client point of a window; true when the

@@ -139,7 +139,8 @@ TEST_F(InterfaceSkinTest, MainWindowAtTheSavedRectangle) {
   CRect rect;
   main->GetWindowRect(&rect);
   EXPECT_EQ(rect, CRect(100, 50, 740, 530));
-  EXPECT_EQ(main->GetWindowText(), "Kolvane");
+  // The window carries the program's title whatever the skin calls it.
+  EXPECT_EQ(main->GetWindowText(), "Kolvane Lunavel 2008");
   EXPECT_EQ(main->GetSize(), CSize(640, 480));
   EXPECT_EQ(main->GetMinTrackSize(), CSize(400, 300));
   EXPECT_TRUE(main->GetExStyle() & WS_EX_APPWINDOW);

@@ -52,16 +52,7 @@ class SkinMenuButtonTest : public kv::test::SkinControlsFixture {
   // Opens the button's menu, lets `whileOpen` act on it and closes it; answers the items
   // shown (owner-drawn items show no text of their own, separators "-").
   std::vector<std::string> Open(CWnd* button, const std::function<void()>& whileOpen) {
-    std::vector<std::string> shown;
-    kv::uitest::WhenModal([&] {
-      kv::uitest::Pump();
-      shown = kv::uitest::ShownMenuItems();
-      whileOpen();
-      kv::uitest::CloseMenus();
-    });
-    kv::uitest::Click(button, CPoint(5, 5));
-    kv::uitest::Pump();
-    return shown;
+    return kv::uitest::OpenMenuOfButton(button, whileOpen);
   }
 
   XmlDocument lookDoc_;
