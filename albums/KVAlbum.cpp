@@ -360,7 +360,8 @@ bool CKVAlbum::UpdateObjXml(CKVObj* obj) {
 }
 
 bool CKVAlbum::RebuildThumbnails() {
-  CKVObjMgr* manager = CKVObjMgr::Instance();
+  // The album's own manager knows its type; an album without one asks the program's.
+  CKVObjMgr* manager = m_pOwner ? dynamic_cast<CKVObjMgr*>(m_pOwner) : CKVObjMgr::Instance();
   const CResType* type = manager ? manager->GetAlbumResType(this) : nullptr;
   if (!type || !EnsureLoaded()) return false;
   std::vector<kv::ZipEntryData> put;
