@@ -256,7 +256,8 @@ bool CKVObjMgr::LoadAlbumObjects(CKVAlbum* album, LoadProgressCallback callback,
   if (!album->GetOwner()) album->SetOwner(this);
   const bool result = album->LoadObjects(callback, argument);
   // Only an album that detaches itself from this manager when deleted may stay in the cache.
-  if (result && album->GetOwner() == this && std::find(m_loadedAlbums.begin(), m_loadedAlbums.end(), album) == m_loadedAlbums.end()) {
+  if (result && album->GetOwner() == this &&
+      std::find(m_loadedAlbums.begin(), m_loadedAlbums.end(), album) == m_loadedAlbums.end()) {
     m_loadedAlbums.push_back(album);
     if (int(m_loadedAlbums.size()) > kLoadedAlbumsLimit) {
       CKVAlbum* oldest = m_loadedAlbums.front();
