@@ -24,10 +24,6 @@ const kv::StringRegistrar registrar(kTexts);
 // Every entry of an album archive is small; this bounds what a damaged size field can ask for.
 constexpr uint64_t kMaxEntryBytes = 64u << 20;
 
-CKVAlbum::ForgetHook g_forget = nullptr;
-CKVAlbum::LoadHook g_load = nullptr;
-CKVAlbum::AlbumForgetHook g_forgetAlbum = nullptr;
-
 std::string RelativeName(const std::string& fileName) {
   size_t start = 0;
   while (start < fileName.size() && (fileName[start] == '\\' || fileName[start] == '/')) ++start;
@@ -63,16 +59,15 @@ CKVAlbum::CKVAlbum() = default;
 
 CKVAlbum::~CKVAlbum() {
   // A deleted album or item must not stay in a cache that later evicts it.
-  if (g_forgetAlbum) g_forgetAlbum(this);
+  SetOwner(nullptr);
   CKVAlbum::DeleteObjects();
 }
 
-void CKVAlbum::SetForgetHook(ForgetHook hook) { g_forget = hook; }
-void CKVAlbum::SetLoadHook(LoadHook hook) { g_load = hook; }
-void CKVAlbum::SetAlbumForgetHook(AlbumForgetHook hook) { g_forgetAlbum = hook; }
-
-void CKVAlbum::ForgetObj(CKVObj* obj) {
-  if (g_forget && obj) g_forget(obj);
+void CKVAlbum::SetOwner(CKVObjOwner* owner) {
+  if (owner == m_pOwner) return;
+  if (m_pOwner) m_pOwner->DetachAlbum(this);
+  m_pOwner = owner;
+  if (m_pOwner) m_pOwner->AttachAlbum(this);
 }
 
 fs::path CKVAlbum::ArchivePathForReading() const {
@@ -89,7 +84,7 @@ fs::path CKVAlbum::ArchivePathForWriting() const {
 
 bool CKVAlbum::EnsureLoaded() {
   if (IsLoaded()) return true;
-  if (g_load) return g_load(this);
+  if (m_pOwner) return m_pOwner->LoadAlbum(this);
   return LoadObjects(nullptr, nullptr);
 }
 
@@ -119,6 +114,7 @@ bool CKVAlbum::LoadObjects(LoadProgressCallback callback, void* argument) {
       if (ok) {
         obj->SetXmlName(href);
         obj->SetTypeFolder(m_typeFolder.string());
+        obj->SetOwner(m_pOwner);
         m_objects.push_back(obj);
       } else {
         kv::ShowMessage(kv::Format(kv::LoadString(65509).c_str(), path.string().c_str(), href.c_str()), kv::MB_OK);
@@ -134,10 +130,8 @@ bool CKVAlbum::LoadObjects(LoadProgressCallback callback, void* argument) {
 }
 
 bool CKVAlbum::DeleteObjects() {
-  for (CKVObj* obj : m_objects) {
-    ForgetObj(obj);
-    delete obj;
-  }
+  // Each item detaches itself from its owner as it is deleted.
+  for (CKVObj* obj : m_objects) delete obj;
   m_objects.clear();
   m_xmlRoot.Release();
   m_xmlDoc.Release();
@@ -294,6 +288,7 @@ std::string CKVAlbum::MakeUniqueTitle(const std::string& title) const {
 bool CKVAlbum::AddObj(CKVObj* obj) {
   if (!obj || !EnsureLoaded()) return false;
   if (obj->GetTypeFolder().empty()) obj->SetTypeFolder(m_typeFolder.string());
+  if (!obj->GetOwner()) obj->SetOwner(m_pOwner);
   const std::string base = FileNamePart(obj->GetFilePath());
   if (!IsXmlNameUnused(obj->GetXmlName())) obj->SetXmlName(MakeUniqueXmlName(base));
   if (!IsThumbnailNameUnused(obj->GetThumbnailName())) obj->SetThumbnailName(MakeUniqueThumbnailName(base));
@@ -349,7 +344,6 @@ bool CKVAlbum::RemoveObj(CKVObj* obj, bool deleteFile) {
     std::error_code ec;
     fs::remove(filePath, ec);
   }
-  ForgetObj(obj);
   delete obj;
   return true;
 }
@@ -366,7 +360,8 @@ bool CKVAlbum::UpdateObjXml(CKVObj* obj) {
 }
 
 bool CKVAlbum::RebuildThumbnails() {
-  CKVObjMgr* manager = CKVObjMgr::Instance();
+  // The album's own manager knows its type; an album without one asks the program's.
+  CKVObjMgr* manager = m_pOwner ? dynamic_cast<CKVObjMgr*>(m_pOwner) : CKVObjMgr::Instance();
   const CResType* type = manager ? manager->GetAlbumResType(this) : nullptr;
   if (!type || !EnsureLoaded()) return false;
   std::vector<kv::ZipEntryData> put;

@@ -99,20 +99,16 @@ class CKVAlbum {
   std::filesystem::path ArchivePathForReading() const;
   std::filesystem::path ArchivePathForWriting() const;
 
-  // Called before an item is deleted, so that nobody keeps a pointer to it (the object
-  // manager's cache of loaded items).
-  using ForgetHook = void (*)(CKVObj* obj);
-  static void SetForgetHook(ForgetHook hook);
-  // Called when an album is destroyed, so that no cache keeps it.
-  using AlbumForgetHook = void (*)(CKVAlbum* album);
-  static void SetAlbumForgetHook(AlbumForgetHook hook);
-  // Called to load an album that is not loaded yet; without one the album loads itself.
-  using LoadHook = bool (*)(CKVAlbum* album);
-  static void SetLoadHook(LoadHook hook);
+  // The manager that loads the album when it is needed and caches its items (see
+  // KVObjOwner.h); null for none, and then the album loads itself. The items the album
+  // loads or takes without an owner get the album's. The destructor detaches the album.
+  CKVObjOwner* GetOwner() const { return m_pOwner; }
+  void SetOwner(CKVObjOwner* owner);
+  // Forgets the owner without telling it; only for the owner as it goes away.
+  void DropOwner() { m_pOwner = nullptr; }
 
  protected:
   bool EnsureLoaded();
-  void ForgetObj(CKVObj* obj);
   XmlElement ObjectsElement() const;
   // Rewrites the archive: `put` replaces or adds entries, `remove` drops entries; all other
   // entries are kept. The new archive replaces the old one atomically.
@@ -131,6 +127,9 @@ class CKVAlbum {
   XmlElement m_xmlRoot;
   std::filesystem::path m_typeFolder;
   int m_nResTypeId = 255;
+
+ private:
+  CKVObjOwner* m_pOwner = nullptr;
 };
 
 namespace kv::albums {

@@ -13,11 +13,6 @@
 #include "platform/Text.h"
 
 namespace {
-CKVObj::RelativeResolver& Resolver() {
-  static CKVObj::RelativeResolver resolver;
-  return resolver;
-}
-
 // A thumbnail is at most 100 by 100 pixels; anything far beyond that is no thumbnail of ours.
 constexpr uint64_t kMaxThumbnailBytes = 4u << 20;
 
@@ -26,21 +21,19 @@ constexpr uint64_t kMaxThumbnailBytes = 4u << 20;
 IMPLEMENT_SERIAL(CKVObj, CObject, 0)
 
 CKVObj::CKVObj() = default;
-namespace {
-CKVObj::DeleteHook g_deleteHook = nullptr;
+
+CKVObj::~CKVObj() { SetOwner(nullptr); }
+
+void CKVObj::SetOwner(CKVObjOwner* owner) {
+  if (owner == m_pOwner) return;
+  if (m_pOwner) m_pOwner->DetachObj(this);
+  m_pOwner = owner;
+  if (m_pOwner) m_pOwner->AttachObj(this);
 }
-
-CKVObj::~CKVObj() {
-  if (g_deleteHook) g_deleteHook(this);
-}
-
-void CKVObj::SetDeleteHook(DeleteHook hook) { g_deleteHook = hook; }
-
-void CKVObj::SetRelativeResolver(RelativeResolver resolver) { Resolver() = std::move(resolver); }
 
 std::string CKVObj::GetFilePath() const {
   if (!m_bRelativePath) return m_strUrl;
-  if (Resolver()) return Resolver()(*this);
+  if (m_pOwner) return m_pOwner->ResolveObjPath(*this);
   return GetDataFilePath();
 }
 
@@ -91,6 +84,7 @@ void CKVObj::CopyValues(const CKVObj* other) {
   m_nWidth = other->m_nWidth;
   m_nHeight = other->m_nHeight;
   m_strTypeFolder = other->m_strTypeFolder;
+  if (other->m_pOwner) SetOwner(other->m_pOwner);
   m_pThumbnail.reset();
   if (other->IsThumbnailLoaded()) {
     int size = 0;

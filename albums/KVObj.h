@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "albums/KVObjOwner.h"
 #include "foundation/Xml.h"
 #include "platform/Archive.h"
 #include "platform/GlobalMemory.h"
@@ -80,11 +81,12 @@ class CKVObj : public CObject {
   std::string GetDataFilePath() const;
   const std::string& GetTypeFolder() const { return m_strTypeFolder; }
   void SetTypeFolder(const std::string& folder) { m_strTypeFolder = folder; }
-  using RelativeResolver = std::function<std::string(const CKVObj&)>;
-  static void SetRelativeResolver(RelativeResolver resolver);
-  // Called by every item's destructor, so that no cache keeps a deleted item.
-  using DeleteHook = void (*)(CKVObj* obj);
-  static void SetDeleteHook(DeleteHook hook);
+  // The manager that resolves the item's relative url and caches its data (see
+  // KVObjOwner.h); null for none. The destructor detaches the item from it.
+  CKVObjOwner* GetOwner() const { return m_pOwner; }
+  void SetOwner(CKVObjOwner* owner);
+  // Forgets the owner without telling it; only for the owner as it goes away.
+  void DropOwner() { m_pOwner = nullptr; }
 
   CPictureInfo* GetThumbnail() const { return m_pThumbnail.get(); }
   // Takes ownership; the old thumbnail is deleted.
@@ -112,4 +114,7 @@ class CKVObj : public CObject {
   std::unique_ptr<CPictureInfo> m_pThumbnail;
   XmlDocument m_xmlDoc;
   XmlElement m_xmlRoot;
+
+ private:
+  CKVObjOwner* m_pOwner = nullptr;
 };

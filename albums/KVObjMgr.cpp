@@ -76,23 +76,23 @@ constexpr Kind kKinds[] = {
     {15, "LayoutInstallType", "LayoutName", 61012, nullptr},
 };
 
-CResType::AlbumFactory FactoryFor(int id) {
+CResType::AlbumFactory FactoryFor(int id, CKVObjOwner* owner) {
+  auto owned = [owner](CKVAlbum* album) {
+    album->SetOwner(owner);
+    return album;
+  };
   switch (id) {
-    case 0: return [] { return new CPhotoAlbum; };
-    case 1: return [] { return new CStencilAlbum; };
-    case 2: return [] { return new CMatAlbum; };
-    case 3: return [] { return new CClipartAlbum; };
-    case 6: return [] { return new CBackgroundKVAlbum; };
-    case 7: return [] { return new CQFFrameAlbum; };
-    case 8: return [] { return new COutlineAlbum; };
-    case 11: return [] { return new CDPBackgroundKVAlbum; };
-    case 12: return [] { return new CKVTextAlbum; };
+    case 0: return [owned] { return owned(new CPhotoAlbum); };
+    case 1: return [owned] { return owned(new CStencilAlbum); };
+    case 2: return [owned] { return owned(new CMatAlbum); };
+    case 3: return [owned] { return owned(new CClipartAlbum); };
+    case 6: return [owned] { return owned(new CBackgroundKVAlbum); };
+    case 7: return [owned] { return owned(new CQFFrameAlbum); };
+    case 8: return [owned] { return owned(new COutlineAlbum); };
+    case 11: return [owned] { return owned(new CDPBackgroundKVAlbum); };
+    case 12: return [owned] { return owned(new CKVTextAlbum); };
     default: return {};
   }
-}
-
-void ForgetItem(CKVObj* obj) {
-  if (g_instance) g_instance->ForgetObj(obj);
 }
 }  // namespace
 
@@ -104,23 +104,6 @@ CKVObjMgr::CKVObjMgr(kv::SettingsStore* settings, std::filesystem::path defaults
   kv::SetAlbumItemSource(&kv::albums::PageItemSource::Instance());
   kv::SetSideResources(&kv::albums::AlbumSideResources::Instance());
   kv::SetItemRegistryFactory(kv::albums::CreateImageItemRegistry);
-  CKVAlbum::SetForgetHook(ForgetItem);
-  // Types whose files lie on the install medium resolve their items' urls there.
-  CKVObj::SetRelativeResolver([](const CKVObj& obj) {
-    if (const CKVObjMgr* manager = g_instance)
-      for (const CResType* type : manager->m_resTypes)
-        if ((type->GetInstallType() == 1 || type->GetInstallType() == 2) && !obj.GetTypeFolder().empty() &&
-            type->FolderPath().string() == obj.GetTypeFolder())
-          return manager->ResolvePath(type, obj.GetUrl(), true);
-    return obj.GetDataFilePath();
-  });
-  CKVObj::SetDeleteHook(ForgetItem);
-  CKVAlbum::SetAlbumForgetHook([](CKVAlbum* album) {
-    if (g_instance) g_instance->ForgetAlbum(album);
-  });
-  CKVAlbum::SetLoadHook([](CKVAlbum* album) {
-    return g_instance ? g_instance->LoadAlbumObjects(album, nullptr, nullptr) : album->LoadObjects(nullptr, nullptr);
-  });
   m_strDataPath = ProfileString("DataPath");
   m_strTypesPath = ProfileString("TypesPath");
   if (m_strTypesPath.empty()) m_strTypesPath = "\\Types";
@@ -130,6 +113,12 @@ CKVObjMgr::CKVObjMgr(kv::SettingsStore* settings, std::filesystem::path defaults
 }
 
 CKVObjMgr::~CKVObjMgr() {
+  // Albums and items may outlive the manager (the caller's layout albums, page items);
+  // from now on they manage without one.
+  for (CKVObj* obj : m_attachedObjs) obj->DropOwner();
+  for (CKVAlbum* album : m_attachedAlbums) album->DropOwner();
+  m_attachedObjs.clear();
+  m_attachedAlbums.clear();
   m_loadedAlbums.clear();
   m_loadedObjs.clear();
   for (CResType* type : m_resTypes) delete type;
@@ -145,11 +134,6 @@ CKVObjMgr::~CKVObjMgr() {
     if (kv::GetAlbumItemSource() == &kv::albums::PageItemSource::Instance()) kv::SetAlbumItemSource(nullptr);
     kv::SetItemRegistryFactory(nullptr);
     if (kv::GetSideResources() == &kv::albums::AlbumSideResources::Instance()) kv::SetSideResources(nullptr);
-    CKVAlbum::SetForgetHook(nullptr);
-    CKVObj::SetRelativeResolver(nullptr);
-    CKVObj::SetDeleteHook(nullptr);
-    CKVAlbum::SetAlbumForgetHook(nullptr);
-    CKVAlbum::SetLoadHook(nullptr);
   }
 }
 
@@ -191,7 +175,7 @@ bool CKVObjMgr::LoadResTypes() {
       type->SetFolder(m_strDataPath + folder);
       type->SetExtension("zip");
     }
-    type->SetAlbumFactory(FactoryFor(kind.id));
+    type->SetAlbumFactory(FactoryFor(kind.id, this));
     m_resTypes.push_back(type);
     type->ReadAlbumsDat();
     if (kind.id != 11) LoadSpecialAlbums(type);
@@ -199,6 +183,7 @@ bool CKVObjMgr::LoadResTypes() {
       auto* faces = new CKVFontTextAlbum;
       faces->SetTitle(kv::LoadString(61020));
       faces->SetResTypeId(13);
+      faces->SetOwner(this);
       if (m_bAuthoring) {
         const std::filesystem::path rel = std::filesystem::path(type->FolderPath()) / "def_fonts.dat";
         faces->SetAuthoringFontList(kv::DataPathForReading(rel).string());
@@ -208,6 +193,7 @@ bool CKVObjMgr::LoadResTypes() {
       auto* colors = new CKVFontColorAlbum;
       colors->SetTitle(kv::LoadString(61021));
       colors->SetResTypeId(13);
+      colors->SetOwner(this);
       colors->LoadObjects(nullptr, nullptr);
       fonts->AddFontAlbum(colors);
     }
@@ -267,8 +253,11 @@ std::string CKVObjMgr::GetAlbumPath(const CKVAlbum* album) const {
 
 bool CKVObjMgr::LoadAlbumObjects(CKVAlbum* album, LoadProgressCallback callback, void* argument) {
   if (!album) return true;
+  if (!album->GetOwner()) album->SetOwner(this);
   const bool result = album->LoadObjects(callback, argument);
-  if (result && std::find(m_loadedAlbums.begin(), m_loadedAlbums.end(), album) == m_loadedAlbums.end()) {
+  // Only an album that detaches itself from this manager when deleted may stay in the cache.
+  if (result && album->GetOwner() == this &&
+      std::find(m_loadedAlbums.begin(), m_loadedAlbums.end(), album) == m_loadedAlbums.end()) {
     m_loadedAlbums.push_back(album);
     if (int(m_loadedAlbums.size()) > kLoadedAlbumsLimit) {
       CKVAlbum* oldest = m_loadedAlbums.front();
@@ -290,8 +279,9 @@ bool CKVObjMgr::ReleaseObj(CKVObj* obj) {
 
 bool CKVObjMgr::LoadObjData(CKVObj* obj) {
   if (!obj) return true;
+  if (!obj->GetOwner()) obj->SetOwner(this);
   const bool result = obj->LoadData();
-  if (result && obj->IsPersistent() && !obj->StaysLoaded() &&
+  if (result && obj->GetOwner() == this && obj->IsPersistent() && !obj->StaysLoaded() &&
       std::find(m_loadedObjs.begin(), m_loadedObjs.end(), obj) == m_loadedObjs.end()) {
     m_loadedObjs.push_back(obj);
     if (int(m_loadedObjs.size()) > kLoadedObjsLimit) {
@@ -306,6 +296,28 @@ bool CKVObjMgr::LoadObjData(CKVObj* obj) {
 void CKVObjMgr::ForgetObj(const CKVObj* obj) { m_loadedObjs.remove(const_cast<CKVObj*>(obj)); }
 
 void CKVObjMgr::ForgetAlbum(const CKVAlbum* album) { m_loadedAlbums.remove(const_cast<CKVAlbum*>(album)); }
+
+void CKVObjMgr::AttachObj(CKVObj* obj) { m_attachedObjs.insert(obj); }
+
+void CKVObjMgr::DetachObj(CKVObj* obj) {
+  ForgetObj(obj);
+  m_attachedObjs.erase(obj);
+}
+
+void CKVObjMgr::AttachAlbum(CKVAlbum* album) { m_attachedAlbums.insert(album); }
+
+void CKVObjMgr::DetachAlbum(CKVAlbum* album) {
+  ForgetAlbum(album);
+  m_attachedAlbums.erase(album);
+}
+
+std::string CKVObjMgr::ResolveObjPath(const CKVObj& obj) const {
+  for (const CResType* type : m_resTypes)
+    if ((type->GetInstallType() == 1 || type->GetInstallType() == 2) && !obj.GetTypeFolder().empty() &&
+        type->FolderPath().string() == obj.GetTypeFolder())
+      return ResolvePath(type, obj.GetUrl(), true);
+  return obj.GetDataFilePath();
+}
 
 bool CKVObjMgr::CheckObjCrc(const CKVObj* obj) const {
   if (!obj) return false;
@@ -421,6 +433,7 @@ void AddSort(std::list<_tSORT_ALGORITHM*>& list, int id, unsigned label) {
 
 void CKVObjMgr::SetObjUrl(const CResType* type, CKVObj* obj, const std::string& path) const {
   if (!type || !obj) return;
+  if (!obj->GetOwner()) obj->SetOwner(AsOwner());
   const std::string normal = Slashed(path);
   std::vector<std::filesystem::path> roots;
   const std::filesystem::path folder = type->FolderPath();
@@ -571,6 +584,7 @@ void CKVObjMgr::LoadSpecialAlbums(CResType* type) {
   };
   auto hdd = [&](int folder) {
     auto* album = new CVirtualHDDAlbum(folder);
+    album->SetOwner(this);
     type->SetHddAlbum(album);
   };
   switch (id) {
@@ -602,6 +616,7 @@ void CKVObjMgr::LoadSpecialAlbums(CResType* type) {
           auto* album = new CUserDataAlbum;
           album->SetTitle(kv::LoadString(title));
           album->SetResTypeId(9);
+          album->SetOwner(this);
           if (const auto* source = kv::albums::GetUserDataSource()) kv::albums::FillUserDataAlbum(*album, *source);
           users->AddUserDataAlbum(album);
         }
@@ -804,6 +819,7 @@ void CKVObjMgr::BuildLayoutAlbums(CKVCategory* category, int unitId, std::list<C
     auto* album = new CKVLayoutAlbum;
     album->SetTitle(templates->GetName());
     album->SetResTypeId(15);
+    album->SetOwner(AsOwner());
     for (const std::string& path : templates->GetTemplatePaths()) {
       auto* layout = new CKVLayout;
       layout->SetTemplateName(path);

@@ -6,9 +6,11 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "albums/KVAlbum.h"
 #include "albums/KVObj.h"
+#include "albums/KVObjOwner.h"
 #include "albums/Occasion.h"
 #include "albums/ResType.h"
 #include "document/ProductServices.h"
@@ -30,7 +32,9 @@ namespace kv {
 class SettingsStore;
 }
 
-class CKVObjMgr : public kv::ProductServices {
+// The manager owns the albums it makes and the items they load (see KVObjOwner.h): each
+// answers to its own manager, whichever other manager is alive.
+class CKVObjMgr : public kv::ProductServices, public CKVObjOwner {
  public:
   // Reads the profile of `settings` (the program's store when null). Values the profile
   // lacks come from the defaults file ("DefaultSettings.ini" of the installed data when
@@ -107,9 +111,12 @@ class CKVObjMgr : public kv::ProductServices {
   bool DeleteAlbum(CKVAlbum* album);
   CKVAlbum* DuplicateAlbum(CKVAlbum* album);
   std::string GetAlbumPath(const CKVAlbum* album) const;
+  // Loads the album's items and keeps it among the loaded albums; an album without owner
+  // becomes this manager's. An album of another manager is loaded but not kept.
   bool LoadAlbumObjects(CKVAlbum* album, LoadProgressCallback callback, void* argument);
 
   bool ReleaseObj(CKVObj* obj);
+  // Loads the item's data and keeps it among the loaded items, like LoadAlbumObjects.
   bool LoadObjData(CKVObj* obj);
   const std::list<CKVObj*>& GetLoadedObjList() const { return m_loadedObjs; }
   const std::list<CKVAlbum*>& GetLoadedAlbumList() const { return m_loadedAlbums; }
@@ -117,6 +124,14 @@ class CKVObjMgr : public kv::ProductServices {
   void ForgetObj(const CKVObj* obj);
   void ForgetAlbum(const CKVAlbum* album);
   bool CheckObjCrc(const CKVObj* obj) const;
+
+  void AttachObj(CKVObj* obj) override;
+  void DetachObj(CKVObj* obj) override;
+  void AttachAlbum(CKVAlbum* album) override;
+  void DetachAlbum(CKVAlbum* album) override;
+  bool LoadAlbum(CKVAlbum* album) override { return LoadAlbumObjects(album, nullptr, nullptr); }
+  // Items of types whose files lie on the install medium resolve their urls there.
+  std::string ResolveObjPath(const CKVObj& obj) const override;
 
   // The picture plug-ins that make thumbnails and read pictures (not owned).
   void SetExtMgr(const CExtMgr* extMgr) { m_pExtMgr = extMgr; }
@@ -154,6 +169,8 @@ class CKVObjMgr : public kv::ProductServices {
   void LoadSpecialAlbums(CResType* type);
   std::string ProfileString(const std::string& name) const;
   int ProfileInt(const std::string& name, int defaultValue) const;
+  // This manager as the owner that const members hand to the items they make.
+  CKVObjOwner* AsOwner() const { return const_cast<CKVObjMgr*>(this); }
 
   const CExtMgr* m_pExtMgr = nullptr;
   kv::SettingsStore& m_settings;
@@ -166,6 +183,9 @@ class CKVObjMgr : public kv::ProductServices {
   bool m_bAuthoring = true;
   std::list<CKVAlbum*> m_loadedAlbums;
   std::list<CKVObj*> m_loadedObjs;
+  // Everything that names this manager as its owner.
+  std::unordered_set<CKVObj*> m_attachedObjs;
+  std::unordered_set<CKVAlbum*> m_attachedAlbums;
   std::string m_strDataPath;
   std::string m_strInstallPath;
 };

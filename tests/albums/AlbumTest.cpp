@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "albums/KVAlbum.h"
+#include "albums/KVObjMgr.h"
 #include "foundation/PictureInfo.h"
 #include "foundation/ZipArchive.h"
 #include "platform/MessageBox.h"
+#include "platform/Settings.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -198,22 +201,25 @@ TEST(AlbumTest, DamagedItemsAreDroppedWithAMessage) {
   EXPECT_EQ(kv::test::ReadFile(dir / "album1.zip"), "kein zip");
 }
 
-CKVObj* g_forgotten = nullptr;
 TEST(AlbumTest, DeletedItemsAreForgottenFirst) {
   TempDir dir;
+  kv::SettingsStore settings(dir / "settings");
+  CKVObjMgr mgr(&settings);
   PlainAlbum album;
   NewAlbum(album, dir, "F");
+  album.SetOwner(&mgr);
   album.AddObj(MakeItem("/a.jpg", "a"));
   album.AddObj(MakeItem("/b.jpg", "b"));
-  CKVAlbum::SetForgetHook([](CKVObj* obj) { g_forgotten = obj; });
-  CKVObj* first = album.GetFirstObj();
-  ASSERT_TRUE(album.RemoveObj(first, false));
-  EXPECT_EQ(g_forgotten, first);
-  CKVObj* second = album.GetFirstObj();
+  for (CKVObj* obj : album.GetObjList()) {
+    EXPECT_EQ(obj->GetOwner(), &mgr);
+    ASSERT_TRUE(mgr.LoadObjData(obj));
+  }
+  ASSERT_EQ(mgr.GetLoadedObjList().size(), 2u);
+  ASSERT_TRUE(album.RemoveObj(album.GetFirstObj(), false));
+  EXPECT_EQ(mgr.GetLoadedObjList(), std::list<CKVObj*>{album.GetFirstObj()});
   album.DeleteObjects();
-  EXPECT_EQ(g_forgotten, second);
+  EXPECT_TRUE(mgr.GetLoadedObjList().empty());
   EXPECT_FALSE(album.IsLoaded());
-  CKVAlbum::SetForgetHook(nullptr);
 }
 
 TEST(AlbumItemTest, XmlRoundTripAndUrlHelpers) {

@@ -59,6 +59,8 @@ TEST(RebuildThumbnailsTest, ThumbnailsAndCrcComeFromTheFilesAgain) {
   ASSERT_TRUE(album->AddObj(lost));
 
   WriteBmp(picture, CSize(120, 240), RGB(0, 0, 255));
+  // Another manager alive at the same time changes nothing for the album of this one.
+  const CKVObjMgr other(&settings);
   ASSERT_TRUE(album->RebuildThumbnails());
 
   CPhotoAlbum again;

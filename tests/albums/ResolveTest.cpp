@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <list>
 #include <memory>
 #include <string>
 
+#include "albums/ClipartItems.h"
 #include "albums/KVObjMgr.h"
 #include "albums/TextAlbum.h"
 #include "document/KVCategory.h"
@@ -106,6 +108,84 @@ TEST(ResolveTest, ItemsOfMediumTypesFindTheirFilesThere) {
     // The program's copy comes first where the type allows both.
     EXPECT_EQ(mgr.GetObjFilePath(&mountain), (program.Path() / "Fotos/Berg.bmp").string());
   }
+  kv::SetProgramFolder(oldProgram);
+}
+
+// Run under AddressSanitizer: two managers at once, and albums and items that outlive theirs.
+TEST(ResolveTest, EveryItemAnswersToItsOwnManager) {
+  TempDir dir;
+  TempDir program;
+  const fs::path oldProgram = kv::ProgramFolder();
+  kv::SetProgramFolder(program.Path());
+  std::unique_ptr<kv::SettingsStore> settings[2];
+  std::unique_ptr<CKVObjMgr> mgr[2];
+  std::string star[2];
+  for (int i = 0; i < 2; ++i) {
+    const fs::path medium = dir / ("medium" + std::to_string(i));
+    settings[i] = std::make_unique<kv::SettingsStore>(dir / ("settings" + std::to_string(i)));
+    settings[i]->WriteProfileString("Settings", "InstallPath", medium.string());
+    settings[i]->WriteProfileInt("Settings", "FontInstallType", -1);
+    settings[i]->WriteProfileInt("Settings", "ClipartInstallType", 1);
+    settings[i]->WriteProfileString("Settings", "ClipartDataPath", "\\Clipart");
+    star[i] = (medium / "Clipart/Stern.bmp").string();
+    kv::test::WriteFile(star[i], "m");
+    mgr[i] = std::make_unique<CKVObjMgr>(settings[i].get());
+    ASSERT_TRUE(mgr[i]->LoadResTypes());
+  }
+  // One album archive in the data folders, read by an album of each manager.
+  std::unique_ptr<CKVAlbum> album[2];
+  for (int i = 0; i < 2; ++i) {
+    album[i].reset(mgr[i]->FindResType(3)->NewAlbumObject());
+    ASSERT_NE(album[i], nullptr);
+    EXPECT_EQ(album[i]->GetOwner(), mgr[i].get());
+    album[i]->SetFileName("\\Sterne.zip");
+  }
+  ASSERT_TRUE(album[0]->CreateXml());
+  auto* added = new CClipartKVObj;
+  mgr[0]->SetObjUrl(mgr[0]->FindResType(3), added, star[0]);
+  ASSERT_TRUE(added->IsRelativePath());
+  ASSERT_TRUE(album[0]->AddObj(added));
+  // The second album loads itself through its own manager.
+  ASSERT_TRUE(album[1]->HasRelativeObj());
+  EXPECT_EQ(mgr[1]->GetLoadedAlbumList(), std::list<CKVAlbum*>{album[1].get()});
+  EXPECT_TRUE(mgr[0]->GetLoadedAlbumList().empty());
+
+  CKVObj* item[2] = {album[0]->GetFirstObj(), album[1]->GetFirstObj()};
+  ASSERT_NE(item[1], nullptr);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(item[i]->GetOwner(), mgr[i].get());
+    EXPECT_EQ(item[i]->GetFilePath(), star[i]);
+  }
+  std::unique_ptr<CKVObj> copy(item[1]->Clone());
+  EXPECT_EQ(copy->GetFilePath(), star[1]);
+
+  // A manager caches only its own items and albums; one of the other is loaded, not kept.
+  CKVObj plain[2];
+  for (int i = 0; i < 2; ++i) plain[i].SetOwner(mgr[i].get());
+  ASSERT_TRUE(mgr[0]->LoadObjData(&plain[0]));
+  ASSERT_TRUE(mgr[0]->LoadObjData(&plain[1]));
+  EXPECT_EQ(mgr[0]->GetLoadedObjList(), std::list<CKVObj*>{&plain[0]});
+  ASSERT_TRUE(mgr[1]->LoadObjData(&plain[1]));
+  ASSERT_TRUE(mgr[0]->LoadAlbumObjects(album[1].get(), nullptr, nullptr));
+  EXPECT_TRUE(mgr[0]->GetLoadedAlbumList().empty());
+  item[1] = album[1]->GetFirstObj();
+
+  // The first manager goes; its album and item live on without one, the others keep theirs.
+  mgr[0].reset();
+  EXPECT_EQ(album[0]->GetOwner(), nullptr);
+  EXPECT_EQ(item[0]->GetOwner(), nullptr);
+  EXPECT_EQ(item[0]->GetFilePath(), item[0]->GetDataFilePath());
+  EXPECT_EQ(item[1]->GetFilePath(), star[1]);
+  EXPECT_EQ(copy->GetFilePath(), star[1]);
+  ASSERT_TRUE(album[0]->RemoveObj(item[0], false));
+  album[0].reset();
+  // The second goes while its album and a copy of an item still exist.
+  copy.reset();
+  EXPECT_EQ(mgr[1]->GetLoadedObjList(), std::list<CKVObj*>{&plain[1]});
+  mgr[1].reset();
+  EXPECT_EQ(item[1]->GetOwner(), nullptr);
+  EXPECT_EQ(plain[1].GetOwner(), nullptr);
+  album[1].reset();
   kv::SetProgramFolder(oldProgram);
 }
 
