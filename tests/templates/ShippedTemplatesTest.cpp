@@ -1,6 +1,7 @@
 // The templates, families and occasions the program ships, read as a new user meets them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -13,6 +14,9 @@
 #include "foundation/Xml.h"
 #include "foundation/ZipArchive.h"
 #include "foundation/TransPicture.h"
+#include "pageobjects/DrawClipart.h"
+#include "pageobjects/DrawPicture.h"
+#include "templates/catalogue/XmlTplFamily.h"
 #include "templates/catalogue/TplAlbum.h"
 #include "templates/catalogue/XmlTplFamily.h"
 #include "templates/selection/PreviewObj.h"
@@ -254,6 +258,101 @@ TEST_F(ShippedTemplates, EachProductRendersAPreviewOfItsCategorySize) {
     ASSERT_NE(preview, nullptr) << c.category;
     EXPECT_EQ(CSize(preview->GetWidth(), preview->GetHeight()), size);
     EXPECT_FALSE(IsOneColour(*preview)) << c.category;
+  }
+}
+
+// The pixels where two renderings of one size differ, as a box and a count, and whether the
+// first one shows a colourful pixel there (not black, white or grey).
+struct PictureDifference {
+  CRect box;
+  int count = 0;
+  bool colourful = false;
+};
+
+PictureDifference DifferenceOfPreviews(const CPictureInfo& a, const CPictureInfo& b) {
+  PictureDifference difference;
+  for (int y = 0; y < a.GetHeight(); ++y)
+    for (int x = 0; x < a.GetWidth(); ++x)
+      if (a.GetPixel(CPoint(x, y)) != b.GetPixel(CPoint(x, y))) {
+        const COLORREF colour = a.GetPixel(CPoint(x, y));
+        const int high = std::max({GetRValue(colour), GetGValue(colour), GetBValue(colour)});
+        const int low = std::min({GetRValue(colour), GetGValue(colour), GetBValue(colour)});
+        if (high - low > 60) difference.colourful = true;
+        const CRect pixel(x, y, x + 1, y + 1);
+        if (difference.count)
+          difference.box.UnionRect(difference.box, pixel);
+        else
+          difference.box = pixel;
+        ++difference.count;
+      }
+  return difference;
+}
+
+// The start-up of the program: picture plug-ins, resource types (where album items are found),
+// project types and occasions.
+class ShippedTemplatesAtStartUp : public ShippedCategoryPictures {
+ protected:
+  void SetUp() override {
+    ShippedCategoryPictures::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_TRUE(manager_->LoadResTypes());
+  }
+};
+
+// Each photo frame and clipart of a shipped template shows in the template's preview: taking
+// the object away changes the preview inside the object's place, and only there; a clipart
+// shows its own colourful picture, not the grey hatching of a clipart whose picture is missing.
+TEST_F(ShippedTemplatesAtStartUp, PreviewsShowTheirPhotoFramesAndCliparts) {
+  struct Case {
+    int type;
+    const char* category;
+    const char* file;  // relative to the type's data folder
+  };
+  for (const Case& c : {Case{1, "Grußkarte A5 gefaltet", "\\karten\\feste\\tpl0"},
+                        Case{1, "Grußkarte A5 gefaltet", "\\karten\\geburtstag\\tpl2"},
+                        Case{1, "CD-Etikett rund", "\\cd\\etikett\\tpl0"},
+                        Case{27, "Zeitung A3", "\\zeitung\\geburtstag\\tpl0"}}) {
+    SCOPED_TRACE(c.file);
+    CKVCategory* category = Category(c.type, c.category);
+    ASSERT_NE(category, nullptr);
+    const std::string path = std::string(c.file).substr(0, std::string(c.file).rfind('\\'));
+    CXmlTplFamily* family = Family(category, path);
+    if (!family) family = Family(category, c.file);
+    ASSERT_NE(family, nullptr);
+    kv::MessageRecorder messages;
+    std::unique_ptr<CXmlProject> project = category->CreateEmptyProject();
+    project->SetCategory(category);
+    ASSERT_TRUE(project->Load(family->GetFullPath(c.file), false, true));
+    CXmlSheet* side = project->GetPage(0)->GetSheet(0);
+    const CSize size = category->GetPreviewSize();
+    const CSize paper = side->GetSize();
+    int checked = 0;
+    // Objects are taken away from the top; each rendering is the next one's "with".
+    auto with = kv::templates::RenderProjectSide(*project, 0, 0, size, RGB(255, 255, 255), false);
+    ASSERT_NE(with, nullptr);
+    for (int index = int(side->GetObjectList().size()) - 1; index >= 0; --index) {
+      CDrawObj* object = side->GetObjectAt(index);
+      const bool photo = dynamic_cast<CDrawPicture*>(object) != nullptr;
+      if (!photo && !dynamic_cast<CDrawClipart*>(object)) continue;
+      SCOPED_TRACE(photo ? "picture" : "clipart");
+      std::unique_ptr<CDrawObj> taken = side->RemoveObject(object);
+      auto without = kv::templates::RenderProjectSide(*project, 0, 0, size, RGB(255, 255, 255), false);
+      ASSERT_NE(without, nullptr);
+      CRect place = taken->GetRect();
+      place.NormalizeRect();
+      const CRect scaled(place.left * size.cx / paper.cx - 2, place.top * size.cy / paper.cy - 2,
+                         place.right * size.cx / paper.cx + 2, place.bottom * size.cy / paper.cy + 2);
+      const PictureDifference difference = DifferenceOfPreviews(*with, *without);
+      EXPECT_GT(difference.count, scaled.Width() * scaled.Height() / 10);
+      if (!photo) EXPECT_TRUE(difference.colourful);
+      CRect inside;
+      inside.IntersectRect(difference.box, scaled);
+      EXPECT_EQ(inside, difference.box);
+      with = std::move(without);
+      ++checked;
+    }
+    EXPECT_GT(checked, 0);
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
   }
 }
 
