@@ -7,6 +7,7 @@
 #include <set>
 
 #include "albums/Occasion.h"
+#include "albums/PageItemSource.h"
 #include "document/XmlProjectFile.h"
 #include "foundation/Base64.h"
 #include "foundation/ExtMgr.h"
@@ -354,6 +355,36 @@ TEST_F(ShippedTemplatesAtStartUp, PreviewsShowTheirPhotoFramesAndCliparts) {
     EXPECT_GT(checked, 0);
     EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
   }
+}
+
+// A page frame of the shipped frames album shows on a shipped template's preview.
+TEST_F(ShippedTemplatesAtStartUp, PreviewsShowAPageFrame) {
+  CKVCategory* category = Category(1, "Grußkarte A5 gefaltet");
+  ASSERT_NE(category, nullptr);
+  CXmlTplFamily* family = Family(category, "\\karten\\feste");
+  ASSERT_NE(family, nullptr);
+  kv::MessageRecorder messages;
+  std::unique_ptr<CXmlProject> project = category->CreateEmptyProject();
+  project->SetCategory(category);
+  ASSERT_TRUE(project->Load(family->GetFullPath("\\karten\\feste\\tpl0"), false, true));
+  CXmlSheet* side = project->GetPage(0)->GetSheet(0);
+  ASSERT_FALSE(side->HasFrame());
+  const CSize size = category->GetPreviewSize();
+  const auto plain = kv::templates::RenderProjectSide(*project, 0, 0, size, RGB(255, 255, 255), false);
+  std::unique_ptr<CKVObj> frame = kv::albums::CreateTypeItemFromUrl(7, "\\bilder\\holzrahmen.bmp", true);
+  ASSERT_NE(frame, nullptr);
+  side->SetFrame(std::move(frame));
+  const auto framed = kv::templates::RenderProjectSide(*project, 0, 0, size, RGB(255, 255, 255), false);
+  ASSERT_TRUE(plain && framed);
+  const PictureDifference difference = DifferenceOfPreviews(*framed, *plain);
+  // The wooden frame runs along the edges of the side, behind the objects: the coloured
+  // rectangles of the front half hide it there.
+  EXPECT_TRUE(difference.colourful);
+  EXPECT_GT(difference.count, size.cx + size.cy);
+  EXPECT_LE(difference.box.left, 2);
+  EXPECT_LE(difference.box.top, 2);
+  EXPECT_GE(difference.box.bottom, size.cy - 2);
+  EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
 }
 
 TEST_F(ShippedTemplates, OccasionDataFilesAreTheCataloguesOwnRebuild) {
