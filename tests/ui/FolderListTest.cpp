@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/ui/UiTest.h"
+#include "tests/support/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/FolderListCtrl.h"
 
@@ -37,7 +38,7 @@ class FolderListTest : public kv::test::UiFixture {
   void SetUp() override {
     UiFixture::SetUp();
     MakeParent(parent_);
-    root_ = fs::path(testing::TempDir()) / "folderlist";
+    root_ = kv::test::SandboxRoot() / "folderlist";
     fs::remove_all(root_);
     for (const char* folder : {"Bilder/Urlaub", "Musik", "Zeug", "Leer"}) fs::create_directories(root_ / folder);
     ASSERT_TRUE(list_.Create(WS_CHILD | WS_VISIBLE | LVS_LIST | LVS_SINGLESEL, CRect(0, 0, 300, 250), &parent_, 41));

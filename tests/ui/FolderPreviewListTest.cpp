@@ -8,6 +8,7 @@
 #include "foundation/ExtMgr.h"
 #include "foundation/PictureInfo.h"
 #include "platform/ui/UiTest.h"
+#include "tests/support/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/FolderPreviewListCtrl.h"
 
@@ -32,7 +33,7 @@ class FolderPreviewListTest : public kv::test::UiFixture {
     UiFixture::SetUp();
     host_.LoadPlugins(KV_BIN_DIR);
     MakeParent(parent_, CRect(0, 0, 600, 500));
-    root_ = fs::path(testing::TempDir()) / "previewlist";
+    root_ = kv::test::SandboxRoot() / "previewlist";
     fs::remove_all(root_);
     fs::create_directories(root_);
     ASSERT_TRUE(list_.Create(WS_CHILD | WS_VISIBLE | LVS_ICON, CRect(0, 0, 500, 400), &parent_, 40));

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/TestSupport.h"
 #include "foundation/ExtMgr.h"
 #include "foundation/PictureInfo.h"
 #include "platform/ui/Edit.h"
@@ -102,7 +103,7 @@ class PicturePreviewTest : public PreviewControlsTest {
   void SetUp() override {
     PreviewControlsTest::SetUp();
     host.LoadPlugins(KV_BIN_DIR);
-    folder = std::filesystem::path(testing::TempDir()) / "dibstatic";
+    folder = kv::test::SandboxRoot() / "dibstatic";
     std::filesystem::create_directories(folder);
   }
   void TearDown() override {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/TestSupport.h"
 #include "ui/ShellFolders.h"
 
 namespace {
@@ -38,7 +39,7 @@ std::vector<std::string> FindSubFolders(const fs::path& folder) {
 }
 
 TEST(ShellFolders, FoldersOfATreeMatchFindWithoutHiddenOnesAndFileLinks) {
-  const fs::path root = fs::path(testing::TempDir()) / "shellfolders";
+  const fs::path root = kv::test::SandboxRoot() / "shellfolders";
   fs::remove_all(root);
   for (const char* folder : {"Bilder/Urlaub", "bilder2", "Zeug", ".versteckt", "Leer"}) fs::create_directories(root / folder);
   std::ofstream(root / "datei.jpg") << "x";
@@ -63,7 +64,7 @@ TEST(ShellFolders, FoldersOfATreeMatchFindWithoutHiddenOnesAndFileLinks) {
 }
 
 TEST(ShellFolders, TheDesktopHoldsTheDesktopFoldersHomeAndComputer) {
-  const fs::path home = fs::path(testing::TempDir()) / "shellhome";
+  const fs::path home = kv::test::SandboxRoot() / "shellhome";
   fs::remove_all(home);
   fs::create_directories(home / "Desktop" / "Projekte");
   const char* old = std::getenv("HOME");
