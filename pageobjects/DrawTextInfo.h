@@ -81,6 +81,11 @@ class CDrawTextInfo : public CDrawObj {
   bool ReplaceFontNames(const StringList& from, const StringList& to) override;
 
  protected:
+  // Paints the display text as lines into `content` (page units) with the format's
+  // alignments, effect layers and strike bands, turned by the font's escapement and
+  // clipped to the turned `frame`, or with `ellipse` to the ellipse inscribed in
+  // `content` turned by `angle`.
+  void PaintLines(CDC* dc, const CRect& content, const CRect& frame, bool ellipse, int angle);
   // Mask, shadow and blending rebuilt; with `markSide` the side is marked modified.
   void OnFormatChanged(bool markSide = true);
   // Copies format, justified flag and fitted font of `other`.

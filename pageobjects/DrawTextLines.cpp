@@ -1,0 +1,215 @@
+// The line painting of the single-line text objects: lines, effect layers, strike bands,
+// rotation and clipping.
+#include <cmath>
+#include <cstdlib>
+
+#include "foundation/GraphicsHelpers.h"
+#include "foundation/TextHelpers.h"
+#include "pageobjects/DrawTextInfo.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/Region.h"
+
+namespace {
+
+constexpr COLORREF kShadowColor = 0xC0C0C0;
+constexpr COLORREF kLightColor = 0xFFFFFF;
+constexpr COLORREF kDarkColor = 0x9A9C9A;
+
+int TruncHalfUp(double v) { return int(v + 0.5); }
+
+struct TextLayer {
+  int dx, dy;
+  COLORREF color;
+};
+
+// The layers of an effect kind in drawing order; `d` the layer distance, `s` the shadow size.
+int TextEffectLayers(int kind, int d, int s, COLORREF fill, TextLayer layers[3]) {
+  switch (kind) {
+    case kTextEffectShadow:
+      layers[0] = {s, s, kShadowColor};
+      layers[1] = {0, 0, fill};
+      return 2;
+    case kTextEffectContour:
+      layers[0] = {-d, -d, fill};
+      layers[1] = {d, d, fill};
+      layers[2] = {0, 0, kLightColor};
+      return 3;
+    case kTextEffectRelief:
+      layers[0] = {-d, -d, kLightColor};
+      layers[1] = {d, d, kDarkColor};
+      layers[2] = {0, 0, fill};
+      return 3;
+    case kTextEffectEngraved:
+      layers[0] = {-d, -d, kDarkColor};
+      layers[1] = {d, d, kLightColor};
+      layers[2] = {0, 0, fill};
+      return 3;
+    default:
+      layers[0] = {0, 0, fill};
+      return 1;
+  }
+}
+
+// A point turned about `centre` by `degrees` the way the strike bands of turned text are.
+POINT TurnStrikePoint(POINT p, POINT centre, int degrees) {
+  const double theta = degrees * 3.14159265358979323846 / 180.0;
+  const double dx = p.x - centre.x, dy = p.y - centre.y;
+  const int r = int(std::sqrt(dx * dx + dy * dy));
+  const double a = std::atan2(dy, dx);
+  return POINT{centre.x + int(r * std::cos(theta + a)), centre.y + int(r * std::sin(theta + a))};
+}
+
+}  // namespace
+
+void CDrawTextInfo::PaintLines(CDC* dc, const CRect& content, const CRect& frame, bool ellipse, int angle) {
+  if (!dc) return;
+  std::string text;
+  GetDisplayText(text);
+  GetLogFont()->lfWidth = 0;
+  const LOGFONT font = m_bJustified ? *FitFont(dc, 100) : *GetLogFont();
+  const int effect = GetTextEffect();
+  const int position = effect & kTextPositionMask;
+  const int strike = effect & kTextStrikeMask;
+  const COLORREF fill = m_pTextInfo->GetFillColor();
+  const int escapement = font.lfEscapement;
+
+  // The turned font; half height for super- and subscript, like the upright one.
+  LOGFONT turned = font;
+  if (position != 0) turned.lfHeight /= 2;
+  CFont fontA;
+  if (!fontA.CreateFontIndirect(&turned)) return;
+  LOGFONT upright = font;
+  upright.lfEscapement = 0;
+  upright.lfOrientation = 0;
+  CFont fontB;
+  if (!fontB.CreateFontIndirect(&upright)) return;
+
+  const COLORREF oldColor = dc->SetTextColor(fill);
+  const int oldMode = dc->SetBkMode(TRANSPARENT);
+  const int ppi = dc->GetDeviceCaps(LOGPIXELSY);
+  CFont* oldFont = dc->SelectObject(&fontB);
+  const unsigned align = unsigned(GetHAlign()) | unsigned(GetVAlign());
+
+  RECT measured{0, 0, 0, 0};
+  dc->DrawText(text.empty() ? "" : "a", &measured, align | DT_CALCRECT | DT_NOPREFIX);
+  const int h = measured.bottom - measured.top;
+
+  StringList lines;
+  if (m_bJustified)
+    lines.push_back(text);
+  else
+    BreakTextIntoLines(text, lines, dc, content, 100);
+  const int count = int(lines.size());
+  const int free = content.Height() - count * h;
+  const int half = TruncHalfUp(free * 0.5);
+
+  // Clipping to the turned frame or the turned ellipse of a mat's window.
+  std::unique_ptr<CRgn> shape;
+  if (ellipse) {
+    POINT points[13];
+    GetEllipseBezierPoints(content, points);
+    const POINT centre{TruncHalfUp((content.left + content.right) * 0.5),
+                       TruncHalfUp((content.top + content.bottom) * 0.5)};
+    RotatePoints(angle, centre, points, 13);
+    dc->BeginPath();
+    dc->PolyBezier(points, 13);
+    dc->EndPath();
+    shape = std::make_unique<CRgn>();
+    if (!shape->CreateFromPath(dc)) shape.reset();
+  } else {
+    shape = CreateRotatedRegionDC(dc, frame);
+  }
+  CRgn previous;
+  const bool hadClip = dc->GetClipRgn(&previous) == 1;
+  if (shape) {
+    if (hadClip) {
+      CRgn combined;
+      combined.CreateRectRgn(0, 0, 0, 0);
+      combined.CombineRgn(shape.get(), &previous, RGN_AND);
+      dc->SelectClipRgn(&combined);
+    } else {
+      dc->SelectClipRgn(shape.get());
+    }
+  }
+
+  const int d = escapement != 0 ? 2 : 1;
+  CFont halfFont;
+  if (position != 0) {
+    LOGFONT small = upright;
+    small.lfHeight /= 2;
+    if (halfFont.CreateFontIndirect(&small)) dc->SelectObject(&halfFont);
+  }
+  OUTLINETEXTMETRIC metrics{};
+  dc->GetOutlineTextMetrics(&metrics);
+
+  const int p = std::abs(TruncHalfUp(-std::abs(GetLogFont()->lfHeight) * 72.0 / (ppi > 0 ? ppi : 96)));
+  const int shadow = int(p * 0.0555 + 1);
+  TextLayer layers[3];
+  const int layerCount = TextEffectLayers(effect & kTextEffectMask, d, shadow, fill, layers);
+
+  for (int i = 0; i < count; ++i) {
+    const int idx = GetVAlign() == 8 ? count - 1 - i : i;
+    const std::string& line = lines[size_t(idx)];
+    CRect box = content;
+    if (GetVAlign() == 4) {
+      box.top = content.top + h * idx + half;
+      box.bottom = box.top + h;
+      CRect common;
+      if (!common.IntersectRect(box, content)) continue;
+    } else if (GetVAlign() == 8) {
+      box.bottom = content.bottom - h * i;
+      box.top = box.bottom - h;
+    } else {
+      box.top = content.top + h * idx;
+      box.bottom = box.top + h;
+    }
+    if (position == kTextSuperscript)
+      box.bottom -= TruncHalfUp(box.Height() * 0.5);
+    else if (position == kTextSubscript)
+      box.top += TruncHalfUp(box.Height() * 0.5);
+
+    for (int l = 0; l < layerCount; ++l) {
+      CRect layerBox = box;
+      layerBox.OffsetRect(layers[l].dx, layers[l].dy);
+      dc->SetTextColor(layers[l].color);
+      if (escapement != 0)
+        DrawRotatedText(dc, layerBox, content, escapement, line, align, &fontA);
+      else
+        dc->DrawText(line, &layerBox,
+                     align | DT_WORDBREAK | DT_SINGLELINE | DT_EXPANDTABS | DT_NOCLIP | DT_NOPREFIX);
+    }
+    dc->SetTextColor(fill);
+
+    if (strike == kTextStrikeOut || strike == kTextStrikeOutDouble) {
+      const int t = TruncHalfUp(metrics.otmsUnderscoreSize * 0.5);
+      const int w = dc->GetTextExtent(line).cx;
+      int x = box.left;
+      if (GetHAlign() == 1) x += TruncHalfUp((box.Width() - w) * 0.5);
+      if (GetHAlign() == 2) x += box.Width() - w;
+      const int y = box.top + metrics.otmAscent - metrics.otmsStrikeoutPosition;
+      const int bandTops[2] = {strike == kTextStrikeOut ? y : y - 2 * t, y};
+      const int bands = strike == kTextStrikeOut ? 1 : 2;
+      for (int b = 0; b < bands; ++b) {
+        if (escapement == 0) {
+          dc->FillSolidRect(x, bandTops[b], w, t, fill);
+          continue;
+        }
+        const POINT centre{int(content.Width() * 0.5 + content.left + 0.5),
+                           int(content.Height() * 0.5 + content.top + 0.5)};
+        const POINT from = TurnStrikePoint(POINT{x, bandTops[b]}, centre, -escapement / 10);
+        const POINT to = TurnStrikePoint(POINT{x + w, bandTops[b]}, centre, -escapement / 10);
+        CPen pen;
+        pen.CreatePen(PS_SOLID, t, fill);
+        CPen* oldPen = dc->SelectObject(&pen);
+        dc->MoveTo(from.x, from.y);
+        dc->LineTo(to.x, to.y);
+        dc->SelectObject(oldPen);
+      }
+    }
+  }
+
+  dc->SetBkMode(oldMode);
+  dc->SetTextColor(oldColor);
+  dc->SelectObject(oldFont);
+  dc->SelectClipRgn(hadClip ? &previous : nullptr);
+}
