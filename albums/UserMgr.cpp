@@ -98,10 +98,12 @@ constexpr UserDataEntry kCatalogue[] = {
 CUserMgr::CUserMgr(kv::SettingsStore* settings) : m_settings(settings ? *settings : kv::SettingsStore::Instance()) {
   g_userMgr = this;
   kv::albums::SetUserDataSource(this);
+  kv::SetUserFieldTexts(this);
 }
 
 CUserMgr::~CUserMgr() {
   if (kv::albums::GetUserDataSource() == this) kv::albums::SetUserDataSource(nullptr);
+  if (kv::GetUserFieldTexts() == this) kv::SetUserFieldTexts(nullptr);
   if (g_userMgr == this) g_userMgr = nullptr;
   delete m_pCurrentUser;
   delete m_pSampleUser;
@@ -206,10 +208,15 @@ bool CUserMgr::SaveUsers() {
   });
 }
 
-CUser* CUserMgr::GetCurrentUser() const {
+bool CUserMgr::IsAuthoring() const {
   const CKVObjMgr* objects = CKVObjMgr::Instance();
-  if (objects && objects->IsAuthoringMode()) return m_pSampleUser;
-  return m_pCurrentUser;
+  return objects && objects->IsAuthoringMode();
+}
+
+CUser* CUserMgr::GetCurrentUser() const { return IsAuthoring() ? m_pSampleUser : m_pCurrentUser; }
+
+std::string CUserMgr::GetUserFieldText(const CUser* user, int id, const std::string& separator) const {
+  return GetUserDataText(user, &m_occasion, &m_participant, id, separator);
 }
 
 bool CUserMgr::SetCurrentUser(const CUser* user) {

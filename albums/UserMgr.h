@@ -13,6 +13,7 @@
 #include "albums/EventRecords.h"
 #include "albums/UserDataItems.h"
 #include "document/User.h"
+#include "pageobjects/UserFieldTexts.h"
 
 class CUserData;
 
@@ -20,9 +21,10 @@ namespace kv {
 class SettingsStore;
 }
 
-class CUserMgr : public CObject, public kv::albums::UserDataSource {
+class CUserMgr : public CObject, public kv::albums::UserDataSource, public kv::UserFieldTexts {
  public:
-  // Registers the single instance and installs it as the user-data albums' source.
+  // Registers the single instance and installs it as the user-data albums' source and as
+  // the texts of user fields.
   // `settings` null means the program's settings.
   explicit CUserMgr(kv::SettingsStore* settings = nullptr);
   ~CUserMgr() override;
@@ -90,6 +92,10 @@ class CUserMgr : public CObject, public kv::albums::UserDataSource {
   // empty when no item has the id. Any of the three sources may be null.
   std::string GetUserDataText(const CUser* user, const CKVEvent* occasion, const CParticipant* participant, int id,
                               const std::string& separator) const;
+  // User fields: texts with the manager's occasion and participant.
+  std::string GetUserFieldText(const CUser* user, int id, const std::string& separator) const override;
+  std::string GetUserFieldName(int id) const override { return GetUserDataName(id); }
+  bool IsAuthoring() const override;
   void CollectUserDataIds(std::vector<unsigned>& ids) const;
   void CollectUserDataNames(std::vector<std::string>& names) const;
 
