@@ -59,6 +59,86 @@ POINT TurnStrikePoint(POINT p, POINT centre, int degrees) {
   return POINT{centre.x + int(r * std::cos(theta + a)), centre.y + int(r * std::sin(theta + a))};
 }
 
+// Draws the layers of one line, turned about the centre of `centreRect` when the
+// escapement is not 0; the text colour is `fill` afterwards.
+void DrawTextLayers(CDC* dc, const CRect& box, const CRect& centreRect, int escapement, const std::string& line,
+                    unsigned align, CFont* turnedFont, const TextLayer* layers, int count, COLORREF fill) {
+  for (int l = 0; l < count; ++l) {
+    CRect layerBox = box;
+    layerBox.OffsetRect(layers[l].dx, layers[l].dy);
+    dc->SetTextColor(layers[l].color);
+    if (escapement != 0)
+      DrawRotatedText(dc, layerBox, centreRect, escapement, line, align, turnedFont);
+    else
+      dc->DrawText(line, &layerBox, align | DT_WORDBREAK | DT_SINGLELINE | DT_EXPANDTABS | DT_NOCLIP | DT_NOPREFIX);
+  }
+  dc->SetTextColor(fill);
+}
+
+// The strike bands of one line (0x40 one, 0x80 two, both none).
+void DrawStrikeBands(CDC* dc, const CRect& box, const CRect& centreRect, int escapement, const std::string& line,
+                     int strike, int hAlign, const OUTLINETEXTMETRIC& metrics, COLORREF fill) {
+  if (strike != kTextStrikeOut && strike != kTextStrikeOutDouble) return;
+  const int t = TruncHalfUp(metrics.otmsUnderscoreSize * 0.5);
+  const int w = dc->GetTextExtent(line).cx;
+  int x = box.left;
+  if (hAlign == 1) x += TruncHalfUp((box.Width() - w) * 0.5);
+  if (hAlign == 2) x += box.Width() - w;
+  const int y = box.top + metrics.otmAscent - metrics.otmsStrikeoutPosition;
+  const int bandTops[2] = {strike == kTextStrikeOut ? y : y - 2 * t, y};
+  const int bands = strike == kTextStrikeOut ? 1 : 2;
+  for (int b = 0; b < bands; ++b) {
+    if (escapement == 0) {
+      dc->FillSolidRect(x, bandTops[b], w, t, fill);
+      continue;
+    }
+    const POINT centre{int(centreRect.Width() * 0.5 + centreRect.left + 0.5),
+                       int(centreRect.Height() * 0.5 + centreRect.top + 0.5)};
+    const POINT from = TurnStrikePoint(POINT{x, bandTops[b]}, centre, -escapement / 10);
+    const POINT to = TurnStrikePoint(POINT{x + w, bandTops[b]}, centre, -escapement / 10);
+    CPen pen;
+    pen.CreatePen(PS_SOLID, t, fill);
+    CPen* oldPen = dc->SelectObject(&pen);
+    dc->MoveTo(from.x, from.y);
+    dc->LineTo(to.x, to.y);
+    dc->SelectObject(oldPen);
+  }
+}
+
+// The line box of line `i` of `count` in `content` (page units); false when a centred
+// line lies wholly outside. Super- and subscript take their half of the box.
+bool TextLineBox(const CRect& content, int i, int count, int h, int half, int vAlign, CRect& box,
+                 int& idx) {
+  idx = vAlign == 8 ? count - 1 - i : i;
+  box = content;
+  if (vAlign == 4) {
+    box.top = content.top + h * idx + half;
+    box.bottom = box.top + h;
+    CRect common;
+    if (!common.IntersectRect(box, content)) return false;
+  } else if (vAlign == 8) {
+    box.bottom = content.bottom - h * i;
+    box.top = box.bottom - h;
+  } else {
+    box.top = content.top + h * idx;
+    box.bottom = box.top + h;
+  }
+  return true;
+}
+
+void ShiftForPosition(CRect& box, int position) {
+  if (position == kTextSuperscript)
+    box.bottom -= TruncHalfUp(box.Height() * 0.5);
+  else if (position == kTextSubscript)
+    box.top += TruncHalfUp(box.Height() * 0.5);
+}
+
+// The shadow size of a font height at a resolution.
+int TextShadowSize(int height, int ppi) {
+  const int p = std::abs(TruncHalfUp(-std::abs(height) * 72.0 / (ppi > 0 ? ppi : 96)));
+  return int(p * 0.0555 + 1);
+}
+
 }  // namespace
 
 void CDrawTextInfo::PaintLines(CDC* dc, const CRect& content, const CRect& frame, bool ellipse, int angle) {
@@ -142,70 +222,18 @@ void CDrawTextInfo::PaintLines(CDC* dc, const CRect& content, const CRect& frame
   OUTLINETEXTMETRIC metrics{};
   dc->GetOutlineTextMetrics(&metrics);
 
-  const int p = std::abs(TruncHalfUp(-std::abs(GetLogFont()->lfHeight) * 72.0 / (ppi > 0 ? ppi : 96)));
-  const int shadow = int(p * 0.0555 + 1);
   TextLayer layers[3];
-  const int layerCount = TextEffectLayers(effect & kTextEffectMask, d, shadow, fill, layers);
+  const int layerCount =
+      TextEffectLayers(effect & kTextEffectMask, d, TextShadowSize(GetLogFont()->lfHeight, ppi), fill, layers);
 
   for (int i = 0; i < count; ++i) {
-    const int idx = GetVAlign() == 8 ? count - 1 - i : i;
+    CRect box;
+    int idx = 0;
+    if (!TextLineBox(content, i, count, h, half, GetVAlign(), box, idx)) continue;
+    ShiftForPosition(box, position);
     const std::string& line = lines[size_t(idx)];
-    CRect box = content;
-    if (GetVAlign() == 4) {
-      box.top = content.top + h * idx + half;
-      box.bottom = box.top + h;
-      CRect common;
-      if (!common.IntersectRect(box, content)) continue;
-    } else if (GetVAlign() == 8) {
-      box.bottom = content.bottom - h * i;
-      box.top = box.bottom - h;
-    } else {
-      box.top = content.top + h * idx;
-      box.bottom = box.top + h;
-    }
-    if (position == kTextSuperscript)
-      box.bottom -= TruncHalfUp(box.Height() * 0.5);
-    else if (position == kTextSubscript)
-      box.top += TruncHalfUp(box.Height() * 0.5);
-
-    for (int l = 0; l < layerCount; ++l) {
-      CRect layerBox = box;
-      layerBox.OffsetRect(layers[l].dx, layers[l].dy);
-      dc->SetTextColor(layers[l].color);
-      if (escapement != 0)
-        DrawRotatedText(dc, layerBox, content, escapement, line, align, &fontA);
-      else
-        dc->DrawText(line, &layerBox,
-                     align | DT_WORDBREAK | DT_SINGLELINE | DT_EXPANDTABS | DT_NOCLIP | DT_NOPREFIX);
-    }
-    dc->SetTextColor(fill);
-
-    if (strike == kTextStrikeOut || strike == kTextStrikeOutDouble) {
-      const int t = TruncHalfUp(metrics.otmsUnderscoreSize * 0.5);
-      const int w = dc->GetTextExtent(line).cx;
-      int x = box.left;
-      if (GetHAlign() == 1) x += TruncHalfUp((box.Width() - w) * 0.5);
-      if (GetHAlign() == 2) x += box.Width() - w;
-      const int y = box.top + metrics.otmAscent - metrics.otmsStrikeoutPosition;
-      const int bandTops[2] = {strike == kTextStrikeOut ? y : y - 2 * t, y};
-      const int bands = strike == kTextStrikeOut ? 1 : 2;
-      for (int b = 0; b < bands; ++b) {
-        if (escapement == 0) {
-          dc->FillSolidRect(x, bandTops[b], w, t, fill);
-          continue;
-        }
-        const POINT centre{int(content.Width() * 0.5 + content.left + 0.5),
-                           int(content.Height() * 0.5 + content.top + 0.5)};
-        const POINT from = TurnStrikePoint(POINT{x, bandTops[b]}, centre, -escapement / 10);
-        const POINT to = TurnStrikePoint(POINT{x + w, bandTops[b]}, centre, -escapement / 10);
-        CPen pen;
-        pen.CreatePen(PS_SOLID, t, fill);
-        CPen* oldPen = dc->SelectObject(&pen);
-        dc->MoveTo(from.x, from.y);
-        dc->LineTo(to.x, to.y);
-        dc->SelectObject(oldPen);
-      }
-    }
+    DrawTextLayers(dc, box, content, escapement, line, align, &fontA, layers, layerCount, fill);
+    DrawStrikeBands(dc, box, content, escapement, line, strike, GetHAlign(), metrics, fill);
   }
 
   dc->SetBkMode(oldMode);
