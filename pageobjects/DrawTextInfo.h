@@ -22,6 +22,11 @@ class CDrawTextInfo : public CDrawObj {
   ~CDrawTextInfo() override;
 
   // ---- slots of their own
+  // Prints the text onto a printer at the device rectangle `rect` of the object: page
+  // origin (x unused, y), print scale (sx unused, sy), the page on the device (limits the
+  // clip when not empty) and an enlargement in percent.
+  virtual void PrintContent(CDC* dc, const CRect* rect, int x, int y, double sx, double sy, CRect page,
+                            int enlarge);
   virtual void SetTextColor(COLORREF color) { m_pTextInfo->SetFillColor(color); }
   // The text to show; empty here.
   virtual void GetDisplayText(std::string& text) const { text.clear(); }

@@ -1,5 +1,6 @@
 // The line painting of the single-line text objects: lines, effect layers, strike bands,
 // rotation and clipping.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -240,4 +241,134 @@ void CDrawTextInfo::PaintLines(CDC* dc, const CRect& content, const CRect& frame
   dc->SetTextColor(oldColor);
   dc->SelectObject(oldFont);
   dc->SelectClipRgn(hadClip ? &previous : nullptr);
+}
+
+void CDrawTextInfo::PrintContent(CDC* dc, const CRect* rect, int, int y, double, double sy, CRect page,
+                                 int enlarge) {
+  const CRect frame = kv::Normalized(m_rect);
+  if (!dc || !rect || rect->IsRectEmpty() || frame.IsRectEmpty()) return;
+  const CRect r = *rect;
+  std::string text;
+  GetDisplayText(text);
+  const int ppiY = dc->GetDeviceCaps(LOGPIXELSY);
+  LOGFONT font = m_bJustified ? m_fittedFont : *GetLogFont();
+  font.lfWidth = 0;
+  const double kx = double(r.Width()) / frame.Width(), ky = double(r.Height()) / frame.Height();
+  const double k = std::min(kx, ky);
+  const int effect = GetTextEffect();
+  const int position = effect & kTextPositionMask;
+  const int strike = effect & kTextStrikeMask;
+  const COLORREF fill = m_pTextInfo->GetFillColor();
+
+  // The height through whole points, measured on the desktop's context.
+  CDC desktop;
+  if (!desktop.CreateCompatibleDC(nullptr)) return;
+  CFont measureFont;
+  if (!measureFont.CreateFontIndirect(&font)) return;
+  CFont* oldDesktopFont = desktop.SelectObject(&measureFont);
+  TEXTMETRIC tm{};
+  desktop.GetTextMetrics(&tm);
+  const int64_t c = tm.tmHeight - tm.tmInternalLeading;
+  const int64_t points = (c * 72 + 127) / 254;
+  const int deviceHeight = -int((points * ppiY + 36) / 72);
+  LOGFONT printed = font;
+  printed.lfHeight = deviceHeight;
+  LOGFONT turned = printed;
+  if (position != 0) turned.lfHeight /= 2;
+  LOGFONT upright = printed;
+  upright.lfEscapement = 0;
+  upright.lfOrientation = 0;
+  CFont fontA, fontB;
+  if (!fontA.CreateFontIndirect(&turned) || !fontB.CreateFontIndirect(&upright)) {
+    desktop.SelectObject(oldDesktopFont);
+    return;
+  }
+  CFont* oldFont = dc->SelectObject(&fontB);
+  const COLORREF oldColor = dc->SetTextColor(fill);
+  const int oldMode = dc->SetBkMode(TRANSPARENT);
+  int dx = std::max(1, int(kx + 0.5)), dy = std::max(1, int(ky + 0.5));
+  const unsigned align = unsigned(GetHAlign()) | unsigned(GetVAlign());
+
+  RECT measured{0, 0, 0, 0};
+  desktop.DrawText(text.empty() ? "" : ".", &measured, align | DT_CALCRECT | DT_NOPREFIX);
+  const int h = measured.bottom - measured.top;
+  StringList lines;
+  BreakTextIntoLines(text, lines, &desktop, frame, 100);
+  const int escapement = printed.lfEscapement;
+  if (escapement != 0) {
+    ++dx;
+    ++dy;
+  }
+  CFont halfFont;
+  if (position != 0) {
+    LOGFONT small = upright;
+    small.lfHeight /= 2;
+    if (halfFont.CreateFontIndirect(&small)) dc->SelectObject(&halfFont);
+  }
+  OUTLINETEXTMETRIC metrics{};
+  dc->GetOutlineTextMetrics(&metrics);
+
+  // Clipping to the turned device rectangle, within the page.
+  const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
+  const double halfW = r.Width() / 2.0, halfH = r.Height() / 2.0;
+  const double rho = std::sqrt(halfW * halfW + halfH * halfH);
+  const double beta = std::atan(halfW / halfH) * 1800 / 3.14159265358979323846;
+  const double alpha = m_nAngle;
+  POINT corners[5];
+  const double angles[4] = {beta + 1800 + alpha, 1800 - beta + alpha, beta + alpha, 3600 - beta + alpha};
+  for (int i = 0; i < 4; ++i) {
+    const double a = angles[i] * 3.14159265358979323846 / 1800;
+    corners[i] = POINT{int(std::sin(a) * rho + cx + 0.5), int(std::cos(a) * rho + cy + 0.5)};
+  }
+  corners[4] = corners[0];
+  CRgn shape;
+  shape.CreatePolygonRgn(corners, 5, ALTERNATE);
+  if (!page.IsRectEmpty()) {
+    CRgn pageRegion;
+    pageRegion.CreateRectRgnIndirect(&page);
+    shape.CombineRgn(&shape, &pageRegion, RGN_AND);
+  }
+  CRgn previous;
+  const bool hadClip = dc->GetClipRgn(&previous) == 1;
+  if (hadClip) shape.CombineRgn(&shape, &previous, RGN_AND);
+  dc->SelectClipRgn(&shape);
+
+  const int count = int(lines.size());
+  const int half = (frame.Height() - count * h) / 2;
+  int shadow = int(TextShadowSize(GetLogFont()->lfHeight, desktop.GetDeviceCaps(LOGPIXELSY)) * k + 0.5);
+  shadow = std::max(shadow, 1);
+  TextLayer layers[3];
+  const int layerCount = TextEffectLayers(effect & kTextEffectMask, 1, shadow, fill, layers);
+  for (int l = 0; l < layerCount; ++l) {
+    // Layer distances in device units, horizontal and vertical apart.
+    if ((effect & kTextEffectMask) == kTextEffectShadow) continue;
+    layers[l].dx = layers[l].dx > 0 ? dx : layers[l].dx < 0 ? -dx : 0;
+    layers[l].dy = layers[l].dy > 0 ? dy : layers[l].dy < 0 ? -dy : 0;
+  }
+  for (int i = 0; i < count; ++i) {
+    CRect box;
+    int idx = 0;
+    if (!TextLineBox(frame, i, count, h, half, GetVAlign(), box, idx)) continue;
+    const double height = box.Height();
+    const double m = height * sy;
+    const int top1 = int((box.top + height / 2) * sy - m / 2 + 0.5);
+    CRect device(r.left, 0, r.right, 0);
+    device.top = int(top1 * double(ppiY) / 254 + 0.5 + y);
+    device.bottom = int(device.top + m * ppiY / 254 + 0.5);
+    if (enlarge != 0) {
+      const int growX = int(device.Width() * double(enlarge) / 200 + 0.5);
+      const int growY = int(device.Height() * double(enlarge) / 200 + 0.5);
+      device.InflateRect(growX, growY);
+    }
+    ShiftForPosition(device, position);
+    const std::string& line = lines[size_t(idx)];
+    DrawTextLayers(dc, device, r, escapement, line, align, &fontA, layers, layerCount, fill);
+    DrawStrikeBands(dc, device, r, escapement, line, strike, GetHAlign(), metrics, fill);
+  }
+
+  dc->SelectClipRgn(hadClip ? &previous : nullptr);
+  dc->SetBkMode(oldMode);
+  dc->SetTextColor(oldColor);
+  dc->SelectObject(oldFont);
+  desktop.SelectObject(oldDesktopFont);
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "PageObjectTestSupport.h"
+#include "platform/gfx/PaintTarget.h"
 #include "pageobjects/DrawTextInfo.h"
 
 namespace {
@@ -166,6 +169,71 @@ TEST(DrawTextLines, TextIsClippedToTheTurnedEllipse) {
     }
   EXPECT_GT(inside, 100);
   EXPECT_EQ(outside, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A "printer": a memory bitmap of its own resolution, filled with `background`.
+struct PrinterCanvas {
+  PrinterCanvas(int dpiX, int dpiY, int width, int height, COLORREF background) {
+    dc.AttachTarget(std::make_unique<kv::MemoryTarget>(dpiX, dpiY));
+    bitmap.CreateCompatibleBitmap(&dc, width, height);
+    dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, width, height, background);
+  }
+  CDC dc;
+  CBitmap bitmap;
+};
+
+Ink PrintedInk(int dpiX, int dpiY, int effect, int escapement, COLORREF background, COLORREF only) {
+  // 60 × 10 mm, printed at its size on the device.
+  PaintedText text(CRect(0, 0, 600, 100), "Hallo");
+  text.SetTextEffect(effect);
+  text.SetTextColor(kInk);
+  if (escapement) text.SetTextAngle(escapement);
+  const int w = 600 * dpiX / 254, h = 100 * dpiY / 254;
+  PrinterCanvas printer(dpiX, dpiY, w + 20, h + 20, background);
+  const CRect device(10, 10, 10 + w, 10 + h);
+  text.PrintContent(&printer.dc, &device, 0, 10, 1.0, 1.0, CRect(), 0);
+  printer.dc.Flush();
+  Ink ink;
+  bool any = false;
+  for (int y = 0; y < h + 20; ++y)
+    for (int x = 0; x < w + 20; ++x) {
+      const COLORREF c = printer.bitmap.GetPixel(x, y);
+      if (c != only) continue;
+      ++ink.pixels;
+      const CRect one(x, y, x + 1, y + 1);
+      ink.box = any ? CRect(std::min(ink.box.left, one.left), std::min(ink.box.top, one.top),
+                            std::max(ink.box.right, one.right), std::max(ink.box.bottom, one.bottom))
+                    : one;
+      any = true;
+    }
+  return ink;
+}
+
+TEST(DrawTextPrint, ALineKeepsItsHeightInVerticalPixels) {
+  const Ink square = PrintedInk(300, 300, 0, 0, 0xFFFFFF, kInk);
+  const Ink tall = PrintedInk(300, 600, 0, 0, 0xFFFFFF, kInk);
+  ASSERT_GT(square.pixels, 0);
+  EXPECT_NEAR(tall.box.Height(), 2 * square.box.Height(), 3);
+  EXPECT_NEAR(tall.box.Width(), 2 * square.box.Width(), 6) << "the glyphs scale with the font, not with dpi x";
+  // The printed height follows whole points: 6.7 mm of cell are about 14 points.
+  EXPECT_NEAR(square.box.Height(), 14 * 300 / 72 * 0.75, 25);
+}
+
+TEST(DrawTextPrint, ATurnedContourPrintsItsLightLayerLast) {
+  const COLORREF blue = 0xFF0000;
+  const Ink light = PrintedInk(300, 300, kTextEffectContour, 100, blue, 0xFFFFFF);
+  const Ink dark = PrintedInk(300, 300, kTextEffectContour, 100, blue, kInk);
+  const Ink plain = PrintedInk(300, 300, 0, 100, blue, kInk);
+  ASSERT_GT(plain.pixels, 0);
+  // The light layer covers the centre of the glyphs; the two fill layers show around it.
+  EXPECT_GT(light.pixels, plain.pixels / 2);
+  EXPECT_GT(dark.pixels, 0);
+  EXPECT_LT(dark.pixels, plain.pixels);
 }
 
 }  // namespace
