@@ -38,6 +38,20 @@ class TextInfoFontScope {
   CFont* old_ = nullptr;
 };
 
+// Sets one side of a frame to `size` kept at its start, its centre or its end, by the
+// alignment; other alignments leave it.
+void AnchorTextSpan(int32_t& start, int32_t& end, int size, int align, int atStart, int atCentre, int atEnd) {
+  if (align == atStart) {
+    end = start + size;
+  } else if (align == atCentre) {
+    const int c = (start + end) / 2;
+    start = c - size / 2;
+    end = c + size / 2;
+  } else if (align == atEnd) {
+    start = end - size;
+  }
+}
+
 }  // namespace
 
 namespace kv {
@@ -173,38 +187,8 @@ CRect CDrawTextInfo::CalcTextRect() const {
   const int width = measured.cx + margin;
   const int height = measured.cy + margin;
   CRect r = kv::Normalized(m_rect);
-  switch (GetHAlign()) {
-    case 0:
-      r.right = r.left + width;
-      break;
-    case 1: {
-      const int c = (r.left + r.right) / 2;
-      r.left = c - width / 2;
-      r.right = c + width / 2;
-      break;
-    }
-    case 2:
-      r.left = r.right - width;
-      break;
-    default:
-      break;
-  }
-  switch (GetVAlign()) {
-    case 0:
-      r.bottom = r.top + height;
-      break;
-    case 4: {
-      const int c = (r.top + r.bottom) / 2;
-      r.top = c - height / 2;
-      r.bottom = c + height / 2;
-      break;
-    }
-    case 8:
-      r.top = r.bottom - height;
-      break;
-    default:
-      break;
-  }
+  AnchorTextSpan(r.left, r.right, width, GetHAlign(), 0, 1, 2);
+  AnchorTextSpan(r.top, r.bottom, height, GetVAlign(), 0, 4, 8);
   return r;
 }
 
@@ -278,11 +262,7 @@ void CDrawTextInfo::Serialize(CArchive& ar) {
 }
 
 bool CDrawTextInfo::DrawInClip(const CRect& clip, CDC* dc) {
-  CRect extent = GetExtentWithShadow();
-  extent.NormalizeRect();
-  RECT visible;
-  if (!IntersectRectInclusive(extent, clip, visible)) return true;
-  Draw(dc, CRect(visible), kv::IsRenderingForOutput());
+  kv::DrawObjectInClip(*this, clip, dc);
   return true;
 }
 
