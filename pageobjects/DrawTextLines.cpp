@@ -24,27 +24,25 @@ struct TextLayer {
 };
 
 // The layers of an effect kind in drawing order; `d` the layer distance, `s` the shadow size.
+// The three-layer kinds draw up-left, down-right, then in place.
 int TextEffectLayers(int kind, int d, int s, COLORREF fill, TextLayer layers[3]) {
+  auto three = [&](COLORREF upLeft, COLORREF downRight, COLORREF centre) {
+    layers[0] = {-d, -d, upLeft};
+    layers[1] = {d, d, downRight};
+    layers[2] = {0, 0, centre};
+    return 3;
+  };
   switch (kind) {
     case kTextEffectShadow:
       layers[0] = {s, s, kShadowColor};
       layers[1] = {0, 0, fill};
       return 2;
     case kTextEffectContour:
-      layers[0] = {-d, -d, fill};
-      layers[1] = {d, d, fill};
-      layers[2] = {0, 0, kLightColor};
-      return 3;
+      return three(fill, fill, kLightColor);
     case kTextEffectRelief:
-      layers[0] = {-d, -d, kLightColor};
-      layers[1] = {d, d, kDarkColor};
-      layers[2] = {0, 0, fill};
-      return 3;
+      return three(kLightColor, kDarkColor, fill);
     case kTextEffectEngraved:
-      layers[0] = {-d, -d, kDarkColor};
-      layers[1] = {d, d, kLightColor};
-      layers[2] = {0, 0, fill};
-      return 3;
+      return three(kDarkColor, kLightColor, fill);
     default:
       layers[0] = {0, 0, fill};
       return 1;
