@@ -13,6 +13,7 @@
 #include "document/XmlSheet.h"
 #include "pageobjects/DrawUserData.h"
 #include "platform/Archive.h"
+#include "platform/ui/Wnd.h"
 #include "tests/albums/AlbumObjectFixture.h"
 #include "tests/albums/PictureTestSupport.h"
 #include "tests/pageobjects/PageObjectTestSupport.h"
@@ -22,7 +23,11 @@ namespace {
 
 class UserFieldObjectTest : public kv::test::AlbumObjectFixture {
  protected:
-  UserFieldObjectTest() : AlbumObjectFixture({"Frame"}), users_(nullptr) { users_.CreateUserDataItems(); }
+  UserFieldObjectTest() : AlbumObjectFixture({"Frame"}), users_(nullptr) {
+    // Drawing would otherwise make a plain application before the dialogs of later tests.
+    kv::EnsureUiApplication();
+    users_.CreateUserDataItems();
+  }
 
   // A project of one side whose user has a first and a last name but no title.
   std::unique_ptr<CXmlProject> ProjectWithUser() {
