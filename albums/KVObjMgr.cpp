@@ -47,8 +47,8 @@ const kv::StringEntry kTexts[] = {
     {61036, "nach Anzahl Seiten"},   {61037, "Bitmap Datei 1BPP (*.bmp)|*.bmp||"},
     {61050, "- von DigiCam (USB) -"}, {61051, "- von DigiCam (WIA) -"},
     {61052, "- von DigiCam (Twain) -"}, {61053, "- von Scanner -"},
-    {61054, "- aus dem Internet -"}, {61055, "Privat"}, {61056, "Geschäftlich"},
-    {61057, "Anlass"}, {61058, "Teilnehmer"}, {61059, "Zähler"},
+    {61054, "- aus dem Internet -"}, {31550, "Privat"}, {31551, "Geschäftlich"},
+    {61504, "Anlass"}, {61522, "Teilnehmer"}, {61059, "Zähler"},
     {61038, "Druckvorlagen"}, {61039, "Webvorlagen"}, {61040, "Textdateien"},
 };
 const kv::StringRegistrar registrar(kTexts);
@@ -612,7 +612,7 @@ void CKVObjMgr::LoadSpecialAlbums(CResType* type) {
       break;
     case 9:
       if (auto* users = dynamic_cast<CUserDataResType*>(type))
-        for (unsigned title : {61055u, 61056u, 61057u, 61058u}) {
+        for (unsigned title : {31550u, 31551u, 61504u, 61522u}) {
           auto* album = new CUserDataAlbum;
           album->SetTitle(kv::LoadString(title));
           album->SetResTypeId(9);

@@ -169,6 +169,8 @@ void CUserList::Serialize(CArchive& ar) {
   }
   int32_t count = 0;
   ar >> count;
+  // Every user takes at least its field count: a larger count is damage.
+  if (count > 0 && uint64_t(count) * 4 > ar.BytesLeft()) throw kv::ArchiveError("Zu viele Benutzer.");
   for (int32_t i = 0; i < count; ++i) {
     std::unique_ptr<CUser> user;
     try {

@@ -45,6 +45,8 @@ void CUserFieldList::Serialize(CArchive& ar) {
   }
   int32_t count = 0;
   ar >> count;
+  // Every field takes at least its id and two length bytes: a larger count is damage.
+  if (count > 0 && uint64_t(count) * 6 > ar.BytesLeft()) throw kv::ArchiveError("Zu viele Benutzerfelder.");
   for (int32_t i = 0; i < count; ++i) {
     std::unique_ptr<CUserField> field;
     try {

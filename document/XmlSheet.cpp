@@ -1,11 +1,14 @@
 #include "document/XmlSheet.h"
 
+#include "document/XmlProject.h"
+
 #include <algorithm>
 
 #include "document/BaseProject.h"
 #include "document/ProgressCallbackInfo.h"
 #include "document/SideResources.h"
 #include "document/XmlPage.h"
+#include "document/XmlProject.h"
 #include "pageobjects/ObjectFactory.h"
 
 IMPLEMENT_DYNCREATE(CXmlSheet, CObject)
@@ -69,6 +72,11 @@ kv::SharedPictureHost* CXmlSheet::ProjectPictures() const { return Project(); }
 kv::SharedPictureHost* CXmlSheet::GetSharedPictureHost() { return ProjectPictures(); }
 
 CBaseProject* CXmlSheet::Project() const { return m_pPage ? m_pPage->GetProject() : nullptr; }
+
+const CUser* CXmlSheet::GetProjectUser() const {
+  const auto* project = dynamic_cast<const CXmlProject*>(Project());
+  return project ? project->GetUser() : nullptr;
+}
 
 kv::AlbumItem* CXmlSheet::AddImageReference(kv::AlbumItem* item) {
   CBaseProject* project = Project();

@@ -162,6 +162,7 @@ class CXmlSheet : public CObject, public kv::DrawObjSheet {
   void OnBackgroundItemUsed(kv::AlbumItem* item) override;
   void OnBackgroundItemUnused(kv::AlbumItem* item) override;
   bool BelongsToProject() const override { return Project() != nullptr; }
+  const CUser* GetProjectUser() const override;
 
   // ---- copies and XML -----------------------------------------------------------------
   // Deletes the objects (releasing their fill records), the background and the frame.

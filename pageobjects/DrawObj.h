@@ -368,3 +368,9 @@ class CDrawObj : public CObject {
   std::unique_ptr<CPictureInfo> m_pBlendingShapeMask;
   std::unique_ptr<CPictureInfo> m_pBlendingAlpha;
 };
+
+namespace kv {
+// Draws the part of the object (with its shadow) that meets `clip`, with the output flag
+// of the current rendering; nothing when they are disjoint.
+void DrawObjectInClip(CDrawObj& object, const CRect& clip, CDC* dc);
+}  // namespace kv

@@ -15,6 +15,7 @@
 #include "pageobjects/DrawObj.h"
 #include "pageobjects/Geometry.h"
 #include "pageobjects/ObjectDefaults.h"
+#include "pageobjects/OutputRendering.h"
 #include "pageobjects/ShadowBlend.h"
 #include "pageobjects/TargetSection.h"
 #include "platform/gfx/DeviceContext.h"
@@ -41,6 +42,18 @@ std::unique_ptr<CPictureInfo> PictureFromBitmap(const CBitmap& bitmap) {
 }  // namespace
 
 // ---- drawing chain ----------------------------------------------------------------
+
+namespace kv {
+
+void DrawObjectInClip(CDrawObj& object, const CRect& clip, CDC* dc) {
+  CRect extent = object.GetExtentWithShadow();
+  extent.NormalizeRect();
+  RECT visible;
+  if (!IntersectRectInclusive(extent, clip, visible)) return;
+  object.Draw(dc, CRect(visible), IsRenderingForOutput());
+}
+
+}  // namespace kv
 
 void CDrawObj::Draw(CDC* dc, const CRect& clip, bool output) {
   const kv::GlobalShadowSettings& global = kv::GetGlobalShadowSettings();

@@ -3,6 +3,7 @@
 // implements it; the page objects see only this, so they do not depend on the document.
 struct CFillEffectData;
 class CFillEffect;
+class CUser;
 
 namespace kv {
 
@@ -36,6 +37,8 @@ class DrawObjSheet {
   virtual void OnBackgroundItemUnused(AlbumItem* item) {}
   // Whether the side lies on a sheet of paper of a project (the registries answer then).
   virtual bool BelongsToProject() const { return false; }
+  // The user of the side's project; null without a project or user.
+  virtual const CUser* GetProjectUser() const { return nullptr; }
 
  protected:
   ~DrawObjSheet() = default;

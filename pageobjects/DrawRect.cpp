@@ -129,11 +129,7 @@ CRect CDrawRect::GetExtentWithShadow() const {
 }
 
 bool CDrawRect::DrawInClip(const CRect& clip, CDC* dc) {
-  CRect extent = GetExtentWithShadow();
-  extent.NormalizeRect();
-  RECT visible;
-  if (!IntersectRectInclusive(extent, clip, visible)) return true;
-  Draw(dc, CRect(visible), kv::IsRenderingForOutput());
+  kv::DrawObjectInClip(*this, clip, dc);
   return true;
 }
 

@@ -7,6 +7,11 @@ namespace kv {
 bool IsRenderingForOutput();
 void SetRenderingForOutput(bool rendering);
 
+// Whether the print dialog is open; it raises the flag while it shows. Scaled drawing of
+// single-line texts keeps their frames then instead of measuring them again.
+bool IsPrintDialogOpen();
+void SetPrintDialogOpen(bool open);
+
 // Raises the flag while it lives and puts back what it was.
 class OutputRenderingScope {
  public:

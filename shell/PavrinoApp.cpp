@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "albums/KVObjMgr.h"
+#include "albums/UserMgr.h"
 #include "calendar/HolidayManager.h"
 #include "calendar/KVDictionary.h"
 #include "document/BaseProject.h"
@@ -157,6 +158,7 @@ CPavrinoApp::~CPavrinoApp() {
   m_pDictionaryMgr.reset();
   m_pExtMgr.reset();
   m_pObjMgr.reset();
+  m_pUserMgr.reset();
   m_pSkinMgr.reset();
   m_pCreateTplMgr.reset();
   if (m_pInterfaceMgr) {
@@ -220,7 +222,10 @@ bool CPavrinoApp::InitInstance() {
   m_pMemMgr->Init();
   WriteLog("Start-up: memory manager\n");
   // The WIA manager joins here once picture acquisition exists.
-  // The user manager joins here once the users exist.
+  m_pUserMgr = std::make_unique<CUserMgr>();
+  m_pUserMgr->LoadSettings();
+  m_pUserMgr->Init();
+  WriteLog("Start-up: user manager\n");
   m_pExtMgr = std::make_unique<CExtMgr>();
   WriteLog("Start-up: plug-in host\n");
   // Categories read their template albums as catalogue albums from here on.
@@ -430,8 +435,13 @@ int CPavrinoApp::ExitInstance() {
     m_pMemMgr.reset();
     note("memory manager");
   }
-  // The WIA manager and the user manager leave here once they exist; then the project
-  // manager.
+  // The WIA manager leaves here once it exists.
+  if (m_pUserMgr) {
+    m_pUserMgr->SaveSettings();
+    m_pUserMgr.reset();
+    note("user manager");
+  }
+  // Then the project manager.
   if (m_pShapeMgr) {
     m_pShapeMgr.reset();
     note("shape manager");

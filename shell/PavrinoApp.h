@@ -32,6 +32,7 @@ class CPrintManager;
 class CMThreadedJobQMgr;
 class CShapeMgr;
 class CSkinMgr;
+class CUserMgr;
 namespace UndoRedo {
 class CManager;
 }
@@ -123,6 +124,7 @@ class CPavrinoApp {
   std::unique_ptr<CMThreadedJobQMgr> m_pJobQMgr;
   std::unique_ptr<CMemMgr> m_pMemMgr;
   std::unique_ptr<CExtMgr> m_pExtMgr;
+  std::unique_ptr<CUserMgr> m_pUserMgr;
   std::unique_ptr<CKVObjMgr> m_pObjMgr;
   std::unique_ptr<CDeviceMgr> m_pDeviceMgr;
   std::unique_ptr<CCreateTplMgr> m_pCreateTplMgr;

@@ -1558,6 +1558,17 @@ bool CDC::GetTextMetrics(TEXTMETRIC* metrics) const {
   return true;
 }
 
+bool CDC::GetOutlineTextMetrics(OUTLINETEXTMETRIC* metrics) const {
+  if (!metrics) return false;
+  const RealizedFont& rf = d_->Font();
+  metrics->otmAscent = d_->LenToLogicalY(rf.tm.tmAscent);
+  metrics->otmsStrikeoutSize = d_->LenToLogicalY(rf.strikeSize);
+  metrics->otmsStrikeoutPosition = d_->LenToLogicalY(-rf.strikeTop);
+  metrics->otmsUnderscoreSize = d_->LenToLogicalY(rf.underlineSize);
+  metrics->otmsUnderscorePosition = d_->LenToLogicalY(rf.underlineTop);
+  return true;
+}
+
 std::string CDC::GetTextFace() const { return d_->Font().family; }
 
 // ---- clipping

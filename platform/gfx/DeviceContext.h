@@ -177,6 +177,7 @@ class CDC {
   bool GetTextExtentExPoint(std::string_view text, int maxExtent, int* fitBytes,
                             std::vector<int>* extents) const;
   bool GetTextMetrics(TEXTMETRIC* metrics) const;
+  bool GetOutlineTextMetrics(OUTLINETEXTMETRIC* metrics) const;
   // The family the selected font's face name resolved to (for example
   // "Liberation Sans" for "Arial").
   std::string GetTextFace() const;

@@ -73,6 +73,18 @@ struct TEXTMETRIC {
   uint8_t tmCharSet;
 };
 
+// The line metrics of the selected font that drawing of strike and underline bands
+// needs, in logical units: the positions are distances above (strike) and below
+// (underscore) the baseline.
+struct OUTLINETEXTMETRIC {
+  int32_t otmAscent;
+  int32_t otmsStrikeoutSize;
+  int32_t otmsStrikeoutPosition;
+  int32_t otmsUnderscoreSize;
+  int32_t otmsUnderscorePosition;
+};
+
+
 // Description of a device bitmap.
 struct BITMAP {
   int32_t bmType;

@@ -5,41 +5,22 @@
 
 #include "albums/AlbumKinds.h"
 #include "albums/KVObjMgr.h"
+#include "albums/UserData.h"
 #include "albums/UserDataItems.h"
-#include "document/User.h"
-#include "document/UserField.h"
+#include "albums/UserMgr.h"
 #include "platform/Settings.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
-using kv::albums::UserDataGroup;
-using kv::albums::UserFieldItem;
-using kv::albums::UserFieldItems;
 
-std::vector<std::string> Titles(const CKVAlbum* album) {
-  std::vector<std::string> titles;
-  for (const CKVObj* item : album->GetObjList()) titles.push_back(item->GetTitle());
-  return titles;
-}
-
-TEST(UserDataAlbumTest, AlbumsAreFilledFromTheFieldsOfTheirGroup) {
-  CUser user(true);
-  CUserField occasionName(0, "Anlass", "Hochzeit"), date(1, "Datum", "1.5.");
-  CUserFieldList occasion;
-  occasion.AddTail(&occasionName);
-  occasion.AddTail(&date);
-  CUserField title(0, "Title", ""), first(1, "FirstName", "Max");
-  CUserFieldList participant;
-  participant.AddTail(&title);
-  participant.AddTail(&first);
-  UserFieldItems items;
-  items.Build(&user, &occasion, &participant);
-  kv::albums::SetUserDataSource(&items);
-
+TEST(UserDataAlbumTest, AlbumsAreFilledFromTheCatalogueOfTheirGroup) {
   kv::test::TempDir dir;
   kv::SettingsStore settings(dir / "settings");
   settings.WriteProfileInt("Settings", "AttributeInstallType", 0);
   {
+    // The user manager installs itself as the albums' source.
+    CUserMgr users(&settings);
+    users.CreateUserDataItems();
     CKVObjMgr mgr(&settings);
     ASSERT_TRUE(mgr.LoadResTypes());
     std::list<CKVAlbum*> albums;
@@ -50,32 +31,36 @@ TEST(UserDataAlbumTest, AlbumsAreFilledFromTheFieldsOfTheirGroup) {
     const CKVAlbum* business = *it++;
     const CKVAlbum* occ = *it++;
     const CKVAlbum* part = *it++;
-    ASSERT_EQ(priv->GetObjCount(), 14);
+    EXPECT_EQ(priv->GetTitle(), "Privat");
+    EXPECT_EQ(business->GetTitle(), "Geschäftlich");
+    EXPECT_EQ(occ->GetTitle(), "Anlass");
+    EXPECT_EQ(part->GetTitle(), "Teilnehmer");
+    ASSERT_EQ(priv->GetObjCount(), 20);
     EXPECT_EQ(priv->GetFirstObj()->GetTitle(), "Nachname");
-    EXPECT_EQ(priv->GetLastObj()->GetTitle(), "Bundesland");
-    ASSERT_EQ(business->GetObjCount(), 14);
+    EXPECT_EQ(priv->GetLastObj()->GetTitle(), "Ort Bundesland PLZ");
+    ASSERT_EQ(business->GetObjCount(), 18);
     EXPECT_EQ(business->GetFirstObj()->GetTitle(), "Firma");
-    EXPECT_EQ(static_cast<const UserFieldItem*>(business->GetLastObj())->GetId(), 27);
-    EXPECT_EQ(Titles(occ), (std::vector<std::string>{"Anlass", "Datum"}));
-    EXPECT_EQ(Titles(part), (std::vector<std::string>{"Title", "FirstName"}));
+    EXPECT_EQ(static_cast<const CUserData*>(business->GetLastObj())->GetId(), 37);
+    std::vector<int> occasionIds;
+    for (const CKVObj* item : occ->GetObjList()) occasionIds.push_back(static_cast<const CUserData*>(item)->GetId());
+    EXPECT_EQ(occasionIds, (std::vector<int>{38, 39, 40, 41, 42, 43, 44, 45, 46}));
+    EXPECT_EQ(part->GetObjCount(), 14);
 
-    // A clone keeps the field it shows.
-    std::unique_ptr<CKVObj> copy(priv->GetFirstObj()->Clone());
-    auto* field = dynamic_cast<UserFieldItem*>(copy.get());
+    // A clone keeps the field it shows and can compose its text.
+    std::unique_ptr<CKVObj> copy(priv->GetObjList().back()->Clone());
+    auto* field = dynamic_cast<CUserData*>(copy.get());
     ASSERT_NE(field, nullptr);
-    EXPECT_EQ(field->GetId(), 0);
-    EXPECT_EQ(field->GetGroup(), UserDataGroup::kPrivate);
+    EXPECT_EQ(field->GetId(), 36);
+    EXPECT_EQ(field->GetCount(), 3);
+    EXPECT_EQ(field->GetPositions(), static_cast<const CUserData*>(priv->GetLastObj())->GetPositions());
 
     // Any other title is filled with nothing.
     CUserDataAlbum other;
     other.SetTitle("Sonstiges");
-    EXPECT_FALSE(kv::albums::FillUserDataAlbum(other, items));
+    EXPECT_FALSE(kv::albums::FillUserDataAlbum(other, users));
     EXPECT_EQ(other.GetObjCount(), 0);
   }
-  // The manager and its albums are gone; the items still belong to their source.
-  ASSERT_EQ(items.GetItems(UserDataGroup::kPrivate).size(), 14u);
-  EXPECT_EQ(items.GetItems(UserDataGroup::kPrivate).front()->GetTitle(), "Nachname");
-  kv::albums::SetUserDataSource(nullptr);
+  EXPECT_EQ(kv::albums::GetUserDataSource(), nullptr);
 
   // Without a source the albums stay empty.
   CKVObjMgr mgr(&settings);

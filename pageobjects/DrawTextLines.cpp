@@ -1,0 +1,372 @@
+// The line painting of the single-line text objects: lines, effect layers, strike bands,
+// rotation and clipping.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "foundation/GraphicsHelpers.h"
+#include "foundation/TextHelpers.h"
+#include "pageobjects/DrawTextInfo.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/Region.h"
+
+namespace {
+
+constexpr COLORREF kShadowColor = 0xC0C0C0;
+constexpr COLORREF kLightColor = 0xFFFFFF;
+constexpr COLORREF kDarkColor = 0x9A9C9A;
+
+int TruncHalfUp(double v) { return int(v + 0.5); }
+
+struct TextLayer {
+  int dx, dy;
+  COLORREF color;
+};
+
+// The layers of an effect kind in drawing order; `d` the layer distance, `s` the shadow size.
+// The three-layer kinds draw up-left, down-right, then in place.
+int TextEffectLayers(int kind, int d, int s, COLORREF fill, TextLayer layers[3]) {
+  auto three = [&](COLORREF upLeft, COLORREF downRight, COLORREF centre) {
+    layers[0] = {-d, -d, upLeft};
+    layers[1] = {d, d, downRight};
+    layers[2] = {0, 0, centre};
+    return 3;
+  };
+  switch (kind) {
+    case kTextEffectShadow:
+      layers[0] = {s, s, kShadowColor};
+      layers[1] = {0, 0, fill};
+      return 2;
+    case kTextEffectContour:
+      return three(fill, fill, kLightColor);
+    case kTextEffectRelief:
+      return three(kLightColor, kDarkColor, fill);
+    case kTextEffectEngraved:
+      return three(kDarkColor, kLightColor, fill);
+    default:
+      layers[0] = {0, 0, fill};
+      return 1;
+  }
+}
+
+// A point turned about `centre` by `degrees` the way the strike bands of turned text are.
+POINT TurnStrikePoint(POINT p, POINT centre, int degrees) {
+  const double theta = degrees * 3.14159265358979323846 / 180.0;
+  const double dx = p.x - centre.x, dy = p.y - centre.y;
+  const int r = int(std::sqrt(dx * dx + dy * dy));
+  const double a = std::atan2(dy, dx);
+  return POINT{centre.x + int(r * std::cos(theta + a)), centre.y + int(r * std::sin(theta + a))};
+}
+
+// Draws the layers of one line, turned about the centre of `centreRect` when the
+// escapement is not 0; the text colour is `fill` afterwards.
+void DrawTextLayers(CDC* dc, const CRect& box, const CRect& centreRect, int escapement, const std::string& line,
+                    unsigned align, CFont* turnedFont, const TextLayer* layers, int count, COLORREF fill) {
+  for (int l = 0; l < count; ++l) {
+    CRect layerBox = box;
+    layerBox.OffsetRect(layers[l].dx, layers[l].dy);
+    dc->SetTextColor(layers[l].color);
+    if (escapement != 0)
+      DrawRotatedText(dc, layerBox, centreRect, escapement, line, align, turnedFont);
+    else
+      dc->DrawText(line, &layerBox, align | DT_WORDBREAK | DT_SINGLELINE | DT_EXPANDTABS | DT_NOCLIP | DT_NOPREFIX);
+  }
+  dc->SetTextColor(fill);
+}
+
+// The strike bands of one line (0x40 one, 0x80 two, both none).
+void DrawStrikeBands(CDC* dc, const CRect& box, const CRect& centreRect, int escapement, const std::string& line,
+                     int strike, int hAlign, const OUTLINETEXTMETRIC& metrics, COLORREF fill) {
+  if (strike != kTextStrikeOut && strike != kTextStrikeOutDouble) return;
+  const int t = TruncHalfUp(metrics.otmsUnderscoreSize * 0.5);
+  const int w = dc->GetTextExtent(line).cx;
+  int x = box.left;
+  if (hAlign == 1) x += TruncHalfUp((box.Width() - w) * 0.5);
+  if (hAlign == 2) x += box.Width() - w;
+  const int y = box.top + metrics.otmAscent - metrics.otmsStrikeoutPosition;
+  const int bandTops[2] = {strike == kTextStrikeOut ? y : y - 2 * t, y};
+  const int bands = strike == kTextStrikeOut ? 1 : 2;
+  for (int b = 0; b < bands; ++b) {
+    if (escapement == 0) {
+      dc->FillSolidRect(x, bandTops[b], w, t, fill);
+      continue;
+    }
+    const POINT centre{int(centreRect.Width() * 0.5 + centreRect.left + 0.5),
+                       int(centreRect.Height() * 0.5 + centreRect.top + 0.5)};
+    const POINT from = TurnStrikePoint(POINT{x, bandTops[b]}, centre, -escapement / 10);
+    const POINT to = TurnStrikePoint(POINT{x + w, bandTops[b]}, centre, -escapement / 10);
+    CPen pen;
+    pen.CreatePen(PS_SOLID, t, fill);
+    CPen* oldPen = dc->SelectObject(&pen);
+    dc->MoveTo(from.x, from.y);
+    dc->LineTo(to.x, to.y);
+    dc->SelectObject(oldPen);
+  }
+}
+
+// The line box of line `i` of `count` in `content` (page units); false when a centred
+// line lies wholly outside. Super- and subscript take their half of the box.
+bool TextLineBox(const CRect& content, int i, int count, int h, int half, int vAlign, CRect& box,
+                 int& idx) {
+  idx = vAlign == 8 ? count - 1 - i : i;
+  box = content;
+  if (vAlign == 4) {
+    box.top = content.top + h * idx + half;
+    box.bottom = box.top + h;
+    CRect common;
+    if (!common.IntersectRect(box, content)) return false;
+  } else if (vAlign == 8) {
+    box.bottom = content.bottom - h * i;
+    box.top = box.bottom - h;
+  } else {
+    box.top = content.top + h * idx;
+    box.bottom = box.top + h;
+  }
+  return true;
+}
+
+void ShiftForPosition(CRect& box, int position) {
+  if (position == kTextSuperscript)
+    box.bottom -= TruncHalfUp(box.Height() * 0.5);
+  else if (position == kTextSubscript)
+    box.top += TruncHalfUp(box.Height() * 0.5);
+}
+
+// The shadow size of a font height at a resolution.
+int TextShadowSize(int height, int ppi) {
+  const int p = std::abs(TruncHalfUp(-std::abs(height) * 72.0 / (ppi > 0 ? ppi : 96)));
+  return int(p * 0.0555 + 1);
+}
+
+}  // namespace
+
+void CDrawTextInfo::PaintLines(CDC* dc, const CRect& content, const CRect& frame, bool ellipse, int angle) {
+  if (!dc) return;
+  std::string text;
+  GetDisplayText(text);
+  GetLogFont()->lfWidth = 0;
+  const LOGFONT font = m_bJustified ? *FitFont(dc, 100) : *GetLogFont();
+  const int effect = GetTextEffect();
+  const int position = effect & kTextPositionMask;
+  const int strike = effect & kTextStrikeMask;
+  const COLORREF fill = m_pTextInfo->GetFillColor();
+  const int escapement = font.lfEscapement;
+
+  // The turned font; half height for super- and subscript, like the upright one.
+  LOGFONT turned = font;
+  if (position != 0) turned.lfHeight /= 2;
+  CFont fontA;
+  if (!fontA.CreateFontIndirect(&turned)) return;
+  LOGFONT upright = font;
+  upright.lfEscapement = 0;
+  upright.lfOrientation = 0;
+  CFont fontB;
+  if (!fontB.CreateFontIndirect(&upright)) return;
+
+  const COLORREF oldColor = dc->SetTextColor(fill);
+  const int oldMode = dc->SetBkMode(TRANSPARENT);
+  const int ppi = dc->GetDeviceCaps(LOGPIXELSY);
+  CFont* oldFont = dc->SelectObject(&fontB);
+  const unsigned align = unsigned(GetHAlign()) | unsigned(GetVAlign());
+
+  RECT measured{0, 0, 0, 0};
+  dc->DrawText(text.empty() ? "" : "a", &measured, align | DT_CALCRECT | DT_NOPREFIX);
+  const int h = measured.bottom - measured.top;
+
+  StringList lines;
+  if (m_bJustified)
+    lines.push_back(text);
+  else
+    BreakTextIntoLines(text, lines, dc, content, 100);
+  const int count = int(lines.size());
+  const int free = content.Height() - count * h;
+  const int half = TruncHalfUp(free * 0.5);
+
+  // Clipping to the turned frame or the turned ellipse of a mat's window.
+  std::unique_ptr<CRgn> shape;
+  if (ellipse) {
+    POINT points[13];
+    GetEllipseBezierPoints(content, points);
+    const POINT centre{TruncHalfUp((content.left + content.right) * 0.5),
+                       TruncHalfUp((content.top + content.bottom) * 0.5)};
+    RotatePoints(angle, centre, points, 13);
+    dc->BeginPath();
+    dc->PolyBezier(points, 13);
+    dc->EndPath();
+    shape = std::make_unique<CRgn>();
+    if (!shape->CreateFromPath(dc)) shape.reset();
+  } else {
+    shape = CreateRotatedRegionDC(dc, frame);
+  }
+  CRgn previous;
+  const bool hadClip = dc->GetClipRgn(&previous) == 1;
+  if (shape) {
+    if (hadClip) {
+      CRgn combined;
+      combined.CreateRectRgn(0, 0, 0, 0);
+      combined.CombineRgn(shape.get(), &previous, RGN_AND);
+      dc->SelectClipRgn(&combined);
+    } else {
+      dc->SelectClipRgn(shape.get());
+    }
+  }
+
+  const int d = escapement != 0 ? 2 : 1;
+  CFont halfFont;
+  if (position != 0) {
+    LOGFONT small = upright;
+    small.lfHeight /= 2;
+    if (halfFont.CreateFontIndirect(&small)) dc->SelectObject(&halfFont);
+  }
+  OUTLINETEXTMETRIC metrics{};
+  dc->GetOutlineTextMetrics(&metrics);
+
+  TextLayer layers[3];
+  const int layerCount =
+      TextEffectLayers(effect & kTextEffectMask, d, TextShadowSize(GetLogFont()->lfHeight, ppi), fill, layers);
+
+  for (int i = 0; i < count; ++i) {
+    CRect box;
+    int idx = 0;
+    if (!TextLineBox(content, i, count, h, half, GetVAlign(), box, idx)) continue;
+    ShiftForPosition(box, position);
+    const std::string& line = lines[size_t(idx)];
+    DrawTextLayers(dc, box, content, escapement, line, align, &fontA, layers, layerCount, fill);
+    DrawStrikeBands(dc, box, content, escapement, line, strike, GetHAlign(), metrics, fill);
+  }
+
+  dc->SetBkMode(oldMode);
+  dc->SetTextColor(oldColor);
+  dc->SelectObject(oldFont);
+  dc->SelectClipRgn(hadClip ? &previous : nullptr);
+}
+
+void CDrawTextInfo::PrintContent(CDC* dc, const CRect* rect, int, int y, double, double sy, CRect page,
+                                 int enlarge) {
+  const CRect frame = kv::Normalized(m_rect);
+  if (!dc || !rect || rect->IsRectEmpty() || frame.IsRectEmpty()) return;
+  const CRect r = *rect;
+  std::string text;
+  GetDisplayText(text);
+  const int ppiY = dc->GetDeviceCaps(LOGPIXELSY);
+  LOGFONT font = m_bJustified ? m_fittedFont : *GetLogFont();
+  font.lfWidth = 0;
+  const double kx = double(r.Width()) / frame.Width(), ky = double(r.Height()) / frame.Height();
+  const double k = std::min(kx, ky);
+  const int effect = GetTextEffect();
+  const int position = effect & kTextPositionMask;
+  const int strike = effect & kTextStrikeMask;
+  const COLORREF fill = m_pTextInfo->GetFillColor();
+
+  // The height through whole points, measured on the desktop's context.
+  CDC desktop;
+  if (!desktop.CreateCompatibleDC(nullptr)) return;
+  CFont measureFont;
+  if (!measureFont.CreateFontIndirect(&font)) return;
+  CFont* oldDesktopFont = desktop.SelectObject(&measureFont);
+  TEXTMETRIC tm{};
+  desktop.GetTextMetrics(&tm);
+  const int64_t c = tm.tmHeight - tm.tmInternalLeading;
+  const int64_t points = (c * 72 + 127) / 254;
+  const int deviceHeight = -int((points * ppiY + 36) / 72);
+  LOGFONT printed = font;
+  printed.lfHeight = deviceHeight;
+  LOGFONT turned = printed;
+  if (position != 0) turned.lfHeight /= 2;
+  LOGFONT upright = printed;
+  upright.lfEscapement = 0;
+  upright.lfOrientation = 0;
+  CFont fontA, fontB;
+  if (!fontA.CreateFontIndirect(&turned) || !fontB.CreateFontIndirect(&upright)) {
+    desktop.SelectObject(oldDesktopFont);
+    return;
+  }
+  CFont* oldFont = dc->SelectObject(&fontB);
+  const COLORREF oldColor = dc->SetTextColor(fill);
+  const int oldMode = dc->SetBkMode(TRANSPARENT);
+  int dx = std::max(1, int(kx + 0.5)), dy = std::max(1, int(ky + 0.5));
+  const unsigned align = unsigned(GetHAlign()) | unsigned(GetVAlign());
+
+  RECT measured{0, 0, 0, 0};
+  desktop.DrawText(text.empty() ? "" : ".", &measured, align | DT_CALCRECT | DT_NOPREFIX);
+  const int h = measured.bottom - measured.top;
+  StringList lines;
+  BreakTextIntoLines(text, lines, &desktop, frame, 100);
+  const int escapement = printed.lfEscapement;
+  if (escapement != 0) {
+    ++dx;
+    ++dy;
+  }
+  CFont halfFont;
+  if (position != 0) {
+    LOGFONT small = upright;
+    small.lfHeight /= 2;
+    if (halfFont.CreateFontIndirect(&small)) dc->SelectObject(&halfFont);
+  }
+  OUTLINETEXTMETRIC metrics{};
+  dc->GetOutlineTextMetrics(&metrics);
+
+  // Clipping to the turned device rectangle, within the page.
+  const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
+  const double halfW = r.Width() / 2.0, halfH = r.Height() / 2.0;
+  const double rho = std::sqrt(halfW * halfW + halfH * halfH);
+  const double beta = std::atan(halfW / halfH) * 1800 / 3.14159265358979323846;
+  const double alpha = m_nAngle;
+  POINT corners[5];
+  const double angles[4] = {beta + 1800 + alpha, 1800 - beta + alpha, beta + alpha, 3600 - beta + alpha};
+  for (int i = 0; i < 4; ++i) {
+    const double a = angles[i] * 3.14159265358979323846 / 1800;
+    corners[i] = POINT{int(std::sin(a) * rho + cx + 0.5), int(std::cos(a) * rho + cy + 0.5)};
+  }
+  corners[4] = corners[0];
+  CRgn shape;
+  shape.CreatePolygonRgn(corners, 5, ALTERNATE);
+  if (!page.IsRectEmpty()) {
+    CRgn pageRegion;
+    pageRegion.CreateRectRgnIndirect(&page);
+    shape.CombineRgn(&shape, &pageRegion, RGN_AND);
+  }
+  CRgn previous;
+  const bool hadClip = dc->GetClipRgn(&previous) == 1;
+  if (hadClip) shape.CombineRgn(&shape, &previous, RGN_AND);
+  dc->SelectClipRgn(&shape);
+
+  const int count = int(lines.size());
+  const int half = (frame.Height() - count * h) / 2;
+  int shadow = int(TextShadowSize(GetLogFont()->lfHeight, desktop.GetDeviceCaps(LOGPIXELSY)) * k + 0.5);
+  shadow = std::max(shadow, 1);
+  TextLayer layers[3];
+  const int layerCount = TextEffectLayers(effect & kTextEffectMask, 1, shadow, fill, layers);
+  for (int l = 0; l < layerCount; ++l) {
+    // Layer distances in device units, horizontal and vertical apart.
+    if ((effect & kTextEffectMask) == kTextEffectShadow) continue;
+    layers[l].dx = layers[l].dx > 0 ? dx : layers[l].dx < 0 ? -dx : 0;
+    layers[l].dy = layers[l].dy > 0 ? dy : layers[l].dy < 0 ? -dy : 0;
+  }
+  for (int i = 0; i < count; ++i) {
+    CRect box;
+    int idx = 0;
+    if (!TextLineBox(frame, i, count, h, half, GetVAlign(), box, idx)) continue;
+    const double height = box.Height();
+    const double m = height * sy;
+    const int top1 = int((box.top + height / 2) * sy - m / 2 + 0.5);
+    CRect device(r.left, 0, r.right, 0);
+    device.top = int(top1 * double(ppiY) / 254 + 0.5 + y);
+    device.bottom = int(device.top + m * ppiY / 254 + 0.5);
+    if (enlarge != 0) {
+      const int growX = int(device.Width() * double(enlarge) / 200 + 0.5);
+      const int growY = int(device.Height() * double(enlarge) / 200 + 0.5);
+      device.InflateRect(growX, growY);
+    }
+    ShiftForPosition(device, position);
+    const std::string& line = lines[size_t(idx)];
+    DrawTextLayers(dc, device, r, escapement, line, align, &fontA, layers, layerCount, fill);
+    DrawStrikeBands(dc, device, r, escapement, line, strike, GetHAlign(), metrics, fill);
+  }
+
+  dc->SelectClipRgn(hadClip ? &previous : nullptr);
+  dc->SetBkMode(oldMode);
+  dc->SetTextColor(oldColor);
+  dc->SelectObject(oldFont);
+  desktop.SelectObject(oldDesktopFont);
+}

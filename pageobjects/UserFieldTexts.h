@@ -1,0 +1,28 @@
+#pragma once
+// What user-field objects need of the keeper of the user data, which lies above the page
+// objects: the composed text of a catalogue item and its name. The user manager installs
+// itself; without it user fields show nothing.
+#include <string>
+
+class CUser;
+
+namespace kv {
+
+class UserFieldTexts {
+ public:
+  // The values of the item's source fields of `user` (and of the current occasion and
+  // participant) joined by `separator`; empty for an unknown id.
+  virtual std::string GetUserFieldText(const CUser* user, int id, const std::string& separator) const = 0;
+  // The item's name; empty for an unknown id.
+  virtual std::string GetUserFieldName(int id) const = 0;
+  // Whether templates are being authored (the frames of user fields follow their texts).
+  virtual bool IsAuthoring() const = 0;
+
+ protected:
+  ~UserFieldTexts() = default;
+};
+
+void SetUserFieldTexts(const UserFieldTexts* texts);
+const UserFieldTexts* GetUserFieldTexts();
+
+}  // namespace kv

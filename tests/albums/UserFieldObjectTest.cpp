@@ -1,0 +1,191 @@
+// The user-field object over the real user manager, real projects and real mat items.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "albums/ClipartItems.h"
+#include "albums/MatItems.h"
+#include "albums/UserMgr.h"
+#include "document/XmlProject.h"
+#include "document/XmlSheet.h"
+#include "pageobjects/DrawUserData.h"
+#include "platform/Archive.h"
+#include "platform/ui/Wnd.h"
+#include "tests/albums/AlbumObjectFixture.h"
+#include "tests/albums/PictureTestSupport.h"
+#include "tests/pageobjects/PageObjectTestSupport.h"
+#include "tests/pageobjects/ShapeTestSupport.h"
+
+namespace {
+
+class UserFieldObjectTest : public kv::test::AlbumObjectFixture {
+ protected:
+  UserFieldObjectTest() : AlbumObjectFixture({"Frame"}), users_(nullptr) {
+    // Drawing would otherwise make a plain application before the dialogs of later tests.
+    kv::EnsureUiApplication();
+    users_.CreateUserDataItems();
+  }
+
+  // A project of one side whose user has a first and a last name but no title.
+  std::unique_ptr<CXmlProject> ProjectWithUser() {
+    auto project = Project(1);
+    auto user = std::make_unique<CUser>(true);
+    user->SetFieldValueAt(0, "Muster");
+    user->SetFieldValueAt(1, "Max");
+    user->SetFieldValueAt(16, "");
+    project->SetUser(std::move(user));
+    return project;
+  }
+  static CXmlSheet* Side(CXmlProject& project) { return project.GetPage(0)->GetSheet(0); }
+
+  CUserMgr users_;
+};
+
+TEST_F(UserFieldObjectTest, TextComesFromTheProjectsUserWithTheSeparator) {
+  auto project = ProjectWithUser();
+  auto field = std::make_unique<CDrawUserData>(CRect(100, 100, 600, 200), 27);
+  CDrawUserData* object = field.get();
+  std::string text = "x";
+  object->GetDisplayText(text);
+  EXPECT_EQ(text, "") << "no side, no text";
+  ASSERT_TRUE(Side(*project)->AddObject(std::move(field), true));
+  object->GetDisplayText(text);
+  EXPECT_EQ(text, " Max Muster");
+  object->SetSeparator("-");
+  object->GetDisplayText(text);
+  EXPECT_EQ(text, "-Max-Muster");
+  EXPECT_EQ(object->GetFieldName(), "Titel Vorname Nachname");
+
+  object->SetFieldId(61);
+  object->GetDisplayText(text);
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(object->GetFieldName(), "");
+
+  // Ids are remapped by position: the second old id takes the second new one.
+  object->SetFieldId(28);
+  EXPECT_TRUE(object->RemapField({5, 28, 6}, {50, 59, 60}));
+  EXPECT_EQ(object->GetFieldId(), 59);
+  EXPECT_FALSE(object->RemapField({1, 2}, {3, 4}));
+  EXPECT_EQ(object->GetFieldId(), 59);
+
+  // A copy for another side shows that side's user.
+  auto other = Project(1);
+  auto user = std::make_unique<CUser>(true);
+  user->SetFieldValueAt(1, "Erika");
+  user->SetFieldValueAt(0, "Beispiel");
+  other->SetUser(std::move(user));
+  object->SetFieldId(26);
+  std::unique_ptr<CDrawObj> copy = object->CloneForSheet(Side(*other));
+  ASSERT_NE(copy, nullptr);
+  static_cast<CDrawUserData*>(copy.get())->GetDisplayText(text);
+  EXPECT_EQ(text, "Erika-Beispiel");
+  EXPECT_EQ(object->CloneForSheet(nullptr), nullptr);
+}
+
+TEST_F(UserFieldObjectTest, DrawsTheUsersNameOnlyWhenTheProjectHasAUser) {
+  for (bool withUser : {true, false}) {
+    auto project = withUser ? ProjectWithUser() : Project(1);
+    auto field = std::make_unique<CDrawUserData>(CRect(10, 10, 390, 190), 26);
+    CDrawUserData* object = field.get();
+    ASSERT_TRUE(Side(*project)->AddObject(std::move(field), true));
+    kv::test::MemoryCanvas canvas(400, 200);
+    object->DrawContent(&canvas.dc, false, object->GetRect(), CRect(0, 0, 400, 200), false);
+    int ink = 0;
+    for (COLORREF c : canvas.Pixels()) ink += c != kv::test::kWhite;
+    if (withUser)
+      EXPECT_GT(ink, 100);
+    else
+      EXPECT_EQ(ink, 0);
+  }
+}
+
+TEST_F(UserFieldObjectTest, AnEllipticMatKeepsTheTextInsideItsTurnedWindow) {
+  auto project = ProjectWithUser();
+  // A mat of 40 × 20 pixels, see-through everywhere, with an elliptic window.
+  auto mat = std::make_unique<CMatKVObj>();
+  mat->SetPersistent(false);
+  mat->GetPicture().m_pImage = kv::test::FilledPicture(40, 20, kv::test::kWhite);
+  mat->GetPicture().m_pMask = kv::test::FilledPicture(40, 20, RGB(0, 0, 0));
+  mat->SetWindow(CRect(0, 0, 40, 20));
+  mat->SetShape("Ellipse");
+  auto field = std::make_unique<CDrawUserData>(CRect(40, 140, 360, 260), 26);
+  CDrawUserData* object = field.get();
+  ASSERT_TRUE(object->SetMatItem(std::move(mat)));
+  object->SetFontHeight(300);
+  ASSERT_TRUE(Side(*project)->AddObject(std::move(field), true));
+  object->SetAngle(300);
+  ASSERT_TRUE(object->GetMatItem()->IsDataLoaded());
+  CRect window;
+  object->GetTextRect(window);
+
+  kv::test::MemoryCanvas canvas(400, 400);
+  object->DrawContent(&canvas.dc, false, object->GetRect(), CRect(0, 0, 400, 400), false);
+  canvas.dc.Flush();
+  const double cx = (window.left + window.right) / 2.0, cy = (window.top + window.bottom) / 2.0;
+  const double a = window.Width() / 2.0, b = window.Height() / 2.0, t = 30 * 3.14159265358979 / 180;
+  int inside = 0, outside = 0;
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 400; ++x) {
+      if (canvas.bitmap.GetPixel(x, y) == kv::test::kWhite) continue;
+      const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+      const double u = dx * std::cos(t) - dy * std::sin(t), v = dx * std::sin(t) + dy * std::cos(t);
+      if ((u * u) / (a * a) + (v * v) / (b * b) <= 1.1)
+        ++inside;
+      else
+        ++outside;
+    }
+  EXPECT_GT(inside, 50);
+  EXPECT_EQ(outside, 0);
+}
+
+TEST_F(UserFieldObjectTest, XmlAndArchiveKeepIdSeparatorAndMat) {
+  CDrawUserData source(CRect(10, 20, 410, 120), 45);
+  source.SetSeparator(" - ");
+  auto mat = std::make_unique<CMatKVObj>();
+  mat->SetUrl("\\rahmen\\oval.wmf");
+  mat->SetRelativePath(true);
+  ASSERT_TRUE(source.SetMatItem(std::move(mat)));
+  // Only mats are taken.
+  EXPECT_FALSE(source.SetMatItem(std::make_unique<CClipartKVObj>()));
+  EXPECT_TRUE(source.HasMatItem());
+
+  kv::test::XmlScratch scratch;
+  const std::string text = scratch.Text(source.WriteXml(scratch.doc));
+  EXPECT_NE(text.find("type=\"user_field\""), std::string::npos) << text;
+  const XmlElement element = kv::test::XmlScratch::ParseElement(text);
+  EXPECT_TRUE(WellFormed(text)) << text;
+  EXPECT_NE(text.find("separator=\" - \""), std::string::npos) << text;
+  EXPECT_NE(text.find("<frame path=\"\\rahmen\\oval.wmf\" relpath=\"true\""), std::string::npos) << text;
+
+  CDrawUserData read;
+  read.ReadXml(element);
+  // Reading again into an object that owns a mat replaces it.
+  read.ReadXml(element);
+  EXPECT_EQ(read.GetFieldId(), 45);
+  EXPECT_EQ(read.GetSeparator(), " - ");
+  ASSERT_TRUE(read.HasMatItem());
+  EXPECT_EQ(read.GetMatItem()->GetItemUrl(), "\\rahmen\\oval.wmf");
+  EXPECT_TRUE(read.GetMatItem()->IsItemRelative());
+
+  CDrawUserData fromArchive;
+  kv::test::LoadObject(fromArchive, kv::test::StoreObject(source));
+  EXPECT_EQ(fromArchive.GetFieldId(), 45);
+  EXPECT_EQ(fromArchive.GetSeparator(), " - ");
+  EXPECT_TRUE(fromArchive.HasMatItem());
+
+  // Without "separator" the blank stays; the keyword search looks at the mat's url only
+  // and only for titles.
+  XmlDocument small;
+  CDrawUserData plain;
+  plain.ReadXml(kv::test::ParseElement(R"(<object type="user_field"><properties id="3"/></object>)", small));
+  EXPECT_EQ(plain.GetFieldId(), 3);
+  EXPECT_EQ(plain.GetSeparator(), " ");
+  EXPECT_FALSE(source.ContainsAnyKeyword({"oval"}, true, false, true));
+  EXPECT_TRUE(source.ContainsAnyKeyword({"oval"}, false, true, true));
+  EXPECT_FALSE(plain.ContainsAnyKeyword({"oval"}, true, true, true));
+}
+
+}  // namespace
