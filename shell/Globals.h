@@ -29,7 +29,6 @@ inline constexpr std::string_view kSkinArchiveExtension = "zip";
 inline constexpr std::string_view kXmlTrue = "true";
 inline constexpr std::string_view kXmlFalse = "false";
 inline constexpr std::string_view kProjectManagerFile = "/prjmgr.dat";
-inline constexpr std::string_view kSudokuEngineFile = "sudoku_engine.dll";
 inline constexpr std::string_view kUsersFileVersion = "2.0";
 inline constexpr std::string_view kEffectPluginFolder = "/plugins";
 inline constexpr std::string_view kExportImageFolder = "/export/grafik";
