@@ -3,15 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "albums/ClipartItems.h"
+#include "albums/ImageItems.h"
+#include "albums/UserData.h"
 #include "document/BaseProject.h"
 #include "document/KVCategory.h"
 #include "document/ShapeMetafile.h"
 #include "document/XmlPage.h"
 #include "document/XmlSheet.h"
 #include "document/XmlSheetDraw.h"
+#include "pageobjects/DrawClipart.h"
 #include "pageobjects/DrawObj.h"
+#include "pageobjects/DrawPicture.h"
 #include "pageobjects/DrawPoly.h"
 #include "pageobjects/DrawRect.h"
+#include "pageobjects/DrawUserData.h"
+#include "platform/MessageBox.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/gfx/Region.h"
@@ -43,6 +50,26 @@ CEditProjModuleSettings* EditorSettings() {
 CPoint& DragFeedbackPoint() {
   static CPoint point(-1000, -1000);
   return point;
+}
+
+CTemplatesView::DropItemLookup& DropItemLookupSlot() {
+  static CTemplatesView::DropItemLookup lookup;
+  return lookup;
+}
+
+CKVObj* SelectedAlbumItem() {
+  const CTemplatesView::DropItemLookup& lookup = DropItemLookupSlot();
+  return lookup ? lookup() : nullptr;
+}
+
+// A copy of the album panel's item when it is of the kind; the copy is the caller's.
+template <class Item>
+std::unique_ptr<Item> CopyOfSelectedItem() {
+  auto* item = dynamic_cast<Item*>(SelectedAlbumItem());
+  if (!item) return nullptr;
+  std::unique_ptr<CKVObj> copy(item->Clone());
+  if (!dynamic_cast<Item*>(copy.get())) return nullptr;
+  return std::unique_ptr<Item>(static_cast<Item*>(copy.release()));
 }
 
 bool IsDropKind(int kind) { return kind == 1 || kind == 3 || kind == 4 || kind == 7 || kind == 8 || kind == 9; }
@@ -620,22 +647,41 @@ void CTemplatesView::OnLButtonUp(UINT flags, CPoint point) {
     tracking_ = false;
   } else if (IsDropKind(dragKind_)) {
     tracking_ = false;
-    const int halfWidth = dragHalfWidth_, halfHeight = dragHalfHeight_;
+    const int kind = dragKind_, halfWidth = dragHalfWidth_, halfHeight = dragHalfHeight_;
     EndDrag();
-    // The outline goes; the kinds of object a drop makes do not exist yet, so nothing
-    // is created wherever the item lands.
     CPoint logical = point;
     ClientToDocPoint(logical);
     CRect drop(logical.x - halfWidth, logical.y - halfHeight, logical.x + halfWidth, logical.y + halfHeight);
-    DocToClientRect(drop);
-    drop.InflateRect(1, 1);
-    InvalidateClient(drop, false);
+    CRect client;
+    GetClientRect(&client);
+    std::unique_ptr<CDrawObj> object;
+    if (client.PtInRect(point)) {
+      CRect pageRect = drop;
+      pageRect.OffsetRect(-pageOrigin_.x, -pageOrigin_.y);
+      object = MakeDroppedObject(kind, pageRect);
+    }
+    // The outline goes whether anything lands or not.
+    CRect outline = drop;
+    DocToClientRect(outline);
+    outline.InflateRect(1, 1);
+    InvalidateClient(outline, false);
     if (DragFeedbackPoint() != CPoint(-1000, -1000)) {
       CRect last(DragFeedbackPoint().x - halfWidth, DragFeedbackPoint().y - halfHeight,
                  DragFeedbackPoint().x + halfWidth, DragFeedbackPoint().y + halfHeight);
       DocToClientRect(last);
       last.InflateRect(1, 1);
       InvalidateClient(last, false);
+    }
+    CXmlSheet* sheet = GetCurrentSheet();
+    if (object && sheet && g_pUndoManager) {
+      CDrawObj* placed = object.get();
+      // The new object alone ends up selected; one undo step takes it away again.
+      g_pUndoManager->BeginGroup();
+      g_pUndoManager->Execute(std::make_unique<UndoRedo::CDrawObjCommand>(sheet, std::move(object)), true);
+      g_pUndoManager->Execute(std::make_unique<UndoRedo::CSelectCommand>(placed, false), true);
+      g_pUndoManager->EndGroup();
+      if (auto* field = dynamic_cast<CDrawUserData*>(placed)) field->SetRect(field->CalcTextRect());
+      InvalidateDrawObj(placed);
     }
   }
   DragFeedbackPoint() = CPoint(-1000, -1000);
@@ -644,6 +690,42 @@ void CTemplatesView::OnLButtonUp(UINT flags, CPoint point) {
 void CTemplatesView::OnLButtonDblClk(UINT flags, CPoint point) {
   if (!GetProject()) return;
   if (CDrawTool* tool = CDrawTool::FindTool(CDrawTool::GetCurrentToolId())) tool->OnLButtonDblClk(this, flags, point);
+}
+
+void CTemplatesView::SetDropItemLookup(DropItemLookup lookup) { DropItemLookupSlot() = std::move(lookup); }
+
+std::unique_ptr<CDrawObj> CTemplatesView::MakeDroppedObject(int kind, const CRect& pageRect) {
+  switch (kind) {
+    case 1: {
+      auto* field = dynamic_cast<CUserData*>(SelectedAlbumItem());
+      CXmlSheet* sheet = GetCurrentSheet();
+      if (!field || !sheet || !sheet->GetProjectUser()) {
+        kv::ShowMessage(31209);
+        InvalidateAll(true);
+        return nullptr;
+      }
+      return std::make_unique<CDrawUserData>(pageRect, field->GetId());
+    }
+    case 3: {
+      std::unique_ptr<CClipartKVObj> copy = CopyOfSelectedItem<CClipartKVObj>();
+      if (!copy) return nullptr;
+      if (!copy->IsDataLoaded()) copy->LoadData();
+      return std::make_unique<CDrawClipart>(pageRect, std::move(copy));
+    }
+    case 4: {
+      std::unique_ptr<CPictureKVObj> copy = CopyOfSelectedItem<CPictureKVObj>();
+      if (!copy) return nullptr;
+      copy->SetPersistent(false);
+      if (copy->GetWidth() <= 0 || copy->GetHeight() <= 0) return nullptr;
+      if (!copy->IsDataLoaded()) copy->LoadPicture();
+      auto picture = std::make_unique<CDrawPicture>(pageRect, std::move(copy));
+      picture->ReloadImage(false);
+      return picture;
+    }
+    default:
+      // Outlines, counters and texts have no page object yet.
+      return nullptr;
+  }
 }
 
 void CTemplatesView::BeginDrag(int kind, int halfWidth, int halfHeight) {

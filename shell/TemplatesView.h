@@ -7,6 +7,8 @@
 // Three coordinate systems: page units (tenths of a millimetre from the page's
 // top-left), view logical units (page units plus the page origin) and client pixels
 // (logical × zoom / 100 minus the scroll position).
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "pageobjects/DrawObjView.h"
@@ -15,6 +17,7 @@
 
 class CBaseProject;
 class CDrawObj;
+class CKVObj;
 class CXmlPage;
 class CXmlSheet;
 
@@ -130,9 +133,15 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   void CancelGesture();
 
   // ---- an album item dragged in from another window
+  // Drag kinds: 1 user field, 3 clipart, 4 photo, 7 outline, 8 counter, 9 text.
   void BeginDrag(int kind, int halfWidth, int halfHeight);
   void EndDrag();
   int GetDragKind() const { return dragKind_; }
+  // The item shown as selected in the album panel of the project-editing group (its
+  // album list, or the text of its text container); null when there is none. The group
+  // installs the lookup; without one a drop finds no item.
+  using DropItemLookup = std::function<CKVObj*()>;
+  static void SetDropItemLookup(DropItemLookup lookup);
 
   // The refresh protocol of the undo commands: hints 0 to 4.
   void OnUpdate(CWnd* sender, LPARAM hint, const std::vector<CDrawObj*>* objects);
@@ -178,6 +187,10 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   void ResizeSelectionBy(const CSize& delta);
   // The dotted outline of a drag around a logical point, inverted.
   void InvertDragFeedback(const CPoint& logicalPoint);
+  // The page object a drop of the current kind makes in the page-unit rectangle, or null
+  // (no item, an item of another kind, a kind without its object yet, no user for a
+  // user field).
+  std::unique_ptr<CDrawObj> MakeDroppedObject(int kind, const CRect& pageRect);
   // A page-unit rectangle as client pixels, normalised.
   CRect PageToClientRect(const CRect& pageRect);
 

@@ -4,15 +4,25 @@
 
 #include <memory>
 
+#include "albums/ClipartItems.h"
+#include "albums/ImageItems.h"
+#include "albums/UserData.h"
+#include "albums/UserMgr.h"
+#include "document/User.h"
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
+#include "pageobjects/DrawClipart.h"
+#include "pageobjects/DrawPicture.h"
 #include "pageobjects/DrawPoly.h"
 #include "pageobjects/DrawRect.h"
+#include "pageobjects/DrawUserData.h"
+#include "platform/MessageBox.h"
 #include "platform/ui/UiTest.h"
 #include "shell/DrawTool.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/PavrinoApp.h"
 #include "shell/TemplatesView.h"
+#include "tests/albums/PictureTestSupport.h"
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "undo/UndoManager.h"
@@ -46,6 +56,7 @@ class TemplatesViewInputTest : public kv::test::UiFixture {
   void TearDown() override {
     if (view_ && view_->GetSafeHwnd()) view_->DestroyWindow();
     UndoRedo::SetSelectionTargetLookup(nullptr);
+    CTemplatesView::SetDropItemLookup(nullptr);
     undo_.ClearAll();
     app_.SetCurrentProject(nullptr);
     UiFixture::TearDown();
@@ -319,6 +330,91 @@ TEST_F(TemplatesViewInputTest, ADropReleasedOutsideLeavesNoOutlineAndCreatesNoth
   EXPECT_TRUE(CTemplatesView::GetCurrentSheet()->GetObjectList().empty());
   const kv::uitest::Picture after = kv::uitest::Grab(view_);
   EXPECT_EQ(after.pixels, before.pixels);
+}
+
+// Dropping album items: each kind makes its object centred on the release point, alone
+// selected, removed again by one undo step; a missing or unfit item makes nothing.
+TEST_F(TemplatesViewInputTest, DroppedItemsBecomeObjectsInOneUndoStep) {
+  CUserMgr users(nullptr);
+  users.CreateUserDataItems();
+  auto clipart = std::make_unique<CClipartKVObj>();
+  clipart->SetPersistent(false);
+  clipart->GetPicture().m_pImage = kv::test::FilledPicture(40, 20, RGB(200, 0, 0));
+  clipart->GetPicture().m_pMask = kv::test::FilledPicture(40, 20, RGB(255, 255, 255));
+  auto photo = std::make_unique<CPictureKVObj>();
+  photo->SetPersistent(false);
+  photo->SetImage(kv::test::FilledPicture(60, 40, RGB(0, 0, 200)));
+  auto emptyPhoto = std::make_unique<CPictureKVObj>();
+  emptyPhoto->SetPersistent(false);
+  const int namePositions[] = {16, 1, 0};
+  CUserData name(27, "Titel Vorname Nachname", namePositions, 3);
+
+  CKVObj* panelItem = nullptr;
+  CTemplatesView::SetDropItemLookup([&] { return panelItem; });
+  kv::MessageRecorder messages;
+  CXmlSheet* sheet = CTemplatesView::GetCurrentSheet();
+  auto dropAt = [&](int kind, CPoint page, CSize half) {
+    view_->BeginDrag(kind, half.cx, half.cy);
+    kv::uitest::MouseMove(Screen(At(page.x - 30, page.y - 30)), kv::uitest::kLeft);
+    kv::uitest::MouseMove(Screen(At(page.x, page.y)), kv::uitest::kLeft);
+    kv::uitest::MouseUp(Screen(At(page.x, page.y)));
+    kv::uitest::Pump();
+    EXPECT_EQ(view_->GetDragKind(), 0);
+  };
+
+  struct Case {
+    const char* what;
+    int kind;
+    CKVObj* item;
+    const CRuntimeClass* made;  // null: nothing
+  } cases[] = {
+      {"clipart", 3, clipart.get(), RUNTIME_CLASS(CDrawClipart)},
+      {"photo", 4, photo.get(), RUNTIME_CLASS(CDrawPicture)},
+      {"photo of no size", 4, emptyPhoto.get(), nullptr},
+      {"clipart kind with a photo", 3, photo.get(), nullptr},
+      {"no item", 3, nullptr, nullptr},
+      {"counter (no object yet)", 8, clipart.get(), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    panelItem = c.item;
+    const unsigned steps = undo_.GetUndoCount();
+    dropAt(c.kind, CPoint(300, 200), CSize(130, 40));
+    if (!c.made) {
+      EXPECT_TRUE(sheet->GetObjectList().empty());
+      EXPECT_EQ(undo_.GetUndoCount(), steps);
+      continue;
+    }
+    ASSERT_EQ(sheet->GetObjectList().size(), 1u);
+    CDrawObj* made = sheet->GetObjectList().front().get();
+    EXPECT_TRUE(made->IsKindOf(c.made));
+    EXPECT_EQ(made->GetRect(), CRect(170, 160, 430, 240));
+    EXPECT_EQ(view_->GetSelection(), (std::vector<CDrawObj*>{made}));
+    EXPECT_EQ(undo_.GetUndoCount(), steps + 1);
+    view_->OnEditUndo();
+    EXPECT_TRUE(sheet->GetObjectList().empty());
+    EXPECT_EQ(view_->GetSelectedCount(), 0);
+  }
+  // The drop copies the item: the panel's own stays with the panel.
+  EXPECT_TRUE(clipart->IsDataLoaded());
+
+  // A user field needs the project's user; then its frame is the text's.
+  panelItem = &name;
+  dropAt(1, CPoint(300, 200), CSize(100, 30));
+  EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"Benutzer kann nicht gefunden werden!"}));
+  EXPECT_TRUE(sheet->GetObjectList().empty());
+  auto user = std::make_unique<CUser>(true);
+  user->SetFieldValueAt(0, "Muster");
+  user->SetFieldValueAt(1, "Max");
+  static_cast<CXmlProject*>(CTemplatesView::GetProject())->SetUser(std::move(user));
+  dropAt(1, CPoint(300, 200), CSize(100, 30));
+  ASSERT_EQ(sheet->GetObjectList().size(), 1u);
+  auto* field = dynamic_cast<CDrawUserData*>(sheet->GetObjectList().front().get());
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->GetFieldId(), 27);
+  EXPECT_EQ(field->GetRect(), field->CalcTextRect());
+  EXPECT_NE(field->GetRect(), CRect(200, 170, 400, 230));
+  EXPECT_EQ(view_->GetSelection(), (std::vector<CDrawObj*>{field}));
 }
 
 }  // namespace
