@@ -31,7 +31,11 @@ std::unique_ptr<CPictureInfo> CShapeMetafile::Render(const CSize& sizePx, COLORR
 }
 
 bool CShapeMetafile::BuildRegion(const CSize& sizePx, COLORREF color) {
-  const std::unique_ptr<CPictureInfo> picture = Render(sizePx, color);
+  std::unique_ptr<CPictureInfo> picture = Render(sizePx, color);
+  // A negative width asks for the region of the back of a sheet: mirrored left to right
+  // (and a negative height upside down).
+  if (picture && sizePx.cx < 0) picture = picture->Flip(1);
+  if (picture && sizePx.cy < 0) picture = picture->FlipVertical();
   if (!picture) return false;
   // The picture helper gives the area outside the colour range; the shape is the rest.
   const std::unique_ptr<CRgn> outside = picture->CreateRegionFromColor(KeyOf(color), kShapeTolerance);

@@ -24,7 +24,8 @@ class CShapeMetafile : public CMetafile {
   // pixels between that colour and 16 above it in each channel. The first three sizes
   // fill the three slots in turn; every later size replaces the first slot. False, with
   // the cache untouched, when the shape cannot be rendered at that size (width or height
-  // 0, or too large for a picture).
+  // 0, or too large for a picture). A negative width gives the region mirrored left to
+  // right, a negative height upside down.
   bool BuildRegion(const CSize& sizePx, COLORREF color);
   // True when a slot holds exactly that size (both components) and a region.
   bool HasRegion(const CSize& sizePx) const;

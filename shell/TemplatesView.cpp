@@ -8,6 +8,7 @@
 #include "albums/UserData.h"
 #include "document/BaseProject.h"
 #include "document/KVCategory.h"
+#include "document/PrjType.h"
 #include "document/ShapeMetafile.h"
 #include "document/XmlPage.h"
 #include "document/XmlSheet.h"
@@ -356,7 +357,12 @@ void CTemplatesView::DrawPage(CDC* target, const CRect& logicalRect) {
       object->DrawHandles(dc, withRotation);
       object->DrawCenterCross(dc);
     }
-    if (category) category->DrawContour(dc, page->GetUnitId(), CRect(0, 0, w, h), backSide);
+    if (category) {
+      // Type 13 prints its odd pages as backs: their contour shows mirrored too.
+      const CPrjType* type = category->GetPrjType();
+      const bool oddPageOfType13 = type && type->GetId() == 13 && project->GetCurrentPageIndex() % 2 == 1;
+      category->DrawContour(dc, page->GetUnitId(), CRect(0, 0, w, h), backSide || oddPageOfType13);
+    }
   }
   dc->SetWindowOrg(oldOrigin);
 

@@ -5,6 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "document/KVCategory.h"
+#include "document/PrjType.h"
+#include "document/XmlPage.h"
 #include "document/XmlProject.h"
 #include "pageobjects/DrawPoly.h"
 #include "pageobjects/DrawRect.h"
@@ -14,6 +17,8 @@
 #include "shell/PavrinoApp.h"
 #include "shell/TemplatesView.h"
 #include "tests/document/DocumentTestSupport.h"
+#include "tests/document/MetafileBuilder.h"
+#include "tests/document/ProductTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "document/XmlSheet.h"
 #include "undo/PlacementCommands.h"
@@ -154,6 +159,59 @@ TEST_F(TemplatesViewTest, PageOriginFollowsTheZoom) {
   view_->ApplyZoom(40);
   view_->SetDocSize(2100, 2970);
   EXPECT_EQ(view_->GetTotalSize(), CSize(840, 1188));
+}
+
+// A two-sided product whose shape shows only the left half and whose contour is a bar
+// over the left quarter: the back of a sheet shows both mirrored; type 13 mirrors the
+// contour of its odd pages as well.
+TEST_F(TemplatesViewTest, TheBackOfASheetShowsShapeAndContourMirrored) {
+  using kv::test::MetafileBuilder;
+  constexpr COLORREF kBlack = RGB(0, 0, 0), kWhite = RGB(255, 255, 255), kRed = RGB(255, 0, 0);
+  kv::test::DataFolders folders;
+  const std::filesystem::path data = folders.Installed() / "Karten";
+  kv::test::WriteTypeArchive(folders.Installed() / "Types" / "cd.zip",
+                             "<?xml version=\"1.0\"?>\n<Type id=\"13\" name=\"CD\" tpl_ext=\"kdt\" prj_ext=\"kdp\" "
+                             "data_path=\"\\Karten\" blanko_dat_file=\"\\Category.dat\"/>\n");
+  kv::test::WriteFile(data / "shape.wmf",
+                      MetafileBuilder(100, 100).Fill(0, 0, 101, 101, kBlack).Fill(0, 0, 50, 101, kWhite).Bytes());
+  kv::test::WriteFile(data / "contour.wmf", MetafileBuilder(100, 100).Fill(0, 0, 25, 100, kBlack).Bytes());
+  kv::test::WriteFile(data / "Category.dat",
+                      kv::test::CategoryFile("<category id=\"1\" name=\"Hülle\" size_x=\"1000\" size_y=\"1000\" verso=\"true\" "
+                                             "ShapeFilePath=\"\\shape.wmf\" ContourFilePath=\"\\contour.wmf\"/>"));
+  CPrjType type((folders.Installed() / "Types" / "cd.zip").string());
+  CKVCategory* category = type.FindCategoryById(1);
+  ASSERT_NE(category, nullptr);
+  ASSERT_TRUE(category->HasShape());
+  ASSERT_TRUE(category->IsVerso());
+  auto* project = new CXmlProject(category);
+  app_.SetCurrentProject(project);
+  auto second = project->CreatePage();
+  second->AddSheet(second->CreateSheet());
+  second->SetUnitId(project->GetPage(0)->GetUnitId());
+  project->AddPage(std::move(second));
+  ASSERT_EQ(project->GetPageCount(), 2);
+  view_->ApplyZoom(40);
+
+  // What shows at a page position: the red fill, the contour's black or the paper.
+  auto at = [&](int pageX) {
+    CXmlPage* page = CTemplatesView::GetCurrentPage();
+    if (page->GetSheet(page->GetCurrentSheetIndex())->GetObjectList().empty())
+      AddShape<CDrawRect>(CRect(0, 0, 1000, 1000))->SetBorderWidth(0);
+    Repaint();
+    CPoint client = view_->GetPageOrigin() + CPoint(pageX, 500);
+    view_->DocToClientPoint(client);
+    const COLORREF c = kv::uitest::Grab(view_).At(client.x, client.y);
+    return c == kRed ? 'r' : c == kBlack ? 'k' : c == kWhite ? 'w' : '?';
+  };
+  auto row = [&] { return std::string{at(100), at(375), at(625), at(900)}; };
+  EXPECT_EQ(row(), "krww");  // front: contour bar, fill, clipped, clipped
+  project->GetPage(0)->SetCurrentSheet(1);
+  ASSERT_EQ(CTemplatesView::GetCurrentPage()->GetCurrentSheetIndex(), 1);
+  EXPECT_EQ(row(), "wwrk");  // back: both mirrored
+  project->SetCurrentPage(1);
+  project->GetPage(1)->SetCurrentSheet(0);
+  EXPECT_EQ(row(), "rrwk");  // odd page of type 13: the contour alone mirrored
+  app_.SetCurrentProject(nullptr);
 }
 
 TEST_F(TemplatesViewTest, APageThatFitsIsCentred) {
