@@ -15,6 +15,8 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
 
+using kv::Normalized;
+
 IMPLEMENT_SERIAL(CDrawPicture, CDrawObj, 0)
 
 namespace {
