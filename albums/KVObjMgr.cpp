@@ -1,5 +1,6 @@
 #include "albums/KVObjMgr.h"
 
+#include "albums/CounterType.h"
 #include "albums/UserDataItems.h"
 
 #include <algorithm>
@@ -620,6 +621,14 @@ void CKVObjMgr::LoadSpecialAlbums(CResType* type) {
           if (const auto* source = kv::albums::GetUserDataSource()) kv::albums::FillUserDataAlbum(*album, *source);
           users->AddUserDataAlbum(album);
         }
+      if (auto* users = dynamic_cast<CUserDataResType*>(type)) {
+        auto* counters = new CCounterTypeAlbum;
+        counters->SetTitle(kv::LoadString(65526));
+        counters->SetResTypeId(9);
+        counters->SetOwner(this);
+        counters->AddDefaultTypes();
+        users->AddCounterTypeAlbum(counters);
+      }
       break;
     default:
       break;

@@ -270,8 +270,9 @@ TEST(ObjMgrTest, SpecialAlbumsComeBeforeTheOrdinaryOnes) {
   EXPECT_TRUE(list.empty());  // design papers get no special albums
   list.clear();
   mgr.GetTypeAlbums(mgr.FindResType(9), list, 2);
-  ASSERT_EQ(list.size(), 4u);
+  ASSERT_EQ(list.size(), 5u);
   EXPECT_EQ(list.front()->GetTitle(), "Privat");
+  EXPECT_EQ(list.back()->GetTitle(), "Zähler");
   list.clear();
   mgr.GetTypeAlbums(mgr.FindResType(12), list, 2);
   ASSERT_EQ(list.size(), 1u);

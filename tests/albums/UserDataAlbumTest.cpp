@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "albums/AlbumKinds.h"
+#include "albums/CounterType.h"
 #include "albums/KVObjMgr.h"
 #include "albums/UserData.h"
 #include "albums/UserDataItems.h"
 #include "albums/UserMgr.h"
+#include "pageobjects/CharCounter.h"
+#include "pageobjects/DateCounter.h"
+#include "pageobjects/DoubleCounter.h"
+#include "pageobjects/IntCounter.h"
+#include "platform/Archive.h"
 #include "platform/Settings.h"
 #include "tests/support/TestSupport.h"
 
@@ -25,7 +32,7 @@ TEST(UserDataAlbumTest, AlbumsAreFilledFromTheCatalogueOfTheirGroup) {
     ASSERT_TRUE(mgr.LoadResTypes());
     std::list<CKVAlbum*> albums;
     mgr.GetTypeAlbums(mgr.FindResType(9), albums, 2);
-    ASSERT_EQ(albums.size(), 4u);
+    ASSERT_EQ(albums.size(), 5u);
     auto it = albums.begin();
     const CKVAlbum* priv = *it++;
     const CKVAlbum* business = *it++;
@@ -67,8 +74,65 @@ TEST(UserDataAlbumTest, AlbumsAreFilledFromTheCatalogueOfTheirGroup) {
   ASSERT_TRUE(mgr.LoadResTypes());
   std::list<CKVAlbum*> albums;
   mgr.GetTypeAlbums(mgr.FindResType(9), albums, 2);
-  ASSERT_EQ(albums.size(), 4u);
+  ASSERT_EQ(albums.size(), 5u);
+  albums.pop_back();  // the counter types do not come from the catalogue
   for (const CKVAlbum* album : albums) EXPECT_EQ(album->GetObjCount(), 0);
+}
+
+TEST(CounterTypeTest, TheAlbumHoldsOneTypeOfEachKindMakingItsSequence) {
+  kv::test::TempDir dir;
+  kv::SettingsStore settings(dir / "settings");
+  settings.WriteProfileInt("Settings", "AttributeInstallType", 0);
+  CKVObjMgr mgr(&settings);
+  ASSERT_TRUE(mgr.LoadResTypes());
+  std::list<CKVAlbum*> albums;
+  mgr.GetTypeAlbums(mgr.FindResType(9), albums, 2);
+  ASSERT_FALSE(albums.empty());
+  const CKVAlbum* album = albums.back();
+  EXPECT_EQ(album->GetTitle(), "Zähler");
+  struct Expected {
+    const CRuntimeClass* sequence;
+    const char* label;
+    const char* text;
+  } expected[] = {{RUNTIME_CLASS(CIntCounter), "Zähler ganze Zahl", "1"},
+                  {RUNTIME_CLASS(CDoubleCounter), "Zähler dezimal", "0,0"},
+                  {RUNTIME_CLASS(CDateCounter), "Zähler Datum", ""},
+                  {RUNTIME_CLASS(CCharCounter), "Zähler Buchstabe", "A"}};
+  ASSERT_EQ(album->GetObjCount(), 4);
+  int kind = 0;
+  for (const CKVObj* item : album->GetObjList()) {
+    const auto* type = dynamic_cast<const CCounterType*>(item);
+    ASSERT_NE(type, nullptr);
+    const Expected& e = expected[kind];
+    EXPECT_EQ(type->GetKind(), kind);
+    EXPECT_EQ(type->GetLabel(), e.label);
+    std::unique_ptr<CKVObj> clone(type->Clone());
+    for (const CKVObj* source : {static_cast<const CKVObj*>(type), static_cast<const CKVObj*>(clone.get())}) {
+      const std::unique_ptr<CCounterItem> sequence = static_cast<const CCounterType*>(source)->CreateCounter();
+      ASSERT_TRUE(sequence && sequence->GetRuntimeClass() == e.sequence) << kind;
+      if (*e.text) EXPECT_EQ(sequence->GetText(), e.text);
+    }
+    ++kind;
+  }
+  // A date type starts today.
+  const std::unique_ptr<CCounterItem> date = CCounterType(CCounterType::kDate, "").CreateCounter();
+  EXPECT_EQ(static_cast<CDateCounter*>(date.get())->GetDate().GetYear(), COleDateTime::GetCurrentTime().GetYear());
+  EXPECT_EQ(CCounterType().CreateCounter(), nullptr);
+  EXPECT_EQ(std::unique_ptr<CKVObj>(album->CreateObj())->GetRuntimeClass(), RUNTIME_CLASS(CCounterType));
+
+  // The archive holds the kind before the text.
+  CCounterType letter(CCounterType::kLetter, "Los");
+  std::string bytes;
+  {
+    CArchive ar(&bytes);
+    letter.Serialize(ar);
+  }
+  EXPECT_EQ(bytes.substr(0, 4), std::string("\x03\x00\x00\x00", 4));
+  CCounterType loaded;
+  CArchive in(bytes);
+  loaded.Serialize(in);
+  EXPECT_EQ(loaded.GetKind(), CCounterType::kLetter);
+  EXPECT_EQ(loaded.GetText(), "Los");
 }
 
 }  // namespace
