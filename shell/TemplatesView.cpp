@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "albums/ClipartItems.h"
+#include "albums/CounterType.h"
 #include "albums/ImageItems.h"
 #include "albums/UserData.h"
 #include "document/BaseProject.h"
@@ -14,6 +15,7 @@
 #include "document/XmlSheet.h"
 #include "document/XmlSheetDraw.h"
 #include "pageobjects/DrawClipart.h"
+#include "pageobjects/DrawCounter.h"
 #include "pageobjects/DrawObj.h"
 #include "pageobjects/DrawPicture.h"
 #include "pageobjects/DrawPoly.h"
@@ -728,8 +730,13 @@ std::unique_ptr<CDrawObj> CTemplatesView::MakeDroppedObject(int kind, const CRec
       picture->ReloadImage(false);
       return picture;
     }
+    case 8: {
+      auto* type = dynamic_cast<CCounterType*>(SelectedAlbumItem());
+      if (!type) return nullptr;
+      return std::make_unique<CDrawCounter>(pageRect, type->CreateCounter());
+    }
     default:
-      // Outlines, counters and texts have no page object yet.
+      // Outlines and texts have no page object yet.
       return nullptr;
   }
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "albums/ClipartItems.h"
+#include "albums/CounterType.h"
 #include "albums/ImageItems.h"
 #include "albums/UserData.h"
 #include "albums/UserMgr.h"
@@ -12,6 +13,7 @@
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
 #include "pageobjects/DrawClipart.h"
+#include "pageobjects/DrawCounter.h"
 #include "pageobjects/DrawPicture.h"
 #include "pageobjects/DrawPoly.h"
 #include "pageobjects/DrawRect.h"
@@ -348,6 +350,7 @@ TEST_F(TemplatesViewInputTest, DroppedItemsBecomeObjectsInOneUndoStep) {
   emptyPhoto->SetPersistent(false);
   const int namePositions[] = {16, 1, 0};
   CUserData name(27, "Titel Vorname Nachname", namePositions, 3);
+  CCounterType counterType(CCounterType::kLetter, "");
 
   CKVObj* panelItem = nullptr;
   CTemplatesView::SetDropItemLookup([&] { return panelItem; });
@@ -373,7 +376,8 @@ TEST_F(TemplatesViewInputTest, DroppedItemsBecomeObjectsInOneUndoStep) {
       {"photo of no size", 4, emptyPhoto.get(), nullptr},
       {"clipart kind with a photo", 3, photo.get(), nullptr},
       {"no item", 3, nullptr, nullptr},
-      {"counter (no object yet)", 8, clipart.get(), nullptr},
+      {"counter type", 8, &counterType, RUNTIME_CLASS(CDrawCounter)},
+      {"counter kind with a clipart", 8, clipart.get(), nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

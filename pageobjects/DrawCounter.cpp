@@ -1,0 +1,288 @@
+#include "pageobjects/DrawCounter.h"
+
+#include "foundation/Base64.h"
+#include "foundation/Xml.h"
+#include "pageobjects/CharCounter.h"
+#include "pageobjects/DateCounter.h"
+#include "pageobjects/DoubleCounter.h"
+#include "pageobjects/DrawObjSheet.h"
+#include "pageobjects/Geometry.h"
+#include "pageobjects/IntCounter.h"
+#include "pageobjects/OutputRendering.h"
+#include "platform/Text.h"
+
+IMPLEMENT_SERIAL(CDrawCounter, CDrawTextInfo, 0)
+
+namespace {
+
+constexpr int kCounterMatResType = 2;
+
+// The byte offset of character `index` of a UTF-8 text; the end for an index past it.
+size_t Utf8Offset(const std::string& text, int index) {
+  size_t pos = 0;
+  for (int i = 0; i < index && pos < text.size(); ++i) kv::DecodeUtf8(text, pos);
+  return pos;
+}
+
+}  // namespace
+
+std::unique_ptr<CCounterItem> ReadCounterSequence(const XmlElement& element) {
+  std::string type;
+  GetAttribute(element, "type", type);
+  std::unique_ptr<CCounterItem> counter;
+  if (kv::EqualsNoCase(type, "char"))
+    counter = std::make_unique<CCharCounter>();
+  else if (kv::EqualsNoCase(type, "double"))
+    counter = std::make_unique<CDoubleCounter>();
+  else if (kv::EqualsNoCase(type, "date"))
+    counter = std::make_unique<CDateCounter>();
+  else if (kv::EqualsNoCase(type, "int"))
+    counter = std::make_unique<CIntCounter>();
+  if (counter) counter->ReadXml(element);
+  return counter;
+}
+
+CDrawCounter::CDrawCounter() { SetJustified(false); }
+
+CDrawCounter::CDrawCounter(const CRect& rect) : CDrawTextInfo(rect) { SetJustified(false); }
+
+CDrawCounter::CDrawCounter(const CRect& rect, std::unique_ptr<CCounterItem> counter)
+    : CDrawTextInfo(rect), m_pCounter(std::move(counter)) {
+  SetJustified(false);
+  OnFormatChanged(false);
+}
+
+// The mat goes before the sequence.
+CDrawCounter::~CDrawCounter() { m_pMat.reset(); }
+
+void CDrawCounter::OnValueChanged() { OnFormatChanged(true); }
+
+void CDrawCounter::SetCounterText(const std::string& text) {
+  if (text == m_strText) return;
+  m_strText = text;
+  OnValueChanged();
+}
+
+void CDrawCounter::SetCounterPos(int pos) {
+  if (pos == m_nCounterPos) return;
+  m_nCounterPos = pos;
+  OnValueChanged();
+}
+
+void CDrawCounter::SetCounter(std::unique_ptr<CCounterItem> counter) {
+  m_pCounter = std::move(counter);
+  OnFormatChanged(false);
+}
+
+void CDrawCounter::AdvanceCounter(int n) {
+  if (!m_pCounter) return;
+  m_pCounter->Advance(n);
+  OnValueChanged();
+}
+
+void CDrawCounter::ResetCounter() {
+  if (!m_pCounter) return;
+  m_pCounter->Reset();
+  OnValueChanged();
+}
+
+bool CDrawCounter::SetMatItem(std::unique_ptr<kv::AlbumItem> item) {
+  if (item && !dynamic_cast<kv::MatItem*>(item.get())) return false;
+  m_pMat.reset(static_cast<kv::MatItem*>(item.release()));
+  if (m_pMat) {
+    const CRect frame = kv::Normalized(m_rect);
+    m_pMat->RotateImage(CSize(frame.Width(), frame.Height()), m_nAngle);
+  }
+  return true;
+}
+
+void CDrawCounter::FitMat() {
+  if (!MatLoaded()) return;
+  const CRect frame = kv::Normalized(m_rect);
+  m_pMat->RotateImage(CSize(frame.Width(), frame.Height()), m_nAngle);
+}
+
+void CDrawCounter::UpdateMatImage() { FitMat(); }
+
+bool CDrawCounter::NeedsTextEncoding() const {
+  return m_strText.find("  ") != std::string::npos || m_strText.find('\n') != std::string::npos;
+}
+
+std::unique_ptr<CDrawObj> CDrawCounter::CloneForSheet(kv::DrawObjSheet* sheet) const {
+  if (!sheet) return nullptr;
+  auto copy = std::make_unique<CDrawCounter>(m_rect);
+  copy->CopyFrom(this);
+  copy->AttachToSheet(sheet);
+  return copy;
+}
+
+void CDrawCounter::GetDisplayText(std::string& text) const {
+  text = m_strText;
+  // Without a sequence the text shows alone.
+  if (!m_pCounter) return;
+  const size_t at = Utf8Offset(m_strText, m_nCounterPos < 0 ? 0 : m_nCounterPos);
+  text.insert(at, m_pCounter->GetText());
+}
+
+bool CDrawCounter::DrawInClip(const CRect& clip, CDC* dc) {
+  CRect extent = kv::Normalized(GetExtentWithShadow());
+  RECT meet;
+  if (!IntersectRectInclusive(extent, clip, meet) || CRect(meet).IsRectEmpty()) return true;
+  // Always whole: its value may differ from copy to copy.
+  Draw(dc, kv::Normalized(m_rect), kv::IsRenderingForOutput());
+  return true;
+}
+
+void CDrawCounter::DrawContent(CDC* dc, bool, const CRect& rect, const CRect& clip, bool output) {
+  if (clip.IsRectEmpty() || !dc) return;
+  std::string text;
+  GetDisplayText(text);
+  if (text.empty()) return;
+  CRect content = kv::Normalized(rect);
+  bool ellipse = false;
+  if (MatLoaded()) {
+    ellipse = m_pMat->IsEllipse();
+    const CRect frame = content;
+    m_pMat->MapWindowRect(content, frame);
+  }
+  if (content.IsRectEmpty()) return;
+  PaintLines(dc, content, rect, ellipse, m_nAngle);
+  if (MatLoaded()) {
+    const CRect turned = kv::Normalized(GetRotatedRect());
+    m_pMat->DrawMasked(dc, turned, turned, output);
+  }
+}
+
+std::unique_ptr<CDrawObj> CDrawCounter::Clone() const {
+  auto copy = std::make_unique<CDrawCounter>(m_rect);
+  copy->CopyFrom(this);
+  return copy;
+}
+
+void CDrawCounter::CopyFrom(const CDrawObj* other) {
+  if (!other || other == this) return;
+  CDrawTextInfo::CopyFrom(other);
+  if (!other->IsKindOf(RUNTIME_CLASS(CDrawCounter))) return;
+  const auto* counter = static_cast<const CDrawCounter*>(other);
+  m_strText = counter->m_strText;
+  m_nCounterPos = counter->m_nCounterPos;
+  m_pCounter = counter->m_pCounter ? counter->m_pCounter->Clone() : nullptr;
+  m_pMat = counter->m_pMat ? counter->m_pMat->CloneMat() : nullptr;
+}
+
+void CDrawCounter::Serialize(CArchive& ar) {
+  CDrawTextInfo::Serialize(ar);
+  if (ar.IsStoring()) {
+    ar << m_strText << int32_t(m_nCounterPos) << int32_t(m_pCounter ? 1 : 0);
+    if (m_pCounter) ar << static_cast<const CObject*>(m_pCounter.get());
+    ar << int32_t(m_pMat ? 1 : 0);
+    if (m_pMat) m_pMat->Serialize(ar);
+    return;
+  }
+  int32_t pos = 0, present = 0;
+  ar >> m_strText >> pos;
+  m_nCounterPos = pos;
+  m_pCounter.reset();
+  ar >> present;
+  if (present != 0) {
+    CObject* read = nullptr;
+    ar >> read;
+    std::unique_ptr<CObject> owned(read);
+    auto* counter = dynamic_cast<CCounterItem*>(read);
+    if (!counter) throw kv::ArchiveError("a counter holds no sequence");
+    owned.release();
+    m_pCounter.reset(counter);
+  }
+  ar >> present;
+  m_pMat.reset();
+  if (present != 0) {
+    auto mat = kv::CreateEmptyAlbumItem<kv::MatItem>(kCounterMatResType);
+    if (!mat) throw kv::ArchiveError("no mat items to read into");
+    mat->Serialize(ar);
+    m_pMat = std::move(mat);
+  }
+  UpdateMatImage();
+}
+
+XmlElement CDrawCounter::WriteXml(const XmlDocument& doc) {
+  XmlElement element = CDrawObj::WriteXml(doc);
+  if (!element) return element;
+  SetAttribute(element, "type", "counter");
+  XmlElement properties = CreateElement(doc, XMLELEMTYPE_ELEMENT, "properties");
+  if (!properties) return element;
+  SetAttribute(properties, "justified", IsJustified() ? "true" : "false");
+  SetAttribute(properties, "counterpos", std::to_string(m_nCounterPos));
+  if (NeedsTextEncoding()) {
+    SetAttribute(properties, "encoding", "base64");
+    SetAttribute(properties, "text", EncodeBase64Text(m_strText));
+  } else {
+    SetAttribute(properties, "text", m_strText);
+  }
+  if (XmlElement textInfo = CreateElement(doc, XMLELEMTYPE_ELEMENT, "textInfo")) {
+    GetTextInfo()->WriteXmlAttributes(textInfo, doc);
+    AddChild(properties, textInfo, -1);
+  }
+  if (m_pCounter)
+    if (XmlElement counter = m_pCounter->WriteXml(doc)) AddChild(properties, counter, -1);
+  if (m_pMat) AddChild(properties, kv::WriteItemReference(doc, "frame", *m_pMat), -1);
+  AddChild(element, properties, -1);
+  return element;
+}
+
+void CDrawCounter::ReadXml(const XmlElement& element) {
+  CDrawObj::ReadXml(element);
+  if (!element) return;
+  const XmlElement properties = GetChildItemByName(GetChildren(element), "properties");
+  if (!properties) return;
+  bool justified = IsJustified();
+  if (GetAttributeBool(properties, "justified", justified)) SetJustified(justified);
+  int pos = 0;
+  if (GetAttributeInt(properties, "counterpos", pos)) m_nCounterPos = pos;
+  std::string encoding, text;
+  GetAttribute(properties, "encoding", encoding);
+  if (GetAttribute(properties, "text", text))
+    m_strText = kv::EqualsNoCase(encoding, "base64") ? DecodeBase64TextToUtf8(text) : text;
+  const XmlCollection children = GetChildren(properties);
+  const long count = GetChildCount(children);
+  for (long i = 0; i < count; ++i) {
+    const XmlElement child = GetChildItem(children, i);
+    const std::string tag = GetTagName(child);
+    if (tag == "textInfo") {
+      GetTextInfo()->ReadXmlAttributes(child);
+    } else if (tag == "frame") {
+      m_pMat.reset();
+      m_pMat = kv::ReadItemReference<kv::MatItem>(child, kCounterMatResType);
+    } else if (tag == "counter") {
+      m_pCounter = ReadCounterSequence(child);
+    }
+  }
+}
+
+bool CDrawCounter::PrepareContent() {
+  if (m_pMat) {
+    m_pMat->LoadData();
+    UpdateMatImage();
+  }
+  OnFormatChanged(false);
+  return true;
+}
+
+bool CDrawCounter::SetAngle(int angle) {
+  if (!CDrawTextInfo::SetAngle(angle)) return false;
+  UpdateMatImage();
+  return true;
+}
+
+void CDrawCounter::CommitTrackAngle() {
+  CDrawTextInfo::CommitTrackAngle();
+  GetLogFont()->lfEscapement = m_nAngle;
+  if (GetSheet()) GetSheet()->SetModified(true);
+}
+
+bool CDrawCounter::ContainsAnyKeyword(const StringList& keywords, bool searchTexts, bool, bool ignoreCase) const {
+  if (!searchTexts) return false;
+  const std::string text = ignoreCase ? kv::ToLower(m_strText) : m_strText;
+  for (const std::string& keyword : keywords)
+    if (text.find(ignoreCase ? kv::ToLower(keyword) : keyword) != std::string::npos) return true;
+  return false;
+}
