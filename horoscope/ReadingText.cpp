@@ -30,29 +30,52 @@ std::string AspectHeading(int first, int second, int kind) {
   return std::string(name(first)) + " und " + std::string(name(second)) + " bilden ein" + std::string(suffix);
 }
 
-std::string AspectFileName(int first, int second) {
-  const int a = PlanetFileCode(first);
-  const int b = PlanetFileCode(second);
-  const int low = a < b ? a : b;
-  const int high = a < b ? b : a;
-  return "a" + std::to_string(low) + (low >= 0 && low < 10 ? "_" : "") + std::to_string(high) + ".txt";
+std::string CodePairFileName(std::string_view prefix, int firstCode, int secondCode) {
+  return std::string(prefix) + std::to_string(firstCode) + (firstCode >= 0 && firstCode < 10 ? "_" : "") +
+         std::to_string(secondCode) + ".txt";
 }
 
-std::vector<std::string> AspectSection(const std::vector<std::string>& lines, int kind) {
+namespace {
+std::string SortedPairFileName(std::string_view prefix, int first, int second) {
+  const int a = PlanetFileCode(first);
+  const int b = PlanetFileCode(second);
+  return CodePairFileName(prefix, a < b ? a : b, a < b ? b : a);
+}
+}  // namespace
+
+std::string AspectFileName(int first, int second) { return SortedPairFileName("a", first, second); }
+std::string PartnerFileName(int first, int second) { return SortedPairFileName("p", first, second); }
+
+void ScanSections(const std::vector<std::string>& lines, int kind, bool lastLineOpens,
+                  const std::function<void()>& opened, const std::function<void(const std::string&)>& text) {
   const std::string opener = std::to_string(kind);
-  std::vector<std::string> section;
   bool open = false;
-  for (const std::string& line : lines) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
     // Length in characters of the stored code page, not bytes of UTF-8.
     const std::string stored = Utf8ToCp1252(line);
     if (stored.size() <= 2) {
-      if (stored == "10") open = false;
-      else if (stored == opener) open = true;
+      if (stored == "10") {
+        open = false;
+      } else if (stored == opener && (lastLineOpens || i + 1 < lines.size())) {
+        open = true;
+        if (opened) opened();
+      }
     } else if (open) {
-      section.push_back(line);
+      text(line);
     }
   }
+}
+
+std::vector<std::string> AspectSection(const std::vector<std::string>& lines, int kind) {
+  std::vector<std::string> section;
+  ScanSections(lines, kind, true, nullptr, [&section](const std::string& line) { section.push_back(line); });
   return section;
+}
+
+std::string DamagedTextMessage(std::string_view file) {
+  return Format("Die Textdatei \"%.*s\" ist unvollständig oder beschädigt. Die Deutung bricht hier ab.",
+                static_cast<int>(file.size()), file.data());
 }
 
 int PlanetTextBase(int body) {

@@ -8,7 +8,9 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDialog>
+#include <QFileDialog>
 #include <QFontDialog>
+#include <QInputDialog>
 #include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
@@ -38,6 +40,8 @@
 #include "horoscope/CharacterReading.h"
 #include "horoscope/DataFiles.h"
 #include "horoscope/NameAnalysis.h"
+#include "horoscope/PartnerReading.h"
+#include "horoscope/TransitReading.h"
 #include "horoscope/PlanetPositions.h"
 #include "horoscope/program/AboutBox.h"
 #include "horoscope/program/Biorhythm.h"
@@ -128,6 +132,21 @@ MainForm::MainForm(ChartState& state, QWidget* parent) : QWidget(parent), state_
   textEditor_ = new TextEditorForm(state_, this);
   chooseSummerTime = [this](const std::vector<std::string>& items) { return ShowSummerTimeDialog(this, items); };
   editTextBlock = [this](std::vector<std::string>& lines) { return ShowTextBlockDialog(this, lines); };
+  askStartDate = [this](QString& text) {
+    bool confirmed = false;
+    const QString answer = QInputDialog::getText(this, "Start-Datum für das Rorevuve", "Datum", QLineEdit::Normal,
+                                                 text, &confirmed);
+    if (confirmed) text = answer;
+  };
+  chooseSaveFile = [this] {
+    QFileDialog dialog(this, "Speichern");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter("RichTextFile (*.rtf)");
+    dialog.setDefaultSuffix("rtf");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().first();
+  };
 }
 
 MainForm::~MainForm() { ReleaseSymbolBitmaps(); }
@@ -226,6 +245,9 @@ void MainForm::BuildControls() {
   PopupMenu2 = new QMenu(this);
   connect(PopupMenu2->addAction("Kopieren"), &QAction::triggered, this, [this] { Kopieren1Click(); });
   connect(PopupMenu2->addAction("Einfügen"), &QAction::triggered, this, [this] { Einfgen1Click(); });
+  SaveItem = PopupMenu2->addAction("Speichern");
+  SaveItem->setVisible(false);
+  connect(SaveItem, &QAction::triggered, this, [this] { Speichern1Click(); });
   connect(RichEdit1, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupMenu2->popup(RichEdit1->mapToGlobal(at)); });
   PopupMenu4 = new QMenu(this);
@@ -268,6 +290,10 @@ void MainForm::BuildControls() {
   connect(Button[16], &QPushButton::clicked, this, [this] { Button16Click(); });
   connect(Button[17], &QPushButton::clicked, this, [this] { Button17Click(); });
   connect(Button[3], &QPushButton::clicked, this, [this] { Button3Click(); });
+  connect(Button[1], &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(Button[10], &QPushButton::clicked, this, [this] { Jahresrorevuve1Click(); });
+  connect(Button[12], &QPushButton::clicked, this, [this] { Button12Click(); });
+  connect(Button[13], &QPushButton::clicked, this, [this] { Button13Click(); });
   connect(Button[6], &QPushButton::clicked, this, [this] { Button6Click(); });
   connect(Button[4], &QPushButton::clicked, this, [this] { Button4Click(); });
   connect(Button[5], &QPushButton::clicked, this, [this] { Button5Click(); });
@@ -623,6 +649,84 @@ void MainForm::Partnervergleich1Click() {
   state_.characterReadingDone = 1;
   if (!FindChartAspects(state_, state_.partnerPositions)) QApplication::beep();
   state_.partnerShown = 1;
+  const int told = WritePartnerReading(state_, reading_);
+  for (int i = 0; i < told; ++i) QApplication::beep();
+  ShowReading();
+  SaveReadingOrSay();
+}
+
+void MainForm::SaveReadingOrSay() {
+  std::string error;
+  if (!SaveReading(&error)) ShowMessage(error, MB_OK | MB_ICONERROR, "Fehler");
+}
+
+bool MainForm::AskStartDate(QString& typed, CalendarDay& day) {
+  const QDate today = QDate::currentDate();
+  typed = today.toString("dd.MM.yyyy");
+  if (askStartDate) askStartDate(typed);
+  return ReadTypedDate(ToUtf8(typed), today.year(), day);
+}
+
+void MainForm::Button1Click() {
+  state_.partnerShown = 0;
+  RichEdit1->setVisible(true);
+  Image1->setVisible(false);
+  if (state_.dailyHoroscopeShown) return;
+  if (!PrepareBirthChart()) return;
+  QString typed;
+  CalendarDay date;
+  TransitAspectList list;
+  if (!AskStartDate(typed, date) || !ComputeDayTransits(state_, date.year, date.month, date.day, list)) {
+    ShowMessage("Bitte geben Sie gültige Daten ein!", MB_OK | MB_ICONWARNING, kAttentionCaption);
+    return;
+  }
+  state_.dailyHoroscopeShown = 1;
+  const TransitReadingStatus status =
+      WriteDailyReading(state_, ToUtf8(ComboBox2->currentText()), date, list, reading_);
+  ShowReading();
+  if (!status.complete) {
+    ShowMessage(status.message, MB_OK | MB_ICONWARNING, kAttentionCaption);
+    return;
+  }
+  // The picture shows the day's transits with their aspects to the birth chart.
+  state_.aspectCount = 0;
+  if (!FindChartAspects(state_, state_.transitPositions)) QApplication::beep();
+  state_.transitsInChart = 1;
+  SaveReadingOrSay();
+  Button[2]->setEnabled(true);
+  Button[6]->setEnabled(true);
+}
+
+void MainForm::RunPeriodReading(int period) {
+  Button[2]->setEnabled(true);
+  Button[6]->setEnabled(true);
+  RichEdit1->setVisible(true);
+  Image1->setVisible(false);
+  if (!PrepareBirthChart()) return;
+  state_.aspectCount = 0;
+  const auto which = static_cast<ReadingPeriod>(std::clamp(period, 0, 2));
+  WritePeriodOpening(which, reading_);
+  ShowReading();
+  QString typed;
+  CalendarDay start;
+  if (!AskStartDate(typed, start)) {
+    const std::string text = ToUtf8(typed);
+    ShowMessage(Format("'%s' ist kein gültiges Datum", text.c_str()), MB_OK | MB_ICONWARNING, kAttentionCaption);
+    return;
+  }
+  const TransitReadingStatus status = WritePeriodReading(state_, which, start, reading_);
+  ShowReading();
+  if (!status.complete) ShowMessage(status.message, MB_OK | MB_ICONWARNING, kAttentionCaption);
+  SaveReadingOrSay();
+}
+
+void MainForm::Speichern1Click() {
+  const QString name = chooseSaveFile ? chooseSaveFile() : QString();
+  if (name.isEmpty()) return;
+  std::string error;
+  const std::string path = ToUtf8(name);
+  if (!WriteFileAtomically(fs::path(path), ReadingToRtf(reading_, state_.textFontName), &error))
+    ShowMessage(error.empty() ? FileErrorText(path, EIO) : error, MB_OK | MB_ICONERROR, "Fehler");
 }
 
 void MainForm::Button2Click() {

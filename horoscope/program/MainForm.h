@@ -26,6 +26,7 @@ class QPrinter;
 namespace kv {
 
 class AboutBox;
+struct CalendarDay;
 class PartnerForm;
 class TextEditorForm;
 
@@ -60,6 +61,20 @@ class MainForm : public QWidget {
   bool PrepareBirthChart();
   // "Charakterdeutung": the chart's positions and houses in the text pane.
   void Button3Click();
+  // "Tagesrorevuve": the transits of one day, once until the person changes.
+  void Button1Click();
+  // "Jahresrorevuve", "Wochenrorevuve", "Monatsrorevuve": the transits of the coming days.
+  void Jahresrorevuve1Click() { RunPeriodReading(0); }
+  void Button12Click() { RunPeriodReading(1); }
+  void Button13Click() { RunPeriodReading(2); }
+  void RunPeriodReading(int period);
+  // Asks for the start date of a transit reading; `text` holds the offer and gets the answer
+  // (the offer when cancelled). Replaced in tests; the program shows an input box.
+  std::function<void(QString& text)> askStartDate;
+  // The hidden "Speichern" of the pane's menu: the reading as rich text under a chosen name.
+  void Speichern1Click();
+  // Chooses the file "Speichern" writes; empty when cancelled. Replaced in tests.
+  std::function<QString()> chooseSaveFile;
   // "Partnervergleich": the partner's data from the partner form, the partner's positions and
   // the aspects between both charts.
   void Partnervergleich1Click();
@@ -139,6 +154,7 @@ class MainForm : public QWidget {
   // Button1 .. Button20 (index 0 unused).
   std::array<QPushButton*, 21> Button{};
   QMenu* PopupMenu2 = nullptr;
+  QAction* SaveItem = nullptr;
   QMenu* PopupMenu3 = nullptr;
   QMenu* PopupMenu4 = nullptr;
   QAction* WinwordItem = nullptr;
@@ -162,6 +178,11 @@ class MainForm : public QWidget {
   void TakeBirthplace(bool withZone);
   void DrawStarField();
   void ReleaseSymbolBitmaps();
+  // The start date of a transit reading as offered, typed and checked; false when the answer
+  // is no date (the caller tells the user).
+  bool AskStartDate(QString& typed, CalendarDay& day);
+  void WritePartnerTexts();
+  void SaveReadingOrSay();
 
   ChartState& state_;
   ReadingDocument reading_;

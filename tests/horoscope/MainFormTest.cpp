@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDate>
 #include <QDialog>
 #include <QFontDialog>
 #include <QLabel>
@@ -626,12 +627,16 @@ TEST_F(RorevuveForm, PartnerComparisonTakesThePartnerFromItsForm) {
   EXPECT_TRUE(form->Button[6]->isEnabled());
   EXPECT_TRUE(form->RichEdit1->isVisibleTo(form.get()));
   EXPECT_TRUE(state_->HasChart());
+  const QString told = form->RichEdit1->toPlainText();
+  EXPECT_TRUE(told.startsWith("Partnervergleich")) << told.left(100).toStdString();
+  EXPECT_TRUE(told.contains(" bilden ein"));
 
-  // Again for the same person: the new partner's positions, no aspect list.
+  // Again for the same person: the new partner's positions, no aspect list, no text.
   answer("4", "1975", 1, true);
   form->Partnervergleich1Click();
   EXPECT_NE(state_->partnerPositions, expected);
   EXPECT_EQ(state_->aspectCount, 0);
+  EXPECT_EQ(form->RichEdit1->toPlainText(), told);
 }
 
 TEST_F(RorevuveForm, PrintingSendsTheReadingPaneAsAJobNamedRorevuve) {
@@ -1044,4 +1049,65 @@ TEST_F(RorevuveForm, NameAnalysisIsWrittenOnceUntilThePersonChanges) {
   form->Button5Click();
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Bitte geben Sie gültige Daten ein!"});
   EXPECT_TRUE(form->RichEdit1->toPlainText().isEmpty());
+}
+
+TEST_F(RorevuveForm, TransitReadingsAskTheirStartAndCheckIt) {
+  MakeData();
+  auto form = OpenForm();
+  ChoosePlace(*form, 0);
+  Type(*form, "15", "5", "1970", "15,30");
+  form->ComboBox2->setEditText("Anna");
+  QString answer;
+  QString offered;
+  form->askStartDate = [&](QString& text) {
+    offered = text;
+    text = answer;
+  };
+
+  // A start date that is no day: the message, nothing written, and the next try is taken.
+  for (const char* refused : {"31.4.2026", "5.3", "1.1.1799"}) {
+    kv::MessageRecorder messages;
+    answer = refused;
+    form->Button1Click();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Bitte geben Sie gültige Daten ein!"}) << refused;
+    EXPECT_TRUE(form->Reading().Lines().empty());
+  }
+  EXPECT_EQ(offered, QDate::currentDate().toString("dd.MM.yyyy"));
+  answer = "5.3.2026";
+  form->Button1Click();
+  const QString once = form->RichEdit1->toPlainText();
+  EXPECT_TRUE(once.contains("Tagesrorevuve für Anna am 05.03.2026")) << once.left(200).toStdString();
+  EXPECT_EQ(state_->transitsInChart, 1);
+  EXPECT_TRUE(form->Button[6]->isEnabled());
+  // Once until the person changes.
+  form->Button1Click();
+  EXPECT_EQ(form->RichEdit1->toPlainText(), once);
+  EXPECT_NE(kv::test::ReadFile(kv::UserDataFolder() / "deutung.rtf").find("05.03.2026"), std::string::npos);
+
+  // The period readings take the same dates, and name the one they refuse.
+  {
+    kv::MessageRecorder messages;
+    answer = "29.2.2027";
+    form->Button12Click();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"'29.2.2027' ist kein gültiges Datum"});
+  }
+  answer = "1.3.26";
+  form->Button12Click();
+  const QString week = form->RichEdit1->toPlainText();
+  EXPECT_TRUE(week.contains("02.03.2026:")) << week.right(400).toStdString();
+  EXPECT_FALSE(week.contains("08.03.2026:"));
+
+  // "Speichern" says when the file cannot be written, naming it.
+  const std::string blocked = (dir_.Path() / "fehlt" / "deutung.rtf").string();
+  form->chooseSaveFile = [&] { return QString::fromStdString(blocked); };
+  {
+    kv::MessageRecorder messages;
+    form->Speichern1Click();
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_NE(messages.Texts()[0].find(blocked), std::string::npos) << messages.Texts()[0];
+  }
+  const fs::path saved = dir_.Path() / "gesichert.rtf";
+  form->chooseSaveFile = [&] { return QString::fromStdString(saved.string()); };
+  form->Speichern1Click();
+  EXPECT_NE(kv::test::ReadFile(saved).find("Wochenrorevuve"), std::string::npos);
 }
