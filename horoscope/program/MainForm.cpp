@@ -38,6 +38,7 @@
 #include "horoscope/BirthData.h"
 #include "horoscope/BirthHouses.h"
 #include "horoscope/CharacterReading.h"
+#include "horoscope/ChineseReading.h"
 #include "horoscope/DataFiles.h"
 #include "horoscope/NameAnalysis.h"
 #include "horoscope/PartnerReading.h"
@@ -294,6 +295,7 @@ void MainForm::BuildControls() {
   connect(Button[10], &QPushButton::clicked, this, [this] { Jahresrorevuve1Click(); });
   connect(Button[12], &QPushButton::clicked, this, [this] { Button12Click(); });
   connect(Button[13], &QPushButton::clicked, this, [this] { Button13Click(); });
+  connect(Button[20], &QPushButton::clicked, this, [this] { Button20Click(); });
   connect(Button[6], &QPushButton::clicked, this, [this] { Button6Click(); });
   connect(Button[4], &QPushButton::clicked, this, [this] { Button4Click(); });
   connect(Button[5], &QPushButton::clicked, this, [this] { Button5Click(); });
@@ -717,6 +719,25 @@ void MainForm::RunPeriodReading(int period) {
   const TransitReadingStatus status = WritePeriodReading(state_, which, start, reading_);
   ShowReading();
   if (!status.complete) ShowMessage(status.message, MB_OK | MB_ICONWARNING, kAttentionCaption);
+  SaveReadingOrSay();
+}
+
+void MainForm::Button20Click() {
+  RichEdit1->setVisible(true);
+  Image1->setVisible(false);
+  const BirthDataTexts texts{ToUtf8(Edit1->text()), ToUtf8(Edit2->text()), ToUtf8(Edit3->text()), ToUtf8(Edit4->text())};
+  const std::string refusal = CheckBirthTexts(texts);
+  double time = 0;
+  int day = 0, month = 0, year = 0;
+  if (!refusal.empty() || !ParseBirthTime(texts.time, time) || !ParseWholeNumber(texts.day, day) ||
+      !ParseWholeNumber(texts.month, month) || !ParseWholeNumber(texts.year, year)) {
+    ShowMessage(refusal.empty() ? std::string(kBirthTimeMessage) : refusal, MB_OK | MB_ICONWARNING, kAttentionCaption);
+    return;
+  }
+  const QDate today = QDate::currentDate();
+  WriteChineseReading(ComputeChineseSigns({year, month, day}, time, {today.year(), today.month(), today.day()}),
+                      reading_);
+  ShowReading();
   SaveReadingOrSay();
 }
 

@@ -68,6 +68,8 @@ class MainForm : public QWidget {
   void Button12Click() { RunPeriodReading(1); }
   void Button13Click() { RunPeriodReading(2); }
   void RunPeriodReading(int period);
+  // "Zadedazezirar": the Chinese signs of the birth year, day and hour.
+  void Button20Click();
   // Asks for the start date of a transit reading; `text` holds the offer and gets the answer
   // (the offer when cancelled). Replaced in tests; the program shows an input box.
   std::function<void(QString& text)> askStartDate;
