@@ -1111,3 +1111,25 @@ TEST_F(RorevuveForm, TransitReadingsAskTheirStartAndCheckIt) {
   form->Speichern1Click();
   EXPECT_NE(kv::test::ReadFile(saved).find("Wochenrorevuve"), std::string::npos);
 }
+
+TEST_F(RorevuveForm, ChineseHoroscopeWithTheShippedTexts) {
+  MakeData();
+  auto form = OpenForm();
+  Type(*form, "31", "4", "1970", "14,30");
+  {
+    kv::MessageRecorder messages;
+    form->Button[20]->click();
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"Den 31.4.1970 gibt es nicht. Bitte prüfen Sie Tag, Monat und Jahr."});
+    EXPECT_TRUE(form->RichEdit1->toPlainText().isEmpty());
+  }
+  Type(*form, "6", "2", "1970", "14,30");
+  form->Button[20]->click();
+  const QString text = form->RichEdit1->toPlainText();
+  for (const char* part : {"Ihr Jahreszeichen ist Hund\n", "Der Hund ist treu", "Prognose für das Jahr",
+                           "Das Element Ihres Geburtsjahres ist Metall\nMetall steht für",
+                           "Ihr Stundenzeichen ist Schaf bzw. Ziege\nDas Schaf, auch Ziege genannt"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
+  EXPECT_NE(kv::test::ReadFile(kv::UserDataFolder() / "deutung.rtf").find("Ihr Stundenzeichen ist Schaf"),
+            std::string::npos);
+}
