@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTextCursor>
@@ -38,6 +39,7 @@
 #include "horoscope/BirthData.h"
 #include "horoscope/BirthHouses.h"
 #include "horoscope/CharacterReading.h"
+#include "horoscope/ChartHandOver.h"
 #include "horoscope/ChineseReading.h"
 #include "horoscope/DataFiles.h"
 #include "horoscope/NameAnalysis.h"
@@ -226,8 +228,10 @@ void MainForm::BuildControls() {
     Button[static_cast<size_t>(spec.number)] = button;
   }
   for (int number : {1, 2, 3, 4, 5, 6, 8, 10, 11, 12, 13}) Button[static_cast<size_t>(number)]->setEnabled(false);
-  Button[18]->setVisible(false);
-  Button[19]->setVisible(false);
+  Button[18]->setVisible(kOutsidePrograms);
+  Button[19]->setVisible(kOutsidePrograms);
+  connect(Button[18], &QPushButton::clicked, this, [this] { Button18Click(); });
+  connect(Button[19], &QPushButton::clicked, this, [this] { Button19Click(); });
 
   Image1 = new QLabel(Panel1);
   Image1->setGeometry(0, 0, Panel1->width(), Panel1->height());
@@ -739,6 +743,28 @@ void MainForm::Button20Click() {
                       reading_);
   ShowReading();
   SaveReadingOrSay();
+}
+
+void MainForm::HandChartOver(bool sound) {
+  const HandOverTexts texts{ToUtf8(ComboBox2->currentText()), ToUtf8(Edit1->text()), ToUtf8(Edit2->text()),
+                            ToUtf8(Edit3->text()),        ToUtf8(Edit4->text()), ToUtf8(ComboBox1->currentText())};
+  const fs::path folder = DataPathForWriting("Vostrel");
+  const fs::path record = folder / "Vostrel.txt";
+  std::string error;
+  if (!CreateFolders(folder)) {
+    ReportFileError(folder.string(), errno);
+    return;
+  }
+  if (!WriteFileAtomically(record, MakeHandOverRecord(state_, texts), &error)) {
+    ShowMessage(error, MB_OK | MB_ICONERROR, "Fehler");
+    return;
+  }
+  const QString where = QString::fromStdString(folder.string());
+  const QString program = where + (sound ? "/Harmaly" : "/Vostrel");
+  const QStringList arguments = sound ? QStringList{"Vostrel.txt"} : QStringList{};
+  // A program that is not there starts nothing, and nothing is said.
+  if (startOutsideProgram) startOutsideProgram(program, arguments, where);
+  else QProcess::startDetached(program, arguments, where);
 }
 
 void MainForm::Speichern1Click() {

@@ -34,6 +34,8 @@ class TextEditorForm;
 inline constexpr const char* kAttentionCaption = "Achtung";
 inline constexpr const char* kChoosePlaceMessage = "Bitte wählen Sie den Geburtsort aus der Liste.";
 inline constexpr const char* kSettingsKey = "Software\\Feldmoor\\Quivra";
+// The maker's picture and sound programs are not shipped: their buttons stay hidden.
+inline constexpr bool kOutsidePrograms = false;
 
 class MainForm : public QWidget {
  public:
@@ -103,6 +105,14 @@ class MainForm : public QWidget {
   // Edits the lines of a text block; true when confirmed. Replaced in tests; the program shows
   // the block dialog.
   std::function<bool(std::vector<std::string>& lines)> editTextBlock;
+  // "Rorevuvebild" and "Tagesklang": the chart handed to the maker's picture or sound program
+  // through "Vostrel/Vostrel.txt" in the user's data folder. Both buttons stay hidden while
+  // kOutsidePrograms is off.
+  void Button18Click() { HandChartOver(false); }
+  void Button19Click() { HandChartOver(true); }
+  // Starts an outside program detached; replaced in tests.
+  std::function<void(const QString& program, const QStringList& arguments, const QString& folder)>
+      startOutsideProgram;
   // "Info": the about box.
   void Button7Click();
   // "Texte bearbeiten": the text-block editor.
@@ -183,7 +193,7 @@ class MainForm : public QWidget {
   // The start date of a transit reading as offered, typed and checked; false when the answer
   // is no date (the caller tells the user).
   bool AskStartDate(QString& typed, CalendarDay& day);
-  void WritePartnerTexts();
+  void HandChartOver(bool sound);
   void SaveReadingOrSay();
 
   ChartState& state_;

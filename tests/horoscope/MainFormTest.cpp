@@ -28,6 +28,7 @@
 #include "horoscope/program/PartnerForm.h"
 #include "horoscope/program/TextEditorForm.h"
 #include "platform/MessageBox.h"
+#include "platform/ui/Shell.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
@@ -1132,4 +1133,40 @@ TEST_F(RorevuveForm, ChineseHoroscopeWithTheShippedTexts) {
     EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
   EXPECT_NE(kv::test::ReadFile(kv::UserDataFolder() / "deutung.rtf").find("Ihr Stundenzeichen ist Schaf"),
             std::string::npos);
+}
+
+TEST_F(RorevuveForm, TheChartIsHandedOverInItsRecordAndTheAboutBoxOpensTheMakersAddresses) {
+  MakeData();
+  auto form = OpenForm();
+  EXPECT_FALSE(form->Button[18]->isVisibleTo(form.get()));
+  EXPECT_FALSE(form->Button[19]->isVisibleTo(form.get()));
+  ChoosePlace(*form, 0);
+  Type(*form, "5", "3", "1970", "14,30");
+  form->ComboBox2->setEditText("Eva");
+  form->Button3Click();
+  std::vector<QStringList> started;
+  form->startOutsideProgram = [&](const QString& program, const QStringList& arguments, const QString& folder) {
+    started.push_back(QStringList{program, folder} + arguments);
+  };
+  form->Button18Click();
+  const fs::path folder = kv::UserDataFolder() / "Vostrel";
+  const std::string first = kv::test::ReadFile(folder / "Vostrel.txt");
+  form->Button19Click();
+  const std::string second = kv::test::ReadFile(folder / "Vostrel.txt");
+  ASSERT_EQ(first.size(), 128u);
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(first.substr(48, 20), "Eva                 ");
+  EXPECT_EQ(first.substr(69, 10), "5.3.1970  ");
+  const QString where = QString::fromStdString(folder.string());
+  EXPECT_EQ(started, (std::vector<QStringList>{{where + "/Vostrel", where}, {where + "/Harmaly", where, "Vostrel.txt"}}));
+
+  std::vector<std::string> opened;
+  kv::SetOpenAddressHandlerForTesting([&](const std::string& address) {
+    opened.push_back(address);
+    return kv::kShellNoAssociation;
+  });
+  form->About().Button1->click();
+  form->About().Button2->click();
+  kv::SetOpenAddressHandlerForTesting({});
+  EXPECT_EQ(opened, (std::vector<std::string>{kv::kMakerMailAddress, kv::kMakerWebAddress}));
 }
