@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "horoscope/ChartState.h"
+#include "horoscope/WordOutput.h"
 #include "platform/Text.h"
 
 namespace kv {
@@ -105,20 +106,37 @@ std::string ConvertLineBreaks(std::string_view text) {
   }
 }
 
-void ReadingDocument::WriteParagraph(std::string_view text) {
-  lines_.push_back({ConvertLineBreaks(text), size_, 0});
+WordOutput* ReadingDocument::ToWord() {
+  if (!word_ || !word_->enabled) return nullptr;
+  // A word processor that cannot be had turns the switch off: the text stays in the pane.
+  if (!word_->Connected() && !word_->Connect()) return nullptr;
+  return word_;
 }
 
-void ReadingDocument::WriteHeadline(std::string_view text) { lines_.push_back({std::string(text), size_, 0}); }
+void ReadingDocument::SetTextSize(int points) {
+  size_ = points;
+  if (WordOutput* word = ToWord()) word->TextSize(points);
+}
+
+void ReadingDocument::WriteParagraph(std::string_view text) {
+  std::string converted = ConvertLineBreaks(text);
+  if (WordOutput* word = ToWord()) return word->Paragraph(converted);
+  lines_.push_back({std::move(converted), size_, 0});
+}
+
+void ReadingDocument::WriteHeadline(std::string_view text) {
+  if (WordOutput* word = ToWord()) return word->Headline(text);
+  lines_.push_back({std::string(text), size_, 0});
+}
 
 void ReadingDocument::WriteLines(std::vector<std::string>& lines) {
-  for (std::string& line : lines) {
-    line = ConvertLineBreaks(line);
-    lines_.push_back({line, size_, 0});
-  }
+  for (std::string& line : lines) line = ConvertLineBreaks(line);
+  if (WordOutput* word = ToWord()) return word->Lines(lines);
+  for (const std::string& line : lines) lines_.push_back({line, size_, 0});
 }
 
 void ReadingDocument::WriteSignSymbol(int sign, bool glyphs) {
+  if (WordOutput* word = ToWord()) return word->SignSymbol(sign, glyphs);
   if (!glyphs || sign < 1 || sign > 12 || lines_.empty()) return;
   lines_.back().glyphSign = sign;
 }
@@ -128,8 +146,6 @@ std::string ZodiacSymbol(int sign) {
   if (sign >= 1 && sign <= 12) AppendUtf8(out, static_cast<char32_t>(0x2647 + sign));
   return out;
 }
-
-namespace {
 
 void AppendRtfText(std::string& out, std::string_view text) {
   size_t pos = 0;
@@ -163,8 +179,6 @@ void AppendRtfText(std::string& out, std::string_view text) {
     }
   }
 }
-
-}  // namespace
 
 std::string ReadingToRtf(const ReadingDocument& document, std::string_view fontName) {
   std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 ";

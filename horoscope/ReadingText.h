@@ -91,10 +91,14 @@ struct ReadingLine {
   int glyphSign = 0;  // 1 .. 12: the sign's glyph closes the line
 };
 
-// The reading pane's contents, written by the readings through the output routines.
+class WordOutput;
+
+// The reading pane's contents, written by the readings through the output routines. While
+// a word-processor output is set and switched on, the routines write there instead.
 class ReadingDocument {
  public:
-  void SetTextSize(int points) { size_ = points; }
+  void SetWordOutput(WordOutput* word) { word_ = word; }
+  void SetTextSize(int points);
   void WriteParagraph(std::string_view text);
   void WriteHeadline(std::string_view text);
   // Converts the line breaks of every line (in the caller's list too) and appends them all.
@@ -106,12 +110,20 @@ class ReadingDocument {
   int TextSize() const { return size_; }
 
  private:
+  // The word-processor output when it is switched on, connecting it on first use; null when
+  // the text goes to the pane.
+  WordOutput* ToWord();
   std::vector<ReadingLine> lines_;
   int size_ = 12;
+  WordOutput* word_ = nullptr;
 };
 
 // The zodiac sign's symbol, U+2648 (Widder) .. U+2653 (Fische), as UTF-8.
 std::string ZodiacSymbol(int sign);
+
+// Appends UTF-8 text to rich text: LF as a line break, Windows-1252 characters as \'hh,
+// others as \uN? escapes.
+void AppendRtfText(std::string& out, std::string_view text);
 
 // The document as rich text in Windows-1252 with `fontName` for the text and "DejaVu Sans"
 // for the zodiac symbols.

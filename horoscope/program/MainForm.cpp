@@ -56,6 +56,7 @@
 #include "platform/FileError.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/ShellRun.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
 
@@ -121,7 +122,11 @@ int ShowSummerTimeDialog(QWidget* parent, const std::vector<std::string>& items)
 
 bool ReadDateField(const QString& text, int& value) { return ParseWholeNumber(ToUtf8(text), value); }
 
-MainForm::MainForm(ChartState& state, QWidget* parent) : QWidget(parent), state_(state) {
+MainForm::MainForm(ChartState& state, QWidget* parent)
+    : QWidget(parent), state_(state), word_([this] { return connectWordProcessor ? connectWordProcessor() : nullptr; }) {
+  connectWordProcessor = [] { return std::make_unique<RtfWordDocument>(); };
+  word_.connectFailed = [this] { WordProcessorMissing(); };
+  reading_.SetWordOutput(&word_);
   setWindowTitle("Quenmark - Ihr Rorevuve");
   resize(640, 424);
   QFont font("Sans Serif");
@@ -282,6 +287,7 @@ void MainForm::BuildControls() {
   connect(ExtendedTransitItem, &QAction::triggered, this, [this] { ErweiterteTransitdeutung1Click(); });
   connect(Biorhythm28Item, &QAction::triggered, this, [this] { Biorhythomus28Tage1Click(); });
   connect(ZodiacSymbolsItem, &QAction::triggered, this, [this] { Tierkreiszeichensymbole1Click(); });
+  connect(WinwordItem, &QAction::triggered, this, [this] { TexteinWinworddarstellen1Click(); });
   connect(Button[14], &QPushButton::clicked, this, [this] { Button14Click(); });
   connect(Button[2], &QPushButton::clicked, this, [this] { Button2Click(); });
   connect(Button[7], &QPushButton::clicked, this, [this] { Button7Click(); });
@@ -398,6 +404,8 @@ void MainForm::FormShow() {
     RichEdit1->setFont(font);
   }
   WinwordItem->setChecked(options[0] == '1');
+  word_.enabled = options[0] == '1';
+  word_.fontName = state_.textFontName.empty() ? "Arial" : state_.textFontName;
   UpdateInputButtons();
 
   if (ComboBox1->currentIndex() >= 0) TakeBirthplace(true);
@@ -605,7 +613,38 @@ void MainForm::ShowReading() {
   }
 }
 
+void MainForm::TexteinWinworddarstellen1Click() {
+  if (!state_.optionFlags.empty()) state_.optionFlags[0] = WinwordItem->isChecked() ? '1' : '0';
+  word_.enabled = WinwordItem->isChecked();
+}
+
+void MainForm::WordProcessorMissing() {
+  ShowMessage("Word steht nicht als Automatisierungsobjekt zur Verfügung", MB_OK | MB_ICONERROR, "Fehler");
+  if (!state_.optionFlags.empty()) state_.optionFlags[0] = '0';
+  word_.enabled = false;
+  word_.Disconnect();
+  WinwordItem->setChecked(false);
+}
+
+void MainForm::FinishWordReading() {
+  auto* document = dynamic_cast<RtfWordDocument*>(word_.Processor());
+  if (!document) return;
+  const fs::path path = DataPathForWriting("textverarbeitung.rtf");
+  std::string error;
+  if (!WriteFileAtomically(path, document->Rtf(), &error)) {
+    ShowMessage(error, MB_OK | MB_ICONERROR, "Fehler");
+    return;
+  }
+  if (wordDocumentShown_) return;
+  if (ShellOpenDocument(path.string()) <= 32) {
+    WordProcessorMissing();
+    return;
+  }
+  wordDocumentShown_ = true;
+}
+
 bool MainForm::SaveReading(std::string* error) {
+  FinishWordReading();
   return WriteFileAtomically(DataPathForWriting("deutung.rtf"), ReadingToRtf(reading_, state_.textFontName), error);
 }
 
@@ -1022,6 +1061,7 @@ void MainForm::Schriftart1Click() {
   const QFont font = QFontDialog::getFont(&chosen, start, this, "Schriftart");
   if (!chosen) return;
   state_.textFontName = ToUtf8(font.family());
+  word_.fontName = state_.textFontName;
   QFont pane = RichEdit1->font();
   pane.setFamily(font.family());
   RichEdit1->setFont(pane);

@@ -13,6 +13,7 @@
 
 #include "horoscope/ChartState.h"
 #include "horoscope/ReadingText.h"
+#include "horoscope/WordOutput.h"
 
 class QComboBox;
 class QLabel;
@@ -123,6 +124,12 @@ class MainForm : public QWidget {
   void ErweiterteTransitdeutung1Click();
   void Biorhythomus28Tage1Click();
   void Tierkreiszeichensymbole1Click();
+  // "Texte in Winword darstellen": the readings go to the word processor.
+  void TexteinWinworddarstellen1Click();
+  // Makes the word processor's document on the first output there; the program's makes a
+  // rich-text document that the desktop's program for rich text shows. Replaced in tests.
+  WordOutput::Connector connectWordProcessor;
+  WordOutput& Word() { return word_; }
   // Runs the daily horoscope once when the program was started with "/auto".
   void FormPaint();
 
@@ -196,8 +203,14 @@ class MainForm : public QWidget {
   void HandChartOver(bool sound);
   void SaveReadingOrSay();
 
+  // After a reading: the word processor's document is written and, the first time, opened.
+  void FinishWordReading();
+  void WordProcessorMissing();
+
   ChartState& state_;
   ReadingDocument reading_;
+  WordOutput word_;
+  bool wordDocumentShown_ = false;
   QImage chartPicture_;
   int labelRegion_ = -1;
   QImage biorhythmPicture_;

@@ -1170,3 +1170,43 @@ TEST_F(RorevuveForm, TheChartIsHandedOverInItsRecordAndTheAboutBoxOpensTheMakers
   kv::SetOpenAddressHandlerForTesting({});
   EXPECT_EQ(opened, (std::vector<std::string>{kv::kMakerMailAddress, kv::kMakerWebAddress}));
 }
+
+TEST_F(RorevuveForm, ReadingsGoToTheWordProcessorWhileItsSwitchIsOn) {
+  MakeData();
+  auto form = OpenForm();
+  Type(*form, "6", "2", "1970", "14,30");
+  std::vector<std::string> opened;
+  int answer = kv::kShellNoAssociation;
+  kv::SetShellRunHandlersForTesting({[&](const std::string& path) {
+                                       opened.push_back(path);
+                                       return answer;
+                                     },
+                                     {}});
+  // No program for rich text: the message once, the switch off, the next reading in the pane.
+  form->WinwordItem->trigger();
+  EXPECT_EQ(state_->optionFlags[0], '1');
+  {
+    kv::MessageRecorder messages;
+    form->Button20Click();
+    form->Button20Click();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Word steht nicht als Automatisierungsobjekt zur Verfügung"});
+    EXPECT_EQ(messages.Messages()[0].caption, "Fehler");
+  }
+  EXPECT_EQ(state_->optionFlags[0], '0');
+  EXPECT_FALSE(form->WinwordItem->isChecked());
+  EXPECT_EQ(form->RichEdit1->toPlainText().count("Ihr Jahreszeichen ist Hund"), 1);
+
+  // With a program: one document for the run, rewritten after each reading, opened once.
+  answer = kv::kShellStarted;
+  form->WinwordItem->trigger();
+  form->Button20Click();
+  Type(*form, "5", "2", "1970", "14,30");
+  form->Button20Click();
+  kv::SetShellRunHandlersForTesting({});
+  const fs::path document = kv::UserDataFolder() / "textverarbeitung.rtf";
+  EXPECT_EQ(opened, (std::vector<std::string>{document.string(), document.string()}));
+  const std::string rtf = kv::test::ReadFile(document);
+  EXPECT_NE(rtf.find("Ihr Jahreszeichen ist Hund"), std::string::npos);
+  EXPECT_NE(rtf.find("Ihr Jahreszeichen ist Hahn"), std::string::npos);
+  EXPECT_FALSE(form->RichEdit1->toPlainText().contains("Hahn"));
+}
