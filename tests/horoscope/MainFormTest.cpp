@@ -1041,6 +1041,9 @@ TEST_F(RorevuveForm, NameAnalysisIsWrittenOnceUntilThePersonChanges) {
   form->Button5Click();
   const QString once = form->RichEdit1->toPlainText();
   EXPECT_EQ(once.count("Deutung des Namens Schule"), 1);
+  // The shipped texts: the introduction of the name number and the text of its 5 (41 -> 5).
+  EXPECT_TRUE(once.contains("Die Namenszahl fasst")) << once.toStdString();
+  EXPECT_TRUE(once.contains("Als Namenszahl prägt die Fünf"));
   form->Button5Click();
   EXPECT_EQ(form->RichEdit1->toPlainText(), once);
   EXPECT_NE(kv::test::ReadFile(kv::UserDataFolder() / "deutung.rtf").find("Deutung des Namens Schule"), std::string::npos);
