@@ -5,6 +5,7 @@
 #include "horoscope/ChineseReading.h"
 #include "horoscope/DataFiles.h"
 #include "platform/Paths.h"
+#include "tests/horoscope/ReadingFilesFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -79,22 +80,17 @@ TEST(ChineseSigns, NewYearTableFollowsTheNewMoons) {
   EXPECT_EQ(years, 201);
 }
 
-TEST(ChineseSigns, ReadingWritesEachSignWithItsTexts) {
-  kv::test::TempDir dir;
-  std::error_code ec;
-  std::filesystem::remove_all(kv::UserDataFolder(), ec);
-  kv::SetProgramFolder(dir.Path());
+using ChineseReadingFiles = kv::test::ReadingFilesFixture;
+
+TEST_F(ChineseReadingFiles, EachSignWithItsTexts) {
   for (const char* name : {"CHALLG.TXT", "CHJAHR.TXT", "CHZ1.TXT", "CHZ1-7.TXT", "CHE4.TXT", "CHTAG.TXT", "CHZ3.TXT",
                            "CHE1.TXT", "CHASZ.TXT"})
-    kv::test::WriteFile(dir / name, std::string("Text ") + name + "\r\n");
+    Put(name, {std::string("Text ") + name});
   kv::ChineseSigns signs;
   signs.yearSign = 1, signs.yearElement = 4, signs.prognosis = 7;
   signs.daySign = 3, signs.dayElement = 1, signs.hourSign = 10;  // CHZ10.TXT is missing
-  kv::ReadingDocument document;
-  kv::WriteChineseReading(signs, document);
-  std::vector<std::string> texts;
-  for (const kv::ReadingLine& line : document.Lines()) texts.push_back(line.text);
-  EXPECT_EQ(texts, (std::vector<std::string>{
+  kv::WriteChineseReading(signs, document_);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{
                        "Text CHALLG.TXT", "Text CHJAHR.TXT", "Ihr Jahreszeichen ist Hund", "Text CHZ1.TXT",
                        "Text CHZ1-7.TXT", "Das Element Ihres Geburtsjahres ist Metall", "Text CHE4.TXT",
                        "Text CHTAG.TXT", "Ihr Tageszeichen ist Ratte", "Text CHZ3.TXT",

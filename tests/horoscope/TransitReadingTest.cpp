@@ -8,6 +8,7 @@
 #include "horoscope/PartnerReading.h"
 #include "horoscope/TransitReading.h"
 #include "platform/Paths.h"
+#include "tests/horoscope/ReadingFilesFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -94,25 +95,13 @@ TEST(TransitDates, AMarkerOnTheLastLineOpensNothingWhenAsked) {
   EXPECT_EQ(seen, (std::vector<std::string>{"Quadrat eins", "Quadrat eins"}));
 }
 
-class TransitReadingFiles : public ::testing::Test {
+class TransitReadingFiles : public kv::test::ReadingFilesFixture {
  protected:
   void SetUp() override {
-    std::error_code ec;
-    fs::remove_all(kv::UserDataFolder(), ec);
-    kv::SetProgramFolder(dir_.Path());
+    ReadingFilesFixture::SetUp();
     Put("prefix2.txt", {"Vorwort"});
     Put("postfix2.txt", {"Nachwort"});
-    state_.planetTexts.resize(480);
-    for (int i = 0; i < 480; ++i) state_.planetTexts[static_cast<size_t>(i)] = "Zeile " + std::to_string(i);
     state_.bodyHouses.fill(4);
-  }
-  void Put(const std::string& name, const std::vector<std::string>& lines) {
-    kv::test::WriteFile(dir_ / name, kv::JoinTextLines(lines));
-  }
-  std::vector<std::string> Texts() const {
-    std::vector<std::string> texts;
-    for (const kv::ReadingLine& line : document_.Lines()) texts.push_back(line.text);
-    return texts;
   }
   static TransitAspectList List(const std::vector<TransitAspectEntry>& entries) {
     TransitAspectList list;
@@ -120,9 +109,6 @@ class TransitReadingFiles : public ::testing::Test {
     list.intCount = static_cast<int>(4 * entries.size());
     return list;
   }
-  kv::test::TempDir dir_;
-  ChartState state_;
-  ReadingDocument document_;
 };
 
 TEST_F(TransitReadingFiles, DailyReadingTellsEachTransitsSectionUnderItsHeading) {
