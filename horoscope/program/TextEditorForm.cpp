@@ -1,7 +1,5 @@
 #include "horoscope/program/TextEditorForm.h"
 
-#include "horoscope/ReadingText.h"
-
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,6 +10,7 @@
 #include <functional>
 
 #include "horoscope/DataFiles.h"
+#include "horoscope/ReadingText.h"
 #include "platform/FileError.h"
 #include "platform/MessageBox.h"
 
