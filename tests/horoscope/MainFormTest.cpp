@@ -1100,6 +1100,8 @@ TEST_F(RorevuveForm, TransitReadingsAskTheirStartAndCheckIt) {
   const QString week = form->RichEdit1->toPlainText();
   EXPECT_TRUE(week.contains("02.03.2026:")) << week.right(400).toStdString();
   EXPECT_FALSE(week.contains("08.03.2026:"));
+  form->resize(900, 600);
+  form->RichEdit1->grab().save(QString::fromStdString((Artefacts() / "rorevuve-week.png").string()));
 
   // "Speichern" says when the file cannot be written, naming it.
   const std::string blocked = (dir_.Path() / "fehlt" / "deutung.rtf").string();
