@@ -74,6 +74,14 @@ void WriteChineseTextFile(const std::string& name, ReadingDocument& out) {
   if (ReadDataLines(name, lines)) out.WriteLines(lines);
 }
 
+// The day's or hour's own text of a sign ("CHT3.TXT", "CHS3.TXT") as the text editor makes
+// it, else the sign's text.
+void WriteChineseSignText(const char* own, int sign, ReadingDocument& out) {
+  std::vector<std::string> lines;
+  if (ReadDataLines(own + std::to_string(sign) + ".TXT", lines)) return out.WriteLines(lines);
+  WriteChineseTextFile("CHZ" + std::to_string(sign) + ".TXT", out);
+}
+
 }  // namespace
 
 bool ChineseNewYear(int year, CalendarDay& day) {
@@ -114,12 +122,12 @@ void WriteChineseReading(const ChineseSigns& signs, ReadingDocument& out) {
   WriteChineseTextFile("CHE" + std::to_string(signs.yearElement) + ".TXT", out);
   WriteChineseTextFile("CHTAG.TXT", out);
   out.WriteParagraph("Ihr Tageszeichen ist " + animal(signs.daySign));
-  WriteChineseTextFile("CHZ" + std::to_string(signs.daySign) + ".TXT", out);
+  WriteChineseSignText("CHT", signs.daySign, out);
   out.WriteParagraph("Das Element Ihres Geburtstages ist " + element(signs.dayElement));
   WriteChineseTextFile("CHE" + std::to_string(signs.dayElement) + ".TXT", out);
   WriteChineseTextFile("CHASZ.TXT", out);
   out.WriteParagraph("Ihr Stundenzeichen ist " + animal(signs.hourSign));
-  WriteChineseTextFile("CHZ" + std::to_string(signs.hourSign) + ".TXT", out);
+  WriteChineseSignText("CHS", signs.hourSign, out);
 }
 
 }  // namespace kv

@@ -37,7 +37,9 @@ struct ChineseSigns {
 // dates lie in kFirstChineseYear .. kLastChineseYear - 1.
 ChineseSigns ComputeChineseSigns(const CalendarDay& birth, double time, const CalendarDay& today);
 
-// The horoscope with the texts of the CH*.TXT files; a missing file is left out.
+// The horoscope with the texts of the CH*.TXT files; a missing file is left out. The day and
+// hour signs take their own texts (CHT<n>.TXT, CHS<n>.TXT) when there are any, else the
+// sign's text CHZ<n>.TXT.
 void WriteChineseReading(const ChineseSigns& signs, ReadingDocument& out);
 
 }  // namespace kv

@@ -84,18 +84,19 @@ using ChineseReadingFiles = kv::test::ReadingFilesFixture;
 
 TEST_F(ChineseReadingFiles, EachSignWithItsTexts) {
   for (const char* name : {"CHALLG.TXT", "CHJAHR.TXT", "CHZ1.TXT", "CHZ1-7.TXT", "CHE4.TXT", "CHTAG.TXT", "CHZ3.TXT",
-                           "CHE1.TXT", "CHASZ.TXT"})
+                           "CHE1.TXT", "CHASZ.TXT", "CHS10.TXT"})
     Put(name, {std::string("Text ") + name});
   kv::ChineseSigns signs;
   signs.yearSign = 1, signs.yearElement = 4, signs.prognosis = 7;
-  signs.daySign = 3, signs.dayElement = 1, signs.hourSign = 10;  // CHZ10.TXT is missing
+  // The day sign has no text of its own and takes the sign's; the hour sign has its own.
+  signs.daySign = 3, signs.dayElement = 1, signs.hourSign = 10;
   kv::WriteChineseReading(signs, document_);
   EXPECT_EQ(Texts(), (std::vector<std::string>{
                        "Text CHALLG.TXT", "Text CHJAHR.TXT", "Ihr Jahreszeichen ist Hund", "Text CHZ1.TXT",
                        "Text CHZ1-7.TXT", "Das Element Ihres Geburtsjahres ist Metall", "Text CHE4.TXT",
                        "Text CHTAG.TXT", "Ihr Tageszeichen ist Ratte", "Text CHZ3.TXT",
                        "Das Element Ihres Geburtstages ist Holz", "Text CHE1.TXT", "Text CHASZ.TXT",
-                       "Ihr Stundenzeichen ist Schaf bzw. Ziege"}));
+                       "Ihr Stundenzeichen ist Schaf bzw. Ziege", "Text CHS10.TXT"}));
 }
 
 }  // namespace
