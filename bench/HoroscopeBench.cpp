@@ -1,9 +1,12 @@
-// Chart computation: one full birth chart (planets, houses, aspects) and the daily transits
-// of a year as the period readings compute them.
+// Chart computation: one full birth chart (planets, houses, aspects), the daily transits
+// of a year as the period readings compute them, and the whole year reading with the
+// shipped transit texts.
 #include <benchmark/benchmark.h>
 
 #include "horoscope/BirthChart.h"
 #include "horoscope/ChartState.h"
+#include "horoscope/TransitReading.h"
+#include "platform/Paths.h"
 
 namespace {
 
@@ -44,4 +47,19 @@ void BM_YearOfDailyTransits(benchmark::State& bench) {
 BENCHMARK(BM_YearOfDailyTransits);
 
 }  // namespace
+void BM_YearReading(benchmark::State& bench) {
+  kv::SetProgramFolder(KV_SOURCE_DIR "/data/Rorevuve");
+  ChartState state = BirthState();
+  kv::ComputeBirthChart(state, kv::BirthMoment{1970, 5, 15, 14.5});
+  size_t lines = 0;
+  for (auto _ : bench) {
+    kv::ReadingDocument document;
+    kv::WritePeriodOpening(kv::ReadingPeriod::kYear, document);
+    kv::WritePeriodReading(state, kv::ReadingPeriod::kYear, {2026, 3, 1}, document);
+    lines = document.Lines().size();
+  }
+  bench.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_YearReading)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_MAIN();

@@ -22,10 +22,6 @@ std::string MissingTextMessage(std::string_view file) {
   return Format("Die Textdatei \"%.*s\" fehlt oder kann nicht gelesen werden. Die Deutung bricht hier ab.",
                 static_cast<int>(file.size()), file.data());
 }
-std::string DamagedTextMessage(std::string_view file) {
-  return Format("Die Textdatei \"%.*s\" ist unvollständig oder beschädigt. Die Deutung bricht hier ab.",
-                static_cast<int>(file.size()), file.data());
-}
 
 bool ParseRulerLine(const std::string& line, int& ruler) {
   const std::string text = Trim(line);

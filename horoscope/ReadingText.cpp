@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "horoscope/ChartState.h"
+#include "horoscope/WordOutput.h"
 #include "platform/Text.h"
 
 namespace kv {
@@ -30,29 +31,52 @@ std::string AspectHeading(int first, int second, int kind) {
   return std::string(name(first)) + " und " + std::string(name(second)) + " bilden ein" + std::string(suffix);
 }
 
-std::string AspectFileName(int first, int second) {
-  const int a = PlanetFileCode(first);
-  const int b = PlanetFileCode(second);
-  const int low = a < b ? a : b;
-  const int high = a < b ? b : a;
-  return "a" + std::to_string(low) + (low >= 0 && low < 10 ? "_" : "") + std::to_string(high) + ".txt";
+std::string CodePairFileName(std::string_view prefix, int firstCode, int secondCode) {
+  return std::string(prefix) + std::to_string(firstCode) + (firstCode >= 0 && firstCode < 10 ? "_" : "") +
+         std::to_string(secondCode) + ".txt";
 }
 
-std::vector<std::string> AspectSection(const std::vector<std::string>& lines, int kind) {
+namespace {
+std::string SortedPairFileName(std::string_view prefix, int first, int second) {
+  const int a = PlanetFileCode(first);
+  const int b = PlanetFileCode(second);
+  return CodePairFileName(prefix, a < b ? a : b, a < b ? b : a);
+}
+}  // namespace
+
+std::string AspectFileName(int first, int second) { return SortedPairFileName("a", first, second); }
+std::string PartnerFileName(int first, int second) { return SortedPairFileName("p", first, second); }
+
+void ScanSections(const std::vector<std::string>& lines, int kind, bool lastLineOpens,
+                  const std::function<void()>& opened, const std::function<void(const std::string&)>& text) {
   const std::string opener = std::to_string(kind);
-  std::vector<std::string> section;
   bool open = false;
-  for (const std::string& line : lines) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
     // Length in characters of the stored code page, not bytes of UTF-8.
     const std::string stored = Utf8ToCp1252(line);
     if (stored.size() <= 2) {
-      if (stored == "10") open = false;
-      else if (stored == opener) open = true;
+      if (stored == "10") {
+        open = false;
+      } else if (stored == opener && (lastLineOpens || i + 1 < lines.size())) {
+        open = true;
+        if (opened) opened();
+      }
     } else if (open) {
-      section.push_back(line);
+      text(line);
     }
   }
+}
+
+std::vector<std::string> AspectSection(const std::vector<std::string>& lines, int kind) {
+  std::vector<std::string> section;
+  ScanSections(lines, kind, true, nullptr, [&section](const std::string& line) { section.push_back(line); });
   return section;
+}
+
+std::string DamagedTextMessage(std::string_view file) {
+  return Format("Die Textdatei \"%.*s\" ist unvollständig oder beschädigt. Die Deutung bricht hier ab.",
+                static_cast<int>(file.size()), file.data());
 }
 
 int PlanetTextBase(int body) {
@@ -82,20 +106,37 @@ std::string ConvertLineBreaks(std::string_view text) {
   }
 }
 
-void ReadingDocument::WriteParagraph(std::string_view text) {
-  lines_.push_back({ConvertLineBreaks(text), size_, 0});
+WordOutput* ReadingDocument::ToWord() {
+  if (!word_ || !word_->enabled) return nullptr;
+  // A word processor that cannot be had turns the switch off: the text stays in the pane.
+  if (!word_->Connected() && !word_->Connect()) return nullptr;
+  return word_;
 }
 
-void ReadingDocument::WriteHeadline(std::string_view text) { lines_.push_back({std::string(text), size_, 0}); }
+void ReadingDocument::SetTextSize(int points) {
+  size_ = points;
+  if (WordOutput* word = ToWord()) word->TextSize(points);
+}
+
+void ReadingDocument::WriteParagraph(std::string_view text) {
+  std::string converted = ConvertLineBreaks(text);
+  if (WordOutput* word = ToWord()) return word->Paragraph(converted);
+  lines_.push_back({std::move(converted), size_, 0});
+}
+
+void ReadingDocument::WriteHeadline(std::string_view text) {
+  if (WordOutput* word = ToWord()) return word->Headline(text);
+  lines_.push_back({std::string(text), size_, 0});
+}
 
 void ReadingDocument::WriteLines(std::vector<std::string>& lines) {
-  for (std::string& line : lines) {
-    line = ConvertLineBreaks(line);
-    lines_.push_back({line, size_, 0});
-  }
+  for (std::string& line : lines) line = ConvertLineBreaks(line);
+  if (WordOutput* word = ToWord()) return word->Lines(lines);
+  for (const std::string& line : lines) lines_.push_back({line, size_, 0});
 }
 
 void ReadingDocument::WriteSignSymbol(int sign, bool glyphs) {
+  if (WordOutput* word = ToWord()) return word->SignSymbol(sign, glyphs);
   if (!glyphs || sign < 1 || sign > 12 || lines_.empty()) return;
   lines_.back().glyphSign = sign;
 }
@@ -105,8 +146,6 @@ std::string ZodiacSymbol(int sign) {
   if (sign >= 1 && sign <= 12) AppendUtf8(out, static_cast<char32_t>(0x2647 + sign));
   return out;
 }
-
-namespace {
 
 void AppendRtfText(std::string& out, std::string_view text) {
   size_t pos = 0;
@@ -140,8 +179,6 @@ void AppendRtfText(std::string& out, std::string_view text) {
     }
   }
 }
-
-}  // namespace
 
 std::string ReadingToRtf(const ReadingDocument& document, std::string_view fontName) {
   std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 ";

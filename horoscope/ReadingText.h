@@ -3,6 +3,7 @@
 // sentence patterns, the text-block lookups, and the reading document that the pane shows and
 // that is saved as "deutung.rtf".
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,11 +56,24 @@ int SignOfLongitude(double longitude);
 std::string PlanetInHousePhrase(int body, int house);
 // "die Sonne und der Mond bilden eine Konjunktion"
 std::string AspectHeading(int first, int second, int kind);
+// `prefix` + first code + ("_" after a one-digit first code) + second code + ".txt".
+std::string CodePairFileName(std::string_view prefix, int firstCode, int secondCode);
 // "a1_10.txt": the two bodies' file codes, smaller first, "_" after a one-digit first code.
 std::string AspectFileName(int first, int second);
+// The same for the partner texts: "p9_12.txt" for Pluto with the ascendant.
+std::string PartnerFileName(int first, int second);
+// Walks the sections of a pair text file for aspect `kind`. A line of at most 2 characters
+// (of the stored code page) is a marker: "10" closes the open section, the kind's number
+// calls `opened` and opens one, any other changes nothing. Longer lines inside an open
+// section go to `text`. With `lastLineOpens` false a marker on the file's last line opens
+// nothing.
+void ScanSections(const std::vector<std::string>& lines, int kind, bool lastLineOpens,
+                  const std::function<void()>& opened, const std::function<void(const std::string&)>& text);
 // The lines of 3 or more characters in the section of `kind`: a line equal to the kind's
 // number opens it, "10" closes it.
 std::vector<std::string> AspectSection(const std::vector<std::string>& lines, int kind);
+// The German message for a reading text file that is there but too short or damaged.
+std::string DamagedTextMessage(std::string_view file);
 
 // First line of a body's 48-line block in "planeten.txt" (bodies 1 .. 10), -1 otherwise.
 int PlanetTextBase(int body);
@@ -77,10 +91,14 @@ struct ReadingLine {
   int glyphSign = 0;  // 1 .. 12: the sign's glyph closes the line
 };
 
-// The reading pane's contents, written by the readings through the output routines.
+class WordOutput;
+
+// The reading pane's contents, written by the readings through the output routines. While
+// a word-processor output is set and switched on, the routines write there instead.
 class ReadingDocument {
  public:
-  void SetTextSize(int points) { size_ = points; }
+  void SetWordOutput(WordOutput* word) { word_ = word; }
+  void SetTextSize(int points);
   void WriteParagraph(std::string_view text);
   void WriteHeadline(std::string_view text);
   // Converts the line breaks of every line (in the caller's list too) and appends them all.
@@ -92,12 +110,20 @@ class ReadingDocument {
   int TextSize() const { return size_; }
 
  private:
+  // The word-processor output when it is switched on, connecting it on first use; null when
+  // the text goes to the pane.
+  WordOutput* ToWord();
   std::vector<ReadingLine> lines_;
   int size_ = 12;
+  WordOutput* word_ = nullptr;
 };
 
 // The zodiac sign's symbol, U+2648 (Widder) .. U+2653 (Fische), as UTF-8.
 std::string ZodiacSymbol(int sign);
+
+// Appends UTF-8 text to rich text: LF as a line break, Windows-1252 characters as \'hh,
+// others as \uN? escapes.
+void AppendRtfText(std::string& out, std::string_view text);
 
 // The document as rich text in Windows-1252 with `fontName` for the text and "DejaVu Sans"
 // for the zodiac symbols.

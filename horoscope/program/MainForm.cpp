@@ -8,7 +8,9 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDialog>
+#include <QFileDialog>
 #include <QFontDialog>
+#include <QInputDialog>
 #include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
@@ -19,6 +21,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTextCursor>
@@ -36,8 +39,12 @@
 #include "horoscope/BirthData.h"
 #include "horoscope/BirthHouses.h"
 #include "horoscope/CharacterReading.h"
+#include "horoscope/ChartHandOver.h"
+#include "horoscope/ChineseReading.h"
 #include "horoscope/DataFiles.h"
 #include "horoscope/NameAnalysis.h"
+#include "horoscope/PartnerReading.h"
+#include "horoscope/TransitReading.h"
 #include "horoscope/PlanetPositions.h"
 #include "horoscope/program/AboutBox.h"
 #include "horoscope/program/Biorhythm.h"
@@ -49,6 +56,7 @@
 #include "platform/FileError.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/ShellRun.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
 
@@ -114,7 +122,11 @@ int ShowSummerTimeDialog(QWidget* parent, const std::vector<std::string>& items)
 
 bool ReadDateField(const QString& text, int& value) { return ParseWholeNumber(ToUtf8(text), value); }
 
-MainForm::MainForm(ChartState& state, QWidget* parent) : QWidget(parent), state_(state) {
+MainForm::MainForm(ChartState& state, QWidget* parent)
+    : QWidget(parent), state_(state), word_([this] { return connectWordProcessor ? connectWordProcessor() : nullptr; }) {
+  connectWordProcessor = [] { return std::make_unique<RtfWordDocument>(); };
+  word_.connectFailed = [this] { WordProcessorMissing(); };
+  reading_.SetWordOutput(&word_);
   setWindowTitle("Quenmark - Ihr Rorevuve");
   resize(640, 424);
   QFont font("Sans Serif");
@@ -128,6 +140,21 @@ MainForm::MainForm(ChartState& state, QWidget* parent) : QWidget(parent), state_
   textEditor_ = new TextEditorForm(state_, this);
   chooseSummerTime = [this](const std::vector<std::string>& items) { return ShowSummerTimeDialog(this, items); };
   editTextBlock = [this](std::vector<std::string>& lines) { return ShowTextBlockDialog(this, lines); };
+  askStartDate = [this](QString& text) {
+    bool confirmed = false;
+    const QString answer = QInputDialog::getText(this, "Start-Datum für das Rorevuve", "Datum", QLineEdit::Normal,
+                                                 text, &confirmed);
+    if (confirmed) text = answer;
+  };
+  chooseSaveFile = [this] {
+    QFileDialog dialog(this, "Speichern");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter("RichTextFile (*.rtf)");
+    dialog.setDefaultSuffix("rtf");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().first();
+  };
 }
 
 MainForm::~MainForm() { ReleaseSymbolBitmaps(); }
@@ -206,8 +233,10 @@ void MainForm::BuildControls() {
     Button[static_cast<size_t>(spec.number)] = button;
   }
   for (int number : {1, 2, 3, 4, 5, 6, 8, 10, 11, 12, 13}) Button[static_cast<size_t>(number)]->setEnabled(false);
-  Button[18]->setVisible(false);
-  Button[19]->setVisible(false);
+  Button[18]->setVisible(kOutsidePrograms);
+  Button[19]->setVisible(kOutsidePrograms);
+  connect(Button[18], &QPushButton::clicked, this, [this] { Button18Click(); });
+  connect(Button[19], &QPushButton::clicked, this, [this] { Button19Click(); });
 
   Image1 = new QLabel(Panel1);
   Image1->setGeometry(0, 0, Panel1->width(), Panel1->height());
@@ -226,6 +255,9 @@ void MainForm::BuildControls() {
   PopupMenu2 = new QMenu(this);
   connect(PopupMenu2->addAction("Kopieren"), &QAction::triggered, this, [this] { Kopieren1Click(); });
   connect(PopupMenu2->addAction("Einfügen"), &QAction::triggered, this, [this] { Einfgen1Click(); });
+  SaveItem = PopupMenu2->addAction("Speichern");
+  SaveItem->setVisible(false);
+  connect(SaveItem, &QAction::triggered, this, [this] { Speichern1Click(); });
   connect(RichEdit1, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupMenu2->popup(RichEdit1->mapToGlobal(at)); });
   PopupMenu4 = new QMenu(this);
@@ -255,6 +287,7 @@ void MainForm::BuildControls() {
   connect(ExtendedTransitItem, &QAction::triggered, this, [this] { ErweiterteTransitdeutung1Click(); });
   connect(Biorhythm28Item, &QAction::triggered, this, [this] { Biorhythomus28Tage1Click(); });
   connect(ZodiacSymbolsItem, &QAction::triggered, this, [this] { Tierkreiszeichensymbole1Click(); });
+  connect(WinwordItem, &QAction::triggered, this, [this] { TexteinWinworddarstellen1Click(); });
   connect(Button[14], &QPushButton::clicked, this, [this] { Button14Click(); });
   connect(Button[2], &QPushButton::clicked, this, [this] { Button2Click(); });
   connect(Button[7], &QPushButton::clicked, this, [this] { Button7Click(); });
@@ -268,6 +301,11 @@ void MainForm::BuildControls() {
   connect(Button[16], &QPushButton::clicked, this, [this] { Button16Click(); });
   connect(Button[17], &QPushButton::clicked, this, [this] { Button17Click(); });
   connect(Button[3], &QPushButton::clicked, this, [this] { Button3Click(); });
+  connect(Button[1], &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(Button[10], &QPushButton::clicked, this, [this] { Jahresrorevuve1Click(); });
+  connect(Button[12], &QPushButton::clicked, this, [this] { Button12Click(); });
+  connect(Button[13], &QPushButton::clicked, this, [this] { Button13Click(); });
+  connect(Button[20], &QPushButton::clicked, this, [this] { Button20Click(); });
   connect(Button[6], &QPushButton::clicked, this, [this] { Button6Click(); });
   connect(Button[4], &QPushButton::clicked, this, [this] { Button4Click(); });
   connect(Button[5], &QPushButton::clicked, this, [this] { Button5Click(); });
@@ -366,6 +404,8 @@ void MainForm::FormShow() {
     RichEdit1->setFont(font);
   }
   WinwordItem->setChecked(options[0] == '1');
+  word_.enabled = options[0] == '1';
+  word_.fontName = state_.textFontName.empty() ? "Arial" : state_.textFontName;
   UpdateInputButtons();
 
   if (ComboBox1->currentIndex() >= 0) TakeBirthplace(true);
@@ -573,7 +613,38 @@ void MainForm::ShowReading() {
   }
 }
 
+void MainForm::TexteinWinworddarstellen1Click() {
+  if (!state_.optionFlags.empty()) state_.optionFlags[0] = WinwordItem->isChecked() ? '1' : '0';
+  word_.enabled = WinwordItem->isChecked();
+}
+
+void MainForm::WordProcessorMissing() {
+  ShowMessage("Word steht nicht als Automatisierungsobjekt zur Verfügung", MB_OK | MB_ICONERROR, "Fehler");
+  if (!state_.optionFlags.empty()) state_.optionFlags[0] = '0';
+  word_.enabled = false;
+  word_.Disconnect();
+  WinwordItem->setChecked(false);
+}
+
+void MainForm::FinishWordReading() {
+  auto* document = dynamic_cast<RtfWordDocument*>(word_.Processor());
+  if (!document) return;
+  const fs::path path = DataPathForWriting("textverarbeitung.rtf");
+  std::string error;
+  if (!WriteFileAtomically(path, document->Rtf(), &error)) {
+    ShowMessage(error, MB_OK | MB_ICONERROR, "Fehler");
+    return;
+  }
+  if (wordDocumentShown_) return;
+  if (ShellOpenDocument(path.string()) <= 32) {
+    WordProcessorMissing();
+    return;
+  }
+  wordDocumentShown_ = true;
+}
+
 bool MainForm::SaveReading(std::string* error) {
+  FinishWordReading();
   return WriteFileAtomically(DataPathForWriting("deutung.rtf"), ReadingToRtf(reading_, state_.textFontName), error);
 }
 
@@ -623,6 +694,125 @@ void MainForm::Partnervergleich1Click() {
   state_.characterReadingDone = 1;
   if (!FindChartAspects(state_, state_.partnerPositions)) QApplication::beep();
   state_.partnerShown = 1;
+  const int told = WritePartnerReading(state_, reading_);
+  for (int i = 0; i < told; ++i) QApplication::beep();
+  ShowReading();
+  SaveReadingOrSay();
+}
+
+void MainForm::SaveReadingOrSay() {
+  std::string error;
+  if (!SaveReading(&error)) ShowMessage(error, MB_OK | MB_ICONERROR, "Fehler");
+}
+
+bool MainForm::AskStartDate(QString& typed, CalendarDay& day) {
+  const QDate today = QDate::currentDate();
+  typed = today.toString("dd.MM.yyyy");
+  if (askStartDate) askStartDate(typed);
+  return ReadTypedDate(ToUtf8(typed), today.year(), day);
+}
+
+void MainForm::Button1Click() {
+  state_.partnerShown = 0;
+  RichEdit1->setVisible(true);
+  Image1->setVisible(false);
+  if (state_.dailyHoroscopeShown) return;
+  if (!PrepareBirthChart()) return;
+  QString typed;
+  CalendarDay date;
+  TransitAspectList list;
+  if (!AskStartDate(typed, date) || !ComputeDayTransits(state_, date.year, date.month, date.day, list)) {
+    ShowMessage("Bitte geben Sie gültige Daten ein!", MB_OK | MB_ICONWARNING, kAttentionCaption);
+    return;
+  }
+  state_.dailyHoroscopeShown = 1;
+  const TransitReadingStatus status =
+      WriteDailyReading(state_, ToUtf8(ComboBox2->currentText()), date, list, reading_);
+  ShowReading();
+  if (!status.complete) {
+    ShowMessage(status.message, MB_OK | MB_ICONWARNING, kAttentionCaption);
+    return;
+  }
+  // The picture shows the day's transits with their aspects to the birth chart.
+  state_.aspectCount = 0;
+  if (!FindChartAspects(state_, state_.transitPositions)) QApplication::beep();
+  state_.transitsInChart = 1;
+  SaveReadingOrSay();
+  Button[2]->setEnabled(true);
+  Button[6]->setEnabled(true);
+}
+
+void MainForm::RunPeriodReading(int period) {
+  Button[2]->setEnabled(true);
+  Button[6]->setEnabled(true);
+  RichEdit1->setVisible(true);
+  Image1->setVisible(false);
+  if (!PrepareBirthChart()) return;
+  state_.aspectCount = 0;
+  const auto which = static_cast<ReadingPeriod>(std::clamp(period, 0, 2));
+  WritePeriodOpening(which, reading_);
+  ShowReading();
+  QString typed;
+  CalendarDay start;
+  if (!AskStartDate(typed, start)) {
+    const std::string text = ToUtf8(typed);
+    ShowMessage(Format("'%s' ist kein gültiges Datum", text.c_str()), MB_OK | MB_ICONWARNING, kAttentionCaption);
+    return;
+  }
+  const TransitReadingStatus status = WritePeriodReading(state_, which, start, reading_);
+  ShowReading();
+  if (!status.complete) ShowMessage(status.message, MB_OK | MB_ICONWARNING, kAttentionCaption);
+  SaveReadingOrSay();
+}
+
+void MainForm::Button20Click() {
+  RichEdit1->setVisible(true);
+  Image1->setVisible(false);
+  const BirthDataTexts texts{ToUtf8(Edit1->text()), ToUtf8(Edit2->text()), ToUtf8(Edit3->text()), ToUtf8(Edit4->text())};
+  const std::string refusal = CheckBirthTexts(texts);
+  double time = 0;
+  int day = 0, month = 0, year = 0;
+  if (!refusal.empty() || !ParseBirthTime(texts.time, time) || !ParseWholeNumber(texts.day, day) ||
+      !ParseWholeNumber(texts.month, month) || !ParseWholeNumber(texts.year, year)) {
+    ShowMessage(refusal.empty() ? std::string(kBirthTimeMessage) : refusal, MB_OK | MB_ICONWARNING, kAttentionCaption);
+    return;
+  }
+  const QDate today = QDate::currentDate();
+  WriteChineseReading(ComputeChineseSigns({year, month, day}, time, {today.year(), today.month(), today.day()}),
+                      reading_);
+  ShowReading();
+  SaveReadingOrSay();
+}
+
+void MainForm::HandChartOver(bool sound) {
+  const HandOverTexts texts{ToUtf8(ComboBox2->currentText()), ToUtf8(Edit1->text()), ToUtf8(Edit2->text()),
+                            ToUtf8(Edit3->text()),        ToUtf8(Edit4->text()), ToUtf8(ComboBox1->currentText())};
+  const fs::path folder = DataPathForWriting("Vostrel");
+  const fs::path record = folder / "Vostrel.txt";
+  std::string error;
+  if (!CreateFolders(folder)) {
+    ReportFileError(folder.string(), errno);
+    return;
+  }
+  if (!WriteFileAtomically(record, MakeHandOverRecord(state_, texts), &error)) {
+    ShowMessage(error, MB_OK | MB_ICONERROR, "Fehler");
+    return;
+  }
+  const QString where = QString::fromStdString(folder.string());
+  const QString program = where + (sound ? "/Harmaly" : "/Vostrel");
+  const QStringList arguments = sound ? QStringList{"Vostrel.txt"} : QStringList{};
+  // A program that is not there starts nothing, and nothing is said.
+  if (startOutsideProgram) startOutsideProgram(program, arguments, where);
+  else QProcess::startDetached(program, arguments, where);
+}
+
+void MainForm::Speichern1Click() {
+  const QString name = chooseSaveFile ? chooseSaveFile() : QString();
+  if (name.isEmpty()) return;
+  std::string error;
+  const std::string path = ToUtf8(name);
+  if (!WriteFileAtomically(fs::path(path), ReadingToRtf(reading_, state_.textFontName), &error))
+    ShowMessage(error.empty() ? FileErrorText(path, EIO) : error, MB_OK | MB_ICONERROR, "Fehler");
 }
 
 void MainForm::Button2Click() {
@@ -871,6 +1061,7 @@ void MainForm::Schriftart1Click() {
   const QFont font = QFontDialog::getFont(&chosen, start, this, "Schriftart");
   if (!chosen) return;
   state_.textFontName = ToUtf8(font.family());
+  word_.fontName = state_.textFontName;
   QFont pane = RichEdit1->font();
   pane.setFamily(font.family());
   RichEdit1->setFont(pane);

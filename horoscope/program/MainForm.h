@@ -13,6 +13,7 @@
 
 #include "horoscope/ChartState.h"
 #include "horoscope/ReadingText.h"
+#include "horoscope/WordOutput.h"
 
 class QComboBox;
 class QLabel;
@@ -26,6 +27,7 @@ class QPrinter;
 namespace kv {
 
 class AboutBox;
+struct CalendarDay;
 class PartnerForm;
 class TextEditorForm;
 
@@ -33,6 +35,8 @@ class TextEditorForm;
 inline constexpr const char* kAttentionCaption = "Achtung";
 inline constexpr const char* kChoosePlaceMessage = "Bitte wählen Sie den Geburtsort aus der Liste.";
 inline constexpr const char* kSettingsKey = "Software\\Feldmoor\\Quivra";
+// The maker's picture and sound programs are not shipped: their buttons stay hidden.
+inline constexpr bool kOutsidePrograms = false;
 
 class MainForm : public QWidget {
  public:
@@ -60,6 +64,22 @@ class MainForm : public QWidget {
   bool PrepareBirthChart();
   // "Charakterdeutung": the chart's positions and houses in the text pane.
   void Button3Click();
+  // "Tagesrorevuve": the transits of one day, once until the person changes.
+  void Button1Click();
+  // "Jahresrorevuve", "Wochenrorevuve", "Monatsrorevuve": the transits of the coming days.
+  void Jahresrorevuve1Click() { RunPeriodReading(0); }
+  void Button12Click() { RunPeriodReading(1); }
+  void Button13Click() { RunPeriodReading(2); }
+  void RunPeriodReading(int period);
+  // "Zadedazezirar": the Chinese signs of the birth year, day and hour.
+  void Button20Click();
+  // Asks for the start date of a transit reading; `text` holds the offer and gets the answer
+  // (the offer when cancelled). Replaced in tests; the program shows an input box.
+  std::function<void(QString& text)> askStartDate;
+  // The hidden "Speichern" of the pane's menu: the reading as rich text under a chosen name.
+  void Speichern1Click();
+  // Chooses the file "Speichern" writes; empty when cancelled. Replaced in tests.
+  std::function<QString()> chooseSaveFile;
   // "Partnervergleich": the partner's data from the partner form, the partner's positions and
   // the aspects between both charts.
   void Partnervergleich1Click();
@@ -86,6 +106,14 @@ class MainForm : public QWidget {
   // Edits the lines of a text block; true when confirmed. Replaced in tests; the program shows
   // the block dialog.
   std::function<bool(std::vector<std::string>& lines)> editTextBlock;
+  // "Rorevuvebild" and "Tagesklang": the chart handed to the maker's picture or sound program
+  // through "Vostrel/Vostrel.txt" in the user's data folder. Both buttons stay hidden while
+  // kOutsidePrograms is off.
+  void Button18Click() { HandChartOver(false); }
+  void Button19Click() { HandChartOver(true); }
+  // Starts an outside program detached; replaced in tests.
+  std::function<void(const QString& program, const QStringList& arguments, const QString& folder)>
+      startOutsideProgram;
   // "Info": the about box.
   void Button7Click();
   // "Texte bearbeiten": the text-block editor.
@@ -96,6 +124,12 @@ class MainForm : public QWidget {
   void ErweiterteTransitdeutung1Click();
   void Biorhythomus28Tage1Click();
   void Tierkreiszeichensymbole1Click();
+  // "Texte in Winword darstellen": the readings go to the word processor.
+  void TexteinWinworddarstellen1Click();
+  // Makes the word processor's document on the first output there; the program's makes a
+  // rich-text document that the desktop's program for rich text shows. Replaced in tests.
+  WordOutput::Connector connectWordProcessor;
+  WordOutput& Word() { return word_; }
   // Runs the daily horoscope once when the program was started with "/auto".
   void FormPaint();
 
@@ -139,6 +173,7 @@ class MainForm : public QWidget {
   // Button1 .. Button20 (index 0 unused).
   std::array<QPushButton*, 21> Button{};
   QMenu* PopupMenu2 = nullptr;
+  QAction* SaveItem = nullptr;
   QMenu* PopupMenu3 = nullptr;
   QMenu* PopupMenu4 = nullptr;
   QAction* WinwordItem = nullptr;
@@ -162,9 +197,20 @@ class MainForm : public QWidget {
   void TakeBirthplace(bool withZone);
   void DrawStarField();
   void ReleaseSymbolBitmaps();
+  // The start date of a transit reading as offered, typed and checked; false when the answer
+  // is no date (the caller tells the user).
+  bool AskStartDate(QString& typed, CalendarDay& day);
+  void HandChartOver(bool sound);
+  void SaveReadingOrSay();
+
+  // After a reading: the word processor's document is written and, the first time, opened.
+  void FinishWordReading();
+  void WordProcessorMissing();
 
   ChartState& state_;
   ReadingDocument reading_;
+  WordOutput word_;
+  bool wordDocumentShown_ = false;
   QImage chartPicture_;
   int labelRegion_ = -1;
   QImage biorhythmPicture_;

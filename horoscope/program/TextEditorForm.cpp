@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "horoscope/DataFiles.h"
+#include "horoscope/ReadingText.h"
 #include "platform/FileError.h"
 #include "platform/MessageBox.h"
 
@@ -65,11 +66,6 @@ int PlanetTextBlockStart(int body) {
 int EditorPlanetCode(const QComboBox* list) {
   const int index = list->currentIndex();
   return index < 0 ? PlanetFileCode(0) : PlanetFileCode(index + 1);
-}
-
-// "a1_12.txt", "t1_4.txt", "p10_12.txt": the underscore only after a one-digit code.
-std::string PairFileName(const char* prefix, int x, int y) {
-  return prefix + std::to_string(x) + (x < 10 ? "_" : "") + std::to_string(y) + ".txt";
 }
 
 // File number of a Chinese sign list: Ratte 3 .. Hahn 12, Hund 1, Schwein 2.
@@ -215,7 +211,7 @@ TextEditorForm::TextEditorForm(ChartState& state, QWidget* parent) : QDialog(par
   opens(4, signFile("m", 5));
   auto pairFile = [this](const char* prefix, int x, int y) {
     return [this, prefix, x, y] {
-      return PairFileName(prefix, EditorPlanetCode(ComboBox[static_cast<size_t>(x)]),
+      return CodePairFileName(prefix, EditorPlanetCode(ComboBox[static_cast<size_t>(x)]),
                           EditorPlanetCode(ComboBox[static_cast<size_t>(y)]));
     };
   };

@@ -1,5 +1,6 @@
-// Arbitrary bytes as an aspect text file: every kind's section holds only text lines of the
-// file, and the lines of 2 characters or less never reach a reading.
+// Arbitrary bytes as a pair text file (aspect, transit or partner texts): every kind's
+// section holds only text lines of the file, the lines of 2 characters or less never reach a
+// reading, and a marker on the last line opens nothing when the period readings ask so.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -17,6 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (kv::Utf8ToCp1252(line).size() < 3) std::abort();
       (void)kv::ConvertLineBreaks(line);
     }
+    size_t opened = 0, told = 0;
+    kv::ScanSections(lines, kind, false, [&] { ++opened; }, [&](const std::string&) { ++told; });
+    // The last line is never text of a section it opens; what it cannot open was never text.
+    if (told + opened > lines.size() || told > section.size()) std::abort();
   }
   return 0;
 }

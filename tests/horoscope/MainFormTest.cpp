@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDate>
 #include <QDialog>
 #include <QFontDialog>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include "horoscope/program/PartnerForm.h"
 #include "horoscope/program/TextEditorForm.h"
 #include "platform/MessageBox.h"
+#include "platform/ui/Shell.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
@@ -626,12 +628,16 @@ TEST_F(RorevuveForm, PartnerComparisonTakesThePartnerFromItsForm) {
   EXPECT_TRUE(form->Button[6]->isEnabled());
   EXPECT_TRUE(form->RichEdit1->isVisibleTo(form.get()));
   EXPECT_TRUE(state_->HasChart());
+  const QString told = form->RichEdit1->toPlainText();
+  EXPECT_TRUE(told.startsWith("Partnervergleich")) << told.left(100).toStdString();
+  EXPECT_TRUE(told.contains(" bilden ein"));
 
-  // Again for the same person: the new partner's positions, no aspect list.
+  // Again for the same person: the new partner's positions, no aspect list, no text.
   answer("4", "1975", 1, true);
   form->Partnervergleich1Click();
   EXPECT_NE(state_->partnerPositions, expected);
   EXPECT_EQ(state_->aspectCount, 0);
+  EXPECT_EQ(form->RichEdit1->toPlainText(), told);
 }
 
 TEST_F(RorevuveForm, PrintingSendsTheReadingPaneAsAJobNamedRorevuve) {
@@ -1035,6 +1041,9 @@ TEST_F(RorevuveForm, NameAnalysisIsWrittenOnceUntilThePersonChanges) {
   form->Button5Click();
   const QString once = form->RichEdit1->toPlainText();
   EXPECT_EQ(once.count("Deutung des Namens Schule"), 1);
+  // The shipped texts: the introduction of the name number and the text of its 5 (41 -> 5).
+  EXPECT_TRUE(once.contains("Die Namenszahl fasst")) << once.toStdString();
+  EXPECT_TRUE(once.contains("Als Namenszahl prägt die Fünf"));
   form->Button5Click();
   EXPECT_EQ(form->RichEdit1->toPlainText(), once);
   EXPECT_NE(kv::test::ReadFile(kv::UserDataFolder() / "deutung.rtf").find("Deutung des Namens Schule"), std::string::npos);
@@ -1044,4 +1053,165 @@ TEST_F(RorevuveForm, NameAnalysisIsWrittenOnceUntilThePersonChanges) {
   form->Button5Click();
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Bitte geben Sie gültige Daten ein!"});
   EXPECT_TRUE(form->RichEdit1->toPlainText().isEmpty());
+}
+
+TEST_F(RorevuveForm, TransitReadingsAskTheirStartAndCheckIt) {
+  MakeData();
+  auto form = OpenForm();
+  ChoosePlace(*form, 0);
+  Type(*form, "15", "5", "1970", "15,30");
+  form->ComboBox2->setEditText("Anna");
+  QString answer;
+  QString offered;
+  form->askStartDate = [&](QString& text) {
+    offered = text;
+    text = answer;
+  };
+
+  // A start date that is no day: the message, nothing written, and the next try is taken.
+  for (const char* refused : {"31.4.2026", "5.3", "1.1.1799"}) {
+    kv::MessageRecorder messages;
+    answer = refused;
+    form->Button1Click();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Bitte geben Sie gültige Daten ein!"}) << refused;
+    EXPECT_TRUE(form->Reading().Lines().empty());
+  }
+  EXPECT_EQ(offered, QDate::currentDate().toString("dd.MM.yyyy"));
+  answer = "5.3.2026";
+  form->Button1Click();
+  const QString once = form->RichEdit1->toPlainText();
+  EXPECT_TRUE(once.contains("Tagesrorevuve für Anna am 05.03.2026")) << once.left(200).toStdString();
+  EXPECT_EQ(state_->transitsInChart, 1);
+  EXPECT_TRUE(form->Button[6]->isEnabled());
+  // Once until the person changes.
+  form->Button1Click();
+  EXPECT_EQ(form->RichEdit1->toPlainText(), once);
+  EXPECT_NE(kv::test::ReadFile(kv::UserDataFolder() / "deutung.rtf").find("05.03.2026"), std::string::npos);
+
+  // The period readings take the same dates, and name the one they refuse.
+  {
+    kv::MessageRecorder messages;
+    answer = "29.2.2027";
+    form->Button12Click();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"'29.2.2027' ist kein gültiges Datum"});
+  }
+  answer = "1.3.26";
+  form->Button12Click();
+  const QString week = form->RichEdit1->toPlainText();
+  EXPECT_TRUE(week.contains("02.03.2026:")) << week.right(400).toStdString();
+  EXPECT_FALSE(week.contains("08.03.2026:"));
+  form->resize(900, 600);
+  form->RichEdit1->grab().save(QString::fromStdString((Artefacts() / "rorevuve-week.png").string()));
+
+  // "Speichern" says when the file cannot be written, naming it.
+  const std::string blocked = (dir_.Path() / "fehlt" / "deutung.rtf").string();
+  form->chooseSaveFile = [&] { return QString::fromStdString(blocked); };
+  {
+    kv::MessageRecorder messages;
+    form->Speichern1Click();
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_NE(messages.Texts()[0].find(blocked), std::string::npos) << messages.Texts()[0];
+  }
+  const fs::path saved = dir_.Path() / "gesichert.rtf";
+  form->chooseSaveFile = [&] { return QString::fromStdString(saved.string()); };
+  form->Speichern1Click();
+  EXPECT_NE(kv::test::ReadFile(saved).find("Wochenrorevuve"), std::string::npos);
+}
+
+TEST_F(RorevuveForm, ChineseHoroscopeWithTheShippedTexts) {
+  MakeData();
+  auto form = OpenForm();
+  Type(*form, "31", "4", "1970", "14,30");
+  {
+    kv::MessageRecorder messages;
+    form->Button[20]->click();
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"Den 31.4.1970 gibt es nicht. Bitte prüfen Sie Tag, Monat und Jahr."});
+    EXPECT_TRUE(form->RichEdit1->toPlainText().isEmpty());
+  }
+  Type(*form, "6", "2", "1970", "14,30");
+  form->Button[20]->click();
+  const QString text = form->RichEdit1->toPlainText();
+  for (const char* part : {"Ihr Jahreszeichen ist Hund\n", "Der Hund ist treu", "Prognose für das Jahr",
+                           "Das Element Ihres Geburtsjahres ist Metall\nMetall steht für",
+                           "Ihr Stundenzeichen ist Schaf bzw. Ziege\nDas Schaf, auch Ziege genannt"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
+  EXPECT_NE(kv::test::ReadFile(kv::UserDataFolder() / "deutung.rtf").find("Ihr Stundenzeichen ist Schaf"),
+            std::string::npos);
+}
+
+TEST_F(RorevuveForm, TheChartIsHandedOverInItsRecordAndTheAboutBoxOpensTheMakersAddresses) {
+  MakeData();
+  auto form = OpenForm();
+  EXPECT_FALSE(form->Button[18]->isVisibleTo(form.get()));
+  EXPECT_FALSE(form->Button[19]->isVisibleTo(form.get()));
+  ChoosePlace(*form, 0);
+  Type(*form, "5", "3", "1970", "14,30");
+  form->ComboBox2->setEditText("Eva");
+  form->Button3Click();
+  std::vector<QStringList> started;
+  form->startOutsideProgram = [&](const QString& program, const QStringList& arguments, const QString& folder) {
+    started.push_back(QStringList{program, folder} + arguments);
+  };
+  form->Button18Click();
+  const fs::path folder = kv::UserDataFolder() / "Vostrel";
+  const std::string first = kv::test::ReadFile(folder / "Vostrel.txt");
+  form->Button19Click();
+  const std::string second = kv::test::ReadFile(folder / "Vostrel.txt");
+  ASSERT_EQ(first.size(), 128u);
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(first.substr(48, 20), "Eva                 ");
+  EXPECT_EQ(first.substr(69, 10), "5.3.1970  ");
+  const QString where = QString::fromStdString(folder.string());
+  EXPECT_EQ(started, (std::vector<QStringList>{{where + "/Vostrel", where}, {where + "/Harmaly", where, "Vostrel.txt"}}));
+
+  std::vector<std::string> opened;
+  kv::SetOpenAddressHandlerForTesting([&](const std::string& address) {
+    opened.push_back(address);
+    return kv::kShellNoAssociation;
+  });
+  form->About().Button1->click();
+  form->About().Button2->click();
+  kv::SetOpenAddressHandlerForTesting({});
+  EXPECT_EQ(opened, (std::vector<std::string>{kv::kMakerMailAddress, kv::kMakerWebAddress}));
+}
+
+TEST_F(RorevuveForm, ReadingsGoToTheWordProcessorWhileItsSwitchIsOn) {
+  MakeData();
+  auto form = OpenForm();
+  Type(*form, "6", "2", "1970", "14,30");
+  std::vector<std::string> opened;
+  int answer = kv::kShellNoAssociation;
+  kv::SetShellRunHandlersForTesting({[&](const std::string& path) {
+                                       opened.push_back(path);
+                                       return answer;
+                                     },
+                                     {}});
+  // No program for rich text: the message once, the switch off, the next reading in the pane.
+  form->WinwordItem->trigger();
+  EXPECT_EQ(state_->optionFlags[0], '1');
+  {
+    kv::MessageRecorder messages;
+    form->Button20Click();
+    form->Button20Click();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Word steht nicht als Automatisierungsobjekt zur Verfügung"});
+    EXPECT_EQ(messages.Messages()[0].caption, "Fehler");
+  }
+  EXPECT_EQ(state_->optionFlags[0], '0');
+  EXPECT_FALSE(form->WinwordItem->isChecked());
+  EXPECT_EQ(form->RichEdit1->toPlainText().count("Ihr Jahreszeichen ist Hund"), 1);
+
+  // With a program: one document for the run, rewritten after each reading, opened once.
+  answer = kv::kShellStarted;
+  form->WinwordItem->trigger();
+  form->Button20Click();
+  Type(*form, "5", "2", "1970", "14,30");
+  form->Button20Click();
+  kv::SetShellRunHandlersForTesting({});
+  const fs::path document = kv::UserDataFolder() / "textverarbeitung.rtf";
+  EXPECT_EQ(opened, (std::vector<std::string>{document.string(), document.string()}));
+  const std::string rtf = kv::test::ReadFile(document);
+  EXPECT_NE(rtf.find("Ihr Jahreszeichen ist Hund"), std::string::npos);
+  EXPECT_NE(rtf.find("Ihr Jahreszeichen ist Hahn"), std::string::npos);
+  EXPECT_FALSE(form->RichEdit1->toPlainText().contains("Hahn"));
 }

@@ -5,6 +5,7 @@
 #include "horoscope/ReadingText.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
+#include "tests/horoscope/ReadingFilesFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -89,12 +90,10 @@ TEST(ReadingText, RichTextHoldsSizesGlyphsAndEscapes) {
 }
 
 // A data folder with small text files of our own, as the character reading finds them.
-class CharacterReadingFiles : public ::testing::Test {
+class CharacterReadingFiles : public kv::test::ReadingFilesFixture {
  protected:
   void SetUp() override {
-    std::error_code ec;
-    fs::remove_all(kv::UserDataFolder(), ec);
-    kv::SetProgramFolder(dir_.Path());
+    ReadingFilesFixture::SetUp();
     Put("anfang.txt", {"Einleitung"});
     for (int n = 1; n <= 12; ++n) {
       const std::string k = std::to_string(n);
@@ -105,8 +104,6 @@ class CharacterReadingFiles : public ::testing::Test {
     }
     Put("postfix1.txt", {"Schluss"});
     Put("a1_10.txt", {"1", "Sonne und Mond vereint.", "10"});
-    state_.planetTexts.resize(480);
-    for (int i = 0; i < 480; ++i) state_.planetTexts[static_cast<size_t>(i)] = "Zeile " + std::to_string(i);
     // Merkur in Zwillinge and house 7; the Sun at 359.5 (Fische), the ascendant in Widder.
     state_.natalPositions.fill(10.0);
     state_.natalPositions[1] = 75.0;
@@ -123,21 +120,6 @@ class CharacterReadingFiles : public ::testing::Test {
     state_.aspectFirst[1] = 2;
     state_.aspectSecond[1] = 3;
   }
-  void Put(const std::string& name, const std::vector<std::string>& lines) {
-    kv::test::WriteFile(dir_ / name, kv::JoinTextLines(lines));
-  }
-  std::vector<std::string> Texts() const {
-    std::vector<std::string> texts;
-    for (const kv::ReadingLine& line : document_.Lines()) texts.push_back(line.text);
-    return texts;
-  }
-  bool Has(const std::string& text) const {
-    const auto texts = Texts();
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
-  }
-  kv::test::TempDir dir_;
-  ChartState state_;
-  ReadingDocument document_;
 };
 
 TEST_F(CharacterReadingFiles, WritesEveryPartInOrderWithItsSizes) {
