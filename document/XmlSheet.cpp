@@ -78,6 +78,16 @@ const CUser* CXmlSheet::GetProjectUser() const {
   return project ? project->GetUser() : nullptr;
 }
 
+int CXmlSheet::GetProjectSheetIndex() const {
+  const CBaseProject* project = Project();
+  return project ? project->GetSheetIndex(this) : -1;
+}
+
+int CXmlSheet::GetProjectSheetCount() const {
+  const CBaseProject* project = Project();
+  return project ? project->GetSheetCount() : -1;
+}
+
 kv::AlbumItem* CXmlSheet::AddImageReference(kv::AlbumItem* item) {
   CBaseProject* project = Project();
   return project ? project->AddImageReference(item) : nullptr;

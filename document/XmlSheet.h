@@ -163,6 +163,8 @@ class CXmlSheet : public CObject, public kv::DrawObjSheet {
   void OnBackgroundItemUnused(kv::AlbumItem* item) override;
   bool BelongsToProject() const override { return Project() != nullptr; }
   const CUser* GetProjectUser() const override;
+  int GetProjectSheetIndex() const override;
+  int GetProjectSheetCount() const override;
 
   // ---- copies and XML -----------------------------------------------------------------
   // Deletes the objects (releasing their fill records), the background and the frame.

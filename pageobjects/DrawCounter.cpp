@@ -1,8 +1,8 @@
 #include "pageobjects/DrawCounter.h"
 
-#include "foundation/Base64.h"
 #include "foundation/Xml.h"
 #include "pageobjects/CharCounter.h"
+#include "pageobjects/CounterText.h"
 #include "pageobjects/DateCounter.h"
 #include "pageobjects/DoubleCounter.h"
 #include "pageobjects/DrawObjSheet.h"
@@ -16,13 +16,6 @@ IMPLEMENT_SERIAL(CDrawCounter, CDrawTextInfo, 0)
 namespace {
 
 constexpr int kCounterMatResType = 2;
-
-// The byte offset of character `index` of a UTF-8 text; the end for an index past it.
-size_t Utf8Offset(const std::string& text, int index) {
-  size_t pos = 0;
-  for (int i = 0; i < index && pos < text.size(); ++i) kv::DecodeUtf8(text, pos);
-  return pos;
-}
 
 }  // namespace
 
@@ -104,9 +97,7 @@ void CDrawCounter::FitMat() {
 
 void CDrawCounter::UpdateMatImage() { FitMat(); }
 
-bool CDrawCounter::NeedsTextEncoding() const {
-  return m_strText.find("  ") != std::string::npos || m_strText.find('\n') != std::string::npos;
-}
+bool CDrawCounter::NeedsTextEncoding() const { return kv::counters::NeedsTextEncoding(m_strText); }
 
 std::unique_ptr<CDrawObj> CDrawCounter::CloneForSheet(kv::DrawObjSheet* sheet) const {
   if (!sheet) return nullptr;
@@ -117,11 +108,8 @@ std::unique_ptr<CDrawObj> CDrawCounter::CloneForSheet(kv::DrawObjSheet* sheet) c
 }
 
 void CDrawCounter::GetDisplayText(std::string& text) const {
-  text = m_strText;
   // Without a sequence the text shows alone.
-  if (!m_pCounter) return;
-  const size_t at = Utf8Offset(m_strText, m_nCounterPos < 0 ? 0 : m_nCounterPos);
-  text.insert(at, m_pCounter->GetText());
+  text = m_pCounter ? kv::counters::InsertAtCharacter(m_strText, m_nCounterPos, m_pCounter->GetText()) : m_strText;
 }
 
 bool CDrawCounter::DrawInClip(const CRect& clip, CDC* dc) {
@@ -212,12 +200,7 @@ XmlElement CDrawCounter::WriteXml(const XmlDocument& doc) {
   if (!properties) return element;
   SetAttribute(properties, "justified", IsJustified() ? "true" : "false");
   SetAttribute(properties, "counterpos", std::to_string(m_nCounterPos));
-  if (NeedsTextEncoding()) {
-    SetAttribute(properties, "encoding", "base64");
-    SetAttribute(properties, "text", EncodeBase64Text(m_strText));
-  } else {
-    SetAttribute(properties, "text", m_strText);
-  }
+  kv::counters::WriteText(properties, m_strText);
   if (XmlElement textInfo = CreateElement(doc, XMLELEMTYPE_ELEMENT, "textInfo")) {
     GetTextInfo()->WriteXmlAttributes(textInfo, doc);
     AddChild(properties, textInfo, -1);
@@ -238,10 +221,7 @@ void CDrawCounter::ReadXml(const XmlElement& element) {
   if (GetAttributeBool(properties, "justified", justified)) SetJustified(justified);
   int pos = 0;
   if (GetAttributeInt(properties, "counterpos", pos)) m_nCounterPos = pos;
-  std::string encoding, text;
-  GetAttribute(properties, "encoding", encoding);
-  if (GetAttribute(properties, "text", text))
-    m_strText = kv::EqualsNoCase(encoding, "base64") ? DecodeBase64TextToUtf8(text) : text;
+  kv::counters::ReadText(properties, m_strText);
   const XmlCollection children = GetChildren(properties);
   const long count = GetChildCount(children);
   for (long i = 0; i < count; ++i) {
@@ -280,9 +260,5 @@ void CDrawCounter::CommitTrackAngle() {
 }
 
 bool CDrawCounter::ContainsAnyKeyword(const StringList& keywords, bool searchTexts, bool, bool ignoreCase) const {
-  if (!searchTexts) return false;
-  const std::string text = ignoreCase ? kv::ToLower(m_strText) : m_strText;
-  for (const std::string& keyword : keywords)
-    if (text.find(ignoreCase ? kv::ToLower(keyword) : keyword) != std::string::npos) return true;
-  return false;
+  return searchTexts && kv::counters::TextContainsAnyKeyword(m_strText, keywords, ignoreCase);
 }

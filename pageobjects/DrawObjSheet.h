@@ -39,6 +39,10 @@ class DrawObjSheet {
   virtual bool BelongsToProject() const { return false; }
   // The user of the side's project; null without a project or user.
   virtual const CUser* GetProjectUser() const { return nullptr; }
+  // The side's place among all sides of its project (from 0) and the number of sides of
+  // the project; -1 each for a side outside a project.
+  virtual int GetProjectSheetIndex() const { return -1; }
+  virtual int GetProjectSheetCount() const { return -1; }
 
  protected:
   ~DrawObjSheet() = default;
