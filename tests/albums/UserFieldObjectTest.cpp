@@ -102,6 +102,34 @@ TEST_F(UserFieldObjectTest, DrawsTheUsersNameOnlyWhenTheProjectHasAUser) {
   }
 }
 
+TEST_F(UserFieldObjectTest, MaskIsTheDrawnTextWhateverItsColour) {
+  auto project = ProjectWithUser();
+  auto field = std::make_unique<CDrawUserData>(CRect(10, 10, 390, 190), 26);
+  CDrawUserData* object = field.get();
+  ASSERT_TRUE(Side(*project)->AddObject(std::move(field), true));
+  object->SetTextColor(RGB(0, 0, 0));
+  const CRect box = object->GetContentBoundingRectOf(object->GetRect());
+  kv::test::MemoryCanvas canvas(box.Width(), box.Height());
+  canvas.dc.SetWindowOrg(box.left, box.top);
+  object->DrawContent(&canvas.dc, false, object->GetRect(), box, false);
+  const std::unique_ptr<CPictureInfo> mask = object->CreateMaskForRect(false, object->GetRect());
+  ASSERT_TRUE(mask);
+  ASSERT_EQ(mask->GetWidth(), box.Width());
+  ASSERT_EQ(mask->GetHeight(), box.Height());
+  bool inked = false;
+  for (int y = 0; y < box.Height(); ++y)
+    for (int x = 0; x < box.Width(); ++x) {
+      const int row = mask->GetInfoHeader()->biHeight > 0 ? box.Height() - 1 - y : y;
+      const bool covered = mask->GetBits()[size_t(row) * size_t(mask->GetBytesPerLine()) + size_t(x)] != 0;
+      const bool ink = canvas.Pixel(x, y) != kv::test::kWhite;
+      inked = inked || ink;
+      ASSERT_EQ(covered, ink) << x << "," << y;
+    }
+  EXPECT_TRUE(inked);
+  EXPECT_EQ(object->GetFillColor(), RGB(0, 0, 0));
+  EXPECT_EQ(object->CreateMaskForRect(false, CRect(10, 10, 10, 190)), nullptr);
+}
+
 TEST_F(UserFieldObjectTest, AnEllipticMatKeepsTheTextInsideItsTurnedWindow) {
   auto project = ProjectWithUser();
   // A mat of 40 × 20 pixels, see-through everywhere, with an elliptic window.
