@@ -8,6 +8,7 @@
 
 #include "albums/ClipartItems.h"
 #include "albums/MatItems.h"
+#include "albums/UserData.h"
 #include "albums/UserMgr.h"
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
@@ -58,11 +59,15 @@ TEST_F(UserFieldObjectTest, TextComesFromTheProjectsUserWithTheSeparator) {
   object->GetDisplayText(text);
   EXPECT_EQ(text, "-Max-Muster");
   EXPECT_EQ(object->GetFieldName(), "Titel Vorname Nachname");
+  ASSERT_NE(object->GetUserDataItem(), nullptr);
+  EXPECT_EQ(object->GetUserDataItem(), users_.FindUserData(27));
+  EXPECT_TRUE(object->GetUserDataItem()->IsComposite());
 
   object->SetFieldId(61);
   object->GetDisplayText(text);
   EXPECT_EQ(text, "");
   EXPECT_EQ(object->GetFieldName(), "");
+  EXPECT_EQ(object->GetUserDataItem(), nullptr);
 
   // Ids are remapped by position: the second old id takes the second new one.
   object->SetFieldId(28);
