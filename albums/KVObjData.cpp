@@ -4,10 +4,4 @@
 
 IMPLEMENT_DYNCREATE(CKVObjData, CObject)
 
-CKVObjData::~CKVObjData() {
-  if (!m_pItem) return;
-  if (CKVObjMgr* manager = CKVObjMgr::Instance())
-    manager->ReleaseObj(m_pItem);
-  else if (!m_pItem->IsPersistent())
-    delete m_pItem;
-}
+CKVObjData::~CKVObjData() { CKVObjMgr::ReleaseItem(m_pItem); }
