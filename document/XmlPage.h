@@ -93,6 +93,15 @@ class CXmlPage : public CObject {
   virtual bool SwapOutData(int index);
   virtual bool PrepareGuides(int index);
 
+  // ---- user fields of the sides (XmlSheetUserFields.cpp) ---------------------------------
+  bool RemapUserFields(const std::vector<int>& from, const std::vector<int>& to);
+  void FitUserDataObjects();
+  void SetUserDataFaceName(const std::string& face);
+  void SetUserDataColor(COLORREF color);
+  // Before the category's size for this sheet of paper changes to `newSize`: the user
+  // fields of every side follow (nothing without project or category).
+  void AdjustUserDataObjectsToSize(const CSize& newSize);
+
   // ---- album items of the sides (XmlSheetResources.cpp) -----------------------------------
   // The side operations of the same names on every side; the bool ones answer whether any
   // side changed.

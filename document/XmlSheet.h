@@ -222,6 +222,18 @@ class CXmlSheet : public CObject, public kv::DrawObjSheet {
   // layout name becomes the layout's.
   void ApplyLayout(CKVLayout* layout);
 
+  // ---- user fields (XmlSheetUserFields.cpp) ------------------------------------------
+  // The user fields whose id is in `from` take the id at the same place in `to`; true
+  // when any changed.
+  bool RemapUserFields(const std::vector<int>& from, const std::vector<int>& to);
+  // User fields that are not justified take the frame their text needs.
+  void FitUserDataObjects();
+  // User fields keep their frames on a sheet of paper of another size; with the width
+  // centred ones move by half the change, right-aligned ones by all of it.
+  void AdjustUserDataObjects(const CSize& oldSize, const CSize& newSize);
+  void SetUserDataFaceName(const std::string& face);
+  void SetUserDataColor(COLORREF color);
+
   // ---- drawing (XmlSheetDraw.cpp) -----------------------------------------------------
   // Background (image or colour), page frame, then the objects first to last; logical
   // units are tenths of a millimetre from the side's top-left. Without an owner sheet of

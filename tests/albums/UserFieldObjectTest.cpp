@@ -135,6 +135,52 @@ TEST_F(UserFieldObjectTest, MaskIsTheDrawnTextWhateverItsColour) {
   EXPECT_EQ(object->CreateMaskForRect(false, CRect(10, 10, 10, 190)), nullptr);
 }
 
+TEST_F(UserFieldObjectTest, ProjectWideFieldOperations) {
+  auto project = ProjectWithUser();
+  std::vector<CDrawUserData*> fields;
+  // Left, centred and right-aligned; the last one justified.
+  for (int align : {0, 1, 2}) {
+    auto field = std::make_unique<CDrawUserData>(CRect(100, 100 + 200 * align, 1500, 250 + 200 * align), 26 + align);
+    field->SetHAlign(align);
+    field->SetJustified(align == 2);
+    fields.push_back(field.get());
+    ASSERT_TRUE(Side(*project)->AddObject(std::move(field), true));
+  }
+
+  EXPECT_TRUE(project->RemapUserFields({27, 26}, {37, 36}));
+  EXPECT_EQ(fields[0]->GetFieldId(), 36);
+  EXPECT_EQ(fields[1]->GetFieldId(), 37);
+  EXPECT_EQ(fields[2]->GetFieldId(), 28);
+  EXPECT_FALSE(project->RemapUserFields({5}, {6}));
+
+  // A wider sheet of paper moves centred fields by half the change, right-aligned ones by
+  // all of it; the same size moves nothing.
+  struct Case {
+    CSize size;
+    std::vector<int> lefts;
+  };
+  for (const Case& c : std::vector<Case>{{CSize(2100, 1480), {100, 100, 100}},
+                                         {CSize(2301, 900), {100, 200, 301}},
+                                         {CSize(2100, 1480), {100, 200, 301}}}) {
+    project->GetPage(0)->AdjustUserDataObjectsToSize(c.size);
+    for (size_t i = 0; i < fields.size(); ++i) EXPECT_EQ(fields[i]->GetRect().left, c.lefts[i]) << c.size.cx;
+  }
+
+  // Frames follow their texts unless justified.
+  const CRect justified = fields[2]->GetRect();
+  project->FitUserDataObjects();
+  EXPECT_EQ(fields[0]->GetRect(), fields[0]->CalcTextRect());
+  EXPECT_LT(fields[0]->GetRect().Width(), 1400);
+  EXPECT_EQ(fields[2]->GetRect(), justified);
+
+  project->SetTextInfoFaceName("Courier New");
+  project->SetTextInfoColor(RGB(0, 128, 0));
+  for (CDrawUserData* field : fields) {
+    EXPECT_EQ(field->GetFaceName(), "Courier New");
+    EXPECT_EQ(field->GetFillColor(), RGB(0, 128, 0));
+  }
+}
+
 TEST_F(UserFieldObjectTest, AnEllipticMatKeepsTheTextInsideItsTurnedWindow) {
   auto project = ProjectWithUser();
   // A mat of 40 × 20 pixels, see-through everywhere, with an elliptic window.
