@@ -72,6 +72,8 @@ std::vector<CXmlSheet::ItemOfType> CXmlSheet::ItemsOfType(int resType) const {
     default:
       break;
   }
+  // Text objects keep their mat as their frame item.
+  const CRuntimeClass* textClass = CRuntimeClass::FromName("CDrawText");
   for (const auto& object : m_objects) {
     if (!object) continue;
     const auto* picture = dynamic_cast<const CDrawPicture*>(object.get());
@@ -89,6 +91,7 @@ std::vector<CXmlSheet::ItemOfType> CXmlSheet::ItemsOfType(int resType) const {
         if (clipart) add(AlbumItemObject(clipart->GetMatItem()), ItemFiles::MaskAndWindow);
         if (const auto* field = dynamic_cast<const CDrawUserData*>(object.get()))
           add(AlbumItemObject(field->GetMatItem()), ItemFiles::MaskAndWindow);
+        if (textClass && object->IsKindOf(textClass)) add(object->GetFrameItem(), ItemFiles::MaskAndWindow);
         break;
       case 3:
         if (clipart) add(AlbumItemObject(clipart->GetItem()), ItemFiles::Mask);
