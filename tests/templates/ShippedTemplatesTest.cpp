@@ -389,13 +389,14 @@ TEST_F(ShippedTemplatesAtStartUp, PreviewsShowAPageFrame) {
   EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
 }
 
-// The inside of a birthday card signs with the current user's name and address.
-TEST_F(ShippedTemplates, GreetingCardPreviewsShowTheCurrentUser) {
+// The inside of a birthday card signs with the name and address of the user the preview
+// is made for (the selection views pass the current user).
+TEST_F(ShippedTemplates, GreetingCardPreviewsShowTheUsersName) {
   CUserMgr users(&settings_);
-  users.Init();
-  CUser* user = users.GetCurrentUser();
-  ASSERT_NE(user, nullptr);
-  for (int field = 0; field < CUser::kStandardFieldCount; ++field) user->SetFieldValueAt(field, "Mustermann");
+  users.CreateUserDataItems();
+  CUser own(true);
+  for (int field = 0; field < CUser::kStandardFieldCount; ++field) own.SetFieldValueAt(field, "Mustermann");
+  const CUser* user = &own;
   CKVCategory* category = Category(1, "Grußkarte A5 gefaltet");
   ASSERT_NE(category, nullptr);
   CXmlTplFamily* family = Family(category, "\\karten\\geburtstag");
