@@ -210,6 +210,29 @@ TEST_F(SideResourcesTest, DroppedItemsReachTheirPlaces) {
   CKVObjData blue(fieldObject, color.release());
   page->SetSheetBackground(0, &blue);
   EXPECT_EQ(fieldObject->GetTextInfo()->GetFillColor(), RGB(0, 0, 255));
+  auto font = std::make_unique<CFontKVObj>("Courier New");
+  font->SetTitle("Courier New");
+  font->SetPersistent(false);
+  CKVObjData courier(fieldObject, font.release());
+  page->SetSheetBackground(0, &courier);
+  EXPECT_EQ(fieldObject->GetFaceName(), "Courier New");
+
+  // A photo replaces the picture's own and ends its placeholder; a page frame becomes the
+  // side's frame.
+  auto placeholderPicture = std::make_unique<CDrawPicture>(CRect(0, 0, 40, 40), ItemAt<CPictureKVObj>("/alt.jpg"));
+  placeholderPicture->SetPlaceholder(true);
+  auto* picture = placeholderPicture.get();
+  side->AddObject(std::move(placeholderPicture), true);
+  CKVObjData photo(picture, ItemAt<CPictureKVObj>(karo).release());
+  page->SetSheetBackground(0, &photo);
+  EXPECT_EQ(picture->GetItem()->GetItemUrl(), karo);
+  EXPECT_NE(dynamic_cast<const CKVObj*>(picture->GetItem()), photo.GetItem());
+  EXPECT_FALSE(picture->IsPlaceholder());
+  CKVObjData frame(mgr_->FindResType(7), ItemAt<CQFFrameKVObj>(karo).release());
+  page->SetSheetBackground(0, &frame);
+  ASSERT_TRUE(side->HasFrame());
+  EXPECT_NE(side->GetFrame(), frame.GetItem());
+  EXPECT_EQ(static_cast<CKVObj*>(side->GetFrame())->GetUrl(), karo);
 
   // Records without item empty the frame for type 7, the background for 6, else nothing.
   struct Case {
@@ -228,7 +251,7 @@ TEST_F(SideResourcesTest, DroppedItemsReachTheirPlaces) {
   }
   page->SetSheetBackground(0, nullptr);
   page->SetSheetBackground(5, &paper);
-  EXPECT_EQ(side->GetObjectList().size(), 2u);
+  EXPECT_EQ(side->GetObjectList().size(), 3u);
 }
 
 TEST_F(SideResourcesTest, CopiesOfOneItemAndPlaceholderPictures) {
