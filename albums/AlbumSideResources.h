@@ -16,6 +16,14 @@ class AlbumSideResources : public kv::SideResources {
   XmlElement WriteFrame(CObject& frame, const XmlDocument& doc) override;
   std::unique_ptr<CObject> CloneFrame(const CObject& frame) override;
   bool PrepareFrame(CObject& frame) override;
+  std::string GetItemUrl(const CObject& item) const override;
+  bool HasMaskFile(const CObject& item) const override;
+  bool ReplaceUrlParts(CObject& item, const StringList& from, const StringList& to) override;
+  CObject* GetStencilItemObject(const kv::StencilItem& stencil) const override;
+  void ApplyDroppedItem(CXmlSheet& side, CKVObjData& record) override;
+  CKVLayout* CreateLayout(kv::ProjectCategory* category, int pageIndex, const std::string& name) override;
+  void SetLayoutProject(CKVLayout& layout, std::unique_ptr<CXmlProject> project) override;
+  CXmlSheet* GetLayoutSheet(CKVLayout& layout, std::string& name) override;
   static AlbumSideResources& Instance();
 };
 

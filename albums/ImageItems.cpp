@@ -184,13 +184,7 @@ void CImageKVObj::SetImage(std::unique_ptr<CPictureInfo> image) {
 CKVObjCounter::CKVObjCounter() = default;
 CKVObjCounter::CKVObjCounter(CKVObj* obj) : m_pObj(obj) {}
 
-CKVObjCounter::~CKVObjCounter() {
-  if (!m_pObj) return;
-  if (CKVObjMgr* manager = CKVObjMgr::Instance())
-    manager->ReleaseObj(m_pObj);
-  else if (!m_pObj->IsPersistent())
-    delete m_pObj;
-}
+CKVObjCounter::~CKVObjCounter() { CKVObjMgr::ReleaseItem(m_pObj); }
 
 CKVObjCounterList::CKVObjCounterList() = default;
 CKVObjCounterList::~CKVObjCounterList() = default;

@@ -278,6 +278,14 @@ bool CKVObjMgr::ReleaseObj(CKVObj* obj) {
   return true;
 }
 
+void CKVObjMgr::ReleaseItem(CKVObj* obj) {
+  if (!obj) return;
+  if (CKVObjMgr* manager = Instance())
+    manager->ReleaseObj(obj);
+  else if (!obj->IsPersistent())
+    delete obj;
+}
+
 bool CKVObjMgr::LoadObjData(CKVObj* obj) {
   if (!obj) return true;
   if (!obj->GetOwner()) obj->SetOwner(this);

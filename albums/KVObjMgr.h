@@ -116,6 +116,9 @@ class CKVObjMgr : public kv::ProductServices, public CKVObjOwner {
   bool LoadAlbumObjects(CKVAlbum* album, LoadProgressCallback callback, void* argument);
 
   bool ReleaseObj(CKVObj* obj);
+  // ReleaseObj of the running manager; without one a temporary item is deleted all the
+  // same.
+  static void ReleaseItem(CKVObj* obj);
   // Loads the item's data and keeps it among the loaded items, like LoadAlbumObjects.
   bool LoadObjData(CKVObj* obj);
   const std::list<CKVObj*>& GetLoadedObjList() const { return m_loadedObjs; }

@@ -1,5 +1,9 @@
 #include "albums/UserData.h"
 
+#include <cstring>
+
+#include "platform/gfx/DeviceContext.h"
+
 IMPLEMENT_SERIAL(CUserData, CKVObj, 0)
 
 CUserData::CUserData(int id, const std::string& name, const int* positions, int count)
@@ -26,4 +30,24 @@ CKVObj* CUserData::Clone() const {
   auto* copy = new CUserData(m_nId, m_strName, m_pPositions, m_nCount);
   copy->CopyValues(this);
   return copy;
+}
+
+void CUserData::DrawPreview(CDC* dc, const CRect& rect) const {
+  if (!dc) return;
+  LOGFONT font{};
+  if (CFont* system = CDC::StockFont(SYSTEM_FONT)) system->GetLogFont(&font);
+  std::memset(font.lfFaceName, 0, sizeof(font.lfFaceName));
+  std::strncpy(font.lfFaceName, "Arial", sizeof(font.lfFaceName) - 1);
+  font.lfHeight = -11;
+  font.lfWidth = 0;
+  font.lfWeight = 400;
+  CFont face;
+  if (!face.CreateFontIndirect(&font)) return;
+  CFont* oldFont = dc->SelectObject(&face);
+  const int oldMode = dc->SetBkMode(TRANSPARENT);
+  // The name starts on the second line of the tile.
+  CRect area = rect;
+  dc->DrawText("\n" + m_strName, &area, DT_CENTER | DT_WORDBREAK);
+  dc->SetBkMode(oldMode);
+  dc->SelectObject(oldFont);
 }

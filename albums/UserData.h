@@ -6,6 +6,9 @@
 #include <string>
 
 #include "albums/KVObj.h"
+#include "platform/GdiTypes.h"
+
+class CDC;
 
 class CUserData : public CKVObj {
   DECLARE_SERIAL(CUserData)
@@ -27,6 +30,9 @@ class CUserData : public CKVObj {
   bool LoadThumbnail(zip_t*) override { return true; }
   bool IsDataLoaded() const override { return true; }
   CKVObj* Clone() const override;
+  // The album view's tile of a single field: the name in small Arial, centred and
+  // broken at words, beginning on the tile's second line.
+  void DrawPreview(CDC* dc, const CRect& rect) const;
 
  private:
   std::string m_strName;

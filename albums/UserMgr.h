@@ -95,6 +95,7 @@ class CUserMgr : public CObject, public kv::albums::UserDataSource, public kv::U
   // User fields: texts with the manager's occasion and participant.
   std::string GetUserFieldText(const CUser* user, int id, const std::string& separator) const override;
   std::string GetUserFieldName(int id) const override { return GetUserDataName(id); }
+  CUserData* FindUserFieldItem(int id) const override { return FindUserData(id); }
   bool IsAuthoring() const override;
   void CollectUserDataIds(std::vector<unsigned>& ids) const;
   void CollectUserDataNames(std::vector<std::string>& names) const;

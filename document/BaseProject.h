@@ -141,6 +141,20 @@ class CBaseProject : public CObject, public kv::SharedPictureHost {
   int CountObjectsOfClass(const CRuntimeClass* cls) const;
   // The object's rank among the objects of its class in the whole project; 0 for null.
   int GetClassRank(const CDrawObj* object) const;
+  // User fields on every page (XmlSheetUserFields.cpp): remapped ids, frames fitted to
+  // their texts, face name and colour.
+  bool RemapUserFields(const std::vector<int>& from, const std::vector<int>& to);
+  void FitUserDataObjects();
+  void SetTextInfoFaceName(const std::string& face);
+  void SetTextInfoColor(COLORREF color);
+  // The page operations of the same names on every page (XmlSheetResources.cpp).
+  void CollectResourceFiles(StringList& list, int resType) const;
+  bool ReplaceUrlParts(const StringList& from, const StringList& to, int resType);
+  bool RemoveInvalidObjects(const CRuntimeClass* cls);
+  void SetWizardClipartItems(const kv::ClipartItem* item);
+  void SetAllClipartItems(const kv::ClipartItem* item);
+  void SetAllPictureItems(const kv::PhotoItem* item);
+  void CollectPlaceholderPictures(std::vector<CDrawObj*>& list) const;
 
   // Texts of the project (CXmlProject's getters and setters use them).
   const std::string& Property(int selector) const;

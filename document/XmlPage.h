@@ -12,6 +12,7 @@
 #include "document/XmlSheet.h"
 
 class CBaseProject;
+class CKVObjData;
 struct ProgressCallbackInfo;
 
 using CXmlSheetList = std::vector<std::unique_ptr<CXmlSheet>>;
@@ -91,6 +92,34 @@ class CXmlPage : public CObject {
   virtual bool PrepareContent(int index, const ProgressCallbackInfo* progress);
   virtual bool SwapOutData(int index);
   virtual bool PrepareGuides(int index);
+
+  // ---- user fields of the sides (XmlSheetUserFields.cpp) ---------------------------------
+  bool RemapUserFields(const std::vector<int>& from, const std::vector<int>& to);
+  void FitUserDataObjects();
+  void SetUserDataFaceName(const std::string& face);
+  void SetUserDataColor(COLORREF color);
+  // Before the category's size for this sheet of paper changes to `newSize`: the user
+  // fields of every side follow (nothing without project or category).
+  void AdjustUserDataObjectsToSize(const CSize& newSize);
+
+  // ---- album items of the sides (XmlSheetResources.cpp) -----------------------------------
+  // The side operations of the same names on every side; the bool ones answer whether any
+  // side changed.
+  virtual void AddResourceReferences();
+  virtual void RemoveResourceReferences();
+  void CollectResourceFiles(StringList& list, int resType) const;
+  bool ReplaceUrlParts(const StringList& from, const StringList& to, int resType);
+  bool RemoveInvalidObjects(const CRuntimeClass* cls);
+  void SetWizardClipartItems(const kv::ClipartItem* item);
+  void SetAllClipartItems(const kv::ClipartItem* item);
+  void SetAllPictureItems(const kv::PhotoItem* item);
+  void CollectPlaceholderPictures(std::vector<CDrawObj*>& list) const;
+  // Applies an item the user dropped or picked to the side at the index: a background,
+  // design paper or page frame to the side, a photo or clipart to the target object, a
+  // font or colour to a target text. A record without item whose target is the resource
+  // type 6 (7) removes the side's background (frame). Nothing for a null record or target
+  // or a missing side.
+  void SetSheetBackground(int sideIndex, CKVObjData* record);
 
   // The side at `sideIndex` whole into (0, 0, size) of `dc`, as the side images of a
   // project show it: after the project prepared this sheet of paper, user fields drawn,

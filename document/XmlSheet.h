@@ -25,6 +25,7 @@
 
 class CBaseProject;
 class CDC;
+class CKVLayout;
 class CXmlPage;
 struct ProgressCallbackInfo;
 
@@ -32,6 +33,8 @@ using CDrawObjList = std::vector<std::unique_ptr<CDrawObj>>;
 using CFillEffectList = std::vector<std::unique_ptr<CFillEffect>>;
 
 namespace kv {
+class ClipartItem;
+class PhotoItem;
 // An item reference read while no album subsystem was installed: the element's
 // attributes as they stood, written back unchanged.
 struct KeptReference {
@@ -189,6 +192,50 @@ class CXmlSheet : public CObject, public kv::DrawObjSheet {
   virtual bool SwapOutData();
   virtual bool PrepareGuides();
 
+  // ---- album items of the objects (XmlSheetResources.cpp) ------------------------------
+  // Registers (releases) the shared items of the background object and of every object
+  // with the project.
+  virtual void AddResourceReferences();
+  virtual void RemoveResourceReferences();
+  // Appends the urls of the items of a resource type that the side uses, bottom to top,
+  // each followed by the files that belong to it: for mats the mask file (when there is
+  // one) and the window file, for cliparts and the page frame the mask file. For fonts
+  // (13) the face names of the single-line texts. Other types add nothing.
+  virtual void CollectResourceFiles(StringList& list, int resType) const;
+  // Replaces parts of the (lower-cased) urls of the same items; true when any changed.
+  bool ReplaceUrlParts(const StringList& from, const StringList& to, int resType);
+  // Removes the objects of exactly this class whose items are broken: a plain background
+  // whose data cannot be loaded, cliparts that do not prepare or have no area, polygons
+  // without area. True when something was removed.
+  bool RemoveInvalidObjects(const CRuntimeClass* cls);
+  // Every wizard clipart (every clipart, every picture) gets its own copy of the item;
+  // the latter two lose their placeholder flag.
+  void SetWizardClipartItems(const kv::ClipartItem* item);
+  void SetAllClipartItems(const kv::ClipartItem* item);
+  void SetAllPictureItems(const kv::PhotoItem* item);
+  // Appends the pictures whose placeholder flag is set, bottom to top.
+  void CollectPlaceholderPictures(std::vector<CDrawObj*>& list) const;
+  // Moves the side's content (colour, background, frame, objects) into a new project of
+  // the category held by a new layout item, owned by the caller. The side is left empty
+  // (its colour stays) and its modified flag untouched. Null when the side belongs to no
+  // project with a category or no layout item can be made; nothing moves then.
+  CKVLayout* TakeLayout();
+  // Clears the side and moves the layout's side into it; objects get new ids. The side's
+  // layout name becomes the layout's.
+  void ApplyLayout(CKVLayout* layout);
+
+  // ---- user fields (XmlSheetUserFields.cpp) ------------------------------------------
+  // The user fields whose id is in `from` take the id at the same place in `to`; true
+  // when any changed.
+  bool RemapUserFields(const std::vector<int>& from, const std::vector<int>& to);
+  // User fields that are not justified take the frame their text needs.
+  void FitUserDataObjects();
+  // User fields keep their frames on a sheet of paper of another size; with the width
+  // centred ones move by half the change, right-aligned ones by all of it.
+  void AdjustUserDataObjects(const CSize& oldSize, const CSize& newSize);
+  void SetUserDataFaceName(const std::string& face);
+  void SetUserDataColor(COLORREF color);
+
   // ---- drawing (XmlSheetDraw.cpp) -----------------------------------------------------
   // Background (image or colour), page frame, then the objects first to last; logical
   // units are tenths of a millimetre from the side's top-left. Without an owner sheet of
@@ -251,6 +298,16 @@ class CXmlSheet : public CObject, public kv::DrawObjSheet {
   size_t KeptObjectSlot(const kv::KeptObject& kept) const;
   kv::SharedPictureHost* ProjectPictures() const;
   CBaseProject* Project() const;
+  // An album item of the side or an object and the files it brings along.
+  enum class ItemFiles { None, Mask, MaskAndWindow };
+  struct ItemOfType {
+    CObject* item;
+    ItemFiles files;
+  };
+  std::vector<ItemOfType> ItemsOfType(int resType) const;
+  // Takes over the other side's colour, background, frame and objects (with new ids);
+  // the other side keeps nothing of them.
+  void MoveContentFrom(CXmlSheet& other);
 
   COLORREF m_backgroundColor = 0xFFFFFF;
   CDrawObjList m_objects;

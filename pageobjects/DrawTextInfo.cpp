@@ -9,6 +9,7 @@
 #include "pageobjects/DrawObjSheet.h"
 #include "pageobjects/Geometry.h"
 #include "pageobjects/OutputRendering.h"
+#include "pageobjects/ShapeDrawing.h"
 #include "platform/Text.h"
 #include "platform/gfx/DeviceContext.h"
 
@@ -345,4 +346,15 @@ void CDrawTextInfo::CommitTrackAngle() {
 
 bool CDrawTextInfo::ReplaceFontNames(const StringList& from, const StringList& to) {
   return m_pTextInfo->ReplaceFaceName(from, to);
+}
+
+std::unique_ptr<CPictureInfo> CDrawTextInfo::CreateMaskForRect(bool option, const CRect& rect) {
+  const CRect box = GetContentBoundingRectOf(rect);
+  if (box.IsRectEmpty()) return nullptr;
+  // The text painted white on black is the object's shape.
+  const COLORREF own = GetFillColor();
+  SetTextColor(RGB(255, 255, 255));
+  auto mask = kv::RenderWhiteOnBlackMask(box, [&](CDC& dc) { DrawContent(&dc, option, rect, box, false); });
+  SetTextColor(own);
+  return mask;
 }

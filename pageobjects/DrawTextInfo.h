@@ -84,6 +84,8 @@ class CDrawTextInfo : public CDrawObj {
   bool SetAngle(int angle) override;
   void CommitTrackAngle() override;
   bool ReplaceFontNames(const StringList& from, const StringList& to) override;
+  // The drawn text, white on black, over the content's bounding box.
+  std::unique_ptr<CPictureInfo> CreateMaskForRect(bool option, const CRect& rect) override;
 
  protected:
   // Paints the display text as lines into `content` (page units) with the format's

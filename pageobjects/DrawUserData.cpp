@@ -39,6 +39,11 @@ std::string CDrawUserData::GetFieldName() const {
   return texts ? texts->GetUserFieldName(m_nFieldId) : std::string();
 }
 
+CUserData* CDrawUserData::GetUserDataItem() const {
+  const kv::UserFieldTexts* texts = kv::GetUserFieldTexts();
+  return texts ? texts->FindUserFieldItem(m_nFieldId) : nullptr;
+}
+
 bool CDrawUserData::RemapField(const std::vector<int>& from, const std::vector<int>& to) {
   for (size_t i = 0; i < from.size() && i < to.size(); ++i) {
     if (from[i] != m_nFieldId) continue;

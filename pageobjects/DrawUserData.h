@@ -10,6 +10,8 @@
 #include "pageobjects/AlbumItems.h"
 #include "pageobjects/DrawTextInfo.h"
 
+class CUserData;
+
 class CDrawUserData : public CDrawTextInfo {
   DECLARE_SERIAL(CDrawUserData)
 
@@ -26,6 +28,8 @@ class CDrawUserData : public CDrawTextInfo {
   void SetSeparator(const std::string& separator) { m_strSeparator = separator; }
   // The catalogue name of the item; empty for none.
   std::string GetFieldName() const;
+  // The catalogue item with the object's id; null when there is none.
+  CUserData* GetUserDataItem() const;
   // When the id is in `from`, it becomes the entry of `to` at the same place (first match).
   bool RemapField(const std::vector<int>& from, const std::vector<int>& to);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,8 @@
 #include "pageobjects/IntCounter.h"
 #include "platform/Archive.h"
 #include "platform/Settings.h"
+#include "platform/ui/Wnd.h"
+#include "tests/pageobjects/PageObjectTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -133,6 +137,27 @@ TEST(CounterTypeTest, TheAlbumHoldsOneTypeOfEachKindMakingItsSequence) {
   loaded.Serialize(in);
   EXPECT_EQ(loaded.GetKind(), CCounterType::kLetter);
   EXPECT_EQ(loaded.GetText(), "Los");
+}
+
+// The tile of a single field: the name on the second line, centred, in small black type.
+TEST(UserDataAlbumTest, TileShowsTheNameCentredOnItsSecondLine) {
+  kv::EnsureUiApplication();
+  static const int kPosition[] = {0};
+  const CUserData item(0, "Nachname", kPosition, 1);
+  kv::test::MemoryCanvas canvas(120, 60);
+  item.DrawPreview(&canvas.dc, CRect(0, 0, 120, 60));
+  int top = 60, bottom = -1, left = 120, right = -1;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 120; ++x) {
+      if (canvas.Pixel(x, y) == RGB(255, 255, 255)) continue;
+      top = std::min(top, y), bottom = std::max(bottom, y);
+      left = std::min(left, x), right = std::max(right, x);
+    }
+  ASSERT_GE(bottom, 0) << "nothing drawn";
+  // One empty line of 11 units above; the text is one line high and centred.
+  EXPECT_GE(top, 11);
+  EXPECT_LE(bottom, 2 * 15);
+  EXPECT_LE(std::abs(left - (119 - right)), 2);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "albums/ClipartItems.h"
 #include "albums/MatItems.h"
+#include "albums/UserData.h"
 #include "albums/UserMgr.h"
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
@@ -58,11 +59,15 @@ TEST_F(UserFieldObjectTest, TextComesFromTheProjectsUserWithTheSeparator) {
   object->GetDisplayText(text);
   EXPECT_EQ(text, "-Max-Muster");
   EXPECT_EQ(object->GetFieldName(), "Titel Vorname Nachname");
+  ASSERT_NE(object->GetUserDataItem(), nullptr);
+  EXPECT_EQ(object->GetUserDataItem(), users_.FindUserData(27));
+  EXPECT_TRUE(object->GetUserDataItem()->IsComposite());
 
   object->SetFieldId(61);
   object->GetDisplayText(text);
   EXPECT_EQ(text, "");
   EXPECT_EQ(object->GetFieldName(), "");
+  EXPECT_EQ(object->GetUserDataItem(), nullptr);
 
   // Ids are remapped by position: the second old id takes the second new one.
   object->SetFieldId(28);
@@ -99,6 +104,80 @@ TEST_F(UserFieldObjectTest, DrawsTheUsersNameOnlyWhenTheProjectHasAUser) {
       EXPECT_GT(ink, 100);
     else
       EXPECT_EQ(ink, 0);
+  }
+}
+
+TEST_F(UserFieldObjectTest, MaskIsTheDrawnTextWhateverItsColour) {
+  auto project = ProjectWithUser();
+  auto field = std::make_unique<CDrawUserData>(CRect(10, 10, 390, 190), 26);
+  CDrawUserData* object = field.get();
+  ASSERT_TRUE(Side(*project)->AddObject(std::move(field), true));
+  object->SetTextColor(RGB(0, 0, 0));
+  const CRect box = object->GetContentBoundingRectOf(object->GetRect());
+  kv::test::MemoryCanvas canvas(box.Width(), box.Height());
+  canvas.dc.SetWindowOrg(box.left, box.top);
+  object->DrawContent(&canvas.dc, false, object->GetRect(), box, false);
+  const std::unique_ptr<CPictureInfo> mask = object->CreateMaskForRect(false, object->GetRect());
+  ASSERT_TRUE(mask);
+  ASSERT_EQ(mask->GetWidth(), box.Width());
+  ASSERT_EQ(mask->GetHeight(), box.Height());
+  bool inked = false;
+  for (int y = 0; y < box.Height(); ++y)
+    for (int x = 0; x < box.Width(); ++x) {
+      const int row = mask->GetInfoHeader()->biHeight > 0 ? box.Height() - 1 - y : y;
+      const bool covered = mask->GetBits()[size_t(row) * size_t(mask->GetBytesPerLine()) + size_t(x)] != 0;
+      const bool ink = canvas.Pixel(x, y) != kv::test::kWhite;
+      inked = inked || ink;
+      ASSERT_EQ(covered, ink) << x << "," << y;
+    }
+  EXPECT_TRUE(inked);
+  EXPECT_EQ(object->GetFillColor(), RGB(0, 0, 0));
+  EXPECT_EQ(object->CreateMaskForRect(false, CRect(10, 10, 10, 190)), nullptr);
+}
+
+TEST_F(UserFieldObjectTest, ProjectWideFieldOperations) {
+  auto project = ProjectWithUser();
+  std::vector<CDrawUserData*> fields;
+  // Left, centred and right-aligned; the last one justified.
+  for (int align : {0, 1, 2}) {
+    auto field = std::make_unique<CDrawUserData>(CRect(100, 100 + 200 * align, 1500, 250 + 200 * align), 26 + align);
+    field->SetHAlign(align);
+    field->SetJustified(align == 2);
+    fields.push_back(field.get());
+    ASSERT_TRUE(Side(*project)->AddObject(std::move(field), true));
+  }
+
+  EXPECT_TRUE(project->RemapUserFields({27, 26}, {37, 36}));
+  EXPECT_EQ(fields[0]->GetFieldId(), 36);
+  EXPECT_EQ(fields[1]->GetFieldId(), 37);
+  EXPECT_EQ(fields[2]->GetFieldId(), 28);
+  EXPECT_FALSE(project->RemapUserFields({5}, {6}));
+
+  // A wider sheet of paper moves centred fields by half the change, right-aligned ones by
+  // all of it; the same size moves nothing.
+  struct Case {
+    CSize size;
+    std::vector<int> lefts;
+  };
+  for (const Case& c : std::vector<Case>{{CSize(2100, 1480), {100, 100, 100}},
+                                         {CSize(2301, 900), {100, 200, 301}},
+                                         {CSize(2100, 1480), {100, 200, 301}}}) {
+    project->GetPage(0)->AdjustUserDataObjectsToSize(c.size);
+    for (size_t i = 0; i < fields.size(); ++i) EXPECT_EQ(fields[i]->GetRect().left, c.lefts[i]) << c.size.cx;
+  }
+
+  // Frames follow their texts unless justified.
+  const CRect justified = fields[2]->GetRect();
+  project->FitUserDataObjects();
+  EXPECT_EQ(fields[0]->GetRect(), fields[0]->CalcTextRect());
+  EXPECT_LT(fields[0]->GetRect().Width(), 1400);
+  EXPECT_EQ(fields[2]->GetRect(), justified);
+
+  project->SetTextInfoFaceName("Courier New");
+  project->SetTextInfoColor(RGB(0, 128, 0));
+  for (CDrawUserData* field : fields) {
+    EXPECT_EQ(field->GetFaceName(), "Courier New");
+    EXPECT_EQ(field->GetFillColor(), RGB(0, 128, 0));
   }
 }
 

@@ -19,6 +19,8 @@ class LineText : public CDrawTextInfo {
     drawn.push_back(rect);
     outputs.push_back(output);
   }
+  // Only the drawing is recorded, not the masks that frame changes rebuild.
+  std::unique_ptr<CPictureInfo> CreateMaskForRect(bool, const CRect&) override { return nullptr; }
   std::string text;
   std::vector<CRect> drawn;
   std::vector<bool> outputs;

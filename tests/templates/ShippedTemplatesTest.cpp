@@ -8,6 +8,8 @@
 
 #include "albums/Occasion.h"
 #include "albums/PageItemSource.h"
+#include "albums/UserMgr.h"
+#include "document/User.h"
 #include "document/XmlProjectFile.h"
 #include "foundation/Base64.h"
 #include "foundation/ExtMgr.h"
@@ -385,6 +387,31 @@ TEST_F(ShippedTemplatesAtStartUp, PreviewsShowAPageFrame) {
   EXPECT_LE(difference.box.top, 2);
   EXPECT_GE(difference.box.bottom, size.cy - 2);
   EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
+}
+
+// The inside of a birthday card signs with the name and address of the user the preview
+// is made for (the selection views pass the current user).
+TEST_F(ShippedTemplates, GreetingCardPreviewsShowTheUsersName) {
+  CUserMgr users(&settings_);
+  users.CreateUserDataItems();
+  CUser own(true);
+  for (int field = 0; field < CUser::kStandardFieldCount; ++field) own.SetFieldValueAt(field, "Mustermann");
+  const CUser* user = &own;
+  CKVCategory* category = Category(1, "Grußkarte A5 gefaltet");
+  ASSERT_NE(category, nullptr);
+  CXmlTplFamily* family = Family(category, "\\karten\\geburtstag");
+  ASSERT_NE(family, nullptr);
+  ASSERT_TRUE(family->Read(false));
+  const CSize size = category->GetPreviewSize();
+  const auto anonymous = family->CreatePreview(0, 1, size, nullptr);
+  const auto signed_ = family->CreatePreview(0, 1, size, user);
+  ASSERT_TRUE(anonymous && signed_);
+  const PictureDifference difference = DifferenceOfPreviews(*signed_, *anonymous);
+  ASSERT_GT(difference.count, 0);
+  // Only below the signature line on the right half of the opened card.
+  EXPECT_GE(difference.box.left, size.cx * 1635 / 2970 - 2);
+  EXPECT_GE(difference.box.top, size.cy * 1450 / 2100);
+  EXPECT_LE(difference.box.bottom, size.cy * 1860 / 2100 + 2);
 }
 
 TEST_F(ShippedTemplates, OccasionDataFilesAreTheCataloguesOwnRebuild) {
