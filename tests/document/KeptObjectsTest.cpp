@@ -11,6 +11,7 @@
 #include "pageobjects/DrawObj.h"
 #include "pageobjects/ObjectFactory.h"
 #include "platform/MessageBox.h"
+#include "platform/Text.h"
 
 using kv::test::EntryOf;
 using kv::test::TempDir;
@@ -85,7 +86,8 @@ bool IsMade(const std::string& type) {
 void ExpectSameObjects(const std::vector<ObjectText>& after, const std::vector<ObjectText>& before) {
   ASSERT_EQ(after.size(), before.size());
   for (size_t i = 0; i < before.size(); ++i) {
-    EXPECT_EQ(after[i].type, before[i].type) << i;
+    // Kinds are named without regard to case ("SheetCounter" is written, "sheetCounter" read).
+    EXPECT_TRUE(kv::EqualsNoCase(after[i].type, before[i].type)) << i << " " << after[i].type;
     if (!IsMade(before[i].type)) EXPECT_EQ(after[i].text, before[i].text) << before[i].type;
   }
 }
