@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
-#include <mutex>
-#include <thread>
 
 #include "foundation/ExtMgr.h"
 #include "foundation/PictureInfo.h"
 #include "platform/Text.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/ui/UiThread.h"
+#include "ui/ThumbnailWorker.h"
 
 IMPLEMENT_DYNAMIC(CFolderPreviewListCtrl, CListCtrl)
 
@@ -18,22 +17,9 @@ namespace {
 
 constexpr COLORREF kThumbBackground = RGB(255, 0, 255);  // also the image list's mask colour
 
-// The one thumbnail worker of the process. Only the user-interface thread starts and
-// stops it; the worker never waits for that thread, so stopping may join.
-struct PreviewThumbWorker {
-  std::mutex mutex;
-  std::thread thread;
-  std::atomic<bool> stop{false};
-  ~PreviewThumbWorker() { Stop(); }
-  void Stop() {
-    std::lock_guard lock(mutex);
-    stop = true;
-    if (thread.joinable()) thread.join();
-  }
-};
-
-PreviewThumbWorker& ThumbWorker() {
-  static PreviewThumbWorker worker;
+// The one thumbnail worker of the folder previews in the process.
+CThumbnailWorker& ThumbWorker() {
+  static CThumbnailWorker worker;
   return worker;
 }
 
@@ -175,10 +161,7 @@ BOOL CFolderPreviewListCtrl::SetFolder(const char* path) {
   job->width = thumbWidth_;
   job->height = thumbHeight_;
   runActive_ = true;
-  PreviewThumbWorker& worker = ThumbWorker();
-  std::lock_guard lock(worker.mutex);
-  worker.stop = false;
-  worker.thread = std::thread([job = std::move(job), &worker] { job->Run(worker.stop); });
+  ThumbWorker().Start([job = std::shared_ptr<Job>(std::move(job))](const std::atomic<bool>& stop) { job->Run(stop); });
   return TRUE;
 }
 

@@ -24,6 +24,14 @@ inline constexpr char kComputerName[] = "Computer";
 // virtual item lists nothing. Null when the folder cannot be read.
 std::optional<std::vector<FolderItem>> SubFolders(const FolderItem& folder);
 FolderItem Desktop();
+// Whether `folder` holds a folder that SubFolders would list.
+bool HasSubFolders(const FolderItem& folder);
+// The items to walk from the desktop's children down to the folder `path` (absolute),
+// the folder last: below the user's desktop folder, below home, else below "Computer"
+// through the volume that holds it. Empty for a relative path.
+std::vector<FolderItem> PathFromDesktop(const std::string& path);
+// Whether two items name the same folder (virtual ones by their names).
+bool SameFolder(const FolderItem& a, const FolderItem& b);
 bool IsDesktop(const FolderItem& item);
 bool IsComputer(const FolderItem& item);
 // The user's mounted volumes below "/" from a mount table in /proc/self/mountinfo form;
