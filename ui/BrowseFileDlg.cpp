@@ -14,7 +14,6 @@
 #include "platform/StringTable.h"
 #include "platform/Text.h"
 #include "platform/gfx/GdiObjects.h"
-#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Static.h"
 #include "platform/ui/UiThread.h"
