@@ -115,16 +115,6 @@ struct CBrowseFileDlg::ThumbnailJob {
   bool gray;
 
   void Run(const std::atomic<bool>& stop) const {
-    // The end is told however the run ends, so nobody waits for it in vain.
-    struct EndSignal {
-      HWND dialog;
-      uint64_t run;
-      ~EndSignal() {
-        kv::PostToUiThread([dialog = dialog, run = run] {
-          if (auto* dlg = dynamic_cast<CBrowseFileDlg*>(CWnd::FromHandle(dialog))) dlg->ThumbnailRunEnded(run);
-        });
-      }
-    } end{dialog, run};
     for (size_t i = 0; i < paths.size() && !stop; ++i) {
       if (i < (thumbnails ? keptThumbnails : keptIcons)) continue;
       std::shared_ptr<CPictureInfo> thumbnail;
@@ -376,19 +366,11 @@ uint32_t CBrowseFileDlg::SyncSubfolders(HTREEITEM item) {
 // ---- the file list -----------------------------------------------------------------------------
 
 std::optional<std::vector<std::string>> CBrowseFileDlg::OfferedFiles(const kv::shell::FolderItem& folder) const {
-  std::vector<std::string> names;
-  if (folder.IsVirtual()) return names;
-  std::error_code error;
-  fs::directory_iterator it(fs::path(folder.path), error);
-  if (error) return std::nullopt;
-  for (; it != fs::directory_iterator(); it.increment(error)) {
-    if (error) return std::nullopt;
-    const std::string name = it->path().filename().string();
-    std::error_code ignored;
-    if (name.empty() || name[0] == '.' || it->is_directory(ignored)) continue;
-    if (OffersFile(JoinBrowsePath(folder.path, name))) names.push_back(name);
-  }
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+  if (folder.IsVirtual()) return std::vector<std::string>{};
+  std::optional<std::vector<std::string>> names = kv::shell::VisibleNames(folder.path, kv::shell::EntryKind::Files);
+  if (!names) return std::nullopt;
+  std::erase_if(*names, [&](const std::string& name) { return !OffersFile(JoinBrowsePath(folder.path, name)); });
+  std::sort(names->begin(), names->end(), [](const std::string& a, const std::string& b) {
     const int order = kv::CompareNoCase(a, b);
     return order != 0 ? order < 0 : a < b;
   });
@@ -427,7 +409,13 @@ void CBrowseFileDlg::StartThumbnailRun() {
   job->thumbnails = IsDlgButtonChecked(IDC_BROWSE_THUMBNAILS) == BST_CHECKED;
   job->gray = m_bThumbnailsGray && m_bThumbnailsGrayEnabled;
   m_bRunActive = true;
-  BrowseThumbWorker().Start([job](const std::atomic<bool>& stop) { job->Run(stop); });
+  BrowseThumbWorker().Start([job](const std::atomic<bool>& stop) { job->Run(stop); },
+                            [dialog = job->dialog, run = job->run] {
+                              kv::PostToUiThread([dialog, run] {
+                                if (auto* dlg = dynamic_cast<CBrowseFileDlg*>(CWnd::FromHandle(dialog)))
+                                  dlg->ThumbnailRunEnded(run);
+                              });
+                            });
 }
 
 void CBrowseFileDlg::StopThumbnailRun() {

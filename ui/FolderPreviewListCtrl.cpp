@@ -9,6 +9,7 @@
 #include "platform/Text.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/ui/UiThread.h"
+#include "ui/ShellFolders.h"
 #include "ui/ThumbnailWorker.h"
 
 IMPLEMENT_DYNAMIC(CFolderPreviewListCtrl, CListCtrl)
@@ -42,17 +43,6 @@ struct CFolderPreviewListCtrl::Job {
   int height;
 
   void Run(const std::atomic<bool>& stop) const {
-    // The end is told however the run ends, so nobody waits for it in vain.
-    struct EndSignal {
-      HWND list;
-      uint64_t run;
-      ~EndSignal() {
-        kv::PostToUiThread([list = list, run = run] {
-          if (auto* control = dynamic_cast<CFolderPreviewListCtrl*>(CWnd::FromHandle(list)))
-            if (control->run_ == run) control->runActive_ = false;
-        });
-      }
-    } end{list, run};
     for (const std::string& path : files) {
       if (stop) break;
       std::shared_ptr<const CPictureInfo> thumbnail = MakePreviewThumbnail(path, width, height);
@@ -137,17 +127,11 @@ BOOL CFolderPreviewListCtrl::SetFolder(const char* path) {
   runActive_ = false;
   ClearItems();
   if (!path) return TRUE;
-  std::error_code error;
-  std::filesystem::directory_iterator it(std::filesystem::path(path), error);
-  if (error) return FALSE;
+  std::optional<std::vector<std::string>> listed = kv::shell::VisibleNames(path, kv::shell::EntryKind::Files);
+  if (!listed) return FALSE;
   std::vector<std::string> names;
-  for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
-    if (error) break;
-    const std::string name = it->path().filename().string();
-    // Hidden entries and folders are not listed; a link to a file is.
-    if (name.empty() || name[0] == '.' || !it->is_regular_file(error)) continue;
-    if (IsImageFile(it->path().string())) names.push_back(name);
-  }
+  for (std::string& name : *listed)
+    if (IsImageFile((std::filesystem::path(path) / name).string())) names.push_back(std::move(name));
   std::sort(names.begin(), names.end());
   auto job = std::make_unique<Job>();
   for (const std::string& name : names) {
@@ -161,7 +145,15 @@ BOOL CFolderPreviewListCtrl::SetFolder(const char* path) {
   job->width = thumbWidth_;
   job->height = thumbHeight_;
   runActive_ = true;
-  ThumbWorker().Start([job = std::shared_ptr<Job>(std::move(job))](const std::atomic<bool>& stop) { job->Run(stop); });
+  const HWND list = job->list;
+  const uint64_t run = job->run;
+  ThumbWorker().Start([job = std::shared_ptr<Job>(std::move(job))](const std::atomic<bool>& stop) { job->Run(stop); },
+                      [list, run] {
+                        kv::PostToUiThread([list, run] {
+                          if (auto* control = dynamic_cast<CFolderPreviewListCtrl*>(CWnd::FromHandle(list)))
+                            if (control->run_ == run) control->runActive_ = false;
+                        });
+                      });
   return TRUE;
 }
 

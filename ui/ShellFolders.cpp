@@ -54,19 +54,31 @@ FolderItem Desktop() {
 bool IsDesktop(const FolderItem& item) { return item.IsVirtual() && item.name == kDesktopName; }
 bool IsComputer(const FolderItem& item) { return item.IsVirtual() && item.name == kComputerName; }
 
+std::optional<std::vector<std::string>> VisibleNames(const std::string& path, EntryKind kind) {
+  std::vector<std::string> names;
+  std::error_code error;
+  fs::directory_iterator it(fs::path(path), error);
+  if (error) return std::nullopt;
+  for (; it != fs::directory_iterator(); it.increment(error)) {
+    if (error) return std::nullopt;
+    std::string name = it->path().filename().string();
+    if (name.empty() || name[0] == '.') continue;
+    std::error_code ignored;
+    // Only plain files: opening a pipe or a device to read a picture would never end.
+    if (kind == EntryKind::Folders ? it->is_directory(ignored) : it->is_regular_file(ignored))
+      names.push_back(std::move(name));
+  }
+  return names;
+}
+
 bool SameFolder(const FolderItem& a, const FolderItem& b) {
   return a.IsVirtual() == b.IsVirtual() && (a.IsVirtual() ? a.name == b.name : a.path == b.path);
 }
 
 bool HasSubFolders(const FolderItem& folder) {
   if (folder.IsVirtual()) return IsDesktop(folder) || IsComputer(folder);
-  std::error_code error;
-  for (fs::directory_iterator it(fs::path(folder.path), error), end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    std::error_code ignored;
-    if (!name.empty() && name[0] != '.' && it->is_directory(ignored)) return true;
-  }
-  return false;
+  const auto names = VisibleNames(folder.path, EntryKind::Folders);
+  return names && !names->empty();
 }
 
 namespace {
@@ -154,18 +166,10 @@ std::optional<std::vector<FolderItem>> SubFolders(const FolderItem& folder) {
     return out;
   }
   if (folder.IsVirtual()) return out;
-  std::error_code error;
-  fs::directory_iterator it(fs::path(folder.path), error);
-  if (error) return std::nullopt;
-  for (; it != fs::directory_iterator(); it.increment(error)) {
-    if (error) return std::nullopt;
-    const std::string name = it->path().filename().string();
-    if (name.empty() || name[0] == '.') continue;
-    std::error_code ignored;
-    // A link to a folder is walked like the folder and shows no shortcut arrow.
-    if (!it->is_directory(ignored)) continue;
-    out.push_back(FolderItem{it->path().string(), name, 0});
-  }
+  const auto names = VisibleNames(folder.path, EntryKind::Folders);
+  if (!names) return std::nullopt;
+  // A link to a folder is walked like the folder and shows no shortcut arrow.
+  for (const std::string& name : *names) out.push_back(FolderItem{(fs::path(folder.path) / name).string(), name, 0});
   std::sort(out.begin(), out.end(), [](const FolderItem& a, const FolderItem& b) {
     return kv::CompareNoCase(a.name, b.name) < 0;
   });

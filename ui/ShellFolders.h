@@ -23,6 +23,11 @@ inline constexpr char kComputerName[] = "Computer";
 // The virtual desktop is asked with IsDesktop, "Computer" with IsComputer; any other
 // virtual item lists nothing. Null when the folder cannot be read.
 std::optional<std::vector<FolderItem>> SubFolders(const FolderItem& folder);
+// The names in the folder `path` that the desktop shows (hidden ones left out): the
+// folders (a link to a folder counts as one) or else the plain files, in no particular
+// order. Null when the folder cannot be read.
+enum class EntryKind { Folders, Files };
+std::optional<std::vector<std::string>> VisibleNames(const std::string& path, EntryKind kind);
 FolderItem Desktop();
 // Whether `folder` holds a folder that SubFolders would list.
 bool HasSubFolders(const FolderItem& folder);

@@ -1,7 +1,8 @@
 #pragma once
 // A worker thread that makes thumbnails for one window at a time. Only the user-interface
 // thread starts and stops it; the job tests the stop flag before every file and never
-// waits for the user-interface thread, so stopping may join.
+// waits for the user-interface thread, so stopping may join. However the job ends, the
+// worker then calls its end, so nobody waits for a run in vain.
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -10,17 +11,21 @@
 class CThumbnailWorker {
  public:
   using Job = std::function<void(const std::atomic<bool>& stop)>;
+  using End = std::function<void()>;
   CThumbnailWorker() = default;
   ~CThumbnailWorker() { Stop(); }
   CThumbnailWorker(const CThumbnailWorker&) = delete;
   CThumbnailWorker& operator=(const CThumbnailWorker&) = delete;
 
-  // Stops the job before, then runs `job` on a new thread.
-  void Start(Job job) {
+  // Stops the job before, then runs `job` and after it `end` on a new thread.
+  void Start(Job job, End end) {
     std::lock_guard lock(mutex_);
     Halt();
     stop_ = false;
-    thread_ = std::thread([this, job = std::move(job)] { job(stop_); });
+    thread_ = std::thread([this, job = std::move(job), end = std::move(end)] {
+      job(stop_);
+      end();
+    });
   }
   void Stop() {
     std::lock_guard lock(mutex_);
