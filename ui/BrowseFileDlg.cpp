@@ -461,8 +461,8 @@ void CBrowseFileDlg::TakeThumbnail(uint64_t run, const std::string& path, std::s
     UpdateStatusText();
     return;
   }
-  // Both lists stay parallel, so a switch to icons can keep what is made.
-  AddIconImage(path);
+  // Both lists stay parallel where they were, so a switch to icons can keep what is made.
+  if (m_pIcons->GetImageCount() == image) AddIconImage(path);
   SetItemImage(index, image);
 }
 
@@ -594,7 +594,7 @@ void CBrowseFileDlg::SyncFiles(HTREEITEM item) {
     if (thumbnails) {
       if (std::unique_ptr<CPictureInfo> thumbnail = MakeBrowseThumbnail(path, m_sizeThumbnail)) {
         image = AddThumbnailImage(*thumbnail);
-        if (image >= 0) AddIconImage(path);
+        if (image >= 0 && m_pIcons->GetImageCount() == image) AddIconImage(path);
       }
     } else {
       image = AddIconImage(path);

@@ -192,6 +192,18 @@ TEST_F(BrowseFileDlgTest, TypedNamesAreParsed) {
   }
 }
 
+TEST_F(BrowseFileDlgTest, AtTheRootNoSlashIsDoubled) {
+  CBrowseFileDlg dialog(TRUE, nullptr, nullptr, OFN_ALLOWMULTISELECT, "Bilder|*.jpg||");
+  EXPECT_EQ(Browse(dialog, "/",
+                   [&] {
+                     dialog.SetDlgItemText(IDC_BROWSE_FILENAME, "\"a.jpg\" \"b.jpg\"");
+                     ClickOk(dialog);
+                   }),
+            IDOK);
+  EXPECT_EQ(ChosenPaths(dialog), (std::vector<std::string>{"/a.jpg", "/b.jpg"}));
+  EXPECT_EQ(dialog.GetPathName(), "/a.jpg");
+}
+
 TEST_F(BrowseFileDlgTest, AnEmptyFolderListsNothingAndOkWithoutANameWaits) {
   const fs::path folder = root_ / "Leer";
   fs::create_directories(folder);
@@ -261,6 +273,36 @@ TEST_F(BrowseFileDlgTest, IconViewAndBackReuseTheImages) {
     EXPECT_FALSE(dialog.IsThumbnailRunActive());
     EXPECT_EQ(List(dialog).GetImageList(LVSIL_NORMAL), dialog.GetThumbnailImageList());
     EXPECT_EQ(dialog.GetThumbnailImageList()->GetImageCount(), 2);
+    EXPECT_EQ(ItemTexts(dialog), (std::vector<std::string>{"a.jpg", "b.png"}));
+    dialog.EndDialog(IDCANCEL);
+  });
+}
+
+TEST_F(BrowseFileDlgTest, ANewThumbnailSizeInIconViewMakesAllThumbnailsAgainLater) {
+  const fs::path folder = root_ / "Groesse";
+  Picture(folder, "a.jpg");
+  Picture(folder, "b.png");
+  CBrowseFileDlg dialog(TRUE, nullptr, nullptr, 0, kPictureFilter);
+  Browse(dialog, folder, [&] {
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BROWSE_ICONS, BN_CLICKED));
+    WhenModal([] {
+      CBrowseFileSettingsDlg* settings = nullptr;
+      WaitFor([&] { return (settings = dynamic_cast<CBrowseFileSettingsDlg*>(CWnd::GetActiveWindow())) != nullptr; });
+      ASSERT_NE(settings, nullptr);
+      auto& width = *static_cast<CSliderCtrl*>(settings->GetDlgItem(IDC_THUMB_WIDTH));
+      width.SetPos(64);
+      settings->SendMessage(WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 64), LPARAM(width.GetSafeHwnd()));
+      settings->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+    });
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BROWSE_SETTINGS, BN_CLICKED));
+    EXPECT_EQ(dialog.GetThumbnailSize(), CSize(64, 64));
+    EXPECT_EQ(dialog.GetThumbnailImageList()->GetImageSize(), CSize(64, 64));
+    EXPECT_EQ(dialog.GetThumbnailImageList()->GetImageCount(), 0);
+    EXPECT_EQ(List(dialog).GetImageList(LVSIL_NORMAL), dialog.GetIconImageList());
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BROWSE_THUMBNAILS, BN_CLICKED));
+    ASSERT_TRUE(WaitForRun(dialog));
+    EXPECT_EQ(dialog.GetThumbnailImageList()->GetImageCount(), 2);
+    EXPECT_EQ(dialog.GetIconImageList()->GetImageCount(), 2);
     EXPECT_EQ(ItemTexts(dialog), (std::vector<std::string>{"a.jpg", "b.png"}));
     dialog.EndDialog(IDCANCEL);
   });
