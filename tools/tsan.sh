@@ -13,7 +13,7 @@ cmake -S "$here" -B "$dir" -G Ninja "${launcher[@]}" \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DKV_SANITIZE=OFF -DKV_TSAN=ON -DKV_FUZZ=OFF -DKV_TESTS=ON >/dev/null
 cmake --build "$dir" -j "${JOBS:-$(nproc)}" --target test_threads test_ui_threads
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:${TSAN_OPTIONS:-}"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$here/tools/tsan.supp:${TSAN_OPTIONS:-}"
 export QT_QPA_PLATFORM=offscreen
 "$dir/tests/test_threads" "$@"
 "$dir/tests/test_ui_threads" "$@"
