@@ -105,7 +105,9 @@ class BrowseFileDlgTest : public kv::test::UiFixture {
   static void SelectAll(CBrowseFileDlg& dialog) {
     for (int i = 0; i < List(dialog).GetItemCount(); ++i) List(dialog).SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
   }
-  static void ClickOk(CBrowseFileDlg& dialog) { dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED)); }
+  // As a click on the button `id` of `dialog` does.
+  static void Press(CWnd& dialog, UINT id) { dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED)); }
+  static void ClickOk(CBrowseFileDlg& dialog) { Press(dialog, IDOK); }
   static std::vector<std::string> ChosenPaths(CBrowseFileDlg& dialog) {
     std::vector<std::string> paths;
     for (CBrowseFileDlg::POSITION at = dialog.GetStartPosition(); at;) paths.push_back(dialog.GetNextPathName(at));
@@ -266,10 +268,10 @@ TEST_F(BrowseFileDlgTest, IconViewAndBackReuseTheImages) {
   CBrowseFileDlg dialog(TRUE, nullptr, nullptr, 0, kPictureFilter);
   Browse(dialog, folder, [&] {
     ASSERT_EQ(dialog.GetIconImageList()->GetImageCount(), 2);  // kept in step with the thumbnails
-    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BROWSE_ICONS, BN_CLICKED));
+    Press(dialog, IDC_BROWSE_ICONS);
     EXPECT_FALSE(dialog.IsThumbnailRunActive());
     EXPECT_EQ(List(dialog).GetImageList(LVSIL_NORMAL), dialog.GetIconImageList());
-    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BROWSE_THUMBNAILS, BN_CLICKED));
+    Press(dialog, IDC_BROWSE_THUMBNAILS);
     EXPECT_FALSE(dialog.IsThumbnailRunActive());
     EXPECT_EQ(List(dialog).GetImageList(LVSIL_NORMAL), dialog.GetThumbnailImageList());
     EXPECT_EQ(dialog.GetThumbnailImageList()->GetImageCount(), 2);
@@ -284,7 +286,7 @@ TEST_F(BrowseFileDlgTest, ANewThumbnailSizeInIconViewMakesAllThumbnailsAgainLate
   Picture(folder, "b.png");
   CBrowseFileDlg dialog(TRUE, nullptr, nullptr, 0, kPictureFilter);
   Browse(dialog, folder, [&] {
-    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BROWSE_ICONS, BN_CLICKED));
+    Press(dialog, IDC_BROWSE_ICONS);
     WhenModal([] {
       CBrowseFileSettingsDlg* settings = nullptr;
       WaitFor([&] { return (settings = dynamic_cast<CBrowseFileSettingsDlg*>(CWnd::GetActiveWindow())) != nullptr; });
@@ -292,14 +294,14 @@ TEST_F(BrowseFileDlgTest, ANewThumbnailSizeInIconViewMakesAllThumbnailsAgainLate
       auto& width = *static_cast<CSliderCtrl*>(settings->GetDlgItem(IDC_THUMB_WIDTH));
       width.SetPos(64);
       settings->SendMessage(WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 64), LPARAM(width.GetSafeHwnd()));
-      settings->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+      Press(*settings, IDOK);
     });
-    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BROWSE_SETTINGS, BN_CLICKED));
+    Press(dialog, IDC_BROWSE_SETTINGS);
     EXPECT_EQ(dialog.GetThumbnailSize(), CSize(64, 64));
     EXPECT_EQ(dialog.GetThumbnailImageList()->GetImageSize(), CSize(64, 64));
     EXPECT_EQ(dialog.GetThumbnailImageList()->GetImageCount(), 0);
     EXPECT_EQ(List(dialog).GetImageList(LVSIL_NORMAL), dialog.GetIconImageList());
-    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BROWSE_THUMBNAILS, BN_CLICKED));
+    Press(dialog, IDC_BROWSE_THUMBNAILS);
     ASSERT_TRUE(WaitForRun(dialog));
     EXPECT_EQ(dialog.GetThumbnailImageList()->GetImageCount(), 2);
     EXPECT_EQ(dialog.GetIconImageList()->GetImageCount(), 2);
