@@ -310,6 +310,30 @@ TEST_F(BrowseFileDlgTest, ANewThumbnailSizeInIconViewMakesAllThumbnailsAgainLate
   });
 }
 
+TEST_F(BrowseFileDlgTest, ThumbnailsTurnGreyOnlyWhenBothFlagsAreSet) {
+  const fs::path folder = root_ / "Grau";
+  Picture(folder, "a.bmp");
+  struct Case {
+    BOOL gray;
+    BOOL enabled;
+  } cases[] = {{TRUE, TRUE}, {TRUE, FALSE}, {FALSE, TRUE}};
+  for (const Case& c : cases) {
+    CBrowseFileDlg dialog(TRUE, nullptr, nullptr, 0, kPictureFilter);
+    dialog.SetThumbnailsGray(c.gray);
+    dialog.SetThumbnailsGrayEnabled(c.enabled);
+    Browse(dialog, folder, [&] {
+      std::vector<uint32_t> rgb;
+      std::vector<uint8_t> transparent;
+      ASSERT_TRUE(dialog.GetThumbnailImageList()->GetPixels(0, &rgb, &transparent));
+      // The green picture in the middle of the thumbnail.
+      const uint32_t middle = rgb[rgb.size() / 2 + 50];
+      const bool grey = (middle >> 16 & 0xFF) == (middle >> 8 & 0xFF) && (middle & 0xFF) == (middle >> 8 & 0xFF);
+      EXPECT_EQ(grey, c.gray && c.enabled) << std::hex << middle;
+      dialog.EndDialog(IDCANCEL);
+    });
+  }
+}
+
 TEST_F(BrowseFileDlgTest, SavingOverAFileAsksFirst) {
   const fs::path folder = root_ / "Speichern";
   Picture(folder, "a.jpg");
