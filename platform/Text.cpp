@@ -258,4 +258,14 @@ bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
   return CompareNoCase(text.substr(text.size() - suffix.size()), suffix) == 0;
 }
 
+int ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+  if (from.empty()) return 0;
+  int count = 0;
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+    ++count;
+  }
+  return count;
+}
+
 }  // namespace kv

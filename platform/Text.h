@@ -34,5 +34,8 @@ inline bool EqualsNoCase(std::string_view a, std::string_view b) { return Compar
 std::string Trim(std::string_view text, std::string_view chars = " \t\r\n");
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 bool EndsWithNoCase(std::string_view text, std::string_view suffix);
+// Replaces every occurrence of `from` (not empty) from left to right, never inside a
+// replacement; answers how many were replaced.
+int ReplaceAll(std::string& text, std::string_view from, std::string_view to);
 
 }  // namespace kv

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
-#include <mutex>
-#include <thread>
 
 #include "foundation/ExtMgr.h"
 #include "foundation/PictureInfo.h"
 #include "platform/Text.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/ui/UiThread.h"
+#include "ui/ShellFolders.h"
+#include "ui/ThumbnailWorker.h"
 
 IMPLEMENT_DYNAMIC(CFolderPreviewListCtrl, CListCtrl)
 
@@ -18,22 +18,9 @@ namespace {
 
 constexpr COLORREF kThumbBackground = RGB(255, 0, 255);  // also the image list's mask colour
 
-// The one thumbnail worker of the process. Only the user-interface thread starts and
-// stops it; the worker never waits for that thread, so stopping may join.
-struct PreviewThumbWorker {
-  std::mutex mutex;
-  std::thread thread;
-  std::atomic<bool> stop{false};
-  ~PreviewThumbWorker() { Stop(); }
-  void Stop() {
-    std::lock_guard lock(mutex);
-    stop = true;
-    if (thread.joinable()) thread.join();
-  }
-};
-
-PreviewThumbWorker& ThumbWorker() {
-  static PreviewThumbWorker worker;
+// The one thumbnail worker of the folder previews in the process.
+CThumbnailWorker& ThumbWorker() {
+  static CThumbnailWorker worker;
   return worker;
 }
 
@@ -56,17 +43,6 @@ struct CFolderPreviewListCtrl::Job {
   int height;
 
   void Run(const std::atomic<bool>& stop) const {
-    // The end is told however the run ends, so nobody waits for it in vain.
-    struct EndSignal {
-      HWND list;
-      uint64_t run;
-      ~EndSignal() {
-        kv::PostToUiThread([list = list, run = run] {
-          if (auto* control = dynamic_cast<CFolderPreviewListCtrl*>(CWnd::FromHandle(list)))
-            if (control->run_ == run) control->runActive_ = false;
-        });
-      }
-    } end{list, run};
     for (const std::string& path : files) {
       if (stop) break;
       std::shared_ptr<const CPictureInfo> thumbnail = MakePreviewThumbnail(path, width, height);
@@ -151,17 +127,11 @@ BOOL CFolderPreviewListCtrl::SetFolder(const char* path) {
   runActive_ = false;
   ClearItems();
   if (!path) return TRUE;
-  std::error_code error;
-  std::filesystem::directory_iterator it(std::filesystem::path(path), error);
-  if (error) return FALSE;
+  std::optional<std::vector<std::string>> listed = kv::shell::VisibleNames(path, kv::shell::EntryKind::Files);
+  if (!listed) return FALSE;
   std::vector<std::string> names;
-  for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
-    if (error) break;
-    const std::string name = it->path().filename().string();
-    // Hidden entries and folders are not listed; a link to a file is.
-    if (name.empty() || name[0] == '.' || !it->is_regular_file(error)) continue;
-    if (IsImageFile(it->path().string())) names.push_back(name);
-  }
+  for (std::string& name : *listed)
+    if (IsImageFile((std::filesystem::path(path) / name).string())) names.push_back(std::move(name));
   std::sort(names.begin(), names.end());
   auto job = std::make_unique<Job>();
   for (const std::string& name : names) {
@@ -175,10 +145,15 @@ BOOL CFolderPreviewListCtrl::SetFolder(const char* path) {
   job->width = thumbWidth_;
   job->height = thumbHeight_;
   runActive_ = true;
-  PreviewThumbWorker& worker = ThumbWorker();
-  std::lock_guard lock(worker.mutex);
-  worker.stop = false;
-  worker.thread = std::thread([job = std::move(job), &worker] { job->Run(worker.stop); });
+  const HWND list = job->list;
+  const uint64_t run = job->run;
+  ThumbWorker().Start([job = std::shared_ptr<Job>(std::move(job))](const std::atomic<bool>& stop) { job->Run(stop); },
+                      [list, run] {
+                        kv::PostToUiThread([list, run] {
+                          if (auto* control = dynamic_cast<CFolderPreviewListCtrl*>(CWnd::FromHandle(list)))
+                            if (control->run_ == run) control->runActive_ = false;
+                        });
+                      });
   return TRUE;
 }
 

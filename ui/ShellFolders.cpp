@@ -54,6 +54,79 @@ FolderItem Desktop() {
 bool IsDesktop(const FolderItem& item) { return item.IsVirtual() && item.name == kDesktopName; }
 bool IsComputer(const FolderItem& item) { return item.IsVirtual() && item.name == kComputerName; }
 
+std::optional<std::vector<std::string>> VisibleNames(const std::string& path, EntryKind kind) {
+  std::vector<std::string> names;
+  std::error_code error;
+  fs::directory_iterator it(fs::path(path), error);
+  if (error) return std::nullopt;
+  for (; it != fs::directory_iterator(); it.increment(error)) {
+    if (error) return std::nullopt;
+    std::string name = it->path().filename().string();
+    if (name.empty() || name[0] == '.') continue;
+    std::error_code ignored;
+    // Only plain files: opening a pipe or a device to read a picture would never end.
+    if (kind == EntryKind::Folders ? it->is_directory(ignored) : it->is_regular_file(ignored))
+      names.push_back(std::move(name));
+  }
+  return names;
+}
+
+bool SameFolder(const FolderItem& a, const FolderItem& b) {
+  return a.IsVirtual() == b.IsVirtual() && (a.IsVirtual() ? a.name == b.name : a.path == b.path);
+}
+
+bool HasSubFolders(const FolderItem& folder) {
+  if (folder.IsVirtual()) return IsDesktop(folder) || IsComputer(folder);
+  const auto names = VisibleNames(folder.path, EntryKind::Folders);
+  return names && !names->empty();
+}
+
+namespace {
+
+// Appends the items from below `base` down to `target`; false when `target` is not
+// inside `base`.
+bool AppendFoldersBelow(const fs::path& base, const fs::path& target, std::vector<FolderItem>& out) {
+  const fs::path relative = target.lexically_relative(base);
+  if (relative.empty() || *relative.begin() == "..") return false;
+  fs::path walked = base;
+  for (const fs::path& part : relative) {
+    if (part == ".") continue;
+    walked /= part;
+    out.push_back(FolderItem{walked.string(), part.string(), 0});
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<FolderItem> PathFromDesktop(const std::string& path) {
+  fs::path target = fs::path(path).lexically_normal();
+  if (!target.is_absolute()) return {};
+  if (!target.has_filename() && target != target.root_path()) target = target.parent_path();
+  std::vector<FolderItem> chain;
+  const fs::path home = fs::path(HomeFolder()).lexically_normal();
+  const fs::path desktop = home / kDesktopName;
+  if (target != desktop && AppendFoldersBelow(desktop, target, chain)) return chain;
+  chain.clear();
+  if (home != home.root_path()) {
+    chain.push_back(FolderItem{home.string(), home.filename().string(), 0});
+    if (AppendFoldersBelow(home, target, chain)) return chain;
+    chain.clear();
+  }
+  chain.push_back(FolderItem{"", kComputerName, 0});
+  std::ifstream in("/proc/self/mountinfo");
+  std::stringstream text;
+  text << in.rdbuf();
+  fs::path volume = "/";
+  for (const std::string& point : MountedVolumes(text.str())) {
+    const fs::path relative = target.lexically_relative(point);
+    if (!relative.empty() && *relative.begin() != ".." && point.size() > volume.string().size()) volume = point;
+  }
+  chain.push_back(FolderItem{volume.string(), volume == "/" ? "/" : volume.filename().string(), 0});
+  AppendFoldersBelow(volume, target, chain);
+  return chain;
+}
+
 std::vector<std::string> MountedVolumes(const std::string& mountInfoText) {
   std::vector<std::string> volumes;
   std::istringstream lines(mountInfoText);
@@ -93,18 +166,10 @@ std::optional<std::vector<FolderItem>> SubFolders(const FolderItem& folder) {
     return out;
   }
   if (folder.IsVirtual()) return out;
-  std::error_code error;
-  fs::directory_iterator it(fs::path(folder.path), error);
-  if (error) return std::nullopt;
-  for (; it != fs::directory_iterator(); it.increment(error)) {
-    if (error) return std::nullopt;
-    const std::string name = it->path().filename().string();
-    if (name.empty() || name[0] == '.') continue;
-    std::error_code ignored;
-    // A link to a folder is walked like the folder and shows no shortcut arrow.
-    if (!it->is_directory(ignored)) continue;
-    out.push_back(FolderItem{it->path().string(), name, 0});
-  }
+  const auto names = VisibleNames(folder.path, EntryKind::Folders);
+  if (!names) return std::nullopt;
+  // A link to a folder is walked like the folder and shows no shortcut arrow.
+  for (const std::string& name : *names) out.push_back(FolderItem{(fs::path(folder.path) / name).string(), name, 0});
   std::sort(out.begin(), out.end(), [](const FolderItem& a, const FolderItem& b) {
     return kv::CompareNoCase(a.name, b.name) < 0;
   });

@@ -13,10 +13,10 @@ namespace {
 
 constexpr UINT kItemPicturesBitmap = 165;
 constexpr COLORREF kItemPicturesMask = RGB(0, 128, 128);
-// Icon pixels that are mostly transparent show the background through this colour.
-constexpr COLORREF kIconMask = RGB(255, 0, 255);
 
-std::unique_ptr<CBitmap> ShellIconBitmap(const kv::IconImage& icon) {
+}  // namespace
+
+std::unique_ptr<CBitmap> kv::shell::IconBitmap(const kv::IconImage& icon) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = icon.width;
@@ -32,8 +32,6 @@ std::unique_ptr<CBitmap> ShellIconBitmap(const kv::IconImage& icon) {
   if (!bitmap->CreateFromDib(&info, bits.data())) return nullptr;
   return bitmap;
 }
-
-}  // namespace
 
 bool CShellIconCache::Create() {
   auto images = std::make_unique<CImageList>();
@@ -61,8 +59,8 @@ int CShellIconCache::GetIconIndex(const kv::shell::FolderItem&, bool) {
   const std::string key = kv::Format("%s,%d", iconName.c_str(), 0);
   if (const int found = FindIconKey(key); found >= 0) return found;
   const kv::IconImage icon = kv::RenderIcon(iconName, 16);
-  std::unique_ptr<CBitmap> bitmap = icon.IsNull() || icon.width != 16 || icon.height != 16 ? nullptr : ShellIconBitmap(icon);
-  const int image = bitmap ? images_->Add(bitmap.get(), kIconMask) : -1;
+  std::unique_ptr<CBitmap> bitmap = icon.IsNull() || icon.width != 16 || icon.height != 16 ? nullptr : kv::shell::IconBitmap(icon);
+  const int image = bitmap ? images_->Add(bitmap.get(), kv::shell::kIconMask) : -1;
   if (image != int(keys_.size())) {
     const int generic = FindIconKey("PredefinedBrisoldeIcon,2");
     return generic >= 0 ? generic : kGenericImage;

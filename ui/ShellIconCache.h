@@ -9,9 +9,17 @@
 
 #include "platform/ui/ImageList.h"
 
+namespace kv {
+struct IconImage;
+}
+
 namespace kv::shell {
 struct FolderItem;
-}
+// Icon pixels that are mostly transparent show the background through this colour.
+inline constexpr COLORREF kIconMask = RGB(255, 0, 255);
+// The icon as a bitmap for an image list with kIconMask as its transparent colour.
+std::unique_ptr<CBitmap> IconBitmap(const kv::IconImage& icon);
+}  // namespace kv::shell
 
 class CShellIconCache {
  public:

@@ -10,6 +10,7 @@
 
 #include "platform/Text.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/ComboBoxEx.h"
 #include "platform/ui/ControlSupport.h"
 
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)
@@ -28,12 +29,29 @@ BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
   return TRUE;
 }
 
+IMPLEMENT_DYNAMIC(CComboBoxEx, CComboBox)
+
+BOOL CComboBoxEx::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create(WC_COMBOBOXEX, nullptr, style, rect, parent, id);
+}
+
+CImageList* CComboBoxEx::SetImageList(CImageList* list) {
+  return CImageList::FromHandle(
+      reinterpret_cast<HIMAGELIST>(SendMessage(CBEM_SETIMAGELIST, 0, LPARAM(list ? list->GetSafeHandle() : nullptr))));
+}
+
+CImageList* CComboBoxEx::GetImageList() const {
+  return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(SendMessage(CBEM_GETIMAGELIST)));
+}
+
 namespace kv::ui {
 
 namespace {
 
 constexpr int kDataRole = Qt::UserRole;
 constexpr int kHeightRole = Qt::UserRole + 1;
+constexpr int kIndentRole = Qt::UserRole + 2;  // extended combo boxes: levels of 10 pixels
+constexpr int kIndentPx = 10;
 
 DWORD Kind(const WindowCore& core) { return core.style & 3; }
 bool OwnerDrawn(const WindowCore& core) { return core.style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE); }
@@ -59,6 +77,7 @@ struct ComboWidget : public Host<QComboBox> {
   int fieldHeight = 0;
   int droppedHeight = 100;
   int droppedWidth = 0;
+  HIMAGELIST images = nullptr;  // extended combo boxes
   int indexAtDrop = -1;
   bool dropped = false;
   bool closing = false;
@@ -168,7 +187,7 @@ void Chosen(HWND hwnd, int index) {
 
 class ComboBoxClass : public WindowClass {
  public:
-  ComboBoxClass() : WindowClass("COMBOBOX", CS_DBLCLKS | CS_PARENTDC, IDC_ARROW, kNoBackground) {}
+  explicit ComboBoxClass(const char* name = "COMBOBOX") : WindowClass(name, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW, kNoBackground) {}
 
   HostHooks* CreateHost(WindowCore& core, QWidget* parent) const override {
     auto* w = new ComboWidget(&core, parent);
@@ -422,8 +441,142 @@ class ComboBoxClass : public WindowClass {
   }
 };
 
+// The items of an extended combo box: indented, with their image-list pictures.
+class ComboExDelegate : public ImageListDelegate {
+ public:
+  ComboExDelegate(QObject* parent, ComboWidget* combo)
+      : ImageListDelegate(parent, [combo] { return combo->images; }), combo_(combo) {}
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem indented = option;
+    indented.rect.setLeft(option.rect.left() + kIndentPx * index.data(kIndentRole).toInt());
+    ImageListDelegate::paint(p, indented, index);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = ImageListDelegate::sizeHint(option, index);
+    size.rwidth() += kIndentPx * index.data(kIndentRole).toInt();
+    size.setHeight(std::max(size.height(), combo_->ItemHeight()));
+    return size;
+  }
+
+ private:
+  ComboWidget* combo_;
+};
+
+class ComboBoxExClass : public ComboBoxClass {
+ public:
+  ComboBoxExClass() : ComboBoxClass(WC_COMBOBOXEX) {}
+  HostHooks* CreateHost(WindowCore& core, QWidget* parent) const override {
+    // Always a drop-down list; the pictures come from the image list.
+    core.style = (core.style & ~DWORD(3)) | CBS_DROPDOWNLIST;
+    HostHooks* host = ComboBoxClass::CreateHost(core, parent);
+    auto* w = static_cast<ComboWidget*>(host);
+    w->setItemDelegate(new ComboExDelegate(w, w));
+    return host;
+  }
+  CWnd* MakeObject() const override { return new CComboBoxEx; }
+
+  static void Describe(ComboWidget* w, int index, COMBOBOXEXITEM* item) {
+    if ((item->mask & CBEIF_TEXT) && item->pszText && item->cchTextMax > 0) {
+      const std::string t = S(w->itemText(index));
+      const size_t n = std::min<size_t>(t.size(), size_t(item->cchTextMax - 1));
+      std::memcpy(item->pszText, t.data(), n);
+      item->pszText[n] = 0;
+    }
+    if (item->mask & CBEIF_IMAGE) item->iImage = w->itemData(index, kImageRole).toInt();
+    if (item->mask & CBEIF_SELECTEDIMAGE) {
+      const QVariant selected = w->itemData(index, kSelectedImageRole);
+      item->iSelectedImage = selected.isValid() ? selected.toInt() : w->itemData(index, kImageRole).toInt();
+    }
+    if (item->mask & CBEIF_OVERLAY) item->iOverlay = int(w->itemData(index, kOverlayRole).toUInt() >> 8);
+    if (item->mask & CBEIF_INDENT) item->iIndent = w->itemData(index, kIndentRole).toInt();
+    if (item->mask & CBEIF_LPARAM) item->lParam = LPARAM(w->itemData(index, kDataRole).toULongLong());
+  }
+  static void Apply(ComboWidget* w, int index, const COMBOBOXEXITEM& item) {
+    if ((item.mask & CBEIF_TEXT) && item.pszText) w->setItemText(index, Q(item.pszText));
+    if (item.mask & CBEIF_IMAGE) w->setItemData(index, item.iImage, kImageRole);
+    if (item.mask & CBEIF_SELECTEDIMAGE) w->setItemData(index, item.iSelectedImage, kSelectedImageRole);
+    if (item.mask & CBEIF_OVERLAY) w->setItemData(index, INDEXTOOVERLAYMASK(item.iOverlay), kOverlayRole);
+    if (item.mask & CBEIF_INDENT) w->setItemData(index, item.iIndent, kIndentRole);
+    if (item.mask & CBEIF_LPARAM) w->setItemData(index, QVariant::fromValue<qulonglong>(qulonglong(item.lParam)), kDataRole);
+  }
+  // CBEN_DELETEITEM for the item; false when the parent destroyed the control meanwhile.
+  static bool TellDeleted(WindowCore& core, int index) {
+    const HWND hwnd = core.Handle();
+    NMCOMBOBOXEX nm{};
+    nm.ceItem.mask = CBEIF_LPARAM;
+    nm.ceItem.iItem = index;
+    nm.ceItem.lParam = LPARAM(WidgetOf(core)->itemData(index, kDataRole).toULongLong());
+    NotifyParent(core, &nm.hdr, CBEN_DELETEITEM);
+    return WindowCore::FromHandle(hwnd) != nullptr;
+  }
+
+  bool Proc(WindowCore& core, UINT m, WPARAM wp, LPARAM l, LRESULT* r) const override {
+    ComboWidget* w = WidgetOf(core);
+    const int n = w->count();
+    *r = 0;
+    switch (m) {
+      case CBEM_INSERTITEM: {
+        const auto* item = reinterpret_cast<const COMBOBOXEXITEM*>(l);
+        if (!item) {
+          *r = -1;
+          return true;
+        }
+        const int index = item->iItem < 0 || item->iItem > n ? n : int(item->iItem);
+        w->programmatic = true;
+        w->insertItem(index, QString());
+        w->programmatic = false;
+        w->setItemData(index, QVariant::fromValue<qulonglong>(0), kDataRole);
+        Apply(w, index, *item);
+        *r = index;
+        return true;
+      }
+      case CBEM_GETITEM:
+      case CBEM_SETITEM: {
+        auto* item = reinterpret_cast<COMBOBOXEXITEM*>(l);
+        // Item -1 is the selection field, which shows the selected item.
+        const int index = item && item->iItem == -1 ? w->currentIndex() : item ? int(item->iItem) : -1;
+        if (index < 0 || index >= n) return true;
+        if (m == CBEM_GETITEM)
+          Describe(w, index, item);
+        else
+          Apply(w, index, *item);
+        w->update();
+        *r = TRUE;
+        return true;
+      }
+      case CBEM_SETIMAGELIST:
+        *r = LRESULT(w->images);
+        w->images = reinterpret_cast<HIMAGELIST>(l);
+        w->view()->update();
+        return true;
+      case CBEM_GETIMAGELIST:
+        *r = LRESULT(w->images);
+        return true;
+      case CBEM_DELETEITEM:
+        if (int(wp) >= 0 && int(wp) < n && !TellDeleted(core, int(wp))) return true;
+        return ComboBoxClass::Proc(core, m, wp, l, r);
+      case CB_RESETCONTENT:
+        for (int i = 0; i < n; ++i)
+          if (!TellDeleted(core, i)) return true;
+        return ComboBoxClass::Proc(core, m, wp, l, r);
+      case WM_DESTROY:
+        // The items go with the control, each told to the parent.
+        for (int i = 0; i < n; ++i)
+          if (!TellDeleted(core, i)) return true;
+        w->programmatic = true;
+        w->clear();
+        w->programmatic = false;
+        return false;
+      default: return ComboBoxClass::Proc(core, m, wp, l, r);
+    }
+  }
+};
+
 }  // namespace
 
-void RegisterComboBoxClass() { RegisterClassObject(std::make_unique<ComboBoxClass>()); }
+void RegisterComboBoxClass() {
+  RegisterClassObject(std::make_unique<ComboBoxClass>());
+  RegisterClassObject(std::make_unique<ComboBoxExClass>());
+}
 
 }  // namespace kv::ui

@@ -71,6 +71,8 @@ constexpr UINT LVHT_ONITEM = 0x000E;
 constexpr UINT LVIR_BOUNDS = 0;
 constexpr UINT LVIR_ICON = 1;
 constexpr UINT LVIR_LABEL = 2;
+constexpr UINT LVM_GETBKCOLOR = 0x1000;
+constexpr UINT LVM_SETBKCOLOR = 0x1001;
 constexpr UINT LVM_GETIMAGELIST = 0x1002;
 constexpr UINT LVM_SETIMAGELIST = 0x1003;
 constexpr UINT LVM_GETITEMCOUNT = 0x1004;
@@ -97,6 +99,10 @@ constexpr UINT LVM_SETCOLUMNWIDTH = 0x101E;
 constexpr UINT LVM_GETVIEWRECT = 0x1022;
 constexpr UINT LVM_GETTOPINDEX = 0x1027;
 constexpr UINT LVM_GETCOUNTPERPAGE = 0x1028;
+constexpr UINT LVM_GETTEXTCOLOR = 0x1023;
+constexpr UINT LVM_SETTEXTCOLOR = 0x1024;
+constexpr UINT LVM_GETTEXTBKCOLOR = 0x1025;
+constexpr UINT LVM_SETTEXTBKCOLOR = 0x1026;
 constexpr UINT LVM_SETITEMSTATE = 0x102B;
 constexpr UINT LVM_GETITEMSTATE = 0x102C;
 constexpr UINT LVM_GETITEMTEXT = 0x102D;
@@ -192,6 +198,13 @@ class CListCtrl : public CWnd {
   BOOL GetItemPosition(int index, POINT* point) const { return BOOL(SendMessage(LVM_GETITEMPOSITION, WPARAM(index), LPARAM(point))); }
   // The grid of the icon view, in pixels; answers the spacing before.
   CSize SetIconSpacing(int cx, int cy);
+  // The list's background, the item texts and the background behind them.
+  BOOL SetBkColor(COLORREF color) { return BOOL(SendMessage(LVM_SETBKCOLOR, 0, LPARAM(color))); }
+  COLORREF GetBkColor() const { return COLORREF(SendMessage(LVM_GETBKCOLOR)); }
+  BOOL SetTextColor(COLORREF color) { return BOOL(SendMessage(LVM_SETTEXTCOLOR, 0, LPARAM(color))); }
+  COLORREF GetTextColor() const { return COLORREF(SendMessage(LVM_GETTEXTCOLOR)); }
+  BOOL SetTextBkColor(COLORREF color) { return BOOL(SendMessage(LVM_SETTEXTBKCOLOR, 0, LPARAM(color))); }
+  COLORREF GetTextBkColor() const { return COLORREF(SendMessage(LVM_GETTEXTBKCOLOR)); }
   BOOL DeleteItem(int index) { return BOOL(SendMessage(LVM_DELETEITEM, WPARAM(index))); }
   BOOL DeleteAllItems() { return BOOL(SendMessage(LVM_DELETEALLITEMS)); }
   BOOL GetItem(LVITEM* item) const { return BOOL(SendMessage(LVM_GETITEM, 0, LPARAM(item))); }

@@ -9,6 +9,7 @@
 #include <QTreeView>
 #include <cstring>
 
+#include "platform/gfx/QtBridge.h"
 #include "platform/ui/ControlSupport.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/ListCtrl.h"
@@ -131,6 +132,7 @@ struct ListData {
   HWND labelEditor = nullptr;
   int labelItem = -1;
   int ownerRowHeight = 0;  // owner-drawn lists: the height the parent measured
+  COLORREF background = CLR_NONE, text = CLR_NONE, textBackground = CLR_NONE;  // none: the system's
 };
 
 bool OwnerDrawnRows(const WindowCore& core) {
@@ -440,6 +442,10 @@ class ListViewClass : public WindowClass {
   }
   CWnd* MakeObject() const override { return new CListCtrl; }
   bool PaintsNatively(const WindowCore&) const override { return true; }
+  void StyleChanged(WindowCore& core) const override {
+    ListOf(core)->View()->setSelectionMode((core.style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
+                                                                       : QAbstractItemView::ExtendedSelection);
+  }
   void Created(WindowCore& core) const override {
     if (!OwnerDrawnRows(core)) return;
     ListHostBase* lh = ListOf(core);
@@ -643,6 +649,29 @@ class ListViewClass : public WindowClass {
           v->doItemsLayout();
           v->viewport()->update();
         }
+        return true;
+      }
+      case LVM_GETBKCOLOR:
+      case LVM_GETTEXTCOLOR:
+      case LVM_GETTEXTBKCOLOR:
+      case LVM_SETBKCOLOR:
+      case LVM_SETTEXTCOLOR:
+      case LVM_SETTEXTBKCOLOR: {
+        const bool get = m == LVM_GETBKCOLOR || m == LVM_GETTEXTCOLOR || m == LVM_GETTEXTBKCOLOR;
+        COLORREF& slot = (m == LVM_GETBKCOLOR || m == LVM_SETBKCOLOR)       ? lh->data.background
+                         : (m == LVM_GETTEXTCOLOR || m == LVM_SETTEXTCOLOR) ? lh->data.text
+                                                                            : lh->data.textBackground;
+        if (get) {
+          *r = LRESULT(slot == CLR_NONE ? GetSysColor(&slot == &lh->data.text ? COLOR_WINDOWTEXT : COLOR_WINDOW) : slot);
+          return true;
+        }
+        slot = COLORREF(l);
+        QPalette palette = v->palette();
+        if (lh->data.background != CLR_NONE) palette.setColor(QPalette::Base, kv::gfx::ToQColor(lh->data.background));
+        if (lh->data.text != CLR_NONE) palette.setColor(QPalette::Text, kv::gfx::ToQColor(lh->data.text));
+        v->setPalette(palette);
+        v->viewport()->update();
+        *r = TRUE;
         return true;
       }
       case LVM_SETITEMPOSITION32: {

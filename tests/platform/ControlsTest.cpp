@@ -8,6 +8,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/ComboBoxEx.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/MonthCalCtrl.h"
 #include "platform/ui/RichEditCtrl.h"
@@ -40,6 +41,7 @@ class Parent : public CWnd {
   std::vector<Note> notes;
   std::vector<NMTREEVIEW> trees;
   std::vector<NMLISTVIEW> lists;
+  std::vector<LPARAM> comboDeletions;  // item data of the extended combo box's deleted items
   std::vector<std::pair<UINT, UINT>> scrolls;  // (code, position)
   bool vetoNotify = false;
   int setScrollTo = -1;
@@ -64,6 +66,7 @@ class Parent : public CWnd {
     if (h->code == TVN_SELCHANGED || h->code == TVN_ITEMEXPANDING || h->code == TVN_DELETEITEM)
       trees.push_back(*reinterpret_cast<NMTREEVIEW*>(l));
     if (h->code == LVN_ITEMCHANGED || h->code == LVN_DELETEITEM) lists.push_back(*reinterpret_cast<NMLISTVIEW*>(l));
+    if (h->code == CBEN_DELETEITEM) comboDeletions.push_back(reinterpret_cast<NMCOMBOBOXEX*>(l)->ceItem.lParam);
     *r = vetoNotify ? 1 : 0;
     return TRUE;
   }
@@ -337,6 +340,34 @@ TEST_F(ControlsTest, ComboBoxReportsDropChoiceAndCancel) {
   EXPECT_EQ(combo.GetLBText(2), "Blau");
   EXPECT_EQ(combo.FindStringExact(-1, "grün"), 1);
   SavePng(Grab(&parent), ArtefactFolder() / "combobox.png");
+}
+
+TEST_F(ControlsTest, ExtendedComboBoxTellsEveryDeletedItemWithItsData) {
+  auto* combo = new CComboBoxEx;
+  ASSERT_TRUE(combo->Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(10, 10, 200, 200), &parent, 61));
+  for (int i = 0; i < 4; ++i) {
+    std::string text = "Ordner " + std::to_string(i);
+    COMBOBOXEXITEM item{CBEIF_TEXT | CBEIF_INDENT | CBEIF_LPARAM | CBEIF_OVERLAY, -1, text.data(), 0, 0, 0, i % 2, i, 100 + i};
+    EXPECT_EQ(combo->InsertItem(&item), i);
+  }
+  COMBOBOXEXITEM second{CBEIF_INDENT | CBEIF_OVERLAY | CBEIF_LPARAM, 1, nullptr, 0, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(combo->GetItem(&second));
+  EXPECT_EQ(second.iIndent, 1);
+  EXPECT_EQ(second.iOverlay, 1);
+  EXPECT_EQ(second.lParam, 101);
+  EXPECT_EQ(combo->GetItemData(2), 102u);
+  EXPECT_EQ(combo->DeleteItem(1), 3);
+  EXPECT_EQ(parent.comboDeletions, std::vector<LPARAM>{101});
+  combo->ResetContent();
+  EXPECT_EQ(parent.comboDeletions, (std::vector<LPARAM>{101, 100, 102, 103}));
+  EXPECT_EQ(combo->GetCount(), 0);
+  std::string text = "Letzter";
+  COMBOBOXEXITEM last{CBEIF_TEXT | CBEIF_LPARAM, -1, text.data(), 0, 0, 0, 0, 0, 200};
+  combo->InsertItem(&last);
+  combo->DestroyWindow();  // the items go with the box, each told
+  EXPECT_EQ(parent.comboDeletions.back(), 200);
+  EXPECT_EQ(parent.comboDeletions.size(), 5u);
+  delete combo;
 }
 
 TEST_F(ControlsTest, ScrollBarTellsItsParentAndMovesOnlyWhenTold) {

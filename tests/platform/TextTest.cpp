@@ -58,4 +58,23 @@ TEST(Text, FormatGrowsBeyondSmallBuffer) {
 }
 
 }  // namespace
+TEST(Text, ReplaceAllGoesLeftToRightAndCounts) {
+  struct Case {
+    const char* text;
+    const char* from;
+    const char* to;
+    const char* result;
+    int count;
+  } cases[] = {
+      {"|||", "||", "|", "||", 1},     {"\"a\" \"b\" ", "\" ", "|", "\"a|\"b|", 2},
+      {"aaa", "a", "aa", "aaaaaa", 3}, {"abc", "x", "y", "abc", 0},
+      {"abc", "", "y", "abc", 0},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    EXPECT_EQ(kv::ReplaceAll(text, c.from, c.to), c.count) << c.text;
+    EXPECT_EQ(text, c.result) << c.text;
+  }
+}
+
 }  // namespace kv

@@ -96,4 +96,31 @@ TEST(ShellFolders, OnlyTheUsersVolumesAreMountedVolumes) {
   EXPECT_EQ(kv::shell::MountedVolumes(table), (std::vector<std::string>{"/home", "/run/media/anna/USB Stick"}));
 }
 
+TEST(ShellFolders, APathIsWalkedFromTheDesktopThroughHomeOrItsVolume) {
+  const char* old = std::getenv("HOME");
+  const std::string saved = old ? old : "";
+  setenv("HOME", "/home/anna", 1);
+  struct Case {
+    const char* path;
+    std::vector<std::string> names;
+  } below[] = {
+      {"/home/anna/Desktop/Fotos/2008", {"Fotos", "2008"}},
+      {"/home/anna/Desktop", {"anna", "Desktop"}},
+      {"/home/anna/Bilder/", {"anna", "Bilder"}},
+      {"/home/anna", {"anna"}},
+      {"Bilder", {}},
+  };
+  for (const Case& c : below) EXPECT_EQ(Names(kv::shell::PathFromDesktop(c.path)), c.names) << c.path;
+  EXPECT_EQ(kv::shell::PathFromDesktop("/home/anna/Bilder/").back().path, "/home/anna/Bilder");
+  // Elsewhere: through "Computer" and the volume that holds the folder.
+  for (const char* path : {"/home/annabel/Bilder", "/"}) {
+    const std::vector<FolderItem> chain = kv::shell::PathFromDesktop(path);
+    ASSERT_GE(chain.size(), 2u) << path;
+    EXPECT_TRUE(kv::shell::IsComputer(chain[0])) << path;
+    EXPECT_EQ(std::string(path).rfind(chain[1].path, 0), 0u) << chain[1].path;
+    EXPECT_EQ(chain.back().path, path);
+  }
+  if (old) setenv("HOME", saved.c_str(), 1); else unsetenv("HOME");
+}
+
 }  // namespace

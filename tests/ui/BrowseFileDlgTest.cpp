@@ -1,0 +1,605 @@
+// The picture file dialog: folder tree, thumbnails made in the background, file types
+// and filters, the chosen names and paths, the folder watch, and the thumbnail settings.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "foundation/ExtMgr.h"
+#include "foundation/PictureInfo.h"
+#include "platform/MessageBox.h"
+#include "platform/Settings.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/UiTest.h"
+#include "tests/support/TestSupport.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/BrowseFileDlg.h"
+#include "ui/BrowseFileFilter.h"
+#include "ui/BrowseFileSettingsDlg.h"
+
+namespace {
+
+using namespace kv::uitest;
+namespace fs = std::filesystem;
+
+constexpr char kPictureFilter[] = "Bilder|*.bmp;*.gif;*.jpg;*.png|Alle Dateien|*.*||";
+
+void TouchBrowseFile(const fs::path& path, const std::string& content = "kein Bild") {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path) << content;
+}
+
+class BrowseFileDlgTest : public kv::test::UiFixture {
+ protected:
+  void SetUp() override {
+    UiFixture::SetUp();
+    host_.LoadPlugins(KV_BIN_DIR);
+    root_ = kv::test::SandboxRoot() / "browse";
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "Desktop");
+    // The tree walks from the desktop through home to the shown folder.
+    const char* home = std::getenv("HOME");
+    savedHome_ = home ? home : "";
+    setenv("HOME", root_.c_str(), 1);
+  }
+  void TearDown() override {
+    setenv("HOME", savedHome_.c_str(), 1);
+    fs::remove_all(root_);
+    UiFixture::TearDown();
+  }
+  std::string Picture(const fs::path& folder, const std::string& name) {
+    fs::create_directories(folder);
+    auto pic = CPictureInfo::CreateFilled(CSize(40, 30), RGB(0, 128, 0), 24);
+    const std::string path = (folder / name).string();
+    EXPECT_EQ(host_.SaveFile(pic.get(), path, 24, 0), 1) << path;
+    return path;
+  }
+  // Shows `dialog` on `folder` and runs `inside` once the folder is listed and its
+  // thumbnails are made; `inside` ends the dialog.
+  intptr_t Browse(CBrowseFileDlg& dialog, const fs::path& folder, const std::function<void()>& inside) {
+    dialog.m_ofn.lpstrInitialDir = folder.string();
+    bool ran = false;
+    WhenModal([&] {
+      ran = true;
+      dialog.SendMessage(WM_TIMER, 2);  // the initial folder opens without waiting for the timer
+      if (!WaitForRun(dialog)) {
+        ADD_FAILURE() << "the thumbnails are not made";
+        dialog.EndDialog(IDCANCEL);
+        return;
+      }
+      inside();
+    });
+    const intptr_t result = dialog.DoModal();
+    EXPECT_TRUE(ran);
+    return result;
+  }
+  static bool WaitForRun(CBrowseFileDlg& dialog) {
+    const bool done = WaitFor([&] { return !dialog.IsThumbnailRunActive(); });
+    Pump();
+    return done;
+  }
+  static CListCtrl& List(CBrowseFileDlg& dialog) { return *static_cast<CListCtrl*>(dialog.GetDlgItem(IDC_BROWSE_LIST)); }
+  static CTreeCtrl& Tree(CBrowseFileDlg& dialog) { return *static_cast<CTreeCtrl*>(dialog.GetDlgItem(IDC_BROWSE_TREE)); }
+  static std::vector<std::string> ItemTexts(CBrowseFileDlg& dialog) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < List(dialog).GetItemCount(); ++i) texts.push_back(List(dialog).GetItemText(i, 0));
+    return texts;
+  }
+  static std::vector<std::string> ChildTexts(CBrowseFileDlg& dialog, HTREEITEM item) {
+    std::vector<std::string> texts;
+    for (HTREEITEM child = Tree(dialog).GetChildItem(item); child; child = Tree(dialog).GetNextSiblingItem(child))
+      texts.push_back(Tree(dialog).GetItemText(child));
+    return texts;
+  }
+  // As a click on the item's button does.
+  static void OpenTreeItem(CBrowseFileDlg& dialog, HTREEITEM item) {
+    NMTREEVIEW expanding{};
+    expanding.hdr = NMHDR{Tree(dialog).GetSafeHwnd(), IDC_BROWSE_TREE, TVN_ITEMEXPANDING};
+    expanding.action = TVE_EXPAND;
+    expanding.itemNew.hItem = item;
+    dialog.SendMessage(WM_NOTIFY, IDC_BROWSE_TREE, LPARAM(&expanding));
+    Tree(dialog).Expand(item, TVE_EXPAND);
+  }
+  static void SelectAll(CBrowseFileDlg& dialog) {
+    for (int i = 0; i < List(dialog).GetItemCount(); ++i) List(dialog).SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
+  }
+  // As a click on the button `id` of `dialog` does.
+  static void Press(CWnd& dialog, UINT id) { dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED)); }
+  static void ClickOk(CBrowseFileDlg& dialog) { Press(dialog, IDOK); }
+  static std::vector<std::string> ChosenPaths(CBrowseFileDlg& dialog) {
+    std::vector<std::string> paths;
+    for (CBrowseFileDlg::POSITION at = dialog.GetStartPosition(); at;) paths.push_back(dialog.GetNextPathName(at));
+    return paths;
+  }
+
+  CExtMgr host_;
+  fs::path root_;
+  std::string savedHome_;
+};
+
+TEST_F(BrowseFileDlgTest, TwoSelectedPicturesGiveTheFolderAndBothNames) {
+  const fs::path folder = root_ / "Bilder";
+  Picture(folder, "b.jpg");
+  Picture(folder, "a.jpg");
+  TouchBrowseFile(folder / "notiz.txt");
+  fs::create_directories(folder / "Urlaub");
+  CBrowseFileDlg dialog(TRUE, nullptr, nullptr, OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY, kPictureFilter);
+  const intptr_t result = Browse(dialog, folder, [&] {
+    EXPECT_EQ(ItemTexts(dialog), (std::vector<std::string>{"a.jpg", "b.jpg"}));
+    EXPECT_EQ(dialog.GetThumbnailImageList()->GetImageCount(), 2);
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_BROWSE_STATUS), "2 Objekte");
+    EXPECT_EQ(dialog.GetWindowText(), "Bild einfügen - " + folder.string());
+    // The tree walked down to the folder and selected it.
+    const kv::shell::FolderItem* shown = dialog.GetTreeFolder(Tree(dialog).GetSelectedItem());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->path, folder.string());
+    EXPECT_TRUE(dialog.IsFolderWatchActive());
+    SelectAll(dialog);
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_BROWSE_FILENAME), "\"a.jpg\" \"b.jpg\" ");
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_BROWSE_STATUS), "2 Objekte aus 2 ausgewählt");
+    ClickOk(dialog);
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(dialog.GetFileBuffer(), folder.string() + std::string("\0a.jpg\0b.jpg\0\0", 14));
+  EXPECT_EQ(ChosenPaths(dialog), (std::vector<std::string>{(folder / "a.jpg").string(), (folder / "b.jpg").string()}));
+  EXPECT_EQ(dialog.GetFolderPath(), folder.string());
+  EXPECT_EQ(dialog.GetPathName(), (folder / "a.jpg").string());
+  EXPECT_EQ(dialog.GetFileTitle(), "a");
+  EXPECT_EQ(dialog.GetFileExt(), "jpg");
+  // The next dialog of the run starts in this folder.
+  EXPECT_EQ(CBrowseFileDlg::LastFolder(), folder.string());
+}
+
+TEST_F(BrowseFileDlgTest, NamesWithQuotesAndBarsSurviveTheSelection) {
+  const fs::path folder = root_ / "Zeichen";
+  Picture(folder, "sag \"cheese\".jpg");
+  Picture(folder, "a|b.png");
+  CBrowseFileDlg dialog(TRUE, nullptr, nullptr, OFN_ALLOWMULTISELECT, kPictureFilter);
+  EXPECT_EQ(Browse(dialog, folder,
+                   [&] {
+                     SelectAll(dialog);
+                     ClickOk(dialog);
+                   }),
+            IDOK);
+  EXPECT_EQ(ChosenPaths(dialog),
+            (std::vector<std::string>{(folder / "a|b.png").string(), (folder / "sag \"cheese\".jpg").string()}));
+}
+
+TEST_F(BrowseFileDlgTest, TypedNamesAreParsed) {
+  const fs::path folder = root_ / "Getippt";
+  Picture(folder, "a.jpg");
+  struct Case {
+    const char* typed;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"x.jpg", {"x.jpg"}},
+      {"\"x y.jpg\"", {"x y.jpg"}},  // one name in quotes
+      {"\"x.jpg\" \"y.jpg\" ", {"x.jpg", "y.jpg"}},
+      {"\"x.jpg\"\"y.jpg\"", {"x.jpg", "y.jpg"}},
+  };
+  for (const Case& c : cases) {
+    CBrowseFileDlg dialog(TRUE, nullptr, nullptr, OFN_ALLOWMULTISELECT, kPictureFilter);
+    EXPECT_EQ(Browse(dialog, folder,
+                     [&] {
+                       dialog.SetDlgItemText(IDC_BROWSE_FILENAME, c.typed);
+                       ClickOk(dialog);
+                     }),
+              IDOK)
+        << c.typed;
+    std::vector<std::string> expected;
+    for (const std::string& name : c.names) expected.push_back((folder / name).string());
+    EXPECT_EQ(ChosenPaths(dialog), expected) << c.typed;
+  }
+}
+
+TEST_F(BrowseFileDlgTest, AtTheRootNoSlashIsDoubled) {
+  CBrowseFileDlg dialog(TRUE, nullptr, nullptr, OFN_ALLOWMULTISELECT, "Bilder|*.jpg||");
+  EXPECT_EQ(Browse(dialog, "/",
+                   [&] {
+                     dialog.SetDlgItemText(IDC_BROWSE_FILENAME, "\"a.jpg\" \"b.jpg\"");
+                     ClickOk(dialog);
+                   }),
+            IDOK);
+  EXPECT_EQ(ChosenPaths(dialog), (std::vector<std::string>{"/a.jpg", "/b.jpg"}));
+  EXPECT_EQ(dialog.GetPathName(), "/a.jpg");
+}
+
+TEST_F(BrowseFileDlgTest, AnEmptyFolderListsNothingAndOkWithoutANameWaits) {
+  const fs::path folder = root_ / "Leer";
+  fs::create_directories(folder);
+  CBrowseFileDlg dialog(TRUE, nullptr, nullptr, 0, kPictureFilter);
+  EXPECT_EQ(Browse(dialog, folder,
+                   [&] {
+                     EXPECT_EQ(List(dialog).GetItemCount(), 0);
+                     EXPECT_EQ(dialog.GetDlgItemText(IDC_BROWSE_STATUS), "0 Objekte");
+                     EXPECT_FALSE(dialog.IsThumbnailRunActive());
+                     ClickOk(dialog);  // no name: the dialog stays
+                     dialog.EndDialog(IDCANCEL);
+                   }),
+            IDCANCEL);
+}
+
+TEST_F(BrowseFileDlgTest, UnreadablePicturesLeaveTheListAndFileTypesNarrowIt) {
+  const fs::path folder = root_ / "Gemischt";
+  Picture(folder, "a.png");
+  Picture(folder, "B.JPG");
+  TouchBrowseFile(folder / "c.jpg");  // no picture at all
+  Picture(folder, "d.bmp");
+  TouchBrowseFile(folder / "e.jpeg");
+  CBrowseFileDlg dialog(TRUE, nullptr, nullptr, 0, "Fotos|*.jpg;*.png|Alle Dateien|*.*||");
+  Browse(dialog, folder, [&] {
+    EXPECT_EQ(ItemTexts(dialog), (std::vector<std::string>{"a.png", "B.JPG"}));
+    EXPECT_EQ(dialog.GetListedPaths(),
+              (std::vector<std::string>{(folder / "a.png").string(), (folder / "B.JPG").string()}));
+    auto& types = *static_cast<CComboBox*>(dialog.GetDlgItem(IDC_BROWSE_FILETYPE));
+    types.SetCurSel(1);
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BROWSE_FILETYPE, CBN_SELCHANGE), LPARAM(types.GetSafeHwnd()));
+    EXPECT_EQ(dialog.m_ofn.nFilterIndex, 1);
+    ASSERT_TRUE(WaitForRun(dialog));
+    EXPECT_EQ(ItemTexts(dialog), (std::vector<std::string>{"a.png", "B.JPG", "d.bmp"}));
+    dialog.EndDialog(IDCANCEL);
+  });
+}
+
+TEST_F(BrowseFileDlgTest, TheFocusedFileIsDescribed) {
+  const fs::path folder = root_ / "Vorschau";
+  Picture(folder, "a.bmp");
+  CBrowseFileDlg dialog(TRUE, nullptr, nullptr, 0, kPictureFilter);
+  Browse(dialog, folder, [&] {
+    List(dialog).SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    dialog.SendMessage(WM_TIMER, 1);
+    const auto size = fs::file_size(folder / "a.bmp");
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_BROWSE_INFO),
+              "Name: \t\ta.bmp\nBreite: \t\t40\nHöhe: \t\t30\nBPP: \t\t24\nDateigröße: \t" + std::to_string(size) +
+                  "\nKompression: \tkeine");
+    auto* preview = dynamic_cast<CDIBStatic1*>(dialog.GetDlgItem(IDC_BROWSE_PREVIEW));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_NE(preview->GetPicture(), nullptr);
+    dialog.EndDialog(IDCANCEL);
+  });
+}
+
+TEST_F(BrowseFileDlgTest, IconViewAndBackReuseTheImages) {
+  const fs::path folder = root_ / "Ansicht";
+  Picture(folder, "a.jpg");
+  Picture(folder, "b.png");
+  CBrowseFileDlg dialog(TRUE, nullptr, nullptr, 0, kPictureFilter);
+  Browse(dialog, folder, [&] {
+    ASSERT_EQ(dialog.GetIconImageList()->GetImageCount(), 2);  // kept in step with the thumbnails
+    Press(dialog, IDC_BROWSE_ICONS);
+    EXPECT_FALSE(dialog.IsThumbnailRunActive());
+    EXPECT_EQ(List(dialog).GetImageList(LVSIL_NORMAL), dialog.GetIconImageList());
+    Press(dialog, IDC_BROWSE_THUMBNAILS);
+    EXPECT_FALSE(dialog.IsThumbnailRunActive());
+    EXPECT_EQ(List(dialog).GetImageList(LVSIL_NORMAL), dialog.GetThumbnailImageList());
+    EXPECT_EQ(dialog.GetThumbnailImageList()->GetImageCount(), 2);
+    EXPECT_EQ(ItemTexts(dialog), (std::vector<std::string>{"a.jpg", "b.png"}));
+    dialog.EndDialog(IDCANCEL);
+  });
+}
+
+TEST_F(BrowseFileDlgTest, ANewThumbnailSizeInIconViewMakesAllThumbnailsAgainLater) {
+  const fs::path folder = root_ / "Groesse";
+  Picture(folder, "a.jpg");
+  Picture(folder, "b.png");
+  CBrowseFileDlg dialog(TRUE, nullptr, nullptr, 0, kPictureFilter);
+  Browse(dialog, folder, [&] {
+    Press(dialog, IDC_BROWSE_ICONS);
+    WhenModal([] {
+      CBrowseFileSettingsDlg* settings = nullptr;
+      WaitFor([&] { return (settings = dynamic_cast<CBrowseFileSettingsDlg*>(CWnd::GetActiveWindow())) != nullptr; });
+      ASSERT_NE(settings, nullptr);
+      auto& width = *static_cast<CSliderCtrl*>(settings->GetDlgItem(IDC_THUMB_WIDTH));
+      width.SetPos(64);
+      settings->SendMessage(WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 64), LPARAM(width.GetSafeHwnd()));
+      Press(*settings, IDOK);
+    });
+    Press(dialog, IDC_BROWSE_SETTINGS);
+    EXPECT_EQ(dialog.GetThumbnailSize(), CSize(64, 64));
+    EXPECT_EQ(dialog.GetThumbnailImageList()->GetImageSize(), CSize(64, 64));
+    EXPECT_EQ(dialog.GetThumbnailImageList()->GetImageCount(), 0);
+    EXPECT_EQ(List(dialog).GetImageList(LVSIL_NORMAL), dialog.GetIconImageList());
+    Press(dialog, IDC_BROWSE_THUMBNAILS);
+    ASSERT_TRUE(WaitForRun(dialog));
+    EXPECT_EQ(dialog.GetThumbnailImageList()->GetImageCount(), 2);
+    EXPECT_EQ(dialog.GetIconImageList()->GetImageCount(), 2);
+    EXPECT_EQ(ItemTexts(dialog), (std::vector<std::string>{"a.jpg", "b.png"}));
+    dialog.EndDialog(IDCANCEL);
+  });
+}
+
+TEST_F(BrowseFileDlgTest, ThumbnailsTurnGreyOnlyWhenBothFlagsAreSet) {
+  const fs::path folder = root_ / "Grau";
+  Picture(folder, "a.bmp");
+  struct Case {
+    BOOL gray;
+    BOOL enabled;
+  } cases[] = {{TRUE, TRUE}, {TRUE, FALSE}, {FALSE, TRUE}};
+  for (const Case& c : cases) {
+    CBrowseFileDlg dialog(TRUE, nullptr, nullptr, 0, kPictureFilter);
+    dialog.SetThumbnailsGray(c.gray);
+    dialog.SetThumbnailsGrayEnabled(c.enabled);
+    Browse(dialog, folder, [&] {
+      std::vector<uint32_t> rgb;
+      std::vector<uint8_t> transparent;
+      ASSERT_TRUE(dialog.GetThumbnailImageList()->GetPixels(0, &rgb, &transparent));
+      // The green picture in the middle of the thumbnail.
+      const uint32_t middle = rgb[rgb.size() / 2 + 50];
+      const bool grey = (middle >> 16 & 0xFF) == (middle >> 8 & 0xFF) && (middle & 0xFF) == (middle >> 8 & 0xFF);
+      EXPECT_EQ(grey, c.gray && c.enabled) << std::hex << middle;
+      dialog.EndDialog(IDCANCEL);
+    });
+  }
+}
+
+TEST_F(BrowseFileDlgTest, SavingOverAFileAsksFirst) {
+  const fs::path folder = root_ / "Speichern";
+  Picture(folder, "a.jpg");
+  for (const int answer : {kv::IDNO, kv::IDYES}) {
+    kv::MessageRecorder messages;
+    messages.QueueAnswer(answer);
+    CBrowseFileDlg dialog(FALSE, "jpg", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kPictureFilter);
+    const intptr_t result = Browse(dialog, folder, [&] {
+      List(dialog).SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+      ClickOk(dialog);
+    });
+    EXPECT_EQ(result, answer == kv::IDYES ? IDOK : IDCANCEL);
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{(folder / "a.jpg").string() + "\nDie Datei ist vorhanden.\nReplace the existing file?"});
+  }
+}
+
+TEST_F(BrowseFileDlgTest, AFolderThatCannotBeReadIsNotShown) {
+  const fs::path folder = root_ / "Offen";
+  Picture(folder, "a.jpg");
+  fs::create_directories(folder / "Weg");
+  CBrowseFileDlg dialog(TRUE, nullptr, nullptr, 0, kPictureFilter);
+  Browse(dialog, folder, [&] {
+    HTREEITEM shown = Tree(dialog).GetSelectedItem();
+    OpenTreeItem(dialog, shown);
+    HTREEITEM locked = Tree(dialog).GetChildItem(shown);
+    ASSERT_NE(locked, nullptr);
+    fs::remove(folder / "Weg");  // gone before the watch's report is handled
+    Tree(dialog).SelectItem(locked);
+    EXPECT_EQ(Tree(dialog).GetSelectedItem(), shown);
+    EXPECT_EQ(ItemTexts(dialog), std::vector<std::string>{"a.jpg"});
+    EXPECT_EQ(dialog.GetFolderPath(), folder.string());
+    // A virtual folder shows its name and lists nothing.
+    HTREEITEM root = Tree(dialog).GetRootItem();
+    HTREEITEM computer = nullptr;
+    for (HTREEITEM child = Tree(dialog).GetChildItem(root); child; child = Tree(dialog).GetNextSiblingItem(child))
+      if (Tree(dialog).GetItemText(child) == kv::shell::kComputerName) computer = child;
+    ASSERT_NE(computer, nullptr);
+    Tree(dialog).SelectItem(computer);
+    EXPECT_EQ(dialog.GetFolderPath(), "Computer");
+    EXPECT_EQ(dialog.GetWindowText(), "Bild einfügen - Computer");
+    EXPECT_EQ(List(dialog).GetItemCount(), 0);
+    dialog.EndDialog(IDCANCEL);
+  });
+}
+
+TEST_F(BrowseFileDlgTest, ChangesInTheShownFolderReachListAndTreeAfterTheRun) {
+  const fs::path folder = root_ / "Beobachtet";
+  Picture(folder, "b.jpg");
+  Picture(folder, "d.jpg");
+  fs::create_directories(folder / "Mitte");
+  CBrowseFileDlg dialog(TRUE, nullptr, nullptr, 0, kPictureFilter);
+  Browse(dialog, folder, [&] {
+    HTREEITEM shown = Tree(dialog).GetSelectedItem();
+    OpenTreeItem(dialog, shown);  // the watched folder's children are known once it was opened
+    ASSERT_EQ(ChildTexts(dialog, shown), std::vector<std::string>{"Mitte"});
+
+    Picture(folder, "a.jpg");
+    fs::remove(folder / "b.jpg");
+    fs::create_directories(folder / "Anfang");
+    EXPECT_TRUE(WaitFor([&] {
+      return ItemTexts(dialog) == std::vector<std::string>{"d.jpg", "a.jpg"} &&
+             ChildTexts(dialog, shown) == std::vector<std::string>{"Mitte", "Anfang"};
+    })) << ItemTexts(dialog).size();
+    // The remaining and the new file have their own thumbnails.
+    EXPECT_EQ(dialog.GetThumbnailImageList()->GetImageCount(), 2);
+    EXPECT_EQ(dialog.GetListedPaths(),
+              (std::vector<std::string>{(folder / "d.jpg").string(), (folder / "a.jpg").string()}));
+    for (int i = 0; i < 2; ++i) {
+      LVITEM item{LVIF_IMAGE, i, 0, 0, 0, nullptr, 0, -1, 0, 0};
+      List(dialog).GetItem(&item);
+      EXPECT_EQ(item.iImage, i);
+    }
+    fs::remove_all(folder / "Mitte");
+    EXPECT_TRUE(WaitFor([&] { return ChildTexts(dialog, shown) == std::vector<std::string>{"Anfang"}; }));
+    dialog.EndDialog(IDCANCEL);
+  });
+}
+
+// ---- filters ------------------------------------------------------------------------------------
+
+TEST(BrowseFileFilter, ExtensionPatterns) {
+  struct Case {
+    const char* patterns;
+    const char* path;
+    bool accepted;
+  } cases[] = {
+      {"*.jpg;*.png", "/bilder/A.JPG", true},   {"*.jpg;*.png", "/bilder/a.jpeg", false},
+      {"*.jpg;*.png", "/bilder/a.png", true},   {"*.jpg; *.png", "/bilder/a.png", false},  // never trimmed
+      {"*.*", "/bilder/ohne", true},            {"*.jpg", "/bilder.jpg/ohne", false},
+      {"*.JPG", "/x/y.jpg", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CExtensionFilter(c.patterns).Accept(c.path), c.accepted) << c.patterns << " " << c.path;
+}
+
+TEST(BrowseFileFilter, TheListAsksItsFiltersByMode) {
+  CExtensionFilter jpg("*.jpg");
+  CExtensionFilter png("*.png");
+  struct Case {
+    int mode;
+    std::vector<CBrowseFileFilter*> filters;
+    bool acceptsJpg;
+  } cases[] = {
+      {0, {}, true},           {1, {}, false},          {2, {}, true},          {0, {&jpg}, true},
+      {0, {&jpg, &png}, false}, {1, {&jpg, &png}, true}, {1, {&png}, false},     {7, {&png}, true},
+  };
+  for (const Case& c : cases) {
+    CBrowseFileFilterList list;
+    list.SetMatchMode(c.mode);
+    for (CBrowseFileFilter* f : c.filters) list.AddTail(f);
+    EXPECT_EQ(list.Accept("/a/b.jpg"), c.acceptsJpg) << "mode " << c.mode << ", " << c.filters.size() << " filters";
+  }
+  CBrowseFileFilterList list;
+  list.AddTail(&png);
+  list.AddTail(&jpg);
+  list.Remove(&png);
+  list.RemoveAt(5);
+  EXPECT_TRUE(list.Accept("/a/b.jpg"));
+}
+
+// Pictures of 1, 8 and 24 bits per pixel made by ImageMagick, their depths read back by it.
+class BppPictures : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!kv::test::HaveCommand("convert") || !kv::test::HaveCommand("identify")) return;
+    dir_ = new kv::test::TempDir;
+    const struct {
+      const char* name;
+      const char* recipe;
+      int bpp;
+    } made[] = {
+        {"eins.png", "-size 8x8 xc:white -fill black -draw 'point 1,1' -monochrome", 1},
+        {"acht.png", "-size 8x8 xc:red -fill blue -draw 'point 1,1' -fill lime -draw 'point 2,2' PNG8:", 8},
+        {"voll.png", "-size 8x8 xc:red -fill blue -draw 'point 1,1' PNG24:", 24},
+    };
+    for (const auto& m : made) {
+      const fs::path path = *dir_ / m.name;
+      std::string recipe = m.recipe;
+      const bool prefixed = recipe.back() == ':';
+      std::string target = prefixed ? recipe.substr(recipe.rfind(' ') + 1) + path.string() : path.string();
+      if (prefixed) recipe = recipe.substr(0, recipe.rfind(' '));
+      int status = 0;
+      kv::test::RunCommand("convert " + recipe + " '" + target + "'", &status);
+      if (status != 0) return;
+      const std::string ihdr =
+          kv::test::RunCommand("identify -format '%[png:IHDR.bit-depth-orig] %[png:IHDR.color-type-orig]' '" +
+                               path.string() + "'");
+      int depth = 0, type = -1;
+      if (std::sscanf(ihdr.c_str(), "%d %d", &depth, &type) != 2 || depth * (type == 2 ? 3 : 1) != m.bpp) return;
+      paths_.push_back(path.string());
+    }
+    TouchBrowseFile(*dir_ / "kaputt.png");
+    paths_.push_back((*dir_ / "kaputt.png").string());
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+    paths_.clear();
+  }
+  void SetUp() override {
+    if (!dir_) GTEST_SKIP() << "ImageMagick is not installed";
+    ASSERT_EQ(paths_.size(), 4u) << "ImageMagick made no pictures of 1, 8 and 24 bits";
+  }
+  static inline kv::test::TempDir* dir_ = nullptr;
+  static inline std::vector<std::string> paths_;  // 1, 8, 24 bits, unreadable
+};
+
+TEST_F(BppPictures, TheFilterComparesBitsPerPixel) {
+  struct Case {
+    int bpp;
+    int flags;
+    std::vector<bool> accepted;
+  } cases[] = {
+      {1, CBPPFilter::kEqual, {true, false, false, false}},
+      {8, CBPPFilter::kLess | CBPPFilter::kGreater, {true, false, true, false}},
+      {8, CBPPFilter::kGreater, {false, false, true, false}},
+      {24, 0, {false, false, false, false}},
+  };
+  for (const Case& c : cases) {
+    CBPPFilter filter;
+    filter.SetBitsPerPixel(c.bpp);
+    filter.SetFlags(7, c.flags | 8);  // bits beyond the three are dropped
+    EXPECT_EQ(filter.GetFlags(), c.flags);
+    std::vector<bool> accepted;
+    for (const std::string& path : paths_) accepted.push_back(filter.Accept(path));
+    EXPECT_EQ(accepted, c.accepted) << c.bpp << " / " << c.flags;
+  }
+}
+
+TEST_F(BppPictures, TheBrowserShowsOnlyWhatItsFiltersPass) {
+  kv::EnsureUiApplication();
+  kv::SetProgramFolder(KV_BIN_DIR);
+  CExtMgr host;
+  host.LoadPlugins(KV_BIN_DIR);
+  CBPPFilter oneBit;
+  oneBit.SetBitsPerPixel(1);
+  oneBit.SetFlags(0, CBPPFilter::kEqual);
+  CBrowseFileDlg dialog(TRUE, nullptr, nullptr, 0, kPictureFilter);
+  dialog.AddFilter(&oneBit);
+  dialog.m_ofn.lpstrInitialDir = dir_->Path().string();
+  // The tree walks there from home.
+  const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  setenv("HOME", dir_->Path().c_str(), 1);
+  std::vector<std::string> shown;
+  WhenModal([&] {
+    dialog.SendMessage(WM_TIMER, 2);
+    EXPECT_TRUE(WaitFor([&] { return !dialog.IsThumbnailRunActive(); }));
+    shown = dialog.GetListedPaths();
+    dialog.EndDialog(IDCANCEL);
+  });
+  dialog.DoModal();
+  setenv("HOME", home.c_str(), 1);
+  EXPECT_EQ(shown, std::vector<std::string>{paths_[0]});
+}
+
+// ---- settings ----------------------------------------------------------------------------------
+
+class BrowseFileSettingsTest : public kv::test::UiFixture {
+ protected:
+  static constexpr char kSection[] = "Settings\\Thumbnails\\Probe";
+  void SetUp() override {
+    UiFixture::SetUp();
+    kv::SettingsStore::Instance().DeleteKeyTree(kv::SettingsStore::Instance().ProfileKey(kSection));
+  }
+  static int Stored(const char* name) { return kv::SettingsStore::Instance().GetProfileInt(kSection, name, -1); }
+};
+
+TEST_F(BrowseFileSettingsTest, SizesAreClampedKeptSquareAndOnlySavedOnRequest) {
+  CBrowseFileSettingsDlg settings;
+  settings.m_nThumbWidth = 120;
+  settings.m_nThumbHeight = 20;
+  settings.m_nHorzSpacing = 10;
+  settings.m_nVertSpacing = 60;
+  settings.SetRegistrySection(kSection);
+  WhenModal([&] {
+    auto& width = *static_cast<CSliderCtrl*>(settings.GetDlgItem(IDC_THUMB_WIDTH));
+    auto& height = *static_cast<CSliderCtrl*>(settings.GetDlgItem(IDC_THUMB_HEIGHT));
+    EXPECT_EQ(width.GetPos(), 100);
+    EXPECT_EQ(height.GetPos(), 32);
+    EXPECT_EQ(static_cast<CSliderCtrl*>(settings.GetDlgItem(IDC_SPACING_HORZ))->GetPos(), 20);
+    EXPECT_EQ(static_cast<CSliderCtrl*>(settings.GetDlgItem(IDC_SPACING_VERT))->GetPos(), 50);
+    CWnd* save = settings.GetDlgItem(IDC_SAVE_THUMB_SETTINGS);
+    EXPECT_FALSE(save->IsWindowEnabled());
+    width.SetPos(64);
+    settings.SendMessage(WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 64), LPARAM(width.GetSafeHwnd()));
+    EXPECT_EQ(height.GetPos(), 64);
+    EXPECT_TRUE(save->IsWindowEnabled());
+    height.SetPos(40);
+    settings.SendMessage(WM_VSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 40), LPARAM(height.GetSafeHwnd()));
+    EXPECT_EQ(width.GetPos(), 40);
+    settings.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SAVE_THUMB_SETTINGS, BN_CLICKED));
+    EXPECT_FALSE(save->IsWindowEnabled());
+    width.SetPos(50);
+    settings.SendMessage(WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 50), LPARAM(width.GetSafeHwnd()));
+    settings.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+  });
+  EXPECT_EQ(settings.DoModal(), IDOK);
+  // OK hands the values to the caller; only the save button wrote.
+  EXPECT_EQ(settings.m_nThumbWidth, 50);
+  EXPECT_EQ(settings.m_nThumbHeight, 50);
+  const struct {
+    const char* name;
+    int value;
+  } stored[] = {{"thumbcx", 40}, {"thumbcy", 40}, {"spacingcx", 20}, {"spacingcy", 50},
+                {"bkcolor", int(GetSysColor(COLOR_WINDOW))}, {"textcolor", int(GetSysColor(COLOR_WINDOWTEXT))}};
+  for (const auto& s : stored) EXPECT_EQ(Stored(s.name), s.value) << s.name;
+}
+
+}  // namespace
