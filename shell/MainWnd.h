@@ -77,6 +77,10 @@ class CMainWnd : public CXMLDibWnd {
   using GroupFactory = std::function<CXMLGroupWnd*()>;
   static void SetGroupFactory(int skinId, GroupFactory factory);
 
+  // The view of a mode's pane that takes keys and the wheel: the view of the first
+  // scroll-view frame among its group's windows; null when the pane has none.
+  CWnd* GetModeView(int mode) const;
+
   // The first navigation bar among the children; null when the skin has none.
   CNavigationBarWnd* GetNavigationBar() const;
 
@@ -109,6 +113,8 @@ class CMainWnd : public CXMLDibWnd {
   int OnCreate(LPCREATESTRUCT cs) override;
   LRESULT OnNcHitTest(CPoint screenPoint) override;
   void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) override;
+  void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
+  BOOL OnMouseWheel(UINT flags, short delta, CPoint screenPoint) override;
   void OnClose() override;
   void OnDestroy() override;
   void OnMove(int x, int y) override;

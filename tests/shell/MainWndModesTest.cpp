@@ -24,13 +24,15 @@
 #include "ui/XMLAniButton.h"
 #include "ui/XMLGroupWnd.h"
 #include "ui/XMLMenuButton.h"
+#include "ui/XMLScrollView.h"
 #include "ui/XMLToolbar.h"
 
 namespace {
 
 // Backdrops: zone 0 white (the selection screens), zone 1 grey (wizard and editing).
-// Every group has one pane of its own colour at the same place, child id 100 + group id;
-// group 5 also has a toolbar (id 1047). The navigation buttons sit in one radio group.
+// Every group has one pane of its own colour at the same place, child id 100 + group id,
+// and a frame with a view that notes the keys and wheel turns it gets (frame id 110 +
+// group id); group 5 also has a toolbar (id 1047). The navigation buttons sit in one radio group.
 const char* kModesSkin = R"(<?xml version="1.0" encoding="UTF-8"?>
 <skin name="Modes">
   <frame class="mainwnd" width="400" height="300" minX="320" minY="240" title="Modes">
@@ -45,18 +47,24 @@ const char* kModesSkin = R"(<?xml version="1.0" encoding="UTF-8"?>
       <aniradiobutton id="1011" left="60" top="0" width="20" height="20"/>
       <aniradiobutton id="1012" left="80" top="0" width="20" height="20"/>
     </radiowndgroup>
-    <wndgroup id="1"><window id="101" left="100" top="100" width="50" height="50">
+    <wndgroup id="1"><window id="111" type="frame" class="scrollviewframe" left="300" top="200" width="40" height="40"><scrollview class="recordingview"/></window>
+      <window id="101" left="100" top="100" width="50" height="50">
       <ZONES><z><unit type="color" src="255" parentsize="true"/></z></ZONES></window></wndgroup>
-    <wndgroup id="2"><window id="102" left="100" top="100" width="50" height="50">
+    <wndgroup id="2"><window id="112" type="frame" class="scrollviewframe" left="300" top="200" width="40" height="40"><scrollview class="recordingview"/></window>
+      <window id="102" left="100" top="100" width="50" height="50">
       <ZONES><z><unit type="color" src="65280" parentsize="true"/></z></ZONES></window></wndgroup>
-    <wndgroup id="3"><window id="103" left="100" top="100" width="50" height="50">
+    <wndgroup id="3"><window id="113" type="frame" class="scrollviewframe" left="300" top="200" width="40" height="40"><scrollview class="recordingview"/></window>
+      <window id="103" left="100" top="100" width="50" height="50">
       <ZONES><z><unit type="color" src="16711680" parentsize="true"/></z></ZONES></window></wndgroup>
-    <wndgroup id="4"><window id="104" left="100" top="100" width="50" height="50">
+    <wndgroup id="4"><window id="114" type="frame" class="scrollviewframe" left="300" top="200" width="40" height="40"><scrollview class="recordingview"/></window>
+      <window id="104" left="100" top="100" width="50" height="50">
       <ZONES><z><unit type="color" src="65535" parentsize="true"/></z></ZONES></window></wndgroup>
-    <wndgroup id="5"><window id="105" left="100" top="100" width="50" height="50">
+    <wndgroup id="5"><window id="115" type="frame" class="scrollviewframe" left="300" top="200" width="40" height="40"><scrollview class="recordingview"/></window>
+      <window id="105" left="100" top="100" width="50" height="50">
       <ZONES><z><unit type="color" src="16711935" parentsize="true"/></z></ZONES></window>
       <window id="1047" class="toolbar" left="0" top="250" width="400" height="30"/></wndgroup>
-    <wndgroup id="6"><window id="106" left="100" top="100" width="50" height="50">
+    <wndgroup id="6"><window id="116" type="frame" class="scrollviewframe" left="300" top="200" width="40" height="40"><scrollview class="recordingview"/></window>
+      <window id="106" left="100" top="100" width="50" height="50">
       <ZONES><z><unit type="color" src="16776960" parentsize="true"/></z></ZONES></window></wndgroup>
     <wndgroup id="9"><window id="109" left="0" top="0" width="5" height="5"/></wndgroup>
     <window id="120" class="selecttpl" left="0" top="0" width="5" height="5"/>
@@ -66,10 +74,26 @@ const char* kModesSkin = R"(<?xml version="1.0" encoding="UTF-8"?>
 </skin>
 )";
 
+// Keys and wheel turns that reached a view: (view id, message, wParam, lParam).
+using ModeViewInput = std::tuple<int, UINT, WPARAM, LPARAM>;
+std::vector<ModeViewInput>& ModeViewInputs() {
+  static std::vector<ModeViewInput> inputs;
+  return inputs;
+}
+
+class InputNotingModeView : public CXMLScrollView {
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_KEYDOWN || message == WM_MOUSEWHEEL) ModeViewInputs().emplace_back(GetDlgCtrlID(), message, wParam, lParam);
+    return CXMLScrollView::WindowProc(message, wParam, lParam);
+  }
+};
+
 class MainWndModesTest : public kv::test::SkinFixture {
  protected:
   void SetUp() override {
     SkinFixture::SetUp();
+    CInterfaceMgr::RegisterView("recordingview", [] { return new InputNotingModeView; });
     // A quit of the program's loop asked for while no loop ran (an earlier test closing
     // the program's main window) would end the first menu or dialog here at once: one
     // short run of the loop takes it.
@@ -84,6 +108,7 @@ class MainWndModesTest : public kv::test::SkinFixture {
   }
   void TearDown() override {
     if (main_ && IsWindow(hwnd_)) main_->DestroyWindow();
+    CInterfaceMgr::UnregisterView("recordingview");
     SkinFixture::TearDown();
   }
   CMainWnd* Create() {
@@ -178,6 +203,32 @@ TEST_F(MainWndModesTest, EachModeShowsItsGroupButtonsAndBackdrop) {
   EXPECT_EQ(Selected(1008), 0);
   EXPECT_TRUE(Enabled(1008));
   EXPECT_TRUE(Enabled(1011));
+}
+
+TEST_F(MainWndModesTest, KeysAndTheWheelGoToTheViewOfTheMode) {
+  ASSERT_NE(Create(), nullptr);
+  struct Row {
+    app_mode mode;
+    int keyView, wheelView;  // 0: none gets it
+  };
+  const Row rows[] = {
+      {APPMODE_SELECT_TYPE, 0, 111}, {APPMODE_SELECT_TEMPLATE, 112, 112}, {APPMODE_SELECT_FAMILY, 113, 113},
+      {APPMODE_WIZARD, 0, 114},      {APPMODE_EDIT_PROJECT, 115, 115},    {APPMODE_EDIT_PICTURE, 0, 0},
+  };
+  const WPARAM wheel = MAKEWPARAM(MK_LBUTTON, WORD(short(-120)));
+  const LPARAM cursor = MAKELPARAM(130, 140);
+  const LPARAM keyFlags = MAKELPARAM(1, 0x4D);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(int(row.mode));
+    EnterMode(row.mode);
+    ModeViewInputs().clear();
+    main_->SendMessage(WM_KEYDOWN, VK_RIGHT, keyFlags);
+    EXPECT_EQ(main_->SendMessage(WM_MOUSEWHEEL, wheel, cursor), TRUE);
+    std::vector<ModeViewInput> expected;
+    if (row.keyView) expected.emplace_back(row.keyView, WM_KEYDOWN, VK_RIGHT, keyFlags);
+    if (row.wheelView) expected.emplace_back(row.wheelView, WM_MOUSEWHEEL, wheel, cursor);
+    EXPECT_EQ(ModeViewInputs(), expected);
+  }
 }
 
 TEST_F(MainWndModesTest, NavigationButtonsAtIdle) {
@@ -318,6 +369,7 @@ TEST_F(MainWndModesTest, DisplayChanges) {
   EXPECT_EQ(main_->SendMessage(WM_DISPLAYCHANGE, 32, MAKELPARAM(1600, 1200)), -1);
   main_->ShowWindow(SW_RESTORE);
   EXPECT_TRUE(messages.Messages().empty());
+  main_->DestroyWindow();
   // Too small or too few colours: the screen test's message, then the window closes.
   for (auto [bits, width, height] : {std::tuple{32, 1000, 768}, std::tuple{8, 1024, 768}}) {
     SCOPED_TRACE(testing::Message() << bits << " " << width << "x" << height);
@@ -328,6 +380,21 @@ TEST_F(MainWndModesTest, DisplayChanges) {
     EXPECT_TRUE(IsWindow(hwnd_));  // posted: the close comes with the event loop
     kv::PumpUiEvents();
     EXPECT_FALSE(IsWindow(hwnd_));
+  }
+  // The screen reports its change: a screen too small closes the window, one large
+  // enough gets filled.
+  ASSERT_NE(Create(), nullptr);
+  main_->SetWindowPos(nullptr, 10, 10, 400, 300, SWP_NOZORDER);
+  messages.Clear();
+  const CRect screen(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  const bool fits = screen.Width() >= 1024 && screen.Height() >= 768;
+  kv::uitest::ReportScreenGeometryChange();
+  EXPECT_EQ(messages.Messages().size(), fits ? 0u : 1u);
+  kv::PumpUiEvents();
+  EXPECT_EQ(IsWindow(hwnd_) != FALSE, fits);
+  if (fits) {
+    main_->GetWindowRect(&rect);
+    EXPECT_EQ(rect, screen);
   }
 }
 
