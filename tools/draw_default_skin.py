@@ -379,7 +379,7 @@ def list_background():
     return vertical_gradient((8, 64), LIST_TOP, LIST_BOTTOM)
 
 
-NAV_BUTTON = 48
+NAV_BUTTON = 36
 NAV_BAR = (TITLE_BOTTOM[0] + 6, TITLE_BOTTOM[1] + 8, TITLE_BOTTOM[2] + 10)
 NAV_TILE = (52, 68, 90)
 NAV_TILE_HOVER = (66, 86, 114)
@@ -429,12 +429,12 @@ def nav_button(kind, look):
     img = Image.new("RGB", (big, big), NAV_BAR)
     d = ImageDraw.Draw(img)
     tile = {"00": NAV_TILE, "H": NAV_TILE_HOVER, "D": ACCENT_DEEP}[look]
-    d.rounded_rectangle([2 * SCALE, 2 * SCALE, big - 2 * SCALE, big - 2 * SCALE], radius=8 * SCALE, fill=tile)
+    d.rounded_rectangle([2 * SCALE, 2 * SCALE, big - 2 * SCALE, big - 2 * SCALE], radius=7 * SCALE, fill=tile)
     if look == "D":
-        d.rounded_rectangle([2 * SCALE, 2 * SCALE, big - 2 * SCALE, big - 2 * SCALE], radius=8 * SCALE,
+        d.rounded_rectangle([2 * SCALE, 2 * SCALE, big - 2 * SCALE, big - 2 * SCALE], radius=7 * SCALE,
                             outline=(255, 255, 255), width=SCALE)
     ink = (255, 255, 255) if look != "00" else GLYPH
-    m = 14 * SCALE
+    m = 10 * SCALE
     nav_glyph(kind, d, (m, m, big - m, big - m), ink)
     return reduce(img)
 
