@@ -68,6 +68,8 @@ const char* kModesSkin = R"(<?xml version="1.0" encoding="UTF-8"?>
       <ZONES><z><unit type="color" src="16776960" parentsize="true"/></z></ZONES></window></wndgroup>
     <wndgroup id="9"><window id="109" left="0" top="0" width="5" height="5"/></wndgroup>
     <window id="120" class="selecttpl" left="0" top="0" width="5" height="5"/>
+    <window id="1002" left="350" top="0" width="20" height="20" visible="false"/>
+    <window id="1005" left="350" top="0" width="20" height="20"/>
     <menubutton id="1201" title="Vorlage" left="200" top="0" width="40" height="20" menuid="WINDOW"/>
     <menubutton id="1210" title="Datei" left="250" top="0" width="40" height="20" menuid="FILE"/>
   </frame>
@@ -354,6 +356,41 @@ TEST_F(MainWndModesTest, SizeLimitsAndIdleUpdatesOfModalWindows) {
   main_->SendMessage(WM_ENTERIDLE, 0, 0);
   child.DestroyWindow();
   dialog.DestroyWindow();
+}
+
+TEST_F(MainWndModesTest, SizeAndMoveMessagesKeepButtonsAndPlacement) {
+  ASSERT_NE(Create(), nullptr);
+  main_->MoveWindow(10, 20, 400, 300);
+  kv::PumpUiEvents();
+  CRect window;
+  main_->GetWindowRect(&window);
+  const CRect sentinel(1, 2, 3, 4);
+  struct Row {
+    UINT type;
+    bool restoreShown, maximizeShown;  // 1002 and 1005 afterwards
+    bool stores;
+  };
+  // Minimised and the other kinds change nothing of what the one before left.
+  const Row rows[] = {
+      {SIZE_MAXIMIZED, true, false, false}, {SIZE_MINIMIZED, true, false, false}, {3 /* another window restored */, true, false, false},
+      {SIZE_RESTORED, false, true, true},   {SIZE_MINIMIZED, false, true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.type);
+    intf_->SetWindowRect(sentinel);
+    main_->SendMessage(WM_SIZE, row.type, MAKELPARAM(400, 300));
+    EXPECT_EQ(Shown(1002), row.restoreShown);
+    EXPECT_EQ(Shown(1005), row.maximizeShown);
+    EXPECT_EQ(intf_->GetWindowRect(), row.stores ? window : sentinel);
+  }
+  // Moves are remembered, except while the window is minimised.
+  main_->SendMessage(WM_MOVE, 0, MAKELPARAM(10, 20));
+  EXPECT_EQ(intf_->GetWindowRect(), window);
+  main_->ShowWindow(SW_MINIMIZE);
+  intf_->SetWindowRect(sentinel);
+  main_->SendMessage(WM_MOVE, 0, MAKELPARAM(10, 20));
+  EXPECT_EQ(intf_->GetWindowRect(), sentinel);
+  main_->ShowWindow(SW_RESTORE);
 }
 
 TEST_F(MainWndModesTest, DisplayChanges) {
