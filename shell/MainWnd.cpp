@@ -347,10 +347,16 @@ void CMainWnd::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
 }
 
 BOOL CMainWnd::OnMouseWheel(UINT flags, short delta, CPoint screenPoint) {
+  // A view that leaves the wheel to its parents hands it back here: it is not sent again.
+  if (forwardingWheel_) return TRUE;
   const int mode = MainWndAppMode();
-  if (mode >= APPMODE_SELECT_TYPE && mode <= APPMODE_EDIT_PROJECT)
-    if (CWnd* view = GetModeView(mode))
+  if (mode >= APPMODE_SELECT_TYPE && mode <= APPMODE_EDIT_PROJECT) {
+    if (CWnd* view = GetModeView(mode)) {
+      forwardingWheel_ = true;
       view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(flags, WORD(delta)), MAKELPARAM(screenPoint.x, screenPoint.y));
+      forwardingWheel_ = false;
+    }
+  }
   return TRUE;
 }
 

@@ -154,5 +154,6 @@ class CMainWnd : public CXMLDibWnd {
   BYTE firstCategory_ = 0;
   BYTE showBlankoPaper_ = 1;
   BYTE showDesignPaper_ = 1;
+  bool forwardingWheel_ = false;
   std::function<void()> destroyed_;
 };

@@ -83,8 +83,12 @@ std::vector<ModeViewInput>& ModeViewInputs() {
   return inputs;
 }
 
+// Leaves the wheel to its parents, as a view that does not scroll with it would.
 class InputNotingModeView : public CXMLScrollView {
  protected:
+  BOOL OnMouseWheel(UINT flags, short delta, CPoint screenPoint) override {
+    return CWnd::OnMouseWheel(flags, delta, screenPoint);
+  }
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == WM_KEYDOWN || message == WM_MOUSEWHEEL) ModeViewInputs().emplace_back(GetDlgCtrlID(), message, wParam, lParam);
     return CXMLScrollView::WindowProc(message, wParam, lParam);
