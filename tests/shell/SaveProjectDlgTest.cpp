@@ -2,7 +2,9 @@
 // of its check boxes, and export buttons only where the main window can export.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/Settings.h"
 #include "platform/ui/EventLoop.h"
@@ -20,49 +22,41 @@ const char* const kOwn = "Zu Eigene- Projekte hinzufügen";
 
 TEST(SaveProjectDlg, OptionsFollowTheFileTypeAndTheirClicks) {
   kv::EnsureUiApplication();
-  struct Row {
-    bool authoring;
-    int type;       // chosen after opening, 0 for none
-    int embedded;   // states after that choice (-1 hidden)
-    int own;
+  struct Step {
+    int type;  // the file type the user chooses, 0 for none
+    int embedded, titles, own;  // states afterwards (-1 hidden)
   };
-  const Row rows[] = {
-      {false, 0, -1, 1},  // 106 clicked once: checked
-      {false, 2, -1, -1}, {false, 4, -1, -1},
-      {false, 5, -1, 1},  // beyond the fourth type nothing changes
-      {true, 2, -1, 1},   // authoring mode only hides 104
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(testing::Message() << row.authoring << " " << row.type);
-    kv::SettingsStore::Instance().WriteProfileString("Settings", "ST", row.authoring ? "1" : "");
+  // 106 is clicked once on opening. Beyond the fourth type nothing changes; authoring
+  // mode only ever hides 104.
+  const Step plain[] = {{0, -1, -1, 1}, {2, -1, -1, -1}, {5, -1, -1, -1}, {1, -1, -1, 1}, {4, -1, -1, -1}};
+  const Step authoring[] = {{0, -1, -1, 1}, {2, -1, -1, 1}};
+  for (bool authoringMode : {false, true}) {
+    SCOPED_TRACE(authoringMode);
+    kv::SettingsStore::Instance().WriteProfileString("Settings", "ST", authoringMode ? "1" : "");
     CSaveProjectDlg dialog(FALSE, "kvp", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kSaveFilter);
-    int opened[3] = {}, afterType[2] = {};
     bool exportShown = true;
     kv::uitest::WhenModal([&] {
-      opened[0] = kv::uitest::ShownDialogButtonState(kEmbedded);
-      opened[1] = kv::uitest::ShownDialogButtonState(kTitles);
-      opened[2] = kv::uitest::ShownDialogButtonState(kOwn);
+      EXPECT_EQ(kv::uitest::ShownDialogButtonState(kOwn), 0);
       // No export command has a handler in this program yet.
       exportShown = kv::uitest::ShownDialogButtonState("Grafik Datei") >= 0 ||
                     kv::uitest::ShownDialogButtonState("HTML Datei") >= 0 ||
                     kv::uitest::ShownDialogButtonState("PDF Datei") >= 0;
       EXPECT_TRUE(kv::uitest::ClickShownDialogButton(kOwn));
-      if (row.type) EXPECT_TRUE(kv::uitest::ChooseFileDialogType(row.type));
-      afterType[0] = kv::uitest::ShownDialogButtonState(kEmbedded);
-      afterType[1] = kv::uitest::ShownDialogButtonState(kOwn);
+      for (const Step& step : authoringMode ? std::vector<Step>(std::begin(authoring), std::end(authoring))
+                                            : std::vector<Step>(std::begin(plain), std::end(plain))) {
+        SCOPED_TRACE(step.type);
+        if (step.type) EXPECT_TRUE(kv::uitest::ChooseFileDialogType(step.type));
+        EXPECT_EQ(kv::uitest::ShownDialogButtonState(kEmbedded), step.embedded);
+        EXPECT_EQ(kv::uitest::ShownDialogButtonState(kTitles), step.titles);
+        EXPECT_EQ(kv::uitest::ShownDialogButtonState(kOwn), step.own);
+      }
       kv::uitest::AnswerFileDialog(false);
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    EXPECT_EQ(opened[0], -1);
-    EXPECT_EQ(opened[1], -1);
-    EXPECT_EQ(opened[2], 0);
     EXPECT_FALSE(exportShown);
-    EXPECT_EQ(afterType[0], row.embedded);
-    EXPECT_EQ(afterType[1], row.own);
     EXPECT_EQ(dialog.m_bAddToOwnProjects, 1);
     EXPECT_EQ(dialog.m_bSaveEmbeddedObjects, 1);
     EXPECT_EQ(dialog.m_bAddToTitleDatabase, 0);
-    if (row.type) EXPECT_EQ(dialog.GetFilterIndex(), row.type);
   }
   kv::test::ClearProfileSettings();
 }

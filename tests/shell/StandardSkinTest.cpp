@@ -110,29 +110,29 @@ TEST_F(StandardSkinTest, NavigationButtonsAndBar) {
   // picture (a lighter slate). The type button is chosen at the start (the test has no
   // single project type).
   const COLORREF chosen = RGB(24, 110, 190), idle = RGB(52, 68, 90), hover = RGB(66, 86, 114);
-  auto tileOf = [&](int id) {
-    CWnd* button = main_->FindChildById(id);
+  auto tileOf = [&](const kv::uitest::Picture& picture, int id) {
     CRect rect;
-    button->GetWindowRect(&rect);
+    main_->FindChildById(id)->GetWindowRect(&rect);
     main_->ScreenToClient(&rect);
-    return kv::uitest::Grab(main_).At(rect.left + 5, rect.top + rect.Height() / 2);
+    return picture.At(rect.left + 5, rect.top + rect.Height() / 2);
   };
+  kv::uitest::Picture picture = kv::uitest::Grab(main_);
   for (int id = CMainWnd::kNavType; id <= CMainWnd::kNavProject; ++id) {
     SCOPED_TRACE(id);
     auto* button = dynamic_cast<CXMLAniRadioButton*>(main_->FindChildById(id));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->GetFrameCount(), 1u);
     EXPECT_EQ(button->GetSelected(), id == CMainWnd::kNavType ? 1 : 0);
-    EXPECT_EQ(tileOf(id), id == CMainWnd::kNavType ? chosen : idle);
+    EXPECT_EQ(tileOf(picture, id), id == CMainWnd::kNavType ? chosen : idle);
   }
-  CWnd* family = main_->FindChildById(CMainWnd::kNavFamily);
-  kv::uitest::MouseMove(kv::uitest::ToScreen(family, CPoint(18, 18)));
+  kv::uitest::MouseMove(kv::uitest::ToScreen(main_->FindChildById(CMainWnd::kNavFamily), CPoint(18, 18)));
   kv::PumpUiEvents();
-  EXPECT_EQ(tileOf(CMainWnd::kNavFamily), hover);
+  EXPECT_EQ(tileOf(kv::uitest::Grab(main_), CMainWnd::kNavFamily), hover);
   kv::uitest::MouseMove(kv::uitest::ToScreen(main_, CPoint(500, 400)));
   EnterMode(APPMODE_EDIT_PROJECT);
-  EXPECT_EQ(tileOf(CMainWnd::kNavProject), chosen);
-  EXPECT_EQ(tileOf(CMainWnd::kNavType), idle);
+  picture = kv::uitest::Grab(main_);
+  EXPECT_EQ(tileOf(picture, CMainWnd::kNavProject), chosen);
+  EXPECT_EQ(tileOf(picture, CMainWnd::kNavType), idle);
 
   // The bar offers the ways out of the mode, without labels; its anchor is button 1049.
   CNavigationBarWnd* bar = main_->GetNavigationBar();
