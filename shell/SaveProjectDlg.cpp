@@ -40,8 +40,9 @@ void CSaveProjectDlg::OnInitDone() {
   ShowExtraControl(kIdAddToTitles, false);
   // An export button that would start nothing is left out.
   bool anyExport = false;
-  for (auto [id, command] : {std::pair{int(kIdExportHtml), kCmdExportHtml}, std::pair{int(kIdExportPicture), kCmdExportPicture},
-                             std::pair{int(kIdExportPdf), kCmdExportPdf}}) {
+  for (auto [id, command] :
+       {std::pair{int(kIdExportHtml), kCmdExportHtml}, std::pair{int(kIdExportPicture), kCmdExportPicture},
+        std::pair{int(kIdExportPdf), kCmdExportPdf}}) {
     const bool handled = SaveDialogCommandHandled(command);
     ShowExtraControl(id, handled);
     anyExport = anyExport || handled;
@@ -68,18 +69,27 @@ void CSaveProjectDlg::ApplyFileType() {
 
 void CSaveProjectDlg::OnExtraCommand(int id) {
   switch (id) {
-    case kIdSaveEmbedded: m_bSaveEmbeddedObjects = !m_bSaveEmbeddedObjects; break;
-    case kIdAddToTitles: m_bAddToTitleDatabase = !m_bAddToTitleDatabase; break;
-    case kIdAddToOwnProjects: m_bAddToOwnProjects = !m_bAddToOwnProjects; break;
+    case kIdSaveEmbedded:
+      m_bSaveEmbeddedObjects = !m_bSaveEmbeddedObjects;
+      break;
+    case kIdAddToTitles:
+      m_bAddToTitleDatabase = !m_bAddToTitleDatabase;
+      break;
+    case kIdAddToOwnProjects:
+      m_bAddToOwnProjects = !m_bAddToOwnProjects;
+      break;
     case kIdExportHtml:
     case kIdExportPicture:
     case kIdExportPdf: {
-      const UINT command = id == kIdExportHtml ? kCmdExportHtml : id == kIdExportPicture ? kCmdExportPicture : kCmdExportPdf;
+      const UINT command = id == kIdExportHtml      ? kCmdExportHtml
+                           : id == kIdExportPicture ? kCmdExportPicture
+                                                    : kCmdExportPdf;
       EndDialog(IDCANCEL);
       // Posted: the export starts once the save dialog is gone.
       if (CWnd* target = SaveDialogCommandTarget()) target->PostMessage(WM_COMMAND, command, 0);
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }

@@ -1,9 +1,9 @@
 #include "platform/ui/CommonDialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QFileDialog>
-#include <QCheckBox>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>

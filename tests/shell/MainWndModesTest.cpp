@@ -90,7 +90,8 @@ class InputNotingModeView : public CXMLScrollView {
     return CWnd::OnMouseWheel(flags, delta, screenPoint);
   }
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_KEYDOWN || message == WM_MOUSEWHEEL) ModeViewInputs().emplace_back(GetDlgCtrlID(), message, wParam, lParam);
+    if (message == WM_KEYDOWN || message == WM_MOUSEWHEEL)
+      ModeViewInputs().emplace_back(GetDlgCtrlID(), message, wParam, lParam);
     return CXMLScrollView::WindowProc(message, wParam, lParam);
   }
 };
@@ -171,18 +172,18 @@ TEST_F(MainWndModesTest, EachModeShowsItsGroupButtonsAndBackdrop) {
   ASSERT_NE(Create(), nullptr);
   struct Row {
     app_mode mode;
-    int group;        // the one group shown (skin id)
-    int buttons;      // 1 shown, 0 hidden, -1 as the mode before left them
+    int group;    // the one group shown (skin id)
+    int buttons;  // 1 shown, 0 hidden, -1 as the mode before left them
     int zone;
   };
   // Picture editing follows project editing, as in the program.
   const Row rows[] = {
-      {APPMODE_SELECT_TYPE, 1, -1, 0},       {APPMODE_SELECT_TEMPLATE, 2, 1, 0}, {APPMODE_SELECT_FAMILY, 3, 1, 0},
-      {APPMODE_WIZARD, 4, 0, 1},             {APPMODE_SELECT_TYPE, 1, 0, 0},     {APPMODE_EDIT_PROJECT, 5, 1, 1},
+      {APPMODE_SELECT_TYPE, 1, -1, 0}, {APPMODE_SELECT_TEMPLATE, 2, 1, 0}, {APPMODE_SELECT_FAMILY, 3, 1, 0},
+      {APPMODE_WIZARD, 4, 0, 1},       {APPMODE_SELECT_TYPE, 1, 0, 0},     {APPMODE_EDIT_PROJECT, 5, 1, 1},
       {APPMODE_EDIT_PICTURE, 6, 0, 1},
   };
-  const COLORREF paneColors[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 0), RGB(255, 0, 255),
-                                 RGB(0, 255, 255)};
+  const COLORREF paneColors[] = {RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(0, 0, 255),
+                                 RGB(255, 255, 0), RGB(255, 0, 255), RGB(0, 255, 255)};
   const COLORREF backdrops[] = {RGB(255, 255, 255), RGB(128, 128, 128)};
   for (const Row& row : rows) {
     SCOPED_TRACE(int(row.mode));
@@ -201,7 +202,7 @@ TEST_F(MainWndModesTest, EachModeShowsItsGroupButtonsAndBackdrop) {
     EXPECT_EQ(picture.At(125, 125), paneColors[row.group - 1]);
     EXPECT_EQ(picture.At(300, 50), backdrops[row.zone]);
     kv::uitest::SavePng(picture, kv::uitest::ArtefactFolder() / ("mainwnd-mode" + std::to_string(int(row.mode)) + "-" +
-                                                                std::to_string(row.group) + ".png"));
+                                                                 std::to_string(row.group) + ".png"));
   }
   // Project editing selects its navigation button within the radio group.
   EnterMode(APPMODE_EDIT_PROJECT);
@@ -297,8 +298,8 @@ TEST_F(MainWndModesTest, MonthsCheckOnlyInAuthoringModeWhileEditing) {
     app_mode mode;
     bool check;
   };
-  const Row rows[] = {{true, APPMODE_EDIT_PROJECT, true}, {true, APPMODE_SELECT_TEMPLATE, false},
-                      {false, APPMODE_EDIT_PROJECT, false}};
+  const Row rows[] = {
+      {true, APPMODE_EDIT_PROJECT, true}, {true, APPMODE_SELECT_TEMPLATE, false}, {false, APPMODE_EDIT_PROJECT, false}};
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.authoring << " " << int(row.mode));
     kv::SettingsStore::Instance().WriteProfileString("Settings", "ST", row.authoring ? "1" : "");
@@ -376,8 +377,11 @@ TEST_F(MainWndModesTest, SizeAndMoveMessagesKeepButtonsAndPlacement) {
   };
   // Minimised and the other kinds change nothing of what the one before left.
   const Row rows[] = {
-      {SIZE_MAXIMIZED, true, false, false}, {SIZE_MINIMIZED, true, false, false}, {3 /* another window restored */, true, false, false},
-      {SIZE_RESTORED, false, true, true},   {SIZE_MINIMIZED, false, true, false},
+      {SIZE_MAXIMIZED, true, false, false},
+      {SIZE_MINIMIZED, true, false, false},
+      {3 /* another window restored */, true, false, false},
+      {SIZE_RESTORED, false, true, true},
+      {SIZE_MINIMIZED, false, true, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.type);

@@ -14,8 +14,9 @@
 
 namespace {
 
-const char* const kSaveFilter = "Karten projekte (*.kvp)|*.kvp|JPEG (*.jpg)|*.jpg|BMP (*.bmp)|*.bmp|PDF (*.pdf)|*.pdf|"
-                                "Alle (*.*)|*.*||";
+const char* const kSaveFilter =
+    "Karten projekte (*.kvp)|*.kvp|JPEG (*.jpg)|*.jpg|BMP (*.bmp)|*.bmp|PDF (*.pdf)|*.pdf|"
+    "Alle (*.*)|*.*||";
 const char* const kEmbedded = "Eingebettete Objekte speichern";
 const char* const kTitles = "zur Titel- Datenbank hinzufügen";
 const char* const kOwn = "Zu Eigene- Projekte hinzufügen";
@@ -23,7 +24,7 @@ const char* const kOwn = "Zu Eigene- Projekte hinzufügen";
 TEST(SaveProjectDlg, OptionsFollowTheFileTypeAndTheirClicks) {
   kv::EnsureUiApplication();
   struct Step {
-    int type;  // the file type the user chooses, 0 for none
+    int type;                   // the file type the user chooses, 0 for none
     int embedded, titles, own;  // states afterwards (-1 hidden)
   };
   // 106 is clicked once on opening. Beyond the fourth type nothing changes; authoring

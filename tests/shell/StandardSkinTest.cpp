@@ -79,8 +79,8 @@ TEST_F(StandardSkinTest, EveryModeShowsItsMenusBarsAndView) {
       {APPMODE_WIZARD, {"FILE_TPL", "SETTINGS_TPL"}, {}},
       {APPMODE_EDIT_PROJECT,
        {"FILE", "EDIT", "WINDOW", "SETTINGS", "HELP"},
-       {1003, 782, 783, 790, 2008, 2009, 3001, 3002, 3003, 3004, 3005, 3006, 3007, 5053, 2250, 2251, 3009, 3010, 1250,
-        3085, 3086}},
+       {1003, 782,  783,  790,  2008, 2009, 3001, 3002, 3003, 3004, 3005,
+        3006, 3007, 5053, 2250, 2251, 3009, 3010, 1250, 3085, 3086}},
       {APPMODE_EDIT_PICTURE, {"FILE_PICTURE", "WINDOW_PICTURE", "HELP"}, {}},
   };
   for (const Row& row : rows) {
@@ -100,7 +100,8 @@ TEST_F(StandardSkinTest, EveryModeShowsItsMenusBarsAndView) {
     EXPECT_EQ(frames, 1);
     const kv::uitest::Picture picture = kv::uitest::Grab(main_);
     ASSERT_TRUE(picture.Valid());
-    kv::uitest::SavePng(picture, kv::uitest::ArtefactFolder() / ("standard-skin-mode" + std::to_string(int(row.mode)) + ".png"));
+    kv::uitest::SavePng(picture,
+                        kv::uitest::ArtefactFolder() / ("standard-skin-mode" + std::to_string(int(row.mode)) + ".png"));
   }
 }
 
