@@ -339,6 +339,15 @@ CWnd* CMainWnd::GetModeView(int mode) const {
   return nullptr;
 }
 
+void CMainWnd::ClearEditorSelection() {
+  const int mode = MainWndAppMode();
+  if (mode != APPMODE_WIZARD && mode != APPMODE_EDIT_PROJECT) return;
+  CXMLGroupWnd* group = GetEditTplProjGroupWnd();
+  if (!group || !group->IsShown()) return;
+  if (auto* view = dynamic_cast<CTemplatesView*>(GetModeView(APPMODE_EDIT_PROJECT)))
+    view->SelectDrawObj(nullptr, false);
+}
+
 void CMainWnd::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
   const int mode = MainWndAppMode();
   if (mode == APPMODE_SELECT_TEMPLATE || mode == APPMODE_SELECT_FAMILY || mode == APPMODE_EDIT_PROJECT)

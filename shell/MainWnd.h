@@ -81,6 +81,11 @@ class CMainWnd : public CXMLDibWnd {
   // scroll-view frame among its group's windows; null when the pane has none.
   CWnd* GetModeView(int mode) const;
 
+  // In the wizard and in project editing, while the project-editing pane shows: empties
+  // the selection of its editing view. The navigation commands call it before they
+  // switch the mode.
+  void ClearEditorSelection();
+
   // The first navigation bar among the children; null when the skin has none.
   CNavigationBarWnd* GetNavigationBar() const;
 

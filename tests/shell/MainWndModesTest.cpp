@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "document/XmlSheet.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/ui/EventLoop.h"
@@ -18,6 +19,7 @@
 #include "shell/InterfaceMgr.h"
 #include "shell/MainWnd.h"
 #include "shell/PavrinoApp.h"
+#include "shell/TemplatesView.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/InterfaceTestSkin.h"
 #include "ui/SkinControls.h"
@@ -26,6 +28,8 @@
 #include "ui/XMLMenuButton.h"
 #include "ui/XMLScrollView.h"
 #include "ui/XMLToolbar.h"
+#include "undo/SelectionCommands.h"
+#include "undo/UndoManager.h"
 
 namespace {
 
@@ -502,6 +506,43 @@ class MainWndCloseTest : public MainWndModesTest {
   CXmlProject* project_ = nullptr;
   kv::test::TempDir dir_files_;
 };
+
+TEST_F(MainWndCloseTest, LeavingEditingEmptiesTheSelectionOnlyWhileTheEditingPaneShows) {
+  // The frames' views are editing views this time; selections go through the undo
+  // manager to the editing view.
+  UndoRedo::CManager undo;
+  CTemplatesView::Register();
+  CInterfaceMgr::RegisterView("recordingview", [] { return new CTemplatesView; });
+  main_->DestroyWindow();
+  ASSERT_NE(Create(), nullptr);
+  EnterMode(APPMODE_EDIT_PROJECT);
+  auto* view = dynamic_cast<CTemplatesView*>(main_->GetModeView(APPMODE_EDIT_PROJECT));
+  ASSERT_NE(view, nullptr);
+  CDrawObj* shape = CTemplatesView::GetCurrentSheet() ? CTemplatesView::GetCurrentSheet()->GetObjectAt(0) : nullptr;
+  ASSERT_NE(shape, nullptr);
+  struct Row {
+    app_mode mode;
+    bool layout;  // the mode's panes shown, or only the mode set
+    bool cleared;
+  };
+  const Row rows[] = {
+      {APPMODE_EDIT_PROJECT, true, true},
+      {APPMODE_WIZARD, false, true},
+      {APPMODE_SELECT_TEMPLATE, false, false},  // the editing pane still shows, in another mode
+      {APPMODE_WIZARD, true, false},            // the wizard's own pane hides it
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << int(row.mode) << " " << row.layout);
+    EnterMode(APPMODE_EDIT_PROJECT);
+    view->SelectDrawObj(shape, false);
+    ASSERT_EQ(view->GetSelectedCount(), 1);
+    intf_->SetAppMode(row.mode);
+    if (row.layout) main_->UpdateLayoutForMode();
+    main_->ClearEditorSelection();
+    EXPECT_EQ(view->GetSelectedCount(), row.cleared ? 0 : 1);
+  }
+  UndoRedo::SetSelectionTargetLookup(nullptr);
+}
 
 TEST_F(MainWndCloseTest, CancelOrACancelledDialogKeepsTheWindowOpenInEveryMode) {
   kv::MessageRecorder messages;
