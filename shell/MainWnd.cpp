@@ -12,15 +12,17 @@
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
-#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/DisplayWatch.h"
 #include "shell/Globals.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/MainMenus.h"
 #include "shell/NavigationBarWnd.h"
 #include "shell/PavrinoApp.h"
+#include "shell/SaveProjectDlg.h"
 #include "shell/TemplatesView.h"
 #include "ui/XMLAniButton.h"
 #include "ui/XMLGroupWnd.h"
+#include "ui/XMLScrollViewFrame.h"
 #include "ui/XMLToolbar.h"
 
 IMPLEMENT_DYNAMIC(CMainWnd, CXMLDibWnd)
@@ -50,11 +52,10 @@ std::map<int, CMainWnd::GroupFactory>& MainWndGroupFactories() {
   return factories;
 }
 
-// The platform's save dialog for a project file.
-bool ChooseProjectPath(CWnd* parent, const std::string& defaultExt, const std::string& filter,
-                               std::string& path) {
-  CFileDialog dialog(FALSE, defaultExt.c_str(), nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter.c_str(),
-                     parent);
+// The save dialog for a project file.
+bool ChooseProjectPath(CWnd* parent, const std::string& defaultExt, const std::string& filter, std::string& path) {
+  CSaveProjectDlg dialog(FALSE, defaultExt.c_str(), nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter.c_str(),
+                         parent);
   if (dialog.DoModal() != IDOK) return false;
   path = dialog.GetPathName();
   return !path.empty();
@@ -224,6 +225,7 @@ int CMainWnd::OnCreate(LPCREATESTRUCT cs) {
   }
   if (auto* radio = dynamic_cast<CXMLAniRadioButton*>(select)) radio->Select();
   AnchorNavigationBar(GetNavigationBar());
+  kv::ui::WatchDisplayChanges(this);
   return 0;
 }
 
@@ -323,6 +325,48 @@ void CMainWnd::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) {
       popup->AppendMenu(MF_STRING, kCmdCheckMonths, "Check months");
   }
   CXMLDibWnd::OnInitMenuPopup(popup, index, sysMenu);
+}
+
+CWnd* CMainWnd::GetModeView(int mode) const {
+  if (mode < APPMODE_SELECT_TYPE || mode > APPMODE_EDIT_PICTURE) return nullptr;
+  CXMLGroupWnd* group = GetGroupWnd(mode - 1);
+  if (!group) return nullptr;
+  for (const CXMLGroupWnd::Member& member : group->GetMembers()) {
+    auto* frame = dynamic_cast<CXMLScrollViewFrame*>(member.wnd);
+    if (frame && IsWindow(frame->GetSafeHwnd()))
+      if (CWnd* view = frame->GetView()) return view;
+  }
+  return nullptr;
+}
+
+void CMainWnd::ClearEditorSelection() {
+  const int mode = MainWndAppMode();
+  if (mode != APPMODE_WIZARD && mode != APPMODE_EDIT_PROJECT) return;
+  CXMLGroupWnd* group = GetEditTplProjGroupWnd();
+  if (!group || !group->IsShown()) return;
+  if (auto* view = dynamic_cast<CTemplatesView*>(GetModeView(APPMODE_EDIT_PROJECT)))
+    view->SelectDrawObj(nullptr, false);
+}
+
+void CMainWnd::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
+  const int mode = MainWndAppMode();
+  if (mode == APPMODE_SELECT_TEMPLATE || mode == APPMODE_SELECT_FAMILY || mode == APPMODE_EDIT_PROJECT)
+    if (CWnd* view = GetModeView(mode)) view->SendMessage(WM_KEYDOWN, vk, MAKELPARAM(repeat, flags));
+  CXMLDibWnd::OnKeyDown(vk, repeat, flags);
+}
+
+BOOL CMainWnd::OnMouseWheel(UINT flags, short delta, CPoint screenPoint) {
+  // A view that leaves the wheel to its parents hands it back here: it is not sent again.
+  if (forwardingWheel_) return TRUE;
+  const int mode = MainWndAppMode();
+  if (mode >= APPMODE_SELECT_TYPE && mode <= APPMODE_EDIT_PROJECT) {
+    if (CWnd* view = GetModeView(mode)) {
+      forwardingWheel_ = true;
+      view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(flags, WORD(delta)), MAKELPARAM(screenPoint.x, screenPoint.y));
+      forwardingWheel_ = false;
+    }
+  }
+  return TRUE;
 }
 
 bool CMainWnd::SaveBeforeClosing() {

@@ -77,6 +77,15 @@ class CMainWnd : public CXMLDibWnd {
   using GroupFactory = std::function<CXMLGroupWnd*()>;
   static void SetGroupFactory(int skinId, GroupFactory factory);
 
+  // The view of a mode's pane that takes keys and the wheel: the view of the first
+  // scroll-view frame among its group's windows; null when the pane has none.
+  CWnd* GetModeView(int mode) const;
+
+  // In the wizard and in project editing, while the project-editing pane shows: empties
+  // the selection of its editing view. The navigation commands call it before they
+  // switch the mode.
+  void ClearEditorSelection();
+
   // The first navigation bar among the children; null when the skin has none.
   CNavigationBarWnd* GetNavigationBar() const;
 
@@ -109,6 +118,8 @@ class CMainWnd : public CXMLDibWnd {
   int OnCreate(LPCREATESTRUCT cs) override;
   LRESULT OnNcHitTest(CPoint screenPoint) override;
   void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) override;
+  void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
+  BOOL OnMouseWheel(UINT flags, short delta, CPoint screenPoint) override;
   void OnClose() override;
   void OnDestroy() override;
   void OnMove(int x, int y) override;
@@ -148,5 +159,6 @@ class CMainWnd : public CXMLDibWnd {
   BYTE firstCategory_ = 0;
   BYTE showBlankoPaper_ = 1;
   BYTE showDesignPaper_ = 1;
+  bool forwardingWheel_ = false;
   std::function<void()> destroyed_;
 };

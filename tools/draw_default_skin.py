@@ -379,6 +379,83 @@ def list_background():
     return vertical_gradient((8, 64), LIST_TOP, LIST_BOTTOM)
 
 
+NAV_BUTTON = 36
+NAV_BAR = (TITLE_BOTTOM[0] + 6, TITLE_BOTTOM[1] + 8, TITLE_BOTTOM[2] + 10)
+NAV_TILE = (52, 68, 90)
+NAV_TILE_HOVER = (66, 86, 114)
+BAR_TOGGLE = (24, 20)
+
+
+def nav_glyph(kind, d, box, ink):
+    """The sign of a navigation button inside `box` (large coordinates)."""
+    l, t, r, b = box
+    w, h = r - l, b - t
+    line = 2 * SCALE
+    if kind == "type":  # a house: the start screen
+        d.polygon([(l + w * 0.5, t), (r, t + h * 0.45), (l, t + h * 0.45)], fill=ink)
+        d.rectangle([l + w * 0.16, t + h * 0.45, r - w * 0.16, b], fill=ink)
+        d.rectangle([l + w * 0.42, t + h * 0.68, l + w * 0.58, b], fill=NAV_TILE)
+    elif kind == "tpl":  # four cards: a choice of templates
+        g = w * 0.1
+        cw, ch = (w - g) / 2, (h - g) / 2
+        for col in range(2):
+            for row in range(2):
+                x, y = l + col * (cw + g), t + row * (ch + g)
+                d.rounded_rectangle([x, y, x + cw, y + ch], radius=SCALE * 2, fill=ink)
+    elif kind == "family":  # three cards fanned out: one design in several forms
+        for i in range(3):
+            o = i * w * 0.16
+            d.rounded_rectangle([l + o, t + o, l + o + w * 0.66, t + o + h * 0.66], radius=SCALE * 2,
+                                outline=ink, width=line, fill=NAV_TILE if i < 2 else ink)
+    elif kind == "wizard":  # a wand with a star
+        import math
+        cx, cy, ro, ri = l + w * 0.66, t + h * 0.3, w * 0.3, w * 0.12
+        pts = []
+        for i in range(10):
+            a = -math.pi / 2 + i * math.pi / 5
+            rad = ro if i % 2 == 0 else ri
+            pts.append((cx + rad * math.cos(a), cy + rad * math.sin(a)))
+        d.polygon(pts, fill=ink)
+        d.line([(l, b), (cx - w * 0.12, cy + h * 0.12)], fill=ink, width=line * 2)
+    elif kind == "edit":  # a pencil
+        d.polygon([(l + w * 0.72, t), (r, t + h * 0.28), (l + w * 0.28, b - h * 0.0), (l, b), (l, b - h * 0.28)],
+                  fill=ink)
+        d.line([(l + w * 0.6, t + h * 0.12), (r - w * 0.12, t + h * 0.4)], fill=NAV_TILE, width=line)
+
+
+def nav_button(kind, look):
+    """A navigation button: look "00" its one frame, "H" hover, "D" chosen."""
+    big = NAV_BUTTON * SCALE
+    img = Image.new("RGB", (big, big), NAV_BAR)
+    d = ImageDraw.Draw(img)
+    tile = {"00": NAV_TILE, "H": NAV_TILE_HOVER, "D": ACCENT_DEEP}[look]
+    d.rounded_rectangle([2 * SCALE, 2 * SCALE, big - 2 * SCALE, big - 2 * SCALE], radius=7 * SCALE, fill=tile)
+    if look == "D":
+        d.rounded_rectangle([2 * SCALE, 2 * SCALE, big - 2 * SCALE, big - 2 * SCALE], radius=7 * SCALE,
+                            outline=(255, 255, 255), width=SCALE)
+    ink = (255, 255, 255) if look != "00" else GLYPH
+    m = 10 * SCALE
+    nav_glyph(kind, d, (m, m, big - m, big - m), ink)
+    return reduce(img)
+
+
+def bar_toggle(show, state):
+    """The status bar's buttons that hide (a chevron down) and show (up) the navigation
+    bar; states as the caption buttons'."""
+    w, h = BAR_TOGGLE[0] * SCALE, BAR_TOGGLE[1] * SCALE
+    strip = vertical_gradient((1, STATUS_HEIGHT), STATUS_TOP, STATUS_BOTTOM).crop((0, 2, 1, 2 + BAR_TOGGLE[1]))
+    img = strip.resize((w, h), Image.NEAREST)
+    d = ImageDraw.Draw(img)
+    if state in (1, 2):
+        d.rounded_rectangle([0, 0, w - 1, h - 1], radius=3 * SCALE,
+                            fill=mix(STATUS_TOP, ACCENT, 0.2 if state == 1 else 0.4))
+    ink = GLYPH_DISABLED if state == 3 else ARROW_GLYPH
+    cx, cy, s = w // 2, h // 2, 5 * SCALE
+    dy = -s // 2 if show else s // 2
+    d.line([(cx - s, cy - dy), (cx, cy + dy), (cx + s, cy - dy)], fill=ink, width=2 * SCALE)
+    return reduce(img)
+
+
 def pictures():
     yield "titlebar.bmp", title_strip(8)
     yield "logo.bmp", title_logo()
@@ -406,6 +483,12 @@ def pictures():
     for kind, name in (("min", "min"), ("max", "max"), ("restore", "restore"), ("close", "close")):
         for state in range(4):
             yield f"btn_{name}_{state}.bmp", caption_button(kind, state)
+    for kind in ("type", "tpl", "family", "wizard", "edit"):
+        for look in ("00", "H", "D"):
+            yield f"nav_{kind}{look}.bmp", nav_button(kind, look)
+    for show, name in ((False, "hide"), (True, "show")):
+        for state in range(4):
+            yield f"navbar_{name}_{state}.bmp", bar_toggle(show, state)
 
 
 def main():

@@ -1,14 +1,20 @@
 #include "platform/ui/CommonDialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QVBoxLayout>
 
 #include <filesystem>
 
@@ -109,12 +115,130 @@ intptr_t CFileDialog::DoModal() {
   if (!defaultExt_.empty()) dialog.setDefaultSuffix(Q(defaultExt_));
   if (!m_strInitialDir.empty()) dialog.setDirectory(Q(m_strInitialDir));
   if (!fileName_.empty()) dialog.selectFile(Q(fileName_));
+  BuildExtraControls(&dialog);
   kv::ui::EnterModalLoop();
-  if (dialog.exec() != QDialog::Accepted) return IDCANCEL;
+  const int shown = dialog.exec();
+  filterIndex_ = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+  for (Extra& extra : extras_) {
+    if (auto* widget = static_cast<QWidget*>(extra.widget)) {
+      extra.shown = !widget->isHidden();
+      if (auto* box = qobject_cast<QCheckBox*>(widget)) extra.checked = box->isChecked();
+    }
+    extra.widget = nullptr;
+  }
+  shownDialog_ = nullptr;
+  if (shown != QDialog::Accepted) return IDCANCEL;
   paths_.clear();
   for (const QString& f : dialog.selectedFiles()) paths_.push_back(S(f));
-  filterIndex_ = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
   return paths_.empty() ? IDCANCEL : IDOK;
+}
+
+void CFileDialog::BuildExtraControls(void* shown) {
+  auto* dialog = static_cast<QFileDialog*>(shown);
+  shownDialog_ = dialog;
+  if (!extras_.empty()) {
+    // The dialog's own controls go in a row of their own under the file list.
+    auto* grid = qobject_cast<QGridLayout*>(dialog->layout());
+    auto* panel = new QWidget(dialog);
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* boxes = new QVBoxLayout;
+    row->addLayout(boxes);
+    QGroupBox* frame = nullptr;
+    for (Extra& extra : extras_) {
+      QWidget* widget = nullptr;
+      const int id = extra.id;
+      switch (extra.kind) {
+        case ExtraControl::kCheckBox: {
+          auto* box = new QCheckBox(Q(extra.text), panel);
+          box->setChecked(extra.checked);
+          QObject::connect(box, &QCheckBox::clicked, dialog, [this, id] { OnExtraCommand(id); });
+          boxes->addWidget(box);
+          widget = box;
+          break;
+        }
+        case ExtraControl::kFrame:
+          frame = new QGroupBox(Q(extra.text), panel);
+          frame->setLayout(new QVBoxLayout);
+          row->addWidget(frame);
+          widget = frame;
+          break;
+        case ExtraControl::kButton: {
+          auto* button = new QPushButton(Q(extra.text), frame ? static_cast<QWidget*>(frame) : panel);
+          button->setAutoDefault(false);
+          QObject::connect(button, &QPushButton::clicked, dialog, [this, id] { OnExtraCommand(id); });
+          if (frame)
+            frame->layout()->addWidget(button);
+          else
+            row->addWidget(button);
+          widget = button;
+          break;
+        }
+      }
+      widget->setObjectName(QStringLiteral("control%1").arg(id));
+      widget->setHidden(!extra.shown);
+      extra.widget = widget;
+    }
+    boxes->addStretch();
+    if (grid)
+      grid->addWidget(panel, grid->rowCount(), 0, 1, grid->columnCount());
+    else if (dialog->layout())
+      dialog->layout()->addWidget(panel);
+  }
+  QObject::connect(dialog, &QFileDialog::filterSelected, dialog, [this, dialog](const QString& filter) {
+    filterIndex_ = int(dialog->nameFilters().indexOf(filter)) + 1;
+    OnTypeChange();
+  });
+  OnInitDone();
+}
+
+CFileDialog::Extra* CFileDialog::FindExtra(int id) {
+  for (Extra& extra : extras_)
+    if (extra.id == id) return &extra;
+  return nullptr;
+}
+
+const CFileDialog::Extra* CFileDialog::FindExtra(int id) const { return const_cast<CFileDialog*>(this)->FindExtra(id); }
+
+void CFileDialog::AddExtraControl(ExtraControl kind, int id, const std::string& text) {
+  extras_.push_back(Extra{kind, id, text});
+}
+
+void CFileDialog::ShowExtraControl(int id, bool show) {
+  Extra* extra = FindExtra(id);
+  if (!extra) return;
+  extra->shown = show;
+  if (auto* widget = static_cast<QWidget*>(extra->widget)) widget->setHidden(!show);
+}
+
+bool CFileDialog::IsExtraControlShown(int id) const {
+  const Extra* extra = FindExtra(id);
+  if (!extra) return false;
+  if (auto* widget = static_cast<QWidget*>(extra->widget)) return !widget->isHidden();
+  return extra->shown;
+}
+
+void CFileDialog::CheckExtraControl(int id, bool check) {
+  Extra* extra = FindExtra(id);
+  if (!extra) return;
+  extra->checked = check;
+  if (auto* box = qobject_cast<QCheckBox*>(static_cast<QWidget*>(extra->widget))) box->setChecked(check);
+}
+
+bool CFileDialog::IsExtraControlChecked(int id) const {
+  const Extra* extra = FindExtra(id);
+  if (!extra) return false;
+  if (auto* box = qobject_cast<QCheckBox*>(static_cast<QWidget*>(extra->widget))) return box->isChecked();
+  return extra->checked;
+}
+
+void CFileDialog::EndDialog(int result) {
+  auto* dialog = static_cast<QFileDialog*>(shownDialog_);
+  if (!dialog) return;
+  if (result == IDOK)
+    static_cast<QDialog*>(dialog)->accept();
+  else
+    dialog->reject();
 }
 
 std::string CFileDialog::GetFileName() const { return std::filesystem::path(GetPathName()).filename().string(); }

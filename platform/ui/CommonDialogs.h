@@ -64,7 +64,41 @@ class CFileDialog {
   // Parses a filter string into (description, patterns) pairs.
   static std::vector<std::pair<std::string, std::string>> ParseFilter(const std::string& filter);
 
+ protected:
+  // Controls of the dialog's own under the file list, added before DoModal in order:
+  // check boxes, a titled frame, and push buttons (inside the last frame added).
+  enum class ExtraControl { kCheckBox, kFrame, kButton };
+  void AddExtraControl(ExtraControl kind, int id, const std::string& text);
+  // States of those controls; before DoModal they set the state the dialog opens with.
+  void ShowExtraControl(int id, bool show);
+  bool IsExtraControlShown(int id) const;
+  void CheckExtraControl(int id, bool check);
+  bool IsExtraControlChecked(int id) const;
+  // Closes the shown dialog with IDOK or IDCANCEL (no path chosen then).
+  void EndDialog(int result);
+  // The dialog shows now; GetFilterIndex tells the file type chosen.
+  virtual void OnInitDone() {}
+  // The user chose another file type.
+  virtual void OnTypeChange() {}
+  // A check box or push button of the dialog's own was clicked.
+  virtual void OnExtraCommand(int id) { (void)id; }
+
  private:
+  struct Extra {
+    ExtraControl kind;
+    int id;
+    std::string text;
+    bool shown = true;
+    bool checked = false;
+    void* widget = nullptr;  // while the dialog shows
+  };
+  // Adds the controls of our own to the Qt dialog `dialog` and opens it for the hooks.
+  void BuildExtraControls(void* dialog);
+  Extra* FindExtra(int id);
+  const Extra* FindExtra(int id) const;
+
+  std::vector<Extra> extras_;
+  void* shownDialog_ = nullptr;
   bool open_;
   std::string defaultExt_;
   std::string fileName_;

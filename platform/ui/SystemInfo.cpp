@@ -1,5 +1,6 @@
 // System colours, metrics, key state, cursors and the window under a point.
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCursor>
 #include <QScreen>
 
@@ -9,6 +10,7 @@
 #include <mutex>
 
 #include "platform/gfx/GdiObjects.h"
+#include "platform/ui/DisplayWatch.h"
 #include "platform/ui/WindowCore.h"
 
 using kv::ui::WindowCore;
@@ -282,3 +284,41 @@ bool RegisterWindowClass(const std::string& name, UINT classStyle, HCURSOR curso
   return true;
 }
 }  // namespace kv
+
+// ---- screen changes ---------------------------------------------------------------------
+
+namespace kv::ui {
+
+namespace {
+
+void ReportDisplayChange(HWND hwnd) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen || !IsWindow(hwnd)) return;
+  const QSize size = screen->geometry().size() * screen->devicePixelRatio();
+  if (CWnd* wnd = CWnd::FromHandle(hwnd))
+    wnd->SendMessage(WM_DISPLAYCHANGE, WPARAM(screen->depth()), MAKELPARAM(size.width(), size.height()));
+}
+
+void WatchScreenGeometry(QScreen* screen, QWidget* context, HWND hwnd) {
+  QObject::connect(screen, &QScreen::geometryChanged, context, [screen, hwnd] {
+    if (screen == QGuiApplication::primaryScreen()) ReportDisplayChange(hwnd);
+  });
+}
+
+}  // namespace
+
+void WatchDisplayChanges(CWnd* wnd) {
+  kv::EnsureUiApplication();
+  WindowCore* core = wnd ? wnd->Core() : nullptr;
+  QWidget* context = core ? core->widget.data() : nullptr;
+  if (!context) return;
+  // The connections end with the window's widget.
+  const HWND hwnd = wnd->GetSafeHwnd();
+  for (QScreen* screen : QGuiApplication::screens()) WatchScreenGeometry(screen, context, hwnd);
+  auto* app = static_cast<QGuiApplication*>(QCoreApplication::instance());
+  QObject::connect(app, &QGuiApplication::screenAdded, context,
+                   [context, hwnd](QScreen* screen) { WatchScreenGeometry(screen, context, hwnd); });
+  QObject::connect(app, &QGuiApplication::primaryScreenChanged, context, [hwnd] { ReportDisplayChange(hwnd); });
+}
+
+}  // namespace kv::ui

@@ -1,7 +1,9 @@
 #include "platform/ui/UiTest.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QClipboard>
+#include <QComboBox>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -16,6 +18,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
@@ -397,6 +400,43 @@ bool AnswerShownDialog(bool accept) {
 bool AnswerPageSetupDialog(bool accept) { return AnswerShownDialog<QPageSetupDialog>(accept); }
 
 bool AnswerFontDialog(bool accept) { return AnswerShownDialog<QFontDialog>(accept); }
+
+bool ChooseFileDialogType(int index) {
+  auto* d = ShownDialog<QFileDialog>();
+  auto* types = d ? d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")) : nullptr;
+  if (!types || index < 1 || index > types->count()) return false;
+  types->setCurrentIndex(index - 1);
+  emit types->activated(index - 1);
+  emit types->textActivated(types->currentText());
+  return true;
+}
+
+void ReportScreenGeometryChange() {
+  if (QScreen* screen = QGuiApplication::primaryScreen()) emit screen->geometryChanged(screen->geometry());
+}
+
+namespace {
+QAbstractButton* ShownDialogButton(const std::string& text) {
+  auto* d = ShownDialog<QDialog>();
+  if (!d) return nullptr;
+  const QString wanted = QString::fromStdString(text);
+  for (QAbstractButton* button : d->findChildren<QAbstractButton*>())
+    if (Plain(button->text()) == wanted && button->isVisibleTo(d)) return button;
+  return nullptr;
+}
+}  // namespace
+
+bool ClickShownDialogButton(const std::string& text) {
+  QAbstractButton* button = ShownDialogButton(text);
+  if (!button || !button->isEnabled()) return false;
+  button->click();
+  return true;
+}
+
+int ShownDialogButtonState(const std::string& text) {
+  QAbstractButton* button = ShownDialogButton(text);
+  return button ? int(button->isChecked()) : -1;
+}
 
 void SetClipboardText(const std::string& text) {
   kv::EnsureUiApplication();

@@ -64,8 +64,18 @@ std::string GetClipboardText();
 bool AnswerColorDialog(bool accept, COLORREF color = 0);
 bool AnswerFileDialog(bool accept, const std::string& path = {});
 bool AnswerFontDialog(bool accept);
+// The file dialog shown now: chooses its file type (1-based) as the user would.
+bool ChooseFileDialogType(int index);
+// A check box or push button of the common dialog shown now, by its text ('&' removed):
+// click it (false when it is not shown), or its state (-1 not shown, else checked 1/0).
+bool ClickShownDialogButton(const std::string& text);
+int ShownDialogButtonState(const std::string& text);
 // The page-setup dialog of a printer: OK with the paper and orientation it shows, or cancel.
 bool AnswerPageSetupDialog(bool accept);
+
+// The primary screen reports a change of its geometry (keeping the one it has), as the
+// window system does when the screen is resized.
+void ReportScreenGeometryChange();
 
 // A picture of a window and its children as they look now.
 struct Picture {

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "document/XmlSheet.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/ui/EventLoop.h"
@@ -18,19 +19,24 @@
 #include "shell/InterfaceMgr.h"
 #include "shell/MainWnd.h"
 #include "shell/PavrinoApp.h"
+#include "shell/TemplatesView.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/InterfaceTestSkin.h"
 #include "ui/SkinControls.h"
 #include "ui/XMLAniButton.h"
 #include "ui/XMLGroupWnd.h"
 #include "ui/XMLMenuButton.h"
+#include "ui/XMLScrollView.h"
 #include "ui/XMLToolbar.h"
+#include "undo/SelectionCommands.h"
+#include "undo/UndoManager.h"
 
 namespace {
 
 // Backdrops: zone 0 white (the selection screens), zone 1 grey (wizard and editing).
-// Every group has one pane of its own colour at the same place, child id 100 + group id;
-// group 5 also has a toolbar (id 1047). The navigation buttons sit in one radio group.
+// Every group has one pane of its own colour at the same place, child id 100 + group id,
+// and a frame with a view that notes the keys and wheel turns it gets (frame id 110 +
+// group id); group 5 also has a toolbar (id 1047). The navigation buttons sit in one radio group.
 const char* kModesSkin = R"(<?xml version="1.0" encoding="UTF-8"?>
 <skin name="Modes">
   <frame class="mainwnd" width="400" height="300" minX="320" minY="240" title="Modes">
@@ -45,31 +51,60 @@ const char* kModesSkin = R"(<?xml version="1.0" encoding="UTF-8"?>
       <aniradiobutton id="1011" left="60" top="0" width="20" height="20"/>
       <aniradiobutton id="1012" left="80" top="0" width="20" height="20"/>
     </radiowndgroup>
-    <wndgroup id="1"><window id="101" left="100" top="100" width="50" height="50">
+    <wndgroup id="1"><window id="111" type="frame" class="scrollviewframe" left="300" top="200" width="40" height="40"><scrollview class="recordingview"/></window>
+      <window id="101" left="100" top="100" width="50" height="50">
       <ZONES><z><unit type="color" src="255" parentsize="true"/></z></ZONES></window></wndgroup>
-    <wndgroup id="2"><window id="102" left="100" top="100" width="50" height="50">
+    <wndgroup id="2"><window id="112" type="frame" class="scrollviewframe" left="300" top="200" width="40" height="40"><scrollview class="recordingview"/></window>
+      <window id="102" left="100" top="100" width="50" height="50">
       <ZONES><z><unit type="color" src="65280" parentsize="true"/></z></ZONES></window></wndgroup>
-    <wndgroup id="3"><window id="103" left="100" top="100" width="50" height="50">
+    <wndgroup id="3"><window id="113" type="frame" class="scrollviewframe" left="300" top="200" width="40" height="40"><scrollview class="recordingview"/></window>
+      <window id="103" left="100" top="100" width="50" height="50">
       <ZONES><z><unit type="color" src="16711680" parentsize="true"/></z></ZONES></window></wndgroup>
-    <wndgroup id="4"><window id="104" left="100" top="100" width="50" height="50">
+    <wndgroup id="4"><window id="114" type="frame" class="scrollviewframe" left="300" top="200" width="40" height="40"><scrollview class="recordingview"/></window>
+      <window id="104" left="100" top="100" width="50" height="50">
       <ZONES><z><unit type="color" src="65535" parentsize="true"/></z></ZONES></window></wndgroup>
-    <wndgroup id="5"><window id="105" left="100" top="100" width="50" height="50">
+    <wndgroup id="5"><window id="115" type="frame" class="scrollviewframe" left="300" top="200" width="40" height="40"><scrollview class="recordingview"/></window>
+      <window id="105" left="100" top="100" width="50" height="50">
       <ZONES><z><unit type="color" src="16711935" parentsize="true"/></z></ZONES></window>
       <window id="1047" class="toolbar" left="0" top="250" width="400" height="30"/></wndgroup>
-    <wndgroup id="6"><window id="106" left="100" top="100" width="50" height="50">
+    <wndgroup id="6"><window id="116" type="frame" class="scrollviewframe" left="300" top="200" width="40" height="40"><scrollview class="recordingview"/></window>
+      <window id="106" left="100" top="100" width="50" height="50">
       <ZONES><z><unit type="color" src="16776960" parentsize="true"/></z></ZONES></window></wndgroup>
     <wndgroup id="9"><window id="109" left="0" top="0" width="5" height="5"/></wndgroup>
     <window id="120" class="selecttpl" left="0" top="0" width="5" height="5"/>
+    <window id="1002" left="350" top="0" width="20" height="20" visible="false"/>
+    <window id="1005" left="350" top="0" width="20" height="20"/>
     <menubutton id="1201" title="Vorlage" left="200" top="0" width="40" height="20" menuid="WINDOW"/>
     <menubutton id="1210" title="Datei" left="250" top="0" width="40" height="20" menuid="FILE"/>
   </frame>
 </skin>
 )";
 
+// Keys and wheel turns that reached a view: (view id, message, wParam, lParam).
+using ModeViewInput = std::tuple<int, UINT, WPARAM, LPARAM>;
+std::vector<ModeViewInput>& ModeViewInputs() {
+  static std::vector<ModeViewInput> inputs;
+  return inputs;
+}
+
+// Leaves the wheel to its parents, as a view that does not scroll with it would.
+class InputNotingModeView : public CXMLScrollView {
+ protected:
+  BOOL OnMouseWheel(UINT flags, short delta, CPoint screenPoint) override {
+    return CWnd::OnMouseWheel(flags, delta, screenPoint);
+  }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_KEYDOWN || message == WM_MOUSEWHEEL)
+      ModeViewInputs().emplace_back(GetDlgCtrlID(), message, wParam, lParam);
+    return CXMLScrollView::WindowProc(message, wParam, lParam);
+  }
+};
+
 class MainWndModesTest : public kv::test::SkinFixture {
  protected:
   void SetUp() override {
     SkinFixture::SetUp();
+    CInterfaceMgr::RegisterView("recordingview", [] { return new InputNotingModeView; });
     // A quit of the program's loop asked for while no loop ran (an earlier test closing
     // the program's main window) would end the first menu or dialog here at once: one
     // short run of the loop takes it.
@@ -84,6 +119,7 @@ class MainWndModesTest : public kv::test::SkinFixture {
   }
   void TearDown() override {
     if (main_ && IsWindow(hwnd_)) main_->DestroyWindow();
+    CInterfaceMgr::UnregisterView("recordingview");
     SkinFixture::TearDown();
   }
   CMainWnd* Create() {
@@ -140,18 +176,18 @@ TEST_F(MainWndModesTest, EachModeShowsItsGroupButtonsAndBackdrop) {
   ASSERT_NE(Create(), nullptr);
   struct Row {
     app_mode mode;
-    int group;        // the one group shown (skin id)
-    int buttons;      // 1 shown, 0 hidden, -1 as the mode before left them
+    int group;    // the one group shown (skin id)
+    int buttons;  // 1 shown, 0 hidden, -1 as the mode before left them
     int zone;
   };
   // Picture editing follows project editing, as in the program.
   const Row rows[] = {
-      {APPMODE_SELECT_TYPE, 1, -1, 0},       {APPMODE_SELECT_TEMPLATE, 2, 1, 0}, {APPMODE_SELECT_FAMILY, 3, 1, 0},
-      {APPMODE_WIZARD, 4, 0, 1},             {APPMODE_SELECT_TYPE, 1, 0, 0},     {APPMODE_EDIT_PROJECT, 5, 1, 1},
+      {APPMODE_SELECT_TYPE, 1, -1, 0}, {APPMODE_SELECT_TEMPLATE, 2, 1, 0}, {APPMODE_SELECT_FAMILY, 3, 1, 0},
+      {APPMODE_WIZARD, 4, 0, 1},       {APPMODE_SELECT_TYPE, 1, 0, 0},     {APPMODE_EDIT_PROJECT, 5, 1, 1},
       {APPMODE_EDIT_PICTURE, 6, 0, 1},
   };
-  const COLORREF paneColors[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 0), RGB(255, 0, 255),
-                                 RGB(0, 255, 255)};
+  const COLORREF paneColors[] = {RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(0, 0, 255),
+                                 RGB(255, 255, 0), RGB(255, 0, 255), RGB(0, 255, 255)};
   const COLORREF backdrops[] = {RGB(255, 255, 255), RGB(128, 128, 128)};
   for (const Row& row : rows) {
     SCOPED_TRACE(int(row.mode));
@@ -170,7 +206,7 @@ TEST_F(MainWndModesTest, EachModeShowsItsGroupButtonsAndBackdrop) {
     EXPECT_EQ(picture.At(125, 125), paneColors[row.group - 1]);
     EXPECT_EQ(picture.At(300, 50), backdrops[row.zone]);
     kv::uitest::SavePng(picture, kv::uitest::ArtefactFolder() / ("mainwnd-mode" + std::to_string(int(row.mode)) + "-" +
-                                                                std::to_string(row.group) + ".png"));
+                                                                 std::to_string(row.group) + ".png"));
   }
   // Project editing selects its navigation button within the radio group.
   EnterMode(APPMODE_EDIT_PROJECT);
@@ -178,6 +214,32 @@ TEST_F(MainWndModesTest, EachModeShowsItsGroupButtonsAndBackdrop) {
   EXPECT_EQ(Selected(1008), 0);
   EXPECT_TRUE(Enabled(1008));
   EXPECT_TRUE(Enabled(1011));
+}
+
+TEST_F(MainWndModesTest, KeysAndTheWheelGoToTheViewOfTheMode) {
+  ASSERT_NE(Create(), nullptr);
+  struct Row {
+    app_mode mode;
+    int keyView, wheelView;  // 0: none gets it
+  };
+  const Row rows[] = {
+      {APPMODE_SELECT_TYPE, 0, 111}, {APPMODE_SELECT_TEMPLATE, 112, 112}, {APPMODE_SELECT_FAMILY, 113, 113},
+      {APPMODE_WIZARD, 0, 114},      {APPMODE_EDIT_PROJECT, 115, 115},    {APPMODE_EDIT_PICTURE, 0, 0},
+  };
+  const WPARAM wheel = MAKEWPARAM(MK_LBUTTON, WORD(short(-120)));
+  const LPARAM cursor = MAKELPARAM(130, 140);
+  const LPARAM keyFlags = MAKELPARAM(1, 0x4D);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(int(row.mode));
+    EnterMode(row.mode);
+    ModeViewInputs().clear();
+    main_->SendMessage(WM_KEYDOWN, VK_RIGHT, keyFlags);
+    EXPECT_EQ(main_->SendMessage(WM_MOUSEWHEEL, wheel, cursor), TRUE);
+    std::vector<ModeViewInput> expected;
+    if (row.keyView) expected.emplace_back(row.keyView, WM_KEYDOWN, VK_RIGHT, keyFlags);
+    if (row.wheelView) expected.emplace_back(row.wheelView, WM_MOUSEWHEEL, wheel, cursor);
+    EXPECT_EQ(ModeViewInputs(), expected);
+  }
 }
 
 TEST_F(MainWndModesTest, NavigationButtonsAtIdle) {
@@ -240,8 +302,8 @@ TEST_F(MainWndModesTest, MonthsCheckOnlyInAuthoringModeWhileEditing) {
     app_mode mode;
     bool check;
   };
-  const Row rows[] = {{true, APPMODE_EDIT_PROJECT, true}, {true, APPMODE_SELECT_TEMPLATE, false},
-                      {false, APPMODE_EDIT_PROJECT, false}};
+  const Row rows[] = {
+      {true, APPMODE_EDIT_PROJECT, true}, {true, APPMODE_SELECT_TEMPLATE, false}, {false, APPMODE_EDIT_PROJECT, false}};
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.authoring << " " << int(row.mode));
     kv::SettingsStore::Instance().WriteProfileString("Settings", "ST", row.authoring ? "1" : "");
@@ -305,6 +367,44 @@ TEST_F(MainWndModesTest, SizeLimitsAndIdleUpdatesOfModalWindows) {
   dialog.DestroyWindow();
 }
 
+TEST_F(MainWndModesTest, SizeAndMoveMessagesKeepButtonsAndPlacement) {
+  ASSERT_NE(Create(), nullptr);
+  main_->MoveWindow(10, 20, 400, 300);
+  kv::PumpUiEvents();
+  CRect window;
+  main_->GetWindowRect(&window);
+  const CRect sentinel(1, 2, 3, 4);
+  struct Row {
+    UINT type;
+    bool restoreShown, maximizeShown;  // 1002 and 1005 afterwards
+    bool stores;
+  };
+  // Minimised and the other kinds change nothing of what the one before left.
+  const Row rows[] = {
+      {SIZE_MAXIMIZED, true, false, false},
+      {SIZE_MINIMIZED, true, false, false},
+      {3 /* another window restored */, true, false, false},
+      {SIZE_RESTORED, false, true, true},
+      {SIZE_MINIMIZED, false, true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.type);
+    intf_->SetWindowRect(sentinel);
+    main_->SendMessage(WM_SIZE, row.type, MAKELPARAM(400, 300));
+    EXPECT_EQ(Shown(1002), row.restoreShown);
+    EXPECT_EQ(Shown(1005), row.maximizeShown);
+    EXPECT_EQ(intf_->GetWindowRect(), row.stores ? window : sentinel);
+  }
+  // Moves are remembered, except while the window is minimised.
+  main_->SendMessage(WM_MOVE, 0, MAKELPARAM(10, 20));
+  EXPECT_EQ(intf_->GetWindowRect(), window);
+  main_->ShowWindow(SW_MINIMIZE);
+  intf_->SetWindowRect(sentinel);
+  main_->SendMessage(WM_MOVE, 0, MAKELPARAM(10, 20));
+  EXPECT_EQ(intf_->GetWindowRect(), sentinel);
+  main_->ShowWindow(SW_RESTORE);
+}
+
 TEST_F(MainWndModesTest, DisplayChanges) {
   ASSERT_NE(Create(), nullptr);
   kv::MessageRecorder messages;
@@ -318,6 +418,7 @@ TEST_F(MainWndModesTest, DisplayChanges) {
   EXPECT_EQ(main_->SendMessage(WM_DISPLAYCHANGE, 32, MAKELPARAM(1600, 1200)), -1);
   main_->ShowWindow(SW_RESTORE);
   EXPECT_TRUE(messages.Messages().empty());
+  main_->DestroyWindow();
   // Too small or too few colours: the screen test's message, then the window closes.
   for (auto [bits, width, height] : {std::tuple{32, 1000, 768}, std::tuple{8, 1024, 768}}) {
     SCOPED_TRACE(testing::Message() << bits << " " << width << "x" << height);
@@ -328,6 +429,21 @@ TEST_F(MainWndModesTest, DisplayChanges) {
     EXPECT_TRUE(IsWindow(hwnd_));  // posted: the close comes with the event loop
     kv::PumpUiEvents();
     EXPECT_FALSE(IsWindow(hwnd_));
+  }
+  // The screen reports its change: a screen too small closes the window, one large
+  // enough gets filled.
+  ASSERT_NE(Create(), nullptr);
+  main_->SetWindowPos(nullptr, 10, 10, 400, 300, SWP_NOZORDER);
+  messages.Clear();
+  const CRect screen(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  const bool fits = screen.Width() >= 1024 && screen.Height() >= 768;
+  kv::uitest::ReportScreenGeometryChange();
+  EXPECT_EQ(messages.Messages().size(), fits ? 0u : 1u);
+  kv::PumpUiEvents();
+  EXPECT_EQ(IsWindow(hwnd_) != FALSE, fits);
+  if (fits) {
+    main_->GetWindowRect(&rect);
+    EXPECT_EQ(rect, screen);
   }
 }
 
@@ -390,6 +506,43 @@ class MainWndCloseTest : public MainWndModesTest {
   CXmlProject* project_ = nullptr;
   kv::test::TempDir dir_files_;
 };
+
+TEST_F(MainWndCloseTest, LeavingEditingEmptiesTheSelectionOnlyWhileTheEditingPaneShows) {
+  // The frames' views are editing views this time; selections go through the undo
+  // manager to the editing view.
+  UndoRedo::CManager undo;
+  CTemplatesView::Register();
+  CInterfaceMgr::RegisterView("recordingview", [] { return new CTemplatesView; });
+  main_->DestroyWindow();
+  ASSERT_NE(Create(), nullptr);
+  EnterMode(APPMODE_EDIT_PROJECT);
+  auto* view = dynamic_cast<CTemplatesView*>(main_->GetModeView(APPMODE_EDIT_PROJECT));
+  ASSERT_NE(view, nullptr);
+  CDrawObj* shape = CTemplatesView::GetCurrentSheet() ? CTemplatesView::GetCurrentSheet()->GetObjectAt(0) : nullptr;
+  ASSERT_NE(shape, nullptr);
+  struct Row {
+    app_mode mode;
+    bool layout;  // the mode's panes shown, or only the mode set
+    bool cleared;
+  };
+  const Row rows[] = {
+      {APPMODE_EDIT_PROJECT, true, true},
+      {APPMODE_WIZARD, false, true},
+      {APPMODE_SELECT_TEMPLATE, false, false},  // the editing pane still shows, in another mode
+      {APPMODE_WIZARD, true, false},            // the wizard's own pane hides it
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << int(row.mode) << " " << row.layout);
+    EnterMode(APPMODE_EDIT_PROJECT);
+    view->SelectDrawObj(shape, false);
+    ASSERT_EQ(view->GetSelectedCount(), 1);
+    intf_->SetAppMode(row.mode);
+    if (row.layout) main_->UpdateLayoutForMode();
+    main_->ClearEditorSelection();
+    EXPECT_EQ(view->GetSelectedCount(), row.cleared ? 0 : 1);
+  }
+  UndoRedo::SetSelectionTargetLookup(nullptr);
+}
 
 TEST_F(MainWndCloseTest, CancelOrACancelledDialogKeepsTheWindowOpenInEveryMode) {
   kv::MessageRecorder messages;
