@@ -200,27 +200,36 @@ class HorizontalFilter {
   // row y goes.
   template <typename RowOut>
   void Filter(int y0, int y1, RowOut rowOut) {
-    const int dw = int(taps_.first.size());
-    const size_t n = size_t(n_), lanes = size_t(lanes_);
-    for (int band = y0; band < y1; band += kBand) {
-      const int rows = std::min(kBand, y1 - band);
-      for (int r = 0; r < rows; ++r) {
-        const uint8_t* row = src_.Row(band + r);
-        uint8_t* t = turned_.data() + size_t(r) * n;
-        for (int x = 0; x < sw_; ++x)
-          for (size_t c = 0; c < n; ++c) t[size_t(x) * lanes + c] = row[size_t(x) * n + c];
-      }
-      FilterBand(turned_.data(), lanes_, taps_, dw, acc_.data(), out_.data());
-      for (int r = 0; r < rows; ++r) {
-        uint8_t* row = rowOut(band + r);
-        const uint8_t* o = out_.data() + size_t(r) * n;
-        for (int x = 0; x < dw; ++x)
-          for (size_t c = 0; c < n; ++c) row[size_t(x) * n + c] = o[size_t(x) * lanes + c];
-      }
+    switch (n_) {
+      case 1: FilterOf<1>(y0, y1, rowOut); break;
+      case 3: FilterOf<3>(y0, y1, rowOut); break;
+      default: FilterOf<4>(y0, y1, rowOut); break;
     }
   }
 
  private:
+  // With the channel count known to the compiler, turning a band and back is a run of
+  // fixed-size moves.
+  template <int N, typename RowOut>
+  void FilterOf(int y0, int y1, RowOut rowOut) {
+    const int dw = int(taps_.first.size());
+    constexpr size_t lanes = size_t(kBand) * N;
+    for (int band = y0; band < y1; band += kBand) {
+      const int rows = std::min(kBand, y1 - band);
+      for (int r = 0; r < rows; ++r) {
+        const uint8_t* __restrict row = src_.Row(band + r);
+        uint8_t* __restrict t = turned_.data() + size_t(r) * N;
+        for (int x = 0; x < sw_; ++x) std::memcpy(t + size_t(x) * lanes, row + size_t(x) * N, N);
+      }
+      FilterBand(turned_.data(), int(lanes), taps_, dw, acc_.data(), out_.data());
+      for (int r = 0; r < rows; ++r) {
+        uint8_t* __restrict row = rowOut(band + r);
+        const uint8_t* __restrict o = out_.data() + size_t(r) * N;
+        for (int x = 0; x < dw; ++x) std::memcpy(row + size_t(x) * N, o + size_t(x) * lanes, N);
+      }
+    }
+  }
+
   const Plane& src_;
   int sw_, n_, lanes_;
   const Taps& taps_;
