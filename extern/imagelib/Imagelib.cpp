@@ -167,21 +167,36 @@ constexpr int kBand = 16;
 
 #define KV_SIMD_CLONES __attribute__((target_clones("avx2", "default")))
 
+// Sums of `taps` weighted rows over `Width` bytes starting at byte i of each row, rounded
+// and clamped into d; the sums stay in registers while the taps pass.
+template <int Width>
+__attribute__((always_inline)) inline void WeightedSum(const uint8_t* const* rows, const int16_t* w, int taps,
+                                                       size_t i, uint8_t* __restrict d) {
+  int32_t a[Width];
+  for (int k = 0; k < Width; ++k) a[k] = kHalf;
+  for (int t = 0; t < taps; ++t) {
+    const int32_t c = w[t];
+    if (c == 0) continue;
+    const uint8_t* __restrict row = rows[t] + i;
+    for (int k = 0; k < Width; ++k) a[k] += c * row[k];
+  }
+  for (int k = 0; k < Width; ++k) d[k] = Clamp(a[k]);
+}
+
+// A band turned so that each source column's samples (kBand rows x n channels = `lanes`
+// bytes) lie side by side, filtered to dw columns of the same form.
 KV_SIMD_CLONES
-void FilterBand(const uint8_t* __restrict turned, int lanes, const Taps& taps, int dw, int32_t* __restrict acc,
-                uint8_t* __restrict out) {
+void FilterBand(const uint8_t* __restrict turned, int lanes, const Taps& taps, int dw, uint8_t* __restrict out) {
   const int tw = taps.width;
+  std::vector<const uint8_t*> cols(static_cast<size_t>(tw));
   for (int x = 0; x < dw; ++x) {
-    for (int i = 0; i < lanes; ++i) acc[i] = kHalf;
     const int16_t* w = &taps.weights[size_t(x) * size_t(tw)];
     const uint8_t* s = turned + size_t(taps.first[size_t(x)]) * size_t(lanes);
-    for (int t = 0; t < tw; ++t) {
-      const int32_t c = w[t];
-      const uint8_t* __restrict p = s + size_t(t) * size_t(lanes);
-      for (int i = 0; i < lanes; ++i) acc[i] += c * p[i];
-    }
-    uint8_t* __restrict o = out + size_t(x) * size_t(lanes);
-    for (int i = 0; i < lanes; ++i) o[i] = Clamp(acc[i]);
+    for (int t = 0; t < tw; ++t) cols[size_t(t)] = s + size_t(t) * size_t(lanes);
+    uint8_t* o = out + size_t(x) * size_t(lanes);
+    int i = 0;
+    for (; i + 16 <= lanes; i += 16) WeightedSum<16>(cols.data(), w, tw, size_t(i), o + i);
+    for (; i < lanes; ++i) WeightedSum<1>(cols.data(), w, tw, size_t(i), o + i);
   }
 }
 
@@ -193,8 +208,7 @@ class HorizontalFilter {
       : src_(src), sw_(sw), n_(n), lanes_(kBand * n), taps_(taps),
         // Columns past the last one carry zero weights; they read zeros.
         turned_((size_t(sw) + size_t(taps.width)) * size_t(lanes_), 0),
-        out_(taps.first.size() * size_t(lanes_)),
-        acc_(static_cast<size_t>(lanes_)) {}
+        out_(taps.first.size() * size_t(lanes_)) {}
 
   // Source rows [y0, y1) filtered to the target width; rowOut(y) is where the filtered
   // row y goes.
@@ -221,7 +235,7 @@ class HorizontalFilter {
         uint8_t* __restrict t = turned_.data() + size_t(r) * N;
         for (int x = 0; x < sw_; ++x) std::memcpy(t + size_t(x) * lanes, row + size_t(x) * N, N);
       }
-      FilterBand(turned_.data(), int(lanes), taps_, dw, acc_.data(), out_.data());
+      FilterBand(turned_.data(), int(lanes), taps_, dw, out_.data());
       for (int r = 0; r < rows; ++r) {
         uint8_t* __restrict row = rowOut(band + r);
         const uint8_t* __restrict o = out_.data() + size_t(r) * N;
@@ -234,22 +248,17 @@ class HorizontalFilter {
   int sw_, n_, lanes_;
   const Taps& taps_;
   std::vector<uint8_t> turned_, out_;
-  std::vector<int32_t> acc_;
 };
 
 // One target row from the rows its taps cover (rows[t] for weight w[t]; rows with a zero
 // weight are not read and may be null), followed by `padding` zero bytes.
 KV_SIMD_CLONES
 void VerticalRow(const uint8_t* const* rows, const int16_t* w, int taps, int rowBytes, size_t padding,
-                 int32_t* __restrict acc, uint8_t* __restrict d) {
-  for (int i = 0; i < rowBytes; ++i) acc[i] = kHalf;
-  for (int t = 0; t < taps; ++t) {
-    const int32_t wt = w[t];
-    if (wt == 0) continue;
-    const uint8_t* __restrict row = rows[t];
-    for (int i = 0; i < rowBytes; ++i) acc[i] += wt * row[i];
-  }
-  for (int i = 0; i < rowBytes; ++i) d[i] = Clamp(acc[i]);
+                 uint8_t* __restrict d) {
+  int i = 0;
+  for (; i + 64 <= rowBytes; i += 64) WeightedSum<64>(rows, w, taps, size_t(i), d + i);
+  for (; i + 16 <= rowBytes; i += 16) WeightedSum<16>(rows, w, taps, size_t(i), d + i);
+  for (; i < rowBytes; ++i) WeightedSum<1>(rows, w, taps, size_t(i), d + i);
   std::memset(d + rowBytes, 0, padding);
 }
 
@@ -259,13 +268,12 @@ void VerticalRow(const uint8_t* const* rows, const int16_t* w, int taps, int row
 template <typename MidRow>
 void Vertical(MidRow row, int rowBytes, size_t padding, uint8_t* dstTop, ptrdiff_t dstStep, const Taps& taps,
               int y0, int y1) {
-  std::vector<int32_t> acc(static_cast<size_t>(rowBytes));
   std::vector<const uint8_t*> rows(static_cast<size_t>(taps.width));
   for (int y = y0; y < y1; ++y) {
     const int16_t* w = &taps.weights[size_t(y) * size_t(taps.width)];
     const int first = taps.first[size_t(y)];
     for (int t = 0; t < taps.width; ++t) rows[size_t(t)] = w[t] ? row(first + t) : nullptr;
-    VerticalRow(rows.data(), w, taps.width, rowBytes, padding, acc.data(), dstTop + ptrdiff_t(y) * dstStep);
+    VerticalRow(rows.data(), w, taps.width, rowBytes, padding, dstTop + ptrdiff_t(y) * dstStep);
   }
 }
 
@@ -287,7 +295,6 @@ void BothPasses(const Plane& src, int sw, int sh, int n, const Taps& tx, const T
   auto slot = [&](int r) { return ring.data() + size_t((r - base) % ringRows) * rowBytes; };
   HorizontalFilter horizontal(src, sw, n, tx);
   int done = base;  // source rows [base, done) have been filtered
-  std::vector<int32_t> acc(rowBytes);
   std::vector<const uint8_t*> rows(static_cast<size_t>(ty.width));
   for (int y = y0; y < y1; ++y) {
     const int16_t* w = &ty.weights[size_t(y) * size_t(ty.width)];
@@ -301,7 +308,7 @@ void BothPasses(const Plane& src, int sw, int sh, int n, const Taps& tx, const T
       done = upTo;
     }
     for (int t = 0; t < ty.width; ++t) rows[size_t(t)] = w[t] ? slot(first + t) : nullptr;
-    VerticalRow(rows.data(), w, ty.width, int(rowBytes), padding, acc.data(), dstTop + ptrdiff_t(y) * dstStep);
+    VerticalRow(rows.data(), w, ty.width, int(rowBytes), padding, dstTop + ptrdiff_t(y) * dstStep);
   }
 }
 
