@@ -1,7 +1,8 @@
 // Resampling a 6000 x 4000 24-bit picture down to 1500 x 1000 and up by 2, with our
 // resampling library and, in the same run, with Pillow's LANCZOS filter on the same
 // picture (bench/pillow_resize.py, through python3 with python3-pil); and turning a
-// 24-megapixel picture by 45 degrees. Our times must not exceed Pillow's.
+// 24-megapixel picture by 45 degrees. Our times must be at most a quarter of Pillow's;
+// the last lines print how many times faster than Pillow we are at each size.
 //
 // Build optimised with the benchmarks and run from the build tree:
 //   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=ON
@@ -14,8 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "foundation/PictureInfo.h"
 #include "foundation/Resample.h"
@@ -24,6 +28,17 @@
 namespace {
 
 constexpr int kWidth = 6000, kHeight = 4000;
+
+// Mean milliseconds per resampling at each target size, ours and Pillow's.
+using Sizes = std::map<std::pair<int64_t, int64_t>, double>;
+Sizes& OurTimes() {
+  static Sizes times;
+  return times;
+}
+Sizes& PillowTimes() {
+  static Sizes times;
+  return times;
+}
 
 // A photograph-like picture: smooth colour fields with fine detail on top.
 const CPictureInfo& Photo() {
@@ -64,11 +79,14 @@ void BM_Resample(benchmark::State& state) {
     return;
   }
   const CPictureInfo& photo = Photo();
+  const auto started = std::chrono::steady_clock::now();
   for (auto _ : state) {
     auto out = kv::ResamplePicture(photo, uint32_t(state.range(0)), uint32_t(state.range(1)));
     if (!out) state.SkipWithError("resampling failed");
     benchmark::DoNotOptimize(out);
   }
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  if (state.iterations() > 0) OurTimes()[{state.range(0), state.range(1)}] = ms / double(state.iterations());
 }
 
 std::string PythonWithPillow() {
@@ -96,6 +114,7 @@ void BM_PillowLanczos(benchmark::State& state) {
   }
   const std::string command = python + " '" KV_SOURCE_DIR "/bench/pillow_resize.py' '" + PhotoFile() + "' " +
                               std::to_string(state.range(0)) + " " + std::to_string(state.range(1)) + " 1";
+  double total = 0;
   for (auto _ : state) {
     FILE* pipe = ::popen(command.c_str(), "r");
     double seconds = 0;
@@ -106,7 +125,9 @@ void BM_PillowLanczos(benchmark::State& state) {
     }
     ::pclose(pipe);
     state.SetIterationTime(seconds);
+    total += seconds;
   }
+  if (state.iterations() > 0) PillowTimes()[{state.range(0), state.range(1)}] = total * 1000 / double(state.iterations());
 }
 
 void BM_Rotate450(benchmark::State& state) {
@@ -128,4 +149,16 @@ BENCHMARK(BM_PillowLanczos)
     ->Iterations(3);
 BENCHMARK(BM_Rotate450)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  for (const auto& [size, ours] : OurTimes()) {
+    const auto pillow = PillowTimes().find(size);
+    if (pillow == PillowTimes().end() || ours <= 0) continue;
+    std::printf("Resampling to %lldx%lld: %.0f ms, Pillow %.0f ms: %.1f times as fast\n", (long long)size.first,
+                (long long)size.second, ours, pillow->second, pillow->second / ours);
+  }
+  return 0;
+}

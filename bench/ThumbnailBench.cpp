@@ -2,7 +2,8 @@
 // raster plug-in's CreateThumbnailForFile, beside vipsthumbnail and ImageMagick's
 // "convert -thumbnail" making thumbnails of the same size from the same files, measured
 // in the same run:  build-*/bench/bench_ThumbnailBench
-// The photos are made once into the temporary folder and kept for later runs.
+// The photos are made once into the temporary folder and kept for later runs. The last
+// line prints our time per photo as a share of vipsthumbnail's (the aim: at most half).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -37,11 +38,15 @@ fs::path OutputFolder() {
   return folder;
 }
 
+double pixlaneMs = 0, vipsMs = 0;  // per photo, for the closing comparison
+
 // Wall-clock milliseconds per photo over all iterations (the outside tools spend their
 // time in child processes, which the benchmark's own clock does not see).
-void ReportPerPhoto(benchmark::State& state, std::chrono::steady_clock::time_point started) {
+double ReportPerPhoto(benchmark::State& state, std::chrono::steady_clock::time_point started) {
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-  state.counters["ms_per_photo"] = ms / (double(kPhotos) * double(state.iterations()));
+  const double perPhoto = ms / (double(kPhotos) * double(std::max<benchmark::IterationCount>(state.iterations(), 1)));
+  state.counters["ms_per_photo"] = perPhoto;
+  return perPhoto;
 }
 
 bool Shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
@@ -61,7 +66,7 @@ void BM_PixlaneCreateThumbnailForFile(benchmark::State& state) {
       if (!thumb) state.SkipWithError("thumbnail failed");
       benchmark::DoNotOptimize(thumb);
     }
-  ReportPerPhoto(state, started);
+  pixlaneMs = ReportPerPhoto(state, started);
 }
 BENCHMARK(BM_PixlaneCreateThumbnailForFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
@@ -73,7 +78,7 @@ void BM_Vipsthumbnail(benchmark::State& state) {
   const auto started = std::chrono::steady_clock::now();
   for (auto _ : state)
     if (!Shell(command)) state.SkipWithError("vipsthumbnail (libvips-tools) failed or is missing");
-  ReportPerPhoto(state, started);
+  vipsMs = ReportPerPhoto(state, started);
 }
 BENCHMARK(BM_Vipsthumbnail)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
@@ -93,4 +98,13 @@ BENCHMARK(BM_ConvertThumbnail)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (pixlaneMs > 0 && vipsMs > 0)
+    std::printf("Thumbnails: %.1f ms per photo, vipsthumbnail %.1f ms: %.2f of its time\n", pixlaneMs, vipsMs,
+                pixlaneMs / vipsMs);
+  return 0;
+}

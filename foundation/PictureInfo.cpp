@@ -4,6 +4,7 @@
 
 #include <zip.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string_view>
@@ -106,6 +107,22 @@ bool CPictureInfo::SetBlock(std::unique_ptr<uint8_t[]> block, int size) {
   m_pBlock = std::move(block);
   m_nSize = size;
   return true;
+}
+
+bool CPictureInfo::SetMallocBlock(uint8_t* block, int size) {
+  std::unique_ptr<uint8_t[], kv::PictureBlockRelease> owned(block, kv::PictureBlockRelease{});
+  owned.get_deleter().fromMalloc = true;
+  if (!block || size <= 0 || !kv::CheckPackedDib(block, size_t(size))) return false;
+  m_pBlock = std::move(owned);
+  m_nSize = size;
+  return true;
+}
+
+void kv::PictureBlockRelease::operator()(uint8_t* block) const {
+  if (fromMalloc)
+    std::free(block);
+  else
+    delete[] block;
 }
 
 void CPictureInfo::Empty() {

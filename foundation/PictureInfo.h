@@ -26,6 +26,17 @@ class CTransPicture;
 class RegionTable;
 typedef struct zip zip_t;
 
+namespace kv {
+// How a picture's block is released: blocks come from new[] (the program's own) or from
+// malloc (CPictureInfo::SetMallocBlock).
+struct PictureBlockRelease {
+  bool fromMalloc = false;
+  PictureBlockRelease() = default;
+  PictureBlockRelease(std::default_delete<uint8_t[]>) {}
+  void operator()(uint8_t* block) const;
+};
+}  // namespace kv
+
 class CPictureInfo {
  public:
   CPictureInfo() = default;
@@ -53,6 +64,9 @@ class CPictureInfo {
   // Takes a packed bitmap built elsewhere (an operation, a plug-in). The block is checked
   // first; a bad one is released and the picture stays as it was.
   bool SetBlock(std::unique_ptr<uint8_t[]> block, int size);
+  // The same for a block allocated with malloc (a library's result), which the picture
+  // then releases with free; a bad block is released at once.
+  bool SetMallocBlock(uint8_t* block, int size);
   // Releases the pixels but keeps the size, for a picture whose bytes were parked in a
   // .bmp file; GetDib reads them back.
   void DropBlock() { m_pBlock.reset(); }
@@ -192,7 +206,7 @@ class CPictureInfo {
   bool LabelRegions(RegionTable& table, int fixedLabel, int* firstLabel) const;
 
  private:
-  std::unique_ptr<uint8_t[]> m_pBlock;
+  std::unique_ptr<uint8_t[], kv::PictureBlockRelease> m_pBlock;
   int32_t m_nSize = 0;
 };
 

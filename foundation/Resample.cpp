@@ -63,19 +63,14 @@ std::unique_ptr<CPictureInfo> ResamplePicture(const CPictureInfo& picture, uint3
   BITMAPINFOHEADER* result = resample(picture.GetInfoHeader(), width, height, false);
   if (!result) return nullptr;
   // The result's size follows from its own header; it is checked like any picture that
-  // comes from outside before it is copied.
-  std::unique_ptr<CPictureInfo> out;
+  // comes from outside, then kept as it is (it can be hundreds of megabytes).
   const uint64_t size = result->biSize == sizeof(BITMAPINFOHEADER) ? GetDibBitsOffset(result) + result->biSizeImage : 0;
-  if (size > 0 && size <= uint64_t(INT32_MAX) && result->biWidth != 0 && result->biHeight != 0 &&
-      CheckPackedDib(result, size_t(size))) {
-    std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[size_t(size)]);
-    if (block) {
-      std::memcpy(block.get(), result, size_t(size));
-      out = std::make_unique<CPictureInfo>();
-      if (!out->SetBlock(std::move(block), int(size))) out.reset();
-    }
+  if (size == 0 || size > uint64_t(INT32_MAX) || result->biWidth == 0 || result->biHeight == 0) {
+    std::free(result);
+    return nullptr;
   }
-  std::free(result);
+  auto out = std::make_unique<CPictureInfo>();
+  if (!out->SetMallocBlock(reinterpret_cast<uint8_t*>(result), int(size))) return nullptr;
   return out;
 }
 

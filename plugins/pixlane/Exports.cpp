@@ -14,12 +14,10 @@ namespace plugin = kv::plugin;
 
 namespace {
 
-Bytes AsBytes(const std::string& s) { return Bytes(reinterpret_cast<const uint8_t*>(s.data()), s.size()); }
-
 CPictureInfo* LoadPath(const std::string& path, LoadMode mode, int bitsPerPixel, CPictureInfo*& mask) {
-  std::string bytes;
+  FileBytes bytes;
   if (!ReadPictureFile(path, bytes)) return nullptr;
-  return plugin::HandOver(LoadPicture(AsBytes(bytes), mode, bitsPerPixel), mask);
+  return plugin::HandOver(LoadPicture(bytes.View(), mode, bitsPerPixel), mask);
 }
 
 int SaveToPath(const CPictureInfo* picture, const CPictureInfo* mask, const std::string& path, int bitsPerPixel,
@@ -111,9 +109,9 @@ bool SaveFileInMemory(const CPictureInfo* picture, const std::string& format, in
 CPictureInfo* CreateThumbnailForFile(const std::string& path, const CSize& box, unsigned long background,
                                      int fillBox, int smooth) {
   return plugin::Guarded<CPictureInfo*>(nullptr, [&]() -> CPictureInfo* {
-    std::string bytes;
+    FileBytes bytes;
     if (!ReadPictureFile(path, bytes)) return nullptr;
-    return MakeThumbnail(AsBytes(bytes), box, COLORREF(background), fillBox != 0, smooth != 0).release();
+    return MakeThumbnail(bytes.View(), box, COLORREF(background), fillBox != 0, smooth != 0).release();
   });
 }
 
@@ -135,8 +133,8 @@ int CountColorsUsed(const kv::GlobalMemory* data, unsigned long size, const std:
 int CountColorsUsedInFile(const std::string& path) {
   return plugin::Guarded(-1, [&] {
     if (!plugin::FindFormat(ReadingFormats(), plugin::GetPathExtension(path))) return -1;
-    std::string bytes;
+    FileBytes bytes;
     if (!ReadPictureFile(path, bytes)) return -1;
-    return CountColors(AsBytes(bytes));
+    return CountColors(bytes.View());
   });
 }

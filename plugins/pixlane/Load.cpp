@@ -1,6 +1,7 @@
 // Loading: decoding by content, turning the file's transparency into a mask with white
 // under it, and the requested depth.
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <vector>
 
@@ -146,7 +147,7 @@ std::unique_ptr<CPictureInfo> MaskFromPalette(Raster& r) {
 
 }  // namespace
 
-bool ReadPictureFile(const std::string& path, std::string& bytes) {
+bool ReadPictureFile(const std::string& path, FileBytes& bytes) {
   constexpr size_t kProbe = 16;
   constexpr std::streamoff kMaxFile = std::streamoff(1) << 31;
   std::ifstream in(path, std::ios::binary);
@@ -155,12 +156,18 @@ bool ReadPictureFile(const std::string& path, std::string& bytes) {
   const std::streamoff size = in.tellg();
   if (size <= 0 || size > kMaxFile) return false;
   in.seekg(0);
-  bytes.resize(std::min<size_t>(kProbe, size_t(size)));
-  if (!in.read(bytes.data(), std::streamsize(bytes.size()))) return false;
-  if (kv::DetectPictureFormat(bytes.data(), bytes.size()) == kFileFormatUnknown) return false;
-  const size_t head = bytes.size();
-  bytes.resize(size_t(size));
-  if (size_t(size) > head && !in.read(bytes.data() + head, std::streamsize(size_t(size) - head))) return false;
+  char probe[kProbe];
+  const size_t head = std::min<size_t>(kProbe, size_t(size));
+  if (!in.read(probe, std::streamsize(head))) return false;
+  if (kv::DetectPictureFormat(probe, head) == kFileFormatUnknown) return false;
+  bytes.data.reset(new uint8_t[size_t(size)]);
+  bytes.size = size_t(size);
+  std::memcpy(bytes.data.get(), probe, head);
+  auto* rest = reinterpret_cast<char*>(bytes.data.get() + head);
+  if (size_t(size) > head && !in.read(rest, std::streamsize(size_t(size) - head))) {
+    bytes = FileBytes();
+    return false;
+  }
   return true;
 }
 

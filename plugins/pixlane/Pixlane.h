@@ -21,9 +21,16 @@ bool CheckCodecLibraries(std::string* failed);
 bool JpegLibraryWorks();
 bool PngLibraryWorks();
 
+// A whole file's bytes (the buffer is not cleared before it is read into).
+struct FileBytes {
+  std::unique_ptr<uint8_t[]> data;
+  size_t size = 0;
+  Bytes View() const { return Bytes(data.get(), size); }
+};
+
 // Reads a whole picture file, but only one that starts like a picture of a known format
 // and is not larger than a picture can be.
-bool ReadPictureFile(const std::string& path, std::string& bytes);
+bool ReadPictureFile(const std::string& path, FileBytes& bytes);
 
 // Decodes by content, whatever the name says.
 bool DecodeAny(Bytes data, const DecodeHints& hints, Raster& out);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -73,6 +74,27 @@ TEST(PictureInfo, CloneAndCompare) {
   EXPECT_TRUE(a->IsDifferent(*b));
 }
 
+// A block from malloc is released with free, one from new[] with delete[], whichever the
+// picture held before (the sanitizer reports a mismatch) and across Clone and moves.
+TEST(PictureInfo, MallocAndNewBlocksAlternate) {
+  auto a = MakePicture24(4, 3, [](int x, int y) { return RGB(x * 40, y * 50, 7); });
+  const size_t size = size_t(a->GetSize());
+  auto mallocCopy = [&] {
+    auto* block = static_cast<uint8_t*>(std::malloc(size));
+    std::memcpy(block, a->GetInfoHeader(), size);
+    return block;
+  };
+  CPictureInfo p;
+  ASSERT_TRUE(p.SetMallocBlock(mallocCopy(), int(size)));
+  EXPECT_TRUE(p.IsEqual(*a));
+  auto clone = p.Clone();
+  std::unique_ptr<uint8_t[]> newCopy(new uint8_t[size]);
+  std::memcpy(newCopy.get(), a->GetInfoHeader(), size);
+  ASSERT_TRUE(p.SetBlock(std::move(newCopy), int(size)));
+  ASSERT_TRUE(clone->SetMallocBlock(mallocCopy(), int(size)));
+  EXPECT_TRUE(clone->IsEqual(p));
+}
+
 // Every field the check looks at, spoiled one at a time.
 TEST(PictureInfo, DamagedBlocksAreRefused) {
   auto good = MakeDib(5, 4, 8, std::vector<RGBQUAD>(16));
@@ -110,6 +132,10 @@ TEST(PictureInfo, DamagedBlocksAreRefused) {
     std::unique_ptr<uint8_t[]> block(new uint8_t[spoiled.size()]);
     std::memcpy(block.get(), spoiled.data(), spoiled.size());
     EXPECT_FALSE(p.SetBlock(std::move(block), int(spoiled.size()))) << c.what;
+    EXPECT_FALSE(p.IsValid()) << c.what;
+    auto* mallocBlock = static_cast<uint8_t*>(std::malloc(spoiled.size()));
+    std::memcpy(mallocBlock, spoiled.data(), spoiled.size());
+    EXPECT_FALSE(p.SetMallocBlock(mallocBlock, int(spoiled.size()))) << c.what;
     EXPECT_FALSE(p.IsValid()) << c.what;
   }
   EXPECT_TRUE(kv::CheckPackedDib(bytes.data(), bytes.size()));

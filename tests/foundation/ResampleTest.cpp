@@ -2,8 +2,12 @@
 // Pillow's Lanczos filter.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <cmath>
 #include <sstream>
+#include <thread>
 
 #include "foundation/PictureInfo.h"
 #include "foundation/Resample.h"
@@ -132,6 +136,47 @@ TEST_F(Resampler, EveryDepth) {
   for (int i = 0; i < 3 * 8 / 2; ++i) reinterpret_cast<uint16_t*>(p565->GetBits())[i] = 0x07E0;
   auto r565 = kv::ResamplePicture(*p565, 6, 6);
   EXPECT_EQ(r565->GetPixel(CPoint(3, 3)), RGB(0, 255, 0));
+}
+
+// The library spreads its work over the cores the calling thread may use; a thread bound
+// to one core gets the whole work done in one piece, which must give the same bytes.
+TEST_F(Resampler, SameBytesOnOneCoreAsOnAll) {
+  auto colour = MakePicture24(80, 60, Smooth);
+  auto large = MakePicture24(200, 150, Smooth);
+  auto grey = MakeDib(80, 60, 8, GreyRamp());
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 80; ++x) Index8(*grey, x, y) = uint8_t((x * 7 + y * 13) % 256);
+  auto colour32 = colour->Scale(CSize(80, 60), 32, 0);
+  ASSERT_NE(colour32, nullptr);
+  // Sizes large enough for the work to be split.
+  const struct {
+    const char* what;
+    const CPictureInfo* picture;
+    uint32_t width, height;
+  } cases[] = {
+      {"larger both ways", colour.get(), 121, 150},
+      {"narrower and taller", colour.get(), 40, 400},
+      {"taller only", colour.get(), 80, 300},
+      {"wider only", colour.get(), 400, 60},
+      {"smaller", large.get(), 51, 38},
+      {"grey, larger", grey.get(), 240, 180},
+      {"32 bits, larger", colour32.get(), 121, 150},
+  };
+  for (const auto& c : cases) {
+    auto all = kv::ResamplePicture(*c.picture, c.width, c.height);
+    std::unique_ptr<CPictureInfo> one;
+    std::thread pinned([&] {
+      cpu_set_t set;
+      CPU_ZERO(&set);
+      CPU_SET(sched_getcpu(), &set);
+      if (pthread_setaffinity_np(pthread_self(), sizeof set, &set) == 0)
+        one = kv::ResamplePicture(*c.picture, c.width, c.height);
+    });
+    pinned.join();
+    ASSERT_NE(all, nullptr) << c.what;
+    ASSERT_NE(one, nullptr) << c.what;
+    EXPECT_TRUE(all->IsEqual(*one)) << c.what;
+  }
 }
 
 TEST_F(Resampler, TopDownAndBottomUpAgree) {
