@@ -32,6 +32,7 @@
 #include "ui/SkinMenu.h"
 #include "ui/XMLBitmapButton.h"
 #include "ui/XMLDibWnd.h"
+#include "ui/XMLAniButton.h"
 
 namespace {
 
@@ -207,6 +208,18 @@ TEST_F(DefaultSkinTest, EverythingTheDescriptionNamesIsThere) {
     if (HasAttr(e, "layoutfn"))
       EXPECT_NE(kv::FindSkinLayoutFunction(Attr(e, "layoutdll"), Attr(e, "layoutfn")), nullptr)
           << GetTagName(e) << " " << Attr(e, "id");
+    // Animated buttons name their frames, hover and selected pictures by a base name.
+    if (HasAttr(e, "imagebase")) {
+      const std::string base = Attr(e, "imagebase");
+      std::vector<std::string> names;
+      for (int i = 0; i < IntAttr(e, "imagecount"); ++i) names.push_back(CXMLAniButton::FrameName(base, i));
+      names.push_back(base + "H.bmp");
+      if (tag == "aniradiobutton") names.push_back(base + "D.bmp");
+      for (const std::string& name : names) {
+        EXPECT_NE(Picture(name), nullptr) << tag << " " << Attr(e, "id") << ": " << name;
+        used.insert(kv::ToLower(name));
+      }
+    }
     const bool sized = HasAttr(e, "width") && HasAttr(e, "height");
     if (tag == "zones") {
       const std::vector<XmlElement> zones = Children(e);
