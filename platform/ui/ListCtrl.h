@@ -107,6 +107,7 @@ constexpr UINT LVM_SETITEMSTATE = 0x102B;
 constexpr UINT LVM_GETITEMSTATE = 0x102C;
 constexpr UINT LVM_GETITEMTEXT = 0x102D;
 constexpr UINT LVM_SETITEMTEXT = 0x102E;
+constexpr UINT LVM_SORTITEMS = 0x1030;
 constexpr UINT LVM_SETITEMPOSITION32 = 0x1031;
 constexpr UINT LVM_GETSELECTEDCOUNT = 0x1032;
 constexpr UINT LVM_SETICONSPACING = 0x1035;
@@ -118,6 +119,9 @@ constexpr UINT LVM_SUBITEMHITTEST = 0x1039;
 constexpr UINT LVM_GETHEADERITEMCOUNT = 0x10F0;
 constexpr UINT LVM_SHOWNATIVESCROLLBARS = 0x10F1;
 constexpr UINT ODT_LISTVIEW = 102;
+
+// Orders two items by their item data: negative, zero or positive.
+using PFNLVCOMPARE = int (*)(LPARAM first, LPARAM second, LPARAM sortData);
 
 struct LVITEM {
   UINT mask;
@@ -207,6 +211,11 @@ class CListCtrl : public CWnd {
   COLORREF GetTextBkColor() const { return COLORREF(SendMessage(LVM_GETTEXTBKCOLOR)); }
   BOOL DeleteItem(int index) { return BOOL(SendMessage(LVM_DELETEITEM, WPARAM(index))); }
   BOOL DeleteAllItems() { return BOOL(SendMessage(LVM_DELETEALLITEMS)); }
+  // Reorders the items by `compare` over their item data (equal items keep their order);
+  // selection and focus stay with their items.
+  BOOL SortItems(PFNLVCOMPARE compare, LPARAM sortData) {
+    return BOOL(SendMessage(LVM_SORTITEMS, WPARAM(sortData), LPARAM(compare)));
+  }
   BOOL GetItem(LVITEM* item) const { return BOOL(SendMessage(LVM_GETITEM, 0, LPARAM(item))); }
   BOOL SetItem(const LVITEM* item) { return BOOL(SendMessage(LVM_SETITEM, 0, LPARAM(item))); }
   std::string GetItemText(int index, int subItem) const;

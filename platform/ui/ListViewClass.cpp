@@ -1,5 +1,7 @@
 // The "SysListView32" class: a Qt item model shown by a tree view (report view) or a
 // list view (icon and list views).
+#include <algorithm>
+#include <QSignalBlocker>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListView>
@@ -119,6 +121,8 @@ namespace kv::ui {
 namespace {
 
 constexpr int kParamRole = Qt::UserRole;
+// The place an item takes while the list sorts itself.
+constexpr int kSortRankRole = Qt::UserRole + 40;
 
 struct ListData {
   QStandardItemModel model;
@@ -711,6 +715,32 @@ class ListViewClass : public WindowClass {
         return true;
       }
       case LVM_GETSELECTEDCOUNT: *r = LRESULT(v->selectionModel()->selectedRows().size()); return true;
+      case LVM_SORTITEMS: {
+        const auto compare = reinterpret_cast<PFNLVCOMPARE>(l);
+        if (!compare) return true;
+        std::vector<int> order(size_t(rows), 0);
+        std::vector<LPARAM> params(size_t(rows), 0);
+        for (int i = 0; i < rows; ++i) {
+          order[size_t(i)] = i;
+          params[size_t(i)] = LPARAM(cell(i, 0)->data(kParamRole).toLongLong());
+        }
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+          return compare(params[size_t(a)], params[size_t(b)], LPARAM(wp)) < 0;
+        });
+        {
+          // The ranks are no change anyone needs to hear of.
+          const QSignalBlocker quiet(&model);
+          for (int rank = 0; rank < rows; ++rank) model.item(order[size_t(rank)], 0)->setData(rank, kSortRankRole);
+        }
+        // The model moves rows as a layout change, so selection and focus stay with them.
+        const int role = model.sortRole();
+        model.setSortRole(kSortRankRole);
+        model.sort(0);
+        model.setSortRole(role);
+        v->viewport()->update();
+        *r = TRUE;
+        return true;
+      }
       case LVM_INSERTCOLUMN: {
         auto* col = reinterpret_cast<const LVCOLUMN*>(l);
         if (!col) {

@@ -563,6 +563,26 @@ TEST_F(ControlsTest, ListViewReportsItemStateChangesClicksAndDeletions) {
   ASSERT_FALSE(parent.lists.empty());
   EXPECT_EQ(parent.lists.front().lParam, 100);
   EXPECT_EQ(list.GetItemData(0), 101u);
+
+  // Sorting by a compare function over the item data: the selection moves with its item.
+  list.InsertItem(2, "Datei 3");
+  list.SetItemData(2, 99);
+  list.SetItemState(0, 0, LVIS_SELECTED);
+  list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+  ASSERT_EQ(list.GetItemData(1), 102u);
+  ASSERT_EQ(list.SendMessage(LVM_GETSELECTEDCOUNT), 1);
+  parent.lists.clear();
+  const auto descending = [](LPARAM a, LPARAM b, LPARAM sign) { return int((b - a) * sign); };
+  EXPECT_TRUE(list.SortItems(descending, 1));
+  std::vector<uintptr_t> data;
+  for (int i = 0; i < list.GetItemCount(); ++i) data.push_back(list.GetItemData(i));
+  EXPECT_EQ(data, (std::vector<uintptr_t>{102, 101, 99}));
+  EXPECT_EQ(list.GetItemText(0, 1), "20 KB");
+  EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 0);
+  EXPECT_TRUE(parent.lists.empty()) << "sorting reports no item changes";
+  EXPECT_TRUE(list.SortItems(descending, -1));
+  EXPECT_EQ(list.GetItemData(0), 99u);
+  EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 2);
   SavePng(Grab(&parent), ArtefactFolder() / "listview.png");
 }
 
