@@ -1,4 +1,5 @@
 #include "shell/InterfaceMgr.h"
+#include "shell/SelectionScreens.h"
 #include "shell/TemplatesView.h"
 
 #include <map>
@@ -102,6 +103,7 @@ CInterfaceMgr::CInterfaceMgr() {
     return g_pInterfaceMgr ? g_pInterfaceMgr->CreateWindowFromClassNode(element) : nullptr;
   });
   CTemplatesView::Register();
+  kv::shell::RegisterSelectionScreens();
   CZoomComboBox::SetCurrentZoomSource([] {
     CMainWnd* main = g_pInterfaceMgr ? g_pInterfaceMgr->GetMainWnd() : nullptr;
     return main ? main->GetCurrentZoom() : 100;

@@ -1,0 +1,35 @@
+#pragma once
+// The pane of family selection (skin group 3): the family view with its unit list 3053,
+// the side buttons, the selection label and the current family item.
+#include "templates/selection/SelectionPane.h"
+
+class CObject;
+class CPreviewObj;
+class CSelectFamilyView;
+class CXmlTplFamily;
+
+class CSelFamilyGroupWnd : public CSelectionPane {
+  DECLARE_DYNAMIC(CSelFamilyGroupWnd)
+
+ public:
+  explicit CSelFamilyGroupWnd(CSelectionHost* host) : CSelectionPane(host) {}
+
+  void Show(bool show) override;
+  void OnIdleUpdate() override;
+  CSelectFamilyView* GetSelectView() const;
+
+  // The family (CXmlTplFamily) or occasion entry (COccTplFamily) shown.
+  void SetCurrentItem(CObject* item) { currentItem_ = item; }
+  CObject* GetCurrentItem() const { return currentItem_; }
+  // The current item as a family: itself, or the family an occasion entry names.
+  CXmlTplFamily* GetCurrentTplFamily() const;
+  // The unit list's entry at `index` was chosen: the view shows that page of every
+  // template; the category's current unit stays.
+  void OnUnitSelected(int index);
+  void SelectCurrentUnitInList();
+  // Label 3085 shows the selected template's file name, or is emptied.
+  void ShowSelectionText(CPreviewObj* item, bool selected);
+
+ private:
+  CObject* currentItem_ = nullptr;
+};

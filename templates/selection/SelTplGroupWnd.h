@@ -1,0 +1,49 @@
+#pragma once
+// The pane of template selection (skin group 2): the template view with the unit list,
+// the side buttons and the selection label of its lower toolbar, and the album, category
+// and occasion entries the category window chose.
+#include "templates/selection/SelectionPane.h"
+
+class CKVCategory;
+class COccCategory;
+class COccPrjType;
+class CPreviewObj;
+class CSelectTplView;
+class CTplAlbum;
+
+class CSelTplGroupWnd : public CSelectionPane {
+  DECLARE_DYNAMIC(CSelTplGroupWnd)
+
+ public:
+  enum : int { kCmdAnalysis = 1063, kSpecialTypeControl = 2010 };
+
+  explicit CSelTplGroupWnd(CSelectionHost* host);
+
+  void Show(bool show) override;
+  void OnIdleUpdate() override;
+  CSelectTplView* GetSelectView() const;
+
+  // Stores the category and fills the unit list with its units.
+  void SetCategory(CKVCategory* category);
+  CKVCategory* GetCategory() const { return category_; }
+  void SetAlbum(CTplAlbum* album) { album_ = album; }
+  CTplAlbum* GetAlbum() const { return album_; }
+  void SetOccPrjType(COccPrjType* entry) { occPrjType_ = entry; }
+  COccPrjType* GetOccPrjType() const { return occPrjType_; }
+  void SetOccCategory(COccCategory* entry) { occCategory_ = entry; }
+  COccCategory* GetOccCategory() const { return occCategory_; }
+  // 0 selects by project type, 1 by occasion: the type pane's choice.
+  int GetSelectionKind() const;
+
+  // A new current unit of the category: the view is filled anew.
+  void SetCurrentUnitId(int unitId);
+  void SelectCurrentUnitInList();
+  // The view's item changed selection: label 3085 shows a family's name or is emptied.
+  void ShowSelectionText(CPreviewObj* item, bool selected);
+
+ private:
+  CKVCategory* category_ = nullptr;
+  CTplAlbum* album_ = nullptr;
+  COccPrjType* occPrjType_ = nullptr;
+  COccCategory* occCategory_ = nullptr;
+};
