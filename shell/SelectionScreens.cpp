@@ -1,9 +1,11 @@
 #include "shell/SelectionScreens.h"
 
 #include "document/KVCategory.h"
+#include "document/XmlProject.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/MainWnd.h"
 #include "shell/NavigationBarWnd.h"
+#include "shell/PavrinoApp.h"
 #include "templates/selection/SelFamilyGroupWnd.h"
 #include "templates/selection/SelTplGroupWnd.h"
 #include "templates/selection/SelTypeGroupWnd.h"
@@ -42,6 +44,15 @@ class MainWndSelectionHost : public CSelectionHost {
   void UpdateNavigationBar() override {
     if (CNavigationBarWnd* bar = Main() ? Main()->GetNavigationBar() : nullptr) bar->UpdateForMode();
   }
+  bool SaveCurrentProjectFirst() override { return !Main() || Main()->AskToSaveCurrentProject(); }
+  CXmlProject* SetCurrentProject(std::unique_ptr<CXmlProject> project) override {
+    CPavrinoApp* app = CPavrinoApp::Instance();
+    if (!app) return nullptr;
+    app->SetCurrentProject(project.release());
+    return dynamic_cast<CXmlProject*>(app->GetCurrentProject());
+  }
+  // The print dialog does not exist yet: nothing can be printed from the panes.
+  PrintResult PrintSheet(CPrjType*, CXmlPage*, bool) override { return PrintResult::kUnavailable; }
   void OnAlbumSelectionChanged() override {
     auto* pane = dynamic_cast<CSelTplGroupWnd*>(GetPane(CMainWnd::kGroupSelTpl));
     CSelectTplView* view = pane ? pane->GetSelectView() : nullptr;

@@ -6,6 +6,7 @@
 #include "document/KVCategory.h"
 #include "document/XmlProject.h"
 #include "foundation/Log.h"
+#include "platform/MessageBox.h"
 #include "platform/ui/ComboBox.h"
 #include "templates/catalogue/TplAlbum.h"
 #include "templates/catalogue/XmlTplFamily.h"
@@ -76,4 +77,22 @@ void CSelFamilyGroupWnd::ShowSelectionText(CPreviewObj* item, bool selected) {
     // The file the template was loaded from: name and extension.
     SetSelectionLabel(std::filesystem::path(project->GetPathName()).filename().string());
   }
+}
+
+void CSelFamilyGroupWnd::PrintSelectedTemplate() {
+  if (!host_) return;
+  CSelectFamilyView* view = GetSelectView();
+  CXmlProject* selected = view ? view->GetSelectedItem() : nullptr;
+  if (!selected) {
+    kv::ShowMessage(IDS_NO_DOCUMENT_SELECTED, kv::MB_OK);
+    return;
+  }
+  std::unique_ptr<CXmlProject> copy = selected->Clone(nullptr);
+  if (!copy) return;
+  if (!host_->SaveCurrentProjectFirst()) return;
+  copy->Initialize(-1, -1, nullptr);
+  CXmlProject* current = host_->SetCurrentProject(std::move(copy));
+  if (!current) return;
+  CKVCategory* category = host_->GetCurrentCategory();
+  PrintOneSheet(host_->GetCurrentPrjType(), current->GetPage(category ? category->GetCurrentUnitIndex() : 0));
 }

@@ -29,6 +29,9 @@ class CSelFamilyGroupWnd : public CSelectionPane {
   void SelectCurrentUnitInList();
   // Label 3085 shows the selected template's file name, or is emptied.
   void ShowSelectionText(CPreviewObj* item, bool selected);
+  // Print in mode 4: a copy of the selected template becomes the current project and one
+  // sheet of it, at the current category's current unit, is printed.
+  void PrintSelectedTemplate();
 
  private:
   CObject* currentItem_ = nullptr;

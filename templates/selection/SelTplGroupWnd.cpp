@@ -5,7 +5,9 @@
 #include "document/KVCategory.h"
 #include "document/PrjType.h"
 #include "document/ProductServices.h"
+#include "document/XmlProject.h"
 #include "foundation/Log.h"
+#include "platform/MessageBox.h"
 #include "platform/ui/ComboBox.h"
 #include "templates/catalogue/TplAlbum.h"
 #include "templates/catalogue/XmlTplFamily.h"
@@ -109,4 +111,44 @@ void CSelTplGroupWnd::ShowSelectionText(CPreviewObj* item, bool selected) {
   }
   if (auto* family = item ? dynamic_cast<CXmlTplFamily*>(item->GetObject()) : nullptr)
     SetSelectionLabel(family->GetName());
+}
+
+std::unique_ptr<CXmlProject> CSelTplGroupWnd::LoadSelectedTemplate(bool* loaded) const {
+  CSelectTplView* view = GetSelectView();
+  CObject* object = view ? view->GetSelectedObject() : nullptr;
+  if (!object) {
+    kv::ShowMessage(IDS_NO_DOCUMENT_SELECTED, kv::MB_OK);
+    return nullptr;
+  }
+  CXmlTplFamily* family = dynamic_cast<CXmlTplFamily*>(object);
+  std::string templatePath, fullPath;
+  if (family) {
+    templatePath = family->GetMasterPath();
+    fullPath = family->GetFullPath(templatePath);
+  } else if (auto* entry = dynamic_cast<COccTplFamily*>(object)) {
+    family = entry->FindFamily();
+    templatePath = entry->GetMasterPath();
+    CKVObjMgr* manager = CKVObjMgr::Instance();
+    fullPath = manager ? manager->GetTemplateFilePath(templatePath, host_ ? host_->GetCurrentPrjType() : nullptr, false)
+                       : std::string();
+  }
+  CKVCategory* category = family ? family->GetCategory() : nullptr;
+  if (!category) return nullptr;
+  return kv::templates::LoadTemplateProject(*category, fullPath, templatePath, loaded);
+}
+
+void CSelTplGroupWnd::PrintSelectedTemplate() {
+  if (!host_) return;
+  bool loaded = false;
+  std::unique_ptr<CXmlProject> project = LoadSelectedTemplate(&loaded);
+  if (!project) return;
+  // The printed template replaces the current project: that one may need saving first.
+  if (!host_->SaveCurrentProjectFirst()) return;
+  project->Initialize(-1, -1, nullptr);
+  CXmlProject* current = host_->SetCurrentProject(std::move(project));
+  if (!current) return;
+  const bool byType = GetSelectionKind() == 0;
+  CPrjType* type = byType ? host_->GetCurrentPrjType() : occPrjType_ ? occPrjType_->FindPrjType() : nullptr;
+  CKVCategory* unitCategory = byType ? category_ : occCategory_ ? occCategory_->FindCategory() : nullptr;
+  PrintOneSheet(type, current->GetPage(unitCategory ? unitCategory->GetCurrentUnitIndex() : 0));
 }

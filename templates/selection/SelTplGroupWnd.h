@@ -2,6 +2,8 @@
 // The pane of template selection (skin group 2): the template view with the unit list,
 // the side buttons and the selection label of its lower toolbar, and the album, category
 // and occasion entries the category window chose.
+#include <memory>
+
 #include "templates/selection/SelectionPane.h"
 
 class CKVCategory;
@@ -40,6 +42,12 @@ class CSelTplGroupWnd : public CSelectionPane {
   void SelectCurrentUnitInList();
   // The view's item changed selection: label 3085 shows a family's name or is emptied.
   void ShowSelectionText(CPreviewObj* item, bool selected);
+  // Print (command 2015 in mode 3): the selected template becomes the current project and
+  // one sheet of it, at the category's current unit, is printed.
+  void PrintSelectedTemplate();
+  // The selected template's master loaded into a new project of its category; null (with
+  // message 31291 when nothing is selected) when there is none.
+  std::unique_ptr<CXmlProject> LoadSelectedTemplate(bool* loaded) const;
 
  private:
   CKVCategory* category_ = nullptr;

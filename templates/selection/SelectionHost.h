@@ -3,9 +3,13 @@
 // choices made on the selection screens, its navigation buttons and controls, and the
 // display settings of the interface manager. The application shell implements it over
 // its main window; the panes and views are handed it when they are made.
+#include <memory>
+
 #include "platform/GdiTypes.h"
 
 class CKVCategory;
+class CXmlPage;
+class CXmlProject;
 class COccasion;
 class CPrjType;
 class CTplAlbum;
@@ -49,4 +53,13 @@ class CSelectionHost {
   virtual void UpdateNavigationBar() = 0;
   // The unit or album changed: the template view is filled anew.
   virtual void OnAlbumSelectionChanged() = 0;
+
+  // ---- the shell's part of the panes' commands
+  enum class PrintResult { kPrinted, kCancelled, kFailed, kUnavailable };
+  // Asks to save a modified current project; false when the user cancels.
+  virtual bool SaveCurrentProjectFirst() = 0;
+  // Makes the project the application's current one (the previous one goes); answers it.
+  virtual CXmlProject* SetCurrentProject(std::unique_ptr<CXmlProject> project) = 0;
+  // Prints one sheet of paper through the print dialog.
+  virtual PrintResult PrintSheet(CPrjType* type, CXmlPage* page, bool placeholders) = 0;
 };

@@ -3,6 +3,8 @@
 #include "albums/UserMgr.h"
 #include "document/KVCategory.h"
 #include "document/User.h"
+#include "document/XmlPage.h"
+#include "platform/MessageBox.h"
 #include "document/XmlProject.h"
 #include "document/PrjType.h"
 #include "document/ProductServices.h"
@@ -24,6 +26,12 @@ const kv::StringEntry kSelectionPaneTexts[] = {
     {IDS_NO_DOCUMENT_SELECTED, "Es ist kein Dokument ausgewählt!"},
     {IDS_CHOOSE_TEMPLATE_FIRST, "Bitte wählen Sie zuerst eine Vorlage aus"},
     {IDS_PROJECT_TYPE, "Projekttyp"},
+    {IDS_PRINT_PLACEHOLDERS,
+     "Diese Vorlage enthält Platzhalter (z.B. das Clipart-Logo) die normalerweise nicht mit ausgedruckt werden. "
+     "Wollen Sie diese Vorlage mit oder ohne Platzhalter ausdrucken?\n(Hinweis: Ja = druckt die Vorlage mit den "
+     "Platzhaltern aus.  Nein = druckt die Vorlage ohne die Platzhalter aus. Abbrechen = es wird nichts ausgedruckt "
+     "der Druckvorgang wird abgebrochen)"},
+    {IDS_PRINT_FAILED, "Die Vorlage konnte nicht gedruckt werden."},
 };
 const kv::StringRegistrar kSelectionPaneRegistrar(kSelectionPaneTexts);
 }  // namespace
@@ -192,4 +200,16 @@ void CSelectionPane::SelectUnitInList(int listId, CKVCategory* category) const {
   const CKVCategory::CUnit* current = category->GetCurrentUnit();
   for (int i = 0; i < list->GetCount(); ++i)
     if (list->GetItemDataPtr(i) == current) list->SetCurSel(i);
+}
+
+void CSelectionPane::PrintOneSheet(CPrjType* type, CXmlPage* page) const {
+  if (!host_) return;
+  bool placeholders = false;
+  if (page && page->HasPlaceholders()) {
+    const int answer = kv::ShowMessage(IDS_PRINT_PLACEHOLDERS, kv::MB_YESNOCANCEL | kv::MB_ICONQUESTION);
+    if (answer == kv::IDCANCEL) return;
+    placeholders = answer == kv::IDYES;
+  }
+  if (host_->PrintSheet(type, page, placeholders) == CSelectionHost::PrintResult::kFailed)
+    kv::ShowMessage(IDS_PRINT_FAILED, kv::MB_OK | kv::MB_ICONWARNING);
 }

@@ -9,6 +9,8 @@
 #include "ui/XMLGroupWnd.h"
 
 class CKVCategory;
+class CPrjType;
+class CXmlPage;
 class CXmlProject;
 class CSelectionHost;
 class CXMLProgressCtrl;
@@ -19,6 +21,8 @@ class CXMLToolbar;
 constexpr unsigned IDS_NO_DOCUMENT_SELECTED = 31291;
 constexpr unsigned IDS_CHOOSE_TEMPLATE_FIRST = 31318;
 constexpr unsigned IDS_PROJECT_TYPE = 571;
+constexpr unsigned IDS_PRINT_PLACEHOLDERS = 606;
+constexpr unsigned IDS_PRINT_FAILED = 31920;
 
 class CSelectionPane : public CXMLGroupWnd {
   DECLARE_DYNAMIC(CSelectionPane)
@@ -68,6 +72,9 @@ class CSelectionPane : public CXMLGroupWnd {
   // A control of the category window (labels 3080 to 3084, radio buttons 3011 and 3012,
   // control 1306): the first member window holding that id.
   CWnd* FindCategoryControl(int id) const;
+  // Prints one sheet of the project made current: asks whether placeholders print when
+  // the page holds any (Cancel ends), and reports a print that failed.
+  void PrintOneSheet(CPrjType* type, CXmlPage* page) const;
   // Label 3085 of the lower toolbar.
   void SetSelectionLabel(const std::string& text);
   // The progress bar shows range 0 .. count - 1 at 0; nothing without one.

@@ -2,11 +2,15 @@
 // the side and command buttons, the labels and the selection label.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "CatalogueTestSupport.h"
 #include "albums/Occasion.h"
 #include "document/PrjType.h"
+#include "document/XmlProject.h"
+#include "platform/MessageBox.h"
 #include "platform/ui/UiTest.h"
 #include "templates/selection/SelFamilyGroupWnd.h"
 #include "templates/selection/SelTplGroupWnd.h"
@@ -17,6 +21,7 @@
 #include "ui/XMLBitmapButton.h"
 #include "ui/XMLComboBox.h"
 #include "ui/XMLProgressCtrl.h"
+#include "ui/XMLScrollViewFrame.h"
 #include "ui/XMLStatic.h"
 #include "ui/XMLToolbar.h"
 
@@ -54,6 +59,9 @@ std::string PaneSkin(int unitList) {
                      Label(3085, 30) + Button(2010, 210)) +
          Toolbar(1050, 200, Label(3080, 0) + Label(3081, 20) + Label(3082, 40) + Label(3083, 60) + Label(3084, 80)) +
          "<progressctrl id=\"1070\" left=\"0\" top=\"300\" width=\"100\" height=\"10\" orientation=\"false\"/>"
+         "<window id=\"1060\" type=\"frame\" class=\"scrollviewframe\" left=\"0\" top=\"320\" width=\"500\" "
+         "height=\"300\">" +
+         Zone(16777215) + "<scrollview class=\"selecttpl\">" + Zone(13421772) + "</scrollview></window>"
          "</wndgroup>";
 }
 
@@ -89,7 +97,31 @@ class PaneHost : public CSelectionHost {
   PreviewTipSettings GetPreviewTipSettings(bool) const override { return {}; }
   void UpdateNavigationBar() override {}
   void OnAlbumSelectionChanged() override { ++albumChanges; }
+  // The application's save question answers `saveAnswer`; printing answers `printResult`
+  // and notes what it was given.
+  bool SaveCurrentProjectFirst() override {
+    ++saveQuestions;
+    return saveAnswer;
+  }
+  CXmlProject* SetCurrentProject(std::unique_ptr<CXmlProject> project) override {
+    current = std::move(project);
+    return current.get();
+  }
+  PrintResult PrintSheet(CPrjType* printType, CXmlPage* page, bool placeholders) override {
+    printed.push_back({printType, page, placeholders});
+    return printResult;
+  }
+  struct Printed {
+    CPrjType* type;
+    CXmlPage* page;
+    bool placeholders;
+  };
   int albumChanges = 0;
+  int saveQuestions = 0;
+  bool saveAnswer = true;
+  PrintResult printResult = PrintResult::kPrinted;
+  std::unique_ptr<CXmlProject> current;
+  std::vector<Printed> printed;
 };
 
 class SelectionPanesTest : public kv::test::CatalogueFixture {
@@ -103,16 +135,20 @@ class SelectionPanesTest : public kv::test::CatalogueFixture {
     host_.type = type_;
     host_.category = category_;
     host_.typePane = &typePane_;
-    hostDoc_ = Parse("<window class=\"panehost\" width=\"600\" height=\"320\">" + Zone(16777215) + "</window>");
+    CXMLScrollViewFrame::SetViewFactory([this](const std::string& name) -> CXMLScrollView* {
+      return name == "selecttpl" ? new CSelectTplView(&host_) : nullptr;
+    });
+    hostDoc_ = Parse("<window class=\"panehost\" width=\"600\" height=\"640\">" + Zone(16777215) + "</window>");
     // A skinned window deletes itself with its window.
     wnd_ = new PaneHostWnd;
     wnd_->SetSkinNode(GetRootElement(hostDoc_));
-    wnd_->SetSize(600, 320);
-    ASSERT_TRUE(wnd_->CreateEx(0, nullptr, "Haupt", WS_POPUP | WS_VISIBLE, CRect(0, 0, 600, 320), nullptr, 0));
+    wnd_->SetSize(600, 640);
+    ASSERT_TRUE(wnd_->CreateEx(0, nullptr, "Haupt", WS_POPUP | WS_VISIBLE, CRect(0, 0, 600, 640), nullptr, 0));
     host_.main = wnd_;
   }
   void TearDown() override {
     if (wnd_ && wnd_->GetSafeHwnd()) wnd_->DestroyWindow();
+    CXMLScrollViewFrame::SetViewFactory(nullptr);
     kv::uitest::Pump();
     CatalogueFixture::TearDown();
   }
@@ -253,6 +289,54 @@ TEST_F(SelectionPanesTest, FilledViewNamesTheFirstFamilyInTheSelectionLabel) {
   view->SelectItem(nullptr);
   EXPECT_EQ(label->GetText(), "");
   EXPECT_FALSE(pane.FindProgressCtrl()->IsWindowVisible());
+}
+
+TEST_F(SelectionPanesTest, PrintingAsksToSaveFirstAndReportsAFailedPrint) {
+  MakeTemplate("\\k\\a", "Gruß", "Erste Vorlage");
+  ASSERT_NE(Album()->AddFamily("\\k\\a", true), nullptr);
+  CSelTplGroupWnd pane(&host_);
+  ASSERT_NO_FATAL_FAILURE(ShowPane(pane, CSelectionPane::kTplUnitList));
+  pane.SetCategory(category_);
+  CSelectTplView* view = pane.GetSelectView();
+  ASSERT_NE(view, nullptr);
+  struct Case {
+    bool selected;
+    bool saveAnswer;
+    CSelectionHost::PrintResult result;
+    size_t prints;
+    std::vector<std::string> messages;
+  };
+  const std::string failed = "Die Vorlage konnte nicht gedruckt werden.";
+  const Case cases[] = {
+      {false, true, CSelectionHost::PrintResult::kPrinted, 0, {"Es ist kein Dokument ausgewählt!"}},
+      {true, false, CSelectionHost::PrintResult::kPrinted, 0, {}},
+      {true, true, CSelectionHost::PrintResult::kPrinted, 1, {}},
+      {true, true, CSelectionHost::PrintResult::kCancelled, 1, {}},
+      {true, true, CSelectionHost::PrintResult::kFailed, 1, {failed}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.result) * 10 + c.saveAnswer);
+    view->StopFilling();
+    ASSERT_TRUE(view->ShowAlbum(Album(), 0, false));
+    if (!c.selected) view->SelectItem(nullptr);
+    host_.saveAnswer = c.saveAnswer;
+    host_.printResult = c.result;
+    host_.printed.clear();
+    host_.current.reset();
+    kv::MessageRecorder messages;
+    pane.PrintSelectedTemplate();
+    EXPECT_EQ(host_.printed.size(), c.prints);
+    std::vector<std::string> texts;
+    for (const auto& m : messages.Messages()) texts.push_back(m.text);
+    EXPECT_EQ(texts, c.messages);
+    if (c.prints == 0) continue;
+    // The printed template is the current project now, its page the category's unit.
+    ASSERT_NE(host_.current, nullptr);
+    EXPECT_EQ(host_.current->GetTitle(), "Erste Vorlage");
+    EXPECT_EQ(host_.printed[0].page, host_.current->GetPage(0));
+    EXPECT_EQ(host_.printed[0].type, type_);
+    EXPECT_FALSE(host_.printed[0].placeholders);
+  }
 }
 
 }  // namespace

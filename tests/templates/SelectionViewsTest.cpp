@@ -88,6 +88,9 @@ class TestHost : public CSelectionHost {
   PreviewTipSettings GetPreviewTipSettings(bool) const override { return {}; }
   void UpdateNavigationBar() override {}
   void OnAlbumSelectionChanged() override {}
+  bool SaveCurrentProjectFirst() override { return true; }
+  CXmlProject* SetCurrentProject(std::unique_ptr<CXmlProject>) override { return nullptr; }
+  PrintResult PrintSheet(CPrjType*, CXmlPage*, bool) override { return PrintResult::kUnavailable; }
 };
 
 class SelectionViewsTest : public kv::test::CatalogueFixture {
