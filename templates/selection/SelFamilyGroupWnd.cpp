@@ -10,6 +10,8 @@
 #include "platform/ui/ComboBox.h"
 #include "templates/catalogue/TplAlbum.h"
 #include "templates/catalogue/XmlTplFamily.h"
+#include "document/ProductServices.h"
+#include "templates/selection/DocPropSheet.h"
 #include "templates/selection/PreviewObj.h"
 #include "templates/selection/SelectFamilyView.h"
 #include "templates/selection/SelectionHost.h"
@@ -95,4 +97,15 @@ void CSelFamilyGroupWnd::PrintSelectedTemplate() {
   if (!current) return;
   CKVCategory* category = host_->GetCurrentCategory();
   PrintOneSheet(host_->GetCurrentPrjType(), current->GetPage(category ? category->GetCurrentUnitIndex() : 0));
+}
+
+void CSelFamilyGroupWnd::EditSelectedProperties() {
+  CSelectFamilyView* view = GetSelectView();
+  CXmlProject* project = view ? view->GetSelectedItem() : nullptr;
+  if (!project) {
+    kv::ShowMessage(IDS_NO_DOCUMENT_SELECTED, kv::MB_OK);
+    return;
+  }
+  kv::templates::EditDocumentProperties(*project, !kv::GetProductServices().IsAuthoringMode(),
+                                        host_ ? host_->GetMainWnd() : nullptr);
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/ComboBox.h"
 #include "templates/catalogue/TplAlbum.h"
 #include "templates/catalogue/XmlTplFamily.h"
+#include "templates/selection/DocPropSheet.h"
 #include "templates/selection/PreviewObj.h"
 #include "templates/selection/SelTypeGroupWnd.h"
 #include "templates/selection/SelectTplView.h"
@@ -151,4 +152,13 @@ void CSelTplGroupWnd::PrintSelectedTemplate() {
   CPrjType* type = byType ? host_->GetCurrentPrjType() : occPrjType_ ? occPrjType_->FindPrjType() : nullptr;
   CKVCategory* unitCategory = byType ? category_ : occCategory_ ? occCategory_->FindCategory() : nullptr;
   PrintOneSheet(type, current->GetPage(unitCategory ? unitCategory->GetCurrentUnitIndex() : 0));
+}
+
+void CSelTplGroupWnd::EditSelectedProperties() {
+  bool loaded = false;
+  std::unique_ptr<CXmlProject> project = LoadSelectedTemplate(&loaded);
+  // Saving a template that did not load would overwrite it with an empty one.
+  if (!project || !loaded) return;
+  kv::templates::EditDocumentProperties(*project, !kv::GetProductServices().IsAuthoringMode(),
+                                        host_ ? host_->GetMainWnd() : nullptr);
 }

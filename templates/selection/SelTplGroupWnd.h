@@ -45,6 +45,9 @@ class CSelTplGroupWnd : public CSelectionPane {
   // Print (command 2015 in mode 3): the selected template becomes the current project and
   // one sheet of it, at the category's current unit, is printed.
   void PrintSelectedTemplate();
+  // Properties (command 904 in mode 3) of the selected template, read-only outside
+  // authoring; a template that does not load opens no sheet.
+  void EditSelectedProperties();
   // The selected template's master loaded into a new project of its category; null (with
   // message 31291 when nothing is selected) when there is none.
   std::unique_ptr<CXmlProject> LoadSelectedTemplate(bool* loaded) const;

@@ -339,4 +339,24 @@ TEST_F(SelectionPanesTest, PrintingAsksToSaveFirstAndReportsAFailedPrint) {
   }
 }
 
+TEST_F(SelectionPanesTest, ATemplateThatDoesNotLoadIsToldApart) {
+  MakeTemplate("\\k\\a", "Gruß");
+  ASSERT_NE(Album()->AddFamily("\\k\\a", true), nullptr);
+  CSelTplGroupWnd pane(&host_);
+  ASSERT_NO_FATAL_FAILURE(ShowPane(pane, CSelectionPane::kTplUnitList));
+  CSelectTplView* view = pane.GetSelectView();
+  ASSERT_NE(view, nullptr);
+  view->StopFilling();
+  ASSERT_TRUE(view->ShowAlbum(Album(), 0, false));
+  kv::test::WriteFile(InstalledTemplate("\\k\\a"), "kaputt");
+  kv::MessageRecorder messages;
+  bool loaded = true;
+  // The properties command opens its sheet only for a template that loaded.
+  EXPECT_NE(pane.LoadSelectedTemplate(&loaded), nullptr);
+  EXPECT_FALSE(loaded);
+  MakeTemplate("\\k\\a", "Gruß");
+  EXPECT_NE(pane.LoadSelectedTemplate(&loaded), nullptr);
+  EXPECT_TRUE(loaded);
+}
+
 }  // namespace
