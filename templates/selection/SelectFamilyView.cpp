@@ -35,14 +35,7 @@ bool CSelectFamilyView::ShowFamily(CObject* object, int page, bool backSide) {
   // The list is copied: the family may change while events are handled.
   const StringList paths = family ? family->GetTemplateList() : entry->GetCustomTemplateList();
 
-  DeleteAllItems();
-  if (GetSafeHwnd()) {
-    CRect client;
-    GetClientRect(&client);
-    viewSize_.cx = client.Width();
-    SetScrollExtent(client.Width(), client.Height());
-    RedrawWindow();
-  }
+  ClearForFill();
   const int count = int(paths.size());
   CSelectionPane* progress = family ? pane_ : nullptr;
   if (progress) progress->BeginProgress(count);
@@ -103,17 +96,6 @@ void CSelectFamilyView::RefreshPreviews(int page, bool backSide) {
   }
 }
 
-void CSelectFamilyView::UpdatePreviewsForUser(int page, bool backSide) {
-  WaitCursor wait;
-  CUserMgr* users = CUserMgr::GetInstance();
-  const CUser* user = users ? users->GetCurrentUser() : nullptr;
-  const bool guides = host_ && host_->IsShowGuideObjects();
-  for (const auto& item : items_)
-    if (auto* tpl = dynamic_cast<CPreviewTpl*>(item.get())) {
-      tpl->UpdatePreview(user, page, backSide ? 1 : 0, guides);
-      InvalidateItem(tpl);
-    }
-}
 
 void CSelectFamilyView::OnSelectionChanged(CPreviewObj* item, bool selected) {
   if (pane_) pane_->ShowSelectionText(item, selected);

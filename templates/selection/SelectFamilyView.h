@@ -26,7 +26,6 @@ class CSelectFamilyView : public CThumbnailView {
   // The project of the selected item, or null.
   CXmlProject* GetSelectedItem() const;
   void RefreshPreviews(int page, bool backSide);
-  void UpdatePreviewsForUser(int page, bool backSide);
 
  protected:
   void OnSelectionChanged(CPreviewObj* item, bool selected) override;

@@ -55,16 +55,7 @@ bool CSelectTplView::ShowAlbum(CTplAlbum* album, int page, bool backSide) {
   occPrjType_ = nullptr;
   occCategory_ = nullptr;
 
-  DeleteAllItems();
-  if (GetSafeHwnd()) {
-    CRect client;
-    GetClientRect(&client);
-    viewSize_.cx = client.Width();
-    state_.layoutOnSize = false;
-    SetScrollExtent(client.Width(), client.Height());
-    state_.layoutOnSize = true;
-    RedrawWindow();
-  }
+  ClearForFill();
   const int families = album->GetFamilyCount();
   if (pane_) pane_->BeginProgress(families);
   const unsigned generation = BeginFill();
@@ -140,16 +131,7 @@ bool CSelectTplView::ShowOccasion(COccCategory* category, int page, bool backSid
   album_ = nullptr;
   category_ = category->FindCategory();
 
-  DeleteAllItems();
-  if (GetSafeHwnd()) {
-    CRect client;
-    GetClientRect(&client);
-    viewSize_.cx = client.Width();
-    state_.layoutOnSize = false;
-    SetScrollExtent(client.Width(), client.Height());
-    state_.layoutOnSize = true;
-    RedrawWindow();
-  }
+  ClearForFill();
   const int entries = category->GetFamilyCount();
   if (pane_) pane_->BeginProgress(entries);
   const unsigned generation = BeginFill();
@@ -219,17 +201,6 @@ void CSelectTplView::RefreshPreviews(int page, bool backSide) {
   if (pane_) pane_->EndProgress();
 }
 
-void CSelectTplView::UpdatePreviewsForUser(int page, bool backSide) {
-  WaitCursor wait;
-  CUserMgr* users = CUserMgr::GetInstance();
-  const CUser* user = users ? users->GetCurrentUser() : nullptr;
-  const bool guides = host_ && host_->IsShowGuideObjects();
-  for (const auto& item : items_)
-    if (auto* tpl = dynamic_cast<CPreviewTpl*>(item.get())) {
-      tpl->UpdatePreview(user, page, backSide ? 1 : 0, guides);
-      InvalidateItem(tpl);
-    }
-}
 
 bool CSelectTplView::HasGuideObjects() const {
   for (const auto& item : items_)

@@ -37,8 +37,6 @@ class CSelectTplView : public CThumbnailView {
   bool ShowOccasion(COccCategory* category, int page, bool backSide);
   // Renders every template item again for another page or side.
   void RefreshPreviews(int page, bool backSide);
-  // Renders every template item again with the current user's data.
-  void UpdatePreviewsForUser(int page, bool backSide);
   bool HasGuideObjects() const;
   void CreateExpandButtons();
   void DeleteAllItems() override;

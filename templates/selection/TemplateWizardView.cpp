@@ -245,6 +245,8 @@ void CTemplateWizardView::OnDestroy() {
   CScrollView::OnDestroy();
 }
 
+void CTemplateWizardView::PostNcDestroy() { delete this; }
+
 BOOL CTemplateWizardView::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CTemplateWizardView::OnLButtonDown(UINT flags, CPoint point) {

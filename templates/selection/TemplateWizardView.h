@@ -34,6 +34,7 @@ struct tTEMPLATEWIZARDVIEW_DATA {
   CRect rect;
 };
 
+// Like every view it deletes itself when its window is gone.
 class CTemplateWizardView : public CScrollView {
   DECLARE_DYNCREATE(CTemplateWizardView)
 
@@ -67,6 +68,7 @@ class CTemplateWizardView : public CScrollView {
   void OnDraw(CDC* dc) override;
   int OnCreate(LPCREATESTRUCT cs) override;
   void OnDestroy() override;
+  void PostNcDestroy() override;
   BOOL OnEraseBkgnd(CDC* dc) override;
   void OnLButtonDown(UINT flags, CPoint point) override;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "albums/UserMgr.h"
 #include "document/KVCategory.h"
 #include "document/ShapeMetafile.h"
 #include "platform/gfx/DeviceContext.h"
@@ -119,6 +120,30 @@ void CThumbnailView::PositionItem(int index) {
   grid.columns = columns_;
   const CPoint at = grid.CellPosition(viewSize_.cx, cell_, index, firstRowTop_);
   items_[size_t(index)]->SetPosition(at.x, at.y);
+}
+
+void CThumbnailView::ClearForFill() {
+  DeleteAllItems();
+  if (!GetSafeHwnd()) return;
+  CRect client;
+  GetClientRect(&client);
+  viewSize_.cx = client.Width();
+  state_.layoutOnSize = false;
+  SetScrollExtent(client.Width(), client.Height());
+  state_.layoutOnSize = true;
+  RedrawWindow();
+}
+
+void CThumbnailView::UpdatePreviewsForUser(int page, bool backSide) {
+  WaitCursor wait;
+  CUserMgr* users = CUserMgr::GetInstance();
+  const CUser* user = users ? users->GetCurrentUser() : nullptr;
+  const bool guides = host_ && host_->IsShowGuideObjects();
+  for (const auto& item : items_)
+    if (auto* tpl = dynamic_cast<CPreviewTpl*>(item.get())) {
+      tpl->UpdatePreview(user, page, backSide ? 1 : 0, guides);
+      InvalidateItem(tpl);
+    }
 }
 
 unsigned CThumbnailView::BeginFill() {

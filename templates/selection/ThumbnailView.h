@@ -81,6 +81,8 @@ class CThumbnailView : public CXMLScrollView {
   bool RemoveItem(CPreviewObj*& item);
   // Lays every item out in the grid of the current width.
   void RecalcLayout();
+  // Renders every template item again with the current user's data.
+  void UpdatePreviewsForUser(int page, bool backSide);
 
   void StartFilling() { state_.running = true; }
   void StopFilling() { state_.running = false; }
@@ -94,6 +96,9 @@ class CThumbnailView : public CXMLScrollView {
   virtual bool IsSelectable(const CPreviewObj* item) const { return true; }
 
   // ---- filling
+  // Empties the view for a new fill: no items, the scrollable size that of the window,
+  // repainted at once.
+  void ClearForFill();
   // Begins a fill: marks it running and unfinished; answers its generation.
   unsigned BeginFill();
   // Ends a fill that ran to its end (or stopped itself): not running, finished.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CatalogueTestSupport.h"
+#include "SelectionTestSupport.h"
 #include "albums/Occasion.h"
 #include "document/PrjType.h"
 #include "document/XmlProject.h"
@@ -75,54 +76,7 @@ class PaneHostWnd : public CXMLDibWnd {
   }
 };
 
-class PaneHost : public CSelectionHost {
- public:
-  CWnd* main = nullptr;
-  CXMLGroupWnd* typePane = nullptr;
-  CPrjType* type = nullptr;
-  CKVCategory* category = nullptr;
-  COccasion* occasion = nullptr;
-  bool backSide = false;
-  CWnd* GetMainWnd() const override { return main; }
-  CXMLGroupWnd* GetPane(int id) const override { return id == 1 ? typePane : nullptr; }
-  CPrjType* GetCurrentPrjType() const override { return type; }
-  CKVCategory* GetCurrentCategory() const override { return category; }
-  COccasion* GetCategorySelection() const override { return occasion; }
-  bool GetCategoryOption() const override { return backSide; }
-  bool GetBlankoMode() const override { return true; }
-  bool OffersBlankoChoice() const override { return false; }
-  CTplAlbum* GetCurrentTplAlbum() const override { return nullptr; }
-  int GetAppMode() const override { return 3; }
-  bool IsShowGuideObjects() const override { return false; }
-  PreviewTipSettings GetPreviewTipSettings(bool) const override { return {}; }
-  void UpdateNavigationBar() override {}
-  void OnAlbumSelectionChanged() override { ++albumChanges; }
-  // The application's save question answers `saveAnswer`; printing answers `printResult`
-  // and notes what it was given.
-  bool SaveCurrentProjectFirst() override {
-    ++saveQuestions;
-    return saveAnswer;
-  }
-  CXmlProject* SetCurrentProject(std::unique_ptr<CXmlProject> project) override {
-    current = std::move(project);
-    return current.get();
-  }
-  PrintResult PrintSheet(CPrjType* printType, CXmlPage* page, bool placeholders) override {
-    printed.push_back({printType, page, placeholders});
-    return printResult;
-  }
-  struct Printed {
-    CPrjType* type;
-    CXmlPage* page;
-    bool placeholders;
-  };
-  int albumChanges = 0;
-  int saveQuestions = 0;
-  bool saveAnswer = true;
-  PrintResult printResult = PrintResult::kPrinted;
-  std::unique_ptr<CXmlProject> current;
-  std::vector<Printed> printed;
-};
+using PaneHost = kv::test::RecordingSelectionHost;
 
 class SelectionPanesTest : public kv::test::CatalogueFixture {
  protected:

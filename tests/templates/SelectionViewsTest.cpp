@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CatalogueTestSupport.h"
+#include "SelectionTestSupport.h"
 #include "document/PrjType.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/Wnd.h"
@@ -69,29 +70,7 @@ class MainStandIn : public CWnd {
   }
 };
 
-class TestHost : public CSelectionHost {
- public:
-  CWnd* main = nullptr;
-  CPrjType* type = nullptr;
-  CKVCategory* category = nullptr;
-  CWnd* GetMainWnd() const override { return main; }
-  CXMLGroupWnd* GetPane(int) const override { return nullptr; }
-  CPrjType* GetCurrentPrjType() const override { return type; }
-  CKVCategory* GetCurrentCategory() const override { return category; }
-  COccasion* GetCategorySelection() const override { return nullptr; }
-  bool GetCategoryOption() const override { return false; }
-  bool GetBlankoMode() const override { return true; }
-  bool OffersBlankoChoice() const override { return false; }
-  CTplAlbum* GetCurrentTplAlbum() const override { return nullptr; }
-  int GetAppMode() const override { return 3; }
-  bool IsShowGuideObjects() const override { return false; }
-  PreviewTipSettings GetPreviewTipSettings(bool) const override { return {}; }
-  void UpdateNavigationBar() override {}
-  void OnAlbumSelectionChanged() override {}
-  bool SaveCurrentProjectFirst() override { return true; }
-  CXmlProject* SetCurrentProject(std::unique_ptr<CXmlProject>) override { return nullptr; }
-  PrintResult PrintSheet(CPrjType*, CXmlPage*, bool) override { return PrintResult::kUnavailable; }
-};
+using TestHost = kv::test::RecordingSelectionHost;
 
 class SelectionViewsTest : public kv::test::CatalogueFixture {
  protected:
