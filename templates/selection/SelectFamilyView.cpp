@@ -21,7 +21,9 @@ CThumbnailView::FillState& CSelectFamilyView::SharedState() {
   return state;
 }
 
-CSelectFamilyView::CSelectFamilyView(CSelectionHost* host) : CThumbnailView(host, SharedState(), 0) {}
+CSelectFamilyView::CSelectFamilyView(CSelectionHost* host) : CThumbnailView(host, SharedState(), 0) {
+  EnablePreviewTip(true);
+}
 
 CSelectFamilyView::~CSelectFamilyView() = default;
 

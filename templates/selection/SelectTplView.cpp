@@ -35,7 +35,9 @@ CThumbnailView::FillState& CSelectTplView::SharedState() {
   return state;
 }
 
-CSelectTplView::CSelectTplView(CSelectionHost* host) : CThumbnailView(host, SharedState(), 0) {}
+CSelectTplView::CSelectTplView(CSelectionHost* host) : CThumbnailView(host, SharedState(), 0) {
+  EnablePreviewTip(false);
+}
 
 CSelectTplView::~CSelectTplView() = default;
 

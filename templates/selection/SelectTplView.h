@@ -47,8 +47,6 @@ class CSelectTplView : public CThumbnailView {
 
   // Opening the selected item: the navigation button the double-click clicks.
   int ChooseOpenButton() const;
-  // The text of the large preview tooltip of an item; empty for none.
-  std::string GetPreviewText(int id) const;
 
  protected:
   void OnSelectionChanged(CPreviewObj* item, bool selected) override;

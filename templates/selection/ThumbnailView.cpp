@@ -8,6 +8,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/gfx/Region.h"
+#include "templates/selection/PreviewTip.h"
 #include "templates/selection/PreviewTpl.h"
 #include "templates/selection/SelectionHost.h"
 
@@ -92,7 +93,41 @@ void CThumbnailView::InvalidateItem(const CPreviewObj* item) {
   InvalidateRect(&rect, TRUE);
 }
 
-void CThumbnailView::DeleteAllItems() { items_.clear(); }
+void CThumbnailView::DeleteAllItems() {
+  if (tip_) tip_->Clear();
+  items_.clear();
+}
+
+void CThumbnailView::EnablePreviewTip(bool familySettings) {
+  tip_ = std::make_unique<CPreviewTip>(host_ ? host_->GetPreviewTipSettings(familySettings)
+                                             : CSelectionHost::PreviewTipSettings{});
+}
+
+void CThumbnailView::OnFrameShowWindow(BOOL show, UINT status) {
+  CXMLScrollView::OnFrameShowWindow(show, status);
+  if (!show && tip_) tip_->Hide();
+}
+
+LRESULT CThumbnailView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const bool mouse = message == WM_MOUSEMOVE || message == WM_MOUSELEAVE || message == WM_LBUTTONDOWN ||
+                     message == WM_RBUTTONDOWN || message == WM_LBUTTONDBLCLK;
+  if (tip_ && tip_->IsEnabled() && mouse && GetSafeHwnd()) {
+    const CPoint scroll = GetScrollPosition();
+    CPreviewObj* item = nullptr;
+    CRect shown;
+    if (message != WM_MOUSELEAVE) {
+      const CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      item = HitTest(point + scroll);
+      if (item && !dynamic_cast<CPreviewTpl*>(item)) item = nullptr;
+      if (item) {
+        shown = item->GetRect();
+        shown.OffsetRect(-scroll.x, -scroll.y);
+      }
+    }
+    tip_->Filter(this, item, shown, message, wParam, lParam);
+  }
+  return CXMLScrollView::WindowProc(message, wParam, lParam);
+}
 
 bool CThumbnailView::RemoveItem(CPreviewObj*& item) {
   auto found = std::find_if(items_.begin(), items_.end(), [&](const auto& p) { return p.get() == item; });
@@ -250,6 +285,7 @@ void CThumbnailView::OnDraw(CDC* dc) {
 
 int CThumbnailView::OnCreate(LPCREATESTRUCT cs) {
   if (CXMLScrollView::OnCreate(cs) == -1) return -1;
+  if (tip_) tip_->Style();
   SetScrollSizes(MM_TEXT, CSize(100, 100));
   return 0;
 }

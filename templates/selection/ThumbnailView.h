@@ -13,6 +13,7 @@
 #include "ui/XMLScrollView.h"
 
 class CPreviewObj;
+class CPreviewTip;
 class CSelectionHost;
 
 namespace kv::templates {
@@ -88,6 +89,8 @@ class CThumbnailView : public CXMLScrollView {
   void StopFilling() { state_.running = false; }
   bool IsFilling() const { return state_.running; }
   FillState& GetFillState() const { return state_; }
+  // The large preview tooltip; null for views without one.
+  CPreviewTip* GetPreviewTip() const { return tip_.get(); }
 
  protected:
   // Told of every change of selection.
@@ -96,6 +99,8 @@ class CThumbnailView : public CXMLScrollView {
   virtual bool IsSelectable(const CPreviewObj* item) const { return true; }
 
   // ---- filling
+  // Gives the view the large preview tooltip with the family or template view's settings.
+  void EnablePreviewTip(bool familySettings);
   // Empties the view for a new fill: no items, the scrollable size that of the window,
   // repainted at once.
   void ClearForFill();
@@ -127,6 +132,8 @@ class CThumbnailView : public CXMLScrollView {
   void OnSize(UINT type, int cx, int cy) override;
   void OnLButtonDown(UINT flags, CPoint point) override;
   void OnDestroy() override;
+  void OnFrameShowWindow(BOOL show, UINT status) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   CSelectionHost* host_;
   FillState& state_;
@@ -136,4 +143,5 @@ class CThumbnailView : public CXMLScrollView {
   CSize cell_;
   CSize viewSize_{1000, 1000};
   const int firstRowTop_;
+  std::unique_ptr<CPreviewTip> tip_;
 };

@@ -29,6 +29,7 @@ class RecordingSelectionHost : public CSelectionHost {
   PrintResult printResult = PrintResult::kPrinted;
   std::unique_ptr<CXmlProject> current;
   std::vector<Printed> printed;
+  PreviewTipSettings tips;
 
   CWnd* GetMainWnd() const override { return main; }
   CXMLGroupWnd* GetPane(int id) const override { return id == 1 ? typePane : nullptr; }
@@ -41,7 +42,7 @@ class RecordingSelectionHost : public CSelectionHost {
   CTplAlbum* GetCurrentTplAlbum() const override { return nullptr; }
   int GetAppMode() const override { return 3; }
   bool IsShowGuideObjects() const override { return false; }
-  PreviewTipSettings GetPreviewTipSettings(bool) const override { return {}; }
+  PreviewTipSettings GetPreviewTipSettings(bool) const override { return tips; }
   void UpdateNavigationBar() override {}
   void OnAlbumSelectionChanged() override { ++albumChanges; }
   bool SaveCurrentProjectFirst() override {

@@ -11,7 +11,11 @@
 #include "document/PrjType.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/Wnd.h"
+#include "foundation/TransPicture.h"
+#include "templates/selection/PreviewTip.h"
 #include "templates/selection/PreviewTpl.h"
+#include "templates/selection/SelectionPane.h"
+#include "ui/ToolTipContext.h"
 #include "templates/selection/SelectFamilyView.h"
 #include "templates/selection/SelectTplView.h"
 #include "templates/selection/SelectTypeView.h"
@@ -339,6 +343,46 @@ TEST_F(SelectionViewsTest, TypeViewSelectsTheFirstTypeAndMovesOnByButton1009) {
   view->Fill(1);
   EXPECT_TRUE(view->GetItems().empty());
   EXPECT_EQ(view->GetSelectedObject(), nullptr);
+}
+
+TEST_F(SelectionViewsTest, LargeTipShowsTheTemplatesDetailsAndAPictureCachedById) {
+  MakeTemplate("\\k\\t", "Gruß");
+  {
+    // The template gets an author and keywords; the description stays empty.
+    bool loaded = false;
+    auto project = kv::templates::LoadTemplateProject(*category_, InstalledTemplate("\\k\\t").string(), "\\k\\t", &loaded);
+    ASSERT_TRUE(loaded);
+    project->SetAuthor("Anna");
+    project->SetKeywords("Herz");
+    ASSERT_TRUE(project->Save(false, false));
+  }
+  ASSERT_NE(Album()->AddFamily("\\k\\t", true), nullptr);
+  host_.tips.initialDelayMs = 0;
+  CSelectTplView* view = MakeView<CSelectTplView>(760);
+  ASSERT_TRUE(view->ShowAlbum(Album(), 0, false));
+  CXmlTplFamily* family = Album()->GetFamilies()[0].get();
+  EXPECT_EQ(CPreviewTip::DescribeObject(family), "Autor: Anna\nSuchwörter: Herz\n");
+  ASSERT_NO_FATAL_FAILURE(SetAuthoring(true));
+  EXPECT_EQ(CPreviewTip::DescribeObject(family).rfind("Name: t\nPfad: \\k\\t.kdf\n", 0), 0u)
+      << CPreviewTip::DescribeObject(family);
+  ASSERT_NO_FATAL_FAILURE(SetAuthoring(false));
+
+  // The mouse over the item: one tool for its id, its picture fitted into 400 x 400.
+  CPreviewTip* tip = view->GetPreviewTip();
+  ASSERT_NE(tip, nullptr);
+  const CPoint over = view->GetItems()[0]->GetRect().CenterPoint();
+  view->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(over.x, over.y));
+  const CXTPToolTipToolItem* tool = tip->GetContext().HitTest(view, over);
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(tool->id, UINT_PTR(CSelectTplView::kFirstItemId));
+  EXPECT_EQ(tool->description, "test\ntest");
+  const CTransPicture* picture = tip->FindPicture(CSelectTplView::kFirstItemId);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->GetWidth(), 282);
+  EXPECT_EQ(std::abs(picture->GetHeight()), 400);
+  // A refill forgets the pictures.
+  ASSERT_TRUE(view->ShowAlbum(Album(), 0, false));
+  EXPECT_EQ(tip->FindPicture(CSelectTplView::kFirstItemId), nullptr);
 }
 
 }  // namespace
