@@ -10,7 +10,9 @@
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
+#include "foundation/Ini.h"
 #include "foundation/Log.h"
+#include "platform/Paths.h"
 #include "foundation/PictureInfo.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
@@ -25,6 +27,7 @@ IMPLEMENT_DYNCREATE(CTemplateWizardView, CScrollView)
 
 namespace {
 constexpr unsigned IDS_OBJECT_COUNT = 524;
+constexpr const char* kAlbumSetting = "wizard_pct_album_name";
 const kv::StringEntry kWizardViewTexts[] = {{IDS_OBJECT_COUNT, "%d Objekte"}};
 const kv::StringRegistrar kWizardViewRegistrar(kWizardViewTexts);
 }  // namespace
@@ -104,7 +107,11 @@ int CTemplateWizardView::LoadTemplates(CObject* object, bool selectFirst) {
     Invalidate();
   }
   if (!m_pCategory) return kNothingLoaded;
-  const std::string albumName = kv::SettingsStore::Instance().GetProfileString("Settings", "wizard_pct_album_name");
+  std::string albumName = kv::SettingsStore::Instance().GetProfileString("Settings", kAlbumSetting);
+  // A fresh profile takes the album the program ships for the wizard.
+  if (albumName.empty())
+    albumName = CIni((kv::InstalledDataFolder() / "DefaultSettings.ini").string().c_str())
+                    .GetString("Settings", kAlbumSetting, "");
   if (!GetSafeHwnd() || !GetParent()) return kNothingLoaded;
   if (m_pCategory->GetAlbumList().empty()) {
     AskParent(WM_TPLWIZ_SELCHANGED, 0, 0);
