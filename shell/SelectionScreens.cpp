@@ -53,6 +53,8 @@ class MainWndSelectionHost : public CSelectionHost {
   }
   // The print dialog does not exist yet: nothing can be printed from the panes.
   PrintResult PrintSheet(CPrjType*, CXmlPage*, bool) override { return PrintResult::kUnavailable; }
+  // Nor does the send-mail sheet.
+  bool MailProject(CXmlProject&) override { return false; }
   void OnAlbumSelectionChanged() override {
     auto* pane = dynamic_cast<CSelTplGroupWnd*>(GetPane(CMainWnd::kGroupSelTpl));
     CSelectTplView* view = pane ? pane->GetSelectView() : nullptr;

@@ -109,3 +109,18 @@ void CSelFamilyGroupWnd::EditSelectedProperties() {
   kv::templates::EditDocumentProperties(*project, !kv::GetProductServices().IsAuthoringMode(),
                                         host_ ? host_->GetMainWnd() : nullptr);
 }
+
+void CSelFamilyGroupWnd::MailSelectedTemplate() {
+  CSelectFamilyView* view = GetSelectView();
+  CXmlProject* selected = view ? view->GetSelectedItem() : nullptr;
+  if (!selected) {
+    kv::ShowMessage(IDS_NO_DOCUMENT_SELECTED, kv::MB_OK);
+    return;
+  }
+  std::unique_ptr<CXmlProject> copy = selected->Clone(nullptr);
+  if (!copy || !host_) return;
+  copy->Initialize(-1, -1, nullptr);
+  if (copy->IsEmpty() && kv::ShowMessage(IDS_MAIL_EMPTY_DOCUMENT, kv::MB_YESNO | kv::MB_ICONQUESTION) != kv::IDYES)
+    return;
+  host_->MailProject(*copy);
+}

@@ -32,6 +32,9 @@ class CSelFamilyGroupWnd : public CSelectionPane {
   // Print in mode 4: a copy of the selected template becomes the current project and one
   // sheet of it, at the current category's current unit, is printed.
   void PrintSelectedTemplate();
+  // E-mail in mode 4: a copy of the selected template goes to the mail sheet; an empty
+  // copy only when the user wants it so.
+  void MailSelectedTemplate();
   // Properties (command 904 in mode 4) of the selected template's own project.
   void EditSelectedProperties();
 

@@ -62,4 +62,6 @@ class CSelectionHost {
   virtual CXmlProject* SetCurrentProject(std::unique_ptr<CXmlProject> project) = 0;
   // Prints one sheet of paper through the print dialog.
   virtual PrintResult PrintSheet(CPrjType* type, CXmlPage* page, bool placeholders) = 0;
+  // Opens the send-mail sheet for the project, modally; false where there is none.
+  virtual bool MailProject(CXmlProject& project) = 0;
 };

@@ -32,6 +32,7 @@ const kv::StringEntry kSelectionPaneTexts[] = {
      "Platzhaltern aus.  Nein = druckt die Vorlage ohne die Platzhalter aus. Abbrechen = es wird nichts ausgedruckt "
      "der Druckvorgang wird abgebrochen)"},
     {IDS_PRINT_FAILED, "Die Vorlage konnte nicht gedruckt werden."},
+    {IDS_MAIL_EMPTY_DOCUMENT, "Das Dokument ist leer.  Soll die Mail trotzdem versandt werden?"},
 };
 const kv::StringRegistrar kSelectionPaneRegistrar(kSelectionPaneTexts);
 }  // namespace

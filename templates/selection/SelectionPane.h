@@ -23,6 +23,7 @@ constexpr unsigned IDS_CHOOSE_TEMPLATE_FIRST = 31318;
 constexpr unsigned IDS_PROJECT_TYPE = 571;
 constexpr unsigned IDS_PRINT_PLACEHOLDERS = 606;
 constexpr unsigned IDS_PRINT_FAILED = 31920;
+constexpr unsigned IDS_MAIL_EMPTY_DOCUMENT = 65518;
 
 class CSelectionPane : public CXMLGroupWnd {
   DECLARE_DYNAMIC(CSelectionPane)

@@ -16,6 +16,7 @@
 #include "templates/selection/SelFamilyGroupWnd.h"
 #include "templates/selection/SelTplGroupWnd.h"
 #include "templates/selection/SelTypeGroupWnd.h"
+#include "templates/selection/SelectFamilyView.h"
 #include "templates/selection/SelectTplView.h"
 #include "templates/selection/SelectionHost.h"
 #include "ui/SkinControls.h"
@@ -50,7 +51,7 @@ std::string Toolbar(int id, int top, const std::string& children) {
 }
 
 // Both toolbars, a stand-in for the category window with its labels, and a progress bar.
-std::string PaneSkin(int unitList) {
+std::string PaneSkin(int unitList, const std::string& view = "selecttpl") {
   return "<wndgroup id=\"2\" visible=\"true\">" +
          Toolbar(1046, 0, Button(3001, 0) + Button(3006, 24) + Button(3007, 48) + Button(777, 72) + Button(790, 96)) +
          Toolbar(1047, 100,
@@ -62,7 +63,7 @@ std::string PaneSkin(int unitList) {
          "<progressctrl id=\"1070\" left=\"0\" top=\"300\" width=\"100\" height=\"10\" orientation=\"false\"/>"
          "<window id=\"1060\" type=\"frame\" class=\"scrollviewframe\" left=\"0\" top=\"320\" width=\"500\" "
          "height=\"300\">" +
-         Zone(16777215) + "<scrollview class=\"selecttpl\">" + Zone(13421772) + "</scrollview></window>"
+         Zone(16777215) + "<scrollview class=\"" + view + "\">" + Zone(13421772) + "</scrollview></window>"
          "</wndgroup>";
 }
 
@@ -90,6 +91,7 @@ class SelectionPanesTest : public kv::test::CatalogueFixture {
     host_.category = category_;
     host_.typePane = &typePane_;
     CXMLScrollViewFrame::SetViewFactory([this](const std::string& name) -> CXMLScrollView* {
+      if (name == "selectfamily") return new CSelectFamilyView(&host_);
       return name == "selecttpl" ? new CSelectTplView(&host_) : nullptr;
     });
     hostDoc_ = Parse("<window class=\"panehost\" width=\"600\" height=\"640\">" + Zone(16777215) + "</window>");
@@ -113,8 +115,8 @@ class SelectionPanesTest : public kv::test::CatalogueFixture {
   }
   // The pane made from the skin and shown.
   template <class Pane>
-  void ShowPane(Pane& pane, int unitList) {
-    paneDoc_ = Parse(PaneSkin(unitList));
+  void ShowPane(Pane& pane, int unitList, const std::string& view = "selecttpl") {
+    paneDoc_ = Parse(PaneSkin(unitList, view));
     pane.SetSkinNode(GetRootElement(paneDoc_));
     pane.SetParentWnd(wnd_);
     pane.Show(true);
@@ -311,6 +313,34 @@ TEST_F(SelectionPanesTest, ATemplateThatDoesNotLoadIsToldApart) {
   MakeTemplate("\\k\\a", "Gruß");
   EXPECT_NE(pane.LoadSelectedTemplate(&loaded), nullptr);
   EXPECT_TRUE(loaded);
+}
+
+TEST_F(SelectionPanesTest, AnEmptyTemplateIsMailedOnlyWhenTheUserWantsIt) {
+  MakeTemplate("\\k\\leer", "Gruß", "Leer");
+  CXmlTplFamily* family = Album()->AddFamily("\\k\\fam", false);
+  ASSERT_NE(family, nullptr);
+  family->GetTemplateList() = {"\\k\\leer"};
+  CSelFamilyGroupWnd pane(&host_);
+  ASSERT_NO_FATAL_FAILURE(ShowPane(pane, CSelectionPane::kFamilyUnitList, "selectfamily"));
+  CSelectFamilyView* view = pane.GetSelectView();
+  ASSERT_NE(view, nullptr);
+  view->StopFilling();
+  ASSERT_TRUE(view->ShowFamily(family, 0, false));
+  for (int answer : {kv::IDNO, kv::IDYES}) {
+    kv::MessageRecorder messages;
+    messages.QueueAnswer(answer);
+    host_.mailedTitles.clear();
+    pane.MailSelectedTemplate();
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"Das Dokument ist leer.  Soll die Mail trotzdem versandt werden?"});
+    EXPECT_EQ(host_.mailedTitles.size(), answer == kv::IDYES ? 1u : 0u);
+  }
+  EXPECT_EQ(host_.mailedTitles, std::vector<std::string>{"Leer"});
+  // Nothing selected: the message, no mail.
+  view->SelectItem(nullptr);
+  kv::MessageRecorder messages;
+  pane.MailSelectedTemplate();
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Es ist kein Dokument ausgewählt!"});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // The main window's side of the selection panes and views in tests: what it was given,
 // what it answers, and what the panes asked of it.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "document/XmlProject.h"
@@ -30,6 +31,7 @@ class RecordingSelectionHost : public CSelectionHost {
   std::unique_ptr<CXmlProject> current;
   std::vector<Printed> printed;
   PreviewTipSettings tips;
+  std::vector<std::string> mailedTitles;
 
   CWnd* GetMainWnd() const override { return main; }
   CXMLGroupWnd* GetPane(int id) const override { return id == 1 ? typePane : nullptr; }
@@ -52,6 +54,10 @@ class RecordingSelectionHost : public CSelectionHost {
   CXmlProject* SetCurrentProject(std::unique_ptr<CXmlProject> project) override {
     current = std::move(project);
     return current.get();
+  }
+  bool MailProject(CXmlProject& project) override {
+    mailedTitles.push_back(project.GetTitle());
+    return true;
   }
   PrintResult PrintSheet(CPrjType* printType, CXmlPage* page, bool placeholders) override {
     printed.push_back({printType, page, placeholders});
