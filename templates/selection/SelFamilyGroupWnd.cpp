@@ -81,14 +81,17 @@ void CSelFamilyGroupWnd::ShowSelectionText(CPreviewObj* item, bool selected) {
   }
 }
 
-void CSelFamilyGroupWnd::PrintSelectedTemplate() {
-  if (!host_) return;
+CXmlProject* CSelFamilyGroupWnd::SelectedProject() const {
   CSelectFamilyView* view = GetSelectView();
   CXmlProject* selected = view ? view->GetSelectedItem() : nullptr;
-  if (!selected) {
-    kv::ShowMessage(IDS_NO_DOCUMENT_SELECTED, kv::MB_OK);
-    return;
-  }
+  if (!selected) kv::ShowMessage(IDS_NO_DOCUMENT_SELECTED, kv::MB_OK);
+  return selected;
+}
+
+void CSelFamilyGroupWnd::PrintSelectedTemplate() {
+  if (!host_) return;
+  CXmlProject* selected = SelectedProject();
+  if (!selected) return;
   std::unique_ptr<CXmlProject> copy = selected->Clone(nullptr);
   if (!copy) return;
   if (!host_->SaveCurrentProjectFirst()) return;
@@ -100,23 +103,15 @@ void CSelFamilyGroupWnd::PrintSelectedTemplate() {
 }
 
 void CSelFamilyGroupWnd::EditSelectedProperties() {
-  CSelectFamilyView* view = GetSelectView();
-  CXmlProject* project = view ? view->GetSelectedItem() : nullptr;
-  if (!project) {
-    kv::ShowMessage(IDS_NO_DOCUMENT_SELECTED, kv::MB_OK);
-    return;
-  }
+  CXmlProject* project = SelectedProject();
+  if (!project) return;
   kv::templates::EditDocumentProperties(*project, !kv::GetProductServices().IsAuthoringMode(),
                                         host_ ? host_->GetMainWnd() : nullptr);
 }
 
 void CSelFamilyGroupWnd::MailSelectedTemplate() {
-  CSelectFamilyView* view = GetSelectView();
-  CXmlProject* selected = view ? view->GetSelectedItem() : nullptr;
-  if (!selected) {
-    kv::ShowMessage(IDS_NO_DOCUMENT_SELECTED, kv::MB_OK);
-    return;
-  }
+  CXmlProject* selected = SelectedProject();
+  if (!selected) return;
   std::unique_ptr<CXmlProject> copy = selected->Clone(nullptr);
   if (!copy || !host_) return;
   copy->Initialize(-1, -1, nullptr);

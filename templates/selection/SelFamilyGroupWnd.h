@@ -6,6 +6,7 @@
 class CObject;
 class CPreviewObj;
 class CSelectFamilyView;
+class CXmlProject;
 class CXmlTplFamily;
 
 class CSelFamilyGroupWnd : public CSelectionPane {
@@ -39,5 +40,8 @@ class CSelFamilyGroupWnd : public CSelectionPane {
   void EditSelectedProperties();
 
  private:
+  // The family view's selected project; null after message 31291.
+  CXmlProject* SelectedProject() const;
+
   CObject* currentItem_ = nullptr;
 };
