@@ -53,7 +53,8 @@ void BM_FillTemplateViewWith24Families(benchmark::State& state) {
     std::vector<std::pair<std::string, bool>> shipped;
     for (const auto& family : album->GetFamilies()) shipped.emplace_back(family->GetPath(), family->IsSingleTemplate());
     for (size_t i = album->GetFamilies().size(); i < 24; ++i)
-      album->AttachFamily(new CXmlTplFamily(shipped[i % shipped.size()].first, album, shipped[i % shipped.size()].second));
+      album->AttachFamily(
+          new CXmlTplFamily(shipped[i % shipped.size()].first, album, shipped[i % shipped.size()].second));
 
     kv::test::RecordingSelectionHost host;
     host.category = category;

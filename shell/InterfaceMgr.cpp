@@ -1,5 +1,4 @@
 #include "shell/InterfaceMgr.h"
-#include "shell/SelectionScreens.h"
 #include "shell/TemplatesView.h"
 
 #include <map>
@@ -16,6 +15,7 @@
 #include "shell/AboutDlg.h"
 #include "shell/MainWnd.h"
 #include "shell/PavrinoApp.h"
+#include "shell/SelectionScreens.h"
 #include "shell/SplashWnd.h"
 #include "ui/Skin.h"
 #include "ui/SkinMenu.h"

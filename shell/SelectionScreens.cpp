@@ -34,8 +34,8 @@ class MainWndSelectionHost : public CSelectionHost {
   PreviewTipSettings GetPreviewTipSettings(bool family) const override {
     PreviewTipSettings tips;
     if (!g_pInterfaceMgr) return tips;
-    const CSelectTplModuleSettings* settings = family ? g_pInterfaceMgr->GetSelectFamilyModuleSettings()
-                                                      : g_pInterfaceMgr->GetSelectTplModuleSettings();
+    const CSelectTplModuleSettings* settings =
+        family ? g_pInterfaceMgr->GetSelectFamilyModuleSettings() : g_pInterfaceMgr->GetSelectTplModuleSettings();
     tips.show = settings->GetShowTplPreview();
     tips.initialDelayMs = settings->GetPreviewDelayInitial();
     tips.autoPopMs = settings->GetPreviewDelayAutoPop();
@@ -63,8 +63,7 @@ class MainWndSelectionHost : public CSelectionHost {
     CKVCategory* category = pane->GetCategory();
     const CKVCategory::CUnit* unit = category ? category->GetCurrentUnit() : nullptr;
     view->StopFilling();
-    view->ShowAlbum(album, category ? category->GetCurrentUnitId() : 0,
-                    GetCategoryOption() && unit && unit->IsVerso());
+    view->ShowAlbum(album, category ? category->GetCurrentUnitId() : 0, GetCategoryOption() && unit && unit->IsVerso());
   }
 
  private:

@@ -154,7 +154,8 @@ std::string CDocPropGeneralPage::FormatType(const std::string& path) {
   if (!type.empty()) return type;
   std::string extension = std::filesystem::path(path).extension().string();
   if (!extension.empty()) extension.erase(0, 1);
-  std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::toupper(c); });
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return std::toupper(c); });
   return kv::Format("%s %s", extension.c_str(), kv::LoadString(IDS_FILE).c_str());
 }
 

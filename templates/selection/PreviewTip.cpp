@@ -38,8 +38,9 @@ const kv::StringRegistrar kPreviewTipRegistrar(kPreviewTipTexts);
 std::string PropertyLines(const CXmlProject* project) {
   if (!project) return {};
   std::string text;
-  const std::pair<unsigned, std::string> lines[] = {
-      {IDS_AUTHOR, project->GetAuthor()}, {IDS_COMMENTS, project->GetComments()}, {IDS_KEYWORDS, project->GetKeywords()}};
+  const std::pair<unsigned, std::string> lines[] = {{IDS_AUTHOR, project->GetAuthor()},
+                                                    {IDS_COMMENTS, project->GetComments()},
+                                                    {IDS_KEYWORDS, project->GetKeywords()}};
   for (const auto& [id, value] : lines)
     if (!value.empty()) text += kv::Format(kv::LoadString(id).c_str(), value.c_str()) + "\n";
   return text;
@@ -119,10 +120,10 @@ std::string CPreviewTip::DescribeObject(CObject* object) {
     if (!authoring) return PropertyLines(family->LoadMasterProject().get());
     const CPrjType* type = family->GetPrjType();
     const bool relative = !family->IsPathAbsolute() && type;
-    return FamilyDetails(family->GetName(), WithExtension(family->GetPath(), relative, type ? type->GetFamilyExtension() : ""),
-                         family->GetFolder(),
-                         WithExtension(family->GetMasterPath(), relative, type ? type->GetTemplateExtension() : ""),
-                         family->GetLoadedCount());
+    return FamilyDetails(
+        family->GetName(), WithExtension(family->GetPath(), relative, type ? type->GetFamilyExtension() : ""),
+        family->GetFolder(), WithExtension(family->GetMasterPath(), relative, type ? type->GetTemplateExtension() : ""),
+        family->GetLoadedCount());
   }
   if (auto* entry = dynamic_cast<COccTplFamily*>(object)) {
     if (!authoring) return PropertyLines(entry->LoadMasterProject().get());

@@ -24,8 +24,7 @@ class CPreviewTip {
   // The tip's look; once the view's window exists.
   void Style();
   // A mouse message of the view: the item under the mouse becomes the one tool.
-  void Filter(CWnd* view, CPreviewObj* item, const CRect& itemClientRect, UINT message, WPARAM wParam,
-              LPARAM lParam);
+  void Filter(CWnd* view, CPreviewObj* item, const CRect& itemClientRect, UINT message, WPARAM wParam, LPARAM lParam);
   void Hide();
   // Forgets the pictures (the items they showed are gone).
   void Clear();

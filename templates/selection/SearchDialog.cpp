@@ -319,8 +319,7 @@ void CSearchDialog::SearchCategories(const std::vector<std::string>& keywords,
   if (projects) SearchFolder(keywords, categories, where, folder_, subfolders_);
 }
 
-void CSearchDialog::SearchFolder(const std::vector<std::string>& keywords,
-                                 const std::vector<CKVCategory*>& categories,
+void CSearchDialog::SearchFolder(const std::vector<std::string>& keywords, const std::vector<CKVCategory*>& categories,
                                  const CXmlProject::KeywordSearch& where, const std::string& folder, bool recursive) {
   std::set<std::string> visited;
   SearchFolderEntries(keywords, categories, where, folder, recursive, visited);

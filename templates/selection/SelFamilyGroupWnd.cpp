@@ -4,13 +4,13 @@
 
 #include "albums/Occasion.h"
 #include "document/KVCategory.h"
+#include "document/ProductServices.h"
 #include "document/XmlProject.h"
 #include "foundation/Log.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/ComboBox.h"
 #include "templates/catalogue/TplAlbum.h"
 #include "templates/catalogue/XmlTplFamily.h"
-#include "document/ProductServices.h"
 #include "templates/selection/DocPropSheet.h"
 #include "templates/selection/PreviewObj.h"
 #include "templates/selection/SelectFamilyView.h"
@@ -69,7 +69,9 @@ void CSelFamilyGroupWnd::OnUnitSelected(int index) {
   OnIdleUpdate();
 }
 
-void CSelFamilyGroupWnd::SelectCurrentUnitInList() { SelectUnitInList(kFamilyUnitList, host_ ? host_->GetCurrentCategory() : nullptr); }
+void CSelFamilyGroupWnd::SelectCurrentUnitInList() {
+  SelectUnitInList(kFamilyUnitList, host_ ? host_->GetCurrentCategory() : nullptr);
+}
 
 void CSelFamilyGroupWnd::ShowSelectionText(CPreviewObj* item, bool selected) {
   auto* project = selected && item ? dynamic_cast<CXmlProject*>(item->GetObject()) : nullptr;

@@ -51,7 +51,8 @@ void CSelTplGroupWnd::Show(bool show) {
 
   if (CWnd* blanko = FindCategoryControl(kRadioBlanko); blanko && !(host_ && host_->OffersBlankoChoice()))
     blanko->ShowWindow(SW_HIDE);
-  if (CWnd* designPaper = FindCategoryControl(kRadioDesignPaper); designPaper && !(host_ && host_->OffersBlankoChoice()))
+  if (CWnd* designPaper = FindCategoryControl(kRadioDesignPaper);
+      designPaper && !(host_ && host_->OffersBlankoChoice()))
     designPaper->ShowWindow(SW_HIDE);
   if (CWnd* typeList = FindCategoryControl(kTypeListControl)) {
     CKVObjMgr* manager = CKVObjMgr::Instance();
@@ -88,7 +89,9 @@ void CSelTplGroupWnd::OnIdleUpdate() {
   if (album_) kv::templates::SetControlText(FindCategoryControl(kLabelAlbum), album_->GetName());
 
   UpdateUpperToolbar(FindToolbar(kUpperToolbar), category_);
-  CKVCategory* sideCategory = GetSelectionKind() == 0 ? category_ : occCategory_ ? occCategory_->FindCategory() : nullptr;
+  CKVCategory* sideCategory = GetSelectionKind() == 0 ? category_
+                              : occCategory_          ? occCategory_->FindCategory()
+                                                      : nullptr;
   UpdateSideButtons(FindToolbar(kLowerToolbar), sideCategory);
 }
 

@@ -98,7 +98,6 @@ void CSelectFamilyView::RefreshPreviews(int page, bool backSide) {
   }
 }
 
-
 void CSelectFamilyView::OnSelectionChanged(CPreviewObj* item, bool selected) {
   if (pane_) pane_->ShowSelectionText(item, selected);
 }

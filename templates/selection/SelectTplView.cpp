@@ -1,12 +1,12 @@
 #include "templates/selection/SelectTplView.h"
 
 #include "albums/Occasion.h"
+#include "albums/UserMgr.h"
 #include "document/KVCategory.h"
 #include "document/PrjType.h"
 #include "document/ProductServices.h"
-#include "foundation/TransPicture.h"
 #include "document/User.h"
-#include "albums/UserMgr.h"
+#include "foundation/TransPicture.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/Button.h"
 #include "templates/catalogue/TplAlbum.h"
@@ -202,7 +202,6 @@ void CSelectTplView::RefreshPreviews(int page, bool backSide) {
   }
   if (pane_) pane_->EndProgress();
 }
-
 
 bool CSelectTplView::HasGuideObjects() const {
   for (const auto& item : items_)

@@ -20,9 +20,9 @@ class CSelectionHost {
  public:
   // The large preview tooltips of the template and family views.
   struct PreviewTipSettings {
-    bool show = true;         // "showTplPreview"
+    bool show = true;           // "showTplPreview"
     int initialDelayMs = 3000;  // "previewDelayInitial" in milliseconds
-    int autoPopMs = 5000;     // "previewDelayAutoPop" in milliseconds
+    int autoPopMs = 5000;       // "previewDelayAutoPop" in milliseconds
   };
 
   virtual ~CSelectionHost() = default;

@@ -12,8 +12,8 @@
 #include "document/XmlSheet.h"
 #include "foundation/Ini.h"
 #include "foundation/Log.h"
-#include "platform/Paths.h"
 #include "foundation/PictureInfo.h"
+#include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
@@ -187,9 +187,7 @@ void CTemplateWizardView::ShowNextPage() {
   ShowPage(current + 1 >= count - 1 ? std::max(0, count - 1) : current + 1);
 }
 
-void CTemplateWizardView::ShowLastPage() {
-  ShowPage(std::max(0, int(AskParent(WM_TPLWIZ_GET_PAGE_COUNT)) - 1));
-}
+void CTemplateWizardView::ShowLastPage() { ShowPage(std::max(0, int(AskParent(WM_TPLWIZ_GET_PAGE_COUNT)) - 1)); }
 
 void CTemplateWizardView::RenderAll() {
   CThumbnailView::WaitCursor wait;

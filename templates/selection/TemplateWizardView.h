@@ -15,15 +15,15 @@ class CXmlProject;
 
 // Messages to the parent; the two queries answer, the parent may ignore the others.
 enum : UINT {
-  WM_TPLWIZ_SELCHANGED = WM_USER + 5001,    // lParam: the selected project or 0
-  WM_TPLWIZ_CATEGORY = WM_USER + 5002,      // wParam: more than one unit; lParam: category
+  WM_TPLWIZ_SELCHANGED = WM_USER + 5001,      // lParam: the selected project or 0
+  WM_TPLWIZ_CATEGORY = WM_USER + 5002,        // wParam: more than one unit; lParam: category
   WM_TPLWIZ_PROGRESS_SETUP = WM_USER + 5003,  // wParam: position | maximum << 16; lParam: step | show << 16
   WM_TPLWIZ_PROGRESS_STEP = WM_USER + 5004,
-  WM_TPLWIZ_SET_PAGE = WM_USER + 5005,      // wParam: page index
-  WM_TPLWIZ_GET_PAGE = WM_USER + 5006,      // answers the current page index
+  WM_TPLWIZ_SET_PAGE = WM_USER + 5005,        // wParam: page index
+  WM_TPLWIZ_GET_PAGE = WM_USER + 5006,        // answers the current page index
   WM_TPLWIZ_GET_PAGE_COUNT = WM_USER + 5007,  // answers the page count
-  WM_TPLWIZ_STATUS_TEXT = WM_USER + 303,    // lParam: the text (const char*, UTF-8)
-  WM_TPLWIZ_PAGE_SHOWN = WM_USER + 9,       // wParam 2, lParam: page index
+  WM_TPLWIZ_STATUS_TEXT = WM_USER + 303,      // lParam: the text (const char*, UTF-8)
+  WM_TPLWIZ_PAGE_SHOWN = WM_USER + 9,         // wParam 2, lParam: page index
 };
 
 // One shown template: the loaded project, its thumbnail and where it lies (scroll

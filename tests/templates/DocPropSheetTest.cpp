@@ -21,7 +21,8 @@ TEST(DocPropGeneralPageTest, SizeAndTypeTexts) {
     unsigned long long bytes;
     const char* text;
   };
-  for (const Case& c : {Case{1536, "1,50KB (1536 bytes)"}, Case{0, "0,00KB (0 bytes)"}, Case{1048576, "1024,00KB (1048576 bytes)"}})
+  for (const Case& c :
+       {Case{1536, "1,50KB (1536 bytes)"}, Case{0, "0,00KB (0 bytes)"}, Case{1048576, "1024,00KB (1048576 bytes)"}})
     EXPECT_EQ(CDocPropGeneralPage::FormatSize(c.bytes), c.text);
   EXPECT_EQ(CDocPropGeneralPage::FormatType("/tmp/vorlage.xyz"), "XYZ Datei");
   EXPECT_NE(CDocPropGeneralPage::FormatType("/tmp/brief.txt"), "TXT Datei");
@@ -94,7 +95,8 @@ TEST_F(DocPropSheetTest, ChangedSummarySavesOnceAndReadsBack) {
     const std::string out = kv::test::RunCommand(
         "python3 -c \"import zipfile,sys,base64,xml.etree.ElementTree as E; "
         "r=E.fromstring(zipfile.ZipFile(sys.argv[1]).read('index.xml')); "
-        "print(base64.b64decode(r.get('title')).decode('latin-1'), base64.b64decode(r.get('author')).decode('latin-1'))\" '" +
+        "print(base64.b64decode(r.get('title')).decode('latin-1'), "
+        "base64.b64decode(r.get('author')).decode('latin-1'))\" '" +
             InstalledTemplate("\\k\\p").string() + "'",
         &status);
     EXPECT_EQ(status, 0) << out;

@@ -63,7 +63,8 @@ std::string PaneSkin(int unitList, const std::string& view = "selecttpl") {
          "<progressctrl id=\"1070\" left=\"0\" top=\"300\" width=\"100\" height=\"10\" orientation=\"false\"/>"
          "<window id=\"1060\" type=\"frame\" class=\"scrollviewframe\" left=\"0\" top=\"320\" width=\"500\" "
          "height=\"300\">" +
-         Zone(16777215) + "<scrollview class=\"" + view + "\">" + Zone(13421772) + "</scrollview></window>"
+         Zone(16777215) + "<scrollview class=\"" + view + "\">" + Zone(13421772) +
+         "</scrollview></window>"
          "</wndgroup>";
 }
 

@@ -9,17 +9,17 @@
 #include "CatalogueTestSupport.h"
 #include "SelectionTestSupport.h"
 #include "document/PrjType.h"
+#include "foundation/TransPicture.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/Wnd.h"
-#include "foundation/TransPicture.h"
 #include "templates/selection/PreviewTip.h"
 #include "templates/selection/PreviewTpl.h"
-#include "templates/selection/SelectionPane.h"
-#include "ui/ToolTipContext.h"
 #include "templates/selection/SelectFamilyView.h"
 #include "templates/selection/SelectTplView.h"
 #include "templates/selection/SelectTypeView.h"
 #include "templates/selection/SelectionHost.h"
+#include "templates/selection/SelectionPane.h"
+#include "ui/ToolTipContext.h"
 
 namespace {
 
@@ -350,7 +350,8 @@ TEST_F(SelectionViewsTest, LargeTipShowsTheTemplatesDetailsAndAPictureCachedById
   {
     // The template gets an author and keywords; the description stays empty.
     bool loaded = false;
-    auto project = kv::templates::LoadTemplateProject(*category_, InstalledTemplate("\\k\\t").string(), "\\k\\t", &loaded);
+    auto project =
+        kv::templates::LoadTemplateProject(*category_, InstalledTemplate("\\k\\t").string(), "\\k\\t", &loaded);
     ASSERT_TRUE(loaded);
     project->SetAuthor("Anna");
     project->SetKeywords("Herz");
