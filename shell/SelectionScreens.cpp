@@ -9,6 +9,7 @@
 #include "templates/selection/SelFamilyGroupWnd.h"
 #include "templates/selection/SelTplGroupWnd.h"
 #include "templates/selection/SelTypeGroupWnd.h"
+#include "templates/selection/SelWizardGroupWnd.h"
 #include "templates/selection/SelectFamilyView.h"
 #include "templates/selection/SelectTplView.h"
 #include "templates/selection/SelectTypeView.h"
@@ -87,6 +88,7 @@ void RegisterSelectionScreens() {
   CMainWnd::SetGroupFactory(CMainWnd::kGroupSelType, [host] { return new CSelTypeGroupWnd(host); });
   CMainWnd::SetGroupFactory(CMainWnd::kGroupSelTpl, [host] { return new CSelTplGroupWnd(host); });
   CMainWnd::SetGroupFactory(CMainWnd::kGroupSelFamily, [host] { return new CSelFamilyGroupWnd(host); });
+  CMainWnd::SetGroupFactory(CMainWnd::kGroupSelWizard, [host] { return new CSelWizardGroupWnd(host); });
 }
 
 }  // namespace kv::shell

@@ -1,7 +1,7 @@
 #pragma once
-// The panes and thumbnail views of the selection modes 2 to 4 join the main window (skin
-// groups 1 to 3) and the interface manager's views by name ("selecttype", "selecttpl",
-// "selectfamily"), over the main window and the interface manager of the running program.
+// The panes of the selection modes 2 to 5 join the main window (skin groups 1 to 4), and
+// the thumbnail views of modes 2 to 4 the interface manager's views by name ("selecttype",
+// "selecttpl", "selectfamily"), over the main window and interface manager of the program.
 class CSelectionHost;
 
 namespace kv::shell {

@@ -158,7 +158,7 @@ TEST_F(MainWndModesTest, GroupsComeFromTheSkinAndOnlyKnownClassesMakeWindows) {
     CXMLGroupWnd* group = main_->GetGroupWnd(id);
     ASSERT_NE(group, nullptr);
     // The selection modes have panes of their own; the others are plain groups so far.
-    if (id <= 3)
+    if (id <= 4)
       EXPECT_NE(dynamic_cast<CSelectionPane*>(group), nullptr);
     else
       EXPECT_EQ(typeid(*group), typeid(CXMLGroupWnd));

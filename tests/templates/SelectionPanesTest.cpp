@@ -12,10 +12,14 @@
 #include "document/PrjType.h"
 #include "document/XmlProject.h"
 #include "platform/MessageBox.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/UiTest.h"
 #include "templates/selection/SelFamilyGroupWnd.h"
 #include "templates/selection/SelTplGroupWnd.h"
 #include "templates/selection/SelTypeGroupWnd.h"
+#include "templates/selection/SelWizardGroupWnd.h"
+#include "templates/selection/WizardWarningDlg.h"
+#include "ui/KVXTTipWindow.h"
 #include "templates/selection/SelectFamilyView.h"
 #include "templates/selection/SelectTplView.h"
 #include "templates/selection/SelectionHost.h"
@@ -342,6 +346,46 @@ TEST_F(SelectionPanesTest, AnEmptyTemplateIsMailedOnlyWhenTheUserWantsIt) {
   kv::MessageRecorder messages;
   pane.MailSelectedTemplate();
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Es ist kein Dokument ausgewählt!"});
+}
+
+TEST_F(SelectionPanesTest, DesignGeneratorTipUnlessTheUserDeclinedIt) {
+  CSelWizardGroupWnd pane(&host_);
+  struct Case {
+    int warning;  // -1: not set
+    bool tip;
+  };
+  for (const Case& c : {Case{-1, true}, Case{0, true}, Case{1, false}}) {
+    SCOPED_TRACE(c.warning);
+    if (c.warning >= 0) kv::SettingsStore::Instance().WriteProfileInt("Settings", "wizard_warning", c.warning);
+    if (!pane.IsCreated()) {
+      ASSERT_NO_FATAL_FAILURE(ShowPane(pane, CSelectionPane::kTplUnitList, "selectwizard"));
+    } else {
+      pane.Show(true);
+    }
+    ASSERT_EQ(pane.GetTipWindow() != nullptr, c.tip);
+    if (c.tip) EXPECT_TRUE(pane.GetTipWindow()->IsWindowVisible());
+    // Hiding the pane takes the tip away.
+    pane.Show(false);
+    EXPECT_EQ(pane.GetTipWindow(), nullptr);
+  }
+  kv::SettingsStore::Instance().WriteProfileInt("Settings", "wizard_warning", 0);
+}
+
+TEST_F(SelectionPanesTest, TheNotesCheckBoxWritesAtOnce) {
+  CWizardWarningDlg dialog;
+  kv::uitest::WhenModal([&] {
+    auto* box = dynamic_cast<CButton*>(dialog.GetDlgItem(CWizardWarningDlg::IDC_DONT_SHOW_AGAIN));
+    ASSERT_NE(box, nullptr);
+    for (int check : {1, 0, 1}) {
+      box->SetCheck(check);
+      dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CWizardWarningDlg::IDC_DONT_SHOW_AGAIN, BN_CLICKED),
+                         LPARAM(box->GetSafeHwnd()));
+      EXPECT_EQ(kv::SettingsStore::Instance().GetProfileInt("Settings", "wizard_warning", -1), check);
+    }
+    dialog.EndDialog(IDOK);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  kv::SettingsStore::Instance().WriteProfileInt("Settings", "wizard_warning", 0);
 }
 
 }  // namespace
