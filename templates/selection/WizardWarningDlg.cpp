@@ -20,8 +20,7 @@ const DialogTemplate kWizardWarningTemplate{
       "Der Modus Master-Vorlage\nSie können sich nun für die angezeigte Vorlage entweder vom Design-Generator\n"
       "Gestaltungsvorschläge berechnen lassen oder Sie laden die Vorlage mit einem\nDoppelklick in den Editiermodus.",
       7, 7, 267, 36, SS_LEFT},
-     {UINT(-1), "STATIC", "Wählen Sie dazu links eine Ressource und eine Unterkategorie aus.", 7, 46, 267, 10,
-      SS_LEFT},
+     {UINT(-1), "STATIC", "Wählen Sie dazu links eine Ressource und eine Unterkategorie aus.", 7, 46, 267, 10, SS_LEFT},
      {UINT(-1), "STATIC", "Klicken Sie dann auf \"Varianten erzeugen! \".", 7, 58, 267, 10, SS_LEFT},
      {UINT(-1), "STATIC", "Eine Variante laden Sie mit \"Vorlage bearbeiten\" in den Editiermodus.", 7, 70, 267, 10,
       SS_LEFT},

@@ -52,8 +52,7 @@ TEST_F(StandardSkinPanesTest, EachSelectionModeShowsItsPaneAndView) {
   };
   const Case cases[] = {
       {APPMODE_SELECT_TYPE, 1, 0, [](CXMLScrollView* v) { return dynamic_cast<CSelectTypeView*>(v) != nullptr; }},
-      {APPMODE_SELECT_TEMPLATE, 2, 1053,
-       [](CXMLScrollView* v) { return dynamic_cast<CSelectTplView*>(v) != nullptr; }},
+      {APPMODE_SELECT_TEMPLATE, 2, 1053, [](CXMLScrollView* v) { return dynamic_cast<CSelectTplView*>(v) != nullptr; }},
       {APPMODE_SELECT_FAMILY, 3, 3053,
        [](CXMLScrollView* v) { return dynamic_cast<CSelectFamilyView*>(v) != nullptr; }},
   };
