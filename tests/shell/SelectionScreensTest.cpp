@@ -68,8 +68,12 @@ TEST_F(StandardSkinPanesTest, EachSelectionModeShowsItsPaneAndView) {
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(c.isView(view));
     EXPECT_TRUE(view->IsWindowVisible());
-    EXPECT_NE(CSelectionPane::ToolbarControl(pane->FindToolbar(1046), 3001), nullptr);
-    if (c.unitList) EXPECT_NE(CSelectionPane::ToolbarControl(pane->FindToolbar(1047), c.unitList), nullptr);
+    // The template and family panes have both toolbars and a progress bar.
+    if (c.unitList) {
+      EXPECT_NE(CSelectionPane::ToolbarControl(pane->FindToolbar(1046), 3001), nullptr);
+      EXPECT_NE(CSelectionPane::ToolbarControl(pane->FindToolbar(1047), c.unitList), nullptr);
+      EXPECT_NE(pane->FindProgressCtrl(), nullptr);
+    }
     for (int other = 1; other <= 3; ++other)
       if (other != c.group) EXPECT_FALSE(main_->GetGroupWnd(other)->IsShown()) << other;
   }
