@@ -3,6 +3,10 @@
 #include "document/ProgressCallbackInfo.h"
 #include "document/ProjectCategory.h"
 #include "document/User.h"
+#include "document/XmlPage.h"
+#include "document/XmlSheet.h"
+#include "pageobjects/DrawObj.h"
+#include "platform/Text.h"
 
 IMPLEMENT_DYNCREATE(CXmlProject, CBaseProject)
 
@@ -94,4 +98,34 @@ std::unique_ptr<CXmlProject> CXmlProject::Clone(const ProgressCallbackInfo* prog
   if (m_pUser) copy->SetUser(std::unique_ptr<CUser>(m_pUser->Clone()));
   for (const auto& page : m_pages) copy->AddPage(page->Clone(copy.get(), progress));
   return copy;
+}
+
+bool CXmlProject::MatchesKeywords(const std::vector<std::string>& keywords, const KeywordSearch& where) const {
+  auto fold = [&](const std::string& text) { return where.ignoreCase ? kv::ToLower(text) : text; };
+  std::vector<std::string> wanted;
+  for (const std::string& keyword : keywords) wanted.push_back(fold(keyword));
+  const std::pair<bool, const std::string*> properties[] = {
+      {where.keywords, &m_keywords}, {where.comments, &m_comments}, {where.title, &m_title},
+      {where.subject, &m_subject},   {where.author, &m_author},     {where.company, &m_company}};
+  for (const auto& [chosen, text] : properties) {
+    if (!chosen) continue;
+    const std::string folded = fold(*text);
+    for (const std::string& keyword : wanted)
+      if (folded.find(keyword) != std::string::npos) return true;
+  }
+  if (!where.objectTexts && !where.resourcePaths) return false;
+  for (int p = 0; p < GetPageCount(); ++p) {
+    const CXmlPage* page = GetPage(p);
+    for (int s = 0; page && s < page->GetSheetCount(); ++s) {
+      const CXmlSheet* side = page->GetSheet(s);
+      if (!side) continue;
+      if (const CDrawObj* background = side->GetBackground())
+        if (background->ContainsAnyKeyword(keywords, where.objectTexts, where.resourcePaths, where.ignoreCase))
+          return true;
+      for (const auto& object : side->GetObjectList())
+        if (object && object->ContainsAnyKeyword(keywords, where.objectTexts, where.resourcePaths, where.ignoreCase))
+          return true;
+    }
+  }
+  return false;
 }

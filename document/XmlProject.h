@@ -4,6 +4,7 @@
 // (a ZIP archive with "index.xml") build on it.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/BaseProject.h"
 #include "foundation/Xml.h"
@@ -88,6 +89,21 @@ class CXmlProject : public CBaseProject {
   // leaving the old file as it was.
   virtual bool Save(bool toSecondPath, bool withPreviews);
   virtual bool SaveAs(const std::string& path, bool toSecondPath, bool withPreviews);
+  // Which texts MatchesKeywords looks at.
+  struct KeywordSearch {
+    bool keywords = true;
+    bool comments = true;
+    bool title = false;
+    bool subject = false;
+    bool author = false;
+    bool company = false;
+    bool objectTexts = true;     // the texts of the pages' objects and backgrounds
+    bool resourcePaths = false;  // the paths of the resources they use
+    bool ignoreCase = true;
+  };
+  // True when one keyword occurs in one of the chosen properties, or is reported by a
+  // page's background or object for its texts or resource paths.
+  bool MatchesKeywords(const std::vector<std::string>& keywords, const KeywordSearch& where) const;
   // Loads the own path again and saves it there with previews (rewrites templates).
   bool Resave();
   virtual void WriteProperties(const XmlDocument& doc, const XmlElement& root) const;

@@ -15,6 +15,7 @@
 #include "shell/AboutDlg.h"
 #include "shell/MainWnd.h"
 #include "shell/PavrinoApp.h"
+#include "shell/SelectionScreens.h"
 #include "shell/SplashWnd.h"
 #include "ui/Skin.h"
 #include "ui/SkinMenu.h"
@@ -102,6 +103,7 @@ CInterfaceMgr::CInterfaceMgr() {
     return g_pInterfaceMgr ? g_pInterfaceMgr->CreateWindowFromClassNode(element) : nullptr;
   });
   CTemplatesView::Register();
+  kv::shell::RegisterSelectionScreens();
   CZoomComboBox::SetCurrentZoomSource([] {
     CMainWnd* main = g_pInterfaceMgr ? g_pInterfaceMgr->GetMainWnd() : nullptr;
     return main ? main->GetCurrentZoom() : 100;

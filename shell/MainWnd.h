@@ -106,6 +106,11 @@ class CMainWnd : public CXMLDibWnd {
   void SetCategoryOption(BYTE option) { categoryOption_ = option; }
   BYTE GetBlankoMode() const { return blankoMode_; }
   BOOL SetBlankoMode(BYTE mode);
+  // Both kinds of paper are shown, so the user chooses between them.
+  bool OffersBlankoChoice() const { return showBlankoPaper_ && showDesignPaper_; }
+
+  // The save question for a modified current project; false when the user cancels.
+  bool AskToSaveCurrentProject() { return SaveBeforeClosing(); }
 
   // Called once the window is gone (the application ends its event loop there).
   void SetDestroyedHandler(std::function<void()> handler) { destroyed_ = std::move(handler); }

@@ -95,14 +95,18 @@ bool GetPrimaryScreenInfo(ScreenInfo& info) {
   return true;
 }
 
-std::string FileTypeName(const std::string& fileName) {
+std::string KnownFileTypeName(const std::string& fileName) {
   QMimeType type = TypeOfName(fileName);
-  if (!type.isValid() || type.isDefault()) {
-    QString suffix = QFileInfo(Q(fileName)).suffix();
-    return suffix.isEmpty() ? std::string("Datei") : S(suffix.toUpper() + "-Datei");
-  }
+  if (!type.isValid() || type.isDefault()) return {};
   QString comment = GermanComment(type.name());
   return S(comment.isEmpty() ? type.comment() : comment);
+}
+
+std::string FileTypeName(const std::string& fileName) {
+  std::string known = KnownFileTypeName(fileName);
+  if (!known.empty()) return known;
+  QString suffix = QFileInfo(Q(fileName)).suffix();
+  return suffix.isEmpty() ? std::string("Datei") : S(suffix.toUpper() + "-Datei");
 }
 
 std::string FileTypeIconName(const std::string& fileName) {

@@ -26,6 +26,8 @@ void SetPrimaryScreenInfoForTesting(const ScreenInfo* info);
 // "brief.txt"), judged by the name only; "<EXT>-Datei" for an extension the database
 // does not know.
 std::string FileTypeName(const std::string& fileName);
+// The same, but empty for a type the database does not know.
+std::string KnownFileTypeName(const std::string& fileName);
 // The icon name of the file type of `fileName`, or of a folder.
 std::string FileTypeIconName(const std::string& fileName);
 std::string FolderIconName();

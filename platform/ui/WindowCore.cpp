@@ -1001,7 +1001,7 @@ bool HandleHostEvent(WindowCore& core, QWidget* receiver, QEvent* e) {
     }
     case QEvent::Close:
       e->ignore();
-      core.Send(WM_CLOSE, 0, 0, e);
+      if (!DroppingCloseRequests()) core.Send(WM_CLOSE, 0, 0, e);
       return true;
     case QEvent::ContextMenu: {
       auto* ce = static_cast<QContextMenuEvent*>(e);

@@ -377,6 +377,9 @@ bool OnUiThread();
 // while its event loop runs or events are pumped; false once the program's event loop
 // has ended, when such a message is answered with 0 at once (nobody would handle it).
 void SetServingOtherThreads(bool serving);
+// True while a long operation pumps events between its steps (PumpUiEventsDroppingClose):
+// requests to close a window are dropped unseen meanwhile.
+bool DroppingCloseRequests();
 // Called by every modal loop of the layer (dialogs, menus, common dialogs) as it
 // starts; runs what tests asked to do inside the next modal loop.
 void EnterModalLoop();

@@ -85,6 +85,8 @@ class SentMessage : public QEvent {
 };
 
 std::atomic<bool> g_servingOtherThreads{true};
+// Depth of PumpUiEventsDroppingClose calls (they nest when a pumped handler pumps again).
+int g_dropCloseDepth = 0;
 
 // Senders waiting for an answer; told when the user-interface thread stops serving them.
 std::mutex& WaitingSendsLock() {
@@ -110,7 +112,7 @@ class PostReceiver : public QObject {
     if (e->type() != PostedMessage::Kind()) return QObject::event(e);
     auto* pm = static_cast<PostedMessage*>(e);
     WindowCore* core = WindowCore::FromHandle(pm->hwnd);
-    if (!core) return true;
+    if (!core || (pm->message == WM_CLOSE && g_dropCloseDepth > 0)) return true;
     MSG msg{pm->hwnd, pm->message, pm->wParam, pm->lParam, 0,
             POINT{InputPosition().x(), InputPosition().y()}};
     ++EventDepth();
@@ -271,6 +273,8 @@ bool OnUiThread() {
   auto* app = QCoreApplication::instance();
   return app && QThread::currentThread() == app->thread();
 }
+
+bool DroppingCloseRequests() { return g_dropCloseDepth > 0; }
 
 void SetServingOtherThreads(bool serving) {
   g_servingOtherThreads = serving;
@@ -1567,6 +1571,16 @@ void EnsureUiApplication() {
     QApplication::setFont(kv::ui::DefaultGuiFont());
     QApplication::setDoubleClickInterval(500);
   }
+}
+
+void PumpUiEventsDroppingClose() {
+  EnsureUiApplication();
+  kv::ui::SetServingOtherThreads(true);
+  ++kv::ui::g_dropCloseDepth;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  --kv::ui::g_dropCloseDepth;
+  kv::ui::FlushGraveyard();
 }
 
 void PumpUiEvents() {

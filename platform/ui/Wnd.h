@@ -337,6 +337,11 @@ namespace kv {
 void EnsureUiApplication();
 // Runs the user-interface thread's pending events once.
 void PumpUiEvents();
+// Runs the pending events once, as a long operation does between its steps (a thumbnail
+// fill, a file search): requests to close a window (WM_CLOSE, posted or from the window
+// system) are dropped unseen meanwhile. The caller's window may be gone afterwards: check
+// its handle with IsWindow before touching it.
+void PumpUiEventsDroppingClose();
 // Runs events until `done` answers true or `timeoutMs` passed; answers `done()`.
 bool PumpUiEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 // Counts of MessageBeep calls (tests check refusals by it).

@@ -16,6 +16,7 @@
 #include "ui/SkinMenu.h"
 #include "ui/XMLDialog.h"
 #include "ui/XMLDibWnd.h"
+#include "ui/XMLScrollView.h"
 
 namespace {
 
@@ -123,7 +124,12 @@ TEST_F(InterfaceSkinTest, WindowClassesByName) {
   delete splash;
 
   EXPECT_EQ(intf_->CreateWindowFromClassNode(XmlElement()), nullptr);
-  EXPECT_EQ(intf_->CreateViewByName("selecttpl"), nullptr);
+  EXPECT_EQ(intf_->CreateViewByName("keineansicht"), nullptr);
+  // The selection views are known by name, whatever the case.
+  for (const char* name : {"selecttype", "SelectTpl", "selectfamily"}) {
+    std::unique_ptr<CXMLScrollView> view(intf_->CreateViewByName(name));
+    EXPECT_NE(view, nullptr) << name;
+  }
 }
 
 TEST_F(InterfaceSkinTest, MainWindowAtTheSavedRectangle) {

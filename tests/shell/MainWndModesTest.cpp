@@ -20,6 +20,7 @@
 #include "shell/MainWnd.h"
 #include "shell/PavrinoApp.h"
 #include "shell/TemplatesView.h"
+#include "templates/selection/SelectionPane.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/InterfaceTestSkin.h"
 #include "ui/SkinControls.h"
@@ -156,8 +157,11 @@ TEST_F(MainWndModesTest, GroupsComeFromTheSkinAndOnlyKnownClassesMakeWindows) {
     SCOPED_TRACE(id);
     CXMLGroupWnd* group = main_->GetGroupWnd(id);
     ASSERT_NE(group, nullptr);
-    // Without a pane class of its own the group is a plain one.
-    EXPECT_EQ(typeid(*group), typeid(CXMLGroupWnd));
+    // The selection modes have panes of their own; the others are plain groups so far.
+    if (id <= 4)
+      EXPECT_NE(dynamic_cast<CSelectionPane*>(group), nullptr);
+    else
+      EXPECT_EQ(typeid(*group), typeid(CXMLGroupWnd));
   }
   EXPECT_EQ(main_->GetGroupWnd(9), nullptr);
   EXPECT_EQ(main_->GetGroupWnd(0), nullptr);

@@ -6,10 +6,14 @@
 #include <map>
 #include <set>
 
+#include "albums/KVObjMgr.h"
 #include "albums/Occasion.h"
 #include "albums/PageItemSource.h"
 #include "albums/UserMgr.h"
+#include "document/KVCategory.h"
+#include "document/PrjType.h"
 #include "document/User.h"
+#include "document/XmlProject.h"
 #include "document/XmlProjectFile.h"
 #include "foundation/Base64.h"
 #include "foundation/ExtMgr.h"
@@ -19,6 +23,8 @@
 #include "foundation/TransPicture.h"
 #include "pageobjects/DrawClipart.h"
 #include "pageobjects/DrawPicture.h"
+#include "platform/MessageBox.h"
+#include "platform/Settings.h"
 #include "templates/catalogue/XmlTplFamily.h"
 #include "templates/catalogue/TplAlbum.h"
 #include "templates/catalogue/XmlTplFamily.h"

@@ -1,0 +1,107 @@
+// The document-properties sheet of a template: file facts, the summary it opens on,
+// read-only outside authoring, and saving once after a change.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "CatalogueTestSupport.h"
+#include "document/XmlProject.h"
+#include "platform/MessageBox.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/UiTest.h"
+#include "templates/selection/DocPropSheet.h"
+#include "templates/selection/SelectionPane.h"
+
+namespace {
+
+using kv::uitest::WhenModal;
+
+TEST(DocPropGeneralPageTest, SizeAndTypeTexts) {
+  struct Case {
+    unsigned long long bytes;
+    const char* text;
+  };
+  for (const Case& c :
+       {Case{1536, "1,50KB (1536 bytes)"}, Case{0, "0,00KB (0 bytes)"}, Case{1048576, "1024,00KB (1048576 bytes)"}})
+    EXPECT_EQ(CDocPropGeneralPage::FormatSize(c.bytes), c.text);
+  EXPECT_EQ(CDocPropGeneralPage::FormatType("/tmp/vorlage.xyz"), "XYZ Datei");
+  EXPECT_NE(CDocPropGeneralPage::FormatType("/tmp/brief.txt"), "TXT Datei");
+}
+
+class DocPropSheetTest : public kv::test::CatalogueFixture {
+ protected:
+  void SetUp() override {
+    kv::EnsureUiApplication();
+    MakeType();
+    MakeTemplate("\\k\\p", "Gruß", "Alter Titel");
+    bool loaded = false;
+    project_ = kv::templates::LoadTemplateProject(*category_, InstalledTemplate("\\k\\p").string(), "\\k\\p", &loaded);
+    ASSERT_TRUE(loaded);
+  }
+  // Opens the sheet; inside it `inside` runs on the sheet, then OK is pressed.
+  bool Edit(bool readOnly, const std::function<void(CDocPropSheet&)>& inside) {
+    bool ran = false;
+    WhenModal([&] {
+      auto* sheet = dynamic_cast<CDocPropSheet*>(CWnd::GetActiveWindow());
+      ASSERT_NE(sheet, nullptr);
+      ran = true;
+      inside(*sheet);
+      sheet->PressButton(PSBTN_OK);
+    });
+    const bool saved = kv::templates::EditDocumentProperties(*project_, readOnly, nullptr);
+    EXPECT_TRUE(ran);
+    return saved;
+  }
+  std::unique_ptr<CXmlProject> project_;
+};
+
+TEST_F(DocPropSheetTest, OpensOnTheSummaryReadOnlyAndShowsTheFile) {
+  const auto before = std::filesystem::last_write_time(InstalledTemplate("\\k\\p"));
+  const bool saved = Edit(true, [&](CDocPropSheet& sheet) {
+    EXPECT_EQ(sheet.GetWindowText(), "Dokument-Eigenschaften");
+    EXPECT_EQ(sheet.GetActivePage(), &sheet.GetSummaryPage());
+    CDocPropSummaryPage& summary = sheet.GetSummaryPage();
+    EXPECT_EQ(summary.GetDlgItemText(CDocPropSummaryPage::IDC_TITLE), "Alter Titel");
+    EXPECT_EQ(summary.GetDlgItemText(CDocPropSummaryPage::IDC_SUBJECT), "Gruß");
+    EXPECT_EQ(summary.GetDlgItemText(CDocPropSummaryPage::IDC_PRJ_TYPE), "Karten");
+    EXPECT_EQ(summary.GetDlgItemText(CDocPropSummaryPage::IDC_CATEGORY), "Karte A4");
+    for (UINT id : {1234u, 1235u, 1113u, 1114u, 1267u, 1268u})
+      EXPECT_NE(summary.GetDlgItem(int(id))->GetStyle() & ES_READONLY, 0u) << id;
+    sheet.SetActivePage(&sheet.GetGeneralPage());
+    CDocPropGeneralPage& general = sheet.GetGeneralPage();
+    EXPECT_EQ(general.GetDlgItemText(CDocPropGeneralPage::IDC_FILE_NAME), "p.kdt");
+    const auto bytes = std::filesystem::file_size(InstalledTemplate("\\k\\p"));
+    EXPECT_EQ(general.GetDlgItemText(CDocPropGeneralPage::IDC_SIZE), CDocPropGeneralPage::FormatSize(bytes));
+    EXPECT_NE(general.GetDlgItemText(CDocPropGeneralPage::IDC_CREATED), "Static");
+    EXPECT_FALSE(general.GetDlgItem(CDocPropGeneralPage::IDC_ARCHIVE)->IsWindowEnabled());
+  });
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(std::filesystem::last_write_time(InstalledTemplate("\\k\\p")), before);
+}
+
+TEST_F(DocPropSheetTest, ChangedSummarySavesOnceAndReadsBack) {
+  // The test program has no picture plug-ins for the previews the save adds.
+  kv::MessageRecorder messages;
+  const bool saved = Edit(false, [&](CDocPropSheet& sheet) {
+    EXPECT_EQ(sheet.GetSummaryPage().GetDlgItem(1234)->GetStyle() & ES_READONLY, 0u);
+    sheet.GetSummaryPage().SetDlgItemText(CDocPropSummaryPage::IDC_TITLE, "Neuer Titel");
+    sheet.GetSummaryPage().SetDlgItemText(CDocPropSummaryPage::IDC_AUTHOR, "Anna");
+  });
+  EXPECT_TRUE(saved);
+  EXPECT_FALSE(project_->IsModified());
+  EXPECT_EQ(project_->GetTitle(), "Neuer Titel");
+  if (kv::test::HaveCommand("python3")) {
+    int status = -1;
+    const std::string out = kv::test::RunCommand(
+        "python3 -c \"import zipfile,sys,base64,xml.etree.ElementTree as E; "
+        "r=E.fromstring(zipfile.ZipFile(sys.argv[1]).read('index.xml')); "
+        "print(base64.b64decode(r.get('title')).decode('latin-1'), "
+        "base64.b64decode(r.get('author')).decode('latin-1'))\" '" +
+            InstalledTemplate("\\k\\p").string() + "'",
+        &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("Neuer Titel Anna"), std::string::npos) << out;
+  }
+}
+
+}  // namespace
