@@ -42,6 +42,8 @@ bool CTextContent::LoadFromPool(uint32_t handle, uint64_t& offset) {
   if (!pool || handle == 0 || pool->GetSize(handle) == 0) return false;
   int32_t length = 0;
   if (!kv::ReadPoolInt32(handle, offset, length) || length < 0) return false;
+  // A length beyond the block is damage: nothing is allocated for it.
+  if (uint64_t(length) > pool->GetSize(handle) - offset - 4) return false;
   std::string text(size_t(length), '\0');
   if (!kv::ReadPoolBytes(handle, offset + 4, text.data(), uint64_t(length))) return false;
   m_strText = std::move(text);
