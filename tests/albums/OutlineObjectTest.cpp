@@ -73,24 +73,36 @@ class OutlineObjectTest : public kv::test::AlbumObjectFixture {
  protected:
   OutlineObjectTest() : AlbumObjectFixture({"Outline"}) { kv::EnsureUiApplication(); }
 
-  // Components of the drawing's `color` ("gray(255)" or "gray(0)") as ImageMagick finds
-  // them with 4-connectivity; -1 without ImageMagick.
-  int ImageMagickComponents(const Drawing& rows, const std::string& color) {
-    if (!kv::test::HaveCommand("convert")) return -1;
-    std::string pbm = "P1\n" + std::to_string(rows[0].size()) + " " + std::to_string(rows.size()) + "\n";
-    for (const std::string& row : rows) {
-      for (char c : row) pbm += c == '#' ? "1 " : "0 ";
-      pbm += "\n";
+  // For each drawing, its components of `color` ("gray(255)" or "gray(0)") as ImageMagick
+  // finds them with 4-connectivity, in one run; empty without ImageMagick.
+  std::vector<int> ImageMagickComponents(const std::vector<std::pair<const Drawing*, std::string>>& drawings) {
+    if (!kv::test::HaveCommand("convert")) return {};
+    std::string files;
+    for (size_t i = 0; i < drawings.size(); ++i) {
+      const Drawing& rows = *drawings[i].first;
+      std::string pbm = "P1\n" + std::to_string(rows[0].size()) + " " + std::to_string(rows.size()) + "\n";
+      for (const std::string& row : rows) {
+        for (char c : row) pbm += c == '#' ? "1 " : "0 ";
+        pbm += "\n";
+      }
+      const auto file = dir_ / ("zeichnung" + std::to_string(i) + ".pbm");
+      kv::test::WriteFile(file, pbm);
+      files += "'" + file.string() + "' ";
     }
-    const auto file = dir_ / "zeichnung.pbm";
-    kv::test::WriteFile(file, pbm);
     const std::string out = kv::test::RunCommand(
-        "convert '" + file.string() + "' -define connected-components:verbose=true -connected-components 4 null: 2>&1");
-    int count = 0;
+        "convert " + files + "-define connected-components:verbose=true -connected-components 4 null: 2>&1");
+    std::vector<int> counts;
     std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-      if (line.find(':') != std::string::npos && line.find(color) != std::string::npos) ++count;
-    return count;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("Objects", 0) == 0) {
+        counts.push_back(0);
+        continue;
+      }
+      const size_t image = counts.size() - 1;
+      if (!counts.empty() && image < drawings.size() && line.find(drawings[image].second) != std::string::npos)
+        ++counts.back();
+    }
+    return counts;
   }
 };
 
@@ -112,13 +124,18 @@ TEST_F(OutlineObjectTest, AreasAreTheConnectedComponentsOfTheColourAtTheBottomLe
     const Drawing* rows;
     const char* areaColor;  // the colour of the bottom-left pixel
   } cases[] = {{&kTwoBoxes, "gray(255)"}, {&swapped, "gray(0)"}, {&diagonal, "gray(255)"}};
-  for (const auto& c : cases) {
-    const Drawing& rows = *c.rows;
+  std::vector<std::pair<const Drawing*, std::string>> drawings;
+  for (const auto& c : cases) drawings.emplace_back(c.rows, c.areaColor);
+  const std::vector<int> components = ImageMagickComponents(drawings);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Drawing& rows = *cases[i].rows;
     auto outline = TracedOutline(rows);
     ASSERT_TRUE(outline->IsBuilt());
-    const int components = ImageMagickComponents(rows, c.areaColor);
     // The background is one of them and holds no shape.
-    if (components >= 0) EXPECT_EQ(NumberedAreas(*outline) + 1, components) << rows[0];
+    if (!components.empty()) {
+      ASSERT_EQ(components.size(), std::size(cases));
+      EXPECT_EQ(NumberedAreas(*outline) + 1, components[i]) << rows[0];
+    }
     const int background = outline->GetBackgroundIndex();
     EXPECT_GE(background, 2);
     EXPECT_TRUE((*outline->GetRegionTable())[size_t(background)].blocks.empty());
@@ -391,7 +408,7 @@ TEST_F(OutlineObjectTest, TheArchiveMatchesItsPublishedLayout) {
   const auto script = dir_ / "layout.py";
   kv::test::WriteFile(script, "import struct, sys\n"
                               "bg = int(sys.argv[1])\n"
-                              "out = struct.pack('<5i', 0, 0, 1, bg, 1)\n"
+                              "out = bytearray(struct.pack('<5i', 0, 0, 1, bg, 1))\n"
                               "for i in range(10000):\n"
                               "    if i == 1:\n"
                               "        out += struct.pack('<3i', 1, 0x123456, 1)\n"
