@@ -403,22 +403,12 @@ void CDrawOutline::DrawContent(CDC* dc, bool, const CRect& rect, const CRect&, b
   if (!dc) return;
   if (!ItemLoaded()) {
     // The hatched placeholder until the picture is there.
-    CPen pen;
-    CBrush brush;
-    if (!pen.CreatePenIndirect(&m_logpen) || !brush.CreateBrushIndirect(&m_logbrush)) return;
-    CPen* oldPen = dc->SelectObject(&pen);
-    CBrush* oldBrush = dc->SelectObject(&brush);
-    CRgn previous;
-    const bool hadClip = dc->GetClipRgn(&previous) == 1;
-    if (std::unique_ptr<CRgn> shape = CreateRotatedRegionDC(dc, rect)) {
-      if (hadClip) shape->CombineRgn(shape.get(), &previous, RGN_AND);
-      dc->SelectClipRgn(shape.get());
-    }
+    const kv::ShapeTools tools(dc, m_logpen, m_logbrush, true, 0);
+    if (!tools.IsReady()) return;
+    kv::SavedClip clip(dc);
+    if (std::unique_ptr<CRgn> shape = CreateRotatedRegionDC(dc, rect)) clip.SelectWithin(*shape);
     const CRect box = GetContentBoundingRectOf(rect);
     dc->Rectangle(&box);
-    dc->SelectClipRgn(hadClip ? &previous : nullptr);
-    dc->SelectObject(oldBrush);
-    dc->SelectObject(oldPen);
     return;
   }
   const CRect box = GetRotatedBoundingRect(kv::Normalized(rect), m_nAngle);

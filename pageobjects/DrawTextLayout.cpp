@@ -5,6 +5,7 @@
 #include "foundation/Log.h"
 #include "pageobjects/DrawText.h"
 #include "pageobjects/Geometry.h"
+#include "pageobjects/ShapeDrawing.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Region.h"
 #include "platform/ui/Wnd.h"
@@ -18,16 +19,7 @@ constexpr int kFitStep = 5;
 }  // namespace
 
 kv::TextLinePaint CDrawText::LinePaint(const LOGFONT& font) const {
-  kv::TextLinePaint paint;
-  paint.text = m_pContent->GetText();
-  paint.font = font;
-  paint.font.lfWidth = 0;
-  paint.formatHeight = GetLogFont()->lfHeight;
-  paint.hAlign = GetHAlign();
-  paint.vAlign = GetVAlign();
-  paint.effect = GetTextEffect();
-  paint.fill = m_pTextInfo->GetFillColor();
-  return paint;
+  return kv::MakeTextLinePaint(*m_pTextInfo, m_pContent->GetText(), font);
 }
 
 const LOGFONT& CDrawText::FitFontToFrame() {
@@ -108,16 +100,9 @@ void CDrawText::PrintText(CDC* dc, const CRect* destination, int, int offsetY, d
 
 void CDrawText::DrawPlainText(CDC* dc, const CRect& rect) {
   if (!dc) return;
-  CPen pen;
-  CBrush brush;
-  if (!pen.CreatePenIndirect(&m_logpen) || !brush.CreateBrushIndirect(&m_logbrush)) return;
-  CPen* oldPen = dc->SelectObject(&pen);
-  CBrush* oldBrush = dc->SelectObject(&brush);
-  CRgn previous;
-  const bool hadClip = dc->GetClipRgn(&previous) == 1;
+  const kv::ShapeTools tools(dc, m_logpen, m_logbrush, true, 0);
+  if (!tools.IsReady()) return;
+  const kv::SavedClip clip(dc);
   dc->IntersectClipRect(&rect);
   dc->TextOut(rect.left, rect.top, m_pContent->GetText());
-  dc->SelectClipRgn(hadClip ? &previous : nullptr);
-  dc->SelectObject(oldBrush);
-  dc->SelectObject(oldPen);
 }

@@ -147,6 +147,19 @@ int TextShadowSize(int height, int ppi) {
 
 namespace kv {
 
+TextLinePaint MakeTextLinePaint(const CTextInfo& format, std::string text, const LOGFONT& font) {
+  TextLinePaint paint;
+  paint.text = std::move(text);
+  paint.font = font;
+  paint.font.lfWidth = 0;
+  paint.formatHeight = format.GetLogFont()->lfHeight;
+  paint.hAlign = format.GetHAlign();
+  paint.vAlign = format.GetVAlign();
+  paint.effect = format.GetTextEffect();
+  paint.fill = format.GetFillColor();
+  return paint;
+}
+
 void PaintTextLines(CDC* dc, const CDrawObj& object, const TextLinePaint& paint, const CRect& content,
                     const CRect& frame, bool ellipse, int angle) {
   if (!dc) return;
@@ -378,16 +391,9 @@ void PrintTextLines(CDC* dc, const TextLinePaint& paint, const CRect& frame, con
 }  // namespace kv
 
 kv::TextLinePaint CDrawTextInfo::LinePaint(const LOGFONT& font) const {
-  kv::TextLinePaint paint;
-  GetDisplayText(paint.text);
-  paint.font = font;
-  paint.font.lfWidth = 0;
-  paint.formatHeight = GetLogFont()->lfHeight;
-  paint.hAlign = GetHAlign();
-  paint.vAlign = GetVAlign();
-  paint.effect = GetTextEffect();
-  paint.fill = m_pTextInfo->GetFillColor();
-  return paint;
+  std::string text;
+  GetDisplayText(text);
+  return kv::MakeTextLinePaint(*m_pTextInfo, std::move(text), font);
 }
 
 void CDrawTextInfo::PaintLines(CDC* dc, const CRect& content, const CRect& frame, bool ellipse, int angle) {

@@ -11,6 +11,7 @@
 
 class CDC;
 class CDrawObj;
+class CTextInfo;
 
 namespace kv {
 
@@ -27,6 +28,10 @@ struct TextLinePaint {
   // False: the text is one line as it stands.
   bool breakLines = true;
 };
+
+// The painting of `text` in `font` (width 0) with the alignments, effects, colour and
+// height of `format`.
+TextLinePaint MakeTextLinePaint(const CTextInfo& format, std::string text, const LOGFONT& font);
 
 // Paints into `content` (document units). The clip is `object`'s frame `frame` turned by
 // its angle, or with `ellipse` the ellipse inscribed in `content` turned by `angle`,

@@ -2,7 +2,6 @@
 // mat in the archive and XML forms.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
 #include <string>
 
@@ -47,39 +46,17 @@ TEST_F(TextObjectTest, AnEllipticMatClipsTheTextToItsTurnedWindow) {
 
   kv::test::MemoryCanvas canvas(400, 400);
   text.DrawContent(&canvas.dc, false, text.GetRect(), CRect(0, 0, 400, 400), false);
-  const double cx = 200, cy = 200, a = 160, b = 60, t = 30 * 3.14159265358979 / 180;
-  int inside = 0, outside = 0, outsideFrame = 0;
-  for (int y = 0; y < 400; ++y)
-    for (int x = 0; x < 400; ++x) {
-      if (canvas.Pixel(x, y) == kv::test::kWhite) continue;
-      const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
-      const double u = dx * std::cos(t) - dy * std::sin(t), v = dx * std::sin(t) + dy * std::cos(t);
-      if ((u * u) / (a * a) + (v * v) / (b * b) <= 1.1)
-        ++inside;
-      else
-        ++outside;
-
-      if (std::abs(u) > 161 || std::abs(v) > 61) ++outsideFrame;
-    }
-  EXPECT_GT(inside, 500);
-  EXPECT_EQ(outside, 0);
+  const kv::test::TurnedShapeInk elliptic = kv::test::InkAroundTurnedShape(canvas, 200, 200, 160, 60, 30, true);
+  EXPECT_GT(elliptic.inside, 500);
+  EXPECT_EQ(elliptic.outside, 0);
 
   // A rectangular mat clips to the turned frame only: more ink, none outside the frame.
   text.SetMat(ClearMat(CRect(0, 0, 39, 19), "Rectangle"));
   kv::test::MemoryCanvas square(400, 400);
   text.DrawContent(&square.dc, false, text.GetRect(), CRect(0, 0, 400, 400), false);
-  int ink = 0, beyond = 0;
-  for (int y = 0; y < 400; ++y)
-    for (int x = 0; x < 400; ++x) {
-      if (square.Pixel(x, y) == kv::test::kWhite) continue;
-      ++ink;
-      const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
-      const double u = dx * std::cos(t) - dy * std::sin(t), v = dx * std::sin(t) + dy * std::cos(t);
-      if (std::abs(u) > 162 || std::abs(v) > 62) ++beyond;
-    }
-  EXPECT_GT(ink, inside);
-  EXPECT_EQ(beyond, 0);
-  EXPECT_EQ(outsideFrame, 0);
+  const kv::test::TurnedShapeInk framed = kv::test::InkAroundTurnedShape(square, 200, 200, 160, 60, 30, false);
+  EXPECT_GT(framed.inside, elliptic.inside);
+  EXPECT_EQ(framed.outside, 0);
 }
 
 TEST_F(TextObjectTest, TheMatTravelsWithTheArchiveTheXmlAndTheCopies) {
