@@ -335,6 +335,12 @@ TEST_F(OutlineObjectTest, AnAreaOfManyRunsFillsSeveralBlocksAndTheDataBlockSizeF
   EXPECT_EQ(pool_.GetSize(handle), size);
   EXPECT_EQ(outline->GetRegionTable(), nullptr);
   EXPECT_FALSE(outline->GetItem()->IsDataLoaded());
+  // A header that does not match its block (type 2 for the line's first block) fails.
+  const int32_t badType = 2, goodType = 1;
+  ASSERT_TRUE(pool_.Write(handle, &badType, 4, 4 + 4 + 12 + 12 + 4 + 4));
+  uint64_t damagedOffset = 0;
+  EXPECT_FALSE(outline->ReadDataBlock(handle, damagedOffset));
+  ASSERT_TRUE(pool_.Write(handle, &goodType, 4, 4 + 4 + 12 + 12 + 4 + 4));
   uint64_t readOffset = 0;
   ASSERT_TRUE(outline->ReadDataBlock(handle, readOffset));
   EXPECT_EQ(readOffset, size);
