@@ -94,7 +94,9 @@ void CDrawText::DrawContent(CDC* dc, bool, const CRect& rect, const CRect& clip,
 void CDrawText::PrintText(CDC* dc, const CRect* destination, int, int offsetY, double, double scaleY, CRect card,
                           int overfill) {
   if (!dc || !destination) return;
-  kv::PrintTextLines(dc, LinePaint(m_bJustified ? m_fittedFont : *GetLogFont()), kv::Normalized(m_rect),
+  // Fitted afresh, as the screen does: a text printed before it was ever drawn (just read
+  // from its file) would otherwise print in a font fitted to nothing.
+  kv::PrintTextLines(dc, LinePaint(m_bJustified ? FitFontToFrame() : *GetLogFont()), kv::Normalized(m_rect),
                      *destination, offsetY, scaleY, card, overfill, m_nAngle);
 }
 

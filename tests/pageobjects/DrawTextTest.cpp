@@ -367,6 +367,20 @@ TEST(DrawTextPrinting, LinesMapToPrinterRowsAndBreakAsOnScreen) {
   const TextInk paper = TextInkOf(printer.dc, printer.bitmap);
   ASSERT_GT(screen.bands.size(), 2u);
   EXPECT_EQ(paper.bands.size(), screen.bands.size());
+  // A justified text read from its file prints in the font fitted to its frame, though
+  // it was never drawn on screen.
+  XmlDocument doc;
+  CDrawText justified;
+  justified.ReadXml(kv::test::ParseElement(
+      R"(<object type="text"><position left="0" top="0" right="600" bottom="300"/>)"
+      R"(<properties justified="true" text="Hallo"><font lfFaceName="Arial" lfHeight="-20"/></properties></object>)",
+      doc));
+  ASSERT_TRUE(justified.IsJustified());
+  TextPrinterCanvas big(600, 1500, 800);
+  const CRect area(0, 0, 1417, 709);
+  justified.PrintText(&big.dc, &area, 0, 0, 1.0, 1.0, CRect(), 0);
+  EXPECT_GT(TextInkOf(big.dc, big.bitmap).box.Height(), 300) << "about 25 mm of 30 mm, not 2 mm";
+
   // Nothing is printed without a device rectangle or into an empty one.
   TextPrinterCanvas blank(600, 100, 100);
   const CRect empty(10, 10, 10, 50);
