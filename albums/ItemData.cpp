@@ -10,41 +10,6 @@
 
 namespace kv::albums {
 
-bool WritePoolParts(uint32_t& handle, uint64_t& offset, std::initializer_list<PoolPart> parts) {
-  CMemMgr* pool = CMemMgr::Instance();
-  if (!pool) return false;
-  uint64_t needed = 0;
-  for (const PoolPart& part : parts) needed += part.size;
-  const bool allocated = handle == 0;
-  if (allocated) {
-    handle = pool->Alloc(offset + needed, false);
-    if (handle == 0) return false;
-  } else if (pool->GetSize(handle) < offset || pool->GetSize(handle) - offset < needed) {
-    return false;
-  }
-  uint64_t at = offset;
-  for (const PoolPart& part : parts) {
-    if (part.size != 0 && !pool->Write(handle, part.data, part.size, at)) {
-      if (allocated) {
-        pool->Free(handle);
-        handle = 0;
-      }
-      return false;
-    }
-    at += part.size;
-  }
-  offset = at;
-  return true;
-}
-
-bool ReadPoolInt32(uint32_t handle, uint64_t offset, int32_t& value) {
-  CMemMgr* pool = CMemMgr::Instance();
-  if (!pool || handle == 0) return false;
-  const uint64_t blockSize = pool->GetSize(handle);
-  if (offset > blockSize || blockSize - offset < 4) return false;
-  return pool->Read(handle, &value, 4, offset);
-}
-
 std::unique_ptr<CPictureInfo> ReadPictureFromPool(uint32_t handle, uint64_t offset, uint64_t size) {
   CMemMgr* pool = CMemMgr::Instance();
   if (!pool || handle == 0 || size == 0 || size > uint64_t(INT32_MAX)) return nullptr;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "foundation/PoolParts.h"
+
 class CArchive;
 class CKVObj;
 class CPictureInfo;
@@ -16,18 +18,10 @@ namespace kv::albums {
 
 // ---- memory-manager blocks ------------------------------------------------------------
 
-struct PoolPart {
-  const void* data;
-  uint64_t size;
-};
+using kv::PoolPart;
+using kv::ReadPoolInt32;
+using kv::WritePoolParts;
 
-// Writes the parts one after another at `offset`. A handle of 0 gets a new block of
-// offset + their size; a handed-in block too small fails before anything is written and
-// stays its owner's, as does one whose write fails (a block made here is freed and the
-// handle set to 0). On success the offset moves past the parts.
-bool WritePoolParts(uint32_t& handle, uint64_t& offset, std::initializer_list<PoolPart> parts);
-// A 32-bit value at `offset`, within the block.
-bool ReadPoolInt32(uint32_t handle, uint64_t offset, int32_t& value);
 // A packed bitmap of `size` bytes at `offset`; null when the block is too short or the
 // bytes are no picture.
 std::unique_ptr<CPictureInfo> ReadPictureFromPool(uint32_t handle, uint64_t offset, uint64_t size);

@@ -62,6 +62,14 @@ void COutlineKVObj::DrawStretched(CDC* dc, const CRect& rect) {
   dc->SetStretchBltMode(previous);
 }
 
+uint32_t COutlineKVObj::GetDataSize() const {
+  return m_pImage && m_pImage->IsValid() ? uint32_t(m_pImage->GetSize()) : 0u;
+}
+
+std::unique_ptr<kv::OutlineItem> COutlineKVObj::CloneOutline() const {
+  return std::unique_ptr<kv::OutlineItem>(static_cast<COutlineKVObj*>(Clone()));
+}
+
 uint32_t COutlineKVObj::GetDataBlockSize() const {
   return 4u + (m_pImage && m_pImage->IsValid() ? 4u + uint32_t(m_pImage->GetSize()) : 0u);
 }

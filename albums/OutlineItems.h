@@ -6,11 +6,12 @@
 #include <string>
 
 #include "albums/KVObj.h"
+#include "pageobjects/AlbumItems.h"
 #include "platform/GdiTypes.h"
 
 class CDC;
 
-class COutlineKVObj : public CKVObj {
+class COutlineKVObj : public CKVObj, public kv::OutlineItem {
   DECLARE_SERIAL(COutlineKVObj)
 
  public:
@@ -27,24 +28,32 @@ class COutlineKVObj : public CKVObj {
   bool IsDataLoaded() const override { return m_pImage != nullptr; }
   CKVObj* Clone() const override;
   bool LoadData() override;
+  void FreeData() override { m_pImage.reset(); }
+  uint32_t GetDataSize() const override;
+  std::string GetItemUrl() const override { return GetUrl(); }
+  bool IsItemRelative() const override { return IsRelativePath(); }
+  bool ItemUrlContainsAny(const StringList& keywords) const override {
+    return UrlContainsAny({keywords.begin(), keywords.end()});
+  }
+  std::unique_ptr<kv::OutlineItem> CloneOutline() const override;
   virtual void Draw(CDC* dc, const CRect& rect);
   // The preview of the information dialog: the picture, else the thumbnail.
   virtual void DrawStretched(CDC* dc, const CRect& rect);
   // From `offset`: int present (1/0), then the picture's 32-bit length and bytes.
-  virtual bool ReadDataBlock(uint32_t& handle, uint64_t& offset);
-  virtual bool WriteDataBlock(uint32_t& handle, uint64_t& offset);
+  bool ReadDataBlock(uint32_t& handle, uint64_t& offset) override;
+  bool WriteDataBlock(uint32_t& handle, uint64_t& offset) override;
   // Url, info text, title, relative flag; with data a marker and the picture.
-  virtual void SerializeWithData(CArchive& ar, bool withData);
+  void SerializeWithData(CArchive& ar, bool withData) override;
   virtual void CopyFrom(const CKVObj* other);
 
-  CPictureInfo* GetImage() const { return m_pImage.get(); }
+  CPictureInfo* GetImage() const override { return m_pImage.get(); }
   // Takes ownership; the old picture is deleted.
   void SetImage(std::unique_ptr<CPictureInfo> image);
   int GetImageWidth() const;
   int GetImageHeight() const;
   const std::string& GetInfoText() const { return m_strInfoText; }
   void SetInfoText(const std::string& text) { m_strInfoText = text; }
-  uint32_t GetDataBlockSize() const;
+  uint32_t GetDataBlockSize() const override;
 
  private:
   std::unique_ptr<CPictureInfo> m_pImage;

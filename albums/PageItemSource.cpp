@@ -5,6 +5,7 @@
 #include "albums/ImageItems.h"
 #include "albums/KVObjMgr.h"
 #include "albums/MatItems.h"
+#include "albums/OutlineItems.h"
 
 namespace kv::albums {
 
@@ -41,6 +42,9 @@ std::unique_ptr<kv::AlbumItem> PageItemSource::CreateEmpty(int resType) {
       break;
     case 6:
       made = std::make_unique<CBackgroundKVObj>();
+      break;
+    case 8:
+      made = std::make_unique<COutlineKVObj>();
       break;
     case 11:
       made = std::make_unique<CDPBackgroundKVObj>();

@@ -98,8 +98,23 @@ class ClipartItem : public AlbumItem {
   virtual bool SaveToPool(uint32_t& handle, uint64_t& offset) = 0;
 };
 
+// A line drawing that outline objects trace into colourable areas.
+class OutlineItem : public AlbumItem {
+ public:
+  virtual std::unique_ptr<OutlineItem> CloneOutline() const = 0;
+  // The loaded picture (8 bits per pixel), or null.
+  virtual CPictureInfo* GetImage() const = 0;
+  // The archive form; with data a marker and the picture follow.
+  virtual void SerializeWithData(CArchive& ar, bool withData) = 0;
+  // From `offset`: int present (1/0), then the picture's 32-bit length and bytes. Writing
+  // frees the picture.
+  virtual bool ReadDataBlock(uint32_t& handle, uint64_t& offset) = 0;
+  virtual bool WriteDataBlock(uint32_t& handle, uint64_t& offset) = 0;
+  virtual uint32_t GetDataBlockSize() const = 0;
+};
+
 // Makes items for the references page objects read. Resource types: 0 photo, 2 mat,
-// 3 clipart, 6 background, 11 design paper.
+// 3 clipart, 6 background, 8 outline, 11 design paper.
 class AlbumItemSource {
  public:
   // The item for a url (resolved against the type's folder when relative), its data not

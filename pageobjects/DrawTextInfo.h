@@ -12,6 +12,7 @@
 
 #include "editor/TextInfo.h"
 #include "pageobjects/DrawObj.h"
+#include "pageobjects/TextLinePainter.h"
 
 class CDrawTextInfo : public CDrawObj {
   DECLARE_SERIAL(CDrawTextInfo)
@@ -95,6 +96,8 @@ class CDrawTextInfo : public CDrawObj {
   void PaintLines(CDC* dc, const CRect& content, const CRect& frame, bool ellipse, int angle);
   // Mask, shadow and blending rebuilt; with `markSide` the side is marked modified.
   void OnFormatChanged(bool markSide = true);
+  // The painting of the display text in `font`.
+  kv::TextLinePaint LinePaint(const LOGFONT& font) const;
   // Copies format, justified flag and fitted font of `other`.
   void CopyTextFrom(const CDrawTextInfo& other);
 

@@ -1,12 +1,17 @@
-// The line painting of the single-line text objects: lines, effect layers, strike bands,
-// rotation and clipping.
+// The line painting of the text objects: lines, effect layers, strike bands, rotation and
+// clipping.
+#include "pageobjects/TextLinePainter.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "foundation/GraphicsHelpers.h"
 #include "foundation/TextHelpers.h"
+#include "editor/TextInfo.h"
+#include "pageobjects/DrawObj.h"
 #include "pageobjects/DrawTextInfo.h"
+#include "pageobjects/Geometry.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Region.h"
 
@@ -140,16 +145,30 @@ int TextShadowSize(int height, int ppi) {
 
 }  // namespace
 
-void CDrawTextInfo::PaintLines(CDC* dc, const CRect& content, const CRect& frame, bool ellipse, int angle) {
+namespace kv {
+
+TextLinePaint MakeTextLinePaint(const CTextInfo& format, std::string text, const LOGFONT& font) {
+  TextLinePaint paint;
+  paint.text = std::move(text);
+  paint.font = font;
+  paint.font.lfWidth = 0;
+  paint.formatHeight = format.GetLogFont()->lfHeight;
+  paint.hAlign = format.GetHAlign();
+  paint.vAlign = format.GetVAlign();
+  paint.effect = format.GetTextEffect();
+  paint.fill = format.GetFillColor();
+  return paint;
+}
+
+void PaintTextLines(CDC* dc, const CDrawObj& object, const TextLinePaint& paint, const CRect& content,
+                    const CRect& frame, bool ellipse, int angle) {
   if (!dc) return;
-  std::string text;
-  GetDisplayText(text);
-  GetLogFont()->lfWidth = 0;
-  const LOGFONT font = m_bJustified ? *FitFont(dc, 100) : *GetLogFont();
-  const int effect = GetTextEffect();
+  const std::string& text = paint.text;
+  const LOGFONT& font = paint.font;
+  const int effect = paint.effect;
   const int position = effect & kTextPositionMask;
   const int strike = effect & kTextStrikeMask;
-  const COLORREF fill = m_pTextInfo->GetFillColor();
+  const COLORREF fill = paint.fill;
   const int escapement = font.lfEscapement;
 
   // The turned font; half height for super- and subscript, like the upright one.
@@ -167,17 +186,17 @@ void CDrawTextInfo::PaintLines(CDC* dc, const CRect& content, const CRect& frame
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   const int ppi = dc->GetDeviceCaps(LOGPIXELSY);
   CFont* oldFont = dc->SelectObject(&fontB);
-  const unsigned align = unsigned(GetHAlign()) | unsigned(GetVAlign());
+  const unsigned align = unsigned(paint.hAlign) | unsigned(paint.vAlign);
 
   RECT measured{0, 0, 0, 0};
   dc->DrawText(text.empty() ? "" : "a", &measured, align | DT_CALCRECT | DT_NOPREFIX);
   const int h = measured.bottom - measured.top;
 
   StringList lines;
-  if (m_bJustified)
-    lines.push_back(text);
-  else
+  if (paint.breakLines)
     BreakTextIntoLines(text, lines, dc, content, 100);
+  else
+    lines.push_back(text);
   const int count = int(lines.size());
   const int free = content.Height() - count * h;
   const int half = TruncHalfUp(free * 0.5);
@@ -196,7 +215,7 @@ void CDrawTextInfo::PaintLines(CDC* dc, const CRect& content, const CRect& frame
     shape = std::make_unique<CRgn>();
     if (!shape->CreateFromPath(dc)) shape.reset();
   } else {
-    shape = CreateRotatedRegionDC(dc, frame);
+    shape = object.CreateRotatedRegionDC(dc, frame);
   }
   CRgn previous;
   const bool hadClip = dc->GetClipRgn(&previous) == 1;
@@ -223,16 +242,16 @@ void CDrawTextInfo::PaintLines(CDC* dc, const CRect& content, const CRect& frame
 
   TextLayer layers[3];
   const int layerCount =
-      TextEffectLayers(effect & kTextEffectMask, d, TextShadowSize(GetLogFont()->lfHeight, ppi), fill, layers);
+      TextEffectLayers(effect & kTextEffectMask, d, TextShadowSize(paint.formatHeight, ppi), fill, layers);
 
   for (int i = 0; i < count; ++i) {
     CRect box;
     int idx = 0;
-    if (!TextLineBox(content, i, count, h, half, GetVAlign(), box, idx)) continue;
+    if (!TextLineBox(content, i, count, h, half, paint.vAlign, box, idx)) continue;
     ShiftForPosition(box, position);
     const std::string& line = lines[size_t(idx)];
     DrawTextLayers(dc, box, content, escapement, line, align, &fontA, layers, layerCount, fill);
-    DrawStrikeBands(dc, box, content, escapement, line, strike, GetHAlign(), metrics, fill);
+    DrawStrikeBands(dc, box, content, escapement, line, strike, paint.hAlign, metrics, fill);
   }
 
   dc->SetBkMode(oldMode);
@@ -241,22 +260,20 @@ void CDrawTextInfo::PaintLines(CDC* dc, const CRect& content, const CRect& frame
   dc->SelectClipRgn(hadClip ? &previous : nullptr);
 }
 
-void CDrawTextInfo::PrintContent(CDC* dc, const CRect* rect, int, int y, double, double sy, CRect page,
-                                 int enlarge) {
-  const CRect frame = kv::Normalized(m_rect);
-  if (!dc || !rect || rect->IsRectEmpty() || frame.IsRectEmpty()) return;
-  const CRect r = *rect;
-  std::string text;
-  GetDisplayText(text);
+void PrintTextLines(CDC* dc, const TextLinePaint& paint, const CRect& frame, const CRect& device, int y,
+                    double sy, const CRect& page, int enlarge, int angle) {
+  if (!dc || device.IsRectEmpty() || frame.IsRectEmpty()) return;
+  const CRect r = device;
+  const std::string& text = paint.text;
   const int ppiY = dc->GetDeviceCaps(LOGPIXELSY);
-  LOGFONT font = m_bJustified ? m_fittedFont : *GetLogFont();
+  LOGFONT font = paint.font;
   font.lfWidth = 0;
   const double kx = double(r.Width()) / frame.Width(), ky = double(r.Height()) / frame.Height();
   const double k = std::min(kx, ky);
-  const int effect = GetTextEffect();
+  const int effect = paint.effect;
   const int position = effect & kTextPositionMask;
   const int strike = effect & kTextStrikeMask;
-  const COLORREF fill = m_pTextInfo->GetFillColor();
+  const COLORREF fill = paint.fill;
 
   // The height through whole points, measured on the desktop's context.
   CDC desktop;
@@ -285,7 +302,7 @@ void CDrawTextInfo::PrintContent(CDC* dc, const CRect* rect, int, int y, double,
   const COLORREF oldColor = dc->SetTextColor(fill);
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   int dx = std::max(1, int(kx + 0.5)), dy = std::max(1, int(ky + 0.5));
-  const unsigned align = unsigned(GetHAlign()) | unsigned(GetVAlign());
+  const unsigned align = unsigned(paint.hAlign) | unsigned(paint.vAlign);
 
   RECT measured{0, 0, 0, 0};
   desktop.DrawText(text.empty() ? "" : ".", &measured, align | DT_CALCRECT | DT_NOPREFIX);
@@ -311,7 +328,7 @@ void CDrawTextInfo::PrintContent(CDC* dc, const CRect* rect, int, int y, double,
   const double halfW = r.Width() / 2.0, halfH = r.Height() / 2.0;
   const double rho = std::sqrt(halfW * halfW + halfH * halfH);
   const double beta = std::atan(halfW / halfH) * 1800 / 3.14159265358979323846;
-  const double alpha = m_nAngle;
+  const double alpha = angle;
   POINT corners[5];
   const double angles[4] = {beta + 1800 + alpha, 1800 - beta + alpha, beta + alpha, 3600 - beta + alpha};
   for (int i = 0; i < 4; ++i) {
@@ -333,7 +350,7 @@ void CDrawTextInfo::PrintContent(CDC* dc, const CRect* rect, int, int y, double,
 
   const int count = int(lines.size());
   const int half = (frame.Height() - count * h) / 2;
-  int shadow = int(TextShadowSize(GetLogFont()->lfHeight, desktop.GetDeviceCaps(LOGPIXELSY)) * k + 0.5);
+  int shadow = int(TextShadowSize(paint.formatHeight, desktop.GetDeviceCaps(LOGPIXELSY)) * k + 0.5);
   shadow = std::max(shadow, 1);
   TextLayer layers[3];
   const int layerCount = TextEffectLayers(effect & kTextEffectMask, 1, shadow, fill, layers);
@@ -346,7 +363,7 @@ void CDrawTextInfo::PrintContent(CDC* dc, const CRect* rect, int, int y, double,
   for (int i = 0; i < count; ++i) {
     CRect box;
     int idx = 0;
-    if (!TextLineBox(frame, i, count, h, half, GetVAlign(), box, idx)) continue;
+    if (!TextLineBox(frame, i, count, h, half, paint.vAlign, box, idx)) continue;
     const double height = box.Height();
     const double m = height * sy;
     const int top1 = int((box.top + height / 2) * sy - m / 2 + 0.5);
@@ -361,7 +378,7 @@ void CDrawTextInfo::PrintContent(CDC* dc, const CRect* rect, int, int y, double,
     ShiftForPosition(device, position);
     const std::string& line = lines[size_t(idx)];
     DrawTextLayers(dc, device, r, escapement, line, align, &fontA, layers, layerCount, fill);
-    DrawStrikeBands(dc, device, r, escapement, line, strike, GetHAlign(), metrics, fill);
+    DrawStrikeBands(dc, device, r, escapement, line, strike, paint.hAlign, metrics, fill);
   }
 
   dc->SelectClipRgn(hadClip ? &previous : nullptr);
@@ -369,4 +386,27 @@ void CDrawTextInfo::PrintContent(CDC* dc, const CRect* rect, int, int y, double,
   dc->SetTextColor(oldColor);
   dc->SelectObject(oldFont);
   desktop.SelectObject(oldDesktopFont);
+}
+
+}  // namespace kv
+
+kv::TextLinePaint CDrawTextInfo::LinePaint(const LOGFONT& font) const {
+  std::string text;
+  GetDisplayText(text);
+  return kv::MakeTextLinePaint(*m_pTextInfo, std::move(text), font);
+}
+
+void CDrawTextInfo::PaintLines(CDC* dc, const CRect& content, const CRect& frame, bool ellipse, int angle) {
+  if (!dc) return;
+  GetLogFont()->lfWidth = 0;
+  kv::TextLinePaint paint = LinePaint(m_bJustified ? *FitFont(dc, 100) : *GetLogFont());
+  paint.breakLines = !m_bJustified;
+  kv::PaintTextLines(dc, *this, paint, content, frame, ellipse, angle);
+}
+
+void CDrawTextInfo::PrintContent(CDC* dc, const CRect* rect, int, int y, double, double sy, CRect page,
+                                 int enlarge) {
+  if (!rect) return;
+  kv::PrintTextLines(dc, LinePaint(m_bJustified ? m_fittedFont : *GetLogFont()), kv::Normalized(m_rect), *rect, y,
+                     sy, page, enlarge, m_nAngle);
 }

@@ -23,6 +23,7 @@
 #include "pageobjects/DrawClipart.h"
 #include "pageobjects/DrawPicture.h"
 #include "pageobjects/DrawUserData.h"
+#include "platform/Text.h"
 #include "tests/albums/AlbumObjectFixture.h"
 #include "tests/albums/PictureTestSupport.h"
 #include "tests/document/DocumentTestSupport.h"

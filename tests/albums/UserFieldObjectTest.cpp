@@ -202,20 +202,9 @@ TEST_F(UserFieldObjectTest, AnEllipticMatKeepsTheTextInsideItsTurnedWindow) {
 
   kv::test::MemoryCanvas canvas(400, 400);
   object->DrawContent(&canvas.dc, false, object->GetRect(), CRect(0, 0, 400, 400), false);
-  canvas.dc.Flush();
-  const double cx = (window.left + window.right) / 2.0, cy = (window.top + window.bottom) / 2.0;
-  const double a = window.Width() / 2.0, b = window.Height() / 2.0, t = 30 * 3.14159265358979 / 180;
-  int inside = 0, outside = 0;
-  for (int y = 0; y < 400; ++y)
-    for (int x = 0; x < 400; ++x) {
-      if (canvas.bitmap.GetPixel(x, y) == kv::test::kWhite) continue;
-      const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
-      const double u = dx * std::cos(t) - dy * std::sin(t), v = dx * std::sin(t) + dy * std::cos(t);
-      if ((u * u) / (a * a) + (v * v) / (b * b) <= 1.1)
-        ++inside;
-      else
-        ++outside;
-    }
+  const auto [inside, outside] =
+      kv::test::InkAroundTurnedShape(canvas, (window.left + window.right) / 2.0, (window.top + window.bottom) / 2.0,
+                                     window.Width() / 2.0, window.Height() / 2.0, 30, true);
   EXPECT_GT(inside, 50);
   EXPECT_EQ(outside, 0);
 }

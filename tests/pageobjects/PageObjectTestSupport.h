@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the page-object tests: a side that counts what objects tell it, an editing
 // view over a memory bitmap, and pixel access to memory bitmaps.
+#include <cmath>
 #include <map>
 #include <memory>
 #include <vector>
@@ -52,6 +53,31 @@ class MemoryCanvas {
   CDC dc;
   CBitmap bitmap;
 };
+
+// The ink (pixels other than white) of a canvas inside and outside the box of half sizes
+// `a` and `b` about (cx, cy) turned counter-clockwise on the page by `degrees`: with
+// `ellipse` the ellipse inscribed in it (10 % to spare), else the box (a pixel to spare).
+struct TurnedShapeInk {
+  int inside = 0;
+  int outside = 0;
+};
+inline TurnedShapeInk InkAroundTurnedShape(MemoryCanvas& canvas, double cx, double cy, double a, double b,
+                                           double degrees, bool ellipse) {
+  canvas.dc.Flush();
+  const double t = degrees * 3.14159265358979 / 180;
+  TurnedShapeInk ink;
+  for (int y = 0; y < canvas.bitmap.Height(); ++y)
+    for (int x = 0; x < canvas.bitmap.Width(); ++x) {
+      if (canvas.bitmap.GetPixel(x, y) == 0xFFFFFF) continue;
+      // Turned back clockwise (y grows downwards).
+      const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+      const double u = dx * std::cos(t) - dy * std::sin(t), v = dx * std::sin(t) + dy * std::cos(t);
+      const bool in = ellipse ? (u * u) / (a * a) + (v * v) / (b * b) <= 1.1
+                              : std::abs(u) <= a + 1 && std::abs(v) <= b + 1;
+      ++(in ? ink.inside : ink.outside);
+    }
+  return ink;
+}
 
 class CanvasView : public kv::DrawObjView {
  public:

@@ -23,6 +23,7 @@
 #include "foundation/TransPicture.h"
 #include "pageobjects/DrawClipart.h"
 #include "pageobjects/DrawPicture.h"
+#include "pageobjects/DrawText.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "templates/catalogue/XmlTplFamily.h"
@@ -365,8 +366,9 @@ TEST_F(ShippedTemplatesAtStartUp, PreviewsShowTheirPhotoFramesAndCliparts) {
   }
 }
 
-// A page frame of the shipped frames album shows on a shipped template's preview.
-TEST_F(ShippedTemplatesAtStartUp, PreviewsShowAPageFrame) {
+// A page frame of the shipped frames album and the template's texts show on a shipped
+// template's preview.
+TEST_F(ShippedTemplatesAtStartUp, PreviewsShowAPageFrameAndTheTexts) {
   CKVCategory* category = Category(1, "Grußkarte A5 gefaltet");
   ASSERT_NE(category, nullptr);
   CXmlTplFamily* family = Family(category, "\\karten\\feste");
@@ -392,6 +394,37 @@ TEST_F(ShippedTemplatesAtStartUp, PreviewsShowAPageFrame) {
   EXPECT_LE(difference.box.left, 2);
   EXPECT_LE(difference.box.top, 2);
   EXPECT_GE(difference.box.bottom, size.cy - 2);
+
+  // Every text frame shows as well: taking the texts away changes the preview inside the
+  // place of each of them, and only there.
+  const CSize paper = side->GetSize();
+  std::vector<CRect> places;
+  for (int index = int(side->GetObjectList().size()) - 1; index >= 0; --index) {
+    CDrawObj* object = side->GetObjectAt(index);
+    if (!dynamic_cast<CDrawText*>(object)) continue;
+    CRect place = side->RemoveObject(object)->GetRect();
+    place.NormalizeRect();
+    places.emplace_back(place.left * size.cx / paper.cx - 2, place.top * size.cy / paper.cy - 2,
+                        place.right * size.cx / paper.cx + 2, place.bottom * size.cy / paper.cy + 2);
+  }
+  ASSERT_GT(places.size(), 1u);
+  const auto untexted = kv::templates::RenderProjectSide(*project, 0, 0, size, RGB(255, 255, 255), false);
+  ASSERT_NE(untexted, nullptr);
+  std::vector<int> changed(places.size(), 0);
+  int elsewhere = 0;
+  for (int y = 0; y < size.cy; ++y)
+    for (int x = 0; x < size.cx; ++x) {
+      if (framed->GetPixel(CPoint(x, y)) == untexted->GetPixel(CPoint(x, y))) continue;
+      bool placed = false;
+      for (size_t i = 0; i < places.size(); ++i)
+        if (places[i].PtInRect(CPoint(x, y))) {
+          ++changed[i];
+          placed = true;
+        }
+      elsewhere += !placed;
+    }
+  for (size_t i = 0; i < places.size(); ++i) EXPECT_GT(changed[i], 0) << "text " << i;
+  EXPECT_EQ(elsewhere, 0);
   EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
 }
 

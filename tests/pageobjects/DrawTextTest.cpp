@@ -1,0 +1,392 @@
+// The multi-line text frame: its editing operations, stored forms and layout, checked on
+// memory bitmaps at 96 dpi and on a 600-dpi "printer".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ShapeTestSupport.h"
+#include "pageobjects/DrawText.h"
+#include "platform/gfx/PaintTarget.h"
+
+namespace {
+
+constexpr COLORREF kTextInk = 0x000000;
+
+struct TextInk {
+  CRect box{0, 0, 0, 0};
+  int pixels = 0;
+  // The row ranges that hold ink, one per printed line.
+  std::vector<std::pair<int, int>> bands;
+};
+
+TextInk TextInkOf(CDC& dc, CBitmap& bitmap, COLORREF only = 0xFFFFFFFF) {
+  dc.Flush();
+  TextInk ink;
+  int lastRow = -2;
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    bool row = false;
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      const COLORREF c = bitmap.GetPixel(x, y);
+      if (c == 0xFFFFFF || (only != 0xFFFFFFFF && c != only)) continue;
+      const CRect one(x, y, x + 1, y + 1);
+      ink.box = ink.pixels++ ? CRect(std::min(ink.box.left, one.left), std::min(ink.box.top, one.top),
+                                     std::max(ink.box.right, one.right), std::max(ink.box.bottom, one.bottom))
+                             : one;
+      row = true;
+    }
+    if (!row) continue;
+    if (y == lastRow + 1)
+      ink.bands.back().second = y;
+    else
+      ink.bands.emplace_back(y, y);
+    lastRow = y;
+  }
+  return ink;
+}
+
+TextInk DrawnTextInk(CDrawText& text, int size = 400, COLORREF only = 0xFFFFFFFF) {
+  kv::test::MemoryCanvas canvas(size, size);
+  text.DrawContent(&canvas.dc, false, text.GetRect(), CRect(0, 0, size, size), false);
+  return TextInkOf(canvas.dc, canvas.bitmap, only);
+}
+
+int TextLineHeight(const CDrawText& text) {
+  LOGFONT font = *text.GetLogFont();
+  font.lfWidth = 0;
+  return kv::MeasureTextLine("a", font).cy;
+}
+
+TEST(DrawText, StartsWithTheDefaultTextAndFormat) {
+  CDrawText text(CRect(0, 0, 300, 100));
+  EXPECT_EQ(text.GetTextContent()->GetText(), "Hier bitte Text eingeben");
+  EXPECT_EQ(text.GetLogFont()->lfHeight, -67);
+  std::string face;
+  text.GetFaceName(face);
+  EXPECT_EQ(face, "Arial");
+  EXPECT_EQ(text.GetHAlign(), 1);
+  EXPECT_EQ(text.GetVAlign(), 4);
+  EXPECT_EQ(text.GetAngle(), 0);
+  EXPECT_FALSE(text.IsJustified());
+  EXPECT_FALSE(text.HasFrameItem());
+  EXPECT_EQ(CDrawText(CRect(), "Gruß").GetTextContent()->GetText(), "Gruß");
+}
+
+TEST(DrawText, PreparingGivesTheFrameAtLeastTwentyUnitsEachWay) {
+  const struct {
+    CRect frame, prepared;
+  } cases[] = {
+      {CRect(100, 100, 110, 105), CRect(100, 100, 120, 120)},
+      {CRect(110, 105, 100, 100), CRect(100, 100, 120, 120)},
+      {CRect(10, 10, 310, 15), CRect(10, 10, 310, 30)},
+      {CRect(10, 10, 310, 110), CRect(10, 10, 310, 110)},
+  };
+  for (const auto& c : cases) {
+    CDrawText text(c.frame);
+    EXPECT_TRUE(text.PrepareContent());
+    EXPECT_EQ(text.GetRect(), c.prepared);
+  }
+}
+
+TEST(DrawText, AngleAndEscapementMoveTogetherAndMarkOnlyChanges) {
+  kv::test::CountingSheet sheet;
+  CDrawText text(CRect(0, 0, 300, 100));
+  text.AttachToSheet(&sheet);
+  sheet.modifiedCalls = 0;
+
+  text.SetTextAngle(-10);
+  EXPECT_EQ(text.GetAngle(), 3590);
+  EXPECT_EQ(text.GetLogFont()->lfEscapement, 3590);
+  EXPECT_EQ(sheet.modifiedCalls, 1);
+  text.SetTextAngle(3590);
+  text.SetTextAngle(-10);
+  EXPECT_EQ(sheet.modifiedCalls, 1) << "the current angle changes nothing";
+
+  EXPECT_TRUE(text.SetAngle(900));
+  EXPECT_EQ(text.GetLogFont()->lfEscapement, 900);
+  text.SetTrackAngle(450);
+  text.CommitTrackAngle();
+  EXPECT_EQ(text.GetAngle(), 450);
+  EXPECT_EQ(text.GetLogFont()->lfEscapement, 450);
+
+  // Same values in other spelling, and preparing the page with its mask: nothing marked.
+  sheet.modifiedCalls = 0;
+  text.SetFaceName("ARIAL");
+  text.SetBold(text.IsBold());
+  text.SetTextColor(0);
+  text.SetHAlign(1);
+  text.PrepareContent();
+  text.UpdateMask();
+  EXPECT_EQ(sheet.modifiedCalls, 0);
+  ASSERT_NE(text.GetMask(), nullptr);
+  EXPECT_EQ(text.GetTextColor(), 0u);
+  text.SetTextColor(0x0000FF);
+  EXPECT_EQ(sheet.modifiedCalls, 1);
+}
+
+TEST(DrawText, KeywordsAreFoundInTheTextOnlyWhenTextsAreSearched) {
+  CDrawText text(CRect(0, 0, 300, 100), "herzlichen glückwunsch");
+  const struct {
+    const char* keyword;
+    bool texts, ignoreCase, found;
+  } cases[] = {
+      {"GLÜCK", true, false, false}, {"LICH", true, true, true}, {"lich", true, false, true},
+      {"lich", false, true, false},  {"tanne", true, true, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(text.ContainsAnyKeyword({"nichts", c.keyword}, c.texts, true, c.ignoreCase), c.found) << c.keyword;
+
+  EXPECT_TRUE(text.ReplaceText({"herzlichen"}, {"Alles Gute zum"}, false));
+  std::string now;
+  ASSERT_TRUE(text.GetText(now));
+  EXPECT_EQ(now, "Alles Gute zum glückwunsch");
+  EXPECT_TRUE(text.ReplaceFontNames({"arial"}, {"Liberation Sans"}));
+  text.GetFaceName(now);
+  EXPECT_EQ(now, "Liberation Sans");
+}
+
+TEST(DrawText, CopiesKeepTheTextAndCloneAlsoTheFormat) {
+  CDrawText source(CRect(10, 20, 410, 220), "Zeile eins\nZeile zwei");
+  source.SetFaceName("Liberation Serif");
+  source.SetVAlign(8);
+  source.SetTextEffect(kTextEffectRelief);
+  source.SetJustified(true);
+  source.SetTextAngle(300);
+
+  const std::unique_ptr<CDrawText> copy = source.CreateCopy();
+  const std::unique_ptr<CDrawObj> clone = source.Clone();
+  auto* cloned = dynamic_cast<CDrawText*>(clone.get());
+  ASSERT_NE(cloned, nullptr);
+  for (const CDrawText* made : {static_cast<const CDrawText*>(copy.get()), static_cast<const CDrawText*>(cloned)}) {
+    EXPECT_EQ(made->GetTextContent()->GetText(), "Zeile eins\nZeile zwei");
+    EXPECT_EQ(made->GetRect(), source.GetRect());
+    EXPECT_EQ(made->GetAngle(), 300);
+    EXPECT_EQ(made->GetLogFont()->lfEscapement, 300);
+    EXPECT_TRUE(made->IsJustified());
+  }
+  std::string face;
+  copy->GetFaceName(face);
+  EXPECT_EQ(face, "Arial");
+  EXPECT_EQ(copy->GetVAlign(), 4);
+  cloned->GetFaceName(face);
+  EXPECT_EQ(face, "Liberation Serif");
+  EXPECT_EQ(cloned->GetVAlign(), 8);
+  EXPECT_EQ(cloned->GetTextEffect(), kTextEffectRelief);
+}
+
+TEST(DrawText, ArchiveAndXmlKeepTextFormatAngleAndFlag) {
+  CDrawText source(CRect(10, 20, 410, 220), "Erste Zeile\nzweite  Zeile");
+  source.SetHAlign(2);
+  source.SetTextColor(0x123456);
+  source.SetJustified(true);
+  source.SetTextAngle(-450);
+
+  const std::string bytes = kv::test::StoreObject(source);
+  // Without a mat the angle is followed by a single 0.
+  ASSERT_GE(bytes.size(), 8u);
+  EXPECT_EQ(bytes.substr(bytes.size() - 8), std::string("\x4e\x0c\0\0\0\0\0\0", 8));
+
+  CDrawText fromArchive, fromXml;
+  kv::test::LoadObject(fromArchive, bytes);
+  kv::test::XmlRoundTrip(source, fromXml);
+  for (const CDrawText* read : {&fromArchive, &fromXml}) {
+    EXPECT_EQ(read->GetTextContent()->GetText(), "Erste Zeile\nzweite  Zeile");
+    EXPECT_EQ(read->GetHAlign(), 2);
+    EXPECT_EQ(read->GetTextColor(), 0x123456u);
+    EXPECT_TRUE(read->IsJustified());
+    EXPECT_EQ(read->GetLogFont()->lfEscapement, 3150);
+    EXPECT_FALSE(read->HasFrameItem());
+  }
+  EXPECT_EQ(fromArchive.GetAngle(), 3150);
+  EXPECT_EQ(fromArchive.GetTrackAngle(), 3150);
+
+  // "justified" is set only by "true".
+  const struct {
+    const char* properties;
+    bool justified;
+  } flags[] = {{R"(justified="true")", true}, {R"(justified="false")", false}, {"", false}};
+  for (const auto& f : flags) {
+    XmlDocument doc;
+    CDrawText read;
+    read.ReadXml(kv::test::ParseElement(std::string(R"(<object type="text"><properties )") + f.properties +
+                                            R"( text="Hallo"/></object>)",
+                                        doc));
+    EXPECT_EQ(read.IsJustified(), f.justified) << f.properties;
+    EXPECT_EQ(read.GetTextContent()->GetText(), "Hallo");
+  }
+}
+
+TEST(DrawTextLayout, LinesStackByTheVerticalAlignment) {
+  CDrawText probe(CRect(0, 0, 10, 10));
+  const int h = TextLineHeight(probe);
+  ASSERT_GT(h, 20);
+  const auto ink = [&](const char* content, int vAlign, int lines) {
+    CDrawText text(CRect(20, 20, 380, 20 + lines * h), content);
+    text.SetVAlign(vAlign);
+    return DrawnTextInk(text);
+  };
+  // Bottom: the last line in the lowest slot, the first two slots above it.
+  const TextInk last = ink(" \n \nX", 8, 5);
+  const TextInk first = ink("X\n \n ", 8, 5);
+  ASSERT_GT(last.pixels, 0);
+  EXPECT_EQ(last.box.top - first.box.top, 2 * h);
+  EXPECT_LE(last.box.bottom, 20 + 5 * h);
+  EXPECT_GT(last.box.bottom, 20 + 4 * h);
+  // Centred and taller than the frame: the first line lies above it and is left out, the
+  // second is in the frame.
+  EXPECT_EQ(ink("X\n \n ", 4, 1).pixels, 0);
+  EXPECT_GT(ink(" \nX\n ", 4, 1).pixels, 0);
+}
+
+TEST(DrawTextLayout, TheFittedFontStepsDownByFiveFromTheFramesHeightInPoints) {
+  const struct {
+    int height;
+    int remainder;  // of the start value, 353 or 1000, by 5
+  } cases[] = {{100, 3}, {284, 0}, {400, 0}};
+  for (const auto& c : cases) {
+    CDrawText text(CRect(0, 0, 3000, c.height), "Hallo");
+    text.SetJustified(true);
+    const int fitted = text.FitFontToFrame().lfHeight;
+    EXPECT_EQ(fitted % 5, c.remainder) << c.height;
+    EXPECT_GT(fitted, 0);
+    LOGFONT font = text.GetFittedFont();
+    EXPECT_LE(kv::MeasureTextLine("Hallo", font).cy, c.height);
+    font.lfHeight += 5;
+    if (fitted + 5 <= 1000) EXPECT_GT(kv::MeasureTextLine("Hallo", font).cy, c.height) << c.height;
+  }
+  // Nothing fits a frame 3 units high: the smallest height is 5.
+  CDrawText tiny(CRect(0, 0, 100, 3), "Hallo");
+  EXPECT_EQ(tiny.FitFontToFrame().lfHeight, 5);
+  // A justified text draws in the fitted font: several lines of a larger text fill the frame.
+  CDrawText lines(CRect(20, 20, 380, 380), "ACE\nBDF\nHKM");
+  lines.SetJustified(true);
+  const TextInk fitted = DrawnTextInk(lines);
+  EXPECT_EQ(fitted.bands.size(), 3u);
+  EXPECT_GT(fitted.box.Height(), 200);
+}
+
+TEST(DrawTextLayout, EffectDistancesFollowFontAndRotation) {
+  // A shadow of a font of height -100 at 96 dpi lies 5 units off.
+  CDrawText shadowed(CRect(20, 20, 380, 300), "Hallo");
+  LOGFONT font = *shadowed.GetLogFont();
+  font.lfHeight = -100;
+  shadowed.SetLogFont(&font);
+  shadowed.SetHAlign(0);
+  shadowed.SetVAlign(0);
+  const TextInk plain = DrawnTextInk(shadowed);
+  shadowed.SetTextEffect(kTextEffectShadow);
+  const TextInk shadow = DrawnTextInk(shadowed, 400, 0xC0C0C0);
+  ASSERT_GT(plain.pixels, 0);
+  EXPECT_EQ(shadow.box.left, plain.box.left + 5);
+  EXPECT_EQ(shadow.box.bottom, plain.box.bottom + 5);
+
+  // The contour's coloured copies lie 1 unit off each way upright; turned by 45 degrees
+  // they lie 2 units off along the turned line, about 3 units to the left and right on
+  // the page.
+  for (int escapement : {0, 450}) {
+    CDrawText text(CRect(50, 50, 350, 350), "Wolke");
+    text.SetTextAngle(escapement);
+    const TextInk upright = DrawnTextInk(text);
+    text.SetTextEffect(kTextEffectContour);
+    const TextInk contour = DrawnTextInk(text, 400, kTextInk);
+    ASSERT_GT(upright.pixels, 0);
+    if (escapement == 0) {
+      EXPECT_EQ(contour.box, CRect(upright.box.left - 1, upright.box.top - 1, upright.box.right + 1,
+                                   upright.box.bottom + 1));
+      continue;
+    }
+    EXPECT_NEAR(upright.box.left - contour.box.left, 3, 1);
+    EXPECT_NEAR(contour.box.right - upright.box.right, 3, 1);
+    EXPECT_NEAR(contour.box.top, upright.box.top, 1);
+    EXPECT_NEAR(contour.box.bottom, upright.box.bottom, 1);
+  }
+}
+
+TEST(DrawTextLayout, StrikeBarsOfTurnedTextsTurnByWholeDegrees) {
+  std::vector<TextInk> bars;
+  for (int escapement : {450, 455}) {
+    CDrawText text(CRect(50, 50, 350, 350), "                ");
+    text.SetTextAngle(escapement);
+    text.SetTextEffect(kTextStrikeOut);
+    bars.push_back(DrawnTextInk(text));
+  }
+  ASSERT_GT(bars[0].pixels, 20);
+  EXPECT_EQ(bars[0].box, bars[1].box);
+  EXPECT_NEAR(bars[0].box.Width(), bars[0].box.Height(), 4) << "a bar at 45 degrees";
+  // Rising to the right on the page: the top row's ink lies right of the bottom row's.
+  kv::test::MemoryCanvas canvas(400, 400);
+  CDrawText text(CRect(50, 50, 350, 350), "                ");
+  text.SetTextAngle(450);
+  text.SetTextEffect(kTextStrikeOut);
+  text.DrawContent(&canvas.dc, false, text.GetRect(), CRect(0, 0, 400, 400), false);
+  const CRect& box = bars[0].box;
+  int topX = -1, bottomX = -1;
+  for (int x = box.left; x < box.right; ++x) {
+    if (canvas.Pixel(x, box.top) != 0xFFFFFF) topX = x;
+    if (bottomX < 0 && canvas.Pixel(x, box.bottom - 1) != 0xFFFFFF) bottomX = x;
+  }
+  EXPECT_GT(topX, bottomX);
+}
+
+// A "printer": a memory bitmap of its own resolution.
+struct TextPrinterCanvas {
+  TextPrinterCanvas(int dpi, int width, int height) {
+    dc.AttachTarget(std::make_unique<kv::MemoryTarget>(dpi, dpi));
+    bitmap.CreateCompatibleBitmap(&dc, width, height);
+    dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, width, height, 0xFFFFFF);
+  }
+  CDC dc;
+  CBitmap bitmap;
+};
+
+TEST(DrawTextPrinting, LinesMapToPrinterRowsAndBreakAsOnScreen) {
+  // One line at the top of frames at 0 and at 100: document row 100 is device row 236.
+  std::vector<TextInk> printed;
+  for (int top : {0, 100}) {
+    CDrawText text(CRect(0, top, 600, top + 50), "Hallo");
+    text.SetVAlign(0);
+    TextPrinterCanvas printer(600, 1500, 800);
+    const CRect device(0, 0, 1417, 800);
+    text.PrintText(&printer.dc, &device, 0, 7, 1.0, 1.0, CRect(), 0);
+    printed.push_back(TextInkOf(printer.dc, printer.bitmap));
+  }
+  ASSERT_GT(printed[0].pixels, 0);
+  EXPECT_EQ(printed[1].box.top - printed[0].box.top, 236);
+  EXPECT_GE(printed[0].box.top, 7);
+
+  // A long text in a narrow frame: as many printed lines as screen lines.
+  CDrawText text(CRect(0, 0, 300, 390), "eins zwei drei vier fünf sechs sieben acht");
+  const TextInk screen = DrawnTextInk(text);
+  TextPrinterCanvas printer(600, 720, 930);
+  const CRect device(0, 0, 709, 921);
+  text.PrintText(&printer.dc, &device, 0, 0, 1.0, 1.0, CRect(), 0);
+  const TextInk paper = TextInkOf(printer.dc, printer.bitmap);
+  ASSERT_GT(screen.bands.size(), 2u);
+  EXPECT_EQ(paper.bands.size(), screen.bands.size());
+  // A justified text read from its file prints in the font fitted to its frame, though
+  // it was never drawn on screen.
+  XmlDocument doc;
+  CDrawText justified;
+  justified.ReadXml(kv::test::ParseElement(
+      R"(<object type="text"><position left="0" top="0" right="600" bottom="300"/>)"
+      R"(<properties justified="true" text="Hallo"><font lfFaceName="Arial" lfHeight="-20"/></properties></object>)",
+      doc));
+  ASSERT_TRUE(justified.IsJustified());
+  TextPrinterCanvas big(600, 1500, 800);
+  const CRect area(0, 0, 1417, 709);
+  justified.PrintText(&big.dc, &area, 0, 0, 1.0, 1.0, CRect(), 0);
+  EXPECT_GT(TextInkOf(big.dc, big.bitmap).box.Height(), 300) << "about 25 mm of 30 mm, not 2 mm";
+
+  // Nothing is printed without a device rectangle or into an empty one.
+  TextPrinterCanvas blank(600, 100, 100);
+  const CRect empty(10, 10, 10, 50);
+  text.PrintText(&blank.dc, nullptr, 0, 0, 1.0, 1.0, CRect(), 0);
+  text.PrintText(&blank.dc, &empty, 0, 0, 1.0, 1.0, CRect(), 0);
+  EXPECT_EQ(TextInkOf(blank.dc, blank.bitmap).pixels, 0);
+}
+
+}  // namespace
