@@ -26,6 +26,7 @@
 #include "pageobjects/DrawText.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "platform/ui/Wnd.h"
 #include "templates/catalogue/XmlTplFamily.h"
 #include "templates/catalogue/TplAlbum.h"
 #include "templates/catalogue/XmlTplFamily.h"
@@ -42,6 +43,8 @@ class ShippedTemplates : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(fs::path(KV_BIN_DIR) / "DefaultSettings.ini")) GTEST_SKIP() << "data not staged";
+    // Texts are measured and drawn; the window tests after these need the widget application.
+    kv::EnsureUiApplication();
     folders_ = std::make_unique<DataFolders>(fs::path(KV_BIN_DIR));
     kv::templates::InstallTemplateCatalogue();
     manager_ = std::make_unique<CKVObjMgr>(&settings_, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
