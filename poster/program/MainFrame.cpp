@@ -232,7 +232,7 @@ void CMainFrame::ApplySettingsToView(bool updateBatch) {
   // Dialogs report changes while the frame is still being built.
   if (!m_dlgPageSetup || !m_view) return;
   PosterPageSettings settings = m_dlgPageSetup->GetPageInfo(true);
-  if (m_bBatchMode && updateBatch && m_batchView)
+  if (m_bBatchMode && updateBatch && m_batchView && !m_bShowingBatchSelection)
     m_batchView->ApplySizeToSelection(settings.posterWidth, settings.posterHeight, settings.resizeMethod,
                                       m_dlgPosterSize->KeepRatioBox()->isChecked());
   m_view->SetPageSettings(std::move(settings));
@@ -338,12 +338,15 @@ void CMainFrame::ShowBatchSelection(const BatchItem& item, bool several, bool sa
     else m_dlgResizeMethod->ShowBlankEntry(true);
     return;
   }
+  // Loading the picture rewrites the size boxes; that must not flow back into the entry.
+  m_bShowingBatchSelection = true;
   m_dlgResizeMethod->SelectMethod(item.interpolation);
   m_view->LoadPicture(item.path, &item.skippedSheets, true, item.quarterTurns);
   m_dlgPicProperties->SetPictureInfo(uint64_t(std::max<int64_t>(item.fileSize, 0)), item.pixelWidth,
                                      item.pixelHeight, item.pixelFormat, EffectiveDpi(item.dpi));
   m_dlgPosterSize->SetSheetsMode(item.bySheets);
   m_dlgPosterSize->SetPosterSize(item.width, item.height, item.unit, item.keepAspect != 0, true);
+  m_bShowingBatchSelection = false;
 }
 
 void CMainFrame::SetCropLinkCaption(int itemId, const QString& text) {

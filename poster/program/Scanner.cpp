@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 #include "poster/program/PosterPicture.h"
 #include "poster/program/SaneFrames.h"
@@ -18,7 +20,6 @@ struct CScanner::Api {
   void* handle = nullptr;
   bool started = false;
   decltype(&sane_init) init = nullptr;
-  decltype(&sane_exit) exit = nullptr;
   decltype(&sane_get_devices) getDevices = nullptr;
   decltype(&sane_open) open = nullptr;
   decltype(&sane_close) close = nullptr;
@@ -141,22 +142,37 @@ bool IsFeederSource(const std::string& source) {
 
 CScanner::CScanner(std::string library) : library_(std::move(library)) {}
 
-CScanner::~CScanner() {
-  if (!api_) return;
-  if (api_->started) api_->exit();
-  dlclose(api_->handle);
-}
+CScanner::~CScanner() = default;
 
 bool CScanner::IsDriverLoaded() const { return api_ && api_->started; }
 
+namespace {
+
+// One started library per file name for the whole process: the library is started once
+// and never shut down, as its backends keep state that a restart in the same process
+// would lose or duplicate.
+std::map<std::string, std::shared_ptr<CScanner::Api>>& StartedScannerLibraries() {
+  static std::map<std::string, std::shared_ptr<CScanner::Api>> libraries;
+  return libraries;
+}
+
+}  // namespace
+
 bool CScanner::InitSession() {
   if (api_) return api_->started;
+  static std::mutex lock;
+  const std::lock_guard<std::mutex> guard(lock);
+  auto& libraries = StartedScannerLibraries();
+  if (const auto known = libraries.find(library_); known != libraries.end()) {
+    api_ = known->second;
+    return true;
+  }
   void* handle = dlopen(library_.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) return false;
-  auto api = std::make_unique<Api>();
+  auto api = std::make_shared<Api>();
   api->handle = handle;
   const bool complete =
-      TakeSaneEntry(handle, "sane_init", api->init) && TakeSaneEntry(handle, "sane_exit", api->exit) &&
+      TakeSaneEntry(handle, "sane_init", api->init) &&
       TakeSaneEntry(handle, "sane_get_devices", api->getDevices) && TakeSaneEntry(handle, "sane_open", api->open) &&
       TakeSaneEntry(handle, "sane_close", api->close) &&
       TakeSaneEntry(handle, "sane_get_option_descriptor", api->optionDescriptor) &&
@@ -170,6 +186,7 @@ bool CScanner::InitSession() {
     return false;
   }
   api->started = true;
+  libraries[library_] = api;
   api_ = std::move(api);
   return true;
 }

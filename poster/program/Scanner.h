@@ -65,7 +65,7 @@ class CScanner {
 
  private:
   std::string library_;
-  std::unique_ptr<Api> api_;
+  std::shared_ptr<Api> api_;
 };
 
 // Whether a source name stands for a document feeder ("Automatic Document Feeder", "ADF").
