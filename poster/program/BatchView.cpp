@@ -22,6 +22,7 @@
 #include "poster/PosterStrings.h"
 #include "poster/Units.h"
 #include "poster/program/BatchDlg.h"
+#include "poster/program/ButtonIcon.h"
 #include "poster/program/MainFrame.h"
 #include "poster/program/MaravinView.h"
 #include "poster/program/PageSetupDlg.h"
@@ -57,6 +58,7 @@ CBatchView::CBatchView(CMainFrame* frame, QWidget* parent) : QWidget(parent), fr
 
   toolBar_ = new QToolBar(this);
   toolBar_->setIconSize(QSize(16, 16));
+  toolBar_->setStyleSheet("QToolButton { min-height: 23px; }");
   toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   folderMenu_ = new QMenu(this);
   QAction* subfolders = folderMenu_->addAction(BatchText(CommandCaption(ID_INCLUDE_SUBFOLDERS)));
@@ -65,7 +67,7 @@ CBatchView::CBatchView(CMainFrame* frame, QWidget* parent) : QWidget(parent), fr
   connect(subfolders, &QAction::toggled, this, [this](bool on) { job_.m_includeSubfolders = on; });
   actions_.emplace_back(ID_INCLUDE_SUBFOLDERS, subfolders);
   for (unsigned id : kBatchCommands) {
-    QAction* action = toolBar_->addAction(BatchText(CommandCaption(id)));
+    QAction* action = toolBar_->addAction(ButtonIcon(id, 16), BatchText(CommandCaption(id)));
     action->setToolTip(BatchText(CommandCaption(id)));
     action->setStatusTip(BatchText(CommandDescription(id)));
     actions_.emplace_back(id, action);

@@ -32,6 +32,7 @@
 #include "poster/Units.h"
 #include "poster/program/AboutDlg.h"
 #include "poster/program/BatchView.h"
+#include "poster/program/ButtonIcon.h"
 #include "poster/program/EdgesDlg.h"
 #include "poster/program/MaravinView.h"
 #include "poster/program/PageSetupDlg.h"
@@ -62,21 +63,6 @@ constexpr std::pair<unsigned, int> kThemeCommands[] = {
 };
 
 SettingsStore& Store() { return SettingsStore::Instance(); }
-
-// The button images drawn for the tool bar and the links: normal, under the mouse and disabled.
-QIcon ButtonIcon(unsigned id, int sizePx) {
-  const fs::path folder = ProgramFolder() / "res";
-  QIcon icon;
-  const auto add = [&](const char* suffix, QIcon::Mode mode) {
-    const fs::path file = folder / (std::to_string(id) + suffix + ".png");
-    std::error_code ec;
-    if (fs::exists(file, ec)) icon.addFile(QString::fromStdString(file.string()), QSize(sizePx, sizePx), mode);
-  };
-  add("", QIcon::Normal);
-  add("_hot", QIcon::Active);
-  add("_disabled", QIcon::Disabled);
-  return icon;
-}
 
 }  // namespace
 

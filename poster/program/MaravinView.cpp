@@ -1,5 +1,6 @@
 #include "poster/program/MaravinView.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -24,6 +25,7 @@
 #include "poster/PosterStrings.h"
 #include "poster/Units.h"
 #include "poster/program/BatchView.h"
+#include "poster/program/ButtonIcon.h"
 #include "poster/program/MainFrame.h"
 #include "poster/program/PageSetupDlg.h"
 #include "poster/program/PicPropertiesDlg.h"
@@ -643,7 +645,7 @@ void CMaravinView::CreateCropBar() {
   m_wndCropBar = new QToolBar(this);
   m_wndCropBar->setObjectName("CropBar");
   const auto command = [this](unsigned id, const QString& text, const QString& tip, auto handler) {
-    auto* action = new QAction(text, this);
+    auto* action = new QAction(ButtonIcon(id, 16), text, this);
     action->setToolTip(tip);
     connect(action, &QAction::triggered, this, handler);
     m_cropActions[id] = action;

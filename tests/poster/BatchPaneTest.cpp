@@ -101,6 +101,23 @@ TEST_F(BatchPane, StapelSwitchesBatchModeOnAndClosingThePaneSwitchesItOff) {
   EXPECT_EQ(messages_.Messages()[0].text, "Soll der Stapelverarbeitungsmodus tatsächlich beendet werden?");
   EXPECT_TRUE(frame.BatchMode());
 
+  // The pane's buttons with their texts and images.
+  const std::pair<unsigned, const char*> buttons[] = {
+      {ID_ADD_PICTURES, "Bilder hinzufügen"},        {ID_ADD_FOLDER, "Ordner hinzufügen"},
+      {ID_REMOVE_PICTURES, "Bilder entfernen"},      {ID_PRINT_BATCH, "Stapelauftrag drucken"},
+      {ID_SAVE_BATCH, "Stapelauftrag speichern"},    {ID_SELECT_ALL, "Alle auswählen"},
+      {ID_DESELECT_ALL, "Auswahl aller aufheben"}};
+  for (const auto& [id, text] : buttons) {
+    SCOPED_TRACE(text);
+    ASSERT_NE(frame.BatchView().Action(id), nullptr);
+    EXPECT_EQ(frame.BatchView().Action(id)->text().toStdString(), text);
+    EXPECT_FALSE(frame.BatchView().Action(id)->icon().isNull());
+  }
+  QAction* subfolders = frame.BatchView().Action(ID_INCLUDE_SUBFOLDERS);
+  EXPECT_TRUE(subfolders->isChecked());
+  subfolders->trigger();
+  EXPECT_FALSE(frame.BatchView().Job().m_includeSubfolders);
+
   frame.BatchPane()->close();
   EXPECT_FALSE(frame.BatchMode());
   EXPECT_TRUE(scan->isEnabled());
