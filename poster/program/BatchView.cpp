@@ -113,9 +113,15 @@ QAction* CBatchView::Action(unsigned id) const {
 }
 
 bool CBatchView::eventFilter(QObject* watched, QEvent* event) {
-  // A click that leaves no row selected clears the task panel.
+  // A click that leaves no row selected clears the task panel, once the list has dealt
+  // with the click.
   if (watched == list_->viewport() && event->type() == QEvent::MouseButtonRelease) {
-    if (SelectedRows().empty()) ResetTaskPanel();
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (SelectedRows().empty()) ResetTaskPanel();
+        },
+        Qt::QueuedConnection);
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -11,12 +11,14 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QCheckBox>
 
 #include "platform/MessageBox.h"
 #include "poster/PosterStrings.h"
+#include "poster/Units.h"
 #include "poster/program/BatchDlg.h"
 #include "poster/program/BatchView.h"
 #include "poster/program/EdgesDlg.h"
@@ -123,6 +125,22 @@ TEST_F(BatchPane, StapelSwitchesBatchModeOnAndClosingThePaneSwitchesItOff) {
   EXPECT_TRUE(scan->isEnabled());
 }
 
+TEST_F(BatchPane, PreviewHidesThePaneWithoutLeavingBatchMode) {
+  auto frame = BatchFrame(1);
+  Select(frame->BatchView(), {0});
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString((folder_ / "vorschau.pdf").string()));
+  frame->View().UsePrinter(&printer);
+  frame->OnPreview();
+  ASSERT_TRUE(frame->View().InPreview());
+  EXPECT_FALSE(frame->BatchPane()->isVisible());
+  EXPECT_FALSE(frame->Action(ID_BATCH)->isEnabled());
+  frame->View().ClosePreview();
+  EXPECT_TRUE(frame->BatchMode());
+  EXPECT_TRUE(frame->BatchPane()->isVisible());
+}
+
 TEST_F(BatchPane, EmptyJobCannotBePrintedOrSaved) {
   auto frame = BatchFrame(0);
   frame->BatchView().Action(ID_PRINT_BATCH)->trigger();
@@ -153,6 +171,23 @@ TEST_F(BatchPane, SelectionBlanksOnlyWhatDiffers) {
     EXPECT_EQ(frame->ResizeMethod().GetMethodCode(), 0);
     EXPECT_EQ(frame->PosterSize().WidthBox()->text().isEmpty(), !c.sizeShown);
   }
+  // A click into the empty space below the rows leaves nothing selected: the view shows
+  // nothing and the size and method are disabled.
+  frame->BatchPane()->setMinimumHeight(400);
+  QApplication::processEvents();
+  QWidget* space = pane.List()->viewport();
+  const QPoint below(5, pane.List()->rowViewportPosition(5) + pane.List()->rowHeight(5) + 5);
+  ASSERT_LT(below.y(), space->height());
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent click(type, QPointF(below), space->mapToGlobal(QPointF(below)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(space, &click);
+  }
+  QApplication::processEvents();
+  EXPECT_TRUE(pane.SelectedRows().empty());
+  EXPECT_TRUE(frame->View().NothingToShow());
+  EXPECT_FALSE(frame->PosterSize().WidthBox()->isEnabled());
+  EXPECT_FALSE(frame->ResizeMethod().List()->isEnabled());
 }
 
 TEST_F(BatchPane, OneRowShowsItsPictureAndViewEditsFlowBack) {
@@ -205,6 +240,19 @@ TEST_F(BatchPane, KeepRatioWithAnEmptyWidthTakesTheHeight) {
   EXPECT_EQ(Cell(pane, 0, 4), "6 of 6 of A4");
 }
 
+TEST_F(BatchPane, UnitChangeUsesEachRowsOwnResolution) {
+  auto frame = BatchFrame(1);
+  CBatchView& pane = frame->BatchView();
+  const fs::path coarse = folder_ / "grob.png";
+  SavePanePicture(coarse, 300, 200, 150);
+  pane.AddChosenPictures({coarse.string()});
+  Select(pane, {0, 1});
+  frame->SetBatchUnit(kUnitInch);
+  EXPECT_EQ(Cell(pane, 0, 1), "1,00x0,67 inch");
+  EXPECT_EQ(Cell(pane, 1, 1), "2,00x1,33 inch");
+  EXPECT_EQ(pane.Job().Items()[1].unit, kUnitInch);
+}
+
 TEST_F(BatchPane, RemovingRowsKeepsTheOthersWithTheirSettings) {
   auto frame = BatchFrame(5);
   CBatchView& pane = frame->BatchView();
@@ -234,6 +282,13 @@ TEST_F(BatchPane, ConversionRunsLogIntoOneWindow) {
   ASSERT_EQ(messages_.Messages().size(), 1u);
   EXPECT_EQ(messages_.Messages()[0].text, "Bitte wählen Sie einen Ausgabe-Ordner.");
   EXPECT_EQ(pane.ProcessDlg(), nullptr);
+
+  // The run's dialog starts with "fragen", "Windows Bitmap" and the documents folder.
+  CBatchDlg dialog(frame.get());
+  EXPECT_EQ(dialog.Policy(), kPolicyAsk);
+  EXPECT_EQ(dialog.Format(), 0);
+  EXPECT_EQ(dialog.FormatList()->currentText().toStdString(), "Windows Bitmap");
+  EXPECT_EQ(dialog.Folder(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString());
 
   fs::create_directories(folder_ / "aus");
   EXPECT_EQ(pane.RunConversion((folder_ / "aus").string() + "/", 2, kPolicyOtherName), 1);
