@@ -236,8 +236,12 @@ TEST_F(BatchPane, KeepRatioWithAnEmptyWidthTakesTheHeight) {
   pane.ApplySizeToSelection(0, 30.0, 7, true);
   EXPECT_EQ(Cell(pane, 0, 2), "45,00x30,00 cm");
   EXPECT_EQ(Cell(pane, 0, 3), "HighQualityBicubic");
-  // 45 x 30 cm on 19 x 27.7 cm sheets: 3 x 2 sheets.
+  // 45 x 30 cm on 19 x 27.7 cm sheets: 3 x 2 sheets; with 4 cm margins 13 x 21.7 cm
+  // sheets, 4 x 2 sheets.
   EXPECT_EQ(Cell(pane, 0, 4), "6 of 6 of A4");
+  Select(pane, {});
+  frame->PageSetup().ApplyPageState({}, {4000, 4000, 4000, 4000, 0, 0});
+  EXPECT_EQ(Cell(pane, 0, 4), "8 of 8 of A4");
 }
 
 TEST_F(BatchPane, UnitChangeUsesEachRowsOwnResolution) {
