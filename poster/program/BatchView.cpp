@@ -13,8 +13,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"

@@ -319,9 +319,13 @@ void CMainFrame::ShowBatchSelection(const BatchItem& item, bool several, bool sa
     // The shared size and method of the selection stay editable.
     m_dlgPosterSize->EnableControls(true);
     m_dlgResizeMethod->EnableControls(true);
-    if (!sameSize) m_dlgPosterSize->ClearSize(true);
+    // What the selection shares is shown, what differs is blank.
+    m_bShowingBatchSelection = true;
+    if (sameSize) m_dlgPosterSize->SetPosterSize(item.width, item.height, item.unit, item.keepAspect != 0, false);
+    else m_dlgPosterSize->ClearSize(true);
     if (sameMethod) m_dlgResizeMethod->SelectMethod(item.interpolation);
     else m_dlgResizeMethod->ShowBlankEntry(true);
+    m_bShowingBatchSelection = false;
     return;
   }
   // Loading the picture rewrites the size boxes; that must not flow back into the entry.

@@ -131,6 +131,7 @@ TEST_F(BatchPane, PreviewHidesThePaneWithoutLeavingBatchMode) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(QString::fromStdString((folder_ / "vorschau.pdf").string()));
+  printer.setResolution(72);
   frame->View().UsePrinter(&printer);
   frame->OnPreview();
   ASSERT_TRUE(frame->View().InPreview());
@@ -323,7 +324,7 @@ TEST_F(BatchPane, BatchPrintingPrintsEveryEntryInOneJob) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(QString::fromStdString(pdf.string()));
-  printer.setResolution(150);
+  printer.setResolution(72);
   printer.setPageSize(QPageSize(QPageSize::A4));
   frame->View().UsePrinter(&printer);
   messages_.QueueAnswer(kv::IDOK);
