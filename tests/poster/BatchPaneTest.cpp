@@ -314,12 +314,15 @@ TEST_F(BatchPane, ConversionRunsLogIntoOneWindow) {
 TEST_F(BatchPane, BatchPrintingPrintsEveryEntryInOneJob) {
   auto frame = BatchFrame(2);
   CBatchView& pane = frame->BatchView();
-  // Entry 0: 2 x 1 sheets less one skipped; entry 1: 3 x 2 sheets.
+  // Entry 0: 2 x 1 sheets less one skipped; entry 1 (turned): 1 x 2 sheets.
   pane.Job().Item(0).width = 30;
   pane.Job().Item(0).height = 20;
   pane.Job().Item(0).skippedSheets = {{1, 0}};
-  pane.Job().Item(1).width = 50;
+  pane.Job().Item(1).width = 15;
   pane.Job().Item(1).height = 40;
+  pane.Job().Item(1).quarterTurns = 1;
+  // Nearest neighbour: the quickest print copy.
+  pane.Job().Item(0).interpolation = pane.Job().Item(1).interpolation = 5;
   const fs::path pdf = folder_ / "stapel.pdf";
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
@@ -330,8 +333,8 @@ TEST_F(BatchPane, BatchPrintingPrintsEveryEntryInOneJob) {
   messages_.QueueAnswer(kv::IDOK);
   pane.Action(ID_PRINT_BATCH)->trigger();
   ASSERT_EQ(messages_.Messages().size(), 1u);
-  EXPECT_NE(messages_.Messages()[0].text.find("fertig zum Drucken 7 Seiten"), std::string::npos);
-  EXPECT_EQ(kv::test::PdfInfoField(kv::test::Tool("pdfinfo " + kv::test::Quote(pdf)), "Pages"), "7");
+  EXPECT_NE(messages_.Messages()[0].text.find("fertig zum Drucken 3 Seiten"), std::string::npos);
+  EXPECT_EQ(kv::test::PdfInfoField(kv::test::Tool("pdfinfo " + kv::test::Quote(pdf)), "Pages"), "3");
 }
 
 }  // namespace
