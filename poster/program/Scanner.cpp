@@ -4,6 +4,8 @@
 #include <sane/saneopts.h>
 
 #include <dlfcn.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "poster/program/PosterPicture.h"
 #include "poster/program/SaneFrames.h"
@@ -31,6 +34,7 @@ struct CScanner::Api {
   decltype(&sane_get_parameters) getParameters = nullptr;
   decltype(&sane_read) read = nullptr;
   decltype(&sane_cancel) cancel = nullptr;
+  decltype(&sane_get_select_fd) selectFd = nullptr;
 };
 
 namespace {
@@ -134,6 +138,26 @@ class SaneDevice {
   SANE_Handle handle_ = nullptr;
 };
 
+// Backends read in helper threads that are killed, wherever they are, when a transfer is
+// cancelled or the next one starts; killed inside the C library they leave its locks
+// held, and the next caller hangs. So a transfer is only ended once its helper has
+// written everything: the rest of the frame is drained from the backend's descriptor
+// when it offers one, and the helper gets a moment to leave its last write.
+void LetSaneReaderFinish(const CScanner::Api& api, SANE_Handle h, int64_t remaining) {
+  SANE_Int fd = -1;
+  if (remaining > 0 && api.selectFd(h, &fd) == SANE_STATUS_GOOD && fd >= 0) {
+    std::vector<char> sink(64 * 1024);
+    while (remaining > 0) {
+      pollfd wait{fd, POLLIN, 0};
+      if (poll(&wait, 1, 2000) <= 0) break;
+      const ssize_t got = ::read(fd, sink.data(), sink.size());
+      if (got <= 0) break;
+      remaining -= got;
+    }
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+}
+
 }  // namespace
 
 bool IsFeederSource(const std::string& source) {
@@ -181,7 +205,8 @@ bool CScanner::InitSession() {
       TakeSaneEntry(handle, "sane_control_option", api->controlOption) &&
       TakeSaneEntry(handle, "sane_start", api->start) &&
       TakeSaneEntry(handle, "sane_get_parameters", api->getParameters) &&
-      TakeSaneEntry(handle, "sane_read", api->read) && TakeSaneEntry(handle, "sane_cancel", api->cancel);
+      TakeSaneEntry(handle, "sane_read", api->read) && TakeSaneEntry(handle, "sane_cancel", api->cancel) &&
+      TakeSaneEntry(handle, "sane_get_select_fd", api->selectFd);
   SANE_Int version = 0;
   if (!complete || api->init(&version, nullptr) != SANE_STATUS_GOOD) {
     dlclose(handle);
@@ -228,7 +253,9 @@ std::string CScanner::Acquire(const ScanRequest& request, const std::function<vo
   const int dpi = device.GetNumber(SANE_NAME_SCAN_RESOLUTION);
   const bool feeder = IsFeederSource(request.source);
   const SANE_Handle h = device.Handle();
+  int64_t remaining = 0;  // bytes of the running frame not read yet
   const auto fail = [&](const char* reason) {
+    LetSaneReaderFinish(*api_, h, remaining);
     api_->cancel(h);
     return std::string(reason);
   };
@@ -237,6 +264,7 @@ std::string CScanner::Acquire(const ScanRequest& request, const std::function<vo
     QImage picture;
     for (;;) {
       const SANE_Status started = api_->start(h);
+      remaining = 0;
       // An empty feeder after the first page ends the scan as it should.
       if (started == SANE_STATUS_NO_DOCS && pageNo > 0 && picture.isNull()) {
         api_->cancel(h);
@@ -248,6 +276,7 @@ std::string CScanner::Acquire(const ScanRequest& request, const std::function<vo
       const int64_t expected = p.lines > 0 ? int64_t(p.lines) * p.bytes_per_line : -1;
       if (p.bytes_per_line <= 0 || expected > int64_t(kMaxPictureBytes))
         return fail("Das Bild des Scanners ist zu groß.");
+      remaining = expected;
       QByteArray data;
       if (expected > 0) data.reserve(qsizetype(expected));
       std::vector<SANE_Byte> buffer(64 * 1024);
@@ -258,6 +287,7 @@ std::string CScanner::Acquire(const ScanRequest& request, const std::function<vo
         if (status == SANE_STATUS_EOF) break;
         if (status != SANE_STATUS_GOOD) return fail("Das Bild konnte nicht vom Scanner gelesen werden.");
         data.append(reinterpret_cast<const char*>(buffer.data()), got);
+        remaining -= got;
         if (uint64_t(data.size()) > kMaxPictureBytes) return fail("Das Bild des Scanners ist zu groß.");
         if (progress && expected > 0) progress(int(std::min<int64_t>(100, data.size() * 100 / expected)));
       }
@@ -268,6 +298,9 @@ std::string CScanner::Acquire(const ScanRequest& request, const std::function<vo
       frame.pixelsPerLine = p.pixels_per_line;
       frame.lines = p.lines;
       frame.depth = p.depth;
+      remaining = 0;
+      // The frame's helper ends before the next frame starts or the scan is ended.
+      LetSaneReaderFinish(*api_, h, 0);
       if (!AddSaneFrame(picture, frame, data)) return fail("Das Bild des Scanners ist beschädigt.");
       if (frame.lastFrame) break;
     }

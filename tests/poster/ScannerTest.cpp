@@ -107,7 +107,10 @@ TEST_F(TessalyScan, FeederPagesArriveOneAfterAnotherAndTheLastStays) {
 TEST_F(TessalyScan, ReadErrorEndsTheScanWithAMessage) {
   for (const char* source : {"Flatbed", "Automatic Document Feeder"}) {
     SCOPED_TRACE(source);
-    ScanRequest request = PatternRequest("Color", {{"read-return-value", "SANE_STATUS_IO_ERROR"}});
+    // The second test device: the device keeps its options for the rest of the run.
+    ScanRequest request =
+        PatternRequest("Color", {{"read-return-value", "SANE_STATUS_IO_ERROR"}, {"select-fd", "yes"}});
+    request.device = "test:1";
     request.source = source;
     messages_.Clear();
     EXPECT_FALSE(frame_->ScanWith(request));
