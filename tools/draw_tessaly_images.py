@@ -3,6 +3,8 @@
  - res/<command>.png: the ten main tool-bar buttons at 32 x 32, with <command>_hot.png
    (under the mouse: brighter) and <command>_disabled.png (grey and faded) derived from them;
  - res/<item>.png: the task-panel link icons at 16 x 16, with their derived sets;
+ - res/<command>.png: the crop bar's and the batch pane's buttons at 16 x 16 and
+   res/preview.png, the open dialog's "Preview" button, with their derived sets;
  - pics/about.jpg: the about box's picture, 600 x 400.
 
 The output is committed; run this again after changing it:  tools/draw_tessaly_images.py
@@ -84,10 +86,96 @@ def question(d):
     d.ellipse([14, 22, 17, 25], fill=WHITE)
 
 
+def stack(d):
+    for k, shade in enumerate([(150, 170, 200), (180, 200, 230), (220, 235, 250)]):
+        x, y = 3 + 4 * k, 3 + 4 * k
+        d.rectangle([x, y, x + 16, y + 16], fill=shade + (255,), outline=INK)
+    d.polygon([(13, 25), (18, 19), (22, 23), (25, 20), (27, 25)], fill=(70, 120, 80, 255))
+
+
 BUTTONS = {
     57601: folder, 209: disk, 185: scanner,
     207: lambda d: turn(d, 90), 208: lambda d: turn(d, 180),
-    187: magnifier, 6082: printer, 178: palette, 57670: info, 210: question,
+    187: magnifier, 6082: printer, 178: palette, 57670: info, 210: question, 186: stack,
+}
+
+
+# The small buttons (16 x 16) of the crop bar, the batch pane and the open dialog.
+def small_picture(d):
+    d.rectangle([1, 3, 11, 12], fill=(200, 225, 250, 255), outline=INK)
+    d.polygon([(2, 12), (5, 8), (7, 10), (9, 7), (11, 12)], fill=(70, 120, 80, 255))
+
+
+def plus(d):
+    d.rectangle([11, 9, 13, 15], fill=(30, 150, 30, 255))
+    d.rectangle([9, 11, 15, 13], fill=(30, 150, 30, 255))
+
+
+def small_folder(d):
+    d.polygon([(1, 4), (6, 4), (7, 6), (13, 6), (13, 13), (1, 13)], fill=(240, 200, 80, 255), outline=INK)
+
+
+def cross(d):
+    d.line([(9, 9), (15, 15)], fill=(210, 30, 30, 255), width=2)
+    d.line([(15, 9), (9, 15)], fill=(210, 30, 30, 255), width=2)
+
+
+def small_printer(d):
+    d.rectangle([4, 1, 11, 6], fill=WHITE, outline=INK)
+    d.rectangle([1, 6, 14, 12], fill=(170, 170, 180, 255), outline=INK)
+    d.rectangle([4, 10, 11, 15], fill=WHITE, outline=INK)
+
+
+def small_disk(d):
+    d.rectangle([1, 1, 14, 14], fill=(60, 90, 160, 255), outline=INK)
+    d.rectangle([4, 1, 11, 6], fill=(230, 230, 230, 255))
+    d.rectangle([3, 9, 12, 14], fill=WHITE)
+
+
+def rows(d, ticked):
+    for y in (2, 7, 12):
+        d.rectangle([1, y, 4, y + 3], fill=WHITE, outline=INK)
+        if ticked:
+            d.line([(1, y + 1), (2, y + 3), (5, y - 1)], fill=(30, 150, 30, 255), width=1)
+        d.line([(7, y + 2), (14, y + 2)], fill=INK)
+
+
+def scissors(d):
+    d.ellipse([1, 9, 6, 14], outline=INK, width=2)
+    d.ellipse([9, 9, 14, 14], outline=INK, width=2)
+    d.line([(5, 10), (12, 1)], fill=NAVY, width=2)
+    d.line([(10, 10), (3, 1)], fill=NAVY, width=2)
+
+
+def arrow(d, back):
+    points = [(3, 8), (8, 3), (8, 6), (13, 6), (13, 10), (8, 10), (8, 13)]
+    if not back:
+        points = [(15 - x, y) for x, y in points]
+    d.polygon(points, fill=NAVY)
+
+
+def close_cross(d):
+    d.line([(3, 3), (12, 12)], fill=INK, width=3)
+    d.line([(12, 3), (3, 12)], fill=INK, width=3)
+
+
+def eye(d):
+    d.ellipse([1, 4, 14, 11], fill=WHITE, outline=INK)
+    d.ellipse([5, 5, 10, 10], fill=NAVY)
+
+
+def both(*painters):
+    def draw(d):
+        for paint in painters:
+            paint(d)
+    return draw
+
+
+SMALL = {
+    189: both(small_picture, plus), 179: both(small_folder, plus), 190: both(small_picture, cross),
+    192: small_printer, 191: small_disk, 193: lambda d: rows(d, True), 194: lambda d: rows(d, False),
+    6067: scissors, 6065: lambda d: arrow(d, True), 6066: lambda d: arrow(d, False),
+    205: lambda d: crop_icon(d), 200: close_cross, "preview": eye,
 }
 
 
@@ -151,7 +239,7 @@ def main():
         image = canvas(32)
         draw(ImageDraw.Draw(image))
         save_set(res, str(command), image)
-    for item, draw in LINKS.items():
+    for item, draw in list(LINKS.items()) + list(SMALL.items()):
         image = canvas(16)
         draw(ImageDraw.Draw(image))
         save_set(res, str(item), image)

@@ -16,6 +16,7 @@ packages=(
   libpoppler-private-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   img2pdf
+  libsane-dev sane-utils
   libxml2-utils poppler-utils qpdf imagemagick python3-fonttools unzip zip python3 python3-pil python3-ephem unrtf libswe-dev swe-basic-data
   libvips-tools libwmf-bin fonts-urw-base35 librsvg2-bin xvfb x11-utils xdotool
   python3-holidays python3-dateutil gcal

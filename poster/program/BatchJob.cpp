@@ -143,6 +143,26 @@ std::string BatchJob::FormatOutputSize(double width, double height, unsigned dpi
          FormatInUnit(kUnitCm, m_unit, height, dpi, pixelHeight) + " " + unit;
 }
 
+namespace {
+
+std::string BatchSheetsText(double across, double down) {
+  return FormatDecimal2(across) + "x" + FormatDecimal2(down) + " " + LoadString(IDS_SHEETS);
+}
+
+}  // namespace
+
+std::string BatchJob::FormatInputSheets(int pixelWidth, int pixelHeight, double sheetWidth, double sheetHeight) {
+  const auto sheets = [](int pixels, double sheet) {
+    const int cm = int(double(pixels) * kCmPerInch / 72.0);
+    return sheet > 0 ? cm / sheet : 0.0;
+  };
+  return BatchSheetsText(sheets(pixelWidth, sheetWidth), sheets(pixelHeight, sheetHeight));
+}
+
+std::string BatchJob::FormatOutputSheets(double width, double height, double sheetWidth, double sheetHeight) {
+  return BatchSheetsText(sheetWidth > 0 ? width / sheetWidth : 0.0, sheetHeight > 0 ? height / sheetHeight : 0.0);
+}
+
 bool BatchJob::ConvertItem(const BatchItem& item, const LogLine& log, const std::function<void()>& step) {
   if (item.width > kMaxSavedPosterCm || item.height > kMaxSavedPosterCm) {
     ShowMessage(IDS_PICTURE_TOO_LARGE, MB_OK);
@@ -188,18 +208,24 @@ bool BatchJob::ConvertItem(const BatchItem& item, const LogLine& log, const std:
   return done(true);
 }
 
-int BatchJob::ConvertAll(const std::string& folder, int format, int policy, const LogLine& log,
-                         const std::function<void()>& step) {
+bool BatchJob::CanStartRun(const std::string& folder, std::string& out) const {
   if (items_.empty()) {
     ShowMessage(IDS_NO_BATCH_PICTURES, MB_OK);
-    return -1;
+    return false;
   }
-  std::string out = folder;
+  out = folder;
   if (!out.empty() && out.back() == '/') out.pop_back();
   if (out.empty()) {
     ShowMessage("Bitte wählen Sie einen Ausgabe-Ordner.", MB_OK);
-    return -1;
+    return false;
   }
+  return true;
+}
+
+int BatchJob::ConvertAll(const std::string& folder, int format, int policy, const LogLine& log,
+                         const std::function<void()>& step) {
+  std::string out;
+  if (!CanStartRun(folder, out)) return -1;
   m_outputFolder = out;
   m_outputFormat = format;
   m_overwritePolicy = policy;

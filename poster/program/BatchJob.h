@@ -70,11 +70,18 @@ class BatchJob {
   std::string PageText(size_t i) const;
   std::string FormatInputSize(int pixelWidth, int pixelHeight, unsigned dpi) const;
   std::string FormatOutputSize(double width, double height, unsigned dpi, int pixelWidth, int pixelHeight) const;
+  // The same texts counted in sheets of sheetWidth x sheetHeight cm ("2,50x1,00 Blätter");
+  // the input size counts the pixels at 72 dpi in whole centimetres.
+  static std::string FormatInputSheets(int pixelWidth, int pixelHeight, double sheetWidth, double sheetHeight);
+  static std::string FormatOutputSheets(double width, double height, double sheetWidth, double sheetHeight);
 
   using LogLine = std::function<void(const std::string&)>;
   // Converts one picture into the output folder; true when a file was written.
   // `step` advances the progress once the picture was dealt with (not for one too large).
   bool ConvertItem(const BatchItem& item, const LogLine& log, const std::function<void()>& step = {});
+  // Whether a run can start: pictures in the job and an output folder (returned without a
+  // trailing separator in `out`); the reason is told to the user when it cannot.
+  bool CanStartRun(const std::string& folder, std::string& out) const;
   // Converts every picture into `folder`; the number of files written, -1 when the run
   // could not start (no pictures, no folder), with the reason told to the user.
   int ConvertAll(const std::string& folder, int format, int policy, const LogLine& log,

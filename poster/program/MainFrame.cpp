@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDockWidget>
+#include <QEventLoop>
+#include <QProgressDialog>
 #include <QFileDialog>
 #include <QIcon>
 #include <QMenu>
@@ -17,8 +19,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -27,6 +31,8 @@
 #include "poster/PosterStrings.h"
 #include "poster/Units.h"
 #include "poster/program/AboutDlg.h"
+#include "poster/program/BatchView.h"
+#include "poster/program/ButtonIcon.h"
 #include "poster/program/EdgesDlg.h"
 #include "poster/program/MaravinView.h"
 #include "poster/program/PageSetupDlg.h"
@@ -34,6 +40,8 @@
 #include "poster/program/PosterSizeDlg.h"
 #include "poster/program/PreviewFileDialog.h"
 #include "poster/program/ResizeMethodDlg.h"
+#include "poster/program/ScanDlg.h"
+#include "poster/program/Scanner.h"
 #include "poster/program/TaskPanel.h"
 
 namespace kv::poster {
@@ -45,8 +53,8 @@ constexpr int kGroupPosterSize = 176;
 constexpr int kTaskPanelWidth = 300;
 
 // The tool bar's buttons in order (the dead "Interface" button is left out).
-constexpr unsigned kToolBarCommands[] = {ID_FILE_OPEN, ID_FILE_SAVE, ID_SCAN,     ID_ROTATE_90, ID_ROTATE_180,
-                                         ID_PREVIEW,   ID_PRINT_POSTER, ID_APP_ABOUT, ID_HELP};
+constexpr unsigned kToolBarCommands[] = {ID_FILE_OPEN, ID_FILE_SAVE,    ID_SCAN,  ID_ROTATE_90, ID_ROTATE_180,
+                                         ID_PREVIEW,   ID_PRINT_POSTER, ID_BATCH, ID_APP_ABOUT, ID_HELP};
 // The theme menu: command and table index.
 constexpr std::pair<unsigned, int> kThemeCommands[] = {
     {ID_THEME_OFFICE2000, 0},        {ID_THEME_OFFICE2003, 1},       {ID_THEME_OFFICEXP, 2},
@@ -55,21 +63,6 @@ constexpr std::pair<unsigned, int> kThemeCommands[] = {
 };
 
 SettingsStore& Store() { return SettingsStore::Instance(); }
-
-// The button images drawn for the tool bar and the links: normal, under the mouse and disabled.
-QIcon ButtonIcon(unsigned id, int sizePx) {
-  const fs::path folder = ProgramFolder() / "res";
-  QIcon icon;
-  const auto add = [&](const char* suffix, QIcon::Mode mode) {
-    const fs::path file = folder / (std::to_string(id) + suffix + ".png");
-    std::error_code ec;
-    if (fs::exists(file, ec)) icon.addFile(QString::fromStdString(file.string()), QSize(sizePx, sizePx), mode);
-  };
-  add("", QIcon::Normal);
-  add("_hot", QIcon::Active);
-  add("_disabled", QIcon::Disabled);
-  return icon;
-}
 
 }  // namespace
 
@@ -82,7 +75,7 @@ bool CanReadStartPicture(const std::string& path) {
   return bool(probe);
 }
 
-CMainFrame::CMainFrame(const std::string& startPicture) {
+CMainFrame::CMainFrame(const std::string& startPicture) : m_scanner(std::make_unique<CScanner>()) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   CreateToolBar();
 
@@ -107,8 +100,12 @@ CMainFrame::CMainFrame(const std::string& startPicture) {
 
   m_batchPane = new QDockWidget(QString::fromStdString(LoadString(IDS_BATCH_PANE)), this);
   m_batchPane->setObjectName("BatchPane");
+  m_batchView = new CBatchView(this, m_batchPane);
+  m_batchPane->setWidget(m_batchView);
   addDockWidget(Qt::BottomDockWidgetArea, m_batchPane);
-  m_batchPane->close();
+  m_batchPane->hide();
+  // Only the user's closing of the pane ends batch mode; the preview merely hides it.
+  m_batchPane->installEventFilter(this);
 
   CreateThemeMenu();
   ApplyThemeByIndex(8);
@@ -141,8 +138,9 @@ void CMainFrame::CreateToolBar() {
   connect(m_actions[ID_APP_ABOUT], &QAction::triggered, this, [this] { OnAbout(); });
   connect(m_actions[ID_HELP], &QAction::triggered, this, [this] { OnHelp(); });
   connect(m_actions[ID_PRINT_POSTER], &QAction::triggered, this, [this] { m_view->PrintPoster(); });
-  connect(m_actions[ID_PREVIEW], &QAction::triggered, this, [this] { m_view->StartPreview(); });
-  // Scanning has no handler yet.
+  connect(m_actions[ID_PREVIEW], &QAction::triggered, this, [this] { OnPreview(); });
+  connect(m_actions[ID_BATCH], &QAction::triggered, this, [this] { OnBatch(); });
+  connect(m_actions[ID_SCAN], &QAction::triggered, this, [this] { OnScan(); });
   auto* customize = new QAction(QString::fromStdString(CommandCaption(ID_CUSTOMIZE)), this);
   connect(customize, &QAction::triggered, this, [this] { OnCustomize(); });
   m_actions[ID_CUSTOMIZE] = customize;
@@ -219,10 +217,127 @@ QWidget* CMainFrame::GetTaskDialog(int kind) const {
 void CMainFrame::ApplySettingsToView(bool updateBatch) {
   // Dialogs report changes while the frame is still being built.
   if (!m_dlgPageSetup || !m_view) return;
-  m_view->SetPageSettings(m_dlgPageSetup->GetPageInfo(true));
+  PosterPageSettings settings = m_dlgPageSetup->GetPageInfo(true);
+  if (m_bBatchMode && updateBatch && m_batchView && !m_bShowingBatchSelection)
+    m_batchView->ApplySizeToSelection(settings.posterWidth, settings.posterHeight, settings.resizeMethod,
+                                      m_dlgPosterSize->KeepRatioBox()->isChecked());
+  m_view->SetPageSettings(std::move(settings));
 }
 
-void CMainFrame::ShowMainToolBar(bool show) { m_toolBar->setVisible(show); }
+void CMainFrame::SetBatchUnit(int unit) {
+  if (m_bBatchMode && m_batchView) m_batchView->SetUnit(unit, true);
+}
+
+void CMainFrame::ShowMainToolBar(bool show) {
+  m_toolBar->setVisible(show);
+  if (m_bBatchMode) {
+    m_batchPane->show();
+    m_batchPane->setFocus();
+  }
+}
+
+void CMainFrame::OnBatch() {
+  if (m_view->InPreview()) return;
+  m_bBatchMode = true;
+  m_batchPane->show();
+  m_batchPane->raise();
+  UpdateCommands();
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_batchPane && event->type() == QEvent::Close) {
+    m_bBatchMode = false;
+    UpdateCommands();
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::OnPreview() {
+  if (m_view->InPreview() || !m_view->StartPreview()) return;
+  if (m_bBatchMode) m_batchPane->hide();
+}
+
+void CMainFrame::UseScannerLibrary(const std::string& library) { m_scanner = std::make_unique<CScanner>(library); }
+
+void CMainFrame::OnScan() {
+  if (!m_scanner->InitSession()) {
+    ShowMessage(IDS_NO_SCANNER, MB_OK);
+    return;
+  }
+  const std::vector<ScanDevice> devices = m_scanner->Devices();
+  if (devices.empty()) {
+    ShowMessage("Es wurde kein Scanner gefunden.", MB_OK);
+    return;
+  }
+  CScanDlg dialog(this, *m_scanner, devices);
+  if (dialog.exec() != QDialog::Accepted) return;
+  ScanWith(dialog.Request());
+}
+
+bool CMainFrame::ScanWith(const ScanRequest& request) {
+  if (!m_scanner->InitSession()) {
+    ShowMessage(IDS_NO_SCANNER, MB_OK);
+    return false;
+  }
+  QProgressDialog progress("Scannen...", "Abbrechen", 0, 100, this);
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setAutoClose(false);
+  progress.setAutoReset(false);
+  progress.setMinimumDuration(0);
+  progress.show();
+  std::atomic<bool> cancel{false};
+  connect(&progress, &QProgressDialog::canceled, this, [&cancel] { cancel = true; });
+  // The pages are read off the user-interface thread; each one reaches the view through
+  // the event loop, in the order read, before the loop ends.
+  QEventLoop loop;
+  std::string error;
+  std::thread reader([&] {
+    error = m_scanner->Acquire(
+        request,
+        [this](const QImage& page) {
+          QMetaObject::invokeMethod(this, [this, page] { m_view->LoadPictureFromScan(page); }, Qt::QueuedConnection);
+        },
+        [&progress](int percent) {
+          QMetaObject::invokeMethod(&progress, [&progress, percent] { progress.setValue(percent); },
+                                    Qt::QueuedConnection);
+        },
+        cancel);
+    QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+  });
+  loop.exec();
+  reader.join();
+  progress.hide();
+  if (error.empty()) return true;
+  ShowMessage(error, MB_OK);
+  return false;
+}
+
+void CMainFrame::ShowBatchSelection(const BatchItem& item, bool several, bool sameSize, bool sameMethod) {
+  if (several) {
+    m_view->ShowMultiSelection();
+    m_dlgPicProperties->ClearInfo();
+    // The shared size and method of the selection stay editable.
+    m_dlgPosterSize->EnableControls(true);
+    m_dlgResizeMethod->EnableControls(true);
+    // What the selection shares is shown, what differs is blank.
+    m_bShowingBatchSelection = true;
+    if (sameSize) m_dlgPosterSize->SetPosterSize(item.width, item.height, item.unit, item.keepAspect != 0, false);
+    else m_dlgPosterSize->ClearSize(true);
+    if (sameMethod) m_dlgResizeMethod->SelectMethod(item.interpolation);
+    else m_dlgResizeMethod->ShowBlankEntry(true);
+    m_bShowingBatchSelection = false;
+    return;
+  }
+  // Loading the picture rewrites the size boxes; that must not flow back into the entry.
+  m_bShowingBatchSelection = true;
+  m_dlgResizeMethod->SelectMethod(item.interpolation);
+  m_view->LoadPicture(item.path, &item.skippedSheets, true, item.quarterTurns);
+  m_dlgPicProperties->SetPictureInfo(uint64_t(std::max<int64_t>(item.fileSize, 0)), item.pixelWidth,
+                                     item.pixelHeight, item.pixelFormat, EffectiveDpi(item.dpi));
+  m_dlgPosterSize->SetSheetsMode(item.bySheets);
+  m_dlgPosterSize->SetPosterSize(item.width, item.height, item.unit, item.keepAspect != 0, true);
+  m_bShowingBatchSelection = false;
+}
 
 void CMainFrame::SetCropLinkCaption(int itemId, const QString& text) {
   if (QToolButton* item = m_wndTaskPanel->Item(itemId)) item->setText(text);
@@ -249,6 +364,7 @@ void CMainFrame::UpdateCommands() {
   const bool printer = !m_dlgPageSetup->NoPrinter();
   m_actions[ID_FILE_SAVE]->setEnabled(shown && !m_view->InPreview());
   m_actions[ID_SCAN]->setEnabled(!m_view->InPreview() && !m_bBatchMode);
+  m_actions[ID_BATCH]->setEnabled(!m_view->InPreview());
   m_actions[ID_ROTATE_90]->setEnabled(shown && !m_view->MultiSelection());
   m_actions[ID_ROTATE_180]->setEnabled(shown && !m_view->MultiSelection());
   m_actions[ID_PREVIEW]->setEnabled(shown && printer);
@@ -278,6 +394,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void CMainFrame::OnFileOpen() {
+  if (m_bBatchMode && ShowMessage(IDS_LEAVE_BATCH, MB_OKCANCEL) != IDOK) return;
   std::string folder = ReadSetting(Store(), "OpenFilePath");
   if (folder.empty()) folder = ReadSetting(Store(), "DefaultPath");
   CPreviewFileDialog dialog(this, QString::fromStdString(folder),
@@ -288,6 +405,7 @@ void CMainFrame::OnFileOpen() {
 
 bool CMainFrame::OpenChosenFile(const std::string& path) {
   WriteSetting(Store(), "OpenFilePath", GetFolderOfPath(path));
+  if (m_bBatchMode) m_batchPane->close();
   return m_view->LoadPicture(path, true);
 }
 

@@ -18,6 +18,10 @@ class QToolBar;
 
 namespace kv::poster {
 
+struct BatchItem;
+class CBatchView;
+class CScanner;
+struct ScanRequest;
 class CEdgesDlg;
 class CMaravinView;
 class CPageSetupDlg;
@@ -47,12 +51,29 @@ class CMainFrame : public QMainWindow {
   CTaskPanel& TaskPanel() const { return *m_wndTaskPanel; }
   QToolBar* MainToolBar() const { return m_toolBar; }
   QDockWidget* BatchPane() const { return m_batchPane; }
+  CBatchView& BatchView() const { return *m_batchView; }
+  bool BatchMode() const { return m_bBatchMode; }
 
   // 0 poster size, 1 page setup, 2 scaling, 3 picture properties, 4 glue edges; else null.
   QWidget* GetTaskDialog(int kind) const;
   void ApplySettingsToView(bool updateBatch);
   // The batch list shows sizes in the poster unit; nothing while batch mode is off.
-  void SetBatchUnit(int unit) {}
+  void SetBatchUnit(int unit);
+  // "Stapel": shows the batch pane and switches batch mode on; closing the pane switches
+  // it off again.
+  void OnBatch();
+  // The batch list's selection: one picture is loaded with its settings; several show
+  // "Mehrfachauswahl" and blank the settings that differ.
+  void ShowBatchSelection(const BatchItem& item, bool several, bool sameSize, bool sameMethod);
+  void OnPreview();
+  // "Scannen": the scan dialog, then the pages read into the view.
+  void OnScan();
+  // Reads the pages of a request with a progress window open; each page replaces the
+  // picture in the view. False, with the reason told, when the scan ended in an error.
+  bool ScanWith(const ScanRequest& request);
+  CScanner& Scanner() const { return *m_scanner; }
+  // The scanner library to load (a new connection; the old one is closed).
+  void UseScannerLibrary(const std::string& library);
   void ShowMainToolBar(bool show);
   void SetCropLinkCaption(int itemId, const QString& text);
   void EnableCropLink(int itemId, bool enable);
@@ -83,6 +104,7 @@ class CMainFrame : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   QMenu* createPopupMenu() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateToolBar();
@@ -97,12 +119,16 @@ class CMainFrame : public QMainWindow {
   CPageSetupDlg* m_dlgPageSetup = nullptr;
   CEdgesDlg* m_dlgEdges = nullptr;
   QDockWidget* m_batchPane = nullptr;
+  CBatchView* m_batchView = nullptr;
+  std::unique_ptr<CScanner> m_scanner;
   QToolBar* m_toolBar = nullptr;
   QMenu* m_themeMenu = nullptr;
   QActionGroup* m_themeGroup = nullptr;
   std::map<unsigned, QAction*> m_actions;
   int m_nThemeIndex = 8;
   bool m_bBatchMode = false;
+  // Set while a batch selection fills the dialogs: what they report then is the entry's own.
+  bool m_bShowingBatchSelection = false;
 };
 
 }  // namespace kv::poster

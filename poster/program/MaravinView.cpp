@@ -1,5 +1,6 @@
 #include "poster/program/MaravinView.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -23,6 +24,8 @@
 #include "platform/StringTable.h"
 #include "poster/PosterStrings.h"
 #include "poster/Units.h"
+#include "poster/program/BatchView.h"
+#include "poster/program/ButtonIcon.h"
 #include "poster/program/MainFrame.h"
 #include "poster/program/PageSetupDlg.h"
 #include "poster/program/PicPropertiesDlg.h"
@@ -61,6 +64,11 @@ CMaravinView::CMaravinView(CMainFrame* frame, QWidget* parent) : QWidget(parent)
 }
 
 bool CMaravinView::LoadPicture(const std::string& path, bool redraw) {
+  return LoadPicture(path, nullptr, redraw, 0);
+}
+
+bool CMaravinView::LoadPicture(const std::string& path, const std::vector<std::pair<int, int>>* skipped,
+                               bool redraw, int quarterTurns) {
   if (!m_picture.Load(path)) {
     m_bNothingToShow = true;
     update();
@@ -69,6 +77,12 @@ bool CMaravinView::LoadPicture(const std::string& path, bool redraw) {
     return false;
   }
   m_strPicturePath = path;
+  const bool batch = frame_->BatchMode();
+  if (batch) {
+    // 3 quarter turns: a quarter turn, then a half turn.
+    if (quarterTurns & 1) m_picture.Rotate90();
+    if (quarterTurns & 2) m_picture.Rotate180();
+  }
   TakeNewUncroppedPicture();
   m_bNothingToShow = false;
   m_bMultiSelection = false;
@@ -78,12 +92,35 @@ bool CMaravinView::LoadPicture(const std::string& path, bool redraw) {
   m_dPictureRatio = double(unsigned(m_picture.Width())) / double(unsigned(m_picture.Height()));
   frame_->PosterSize().SetPictureRatio(m_dPictureRatio, false);
   m_skippedSheets.clear();
+  if (batch && skipped) {
+    m_skippedSheets = *skipped;
+    m_bKeepSkippedOnce = true;
+  }
   m_bPictureLoaded = true;
   frame_->PicProperties().SetPictureInfo(FileSizeOf(path), m_picture.Width(), m_picture.Height(),
                                          m_picture.PixelFormatCode(), EffectiveDpi(m_picture.DpiX()));
   frame_->PageSetup().EnableTaskDialogs(true);
   m_PageSettings = frame_->PageSetup().GetPageInfo(true);
   if (redraw) update();
+  frame_->UpdateCommands();
+  return true;
+}
+
+bool CMaravinView::LoadPictureFromScan(const QImage& scan) {
+  if (scan.isNull() || scan.height() <= 0) return false;
+  m_picture.SetImage(scan.convertToFormat(QImage::Format_ARGB32));
+  TakeNewUncroppedPicture();
+  m_bMultiSelection = false;
+  frame_->EnableCropLink(IDS_CROP_LINK, true);
+  m_dPictureRatio = double(unsigned(m_picture.Width())) / double(unsigned(m_picture.Height()));
+  frame_->PosterSize().SetPictureRatio(m_dPictureRatio, false);
+  m_skippedSheets.clear();
+  m_bPictureLoaded = true;
+  frame_->PicProperties().SetPictureInfo(0, m_picture.Width(), m_picture.Height(), m_picture.PixelFormatCode(),
+                                         EffectiveDpi(m_picture.DpiX()));
+  frame_->PageSetup().EnableTaskDialogs(true);
+  m_PageSettings = frame_->PageSetup().GetPageInfo(true);
+  update();
   frame_->UpdateCommands();
   return true;
 }
@@ -98,10 +135,23 @@ bool CMaravinView::SavePicture(const std::string& path, const std::string& exten
   return false;
 }
 
+void CMaravinView::ShowNothing() {
+  m_bNothingToShow = true;
+  update();
+  frame_->UpdateCommands();
+}
+
+void CMaravinView::ShowMultiSelection() {
+  m_bMultiSelection = true;
+  update();
+  frame_->UpdateCommands();
+}
+
 void CMaravinView::Rotate90() {
   if (m_picture.IsNull()) return;
   m_picture.Rotate90();
   if (m_dPictureRatio != 0) m_dPictureRatio = 1 / m_dPictureRatio;
+  if (frame_->BatchMode()) frame_->BatchView().RotateSelected90();
   frame_->PosterSize().SwapOrientation();
   TakeNewUncroppedPicture();
   update();
@@ -110,15 +160,23 @@ void CMaravinView::Rotate90() {
 void CMaravinView::Rotate180() {
   if (m_picture.IsNull()) return;
   m_picture.Rotate180();
+  if (frame_->BatchMode()) frame_->BatchView().RotateSelected180();
   TakeNewUncroppedPicture();
   update();
+}
+
+void CMaravinView::SkippedSheetsChanged() {
+  if (frame_->BatchMode() && !m_bMultiSelection && !m_bNothingToShow)
+    frame_->BatchView().SetSkippedSheetsOfShown(m_skippedSheets);
 }
 
 void CMaravinView::SetPageSettings(PosterPageSettings settings) {
   if (m_bKeepSkippedOnce) {
     m_bKeepSkippedOnce = false;
-  } else if (!SameSheetLayout(ComputeSheetGrid(m_PageSettings), ComputeSheetGrid(settings))) {
+  } else if (!SameSheetLayout(ComputeSheetGrid(m_PageSettings), ComputeSheetGrid(settings)) &&
+             !m_skippedSheets.empty()) {
     m_skippedSheets.clear();
+    SkippedSheetsChanged();
   }
   m_PageSettings = std::move(settings);
   update();
@@ -265,6 +323,30 @@ bool CMaravinView::BeginPrinting() {
   if (m_picture.IsNull() || !grid.valid) return false;
   m_PageMap = BuildPageMap(grid.columns, grid.rows, m_skippedSheets);
   m_pPrintBitmap = MakePrintCopy(m_picture.Image(), m_dPictureRatio, m_PageSettings.resizeMethod);
+  m_printSettings = m_PageSettings;
+  m_printPath = m_strPicturePath;
+  m_nBatchPages = 0;
+  return !m_pPrintBitmap.isNull();
+}
+
+bool CMaravinView::BeginBatchEntry(size_t index) {
+  const BatchJob& job = frame_->BatchView().Job();
+  if (index >= job.Items().size()) return false;
+  const BatchItem& item = job.Items()[index];
+  PosterPicture picture;
+  if (!picture.Load(item.path) || picture.Height() <= 0) return false;
+  if (item.quarterTurns & 1) picture.Rotate90();
+  if (item.quarterTurns & 2) picture.Rotate180();
+  PosterPageSettings settings = job.m_pageLayout;
+  settings.posterWidth = item.width;
+  settings.posterHeight = item.height;
+  if (item.interpolation) settings.resizeMethod = item.interpolation;
+  const SheetGrid grid = ComputeSheetGrid(settings);
+  if (!grid.valid) return false;
+  m_PageMap = BuildPageMap(grid.columns, grid.rows, item.skippedSheets);
+  m_pPrintBitmap = MakePrintCopy(picture.Image(), double(picture.Width()) / picture.Height(), settings.resizeMethod);
+  m_printSettings = std::move(settings);
+  m_printPath = item.path;
   return !m_pPrintBitmap.isNull();
 }
 
@@ -289,11 +371,11 @@ QPointF PrinterPerScreenPixel(const QPrinter& printer) {
 
 }  // namespace
 
-bool CMaravinView::PrintPages(QPrinter& printer, QPainter& painter, int pages) {
+bool CMaravinView::PrintPages(QPrinter& printer, QPainter& painter, int pages, bool firstInJob) {
   const QPointF scale = PrinterPerScreenPixel(printer);
   const QRect area(0, 0, int(printer.width() / scale.x()), int(printer.height() / scale.y()));
   for (int page = 1; page <= pages; ++page) {
-    if (page > 1 && !printer.newPage()) return false;
+    if ((page > 1 || !firstInJob) && !printer.newPage()) return false;
     painter.resetTransform();
     painter.scale(scale.x(), scale.y());
     PrintSheet(painter, area, page);
@@ -305,25 +387,53 @@ void CMaravinView::PrintSheet(QPainter& painter, const QRect& area, int page) {
   if (m_pPrintBitmap.isNull()) return;
   CPrintProcessDlg* progress = m_bPreview ? nullptr : m_pPrintProcess;
   if (progress) {
-    progress->SetPageNumber(page);
-    progress->SetFileName(QString::fromStdString(m_strPicturePath));
+    progress->SetPageNumber(m_nBatchPages + page);
+    progress->SetFileName(QString::fromStdString(m_printPath));
     progress->SetPreviewPage(area.left(), area.top(), area.left() + area.width(), area.top() + area.height());
     progress->SetPreviewBitmap(&m_pPrintBitmap);
   }
   const SheetPlacement place =
-      PlaceSheet(area, page, m_PageMap, ComputeSheetGrid(m_PageSettings), m_PageSettings, m_pPrintBitmap.size());
+      PlaceSheet(area, page, m_PageMap, ComputeSheetGrid(m_printSettings), m_printSettings, m_pPrintBitmap.size());
   if (!place.valid) return;
   if (progress) {
     const QRect &c = place.content, &d = place.target;
     progress->SetPreviewMargins(d.left() - c.left(), d.top() - c.top(), c.right() - d.right(), c.bottom() - d.bottom());
     progress->SetPreviewPart(place.source.x(), place.source.y(), place.source.width(), place.source.height());
   }
-  DrawSheet(painter, place, m_pPrintBitmap, m_PageSettings);
+  DrawSheet(painter, place, m_pPrintBitmap, m_printSettings);
   if (progress) progress->StepProgress();
+}
+
+bool CMaravinView::PrintBatchEntries(QPrinter& printer, QPainter& painter) {
+  const BatchJob& job = frame_->BatchView().Job();
+  bool first = true;
+  m_nBatchPages = 0;
+  for (size_t i = 0; i < job.Items().size(); ++i) {
+    // An entry whose picture can no longer be read is left out.
+    if (!BeginBatchEntry(i)) continue;
+    const SheetGrid grid = ComputeSheetGrid(m_printSettings);
+    const int pages = PrintedPageCount(grid.columns, grid.rows, job.Items()[i].skippedSheets);
+    if (pages <= 0) continue;
+    if (!PrintPages(printer, painter, pages, first)) return false;
+    first = false;
+    m_nBatchPages += pages;
+  }
+  return !first;
+}
+
+bool CMaravinView::PrintBatch() {
+  m_bPreview = false;
+  m_nBatchPages = 0;
+  m_bBatchPrint = true;
+  return PrintPoster();
 }
 
 bool CMaravinView::PrintPoster() {
   m_bPreview = false;
+  // A batch job prints every entry of the batch list, counted with the page layout in use.
+  const bool batch = m_bBatchPrint && frame_->BatchMode();
+  BatchJob* job = batch ? &frame_->BatchView().Job() : nullptr;
+  if (job) job->m_pageLayout = m_PageSettings;
   const SheetGrid grid = ComputeSheetGrid(m_PageSettings);
   std::unique_ptr<QPrinter> defaultPrinter;
   QPrinter* printer = m_pPrinter;
@@ -337,12 +447,13 @@ bool CMaravinView::PrintPoster() {
       printer = defaultPrinter.get();
     }
   }
-  if (!printer || !printer->isValid() || m_picture.IsNull() || !grid.valid) {
+  if (!printer || !printer->isValid() || (!job && (m_picture.IsNull() || !grid.valid))) {
     m_bBatchPrint = false;
     return false;
   }
   // The page count is kept in 16 bits, as the print job counts its pages.
-  const int pages = int16_t(PrintedPageCount(grid.columns, grid.rows, m_skippedSheets));
+  const int pages =
+      int16_t(job ? job->GetTotalPageCount() : PrintedPageCount(grid.columns, grid.rows, m_skippedSheets));
   const std::string question = printer->printerName().toStdString() + LoadString(IDS_READY_TO_PRINT) +
                                std::to_string(pages) + LoadString(IDS_PAGES_NEWLINES) +
                                LoadString(IDS_CONTINUE_PRINTING);
@@ -354,10 +465,10 @@ bool CMaravinView::PrintPoster() {
     m_bBatchPrint = false;
     return false;
   }
-  printer->setDocName(QString::fromStdString(m_strPicturePath.empty()
-                                                 ? "Unbenannt"
-                                                 : std::filesystem::path(m_strPicturePath).filename().string()));
-  BeginPrinting();
+  const std::string& docPath = job ? job->Items().front().path : m_strPicturePath;
+  printer->setDocName(QString::fromStdString(docPath.empty() ? "Unbenannt"
+                                                             : std::filesystem::path(docPath).filename().string()));
+  if (!job) BeginPrinting();
   frame_->setEnabled(false);
   if (!m_pPrintProcess) m_pPrintProcess = new CPrintProcessDlg(this);
   m_pPrintProcess->adjustSize();
@@ -377,7 +488,7 @@ bool CMaravinView::PrintPoster() {
     ShowMessage(IDS_JOB_NOT_STARTED, MB_OK);
     return false;
   }
-  const bool printed = PrintPages(*printer, painter, pages);
+  const bool printed = job ? PrintBatchEntries(*printer, painter) : PrintPages(*printer, painter, pages);
   if (!printed) printer->abort();
   painter.end();
   frame_->setEnabled(true);
@@ -534,7 +645,7 @@ void CMaravinView::CreateCropBar() {
   m_wndCropBar = new QToolBar(this);
   m_wndCropBar->setObjectName("CropBar");
   const auto command = [this](unsigned id, const QString& text, const QString& tip, auto handler) {
-    auto* action = new QAction(text, this);
+    auto* action = new QAction(ButtonIcon(id, 16), text, this);
     action->setToolTip(tip);
     connect(action, &QAction::triggered, this, handler);
     m_cropActions[id] = action;
@@ -876,6 +987,7 @@ void CMaravinView::mousePressEvent(QMouseEvent* event) {
   const auto hit = std::find(m_skippedSheets.begin(), m_skippedSheets.end(), std::pair{column, row});
   if (hit != m_skippedSheets.end()) m_skippedSheets.erase(hit);
   else m_skippedSheets.emplace_back(column, row);
+  SkippedSheetsChanged();
   update();
   frame_->UpdateCommands();
 }

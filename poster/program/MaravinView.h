@@ -41,6 +41,15 @@ class CMaravinView : public QWidget {
   CMaravinView(CMainFrame* frame, QWidget* parent);
 
   bool LoadPicture(const std::string& path, bool redraw = true);
+  // A picture of the batch list: in batch mode it takes the entry's skipped sheets (kept
+  // through the next settings change) and is turned by `quarterTurns` clockwise.
+  bool LoadPicture(const std::string& path, const std::vector<std::pair<int, int>>* skipped, bool redraw,
+                   int quarterTurns);
+  // The batch list leaves nothing or several pictures to show.
+  void ShowNothing();
+  void ShowMultiSelection();
+  // A scanned page becomes the picture; the file and the title stay as they were.
+  bool LoadPictureFromScan(const QImage& scan);
   bool SavePicture(const std::string& path, const std::string& extension);
   void Rotate90();
   void Rotate180();
@@ -49,6 +58,8 @@ class CMaravinView : public QWidget {
   // Prints every sheet that is not skipped on the printer, after the user agreed. False
   // when nothing was printed.
   bool PrintPoster();
+  // Prints every picture of the batch list as a poster in one job.
+  bool PrintBatch();
   // Shows the pages two by two in place of the view; false when the preview cannot start.
   bool StartPreview();
   void ClosePreview();
@@ -132,9 +143,16 @@ class CMaravinView : public QWidget {
   // A new picture (loaded, scanned or turned): crop mode ends and the history is emptied.
   void TakeNewUncroppedPicture();
   bool BeginPrinting();
+  // The print state of batch entry `index`: its picture, page map and poster size. False
+  // when its picture cannot be read.
+  bool BeginBatchEntry(size_t index);
+  // Prints the pages of every batch entry one after the other; false when none was printed.
+  bool PrintBatchEntries(QPrinter& printer, QPainter& painter);
+  // The skipped sheets changed: in batch mode the shown entry keeps them.
+  void SkippedSheetsChanged();
   void EndPrinting();
   // Paints pages from..to of the job; false when a page could not be started.
-  bool PrintPages(QPrinter& printer, QPainter& painter, int pages);
+  bool PrintPages(QPrinter& printer, QPainter& painter, int pages, bool firstInJob = true);
   void PrintSheet(QPainter& painter, const QRect& area, int page);
 
   CMainFrame* frame_;
@@ -184,6 +202,11 @@ class CMaravinView : public QWidget {
   std::vector<int> m_PageMap;
   QImage m_pPrintBitmap;
   bool m_bBatchPrint = false;
+  // What the running job prints: the settings and file of the picture or batch entry.
+  PosterPageSettings m_printSettings;
+  std::string m_printPath;
+  // Pages of the batch entries printed before the current one.
+  int m_nBatchPages = 0;
   CPrintProcessDlg* m_pPrintProcess = nullptr;
   QWidget* m_pPreviewPane = nullptr;
   QPrintPreviewWidget* m_pPreviewWidget = nullptr;

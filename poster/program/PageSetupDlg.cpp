@@ -17,6 +17,7 @@
 #include "poster/PosterStrings.h"
 #include "poster/Units.h"
 #include "poster/program/EdgesDlg.h"
+#include "poster/program/BatchView.h"
 #include "poster/program/MainFrame.h"
 #include "poster/program/MaravinView.h"
 #include "poster/program/PicPropertiesDlg.h"
@@ -170,6 +171,7 @@ void CPageSetupDlg::ApplyPageState(const PrinterFacts& printer, const PageState&
   WriteTexts();
   Frame()->ApplySettingsToView(true);
   Frame()->Edges().RefreshTexts();
+  if (Frame()->BatchMode()) Frame()->BatchView().RefreshAllPages();
   Frame()->PosterSize().RecomputeSheets(false);
   paper_->setText(QString::fromStdString(m_cached.paperName));
 }

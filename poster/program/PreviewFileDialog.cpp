@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "poster/Units.h"
+#include "poster/program/ButtonIcon.h"
 #include "poster/program/PosterPicture.h"
 
 namespace kv::poster {
@@ -116,6 +117,8 @@ CPreviewFileDialog::CPreviewFileDialog(QWidget* owner, const QString& folder, co
       if (!detail || row->indexOf(detail) < 0) continue;
       previewButton_ = new QToolButton(this);
       previewButton_->setText("Preview");
+      previewButton_->setIcon(ButtonIcon("preview", 16));
+      previewButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
       previewButton_->setToolTip("Preview");
       previewButton_->setCheckable(true);
       previewButton_->setChecked(true);

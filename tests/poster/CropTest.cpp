@@ -139,6 +139,23 @@ TEST_F(TessalyCrop, UndoAfterARotationShowsTheTurnedPicture) {
   EXPECT_FALSE(view.CropBar()->isVisible());
 }
 
+TEST_F(TessalyCrop, UndoAfterAScanShowsTheScannedPicture) {
+  auto frame = FrameWith(QuadrantPicture(300, 200), "30,00", "20,00");
+  CMaravinView& view = frame->View();
+  StartCrop(*frame);
+  CropFraction(*frame, 0, 0, 0.5, 1);
+  // A scan ends crop mode and its history; the file and the title stay.
+  const QImage scan = QuadrantPicture(200, 100).mirrored(true, false);
+  ASSERT_TRUE(view.LoadPictureFromScan(scan));
+  EXPECT_TRUE(view.CropHistory().empty());
+  EXPECT_FALSE(view.CropBar()->isVisible());
+  EXPECT_EQ(view.PicturePath(), picture_.string());
+  StartCrop(*frame);
+  CropFraction(*frame, 0, 0, 0.5, 1);
+  view.UndoCrop();
+  EXPECT_TRUE(SamePixels(view.Picture().Image(), scan));
+}
+
 TEST_F(TessalyCrop, CropAfterAnUndoDropsTheUndoneSteps) {
   const QImage original = QuadrantPicture(400, 200);
   auto frame = FrameWith(original, "40,00", "20,00");

@@ -510,8 +510,8 @@ TEST_F(Tessaly, ThemeMenuHasNineEntriesWithStandardChecked) {
   EXPECT_EQ(background(frame->GetTaskDialog(4)), QApplication::palette().color(QPalette::Base));
   EXPECT_TRUE(frame->Action(ID_THEME_SLIDER)->isChecked());
   EXPECT_FALSE(frame->Action(ID_THEME_STANDARD)->isChecked());
-  // The tool bar shows nine buttons; "Interface" is not among them.
-  EXPECT_EQ(frame->MainToolBar()->actions().size(), 9);
+  // The tool bar shows ten buttons with "Stapel"; "Interface" is not among them.
+  EXPECT_EQ(frame->MainToolBar()->actions().size(), 10);
   EXPECT_TRUE(frame->BatchPane()->isHidden());
 }
 

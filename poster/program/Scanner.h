@@ -1,0 +1,74 @@
+#pragma once
+// The scanner connection of the poster program over the system's scanner library, which
+// is loaded when the first scan is asked for: the devices, the choices a device offers,
+// and the reading of one page or of every page of a document feeder.
+#include <QImage>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kv::poster {
+
+struct ScanDevice {
+  std::string name;   // "test:0"
+  std::string label;  // maker and model as the device tells them
+};
+
+// What a device offers for the scan dialog.
+struct ScanChoices {
+  QStringList modes;
+  QStringList sources;
+  int minResolution = 0, maxResolution = 0;  // 0: the device has no resolution option
+  int resolution = 0;                          // its current resolution
+};
+
+struct ScanRequest {
+  std::string device;
+  std::string mode;     // empty: the device's own
+  int resolution = 0;   // 0: the device's own
+  std::string source;   // empty: the device's own
+  // Further options by name and value, as the device names them.
+  std::vector<std::pair<std::string, std::string>> options;
+};
+
+// Pages read off one feeder at most: a feeder that never reports itself empty ends here.
+inline constexpr int kMaxScanPages = 500;
+
+class CScanner {
+ public:
+  // `library`: the file name of the scanner library to load.
+  explicit CScanner(std::string library = "libsane.so.1");
+  ~CScanner();
+  CScanner(const CScanner&) = delete;
+  CScanner& operator=(const CScanner&) = delete;
+
+  // Loads the library and starts it; true at once when it already runs.
+  bool InitSession();
+  bool IsDriverLoaded() const;
+  std::vector<ScanDevice> Devices();
+  bool ReadChoices(const std::string& device, ScanChoices& choices);
+
+  // Reads the pages of a request (with a feeder source every page until the feeder is
+  // empty), handing each finished picture to `page` and the share of the current page read
+  // (0..100) to `progress`; both are called on the calling thread, which may be any one.
+  // Empty on success, else the German reason the scan ended.
+  std::string Acquire(const ScanRequest& request, const std::function<void(const QImage&)>& page,
+                      const std::function<void(int)>& progress, const std::atomic<bool>& cancel);
+
+  // The library's entry points (Scanner.cpp).
+  struct Api;
+
+ private:
+  std::string library_;
+  std::shared_ptr<Api> api_;
+};
+
+// Whether a source name stands for a document feeder ("Automatic Document Feeder", "ADF").
+bool IsFeederSource(const std::string& source);
+
+}  // namespace kv::poster
