@@ -122,23 +122,7 @@ bool CDrawCounter::DrawInClip(const CRect& clip, CDC* dc) {
 }
 
 void CDrawCounter::DrawContent(CDC* dc, bool, const CRect& rect, const CRect& clip, bool output) {
-  if (clip.IsRectEmpty() || !dc) return;
-  std::string text;
-  GetDisplayText(text);
-  if (text.empty()) return;
-  CRect content = kv::Normalized(rect);
-  bool ellipse = false;
-  if (MatLoaded()) {
-    ellipse = m_pMat->IsEllipse();
-    const CRect frame = content;
-    m_pMat->MapWindowRect(content, frame);
-  }
-  if (content.IsRectEmpty()) return;
-  PaintLines(dc, content, rect, ellipse, m_nAngle);
-  if (MatLoaded()) {
-    const CRect turned = kv::Normalized(GetRotatedRect());
-    m_pMat->DrawMasked(dc, turned, turned, output);
-  }
+  PaintTextUnderMat(dc, rect, clip, output, m_pMat.get(), GetRotatedRect());
 }
 
 std::unique_ptr<CDrawObj> CDrawCounter::Clone() const {
@@ -163,8 +147,7 @@ void CDrawCounter::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
     ar << m_strText << int32_t(m_nCounterPos) << int32_t(m_pCounter ? 1 : 0);
     if (m_pCounter) ar << static_cast<const CObject*>(m_pCounter.get());
-    ar << int32_t(m_pMat ? 1 : 0);
-    if (m_pMat) m_pMat->Serialize(ar);
+    SerializeMat(ar, m_pMat);
     return;
   }
   int32_t pos = 0, present = 0;
@@ -181,14 +164,7 @@ void CDrawCounter::Serialize(CArchive& ar) {
     owned.release();
     m_pCounter.reset(counter);
   }
-  ar >> present;
-  m_pMat.reset();
-  if (present != 0) {
-    auto mat = kv::CreateEmptyAlbumItem<kv::MatItem>(kCounterMatResType);
-    if (!mat) throw kv::ArchiveError("no mat items to read into");
-    mat->Serialize(ar);
-    m_pMat = std::move(mat);
-  }
+  SerializeMat(ar, m_pMat);
   UpdateMatImage();
 }
 

@@ -1,6 +1,5 @@
 #include "pageobjects/DrawSheetCounter.h"
 
-#include <algorithm>
 
 #include "foundation/StringHelpers.h"
 #include "foundation/Xml.h"
@@ -81,17 +80,9 @@ std::unique_ptr<CDrawObj> CDrawSheetCounter::CloneForSheet(kv::DrawObjSheet* she
 }
 
 void CDrawSheetCounter::Scale(CDC* dc, float sx, float sy) {
-  const float m = std::min(sx, sy);
   const LOGFONT savedFont = *GetLogFont();
   const CRect savedRect = m_rect;
-  LOGFONT* font = GetLogFont();
-  font->lfHeight = font->lfHeight < 0 ? int(float(font->lfHeight) * m) : int(float(font->lfHeight) * m + 0.5f);
-  font->lfWidth = 0;
-  CRect scaled(int(float(m_rect.left) * sx + 0.5f), int(float(m_rect.top) * sy + 0.5f),
-               int(float(m_rect.right) * sx + 0.5f), int(float(m_rect.bottom) * sy + 0.5f));
-  scaled.NormalizeRect();
-  m_rect = scaled;
-  m_trackRect = scaled;
+  ScaleFontAndFrame(sx, sy);
   Draw(dc, m_rect, !kv::IsPrintDialogOpen());
   // Font and frame come back as they were; drawing changed nothing the side keeps.
   *GetLogFont() = savedFont;
@@ -101,23 +92,7 @@ void CDrawSheetCounter::Scale(CDC* dc, float sx, float sy) {
 }
 
 void CDrawSheetCounter::DrawContent(CDC* dc, bool, const CRect& rect, const CRect& clip, bool output) {
-  if (clip.IsRectEmpty() || !dc) return;
-  std::string text;
-  GetDisplayText(text);
-  if (text.empty()) return;
-  CRect content = kv::Normalized(rect);
-  bool ellipse = false;
-  if (MatLoaded()) {
-    ellipse = m_pMat->IsEllipse();
-    const CRect frame = content;
-    m_pMat->MapWindowRect(content, frame);
-  }
-  if (content.IsRectEmpty()) return;
-  PaintLines(dc, content, rect, ellipse, m_nAngle);
-  if (MatLoaded()) {
-    const CRect turned = kv::Normalized(GetRotatedRectOf(rect));
-    m_pMat->DrawMasked(dc, turned, turned, output);
-  }
+  PaintTextUnderMat(dc, rect, clip, output, m_pMat.get(), GetRotatedRectOf(rect));
 }
 
 std::unique_ptr<CDrawObj> CDrawSheetCounter::Clone() const {
@@ -141,24 +116,16 @@ void CDrawSheetCounter::CopyFrom(const CDrawObj* other) {
 void CDrawSheetCounter::Serialize(CArchive& ar) {
   CDrawTextInfo::Serialize(ar);
   if (ar.IsStoring()) {
-    ar << int32_t(m_nFormatType) << int32_t(m_nCounterType) << m_strText << int32_t(m_nCounterPos)
-       << int32_t(m_pMat ? 1 : 0);
-    if (m_pMat) m_pMat->Serialize(ar);
-    return;
+    ar << int32_t(m_nFormatType) << int32_t(m_nCounterType) << m_strText << int32_t(m_nCounterPos);
+  } else {
+    int32_t format = 0, type = 0, pos = 0;
+    ar >> format >> type >> m_strText >> pos;
+    m_nFormatType = format;
+    m_nCounterType = type;
+    m_nCounterPos = pos;
   }
-  int32_t format = 0, type = 0, pos = 0, present = 0;
-  ar >> format >> type >> m_strText >> pos >> present;
-  m_nFormatType = format;
-  m_nCounterType = type;
-  m_nCounterPos = pos;
-  m_pMat.reset();
-  if (present != 0) {
-    auto mat = kv::CreateEmptyAlbumItem<kv::MatItem>(kSheetCounterMatResType);
-    if (!mat) throw kv::ArchiveError("no mat items to read into");
-    mat->Serialize(ar);
-    m_pMat = std::move(mat);
-  }
-  UpdateMatImage();
+  SerializeMat(ar, m_pMat);
+  if (!ar.IsStoring()) UpdateMatImage();
 }
 
 XmlElement CDrawSheetCounter::WriteXml(const XmlDocument& doc) {

@@ -1,5 +1,7 @@
 #include "pageobjects/DrawTextInfo.h"
 
+#include "pageobjects/AlbumItems.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -267,10 +269,8 @@ bool CDrawTextInfo::DrawInClip(const CRect& clip, CDC* dc) {
   return true;
 }
 
-void CDrawTextInfo::Scale(CDC* dc, float sx, float sy) {
+void CDrawTextInfo::ScaleFontAndFrame(float sx, float sy) {
   const float m = std::min(sx, sy);
-  const LOGFONT savedFont = *GetLogFont();
-  const CRect savedRect = m_rect;
   LOGFONT* font = GetLogFont();
   font->lfHeight = font->lfHeight < 0 ? int(float(font->lfHeight) * m) : int(float(font->lfHeight) * m + 0.5f);
   font->lfWidth = 0;
@@ -279,6 +279,12 @@ void CDrawTextInfo::Scale(CDC* dc, float sx, float sy) {
   scaled.NormalizeRect();
   m_rect = scaled;
   m_trackRect = scaled;
+}
+
+void CDrawTextInfo::Scale(CDC* dc, float sx, float sy) {
+  const LOGFONT savedFont = *GetLogFont();
+  const CRect savedRect = m_rect;
+  ScaleFontAndFrame(sx, sy);
   if (kv::IsPrintDialogOpen()) {
     Draw(dc, m_rect, false);
   } else {
@@ -357,4 +363,43 @@ std::unique_ptr<CPictureInfo> CDrawTextInfo::CreateMaskForRect(bool option, cons
   auto mask = kv::RenderWhiteOnBlackMask(box, [&](CDC& dc) { DrawContent(&dc, option, rect, box, false); });
   SetTextColor(own);
   return mask;
+}
+
+void CDrawTextInfo::PaintTextUnderMat(CDC* dc, const CRect& rect, const CRect& clip, bool output, kv::MatItem* mat,
+                                      const CRect& matRect) {
+  if (clip.IsRectEmpty() || !dc) return;
+  std::string text;
+  GetDisplayText(text);
+  if (text.empty()) return;
+  const bool matLoaded = mat && mat->IsDataLoaded();
+  CRect content = kv::Normalized(rect);
+  bool ellipse = false;
+  if (matLoaded) {
+    ellipse = mat->IsEllipse();
+    const CRect frame = content;
+    mat->MapWindowRect(content, frame);
+  }
+  if (content.IsRectEmpty()) return;
+  PaintLines(dc, content, rect, ellipse, m_nAngle);
+  if (matLoaded) {
+    const CRect turned = kv::Normalized(matRect);
+    mat->DrawMasked(dc, turned, turned, output);
+  }
+}
+
+void CDrawTextInfo::SerializeMat(CArchive& ar, std::unique_ptr<kv::MatItem>& mat) {
+  constexpr int kMatResType = 2;
+  if (ar.IsStoring()) {
+    ar << int32_t(mat ? 1 : 0);
+    if (mat) mat->Serialize(ar);
+    return;
+  }
+  int32_t present = 0;
+  ar >> present;
+  mat.reset();
+  if (present == 0) return;
+  auto read = kv::CreateEmptyAlbumItem<kv::MatItem>(kMatResType);
+  if (!read) throw kv::ArchiveError("no mat items to read into");
+  read->Serialize(ar);
+  mat = std::move(read);
 }

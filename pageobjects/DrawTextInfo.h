@@ -14,6 +14,10 @@
 #include "pageobjects/DrawObj.h"
 #include "pageobjects/TextLinePainter.h"
 
+namespace kv {
+class MatItem;
+}  // namespace kv
+
 class CDrawTextInfo : public CDrawObj {
   DECLARE_SERIAL(CDrawTextInfo)
 
@@ -94,6 +98,15 @@ class CDrawTextInfo : public CDrawObj {
   // clipped to the turned `frame`, or with `ellipse` to the ellipse inscribed in
   // `content` turned by `angle`.
   void PaintLines(CDC* dc, const CRect& content, const CRect& frame, bool ellipse, int angle);
+  // The display text painted into `rect` (in the window of a loaded mat, clipped to the
+  // window's ellipse when it is one), then the mat drawn over it into `matRect`.
+  void PaintTextUnderMat(CDC* dc, const CRect& rect, const CRect& clip, bool output, kv::MatItem* mat,
+                         const CRect& matRect);
+  // The font height scaled by the smaller factor and the frame by both, for drawing at
+  // another scale; the caller puts font and frame back.
+  void ScaleFontAndFrame(float sx, float sy);
+  // A mat in the archive form of the text objects: a flag (32 bits), then the mat's own.
+  static void SerializeMat(CArchive& ar, std::unique_ptr<kv::MatItem>& mat);
   // Mask, shadow and blending rebuilt; with `markSide` the side is marked modified.
   void OnFormatChanged(bool markSide = true);
   // The painting of the display text in `font`.

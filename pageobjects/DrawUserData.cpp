@@ -101,24 +101,8 @@ void CDrawUserData::GetTextRect(CRect& rect) const {
 }
 
 void CDrawUserData::DrawContent(CDC* dc, bool, const CRect& rect, const CRect& clip, bool output) {
-  if (clip.IsRectEmpty() || !dc) return;
   if (!GetSheet() || !GetSheet()->GetProjectUser()) return;
-  std::string text;
-  GetDisplayText(text);
-  if (text.empty()) return;
-  CRect content = kv::Normalized(rect);
-  bool ellipse = false;
-  if (MatLoaded()) {
-    ellipse = m_pMat->IsEllipse();
-    const CRect frame = content;
-    m_pMat->MapWindowRect(content, frame);
-  }
-  if (content.IsRectEmpty()) return;
-  PaintLines(dc, content, rect, ellipse, m_nAngle);
-  if (MatLoaded()) {
-    const CRect turned = kv::Normalized(GetRotatedRect());
-    m_pMat->DrawMasked(dc, turned, turned, output);
-  }
+  PaintTextUnderMat(dc, rect, clip, output, m_pMat.get(), GetRotatedRect());
 }
 
 bool CDrawUserData::PrepareContent() {
@@ -165,21 +149,13 @@ void CDrawUserData::CopyFrom(const CDrawObj* other) {
 void CDrawUserData::Serialize(CArchive& ar) {
   CDrawTextInfo::Serialize(ar);
   if (ar.IsStoring()) {
-    ar << int32_t(m_nFieldId) << m_strSeparator << int32_t(m_pMat ? 1 : 0);
-    if (m_pMat) m_pMat->Serialize(ar);
-    return;
+    ar << int32_t(m_nFieldId) << m_strSeparator;
+  } else {
+    int32_t id = -1;
+    ar >> id >> m_strSeparator;
+    m_nFieldId = id;
   }
-  int32_t id = -1, present = 0;
-  ar >> id >> m_strSeparator;
-  m_nFieldId = id;
-  m_pMat.reset();
-  ar >> present;
-  if (present != 0) {
-    auto mat = kv::CreateEmptyAlbumItem<kv::MatItem>(kMatResType);
-    if (!mat) throw kv::ArchiveError("no mat items to read into");
-    mat->Serialize(ar);
-    m_pMat = std::move(mat);
-  }
+  SerializeMat(ar, m_pMat);
 }
 
 XmlElement CDrawUserData::WriteXml(const XmlDocument& doc) {
