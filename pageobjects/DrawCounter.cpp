@@ -48,18 +48,16 @@ CDrawCounter::CDrawCounter(const CRect& rect, std::unique_ptr<CCounterItem> coun
 // The mat goes before the sequence.
 CDrawCounter::~CDrawCounter() { m_pMat.reset(); }
 
-void CDrawCounter::OnValueChanged() { OnFormatChanged(true); }
-
 void CDrawCounter::SetCounterText(const std::string& text) {
   if (text == m_strText) return;
   m_strText = text;
-  OnValueChanged();
+  OnFormatChanged(true);
 }
 
 void CDrawCounter::SetCounterPos(int pos) {
   if (pos == m_nCounterPos) return;
   m_nCounterPos = pos;
-  OnValueChanged();
+  OnFormatChanged(true);
 }
 
 void CDrawCounter::SetCounter(std::unique_ptr<CCounterItem> counter) {
@@ -70,13 +68,13 @@ void CDrawCounter::SetCounter(std::unique_ptr<CCounterItem> counter) {
 void CDrawCounter::AdvanceCounter(int n) {
   if (!m_pCounter) return;
   m_pCounter->Advance(n);
-  OnValueChanged();
+  OnFormatChanged(true);
 }
 
 void CDrawCounter::ResetCounter() {
   if (!m_pCounter) return;
   m_pCounter->Reset();
-  OnValueChanged();
+  OnFormatChanged(true);
 }
 
 bool CDrawCounter::SetMatItem(std::unique_ptr<kv::AlbumItem> item) {
@@ -89,13 +87,11 @@ bool CDrawCounter::SetMatItem(std::unique_ptr<kv::AlbumItem> item) {
   return true;
 }
 
-void CDrawCounter::FitMat() {
+void CDrawCounter::UpdateMatImage() {
   if (!MatLoaded()) return;
   const CRect frame = kv::Normalized(m_rect);
   m_pMat->RotateImage(CSize(frame.Width(), frame.Height()), m_nAngle);
 }
-
-void CDrawCounter::UpdateMatImage() { FitMat(); }
 
 bool CDrawCounter::NeedsTextEncoding() const { return kv::counters::NeedsTextEncoding(m_strText); }
 

@@ -69,8 +69,6 @@ class CDrawCounter : public CDrawTextInfo {
 
  private:
   bool MatLoaded() const { return m_pMat && m_pMat->IsDataLoaded(); }
-  void FitMat();
-  void OnValueChanged();
 
   std::string m_strText;
   int m_nCounterPos = 0;
