@@ -42,9 +42,11 @@ endfunction()
 # kv_glue_code(<target>): test and benchmark code around the libraries. Under the sanitizers
 # it is compiled unoptimised and without the fuzzers' coverage counters (no fuzz target runs
 # it): it compiles several times faster, and a run spends its time in the optimised libraries.
+# It keeps the address checks but not the undefined-behaviour checks, which cost a third of
+# its compile time; the libraries under test keep both.
 function(kv_glue_code target)
   if(KV_SANITIZE)
-    target_compile_options(${target} PRIVATE -O0)
+    target_compile_options(${target} PRIVATE -O0 -fno-sanitize=undefined)
   endif()
   if(KV_FUZZ)
     target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)

@@ -6,6 +6,8 @@
 #include "albums/ClipartItems.h"
 #include "albums/CounterType.h"
 #include "albums/ImageItems.h"
+#include "albums/OutlineItems.h"
+#include "albums/TextAlbum.h"
 #include "albums/UserData.h"
 #include "document/BaseProject.h"
 #include "document/KVCategory.h"
@@ -18,8 +20,10 @@
 #include "pageobjects/DrawCounter.h"
 #include "pageobjects/DrawObj.h"
 #include "pageobjects/DrawPicture.h"
+#include "pageobjects/DrawOutline.h"
 #include "pageobjects/DrawPoly.h"
 #include "pageobjects/DrawRect.h"
+#include "pageobjects/DrawText.h"
 #include "pageobjects/DrawUserData.h"
 #include "platform/MessageBox.h"
 #include "platform/gfx/DeviceContext.h"
@@ -735,8 +739,28 @@ std::unique_ptr<CDrawObj> CTemplatesView::MakeDroppedObject(int kind, const CRec
       if (!type) return nullptr;
       return std::make_unique<CDrawCounter>(pageRect, type->CreateCounter());
     }
+    case 7: {
+      std::unique_ptr<COutlineKVObj> copy = CopyOfSelectedItem<COutlineKVObj>();
+      if (!copy) return nullptr;
+      if (!copy->IsDataLoaded()) copy->LoadData();
+      auto outline = std::make_unique<CDrawOutline>(pageRect, std::move(copy));
+      outline->PrepareContent();
+      return outline;
+    }
+    case 9: {
+      auto* text = dynamic_cast<CTextKVObj*>(SelectedAlbumItem());
+      if (!text) {
+        InvalidateAll(true);
+        return nullptr;
+      }
+      auto object = std::make_unique<CDrawText>(pageRect, text->GetText());
+      LOGFONT font = *object->GetLogFont();
+      font.lfHeight = 36;
+      font.lfWeight = 0;
+      object->SetLogFont(&font);
+      return object;
+    }
     default:
-      // Outlines and texts have no page object yet.
       return nullptr;
   }
 }

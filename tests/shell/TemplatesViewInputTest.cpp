@@ -7,6 +7,8 @@
 #include "albums/ClipartItems.h"
 #include "albums/CounterType.h"
 #include "albums/ImageItems.h"
+#include "albums/OutlineItems.h"
+#include "albums/TextAlbum.h"
 #include "albums/UserData.h"
 #include "albums/UserMgr.h"
 #include "document/User.h"
@@ -15,8 +17,10 @@
 #include "pageobjects/DrawClipart.h"
 #include "pageobjects/DrawCounter.h"
 #include "pageobjects/DrawPicture.h"
+#include "pageobjects/DrawOutline.h"
 #include "pageobjects/DrawPoly.h"
 #include "pageobjects/DrawRect.h"
+#include "pageobjects/DrawText.h"
 #include "pageobjects/DrawUserData.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/UiTest.h"
@@ -351,6 +355,11 @@ TEST_F(TemplatesViewInputTest, DroppedItemsBecomeObjectsInOneUndoStep) {
   const int namePositions[] = {16, 1, 0};
   CUserData name(27, "Titel Vorname Nachname", namePositions, 3);
   CCounterType counterType(CCounterType::kLetter, "");
+  auto outline = std::make_unique<COutlineKVObj>();
+  outline->SetPersistent(false);
+  outline->SetImage(CPictureInfo::CreateFilled(CSize(40, 20), 0xFFFFFF, 8));
+  CTextKVObj text;
+  text.SetText("Alles Gute");
 
   CKVObj* panelItem = nullptr;
   CTemplatesView::SetDropItemLookup([&] { return panelItem; });
@@ -378,6 +387,10 @@ TEST_F(TemplatesViewInputTest, DroppedItemsBecomeObjectsInOneUndoStep) {
       {"no item", 3, nullptr, nullptr},
       {"counter type", 8, &counterType, RUNTIME_CLASS(CDrawCounter)},
       {"counter kind with a clipart", 8, clipart.get(), nullptr},
+      {"outline", 7, outline.get(), RUNTIME_CLASS(CDrawOutline)},
+      {"outline kind with a clipart", 7, clipart.get(), nullptr},
+      {"text", 9, &text, RUNTIME_CLASS(CDrawText)},
+      {"text kind without a text", 9, nullptr, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -395,6 +408,18 @@ TEST_F(TemplatesViewInputTest, DroppedItemsBecomeObjectsInOneUndoStep) {
     EXPECT_EQ(made->GetRect(), CRect(170, 160, 430, 240));
     EXPECT_EQ(view_->GetSelection(), (std::vector<CDrawObj*>{made}));
     EXPECT_EQ(undo_.GetUndoCount(), steps + 1);
+    if (auto* drawn = dynamic_cast<CDrawOutline*>(made)) {
+      // A copy of the item, traced into its regions at once.
+      EXPECT_NE(drawn->GetItem(), static_cast<kv::OutlineItem*>(outline.get()));
+      EXPECT_NE(drawn->GetRegionTable(), nullptr);
+    }
+    if (auto* drawn = dynamic_cast<CDrawText*>(made)) {
+      std::string shown;
+      drawn->GetPlainText(shown);
+      EXPECT_EQ(shown, "Alles Gute");
+      EXPECT_EQ(drawn->GetLogFont()->lfHeight, 36);
+      EXPECT_EQ(drawn->GetLogFont()->lfWeight, 0);
+    }
     view_->OnEditUndo();
     EXPECT_TRUE(sheet->GetObjectList().empty());
     EXPECT_EQ(view_->GetSelectedCount(), 0);

@@ -37,7 +37,9 @@ inline std::vector<HostileXml> HostileIndexes(const std::string& root) {
   return list;
 }
 
-// Generous: each of these is refused in a small fraction of it in an optimised build.
-constexpr std::chrono::seconds kHostileRefusalBound{5};
+// Generous: each of these is refused in a small fraction of it in an optimised build, and
+// in about a second under the sanitizers; a busy machine may stretch that several times,
+// while a quadratic reading of the flood would take minutes.
+constexpr std::chrono::seconds kHostileRefusalBound{20};
 
 }  // namespace kv::test
