@@ -43,7 +43,7 @@ const kv::StringRegistrar kProjectFileTextsRegistrar(kProjectFileTexts);
 constexpr char kIndexName[] = "index.xml";
 // Larger entries are taken for damage: the description of a book of hundreds of pages
 // stays far below this, and a tree of this size still parses in a fraction of a second.
-constexpr uint64_t kMaxIndexSize = uint64_t{8} << 20;
+constexpr uint64_t kMaxProjectIndexSize = uint64_t{8} << 20;
 constexpr uint64_t kMaxPreviewSize = uint64_t{64} << 20;
 // Entries of an old archive are carried over up to this size; larger ones count as damage.
 constexpr uint64_t kMaxKeptEntry = uint64_t{512} << 20;
@@ -130,7 +130,7 @@ bool ReadProjectIndex(const std::string& path, std::unique_ptr<ZipReader>& archi
   archive = std::make_unique<ZipReader>(path);
   if (!archive->IsOpen()) return false;
   std::string bytes;
-  if (!archive->ReadEntry(kIndexName, bytes, kMaxIndexSize)) return false;
+  if (!archive->ReadEntry(kIndexName, bytes, kMaxProjectIndexSize)) return false;
   const GlobalMemory block = GlobalMemory::CopyOf(bytes);
   doc = LoadXmlDocumentFromMemory(block, bytes.size());
   root = GetRootElement(doc);

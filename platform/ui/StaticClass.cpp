@@ -117,7 +117,7 @@ class StaticWidget : public QFrame {
   }
 };
 
-StaticWidget* WidgetOf(const WindowCore& core) { return static_cast<Host<StaticWidget>*>(core.host); }
+StaticWidget* StaticWidgetOf(const WindowCore& core) { return static_cast<Host<StaticWidget>*>(core.host); }
 
 class StaticClass : public WindowClass {
  public:
@@ -158,14 +158,14 @@ class StaticClass : public WindowClass {
         *r = 0;
         return true;
       case STM_SETIMAGE: {
-        StaticWidget* sw = WidgetOf(core);
+        StaticWidget* sw = StaticWidgetOf(core);
         *r = LRESULT(sw->bitmap);
         if (w == IMAGE_BITMAP) sw->bitmap = reinterpret_cast<CBitmap*>(l);
         sw->update();
         return true;
       }
       case STM_GETIMAGE:
-        *r = w == IMAGE_BITMAP ? LRESULT(WidgetOf(core)->bitmap) : 0;
+        *r = w == IMAGE_BITMAP ? LRESULT(StaticWidgetOf(core)->bitmap) : 0;
         return true;
       case WM_ENABLE:
         if (core.widget) core.widget->update();

@@ -21,20 +21,20 @@ constexpr png_alloc_size_t kMaxChunkBytes = 16u << 20;
 [[noreturn]] void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void OnWarning(png_structp, png_const_charp) {}
 
-struct Reader {
+struct PngReader {
   Bytes data;
   size_t pos = 0;
 };
 
 void ReadData(png_structp png, png_bytep out, size_t count) {
-  auto* r = static_cast<Reader*>(png_get_io_ptr(png));
+  auto* r = static_cast<PngReader*>(png_get_io_ptr(png));
   if (count > r->data.size() - r->pos) png_error(png, "truncated");
   std::memcpy(out, r->data.data() + r->pos, count);
   r->pos += count;
 }
 
-struct DecodeState {
-  Reader reader;
+struct PngDecodeState {
+  PngReader reader;
   Raster* out = nullptr;
   std::vector<png_bytep> rows;
   std::vector<uint8_t> unpacked;  // one sample per byte, for depths a picture cannot hold
@@ -62,7 +62,7 @@ bool PlausibleImageData(Bytes data, png_uint_32 width, png_uint_32 height, int b
   return rowBytes * height <= (CompressedImageBytes(data) + 1) * 1032;
 }
 
-bool DecodeAfterJump(png_structp png, png_infop info, DecodeState& st) {
+bool DecodeAfterJump(png_structp png, png_infop info, PngDecodeState& st) {
   png_set_read_fn(png, &st.reader, ReadData);
   png_set_user_limits(png, kv::kMaxPictureSide, kv::kMaxPictureSide);
   png_set_chunk_malloc_max(png, kMaxChunkBytes);
@@ -188,14 +188,14 @@ uint8_t IndexAt(const PictureView& p, int x, int y) {
   }
 }
 
-struct EncodeState {
+struct PngEncodeState {
   std::string* out = nullptr;
   std::vector<uint8_t> row;
   std::vector<png_color> palette;
   std::vector<png_byte> alpha;
 };
 
-void EncodeAfterJump(png_structp png, png_infop info, const PictureView& p, const PictureView* mask, EncodeState& st) {
+void EncodeAfterJump(png_structp png, png_infop info, const PictureView& p, const PictureView* mask, PngEncodeState& st) {
   png_set_write_fn(png, st.out, WriteData, Flush);
   const bool indexed = p.bitCount <= 8;
   // An indexed picture with transparent parts gets one more palette entry for them; the
@@ -265,7 +265,7 @@ void EncodeAfterJump(png_structp png, png_infop info, const PictureView& p, cons
 }  // namespace
 
 bool DecodePng(Bytes data, Raster& out) {
-  DecodeState st;
+  PngDecodeState st;
   st.reader.data = data;
   st.out = &out;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
@@ -289,7 +289,7 @@ bool DecodePng(Bytes data, Raster& out) {
 int EncodePng(const PictureView& picture, const PictureView* mask, std::string& out) {
   if (picture.bitCount != 1 && picture.bitCount != 4 && picture.bitCount != 8 && picture.bitCount != 24)
     return kv::plugin::kSaveBadDepth;
-  EncodeState st;
+  PngEncodeState st;
   std::string encoded;
   st.out = &encoded;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);

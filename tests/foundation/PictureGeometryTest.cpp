@@ -11,7 +11,7 @@ using kv::test::Index8;
 using kv::test::MakeDib;
 using kv::test::MakePicture24;
 
-COLORREF Unique(int x, int y) { return RGB(x * 17 + 1, y * 29 + 2, (x * y) % 251); }
+COLORREF GeometryPattern(int x, int y) { return RGB(x * 17 + 1, y * 29 + 2, (x * y) % 251); }
 
 // Raw value of any depth at (x, y) from the top.
 uint32_t RawAt(const CPictureInfo& p, int x, int y) {
@@ -39,7 +39,7 @@ void SetRaw(CPictureInfo& p, int x, int y, uint32_t v) {
 }
 
 TEST(PictureGeometry, CropNormalisesAndClamps) {
-  auto p = MakePicture24(8, 6, Unique);
+  auto p = MakePicture24(8, 6, GeometryPattern);
   auto a = p->Crop(CRect(2, 1, 6, 4));
   auto b = p->Crop(CRect(6, 4, 2, 1));
   ASSERT_NE(a, nullptr);
@@ -48,23 +48,23 @@ TEST(PictureGeometry, CropNormalisesAndClamps) {
   EXPECT_EQ(a->GetWidth(), 4);
   EXPECT_EQ(a->GetHeight(), 3);
   for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(a->GetPixel(CPoint(x, y)), Unique(x + 2, y + 1));
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(a->GetPixel(CPoint(x, y)), GeometryPattern(x + 2, y + 1));
 
   auto clipped = p->Crop(CRect(-3, 4, 100, 100));
   ASSERT_NE(clipped, nullptr);
   EXPECT_EQ(clipped->GetWidth(), 8);
   EXPECT_EQ(clipped->GetHeight(), 2);
-  EXPECT_EQ(clipped->GetPixel(CPoint(0, 0)), Unique(0, 4));
+  EXPECT_EQ(clipped->GetPixel(CPoint(0, 0)), GeometryPattern(0, 4));
 
   auto top = p->Crop(CRect(0, 0, 8, 1));
-  for (int x = 0; x < 8; ++x) EXPECT_EQ(top->GetPixel(CPoint(x, 0)), Unique(x, 0));
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(top->GetPixel(CPoint(x, 0)), GeometryPattern(x, 0));
   // The new header is the fresh 24-bit form.
   EXPECT_EQ(top->GetInfoHeader()->biSizeImage, 24u);
   EXPECT_EQ(top->GetSize(), 40 + 24);
 }
 
 TEST(PictureGeometry, CropOutsideDepthsAndTopDown) {
-  auto p = MakePicture24(8, 6, Unique);
+  auto p = MakePicture24(8, 6, GeometryPattern);
   EXPECT_EQ(p->Crop(CRect(20, 20, 30, 30)), nullptr);  // misses the picture: null, no negative size
   EXPECT_EQ(p->Crop(CRect(-10, 0, -2, 4)), nullptr);
   EXPECT_EQ(p->Crop(CRect(3, 3, 3, 5)), nullptr);
@@ -91,15 +91,15 @@ TEST(PictureGeometry, CropOutsideDepthsAndTopDown) {
   for (int y = 0; y < 6; ++y)
     for (int x = 0; x < 8; ++x) {
       uint8_t* px = td->GetBits() + size_t(y) * td->GetBytesPerLine() + 3 * x;
-      px[0] = GetBValue(Unique(x, y));
-      px[1] = GetGValue(Unique(x, y));
-      px[2] = GetRValue(Unique(x, y));
+      px[0] = GetBValue(GeometryPattern(x, y));
+      px[1] = GetGValue(GeometryPattern(x, y));
+      px[2] = GetRValue(GeometryPattern(x, y));
     }
   EXPECT_TRUE(td->Crop(CRect(2, 1, 6, 4))->IsEqual(*p->Crop(CRect(2, 1, 6, 4))));
 }
 
 TEST(PictureGeometry, RotateByZeroAndRightAngles) {
-  auto p = MakePicture24(5, 3, Unique);
+  auto p = MakePicture24(5, 3, GeometryPattern);
   auto same = p->Rotate(0, 0xFFFFFF);
   ASSERT_NE(same, nullptr);
   EXPECT_TRUE(same->IsEqual(*p));
@@ -110,12 +110,12 @@ TEST(PictureGeometry, RotateByZeroAndRightAngles) {
   ASSERT_EQ(quarter->GetWidth(), 3);
   ASSERT_EQ(quarter->GetHeight(), 5);
   for (int y = 0; y < 5; ++y)
-    for (int x = 0; x < 3; ++x) EXPECT_EQ(quarter->GetPixel(CPoint(x, y)), Unique(4 - y, x)) << x << "," << y;
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(quarter->GetPixel(CPoint(x, y)), GeometryPattern(4 - y, x)) << x << "," << y;
 
   auto half = p->Rotate(1800, 0xFFFFFF);
   ASSERT_EQ(half->GetWidth(), 5);
   for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 5; ++x) EXPECT_EQ(half->GetPixel(CPoint(x, y)), Unique(4 - x, 2 - y));
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(half->GetPixel(CPoint(x, y)), GeometryPattern(4 - x, 2 - y));
 }
 
 TEST(PictureGeometry, RotateEveryDepthByRightAngle) {
@@ -221,12 +221,12 @@ TEST(PictureGeometry, FlipToTwentyFourBits) {
   EXPECT_EQ(lr->GetPixel(CPoint(5, 2)), RGB(255, 0, 0));
   EXPECT_EQ(lr->GetPixel(CPoint(0, 2)), RGB(0, 0, 255));
 
-  auto q = MakePicture24(6, 4, Unique);
+  auto q = MakePicture24(6, 4, GeometryPattern);
   auto turned = q->Flip(2);
-  EXPECT_EQ(turned->GetPixel(CPoint(5, 3)), Unique(0, 0));
+  EXPECT_EQ(turned->GetPixel(CPoint(5, 3)), GeometryPattern(0, 0));
   auto tb = q->FlipVertical();
-  EXPECT_EQ(tb->GetPixel(CPoint(1, 3)), Unique(1, 0));
-  EXPECT_EQ(tb->GetPixel(CPoint(1, 0)), Unique(1, 3));
+  EXPECT_EQ(tb->GetPixel(CPoint(1, 3)), GeometryPattern(1, 0));
+  EXPECT_EQ(tb->GetPixel(CPoint(1, 0)), GeometryPattern(1, 3));
 
   // Other depths come back as 24-bit pictures of their colours.
   auto p8 = MakeDib(3, 2, 8, {{0, 0, 0, 0}, {10, 20, 30, 0}});
