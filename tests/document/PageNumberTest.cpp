@@ -156,7 +156,7 @@ TEST(PageNumber, TheShippedBooksPreviewsShowEachSidesNumber) {
   ASSERT_NE(number, nullptr);
   EXPECT_EQ(Shown(*number), "Seite 3");
 
-  CSheetPreviewer previewer(nullptr, CSize(370, 525));
+  CSheetPreviewer previewer(nullptr, CSize(296, 420));
   previewer.SetSheet(third);
   const auto render = [&] {
     previewer.Render(0xFFFFFF, false, false, false, false, false, false, false, false);
