@@ -72,10 +72,24 @@ bool AllTextMembers(const Members& members, Holds&& holds) {
   });
 }
 
+// Calls `read` for every text member.
+template <class Read>
+void ReadTextMembers(const Members& members, Read&& read) {
+  VisitGroupLeaves(members, [&](CDrawObj& object) {
+    if (const GroupTextMember member = GroupTextMember::Of(object)) read(member);
+    return true;
+  });
+}
+
+// Calls `apply` with every text member as its own kind: texts and user fields name their
+// text setters alike.
 template <class Apply>
 void ApplyToTextMembers(const Members& members, Apply&& apply) {
   VisitGroupLeaves(members, [&](CDrawObj& object) {
-    if (GroupTextMember member = GroupTextMember::Of(object)) apply(member);
+    if (auto* text = dynamic_cast<CDrawText*>(&object))
+      apply(*text);
+    else if (auto* field = dynamic_cast<CDrawUserData*>(&object))
+      apply(*field);
     return true;
   });
 }
@@ -296,7 +310,7 @@ int CDrawGroup::GetCommonTextEffect() const {
   const GroupTextMember head = HeadTextMember(m_objects);
   const int first = head ? head.Effect() : 0;
   bool shared = true;
-  ApplyToTextMembers(m_objects, [&](const GroupTextMember& m) { shared = shared && m.Effect() == first; });
+  ReadTextMembers(m_objects, [&](const GroupTextMember& m) { shared = shared && m.Effect() == first; });
   return shared ? first : 0;
 }
 
@@ -305,7 +319,7 @@ std::string CDrawGroup::GetCommonFaceName() const {
   const std::string first = head ? head.Face() : std::string();
   if (first.empty()) return first;
   bool shared = true;
-  ApplyToTextMembers(m_objects, [&](const GroupTextMember& m) { shared = shared && m.Face() == first; });
+  ReadTextMembers(m_objects, [&](const GroupTextMember& m) { shared = shared && m.Face() == first; });
   return shared ? first : std::string();
 }
 
@@ -325,48 +339,39 @@ LOGFONT CDrawGroup::GetFirstTextLogFont() const {
 }
 
 void CDrawGroup::SetBold(bool bold) {
-  ApplyToTextMembers(m_objects, [&](GroupTextMember& m) { m.text ? m.text->SetBold(bold) : m.field->SetBold(bold); });
+  ApplyToTextMembers(m_objects, [&](auto& member) { member.SetBold(bold); });
 }
 
 void CDrawGroup::SetItalic(bool italic) {
-  ApplyToTextMembers(m_objects,
-                     [&](GroupTextMember& m) { m.text ? m.text->SetItalic(italic) : m.field->SetItalic(italic); });
+  ApplyToTextMembers(m_objects, [&](auto& member) { member.SetItalic(italic); });
 }
 
 void CDrawGroup::SetUnderline(bool underline) {
-  ApplyToTextMembers(m_objects, [&](GroupTextMember& m) {
-    m.text ? m.text->SetUnderline(underline) : m.field->SetUnderline(underline);
-  });
+  ApplyToTextMembers(m_objects, [&](auto& member) { member.SetUnderline(underline); });
 }
 
 void CDrawGroup::SetTextEffect(int effect) {
-  ApplyToTextMembers(m_objects, [&](GroupTextMember& m) {
-    m.text ? m.text->SetTextEffect(effect) : m.field->SetTextEffect(effect);
-  });
+  ApplyToTextMembers(m_objects, [&](auto& member) { member.SetTextEffect(effect); });
 }
 
 void CDrawGroup::SetHAlign(int align) {
-  ApplyToTextMembers(m_objects, [&](GroupTextMember& m) { m.text ? m.text->SetHAlign(align) : m.field->SetHAlign(align); });
+  ApplyToTextMembers(m_objects, [&](auto& member) { member.SetHAlign(align); });
 }
 
 void CDrawGroup::SetVAlign(int align) {
-  ApplyToTextMembers(m_objects, [&](GroupTextMember& m) { m.text ? m.text->SetVAlign(align) : m.field->SetVAlign(align); });
+  ApplyToTextMembers(m_objects, [&](auto& member) { member.SetVAlign(align); });
 }
 
 void CDrawGroup::SetFaceName(const std::string& face) {
-  ApplyToTextMembers(m_objects, [&](GroupTextMember& m) { m.text ? m.text->SetFaceName(face) : m.field->SetFaceName(face); });
+  ApplyToTextMembers(m_objects, [&](auto& member) { member.SetFaceName(face); });
 }
 
 void CDrawGroup::SetFontHeight(int height) {
-  ApplyToTextMembers(m_objects, [&](GroupTextMember& m) {
-    m.text ? m.text->SetFontHeight(height) : m.field->SetFontHeight(height);
-  });
+  ApplyToTextMembers(m_objects, [&](auto& member) { member.SetFontHeight(height); });
 }
 
 void CDrawGroup::SetTextColor(COLORREF color) {
-  ApplyToTextMembers(m_objects, [&](GroupTextMember& m) {
-    m.text ? m.text->SetTextColor(color) : m.field->SetTextColor(color);
-  });
+  ApplyToTextMembers(m_objects, [&](auto& member) { member.SetTextColor(color); });
 }
 
 // ---- persistence ----------------------------------------------------------------------
