@@ -95,7 +95,7 @@ void ApplyToTextMembers(const Members& members, Apply&& apply) {
 }
 
 // One axis of the box a member's turned frame gets when the group's frame is tracked to
-// new edges r0..r1 (Algorithm of the resize drag): the member box b0..b1 keeps its
+// new edges r0..r1 during a resize drag: the member box b0..b1 keeps its
 // proportional place in the group from g0 with the extent `from`, rounded and held
 // within the new edges. `truncateFirst` truncates the terms before they are held.
 void TrackedAxis(double r0, double r1, double b0, double b1, double g0, double from, double to, bool truncateFirst,
