@@ -11,6 +11,7 @@
 #include "foundation/TransPicture.h"
 #include "pageobjects/DrawBackground.h"
 #include "pageobjects/DrawClipart.h"
+#include "pageobjects/DrawGroup.h"
 #include "pageobjects/DrawObj.h"
 #include "pageobjects/DrawPicture.h"
 #include "pageobjects/DrawPoly.h"
@@ -47,6 +48,12 @@ bool SideDrawServices::DrawBackgroundImage(CDrawObj& background, CDC* dc, const 
 const CTransPicture* SideDrawServices::GetFramePicture(CObject& frame) {
   auto* item = dynamic_cast<kv::ClipartItem*>(&frame);
   return item ? &item->GetPicture() : nullptr;
+}
+
+std::vector<CDrawObj*> SideDrawServices::GetGroupMembers(CDrawObj& group) {
+  std::vector<CDrawObj*> members;
+  if (auto* bound = dynamic_cast<CDrawGroup*>(&group)) bound->AppendObjectsTo(members);
+  return members;
 }
 
 bool SideDrawServices::IsFrameDataLoaded(const CObject& frame) {

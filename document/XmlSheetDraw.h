@@ -95,7 +95,7 @@ class SideDrawServices {
 
   // ---- groups, tables, user fields
   // The members of a group (not owned), first to last; empty for other objects.
-  virtual std::vector<CDrawObj*> GetGroupMembers(CDrawObj& group) { return {}; }
+  virtual std::vector<CDrawObj*> GetGroupMembers(CDrawObj& group);
   virtual bool SudokuHasFrameOrBackground(const CDrawObj& sudoku) { return false; }
   // A copy of a user-field object that reads its values through `sheet`.
   virtual std::unique_ptr<CDrawObj> CloneUserDataForSheet(const CDrawObj& userData, CXmlSheet* sheet);

@@ -152,13 +152,10 @@ void CDrawCounter::Serialize(CArchive& ar) {
   m_pCounter.reset();
   ar >> present;
   if (present != 0) {
-    CObject* read = nullptr;
-    ar >> read;
-    std::unique_ptr<CObject> owned(read);
-    auto* counter = dynamic_cast<CCounterItem*>(read);
-    if (!counter) throw kv::ArchiveError("a counter holds no sequence");
-    owned.release();
-    m_pCounter.reset(counter);
+    // The object owns its sequence: one shared with another object is damage.
+    CObject* read = ar.ReadNewObject(RUNTIME_CLASS(CCounterItem));
+    if (!read) throw kv::ArchiveError("Ein Zähler im Archiv hat keine Zahlenfolge.");
+    m_pCounter.reset(static_cast<CCounterItem*>(read));
   }
   SerializeMat(ar, m_pMat);
   UpdateMatImage();

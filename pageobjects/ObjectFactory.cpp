@@ -66,14 +66,28 @@ const CRuntimeClass* SetObjectKindClass(std::string_view type, const CRuntimeCla
   return previous;
 }
 
-std::unique_ptr<CDrawObj> CreateObjectOfKind(const ObjectKind& kind) {
+namespace {
+
+const CRuntimeClass* ClassOfKind(const ObjectKind& kind) {
   const auto& overrides = Overrides();
   const auto it = overrides.find(kind.type);
-  const CRuntimeClass* cls = it != overrides.end() ? it->second : CRuntimeClass::FromName(kind.className);
+  return it != overrides.end() ? it->second : CRuntimeClass::FromName(kind.className);
+}
+
+}  // namespace
+
+std::unique_ptr<CDrawObj> CreateObjectOfKind(const ObjectKind& kind) {
+  const CRuntimeClass* cls = ClassOfKind(kind);
   if (!cls || !cls->IsDerivedFrom(RUNTIME_CLASS(CDrawObj))) return nullptr;
   std::unique_ptr<CObject> object(cls->CreateObject());
   if (!object) return nullptr;
   return std::unique_ptr<CDrawObj>(static_cast<CDrawObj*>(object.release()));
+}
+
+bool IsObjectOfKind(const CObject& object, std::string_view type) {
+  const ObjectKind* kind = FindObjectKind(type);
+  const CRuntimeClass* cls = kind ? ClassOfKind(*kind) : nullptr;
+  return cls && object.IsKindOf(cls);
 }
 
 }  // namespace kv

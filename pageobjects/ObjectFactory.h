@@ -9,6 +9,7 @@
 #include <vector>
 
 struct CRuntimeClass;
+class CObject;
 class CDrawObj;
 
 namespace kv {
@@ -36,5 +37,9 @@ const CRuntimeClass* SetObjectKindClass(std::string_view type, const CRuntimeCla
 // A new object of the kind, made with its default constructor; null when the kind's
 // class is not in the program or is no page object.
 std::unique_ptr<CDrawObj> CreateObjectOfKind(const ObjectKind& kind);
+
+// Whether the object is of the class that reads the kind named by `type` (or derives
+// from it); false when that class is not in the program.
+bool IsObjectOfKind(const CObject& object, std::string_view type);
 
 }  // namespace kv

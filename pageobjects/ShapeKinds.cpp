@@ -1,6 +1,7 @@
 #include "pageobjects/ShapeKinds.h"
 
 #include "pageobjects/CounterItem.h"
+#include "pageobjects/DrawGroup.h"
 #include "pageobjects/DrawPoly.h"
 #include "pageobjects/DrawRect.h"
 #include "pageobjects/IntCounter.h"
@@ -10,7 +11,8 @@ namespace kv {
 void RegisterShapeKinds() {
   static const bool registered = [] {
     for (const CRuntimeClass* cls :
-         {RUNTIME_CLASS(CDrawRect), RUNTIME_CLASS(CDrawPoly), RUNTIME_CLASS(CCounterItem), RUNTIME_CLASS(CIntCounter)})
+         {RUNTIME_CLASS(CDrawRect), RUNTIME_CLASS(CDrawPoly), RUNTIME_CLASS(CCounterItem), RUNTIME_CLASS(CIntCounter),
+          RUNTIME_CLASS(CDrawGroup)})
       CRuntimeClass::Register(cls);
     return true;
   }();

@@ -471,7 +471,11 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* expected, unsigned
   return cls;
 }
 
-CObject* CArchive::ReadObject(const CRuntimeClass* expected) {
+CObject* CArchive::ReadObject(const CRuntimeClass* expected) { return ReadObjectImpl(expected, true); }
+
+CObject* CArchive::ReadNewObject(const CRuntimeClass* expected) { return ReadObjectImpl(expected, false); }
+
+CObject* CArchive::ReadObjectImpl(const CRuntimeClass* expected, bool allowReference) {
   if (!IsLoading()) Fail("Das Archiv ist zum Schreiben geöffnet und kann nicht gelesen werden.");
   if (depth_ >= kMaxObjectDepth) Fail("Die Objekte im Archiv sind zu tief verschachtelt.");
 
@@ -480,6 +484,8 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected) {
   const CRuntimeClass* cls = ReadClass(expected, schema, index);
   if (!cls) {
     if (index >= loadTable_.size() || loadTable_[index].isClass) Fail("Ungültiger Objektverweis im Archiv.");
+    // Index 0 is the null object, which nobody owns.
+    if (!allowReference && index != 0) Fail("Ein Objekt steht im Archiv an zwei Stellen.");
     // Objects are never stored as const; the table only holds them as untyped pointers.
     auto* obj = const_cast<CObject*>(static_cast<const CObject*>(loadTable_[index].ptr));
     if (obj && expected && !obj->IsKindOf(expected)) {

@@ -161,6 +161,9 @@ class CArchive {
   // error on, so destructors must cope with a half-read object. Objects nested more than
   // 1000 deep count as damage.
   CObject* ReadObject(const CRuntimeClass* expected);
+  // The same for an object the caller takes as its own: a reference to an object read
+  // before counts as damage, so that no object gets two owners.
+  CObject* ReadNewObject(const CRuntimeClass* expected);
   CArchive& operator<<(const CObject* obj) {
     WriteObject(obj);
     return *this;
@@ -185,6 +188,7 @@ class CArchive {
 
  private:
   void Need(size_t count) const;
+  CObject* ReadObjectImpl(const CRuntimeClass* expected, bool allowReference);
   void WriteClass(const CRuntimeClass* cls);
   // Reads a tag: a class (new or seen) with its stored schema, or else an object index.
   const CRuntimeClass* ReadClass(const CRuntimeClass* expected, unsigned& schema, uint32_t& objectIndex);

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "DocumentTestSupport.h"
+#include "ProjectFileTestSupport.h"
+#include "document/SheetPreviewer.h"
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
@@ -133,4 +135,39 @@ TEST(PageNumber, ElementAndArchiveFormsKeepEverything) {
   ASSERT_NE(moved, nullptr);
   EXPECT_EQ(Shown(*moved), "Blatt III von");
   moved->DetachFromSheet();
+}
+
+// The shipped book template numbers its pages "Seite 2" to "Seite 4": the previews of its
+// sides show each side's own number, drawn as that text would be.
+TEST(PageNumber, TheShippedBooksPreviewsShowEachSidesNumber) {
+  kv::test::ShippedTypes shipped;
+  CPrjType* books = shipped.FindPrjType(13);
+  ASSERT_NE(books, nullptr) << "the data are staged by the build target kv_data";
+  ASSERT_GT(books->GetBlankoCategories().GetCount(), 0);
+  std::unique_ptr<CXmlProject> book = books->GetBlankoCategories().GetAt(0)->CreateEmptyProject();
+  const std::filesystem::path path =
+      std::filesystem::path(KV_BIN_DIR) / "Buecher" / "buch" / "erinnerungen" / "tpl0.kbt";
+  ASSERT_TRUE(book->Load(path.string(), false, true));
+  ASSERT_EQ(book->GetSheetCount(), 4);
+  CXmlSheet* third = book->GetPage(2)->GetSheet(0);
+  CDrawSheetCounter* number = nullptr;
+  for (const auto& object : third->GetObjectList())
+    if (auto* found = dynamic_cast<CDrawSheetCounter*>(object.get())) number = found;
+  ASSERT_NE(number, nullptr);
+  EXPECT_EQ(Shown(*number), "Seite 3");
+
+  CSheetPreviewer previewer(nullptr, CSize(296, 420));
+  previewer.SetSheet(third);
+  const auto render = [&] {
+    previewer.Render(0xFFFFFF, false, false, false, false, false, false, false, false);
+    return previewer.GetPicture();
+  };
+  const auto numbered = render();
+  ASSERT_NE(numbered, nullptr);
+  // Format 7 shows the text alone: the side's number drawn as plain text.
+  number->SetFormatType(7);
+  number->SetCounterText("Seite 3");
+  EXPECT_TRUE(render()->IsEqual(*numbered));
+  number->SetCounterText("Seite 4");
+  EXPECT_FALSE(render()->IsEqual(*numbered));
 }

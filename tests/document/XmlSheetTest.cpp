@@ -4,6 +4,9 @@
 #include "DocumentTestSupport.h"
 #include "document/XmlPage.h"
 #include "document/XmlSheet.h"
+#include "document/XmlSheetDraw.h"
+#include "pageobjects/DrawCounter.h"
+#include "pageobjects/DrawGroup.h"
 #include "tests/pageobjects/SampleKinds.h"
 
 using kv::test::SampleKindsInPlace;
@@ -224,6 +227,33 @@ TEST(XmlSheet, TypesIgnoreCaseAndUnknownOnesAreSkipped) {
   EXPECT_EQ(sheet.GetObjectAt(1)->GetRect(), CRect(1, 2, 30, 40));
   sheet.ReadXml(XmlElement());
   EXPECT_EQ(sheet.GetObjectList().size(), 2u);
+}
+
+// Printing counts the side's counters; a counter bound into a group keeps its value.
+TEST(XmlSheet, GroupsAreReadWithTheirMembersAndTheirCountersStay) {
+  const std::string counter =
+      "<object type=\"counter\"><properties counterpos=\"0\" text=\"\">"
+      "<counter type=\"int\" step=\"1\" startValue=\"5\" formatType=\"0\"/></properties></object>";
+  const std::string text = "<page><objects>" + counter +
+                           "<object type=\"group\" id=\"2\"><properties><objects>" + counter +
+                           "<object type=\"line\"><position left=\"0\" top=\"0\" right=\"0\" bottom=\"90\"/></object>"
+                           "</objects></properties></object></objects></page>";
+  CXmlSheet sheet;
+  sheet.ReadXml(XmlScratch::Parse(text));
+  ASSERT_EQ(sheet.GetObjectList().size(), 2u);
+  EXPECT_TRUE(sheet.HasGroup());
+  auto* group = dynamic_cast<CDrawGroup*>(sheet.GetObjectAt(1));
+  ASSERT_NE(group, nullptr);
+  const std::vector<CDrawObj*> members = kv::GetSideDrawServices().GetGroupMembers(*group);
+  ASSERT_EQ(members.size(), 2u);
+  EXPECT_EQ(members[0]->GetSheet(), &sheet);
+
+  sheet.AdvanceCounters(2);
+  std::string shown;
+  static_cast<CDrawCounter*>(sheet.GetObjectAt(0))->GetDisplayText(shown);
+  EXPECT_EQ(shown, "7");
+  static_cast<CDrawCounter*>(members[0])->GetDisplayText(shown);
+  EXPECT_EQ(shown, "5");
 }
 
 TEST(XmlSheet, ReferencesReadWithoutAlbumsAreWrittenBackUnchanged) {

@@ -10,6 +10,7 @@
 
 #include "ShapeTestSupport.h"
 #include "pageobjects/DrawText.h"
+#include "pageobjects/DrawTextInfo.h"
 #include "platform/gfx/PaintTarget.h"
 
 namespace {

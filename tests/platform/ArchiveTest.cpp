@@ -382,6 +382,16 @@ TEST_F(ArchiveTest, ReadsEveryObjectTagFormAndWritesItBackByteForByte) {
             bytes);
 }
 
+// Owners read with ReadNewObject: the null object passes, a second mention of an object
+// read before is damage, so no object ends up with two owners.
+TEST_F(ArchiveTest, OwnedReadsRefuseReferences) {
+  const std::string bytes = Bytes().u16(0x0000).newClass("CArcItem", 1).u32(7).str("eins").u16(0x0002);
+  CArchive ar(bytes);
+  EXPECT_EQ(ar.ReadNewObject(nullptr), nullptr);
+  EXPECT_NE(ar.ReadNewObject(RUNTIME_CLASS(CArcItem)), nullptr);  // the pool deletes it
+  EXPECT_THROW(ar.ReadNewObject(RUNTIME_CLASS(CArcItem)), kv::ArchiveError);
+}
+
 TEST_F(ArchiveTest, TypedReadUsesTheClassOperator) {
   const std::string bytes = Bytes().newClass("CArcItem", 1).u32(3).str("x");
   CArchive ar(bytes);
