@@ -12,6 +12,8 @@
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
 
+IMPLEMENT_DYNCREATE(CCounterInfoDlg, CTextObjectFormatDlg)
+
 namespace {
 
 constexpr DWORD kCounterSpinStyle = UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS | WS_VISIBLE;

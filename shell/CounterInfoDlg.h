@@ -21,6 +21,8 @@ constexpr UINT IDC_COUNTER_START_LABEL = 1432;
 constexpr UINT IDC_COUNTER_STEP_LABEL = 1431;
 
 class CCounterInfoDlg : public CTextObjectFormatDlg {
+  DECLARE_DYNCREATE(CCounterInfoDlg)
+
  public:
   // The object and the view (also the parent) stay the caller's; the view may be null.
   CCounterInfoDlg(CDrawCounter* object, kv::DrawObjView* view, CWnd* parent = nullptr);

@@ -4,6 +4,8 @@
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
 
+IMPLEMENT_DYNCREATE(CSheetCounterPropertiesDlg, CTextObjectFormatDlg)
+
 namespace {
 
 const DialogTemplate kSheetCounterTemplate{

@@ -12,6 +12,8 @@ constexpr UINT IDD_SHEETCOUNTER_PROPERTIES = 6105;
 constexpr UINT IDC_SHEETCOUNTER_TYPE = 1187;
 
 class CSheetCounterPropertiesDlg : public CTextObjectFormatDlg {
+  DECLARE_DYNCREATE(CSheetCounterPropertiesDlg)
+
  public:
   // The object and the view (also the parent) stay the caller's; the view may be null.
   CSheetCounterPropertiesDlg(CDrawSheetCounter* object, kv::DrawObjView* view, CWnd* parent = nullptr);

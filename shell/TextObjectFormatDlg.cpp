@@ -17,6 +17,8 @@
 #include "shell/DrawTool.h"
 #include "shell/InterfaceMgr.h"
 
+IMPLEMENT_DYNAMIC(CTextObjectFormatDlg, CDialog)
+
 namespace {
 
 const kv::StringEntry kTextFormatDialogStrings[] = {

@@ -55,6 +55,8 @@ constexpr UINT IDC_TEXTFMT_NUMBER_GROUP = 1143;
 constexpr UINT WM_EYEDROPPER_COLOR = WM_USER + 224;
 
 class CTextObjectFormatDlg : public CDialog {
+  DECLARE_DYNAMIC(CTextObjectFormatDlg)
+
  public:
   // The object and the view stay the caller's; the view (may be null) repaints.
   CTextObjectFormatDlg(const DialogTemplate* dialogTemplate, CDrawTextInfo* object, kv::DrawObjView* view,

@@ -147,6 +147,19 @@ LRESULT FormatRichRange(RichWidget& w, const FORMATRANGE& range, bool display) {
   return next;
 }
 
+// Keys go to the toolkit's own handling of the control; characters arrive with those key
+// events. False for any other message.
+bool ToolkitKeyMessage(WindowCore& core, UINT m) {
+  switch (m) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+      if (QEvent* ev = core.CurrentEventFor(m)) core.host->BaseEvent(ev);
+      return true;
+    case WM_CHAR: return true;
+    default: return false;
+  }
+}
+
 class RichEditClass : public WindowClass {
  public:
   explicit RichEditClass(const char* name) : WindowClass(name, CS_DBLCLKS, IDC_IBEAM, kNoBackground) {}
@@ -286,12 +299,7 @@ class RichEditClass : public WindowClass {
       case WM_CUT: if (!w->isReadOnly()) w->cut(); return true;
       case WM_PASTE: if (!w->isReadOnly()) w->paste(); return true;
       case WM_CLEAR: if (!w->isReadOnly()) w->textCursor().removeSelectedText(); return true;
-      case WM_KEYDOWN:
-      case WM_KEYUP:
-        if (QEvent* ev = core.CurrentEventFor(m)) core.host->BaseEvent(ev);
-        return true;
-      case WM_CHAR: return true;
-      default: return false;
+      default: return ToolkitKeyMessage(core, m);
     }
   }
 };
@@ -364,12 +372,7 @@ class MonthCalClass : public WindowClass {
         if (auto* t = reinterpret_cast<SYSTEMTIME*>(l)) *t = FromDate(QDate::currentDate());
         *r = TRUE;
         return true;
-      case WM_KEYDOWN:
-      case WM_KEYUP:
-        if (QEvent* ev = core.CurrentEventFor(m)) core.host->BaseEvent(ev);
-        return true;
-      case WM_CHAR: return true;
-      default: return false;
+      default: return ToolkitKeyMessage(core, m);
     }
   }
 };
@@ -421,12 +424,7 @@ class DateTimePickClass : public WindowClass {
           *r = TRUE;
         }
         return true;
-      case WM_KEYDOWN:
-      case WM_KEYUP:
-        if (QEvent* ev = core.CurrentEventFor(m)) core.host->BaseEvent(ev);
-        return true;
-      case WM_CHAR: return true;
-      default: return false;
+      default: return ToolkitKeyMessage(core, m);
     }
   }
 };
