@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "PageObjectTestSupport.h"
 #include "ShapeTestSupport.h"
@@ -21,10 +22,19 @@ RoundInk RoundTextInk(CDrawRoundText& text, int width = 400, int height = 300) {
   kv::test::MemoryCanvas canvas(width, height);
   text.DrawContent(&canvas.dc, false, text.GetRect(), CRect(0, 0, width, height), false);
   canvas.dc.Flush();
+  // The rows at once, 32 bits a pixel, top row first.
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof(header);
+  header.biWidth = width;
+  header.biHeight = -height;
+  header.biPlanes = 1;
+  header.biBitCount = 32;
+  std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+  EXPECT_EQ(canvas.bitmap.GetDIBits(0, height, pixels.data(), header), height);
   RoundInk ink;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
-      if (canvas.bitmap.GetPixel(x, y) == 0xFFFFFF) continue;
+      if ((pixels[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFF) == 0xFFFFFF) continue;
       ++ink.pixels;
       ink.x += x;
       ink.y += y;
