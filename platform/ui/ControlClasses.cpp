@@ -18,6 +18,7 @@ void RegisterControlClasses() {
   RegisterListViewClass();
   RegisterRichEditClass();
   RegisterMonthCalClass();
+  RegisterDateTimePickClass();
   RegisterDialogClass();
 }
 

@@ -115,6 +115,7 @@ void RegisterTreeViewClass();
 void RegisterListViewClass();
 void RegisterRichEditClass();
 void RegisterMonthCalClass();
+void RegisterDateTimePickClass();
 void RegisterToolTipClass();
 void RegisterDialogClass();
 

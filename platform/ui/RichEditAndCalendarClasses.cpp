@@ -1,6 +1,7 @@
 // Rich edit controls over a Qt text edit and month calendars over Qt's calendar.
 #include <QCalendarWidget>
 #include <QDate>
+#include <QDateEdit>
 #include <QLocale>
 #include <QScrollBar>
 #include <QAbstractTextDocumentLayout>
@@ -13,11 +14,17 @@
 #include <memory>
 
 #include "platform/ui/ControlSupport.h"
+#include "platform/ui/DateTimeCtrl.h"
 #include "platform/ui/MonthCalCtrl.h"
 #include "platform/ui/RichEditCtrl.h"
 
 IMPLEMENT_DYNAMIC(CRichEditCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CMonthCalCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CDateTimeCtrl, CWnd)
+
+BOOL CDateTimeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create(DATETIMEPICK_CLASS, nullptr, style, rect, parent, id);
+}
 
 BOOL CRichEditCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   return CWnd::Create(RICHEDIT_CLASS, nullptr, style, rect, parent, id);
@@ -138,6 +145,19 @@ LRESULT FormatRichRange(RichWidget& w, const FORMATRANGE& range, bool display) {
     });
   }
   return next;
+}
+
+// Keys go to the toolkit's own handling of the control; characters arrive with those key
+// events. False for any other message.
+bool ToolkitKeyMessage(WindowCore& core, UINT m) {
+  switch (m) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+      if (QEvent* ev = core.CurrentEventFor(m)) core.host->BaseEvent(ev);
+      return true;
+    case WM_CHAR: return true;
+    default: return false;
+  }
 }
 
 class RichEditClass : public WindowClass {
@@ -279,12 +299,7 @@ class RichEditClass : public WindowClass {
       case WM_CUT: if (!w->isReadOnly()) w->cut(); return true;
       case WM_PASTE: if (!w->isReadOnly()) w->paste(); return true;
       case WM_CLEAR: if (!w->isReadOnly()) w->textCursor().removeSelectedText(); return true;
-      case WM_KEYDOWN:
-      case WM_KEYUP:
-        if (QEvent* ev = core.CurrentEventFor(m)) core.host->BaseEvent(ev);
-        return true;
-      case WM_CHAR: return true;
-      default: return false;
+      default: return ToolkitKeyMessage(core, m);
     }
   }
 };
@@ -357,17 +372,66 @@ class MonthCalClass : public WindowClass {
         if (auto* t = reinterpret_cast<SYSTEMTIME*>(l)) *t = FromDate(QDate::currentDate());
         *r = TRUE;
         return true;
-      case WM_KEYDOWN:
-      case WM_KEYUP:
-        if (QEvent* ev = core.CurrentEventFor(m)) core.host->BaseEvent(ev);
+      default: return ToolkitKeyMessage(core, m);
+    }
+  }
+};
+
+// ---- date picker ----------------------------------------------------------------------
+
+struct DateEditWidget : public Host<QDateEdit> {
+  using Host<QDateEdit>::Host;
+  bool programmatic = false;
+};
+
+class DateTimePickClass : public WindowClass {
+ public:
+  DateTimePickClass() : WindowClass(DATETIMEPICK_CLASS, CS_DBLCLKS, IDC_ARROW, kNoBackground) {}
+  HostHooks* CreateHost(WindowCore& core, QWidget* parent) const override {
+    auto* w = new DateEditWidget(&core, parent);
+    w->setLocale(QLocale(QLocale::German, QLocale::Germany));
+    w->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    w->setCalendarPopup(true);
+    w->setDate(QDate::currentDate());
+    const HWND hwnd = core.Handle();
+    QObject::connect(w, &QDateEdit::dateChanged, w, [hwnd, w](QDate d) {
+      if (w->programmatic) return;
+      WindowCore* c = WindowCore::FromHandle(hwnd);
+      if (!c) return;
+      NMDATETIMECHANGE nm{};
+      nm.dwFlags = GDT_VALID;
+      nm.st = FromDate(d);
+      NotifyParent(*c, &nm.nmhdr, DTN_DATETIMECHANGE);
+    });
+    return w;
+  }
+  CWnd* MakeObject() const override { return new CDateTimeCtrl; }
+  bool PaintsNatively(const WindowCore&) const override { return true; }
+
+  bool Proc(WindowCore& core, UINT m, WPARAM, LPARAM l, LRESULT* r) const override {
+    auto* w = static_cast<DateEditWidget*>(core.host);
+    *r = 0;
+    switch (m) {
+      case DTM_GETSYSTEMTIME:
+        if (auto* t = reinterpret_cast<SYSTEMTIME*>(l)) *t = FromDate(w->date());
+        *r = GDT_VALID;
         return true;
-      case WM_CHAR: return true;
-      default: return false;
+      case DTM_SETSYSTEMTIME:
+        if (auto* t = reinterpret_cast<const SYSTEMTIME*>(l); t && ToDate(*t).isValid()) {
+          w->programmatic = true;
+          w->setDate(ToDate(*t));
+          w->programmatic = false;
+          *r = TRUE;
+        }
+        return true;
+      default: return ToolkitKeyMessage(core, m);
     }
   }
 };
 
 }  // namespace
+
+void RegisterDateTimePickClass() { RegisterClassObject(std::make_unique<DateTimePickClass>()); }
 
 void RegisterRichEditClass() {
   RegisterClassObject(std::make_unique<RichEditClass>(RICHEDIT_CLASS));

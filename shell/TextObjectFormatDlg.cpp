@@ -1,0 +1,423 @@
+#include "shell/TextObjectFormatDlg.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "albums/FontItems.h"
+#include "albums/KVAlbum.h"
+#include "albums/KVObjMgr.h"
+#include "albums/ResType.h"
+#include "pageobjects/CounterText.h"
+#include "pageobjects/DrawObjView.h"
+#include "pageobjects/DrawTextInfo.h"
+#include "platform/StringTable.h"
+#include "platform/Text.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/ui/Edit.h"
+#include "shell/DrawTool.h"
+#include "shell/InterfaceMgr.h"
+
+IMPLEMENT_DYNAMIC(CTextObjectFormatDlg, CDialog)
+
+namespace {
+
+const kv::StringEntry kTextFormatDialogStrings[] = {
+    {31583, "Linksbündig"}, {31584, "Zentriert"},     {31585, "Rechtsbündig"},
+    {31586, "Oben"},        {31587, "Zentriert"},     {31588, "Unten"},
+    {65531, "arabisch"},    {65532, "römisch"},       {703, "zeigt die aktuelle Seitenzahl"},
+    {704, "zeigt die Gesamtseitenzahl der Zeitung"},
+};
+const kv::StringRegistrar kTextFormatDialogStringRegistrar(kTextFormatDialogStrings);
+
+constexpr int kFontResType = 13;
+constexpr int kEyeDropperTool = 12;
+constexpr int kPointSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
+// Effect values of the three radio groups, in the order of their buttons.
+constexpr UINT kEffectButtons[] = {IDC_TEXTFMT_NO_EFFECT, IDC_TEXTFMT_SHADOW, IDC_TEXTFMT_CONTOUR,
+                                   IDC_TEXTFMT_RELIEF, IDC_TEXTFMT_ENGRAVED};
+constexpr int kEffectValues[] = {0, 1, 2, 4, 8};
+constexpr UINT kPositionButtons[] = {IDC_TEXTFMT_NO_POSITION, IDC_TEXTFMT_SUPERSCRIPT, IDC_TEXTFMT_SUBSCRIPT};
+constexpr int kPositionValues[] = {0, 16, 32};
+constexpr UINT kStrikeButtons[] = {IDC_TEXTFMT_NO_STRIKE, IDC_TEXTFMT_STRIKE, IDC_TEXTFMT_DOUBLE_STRIKE};
+constexpr int kStrikeValues[] = {0, 64, 128};
+constexpr int kVAlignValues[] = {0, 4, 8};
+
+constexpr DWORD kRadio = BS_AUTORADIOBUTTON | WS_VISIBLE;
+constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_VISIBLE | WS_TABSTOP;
+constexpr DWORD kLabel = SS_LEFT | WS_VISIBLE;
+constexpr DWORD kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP;
+
+int RotationToUser(int tenths) { return g_pInterfaceMgr ? g_pInterfaceMgr->RotationToUser(tenths) : tenths; }
+int RotationFromUser(int value) { return g_pInterfaceMgr ? g_pInterfaceMgr->RotationFromUser(value) : value; }
+
+// Points of a font height in tenths of a millimetre, rounded half up.
+int PointsOfHeight(double height) { return int(height * 72 / 254 + 0.5); }
+
+// The edit shows line breaks as CR LF; the objects keep a line feed alone. Positions
+// count characters, a CR LF two in the edit.
+std::string TextForEdit(const std::string& text, int& pos) {
+  std::string out;
+  int chars = 0;
+  const int original = pos;
+  for (size_t i = 0; i < text.size();) {
+    const size_t first = i;
+    const char32_t c = kv::DecodeUtf8(text, i);
+    if (c == U'\n' && (first == 0 || text[first - 1] != '\r')) {
+      out += '\r';
+      if (chars < original) ++pos;
+    }
+    out.append(text, first, i - first);
+    ++chars;
+  }
+  return out;
+}
+
+std::string TextFromEdit(const std::string& text, int& pos) {
+  std::string out;
+  int chars = 0;
+  const int original = pos;
+  for (size_t i = 0; i < text.size();) {
+    const size_t first = i;
+    const char32_t c = kv::DecodeUtf8(text, i);
+    const bool pairStart = c == U'\r' && i < text.size() && text[i] == '\n';
+    if (pairStart) {
+      if (chars < original) --pos;
+    } else {
+      out.append(text, first, i - first);
+    }
+    ++chars;
+  }
+  return out;
+}
+
+// The text without the first occurrence of `marker`.
+std::string WithoutMarker(std::string text, const std::string& marker) {
+  if (const size_t at = text.find(marker); at != std::string::npos) text.erase(at, marker.size());
+  return text;
+}
+
+int IndexOf(const int* values, int count, int value) {
+  for (int i = 0; i < count; ++i)
+    if (values[i] == value) return i;
+  return -1;
+}
+
+}  // namespace
+
+std::vector<DialogItem> CTextObjectFormatDlg::LayoutWith(std::vector<DialogItem> own) {
+  std::vector<DialogItem> items = {
+      {IDC_TEXTFMT_TEXT, "EDIT", "", 7, 7, 326, 28,
+       ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_VISIBLE | WS_TABSTOP},
+      {1127, "STATIC", "Schriftname", 7, 40, 110, 8, kLabel},
+      {IDC_TEXTFMT_FACE, "COMBOBOX", "", 7, 50, 110, 120, kDropList | CBS_SORT},
+      {1129, "STATIC", "Schriftgröße", 122, 40, 50, 8, kLabel},
+      {IDC_TEXTFMT_SIZE, "COMBOBOX", "", 122, 50, 40, 120, CBS_DROPDOWN | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP},
+      {IDC_TEXTFMT_COLOR, "BUTTON", "", 167, 50, 30, 13, BS_OWNERDRAW | WS_VISIBLE | WS_TABSTOP},
+      {IDC_TEXTFMT_EYEDROPPER, "BUTTON", "Eye dropper", 201, 48, 16, 16, BS_OWNERDRAW | WS_VISIBLE | WS_TABSTOP},
+      {0xFFFF, "STATIC", "Horizontal ausrichten", 230, 40, 103, 8, kLabel},
+      {IDC_TEXTFMT_HALIGN, "COMBOBOX", "", 230, 50, 103, 60, kDropList},
+      {0xFFFF, "STATIC", "Vertikal ausrichten", 230, 66, 103, 8, kLabel},
+      {IDC_TEXTFMT_VALIGN, "COMBOBOX", "", 230, 76, 103, 60, kDropList},
+      {0xFFFF, "STATIC", "Drehung", 7, 66, 50, 8, kLabel},
+      {IDC_TEXTFMT_ROTATION, "EDIT", "", 7, 76, 40, 12, ES_NUMBER | WS_BORDER | WS_VISIBLE | WS_TABSTOP},
+      {IDC_TEXTFMT_ROTATION_SPIN, UPDOWN_CLASS, "", 47, 76, 10, 12,
+       UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS | WS_VISIBLE},
+      {IDC_TEXTFMT_FITTED, "BUTTON", "Angepasst", 122, 77, 70, 10, kCheck},
+      {1133, "BUTTON", "Effekte", 7, 96, 62, 72, BS_GROUPBOX | WS_VISIBLE},
+      {IDC_TEXTFMT_NO_EFFECT, "BUTTON", "kein Effekt", 11, 106, 56, 10, kRadio | WS_GROUP | WS_TABSTOP},
+      {IDC_TEXTFMT_SHADOW, "BUTTON", "Schatten", 11, 118, 56, 10, kRadio},
+      {IDC_TEXTFMT_CONTOUR, "BUTTON", "Kontur", 11, 130, 56, 10, kRadio},
+      {IDC_TEXTFMT_RELIEF, "BUTTON", "Relief", 11, 142, 56, 10, kRadio},
+      {IDC_TEXTFMT_ENGRAVED, "BUTTON", "Graviert", 11, 154, 56, 10, kRadio},
+      {1134, "BUTTON", "Effekte", 72, 96, 70, 46, BS_GROUPBOX | WS_VISIBLE},
+      {IDC_TEXTFMT_NO_POSITION, "BUTTON", "kein Effekt", 76, 106, 64, 10, kRadio | WS_GROUP | WS_TABSTOP},
+      {IDC_TEXTFMT_SUPERSCRIPT, "BUTTON", "Hochgestellt", 76, 118, 64, 10, kRadio},
+      {IDC_TEXTFMT_SUBSCRIPT, "BUTTON", "Tiefgestellt", 76, 130, 64, 10, kRadio},
+      {1142, "BUTTON", "Effekte", 145, 96, 116, 46, BS_GROUPBOX | WS_VISIBLE},
+      {IDC_TEXTFMT_NO_STRIKE, "BUTTON", "kein Effekt", 149, 106, 110, 10, kRadio | WS_GROUP | WS_TABSTOP},
+      {IDC_TEXTFMT_STRIKE, "BUTTON", "Durchgestrichen", 149, 118, 110, 10, kRadio},
+      {IDC_TEXTFMT_DOUBLE_STRIKE, "BUTTON", "Doppelt durchgestrichen", 149, 130, 110, 10, kRadio},
+      {1130, "BUTTON", "Stil", 264, 96, 69, 46, BS_GROUPBOX | WS_VISIBLE},
+      {IDC_TEXTFMT_BOLD, "BUTTON", "Fett", 268, 106, 64, 10, kCheck | WS_GROUP},
+      {IDC_TEXTFMT_ITALIC, "BUTTON", "Kursiv", 268, 118, 64, 10, kCheck},
+      {IDC_TEXTFMT_UNDERLINE, "BUTTON", "Unterstrichen", 268, 130, 64, 10, kCheck},
+      {IDC_TEXTFMT_PREVIEW, "BUTTON", "Vorschau", 7, 176, 60, 10, kCheck},
+  };
+  items.insert(items.end(), own.begin(), own.end());
+  items.push_back({IDOK, "BUTTON", "OK", 267, 152, 66, 14, BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP});
+  items.push_back({IDCANCEL, "BUTTON", "Abbrechen", 267, 172, 66, 14, BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP});
+  return items;
+}
+
+CTextObjectFormatDlg::CTextObjectFormatDlg(const DialogTemplate* dialogTemplate, CDrawTextInfo* object,
+                                           kv::DrawObjView* view, CWnd* parent, std::string marker)
+    : CDialog(dialogTemplate, parent), m_pObject(object), m_pView(view), m_strMarker(std::move(marker)) {
+  if (m_pObject) m_bFitted = m_pObject->IsJustified() ? 1 : 0;
+}
+
+CTextObjectFormatDlg::~CTextObjectFormatDlg() = default;
+
+void CTextObjectFormatDlg::DoDataExchange(CDataExchange* dx) {
+  DDX_Control(dx, IDC_TEXTFMT_TEXT, m_textEdit);
+  DDX_Control(dx, IDC_TEXTFMT_FACE, m_faceList);
+  DDX_Control(dx, IDC_TEXTFMT_SIZE, m_sizeList);
+  DDX_Control(dx, IDC_TEXTFMT_COLOR, m_colorPicker);
+  DDX_Control(dx, IDC_TEXTFMT_EYEDROPPER, m_eyeDropper);
+  DDX_Control(dx, IDC_TEXTFMT_HALIGN, m_hAlignList);
+  DDX_Control(dx, IDC_TEXTFMT_VALIGN, m_vAlignList);
+  DDX_Control(dx, IDC_TEXTFMT_ROTATION_SPIN, m_rotationSpin);
+  DDX_Control(dx, IDC_TEXTFMT_FORMAT, m_formatList);
+  DDX_Text(dx, IDC_TEXTFMT_TEXT, m_strText);
+  DDX_Check(dx, IDC_TEXTFMT_BOLD, m_bBold);
+  DDX_Check(dx, IDC_TEXTFMT_ITALIC, m_bItalic);
+  DDX_Check(dx, IDC_TEXTFMT_UNDERLINE, m_bUnderline);
+  DDX_Check(dx, IDC_TEXTFMT_PREVIEW, m_bPreview);
+  DDX_Check(dx, IDC_TEXTFMT_FITTED, m_bFitted);
+  DDX_CBString(dx, IDC_TEXTFMT_SIZE, m_strFontSize);
+  DDV_MaxChars(dx, m_strFontSize, 3);
+  DDX_Text(dx, IDC_TEXTFMT_ROTATION, m_nRotation);
+  DDV_MinMaxInt(dx, m_nRotation, 0, RotationToUser(3599));
+}
+
+// ---- start --------------------------------------------------------------------------
+
+void CTextObjectFormatDlg::FillFaceNames() {
+  const CKVObjMgr* manager = CKVObjMgr::Instance();
+  auto* fonts = manager ? dynamic_cast<CFontResType*>(manager->FindResType(kFontResType)) : nullptr;
+  if (!fonts) return;
+  for (const CKVAlbum* album : fonts->GetFontAlbumList())
+    for (const CKVObj* item : album->GetObjList())
+      if (dynamic_cast<const CFontKVObj*>(item)) m_faceList.AddString(item->GetTitle());
+}
+
+void CTextObjectFormatDlg::FillSizes() {
+  const int own = PointsOfHeight(-double(m_pObject->GetLogFont()->lfHeight));
+  bool placed = false;
+  for (int size : kPointSizes) {
+    if (!placed && size >= own) {
+      if (size > own) m_sizeList.SetItemData(m_sizeList.AddString(std::to_string(own)), uintptr_t(own));
+      placed = true;
+    }
+    m_sizeList.SetItemData(m_sizeList.AddString(std::to_string(size)), uintptr_t(size));
+  }
+}
+
+BOOL CTextObjectFormatDlg::OnInitDialog() {
+  m_bFilling = true;
+  CDialog::OnInitDialog();
+  if (!m_pObject) return TRUE;
+  FillFaceNames();
+  FillSizes();
+  InitNumberControls();
+
+  // The size as the font's character height shows it.
+  const LOGFONT& font = *m_pObject->GetLogFont();
+  CDC dc;
+  CFont made;
+  TEXTMETRIC metrics{};
+  if (dc.CreateCompatibleDC(nullptr) && made.CreateFontIndirect(&font)) {
+    CFont* old = dc.SelectObject(&made);
+    dc.GetTextMetrics(&metrics);
+    dc.SelectObject(old);
+  }
+  m_strFontSize = std::to_string(PointsOfHeight(metrics.tmHeight - metrics.tmInternalLeading));
+  const int face = m_faceList.FindStringExact(-1, m_pObject->GetFaceName());
+  m_faceList.SetCurSel(face);
+
+  const int effect = m_pObject->GetTextEffect();
+  const auto checkOne = [this](const UINT* buttons, const int* values, int count, int value) {
+    const int index = std::max(0, IndexOf(values, count, value));
+    for (int i = 0; i < count; ++i) CheckDlgButton(int(buttons[i]), i == index ? BST_CHECKED : BST_UNCHECKED);
+  };
+  checkOne(kEffectButtons, kEffectValues, 5, effect & 0x0F);
+  checkOne(kPositionButtons, kPositionValues, 3, effect & 0x30);
+  checkOne(kStrikeButtons, kStrikeValues, 3, effect & 0xC0);
+  m_bBold = m_pObject->IsBold() ? 1 : 0;
+  m_bItalic = m_pObject->IsItalic() ? 1 : 0;
+  m_bUnderline = m_pObject->IsUnderline() ? 1 : 0;
+
+  m_colorPicker.SetColor(m_pObject->GetFillColor());
+  for (unsigned id = 31583; id <= 31585; ++id) m_hAlignList.AddString(kv::LoadString(id));
+  for (unsigned id = 31586; id <= 31588; ++id) m_vAlignList.AddString(kv::LoadString(id));
+  m_nHAlign = m_pObject->GetHAlign();
+  m_nVAlign = m_pObject->GetVAlign();
+  m_hAlignList.SetCurSel(m_nHAlign >= 0 && m_nHAlign <= 2 ? m_nHAlign : -1);
+  m_vAlignList.SetCurSel(IndexOf(kVAlignValues, 3, m_nVAlign));
+
+  m_savedFont = font;
+  m_nRotation = RotationToUser(font.lfEscapement);
+  m_rotationSpin.SetBuddy(GetDlgItem(IDC_TEXTFMT_ROTATION));
+  m_rotationSpin.SetRange32(0, RotationToUser(3599));
+
+  int pos = GetObjectTextPos();
+  m_strText = TextForEdit(kv::counters::InsertAtCharacter(GetObjectText(), pos, m_strMarker), pos);
+  m_textEdit.SetMask(m_strMarker);
+
+  m_eyeDropper.LoadBitmaps("EYEDROPPER_U", "EYEDROPPER_UF", "EYEDROPPER_D", "EYEDROPPER_DF", "EYEDROPPER_DF");
+  m_eyeDropper.SizeToContent();
+  m_nPreviousTool = CDrawTool::GetCurrentToolId();
+  UpdateData(FALSE);
+  m_textEdit.SetMaskPos(std::max(0, pos));
+  m_bFilling = false;
+  return TRUE;
+}
+
+void CTextObjectFormatDlg::OnOK() { EndDialog(IDOK); }
+
+void CTextObjectFormatDlg::OnDestroy() {
+  CDrawTool::SetCurrentToolId(m_nPreviousTool);
+  m_bEyeDropperActive = false;
+  CDialog::OnDestroy();
+}
+
+// ---- changes ------------------------------------------------------------------------
+
+void CTextObjectFormatDlg::Repaint() {
+  if (m_bPreview && m_pView && m_pObject) m_pView->InvalidateDrawObj(m_pObject);
+}
+
+void CTextObjectFormatDlg::ApplyTextEdit() {
+  UpdateData(TRUE);
+  int pos = m_textEdit.GetMaskPos();
+  const std::string text = TextFromEdit(WithoutMarker(m_strText, m_strMarker), pos);
+  SetObjectText(text, pos);
+  Repaint();
+}
+
+void CTextObjectFormatDlg::ApplySize(const std::string& text) {
+  const int points = std::atoi(text.c_str());
+  m_pObject->SetFontHeight(-int(points * 254.0 / 72 + 0.5));
+  Repaint();
+}
+
+void CTextObjectFormatDlg::ApplyEffectBits(int mask, int bits) {
+  m_pObject->SetTextEffect((m_pObject->GetTextEffect() & ~mask) | bits);
+  Repaint();
+}
+
+void CTextObjectFormatDlg::OnEyeDropperClicked() {
+  m_bEyeDropperActive = m_eyeDropper.GetCheck();
+  // The eye-dropper tool reports the colour it picks with WM_EYEDROPPER_COLOR.
+  CDrawTool::SetCurrentToolId(m_bEyeDropperActive ? kEyeDropperTool : m_nPreviousTool);
+}
+
+void CTextObjectFormatDlg::OnEyeDropperColor(COLORREF color) {
+  if (!m_bEyeDropperActive) return;
+  m_pickedColor = color;
+  m_colorPicker.SetColor(color);
+  UpdateData(TRUE);
+  if (m_bPreview && m_pView) {
+    Repaint();
+    m_pObject->SetTextColor(m_pickedColor);
+    Repaint();
+  }
+}
+
+BOOL CTextObjectFormatDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const UINT id = LOWORD(wParam);
+  const UINT code = HIWORD(wParam);
+  if (!m_pObject || m_bFilling || id == IDOK || id == IDCANCEL) return CDialog::OnCommand(wParam, lParam);
+  if (OnNumberCommand(id, code)) return TRUE;
+  if (code == EN_CHANGE) {
+    if (id == IDC_TEXTFMT_TEXT) {
+      ApplyTextEdit();
+    } else if (id == IDC_TEXTFMT_ROTATION) {
+      if (!UpdateData(TRUE)) return TRUE;
+      if (m_bPreview && m_pView) {
+        Repaint();
+        m_pObject->SetAngle(RotationFromUser(m_nRotation));
+        Repaint();
+      }
+    } else {
+      return CDialog::OnCommand(wParam, lParam);
+    }
+    return TRUE;
+  }
+  if (code == CBN_SELCHANGE || code == CBN_EDITCHANGE) {
+    switch (id) {
+      case IDC_TEXTFMT_FACE: {
+        const int sel = m_faceList.GetCurSel();
+        if (sel < 0) return TRUE;
+        m_pObject->SetFaceName(m_faceList.GetLBText(sel));
+        Repaint();
+        return TRUE;
+      }
+      case IDC_TEXTFMT_SIZE: {
+        const int sel = m_sizeList.GetCurSel();
+        if (code == CBN_SELCHANGE && sel >= 0)
+          ApplySize(m_sizeList.GetLBText(sel));
+        else if (code == CBN_EDITCHANGE)
+          ApplySize(m_sizeList.GetWindowText());
+        return TRUE;
+      }
+      case IDC_TEXTFMT_HALIGN: {
+        const int sel = m_hAlignList.GetCurSel();
+        if (sel < 0 || sel > 2) return TRUE;
+        m_nHAlign = sel;
+        m_pObject->SetHAlign(sel);
+        Repaint();
+        return TRUE;
+      }
+      case IDC_TEXTFMT_VALIGN: {
+        const int sel = m_vAlignList.GetCurSel();
+        if (sel < 0 || sel > 2) return TRUE;
+        m_nVAlign = kVAlignValues[sel];
+        m_pObject->SetVAlign(m_nVAlign);
+        Repaint();
+        return TRUE;
+      }
+      default:
+        return CDialog::OnCommand(wParam, lParam);
+    }
+  }
+  if (code != BN_CLICKED) return CDialog::OnCommand(wParam, lParam);
+  for (int i = 0; i < 5; ++i)
+    if (id == kEffectButtons[i]) return ApplyEffectBits(0x0F, kEffectValues[i]), TRUE;
+  for (int i = 0; i < 3; ++i) {
+    if (id == kPositionButtons[i]) return ApplyEffectBits(0x30, kPositionValues[i]), TRUE;
+    if (id == kStrikeButtons[i]) return ApplyEffectBits(0xC0, kStrikeValues[i]), TRUE;
+  }
+  switch (id) {
+    case IDC_TEXTFMT_BOLD:
+    case IDC_TEXTFMT_ITALIC:
+    case IDC_TEXTFMT_UNDERLINE:
+      UpdateData(TRUE);
+      m_pObject->SetBold(m_bBold != 0);
+      m_pObject->SetItalic(m_bItalic != 0);
+      m_pObject->SetUnderline(m_bUnderline != 0);
+      Repaint();
+      return TRUE;
+    case IDC_TEXTFMT_FITTED:
+      UpdateData(TRUE);
+      if (m_bPreview && m_pView) {
+        Repaint();
+        m_pObject->SetJustified(m_bFitted != 0);
+        Repaint();
+      }
+      return TRUE;
+    case IDC_TEXTFMT_PREVIEW:
+      UpdateData(TRUE);
+      Repaint();
+      return TRUE;
+    case IDC_TEXTFMT_EYEDROPPER:
+      OnEyeDropperClicked();
+      return TRUE;
+    default:
+      return CDialog::OnCommand(wParam, lParam);
+  }
+}
+
+BOOL CTextObjectFormatDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (message == WM_PICKER_SELENDOK && m_pObject) {
+    m_pObject->SetTextColor(COLORREF(wParam));
+    Repaint();
+    if (result) *result = 0;
+    return TRUE;
+  }
+  if (message == WM_EYEDROPPER_COLOR && m_pObject) {
+    OnEyeDropperColor(COLORREF(lParam));
+    if (result) *result = 0;
+    return TRUE;
+  }
+  return CDialog::OnWndMsg(message, wParam, lParam, result);
+}
