@@ -400,8 +400,16 @@ XmlElement CDrawGroup::WriteXml(const XmlDocument& doc) {
   XmlElement properties = CreateElement(doc, XMLELEMTYPE_ELEMENT, "properties");
   if (!properties) return element;
   if (XmlElement objects = CreateElement(doc, XMLELEMTYPE_ELEMENT, "objects")) {
-    for (const auto& member : m_objects)
-      if (XmlElement child = member->WriteXml(doc)) AddChild(objects, child, -1);
+    auto writeKeptAt = [&](size_t position, bool andBeyond) {
+      for (const KeptMember& kept : m_keptMembers)
+        if (kept.position == position || (andBeyond && kept.position > position))
+          if (XmlElement copy = CopyElement(doc, kept.element)) AddChild(objects, copy, -1);
+    };
+    for (size_t i = 0; i < m_objects.size(); ++i) {
+      writeKeptAt(i, false);
+      if (XmlElement child = m_objects[i]->WriteXml(doc)) AddChild(objects, child, -1);
+    }
+    writeKeptAt(m_objects.size(), true);
     AddChild(properties, objects, -1);
   }
   AddChild(element, properties, -1);
@@ -412,6 +420,7 @@ void CDrawGroup::ReadXml(const XmlElement& element) {
   CDrawObj::ReadXml(element);
   if (!element) return;
   DeleteMembers();
+  m_keptMembers.clear();
   const XmlElement properties = GetChildItemByName(GetChildren(element), "properties");
   const XmlElement objects = properties ? GetChildItemByName(GetChildren(properties), "objects") : XmlElement();
   if (!objects) return;
@@ -424,7 +433,15 @@ void CDrawGroup::ReadXml(const XmlElement& element) {
     std::string type;
     GetAttribute(item, "type", type);
     const kv::ObjectKind* kind = kv::FindObjectKind(type);
-    std::unique_ptr<CDrawObj> member = kind ? kv::CreateObjectOfKind(*kind) : nullptr;
+    if (!kind) {
+      KeptMember kept;
+      if (!CreateXmlDocument(kept.doc)) continue;
+      kept.element = CopyElement(kept.doc, item);
+      kept.position = m_objects.size();
+      if (kept.element) m_keptMembers.push_back(std::move(kept));
+      continue;
+    }
+    std::unique_ptr<CDrawObj> member = kv::CreateObjectOfKind(*kind);
     if (!member) continue;
     if (IsAttached()) member->AttachToSheet(GetSheet());
     CDrawObj* added = member.get();
@@ -452,6 +469,7 @@ void CDrawGroup::CopyMembersFrom(const CDrawObj* other, bool withIdAndSheet) {
   DeleteMembers();
   for (const auto& member : group->m_objects)
     AddObject(withIdAndSheet ? member->Clone() : member->CloneWithoutSheet());
+  m_keptMembers = group->m_keptMembers;  // the kept elements are never changed: both share them
 }
 
 void CDrawGroup::CopyFrom(const CDrawObj* other) {

@@ -137,4 +137,12 @@ class CDrawGroup : public CDrawObj {
   void DeleteMembers();
 
   Members m_objects;
+  // Members of kinds this program does not know (a newer program's, say): kept as they
+  // were read and written back in their place, `position` known members before each.
+  struct KeptMember {
+    XmlDocument doc;  // holds the copy
+    XmlElement element;
+    size_t position = 0;
+  };
+  std::vector<KeptMember> m_keptMembers;
 };

@@ -233,11 +233,13 @@ TEST(DrawGroup, ElementKeepsMembersOfEveryKindTheSideReads) {
     ASSERT_TRUE(CreateXmlDocument(doc));
     XmlElement element = group.WriteXml(doc);
     ASSERT_TRUE(element);
-    // A member of a kind no side knows is left out; the rest is read.
+    // A member of a kind no side knows is kept aside as it was; the rest is read.
     XmlElement objects = GetChildItemByName(GetChildren(GetChildItemByName(GetChildren(element), "properties")), "objects");
     XmlElement stranger = CreateElement(doc, XMLELEMTYPE_ELEMENT, "object");
     SetAttribute(stranger, "type", "hologram");
-    AddChild(objects, stranger, 0);
+    SetAttribute(stranger, "depth", "3");
+    AddChild(stranger, CreateElement(doc, XMLELEMTYPE_ELEMENT, "beam"), -1);
+    AddChild(objects, stranger, 1);
 
     CDrawGroup read;
     read.AttachToSheet(&sheet);
@@ -254,8 +256,21 @@ TEST(DrawGroup, ElementKeepsMembersOfEveryKindTheSideReads) {
     EXPECT_EQ(sheet.fillRefs[3], 1);
     EXPECT_TRUE(nested->GetObjectList()[1]->IsAttached());
 
-    // Written again, the puzzle is still there.
+    // Written again, the puzzle is still there, and the stranger in its place, unchanged,
+    // also in a copy.
     XmlElement again = read.WriteXml(doc);
+    CDrawGroup copy;
+    copy.CopyFrom(&read);
+    for (const XmlElement& written : {again, copy.WriteXml(doc)}) {
+      const XmlCollection members =
+          GetChildren(GetChildItemByName(GetChildren(GetChildItemByName(GetChildren(written), "properties")), "objects"));
+      ASSERT_EQ(GetChildCount(members), 3);
+      std::string type, depth;
+      GetAttribute(GetChildItem(members, 1), "type", type);
+      GetAttribute(GetChildItem(members, 1), "depth", depth);
+      EXPECT_EQ(type + depth, "hologram3");
+      EXPECT_TRUE(GetChildItemByName(GetChildren(GetChildItem(members, 1)), "beam"));
+    }
     CDrawGroup reread;
     reread.ReadXml(again);
     auto* nestedAgain = dynamic_cast<CDrawGroup*>(reread.GetObjectList()[0].get());
