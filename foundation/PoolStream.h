@@ -29,6 +29,9 @@ class CPoolStream {
   }
 
   bool Ok() const { return m_ok; }
+  // For a record nested in this one that writes itself at the running offset.
+  uint32_t Handle() const { return m_handle; }
+  uint64_t& Offset() { return m_offset; }
   // Bytes of the block after the offset.
   uint64_t BytesLeft() const {
     const uint64_t size = m_mgr ? m_mgr->GetSize(m_handle) : 0;
