@@ -197,16 +197,8 @@ void CTableBackground::ReleaseParked() {
 }
 
 bool CTableBackground::SaveToPool(uint32_t& handle, uint64_t& offset) {
-  CMemMgr* pool = CMemMgr::Instance();
-  bool allocated = false;
-  if (!CPoolStream::PrepareBlock(pool, handle, offset, GetStoredSize(), allocated)) return false;
-  uint64_t at = offset;
-  CPoolStream out(pool, handle, at);
-  if (!WritePoolRecord(out)) {
-    CPoolStream::DropBlock(pool, handle, allocated);
+  if (!CPoolStream::SaveRecord(handle, offset, GetStoredSize(), [this](CPoolStream& out) { return WritePoolRecord(out); }))
     return false;
-  }
-  offset = at;
   ReleaseParked();
   return true;
 }

@@ -6,51 +6,25 @@
 IMPLEMENT_SERIAL(CTableCellContent, CTextContent, 0)
 IMPLEMENT_SERIAL(CCalendarCellContent, CTableCellContent, 0)
 
-CTableCellContent::CTableCellContent() : m_pBackground(new CTableBackground), m_bOwnsBackground(true) {}
-
-CTableCellContent::~CTableCellContent() { ReleaseBackground(); }
-
-void CTableCellContent::ReleaseBackground() {
-  if (m_bOwnsBackground) delete m_pBackground;
-  m_pBackground = nullptr;
-}
-
-void CTableCellContent::SetBackground(CTableBackground* background, bool owns) {
-  if (background == m_pBackground) {
-    m_bOwnsBackground = owns;
-    return;
-  }
-  ReleaseBackground();
-  m_pBackground = background;
-  m_bOwnsBackground = owns;
-}
+CTableCellContent::CTableCellContent() = default;
 
 void CTableCellContent::Serialize(CArchive& ar) {
   CTextContent::Serialize(ar);
-  if (!m_pBackground) SetBackground(new CTableBackground, true);
-  m_pBackground->Serialize(ar);
+  if (!GetBackground()) SetBackground(new CTableBackground, true);
+  GetBackground()->Serialize(ar);
 }
 
 uint32_t CTableCellContent::GetStoredSize() const {
-  return uint32_t(GetText().size() + 4 + 90 + (m_pBackground ? m_pBackground->GetStoredSize() : 0));
+  return uint32_t(GetText().size() + 4 + 90 + (GetBackground() ? GetBackground()->GetStoredSize() : 0));
 }
 
 bool CTableCellContent::WritePoolRecord(CPoolStream& out) const {
-  const uint8_t has = m_pBackground ? 1 : 0;
-  return out.WriteText(GetText()) && out.Write(&has, 1) && (!has || m_pBackground->WritePoolRecord(out));
+  return out.WriteText(GetText()) && m_background.WritePoolRecord(out);
 }
 
 bool CTableCellContent::SaveToPool(uint32_t& handle, uint64_t& offset) {
-  CMemMgr* pool = CMemMgr::Instance();
-  bool allocated = false;
-  if (!CPoolStream::PrepareBlock(pool, handle, offset, GetStoredSize(), allocated)) return false;
-  uint64_t at = offset;
-  CPoolStream out(pool, handle, at);
-  if (!WritePoolRecord(out)) {
-    CPoolStream::DropBlock(pool, handle, allocated);
+  if (!CPoolStream::SaveRecord(handle, offset, GetStoredSize(), [this](CPoolStream& out) { return WritePoolRecord(out); }))
     return false;
-  }
-  offset = at;
   ReleaseParked();
   return true;
 }
@@ -58,16 +32,7 @@ bool CTableCellContent::SaveToPool(uint32_t& handle, uint64_t& offset) {
 bool CTableCellContent::LoadFromPool(uint32_t handle, uint64_t& offset) {
   if (!CTextContent::LoadFromPool(handle, offset)) return false;
   CPoolStream in(CMemMgr::Instance(), handle, offset);
-  uint8_t has = 0;
-  if (!in.Read(&has, 1)) return false;
-  if (!has) {
-    ReleaseBackground();
-    return true;
-  }
-  auto background = std::make_unique<CTableBackground>();
-  if (!background->LoadFromPool(handle, offset)) return false;
-  SetBackground(background.release(), true);
-  return true;
+  return m_background.LoadFromPool(in, handle, offset);
 }
 
 std::unique_ptr<CTextContent> CTableCellContent::Clone() const {
@@ -79,29 +44,21 @@ std::unique_ptr<CTextContent> CTableCellContent::Clone() const {
 void CTableCellContent::CopyFrom(const CTextContent& source) {
   if (&source == this) return;
   CTextContent::CopyFrom(source);
-  const auto* cell = dynamic_cast<const CTableCellContent*>(&source);
-  if (!cell) return;
-  ReleaseBackground();
-  if (!cell->m_pBackground) return;
-  if (!cell->m_bOwnsBackground)
-    SetBackground(cell->m_pBackground, false);
-  else
-    SetBackground(cell->m_pBackground->Clone().release(), true);
+  if (const auto* cell = dynamic_cast<const CTableCellContent*>(&source)) m_background.CopyFrom(cell->m_background);
 }
 
 XmlElement CTableCellContent::WriteXml(const XmlDocument& doc) const {
   XmlElement element = CreateElement(doc, XMLELEMTYPE_ELEMENT, "cellobject");
   if (!element) return {};
   WriteXmlAttributes(element);
-  if (m_pBackground) {
-    if (XmlElement background = m_pBackground->WriteXml(doc)) AddChild(element, background, -1);
-  }
+  if (GetBackground())
+    if (XmlElement background = GetBackground()->WriteXml(doc)) AddChild(element, background, -1);
   return element;
 }
 
 void CTableCellContent::ReadXml(const XmlElement& element) {
   if (!element) return;
-  ReleaseBackground();
+  m_background.Release();
   ReadXmlAttributes(element);
   if (XmlElement child = GetChildElement(element, "background")) {
     auto background = std::make_unique<CTableBackground>();

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "editor/TextContent.h"
-#include "tables/TableBackground.h"
+#include "tables/PoolRecords.h"
 
 class CPoolStream;
 
@@ -15,12 +15,12 @@ class CTableCellContent : public CTextContent {
  public:
   // A new cell shows the default text and has a default background of its own.
   CTableCellContent();
-  ~CTableCellContent() override;
+  ~CTableCellContent() override = default;
 
   // Releases the current background (deleted only when owned), then keeps this one.
-  void SetBackground(CTableBackground* background, bool owns);
-  CTableBackground* GetBackground() const { return m_pBackground; }
-  bool OwnsBackground() const { return m_bOwnsBackground; }
+  void SetBackground(CTableBackground* background, bool owns) { m_background.Set(background, owns); }
+  CTableBackground* GetBackground() const { return m_background.Get(); }
+  bool OwnsBackground() const { return m_background.Owns(); }
   // A reference of the table's owner; never copied or stored.
   void SetTag(uintptr_t tag) { m_tag = tag; }
   uintptr_t GetTag() const { return m_tag; }
@@ -39,18 +39,14 @@ class CTableCellContent : public CTextContent {
   // The pool record at the stream's offset; nothing is dropped.
   virtual bool WritePoolRecord(CPoolStream& out) const;
   // Drops what parking releases.
-  void ReleaseParked() { ReleaseBackground(); }
+  void ReleaseParked() { m_background.Release(); }
 
   // A new element "cellobject" with the text attributes and the background as child.
   XmlElement WriteXml(const XmlDocument& doc) const;
   void ReadXml(const XmlElement& element);
 
- protected:
-  void ReleaseBackground();
-
  private:
-  CTableBackground* m_pBackground = nullptr;
-  bool m_bOwnsBackground = true;
+  kv::tables::BackgroundSlot m_background;
   uintptr_t m_tag = 0;
 };
 

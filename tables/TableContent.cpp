@@ -49,47 +49,19 @@ uint32_t CTableRowContent::GetStoredSize() const {
   return uint32_t(size);
 }
 
-bool CTableRowContent::WritePoolRecord(CPoolStream& out) const {
-  int32_t count = 0;
-  for (const auto& cell : m_cells)
-    if (cell) ++count;
-  if (!out.WriteInt(count)) return false;
-  for (const auto& cell : m_cells)
-    if (cell && !cell->WritePoolRecord(out)) return false;
-  return true;
-}
+bool CTableRowContent::WritePoolRecord(CPoolStream& out) const { return kv::tables::WriteRecordList(out, m_cells); }
 
 bool CTableRowContent::SaveToPool(uint32_t& handle, uint64_t& offset) {
-  CMemMgr* pool = CMemMgr::Instance();
-  bool allocated = false;
-  if (!CPoolStream::PrepareBlock(pool, handle, offset, GetStoredSize(), allocated)) return false;
-  uint64_t at = offset;
-  CPoolStream out(pool, handle, at);
-  if (!WritePoolRecord(out)) {
-    CPoolStream::DropBlock(pool, handle, allocated);
+  if (!CPoolStream::SaveRecord(handle, offset, GetStoredSize(), [this](CPoolStream& out) { return WritePoolRecord(out); }))
     return false;
-  }
-  offset = at;
   m_cells.clear();
   return true;
 }
 
 bool CTableRowContent::LoadFromPool(uint32_t handle, uint64_t& offset) {
-  CMemMgr* pool = CMemMgr::Instance();
-  if (!pool || handle == 0 || pool->GetSize(handle) == 0) return false;
-  CPoolStream in(pool, handle, offset);
-  int32_t count = 0;
-  if (!in.ReadInt(count) || count < 0 || uint64_t(count) > in.BytesLeft() / kMinCellRecord) return false;
-  m_cells.clear();
-  for (int32_t i = 0; i < count; ++i) {
-    auto cell = std::make_unique<CTableCellContent>();
-    if (!cell->LoadFromPool(handle, offset)) {
-      m_cells.clear();
-      return false;
-    }
-    m_cells.push_back(std::move(cell));
-  }
-  return true;
+  if (!kv::tables::PoolBlockUsable(handle)) return false;
+  CPoolStream in(CMemMgr::Instance(), handle, offset);
+  return kv::tables::ReadRecordList(in, handle, offset, kMinCellRecord, m_cells);
 }
 
 XmlElement CTableRowContent::WriteXml(const XmlDocument& doc) const {
@@ -203,18 +175,7 @@ CTableCellContent* CTableContent::GetCell(int row, int column) const {
 }
 
 bool CTableContent::FindCell(const CTableCellContent* cell, int& row, int& column) const {
-  if (!cell) return false;
-  for (size_t r = 0; r < m_rows.size(); ++r) {
-    if (!m_rows[r]) continue;
-    const auto& cells = m_rows[r]->GetCells();
-    for (size_t c = 0; c < cells.size(); ++c) {
-      if (cells[c].get() != cell) continue;
-      row = int(r);
-      column = int(c);
-      return true;
-    }
-  }
-  return false;
+  return kv::tables::FindInGrid(m_rows, cell, row, column);
 }
 
 std::unique_ptr<CTableContent> CTableContent::Clone() const {
@@ -295,30 +256,24 @@ uint32_t CTableContent::GetStoredSize() const {
 }
 
 bool CTableContent::SaveToPool(uint32_t& handle, uint64_t& offset) {
-  CMemMgr* pool = CMemMgr::Instance();
-  bool allocated = false;
-  if (!CPoolStream::PrepareBlock(pool, handle, offset, GetStoredSize(), allocated)) return false;
-  uint64_t at = offset;
-  CPoolStream out(pool, handle, at);
-  // The record holds as many rows as it says, so a missing row is written empty.
-  bool ok = out.WriteInt(m_nRows) && out.WriteInt(m_nColumns);
-  for (int32_t r = 0; ok && r < m_nRows; ++r) {
-    const CTableRowContent* row = ValidIndex(m_rows, r) ? m_rows[size_t(r)].get() : nullptr;
-    ok = row ? row->WritePoolRecord(out) : out.WriteInt(0);
-  }
-  if (!ok) {
-    CPoolStream::DropBlock(pool, handle, allocated);
-    return false;
-  }
-  offset = at;
+  const auto write = [this](CPoolStream& out) {
+    bool ok = out.WriteInt(m_nRows) && out.WriteInt(m_nColumns);
+    // The record holds as many rows as it says, so a missing row is written empty.
+    for (int32_t r = 0; ok && r < m_nRows; ++r) {
+      const CTableRowContent* row = ValidIndex(m_rows, r) ? m_rows[size_t(r)].get() : nullptr;
+      ok = row ? row->WritePoolRecord(out) : out.WriteInt(0);
+    }
+    return ok;
+  };
+  // The rows go only once the whole record is written: a failure keeps the content whole.
+  if (!CPoolStream::SaveRecord(handle, offset, GetStoredSize(), write)) return false;
   m_rows.clear();
   return true;
 }
 
 bool CTableContent::LoadFromPool(uint32_t handle, uint64_t& offset) {
-  CMemMgr* pool = CMemMgr::Instance();
-  if (!pool || handle == 0 || pool->GetSize(handle) == 0) return false;
-  CPoolStream in(pool, handle, offset);
+  if (!kv::tables::PoolBlockUsable(handle)) return false;
+  CPoolStream in(CMemMgr::Instance(), handle, offset);
   int32_t rows = 0, columns = 0;
   if (!in.ReadInt(rows) || !in.ReadInt(columns)) return false;
   if (rows < 0 || columns < 0 || uint64_t(rows) > in.BytesLeft() / kMinRowRecord) return false;

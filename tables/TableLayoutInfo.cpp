@@ -42,21 +42,8 @@ std::vector<XmlElement> ChildrenNamed(const XmlElement& element, const std::stri
 
 // ---- cell formats ---------------------------------------------------------------------
 
-CDrawTableCellInfo::CDrawTableCellInfo() : m_pBackground(new CTableBackground) {
+CDrawTableCellInfo::CDrawTableCellInfo() {
   for (LOGPEN& pen : m_borders) pen = kNoBorder;
-}
-
-CDrawTableCellInfo::~CDrawTableCellInfo() { ReleaseBackground(); }
-
-void CDrawTableCellInfo::ReleaseBackground() {
-  if (m_bOwnsBackground) delete m_pBackground;
-  m_pBackground = nullptr;
-}
-
-void CDrawTableCellInfo::SetBackground(CTableBackground* background, bool owns) {
-  if (background != m_pBackground) ReleaseBackground();
-  m_pBackground = background;
-  m_bOwnsBackground = owns;
 }
 
 LOGPEN CDrawTableCellInfo::GetBorder(int side) const {
@@ -81,12 +68,12 @@ void CDrawTableCellInfo::Serialize(CArchive& ar) {
     ar >> overlap >> m_nColSpan >> m_nRowSpan;
     m_bOverlap = overlap != 0;
   }
-  if (!m_pBackground) SetBackground(new CTableBackground, true);
-  m_pBackground->Serialize(ar);
+  if (!GetBackground()) SetBackground(new CTableBackground, true);
+  GetBackground()->Serialize(ar);
 }
 
 int CDrawTableCellInfo::GetStoredSize() const {
-  return CTextInfo::GetStoredSize() + 90 + (m_pBackground ? int(m_pBackground->GetStoredSize()) : 0);
+  return CTextInfo::GetStoredSize() + 90 + (GetBackground() ? int(GetBackground()->GetStoredSize()) : 0);
 }
 
 bool CDrawTableCellInfo::WritePoolRecord(CPoolStream& out) const {
@@ -94,26 +81,16 @@ bool CDrawTableCellInfo::WritePoolRecord(CPoolStream& out) const {
   uint32_t handle = out.Handle();
   uint64_t& offset = out.Offset();
   if (!out.Ok() || !CTextInfo::SaveToPool(handle, offset)) return false;
-  const uint8_t has = m_pBackground ? 1 : 0;
   const uint8_t overlap = m_bOverlap ? 1 : 0;
-  return out.Write(m_borders, sizeof m_borders) && out.Write(&has, 1) &&
-         (!has || m_pBackground->WritePoolRecord(out)) && out.Write(&overlap, 1) && out.WriteInt(m_nColSpan) &&
-         out.WriteInt(m_nRowSpan);
+  return out.Write(m_borders, sizeof m_borders) && m_background.WritePoolRecord(out) && out.Write(&overlap, 1) &&
+         out.WriteInt(m_nColSpan) && out.WriteInt(m_nRowSpan);
 }
 
 bool CDrawTableCellInfo::SaveToPool(uint32_t& handle, uint64_t& offset) const {
-  CMemMgr* pool = CMemMgr::Instance();
-  bool allocated = false;
-  if (!CPoolStream::PrepareBlock(pool, handle, offset, uint64_t(GetStoredSize()), allocated)) return false;
-  uint64_t at = offset;
-  CPoolStream out(pool, handle, at);
-  if (!WritePoolRecord(out)) {
-    CPoolStream::DropBlock(pool, handle, allocated);
+  if (!CPoolStream::SaveRecord(handle, offset, uint64_t(GetStoredSize()),
+                               [this](CPoolStream& out) { return WritePoolRecord(out); }))
     return false;
-  }
-  offset = at;
-  // Parking drops the background; the record is otherwise unchanged.
-  const_cast<CDrawTableCellInfo*>(this)->ReleaseBackground();
+  m_background.Release();
   return true;
 }
 
@@ -121,16 +98,9 @@ bool CDrawTableCellInfo::LoadFromPool(uint32_t handle, uint64_t& offset) {
   if (!CTextInfo::LoadFromPool(handle, offset)) return false;
   CPoolStream in(CMemMgr::Instance(), handle, offset);
   LOGPEN pens[4];
-  uint8_t has = 0;
-  if (!in.Read(pens, sizeof pens) || !in.Read(&has, 1)) return false;
+  if (!in.Read(pens, sizeof pens)) return false;
   std::memcpy(m_borders, pens, sizeof pens);
-  if (!has) {
-    ReleaseBackground();
-  } else {
-    auto background = std::make_unique<CTableBackground>();
-    if (!background->LoadFromPool(handle, offset)) return false;
-    SetBackground(background.release(), true);
-  }
+  if (!m_background.LoadFromPool(in, handle, offset)) return false;
   uint8_t overlap = 0;
   if (!in.Read(&overlap, 1) || !in.ReadInt(m_nColSpan) || !in.ReadInt(m_nRowSpan)) return false;
   m_bOverlap = overlap != 0;
@@ -150,13 +120,7 @@ void CDrawTableCellInfo::CopyFrom(const CDrawTableCellInfo& source) {
   m_bOverlap = source.m_bOverlap;
   m_nColSpan = source.m_nColSpan;
   m_nRowSpan = source.m_nRowSpan;
-  ReleaseBackground();
-  m_bOwnsBackground = true;
-  if (!source.m_pBackground) return;
-  if (!source.m_bOwnsBackground)
-    SetBackground(source.m_pBackground, false);
-  else
-    SetBackground(source.m_pBackground->Clone().release(), true);
+  m_background.CopyFrom(source.m_background);
 }
 
 XmlElement CDrawTableCellInfo::WriteLayoutXml(const XmlDocument& doc) const {
@@ -218,47 +182,20 @@ uint32_t CDrawTableRowInfo::GetStoredSize() const {
 }
 
 bool CDrawTableRowInfo::WritePoolRecord(CPoolStream& out) const {
-  int32_t count = 0;
-  for (const auto& cell : m_cells)
-    if (cell) ++count;
-  if (!out.WriteInt(m_nHeight) || !out.WriteInt(count)) return false;
-  for (const auto& cell : m_cells)
-    if (cell && !cell->WritePoolRecord(out)) return false;
-  return true;
+  return out.WriteInt(m_nHeight) && kv::tables::WriteRecordList(out, m_cells);
 }
 
 bool CDrawTableRowInfo::SaveToPool(uint32_t& handle, uint64_t& offset) {
-  CMemMgr* pool = CMemMgr::Instance();
-  bool allocated = false;
-  if (!CPoolStream::PrepareBlock(pool, handle, offset, GetStoredSize(), allocated)) return false;
-  uint64_t at = offset;
-  CPoolStream out(pool, handle, at);
-  if (!WritePoolRecord(out)) {
-    CPoolStream::DropBlock(pool, handle, allocated);
+  if (!CPoolStream::SaveRecord(handle, offset, GetStoredSize(), [this](CPoolStream& out) { return WritePoolRecord(out); }))
     return false;
-  }
-  offset = at;
   m_cells.clear();
   return true;
 }
 
 bool CDrawTableRowInfo::LoadFromPool(uint32_t handle, uint64_t& offset) {
-  CMemMgr* pool = CMemMgr::Instance();
-  if (!pool || handle == 0 || pool->GetSize(handle) == 0) return false;
-  CPoolStream in(pool, handle, offset);
-  int32_t count = 0;
-  if (!in.ReadInt(m_nHeight) || !in.ReadInt(count)) return false;
-  m_cells.clear();
-  if (count < 0 || uint64_t(count) > in.BytesLeft() / kMinCellInfoRecord) return false;
-  for (int32_t i = 0; i < count; ++i) {
-    auto cell = std::make_unique<CDrawTableCellInfo>();
-    if (!cell->LoadFromPool(handle, offset)) {
-      m_cells.clear();
-      return false;
-    }
-    m_cells.push_back(std::move(cell));
-  }
-  return true;
+  if (!kv::tables::PoolBlockUsable(handle)) return false;
+  CPoolStream in(CMemMgr::Instance(), handle, offset);
+  return in.ReadInt(m_nHeight) && kv::tables::ReadRecordList(in, handle, offset, kMinCellInfoRecord, m_cells);
 }
 
 // ---- the layout -----------------------------------------------------------------------
@@ -413,18 +350,7 @@ CDrawTableCellInfo* CDrawTableObjectInfo::GetCellInfo(int row, int column) const
 }
 
 bool CDrawTableObjectInfo::FindCellInfo(const CDrawTableCellInfo* cell, int& row, int& column) const {
-  if (!cell) return false;
-  for (size_t r = 0; r < m_rows.size(); ++r) {
-    if (!m_rows[r]) continue;
-    const auto& cells = m_rows[r]->GetCells();
-    for (size_t c = 0; c < cells.size(); ++c) {
-      if (cells[c].get() != cell) continue;
-      row = int(r);
-      column = int(c);
-      return true;
-    }
-  }
-  return false;
+  return kv::tables::FindInGrid(m_rows, cell, row, column);
 }
 
 bool CDrawTableObjectInfo::SetRowVAlign(int row, int align) {
@@ -554,31 +480,25 @@ uint32_t CDrawTableObjectInfo::GetStoredSize() const {
 }
 
 bool CDrawTableObjectInfo::SaveToPool(uint32_t& handle, uint64_t& offset) {
-  CMemMgr* pool = CMemMgr::Instance();
-  bool allocated = false;
-  if (!CPoolStream::PrepareBlock(pool, handle, offset, GetStoredSize(), allocated)) return false;
-  uint64_t at = offset;
-  CPoolStream out(pool, handle, at);
-  bool ok = out.WriteInt(int32_t(m_widths.size() * 4)) && out.Write(m_widths.data(), m_widths.size() * 4) &&
-            out.WriteInt(m_nRows) && out.WriteInt(m_nColumns);
-  for (int32_t r = 0; ok && r < m_nRows; ++r) {
-    const CDrawTableRowInfo* row = InList(m_rows, r) ? m_rows[size_t(r)].get() : nullptr;
-    ok = row ? row->WritePoolRecord(out) : (out.WriteInt(kDefaultRowHeight) && out.WriteInt(0));
-  }
-  if (!ok) {
-    CPoolStream::DropBlock(pool, handle, allocated);
-    return false;
-  }
-  offset = at;
+  const auto write = [this](CPoolStream& out) {
+    bool ok = out.WriteInt(int32_t(m_widths.size() * 4)) && out.Write(m_widths.data(), m_widths.size() * 4) &&
+              out.WriteInt(m_nRows) && out.WriteInt(m_nColumns);
+    // The record holds as many rows as it says, so a missing row is written empty.
+    for (int32_t r = 0; ok && r < m_nRows; ++r) {
+      const CDrawTableRowInfo* row = InList(m_rows, r) ? m_rows[size_t(r)].get() : nullptr;
+      ok = row ? row->WritePoolRecord(out) : (out.WriteInt(kDefaultRowHeight) && out.WriteInt(0));
+    }
+    return ok;
+  };
+  if (!CPoolStream::SaveRecord(handle, offset, GetStoredSize(), write)) return false;
   m_widths.clear();
   m_rows.clear();
   return true;
 }
 
 bool CDrawTableObjectInfo::LoadFromPool(uint32_t handle, uint64_t& offset) {
-  CMemMgr* pool = CMemMgr::Instance();
-  if (!pool || handle == 0 || pool->GetSize(handle) == 0) return false;
-  CPoolStream in(pool, handle, offset);
+  if (!kv::tables::PoolBlockUsable(handle)) return false;
+  CPoolStream in(CMemMgr::Instance(), handle, offset);
   int32_t widthsSize = 0;
   if (!in.ReadInt(widthsSize) || widthsSize < 0 || widthsSize % 4 != 0 || uint64_t(widthsSize) > in.BytesLeft())
     return false;

@@ -10,7 +10,7 @@
 #include "editor/TextFormatList.h"
 #include "editor/TextInfo.h"
 #include "foundation/StringHelpers.h"
-#include "tables/TableBackground.h"
+#include "tables/PoolRecords.h"
 
 class CPoolStream;
 
@@ -24,7 +24,7 @@ class CDrawTableCellInfo : public CTextInfo {
   enum Side { kLeft = 1, kTop = 2, kRight = 3, kBottom = 4 };
 
   CDrawTableCellInfo();
-  ~CDrawTableCellInfo() override;
+  ~CDrawTableCellInfo() override = default;
 
   // Side 1 left, 2 top, 3 right, 4 bottom; another side reads all zeros and sets nothing.
   LOGPEN GetBorder(int side) const;
@@ -37,9 +37,9 @@ class CDrawTableCellInfo : public CTextInfo {
   // Connector lines of folder lists; not copied or stored.
   void SetLinesStyle(int style) { m_nLinesStyle = style; }
   int GetLinesStyle() const { return m_nLinesStyle; }
-  void SetBackground(CTableBackground* background, bool owns);
-  CTableBackground* GetBackground() const { return m_pBackground; }
-  bool OwnsBackground() const { return m_bOwnsBackground; }
+  void SetBackground(CTableBackground* background, bool owns) { m_background.Set(background, owns); }
+  CTableBackground* GetBackground() const { return m_background.Get(); }
+  bool OwnsBackground() const { return m_background.Owns(); }
 
   // The text format, the four pens (16 bytes each), overlap, colspan, rowspan, and an
   // empty background form.
@@ -62,12 +62,10 @@ class CDrawTableCellInfo : public CTextInfo {
   void ReadLayoutXml(const XmlElement& element);
 
  private:
-  void ReleaseBackground();
-
   int32_t m_nLinesStyle = 0;
   bool m_bOverlap = false;
-  CTableBackground* m_pBackground = nullptr;
-  bool m_bOwnsBackground = true;
+  // Parking drops the background, also from the const SaveToPool of the text format.
+  mutable kv::tables::BackgroundSlot m_background;
   LOGPEN m_borders[4];
   int32_t m_nColSpan = 1;
   int32_t m_nRowSpan = 1;
