@@ -3,7 +3,19 @@
 
 #include "platform/MessageBox.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/Wnd.h"
 #include "tables/TableExportImportDialog.h"
+
+namespace {
+
+// The program's drawing tests would otherwise make the plain application object first.
+class TableUiEnvironment : public testing::Environment {
+ public:
+  void SetUp() override { kv::EnsureUiApplication(); }
+};
+testing::Environment* const kTableUiEnvironment = testing::AddGlobalTestEnvironment(new TableUiEnvironment);
+
+}  // namespace
 
 TEST(TableExportImportDialog, SeparatorChoicesAndQualifier) {
   CTableExportImportDialog dialog;
