@@ -106,7 +106,7 @@ TEST(DrawTable, PartsRowsColumnsAndCopies) {
 TEST(DrawTable, ArchiveAndXmlKeepContentAndLayout) {
   CMemMgr pool;
   ASSERT_TRUE(pool.Init());
-  CDrawTable table(CRect(100, 200, 2100, 1200), 4, 3);
+  CDrawTable table(CRect(100, 200, 500, 400), 4, 3);
   auto* info = table.GetObjectInfo();
   info->GetCellInfo(0, 0)->SetColSpan(2);
   info->GetCellInfo(1, 2)->SetBorder(CDrawTableCellInfo::kTop, LOGPEN{0, {3, 0}, 0x00FF00});
