@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 
 #include "foundation/MemMgr.h"
+#include "foundation/TextHelpers.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/gfx/PaintTarget.h"
@@ -163,31 +165,86 @@ TEST(DrawTable, ArchiveAndXmlKeepContentAndLayout) {
   EXPECT_EQ(old.GetObjectInfo()->GetTotalWidth(), 3 * 770);
 }
 
-TEST(DrawTable, CellWalkTurningAndOutline) {
-  const struct {
-    int angle;
-  } angles[] = {{0}, {450}, {900}, {905}, {1800}, {2700}};
-  for (const auto& a : angles) {
-    // The centre of a cell 300 right of the layout centre, turned the Part's way.
-    const CRect layout(0, 0, 1000, 1000), cell(750, 450, 850, 550);
-    const CRect moved = kv::TurnCellRect(layout, cell, a.angle);
-    const double t = -(a.angle / 10) * M_PI / 180;
-    const int d = 300;
-    const double p = std::atan2(0.0, 300.0);
-    EXPECT_EQ(moved.CenterPoint().x, 500 + int(d * std::cos(t + p))) << a.angle;
-    EXPECT_EQ(moved.CenterPoint().y, 500 + int(d * std::sin(t + p))) << a.angle;
+TEST(DrawTable, CellWalkTurningAndOutlineAgreeWithPython) {
+  if (!kv::test::HaveCommand("python3")) GTEST_SKIP() << "python3 missing";
+  // Python's math turns the centre of a cell 300 right of and 100 below the layout's centre
+  // (an unturned table moves nothing), and the corners of the turned outline of
+  // (0, 0, 100, 50).
+  const std::string script =
+      "import math\n"
+      "for a in (0, 450, 900, 905, 1800, 2700):\n"
+      "    t = math.radians(int(-a / 10))\n"
+      "    d = int(math.hypot(300, 100)); p = math.atan2(100, 300)\n"
+      "    cx = 500 + int(d * math.cos(t + p)); cy = 500 + int(d * math.sin(t + p))\n"
+      "    if a == 0: cx, cy = 800, 600\n"
+      "    hw, hh = 50.0, 25.0; r = math.hypot(hw, hh); b = math.atan(hw / hh) * 1800 / math.pi\n"
+      "    pts = []\n"
+      "    for k in (b + 1800 + a, 1800 - b + a, b + a, 3600 - b + a):\n"
+      "        pts.append((int(math.sin(k * math.pi / 1800) * r + 50 + 0.5), int(math.cos(k * math.pi / 1800) * r + 25 + 0.5)))\n"
+      "    print(a, cx, cy, *[v for pt in pts for v in pt])\n";
+  kv::test::TempDir dir;
+  kv::test::WriteFile(dir / "turn.py", script);
+  int status = -1;
+  std::istringstream lines(kv::test::RunCommand("python3 '" + (dir / "turn.py").string() + "'", &status));
+  ASSERT_EQ(status, 0);
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count) {
+    std::istringstream in(line);
+    int angle = 0, cx = 0, cy = 0;
+    in >> angle >> cx >> cy;
+    const CRect moved = kv::TurnCellRect(CRect(0, 0, 1000, 1000), CRect(750, 550, 850, 650), angle);
+    EXPECT_EQ(moved.CenterPoint(), CPoint(cx, cy)) << angle;
     EXPECT_EQ(moved.Width(), 100);
+    POINT corners[4];
+    GetRotatedRectOutline(CRect(0, 0, 100, 50), angle, corners);
+    for (const POINT& corner : corners) {
+      int x = 0, y = 0;
+      in >> x >> y;
+      EXPECT_EQ(CPoint(corner), CPoint(x, y)) << angle;
+    }
   }
+  EXPECT_EQ(count, 6);
   // Angle 900: right of the centre moves above it.
   EXPECT_LT(kv::TurnCellRect(CRect(0, 0, 1000, 1000), CRect(750, 450, 850, 550), 900).CenterPoint().y, 500);
 
-  CDrawTable table(CRect(0, 0, 600, 100), 1, 3);
+  // The walk: widths 100, 200, 300 give three cells; a colspan of 2 covers the second
+  // column, puts the second cell in the third column and leaves the last cell out.
+  auto table = BlankTable(CRect(0, 0, 600, 100), 1, 3);
   const int widths[] = {100, 200, 300};
-  table.GetObjectInfo()->SetColumnWidths(widths, sizeof widths);
-  std::unique_ptr<CRgn> outline = table.CreateRotatedRgn(nullptr, CRect(0, 0, 100, 50), false);
+  table->GetObjectInfo()->SetColumnWidths(widths, sizeof widths);
+  table->GetObjectInfo()->SetRowHeight(0, 100);
+  for (int c = 0; c < 3; ++c)
+    table->GetObjectInfo()->GetCellInfo(0, c)->SetBorder(CDrawTableCellInfo::kLeft, LOGPEN{0, {1, 0}, 0});
+  const auto leftEdges = [&] {
+    TableCanvas canvas(700, 120);
+    table->DrawContent(&canvas.dc, false, table->GetRect(), CRect(0, 0, 700, 120), false);
+    std::vector<int> edges;
+    for (int x = 0; x < 700; ++x)
+      if (canvas.At(x, 50) == 0) edges.push_back(x);
+    return edges;
+  };
+  EXPECT_EQ(leftEdges(), (std::vector<int>{0, 100, 300}));
+  table->GetObjectInfo()->GetCellInfo(0, 0)->SetColSpan(2);
+  EXPECT_EQ(leftEdges(), (std::vector<int>{0, 300}));
+  std::unique_ptr<CRgn> outline = table->CreateRotatedRgn(nullptr, CRect(0, 0, 100, 50), false);
   CRect box;
   outline->GetRgnBox(&box);
   EXPECT_EQ(box, CRect(0, 0, 100, 50));
+}
+
+TEST(DrawTable, TrackerResizeRescalesAndScaledOutputHasNoBackground) {
+  auto table = BlankTable(CRect(0, 0, 300, 100), 2, 3);
+  table->GetBackground()->SetColor(0x0000FF);
+  table->TrackResize(CRect(0, 0, 600, 200));
+  table->CommitTrackRect();
+  EXPECT_EQ(table->GetObjectInfo()->GetTotalWidth(), 600);
+  EXPECT_EQ(table->GetObjectInfo()->GetTotalHeight(), 200);
+  EXPECT_EQ(table->GetRect(), CRect(0, 0, 600, 200));
+  table->GetObjectInfo()->GetCellInfo(0, 0)->SetBorder(CDrawTableCellInfo::kTop, LOGPEN{0, {1, 0}, 0});
+  TableCanvas canvas(400, 200);
+  table->Scale(&canvas.dc, 0.5f, 0.5f);
+  EXPECT_EQ(canvas.Count(CRect(0, 0, 400, 200), 0x0000FF), 0);
+  EXPECT_EQ(canvas.At(50, 0), 0u);
 }
 
 TEST(DrawTable, RescalingWidthsAndHeights) {
