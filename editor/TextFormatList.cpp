@@ -42,3 +42,20 @@ CTextFormat* CTextFormatList::FindByTypeId(int32_t typeId) const {
   }
   return nullptr;
 }
+
+void CTextFormatList::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar.WriteCount(uint32_t(m_formats.size()));
+    for (const auto& format : m_formats) ar.WriteObject(format.get());
+    return;
+  }
+  const uint32_t count = ar.ReadCount();
+  if (count > ar.BytesLeft()) throw kv::ArchiveError("Die Textformate sind beschädigt.");
+  for (uint32_t i = 0; i < count; ++i) {
+    std::unique_ptr<CObject> object(ar.ReadNewObject(RUNTIME_CLASS(CTextFormat)));
+    auto* format = dynamic_cast<CTextFormat*>(object.get());
+    if (!format) continue;
+    object.release();
+    m_formats.push_back(std::unique_ptr<CTextFormat>(format));
+  }
+}

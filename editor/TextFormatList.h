@@ -26,6 +26,9 @@ class CTextFormatList {
   void CopyFrom(const CTextFormatList* source);
   // Element "textformats" with one "textformat" per format; null on failure.
   XmlElement WriteXml(const XmlDocument& doc, const XmlElement& context = {}) const;
+  // The class library's object-list form: the count, then each format with its class.
+  // Loading appends to the list; a count beyond the data is damage.
+  void Serialize(CArchive& ar);
   // One format per child, whatever its tag; appended to the list.
   void ReadXml(const XmlElement& element);
   // The first format from the head with this id, or null.

@@ -24,20 +24,7 @@ namespace {
 using kv::CacheSizeAllowed;
 using kv::Header24;
 using kv::TargetSection;
-
-// The pixels of the bitmap as a new 24-bit picture.
-std::unique_ptr<CPictureInfo> PictureFromBitmap(const CBitmap& bitmap) {
-  const int width = bitmap.Width(), height = bitmap.Height();
-  if (width <= 0 || height <= 0) return nullptr;
-  const BITMAPINFOHEADER header = Header24(width, height);
-  const size_t size = sizeof(BITMAPINFOHEADER) + header.biSizeImage;
-  std::unique_ptr<uint8_t[]> block(new uint8_t[size]);
-  std::memcpy(block.get(), &header, sizeof(header));
-  if (bitmap.GetDIBits(0, height, block.get() + sizeof(header), header) != height) return nullptr;
-  auto picture = std::make_unique<CPictureInfo>();
-  if (!picture->SetBlock(std::move(block), int(size))) return nullptr;
-  return picture;
-}
+using kv::PictureFromBitmap;
 
 }  // namespace
 

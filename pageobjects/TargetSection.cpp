@@ -1,6 +1,9 @@
 #include "pageobjects/TargetSection.h"
 
+#include <cstring>
+
 #include "foundation/Dib.h"
+#include "foundation/PictureInfo.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
 
@@ -14,6 +17,21 @@ bool CacheSizeAllowed(int64_t width, int64_t height) {
   return width > 0 && height > 0 && width <= kv::kMaxPictureSide && height <= kv::kMaxPictureSide &&
          width * height <= kMaxCachePixels;
 }
+
+// The pixels of the bitmap as a new 24-bit picture.
+std::unique_ptr<CPictureInfo> PictureFromBitmap(const CBitmap& bitmap) {
+  const int width = bitmap.Width(), height = bitmap.Height();
+  if (width <= 0 || height <= 0) return nullptr;
+  const BITMAPINFOHEADER header = Header24(width, height);
+  const size_t size = sizeof(BITMAPINFOHEADER) + header.biSizeImage;
+  std::unique_ptr<uint8_t[]> block(new uint8_t[size]);
+  std::memcpy(block.get(), &header, sizeof(header));
+  if (bitmap.GetDIBits(0, height, block.get() + sizeof(header), header) != height) return nullptr;
+  auto picture = std::make_unique<CPictureInfo>();
+  if (!picture->SetBlock(std::move(block), int(size))) return nullptr;
+  return picture;
+}
+
 
 BITMAPINFOHEADER Header24(int width, int height) {
   BITMAPINFOHEADER h{};

@@ -3,19 +3,24 @@
 // worked on in memory and copied back: how objects blend themselves with what lies
 // beneath them.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "pageobjects/ShadowBlend.h"
 #include "platform/DibFormat.h"
 #include "platform/GdiTypes.h"
 
+class CBitmap;
 class CDC;
+class CPictureInfo;
 
 namespace kv {
 
 // Whether a cached picture of this many pixels may be made (one pixel per document unit);
 // boxes beyond the limit (a damaged frame, a huge blur) are drawn without the effect.
 bool CacheSizeAllowed(int64_t width, int64_t height);
+// The pixels of the bitmap as a new 24-bit picture; null for an empty bitmap.
+std::unique_ptr<CPictureInfo> PictureFromBitmap(const CBitmap& bitmap);
 // A 24-bit bottom-up packed bitmap header.
 BITMAPINFOHEADER Header24(int width, int height);
 

@@ -2,7 +2,7 @@
 
 #include "foundation/MemMgr.h"
 #include "platform/Text.h"
-#include "puzzles/PoolStream.h"
+#include "foundation/PoolStream.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "editor/TextInfo.h"
 #include "foundation/MemMgr.h"
-#include "puzzles/PoolStream.h"
+#include "foundation/PoolStream.h"
 
 namespace {
 

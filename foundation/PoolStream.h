@@ -28,7 +28,28 @@ class CPoolStream {
     handle = 0;
   }
 
+  // Saves one record: `write` gets a stream at `offset` in the block PrepareBlock gives for
+  // `size` bytes. A block made here is freed again when writing fails. On success the
+  // offset moves past the record.
+  template <class Write>
+  static bool SaveRecord(uint32_t& handle, uint64_t& offset, uint64_t size, Write write) {
+    CMemMgr* manager = CMemMgr::Instance();
+    bool allocated = false;
+    if (!PrepareBlock(manager, handle, offset, size, allocated)) return false;
+    uint64_t at = offset;
+    CPoolStream out(manager, handle, at);
+    if (!write(out)) {
+      DropBlock(manager, handle, allocated);
+      return false;
+    }
+    offset = at;
+    return true;
+  }
+
   bool Ok() const { return m_ok; }
+  // For a record nested in this one that writes itself at the running offset.
+  uint32_t Handle() const { return m_handle; }
+  uint64_t& Offset() { return m_offset; }
   // Bytes of the block after the offset.
   uint64_t BytesLeft() const {
     const uint64_t size = m_mgr ? m_mgr->GetSize(m_handle) : 0;
