@@ -259,9 +259,8 @@ TEST(DrawGroup, ElementKeepsMembersOfEveryKindTheSideReads) {
     // Written again, the puzzle is still there, and the stranger in its place, unchanged,
     // also in a copy.
     XmlElement again = read.WriteXml(doc);
-    CDrawGroup copy;
-    copy.CopyFrom(&read);
-    for (const XmlElement& written : {again, copy.WriteXml(doc)}) {
+    std::unique_ptr<CDrawObj> copy = read.CloneWithoutSheet();
+    for (const XmlElement& written : {again, copy->WriteXml(doc)}) {
       const XmlCollection members =
           GetChildren(GetChildItemByName(GetChildren(GetChildItemByName(GetChildren(written), "properties")), "objects"));
       ASSERT_EQ(GetChildCount(members), 3);
