@@ -25,7 +25,9 @@ class ProjectCategory;
 
 // Job flags besides those the targets read.
 constexpr uint32_t kPrintJobMirror = 0x01;   // "Spiegelverkehrt"
+constexpr uint32_t kPrintJobContour = 0x02;  // "Kontur drucken"
 constexpr uint32_t kPrintJobSerial = 0x04;   // "Seriendruck": one card per participant of the occasion
+constexpr uint32_t kPrintJobTurn = 0x10;     // "180° drehen"
 
 // One print job, filled by its owner (the print dialog) before it is printed.
 struct _tPRINT_INFO {
@@ -123,6 +125,16 @@ class CPrintManager {
   int m_nLastFirst = 1;
   bool m_bMotifAdded = false;
 
+  // The calibration of the chosen printer in whole millimetres: what the user measured
+  // for lines printed 10 mm from the paper's edges. 10 is no shift; 0 leaves that axis
+  // unshifted.
+  void SetPrintOffset(int x, int y) {
+    m_fPrintOffsetX = float(x);
+    m_fPrintOffsetY = float(y);
+  }
+  float GetPrintOffsetX() const { return m_fPrintOffsetX; }
+  float GetPrintOffsetY() const { return m_fPrintOffsetY; }
+
   // ---- printing ---------------------------------------------------------------------
   // Prints the whole job on its target, every physical sheet as a document of its own.
   // A job that fails after it started is reported to the user once, unless they
@@ -216,6 +228,8 @@ class CPrintManager {
   int m_nNewMotifPending = 0;
   int m_nSideFlags = 3;
   bool m_bBackSidePass = false;
+  float m_fPrintOffsetX = 0;
+  float m_fPrintOffsetY = 0;
   std::function<CBaseProject*()> m_currentProject;
   kv::ProjectCategory* m_pListCategory = nullptr;
   int m_nListPrjTypeId = -1;

@@ -25,6 +25,7 @@
 #include "foundation/Resample.h"
 #include "foundation/Xml.h"
 #include "output/PrintManager.h"
+#include "output/print/CardPrinting.h"
 #include "pageobjects/ShapeMgr.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -304,6 +305,7 @@ bool CPavrinoApp::InitInstance() {
   m_pPrintManager->LoadSettings();
   m_pPrintManager->GetPrinterMappingList().LoadSynonyms();
   m_pPrintManager->SetCurrentProjectSource([this] { return GetCurrentProject(); });
+  m_pPrintManager->SetJobParts(std::make_unique<CCardPrinting>(*m_pPrintManager));
   WriteLog("Start-up: print manager\n");
 
   // 15. The data CD of a compact installation.
