@@ -12,6 +12,7 @@
 #include "output/PrintSettings.h"
 
 class CBaseProject;
+class CDC;
 class CParticipant;
 class CPrinterPageType;
 class CPrintDlg;
@@ -146,6 +147,14 @@ class CPrintManager {
   // A new rendering of the side for printing, owned by the caller; null on failure.
   CPrnSheetMemDC* CreateSheetMemDC(CXmlPage* page, int side, bool sizeDiffers, _tPRINT_INFO* job,
                                    CPrintDlg* progress);
+
+  // ---- the print preview --------------------------------------------------------------
+  // Draws physical sheet `sheetIndex` of the job as it will come out of the printer into
+  // `dc`, whose mapping works in tenths of a millimetre of the paper: every card position
+  // filled with side `side` rendered at `zoom` (pixels per tenth of a millimetre), with
+  // counters, shape clip and contour. The counters and the participant record are as
+  // before afterwards. False without context, job, paper type or sheet.
+  bool RenderSheetPreview(CDC* dc, _tPRINT_INFO* job, int side, int sheetIndex, double zoom);
 
   // ---- the print list: motifs of one format mixed on the positions of a sheet ---------
   // True when printing may go on with the list; asks to start a new list when the format

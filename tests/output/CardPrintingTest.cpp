@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
 
 #include "albums/UserMgr.h"
@@ -20,6 +21,7 @@
 #include "output/PrinterPageType.h"
 #include "output/print/CardPrinting.h"
 #include "output/print/PrnVersoDlg.h"
+#include "pageobjects/DrawCounter.h"
 #include "pageobjects/DrawRect.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
@@ -84,7 +86,10 @@ struct PageRaster {
     const fs::path stem = work / ("page" + std::to_string(page));
     kv::test::Tool("pdftoppm -r " + std::to_string(dpi) + " -singlefile -f " + std::to_string(page) + " -l " +
                    std::to_string(page) + " " + Quote(pdf) + " " + Quote(stem));
-    const std::string bytes = kv::test::ReadFile(stem.string() + ".ppm");
+    // Read in one piece: the page is tens of megabytes at 300 dpi.
+    std::ifstream in(stem.string() + ".ppm", std::ios::binary);
+    std::string bytes(size_t(fs::file_size(stem.string() + ".ppm")), '\0');
+    in.read(bytes.data(), std::streamsize(bytes.size()));
     int maxval = 0, consumed = 0;
     if (std::sscanf(bytes.c_str(), "P6 %d %d %d%n", &width, &height, &maxval, &consumed) != 3) return false;
     pixels = bytes.substr(size_t(consumed) + 1);
@@ -145,6 +150,67 @@ void BusinessCards(CPrinterPageType& paper) {
   paper.m_nRows = 5;
   paper.m_nColumns = 2;
 }
+
+// A counter that notes the value it shows each time it is drawn.
+class NotingCounter : public CDrawCounter {
+ public:
+  NotingCounter(const CRect& rect, std::vector<int>* shown) : CDrawCounter(rect), shown_(shown) {}
+  void AdvanceCounter(int n) override { value_ += n; }
+  void ResetCounter() override { value_ = 0; }
+  bool DrawInClip(const CRect&, CDC*) override {
+    shown_->push_back(value_);
+    return true;
+  }
+  void Draw(CDC*, const CRect&, bool) override { shown_->push_back(value_); }
+  int Value() const { return value_; }
+
+ private:
+  std::vector<int>* shown_;
+  int value_ = 0;
+};
+
+// The preview of a sheet drawn into a bitmap of `pixels`, mapped to the paper's tenths of
+// a millimetre.
+struct PreviewCanvas {
+  CDC dc;
+  CBitmap bitmap;
+  CBitmap* old = nullptr;
+  CSize pixels;
+  PreviewCanvas(const CSize& paper, const CSize& px) : pixels(px) {
+    dc.CreateCompatibleDC(nullptr);
+    bitmap.CreateCompatibleBitmap(&dc, px.cx, px.cy);
+    old = dc.SelectObject(&bitmap);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(paper.cx, paper.cy);
+    dc.SetViewportExt(px.cx, px.cy);
+  }
+  ~PreviewCanvas() { dc.SelectObject(old); }
+  // Runs of non-white pixels along row y.
+  std::vector<std::pair<int, int>> Runs(int y) {
+    dc.Flush();
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof(header);
+    header.biWidth = pixels.cx;
+    header.biHeight = pixels.cy;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    const size_t stride = (size_t(pixels.cx) * 3 + 3) & ~size_t(3);
+    std::vector<uint8_t> rows(stride * size_t(pixels.cy));
+    bitmap.GetDIBits(0, pixels.cy, rows.data(), header);
+    const uint8_t* row = rows.data() + size_t(pixels.cy - 1 - y) * stride;
+    std::vector<std::pair<int, int>> runs;
+    int start = -1;
+    for (int x = 0; x <= pixels.cx; ++x) {
+      const bool ink = x < pixels.cx && (row[x * 3] < 236 || row[x * 3 + 1] < 236 || row[x * 3 + 2] < 236);
+      if (ink && start < 0) start = x;
+      if (!ink && start >= 0) {
+        runs.emplace_back(start, x);
+        start = -1;
+      }
+    }
+    return runs;
+  }
+};
 
 class CardPrintingTest : public ::testing::Test {
  protected:
@@ -239,6 +305,59 @@ TEST_F(CardPrintingTest, TenCardsOfATwoByFiveFormatLieOnOnePageWhereTheFormatPut
   ASSERT_TRUE(page.Load(files[0], 1, 300, dir_.Path()));
   ExpectBusinessCards(page, {0, 1, 2, 3, 4}, 1);
   EXPECT_TRUE(messages_.Messages().empty());
+
+  // The preview at the same scale has the cards where the printed page has them.
+  PageRaster small;
+  ASSERT_TRUE(small.Load(files[0], 1, 100, dir_.Path()));
+  PreviewCanvas preview(CSize(2100, 2970), CSize(small.width, small.height));
+  ASSERT_TRUE(manager_.RenderSheetPreview(&preview.dc, &job_, 0, 0, double(small.width) / 2100));
+  for (int r = 0; r < 5; ++r) {
+    const int y = small.Y(CardCorner(r, 0).y + 270, 2970);
+    const auto printed = small.Runs(y, true), previewed = preview.Runs(y);
+    ASSERT_EQ(previewed.size(), printed.size()) << r;
+    for (size_t i = 0; i < printed.size(); ++i) {
+      EXPECT_NEAR(previewed[i].first, printed[i].first, 1) << r;
+      EXPECT_NEAR(previewed[i].second, printed[i].second, 1) << r;
+    }
+  }
+}
+
+TEST_F(CardPrintingTest, CountersRunOnFromCardToCardAndSheetToSheetAndEveryCopyIsAlike) {
+  // Small labels of 45 x 25 mm, 2 x 5 on A6.
+  SizedCategory labels{CSize(450, 250), false};
+  CXmlProject project{&labels};
+  UseSide(project.GetPage(0));
+  paper_.m_strPaperFormat = "A6";
+  paper_.m_fWidth = 4.5f;
+  paper_.m_fHeight = 2.5f;
+  paper_.m_fLeftMargin = 0.5f;
+  paper_.m_fTopMargin = 0.5f;
+  paper_.m_fColumnGap = 0.5f;
+  paper_.m_fRowGap = 0.3f;
+  std::vector<int> shown;
+  auto counter = std::make_unique<NotingCounter>(CRect(100, 100, 300, 200), &shown);
+  NotingCounter* noted = counter.get();
+  project.GetPage(0)->GetSheet(0)->AddObject(std::move(counter), false);
+  job_.nLast = 11;
+  job_.nCopies = 2;
+  PrintToPdf({"z1.pdf", "z2.pdf", "z3.pdf", "z4.pdf"});
+  std::vector<int> expected;
+  for (int copy = 0; copy < 2; ++copy)
+    for (int i = 0; i < 10; ++i) expected.push_back(i);
+  expected.insert(expected.end(), {10, 10});
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(noted->Value(), 0);
+
+  // The preview of the second sheet, the first one starting at position 3: its first
+  // card shows the ninth value; afterwards the counter is where it was.
+  shown.clear();
+  job_.nFirst = 3;
+  job_.nLast = 12;
+  PreviewCanvas preview(CSize(1050, 1480), CSize(105, 148));
+  ASSERT_TRUE(manager_.RenderSheetPreview(&preview.dc, &job_, 0, 1, 0.1));
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front(), 8);
+  EXPECT_EQ(noted->Value(), 0);
 }
 
 TEST_F(CardPrintingTest, FirstPositionThreeWithTenCardsMakesTwoDocuments) {
