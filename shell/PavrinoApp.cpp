@@ -26,6 +26,7 @@
 #include "foundation/Xml.h"
 #include "output/PrintManager.h"
 #include "output/print/CardPrinting.h"
+#include "output/print/ChoosePageDialog.h"
 #include "pageobjects/ShapeMgr.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -306,6 +307,7 @@ bool CPavrinoApp::InitInstance() {
   m_pPrintManager->GetPrinterMappingList().LoadSynonyms();
   m_pPrintManager->SetCurrentProjectSource([this] { return GetCurrentProject(); });
   m_pPrintManager->SetJobParts(std::make_unique<CCardPrinting>(*m_pPrintManager));
+  m_pPrintManager->GetPrinterMappingList().SetPaperChooser(ChoosePaperForFormat);
   WriteLog("Start-up: print manager\n");
 
   // 15. The data CD of a compact installation.
