@@ -3,14 +3,22 @@
 // page mapping on a real queue.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "document/CategoryKinds.h"
+#include "document/KVCategory.h"
+#include "document/KVCategoryList.h"
+#include "document/PrjType.h"
 #include "output/PrintManager.h"
 #include "output/PrinterFile.h"
 #include "output/PrinterInstalled.h"
 #include "output/PrinterPageType.h"
 #include "output/print/ChoosePageDialog.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/ui/UiTest.h"
+#include "tests/document/ProductTestSupport.h"
 #include "tests/output/PdfTestSupport.h"
 #include "tests/output/PrivateScheduler.h"
 
@@ -166,6 +174,50 @@ TEST(PaperChoice, OnTheQueueAnUnknownFormatIsAskedOnceAndRememberedInTheNextRun)
   EXPECT_TRUE(messages.Messages().empty());
   scheduler.Stop();
   unsetenv("CUPS_SERVER");
+}
+
+TEST(PaperChoice, EveryShippedCategoryHasPaperFormatsThatFitTheirPaper) {
+  namespace fs = std::filesystem;
+  kv::test::DataFolders folders(KV_BIN_DIR);
+  CPrinterMappingList mapping;
+  mapping.LoadSynonyms();
+  CPrinterPDF pdf;
+  ASSERT_TRUE(pdf.Initialize(""));
+  int categories = 0;
+  for (const char* type : {"Drucksachen", "Buecher", "Kalender", "Zeitungen"}) {
+    std::unique_ptr<CPrjType> prjType = kv::CreatePrjType((fs::path(KV_BIN_DIR) / "Types" / (std::string(type) + ".zip")).string());
+    ASSERT_NE(prjType, nullptr) << type;
+    for (const auto& category : prjType->GetCategories(true)) {
+      SCOPED_TRACE(category->GetName());
+      ++categories;
+      const fs::path file = fs::path(KV_BIN_DIR) / kv::FromDataPath(category->GetPrintFilePath()).relative_path();
+      std::ifstream in(file, std::ios::binary);
+      ASSERT_TRUE(in) << file;
+      std::string line;
+      int formats = 0;
+      while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        EXPECT_EQ(std::count(line.begin(), line.end(), ';'), 20) << line;
+        CPrinterPageType format;
+        format.Parse(line);
+        ++formats;
+        EXPECT_EQ(format.m_strProducer, "Standard");
+        // The paper is one the page mapping finds without asking, and the cards fit on it.
+        _tPRINTER_MAPPING* paper = mapping.GetMapping(pdf, format.m_strPaperFormat, &format);
+        ASSERT_NE(paper, nullptr) << format.m_strPaperFormat;
+        CChoosePageDialog check(format.m_strPaperFormat, nullptr);
+        check.SetPrinter(&pdf);
+        check.SetPageType(&format);
+        EXPECT_TRUE(check.IsPaperLargeEnough(paper->paperId)) << line;
+        // The card has the product's proportions: reduced, never distorted.
+        const CSize size = category->GetSize();
+        EXPECT_NEAR(double(format.m_fWidth) / format.m_fHeight, double(size.cx) / size.cy, 0.01) << line;
+      }
+      EXPECT_GE(formats, 1);
+    }
+  }
+  EXPECT_GE(categories, 7);
 }
 
 }  // namespace
