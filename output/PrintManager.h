@@ -20,6 +20,7 @@ class CPrjType;
 class CPrnSheetMemDC;
 class CWnd;
 class CXmlPage;
+class CXmlSheet;
 namespace kv {
 class ProjectCategory;
 }
@@ -60,6 +61,10 @@ bool PrintAbortProc(void* dc, int code);
 // Moves the bar of the progress window `progress` (any other window answers false): a
 // negative position steps it, any other value sets it; the bar is redrawn at once.
 bool StepProgress(CWnd* progress, int position);
+
+// Steps of the progress bar while a side is rendered: its background, its frame and
+// each object.
+int SideProgressRange(const CXmlSheet* side);
 
 using ParticipantList = std::vector<CParticipant*>;
 

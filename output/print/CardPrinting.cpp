@@ -56,14 +56,6 @@ CRect WithOverfill(CRect rect, int overfill) {
   return rect;
 }
 
-// Steps of the progress bar while a side is rendered: background, frame and objects.
-int SideRenderingRange(const CXmlSheet* side) {
-  if (!side) return 0;
-  const bool ground =
-      side->HasBackground() || side->HasDesignPaperBackground() || side->GetBackgroundColor() != 0xFFFFFF;
-  return (ground ? 1 : 0) + (side->HasFrame() ? 1 : 0) + int(side->GetObjectList().size());
-}
-
 // The directly drawn objects and the tiles of a rendered side.
 int SheetElements(const CPrnSheetMemDC* plan) {
   return plan ? int(plan->GetObjects().size() + plan->GetBandImages().size()) : 0;
@@ -217,7 +209,7 @@ bool CCardPrinting::PlaceCard(_tPRINT_INFO* job, CXmlPage* page, int sideIndex, 
 bool CCardPrinting::RenderInto(_tPRINT_INFO* job, CXmlPage* page, int sideIndex, CPrintDlg* progress) {
   delete job->pSheetDC;
   job->pSheetDC = nullptr;
-  ShowProgress(progress, kIdsRenderingSide, SideRenderingRange(page->GetSheet(sideIndex)));
+  ShowProgress(progress, kIdsRenderingSide, SideProgressRange(page->GetSheet(sideIndex)));
   job->pSheetDC = m_manager.CreateSheetMemDC(page, sideIndex, false, job, progress);
   return job->pSheetDC != nullptr;
 }

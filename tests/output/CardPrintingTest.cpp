@@ -506,31 +506,27 @@ TEST_F(CardPrintingTest, TheRoundLabelKeepsItsCornersWhiteAndGetsItsContourOnAsk
 }
 
 TEST_F(CardPrintingTest, SchedulerQueueGetsTheCardsWhereThePdfTargetHasThem) {
-  if (!kv::test::HaveScheduler())
-    GTEST_SKIP() << "the print scheduler and the PDF printer's driver are not installed (tools/setup.sh installs them)";
-  kv::test::SchedulerRoot root;
-  kv::test::PrivateScheduler scheduler(root.path);
-  const std::string failure = kv::test::StartWithDefaultQueue(scheduler, root);
-  ASSERT_TRUE(failure.empty()) << failure;
+  if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
+  kv::test::TestQueue testQueue;
+  ASSERT_TRUE(testQueue.failure.empty()) << testQueue.failure;
   kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_HRESOLUTION", 300);
   kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_VRESOLUTION", 300);
   ASSERT_EQ(manager_.LoadPrinters(true), 0);
   ASSERT_TRUE(manager_.SelectPrinterByName(kv::test::kQueue));
   job_.pPrinter = manager_.GetCurrentPrinter();
   ASSERT_TRUE(manager_.Print(&job_));
-  const fs::path out = scheduler.Output() / "job.pdf";
-  ASSERT_TRUE(kv::test::WaitForFile(out)) << kv::test::ReadFile(root.path / "log/error_log");
+  const fs::path out = testQueue.Job();
+  const std::string waited = testQueue.WaitForJob();
+  ASSERT_TRUE(waited.empty()) << waited;
   EXPECT_EQ(Pages(out), 1);
   PageRaster page;
-  ASSERT_TRUE(page.Load(out, 1, 300, root.path));
+  ASSERT_TRUE(page.Load(out, 1, 300, testQueue.root.path));
   // The queue's filters resample the page once more: the edges within a quarter of a
   // millimetre.
   ExpectBusinessCards(page, {0, 1, 2, 3, 4}, 3);
   EXPECT_TRUE(messages_.Messages().empty());
   kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_HRESOLUTION", 600);
   kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_VRESOLUTION", 600);
-  scheduler.Stop();
-  unsetenv("CUPS_SERVER");
 }
 
 TEST(CardPrintingParts, SerialPrintGivesTheUserManagerItsOwnParticipantBack) {

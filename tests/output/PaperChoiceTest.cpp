@@ -133,12 +133,9 @@ TEST(PaperChoice, ASmallPaperIsKeptOnlyAfterTheWarningAndEscapeDoesNothing) {
 }
 
 TEST(PaperChoice, OnTheQueueAnUnknownFormatIsAskedOnceAndRememberedInTheNextRun) {
-  if (!kv::test::HaveScheduler())
-    GTEST_SKIP() << "the print scheduler and the PDF printer's driver are not installed (tools/setup.sh installs them)";
-  kv::test::SchedulerRoot root;
-  kv::test::PrivateScheduler scheduler(root.path);
-  const std::string failure = kv::test::StartWithDefaultQueue(scheduler, root);
-  ASSERT_TRUE(failure.empty()) << failure;
+  if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
+  kv::test::TestQueue testQueue;
+  ASSERT_TRUE(testQueue.failure.empty()) << testQueue.failure;
   kv::MessageRecorder messages;
   const CPrinterPageType cards = CardsOnA4("Hoch");
   int asked = 0;
@@ -172,8 +169,6 @@ TEST(PaperChoice, OnTheQueueAnUnknownFormatIsAskedOnceAndRememberedInTheNextRun)
   EXPECT_EQ(record->paperId, chosen);
   EXPECT_EQ(asked, 1);
   EXPECT_TRUE(messages.Messages().empty());
-  scheduler.Stop();
-  unsetenv("CUPS_SERVER");
 }
 
 TEST(PaperChoice, EveryShippedCategoryHasPaperFormatsThatFitTheirPaper) {

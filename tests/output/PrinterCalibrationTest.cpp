@@ -100,12 +100,9 @@ TEST(PrinterCalibration, MeasuredDistancesAreKeptPerPrinterAndMoveThePrintouts) 
 }
 
 TEST(PrinterCalibration, TestPageLinesLieTenMillimetresFromThePaperEdgesOnTheQueue) {
-  if (!kv::test::HaveScheduler())
-    GTEST_SKIP() << "the print scheduler and the PDF printer's driver are not installed (tools/setup.sh installs them)";
-  kv::test::SchedulerRoot root;
-  kv::test::PrivateScheduler scheduler(root.path);
-  const std::string failure = kv::test::StartWithDefaultQueue(scheduler, root);
-  ASSERT_TRUE(failure.empty()) << failure;
+  if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
+  kv::test::TestQueue testQueue;
+  ASSERT_TRUE(testQueue.failure.empty()) << testQueue.failure;
   CPrinterInstalled queue;
   ASSERT_TRUE(queue.Initialize(kv::test::kQueue));
   uint32_t fields = 0;
@@ -114,10 +111,11 @@ TEST(PrinterCalibration, TestPageLinesLieTenMillimetresFromThePaperEdgesOnTheQue
   ASSERT_TRUE(queue.SetPaperFormat(a4, 300, 300, 0, fields, DMORIENT_PORTRAIT, 1));
   CPrnJustieren calibration(&queue, kv::test::kQueue, nullptr);
   ASSERT_TRUE(calibration.PrintTestPage());
-  const fs::path out = scheduler.Output() / "job.pdf";
-  ASSERT_TRUE(kv::test::WaitForFile(out)) << kv::test::ReadFile(root.path / "log/error_log");
-  kv::test::Tool("pdftoppm -r 300 -gray -singlefile " + Quote(out) + " " + Quote(root.path / "test"));
-  std::ifstream in(root.path / "test.pgm", std::ios::binary);
+  const fs::path out = testQueue.Job();
+  const std::string waited = testQueue.WaitForJob();
+  ASSERT_TRUE(waited.empty()) << waited;
+  kv::test::Tool("pdftoppm -r 300 -gray -singlefile " + Quote(out) + " " + Quote(testQueue.root.path / "test"));
+  std::ifstream in(testQueue.root.path / "test.pgm", std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   int width = 0, height = 0, maxval = 0, consumed = 0;
   ASSERT_EQ(std::sscanf(bytes.c_str(), "P5 %d %d %d%n", &width, &height, &maxval, &consumed), 3);
@@ -137,8 +135,6 @@ TEST(PrinterCalibration, TestPageLinesLieTenMillimetresFromThePaperEdgesOnTheQue
   const int lineY = middle(true), lineX = middle(false);
   EXPECT_NEAR(lineY, 118, 1);
   EXPECT_NEAR(lineX, 118, 1);
-  scheduler.Stop();
-  unsetenv("CUPS_SERVER");
 }
 
 }  // namespace
