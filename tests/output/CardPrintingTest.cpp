@@ -546,6 +546,7 @@ TEST(CardPrintingParts, SerialPrintGivesTheUserManagerItsOwnParticipantBack) {
 }
 
 TEST(CardPrintingParts, BackSidePromptShowsThePictureAndCancelSkipsTheBack) {
+  kv::test::DataFolders folders(KV_BIN_DIR);  // the picture beside the program
   CPrintManager manager;
   CCardPrinting parts(manager);
   kv::uitest::Picture shown;
@@ -559,10 +560,14 @@ TEST(CardPrintingParts, BackSidePromptShowsThePictureAndCancelSkipsTheBack) {
   EXPECT_FALSE(parts.ConfirmBackSide());
   EXPECT_EQ(shown.width, CPrnVersoDlg::kWidth);
   EXPECT_EQ(shown.height, CPrnVersoDlg::kHeight);
-  // The picture fills the area: its text and drawing are there, not a blank face.
-  int ink = 0;
-  for (COLORREF pixel : shown.pixels) ink += pixel != RGB(255, 255, 255);
-  EXPECT_GT(ink, 5000);
+  // The picture fills the area: white paper around the drawing with its orange arrow.
+  int paper = 0, arrow = 0;
+  for (COLORREF pixel : shown.pixels) {
+    paper += pixel == RGB(255, 255, 255);
+    arrow += pixel == RGB(0xe6, 0x7e, 0x22);
+  }
+  EXPECT_GT(paper, shown.width * shown.height / 2);
+  EXPECT_GT(arrow, 1000);
   kv::uitest::WhenModal([] { kv::uitest::Key(VK_RETURN); });
   EXPECT_TRUE(parts.ConfirmBackSide());
 }
