@@ -9,6 +9,8 @@
 #include "foundation/PictureInfo.h"
 #include "output/PrinterObject.h"
 #include "platform/Paths.h"
+#include "platform/Text.h"
+#include "platform/ui/Shell.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
 #include "platform/gfx/DeviceContext.h"
@@ -187,4 +189,41 @@ bool PrintInkTestPage(CPrinterObject* target) {
   ok = target->EndDoc() >= 0 && ok;
   restore();
   return ok;
+}
+
+std::string FillWebAddress(const std::string& addressTemplate, const std::vector<std::string>& values) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string address;
+  size_t next = 0;
+  for (size_t i = 0; i < addressTemplate.size(); ++i) {
+    const char c = addressTemplate[i];
+    const char following = i + 1 < addressTemplate.size() ? addressTemplate[i + 1] : '\0';
+    if (c == '%' && following == '%') {
+      address += '%';
+      ++i;
+    } else if (c == '%' && (following == 's' || following == 'd')) {
+      for (const unsigned char byte : next < values.size() ? values[next] : std::string()) {
+        const bool unreserved = (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+        if (unreserved || byte == '-' || byte == '_' || byte == '.' || byte == '~') {
+          address += char(byte);
+        } else {
+          address += '%';
+          address += kHex[byte >> 4];
+          address += kHex[byte & 15];
+        }
+      }
+      ++next;
+      ++i;
+    } else {
+      address += c;
+    }
+  }
+  const std::string lower = kv::ToLower(address);
+  if (lower.rfind("http://", 0) != 0 && lower.rfind("https://", 0) != 0) return {};
+  return address;
+}
+
+bool OpenWebAddress(const std::string& addressTemplate, const std::vector<std::string>& values) {
+  const std::string address = FillWebAddress(addressTemplate, values);
+  return !address.empty() && kv::OpenAddress(address) > 32;
 }

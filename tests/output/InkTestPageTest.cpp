@@ -8,6 +8,7 @@
 #include "foundation/PictureInfo.h"
 #include "output/PrinterFile.h"
 #include "output/print/InkTestPage.h"
+#include "platform/ui/Shell.h"
 #include "platform/gfx/DeviceContext.h"
 #include "tests/document/ProductTestSupport.h"
 
@@ -87,6 +88,30 @@ TEST(InkTestPage, NothingIsPrintedWithoutA4AndTheSliderKeepsItsRange) {
   EXPECT_FALSE(PrintInkTestPage(nullptr));
   const std::pair<int, int> levels[] = {{-5, 0}, {0, 0}, {1, 1}, {37, 37}, {74, 74}, {75, 75}, {120, 75}};
   for (const auto& [position, stored] : levels) EXPECT_EQ(ClampInkSaving(position), stored) << position;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PrinterWebPages, ValuesArePercentEncodedAndOnlyWebAddressesOpen) {
+  std::vector<std::string> opened;
+  kv::SetOpenAddressHandlerForTesting([&](const std::string& address) {
+    opened.push_back(address);
+    return 42;
+  });
+  EXPECT_EQ(FillWebAddress("https://tinte.example/suche?drucker=%s", {"HP LaserJet 4/5 & \"Co\"; rm -rf ~"}),
+            "https://tinte.example/suche?drucker=HP%20LaserJet%204%2F5%20%26%20%22Co%22%3B%20rm%20-rf%20~");
+  EXPECT_EQ(FillWebAddress("HTTP://papier.example/info/%d/%s.html?rabatt=10%%", {"905", "Sta-12 34"}),
+            "HTTP://papier.example/info/905/Sta-12%2034.html?rabatt=10%");
+  // A printf format gets no say: unknown conversions stay text, missing values are empty.
+  EXPECT_EQ(FillWebAddress("https://x.example/%n%x/%s/%s", {"a"}), "https://x.example/%n%x/a/");
+  for (const char* refused : {"", "file:///etc/passwd?%s", "javascript:alert(%s)", "/usr/bin/xterm %s", "%s"})
+    EXPECT_FALSE(OpenWebAddress(refused, {"https://boese.example"})) << refused;
+  EXPECT_TRUE(opened.empty());
+  EXPECT_TRUE(OpenWebAddress("https://tinte.example/%s", {"Ä"}));
+  EXPECT_EQ(opened, std::vector<std::string>{"https://tinte.example/%C3%84"});
+  kv::SetOpenAddressHandlerForTesting({});
 }
 
 }  // namespace
