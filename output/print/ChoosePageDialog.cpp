@@ -1,7 +1,6 @@
 #include "output/print/ChoosePageDialog.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "output/PrinterPageType.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -63,30 +63,6 @@ const DialogTemplate kChoosePageTemplate{
      {IDCANCEL, "BUTTON", "Abbrechen", 129, 80, 50, 14, BS_PUSHBUTTON | WS_TABSTOP}}};
 const kv::DialogTemplateRegistration kChoosePageRegistration(IDD_CHOOSE_PAGE, kChoosePageTemplate);
 
-std::string TrimmedText(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-std::string LowerText(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return text;
-}
-
-// The text with each "%s" replaced by the next value, in order; the values are taken as
-// they are, never as a format.
-std::string WithValues(const std::string& text, const std::vector<std::string>& values) {
-  std::string result;
-  size_t next = 0, from = 0;
-  for (size_t at = text.find("%s"); at != std::string::npos; at = text.find("%s", from)) {
-    result += text.substr(from, at - from);
-    if (next < values.size()) result += values[next++];
-    from = at + 2;
-  }
-  return result + text.substr(from);
-}
-
 int TenthsOf(float centimetres) { return int(std::trunc(double(centimetres) * 100)); }
 
 }  // namespace
@@ -105,7 +81,7 @@ BOOL CPageMappingWarning::OnInitDialog() {
 
 CChoosePageDialog::CChoosePageDialog(const std::string& formatName, CWnd* parent)
     : CDialog(IDD_CHOOSE_PAGE, parent),
-      m_strMessage(WithValues(kv::LoadString(kIdsUnsupportedFormat), {formatName})),
+      m_strMessage(FillTextValues(kv::LoadString(kIdsUnsupportedFormat), {formatName})),
       m_strFormat(formatName) {}
 
 void CChoosePageDialog::DoDataExchange(CDataExchange* dx) {
@@ -128,14 +104,14 @@ BOOL CChoosePageDialog::OnInitDialog() {
     return TRUE;
   }
   for (size_t i = 0; i < names.size() && i < ids.size(); ++i) {
-    const int index = m_PaperList.AddString(TrimmedText(names[i]));
+    const int index = m_PaperList.AddString(kv::Trim(names[i]));
     if (index >= 0) m_PaperList.SetItemData(index, ids[i]);
   }
-  const std::string wanted = LowerText(TrimmedText(m_strFormat));
+  const std::string wanted = kv::ToLower(kv::Trim(m_strFormat));
   if (m_PaperList.GetCount() > 0) {
     int chosen = 0;
     for (int i = 0; i < m_PaperList.GetCount(); ++i)
-      if (LowerText(m_PaperList.GetLBText(i)).rfind(wanted, 0) == 0) {
+      if (kv::ToLower(m_PaperList.GetLBText(i)).rfind(wanted, 0) == 0) {
         chosen = i;
         break;
       }
@@ -182,7 +158,7 @@ void CChoosePageDialog::OnOK() {
   }
   if (!IsPaperLargeEnough(uint16_t(m_nChosenId))) {
     const std::string text =
-        WithValues(kv::LoadString(kIdsFormatsDiffer), {m_pPageType ? m_pPageType->m_strPaperFormat : std::string(),
+        FillTextValues(kv::LoadString(kIdsFormatsDiffer), {m_pPageType ? m_pPageType->m_strPaperFormat : std::string(),
                                                         m_pPrinter->GetPrinterName(), m_strFormat});
     CPageMappingWarning warning(text, this);
     if (warning.DoModal() == IDCANCEL) return;

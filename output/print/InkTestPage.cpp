@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/PictureInfo.h"
+#include "output/PrintTexts.h"
 #include "output/PrinterObject.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -43,20 +44,6 @@ const kv::StringRegistrar kInkTestRegistrar(kInkTestTexts);
 
 constexpr uint16_t kPaperA4 = 9;
 constexpr int kMaskSize = 128;
-
-// A text of the table with its one "%s" or "%d" filled in.
-std::string TextWith(unsigned id, const std::string& value) {
-  std::string text = kv::LoadString(id);
-  for (const char* placeholder : {"%s", "%d"})
-    if (const size_t at = text.find(placeholder); at != std::string::npos) return text.replace(at, 2, value);
-  return text;
-}
-
-std::string Percent(int level) {
-  std::string text = kv::LoadString(kIdsInkTestSaving);
-  const size_t at = text.find("%d%%");
-  return at == std::string::npos ? text : text.replace(at, 4, std::to_string(level) + "%");
-}
 
 // Draws or measures a text in Arial of that height and weight.
 CRect InkText(CDC* dc, const std::string& text, const CPoint& at, int height, int weight, bool measure) {
@@ -134,7 +121,7 @@ bool PrintInkTestPage(CPrinterObject* target) {
   }
   const int dpi = target->GetDeviceCaps(LOGPIXELSY);
   const std::string product = kv::AppProduct();
-  const CRect title = InkText(dc, TextWith(kIdsInkTestTitle, product), CPoint(100, 30), dpi * 60 / 300, 700, false);
+  const CRect title = InkText(dc, FillTextValues(kv::LoadString(kIdsInkTestTitle), {product}), CPoint(100, 30), dpi * 60 / 300, 700, false);
   const int titleHeight = title.Height();
   const std::string subtitle = kv::LoadString(kIdsInkTestSubtitle);
   const int subtitleHeight = InkText(dc, subtitle, CPoint(100, 0), dpi * 32 / 300, 700, true).Height();
@@ -169,7 +156,7 @@ bool PrintInkTestPage(CPrinterObject* target) {
       const CRect setting = InkText(&row, kv::LoadString(kIdsInkTestSetting), CPoint(x, 10), dpi * 72 / 300, 700, false);
       InkText(&row, std::to_string(level) + "%", CPoint(setting.right + 10, 10), dpi * 72 / 300, 700, false);
       int y = 10 + setting.Height() + dpi * 30 / 300;
-      for (const std::string& line : {kv::LoadString(kIdsInkTestText), Percent(level), TextWith(kIdsInkTestReduces, product),
+      for (const std::string& line : {kv::LoadString(kIdsInkTestText), FillTextValues(kv::LoadString(kIdsInkTestSaving), {std::to_string(level)}), FillTextValues(kv::LoadString(kIdsInkTestReduces), {product}),
                                       kv::LoadString(kIdsInkTestMoney), kv::LoadString(kIdsInkTestCartridges)}) {
         const CRect drawn = InkText(&row, line, CPoint(x, y), dpi * 32 / 300, 700, false);
         y += drawn.Height() + dpi * 10 / 300;
@@ -192,32 +179,22 @@ bool PrintInkTestPage(CPrinterObject* target) {
 }
 
 std::string FillWebAddress(const std::string& addressTemplate, const std::vector<std::string>& values) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string address;
-  size_t next = 0;
-  for (size_t i = 0; i < addressTemplate.size(); ++i) {
-    const char c = addressTemplate[i];
-    const char following = i + 1 < addressTemplate.size() ? addressTemplate[i + 1] : '\0';
-    if (c == '%' && following == '%') {
-      address += '%';
-      ++i;
-    } else if (c == '%' && (following == 's' || following == 'd')) {
-      for (const unsigned char byte : next < values.size() ? values[next] : std::string()) {
-        const bool unreserved = (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
-        if (unreserved || byte == '-' || byte == '_' || byte == '.' || byte == '~') {
-          address += char(byte);
-        } else {
-          address += '%';
-          address += kHex[byte >> 4];
-          address += kHex[byte & 15];
-        }
+  const std::string address = FillTextValues(addressTemplate, values, [](const std::string& value) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const unsigned char byte : value) {
+      const bool unreserved = (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
+                              (byte >= 'a' && byte <= 'z') || byte == '-' || byte == '_' || byte == '.' || byte == '~';
+      if (unreserved) {
+        encoded += char(byte);
+      } else {
+        encoded += '%';
+        encoded += kHex[byte >> 4];
+        encoded += kHex[byte & 15];
       }
-      ++next;
-      ++i;
-    } else {
-      address += c;
     }
-  }
+    return encoded;
+  });
   const std::string lower = kv::ToLower(address);
   if (lower.rfind("http://", 0) != 0 && lower.rfind("https://", 0) != 0) return {};
   return address;
