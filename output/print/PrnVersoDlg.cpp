@@ -1,6 +1,10 @@
+// Two small parts of printing: the prompt before the back sides and the print dialog's
+// list of paper formats.
 #include "output/print/PrnVersoDlg.h"
 
 #include "foundation/PictureInfo.h"
+#include "output/PrinterPageType.h"
+#include "output/print/PrintPaperListBox.h"
 #include "platform/ui/PaintDC.h"
 
 namespace {
@@ -46,4 +50,12 @@ void CPrnVersoDlg::OnPaint() {
   CRect client;
   GetClientRect(&client);
   if (m_pPicture) m_pPicture->Draw(&dc, client, SRCCOPY, false);
+}
+
+// ---- the list of paper formats ----------------------------------------------------------
+
+std::string CPrintPaperListBox::GetToolTipText(int item) {
+  const auto* format = reinterpret_cast<const CPrinterPageType*>(GetItemDataPtr(item));
+  return format && format != reinterpret_cast<const CPrinterPageType*>(intptr_t(-1)) ? format->m_strDescription
+                                                                                       : std::string();
 }

@@ -14,6 +14,7 @@
 #include "output/PrinterInstalled.h"
 #include "output/PrinterPageType.h"
 #include "output/print/ChoosePageDialog.h"
+#include "output/print/PrintPaperListBox.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
@@ -213,6 +214,21 @@ TEST(PaperChoice, EveryShippedCategoryHasPaperFormatsThatFitTheirPaper) {
     }
   }
   EXPECT_GE(categories, 7);
+}
+
+TEST(PaperChoice, TheFormatListShowsAFormatsDescriptionAsItsTip) {
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, "Formate", WS_POPUP, CRect(0, 0, 200, 200), nullptr, 0));
+  CPrintPaperListBox list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 180, 180), &parent, 1202));
+  CPrinterPageType cards = CardsOnA4("Hoch");
+  cards.m_strDescription = "Visitenkarten 85 x 54 mm, 10 pro Bogen";
+  list.SetItemDataPtr(list.AddString("Visitenkarten"), &cards);
+  list.AddString("Ohne Format");
+  EXPECT_EQ(list.GetToolTipText(0), cards.m_strDescription);
+  EXPECT_EQ(list.GetToolTipText(1), "");
+  list.DestroyWindow();
+  parent.DestroyWindow();
 }
 
 }  // namespace
