@@ -197,6 +197,22 @@ class CPictureInfo {
                                                              const CPoint& centre, int percent,
                                                              const CPictureInfo* mask) const;
 
+  // --- Printing (PicturePrint.cpp) ------------------------------------------------------
+  // Stretches the packed bitmap `dib` (header, colour table, rows) into `dest` (device
+  // units) in one transfer; the large-units flag only shows in the log. The transfer's
+  // result: source rows drawn, or GDI_ERROR.
+  static int PrintStretch(CDC* dc, const CRect& dest, const BITMAPINFO* dib, bool largeUnits);
+  // Prints the part `visible` of the picture placed in `dest`, at most at 300 dots per
+  // inch: a device finer than 4/3 of that gets a copy scaled down first (mode 2 is the
+  // only mode there is).
+  void PrintVisiblePart(CDC* dc, const CRect& dest, const CRect& visible, int mode, bool largeUnits) const;
+  // A new 24-bit picture of width x height with this one stretched into it; null when
+  // this picture holds no data or the size is empty.
+  std::unique_ptr<CPictureInfo> StretchCopy(int width, int height) const;
+  // Draws the picture resampled to the rectangle's size through the outside library, or
+  // unresampled without it.
+  void DrawResampled(CDC* dc, const CRect& rect, uint32_t rop) const;
+
   // --- Regions (PictureRegion.cpp) -------------------------------------------------------
   // The pixels whose colour lies outside [key, key + tolerance] per channel (both 0x00RRGGBB
   // with blue in the low byte), as a region in picture pixels; null for an empty picture.

@@ -57,14 +57,6 @@ class PrintWaitCursor {
 // A side that prints something: objects, a background, design paper, a frame or a colour.
 bool IsPrintableSide(const CXmlSheet* side) { return side && !side->IsEmpty(); }
 
-// Steps of the progress bar while a side is rendered: its background, its frame and
-// each object.
-int SideProgressRange(const CXmlSheet* side) {
-  if (!side) return 0;
-  const bool ground = side->HasBackground() || side->HasDesignPaperBackground() || side->GetBackgroundColor() != 0xFFFFFF;
-  return (ground ? 1 : 0) + (side->HasFrame() ? 1 : 0) + int(side->GetObjectList().size());
-}
-
 // Physical sheets for `count` cards from position `first` on, `positions` to a sheet.
 int PhysicalSheets(int count, int first, int positions) {
   int sheets = 0;
@@ -78,6 +70,12 @@ int PhysicalSheets(int count, int first, int positions) {
 }
 
 }  // namespace
+
+int SideProgressRange(const CXmlSheet* side) {
+  if (!side) return 0;
+  const bool ground = side->HasBackground() || side->HasDesignPaperBackground() || side->GetBackgroundColor() != 0xFFFFFF;
+  return (ground ? 1 : 0) + (side->HasFrame() ? 1 : 0) + int(side->GetObjectList().size());
+}
 
 CPrintManager::CPrintManager() {
   if (!g_pPrintManager) g_pPrintManager = this;

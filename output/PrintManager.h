@@ -12,6 +12,7 @@
 #include "output/PrintSettings.h"
 
 class CBaseProject;
+class CDC;
 class CParticipant;
 class CPrinterPageType;
 class CPrintDlg;
@@ -19,13 +20,16 @@ class CPrjType;
 class CPrnSheetMemDC;
 class CWnd;
 class CXmlPage;
+class CXmlSheet;
 namespace kv {
 class ProjectCategory;
 }
 
 // Job flags besides those the targets read.
 constexpr uint32_t kPrintJobMirror = 0x01;   // "Spiegelverkehrt"
+constexpr uint32_t kPrintJobContour = 0x02;  // "Kontur drucken"
 constexpr uint32_t kPrintJobSerial = 0x04;   // "Seriendruck": one card per participant of the occasion
+constexpr uint32_t kPrintJobTurn = 0x10;     // "180° drehen"
 
 // One print job, filled by its owner (the print dialog) before it is printed.
 struct _tPRINT_INFO {
@@ -57,6 +61,10 @@ bool PrintAbortProc(void* dc, int code);
 // Moves the bar of the progress window `progress` (any other window answers false): a
 // negative position steps it, any other value sets it; the bar is redrawn at once.
 bool StepProgress(CWnd* progress, int position);
+
+// Steps of the progress bar while a side is rendered: its background, its frame and
+// each object.
+int SideProgressRange(const CXmlSheet* side);
 
 using ParticipantList = std::vector<CParticipant*>;
 
@@ -123,6 +131,16 @@ class CPrintManager {
   int m_nLastFirst = 1;
   bool m_bMotifAdded = false;
 
+  // The calibration of the chosen printer in whole millimetres: what the user measured
+  // for lines printed 10 mm from the paper's edges. 10 is no shift; 0 leaves that axis
+  // unshifted.
+  void SetPrintOffset(int x, int y) {
+    m_fPrintOffsetX = float(x);
+    m_fPrintOffsetY = float(y);
+  }
+  float GetPrintOffsetX() const { return m_fPrintOffsetX; }
+  float GetPrintOffsetY() const { return m_fPrintOffsetY; }
+
   // ---- printing ---------------------------------------------------------------------
   // Prints the whole job on its target, every physical sheet as a document of its own.
   // A job that fails after it started is reported to the user once, unless they
@@ -134,6 +152,14 @@ class CPrintManager {
   // A new rendering of the side for printing, owned by the caller; null on failure.
   CPrnSheetMemDC* CreateSheetMemDC(CXmlPage* page, int side, bool sizeDiffers, _tPRINT_INFO* job,
                                    CPrintDlg* progress);
+
+  // ---- the print preview --------------------------------------------------------------
+  // Draws physical sheet `sheetIndex` of the job as it will come out of the printer into
+  // `dc`, whose mapping works in tenths of a millimetre of the paper: every card position
+  // filled with side `side` rendered at `zoom` (pixels per tenth of a millimetre), with
+  // counters, shape clip and contour. The counters and the participant record are as
+  // before afterwards. False without context, job, paper type or sheet.
+  bool RenderSheetPreview(CDC* dc, _tPRINT_INFO* job, int side, int sheetIndex, double zoom);
 
   // ---- the print list: motifs of one format mixed on the positions of a sheet ---------
   // True when printing may go on with the list; asks to start a new list when the format
@@ -216,6 +242,8 @@ class CPrintManager {
   int m_nNewMotifPending = 0;
   int m_nSideFlags = 3;
   bool m_bBackSidePass = false;
+  float m_fPrintOffsetX = 0;
+  float m_fPrintOffsetY = 0;
   std::function<CBaseProject*()> m_currentProject;
   kv::ProjectCategory* m_pListCategory = nullptr;
   int m_nListPrjTypeId = -1;

@@ -25,6 +25,8 @@
 #include "foundation/Resample.h"
 #include "foundation/Xml.h"
 #include "output/PrintManager.h"
+#include "output/print/CardPrinting.h"
+#include "output/print/ChoosePageDialog.h"
 #include "pageobjects/ShapeMgr.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -304,6 +306,8 @@ bool CPavrinoApp::InitInstance() {
   m_pPrintManager->LoadSettings();
   m_pPrintManager->GetPrinterMappingList().LoadSynonyms();
   m_pPrintManager->SetCurrentProjectSource([this] { return GetCurrentProject(); });
+  m_pPrintManager->SetJobParts(std::make_unique<CCardPrinting>(*m_pPrintManager));
+  m_pPrintManager->GetPrinterMappingList().SetPaperChooser(ChoosePaperForFormat);
   WriteLog("Start-up: print manager\n");
 
   // 15. The data CD of a compact installation.

@@ -11,6 +11,7 @@
 
 #include "platform/Text.h"
 #include "platform/gfx/DeviceContext.h"
+#include "platform/ui/GermanNumbers.h"
 #include "platform/ui/ControlSupport.h"
 #include "platform/ui/ProgressCtrl.h"
 #include "platform/ui/SliderCtrl.h"
@@ -789,3 +790,30 @@ void RegisterProgressClass() { RegisterClassObject(std::make_unique<ProgressClas
 void RegisterTabClass() { RegisterClassObject(std::make_unique<TabClass>()); }
 
 }  // namespace kv::ui
+
+// ---- decimal numbers in the user's German form ----------------------------------------------
+
+namespace kv {
+
+namespace {
+
+QLocale GermanDecimalLocale() {
+  QLocale locale(QLocale::German, QLocale::Germany);
+  locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+  return locale;
+}
+
+}  // namespace
+
+std::string FormatGermanDecimal(double value, int decimals) {
+  return GermanDecimalLocale().toString(value, 'f', decimals).toStdString();
+}
+
+bool ParseGermanDecimal(const std::string& text, double& value) {
+  bool ok = false;
+  const double parsed = GermanDecimalLocale().toDouble(QString::fromStdString(text).trimmed(), &ok);
+  if (ok) value = parsed;
+  return ok;
+}
+
+}  // namespace kv

@@ -133,4 +133,24 @@ inline std::string StartWithDefaultQueue(PrivateScheduler& scheduler, const Sche
   return log.empty() ? "the scheduler did not start" : log;
 }
 
+// What a test without the scheduler says when it skips.
+constexpr char kNoSchedulerReason[] =
+    "the print scheduler and the PDF printer's driver are not installed (tools/setup.sh installs them)";
+
+// A scheduler with its PDF queue as the default queue for the length of a test; `failure`
+// is empty when both work. The scheduler stops and the test's programs forget it at the end.
+struct TestQueue {
+  SchedulerRoot root;
+  PrivateScheduler scheduler{root.path};
+  std::string failure = StartWithDefaultQueue(scheduler, root);
+  ~TestQueue() {
+    scheduler.Stop();
+    unsetenv("CUPS_SERVER");
+  }
+  fs::path Job() const { return scheduler.Output() / "job.pdf"; }
+  // Waits for the queue's job file; the scheduler's log when it does not come.
+  std::string WaitForJob() const { return WaitForFile(Job()) ? std::string() : ReadFile(root.path / "log/error_log"); }
+};
+
 }  // namespace kv::test
+

@@ -1,0 +1,466 @@
+#include "output/print/CardPrinting.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "albums/UserMgr.h"
+#include "document/BaseProject.h"
+#include "document/KVCategory.h"
+#include "document/ShapeMetafile.h"
+#include "document/XmlPage.h"
+#include "document/XmlSheet.h"
+#include "document/XmlSheetDraw.h"
+#include "document/XmlProject.h"
+#include "document/XmlSheetDrawPrint.h"
+#include "foundation/Log.h"
+#include "foundation/PictureInfo.h"
+#include "output/PrintDlg.h"
+#include "output/PrintTexts.h"
+#include "output/PrinterPageType.h"
+#include "output/print/PrnVersoDlg.h"
+#include "pageobjects/DrawPoly.h"
+#include "pageobjects/DrawRect.h"
+#include "pageobjects/DrawText.h"
+#include "pageobjects/DrawTextInfo.h"
+#include "pageobjects/OutputRendering.h"
+#include "platform/StringTable.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/GdiObjects.h"
+#include "platform/gfx/Region.h"
+#include "platform/ui/Wnd.h"
+
+namespace {
+
+// Adds 0.5 away from zero and truncates.
+int RoundAway(double value) { return int(value < 0 ? value - 0.5 : value + 0.5); }
+
+// Centimetres of a paper format in tenths of a millimetre.
+int TenthsOfMm(float centimetres) { return RoundAway(double(centimetres) * 100.0); }
+
+// Device pixels of a length in tenths of a millimetre.
+int CardDevicePx(int tenths, int dpi) { return RoundAway(double(tenths) * dpi / 254.0); }
+
+// The rectangle reflected through the paper (a half turn of the sheet), not normalised.
+CRect TurnedOnPaper(const CRect& rect, const CSize& physical, const CRect& printable) {
+  return CRect(physical.cx - rect.left - 2 * printable.left, physical.cy - rect.top - 2 * printable.top,
+               physical.cx - rect.right - 2 * printable.left, physical.cy - rect.bottom - 2 * printable.top);
+}
+
+// The overfill widens by `overfill` percent of the size, half of it on each side.
+int OverfillShift(int size, int overfill) { return int(std::trunc(double(size) * overfill / 200.0 + 0.5)); }
+
+CRect WithOverfill(CRect rect, int overfill) {
+  if (overfill == 0) return rect;
+  const int dx = OverfillShift(rect.Width(), overfill), dy = OverfillShift(rect.Height(), overfill);
+  rect.InflateRect(dx, dy);
+  return rect;
+}
+
+// The directly drawn objects and the tiles of a rendered side.
+int SheetElements(const CPrnSheetMemDC* plan) {
+  return plan ? int(plan->GetObjects().size() + plan->GetBandImages().size()) : 0;
+}
+
+void ShowProgress(CPrintDlg* progress, unsigned text, int range) {
+  if (!progress || !progress->GetSafeHwnd()) return;
+  progress->SetText(kv::LoadString(text));
+  progress->m_Progress.SetRange32(0, range);
+  progress->m_Progress.SetStep(1);
+  progress->m_Progress.SetPos(0);
+}
+
+// Rendering steps reported to the progress window.
+class PrintProgressBar : public kv::PrintProgress {
+ public:
+  explicit PrintProgressBar(CPrintDlg* progress) : progress_(progress) {}
+  void Step() override { StepProgress(progress_, -1); }
+
+ private:
+  CPrintDlg* progress_;
+};
+
+// The clip of a card to the product's shape, selected while it lives.
+class CardShapeClip {
+ public:
+  CardShapeClip(CDC* dc, CKVCategory* category, const CRect& card, bool mirrored) : dc_(dc) {
+    if (!dc || !category || !category->HasShape() || card.IsRectEmpty()) return;
+    const CSize size(mirrored ? -card.Width() : card.Width(), card.Height());
+    if (!category->HasShapeRegion(size) && !category->BuildShapeRegion(size, 0xFFFFFF)) return;
+    const CRgn* shape = category->GetShape()->GetRegion(size);
+    if (!shape || region_.CopyRgn(shape) == ERROR_REGION) return;
+    region_.OffsetRgn(card.left, card.top);
+    selected_ = dc->SelectClipRgn(&region_) != ERROR_REGION;
+  }
+  ~CardShapeClip() {
+    if (selected_) dc_->SelectClipRgn(nullptr);
+  }
+  CardShapeClip(const CardShapeClip&) = delete;
+  CardShapeClip& operator=(const CardShapeClip&) = delete;
+
+ private:
+  CDC* dc_;
+  CRgn region_;
+  bool selected_ = false;
+};
+
+}  // namespace
+
+CardGrid::CardGrid(const CPrinterPageType& paper)
+    : left(TenthsOfMm(paper.m_fLeftMargin)),
+      top(TenthsOfMm(paper.m_fTopMargin)),
+      width(TenthsOfMm(paper.m_fWidth)),
+      height(TenthsOfMm(paper.m_fHeight)),
+      gapX(TenthsOfMm(paper.m_fColumnGap)),
+      gapY(TenthsOfMm(paper.m_fRowGap)),
+      rows(paper.m_nRows),
+      columns(paper.m_nColumns) {}
+
+CKVCategory* CategoryOfPage(const CXmlPage* page) {
+  const CBaseProject* project = page ? page->GetProject() : nullptr;
+  return project ? dynamic_cast<CKVCategory*>(project->GetCategory()) : nullptr;
+}
+
+struct ParticipantRecordKeeper::Saved {
+  CParticipant record;
+};
+
+ParticipantRecordKeeper::ParticipantRecordKeeper() {
+  if (CUserMgr* users = CUserMgr::GetInstance()) {
+    m_saved = std::make_unique<Saved>();
+    m_saved->record.CopyFrom(*users->GetParticipant());
+  }
+}
+
+ParticipantRecordKeeper::~ParticipantRecordKeeper() {
+  CUserMgr* users = CUserMgr::GetInstance();
+  if (m_saved && users) users->GetParticipant()->CopyFrom(m_saved->record);
+}
+
+// ---- one sheet --------------------------------------------------------------------------
+
+bool CCardPrinting::BeginSheet(_tPRINT_INFO* job, SheetDevice& device, bool logged) {
+  CPrinterObject* target = job->pPrinter;
+  if (!target || !job->pPageType) return false;
+  target->Close();
+  if (!CreatePrinterDC(target, job)) return false;
+  device.target = target;
+  device.dc = target->GetDC();
+  device.dpiX = target->GetDeviceCaps(LOGPIXELSX);
+  device.dpiY = target->GetDeviceCaps(LOGPIXELSY);
+  const CSize printable(target->GetDeviceCaps(HORZRES), target->GetDeviceCaps(VERTRES));
+  device.physical = CSize(target->GetDeviceCaps(PHYSICALWIDTH), target->GetDeviceCaps(PHYSICALHEIGHT));
+  // A file target has no unprintable margin: its printable area is the paper.
+  if (device.physical.cx <= 0 || device.physical.cy <= 0) device.physical = printable;
+  if (!device.dc || device.dpiX <= 0 || device.dpiY <= 0 || printable.cx <= 0 || printable.cy <= 0) return false;
+
+  CPoint origin(std::max(0, target->GetDeviceCaps(PHYSICALOFFSETX)), std::max(0, target->GetDeviceCaps(PHYSICALOFFSETY)));
+  const float offsetX = m_manager.GetPrintOffsetX(), offsetY = m_manager.GetPrintOffsetY();
+  if (offsetX != 0) origin.x += int(std::trunc((offsetX - 10) * device.dpiX / 25.4 + 0.5));
+  if (offsetY != 0) origin.y += int(std::trunc((offsetY - 10) * device.dpiY / 25.4 + 0.5));
+  device.printable = CRect(origin, printable);
+
+  DOCINFO info;
+  info.lpszDocName = "Doc";
+  const int doc = target->StartDoc(info);
+  if (logged) {
+    if (doc < 1) WriteLog("CPrintManager: StartDoc failed. Error = %d\n", doc);
+    else WriteLog("CPrintManager: StartDoc succeeded\n");
+  }
+  if (doc < 1) return false;
+  const int page = target->StartPage();
+  if (logged) {
+    if (page < 1) WriteLog("CPrintManager: StartPage failed. Error = %d\n", page);
+    else WriteLog("CPrintManager: StartPage succeeded\n");
+  }
+  if (page < 1) {
+    target->AbortDoc();
+    return false;
+  }
+  const CardGrid grid(*job->pPageType);
+  device.cardPx = CSize(CardDevicePx(grid.width, device.dpiX), CardDevicePx(grid.height, device.dpiY));
+  return true;
+}
+
+bool CCardPrinting::EndSheet(const SheetDevice& device, CPrintDlg* progress) {
+  CPrinterObject* target = device.target;
+  if (target->EndPage() < 0) {
+    target->AbortDoc();
+    return false;
+  }
+  if (progress && progress->IsCancelled()) {
+    target->AbortDoc();
+    return false;
+  }
+  return target->EndDoc() >= 0;
+}
+
+bool CCardPrinting::PlaceCard(_tPRINT_INFO* job, CXmlPage* page, int sideIndex, const SheetDevice& device,
+                              const CPoint& position, CPrintDlg* progress) {
+  int x = CardDevicePx(position.x, device.dpiX);
+  const int y = CardDevicePx(position.y, device.dpiY);
+  if (m_manager.IsBackSidePass() || (job->dwFlags & kPrintJobMirror)) x = device.physical.cx - x - device.cardPx.cx;
+  PrintCard(job, page, sideIndex, device, CPoint(x - device.printable.left, y - device.printable.top), progress);
+  // Esc in the progress window ends the job after the card.
+  if (PrintAbortProc(nullptr, 0)) return true;
+  device.target->AbortDoc();
+  return false;
+}
+
+bool CCardPrinting::RenderInto(_tPRINT_INFO* job, CXmlPage* page, int sideIndex, CPrintDlg* progress) {
+  delete job->pSheetDC;
+  job->pSheetDC = nullptr;
+  ShowProgress(progress, kIdsRenderingSide, SideProgressRange(page->GetSheet(sideIndex)));
+  job->pSheetDC = m_manager.CreateSheetMemDC(page, sideIndex, false, job, progress);
+  return job->pSheetDC != nullptr;
+}
+
+bool CCardPrinting::PrintSheet(_tPRINT_INFO* job, int sideIndex, int s, int* cardCount) {
+  WriteLog("CPrintManager: Start print sheet\n");
+  if (!job || !job->pPageType || !job->pSheet) return false;
+  SheetDevice device;
+  if (!BeginSheet(job, device, true)) return false;
+  CPrintDlg* progress = &CPrintManager::GetProgressDialog();
+  CXmlPage* page = job->pSheet;
+  CXmlSheet* side = page->GetSheet(sideIndex);
+  const bool counters = side && side->HasCounter();
+  if (!counters && progress->GetSafeHwnd()) {
+    progress->m_Progress.SetRange32(0, SheetElements(job->pSheetDC) * job->nLast);
+    progress->m_Progress.SetStep(1);
+  }
+  const CardGrid grid(*job->pPageType);
+  for (int r = 0; r < grid.rows && grid.columns * (r + s * grid.rows) < job->nLast; ++r)
+    for (int c = 0; c < grid.columns; ++c) {
+      const int p = c + grid.columns * (r + s * grid.rows);
+      if (p < job->nFirst - 1) continue;
+      if (p >= job->nLast) break;
+      if (counters) {
+        if (!RenderInto(job, page, sideIndex, progress)) break;
+        side->AdvanceCounters(1);
+        if (cardCount) ++*cardCount;
+        ShowProgress(progress, kIdsPrintingCards, SheetElements(job->pSheetDC));
+      }
+      if (!job->pSheetDC) break;
+      const bool goOn = PlaceCard(job, page, sideIndex, device, grid.At(r, c), progress);
+      if (counters) {
+        delete job->pSheetDC;
+        job->pSheetDC = nullptr;
+      }
+      if (!goOn) return false;
+    }
+  return EndSheet(device, progress);
+}
+
+bool CCardPrinting::PrintCards(_tPRINT_INFO* job, int sideIndex, int s) {
+  const std::vector<CXmlPage*>& list = m_manager.GetPrintList();
+  if (!job || !job->pPageType || list.empty() || !m_manager.GetMotifPages()) return false;
+  SheetDevice device;
+  if (!BeginSheet(job, device, false)) return false;
+  CPrintDlg* progress = &CPrintManager::GetProgressDialog();
+  const CardGrid grid(*job->pPageType);
+
+  // The entries of the sheets before, and of the positions left free on the first sheet,
+  // still count their counters.
+  size_t next = 0;
+  CXmlPage* previous = nullptr;
+  const int skip = std::max(0, s * grid.Positions() - job->nFirst + 1);
+  for (; next < list.size() && int(next) < skip; ++next) {
+    CXmlPage* page = list[next];
+    if (page != previous) page->ResetCounters();
+    previous = page;
+    if (CXmlSheet* side = page->GetSheet(sideIndex)) side->AdvanceCounters(1);
+  }
+  delete job->pSheetDC;
+  job->pSheetDC = nullptr;
+
+  for (int r = 0; r < grid.rows && next < list.size(); ++r)
+    for (int c = 0; c < grid.columns && next < list.size(); ++c) {
+      const int p = c + grid.columns * (r + s * grid.rows);
+      if (p < job->nFirst - 1) continue;
+      CXmlPage* page = list[next++];
+      CXmlSheet* side = page->GetSheet(sideIndex);
+      if (page == previous) {
+        if (side && side->HasCounter()) {
+          delete job->pSheetDC;
+          job->pSheetDC = nullptr;
+        }
+      } else {
+        delete job->pSheetDC;
+        job->pSheetDC = nullptr;
+        page->ResetCounters();
+      }
+      previous = page;
+      if (!job->pSheetDC && !RenderInto(job, page, sideIndex, progress)) break;
+      if (side) side->AdvanceCounters(1);
+      ShowProgress(progress, kIdsPrintingCards, SheetElements(job->pSheetDC));
+      if (!PlaceCard(job, page, sideIndex, device, grid.At(r, c), progress)) {
+        delete job->pSheetDC;
+        job->pSheetDC = nullptr;
+        return false;
+      }
+    }
+  delete job->pSheetDC;
+  job->pSheetDC = nullptr;
+  return EndSheet(device, progress);
+}
+
+bool CCardPrinting::PrintParticipantSheet(_tPRINT_INFO* job, int sideIndex, const ParticipantList* participants,
+                                          int s) {
+  CXmlPage* page = job ? job->pSheet : m_manager.GetSheet();
+  const auto* project = page ? dynamic_cast<const CXmlProject*>(page->GetProject()) : nullptr;
+  if (!job || !participants || !project || !project->GetUser()) return false;
+  SheetDevice device;
+  if (!BeginSheet(job, device, false)) return false;
+  CPrintDlg* progress = &CPrintManager::GetProgressDialog();
+  // The cards show the participants; afterwards the user manager holds the user's own
+  // record again, so that nothing saved later takes the last participant's data.
+  ParticipantRecordKeeper keeper;
+  const CardGrid grid(*job->pPageType);
+  size_t index = size_t(s) * size_t(grid.Positions());
+  CUserMgr* users = CUserMgr::GetInstance();
+  for (int r = 0; r < grid.rows && index < participants->size(); ++r)
+    for (int c = 0; c < grid.columns && index < participants->size(); ++c) {
+      const CParticipant* participant = (*participants)[index++];
+      if (participant && users) users->SetParticipant(participant);
+      if (!RenderInto(job, page, sideIndex, progress)) {
+        if (device.target->EndPage() >= 0) device.target->EndDoc();
+        return false;
+      }
+      if (progress->GetSafeHwnd()) progress->m_Progress.SetRange32(0, SheetElements(job->pSheetDC) * job->nLast);
+      const bool goOn = PlaceCard(job, page, sideIndex, device, grid.At(r, c), progress);
+      delete job->pSheetDC;
+      job->pSheetDC = nullptr;
+      if (!goOn) return false;
+      CXmlSheet* side = page->GetSheet(sideIndex);
+      if (side && side->HasCounter()) page->AdvanceCounters(1);
+    }
+  return EndSheet(device, progress);
+}
+
+// ---- one card ---------------------------------------------------------------------------
+
+void CCardPrinting::PrintCard(_tPRINT_INFO* job, CXmlPage* page, int sideIndex, const SheetDevice& device,
+                              const CPoint& origin, CPrintDlg* progress) {
+  WriteLog("CPrintManager: Start print card\n");
+  CSize physical;
+  if (!job || !page || !page->GetSheet(sideIndex) || !device.dc || !device.target->GetPhysicalSize(physical)) return;
+  CDC* dc = device.dc;
+  const CRect clip(0, 0, device.printable.Width(), device.printable.Height());
+  const int overfill = job->nOverfill;
+  const bool turn = (job->dwFlags & kPrintJobTurn) != 0;
+  CKVCategory* category = CategoryOfPage(page);
+
+  // The card with its overfill, turned with the sheet, is clipped to the product's shape.
+  CRect card = WithOverfill(CRect(origin, device.cardPx), overfill);
+  if (turn) {
+    card = TurnedOnPaper(card, device.physical, device.printable);
+    card.NormalizeRect();
+  }
+  CardShapeClip shapeClip(dc, category, card, sideIndex == 1);
+
+  // The device rectangle of a rectangle of the side.
+  const auto toDevice = [&](CRect rect) {
+    rect.NormalizeRect();
+    const double w = rect.Width() * double(job->fScaleX) * device.dpiX / 254.0;
+    const double h = rect.Height() * double(job->fScaleY) * device.dpiY / 254.0;
+    const double x = rect.left * double(job->fScaleX) * device.dpiX / 254.0 + origin.x;
+    const double y = rect.top * double(job->fScaleY) * device.dpiY / 254.0 + origin.y;
+    return WithOverfill(CRect(RoundAway(x), RoundAway(y), RoundAway(x + w), RoundAway(y + h)), overfill);
+  };
+
+  CPrnSheetMemDC* plan = job->pSheetDC;
+  if (plan) {
+    const CRect cardRect(origin, device.cardPx);
+    for (const auto& object : plan->GetObjects()) {
+      CRect rect = toDevice(object->GetRect());
+      if (auto* text = dynamic_cast<CDrawText*>(object.get()))
+        text->PrintText(dc, &rect, origin.x, origin.y, job->fScaleX, job->fScaleY, cardRect, overfill);
+      else if (auto* info = dynamic_cast<CDrawTextInfo*>(object.get()))
+        info->PrintContent(dc, &rect, origin.x, origin.y, job->fScaleX, job->fScaleY, cardRect, overfill);
+      else if (auto* shape = dynamic_cast<CDrawRect*>(object.get()))
+        shape->PrintShape(dc, rect);
+      else if (auto* poly = dynamic_cast<CDrawPoly*>(object.get()))
+        poly->PrintShape(dc, origin, CSize(OverfillShift(rect.Width(), overfill), OverfillShift(rect.Height(), overfill)));
+      StepProgress(progress, -1);
+    }
+
+    for (const auto& tile : plan->GetBandImages()) {
+      if (!tile.image || tile.deviceRect.IsRectEmpty()) {
+        StepProgress(progress, -1);
+        continue;
+      }
+      // The side was rendered at one pixel per tenth of a millimetre.
+      CRect rect = toDevice(tile.deviceRect);
+      CRect visible;
+      if (!visible.IntersectRect(rect, clip)) {
+        StepProgress(progress, -1);
+        continue;
+      }
+      std::unique_ptr<CPictureInfo> copy;
+      CPictureInfo* picture = tile.image.get();
+      if (job->dwFlags & kPrintJobMirror) {
+        copy = picture->Flip(1);
+        if (copy) picture = copy.get();
+      }
+      if (turn) {
+        rect = TurnedOnPaper(rect, device.physical, device.printable);
+        rect.NormalizeRect();
+        if (!visible.IntersectRect(rect, clip)) {
+          StepProgress(progress, -1);
+          continue;
+        }
+        if (auto turned = picture->Flip(2)) {
+          copy = std::move(turned);
+          picture = copy.get();
+        }
+      }
+      if (job->dwFlags & kPrintJobGrayscale) picture->MakeGrayscale();
+      picture->PrintVisiblePart(dc, rect, visible, 2, true);
+      StepProgress(progress, -1);
+    }
+  }
+
+  // The contour line on top, turned and mirrored with the card.
+  if (category && (job->dwFlags & kPrintJobContour) && category->LoadContour() && category->GetContour()) {
+    CRect line = WithOverfill(CRect(origin, device.cardPx), overfill);
+    if (job->dwFlags & kPrintJobMirror) std::swap(line.left, line.right);
+    if (turn) line = TurnedOnPaper(line, device.physical, device.printable);
+    if (sideIndex % 2 == 1) std::swap(line.left, line.right);
+    category->GetContour()->Draw(dc, line, CMetafile::kFitStretchDefault);
+  }
+}
+
+// ---- rendering a side -------------------------------------------------------------------
+
+std::unique_ptr<CPrnSheetMemDC> CCardPrinting::CreateSheetMemDC(CXmlPage* page, int sideIndex, bool sizeDiffers,
+                                                                _tPRINT_INFO* job, CPrintDlg* progress) {
+  if (!page || !job) return nullptr;
+  const CSize size = page->GetSize();
+  if (size.cx <= 0 || size.cy <= 0) return nullptr;
+  CDC memory;
+  CBitmap bitmap;
+  if (!memory.CreateCompatibleDC(nullptr) || !bitmap.CreateCompatibleBitmap(&memory, size.cx, size.cy)) return nullptr;
+  CBitmap* old = memory.SelectObject(&bitmap);
+  const int oldMode = memory.SetStretchBltMode(COLORONCOLOR);
+  PrintProgressBar bar(progress);
+  std::unique_ptr<CPrnSheetMemDC> plan;
+  {
+    kv::OutputRenderingScope printing;
+    plan = page->RenderSheetForPrint(&memory, &memory, sideIndex, sizeDiffers, job->dwFlags & kPrintJobMirror,
+                                     job->bPlaceholders != 0, job->dwFlags & kPrintJobTurn,
+                                     job->dwFlags & kPrintJobGrayscale, &bar);
+  }
+  memory.SetStretchBltMode(oldMode);
+  memory.SelectObject(old);
+  return plan;
+}
+
+bool CCardPrinting::ConfirmBackSide() {
+  CPrnVersoDlg prompt;
+  return prompt.DoModal() != IDCANCEL;
+}
+
+const ParticipantList* CCardPrinting::LoadParticipants() {
+  // The occasions and their participants are not kept by this program yet: without an
+  // occasion there is nobody to print for.
+  return nullptr;
+}

@@ -1,0 +1,575 @@
+// Card printing on the real targets: a paper format's cards placed on each physical
+// sheet of the PDF target and of a print scheduler's queue, with mirroring, the half
+// turn, grey levels, overfill, calibration and the product's shape and contour; the
+// pages are read back with the PDF tools.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+#include "albums/UserMgr.h"
+#include "document/CategoryKinds.h"
+#include "document/KVCategory.h"
+#include "document/PrjType.h"
+#include "document/XmlPage.h"
+#include "document/XmlSheet.h"
+#include "foundation/ExtMgr.h"
+#include "foundation/PictureInfo.h"
+#include "output/PrintManager.h"
+#include "output/PrinterFile.h"
+#include "output/PrinterPageType.h"
+#include "output/print/CardPrinting.h"
+#include "output/print/PrnVersoDlg.h"
+#include "pageobjects/DrawCounter.h"
+#include "pageobjects/DrawRect.h"
+#include "platform/MessageBox.h"
+#include "platform/Settings.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/GdiObjects.h"
+#include "platform/ui/UiTest.h"
+#include "tests/document/DocumentTestSupport.h"
+#include "tests/document/ProductTestSupport.h"
+#include "tests/output/PdfTestSupport.h"
+#include "tests/output/PrintTestSupport.h"
+#include "tests/output/PrivateScheduler.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kv::test::Quote;
+
+constexpr COLORREF kCardColor = RGB(30, 90, 200);
+constexpr COLORREF kMarkColor = RGB(230, 40, 30);
+
+// A product of the given size in tenths of a millimetre, one sheet of paper per project.
+class SizedCategory : public kv::ProjectCategory {
+ public:
+  SizedCategory(CSize size, bool verso) : size_(size), verso_(verso) {}
+  bool IsVerso() const override { return verso_; }
+  std::vector<int> GetUnitIds() const override { return {100}; }
+  CSize GetSize(int) const override { return size_; }
+  std::string GetContourFullPath(int) const override { return {}; }
+  std::string GetPreviewExtension() const override { return "jpg"; }
+  CSize GetPreviewSize() const override { return CSize(85, 54); }
+  std::unique_ptr<CXmlProject> CreateEmptyProject() const override {
+    auto project = std::make_unique<CXmlProject>();
+    project->SetCategory(const_cast<SizedCategory*>(this));
+    return project;
+  }
+
+ private:
+  CSize size_;
+  bool verso_;
+};
+
+// A PDF target whose file dialog answers from a list; cancelled when it runs out.
+class CardPdfTarget : public CPrinterPDF {
+ public:
+  std::vector<std::string> answers;
+
+ protected:
+  std::optional<std::string> AskFileName(const std::string&, const std::string&) override {
+    if (next_ >= answers.size()) return std::nullopt;
+    return answers[next_++];
+  }
+
+ private:
+  size_t next_ = 0;
+};
+
+// One page of a PDF rendered by poppler's tool into RGB rows.
+struct PageRaster {
+  int width = 0, height = 0;
+  std::string pixels;
+  bool Load(const fs::path& pdf, int page, int dpi, const fs::path& work) {
+    const fs::path stem = work / ("page" + std::to_string(page));
+    kv::test::Tool("pdftoppm -r " + std::to_string(dpi) + " -singlefile -f " + std::to_string(page) + " -l " +
+                   std::to_string(page) + " " + Quote(pdf) + " " + Quote(stem));
+    // Read in one piece: the page is tens of megabytes at 300 dpi.
+    std::ifstream in(stem.string() + ".ppm", std::ios::binary);
+    std::string bytes(size_t(fs::file_size(stem.string() + ".ppm")), '\0');
+    in.read(bytes.data(), std::streamsize(bytes.size()));
+    int maxval = 0, consumed = 0;
+    if (std::sscanf(bytes.c_str(), "P6 %d %d %d%n", &width, &height, &maxval, &consumed) != 3) return false;
+    pixels = bytes.substr(size_t(consumed) + 1);
+    return pixels.size() >= size_t(width) * size_t(height) * 3;
+  }
+  // Pixels of a length in tenths of a millimetre across and down a page of that size: the
+  // page's own scale, whatever the page box rounded.
+  int X(double tenths, int paperWidth) const { return int(tenths * width / paperWidth + 0.5); }
+  int Y(double tenths, int paperHeight) const { return int(tenths * height / paperHeight + 0.5); }
+  const uint8_t* At(int x, int y) const {
+    return reinterpret_cast<const uint8_t*>(pixels.data()) + (size_t(y) * size_t(width) + size_t(x)) * 3;
+  }
+  bool White(int x, int y) const {
+    const uint8_t* p = At(x, y);
+    return p[0] > 235 && p[1] > 235 && p[2] > 235;
+  }
+  bool Near(int x, int y, COLORREF color, int tolerance = 40) const {
+    const uint8_t* p = At(x, y);
+    return std::abs(p[0] - GetRValue(color)) <= tolerance && std::abs(p[1] - GetGValue(color)) <= tolerance &&
+           std::abs(p[2] - GetBValue(color)) <= tolerance;
+  }
+  // Where runs of non-white pixels start and end along a row or a column.
+  std::vector<std::pair<int, int>> Runs(int fixed, bool alongRow) const {
+    std::vector<std::pair<int, int>> runs;
+    const int n = alongRow ? width : height;
+    int start = -1;
+    for (int i = 0; i <= n; ++i) {
+      const bool ink = i < n && !(alongRow ? White(i, fixed) : White(fixed, i));
+      if (ink && start < 0) start = i;
+      if (!ink && start >= 0) {
+        runs.emplace_back(start, i);
+        start = -1;
+      }
+    }
+    return runs;
+  }
+};
+
+int Pages(const fs::path& pdf) {
+  const std::string info = kv::test::Tool("pdfinfo " + Quote(pdf));
+  return std::atoi(kv::test::PdfInfoField(info, "Pages").c_str());
+}
+
+// Device pixels at `dpi` of a length in tenths of a millimetre.
+int Px(double tenths, int dpi) { return int(tenths * dpi / 254.0 + 0.5); }
+
+// Business cards of 85 x 54 mm, 2 x 5 on A4, the right margin twice the left one.
+void BusinessCards(CPrinterPageType& paper) {
+  paper.m_strProducer = "Standard";
+  paper.m_strPaperFormat = "A4";
+  paper.m_strOrientation = "Hoch";
+  paper.m_fWidth = 8.5f;
+  paper.m_fHeight = 5.4f;
+  paper.m_fLeftMargin = 1.0f;
+  paper.m_fTopMargin = 0.95f;
+  paper.m_fColumnGap = 1.0f;
+  paper.m_fRowGap = 0.2f;
+  paper.m_nRows = 5;
+  paper.m_nColumns = 2;
+}
+
+// A counter that notes the value it shows each time it is drawn.
+class NotingCounter : public CDrawCounter {
+ public:
+  NotingCounter(const CRect& rect, std::vector<int>* shown) : CDrawCounter(rect), shown_(shown) {}
+  void AdvanceCounter(int n) override { value_ += n; }
+  void ResetCounter() override { value_ = 0; }
+  bool DrawInClip(const CRect&, CDC*) override {
+    shown_->push_back(value_);
+    return true;
+  }
+  void Draw(CDC*, const CRect&, bool) override { shown_->push_back(value_); }
+  int Value() const { return value_; }
+
+ private:
+  std::vector<int>* shown_;
+  int value_ = 0;
+};
+
+// The preview of a sheet drawn into a bitmap of `pixels`, mapped to the paper's tenths of
+// a millimetre.
+struct PreviewCanvas {
+  CDC dc;
+  CBitmap bitmap;
+  CBitmap* old = nullptr;
+  CSize pixels;
+  PreviewCanvas(const CSize& paper, const CSize& px) : pixels(px) {
+    dc.CreateCompatibleDC(nullptr);
+    bitmap.CreateCompatibleBitmap(&dc, px.cx, px.cy);
+    old = dc.SelectObject(&bitmap);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(paper.cx, paper.cy);
+    dc.SetViewportExt(px.cx, px.cy);
+  }
+  ~PreviewCanvas() { dc.SelectObject(old); }
+  // Runs of non-white pixels along row y.
+  std::vector<std::pair<int, int>> Runs(int y) {
+    dc.Flush();
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof(header);
+    header.biWidth = pixels.cx;
+    header.biHeight = pixels.cy;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    const size_t stride = (size_t(pixels.cx) * 3 + 3) & ~size_t(3);
+    std::vector<uint8_t> rows(stride * size_t(pixels.cy));
+    bitmap.GetDIBits(0, pixels.cy, rows.data(), header);
+    const uint8_t* row = rows.data() + size_t(pixels.cy - 1 - y) * stride;
+    std::vector<std::pair<int, int>> runs;
+    int start = -1;
+    for (int x = 0; x <= pixels.cx; ++x) {
+      const bool ink = x < pixels.cx && (row[x * 3] < 236 || row[x * 3 + 1] < 236 || row[x * 3 + 2] < 236);
+      if (ink && start < 0) start = x;
+      if (!ink && start >= 0) {
+        runs.emplace_back(start, x);
+        start = -1;
+      }
+    }
+    return runs;
+  }
+};
+
+class CardPrintingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host_.LoadPlugins(KV_BIN_DIR);
+    kv::SettingsStore::Instance().WriteProfileInt("Settings", "PdfOpenPrintout", 0);
+    BusinessCards(paper_);
+    manager_.SetJobParts(std::make_unique<CCardPrinting>(manager_));
+    UseSide(project_.GetPage(0));
+    job_.pPageType = &paper_;
+    job_.nFirst = 1;
+    job_.nLast = 10;
+  }
+  void TearDown() override { delete job_.pSheetDC; }
+
+  // The job prints `page`, a card-sized side: no scaling between side and card.
+  void UseSide(CXmlPage* page) {
+    for (int i = 0; i < page->GetSheetCount(); ++i) page->GetSheet(i)->SetBackgroundColor(kCardColor);
+    job_.pSheet = page;
+    job_.fScaleX = job_.fScaleY = 1;
+  }
+  // A mark in the top-left corner of the side shows which way a card lies.
+  static void AddMark(CXmlSheet* side) {
+    auto mark = std::make_unique<CDrawRect>(CRect(0, 0, 300, 200));
+    mark->SetFill(true);
+    mark->SetFillColor(kMarkColor);
+    side->AddObject(std::move(mark), false);
+  }
+  // One card of `size` on A6 at `left`, `top` (centimetres).
+  void OneCardOnA6(double left, double top) {
+    paper_.m_strPaperFormat = "A6";
+    paper_.m_nRows = paper_.m_nColumns = 1;
+    paper_.m_fLeftMargin = float(left);
+    paper_.m_fTopMargin = float(top);
+    job_.nLast = 1;
+  }
+
+  // Prints the job on a PDF target into files named in order; the paths.
+  std::vector<fs::path> PrintToPdf(const std::vector<std::string>& names) {
+    CardPdfTarget pdf;
+    EXPECT_TRUE(pdf.Initialize(""));
+    std::vector<fs::path> files;
+    for (const std::string& name : names) {
+      files.push_back(dir_ / name);
+      pdf.answers.push_back(files.back().string());
+    }
+    job_.pPrinter = &pdf;
+    EXPECT_TRUE(manager_.Print(&job_));
+    job_.pPrinter = nullptr;
+    return files;
+  }
+  // The top-left corner of the business card in row r, column c, tenths of a millimetre.
+  static CPoint CardCorner(int r, int c) { return CPoint(100 + c * (850 + 100), 95 + r * (540 + 20)); }
+  // Checks that the cards' edges lie where the format puts them, within a pixel.
+  static void ExpectBusinessCards(const PageRaster& page, const std::vector<int>& rows, int tolerance) {
+    for (int r : rows) {
+      const int y = page.Y(CardCorner(r, 0).y + 270, 2970);
+      const auto runs = page.Runs(y, true);
+      ASSERT_EQ(runs.size(), 2u) << "row " << r;
+      for (int c = 0; c < 2; ++c) {
+        EXPECT_NEAR(runs[size_t(c)].first, page.X(CardCorner(r, c).x, 2100), tolerance) << r << "," << c;
+        EXPECT_NEAR(runs[size_t(c)].second, page.X(CardCorner(r, c).x + 850, 2100), tolerance) << r << "," << c;
+        EXPECT_TRUE(page.Near(page.X(CardCorner(r, c).x + 40, 2100), y, kCardColor));
+      }
+    }
+    for (int c = 0; c < 2; ++c) {
+      const auto runs = page.Runs(page.X(CardCorner(0, c).x + 425, 2100), false);
+      ASSERT_EQ(runs.size(), rows.size());
+      for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_NEAR(runs[i].first, page.Y(CardCorner(rows[i], c).y, 2970), tolerance) << rows[i] << "," << c;
+        EXPECT_NEAR(runs[i].second, page.Y(CardCorner(rows[i], c).y + 540, 2970), tolerance) << rows[i] << "," << c;
+      }
+    }
+  }
+
+  kv::test::TempDir dir_;
+  CExtMgr host_;
+  kv::MessageRecorder messages_;
+  SizedCategory category_{CSize(850, 540), false};
+  CXmlProject project_{&category_};
+  CPrinterPageType paper_;
+  CPrintManager manager_;
+  _tPRINT_INFO job_;
+};
+
+TEST_F(CardPrintingTest, TenCardsOfATwoByFiveFormatLieOnOnePageWhereTheFormatPutsThem) {
+  const auto files = PrintToPdf({"karten.pdf"});
+  ASSERT_TRUE(fs::exists(files[0]));
+  EXPECT_EQ(Pages(files[0]), 1);
+  kv::test::ExpectQpdfCheckPasses(files[0]);
+  PageRaster page;
+  ASSERT_TRUE(page.Load(files[0], 1, 300, dir_.Path()));
+  ExpectBusinessCards(page, {0, 1, 2, 3, 4}, 1);
+  EXPECT_TRUE(messages_.Messages().empty());
+
+  // The preview at the same scale has the cards where the printed page has them.
+  PageRaster small;
+  ASSERT_TRUE(small.Load(files[0], 1, 100, dir_.Path()));
+  PreviewCanvas preview(CSize(2100, 2970), CSize(small.width, small.height));
+  ASSERT_TRUE(manager_.RenderSheetPreview(&preview.dc, &job_, 0, 0, double(small.width) / 2100));
+  for (int r = 0; r < 5; ++r) {
+    const int y = small.Y(CardCorner(r, 0).y + 270, 2970);
+    const auto printed = small.Runs(y, true), previewed = preview.Runs(y);
+    ASSERT_EQ(previewed.size(), printed.size()) << r;
+    for (size_t i = 0; i < printed.size(); ++i) {
+      EXPECT_NEAR(previewed[i].first, printed[i].first, 1) << r;
+      EXPECT_NEAR(previewed[i].second, printed[i].second, 1) << r;
+    }
+  }
+}
+
+TEST_F(CardPrintingTest, CountersRunOnFromCardToCardAndSheetToSheetAndEveryCopyIsAlike) {
+  // Small labels of 45 x 25 mm, 2 x 5 on A6.
+  SizedCategory labels{CSize(450, 250), false};
+  CXmlProject project{&labels};
+  UseSide(project.GetPage(0));
+  paper_.m_strPaperFormat = "A6";
+  paper_.m_fWidth = 4.5f;
+  paper_.m_fHeight = 2.5f;
+  paper_.m_fLeftMargin = 0.5f;
+  paper_.m_fTopMargin = 0.5f;
+  paper_.m_fColumnGap = 0.5f;
+  paper_.m_fRowGap = 0.3f;
+  std::vector<int> shown;
+  auto counter = std::make_unique<NotingCounter>(CRect(100, 100, 300, 200), &shown);
+  NotingCounter* noted = counter.get();
+  project.GetPage(0)->GetSheet(0)->AddObject(std::move(counter), false);
+  job_.nLast = 11;
+  job_.nCopies = 2;
+  PrintToPdf({"z1.pdf", "z2.pdf", "z3.pdf", "z4.pdf"});
+  std::vector<int> expected;
+  for (int copy = 0; copy < 2; ++copy)
+    for (int i = 0; i < 10; ++i) expected.push_back(i);
+  expected.insert(expected.end(), {10, 10});
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(noted->Value(), 0);
+
+  // The preview of the second sheet, the first one starting at position 3: its first
+  // card shows the ninth value; afterwards the counter is where it was.
+  shown.clear();
+  job_.nFirst = 3;
+  job_.nLast = 12;
+  PreviewCanvas preview(CSize(1050, 1480), CSize(105, 148));
+  ASSERT_TRUE(manager_.RenderSheetPreview(&preview.dc, &job_, 0, 1, 0.1));
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front(), 8);
+  EXPECT_EQ(noted->Value(), 0);
+}
+
+TEST_F(CardPrintingTest, FirstPositionThreeWithTenCardsMakesTwoDocuments) {
+  job_.nFirst = 3;
+  job_.nLast = 12;
+  const auto files = PrintToPdf({"eins.pdf", "zwei.pdf"});
+  ASSERT_TRUE(fs::exists(files[1]));
+  PageRaster first, second;
+  ASSERT_TRUE(first.Load(files[0], 1, 60, dir_.Path()));
+  ASSERT_TRUE(second.Load(files[1], 1, 60, dir_.Path()));
+  const auto filled = [](const PageRaster& page, int p) {
+    const CPoint corner = CardCorner(p / 2, p % 2);
+    return !page.White(page.X(corner.x + 425, 2100), page.Y(corner.y + 270, 2970));
+  };
+  for (int p = 0; p < 10; ++p) {
+    EXPECT_EQ(filled(first, p), p >= 2) << "sheet 1, position " << p;
+    EXPECT_EQ(filled(second, p), p < 2) << "sheet 2, position " << p;
+  }
+}
+
+TEST_F(CardPrintingTest, MirrorTurnAndGreyChangeWhereAndHowTheCardsPrint) {
+  AddMark(project_.GetPage(0)->GetSheet(0));
+  OneCardOnA6(0.5, 0.95);
+  struct Case {
+    uint32_t flags;
+    bool mirrored, turned;
+  };
+  for (const Case& c : {Case{0, false, false}, Case{kPrintJobMirror, true, false}, Case{kPrintJobTurn, false, true},
+                        Case{kPrintJobGrayscale, false, false}}) {
+    SCOPED_TRACE(c.flags);
+    job_.dwFlags = c.flags;
+    const auto files = PrintToPdf({"lage" + std::to_string(c.flags) + ".pdf"});
+    PageRaster page;
+    ASSERT_TRUE(page.Load(files[0], 1, 100, dir_.Path()));
+    // Where the card lies on the paper and where its mark is.
+    int left = 50, top = 95;
+    if (c.mirrored) left = 1050 - left - 850;
+    if (c.turned) {
+      left = 1050 - left - 850;
+      top = 1480 - top - 540;
+    }
+    const bool markRight = c.mirrored || c.turned, markBottom = c.turned;
+    const int markX = left + (markRight ? 850 - 40 : 40), markY = top + (markBottom ? 540 - 40 : 40);
+    const int farX = left + (markRight ? 40 : 850 - 40), farY = top + (markBottom ? 40 : 540 - 40);
+    const CPoint mark(page.X(markX, 1050), page.Y(markY, 1480)), far(page.X(farX, 1050), page.Y(farY, 1480));
+    const auto row = page.Runs(page.Y(top + 270, 1480), true);
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_NEAR(row[0].first, page.X(left, 1050), 1);
+    if (c.flags == kPrintJobGrayscale) {
+      for (int y = 0; y < page.height; y += 3)
+        for (int x = 0; x < page.width; x += 3) {
+          const uint8_t* p = page.At(x, y);
+          ASSERT_LE(std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}), 2) << x << "," << y;
+        }
+      EXPECT_FALSE(page.White(mark.x, mark.y));
+      EXPECT_NE(page.At(mark.x, mark.y)[0], page.At(far.x, far.y)[0]);
+      continue;
+    }
+    EXPECT_TRUE(page.Near(mark.x, mark.y, kMarkColor));
+    EXPECT_TRUE(page.Near(far.x, far.y, kCardColor));
+  }
+}
+
+TEST_F(CardPrintingTest, BackSidesMirrorThePositionsButNotTheCards) {
+  SizedCategory twoSided{CSize(850, 540), true};
+  CXmlProject project{&twoSided};
+  UseSide(project.GetPage(0));
+  AddMark(project.GetPage(0)->GetSheet(1));
+  OneCardOnA6(0.5, 0.95);
+  job_.nSides = 2;  // the backs alone: no prompt
+  const auto files = PrintToPdf({"rueckseite.pdf"});
+  PageRaster page;
+  ASSERT_TRUE(page.Load(files[0], 1, 100, dir_.Path()));
+  const int left = 1050 - 50 - 850;
+  const auto row = page.Runs(page.Y(95 + 270, 1480), true);
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_NEAR(row[0].first, page.X(left, 1050), 1);
+  EXPECT_TRUE(page.Near(page.X(left + 40, 1050), page.Y(95 + 40, 1480), kMarkColor));
+  EXPECT_TRUE(page.Near(page.X(left + 810, 1050), page.Y(95 + 500, 1480), kCardColor));
+}
+
+TEST_F(CardPrintingTest, OverfillWidensTheCardAndCalibrationMovesIt) {
+  // One card of 10 x 5 cm on the PDF target, which has 254 pixels per inch.
+  SizedCategory wide{CSize(1000, 500), false};
+  CXmlProject project{&wide};
+  UseSide(project.GetPage(0));
+  OneCardOnA6(2, 3);
+  paper_.m_strOrientation = "Quer";  // 148 x 105 mm
+  paper_.m_fWidth = 10;
+  paper_.m_fHeight = 5;
+  struct Case {
+    int overfill, calibrationX, calibrationY;
+    int left, width, top;
+  };
+  for (const Case& c : {Case{5, 0, 0, 175, 1050, 287}, Case{0, 12, 10, 200 - 20, 1000, 300},
+                        Case{0, 10, 8, 200, 1000, 300 + 19}}) {
+    SCOPED_TRACE(testing::Message() << c.overfill << " " << c.calibrationX << " " << c.calibrationY);
+    job_.nOverfill = c.overfill;
+    manager_.SetPrintOffset(c.calibrationX, c.calibrationY);
+    const auto files = PrintToPdf({"kalibriert.pdf"});
+    PageRaster page;
+    ASSERT_TRUE(page.Load(files[0], 1, 254, dir_.Path()));
+    const auto row = page.Runs(page.Y(c.top + 200, 1050), true);
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_NEAR(row[0].first, page.X(c.left, 1480), 1);
+    EXPECT_NEAR(row[0].second - row[0].first, page.X(c.width, 1480), 1);
+    const auto column = page.Runs(page.X(c.left + 500, 1480), false);
+    ASSERT_EQ(column.size(), 1u);
+    EXPECT_NEAR(column[0].first, page.Y(c.top, 1050), 1);
+  }
+}
+
+TEST_F(CardPrintingTest, TheRoundLabelKeepsItsCornersWhiteAndGetsItsContourOnAsked) {
+  kv::test::DataFolders folders(KV_BIN_DIR);
+  std::unique_ptr<CPrjType> type = kv::CreatePrjType((fs::path(KV_BIN_DIR) / "Types" / "Drucksachen.zip").string());
+  ASSERT_NE(type, nullptr);
+  CKVCategory* label = type->FindCategoryByName("CD-Etikett rund");
+  ASSERT_NE(label, nullptr);
+  ASSERT_TRUE(label->LoadShape());
+  std::unique_ptr<CXmlProject> project = label->CreateProject();
+  ASSERT_NE(project, nullptr);
+  UseSide(project->GetPage(0));
+  // One label of 11.7 cm on A5.
+  paper_.m_strPaperFormat = "A5";
+  paper_.m_fWidth = paper_.m_fHeight = 11.7f;
+  paper_.m_fLeftMargin = 1.55f;
+  paper_.m_fTopMargin = 2.0f;
+  paper_.m_nRows = paper_.m_nColumns = 1;
+  job_.nLast = 1;
+  int contourInk[2] = {0, 0};
+  for (int contour = 0; contour < 2; ++contour) {
+    job_.dwFlags = contour ? kPrintJobContour : 0;
+    const auto files = PrintToPdf({"etikett" + std::to_string(contour) + ".pdf"});
+    PageRaster page;
+    ASSERT_TRUE(page.Load(files[0], 1, 100, dir_.Path()));
+    const int left = page.X(155, 1480), top = page.Y(200, 2100), size = page.X(1170, 1480);
+    EXPECT_TRUE(page.White(left + 3, top + 3));
+    EXPECT_TRUE(page.White(left + size - 4, top + size - 4));
+    EXPECT_TRUE(page.White(left + size / 2, top + size / 2));  // the hole
+    EXPECT_TRUE(page.Near(left + size / 2, top + size / 8, kCardColor));
+    for (int y = top; y < top + size; ++y)
+      for (int x = left; x < left + size; ++x)
+        contourInk[contour] += !page.White(x, y) && !page.Near(x, y, kCardColor, 60);
+  }
+  EXPECT_GT(contourInk[1], contourInk[0] + 100);
+}
+
+TEST_F(CardPrintingTest, SchedulerQueueGetsTheCardsWhereThePdfTargetHasThem) {
+  if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
+  kv::test::TestQueue testQueue;
+  ASSERT_TRUE(testQueue.failure.empty()) << testQueue.failure;
+  kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_HRESOLUTION", 300);
+  kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_VRESOLUTION", 300);
+  ASSERT_EQ(manager_.LoadPrinters(true), 0);
+  ASSERT_TRUE(manager_.SelectPrinterByName(kv::test::kQueue));
+  job_.pPrinter = manager_.GetCurrentPrinter();
+  ASSERT_TRUE(manager_.Print(&job_));
+  const fs::path out = testQueue.Job();
+  const std::string waited = testQueue.WaitForJob();
+  ASSERT_TRUE(waited.empty()) << waited;
+  EXPECT_EQ(Pages(out), 1);
+  PageRaster page;
+  ASSERT_TRUE(page.Load(out, 1, 300, testQueue.root.path));
+  // The queue's filters resample the page once more: the edges within a quarter of a
+  // millimetre.
+  ExpectBusinessCards(page, {0, 1, 2, 3, 4}, 3);
+  EXPECT_TRUE(messages_.Messages().empty());
+  kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_HRESOLUTION", 600);
+  kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_VRESOLUTION", 600);
+}
+
+TEST(CardPrintingParts, SerialPrintGivesTheUserManagerItsOwnParticipantBack) {
+  kv::test::TempDir dir;
+  CUserMgr users;
+  users.GetParticipant()->SetFieldValueAt(1, "Eigene");
+  CParticipant anna, ben;
+  anna.SetFieldValueAt(1, "Anna");
+  ben.SetFieldValueAt(1, "Ben");
+  {
+    ParticipantRecordKeeper keeper;
+    users.SetParticipant(&anna);
+    users.SetParticipant(&ben);
+    EXPECT_EQ(users.GetParticipant()->GetFieldValueAt(1), "Ben");
+  }
+  EXPECT_EQ(users.GetParticipant()->GetFieldValueAt(1), "Eigene");
+}
+
+TEST(CardPrintingParts, BackSidePromptShowsThePictureAndCancelSkipsTheBack) {
+  kv::test::DataFolders folders(KV_BIN_DIR);  // the picture beside the program
+  CPrintManager manager;
+  CCardPrinting parts(manager);
+  kv::uitest::Picture shown;
+  kv::uitest::WhenModal([&] {
+    CWnd* prompt = CWnd::GetActiveWindow();
+    ASSERT_NE(prompt, nullptr);
+    shown = kv::uitest::Grab(prompt, true);
+    kv::uitest::SavePng(shown, kv::uitest::ArtefactFolder() / "PrnVersoDlg.png");
+    kv::uitest::Key(VK_ESCAPE);
+  });
+  EXPECT_FALSE(parts.ConfirmBackSide());
+  EXPECT_EQ(shown.width, CPrnVersoDlg::kWidth);
+  EXPECT_EQ(shown.height, CPrnVersoDlg::kHeight);
+  // The picture fills the area: white paper around the drawing with its orange arrow.
+  int paper = 0, arrow = 0;
+  for (COLORREF pixel : shown.pixels) {
+    paper += pixel == RGB(255, 255, 255);
+    arrow += pixel == RGB(0xe6, 0x7e, 0x22);
+  }
+  EXPECT_GT(paper, shown.width * shown.height / 2);
+  EXPECT_GT(arrow, 1000);
+  kv::uitest::WhenModal([] { kv::uitest::Key(VK_RETURN); });
+  EXPECT_TRUE(parts.ConfirmBackSide());
+}
+
+}  // namespace
