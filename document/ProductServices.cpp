@@ -53,7 +53,7 @@ ProductServices& GetProductServices() { return g_services ? *g_services : BuiltI
 
 std::string GetPrjTypeFolder(const CPrjType* type) {
   if (!type) return {};
-  return GetProductServices().GetDataPath() + type->GetDataPath();
+  return type->GetServices().GetDataPath() + type->GetDataPath();
 }
 
 fs::path DataFileRelative(const std::string& dataPath) {
