@@ -153,9 +153,9 @@ CKVObjMgr* CKVObjMgr::Of(const CKVObj* obj) {
   return Instance();
 }
 
-kv::AlbumItemSource& CKVObjMgr::GetPageItemSource() const { return *m_pageItems; }
-kv::StencilItemSource& CKVObjMgr::GetStencilItemSource() const { return *m_stencilItems; }
-kv::SideResources& CKVObjMgr::GetSideResources() const { return *m_sideResources; }
+kv::SideResources* CKVObjMgr::GetSideResources() const { return m_sideResources.get(); }
+kv::AlbumItemSource* CKVObjMgr::GetAlbumItemSource() const { return m_pageItems.get(); }
+kv::StencilItemSource* CKVObjMgr::GetStencilItemSource() const { return m_stencilItems.get(); }
 
 std::string CKVObjMgr::ProfileString(const std::string& name) const {
   if (auto value = m_settings.GetValue(kv::Hive::CurrentUser, m_settings.ProfileKey("Settings"), name))

@@ -59,10 +59,6 @@ class CKVObjMgr : public kv::ProductServices, public CKVObjOwner {
   // (null when none is running).
   static CKVObjMgr* Of(const CKVObj* obj);
 
-  // The services through which page objects, stencils and sides reach this manager's items.
-  kv::AlbumItemSource& GetPageItemSource() const;
-  kv::StencilItemSource& GetStencilItemSource() const;
-  kv::SideResources& GetSideResources() const;
 
   // Builds the resource types in their fixed order; kinds without install type are absent.
   bool LoadResTypes();
@@ -85,6 +81,10 @@ class CKVObjMgr : public kv::ProductServices, public CKVObjOwner {
   const std::list<CPrjType*>& GetPrjTypeList() const { return m_prjTypes; }
   int GetPrjTypeCount() const { return int(m_prjTypes.size()); }
   CPrjType* FindPrjType(int id) const override;
+  // This manager's own, bound to it.
+  kv::SideResources* GetSideResources() const override;
+  kv::AlbumItemSource* GetAlbumItemSource() const override;
+  kv::StencilItemSource* GetStencilItemSource() const override;
   // The project type whose templates or projects carry this extension (without dot).
   CPrjType* FindPrjTypeByTplExt(const std::string& extension) const;
   CPrjType* FindPrjTypeByPrjExt(const std::string& extension) const;

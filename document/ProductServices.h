@@ -21,6 +21,11 @@ class CResType;
 
 namespace kv {
 
+class AlbumItemSource;
+class ProjectCategory;
+class SideResources;
+class StencilItemSource;
+
 class ProductServices {
  public:
   virtual ~ProductServices() = default;
@@ -43,11 +48,25 @@ class ProductServices {
   // The box category previews are fitted into, in pixels: the application's preview size
   // (settings "preview_width" and "preview_height", 250 by 250 when not set).
   virtual CSize GetPreviewBoxSize() const;
+  // Through these the sides, page objects and stencils of projects of the manager's
+  // categories reach its album items; null for the ones the program installed.
+  virtual SideResources* GetSideResources() const { return nullptr; }
+  virtual AlbumItemSource* GetAlbumItemSource() const { return nullptr; }
+  virtual StencilItemSource* GetStencilItemSource() const { return nullptr; }
 };
 
 // Null puts the built-in answers back.
 void SetProductServices(ProductServices* services);
 ProductServices& GetProductServices();
+
+// What a project asks: the services of its category's project type (see
+// CPrjType::GetServices), the program's without category or type.
+const ProductServices& ServicesOf(const ProjectCategory* category);
+// The item services of a project of the category: its manager's, else the program's
+// installed ones (null when there are none).
+SideResources* SideResourcesOf(const ProjectCategory* category);
+AlbumItemSource* AlbumItemSourceOf(const ProjectCategory* category);
+StencilItemSource* StencilItemSourceOf(const ProjectCategory* category);
 
 // The folder of a project type's data in data-file form: the data path followed by the
 // type's data path. Empty for no type.

@@ -96,11 +96,6 @@ std::string DecodeProjectText(const std::string& value) {
   return DecodeBase64TextToUtf8(value);
 }
 
-const ProductServices& ProjectServices(const ProjectCategory* category) {
-  const auto* own = dynamic_cast<const CKVCategory*>(category);
-  return own ? own->GetServices() : GetProductServices();
-}
-
 bool ResolveProjectKind(const XmlElement& root, const ProductServices& services, CPrjType*& type,
                         CKVCategory*& category, bool& named) {
   named = false;
@@ -153,7 +148,7 @@ bool CXmlProject::ReadProperties(const XmlElement& root) {
   CKVCategory* category = nullptr;
   bool named = false;
   // Resolved first, so an unknown kind leaves every property as it was.
-  if (!kv::ResolveProjectKind(root, kv::ProjectServices(m_pCategory), type, category, named)) return false;
+  if (!kv::ResolveProjectKind(root, kv::ServicesOf(m_pCategory), type, category, named)) return false;
 
   SetVersion(GetAttributeText(root, "version"));
   SetTitle(kv::DecodeProjectText(GetAttributeText(root, "title")));
@@ -187,7 +182,7 @@ bool CXmlProject::Load(const std::string& path, bool initialize, bool quiet) {
   CPrjType* type = nullptr;
   CKVCategory* category = nullptr;
   bool named = false;
-  if (!kv::ResolveProjectKind(root, kv::ProjectServices(m_pCategory), type, category, named)) {
+  if (!kv::ResolveProjectKind(root, kv::ServicesOf(m_pCategory), type, category, named)) {
     ShowUnknownKind(path);
     return false;
   }

@@ -15,7 +15,6 @@ class CXmlProject;
 namespace kv {
 
 class ProductServices;
-class ProjectCategory;
 
 // True when the file exists and may not be written (no owner write permission, or no
 // write access for this user). Nothing is changed.
@@ -40,8 +39,6 @@ bool ReadProjectIndex(const std::string& path, std::unique_ptr<ZipReader>& archi
 // types are those `services` know.
 bool ResolveProjectKind(const XmlElement& root, const ProductServices& services, CPrjType*& type,
                         CKVCategory*& category, bool& named);
-// The services a project asks: those of its category's type, else the program's.
-const ProductServices& ProjectServices(const ProjectCategory* category);
 
 // The text of "index.xml" for the project; the user element only with `withUser`.
 bool BuildProjectIndex(const CXmlProject& project, bool withUser, std::string& text);

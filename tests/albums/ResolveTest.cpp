@@ -12,9 +12,13 @@
 #include "document/PrjType.h"
 #include "document/SideResources.h"
 #include "document/TemplateAlbum.h"
+#include "document/XmlPage.h"
+#include "document/XmlProject.h"
+#include "document/XmlSheet.h"
 #include "editor/StencilItem.h"
 #include "foundation/ZipArchive.h"
 #include "pageobjects/AlbumItems.h"
+#include "pageobjects/DrawClipart.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "tests/support/TestSupport.h"
@@ -219,16 +223,17 @@ TEST(ResolveTest, TheOlderManagerTakesOverWhenTheNewerGoes) {
     star[i] = (dir / ("medium" + n) / ("Daten" + n) / "Clipart/Stern.bmp").string();
     kv::test::WriteFile(star[i], "m");
     kv::test::WriteFile(kv::InstalledDataFolder() / ("Daten" + n) / "Karten/Category.dat",
-                        "<categories><category id=\"1\" name=\"Karte " + n + "\"/></categories>");
+                        "<categories><category id=\"1\" name=\"Karte " + n +
+                            "\"><SHEETS><SHEET id=\"0\"/></SHEETS></category></categories>");
     mgr[i] = std::make_unique<CKVObjMgr>(settings[i].get());
     ASSERT_TRUE(mgr[i]->LoadResTypes());
   }
   auto installed = [&](int i) {
     EXPECT_EQ(CKVObjMgr::Instance(), mgr[i].get());
     EXPECT_EQ(&kv::GetProductServices(), mgr[i].get());
-    EXPECT_EQ(kv::GetSideResources(), &mgr[i]->GetSideResources());
-    EXPECT_EQ(kv::GetAlbumItemSource(), &mgr[i]->GetPageItemSource());
-    EXPECT_EQ(kv::GetStencilItemSource(), &mgr[i]->GetStencilItemSource());
+    EXPECT_EQ(kv::GetSideResources(), mgr[i]->GetSideResources());
+    EXPECT_EQ(kv::GetAlbumItemSource(), mgr[i]->GetAlbumItemSource());
+    EXPECT_EQ(kv::GetStencilItemSource(), mgr[i]->GetStencilItemSource());
     EXPECT_NE(kv::CreateItemRegistry(), nullptr);
     // A page object's clipart comes from the installed manager's medium.
     auto clipart = kv::CreateAlbumItem<kv::ClipartItem>(3, "\\Stern.bmp", true);
@@ -239,7 +244,7 @@ TEST(ResolveTest, TheOlderManagerTakesOverWhenTheNewerGoes) {
   installed(1);
   // Each manager's own sources answer with its own medium, whichever is installed.
   for (int i = 0; i < 2; ++i) {
-    std::unique_ptr<kv::AlbumItem> made = mgr[i]->GetPageItemSource().CreateFromUrl(3, "\\Stern.bmp", true);
+    std::unique_ptr<kv::AlbumItem> made = mgr[i]->GetAlbumItemSource()->CreateFromUrl(3, "\\Stern.bmp", true);
     auto* obj = dynamic_cast<CKVObj*>(made.get());
     ASSERT_NE(obj, nullptr);
     EXPECT_EQ(obj->GetFilePath(), star[i]);
@@ -260,6 +265,24 @@ TEST(ResolveTest, TheOlderManagerTakesOverWhenTheNewerGoes) {
   ASSERT_FALSE(used.empty());
   for (CResType* resType : used) EXPECT_EQ(resType, mgr[0]->FindResType(resType->GetId()));
   EXPECT_EQ(category->Clone()->GetResourceEntries().size(), category->GetResourceEntries().size());
+  // A side of a project of that category reads the items of its objects through it too.
+  {
+    CXmlProject project(category);
+    ASSERT_GT(project.GetPageCount(), 0);
+    CXmlSheet* side = project.GetPage(0)->GetSheet(0);
+    ASSERT_NE(side, nullptr);
+    EXPECT_EQ(side->GetStencilItemSource(), mgr[0]->GetStencilItemSource());
+    kv::test::WriteFile(dir / "side.xml",
+                        "<sheet><objects><object type=\"clipart\" id=\"1\"><properties>"
+                        "<clipart path=\"\\Stern.bmp\" relpath=\"true\"/></properties></object></objects></sheet>");
+    XmlDocument doc = LoadXmlDocument((dir / "side.xml").string());
+    side->ReadXml(GetRootElement(doc));
+    auto* clipart = dynamic_cast<CDrawClipart*>(side->GetObjectAt(0));
+    ASSERT_NE(clipart, nullptr);
+    auto* obj = dynamic_cast<CKVObj*>(clipart->GetItem());
+    ASSERT_NE(obj, nullptr);
+    EXPECT_EQ(obj->GetFilePath(), star[0]);
+  }
 
   mgr[1].reset();
   installed(0);
