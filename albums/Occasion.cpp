@@ -37,20 +37,11 @@ COccPrjType* MakeEntryOfAllCategories(CPrjType& type, COccasion& occasion) {
   return entry;
 }
 
-XmlElement OccChildByName(const XmlElement& element, const char* name) {
-  const XmlCollection children = GetChildren(element);
-  for (long i = 0; i < GetChildCount(children); ++i) {
-    XmlElement child = GetChildItem(children, i);
-    if (kv::EqualsNoCase(GetTagName(child), name)) return child;
-  }
-  return {};
-}
-
 // Every child of the container element `tag` of `element`, whatever its tag, read into a
 // new entry that `add` takes.
 template <typename Entry, typename Add>
 void ReadOccContainer(const XmlElement& element, const char* tag, Add add) {
-  const XmlCollection children = GetChildren(OccChildByName(element, tag));
+  const XmlCollection children = GetChildren(GetChildElement(element, tag));
   for (long i = 0; i < GetChildCount(children); ++i) {
     auto* entry = new Entry;
     entry->ReadXml(GetChildItem(children, i));
@@ -102,7 +93,7 @@ void COccTplFamily::ReadXml(const XmlElement& element) {
   GetAttribute(element, "path", m_strPath);
   GetAttributeBool(element, "customTplList", m_bCustomTplList);
   if (!m_bCustomTplList) return;
-  const XmlCollection children = GetChildren(OccChildByName(element, "customTplList"));
+  const XmlCollection children = GetChildren(GetChildElement(element, "customTplList"));
   for (long i = 0; i < GetChildCount(children); ++i) {
     std::string path;
     GetAttribute(GetChildItem(children, i), "path", path);
