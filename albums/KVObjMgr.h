@@ -59,7 +59,6 @@ class CKVObjMgr : public kv::ProductServices, public CKVObjOwner {
   // (null when none is running).
   static CKVObjMgr* Of(const CKVObj* obj);
 
-
   // Builds the resource types in their fixed order; kinds without install type are absent.
   bool LoadResTypes();
   bool IsAuthoringMode() const override { return m_bAuthoring; }

@@ -260,7 +260,7 @@ void COccPrjType::AddCategory(COccCategory* category) {
 }
 
 CPrjType* COccPrjType::FindPrjType() const {
-  const CKVObjMgr* manager = CKVObjMgr::Instance();
+  const CKVObjMgr* manager = m_pOccasion ? m_pOccasion->GetManager() : CKVObjMgr::Instance();
   return manager ? manager->FindPrjType(m_nId) : nullptr;
 }
 
@@ -296,11 +296,13 @@ void COccPrjType::ReadXml(const XmlElement& element) {
 
 COccasion::COccasion() = default;
 
-COccasion::COccasion(const std::string& path, const CKVObjMgr* manager) : m_strPath(path) {
+COccasion::COccasion(const std::string& path, const CKVObjMgr* manager) : m_strPath(path), m_pManager(manager) {
   if (Load()) LoadPrjTypes(manager);
 }
 
 COccasion::~COccasion() { ClearPrjTypes(); }
+
+const CKVObjMgr* COccasion::GetManager() const { return OccManager(m_pManager); }
 
 bool COccasion::Load() {
   kv::ZipReader zip(m_strPath);
@@ -336,13 +338,13 @@ bool COccasion::Save() {
 
 bool COccasion::LoadPrjTypes(const CKVObjMgr* manager) {
   ClearPrjTypes();
-  manager = OccManager(manager);
+  manager = manager ? manager : GetManager();
   const std::string path = manager ? manager->GetOccasionDatFilePath(this) : std::string();
   if (path.empty()) return true;
   XmlDocument doc = LoadXmlDocument(path);
   const XmlCollection children = GetChildren(GetRootElement(doc));
   for (long i = 0; i < GetChildCount(children); ++i) {
-    auto* entry = new COccPrjType;
+    auto* entry = new COccPrjType(-1, this);
     entry->ReadXml(GetChildItem(children, i));
     m_prjTypes.push_back(entry);
   }
@@ -360,7 +362,7 @@ void COccasion::AddPrjType(COccPrjType* entry) {
 
 void COccasion::RebuildPrjTypes(const CKVObjMgr* manager) {
   ClearPrjTypes();
-  manager = OccManager(manager);
+  manager = manager ? manager : GetManager();
   const COccTemplateLink* link = GetOccTemplateLink();
   if (!manager) return;
   for (CPrjType* type : manager->GetPrjTypeList()) {

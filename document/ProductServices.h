@@ -1,9 +1,11 @@
 #pragma once
 // What product categories and project types need of the object manager: its resource
 // types and their albums, the authoring mode, the data path and the preview box of the
-// template screens. The album subsystem installs its object manager here at start; until
-// then the built-in answers hold: the standard resource types known by id only (no type
-// objects, no albums), the authoring mode and data path from the settings.
+// template screens. A project type loaded by an object manager keeps that manager's
+// services, and its categories and their projects ask those. The newest manager alive is
+// installed here as the program's, for everything without a type; without a manager the
+// built-in answers hold: the standard resource types known by id only (no type objects,
+// no albums), the authoring mode and data path from the settings.
 //
 // Paths inside product data files are written in the old form ("\\Karten\\Category.dat",
 // relative to the data folder); the helpers below turn them into files of the data
