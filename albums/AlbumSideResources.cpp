@@ -28,14 +28,14 @@ namespace {
 
 // The item of the type for the element's "path" and "relpath"; null for an empty path.
 template <class Item>
-std::unique_ptr<Item> ReadFileItemReference(const XmlElement& element, int resType) {
+std::unique_ptr<Item> ReadFileItemReference(const XmlElement& element, int resType, const CKVObjMgr* manager) {
   std::string path;
   std::string relative;
   GetAttributeAnyCase(element, "path", path);
   GetAttributeAnyCase(element, "relpath", relative);
   if (path.empty()) return nullptr;
   const bool isRelative = kv::IsTrueText(relative);
-  std::unique_ptr<CKVObj> made = CreateTypeItemFromUrl(resType, path, isRelative);
+  std::unique_ptr<CKVObj> made = CreateTypeItemFromUrl(resType, path, isRelative, manager);
   std::unique_ptr<Item> item(dynamic_cast<Item*>(made.get()));
   if (item) {
     made.release();
@@ -52,8 +52,8 @@ std::unique_ptr<Item> ReadFileItemReference(const XmlElement& element, int resTy
 
 std::unique_ptr<CDrawObj> AlbumSideResources::ReadBackground(const XmlElement& element, bool designPaper) {
   std::unique_ptr<CBackgroundKVObj> item =
-      designPaper ? std::unique_ptr<CBackgroundKVObj>(ReadFileItemReference<CDPBackgroundKVObj>(element, 11))
-                  : ReadFileItemReference<CBackgroundKVObj>(element, 6);
+      designPaper ? std::unique_ptr<CBackgroundKVObj>(ReadFileItemReference<CDPBackgroundKVObj>(element, 11, m_manager))
+                  : ReadFileItemReference<CBackgroundKVObj>(element, 6, m_manager);
   if (!item) return nullptr;
   item->ReadXmlRef(element);
   return std::make_unique<CDrawBackground>(std::move(item));
@@ -69,7 +69,7 @@ bool AlbumSideResources::IsDesignPaperBackground(const CDrawObj& background) con
 }
 
 std::unique_ptr<CObject> AlbumSideResources::ReadFrame(const XmlElement& element) {
-  return ReadFileItemReference<CQFFrameKVObj>(element, 7);
+  return ReadFileItemReference<CQFFrameKVObj>(element, 7, m_manager);
 }
 
 XmlElement AlbumSideResources::WriteFrame(CObject& frame, const XmlDocument& doc) {
@@ -89,9 +89,7 @@ bool AlbumSideResources::PrepareFrame(CObject& frame) {
 
 std::string AlbumSideResources::GetItemUrl(const CObject& item) const {
   const auto* obj = dynamic_cast<const CKVObj*>(&item);
-  if (!obj) return {};
-  const CKVObjMgr* manager = CKVObjMgr::Instance();
-  return manager ? manager->GetObjUrl(obj) : obj->GetUrl();
+  return obj ? obj->GetUrl() : std::string();
 }
 
 bool AlbumSideResources::HasMaskFile(const CObject& item) const {
@@ -113,8 +111,10 @@ CObject* AlbumSideResources::GetStencilItemObject(const kv::StencilItem& stencil
 
 namespace {
 
-bool LoadDroppedItemData(CKVObj* item) {
-  CKVObjMgr* manager = CKVObjMgr::Instance();
+// Through the item's own manager, else this side resources' manager.
+bool LoadDroppedItemData(CKVObj* item, CKVObjMgr* fallback) {
+  CKVObjMgr* manager = dynamic_cast<CKVObjMgr*>(item->GetOwner());
+  if (!manager) manager = fallback ? fallback : CKVObjMgr::Instance();
   return manager ? manager->LoadObjData(item) : item->LoadData();
 }
 
@@ -138,15 +138,15 @@ void AlbumSideResources::ApplyDroppedItem(CXmlSheet& side, CKVObjData& record) {
   // A design paper is a background too, and a page frame a clipart: an item may take
   // more than one of these steps.
   if (auto* background = dynamic_cast<CBackgroundKVObj*>(item)) {
-    LoadDroppedItemData(item);
+    LoadDroppedItemData(item, m_manager);
     side.SetBackground(std::make_unique<CDrawBackground>(background->CloneBackground()));
   }
   if (auto* frame = dynamic_cast<CQFFrameKVObj*>(item)) {
-    LoadDroppedItemData(item);
+    LoadDroppedItemData(item, m_manager);
     side.SetFrame(std::unique_ptr<CObject>(frame->Clone()));
   }
   if (auto* photo = dynamic_cast<CPictureKVObj*>(item)) {
-    LoadDroppedItemData(item);
+    LoadDroppedItemData(item, m_manager);
     if (auto* picture = dynamic_cast<CDrawPicture*>(target)) {
       picture->DetachItem();
       picture->SetItem(photo->ClonePhoto(), true);
@@ -156,7 +156,7 @@ void AlbumSideResources::ApplyDroppedItem(CXmlSheet& side, CKVObjData& record) {
     }
   }
   if (auto* clipart = dynamic_cast<CClipartKVObj*>(item)) {
-    LoadDroppedItemData(item);
+    LoadDroppedItemData(item, m_manager);
     auto* onSide = target && dynamic_cast<CDrawClipart*>(target)
                        ? dynamic_cast<CDrawClipart*>(side.FindObjectById(target->GetId()))
                        : nullptr;
@@ -191,11 +191,6 @@ CXmlSheet* AlbumSideResources::GetLayoutSheet(CKVLayout& layout, std::string& na
   if (!layout.IsDataLoaded()) layout.LoadData();
   name = layout.GetTemplateName();
   return layout.GetLayoutSheet();
-}
-
-AlbumSideResources& AlbumSideResources::Instance() {
-  static AlbumSideResources resources;
-  return resources;
 }
 
 }  // namespace kv::albums

@@ -1,12 +1,16 @@
 #pragma once
 // How a side reads and writes its background, design paper and page frame through the
-// album items: the object manager installs this at start.
+// album items of an object manager.
 #include "document/SideResources.h"
+
+class CKVObjMgr;
 
 namespace kv::albums {
 
+// Without manager the resources reach the items through the program's manager.
 class AlbumSideResources : public kv::SideResources {
  public:
+  explicit AlbumSideResources(CKVObjMgr* manager = nullptr) : m_manager(manager) {}
   // A reference whose file cannot be made into an item still gives an item with the url
   // as read, so that saving the side keeps the reference.
   std::unique_ptr<CDrawObj> ReadBackground(const XmlElement& element, bool designPaper) override;
@@ -24,7 +28,9 @@ class AlbumSideResources : public kv::SideResources {
   CKVLayout* CreateLayout(kv::ProjectCategory* category, int pageIndex, const std::string& name) override;
   void SetLayoutProject(CKVLayout& layout, std::unique_ptr<CXmlProject> project) override;
   CXmlSheet* GetLayoutSheet(CKVLayout& layout, std::string& name) override;
-  static AlbumSideResources& Instance();
+
+ private:
+  CKVObjMgr* m_manager;
 };
 
 }  // namespace kv::albums

@@ -28,13 +28,12 @@ void CClipartKVObj::Serialize(CArchive& ar) { kv::albums::SerializeItemWithInfo(
 uint32_t CClipartKVObj::GetDataSize() const { return uint32_t(std::max(m_picture.GetMemorySize(), 0)); }
 
 std::string CClipartKVObj::ResourcePath() const {
-  CKVObjMgr* manager = CKVObjMgr::Instance();
-  return manager ? manager->GetObjFilePath(this) : GetFilePath();
+  return GetFilePath();
 }
 
 bool CClipartKVObj::LoadFromFile(const std::string& path) {
-  const CExtMgr* host = kv::albums::PictureHost();
-  if (!CKVObjMgr::Instance() || !host || path.empty()) return false;
+  const CExtMgr* host = kv::albums::PictureHost(this);
+  if (!CKVObjMgr::Of(this) || !host || path.empty()) return false;
   std::unique_ptr<CPictureInfo> mask;
   std::unique_ptr<CPictureInfo> image = host->LoadFile(path, mask, 0);
   if (!image) return false;
@@ -81,7 +80,7 @@ void CClipartKVObj::Draw(CDC* dc, const CRect& rect) {
 
 bool CClipartKVObj::LoadPicture() {
   m_picture.Free();
-  const CExtMgr* host = kv::albums::PictureHost();
+  const CExtMgr* host = kv::albums::PictureHost(this);
   const std::string path = ResourcePath();
   if (!host || path.empty()) return false;
   m_picture.m_pImage = host->LoadFile(path, m_picture.m_pMask, 0);
@@ -103,7 +102,7 @@ bool CClipartKVObj::CreateMask() {
 }
 
 std::unique_ptr<CPictureInfo> CClipartKVObj::LoadMask() const {
-  const CExtMgr* host = kv::albums::PictureHost();
+  const CExtMgr* host = kv::albums::PictureHost(this);
   const std::string path = ResourcePath();
   if (!host || path.empty()) return nullptr;
   std::unique_ptr<CPictureInfo> unused;

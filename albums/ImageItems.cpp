@@ -19,8 +19,8 @@ IMPLEMENT_SERIAL(CPictureKVObj, CImageKVObj, 0)
 
 namespace kv::albums {
 
-const CExtMgr* PictureHost() {
-  CKVObjMgr* manager = CKVObjMgr::Instance();
+const CExtMgr* PictureHost(const CKVObj* item) {
+  CKVObjMgr* manager = CKVObjMgr::Of(item);
   return manager && manager->GetExtMgr() ? manager->GetExtMgr() : g_pExtMgr;
 }
 
@@ -87,13 +87,12 @@ CKVObj* CImageKVObj::Clone() const {
 }
 
 std::string CImageKVObj::ResourcePath() const {
-  CKVObjMgr* manager = CKVObjMgr::Instance();
-  return manager ? manager->GetObjFilePath(this) : GetFilePath();
+  return GetFilePath();
 }
 
 bool CImageKVObj::LoadData() {
   if ((m_pImage && m_pImage->IsValid()) || m_nPoolHandle != 0) return true;
-  const CExtMgr* host = kv::albums::PictureHost();
+  const CExtMgr* host = kv::albums::PictureHost(this);
   const std::string path = ResourcePath();
   if (!host || path.empty()) return false;
   std::unique_ptr<CPictureInfo> mask;
@@ -241,10 +240,7 @@ CKVObj* CImageKVObjCounterList::Add(CKVObj* obj) {
     if (!listed || listed->Compare(obj) != 0) continue;
     counter->AddRef();
     if (listed != obj) {
-      if (CKVObjMgr* manager = CKVObjMgr::Instance())
-        manager->ReleaseObj(obj);
-      else if (!obj->IsPersistent())
-        delete obj;
+      CKVObjMgr::ReleaseItem(obj);
     }
     return listed;
   }

@@ -177,7 +177,8 @@ class CExtMgr;
 
 namespace kv::albums {
 
-// The plug-in host items read their files with: the object manager's, else the program's.
-const CExtMgr* PictureHost();
+// The plug-in host an item reads its files with: that of the item's manager (see
+// CKVObjMgr::Of), else the program's.
+const CExtMgr* PictureHost(const CKVObj* item);
 
 }  // namespace kv::albums

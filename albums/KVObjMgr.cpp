@@ -32,7 +32,11 @@
 #include "platform/StringTable.h"
 
 namespace {
-CKVObjMgr* g_instance = nullptr;
+// The managers alive, oldest first; the last one's services are installed.
+std::vector<CKVObjMgr*>& LiveManagers() {
+  static std::vector<CKVObjMgr*> managers;
+  return managers;
+}
 
 const kv::StringEntry kTexts[] = {
     {61001, "Fotos"},        {61002, "Passepartouts"},
@@ -98,19 +102,19 @@ CResType::AlbumFactory FactoryFor(int id, CKVObjOwner* owner) {
 }  // namespace
 
 CKVObjMgr::CKVObjMgr(kv::SettingsStore* settings, std::filesystem::path defaults)
-    : m_settings(settings ? *settings : kv::SettingsStore::Instance()), m_defaults(std::move(defaults)) {
+    : m_settings(settings ? *settings : kv::SettingsStore::Instance()),
+      m_defaults(std::move(defaults)),
+      m_pageItems(std::make_unique<kv::albums::PageItemSource>(this)),
+      m_stencilItems(std::make_unique<kv::albums::StencilAlbumItemSource>(this)),
+      m_sideResources(std::make_unique<kv::albums::AlbumSideResources>(this)) {
   if (!settings && m_defaults.empty()) m_defaults = kv::InstalledDataFolder() / "DefaultSettings.ini";
-  g_instance = this;
-  kv::SetStencilItemSource(&kv::albums::StencilAlbumItemSource::Instance());
-  kv::SetAlbumItemSource(&kv::albums::PageItemSource::Instance());
-  kv::SetSideResources(&kv::albums::AlbumSideResources::Instance());
-  kv::SetItemRegistryFactory(kv::albums::CreateImageItemRegistry);
   m_strDataPath = ProfileString("DataPath");
   m_strTypesPath = ProfileString("TypesPath");
   if (m_strTypesPath.empty()) m_strTypesPath = "\\Types";
   m_strOccasionsPath = ProfileString("OccasionsPath");
   if (m_strOccasionsPath.empty()) m_strOccasionsPath = "\\Occasions";
-  kv::SetProductServices(this);
+  LiveManagers().push_back(this);
+  InstallServices(this);
 }
 
 CKVObjMgr::~CKVObjMgr() {
@@ -127,18 +131,31 @@ CKVObjMgr::~CKVObjMgr() {
   for (CPrjType* type : m_prjTypes) delete type;
   m_prjTypes.clear();
   m_occasions.DeleteAll();
-  if (g_instance == this) {
-    kv::SetProductServices(nullptr);
-    g_instance = nullptr;
-    if (kv::GetStencilItemSource() == &kv::albums::StencilAlbumItemSource::Instance())
-      kv::SetStencilItemSource(nullptr);
-    if (kv::GetAlbumItemSource() == &kv::albums::PageItemSource::Instance()) kv::SetAlbumItemSource(nullptr);
-    kv::SetItemRegistryFactory(nullptr);
-    if (kv::GetSideResources() == &kv::albums::AlbumSideResources::Instance()) kv::SetSideResources(nullptr);
-  }
+  // The manager before this one takes over again when this was the newest.
+  std::vector<CKVObjMgr*>& live = LiveManagers();
+  const bool newest = !live.empty() && live.back() == this;
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  if (newest) InstallServices(live.empty() ? nullptr : live.back());
 }
 
-CKVObjMgr* CKVObjMgr::Instance() { return g_instance; }
+void CKVObjMgr::InstallServices(CKVObjMgr* manager) {
+  kv::SetProductServices(manager);
+  kv::SetStencilItemSource(manager ? manager->m_stencilItems.get() : nullptr);
+  kv::SetAlbumItemSource(manager ? manager->m_pageItems.get() : nullptr);
+  kv::SetSideResources(manager ? manager->m_sideResources.get() : nullptr);
+  kv::SetItemRegistryFactory(manager ? kv::albums::CreateImageItemRegistry : nullptr);
+}
+
+CKVObjMgr* CKVObjMgr::Instance() { return LiveManagers().empty() ? nullptr : LiveManagers().back(); }
+
+CKVObjMgr* CKVObjMgr::Of(const CKVObj* obj) {
+  if (auto* own = obj ? dynamic_cast<CKVObjMgr*>(obj->GetOwner()) : nullptr) return own;
+  return Instance();
+}
+
+kv::SideResources* CKVObjMgr::GetSideResources() const { return m_sideResources.get(); }
+kv::AlbumItemSource* CKVObjMgr::GetAlbumItemSource() const { return m_pageItems.get(); }
+kv::StencilItemSource* CKVObjMgr::GetStencilItemSource() const { return m_stencilItems.get(); }
 
 std::string CKVObjMgr::ProfileString(const std::string& name) const {
   if (auto value = m_settings.GetValue(kv::Hive::CurrentUser, m_settings.ProfileKey("Settings"), name))
@@ -280,7 +297,7 @@ bool CKVObjMgr::ReleaseObj(CKVObj* obj) {
 
 void CKVObjMgr::ReleaseItem(CKVObj* obj) {
   if (!obj) return;
-  if (CKVObjMgr* manager = Instance())
+  if (CKVObjMgr* manager = Of(obj))
     manager->ReleaseObj(obj);
   else if (!obj->IsPersistent())
     delete obj;
@@ -384,7 +401,7 @@ std::vector<std::filesystem::path> DataArchives(const std::string& dataPath) {
 
 bool CKVObjMgr::LoadPrjTypes() {
   for (const auto& archive : DataArchives(m_strDataPath + m_strTypesPath))
-    if (auto type = kv::CreatePrjType(archive.string())) m_prjTypes.push_back(type.release());
+    if (auto type = kv::CreatePrjType(archive.string(), this)) m_prjTypes.push_back(type.release());
   return true;
 }
 
@@ -471,6 +488,16 @@ void CKVObjMgr::SetObjUrl(const CResType* type, CKVObj* obj, const std::string& 
   }
   obj->SetUrl(path);
   obj->SetRelativePath(false);
+}
+
+std::unique_ptr<CKVObj> CKVObjMgr::CreateTypeItem(int resType, const std::string& url, bool relative) const {
+  const CResType* type = FindResType(resType);
+  if (!type || url.empty()) return nullptr;
+  const std::string path = ResolvePath(type, url, relative);
+  if (path.empty()) return nullptr;
+  std::unique_ptr<CKVObj> made(CreateObjFromFile(type, false, false, path));
+  if (made) made->SetPersistent(false);
+  return made;
 }
 
 CKVObj* CKVObjMgr::CreateObjFromFile(const CResType* type, bool persistent, bool withThumbnail,

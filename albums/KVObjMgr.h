@@ -30,10 +30,20 @@ struct _tSORT_ALGORITHM {
 
 namespace kv {
 class SettingsStore;
-}
+class AlbumItemSource;
+class StencilItemSource;
+class SideResources;
+namespace albums {
+class PageItemSource;
+class StencilAlbumItemSource;
+class AlbumSideResources;
+}  // namespace albums
+}  // namespace kv
 
 // The manager owns the albums it makes and the items they load (see KVObjOwner.h): each
-// answers to its own manager, whichever other manager is alive.
+// answers to its own manager, whichever other manager is alive. Each manager has its own
+// item sources and side resources, bound to it; the newest manager alive installs its
+// services as the program's, and when it goes the one before it takes over again.
 class CKVObjMgr : public kv::ProductServices, public CKVObjOwner {
  public:
   // Reads the profile of `settings` (the program's store when null). Values the profile
@@ -43,7 +53,11 @@ class CKVObjMgr : public kv::ProductServices, public CKVObjOwner {
   ~CKVObjMgr() override;
   CKVObjMgr(const CKVObjMgr&) = delete;
   CKVObjMgr& operator=(const CKVObjMgr&) = delete;
+  // The newest manager alive, or null.
   static CKVObjMgr* Instance();
+  // The manager an item answers to: its owner when that is a manager, else the program's
+  // (null when none is running).
+  static CKVObjMgr* Of(const CKVObj* obj);
 
   // Builds the resource types in their fixed order; kinds without install type are absent.
   bool LoadResTypes();
@@ -66,6 +80,10 @@ class CKVObjMgr : public kv::ProductServices, public CKVObjOwner {
   const std::list<CPrjType*>& GetPrjTypeList() const { return m_prjTypes; }
   int GetPrjTypeCount() const { return int(m_prjTypes.size()); }
   CPrjType* FindPrjType(int id) const override;
+  // This manager's own, bound to it.
+  kv::SideResources* GetSideResources() const override;
+  kv::AlbumItemSource* GetAlbumItemSource() const override;
+  kv::StencilItemSource* GetStencilItemSource() const override;
   // The project type whose templates or projects carry this extension (without dot).
   CPrjType* FindPrjTypeByTplExt(const std::string& extension) const;
   CPrjType* FindPrjTypeByPrjExt(const std::string& extension) const;
@@ -116,8 +134,8 @@ class CKVObjMgr : public kv::ProductServices, public CKVObjOwner {
   bool LoadAlbumObjects(CKVAlbum* album, LoadProgressCallback callback, void* argument);
 
   bool ReleaseObj(CKVObj* obj);
-  // ReleaseObj of the running manager; without one a temporary item is deleted all the
-  // same.
+  // ReleaseObj of the item's manager (see Of); without one a temporary item is deleted all
+  // the same.
   static void ReleaseItem(CKVObj* obj);
   // Loads the item's data and keeps it among the loaded items, like LoadAlbumObjects.
   bool LoadObjData(CKVObj* obj);
@@ -152,6 +170,9 @@ class CKVObjMgr : public kv::ProductServices, public CKVObjOwner {
   // A path of the type that exists: the path itself when a file is there, else the first
   // existing candidate by install type; "" when there is none.
   std::string LocateResFile(const CResType* type, const std::string& path) const;
+  // A new temporary item of the kind of the type of that id for a url (resolved against
+  // the type's folder when relative), its data not loaded; null without type or file name.
+  std::unique_ptr<CKVObj> CreateTypeItem(int resType, const std::string& url, bool relative) const;
   // A new item of the type's kind for a picture or text file; the caller owns it.
   CKVObj* CreateObjFromFile(const CResType* type, bool persistent, bool withThumbnail, const std::string& path) const;
   std::unique_ptr<CPictureInfo> CreateThumbnail(const CResType* type, const std::string& path, const CSize& size,
@@ -174,6 +195,8 @@ class CKVObjMgr : public kv::ProductServices, public CKVObjOwner {
   int ProfileInt(const std::string& name, int defaultValue) const;
   // This manager as the owner that const members hand to the items they make.
   CKVObjOwner* AsOwner() const { return const_cast<CKVObjMgr*>(this); }
+  // Makes this manager's services the program's; null for none.
+  static void InstallServices(CKVObjMgr* manager);
 
   const CExtMgr* m_pExtMgr = nullptr;
   kv::SettingsStore& m_settings;
@@ -191,4 +214,7 @@ class CKVObjMgr : public kv::ProductServices, public CKVObjOwner {
   std::unordered_set<CKVAlbum*> m_attachedAlbums;
   std::string m_strDataPath;
   std::string m_strInstallPath;
+  std::unique_ptr<kv::albums::PageItemSource> m_pageItems;
+  std::unique_ptr<kv::albums::StencilAlbumItemSource> m_stencilItems;
+  std::unique_ptr<kv::albums::AlbumSideResources> m_sideResources;
 };

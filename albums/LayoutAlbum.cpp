@@ -37,7 +37,7 @@ std::string CKVLayout::GetTemplatePath() const {
   if (m_strTemplateName.empty()) return {};
   // The user's own templates are listed with their full path.
   const bool isPath = std::filesystem::path(m_strTemplateName).is_absolute();
-  const CKVObjMgr* manager = CKVObjMgr::Instance();
+  const CKVObjMgr* manager = CKVObjMgr::Of(this);
   if (isPath || !manager) return isPath ? m_strTemplateName : std::string();
   return manager->GetTemplateFilePath(m_strTemplateName, m_pCategory ? m_pCategory->GetPrjType() : nullptr, false);
 }

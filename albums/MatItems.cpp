@@ -47,13 +47,12 @@ void CMatKVObj::Serialize(CArchive& ar) {
 }
 
 std::string CMatKVObj::ResourcePath() const {
-  CKVObjMgr* manager = CKVObjMgr::Instance();
-  return manager ? manager->GetObjFilePath(this) : GetFilePath();
+  return GetFilePath();
 }
 
 bool CMatKVObj::LoadFromFile(const std::string& path) {
-  const CExtMgr* host = kv::albums::PictureHost();
-  if (!CKVObjMgr::Instance() || !host || path.empty()) return false;
+  const CExtMgr* host = kv::albums::PictureHost(this);
+  if (!CKVObjMgr::Of(this) || !host || path.empty()) return false;
   std::unique_ptr<CPictureInfo> mask;
   std::unique_ptr<CPictureInfo> image = host->LoadFile(path, mask, 0);
   m_picture.Free();
@@ -84,7 +83,7 @@ CKVObj* CMatKVObj::Clone() const {
 
 bool CMatKVObj::LoadData() {
   if (!m_picture.IsValid()) {
-    const CExtMgr* host = kv::albums::PictureHost();
+    const CExtMgr* host = kv::albums::PictureHost(this);
     const std::string path = ResourcePath();
     if (!host || path.empty()) return false;
     if (!m_picture.m_pImage) {

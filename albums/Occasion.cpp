@@ -37,20 +37,11 @@ COccPrjType* MakeEntryOfAllCategories(CPrjType& type, COccasion& occasion) {
   return entry;
 }
 
-XmlElement OccChildByName(const XmlElement& element, const char* name) {
-  const XmlCollection children = GetChildren(element);
-  for (long i = 0; i < GetChildCount(children); ++i) {
-    XmlElement child = GetChildItem(children, i);
-    if (kv::EqualsNoCase(GetTagName(child), name)) return child;
-  }
-  return {};
-}
-
 // Every child of the container element `tag` of `element`, whatever its tag, read into a
 // new entry that `add` takes.
 template <typename Entry, typename Add>
 void ReadOccContainer(const XmlElement& element, const char* tag, Add add) {
-  const XmlCollection children = GetChildren(OccChildByName(element, tag));
+  const XmlCollection children = GetChildren(GetChildElement(element, tag));
   for (long i = 0; i < GetChildCount(children); ++i) {
     auto* entry = new Entry;
     entry->ReadXml(GetChildItem(children, i));
@@ -102,7 +93,7 @@ void COccTplFamily::ReadXml(const XmlElement& element) {
   GetAttribute(element, "path", m_strPath);
   GetAttributeBool(element, "customTplList", m_bCustomTplList);
   if (!m_bCustomTplList) return;
-  const XmlCollection children = GetChildren(OccChildByName(element, "customTplList"));
+  const XmlCollection children = GetChildren(GetChildElement(element, "customTplList"));
   for (long i = 0; i < GetChildCount(children); ++i) {
     std::string path;
     GetAttribute(GetChildItem(children, i), "path", path);
@@ -269,7 +260,7 @@ void COccPrjType::AddCategory(COccCategory* category) {
 }
 
 CPrjType* COccPrjType::FindPrjType() const {
-  const CKVObjMgr* manager = CKVObjMgr::Instance();
+  const CKVObjMgr* manager = m_pOccasion ? m_pOccasion->GetManager() : CKVObjMgr::Instance();
   return manager ? manager->FindPrjType(m_nId) : nullptr;
 }
 
@@ -305,11 +296,13 @@ void COccPrjType::ReadXml(const XmlElement& element) {
 
 COccasion::COccasion() = default;
 
-COccasion::COccasion(const std::string& path, const CKVObjMgr* manager) : m_strPath(path) {
+COccasion::COccasion(const std::string& path, const CKVObjMgr* manager) : m_strPath(path), m_pManager(manager) {
   if (Load()) LoadPrjTypes(manager);
 }
 
 COccasion::~COccasion() { ClearPrjTypes(); }
+
+const CKVObjMgr* COccasion::GetManager() const { return OccManager(m_pManager); }
 
 bool COccasion::Load() {
   kv::ZipReader zip(m_strPath);
@@ -345,13 +338,13 @@ bool COccasion::Save() {
 
 bool COccasion::LoadPrjTypes(const CKVObjMgr* manager) {
   ClearPrjTypes();
-  manager = OccManager(manager);
+  manager = manager ? manager : GetManager();
   const std::string path = manager ? manager->GetOccasionDatFilePath(this) : std::string();
   if (path.empty()) return true;
   XmlDocument doc = LoadXmlDocument(path);
   const XmlCollection children = GetChildren(GetRootElement(doc));
   for (long i = 0; i < GetChildCount(children); ++i) {
-    auto* entry = new COccPrjType;
+    auto* entry = new COccPrjType(-1, this);
     entry->ReadXml(GetChildItem(children, i));
     m_prjTypes.push_back(entry);
   }
@@ -369,7 +362,7 @@ void COccasion::AddPrjType(COccPrjType* entry) {
 
 void COccasion::RebuildPrjTypes(const CKVObjMgr* manager) {
   ClearPrjTypes();
-  manager = OccManager(manager);
+  manager = manager ? manager : GetManager();
   const COccTemplateLink* link = GetOccTemplateLink();
   if (!manager) return;
   for (CPrjType* type : manager->GetPrjTypeList()) {

@@ -199,6 +199,8 @@ class COccPrjType : public CObject {
   const COccCategoryList& GetCategories() const { return m_categories; }
   // Takes ownership and sets the entry's owner; null is ignored.
   void AddCategory(COccCategory* category);
+  // The project type of the entry's id, from the manager of its occasion (see
+  // COccasion::GetManager).
   CPrjType* FindPrjType() const;
   std::string GetName() const;
   // Drops the album entries without families, then the category entries without albums.
@@ -233,6 +235,8 @@ class COccasion : public CObject {
   // installed data is copied into the user's data folder first and saved there (the path
   // follows). False when the archive is missing or cannot be written.
   bool Save();
+  // The manager that read the occasion, else the program's.
+  const CKVObjMgr* GetManager() const;
   // Empties the tree and reads it from the data file; a missing or damaged file leaves it
   // empty. Always true.
   bool LoadPrjTypes(const CKVObjMgr* manager = nullptr);
@@ -292,6 +296,7 @@ class COccasion : public CObject {
   std::string m_strDatFile;
   COccPrjTypeList m_prjTypes;
   std::array<std::unique_ptr<CPictureInfo>, 4> m_previews;  // u, uf, d, df
+  const CKVObjMgr* m_pManager = nullptr;  // not owned
 };
 
 // Owns its occasions.

@@ -23,8 +23,8 @@ COutlineKVObj::~COutlineKVObj() = default;
 void COutlineKVObj::Serialize(CArchive& ar) { kv::albums::SerializeItemWithInfo(ar, *this, m_strInfoText); }
 
 bool COutlineKVObj::LoadFromFile(const std::string& path) {
-  CKVObjMgr* manager = CKVObjMgr::Instance();
-  const CExtMgr* host = kv::albums::PictureHost();
+  CKVObjMgr* manager = CKVObjMgr::Of(this);
+  const CExtMgr* host = kv::albums::PictureHost(this);
   if (!manager || !host) return false;
   const std::string file = path.empty() ? manager->GetObjFilePath(this) : path;
   if (file.empty()) return false;
@@ -44,8 +44,7 @@ CKVObj* COutlineKVObj::Clone() const {
 
 bool COutlineKVObj::LoadData() {
   if (m_pImage) return true;
-  CKVObjMgr* manager = CKVObjMgr::Instance();
-  return LoadFromFile(manager ? manager->GetObjFilePath(this) : GetFilePath());
+  return LoadFromFile(GetFilePath());
 }
 
 void COutlineKVObj::Draw(CDC* dc, const CRect& rect) {

@@ -9,19 +9,14 @@
 
 namespace kv::albums {
 
-std::unique_ptr<CKVObj> CreateTypeItemFromUrl(int resType, const std::string& url, bool relative) {
-  CKVObjMgr* manager = CKVObjMgr::Instance();
-  const CResType* type = manager ? manager->FindResType(resType) : nullptr;
-  if (!type || url.empty()) return nullptr;
-  const std::string path = manager->ResolvePath(type, url, relative);
-  if (path.empty()) return nullptr;
-  std::unique_ptr<CKVObj> made(manager->CreateObjFromFile(type, false, false, path));
-  if (made) made->SetPersistent(false);
-  return made;
+std::unique_ptr<CKVObj> CreateTypeItemFromUrl(int resType, const std::string& url, bool relative,
+                                              const CKVObjMgr* manager) {
+  if (!manager) manager = CKVObjMgr::Instance();
+  return manager ? manager->CreateTypeItem(resType, url, relative) : nullptr;
 }
 
 std::unique_ptr<kv::AlbumItem> PageItemSource::CreateFromUrl(int resType, const std::string& url, bool relative) {
-  std::unique_ptr<CKVObj> made = CreateTypeItemFromUrl(resType, url, relative);
+  std::unique_ptr<CKVObj> made = CreateTypeItemFromUrl(resType, url, relative, m_manager);
   auto* item = dynamic_cast<kv::AlbumItem*>(made.get());
   if (!item) return nullptr;
   made.release();

@@ -45,8 +45,8 @@ CKVObj* CStencilKVObj::Clone() const {
 
 bool CStencilKVObj::LoadData() {
   if (IsDataLoaded()) return true;
-  CKVObjMgr* manager = CKVObjMgr::Instance();
-  const CExtMgr* host = kv::albums::PictureHost();
+  CKVObjMgr* manager = CKVObjMgr::Of(this);
+  const CExtMgr* host = kv::albums::PictureHost(this);
   if (!host) return false;
   // An item read back from a project knows its url but not yet its type's folder.
   const std::string path = m_bRelativePath && m_strTypeFolder.empty() && manager
@@ -92,16 +92,11 @@ std::unique_ptr<kv::StencilItem> StencilAlbumItemSource::CreateEmpty() {
 }
 
 std::unique_ptr<kv::StencilItem> StencilAlbumItemSource::CreateFromUrl(const std::string& url, bool relative) {
-  std::unique_ptr<CKVObj> made = CreateTypeItemFromUrl(1, url, relative);
+  std::unique_ptr<CKVObj> made = CreateTypeItemFromUrl(1, url, relative, m_manager);
   auto* stencil = dynamic_cast<CStencilKVObj*>(made.get());
   if (!stencil) return nullptr;
   made.release();
   return std::make_unique<StencilAlbumItem>(std::unique_ptr<CStencilKVObj>(stencil));
-}
-
-StencilAlbumItemSource& StencilAlbumItemSource::Instance() {
-  static StencilAlbumItemSource source;
-  return source;
 }
 
 }  // namespace kv::albums

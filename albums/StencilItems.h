@@ -1,13 +1,15 @@
 #pragma once
 // Stencil items: grey pictures through which a photo shows. Picture objects reach them
-// only through the stencil's item interface; the object manager installs the source that
-// makes them when it starts.
+// only through the stencil's item interface; each object manager has a source that makes
+// them.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "albums/ImageItems.h"
 #include "editor/StencilItem.h"
+
+class CKVObjMgr;
 
 class CStencilKVObj : public CImageKVObj {
   DECLARE_SERIAL(CStencilKVObj)
@@ -56,11 +58,15 @@ class StencilAlbumItem : public kv::StencilItem {
 };
 
 // Makes the stencil items of the object manager's stencil type (id 1).
+// Without manager the source makes its items through the program's manager.
 class StencilAlbumItemSource : public kv::StencilItemSource {
  public:
+  explicit StencilAlbumItemSource(const CKVObjMgr* manager = nullptr) : m_manager(manager) {}
   std::unique_ptr<kv::StencilItem> CreateEmpty() override;
   std::unique_ptr<kv::StencilItem> CreateFromUrl(const std::string& url, bool relative) override;
-  static StencilAlbumItemSource& Instance();
+
+ private:
+  const CKVObjMgr* m_manager;
 };
 
 }  // namespace kv::albums

@@ -20,8 +20,9 @@ std::unique_ptr<CXmlProject> CNewspaperCategory::CreateEmptyProject() const {
 std::unique_ptr<CXmlProject> CRvqCategory::CreateProject() { return std::make_unique<CRvqProject>(this); }
 std::unique_ptr<CXmlProject> CRvqCategory::CreateEmptyProject() const { return std::make_unique<CRvqProject>(); }
 
-CBookPrjType::CBookPrjType(const std::string& archivePath) {
+CBookPrjType::CBookPrjType(const std::string& archivePath, const kv::ProductServices* services) {
   SetPath(archivePath);
+  SetServices(services);
   if (Load()) LoadCategories();
 }
 std::unique_ptr<CPrjType> CBookPrjType::Clone() const {
@@ -31,8 +32,9 @@ std::unique_ptr<CPrjType> CBookPrjType::Clone() const {
 }
 std::unique_ptr<CKVCategory> CBookPrjType::CreateCategory() const { return std::make_unique<CBookCategory>(); }
 
-CNewspaperPrjType::CNewspaperPrjType(const std::string& archivePath) {
+CNewspaperPrjType::CNewspaperPrjType(const std::string& archivePath, const kv::ProductServices* services) {
   SetPath(archivePath);
+  SetServices(services);
   if (Load()) LoadCategories();
 }
 std::unique_ptr<CPrjType> CNewspaperPrjType::Clone() const {
@@ -44,8 +46,9 @@ std::unique_ptr<CKVCategory> CNewspaperPrjType::CreateCategory() const {
   return std::make_unique<CNewspaperCategory>();
 }
 
-CRvqPrjType::CRvqPrjType(const std::string& archivePath) {
+CRvqPrjType::CRvqPrjType(const std::string& archivePath, const kv::ProductServices* services) {
   SetPath(archivePath);
+  SetServices(services);
   if (Load()) LoadCategories();
 }
 std::unique_ptr<CPrjType> CRvqPrjType::Clone() const {
@@ -57,18 +60,18 @@ std::unique_ptr<CKVCategory> CRvqPrjType::CreateCategory() const { return std::m
 
 namespace kv {
 
-std::unique_ptr<CPrjType> CreatePrjType(const std::string& archivePath) {
+std::unique_ptr<CPrjType> CreatePrjType(const std::string& archivePath, const ProductServices* services) {
   int id = -1;
   if (!CPrjType::ReadTypeId(archivePath, id)) return nullptr;
   switch (id) {
     case kBookPrjTypeId:
-      return std::make_unique<CBookPrjType>(archivePath);
+      return std::make_unique<CBookPrjType>(archivePath, services);
     case kRvqPrjTypeId:
-      return std::make_unique<CRvqPrjType>(archivePath);
+      return std::make_unique<CRvqPrjType>(archivePath, services);
     case kNewspaperPrjTypeId:
-      return std::make_unique<CNewspaperPrjType>(archivePath);
+      return std::make_unique<CNewspaperPrjType>(archivePath, services);
     default:
-      return std::make_unique<CPrjType>(archivePath);
+      return std::make_unique<CPrjType>(archivePath, services);
   }
 }
 

@@ -40,7 +40,7 @@ class CBookPrjType : public CPrjType {
 
  public:
   CBookPrjType() = default;
-  explicit CBookPrjType(const std::string& archivePath);
+  CBookPrjType(const std::string& archivePath, const kv::ProductServices* services);
   std::unique_ptr<CPrjType> Clone() const override;
   std::unique_ptr<CKVCategory> CreateCategory() const override;
 };
@@ -50,7 +50,7 @@ class CNewspaperPrjType : public CPrjType {
 
  public:
   CNewspaperPrjType() = default;
-  explicit CNewspaperPrjType(const std::string& archivePath);
+  CNewspaperPrjType(const std::string& archivePath, const kv::ProductServices* services);
   std::unique_ptr<CPrjType> Clone() const override;
   std::unique_ptr<CKVCategory> CreateCategory() const override;
 };
@@ -60,7 +60,7 @@ class CRvqPrjType : public CPrjType {
 
  public:
   CRvqPrjType() = default;
-  explicit CRvqPrjType(const std::string& archivePath);
+  CRvqPrjType(const std::string& archivePath, const kv::ProductServices* services);
   std::unique_ptr<CPrjType> Clone() const override;
   std::unique_ptr<CKVCategory> CreateCategory() const override;
 };
@@ -73,7 +73,9 @@ constexpr int kRvqPrjTypeId = 18;
 constexpr int kNewspaperPrjTypeId = 27;
 
 // The project type of a type archive, of the class its id asks for, loaded with its
-// categories; null when the archive's id cannot be read.
-std::unique_ptr<CPrjType> CreatePrjType(const std::string& archivePath);
+// categories; null when the archive's id cannot be read. `services` are those of the
+// manager that loads it (the program's when null).
+std::unique_ptr<CPrjType> CreatePrjType(const std::string& archivePath,
+                                        const ProductServices* services = nullptr);
 
 }  // namespace kv

@@ -60,6 +60,20 @@ CKVCategory::CKVCategory() : m_pPreviewPicture(std::make_unique<CTransPicture>()
 
 CKVCategory::CKVCategory(const std::string& name) : CKVCategory() { m_name = name; }
 
+void CKVCategory::SetPrjType(CPrjType* type) {
+  m_pPrjType = type;
+  std::vector<ResourceEntry> entries;
+  for (int id : GetServices().GetResTypeIds()) {
+    const ResourceEntry* kept = FindResourceEntry(id);
+    entries.push_back(kept ? *kept : ResourceEntry{0, id, {}});
+  }
+  m_resources = std::move(entries);
+}
+
+const kv::ProductServices& CKVCategory::GetServices() const {
+  return m_pPrjType ? m_pPrjType->GetServices() : kv::GetProductServices();
+}
+
 CKVCategory::~CKVCategory() { DeleteAllAlbums(); }
 
 std::unique_ptr<CXmlProject> CKVCategory::CreateProject() { return std::make_unique<CXmlProject>(this); }
@@ -83,7 +97,7 @@ std::unique_ptr<CKVCategory> CKVCategory::Clone() const {
   copy->m_infoFilePath = m_infoFilePath;
   copy->m_infoFullPath = m_infoFullPath;
   copy->m_nId = m_nId;
-  copy->m_pPrjType = m_pPrjType;
+  copy->SetPrjType(m_pPrjType);
   copy->m_previewExtension = m_previewExtension;
   // The album headers keep naming this category as their owner, as the authoring tools
   // expect of a copy that is not yet placed.
@@ -102,7 +116,7 @@ void CKVCategory::Serialize(CArchive& ar) {
 }
 
 CSize CKVCategory::GetPreviewSize() const {
-  const CSize box = kv::GetProductServices().GetPreviewBoxSize();
+  const CSize box = GetServices().GetPreviewBoxSize();
   if (m_size.cx <= 0 || m_size.cy <= 0 || box.cx <= 0 || box.cy <= 0) return CSize(0, 0);
   const double sx = double(m_size.cx) / box.cx;
   const double sy = double(m_size.cy) / box.cy;
@@ -305,7 +319,7 @@ bool CKVCategory::RemoveUsedAlbum(int resTypeId, const std::string& title) {
 }
 
 void CKVCategory::GetUsedResTypes(std::vector<CResType*>& types) const {
-  const kv::ProductServices& services = kv::GetProductServices();
+  const kv::ProductServices& services = GetServices();
   for (const ResourceEntry& entry : m_resources) {
     if (entry.usedType == 1) continue;
     if (CResType* type = services.FindResType(entry.resTypeId)) types.push_back(type);
@@ -313,7 +327,7 @@ void CKVCategory::GetUsedResTypes(std::vector<CResType*>& types) const {
 }
 
 void CKVCategory::GetUsedAlbums(int resTypeId, std::vector<CKVAlbum*>& albums) const {
-  const kv::ProductServices& services = kv::GetProductServices();
+  const kv::ProductServices& services = GetServices();
   const ResourceEntry* entry = FindResourceEntry(resTypeId);
   CResType* type = services.FindResType(resTypeId);
   if (!entry || !type) return;
@@ -363,7 +377,7 @@ void CKVCategory::ReadProperties(const XmlElement& element) {
     GetUsedResTypes(m_usedResTypes);
     return;
   }
-  const kv::ProductServices& services = kv::GetProductServices();
+  const kv::ProductServices& services = GetServices();
   XmlCollection resources = GetChildren(used);
   const long count = GetChildCount(resources);
   for (long i = 0; i < count; ++i) {

@@ -26,6 +26,9 @@ class CResType;
 class CRgn;
 class CTransPicture;
 class CXmlProject;
+namespace kv {
+class ProductServices;
+}
 
 // Text 369: the name of every category's own-templates album.
 constexpr unsigned IDS_OWN_TEMPLATES = 369;
@@ -130,7 +133,11 @@ class CKVCategory : public CObject, public kv::ProjectCategory {
   void SetInfoFilePath(const std::string& path) { m_infoFilePath = path; }
   std::string GetPreviewExtension() const override { return m_previewExtension; }
   CPrjType* GetPrjType() const { return m_pPrjType; }
-  void SetPrjType(CPrjType* type) { m_pPrjType = type; }
+  // The resource entries follow the resource types the type's manager knows; entries read
+  // already are kept.
+  void SetPrjType(CPrjType* type);
+  // Those of the project type (see CPrjType::GetServices), the program's without one.
+  const kv::ProductServices& GetServices() const;
   // The preview size in pixels: the category's proportions fitted into the preview box.
   CSize GetPreviewSize() const override;
   // Forms the full paths from the type folder; nothing without a project type.

@@ -72,11 +72,16 @@ void ReadStatePreviews(const ZipReader& archive, const std::string& previewFile,
 
 CPrjType::CPrjType() = default;
 
-CPrjType::CPrjType(const std::string& archivePath) : m_path(archivePath) {
+CPrjType::CPrjType(const std::string& archivePath, const kv::ProductServices* services)
+    : m_path(archivePath), m_pServices(services) {
   if (Load()) LoadCategories();
 }
 
 CPrjType::~CPrjType() { DeleteCategories(); }
+
+const kv::ProductServices& CPrjType::GetServices() const {
+  return m_pServices ? *m_pServices : kv::GetProductServices();
+}
 
 // ---- the archive ------------------------------------------------------------------------
 
@@ -270,6 +275,7 @@ void CPrjType::CopyFrom(const CPrjType& other) {
   m_nId = other.m_nId;
   m_blankoDatFile = other.m_blankoDatFile;
   m_designPaperDatFile = other.m_designPaperDatFile;
+  m_pServices = other.m_pServices;
   for (size_t i = 0; i < m_previews.size(); ++i)
     m_previews[i] = other.m_previews[i] ? other.m_previews[i]->Clone() : nullptr;
 }

@@ -18,14 +18,18 @@
 
 class CKVCategory;
 class CPictureInfo;
+namespace kv {
+class ProductServices;
+}
 
 class CPrjType : public CObject {
   DECLARE_DYNAMIC(CPrjType)
 
  public:
   CPrjType();
-  // Loads the description and, when that succeeds, the categories.
-  explicit CPrjType(const std::string& archivePath);
+  // Loads the description and, when that succeeds, the categories. `services` are those
+  // of the manager that loads the type (see GetServices).
+  explicit CPrjType(const std::string& archivePath, const kv::ProductServices* services = nullptr);
   ~CPrjType() override;
   CPrjType(const CPrjType&) = delete;
   CPrjType& operator=(const CPrjType&) = delete;
@@ -91,6 +95,10 @@ class CPrjType : public CObject {
   std::string GetBlankoSaveFile() const { return m_blankoSaveFile; }
   std::string GetDesignPaperSaveFile() const { return m_designPaperSaveFile; }
   int GetInstallType() const { return m_nInstallType; }
+  // The services of the manager that loaded the type; the program's for a type loaded
+  // without one. Its categories and their projects ask these.
+  const kv::ProductServices& GetServices() const;
+  void SetServices(const kv::ProductServices* services) { m_pServices = services; }
 
   // Category and user files in data-file form (type folder followed by the file name).
   std::string GetCategoryFilePath(bool blanko) const;
@@ -124,6 +132,7 @@ class CPrjType : public CObject {
   CKVCategoryList m_designPaperCategories;
   std::string m_familyExtension;
   int m_nInstallType = -1;
+  const kv::ProductServices* m_pServices = nullptr;  // not owned
 };
 
 namespace kv {

@@ -1,6 +1,10 @@
 #include "document/ProductServices.h"
 
+#include "document/KVCategory.h"
 #include "document/PrjType.h"
+#include "document/SideResources.h"
+#include "editor/StencilItem.h"
+#include "pageobjects/AlbumItems.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 
@@ -51,9 +55,29 @@ void SetProductServices(ProductServices* services) { g_services = services; }
 
 ProductServices& GetProductServices() { return g_services ? *g_services : BuiltIn(); }
 
+const ProductServices& ServicesOf(const ProjectCategory* category) {
+  const auto* own = dynamic_cast<const CKVCategory*>(category);
+  return own ? own->GetServices() : GetProductServices();
+}
+
+SideResources* SideResourcesOf(const ProjectCategory* category) {
+  SideResources* own = ServicesOf(category).GetSideResources();
+  return own ? own : GetSideResources();
+}
+
+AlbumItemSource* AlbumItemSourceOf(const ProjectCategory* category) {
+  AlbumItemSource* own = ServicesOf(category).GetAlbumItemSource();
+  return own ? own : GetAlbumItemSource();
+}
+
+StencilItemSource* StencilItemSourceOf(const ProjectCategory* category) {
+  StencilItemSource* own = ServicesOf(category).GetStencilItemSource();
+  return own ? own : GetStencilItemSource();
+}
+
 std::string GetPrjTypeFolder(const CPrjType* type) {
   if (!type) return {};
-  return GetProductServices().GetDataPath() + type->GetDataPath();
+  return type->GetServices().GetDataPath() + type->GetDataPath();
 }
 
 fs::path DataFileRelative(const std::string& dataPath) {

@@ -1,9 +1,11 @@
 #pragma once
 // What product categories and project types need of the object manager: its resource
 // types and their albums, the authoring mode, the data path and the preview box of the
-// template screens. The album subsystem installs its object manager here at start; until
-// then the built-in answers hold: the standard resource types known by id only (no type
-// objects, no albums), the authoring mode and data path from the settings.
+// template screens. A project type loaded by an object manager keeps that manager's
+// services, and its categories and their projects ask those. The newest manager alive is
+// installed here as the program's, for everything without a type; without a manager the
+// built-in answers hold: the standard resource types known by id only (no type objects,
+// no albums), the authoring mode and data path from the settings.
 //
 // Paths inside product data files are written in the old form ("\\Karten\\Category.dat",
 // relative to the data folder); the helpers below turn them into files of the data
@@ -20,6 +22,11 @@ class CPrjType;
 class CResType;
 
 namespace kv {
+
+class AlbumItemSource;
+class ProjectCategory;
+class SideResources;
+class StencilItemSource;
 
 class ProductServices {
  public:
@@ -43,11 +50,25 @@ class ProductServices {
   // The box category previews are fitted into, in pixels: the application's preview size
   // (settings "preview_width" and "preview_height", 250 by 250 when not set).
   virtual CSize GetPreviewBoxSize() const;
+  // Through these the sides, page objects and stencils of projects of the manager's
+  // categories reach its album items; null for the ones the program installed.
+  virtual SideResources* GetSideResources() const { return nullptr; }
+  virtual AlbumItemSource* GetAlbumItemSource() const { return nullptr; }
+  virtual StencilItemSource* GetStencilItemSource() const { return nullptr; }
 };
 
 // Null puts the built-in answers back.
 void SetProductServices(ProductServices* services);
 ProductServices& GetProductServices();
+
+// What a project asks: the services of its category's project type (see
+// CPrjType::GetServices), the program's without category or type.
+const ProductServices& ServicesOf(const ProjectCategory* category);
+// The item services of a project of the category: its manager's, else the program's
+// installed ones (null when there are none).
+SideResources* SideResourcesOf(const ProjectCategory* category);
+AlbumItemSource* AlbumItemSourceOf(const ProjectCategory* category);
+StencilItemSource* StencilItemSourceOf(const ProjectCategory* category);
 
 // The folder of a project type's data in data-file form: the data path followed by the
 // type's data path. Empty for no type.

@@ -96,7 +96,8 @@ std::string DecodeProjectText(const std::string& value) {
   return DecodeBase64TextToUtf8(value);
 }
 
-bool ResolveProjectKind(const XmlElement& root, CPrjType*& type, CKVCategory*& category, bool& named) {
+bool ResolveProjectKind(const XmlElement& root, const ProductServices& services, CPrjType*& type,
+                        CKVCategory*& category, bool& named) {
   named = false;
   const XmlElement typeElement = GetChildElement(root, "project_type");
   if (!typeElement) return true;
@@ -104,7 +105,7 @@ bool ResolveProjectKind(const XmlElement& root, CPrjType*& type, CKVCategory*& c
   int typeId = -1;
   GetAttributeInt(typeElement, "id", typeId);
   if (typeId < 0) return false;
-  CPrjType* foundType = GetProductServices().FindPrjType(typeId);
+  CPrjType* foundType = services.FindPrjType(typeId);
   if (!foundType) return false;
   CKVCategory* foundCategory = nullptr;
   if (const XmlElement categoryElement = GetChildElement(root, "category")) {
@@ -147,7 +148,7 @@ bool CXmlProject::ReadProperties(const XmlElement& root) {
   CKVCategory* category = nullptr;
   bool named = false;
   // Resolved first, so an unknown kind leaves every property as it was.
-  if (!kv::ResolveProjectKind(root, type, category, named)) return false;
+  if (!kv::ResolveProjectKind(root, kv::ServicesOf(m_pCategory), type, category, named)) return false;
 
   SetVersion(GetAttributeText(root, "version"));
   SetTitle(kv::DecodeProjectText(GetAttributeText(root, "title")));
@@ -181,7 +182,7 @@ bool CXmlProject::Load(const std::string& path, bool initialize, bool quiet) {
   CPrjType* type = nullptr;
   CKVCategory* category = nullptr;
   bool named = false;
-  if (!kv::ResolveProjectKind(root, type, category, named)) {
+  if (!kv::ResolveProjectKind(root, kv::ServicesOf(m_pCategory), type, category, named)) {
     ShowUnknownKind(path);
     return false;
   }
@@ -249,7 +250,7 @@ bool CXmlProject::ReadFileHeader(const std::string& path, CPrjType*& type, CKVCa
   CPrjType* foundType = nullptr;
   CKVCategory* foundCategory = nullptr;
   bool named = false;
-  if (!kv::ResolveProjectKind(root, foundType, foundCategory, named)) return false;
+  if (!kv::ResolveProjectKind(root, kv::GetProductServices(), foundType, foundCategory, named)) return false;
   if (named) {
     type = foundType;
     if (foundCategory) category = foundCategory;

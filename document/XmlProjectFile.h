@@ -14,6 +14,8 @@ class CXmlProject;
 
 namespace kv {
 
+class ProductServices;
+
 // True when the file exists and may not be written (no owner write permission, or no
 // write access for this user). Nothing is changed.
 bool IsReadOnlyFile(const std::string& path);
@@ -33,8 +35,10 @@ bool ReadProjectIndex(const std::string& path, std::unique_ptr<ZipReader>& archi
                       XmlElement& root);
 // The project type and category the root names ("project_type", then "category" by id or
 // else by name). True with `named` false when there is no "project_type"; false when a
-// named one is unknown or its id negative. The outputs are set only on success.
-bool ResolveProjectKind(const XmlElement& root, CPrjType*& type, CKVCategory*& category, bool& named);
+// named one is unknown or its id negative. The outputs are set only on success. The
+// types are those `services` know.
+bool ResolveProjectKind(const XmlElement& root, const ProductServices& services, CPrjType*& type,
+                        CKVCategory*& category, bool& named);
 
 // The text of "index.xml" for the project; the user element only with `withUser`.
 bool BuildProjectIndex(const CXmlProject& project, bool withUser, std::string& text);

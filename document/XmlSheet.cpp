@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "document/BaseProject.h"
+#include "document/ProductServices.h"
 #include "document/ProgressCallbackInfo.h"
 #include "document/SideResources.h"
 #include "document/XmlPage.h"
@@ -72,6 +73,21 @@ kv::SharedPictureHost* CXmlSheet::ProjectPictures() const { return Project(); }
 kv::SharedPictureHost* CXmlSheet::GetSharedPictureHost() { return ProjectPictures(); }
 
 CBaseProject* CXmlSheet::Project() const { return m_pPage ? m_pPage->GetProject() : nullptr; }
+
+kv::SideResources* CXmlSheet::Resources() const {
+  const CBaseProject* project = Project();
+  return kv::SideResourcesOf(project ? project->GetCategory() : nullptr);
+}
+
+kv::AlbumItemSource* CXmlSheet::GetAlbumItemSource() const {
+  const CBaseProject* project = Project();
+  return kv::AlbumItemSourceOf(project ? project->GetCategory() : nullptr);
+}
+
+kv::StencilItemSource* CXmlSheet::GetStencilItemSource() const {
+  const CBaseProject* project = Project();
+  return kv::StencilItemSourceOf(project ? project->GetCategory() : nullptr);
+}
 
 const CUser* CXmlSheet::GetProjectUser() const {
   const auto* project = dynamic_cast<const CXmlProject*>(Project());
@@ -344,7 +360,7 @@ bool CXmlSheet::HasPlaceholders() const {
 
 bool CXmlSheet::HasDesignPaperBackground() const {
   if (!m_pBackground) return false;
-  const kv::SideResources* resources = kv::GetSideResources();
+  const kv::SideResources* resources = Resources();
   return resources && resources->IsDesignPaperBackground(*m_pBackground);
 }
 
@@ -456,7 +472,7 @@ std::unique_ptr<CXmlSheet> CXmlSheet::Clone(CXmlPage* page, const ProgressCallba
   copy->m_keptBackground = m_keptBackground;
   copy->m_keptDesignPaper = m_keptDesignPaper;
   kv::StepProgress(progress);
-  kv::SideResources* resources = kv::GetSideResources();
+  kv::SideResources* resources = Resources();
   copy->SetFrame(m_pFrame && resources ? resources->CloneFrame(*m_pFrame) : nullptr);
   copy->m_keptFrame = m_keptFrame;
   kv::StepProgress(progress);
@@ -483,7 +499,7 @@ void CXmlSheet::CopyFrom(const CXmlSheet* other) {
   }
   m_keptBackground = other->m_keptBackground;
   m_keptDesignPaper = other->m_keptDesignPaper;
-  kv::SideResources* resources = kv::GetSideResources();
+  kv::SideResources* resources = Resources();
   if (other->m_pFrame && resources) m_pFrame = resources->CloneFrame(*other->m_pFrame);
   m_keptFrame = other->m_keptFrame;
   for (const auto& object : other->m_objects)
@@ -529,7 +545,7 @@ size_t CXmlSheet::KeptObjectSlot(const kv::KeptObject& kept) const {
 XmlElement CXmlSheet::WriteXml(const XmlDocument& doc) const {
   XmlElement page = CreateElement(doc, XMLELEMTYPE_ELEMENT, "page");
   if (!page) return {};
-  kv::SideResources* resources = kv::GetSideResources();
+  kv::SideResources* resources = Resources();
   const bool designPaper =
       m_pBackground ? HasDesignPaperBackground() : (m_keptDesignPaper.has_value() && !m_keptBackground);
   XmlElement background = CreateElement(doc, XMLELEMTYPE_ELEMENT, designPaper ? "dpbackground" : "background");
@@ -573,7 +589,7 @@ void CXmlSheet::ReadXml(const XmlElement& element) {
   if (!element) return;
   XmlCollection children = GetChildren(element);
   if (!children) return;
-  kv::SideResources* resources = kv::GetSideResources();
+  kv::SideResources* resources = Resources();
 
   if (XmlElement frame = GetChildItemByName(children, "qfframe")) {
     std::string path;
@@ -707,7 +723,7 @@ bool CXmlSheet::PrepareContent(const ProgressCallbackInfo* progress) {
   if (m_pBackground) result = m_pBackground->PrepareContent() && result;
   kv::StepProgress(progress);
   if (m_pFrame) {
-    if (kv::SideResources* resources = kv::GetSideResources()) result = resources->PrepareFrame(*m_pFrame) && result;
+    if (kv::SideResources* resources = Resources()) result = resources->PrepareFrame(*m_pFrame) && result;
   }
   kv::StepProgress(progress);
   for (const auto& effect : m_fillEffects) effect->CreateGradientBitmap();

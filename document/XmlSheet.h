@@ -35,6 +35,7 @@ using CFillEffectList = std::vector<std::unique_ptr<CFillEffect>>;
 namespace kv {
 class ClipartItem;
 class PhotoItem;
+class SideResources;
 // An item reference read while no album subsystem was installed: the element's
 // attributes as they stood, written back unchanged.
 struct KeptReference {
@@ -168,6 +169,10 @@ class CXmlSheet : public CObject, public kv::DrawObjSheet {
   const CUser* GetProjectUser() const override;
   int GetProjectSheetIndex() const override;
   int GetProjectSheetCount() const override;
+  // Those of the project's manager (see kv::AlbumItemSourceOf), the program's outside a
+  // project.
+  kv::AlbumItemSource* GetAlbumItemSource() const override;
+  kv::StencilItemSource* GetStencilItemSource() const override;
 
   // ---- copies and XML -----------------------------------------------------------------
   // Deletes the objects (releasing their fill records), the background and the frame.
@@ -298,6 +303,9 @@ class CXmlSheet : public CObject, public kv::DrawObjSheet {
   size_t KeptObjectSlot(const kv::KeptObject& kept) const;
   kv::SharedPictureHost* ProjectPictures() const;
   CBaseProject* Project() const;
+  // How the side reaches its background, design paper, frame and layout items: through
+  // the project's manager, the program's outside a project.
+  kv::SideResources* Resources() const;
   // An album item of the side or an object and the files it brings along.
   enum class ItemFiles { None, Mask, MaskAndWindow };
   struct ItemOfType {

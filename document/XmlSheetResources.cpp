@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "document/BaseProject.h"
+#include "document/ProductServices.h"
 #include "document/ProjectCategory.h"
 #include "document/SideResources.h"
 #include "document/XmlPage.h"
@@ -57,7 +58,7 @@ std::vector<CXmlSheet::ItemOfType> CXmlSheet::ItemsOfType(int resType) const {
   auto add = [&items](CObject* item, ItemFiles files) {
     if (item) items.push_back({item, files});
   };
-  const kv::SideResources* resources = kv::GetSideResources();
+  const kv::SideResources* resources = Resources();
   switch (resType) {
     case 6:
     case 11: {
@@ -109,7 +110,7 @@ void CXmlSheet::CollectResourceFiles(StringList& list, int resType) const {
       if (const auto* text = dynamic_cast<const CDrawTextInfo*>(object.get())) list.push_back(text->GetFaceName());
     return;
   }
-  const kv::SideResources* resources = kv::GetSideResources();
+  const kv::SideResources* resources = Resources();
   if (!resources) return;
   for (const ItemOfType& entry : ItemsOfType(resType)) {
     const std::string url = resources->GetItemUrl(*entry.item);
@@ -121,7 +122,7 @@ void CXmlSheet::CollectResourceFiles(StringList& list, int resType) const {
 }
 
 bool CXmlSheet::ReplaceUrlParts(const StringList& from, const StringList& to, int resType) {
-  kv::SideResources* resources = kv::GetSideResources();
+  kv::SideResources* resources = Resources();
   if (!resources) return false;
   bool changed = false;
   for (const ItemOfType& entry : ItemsOfType(resType))
@@ -206,7 +207,7 @@ void CXmlSheet::MoveContentFrom(CXmlSheet& other) {
 }
 
 CKVLayout* CXmlSheet::TakeLayout() {
-  kv::SideResources* resources = kv::GetSideResources();
+  kv::SideResources* resources = Resources();
   auto* project = dynamic_cast<CXmlProject*>(Project());
   kv::ProjectCategory* category = project ? project->GetCategory() : nullptr;
   if (!resources || !category) return nullptr;
@@ -235,7 +236,7 @@ CKVLayout* CXmlSheet::TakeLayout() {
 }
 
 void CXmlSheet::ApplyLayout(CKVLayout* layout) {
-  kv::SideResources* resources = kv::GetSideResources();
+  kv::SideResources* resources = Resources();
   if (!layout || !resources) return;
   std::string name;
   CXmlSheet* source = resources->GetLayoutSheet(*layout, name);
@@ -298,7 +299,7 @@ void CXmlPage::CollectPlaceholderPictures(std::vector<CDrawObj*>& list) const {
 
 void CXmlPage::SetSheetBackground(int sideIndex, CKVObjData* record) {
   CXmlSheet* side = GetSheet(sideIndex);
-  kv::SideResources* resources = kv::GetSideResources();
+  kv::SideResources* resources = kv::SideResourcesOf(m_pProject ? m_pProject->GetCategory() : nullptr);
   if (record && side && resources) resources->ApplyDroppedItem(*side, *record);
 }
 

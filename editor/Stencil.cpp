@@ -140,7 +140,7 @@ void CStencil::CopyFrom(const CStencil& other) {
   m_intensity = other.m_intensity;
 }
 
-void CStencil::Serialize(CArchive& ar) {
+void CStencil::Serialize(CArchive& ar, kv::StencilItemSource* source) {
   if (ar.IsStoring()) {
     ar << int32_t{m_item ? 1 : 0};
     if (m_item) m_item->Serialize(ar);
@@ -151,7 +151,7 @@ void CStencil::Serialize(CArchive& ar) {
   ar >> flag;
   std::unique_ptr<kv::StencilItem> item;
   if (flag == 1) {
-    kv::StencilItemSource* source = kv::GetStencilItemSource();
+    if (!source) source = kv::GetStencilItemSource();
     if (!source || !(item = source->CreateEmpty())) {
       throw kv::ArchiveError("Die Schablone kann nicht gelesen werden.");
     }
@@ -178,13 +178,13 @@ XmlElement CStencil::WriteXml(const XmlElement& parent) const {
   return element;
 }
 
-void CStencil::ReadXml(const XmlElement& element) {
+void CStencil::ReadXml(const XmlElement& element, kv::StencilItemSource* source) {
   if (!element) return;
   std::string path;
   bool relative = false;
   GetAttribute(element, "path", path);
   GetAttributeBool(element, "relpath", relative);
-  kv::StencilItemSource* source = kv::GetStencilItemSource();
+  if (!source) source = kv::GetStencilItemSource();
   m_item = source ? source->CreateFromUrl(path, relative) : nullptr;
 
   // Files written before the stencil kept these have neither: not inverted, full.

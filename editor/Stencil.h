@@ -60,12 +60,14 @@ class CStencil : public CObject {
 
   // Item flag (32 bits), the item, then one byte: the intensity, with the top bit set
   // for an inverted stencil (intensities never reach 128, so older data reads alike).
-  void Serialize(CArchive& ar) override;
+  // Reading makes the item with `source`, the program's stencil item source when null.
+  void Serialize(CArchive& ar) override { Serialize(ar, nullptr); }
+  void Serialize(CArchive& ar, kv::StencilItemSource* source);
   // Child element "stencil" with "path", "relpath", "invert" and "intensity"; nothing
   // (null) without item.
   XmlElement WriteXml(const XmlElement& parent) const;
-  // Reads a "stencil" element; the item's data is not loaded.
-  void ReadXml(const XmlElement& element);
+  // Reads a "stencil" element with `source` as above; the item's data is not loaded.
+  void ReadXml(const XmlElement& element, kv::StencilItemSource* source = nullptr);
 
  private:
   void BuildMask();

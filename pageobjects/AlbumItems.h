@@ -132,10 +132,12 @@ void SetAlbumItemSource(AlbumItemSource* source);
 bool IsTrueText(const std::string& text);
 AlbumItemSource* GetAlbumItemSource();
 
-// The item of the source for a url, when it is of the wanted interface.
+// The item of the source for a url, when it is of the wanted interface. Without `source`
+// the program's source makes it.
 template <class Item>
-std::unique_ptr<Item> CreateAlbumItem(int resType, const std::string& url, bool relative) {
-  AlbumItemSource* source = GetAlbumItemSource();
+std::unique_ptr<Item> CreateAlbumItem(int resType, const std::string& url, bool relative,
+                                      AlbumItemSource* source = nullptr) {
+  if (!source) source = GetAlbumItemSource();
   if (!source) return nullptr;
   std::unique_ptr<AlbumItem> made = source->CreateFromUrl(resType, url, relative);
   auto* item = dynamic_cast<Item*>(made.get());
@@ -145,8 +147,8 @@ std::unique_ptr<Item> CreateAlbumItem(int resType, const std::string& url, bool 
 }
 
 template <class Item>
-std::unique_ptr<Item> CreateEmptyAlbumItem(int resType) {
-  AlbumItemSource* source = GetAlbumItemSource();
+std::unique_ptr<Item> CreateEmptyAlbumItem(int resType, AlbumItemSource* source = nullptr) {
+  if (!source) source = GetAlbumItemSource();
   std::unique_ptr<AlbumItem> made = source ? source->CreateEmpty(resType) : nullptr;
   auto* item = dynamic_cast<Item*>(made.get());
   if (!item) return nullptr;
@@ -160,13 +162,13 @@ XmlElement WriteItemReference(const XmlDocument& doc, const char* tag, const Alb
 // The item of the source for a reference element's "path" and "relpath"; null for an
 // empty path.
 template <class Item>
-std::unique_ptr<Item> ReadItemReference(const XmlElement& element, int resType) {
+std::unique_ptr<Item> ReadItemReference(const XmlElement& element, int resType, AlbumItemSource* source = nullptr) {
   std::string path;
   std::string relative;
   GetAttribute(element, "path", path);
   GetAttribute(element, "relpath", relative);
   if (path.empty()) return nullptr;
-  return CreateAlbumItem<Item>(resType, path, IsTrueText(relative));
+  return CreateAlbumItem<Item>(resType, path, IsTrueText(relative), source);
 }
 
 // A project's registry of shared items: equal items are kept once, with a use count.

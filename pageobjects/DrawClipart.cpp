@@ -457,9 +457,9 @@ void CDrawClipart::ReadXml(const XmlElement& element) {
   if (GetAttribute(properties, "wizobj", wizard)) m_bWizardObject = kv::EqualsNoCase(wizard, "true");
   XmlCollection children = GetChildren(properties);
   if (XmlElement clipart = GetChildItemByName(children, "clipart"))
-    if (auto item = kv::ReadItemReference<kv::ClipartItem>(clipart, 3)) m_pItem = std::move(item);
+    if (auto item = kv::ReadItemReference<kv::ClipartItem>(clipart, 3, SideItemSource())) m_pItem = std::move(item);
   if (XmlElement frame = GetChildItemByName(children, "frame"))
-    if (auto mat = kv::ReadItemReference<kv::MatItem>(frame, 2)) m_pMat = std::move(mat);
+    if (auto mat = kv::ReadItemReference<kv::MatItem>(frame, 2, SideItemSource())) m_pMat = std::move(mat);
 }
 
 void CDrawClipart::Serialize(CArchive& ar) {
@@ -480,7 +480,7 @@ void CDrawClipart::Serialize(CArchive& ar) {
   ar >> value;
   m_pItem.reset();
   if (value != 0) {
-    auto item = kv::CreateEmptyAlbumItem<kv::ClipartItem>(3);
+    auto item = kv::CreateEmptyAlbumItem<kv::ClipartItem>(3, SideItemSource());
     if (!item) throw kv::ArchiveError("no clipart items to read into");
     item->Serialize(ar);
     m_pItem = std::move(item);
@@ -488,7 +488,7 @@ void CDrawClipart::Serialize(CArchive& ar) {
   ar >> value;
   m_pMat.reset();
   if (value != 0) {
-    auto mat = kv::CreateEmptyAlbumItem<kv::MatItem>(2);
+    auto mat = kv::CreateEmptyAlbumItem<kv::MatItem>(2, SideItemSource());
     if (!mat) throw kv::ArchiveError("no mat items to read into");
     mat->Serialize(ar);
     m_pMat = std::move(mat);

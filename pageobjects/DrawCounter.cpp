@@ -200,7 +200,7 @@ void CDrawCounter::ReadXml(const XmlElement& element) {
       GetTextInfo()->ReadXmlAttributes(child);
     } else if (tag == "frame") {
       m_pMat.reset();
-      m_pMat = kv::ReadItemReference<kv::MatItem>(child, kCounterMatResType);
+      m_pMat = kv::ReadItemReference<kv::MatItem>(child, kCounterMatResType, SideItemSource());
     } else if (tag == "counter") {
       m_pCounter = ReadCounterSequence(child);
     }

@@ -50,6 +50,9 @@ class CDrawObj : public CObject {
 
   // ---- the side the object lies on --------------------------------------------------
   kv::DrawObjSheet* GetSheet() const { return m_pSheet; }
+  // The side's sources of album and stencil items; null (the program's) off a side.
+  kv::AlbumItemSource* SideItemSource() const { return m_pSheet ? m_pSheet->GetAlbumItemSource() : nullptr; }
+  kv::StencilItemSource* SideStencilSource() const { return m_pSheet ? m_pSheet->GetStencilItemSource() : nullptr; }
   bool IsAttached() const { return m_bAttached; }
   // Records the side once and registers the fill with it; nothing when attached already.
   virtual void AttachToSheet(kv::DrawObjSheet* sheet);

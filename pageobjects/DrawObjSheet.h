@@ -8,7 +8,9 @@ class CUser;
 namespace kv {
 
 class AlbumItem;
+class AlbumItemSource;
 class SharedPictureHost;
+class StencilItemSource;
 
 class DrawObjSheet {
  public:
@@ -43,6 +45,10 @@ class DrawObjSheet {
   // the project; -1 each for a side outside a project.
   virtual int GetProjectSheetIndex() const { return -1; }
   virtual int GetProjectSheetCount() const { return -1; }
+  // Where the objects of the side get the album items and stencil items of the references
+  // they read; null for the program's sources.
+  virtual AlbumItemSource* GetAlbumItemSource() const { return nullptr; }
+  virtual StencilItemSource* GetStencilItemSource() const { return nullptr; }
 
  protected:
   ~DrawObjSheet() = default;

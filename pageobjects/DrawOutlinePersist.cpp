@@ -145,7 +145,7 @@ void CDrawOutline::Serialize(CArchive& ar) {
   }
   ar >> itemPresent;
   if (itemPresent == 1) {
-    auto item = kv::CreateEmptyAlbumItem<kv::OutlineItem>(kOutlineResType);
+    auto item = kv::CreateEmptyAlbumItem<kv::OutlineItem>(kOutlineResType, SideItemSource());
     if (!item) throw kv::ArchiveError("no outline items to read into");
     item->SerializeWithData(ar, true);
     m_pItem = std::move(item);
@@ -277,7 +277,7 @@ void CDrawOutline::ReadXml(const XmlElement& element) {
   const XmlElement properties = GetChildItemByName(GetChildren(element), "properties");
   const XmlElement outline = properties ? GetChildItemByName(GetChildren(properties), "outline") : XmlElement();
   if (!outline) return;
-  m_pItem = kv::ReadItemReference<kv::OutlineItem>(outline, kOutlineResType);
+  m_pItem = kv::ReadItemReference<kv::OutlineItem>(outline, kOutlineResType, SideItemSource());
   std::string value;
   m_bDrawOutlineOnly = GetAttribute(outline, "drawoutlineonly", value) && value == "true";
   const bool flipH = GetAttribute(outline, "fliphorizontal", value) && value == "true";

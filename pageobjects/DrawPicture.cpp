@@ -602,16 +602,16 @@ void CDrawPicture::ReadXml(const XmlElement& element) {
   XmlCollection children = GetChildren(GetChildItemByName(GetChildren(element), "properties"));
   if (!children) return;
   if (XmlElement picture = GetChildItemByName(children, "picture")) {
-    if (auto item = kv::ReadItemReference<kv::PhotoItem>(picture, 0)) SetItem(std::move(item), false);
+    if (auto item = kv::ReadItemReference<kv::PhotoItem>(picture, 0, SideItemSource())) SetItem(std::move(item), false);
     XmlCollection operations = GetChildren(GetChildItemByName(GetChildren(picture), "operations"));
     const long count = GetChildCount(operations);
     for (long i = 0; i < count; ++i)
       if (auto operation = CPictureOperation::FromXml(GetChildItem(operations, i)))
         m_operations.push_back(std::move(operation));
   }
-  if (XmlElement stencil = GetChildItemByName(children, "stencil")) m_stencil.ReadXml(stencil);
+  if (XmlElement stencil = GetChildItemByName(children, "stencil")) m_stencil.ReadXml(stencil, SideStencilSource());
   if (XmlElement frame = GetChildItemByName(children, "frame"))
-    if (auto mat = kv::ReadItemReference<kv::MatItem>(frame, 2)) SetMat(std::move(mat));
+    if (auto mat = kv::ReadItemReference<kv::MatItem>(frame, 2, SideItemSource())) SetMat(std::move(mat));
 }
 
 void CDrawPicture::Serialize(CArchive& ar) {
@@ -625,7 +625,7 @@ void CDrawPicture::Serialize(CArchive& ar) {
     int32_t present = 0;
     ar >> present;
     if (present == 1) {
-      auto item = kv::CreateEmptyAlbumItem<kv::PhotoItem>(0);
+      auto item = kv::CreateEmptyAlbumItem<kv::PhotoItem>(0, SideItemSource());
       if (!item) throw kv::ArchiveError("no photo items to read into");
       item->Serialize(ar);
       SetItem(std::move(item), false);
@@ -633,14 +633,14 @@ void CDrawPicture::Serialize(CArchive& ar) {
     ar >> present;
     m_pMat.reset();
     if (present == 1) {
-      auto mat = kv::CreateEmptyAlbumItem<kv::MatItem>(2);
+      auto mat = kv::CreateEmptyAlbumItem<kv::MatItem>(2, SideItemSource());
       if (!mat) throw kv::ArchiveError("no mat items to read into");
       mat->Serialize(ar);
       m_pMat = std::move(mat);
     }
   }
   kv::SerializeOperations(ar, m_operations);
-  m_stencil.Serialize(ar);
+  m_stencil.Serialize(ar, SideStencilSource());
   m_displayed.Serialize(ar);
   m_rotated.Serialize(ar);
 }

@@ -164,7 +164,7 @@ void CDrawSheetCounter::ReadXml(const XmlElement& element) {
   if (XmlElement textInfo = GetChildItemByName(children, "textInfo")) GetTextInfo()->ReadXmlAttributes(textInfo);
   if (XmlElement frame = GetChildItemByName(children, "frame")) {
     m_pMat.reset();
-    m_pMat = kv::ReadItemReference<kv::MatItem>(frame, kSheetCounterMatResType);
+    m_pMat = kv::ReadItemReference<kv::MatItem>(frame, kSheetCounterMatResType, SideItemSource());
   }
 }
 

@@ -308,7 +308,7 @@ void CDrawText::Serialize(CArchive& ar) {
   m_pMat.reset();
   ar >> hasMat;
   if (hasMat != 0) {
-    auto mat = kv::CreateEmptyAlbumItem<kv::MatItem>(kTextMatResType);
+    auto mat = kv::CreateEmptyAlbumItem<kv::MatItem>(kTextMatResType, SideItemSource());
     if (!mat) throw kv::ArchiveError("no mat items to read into");
     mat->Serialize(ar);
     m_pMat = std::move(mat);
@@ -341,6 +341,6 @@ void CDrawText::ReadXml(const XmlElement& element) {
   m_pTextInfo->ReadXmlAttributes(properties);
   if (XmlElement frame = GetChildItemByName(GetChildren(properties), "frame")) {
     m_pMat.reset();
-    m_pMat = kv::ReadItemReference<kv::MatItem>(frame, kTextMatResType);
+    m_pMat = kv::ReadItemReference<kv::MatItem>(frame, kTextMatResType, SideItemSource());
   }
 }

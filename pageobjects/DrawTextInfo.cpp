@@ -387,7 +387,7 @@ void CDrawTextInfo::PaintTextUnderMat(CDC* dc, const CRect& rect, const CRect& c
   }
 }
 
-void CDrawTextInfo::SerializeMat(CArchive& ar, std::unique_ptr<kv::MatItem>& mat) {
+void CDrawTextInfo::SerializeMat(CArchive& ar, std::unique_ptr<kv::MatItem>& mat) const {
   constexpr int kMatResType = 2;
   if (ar.IsStoring()) {
     ar << int32_t(mat ? 1 : 0);
@@ -398,7 +398,7 @@ void CDrawTextInfo::SerializeMat(CArchive& ar, std::unique_ptr<kv::MatItem>& mat
   ar >> present;
   mat.reset();
   if (present == 0) return;
-  auto read = kv::CreateEmptyAlbumItem<kv::MatItem>(kMatResType);
+  auto read = kv::CreateEmptyAlbumItem<kv::MatItem>(kMatResType, SideItemSource());
   if (!read) throw kv::ArchiveError("no mat items to read into");
   read->Serialize(ar);
   mat = std::move(read);

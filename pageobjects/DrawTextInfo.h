@@ -106,7 +106,7 @@ class CDrawTextInfo : public CDrawObj {
   // another scale; the caller puts font and frame back.
   void ScaleFontAndFrame(float sx, float sy);
   // A mat in the archive form of the text objects: a flag (32 bits), then the mat's own.
-  static void SerializeMat(CArchive& ar, std::unique_ptr<kv::MatItem>& mat);
+  void SerializeMat(CArchive& ar, std::unique_ptr<kv::MatItem>& mat) const;
   // Mask, shadow and blending rebuilt; with `markSide` the side is marked modified.
   void OnFormatChanged(bool markSide = true);
   // The painting of the display text in `font`.

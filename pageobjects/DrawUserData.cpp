@@ -186,6 +186,6 @@ void CDrawUserData::ReadXml(const XmlElement& element) {
   if (XmlElement frame = GetChildItemByName(GetChildren(properties), "frame")) {
     // A mat the object already owns goes first.
     m_pMat.reset();
-    m_pMat = kv::ReadItemReference<kv::MatItem>(frame, kMatResType);
+    m_pMat = kv::ReadItemReference<kv::MatItem>(frame, kMatResType, SideItemSource());
   }
 }

@@ -100,6 +100,15 @@ TEST_F(OccasionTest, ResetTreeIsWrittenAndReadBack) {
   for (CPrjType* type : mgr.GetPrjTypeList())
     if (type->GetCategories(true).GetCount() > 0) ++withCategories;
   ASSERT_EQ(wedding->GetPrjTypes().size(), withCategories);
+  {
+    // The entries find their types through the occasion's manager while a newer one lives.
+    kv::SettingsStore otherSettings(dir_ / "other");
+    CKVObjMgr other(&otherSettings);
+    ASSERT_FALSE(wedding->GetPrjTypes().empty());
+    const COccPrjType* entry = wedding->GetPrjTypes().front();
+    EXPECT_NE(entry->FindPrjType(), nullptr);
+    EXPECT_EQ(entry->FindPrjType(), mgr.FindPrjType(entry->GetId()));
+  }
   ASSERT_TRUE(mgr.SavePrjTypesXml(wedding));
   const std::string written = kv::test::ReadFile(folder_ / "trauung.xml");
   EXPECT_NE(written.find("ISO-8859-2"), std::string::npos);

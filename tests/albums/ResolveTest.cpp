@@ -7,8 +7,18 @@
 #include "albums/ClipartItems.h"
 #include "albums/KVObjMgr.h"
 #include "albums/TextAlbum.h"
+#include "document/CategoryKinds.h"
 #include "document/KVCategory.h"
+#include "document/PrjType.h"
+#include "document/SideResources.h"
 #include "document/TemplateAlbum.h"
+#include "document/XmlPage.h"
+#include "document/XmlProject.h"
+#include "document/XmlSheet.h"
+#include "editor/StencilItem.h"
+#include "foundation/ZipArchive.h"
+#include "pageobjects/AlbumItems.h"
+#include "pageobjects/DrawClipart.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "tests/support/TestSupport.h"
@@ -186,6 +196,104 @@ TEST(ResolveTest, EveryItemAnswersToItsOwnManager) {
   EXPECT_EQ(item[1]->GetOwner(), nullptr);
   EXPECT_EQ(plain[1].GetOwner(), nullptr);
   album[1].reset();
+  kv::SetProgramFolder(oldProgram);
+}
+
+// Two managers with their own data path and install medium; the newer one goes first.
+TEST(ResolveTest, TheOlderManagerTakesOverWhenTheNewerGoes) {
+  TempDir dir;
+  TempDir program;
+  const fs::path oldProgram = kv::ProgramFolder();
+  kv::SetProgramFolder(program.Path());
+  const fs::path typeArchive = dir / "karten.zip";
+  ASSERT_TRUE(kv::WriteZipArchive(
+      typeArchive, {{"index.xml", "<?xml version=\"1.0\"?>\n<Type id=\"1\" name=\"Karten\" data_path=\"\\Karten\" "
+                                  "blanko_dat_file=\"\\Category.dat\"/>\n"}}));
+  std::unique_ptr<kv::SettingsStore> settings[2];
+  std::unique_ptr<CKVObjMgr> mgr[2];
+  std::string star[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::string n = std::to_string(i);
+    settings[i] = std::make_unique<kv::SettingsStore>(dir / ("settings" + n));
+    settings[i]->WriteProfileString("Settings", "InstallPath", (dir / ("medium" + n)).string());
+    settings[i]->WriteProfileString("Settings", "DataPath", "\\Daten" + n);
+    settings[i]->WriteProfileInt("Settings", "FontInstallType", -1);
+    settings[i]->WriteProfileInt("Settings", "ClipartInstallType", 1);
+    settings[i]->WriteProfileString("Settings", "ClipartDataPath", "\\Clipart");
+    star[i] = (dir / ("medium" + n) / ("Daten" + n) / "Clipart/Stern.bmp").string();
+    kv::test::WriteFile(star[i], "m");
+    kv::test::WriteFile(kv::InstalledDataFolder() / ("Daten" + n) / "Karten/Category.dat",
+                        "<categories><category id=\"1\" name=\"Karte " + n +
+                            "\"><SHEETS><SHEET id=\"0\"/></SHEETS></category></categories>");
+    mgr[i] = std::make_unique<CKVObjMgr>(settings[i].get());
+    ASSERT_TRUE(mgr[i]->LoadResTypes());
+  }
+  auto installed = [&](int i) {
+    EXPECT_EQ(CKVObjMgr::Instance(), mgr[i].get());
+    EXPECT_EQ(&kv::GetProductServices(), mgr[i].get());
+    EXPECT_EQ(kv::GetSideResources(), mgr[i]->GetSideResources());
+    EXPECT_EQ(kv::GetAlbumItemSource(), mgr[i]->GetAlbumItemSource());
+    EXPECT_EQ(kv::GetStencilItemSource(), mgr[i]->GetStencilItemSource());
+    EXPECT_NE(kv::CreateItemRegistry(), nullptr);
+    // A page object's clipart comes from the installed manager's medium.
+    auto clipart = kv::CreateAlbumItem<kv::ClipartItem>(3, "\\Stern.bmp", true);
+    auto* obj = dynamic_cast<CKVObj*>(clipart.get());
+    ASSERT_NE(obj, nullptr);
+    EXPECT_EQ(obj->GetFilePath(), star[i]);
+  };
+  installed(1);
+  // Each manager's own sources answer with its own medium, whichever is installed.
+  for (int i = 0; i < 2; ++i) {
+    std::unique_ptr<kv::AlbumItem> made = mgr[i]->GetAlbumItemSource()->CreateFromUrl(3, "\\Stern.bmp", true);
+    auto* obj = dynamic_cast<CKVObj*>(made.get());
+    ASSERT_NE(obj, nullptr);
+    EXPECT_EQ(obj->GetFilePath(), star[i]);
+  }
+
+  // A project type loaded by the older manager reads its categories below that manager's
+  // data path, and its categories ask that manager for their resource types.
+  std::unique_ptr<CPrjType> type = kv::CreatePrjType(typeArchive.string(), mgr[0].get());
+  ASSERT_NE(type, nullptr);
+  EXPECT_EQ(&type->GetServices(), mgr[0].get());
+  EXPECT_EQ(kv::GetPrjTypeFolder(type.get()), "\\Daten0\\Karten");
+  ASSERT_EQ(type->GetBlankoCategories().GetCount(), 1);
+  CKVCategory* category = type->GetBlankoCategories().GetAt(0);
+  EXPECT_EQ(category->GetName(), "Karte 0");
+  EXPECT_EQ(&category->GetServices(), mgr[0].get());
+  std::vector<CResType*> used;
+  category->GetUsedResTypes(used);
+  ASSERT_FALSE(used.empty());
+  for (CResType* resType : used) EXPECT_EQ(resType, mgr[0]->FindResType(resType->GetId()));
+  EXPECT_EQ(category->Clone()->GetResourceEntries().size(), category->GetResourceEntries().size());
+  // A side of a project of that category reads the items of its objects through it too.
+  {
+    CXmlProject project(category);
+    ASSERT_GT(project.GetPageCount(), 0);
+    CXmlSheet* side = project.GetPage(0)->GetSheet(0);
+    ASSERT_NE(side, nullptr);
+    EXPECT_EQ(side->GetStencilItemSource(), mgr[0]->GetStencilItemSource());
+    kv::test::WriteFile(dir / "side.xml",
+                        "<sheet><objects><object type=\"clipart\" id=\"1\"><properties>"
+                        "<clipart path=\"\\Stern.bmp\" relpath=\"true\"/></properties></object></objects></sheet>");
+    XmlDocument doc = LoadXmlDocument((dir / "side.xml").string());
+    side->ReadXml(GetRootElement(doc));
+    auto* clipart = dynamic_cast<CDrawClipart*>(side->GetObjectAt(0));
+    ASSERT_NE(clipart, nullptr);
+    auto* obj = dynamic_cast<CKVObj*>(clipart->GetItem());
+    ASSERT_NE(obj, nullptr);
+    EXPECT_EQ(obj->GetFilePath(), star[0]);
+  }
+
+  mgr[1].reset();
+  installed(0);
+  EXPECT_EQ(&type->GetServices(), mgr[0].get());
+  type.reset();
+  mgr[0].reset();
+  EXPECT_EQ(CKVObjMgr::Instance(), nullptr);
+  EXPECT_EQ(kv::GetSideResources(), nullptr);
+  EXPECT_EQ(kv::GetAlbumItemSource(), nullptr);
+  EXPECT_EQ(kv::GetStencilItemSource(), nullptr);
+  EXPECT_EQ(kv::CreateItemRegistry(), nullptr);
   kv::SetProgramFolder(oldProgram);
 }
 
