@@ -162,6 +162,8 @@ int CEditTplProjGroupWnd::ImportItems(CKVAlbum* album) {
   auto add = [album, untitled](CKVObj* item) {
     item->SetTitle(untitled);
     if (album->AddObj(item)) return true;
+    // Refused, it belongs to no album: releasing it deletes it.
+    item->SetPersistent(false);
     CKVObjMgr::ReleaseItem(item);
     return false;
   };
@@ -206,7 +208,8 @@ bool CEditTplProjGroupWnd::ScanBackground() {
   if (path.empty() || !picture->SaveBmpFile(path)) return false;
   picture.reset();
   kv::ShowMessage(kv::Format(kv::LoadString(kStrImageSaved).c_str(), path.string().c_str()), kv::MB_OK);
-  CKVObj* item = objects->CreateObjFromFile(type, true, false, path.string());
+  // The item belongs to no album: the side's object is its only user.
+  CKVObj* item = objects->CreateObjFromFile(type, false, false, path.string());
   auto* background = dynamic_cast<CBackgroundKVObj*>(item);
   if (!background || !background->LoadData()) {
     CKVObjMgr::ReleaseItem(item);

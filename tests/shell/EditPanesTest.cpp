@@ -9,12 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "albums/AddAlbumDlg.h"
+#include "albums/KVAlbum.h"
+#include "albums/KVObjMgr.h"
+#include "albums/ResType.h"
+#include "albums/TextAlbum.h"
 #include "document/CategoryKinds.h"
 #include "document/KVCategory.h"
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
 #include "pageobjects/DrawBackground.h"
+#include "foundation/ExtMgr.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/ui/CommonDialogs.h"
@@ -28,8 +34,10 @@
 #include "shell/MainWnd.h"
 #include "shell/PavrinoApp.h"
 #include "shell/TemplatesView.h"
+#include "shell/TwainMgr.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/InterfaceTestSkin.h"
+#include "tests/shell/SaneTestConfig.h"
 #include "ui/SkinControls.h"
 #include "ui/XMLBitmapButton.h"
 #include "ui/XMLComboBox.h"
@@ -119,8 +127,8 @@ class EditPanesTest : public kv::test::SkinFixture {
   }
   void TearDown() override {
     if (IsWindow(hwnd_)) main_->DestroyWindow();
-    app_.SetCurrentProject(nullptr);
     undo_.ClearAll();
+    app_.SetCurrentProject(nullptr);
     kv::SettingsStore::Instance().WriteProfileString("Settings", "ST", "");
     SkinFixture::TearDown();
   }
@@ -484,6 +492,46 @@ TEST_F(EditPanesTest, OpenCommandAsksToSaveOnlyAModifiedProject) {
   EXPECT_EQ(dialogs, 4);
 }
 
+TEST_F(EditPanesTest, AScannedBackgroundIsKeptAsAFileAndPlacedAsOneUndoStep) {
+  CExtMgr host;
+  host.LoadPlugins(KV_BIN_DIR);
+  kv::test::SaneTestConfig sane;
+  sane.Configure("test\n", "mode Color\n");
+  kv::SettingsStore settings(dir_ / "settings");
+  settings.WriteProfileInt("Settings", "BackgroundInstallType", 0);
+  settings.WriteProfileString("Settings", "BackgroundDataPath", (dir_ / "Hintergruende").string());
+  std::filesystem::create_directories(dir_ / "Hintergruende");
+  CKVObjMgr objects(&settings);
+  ASSERT_TRUE(objects.LoadResTypes());
+  objects.SetExtMgr(&host);
+  CTwainMgr twain;
+  twain.SetSourceName("test:0");
+
+  CXmlProject* project = UseProject(1);
+  EnterMode(APPMODE_EDIT_PROJECT);
+  CXmlSheet* side = project->GetCurrentSheet();
+  side->RemoveBackground();
+  side->SetBackgroundColor(RGB(1, 2, 3));
+  kv::MessageRecorder messages;
+  ASSERT_TRUE(pane_->ScanBackground());
+  const std::filesystem::path saved = dir_ / "Hintergruende" / "images" / "image0.bmp";
+  EXPECT_TRUE(std::filesystem::exists(saved));
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(messages.Messages()[0].text,
+            "Das importierte Bild wurde unter folgendem Pfad/Dateinamen gespeichert: " + saved.string() + ".");
+  ASSERT_TRUE(side->HasBackground());
+  EXPECT_EQ(undo_.GetUndoCount(), 1u);
+  // A second scan gets a new file.
+  ASSERT_TRUE(pane_->ScanBackground());
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "Hintergruende" / "images" / "image1.bmp"));
+  undo_.Undo(2);
+  EXPECT_FALSE(side->HasBackground());
+  EXPECT_EQ(side->GetBackgroundColor(), RGB(1, 2, 3));
+  // The history goes before the project whose side its commands refer to.
+  undo_.ClearAll();
+  app_.SetCurrentProject(nullptr);
+}
+
 TEST_F(EditPanesTest, ClipboardStaysForPictureEditingAndGoesElsewhere) {
   UseProject(1);
   EnterMode(APPMODE_EDIT_PROJECT);
@@ -568,6 +616,83 @@ TEST(BackgroundPictureCommand, PlacesAsOneStepAndUndoBringsBackWhatWasThere) {
   EXPECT_EQ(undo.GetUndoList().GetTail()->GetLabel(), "Bild gelöscht (Hintergrund)");
   undo.Undo(1);
   EXPECT_EQ(side->GetBackground(), firstRaw);
+}
+
+}  // namespace
+
+namespace {
+
+// The album work of the project-editing pane over an object manager whose text and
+// background albums live in a folder of the test's own.
+class EditPaneAlbumsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    kv::EnsureUiApplication();
+    settings_.WriteProfileInt("Settings", "TextInstallType", 0);
+    settings_.WriteProfileString("Settings", "TextDataPath", (dir_ / "Texte").string());
+    std::filesystem::create_directories(dir_ / "Texte");
+    objects_ = std::make_unique<CKVObjMgr>(&settings_);
+    ASSERT_TRUE(objects_->LoadResTypes());
+    texts_ = objects_->FindResType(12);
+    ASSERT_NE(texts_, nullptr);
+  }
+  // Runs the pane's new-album command, typing `name` (nothing typed when empty),
+  // pressing OK when `ok` says so and Cancel when the dialog is to stay open after that;
+  // answers what the command made.
+  CKVAlbum* AddAlbum(const std::string& name, bool ok, bool staysOpen, std::string* proposed = nullptr) {
+    kv::uitest::WhenModal([&] {
+      auto* dialog = dynamic_cast<CAddAlbumDlg*>(CWnd::GetActiveWindow());
+      if (!dialog) {
+        ADD_FAILURE() << "no album dialog";
+        return;
+      }
+      if (proposed) *proposed = dialog->GetDlgItemText(IDC_ADD_ALBUM_NAME);
+      if (!name.empty()) dialog->SetDlgItemText(IDC_ADD_ALBUM_NAME, name);
+      if (ok) dialog->SendMessage(WM_COMMAND, IDOK);
+      if (staysOpen) dialog->EndDialog(IDCANCEL);
+    });
+    return pane_.AddAlbum();
+  }
+
+  kv::test::TempDir dir_;
+  kv::SettingsStore settings_{dir_ / "settings"};
+  std::unique_ptr<CKVObjMgr> objects_;
+  CResType* texts_ = nullptr;
+  CEditTplProjGroupWnd pane_;
+};
+
+TEST_F(EditPaneAlbumsTest, NewAlbumsGetUniqueNamesAndADuplicateIsRefused) {
+  EXPECT_EQ(pane_.AddAlbum(), nullptr);  // no resource type chosen
+  pane_.SetCurrentResType(texts_);
+  std::string proposed;
+  CKVAlbum* first = AddAlbum("", true, false, &proposed);
+  EXPECT_EQ(proposed, "Neues Archiv");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetTitle(), "Neues Archiv");
+  EXPECT_EQ(texts_->FindAlbum("Neues Archiv"), first);
+  EXPECT_NE(dynamic_cast<CKVTextAlbum*>(first), nullptr);
+
+  kv::MessageRecorder messages;
+  EXPECT_EQ(AddAlbum("", false, true, &proposed), nullptr);  // cancelled
+  EXPECT_EQ(proposed, "Neues Archiv (2)");
+  EXPECT_EQ(AddAlbum("  Neues Archiv ", true, true), nullptr);
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(messages.Messages()[0].text,
+            "Das Album/Archiv 'Neues Archiv' existiert bereits! Bitte wählen Sie einen anderen Namen.");
+  CKVAlbum* second = AddAlbum(" Gedichte ", true, false);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->GetTitle(), "Gedichte");
+}
+
+TEST_F(EditPaneAlbumsTest, ATextAlbumGetsOneUntitledItemWithoutAFileBrowser) {
+  EXPECT_EQ(pane_.ImportItems(nullptr), 0);
+  ASSERT_TRUE(objects_->CreateAlbum(texts_, "Sprüche", true));
+  CKVAlbum* album = texts_->FindAlbum("Sprüche");
+  ASSERT_NE(album, nullptr);
+  EXPECT_EQ(pane_.ImportItems(album), 1);
+  ASSERT_EQ(album->GetObjCount(), 1);
+  EXPECT_EQ(album->GetObjList().front()->GetTitle(), "kein Titel");
+  EXPECT_NE(dynamic_cast<CTextKVObj*>(album->GetObjList().front()), nullptr);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/Scanner.h"
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/TwainMgr.h"
+#include "tests/shell/SaneTestConfig.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -94,24 +95,9 @@ TEST(ScanFrames, EveryKindAndDepthBecomesRgb) {
   EXPECT_EQ(std::vector<uint8_t>(bits + 4, bits + 7), (std::vector<uint8_t>{3, 2, 1}));
 }
 
-// A SANE configuration of the test's own: SANE's test backend only, with the settings
-// given for its test.conf, so that no real device is ever touched.
 class SaneTestBackend : public testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* old = std::getenv("SANE_CONFIG_DIR")) oldConfig_ = old;
-    ::setenv("SANE_CONFIG_DIR", dir_.Path().c_str(), 1);
-  }
-  void TearDown() override {
-    if (oldConfig_.empty())
-      ::unsetenv("SANE_CONFIG_DIR");
-    else
-      ::setenv("SANE_CONFIG_DIR", oldConfig_.c_str(), 1);
-  }
-  void Configure(const std::string& backends, const std::string& testConf) {
-    std::ofstream(dir_ / "dll.conf") << backends;
-    std::ofstream(dir_ / "test.conf") << testConf;
-  }
+  void Configure(const std::string& backends, const std::string& settings) { sane_.Configure(backends, settings); }
   // What scanimage makes of the device, as rows of RGB; empty when it fails.
   kv::scan::RgbImage ScanImage(const std::string& device) {
     const fs::path out = dir_ / "scan.pnm";
@@ -166,15 +152,8 @@ class SaneTestBackend : public testing::Test {
   }
 
   kv::test::TempDir dir_;
-  std::string oldConfig_;
+  kv::test::SaneTestConfig sane_;
 };
-
-std::string TestConf(const std::string& settings) {
-  // A small picture: 20 by 25 mm at 50 dpi.
-  return "number_of_devices 1\nresolution 50.0\ntl_x 0.0\ntl_y 0.0\nbr_x 20.0\nbr_y 25.0\n"
-         "test-picture \"Color pattern\"\n" +
-         settings;
-}
 
 TEST_F(SaneTestBackend, AcquiredPictureEqualsScanimagePixelForPixel) {
   struct Case {
@@ -188,7 +167,7 @@ TEST_F(SaneTestBackend, AcquiredPictureEqualsScanimagePixelForPixel) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.settings);
-    Configure("test\n", TestConf(c.settings));
+    Configure("test\n", c.settings);
     CTwainMgr twain;
     ASSERT_TRUE(twain.SelectSource());
     ASSERT_EQ(twain.GetSources(), (std::vector<std::string>{"test:0"}));
@@ -209,7 +188,7 @@ TEST_F(SaneTestBackend, AcquiredPictureEqualsScanimagePixelForPixel) {
 }
 
 TEST_F(SaneTestBackend, RememberedSourceIsKeptInTheSettingsAndMustStillExist) {
-  Configure("test\n", TestConf("mode Gray\n"));
+  Configure("test\n", "mode Gray\n");
   {
     CTwainMgr twain;
     twain.SetSourceName("test:7");
