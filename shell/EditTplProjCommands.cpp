@@ -6,6 +6,7 @@
 
 #include "albums/AddAlbumDlg.h"
 #include "albums/BackgroundItems.h"
+#include "albums/ImageItems.h"
 #include "albums/KVAlbum.h"
 #include "albums/KVObj.h"
 #include "albums/KVObjMgr.h"
@@ -179,9 +180,17 @@ int CEditTplProjGroupWnd::ImportItems(CKVAlbum* album) {
   int added = 0;
   for (CBrowseFileDlg::POSITION pos = dialog.GetStartPosition(); pos;) {
     const std::string path = dialog.GetNextPathName(pos);
-    // A file that is no item of the kind is skipped; the item frame shows the new ones
-    // once it exists.
-    if (CKVObj* item = objects->CreateObjFromFile(type, true, true, path)) added += add(item) ? 1 : 0;
+    // A file that is no item of the kind is skipped, and so is a picture file that could
+    // not be read (it gave no thumbnail). The item frame shows the new items once it
+    // exists.
+    CKVObj* item = objects->CreateObjFromFile(type, true, true, path);
+    if (!item) continue;
+    if (dynamic_cast<CImageKVObj*>(item) && !item->GetThumbnail()) {
+      item->SetPersistent(false);
+      CKVObjMgr::ReleaseItem(item);
+      continue;
+    }
+    added += add(item) ? 1 : 0;
   }
   return added;
 }

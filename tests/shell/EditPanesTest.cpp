@@ -22,6 +22,7 @@
 #include "pageobjects/DrawBackground.h"
 #include "foundation/ExtMgr.h"
 #include "platform/MessageBox.h"
+#include "ui/BrowseFileDlg.h"
 #include "platform/Settings.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/EventLoop.h"
@@ -628,6 +629,7 @@ class EditPaneAlbumsTest : public testing::Test {
  protected:
   void SetUp() override {
     kv::EnsureUiApplication();
+    kv::SetProgramFolder(KV_BIN_DIR);  // the file browser's pictures
     settings_.WriteProfileInt("Settings", "TextInstallType", 0);
     settings_.WriteProfileString("Settings", "TextDataPath", (dir_ / "Texte").string());
     std::filesystem::create_directories(dir_ / "Texte");
@@ -693,6 +695,52 @@ TEST_F(EditPaneAlbumsTest, ATextAlbumGetsOneUntitledItemWithoutAFileBrowser) {
   ASSERT_EQ(album->GetObjCount(), 1);
   EXPECT_EQ(album->GetObjList().front()->GetTitle(), "kein Titel");
   EXPECT_NE(dynamic_cast<CTextKVObj*>(album->GetObjList().front()), nullptr);
+}
+
+TEST_F(EditPaneAlbumsTest, ChosenPicturesBecomeUntitledItemsAndUnreadableFilesAreSkipped) {
+  CExtMgr host;
+  host.LoadPlugins(KV_BIN_DIR);
+  std::vector<std::string> extensions;
+  host.GetOpenExtensions(extensions);
+  if (extensions.empty()) GTEST_SKIP() << "no picture plug-in built";
+  settings_.WriteProfileInt("Settings", "PictureInstallType", 0);
+  settings_.WriteProfileString("Settings", "PictureDataPath", (dir_ / "Fotos").string());
+  std::filesystem::create_directories(dir_ / "Fotos");
+  objects_.reset();  // one object manager at a time
+  objects_ = std::make_unique<CKVObjMgr>(&settings_);
+  ASSERT_TRUE(objects_->LoadResTypes());
+  objects_->SetExtMgr(&host);
+  CResType* photos = objects_->FindResType(0);
+  ASSERT_NE(photos, nullptr);
+  ASSERT_TRUE(objects_->CreateAlbum(photos, "Urlaub", true));
+  CKVAlbum* album = photos->FindAlbum("Urlaub");
+  ASSERT_NE(album, nullptr);
+
+  // The browser opens in the home folder on its first run; the pictures lie there.
+  const std::filesystem::path home = dir_ / "home";
+  std::filesystem::create_directories(home / "Desktop");  // the browser's tree starts there
+  const char* oldHome = std::getenv("HOME");
+  const std::string savedHome = oldHome ? oldHome : "";
+  ::setenv("HOME", home.c_str(), 1);
+  auto picture = CPictureInfo::CreateFilled(CSize(40, 30), RGB(0, 128, 0), 24);
+  ASSERT_TRUE(picture->SaveBmpFile(home / "strand.bmp"));
+  std::ofstream(home / "kaputt.bmp") << "kein Bild";
+  kv::uitest::WhenModal([] {
+    auto* dialog = dynamic_cast<CBrowseFileDlg*>(CWnd::GetActiveWindow());
+    if (!dialog) {
+      ADD_FAILURE() << "no file browser";
+      return;
+    }
+    dialog->SendMessage(WM_TIMER, 2);  // the first folder opens without waiting for the timer
+    kv::uitest::WaitFor([dialog] { return !dialog->IsThumbnailRunActive(); });
+    dialog->SetDlgItemText(IDC_BROWSE_FILENAME, "\"strand.bmp\" \"kaputt.bmp\"");
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+  });
+  const int added = pane_.ImportItems(album);
+  ::setenv("HOME", savedHome.c_str(), 1);
+  EXPECT_EQ(added, 1);
+  ASSERT_EQ(album->GetObjCount(), 1);
+  EXPECT_EQ(album->GetObjList().front()->GetTitle(), "kein Titel");
 }
 
 }  // namespace
