@@ -449,6 +449,16 @@ TEST_F(EditPanesTest, OpeningKeepsEverythingOnFailureAndShowsTheProjectOnSuccess
   CRect window;
   view->GetWindowRect(&window);
   EXPECT_EQ(view->GetZoom(), CTemplatesView::FitPageZoom(window.Size(), opened->GetCurrentPage()->GetSize()));
+
+  // A template opens as a new project that remembers where it came from.
+  EXPECT_FALSE(pane_->OpenTemplate(junk.string()));
+  EXPECT_EQ(app_.GetCurrentProject(), opened);
+  ASSERT_TRUE(pane_->OpenTemplate(saved.string()));
+  auto* fromTemplate = dynamic_cast<CXmlProject*>(app_.GetCurrentProject());
+  ASSERT_NE(fromTemplate, nullptr);
+  EXPECT_NE(fromTemplate, opened);
+  EXPECT_EQ(fromTemplate->GetOriginalPathName(), saved.string());
+  EXPECT_EQ(fromTemplate->GetSecondPathName(), "");
 }
 
 TEST_F(EditPanesTest, OpenCommandAsksToSaveOnlyAModifiedProject) {
