@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 using kv::scan::Frame;
 using kv::scan::FrameParams;
 
-Frame MakeFrame(int kind, int depth, int width, int lines, int bytesPerLine, std::vector<uint8_t> bytes,
+Frame MakeScanFrame(int kind, int depth, int width, int lines, int bytesPerLine, std::vector<uint8_t> bytes,
                 bool last = true) {
   Frame frame;
   frame.params = {kind, last, bytesPerLine, width, lines, depth};
@@ -48,33 +48,33 @@ TEST(ScanFrames, EveryKindAndDepthBecomesRgb) {
   const uint16_t samples16[6] = {hi, lo, hi, lo, lo, hi};
   std::memcpy(sixteen.data(), samples16, 12);
   const Case cases[] = {
-      {"gray 8", {MakeFrame(FrameParams::kGray, 8, 2, 1, 2, {10, 200})}, 2, 1, {10, 10, 10, 200, 200, 200}},
+      {"gray 8", {MakeScanFrame(FrameParams::kGray, 8, 2, 1, 2, {10, 200})}, 2, 1, {10, 10, 10, 200, 200, 200}},
       // A set gray bit is black; the line is padded to whole bytes.
-      {"gray 1", {MakeFrame(FrameParams::kGray, 1, 3, 2, 1, {0xA0, 0x40})}, 3, 2,
+      {"gray 1", {MakeScanFrame(FrameParams::kGray, 1, 3, 2, 1, {0xA0, 0x40})}, 3, 2,
        {0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 255, 255}},
-      {"colour 8 with padding", {MakeFrame(FrameParams::kRgb, 8, 1, 2, 4, {1, 2, 3, 99, 4, 5, 6, 99})}, 1, 2,
+      {"colour 8 with padding", {MakeScanFrame(FrameParams::kRgb, 8, 1, 2, 4, {1, 2, 3, 99, 4, 5, 6, 99})}, 1, 2,
        {1, 2, 3, 4, 5, 6}},
-      {"colour 16", {MakeFrame(FrameParams::kRgb, 16, 2, 1, 12, sixteen)}, 2, 1, {0xAB, 0, 0xAB, 0, 0, 0xAB}},
-      {"colour 1", {MakeFrame(FrameParams::kRgb, 1, 2, 1, 1, {0xB4})}, 2, 1, {255, 0, 255, 255, 0, 255}},
+      {"colour 16", {MakeScanFrame(FrameParams::kRgb, 16, 2, 1, 12, sixteen)}, 2, 1, {0xAB, 0, 0xAB, 0, 0, 0xAB}},
+      {"colour 1", {MakeScanFrame(FrameParams::kRgb, 1, 2, 1, 1, {0xB4})}, 2, 1, {255, 0, 255, 255, 0, 255}},
       // Three passes in any order, each once.
       {"three passes",
-       {MakeFrame(FrameParams::kGreen, 8, 2, 1, 2, {20, 21}, false),
-        MakeFrame(FrameParams::kBlue, 8, 2, 1, 2, {30, 31}, false), MakeFrame(FrameParams::kRed, 8, 2, 1, 2, {10, 11})},
+       {MakeScanFrame(FrameParams::kGreen, 8, 2, 1, 2, {20, 21}, false),
+        MakeScanFrame(FrameParams::kBlue, 8, 2, 1, 2, {30, 31}, false), MakeScanFrame(FrameParams::kRed, 8, 2, 1, 2, {10, 11})},
        2, 1, {10, 20, 30, 11, 21, 31}},
       // Unknown line count: as many lines as the data hold.
-      {"lines unknown", {MakeFrame(FrameParams::kGray, 8, 1, -1, 1, {7, 8, 9})}, 1, 3, {7, 7, 7, 8, 8, 8, 9, 9, 9}},
-      {"short data", {MakeFrame(FrameParams::kGray, 8, 4, 2, 4, {1, 2, 3})}, 0, 0, {}},
-      {"line longer than its bytes", {MakeFrame(FrameParams::kRgb, 8, 2, 1, 5, {1, 2, 3, 4, 5})}, 0, 0, {}},
-      {"depth 4", {MakeFrame(FrameParams::kGray, 4, 2, 1, 1, {0x12})}, 0, 0, {}},
+      {"lines unknown", {MakeScanFrame(FrameParams::kGray, 8, 1, -1, 1, {7, 8, 9})}, 1, 3, {7, 7, 7, 8, 8, 8, 9, 9, 9}},
+      {"short data", {MakeScanFrame(FrameParams::kGray, 8, 4, 2, 4, {1, 2, 3})}, 0, 0, {}},
+      {"line longer than its bytes", {MakeScanFrame(FrameParams::kRgb, 8, 2, 1, 5, {1, 2, 3, 4, 5})}, 0, 0, {}},
+      {"depth 4", {MakeScanFrame(FrameParams::kGray, 4, 2, 1, 1, {0x12})}, 0, 0, {}},
       {"a pass twice",
-       {MakeFrame(FrameParams::kRed, 8, 1, 1, 1, {1}, false), MakeFrame(FrameParams::kRed, 8, 1, 1, 1, {2}, false),
-        MakeFrame(FrameParams::kBlue, 8, 1, 1, 1, {3})},
+       {MakeScanFrame(FrameParams::kRed, 8, 1, 1, 1, {1}, false), MakeScanFrame(FrameParams::kRed, 8, 1, 1, 1, {2}, false),
+        MakeScanFrame(FrameParams::kBlue, 8, 1, 1, 1, {3})},
        0, 0, {}},
       {"passes of two widths",
-       {MakeFrame(FrameParams::kRed, 8, 1, 1, 1, {1}, false), MakeFrame(FrameParams::kGreen, 8, 2, 1, 2, {2, 2}, false),
-        MakeFrame(FrameParams::kBlue, 8, 1, 1, 1, {3})},
+       {MakeScanFrame(FrameParams::kRed, 8, 1, 1, 1, {1}, false), MakeScanFrame(FrameParams::kGreen, 8, 2, 1, 2, {2, 2}, false),
+        MakeScanFrame(FrameParams::kBlue, 8, 1, 1, 1, {3})},
        0, 0, {}},
-      {"a single colour pass", {MakeFrame(FrameParams::kRed, 8, 1, 1, 1, {1})}, 0, 0, {}},
+      {"a single colour pass", {MakeScanFrame(FrameParams::kRed, 8, 1, 1, 1, {1})}, 0, 0, {}},
       {"nothing", {}, 0, 0, {}},
   };
   for (const Case& c : cases) {
@@ -86,7 +86,7 @@ TEST(ScanFrames, EveryKindAndDepthBecomesRgb) {
 
   // The 24-bit picture is bottom-up with blue first.
   const kv::scan::RgbImage two = kv::scan::FramesToRgb(
-      {MakeFrame(FrameParams::kRgb, 8, 1, 2, 3, {1, 2, 3, 4, 5, 6})});
+      {MakeScanFrame(FrameParams::kRgb, 8, 1, 2, 3, {1, 2, 3, 4, 5, 6})});
   std::unique_ptr<CPictureInfo> picture = CTwainMgr::ToPicture(two);
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->GetBitCount(), 24);
