@@ -15,6 +15,14 @@ namespace {
 
 CMainWnd* DrawToolMainWnd() { return g_pInterfaceMgr ? g_pInterfaceMgr->GetMainWnd() : nullptr; }
 
+// The pane of the window's editor forgets the window, when the main window has that pane.
+template <class Pane, class Wnd>
+void ForgetDrawToolWnd(CXMLGroupWnd* (CMainWnd::*paneOf)() const, Wnd* wnd) {
+  CMainWnd* main = DrawToolMainWnd();
+  auto* pane = main ? dynamic_cast<Pane*>((main->*paneOf)()) : nullptr;
+  if (pane && pane->GetDrawToolWnd() == wnd) pane->SetDrawToolWnd(nullptr);
+}
+
 }  // namespace
 
 int CDrawToolWnd::OnCreate(LPCREATESTRUCT cs) {
@@ -24,10 +32,7 @@ int CDrawToolWnd::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CDrawToolWnd::OnNcDestroy() {
-  if (CMainWnd* main = DrawToolMainWnd())
-    if (auto* group = dynamic_cast<CEditTplProjGroupWnd*>(main->GetEditTplProjGroupWnd());
-        group && group->GetDrawToolWnd() == this)
-      group->SetDrawToolWnd(nullptr);
+  ForgetDrawToolWnd<CEditTplProjGroupWnd>(&CMainWnd::GetEditTplProjGroupWnd, this);
   CToolWnd::OnNcDestroy();
 }
 
@@ -59,9 +64,6 @@ int CDrawToolPictureWnd::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CDrawToolPictureWnd::OnNcDestroy() {
-  if (CMainWnd* main = DrawToolMainWnd())
-    if (auto* group = dynamic_cast<CEditPictureGroupWnd*>(main->GetEditPictureGroupWnd());
-        group && group->GetDrawToolWnd() == this)
-      group->SetDrawToolWnd(nullptr);
+  ForgetDrawToolWnd<CEditPictureGroupWnd>(&CMainWnd::GetEditPictureGroupWnd, this);
   CToolWnd::OnNcDestroy();
 }
