@@ -13,6 +13,9 @@
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Wnd.h"
 #include "shell/AboutDlg.h"
+#include "shell/DrawToolWnd.h"
+#include "shell/EditPictureGroupWnd.h"
+#include "shell/EditTplProjGroupWnd.h"
 #include "shell/MainWnd.h"
 #include "shell/PavrinoApp.h"
 #include "shell/SelectionScreens.h"
@@ -66,9 +69,9 @@ struct CustomClass {
 };
 const CustomClass kCustomClasses[] = {
     {"splashwnd", [] () -> CXMLDibWnd* { return new CSplashWnd; }},
-    {"drawtoolwnd", nullptr},
+    {"drawtoolwnd", [] () -> CXMLDibWnd* { return new CDrawToolWnd; }},
     {"pagelayoutwnd", nullptr},
-    {"drawtoolpicturewnd", nullptr},
+    {"drawtoolpicturewnd", [] () -> CXMLDibWnd* { return new CDrawToolPictureWnd; }},
     {"aligntoolwnd", nullptr},
     {"historywnd", nullptr},
     {"kvobjwnd", nullptr},
@@ -103,6 +106,8 @@ CInterfaceMgr::CInterfaceMgr() {
     return g_pInterfaceMgr ? g_pInterfaceMgr->CreateWindowFromClassNode(element) : nullptr;
   });
   CTemplatesView::Register();
+  CEditTplProjGroupWnd::Register();
+  CEditPictureGroupWnd::Register();
   kv::shell::RegisterSelectionScreens();
   CZoomComboBox::SetCurrentZoomSource([] {
     CMainWnd* main = g_pInterfaceMgr ? g_pInterfaceMgr->GetMainWnd() : nullptr;
@@ -355,9 +360,15 @@ app_mode CInterfaceMgr::GetPreviousMode() const {
   return modeHistory_.empty() ? APPMODE_NONE : modeHistory_.back();
 }
 
-void CInterfaceMgr::SaveModeLayout(app_mode) {
-  // Only project editing keeps tool-window positions, and its pane with the draw-tool
-  // and align windows is not part of the main window yet: nothing to store.
+void CInterfaceMgr::SaveModeLayout(app_mode leaving) {
+  // Only project editing keeps where its draw-tool and alignment windows are.
+  if (leaving != APPMODE_EDIT_PROJECT) return;
+  auto* group = mainWnd_ ? dynamic_cast<CEditTplProjGroupWnd*>(mainWnd_->GetEditTplProjGroupWnd()) : nullptr;
+  if (!group) return;
+  if (CWnd* draw = group->GetDrawToolWnd(); draw && IsWindow(draw->GetSafeHwnd()))
+    editProj_.SetDrawToolPos(kv::shell::ToolWindowClientPos(draw));
+  if (CWnd* align = group->GetAlignToolWnd(); align && IsWindow(align->GetSafeHwnd()))
+    editProj_.SetAlignToolPos(kv::shell::ToolWindowClientPos(align));
 }
 
 // ---- units

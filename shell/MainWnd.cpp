@@ -13,6 +13,7 @@
 #include "platform/StringTable.h"
 #include "platform/Text.h"
 #include "platform/ui/DisplayWatch.h"
+#include "shell/EditTplProjGroupWnd.h"
 #include "shell/Globals.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/MainMenus.h"
@@ -21,6 +22,7 @@
 #include "shell/SaveProjectDlg.h"
 #include "shell/TemplatesView.h"
 #include "ui/XMLAniButton.h"
+#include "ui/XMLComboBox.h"
 #include "ui/XMLGroupWnd.h"
 #include "ui/XMLScrollViewFrame.h"
 #include "ui/XMLToolbar.h"
@@ -369,13 +371,13 @@ BOOL CMainWnd::OnMouseWheel(UINT flags, short delta, CPoint screenPoint) {
   return TRUE;
 }
 
-bool CMainWnd::SaveBeforeClosing() {
+bool CMainWnd::SaveBeforeClosing(unsigned questionId) {
   CPavrinoApp* app = CPavrinoApp::Instance();
   auto* project = dynamic_cast<CXmlProject*>(app ? app->GetCurrentProject() : nullptr);
   // Any modified project is asked for, whatever the mode: leaving the wizard or the
   // picture editor must not lose it either.
   if (!project || !project->IsModified()) return true;
-  const std::string question = kv::LoadString(kStrSaveQuestion);
+  const std::string question = kv::LoadString(questionId ? questionId : unsigned(kStrSaveQuestion));
   const int answer = kv::ShowMessage(question, kv::MB_YESNOCANCEL | kv::MB_ICONQUESTION);
   if (answer == IDNO) return true;
   if (answer != IDYES) return false;
@@ -448,6 +450,16 @@ LRESULT CMainWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_DISPLAYCHANGE: return OnDisplayChange(int(wParam), LOWORD(lParam), HIWORD(lParam));
     case WM_USER + 123: return 0;
+    case WM_XMLCOMBO_NOTIFY: {
+      // The page box of project editing makes its page current.
+      const HWND combo = reinterpret_cast<HWND>(lParam);
+      auto* group = dynamic_cast<CEditTplProjGroupWnd*>(GetEditTplProjGroupWnd());
+      if (group && IsWindow(combo) && CWnd::FromHandle(combo)->GetDlgCtrlID() == CEditTplProjGroupWnd::kPageCombo) {
+        group->SetCurrentPage(int(wParam));
+        return 0;
+      }
+      break;
+    }
     default: break;
   }
   LRESULT result = CXMLDibWnd::WindowProc(message, wParam, lParam);

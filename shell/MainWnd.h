@@ -109,8 +109,10 @@ class CMainWnd : public CXMLDibWnd {
   // Both kinds of paper are shown, so the user chooses between them.
   bool OffersBlankoChoice() const { return showBlankoPaper_ && showDesignPaper_; }
 
-  // The save question for a modified current project; false when the user cancels.
-  bool AskToSaveCurrentProject() { return SaveBeforeClosing(); }
+  // The save question (by default the one of closing the program) for a modified current
+  // project; false when the user cancels the question or the save dialog, or the save
+  // fails (reported).
+  bool AskToSaveCurrentProject(unsigned questionId = 0) { return SaveBeforeClosing(questionId); }
 
   // Called once the window is gone (the application ends its event loop there).
   void SetDestroyedHandler(std::function<void()> handler) { destroyed_ = std::move(handler); }
@@ -139,7 +141,7 @@ class CMainWnd : public CXMLDibWnd {
   // Anchors the navigation bar's animation at the centre of button 1049.
   void AnchorNavigationBar(CNavigationBarWnd* bar);
   // Asks to save a modified current project; false when the window must stay open.
-  bool SaveBeforeClosing();
+  bool SaveBeforeClosing(unsigned questionId = 0);
   // The screen changed (bits per pixel, size in device pixels): -1 when the window
   // closes or is minimised, else it fills the screen and answers 0.
   LRESULT OnDisplayChange(int bitsPerPixel, int width, int height);

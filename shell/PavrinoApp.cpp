@@ -1,5 +1,6 @@
 #include "shell/PavrinoApp.h"
 #include "shell/TemplatesView.h"
+#include "shell/TwainMgr.h"
 
 #include <unistd.h>
 
@@ -168,6 +169,7 @@ CPavrinoApp::~CPavrinoApp() {
     m_pInterfaceMgr.reset();
   }
   m_pMemMgr.reset();
+  m_pTwainMgr.reset();
   m_pDeviceMgr.reset();
   m_pShapeMgr.reset();
   m_pMasterProject.reset();
@@ -352,7 +354,10 @@ bool CPavrinoApp::InitInstance() {
   m_pMainWnd->ShowWindow(SW_SHOWNORMAL);
   m_pMainWnd->UpdateWindow();
 
-  // 26. The TWAIN manager joins here, after the main window whose handle it needs.
+  // 26. The scanner manager, after the main window its dialogs belong to.
+  m_pTwainMgr = std::make_unique<CTwainMgr>();
+  m_pTwainMgr->LoadSettings();
+  m_pTwainMgr->Bind(m_pMainWnd);
 
   // 27. A project file named on the command line opens in project editing. One that
   // cannot be read is reported and the program starts without it.
@@ -563,14 +568,20 @@ void CPavrinoApp::OpenCommandLineProject(const std::string& path) {
   m_pMainWnd->UpdateLayoutForMode();
 }
 
-bool CPavrinoApp::OpenProject(const std::string& path) {
-  WriteLog("Open project %s\n", path.c_str());
+std::unique_ptr<CXmlProject> CPavrinoApp::LoadProjectFile(const std::string& path) {
   CPrjType* type = nullptr;
   CKVCategory* category = nullptr;
-  if (!CXmlProject::ReadFileHeader(path, type, category) || !category) return false;
+  if (!CXmlProject::ReadFileHeader(path, type, category) || !category) return nullptr;
   std::unique_ptr<CXmlProject> project = category->CreateEmptyProject();
-  if (!project || !project->Load(path, true, false)) return false;
+  if (!project || !project->Load(path, true, false)) return nullptr;
   project->SetSecondPathName(path);
+  return project;
+}
+
+bool CPavrinoApp::OpenProject(const std::string& path) {
+  WriteLog("Open project %s\n", path.c_str());
+  std::unique_ptr<CXmlProject> project = LoadProjectFile(path);
+  if (!project) return false;
   SetCurrentProject(project.release());
   return true;
 }

@@ -22,6 +22,7 @@ class CDeviceMgr;
 class CExtMgr;
 class CHolidayManager;
 class CSudokuManager;
+class CTwainMgr;
 class CInterfaceMgr;
 class CKVCategory;
 class CKVDictionaryMgr;
@@ -33,6 +34,7 @@ class CMThreadedJobQMgr;
 class CShapeMgr;
 class CSkinMgr;
 class CUserMgr;
+class CXmlProject;
 namespace UndoRedo {
 class CManager;
 }
@@ -73,6 +75,10 @@ class CPavrinoApp {
   // Opens a project file as the current project; false, leaving the current project as
   // it is, when the file is no project of a known type and category or does not load.
   bool OpenProject(const std::string& path);
+  // A project file read and loaded (first page prepared) as a project of the file's
+  // category, not yet current; null when the file is no project of a known type and
+  // category or does not load.
+  static std::unique_ptr<CXmlProject> LoadProjectFile(const std::string& path);
   // A new project of the category as the current project; false for no category.
   bool NewProject(CKVCategory* category);
 
@@ -136,6 +142,7 @@ class CPavrinoApp {
   std::unique_ptr<CPrintManager> m_pPrintManager;
   std::unique_ptr<CHolidayManager> m_pHolidayMgr;
   std::unique_ptr<CSudokuManager> m_pSudokuMgr;
+  std::unique_ptr<CTwainMgr> m_pTwainMgr;
   bool m_bResampleLoaded = false;
 
   std::unique_ptr<CBaseProject> m_pCurrentProject;

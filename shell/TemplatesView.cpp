@@ -30,6 +30,7 @@
 #include "platform/gfx/GdiObjects.h"
 #include "platform/gfx/Region.h"
 #include "shell/DrawTool.h"
+#include "shell/EditTplProjGroupWnd.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/PavrinoApp.h"
 #include "ui/XMLScrollViewFrame.h"
@@ -95,7 +96,13 @@ CTemplatesView::~CTemplatesView() {
 
 void CTemplatesView::Register() {
   CInterfaceMgr::RegisterView(kViewName, [] { return new CTemplatesView; });
-  UndoRedo::SetSelectionTargetLookup([]() -> UndoRedo::CSelectionTarget* { return GetCurrent(); });
+  // The selection commands act on the project-editing pane's view; a view living
+  // without a main window (on its own in a tool) serves itself.
+  UndoRedo::SetSelectionTargetLookup([]() -> UndoRedo::CSelectionTarget* {
+    if (!g_pInterfaceMgr || !g_pInterfaceMgr->GetMainWnd()) return GetCurrent();
+    CEditTplProjGroupWnd* group = CEditTplProjGroupWnd::GetCurrent();
+    return group ? group->GetTemplatesView() : nullptr;
+  });
 }
 
 CTemplatesView* CTemplatesView::GetCurrent() { return CurrentTemplatesViewSlot(); }
@@ -167,7 +174,8 @@ int CTemplatesView::ZoomFromRequest(WPARAM index, LPARAM percent) {
 
 void CTemplatesView::SetZoom(int percent) {
   zoom_ = std::clamp(percent, kMinZoom, kMaxZoom);
-  // The project-editing group shows the zoom in its zoom box once it exists.
+  if (CEditTplProjGroupWnd* group = CEditTplProjGroupWnd::GetCurrent(); group && group->GetTemplatesView() == this)
+    group->UpdateZoomCombo();
 }
 
 void CTemplatesView::ZoomIn() { ApplyZoom(ZoomInStep(zoom_)); }
@@ -883,6 +891,11 @@ void CTemplatesView::OnKeySelectAll() {
 
 void CTemplatesView::OnEditUndo() {
   CancelGesture();
+  // The pane steps back and lets its page box follow; a view on its own does it itself.
+  if (CEditTplProjGroupWnd* group = CEditTplProjGroupWnd::GetCurrent(); group && group->GetTemplatesView() == this) {
+    group->Undo();
+    return;
+  }
   if (!g_pUndoManager || !g_pUndoManager->CanUndo()) return;
   g_pUndoManager->Undo(1);
   InvalidateAll(true);
@@ -890,6 +903,10 @@ void CTemplatesView::OnEditUndo() {
 
 void CTemplatesView::OnEditRedo() {
   CancelGesture();
+  if (CEditTplProjGroupWnd* group = CEditTplProjGroupWnd::GetCurrent(); group && group->GetTemplatesView() == this) {
+    group->Redo();
+    return;
+  }
   if (!g_pUndoManager || !g_pUndoManager->CanRedo()) return;
   g_pUndoManager->Redo(1);
   InvalidateAll(true);

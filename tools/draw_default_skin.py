@@ -456,6 +456,116 @@ def bar_toggle(show, state):
     return reduce(img)
 
 
+TOOL_BUTTON = 26
+TOOL_FACE = (236, 239, 243)
+TOOL_HOVER = (220, 236, 250)
+TOOL_CHOSEN = (190, 218, 242)
+TOOL_INK = (52, 64, 82)
+
+# The drawing tools of project editing by button id, and the photo tools of picture
+# editing; each button shows the tool it selects.
+DRAW_TOOLS = (
+    (2501, "select"), (2502, "rect"), (2503, "ellipse"), (2504, "roundrect"), (2505, "polygon"),
+    (2506, "text"), (2507, "table"), (2508, "line"), (2509, "eraser"), (2510, "dropper"),
+    (2511, "bucket"), (2512, "zoom"), (2513, "roundtext"), (2515, "playlist"), (2516, "folderlist"),
+    (2517, "month"), (2518, "year"), (2519, "crossword"), (2520, "sudoku"), (2521, "counter"),
+)
+PICTURE_TOOLS = (
+    (5501, "selrect"), (5502, "selellipse"), (5503, "redeye"), (5511, "select"), (5512, "zoom"),
+    (5513, "stamp"), (5514, "pencil"), (5516, "dropper"), (5517, "hand"), (5518, "fill"), (5519, "crop"),
+)
+
+
+def tool_glyph(kind, d, box, ink):
+    """The sign of a tool inside `box` (large coordinates)."""
+    import math
+    l, t, r, b = box
+    w, h = r - l, b - t
+    line = 2 * SCALE
+    small = font(True, int(h * 0.9))
+    if kind == "select":
+        d.polygon([(l + w * 0.2, t), (l + w * 0.2, b - h * 0.1), (l + w * 0.42, b - h * 0.32),
+                   (l + w * 0.62, b), (l + w * 0.74, b - h * 0.08), (l + w * 0.55, b - h * 0.4),
+                   (r - w * 0.1, b - h * 0.42)], fill=ink)
+    elif kind in ("rect", "selrect", "crop"):
+        d.rectangle([l, t + h * 0.15, r, b - h * 0.15], outline=ink, width=line)
+        if kind == "crop":
+            d.line([(l + w * 0.25, t), (l + w * 0.25, b)], fill=ink, width=line)
+            d.line([(l, b - h * 0.25), (r, b - h * 0.25)], fill=ink, width=line)
+    elif kind in ("ellipse", "selellipse"):
+        d.ellipse([l, t + h * 0.15, r, b - h * 0.15], outline=ink, width=line)
+    elif kind == "roundrect":
+        d.rounded_rectangle([l, t + h * 0.15, r, b - h * 0.15], radius=w * 0.25, outline=ink, width=line)
+    elif kind == "polygon":
+        d.polygon([(l + w * 0.1, b), (l, t + h * 0.4), (l + w * 0.5, t), (r, t + h * 0.3), (r - w * 0.2, b)],
+                  outline=ink, width=line)
+    elif kind == "line":
+        d.line([(l, b), (r, t)], fill=ink, width=line)
+    elif kind in ("text", "roundtext", "sudoku", "counter", "year"):
+        letter = {"text": "A", "roundtext": "A", "sudoku": "9", "counter": "#", "year": "J"}[kind]
+        d.text(((l + r) / 2, (t + b) / 2), letter, font=small, fill=ink, anchor="mm")
+        if kind == "roundtext":
+            d.arc([l, t, r, b + h * 0.5], 200, 340, fill=ink, width=line)
+    elif kind in ("table", "month", "crossword"):
+        d.rectangle([l, t, r, b], outline=ink, width=line)
+        for i in (1, 2):
+            d.line([(l + w * i / 3, t), (l + w * i / 3, b)], fill=ink, width=SCALE)
+            d.line([(l, t + h * i / 3), (r, t + h * i / 3)], fill=ink, width=SCALE)
+        if kind == "month":
+            d.rectangle([l, t, r, t + h * 0.2], fill=ink)
+        if kind == "crossword":
+            d.rectangle([l + w / 3, t + h / 3, l + w * 2 / 3, t + h * 2 / 3], fill=ink)
+    elif kind == "eraser":
+        d.polygon([(l, b - h * 0.35), (l + w * 0.55, t), (r, t + h * 0.4), (l + w * 0.45, b)], outline=ink,
+                  width=line)
+    elif kind == "dropper":
+        d.line([(l, b), (r - w * 0.3, t + h * 0.3)], fill=ink, width=line * 2)
+        d.ellipse([r - w * 0.45, t, r, t + h * 0.45], fill=ink)
+    elif kind in ("bucket", "fill"):
+        d.polygon([(l + w * 0.1, t + h * 0.45), (l + w * 0.5, t + h * 0.1), (r - w * 0.1, t + h * 0.5),
+                   (l + w * 0.5, b - h * 0.05)], outline=ink, width=line)
+        d.ellipse([r - w * 0.22, b - h * 0.3, r, b - h * 0.05], fill=ink)
+    elif kind == "zoom":
+        d.ellipse([l, t, l + w * 0.65, t + h * 0.65], outline=ink, width=line)
+        d.line([(l + w * 0.58, t + h * 0.58), (r, b)], fill=ink, width=line * 2)
+    elif kind == "playlist":
+        for i in range(3):
+            y = t + h * (0.2 + i * 0.3)
+            d.line([(l + w * 0.35, y), (r, y)], fill=ink, width=SCALE * 2)
+            d.ellipse([l, y - h * 0.1, l + w * 0.2, y + h * 0.1], fill=ink)
+    elif kind == "folderlist":
+        d.polygon([(l, t + h * 0.2), (l + w * 0.4, t + h * 0.2), (l + w * 0.5, t + h * 0.35), (r, t + h * 0.35),
+                   (r, b - h * 0.1), (l, b - h * 0.1)], outline=ink, width=line)
+    elif kind == "redeye":
+        d.ellipse([l, t + h * 0.25, r, b - h * 0.25], outline=ink, width=line)
+        d.ellipse([l + w * 0.35, t + h * 0.35, r - w * 0.35, b - h * 0.35], fill=(200, 30, 40))
+    elif kind == "stamp":
+        d.rectangle([l + w * 0.35, t, r - w * 0.35, t + h * 0.55], fill=ink)
+        d.rectangle([l, t + h * 0.55, r, t + h * 0.75], fill=ink)
+        d.line([(l, b), (r, b)], fill=ink, width=line)
+    elif kind == "pencil":
+        d.line([(l + w * 0.1, b - h * 0.1), (r - w * 0.1, t + h * 0.1)], fill=ink, width=line * 3)
+    elif kind == "hand":
+        for i in range(4):
+            x = l + w * (0.15 + i * 0.2)
+            d.line([(x, t + h * (0.1 if i in (1, 2) else 0.25)), (x, t + h * 0.6)], fill=ink, width=line)
+        d.rounded_rectangle([l + w * 0.05, t + h * 0.5, r - w * 0.1, b], radius=w * 0.2, fill=ink)
+
+
+def tool_button(kind, state):
+    """A tool button: state 0 normal, 1 hover, 2 chosen, 3 chosen under the mouse."""
+    big = TOOL_BUTTON * SCALE
+    face = {0: TOOL_FACE, 1: TOOL_HOVER, 2: TOOL_CHOSEN, 3: mix(TOOL_CHOSEN, TOOL_HOVER, 0.5)}[state]
+    img = Image.new("RGB", (big, big), TOOL_FACE)
+    d = ImageDraw.Draw(img)
+    if state:
+        d.rounded_rectangle([SCALE, SCALE, big - SCALE, big - SCALE], radius=4 * SCALE, fill=face,
+                            outline=ACCENT_DEEP if state >= 2 else None, width=SCALE)
+    m = 6 * SCALE
+    tool_glyph(kind, d, (m, m, big - m, big - m), TOOL_INK)
+    return reduce(img)
+
+
 def pictures():
     yield "titlebar.bmp", title_strip(8)
     yield "logo.bmp", title_logo()
@@ -489,6 +599,9 @@ def pictures():
     for show, name in ((False, "hide"), (True, "show")):
         for state in range(4):
             yield f"navbar_{name}_{state}.bmp", bar_toggle(show, state)
+    for kind in sorted({k for _, k in DRAW_TOOLS + PICTURE_TOOLS}):
+        for state in range(4):
+            yield f"tool_{kind}_{state}.bmp", tool_button(kind, state)
 
 
 def main():

@@ -19,6 +19,13 @@ bool VisibleAttr(const XmlElement& node) {
 
 }  // namespace
 
+CWnd* CXMLGroupWnd::FindMemberControl(int id) const {
+  for (const Member& member : members_)
+    if (auto* wnd = dynamic_cast<CXMLDibWnd*>(member.wnd); wnd && IsWindow(wnd->GetSafeHwnd()))
+      if (CWnd* control = wnd->FindChildById(id)) return control;
+  return nullptr;
+}
+
 BOOL CXMLGroupWnd::CreateControls() {
   if (created_) return TRUE;
   const bool visible = VisibleAttr(node_);

@@ -28,6 +28,19 @@ class CXMLGroupWnd : public CObject {
   bool IsCreated() const { return created_; }
   const std::vector<Member>& GetMembers() const { return members_; }
 
+  // The first member window of the class (with that control id unless 0) whose window
+  // exists; null when there is none.
+  template <class Wnd>
+  Wnd* FindMember(int id = 0) const {
+    for (const Member& member : members_) {
+      auto* wnd = dynamic_cast<Wnd*>(member.wnd);
+      if (wnd && IsWindow(wnd->GetSafeHwnd()) && (id == 0 || wnd->GetDlgCtrlID() == id)) return wnd;
+    }
+    return nullptr;
+  }
+  // The control with that id inside the first skinned member window holding one.
+  CWnd* FindMemberControl(int id) const;
+
   BOOL CreateControls();
   virtual void Show(bool show);
   virtual void Refresh() {}

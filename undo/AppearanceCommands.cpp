@@ -9,6 +9,7 @@ namespace UndoRedo {
 
 IMPLEMENT_DYNAMIC(CRoundnessCommand, CCommand)
 IMPLEMENT_DYNAMIC(CBkgColorCommand, CCommand)
+IMPLEMENT_DYNAMIC(CBkgImageCommand, CCommand)
 
 CRoundnessCommand::CRoundnessCommand(CDrawRect* shape, const CPoint& oldRoundness, const CPoint& newRoundness)
     : CCommand("Rundung geändert"), m_pShape(shape), m_old(oldRoundness), m_new(newRoundness) {}
@@ -58,6 +59,45 @@ bool CBkgColorCommand::Undo() {
   } else {
     m_pSheet->SetBackgroundColor(m_oldColor);
   }
+  SetState(stateUndone);
+  return true;
+}
+
+CBkgImageCommand::CBkgImageCommand(CXmlSheet* sheet, std::unique_ptr<CDrawObj> background)
+    : CCommand("Bild geändert (Hintergrund)"),
+      m_pSheet(sheet),
+      m_incoming(std::move(background)),
+      m_hasIncoming(m_incoming != nullptr) {}
+
+CBkgImageCommand::~CBkgImageCommand() = default;
+
+std::string CBkgImageCommand::GetLabel() const {
+  if (GetState() == stateNew) return GetDescription();
+  if (!m_hadOutgoing) return "Bild hinzugefügt (Hintergrund)";
+  if (m_hasIncoming) return GetDescription();
+  return "Bild gelöscht (Hintergrund)";
+}
+
+bool CBkgImageCommand::Do() {
+  if (!m_pSheet) return false;
+  m_outgoing = m_pSheet->DetachBackground();
+  m_hadOutgoing = m_outgoing != nullptr;
+  m_oldColor = m_pSheet->GetBackgroundColor();
+  if (std::unique_ptr<CDrawObj> refused = m_pSheet->SetBackground(std::move(m_incoming))) {
+    // The side would not take it: everything stays as it was.
+    m_incoming = std::move(refused);
+    m_pSheet->SetBackground(std::move(m_outgoing));
+    return false;
+  }
+  SetState(stateDone);
+  return true;
+}
+
+bool CBkgImageCommand::Undo() {
+  if (!m_pSheet) return false;
+  m_incoming = m_pSheet->DetachBackground();
+  m_pSheet->SetBackground(std::move(m_outgoing));
+  if (!m_hadOutgoing) m_pSheet->SetBackgroundColor(m_oldColor);
   SetState(stateUndone);
   return true;
 }

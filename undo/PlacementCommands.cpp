@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "document/BaseProject.h"
 #include "document/XmlSheet.h"
 #include "foundation/Log.h"
 #include "pageobjects/DrawObj.h"
@@ -14,6 +15,7 @@ namespace UndoRedo {
 IMPLEMENT_DYNAMIC(CPositionCommand, CCommand)
 IMPLEMENT_DYNAMIC(CRotationCommand, CCommand)
 IMPLEMENT_DYNAMIC(CDrawObjCommand, CCommand)
+IMPLEMENT_DYNAMIC(CCrtPageCommand, CCommand)
 
 std::string KindLabelFor(const CDrawObj* object, const KindLabels& labels) {
   if (!object) return {};
@@ -120,6 +122,33 @@ bool CDrawObjCommand::Undo() {
   std::unique_ptr<CDrawObj> taken = m_pSheet->RemoveObject(m_pObject);
   if (!taken) return false;
   m_owned = std::move(taken);
+  SetState(stateUndone);
+  return true;
+}
+
+CCrtPageCommand::CCrtPageCommand(CBaseProject* project, int page)
+    : CCommand("Seite geändert"), m_pProject(project), m_newPage(page) {}
+
+std::string CCrtPageCommand::GetInfoText() const {
+  char values[64];
+  std::snprintf(values, sizeof values, "Alte Seite: %d\nNeue Seite: %d", m_oldPage, m_newPage);
+  return std::string("Angewendet auf die Objekte: Seite\n\n") + values;
+}
+
+bool CCrtPageCommand::Do() {
+  if (!m_pProject) return false;
+  m_oldPage = m_pProject->GetCurrentPageIndex();
+  if (m_newPage != m_oldPage) {
+    m_pProject->SetCurrentPage(m_newPage);
+    SetState(stateDone);
+  }
+  return true;
+}
+
+bool CCrtPageCommand::Undo() {
+  if (!m_pProject) return false;
+  m_newPage = m_pProject->GetCurrentPageIndex();
+  if (m_newPage != m_oldPage) m_pProject->SetCurrentPage(m_oldPage);
   SetState(stateUndone);
   return true;
 }

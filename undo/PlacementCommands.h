@@ -1,10 +1,12 @@
 #pragma once
-// Undoable changes of a page object's frame and angle, and the insertion of an object.
+// Undoable changes of a page object's frame and angle, the insertion of an object and the
+// change of the current page.
 #include <memory>
 
 #include "platform/GdiTypes.h"
 #include "undo/Command.h"
 
+class CBaseProject;
 class CDrawObj;
 class CXmlSheet;
 
@@ -65,6 +67,23 @@ class CDrawObjCommand : public CCommand {
   CXmlSheet* m_pSheet;
   CDrawObj* m_pObject;
   std::unique_ptr<CDrawObj> m_owned;
+};
+
+// Makes another page of a project current. A Do that finds the page current already
+// succeeds and changes nothing.
+class CCrtPageCommand : public CCommand {
+  DECLARE_DYNAMIC(CCrtPageCommand)
+
+ public:
+  CCrtPageCommand(CBaseProject* project, int page);
+  std::string GetInfoText() const override;
+  bool Do() override;
+  bool Undo() override;
+
+ private:
+  CBaseProject* m_pProject;
+  int m_newPage;
+  int m_oldPage = -1;
 };
 
 }  // namespace UndoRedo

@@ -8,6 +8,7 @@
 #include "foundation/PictureInfo.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/UiTest.h"
+#include "shell/DrawToolWnd.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/MainWnd.h"
 #include "shell/SplashWnd.h"
@@ -115,7 +116,10 @@ TEST_F(InterfaceSkinTest, WindowClassesByName) {
   EXPECT_EQ(intf_->CreateSkinWindow("nowhere"), nullptr);
   // "custom" with a class the program has no window for gives nothing, not a plain window.
   EXPECT_EQ(intf_->CreateSkinWindow("Mystery"), nullptr);
-  EXPECT_EQ(intf_->CreateSkinWindow("drawtoolwnd"), nullptr);
+  // The draw-tool window is one, whatever case the type is written in.
+  CXMLDibWnd* drawTools = intf_->CreateSkinWindow("drawtoolwnd");
+  EXPECT_NE(dynamic_cast<CDrawToolWnd*>(drawTools), nullptr);
+  delete drawTools;
   // The custom table compares the class without regard to case.
   CXMLDibWnd* splash = intf_->CreateSkinWindow("SplashWnd");
   ASSERT_NE(splash, nullptr);

@@ -16,6 +16,8 @@
 #include "platform/Settings.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/UiTest.h"
+#include "shell/EditPictureGroupWnd.h"
+#include "shell/EditTplProjGroupWnd.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/MainWnd.h"
 #include "shell/PavrinoApp.h"
@@ -157,11 +159,13 @@ TEST_F(MainWndModesTest, GroupsComeFromTheSkinAndOnlyKnownClassesMakeWindows) {
     SCOPED_TRACE(id);
     CXMLGroupWnd* group = main_->GetGroupWnd(id);
     ASSERT_NE(group, nullptr);
-    // The selection modes have panes of their own; the others are plain groups so far.
+    // Every mode has a pane of its own.
     if (id <= 4)
       EXPECT_NE(dynamic_cast<CSelectionPane*>(group), nullptr);
+    else if (id == 5)
+      EXPECT_NE(dynamic_cast<CEditTplProjGroupWnd*>(group), nullptr);
     else
-      EXPECT_EQ(typeid(*group), typeid(CXMLGroupWnd));
+      EXPECT_NE(dynamic_cast<CEditPictureGroupWnd*>(group), nullptr);
   }
   EXPECT_EQ(main_->GetGroupWnd(9), nullptr);
   EXPECT_EQ(main_->GetGroupWnd(0), nullptr);

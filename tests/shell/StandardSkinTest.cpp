@@ -7,14 +7,19 @@
 #include <set>
 #include <string>
 
+#include "platform/MessageBox.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/UiTest.h"
+#include "shell/DrawToolWnd.h"
+#include "shell/EditPictureGroupWnd.h"
+#include "shell/EditTplProjGroupWnd.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/MainWnd.h"
 #include "shell/NavigationBarWnd.h"
 #include "tests/shell/InterfaceTestSkin.h"
 #include "ui/SkinControls.h"
 #include "ui/XMLAniButton.h"
+#include "ui/XMLBitmapButton.h"
 #include "ui/XMLComboBox.h"
 #include "ui/XMLGroupWnd.h"
 #include "ui/XMLMenuButton.h"
@@ -146,6 +151,37 @@ TEST_F(StandardSkinTest, NavigationButtonsAndBar) {
     EXPECT_EQ((button->GetStyle() & WS_VISIBLE) != 0, waysOut.count(id) == 1) << id;
   }
   for (int id = 1080; id <= 1085; ++id) EXPECT_EQ(bar->FindChildById(id), nullptr) << id;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StandardSkinTest, DrawToolWindowsCarryEveryToolButton) {
+  kv::MessageRecorder messages;  // a skin mistake would be reported here
+  EnterMode(APPMODE_EDIT_PROJECT);
+  auto* pane = dynamic_cast<CEditTplProjGroupWnd*>(main_->GetEditTplProjGroupWnd());
+  ASSERT_NE(pane, nullptr);
+  CDrawToolWnd* tools = pane->GetDrawToolWnd();
+  ASSERT_NE(tools, nullptr);
+  for (int id = 2501; id <= 2521; ++id) {
+    CWnd* button = tools->FindChildById(id);
+    if (id == CDrawToolWnd::kBtnBucketColor)
+      EXPECT_NE(dynamic_cast<CXMLColorBitmapButton*>(button), nullptr);
+    else
+      EXPECT_NE(dynamic_cast<CXMLRadioButton*>(button), nullptr) << id;
+  }
+  kv::uitest::SavePng(kv::uitest::Grab(tools), kv::uitest::ArtefactFolder() / "standard-skin-drawtools.png");
+
+  EnterMode(APPMODE_EDIT_PICTURE);
+  auto* picturePane = dynamic_cast<CEditPictureGroupWnd*>(main_->GetEditPictureGroupWnd());
+  ASSERT_NE(picturePane, nullptr);
+  CDrawToolPictureWnd* pictureTools = picturePane->GetDrawToolWnd();
+  ASSERT_NE(pictureTools, nullptr);
+  for (int id : {5501, 5502, 5503, 5511, 5512, 5513, 5514, 5516, 5517, 5518, 5519})
+    EXPECT_NE(dynamic_cast<CXMLRadioButton*>(pictureTools->FindChildById(id)), nullptr) << id;
+  EXPECT_NE(dynamic_cast<CXMLColorBitmapButton*>(pictureTools->FindChildById(5515)), nullptr);
+  EXPECT_TRUE(messages.Messages().empty());
 }
 
 }  // namespace

@@ -1,0 +1,69 @@
+#include "shell/DrawToolWnd.h"
+
+#include "document/PrjType.h"
+#include "shell/DrawTool.h"
+#include "shell/EditPictureGroupWnd.h"
+#include "shell/EditTplProjGroupWnd.h"
+#include "shell/InterfaceMgr.h"
+#include "shell/MainWnd.h"
+#include "ui/XMLBitmapButton.h"
+
+IMPLEMENT_DYNAMIC(CDrawToolWnd, CToolWnd)
+IMPLEMENT_DYNAMIC(CDrawToolPictureWnd, CToolWnd)
+
+namespace {
+
+CMainWnd* DrawToolMainWnd() { return g_pInterfaceMgr ? g_pInterfaceMgr->GetMainWnd() : nullptr; }
+
+// The pane of the window's editor forgets the window, when the main window has that pane.
+template <class Pane, class Wnd>
+void ForgetDrawToolWnd(CXMLGroupWnd* (CMainWnd::*paneOf)() const, Wnd* wnd) {
+  CMainWnd* main = DrawToolMainWnd();
+  auto* pane = main ? dynamic_cast<Pane*>((main->*paneOf)()) : nullptr;
+  if (pane && pane->GetDrawToolWnd() == wnd) pane->SetDrawToolWnd(nullptr);
+}
+
+}  // namespace
+
+int CDrawToolWnd::OnCreate(LPCREATESTRUCT cs) {
+  if (CToolWnd::OnCreate(cs) == -1) return -1;
+  UpdateButtons();
+  return 0;
+}
+
+void CDrawToolWnd::OnNcDestroy() {
+  ForgetDrawToolWnd<CEditTplProjGroupWnd>(&CMainWnd::GetEditTplProjGroupWnd, this);
+  CToolWnd::OnNcDestroy();
+}
+
+void CDrawToolWnd::UpdateButtons() {
+  int selected = 0;
+  switch (CDrawTool::GetCurrentToolId()) {
+    case CDrawTool::kSelectTool: selected = kBtnSelect; break;
+    case 3: selected = kBtnRect; break;
+    case 10: selected = kBtnBucket; break;
+    default: break;
+  }
+  if (auto* radio = dynamic_cast<CXMLRadioButton*>(selected ? FindChildById(selected) : nullptr)) {
+    radio->Select();
+    radio->Invalidate();
+  }
+  // The bucket's colour on 2514 comes with the paint bucket.
+  CMainWnd* main = DrawToolMainWnd();
+  const CPrjType* type = main ? main->GetCurrentPrjType() : nullptr;
+  if (!type) return;
+  const bool titles = type->GetId() == 4 || type->GetId() == 20;
+  for (int id : {kBtnTypeFirst, kBtnTypeSecond})
+    if (CWnd* button = FindChildById(id)) button->EnableWindow(titles ? TRUE : FALSE);
+}
+
+int CDrawToolPictureWnd::OnCreate(LPCREATESTRUCT cs) {
+  if (CToolWnd::OnCreate(cs) == -1) return -1;
+  UpdateButtons();
+  return 0;
+}
+
+void CDrawToolPictureWnd::OnNcDestroy() {
+  ForgetDrawToolWnd<CEditPictureGroupWnd>(&CMainWnd::GetEditPictureGroupWnd, this);
+  CToolWnd::OnNcDestroy();
+}

@@ -1,0 +1,408 @@
+#include "shell/EditTplProjGroupWnd.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+
+#include "albums/KVObjMgr.h"
+#include "document/BaseProject.h"
+#include "document/CategoryKinds.h"
+#include "document/KVCategory.h"
+#include "document/PrjType.h"
+#include "document/ProductServices.h"
+#include "document/XmlPage.h"
+#include "document/XmlProject.h"
+#include "document/XmlSheet.h"
+#include "foundation/Log.h"
+#include "platform/StringTable.h"
+#include "platform/Text.h"
+#include "platform/ui/Clipboard.h"
+#include "shell/DrawToolWnd.h"
+#include "shell/InterfaceMgr.h"
+#include "shell/MainWnd.h"
+#include "shell/NavigationBarWnd.h"
+#include "shell/PavrinoApp.h"
+#include "shell/TemplatesView.h"
+#include "shell/Workspace.h"
+#include "templates/selection/SelectionPane.h"
+#include "ui/XMLBitmapButton.h"
+#include "ui/XMLComboBox.h"
+#include "ui/XMLProgressCtrl.h"
+#include "ui/XMLScrollViewFrame.h"
+#include "ui/XMLToolbar.h"
+#include "ui/ZoomComboBox.h"
+#include "undo/PlacementCommands.h"
+#include "undo/UndoManager.h"
+
+IMPLEMENT_DYNAMIC(CEditTplProjGroupWnd, CXMLGroupWnd)
+
+namespace {
+
+enum : unsigned { kStrProjectType = 571, kStrLeft = 488, kStrRight = 489 };
+
+const kv::StringEntry kEditProjStrings[] = {
+    {kStrProjectType, "Projekttyp"},
+    {kStrLeft, "links"},
+    {kStrRight, "rechts"},
+};
+const kv::StringRegistrar kEditProjStringRegistrar(kEditProjStrings);
+
+// The zoom boxes of both editors: project editing offers the first 16 entries, picture
+// editing all of them.
+const char* const kZoomTexts[] = {
+    "Beste Ansicht", "10 %",  "20 %",  "30 %",  "40 %",  "50 %",  "60 %",  "70 %",  "80 %",  "90 %",  "100 %",
+    "110 %",         "120 %", "130 %", "140 %", "150 %", "175 %", "200 %", "225 %", "250 %", "300 %", "400 %",
+};
+
+CMainWnd* EditProjMainWnd() { return g_pInterfaceMgr ? g_pInterfaceMgr->GetMainWnd() : nullptr; }
+
+CBaseProject* EditProjCurrentProject() {
+  CPavrinoApp* app = CPavrinoApp::Instance();
+  return app ? app->GetCurrentProject() : nullptr;
+}
+
+CEditProjModuleSettings* EditProjSettings() {
+  return g_pInterfaceMgr ? g_pInterfaceMgr->GetEditProjModuleSettings() : nullptr;
+}
+
+bool EditProjAuthoringMode() { return kv::GetProductServices().IsAuthoringMode(); }
+
+bool IsLiveWindow(const CWnd* wnd) { return wnd && IsWindow(wnd->GetSafeHwnd()); }
+
+bool IsShownToolWindow(const CWnd* wnd) { return IsLiveWindow(wnd) && wnd->IsWindowVisible(); }
+
+void ShowControl(CWnd* control, bool show) {
+  if (control) control->ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
+void EnableControl(CWnd* control, bool enable) {
+  if (control) control->EnableWindow(enable ? TRUE : FALSE);
+}
+
+int PrjTypeIdOf(const CBaseProject* project) {
+  const auto* category = project ? dynamic_cast<const CKVCategory*>(project->GetCategory()) : nullptr;
+  const CPrjType* type = category ? category->GetPrjType() : nullptr;
+  return type ? type->GetId() : -1;
+}
+
+// The main window's view of the pane; null while the main window has another group.
+CEditTplProjGroupWnd* EditProjGroupOf(CMainWnd* main) {
+  return main ? dynamic_cast<CEditTplProjGroupWnd*>(main->GetEditTplProjGroupWnd()) : nullptr;
+}
+
+}  // namespace
+
+namespace kv::shell {
+
+CXMLDibWnd* CreateToolWindow(const char* className, const CPoint& clientPos) {
+  CMainWnd* main = EditProjMainWnd();
+  if (!main || !IsLiveWindow(main)) return nullptr;
+  CXMLDibWnd* wnd = g_pInterfaceMgr->CreateSkinWindow(className, main);
+  if (!wnd) return nullptr;
+  CPoint screen = clientPos;
+  main->ClientToScreen(&screen);
+  const CSize size = wnd->GetSize();
+  const CRect rect(screen.x, screen.y, screen.x + size.cx, screen.y + size.cy);
+  if (!wnd->CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, rect, main, 0)) {
+    delete wnd;
+    return nullptr;
+  }
+  return wnd;
+}
+
+// The pressed look of a toolbar button: a check button is checked, any other button
+// shows its pushed state.
+void SetButtonPressed(CWnd* control, bool pressed) {
+  if (auto* check = dynamic_cast<CXMLCheckButton*>(control)) {
+    if ((check->GetCheck() != 0) != pressed) {
+      check->SetCheck(pressed ? 1 : 0);
+      check->Invalidate();
+    }
+  } else if (auto* button = dynamic_cast<CButton*>(control)) {
+    if (((button->GetState() & BST_PUSHED) != 0) != pressed) button->SetState(pressed ? TRUE : FALSE);
+  }
+}
+
+void FillZoomEntries(CXMLComboBox* combo, int count) {
+  if (!combo) return;
+  combo->ResetContent();
+  count = std::min(count, int(std::size(kZoomTexts)));
+  for (int i = 0; i < count; ++i) combo->SetItemData(combo->AddString(kZoomTexts[i]), uintptr_t(i));
+}
+
+CPoint ToolWindowClientPos(CWnd* wnd) {
+  CRect rect;
+  wnd->GetWindowRect(&rect);
+  CPoint pos = rect.TopLeft();
+  if (CMainWnd* main = EditProjMainWnd()) main->ScreenToClient(&pos);
+  return pos;
+}
+
+}  // namespace kv::shell
+
+CEditTplProjGroupWnd* CEditTplProjGroupWnd::GetCurrent() { return EditProjGroupOf(EditProjMainWnd()); }
+
+void CEditTplProjGroupWnd::Register() {
+  CMainWnd::SetGroupFactory(CMainWnd::kGroupEditProject, [] { return new CEditTplProjGroupWnd; });
+}
+
+// ---- members
+
+CTemplatesView* CEditTplProjGroupWnd::GetTemplatesView() const {
+  auto* frame = FindMember<CXMLScrollViewFrame>();
+  return frame ? dynamic_cast<CTemplatesView*>(frame->GetView()) : nullptr;
+}
+
+CXMLToolbar* CEditTplProjGroupWnd::GetMainToolbar() const {
+  for (const Member& member : GetMembers()) {
+    auto* toolbar = dynamic_cast<CXMLToolbar*>(member.wnd);
+    if (IsLiveWindow(toolbar) && toolbar->GetDlgCtrlID() != kLowerToolbar) return toolbar;
+  }
+  return nullptr;
+}
+
+CXMLToolbar* CEditTplProjGroupWnd::GetLowerToolbar() const {
+  return IsLiveWindow(lowerToolbar_) ? lowerToolbar_ : FindMember<CXMLToolbar>(kLowerToolbar);
+}
+
+CXMLProgressCtrl* CEditTplProjGroupWnd::GetProgressCtrl() const { return FindMember<CXMLProgressCtrl>(); }
+
+CXMLComboBox* CEditTplProjGroupWnd::GetZoomCombo() const {
+  CXMLToolbar* toolbar = GetMainToolbar();
+  return toolbar ? dynamic_cast<CXMLComboBox*>(toolbar->FindChildById(kZoomCombo)) : nullptr;
+}
+
+CXMLComboBox* CEditTplProjGroupWnd::GetPageCombo() const {
+  CXMLToolbar* toolbar = GetLowerToolbar();
+  return toolbar ? dynamic_cast<CXMLComboBox*>(toolbar->FindChildById(kPageCombo)) : nullptr;
+}
+
+// ---- show and refresh
+
+void CEditTplProjGroupWnd::Show(bool show) {
+  if (show) {
+    WriteLog("Edit template group: show group\n");
+  } else {
+    SaveToolWindowPositions();
+    for (CWnd* tool : {static_cast<CWnd*>(alignToolWnd_), static_cast<CWnd*>(drawToolWnd_),
+                       static_cast<CWnd*>(pageLayoutWnd_)})
+      if (IsLiveWindow(tool)) tool->ShowWindow(SW_HIDE);
+    UpdateToolbar();
+    // The clipboard goes with the project-editing session, which picture editing is
+    // part of: the page objects copied stay for the way back.
+    if (GetCurrentAppMode() != APPMODE_EDIT_PICTURE) {
+      CMainWnd* main = EditProjMainWnd();
+      if (OpenClipboard(main ? main->GetSafeHwnd() : nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+      }
+    }
+  }
+  const bool created = IsCreated();
+  CXMLGroupWnd::Show(show);
+  ShowControl(GetProgressCtrl(), false);
+  if (!lowerToolbar_) lowerToolbar_ = FindMember<CXMLToolbar>(kLowerToolbar);
+  if (!created && IsCreated()) {
+    FillZoomCombo();
+    if (CXMLComboBox* pages = GetPageCombo()) pages->SetNotifyWnd(EditProjMainWnd());
+  }
+  if (!show) return;
+  if (CMainWnd* main = EditProjMainWnd()) ShowControl(main->FindChildById(kTemplateAnalysis), EditProjAuthoringMode());
+  ShowDrawToolWnd();
+  FillPageCombo();
+  if (CMainWnd* main = EditProjMainWnd())
+    if (CNavigationBarWnd* bar = main->GetNavigationBar()) bar->UpdateForMode();
+}
+
+void CEditTplProjGroupWnd::FillZoomCombo() {
+  CXMLComboBox* zoom = GetZoomCombo();
+  if (!zoom) return;
+  kv::shell::FillZoomEntries(zoom, kZoomEntries);
+  zoom->SetNotifyWnd(GetTemplatesView());
+}
+
+void CEditTplProjGroupWnd::Refresh() {
+  CBaseProject* project = EditProjCurrentProject();
+  UpdateCategoryControls(project);
+  UpdateToolbar();
+  UpdateStatusControls(project);
+}
+
+void CEditTplProjGroupWnd::UpdateCategoryControls(CBaseProject* project) {
+  using kv::templates::SetControlText;
+  const auto* category = project ? dynamic_cast<const CKVCategory*>(project->GetCategory()) : nullptr;
+  const CPrjType* type = category ? category->GetPrjType() : nullptr;
+  SetControlText(FindMemberControl(kLabelTypeCaption), kv::LoadString(kStrProjectType));
+  SetControlText(FindMemberControl(kLabelType), type ? type->GetName() : std::string());
+  SetControlText(FindMemberControl(kLabelCategory), category ? category->GetName() : std::string());
+}
+
+void CEditTplProjGroupWnd::UpdateStatusControls(CBaseProject* project) {
+  CXmlPage* page = project ? project->GetCurrentPage() : nullptr;
+  const bool oneSide = page && page->GetSheetCount() == 1;
+  const bool backSide = page && page->GetCurrentSheetIndex() != 0;
+  if (CXMLToolbar* lower = GetLowerToolbar()) {
+    EnableControl(lower->FindChildById(kRadioBack), !oneSide);
+    kv::templates::CheckRadioControl(lower->FindChildById(backSide ? kRadioBack : kRadioFront));
+    CWnd* paperInfo = lower->FindChildById(kDesignPaperInfo);
+    CMainWnd* main = EditProjMainWnd();
+    if (main && main->GetBlankoMode()) {
+      ShowControl(paperInfo, false);
+    } else if (paperInfo) {
+      ShowControl(paperInfo, true);
+      const CXmlSheet* side = page ? page->GetCurrentSheet() : nullptr;
+      EnableControl(paperInfo, side && side->HasDesignPaperBackground());
+    }
+    std::string name;
+    if (auto* xml = dynamic_cast<CXmlProject*>(project)) {
+      const std::string path = xml->GetSecondPathName().empty() ? xml->GetPathName() : xml->GetSecondPathName();
+      name = std::filesystem::path(path).filename().string();
+    }
+    kv::templates::SetControlText(lower->FindChildById(kFileLabel), name);
+    kv::templates::SetControlText(lower->FindChildById(kInfoLabel), std::string());
+  }
+  CWnd* front = FindMemberControl(kSideFront);
+  CWnd* back = FindMemberControl(kSideBack);
+  if (!front || !back) return;
+  ShowControl(front, !oneSide);
+  ShowControl(back, !oneSide);
+  if (!oneSide) kv::templates::CheckRadioControl(backSide ? back : front);
+}
+
+void CEditTplProjGroupWnd::UpdateToolbar() {
+  CXMLToolbar* toolbar = GetMainToolbar();
+  if (!toolbar) return;
+  auto control = [toolbar](int id) { return toolbar->FindChildById(id); };
+  kv::shell::SetButtonPressed(control(kBtnDrawTools), IsShownToolWindow(drawToolWnd_));
+  kv::shell::SetButtonPressed(control(kBtnAlignTools), IsShownToolWindow(alignToolWnd_));
+  if (EditProjAuthoringMode()) {
+    EnableControl(control(kBtnOpen), true);
+    for (int id : {kBtnSaveAs, kBtnMail, kBtnPrint}) EnableControl(control(id), false);
+  }
+  const CEditProjModuleSettings* settings = EditProjSettings();
+  kv::shell::SetButtonPressed(control(kBtnGrid), settings && settings->IsGridVisible());
+  CTemplatesView* view = GetTemplatesView();
+  CXMLScrollViewFrame* frame = view ? view->GetFrame() : nullptr;
+  kv::shell::SetButtonPressed(control(kBtnRulers), frame && frame->AreRulersShown());
+  EnableControl(control(kBtnUndo), g_pUndoManager && g_pUndoManager->CanUndo());
+  EnableControl(control(kBtnRedo), g_pUndoManager && g_pUndoManager->CanRedo());
+  CBaseProject* project = EditProjCurrentProject();
+  EnableControl(control(kBtnSave), project && project->IsModified());
+  const int typeId = PrjTypeIdOf(project);
+  EnableControl(control(kBtnTitles), typeId == 4 || typeId == 20);
+}
+
+// ---- tool windows
+
+void CEditTplProjGroupWnd::ShowDrawToolWnd() {
+  CEditProjModuleSettings* settings = EditProjSettings();
+  const bool wanted = settings && settings->IsDrawToolWndShown();
+  if (!drawToolWnd_ && wanted && settings) {
+    drawToolWnd_ = kv::shell::CreateToolWindowOf<CDrawToolWnd>("drawtoolwnd", settings->GetDrawToolPos());
+    if (drawToolWnd_) {
+      drawToolWnd_->ShowWindow(SW_SHOW);
+      drawToolWnd_->SelectZone(1, true);
+      drawToolWnd_->UpdateButtons();
+    }
+  }
+  if (IsLiveWindow(drawToolWnd_)) drawToolWnd_->ShowWindow(wanted ? SW_SHOW : SW_HIDE);
+  UpdateToolbar();
+}
+
+void CEditTplProjGroupWnd::SaveToolWindowPositions() {
+  CEditProjModuleSettings* settings = EditProjSettings();
+  if (!settings) return;
+  if (IsLiveWindow(alignToolWnd_)) settings->SetAlignToolPos(kv::shell::ToolWindowClientPos(alignToolWnd_));
+  if (IsLiveWindow(drawToolWnd_)) settings->SetDrawToolPos(kv::shell::ToolWindowClientPos(drawToolWnd_));
+  if (IsLiveWindow(pageLayoutWnd_)) settings->SetPageLayoutPos(kv::shell::ToolWindowClientPos(pageLayoutWnd_));
+}
+
+void CEditTplProjGroupWnd::ApplyWorkspacePositions(const CWorkspace& workspace) {
+  // Entries 0, 1 and 2 of a workspace of project editing.
+  kv::MoveToolWindowsToWorkspace(workspace, EditProjMainWnd(), {drawToolWnd_, alignToolWnd_, pageLayoutWnd_});
+}
+
+void CEditTplProjGroupWnd::EnableToolWindows(bool enable) {
+  for (CWnd* tool : {static_cast<CWnd*>(alignToolWnd_), static_cast<CWnd*>(drawToolWnd_)})
+    if (IsLiveWindow(tool)) tool->EnableWindow(enable ? TRUE : FALSE);
+}
+
+// ---- zoom and pages
+
+void CEditTplProjGroupWnd::UpdateZoomCombo() {
+  CXMLComboBox* combo = GetZoomCombo();
+  CTemplatesView* view = GetTemplatesView();
+  if (!combo || !view) return;
+  const int zoom = view->GetZoom();
+  if (zoom % 10 == 0 && zoom >= 10 && zoom <= 150) {
+    combo->SetCurSel(zoom / 10);
+  } else if (auto* zoomBox = dynamic_cast<CZoomComboBox*>(combo)) {
+    combo->SetCurSel(-1);
+    zoomBox->SetZoomText(zoom);
+  }
+}
+
+std::string CEditTplProjGroupWnd::PageLabel(CBaseProject& project, int index) {
+  auto* category = dynamic_cast<CKVCategory*>(project.GetCategory());
+  CXmlPage* page = project.GetPage(index);
+  const CKVCategory::CUnit* unit = category && page ? category->FindUnitById(page->GetUnitId()) : nullptr;
+  if (!unit) return {};
+  const std::string name = unit->GetName();
+  const CPrjType* type = category->GetPrjType();
+  const bool book = dynamic_cast<const CBookPrjType*>(type) && (unit->GetId() == 1 || unit->GetId() == 2);
+  const bool newspaper = dynamic_cast<const CNewspaperPrjType*>(type) != nullptr;
+  if (!book && !newspaper) return name;
+  if (!unit->IsVerso()) {
+    const std::string side = kv::LoadString(index % 2 != 0 ? kStrLeft : kStrRight);
+    return kv::Format("%s %d %s", name.c_str(), index + 1, side.c_str());
+  }
+  if (book) return kv::Format("%s %d/%d", name.c_str(), 2 * index - 1, 2 * index);
+  return kv::Format("%s %d / %d", name.c_str(), 2 * index + 1, 2 * index + 2);
+}
+
+void CEditTplProjGroupWnd::FillPageCombo() {
+  CXMLComboBox* combo = GetPageCombo();
+  if (!combo) return;
+  combo->ResetContent();
+  CBaseProject* project = EditProjCurrentProject();
+  if (!project || !dynamic_cast<CKVCategory*>(project->GetCategory())) return;
+  const int count = project->GetPageCount();
+  CXMLToolbar* lower = GetLowerToolbar();
+  for (CWnd* control : {static_cast<CWnd*>(combo), lower->FindChildById(kPrevPage), lower->FindChildById(kNextPage)})
+    ShowControl(control, count >= 2);
+  for (int i = 0; i < count; ++i) combo->SetItemDataPtr(combo->AddString(PageLabel(*project, i)), project->GetPage(i));
+  combo->SetCurSel(project->GetCurrentPageIndex());
+}
+
+void CEditTplProjGroupWnd::SetCurrentPage(int index) {
+  CBaseProject* project = EditProjCurrentProject();
+  if (!project || index < 0 || index >= project->GetPageCount()) return;
+  CTemplatesView* view = GetTemplatesView();
+  if (index != project->GetCurrentPageIndex() && g_pUndoManager) {
+    g_pUndoManager->BeginGroup();
+    if (view) view->DeselectAll(false);
+    g_pUndoManager->Execute(std::make_unique<UndoRedo::CCrtPageCommand>(project, index));
+    g_pUndoManager->EndGroup();
+  }
+  if (CXMLComboBox* combo = GetPageCombo()) combo->SetCurSel(index);
+  // The layout albums of the category window follow the page once that window exists.
+  if (view) view->Invalidate(TRUE);
+}
+
+void CEditTplProjGroupWnd::Undo() {
+  if (!g_pUndoManager || !g_pUndoManager->CanUndo()) return;
+  g_pUndoManager->Undo(1);
+  ShowHistoryStep();
+}
+
+void CEditTplProjGroupWnd::Redo() {
+  if (!g_pUndoManager || !g_pUndoManager->CanRedo()) return;
+  g_pUndoManager->Redo(1);
+  ShowHistoryStep();
+}
+
+void CEditTplProjGroupWnd::ShowHistoryStep() {
+  if (CTemplatesView* view = GetTemplatesView()) view->Invalidate(TRUE);
+  CBaseProject* project = EditProjCurrentProject();
+  if (CXMLComboBox* combo = GetPageCombo(); combo && project) combo->SetCurSel(project->GetCurrentPageIndex());
+}

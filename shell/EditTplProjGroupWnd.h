@@ -1,0 +1,182 @@
+#pragma once
+// The pane of project editing: the skinned controls the main window's skin places for
+// that mode (the layout view in its frame, the main toolbar with the zoom box, the lower
+// toolbar 1047 with the page box and the side buttons) and the floating tool windows of
+// the editor. It also carries the editor's file work: opening projects and templates,
+// the document properties, scanning a background, new albums and new album items.
+//
+// Members are looked up among the group's windows each time they are needed; the tool
+// windows clear their own pointers here when they are destroyed.
+#include <string>
+
+#include "ui/XMLGroupWnd.h"
+
+class CBaseProject;
+class CDrawToolWnd;
+class CKVAlbum;
+class CResType;
+class CTemplatesView;
+class CWorkspace;
+class CXMLComboBox;
+class CXMLProgressCtrl;
+class CXMLToolbar;
+
+class CEditTplProjGroupWnd : public CXMLGroupWnd {
+  DECLARE_DYNAMIC(CEditTplProjGroupWnd)
+
+ public:
+  // Controls of the pane.
+  enum : int {
+    kZoomCombo = 1003,
+    kLowerToolbar = 1047,
+    kPageCombo = 5053,
+    kPrevPage = 2250,
+    kNextPage = 2251,
+    kRadioFront = 3009,
+    kRadioBack = 3010,
+    kDesignPaperInfo = 1250,
+    kFileLabel = 3085,
+    kInfoLabel = 3086,
+    kLabelTypeCaption = 3080,
+    kLabelType = 3081,
+    kLabelCategory = 3082,
+    kSideFront = 2501,
+    kSideBack = 2502,
+    kTemplateAnalysis = 1064,
+  };
+  // Buttons of the main toolbar whose state the pane keeps.
+  enum : int {
+    kBtnDrawTools = 2008,
+    kBtnAlignTools = 2009,
+    kBtnOpen = 3001,
+    kBtnSave = 3002,
+    kBtnSaveAs = 3003,
+    kBtnUndo = 3004,
+    kBtnRedo = 3005,
+    kBtnMail = 3006,
+    kBtnPrint = 3007,
+    kBtnGrid = 782,
+    kBtnRulers = 783,
+    kBtnTitles = 790,
+  };
+  // Entries of the zoom box: "Beste Ansicht" and 10 % to 150 %.
+  static constexpr int kZoomEntries = 16;
+
+  CEditTplProjGroupWnd() = default;
+  ~CEditTplProjGroupWnd() override = default;
+
+  // The pane of the main window alive now; null without one.
+  static CEditTplProjGroupWnd* GetCurrent();
+  // Makes the main window build this pane for its skin id 5.
+  static void Register();
+
+  void Show(bool show) override;
+  void Refresh() override;
+
+  // ---- members
+  CTemplatesView* GetTemplatesView() const;
+  CXMLToolbar* GetMainToolbar() const;
+  CXMLToolbar* GetLowerToolbar() const;
+  CXMLProgressCtrl* GetProgressCtrl() const;
+  CXMLComboBox* GetZoomCombo() const;
+  CXMLComboBox* GetPageCombo() const;
+
+  // ---- tool windows
+  CDrawToolWnd* GetDrawToolWnd() const { return drawToolWnd_; }
+  void SetDrawToolWnd(CDrawToolWnd* wnd) { drawToolWnd_ = wnd; }
+  // The alignment and page-layout windows come with their own classes; until then
+  // nothing sets them.
+  CXMLDibWnd* GetAlignToolWnd() const { return alignToolWnd_; }
+  void SetAlignToolWnd(CXMLDibWnd* wnd) { alignToolWnd_ = wnd; }
+  CXMLDibWnd* GetPageLayoutWnd() const { return pageLayoutWnd_; }
+  void SetPageLayoutWnd(CXMLDibWnd* wnd) { pageLayoutWnd_ = wnd; }
+  // Creates the draw-tool window on first need and shows or hides it as the module
+  // settings say.
+  void ShowDrawToolWnd();
+  void SaveToolWindowPositions();
+  void ApplyWorkspacePositions(const CWorkspace& workspace);
+  void EnableToolWindows(bool enable);
+
+  // ---- toolbar, zoom and pages
+  void UpdateToolbar();
+  // Selects the editing view's zoom in the zoom box (the preset, or its text).
+  void UpdateZoomCombo();
+  void FillPageCombo();
+  // Makes the page current as one undo step; choosing the current page adds none, an
+  // index outside the pages changes nothing.
+  void SetCurrentPage(int index);
+  // One step back or forward, then the view and the page box follow.
+  void Undo();
+  void Redo();
+
+  // ---- what the category window sets
+  CResType* GetCurrentResType() const { return currentResType_; }
+  void SetCurrentResType(CResType* type) { currentResType_ = type; }
+  CKVAlbum* GetCurrentAlbum() const { return currentAlbum_; }
+  void SetCurrentAlbum(CKVAlbum* album) { currentAlbum_ = album; }
+
+  // ---- file work (EditTplProjCommands.cpp)
+  // Reads the project file and makes it current at best view; false (and the project,
+  // the undo history and the clipboard as they were) when it cannot be read or loaded.
+  bool OpenProject(const std::string& path);
+  // A template as a new project with a copy of the current user.
+  bool OpenTemplate(const std::string& path);
+  // Asks to save a modified project (a cancelled or failed save ends the command), then
+  // offers the open dialog.
+  void OnFileOpen();
+  // The document properties of the current project; read-only outside authoring mode.
+  void ShowProperties();
+  // Scans one picture, keeps it as a background file and puts it on the current side
+  // as one undo step. False when nothing was placed; a system without scanners is
+  // reported.
+  bool ScanBackground();
+  // A new album of the current resource type, named in the small album dialog. Null
+  // when the user cancels or no album could be made.
+  CKVAlbum* AddAlbum();
+  // Files chosen in the file browser (one empty item for a text album) become items of
+  // the album, each titled "kein Titel"; files that make no item are skipped. The number
+  // of items added.
+  int ImportItems(CKVAlbum* album);
+
+ private:
+  void FillZoomCombo();
+  void UpdateStatusControls(CBaseProject* project);
+  void UpdateCategoryControls(CBaseProject* project);
+  // The page box's entry for a page index.
+  static std::string PageLabel(CBaseProject& project, int index);
+  // The project is the current one at best view, with the page box refilled.
+  void ShowOpenedProject();
+  // After an undo or redo step: the view repaints, the page box shows the current page.
+  void ShowHistoryStep();
+
+  CDrawToolWnd* drawToolWnd_ = nullptr;
+  CXMLDibWnd* alignToolWnd_ = nullptr;
+  CXMLDibWnd* pageLayoutWnd_ = nullptr;
+  CResType* currentResType_ = nullptr;
+  CKVAlbum* currentAlbum_ = nullptr;
+  CXMLToolbar* lowerToolbar_ = nullptr;
+};
+
+namespace kv::shell {
+// The tool window of that skin class as a visible pop-up owned by the main window, at a
+// position in the main window's client coordinates with its skin size; null when the
+// skin lacks the class or the window cannot be made.
+CXMLDibWnd* CreateToolWindow(const char* className, const CPoint& clientPos);
+// The same for a window of the class `Wnd`; a skin whose class makes another window
+// gives none.
+template <class Wnd>
+Wnd* CreateToolWindowOf(const char* className, const CPoint& clientPos) {
+  CXMLDibWnd* wnd = CreateToolWindow(className, clientPos);
+  auto* typed = dynamic_cast<Wnd*>(wnd);
+  if (wnd && !typed) wnd->DestroyWindow();
+  return typed;
+}
+// The pressed look of a toolbar button: a check button is checked, any other button
+// shows its pushed state.
+void SetButtonPressed(CWnd* control, bool pressed);
+// The first `count` entries of the editors' zoom list, each with its position as item
+// data.
+void FillZoomEntries(CXMLComboBox* combo, int count);
+// A tool window's top-left corner in the main window's client coordinates.
+CPoint ToolWindowClientPos(CWnd* wnd);
+}  // namespace kv::shell
