@@ -65,7 +65,14 @@ bool MainWndAuthoringMode() { return kv::GetProductServices().IsAuthoringMode();
 
 int MainWndAppMode() { return g_pInterfaceMgr ? int(g_pInterfaceMgr->GetAppMode()) : 0; }
 
+CMainWnd::PaneRouting& MainWndPaneRouting() {
+  static CMainWnd::PaneRouting routing;
+  return routing;
+}
+
 }  // namespace
+
+void CMainWnd::SetPaneRouting(PaneRouting routing) { MainWndPaneRouting() = std::move(routing); }
 
 void CMainWnd::SetGroupFactory(int skinId, GroupFactory factory) {
   if (factory)
@@ -119,6 +126,8 @@ const kv::CommandEntry<CMainWnd> CMainWnd::kCommands[5] = {
 };
 
 BOOL CMainWnd::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
+  const PaneRouting& routing = MainWndPaneRouting();
+  if (code == CN_COMMAND && routing.command && routing.command(*this, id, probe)) return TRUE;
   return kv::RouteCommand(this, kCommands, id, code, cmdUI, probe) ||
          CXMLDibWnd::OnCmdMsg(id, code, cmdUI, probe);
 }
@@ -292,6 +301,7 @@ void CMainWnd::UpdateLayoutForMode() {
     case APPMODE_EDIT_PICTURE: ShowNavigationButtons(false); break;
     default: break;
   }
+  if (const PaneRouting& routing = MainWndPaneRouting(); routing.modeEntered) routing.modeEntered(*this, mode);
 }
 
 void CMainWnd::UpdateNavigationButtons() {
@@ -448,6 +458,10 @@ LRESULT CMainWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_DISPLAYCHANGE: return OnDisplayChange(int(wParam), LOWORD(lParam), HIWORD(lParam));
     case WM_USER + 123: return 0;
+    case kUnitListSelected:
+      if (const PaneRouting& routing = MainWndPaneRouting(); routing.unitSelected)
+        routing.unitSelected(*this, int(wParam), reinterpret_cast<HWND>(lParam));
+      return 0;
     default: break;
   }
   LRESULT result = CXMLDibWnd::WindowProc(message, wParam, lParam);
