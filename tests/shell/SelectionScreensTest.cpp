@@ -7,6 +7,7 @@
 #include "platform/ui/UiTest.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/MainWnd.h"
+#include "document/KVCategory.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "shell/SelectionScreens.h"
@@ -136,6 +137,27 @@ TEST_F(StandardSkinPanesTest, CommandsAndModeEntryReachThePaneOfTheCurrentMode) 
   });
   main_->SendMessage(WM_COMMAND, kv::shell::kCmdSearch, 0);
   EXPECT_TRUE(searched);
+  // The template pane's unit list makes its entry's unit the category's current one.
+  enter(APPMODE_SELECT_TEMPLATE);
+  auto* templates = dynamic_cast<CSelTplGroupWnd*>(main_->GetGroupWnd(2));
+  ASSERT_NE(templates, nullptr);
+  CKVCategory category("Karte");
+  for (int id : {3, 8}) {
+    CKVCategory::CUnit unit;
+    unit.SetId(id);
+    unit.SetName("Seite " + std::to_string(id));
+    category.AddUnit(unit);
+  }
+  category.SetCurrentUnitId(3);
+  templates->SetCategory(&category);
+  CWnd* list = CSelectionPane::ToolbarControl(templates->FindToolbar(1047), 1053);
+  ASSERT_NE(list, nullptr);
+  main_->SendMessage(CMainWnd::kUnitListSelected, 1, LPARAM(list->GetSafeHwnd()));
+  EXPECT_EQ(category.GetCurrentUnitId(), 8);
+  main_->SendMessage(CMainWnd::kUnitListSelected, 7, LPARAM(list->GetSafeHwnd()));
+  EXPECT_EQ(category.GetCurrentUnitId(), 8);
+  templates->SetCategory(nullptr);
+
   // Entering project-type selection forgets the family shown last.
   auto* family = dynamic_cast<CSelFamilyGroupWnd*>(main_->GetGroupWnd(3));
   ASSERT_NE(family, nullptr);
