@@ -279,12 +279,7 @@ void CSelectWizardView::OnLButtonDblClk(UINT flags, CPoint point) {
   CThumbnailView::OnLButtonDblClk(flags, point);
 }
 
-void CSelectWizardView::OnContextMenu(CWnd* /*wnd*/, CPoint screenPoint) {
-  CMenu menu;
-  if (!menu.LoadMenu(kContextMenu)) return;
-  if (CMenu* popup = menu.GetSubMenu(0))
-    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screenPoint.x, screenPoint.y, this);
-}
+void CSelectWizardView::OnContextMenu(CWnd* /*wnd*/, CPoint screenPoint) { TrackContextMenu(kContextMenu, screenPoint); }
 
 BOOL CSelectWizardView::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (LOWORD(wParam) == kCmdDefineMaster) {

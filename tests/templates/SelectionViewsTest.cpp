@@ -14,6 +14,8 @@
 #include "platform/ui/Wnd.h"
 #include "templates/selection/PreviewTip.h"
 #include "templates/selection/PreviewTpl.h"
+#include "platform/MessageBox.h"
+#include "templates/selection/SelFamilyGroupWnd.h"
 #include "templates/selection/SelectFamilyView.h"
 #include "templates/selection/SelectTplView.h"
 #include "templates/selection/SelectTypeView.h"
@@ -327,6 +329,69 @@ TEST_F(SelectionViewsTest, FamilyViewShowsEveryTemplateAndRefusesANewFillMeanwhi
     main_.Button(1012).got.clear();
     view->DestroyWindow();
   }
+}
+
+// The subject stored in a template file.
+std::string StoredSubject(const CXmlTplFamily& family, const std::string& path) {
+  auto project = family.GetCategory()->CreateEmptyProject();
+  return project && project->LoadProperties(family.GetFullPath(path)) ? project->GetSubject() : "<none>";
+}
+
+TEST_F(SelectionViewsTest, AuthoringMenusOfTheTemplateAndFamilyViews) {
+  MakeTemplate("\\k\\a", "Gruß A");
+  MakeTemplate("\\k\\b", "Gruß B");
+  CXmlTplFamily* family = Album()->AddFamily("\\k\\fam", false);
+  ASSERT_NE(family, nullptr);
+  family->GetTemplateList() = {"\\k\\a", "\\k\\b"};
+  family->SetMasterPath("\\k\\a");
+  CSelectTplView* view = MakeView<CSelectTplView>(760);
+  ASSERT_TRUE(view->ShowAlbum(Album(), 0, false));
+  const auto menuOf = [&](CThumbnailView* shown, const std::string& choice) {
+    std::vector<std::string> items;
+    kv::uitest::WhenModal([&] {
+      items = kv::uitest::ShownMenuItems();
+      const bool chosen = !choice.empty() && kv::uitest::ChooseMenuItem(choice);
+      EXPECT_EQ(chosen, !choice.empty()) << choice;
+      if (!chosen) kv::uitest::CloseMenus();
+    });
+    const CPoint screen = kv::uitest::ToScreen(shown, CPoint(30, 30));
+    shown->SendMessage(WM_CONTEXTMENU, WPARAM(shown->GetSafeHwnd()), MAKELPARAM(screen.x, screen.y));
+    // The chosen command, then what it posted.
+    kv::uitest::Pump();
+    kv::uitest::Pump();
+    return items;
+  };
+  ASSERT_NO_FATAL_FAILURE(SetAuthoring(true));
+  EXPECT_EQ(menuOf(view, "Bearbeiten"), (std::vector<std::string>{"Bearbeiten", "Löschen",
+                                                                   "Use same document properties for whole family",
+                                                                   "-", "Eigenschaften"}));
+  EXPECT_EQ(main_.Button(1012).got, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  // The master's properties reach the family's other template.
+  menuOf(view, "Use same document properties for whole family");
+  EXPECT_EQ(StoredSubject(*family, "\\k\\b"), "Gruß A");
+  view->SelectItem(nullptr);
+  {
+    kv::MessageRecorder messages;
+    menuOf(view, "Use same document properties for whole family");
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Bitte wählen Sie zuerst eine Vorlage aus"});
+  }
+
+  // The family view's menu: the selected template's properties go to every template.
+  CSelFamilyGroupWnd pane(&host_);
+  pane.SetCurrentItem(family);
+  auto* familyView = MakeView<CSelectFamilyView>(760);
+  familyView->SetPane(&pane);
+  ASSERT_TRUE(familyView->ShowFamily(family, 0, false));
+  familyView->SelectItem(familyView->GetItems()[1].get());
+  familyView->GetSelectedItem()->SetSubject("Neu");
+  EXPECT_EQ(menuOf(familyView, "Use same document properties for whole family"),
+            (std::vector<std::string>{"Bearbeiten", "Duplizieren", "Löschen", "Zur Master-Vorlage machen",
+                                      "Use same document properties for whole family", "Eigenschaften"}));
+  EXPECT_EQ(StoredSubject(*family, "\\k\\a"), "Neu");
+  main_.Button(1012).got.clear();
+  menuOf(familyView, "Bearbeiten");
+  EXPECT_EQ(main_.Button(1012).got, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  ASSERT_NO_FATAL_FAILURE(SetAuthoring(false));
 }
 
 TEST_F(SelectionViewsTest, TypeViewSelectsTheFirstTypeAndMovesOnByButton1009) {
