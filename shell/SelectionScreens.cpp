@@ -87,6 +87,9 @@ namespace kv::shell {
 void OnSelectionModeEntered(CMainWnd& main, int mode) {
   CSelectionHost& host = GetSelectionHost();
   auto* family = PaneOf<CSelFamilyGroupWnd>(main, CMainWnd::kGroupSelFamily);
+  // The target's outline blinks only while the wizard shows.
+  if (auto* wizard = PaneOf<CSelWizardGroupWnd>(main, CMainWnd::kGroupSelWizard); wizard && mode != APPMODE_WIZARD)
+    if (CSelectWizardView* view = wizard->GetSelectView(); view && view->GetSafeHwnd()) view->StopAnimation();
   switch (mode) {
     case APPMODE_SELECT_TYPE:
       if (family) family->SetCurrentItem(nullptr);

@@ -33,44 +33,6 @@ namespace {
 
 using kv::templates::WizardTarget;
 
-constexpr UINT kWizardRunAction = WM_USER + 78;
-
-// The main window of these tests: navigation button 1012 notes what reaches it; runs
-// actions posted to it while a fill handles its events.
-class WizardMainWnd : public CWnd {
- public:
-  class Button : public CWnd {
-   public:
-    std::vector<UINT> got;
-
-   protected:
-    LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override {
-      if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) got.push_back(message);
-      return CWnd::WindowProc(message, w, l);
-    }
-  };
-  Button edit;
-  std::vector<std::function<void()>> actions;
-
-  void Make() {
-    ASSERT_TRUE(CreateEx(0, nullptr, "Haupt", WS_POPUP | WS_VISIBLE, CRect(0, 0, 900, 700), nullptr, 0));
-    ASSERT_TRUE(edit.CreateEx(0, nullptr, "", WS_CHILD, CRect(0, 0, 5, 5), this, 1012));
-  }
-  void During(std::function<void()> action) {
-    actions.push_back(std::move(action));
-    PostMessage(kWizardRunAction, actions.size() - 1, 0);
-  }
-
- protected:
-  LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override {
-    if (message == kWizardRunAction && w < actions.size()) {
-      actions[w]();
-      return 0;
-    }
-    return CWnd::WindowProc(message, w, l);
-  }
-};
-
 template <class Item>
 std::unique_ptr<Item> AlbumItemAt(const std::string& url, bool persistent = true) {
   auto item = std::make_unique<Item>();
@@ -144,7 +106,7 @@ class WizardViewTest : public kv::test::CatalogueFixture {
   }
 
   kv::test::RecordingSelectionHost host_;
-  WizardMainWnd main_;
+  kv::test::MainStandIn main_;
   CSelWizardGroupWnd pane_{&host_};
   CXmlSheet* side_ = nullptr;
   CDrawClipart* clipart_ = nullptr;
@@ -387,7 +349,7 @@ TEST_F(WizardViewTest, MenuMakesTheSelectedVariantTheMaster) {
   // A double-click switches to project editing.
   view->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(30, 30));
   kv::uitest::Pump();
-  EXPECT_EQ(main_.edit.got, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  EXPECT_EQ(main_.Button(1012).got, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
 }
 
 TEST_F(WizardViewTest, PrintingAndMailingTakeACopyWithTheSelectedVariant) {
