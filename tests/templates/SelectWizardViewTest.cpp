@@ -355,7 +355,12 @@ TEST_F(WizardViewTest, MenuMakesTheSelectedVariantTheMaster) {
 TEST_F(WizardViewTest, PrintingAndMailingTakeACopyWithTheSelectedVariant) {
   const auto cliparts = ThreeCliparts();
   CSelectWizardView* view = MakeView();
-  ASSERT_TRUE(view->ShowVariants(Project(), 0, {clipart_, nullptr}, Items(cliparts)));
+  // The generator starts on the pane's project and target.
+  pane_.SetTarget({clipart_, nullptr});
+  EXPECT_FALSE(pane_.IsWizardRunning());
+  pane_.StartWizard(Items(cliparts));
+  EXPECT_TRUE(pane_.IsWizardRunning());
+  ASSERT_EQ(view->GetItems().size(), 4u);
   view->SelectItem(view->GetItems()[3].get());
   pane_.PrintProject();
   ASSERT_EQ(host_.printed.size(), 1u);
