@@ -78,7 +78,8 @@ class WizardPageRestore {
         const auto* background = dynamic_cast<const CDrawBackground*>(side->GetBackground());
         if (background && background->GetItem()) item = TemporaryWizardItem(background->GetItem()->CloneBackground());
       } else if (id == 7) {
-        if (const auto* frame = dynamic_cast<const CKVObj*>(side->GetFrame())) item = TemporaryWizardItem(frame->Clone());
+        if (const auto* frame = dynamic_cast<const CKVObj*>(side->GetFrame()))
+          item = TemporaryWizardItem(frame->Clone());
       }
       emptySlot_ = !item;
       records_.push_back(MakeWizardRecord(target, item));
@@ -101,8 +102,8 @@ class WizardPageRestore {
       auto font = std::make_unique<CFontKVObj>(field->GetFaceName());
       font->SetTitle(field->GetFaceName());
       records_.push_back(MakeWizardRecord(target, TemporaryWizardItem(std::move(font))));
-      records_.push_back(
-          MakeWizardRecord(target, TemporaryWizardItem(std::make_unique<CColorKVObj>(uint32_t(field->GetFillColor())))));
+      records_.push_back(MakeWizardRecord(
+          target, TemporaryWizardItem(std::make_unique<CColorKVObj>(uint32_t(field->GetFillColor())))));
     } else if (auto* text = dynamic_cast<CDrawText*>(object)) {
       std::string face;
       text->GetFaceName(face);
@@ -192,8 +193,8 @@ bool CSelectWizardView::ShowVariants(CXmlProject* project, int pageIndex, const 
   const bool guides = host_ && host_->IsShowGuideObjects();
   const CSize itemSize = project->GetPreviewSize();
   const CSize pageSize = page->GetSize();
-  const CSize renderSize(itemSize.cx, pageSize.cx > 0 ? int(std::lround(double(itemSize.cx) * pageSize.cy / pageSize.cx))
-                                                      : itemSize.cy);
+  const CSize renderSize(
+      itemSize.cx, pageSize.cx > 0 ? int(std::lround(double(itemSize.cx) * pageSize.cy / pageSize.cx)) : itemSize.cy);
   int nextId = 1;
   const auto makeItem = [&](bool master, CKVObjData* record) {
     auto item = std::make_unique<CPreviewWizTpl>();
@@ -279,7 +280,9 @@ void CSelectWizardView::OnLButtonDblClk(UINT flags, CPoint point) {
   CThumbnailView::OnLButtonDblClk(flags, point);
 }
 
-void CSelectWizardView::OnContextMenu(CWnd* /*wnd*/, CPoint screenPoint) { TrackContextMenu(kContextMenu, screenPoint); }
+void CSelectWizardView::OnContextMenu(CWnd* /*wnd*/, CPoint screenPoint) {
+  TrackContextMenu(kContextMenu, screenPoint);
+}
 
 BOOL CSelectWizardView::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (LOWORD(wParam) == kCmdDefineMaster) {

@@ -3,17 +3,17 @@
 IMPLEMENT_DYNCREATE(CTplTypeManagerPropertyPage, CPropertyPage)
 
 namespace {
-const DialogTemplate kTplTypeManagerTemplate{WS_CHILD | WS_CAPTION,
-                                             0,
-                                             0,
-                                             0,
-                                             434,
-                                             354,
-                                             "Vorlagen Verwaltung",
-                                             "MS Sans Serif",
-                                             8,
-                                             {{CTplTypeManagerPropertyPage::IDC_MANAGER_AREA, "BUTTON", "", 7, 7,
-                                               420, 340, BS_GROUPBOX}}};
+const DialogTemplate kTplTypeManagerTemplate{
+    WS_CHILD | WS_CAPTION,
+    0,
+    0,
+    0,
+    434,
+    354,
+    "Vorlagen Verwaltung",
+    "MS Sans Serif",
+    8,
+    {{CTplTypeManagerPropertyPage::IDC_MANAGER_AREA, "BUTTON", "", 7, 7, 420, 340, BS_GROUPBOX}}};
 const kv::DialogTemplateRegistration kTplTypeManagerRegistration(IDD_TPL_TYPE_MANAGER, kTplTypeManagerTemplate);
 }  // namespace
 

@@ -65,10 +65,12 @@ class WizardViewTest : public kv::test::CatalogueFixture {
     ASSERT_NE(project->GetPage(0), nullptr);
     side_ = project->GetPage(0)->GetSheet(0);
     ASSERT_NE(side_, nullptr);
-    auto clipart = std::make_unique<CDrawClipart>(CRect(200, 300, 700, 800), LoadedClipartItem("/alt.bmp", RGB(0, 0, 255)));
+    auto clipart =
+        std::make_unique<CDrawClipart>(CRect(200, 300, 700, 800), LoadedClipartItem("/alt.bmp", RGB(0, 0, 255)));
     clipart_ = clipart.get();
     side_->AddObject(std::move(clipart), true);
-    auto picture = std::make_unique<CDrawPicture>(CRect(800, 1000, 1300, 1600), AlbumItemAt<CPictureKVObj>("/foto.jpg", false));
+    auto picture =
+        std::make_unique<CDrawPicture>(CRect(800, 1000, 1300, 1600), AlbumItemAt<CPictureKVObj>("/foto.jpg", false));
     picture->SetPlaceholder(true);
     picture_ = picture.get();
     side_->AddObject(std::move(picture), true);
@@ -188,8 +190,10 @@ TEST_F(WizardViewTest, ThePageIsPutBackForEveryKindOfTarget) {
     list.push_back(make(1));
     return list;
   };
-  const auto backgrounds = two([](int i) { return AlbumItemAt<CBackgroundKVObj>("/grund" + std::to_string(i) + ".jpg"); });
-  const auto papers = two([](int i) { return AlbumItemAt<CDPBackgroundKVObj>("/papier" + std::to_string(i) + ".jpg"); });
+  const auto backgrounds =
+      two([](int i) { return AlbumItemAt<CBackgroundKVObj>("/grund" + std::to_string(i) + ".jpg"); });
+  const auto papers =
+      two([](int i) { return AlbumItemAt<CDPBackgroundKVObj>("/papier" + std::to_string(i) + ".jpg"); });
   const auto frames = two([](int i) { return AlbumItemAt<CQFFrameKVObj>("/rand" + std::to_string(i) + ".bmp"); });
   const auto photos = two([](int i) { return AlbumItemAt<CPictureKVObj>("/bild" + std::to_string(i) + ".jpg"); });
   const auto mixed = [] {
@@ -208,15 +212,22 @@ TEST_F(WizardViewTest, ThePageIsPutBackForEveryKindOfTarget) {
   };
   CSelectWizardView* view = MakeView();
   const std::vector<Case> cases = {
-      {"background over none", {nullptr, &background}, items(two([](int i) {
-         return AlbumItemAt<CBackgroundKVObj>("/g" + std::to_string(i) + ".jpg");
-       })), [] {}},
-      {"background over one", {nullptr, &background}, items(std::vector<std::unique_ptr<CKVObj>>{}), [&] {
+      {"background over none",
+       {nullptr, &background},
+       items(two([](int i) { return AlbumItemAt<CBackgroundKVObj>("/g" + std::to_string(i) + ".jpg"); })),
+       [] {}},
+      {"background over one",
+       {nullptr, &background},
+       items(std::vector<std::unique_ptr<CKVObj>>{}),
+       [&] {
          side_->SetBackground(std::make_unique<CDrawBackground>(AlbumItemAt<CBackgroundKVObj>("/alt.jpg", false)));
        }},
       {"design paper over none", {nullptr, &paper}, {}, [&] { side_->SetBackground(nullptr); }},
       {"frame over none", {nullptr, &frame}, {}, [] {}},
-      {"frame over one", {nullptr, &frame}, {}, [&] { side_->SetFrame(AlbumItemAt<CQFFrameKVObj>("/altrand.bmp", false)); }},
+      {"frame over one",
+       {nullptr, &frame},
+       {},
+       [&] { side_->SetFrame(AlbumItemAt<CQFFrameKVObj>("/altrand.bmp", false)); }},
       {"placeholder picture", {picture_, nullptr}, {}, [] {}},
       {"empty picture", {picture_, nullptr}, {}, [&] { picture_->DetachItem(); }},
       {"user field", {field_, nullptr}, items(mixed()), [] {}},
