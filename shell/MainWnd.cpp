@@ -67,7 +67,14 @@ bool MainWndAuthoringMode() { return kv::GetProductServices().IsAuthoringMode();
 
 int MainWndAppMode() { return g_pInterfaceMgr ? int(g_pInterfaceMgr->GetAppMode()) : 0; }
 
+CMainWnd::PaneRouting& MainWndPaneRouting() {
+  static CMainWnd::PaneRouting routing;
+  return routing;
+}
+
 }  // namespace
+
+void CMainWnd::SetPaneRouting(PaneRouting routing) { MainWndPaneRouting() = std::move(routing); }
 
 void CMainWnd::SetGroupFactory(int skinId, GroupFactory factory) {
   if (factory)
@@ -121,6 +128,8 @@ const kv::CommandEntry<CMainWnd> CMainWnd::kCommands[5] = {
 };
 
 BOOL CMainWnd::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
+  const PaneRouting& routing = MainWndPaneRouting();
+  if (code == CN_COMMAND && routing.command && routing.command(*this, id, probe)) return TRUE;
   return kv::RouteCommand(this, kCommands, id, code, cmdUI, probe) ||
          CXMLDibWnd::OnCmdMsg(id, code, cmdUI, probe);
 }
@@ -294,6 +303,7 @@ void CMainWnd::UpdateLayoutForMode() {
     case APPMODE_EDIT_PICTURE: ShowNavigationButtons(false); break;
     default: break;
   }
+  if (const PaneRouting& routing = MainWndPaneRouting(); routing.modeEntered) routing.modeEntered(*this, mode);
 }
 
 void CMainWnd::UpdateNavigationButtons() {
@@ -460,6 +470,10 @@ LRESULT CMainWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     }
+    case kUnitListSelected:
+      if (const PaneRouting& routing = MainWndPaneRouting(); routing.unitSelected)
+        routing.unitSelected(*this, int(wParam), reinterpret_cast<HWND>(lParam));
+      return 0;
     default: break;
   }
   LRESULT result = CXMLDibWnd::WindowProc(message, wParam, lParam);

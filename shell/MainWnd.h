@@ -76,6 +76,17 @@ class CMainWnd : public CXMLDibWnd {
   // Without one, a group id gets a plain group window.
   using GroupFactory = std::function<CXMLGroupWnd*()>;
   static void SetGroupFactory(int skinId, GroupFactory factory);
+  // What the panes of the selection modes take from the main window: the refill when
+  // their mode is entered, the commands that go to the pane of the current mode (true
+  // when taken; with `probe` nothing runs), and the unit lists' selection notification
+  // WM_USER+323 (entry index, the list's window).
+  struct PaneRouting {
+    std::function<void(CMainWnd&, int mode)> modeEntered;
+    std::function<bool(CMainWnd&, UINT id, bool probe)> command;
+    std::function<void(CMainWnd&, int index, HWND list)> unitSelected;
+  };
+  static void SetPaneRouting(PaneRouting routing);
+  static constexpr UINT kUnitListSelected = WM_USER + 323;
 
   // The view of a mode's pane that takes keys and the wheel: the view of the first
   // scroll-view frame among its group's windows; null when the pane has none.

@@ -10,9 +10,13 @@
 #include "templates/selection/SelTplGroupWnd.h"
 #include "templates/selection/SelTypeGroupWnd.h"
 #include "templates/selection/SelWizardGroupWnd.h"
+#include "platform/ui/ComboBox.h"
+#include "templates/catalogue/XmlTplFamily.h"
+#include "templates/selection/SearchDialog.h"
 #include "templates/selection/SelectFamilyView.h"
 #include "templates/selection/SelectTplView.h"
 #include "templates/selection/SelectTypeView.h"
+#include "templates/selection/SelectWizardView.h"
 #include "templates/selection/SelectionHost.h"
 
 namespace {
@@ -71,9 +75,122 @@ class MainWndSelectionHost : public CSelectionHost {
   static CMainWnd* Main() { return g_pInterfaceMgr ? g_pInterfaceMgr->GetMainWnd() : nullptr; }
 };
 
+template <class Pane>
+Pane* PaneOf(const CMainWnd& main, int skinId) {
+  return dynamic_cast<Pane*>(main.GetGroupWnd(skinId));
+}
+
 }  // namespace
 
 namespace kv::shell {
+
+void OnSelectionModeEntered(CMainWnd& main, int mode) {
+  CSelectionHost& host = GetSelectionHost();
+  auto* family = PaneOf<CSelFamilyGroupWnd>(main, CMainWnd::kGroupSelFamily);
+  // The target's outline blinks only while the wizard shows.
+  if (auto* wizard = PaneOf<CSelWizardGroupWnd>(main, CMainWnd::kGroupSelWizard); wizard && mode != APPMODE_WIZARD)
+    if (CSelectWizardView* view = wizard->GetSelectView(); view && view->GetSafeHwnd()) view->StopAnimation();
+  switch (mode) {
+    case APPMODE_SELECT_TYPE:
+      if (family) family->SetCurrentItem(nullptr);
+      if (auto* types = PaneOf<CSelTypeGroupWnd>(main, CMainWnd::kGroupSelType)) types->RefillView();
+      break;
+    case APPMODE_SELECT_TEMPLATE:
+      if (auto* templates = PaneOf<CSelTplGroupWnd>(main, CMainWnd::kGroupSelTpl)) {
+        if (templates->GetSelectionKind() == 0)
+          templates->RefreshAlbum();
+        else
+          templates->RefreshFamily();
+      }
+      break;
+    case APPMODE_SELECT_FAMILY: {
+      if (!family) break;
+      // The family chosen in template selection is the one shown.
+      auto* templates = PaneOf<CSelTplGroupWnd>(main, CMainWnd::kGroupSelTpl);
+      CSelectTplView* chosen = templates ? templates->GetSelectView() : nullptr;
+      if (CObject* object = chosen ? chosen->GetSelectedObject() : nullptr)
+        if (dynamic_cast<CXmlTplFamily*>(object) || dynamic_cast<COccTplFamily*>(object)) family->SetCurrentItem(object);
+      CSelectFamilyView* view = family->GetSelectView();
+      if (!view || !family->GetCurrentItem()) break;
+      CKVCategory* category = host.GetCurrentCategory();
+      const CKVCategory::CUnit* unit = category ? category->GetCurrentUnit() : nullptr;
+      view->StopFilling();
+      view->ShowFamily(family->GetCurrentItem(), category ? category->GetCurrentUnitIndex() : 0,
+                       host.GetCategoryOption() && unit && unit->IsVerso());
+      break;
+    }
+    case APPMODE_WIZARD:
+      if (auto* wizard = PaneOf<CSelWizardGroupWnd>(main, CMainWnd::kGroupSelWizard))
+        if (CSelectWizardView* view = wizard->GetSelectView()) {
+          view->StopFilling();
+          view->ShowVariants(wizard->GetProject(), 0, {}, {});
+        }
+      break;
+    default: break;
+  }
+}
+
+bool RouteSelectionCommand(CMainWnd& main, UINT id, bool probe) {
+  const int mode = int(GetCurrentAppMode());
+  auto* templates = PaneOf<CSelTplGroupWnd>(main, CMainWnd::kGroupSelTpl);
+  auto* family = PaneOf<CSelFamilyGroupWnd>(main, CMainWnd::kGroupSelFamily);
+  auto* wizard = PaneOf<CSelWizardGroupWnd>(main, CMainWnd::kGroupSelWizard);
+  const bool inTemplates = mode == APPMODE_SELECT_TEMPLATE && templates;
+  const bool inFamily = mode == APPMODE_SELECT_FAMILY && family;
+  const bool inWizard = mode == APPMODE_WIZARD && wizard;
+  switch (id) {
+    case kCmdPrint:
+      if (!inTemplates && !inFamily && !inWizard) return false;
+      if (probe) return true;
+      if (inTemplates) templates->PrintSelectedTemplate();
+      if (inFamily) family->PrintSelectedTemplate();
+      if (inWizard) wizard->PrintProject();
+      return true;
+    case kCmdMail:
+      if (!inFamily && !inWizard) return false;
+      if (probe) return true;
+      if (inFamily) family->MailSelectedTemplate();
+      if (inWizard) wizard->MailProject();
+      return true;
+    case kCmdProperties:
+      if (!inTemplates && !inFamily && !inWizard) return false;
+      if (probe) return true;
+      if (inTemplates) templates->EditSelectedProperties();
+      if (inFamily) family->EditSelectedProperties();
+      if (inWizard) wizard->EditProjectProperties();
+      return true;
+    case kCmdSearch:
+      if (!probe) {
+        CSearchDialog dialog(main.GetCurrentPrjType(), &main);
+        dialog.DoModal();
+      }
+      return true;
+    case CSelTypeGroupWnd::kRadioByType:
+    case CSelTypeGroupWnd::kRadioByOccasion: {
+      auto* types = PaneOf<CSelTypeGroupWnd>(main, CMainWnd::kGroupSelType);
+      if (!types) return false;
+      if (!probe) types->SetSelectionKind(id == CSelTypeGroupWnd::kRadioByType ? 0 : 1);
+      return true;
+    }
+    case kCmdApplyVariant:
+      if (!inWizard) return false;
+      if (!probe) wizard->ApplySelectedTemplate();
+      return true;
+    default: return false;
+  }
+}
+
+void OnUnitListSelected(CMainWnd& main, int index, HWND list) {
+  const int mode = int(GetCurrentAppMode());
+  if (mode == APPMODE_SELECT_TEMPLATE) {
+    auto* templates = PaneOf<CSelTplGroupWnd>(main, CMainWnd::kGroupSelTpl);
+    auto* combo = ::IsWindow(list) ? dynamic_cast<CComboBox*>(CWnd::FromHandle(list)) : nullptr;
+    if (!templates || !combo || index < 0 || index >= combo->GetCount()) return;
+    if (auto* unit = static_cast<CKVCategory::CUnit*>(combo->GetItemDataPtr(index))) templates->SetCurrentUnitId(unit->GetId());
+  } else if (mode == APPMODE_SELECT_FAMILY) {
+    if (auto* family = PaneOf<CSelFamilyGroupWnd>(main, CMainWnd::kGroupSelFamily)) family->OnUnitSelected(index);
+  }
+}
 
 CSelectionHost& GetSelectionHost() {
   static MainWndSelectionHost host;
@@ -85,6 +202,8 @@ void RegisterSelectionScreens() {
   CInterfaceMgr::RegisterView(CSelectTypeView::kViewName, [host] { return new CSelectTypeView(host); });
   CInterfaceMgr::RegisterView(CSelectTplView::kViewName, [host] { return new CSelectTplView(host); });
   CInterfaceMgr::RegisterView(CSelectFamilyView::kViewName, [host] { return new CSelectFamilyView(host); });
+  CInterfaceMgr::RegisterView(CSelectWizardView::kViewName, [host] { return new CSelectWizardView(host); });
+  CMainWnd::SetPaneRouting({OnSelectionModeEntered, RouteSelectionCommand, OnUnitListSelected});
   CMainWnd::SetGroupFactory(CMainWnd::kGroupSelType, [host] { return new CSelTypeGroupWnd(host); });
   CMainWnd::SetGroupFactory(CMainWnd::kGroupSelTpl, [host] { return new CSelTplGroupWnd(host); });
   CMainWnd::SetGroupFactory(CMainWnd::kGroupSelFamily, [host] { return new CSelFamilyGroupWnd(host); });

@@ -1,11 +1,25 @@
 #pragma once
 // The panes of the selection modes 2 to 5 join the main window (skin groups 1 to 4), and
 // the thumbnail views of modes 2 to 4 the interface manager's views by name ("selecttype",
-// "selecttpl", "selectfamily"), over the main window and interface manager of the program.
+// "selecttpl", "selectfamily", "selectwizard"), over the main window and interface manager of the program.
+#include "platform/ui/Wnd.h"
+
+class CMainWnd;
 class CSelectionHost;
 
 namespace kv::shell {
+// The main window's commands that go to the pane of the current mode: print, e-mail,
+// properties, search, the selection kind and the wizard's variant.
+enum : UINT { kCmdPrint = 2015, kCmdMail = 784, kCmdProperties = 904, kCmdSearch = 906, kCmdApplyVariant = 3252 };
+
 void RegisterSelectionScreens();
+// The pane of the mode just entered fills its view anew.
+void OnSelectionModeEntered(CMainWnd& main, int mode);
+// A command of the main window for the pane of the current mode; true when taken (with
+// `probe` nothing runs).
+bool RouteSelectionCommand(CMainWnd& main, UINT id, bool probe);
+// The unit list of the template or family pane chose the entry `index`.
+void OnUnitListSelected(CMainWnd& main, int index, HWND list);
 // What the panes and views know of the program.
 CSelectionHost& GetSelectionHost();
 }  // namespace kv::shell

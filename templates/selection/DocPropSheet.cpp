@@ -98,6 +98,19 @@ const DialogTemplate kSummaryPageTemplate{
       ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER | WS_TABSTOP}}};
 const kv::DialogTemplateRegistration kSummaryPageRegistration(IDD_DOCPROP_SUMMARY, kSummaryPageTemplate);
 
+// The preview page joins the sheet with the project preview window.
+const DialogTemplate kPreviewPageTemplate{WS_CHILD | WS_CAPTION,
+                                          0,
+                                          0,
+                                          0,
+                                          253,
+                                          257,
+                                          "Vorschau",
+                                          "MS Sans Serif",
+                                          8,
+                                          {{1122, "BUTTON", "Vorschau", 7, 7, 239, 243, BS_GROUPBOX}}};
+const kv::DialogTemplateRegistration kPreviewPageRegistration(IDD_DOCPROP_PREVIEW, kPreviewPageTemplate);
+
 // A FILETIME (100-ns steps since 1601) as local date and time.
 std::string FormatFileTime(uint64_t fileTime) {
   const std::time_t seconds = std::time_t(fileTime / 10000000ULL) - std::time_t(11644473600LL);

@@ -14,6 +14,8 @@ class CXmlProject;
 
 constexpr UINT IDD_DOCPROP_GENERAL = 905;
 constexpr UINT IDD_DOCPROP_SUMMARY = 903;
+// "Vorschau": the page whose group box 1122 gives the rectangle of the project preview.
+constexpr UINT IDD_DOCPROP_PREVIEW = 6066;
 constexpr unsigned IDS_DOCUMENT_PROPERTIES = 533;
 
 class CDocPropSheet;

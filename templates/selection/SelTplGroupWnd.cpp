@@ -106,6 +106,17 @@ void CSelTplGroupWnd::SetCurrentUnitId(int unitId) {
   if (host_) host_->OnAlbumSelectionChanged();
 }
 
+void CSelTplGroupWnd::RefreshAlbum() {
+  CSelectTplView* view = GetSelectView();
+  if (!view) return;
+  view->StopFilling();
+  view->DeleteAllItems();
+  if (view->GetSafeHwnd()) view->RedrawWindow();
+}
+
+// The occasion's project types come from the same category window as the albums.
+void CSelTplGroupWnd::RefreshFamily() { RefreshAlbum(); }
+
 void CSelTplGroupWnd::SelectCurrentUnitInList() { SelectUnitInList(kTplUnitList, category_); }
 
 void CSelTplGroupWnd::ShowSelectionText(CPreviewObj* item, bool selected) {

@@ -37,6 +37,10 @@ class CSelTplGroupWnd : public CSelectionPane {
   // 0 selects by project type, 1 by occasion: the type pane's choice.
   int GetSelectionKind() const;
 
+  // Entering template selection: the view is emptied and repainted; the category window
+  // refills its list (categories of the project type, or project types of the occasion).
+  void RefreshAlbum();
+  void RefreshFamily();
   // A new current unit of the category: the view is filled anew.
   void SetCurrentUnitId(int unitId);
   void SelectCurrentUnitInList();

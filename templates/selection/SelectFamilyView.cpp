@@ -4,7 +4,10 @@
 #include "albums/Occasion.h"
 #include "albums/UserMgr.h"
 #include "document/KVCategory.h"
+#include "document/ProductServices.h"
 #include "document/XmlProject.h"
+#include "platform/MessageBox.h"
+#include "platform/ui/Menu.h"
 #include "templates/catalogue/XmlTplFamily.h"
 #include "templates/selection/PreviewTpl.h"
 #include "templates/selection/SelFamilyGroupWnd.h"
@@ -14,6 +17,21 @@ IMPLEMENT_DYNAMIC(CSelectFamilyView, CThumbnailView)
 
 namespace {
 constexpr COLORREF kTemplateBackground = RGB(198, 198, 198);
+
+const std::vector<MenuItemTemplate> kFamilyViewMenu = {
+    {MF_POPUP,
+     0,
+     "Vorlage",
+     {
+         {MF_STRING, CSelectFamilyView::kCmdEdit, "Bearbeiten"},
+         {MF_STRING, CSelectFamilyView::kCmdDuplicate, "Duplizieren"},
+         {MF_STRING, CSelectFamilyView::kCmdDelete, "Löschen"},
+         {MF_STRING, CSelectFamilyView::kCmdMakeMaster, "Zur Master-Vorlage machen"},
+         {MF_STRING, CSelectFamilyView::kCmdSameProperties, "Use same document properties for whole family"},
+         {MF_STRING, CSelectFamilyView::kCmdProperties, "Eigenschaften"},
+     }},
+};
+const kv::MenuTemplateRegistration kFamilyViewMenuRegistration(CSelectFamilyView::kContextMenu, kFamilyViewMenu);
 }  // namespace
 
 CThumbnailView::FillState& CSelectFamilyView::SharedState() {
@@ -106,4 +124,33 @@ void CSelectFamilyView::OnLButtonDblClk(UINT flags, CPoint point) {
   StopFilling();
   ClickMainButton(kNavProject, true);
   CThumbnailView::OnLButtonDblClk(flags, point);
+}
+
+void CSelectFamilyView::OnContextMenu(CWnd* /*wnd*/, CPoint screenPoint) {
+  if (kv::GetProductServices().IsAuthoringMode()) TrackContextMenu(kContextMenu, screenPoint);
+}
+
+BOOL CSelectFamilyView::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const UINT id = LOWORD(wParam);
+  switch (id) {
+    case kCmdEdit: ClickMainButton(kNavProject, true); return TRUE;
+    // Copying, deleting and promoting a template are the main window's; so are the
+    // properties, which it hands to the pane of the mode.
+    case kCmdDuplicate:
+    case kCmdDelete:
+    case kCmdDeleteKey:
+    case kCmdMakeMaster: SendMainCommand(id); return TRUE;
+    case kCmdProperties: SendMainCommand(kMainPropertiesCommand); return TRUE;
+    case kCmdSameProperties: {
+      CXmlProject* selected = GetSelectedItem();
+      if (!selected) {
+        kv::ShowMessage(IDS_CHOOSE_TEMPLATE_FIRST, kv::MB_OK);
+        return TRUE;
+      }
+      if (auto* family = pane_ ? dynamic_cast<CXmlTplFamily*>(pane_->GetCurrentItem()) : nullptr)
+        family->ApplyProperties(selected);
+      return TRUE;
+    }
+    default: return CThumbnailView::OnCommand(wParam, lParam);
+  }
 }

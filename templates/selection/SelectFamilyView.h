@@ -14,6 +14,17 @@ class CSelectFamilyView : public CThumbnailView {
 
  public:
   static constexpr const char* kViewName = "selectfamily";
+  // The authoring menu and its commands; 32906 (delete) comes by key, not on the menu.
+  enum : UINT {
+    kContextMenu = 536,
+    kCmdEdit = 32891,
+    kCmdDuplicate = 32892,
+    kCmdDelete = 32893,
+    kCmdMakeMaster = 32894,
+    kCmdProperties = 32899,
+    kCmdDeleteKey = 32906,
+    kCmdSameProperties = 32977,
+  };
 
   explicit CSelectFamilyView(CSelectionHost* host);
   ~CSelectFamilyView() override;
@@ -30,6 +41,8 @@ class CSelectFamilyView : public CThumbnailView {
  protected:
   void OnSelectionChanged(CPreviewObj* item, bool selected) override;
   void OnLButtonDblClk(UINT flags, CPoint point) override;
+  void OnContextMenu(CWnd* wnd, CPoint screenPoint) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  private:
   static FillState& SharedState();

@@ -9,6 +9,7 @@
 #include "foundation/TransPicture.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Menu.h"
 #include "templates/catalogue/TplAlbum.h"
 #include "templates/catalogue/XmlTplFamily.h"
 #include "templates/selection/PreviewTpl.h"
@@ -24,6 +25,20 @@ constexpr COLORREF kAuthoringBackground = RGB(255, 255, 255);
 constexpr int kCmdEnableAfterSelect = 1061;
 
 bool IsAuthoring() { return kv::GetProductServices().IsAuthoringMode(); }
+
+const std::vector<MenuItemTemplate> kTplViewMenu = {
+    {MF_POPUP,
+     0,
+     "Vorlage",
+     {
+         {MF_STRING, CSelectTplView::kCmdEdit, "Bearbeiten"},
+         {MF_STRING, CSelectTplView::kCmdDelete, "Löschen"},
+         {MF_STRING, CSelectTplView::kCmdSameProperties, "Use same document properties for whole family"},
+         {MF_SEPARATOR, 0, ""},
+         {MF_STRING, CSelectTplView::kCmdProperties, "Eigenschaften"},
+     }},
+};
+const kv::MenuTemplateRegistration kTplViewMenuRegistration(CSelectTplView::kContextMenu, kTplViewMenu);
 
 bool FamilyHasMore(const CXmlTplFamily& family, bool byLoadedList) {
   return !family.IsSingleTemplate() && (byLoadedList ? family.GetLoadedCount() : family.GetTemplateCount()) > 1;
@@ -252,7 +267,28 @@ void CSelectTplView::OnLButtonDblClk(UINT flags, CPoint point) {
   CThumbnailView::OnLButtonDblClk(flags, point);
 }
 
+void CSelectTplView::OnContextMenu(CWnd* /*wnd*/, CPoint screenPoint) {
+  if (IsAuthoring() && host_ && host_->GetAppMode() == 3) TrackContextMenu(kContextMenu, screenPoint);
+}
+
 BOOL CSelectTplView::OnCommand(WPARAM wParam, LPARAM lParam) {
+  switch (LOWORD(wParam)) {
+    case kCmdEdit: ClickMainButton(kNavProject, true); return TRUE;
+    case kCmdDelete:
+    case kCmdDeleteOther: SendMainCommand(LOWORD(wParam)); return TRUE;
+    case kCmdProperties: SendMainCommand(kMainPropertiesCommand); return TRUE;
+    case kCmdSameProperties: {
+      CPreviewObj* item = GetSelectedPreview();
+      if (!item) {
+        kv::ShowMessage(IDS_CHOOSE_TEMPLATE_FIRST, kv::MB_OK);
+        return TRUE;
+      }
+      auto* family = dynamic_cast<CXmlTplFamily*>(item->GetObject());
+      if (family && !family->IsSingleTemplate() && family->GetTemplateCount() != 1) family->PropagateMasterProperties();
+      return TRUE;
+    }
+    default: break;
+  }
   // A "+" button carries its item's id, whatever the size of the album.
   if (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == 0) {
     if (CPreviewObj* item = FindItemById(int(LOWORD(wParam))); item && item->GetId() >= kFirstItemId) {

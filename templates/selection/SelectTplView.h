@@ -21,6 +21,15 @@ class CSelectTplView : public CThumbnailView {
   static constexpr const char* kViewName = "selecttpl";
   // Ids of the items: family items count from 1000.
   static constexpr int kFirstItemId = 1000;
+  // The authoring menu of template selection and its commands.
+  enum : UINT {
+    kContextMenu = 637,
+    kCmdEdit = 32905,
+    kCmdDelete = 32906,
+    kCmdProperties = 32907,
+    kCmdSameProperties = 32978,
+    kCmdDeleteOther = 32893,
+  };
 
   explicit CSelectTplView(CSelectionHost* host);
   ~CSelectTplView() override;
@@ -53,6 +62,7 @@ class CSelectTplView : public CThumbnailView {
   bool IsSelectable(const CPreviewObj* item) const override;
   void OnLButtonDown(UINT flags, CPoint point) override;
   void OnLButtonDblClk(UINT flags, CPoint point) override;
+  void OnContextMenu(CWnd* wnd, CPoint screenPoint) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  private:

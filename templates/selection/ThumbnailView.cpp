@@ -8,6 +8,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/gfx/Region.h"
+#include "platform/ui/Menu.h"
 #include "templates/selection/PreviewTip.h"
 #include "templates/selection/PreviewTpl.h"
 #include "templates/selection/SelectionHost.h"
@@ -229,6 +230,17 @@ void CThumbnailView::ClickMainButton(int id, bool release) const {
   if (!button) return;
   button->PostMessage(WM_LBUTTONDOWN, 0, 0);
   if (release) button->PostMessage(WM_LBUTTONUP, 0, 0);
+}
+
+void CThumbnailView::SendMainCommand(UINT id) const {
+  if (CWnd* main = host_ ? host_->GetMainWnd() : nullptr) main->SendMessage(WM_COMMAND, id, 0);
+}
+
+void CThumbnailView::TrackContextMenu(UINT menuId, CPoint screenPoint) {
+  CMenu menu;
+  if (!menu.LoadMenu(menuId)) return;
+  if (CMenu* popup = menu.GetSubMenu(0))
+    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screenPoint.x, screenPoint.y, this);
 }
 
 void CThumbnailView::SetScrollExtent(int width, int height) {

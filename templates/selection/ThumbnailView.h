@@ -49,6 +49,8 @@ class CThumbnailView : public CXMLScrollView {
 
   // The main window's navigation buttons: template, family selection, project editing.
   enum : int { kNavTemplate = 1009, kNavFamily = 1010, kNavProject = 1012 };
+  // The main window's properties command, which it hands to the pane of the mode.
+  static constexpr UINT kMainPropertiesCommand = 904;
 
   // The wait cursor for the length of a fill or a new rendering.
   struct WaitCursor {
@@ -120,6 +122,12 @@ class CThumbnailView : public CXMLScrollView {
   // Posts a button press (and with `release` its release), both with zero parameters, to
   // the main window's child of that id: the navigation buttons switch the mode so.
   void ClickMainButton(int id, bool release) const;
+  // Hands a command to the main window, which carries out what belongs to it (delete,
+  // properties, ...).
+  void SendMainCommand(UINT id) const;
+  // The first popup of the menu resource, at the screen point, tracked with the right
+  // button; its commands come back to the view.
+  void TrackContextMenu(UINT menuId, CPoint screenPoint);
   // The scrollable size; the width stays that of the window.
   void SetScrollExtent(int width, int height);
   void AppendItem(std::unique_ptr<CPreviewObj> item);

@@ -21,6 +21,7 @@
 #include "templates/selection/SelectFamilyView.h"
 #include "templates/selection/SelectTplView.h"
 #include "templates/selection/SelectionHost.h"
+#include "templates/selection/TplTypeManagerPropertyPage.h"
 #include "templates/selection/WizardWarningDlg.h"
 #include "ui/KVXTTipWindow.h"
 #include "ui/SkinControls.h"
@@ -386,6 +387,23 @@ TEST_F(SelectionPanesTest, TheNotesCheckBoxWritesAtOnce) {
   });
   EXPECT_EQ(dialog.DoModal(), IDOK);
   kv::SettingsStore::Instance().WriteProfileInt("Settings", "wizard_warning", 0);
+}
+
+TEST(TplTypeManagerPageTest, EndsAsWhenTheTemplateManagerCannotBeMade) {
+  kv::EnsureUiApplication();
+  CTplTypeManagerPropertyPage page;
+  CPropertySheet sheet("Ressourcen Verwaltung");
+  sheet.AddPage(&page);
+  bool checked = false;
+  kv::uitest::WhenModal([&] {
+    ASSERT_TRUE(page.GetSafeHwnd());
+    EXPECT_EQ(page.GetManagerWnd(), nullptr);
+    EXPECT_NE(page.GetDlgItem(CTplTypeManagerPropertyPage::IDC_MANAGER_AREA), nullptr);
+    checked = true;
+    sheet.EndDialog(IDCANCEL);
+  });
+  sheet.DoModal();
+  EXPECT_TRUE(checked);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "platform/ui/Wnd.h"
 #include "templates/selection/PreviewTip.h"
 #include "templates/selection/PreviewTpl.h"
+#include "platform/MessageBox.h"
+#include "templates/selection/SelFamilyGroupWnd.h"
 #include "templates/selection/SelectFamilyView.h"
 #include "templates/selection/SelectTplView.h"
 #include "templates/selection/SelectTypeView.h"
@@ -25,54 +27,7 @@ namespace {
 
 using kv::templates::ThumbnailGrid;
 
-constexpr UINT kRunAction = WM_USER + 77;
-
-// A child of the test's main window that notes the presses and releases it gets.
-class NavButton : public CWnd {
- public:
-  std::vector<UINT> got;
-
- protected:
-  LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override {
-    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) got.push_back(message);
-    return CWnd::WindowProc(message, w, l);
-  }
-};
-
-// The test's main window: navigation buttons 1009, 1010, 1012; runs posted actions
-// (kRunAction) and notes close requests.
-class MainStandIn : public CWnd {
- public:
-  NavButton buttons[3];
-  std::vector<std::function<void()>> actions;
-  int closeRequests = 0;
-
-  void Make() {
-    ASSERT_TRUE(CreateEx(0, nullptr, "Haupt", WS_POPUP | WS_VISIBLE, CRect(0, 0, 900, 700), nullptr, 0));
-    const int ids[] = {1009, 1010, 1012};
-    for (int i = 0; i < 3; ++i)
-      ASSERT_TRUE(buttons[i].CreateEx(0, nullptr, "", WS_CHILD, CRect(0, 0, 5, 5), this, UINT(ids[i])));
-  }
-  NavButton& Button(int id) { return buttons[id == 1009 ? 0 : id == 1010 ? 1 : 2]; }
-  // Runs `action` when the next fill handles its events.
-  void During(std::function<void()> action) {
-    actions.push_back(std::move(action));
-    PostMessage(kRunAction, actions.size() - 1, 0);
-  }
-
- protected:
-  LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override {
-    if (message == kRunAction && w < actions.size()) {
-      actions[w]();
-      return 0;
-    }
-    if (message == WM_CLOSE) {
-      ++closeRequests;
-      return 0;
-    }
-    return CWnd::WindowProc(message, w, l);
-  }
-};
+using kv::test::MainStandIn;
 
 using TestHost = kv::test::RecordingSelectionHost;
 
@@ -327,6 +282,69 @@ TEST_F(SelectionViewsTest, FamilyViewShowsEveryTemplateAndRefusesANewFillMeanwhi
     main_.Button(1012).got.clear();
     view->DestroyWindow();
   }
+}
+
+// The subject stored in a template file.
+std::string StoredSubject(const CXmlTplFamily& family, const std::string& path) {
+  auto project = family.GetCategory()->CreateEmptyProject();
+  return project && project->LoadProperties(family.GetFullPath(path)) ? project->GetSubject() : "<none>";
+}
+
+TEST_F(SelectionViewsTest, AuthoringMenusOfTheTemplateAndFamilyViews) {
+  MakeTemplate("\\k\\a", "Gruß A");
+  MakeTemplate("\\k\\b", "Gruß B");
+  CXmlTplFamily* family = Album()->AddFamily("\\k\\fam", false);
+  ASSERT_NE(family, nullptr);
+  family->GetTemplateList() = {"\\k\\a", "\\k\\b"};
+  family->SetMasterPath("\\k\\a");
+  CSelectTplView* view = MakeView<CSelectTplView>(760);
+  ASSERT_TRUE(view->ShowAlbum(Album(), 0, false));
+  const auto menuOf = [&](CThumbnailView* shown, const std::string& choice) {
+    std::vector<std::string> items;
+    kv::uitest::WhenModal([&] {
+      items = kv::uitest::ShownMenuItems();
+      const bool chosen = !choice.empty() && kv::uitest::ChooseMenuItem(choice);
+      EXPECT_EQ(chosen, !choice.empty()) << choice;
+      if (!chosen) kv::uitest::CloseMenus();
+    });
+    const CPoint screen = kv::uitest::ToScreen(shown, CPoint(30, 30));
+    shown->SendMessage(WM_CONTEXTMENU, WPARAM(shown->GetSafeHwnd()), MAKELPARAM(screen.x, screen.y));
+    // The chosen command, then what it posted.
+    kv::uitest::Pump();
+    kv::uitest::Pump();
+    return items;
+  };
+  ASSERT_NO_FATAL_FAILURE(SetAuthoring(true));
+  EXPECT_EQ(menuOf(view, "Bearbeiten"), (std::vector<std::string>{"Bearbeiten", "Löschen",
+                                                                   "Use same document properties for whole family",
+                                                                   "-", "Eigenschaften"}));
+  EXPECT_EQ(main_.Button(1012).got, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  // The master's properties reach the family's other template.
+  menuOf(view, "Use same document properties for whole family");
+  EXPECT_EQ(StoredSubject(*family, "\\k\\b"), "Gruß A");
+  view->SelectItem(nullptr);
+  {
+    kv::MessageRecorder messages;
+    menuOf(view, "Use same document properties for whole family");
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Bitte wählen Sie zuerst eine Vorlage aus"});
+  }
+
+  // The family view's menu: the selected template's properties go to every template.
+  CSelFamilyGroupWnd pane(&host_);
+  pane.SetCurrentItem(family);
+  auto* familyView = MakeView<CSelectFamilyView>(760);
+  familyView->SetPane(&pane);
+  ASSERT_TRUE(familyView->ShowFamily(family, 0, false));
+  familyView->SelectItem(familyView->GetItems()[1].get());
+  familyView->GetSelectedItem()->SetSubject("Neu");
+  EXPECT_EQ(menuOf(familyView, "Use same document properties for whole family"),
+            (std::vector<std::string>{"Bearbeiten", "Duplizieren", "Löschen", "Zur Master-Vorlage machen",
+                                      "Use same document properties for whole family", "Eigenschaften"}));
+  EXPECT_EQ(StoredSubject(*family, "\\k\\a"), "Neu");
+  main_.Button(1012).got.clear();
+  menuOf(familyView, "Bearbeiten");
+  EXPECT_EQ(main_.Button(1012).got, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  ASSERT_NO_FATAL_FAILURE(SetAuthoring(false));
 }
 
 TEST_F(SelectionViewsTest, TypeViewSelectsTheFirstTypeAndMovesOnByButton1009) {

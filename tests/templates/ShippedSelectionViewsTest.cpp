@@ -17,6 +17,7 @@
 #include "templates/selection/SelectFamilyView.h"
 #include "templates/selection/SelectTplView.h"
 #include "templates/selection/SelectTypeView.h"
+#include "templates/selection/SelectWizardView.h"
 #include "templates/selection/TemplateWizardView.h"
 #include "tests/document/ProductTestSupport.h"
 
@@ -106,6 +107,16 @@ TEST_F(ShippedSelectionViews, FillFromTheShippedCatalogue) {
   EXPECT_EQ(int(family->GetItems().size()), cards->GetFamilies()[0]->GetLoadedCount());
   EXPECT_NE(family->GetSelectedItem(), nullptr);
   Keep(family, "selectfamily_shipped");
+
+  // The design generator's master item: a copy of that template.
+  std::unique_ptr<CXmlProject> master = family->GetSelectedItem()->Clone(nullptr);
+  ASSERT_NE(master, nullptr);
+  master->Initialize(-1, -1, nullptr);
+  CSelectWizardView* generator = Fill(new CSelectWizardView(&host_));
+  ASSERT_TRUE(generator->ShowVariants(master.get(), 0, {}, {}));
+  EXPECT_EQ(generator->GetItems().size(), 1u);
+  Keep(generator, "selectwizard_shipped");
+  generator->DestroyWindow();
 
   // The print wizard's album comes from the shipped defaults.
   CKVCategory* calendar = nullptr;
