@@ -461,19 +461,18 @@ LRESULT CMainWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DISPLAYCHANGE: return OnDisplayChange(int(wParam), LOWORD(lParam), HIWORD(lParam));
     case WM_USER + 123: return 0;
     case WM_XMLCOMBO_NOTIFY: {
-      // The page box of project editing makes its page current.
+      // A skinned combo box chose an entry: the page box of project editing makes its
+      // page current; the unit lists of the selection screens go to their pane.
       const HWND combo = reinterpret_cast<HWND>(lParam);
       auto* group = dynamic_cast<CEditTplProjGroupWnd*>(GetEditTplProjGroupWnd());
       if (group && IsWindow(combo) && CWnd::FromHandle(combo)->GetDlgCtrlID() == CEditTplProjGroupWnd::kPageCombo) {
         group->SetCurrentPage(int(wParam));
         return 0;
       }
-      break;
-    }
-    case kUnitListSelected:
       if (const PaneRouting& routing = MainWndPaneRouting(); routing.unitSelected)
-        routing.unitSelected(*this, int(wParam), reinterpret_cast<HWND>(lParam));
+        routing.unitSelected(*this, int(wParam), combo);
       return 0;
+    }
     default: break;
   }
   LRESULT result = CXMLDibWnd::WindowProc(message, wParam, lParam);
