@@ -32,10 +32,11 @@
 #include "platform/StringTable.h"
 
 namespace {
-// The managers alive, oldest first; the last one's services are installed.
+// The managers alive, oldest first; the last one's services are installed. Never
+// destroyed: a manager held by a static object goes after the statics of this file.
 std::vector<CKVObjMgr*>& LiveManagers() {
-  static std::vector<CKVObjMgr*> managers;
-  return managers;
+  static auto* managers = new std::vector<CKVObjMgr*>;
+  return *managers;
 }
 
 const kv::StringEntry kTexts[] = {

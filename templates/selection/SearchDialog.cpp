@@ -360,7 +360,7 @@ void CSearchDialog::CheckFile(const std::string& path, bool isTemplate, CKVCateg
   ShowCounts();
   SetDlgItemText(IDC_STATUS, path.c_str());
   if (path.empty() || !category) return;
-  std::unique_ptr<CXmlProject> project = category->CreateProject();
+  std::unique_ptr<CXmlProject> project = category->CreateEmptyProject();
   if (!project || !project->Load(path, false, true) || !project->MatchesKeywords(keywords, where)) return;
   auto* results = dynamic_cast<CListCtrl*>(GetDlgItem(IDC_RESULTS));
   if (!results) return;

@@ -41,7 +41,7 @@ namespace kv::templates {
 
 std::unique_ptr<CXmlProject> LoadTemplateProject(CKVCategory& category, const std::string& fullPath,
                                                  const std::string& templatePath, bool* loaded) {
-  std::unique_ptr<CXmlProject> project = category.CreateProject();
+  std::unique_ptr<CXmlProject> project = category.CreateEmptyProject();
   if (!project) {
     if (loaded) *loaded = false;
     return nullptr;

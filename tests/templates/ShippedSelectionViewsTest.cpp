@@ -9,6 +9,8 @@
 #include "albums/KVObjMgr.h"
 #include "document/KVCategory.h"
 #include "document/PrjType.h"
+#include "document/XmlPage.h"
+#include "document/XmlSheet.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/ui/UiTest.h"
@@ -105,7 +107,13 @@ TEST_F(ShippedSelectionViews, FillFromTheShippedCatalogue) {
   CSelectFamilyView* family = Fill(new CSelectFamilyView(&host_));
   ASSERT_TRUE(family->ShowFamily(cards->GetFamilies()[0].get(), 0, false));
   EXPECT_EQ(int(family->GetItems().size()), cards->GetFamilies()[0]->GetLoadedCount());
-  EXPECT_NE(family->GetSelectedItem(), nullptr);
+  ASSERT_NE(family->GetSelectedItem(), nullptr);
+  // Each item shows its template's own first page, not an empty one made before the load.
+  const CXmlPage* first = family->GetSelectedItem()->GetPage(0);
+  ASSERT_NE(first, nullptr);
+  size_t objects = 0;
+  for (int side = 0; side < first->GetSheetCount(); ++side) objects += first->GetSheet(side)->GetObjectList().size();
+  EXPECT_GT(objects, 0u);
   Keep(family, "selectfamily_shipped");
 
   // The design generator's master item: a copy of that template.
