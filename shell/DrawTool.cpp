@@ -12,7 +12,9 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Wnd.h"
+#include "shell/CreateTools.h"
 #include "shell/InterfaceMgr.h"
+#include "shell/PaintTools.h"
 #include "shell/TemplatesView.h"
 #include "undo/PlacementCommands.h"
 #include "undo/SelectionCommands.h"
@@ -37,6 +39,18 @@ void EnsureToolsBuilt() {
   if (built) return;
   built = true;
   static CSelectTool selectTool;
+  static CRectTool lineTool(CDrawTool::kLineTool);
+  static CRectTool rectTool(CDrawTool::kRectTool);
+  static CRectTool roundRectTool(CDrawTool::kRoundRectTool);
+  static CRectTool ellipseTool(CDrawTool::kEllipseTool);
+  static CPolyTool polyTool;
+  static CTextTool textTool;
+  static CSheetCounterTool sheetCounterTool;
+  static CPaintBucketTool paintBucketTool;
+  static CEraserTool eraserTool;
+  static CEyeDropperTool eyeDropperTool;
+  static CScrollTool scrollTool;
+  static CZoomTool zoomTool;
 }
 
 // Keys the window layer names no constant for.
@@ -102,6 +116,8 @@ void CDrawTool::SetCurrentToolId(int id) {
   WriteLog("SetCrtDrawTool = %d\n", CurrentToolIdSlot());
   CurrentToolIdSlot() = id;
 }
+
+void CDrawTool::SetCurrentToolIdQuietly(int id) { CurrentToolIdSlot() = id; }
 
 void CDrawTool::LoadAllCursors() {
   EnsureToolsBuilt();
