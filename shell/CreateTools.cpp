@@ -6,9 +6,12 @@
 #include "foundation/Log.h"
 #include "pageobjects/DrawPoly.h"
 #include "pageobjects/DrawRect.h"
+#include "pageobjects/DrawRoundText.h"
 #include "pageobjects/DrawSheetCounter.h"
 #include "pageobjects/DrawText.h"
+#include "platform/StringTable.h"
 #include "platform/ui/Resources.h"
+#include "editor/TextContent.h"
 #include "platform/ui/Wnd.h"
 #include "shell/TemplatesView.h"
 #include "undo/PlacementCommands.h"
@@ -131,6 +134,33 @@ void CTextTool::OnMouseMove(CTemplatesView* view, UINT flags, const CPoint& poin
 
 void CTextTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& point) {
   WriteLog("CTextTool::OnLButtonUp\n");
+  pressed_ = false;
+  if (!FinishCreation(view, flags, point)) return;
+  SetCurrentToolIdQuietly(kSelectTool);
+  // The new text's properties open here once the properties dialogs exist.
+}
+
+// ---- round text
+
+void CRoundTextTool::LoadCursors() {
+  idleCursor_ = ToolCursor(1015);
+  pressedCursor_ = ToolCursor(1014);
+}
+
+void CRoundTextTool::OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& point) {
+  ::SetCursor(LoadCursor(IDC_CROSS));
+  CDrawTool::OnLButtonDown(view, flags, point);
+  pressed_ = true;
+  StartCreation(view, point,
+                std::make_unique<CDrawRoundText>(ZeroFrameAt(view, point), kv::LoadString(kIdsDefaultText)));
+}
+
+void CRoundTextTool::OnMouseMove(CTemplatesView* view, UINT flags, const CPoint& point) {
+  ::SetCursor(pressed_ ? pressedCursor_ : idleCursor_);
+  TheSelectTool()->OnMouseMove(view, flags, point);
+}
+
+void CRoundTextTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& point) {
   pressed_ = false;
   if (!FinishCreation(view, flags, point)) return;
   SetCurrentToolIdQuietly(kSelectTool);

@@ -40,6 +40,21 @@ class CTextTool : public CDrawTool {
   bool pressed_ = false;
 };
 
+// Tool 9: a round text that starts with the text asking for one.
+class CRoundTextTool : public CDrawTool {
+ public:
+  CRoundTextTool() : CDrawTool(kRoundTextTool) {}
+  void LoadCursors() override;
+  void OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& point) override;
+  void OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& point) override;
+  void OnMouseMove(CTemplatesView* view, UINT flags, const CPoint& point) override;
+
+ private:
+  HCURSOR idleCursor_ = IDC_CROSS;
+  HCURSOR pressedCursor_ = IDC_CROSS;
+  bool pressed_ = false;
+};
+
 // Tool 6: one corner per click. Clicking the first corner again closes the polygon; a
 // double click finishes it. A polygon left with fewer than three corners does not stay.
 class CPolyTool : public CDrawTool {

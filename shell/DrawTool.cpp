@@ -45,6 +45,7 @@ void EnsureToolsBuilt() {
   static CRectTool ellipseTool(CDrawTool::kEllipseTool);
   static CPolyTool polyTool;
   static CTextTool textTool;
+  static CRoundTextTool roundTextTool;
   static CSheetCounterTool sheetCounterTool;
   static CPaintBucketTool paintBucketTool;
   static CEraserTool eraserTool;

@@ -910,10 +910,7 @@ void CTemplatesView::OnToolPoly() {
   hint.DoModal();
 }
 
-void CTemplatesView::OnToolText() {
-  WriteLog("main window: OnDrawToolText\n");
-  ChooseTool(CToolIds::kText, false);
-}
+void CTemplatesView::OnToolText() { ChooseTool(CToolIds::kText, false); }
 
 void CTemplatesView::OnToolEyeDropper() {
   ChooseTool(CToolIds::kEyeDropper, false);

@@ -133,6 +133,7 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   // Shows the polygon hint while the setting "editprjShowPolyInfo" is on.
   void OnToolPoly();
   void OnToolText();
+  void OnToolRoundText() { ChooseTool(CToolIds::kRoundText, false); }
   void OnToolPaintBucket() { ChooseTool(CToolIds::kPaintBucket, false); }
   void OnToolEraser() { ChooseTool(CToolIds::kEraser, false); }
   // The picked colours come to this view.
@@ -201,7 +202,7 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
  private:
   // The tool ids the view's commands choose.
   struct CToolIds {
-    enum : int { kLine = 2, kRect = 3, kRoundRect = 4, kEllipse = 5, kPoly = 6, kText = 7 };
+    enum : int { kLine = 2, kRect = 3, kRoundRect = 4, kEllipse = 5, kPoly = 6, kText = 7, kRoundText = 9 };
     enum : int { kPaintBucket = 10, kEraser = 11, kEyeDropper = 12, kZoom = 14, kSheetCounter = 21 };
   };
   // Makes a tool current; with `onlyWhenOther` nothing happens while it is current.

@@ -1,11 +1,10 @@
 #include "undo/ObjectKindLabel.h"
 
-#include <cstring>
-
 #include "albums/ResType.h"
 #include "document/ProductServices.h"
 #include "pageobjects/DrawClipart.h"
 #include "pageobjects/DrawCounter.h"
+#include "pageobjects/DrawGroup.h"
 #include "pageobjects/DrawOutline.h"
 #include "pageobjects/DrawPicture.h"
 #include "pageobjects/DrawPoly.h"
@@ -20,13 +19,6 @@ namespace {
 std::string LabelOrEmpty(const char* text) { return text ? std::string(text) : std::string(); }
 }  // namespace
 
-bool IsKindNamed(const CDrawObj* object, const char* className) {
-  if (!object) return false;
-  for (const CRuntimeClass* cls = object->GetRuntimeClass(); cls; cls = cls->m_pBaseClass)
-    if (std::strcmp(cls->m_lpszClassName, className) == 0) return true;
-  return false;
-}
-
 std::string KindLabelFor(const CDrawObj* object, const KindLabels& labels) {
   if (!object) return {};
   if (dynamic_cast<const CDrawPicture*>(object)) return LabelOrEmpty(labels.picture);
@@ -36,7 +28,7 @@ std::string KindLabelFor(const CDrawObj* object, const KindLabels& labels) {
   if (dynamic_cast<const CDrawText*>(object)) return LabelOrEmpty(labels.text);
   if (dynamic_cast<const CDrawCounter*>(object)) return LabelOrEmpty(labels.counter);
   if (dynamic_cast<const CDrawSheetCounter*>(object)) return LabelOrEmpty(labels.sheetCounter);
-  if (IsKindNamed(object, "CDrawGroup")) return LabelOrEmpty(labels.group);
+  if (dynamic_cast<const CDrawGroup*>(object)) return LabelOrEmpty(labels.group);
   if (dynamic_cast<const CDrawPoly*>(object)) return LabelOrEmpty(labels.polygon);
   if (const auto* shape = dynamic_cast<const CDrawRect*>(object)) {
     if (shape->IsLine()) return LabelOrEmpty(labels.line);

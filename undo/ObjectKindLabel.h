@@ -27,10 +27,6 @@ struct KindLabels {
 
 std::string KindLabelFor(const CDrawObj* object, const KindLabels& labels);
 
-// Whether the object's class or one of its bases has this name; for kinds that other
-// libraries bring.
-bool IsKindNamed(const CDrawObj* object, const char* className);
-
 // The history's second text of the appearance commands: "Angewendet auf die Objekte:
 // <display name of the resource type>" followed by two line breaks and `detail`. An
 // unknown type gives an empty name.

@@ -5,6 +5,7 @@
 #include "albums/ResType.h"
 #include "document/ProductServices.h"
 #include "document/XmlSheet.h"
+#include "pageobjects/DrawGroup.h"
 #include "pageobjects/DrawObj.h"
 #include "pageobjects/DrawPicture.h"
 #include "pageobjects/DrawRect.h"
@@ -15,6 +16,8 @@ namespace UndoRedo {
 IMPLEMENT_DYNAMIC(CDrawObjRemoveCommand, CCommand)
 IMPLEMENT_DYNAMIC(CZOrderCommand, CCommand)
 IMPLEMENT_DYNAMIC(CAlwaysOnTopCommand, CCommand)
+IMPLEMENT_DYNAMIC(CGroupCommand, CCommand)
+IMPLEMENT_DYNAMIC(CUngroupCommand, CCommand)
 
 namespace {
 
@@ -25,6 +28,16 @@ void MoveByNeighbourSwaps(CXmlSheet& sheet, int from, int to) {
     for (int i = from; i > to; --i) sheet.SwapObjects(i, i - 1);
   } else {
     for (int i = from; i < to; ++i) sheet.SwapObjects(i, i + 1);
+  }
+}
+
+// Puts an object back before the object at `index`, or at the end when no object stands
+// there (the side's own insertion would put it first then).
+void PutBackAt(CXmlSheet& sheet, std::unique_ptr<CDrawObj> object, int index, bool newId) {
+  if (index < 0 || index >= int(sheet.GetObjectList().size())) {
+    sheet.AddObject(std::move(object), newId);
+  } else {
+    sheet.InsertObjectAt(std::move(object), index, newId);
   }
 }
 
@@ -66,11 +79,7 @@ bool CDrawObjRemoveCommand::Do() {
 
 bool CDrawObjRemoveCommand::Undo() {
   if (!m_pSheet || !m_owned) return false;
-  if (m_nPosition == -1) {
-    m_pSheet->AddObject(std::move(m_owned), false);
-  } else {
-    m_pSheet->InsertObjectAt(std::move(m_owned), m_nPosition, false);
-  }
+  PutBackAt(*m_pSheet, std::move(m_owned), m_nPosition, false);
   SetState(stateUndone);
   return true;
 }
@@ -159,6 +168,79 @@ bool CAlwaysOnTopCommand::Undo() {
   m_bNew = m_pObject->IsAlwaysOnTop();
   m_pObject->SetAlwaysOnTop(m_bOld);
   MoveByNeighbourSwaps(*m_pSheet, current, m_nStartPosition);
+  SetState(stateUndone);
+  return true;
+}
+
+// ---- grouping
+
+CGroupCommand::CGroupCommand(CXmlSheet* sheet, std::unique_ptr<CDrawGroup> group,
+                             const std::vector<CDrawObj*>& objects)
+    : m_pSheet(sheet), m_pGroup(group.get()), m_owned(std::move(group)) {
+  for (CDrawObj* object : objects)
+    if (object) m_members.push_back({object, sheet ? sheet->GetObjectIndex(object) : -1});
+}
+
+CGroupCommand::~CGroupCommand() = default;
+
+bool CGroupCommand::Do() {
+  if (!m_pSheet || !m_owned || m_members.empty()) return false;
+  std::vector<CDrawObj*> objects;
+  for (const Member& member : m_members) {
+    if (m_pSheet->GetObjectIndex(member.object) < 0) return false;
+    objects.push_back(member.object);
+  }
+  const int position = m_pSheet->GetHighestIndexOf(objects);
+  CDrawGroup::Members members;
+  for (CDrawObj* object : objects) members.push_back(m_pSheet->RemoveObject(object));
+  m_owned->ReplaceObjects(std::move(members));
+  m_pSheet->InsertObjectAfter(std::move(m_owned), position, true);
+  SetState(stateDone);
+  return true;
+}
+
+bool CGroupCommand::Undo() {
+  if (!m_pSheet || !m_pGroup) return false;
+  std::unique_ptr<CDrawObj> taken = m_pSheet->RemoveObject(m_pGroup);
+  if (!taken) return false;
+  m_owned.reset(static_cast<CDrawGroup*>(taken.release()));
+  CDrawGroup::Members members = m_owned->RemoveAllObjects();
+  for (size_t i = 0; i < m_members.size() && i < members.size(); ++i)
+    PutBackAt(*m_pSheet, std::move(members[i]), m_members[i].index, true);
+  SetState(stateUndone);
+  return true;
+}
+
+// ---- ungrouping
+
+CUngroupCommand::CUngroupCommand(CXmlSheet* sheet, CDrawGroup* group)
+    : m_pSheet(sheet), m_pGroup(group), m_nIndex(sheet && group ? sheet->GetObjectIndex(group) : -1) {
+  if (group) group->AppendObjectsTo(m_members);
+}
+
+CUngroupCommand::~CUngroupCommand() = default;
+
+bool CUngroupCommand::Do() {
+  if (!m_pSheet || !m_pGroup) return false;
+  std::unique_ptr<CDrawObj> taken = m_pSheet->RemoveObject(m_pGroup);
+  if (!taken) return false;
+  m_owned.reset(static_cast<CDrawGroup*>(taken.release()));
+  CDrawGroup::Members members = m_owned->RemoveAllObjects();
+  // From the last to the first, each after the same object: they keep their order.
+  for (auto it = members.rbegin(); it != members.rend(); ++it) m_pSheet->InsertObjectAfter(std::move(*it), m_nIndex, true);
+  SetState(stateDone);
+  return true;
+}
+
+bool CUngroupCommand::Undo() {
+  if (!m_pSheet || !m_owned) return false;
+  CDrawGroup::Members members;
+  for (CDrawObj* member : m_members) {
+    std::unique_ptr<CDrawObj> back = m_pSheet->RemoveObject(member);
+    if (back) members.push_back(std::move(back));
+  }
+  m_owned->ReplaceObjects(std::move(members));
+  PutBackAt(*m_pSheet, std::move(m_owned), m_nIndex, true);
   SetState(stateUndone);
   return true;
 }

@@ -1,10 +1,13 @@
 #pragma once
 // Undoable changes of which objects a side holds and in which order: removing an
-// object, moving it in the stacking order, and keeping it always on top.
+// object, grouping and ungrouping, moving an object in the stacking order, and keeping it
+// always on top.
 #include <memory>
+#include <vector>
 
 #include "undo/Command.h"
 
+class CDrawGroup;
 class CDrawObj;
 class CXmlSheet;
 
@@ -68,6 +71,52 @@ class CAlwaysOnTopCommand : public CCommand {
   int m_nEndPosition = -1;
   bool m_bNew = false;
   bool m_bOld = false;
+};
+
+// Makes objects of a side the members of a group, which takes the place above the
+// highest of them. The command owns the group while it is off the side.
+class CGroupCommand : public CCommand {
+  DECLARE_DYNAMIC(CGroupCommand)
+
+ public:
+  CGroupCommand(CXmlSheet* sheet, std::unique_ptr<CDrawGroup> group, const std::vector<CDrawObj*>& objects);
+  ~CGroupCommand() override;
+  std::string GetLabel() const override { return "Objekte gruppieren"; }
+  std::string GetInfoText() const override { return {}; }
+  bool Do() override;
+  bool Undo() override;
+  CDrawGroup* GetGroup() const { return m_pGroup; }
+
+ private:
+  struct Member {
+    CDrawObj* object;
+    int index;
+  };
+  CXmlSheet* m_pSheet;
+  CDrawGroup* m_pGroup;
+  std::unique_ptr<CDrawGroup> m_owned;
+  std::vector<Member> m_members;
+};
+
+// Dissolves a group: its members take its place, in their order, after the object that
+// followed the group. The command owns the group while it is off the side.
+class CUngroupCommand : public CCommand {
+  DECLARE_DYNAMIC(CUngroupCommand)
+
+ public:
+  CUngroupCommand(CXmlSheet* sheet, CDrawGroup* group);
+  ~CUngroupCommand() override;
+  std::string GetLabel() const override { return "Objekt-Gruppierung aufgehoben"; }
+  std::string GetInfoText() const override { return {}; }
+  bool Do() override;
+  bool Undo() override;
+
+ private:
+  CXmlSheet* m_pSheet;
+  CDrawGroup* m_pGroup;
+  std::unique_ptr<CDrawGroup> m_owned;
+  std::vector<CDrawObj*> m_members;
+  int m_nIndex;
 };
 
 }  // namespace UndoRedo

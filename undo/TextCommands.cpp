@@ -1,6 +1,7 @@
 #include "undo/TextCommands.h"
 
 #include "pageobjects/DrawCounter.h"
+#include "pageobjects/DrawRoundText.h"
 #include "pageobjects/DrawSheetCounter.h"
 #include "pageobjects/DrawText.h"
 #include "pageobjects/DrawTextInfo.h"
@@ -14,6 +15,7 @@ IMPLEMENT_DYNAMIC(CJustifiedCommand, CCommand)
 IMPLEMENT_DYNAMIC(CLogfontCommand, CCommand)
 IMPLEMENT_DYNAMIC(CTextEffectsCommand, CCommand)
 IMPLEMENT_DYNAMIC(CTextCommand, CCommand)
+IMPLEMENT_DYNAMIC(CRoundTextOrientationCommand, CCommand)
 IMPLEMENT_DYNAMIC(CAttributeCommand, CCommand)
 
 namespace {
@@ -172,6 +174,30 @@ bool CTextEffectsCommand::Undo() {
   const TextKinds kinds = TextKindsOf(m_pObject);
   if (!kinds) return false;
   kinds.text ? kinds.text->SetTextEffect(m_nOld) : kinds.field->SetTextEffect(m_nOld);
+  SetState(stateUndone);
+  return true;
+}
+
+// ---- round text
+
+CRoundTextOrientationCommand::CRoundTextOrientationCommand(CDrawObj* object, bool orientation)
+    : m_pObject(object), m_bNew(orientation) {
+  const auto* round = dynamic_cast<const CDrawRoundText*>(object);
+  m_bOld = round ? round->GetOrientation() : false;
+}
+
+bool CRoundTextOrientationCommand::Do() {
+  auto* round = dynamic_cast<CDrawRoundText*>(m_pObject);
+  if (!round) return false;
+  round->SetOrientation(m_bNew);
+  SetState(stateDone);
+  return true;
+}
+
+bool CRoundTextOrientationCommand::Undo() {
+  auto* round = dynamic_cast<CDrawRoundText*>(m_pObject);
+  if (!round) return false;
+  round->SetOrientation(m_bOld);
   SetState(stateUndone);
   return true;
 }

@@ -80,6 +80,23 @@ class CTextEffectsCommand : public CCommand {
   int m_nOld = 0;
 };
 
+// The writing direction of a round text (other kinds fail).
+class CRoundTextOrientationCommand : public CCommand {
+  DECLARE_DYNAMIC(CRoundTextOrientationCommand)
+
+ public:
+  CRoundTextOrientationCommand(CDrawObj* object, bool orientation);
+  std::string GetLabel() const override { return "Ausrichtung geändert (runder Text)"; }
+  std::string GetInfoText() const override { return {}; }
+  bool Do() override;
+  bool Undo() override;
+
+ private:
+  CDrawObj* m_pObject;
+  bool m_bNew;
+  bool m_bOld;
+};
+
 // The text of a text, counter or page-number object; user fields have no text of their own.
 class CTextCommand : public CCommand {
   DECLARE_DYNAMIC(CTextCommand)

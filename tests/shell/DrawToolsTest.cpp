@@ -9,6 +9,7 @@
 #include "albums/OutlineItems.h"
 #include "pageobjects/DrawOutline.h"
 #include "pageobjects/DrawPoly.h"
+#include "pageobjects/DrawRoundText.h"
 #include "pageobjects/DrawSheetCounter.h"
 #include "pageobjects/DrawText.h"
 #include "platform/MessageBox.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/Resources.h"
 #include "shell/CreateTools.h"
 #include "shell/InterfaceMgr.h"
+#include "shell/MainWnd.h"
 #include "shell/PaintTools.h"
 #include "shell/PolyToolMsgDlg.h"
 #include "tests/albums/PictureTestSupport.h"
@@ -84,12 +86,19 @@ TEST_F(DrawToolsTest, AnUpLeftDragGivesANormalisedFrameThatOneUndoRemoves) {
   Drag(At(400, 200), At(100, 100));
   ASSERT_NE(dynamic_cast<CDrawText*>(LastObject()), nullptr);
   EXPECT_EQ(LastObject()->GetRect(), CRect(100, 100, 400, 200));
+  Use(CDrawTool::kRoundTextTool);
+  Drag(At(500, 300), At(300, 100));
+  auto* round = dynamic_cast<CDrawRoundText*>(LastObject());
+  ASSERT_NE(round, nullptr);
+  std::string text;
+  round->GetPlainText(text);
+  EXPECT_EQ(text, "Hier bitte Text eingeben");
   Use(CDrawTool::kSheetCounterTool);
   Drag(At(600, 460), At(400, 400));
-  ASSERT_EQ(ObjectCount(), 2) << LastObject()->GetRuntimeClass()->m_lpszClassName;
+  ASSERT_EQ(ObjectCount(), 3);
   ASSERT_NE(dynamic_cast<CDrawSheetCounter*>(LastObject()), nullptr);
   EXPECT_EQ(CDrawTool::GetCurrentToolId(), CDrawTool::kSelectTool);
-  EXPECT_EQ(undo_.GetUndoCount(), 2u);
+  EXPECT_EQ(undo_.GetUndoCount(), 3u);
 }
 
 TEST_F(DrawToolsTest, APolygonFinishedByADoubleClickHasNoRepeatedCorner) {
@@ -311,4 +320,23 @@ TEST_F(DrawToolsTest, ThePolygonHintShowsWhileItsSettingIsOnAndItsBoxTurnsItOff)
   view_->OnToolSelect();
   view_->OnToolPoly();
   EXPECT_EQ(CDrawTool::GetCurrentToolId(), CDrawTool::kPolyTool);
+}
+
+TEST_F(DrawToolsTest, TheMainWindowsDrawToolButtonsReachTheView) {
+  CInterfaceMgr intf;
+  CMainWnd main;
+  const std::vector<std::pair<UINT, int>> buttons = {
+      {2508, CDrawTool::kLineTool},        {2502, CDrawTool::kRectTool},   {2504, CDrawTool::kRoundRectTool},
+      {2503, CDrawTool::kEllipseTool},     {2506, CDrawTool::kTextTool},   {2513, CDrawTool::kRoundTextTool},
+      {2511, CDrawTool::kPaintBucketTool}, {2509, CDrawTool::kEraserTool}, {2510, CDrawTool::kEyeDropperTool},
+      {2512, CDrawTool::kZoomTool},        {2521, CDrawTool::kSheetCounterTool}, {2501, CDrawTool::kSelectTool}};
+  for (const auto& [button, tool] : buttons) {
+    static_cast<CWnd&>(main).OnCmdMsg(button, 0, nullptr, false);
+    EXPECT_EQ(CDrawTool::GetCurrentToolId(), tool) << button;
+  }
+  // 2514: the paint bucket's colour from the colour dialog.
+  kv::uitest::WhenModal([] { kv::uitest::AnswerColorDialog(true, RGB(1, 2, 3)); });
+  static_cast<CWnd&>(main).OnCmdMsg(CMainWnd::kCmdPaintBucketColor, 0, nullptr, false);
+  EXPECT_EQ(Bucket()->GetFillColor(), RGB(1, 2, 3));
+  EXPECT_EQ(CDrawTool::GetCurrentToolId(), CDrawTool::kSelectTool);
 }

@@ -6,6 +6,8 @@
 
 #include "SideFixture.h"
 #include "pageobjects/DateCounter.h"
+#include "pageobjects/DrawGroup.h"
+#include "pageobjects/DrawRoundText.h"
 #include "undo/AppearanceCommands.h"
 #include "undo/CounterCommands.h"
 #include "undo/PlacementCommands.h"
@@ -89,6 +91,38 @@ TEST_F(ObjectCommandsTest, RemovalUndoesToItsPlaceAndAForgottenRemovalDeletesThe
   EXPECT_EQ(side_.Sheet().GetObjectList().size(), 8u);
 }
 
+TEST_F(ObjectCommandsTest, GroupingTakesThePlaceAboveItsMembersAndUngroupingKeepsTheirOrder) {
+  // Five objects; the members are those at 1 and 3.
+  for (int i = 8; i >= 5; --i) ASSERT_TRUE(side_.Sheet().RemoveObject(side_.At(i)));
+  const std::vector<CDrawObj*> before = Order();
+  ASSERT_EQ(before.size(), 5u);
+  auto group = std::make_unique<CDrawGroup>(CRect(100, 100, 900, 600));
+  CDrawGroup* placed = group.get();
+  ASSERT_TRUE(undo_.Execute(std::make_unique<CGroupCommand>(&side_.Sheet(), std::move(group),
+                                                            std::vector<CDrawObj*>{before[1], before[3]})));
+  EXPECT_EQ(Order(), (std::vector<CDrawObj*>{before[0], before[2], before[4], placed}));
+  ASSERT_EQ(placed->GetObjectCount(), 2u);
+  EXPECT_EQ(placed->GetObjectList()[0].get(), before[1]);
+  EXPECT_EQ(Last()->GetLabel(), "Objekte gruppieren");
+  undo_.Undo(1);
+  EXPECT_EQ(Order(), before);
+  undo_.Redo(1);
+
+  // Ungrouping a group that is last puts its members at the end, in their order.
+  ASSERT_TRUE(undo_.Execute(std::make_unique<CUngroupCommand>(&side_.Sheet(), placed)));
+  EXPECT_EQ(Order(), (std::vector<CDrawObj*>{before[0], before[2], before[4], before[1], before[3]}));
+  EXPECT_EQ(Last()->GetLabel(), "Objekt-Gruppierung aufgehoben");
+  undo_.Undo(1);
+  EXPECT_EQ(Order(), (std::vector<CDrawObj*>{before[0], before[2], before[4], placed}));
+  EXPECT_EQ(placed->GetObjectCount(), 2u);
+  // Forgetting the undone ungrouping keeps the group; forgetting the undone grouping
+  // deletes it (and leaves its members on the side).
+  undo_.Undo(1);
+  EXPECT_EQ(Order(), before);
+  undo_.ClearAll();
+  EXPECT_EQ(Order(), before);
+}
+
 TEST_F(ObjectCommandsTest, SwitchesAndAlwaysOnTop) {
   CDrawObj* rect = side_.At(0);
   ASSERT_TRUE(undo_.Execute(std::make_unique<CMirrorHCommand>(rect, true)));
@@ -152,6 +186,16 @@ TEST_F(ObjectCommandsTest, AlignmentUndoKeepsTheOtherDirectionAndUserFieldsHaveN
   EXPECT_EQ(text->GetVAlign(), 8);
   EXPECT_EQ(CTextAlignCommand(side_.First<CDrawSheetCounter>(), 1, 0).GetLabel(),
             "Ausrichtung geändert (Seitenzahlen)");
+
+  CDrawRoundText round(CRect(0, 0, 100, 100), "rund");
+  const bool orientation = round.GetOrientation();
+  CRoundTextOrientationCommand turn(&round, !orientation);
+  ASSERT_TRUE(turn.Do());
+  EXPECT_EQ(round.GetOrientation(), !orientation);
+  ASSERT_TRUE(turn.Undo());
+  EXPECT_EQ(round.GetOrientation(), orientation);
+  EXPECT_EQ(turn.GetLabel(), "Ausrichtung geändert (runder Text)");
+  EXPECT_FALSE(CRoundTextOrientationCommand(text, true).Do());
 
   auto* field = side_.First<CDrawUserData>();
   EXPECT_FALSE(undo_.Execute(std::make_unique<CTextCommand>(field, "neu")));
