@@ -226,8 +226,15 @@ bool CUngroupCommand::Do() {
   if (!taken) return false;
   m_owned.reset(static_cast<CDrawGroup*>(taken.release()));
   CDrawGroup::Members members = m_owned->RemoveAllObjects();
-  // From the last to the first, each after the same object: they keep their order.
-  for (auto it = members.rbegin(); it != members.rend(); ++it) m_pSheet->InsertObjectAfter(std::move(*it), m_nIndex, true);
+  if (m_nIndex >= 0 && m_nIndex < int(m_pSheet->GetObjectList().size())) {
+    // From the last to the first, each after the same object: they keep their order.
+    for (auto it = members.rbegin(); it != members.rend(); ++it)
+      m_pSheet->InsertObjectAfter(std::move(*it), m_nIndex, true);
+  } else {
+    // No object followed the group: appended in order (appending from the last would
+    // turn their order round).
+    for (auto& member : members) m_pSheet->AddObject(std::move(member), true);
+  }
   SetState(stateDone);
   return true;
 }
