@@ -73,19 +73,48 @@ bool FinishCreation(CTemplatesView* view, UINT flags, const CPoint& clientPoint)
 
 }  // namespace
 
+// ---- the common part of shapes and texts
+
+void CPressCreateTool::LoadCursors() {
+  idleCursor_ = ToolCursor(idleCursorId_);
+  pressedCursor_ = ToolCursor(pressedCursorId_);
+}
+
+void CPressCreateTool::OnMouseMove(CTemplatesView* view, UINT flags, const CPoint& point) {
+  ::SetCursor(pressed_ ? pressedCursor_ : idleCursor_);
+  TheSelectTool()->OnMouseMove(view, flags, point);
+}
+
+void CPressCreateTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& point) {
+  pressed_ = false;
+  // The draw-tool window follows the current tool once it exists; texts open their
+  // properties here once the properties dialogs exist.
+  if (FinishCreation(view, flags, point)) SetCurrentToolIdQuietly(kSelectTool);
+}
+
 // ---- shapes
 
-CRectTool::CRectTool(int id) : CDrawTool(id) {}
-
-void CRectTool::LoadCursors() {
-  switch (GetId()) {
-    case kLineTool: idleCursor_ = ToolCursor(1329), pressedCursor_ = ToolCursor(1018); break;
-    case kRectTool: idleCursor_ = ToolCursor(1013), pressedCursor_ = ToolCursor(1012); break;
-    case kRoundRectTool: idleCursor_ = ToolCursor(1331), pressedCursor_ = ToolCursor(1330); break;
-    case kEllipseTool: idleCursor_ = ToolCursor(1017), pressedCursor_ = ToolCursor(1016); break;
-    default: break;
+namespace {
+// Idle and pressed cursors of the shape tools.
+unsigned ShapeIdleCursor(int id) {
+  switch (id) {
+    case CDrawTool::kLineTool: return 1329;
+    case CDrawTool::kRoundRectTool: return 1331;
+    case CDrawTool::kEllipseTool: return 1017;
+    default: return 1013;
   }
 }
+unsigned ShapePressedCursor(int id) {
+  switch (id) {
+    case CDrawTool::kLineTool: return 1018;
+    case CDrawTool::kRoundRectTool: return 1330;
+    case CDrawTool::kEllipseTool: return 1016;
+    default: return 1012;
+  }
+}
+}  // namespace
+
+CRectTool::CRectTool(int id) : CPressCreateTool(id, ShapeIdleCursor(id), ShapePressedCursor(id)) {}
 
 void CRectTool::OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& point) {
   CDrawTool::OnLButtonDown(view, flags, point);
@@ -101,23 +130,7 @@ void CRectTool::OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& po
   StartCreation(view, point, std::move(shape));
 }
 
-void CRectTool::OnMouseMove(CTemplatesView* view, UINT flags, const CPoint& point) {
-  ::SetCursor(pressed_ ? pressedCursor_ : idleCursor_);
-  TheSelectTool()->OnMouseMove(view, flags, point);
-}
-
-void CRectTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& point) {
-  pressed_ = false;
-  // The draw-tool window follows the current tool once it exists.
-  if (FinishCreation(view, flags, point)) SetCurrentToolIdQuietly(kSelectTool);
-}
-
-// ---- text
-
-void CTextTool::LoadCursors() {
-  idleCursor_ = ToolCursor(1015);
-  pressedCursor_ = ToolCursor(1014);
-}
+// ---- texts
 
 void CTextTool::OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& point) {
   WriteLog("CTextTool::OnLButtonDown\n");
@@ -127,24 +140,9 @@ void CTextTool::OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& po
   pressed_ = true;
 }
 
-void CTextTool::OnMouseMove(CTemplatesView* view, UINT flags, const CPoint& point) {
-  ::SetCursor(pressed_ ? pressedCursor_ : idleCursor_);
-  TheSelectTool()->OnMouseMove(view, flags, point);
-}
-
 void CTextTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& point) {
   WriteLog("CTextTool::OnLButtonUp\n");
-  pressed_ = false;
-  if (!FinishCreation(view, flags, point)) return;
-  SetCurrentToolIdQuietly(kSelectTool);
-  // The new text's properties open here once the properties dialogs exist.
-}
-
-// ---- round text
-
-void CRoundTextTool::LoadCursors() {
-  idleCursor_ = ToolCursor(1015);
-  pressedCursor_ = ToolCursor(1014);
+  CPressCreateTool::OnLButtonUp(view, flags, point);
 }
 
 void CRoundTextTool::OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& point) {
@@ -153,18 +151,6 @@ void CRoundTextTool::OnLButtonDown(CTemplatesView* view, UINT flags, const CPoin
   pressed_ = true;
   StartCreation(view, point,
                 std::make_unique<CDrawRoundText>(ZeroFrameAt(view, point), kv::LoadString(kIdsDefaultText)));
-}
-
-void CRoundTextTool::OnMouseMove(CTemplatesView* view, UINT flags, const CPoint& point) {
-  ::SetCursor(pressed_ ? pressedCursor_ : idleCursor_);
-  TheSelectTool()->OnMouseMove(view, flags, point);
-}
-
-void CRoundTextTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& point) {
-  pressed_ = false;
-  if (!FinishCreation(view, flags, point)) return;
-  SetCurrentToolIdQuietly(kSelectTool);
-  // The new text's properties open here once the properties dialogs exist.
 }
 
 // ---- page number
@@ -185,24 +171,7 @@ void CSheetCounterTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoi
   if (LogicalPoint(view, point) == ButtonDownPoint()) select->OnLButtonDown(view, flags, ButtonDownPoint());
   CDrawObj* object = view->GetFirstSelected();
   if (dynamic_cast<CDrawSheetCounter*>(object) && g_pUndoManager) {
-    if (object->IsTrackerShown()) {
-      object->DrawTracker(view);
-      object->SetTrackerShown(false);
-      view->InvalidateDrawObj(object);
-      CRect track = object->GetTrackRect();
-      CRect frame = object->GetRect();
-      track.NormalizeRect();
-      frame.NormalizeRect();
-      if (track != frame) {
-        if (!object->CanResizeTo(object->GetTrackRect())) {
-          g_pUndoManager->CancelGroup();
-          return;
-        }
-        const CRect& t = object->GetTrackRect();
-        g_pUndoManager->Execute(
-            std::make_unique<UndoRedo::CPositionCommand>(object, t.left, t.top, t.right, t.bottom), true);
-      }
-    }
+    if (object->IsTrackerShown() && !CommitTrackedFrame(view, object, true)) return;
     object->PrepareContent();
     g_pUndoManager->EndGroup();
   }

@@ -9,50 +9,48 @@
 class CDrawObj;
 class CDrawPoly;
 
-// Tools 2 to 5: a shape of the kind the id names.
-class CRectTool : public CDrawTool {
+// The shape, text and round-text tools: an idle cursor, and a pressed one from the
+// button-down to the button-up, whose commit hands back to the select tool.
+class CPressCreateTool : public CDrawTool {
  public:
-  explicit CRectTool(int id);
   void LoadCursors() override;
-  void OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& point) override;
   void OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& point) override;
   void OnMouseMove(CTemplatesView* view, UINT flags, const CPoint& point) override;
   bool IsPressed() const { return pressed_; }
 
- private:
+ protected:
+  CPressCreateTool(int id, unsigned idleCursorId, unsigned pressedCursorId)
+      : CDrawTool(id), idleCursorId_(idleCursorId), pressedCursorId_(pressedCursorId) {}
+
   HCURSOR idleCursor_ = IDC_CROSS;
   HCURSOR pressedCursor_ = IDC_CROSS;
   bool pressed_ = false;
+
+ private:
+  unsigned idleCursorId_;
+  unsigned pressedCursorId_;
+};
+
+// Tools 2 to 5: a shape of the kind the id names.
+class CRectTool : public CPressCreateTool {
+ public:
+  explicit CRectTool(int id);
+  void OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& point) override;
 };
 
 // Tool 7.
-class CTextTool : public CDrawTool {
+class CTextTool : public CPressCreateTool {
  public:
-  CTextTool() : CDrawTool(kTextTool) {}
-  void LoadCursors() override;
+  CTextTool() : CPressCreateTool(kTextTool, 1015, 1014) {}
   void OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& point) override;
   void OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& point) override;
-  void OnMouseMove(CTemplatesView* view, UINT flags, const CPoint& point) override;
-
- private:
-  HCURSOR idleCursor_ = IDC_CROSS;
-  HCURSOR pressedCursor_ = IDC_CROSS;
-  bool pressed_ = false;
 };
 
 // Tool 9: a round text that starts with the text asking for one.
-class CRoundTextTool : public CDrawTool {
+class CRoundTextTool : public CPressCreateTool {
  public:
-  CRoundTextTool() : CDrawTool(kRoundTextTool) {}
-  void LoadCursors() override;
+  CRoundTextTool() : CPressCreateTool(kRoundTextTool, 1015, 1014) {}
   void OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& point) override;
-  void OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& point) override;
-  void OnMouseMove(CTemplatesView* view, UINT flags, const CPoint& point) override;
-
- private:
-  HCURSOR idleCursor_ = IDC_CROSS;
-  HCURSOR pressedCursor_ = IDC_CROSS;
-  bool pressed_ = false;
 };
 
 // Tool 6: one corner per click. Clicking the first corner again closes the polygon; a

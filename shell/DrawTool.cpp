@@ -217,6 +217,25 @@ void CDrawTool::OnKeyUp(CTemplatesView* view, UINT key, UINT, UINT) {
   else if (key >= VK_LEFT && key <= VK_DOWN) view->CommitKeyboardMove();
 }
 
+bool CDrawTool::CommitTrackedFrame(CTemplatesView* view, CDrawObj* object, bool doNow) {
+  object->DrawTracker(view);
+  object->SetTrackerShown(false);
+  view->InvalidateDrawObj(object);
+  CRect track = object->GetTrackRect();
+  CRect frame = object->GetRect();
+  track.NormalizeRect();
+  frame.NormalizeRect();
+  if (track == frame && !dynamic_cast<CDrawPoly*>(object)) return true;
+  if (!object->CanResizeTo(object->GetTrackRect())) {
+    g_pUndoManager->CancelGroup();
+    return false;
+  }
+  const CRect& t = object->GetTrackRect();
+  g_pUndoManager->Execute(std::make_unique<UndoRedo::CPositionCommand>(object, t.left, t.top, t.right, t.bottom),
+                          doNow);
+  return true;
+}
+
 // ---- select tool
 
 void CSelectTool::InvertRubberBand(CTemplatesView* view, const CPoint& to) {
@@ -336,21 +355,7 @@ void CSelectTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& po
   const std::vector<CDrawObj*> selected = view->GetSelection();
   for (CDrawObj* object : selected) {
     if (!object->IsTrackerShown()) continue;
-    object->DrawTracker(view);
-    object->SetTrackerShown(false);
-    view->InvalidateDrawObj(object);
-    CRect track = object->GetTrackRect();
-    CRect frame = object->GetRect();
-    track.NormalizeRect();
-    frame.NormalizeRect();
-    if (track != frame || dynamic_cast<CDrawPoly*>(object)) {
-      if (!object->CanResizeTo(object->GetTrackRect())) {
-        g_pUndoManager->CancelGroup();
-        return;
-      }
-      const CRect& t = object->GetTrackRect();
-      g_pUndoManager->Execute(std::make_unique<UndoRedo::CPositionCommand>(object, t.left, t.top, t.right, t.bottom));
-    }
+    if (!CommitTrackedFrame(view, object, false)) return;
     auto* shape = dynamic_cast<CDrawRect*>(object);
     if (shape && shape->GetTrackRoundness() != shape->GetRoundness())
       g_pUndoManager->Execute(

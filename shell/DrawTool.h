@@ -8,6 +8,7 @@
 #include "platform/GdiTypes.h"
 #include "platform/ui/WindowDefs.h"
 
+class CDrawObj;
 class CTemplatesView;
 
 class CDrawTool {
@@ -62,6 +63,10 @@ class CDrawTool {
   static int& DragHandle();
 
  protected:
+  // The end of a drag of a tracked object: its tracker goes, and a changed frame becomes
+  // a position command in the open group. When the object refuses the frame the group
+  // is cancelled and the answer is false.
+  static bool CommitTrackedFrame(CTemplatesView* view, CDrawObj* object, bool doNow);
   // The current tool without the log line (the creating tools hand back to the select
   // tool this way when their gesture ends).
   static void SetCurrentToolIdQuietly(int id);

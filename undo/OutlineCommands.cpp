@@ -4,6 +4,15 @@
 
 namespace UndoRedo {
 
+namespace {
+RgnInfo RegionColouring(COLORREF color, bool fill) {
+  RgnInfo info;
+  info.color = color;
+  info.fill = fill;
+  return info;
+}
+}  // namespace
+
 IMPLEMENT_DYNAMIC(CRgnInfoCommand, CCommand)
 IMPLEMENT_DYNAMIC(COutlineColorCommand, CCommand)
 
@@ -21,20 +30,14 @@ bool CRgnInfoCommand::Do() {
   const RgnInfo old = m_pOutline->GetRgnInfoAt(m_offset);
   m_oldColor = old.color;
   m_bOldFill = old.fill;
-  RgnInfo info;
-  info.color = m_newColor;
-  info.fill = m_bNewFill;
-  m_pOutline->SetRgnInfoAt(m_offset, info);
+  m_pOutline->SetRgnInfoAt(m_offset, RegionColouring(m_newColor, m_bNewFill));
   SetState(stateDone);
   return true;
 }
 
 bool CRgnInfoCommand::Undo() {
   if (!m_pOutline) return false;
-  RgnInfo info;
-  info.color = m_oldColor;
-  info.fill = m_bOldFill;
-  m_pOutline->SetRgnInfoAt(m_offset, info);
+  m_pOutline->SetRgnInfoAt(m_offset, RegionColouring(m_oldColor, m_bOldFill));
   SetState(stateUndone);
   return true;
 }
