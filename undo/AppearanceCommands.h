@@ -69,6 +69,8 @@ class CBkgImageCommand : public CCommand {
   bool m_hasIncoming;
   bool m_hadOutgoing = false;
   COLORREF m_oldColor = 0xFF000000;
+};
+
 // The fill colour of a shape or polygon, or the text colour of a text or single-line
 // text object; other kinds fail. Undo first reads the colour back as the new one.
 class CFillColorCommand : public CObjValueCommand<COLORREF> {

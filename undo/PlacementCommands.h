@@ -85,6 +85,8 @@ class CCrtPageCommand : public CCommand {
   CBaseProject* m_pProject;
   int m_newPage;
   int m_oldPage = -1;
+};
+
 // A switch of a page object (mirroring, placeholder, content position, guide, locks).
 // The history shows neither label nor info text for them.
 class CObjFlagCommand : public CObjValueCommand<bool> {
