@@ -12,7 +12,9 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Wnd.h"
+#include "shell/CreateTools.h"
 #include "shell/InterfaceMgr.h"
+#include "shell/PaintTools.h"
 #include "shell/TemplatesView.h"
 #include "undo/PlacementCommands.h"
 #include "undo/SelectionCommands.h"
@@ -37,6 +39,19 @@ void EnsureToolsBuilt() {
   if (built) return;
   built = true;
   static CSelectTool selectTool;
+  static CRectTool lineTool(CDrawTool::kLineTool);
+  static CRectTool rectTool(CDrawTool::kRectTool);
+  static CRectTool roundRectTool(CDrawTool::kRoundRectTool);
+  static CRectTool ellipseTool(CDrawTool::kEllipseTool);
+  static CPolyTool polyTool;
+  static CTextTool textTool;
+  static CRoundTextTool roundTextTool;
+  static CSheetCounterTool sheetCounterTool;
+  static CPaintBucketTool paintBucketTool;
+  static CEraserTool eraserTool;
+  static CEyeDropperTool eyeDropperTool;
+  static CScrollTool scrollTool;
+  static CZoomTool zoomTool;
 }
 
 // Keys the window layer names no constant for.
@@ -102,6 +117,8 @@ void CDrawTool::SetCurrentToolId(int id) {
   WriteLog("SetCrtDrawTool = %d\n", CurrentToolIdSlot());
   CurrentToolIdSlot() = id;
 }
+
+void CDrawTool::SetCurrentToolIdQuietly(int id) { CurrentToolIdSlot() = id; }
 
 void CDrawTool::LoadAllCursors() {
   EnsureToolsBuilt();
@@ -198,6 +215,25 @@ void CDrawTool::OnKeyDown(CTemplatesView* view, UINT key, UINT, UINT) {
 void CDrawTool::OnKeyUp(CTemplatesView* view, UINT key, UINT, UINT) {
   if (key == VK_SPACE) view->OnSpaceUp();
   else if (key >= VK_LEFT && key <= VK_DOWN) view->CommitKeyboardMove();
+}
+
+bool CDrawTool::CommitTrackedFrame(CTemplatesView* view, CDrawObj* object, bool doNow) {
+  object->DrawTracker(view);
+  object->SetTrackerShown(false);
+  view->InvalidateDrawObj(object);
+  CRect track = object->GetTrackRect();
+  CRect frame = object->GetRect();
+  track.NormalizeRect();
+  frame.NormalizeRect();
+  if (track == frame && !dynamic_cast<CDrawPoly*>(object)) return true;
+  if (!object->CanResizeTo(object->GetTrackRect())) {
+    g_pUndoManager->CancelGroup();
+    return false;
+  }
+  const CRect& t = object->GetTrackRect();
+  g_pUndoManager->Execute(std::make_unique<UndoRedo::CPositionCommand>(object, t.left, t.top, t.right, t.bottom),
+                          doNow);
+  return true;
 }
 
 // ---- select tool
@@ -319,21 +355,7 @@ void CSelectTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& po
   const std::vector<CDrawObj*> selected = view->GetSelection();
   for (CDrawObj* object : selected) {
     if (!object->IsTrackerShown()) continue;
-    object->DrawTracker(view);
-    object->SetTrackerShown(false);
-    view->InvalidateDrawObj(object);
-    CRect track = object->GetTrackRect();
-    CRect frame = object->GetRect();
-    track.NormalizeRect();
-    frame.NormalizeRect();
-    if (track != frame || dynamic_cast<CDrawPoly*>(object)) {
-      if (!object->CanResizeTo(object->GetTrackRect())) {
-        g_pUndoManager->CancelGroup();
-        return;
-      }
-      const CRect& t = object->GetTrackRect();
-      g_pUndoManager->Execute(std::make_unique<UndoRedo::CPositionCommand>(object, t.left, t.top, t.right, t.bottom));
-    }
+    if (!CommitTrackedFrame(view, object, false)) return;
     auto* shape = dynamic_cast<CDrawRect*>(object);
     if (shape && shape->GetTrackRoundness() != shape->GetRoundness())
       g_pUndoManager->Execute(

@@ -8,11 +8,27 @@
 #include "platform/GdiTypes.h"
 #include "platform/ui/WindowDefs.h"
 
+class CDrawObj;
 class CTemplatesView;
 
 class CDrawTool {
  public:
-  enum : int { kSelectTool = 1, kTextTool = 7, kScrollTool = 13 };
+  enum : int {
+    kSelectTool = 1,
+    kLineTool = 2,
+    kRectTool = 3,
+    kRoundRectTool = 4,
+    kEllipseTool = 5,
+    kPolyTool = 6,
+    kTextTool = 7,
+    kRoundTextTool = 9,
+    kPaintBucketTool = 10,
+    kEraserTool = 11,
+    kEyeDropperTool = 12,
+    kScrollTool = 13,
+    kZoomTool = 14,
+    kSheetCounterTool = 21,
+  };
 
   explicit CDrawTool(int id);
   virtual ~CDrawTool() = default;
@@ -38,11 +54,22 @@ class CDrawTool {
   virtual void OnKeyDown(CTemplatesView* view, UINT key, UINT repeat, UINT flags);
   virtual void OnKeyUp(CTemplatesView* view, UINT key, UINT repeat, UINT flags);
 
+  virtual void ResetToSelectTool() { SetCurrentToolIdQuietly(kSelectTool); }
+
   // Shared state of all tools.
   static CPoint& ButtonDownPoint();
   static CPoint& LastPoint();
   static CPoint& LastDragPoint();
   static int& DragHandle();
+
+ protected:
+  // The end of a drag of a tracked object: its tracker goes, and a changed frame becomes
+  // a position command in the open group. When the object refuses the frame the group
+  // is cancelled and the answer is false.
+  static bool CommitTrackedFrame(CTemplatesView* view, CDrawObj* object, bool doNow);
+  // The current tool without the log line (the creating tools hand back to the select
+  // tool this way when their gesture ends).
+  static void SetCurrentToolIdQuietly(int id);
 
  private:
   int id_;

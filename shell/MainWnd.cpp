@@ -12,6 +12,7 @@
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/DisplayWatch.h"
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/Globals.h"
@@ -19,6 +20,7 @@
 #include "shell/MainMenus.h"
 #include "shell/NavigationBarWnd.h"
 #include "shell/PavrinoApp.h"
+#include "shell/PaintTools.h"
 #include "shell/SaveProjectDlg.h"
 #include "shell/TemplatesView.h"
 #include "ui/XMLAniButton.h"
@@ -119,12 +121,13 @@ void CMainWnd::RememberPlacement() {
   g_pInterfaceMgr->SetWindowRect(rect);
 }
 
-const kv::CommandEntry<CMainWnd> CMainWnd::kCommands[5] = {
+const kv::CommandEntry<CMainWnd> CMainWnd::kCommands[6] = {
     {CMainWnd::kCmdClose, CMainWnd::kCmdClose, &CMainWnd::OnCloseCommand, nullptr},
     {CMainWnd::kCmdExit, CMainWnd::kCmdExit, &CMainWnd::OnCloseCommand, nullptr},
     {CMainWnd::kCmdRestore, CMainWnd::kCmdMinimize, &CMainWnd::OnShowCommand, nullptr},
     {CMainWnd::kCmdMaximize, CMainWnd::kCmdMaximize, &CMainWnd::OnShowCommand, nullptr},
     {CMainWnd::kCmdHideNavigationBar, CMainWnd::kCmdShowNavigationBar, &CMainWnd::OnNavigationBarCommand, nullptr},
+    {CMainWnd::kCmdFirstDrawTool, CMainWnd::kCmdLastDrawTool, &CMainWnd::OnDrawToolCommand, nullptr},
 };
 
 BOOL CMainWnd::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
@@ -142,6 +145,46 @@ void CMainWnd::OnShowCommand(UINT id) {
     case kCmdMaximize: ShowWindow(SW_MAXIMIZE); break;
     default: ShowWindow(SW_RESTORE); break;
   }
+}
+
+void CMainWnd::OnDrawToolCommand(UINT id) {
+  if (id == kCmdPaintBucketColor) {
+    OnPaintBucketColor();
+    return;
+  }
+  auto* view = dynamic_cast<CTemplatesView*>(GetModeView(APPMODE_EDIT_PROJECT));
+  if (!view) view = CTemplatesView::GetCurrent();
+  if (!view) return;
+  switch (id) {
+    case 2501: view->OnToolSelect(); break;
+    case 2502: view->OnToolRect(); break;
+    case 2503: view->OnToolEllipse(); break;
+    case 2504: view->OnToolRoundRect(); break;
+    case 2505: view->OnToolPoly(); break;
+    case 2506:
+      WriteLog("main window: OnDrawToolText\n");
+      view->OnToolText();
+      break;
+    case 2508: view->OnToolLine(); break;
+    case 2509: view->OnToolEraser(); break;
+    case 2510: view->OnToolEyeDropper(); break;
+    case 2511: view->OnToolPaintBucket(); break;
+    case 2512: view->OnToolZoom(); break;
+    case 2513: view->OnToolRoundText(); break;
+    case 2521: view->OnToolSheetCounter(); break;
+    // Tables, track lists, folder lists, months, years, crosswords and sudokus bring
+    // their tools with their objects.
+    default: break;
+  }
+}
+
+void CMainWnd::OnPaintBucketColor() {
+  auto* bucket = dynamic_cast<CPaintBucketTool*>(CDrawTool::FindTool(CDrawTool::kPaintBucketTool));
+  if (!bucket) return;
+  CColorDialog dialog(bucket->GetFillColor(), 0, this);
+  if (dialog.DoModal() != IDOK) return;
+  bucket->SetFillColor(dialog.GetColor());
+  // The draw-tool window shows the new colour once it exists.
 }
 
 CNavigationBarWnd* CMainWnd::GetNavigationBar() const {

@@ -34,6 +34,8 @@ class CMainWnd : public CXMLDibWnd {
   enum : UINT { kMenuButtonMaster = 1201, kCmdCheckMonths = 1400 };
   // The buttons that hide and show the navigation bar.
   enum : UINT { kCmdHideNavigationBar = 1048, kCmdShowNavigationBar = 1049 };
+  // The buttons of the draw-tool window; 2514 is the paint bucket's colour.
+  enum : UINT { kCmdFirstDrawTool = 2501, kCmdPaintBucketColor = 2514, kCmdLastDrawTool = 2521 };
   // The navigation buttons: project type, template, family, wizard, project editing.
   enum : int { kNavType = 1008, kNavTemplate = 1009, kNavFamily = 1010, kNavWizard = 1011, kNavProject = 1012 };
   // The skin ids of the group windows, in application-mode order (modes 2 to 7).
@@ -150,6 +152,9 @@ class CMainWnd : public CXMLDibWnd {
   void OnCloseCommand(UINT id);
   void OnShowCommand(UINT id);
   void OnNavigationBarCommand(UINT id);
+  // Makes the tool of a draw-tool button current in the editing view.
+  void OnDrawToolCommand(UINT id);
+  void OnPaintBucketColor();
   // Anchors the navigation bar's animation at the centre of button 1049.
   void AnchorNavigationBar(CNavigationBarWnd* bar);
   // Asks to save a modified current project; false when the window must stay open.
@@ -162,7 +167,7 @@ class CMainWnd : public CXMLDibWnd {
   void EnableChild(int id, bool enable);
   void SetZone(int index, bool repaintStatics);
   // The commands of the caption buttons, the navigation bar and the menu's exit.
-  static const kv::CommandEntry<CMainWnd> kCommands[5];
+  static const kv::CommandEntry<CMainWnd> kCommands[6];
 
   CSize minTrackSize_{1024, 768};
   std::unique_ptr<CXMLGroupWnd> groups_[6];

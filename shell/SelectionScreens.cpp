@@ -1,5 +1,6 @@
 #include "shell/SelectionScreens.h"
 
+#include "albums/Occasion.h"
 #include "document/KVCategory.h"
 #include "document/XmlProject.h"
 #include "shell/InterfaceMgr.h"

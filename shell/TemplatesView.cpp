@@ -29,9 +29,12 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/gfx/Region.h"
+#include "foundation/Log.h"
 #include "shell/DrawTool.h"
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/InterfaceMgr.h"
+#include "shell/PaintTools.h"
+#include "shell/PolyToolMsgDlg.h"
 #include "shell/PavrinoApp.h"
 #include "ui/XMLScrollViewFrame.h"
 #include "platform/ui/Wnd.h"
@@ -600,12 +603,14 @@ int CTemplatesView::OnCreate(LPCREATESTRUCT cs) {
 
 void CTemplatesView::OnNcDestroy() {
   selection_.clear();
+  if (CEyeDropperTool* dropper = CEyeDropperTool::Find()) dropper->ResetTargetWnd(this);
   if (CurrentTemplatesViewSlot() == this) CurrentTemplatesViewSlot() = nullptr;
   CXMLScrollView::OnNcDestroy();
 }
 
 LRESULT CTemplatesView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kMsgSetZoom) return OnSetZoomMsg(wParam, lParam);
+  if (message == kMsgEyeDropperColor) return OnEyeDropperColor(wParam, lParam);
   return CXMLScrollView::WindowProc(message, wParam, lParam);
 }
 
@@ -862,16 +867,22 @@ void CTemplatesView::CancelGesture() {
 void CTemplatesView::OnSpaceDown() {
   CancelGesture();
   if (CDrawTool::GetCurrentToolId() == CDrawTool::kScrollTool) return;
-  // The scroll tool lends itself here once it exists.
-  if (!CDrawTool::FindTool(CDrawTool::kScrollTool)) return;
-  toolBeforeSpace_ = CDrawTool::GetCurrentToolId();
+  auto* scroll = dynamic_cast<CScrollTool*>(CDrawTool::FindTool(CDrawTool::kScrollTool));
+  if (!scroll) return;
+  scroll->SetPreviousToolId(CDrawTool::GetCurrentToolId());
   CDrawTool::SetCurrentToolId(CDrawTool::kScrollTool);
+  scroll->SetToolCursor();
 }
 
 void CTemplatesView::OnSpaceUp() {
-  if (toolBeforeSpace_ == 0) return;
-  CDrawTool::SetCurrentToolId(toolBeforeSpace_);
-  toolBeforeSpace_ = 0;
+  auto* scroll = dynamic_cast<CScrollTool*>(CDrawTool::FindTool(CDrawTool::kScrollTool));
+  if (!scroll) return;
+  scroll->SetDragging(false);
+  // Before Space was first held there is no tool to go back to.
+  const int previous = scroll->GetPreviousToolId();
+  if (previous == 0 || !CDrawTool::FindTool(previous)) return;
+  CDrawTool::SetCurrentToolId(previous);
+  scroll->SetPreviousToolId(0);
 }
 
 void CTemplatesView::OnKeyEscape() {
@@ -882,6 +893,36 @@ void CTemplatesView::OnKeyEscape() {
 void CTemplatesView::OnToolSelect() {
   CancelGesture();
   CDrawTool::SetCurrentToolId(CDrawTool::kSelectTool);
+}
+
+void CTemplatesView::ChooseTool(int id, bool onlyWhenOther) {
+  if (onlyWhenOther && CDrawTool::GetCurrentToolId() == id) return;
+  CancelGesture();
+  CDrawTool::SetCurrentToolId(id);
+}
+
+void CTemplatesView::OnToolPoly() {
+  if (CDrawTool::GetCurrentToolId() == CToolIds::kPoly) return;
+  ChooseTool(CToolIds::kPoly);
+  CEditProjModuleSettings* settings = EditorSettings();
+  if (!settings || !settings->GetShowPolyInfo()) return;
+  CPolyToolMsgDlg hint(this);
+  hint.DoModal();
+}
+
+void CTemplatesView::OnToolText() { ChooseTool(CToolIds::kText, false); }
+
+void CTemplatesView::OnToolEyeDropper() {
+  ChooseTool(CToolIds::kEyeDropper, false);
+  if (CEyeDropperTool* dropper = CEyeDropperTool::Find()) dropper->SetTargetWnd(this);
+}
+
+LRESULT CTemplatesView::OnEyeDropperColor(WPARAM, LPARAM color) {
+  if (auto* bucket = dynamic_cast<CPaintBucketTool*>(CDrawTool::FindTool(CToolIds::kPaintBucket)))
+    bucket->SetFillColor(COLORREF(color));
+  // The draw-tool window shows the new colour once it exists.
+  CDrawTool::SetCurrentToolId(CToolIds::kPaintBucket);
+  return 0;
 }
 
 void CTemplatesView::OnKeySelectAll() {

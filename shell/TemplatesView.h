@@ -125,6 +125,25 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   void OnKeyZoomIn() { ZoomIn(); }
   void OnKeyZoomOut() { ZoomOut(); }
   void OnToolSelect();
+  // ---- tool commands of the draw-tool window's buttons
+  void OnToolLine() { ChooseTool(CToolIds::kLine); }
+  void OnToolRect() { ChooseTool(CToolIds::kRect); }
+  void OnToolRoundRect() { ChooseTool(CToolIds::kRoundRect); }
+  void OnToolEllipse() { ChooseTool(CToolIds::kEllipse); }
+  // Shows the polygon hint while the setting "editprjShowPolyInfo" is on.
+  void OnToolPoly();
+  void OnToolText();
+  void OnToolRoundText() { ChooseTool(CToolIds::kRoundText, false); }
+  void OnToolPaintBucket() { ChooseTool(CToolIds::kPaintBucket, false); }
+  void OnToolEraser() { ChooseTool(CToolIds::kEraser, false); }
+  // The picked colours come to this view.
+  void OnToolEyeDropper();
+  void OnToolZoom() { ChooseTool(CToolIds::kZoom, false); }
+  void OnToolSheetCounter() { ChooseTool(CToolIds::kSheetCounter, false); }
+  // The eye dropper's colour (second parameter) becomes the paint bucket's, and the paint
+  // bucket the current tool; 0.
+  LRESULT OnEyeDropperColor(WPARAM, LPARAM color);
+  static constexpr UINT kMsgEyeDropperColor = WM_USER + 224;
   // One step back or forward, then a repaint.
   void OnEditUndo();
   void OnEditRedo();
@@ -181,6 +200,13 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   void InvalidateAll(bool erase);
 
  private:
+  // The tool ids the view's commands choose.
+  struct CToolIds {
+    enum : int { kLine = 2, kRect = 3, kRoundRect = 4, kEllipse = 5, kPoly = 6, kText = 7, kRoundText = 9 };
+    enum : int { kPaintBucket = 10, kEraser = 11, kEyeDropper = 12, kZoom = 14, kSheetCounter = 21 };
+  };
+  // Makes a tool current; with `onlyWhenOther` nothing happens while it is current.
+  void ChooseTool(int id, bool onlyWhenOther = true);
   // A client context prepared for logical units, or null; given back with ReleaseDC.
   CDC* GetPreparedDC();
   void MoveSelectionBy(const CSize& delta);
@@ -205,7 +231,5 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   int selectMode_ = 0;
   std::vector<CDrawObj*> selection_;
   CPoint dragStart_{kv::kNoDragStart, kv::kNoDragStart};
-  // The tool that was current before the space bar borrowed the scroll tool.
-  int toolBeforeSpace_ = 0;
   std::vector<CDC*> trackerDcs_;
 };

@@ -17,25 +17,22 @@ IMPLEMENT_DYNAMIC(CRotationCommand, CCommand)
 IMPLEMENT_DYNAMIC(CDrawObjCommand, CCommand)
 IMPLEMENT_DYNAMIC(CCrtPageCommand, CCommand)
 
-std::string KindLabelFor(const CDrawObj* object, const KindLabels& labels) {
-  if (!object) return {};
-  if (dynamic_cast<const CDrawPoly*>(object)) return labels.polygon;
-  if (const auto* shape = dynamic_cast<const CDrawRect*>(object)) {
-    if (shape->IsLine()) return labels.line;
-    if (shape->IsEllipse()) return labels.ellipse;
-    if (shape->IsRoundRect()) return labels.roundRect;
-    return labels.rect;
-  }
-  return {};
-}
-
 CPositionCommand::CPositionCommand(CDrawObj* object, int left, int top, int right, int bottom)
     : CCommand("Position geändert"), m_pObject(object), m_newRect(left, top, right, bottom) {}
 
 std::string CPositionCommand::GetLabel() const {
-  static const KindLabels labels{"Position verändert (Polygon)", "Position geändert (Linie)",
-                                 "Position geändert (Ellipse)", "Position geändert (Rechteck mit runden Ecken)",
-                                 "Position geändert (Rechteck)"};
+  static const KindLabels labels{.picture = "Position geändert (Bild)",
+                                 .userData = "Position geändert (Benutzer-Feld)",
+                                 .clipart = "Position geändert (Clipart)",
+                                 .outline = "Position geändert (Outline)",
+                                 .text = "Position geändert (Text)",
+                                 .counter = "Position verändert (Zähler)",
+                                 .group = "Position verändert (Gruppe)",
+                                 .polygon = "Position verändert (Polygon)",
+                                 .line = "Position geändert (Linie)",
+                                 .ellipse = "Position geändert (Ellipse)",
+                                 .roundRect = "Position geändert (Rechteck mit runden Ecken)",
+                                 .rect = "Position geändert (Rechteck)"};
   return KindLabelFor(m_pObject, labels);
 }
 
@@ -68,9 +65,16 @@ CRotationCommand::CRotationCommand(CDrawObj* object, int angle)
     : CCommand("Drehung geändert"), m_pObject(object), m_newAngle(angle) {}
 
 std::string CRotationCommand::GetLabel() const {
-  // Polygons never turn: their ladder has no entry.
-  static const KindLabels labels{"", "Drehung geändert (Linie)", "Drehung geändert  (Ellipse)",
-                                 "Drehung geändert (Rechteck mit runden Ecken)", "Drehung geändert (Rechteck)"};
+  // Polygons, outlines and groups never turn: their ladder has no entry.
+  static const KindLabels labels{.picture = "Drehung geändert (Bild)",
+                                 .userData = "Drehung geändert (Benutzer-Feld)",
+                                 .clipart = "Drehung geändert (Clipart)",
+                                 .text = "Drehung geändert (Text)",
+                                 .counter = "Drehung geändert (Zähler)",
+                                 .line = "Drehung geändert (Linie)",
+                                 .ellipse = "Drehung geändert  (Ellipse)",
+                                 .roundRect = "Drehung geändert (Rechteck mit runden Ecken)",
+                                 .rect = "Drehung geändert (Rechteck)"};
   return KindLabelFor(m_pObject, labels);
 }
 
@@ -101,9 +105,18 @@ CDrawObjCommand::CDrawObjCommand(CXmlSheet* sheet, std::unique_ptr<CDrawObj> obj
 CDrawObjCommand::~CDrawObjCommand() = default;
 
 std::string CDrawObjCommand::GetLabel() const {
-  static const KindLabels labels{"Objekt hinzugefügt (Polygon)", "Objekt hinzugefügt (Linie)",
-                                 "Objekt hinzugefügt (Ellipse)", "Objekt hinzugefügt (Rechteck mit runden Ecken)",
-                                 "Objekt hinzugefügt (Rechteck)"};
+  static const KindLabels labels{.picture = "Objekt hinzugefügt (Bild)",
+                                 .userData = "Objekt hinzugefügt (Benutzer-Feld)",
+                                 .clipart = "Objekt hinzugefügt (Clipart)",
+                                 .outline = "Objekt hinzugefügt (Outline)",
+                                 .text = "Objekt hinzugefügt (Text)",
+                                 .counter = "Ein Objekt hinzugefügt (Zähler)",
+                                 .group = "Objekte gruppieren",
+                                 .polygon = "Objekt hinzugefügt (Polygon)",
+                                 .line = "Objekt hinzugefügt (Linie)",
+                                 .ellipse = "Objekt hinzugefügt (Ellipse)",
+                                 .roundRect = "Objekt hinzugefügt (Rechteck mit runden Ecken)",
+                                 .rect = "Objekt hinzugefügt (Rechteck)"};
   return KindLabelFor(m_pObject, labels);
 }
 
@@ -152,5 +165,46 @@ bool CCrtPageCommand::Undo() {
   SetState(stateUndone);
   return true;
 }
+
+}  // namespace UndoRedo
+
+namespace UndoRedo {
+
+IMPLEMENT_DYNAMIC(CObjFlagCommand, CCommand)
+IMPLEMENT_DYNAMIC(CMirrorCommand, CObjFlagCommand)
+IMPLEMENT_DYNAMIC(CMirrorHCommand, CMirrorCommand)
+IMPLEMENT_DYNAMIC(CMirrorVCommand, CMirrorCommand)
+IMPLEMENT_DYNAMIC(CPlaceholderCommand, CObjFlagCommand)
+IMPLEMENT_DYNAMIC(CContentPosCommand, CObjFlagCommand)
+IMPLEMENT_DYNAMIC(CObjGuideCommand, CObjFlagCommand)
+IMPLEMENT_DYNAMIC(CFixedPositionCommand, CObjFlagCommand)
+IMPLEMENT_DYNAMIC(CFixedSizePositionCommand, CObjFlagCommand)
+
+bool CMirrorHCommand::ReadFlag(const CDrawObj& object) const { return object.IsMirroredH(); }
+void CMirrorHCommand::WriteFlag(CDrawObj& object, bool flag) { object.SetMirrorH(flag); }
+
+bool CMirrorVCommand::ReadFlag(const CDrawObj& object) const { return object.IsMirroredV(); }
+void CMirrorVCommand::WriteFlag(CDrawObj& object, bool flag) { object.SetMirrorV(flag); }
+
+bool CPlaceholderCommand::ReadFlag(const CDrawObj& object) const { return object.IsPlaceholder(); }
+void CPlaceholderCommand::WriteFlag(CDrawObj& object, bool flag) { object.SetPlaceholder(flag); }
+
+bool CContentPosCommand::ReadFlag(const CDrawObj& object) const { return object.GetContentPos(); }
+void CContentPosCommand::WriteFlag(CDrawObj& object, bool flag) { object.SetContentPos(flag); }
+
+CObjGuideCommand::CObjGuideCommand(CDrawObj* object, bool flag)
+    : CObjFlagCommand(object, flag, object && object->IsGuide(), ValueCapture::OnDo) {}
+bool CObjGuideCommand::ReadFlag(const CDrawObj& object) const { return object.IsGuide(); }
+void CObjGuideCommand::WriteFlag(CDrawObj& object, bool flag) { object.SetGuide(flag); }
+
+CFixedPositionCommand::CFixedPositionCommand(CDrawObj* object, bool flag)
+    : CObjFlagCommand(object, flag, object && object->IsPositionFixed(), ValueCapture::AtConstruction) {}
+bool CFixedPositionCommand::ReadFlag(const CDrawObj& object) const { return object.IsPositionFixed(); }
+void CFixedPositionCommand::WriteFlag(CDrawObj& object, bool flag) { object.SetFixedObjRect(flag); }
+
+CFixedSizePositionCommand::CFixedSizePositionCommand(CDrawObj* object, bool flag)
+    : CObjFlagCommand(object, flag, object && object->IsSizeFixed(), ValueCapture::AtConstruction) {}
+bool CFixedSizePositionCommand::ReadFlag(const CDrawObj& object) const { return object.IsSizeFixed(); }
+void CFixedSizePositionCommand::WriteFlag(CDrawObj& object, bool flag) { object.SetFixedSizeObjRect(flag); }
 
 }  // namespace UndoRedo

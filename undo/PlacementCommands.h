@@ -1,10 +1,11 @@
 #pragma once
-// Undoable changes of a page object's frame and angle, the insertion of an object and the
-// change of the current page.
+// Undoable changes of a page object's frame, angle and switches, the insertion of an
+// object and the change of the current page.
 #include <memory>
 
 #include "platform/GdiTypes.h"
 #include "undo/Command.h"
+#include "undo/ObjValueCommand.h"
 
 class CBaseProject;
 class CDrawObj;
@@ -84,6 +85,105 @@ class CCrtPageCommand : public CCommand {
   CBaseProject* m_pProject;
   int m_newPage;
   int m_oldPage = -1;
+};
+
+// A switch of a page object (mirroring, placeholder, content position, guide, locks).
+// The history shows neither label nor info text for them.
+class CObjFlagCommand : public CObjValueCommand<bool> {
+  DECLARE_DYNAMIC(CObjFlagCommand)
+
+ protected:
+  using CObjValueCommand::CObjValueCommand;
+  bool Read(const CDrawObj& object) const override { return ReadFlag(object); }
+  void Apply(CDrawObj& object, const bool& flag, bool) override { WriteFlag(object, flag); }
+  virtual bool ReadFlag(const CDrawObj& object) const = 0;
+  virtual void WriteFlag(CDrawObj& object, bool flag) = 0;
+};
+
+// The common base of the two mirror commands.
+class CMirrorCommand : public CObjFlagCommand {
+  DECLARE_DYNAMIC(CMirrorCommand)
+
+ protected:
+  CMirrorCommand(CDrawObj* object, bool newFlag, bool oldFlag)
+      : CObjFlagCommand(object, newFlag, oldFlag, ValueCapture::OnDo) {}
+};
+
+class CMirrorHCommand : public CMirrorCommand {
+  DECLARE_DYNAMIC(CMirrorHCommand)
+
+ public:
+  CMirrorHCommand(CDrawObj* object, bool flag) : CMirrorCommand(object, flag, false) {}
+
+ protected:
+  bool ReadFlag(const CDrawObj& object) const override;
+  void WriteFlag(CDrawObj& object, bool flag) override;
+};
+
+class CMirrorVCommand : public CMirrorCommand {
+  DECLARE_DYNAMIC(CMirrorVCommand)
+
+ public:
+  CMirrorVCommand(CDrawObj* object, bool flag) : CMirrorCommand(object, flag, false) {}
+
+ protected:
+  bool ReadFlag(const CDrawObj& object) const override;
+  void WriteFlag(CDrawObj& object, bool flag) override;
+};
+
+class CPlaceholderCommand : public CObjFlagCommand {
+  DECLARE_DYNAMIC(CPlaceholderCommand)
+
+ public:
+  CPlaceholderCommand(CDrawObj* object, bool flag) : CObjFlagCommand(object, flag, false, ValueCapture::Swap) {}
+
+ protected:
+  bool ReadFlag(const CDrawObj& object) const override;
+  void WriteFlag(CDrawObj& object, bool flag) override;
+};
+
+class CContentPosCommand : public CObjFlagCommand {
+  DECLARE_DYNAMIC(CContentPosCommand)
+
+ public:
+  CContentPosCommand(CDrawObj* object, bool flag) : CObjFlagCommand(object, flag, false, ValueCapture::Swap) {}
+
+ protected:
+  bool ReadFlag(const CDrawObj& object) const override;
+  void WriteFlag(CDrawObj& object, bool flag) override;
+};
+
+class CObjGuideCommand : public CObjFlagCommand {
+  DECLARE_DYNAMIC(CObjGuideCommand)
+
+ public:
+  CObjGuideCommand(CDrawObj* object, bool flag);
+
+ protected:
+  bool ReadFlag(const CDrawObj& object) const override;
+  void WriteFlag(CDrawObj& object, bool flag) override;
+};
+
+class CFixedPositionCommand : public CObjFlagCommand {
+  DECLARE_DYNAMIC(CFixedPositionCommand)
+
+ public:
+  CFixedPositionCommand(CDrawObj* object, bool flag);
+
+ protected:
+  bool ReadFlag(const CDrawObj& object) const override;
+  void WriteFlag(CDrawObj& object, bool flag) override;
+};
+
+class CFixedSizePositionCommand : public CObjFlagCommand {
+  DECLARE_DYNAMIC(CFixedSizePositionCommand)
+
+ public:
+  CFixedSizePositionCommand(CDrawObj* object, bool flag);
+
+ protected:
+  bool ReadFlag(const CDrawObj& object) const override;
+  void WriteFlag(CDrawObj& object, bool flag) override;
 };
 
 }  // namespace UndoRedo

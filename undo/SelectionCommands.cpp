@@ -36,10 +36,18 @@ CSelectionTarget* FindSelectionTarget() {
 }
 
 std::string CSelectCommand::GetLabel() const {
-  static const KindLabels labels{"Objekt ausgewählt (Polygon)", "Objekt ausgewählt (Linie)",
-                                      "Objekt ausgewählt (Ellipse)",
-                                      "Objekt ausgewählt (Rechteck mit runden Ecken)",
-                                      "Objekt ausgewählt (Rechteck)"};
+  static const KindLabels labels{.picture = "Objekt ausgewählt (Bild)",
+                                 .userData = "Objekt ausgewählt (Benutzer-Feld)",
+                                 .clipart = "Objekt ausgewählt (Clipart)",
+                                 .outline = "Objekt ausgewählt (Outline)",
+                                 .text = "Objekt ausgewählt (Text)",
+                                 .counter = "Objekt ausgewählt (Zähler)",
+                                 .group = "Objekt ausgewählt (Gruppe)",
+                                 .polygon = "Objekt ausgewählt (Polygon)",
+                                 .line = "Objekt ausgewählt (Linie)",
+                                 .ellipse = "Objekt ausgewählt (Ellipse)",
+                                 .roundRect = "Objekt ausgewählt (Rechteck mit runden Ecken)",
+                                 .rect = "Objekt ausgewählt (Rechteck)"};
   return KindLabelFor(m_pObject, labels);
 }
 
@@ -49,10 +57,18 @@ bool CSelectCommand::Undo() { return ApplySelection(m_pObject, false, m_bAdd, st
 
 std::string CUnselectCommand::GetLabel() const {
   // Ellipses share the rectangle's text here.
-  static const KindLabels labels{"Objekt Auswahl umkehren (Polygon)", "Auswahl aufgehoben (Linie)",
-                                      "Auswahl aufgehoben (Rechteck)",
-                                      "Auswahl aufgehoben (Rechteck mit runden Ecken)",
-                                      "Auswahl aufgehoben (Rechteck)"};
+  static const KindLabels labels{.picture = "Auswahl aufgehoben (Bild)",
+                                 .userData = "Auswahl aufgehoben (Benutzer-Feld)",
+                                 .clipart = "Auswahl aufgehoben (Clipart)",
+                                 .outline = "Auswahl aufgehoben (Outline)",
+                                 .text = "Auswahl aufgehoben (Text)",
+                                 .counter = "Auswahl aufgehoben (Zähler)",
+                                 .group = "Auswahl aufgehoben (Gruppe)",
+                                 .polygon = "Objekt Auswahl umkehren (Polygon)",
+                                 .line = "Auswahl aufgehoben (Linie)",
+                                 .ellipse = "Auswahl aufgehoben (Rechteck)",
+                                 .roundRect = "Auswahl aufgehoben (Rechteck mit runden Ecken)",
+                                 .rect = "Auswahl aufgehoben (Rechteck)"};
   return KindLabelFor(m_pObject, labels);
 }
 

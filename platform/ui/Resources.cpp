@@ -2,8 +2,11 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QCursor>
+#include <QPixmap>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -58,9 +61,10 @@ constexpr size_t kMaxIconFile = 4u << 20;
 
 // The file of resource `name` with extension `ext`, read whole; false when the name
 // could leave the resource folder or the file is missing, empty or too large.
-bool ReadResourceFile(const std::string& name, const char* ext, size_t maxSize, std::vector<uint8_t>* file) {
+bool ReadResourceFile(const std::string& name, const char* ext, size_t maxSize, std::vector<uint8_t>* file,
+                      const char* folder = "res") {
   if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return false;
-  const fs::path path = DataPathForReading(fs::path("res") / (name + ext));
+  const fs::path path = DataPathForReading(fs::path(folder) / (name + ext));
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   in.seekg(0, std::ios::end);
@@ -90,6 +94,59 @@ QImage DecodeIcon(const std::vector<uint8_t>& file) {
 }
 
 }  // namespace
+
+namespace {
+
+// The loaded program cursors; handle = kFirstProgramCursor + index.
+constexpr HCURSOR kFirstProgramCursor = 0x10000;
+
+struct ProgramCursors {
+  std::mutex lock;
+  std::map<std::string, HCURSOR> byName;
+  std::vector<std::unique_ptr<QCursor>> cursors;
+};
+
+ProgramCursors& LoadedCursors() {
+  static ProgramCursors loaded;
+  return loaded;
+}
+
+int HotspotValue(const QImage& image, const char* key, int limit) {
+  bool ok = false;
+  const int value = image.text(key).toInt(&ok);
+  if (!ok) return 0;
+  return std::clamp(value, 0, limit - 1);
+}
+
+}  // namespace
+
+HCURSOR LoadCursorResource(const std::string& name) {
+  ProgramCursors& loaded = LoadedCursors();
+  std::lock_guard g(loaded.lock);
+  auto it = loaded.byName.find(name);
+  if (it != loaded.byName.end()) return it->second;
+  std::vector<uint8_t> file;
+  if (!ReadResourceFile(name, ".png", kMaxIconFile, &file, "res/cursors")) return 0;
+  const QImage image = DecodeIcon(file);
+  if (image.isNull()) return 0;
+  auto cursor = std::make_unique<QCursor>(QPixmap::fromImage(image), HotspotValue(image, "HotspotX", image.width()),
+                                          HotspotValue(image, "HotspotY", image.height()));
+  const HCURSOR handle = kFirstProgramCursor + loaded.cursors.size();
+  loaded.cursors.push_back(std::move(cursor));
+  loaded.byName.emplace(name, handle);
+  return handle;
+}
+
+HCURSOR LoadCursorResource(unsigned id) { return LoadCursorResource(std::to_string(id)); }
+
+namespace ui {
+const QCursor* FindProgramCursor(HCURSOR cursor) {
+  ProgramCursors& loaded = LoadedCursors();
+  std::lock_guard g(loaded.lock);
+  if (cursor < kFirstProgramCursor || cursor - kFirstProgramCursor >= loaded.cursors.size()) return nullptr;
+  return loaded.cursors[cursor - kFirstProgramCursor].get();
+}
+}  // namespace ui
 
 HICON LoadIconResource(const std::string& name) {
   std::vector<uint8_t> file;

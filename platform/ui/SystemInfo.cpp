@@ -221,7 +221,12 @@ namespace kv::ui {
 
 void ApplyCursor(QWidget* widget, HCURSOR cursor) {
   g_cursor = cursor;
-  if (widget) widget->setCursor(ShapeOf(cursor));
+  if (!widget) return;
+  if (const QCursor* loaded = FindProgramCursor(cursor)) {
+    widget->setCursor(*loaded);
+  } else {
+    widget->setCursor(ShapeOf(cursor));
+  }
 }
 
 HCURSOR CurrentCursor() { return g_cursor; }

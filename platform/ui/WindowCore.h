@@ -359,6 +359,8 @@ QPoint InputPosition();
 bool IsKeyDown(UINT vk);
 const MSG* CurrentMsg();
 void ApplyCursor(QWidget* widget, HCURSOR cursor);
+// The picture of a cursor loaded from the program's resources, or null for any other handle.
+const QCursor* FindProgramCursor(HCURSOR cursor);
 // The SB_ code of a Qt scroll bar action (line, page, ends, thumb track); false for an
 // action that has none.
 bool ScrollCodeOfAction(int action, UINT* code);

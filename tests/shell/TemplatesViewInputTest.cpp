@@ -30,6 +30,7 @@
 #include "shell/TemplatesView.h"
 #include "tests/albums/PictureTestSupport.h"
 #include "tests/document/DocumentTestSupport.h"
+#include "tests/shell/EditingViewFixture.h"
 #include "tests/ui/UiTestSupport.h"
 #include "undo/UndoManager.h"
 
@@ -45,56 +46,7 @@ class RigidRect : public CDrawRect {
   bool CanResizeTo(const CRect&) const override { return false; }
 };
 
-class TemplatesViewInputTest : public kv::test::UiFixture {
- protected:
-  void SetUp() override {
-    UiFixture::SetUp();
-    CDrawTool::SetCurrentToolId(CDrawTool::kSelectTool);
-    CTemplatesView::Register();
-    app_.SetCurrentProject(new CXmlProject(&category_));
-    view_ = new CTemplatesView;
-    ASSERT_TRUE(view_->CreateEx(0, nullptr, "Seite", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600), nullptr, 0));
-    view_->ApplyZoom(100);
-    ASSERT_EQ(view_->GetPageOrigin(), CPoint(100, 100));
-    view_->SetFocus();
-    kv::uitest::Pump();
-  }
-  void TearDown() override {
-    if (view_ && view_->GetSafeHwnd()) view_->DestroyWindow();
-    UndoRedo::SetSelectionTargetLookup(nullptr);
-    CTemplatesView::SetDropItemLookup(nullptr);
-    undo_.ClearAll();
-    app_.SetCurrentProject(nullptr);
-    UiFixture::TearDown();
-  }
-  template <class Kind = CDrawRect>
-  Kind* AddShape(const CRect& rect) {
-    auto shape = std::make_unique<Kind>(rect);
-    Kind* raw = shape.get();
-    CTemplatesView::GetCurrentSheet()->AddObject(std::move(shape), true);
-    return raw;
-  }
-  // Client pixels at 100 %: page units plus the page origin.
-  static CPoint At(int pageX, int pageY) { return CPoint(pageX + 100, pageY + 100); }
-  CPoint Screen(CPoint client) { return kv::uitest::ToScreen(view_, client); }
-  void Drag(CPoint from, CPoint to, unsigned mods = kv::uitest::kNone) {
-    kv::uitest::MouseDown(Screen(from), kv::uitest::kLeft, mods);
-    kv::uitest::MouseMove(Screen(CPoint((from.x + to.x) / 2, (from.y + to.y) / 2)), kv::uitest::kLeft, mods);
-    kv::uitest::MouseMove(Screen(to), kv::uitest::kLeft, mods);
-    kv::uitest::MouseUp(Screen(to), kv::uitest::kLeft, mods);
-    kv::uitest::Pump();
-  }
-  void Click(CPoint at, unsigned mods = kv::uitest::kNone) { Drag(at, at, mods); }
-  std::string LastLabel() const {
-    const UndoRedo::CCommand* last = undo_.GetUndoList().GetTail();
-    return last ? last->GetLabel() : std::string();
-  }
-
-  CPavrinoApp app_;
-  UndoRedo::CManager undo_;
-  kv::test::TestCategory category_{1, true};
-  CTemplatesView* view_ = nullptr;
-};
+class TemplatesViewInputTest : public kv::test::EditingViewFixture {};
 
 TEST_F(TemplatesViewInputTest, ClicksSelectAndADragMovesTheSelectionAsOneStep) {
   CDrawRect* a = AddShape(CRect(100, 100, 300, 200));

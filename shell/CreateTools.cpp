@@ -1,0 +1,279 @@
+#include "shell/CreateTools.h"
+
+#include <memory>
+
+#include "document/XmlSheet.h"
+#include "foundation/Log.h"
+#include "pageobjects/DrawPoly.h"
+#include "pageobjects/DrawRect.h"
+#include "pageobjects/DrawRoundText.h"
+#include "pageobjects/DrawSheetCounter.h"
+#include "pageobjects/DrawText.h"
+#include "platform/StringTable.h"
+#include "platform/ui/Resources.h"
+#include "editor/TextContent.h"
+#include "platform/ui/Wnd.h"
+#include "shell/TemplatesView.h"
+#include "undo/PlacementCommands.h"
+#include "undo/SelectionCommands.h"
+#include "undo/StructureCommands.h"
+#include "undo/UndoManager.h"
+
+namespace {
+
+// A program cursor, or the cross when its picture is missing.
+HCURSOR ToolCursor(unsigned id) {
+  const HCURSOR cursor = kv::LoadCursorResource(id);
+  return cursor ? cursor : IDC_CROSS;
+}
+
+CSelectTool* TheSelectTool() { return static_cast<CSelectTool*>(CDrawTool::FindTool(CDrawTool::kSelectTool)); }
+
+// The button-up point in the view's logical units: the view hands it over in client pixels.
+CPoint LogicalPoint(CTemplatesView* view, CPoint clientPoint) {
+  view->ClientToDocPoint(clientPoint);
+  return clientPoint;
+}
+
+// Puts a new object with a zero-size frame at the page point of `point` and makes it the
+// only selected object, in an undo group that stays open for the drag; the select tool
+// then sizes it by its top-left handle. False without a side or an undo manager.
+bool StartCreation(CTemplatesView* view, const CPoint& point, std::unique_ptr<CDrawObj> object) {
+  CXmlSheet* sheet = CTemplatesView::GetCurrentSheet();
+  if (!sheet || !g_pUndoManager || !object) return false;
+  CDrawObj* placed = object.get();
+  g_pUndoManager->BeginGroup();
+  view->DeselectAll(true);
+  g_pUndoManager->Execute(std::make_unique<UndoRedo::CDrawObjCommand>(sheet, std::move(object)), true);
+  g_pUndoManager->Execute(std::make_unique<UndoRedo::CSelectCommand>(placed, false), true);
+  view->SetSelectMode(3);
+  CDrawTool::DragHandle() = 1;
+  CDrawTool::LastDragPoint() = point;
+  return true;
+}
+
+CRect ZeroFrameAt(CTemplatesView* view, const CPoint& point) {
+  const CPoint p = point - view->GetPageOrigin();
+  return CRect(p.x, p.y, p.x, p.y);
+}
+
+// The button-up of the shape and text tools: a click without a drag goes through the
+// select tool's button-down first; the select tool's button-up commits the frame and
+// closes the group. False when the new object refused its frame: the group was
+// cancelled, which took the object away again.
+bool FinishCreation(CTemplatesView* view, UINT flags, const CPoint& clientPoint) {
+  CSelectTool* select = TheSelectTool();
+  const CDrawObj* created = view->GetFirstSelected();
+  const CPoint logical = LogicalPoint(view, clientPoint);
+  if (logical == CDrawTool::ButtonDownPoint()) select->OnLButtonDown(view, flags, logical);
+  select->OnLButtonUp(view, flags, clientPoint);
+  CXmlSheet* sheet = CTemplatesView::GetCurrentSheet();
+  return !created || !sheet || sheet->GetObjectIndex(created) >= 0;
+}
+
+}  // namespace
+
+// ---- the common part of shapes and texts
+
+void CPressCreateTool::LoadCursors() {
+  idleCursor_ = ToolCursor(idleCursorId_);
+  pressedCursor_ = ToolCursor(pressedCursorId_);
+}
+
+void CPressCreateTool::OnMouseMove(CTemplatesView* view, UINT flags, const CPoint& point) {
+  ::SetCursor(pressed_ ? pressedCursor_ : idleCursor_);
+  TheSelectTool()->OnMouseMove(view, flags, point);
+}
+
+void CPressCreateTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& point) {
+  pressed_ = false;
+  // The draw-tool window follows the current tool once it exists; texts open their
+  // properties here once the properties dialogs exist.
+  if (FinishCreation(view, flags, point)) SetCurrentToolIdQuietly(kSelectTool);
+}
+
+// ---- shapes
+
+namespace {
+// Idle and pressed cursors of the shape tools.
+unsigned ShapeIdleCursor(int id) {
+  switch (id) {
+    case CDrawTool::kLineTool: return 1329;
+    case CDrawTool::kRoundRectTool: return 1331;
+    case CDrawTool::kEllipseTool: return 1017;
+    default: return 1013;
+  }
+}
+unsigned ShapePressedCursor(int id) {
+  switch (id) {
+    case CDrawTool::kLineTool: return 1018;
+    case CDrawTool::kRoundRectTool: return 1330;
+    case CDrawTool::kEllipseTool: return 1016;
+    default: return 1012;
+  }
+}
+}  // namespace
+
+CRectTool::CRectTool(int id) : CPressCreateTool(id, ShapeIdleCursor(id), ShapePressedCursor(id)) {}
+
+void CRectTool::OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& point) {
+  CDrawTool::OnLButtonDown(view, flags, point);
+  auto shape = std::make_unique<CDrawRect>(ZeroFrameAt(view, point));
+  switch (GetId()) {
+    case kLineTool: shape->SetKind(CDrawRect::Line); break;
+    case kRoundRectTool: shape->SetKind(CDrawRect::RoundRectangle); break;
+    case kEllipseTool: shape->SetKind(CDrawRect::Ellipse); break;
+    default: shape->SetKind(CDrawRect::Rectangle); break;
+  }
+  ::SetCursor(pressedCursor_);
+  pressed_ = true;
+  StartCreation(view, point, std::move(shape));
+}
+
+// ---- texts
+
+void CTextTool::OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& point) {
+  WriteLog("CTextTool::OnLButtonDown\n");
+  ::SetCursor(pressedCursor_);
+  CDrawTool::OnLButtonDown(view, flags, point);
+  StartCreation(view, point, std::make_unique<CDrawText>(ZeroFrameAt(view, point)));
+  pressed_ = true;
+}
+
+void CTextTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& point) {
+  WriteLog("CTextTool::OnLButtonUp\n");
+  CPressCreateTool::OnLButtonUp(view, flags, point);
+}
+
+void CRoundTextTool::OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& point) {
+  ::SetCursor(LoadCursor(IDC_CROSS));
+  CDrawTool::OnLButtonDown(view, flags, point);
+  pressed_ = true;
+  StartCreation(view, point,
+                std::make_unique<CDrawRoundText>(ZeroFrameAt(view, point), kv::LoadString(kIdsDefaultText)));
+}
+
+// ---- page number
+
+void CSheetCounterTool::OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& point) {
+  ::SetCursor(LoadCursor(IDC_CROSS));
+  CDrawTool::OnLButtonDown(view, flags, point);
+  StartCreation(view, point, std::make_unique<CDrawSheetCounter>(ZeroFrameAt(view, point)));
+}
+
+void CSheetCounterTool::OnMouseMove(CTemplatesView* view, UINT flags, const CPoint& point) {
+  ::SetCursor(LoadCursor(IDC_CROSS));
+  TheSelectTool()->OnMouseMove(view, flags, point);
+}
+
+void CSheetCounterTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& point) {
+  CSelectTool* select = TheSelectTool();
+  if (LogicalPoint(view, point) == ButtonDownPoint()) select->OnLButtonDown(view, flags, ButtonDownPoint());
+  CDrawObj* object = view->GetFirstSelected();
+  if (dynamic_cast<CDrawSheetCounter*>(object) && g_pUndoManager) {
+    if (object->IsTrackerShown() && !CommitTrackedFrame(view, object, true)) return;
+    object->PrepareContent();
+    g_pUndoManager->EndGroup();
+  }
+  select->OnLButtonUp(view, flags, point);
+  SetCurrentToolId(kSelectTool);
+  // The new page number's properties open here once the properties dialogs exist.
+}
+
+// ---- polygon
+
+void CPolyTool::LoadCursors() {
+  idleCursor_ = ToolCursor(1011);
+  drawingCursor_ = ToolCursor(967);
+}
+
+void CPolyTool::OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& point) {
+  CDrawTool::OnLButtonDown(view, flags, point);
+  CPoint p = point - view->GetPageOrigin();
+  CXmlSheet* sheet = CTemplatesView::GetCurrentSheet();
+  if (!sheet || !g_pUndoManager) return;
+  // A polygon that left the side meanwhile (undone, another side shown) is no longer open.
+  if (polygon_ && sheet->GetObjectIndex(polygon_) < 0) polygon_ = nullptr;
+  if (!polygon_) {
+    auto polygon = std::make_unique<CDrawPoly>(CRect(p.x, p.y, p.x, p.y));
+    CDrawPoly* placed = polygon.get();
+    g_pUndoManager->BeginGroup();
+    g_pUndoManager->Execute(std::make_unique<UndoRedo::CDrawObjCommand>(sheet, std::move(polygon)));
+    view->DeselectAll(true);
+    g_pUndoManager->Execute(std::make_unique<UndoRedo::CSelectCommand>(placed, false));
+    g_pUndoManager->EndGroup();
+    if (sheet->GetObjectIndex(placed) < 0) return;
+    polygon_ = placed;
+    insertStep_ = g_pUndoManager->GetUndoList().GetTail();
+    polygon_->AddPoint(p, view);
+  } else if (p == polygon_->GetPoint(0)) {
+    ReleaseCapture();
+    polygon_->RemovePointAt(polygon_->GetHandleCount() - 1);
+    if (polygon_->GetHandleCount() >= 2) view->InvalidateDrawObj(polygon_);
+    DropDegeneratePolygon(view);
+    polygon_ = nullptr;
+    SetCurrentToolIdQuietly(kSelectTool);
+    return;
+  } else {
+    p.x += 1;
+    polygon_->AddPoint(p, view);
+  }
+  view->SetSelectMode(3);
+  DragHandle() = polygon_->GetHandleCount();
+  LastDragPoint() = p;
+  ::SetCursor(drawingCursor_);
+}
+
+void CPolyTool::OnMouseMove(CTemplatesView* view, UINT flags, const CPoint& point) {
+  if (!polygon_) {
+    ::SetCursor(idleCursor_);
+    TheSelectTool()->OnMouseMove(view, flags, point);
+    return;
+  }
+  DragHandle() = polygon_->GetHandleCount();
+  LastDragPoint() = point - view->GetPageOrigin();
+  LastPoint() = point;
+  ::SetCursor(drawingCursor_);
+}
+
+void CPolyTool::OnLButtonUp(CTemplatesView*, UINT, const CPoint&) { ::SetCursor(drawingCursor_); }
+
+void CPolyTool::OnLButtonDblClk(CTemplatesView* view, UINT, const CPoint&) { FinishPolygon(view); }
+
+void CPolyTool::FinishPolygon(CTemplatesView* view) {
+  ReleaseCapture();
+  if (polygon_) {
+    const int count = polygon_->GetHandleCount();
+    if (count > 2) {
+      // The first click of the double click added a corner one unit right of the point.
+      const CPoint last = polygon_->GetPoint(count - 1);
+      const CPoint before = polygon_->GetPoint(count - 2);
+      if (last == before || (last.x == before.x + 1 && last.y == before.y)) polygon_->RemovePointAt(count - 1);
+    }
+    polygon_->UpdateMask();
+    polygon_->SetBlendingDirty(true);
+    polygon_->SetShadowDirty(true);
+    view->InvalidateDrawObj(polygon_);
+    DropDegeneratePolygon(view);
+    polygon_ = nullptr;
+  }
+  SetCurrentToolId(kSelectTool);
+}
+
+void CPolyTool::DropDegeneratePolygon(CTemplatesView* view) {
+  if (!polygon_ || polygon_->GetHandleCount() >= 3 || !g_pUndoManager) return;
+  view->InvalidateDrawObj(polygon_);
+  if (g_pUndoManager->GetUndoList().GetTail() == insertStep_) {
+    // Its insertion is the newest step: take it back and forget it, so no redo can bring
+    // the polygon back (the insertion command deletes it).
+    g_pUndoManager->Undo(1);
+    g_pUndoManager->ClearRedo();
+  } else {
+    CXmlSheet* sheet = CTemplatesView::GetCurrentSheet();
+    g_pUndoManager->BeginGroup();
+    view->DeselectAll(true);
+    g_pUndoManager->Execute(std::make_unique<UndoRedo::CDrawObjRemoveCommand>(sheet, polygon_), true);
+    g_pUndoManager->EndGroup();
+  }
+  insertStep_ = nullptr;
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The tools that put new page objects on the current side: shapes (line, rectangle,
+// rounded rectangle, ellipse), polygons, texts and page numbers. A click creates the
+// object with a zero-size frame, inserts and selects it, and hands the drag to the
+// select tool, which sizes it by its top-left handle; the button-up commits the frame,
+// closes the one undo step of the whole creation and hands back to the select tool.
+#include "shell/DrawTool.h"
+
+class CDrawObj;
+class CDrawPoly;
+
+// The shape, text and round-text tools: an idle cursor, and a pressed one from the
+// button-down to the button-up, whose commit hands back to the select tool.
+class CPressCreateTool : public CDrawTool {
+ public:
+  void LoadCursors() override;
+  void OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& point) override;
+  void OnMouseMove(CTemplatesView* view, UINT flags, const CPoint& point) override;
+  bool IsPressed() const { return pressed_; }
+
+ protected:
+  CPressCreateTool(int id, unsigned idleCursorId, unsigned pressedCursorId)
+      : CDrawTool(id), idleCursorId_(idleCursorId), pressedCursorId_(pressedCursorId) {}
+
+  HCURSOR idleCursor_ = IDC_CROSS;
+  HCURSOR pressedCursor_ = IDC_CROSS;
+  bool pressed_ = false;
+
+ private:
+  unsigned idleCursorId_;
+  unsigned pressedCursorId_;
+};
+
+// Tools 2 to 5: a shape of the kind the id names.
+class CRectTool : public CPressCreateTool {
+ public:
+  explicit CRectTool(int id);
+  void OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& point) override;
+};
+
+// Tool 7.
+class CTextTool : public CPressCreateTool {
+ public:
+  CTextTool() : CPressCreateTool(kTextTool, 1015, 1014) {}
+  void OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& point) override;
+  void OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& point) override;
+};
+
+// Tool 9: a round text that starts with the text asking for one.
+class CRoundTextTool : public CPressCreateTool {
+ public:
+  CRoundTextTool() : CPressCreateTool(kRoundTextTool, 1015, 1014) {}
+  void OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& point) override;
+};
+
+// Tool 6: one corner per click. Clicking the first corner again closes the polygon; a
+// double click finishes it. A polygon left with fewer than three corners does not stay.
+class CPolyTool : public CDrawTool {
+ public:
+  CPolyTool() : CDrawTool(kPolyTool) {}
+  void LoadCursors() override;
+  HCURSOR GetCursor() const override { return IDC_CROSS; }
+  void OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& point) override;
+  void OnLButtonDblClk(CTemplatesView* view, UINT flags, const CPoint& point) override;
+  void OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& point) override;
+  void OnMouseMove(CTemplatesView* view, UINT flags, const CPoint& point) override;
+  void ResetToSelectTool() override { SetCurrentToolIdQuietly(kSelectTool); }
+  void FinishPolygon(CTemplatesView* view);
+  CDrawPoly* GetOpenPolygon() const { return polygon_; }
+
+ private:
+  // Takes a polygon of fewer than three corners off the side again.
+  void DropDegeneratePolygon(CTemplatesView* view);
+
+  CDrawPoly* polygon_ = nullptr;
+  // The undo step that inserted the open polygon.
+  const void* insertStep_ = nullptr;
+  HCURSOR idleCursor_ = IDC_CROSS;
+  HCURSOR drawingCursor_ = IDC_CROSS;
+};
+
+// Tool 21: a page number, sized like the shapes, as the table-like tools do it.
+class CSheetCounterTool : public CDrawTool {
+ public:
+  CSheetCounterTool() : CDrawTool(kSheetCounterTool) {}
+  void OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& point) override;
+  void OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& point) override;
+  void OnMouseMove(CTemplatesView* view, UINT flags, const CPoint& point) override;
+};

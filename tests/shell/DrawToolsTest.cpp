@@ -1,0 +1,350 @@
+// The creating, colour, scroll and zoom tools of the editing view, driven by Qt mouse and
+// key events, and the view's tool commands.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "albums/OutlineItems.h"
+#include "pageobjects/DrawOutline.h"
+#include "pageobjects/DrawPoly.h"
+#include "pageobjects/DrawRoundText.h"
+#include "pageobjects/DrawSheetCounter.h"
+#include "pageobjects/DrawText.h"
+#include "platform/MessageBox.h"
+#include "platform/StringTable.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Resources.h"
+#include "shell/CreateTools.h"
+#include "shell/InterfaceMgr.h"
+#include "shell/MainWnd.h"
+#include "shell/PaintTools.h"
+#include "shell/PolyToolMsgDlg.h"
+#include "tests/albums/PictureTestSupport.h"
+#include "tests/shell/EditingViewFixture.h"
+
+namespace {
+
+class DrawToolsTest : public kv::test::EditingViewFixture {
+ protected:
+  void Use(int tool) { CDrawTool::SetCurrentToolId(tool); }
+  int ObjectCount() const { return int(Sheet()->GetObjectList().size()); }
+  CDrawObj* LastObject() const { return Sheet()->GetObjectAt(ObjectCount() - 1); }
+  CPaintBucketTool* Bucket() { return static_cast<CPaintBucketTool*>(CDrawTool::FindTool(CDrawTool::kPaintBucketTool)); }
+};
+
+// A traced outline at page (300, 300), one unit per pixel: a box from 2 to 22 whose line
+// is 2 units wide, on a white margin (the background).
+std::unique_ptr<CDrawOutline> BoxOutline() {
+  auto item = std::make_unique<COutlineKVObj>();
+  item->SetPersistent(false);
+  item->SetUrl("\\ausmalen\\box.bmp");
+  auto picture = kv::test::PaintedPicture(24, 24, [](int x, int y) {
+    const bool inBox = x >= 2 && y >= 2 && x < 22 && y < 22;
+    const bool line = inBox && (x < 4 || y < 4 || x >= 20 || y >= 20);
+    return line ? RGB(0, 0, 0) : RGB(255, 255, 255);
+  });
+  item->SetImage(picture->Scale(CSize(24, 24), 1, 0));
+  auto outline = std::make_unique<CDrawOutline>(CRect(300, 300, 324, 324), std::move(item));
+  EXPECT_TRUE(outline->PrepareContent());
+  return outline;
+}
+
+}  // namespace
+
+// ---- creating tools
+
+TEST_F(DrawToolsTest, AClickLeavesAZeroSizeSelectedShapeAndTheSelectToolCurrent) {
+  Use(CDrawTool::kRectTool);
+  Click(At(200, 150));
+  ASSERT_EQ(ObjectCount(), 1);
+  auto* shape = dynamic_cast<CDrawRect*>(LastObject());
+  ASSERT_NE(shape, nullptr);
+  EXPECT_FALSE(shape->IsLine() || shape->IsEllipse() || shape->IsRoundRect());
+  EXPECT_EQ(shape->GetRect(), CRect(200, 150, 200, 150));
+  EXPECT_EQ(view_->GetSelection(), (std::vector<CDrawObj*>{shape}));
+  EXPECT_EQ(CDrawTool::GetCurrentToolId(), CDrawTool::kSelectTool);
+  EXPECT_EQ(undo_.GetUndoCount(), 1u);
+}
+
+TEST_F(DrawToolsTest, AnUpLeftDragGivesANormalisedFrameThatOneUndoRemoves) {
+  Use(CDrawTool::kEllipseTool);
+  Drag(At(300, 300), At(200, 220));
+  ASSERT_EQ(ObjectCount(), 1);
+  auto* shape = dynamic_cast<CDrawRect*>(LastObject());
+  ASSERT_NE(shape, nullptr);
+  EXPECT_TRUE(shape->IsEllipse());
+  EXPECT_EQ(shape->GetRect(), CRect(200, 220, 300, 300));
+  EXPECT_EQ(CDrawTool::GetCurrentToolId(), CDrawTool::kSelectTool);
+  view_->OnEditUndo();
+  EXPECT_EQ(ObjectCount(), 0);
+  EXPECT_TRUE(view_->GetSelection().empty());
+
+  // Texts and page numbers come the same way.
+  Use(CDrawTool::kTextTool);
+  Drag(At(400, 200), At(100, 100));
+  ASSERT_NE(dynamic_cast<CDrawText*>(LastObject()), nullptr);
+  EXPECT_EQ(LastObject()->GetRect(), CRect(100, 100, 400, 200));
+  Use(CDrawTool::kRoundTextTool);
+  Drag(At(500, 300), At(300, 100));
+  auto* round = dynamic_cast<CDrawRoundText*>(LastObject());
+  ASSERT_NE(round, nullptr);
+  std::string text;
+  round->GetPlainText(text);
+  EXPECT_EQ(text, "Hier bitte Text eingeben");
+  Use(CDrawTool::kSheetCounterTool);
+  Drag(At(600, 460), At(400, 400));
+  ASSERT_EQ(ObjectCount(), 3);
+  ASSERT_NE(dynamic_cast<CDrawSheetCounter*>(LastObject()), nullptr);
+  EXPECT_EQ(CDrawTool::GetCurrentToolId(), CDrawTool::kSelectTool);
+  EXPECT_EQ(undo_.GetUndoCount(), 3u);
+}
+
+TEST_F(DrawToolsTest, APolygonFinishedByADoubleClickHasNoRepeatedCorner) {
+  Use(CDrawTool::kPolyTool);
+  Click(At(100, 100));
+  Click(At(300, 100));
+  Click(At(300, 300));
+  kv::uitest::DoubleClick(Screen(At(300, 300)));
+  kv::uitest::Pump();
+  ASSERT_EQ(ObjectCount(), 1);
+  auto* polygon = dynamic_cast<CDrawPoly*>(LastObject());
+  ASSERT_NE(polygon, nullptr);
+  const CPolyPoints& points = polygon->GetPoints();
+  ASSERT_EQ(points.GetCount(), 3);
+  EXPECT_EQ(points.GetPoint(0), CPoint(100, 100));
+  EXPECT_EQ(points.GetPoint(1), CPoint(301, 100));
+  EXPECT_EQ(points.GetPoint(2), CPoint(301, 300));
+  EXPECT_EQ(CDrawTool::GetCurrentToolId(), CDrawTool::kSelectTool);
+  view_->OnEditUndo();
+  EXPECT_EQ(ObjectCount(), 0);
+}
+
+TEST_F(DrawToolsTest, ClosingAPolygonOnItsFirstCornerTooEarlyLeavesNothing) {
+  for (int corners : {1, 2}) {
+    SCOPED_TRACE(corners);
+    Use(CDrawTool::kPolyTool);
+    Click(At(100, 100));
+    if (corners == 2) Click(At(300, 100));
+    Click(At(100, 100));
+    EXPECT_EQ(ObjectCount(), 0);
+    EXPECT_FALSE(undo_.CanUndo());
+    EXPECT_FALSE(undo_.CanRedo());
+    EXPECT_TRUE(view_->GetSelection().empty());
+    EXPECT_EQ(CDrawTool::GetCurrentToolId(), CDrawTool::kSelectTool);
+  }
+}
+
+// ---- colour tools
+
+TEST_F(DrawToolsTest, TheBucketFillsShapesInOneStepAndOnlyShowsItsCursorOverLines) {
+  CDrawRect* line = AddShape(CRect(100, 100, 400, 100));
+  line->SetKind(CDrawRect::Line);
+  Use(CDrawTool::kPaintBucketTool);
+  Bucket()->SetFillColor(RGB(0, 0, 255));
+  Click(At(250, 100));
+  EXPECT_FALSE(undo_.CanUndo());
+  EXPECT_EQ(kv::uitest::ShownCursor(), kv::LoadCursorResource(1003));
+
+  CDrawRect* box = AddShape(CRect(100, 300, 400, 500));
+  box->SetFill(false);
+  box->SetFillColor(RGB(0, 255, 0));
+  Click(At(250, 400));
+  EXPECT_TRUE(box->IsFilled());
+  EXPECT_EQ(box->GetFillColor(), RGB(0, 0, 255));
+  EXPECT_EQ(undo_.GetUndoCount(), 1u);
+  EXPECT_EQ(kv::uitest::ShownCursor(), kv::LoadCursorResource(1006));
+  view_->OnEditUndo();
+  EXPECT_FALSE(box->IsFilled());
+  EXPECT_EQ(box->GetFillColor(), RGB(0, 255, 0));
+  EXPECT_NE(kv::LoadCursorResource(1006), 0u);
+}
+
+TEST_F(DrawToolsTest, TheBucketOnThePageColoursItOnlyWhenTheColourDiffers) {
+  Use(CDrawTool::kPaintBucketTool);
+  Bucket()->SetFillColor(Sheet()->GetBackgroundColor());
+  Click(At(600, 450));
+  EXPECT_FALSE(undo_.CanUndo());
+  Bucket()->SetFillColor(RGB(10, 20, 30));
+  Click(At(600, 450));
+  EXPECT_EQ(Sheet()->GetBackgroundColor(), RGB(10, 20, 30));
+  EXPECT_EQ(undo_.GetUndoCount(), 1u);
+
+  // The eraser makes the page white and a text black.
+  auto* text = AddShape<CDrawText>(CRect(100, 100, 600, 300));
+  text->SetTextColor(RGB(200, 0, 0));
+  Use(CDrawTool::kEraserTool);
+  Click(At(600, 450));
+  Click(At(300, 200));
+  EXPECT_EQ(Sheet()->GetBackgroundColor(), RGB(255, 255, 255));
+  EXPECT_EQ(text->GetTextColor(), RGB(0, 0, 0));
+  EXPECT_EQ(kv::uitest::ShownCursor(), kv::LoadCursorResource(654));
+  view_->OnEditUndo();
+  EXPECT_EQ(text->GetTextColor(), RGB(200, 0, 0));
+}
+
+TEST_F(DrawToolsTest, TheBucketOnAnOutlineFillsAnAreaOrAsksBeforeColouringItsLine) {
+  auto outline = BoxOutline();
+  CDrawOutline* placed = outline.get();
+  Sheet()->AddObject(std::move(outline), true);
+  const COLORREF lineColor = placed->GetOutlineColor();
+  Use(CDrawTool::kPaintBucketTool);
+  Bucket()->SetFillColor(RGB(0, 0, 255));
+  kv::MessageRecorder messages;
+
+  // On the line: string 604 asks; No changes nothing.
+  messages.QueueAnswer(IDNO);
+  Click(At(303, 312));
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(messages.Texts()[0], kv::LoadString(604));
+  EXPECT_EQ(placed->GetOutlineColor(), lineColor);
+  EXPECT_FALSE(undo_.CanUndo());
+  messages.QueueAnswer(IDYES);
+  Click(At(303, 312));
+  EXPECT_EQ(placed->GetOutlineColor(), RGB(0, 0, 255));
+
+  // Inside: the area takes the colour, one undo step.
+  Click(At(312, 312));
+  EXPECT_EQ(placed->GetRgnInfoAt(CPoint(12, 12)).color, RGB(0, 0, 255));
+  EXPECT_TRUE(placed->GetRgnInfoAt(CPoint(12, 12)).fill);
+  EXPECT_EQ(LastLabel(), "Farbe geändert (Outline)");
+  view_->OnEditUndo();
+  EXPECT_FALSE(placed->GetRgnInfoAt(CPoint(12, 12)).fill);
+}
+
+TEST_F(DrawToolsTest, TheEyeDropperPicksWhatTheViewShows) {
+  CDrawRect* box = AddShape(CRect(100, 100, 300, 300));
+  box->SetFillColor(RGB(12, 200, 90));
+  box->SetFill(true);
+  view_->OnToolEyeDropper();
+  EXPECT_EQ(CDrawTool::GetCurrentToolId(), CDrawTool::kEyeDropperTool);
+  view_->OnUpdate(nullptr, 0, nullptr);
+  kv::uitest::Pump();
+  const kv::uitest::Picture shown = kv::uitest::GrabPixels(view_);
+
+  // Beside the page: the desk; the colour reaches the bucket, which becomes current.
+  Click(CPoint(50, 50));
+  EXPECT_EQ(Bucket()->GetFillColor(), 0xC3C4C5u);
+  EXPECT_EQ(shown.At(50, 50), 0xC3C4C5u);
+  EXPECT_EQ(CDrawTool::GetCurrentToolId(), CDrawTool::kPaintBucketTool);
+  view_->OnToolEyeDropper();
+  Click(At(200, 200));
+  EXPECT_EQ(Bucket()->GetFillColor(), shown.At(At(200, 200).x, At(200, 200).y));
+  EXPECT_EQ(Bucket()->GetFillColor(), RGB(12, 200, 90));
+
+  // A target that has gone away gets nothing.
+  CEyeDropperTool* dropper = CEyeDropperTool::Find();
+  EXPECT_EQ(dropper->GetTargetWnd(), view_);
+  auto borrower = std::make_unique<CWnd>();
+  ASSERT_TRUE(borrower->CreateEx(0, nullptr, "Dialog", WS_POPUP, CRect(0, 0, 20, 20), nullptr, 0));
+  dropper->SetTargetWnd(borrower.get());
+  EXPECT_EQ(dropper->GetTargetWnd(), borrower.get());
+  borrower->DestroyWindow();
+  borrower.reset();
+  EXPECT_EQ(dropper->GetTargetWnd(), nullptr);
+  const COLORREF before = Bucket()->GetFillColor();
+  Click(CPoint(50, 50));
+  EXPECT_EQ(Bucket()->GetFillColor(), before);
+}
+
+// ---- zoom, scroll and tool commands
+
+TEST_F(DrawToolsTest, ZoomStepsStayWithinTheirLimitsAndShiftZoomsOut) {
+  EXPECT_EQ(CZoomTool::NextZoom(400, 0), 400);
+  EXPECT_EQ(CZoomTool::NextZoom(15, 1), 10);
+  EXPECT_EQ(CZoomTool::NextZoom(47, 0), 50);
+  view_->OnToolZoom();
+  auto* zoom = static_cast<CZoomTool*>(CDrawTool::FindTool(CDrawTool::kZoomTool));
+  view_->ApplyZoom(400);
+  Click(At(100, 100));
+  EXPECT_EQ(view_->GetZoom(), 400);
+  view_->ApplyZoom(15);
+  kv::uitest::KeyDown(VK_SHIFT, kv::uitest::kShift);
+  kv::uitest::Pump();
+  EXPECT_EQ(zoom->GetMode(), 1);
+  EXPECT_EQ(kv::uitest::ShownCursor(), kv::LoadCursorResource("CURSOR_ZOOM_MINUS"));
+  Click(At(10, 10), kv::uitest::kShift);
+  EXPECT_EQ(view_->GetZoom(), 10);
+  kv::uitest::KeyUp(VK_SHIFT);
+  kv::uitest::Pump();
+  EXPECT_EQ(zoom->GetMode(), 0);
+  EXPECT_NE(kv::LoadCursorResource("CURSOR_ZOOM_PLUS"), kv::LoadCursorResource("CURSOR_ZOOM_MINUS"));
+}
+
+TEST_F(DrawToolsTest, TheScrollToolNeverPassesTheDocumentsEndsAndSpaceLendsIt) {
+  Use(CDrawTool::kRectTool);
+  kv::uitest::KeyDown(VK_SPACE);
+  kv::uitest::Pump();
+  EXPECT_EQ(CDrawTool::GetCurrentToolId(), CDrawTool::kScrollTool);
+  kv::uitest::KeyUp(VK_SPACE);
+  kv::uitest::Pump();
+  EXPECT_EQ(CDrawTool::GetCurrentToolId(), CDrawTool::kRectTool);
+
+  Use(CDrawTool::kScrollTool);
+  CRect client;
+  view_->GetClientRect(&client);
+  const CSize total = view_->GetTotalSize();
+  ASSERT_GT(total.cx, client.Width());
+  Drag(CPoint(100, 100), CPoint(700, 500));
+  EXPECT_EQ(view_->GetScrollPosition(), CPoint(0, 0));
+  for (int i = 0; i < 6; ++i) Drag(CPoint(700, 500), CPoint(50, 50));
+  EXPECT_EQ(view_->GetScrollPosition(), CPoint(total.cx - client.Width(), total.cy - client.Height()));
+  EXPECT_EQ(CDrawTool::GetCurrentToolId(), CDrawTool::kScrollTool);
+}
+
+TEST_F(DrawToolsTest, ThePolygonHintShowsWhileItsSettingIsOnAndItsBoxTurnsItOff) {
+  CInterfaceMgr intf;
+  CEditProjModuleSettings* settings = intf.GetEditProjModuleSettings();
+  settings->SetShowPolyInfo(true);
+  bool shown = false;
+  kv::uitest::WhenModal([&] {
+    CPolyToolMsgDlg* hint = nullptr;
+    kv::uitest::WaitFor([&] { return (hint = dynamic_cast<CPolyToolMsgDlg*>(CWnd::GetActiveWindow())) != nullptr; });
+    if (!hint) {
+      ADD_FAILURE() << "the hint is not shown";
+      return;
+    }
+    shown = true;
+    EXPECT_EQ(hint->GetWindowText(), "Wichtiger Hinweis für Polygone");
+    EXPECT_EQ(hint->IsDlgButtonChecked(CPolyToolMsgDlg::IDC_DONT_SHOW_AGAIN), 0u);
+    static_cast<CButton*>(hint->GetDlgItem(CPolyToolMsgDlg::IDC_DONT_SHOW_AGAIN))->SetCheck(BST_CHECKED);
+    // The close button, Escape and the close box all end it as cancelled.
+    hint->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  view_->OnToolPoly();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(CDrawTool::GetCurrentToolId(), CDrawTool::kPolyTool);
+  EXPECT_FALSE(settings->GetShowPolyInfo());
+  // Off: picking the tool again shows nothing.
+  view_->OnToolSelect();
+  view_->OnToolPoly();
+  EXPECT_EQ(CDrawTool::GetCurrentToolId(), CDrawTool::kPolyTool);
+}
+
+TEST_F(DrawToolsTest, TheMainWindowsDrawToolButtonsReachTheView) {
+  CInterfaceMgr intf;
+  CMainWnd main;
+  const std::vector<std::pair<UINT, int>> buttons = {
+      {2508, CDrawTool::kLineTool},        {2502, CDrawTool::kRectTool},   {2504, CDrawTool::kRoundRectTool},
+      {2503, CDrawTool::kEllipseTool},     {2506, CDrawTool::kTextTool},   {2513, CDrawTool::kRoundTextTool},
+      {2511, CDrawTool::kPaintBucketTool}, {2509, CDrawTool::kEraserTool}, {2510, CDrawTool::kEyeDropperTool},
+      {2512, CDrawTool::kZoomTool},        {2521, CDrawTool::kSheetCounterTool}, {2501, CDrawTool::kSelectTool}};
+  for (const auto& [button, tool] : buttons) {
+    static_cast<CWnd&>(main).OnCmdMsg(button, 0, nullptr, false);
+    EXPECT_EQ(CDrawTool::GetCurrentToolId(), tool) << button;
+  }
+}
+
+TEST_F(DrawToolsTest, TheMainWindowsColourButtonSetsThePaintBucketsColour) {
+  CInterfaceMgr intf;
+  CMainWnd main;
+  bool answered = false;
+  kv::uitest::WhenModal([&] { answered = kv::uitest::AnswerColorDialog(true, RGB(1, 2, 3)); });
+  static_cast<CWnd&>(main).OnCmdMsg(CMainWnd::kCmdPaintBucketColor, 0, nullptr, false);
+  kv::uitest::Pump();
+  // An earlier test that ran the whole program and quit it leaves Qt ending every nested
+  // event loop at once; the dialog cannot be answered then.
+  if (!answered) GTEST_SKIP() << "modal loops end at once in this process";
+  EXPECT_EQ(Bucket()->GetFillColor(), RGB(1, 2, 3));
+}
