@@ -33,6 +33,8 @@ CCrosswordsObject::CCrosswordsObject() {
   m_defs.font = *defaults.GetLogFont();
   m_defs.border = LOGPEN{PS_NULL, {0, 0}, 0};
   m_hints.border = LOGPEN{PS_SOLID, {3, 0}, 0x888888};
+  m_lockedCellBackground.SetType(0);
+  m_lockedCellBackground.SetColor(0);
 }
 
 // ---- grids ----------------------------------------------------------------------------------
@@ -235,6 +237,12 @@ void CCrosswordsObject::CopyFrom(const CCrosswordsObject& other) {
   for (const auto& entry : other.m_itemList.GetEntries()) m_itemList.Add(entry->Clone());
   m_hints = other.m_hints;
   m_defs = other.m_defs;
+  for (auto [to, from] : {std::pair{&m_textCellBackground, &other.m_textCellBackground},
+                          std::pair{&m_lockedCellBackground, &other.m_lockedCellBackground},
+                          std::pair{&m_defsBackground, &other.m_defsBackground}}) {
+    to->CopyFrom(from);
+    if (to->GetType() == 1) to->LoadPicture();
+  }
   RemoveAllTables();
   for (const auto& table : other.m_tables) m_tables.push_back(table->Clone());
   SetCurrentTable(other.m_currentTable);
