@@ -115,6 +115,8 @@ class CCrosswordsObject : public CObject {
     bool LoadFromPool(CPoolStream& in);
   };
 
+  // Formats and backgrounds of both tables in the archive.
+  void SerializeFormats(CArchive& ar);
   bool PlaceWord(CCrosswordTable& grid, CCrosswordItem& entry, int relax);
   bool CheckPlacement(const CCrosswordTable& grid, const std::vector<std::string>& word, bool horizontal, int row,
                       int column) const;
