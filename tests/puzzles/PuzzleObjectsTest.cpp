@@ -2,6 +2,7 @@
 // screen, scaled and in print, copies and stored forms.
 #include <gtest/gtest.h>
 
+#include "foundation/MemMgr.h"
 #include "pageobjects/ObjectFactory.h"
 #include "platform/Archive.h"
 #include "platform/gfx/DeviceContext.h"
@@ -11,9 +12,11 @@
 #include "puzzles/CrosswordsObject.h"
 #include "puzzles/DrawCrosswords.h"
 #include "puzzles/DrawSudoku.h"
+#include "puzzles/PuzzleCommands.h"
 #include "puzzles/Sudoku.h"
 #include "puzzles/SudokuManager.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "undo/UndoManager.h"
 
 using kv::test::XmlFixture;
 
@@ -482,4 +485,71 @@ TEST(DrawCrosswords, PreparedLikeTheToolMakesIt) {
   EXPECT_EQ(rows, 3);
   EXPECT_EQ(CellText(*crosswords.GetDefsTable(), 1, 1), "Frage");
   EXPECT_EQ(generator->GetDefsFont()->lfHeight, generator->GetHintsFont()->lfHeight);
+}
+
+// ---- undo commands --------------------------------------------------------------------
+
+TEST(PuzzleCommands, SudokuListLinesAndFlagGoAndComeBack) {
+  UndoRedo::CManager undo;
+  auto sudoku = ColouredSudoku(CRect(0, 0, 270, 270));
+  const std::string nine = sudoku->GetContent()->GetCell(0, 0)->GetText();
+  ASSERT_TRUE(undo.Execute(std::make_unique<UndoRedo::CSudokuObjectCommand>(sudoku.get(), ListOf(PatternRecord(4)))));
+  int rows = 0;
+  sudoku->GetRowCount(rows);
+  EXPECT_EQ(rows, 16);
+  undo.Undo(1);
+  sudoku->GetRowCount(rows);
+  EXPECT_EQ(rows, 9);
+  EXPECT_EQ(sudoku->GetSudoku()->GetCurrent()->cellCount, 81);
+  undo.Redo(1);
+  EXPECT_EQ(sudoku->GetSudoku()->GetCurrent()->cellCount, 256);
+  undo.Undo(1);
+
+  const LOGPEN red{PS_SOLID, {2, 0}, 0x0000FF};
+  ASSERT_TRUE(undo.Execute(std::make_unique<UndoRedo::CSudokuBorderCommand>(sudoku.get(), red, 1)));
+  EXPECT_TRUE(SamePen(sudoku->GetBorder(1), red));
+  EXPECT_TRUE(SamePen(sudoku->GetObjectInfo()->GetCellInfo(3, 0)->GetBorder(CDrawTableCellInfo::kTop), red));
+  undo.Undo(1);
+  EXPECT_EQ(sudoku->GetBorder(1).lopnColor, 0u);
+  EXPECT_EQ(sudoku->GetObjectInfo()->GetCellInfo(3, 0)->GetBorder(CDrawTableCellInfo::kTop).lopnColor, 0u);
+
+  ASSERT_TRUE(undo.Execute(std::make_unique<UndoRedo::CSudokuShowSolvedCommand>(sudoku.get(), true)));
+  EXPECT_TRUE(sudoku->IsShowSolved());
+  undo.Undo(1);
+  EXPECT_FALSE(sudoku->IsShowSolved());
+  EXPECT_EQ(sudoku->GetContent()->GetCell(0, 0)->GetText(), nine);
+
+  // Without a target nothing happens.
+  UndoRedo::CSudokuShowSolvedCommand orphan(nullptr, true);
+  EXPECT_FALSE(orphan.Do());
+}
+
+TEST(PuzzleCommands, CrosswordGeneratorsAreParkedAndComeBack) {
+  CMemMgr pool;
+  ASSERT_TRUE(pool.Init());
+  UndoRedo::CManager undo;
+  CDrawCrosswords crosswords(CRect(0, 0, 1100, 1100));
+  crosswords.SetGenerator(HandMadeGenerator(10, 10), true);
+  auto other = std::make_unique<CCrosswordsObject>();
+  other->SetRows(8);
+  other->SetColumns(8);
+  other->AddItem("Antwort", "Frage");
+  int index = -1;
+  ASSERT_TRUE(other->Generate(index));
+  other->SetCurrentTable(index);
+  ASSERT_TRUE(undo.Execute(std::make_unique<UndoRedo::CCrosswordsCommand>(&crosswords, std::move(other))));
+  int rows = 0;
+  crosswords.GetHintsTable()->GetRowCount(rows);
+  EXPECT_EQ(rows, 9);
+  EXPECT_EQ(CellText(*crosswords.GetDefsTable(), 1, 1), "Frage");
+  for (int round = 0; round < 2; ++round) {
+    undo.Undo(1);
+    ASSERT_EQ(crosswords.GetGenerator()->GetWordCount(), 3) << round;
+    crosswords.GetHintsTable()->GetRowCount(rows);
+    EXPECT_EQ(rows, 11);
+    EXPECT_EQ(CellText(*crosswords.GetDefsTable(), 1, 1), "Teil eines Baumes - Hoerorgan");
+    undo.Redo(1);
+    ASSERT_EQ(crosswords.GetGenerator()->GetWordCount(), 1) << round;
+    EXPECT_EQ(crosswords.GetGenerator()->GetItemAt(0)->GetHint(), "Antwort");
+  }
 }
