@@ -15,6 +15,11 @@ namespace {
 
 constexpr int kSudokuFontHeight = -67;
 constexpr const char* kSudokuFace = "Arial";
+// Widest line a file may give (5 mm); a damaged width would have every cell drawn with
+// thousands of lines.
+constexpr int kMaxSudokuPenWidth = 50;
+
+int ClampSudokuPenWidth(int width) { return std::clamp(width, 0, kMaxSudokuPenWidth); }
 
 int WholeRoot(int value) {
   int root = int(std::sqrt(double(std::max(value, 0))));
@@ -31,7 +36,7 @@ void ReadSudokuPen(CArchive& ar, LOGPEN& pen) {
   int32_t style = 0, x = 0, y = 0, color = 0;
   ar >> style >> x >> y >> color;
   pen.lopnStyle = uint32_t(style);
-  pen.lopnWidth.x = x;
+  pen.lopnWidth.x = ClampSudokuPenWidth(x);
   pen.lopnWidth.y = y;
   pen.lopnColor = COLORREF(color);
 }
@@ -50,7 +55,7 @@ void ReadSudokuPenXml(const XmlElement& element, LOGPEN& pen) {
   int value = 0;
   if (GetAttributeInt(element, "lopnStyle", value)) pen.lopnStyle = uint32_t(value);
   if (GetAttributeInt(element, "lopnColor", value)) pen.lopnColor = COLORREF(value);
-  if (GetAttributeInt(element, "lopnWidth", value)) pen.lopnWidth.x = value;
+  if (GetAttributeInt(element, "lopnWidth", value)) pen.lopnWidth.x = ClampSudokuPenWidth(value);
 }
 
 }  // namespace
@@ -451,7 +456,8 @@ void CDrawSudoku::Serialize(CArchive& ar) {
   uint8_t show = 0;
   ar >> show;
   m_bShowSolved = show != 0;
-  RebuildContent(true);
+  // The mask follows when the object is prepared for drawing, not while a file is read.
+  RebuildContent(false);
 }
 
 XmlElement CDrawSudoku::WriteXml(const XmlDocument& doc) {
