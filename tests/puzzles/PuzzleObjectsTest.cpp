@@ -16,28 +16,16 @@
 #include "puzzles/Sudoku.h"
 #include "puzzles/SudokuManager.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/tables/TableTestSupport.h"
 #include "undo/UndoManager.h"
 
 using kv::test::XmlFixture;
 
 namespace {
 
-// A white memory bitmap of its own resolution to draw or print into.
-struct PuzzleCanvas {
-  PuzzleCanvas(int width, int height, int dpi = 96) : w(width), h(height) {
-    dc.AttachTarget(std::make_unique<kv::MemoryTarget>(dpi, dpi));
-    bitmap.CreateCompatibleBitmap(&dc, width, height);
-    dc.SelectObject(&bitmap);
-    dc.FillSolidRect(0, 0, width, height, 0xFFFFFF);
-  }
-  int Count(const CRect& area, COLORREF colour) {
-    dc.Flush();
-    int n = 0;
-    for (int y = area.top; y < area.bottom; ++y)
-      for (int x = area.left; x < area.right; ++x)
-        if (bitmap.GetPixel(x, y) == colour) ++n;
-    return n;
-  }
+// A table canvas that can also be kept as a picture for people to look at.
+struct PuzzleCanvas : kv::test::TableCanvas {
+  PuzzleCanvas(int width, int height, int dpi = 96) : TableCanvas(width, height, dpi), w(width), h(height) {}
   void Save(const std::string& name) {
     dc.Flush();
     kv::uitest::Picture picture;
@@ -48,8 +36,6 @@ struct PuzzleCanvas {
     EXPECT_TRUE(kv::uitest::SavePng(picture, kv::uitest::ArtefactFolder() / name));
   }
   int w, h;
-  CDC dc;
-  CBitmap bitmap;
 };
 
 // A valid 9 × 9 (box 3) or 16 × 16 (box 4) solution; every other cell given.
@@ -252,6 +238,10 @@ TEST(DrawSudoku, XmlArchiveAndCopiesKeepListBordersFormatsAndFlag) {
   SetAttributeInt(font, "lfHeight", -40);
   SetAttribute(font, "lfFaceName", "DejaVu Sans");
   AddChild(properties, font, -1);
+  // A damaged line width is held to 5 mm.
+  XmlElement wide = CreateElement(xml.doc, XMLELEMTYPE_ELEMENT, "main_border");
+  SetAttributeInt(wide, "lopnWidth", 100000);
+  AddChild(properties, wide, -1);
   AddChild(old, properties, -1);
   CDrawSudoku older;
   older.ReadXml(old);
@@ -263,6 +253,7 @@ TEST(DrawSudoku, XmlArchiveAndCopiesKeepListBordersFormatsAndFlag) {
     EXPECT_EQ(format->GetLogFont()->lfHeight, -40);
     EXPECT_EQ(format->GetFaceName(), "DejaVu Sans");
   }
+  EXPECT_EQ(older.GetBorder(CDrawSudoku::kMainBorder).lopnWidth.x, 50);
 
   // Copying from a sudoku without a list: an empty list when there was none, else kept.
   CDrawSudoku bare, withList, target;
