@@ -17,6 +17,25 @@ static_assert(kFontBytes == 60 && kPenBytes == 16);
 // The face name field ends with a zero, whatever a file holds there.
 void TerminateCrosswordFace(LOGFONT& font) { font.lfFaceName[LF_FACESIZE - 1] = '\0'; }
 
+// "type", then "color" for a colour or "filepath" for a picture.
+XmlElement WriteCrosswordBackground(const XmlDocument& doc, const char* tag, const CTableBackground& background) {
+  XmlElement element = CreateElement(doc, XMLELEMTYPE_ELEMENT, tag);
+  if (!element) return element;
+  SetAttributeInt(element, "type", background.GetType());
+  if (background.GetType() == 0) SetAttributeInt(element, "color", static_cast<int32_t>(background.GetColor()));
+  if (background.GetType() == 1) SetAttribute(element, "filepath", background.GetFilePath());
+  return element;
+}
+
+// Starts from an empty background; a picture is loaded from its file.
+void ReadCrosswordBackground(const XmlElement& element, CTableBackground& background) {
+  if (!element) return;
+  background.SetColor(CTableBackground::kNoColor);
+  background.SetFilePath("");
+  background.SetPicture(nullptr);
+  background.ReadXml(element);
+}
+
 int ClampCrosswordSize(int value) {
   return std::clamp(value, CCrosswordsObject::kMinCells, CCrosswordsObject::kMaxCells);
 }
@@ -33,6 +52,8 @@ CCrosswordsObject::CCrosswordsObject() {
   m_defs.font = *defaults.GetLogFont();
   m_defs.border = LOGPEN{PS_NULL, {0, 0}, 0};
   m_hints.border = LOGPEN{PS_SOLID, {3, 0}, 0x888888};
+  m_lockedCellBackground.SetType(0);
+  m_lockedCellBackground.SetColor(0);
 }
 
 // ---- grids ----------------------------------------------------------------------------------
@@ -235,6 +256,12 @@ void CCrosswordsObject::CopyFrom(const CCrosswordsObject& other) {
   for (const auto& entry : other.m_itemList.GetEntries()) m_itemList.Add(entry->Clone());
   m_hints = other.m_hints;
   m_defs = other.m_defs;
+  for (auto [to, from] : {std::pair{&m_textCellBackground, &other.m_textCellBackground},
+                          std::pair{&m_lockedCellBackground, &other.m_lockedCellBackground},
+                          std::pair{&m_defsBackground, &other.m_defsBackground}}) {
+    to->CopyFrom(from);
+    if (to->GetType() == 1) to->LoadPicture();
+  }
   RemoveAllTables();
   for (const auto& table : other.m_tables) m_tables.push_back(table->Clone());
   SetCurrentTable(other.m_currentTable);
@@ -268,8 +295,7 @@ void CCrosswordsObject::Serialize(CArchive& ar) {
     ar << static_cast<int32_t>(m_tables.size());
     for (const auto& table : m_tables) table->Serialize(ar);
     ar << m_currentTable;
-    m_hints.Serialize(ar);
-    m_defs.Serialize(ar);
+    SerializeFormats(ar);
     return;
   }
   int32_t rows = 0, columns = 0;
@@ -287,8 +313,15 @@ void CCrosswordsObject::Serialize(CArchive& ar) {
     m_tables.push_back(std::move(table));
   }
   ar >> m_currentTable;
+  SerializeFormats(ar);
+}
+
+void CCrosswordsObject::SerializeFormats(CArchive& ar) {
   m_hints.Serialize(ar);
+  m_textCellBackground.Serialize(ar);
+  m_lockedCellBackground.Serialize(ar);
   m_defs.Serialize(ar);
+  m_defsBackground.Serialize(ar);
 }
 
 // ---- XML --------------------------------------------------------------------------------------
@@ -370,8 +403,15 @@ XmlElement CCrosswordsObject::WriteXml(const XmlDocument& doc) const {
     }
   }
 
-  if (XmlElement hints = m_hints.WriteXml(doc, "hints_properties")) AddChild(element, hints, -1);
-  if (XmlElement defs = m_defs.WriteXml(doc, "defs_properties")) AddChild(element, defs, -1);
+  if (XmlElement hints = m_hints.WriteXml(doc, "hints_properties")) {
+    AddChild(hints, WriteCrosswordBackground(doc, "text_cell_background", m_textCellBackground), -1);
+    AddChild(hints, WriteCrosswordBackground(doc, "locked_cell_background", m_lockedCellBackground), -1);
+    AddChild(element, hints, -1);
+  }
+  if (XmlElement defs = m_defs.WriteXml(doc, "defs_properties")) {
+    AddChild(defs, WriteCrosswordBackground(doc, "background", m_defsBackground), -1);
+    AddChild(element, defs, -1);
+  }
   return element;
 }
 
@@ -427,8 +467,17 @@ void CCrosswordsObject::ReadXml(const XmlElement& element) {
     }
   }
 
-  if (XmlElement hints = GetChildElement(element, "hints_properties")) m_hints.ReadXml(hints);
-  if (XmlElement defs = GetChildElement(element, "defs_properties")) m_defs.ReadXml(defs);
+  if (XmlElement hints = GetChildElement(element, "hints_properties")) {
+    m_hints.ReadXml(hints);
+    ReadCrosswordBackground(GetChildElement(hints, "text_cell_background"), m_textCellBackground);
+    ReadCrosswordBackground(GetChildElement(hints, "locked_cell_background"), m_lockedCellBackground);
+  }
+  if (XmlElement defs = GetChildElement(element, "defs_properties")) {
+    m_defs.ReadXml(defs);
+    // An older element of that name held the letter cells' background.
+    ReadCrosswordBackground(GetChildElement(defs, "defs_background"), m_textCellBackground);
+    ReadCrosswordBackground(GetChildElement(defs, "background"), m_defsBackground);
+  }
 }
 
 // ---- memory-manager record ----------------------------------------------------------------
@@ -436,6 +485,8 @@ void CCrosswordsObject::ReadXml(const XmlElement& element) {
 int CCrosswordsObject::GetStoredSize() const {
   int size = 12;
   for (const auto& entry : m_itemList.GetEntries()) size += entry->GetStoredSize();
+  size += static_cast<int>(m_textCellBackground.GetStoredSize() + m_lockedCellBackground.GetStoredSize() +
+                           m_defsBackground.GetStoredSize());
   return size + 2 * static_cast<int>(kPenBytes + kFontBytes + 5 * 4);
 }
 
@@ -475,13 +526,16 @@ bool CCrosswordsObject::SaveToPool(uint32_t& handle, uint64_t& offset) {
     if (!ok) break;
     ok = entry->SaveToPool(handle, at);
   }
-  ok = ok && m_hints.SaveToPool(out) && m_defs.SaveToPool(out);
+  ok = ok && m_textCellBackground.WritePoolRecord(out) && m_lockedCellBackground.WritePoolRecord(out) &&
+       m_hints.SaveToPool(out) && m_defsBackground.WritePoolRecord(out) && m_defs.SaveToPool(out);
   if (!ok) {
     CPoolStream::DropBlock(mgr, handle, allocated);
     return false;
   }
   offset = at;
   m_itemList.RemoveAll();
+  for (CTableBackground* background : {&m_textCellBackground, &m_lockedCellBackground, &m_defsBackground})
+    background->ReleaseParked();
   return true;
 }
 
@@ -500,11 +554,22 @@ bool CCrosswordsObject::LoadFromPool(uint32_t handle, uint64_t& offset) {
     if (!entry->LoadFromPool(handle, at)) return false;
     entries.push_back(std::move(entry));
   }
+  // The backgrounds read into copies, so that a failure leaves the object as it was.
+  CTableBackground textCell, lockedCell, defsBackground;
+  const auto loadBackground = [&](CTableBackground& into, const CTableBackground& own) {
+    into.SetType(own.GetType());
+    return into.LoadFromPool(handle, at);
+  };
   TableFormat hints = m_hints, defs = m_defs;
-  if (!hints.LoadFromPool(in) || !defs.LoadFromPool(in)) return false;
+  if (!loadBackground(textCell, m_textCellBackground) || !loadBackground(lockedCell, m_lockedCellBackground) ||
+      !hints.LoadFromPool(in) || !loadBackground(defsBackground, m_defsBackground) || !defs.LoadFromPool(in))
+    return false;
   for (auto& entry : entries) m_itemList.Add(std::move(entry));
   m_hints = hints;
   m_defs = defs;
+  m_textCellBackground.CopyFrom(&textCell);
+  m_lockedCellBackground.CopyFrom(&lockedCell);
+  m_defsBackground.CopyFrom(&defsBackground);
   offset = at;
   return true;
 }

@@ -12,6 +12,7 @@
 #include "platform/Archive.h"
 #include "platform/gfx/GdiDefs.h"
 #include "puzzles/CrosswordTable.h"
+#include "tables/TableBackground.h"
 
 class CPoolStream;
 
@@ -76,6 +77,11 @@ class CCrosswordsObject : public CObject {
   int GetDefsAngle() const { return m_defs.angle; }
   LOGFONT* GetDefsFont() { return &m_defs.font; }
   LOGPEN* GetDefsBorder() { return &m_defs.border; }
+  // Backgrounds of the grid cells that hold letters, of those no word uses (black at
+  // first) and of the question list.
+  CTableBackground* GetTextCellBackground() { return &m_textCellBackground; }
+  CTableBackground* GetLockedCellBackground() { return &m_lockedCellBackground; }
+  CTableBackground* GetDefsBackground() { return &m_defsBackground; }
 
   // Copying and persistence.
   std::unique_ptr<CCrosswordsObject> Clone() const;
@@ -109,6 +115,8 @@ class CCrosswordsObject : public CObject {
     bool LoadFromPool(CPoolStream& in);
   };
 
+  // Formats and backgrounds of both tables in the archive.
+  void SerializeFormats(CArchive& ar);
   bool PlaceWord(CCrosswordTable& grid, CCrosswordItem& entry, int relax);
   bool CheckPlacement(const CCrosswordTable& grid, const std::vector<std::string>& word, bool horizontal, int row,
                       int column) const;
@@ -123,5 +131,8 @@ class CCrosswordsObject : public CObject {
   int32_t m_rows = 10;
   int32_t m_columns = 10;
   CCrosswordItemList m_itemList;
+  CTableBackground m_textCellBackground;
+  CTableBackground m_lockedCellBackground;
+  CTableBackground m_defsBackground;
   CCrtRandom m_random{kRandomSeed};
 };

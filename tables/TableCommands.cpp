@@ -1,41 +1,12 @@
 #include "tables/TableCommands.h"
 
-#include "foundation/MemMgr.h"
 #include "tables/DrawTable.h"
+#include "undo/Parking.h"
 
 namespace UndoRedo {
 
 IMPLEMENT_DYNAMIC(CTableObjectCommand, CCommand)
 IMPLEMENT_DYNAMIC(CTableTextFormatCommand, CCommand)
-
-namespace {
-
-// Writes the record into a block of its own; a record that cannot be parked stays in memory.
-template <class Record>
-void Park(Record& record, uint32_t& block) {
-  uint32_t handle = 0;
-  uint64_t offset = 0;
-  if (record.SaveToPool(handle, offset)) block = handle;
-}
-
-// Reads a parked record back from its own block and frees the block.
-template <class Record>
-bool Unpark(Record& record, uint32_t& block) {
-  if (block == 0) return true;
-  uint64_t offset = 0;
-  if (!record.LoadFromPool(block, offset)) return false;
-  if (CMemMgr* pool = CMemMgr::Instance()) pool->Free(block);
-  block = 0;
-  return true;
-}
-
-void FreeBlock(uint32_t& block) {
-  if (block == 0) return;
-  if (CMemMgr* pool = CMemMgr::Instance()) pool->Free(block);
-  block = 0;
-}
-
-}  // namespace
 
 CTableObjectCommand::CTableObjectCommand(CDrawTable* table, std::unique_ptr<CTableContent> content,
                                          std::unique_ptr<CDrawTableObjectInfo> info)
@@ -48,19 +19,19 @@ CTableObjectCommand::~CTableObjectCommand() {
   for (Held* held : {&m_new, &m_old}) {
     held->content.reset();
     held->info.reset();
-    FreeBlock(held->contentBlock);
-    FreeBlock(held->infoBlock);
+    FreeParkedBlock(held->contentBlock);
+    FreeParkedBlock(held->infoBlock);
   }
 }
 
 bool CTableObjectCommand::Exchange(Held& in, Held& out) {
   if (!m_pTable || !in.content || !in.info) return false;
-  if (!Unpark(*in.content, in.contentBlock) || !Unpark(*in.info, in.infoBlock)) return false;
+  if (!UnparkRecord(*in.content, in.contentBlock) || !UnparkRecord(*in.info, in.infoBlock)) return false;
   out.content = m_pTable->DetachContent();
-  if (out.content) Park(*out.content, out.contentBlock);
+  if (out.content) ParkRecord(*out.content, out.contentBlock);
   m_pTable->SetContent(std::move(in.content));
   out.info = m_pTable->DetachObjectInfo();
-  if (out.info) Park(*out.info, out.infoBlock);
+  if (out.info) ParkRecord(*out.info, out.infoBlock);
   m_pTable->SetObjectInfo(std::move(in.info));
   return true;
 }

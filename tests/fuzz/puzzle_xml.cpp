@@ -1,5 +1,5 @@
-// Feeds random bytes as XML to the readers of sudoku lists and crossword generators (the
-// first byte chooses). Whatever is read must write out and read back alike; a crossword
+// Feeds random bytes as XML to the readers of sudoku lists, crossword generators and the
+// two puzzle page objects (the first byte chooses). Whatever is read must write out and read back alike; a crossword
 // read from the bytes must also generate without harm.
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +7,8 @@
 
 #include "foundation/Xml.h"
 #include "puzzles/CrosswordsObject.h"
+#include "puzzles/DrawCrosswords.h"
+#include "puzzles/DrawSudoku.h"
 #include "puzzles/Sudoku.h"
 #include "tests/fuzz/FuzzRoundTrip.h"
 
@@ -36,7 +38,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   XmlDocument doc = LoadXmlDocumentFromMemory(memory, text.size());
   XmlElement root = GetRootElement(doc);
   if (!root) return 0;
-  if (data[0] & 1) {
+  if (data[0] & 2) {
+    // The page objects: read, lay out and written again without harm.
+    if (data[0] & 1) {
+      CDrawSudoku sudoku;
+      sudoku.ReadXml(root);
+      sudoku.RebuildContent(true);
+      kv::fuzz::XmlTextOf([&](const XmlDocument& d) { return sudoku.WriteXml(d); });
+    } else {
+      // The grid is laid out on reading: small grids only, so one input stays quick.
+      CCrosswordsObject generator;
+      generator.ReadXml(GetChildElement(GetChildElement(root, "properties"), "crosswordsobject"));
+      if (generator.GetRows() * generator.GetColumns() > 400) return 0;
+      CDrawCrosswords crosswords;
+      crosswords.ReadXml(root);
+      kv::fuzz::XmlTextOf([&](const XmlDocument& d) { return crosswords.WriteXml(d); });
+    }
+  } else if (data[0] & 1) {
     PuzzleRoundTrip<CSudokuObject>(root, [](const CSudokuObject& r, const XmlDocument& d) { return r.WriteXml(d, 0); });
   } else {
     PuzzleRoundTrip<CCrosswordsObject>(root,

@@ -378,9 +378,25 @@ TEST(CrosswordPersistence, XmlKeepsTheCurrentGridAndHoldsSizes) {
   XmlElement border = GetChildElement(GetChildElement(element, "hints_properties"), "border");
   EXPECT_EQ(GetAttributeText(border, "lopnColor"), "8947848");
   EXPECT_EQ(GetAttributeText(border, "lopnWidth"), "3");
+  // The locked cells start black, the others without a fill ("none" reads -16777216).
+  XmlElement locked = GetChildElement(GetChildElement(element, "hints_properties"), "locked_cell_background");
+  EXPECT_EQ(GetAttributeText(locked, "color"), "0");
+  XmlElement letters = GetChildElement(GetChildElement(element, "hints_properties"), "text_cell_background");
+  EXPECT_EQ(GetAttributeText(letters, "color"), "-16777216");
+  XmlElement defsProperties = GetChildElement(element, "defs_properties");
+  SetAttributeInt(GetChildElement(defsProperties, "background"), "color", 0x00FF00);
+  // An older question list carried the letter cells' background as "defs_background".
+  XmlElement legacy = CreateElement(doc, XMLELEMTYPE_ELEMENT, "defs_background");
+  SetAttributeInt(legacy, "type", 0);
+  SetAttributeInt(legacy, "color", 0xABCDEF);
+  AddChild(defsProperties, legacy, -1);
 
   CCrosswordsObject back;
   back.ReadXml(element);
+  EXPECT_EQ(back.GetLockedCellBackground()->GetColor(), 0u);
+  EXPECT_EQ(back.GetTextCellBackground()->GetColor(), 0xABCDEFu);
+  EXPECT_EQ(back.GetDefsBackground()->GetColor(), 0x00FF00u);
+  EXPECT_EQ(back.Clone()->GetDefsBackground()->GetColor(), 0x00FF00u);
   EXPECT_EQ(back.GetTableCount(), 1);
   EXPECT_EQ(back.GetCurrentTableIndex(), 0);
   EXPECT_EQ(back.GetWordCount(), 2);
@@ -495,21 +511,26 @@ TEST_F(CrosswordPool, EntriesLeaveAndComeBackInOrder) {
   int index = -1;
   ASSERT_TRUE(gen.Generate(index));
   gen.SetHintsTextColor(0x123456);
+  gen.GetDefsBackground()->SetColor(0x00FF00);
   const int size = gen.GetStoredSize();
-  EXPECT_EQ(size, 12 + (3 + 15 + 8) + (5 + 5 + 8) + 8 + 2 * (16 + 60 + 20));
+  // Each of the three backgrounds reserves 26 bytes and writes 22 of them.
+  EXPECT_EQ(size, 12 + (3 + 15 + 8) + (5 + 5 + 8) + 8 + 3 * 26 + 2 * (16 + 60 + 20));
   handle = 0;
   offset = 0;
   ASSERT_TRUE(gen.SaveToPool(handle, offset));
-  EXPECT_EQ(offset, uint64_t(size));
+  EXPECT_EQ(offset, uint64_t(size - 3 * 4));
   EXPECT_EQ(gen.GetWordCount(), 0);
   EXPECT_EQ(gen.GetTableCount(), 1);  // the grids stay
   gen.SetHintsTextColor(0);
+  gen.GetDefsBackground()->SetColor(0);
   offset = 0;
   ASSERT_TRUE(gen.LoadFromPool(handle, offset));
   ASSERT_EQ(gen.GetWordCount(), 3);
   EXPECT_EQ(gen.GetItemAt(1)->GetHint(), "GRÜN");
   EXPECT_EQ(gen.GetItemAt(0)->GetDefinition(), "Teil des Baumes");
   EXPECT_EQ(gen.GetHintsTextColor(), 0x123456u);
+  EXPECT_EQ(gen.GetDefsBackground()->GetColor(), 0x00FF00u);
+  EXPECT_EQ(gen.GetLockedCellBackground()->GetColor(), 0u);
   mgr.Free(handle);
 
   // A block too small is refused before anything is written.

@@ -17,33 +17,10 @@
 
 using kv::test::ArchiveBytes;
 using kv::test::LoadArchive;
+using kv::test::TableCanvas;
 using kv::test::XmlFixture;
 
 namespace {
-
-// A memory bitmap of its own resolution, white, for the table to draw or print into.
-struct TableCanvas {
-  TableCanvas(int width, int height, int dpi = 96) {
-    dc.AttachTarget(std::make_unique<kv::MemoryTarget>(dpi, dpi));
-    bitmap.CreateCompatibleBitmap(&dc, width, height);
-    dc.SelectObject(&bitmap);
-    dc.FillSolidRect(0, 0, width, height, 0xFFFFFF);
-  }
-  COLORREF At(int x, int y) {
-    dc.Flush();
-    return bitmap.GetPixel(x, y);
-  }
-  int Count(const CRect& area, COLORREF colour) {
-    dc.Flush();
-    int n = 0;
-    for (int y = area.top; y < area.bottom; ++y)
-      for (int x = area.left; x < area.right; ++x)
-        if (bitmap.GetPixel(x, y) == colour) ++n;
-    return n;
-  }
-  CDC dc;
-  CBitmap bitmap;
-};
 
 // A table without any text, so that only backgrounds and borders paint.
 std::unique_ptr<CDrawTable> BlankTable(const CRect& frame, int rows, int columns) {

@@ -10,8 +10,35 @@
 #include "foundation/MemMgr.h"
 #include "foundation/PictureInfo.h"
 #include "platform/Archive.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/GdiObjects.h"
+#include "platform/gfx/PaintTarget.h"
 
 namespace kv::test {
+
+// A memory bitmap of its own resolution, white, for a table to draw or print into.
+struct TableCanvas {
+  TableCanvas(int width, int height, int dpi = 96) {
+    dc.AttachTarget(std::make_unique<kv::MemoryTarget>(dpi, dpi));
+    bitmap.CreateCompatibleBitmap(&dc, width, height);
+    dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, width, height, 0xFFFFFF);
+  }
+  COLORREF At(int x, int y) {
+    dc.Flush();
+    return bitmap.GetPixel(x, y);
+  }
+  int Count(const CRect& area, COLORREF colour) {
+    dc.Flush();
+    int n = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left; x < area.right; ++x)
+        if (bitmap.GetPixel(x, y) == colour) ++n;
+    return n;
+  }
+  CDC dc;
+  CBitmap bitmap;
+};
 
 // A 24-bit picture whose pixel (x, y), counted from the top, has the colour `at` gives.
 inline std::unique_ptr<CPictureInfo> MakePicture(int width, int height,
