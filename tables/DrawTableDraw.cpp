@@ -37,12 +37,12 @@ void WalkCells(const CTableContent& content, const CDrawTableObjectInfo& info, c
                CellWalk kind, double fx, double fy, Visit visit) {
   const int rows = kind == CellWalk::kDraw ? int(info.GetRows().size()) : content.GetRowCount();
   const int columns = content.GetColumnCount();
-  int y = layout.top;
+  int64_t y = layout.top;
   for (int r = 0; r < rows; ++r) {
     int h = 0;
     info.GetRowHeight(r, h);
-    if (kind != CellWalk::kDraw) h = int(h * fy + 0.5);
-    int x = layout.left;
+    if (kind != CellWalk::kDraw) h = kv::ClampCoordinate(int64_t(std::clamp(h * fy + 0.5, -1e9, 1e9)));
+    int64_t x = layout.left;
     int covered = 0, k = 0;
     for (int j = 0; j < columns; ++j) {
       if (covered > 0) {
@@ -55,8 +55,11 @@ void WalkCells(const CTableContent& content, const CDrawTableObjectInfo& info, c
       covered = format->GetColSpan();
       int w = 0;
       info.GetCellWidth(r, kind == CellWalk::kPrint ? j : k, w);
-      if (kind != CellWalk::kDraw) w = int(w * fx + 0.5);
-      visit(kv::TurnCellRect(layout, CRect(x, y, x + w, y + h), angle), cell, format);
+      if (kind != CellWalk::kDraw) w = kv::ClampCoordinate(int64_t(std::clamp(w * fx + 0.5, -1e9, 1e9)));
+      // Sizes of a damaged file may add up beyond the coordinate range.
+      const int left = kv::ClampCoordinate(x), top = kv::ClampCoordinate(y);
+      visit(kv::TurnCellRect(layout, CRect(left, top, kv::ClampCoordinate(x + w), kv::ClampCoordinate(y + h)), angle),
+            cell, format);
       x += w;
       ++k;
       --covered;

@@ -104,15 +104,17 @@ void CDrawTable::RecalcLayout(bool force) {
     if (background->LoadPicture()) background->BuildScaledPicture(rect, m_nAngle);
   };
   prepare(m_pBackground.get(), layout);
-  int y = layout.top;
+  int64_t y = layout.top;
   for (int r = 0; r < m_pContent->GetRowCount(); ++r) {
     int h = 0;
     if (!m_pObjectInfo->GetRowHeight(r, h)) continue;
-    int x = layout.left;
+    int64_t x = layout.left;
     for (int c = 0; c < m_pContent->GetColumnCount(); ++c) {
       int w = 0;
       if (!m_pObjectInfo->GetColumnWidth(c, w)) continue;
-      const CRect cell = kv::TurnCellRect(layout, CRect(x, y, x + w, y + h), m_nAngle);
+      const CRect frame(kv::ClampCoordinate(x), kv::ClampCoordinate(y), kv::ClampCoordinate(x + w),
+                        kv::ClampCoordinate(y + h));
+      const CRect cell = kv::TurnCellRect(layout, frame, m_nAngle);
       if (CTableCellContent* content = m_pContent->GetCell(r, c)) prepare(content->GetBackground(), cell);
       x += w;
     }

@@ -280,7 +280,7 @@ bool CDrawTableObjectInfo::SetRowHeight(int row, const int& height) {
 
 bool CDrawTableObjectInfo::GetColumnWidth(int column, int& width) const {
   if (column < 0 || column >= m_nColumns || !InList(m_widths, column)) return false;
-  width = m_widths[size_t(column)];
+  width = kv::ClampCoordinate(m_widths[size_t(column)]);
   return true;
 }
 
@@ -300,7 +300,7 @@ bool CDrawTableObjectInfo::GetCellWidth(int row, int column, int& width) const {
     int w = 0;
     if (GetColumnWidth(c, w)) sum += w;
   }
-  width = int(sum);
+  width = kv::ClampCoordinate(sum);
   return true;
 }
 
@@ -313,22 +313,22 @@ bool CDrawTableObjectInfo::GetCellHeight(int row, int column, int& height) const
     int h = 0;
     if (GetRowHeight(r, h)) sum += h;
   }
-  height = int(sum);
+  height = kv::ClampCoordinate(sum);
   return true;
 }
 
 int CDrawTableObjectInfo::GetTotalWidth() const {
   if (m_widths.size() < size_t(std::max(m_nColumns, 0))) return 0;
   int64_t sum = 0;
-  for (int c = 0; c < m_nColumns; ++c) sum += m_widths[size_t(c)];
-  return int(sum);
+  for (int c = 0; c < m_nColumns; ++c) sum += kv::ClampCoordinate(m_widths[size_t(c)]);
+  return kv::ClampCoordinate(sum);
 }
 
 int CDrawTableObjectInfo::GetTotalHeight() const {
   int64_t sum = 0;
   for (const auto& row : m_rows)
     if (row) sum += row->GetHeight();
-  return int(sum);
+  return kv::ClampCoordinate(sum);
 }
 
 bool CDrawTableObjectInfo::SetColumnWidths(const void* block, uint32_t size) {

@@ -10,6 +10,7 @@
 #include "editor/TextFormatList.h"
 #include "editor/TextInfo.h"
 #include "foundation/StringHelpers.h"
+#include "pageobjects/Geometry.h"
 #include "tables/PoolRecords.h"
 
 class CPoolStream;
@@ -82,7 +83,8 @@ class CDrawTableRowInfo {
   CDrawTableRowInfo& operator=(const CDrawTableRowInfo&) = delete;
 
   void SetHeight(int height) { m_nHeight = height; }
-  int GetHeight() const { return m_nHeight; }
+  // Within the coordinate range whatever a damaged file stored; the stored value stays.
+  int GetHeight() const { return kv::ClampCoordinate(m_nHeight); }
   int GetCount() const { return int(m_cells.size()); }
   CDrawTableCellInfo* GetAt(int index) const;
   Cells& GetCells() { return m_cells; }

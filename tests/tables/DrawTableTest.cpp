@@ -7,6 +7,7 @@
 
 #include "foundation/MemMgr.h"
 #include "foundation/TextHelpers.h"
+#include "pageobjects/Geometry.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/gfx/PaintTarget.h"
@@ -207,6 +208,24 @@ TEST(DrawTable, CellWalkTurningAndOutlineAgreeWithPython) {
   CRect box;
   outline->GetRgnBox(&box);
   EXPECT_EQ(box, CRect(0, 0, 100, 50));
+}
+
+// Sizes of a damaged file: stored as they came, measured and drawn within the coordinate
+// range (the sums would overflow).
+TEST(DrawTable, HugeStoredSizesStayWithinTheCoordinateRange) {
+  auto table = BlankTable(CRect(0, 0, 600, 100), 2, 3);
+  const int widths[] = {2000000000, 2000000000, -2000000000};
+  table->GetObjectInfo()->SetColumnWidths(widths, sizeof widths);
+  table->GetObjectInfo()->SetRowHeight(0, 2000000000);
+  table->GetObjectInfo()->SetRowHeight(1, 2000000000);
+  EXPECT_EQ(table->GetObjectInfo()->GetTotalHeight(), kv::kMaxCoordinate);
+  int width = 0;
+  table->GetObjectInfo()->GetColumnWidth(0, width);
+  EXPECT_EQ(width, kv::kMaxCoordinate);
+  table->RecalcLayout(true);
+  TableCanvas canvas(100, 100);
+  table->DrawContent(&canvas.dc, false, table->GetRect(), CRect(0, 0, 100, 100), false);
+  table->DrawContent(&canvas.dc, false, table->GetRect(), CRect(0, 0, 1, 1), true);
 }
 
 TEST(DrawTable, TrackerResizeRescalesAndScaledOutputHasNoBackground) {
