@@ -14,6 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include <QImage>
+
+#include "pageobjects/DrawRect.h"
+#include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/AppProcessSupport.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Skin.h"
@@ -176,6 +180,41 @@ std::optional<SkinButton> FindCloseButton() { return FindSkinButton(1001); }
 fs::path ArtefactFolder() {
   if (const char* dir = std::getenv("KV_TEST_ARTEFACTS")) return dir;
   return fs::path(KV_BIN_DIR).parent_path() / "artefacts";
+}
+
+// The smallest rectangle holding every pixel of `colour` in a screen picture; empty when
+// the picture cannot be read or has no such pixel.
+QRect ColourBox(const fs::path& picture, QRgb colour) {
+  const QImage image = QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32);
+  int left = image.width(), top = image.height(), right = -1, bottom = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if ((row[x] & 0xFFFFFF) == (colour & 0xFFFFFF)) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  }
+  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// A picture of the whole screen once `ready` accepts what it shows; the last box seen.
+template <typename Ready>
+QRect WaitForColourBox(const std::string& display, const fs::path& file, QRgb colour, Ready ready, int timeoutMs) {
+  const auto start = std::chrono::steady_clock::now();
+  const std::string grab = "DISPLAY=" + display + " import -window root '" + file.string() + "' 2>/dev/null";
+  QRect box;
+  do {
+    int status = 0;
+    kv::test::RunCommand(grab, &status);
+    if (status == 0) {
+      box = ColourBox(file, colour);
+      if (ready(box)) break;
+    }
+  } while (ElapsedMs(start) < timeoutMs);
+  return box;
 }
 
 // A picture of the whole screen once the pixel at (x, y) is no longer black.
@@ -388,6 +427,78 @@ TEST_F(AppProcess, ASignalAtAnyMomentOfStartUpEndsInOrderAndKeepsTheSettings) {
       EXPECT_FALSE(kv::test::ReadFile(run.folder / "home" / settingsName).empty()) << "the settings file is gone";
     }
   }
+}
+
+// A project named on the command line opens in project editing with its side in the
+// editing view; a rectangle dragged there moves, and Ctrl+Z puts it back. The pictures
+// of the three moments are kept as artefacts.
+TEST_F(AppProcess, AProjectFromTheCommandLineShowsItsSideWhereARectangleIsDraggedAndTheDragUndone) {
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  const VirtualDisplay& x = *x_;
+  // A colour nothing of the program's own draws, to find the rectangle on the screen.
+  constexpr COLORREF kFill = RGB(0x21, 0xB4, 0x5C);
+  const QRgb fill = qRgb(0x21, 0xB4, 0x5C);
+  const fs::path project = dir_ / "Rechteck.kvp";
+  {
+    kv::test::ShippedTypes shipped;
+    ASSERT_FALSE(shipped.Categories().empty()) << "the data are staged by the build target kv_data";
+    std::unique_ptr<CXmlProject> made = shipped.Categories().front()->CreateProject();
+    CXmlSheet* sheet = made->GetCurrentSheet();
+    ASSERT_NE(sheet, nullptr);
+    const CSize size = sheet->GetSize();
+    auto rect = std::make_unique<CDrawRect>(CRect(size.cx / 5, size.cy / 5, size.cx / 2, size.cy / 2));
+    rect->SetFill(true);
+    rect->SetFillColor(kFill);
+    rect->SetBorderWidth(0);
+    ASSERT_TRUE(sheet->AddObject(std::move(rect), true));
+    ASSERT_TRUE(made->SaveAs(project.string(), false, false));
+  }
+  const fs::path artefacts = ArtefactFolder();
+  fs::create_directories(artefacts);
+
+  const pid_t pid = Start({"-log", project.string()}, "kolvane.txt");
+  ASSERT_TRUE(WaitForLog(pid, "Start-up: main window shown")) << kv::test::ReadFile(log_);
+  auto shown = [](const QRect& box) { return box.width() > 20 && box.height() > 20; };
+  const QRect before = WaitForColourBox(x.Display(), artefacts / "project.png", fill, shown, 20000);
+  ASSERT_TRUE(shown(before)) << "the side of the project is not shown\n" << kv::test::ReadFile(log_);
+
+  // Drag from the rectangle's middle by (80, 60) pixels in a few steps, as a hand does.
+  const QPoint from = before.center();
+  std::string drag = "DISPLAY=" + x.Display() + " xdotool mousemove --sync " + std::to_string(from.x()) + " " +
+                     std::to_string(from.y()) + " mousedown 1";
+  for (int step = 1; step <= 4; ++step)
+    drag += " mousemove --sync " + std::to_string(from.x() + 20 * step) + " " + std::to_string(from.y() + 15 * step);
+  drag += " mouseup 1";
+  kv::test::RunCommand(drag);
+  auto movedBy = [&before](int dx, int dy) {
+    return [&before, dx, dy](const QRect& box) {
+      return std::abs(box.left() - before.left() - dx) <= 2 && std::abs(box.top() - before.top() - dy) <= 2 &&
+             std::abs(box.width() - before.width()) <= 2 && std::abs(box.height() - before.height()) <= 2;
+    };
+  };
+  const QRect moved = WaitForColourBox(x.Display(), artefacts / "project-moved.png", fill, movedBy(80, 60), 10000);
+  EXPECT_TRUE(movedBy(80, 60)(moved)) << "before " << before.x() << "," << before.y() << " " << before.width() << "x"
+                                      << before.height() << ", after " << moved.x() << "," << moved.y() << " "
+                                      << moved.width() << "x" << moved.height();
+
+  kv::test::RunCommand("DISPLAY=" + x.Display() + " xdotool key ctrl+z");
+  const QRect back = WaitForColourBox(x.Display(), artefacts / "project-undone.png", fill,
+                                      [&before](const QRect& box) { return box == before; }, 10000);
+  EXPECT_EQ(back, before) << "after undo " << back.x() << "," << back.y();
+  // The undone side is the first picture again inside the rectangle and around it.
+  const QImage first(QString::fromStdString((artefacts / "project.png").string()));
+  const QImage undone(QString::fromStdString((artefacts / "project-undone.png").string()));
+  const QRect around = before.adjusted(-40, -40, 40, 40);
+  int differing = 0;
+  for (int y = around.top(); y <= around.bottom(); ++y)
+    for (int x2 = around.left(); x2 <= around.right(); ++x2)
+      if (first.pixel(x2, y) != undone.pixel(x2, y)) ++differing;
+  EXPECT_EQ(differing, 0);
+
+  ::kill(pid, SIGTERM);
+  const auto code = Finish(pid, kStartTimeoutMs);
+  ASSERT_TRUE(code.has_value()) << "the program did not end";
+  EXPECT_EQ(*code, 0);
 }
 
 }  // namespace

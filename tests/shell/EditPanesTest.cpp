@@ -14,12 +14,14 @@
 #include "albums/KVObjMgr.h"
 #include "albums/ResType.h"
 #include "albums/TextAlbum.h"
+#include "albums/TextListCtrl.h"
 #include "document/CategoryKinds.h"
 #include "document/KVCategory.h"
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
 #include "pageobjects/DrawBackground.h"
+#include "pageobjects/DrawText.h"
 #include "foundation/ExtMgr.h"
 #include "platform/MessageBox.h"
 #include "ui/BrowseFileDlg.h"
@@ -34,6 +36,7 @@
 #include "shell/InterfaceMgr.h"
 #include "shell/MainWnd.h"
 #include "shell/PavrinoApp.h"
+#include "shell/TemplatesTextListEditor.h"
 #include "shell/TemplatesView.h"
 #include "shell/TwainMgr.h"
 #include "tests/document/ProjectFileTestSupport.h"
@@ -751,6 +754,71 @@ TEST_F(EditPaneAlbumsTest, ChosenPicturesBecomeUntitledItemsAndUnreadableFilesAr
   EXPECT_EQ(added, 1);
   ASSERT_EQ(album->GetObjCount(), 1);
   EXPECT_EQ(album->GetObjList().front()->GetTitle(), "kein Titel");
+}
+
+// The text tool's list works on the pane's editing view: a double-click inserts its text
+// in the middle of the visible page as one undo step, the selection is the view's, a
+// drag is the view's drag of kind 9, and without a project nothing is inserted.
+TEST_F(EditPanesTest, TheTextListWorksOnTheEditingViewOfThePane) {
+  CXmlProject* project = UseProject(1);
+  EnterMode(APPMODE_EDIT_PROJECT);
+  CTemplatesView* view = pane_->GetTemplatesView();
+  ASSERT_NE(view, nullptr);
+  int scrollChecks = 0;
+  CTemplatesTextListEditor editor([&scrollChecks] { ++scrollChecks; });
+  EXPECT_EQ(editor.GetTemplatesView(), view);
+  EXPECT_EQ(editor.GetAppMode(), CTextListCtrl::kTextEditMode);
+  EXPECT_EQ(editor.GetPageOrigin(), view->GetPageOrigin());
+  CPoint doc(30, 40);
+  view->ClientToDocPoint(doc);
+  EXPECT_EQ(editor.ClientToDocPoint(CPoint(30, 40)), doc);
+
+  CTextKVObj item;
+  item.SetText("Frohes Fest");
+  CTextListCtrl list(&editor);
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_NOCOLUMNHEADER, CRect(0, 0, 100, 60),
+                          main_, 4711));
+  list.InsertColumn(0, "", LVCFMT_LEFT, 100);
+  list.InsertItem(0, item.GetText());
+  list.SetItemData(0, uintptr_t(static_cast<CObject*>(&item)));
+  list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  EXPECT_GT(scrollChecks, 0);
+
+  CXmlSheet* sheet = project->GetCurrentSheet();
+  LOGFONT font{};
+  CSize extent;
+  ASSERT_TRUE(list.MeasureText(item.GetText(), &font, &extent));
+  list.OnDblClk();
+  ASSERT_EQ(sheet->GetObjectList().size(), 1u);
+  auto* text = dynamic_cast<CDrawText*>(sheet->GetObjectList().front().get());
+  ASSERT_NE(text, nullptr);
+  std::string said;
+  text->GetPlainText(said);
+  EXPECT_EQ(said, "Frohes Fest");
+  EXPECT_EQ(text->GetLogFont()->lfHeight, CTextListCtrl::kNewTextHeight);
+  CRect client;
+  view->GetClientRect(&client);
+  const CPoint centre = editor.ClientToDocPoint(client.CenterPoint()) - editor.GetPageOrigin();
+  EXPECT_EQ(text->GetRect(), CRect(centre.x - extent.cx / 2 - 10, centre.y - extent.cy / 2 - 10,
+                                   centre.x + extent.cx / 2 + 10, centre.y + extent.cy / 2 + 10));
+
+  // The selection the list asks about is the view's.
+  EXPECT_EQ(editor.GetSelectedCount(), 0);
+  view->SelectAll();
+  EXPECT_EQ(editor.GetSelectedCount(), 1);
+  EXPECT_TRUE(editor.IsSelectedObjectText());
+
+  list.OnBeginDrag();
+  EXPECT_EQ(view->GetDragKind(), CTextListCtrl::kTextDragKind);
+  EXPECT_EQ(CWnd::GetCapture(), view);
+  view->EndDrag();
+
+  undo_.Undo(1);
+  undo_.Undo(1);
+  EXPECT_TRUE(sheet->GetObjectList().empty());
+  app_.SetCurrentProject(nullptr);
+  EXPECT_FALSE(editor.InsertTextObject("Frohes Fest", font, CRect(0, 0, 50, 20)));
+  list.DestroyWindow();
 }
 
 }  // namespace
