@@ -485,10 +485,11 @@ TEST_F(AppProcess, AProjectFromTheCommandLineShowsItsSideWhereARectangleIsDragge
   const QRect back = WaitForColourBox(x.Display(), artefacts / "project-undone.png", fill,
                                       [&before](const QRect& box) { return box == before; }, 10000);
   EXPECT_EQ(back, before) << "after undo " << back.x() << "," << back.y();
-  // The undone side is the first picture again inside the rectangle and around it.
+  // Where the rectangle was and where it went, handles included, the undone side is the
+  // first picture again.
   const QImage first(QString::fromStdString((artefacts / "project.png").string()));
   const QImage undone(QString::fromStdString((artefacts / "project-undone.png").string()));
-  const QRect around = before.adjusted(-40, -40, 40, 40);
+  const QRect around = before.united(moved).adjusted(-20, -20, 20, 20) & first.rect();
   int differing = 0;
   for (int y = around.top(); y <= around.bottom(); ++y)
     for (int x2 = around.left(); x2 <= around.right(); ++x2)
