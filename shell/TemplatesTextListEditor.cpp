@@ -1,6 +1,6 @@
 #include "shell/TemplatesTextListEditor.h"
 
-#include "albums/KVObj.h"
+#include "albums/TextAlbum.h"
 #include "document/XmlSheet.h"
 #include "pageobjects/DrawText.h"
 #include "shell/EditTplProjGroupWnd.h"
@@ -28,9 +28,10 @@ bool CTemplatesTextListEditor::IsSelectedObjectText() const {
   return view && dynamic_cast<CDrawText*>(view->GetFirstSelected()) != nullptr;
 }
 
-void CTemplatesTextListEditor::SetTextToSelectedObject(std::unique_ptr<CKVObj>) {
-  // Changing an object's text is an undo step of the text commands, which this program
-  // does not have yet: the item is dropped and the object keeps its text.
+void CTemplatesTextListEditor::SetTextToSelectedObject(std::unique_ptr<CKVObj> text) {
+  CTemplatesView* view = View();
+  if (!view || !dynamic_cast<CTextKVObj*>(text.get())) return;
+  view->SetTextToSelectedObject(std::unique_ptr<CTextKVObj>(static_cast<CTextKVObj*>(text.release())));
 }
 
 LOGFONT CTemplatesTextListEditor::GetNewTextLogFont(const std::string& text) const {

@@ -39,6 +39,7 @@
 #include "ui/XMLScrollViewFrame.h"
 #include "platform/ui/Wnd.h"
 #include "undo/PlacementCommands.h"
+#include "undo/TextCommands.h"
 #include "undo/UndoManager.h"
 
 IMPLEMENT_DYNCREATE(CTemplatesView, CXMLScrollView)
@@ -718,6 +719,14 @@ void CTemplatesView::OnLButtonDblClk(UINT flags, CPoint point) {
 }
 
 void CTemplatesView::SetDropItemLookup(DropItemLookup lookup) { DropItemLookupSlot() = std::move(lookup); }
+
+bool CTemplatesView::SetTextToSelectedObject(std::unique_ptr<CTextKVObj> item) {
+  auto* text = dynamic_cast<CDrawText*>(GetFirstSelected());
+  if (!item || !text || !g_pUndoManager) return true;
+  g_pUndoManager->Execute(std::make_unique<UndoRedo::CTextCommand>(text, item->GetText()));
+  InvalidateDrawObj(text);
+  return true;
+}
 
 std::unique_ptr<CDrawObj> CTemplatesView::MakeDroppedObject(int kind, const CRect& pageRect) {
   switch (kind) {

@@ -18,6 +18,7 @@
 class CBaseProject;
 class CDrawObj;
 class CKVObj;
+class CTextKVObj;
 class CXmlPage;
 class CXmlSheet;
 
@@ -85,6 +86,10 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   bool IsSelected(const CObject* object) const;
   bool IsSelectionAllText() const;
   void InvalidateDrawObj(CDrawObj* object) override;
+  // The text of a text item into the first selected object when that is a text object,
+  // as one undo step; the item is the caller's copy and goes here. True also when the
+  // object is of another kind and nothing is done.
+  bool SetTextToSelectedObject(std::unique_ptr<CTextKVObj> item);
   void SelectInRect(CRect clientRect, bool add);
   // Unselect commands for the whole selection, in a group unless one is open; with
   // `now` the group (when it opened one) is closed at once.

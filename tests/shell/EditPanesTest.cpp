@@ -757,8 +757,9 @@ TEST_F(EditPaneAlbumsTest, ChosenPicturesBecomeUntitledItemsAndUnreadableFilesAr
 }
 
 // The text tool's list works on the pane's editing view: a double-click inserts its text
-// in the middle of the visible page as one undo step, the selection is the view's, a
-// drag is the view's drag of kind 9, and without a project nothing is inserted.
+// in the middle of the visible page and a click fills the selected text object, each as
+// one undo step; the selection is the view's, a drag is the view's drag of kind 9, and
+// without a project nothing is inserted.
 TEST_F(EditPanesTest, TheTextListWorksOnTheEditingViewOfThePane) {
   CXmlProject* project = UseProject(1);
   EnterMode(APPMODE_EDIT_PROJECT);
@@ -807,6 +808,16 @@ TEST_F(EditPanesTest, TheTextListWorksOnTheEditingViewOfThePane) {
   view->SelectAll();
   EXPECT_EQ(editor.GetSelectedCount(), 1);
   EXPECT_TRUE(editor.IsSelectedObjectText());
+  // A click puts the list's text into the selected text object as one step.
+  CTextKVObj other;
+  other.SetText("Viel Glück");
+  list.SetItemData(0, uintptr_t(static_cast<CObject*>(&other)));
+  list.OnClick();
+  text->GetPlainText(said);
+  EXPECT_EQ(said, "Viel Glück");
+  undo_.Undo(1);
+  text->GetPlainText(said);
+  EXPECT_EQ(said, "Frohes Fest");
 
   list.OnBeginDrag();
   EXPECT_EQ(view->GetDragKind(), CTextListCtrl::kTextDragKind);
