@@ -10,6 +10,9 @@
 #include "pageobjects/DrawSheetCounter.h"
 #include "pageobjects/DrawText.h"
 #include "platform/StringTable.h"
+#include "puzzles/CrosswordsObject.h"
+#include "puzzles/DrawCrosswords.h"
+#include "puzzles/DrawSudoku.h"
 #include "platform/ui/Resources.h"
 #include "editor/TextContent.h"
 #include "platform/ui/Wnd.h"
@@ -56,6 +59,15 @@ CRect ZeroFrameAt(CTemplatesView* view, const CPoint& point) {
   const CPoint p = point - view->GetPageOrigin();
   return CRect(p.x, p.y, p.x, p.y);
 }
+
+// The word a new crossword starts with.
+constexpr unsigned kIdsCrosswordAnswer = 95;
+constexpr unsigned kIdsCrosswordQuestion = 96;
+const kv::StringEntry kCreateToolTexts[] = {
+    {kIdsCrosswordAnswer, "Antwort"},
+    {kIdsCrosswordQuestion, "Frage"},
+};
+const kv::StringRegistrar kCreateToolRegistrar(kCreateToolTexts);
 
 // The button-up of the shape and text tools: a click without a drag goes through the
 // select tool's button-down first; the select tool's button-up commits the frame and
@@ -276,4 +288,71 @@ void CPolyTool::DropDegeneratePolygon(CTemplatesView* view) {
     g_pUndoManager->EndGroup();
   }
   insertStep_ = nullptr;
+}
+
+// ---- sudoku and crossword
+
+void CPuzzleTool::OnMouseMove(CTemplatesView* view, UINT flags, const CPoint& point) {
+  ::SetCursor(LoadCursor(IDC_CROSS));
+  TheSelectTool()->OnMouseMove(view, flags, point);
+}
+
+void CPuzzleTool::BeginPuzzle(CTemplatesView* view, UINT flags, const CPoint& point,
+                              std::unique_ptr<CDrawObj> object) {
+  ::SetCursor(LoadCursor(IDC_CROSS));
+  CDrawTool::OnLButtonDown(view, flags, point);
+  StartCreation(view, point, std::move(object));
+}
+
+CDrawObj* CPuzzleTool::TakeCreated(CTemplatesView* view, UINT flags, const CPoint& clientPoint) {
+  if (LogicalPoint(view, clientPoint) == ButtonDownPoint())
+    TheSelectTool()->OnLButtonDown(view, flags, ButtonDownPoint());
+  return g_pUndoManager ? view->GetFirstSelected() : nullptr;
+}
+
+void CSudokuTool::OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& point) {
+  const CRect at = ZeroFrameAt(view, point);
+  auto sudoku = std::make_unique<CDrawSudoku>(CRect(at.left, at.top, at.left + 1, at.top + 1));
+  sudoku->SetSize(1, 1);
+  BeginPuzzle(view, flags, point, std::move(sudoku));
+}
+
+void CSudokuTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& point) {
+  if (auto* sudoku = dynamic_cast<CDrawSudoku*>(TakeCreated(view, flags, point))) {
+    if (sudoku->IsTrackerShown() && !CommitTrackedFrame(view, sudoku, true)) return;
+    sudoku->PrepareContent();
+    sudoku->FitFontsToCells();
+    sudoku->RebuildContent(true);
+    g_pUndoManager->EndGroup();
+  }
+  TheSelectTool()->OnLButtonUp(view, flags, point);
+  SetCurrentToolIdQuietly(kSelectTool);
+  // The new sudoku's properties open here once its property sheet exists.
+}
+
+void CCrosswordsTool::OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& point) {
+  BeginPuzzle(view, flags, point, std::make_unique<CDrawCrosswords>(ZeroFrameAt(view, point)));
+}
+
+void CCrosswordsTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& point) {
+  if (auto* crosswords = dynamic_cast<CDrawCrosswords*>(TakeCreated(view, flags, point))) {
+    // The frame is committed at once, so the tables are laid out in it; the group stays
+    // open, so that the creation and the selection of the answer grid are one undo step.
+    if (crosswords->IsTrackerShown() && !CommitTrackedFrame(view, crosswords, true)) return;
+    crosswords->PrepareContent();
+    if (CCrosswordsObject* generator = crosswords->GetGenerator()) {
+      generator->AddItem(kv::LoadString(kIdsCrosswordAnswer), kv::LoadString(kIdsCrosswordQuestion));
+      int grid = -1;
+      if (generator->Generate(grid)) {
+        generator->SetCurrentTable(grid);
+        crosswords->Rebuild(false);
+      }
+    }
+    view->DeselectAll(true);
+    if (CDrawCrosswordsTable* hints = crosswords->GetHintsTable())
+      g_pUndoManager->Execute(std::make_unique<UndoRedo::CSelectCommand>(hints, false), true);
+  }
+  TheSelectTool()->OnLButtonUp(view, flags, point);
+  SetCurrentToolIdQuietly(kSelectTool);
+  // The crossword's properties open here once its property sheet exists.
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The tools that put new page objects on the current side: shapes (line, rectangle,
-// rounded rectangle, ellipse), polygons, texts and page numbers. A click creates the
+// rounded rectangle, ellipse), polygons, texts, page numbers, sudokus and crosswords. A click creates the
 // object with a zero-size frame, inserts and selects it, and hands the drag to the
 // select tool, which sizes it by its top-left handle; the button-up commits the frame,
 // closes the one undo step of the whole creation and hands back to the select tool.
+#include <memory>
+
 #include "shell/DrawTool.h"
 
 class CDrawObj;
@@ -86,4 +88,35 @@ class CSheetCounterTool : public CDrawTool {
   void OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& point) override;
   void OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& point) override;
   void OnMouseMove(CTemplatesView* view, UINT flags, const CPoint& point) override;
+};
+
+// The tools of the puzzle objects: the cross cursor throughout. The button-down puts the
+// object on the side for the select tool to size; the button-up commits the frame and
+// fills the object.
+class CPuzzleTool : public CDrawTool {
+ public:
+  void OnMouseMove(CTemplatesView* view, UINT flags, const CPoint& point) override;
+
+ protected:
+  using CDrawTool::CDrawTool;
+  void BeginPuzzle(CTemplatesView* view, UINT flags, const CPoint& point, std::unique_ptr<CDrawObj> object);
+  // The object just made, after a click without a drag went through the select tool's
+  // button-down; null when it is not selected first.
+  static CDrawObj* TakeCreated(CTemplatesView* view, UINT flags, const CPoint& clientPoint);
+};
+
+// Tool 22: a one-by-one sudoku that gets its puzzle once it has its size.
+class CSudokuTool : public CPuzzleTool {
+ public:
+  CSudokuTool() : CPuzzleTool(kSudokuTool) {}
+  void OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& point) override;
+  void OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& point) override;
+};
+
+// Tool 20: a crossword of one word, whose answer grid is selected afterwards.
+class CCrosswordsTool : public CPuzzleTool {
+ public:
+  CCrosswordsTool() : CPuzzleTool(kCrosswordsTool) {}
+  void OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& point) override;
+  void OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& point) override;
 };

@@ -45,6 +45,8 @@ void EnsureToolsBuilt() {
   static CRectTool ellipseTool(CDrawTool::kEllipseTool);
   static CPolyTool polyTool;
   static CTextTool textTool;
+  static CSudokuTool sudokuTool;
+  static CCrosswordsTool crosswordsTool;
   static CRoundTextTool roundTextTool;
   static CSheetCounterTool sheetCounterTool;
   static CPaintBucketTool paintBucketTool;

@@ -27,7 +27,9 @@ class CDrawTool {
     kEyeDropperTool = 12,
     kScrollTool = 13,
     kZoomTool = 14,
+    kCrosswordsTool = 20,
     kSheetCounterTool = 21,
+    kSudokuTool = 22,
   };
 
   explicit CDrawTool(int id);

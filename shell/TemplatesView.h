@@ -145,6 +145,8 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   void OnToolEyeDropper();
   void OnToolZoom() { ChooseTool(CToolIds::kZoom, false); }
   void OnToolSheetCounter() { ChooseTool(CToolIds::kSheetCounter, false); }
+  void OnToolCrosswords() { ChooseTool(CToolIds::kCrosswords, false); }
+  void OnToolSudoku() { ChooseTool(CToolIds::kSudoku, false); }
   // The eye dropper's colour (second parameter) becomes the paint bucket's, and the paint
   // bucket the current tool; 0.
   LRESULT OnEyeDropperColor(WPARAM, LPARAM color);
@@ -209,6 +211,7 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   struct CToolIds {
     enum : int { kLine = 2, kRect = 3, kRoundRect = 4, kEllipse = 5, kPoly = 6, kText = 7, kRoundText = 9 };
     enum : int { kPaintBucket = 10, kEraser = 11, kEyeDropper = 12, kZoom = 14, kSheetCounter = 21 };
+    enum : int { kCrosswords = 20, kSudoku = 22 };
   };
   // Makes a tool current; with `onlyWhenOther` nothing happens while it is current.
   void ChooseTool(int id, bool onlyWhenOther = true);

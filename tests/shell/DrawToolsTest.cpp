@@ -16,6 +16,11 @@
 #include "platform/StringTable.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Resources.h"
+#include "puzzles/CrosswordsObject.h"
+#include "puzzles/DrawCrosswords.h"
+#include "puzzles/DrawSudoku.h"
+#include "puzzles/Sudoku.h"
+#include "puzzles/SudokuManager.h"
 #include "shell/CreateTools.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/MainWnd.h"
@@ -99,6 +104,70 @@ TEST_F(DrawToolsTest, AnUpLeftDragGivesANormalisedFrameThatOneUndoRemoves) {
   ASSERT_NE(dynamic_cast<CDrawSheetCounter*>(LastObject()), nullptr);
   EXPECT_EQ(CDrawTool::GetCurrentToolId(), CDrawTool::kSelectTool);
   EXPECT_EQ(undo_.GetUndoCount(), 3u);
+}
+
+TEST_F(DrawToolsTest, TheSudokuToolMakesAFittedPuzzleInTheDraggedFrameThatOneUndoRemoves) {
+  CSudokuManager engine(KV_BIN_DIR);
+  ASSERT_TRUE(engine.LoadEngine());
+  Use(CDrawTool::kSudokuTool);
+  // The new sudoku starts one unit wide and high; its top-left corner follows the mouse.
+  Drag(At(500, 460), At(50, 10));
+  ASSERT_EQ(ObjectCount(), 1);
+  auto* sudoku = dynamic_cast<CDrawSudoku*>(LastObject());
+  ASSERT_NE(sudoku, nullptr);
+  EXPECT_EQ(sudoku->GetRect(), CRect(50, 10, 501, 461));
+  ASSERT_NE(sudoku->GetSudoku(), nullptr);
+  ASSERT_EQ(sudoku->GetSudoku()->GetCount(), 1);
+  int rows = 0, columns = 0;
+  sudoku->GetRowCount(rows);
+  sudoku->GetColumnCount(columns);
+  EXPECT_EQ(rows, 9);
+  EXPECT_EQ(columns, 9);
+  const tSUDOKU* puzzle = sudoku->GetSudoku()->GetCurrent();
+  EXPECT_EQ(sudoku->GetContent()->GetCell(8, 8)->GetText(), std::to_string(puzzle->solution[80]));
+  // Fonts fitted to cells of 50 units: smaller than the 67 units a new sudoku starts with.
+  const int height = sudoku->GetObjectInfo()->FindTextFormat(CDrawSudoku::kContentFormatId)->GetLogFont()->lfHeight;
+  EXPECT_GT(height, -67);
+  EXPECT_LT(height, 0);
+  EXPECT_EQ(view_->GetSelection(), (std::vector<CDrawObj*>{sudoku}));
+  EXPECT_EQ(CDrawTool::GetCurrentToolId(), CDrawTool::kSelectTool);
+  EXPECT_FALSE(undo_.IsGroupOpen());
+  EXPECT_EQ(undo_.GetUndoCount(), 1u);
+  view_->OnEditUndo();
+  EXPECT_EQ(ObjectCount(), 0);
+  EXPECT_TRUE(view_->GetSelection().empty());
+}
+
+TEST_F(DrawToolsTest, TheCrosswordToolMakesAOneWordCrosswordWithItsGridSelectedThatOneUndoRemoves) {
+  Use(CDrawTool::kCrosswordsTool);
+  Drag(At(100, 100), At(430, 430));
+  ASSERT_EQ(ObjectCount(), 1);
+  auto* crosswords = dynamic_cast<CDrawCrosswords*>(LastObject());
+  ASSERT_NE(crosswords, nullptr);
+  // Handle 1 of the zero-size frame went to the mouse; the tables lie in the normalised frame.
+  CRect frame = crosswords->GetRect();
+  frame.NormalizeRect();
+  EXPECT_EQ(frame, CRect(100, 100, 430, 430));
+  CCrosswordsObject* generator = crosswords->GetGenerator();
+  ASSERT_NE(generator, nullptr);
+  ASSERT_EQ(generator->GetWordCount(), 1);
+  EXPECT_EQ(generator->GetItemAt(0)->GetHint(), "Antwort");
+  EXPECT_EQ(generator->GetItemAt(0)->GetDefinition(), "Frage");
+  EXPECT_EQ(generator->GetTableCount(), 1);
+  EXPECT_EQ(generator->GetCurrentTableIndex(), 0);
+  CDrawCrosswordsTable* grid = crosswords->GetHintsTable();
+  ASSERT_NE(grid, nullptr);
+  ASSERT_NE(crosswords->GetDefsTable(), nullptr);
+  EXPECT_EQ(grid->GetContent()->GetRowCount(), 11);
+  EXPECT_EQ(grid->GetContent()->GetColumnCount(), 11);
+  EXPECT_EQ(grid->GetRect(), CRect(100, 100, 430, 430));
+  EXPECT_EQ(view_->GetSelection(), (std::vector<CDrawObj*>{grid}));
+  EXPECT_EQ(CDrawTool::GetCurrentToolId(), CDrawTool::kSelectTool);
+  EXPECT_FALSE(undo_.IsGroupOpen());
+  EXPECT_EQ(undo_.GetUndoCount(), 1u);
+  view_->OnEditUndo();
+  EXPECT_EQ(ObjectCount(), 0);
+  EXPECT_TRUE(view_->GetSelection().empty());
 }
 
 TEST_F(DrawToolsTest, APolygonFinishedByADoubleClickHasNoRepeatedCorner) {
@@ -329,7 +398,8 @@ TEST_F(DrawToolsTest, TheMainWindowsDrawToolButtonsReachTheView) {
       {2508, CDrawTool::kLineTool},        {2502, CDrawTool::kRectTool},   {2504, CDrawTool::kRoundRectTool},
       {2503, CDrawTool::kEllipseTool},     {2506, CDrawTool::kTextTool},   {2513, CDrawTool::kRoundTextTool},
       {2511, CDrawTool::kPaintBucketTool}, {2509, CDrawTool::kEraserTool}, {2510, CDrawTool::kEyeDropperTool},
-      {2512, CDrawTool::kZoomTool},        {2521, CDrawTool::kSheetCounterTool}, {2501, CDrawTool::kSelectTool}};
+      {2512, CDrawTool::kZoomTool},        {2521, CDrawTool::kSheetCounterTool}, {2519, CDrawTool::kCrosswordsTool},
+      {2520, CDrawTool::kSudokuTool},      {2501, CDrawTool::kSelectTool}};
   for (const auto& [button, tool] : buttons) {
     static_cast<CWnd&>(main).OnCmdMsg(button, 0, nullptr, false);
     EXPECT_EQ(CDrawTool::GetCurrentToolId(), tool) << button;
