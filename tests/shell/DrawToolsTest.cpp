@@ -170,6 +170,34 @@ TEST_F(DrawToolsTest, TheCrosswordToolMakesAOneWordCrosswordWithItsGridSelectedT
   EXPECT_TRUE(view_->GetSelection().empty());
 }
 
+TEST_F(DrawToolsTest, AClickWithAPuzzleToolLeavesTheSmallestPuzzleSelectedInOneUndoStep) {
+  CSudokuManager engine(KV_BIN_DIR);
+  ASSERT_TRUE(engine.LoadEngine());
+  Use(CDrawTool::kSudokuTool);
+  Click(At(200, 150));
+  auto* sudoku = dynamic_cast<CDrawSudoku*>(LastObject());
+  ASSERT_NE(sudoku, nullptr);
+  EXPECT_EQ(sudoku->GetRect(), CRect(200, 150, 201, 151));
+  ASSERT_NE(sudoku->GetSudoku(), nullptr);
+  EXPECT_EQ(sudoku->GetSudoku()->GetCount(), 1);
+  EXPECT_EQ(view_->GetSelection(), (std::vector<CDrawObj*>{sudoku}));
+
+  Use(CDrawTool::kCrosswordsTool);
+  Click(At(300, 150));
+  ASSERT_EQ(ObjectCount(), 2);
+  auto* crosswords = dynamic_cast<CDrawCrosswords*>(LastObject());
+  ASSERT_NE(crosswords, nullptr);
+  EXPECT_EQ(crosswords->GetRect(), CRect(300, 150, 300, 150));
+  ASSERT_NE(crosswords->GetHintsTable(), nullptr);
+  EXPECT_EQ(view_->GetSelection(), (std::vector<CDrawObj*>{crosswords->GetHintsTable()}));
+  EXPECT_EQ(CDrawTool::GetCurrentToolId(), CDrawTool::kSelectTool);
+  EXPECT_FALSE(undo_.IsGroupOpen());
+  EXPECT_EQ(undo_.GetUndoCount(), 2u);
+  view_->OnEditUndo();
+  EXPECT_EQ(ObjectCount(), 1);
+  EXPECT_EQ(LastObject(), sudoku);
+}
+
 TEST_F(DrawToolsTest, APolygonFinishedByADoubleClickHasNoRepeatedCorner) {
   Use(CDrawTool::kPolyTool);
   Click(At(100, 100));
