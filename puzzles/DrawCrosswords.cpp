@@ -19,6 +19,8 @@ namespace {
 constexpr unsigned kHorizontalText = 97;
 constexpr unsigned kVerticalText = 98;
 constexpr kv::StringEntry kCrosswordTexts[] = {
+    {kIdsCrosswordAnswer, "Antwort"},
+    {kIdsCrosswordQuestion, "Frage"},
     {kHorizontalText, "Horizontal"},
     {kVerticalText, "Vertikal"},
 };

@@ -12,6 +12,10 @@
 class CCrosswordsObject;
 class CDrawCrosswords;
 
+// The answer and the question of the word a new crossword starts with.
+constexpr unsigned kIdsCrosswordAnswer = 95;
+constexpr unsigned kIdsCrosswordQuestion = 96;
+
 class CDrawCrosswordsTable : public CDrawTable {
   DECLARE_SERIAL(CDrawCrosswordsTable)
 

@@ -60,15 +60,6 @@ CRect ZeroFrameAt(CTemplatesView* view, const CPoint& point) {
   return CRect(p.x, p.y, p.x, p.y);
 }
 
-// The word a new crossword starts with.
-constexpr unsigned kIdsCrosswordAnswer = 95;
-constexpr unsigned kIdsCrosswordQuestion = 96;
-const kv::StringEntry kCreateToolTexts[] = {
-    {kIdsCrosswordAnswer, "Antwort"},
-    {kIdsCrosswordQuestion, "Frage"},
-};
-const kv::StringRegistrar kCreateToolRegistrar(kCreateToolTexts);
-
 // The button-up of the shape and text tools: a click without a drag goes through the
 // select tool's button-down first; the select tool's button-up commits the frame and
 // closes the group. False when the new object refused its frame: the group was

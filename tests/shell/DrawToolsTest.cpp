@@ -36,6 +36,17 @@ class DrawToolsTest : public kv::test::EditingViewFixture {
   void Use(int tool) { CDrawTool::SetCurrentToolId(tool); }
   int ObjectCount() const { return int(Sheet()->GetObjectList().size()); }
   CDrawObj* LastObject() const { return Sheet()->GetObjectAt(ObjectCount() - 1); }
+  // After a creation: `selected` alone is selected, the select tool is current and the
+  // creation is one closed undo step, whose undo leaves an empty side.
+  void ExpectTheOnlyStepThatOneUndoTakesBack(CDrawObj* selected) {
+    EXPECT_EQ(view_->GetSelection(), (std::vector<CDrawObj*>{selected}));
+    EXPECT_EQ(CDrawTool::GetCurrentToolId(), CDrawTool::kSelectTool);
+    EXPECT_FALSE(undo_.IsGroupOpen());
+    EXPECT_EQ(undo_.GetUndoCount(), 1u);
+    view_->OnEditUndo();
+    EXPECT_EQ(ObjectCount(), 0);
+    EXPECT_TRUE(view_->GetSelection().empty());
+  }
   CPaintBucketTool* Bucket() { return static_cast<CPaintBucketTool*>(CDrawTool::FindTool(CDrawTool::kPaintBucketTool)); }
 };
 
@@ -129,13 +140,7 @@ TEST_F(DrawToolsTest, TheSudokuToolMakesAFittedPuzzleInTheDraggedFrameThatOneUnd
   const int height = sudoku->GetObjectInfo()->FindTextFormat(CDrawSudoku::kContentFormatId)->GetLogFont()->lfHeight;
   EXPECT_GT(height, -67);
   EXPECT_LT(height, 0);
-  EXPECT_EQ(view_->GetSelection(), (std::vector<CDrawObj*>{sudoku}));
-  EXPECT_EQ(CDrawTool::GetCurrentToolId(), CDrawTool::kSelectTool);
-  EXPECT_FALSE(undo_.IsGroupOpen());
-  EXPECT_EQ(undo_.GetUndoCount(), 1u);
-  view_->OnEditUndo();
-  EXPECT_EQ(ObjectCount(), 0);
-  EXPECT_TRUE(view_->GetSelection().empty());
+  ExpectTheOnlyStepThatOneUndoTakesBack(sudoku);
 }
 
 TEST_F(DrawToolsTest, TheCrosswordToolMakesAOneWordCrosswordWithItsGridSelectedThatOneUndoRemoves) {
@@ -161,13 +166,7 @@ TEST_F(DrawToolsTest, TheCrosswordToolMakesAOneWordCrosswordWithItsGridSelectedT
   EXPECT_EQ(grid->GetContent()->GetRowCount(), 11);
   EXPECT_EQ(grid->GetContent()->GetColumnCount(), 11);
   EXPECT_EQ(grid->GetRect(), CRect(100, 100, 430, 430));
-  EXPECT_EQ(view_->GetSelection(), (std::vector<CDrawObj*>{grid}));
-  EXPECT_EQ(CDrawTool::GetCurrentToolId(), CDrawTool::kSelectTool);
-  EXPECT_FALSE(undo_.IsGroupOpen());
-  EXPECT_EQ(undo_.GetUndoCount(), 1u);
-  view_->OnEditUndo();
-  EXPECT_EQ(ObjectCount(), 0);
-  EXPECT_TRUE(view_->GetSelection().empty());
+  ExpectTheOnlyStepThatOneUndoTakesBack(grid);
 }
 
 TEST_F(DrawToolsTest, AClickWithAPuzzleToolLeavesTheSmallestPuzzleSelectedInOneUndoStep) {
