@@ -119,6 +119,14 @@ class CXmlProject : public CBaseProject {
   // The name of the page's preview entry with the current preview names.
   std::string GetPreviewEntryName(int pageIndex) const;
 
+  // ---- export -------------------------------------------------------------------------
+  // A PDF file with a page per side that is not empty (every side with `includeEmpty`),
+  // each of the page's size scaled by `percent` and showing the side rendered at one
+  // pixel per 0.1 mm. The progress steps once per side, written or skipped. Answers
+  // whether the file was written.
+  bool ExportPdf(const std::string& path, int percent, bool includeEmpty,
+                 const ProgressCallbackInfo* progress = nullptr);
+
  protected:
   bool m_bSaveEmbeddedObjects = false;
   std::string m_originalPath;

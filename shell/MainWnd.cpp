@@ -8,6 +8,7 @@
 #include "document/XmlProject.h"
 #include "foundation/Helpers.h"
 #include "foundation/Log.h"
+#include "output/PDFExportDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
@@ -121,13 +122,14 @@ void CMainWnd::RememberPlacement() {
   g_pInterfaceMgr->SetWindowRect(rect);
 }
 
-const kv::CommandEntry<CMainWnd> CMainWnd::kCommands[6] = {
+const kv::CommandEntry<CMainWnd> CMainWnd::kCommands[7] = {
     {CMainWnd::kCmdClose, CMainWnd::kCmdClose, &CMainWnd::OnCloseCommand, nullptr},
     {CMainWnd::kCmdExit, CMainWnd::kCmdExit, &CMainWnd::OnCloseCommand, nullptr},
     {CMainWnd::kCmdRestore, CMainWnd::kCmdMinimize, &CMainWnd::OnShowCommand, nullptr},
     {CMainWnd::kCmdMaximize, CMainWnd::kCmdMaximize, &CMainWnd::OnShowCommand, nullptr},
     {CMainWnd::kCmdHideNavigationBar, CMainWnd::kCmdShowNavigationBar, &CMainWnd::OnNavigationBarCommand, nullptr},
     {CMainWnd::kCmdFirstDrawTool, CMainWnd::kCmdLastDrawTool, &CMainWnd::OnDrawToolCommand, nullptr},
+    {CMainWnd::kCmdExportPdf, CMainWnd::kCmdExportPdf, &CMainWnd::OnExportPdfCommand, nullptr},
 };
 
 BOOL CMainWnd::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
@@ -138,6 +140,12 @@ BOOL CMainWnd::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
 }
 
 void CMainWnd::OnCloseCommand(UINT) { PostMessage(WM_CLOSE); }
+
+void CMainWnd::OnExportPdfCommand(UINT) {
+  CPavrinoApp* app = CPavrinoApp::Instance();
+  CPDFExportDlg dialog(app ? dynamic_cast<CXmlProject*>(app->GetCurrentProject()) : nullptr);
+  dialog.DoModal();
+}
 
 void CMainWnd::OnShowCommand(UINT id) {
   switch (id) {

@@ -36,6 +36,8 @@ class CMainWnd : public CXMLDibWnd {
   enum : UINT { kCmdHideNavigationBar = 1048, kCmdShowNavigationBar = 1049 };
   // The buttons of the draw-tool window; 2514 is the paint bucket's colour.
   enum : UINT { kCmdFirstDrawTool = 2501, kCmdPaintBucketColor = 2514, kCmdLastDrawTool = 2521 };
+  // The output commands taken in every mode.
+  enum : UINT { kCmdExportPdf = 923 };
   // The navigation buttons: project type, template, family, wizard, project editing.
   enum : int { kNavType = 1008, kNavTemplate = 1009, kNavFamily = 1010, kNavWizard = 1011, kNavProject = 1012 };
   // The skin ids of the group windows, in application-mode order (modes 2 to 7).
@@ -155,6 +157,8 @@ class CMainWnd : public CXMLDibWnd {
   // Makes the tool of a draw-tool button current in the editing view.
   void OnDrawToolCommand(UINT id);
   void OnPaintBucketColor();
+  // The PDF export dialog for the current project (none: it ends at once).
+  void OnExportPdfCommand(UINT id);
   // Anchors the navigation bar's animation at the centre of button 1049.
   void AnchorNavigationBar(CNavigationBarWnd* bar);
   // Asks to save a modified current project; false when the window must stay open.
@@ -167,7 +171,7 @@ class CMainWnd : public CXMLDibWnd {
   void EnableChild(int id, bool enable);
   void SetZone(int index, bool repaintStatics);
   // The commands of the caption buttons, the navigation bar and the menu's exit.
-  static const kv::CommandEntry<CMainWnd> kCommands[6];
+  static const kv::CommandEntry<CMainWnd> kCommands[7];
 
   CSize minTrackSize_{1024, 768};
   std::unique_ptr<CXMLGroupWnd> groups_[6];

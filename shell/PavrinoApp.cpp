@@ -25,6 +25,9 @@
 #include "foundation/MemMgr.h"
 #include "foundation/Resample.h"
 #include "foundation/Xml.h"
+#include "document/PdfExport.h"
+#include "output/ExportMgr.h"
+#include "output/PDFExportDlg.h"
 #include "output/PrintManager.h"
 #include "output/print/CardPrinting.h"
 #include "output/print/ChoosePageDialog.h"
@@ -171,6 +174,7 @@ CPavrinoApp::~CPavrinoApp() {
   m_pMemMgr.reset();
   m_pTwainMgr.reset();
   m_pDeviceMgr.reset();
+  m_pExportMgr.reset();
   m_pShapeMgr.reset();
   m_pMasterProject.reset();
   m_pJobQMgr.reset();
@@ -248,6 +252,12 @@ bool CPavrinoApp::InitInstance() {
   m_pDeviceMgr = std::make_unique<CDeviceMgr>();
   m_pDeviceMgr->LoadSettings();
   WriteLog("Start-up: device manager\n");
+  // Stored export folders win; missing ones get the desktop's folders.
+  m_pExportMgr = std::make_unique<CExportMgr>();
+  m_pExportMgr->LoadSettings();
+  m_pExportMgr->SetDefaults();
+  kv::SetPdfImageWriter(&WritePdfImagePages);
+  WriteLog("Start-up: export manager\n");
 
   m_pSkinMgr = std::make_unique<CSkinMgr>();
   m_pSkinMgr->ReadSettings();
@@ -455,7 +465,13 @@ int CPavrinoApp::ExitInstance() {
     m_pShapeMgr.reset();
     note("shape manager");
   }
-  // The online-update manager and the export manager leave here once they exist.
+  // The online-update manager leaves here once it exists.
+  if (m_pExportMgr) {
+    m_pExportMgr->SaveSettings();
+    m_pExportMgr.reset();
+    kv::SetPdfImageWriter({});
+    note("export manager");
+  }
   if (m_pCreateTplMgr) {
     m_pCreateTplMgr->SaveSettings();
     m_pCreateTplMgr.reset();  // saves once more

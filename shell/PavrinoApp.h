@@ -19,6 +19,7 @@
 class CBaseProject;
 class CCreateTplMgr;
 class CDeviceMgr;
+class CExportMgr;
 class CExtMgr;
 class CHolidayManager;
 class CSudokuManager;
@@ -133,6 +134,7 @@ class CPavrinoApp {
   std::unique_ptr<CUserMgr> m_pUserMgr;
   std::unique_ptr<CKVObjMgr> m_pObjMgr;
   std::unique_ptr<CDeviceMgr> m_pDeviceMgr;
+  std::unique_ptr<CExportMgr> m_pExportMgr;
   std::unique_ptr<CCreateTplMgr> m_pCreateTplMgr;
   std::unique_ptr<CSkinMgr> m_pSkinMgr;
   std::unique_ptr<CInterfaceMgr> m_pInterfaceMgr;

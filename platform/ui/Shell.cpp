@@ -219,6 +219,12 @@ int OpenAddress(const std::string& address) {
   return QDesktopServices::openUrl(url) ? kShellStarted : kShellNoAssociation;
 }
 
+std::string UserFolder(UserFolderKind kind) {
+  const QString folder = QStandardPaths::writableLocation(
+      kind == UserFolderKind::kPictures ? QStandardPaths::PicturesLocation : QStandardPaths::DocumentsLocation);
+  return S(folder);
+}
+
 }  // namespace kv
 
 BOOL ShellExecuteEx(SHELLEXECUTEINFO* request) {

@@ -65,6 +65,11 @@ class SystemImageList {
 // cancels or there is no application object.
 bool PickFolder(HWND owner, const std::string& startFolder, std::string& chosen, const std::string& title = {});
 
+// The user's documents or pictures folder as the desktop names it; empty when it names
+// none.
+enum class UserFolderKind { kDocuments, kPictures };
+std::string UserFolder(UserFolderKind kind);
+
 // Opens an address (web or mail address, file) with the desktop's program for it through
 // the toolkit; no shell is involved, so the address cannot become a command. Answers
 // kShellStarted (above 32) or kShellNoAssociation, as ShellOpenDocument does.

@@ -1,0 +1,198 @@
+#include "output/PDFExportDlg.h"
+
+#include <filesystem>
+
+#include "document/ProgressCallbackInfo.h"
+#include "document/XmlProject.h"
+#include "foundation/FileHelpers.h"
+#include "output/ExportMgr.h"
+#include "output/PrintTexts.h"
+#include "output/pdf/PDFDocument.h"
+#include "output/pdf/PDFElement.h"
+#include "output/pdf/PDFImage.h"
+#include "platform/MessageBox.h"
+#include "platform/ShellRun.h"
+#include "platform/StringTable.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/ProgressCtrl.h"
+#include "platform/ui/SpinButtonCtrl.h"
+
+namespace {
+
+const DialogTemplate kPdfExportTemplate{
+    DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+    0,
+    0,
+    0,
+    280,
+    150,
+    "PDF Export",
+    "MS Sans Serif",
+    8,
+    {{0xFFFF, "BUTTON", "PDF-Datei", 7, 5, 266, 34, BS_GROUPBOX | WS_VISIBLE},
+     {IDC_EXPORT_TARGET, "EDIT", "", 14, 18, 226, 13, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE},
+     {IDC_EXPORT_BROWSE, "BUTTON", "...", 246, 18, 20, 13, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE},
+     {0xFFFF, "BUTTON", "Größe", 7, 44, 266, 34, BS_GROUPBOX | WS_VISIBLE},
+     {0xFFFF, "STATIC", "Prozent:", 14, 59, 34, 8, SS_LEFT | WS_VISIBLE},
+     {IDC_EXPORT_PERCENT, "EDIT", "", 50, 57, 36, 13, ES_NUMBER | WS_BORDER | WS_TABSTOP | WS_VISIBLE},
+     {IDC_EXPORT_PERCENT_SPIN, UPDOWN_CLASS, "", 86, 57, 10, 13,
+      UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS | UDS_ALIGNRIGHT | WS_VISIBLE},
+     {0xFFFF, "STATIC", "Pixel:", 110, 59, 24, 8, SS_LEFT | WS_VISIBLE},
+     {IDC_EXPORT_SIZE, "STATIC", "", 136, 59, 120, 8, SS_LEFT | WS_VISIBLE},
+     {IDC_EXPORT_INCLUDE_EMPTY, "BUTTON", "auch leere Seiten exportieren", 14, 84, 200, 10,
+      BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE},
+     {IDC_EXPORT_PROGRESS, PROGRESS_CLASS, "", 7, 100, 266, 10, WS_BORDER | WS_VISIBLE},
+     {IDC_EXPORT_START, "BUTTON", "PDF-Export", 7, 128, 70, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE},
+     {IDC_EXPORT_SHOW_PDF, "BUTTON", "PDF anzeigen", 83, 128, 70, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE},
+     {IDOK, "BUTTON", "Schließen", 203, 128, 70, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE}}};
+const kv::DialogTemplateRegistration kPdfExportRegistration(IDD_PDF_EXPORT, kPdfExportTemplate);
+
+const kv::StringEntry kPdfExportTexts[] = {
+    {kIdsPdfExportDone, "Die PDF-Datei wurde erfolgreich erzeugt. Soll diese nun angezeigt werden?"},
+    {kIdsPdfViewerFailed, "Fehler beim Ausführen des PDF-Anzeige Programms"},
+};
+const kv::StringRegistrar kPdfExportRegistrar(kPdfExportTexts);
+
+constexpr int kMinPercent = 10;
+constexpr int kMaxPercent = 300;
+
+// The proposed file: the project file's base name with the extension pdf in the folder.
+std::string ProposedPdfPath(const std::string& folder, const std::string& projectPath) {
+  return folder + "/" + std::filesystem::path(projectPath).stem().string() + ".pdf";
+}
+
+}  // namespace
+
+CPDFExportDlg::CPDFExportDlg(CXmlProject* project, CWnd* parent)
+    : CDialog(IDD_PDF_EXPORT, parent), m_pProject(project) {
+  if (!m_pProject) return;
+  const std::string folder = g_pExportMgr ? g_pExportMgr->GetPdfExportFolder() : std::string();
+  if (!folder.empty()) CreateFolderTree(folder + "/");
+  m_strTarget = ProposedPdfPath(folder, m_pProject->GetPathName());
+}
+
+void CPDFExportDlg::DoDataExchange(CDataExchange* dx) {
+  CDialog::DoDataExchange(dx);
+  DDX_Text(dx, IDC_EXPORT_TARGET, m_strTarget);
+  DDX_Text(dx, IDC_EXPORT_PERCENT, m_nPercent);
+  DDV_MinMaxInt(dx, m_nPercent, kMinPercent, kMaxPercent);
+  DDX_Check(dx, IDC_EXPORT_INCLUDE_EMPTY, m_bIncludeEmpty);
+}
+
+BOOL CPDFExportDlg::OnInitDialog() {
+  if (!m_pProject) {
+    CDialog::OnInitDialog();
+    EndDialog(IDCANCEL);
+    return TRUE;
+  }
+  m_bFilling = true;
+  CDialog::OnInitDialog();
+  m_sheetSize = m_pProject->GetPageSize(0);
+  if (CWnd* spin = GetDlgItem(IDC_EXPORT_PERCENT_SPIN)) {
+    spin->SendMessage(UDM_SETBUDDY, WPARAM(GetDlgItem(IDC_EXPORT_PERCENT)->GetSafeHwnd()));
+    spin->SendMessage(UDM_SETRANGE32, WPARAM(kMinPercent), kMaxPercent);
+  }
+  m_nPercent = 100;
+  UpdateData(FALSE);
+  ShowSizeText(MulDiv(m_sheetSize.cx, m_nPercent, 100), MulDiv(m_sheetSize.cy, m_nPercent, 100));
+  GetDlgItem(IDC_EXPORT_SHOW_PDF)->EnableWindow(FALSE);
+  if (CWnd* progress = GetDlgItem(IDC_EXPORT_PROGRESS)) {
+    progress->SendMessage(PBM_SETRANGE32, 0, m_pProject->GetPageCount());
+    progress->SendMessage(PBM_SETSTEP, 1);
+    progress->SendMessage(PBM_SETPOS, 0);
+  }
+  m_bFilling = false;
+  return TRUE;
+}
+
+BOOL CPDFExportDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const UINT id = LOWORD(wParam);
+  const UINT code = HIWORD(wParam);
+  if (code == BN_CLICKED) {
+    switch (id) {
+      case IDC_EXPORT_BROWSE:
+        OnBrowse();
+        return TRUE;
+      case IDC_EXPORT_START:
+        OnExport();
+        return TRUE;
+      case IDC_EXPORT_SHOW_PDF:
+        OnShowPdf();
+        return TRUE;
+      default:
+        break;
+    }
+  }
+  if (id == IDC_EXPORT_PERCENT && code == EN_CHANGE) {
+    OnPercentChanged();
+    return TRUE;
+  }
+  return CDialog::OnCommand(wParam, lParam);
+}
+
+void CPDFExportDlg::ShowSizeText(int width, int height) {
+  SetDlgItemText(IDC_EXPORT_SIZE, std::to_string(width) + " x " + std::to_string(height));
+}
+
+void CPDFExportDlg::OnPercentChanged() {
+  if (m_bFilling || !m_pProject) return;
+  // The pixel size the export renders for the typed percentage; nothing is validated
+  // while typing (the export reads the value again).
+  BOOL valid = FALSE;
+  const int percent = int(GetDlgItemInt(IDC_EXPORT_PERCENT, &valid, FALSE));
+  if (!valid) return;
+  const int dpi = percent * 254 / 100;
+  ShowSizeText(MulDiv(m_sheetSize.cx, dpi, 254), MulDiv(m_sheetSize.cy, dpi, 254));
+}
+
+void CPDFExportDlg::OnBrowse() {
+  const std::string filter = kv::LoadString(kIdsPdfFileFilter) + " (*.pdf)|*.pdf||";
+  m_strTarget = GetDlgItemText(IDC_EXPORT_TARGET);
+  CFileDialog dialog(FALSE, "pdf", m_strTarget.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter.c_str(), this);
+  if (dialog.DoModal() != IDOK || dialog.GetPathName().empty()) return;
+  m_strTarget = dialog.GetPathName();
+  SetDlgItemText(IDC_EXPORT_TARGET, m_strTarget);
+}
+
+void CPDFExportDlg::StepProgress(void* context, const std::string&) {
+  auto* dialog = static_cast<CPDFExportDlg*>(context);
+  if (CWnd* progress = dialog->GetDlgItem(IDC_EXPORT_PROGRESS)) progress->SendMessage(PBM_STEPIT);
+}
+
+void CPDFExportDlg::OnExport() {
+  // A refused percentage has been reported; nothing is written.
+  if (!UpdateData(TRUE)) return;
+  if (m_strTarget.empty()) return;
+  CWnd* progress = GetDlgItem(IDC_EXPORT_PROGRESS);
+  if (progress) progress->SendMessage(PBM_SETPOS, 0);
+  ProgressCallbackInfo steps;
+  steps.callback = &CPDFExportDlg::StepProgress;
+  steps.context = this;
+  if (!m_pProject->ExportPdf(m_strTarget, m_nPercent, m_bIncludeEmpty != 0, &steps)) return;
+  GetDlgItem(IDC_EXPORT_SHOW_PDF)->EnableWindow(TRUE);
+  if (kv::ShowMessage(kIdsPdfExportDone, kv::MB_YESNO | kv::MB_ICONQUESTION) == kv::IDYES) OnShowPdf();
+}
+
+void CPDFExportDlg::OnShowPdf() {
+  const std::string path = GetDlgItemText(IDC_EXPORT_TARGET);
+  if (kv::ShellOpenDocument(path) <= 32) kv::ShowMessage(kIdsPdfViewerFailed, kv::MB_OK | kv::MB_ICONERROR);
+}
+
+bool WritePdfImagePages(const std::string& path, std::vector<kv::PdfImagePage>& pages) {
+  PDF::CPDFDocument document;
+  for (kv::PdfImagePage& entry : pages) {
+    auto page = std::make_unique<PDF::CPDFPage>();
+    const CRect mediaBox(0, 0, entry.mediaWidth, entry.mediaHeight);
+    page->SetMediaBox(mediaBox);
+    if (entry.jpeg && entry.jpegSize > 0) {
+      auto image = std::make_unique<PDF::CPDFImageObject>();
+      if (image->SetImage(&document, std::move(entry.jpeg), int(entry.jpegSize), entry.pixelWidth,
+                          entry.pixelHeight)) {
+        image->SetRect(mediaBox);
+        if (page->AddElement(image.get(), -1) >= 0) image.release();
+      }
+    }
+    document.AddPage(std::move(page));
+  }
+  return document.Save(path);
+}

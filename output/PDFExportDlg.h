@@ -1,0 +1,57 @@
+#pragma once
+// The PDF export of the current project (dialog 6074 "PDF Export"): the target file, a
+// size in percent and whether empty sides become pages too; the export runs with a
+// progress bar and offers to open the written file.
+#include <string>
+#include <vector>
+
+#include "document/PdfExport.h"
+#include "platform/ui/Dialog.h"
+
+class CXmlProject;
+
+constexpr UINT IDD_PDF_EXPORT = 6074;
+constexpr UINT IDC_EXPORT_TARGET = 1234;
+constexpr UINT IDC_EXPORT_BROWSE = 1351;
+constexpr UINT IDC_EXPORT_START = 1359;
+constexpr UINT IDC_EXPORT_PERCENT = 1292;
+constexpr UINT IDC_EXPORT_PERCENT_SPIN = 1293;
+constexpr UINT IDC_EXPORT_SIZE = 1493;
+constexpr UINT IDC_EXPORT_PROGRESS = 1353;
+constexpr UINT IDC_EXPORT_INCLUDE_EMPTY = 1577;
+constexpr UINT IDC_EXPORT_SHOW_PDF = 1573;
+
+constexpr unsigned kIdsPdfExportDone = 557;
+constexpr unsigned kIdsPdfViewerFailed = 559;
+
+class CPDFExportDlg : public CDialog {
+ public:
+  // The project stays the caller's; without one the dialog ends at once.
+  explicit CPDFExportDlg(CXmlProject* project, CWnd* parent = nullptr);
+
+  std::string GetTarget() const { return m_strTarget; }
+
+ protected:
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void OnBrowse();
+  void OnExport();
+  void OnShowPdf();
+  void OnPercentChanged();
+  void ShowSizeText(int width, int height);
+  static void StepProgress(void* context, const std::string& text);
+
+  CXmlProject* m_pProject;
+  std::string m_strTarget;
+  int m_nPercent = 100;
+  int m_bIncludeEmpty = 0;
+  CSize m_sheetSize;  // the first sheet, 0.1 mm
+  bool m_bFilling = false;
+};
+
+// The PDF writer the program installs for the document model: a page per entry, each
+// showing its picture over the whole media box (a page without picture stays blank).
+bool WritePdfImagePages(const std::string& path, std::vector<kv::PdfImagePage>& pages);
