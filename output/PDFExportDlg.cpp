@@ -58,7 +58,8 @@ constexpr int kMaxPercent = 300;
 
 // The proposed file: the project file's base name with the extension pdf in the folder.
 std::string ProposedPdfPath(const std::string& folder, const std::string& projectPath) {
-  return folder + "/" + std::filesystem::path(projectPath).stem().string() + ".pdf";
+  const std::string name = std::filesystem::path(projectPath).stem().string() + ".pdf";
+  return folder.empty() ? name : folder + "/" + name;
 }
 
 }  // namespace

@@ -29,9 +29,11 @@
 #include "shell/InterfaceMgr.h"
 #include "shell/MainWnd.h"
 #include "shell/PavrinoApp.h"
+#include "shell/SelectionScreens.h"
 #include "shell/TemplatesView.h"
 #include "shell/TwainMgr.h"
 #include "templates/selection/DocPropSheet.h"
+#include "templates/selection/SelectionPane.h"
 #include "ui/BrowseFileDlg.h"
 #include "undo/AppearanceCommands.h"
 #include "undo/UndoManager.h"
@@ -134,6 +136,15 @@ void CEditTplProjGroupWnd::OnFileOpen() {
   CFileDialog dialog(TRUE, ext.c_str(), nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter.c_str(), main);
   if (dialog.DoModal() != IDOK) return;
   OpenProject(dialog.GetPathName());
+}
+
+void CEditTplProjGroupWnd::Print() {
+  CPavrinoApp* app = CPavrinoApp::Instance();
+  CBaseProject* project = app ? app->GetCurrentProject() : nullptr;
+  if (!project) return;
+  CMainWnd* main = EditCmdMainWnd();
+  kv::templates::PrintSheetAskingPlaceholders(kv::shell::GetSelectionHost(), main ? main->GetCurrentPrjType() : nullptr,
+                                              project->GetCurrentPage());
 }
 
 void CEditTplProjGroupWnd::ShowProperties() {

@@ -126,6 +126,9 @@ class CEditTplProjGroupWnd : public CXMLGroupWnd {
   void OnFileOpen();
   // The document properties of the current project; read-only outside authoring mode.
   void ShowProperties();
+  // Prints the current page of the current project (main window commands 2015 and 3007):
+  // asks with 606 first when it holds placeholders. Nothing without a current project.
+  void Print();
   // Scans one picture, keeps it as a background file and puts it on the current side
   // as one undo step. False when nothing was placed; a system without scanners is
   // reported.

@@ -3,6 +3,7 @@
 #include "albums/Occasion.h"
 #include "document/KVCategory.h"
 #include "document/XmlProject.h"
+#include "shell/EditTplProjGroupWnd.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/MainWnd.h"
 #include "shell/NavigationBarWnd.h"
@@ -141,12 +142,16 @@ bool RouteSelectionCommand(CMainWnd& main, UINT id, bool probe) {
   const bool inWizard = mode == APPMODE_WIZARD && wizard;
   switch (id) {
     case kCmdPrint:
-      if (!inTemplates && !inFamily && !inWizard) return false;
+    case kCmdPrintButton: {
+      CEditTplProjGroupWnd* editing = mode == APPMODE_EDIT_PROJECT ? CEditTplProjGroupWnd::GetCurrent() : nullptr;
+      if (!inTemplates && !inFamily && !inWizard && !editing) return false;
       if (probe) return true;
       if (inTemplates) templates->PrintSelectedTemplate();
       if (inFamily) family->PrintSelectedTemplate();
       if (inWizard) wizard->PrintProject();
+      if (editing) editing->Print();
       return true;
+    }
     case kCmdMail:
       if (!inFamily && !inWizard) return false;
       if (probe) return true;

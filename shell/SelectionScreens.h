@@ -11,6 +11,8 @@ namespace kv::shell {
 // The main window's commands that go to the pane of the current mode: print, e-mail,
 // properties, search, the selection kind and the wizard's variant.
 enum : UINT { kCmdPrint = 2015, kCmdMail = 784, kCmdProperties = 904, kCmdSearch = 906, kCmdApplyVariant = 3252 };
+// The print button of the main toolbar, as "Drucken...".
+enum : UINT { kCmdPrintButton = 3007 };
 
 void RegisterSelectionScreens();
 // The pane of the mode just entered fills its view anew.

@@ -204,13 +204,16 @@ void CSelectionPane::SelectUnitInList(int listId, CKVCategory* category) const {
 }
 
 void CSelectionPane::PrintOneSheet(CPrjType* type, CXmlPage* page) const {
-  if (!host_) return;
+  if (host_) kv::templates::PrintSheetAskingPlaceholders(*host_, type, page);
+}
+
+void kv::templates::PrintSheetAskingPlaceholders(CSelectionHost& host, CPrjType* type, CXmlPage* page) {
   bool placeholders = false;
   if (page && page->HasPlaceholders()) {
     const int answer = kv::ShowMessage(IDS_PRINT_PLACEHOLDERS, kv::MB_YESNOCANCEL | kv::MB_ICONQUESTION);
     if (answer == kv::IDCANCEL) return;
     placeholders = answer == kv::IDYES;
   }
-  if (host_->PrintSheet(type, page, placeholders) == CSelectionHost::PrintResult::kFailed)
+  if (host.PrintSheet(type, page, placeholders) == CSelectionHost::PrintResult::kFailed)
     kv::ShowMessage(IDS_PRINT_FAILED, kv::MB_OK | kv::MB_ICONWARNING);
 }

@@ -116,4 +116,7 @@ void CheckRadioControl(CWnd* button);
 bool IsControlChecked(CWnd* button);
 // Shows the text in a skinned label or sets a control's text.
 void SetControlText(CWnd* control, const std::string& text);
+// Prints one sheet through the host: asks with 606 whether placeholders print when the
+// page holds any (Cancel ends), and reports a print that failed.
+void PrintSheetAskingPlaceholders(CSelectionHost& host, CPrjType* type, CXmlPage* page);
 }  // namespace kv::templates
