@@ -611,8 +611,15 @@ void CMainWnd::OnFileOpen() {
   // A modified project is offered for saving before another replaces it.
   if (!AskToSaveCurrentProject(kStrMainNewSaveQuestion)) return;
   if (mode != APPMODE_SELECT_TYPE) StopSelectionFill(*this);
+  // A file that is no project of this installation, or does not load, is reported and
+  // changes nothing.
+  CPrjType* fileType = nullptr;
+  CKVCategory* fileCategory = nullptr;
+  if (!CXmlProject::ReadFileHeader(path, fileType, fileCategory) || !fileCategory) {
+    kv::ShowMessage(kv::Format("Die Datei \"%s\" kann nicht als Projekt geöffnet werden.", path.c_str()), kv::MB_OK | kv::MB_ICONWARNING);
+    return;
+  }
   std::unique_ptr<CXmlProject> project = CPavrinoApp::LoadProjectFile(path);
-  // A file that does not load has been reported; nothing changes.
   if (!project) return;
   auto* category = dynamic_cast<CKVCategory*>(project->GetCategory());
   if (mode == APPMODE_SELECT_TYPE && category) {

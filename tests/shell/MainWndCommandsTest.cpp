@@ -379,10 +379,14 @@ TEST_F(MainWndCommandsTest, BooksAndNewspapersFromATemplateGetTheChosenNumberOfP
     kv::uitest::WhenModal([&] {
       CMultipagePrjCountDlg* dialog = nullptr;
       kv::uitest::WaitFor([&] { return (dialog = dynamic_cast<CMultipagePrjCountDlg*>(CWnd::GetActiveWindow())); });
-      if (!dialog) return;
+      if (!dialog) {
+        ADD_FAILURE() << "no page-count dialog";
+        if (CWnd* active = CWnd::GetActiveWindow()) active->SendMessage(WM_COMMAND, IDCANCEL, 0);
+        return;
+      }
       asked = true;
       dialog->GetDlgItem(CMultipagePrjCountDlg::IDC_COUNT)->SetWindowText(std::to_string(c.count));
-      kv::uitest::ClickShownDialogButton("Erstellen");
+      dialog->SendMessage(WM_COMMAND, IDOK, 0);
     });
     Command(CMainWnd::kNavProject);
     EXPECT_TRUE(asked);
@@ -403,7 +407,10 @@ TEST(MultipagePrjCountDlg, TheCountStaysEvenFromFourToAHundred) {
   kv::uitest::WhenModal([&] {
     CWnd* edit = nullptr;
     kv::uitest::WaitFor([&] { return (edit = dialog.GetSafeHwnd() ? dialog.GetDlgItem(1234) : nullptr) != nullptr; });
-    if (!edit) return;
+    if (!edit) {
+      ADD_FAILURE() << "no dialog";
+      return;
+    }
     prompt = dialog.GetDlgItem(1358)->GetWindowText();
     counts.push_back(edit->GetWindowText());
     CWnd* spin = dialog.GetDlgItem(1538);
@@ -419,7 +426,9 @@ TEST(MultipagePrjCountDlg, TheCountStaysEvenFromFourToAHundred) {
       kv::uitest::Pump();
       counts.push_back(edit->GetWindowText());
     }
-    kv::uitest::ClickShownDialogButton("Erstellen");
+    CWnd* create = dialog.GetDlgItem(IDOK);
+    EXPECT_EQ(create->GetWindowText(), "Erstellen");
+    dialog.SendMessage(WM_COMMAND, IDOK, 0);
   });
   EXPECT_EQ(dialog.DoModal(), IDOK);
   EXPECT_EQ(prompt, "Wieviele Seiten möchten Sie anlegen?");
