@@ -177,9 +177,7 @@ class CMainWnd : public CXMLDibWnd {
   // Makes the tool of a draw-tool button current in the editing view.
   void OnDrawToolCommand(UINT id);
   void OnPaintBucketColor();
-  void OnNavigationCommand(UINT id);
-  void OnProjectCommand(UINT id);
-  void OnEditCommand(UINT id);
+  void OnWorkCommand(UINT id);
   void OnUpdateEditUndo(CCmdUI* cmdUI);
   void OnUpdateEditRedo(CCmdUI* cmdUI);
   // Selects navigation button `id` through its radio group, when the window has it.

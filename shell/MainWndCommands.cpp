@@ -208,21 +208,21 @@ std::unique_ptr<CXmlProject> CopyProject(const CXmlProject& source, int page, CW
 }  // namespace
 
 const kv::CommandEntry<CMainWnd> CMainWnd::kWorkCommands[12] = {
-    {CMainWnd::kNavType, CMainWnd::kNavProject, &CMainWnd::OnNavigationCommand, nullptr},
-    {kMainCmdTemplateWizard, kMainCmdTemplateWizard, &CMainWnd::OnNavigationCommand, nullptr},
-    {kMainCmdNew, kMainCmdNew, &CMainWnd::OnProjectCommand, nullptr},
-    {kMainCmdNewButton, kMainCmdNewButton, &CMainWnd::OnProjectCommand, nullptr},
-    {kMainCmdOpen, kMainCmdOpen, &CMainWnd::OnProjectCommand, nullptr},
-    {kMainCmdOpenButton, kMainCmdOpenButton, &CMainWnd::OnProjectCommand, nullptr},
-    {kMainCmdWizardFromSelection, kMainCmdWizardFromSelection, &CMainWnd::OnProjectCommand, nullptr},
-    {kMainCmdUndo, kMainCmdUndo, &CMainWnd::OnEditCommand, &CMainWnd::OnUpdateEditUndo},
-    {kMainCmdUndoButton, kMainCmdUndoButton, &CMainWnd::OnEditCommand, nullptr},
-    {kMainCmdRedo, kMainCmdRedo, &CMainWnd::OnEditCommand, &CMainWnd::OnUpdateEditRedo},
-    {kMainCmdRedoButton, kMainCmdRedoButton, &CMainWnd::OnEditCommand, nullptr},
-    {kMainCmdDelete, kMainCmdDelete, &CMainWnd::OnEditCommand, nullptr},
+    {CMainWnd::kNavType, CMainWnd::kNavProject, &CMainWnd::OnWorkCommand, nullptr},
+    {kMainCmdTemplateWizard, kMainCmdTemplateWizard, &CMainWnd::OnWorkCommand, nullptr},
+    {kMainCmdNew, kMainCmdNew, &CMainWnd::OnWorkCommand, nullptr},
+    {kMainCmdNewButton, kMainCmdNewButton, &CMainWnd::OnWorkCommand, nullptr},
+    {kMainCmdOpen, kMainCmdOpen, &CMainWnd::OnWorkCommand, nullptr},
+    {kMainCmdOpenButton, kMainCmdOpenButton, &CMainWnd::OnWorkCommand, nullptr},
+    {kMainCmdWizardFromSelection, kMainCmdWizardFromSelection, &CMainWnd::OnWorkCommand, nullptr},
+    {kMainCmdUndo, kMainCmdUndo, &CMainWnd::OnWorkCommand, &CMainWnd::OnUpdateEditUndo},
+    {kMainCmdUndoButton, kMainCmdUndoButton, &CMainWnd::OnWorkCommand, nullptr},
+    {kMainCmdRedo, kMainCmdRedo, &CMainWnd::OnWorkCommand, &CMainWnd::OnUpdateEditRedo},
+    {kMainCmdRedoButton, kMainCmdRedoButton, &CMainWnd::OnWorkCommand, nullptr},
+    {kMainCmdDelete, kMainCmdDelete, &CMainWnd::OnWorkCommand, nullptr},
 };
 
-void CMainWnd::OnNavigationCommand(UINT id) {
+void CMainWnd::OnWorkCommand(UINT id) {
   switch (id) {
     case kNavType: OnGoToMainScreen(); break;
     case kNavTemplate: OnGoToTemplates(); break;
@@ -230,23 +230,11 @@ void CMainWnd::OnNavigationCommand(UINT id) {
     case kNavWizard:
     case kMainCmdTemplateWizard: OnGoToWizard(); break;
     case kNavProject: OnGoToEditProject(); break;
-    default: break;
-  }
-}
-
-void CMainWnd::OnProjectCommand(UINT id) {
-  switch (id) {
     case kMainCmdNew:
     case kMainCmdNewButton: OnFileNew(); break;
     case kMainCmdOpen:
     case kMainCmdOpenButton: OnFileOpen(); break;
     case kMainCmdWizardFromSelection: OnWizardFromSelection(); break;
-    default: break;
-  }
-}
-
-void CMainWnd::OnEditCommand(UINT id) {
-  switch (id) {
     case kMainCmdUndo:
     case kMainCmdUndoButton: OnEditUndo(); break;
     case kMainCmdRedo:
