@@ -7,6 +7,7 @@
 // it ends the program's event loop.
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/ui/CmdUI.h"
 #include "ui/XMLDibWnd.h"
@@ -21,6 +22,7 @@ class CPrjType;
 class CResType;
 class CTplAlbum;
 class CXMLGroupWnd;
+class CXmlProject;
 
 class CMainWnd : public CXMLDibWnd {
   DECLARE_DYNAMIC(CMainWnd)
@@ -130,6 +132,26 @@ class CMainWnd : public CXMLDibWnd {
   // fails (reported).
   bool AskToSaveCurrentProject(unsigned questionId = 0) { return SaveBeforeClosing(questionId); }
 
+  // ---- navigation, project and edit commands (MainWndCommands.cpp)
+  // The navigation buttons 1008 to 1012: each takes what the screen being left selected,
+  // builds the project on the way when the target needs one, and moves; a handler that
+  // stops keeps the mode and shows the bar's button of the mode the user is still in.
+  void OnGoToMainScreen();
+  void OnGoToTemplates();
+  void OnGoToFamilies();
+  void OnGoToWizard();
+  void OnGoToEditProject();
+  // "Neu" and "Öffnen..." by mode, the wizard from the selection (892), undo, redo and
+  // delete.
+  void OnFileNew();
+  void OnFileOpen();
+  void OnWizardFromSelection();
+  void OnEditUndo();
+  void OnEditRedo();
+  void OnEditDelete();
+  // The filter of the open dialog in the mode (2 to 5).
+  std::string BuildOpenFilter(int mode) const;
+
   // Called once the window is gone (the application ends its event loop there).
   void SetDestroyedHandler(std::function<void()> handler) { destroyed_ = std::move(handler); }
 
@@ -159,6 +181,18 @@ class CMainWnd : public CXMLDibWnd {
   void OnPaintBucketColor();
   // The PDF export dialog for the current project (none: it ends at once).
   void OnExportPdfCommand(UINT id);
+  void OnWorkCommand(UINT id);
+  void OnUpdateEditUndo(CCmdUI* cmdUI);
+  void OnUpdateEditRedo(CCmdUI* cmdUI);
+  // Selects navigation button `id` through its radio group, when the window has it.
+  void RecheckNavButton(int id);
+  // The common end of every move: layout of the mode left stored, the editor's
+  // selection emptied, the mode set, the window laid out for it.
+  void MoveToMode(int mode);
+  // Enters project editing: button 1012 selected and animated, then the move.
+  void EnterProjectEditing();
+  // Hands the project to the wizard and moves to mode 5.
+  void EnterWizard(std::unique_ptr<CXmlProject> project);
   // Anchors the navigation bar's animation at the centre of button 1049.
   void AnchorNavigationBar(CNavigationBarWnd* bar);
   // Asks to save a modified current project; false when the window must stay open.
@@ -172,6 +206,8 @@ class CMainWnd : public CXMLDibWnd {
   void SetZone(int index, bool repaintStatics);
   // The commands of the caption buttons, the navigation bar and the menu's exit.
   static const kv::CommandEntry<CMainWnd> kCommands[7];
+  // The navigation, project and edit commands.
+  static const kv::CommandEntry<CMainWnd> kWorkCommands[12];
 
   CSize minTrackSize_{1024, 768};
   std::unique_ptr<CXMLGroupWnd> groups_[6];

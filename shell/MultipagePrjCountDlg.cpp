@@ -1,0 +1,111 @@
+#include "shell/MultipagePrjCountDlg.h"
+
+#include <string>
+
+#include "document/ProjectKinds.h"
+#include "platform/StringTable.h"
+#include "platform/ui/Edit.h"
+
+IMPLEMENT_DYNAMIC(CMultipagePrjCountDlg, CDialog)
+
+namespace {
+
+enum : unsigned { kStrBookPrompt = 689, kStrNewspaperPrompt = 690 };
+
+const kv::StringEntry kPageCountStrings[] = {
+    {kStrBookPrompt, "Wieviele Seiten möchten Sie anlegen?"},
+    {kStrNewspaperPrompt, "Wieviele Seiten soll die Zeitung haben?"},
+};
+const kv::StringRegistrar kPageCountStringRegistrar(kPageCountStrings);
+
+constexpr DWORD kPageCountSpinStyle = UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS | WS_VISIBLE;
+
+const DialogTemplate kPageCountTemplate{
+    DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+    0,
+    0,
+    0,
+    160,
+    70,
+    "Anzahl Seiten",
+    "MS Shell Dlg",
+    8,
+    {{CMultipagePrjCountDlg::IDC_PROMPT, "STATIC", "Wieviele Seiten möchten Sie anlegen?", 7, 7, 146, 10,
+      SS_CENTER | WS_VISIBLE},
+     {CMultipagePrjCountDlg::IDC_COUNT, "EDIT", "", 55, 22, 40, 12, ES_NUMBER | WS_BORDER | WS_VISIBLE | WS_TABSTOP},
+     {CMultipagePrjCountDlg::IDC_COUNT_SPIN, UPDOWN_CLASS, "", 95, 22, 10, 12, kPageCountSpinStyle},
+     {IDOK, "BUTTON", "Erstellen", 25, 48, 50, 14, BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP},
+     {IDCANCEL, "BUTTON", "Zurück", 85, 48, 50, 14, WS_VISIBLE | WS_TABSTOP}}};
+const kv::DialogTemplateRegistration kPageCountRegistration(IDD_MULTIPAGE_PRJ_COUNT, kPageCountTemplate);
+
+}  // namespace
+
+CMultipagePrjCountDlg::CMultipagePrjCountDlg(const CXmlProject* project, CWnd* parent)
+    : CDialog(IDD_MULTIPAGE_PRJ_COUNT, parent), m_pProject(project) {}
+
+int CMultipagePrjCountDlg::EvenCount(int previous, int typed) {
+  if (typed < previous) return std::max(kMinCount, (typed - 1) / 2 * 2);
+  const int even = (typed + 1) / 2 * 2;
+  return even > kMaxCount + 1 ? kMaxCount : even;
+}
+
+void CMultipagePrjCountDlg::DoDataExchange(CDataExchange* dx) {
+  DDX_Control(dx, IDC_COUNT_SPIN, m_spin);
+  DDX_Text(dx, IDC_COUNT, m_nPageCount);
+  DDV_MinMaxInt(dx, m_nPageCount, kMinCount, kMaxCount);
+  DDX_Text(dx, IDC_PROMPT, m_strPrompt);
+}
+
+BOOL CMultipagePrjCountDlg::OnInitDialog() {
+  if (CWnd* prompt = GetDlgItem(IDC_PROMPT)) m_strPrompt = prompt->GetWindowText();
+  m_nPageCount = kMinCount;
+  if (dynamic_cast<const CBookProject*>(m_pProject))
+    m_strPrompt = kv::LoadString(kStrBookPrompt);
+  else if (dynamic_cast<const CNewspaperProject*>(m_pProject))
+    m_strPrompt = kv::LoadString(kStrNewspaperPrompt);
+  m_bWritingCount = true;
+  const BOOL result = CDialog::OnInitDialog();
+  m_spin.SetBuddy(GetDlgItem(IDC_COUNT));
+  m_spin.SetRange32(kMinCount, kMaxCount);
+  m_spin.SetPos32(m_nPageCount);
+  m_bWritingCount = false;
+  return result;
+}
+
+BOOL CMultipagePrjCountDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == IDC_COUNT && HIWORD(wParam) == EN_CHANGE) {
+    OnCountChanged();
+    return TRUE;
+  }
+  return CDialog::OnCommand(wParam, lParam);
+}
+
+void CMultipagePrjCountDlg::OnCountChanged() {
+  // Writing the count back changes the edit again: that change is ours.
+  if (m_bWritingCount) return;
+  const int previous = m_nPageCount;
+  if (previous < 1) return;
+  CWnd* edit = GetDlgItem(IDC_COUNT);
+  if (!edit) return;
+  const std::string text = edit->GetWindowText();
+  // An edit emptied on the way to a new number waits for it.
+  if (text.empty()) return;
+  // A count outside the range is reported, then moved into it.
+  UpdateData(TRUE);
+  int typed = previous;
+  try {
+    typed = std::stoi(text);
+  } catch (...) {
+    typed = previous;
+  }
+  m_nPageCount = EvenCount(previous, typed);
+  m_bWritingCount = true;
+  edit->SetWindowText(std::to_string(m_nPageCount));
+  m_spin.SetPos32(m_nPageCount);
+  m_bWritingCount = false;
+}
+
+void CMultipagePrjCountDlg::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  EndDialog(IDOK);
+}

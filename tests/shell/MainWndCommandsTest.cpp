@@ -1,0 +1,441 @@
+// The main window's navigation between the modes, its project commands and its edit
+// commands, over the shipped skin and the shipped templates.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "albums/KVObjMgr.h"
+#include "document/KVCategory.h"
+#include "document/ProjectKinds.h"
+#include "document/PrjType.h"
+#include "document/XmlPage.h"
+#include "document/XmlProject.h"
+#include "document/XmlSheet.h"
+#include "platform/MessageBox.h"
+#include "platform/Settings.h"
+#include "platform/ui/EventLoop.h"
+#include "platform/ui/UiTest.h"
+#include "shell/InterfaceMgr.h"
+#include "shell/MainWnd.h"
+#include "shell/MultipagePrjCountDlg.h"
+#include "shell/PavrinoApp.h"
+#include "templates/catalogue/TplAlbum.h"
+#include "templates/catalogue/XmlTplFamily.h"
+#include "templates/selection/SelTplGroupWnd.h"
+#include "templates/selection/SelectTplView.h"
+#include "tests/document/ProductTestSupport.h"
+#include "tests/shell/InterfaceTestSkin.h"
+#include "ui/SkinControls.h"
+#include "ui/XMLAniButton.h"
+#include "undo/AppearanceCommands.h"
+#include "undo/UndoManager.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+// What the update handler of a command said.
+class RecordingCmdUI : public CCmdUI {
+ public:
+  void Enable(BOOL on) override {
+    asked = true;
+    enabled = on != FALSE;
+  }
+  bool asked = false;
+  bool enabled = false;
+};
+
+class MainWndCommandsTest : public kv::test::SkinFixture {
+ protected:
+  void SetUp() override {
+    SkinFixture::SetUp();
+    const fs::path shipped = fs::path(KV_BIN_DIR) / "Skins" / "Standard.zip";
+    if (!fs::exists(shipped) || !fs::exists(fs::path(KV_BIN_DIR) / "DefaultSettings.ini"))
+      GTEST_SKIP() << "skin or data not staged";
+    kv::RunUiEventLoop([](long) {
+      kv::QuitUiEventLoop(0);
+      return false;
+    });
+    kv::RegisterSkinnedControls();
+    fs::create_directories(dir_ / "skins");
+    fs::copy_file(shipped, dir_ / "skins" / "Standard.zip");
+    ASSERT_TRUE(Start("Standard"));
+    intf_->SetWindowRect(CRect(0, 0, 1024, 768));
+    folders_ = std::make_unique<kv::test::DataFolders>(fs::path(KV_BIN_DIR));
+    kv::templates::InstallTemplateCatalogue();
+    objects_ = std::make_unique<CKVObjMgr>(&kv::SettingsStore::Instance(), fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+    objects_->LoadResTypes();
+    ASSERT_TRUE(objects_->LoadPrjTypes());
+    objects_->LoadOccasions();
+    main_ = intf_->CreateMainWnd();
+    ASSERT_NE(main_, nullptr);
+    hwnd_ = main_->GetSafeHwnd();
+    main_->ShowWindow(SW_SHOW);
+  }
+  void TearDown() override {
+    if (main_ && IsWindow(hwnd_)) main_->DestroyWindow();
+    undo_.ClearAll();
+    app_.SetCurrentProject(nullptr);
+    kv::PumpUiEvents();
+    objects_.reset();
+    kv::templates::UninstallTemplateCatalogue();
+    folders_.reset();
+    SkinFixture::TearDown();
+  }
+  void Enter(app_mode mode) {
+    intf_->SetAppMode(mode);
+    main_->UpdateLayoutForMode();
+    kv::PumpUiEvents();
+  }
+  int Mode() const { return int(intf_->GetAppMode()); }
+  void Command(UINT id) {
+    main_->SendMessage(WM_COMMAND, id, 0);
+    kv::PumpUiEvents();
+  }
+  bool Checked(int id) const {
+    auto* radio = dynamic_cast<CXMLAniRadioButton*>(main_->FindChildById(id));
+    return radio && radio->GetSelected() != 0;
+  }
+  // The first template album of the type that has families (or the one named), shown in
+  // template selection with its first family selected.
+  CXmlTplFamily* ShowAlbum(int typeId, const std::string& name = {}) {
+    CPrjType* type = objects_->FindPrjType(typeId);
+    if (!type) return nullptr;
+    for (bool blank : {true, false})
+      for (CKVCategory* category : type->GetCategories(blank))
+        for (const auto& entry : category->GetAlbumList()) {
+          auto* album = dynamic_cast<CTplAlbum*>(entry.get());
+          if (!album || album->GetFamilies().empty() || (!name.empty() && album->GetName() != name)) continue;
+          main_->SetCurrentPrjType(type);
+          main_->SetCurrentCategory(category);
+          main_->SetCurrentTplAlbum(album);
+          Enter(APPMODE_SELECT_TEMPLATE);
+          CSelectTplView* view = TemplateView();
+          if (!view) return nullptr;
+          view->StopFilling();
+          if (!view->ShowAlbum(album, 0, false)) return nullptr;
+          return dynamic_cast<CXmlTplFamily*>(view->GetSelectedObject());
+        }
+    return nullptr;
+  }
+  CXmlTplFamily* ShowCards() { return ShowAlbum(1, "Grußkarten"); }
+  CSelectTplView* TemplateView() const {
+    auto* pane = dynamic_cast<CSelTplGroupWnd*>(main_->GetGroupWnd(CMainWnd::kGroupSelTpl));
+    return pane ? pane->GetSelectView() : nullptr;
+  }
+  CXmlProject* Current() const { return dynamic_cast<CXmlProject*>(app_.GetCurrentProject()); }
+  // A modified project of a card category in project editing, with one undo step.
+  CXmlProject* ModifiedProjectInEditing() {
+    CPrjType* type = objects_->FindPrjType(1);
+    CKVCategory* category = type ? type->GetCategories(true).GetAt(0) : nullptr;
+    if (!category) return nullptr;
+    main_->SetCurrentPrjType(type);
+    std::unique_ptr<CXmlProject> project = category->CreateProject();
+    CXmlProject* raw = project.get();
+    app_.SetCurrentProject(project.release());
+    Enter(APPMODE_EDIT_PROJECT);
+    raw->SetTitle("geändert");
+    undo_.Execute(std::make_unique<UndoRedo::CCrtPageCommand>(raw, 0));
+    return raw;
+  }
+
+  std::unique_ptr<kv::test::DataFolders> folders_;
+  std::unique_ptr<CKVObjMgr> objects_;
+  CPavrinoApp app_;
+  UndoRedo::CManager undo_;
+  CMainWnd* main_ = nullptr;
+  HWND hwnd_ = nullptr;
+};
+
+TEST_F(MainWndCommandsTest, TransitionsThatStopKeepTheModeAndShowTheButtonOfIt) {
+  kv::MessageRecorder messages;
+  Enter(APPMODE_SELECT_TYPE);
+  Command(CMainWnd::kNavType);
+  EXPECT_EQ(Mode(), APPMODE_SELECT_TYPE);
+  // The family button from the main screen only shows the main screen's button again.
+  Command(CMainWnd::kNavFamily);
+  EXPECT_EQ(Mode(), APPMODE_SELECT_TYPE);
+  EXPECT_TRUE(Checked(CMainWnd::kNavType));
+  EXPECT_TRUE(messages.Texts().empty());
+
+  Enter(APPMODE_SELECT_TEMPLATE);
+  TemplateView()->DeleteAllItems();
+  Command(CMainWnd::kNavTemplate);
+  EXPECT_EQ(Mode(), APPMODE_SELECT_TEMPLATE);
+  EXPECT_TRUE(messages.Texts().empty());
+  // Nothing selected: the message, and the template button again.
+  for (UINT id : {UINT(CMainWnd::kNavProject), UINT(CMainWnd::kNavWizard), UINT(CMainWnd::kNavFamily)}) {
+    SCOPED_TRACE(id);
+    Command(id);
+    EXPECT_EQ(Mode(), APPMODE_SELECT_TEMPLATE);
+    EXPECT_TRUE(Checked(CMainWnd::kNavTemplate));
+  }
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>(3, "Bitte wählen Sie zuerst eine Vorlage aus"));
+  EXPECT_EQ(app_.GetCurrentProject(), nullptr);
+}
+
+TEST_F(MainWndCommandsTest, ATemplateChosenInTemplateSelectionIsEditedUnmodified) {
+  kv::MessageRecorder messages;
+  CXmlTplFamily* family = ShowCards();
+  ASSERT_NE(family, nullptr);
+  Command(CMainWnd::kNavProject);
+  EXPECT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+  CXmlProject* project = Current();
+  ASSERT_NE(project, nullptr);
+  EXPECT_FALSE(project->IsModified());
+  EXPECT_GT(project->GetPageCount(), 0);
+  EXPECT_EQ(project->GetOriginalPathName(), family->IsSingleTemplate() ? family->GetTemplateList().front()
+                                                                       : family->GetMasterPath());
+  EXPECT_TRUE(Checked(CMainWnd::kNavProject));
+  EXPECT_TRUE(messages.Texts().empty());
+  kv::uitest::SavePng(kv::uitest::Grab(main_), kv::uitest::ArtefactFolder() / "navigation_template_to_editing.png");
+}
+
+TEST_F(MainWndCommandsTest, LeavingProjectEditingAsksAndStopsOnCancelOrAFailedSave) {
+  CXmlProject* project = ModifiedProjectInEditing();
+  ASSERT_NE(project, nullptr);
+  ASSERT_TRUE(undo_.CanUndo());
+  kv::MessageRecorder messages;
+  const std::string question =
+      "Sie wechseln nun in einen anderen Programm-Modus. Dabei gehen alle Änderungen in Ihrem aktuellen Dokument "
+      "verloren, wenn Sie es nicht zuvor speichern.\nSoll das Dokument gespeichert werden?";
+  const auto stays = [&] {
+    EXPECT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+    EXPECT_EQ(Current(), project);
+    EXPECT_TRUE(project->IsModified());
+    EXPECT_TRUE(undo_.CanUndo());
+  };
+  // Cancel.
+  messages.QueueAnswer(IDCANCEL);
+  Command(CMainWnd::kNavType);
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_EQ(messages.Texts()[0], question);
+  stays();
+  // Yes, and the save dialog cancelled.
+  messages.QueueAnswer(IDYES);
+  kv::uitest::WhenModal([] { kv::uitest::AnswerFileDialog(false); });
+  Command(CMainWnd::kNavTemplate);
+  stays();
+  // Yes, and a target that cannot be written (its folder is a file).
+  const fs::path blocked = dir_ / "keinOrdner";
+  std::ofstream(blocked) << "Datei";
+  messages.QueueAnswer(IDYES);
+  kv::uitest::WhenModal([&] { kv::uitest::AnswerFileDialog(true, (blocked / "Karte.kvp").string()); });
+  Command(CMainWnd::kNavFamily);
+  stays();
+  EXPECT_EQ(messages.Texts().back(), "Fehler beim Speichern der Datei");
+  // Yes, saved: the move goes on and the file opens as the project was.
+  const fs::path saved = dir_ / "Karte.kvp";
+  messages.QueueAnswer(IDYES);
+  kv::uitest::WhenModal([&] { kv::uitest::AnswerFileDialog(true, saved.string()); });
+  Command(CMainWnd::kNavType);
+  EXPECT_EQ(Mode(), APPMODE_SELECT_TYPE);
+  EXPECT_FALSE(undo_.CanUndo());
+  std::unique_ptr<CXmlProject> reopened = CPavrinoApp::LoadProjectFile(saved.string());
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->GetTitle(), "geändert");
+  EXPECT_EQ(reopened->GetPageCount(), project->GetPageCount());
+}
+
+TEST_F(MainWndCommandsTest, LeavingProjectEditingWithNoDropsTheHistory) {
+  ASSERT_NE(ModifiedProjectInEditing(), nullptr);
+  kv::MessageRecorder messages;
+  messages.QueueAnswer(IDNO);
+  Command(CMainWnd::kNavType);
+  EXPECT_EQ(Mode(), APPMODE_SELECT_TYPE);
+  EXPECT_FALSE(undo_.CanUndo());
+  EXPECT_EQ(messages.Texts().size(), 1u);
+}
+
+TEST_F(MainWndCommandsTest, LeavingPictureEditingAsksAndEndsItsHistory) {
+  CXmlProject* project = ModifiedProjectInEditing();
+  ASSERT_NE(project, nullptr);
+  Enter(APPMODE_EDIT_PICTURE);
+  ASSERT_TRUE(undo_.CanUndo());
+  kv::MessageRecorder messages;
+  messages.QueueAnswer(IDCANCEL);
+  Command(CMainWnd::kNavType);
+  EXPECT_EQ(Mode(), APPMODE_EDIT_PICTURE);
+  EXPECT_TRUE(undo_.CanUndo());
+  messages.QueueAnswer(IDNO);
+  Command(CMainWnd::kNavTemplate);
+  EXPECT_EQ(Mode(), APPMODE_SELECT_TEMPLATE);
+  EXPECT_FALSE(undo_.CanUndo());
+  EXPECT_EQ(messages.Texts().size(), 2u);
+}
+
+TEST_F(MainWndCommandsTest, OpenFiltersAndOpeningByMode) {
+  // Main screen: every type's projects, each pattern with its semicolon, two bars at the end.
+  std::string patterns = "alle Pavrino Dateien|";
+  std::string entries;
+  for (const CPrjType* type : objects_->GetPrjTypeList()) {
+    const std::string ext = type->GetProjectExtension();
+    patterns += "*." + ext + ";";
+    entries += type->GetName() + " projekte (*." + ext + ")|*." + ext + "|";
+  }
+  ASSERT_GE(objects_->GetPrjTypeList().size(), 2u);
+  EXPECT_EQ(main_->BuildOpenFilter(APPMODE_SELECT_TYPE), patterns + "|" + entries + "|");
+
+  // A file that does not load changes nothing and is reported.
+  CXmlProject* project = ModifiedProjectInEditing();
+  ASSERT_NE(project, nullptr);
+  Enter(APPMODE_SELECT_TEMPLATE);
+  const fs::path junk = dir_ / "kaputt.kvp";
+  std::ofstream(junk) << "kein Archiv";
+  kv::MessageRecorder messages;
+  messages.QueueAnswer(IDNO);
+  kv::uitest::WhenModal([&] { kv::uitest::AnswerFileDialog(true, junk.string()); });
+  Command(1050);
+  EXPECT_EQ(Mode(), APPMODE_SELECT_TEMPLATE);
+  EXPECT_EQ(Current(), project);
+  EXPECT_GE(messages.Texts().size(), 2u);  // the save question, then the load's report
+
+  // A saved project opens from the main screen with its category and type.
+  const fs::path saved = dir_ / "Offen.kvp";
+  ASSERT_TRUE(project->SaveAs(saved.string(), false, false));
+  Enter(APPMODE_SELECT_TYPE);
+  main_->SetCurrentPrjType(nullptr);
+  main_->SetCurrentCategory(nullptr);
+  project->SetModified(false);
+  kv::uitest::WhenModal([&] { kv::uitest::AnswerFileDialog(true, saved.string()); });
+  Command(1050);
+  EXPECT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+  ASSERT_NE(Current(), nullptr);
+  EXPECT_NE(Current(), project);
+  EXPECT_EQ(main_->GetCurrentCategory(), Current()->GetCategory());
+  ASSERT_NE(main_->GetCurrentCategory(), nullptr);
+  EXPECT_EQ(main_->GetCurrentPrjType(), main_->GetCurrentCategory()->GetPrjType());
+}
+
+TEST_F(MainWndCommandsTest, NewAsksForAModifiedProjectAndEntersEditing) {
+  Enter(APPMODE_SELECT_TYPE);
+  Command(801);
+  EXPECT_EQ(app_.GetCurrentProject(), nullptr);
+  EXPECT_EQ(Mode(), APPMODE_SELECT_TYPE);
+
+  CXmlProject* project = ModifiedProjectInEditing();
+  ASSERT_NE(project, nullptr);
+  CKVCategory* category = dynamic_cast<CKVCategory*>(project->GetCategory());
+  main_->SetCurrentCategory(category);
+  Enter(APPMODE_SELECT_TEMPLATE);
+  kv::MessageRecorder messages;
+  messages.QueueAnswer(IDCANCEL);
+  Command(801);
+  EXPECT_EQ(Current(), project);
+  EXPECT_EQ(Mode(), APPMODE_SELECT_TEMPLATE);
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_EQ(messages.Texts()[0].rfind("Sie öffnen nun ein neues Projekt/Dokument.", 0), 0u);
+  messages.QueueAnswer(IDNO);
+  Command(3008);
+  EXPECT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+  ASSERT_NE(Current(), nullptr);
+  EXPECT_NE(Current(), project);
+  EXPECT_EQ(Current()->GetCategory(), category);
+}
+
+TEST_F(MainWndCommandsTest, UndoAndRedoFollowTheManagerAndDeleteNeedsASelection) {
+  CXmlProject* project = ModifiedProjectInEditing();
+  ASSERT_NE(project, nullptr);
+  const auto state = [&](UINT id) {
+    RecordingCmdUI ui;
+    ui.m_nID = id;
+    ui.DoUpdate(main_, FALSE);
+    return ui.asked && ui.enabled;
+  };
+  EXPECT_TRUE(state(2004));
+  EXPECT_FALSE(state(2005));
+  Command(2004);
+  EXPECT_FALSE(undo_.CanUndo());
+  EXPECT_FALSE(state(2004));
+  EXPECT_TRUE(state(2005));
+  Command(3005);
+  EXPECT_TRUE(undo_.CanUndo());
+
+  kv::MessageRecorder messages;
+  Enter(APPMODE_SELECT_TEMPLATE);
+  TemplateView()->DeleteAllItems();
+  Command(2012);
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Es ist kein Dokument ausgewählt!"});
+}
+
+TEST_F(MainWndCommandsTest, BooksAndNewspapersFromATemplateGetTheChosenNumberOfPages) {
+  kv::MessageRecorder messages;
+  struct Case {
+    int type;
+    int count;
+    int added;  // pages the count adds to the template's
+  };
+  // A book repeats its first page, a newspaper its second, one for each sheet of two pages.
+  for (const Case c : {Case{13, 6, 5}, Case{27, 8, 3}}) {
+    SCOPED_TRACE(c.type);
+    CXmlTplFamily* family = ShowAlbum(c.type);
+    ASSERT_NE(family, nullptr);
+    const std::string path = family->IsSingleTemplate() ? family->GetTemplateList().front() : family->GetMasterPath();
+    std::unique_ptr<CXmlProject> plain = CPavrinoApp::LoadProjectFile(family->GetFullPath(path));
+    ASSERT_NE(plain, nullptr);
+    bool asked = false;
+    kv::uitest::WhenModal([&] {
+      CMultipagePrjCountDlg* dialog = nullptr;
+      kv::uitest::WaitFor([&] { return (dialog = dynamic_cast<CMultipagePrjCountDlg*>(CWnd::GetActiveWindow())); });
+      if (!dialog) {
+        ADD_FAILURE() << "no page-count dialog";
+        if (CWnd* active = CWnd::GetActiveWindow()) active->SendMessage(WM_COMMAND, IDCANCEL, 0);
+        return;
+      }
+      asked = true;
+      dialog->GetDlgItem(CMultipagePrjCountDlg::IDC_COUNT)->SetWindowText(std::to_string(c.count));
+      dialog->SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    Command(CMainWnd::kNavProject);
+    EXPECT_TRUE(asked);
+    ASSERT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_EQ(Current()->GetPageCount(), plain->GetPageCount() + c.added);
+    EXPECT_FALSE(Current()->IsModified());
+  }
+}
+
+TEST(MultipagePrjCountDlg, TheCountStaysEvenFromFourToAHundred) {
+  kv::EnsureUiApplication();
+  CBookProject book;
+  CMultipagePrjCountDlg dialog(&book);
+  kv::MessageRecorder messages;
+  std::string prompt;
+  std::vector<std::string> counts;
+  kv::uitest::WhenModal([&] {
+    CWnd* edit = nullptr;
+    kv::uitest::WaitFor([&] { return (edit = dialog.GetSafeHwnd() ? dialog.GetDlgItem(1234) : nullptr) != nullptr; });
+    if (!edit) {
+      ADD_FAILURE() << "no dialog";
+      return;
+    }
+    prompt = dialog.GetDlgItem(1358)->GetWindowText();
+    counts.push_back(edit->GetWindowText());
+    CWnd* spin = dialog.GetDlgItem(1538);
+    CRect rect;
+    spin->GetClientRect(&rect);
+    for (int up : {1, 1, 0, 0, 0}) {
+      kv::uitest::Click(spin, CPoint(rect.Width() / 2, up ? 2 : rect.Height() - 2));
+      kv::uitest::Pump();
+      counts.push_back(edit->GetWindowText());
+    }
+    for (const char* typed : {"7", "98", "99", "101"}) {
+      edit->SetWindowText(typed);
+      kv::uitest::Pump();
+      counts.push_back(edit->GetWindowText());
+    }
+    CWnd* create = dialog.GetDlgItem(IDOK);
+    EXPECT_EQ(create->GetWindowText(), "Erstellen");
+    dialog.SendMessage(WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(prompt, "Wieviele Seiten möchten Sie anlegen?");
+  EXPECT_EQ(counts, (std::vector<std::string>{"4", "6", "8", "6", "4", "4", "8", "98", "100", "100"}));
+  EXPECT_EQ(dialog.GetPageCount(), 100);
+  // 101 is out of range: reported, then moved into it.
+  EXPECT_EQ(messages.Texts().size(), 1u);
+}
+
+}  // namespace
