@@ -83,6 +83,17 @@ Pane* CommandsPane(const CMainWnd& main, int skinId) {
   return dynamic_cast<Pane*>(main.GetGroupWnd(skinId));
 }
 
+// The template selected in the family view, whose running fill is stopped first; without
+// one, 31318 is shown and the answer is null.
+CXmlProject* SelectedFamilyTemplate(const CMainWnd& main) {
+  auto* family = CommandsPane<CSelFamilyGroupWnd>(main, CMainWnd::kGroupSelFamily);
+  CSelectFamilyView* view = family ? family->GetSelectView() : nullptr;
+  if (view) view->StopFilling();
+  CXmlProject* selected = view ? view->GetSelectedItem() : nullptr;
+  if (!selected) kv::ShowMessage(IDS_CHOOSE_TEMPLATE_FIRST, kv::MB_OK);
+  return selected;
+}
+
 // The project that becomes current, or the one the wizard gets.
 void MakeCurrentProject(std::unique_ptr<CXmlProject> project) {
   if (CPavrinoApp* app = CPavrinoApp::Instance()) app->SetCurrentProject(project.release());
@@ -395,12 +406,8 @@ void CMainWnd::OnGoToWizard() {
       return;
     }
     case APPMODE_SELECT_FAMILY: {
-      auto* family = CommandsPane<CSelFamilyGroupWnd>(*this, kGroupSelFamily);
-      CSelectFamilyView* view = family ? family->GetSelectView() : nullptr;
-      if (view) view->StopFilling();
-      CXmlProject* selected = view ? view->GetSelectedItem() : nullptr;
+      CXmlProject* selected = SelectedFamilyTemplate(*this);
       if (!selected) {
-        kv::ShowMessage(IDS_CHOOSE_TEMPLATE_FIRST, kv::MB_OK);
         RecheckNavButton(kNavFamily);
         return;
       }
@@ -461,12 +468,8 @@ void CMainWnd::OnGoToEditProject() {
       return;
     }
     case APPMODE_SELECT_FAMILY: {
-      auto* family = CommandsPane<CSelFamilyGroupWnd>(*this, kGroupSelFamily);
-      CSelectFamilyView* view = family ? family->GetSelectView() : nullptr;
-      if (view) view->StopFilling();
-      CXmlProject* selected = view ? view->GetSelectedItem() : nullptr;
+      CXmlProject* selected = SelectedFamilyTemplate(*this);
       if (!selected) {
-        kv::ShowMessage(IDS_CHOOSE_TEMPLATE_FIRST, kv::MB_OK);
         if (!authoring) RecheckNavButton(kNavFamily);
         return;
       }
@@ -646,14 +649,8 @@ void CMainWnd::OnWizardFromSelection() {
     project->Initialize(-1, -1, nullptr);
     EnterWizard(std::move(project));
   } else if (mode == APPMODE_SELECT_FAMILY) {
-    auto* family = CommandsPane<CSelFamilyGroupWnd>(*this, kGroupSelFamily);
-    CSelectFamilyView* view = family ? family->GetSelectView() : nullptr;
-    if (view) view->StopFilling();
-    CXmlProject* selected = view ? view->GetSelectedItem() : nullptr;
-    if (!selected) {
-      kv::ShowMessage(IDS_CHOOSE_TEMPLATE_FIRST, kv::MB_OK);
-      return;
-    }
+    CXmlProject* selected = SelectedFamilyTemplate(*this);
+    if (!selected) return;
     if (std::unique_ptr<CXmlProject> copy = CopyProject(*selected, -1, nullptr)) EnterWizard(std::move(copy));
   } else if (mode == APPMODE_EDIT_PROJECT) {
     CPavrinoApp* app = CPavrinoApp::Instance();
