@@ -92,8 +92,6 @@ class CMainWnd : public CXMLDibWnd {
     std::function<void(CMainWnd&, int index, HWND list)> unitSelected;
   };
   static void SetPaneRouting(PaneRouting routing);
-  // The skinned combo boxes' notification (WM_XMLCOMBO_NOTIFY), taken in WindowProc.
-  static constexpr UINT kUnitListSelected = WM_USER + 323;
 
   // The view of a mode's pane that takes keys and the wheel: the view of the first
   // scroll-view frame among its group's windows; null when the pane has none.

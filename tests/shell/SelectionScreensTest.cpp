@@ -22,6 +22,7 @@
 #include "templates/selection/SelectWizardView.h"
 #include "tests/shell/InterfaceTestSkin.h"
 #include "ui/SkinControls.h"
+#include "ui/XMLComboBox.h"
 #include "ui/XMLToolbar.h"
 
 namespace {
@@ -152,9 +153,9 @@ TEST_F(StandardSkinPanesTest, CommandsAndModeEntryReachThePaneOfTheCurrentMode) 
   templates->SetCategory(&category);
   CWnd* list = CSelectionPane::ToolbarControl(templates->FindToolbar(1047), 1053);
   ASSERT_NE(list, nullptr);
-  main_->SendMessage(CMainWnd::kUnitListSelected, 1, LPARAM(list->GetSafeHwnd()));
+  main_->SendMessage(WM_XMLCOMBO_NOTIFY, 1, LPARAM(list->GetSafeHwnd()));
   EXPECT_EQ(category.GetCurrentUnitId(), 8);
-  main_->SendMessage(CMainWnd::kUnitListSelected, 7, LPARAM(list->GetSafeHwnd()));
+  main_->SendMessage(WM_XMLCOMBO_NOTIFY, 7, LPARAM(list->GetSafeHwnd()));
   EXPECT_EQ(category.GetCurrentUnitId(), 8);
   templates->SetCategory(nullptr);
 
