@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QSocketNotifier>
+#include <QThread>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -212,7 +213,13 @@ int RunUiEventLoop(IdleHandler onIdle) {
   return code;
 }
 
-void QuitUiEventLoop(int exitCode) { QCoreApplication::exit(exitCode); }
+void QuitUiEventLoop(int exitCode) {
+  // With no loop running on the user-interface thread there is nothing to end; asking the
+  // application to quit then would make every later dialog's loop end at once.
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app && QThread::currentThread() == app->thread() && QThread::currentThread()->loopLevel() == 0) return;
+  QCoreApplication::exit(exitCode);
+}
 
 void SetSessionEndHandler(SessionEndHandler handler) { EndHandler() = std::move(handler); }
 

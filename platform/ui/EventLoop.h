@@ -14,6 +14,7 @@ using IdleHandler = std::function<bool(long count)>;
 
 // Runs the user-interface thread's event loop until QuitUiEventLoop; answers its code.
 // Closing the last window does not end the loop: the program decides when to end.
+// QuitUiEventLoop on the user-interface thread while no loop runs does nothing.
 int RunUiEventLoop(IdleHandler onIdle);
 void QuitUiEventLoop(int exitCode);
 

@@ -440,8 +440,6 @@ TEST_F(DrawToolsTest, TheMainWindowsColourButtonSetsThePaintBucketsColour) {
   kv::uitest::WhenModal([&] { answered = kv::uitest::AnswerColorDialog(true, RGB(1, 2, 3)); });
   static_cast<CWnd&>(main).OnCmdMsg(CMainWnd::kCmdPaintBucketColor, 0, nullptr, false);
   kv::uitest::Pump();
-  // An earlier test that ran the whole program and quit it leaves Qt ending every nested
-  // event loop at once; the dialog cannot be answered then.
-  if (!answered) GTEST_SKIP() << "modal loops end at once in this process";
+  EXPECT_TRUE(answered);
   EXPECT_EQ(Bucket()->GetFillColor(), RGB(1, 2, 3));
 }
