@@ -160,6 +160,9 @@ class CPrintManager {
   // counters, shape clip and contour. The counters and the participant record are as
   // before afterwards. False without context, job, paper type or sheet.
   bool RenderSheetPreview(CDC* dc, _tPRINT_INFO* job, int side, int sheetIndex, double zoom);
+  // The participants of the selected occasion that serial print makes cards for; null
+  // without an occasion.
+  const ParticipantList* GetParticipants() { return m_pJobParts ? m_pJobParts->LoadParticipants() : nullptr; }
 
   // ---- the print list: motifs of one format mixed on the positions of a sheet ---------
   // True when printing may go on with the list; asks to start a new list when the format

@@ -89,7 +89,7 @@ bool CPrintManager::RenderSheetPreview(CDC* dc, _tPRINT_INFO* job, int sideIndex
   if (job->dwFlags & kPrintJobSerial) {
     // Every card shows its participant; the user's own record comes back afterwards.
     CXmlSheet* side = page->GetSheet(sideIndex);
-    const ParticipantList* participants = m_pJobParts ? m_pJobParts->LoadParticipants() : nullptr;
+    const ParticipantList* participants = GetParticipants();
     if (!side || !participants) return true;
     ParticipantRecordKeeper keeper;
     page->ResetCounters();

@@ -20,6 +20,8 @@
 #include "output/PrinterFile.h"
 #include "output/PrinterPageType.h"
 #include "output/print/CardPrinting.h"
+#include "output/print/PrintPreviewDocument.h"
+#include "output/print/PrintPreviewWndFrame.h"
 #include "output/print/PrnVersoDlg.h"
 #include "pageobjects/DrawCounter.h"
 #include "pageobjects/DrawRect.h"
@@ -320,6 +322,58 @@ TEST_F(CardPrintingTest, TenCardsOfATwoByFiveFormatLieOnOnePageWhereTheFormatPut
       EXPECT_NEAR(previewed[i].second, printed[i].second, 1) << r;
     }
   }
+}
+
+// Runs of non-white pixels along row y of a context's first `width` pixels.
+std::vector<std::pair<int, int>> ContextRuns(CDC& dc, int width, int y) {
+  std::vector<std::pair<int, int>> runs;
+  int start = -1;
+  for (int x = 0; x <= width; ++x) {
+    const COLORREF c = x < width ? dc.GetPixel(x, y) : 0xFFFFFF;
+    const bool ink = GetRValue(c) < 236 || GetGValue(c) < 236 || GetBValue(c) < 236;
+    if (ink && start < 0) start = x;
+    if (!ink && start >= 0) {
+      runs.emplace_back(start, x);
+      start = -1;
+    }
+  }
+  return runs;
+}
+
+TEST_F(CardPrintingTest, ThePreviewDocumentPutsTheCardsWhereThePrintedPageHasThem) {
+  const auto files = PrintToPdf({"vorschau.pdf"});
+  CWnd host;
+  ASSERT_TRUE(host.CreateEx(0, nullptr, "Drucken", WS_POPUP, CRect(0, 0, 480, 420), nullptr, 0));
+  CardPdfTarget pdf;
+  ASSERT_TRUE(pdf.Initialize(""));
+  CPrinterObject* target = &pdf;
+  _tPRINT_INFO* job = &job_;
+  CPrintPreviewWndFrame* frame = EmbedPrintPreview(&host, CRect(18, 48, 464, 408), &job, &target);
+  ASSERT_NE(frame, nullptr);
+  CPrintPreviewDocument* document = frame->GetPreviewDocument();
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(document->GetPaperSize(), CSize(2100, 2970));
+  EXPECT_EQ(document->GetPageCount(), 1);
+
+  // Zoom 50 is half a pixel per tenth of a millimetre: 127 dots per inch.
+  document->SetZoom(50);
+  ASSERT_TRUE(document->RenderPage());
+  ASSERT_EQ(document->GetBitmapSize(), CSize(1050, 1485));
+  PageRaster printed;
+  ASSERT_TRUE(printed.Load(files[0], 1, 127, dir_.Path()));
+  CDC* preview = document->GetBitmapDC();
+  ASSERT_NE(preview, nullptr);
+  for (int r = 0; r < 5; ++r) {
+    const int y = printed.Y(CardCorner(r, 0).y + 270, 2970);
+    const auto expected = printed.Runs(y, true), shown = ContextRuns(*preview, 1050, y);
+    ASSERT_EQ(shown.size(), expected.size()) << r;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_NEAR(shown[i].first, expected[i].first, 1) << r;
+      EXPECT_NEAR(shown[i].second, expected[i].second, 1) << r;
+    }
+  }
+  EXPECT_TRUE(messages_.Messages().empty());
+  host.DestroyWindow();
 }
 
 TEST_F(CardPrintingTest, CountersRunOnFromCardToCardAndSheetToSheetAndEveryCopyIsAlike) {

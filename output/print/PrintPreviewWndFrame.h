@@ -1,0 +1,203 @@
+#pragma once
+// The window that carries the print preview inside a host dialog: a toolbar with the
+// commands and the zoom box, two rulers, the view and a status bar with the page number
+// and the mouse position on the paper. The view handles the commands; the frame handles
+// zoom requests, the rulers and the layout.
+//
+// A host embeds it with EmbedPrintPreview over a rectangle of its client area and hands
+// it the addresses of its print-job and print-target variables. The preview then asks
+// the host: WM_COMMAND IDOK for its print button, kPreviewFullViewMsg for full view.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/GdiObjects.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/Wnd.h"
+
+class CKVPreviewView;
+class CPreviewRulerWnd;
+class CPrintPreviewDocument;
+class CPrinterObject;
+struct _tPRINT_INFO;
+
+// Messages of the preview frame. wParam of the ruler messages: 0 horizontal, 1 vertical.
+constexpr UINT kPreviewZoomMsg = WM_USER + 1;         // wParam render now, lParam zoom code
+constexpr UINT kPreviewRulerMarkerMsg = WM_USER + 3;  // lParam mouse position in view pixels
+constexpr UINT kPreviewRulerScaleMsg = WM_USER + 4;   // lParam address of a double: pixels per unit
+constexpr UINT kPreviewRulerOffsetMsg = WM_USER + 5;  // lParam the paper's edge in the scrolled area
+constexpr UINT kPreviewRulerStepMsg = WM_USER + 6;    // lParam tick distance, tenths of a millimetre
+constexpr UINT kPreviewRulerOriginMsg = WM_USER + 7;  // lParam scroll position
+constexpr UINT kPreviewShowRulersMsg = WM_USER + 8;   // rulers after the document's flag
+// Sent to the host by the full-view command.
+constexpr UINT kPreviewFullViewMsg = WM_USER + 9;
+
+// Zoom codes besides percentages, which are also the zoom box's item data.
+constexpr int kPreviewZoomBest = 65522;     // "Beste Ansicht"
+constexpr int kPreviewZoomCurrent = 65523;  // "Aktuelle Ansicht": 100 %
+constexpr UINT IDS_PREVIEW_PAGE = 65524;    // "Seite %d / %d"
+constexpr UINT IDS_PREVIEW_FULLVIEW = 337;  // "Vollbild-Anzeige"
+constexpr UINT ID_PREVIEW_ZOOMBOX = 65521;
+constexpr UINT ID_PREVIEW_RULER_H = 10000;
+constexpr UINT ID_PREVIEW_RULER_V = 10001;
+// The host's placeholder control whose rectangle the preview takes.
+constexpr UINT IDC_PREVIEW_PLACEHOLDER = 1122;
+
+// The toolbar: flat buttons (16 x 15 pixel images), the full-view button with its text,
+// and the zoom box on the fourth place. Presses go to the parent frame as WM_COMMAND;
+// which buttons are enabled and checked it asks the frame's view.
+class CPreviewToolBar : public CWnd {
+  DECLARE_DYNAMIC(CPreviewToolBar)
+
+ public:
+  CPreviewToolBar();
+  ~CPreviewToolBar() override;
+  using CWnd::Create;
+
+  // The bar along the top of `parent`, with its buttons and the zoom box.
+  BOOL Create(CWnd* parent, UINT id);
+  // Height of the bar in pixels.
+  int GetBarHeight() const;
+
+  // ---- buttons by index (separators count) or by command
+  int GetButtonCount() const { return int(m_buttons.size()); }
+  UINT GetItemID(int index) const;
+  int CommandToIndex(UINT id) const;
+  void GetItemRect(int index, RECT* rect) const;
+  void SetButtonText(int index, const std::string& text);
+  std::string GetButtonText(int index) const;
+  bool IsButtonEnabled(UINT id) const;
+  bool IsButtonChecked(UINT id) const;
+  // Asks `target` (the view) for every button's state; repaints what changed.
+  void UpdateButtons(CWnd* target);
+
+  CComboBox& GetZoomBox() { return m_wndZoom; }
+  bool HasZoomBox() const { return m_wndZoom.GetSafeHwnd() != nullptr; }
+
+ protected:
+  void OnPaint() override;
+  BOOL OnEraseBkgnd(CDC* dc) override;
+  void OnLButtonDown(UINT flags, CPoint point) override;
+  void OnLButtonUp(UINT flags, CPoint point) override;
+  void OnMouseMove(UINT flags, CPoint point) override;
+  void OnMouseLeave() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  intptr_t OnToolHitTest(CPoint point, TOOLINFO* info) const override;
+
+ private:
+  struct Button {
+    UINT id = 0;  // 0: separator
+    int image = -1;
+    int width = 0;
+    bool check = false;
+    bool enabled = true;
+    bool checked = false;
+    std::string text;
+    std::string tip;
+  };
+  void Layout();
+  int ButtonAt(CPoint point) const;
+  void OnZoomSelChange();
+
+  CFont m_font;
+  CComboBox m_wndZoom;
+  std::vector<Button> m_buttons;
+  std::vector<CRect> m_rects;
+  int m_nPressed = -1;
+  int m_nHot = -1;
+  std::unique_ptr<CBitmap> m_images;
+};
+
+// The status bar: three panes of text.
+class CPreviewStatusBar : public CWnd {
+  DECLARE_DYNAMIC(CPreviewStatusBar)
+
+ public:
+  using CWnd::Create;
+  BOOL Create(CWnd* parent, UINT id);
+  int GetBarHeight() const;
+  void SetPaneText(int index, const std::string& text);
+  std::string GetPaneText(int index) const;
+  void SetPaneWidths(const int (&widths)[3]);
+
+ protected:
+  void OnPaint() override;
+
+ private:
+  std::string m_texts[3];
+  int m_widths[3] = {0, 0, 0};
+};
+
+class CPrintPreviewWndFrame : public CWnd {
+  DECLARE_DYNCREATE(CPrintPreviewWndFrame)
+
+ public:
+  CPrintPreviewWndFrame();
+  ~CPrintPreviewWndFrame() override;
+  using CWnd::Create;
+
+  // Creates the frame as a visible child of `host` over `rect` (host client coordinates)
+  // with its view on `document`, which the frame owns from then on. The frame deletes
+  // itself when its window is destroyed (with the host's).
+  BOOL Create(CWnd* host, const RECT& rect, std::unique_ptr<CPrintPreviewDocument> document);
+
+  CKVPreviewView* GetPreviewView() const;
+  CPrintPreviewDocument* GetPreviewDocument() const;
+  void SetPrintSettingsRef(_tPRINT_INFO** settings) { m_ppSettings = settings; }
+  _tPRINT_INFO* GetPrintSettings() const { return m_ppSettings ? *m_ppSettings : nullptr; }
+  // The host's settings changed: render the page again.
+  void RefreshPreview();
+  // Status pane 1 (the page) and 2 (the mouse position), repainted at once.
+  void SetPageText(const std::string& text);
+  void SetPositionText(const std::string& text);
+  // "Seite %d / %d" in pane 1: `page` (1-based) of `count`.
+  void ShowPageNumber(int page, int count);
+
+  CPreviewToolBar& GetToolBar() { return m_wndToolBar; }
+  CPreviewStatusBar& GetStatusBar() { return m_wndStatusBar; }
+  CPreviewRulerWnd* GetRuler(bool vertical) const { return vertical ? m_pRulerV : m_pRulerH; }
+
+  // The user's length unit: document units (tenths of a millimetre) to it, and its name.
+  // Millimetres until a host says otherwise.
+  void SetUserUnits(std::function<double(double)> toUserUnits, std::function<std::string()> unitName);
+  double ToUserUnits(double tenthMm) const;
+  std::string GetUnitName() const;
+
+  // The frame's standard layout (toolbar, status bar, view), then the rulers.
+  void RecalcLayout();
+
+ protected:
+  int OnCreate(LPCREATESTRUCT cs) override;
+  void OnDestroy() override;
+  void OnSize(UINT type, int cx, int cy) override;
+  BOOL OnEraseBkgnd(CDC* dc) override;
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) override;
+  void PostNcDestroy() override;
+
+ private:
+  LRESULT OnZoomRequest(WPARAM renderNow, LPARAM code);
+  void OnRulerMessage(UINT message, WPARAM which, LPARAM value);
+  void ShowRulers();
+  void LayoutRulers();
+
+  CPreviewToolBar m_wndToolBar;
+  // The rulers delete themselves with their windows; null when they could not be made.
+  CPreviewRulerWnd* m_pRulerH = nullptr;
+  CPreviewRulerWnd* m_pRulerV = nullptr;
+  _tPRINT_INFO** m_ppSettings = nullptr;
+  CKVPreviewView* m_pView = nullptr;  // a child window that deletes itself
+  CPreviewStatusBar m_wndStatusBar;
+  std::unique_ptr<CPrintPreviewDocument> m_pDocument;
+  std::function<double(double)> m_toUserUnits;
+  std::function<std::string()> m_unitName;
+  CRect m_rectView;  // the view's place before the rulers take their strips
+  bool m_bAutoDelete = false;
+};
+
+// Embeds the print preview in `host` over `rect` (host client coordinates): document,
+// frame and view, the host's job and target variables, the first render at the best
+// view. Null when something could not be made; the frame belongs to its window then.
+CPrintPreviewWndFrame* EmbedPrintPreview(CWnd* host, const RECT& rect, _tPRINT_INFO** settings,
+                                         CPrinterObject** target);
