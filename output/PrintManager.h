@@ -164,6 +164,15 @@ class CPrintManager {
   // without an occasion.
   const ParticipantList* GetParticipants() { return m_pJobParts ? m_pJobParts->LoadParticipants() : nullptr; }
 
+  // The user's length unit that the preview shows lengths in: tenths of a millimetre to
+  // it, and its name. Millimetres until the program says otherwise.
+  void SetUserUnits(std::function<double(double)> toUserUnits, std::function<std::string()> unitName) {
+    m_toUserUnits = std::move(toUserUnits);
+    m_unitName = std::move(unitName);
+  }
+  double ToUserUnits(double tenthMm) const { return m_toUserUnits ? m_toUserUnits(tenthMm) : tenthMm / 10.0; }
+  std::string GetUnitName() const { return m_unitName ? m_unitName() : std::string("mm"); }
+
   // ---- the print list: motifs of one format mixed on the positions of a sheet ---------
   // True when printing may go on with the list; asks to start a new list when the format
   // changed (No returns to printing one motif).
@@ -248,6 +257,8 @@ class CPrintManager {
   float m_fPrintOffsetX = 0;
   float m_fPrintOffsetY = 0;
   std::function<CBaseProject*()> m_currentProject;
+  std::function<double(double)> m_toUserUnits;
+  std::function<std::string()> m_unitName;
   kv::ProjectCategory* m_pListCategory = nullptr;
   int m_nListPrjTypeId = -1;
   std::unique_ptr<std::vector<CXmlPage*>> m_pMotifPages;

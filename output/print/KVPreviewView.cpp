@@ -85,6 +85,8 @@ void CKVPreviewView::OnUpdate(CKVPreviewView*, intptr_t) {
   const CPoint position = GetDeviceScrollPosition();
   TellRulers(kPreviewRulerOriginMsg, position.x, position.y);
   Invalidate(TRUE);
+  // Page count and side may have changed with the document.
+  if (CPrintPreviewWndFrame* frame = GetParentFrame()) frame->GetToolBar().UpdateButtons(this);
 }
 
 BOOL CKVPreviewView::OnEraseBkgnd(CDC*) { return TRUE; }
@@ -132,19 +134,16 @@ void CKVPreviewView::OnDraw(CDC* dc) {
       };
       const auto toDisplay = [&](int s) { return paperStart + int(int64_t(s) * displayLength / sourceLength); };
       const int from = toSource(visibleStart, false), to = toSource(visibleEnd, true);
-      if (!mirrored) return Span{toDisplay(from), toDisplay(to) - toDisplay(from), from, to - from};
-      // Shown position p holds source column sourceLength - 1 - p.
-      const int srcFrom = sourceLength - to, srcTo = sourceLength - from;
-      return Span{toDisplay(to), toDisplay(from) - toDisplay(to), srcFrom, srcTo - srcFrom};
+      // Shown position p holds source column sourceLength - 1 - p on a mirrored axis.
+      return Span{toDisplay(from), toDisplay(to) - toDisplay(from), mirrored ? sourceLength - to : from, to - from};
     };
     const Span h = span(paper.left, display.cx, source.cx, visible.left, visible.right, mirrorX);
     const Span v = span(paper.top, display.cy, source.cy, visible.top, visible.bottom, mirrorY);
     const int oldMode = memory.SetStretchBltMode(COLORONCOLOR);
     // A mirrored axis draws from its far edge with a negative extent.
-    memory.StretchBlt(mirrorX ? h.dest + h.destExtent - clip.left : h.dest - clip.left,
-                      mirrorY ? v.dest + v.destExtent - clip.top : v.dest - clip.top,
-                      mirrorX ? -h.destExtent : h.destExtent, mirrorY ? -v.destExtent : v.destExtent, page, h.src,
-                      v.src, h.srcExtent, v.srcExtent, SRCCOPY);
+    memory.StretchBlt((mirrorX ? h.dest + h.destExtent : h.dest) - clip.left,
+                      (mirrorY ? v.dest + v.destExtent : v.dest) - clip.top, mirrorX ? -h.destExtent : h.destExtent,
+                      mirrorY ? -v.destExtent : v.destExtent, page, h.src, v.src, h.srcExtent, v.srcExtent, SRCCOPY);
     memory.SetStretchBltMode(oldMode);
   }
   memory.Flush();

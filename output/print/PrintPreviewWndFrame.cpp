@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "output/PrintManager.h"
 #include "output/PrintTexts.h"
 #include "output/print/KVPreviewView.h"
 #include "output/print/PrintPreviewDocument.h"
@@ -264,7 +265,7 @@ bool CPreviewToolBar::IsButtonChecked(UINT id) const {
   return index >= 0 && m_buttons[size_t(index)].checked;
 }
 
-void CPreviewToolBar::UpdateButtons(CWnd* target) {
+bool CPreviewToolBar::QueryButtons(CWnd* target) {
   bool changed = false;
   for (Button& button : m_buttons) {
     if (!button.id) continue;
@@ -279,7 +280,11 @@ void CPreviewToolBar::UpdateButtons(CWnd* target) {
     button.enabled = enabled;
     button.checked = checked;
   }
-  if (changed && GetSafeHwnd()) Invalidate();
+  return changed;
+}
+
+void CPreviewToolBar::UpdateButtons(CWnd* target) {
+  if (QueryButtons(target) && GetSafeHwnd()) Invalidate();
 }
 
 int CPreviewToolBar::ButtonAt(CPoint point) const {
@@ -291,6 +296,8 @@ int CPreviewToolBar::ButtonAt(CPoint point) const {
 BOOL CPreviewToolBar::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CPreviewToolBar::OnPaint() {
+  // The buttons show what the view says now.
+  if (auto* frame = dynamic_cast<CPrintPreviewWndFrame*>(GetParent())) QueryButtons(frame->GetPreviewView());
   CPaintDC dc(this);
   CRect client;
   GetClientRect(&client);
@@ -388,7 +395,7 @@ intptr_t CPreviewToolBar::OnToolHitTest(CPoint point, TOOLINFO* info) const {
     info->hwnd = GetSafeHwnd();
     info->uId = button.id;
     info->rect = m_rects[size_t(index)];
-    info->lpszText = const_cast<char*>(button.tip.c_str());
+    info->lpszText = strdup(button.tip.c_str());  // the tooltip frees it
   }
   return intptr_t(button.id);
 }
@@ -547,17 +554,15 @@ void CPrintPreviewWndFrame::ShowPageNumber(int page, int count) {
   SetPageText(FillTextValues(kv::LoadString(IDS_PREVIEW_PAGE), {std::to_string(page), std::to_string(count)}));
 }
 
-void CPrintPreviewWndFrame::SetUserUnits(std::function<double(double)> toUserUnits,
-                                         std::function<std::string()> unitName) {
-  m_toUserUnits = std::move(toUserUnits);
-  m_unitName = std::move(unitName);
-}
-
 double CPrintPreviewWndFrame::ToUserUnits(double tenthMm) const {
-  return m_toUserUnits ? m_toUserUnits(tenthMm) : tenthMm / 10.0;
+  const CPrintManager* manager = CPrintManager::GetInstance();
+  return manager ? manager->ToUserUnits(tenthMm) : tenthMm;
 }
 
-std::string CPrintPreviewWndFrame::GetUnitName() const { return m_unitName ? m_unitName() : std::string("mm"); }
+std::string CPrintPreviewWndFrame::GetUnitName() const {
+  const CPrintManager* manager = CPrintManager::GetInstance();
+  return manager ? manager->GetUnitName() : std::string();
+}
 
 void CPrintPreviewWndFrame::RecalcLayout() {
   if (!GetSafeHwnd()) return;

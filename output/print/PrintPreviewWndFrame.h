@@ -7,7 +7,6 @@
 // A host embeds it with EmbedPrintPreview over a rectangle of its client area and hands
 // it the addresses of its print-job and print-target variables. The preview then asks
 // the host: WM_COMMAND IDOK for its print button, kPreviewFullViewMsg for full view.
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,6 +96,8 @@ class CPreviewToolBar : public CWnd {
     std::string tip;
   };
   void Layout();
+  // Asks `target` for every button's state; true when one changed.
+  bool QueryButtons(CWnd* target);
   int ButtonAt(CPoint point) const;
   void OnZoomSelChange();
 
@@ -158,9 +159,7 @@ class CPrintPreviewWndFrame : public CWnd {
   CPreviewStatusBar& GetStatusBar() { return m_wndStatusBar; }
   CPreviewRulerWnd* GetRuler(bool vertical) const { return vertical ? m_pRulerV : m_pRulerH; }
 
-  // The user's length unit: document units (tenths of a millimetre) to it, and its name.
-  // Millimetres until a host says otherwise.
-  void SetUserUnits(std::function<double(double)> toUserUnits, std::function<std::string()> unitName);
+  // Lengths in the user's unit, as the print manager knows it.
   double ToUserUnits(double tenthMm) const;
   std::string GetUnitName() const;
 
@@ -190,8 +189,6 @@ class CPrintPreviewWndFrame : public CWnd {
   CKVPreviewView* m_pView = nullptr;  // a child window that deletes itself
   CPreviewStatusBar m_wndStatusBar;
   std::unique_ptr<CPrintPreviewDocument> m_pDocument;
-  std::function<double(double)> m_toUserUnits;
-  std::function<std::string()> m_unitName;
   CRect m_rectView;  // the view's place before the rulers take their strips
   bool m_bAutoDelete = false;
 };
