@@ -32,6 +32,7 @@
 #include "platform/ui/UiTest.h"
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/document/ProductTestSupport.h"
+#include "tests/output/CardTestSupport.h"
 #include "tests/output/PdfTestSupport.h"
 #include "tests/output/PrintTestSupport.h"
 #include "tests/output/PrivateScheduler.h"
@@ -39,31 +40,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using kv::test::BusinessCards;
 using kv::test::Quote;
+using kv::test::SizedCategory;
 
 constexpr COLORREF kCardColor = RGB(30, 90, 200);
 constexpr COLORREF kMarkColor = RGB(230, 40, 30);
-
-// A product of the given size in tenths of a millimetre, one sheet of paper per project.
-class SizedCategory : public kv::ProjectCategory {
- public:
-  SizedCategory(CSize size, bool verso) : size_(size), verso_(verso) {}
-  bool IsVerso() const override { return verso_; }
-  std::vector<int> GetUnitIds() const override { return {100}; }
-  CSize GetSize(int) const override { return size_; }
-  std::string GetContourFullPath(int) const override { return {}; }
-  std::string GetPreviewExtension() const override { return "jpg"; }
-  CSize GetPreviewSize() const override { return CSize(85, 54); }
-  std::unique_ptr<CXmlProject> CreateEmptyProject() const override {
-    auto project = std::make_unique<CXmlProject>();
-    project->SetCategory(const_cast<SizedCategory*>(this));
-    return project;
-  }
-
- private:
-  CSize size_;
-  bool verso_;
-};
 
 // A PDF target whose file dialog answers from a list; cancelled when it runs out.
 class CardPdfTarget : public CPrinterPDF {
@@ -138,21 +120,6 @@ int Pages(const fs::path& pdf) {
 // Device pixels at `dpi` of a length in tenths of a millimetre.
 int Px(double tenths, int dpi) { return int(tenths * dpi / 254.0 + 0.5); }
 
-// Business cards of 85 x 54 mm, 2 x 5 on A4, the right margin twice the left one.
-void BusinessCards(CPrinterPageType& paper) {
-  paper.m_strProducer = "Standard";
-  paper.m_strPaperFormat = "A4";
-  paper.m_strOrientation = "Hoch";
-  paper.m_fWidth = 8.5f;
-  paper.m_fHeight = 5.4f;
-  paper.m_fLeftMargin = 1.0f;
-  paper.m_fTopMargin = 0.95f;
-  paper.m_fColumnGap = 1.0f;
-  paper.m_fRowGap = 0.2f;
-  paper.m_nRows = 5;
-  paper.m_nColumns = 2;
-}
-
 // A counter that notes the value it shows each time it is drawn.
 class NotingCounter : public CDrawCounter {
  public:
@@ -213,6 +180,22 @@ struct PreviewCanvas {
     return runs;
   }
 };
+
+// Runs of non-white pixels along row y of a context's first `width` pixels.
+std::vector<std::pair<int, int>> ContextRuns(CDC& dc, int width, int y) {
+  std::vector<std::pair<int, int>> runs;
+  int start = -1;
+  for (int x = 0; x <= width; ++x) {
+    const COLORREF c = x < width ? dc.GetPixel(x, y) : 0xFFFFFF;
+    const bool ink = GetRValue(c) < 236 || GetGValue(c) < 236 || GetBValue(c) < 236;
+    if (ink && start < 0) start = x;
+    if (!ink && start >= 0) {
+      runs.emplace_back(start, x);
+      start = -1;
+    }
+  }
+  return runs;
+}
 
 class CardPrintingTest : public ::testing::Test {
  protected:
@@ -322,26 +305,8 @@ TEST_F(CardPrintingTest, TenCardsOfATwoByFiveFormatLieOnOnePageWhereTheFormatPut
       EXPECT_NEAR(previewed[i].second, printed[i].second, 1) << r;
     }
   }
-}
 
-// Runs of non-white pixels along row y of a context's first `width` pixels.
-std::vector<std::pair<int, int>> ContextRuns(CDC& dc, int width, int y) {
-  std::vector<std::pair<int, int>> runs;
-  int start = -1;
-  for (int x = 0; x <= width; ++x) {
-    const COLORREF c = x < width ? dc.GetPixel(x, y) : 0xFFFFFF;
-    const bool ink = GetRValue(c) < 236 || GetGValue(c) < 236 || GetBValue(c) < 236;
-    if (ink && start < 0) start = x;
-    if (!ink && start >= 0) {
-      runs.emplace_back(start, x);
-      start = -1;
-    }
-  }
-  return runs;
-}
-
-TEST_F(CardPrintingTest, ThePreviewDocumentPutsTheCardsWhereThePrintedPageHasThem) {
-  const auto files = PrintToPdf({"vorschau.pdf"});
+  // So has the print preview's document, which renders through the same preview.
   CWnd host;
   ASSERT_TRUE(host.CreateEx(0, nullptr, "Drucken", WS_POPUP, CRect(0, 0, 480, 420), nullptr, 0));
   CardPdfTarget pdf;
@@ -359,13 +324,13 @@ TEST_F(CardPrintingTest, ThePreviewDocumentPutsTheCardsWhereThePrintedPageHasThe
   document->SetZoom(50);
   ASSERT_TRUE(document->RenderPage());
   ASSERT_EQ(document->GetBitmapSize(), CSize(1050, 1485));
-  PageRaster printed;
-  ASSERT_TRUE(printed.Load(files[0], 1, 127, dir_.Path()));
-  CDC* preview = document->GetBitmapDC();
-  ASSERT_NE(preview, nullptr);
+  PageRaster sameScale;
+  ASSERT_TRUE(sameScale.Load(files[0], 1, 127, dir_.Path()));
+  CDC* rendered = document->GetBitmapDC();
+  ASSERT_NE(rendered, nullptr);
   for (int r = 0; r < 5; ++r) {
-    const int y = printed.Y(CardCorner(r, 0).y + 270, 2970);
-    const auto expected = printed.Runs(y, true), shown = ContextRuns(*preview, 1050, y);
+    const int y = sameScale.Y(CardCorner(r, 0).y + 270, 2970);
+    const auto expected = sameScale.Runs(y, true), shown = ContextRuns(*rendered, 1050, y);
     ASSERT_EQ(shown.size(), expected.size()) << r;
     for (size_t i = 0; i < expected.size(); ++i) {
       EXPECT_NEAR(shown[i].first, expected[i].first, 1) << r;

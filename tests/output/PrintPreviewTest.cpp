@@ -6,7 +6,6 @@
 
 #include <memory>
 
-#include "document/CategoryKinds.h"
 #include "document/XmlPage.h"
 #include "document/XmlSheet.h"
 #include "output/PrintManager.h"
@@ -25,32 +24,13 @@
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/UiTest.h"
 #include "tests/document/DocumentTestSupport.h"
+#include "tests/output/CardTestSupport.h"
 #include "ui/XMLRulerWnd.h"
 
 namespace {
 
 constexpr COLORREF kPreviewCardColor = RGB(30, 90, 200);
 constexpr COLORREF kPreviewMarkColor = RGB(230, 40, 30);
-
-// Business cards of 85 x 54 mm on their own sheet of paper.
-class PreviewCardCategory : public kv::ProjectCategory {
- public:
-  explicit PreviewCardCategory(bool verso) : verso_(verso) {}
-  bool IsVerso() const override { return verso_; }
-  std::vector<int> GetUnitIds() const override { return {100}; }
-  CSize GetSize(int) const override { return CSize(850, 540); }
-  std::string GetContourFullPath(int) const override { return {}; }
-  std::string GetPreviewExtension() const override { return "jpg"; }
-  CSize GetPreviewSize() const override { return CSize(85, 54); }
-  std::unique_ptr<CXmlProject> CreateEmptyProject() const override {
-    auto project = std::make_unique<CXmlProject>();
-    project->SetCategory(const_cast<PreviewCardCategory*>(this));
-    return project;
-  }
-
- private:
-  bool verso_;
-};
 
 // A printer whose paper has unprintable margins: 5 mm left, top and bottom, 10 mm right,
 // at 127 dots per inch (half a pixel per tenth of a millimetre).
@@ -111,17 +91,7 @@ class PrintPreviewTest : public ::testing::Test {
   void SetUp() override {
     manager_.SetJobParts(std::make_unique<CCardPrinting>(manager_));
     ASSERT_TRUE(pdf_.Initialize(""));
-    paper_.m_strProducer = "Standard";
-    paper_.m_strPaperFormat = "A4";
-    paper_.m_strOrientation = "Hoch";
-    paper_.m_fWidth = 8.5f;
-    paper_.m_fHeight = 5.4f;
-    paper_.m_fLeftMargin = 1.0f;
-    paper_.m_fTopMargin = 0.95f;
-    paper_.m_fColumnGap = 1.0f;
-    paper_.m_fRowGap = 0.2f;
-    paper_.m_nRows = 5;
-    paper_.m_nColumns = 2;
+    kv::test::BusinessCards(paper_);
     UseProject(project_);
     job_.pPageType = &paper_;
     job_.nFirst = 1;
@@ -168,7 +138,7 @@ class PrintPreviewTest : public ::testing::Test {
 
   kv::MessageRecorder messages_;
   CPrintManager manager_;
-  PreviewCardCategory category_{false};
+  kv::test::SizedCategory category_{CSize(850, 540), false};
   CXmlProject project_{&category_};
   CPrinterPageType paper_;
   CPrinterPDF pdf_;
@@ -302,7 +272,7 @@ TEST_F(PrintPreviewTest, FrontBackButtonNeedsTwoSidesAndIsCheckedOnTheBack) {
   Command(ID_PREVIEW_SIDE);
   EXPECT_EQ(document_->GetSide(), 0);
 
-  PreviewCardCategory twoSided{true};
+  kv::test::SizedCategory twoSided{CSize(850, 540), true};
   CXmlProject project{&twoSided};
   UseProject(project);
   auto mark = std::make_unique<CDrawRect>(CRect(0, 0, 300, 200));
