@@ -62,6 +62,16 @@ class MarginPdfTarget : public CPrinterPDF {
   CBitmap page_;
 };
 
+// Card printing for an occasion nobody takes part in.
+class NobodyComes : public CCardPrinting {
+ public:
+  using CCardPrinting::CCardPrinting;
+  const ParticipantList* LoadParticipants() override { return &nobody_; }
+
+ private:
+  ParticipantList nobody_;
+};
+
 // The dialog around the preview: notes the print command and the full-view request.
 class PreviewHost : public CWnd {
  public:
@@ -260,9 +270,16 @@ TEST_F(PrintPreviewTest, PageButtonsFollowThePageCountAndShowThePageAsked) {
   EXPECT_EQ(document_->GetPage(), 0);
   EXPECT_EQ(frame_->GetStatusBar().GetPaneText(1), "Seite 1 / 3");
 
-  // Serial print without an occasion: one page.
+  // Serial print: one page without an occasion, none when nobody takes part, and then
+  // the buttons change nothing.
   job_.dwFlags = kPrintJobSerial;
   EXPECT_EQ(document_->GetPageCount(), 1);
+  manager_.SetJobParts(std::make_unique<NobodyComes>(manager_));
+  EXPECT_EQ(document_->GetPageCount(), 0);
+  EXPECT_EQ(enabled(pages), (std::vector<bool>{false, false, false, false}));
+  Command(ID_PREVIEW_LAST);
+  EXPECT_EQ(document_->GetPage(), 0);
+  EXPECT_EQ(frame_->GetStatusBar().GetPaneText(1), "Seite 0 / 0");
 }
 
 TEST_F(PrintPreviewTest, FrontBackButtonNeedsTwoSidesAndIsCheckedOnTheBack) {
