@@ -132,7 +132,7 @@ void DrawGlyph(CDC* dc, const Glyph& glyph, int left, int top, bool enabled) {
 std::string CommandTextPart(UINT id, bool toolTip) {
   const std::string text = kv::LoadString(id);
   const size_t cut = text.find('\n');
-  if (cut == std::string::npos) return toolTip ? text : text;
+  if (cut == std::string::npos) return text;
   return toolTip ? text.substr(cut + 1) : text.substr(0, cut);
 }
 
