@@ -132,6 +132,8 @@ class MainWndCommandsTest : public kv::test::SkinFixture {
     return nullptr;
   }
   CXmlTplFamily* ShowCards() { return ShowAlbum(1, "Grußkarten"); }
+  // The album of one small family, where rendering previews costs little.
+  CXmlTplFamily* ShowCovers() { return ShowAlbum(1, "CD-Cover"); }
   CSelectTplView* TemplateView() const {
     auto* pane = dynamic_cast<CSelTplGroupWnd*>(main_->GetGroupWnd(CMainWnd::kGroupSelTpl));
     return pane ? pane->GetSelectView() : nullptr;
@@ -156,10 +158,10 @@ class MainWndCommandsTest : public kv::test::SkinFixture {
     plugins_->LoadPlugins(KV_BIN_DIR);
     objects_->SetExtMgr(plugins_.get());
   }
-  // Authoring: the card album's item for a new family chosen, 1010, and the dialog
+  // Authoring: the CD-cover album's item for a new family chosen, 1010, and the dialog
   // answered with a folder below the type's data and the name. The family pane's family.
   CXmlTplFamily* AddFamilyThroughDialog(const std::string& name) {
-    if (!ShowCards()) return nullptr;
+    if (!ShowCovers()) return nullptr;
     CSelectTplView* view = TemplateView();
     CPreviewObj* newFamily = view->GetItems().empty() ? nullptr : view->GetItems().front().get();
     if (!newFamily || newFamily->GetObject()) return nullptr;
@@ -179,7 +181,7 @@ class MainWndCommandsTest : public kv::test::SkinFixture {
     Command(CMainWnd::kNavFamily);
     return FamilyPane() ? FamilyPane()->GetCurrentTplFamily() : nullptr;
   }
-  // The file of a template path of the card type in the user's data.
+  // The file of a template path of the family's type in the user's data.
   fs::path UserTemplateFile(const CXmlTplFamily& family, const std::string& path) const {
     const CPrjType* type = family.GetPrjType();
     return type ? kv::DataFileForWriting(kv::GetPrjTypeFolder(type) + path + "." + type->GetTemplateExtension())
@@ -239,7 +241,7 @@ TEST_F(MainWndCommandsTest, TransitionsThatStopKeepTheModeAndShowTheButtonOfIt) 
 
 TEST_F(MainWndCommandsTest, ATemplateChosenInTemplateSelectionIsEditedUnmodified) {
   kv::MessageRecorder messages;
-  CXmlTplFamily* family = ShowCards();
+  CXmlTplFamily* family = ShowCovers();
   ASSERT_NE(family, nullptr);
   Command(CMainWnd::kNavProject);
   EXPECT_EQ(Mode(), APPMODE_EDIT_PROJECT);
@@ -465,7 +467,7 @@ TEST_F(MainWndCommandsTest, ANewFamilyIsWrittenAndKeptByItsAlbum) {
   creation.SetCompany("Kartenwerk");
   kv::MessageRecorder messages;
   // The dialog cancelled: template selection stays, with its button.
-  ASSERT_NE(ShowCards(), nullptr);
+  ASSERT_NE(ShowCovers(), nullptr);
   TemplateView()->SelectItem(TemplateView()->GetItems().front().get());
   kv::uitest::WhenModal([] {
     kv::uitest::WaitFor([] { return dynamic_cast<CAddTplFamilyDlg*>(CWnd::GetActiveWindow()) != nullptr; });
@@ -602,7 +604,7 @@ TEST_F(MainWndCommandsTest, DeleteRemovesFromTheListAndTheFilesOnlyOnYes) {
   CTplAlbum* album = main_->GetCurrentTplAlbum();
   for (const auto& [answer, name] : {std::pair{IDNO, std::string("Winter")}, std::pair{IDYES, std::string("Frühling")}}) {
     SCOPED_TRACE(name);
-    ASSERT_NE(ShowCards(), nullptr);
+    ASSERT_NE(ShowCovers(), nullptr);
     CXmlTplFamily* target = album->FindFamilyByPath("\\neue karten\\" + name);
     ASSERT_NE(target, nullptr);
     const std::string path = target->GetPath();
@@ -629,7 +631,7 @@ TEST_F(MainWndCommandsTest, DeleteRemovesFromTheListAndTheFilesOnlyOnYes) {
 
 TEST_F(MainWndCommandsTest, TheWizardFromFamilySelection) {
   kv::MessageRecorder messages;
-  ASSERT_NE(ShowCards(), nullptr);
+  ASSERT_NE(ShowCovers(), nullptr);
   Command(CMainWnd::kNavFamily);
   ASSERT_EQ(Mode(), APPMODE_SELECT_FAMILY);
   CSelectFamilyView* view = FamilyView();
@@ -655,7 +657,7 @@ TEST_F(MainWndCommandsTest, TheWizardFromFamilySelection) {
 
 TEST_F(MainWndCommandsTest, InAuthoringTheWizardButtonEditsTheSelectedTemplate) {
   ASSERT_NO_FATAL_FAILURE(UseAuthoring());
-  ASSERT_NE(ShowCards(), nullptr);
+  ASSERT_NE(ShowCovers(), nullptr);
   // The first family, not the item for a new one.
   CPreviewObj* family = nullptr;
   for (const auto& item : TemplateView()->GetItems())
@@ -676,7 +678,7 @@ TEST_F(MainWndCommandsTest, InAuthoringTheWizardButtonEditsTheSelectedTemplate) 
 }
 
 TEST_F(MainWndCommandsTest, TheChosenVariantGoesIntoTheEditedProject) {
-  ASSERT_NE(ShowCards(), nullptr);
+  ASSERT_NE(ShowCovers(), nullptr);
   Command(CMainWnd::kNavWizard);
   ASSERT_EQ(Mode(), APPMODE_WIZARD);
   CSelWizardGroupWnd* wizard = WizardPane();
