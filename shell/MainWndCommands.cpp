@@ -825,13 +825,25 @@ void CMainWnd::OnEditDelete() {
 
 // ---- authoring commands of the family view ------------------------------------------------
 
+namespace {
+
+// In family selection: the selected template (31318 without one), with the family shown
+// as `family`; null in other modes or without either.
+CXmlProject* SelectedTemplateOfFamily(const CMainWnd& main, CXmlTplFamily*& family) {
+  family = nullptr;
+  if (CommandsAppMode() != APPMODE_SELECT_FAMILY) return nullptr;
+  CXmlProject* selected = SelectedFamilyTemplate(main);
+  auto* pane = CommandsPane<CSelFamilyGroupWnd>(main, CMainWnd::kGroupSelFamily);
+  family = selected && pane ? pane->GetCurrentTplFamily() : nullptr;
+  return family ? selected : nullptr;
+}
+
+}  // namespace
+
 void CMainWnd::OnDuplicateTemplate() {
-  if (CommandsAppMode() != APPMODE_SELECT_FAMILY) return;
-  CXmlProject* selected = SelectedFamilyTemplate(*this);
-  if (!selected) return;
-  auto* pane = CommandsPane<CSelFamilyGroupWnd>(*this, kGroupSelFamily);
-  CXmlTplFamily* family = pane ? pane->GetCurrentTplFamily() : nullptr;
-  CTplAlbum* album = family ? family->GetAlbum() : nullptr;
+  CXmlTplFamily* family = nullptr;
+  CXmlProject* selected = SelectedTemplateOfFamily(*this, family);
+  CTplAlbum* album = selected ? family->GetAlbum() : nullptr;
   if (!album || !family->GetPrjType()) return;
   std::unique_ptr<CXmlProject> copy = CopyProject(*selected, -1, nullptr);
   if (!copy) return;
@@ -844,12 +856,9 @@ void CMainWnd::OnDuplicateTemplate() {
 }
 
 void CMainWnd::OnMakeMasterTemplate() {
-  if (CommandsAppMode() != APPMODE_SELECT_FAMILY) return;
-  CXmlProject* selected = SelectedFamilyTemplate(*this);
+  CXmlTplFamily* family = nullptr;
+  CXmlProject* selected = SelectedTemplateOfFamily(*this, family);
   if (!selected) return;
-  auto* pane = CommandsPane<CSelFamilyGroupWnd>(*this, kGroupSelFamily);
-  CXmlTplFamily* family = pane ? pane->GetCurrentTplFamily() : nullptr;
-  if (!family) return;
   family->SetMasterPath(selected->GetOriginalPathName());
   if (!family->Write()) kv::ShowMessage(kStrMainSaveFailed, kv::MB_OK | kv::MB_ICONWARNING);
 }

@@ -47,6 +47,19 @@
 namespace {
 namespace fs = std::filesystem;
 
+// The modal dialog of the class once it is active; without one a test failure, and the
+// active window (if any) cancelled.
+template <class Dialog>
+Dialog* WaitForActiveDialog() {
+  Dialog* dialog = nullptr;
+  kv::uitest::WaitFor([&] { return (dialog = dynamic_cast<Dialog*>(CWnd::GetActiveWindow())) != nullptr; });
+  if (!dialog) {
+    ADD_FAILURE() << "the expected dialog is not shown";
+    if (CWnd* active = CWnd::GetActiveWindow()) active->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  }
+  return dialog;
+}
+
 // What the update handler of a command said.
 class RecordingCmdUI : public CCmdUI {
  public:
@@ -167,19 +180,22 @@ class MainWndCommandsTest : public kv::test::SkinFixture {
     if (!newFamily || newFamily->GetObject()) return nullptr;
     view->SelectItem(newFamily);
     kv::uitest::WhenModal([&] {
-      CAddTplFamilyDlg* dialog = nullptr;
-      kv::uitest::WaitFor([&] { return (dialog = dynamic_cast<CAddTplFamilyDlg*>(CWnd::GetActiveWindow())); });
-      if (!dialog) {
-        ADD_FAILURE() << "no dialog for the new family";
-        if (CWnd* active = CWnd::GetActiveWindow()) active->SendMessage(WM_COMMAND, IDCANCEL, 0);
-        return;
-      }
+      auto* dialog = WaitForActiveDialog<CAddTplFamilyDlg>();
+      if (!dialog) return;
       dialog->SetChosenFolder((fs::path(dialog->GetRootFolder()) / "Neue Karten").string());
       dialog->GetDlgItem(IDC_TPL_FAMILY_NAME)->SetWindowText(name);
       dialog->SendMessage(WM_COMMAND, IDOK, 0);
     });
     Command(CMainWnd::kNavFamily);
     return FamilyPane() ? FamilyPane()->GetCurrentTplFamily() : nullptr;
+  }
+  // The family view's item of the template loaded from that path; null for none.
+  CPreviewObj* FamilyItemOf(const std::string& path) const {
+    if (!FamilyView()) return nullptr;
+    for (const auto& item : FamilyView()->GetItems())
+      if (auto* project = dynamic_cast<CXmlProject*>(item->GetObject()); project && project->GetOriginalPathName() == path)
+        return item.get();
+    return nullptr;
   }
   // The file of a template path of the family's type in the user's data.
   fs::path UserTemplateFile(const CXmlTplFamily& family, const std::string& path) const {
@@ -440,13 +456,8 @@ TEST_F(MainWndCommandsTest, BooksAndNewspapersFromATemplateGetTheChosenNumberOfP
     ASSERT_NE(plain, nullptr);
     bool asked = false;
     kv::uitest::WhenModal([&] {
-      CMultipagePrjCountDlg* dialog = nullptr;
-      kv::uitest::WaitFor([&] { return (dialog = dynamic_cast<CMultipagePrjCountDlg*>(CWnd::GetActiveWindow())); });
-      if (!dialog) {
-        ADD_FAILURE() << "no page-count dialog";
-        if (CWnd* active = CWnd::GetActiveWindow()) active->SendMessage(WM_COMMAND, IDCANCEL, 0);
-        return;
-      }
+      auto* dialog = WaitForActiveDialog<CMultipagePrjCountDlg>();
+      if (!dialog) return;
       asked = true;
       dialog->GetDlgItem(CMultipagePrjCountDlg::IDC_COUNT)->SetWindowText(std::to_string(c.count));
       dialog->SendMessage(WM_COMMAND, IDOK, 0);
@@ -470,8 +481,7 @@ TEST_F(MainWndCommandsTest, ANewFamilyIsWrittenAndKeptByItsAlbum) {
   ASSERT_NE(ShowCovers(), nullptr);
   TemplateView()->SelectItem(TemplateView()->GetItems().front().get());
   kv::uitest::WhenModal([] {
-    kv::uitest::WaitFor([] { return dynamic_cast<CAddTplFamilyDlg*>(CWnd::GetActiveWindow()) != nullptr; });
-    if (CWnd* active = CWnd::GetActiveWindow()) active->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    if (auto* dialog = WaitForActiveDialog<CAddTplFamilyDlg>()) dialog->SendMessage(WM_COMMAND, IDCANCEL, 0);
   });
   Command(CMainWnd::kNavFamily);
   EXPECT_EQ(Mode(), APPMODE_SELECT_TEMPLATE);
@@ -545,10 +555,7 @@ TEST_F(MainWndCommandsTest, TheFamilyMenuDuplicatesATemplateAndMakesItTheMaster)
                                    album->GetName());
 
   // The copy becomes the master, in the family file as well.
-  CPreviewObj* second = nullptr;
-  for (const auto& item : view->GetItems())
-    if (auto* project = dynamic_cast<CXmlProject*>(item->GetObject()); project && project->GetOriginalPathName() == copy)
-      second = item.get();
+  CPreviewObj* second = FamilyItemOf(copy);
   ASSERT_NE(second, nullptr);
   view->SelectItem(second);
   view->SendMessage(WM_COMMAND, CSelectFamilyView::kCmdMakeMaster, 0);
@@ -583,10 +590,7 @@ TEST_F(MainWndCommandsTest, DeleteRemovesFromTheListAndTheFilesOnlyOnYes) {
   // Family selection: No keeps the file, Yes deletes it; both leave the family file.
   for (const auto& [answer, path] : {std::pair{IDNO, second}, std::pair{IDYES, first}}) {
     SCOPED_TRACE(path);
-    CPreviewObj* item = nullptr;
-    for (const auto& entry : view->GetItems())
-      if (auto* project = dynamic_cast<CXmlProject*>(entry->GetObject()); project && project->GetOriginalPathName() == path)
-        item = entry.get();
+    CPreviewObj* item = FamilyItemOf(path);
     ASSERT_NE(item, nullptr);
     view->SelectItem(item);
     messages.QueueAnswer(answer);
