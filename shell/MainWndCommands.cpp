@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "albums/KVObjData.h"
 #include "albums/KVObjMgr.h"
 #include "albums/Occasion.h"
 #include "albums/UserMgr.h"
@@ -13,8 +14,8 @@
 #include "document/ProgressCallbackInfo.h"
 #include "document/ProjectKinds.h"
 #include "document/User.h"
-#include "document/XmlProject.h"
 #include "document/XmlPage.h"
+#include "document/XmlProject.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
@@ -26,7 +27,6 @@
 #include "shell/PavrinoApp.h"
 #include "shell/SelectionScreens.h"
 #include "shell/TemplatesView.h"
-#include "albums/KVObjData.h"
 #include "templates/catalogue/AddTplFamilyDlg.h"
 #include "templates/catalogue/CreateTplMgr.h"
 #include "templates/catalogue/TplAlbum.h"
