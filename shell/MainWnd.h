@@ -147,6 +147,10 @@ class CMainWnd : public CXMLDibWnd {
   void OnEditUndo();
   void OnEditRedo();
   void OnEditDelete();
+  // Authoring, in family selection: the selected template copied under a new path of its
+  // family (32892), or made the family's master (32894).
+  void OnDuplicateTemplate();
+  void OnMakeMasterTemplate();
   // The filter of the open dialog in the mode (2 to 5).
   std::string BuildOpenFilter(int mode) const;
 
@@ -205,7 +209,7 @@ class CMainWnd : public CXMLDibWnd {
   // The commands of the caption buttons, the navigation bar and the menu's exit.
   static const kv::CommandEntry<CMainWnd> kCommands[7];
   // The navigation, project and edit commands.
-  static const kv::CommandEntry<CMainWnd> kWorkCommands[12];
+  static const kv::CommandEntry<CMainWnd> kWorkCommands[14];
 
   CSize minTrackSize_{1024, 768};
   std::unique_ptr<CXMLGroupWnd> groups_[6];

@@ -1,8 +1,10 @@
 // The main window's navigation between the modes, its project commands (new, open, the
 // wizard from the selection) and its edit commands (undo, redo, delete).
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "albums/KVObjData.h"
 #include "albums/KVObjMgr.h"
 #include "albums/Occasion.h"
 #include "albums/UserMgr.h"
@@ -12,6 +14,7 @@
 #include "document/ProgressCallbackInfo.h"
 #include "document/ProjectKinds.h"
 #include "document/User.h"
+#include "document/XmlPage.h"
 #include "document/XmlProject.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
@@ -22,7 +25,10 @@
 #include "shell/MainWnd.h"
 #include "shell/MultipagePrjCountDlg.h"
 #include "shell/PavrinoApp.h"
+#include "shell/SelectionScreens.h"
 #include "shell/TemplatesView.h"
+#include "templates/catalogue/AddTplFamilyDlg.h"
+#include "templates/catalogue/CreateTplMgr.h"
 #include "templates/catalogue/TplAlbum.h"
 #include "templates/catalogue/XmlTplFamily.h"
 #include "templates/selection/PreviewObj.h"
@@ -48,6 +54,7 @@ enum : unsigned {
   kStrMainAllFiles = 386,
   kStrMainProjectWords = 31435,
   kStrMainTemplateWords = 31436,
+  kStrMainSaveFailed = 61523,
 };
 
 // The commands of this file.
@@ -63,6 +70,8 @@ enum : UINT {
   kMainCmdRedo = 2005,
   kMainCmdRedoButton = 3005,
   kMainCmdDelete = 2012,
+  kMainCmdDuplicateTemplate = CSelectFamilyView::kCmdDuplicate,
+  kMainCmdMakeMasterTemplate = CSelectFamilyView::kCmdMakeMaster,
 };
 
 const kv::StringEntry kMainWndCommandStrings[] = {
@@ -216,9 +225,84 @@ std::unique_ptr<CXmlProject> CopyProject(const CXmlProject& source, int page, CW
   return copy;
 }
 
+// ---- new templates (authoring) --------------------------------------------------------------
+
+// The document properties of a template made for the album: author and company from the
+// template-creation settings, the title "type/category/album" and, where those settings
+// say so, the album's name as subject.
+void GiveNewTemplateProperties(CXmlProject& project, const CTplAlbum& album) {
+  const CKVCategory* category = album.GetCategory();
+  const CPrjType* type = category ? category->GetPrjType() : nullptr;
+  if (!type) return;
+  if (const CCreateTplMgr* creation = CCreateTplMgr::Instance()) {
+    project.SetAuthor(creation->GetAuthor());
+    project.SetCompany(creation->GetCompany());
+    if (creation->IsSubcategoryAsOccasion()) project.SetSubject(album.GetName());
+  }
+  project.SetTitle(type->GetName() + "/" + category->GetName() + "/" + album.GetName());
+}
+
+// Saves the project, with previews, as a new template of the family (in the user's data)
+// and answers its template path; empty when the family has no place for one or the save
+// failed (the project reported that).
+std::string SaveAsNewTemplate(CXmlProject& project, const CXmlTplFamily& family) {
+  const CPrjType* type = family.GetPrjType();
+  const std::string path = family.MakeNewTemplatePath();
+  if (!type || path.empty()) return {};
+  const std::filesystem::path file =
+      kv::DataFileForWriting(kv::GetPrjTypeFolder(type) + path + "." + type->GetTemplateExtension());
+  if (file.empty()) return {};
+  project.SetOriginalPathName(path);
+  return project.SaveAs(file.string(), false, true) ? path : std::string();
+}
+
+// The new family of the template view's "new family" item: its name and folder asked
+// for, its family file and first template (the master) written, and the family added to
+// the main window's current album, which is saved with its category list. The master
+// becomes the current project and the family the family pane's current item. False when
+// the user cancels or the family cannot be written (reported).
+bool AddTemplateFamily(CMainWnd& main) {
+  CTplAlbum* album = main.GetCurrentTplAlbum();
+  CKVCategory* category = album ? album->GetCategory() : nullptr;
+  CPrjType* type = category ? category->GetPrjType() : nullptr;
+  CKVObjMgr* objects = CKVObjMgr::Instance();
+  if (!type || !objects) return false;
+  CAddTplFamilyDlg dialog(album, &main);
+  if (dialog.DoModal() != IDOK) return false;
+  const std::string folder = dialog.GetResultFolder();
+  const std::string name = dialog.GetName();
+  if (!objects->WriteTplFamilyFile(type, folder, name)) {
+    kv::ShowMessage(kStrMainSaveFailed, kv::MB_OK | kv::MB_ICONWARNING);
+    return false;
+  }
+  auto family = std::make_unique<CXmlTplFamily>(std::string(), album, false);
+  family->SetFolder(folder);
+  family->SetName(name);
+  family->SetPath(folder + "\\" + name);
+  std::unique_ptr<CXmlProject> project = category->CreateProject();
+  if (!project) return false;
+  project->SetCategory(category);
+  GiveNewTemplateProperties(*project, *album);
+  const std::string master = SaveAsNewTemplate(*project, *family);
+  if (!master.empty()) {
+    family->SetMasterPath(master);
+    family->AddTemplate(master, true);
+  }
+  CXmlTplFamily* added = family.get();
+  album->AttachFamily(family.release());
+  // The album lives in its category's list: without that file the family would be gone
+  // at the next start.
+  if (!album->SaveListed()) kv::ShowMessage(kStrMainSaveFailed, kv::MB_OK | kv::MB_ICONWARNING);
+  if (auto* pane = CommandsPane<CSelFamilyGroupWnd>(main, CMainWnd::kGroupSelFamily)) pane->SetCurrentItem(added);
+  project->Initialize(-1, -1, nullptr);
+  GiveCurrentUser(*project);
+  MakeCurrentProject(std::move(project));
+  return true;
+}
+
 }  // namespace
 
-const kv::CommandEntry<CMainWnd> CMainWnd::kWorkCommands[12] = {
+const kv::CommandEntry<CMainWnd> CMainWnd::kWorkCommands[14] = {
     {CMainWnd::kNavType, CMainWnd::kNavProject, &CMainWnd::OnWorkCommand, nullptr},
     {kMainCmdTemplateWizard, kMainCmdTemplateWizard, &CMainWnd::OnWorkCommand, nullptr},
     {kMainCmdNew, kMainCmdNew, &CMainWnd::OnWorkCommand, nullptr},
@@ -231,6 +315,8 @@ const kv::CommandEntry<CMainWnd> CMainWnd::kWorkCommands[12] = {
     {kMainCmdRedo, kMainCmdRedo, &CMainWnd::OnWorkCommand, &CMainWnd::OnUpdateEditRedo},
     {kMainCmdRedoButton, kMainCmdRedoButton, &CMainWnd::OnWorkCommand, nullptr},
     {kMainCmdDelete, kMainCmdDelete, &CMainWnd::OnWorkCommand, nullptr},
+    {kMainCmdDuplicateTemplate, kMainCmdDuplicateTemplate, &CMainWnd::OnWorkCommand, nullptr},
+    {kMainCmdMakeMasterTemplate, kMainCmdMakeMasterTemplate, &CMainWnd::OnWorkCommand, nullptr},
 };
 
 void CMainWnd::OnWorkCommand(UINT id) {
@@ -251,6 +337,8 @@ void CMainWnd::OnWorkCommand(UINT id) {
     case kMainCmdRedo:
     case kMainCmdRedoButton: OnEditRedo(); break;
     case kMainCmdDelete: OnEditDelete(); break;
+    case kMainCmdDuplicateTemplate: OnDuplicateTemplate(); break;
+    case kMainCmdMakeMasterTemplate: OnMakeMasterTemplate(); break;
     default: break;
   }
 }
@@ -370,8 +458,8 @@ void CMainWnd::OnGoToFamilies() {
       }
     } else if (dynamic_cast<COccTplFamily*>(object)) {
       if (family) family->SetCurrentItem(object);
-    } else {
-      // The preview that stands for a new family: adding families is not offered here.
+    } else if (object || !AddTemplateFamily(*this)) {
+      // No family, or the new family (the item without object) not made.
       RecheckNavButton(kNavTemplate);
       return;
     }
@@ -494,6 +582,9 @@ void CMainWnd::OnGoToEditProject() {
         RecheckNavButton(kNavWizard);
         return;
       }
+      // The chosen variant's design goes onto the page the wizard works on.
+      if (CKVObjData* record = view ? view->GetSelectedRecord() : nullptr)
+        if (CXmlPage* page = wizard->GetProject()->GetPage(wizard->GetCurrentItem())) page->SetSheetBackground(0, record);
       std::unique_ptr<CXmlProject> copy = wizard->GetProject()->Clone(nullptr);
       if (!copy) return;
       UpdateProjectSheets(*copy);
@@ -702,10 +793,17 @@ void CMainWnd::OnEditDelete() {
     CTplAlbum* album = currentTplAlbum_ ? currentTplAlbum_ : family ? family->GetAlbum() : nullptr;
     if (!family || !album) return;
     const bool deleteFiles = kv::ShowMessage(kStrMainDeleteFiles, kv::MB_YESNO | kv::MB_ICONQUESTION) == IDYES;
+    // The family pane must not keep the family that is about to go.
+    auto* familyPane = CommandsPane<CSelFamilyGroupWnd>(*this, kGroupSelFamily);
+    if (familyPane && familyPane->GetCurrentTplFamily() == family) familyPane->SetCurrentItem(nullptr);
     CXmlTplFamily* removed = family;
-    if (!album->RemoveFamily(removed, deleteFiles, true)) return;
+    const bool saved = album->RemoveFamily(removed, deleteFiles, true);
+    // The family is gone once the pointer is cleared, even when the album's file could not
+    // be written: the item must not keep it.
+    if (removed) return;
     preview->SetObject(nullptr);
     view->RemoveItem(preview);
+    if (!saved) kv::ShowMessage(kStrMainSaveFailed, kv::MB_OK | kv::MB_ICONWARNING);
   } else if (mode == APPMODE_SELECT_FAMILY) {
     auto* pane = CommandsPane<CSelFamilyGroupWnd>(*this, kGroupSelFamily);
     CSelectFamilyView* view = pane ? pane->GetSelectView() : nullptr;
@@ -723,4 +821,44 @@ void CMainWnd::OnEditDelete() {
     if (preview) view->RemoveItem(preview);
   }
   // Deleting page objects in project editing comes with the editing view's delete.
+}
+
+// ---- authoring commands of the family view ------------------------------------------------
+
+namespace {
+
+// In family selection: the selected template (31318 without one), with the family shown
+// as `family`; null in other modes or without either.
+CXmlProject* SelectedTemplateOfFamily(const CMainWnd& main, CXmlTplFamily*& family) {
+  family = nullptr;
+  if (CommandsAppMode() != APPMODE_SELECT_FAMILY) return nullptr;
+  CXmlProject* selected = SelectedFamilyTemplate(main);
+  auto* pane = CommandsPane<CSelFamilyGroupWnd>(main, CMainWnd::kGroupSelFamily);
+  family = selected && pane ? pane->GetCurrentTplFamily() : nullptr;
+  return family ? selected : nullptr;
+}
+
+}  // namespace
+
+void CMainWnd::OnDuplicateTemplate() {
+  CXmlTplFamily* family = nullptr;
+  CXmlProject* selected = SelectedTemplateOfFamily(*this, family);
+  CTplAlbum* album = selected ? family->GetAlbum() : nullptr;
+  if (!album || !family->GetPrjType()) return;
+  std::unique_ptr<CXmlProject> copy = CopyProject(*selected, -1, nullptr);
+  if (!copy) return;
+  GiveNewTemplateProperties(*copy, *album);
+  const std::string path = SaveAsNewTemplate(*copy, *family);
+  if (path.empty()) return;
+  if (!family->AddTemplate(path, true)) kv::ShowMessage(kStrMainSaveFailed, kv::MB_OK | kv::MB_ICONWARNING);
+  // The view shows the family again, the copy with it.
+  kv::shell::OnSelectionModeEntered(*this, APPMODE_SELECT_FAMILY);
+}
+
+void CMainWnd::OnMakeMasterTemplate() {
+  CXmlTplFamily* family = nullptr;
+  CXmlProject* selected = SelectedTemplateOfFamily(*this, family);
+  if (!selected) return;
+  family->SetMasterPath(selected->GetOriginalPathName());
+  if (!family->Write()) kv::ShowMessage(kStrMainSaveFailed, kv::MB_OK | kv::MB_ICONWARNING);
 }

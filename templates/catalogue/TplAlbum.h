@@ -71,6 +71,9 @@ class CTplAlbum : public kv::TemplateAlbum {
   // 0 when a is not listed; -1 when b stands after a; 1 otherwise.
   int CompareFamilyPositions(const CXmlTplFamily* a, const CXmlTplFamily* b) const;
   bool IsOwnTemplatesAlbum() const;
+  // Writes the album with its category's collection file: the type's blank-paper list,
+  // else its design-paper list; true, writing nothing, for a category in neither.
+  bool SaveListed() const;
 
   // ---- occasions ------------------------------------------------------------------------
   // An entry of the families with templates for the occasion; null when none has one.
@@ -83,8 +86,6 @@ class CTplAlbum : public kv::TemplateAlbum {
   // The collection file after a reorder: blank paper when the category is among those,
   // else design paper.
   bool SaveReordered() const;
-  // After a removal: blank paper, design paper, or nothing (true) when in neither.
-  bool SaveListed() const;
 
   CKVCategory* m_pCategory = nullptr;
   std::string m_strName;

@@ -7,13 +7,17 @@
 #include <memory>
 #include <string>
 
+#include "albums/BackgroundItems.h"
 #include "albums/KVObjMgr.h"
+#include "albums/ResType.h"
 #include "document/KVCategory.h"
+#include "foundation/ExtMgr.h"
 #include "document/ProjectKinds.h"
 #include "document/PrjType.h"
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
+#include "pageobjects/DrawBackground.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/ui/EventLoop.h"
@@ -22,10 +26,17 @@
 #include "shell/MainWnd.h"
 #include "shell/MultipagePrjCountDlg.h"
 #include "shell/PavrinoApp.h"
+#include "templates/catalogue/AddTplFamilyDlg.h"
+#include "templates/catalogue/CreateTplMgr.h"
 #include "templates/catalogue/TplAlbum.h"
 #include "templates/catalogue/XmlTplFamily.h"
+#include "templates/selection/PreviewObj.h"
+#include "templates/selection/SelFamilyGroupWnd.h"
 #include "templates/selection/SelTplGroupWnd.h"
+#include "templates/selection/SelWizardGroupWnd.h"
+#include "templates/selection/SelectFamilyView.h"
 #include "templates/selection/SelectTplView.h"
+#include "templates/selection/SelectWizardView.h"
 #include "tests/document/ProductTestSupport.h"
 #include "tests/shell/InterfaceTestSkin.h"
 #include "ui/SkinControls.h"
@@ -35,6 +46,19 @@
 
 namespace {
 namespace fs = std::filesystem;
+
+// The modal dialog of the class once it is active; without one a test failure, and the
+// active window (if any) cancelled.
+template <class Dialog>
+Dialog* WaitForActiveDialog() {
+  Dialog* dialog = nullptr;
+  kv::uitest::WaitFor([&] { return (dialog = dynamic_cast<Dialog*>(CWnd::GetActiveWindow())) != nullptr; });
+  if (!dialog) {
+    ADD_FAILURE() << "the expected dialog is not shown";
+    if (CWnd* active = CWnd::GetActiveWindow()) active->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  }
+  return dialog;
+}
 
 // What the update handler of a command said.
 class RecordingCmdUI : public CCmdUI {
@@ -121,9 +145,63 @@ class MainWndCommandsTest : public kv::test::SkinFixture {
     return nullptr;
   }
   CXmlTplFamily* ShowCards() { return ShowAlbum(1, "Grußkarten"); }
+  // The album of one small family, where rendering previews costs little.
+  CXmlTplFamily* ShowCovers() { return ShowAlbum(1, "CD-Cover"); }
   CSelectTplView* TemplateView() const {
     auto* pane = dynamic_cast<CSelTplGroupWnd*>(main_->GetGroupWnd(CMainWnd::kGroupSelTpl));
     return pane ? pane->GetSelectView() : nullptr;
+  }
+  CSelFamilyGroupWnd* FamilyPane() const {
+    return dynamic_cast<CSelFamilyGroupWnd*>(main_->GetGroupWnd(CMainWnd::kGroupSelFamily));
+  }
+  CSelectFamilyView* FamilyView() const { return FamilyPane() ? FamilyPane()->GetSelectView() : nullptr; }
+  CSelWizardGroupWnd* WizardPane() const {
+    return dynamic_cast<CSelWizardGroupWnd*>(main_->GetGroupWnd(CMainWnd::kGroupSelWizard));
+  }
+  // Authoring mode: the profile says so before the object manager reads it.
+  void UseAuthoring() {
+    kv::SettingsStore::Instance().WriteProfileString("Settings", "ST", "1");
+    objects_.reset();
+    objects_ = std::make_unique<CKVObjMgr>(&kv::SettingsStore::Instance(), fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+    objects_->LoadResTypes();
+    ASSERT_TRUE(objects_->LoadPrjTypes());
+    ASSERT_TRUE(objects_->IsAuthoringMode());
+    // Templates are saved with their previews.
+    plugins_ = std::make_unique<CExtMgr>();
+    plugins_->LoadPlugins(KV_BIN_DIR);
+    objects_->SetExtMgr(plugins_.get());
+  }
+  // Authoring: the CD-cover album's item for a new family chosen, 1010, and the dialog
+  // answered with a folder below the type's data and the name. The family pane's family.
+  CXmlTplFamily* AddFamilyThroughDialog(const std::string& name) {
+    if (!ShowCovers()) return nullptr;
+    CSelectTplView* view = TemplateView();
+    CPreviewObj* newFamily = view->GetItems().empty() ? nullptr : view->GetItems().front().get();
+    if (!newFamily || newFamily->GetObject()) return nullptr;
+    view->SelectItem(newFamily);
+    kv::uitest::WhenModal([&] {
+      auto* dialog = WaitForActiveDialog<CAddTplFamilyDlg>();
+      if (!dialog) return;
+      dialog->SetChosenFolder((fs::path(dialog->GetRootFolder()) / "Neue Karten").string());
+      dialog->GetDlgItem(IDC_TPL_FAMILY_NAME)->SetWindowText(name);
+      dialog->SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    Command(CMainWnd::kNavFamily);
+    return FamilyPane() ? FamilyPane()->GetCurrentTplFamily() : nullptr;
+  }
+  // The family view's item of the template loaded from that path; null for none.
+  CPreviewObj* FamilyItemOf(const std::string& path) const {
+    if (!FamilyView()) return nullptr;
+    for (const auto& item : FamilyView()->GetItems())
+      if (auto* project = dynamic_cast<CXmlProject*>(item->GetObject()); project && project->GetOriginalPathName() == path)
+        return item.get();
+    return nullptr;
+  }
+  // The file of a template path of the family's type in the user's data.
+  fs::path UserTemplateFile(const CXmlTplFamily& family, const std::string& path) const {
+    const CPrjType* type = family.GetPrjType();
+    return type ? kv::DataFileForWriting(kv::GetPrjTypeFolder(type) + path + "." + type->GetTemplateExtension())
+                : fs::path();
   }
   CXmlProject* Current() const { return dynamic_cast<CXmlProject*>(app_.GetCurrentProject()); }
   // A modified project of a card category in project editing, with one undo step.
@@ -142,6 +220,7 @@ class MainWndCommandsTest : public kv::test::SkinFixture {
   }
 
   std::unique_ptr<kv::test::DataFolders> folders_;
+  std::unique_ptr<CExtMgr> plugins_;
   std::unique_ptr<CKVObjMgr> objects_;
   CPavrinoApp app_;
   UndoRedo::CManager undo_;
@@ -178,7 +257,7 @@ TEST_F(MainWndCommandsTest, TransitionsThatStopKeepTheModeAndShowTheButtonOfIt) 
 
 TEST_F(MainWndCommandsTest, ATemplateChosenInTemplateSelectionIsEditedUnmodified) {
   kv::MessageRecorder messages;
-  CXmlTplFamily* family = ShowCards();
+  CXmlTplFamily* family = ShowCovers();
   ASSERT_NE(family, nullptr);
   Command(CMainWnd::kNavProject);
   EXPECT_EQ(Mode(), APPMODE_EDIT_PROJECT);
@@ -377,13 +456,8 @@ TEST_F(MainWndCommandsTest, BooksAndNewspapersFromATemplateGetTheChosenNumberOfP
     ASSERT_NE(plain, nullptr);
     bool asked = false;
     kv::uitest::WhenModal([&] {
-      CMultipagePrjCountDlg* dialog = nullptr;
-      kv::uitest::WaitFor([&] { return (dialog = dynamic_cast<CMultipagePrjCountDlg*>(CWnd::GetActiveWindow())); });
-      if (!dialog) {
-        ADD_FAILURE() << "no page-count dialog";
-        if (CWnd* active = CWnd::GetActiveWindow()) active->SendMessage(WM_COMMAND, IDCANCEL, 0);
-        return;
-      }
+      auto* dialog = WaitForActiveDialog<CMultipagePrjCountDlg>();
+      if (!dialog) return;
       asked = true;
       dialog->GetDlgItem(CMultipagePrjCountDlg::IDC_COUNT)->SetWindowText(std::to_string(c.count));
       dialog->SendMessage(WM_COMMAND, IDOK, 0);
@@ -395,6 +469,248 @@ TEST_F(MainWndCommandsTest, BooksAndNewspapersFromATemplateGetTheChosenNumberOfP
     EXPECT_EQ(Current()->GetPageCount(), plain->GetPageCount() + c.added);
     EXPECT_FALSE(Current()->IsModified());
   }
+}
+
+TEST_F(MainWndCommandsTest, ANewFamilyIsWrittenAndKeptByItsAlbum) {
+  ASSERT_NO_FATAL_FAILURE(UseAuthoring());
+  CCreateTplMgr creation;
+  creation.SetAuthor("Anna Autorin");
+  creation.SetCompany("Kartenwerk");
+  kv::MessageRecorder messages;
+  // The dialog cancelled: template selection stays, with its button.
+  ASSERT_NE(ShowCovers(), nullptr);
+  TemplateView()->SelectItem(TemplateView()->GetItems().front().get());
+  kv::uitest::WhenModal([] {
+    if (auto* dialog = WaitForActiveDialog<CAddTplFamilyDlg>()) dialog->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  });
+  Command(CMainWnd::kNavFamily);
+  EXPECT_EQ(Mode(), APPMODE_SELECT_TEMPLATE);
+  EXPECT_TRUE(Checked(CMainWnd::kNavTemplate));
+
+  CXmlTplFamily* family = AddFamilyThroughDialog("Sommer");
+  ASSERT_NE(family, nullptr);
+  EXPECT_EQ(Mode(), APPMODE_SELECT_FAMILY);
+  CTplAlbum* album = main_->GetCurrentTplAlbum();
+  EXPECT_EQ(family->GetAlbum(), album);
+  EXPECT_EQ(family->GetPath(), "\\neue karten\\Sommer");
+  ASSERT_EQ(family->GetTemplateList().size(), 1u);
+  const std::string master = family->GetTemplateList().front();
+  EXPECT_EQ(master, "\\neue karten\\tpl0");
+  EXPECT_EQ(family->GetMasterPath(), master);
+  EXPECT_TRUE(fs::exists(UserTemplateFile(*family, master)));
+  // The master is the project being edited, with the properties of a new template.
+  ASSERT_NE(Current(), nullptr);
+  EXPECT_EQ(Current()->GetOriginalPathName(), master);
+  EXPECT_EQ(Current()->GetAuthor(), "Anna Autorin");
+  EXPECT_EQ(Current()->GetCompany(), "Kartenwerk");
+  EXPECT_EQ(Current()->GetTitle(), family->GetPrjType()->GetName() + "/" + album->GetCategory()->GetName() + "/" +
+                                       album->GetName());
+  EXPECT_EQ(Current()->GetSubject(), album->GetName());
+  EXPECT_TRUE(messages.Texts().empty());
+
+  // The next start finds the family in its album, with its master.
+  {
+    CKVObjMgr fresh(&kv::SettingsStore::Instance(), fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+    fresh.LoadResTypes();
+    ASSERT_TRUE(fresh.LoadPrjTypes());
+    CXmlTplFamily* reloaded = nullptr;
+    if (CPrjType* type = fresh.FindPrjType(family->GetPrjType()->GetId()))
+      for (bool blank : {true, false})
+        for (CKVCategory* category : type->GetCategories(blank))
+          for (const auto& entry : category->GetAlbumList())
+            if (auto* other = dynamic_cast<CTplAlbum*>(entry.get()); other && other->GetName() == album->GetName())
+              if (CXmlTplFamily* found = other->FindFamilyByPath(family->GetPath())) reloaded = found;
+    ASSERT_NE(reloaded, nullptr);
+    ASSERT_TRUE(reloaded->Read(false));
+    EXPECT_EQ(reloaded->GetName(), "Sommer");
+    EXPECT_EQ(reloaded->GetMasterPath(), master);
+  }
+}
+
+TEST_F(MainWndCommandsTest, TheFamilyMenuDuplicatesATemplateAndMakesItTheMaster) {
+  ASSERT_NO_FATAL_FAILURE(UseAuthoring());
+  CCreateTplMgr creation;
+  creation.SetAuthor("Anna Autorin");
+  CXmlTplFamily* family = AddFamilyThroughDialog("Herbst");
+  ASSERT_NE(family, nullptr);
+  CSelectFamilyView* view = FamilyView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->GetItems().size(), 1u);
+  view->SelectItem(view->GetItems().front().get());
+  view->GetSelectedItem()->SetTitle("Vorlage");
+  kv::MessageRecorder messages;
+  // The menu's commands go from the view to the main window.
+  view->SendMessage(WM_COMMAND, CSelectFamilyView::kCmdDuplicate, 0);
+  kv::PumpUiEvents();
+  ASSERT_EQ(family->GetTemplateList().size(), 2u);
+  const std::string copy = family->GetTemplateList()[1];
+  EXPECT_EQ(copy, "\\neue karten\\tpl1");
+  EXPECT_TRUE(fs::exists(UserTemplateFile(*family, copy)));
+  EXPECT_EQ(view->GetItems().size(), 2u);
+  CXmlProject stored;
+  ASSERT_TRUE(stored.LoadProperties(UserTemplateFile(*family, copy).string()));
+  EXPECT_EQ(stored.GetAuthor(), "Anna Autorin");
+  const CTplAlbum* album = family->GetAlbum();
+  EXPECT_EQ(stored.GetTitle(), family->GetPrjType()->GetName() + "/" + album->GetCategory()->GetName() + "/" +
+                                   album->GetName());
+
+  // The copy becomes the master, in the family file as well.
+  CPreviewObj* second = FamilyItemOf(copy);
+  ASSERT_NE(second, nullptr);
+  view->SelectItem(second);
+  view->SendMessage(WM_COMMAND, CSelectFamilyView::kCmdMakeMaster, 0);
+  kv::PumpUiEvents();
+  EXPECT_EQ(family->GetMasterPath(), copy);
+  CXmlTplFamily onDisk(family->GetPath(), family->GetAlbum(), false);
+  ASSERT_TRUE(onDisk.Read(false));
+  EXPECT_EQ(onDisk.GetMasterPath(), copy);
+  EXPECT_EQ(onDisk.GetTemplateList().size(), 2u);
+
+  // Without a selected template both ask for one; outside family selection neither acts.
+  view->SelectItem(nullptr);
+  for (UINT id : {UINT(CSelectFamilyView::kCmdDuplicate), UINT(CSelectFamilyView::kCmdMakeMaster)}) Command(id);
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>(2, "Bitte wählen Sie zuerst eine Vorlage aus"));
+  Enter(APPMODE_SELECT_TEMPLATE);
+  Command(CSelectFamilyView::kCmdDuplicate);
+  EXPECT_EQ(family->GetTemplateList().size(), 2u);
+  EXPECT_EQ(messages.Texts().size(), 2u);
+}
+
+TEST_F(MainWndCommandsTest, DeleteRemovesFromTheListAndTheFilesOnlyOnYes) {
+  ASSERT_NO_FATAL_FAILURE(UseAuthoring());
+  CXmlTplFamily* family = AddFamilyThroughDialog("Winter");
+  ASSERT_NE(family, nullptr);
+  CSelectFamilyView* view = FamilyView();
+  ASSERT_NE(view, nullptr);
+  view->SelectItem(view->GetItems().front().get());
+  Command(CSelectFamilyView::kCmdDuplicate);
+  ASSERT_EQ(family->GetTemplateList().size(), 2u);
+  const std::string first = family->GetTemplateList()[0], second = family->GetTemplateList()[1];
+  kv::MessageRecorder messages;
+  // Family selection: No keeps the file, Yes deletes it; both leave the family file.
+  for (const auto& [answer, path] : {std::pair{IDNO, second}, std::pair{IDYES, first}}) {
+    SCOPED_TRACE(path);
+    CPreviewObj* item = FamilyItemOf(path);
+    ASSERT_NE(item, nullptr);
+    view->SelectItem(item);
+    messages.QueueAnswer(answer);
+    Command(2012);
+    EXPECT_EQ(messages.Texts().back(), "Soll die Vorlagendatei von der Festplatte gelöscht werden?");
+    CXmlTplFamily onDisk(family->GetPath(), family->GetAlbum(), false);
+    ASSERT_TRUE(onDisk.Read(false));
+    EXPECT_EQ(std::count(onDisk.GetTemplateList().begin(), onDisk.GetTemplateList().end(), path), 0);
+    EXPECT_EQ(fs::exists(UserTemplateFile(*family, path)), answer == IDNO);
+  }
+  EXPECT_TRUE(view->GetItems().empty());
+
+  // Template selection: the family leaves its album either way; Yes takes its files.
+  ASSERT_NE(AddFamilyThroughDialog("Frühling"), nullptr);
+  CTplAlbum* album = main_->GetCurrentTplAlbum();
+  for (const auto& [answer, name] : {std::pair{IDNO, std::string("Winter")}, std::pair{IDYES, std::string("Frühling")}}) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(ShowCovers(), nullptr);
+    CXmlTplFamily* target = album->FindFamilyByPath("\\neue karten\\" + name);
+    ASSERT_NE(target, nullptr);
+    const std::string path = target->GetPath();
+    const fs::path familyFile = objects_->GetTplFamilyFilePath(path, target->GetPrjType());
+    ASSERT_TRUE(fs::exists(familyFile));
+    target->Read(false);
+    const StringList templates = target->GetTemplateList();
+    std::vector<fs::path> files;
+    for (const std::string& tpl : templates) files.push_back(UserTemplateFile(*target, tpl));
+    CPreviewObj* item = nullptr;
+    for (const auto& entry : TemplateView()->GetItems())
+      if (entry->GetObject() == target) item = entry.get();
+    ASSERT_NE(item, nullptr);
+    TemplateView()->SelectItem(item);
+    messages.QueueAnswer(answer);
+    Command(2012);
+    EXPECT_EQ(album->FindFamilyByPath(path), nullptr);
+    EXPECT_EQ(fs::exists(familyFile), answer == IDNO);
+    for (const fs::path& file : files) EXPECT_EQ(fs::exists(file), answer == IDNO) << file;
+    for (const auto& entry : TemplateView()->GetItems()) EXPECT_NE(entry->GetObject(), static_cast<CObject*>(target));
+  }
+  EXPECT_EQ(FamilyPane()->GetCurrentItem(), nullptr);
+}
+
+TEST_F(MainWndCommandsTest, TheWizardFromFamilySelection) {
+  kv::MessageRecorder messages;
+  ASSERT_NE(ShowCovers(), nullptr);
+  Command(CMainWnd::kNavFamily);
+  ASSERT_EQ(Mode(), APPMODE_SELECT_FAMILY);
+  CSelectFamilyView* view = FamilyView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_FALSE(view->GetItems().empty());
+  view->SelectItem(view->GetItems().front().get());
+  CXmlProject* selected = view->GetSelectedItem();
+  ASSERT_NE(selected, nullptr);
+  // 892: a copy of the selected template goes to the wizard.
+  Command(892);
+  EXPECT_EQ(Mode(), APPMODE_WIZARD);
+  ASSERT_NE(WizardPane()->GetProject(), nullptr);
+  EXPECT_NE(WizardPane()->GetProject(), selected);
+  EXPECT_EQ(WizardPane()->GetProject()->GetPageCount(), selected->GetPageCount());
+  EXPECT_EQ(WizardPane()->GetProject()->GetOriginalPathName(), selected->GetOriginalPathName());
+  // Without a selection: the message, and family selection stays.
+  Enter(APPMODE_SELECT_FAMILY);
+  view->SelectItem(nullptr);
+  Command(892);
+  EXPECT_EQ(Mode(), APPMODE_SELECT_FAMILY);
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Bitte wählen Sie zuerst eine Vorlage aus"});
+}
+
+TEST_F(MainWndCommandsTest, InAuthoringTheWizardButtonEditsTheSelectedTemplate) {
+  ASSERT_NO_FATAL_FAILURE(UseAuthoring());
+  ASSERT_NE(ShowCovers(), nullptr);
+  // The first family, not the item for a new one.
+  CPreviewObj* family = nullptr;
+  for (const auto& item : TemplateView()->GetItems())
+    if (!family && dynamic_cast<CXmlTplFamily*>(item->GetObject())) family = item.get();
+  ASSERT_NE(family, nullptr);
+  TemplateView()->SelectItem(family);
+  Command(CMainWnd::kNavFamily);
+  ASSERT_EQ(Mode(), APPMODE_SELECT_FAMILY);
+  CSelectFamilyView* view = FamilyView();
+  ASSERT_FALSE(view->GetItems().empty());
+  view->SelectItem(view->GetItems().front().get());
+  const std::string path = view->GetSelectedItem()->GetOriginalPathName();
+  Command(CMainWnd::kNavWizard);
+  EXPECT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+  ASSERT_NE(Current(), nullptr);
+  EXPECT_EQ(Current()->GetOriginalPathName(), path);
+  EXPECT_EQ(WizardPane()->GetProject(), nullptr);
+}
+
+TEST_F(MainWndCommandsTest, TheChosenVariantGoesIntoTheEditedProject) {
+  ASSERT_NE(ShowCovers(), nullptr);
+  Command(CMainWnd::kNavWizard);
+  ASSERT_EQ(Mode(), APPMODE_WIZARD);
+  CSelWizardGroupWnd* wizard = WizardPane();
+  ASSERT_NE(wizard->GetProject(), nullptr);
+  CSelectWizardView* view = wizard->GetSelectView();
+  ASSERT_NE(view, nullptr);
+  CResType background(6, "Hintergrund", 0);
+  std::vector<std::unique_ptr<CBackgroundKVObj>> items;
+  std::vector<CKVObj*> list;
+  for (const char* url : {"/grund0.jpg", "/grund1.jpg"}) {
+    items.push_back(std::make_unique<CBackgroundKVObj>(url));
+    list.push_back(items.back().get());
+  }
+  view->StopFilling();
+  ASSERT_TRUE(view->ShowVariants(wizard->GetProject(), 0, {nullptr, &background}, list));
+  ASSERT_EQ(view->GetItems().size(), 3u);
+  view->SelectItem(view->GetItems()[2].get());
+  Command(CMainWnd::kNavProject);
+  ASSERT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+  ASSERT_NE(Current(), nullptr);
+  EXPECT_FALSE(Current()->IsModified());
+  EXPECT_EQ(wizard->GetProject(), nullptr);
+  const CXmlSheet* side = Current()->GetPage(0) ? Current()->GetPage(0)->GetSheet(0) : nullptr;
+  ASSERT_NE(side, nullptr);
+  auto* drawn = dynamic_cast<CDrawBackground*>(side->GetBackground());
+  ASSERT_NE(drawn, nullptr);
+  ASSERT_NE(drawn->GetItem(), nullptr);
+  EXPECT_EQ(drawn->GetItem()->GetItemUrl(), "/grund1.jpg");
 }
 
 TEST(MultipagePrjCountDlg, TheCountStaysEvenFromFourToAHundred) {
