@@ -461,6 +461,8 @@ bool CMainWnd::SaveBeforeClosing(unsigned questionId) {
     kv::ShowMessage(kStrSaveFailed, kv::MB_OK | kv::MB_ICONWARNING);
     return false;
   }
+  // Saved: the project stays current, and nothing asks for it again until it changes.
+  project->SetModified(false);
   return true;
 }
 

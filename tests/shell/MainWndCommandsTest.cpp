@@ -39,6 +39,7 @@
 #include "templates/selection/SelectWizardView.h"
 #include "tests/document/ProductTestSupport.h"
 #include "tests/shell/InterfaceTestSkin.h"
+#include "tests/shell/MainWndFixture.h"
 #include "ui/SkinControls.h"
 #include "ui/XMLAniButton.h"
 #include "undo/AppearanceCommands.h"
@@ -71,86 +72,10 @@ class RecordingCmdUI : public CCmdUI {
   bool enabled = false;
 };
 
-class MainWndCommandsTest : public kv::test::SkinFixture {
+class MainWndCommandsTest : public kv::test::MainWndFixture {
  protected:
-  void SetUp() override {
-    SkinFixture::SetUp();
-    const fs::path shipped = fs::path(KV_BIN_DIR) / "Skins" / "Standard.zip";
-    if (!fs::exists(shipped) || !fs::exists(fs::path(KV_BIN_DIR) / "DefaultSettings.ini"))
-      GTEST_SKIP() << "skin or data not staged";
-    kv::RunUiEventLoop([](long) {
-      kv::QuitUiEventLoop(0);
-      return false;
-    });
-    kv::RegisterSkinnedControls();
-    fs::create_directories(dir_ / "skins");
-    fs::copy_file(shipped, dir_ / "skins" / "Standard.zip");
-    ASSERT_TRUE(Start("Standard"));
-    intf_->SetWindowRect(CRect(0, 0, 1024, 768));
-    folders_ = std::make_unique<kv::test::DataFolders>(fs::path(KV_BIN_DIR));
-    kv::templates::InstallTemplateCatalogue();
-    objects_ = std::make_unique<CKVObjMgr>(&kv::SettingsStore::Instance(), fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
-    objects_->LoadResTypes();
-    ASSERT_TRUE(objects_->LoadPrjTypes());
-    objects_->LoadOccasions();
-    main_ = intf_->CreateMainWnd();
-    ASSERT_NE(main_, nullptr);
-    hwnd_ = main_->GetSafeHwnd();
-    main_->ShowWindow(SW_SHOW);
-  }
-  void TearDown() override {
-    if (main_ && IsWindow(hwnd_)) main_->DestroyWindow();
-    undo_.ClearAll();
-    app_.SetCurrentProject(nullptr);
-    kv::PumpUiEvents();
-    objects_.reset();
-    kv::templates::UninstallTemplateCatalogue();
-    folders_.reset();
-    SkinFixture::TearDown();
-  }
-  void Enter(app_mode mode) {
-    intf_->SetAppMode(mode);
-    main_->UpdateLayoutForMode();
-    kv::PumpUiEvents();
-  }
-  int Mode() const { return int(intf_->GetAppMode()); }
-  void Command(UINT id) {
-    main_->SendMessage(WM_COMMAND, id, 0);
-    kv::PumpUiEvents();
-  }
-  bool Checked(int id) const {
-    auto* radio = dynamic_cast<CXMLAniRadioButton*>(main_->FindChildById(id));
-    return radio && radio->GetSelected() != 0;
-  }
-  // The first template album of the type that has families (or the one named), shown in
-  // template selection with its first family selected.
-  CXmlTplFamily* ShowAlbum(int typeId, const std::string& name = {}) {
-    CPrjType* type = objects_->FindPrjType(typeId);
-    if (!type) return nullptr;
-    for (bool blank : {true, false})
-      for (CKVCategory* category : type->GetCategories(blank))
-        for (const auto& entry : category->GetAlbumList()) {
-          auto* album = dynamic_cast<CTplAlbum*>(entry.get());
-          if (!album || album->GetFamilies().empty() || (!name.empty() && album->GetName() != name)) continue;
-          main_->SetCurrentPrjType(type);
-          main_->SetCurrentCategory(category);
-          main_->SetCurrentTplAlbum(album);
-          Enter(APPMODE_SELECT_TEMPLATE);
-          CSelectTplView* view = TemplateView();
-          if (!view) return nullptr;
-          view->StopFilling();
-          if (!view->ShowAlbum(album, 0, false)) return nullptr;
-          return dynamic_cast<CXmlTplFamily*>(view->GetSelectedObject());
-        }
-    return nullptr;
-  }
-  CXmlTplFamily* ShowCards() { return ShowAlbum(1, "Grußkarten"); }
   // The album of one small family, where rendering previews costs little.
   CXmlTplFamily* ShowCovers() { return ShowAlbum(1, "CD-Cover"); }
-  CSelectTplView* TemplateView() const {
-    auto* pane = dynamic_cast<CSelTplGroupWnd*>(main_->GetGroupWnd(CMainWnd::kGroupSelTpl));
-    return pane ? pane->GetSelectView() : nullptr;
-  }
   CSelFamilyGroupWnd* FamilyPane() const {
     return dynamic_cast<CSelFamilyGroupWnd*>(main_->GetGroupWnd(CMainWnd::kGroupSelFamily));
   }
@@ -167,9 +92,7 @@ class MainWndCommandsTest : public kv::test::SkinFixture {
     ASSERT_TRUE(objects_->LoadPrjTypes());
     ASSERT_TRUE(objects_->IsAuthoringMode());
     // Templates are saved with their previews.
-    plugins_ = std::make_unique<CExtMgr>();
-    plugins_->LoadPlugins(KV_BIN_DIR);
-    objects_->SetExtMgr(plugins_.get());
+    LoadPicturePlugins();
   }
   // Authoring: the CD-cover album's item for a new family chosen, 1010, and the dialog
   // answered with a folder below the type's data and the name. The family pane's family.
@@ -203,7 +126,6 @@ class MainWndCommandsTest : public kv::test::SkinFixture {
     return type ? kv::DataFileForWriting(kv::GetPrjTypeFolder(type) + path + "." + type->GetTemplateExtension())
                 : fs::path();
   }
-  CXmlProject* Current() const { return dynamic_cast<CXmlProject*>(app_.GetCurrentProject()); }
   // A modified project of a card category in project editing, with one undo step.
   CXmlProject* ModifiedProjectInEditing() {
     CPrjType* type = objects_->FindPrjType(1);
@@ -219,13 +141,6 @@ class MainWndCommandsTest : public kv::test::SkinFixture {
     return raw;
   }
 
-  std::unique_ptr<kv::test::DataFolders> folders_;
-  std::unique_ptr<CExtMgr> plugins_;
-  std::unique_ptr<CKVObjMgr> objects_;
-  CPavrinoApp app_;
-  UndoRedo::CManager undo_;
-  CMainWnd* main_ = nullptr;
-  HWND hwnd_ = nullptr;
 };
 
 TEST_F(MainWndCommandsTest, TransitionsThatStopKeepTheModeAndShowTheButtonOfIt) {

@@ -1,0 +1,188 @@
+// The whole way of a user through the main window, in one process: the main screen, a
+// project type, a template, project editing with an object dragged by the mouse, back to
+// the main screen with the project saved, and the saved file opened again. A picture of
+// the main window is kept after every step.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "document/XmlSheet.h"
+#include "pageobjects/DrawRect.h"
+#include "platform/MessageBox.h"
+#include "shell/EditTplProjGroupWnd.h"
+#include "shell/TemplatesView.h"
+#include "templates/selection/PreviewObj.h"
+#include "templates/selection/SelTypeGroupWnd.h"
+#include "templates/selection/SelectTypeView.h"
+#include "tests/shell/MainWndFixture.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+class WholePathTest : public kv::test::MainWndFixture {
+ protected:
+  void SetUp() override {
+    MainWndFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    // The templates' cliparts are pictures.
+    LoadPicturePlugins();
+  }
+  void Picture(const std::string& step) {
+    kv::PumpUiEvents();
+    kv::uitest::SavePng(kv::uitest::Grab(main_), kv::uitest::ArtefactFolder() / ("whole_path_" + step + ".png"));
+  }
+  // The item of a thumbnail view that stands for `object`.
+  static CPreviewObj* ItemOf(const CThumbnailView& view, const CObject* object) {
+    for (const auto& item : view.GetItems())
+      if (item->GetObject() == object) return item.get();
+    return nullptr;
+  }
+  static void ClickItem(CThumbnailView* view, const CPreviewObj& item) {
+    kv::uitest::Click(view, item.GetRect().CenterPoint());
+    kv::uitest::Pump();
+  }
+  CTemplatesView* EditingView() const {
+    auto* pane = dynamic_cast<CEditTplProjGroupWnd*>(main_->GetEditTplProjGroupWnd());
+    return pane ? pane->GetTemplatesView() : nullptr;
+  }
+  // The first rectangle of the current side.
+  static CDrawRect* FirstRectangle() {
+    CXmlSheet* sheet = CTemplatesView::GetCurrentSheet();
+    if (!sheet) return nullptr;
+    for (const auto& object : sheet->GetObjectList())
+      if (auto* rect = dynamic_cast<CDrawRect*>(object.get())) return rect;
+    return nullptr;
+  }
+};
+
+TEST_F(WholePathTest, FromTheMainScreenToAReopenedProjectWithADraggedObject) {
+  if (!kv::test::HaveCommand("unzip") || !kv::test::HaveCommand("xmllint")) GTEST_SKIP() << "unzip and xmllint are needed";
+  kv::MessageRecorder messages;
+  Enter(APPMODE_SELECT_TYPE);
+  Picture("1_main_screen");
+
+  // The card type, clicked in the type view; the template button moves on.
+  auto* typePane = dynamic_cast<CSelTypeGroupWnd*>(main_->GetSelTypeGroupWnd());
+  ASSERT_NE(typePane, nullptr);
+  CSelectTypeView* types = typePane->GetSelectView();
+  ASSERT_NE(types, nullptr);
+  CPrjType* cards = objects_->FindPrjType(1);
+  ASSERT_NE(cards, nullptr);
+  CPreviewObj* typeItem = ItemOf(*types, cards);
+  ASSERT_NE(typeItem, nullptr);
+  ClickItem(types, *typeItem);
+  EXPECT_EQ(types->GetSelectedObject(), cards);
+  Command(CMainWnd::kNavTemplate);
+  ASSERT_EQ(Mode(), APPMODE_SELECT_TEMPLATE);
+  EXPECT_EQ(main_->GetCurrentPrjType(), cards);
+
+  // The album of greeting cards, as its category would show it, and its first family
+  // clicked; the project button builds the project.
+  CKVCategory* category = nullptr;
+  CTplAlbum* album = nullptr;
+  for (bool blank : {true, false})
+    for (CKVCategory* c : cards->GetCategories(blank))
+      for (const auto& entry : c->GetAlbumList())
+        if (auto* a = dynamic_cast<CTplAlbum*>(entry.get()); a && !album && a->GetName() == "Grußkarten") {
+          album = a;
+          category = c;
+        }
+  ASSERT_NE(album, nullptr);
+  main_->SetCurrentCategory(category);
+  main_->SetCurrentTplAlbum(album);
+  CSelectTplView* templates = TemplateView();
+  ASSERT_NE(templates, nullptr);
+  ASSERT_TRUE(templates->ShowAlbum(album, 0, false));
+  ASSERT_FALSE(album->GetFamilies().empty());
+  CXmlTplFamily* family = album->GetFamilies().front().get();
+  CPreviewObj* familyItem = ItemOf(*templates, family);
+  ASSERT_NE(familyItem, nullptr);
+  ClickItem(templates, *familyItem);
+  EXPECT_EQ(templates->GetSelectedObject(), family);
+  Picture("2_template");
+  Command(CMainWnd::kNavProject);
+  ASSERT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+  CXmlProject* project = Current();
+  ASSERT_NE(project, nullptr);
+  EXPECT_FALSE(project->IsModified());
+  Picture("3_editing");
+
+  // The rectangle dragged by its left edge, where nothing lies over it.
+  CTemplatesView* view = EditingView();
+  ASSERT_NE(view, nullptr);
+  CDrawRect* rect = FirstRectangle();
+  ASSERT_NE(rect, nullptr);
+  const CRect before = rect->GetRect();
+  // Page units are logical units after the page origin.
+  CPoint grip = CPoint(before.left + 20, before.CenterPoint().y) + view->GetPageOrigin();
+  view->DocToClientPoint(grip);
+  const CPoint to = grip + CPoint(-60, 40);
+  kv::uitest::MouseDown(kv::uitest::ToScreen(view, grip));
+  kv::uitest::MouseMove(kv::uitest::ToScreen(view, grip + CPoint(-30, 20)), kv::uitest::kLeft);
+  kv::uitest::MouseMove(kv::uitest::ToScreen(view, to), kv::uitest::kLeft);
+  kv::uitest::MouseUp(kv::uitest::ToScreen(view, to));
+  kv::uitest::Pump();
+  const CRect dragged = rect->GetRect();
+  ASSERT_NE(dragged, before) << "the drag did not move the rectangle";
+  EXPECT_EQ(dragged.Size(), before.Size());
+  EXPECT_LT(dragged.left, before.left);
+  EXPECT_GT(dragged.top, before.top);
+  EXPECT_TRUE(project->IsModified());
+  Picture("4_dragged");
+
+  // The main-screen button: the save question, Yes, and the save dialog with a name.
+  const fs::path saved = dir_ / "Meine Karte.kdp";
+  messages.QueueAnswer(IDYES);
+  kv::uitest::WhenModal([&] { kv::uitest::AnswerFileDialog(true, saved.string()); });
+  Command(CMainWnd::kNavType);
+  EXPECT_EQ(Mode(), APPMODE_SELECT_TYPE);
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_EQ(messages.Texts()[0].rfind("Sie wechseln nun in einen anderen Programm-Modus.", 0), 0u);
+  ASSERT_TRUE(fs::exists(saved)) << "nothing saved";
+  // Saved is saved: the project, still current, asks nobody again.
+  EXPECT_FALSE(project->IsModified());
+  Picture("5_saved");
+
+  // The archive and every XML member of it pass the outside tools.
+  int status = -1;
+  const std::string listing = kv::test::RunCommand("unzip -l '" + saved.string() + "' 2>&1", &status);
+  EXPECT_EQ(status, 0) << listing;
+  const fs::path unpacked = dir_ / "entpackt";
+  kv::test::RunCommand("unzip -q -o '" + saved.string() + "' -d '" + unpacked.string() + "' 2>&1", &status);
+  ASSERT_EQ(status, 0);
+  int xmlMembers = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(unpacked)) {
+    if (entry.path().extension() != ".xml") continue;
+    ++xmlMembers;
+    const std::string said = kv::test::RunCommand("xmllint --noout '" + entry.path().string() + "' 2>&1", &status);
+    EXPECT_EQ(status, 0) << entry.path() << ": " << said;
+  }
+  EXPECT_GE(xmlMembers, 1) << listing;
+
+  // Open on the main screen: the project comes back into editing with the rectangle
+  // where it was dragged.
+  messages.Clear();
+  messages.QueueAnswer(IDCANCEL);  // should a question come after all, it ends the command
+  kv::uitest::WhenModal([&] { kv::uitest::AnswerFileDialog(true, saved.string()); });
+  Command(1050);
+  const auto said = [&] {
+    std::string all;
+    for (const std::string& text : messages.Texts()) all += text + "\n";
+    return all;
+  };
+  ASSERT_EQ(Mode(), APPMODE_EDIT_PROJECT) << said();
+  EXPECT_TRUE(messages.Texts().empty()) << said();
+  ASSERT_NE(Current(), nullptr);
+  EXPECT_EQ(main_->GetCurrentPrjType(), cards);
+  EXPECT_EQ(main_->GetCurrentCategory(), category);
+  CDrawRect* reopened = FirstRectangle();
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_NE(reopened, rect);
+  EXPECT_EQ(reopened->GetRect(), dragged);
+  EXPECT_FALSE(Current()->IsModified());
+  Picture("6_reopened");
+}
+
+}  // namespace
