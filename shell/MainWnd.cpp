@@ -15,6 +15,7 @@
 #include "platform/Text.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/DisplayWatch.h"
+#include "shell/DrawTool.h"
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/Globals.h"
 #include "shell/InterfaceMgr.h"
@@ -350,8 +351,13 @@ void CMainWnd::UpdateLayoutForMode() {
       EnableChild(kNavType, !(objects && objects->GetPrjTypeCount() == 1));
       ShowNavigationButtons(true);
       if (auto* radio = dynamic_cast<CXMLAniRadioButton*>(FindChildById(kNavProject))) radio->Select();
+      CDrawTool::SetCurrentToolId(CDrawTool::kSelectTool);
+      auto* view = dynamic_cast<CTemplatesView*>(GetModeView(APPMODE_EDIT_PROJECT));
+      if (view) view->UpdatePageOrigin();
       currentResType_ = nullptr;
       SetZone(1, false);
+      // The project comes in at best view, the whole page in sight.
+      if (view) view->SendMessage(CTemplatesView::kMsgSetZoom, 0, CTemplatesView::kFitPageZoom);
       break;
     }
     case APPMODE_EDIT_PICTURE: ShowNavigationButtons(false); break;

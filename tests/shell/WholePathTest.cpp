@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "document/XmlPage.h"
 #include "document/XmlSheet.h"
 #include "pageobjects/DrawRect.h"
 #include "platform/MessageBox.h"
@@ -112,6 +113,14 @@ TEST_F(WholePathTest, FromTheMainScreenToAReopenedProjectWithADraggedObject) {
   // The rectangle dragged by its left edge, where nothing lies over it.
   CTemplatesView* view = EditingView();
   ASSERT_NE(view, nullptr);
+  // Project editing shows the whole page at best view.
+  CRect client;
+  view->GetClientRect(&client);
+  CRect page(view->GetPageOrigin(), CTemplatesView::GetCurrentPage()->GetSize());
+  view->DocToClientRect(page);
+  EXPECT_TRUE(client.PtInRect(page.TopLeft()) && client.PtInRect(page.BottomRight() - CPoint(1, 1)))
+      << "page " << page.left << "," << page.top << "-" << page.right << "," << page.bottom << " in " << client.Width()
+      << "x" << client.Height();
   CDrawRect* rect = FirstRectangle();
   ASSERT_NE(rect, nullptr);
   const CRect before = rect->GetRect();
