@@ -3,6 +3,7 @@
 // window, with pictures of both kept as artefacts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -16,6 +17,8 @@
 
 #include <QImage>
 
+#include "document/XmlPage.h"
+#include "document/XmlSheet.h"
 #include "pageobjects/DrawRect.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/AppProcessSupport.h"
@@ -495,6 +498,348 @@ TEST_F(AppProcess, AProjectFromTheCommandLineShowsItsSideWhereARectangleIsDragge
     for (int x2 = around.left(); x2 <= around.right(); ++x2)
       if (first.pixel(x2, y) != undone.pixel(x2, y)) ++differing;
   EXPECT_EQ(differing, 0);
+
+  ::kill(pid, SIGTERM);
+  const auto code = Finish(pid, kStartTimeoutMs);
+  ASSERT_TRUE(code.has_value()) << "the program did not end";
+  EXPECT_EQ(*code, 0);
+}
+
+
+// ---- the whole way of a user, driven by mouse and keys ---------------------------------
+
+// An element of the shipped skin: the first tag that begins with `start` at or after
+// `from` in "index.xml", with its rectangle (in its parent's skin coordinates).
+struct SkinElement {
+  size_t at = std::string::npos;
+  QRect rect;
+  std::string tag;
+};
+std::optional<SkinElement> FindSkinElement(const std::string& index, const std::string& start, size_t from = 0) {
+  const size_t at = index.find(start, from);
+  if (at == std::string::npos) return std::nullopt;
+  SkinElement element;
+  element.at = at;
+  element.tag = index.substr(at, index.find('>', at) - at);
+  int values[4] = {0, 0, 0, 0};
+  const char* names[4] = {"left", "top", "width", "height"};
+  for (int i = 0; i < 4; ++i) {
+    std::smatch m;
+    // A window's own element has no place, only a size.
+    if (std::regex_search(element.tag, m, std::regex(std::string("\\s") + names[i] + "=\"(-?\\d+)\"")))
+      values[i] = std::stoi(m[1]);
+    else if (i >= 2)
+      return std::nullopt;
+  }
+  element.rect = QRect(values[0], values[1], values[2], values[3]);
+  return element;
+}
+// A decimal Windows colour of the skin (red in the low byte).
+QRgb SkinColour(unsigned long value) { return qRgb(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF)); }
+
+// The tiles of the first row of a thumbnail view inside its border: the runs of pixels
+// that differ from the view's background along a line a few pixels below the first row
+// that has any.
+std::vector<QRect> FirstRowTiles(const fs::path& picture, const QRect& area, QRgb background) {
+  const QImage image = QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32);
+  auto differs = [&](int x, int y) { return (image.pixel(x, y) & 0xFFFFFF) != (background & 0xFFFFFF); };
+  // The view's border goes first: the inset where the background begins.
+  QRect inside = area & image.rect();
+  int border = 0;
+  while (border < 8 && border < inside.width() / 2 && differs(inside.left() + border, inside.top() + border)) ++border;
+  inside.adjust(border, border, -border, -border);
+  int top = -1;
+  for (int y = inside.top(); y <= inside.bottom() && top < 0; ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x)
+      if (differs(x, y)) {
+        top = y;
+        break;
+      }
+  std::vector<QRect> tiles;
+  if (top < 0 || top + 4 > inside.bottom()) return tiles;
+  const int line = top + 4;
+  for (int x = inside.left(); x <= inside.right(); ++x) {
+    if (!differs(x, line)) continue;
+    const int left = x;
+    while (x <= inside.right() && differs(x, line)) ++x;
+    const int centre = (left + x - 1) / 2;
+    int bottom = line;
+    while (bottom < inside.bottom() && differs(centre, bottom + 1)) ++bottom;
+    tiles.emplace_back(QPoint(left, top), QPoint(x - 1, bottom));
+  }
+  return tiles;
+}
+
+// The visible windows of that name (a regular expression), by id.
+std::vector<std::string> VisibleWindows(const std::string& display, const std::string& name) {
+  std::istringstream said(kv::test::RunCommand("DISPLAY=" + display + " xdotool search --onlyvisible --name '" + name +
+                                               "' 2>/dev/null"));
+  std::vector<std::string> ids;
+  for (std::string id; std::getline(said, id);)
+    if (!id.empty()) ids.push_back(id);
+  return ids;
+}
+// Waits for a visible window of that name that is none of `known`; its id, or empty.
+std::string WaitForNewWindow(const std::string& display, const std::string& name,
+                             const std::vector<std::string>& known = {}, int timeoutMs = 30000) {
+  const auto start = std::chrono::steady_clock::now();
+  do {
+    for (const std::string& id : VisibleWindows(display, name))
+      if (std::find(known.begin(), known.end(), id) == known.end()) return id;
+    ::usleep(50000);
+  } while (ElapsedMs(start) < timeoutMs);
+  return {};
+}
+std::optional<QRect> WindowRect(const std::string& display, const std::string& id) {
+  const std::string said =
+      kv::test::RunCommand("DISPLAY=" + display + " xdotool getwindowgeometry --shell " + id + " 2>/dev/null");
+  std::smatch m;
+  if (!std::regex_search(said, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))")))
+    return std::nullopt;
+  return QRect(std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]));
+}
+void ClickAt(const std::string& display, const QPoint& at) {
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(at.x()) + " " +
+                       std::to_string(at.y()) + " click 1");
+}
+// Types a file name into the file dialog `id` and confirms it.
+void AnswerFileDialogOf(const std::string& display, const std::string& id, const fs::path& file) {
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + id + " type --delay 5 '" +
+                       file.string() + "'");
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool key Return");
+}
+// The first line of text of a pop-up menu on the screen: its vertical centre, or -1.
+int FirstMenuLine(const fs::path& picture, const QRect& menu) {
+  const QImage image = QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32);
+  const QRect inside = menu & image.rect();
+  int top = -1, bottom = -1;
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    bool dark = false;
+    for (int x = inside.left(); x <= inside.right() && !dark; ++x) dark = qGray(image.pixel(x, y)) < 96;
+    if (dark && top < 0) top = y;
+    if (!dark && top >= 0) {
+      bottom = y - 1;
+      break;
+    }
+  }
+  return top < 0 || bottom < 0 ? -1 : (top + bottom) / 2;
+}
+template <typename Ready>
+bool WaitForScreen(const std::string& display, const fs::path& file, Ready ready, int timeoutMs = 30000) {
+  const auto start = std::chrono::steady_clock::now();
+  const std::string grab = "DISPLAY=" + display + " import -window root '" + file.string() + "' 2>/dev/null";
+  do {
+    int status = 0;
+    kv::test::RunCommand(grab, &status);
+    if (status == 0 && ready()) return true;
+  } while (ElapsedMs(start) < timeoutMs);
+  return false;
+}
+
+// A user's whole way: the main screen, the card type, a card template opened in template
+// selection, project editing with its red frame dragged by the mouse, the main-screen
+// button, the save question answered Yes, the save dialog with a typed name, and the
+// saved file opened from the main screen's file menu: the frame stands where it was
+// dragged, on the screen and in the file. A picture of every step is kept.
+TEST_F(AppProcess, TheWholeWayFromTheMainScreenToAReopenedProjectWithAnObjectDragged) {
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  if (!kv::test::HaveCommand("unzip") || !kv::test::HaveCommand("xmllint")) GTEST_SKIP() << "unzip and xmllint are needed";
+  const std::string display = x_->Display();
+  const fs::path artefacts = ArtefactFolder();
+  fs::create_directories(artefacts);
+  auto step = [&](const std::string& name) { return artefacts / ("whole-way-" + name + ".png"); };
+
+  // What the skin says of the places clicked.
+  std::string index;
+  ASSERT_TRUE(CSkin(fs::path(KV_BIN_DIR) / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index));
+  const auto mainWnd = FindSkinElement(index, "<mainwnd ");
+  const auto navType = FindSkinElement(index, "<aniradiobutton id=\"1008\"");
+  const auto navTemplate = FindSkinElement(index, "<aniradiobutton id=\"1009\"");
+  const size_t typeGroup = index.find("<wndgroup id=\"1\">"), templateGroup = index.find("<wndgroup id=\"2\">");
+  const auto fileMenu = FindSkinElement(index, "<menubutton id=\"1210\"", typeGroup);
+  const auto typeFrame = FindSkinElement(index, "<window id=\"1100\"", typeGroup);
+  const auto typeScrollBar = FindSkinElement(index, "<scrollbar ", typeFrame ? typeFrame->at : 0);
+  const auto upperBar = FindSkinElement(index, "<window id=\"1046\"", templateGroup);
+  const auto openButton = FindSkinElement(index, "<textbmpbutton id=\"3001\"", upperBar ? upperBar->at : 0);
+  ASSERT_TRUE(mainWnd && navType && navTemplate && fileMenu && typeFrame && typeScrollBar && upperBar && openButton)
+      << "the shipped skin lacks a control of the way";
+  std::smatch colour;
+  ASSERT_TRUE(std::regex_search(index.cbegin() + long(typeFrame->at), index.cend(), colour,
+                                std::regex(R"re(<scrollview class="selecttype"><ZONES><z0><unit type="color" src="(\d+)")re")));
+  const QRgb typeViewColour = SkinColour(std::stoul(colour[1]));
+
+  // The card type's place among the types (the program lists the type archives in name
+  // order), and a card template with the frame that is dragged.
+  kv::test::ShippedTypes shipped;
+  std::vector<fs::path> archives;
+  for (const auto& entry : fs::directory_iterator(fs::path(KV_BIN_DIR) / "Types"))
+    if (entry.path().extension() == ".zip") archives.push_back(entry.path());
+  std::sort(archives.begin(), archives.end());
+  int cardIndex = -1;
+  std::string projectExtension;
+  for (size_t i = 0; i < archives.size(); ++i)
+    if (auto type = kv::CreatePrjType(archives[i].string()); type && type->GetId() == 1) {
+      cardIndex = int(i);
+      projectExtension = type->GetProjectExtension();
+    }
+  ASSERT_GE(cardIndex, 0) << "no card type staged";
+  CPrjType* cards = shipped.FindPrjType(1);
+  ASSERT_NE(cards, nullptr);
+  std::string dataPath = cards->GetDataPath();
+  std::replace(dataPath.begin(), dataPath.end(), '\\', '/');
+  const fs::path shippedTemplate =
+      fs::path(KV_BIN_DIR) / dataPath.substr(1) / "karten" / "geburtstag" / ("tpl0." + cards->GetTemplateExtension());
+  const fs::path templateFile = dir_ / ("Geburtstag." + cards->GetTemplateExtension());
+  ASSERT_TRUE(fs::copy_file(shippedTemplate, templateFile)) << shippedTemplate;
+  COLORREF frameColour = 0;
+  CRect frameBefore;
+  {
+    CPrjType* type = nullptr;
+    CKVCategory* category = nullptr;
+    ASSERT_TRUE(CXmlProject::ReadFileHeader(templateFile.string(), type, category) && category);
+    std::unique_ptr<CXmlProject> loaded = category->CreateEmptyProject();
+    ASSERT_TRUE(loaded->Load(templateFile.string(), false, true));
+    for (const auto& object : loaded->GetPage(0)->GetSheet(0)->GetObjectList())
+      if (auto* rect = dynamic_cast<CDrawRect*>(object.get())) {
+        frameColour = rect->GetFillColor();
+        frameBefore = rect->GetRect();
+        break;
+      }
+    ASSERT_FALSE(frameBefore.IsRectEmpty()) << "the template has no rectangle";
+  }
+  const QRgb frame = qRgb(GetRValue(frameColour), GetGValue(frameColour), GetBValue(frameColour));
+
+  // Start: the main screen with the types.
+  const pid_t pid = Start({"-log"}, "kolvane.txt");
+  ASSERT_TRUE(WaitForLog(pid, "Start-up: main window shown")) << kv::test::ReadFile(log_);
+  const auto window = WaitForMainWindow(display, [](const Geometry& g) { return g.width == 1280 && g.height == 1024; });
+  ASSERT_TRUE(window) << "the main window is not shown maximised";
+  const std::vector<std::string> mainIds = VisibleWindows(display, "^Kolvane Lunavel 2008$");
+  ASSERT_EQ(mainIds.size(), 1u);
+  const QPoint origin(window->x, window->y);
+  const QSize skinSize = mainWnd->rect.size();
+  // The type view: its frame stretched with the window, without the scroll bars.
+  const QRect typeView = QRect(typeFrame->rect.topLeft(),
+                               typeFrame->rect.size() + QSize(window->width, window->height) - skinSize)
+                             .adjusted(0, 0, -typeScrollBar->rect.width(), -typeScrollBar->rect.width())
+                             .translated(origin);
+  std::vector<QRect> tiles;
+  // The types are shown when the first row holds them all in cells of one size.
+  auto typesShown = [&](const fs::path& picture) {
+    return [&, picture] {
+      tiles = FirstRowTiles(picture, typeView, typeViewColour);
+      for (const QRect& tile : tiles)
+        if (std::abs(tile.width() - tiles[0].width()) > 2 || std::abs(tile.height() - tiles[0].height()) > 2)
+          return false;
+      return int(tiles.size()) > cardIndex;
+    };
+  };
+  ASSERT_TRUE(WaitForScreen(display, step("1-main-screen"), typesShown(step("1-main-screen"))))
+      << tiles.size() << " types shown";
+
+  // The card type, then the template button: template selection.
+  ClickAt(display, tiles[size_t(cardIndex)].center());
+  ClickAt(display, origin + navTemplate->rect.center());
+  ASSERT_TRUE(WaitForLog(pid, "Select template group: show group")) << kv::test::ReadFile(log_);
+
+  // The template, opened through the pane's "Öffnen": project editing at best view.
+  ClickAt(display, origin + upperBar->rect.topLeft() + openButton->rect.center());
+  std::string dialog = WaitForNewWindow(display, "^Öffnen$");
+  ASSERT_FALSE(dialog.empty()) << "no open dialog in template selection";
+  AnswerFileDialogOf(display, dialog, templateFile);
+  ASSERT_TRUE(WaitForLog(pid, "Edit template group: show group")) << kv::test::ReadFile(log_);
+  // Best view shows the whole page, the frame with it.
+  const double frameRatio = double(frameBefore.Width()) / frameBefore.Height();
+  auto wholeFrame = [&](const QRect& box) {
+    return box.width() > 40 && box.height() > 40 && std::abs(double(box.width()) / box.height() - frameRatio) < 0.05;
+  };
+  const QRect before = WaitForColourBox(display, step("2-editing"), frame, wholeFrame, 30000);
+  ASSERT_TRUE(wholeFrame(before)) << "the frame is not shown whole: " << before.width() << "x" << before.height();
+
+  // The frame dragged by its left edge 80 pixels to the left, in steps as a hand does.
+  const QPoint grip(before.left() + 6, before.center().y());
+  std::string drag = "DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(grip.x()) + " " +
+                     std::to_string(grip.y()) + " mousedown 1";
+  for (int i = 1; i <= 4; ++i)
+    drag += " mousemove --sync " + std::to_string(grip.x() - 20 * i) + " " + std::to_string(grip.y());
+  drag += " mouseup 1";
+  kv::test::RunCommand(drag);
+  // Where the frame should be; a pixel either way is the rounding of its new place. The
+  // greeting in the frame's colour stays and may stick out at the right.
+  auto moved = [&before](const QRect& box) {
+    const QRect want = before.translated(-80, 0);
+    return std::abs(box.left() - want.left()) <= 1 && std::abs(box.top() - want.top()) <= 1 &&
+           box.right() >= want.right() - 1 && box.right() < before.right() &&
+           std::abs(box.bottom() - want.bottom()) <= 1;
+  };
+  const QRect dragged = WaitForColourBox(display, step("3-dragged"), frame, moved, 10000);
+  ASSERT_TRUE(moved(dragged)) << "after the drag " << dragged.x() << "," << dragged.y() << " " << dragged.width()
+                              << "x" << dragged.height() << ", before " << before.x() << "," << before.y() << " "
+                              << before.width() << "x" << before.height();
+
+  // The main-screen button: the save question, Yes (its default), the save dialog.
+  ClickAt(display, origin + navType->rect.center());
+  const std::string question = WaitForNewWindow(display, "^Kolvane Lunavel 2008$", mainIds);
+  ASSERT_FALSE(question.empty()) << "no save question";
+  EXPECT_TRUE(WaitForScreen(display, step("4-save-question"), [] { return true; }));
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + question + " key Return");
+  dialog = WaitForNewWindow(display, "^Speichern unter$");
+  ASSERT_FALSE(dialog.empty()) << "no save dialog";
+  const fs::path saved = dir_ / ("Meine Karte." + projectExtension);
+  AnswerFileDialogOf(display, dialog, saved);
+  ASSERT_TRUE(WaitForScreen(display, step("5-main-screen-again"), [&] { return fs::exists(saved); })) << "nothing saved";
+  ASSERT_TRUE(WaitForScreen(display, step("5-main-screen-again"), typesShown(step("5-main-screen-again"))))
+      << "the main screen did not come back";
+
+  // The archive and its XML pass the outside tools.
+  int status = -1;
+  const std::string listing = kv::test::RunCommand("unzip -l '" + saved.string() + "' 2>&1", &status);
+  EXPECT_EQ(status, 0) << listing;
+  EXPECT_NE(listing.find("index.xml"), std::string::npos) << listing;
+  const std::string lint =
+      kv::test::RunCommand("unzip -p '" + saved.string() + "' index.xml | xmllint --noout - 2>&1", &status);
+  EXPECT_EQ(status, 0) << lint;
+  // The frame's new place in the file: 80 pixels at the zoom of the screen.
+  {
+    CPrjType* type = nullptr;
+    CKVCategory* category = nullptr;
+    ASSERT_TRUE(CXmlProject::ReadFileHeader(saved.string(), type, category) && category);
+    std::unique_ptr<CXmlProject> loaded = category->CreateEmptyProject();
+    ASSERT_TRUE(loaded->Load(saved.string(), false, true));
+    const CRect* after = nullptr;
+    for (const auto& object : loaded->GetPage(0)->GetSheet(0)->GetObjectList())
+      if (auto* rect = dynamic_cast<CDrawRect*>(object.get()); rect && rect->GetFillColor() == frameColour) {
+        after = &rect->GetRect();
+        break;
+      }
+    ASSERT_NE(after, nullptr);
+    const double unitsPerPixel = double(frameBefore.Width()) / before.width();
+    EXPECT_NEAR(after->left - frameBefore.left, -80 * unitsPerPixel, 2 * unitsPerPixel);
+    EXPECT_EQ(after->top, frameBefore.top);
+    EXPECT_EQ(after->Size(), frameBefore.Size());
+  }
+
+  // The main screen's file menu, its first entry "Öffnen...", the saved file: project
+  // editing shows the frame where it was dragged.
+  // The menu is a window without a title of its own: the one that was not there before.
+  const std::vector<std::string> windowsBefore = VisibleWindows(display, ".*");
+  ClickAt(display, origin + fileMenu->rect.center());
+  const std::string menu = WaitForNewWindow(display, ".*", windowsBefore);
+  ASSERT_FALSE(menu.empty()) << "the file menu did not open";
+  const auto menuRect = WindowRect(display, menu);
+  ASSERT_TRUE(menuRect);
+  int line = -1;
+  ASSERT_TRUE(WaitForScreen(display, step("6-file-menu"), [&] { return (line = FirstMenuLine(step("6-file-menu"), *menuRect)) >= 0; }));
+  ClickAt(display, QPoint(menuRect->left() + menuRect->width() / 4, line));
+  dialog = WaitForNewWindow(display, "^Öffnen$");
+  ASSERT_FALSE(dialog.empty()) << "no open dialog on the main screen";
+  AnswerFileDialogOf(display, dialog, saved);
+  const QRect reopened = WaitForColourBox(display, step("7-reopened"), frame, moved, 30000);
+  EXPECT_TRUE(moved(reopened)) << "reopened at " << reopened.x() << "," << reopened.y() << " " << reopened.width() << "x"
+                               << reopened.height() << "\n"
+                               << kv::test::ReadFile(log_);
+  // No question came on the way: the saved project counted as unmodified.
+  EXPECT_EQ(VisibleWindows(display, "^Kolvane Lunavel 2008$"), mainIds);
 
   ::kill(pid, SIGTERM);
   const auto code = Finish(pid, kStartTimeoutMs);
