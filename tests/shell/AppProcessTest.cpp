@@ -203,36 +203,43 @@ QRect ColourBox(const fs::path& picture, QRgb colour) {
   return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-// A picture of the whole screen once `ready` accepts what it shows; the last box seen.
+// Pictures of the whole screen into `file` until `ready` (which may read the file) holds;
+// false when it does not within `timeoutMs`.
 template <typename Ready>
-QRect WaitForColourBox(const std::string& display, const fs::path& file, QRgb colour, Ready ready, int timeoutMs) {
+bool WaitForScreen(const std::string& display, const fs::path& file, Ready ready, int timeoutMs = 30000) {
   const auto start = std::chrono::steady_clock::now();
   const std::string grab = "DISPLAY=" + display + " import -window root '" + file.string() + "' 2>/dev/null";
-  QRect box;
   do {
     int status = 0;
     kv::test::RunCommand(grab, &status);
-    if (status == 0) {
-      box = ColourBox(file, colour);
-      if (ready(box)) break;
-    }
+    if (status == 0 && ready()) return true;
   } while (ElapsedMs(start) < timeoutMs);
+  return false;
+}
+
+// A picture of the whole screen once `ready` accepts what it shows; the last box seen.
+template <typename Ready>
+QRect WaitForColourBox(const std::string& display, const fs::path& file, QRgb colour, Ready ready, int timeoutMs) {
+  QRect box;
+  WaitForScreen(
+      display, file,
+      [&] {
+        box = ColourBox(file, colour);
+        return ready(box);
+      },
+      timeoutMs);
   return box;
 }
 
 // A picture of the whole screen once the pixel at (x, y) is no longer black.
 bool Screenshot(const std::string& display, const fs::path& file, int x, int y, int timeoutMs) {
-  const auto start = std::chrono::steady_clock::now();
-  const std::string grab = "DISPLAY=" + display + " import -window root '" + file.string() + "' 2>/dev/null";
-  while (ElapsedMs(start) < timeoutMs) {
-    int status = 0;
-    kv::test::RunCommand(grab, &status);
-    if (status == 0) {
-      const std::string rgb = PixelOf(file, x, y);
-      if (!rgb.empty() && rgb != "0,0,0") return true;
-    }
-  }
-  return false;
+  return WaitForScreen(
+      display, file,
+      [&] {
+        const std::string rgb = PixelOf(file, x, y);
+        return !rgb.empty() && rgb != "0,0,0";
+      },
+      timeoutMs);
 }
 
 TEST_F(AppProcess, RunsFromSplashToMainWindowOnAnXServerAndShutsDownInOrderWhenClosed) {
@@ -624,17 +631,6 @@ int FirstMenuLine(const fs::path& picture, const QRect& menu) {
   }
   return top < 0 || bottom < 0 ? -1 : (top + bottom) / 2;
 }
-template <typename Ready>
-bool WaitForScreen(const std::string& display, const fs::path& file, Ready ready, int timeoutMs = 30000) {
-  const auto start = std::chrono::steady_clock::now();
-  const std::string grab = "DISPLAY=" + display + " import -window root '" + file.string() + "' 2>/dev/null";
-  do {
-    int status = 0;
-    kv::test::RunCommand(grab, &status);
-    if (status == 0 && ready()) return true;
-  } while (ElapsedMs(start) < timeoutMs);
-  return false;
-}
 
 // A user's whole way: the main screen, the card type, a card template opened in template
 // selection, project editing with its red frame dragged by the mouse, the main-screen
@@ -643,7 +639,8 @@ bool WaitForScreen(const std::string& display, const fs::path& file, Ready ready
 // dragged, on the screen and in the file. A picture of every step is kept.
 TEST_F(AppProcess, TheWholeWayFromTheMainScreenToAReopenedProjectWithAnObjectDragged) {
   if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
-  if (!kv::test::HaveCommand("unzip") || !kv::test::HaveCommand("xmllint")) GTEST_SKIP() << "unzip and xmllint are needed";
+  if (!kv::test::HaveCommand("unzip") || !kv::test::HaveCommand("xmllint"))
+    GTEST_SKIP() << "unzip and xmllint are needed";
   const std::string display = x_->Display();
   const fs::path artefacts = ArtefactFolder();
   fs::create_directories(artefacts);
@@ -664,8 +661,8 @@ TEST_F(AppProcess, TheWholeWayFromTheMainScreenToAReopenedProjectWithAnObjectDra
   ASSERT_TRUE(mainWnd && navType && navTemplate && fileMenu && typeFrame && typeScrollBar && upperBar && openButton)
       << "the shipped skin lacks a control of the way";
   std::smatch colour;
-  ASSERT_TRUE(std::regex_search(index.cbegin() + long(typeFrame->at), index.cend(), colour,
-                                std::regex(R"re(<scrollview class="selecttype"><ZONES><z0><unit type="color" src="(\d+)")re")));
+  const std::regex viewColour(R"re(<scrollview class="selecttype"><ZONES><z0><unit type="color" src="(\d+)")re");
+  ASSERT_TRUE(std::regex_search(index.cbegin() + long(typeFrame->at), index.cend(), colour, viewColour));
   const QRgb typeViewColour = SkinColour(std::stoul(colour[1]));
 
   // The card type's place among the types (the program lists the type archives in name
@@ -742,7 +739,9 @@ TEST_F(AppProcess, TheWholeWayFromTheMainScreenToAReopenedProjectWithAnObjectDra
   ClickAt(display, origin + navTemplate->rect.center());
   ASSERT_TRUE(WaitForLog(pid, "Select template group: show group")) << kv::test::ReadFile(log_);
 
-  // The template, opened through the pane's "Öffnen": project editing at best view.
+  // The template, opened as a file through the pane's "Öffnen" (the template view fills
+  // only once an album is chosen in the category window, which this screen lacks so far):
+  // project editing at best view.
   ClickAt(display, origin + upperBar->rect.topLeft() + openButton->rect.center());
   std::string dialog = WaitForNewWindow(display, "^Öffnen$");
   ASSERT_FALSE(dialog.empty()) << "no open dialog in template selection";
@@ -781,13 +780,14 @@ TEST_F(AppProcess, TheWholeWayFromTheMainScreenToAReopenedProjectWithAnObjectDra
   ClickAt(display, origin + navType->rect.center());
   const std::string question = WaitForNewWindow(display, "^Kolvane Lunavel 2008$", mainIds);
   ASSERT_FALSE(question.empty()) << "no save question";
-  EXPECT_TRUE(WaitForScreen(display, step("4-save-question"), [] { return true; }));
+  EXPECT_TRUE(WaitForScreen(display, step("4-save-question"), [] { return true; }, 10000));
   kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + question + " key Return");
   dialog = WaitForNewWindow(display, "^Speichern unter$");
   ASSERT_FALSE(dialog.empty()) << "no save dialog";
   const fs::path saved = dir_ / ("Meine Karte." + projectExtension);
   AnswerFileDialogOf(display, dialog, saved);
-  ASSERT_TRUE(WaitForScreen(display, step("5-main-screen-again"), [&] { return fs::exists(saved); })) << "nothing saved";
+  ASSERT_TRUE(WaitForScreen(display, step("5-main-screen-again"), [&] { return fs::exists(saved); }))
+      << "nothing saved";
   ASSERT_TRUE(WaitForScreen(display, step("5-main-screen-again"), typesShown(step("5-main-screen-again"))))
       << "the main screen did not come back";
 
@@ -820,8 +820,8 @@ TEST_F(AppProcess, TheWholeWayFromTheMainScreenToAReopenedProjectWithAnObjectDra
   }
 
   // The main screen's file menu, its first entry "Öffnen...", the saved file: project
-  // editing shows the frame where it was dragged.
-  // The menu is a window without a title of its own: the one that was not there before.
+  // editing shows the frame where it was dragged. The menu is a window without a title of
+  // its own: the one that was not there before.
   const std::vector<std::string> windowsBefore = VisibleWindows(display, ".*");
   ClickAt(display, origin + fileMenu->rect.center());
   const std::string menu = WaitForNewWindow(display, ".*", windowsBefore);
@@ -829,7 +829,8 @@ TEST_F(AppProcess, TheWholeWayFromTheMainScreenToAReopenedProjectWithAnObjectDra
   const auto menuRect = WindowRect(display, menu);
   ASSERT_TRUE(menuRect);
   int line = -1;
-  ASSERT_TRUE(WaitForScreen(display, step("6-file-menu"), [&] { return (line = FirstMenuLine(step("6-file-menu"), *menuRect)) >= 0; }));
+  ASSERT_TRUE(WaitForScreen(display, step("6-file-menu"),
+                            [&] { return (line = FirstMenuLine(step("6-file-menu"), *menuRect)) >= 0; }));
   ClickAt(display, QPoint(menuRect->left() + menuRect->width() / 4, line));
   dialog = WaitForNewWindow(display, "^Öffnen$");
   ASSERT_FALSE(dialog.empty()) << "no open dialog on the main screen";

@@ -59,7 +59,8 @@ class WholePathTest : public kv::test::MainWndFixture {
 };
 
 TEST_F(WholePathTest, FromTheMainScreenToAReopenedProjectWithADraggedObject) {
-  if (!kv::test::HaveCommand("unzip") || !kv::test::HaveCommand("xmllint")) GTEST_SKIP() << "unzip and xmllint are needed";
+  if (!kv::test::HaveCommand("unzip") || !kv::test::HaveCommand("xmllint"))
+    GTEST_SKIP() << "unzip and xmllint are needed";
   kv::MessageRecorder messages;
   Enter(APPMODE_SELECT_TYPE);
   Picture("1_main_screen");
