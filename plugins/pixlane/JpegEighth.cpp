@@ -327,6 +327,7 @@ inline int64_t OddPart(int64_t z1, int64_t z3, int64_t z5, int64_t z7) {
   return z7 * -5906 + z5 * 6967 + z3 * -10426 + z1 * 29692;
 }
 inline bool FitsShort(int64_t v) { return v >= -32768 && v <= 32767; }
+inline bool FitsInt(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
 // Marks colour terms the vector code of the library would not compute alike.
 constexpr int32_t kUnusualTerms = INT32_MIN;
@@ -346,7 +347,7 @@ void ChromaTerms(const int16_t* coef, const int16_t* q, int32_t* terms) {
     const int64_t odd = OddPart(deq(1, c), deq(3, c), deq(5, c), deq(7, c));
     ws[0][c] = Descale(even + odd, 13);
     ws[1][c] = Descale(even - odd, 13);
-    usual = usual && FitsShort(ws[0][c]) && FitsShort(ws[1][c]);
+    usual = usual && FitsInt(even + odd) && FitsInt(even - odd) && FitsShort(ws[0][c]) && FitsShort(ws[1][c]);
   }
   const int64_t t[3] = {OddPart(deq(1, 0), deq(3, 0), deq(5, 0), deq(7, 0)),
                         OddPart(ws[0][1], ws[0][3], ws[0][5], ws[0][7]),
@@ -732,11 +733,16 @@ bool Render(const Segment& seg, const Scan& s, Raster& out) {
       const int64_t dcq = int64_t(dcv[4 + c]) * s.q[1 + c][0];
       const int64_t ws[2] = {Descale(dcq * (int64_t(1) << 15) + t[0], 13),
                              Descale(dcq * (int64_t(1) << 15) - t[0], 13)};
-      if (!FitsShort(dcq) || !FitsShort(ws[0]) || !FitsShort(ws[1])) return false;
+      const int64_t dcEven = dcq * (int64_t(1) << 15);
+      if (!FitsShort(dcq) || !FitsInt(dcEven + t[0]) || !FitsInt(dcEven - t[0]) || !FitsShort(ws[0]) ||
+          !FitsShort(ws[1]))
+        return false;
       for (int row = 0; row < 2; ++row) {
+        // The library's vector code limits these samples by saturation, not wrapping.
         const int64_t even = ws[row] * (int64_t(1) << 15);
-        chroma[c][row][0] = AfterTransform(Descale(even + t[1 + row], 20));
-        chroma[c][row][1] = AfterTransform(Descale(even - t[1 + row], 20));
+        if (!FitsInt(even + t[1 + row]) || !FitsInt(even - t[1 + row])) return false;
+        chroma[c][row][0] = Clamp255(int(Descale(even + t[1 + row], 20)) + 128);
+        chroma[c][row][1] = Clamp255(int(Descale(even - t[1 + row], 20)) + 128);
       }
     }
     for (int j = 0; j < 2; ++j)
