@@ -103,6 +103,9 @@ bool HuffDecoder::Build(const JpegHuffmanTable& t, bool dc) {
 
 // --- Reading the entropy-coded bytes --------------------------------------------------
 
+// Whether any of the eight bytes is 0xFF.
+inline bool HasFF(uint64_t word) { return (((~word) - 0x0101010101010101ull) & word & 0x8080808080808080ull) != 0; }
+
 // Bits of the scan, most significant first, with stuffed bytes taken out. At a marker
 // (or the end of the file) it goes on with zero bits and notes where the data ended, so
 // a decode can tell whether it needed bits that are not there.
@@ -144,8 +147,9 @@ class BitReader {
       std::memcpy(&word, p_, 8);
       word = __builtin_bswap64(word);
       // No 0xFF among the eight bytes: take whole bytes at once. The bits below the
-      // count are the next bytes' own, so loading them again later changes nothing.
-      if ((((~word) - 0x0101010101010101ull) & word & 0x8080808080808080ull) == 0) {
+      // count are the next bytes' own, so loading them again later changes nothing
+      // (LocalBits::Fill does the same in place).
+      if (!HasFF(word)) {
         buf_ |= word >> count_;
         const int take = (63 - count_) >> 3;
         p_ += take;
@@ -229,12 +233,24 @@ class LocalBits {
   LocalBits& operator=(const LocalBits&) = delete;
 
   void Fill() {
-    if (count_ < 32) {
-      Store();
-      br_.Refill();
-      buf_ = br_.buf_;
-      count_ = br_.count_;
+    if (count_ >= 32) return;
+    uint64_t word;
+    if (!br_.marker_ && br_.end_ - br_.p_ >= 8) {
+      std::memcpy(&word, br_.p_, 8);
+      word = __builtin_bswap64(word);
+      if (!HasFF(word)) {
+        buf_ |= word >> count_;
+        const int take = (63 - count_) >> 3;
+        br_.p_ += take;
+        count_ += take * 8;
+        br_.loaded_ += uint64_t(take) * 8;
+        return;
+      }
     }
+    Store();
+    br_.Refill();
+    buf_ = br_.buf_;
+    count_ = br_.count_;
   }
   uint64_t Bits() const { return buf_; }
   uint32_t Peek(int n) const { return uint32_t(buf_ >> (64 - n)); }
