@@ -108,7 +108,8 @@ inline bool HasFF(uint64_t word) { return (((~word) - 0x0101010101010101ull) & w
 
 // Bits of the scan, most significant first, with stuffed bytes taken out. At a marker
 // (or the end of the file) it goes on with zero bits and notes where the data ended, so
-// a decode can tell whether it needed bits that are not there.
+// a decode can tell whether it needed bits that are not there. Codes are read through
+// LocalBits.
 class BitReader {
  public:
   BitReader() = default;
@@ -122,45 +123,25 @@ class BitReader {
   const uint8_t* Next() const { return p_; }
   const uint8_t* Marker() const { return marker_; }
 
-  // At least 32 bits ready.
-  void Fill() {
-    if (count_ < 32) Refill();
-  }
-  uint64_t Bits() const { return buf_; }
-  uint32_t Peek(int n) const { return uint32_t(buf_ >> (64 - n)); }
-  void Skip(int n) {
-    buf_ <<= n;
-    count_ -= n;
-  }
-  // 1 to 16 bits.
-  int Take(int n) {
-    const int v = int(buf_ >> (64 - n));
-    Skip(n);
-    return v;
-  }
-
  private:
   friend class LocalBits;
-  __attribute__((noinline)) void Refill() {
-    if (!marker_ && end_ - p_ >= 8) {
-      uint64_t word;
-      std::memcpy(&word, p_, 8);
-      word = __builtin_bswap64(word);
-      // No 0xFF among the eight bytes: take whole bytes at once. The bits below the
-      // count are the next bytes' own, so loading them again later changes nothing
-      // (LocalBits::Fill does the same in place).
-      if (!HasFF(word)) {
-        buf_ |= word >> count_;
-        const int take = (63 - count_) >> 3;
-        p_ += take;
-        count_ += take * 8;
-        loaded_ += uint64_t(take) * 8;
-        return;
-      }
-    }
-    RefillByBytes();
+  // Loads whole bytes at once while no 0xFF is among the next eight; false where they
+  // must be taken one by one. The bits below the count are the next bytes' own, so
+  // loading them again later changes nothing.
+  static bool LoadWholeBytes(const uint8_t*& p, const uint8_t* end, uint64_t& buf, int& count, uint64_t& loaded) {
+    if (end - p < 8) return false;
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    word = __builtin_bswap64(word);
+    if (HasFF(word)) return false;
+    buf |= word >> count;
+    const int take = (63 - count) >> 3;
+    p += take;
+    count += take * 8;
+    loaded += uint64_t(take) * 8;
+    return true;
   }
-  void RefillByBytes() {
+  __attribute__((noinline)) void RefillByBytes() {
     buf_ = count_ ? buf_ & ~(~uint64_t(0) >> count_) : 0;
     while (count_ <= 56) {
       uint64_t byte = 0;
@@ -232,23 +213,12 @@ class LocalBits {
   LocalBits(const LocalBits&) = delete;
   LocalBits& operator=(const LocalBits&) = delete;
 
+  // At least 32 bits ready.
   void Fill() {
-    if (count_ >= 32) return;
-    uint64_t word;
-    if (!br_.marker_ && br_.end_ - br_.p_ >= 8) {
-      std::memcpy(&word, br_.p_, 8);
-      word = __builtin_bswap64(word);
-      if (!HasFF(word)) {
-        buf_ |= word >> count_;
-        const int take = (63 - count_) >> 3;
-        br_.p_ += take;
-        count_ += take * 8;
-        br_.loaded_ += uint64_t(take) * 8;
-        return;
-      }
-    }
+    if (count_ >= 32 || (!br_.marker_ && BitReader::LoadWholeBytes(br_.p_, br_.end_, buf_, count_, br_.loaded_)))
+      return;
     Store();
-    br_.Refill();
+    br_.RefillByBytes();
     buf_ = br_.buf_;
     count_ = br_.count_;
   }
@@ -510,8 +480,9 @@ void DecodeSpeculatively(Part& part, const Scan& s, bool first, bool last) {
       part.stop = m == Mcu::Overran ? Part::Stop::End : Part::Stop::Bad;
       return;
     }
-    part.br.Fill();
-    part.br.Skip(1);
+    LocalBits bits(part.br);
+    bits.Fill();
+    bits.Skip(1);
     part.log.breaks.push_back(part.log.pos.size());
   }
 }
