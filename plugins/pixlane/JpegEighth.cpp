@@ -1,7 +1,7 @@
 // The scan of a JPEG file decoded at one eighth on several threads. The pixel arithmetic
-// is the library's at this scale (the 1 x 1 transform for every block, the reduced 2 x 2
-// transform for the colour blocks of 4:2:0 files, the library's fixed-point colour
-// conversion), so a picture comes out as the library would give it.
+// is the library's at this scale (the 1 x 1 transform, but the reduced 2 x 2 one for the
+// colour blocks of 4:2:0 files; the library's fixed-point colour conversion), so a
+// picture comes out as the library would give it.
 #include "plugins/pixlane/JpegEighth.h"
 
 #include <sched.h>
