@@ -779,9 +779,7 @@ bool SetUp(const JpegScanLayout& l, Scan& s) {
   return true;
 }
 
-}  // namespace
-
-bool DecodeJpegEighthScan(Bytes data, const JpegScanLayout& layout, size_t partBytes, Raster& out) {
+bool DecodeEighthScan(Bytes data, const JpegScanLayout& layout, size_t partBytes, Raster& out) {
   if (layout.scanStart >= data.size()) return false;
   auto scan = std::make_unique<Scan>();
   Scan& s = *scan;
@@ -807,18 +805,25 @@ bool DecodeJpegEighthScan(Bytes data, const JpegScanLayout& layout, size_t partB
   }
   for (size_t i = 0; i < count; ++i) parts[i].limit = i + 1 < count ? parts[i + 1].begin : end;
   const size_t expected = size_t(s.mcus / count) + 16;
+  // Nothing may be thrown out of a thread; memory running short fails the decode.
+  std::atomic<bool> ok{true};
   kv::pic::ParallelRows(int(count), size_t(1) << 20, [&](int first, int last) {
-    for (int i = first; i < last; ++i) {
-      Part& part = parts[size_t(i)];
-      part.log.pos.reserve(expected);
-      part.log.dc.reserve(expected * size_t(s.blocks));
-      part.log.terms.reserve(expected * size_t(s.termsPerMcu));
-      if (s.restart)
-        DecodeIntervals(part, s, start, size_t(i) + 1 == count);
-      else
-        DecodeSpeculatively(part, s, i == 0, size_t(i) + 1 == count);
+    try {
+      for (int i = first; i < last; ++i) {
+        Part& part = parts[size_t(i)];
+        part.log.pos.reserve(expected);
+        part.log.dc.reserve(expected * size_t(s.blocks));
+        part.log.terms.reserve(expected * size_t(s.termsPerMcu));
+        if (s.restart)
+          DecodeIntervals(part, s, start, size_t(i) + 1 == count);
+        else
+          DecodeSpeculatively(part, s, i == 0, size_t(i) + 1 == count);
+      }
+    } catch (...) {
+      ok = false;
     }
   });
+  if (!ok) return false;
 
   std::vector<Segment> segments;
   if (!(s.restart ? JoinIntervals(parts, s, segments) : JoinSpeculative(parts, s, segments))) return false;
@@ -831,15 +836,24 @@ bool DecodeJpegEighthScan(Bytes data, const JpegScanLayout& layout, size_t partB
     for (int i = 0; i < 256; ++i) table[i] = RGBQUAD{uint8_t(i), uint8_t(i), uint8_t(i), 0};
   }
   if (!Chain(segments, s)) return false;
-  std::atomic<bool> drawn{true};
   kv::pic::ParallelRows(int(segments.size()), size_t(1) << 20, [&](int first, int last) {
     for (int i = first; i < last; ++i)
-      if (!Render(segments[size_t(i)], s, r)) drawn = false;
+      if (!Render(segments[size_t(i)], s, r)) ok = false;
   });
-  if (!drawn) return false;
+  if (!ok) return false;
   for (int y = 0; y < s.outH; ++y) r.ClearPadding(y);
   out = std::move(r);
   return true;
+}
+
+}  // namespace
+
+bool DecodeJpegEighthScan(Bytes data, const JpegScanLayout& layout, size_t partBytes, Raster& out) {
+  try {
+    return DecodeEighthScan(data, layout, partBytes, out);
+  } catch (...) {
+    return false;  // memory ran short; the library may still manage
+  }
 }
 
 }  // namespace kv::pixlane
