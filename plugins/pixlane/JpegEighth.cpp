@@ -22,7 +22,10 @@ namespace {
 constexpr int kLookBits = 12;
 // Below this much scan data a second thread costs more than it saves.
 constexpr size_t kLeastPartBytes = 64 * 1024;
-constexpr int kMostParts = 16;
+constexpr int kMostThreads = 16;
+// Parts per thread: threads take the next part as they finish one, so a processor busy
+// with something else holds up only a small share.
+constexpr size_t kPartsPerThread = 4;
 
 // Zigzag position to natural position. Damaged data can run past the last coefficient;
 // the library's table sends those to the last one, and so does this one.
@@ -791,9 +794,9 @@ bool DecodeEighthScan(Bytes data, const JpegScanLayout& layout, size_t partBytes
   const uint8_t* end = data.data() + data.size();
   size_t scanBytes = size_t(end - start);
   if (scanBytes >= 2 && end[-2] == 0xFF && end[-1] == kEndOfImage) scanBytes -= 2;
-  size_t count = partBytes
-                     ? std::max<size_t>(1, (scanBytes + partBytes - 1) / partBytes)
-                     : std::clamp<size_t>(scanBytes / kLeastPartBytes, 1, size_t(std::min(Processors(), kMostParts)));
+  const int threads = std::min(Processors(), kMostThreads);
+  size_t count = partBytes ? std::max<size_t>(1, (scanBytes + partBytes - 1) / partBytes)
+                           : std::clamp<size_t>(scanBytes / kLeastPartBytes, 1, size_t(threads) * kPartsPerThread);
   count = std::min<size_t>(count, 256);
   std::vector<Part> parts(count);
   for (size_t i = 0; i < count; ++i) {
@@ -807,17 +810,18 @@ bool DecodeEighthScan(Bytes data, const JpegScanLayout& layout, size_t partBytes
   const size_t expected = size_t(s.mcus / count) + 16;
   // Nothing may be thrown out of a thread; memory running short fails the decode.
   std::atomic<bool> ok{true};
-  kv::pic::ParallelRows(int(count), size_t(1) << 20, [&](int first, int last) {
+  std::atomic<size_t> nextPart{0};
+  kv::pic::ParallelRows(int(std::min<size_t>(count, size_t(threads))), size_t(1) << 20, [&](int, int) {
     try {
-      for (int i = first; i < last; ++i) {
-        Part& part = parts[size_t(i)];
+      for (size_t i; (i = nextPart++) < count;) {
+        Part& part = parts[i];
         part.log.pos.reserve(expected);
         part.log.dc.reserve(expected * size_t(s.blocks));
         part.log.terms.reserve(expected * size_t(s.termsPerMcu));
         if (s.restart)
-          DecodeIntervals(part, s, start, size_t(i) + 1 == count);
+          DecodeIntervals(part, s, start, i + 1 == count);
         else
-          DecodeSpeculatively(part, s, i == 0, size_t(i) + 1 == count);
+          DecodeSpeculatively(part, s, i == 0, i + 1 == count);
       }
     } catch (...) {
       ok = false;
