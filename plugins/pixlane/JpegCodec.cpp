@@ -65,8 +65,7 @@ void InstallErrorManager(ErrorManager& err, j_common_ptr cinfo) {
 
 void CountScans(j_common_ptr cinfo) {
   if (!cinfo->is_decompressor) return;
-  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number >
-      reinterpret_cast<ErrorManager*>(cinfo->err)->maxScans)
+  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > reinterpret_cast<ErrorManager*>(cinfo->err)->maxScans)
     ErrorExit(cinfo);
 }
 
@@ -157,7 +156,8 @@ struct DecodeState {
   std::vector<uint8_t> cmyk;
 };
 
-bool DecodeAfterJump(j_decompress_ptr cinfo, Bytes data, const DecodeHints& hints, DecodeState& st, ErrorManager& err) {
+bool DecodeAfterJump(j_decompress_ptr cinfo, Bytes data, const DecodeHints& hints, DecodeState& st,
+                     ErrorManager& err) {
   jpeg_mem_src(cinfo, data.data(), static_cast<unsigned long>(data.size()));
   if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK) return false;
   const uint64_t pixels = uint64_t(cinfo->image_width) * cinfo->image_height;
@@ -175,8 +175,8 @@ bool DecodeAfterJump(j_decompress_ptr cinfo, Bytes data, const DecodeHints& hint
       FinishRaster(cinfo, *st.out);
       return true;
     }
-    if (hints.eighth == DecodeHints::EighthScale::ThreadedOnly) return false;
   }
+  if (hints.eighth == DecodeHints::EighthScale::ThreadedOnly) return false;
   if (hints.boxWidth > 0) {
     // A thumbnail is averaged down afterwards; the faster transform is not visible there.
     cinfo->dct_method = JDCT_IFAST;
