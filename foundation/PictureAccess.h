@@ -7,6 +7,7 @@
 #include <memory>
 #include <algorithm>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -114,8 +115,15 @@ void ParallelRows(int rows, size_t bytesPerRow, Fn fn) {
     return;
   }
   std::vector<std::thread> threads;
-  for (int p = 1; p < parts; ++p)
-    threads.emplace_back([=] { fn(int(int64_t(rows) * p / parts), int(int64_t(rows) * (p + 1) / parts)); });
+  threads.reserve(size_t(parts));
+  for (int p = 1; p < parts; ++p) {
+    const int from = int(int64_t(rows) * p / parts), to = int(int64_t(rows) * (p + 1) / parts);
+    try {
+      threads.emplace_back([=] { fn(from, to); });
+    } catch (const std::system_error&) {
+      fn(from, to);  // no thread to be had (memory short): this one takes the part
+    }
+  }
   fn(0, int(int64_t(rows) / parts));
   for (auto& t : threads) t.join();
 }

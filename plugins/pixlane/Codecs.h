@@ -23,6 +23,13 @@ struct DecodeHints {
   // decode at a reduced scale (JPEG) stay at or above the size the picture takes in the box.
   int boxWidth = 0;
   int boxHeight = 0;
+  // JPEG files a thumbnail needs at one eighth: Auto decodes the scan on several threads
+  // where the file allows that and through the library otherwise; the other two take
+  // one way only (the threaded one fails where it does not apply), so the two can be
+  // held against each other.
+  enum class EighthScale { Auto, LibraryOnly, ThreadedOnly } eighth = EighthScale::Auto;
+  // Scan bytes each thread starts on; 0 picks a share by size and processors.
+  size_t eighthPartBytes = 0;
 };
 
 bool DecodeBmp(Bytes data, Raster& out);

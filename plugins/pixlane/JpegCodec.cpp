@@ -15,6 +15,7 @@
 #include "foundation/PictureFileInfo.h"
 #include "plugins/PluginInterface.h"
 #include "plugins/pixlane/Codecs.h"
+#include "plugins/pixlane/JpegEighth.h"
 #include "plugins/pixlane/Pixlane.h"
 
 namespace kv::pixlane {
@@ -99,6 +100,55 @@ int32_t PerMetre(UINT8 unit, UINT16 density) {
   return 0;
 }
 
+// The first scan as the threaded eighth-scale decoder takes it: sequential Huffman
+// coding of 8-bit samples, grey or YCbCr with every component in the scan, colour
+// sampled 1 x 1 under luma of 1 or 2 each way, all tables present.
+bool EighthScanLayout(j_decompress_ptr cinfo, Bytes data, JpegScanLayout& layout) {
+  if (cinfo->progressive_mode || cinfo->arith_code || cinfo->data_precision != 8) return false;
+  if (cinfo->Ss != 0 || cinfo->Se != DCTSIZE2 - 1 || cinfo->Ah != 0 || cinfo->Al != 0) return false;
+  const int n = cinfo->num_components;
+  const bool grey = n == 1 && cinfo->jpeg_color_space == JCS_GRAYSCALE;
+  const bool ycc = n == 3 && cinfo->jpeg_color_space == JCS_YCbCr;
+  if ((!grey && !ycc) || cinfo->comps_in_scan != n) return false;
+  for (int c = 0; c < n; ++c) {
+    const jpeg_component_info& comp = cinfo->comp_info[c];
+    if (cinfo->cur_comp_info[c] != &comp) return false;
+    if (c > 0 && (comp.h_samp_factor != 1 || comp.v_samp_factor != 1)) return false;
+    const JQUANT_TBL* q = comp.quant_tbl_no >= 0 && comp.quant_tbl_no < NUM_QUANT_TBLS
+                              ? cinfo->quant_tbl_ptrs[comp.quant_tbl_no]
+                              : nullptr;
+    const JHUFF_TBL* dc =
+        comp.dc_tbl_no >= 0 && comp.dc_tbl_no < NUM_HUFF_TBLS ? cinfo->dc_huff_tbl_ptrs[comp.dc_tbl_no] : nullptr;
+    const JHUFF_TBL* ac =
+        comp.ac_tbl_no >= 0 && comp.ac_tbl_no < NUM_HUFF_TBLS ? cinfo->ac_huff_tbl_ptrs[comp.ac_tbl_no] : nullptr;
+    if (!q || !dc || !ac) return false;
+    for (int k = 0; k < DCTSIZE2; ++k) layout.quant[c][k] = q->quantval[k];
+    std::copy_n(dc->bits, 17, layout.dc[c].bits);
+    std::copy_n(dc->huffval, 256, layout.dc[c].values);
+    std::copy_n(ac->bits, 17, layout.ac[c].bits);
+    std::copy_n(ac->huffval, 256, layout.ac[c].values);
+  }
+  const int lumaH = cinfo->comp_info[0].h_samp_factor, lumaV = cinfo->comp_info[0].v_samp_factor;
+  if (ycc && (lumaH < 1 || lumaH > 2 || lumaV < 1 || lumaV > 2)) return false;
+  const uint8_t* next = cinfo->src->next_input_byte;
+  if (next < data.data() || next > data.data() + data.size()) return false;
+  layout.width = int(cinfo->image_width);
+  layout.height = int(cinfo->image_height);
+  layout.components = n;
+  layout.lumaH = lumaH;
+  layout.lumaV = lumaV;
+  layout.restartInterval = cinfo->restart_interval;
+  layout.scanStart = size_t(next - data.data());
+  return true;
+}
+
+// What the headers say about the decoded picture beside its pixels.
+void FinishRaster(j_decompress_ptr cinfo, Raster& out) {
+  if (cinfo->saw_JFIF_marker)
+    out.SetResolution(PerMetre(cinfo->density_unit, cinfo->X_density), PerMetre(cinfo->density_unit, cinfo->Y_density));
+  out.format = kv::kFileFormatJpeg;
+}
+
 // Everything the decoder changes lives here, outside the frame that set the jump, so
 // nothing is left in an undefined state when an error jumps back.
 struct DecodeState {
@@ -119,6 +169,14 @@ bool DecodeAfterJump(j_decompress_ptr cinfo, Bytes data, const DecodeHints& hint
   cinfo->out_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_EXT_BGR;
   cinfo->scale_num = ScaleNumerator(cinfo->image_width, cinfo->image_height, hints);
   cinfo->scale_denom = 8;
+  if (cinfo->scale_num == 1 && hints.eighth != DecodeHints::EighthScale::LibraryOnly) {
+    JpegScanLayout layout;
+    if (EighthScanLayout(cinfo, data, layout) && DecodeJpegEighthScan(data, layout, hints.eighthPartBytes, *st.out)) {
+      FinishRaster(cinfo, *st.out);
+      return true;
+    }
+  }
+  if (hints.eighth == DecodeHints::EighthScale::ThreadedOnly) return false;
   if (hints.boxWidth > 0) {
     // A thumbnail is averaged down afterwards; the faster transform is not visible there.
     cinfo->dct_method = JDCT_IFAST;
@@ -166,9 +224,7 @@ bool DecodeAfterJump(j_decompress_ptr cinfo, Bytes data, const DecodeHints& hint
   if (err.truncated) return false;
   jpeg_finish_decompress(cinfo);
   if (err.truncated) return false;
-  if (cinfo->saw_JFIF_marker)
-    out.SetResolution(PerMetre(cinfo->density_unit, cinfo->X_density), PerMetre(cinfo->density_unit, cinfo->Y_density));
-  out.format = kv::kFileFormatJpeg;
+  FinishRaster(cinfo, out);
   return true;
 }
 
