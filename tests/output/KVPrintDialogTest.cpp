@@ -1,0 +1,187 @@
+// The print dialog, offscreen: what it offers for a product's paper formats and sheet,
+// how its edits shape the job record, and how its tabs, motif mixing and full view look.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <memory>
+
+#include "document/KVCategory.h"
+#include "document/PrjType.h"
+#include "document/XmlPage.h"
+#include "document/XmlProject.h"
+#include "document/XmlSheet.h"
+#include "output/PrintManager.h"
+#include "output/PrinterFile.h"
+#include "output/print/KVPrintDialog.h"
+#include "pageobjects/DrawCounter.h"
+#include "pageobjects/OutputRendering.h"
+#include "platform/MessageBox.h"
+#include "platform/Settings.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UiTest.h"
+#include "tests/document/ProductTestSupport.h"
+#include "tests/output/PdfTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Paper formats as the category's print file lists them: two producers, the second one's
+// formats out of order, one landscape format and one with a single position.
+constexpr char kPrintFile[] =
+    "Karten;Standard;VK-100;A4;Hoch;2;5;0.95;1;1;0.2;8.5;5.4;0;0;Rechteck;Nein;;A4;Visitenkarten 10 pro Bogen;\r\n"
+    "Karten;Zweckform;C 32011;A4;Hoch;2;5;1.35;1.5;0;0;8.5;5.4;0;0;Rechteck;Nein;;A4;Visitenkarten Zweckform;\r\n"
+    "Karten;Standard;VK-1;A6;Hoch;1;1;0;0;0;0;8.5;5.4;0;0;Rechteck;Nein;;A6;Eine Karte auf A6;\r\n"
+    "Karten;Zweckform;C 32010;A4;Hoch;2;4;1.35;1.5;0;0;8.5;5.4;0;0;Rechteck;Nein;;A4;Klappkarten Zweckform;\r\n"
+    "Karten;Standard;VK-Q;A4;Quer;3;3;0.5;0.5;0.5;0.5;8.5;5.4;0;0;Rechteck;Nein;;A4;Karten quer;\r\n";
+
+// A PDF target that counts how often its prepared page is dropped.
+class CountingPdfTarget : public CPrinterPDF {
+ public:
+  int closed = 0;
+  void Close() override {
+    if (GetDC()) ++closed;
+    CPrinterPDF::Close();
+  }
+};
+
+// A product with its print file, one sheet of paper of business-card size, and the print
+// manager with a PDF target and the image-file target.
+class PrintDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kv::test::WriteFile(folders_.Installed() / "Karten.prn", kPrintFile);
+    type_.SetId(7);
+    category_.SetId(3);
+    category_.SetPrjType(&type_);
+    category_.SetSize(CSize(850, 540));
+    category_.SetPrintFilePath("\\Karten.prn");
+    CKVCategory::CUnit unit;
+    unit.SetId(100);
+    category_.AddUnit(unit);
+    project_ = std::make_unique<CXmlProject>(&category_);
+    manager_.SetPrjType(&type_);
+    manager_.SetSheet(Sheet());
+    auto pdf = std::make_unique<CountingPdfTarget>();
+    ASSERT_TRUE(pdf->Initialize(""));
+    pdf_ = pdf.get();
+    manager_.GetPrinterList().Add(std::move(pdf));
+    auto image = std::make_unique<CPrinterImageFile>();
+    ASSERT_TRUE(image->Initialize(""));
+    manager_.GetPrinterList().Add(std::move(image));
+    manager_.SetCurrentPrinter(0);
+  }
+  void TearDown() override {
+    if (dialog_ && dialog_->GetSafeHwnd()) dialog_->DestroyWindow();
+    dialog_.reset();
+  }
+
+  CXmlPage* Sheet() const { return project_->GetPage(0); }
+  // Opens the dialog without a modal loop of its own.
+  CKVPrintDialog& Open() {
+    dialog_ = std::make_unique<CKVPrintDialog>();
+    dialog_->SetSheet(Sheet());
+    EXPECT_TRUE(dialog_->Create(IDD_KV_PRINT, nullptr));
+    dialog_->ShowWindow(SW_SHOW);
+    kv::uitest::Pump();
+    return *dialog_;
+  }
+  CWnd* Item(UINT id) const { return dialog_->GetDlgItem(int(id)); }
+  bool Visible(UINT id) const { return Item(id) && Item(id)->IsWindowVisible(); }
+  bool Enabled(UINT id) const { return Item(id) && Item(id)->IsWindowEnabled(); }
+  std::vector<std::string> ComboTexts(UINT id) const {
+    auto* combo = static_cast<CComboBox*>(Item(id));
+    std::vector<std::string> texts;
+    for (int i = 0; i < combo->GetCount(); ++i) texts.push_back(combo->GetLBText(i));
+    return texts;
+  }
+  std::vector<std::string> ListTexts(UINT id) const {
+    auto* list = static_cast<CListBox*>(Item(id));
+    std::vector<std::string> texts;
+    for (int i = 0; i < list->GetCount(); ++i) texts.push_back(list->GetText(i));
+    return texts;
+  }
+  std::string Selected(UINT id) const {
+    auto* combo = static_cast<CComboBox*>(Item(id));
+    return combo->GetCurSel() < 0 ? std::string() : combo->GetLBText(combo->GetCurSel());
+  }
+  // Chooses a producer and a format as the user would.
+  void ChooseFormat(const std::string& producer, const std::string& format) {
+    auto* producers = static_cast<CComboBox*>(Item(IDC_PRINT_PRODUCERS));
+    producers->SetCurSel(producers->FindStringExact(-1, producer));
+    dialog_->OnSelchangeComboProducers();
+    auto* formats = static_cast<CListBox*>(Item(IDC_PRINT_FORMATS));
+    formats->SetCurSel(formats->FindStringExact(-1, format));
+    dialog_->OnSelchangeListPaperFormats();
+  }
+  // Types a number into an edit: the edit's change runs the dialog's handler.
+  void TypeValue(UINT id, int value) { dialog_->SetDlgItemText(int(id), std::to_string(value)); }
+  int SpinUpper(UINT id) const {
+    int lower = 0, upper = 0;
+    static_cast<CSpinButtonCtrl*>(Item(id))->GetRange32(lower, upper);
+    return upper;
+  }
+
+  kv::test::DataFolders folders_;
+  kv::MessageRecorder messages_;
+  CPrjType type_;
+  CKVCategory category_{"Visitenkarten"};
+  std::unique_ptr<CXmlProject> project_;
+  CPrintManager manager_;
+  CountingPdfTarget* pdf_ = nullptr;
+  std::unique_ptr<CKVPrintDialog> dialog_;
+};
+
+TEST_F(PrintDialogTest, OpensWithTheFormatsOfTheProductAndFillsTheRecord) {
+  CKVPrintDialog& dialog = Open();
+  EXPECT_TRUE(kv::IsPrintDialogOpen());
+  // The image-file target is not offered; "Poster-Druck" reaches it.
+  EXPECT_EQ(ComboTexts(IDC_PRINT_PRINTERS), std::vector<std::string>{pdf_->GetPrinterName()});
+  EXPECT_EQ(CKVPrintDialog::s_nImageFileTarget, 1);
+  EXPECT_TRUE(Visible(IDC_PRINT_POSTER));
+  // Producers in the order of first appearance, formats of a producer by description.
+  EXPECT_EQ(ComboTexts(IDC_PRINT_PRODUCERS), (std::vector<std::string>{"Standard", "Zweckform"}));
+  EXPECT_EQ(ListTexts(IDC_PRINT_FORMATS),
+            (std::vector<std::string>{"Eine Karte auf A6", "Karten quer", "Visitenkarten 10 pro Bogen"}));
+  ChooseFormat("Zweckform", "Klappkarten Zweckform");
+  EXPECT_EQ(ListTexts(IDC_PRINT_FORMATS),
+            (std::vector<std::string>{"Klappkarten Zweckform", "Visitenkarten Zweckform"}));
+  ChooseFormat("Standard", "Visitenkarten 10 pro Bogen");
+
+  // One side: no choice of sides, both are printed.
+  EXPECT_FALSE(Visible(IDC_PRINT_SIDES));
+  EXPECT_FALSE(Visible(IDC_PRINT_SIDES_LABEL));
+  _tPRINT_INFO* job = dialog.GetPrintSettings();
+  EXPECT_EQ(job->nSides, 3);
+  EXPECT_EQ(job->pSheet, Sheet());
+  ASSERT_NE(job->pPageType, nullptr);
+  EXPECT_EQ(job->pPageType->m_strDescription, "Visitenkarten 10 pro Bogen");
+  EXPECT_EQ(job->nFirst, 1);
+  EXPECT_EQ(job->nLast, 10);
+  EXPECT_EQ(job->nCopies, 1);
+  EXPECT_FLOAT_EQ(job->fScaleX, 1.0f);
+  EXPECT_FLOAT_EQ(job->fScaleY, 1.0f);
+  EXPECT_EQ(job->pPrinter, pdf_);  // prepared for the paper
+  EXPECT_NE(pdf_->GetDC(), nullptr);
+  // The dialogs of later work stay disabled.
+  EXPECT_FALSE(Enabled(IDC_PRINT_PAGE_MAPPING));
+  EXPECT_FALSE(Enabled(IDC_PRINT_FORMAT_EDITOR));
+  EXPECT_TRUE(messages_.Messages().empty());
+
+  // Options become the record's flags.
+  static_cast<CButton*>(Item(IDC_PRINT_MIRROR))->SetCheck(1);
+  dialog.OnOptionClicked(IDC_PRINT_MIRROR);
+  static_cast<CButton*>(Item(IDC_PRINT_GRAYSCALE))->SetCheck(1);
+  dialog.OnOptionClicked(IDC_PRINT_GRAYSCALE);
+  EXPECT_EQ(job->dwFlags, kPrintJobMirror | kPrintJobGrayscale);
+  dialog.DestroyWindow();
+  EXPECT_FALSE(kv::IsPrintDialogOpen());
+  // The choice is remembered for the product.
+  CPrintSettings* remembered = manager_.GetPrintSettingsList().Find(7, 3);
+  ASSERT_NE(remembered, nullptr);
+  EXPECT_EQ(remembered->GetProducer(), "Standard");
+  EXPECT_EQ(remembered->GetFormat(), "Visitenkarten 10 pro Bogen");
+}
+
+}  // namespace
