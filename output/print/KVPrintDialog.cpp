@@ -343,10 +343,13 @@ void CKVPrintDialog::CloseJobTarget() {
 // ---- opening ------------------------------------------------------------------------------
 
 BOOL CKVPrintDialog::OnInitDialog() {
-  // The first exchange fills the edits; their change handlers wait for the record.
-  m_bRefreshing = true;
+  // Filling the edits and their spins is no edit of the user's: the change handlers
+  // wait until the dialog stands.
+  struct Quiet {
+    bool& flag;
+    ~Quiet() { flag = false; }
+  } quiet{m_bRefreshing = true};
   CDialog::OnInitDialog();
-  m_bRefreshing = false;
   auto fail = [this](const char* line) {
     if (line) WriteLog("%s", line);
     EndDialog(IDCANCEL);
@@ -451,6 +454,7 @@ BOOL CKVPrintDialog::OnInitDialog() {
   m_CountSpin.SetPos32(m_nCount);
 
   if (!InitPreviewFrame()) return fail("InitDialog ended with error.InitPreviewFrame\n");
+  m_bOpened = true;
 
   UpdatePrintInfo(true);
   m_InkSlider.SetRange(0, 75);
@@ -644,8 +648,11 @@ void CKVPrintDialog::OnSelchangeListPaperFormats() {
   RefreshControls();
   if (m_FirstSpin.GetSafeHwnd()) m_FirstSpin.SetPos32(m_nFirst);
   if (m_CountSpin.GetSafeHwnd()) m_CountSpin.SetPos32(m_nCount);
-  UpdatePrintInfo(true);
-  if (!rebuild) RequestBestFitAgain();
+  // Once the dialog stands (its preview made), every choice is stored at once.
+  if (m_bOpened) {
+    UpdatePrintInfo(true);
+    if (!rebuild) RequestBestFitAgain();
+  }
   WriteLog("OnSelchangeListPaperFormats ended with success.\n\n");
 }
 

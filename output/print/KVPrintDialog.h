@@ -211,4 +211,5 @@ class CKVPrintDialog : public CDialog {
   CPrintPreviewWndFrame* m_pPreviewFrame = nullptr;
   bool m_bRefreshing = false;
   bool m_bFullPreview = false;
+  bool m_bOpened = false;
 };

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "document/KVCategory.h"
@@ -182,6 +183,187 @@ TEST_F(PrintDialogTest, OpensWithTheFormatsOfTheProductAndFillsTheRecord) {
   ASSERT_NE(remembered, nullptr);
   EXPECT_EQ(remembered->GetProducer(), "Standard");
   EXPECT_EQ(remembered->GetFormat(), "Visitenkarten 10 pro Bogen");
+}
+
+TEST_F(PrintDialogTest, TwoSidedSheetsOfferTheSidesBothPreselected) {
+  CKVCategory::CUnit unit;
+  unit.SetId(101);
+  unit.SetVerso(true);
+  CKVCategory folded("Klappkarten");
+  folded.SetSize(CSize(850, 540));
+  folded.AddUnit(unit);
+  CXmlProject project(&folded);
+  ASSERT_EQ(project.GetPage(0)->GetSheetCount(), 2);
+  // The print file is that of the manager's product; the sheet is the folded card.
+  dialog_ = std::make_unique<CKVPrintDialog>();
+  dialog_->SetSheet(project.GetPage(0));
+  ASSERT_TRUE(dialog_->Create(IDD_KV_PRINT, nullptr));
+  dialog_->ShowWindow(SW_SHOW);
+  EXPECT_TRUE(Visible(IDC_PRINT_SIDES));
+  EXPECT_TRUE(Visible(IDC_PRINT_SIDES_LABEL));
+  EXPECT_EQ(ComboTexts(IDC_PRINT_SIDES), (std::vector<std::string>{"beide", "nur Vorderseite", "nur Rückseite"}));
+  EXPECT_EQ(Selected(IDC_PRINT_SIDES), "beide");
+  EXPECT_EQ(dialog_->GetPrintSettings()->nSides, 3);
+  auto* sides = static_cast<CComboBox*>(Item(IDC_PRINT_SIDES));
+  sides->SetCurSel(2);
+  dialog_->OnSelchangeComboSides();
+  EXPECT_EQ(dialog_->GetPrintSettings()->nSides, 2);
+  // The mixing tab hides them, the general tab shows them again.
+  static_cast<CTabCtrl*>(Item(IDC_PRINT_TABS))->SetCurSel(CKVPrintDialog::kTabMixing);
+  dialog_->ShowTabPage();
+  EXPECT_FALSE(Visible(IDC_PRINT_SIDES));
+  static_cast<CTabCtrl*>(Item(IDC_PRINT_TABS))->SetCurSel(CKVPrintDialog::kTabGeneral);
+  dialog_->ShowTabPage();
+  EXPECT_TRUE(Visible(IDC_PRINT_SIDES));
+  dialog_->DestroyWindow();
+}
+
+TEST_F(PrintDialogTest, TheRememberedChoiceIsSelectedAndAVanishedOneFallsBackToTheFirst) {
+  auto remembered = std::make_unique<CPrintSettings>();
+  remembered->SetProjectTypeId(7);
+  remembered->SetCategoryId(3);
+  remembered->SetProducer("zweckform");  // letter case does not matter
+  remembered->SetFormat("VISITENKARTEN ZWECKFORM");
+  CPrintSettings* entry = manager_.GetPrintSettingsList().Add(std::move(remembered));
+  Open();
+  EXPECT_EQ(Selected(IDC_PRINT_PRODUCERS), "Zweckform");
+  EXPECT_EQ(dialog_->GetPrintSettings()->pPageType->m_strDescription, "Visitenkarten Zweckform");
+  dialog_->DestroyWindow();
+
+  struct Case {
+    const char* producer;
+    const char* format;
+    const char* shownProducer;
+    const char* shownFormat;
+  };
+  const Case cases[] = {
+      {"Zweckform", "Gibt es nicht mehr", "Zweckform", "Klappkarten Zweckform"},
+      {"Vergangen", "Visitenkarten Zweckform", "Standard", "Eine Karte auf A6"},
+      {"", "", "Standard", "Eine Karte auf A6"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.producer);
+    entry->SetProducer(c.producer);
+    entry->SetFormat(c.format);
+    Open();
+    EXPECT_EQ(Selected(IDC_PRINT_PRODUCERS), c.shownProducer);
+    EXPECT_EQ(dialog_->GetPrintSettings()->pPageType->m_strDescription, c.shownFormat);
+    dialog_->DestroyWindow();
+  }
+}
+
+TEST_F(PrintDialogTest, CountFollowsTheFirstPositionUnlessTheSheetHasACounter) {
+  CKVPrintDialog& dialog = Open();
+  ChooseFormat("Standard", "Visitenkarten 10 pro Bogen");
+  EXPECT_EQ(dialog.m_nCount, 10);
+  EXPECT_EQ(SpinUpper(IDC_PRINT_FIRST_SPIN), 10);
+  EXPECT_EQ(SpinUpper(IDC_PRINT_COUNT_SPIN), 10);
+  TypeValue(IDC_PRINT_FIRST, 4);
+  EXPECT_EQ(dialog.m_nFirst, 4);
+  EXPECT_EQ(dialog.m_nCount, 7);
+  EXPECT_EQ(SpinUpper(IDC_PRINT_COUNT_SPIN), 7);
+  TypeValue(IDC_PRINT_COUNT, 9);  // more than is left on the sheet
+  EXPECT_EQ(dialog.m_nCount, 7);
+  TypeValue(IDC_PRINT_FIRST, 12);  // beyond the last position
+  EXPECT_EQ(dialog.m_nFirst, 10);
+  EXPECT_EQ(dialog.m_nCount, 1);
+  EXPECT_EQ(dialog.GetPrintSettings()->nFirst, 10);
+  EXPECT_EQ(dialog.GetPrintSettings()->nLast, 10);
+  // A format of one position allows only the first.
+  ChooseFormat("Standard", "Eine Karte auf A6");
+  EXPECT_EQ(dialog.m_nFirst, 1);
+  EXPECT_EQ(SpinUpper(IDC_PRINT_FIRST_SPIN), 1);
+  dialog.DestroyWindow();
+  // The first position chosen is where the next job starts.
+  EXPECT_EQ(manager_.m_nLastFirst, 1);
+  manager_.m_nLastFirst = 3;
+  Open();
+  EXPECT_EQ(dialog_->m_nFirst, 1);  // the remembered format has one position only
+  ChooseFormat("Standard", "Visitenkarten 10 pro Bogen");
+  dialog_->DestroyWindow();
+  manager_.m_nLastFirst = 3;
+  Open();
+  EXPECT_EQ(dialog_->m_nFirst, 3);
+  EXPECT_EQ(dialog_->GetPrintSettings()->nFirst, 3);
+  dialog_->DestroyWindow();
+
+  // With a counter every card shows another number: as many as the user wants.
+  Sheet()->GetSheet(0)->AddObject(std::make_unique<CDrawCounter>(CRect(10, 10, 200, 100)), false);
+  manager_.m_nLastFirst = 1;
+  Open();
+  EXPECT_EQ(SpinUpper(IDC_PRINT_COUNT_SPIN), INT_MAX);
+  TypeValue(IDC_PRINT_FIRST, 4);
+  EXPECT_EQ(SpinUpper(IDC_PRINT_COUNT_SPIN), INT_MAX);
+  TypeValue(IDC_PRINT_COUNT, 25);
+  EXPECT_EQ(dialog_->GetPrintSettings()->nFirst, 4);
+  EXPECT_EQ(dialog_->GetPrintSettings()->nLast, 28);
+  dialog_->DestroyWindow();
+}
+
+TEST_F(PrintDialogTest, DeviceChangesDropThePreparedTargetOnlyWhereTheyMustAndItIsPreparedAgain) {
+  CKVPrintDialog& dialog = Open();
+  ASSERT_NE(pdf_->GetDC(), nullptr);
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int closed;
+  };
+  const Step steps[] = {
+      {"copies with collation", [&] { TypeValue(IDC_PRINT_COPIES, 2); }, 0},
+      {"collation off", [&] {
+         static_cast<CButton*>(Item(IDC_PRINT_COLLATE))->SetCheck(0);
+         dialog.OnOptionClicked(IDC_PRINT_COLLATE);
+       }, 1},
+      {"copies without collation", [&] { TypeValue(IDC_PRINT_COPIES, 3); }, 1},
+      {"a format that differs in its description only", [&] { ChooseFormat("Zweckform", "Visitenkarten Zweckform"); }, 0},
+      {"another paper", [&] { ChooseFormat("Standard", "Eine Karte auf A6"); }, 1},
+      {"another orientation", [&] { ChooseFormat("Standard", "Karten quer"); }, 1},
+  };
+  ChooseFormat("Standard", "Visitenkarten 10 pro Bogen");
+  static_cast<CButton*>(Item(IDC_PRINT_COLLATE))->SetCheck(1);
+  dialog.OnOptionClicked(IDC_PRINT_COLLATE);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    pdf_->closed = 0;
+    step.act();
+    EXPECT_EQ(pdf_->closed, step.closed);
+    EXPECT_NE(pdf_->GetDC(), nullptr);  // the next store prepared it again
+  }
+  EXPECT_EQ(dialog.GetPrintSettings()->nCopies, 3);
+  EXPECT_EQ(dialog.GetPrintSettings()->dwFlags & kPrintJobCollate, 0u);
+  EXPECT_TRUE(messages_.Messages().empty());
+  dialog.DestroyWindow();
+}
+
+TEST_F(PrintDialogTest, PosterPrintTakesTheImageFileTargetAndCalibrationRefusesThePdfTarget) {
+  kv::uitest::WhenModal([this] {
+    auto* dialog = dynamic_cast<CKVPrintDialog*>(CWnd::GetActiveWindow());
+    ASSERT_NE(dialog, nullptr);
+    dialog->OnCalibrate();
+    ASSERT_EQ(messages_.Messages().size(), 1u);
+    EXPECT_EQ(messages_.Messages()[0].text, "Für die PDF-Erzeugung gibt es keine Justierungs-Optionen");
+    static_cast<CButton*>(dialog->GetDlgItem(IDC_PRINT_POSTER))->SendMessage(BM_CLICK);
+  });
+  CKVPrintDialog dialog;
+  dialog.SetSheet(Sheet());
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(manager_.GetCurrentPrinterIndex(), 1);
+  EXPECT_NE(dynamic_cast<CPrinterImageFile*>(dialog.GetPrintSettings()->pPrinter), nullptr);
+  manager_.SetCurrentPrinter(0);
+}
+
+TEST_F(PrintDialogTest, WithoutPaperFormatsTheDialogSaysSoAndEndsCancelled) {
+  for (const char* file : {"\\Fehlt.prn", "\\Leer.prn"}) {
+    SCOPED_TRACE(file);
+    kv::test::WriteFile(folders_.Installed() / "Leer.prn", "");
+    category_.SetPrintFilePath(file);
+    messages_.Clear();
+    CKVPrintDialog dialog;
+    dialog.SetSheet(Sheet());
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    ASSERT_EQ(messages_.Messages().size(), 1u);
+    EXPECT_EQ(messages_.Messages()[0].text, "Für diese Kategorie gibt es kein passendes Papierformat");
+  }
 }
 
 }  // namespace
