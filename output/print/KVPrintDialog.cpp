@@ -1156,3 +1156,15 @@ void CKVPrintDialog::OnDestroy() {
   kv::SetPrintDialogOpen(false);
   CDialog::OnDestroy();
 }
+
+int PrintSheetWithDialog(CPrintManager& manager, CPrjType* type, CXmlPage* sheet, bool placeholders) {
+  if (!sheet) return IDCANCEL;
+  manager.SetPrjType(type);
+  manager.SetSheet(sheet);
+  CKVPrintDialog dialog;
+  dialog.SetSheet(sheet);
+  dialog.GetPrintSettings()->bPlaceholders = placeholders ? 1 : 0;
+  if (dialog.DoModal() != IDOK) return IDCANCEL;
+  // The record goes with the dialog: the job is printed while the dialog object lives.
+  return manager.Print(dialog.GetPrintSettings()) ? IDOK : IDCANCEL;
+}

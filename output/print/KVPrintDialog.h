@@ -16,6 +16,7 @@
 #include "platform/ui/TabCtrl.h"
 
 class CPrintPreviewWndFrame;
+class CPrjType;
 class CXmlPage;
 
 constexpr UINT IDD_KV_PRINT = 738;
@@ -213,3 +214,10 @@ class CKVPrintDialog : public CDialog {
   bool m_bFullPreview = false;
   bool m_bOpened = false;
 };
+
+// The print command for one sheet of paper: the print manager takes the project type and
+// the sheet, the dialog opens (no parent) and after "Drucken" the manager prints the job.
+// `placeholders`: the user chose to print the placeholder objects too. IDOK when the job
+// was printed; IDCANCEL when the user ended the dialog, it could not open, or the job
+// failed (the print manager has told the user then).
+int PrintSheetWithDialog(CPrintManager& manager, CPrjType* type, CXmlPage* sheet, bool placeholders);

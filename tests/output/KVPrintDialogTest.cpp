@@ -8,21 +8,29 @@
 #include <memory>
 
 #include "document/KVCategory.h"
+#include "document/SheetPreviewer.h"
 #include "document/PrjType.h"
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
 #include "output/PrintManager.h"
+#include "output/PrintTexts.h"
 #include "output/PrinterFile.h"
+#include "output/print/CardPrinting.h"
 #include "output/print/KVPrintDialog.h"
+#include "foundation/ExtMgr.h"
 #include "pageobjects/DrawCounter.h"
+#include "pageobjects/DrawRect.h"
 #include "pageobjects/OutputRendering.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "platform/StringTable.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiTest.h"
 #include "tests/document/ProductTestSupport.h"
 #include "tests/output/PdfTestSupport.h"
+#include "tests/output/PrintTestSupport.h"
+#include "tests/output/PrivateScheduler.h"
 
 namespace {
 
@@ -364,6 +372,110 @@ TEST_F(PrintDialogTest, WithoutPaperFormatsTheDialogSaysSoAndEndsCancelled) {
     ASSERT_EQ(messages_.Messages().size(), 1u);
     EXPECT_EQ(messages_.Messages()[0].text, "Für diese Kategorie gibt es kein passendes Papierformat");
   }
+}
+
+// One-sided A4 sheets printed from the dialog on the PDF target and on a queue of the
+// print scheduler: a page that renders like the side.
+class PrintFromDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host_.LoadPlugins(KV_BIN_DIR);
+    kv::SettingsStore::Instance().WriteProfileInt("Settings", "PdfOpenPrintout", 0);
+    kv::test::WriteFile(folders_.Installed() / "A4.prn",
+                        "Blatt;Standard;;A4;Hoch;1;1;0;0;0;0;21;29.7;0;0;Rechteck;Nein;;A4;Blatt A4 hoch;\r\n");
+    type_.SetId(2);
+    category_.SetId(5);
+    category_.SetPrjType(&type_);
+    category_.SetSize(CSize(2100, 2970));
+    category_.SetPrintFilePath("\\A4.prn");
+    CKVCategory::CUnit unit;
+    unit.SetId(100);
+    category_.AddUnit(unit);
+    project_ = std::make_unique<CXmlProject>(&category_);
+    CXmlSheet* side = project_->GetPage(0)->GetSheet(0);
+    side->SetBackgroundColor(RGB(40, 120, 200));
+    auto rect = std::make_unique<CDrawRect>(CRect(100, 150, 900, 700));
+    rect->SetFill(true);
+    rect->SetFillColor(RGB(220, 60, 30));
+    side->AddObject(std::move(rect), false);
+    manager_.SetJobParts(std::make_unique<CCardPrinting>(manager_));
+  }
+
+  // Prints the sheet through the dialog on the target of that name; the PDF target's file
+  // dialog is answered with `pdfFile`.
+  int PrintOn(const std::string& targetName, const fs::path& pdfFile) {
+    kv::uitest::WhenModal([&] {
+      auto* dialog = dynamic_cast<CKVPrintDialog*>(CWnd::GetActiveWindow());
+      ASSERT_NE(dialog, nullptr);
+      auto* printers = static_cast<CComboBox*>(dialog->GetDlgItem(IDC_PRINT_PRINTERS));
+      int index = -1;
+      for (int i = 0; i < printers->GetCount(); ++i)
+        if (printers->GetLBText(i) == targetName) index = i;
+      if (index < 0) {
+        ADD_FAILURE() << "no target " << targetName;
+        dialog->GetDlgItem(IDCANCEL)->SendMessage(BM_CLICK);
+        return;
+      }
+      printers->SetCurSel(index);
+      dialog->SelectPrinter(index);
+      if (!pdfFile.empty()) kv::uitest::WhenModal([&] { kv::uitest::AnswerFileDialog(true, pdfFile.string()); });
+      dialog->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
+    });
+    return PrintSheetWithDialog(manager_, &type_, project_->GetPage(0), false);
+  }
+  std::unique_ptr<CPictureInfo> Side() const {
+    CSheetPreviewer side(nullptr, CSize(2100, 2970));
+    side.SetSheet(project_->GetPage(0)->GetSheet(0));
+    side.Render(0xFFFFFF, false, true, false, false, false, true, true, false);
+    return side.GetPicture();
+  }
+  void ExpectPageLikeTheSide(const fs::path& pdf, double tolerance) {
+    const std::string info = kv::test::Tool("pdfinfo " + kv::test::Quote(pdf));
+    EXPECT_EQ(kv::test::PdfInfoField(info, "Pages"), "1");
+    EXPECT_EQ(kv::test::PdfInfoField(info, "Page size").rfind("595", 0), 0u) << info;
+    std::unique_ptr<CPictureInfo> side = Side();
+    ASSERT_NE(side, nullptr);
+    const double difference = kv::test::MeanDifferenceToSide(pdf, *side, dir_.Path());
+    EXPECT_GE(difference, 0);
+    EXPECT_LT(difference, tolerance);
+  }
+
+  kv::test::TempDir dir_;
+  kv::test::DataFolders folders_;
+  kv::test::ShellRecorder shell_;
+  CExtMgr host_;
+  kv::MessageRecorder messages_;
+  CPrjType type_;
+  CKVCategory category_{"Blatt"};
+  std::unique_ptr<CXmlProject> project_;
+  CPrintManager manager_;
+};
+
+TEST_F(PrintFromDialogTest, TheSheetComesOutOfThePdfTargetAndTheQueueLikeTheSide) {
+  // The scheduler first: the print library keeps the server it first talked to.
+  std::unique_ptr<kv::test::TestQueue> testQueue;
+  if (kv::test::HaveScheduler()) {
+    testQueue = std::make_unique<kv::test::TestQueue>();
+    ASSERT_TRUE(testQueue->failure.empty()) << testQueue->failure;
+  }
+  ASSERT_EQ(manager_.LoadPrinters(true), 0);
+  const fs::path pdf = dir_ / "blatt.pdf";
+  ASSERT_EQ(PrintOn(kv::LoadString(kIdsPdfPrinterName), pdf), IDOK);
+  ASSERT_TRUE(fs::exists(pdf));
+  ExpectPageLikeTheSide(pdf, 4);
+  EXPECT_TRUE(messages_.Messages().empty()) << messages_.Texts()[0];
+
+  if (!testQueue) GTEST_SKIP() << kv::test::kNoSchedulerReason;
+  kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_HRESOLUTION", 150);
+  kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_VRESOLUTION", 150);
+  EXPECT_EQ(PrintOn(kv::test::kQueue, {}), IDOK);
+  const std::string waited = testQueue->WaitForJob();
+  kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_HRESOLUTION", 600);
+  kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_VRESOLUTION", 600);
+  ASSERT_TRUE(waited.empty()) << waited;
+  // The queue's filters convert the colours once more.
+  ExpectPageLikeTheSide(testQueue->Job(), 10);
+  EXPECT_TRUE(messages_.Messages().empty()) << messages_.Texts()[0];
 }
 
 }  // namespace
