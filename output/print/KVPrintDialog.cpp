@@ -16,6 +16,8 @@
 #include "output/PrinterFile.h"
 #include "output/print/CardPrinting.h"
 #include "output/print/InkTestPage.h"
+#include "output/print/KVPreviewView.h"
+#include "output/print/PrintPreviewDocument.h"
 #include "output/print/PrnJustieren.h"
 #include "pageobjects/OutputRendering.h"
 #include "platform/MessageBox.h"
@@ -38,8 +40,6 @@ constexpr unsigned kIdsPaperChanged = 539;
 constexpr unsigned kIdsBrowserFailed = 31307;
 constexpr unsigned kIdsNoCheapInk = 587;
 constexpr unsigned kIdsFullPreviewClose = 338;
-constexpr unsigned kIdsFullPreviewOpen = 337;
-constexpr unsigned kIdsPreviewPage = 65524;
 
 const kv::StringEntry kPrintDialogTexts[] = {
     {kIdsTabGeneral, "Allgemein"},
@@ -56,8 +56,6 @@ const kv::StringEntry kPrintDialogTexts[] = {
     {kIdsBrowserFailed, "Fehler beim Starten des Browsers"},
     {kIdsNoCheapInk, "Dieser Drucker unterstützt die Option \"Günstige Tinten kaufen\" nicht."},
     {kIdsFullPreviewClose, "schließen Vollbild"},
-    {kIdsFullPreviewOpen, "Vollbild-Anzeige"},
-    {kIdsPreviewPage, "Seite %d / %d"},
 };
 const kv::StringRegistrar kPrintDialogRegistrar(kPrintDialogTexts);
 
@@ -650,6 +648,7 @@ void CKVPrintDialog::OnSelchangeListPaperFormats() {
   if (m_CountSpin.GetSafeHwnd()) m_CountSpin.SetPos32(m_nCount);
   // Once the dialog stands (its preview made), every choice is stored at once.
   if (m_bOpened) {
+    PreviewFirstPage();
     UpdatePrintInfo(true);
     if (!rebuild) RequestBestFitAgain();
   }
@@ -660,7 +659,12 @@ void CKVPrintDialog::OnSelchangeComboSides() {
   const int index = m_Sides.GetCurSel();
   if (index < 0) return;
   m_lpPrintInfo->nSides = int(m_Sides.GetItemData(index));
-  RefreshPreview();
+  CPrintPreviewDocument* document = m_pPreviewFrame ? m_pPreviewFrame->GetPreviewDocument() : nullptr;
+  if (!document) return;
+  if (m_lpPrintInfo->nSides & 1)
+    document->SetSide(0);
+  else if (m_lpPrintInfo->nSides & 2)
+    document->SetSide(1);
 }
 
 // ---- the job record -----------------------------------------------------------------------
@@ -768,7 +772,10 @@ void CKVPrintDialog::OnSpin(CWnd* spin, int position) {
 void CKVPrintDialog::OnOptionClicked(UINT checkId) {
   ReadControls();
   if (checkId == IDC_PRINT_COLLATE) CloseJobTarget();
-  if (checkId == IDC_PRINT_SERIAL) EnableCount(!m_bSerial);
+  if (checkId == IDC_PRINT_SERIAL) {
+    EnableCount(!m_bSerial);
+    PreviewFirstPage();
+  }
   UpdatePrintInfo(true);
 }
 
@@ -984,11 +991,11 @@ void CKVPrintDialog::PlacePageControls() {
 void CKVPrintDialog::ShowTabPage() {
   if (!m_Tabs.GetSafeHwnd()) return;
   const int tab = m_Tabs.GetCurSel() == kTabMixing ? kTabMixing : kTabGeneral;
-  if (CWnd* frame = PreviewWindow()) {
+  if (m_pPreviewFrame) {
     const CRect rect = PreviewRectOfTab(tab);
-    frame->MoveWindow(&rect, TRUE);
+    m_pPreviewFrame->MoveWindow(&rect, TRUE);
   }
-  RequestBestFitAgain();
+  ChooseBestFit();
   const bool general = tab == kTabGeneral;
   for (UINT id : kPrinterPageIds) ShowControls({id}, general);
   for (UINT id : kPaperPageIds) ShowControls({id}, general);
@@ -999,7 +1006,7 @@ void CKVPrintDialog::ShowTabPage() {
 }
 
 void CKVPrintDialog::ToggleFullPreview() {
-  CWnd* frame = PreviewWindow();
+  CWnd* frame = m_pPreviewFrame;
   if (!m_bFullPreview) {
     ModifyStyle(WS_SYSMENU, 0, SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(SW_MAXIMIZE);
@@ -1009,6 +1016,7 @@ void CKVPrintDialog::ToggleFullPreview() {
     for (CWnd* child : GetChildren())
       if (child != frame) child->ShowWindow(SW_HIDE);
     if (frame) frame->MoveWindow(&client, TRUE);
+    SetFullViewButtonText(kIdsFullPreviewClose);
   } else {
     ModifyStyle(0, WS_SYSMENU, SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(SW_RESTORE);
@@ -1030,21 +1038,75 @@ void CKVPrintDialog::ToggleFullPreview() {
       const CRect rect = PreviewRectOfTab(tab);
       frame->MoveWindow(&rect, TRUE);
     }
+    SetFullViewButtonText(IDS_PREVIEW_FULLVIEW);
   }
   RequestBestFitAgain();
 }
 
+void CKVPrintDialog::SetFullViewButtonText(unsigned textId) {
+  if (!m_pPreviewFrame) return;
+  CPreviewToolBar& toolbar = m_pPreviewFrame->GetToolBar();
+  const int index = toolbar.CommandToIndex(ID_PREVIEW_FULLVIEW);
+  if (index >= 0) toolbar.SetButtonText(index, kv::LoadString(textId));
+}
+
 bool CKVPrintDialog::InitPreviewFrame() {
   WriteLog("InitPreviewFrame started\n");
-  // The preview frame is not part of this program yet: the dialog shows no preview.
+  CWnd* place = GetDlgItem(IDC_PREVIEW_PLACEHOLDER);
+  if (!place) return false;
+  CRect rect;
+  place->GetWindowRect(&rect);
+  ScreenToClient(&rect);
+  m_pPreviewFrame = EmbedPrintPreview(this, rect, &m_lpPrintInfo, &m_pPrinter);
+  if (!m_pPreviewFrame) {
+    WriteLog("InitPreviewFrame ended with error. Can not create CPreviewWndFrame window!\n\n");
+    return false;
+  }
+  UpdatePrintInfo(true);
+  ShowPreviewPage();
+  m_pPreviewFrame->SetActiveWindow();
+  WriteLog("InitPreviewFrame ended with success.\n\n");
   return true;
 }
 
-CWnd* CKVPrintDialog::PreviewWindow() const { return nullptr; }
+bool CKVPrintDialog::IsBestFitChosen() const {
+  if (!m_pPreviewFrame || !m_pPreviewFrame->GetToolBar().HasZoomBox()) return false;
+  CComboBox& zoom = m_pPreviewFrame->GetToolBar().GetZoomBox();
+  const int index = zoom.GetCurSel();
+  return index >= 0 && int(zoom.GetItemData(index)) == kPreviewZoomBest;
+}
 
-void CKVPrintDialog::RequestBestFitAgain() {}
+void CKVPrintDialog::RequestBestFitAgain() {
+  if (IsBestFitChosen()) m_pPreviewFrame->SendMessage(kPreviewZoomMsg, 1, kPreviewZoomBest);
+}
 
-void CKVPrintDialog::RefreshPreview() {}
+void CKVPrintDialog::ChooseBestFit() {
+  if (!m_pPreviewFrame) return;
+  if (m_pPreviewFrame->GetToolBar().HasZoomBox()) m_pPreviewFrame->GetToolBar().GetZoomBox().SetCurSel(0);
+  m_pPreviewFrame->SendMessage(kPreviewZoomMsg, 1, kPreviewZoomBest);
+}
+
+void CKVPrintDialog::ShowPreviewPage() {
+  CPrintPreviewDocument* document = m_pPreviewFrame ? m_pPreviewFrame->GetPreviewDocument() : nullptr;
+  if (document) m_pPreviewFrame->ShowPageNumber(document->GetPage() + 1, document->GetPageCount());
+}
+
+void CKVPrintDialog::PreviewFirstPage() {
+  if (CPrintPreviewDocument* document = m_pPreviewFrame ? m_pPreviewFrame->GetPreviewDocument() : nullptr)
+    document->SetPage(0);
+}
+
+void CKVPrintDialog::RefreshPreview() {
+  if (!m_pPreviewFrame) return;
+  m_pPreviewFrame->RefreshPreview();
+  CPrintPreviewDocument* document = m_pPreviewFrame->GetPreviewDocument();
+  if (!document) return;
+  const int count = document->GetPageCount();
+  int page = document->GetPage();
+  while (page > 0 && page > count - 1) --page;
+  if (page != document->GetPage()) document->SetPage(page);
+  ShowPreviewPage();
+}
 
 // ---- messages -----------------------------------------------------------------------------
 
@@ -1124,7 +1186,7 @@ LRESULT CKVPrintDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     }
-    case WM_PRINT_FULL_PREVIEW: ToggleFullPreview(); return 0;
+    case kPreviewFullViewMsg: ToggleFullPreview(); return 0;
     case WM_PRINT_DIALOG_IGNORED: return 0;
     case WM_NCHITTEST: {
       const LRESULT hit = CDialog::WindowProc(message, wParam, lParam);

@@ -9,13 +9,13 @@
 #include "output/PrintManager.h"
 #include "output/PrinterPageType.h"
 #include "output/print/PrintPaperListBox.h"
+#include "output/print/PrintPreviewWndFrame.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/SliderCtrl.h"
 #include "platform/ui/SpinButtonCtrl.h"
 #include "platform/ui/TabCtrl.h"
 
-class CPrintPreviewWndFrame;
 class CPrjType;
 class CXmlPage;
 
@@ -84,13 +84,8 @@ constexpr UINT IDC_PRINT_INK_75 = 1660;
 constexpr UINT IDC_PRINT_INK_TEST = 1204;
 constexpr UINT IDC_PRINT_POSTER = 1413;
 
-// Messages between the dialog and its preview frame.
-constexpr UINT WM_PRINT_PREVIEW_ZOOM = WM_USER + 1;  // wParam: render now; lParam: zoom code
-constexpr UINT WM_PRINT_FULL_PREVIEW = WM_USER + 9;
+// A message the dialog answers with 0 and nothing else.
 constexpr UINT WM_PRINT_DIALOG_IGNORED = WM_USER + 212;
-constexpr int kPreviewBestFit = 65522;
-// The full-view button of the preview frame's toolbar.
-constexpr UINT ID_PREVIEW_FULL_VIEW = 32945;
 
 class CKVPrintDialog : public CDialog {
  public:
@@ -191,8 +186,15 @@ class CKVPrintDialog : public CDialog {
   bool SheetAllowsMixing() const;
   void ShowControls(std::initializer_list<UINT> ids, bool show);
   CPrinterPageType* SelectedPaperFormat() const;
-  CWnd* PreviewWindow() const;
+  // Whether the preview's zoom box shows the best view.
+  bool IsBestFitChosen() const;
+  // Asks the preview for the best view again when that is its choice.
   void RequestBestFitAgain();
+  // Chooses the best view in the zoom box and asks the preview for it.
+  void ChooseBestFit();
+  void ShowPreviewPage();
+  void SetFullViewButtonText(unsigned textId);
+  void PreviewFirstPage();
   void RefreshPreview();
 
   CTabCtrl m_Tabs;
