@@ -76,12 +76,12 @@ const DialogTemplate kPrintDialogTemplate{
     0,
     0,
     536,
-    346,
+    372,
     "Drucken...",
     "MS Sans Serif",
     8,
-    {{IDC_PRINT_TABS, "SysTabControl32", "", 5, 5, 523, 313, WS_TABSTOP | kChild},
-     {IDC_PRINT_PREVIEW_PLACE, "BUTTON", "Vorschau", 12, 30, 297, 221, BS_GROUPBOX | WS_CHILD},
+    {{IDC_PRINT_TABS, "SysTabControl32", "", 5, 5, 523, 345, WS_TABSTOP | kChild},
+     {IDC_PRINT_PREVIEW_PLACE, "BUTTON", "Vorschau", 12, 32, 297, 240, BS_GROUPBOX | WS_CHILD},
      {IDC_PRINT_PRINTER_GROUP, "BUTTON", "Drucker", 322, 26, 200, 60, BS_GROUPBOX | kChild},
      {IDC_PRINT_PRINTER_TEXT, "STATIC", "Auf welchem Drucker soll gedruckt werden?", 328, 37, 188, 8, SS_LEFT | kChild},
      {IDC_PRINT_PRINTERS, "COMBOBOX", "", 328, 48, 188, 100, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | kChild},
@@ -150,9 +150,9 @@ const DialogTemplate kPrintDialogTemplate{
      {IDC_PRINT_INK_50, "STATIC", "50 %", 423, 250, 37, 9, kHiddenText},
      {IDC_PRINT_INK_75, "STATIC", "75 %", 423, 286, 37, 9, kHiddenText},
      {IDC_PRINT_INK_TEST, "BUTTON", "Testseite drucken", 383, 301, 93, 14, kHiddenButton},
-     {IDC_PRINT_POSTER, "BUTTON", "Poster-Druck", 5, 325, 70, 14, kHiddenButton},
-     {IDOK, "BUTTON", "Drucken", 406, 325, 58, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | kChild},
-     {IDCANCEL, "BUTTON", "Abbrechen", 470, 325, 58, 14, kButtonStyle}}};
+     {IDC_PRINT_POSTER, "BUTTON", "Poster-Druck", 5, 353, 70, 14, kHiddenButton},
+     {IDOK, "BUTTON", "Drucken", 406, 353, 58, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | kChild},
+     {IDCANCEL, "BUTTON", "Abbrechen", 470, 353, 58, 14, kButtonStyle}}};
 const kv::DialogTemplateRegistration kPrintDialogRegistration(IDD_KV_PRINT, kPrintDialogTemplate);
 
 // The controls of each page of the dialog.

@@ -17,7 +17,9 @@
 #include "output/PrintTexts.h"
 #include "output/PrinterFile.h"
 #include "output/print/CardPrinting.h"
+#include "output/print/KVPreviewView.h"
 #include "output/print/KVPrintDialog.h"
+#include "output/print/PrintPreviewDocument.h"
 #include "foundation/ExtMgr.h"
 #include "pageobjects/DrawCounter.h"
 #include "pageobjects/DrawRect.h"
@@ -45,6 +47,8 @@ constexpr char kPrintFile[] =
     "Karten;Zweckform;C 32010;A4;Hoch;2;4;1.35;1.5;0;0;8.5;5.4;0;0;Rechteck;Nein;;A4;Klappkarten Zweckform;\r\n"
     "Karten;Standard;VK-Q;A4;Quer;3;3;0.5;0.5;0.5;0.5;8.5;5.4;0;0;Rechteck;Nein;;A4;Karten quer;\r\n";
 
+constexpr COLORREF kDialogCardColor = RGB(30, 90, 200);
+
 // A PDF target that counts how often its prepared page is dropped.
 class CountingPdfTarget : public CPrinterPDF {
  public:
@@ -70,6 +74,7 @@ class PrintDialogTest : public ::testing::Test {
     unit.SetId(100);
     category_.AddUnit(unit);
     project_ = std::make_unique<CXmlProject>(&category_);
+    Sheet()->GetSheet(0)->SetBackgroundColor(kDialogCardColor);
     manager_.SetPrjType(&type_);
     manager_.SetSheet(Sheet());
     auto pdf = std::make_unique<CountingPdfTarget>();
@@ -372,6 +377,180 @@ TEST_F(PrintDialogTest, WithoutPaperFormatsTheDialogSaysSoAndEndsCancelled) {
     ASSERT_EQ(messages_.Messages().size(), 1u);
     EXPECT_EQ(messages_.Messages()[0].text, "Für diese Kategorie gibt es kein passendes Papierformat");
   }
+}
+
+// The preview frame's place in dialog client coordinates.
+CRect PreviewFrameRect(CKVPrintDialog& dialog) {
+  CRect rect;
+  dialog.GetPreviewFrame()->GetWindowRect(&rect);
+  dialog.ScreenToClient(&rect);
+  return rect;
+}
+
+void ClickTab(CKVPrintDialog& dialog, int tab) {
+  auto* tabs = static_cast<CTabCtrl*>(dialog.GetDlgItem(IDC_PRINT_TABS));
+  CRect item;
+  ASSERT_TRUE(tabs->GetItemRect(tab, &item));
+  kv::uitest::Click(tabs, item.CenterPoint());
+  kv::uitest::Pump();
+  ASSERT_EQ(tabs->GetCurSel(), tab);
+}
+
+TEST_F(PrintDialogTest, TabsPutThePreviewAtTheirRectanglesAndShowTheirOwnControls) {
+  CKVPrintDialog& dialog = Open();
+  ASSERT_NE(dialog.GetPreviewFrame(), nullptr);
+  ChooseFormat("Standard", "Visitenkarten 10 pro Bogen");
+  EXPECT_EQ(PreviewFrameRect(dialog), CRect(18, 48, 464, 408));
+  EXPECT_TRUE(Visible(IDC_PRINT_PRINTERS));
+  EXPECT_TRUE(Visible(IDC_PRINT_FORMATS));
+  EXPECT_TRUE(Visible(IDC_PRINT_COPIES));
+  EXPECT_FALSE(Visible(IDC_PRINT_MIX));
+  EXPECT_FALSE(Visible(IDC_PRINT_PREVIEW_PLACE));
+  EXPECT_FALSE(Visible(IDC_PRINT_SERIAL));
+  for (UINT ink : {IDC_PRINT_INK_SAVING, IDC_PRINT_INK_SLIDER, IDC_PRINT_INK_TEST, IDC_PRINT_INK_SHOP})
+    EXPECT_FALSE(Visible(ink)) << ink;
+  // The preview shows the page of the job; its page text counts the sheets.
+  CPrintPreviewDocument* document = dialog.GetPreviewFrame()->GetPreviewDocument();
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(document->GetPageCount(), 1);
+  EXPECT_EQ(dialog.GetPreviewFrame()->GetStatusBar().GetPaneText(1), "Seite 1 / 1");
+  const kv::uitest::Picture general = kv::uitest::Grab(&dialog);
+  kv::uitest::SavePng(general, kv::uitest::ArtefactFolder() / "PrintDialogGeneral.png");
+  // The cards of the sheet show in the preview.
+  int cardPixels = 0;
+  for (int y = 48; y < 408; ++y)
+    for (int x = 18; x < 464; ++x) cardPixels += general.At(x, y) == kDialogCardColor;
+  EXPECT_GT(cardPixels, 2000);
+
+  ClickTab(dialog, CKVPrintDialog::kTabMixing);
+  EXPECT_EQ(PreviewFrameRect(dialog), CRect(18, 48, 464, 500));
+  EXPECT_FALSE(Visible(IDC_PRINT_PRINTERS));
+  EXPECT_FALSE(Visible(IDC_PRINT_PAPER_INFO));
+  EXPECT_FALSE(Visible(IDC_PRINT_COPIES));
+  const std::pair<UINT, CRect> placed[] = {
+      {IDC_PRINT_MIX_TEXT1, CRect(495, 50, 785, 110)},      {IDC_PRINT_MIX_TEXT2, CRect(495, 120, 785, 200)},
+      {IDC_PRINT_MIX, CRect(570, 220, 715, 243)},           {IDC_PRINT_ADD_MOTIF, CRect(570, 250, 654, 273)},
+      {IDC_PRINT_REMOVE_MOTIF, CRect(570, 280, 654, 303)},  {IDC_PRINT_NEW_MOTIF, CRect(570, 310, 654, 333)},
+      {IDC_PRINT_REMOVE_ALL_MOTIFS, CRect(570, 340, 654, 363)}};
+  for (const auto& [id, rect] : placed) {
+    EXPECT_TRUE(Visible(id)) << id;
+    CRect at;
+    Item(id)->GetWindowRect(&at);
+    dialog.ScreenToClient(&at);
+    EXPECT_EQ(at, rect) << id;
+  }
+  EXPECT_FALSE(Visible(IDC_PRINT_INK_SAVING));
+  kv::uitest::SavePng(kv::uitest::Grab(&dialog), kv::uitest::ArtefactFolder() / "PrintDialogMixing.png");
+  ClickTab(dialog, CKVPrintDialog::kTabGeneral);
+  EXPECT_EQ(PreviewFrameRect(dialog), CRect(18, 48, 464, 408));
+  EXPECT_FALSE(Visible(IDC_PRINT_MIX));
+  dialog.DestroyWindow();
+}
+
+TEST_F(PrintDialogTest, FullViewShowsThePreviewAloneAndRestoresTheTab) {
+  CKVPrintDialog& dialog = Open();
+  ASSERT_NE(dialog.GetPreviewFrame(), nullptr);
+  CPreviewToolBar& toolbar = dialog.GetPreviewFrame()->GetToolBar();
+  const int button = toolbar.CommandToIndex(ID_PREVIEW_FULLVIEW);
+  ASSERT_GE(button, 0);
+  EXPECT_EQ(toolbar.GetButtonText(button), "Vollbild-Anzeige");
+  // The frame's full-view command asks the dialog.
+  dialog.GetPreviewFrame()->SendMessage(WM_COMMAND, ID_PREVIEW_FULLVIEW, 0);
+  kv::uitest::Pump();
+  EXPECT_TRUE(dialog.IsZoomed());
+  EXPECT_EQ(dialog.GetStyle() & WS_SYSMENU, 0u);
+  EXPECT_EQ(toolbar.GetButtonText(button), "schließen Vollbild");
+  CRect client;
+  dialog.GetClientRect(&client);
+  EXPECT_EQ(PreviewFrameRect(dialog), client);
+  for (UINT id : {IDC_PRINT_TABS, IDC_PRINT_PRINTERS, IDC_PRINT_POSTER, UINT(IDOK), UINT(IDCANCEL)})
+    EXPECT_FALSE(Visible(id)) << id;
+  EXPECT_TRUE(dialog.GetPreviewFrame()->IsWindowVisible());
+  // The maximised dialog cannot be dragged by its caption.
+  CRect window;
+  dialog.GetWindowRect(&window);
+  EXPECT_NE(dialog.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(window.left + 40, window.top + 4)), HTCAPTION);
+  kv::uitest::SavePng(kv::uitest::Grab(&dialog), kv::uitest::ArtefactFolder() / "PrintDialogFullView.png");
+
+  dialog.SendMessage(kPreviewFullViewMsg, 0, 0);
+  kv::uitest::Pump();
+  EXPECT_FALSE(dialog.IsZoomed());
+  EXPECT_NE(dialog.GetStyle() & WS_SYSMENU, 0u);
+  EXPECT_EQ(toolbar.GetButtonText(button), "Vollbild-Anzeige");
+  EXPECT_EQ(PreviewFrameRect(dialog), CRect(18, 48, 464, 408));
+  for (UINT id : {IDC_PRINT_TABS, IDC_PRINT_PRINTERS, IDC_PRINT_POSTER, UINT(IDOK), UINT(IDCANCEL)})
+    EXPECT_TRUE(Visible(id)) << id;
+  for (UINT id : {IDC_PRINT_MIX, IDC_PRINT_SIDES, IDC_PRINT_PREVIEW_PLACE, IDC_PRINT_ORIENTATION, IDC_PRINT_INK_SAVING,
+                  IDC_PRINT_INK_SLIDER})
+    EXPECT_FALSE(Visible(id)) << id;
+  EXPECT_EQ(dialog.SendMessage(WM_PRINT_DIALOG_IGNORED, 1, 2), 0);
+  dialog.DestroyWindow();
+}
+
+TEST_F(PrintDialogTest, MotifsMixOnlyWithSeveralPositionsAndANewMotifComesWithTheNextOpening) {
+  manager_.SetCurrentProjectSource([this] { return project_.get(); });
+  CKVPrintDialog& dialog = Open();
+  ChooseFormat("Standard", "Eine Karte auf A6");
+  EXPECT_FALSE(Enabled(IDC_PRINT_MIX));
+  ChooseFormat("Standard", "Visitenkarten 10 pro Bogen");
+  EXPECT_TRUE(Enabled(IDC_PRINT_MIX));
+  EXPECT_FALSE(Enabled(IDC_PRINT_ADD_MOTIF));
+  ClickTab(dialog, CKVPrintDialog::kTabMixing);
+  static_cast<CButton*>(Item(IDC_PRINT_MIX))->SetCheck(1);
+  dialog.OnMixMotifs();
+  EXPECT_EQ(manager_.GetPrintMode(), 2);
+  // The sheet itself becomes the first motif.
+  EXPECT_EQ(manager_.GetPrintListCount(), 1);
+  EXPECT_EQ(dialog.m_nCount, 1);
+  EXPECT_FALSE(Enabled(IDC_PRINT_COUNT));
+  for (UINT id : {IDC_PRINT_ADD_MOTIF, IDC_PRINT_REMOVE_MOTIF, IDC_PRINT_NEW_MOTIF, IDC_PRINT_REMOVE_ALL_MOTIFS})
+    EXPECT_TRUE(Enabled(id)) << id;
+  Item(IDC_PRINT_ADD_MOTIF)->SendMessage(BM_CLICK);
+  Item(IDC_PRINT_ADD_MOTIF)->SendMessage(BM_CLICK);
+  EXPECT_EQ(manager_.GetPrintListCount(), 3);
+  EXPECT_EQ(dialog.GetPrintSettings()->nLast - dialog.GetPrintSettings()->nFirst + 1, 3);
+  // The motif is a copy: the page in the list is not the project's own.
+  EXPECT_NE(manager_.GetPrintList()[0], Sheet());
+  Item(IDC_PRINT_REMOVE_MOTIF)->SendMessage(BM_CLICK);
+  EXPECT_EQ(manager_.GetPrintListCount(), 2);
+  Item(IDC_PRINT_REMOVE_ALL_MOTIFS)->SendMessage(BM_CLICK);
+  EXPECT_EQ(manager_.GetPrintListCount(), 0);
+  EXPECT_FALSE(Enabled(IDC_PRINT_REMOVE_MOTIF));
+  EXPECT_FALSE(Enabled(IDC_PRINT_REMOVE_ALL_MOTIFS));
+  Item(IDC_PRINT_ADD_MOTIF)->SendMessage(BM_CLICK);
+  Item(IDC_PRINT_ADD_MOTIF)->SendMessage(BM_CLICK);
+  dialog.DestroyWindow();
+
+  // "Neues Motiv" ends the dialog so that the user can open another design.
+  kv::uitest::WhenModal([] {
+    auto* shown = dynamic_cast<CKVPrintDialog*>(CWnd::GetActiveWindow());
+    ASSERT_NE(shown, nullptr);
+    shown->GetDlgItem(IDC_PRINT_NEW_MOTIF)->SendMessage(BM_CLICK);
+  });
+  {
+    CKVPrintDialog modal;
+    modal.SetSheet(Sheet());
+    EXPECT_EQ(modal.DoModal(), IDCANCEL);
+  }
+  EXPECT_EQ(manager_.GetNewMotifPending(), 1);
+  EXPECT_EQ(manager_.GetPrintListCount(), 2);
+  // The next opening takes the design as one more motif and shows the general tab.
+  Open();
+  EXPECT_EQ(manager_.GetNewMotifPending(), 0);
+  EXPECT_EQ(manager_.GetPrintListCount(), 3);
+  EXPECT_EQ(dialog_->m_nCount, 3);
+  EXPECT_EQ(static_cast<CTabCtrl*>(Item(IDC_PRINT_TABS))->GetCurSel(), CKVPrintDialog::kTabGeneral);
+  EXPECT_TRUE(Visible(IDC_PRINT_PRINTERS));
+  EXPECT_EQ(static_cast<CButton*>(Item(IDC_PRINT_MIX))->GetCheck(), 1);
+  // Mixing off gives the sheet its positions back.
+  static_cast<CButton*>(Item(IDC_PRINT_MIX))->SetCheck(0);
+  dialog_->OnMixMotifs();
+  EXPECT_EQ(manager_.GetPrintMode(), 1);
+  EXPECT_EQ(dialog_->m_nCount, 10);
+  EXPECT_TRUE(Enabled(IDC_PRINT_COUNT));
+  EXPECT_FALSE(Enabled(IDC_PRINT_ADD_MOTIF));
+  dialog_->DestroyWindow();
+  EXPECT_TRUE(messages_.Messages().empty()) << messages_.Texts()[0];
 }
 
 // One-sided A4 sheets printed from the dialog on the PDF target and on a queue of the
