@@ -28,6 +28,7 @@
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Shell.h"
 #include "platform/ui/UiTest.h"
 #include "tests/document/ProductTestSupport.h"
 #include "tests/output/PdfTestSupport.h"
@@ -377,6 +378,49 @@ TEST_F(PrintDialogTest, WithoutPaperFormatsTheDialogSaysSoAndEndsCancelled) {
     ASSERT_EQ(messages_.Messages().size(), 1u);
     EXPECT_EQ(messages_.Messages()[0].text, "Für diese Kategorie gibt es kein passendes Papierformat");
   }
+}
+
+TEST_F(PrintDialogTest, CalibrationOverfillAndPaperInformationOfThePrinter) {
+  // The stored calibration (hundredths of a millimetre) reaches the print manager rounded.
+  kv::SettingsStore& settings = kv::SettingsStore::Instance();
+  const std::string section = pdf_->GetPrinterName();
+  settings.WriteProfileInt(section, "PrintOffsetX", 1200);
+  settings.WriteProfileInt(section, "PrintOffsetY", 950);
+  settings.WriteProfileString("Settings", "Web", "");
+  Open();
+  EXPECT_FLOAT_EQ(manager_.GetPrintOffsetX(), 12);
+  EXPECT_FLOAT_EQ(manager_.GetPrintOffsetY(), 10);
+  // Without an address template there is no paper information.
+  EXPECT_FALSE(Enabled(IDC_PRINT_PAPER_INFO));
+  // The overfill is kept per printer driver.
+  TypeValue(IDC_PRINT_OVERFILL, 5);
+  EXPECT_EQ(manager_.GetOverfill(pdf_->GetDriverName()), 5);
+  EXPECT_EQ(dialog_->GetPrintSettings()->nOverfill, 5);
+  dialog_->DestroyWindow();
+  settings.WriteProfileInt(section, "PrintOffsetX", 1000);
+  settings.WriteProfileInt(section, "PrintOffsetY", 1000);
+
+  std::vector<std::string> opened;
+  kv::SetOpenAddressHandlerForTesting([&](const std::string& address) {
+    opened.push_back(address);
+    return 33;
+  });
+  settings.WriteProfileString("Settings", "Web", "https://papier.example/info?seite=%d&papier=%s");
+  Open();
+  ChooseFormat("Zweckform", "Visitenkarten Zweckform");
+  ASSERT_TRUE(Enabled(IDC_PRINT_PAPER_INFO));
+  Item(IDC_PRINT_PAPER_INFO)->SendMessage(BM_CLICK);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], "https://papier.example/info?seite=905&papier=ZweC32011");
+  // A template that is no web address opens nothing and says so.
+  settings.WriteProfileString("Settings", "Web", "file:///etc/passwd?%d%s");
+  Item(IDC_PRINT_PAPER_INFO)->SendMessage(BM_CLICK);
+  EXPECT_EQ(opened.size(), 1u);
+  ASSERT_EQ(messages_.Messages().size(), 1u);
+  EXPECT_EQ(messages_.Messages()[0].text, "Fehler beim Starten des Browsers");
+  dialog_->DestroyWindow();
+  kv::SetOpenAddressHandlerForTesting({});
+  settings.WriteProfileString("Settings", "Web", "");
 }
 
 // The preview frame's place in dialog client coordinates.
