@@ -1223,7 +1223,8 @@ int PrintSheetWithDialog(CPrintManager& manager, CPrjType* type, CXmlPage* sheet
   if (!sheet) return IDCANCEL;
   manager.SetPrjType(type);
   manager.SetSheet(sheet);
-  CKVPrintDialog dialog;
+  // Owned by the main window, whatever window (a menu) was active when the command came.
+  CKVPrintDialog dialog(manager.GetMainWindow());
   dialog.SetSheet(sheet);
   dialog.GetPrintSettings()->bPlaceholders = placeholders ? 1 : 0;
   if (dialog.DoModal() != IDOK) return IDCANCEL;
