@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <iostream>
 #include <filesystem>
 #include <memory>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QImage>
@@ -19,6 +19,7 @@
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
 #include "pageobjects/DrawRect.h"
+#include "platform/Settings.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/output/PrintTestSupport.h"
 #include "tests/output/PrivateScheduler.h"
@@ -74,6 +75,9 @@ class AppPrintProcess : public ::testing::Test {
     env_["QT_QPA_PLATFORM"] = "";
     env_["WAYLAND_DISPLAY"] = "";
     env_["DISPLAY"] = x_->Display();
+    // No viewer opens the printed PDF file.
+    kv::SettingsStore settings(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
+    settings.SetInt(kv::ParseKeyPath("Software\\Orlenhaus\\Kolvane Lunavel 2008\\Settings"), "PdfOpenPrintout", 0);
   }
   void TearDown() override { Kill(pid_); }
 
@@ -116,6 +120,18 @@ class AppPrintProcess : public ::testing::Test {
   void ClickAt(int x, int y) {
     Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
   }
+  // A file that exists and stopped growing; false after a minute.
+  static bool WaitForFile(const fs::path& file) {
+    std::uintmax_t size = 0;
+    for (int i = 0; i < 600; ++i) {
+      std::error_code ec;
+      const std::uintmax_t now = fs::file_size(file, ec);
+      if (!ec && now > 0 && now == size) return true;
+      if (!ec) size = now;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
   void ExpectPdfLikeTheSide(const fs::path& pdf, double tolerance) {
     const std::string info = kv::test::Tool("pdfinfo " + kv::test::Quote(pdf));
     EXPECT_EQ(kv::test::PdfInfoField(info, "Pages"), "1") << info;
@@ -153,22 +169,18 @@ TEST_F(AppPrintProcess, DruckenToTheQueueAndToAPdfAndPdfDateiGiveThePageOfTheSid
   const auto main = WindowOf("^Kolvane Lunavel 2008$");
   ASSERT_TRUE(main);
   auto alive = [this] { return ::kill(pid_, 0) == 0; };
-  // "Datei" of project editing, then its item: the print dialog, or the PDF export.
+  // "Datei" of project editing, then one of its items (the rows of the menu as it opens
+  // below its button): the print dialog, or the PDF export.
   auto chooseFromFileMenu = [&](int itemY) {
     ClickAt(main->x() + 272, main->y() + 20);
     ClickAt(main->x() + 292, main->y() + itemY);
   };
   constexpr int kDruckenY = 308, kPdfDateiY = 220;
-  std::string logSoFar;
-  auto waitForLogLine = [&](const std::string& line) {
-    const bool found = WaitForText(log_, line, kPrintStartTimeoutMs, alive);
-    return found;
-  };
 
   // "Drucken..." on the default queue: the print scheduler's test queue.
   if (queue) {
     chooseFromFileMenu(kDruckenY);
-    ASSERT_TRUE(waitForLogLine("Print dialog: launched.")) << kv::test::ReadFile(log_);
+    ASSERT_TRUE(WaitForText(log_, "Print dialog: launched.", kPrintStartTimeoutMs, alive)) << kv::test::ReadFile(log_);
     ASSERT_TRUE(WindowOf("^Drucken\\.\\.\\.$"));
     GrabScreen(x_->Display(), artefacts / "print-dialog.png");
     Xdo("key --clearmodifiers Return");
@@ -176,6 +188,43 @@ TEST_F(AppPrintProcess, DruckenToTheQueueAndToAPdfAndPdfDateiGiveThePageOfTheSid
     ASSERT_TRUE(waited.empty()) << waited << kv::test::ReadFile(log_);
     ExpectPdfLikeTheSide(queue->Job(), 10);
   }
+
+  // "Drucken..." on the PDF target, the file named in its save dialog.
+  chooseFromFileMenu(kDruckenY);
+  ASSERT_TRUE(WaitForText(log_, "Print dialog: launched.", kPrintStartTimeoutMs, alive));
+  const auto dialog = WindowOf("^Drucken\\.\\.\\.$");
+  ASSERT_TRUE(dialog);
+  // The printer list opens below its box; the PDF target is its second entry.
+  ClickAt(dialog->x() + 632, dialog->y() + 82);
+  ClickAt(dialog->x() + 560, dialog->y() + 92);
+  GrabScreen(x_->Display(), artefacts / "print-dialog-pdf.png");
+  ClickAt(dialog->x() + 652, dialog->y() + 540);  // "Drucken"
+  ASSERT_TRUE(WindowOf("^Speichern unter$")) << kv::test::ReadFile(log_);
+  GrabScreen(x_->Display(), artefacts / "print-save-dialog.png");
+  const fs::path typed = dir_ / "Gedruckt.pdf";
+  Xdo("type --delay 20 '" + typed.string() + "'");
+  Xdo("key --clearmodifiers Return");
+  ASSERT_TRUE(WaitForFile(typed)) << kv::test::ReadFile(log_);
+  ExpectPdfLikeTheSide(typed, 4);
+
+  // "PDF Datei...": the export proposes a file in the user's PDF folder.
+  chooseFromFileMenu(kPdfDateiY);
+  const auto exportDialog = WindowOf("^PDF Export$");
+  ASSERT_TRUE(exportDialog) << kv::test::ReadFile(log_);
+  GrabScreen(x_->Display(), artefacts / "print-pdf-export.png");
+  ClickAt(exportDialog->x() + 63, exportDialog->y() + 202);  // "PDF-Export"
+  fs::path exported;
+  const auto start = std::chrono::steady_clock::now();
+  while (exported.empty() && ElapsedMs(start) < 60000) {
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(dir_ / "home", ec))
+      if (entry.path().extension() == ".pdf") exported = entry.path();
+    if (exported.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_FALSE(exported.empty()) << kv::test::ReadFile(log_);
+  EXPECT_EQ(exported.filename(), "Brief.pdf");
+  ASSERT_TRUE(WaitForFile(exported));
+  ExpectPdfLikeTheSide(exported, 4);
 }
 
 }  // namespace
