@@ -60,20 +60,27 @@ class CountingPdfTarget : public CPrinterPDF {
   }
 };
 
+// A one-sided product of project type `type` with the print file `name` in the installed
+// data, holding `formats`.
+void MakeDialogProduct(CPrjType& type, int typeId, CKVCategory& category, int categoryId, const CSize& size,
+                       const fs::path& installed, const std::string& name, const std::string& formats) {
+  kv::test::WriteFile(installed / name, formats);
+  type.SetId(typeId);
+  category.SetId(categoryId);
+  category.SetPrjType(&type);
+  category.SetSize(size);
+  category.SetPrintFilePath("\\" + name);
+  CKVCategory::CUnit unit;
+  unit.SetId(100);
+  category.AddUnit(unit);
+}
+
 // A product with its print file, one sheet of paper of business-card size, and the print
 // manager with a PDF target and the image-file target.
 class PrintDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    kv::test::WriteFile(folders_.Installed() / "Karten.prn", kPrintFile);
-    type_.SetId(7);
-    category_.SetId(3);
-    category_.SetPrjType(&type_);
-    category_.SetSize(CSize(850, 540));
-    category_.SetPrintFilePath("\\Karten.prn");
-    CKVCategory::CUnit unit;
-    unit.SetId(100);
-    category_.AddUnit(unit);
+    MakeDialogProduct(type_, 7, category_, 3, CSize(850, 540), folders_.Installed(), "Karten.prn", kPrintFile);
     project_ = std::make_unique<CXmlProject>(&category_);
     Sheet()->GetSheet(0)->SetBackgroundColor(kDialogCardColor);
     manager_.SetPrjType(&type_);
@@ -604,16 +611,8 @@ class PrintFromDialogTest : public ::testing::Test {
   void SetUp() override {
     host_.LoadPlugins(KV_BIN_DIR);
     kv::SettingsStore::Instance().WriteProfileInt("Settings", "PdfOpenPrintout", 0);
-    kv::test::WriteFile(folders_.Installed() / "A4.prn",
-                        "Blatt;Standard;;A4;Hoch;1;1;0;0;0;0;21;29.7;0;0;Rechteck;Nein;;A4;Blatt A4 hoch;\r\n");
-    type_.SetId(2);
-    category_.SetId(5);
-    category_.SetPrjType(&type_);
-    category_.SetSize(CSize(2100, 2970));
-    category_.SetPrintFilePath("\\A4.prn");
-    CKVCategory::CUnit unit;
-    unit.SetId(100);
-    category_.AddUnit(unit);
+    MakeDialogProduct(type_, 2, category_, 5, CSize(2100, 2970), folders_.Installed(), "A4.prn",
+                      "Blatt;Standard;;A4;Hoch;1;1;0;0;0;0;21;29.7;0;0;Rechteck;Nein;;A4;Blatt A4 hoch;\r\n");
     project_ = std::make_unique<CXmlProject>(&category_);
     CXmlSheet* side = project_->GetPage(0)->GetSheet(0);
     side->SetBackgroundColor(RGB(40, 120, 200));
