@@ -625,7 +625,9 @@ class PrintFromDialogTest : public ::testing::Test {
 
   // Prints the sheet through the dialog on the target of that name; the PDF target's file
   // dialog is answered with `pdfFile`.
-  int PrintOn(const std::string& targetName, const fs::path& pdfFile) {
+  // `beforePrinting` acts on the dialog with the target chosen.
+  int PrintOn(const std::string& targetName, const fs::path& pdfFile,
+              const std::function<void(CKVPrintDialog&)>& beforePrinting = {}) {
     kv::uitest::WhenModal([&] {
       auto* dialog = dynamic_cast<CKVPrintDialog*>(CWnd::GetActiveWindow());
       ASSERT_NE(dialog, nullptr);
@@ -640,6 +642,7 @@ class PrintFromDialogTest : public ::testing::Test {
       }
       printers->SetCurSel(index);
       dialog->SelectPrinter(index);
+      if (beforePrinting) beforePrinting(*dialog);
       if (!pdfFile.empty()) kv::uitest::WhenModal([&] { kv::uitest::AnswerFileDialog(true, pdfFile.string()); });
       dialog->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
     });
@@ -690,7 +693,19 @@ TEST_F(PrintFromDialogTest, TheSheetComesOutOfThePdfTargetAndTheQueueLikeTheSide
   if (!testQueue) GTEST_SKIP() << kv::test::kNoSchedulerReason;
   kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_HRESOLUTION", 150);
   kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_VRESOLUTION", 150);
-  EXPECT_EQ(PrintOn(kv::test::kQueue, {}), IDOK);
+  // An installed printer is calibrated in its own dialog.
+  std::string calibrationTitle;
+  EXPECT_EQ(PrintOn(kv::test::kQueue, {},
+                    [&](CKVPrintDialog& dialog) {
+                      kv::uitest::WhenModal([&] {
+                        CWnd* calibration = CWnd::GetActiveWindow();
+                        if (calibration) calibrationTitle = calibration->GetWindowText();
+                        kv::uitest::Key(VK_ESCAPE);
+                      });
+                      dialog.OnCalibrate();
+                    }),
+            IDOK);
+  EXPECT_EQ(calibrationTitle, "Drucker Justieren");
   const std::string waited = testQueue->WaitForJob();
   kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_HRESOLUTION", 600);
   kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_VRESOLUTION", 600);
