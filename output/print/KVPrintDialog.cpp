@@ -650,7 +650,9 @@ void CKVPrintDialog::OnSelchangeListPaperFormats() {
   if (m_bOpened) {
     PreviewFirstPage();
     UpdatePrintInfo(true);
-    if (!rebuild) RequestBestFitAgain();
+    // Another paper needs another scale for the best view, whether the target was
+    // prepared again or not.
+    RequestBestFitAgain();
   }
   WriteLog("OnSelchangeListPaperFormats ended with success.\n\n");
 }
