@@ -430,6 +430,27 @@ TEST_F(PrintDialogTest, CalibrationOverfillAndPaperInformationOfThePrinter) {
   settings.WriteProfileString("Settings", "Web", "");
 }
 
+TEST_F(PrintDialogTest, PrinterPropertiesShowTheTargetsOwnSettingsAndPrepareItAgain) {
+  Open();
+  std::string shown;
+  kv::uitest::WhenModal([&] {
+    CWnd* settings = nullptr;
+    kv::uitest::WaitFor([&] { return (settings = CWnd::GetActiveWindow()) && settings != dialog_.get(); });
+    if (settings) shown = settings->GetWindowText();
+    kv::uitest::Key(VK_RETURN);
+  });
+  pdf_->closed = 0;
+  Item(IDC_PRINT_PROPERTIES)->SendMessage(BM_CLICK);
+  EXPECT_EQ(shown, "PDF-Erzeugung ");
+  EXPECT_EQ(pdf_->closed, 1);
+  EXPECT_NE(pdf_->GetDC(), nullptr);
+  uint16_t paper = 0;
+  ASSERT_TRUE(pdf_->GetPaperSize(paper));
+  EXPECT_EQ(paper, 70);  // A6, the first format's paper
+  EXPECT_TRUE(messages_.Messages().empty()) << messages_.Texts()[0];
+  dialog_->DestroyWindow();
+}
+
 // The preview frame's place in dialog client coordinates.
 CRect PreviewFrameRect(CKVPrintDialog& dialog) {
   CRect rect;
