@@ -1229,7 +1229,9 @@ int PrintSheetWithDialog(CPrintManager& manager, CPrjType* type, CXmlPage* sheet
   CKVPrintDialog dialog(manager.GetMainWindow());
   dialog.SetSheet(sheet);
   dialog.GetPrintSettings()->bPlaceholders = placeholders ? 1 : 0;
-  if (dialog.DoModal() != IDOK) return IDCANCEL;
-  // The record goes with the dialog: the job is printed while the dialog object lives.
-  return manager.Print(dialog.GetPrintSettings()) ? IDOK : IDCANCEL;
+  const bool printed = dialog.DoModal() == IDOK && manager.Print(dialog.GetPrintSettings());
+  // The record goes with the dialog: the job was printed while the dialog object lived.
+  // The sheet may belong to a template's project that goes with the command.
+  manager.SetSheet(nullptr);
+  return printed ? IDOK : IDCANCEL;
 }

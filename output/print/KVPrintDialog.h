@@ -218,7 +218,8 @@ class CKVPrintDialog : public CDialog {
 };
 
 // The print command for one sheet of paper: the print manager takes the project type and
-// the sheet, the dialog opens (no parent) and after "Drucken" the manager prints the job.
+// the sheet for the command's length, the dialog opens (owned by the main window) and
+// after "Drucken" the manager prints the job.
 // `placeholders`: the user chose to print the placeholder objects too. IDOK when the job
 // was printed; IDCANCEL when the user ended the dialog, it could not open, or the job
 // failed (the print manager has told the user then).

@@ -425,6 +425,12 @@ TEST_F(PrintDialogTest, CalibrationOverfillAndPaperInformationOfThePrinter) {
   EXPECT_EQ(opened.size(), 1u);
   ASSERT_EQ(messages_.Messages().size(), 1u);
   EXPECT_EQ(messages_.Messages()[0].text, "Fehler beim Starten des Browsers");
+  // The PDF target has no ink to buy.
+  messages_.Clear();
+  dialog_->OnFindCheapInk();
+  EXPECT_EQ(opened.size(), 1u);
+  ASSERT_EQ(messages_.Messages().size(), 1u);
+  EXPECT_EQ(messages_.Messages()[0].text, "Dieser Drucker unterstützt die Option \"Günstige Tinten kaufen\" nicht.");
   dialog_->DestroyWindow();
   kv::SetOpenAddressHandlerForTesting({});
   settings.WriteProfileString("Settings", "Web", "");
@@ -707,6 +713,7 @@ TEST_F(PrintFromDialogTest, TheSheetComesOutOfThePdfTargetAndTheQueueLikeTheSide
   ASSERT_EQ(manager_.LoadPrinters(true), 0);
   const fs::path pdf = dir_ / "blatt.pdf";
   ASSERT_EQ(PrintOn(kv::LoadString(kIdsPdfPrinterName), pdf), IDOK);
+  EXPECT_FALSE(manager_.HasSheet());  // the sheet was the command's only
   ASSERT_TRUE(fs::exists(pdf));
   ExpectPageLikeTheSide(pdf, 4);
   EXPECT_TRUE(messages_.Messages().empty()) << messages_.Texts()[0];
