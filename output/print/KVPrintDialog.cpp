@@ -917,7 +917,6 @@ void CKVPrintDialog::OnMixMotifs() {
     RefreshControls();
     EnableCount(false);
     EnableRemoveButtons();
-    m_nCount = std::max(m_nCount, 0);
   } else {
     m_bMix = 0;
     manager->SetPrintMode(1);

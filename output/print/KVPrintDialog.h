@@ -3,6 +3,7 @@
 // project or of a template. Printer, paper format of a producer, sides, copies, positions
 // on a sheet of several cards, print options and calibration, and the mixing of several
 // motifs on one sheet. The dialog fills the job record; its caller prints it after OK.
+#include <initializer_list>
 #include <memory>
 #include <string>
 
