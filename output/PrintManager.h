@@ -103,6 +103,7 @@ class CPrintManager {
 
   // The window disabled while a job runs and parent of the progress window.
   void SetMainWindow(CWnd* window) { m_pMainWnd = window; }
+  CWnd* GetMainWindow() const { return m_pMainWnd; }
   // Card printing; without it a job fails.
   void SetJobParts(std::unique_ptr<CPrintJobParts> parts) { m_pJobParts = std::move(parts); }
 

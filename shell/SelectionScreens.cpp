@@ -3,6 +3,8 @@
 #include "albums/Occasion.h"
 #include "document/KVCategory.h"
 #include "document/XmlProject.h"
+#include "output/PrintManager.h"
+#include "output/print/KVPrintDialog.h"
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/MainWnd.h"
@@ -58,8 +60,13 @@ class MainWndSelectionHost : public CSelectionHost {
     app->SetCurrentProject(project.release());
     return dynamic_cast<CXmlProject*>(app->GetCurrentProject());
   }
-  // The print dialog does not exist yet: nothing can be printed from the panes.
-  PrintResult PrintSheet(CPrjType*, CXmlPage*, bool) override { return PrintResult::kUnavailable; }
+  // A job that failed was reported by the print manager already.
+  PrintResult PrintSheet(CPrjType* type, CXmlPage* page, bool placeholders) override {
+    CPrintManager* manager = CPrintManager::GetInstance();
+    if (!manager) return PrintResult::kUnavailable;
+    return PrintSheetWithDialog(*manager, type, page, placeholders) == IDOK ? PrintResult::kPrinted
+                                                                            : PrintResult::kCancelled;
+  }
   // Nor does the send-mail sheet.
   bool MailProject(CXmlProject&) override { return false; }
   void OnAlbumSelectionChanged() override {

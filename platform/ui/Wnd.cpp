@@ -1020,7 +1020,14 @@ BOOL CWnd::EnableWindow(BOOL enable) {
     core->style &= ~WS_DISABLED;
   else
     core->style |= WS_DISABLED;
-  if (core->widget) core->widget->setEnabled(enable);
+  if (core->widget) {
+    core->widget->setEnabled(enable);
+    // The toolkit disables the windows a window owns along with it; an owned window keeps
+    // its own state here (a modal dialog stays usable while it disables its owner).
+    if (!enable)
+      for (WindowCore* owned : core->owned)
+        if (owned->widget && !(owned->style & WS_DISABLED)) owned->widget->setEnabled(true);
+  }
   core->Send(WM_ENABLE, enable ? 1 : 0, 0);
   return wasDisabled;
 }

@@ -281,6 +281,16 @@ TEST_F(DialogTest, ModalDialogDisablesItsOwnerWhileItRuns) {
   EXPECT_FALSE(ownerEnabledInside);
   EXPECT_TRUE(owner.IsWindowEnabled());
   EXPECT_EQ(dlg.m_hWnd, nullptr);
+
+  // The dialog, owned by the disabled window, still takes the user's clicks.
+  TestDialog clicked;
+  clicked.m_pParentWnd = &owner;
+  WhenModal([&] {
+    Click(clicked.GetDlgItem(IDOK), CPoint(5, 5));
+    if (clicked.oks == 0) clicked.EndDialog(-5);  // the click did not arrive
+  });
+  EXPECT_EQ(clicked.DoModal(), IDOK);
+  owner.DestroyWindow();
 }
 
 // Counts the idle messages of its modal loop; ends itself in the second idle period.
