@@ -3,6 +3,7 @@
 #include <new>
 #include <system_error>
 
+#include "albums/EventsPartDlg.h"
 #include "albums/KVObjMgr.h"
 #include "albums/UserData.h"
 #include "platform/AtomicFile.h"
@@ -262,9 +263,20 @@ void CUserMgr::SetParticipant(const CParticipant* participant) {
 }
 
 bool CUserMgr::LoadCurrentOccasion() {
-  m_occasion.Clear();
-  m_participant.Clear();
-  return false;
+  CEventsPartDlg events;
+  events.LoadEvents();
+  const CKVEvent* occasion = events.GetSelectedEvent();
+  if (!occasion) {
+    m_occasion.Clear();
+    m_participant.Clear();
+    return false;
+  }
+  m_occasion.CopyFields(*occasion);
+  if (const CParticipant* participant = events.GetSelectedParticipant())
+    m_participant.CopyFrom(*participant);
+  else
+    m_participant.Clear();
+  return true;
 }
 
 std::vector<CKVObj*> CUserMgr::GetItems(kv::albums::UserDataGroup group) const {

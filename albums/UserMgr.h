@@ -78,7 +78,8 @@ class CUserMgr : public CObject, public kv::albums::UserDataSource, public kv::U
   CKVEvent* GetOccasion() { return &m_occasion; }
   CParticipant* GetParticipant() { return &m_participant; }
   void SetParticipant(const CParticipant* participant);
-  // The occasions file is not read yet: both records are emptied and the answer is false.
+  // Takes the occasion and participant last selected in the occasions file; without a
+  // selected occasion both records are emptied and the answer is false.
   bool LoadCurrentOccasion();
 
   const std::vector<CUserData*>& GetPrivateItems() const { return m_items[0]; }

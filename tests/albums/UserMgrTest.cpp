@@ -333,7 +333,7 @@ TEST_F(UserMgrTest, ItemTextsJoinTheirSourceFields) {
     EXPECT_EQ(mgr.GetUserDataText(&user, &occasion, mgr.GetParticipant(), c.id, c.separator), c.text) << c.id;
   EXPECT_EQ(mgr.GetUserDataText(nullptr, nullptr, nullptr, 28, " "), " ");
 
-  // The occasions file is not read yet: both records are empty.
+  // There is no occasions file: both records are empty.
   EXPECT_FALSE(mgr.LoadCurrentOccasion());
   EXPECT_TRUE(mgr.GetOccasion()->IsEmpty());
   EXPECT_TRUE(mgr.GetParticipant()->IsEmpty());
