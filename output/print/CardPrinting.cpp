@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "albums/EventsPartDlg.h"
 #include "albums/UserMgr.h"
 #include "document/BaseProject.h"
 #include "document/KVCategory.h"
@@ -459,8 +460,28 @@ bool CCardPrinting::ConfirmBackSide() {
   return prompt.DoModal() != IDCANCEL;
 }
 
+CCardPrinting::CCardPrinting(CPrintManager& manager) : m_manager(manager) {}
+
+CCardPrinting::~CCardPrinting() = default;
+
 const ParticipantList* CCardPrinting::LoadParticipants() {
-  // The occasions and their participants are not kept by this program yet: without an
-  // occasion there is nobody to print for.
-  return nullptr;
+  const std::filesystem::path path = CEventsPartDlg::EventsFileForReading();
+  std::error_code timeError, sizeError;
+  const auto time = std::filesystem::last_write_time(path, timeError);
+  const uintmax_t size = std::filesystem::file_size(path, sizeError);
+  const bool same = m_pEvents && path == m_eventsPath && !timeError && !sizeError && time == m_eventsTime &&
+                    size == m_eventsSize;
+  if (!same) {
+    auto events = std::make_unique<CEventsPartDlg>();
+    events->LoadEvents();
+    m_participants.clear();
+    if (const CKVEvent* occasion = events->GetSelectedEvent())
+      m_participants = occasion->GetParticipantList()->Records();
+    m_pEvents = std::move(events);
+    m_eventsPath = path;
+    m_eventsTime = timeError ? std::filesystem::file_time_type{} : time;
+    m_eventsSize = sizeError ? 0 : size;
+  }
+  // Without a selected occasion there is nobody to print for.
+  return m_pEvents->GetSelectedEvent() ? &m_participants : nullptr;
 }

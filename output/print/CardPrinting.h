@@ -4,12 +4,15 @@
 // rendered for printing (again for every card when the side holds counters), placed with
 // calibration, overfill, the product's shape as clip, mirroring and a half turn, with the
 // product's contour drawn on top when asked.
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 
 #include "output/PrintManager.h"
 #include "platform/GdiTypes.h"
 
 class CDC;
+class CEventsPartDlg;
 class CKVCategory;
 class CPrinterPageType;
 class CXmlSheet;
@@ -51,7 +54,8 @@ class ParticipantRecordKeeper {
 
 class CCardPrinting : public CPrintJobParts {
  public:
-  explicit CCardPrinting(CPrintManager& manager) : m_manager(manager) {}
+  explicit CCardPrinting(CPrintManager& manager);
+  ~CCardPrinting() override;
 
   bool PrintSheet(_tPRINT_INFO* job, int side, int sheetIndex, int* cardCount) override;
   bool PrintCards(_tPRINT_INFO* job, int side, int sheetIndex) override;
@@ -92,5 +96,12 @@ class CCardPrinting : public CPrintJobParts {
   bool RenderInto(_tPRINT_INFO* job, CXmlPage* page, int sideIndex, CPrintDlg* progress);
 
   CPrintManager& m_manager;
+  // The occasions read last, with the participants of the selected occasion; read again
+  // only when the occasions file changed, so that a list handed out stays valid while a
+  // print or the preview walks it.
+  std::unique_ptr<CEventsPartDlg> m_pEvents;
+  std::filesystem::path m_eventsPath;
+  std::filesystem::file_time_type m_eventsTime{};
+  uintmax_t m_eventsSize = 0;
   ParticipantList m_participants;
 };

@@ -359,8 +359,8 @@ BOOL CKVPrintDialog::OnInitDialog() {
   WriteLog("Print dialog: start\n");
   m_Tabs.InsertItem(kTabGeneral, kv::LoadString(kIdsTabGeneral));
   m_Tabs.InsertItem(kTabMixing, kv::LoadString(kIdsTabMixing));
-  // Printing one card per participant needs the choice of an occasion's participants,
-  // which this program does not offer: the check box stays hidden.
+  // One card per participant of the occasion chosen last in the occasions dialog.
+  if (CWnd* serial = GetDlgItem(IDC_PRINT_SERIAL)) serial->ShowWindow(SW_SHOW);
 
   if (!FillComboSides()) return fail("ERROR: on FillComboSides\n");
   if (!FillComboPrinters()) {

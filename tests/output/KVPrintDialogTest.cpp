@@ -484,7 +484,7 @@ TEST_F(PrintDialogTest, TabsPutThePreviewAtTheirRectanglesAndShowTheirOwnControl
   EXPECT_TRUE(Visible(IDC_PRINT_COPIES));
   EXPECT_FALSE(Visible(IDC_PRINT_MIX));
   EXPECT_FALSE(Visible(IDC_PRINT_PREVIEW_PLACE));
-  EXPECT_FALSE(Visible(IDC_PRINT_SERIAL));
+  EXPECT_TRUE(Visible(IDC_PRINT_SERIAL));
   for (UINT ink : {IDC_PRINT_INK_SAVING, IDC_PRINT_INK_SLIDER, IDC_PRINT_INK_TEST, IDC_PRINT_INK_SHOP})
     EXPECT_FALSE(Visible(ink)) << ink;
   // The preview shows the page of the job; its page text counts the sheets.
