@@ -10,22 +10,15 @@
 #include "albums/UserMgr.h"
 #include "platform/Settings.h"
 #include "tests/document/ProductTestSupport.h"
+#include "tests/albums/ArchiveStringsPython.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-// Writes an occasions file the way the class library's archive lays it out: the
-// selection, then the occasions with their participants.
+// Writes an occasions file the way the class library's archive lays it out (after the
+// string helpers): the selection, then the occasions with their participants.
 constexpr const char* kEventsFilePython = R"PY(
-import struct, sys
-def s8(t):
-    b = t.encode('cp1252')
-    if len(b) < 255: return bytes([len(b)]) + b
-    return b'\xff' + struct.pack('<H', len(b)) + b
-def s16(t):
-    b = t.encode('utf-16-le')
-    return b'\xff' + struct.pack('<H', 0xFFFE) + bytes([len(b) // 2]) + b
 def i32(v): return struct.pack('<i', v)
 def occasion(fields, persons, participants):
     out = b''.join(fields) + i32(persons) + i32(len(participants))
@@ -49,7 +42,7 @@ class EventsFileTest : public ::testing::Test {
   bool WriteShipped() {
     if (!kv::test::HaveCommand("python3")) return false;
     const fs::path script = folders_.Installed() / "events.py";
-    kv::test::WriteFile(script, kEventsFilePython);
+    kv::test::WriteFile(script, std::string(kv::test::kArchiveStringsPython) + kEventsFilePython);
     int status = -1;
     const std::string out = kv::test::RunCommand("python3 '" + script.string() + "' '" + Shipped().string() + "'",
                                                  &status);

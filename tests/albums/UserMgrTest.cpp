@@ -16,6 +16,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "tests/albums/ArchiveStringsPython.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -58,14 +59,6 @@ class UserMgrTest : public ::testing::Test {
 
 // Writes and reads "users_2.dat" files the way the class library's archive lays them out.
 constexpr const char* kUsersFilePython = R"PY(
-import struct, sys
-def s8(t):
-    b = t.encode('cp1252')
-    if len(b) < 255: return bytes([len(b)]) + b
-    return b'\xff' + struct.pack('<H', len(b)) + b
-def s16(t):
-    b = t.encode('utf-16-le')
-    return b'\xff' + struct.pack('<H', 0xFFFE) + bytes([len(b) // 2]) + b
 def user(fields):
     out = struct.pack('<i', len(fields))
     for i, n, v in fields: out += struct.pack('<i', i) + s8(n) + v
@@ -103,7 +96,7 @@ else:
 
 std::string RunUsersPython(const std::string& mode, const fs::path& file) {
   const fs::path script = file.parent_path() / "users.py";
-  std::ofstream(script) << kUsersFilePython;
+  std::ofstream(script) << kv::test::kArchiveStringsPython << kUsersFilePython;
   int status = -1;
   const std::string out = kv::test::RunCommand("python3 '" + script.string() + "' " + mode + " '" + file.string() + "'",
                                                &status);
