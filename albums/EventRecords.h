@@ -49,9 +49,7 @@ class RecordList : public CObject {
   int GetCount() const { return int(m_records.size()); }
   bool IsEmpty() const { return m_records.empty(); }
   // Null outside the list.
-  Record* GetAt(int index) const {
-    return index >= 0 && index < GetCount() ? m_records[size_t(index)] : nullptr;
-  }
+  Record* GetAt(int index) const { return index >= 0 && index < GetCount() ? m_records[size_t(index)] : nullptr; }
   // Takes ownership.
   void AddTail(Record* record) { m_records.push_back(record); }
   // Deletes the record at `index`; nothing happens outside the list.

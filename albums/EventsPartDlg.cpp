@@ -76,45 +76,67 @@ constexpr kv::StringEntry kEventsTexts[] = {
 };
 const kv::StringRegistrar eventsRegistrar(kEventsTexts);
 
-DialogTemplate MakeEventsTemplate() {
-  DialogTemplate t{DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 270, 228, "Anlass - Verwaltung",
-                   "MS Sans Serif", 8, {}};
-  auto& items = t.items;
-  items.push_back({IDC_EVENTS_TABS, "SysTabControl32", "", 7, 7, 256, 192, WS_TABSTOP | kEventsChild});
-  // The occasion page: the saved occasions on the left, the fields on the right.
-  items.push_back({IDC_EVENTS_LIST_LABEL, "STATIC", "Gespeicherte Anlässe :", 14, 26, 100, 8, kEventsLabel});
-  items.push_back({IDC_EVENTS_LIST, "LISTBOX", "", 14, 36, 100, 156,
-                   LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP | WS_CHILD});
-  const char* eventLabels[7] = {"Anlass :",        "Datum :",   "Vorname :",        "Nachname :",
-                                "Titel :",         "Telefon :", "Anzahl Personen :"};
-  const short eventY[7] = {26, 42, 72, 88, 104, 120, 148};
-  items.push_back({IDC_EVENTS_CONTACT_GROUP, "BUTTON", "Ansprechpartner", 120, 60, 138, 78, BS_GROUPBOX | WS_CHILD});
-  for (int i = 0; i < 7; ++i) {
-    items.push_back({kEventLabels[i], "STATIC", eventLabels[i], 126, short(eventY[i] + 2), 68, 8, kEventsLabel});
-    items.push_back({kEventFieldEdits[i], "EDIT", "", 196, eventY[i], 56, 12, kEventsEdit});
-  }
-  // The participant page: the ten fields, a line, and the position with its buttons.
-  const char* participantLabels[10] = {"Titel :", "Vorname :", "Nachname :", "Strasse :",       "PLZ :",
-                                       "Ort :",   "Land :",    "Telefon :",  "Bemerkungen 1 :", "Bemerkungen 2 :"};
-  for (int i = 0; i < 10; ++i) {
-    const short y = short(26 + i * 14);
-    items.push_back({kParticipantLabels[i], "STATIC", participantLabels[i], 14, short(y + 2), 70, 8, kEventsLabel});
-    items.push_back({kParticipantFieldEdits[i], "EDIT", "", 86, y, 170, 12, kEventsEdit});
-  }
-  items.push_back({IDC_EVENTS_SEPARATOR, "STATIC", "", 14, 168, 242, 1, SS_ETCHEDHORZ | WS_CHILD});
-  items.push_back({IDC_EVENTS_FIRST, "BUTTON", "<<", 60, 176, 24, 14, kEventsNavButton});
-  items.push_back({IDC_EVENTS_PREVIOUS, "BUTTON", "<", 86, 176, 24, 14, kEventsNavButton});
-  items.push_back({IDC_EVENTS_POSITION, "EDIT", "", 112, 177, 46, 12, ES_CENTER | ES_READONLY | WS_BORDER | WS_CHILD});
-  items.push_back({IDC_EVENTS_NEXT, "BUTTON", ">", 160, 176, 24, 14, kEventsNavButton});
-  items.push_back({IDC_EVENTS_LAST, "BUTTON", ">>", 186, 176, 24, 14, kEventsNavButton});
-  // The buttons of both pages.
-  items.push_back({IDC_EVENTS_NEW, "BUTTON", "Neu", 7, 207, 56, 14, kEventsButton});
-  items.push_back({IDC_EVENTS_SAVE, "BUTTON", "Speichern", 67, 207, 56, 14, kEventsButton});
-  items.push_back({IDC_EVENTS_DELETE, "BUTTON", "Löschen", 127, 207, 56, 14, kEventsButton});
-  items.push_back({IDOK, "BUTTON", "Schließen", 207, 207, 56, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | kEventsChild});
-  return t;
-}
-const DialogTemplate kEventsTemplate = MakeEventsTemplate();
+const DialogTemplate kEventsTemplate{
+    DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+    0,
+    0,
+    0,
+    270,
+    228,
+    "Anlass - Verwaltung",
+    "MS Sans Serif",
+    8,
+    {{IDC_EVENTS_TABS, "SysTabControl32", "", 7, 7, 256, 192, WS_TABSTOP | kEventsChild},
+     // The occasion page: the saved occasions on the left, the fields on the right.
+     {IDC_EVENTS_LIST_LABEL, "STATIC", "Gespeicherte Anlässe :", 14, 26, 100, 8, kEventsLabel},
+     {IDC_EVENTS_LIST, "LISTBOX", "", 14, 36, 100, 156, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP | WS_CHILD},
+     {IDC_EVENTS_CONTACT_GROUP, "BUTTON", "Ansprechpartner", 120, 60, 138, 78, BS_GROUPBOX | WS_CHILD},
+     {2101, "STATIC", "Anlass :", 126, 28, 68, 8, kEventsLabel},
+     {1302, "EDIT", "", 196, 26, 56, 12, kEventsEdit},
+     {2102, "STATIC", "Datum :", 126, 44, 68, 8, kEventsLabel},
+     {1301, "EDIT", "", 196, 42, 56, 12, kEventsEdit},
+     {2103, "STATIC", "Vorname :", 126, 74, 68, 8, kEventsLabel},
+     {1297, "EDIT", "", 196, 72, 56, 12, kEventsEdit},
+     {2104, "STATIC", "Nachname :", 126, 90, 68, 8, kEventsLabel},
+     {1008, "EDIT", "", 196, 88, 56, 12, kEventsEdit},
+     {2105, "STATIC", "Titel :", 126, 106, 68, 8, kEventsLabel},
+     {1234, "EDIT", "", 196, 104, 56, 12, kEventsEdit},
+     {2106, "STATIC", "Telefon :", 126, 122, 68, 8, kEventsLabel},
+     {1021, "EDIT", "", 196, 120, 56, 12, kEventsEdit},
+     {2107, "STATIC", "Anzahl Personen :", 126, 150, 68, 8, kEventsLabel},
+     {1300, "EDIT", "", 196, 148, 56, 12, kEventsEdit},
+     // The participant page: the ten fields, a line, and the position with its buttons.
+     {2111, "STATIC", "Titel :", 14, 28, 70, 8, kEventsLabel},
+     {1331, "EDIT", "", 86, 26, 170, 12, kEventsEdit},
+     {2112, "STATIC", "Vorname :", 14, 42, 70, 8, kEventsLabel},
+     {1334, "EDIT", "", 86, 40, 170, 12, kEventsEdit},
+     {2113, "STATIC", "Nachname :", 14, 56, 70, 8, kEventsLabel},
+     {1336, "EDIT", "", 86, 54, 170, 12, kEventsEdit},
+     {2114, "STATIC", "Strasse :", 14, 70, 70, 8, kEventsLabel},
+     {1015, "EDIT", "", 86, 68, 170, 12, kEventsEdit},
+     {2115, "STATIC", "PLZ :", 14, 84, 70, 8, kEventsLabel},
+     {1309, "EDIT", "", 86, 82, 170, 12, kEventsEdit},
+     {2116, "STATIC", "Ort :", 14, 98, 70, 8, kEventsLabel},
+     {1017, "EDIT", "", 86, 96, 170, 12, kEventsEdit},
+     {2117, "STATIC", "Land :", 14, 112, 70, 8, kEventsLabel},
+     {1310, "EDIT", "", 86, 110, 170, 12, kEventsEdit},
+     {2118, "STATIC", "Telefon :", 14, 126, 70, 8, kEventsLabel},
+     {1333, "EDIT", "", 86, 124, 170, 12, kEventsEdit},
+     {2119, "STATIC", "Bemerkungen 1 :", 14, 140, 70, 8, kEventsLabel},
+     {1312, "EDIT", "", 86, 138, 170, 12, kEventsEdit},
+     {2120, "STATIC", "Bemerkungen 2 :", 14, 154, 70, 8, kEventsLabel},
+     {1313, "EDIT", "", 86, 152, 170, 12, kEventsEdit},
+     {IDC_EVENTS_SEPARATOR, "STATIC", "", 14, 168, 242, 1, SS_ETCHEDHORZ | WS_CHILD},
+     {IDC_EVENTS_FIRST, "BUTTON", "<<", 60, 176, 24, 14, kEventsNavButton},
+     {IDC_EVENTS_PREVIOUS, "BUTTON", "<", 86, 176, 24, 14, kEventsNavButton},
+     {IDC_EVENTS_POSITION, "EDIT", "", 112, 177, 46, 12, ES_CENTER | ES_READONLY | WS_BORDER | WS_CHILD},
+     {IDC_EVENTS_NEXT, "BUTTON", ">", 160, 176, 24, 14, kEventsNavButton},
+     {IDC_EVENTS_LAST, "BUTTON", ">>", 186, 176, 24, 14, kEventsNavButton},
+     // The buttons of both pages.
+     {IDC_EVENTS_NEW, "BUTTON", "Neu", 7, 207, 56, 14, kEventsButton},
+     {IDC_EVENTS_SAVE, "BUTTON", "Speichern", 67, 207, 56, 14, kEventsButton},
+     {IDC_EVENTS_DELETE, "BUTTON", "Löschen", 127, 207, 56, 14, kEventsButton},
+     {IDOK, "BUTTON", "Schließen", 207, 207, 56, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | kEventsChild}}};
 const kv::DialogTemplateRegistration kEventsRegistration(IDD_EVENTS_PART, kEventsTemplate);
 
 bool IsIn(UINT id, const UINT* ids, size_t count) {
@@ -378,14 +400,29 @@ BOOL CEventsPartDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (code == BN_CLICKED) {
     switch (id) {
-      case IDC_EVENTS_NEW: OnNew(); return TRUE;
-      case IDC_EVENTS_SAVE: OnSave(); return TRUE;
-      case IDC_EVENTS_DELETE: OnDelete(); return TRUE;
-      case IDC_EVENTS_FIRST: OnFirst(); return TRUE;
-      case IDC_EVENTS_PREVIOUS: OnPrevious(); return TRUE;
-      case IDC_EVENTS_NEXT: OnNext(); return TRUE;
-      case IDC_EVENTS_LAST: OnLast(); return TRUE;
-      default: break;
+      case IDC_EVENTS_NEW:
+        OnNew();
+        return TRUE;
+      case IDC_EVENTS_SAVE:
+        OnSave();
+        return TRUE;
+      case IDC_EVENTS_DELETE:
+        OnDelete();
+        return TRUE;
+      case IDC_EVENTS_FIRST:
+        OnFirst();
+        return TRUE;
+      case IDC_EVENTS_PREVIOUS:
+        OnPrevious();
+        return TRUE;
+      case IDC_EVENTS_NEXT:
+        OnNext();
+        return TRUE;
+      case IDC_EVENTS_LAST:
+        OnLast();
+        return TRUE;
+      default:
+        break;
     }
   }
   return CDialog::OnCommand(wParam, lParam);

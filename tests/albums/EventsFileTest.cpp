@@ -9,8 +9,8 @@
 #include "albums/EventsPartDlg.h"
 #include "albums/UserMgr.h"
 #include "platform/Settings.h"
-#include "tests/document/ProductTestSupport.h"
 #include "tests/albums/ArchiveStringsPython.h"
+#include "tests/document/ProductTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -44,8 +44,8 @@ class EventsFileTest : public ::testing::Test {
     const fs::path script = folders_.Installed() / "events.py";
     kv::test::WriteFile(script, std::string(kv::test::kArchiveStringsPython) + kEventsFilePython);
     int status = -1;
-    const std::string out = kv::test::RunCommand("python3 '" + script.string() + "' '" + Shipped().string() + "'",
-                                                 &status);
+    const std::string out =
+        kv::test::RunCommand("python3 '" + script.string() + "' '" + Shipped().string() + "'", &status);
     EXPECT_EQ(status, 0) << out;
     return status == 0;
   }
