@@ -72,8 +72,9 @@ class SerialPrintTest : public ::testing::Test {
     manager_.SetJobParts(std::make_unique<CCardPrinting>(manager_));
   }
 
-  // The occasions file with one occasion of these participants, selected.
-  static void WriteOccasion(const std::vector<std::string>& firstNames) {
+  // The occasions file with one occasion of these participants, selected unless
+  // `selected` is false.
+  static void WriteOccasion(const std::vector<std::string>& firstNames, bool selected = true) {
     CEventsPartDlg events;
     auto* occasion = new CKVEvent("Sommerfest");
     for (const std::string& name : firstNames) {
@@ -83,7 +84,7 @@ class SerialPrintTest : public ::testing::Test {
     }
     events.GetEventList()->AddTail(occasion);
     ASSERT_TRUE(CArchive::StoreToFile(CEventsPartDlg::EventsFileForWriting(), [&](CArchive& ar) {
-      ar << int32_t(0) << int32_t(0);
+      ar << int32_t(selected ? 0 : -1) << int32_t(0);
       events.GetEventList()->Serialize(ar);
     }));
   }
@@ -191,6 +192,26 @@ TEST_F(SerialPrintTest, EveryParticipantGetsACardWithTheirNameAndTheOwnRecordCom
       if (other != i) EXPECT_GT(page.DifferenceTo(*cards[size_t(other)], left, top), own + 3) << i << " " << other;
   }
   EXPECT_TRUE(messages_.Messages().empty()) << messages_.Texts()[0];
+}
+
+TEST_F(SerialPrintTest, TheParticipantsAreReadAgainOnlyWhenTheOccasionsFileChanged) {
+  EXPECT_EQ(manager_.GetParticipants(), nullptr);  // no occasions file
+  WriteOccasion({"Anna", "Bert", "Carla"});
+  const ParticipantList* first = manager_.GetParticipants();
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(first->size(), 3u);
+  const CParticipant* anna = (*first)[0];
+  // Unchanged: the same records, so that a list being walked stays valid.
+  EXPECT_EQ(manager_.GetParticipants(), first);
+  EXPECT_EQ((*manager_.GetParticipants())[0], anna);
+  EXPECT_EQ(anna->GetField(1), "Anna");
+  WriteOccasion({"Dora", "Emil"});
+  ASSERT_NE(manager_.GetParticipants(), nullptr);
+  ASSERT_EQ(manager_.GetParticipants()->size(), 2u);
+  EXPECT_EQ((*manager_.GetParticipants())[1]->GetField(1), "Emil");
+  // No occasion chosen: nobody to print for.
+  WriteOccasion({"Dora", "Emil", "Fritz"}, false);
+  EXPECT_EQ(manager_.GetParticipants(), nullptr);
 }
 
 }  // namespace
