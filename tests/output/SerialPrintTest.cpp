@@ -35,6 +35,7 @@
 #include "platform/ui/UiTest.h"
 #include "tests/document/ProductTestSupport.h"
 #include "tests/output/PdfTestSupport.h"
+#include "tests/output/PrivateScheduler.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -48,6 +49,10 @@ constexpr int kSerialParticipantFirstName = 48;  // the user-data item "T_Vornam
 class SerialPrintTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The print library keeps the first server it asks for the whole process: ask the
+    // test program's own scheduler socket, as the tests with a queue do, never the
+    // machine's spooler.
+    setenv("CUPS_SERVER", kv::test::PrivateScheduler::Socket().c_str(), 1);
     host_.LoadPlugins(KV_BIN_DIR);
     kv::SettingsStore::Instance().WriteProfileInt("Settings", "PdfOpenPrintout", 0);
     kv::test::WriteFile(folders_.Installed() / "Drei.prn", kSerialPrintFile);
@@ -71,6 +76,7 @@ class SerialPrintTest : public ::testing::Test {
     users_.GetParticipant()->SetField(1, "Eigene");
     manager_.SetJobParts(std::make_unique<CCardPrinting>(manager_));
   }
+  void TearDown() override { unsetenv("CUPS_SERVER"); }
 
   // The occasions file with one occasion of these participants, selected unless
   // `selected` is false.
