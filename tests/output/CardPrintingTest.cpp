@@ -10,10 +10,13 @@
 #include <memory>
 #include <optional>
 
+#include "albums/ClipartItems.h"
 #include "albums/UserMgr.h"
 #include "document/CategoryKinds.h"
 #include "document/KVCategory.h"
 #include "document/PrjType.h"
+#include "document/ProductServices.h"
+#include "document/SheetPreviewer.h"
 #include "document/XmlPage.h"
 #include "document/XmlSheet.h"
 #include "foundation/ExtMgr.h"
@@ -26,6 +29,7 @@
 #include "output/print/PrintPreviewDocument.h"
 #include "output/print/PrintPreviewWndFrame.h"
 #include "output/print/PrnVersoDlg.h"
+#include "pageobjects/DrawClipart.h"
 #include "pageobjects/DrawCounter.h"
 #include "pageobjects/DrawRect.h"
 #include "platform/MessageBox.h"
@@ -166,8 +170,9 @@ struct PreviewCanvas {
     dc.SetViewportExt(px.cx, px.cy);
   }
   ~PreviewCanvas() { dc.SelectObject(old); }
-  // Runs of non-white pixels along row y.
-  std::vector<std::pair<int, int>> Runs(int y) {
+  size_t Stride() const { return (size_t(pixels.cx) * 3 + 3) & ~size_t(3); }
+  // The canvas as 24-bit rows, bottom-up.
+  std::vector<uint8_t> Rows() {
     dc.Flush();
     BITMAPINFOHEADER header{};
     header.biSize = sizeof(header);
@@ -175,9 +180,14 @@ struct PreviewCanvas {
     header.biHeight = pixels.cy;
     header.biPlanes = 1;
     header.biBitCount = 24;
-    const size_t stride = (size_t(pixels.cx) * 3 + 3) & ~size_t(3);
-    std::vector<uint8_t> rows(stride * size_t(pixels.cy));
+    std::vector<uint8_t> rows(Stride() * size_t(pixels.cy));
     bitmap.GetDIBits(0, pixels.cy, rows.data(), header);
+    return rows;
+  }
+  // Runs of non-white pixels along row y.
+  std::vector<std::pair<int, int>> Runs(int y) {
+    const size_t stride = Stride();
+    const std::vector<uint8_t> rows = Rows();
     const uint8_t* row = rows.data() + size_t(pixels.cy - 1 - y) * stride;
     std::vector<std::pair<int, int>> runs;
     int start = -1;
@@ -351,6 +361,58 @@ TEST_F(CardPrintingTest, TenCardsOfATwoByFiveFormatLieOnOnePageWhereTheFormatPut
   }
   EXPECT_TRUE(messages_.Messages().empty());
   host.DestroyWindow();
+}
+
+TEST_F(CardPrintingTest, ThePreviewShowsWizardClipartsWithoutTheirMarkAndGivesTheAuthoringLookBack) {
+  // A wizard clipart placeholder, its mark shown as while templates are authored.
+  kv::SettingsStore& settings = kv::SettingsStore::Instance();
+  struct AuthoringEnds {
+    ~AuthoringEnds() { kv::SettingsStore::Instance().WriteProfileString("Settings", "ST", ""); }
+  } authoringEnds;
+  settings.WriteProfileString("Settings", "ST", "1");
+  ASSERT_TRUE(kv::GetProductServices().IsAuthoringMode());
+  auto item = std::make_unique<CClipartKVObj>();
+  item->SetPersistent(false);
+  item->SetUrl("\\clipart\\blatt.bmp");
+  item->GetPicture().m_pImage = CPictureInfo::CreateFilled(CSize(40, 30), RGB(40, 170, 60), 24);
+  item->GetPicture().m_pMask = CPictureInfo::CreateFilled(CSize(40, 30), RGB(255, 255, 255), 24);
+  auto clipart = std::make_unique<CDrawClipart>(CRect(100, 100, 500, 400), std::move(item));
+  clipart->SetWizardObject(true);
+  clipart->SetShowWizardMark(true);
+  clipart->SetPlaceholder(true);
+  CDrawClipart* placeholder = clipart.get();
+  CXmlSheet* side = project_.GetPage(0)->GetSheet(0);
+  side->AddObject(std::move(clipart), false);
+  ASSERT_TRUE(placeholder->PrepareContent());
+  job_.bPlaceholders = 1;
+
+  // The side itself shows the mark while it is on.
+  const auto renderSide = [&] {
+    CSheetPreviewer previewer(nullptr, CSize(170, 108));
+    previewer.SetSheet(side);
+    previewer.Render(0xFFFFFF, false, false, false, false, false, true, false, true);
+    std::unique_ptr<CPictureInfo> picture = previewer.GetPicture();
+    return std::string(reinterpret_cast<const char*>(picture->GetBits()), size_t(picture->GetBitsSize()));
+  };
+  const std::string marked = renderSide();
+  placeholder->SetShowWizardMark(false);
+  ASSERT_NE(renderSide(), marked);
+
+  // Two fifths of a pixel per tenth of a millimetre: the first card is 170 x 108 pixels.
+  const auto preview = [&] {
+    PreviewCanvas canvas(CSize(2100, 2970), CSize(420, 594));
+    EXPECT_TRUE(manager_.RenderSheetPreview(&canvas.dc, &job_, 0, 0, 0.2));
+    return canvas.Rows();
+  };
+  const std::vector<uint8_t> printed = preview();
+  placeholder->SetShowWizardMark(true);
+  EXPECT_EQ(preview(), printed);
+  EXPECT_TRUE(placeholder->GetShowWizardMark());
+
+  // Outside authoring mode the mark stays off afterwards.
+  settings.WriteProfileString("Settings", "ST", "");
+  EXPECT_EQ(preview(), printed);
+  EXPECT_FALSE(placeholder->GetShowWizardMark());
 }
 
 TEST_F(CardPrintingTest, CountersRunOnFromCardToCardAndSheetToSheetAndEveryCopyIsAlike) {
