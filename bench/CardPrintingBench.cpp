@@ -1,7 +1,8 @@
 // Card printing: the print dialog's preview of an A4 sheet of ten business cards at the
-// dialog's size, drawn again on every change of the dialog; and one sheet of the same
-// ten cards on the PDF target (its pages are 254 dpi), from the side's rendering to the
-// written file.
+// dialog's size, drawn again on every change of the dialog; one sheet of the same ten
+// cards on the PDF target (its pages are 254 dpi), from the side's rendering to the
+// written file; and the same sheet on a 600-dpi printer: the print scheduler's PDF
+// printer in a scheduler of the benchmark's own, up to the job handed to the scheduler.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -21,6 +22,8 @@
 #include "platform/Settings.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
+#include "platform/ui/Wnd.h"
+#include "tests/output/PrivateScheduler.h"
 
 namespace {
 
@@ -112,6 +115,43 @@ void BM_TenCardsToPdf(benchmark::State& state) {
 }
 BENCHMARK(BM_TenCardsToPdf)->Unit(benchmark::kMillisecond);
 
+// One sheet of ten cards on a print queue that prints at 600 dpi.
+void BM_TenCardsToAQueueAt600Dpi(benchmark::State& state) {
+  if (!kv::test::HaveScheduler()) {
+    state.SkipWithError(kv::test::kNoSchedulerReason);
+    return;
+  }
+  kv::test::TestQueue queue;
+  if (!queue.failure.empty()) {
+    state.SkipWithError(queue.failure.c_str());
+    return;
+  }
+  kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_HRESOLUTION", 600);
+  kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_VRESOLUTION", 600);
+  CardJob cards;
+  if (cards.manager.LoadPrinters(true) != 0 || !cards.manager.SelectPrinterByName(kv::test::kQueue)) {
+    state.SkipWithError("the scheduler's queue is not listed");
+    return;
+  }
+  CPrinterObject* printer = cards.manager.GetCurrentPrinter();
+  cards.job.pPrinter = printer;
+  if (!CreatePrinterDC(printer, &cards.job)) {
+    state.SkipWithError("the queue does not take A4");
+    return;
+  }
+  state.counters["dpi"] = double(printer->GetDeviceCaps(LOGPIXELSX));
+  for (auto _ : state) benchmark::DoNotOptimize(cards.manager.Print(&cards.job));
+  queue.WaitForJob();
+}
+BENCHMARK(BM_TenCardsToAQueueAt600Dpi)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+// The print job's windows need the widget application, made before anything draws.
+int main(int argc, char** argv) {
+  kv::EnsureUiApplication();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -8,8 +8,6 @@
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
-#include "document/XmlSheetDraw.h"
-#include "pageobjects/DrawObj.h"
 
 namespace kv {
 namespace {
@@ -25,13 +23,6 @@ const PdfImageWriter& GetPdfImageWriter() { return InstalledPdfImageWriter(); }
 }  // namespace kv
 
 namespace {
-
-// Sets the wizard mark of every clipart of the side.
-void ShowSideWizardMarks(CXmlSheet& sheet, bool show) {
-  kv::SideDrawServices& services = kv::GetSideDrawServices();
-  for (const auto& object : sheet.GetObjectList())
-    if (object && kv::KindOf(*object) == kv::SideObjectKind::Clipart) services.SetShowWizardMark(*object, show);
-}
 
 constexpr int kPdfJpegQuality = 2;  // the fine end of the encoder's scale
 
@@ -65,9 +56,9 @@ bool CXmlProject::ExportPdf(const std::string& path, int percent, bool includeEm
         CSheetPreviewer previewer(nullptr, size);
         previewer.SetSheet(sheet);
         previewer.SetCutToShape(true);
-        ShowSideWizardMarks(*sheet, false);
+        sheet->SetPlaceholderLook(false);
         previewer.Render(0xFFFFFF, false, true, false, false, false, true, true, false);
-        ShowSideWizardMarks(*sheet, kv::GetProductServices().IsAuthoringMode());
+        sheet->SetPlaceholderLook(kv::GetProductServices().IsAuthoringMode());
         if (previewer.SaveToMemory("jpg", pdfPage.jpeg, pdfPage.jpegSize, kPdfJpegQuality)) {
           pdfPage.pixelWidth = previewer.GetWidth();
           pdfPage.pixelHeight = previewer.GetHeight();

@@ -269,6 +269,10 @@ class CXmlSheet : public CObject, public kv::DrawObjSheet {
   virtual void DrawUserDataObjectsAs(CDC* dc, const CRect& target, COLORREF textColor,
                                      const std::string& faceName);
   virtual void DrawGuideObjects(CDC* dc, const CRect& target);
+  // The look of the side's cliparts: with `marked` a wizard clipart shows its mark (as
+  // while templates are authored), without it the cliparts look as they print. Renderings
+  // of the printed side switch the mark off and put the authoring-mode value back after.
+  void SetPlaceholderLook(bool marked);
 
   // ---- printing (XmlSheetDrawPrint.cpp) -------------------------------------------------
   // The plan of raster bands and vector copies for printing the side, with the bands

@@ -293,6 +293,12 @@ void CXmlSheet::Render(CDC* dc, const CRect& target, bool skipUserData, bool ski
               false, nullptr);
 }
 
+void CXmlSheet::SetPlaceholderLook(bool marked) {
+  kv::SideDrawServices& services = kv::GetSideDrawServices();
+  for (const auto& object : m_objects)
+    if (object && kv::KindOf(*object) == kv::SideObjectKind::Clipart) services.SetShowWizardMark(*object, marked);
+}
+
 void CXmlSheet::RenderWithItem(CDC* dc, const CRect& target, bool skipUserData, CObject* item) {
   RenderWhole(dc, target, skipUserData, false, false, false, false, true, item);
 }

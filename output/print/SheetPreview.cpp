@@ -6,6 +6,7 @@
 
 #include "albums/UserMgr.h"
 #include "document/KVCategory.h"
+#include "document/ProductServices.h"
 #include "document/ShapeMetafile.h"
 #include "document/SheetPreviewer.h"
 #include "document/XmlPage.h"
@@ -27,8 +28,12 @@ class PreviewCard {
     placeholders_ = placeholders;
     Render();
   }
+  // The side as it prints: its cliparts without their wizard marks while it renders.
   void Render() {
+    CXmlSheet* side = previewer_.GetSheet();
+    side->SetPlaceholderLook(false);
     previewer_.Render(0xFFFFFF, false, !placeholders_, false, false, false, true, false, true);
+    side->SetPlaceholderLook(kv::GetProductServices().IsAuthoringMode());
   }
   // Draws the card into `card` (tenths of a millimetre) as far as `clipBox` lets it: a
   // card cut off at its right or bottom shows its left or top part.

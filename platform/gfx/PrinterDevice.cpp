@@ -60,10 +60,13 @@ class QtPrinterQueue : public PrinterQueue {
       if (sizes_[i].isEquivalentTo(def)) return papers_[i].id;
     return papers_.empty() ? DMPAPER_A4 : papers_.front().id;
   }
+  // The resolutions the queue's driver offers. The print engine itself only knows its own
+  // 72 dots per inch, which would put every job on a coarse grid.
   std::vector<std::pair<int, int>> Resolutions() const override {
-    QPrinter printer(info_, QPrinter::HighResolution);
+    QList<int> offered = info_.supportedResolutions();
+    if (offered.isEmpty()) offered = QPrinter(info_, QPrinter::HighResolution).supportedResolutions();
     std::vector<std::pair<int, int>> list;
-    for (int dpi : printer.supportedResolutions()) list.emplace_back(dpi, dpi);
+    for (int dpi : offered) list.emplace_back(dpi, dpi);
     return list;
   }
   int DefaultResolution() const override {

@@ -6,15 +6,21 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <memory>
+#include <optional>
 
+#include "albums/ClipartItems.h"
 #include "albums/UserMgr.h"
 #include "document/CategoryKinds.h"
 #include "document/KVCategory.h"
 #include "document/PrjType.h"
+#include "document/ProductServices.h"
+#include "document/SheetPreviewer.h"
 #include "document/XmlPage.h"
 #include "document/XmlSheet.h"
 #include "foundation/ExtMgr.h"
+#include "foundation/Log.h"
 #include "foundation/PictureInfo.h"
 #include "output/PrintManager.h"
 #include "output/PrinterFile.h"
@@ -23,9 +29,11 @@
 #include "output/print/PrintPreviewDocument.h"
 #include "output/print/PrintPreviewWndFrame.h"
 #include "output/print/PrnVersoDlg.h"
+#include "pageobjects/DrawClipart.h"
 #include "pageobjects/DrawCounter.h"
 #include "pageobjects/DrawRect.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
@@ -62,13 +70,20 @@ class CardPdfTarget : public CPrinterPDF {
   size_t next_ = 0;
 };
 
-// One page of a PDF rendered by poppler's tool into RGB rows.
+// One page of a PDF rendered by poppler's tool into RGB rows; with a crop, only that part
+// of the page (its pixels counted from the crop's corner, the runs from the page's).
 struct PageRaster {
   int width = 0, height = 0;
+  CPoint origin;
   std::string pixels;
-  bool Load(const fs::path& pdf, int page, int dpi, const fs::path& work) {
+  bool Load(const fs::path& pdf, int page, int dpi, const fs::path& work, const CRect& crop = CRect()) {
     const fs::path stem = work / ("page" + std::to_string(page));
-    kv::test::Tool("pdftoppm -r " + std::to_string(dpi) + " -singlefile -f " + std::to_string(page) + " -l " +
+    std::string part;
+    if (!crop.IsRectEmpty())
+      part = " -x " + std::to_string(crop.left) + " -y " + std::to_string(crop.top) + " -W " +
+             std::to_string(crop.Width()) + " -H " + std::to_string(crop.Height());
+    origin = crop.TopLeft();
+    kv::test::Tool("pdftoppm -r " + std::to_string(dpi) + part + " -singlefile -f " + std::to_string(page) + " -l " +
                    std::to_string(page) + " " + Quote(pdf) + " " + Quote(stem));
     // Read in one piece: the page is tens of megabytes at 300 dpi.
     std::ifstream in(stem.string() + ".ppm", std::ios::binary);
@@ -104,7 +119,8 @@ struct PageRaster {
       const bool ink = i < n && !(alongRow ? White(i, fixed) : White(fixed, i));
       if (ink && start < 0) start = i;
       if (!ink && start >= 0) {
-        runs.emplace_back(start, i);
+        const int from = alongRow ? origin.x : origin.y;
+        runs.emplace_back(start + from, i + from);
         start = -1;
       }
     }
@@ -154,8 +170,9 @@ struct PreviewCanvas {
     dc.SetViewportExt(px.cx, px.cy);
   }
   ~PreviewCanvas() { dc.SelectObject(old); }
-  // Runs of non-white pixels along row y.
-  std::vector<std::pair<int, int>> Runs(int y) {
+  size_t Stride() const { return (size_t(pixels.cx) * 3 + 3) & ~size_t(3); }
+  // The canvas as 24-bit rows, bottom-up.
+  std::vector<uint8_t> Rows() {
     dc.Flush();
     BITMAPINFOHEADER header{};
     header.biSize = sizeof(header);
@@ -163,9 +180,14 @@ struct PreviewCanvas {
     header.biHeight = pixels.cy;
     header.biPlanes = 1;
     header.biBitCount = 24;
-    const size_t stride = (size_t(pixels.cx) * 3 + 3) & ~size_t(3);
-    std::vector<uint8_t> rows(stride * size_t(pixels.cy));
+    std::vector<uint8_t> rows(Stride() * size_t(pixels.cy));
     bitmap.GetDIBits(0, pixels.cy, rows.data(), header);
+    return rows;
+  }
+  // Runs of non-white pixels along row y.
+  std::vector<std::pair<int, int>> Runs(int y) {
+    const size_t stride = Stride();
+    const std::vector<uint8_t> rows = Rows();
     const uint8_t* row = rows.data() + size_t(pixels.cy - 1 - y) * stride;
     std::vector<std::pair<int, int>> runs;
     int start = -1;
@@ -341,6 +363,58 @@ TEST_F(CardPrintingTest, TenCardsOfATwoByFiveFormatLieOnOnePageWhereTheFormatPut
   host.DestroyWindow();
 }
 
+TEST_F(CardPrintingTest, ThePreviewShowsWizardClipartsWithoutTheirMarkAndGivesTheAuthoringLookBack) {
+  // A wizard clipart placeholder, its mark shown as while templates are authored.
+  kv::SettingsStore& settings = kv::SettingsStore::Instance();
+  struct AuthoringEnds {
+    ~AuthoringEnds() { kv::SettingsStore::Instance().WriteProfileString("Settings", "ST", ""); }
+  } authoringEnds;
+  settings.WriteProfileString("Settings", "ST", "1");
+  ASSERT_TRUE(kv::GetProductServices().IsAuthoringMode());
+  auto item = std::make_unique<CClipartKVObj>();
+  item->SetPersistent(false);
+  item->SetUrl("\\clipart\\blatt.bmp");
+  item->GetPicture().m_pImage = CPictureInfo::CreateFilled(CSize(40, 30), RGB(40, 170, 60), 24);
+  item->GetPicture().m_pMask = CPictureInfo::CreateFilled(CSize(40, 30), RGB(255, 255, 255), 24);
+  auto clipart = std::make_unique<CDrawClipart>(CRect(100, 100, 500, 400), std::move(item));
+  clipart->SetWizardObject(true);
+  clipart->SetShowWizardMark(true);
+  clipart->SetPlaceholder(true);
+  CDrawClipart* placeholder = clipart.get();
+  CXmlSheet* side = project_.GetPage(0)->GetSheet(0);
+  side->AddObject(std::move(clipart), false);
+  ASSERT_TRUE(placeholder->PrepareContent());
+  job_.bPlaceholders = 1;
+
+  // The side itself shows the mark while it is on.
+  const auto renderSide = [&] {
+    CSheetPreviewer previewer(nullptr, CSize(170, 108));
+    previewer.SetSheet(side);
+    previewer.Render(0xFFFFFF, false, false, false, false, false, true, false, true);
+    std::unique_ptr<CPictureInfo> picture = previewer.GetPicture();
+    return std::string(reinterpret_cast<const char*>(picture->GetBits()), size_t(picture->GetBitsSize()));
+  };
+  const std::string marked = renderSide();
+  placeholder->SetShowWizardMark(false);
+  ASSERT_NE(renderSide(), marked);
+
+  // Two fifths of a pixel per tenth of a millimetre: the first card is 170 x 108 pixels.
+  const auto preview = [&] {
+    PreviewCanvas canvas(CSize(2100, 2970), CSize(420, 594));
+    EXPECT_TRUE(manager_.RenderSheetPreview(&canvas.dc, &job_, 0, 0, 0.2));
+    return canvas.Rows();
+  };
+  const std::vector<uint8_t> printed = preview();
+  placeholder->SetShowWizardMark(true);
+  EXPECT_EQ(preview(), printed);
+  EXPECT_TRUE(placeholder->GetShowWizardMark());
+
+  // Outside authoring mode the mark stays off afterwards.
+  settings.WriteProfileString("Settings", "ST", "");
+  EXPECT_EQ(preview(), printed);
+  EXPECT_FALSE(placeholder->GetShowWizardMark());
+}
+
 TEST_F(CardPrintingTest, CountersRunOnFromCardToCardAndSheetToSheetAndEveryCopyIsAlike) {
   // Small labels of 45 x 25 mm, 2 x 5 on A6.
   SizedCategory labels{CSize(450, 250), false};
@@ -458,35 +532,98 @@ TEST_F(CardPrintingTest, BackSidesMirrorThePositionsButNotTheCards) {
   EXPECT_TRUE(page.Near(page.X(left + 810, 1050), page.Y(95 + 500, 1480), kCardColor));
 }
 
-TEST_F(CardPrintingTest, OverfillWidensTheCardAndCalibrationMovesIt) {
-  // One card of 10 x 5 cm on the PDF target, which has 254 pixels per inch.
+TEST_F(CardPrintingTest, OverfillWidensTheCardCalibrationMovesItAndPicturesReachTheDeviceAtMost300Dpi) {
+  // One card of 10 x 5 cm, 2 cm from the left and 3 cm from the top of the paper: A6
+  // landscape on the PDF target (254 pixels per inch), A5 on the print scheduler's queue,
+  // which prints at 600.
   SizedCategory wide{CSize(1000, 500), false};
   CXmlProject project{&wide};
   UseSide(project.GetPage(0));
   OneCardOnA6(2, 3);
-  paper_.m_strOrientation = "Quer";  // 148 x 105 mm
+  paper_.m_strOrientation = "Quer";
   paper_.m_fWidth = 10;
   paper_.m_fHeight = 5;
+  // The diagnostic log tells what size of picture reached the device.
+  const fs::path programFolder = kv::ProgramFolder();
+  kv::SetProgramFolder(dir_.Path());
+  kv::ResetLogForTesting();
+  kv::SetLogCommandLine({"kolvane", "-log"});
+  const fs::path log = kv::LogFilePath();
+  std::unique_ptr<kv::test::TestQueue> queue;
+  std::optional<std::pair<CPoint, CPoint>> queueReference;  // expected and printed corner
+  // Pixels of the card's left edge, width and top edge at the target's resolution; the
+  // width of the side's picture as handed to the device (the side has 1000 pixels).
   struct Case {
-    int overfill, calibrationX, calibrationY;
-    int left, width, top;
+    int dpi, overfill, calibrationX, calibrationY;
+    int left, width, top, pictureWidth;
   };
-  for (const Case& c : {Case{5, 0, 0, 175, 1050, 287}, Case{0, 12, 10, 200 - 20, 1000, 300},
-                        Case{0, 10, 8, 200, 1000, 300 + 19}}) {
-    SCOPED_TRACE(testing::Message() << c.overfill << " " << c.calibrationX << " " << c.calibrationY);
+  for (const Case& c : {Case{254, 5, 0, 0, 175, 1050, 287, 1000}, Case{254, 0, 12, 10, 200 - 20, 1000, 300, 1000},
+                        Case{254, 0, 10, 8, 200, 1000, 300 + 19, 1000},
+                        // 12 mm is 2 mm more than the 10 the calibration counts from:
+                        // trunc(2 x 600 / 25.4 + 0.5) = 47 pixels; 0 and 10 move nothing.
+                        Case{600, 0, 10, 0, 472, 2362, 709, 1181}, Case{600, 0, 12, 10, 472 - 47, 2362, 709, 1181}}) {
+    SCOPED_TRACE(testing::Message() << c.dpi << " dpi: " << c.overfill << " " << c.calibrationX << " "
+                                    << c.calibrationY);
     job_.nOverfill = c.overfill;
     manager_.SetPrintOffset(c.calibrationX, c.calibrationY);
-    const auto files = PrintToPdf({"kalibriert.pdf"});
-    PageRaster page;
-    ASSERT_TRUE(page.Load(files[0], 1, 254, dir_.Path()));
-    const auto row = page.Runs(page.Y(c.top + 200, 1050), true);
-    ASSERT_EQ(row.size(), 1u);
-    EXPECT_NEAR(row[0].first, page.X(c.left, 1480), 1);
-    EXPECT_NEAR(row[0].second - row[0].first, page.X(c.width, 1480), 1);
-    const auto column = page.Runs(page.X(c.left + 500, 1480), false);
-    ASSERT_EQ(column.size(), 1u);
-    EXPECT_NEAR(column[0].first, page.Y(c.top, 1050), 1);
+    fs::remove(log);
+    PageRaster row, column;
+    if (c.dpi == 254) {
+      const auto files = PrintToPdf({"kalibriert.pdf"});
+      ASSERT_TRUE(row.Load(files[0], 1, 254, dir_.Path()));
+      column = row;
+    } else {
+      if (!kv::test::HaveScheduler()) {
+        std::cout << "600 dpi skipped: " << kv::test::kNoSchedulerReason << "\n";
+        continue;
+      }
+      if (!queue) {
+        queue = std::make_unique<kv::test::TestQueue>();
+        ASSERT_TRUE(queue->failure.empty()) << queue->failure;
+        kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_HRESOLUTION", 600);
+        kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_VRESOLUTION", 600);
+        ASSERT_EQ(manager_.LoadPrinters(true), 0);
+        ASSERT_TRUE(manager_.SelectPrinterByName(kv::test::kQueue));
+        // Upright: the queue turns a landscape page's drawing onto upright paper.
+        paper_.m_strPaperFormat = "A5";
+        paper_.m_strOrientation = "Hoch";
+      }
+      fs::remove(queue->Job());
+      job_.pPrinter = manager_.GetCurrentPrinter();
+      ASSERT_TRUE(manager_.Print(&job_));
+      job_.pPrinter = nullptr;
+      const std::string waited = queue->WaitForJob();
+      ASSERT_TRUE(waited.empty()) << waited;
+      // A row and a column through the card: the whole page is 35 million pixels.
+      ASSERT_TRUE(row.Load(queue->Job(), 1, 600, dir_.Path(), CRect(0, Px(500, 600), Px(1480, 600), Px(500, 600) + 1)));
+      ASSERT_TRUE(column.Load(queue->Job(), 1, 600, dir_.Path(), CRect(Px(700, 600), 0, Px(700, 600) + 1, Px(1000, 600))));
+    }
+    // The PDF target's page box is whole points: its pixels are the page's own scale.
+    const auto x = [&](int px) { return c.dpi == 254 ? row.X(px, 1480) : px; };
+    const auto y = [&](int px) { return c.dpi == 254 ? row.Y(px, 1050) : px; };
+    const auto across = row.Runs(c.dpi == 254 ? row.Y(c.top + 200, 1050) : 0, true);
+    ASSERT_EQ(across.size(), 1u);
+    const auto down = column.Runs(c.dpi == 254 ? column.X(c.left + 500, 1480) : 0, false);
+    ASSERT_EQ(down.size(), 1u);
+    const CPoint corner(across[0].first, down[0].first);
+    // The queue puts the page on the paper within a fifth of a millimetre; how far the
+    // calibration moves the card is measured against the first card it printed.
+    const int placed = c.dpi == 254 ? 1 : 5;
+    EXPECT_NEAR(corner.x, x(c.left), placed);
+    EXPECT_NEAR(corner.y, y(c.top), placed);
+    EXPECT_NEAR(across[0].second - across[0].first, x(c.width), 1);
+    if (c.dpi == 600 && queueReference) {
+      EXPECT_NEAR(corner.x - queueReference->second.x, c.left - queueReference->first.x, 1);
+      EXPECT_NEAR(corner.y - queueReference->second.y, c.top - queueReference->first.y, 1);
+    } else if (c.dpi == 600) {
+      queueReference.emplace(CPoint(c.left, c.top), corner);
+    }
+    EXPECT_NE(kv::test::ReadFile(log).find("PrintStretch: source image\twidth = " + std::to_string(c.pictureWidth) + ";"),
+              std::string::npos)
+        << kv::test::ReadFile(log);
   }
+  kv::ResetLogForTesting();
+  kv::SetProgramFolder(programFolder);
 }
 
 TEST_F(CardPrintingTest, TheRoundLabelKeepsItsCornersWhiteAndGetsItsContourOnAsked) {
