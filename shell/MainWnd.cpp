@@ -15,6 +15,7 @@
 #include "platform/Text.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/DisplayWatch.h"
+#include "shell/CategWnd.h"
 #include "shell/DrawTool.h"
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/Globals.h"
@@ -111,8 +112,12 @@ CXMLGroupWnd* CMainWnd::GetGroupWnd(int skinId) const {
 }
 
 BOOL CMainWnd::SetBlankoMode(BYTE mode) {
-  // The template screen's album refresh comes with its pane.
+  const bool changed = (blankoMode_ != 0) != (mode != 0);
   blankoMode_ = mode;
+  // Template selection shows the categories of the other kind of paper.
+  if (changed && MainWndAppMode() == APPMODE_SELECT_TEMPLATE)
+    if (const PaneRouting& routing = MainWndPaneRouting(); routing.modeEntered)
+      routing.modeEntered(*this, APPMODE_SELECT_TEMPLATE);
   return TRUE;
 }
 
@@ -242,8 +247,8 @@ CWnd* CMainWnd::CreateWindowFromNode(const XmlElement& element) {
   if (CWnd* frame = CXMLDibWnd::CreateWindowFromNode(element)) return frame;
   if (!element || GetTagName(element) != "window") return nullptr;
   const std::string cls = kv::skin::TextAttr(element, "class");
-  // The selection and layout views and the category and object lists come with the
-  // panes of their modes; until then their elements build nothing.
+  // The selection and layout views and the object lists come with the panes of their
+  // modes; until then their elements build nothing.
   if (cls == "navigationbar") {
     // The bar floats over the window: a pop-up owned by it, at the skin's size.
     CRect rect = kv::skin::RectAttr(element);
@@ -256,6 +261,10 @@ CWnd* CMainWnd::CreateWindowFromNode(const XmlElement& element) {
       return nullptr;
     }
     return bar;
+  }
+  if (cls == "categwnd") {
+    auto* pane = new CCategWnd;
+    return CreateSkinnedChild(pane, this, element, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN) ? pane : nullptr;
   }
   if (cls == "toolbar") {
     auto* toolbar = new CXMLToolbar;

@@ -5,6 +5,7 @@
 #include "document/XmlProject.h"
 #include "output/PrintManager.h"
 #include "output/print/KVPrintDialog.h"
+#include "shell/CategWnd.h"
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/MainWnd.h"
@@ -73,11 +74,17 @@ class MainWndSelectionHost : public CSelectionHost {
     auto* pane = dynamic_cast<CSelTplGroupWnd*>(GetPane(CMainWnd::kGroupSelTpl));
     CSelectTplView* view = pane ? pane->GetSelectView() : nullptr;
     if (!view) return;
-    CTplAlbum* album = pane->GetAlbum() ? pane->GetAlbum() : GetCurrentTplAlbum();
-    CKVCategory* category = pane->GetCategory();
+    const bool byOccasion = pane->GetSelectionKind() != 0;
+    CKVCategory* category = byOccasion ? GetCurrentCategory() : pane->GetCategory();
     const CKVCategory::CUnit* unit = category ? category->GetCurrentUnit() : nullptr;
+    const int unitId = category ? category->GetCurrentUnitId() : 0;
+    const bool backSide = GetCategoryOption() && unit && unit->IsVerso();
     view->StopFilling();
-    view->ShowAlbum(album, category ? category->GetCurrentUnitId() : 0, GetCategoryOption() && unit && unit->IsVerso());
+    if (byOccasion) {
+      if (COccCategory* occasionCategory = pane->GetOccCategory()) view->ShowOccasion(occasionCategory, unitId, backSide);
+      return;
+    }
+    view->ShowAlbum(pane->GetAlbum() ? pane->GetAlbum() : GetCurrentTplAlbum(), unitId, backSide);
   }
 
  private:
@@ -106,10 +113,15 @@ void OnSelectionModeEntered(CMainWnd& main, int mode) {
       break;
     case APPMODE_SELECT_TEMPLATE:
       if (auto* templates = PaneOf<CSelTplGroupWnd>(main, CMainWnd::kGroupSelTpl)) {
-        if (templates->GetSelectionKind() == 0)
+        // The category window's choice fills the emptied view again.
+        CCategWnd* categories = CCategWnd::OfGroup(main, CMainWnd::kGroupSelTpl);
+        if (templates->GetSelectionKind() == 0) {
           templates->RefreshAlbum();
-        else
+          if (categories) categories->FillCategories(main.GetCurrentCategory());
+        } else {
           templates->RefreshFamily();
+          if (categories) categories->FillOccasionTypes(templates->GetOccPrjType());
+        }
       }
       break;
     case APPMODE_SELECT_FAMILY: {
@@ -134,6 +146,18 @@ void OnSelectionModeEntered(CMainWnd& main, int mode) {
           view->StopFilling();
           view->ShowVariants(wizard->GetProject(), 0, {}, {});
         }
+      if (CCategWnd* slots = CCategWnd::OfGroup(main, CMainWnd::kGroupSelWizard)) slots->FillWizardSlots();
+      break;
+    case APPMODE_EDIT_PROJECT:
+      if (CCategWnd* resources = CCategWnd::OfGroup(main, CMainWnd::kGroupEditProject)) {
+        CPavrinoApp* app = CPavrinoApp::Instance();
+        auto* project = app ? dynamic_cast<CXmlProject*>(app->GetCurrentProject()) : nullptr;
+        resources->FillResourceTypes(main.GetCurrentResType(),
+                                     project ? dynamic_cast<CKVCategory*>(project->GetCategory()) : nullptr);
+      }
+      break;
+    case APPMODE_EDIT_PICTURE:
+      if (CCategWnd* effects = CCategWnd::OfGroup(main, CMainWnd::kGroupEditPicture)) effects->FillEffects();
       break;
     default: break;
   }

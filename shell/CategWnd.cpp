@@ -1,0 +1,485 @@
+#include "shell/CategWnd.h"
+
+#include <list>
+
+#include "albums/KVAlbum.h"
+#include "albums/KVObjMgr.h"
+#include "albums/Occasion.h"
+#include "albums/ResType.h"
+#include "document/KVCategory.h"
+#include "document/PrjType.h"
+#include "document/ProductServices.h"
+#include "document/XmlPage.h"
+#include "document/XmlProject.h"
+#include "document/XmlSheet.h"
+#include "pageobjects/DrawClipart.h"
+#include "pageobjects/DrawPicture.h"
+#include "pageobjects/DrawUserData.h"
+#include "platform/ui/ListCtrl.h"
+#include "shell/EditTplProjGroupWnd.h"
+#include "shell/InterfaceMgr.h"
+#include "shell/MainWnd.h"
+#include "shell/SelectionScreens.h"
+#include "templates/catalogue/TplAlbum.h"
+#include "templates/selection/SelTplGroupWnd.h"
+#include "templates/selection/SelWizardGroupWnd.h"
+#include "templates/selection/SelectionHost.h"
+#include "ui/ToolWnd.h"
+#include "ui/XMLAniButton.h"
+#include "ui/XMLGroupWnd.h"
+#include "ui/XMLListCtrl.h"
+#include "ui/XMLProgressCtrl.h"
+
+IMPLEMENT_DYNAMIC(CCategWnd, CXMLDibWnd)
+
+namespace {
+
+// Resource types by id.
+enum : int { kResPhotos = 0, kResCliparts = 3, kResBackgrounds = 6, kResFrames = 7, kResUserData = 9,
+             kResDesignPaper = 11, kResTexts = 12, kResFonts = 13, kResLayouts = 15 };
+
+constexpr UINT kStateSelectedFocused = LVIS_SELECTED | LVIS_FOCUSED;
+
+template <class Group>
+Group* CategGroupOf(CMainWnd* main, int groupId) {
+  return main ? dynamic_cast<Group*>(main->GetGroupWnd(groupId)) : nullptr;
+}
+
+bool CategAuthoringMode() { return kv::GetProductServices().IsAuthoringMode(); }
+
+// The category's current unit has no back side: the back-side option goes off.
+void CategDropVersoOption(CMainWnd& main, CKVCategory* category) {
+  const CKVCategory::CUnit* unit = category ? category->GetCurrentUnit() : nullptr;
+  if (!unit || !unit->IsVerso()) main.SetCategoryOption(FALSE);
+}
+
+}  // namespace
+
+CCategWnd* CCategWnd::OfGroup(const CMainWnd& main, int groupId) {
+  CXMLGroupWnd* group = main.GetGroupWnd(groupId);
+  return group ? group->FindMember<CCategWnd>() : nullptr;
+}
+
+CMainWnd* CCategWnd::Main() const { return g_pInterfaceMgr ? g_pInterfaceMgr->GetMainWnd() : nullptr; }
+
+CXMLProgressCtrl* CCategWnd::GetProgressCtrl() const {
+  for (CWnd* child : GetChildList())
+    if (auto* progress = dynamic_cast<CXMLProgressCtrl*>(child)) return progress;
+  return nullptr;
+}
+
+// ---- creation and destruction -------------------------------------------------------------
+
+int CCategWnd::OnCreate(LPCREATESTRUCT cs) {
+  if (CXMLDibWnd::OnCreate(cs) == -1) return -1;
+  for (CWnd* child : GetChildList()) {
+    auto* list = dynamic_cast<CXMLListCtrl*>(child);
+    if (!list) continue;
+    if (list->GetDlgCtrlID() == kTypeList && !typeList_) typeList_ = list;
+    if (list->GetDlgCtrlID() == kAlbumList && !albumList_) albumList_ = list;
+  }
+  for (CXMLListCtrl* list : {typeList_, albumList_}) {
+    if (!list) continue;
+    CRect client;
+    list->GetClientRect(&client);
+    list->InsertColumn(0, "Column1", LVCFMT_LEFT, client.Width() - 5);
+  }
+  // Scanning is offered only where a scanner can be reached; the scanner manager joins
+  // this pane with the scan routine of project editing, until then the button stays hidden.
+  if (CWnd* scan = FindChildById(int(kCmdScan))) scan->ShowWindow(SW_HIDE);
+  return 0;
+}
+
+void CCategWnd::OnDestroy() {
+  ClearTypeList();
+  CXMLDibWnd::OnDestroy();
+}
+
+// ---- list helpers -------------------------------------------------------------------------------
+
+int CCategWnd::AppendEntry(CXMLListCtrl* list, const std::string& text, CObject* data) {
+  const int index = list->InsertItem(list->GetItemCount(), text);
+  if (index >= 0) list->SetItemData(index, reinterpret_cast<uintptr_t>(data));
+  return index;
+}
+
+int CCategWnd::AppendAlbum(CXMLListCtrl* list, CKVAlbum* album) {
+  const int index = list->InsertItem(list->GetItemCount(), album->GetTitle());
+  if (index >= 0) list->SetItemData(index, reinterpret_cast<uintptr_t>(album));
+  return index;
+}
+
+CObject* CCategWnd::EntryData(const CXMLListCtrl* list, int index) {
+  if (!list || index < 0 || index >= list->GetItemCount()) return nullptr;
+  return reinterpret_cast<CObject*>(list->GetItemData(index));
+}
+
+int CCategWnd::SelectedEntry(const CXMLListCtrl* list) {
+  return list ? list->GetNextItem(-1, LVNI_SELECTED) : -1;
+}
+
+void CCategWnd::SelectEntry(CXMLListCtrl* list, int index) {
+  if (!list || index < 0 || index >= list->GetItemCount()) return;
+  // Selected and focused: only that state counts as the user's choice.
+  list->SetItemState(index, kStateSelectedFocused, kStateSelectedFocused);
+  list->EnsureVisible(index, FALSE);
+}
+
+void CCategWnd::ClearTypeList() {
+  if (!typeList_ || !typeList_->GetSafeHwnd()) return;
+  std::list<CResTypeSel*> records;
+  for (int i = 0; i < typeList_->GetItemCount(); ++i)
+    if (auto* record = dynamic_cast<CResTypeSel*>(EntryData(typeList_, i))) records.push_back(record);
+  typeList_->DeleteAllItems();
+  for (CResTypeSel* record : records) delete record;
+}
+
+// ---- filling ----------------------------------------------------------------------------------
+
+bool CCategWnd::FillCategories(CKVCategory* current) {
+  if (!typeList_ || !albumList_) return false;
+  ClearTypeList();
+  albumList_->DeleteAllItems();
+  CMainWnd* main = Main();
+  CPrjType* type = main ? main->GetCurrentPrjType() : nullptr;
+  if (!type) return false;
+  int selected = -1;
+  for (CKVCategory* category : type->GetCategories(main->GetBlankoMode() != 0)) {
+    const int index = AppendEntry(typeList_, category->GetName(), category);
+    if (category == current && selected < 0) selected = index;
+  }
+  // The user's choice is made by selecting: entry 0 when the current one is not listed.
+  SelectEntry(typeList_, selected >= 0 ? selected : 0);
+  typeList_->UpdateScrollBar();
+  return true;
+}
+
+bool CCategWnd::FillOccasionTypes(COccPrjType* current) {
+  if (!typeList_ || !albumList_) return false;
+  ClearTypeList();
+  albumList_->DeleteAllItems();
+  CMainWnd* main = Main();
+  COccasion* occasion = main ? main->GetCategorySelection() : nullptr;
+  if (!occasion) return false;
+  int selected = -1;
+  for (COccPrjType* entry : occasion->GetPrjTypes()) {
+    const int index = AppendEntry(typeList_, entry->GetName(), entry);
+    if (entry == current && selected < 0) selected = index;
+  }
+  SelectEntry(typeList_, selected >= 0 ? selected : 0);
+  typeList_->UpdateScrollBar();
+  return true;
+}
+
+bool CCategWnd::FillResourceTypes(CResType* current, CKVCategory* category) {
+  if (!typeList_ || !albumList_) return false;
+  ClearTypeList();
+  albumList_->DeleteAllItems();
+  std::vector<CResType*> types;
+  if (category) {
+    category->GetUsedResTypes(types);
+  } else if (CKVObjMgr* manager = CKVObjMgr::Instance()) {
+    std::list<CResType*> all;
+    manager->GetResTypes(all);
+    types.assign(all.begin(), all.end());
+  }
+  CMainWnd* main = Main();
+  const bool blanko = main && main->GetBlankoMode();
+  int selected = -1;
+  for (CResType* type : types) {
+    if (!type || type->GetId() == kResFonts || (blanko && type->GetId() == kResDesignPaper)) continue;
+    const int index = AppendEntry(typeList_, type->GetName(), new CResTypeSel(type));
+    if (selected < 0 && (current ? type == current : type->GetId() == kResPhotos)) selected = index;
+  }
+  SelectEntry(typeList_, selected >= 0 ? selected : 0);
+  typeList_->UpdateScrollBar();
+  return true;
+}
+
+bool CCategWnd::FillWizardSlots() {
+  if (!typeList_ || !albumList_) return false;
+  ClearTypeList();
+  albumList_->DeleteAllItems();
+  auto* wizard = CategGroupOf<CSelWizardGroupWnd>(Main(), CMainWnd::kGroupSelWizard);
+  CXmlProject* project = wizard ? wizard->GetProject() : nullptr;
+  CXmlPage* page = project ? project->GetCurrentPage() : nullptr;
+  CXmlSheet* side = page ? page->GetSheet(0) : nullptr;
+  if (!side) return false;
+  if (CKVObjMgr* manager = CKVObjMgr::Instance()) {
+    auto* category = dynamic_cast<CKVCategory*>(project->GetCategory());
+    CPrjType* prjType = category ? category->GetPrjType() : nullptr;
+    for (int id : {kResBackgrounds, kResDesignPaper, kResFrames}) {
+      if (id == kResDesignPaper && !(prjType && prjType->HasDesignPaperCategory(category))) continue;
+      // Owned like the resource types of project editing: deleted with the list.
+      if (CResType* type = manager->FindResType(id)) AppendEntry(typeList_, type->GetName(), new CResTypeSel(type));
+    }
+  }
+  CKVObjMgr* manager = CKVObjMgr::Instance();
+  auto typeName = [manager](int id) {
+    CResType* type = manager ? manager->FindResType(id) : nullptr;
+    return type ? type->GetName() : std::string();
+  };
+  for (const auto& object : side->GetObjectList()) {
+    if (auto* picture = dynamic_cast<CDrawPicture*>(object.get()))
+      AppendEntry(typeList_, typeName(kResPhotos), picture);
+    else if (auto* clipart = dynamic_cast<CDrawClipart*>(object.get()))
+      AppendEntry(typeList_, typeName(kResCliparts), clipart);
+    else if (auto* field = dynamic_cast<CDrawUserData*>(object.get()))
+      AppendEntry(typeList_, field->GetFieldName(), field);
+  }
+  SelectEntry(typeList_, 0);
+  typeList_->UpdateScrollBar();
+  return true;
+}
+
+bool CCategWnd::FillEffects() {
+  if (!typeList_) return false;
+  // The photo effects come from effect plug-ins, and this program ships none: the list
+  // stays empty.
+  typeList_->DeleteAllItems();
+  typeList_->UpdateScrollBar();
+  return true;
+}
+
+void CCategWnd::FillWizardAlbums() {
+  if (!albumList_) return;
+  albumList_->DeleteAllItems();
+  CObject* slot = EntryData(typeList_, SelectedEntry(typeList_));
+  CKVObjMgr* manager = CKVObjMgr::Instance();
+  if (!slot || !manager) return;
+  auto* record = dynamic_cast<CResTypeSel*>(slot);
+  CResType* type = record ? record->GetResType() : nullptr;
+  if (!type) {
+    const int id = dynamic_cast<CDrawPicture*>(slot)   ? kResPhotos
+                   : dynamic_cast<CDrawClipart*>(slot) ? kResCliparts
+                                                       : kResFonts;
+    type = manager->FindResType(id);
+  }
+  if (!type) return;
+  const std::list<CKVAlbum*>* albums = nullptr;
+  if (auto* fonts = dynamic_cast<CFontResType*>(type); fonts && type->GetId() == kResFonts)
+    albums = &fonts->GetFontAlbumList();
+  else
+    albums = manager->GetTypeAlbumList(type);
+  if (!albums || albums->empty()) return;
+  for (CKVAlbum* album : *albums)
+    if (album) AppendAlbum(albumList_, album);
+  SelectEntry(albumList_, 0);
+  albumList_->UpdateScrollBar();
+}
+
+void CCategWnd::OnFillAlbumList() {
+  if (!albumList_) return;
+  albumList_->ClipScrollBars(0, 0);
+  albumList_->DeleteAllItems();
+  CMainWnd* main = Main();
+  CObject* data = EntryData(typeList_, SelectedEntry(typeList_));
+  const int mode = int(GetCurrentAppMode());
+  int selected = -1;
+  if (mode == APPMODE_SELECT_TEMPLATE && data && main) {
+    auto* templates = CategGroupOf<CSelTplGroupWnd>(main, CMainWnd::kGroupSelTpl);
+    if (auto* category = dynamic_cast<CKVCategory*>(data)) {
+      const CObject* current = templates ? templates->GetAlbum() : nullptr;
+      const bool authoring = CategAuthoringMode();
+      if (kv::TemplateAlbum* own = category->GetOwnTemplatesAlbum(); own && !authoring)
+        AppendEntry(albumList_, own->GetName(), own);
+      for (const auto& album : category->GetAlbumList()) {
+        const int index = AppendEntry(albumList_, album->GetName(), album.get());
+        if (album.get() == current && selected < 0) selected = index;
+      }
+      if (selected < 0 && current == category->GetOwnTemplatesAlbum() && current && !authoring) selected = 0;
+      const int count = albumList_->GetItemCount();
+      // The own templates come first; without a current album the first real one shows.
+      if (selected < 0 && count > 0) selected = authoring ? 0 : count > 2 ? 1 : count - 1;
+    } else if (auto* occasionType = dynamic_cast<COccPrjType*>(data)) {
+      const COccCategory* current = templates ? templates->GetOccCategory() : nullptr;
+      for (COccCategory* entry : occasionType->GetCategories()) {
+        const int index = AppendEntry(albumList_, entry->GetName(), entry);
+        if (entry == current && selected < 0) selected = index;
+      }
+      if (selected < 0 && albumList_->GetItemCount() > 0) selected = 0;
+    }
+  } else if (mode == APPMODE_EDIT_PROJECT) {
+    auto* record = dynamic_cast<CResTypeSel*>(data);
+    CResType* type = record ? record->GetResType() : nullptr;
+    CKVObjMgr* manager = CKVObjMgr::Instance();
+    if (!type || !manager) return;
+    std::list<CKVAlbum*> albums;
+    manager->GetTypeAlbums(type, albums, 2);
+    for (CKVAlbum* album : albums) AppendAlbum(albumList_, album);
+    int index = 0;
+    for (CKVAlbum* album : albums) {
+      if (!type->IsSpecialAlbum(album)) {
+        selected = index;
+        break;
+      }
+      ++index;
+    }
+    if (selected < 0 && !albums.empty()) selected = int(albums.size()) - 1;
+  }
+  SelectEntry(albumList_, selected);
+  albumList_->UpdateScrollBar();
+}
+
+// ---- notifications ----------------------------------------------------------------------------
+
+BOOL CCategWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+  if (header && header->code == LVN_ITEMCHANGED) {
+    const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
+    if (typeList_ && header->hwndFrom == typeList_->GetSafeHwnd()) {
+      OnTypeListItemChanged(change->iItem, change->uOldState, change->uNewState);
+      return TRUE;
+    }
+    if (albumList_ && header->hwndFrom == albumList_->GetSafeHwnd()) {
+      if (change->uNewState == kStateSelectedFocused) OnAlbumListItemChanged(change->iItem);
+      return TRUE;
+    }
+  }
+  return CXMLDibWnd::OnNotify(wParam, lParam, result);
+}
+
+void CCategWnd::OnTypeListItemChanged(int index, UINT oldState, UINT newState) {
+  const int mode = int(GetCurrentAppMode());
+  CMainWnd* main = Main();
+  if (!main) return;
+  if (newState != kStateSelectedFocused) {
+    // A type that loses its selection leaves no albums behind.
+    if (oldState == LVIS_SELECTED && newState == 0 &&
+        (mode == APPMODE_SELECT_TEMPLATE || mode == APPMODE_WIZARD || mode == APPMODE_EDIT_PROJECT) && albumList_)
+      albumList_->DeleteAllItems();
+    return;
+  }
+  CObject* data = EntryData(typeList_, index);
+  switch (mode) {
+    case APPMODE_SELECT_TEMPLATE: {
+      auto* templates = CategGroupOf<CSelTplGroupWnd>(main, CMainWnd::kGroupSelTpl);
+      if (auto* category = dynamic_cast<CKVCategory*>(data)) {
+        main->SetCurrentCategory(category);
+        if (templates) templates->SetCategory(category);
+        CategDropVersoOption(*main, category);
+      } else if (auto* entry = dynamic_cast<COccPrjType*>(data)) {
+        main->SetCurrentOccPrjType(entry);
+        main->SetCurrentPrjType(entry->FindPrjType());
+        if (templates) templates->SetOccPrjType(entry);
+      }
+      PostMessage(kMsgFillAlbumList);
+      typeList_->UpdateScrollBar();
+      break;
+    }
+    case APPMODE_WIZARD: {
+      auto* wizard = CategGroupOf<CSelWizardGroupWnd>(main, CMainWnd::kGroupSelWizard);
+      if (wizard) {
+        kv::templates::WizardTarget target;
+        auto* record = dynamic_cast<CResTypeSel*>(data);
+        target.type = record ? record->GetResType() : nullptr;
+        if (!target.type) target.object = dynamic_cast<CDrawObj*>(data);
+        wizard->SetTarget(target);
+        if (CSelectWizardView* view = wizard->GetSelectView(); view && view->GetSafeHwnd()) view->Invalidate();
+      }
+      const bool hadFocus = CWnd::GetFocus() == typeList_;
+      FillWizardAlbums();
+      if (hadFocus) typeList_->SetFocus();
+      break;
+    }
+    case APPMODE_EDIT_PROJECT: {
+      auto* record = dynamic_cast<CResTypeSel*>(data);
+      CResType* type = record ? record->GetResType() : nullptr;
+      if (!type) break;
+      main->SetCurrentResType(type);
+      if (auto* editing = CategGroupOf<CEditTplProjGroupWnd>(main, CMainWnd::kGroupEditProject))
+        editing->SetCurrentResType(type);
+      PostMessage(kMsgFillAlbumList);
+      const int id = type->GetId();
+      const bool albumsFixed = id == kResUserData || id == kResLayouts || id == kResTexts;
+      for (UINT button : {kCmdNewAlbum, kCmdDeleteAlbum})
+        if (CWnd* control = FindChildById(int(button))) control->ShowWindow(albumsFixed ? SW_HIDE : SW_SHOW);
+      break;
+    }
+    default: break;
+  }
+}
+
+void CCategWnd::OnAlbumListItemChanged(int index) {
+  CMainWnd* main = Main();
+  if (!main || !albumList_ || index < 0 || index >= albumList_->GetItemCount()) return;
+  switch (int(GetCurrentAppMode())) {
+    case APPMODE_SELECT_TEMPLATE: {
+      CObject* data = EntryData(albumList_, index);
+      auto* templates = CategGroupOf<CSelTplGroupWnd>(main, CMainWnd::kGroupSelTpl);
+      if (auto* album = dynamic_cast<CTplAlbum*>(data)) {
+        main->SetCurrentTplAlbum(album);
+        if (templates) templates->SetAlbum(album);
+      } else if (auto* entry = dynamic_cast<COccCategory*>(data)) {
+        main->SetCurrentOccCategory(entry);
+        CKVCategory* category = entry->FindCategory();
+        main->SetCurrentCategory(category);
+        if (templates) templates->SetOccCategory(entry);
+        CategDropVersoOption(*main, category);
+      }
+      kv::shell::GetSelectionHost().OnAlbumSelectionChanged();
+      break;
+    }
+    case APPMODE_EDIT_PROJECT:
+      // The album's items show in the item pane, which joins later.
+      if (auto* editing = CategGroupOf<CEditTplProjGroupWnd>(main, CMainWnd::kGroupEditProject))
+        editing->SetCurrentAlbum(reinterpret_cast<CKVAlbum*>(albumList_->GetItemData(index)));
+      break;
+    default: break;  // the wizard's albums show in the item frame, which joins later
+  }
+}
+
+LRESULT CCategWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kMsgFillAlbumList) {
+    OnFillAlbumList();
+    return 0;
+  }
+  return CXMLDibWnd::WindowProc(message, wParam, lParam);
+}
+
+// ---- commands -------------------------------------------------------------------------------
+
+BOOL CCategWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  CMainWnd* main = Main();
+  switch (LOWORD(wParam)) {
+    case kCmdBlankoPaper:
+    case kCmdDesignPaper:
+      if (main) main->SetBlankoMode(LOWORD(wParam) == kCmdBlankoPaper);
+      return TRUE;
+    case kCmdBack:
+      GoBack();
+      return TRUE;
+    default: break;
+  }
+  // The rest (the pane's other buttons) belongs to the main window.
+  if (CToolWnd::ForwardCommand(this, wParam)) return TRUE;
+  return CXMLDibWnd::OnCommand(wParam, lParam);
+}
+
+void CCategWnd::GoBack() {
+  CMainWnd* main = Main();
+  if (!main || !g_pInterfaceMgr) return;
+  struct BackStep {
+    app_mode previous;
+    int button;
+    void (CMainWnd::*command)();
+  };
+  static const BackStep kSteps[] = {
+      {APPMODE_SELECT_TYPE, CMainWnd::kNavType, &CMainWnd::OnGoToMainScreen},
+      {APPMODE_SELECT_TEMPLATE, CMainWnd::kNavTemplate, &CMainWnd::OnGoToTemplates},
+      {APPMODE_SELECT_FAMILY, CMainWnd::kNavFamily, &CMainWnd::OnGoToFamilies},
+      {APPMODE_WIZARD, CMainWnd::kNavWizard, &CMainWnd::OnGoToWizard},
+      {APPMODE_EDIT_PROJECT, CMainWnd::kNavProject, &CMainWnd::OnGoToEditProject},
+  };
+  const app_mode previous = g_pInterfaceMgr->GetPreviousMode();
+  for (const BackStep& step : kSteps) {
+    if (step.previous != previous) continue;
+    (main->*step.command)();
+    if (g_pInterfaceMgr->GetAppMode() != previous) return;
+    // The move back is no step forward: it leaves no trace in the history.
+    std::vector<app_mode>& history = g_pInterfaceMgr->GetModeHistory();
+    history.resize(history.size() >= 2 ? history.size() - 2 : 0);
+    if (auto* radio = dynamic_cast<CXMLAniRadioButton*>(main->FindChildById(step.button))) radio->Select();
+    return;
+  }
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The category window: the skinned side pane (skin class "categwnd") in which the user
+// chooses what to browse. Its upper list (1053) holds categories, project types of an
+// occasion, resource types, wizard slots or photo effects, its lower list (1054) the
+// albums of the chosen entry; which, depends on the application mode whose group window
+// fills it. Choosing an album shows it in the pane of the mode.
+#include <string>
+
+#include "ui/XMLDibWnd.h"
+
+class CKVAlbum;
+class CKVCategory;
+class CMainWnd;
+class COccPrjType;
+class CResType;
+class CXMLListCtrl;
+class CXMLProgressCtrl;
+
+// The item data of the type list in project editing: one resource type (not owned).
+class CResTypeSel : public CObject {
+ public:
+  explicit CResTypeSel(CResType* type) : type_(type) {}
+  CResType* GetResType() const { return type_; }
+
+ private:
+  CResType* type_;
+};
+
+class CCategWnd : public CXMLDibWnd {
+  DECLARE_DYNAMIC(CCategWnd)
+
+ public:
+  enum : int { kTypeList = 1053, kAlbumList = 1054 };
+  enum : UINT {
+    kCmdFrontSide = 2501,
+    kCmdBackSide = 2502,
+    kCmdBlankoPaper = 3011,
+    kCmdDesignPaper = 3012,
+    kCmdCommitOperation = 1305,
+    kCmdBack = 1306,
+    kCmdStartWizard = 1062,
+    kCmdScan = 2562,
+    kCmdNewAlbum = 3118,
+    kCmdDeleteAlbum = 3119,
+  };
+  // Posted to itself: the album list is filled for the selected type entry.
+  static constexpr UINT kMsgFillAlbumList = WM_USER + 223;
+
+  // Template selection by product category: the categories of the main window's project
+  // type (blank or design paper, as its flag says), `current` selected. False without the
+  // lists or a project type.
+  bool FillCategories(CKVCategory* current);
+  // Template selection by occasion: the project types of the main window's occasion.
+  bool FillOccasionTypes(COccPrjType* current);
+  // Project editing: the resource types the category uses; `current` (or photos) selected.
+  bool FillResourceTypes(CResType* current, CKVCategory* category);
+  // The wizard: background, design paper, frame and the placeholders of the project's
+  // current page.
+  bool FillWizardSlots();
+  // Picture editing: the photo effects of the effect plug-ins.
+  bool FillEffects();
+  // Deletes the type list's resource-type records and empties it.
+  void ClearTypeList();
+
+  CXMLListCtrl* GetTypeListBox() const { return typeList_; }
+  CXMLListCtrl* GetAlbumListBox() const { return albumList_; }
+  CXMLProgressCtrl* GetProgressCtrl() const;
+
+  // The category window among the members of a group window of the main window; null
+  // when the group has none.
+  static CCategWnd* OfGroup(const CMainWnd& main, int groupId);
+
+ protected:
+  int OnCreate(LPCREATESTRUCT cs) override;
+  void OnDestroy() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void OnTypeListItemChanged(int index, UINT oldState, UINT newState);
+  void OnAlbumListItemChanged(int index);
+  void OnFillAlbumList();
+  void FillWizardAlbums();
+  void GoBack();
+  // Appends an entry with its text and data; its index.
+  static int AppendEntry(CXMLListCtrl* list, const std::string& text, CObject* data);
+  // Resource albums are no objects of the class tree: their entries hold the album itself.
+  static int AppendAlbum(CXMLListCtrl* list, CKVAlbum* album);
+  // The entry's data as an object (categories, occasion entries, template albums, the
+  // resource-type records and the wizard's placeholders).
+  static CObject* EntryData(const CXMLListCtrl* list, int index);
+  static int SelectedEntry(const CXMLListCtrl* list);
+  // Selects and focuses the entry and scrolls it into view; nothing for -1.
+  static void SelectEntry(CXMLListCtrl* list, int index);
+  CMainWnd* Main() const;
+
+  CXMLListCtrl* typeList_ = nullptr;   // child 1053, not owned
+  CXMLListCtrl* albumList_ = nullptr;  // child 1054, not owned
+};

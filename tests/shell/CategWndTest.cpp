@@ -1,0 +1,205 @@
+// The category window of the main window over the shipped skin and catalogue: the
+// categories and template albums of template selection, the choice of an album filling
+// the template view, the kind of paper, the resource types of project editing and the
+// way back to the previous screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "albums/ResType.h"
+#include "platform/ui/ListCtrl.h"
+#include "shell/CategWnd.h"
+#include "tests/shell/MainWndFixture.h"
+#include "ui/XMLListCtrl.h"
+
+namespace {
+
+class CategWndTest : public kv::test::MainWndFixture {
+ protected:
+  CCategWnd* Categories(int group = CMainWnd::kGroupSelTpl) const { return CCategWnd::OfGroup(*main_, group); }
+  static std::vector<std::string> Texts(CXMLListCtrl* list) {
+    std::vector<std::string> texts;
+    for (int i = 0; list && i < list->GetItemCount(); ++i) texts.push_back(list->GetItemText(i, 0));
+    return texts;
+  }
+  static int blankCount(CPrjType* type) { return type->GetCategories(true).GetCount(); }
+  static int Selected(CXMLListCtrl* list) { return list ? list->GetNextItem(-1, LVNI_SELECTED) : -1; }
+  // A click on the middle of a row, as the user chooses it.
+  static void ClickRow(CXMLListCtrl* list, int index) {
+    RECT row{};
+    ASSERT_TRUE(list->GetItemRect(index, &row, LVIR_BOUNDS));
+    kv::uitest::Click(list, CRect(row).CenterPoint());
+    kv::PumpUiEvents();
+  }
+  // Template selection for the greeting cards with their categories of blank paper.
+  void EnterCards() {
+    main_->SetCurrentPrjType(objects_->FindPrjType(1));
+    main_->SetBlankoMode(TRUE);
+    Enter(APPMODE_SELECT_TEMPLATE);
+  }
+};
+
+TEST_F(CategWndTest, TemplateSelectionListsTheCategoriesAndShowsTheChosenAlbum) {
+  LoadPicturePlugins();
+  CPrjType* cards = objects_->FindPrjType(1);
+  ASSERT_NE(cards, nullptr);
+  EnterCards();
+  CCategWnd* pane = Categories();
+  ASSERT_NE(pane, nullptr);
+  CXMLListCtrl* types = pane->GetTypeListBox();
+  CXMLListCtrl* albums = pane->GetAlbumListBox();
+  ASSERT_NE(types, nullptr);
+  ASSERT_NE(albums, nullptr);
+
+  std::vector<std::string> names;
+  for (CKVCategory* category : cards->GetCategories(true)) names.push_back(category->GetName());
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(Texts(types), names);
+  // No category was current: the first is chosen and becomes the main window's.
+  EXPECT_EQ(Selected(types), 0);
+  CKVCategory* category = cards->GetCategories(true).GetAt(0);
+  EXPECT_EQ(main_->GetCurrentCategory(), category);
+
+  // The user clicks the category of the greeting cards: its albums follow, the own
+  // templates first, and the first real album is chosen and shown.
+  int cardsRow = -1;
+  for (int i = 0; i < blankCount(cards); ++i)
+    if (cards->GetCategories(true).GetAt(i)->HasAlbum("Grußkarten")) cardsRow = i;
+  ASSERT_GE(cardsRow, 0);
+  ClickRow(types, cardsRow);
+  category = cards->GetCategories(true).GetAt(cardsRow);
+  EXPECT_EQ(Selected(types), cardsRow);
+  EXPECT_EQ(main_->GetCurrentCategory(), category);
+  std::vector<std::string> albumNames;
+  if (category->GetOwnTemplatesAlbum()) albumNames.push_back(category->GetOwnTemplatesAlbum()->GetName());
+  for (const auto& album : category->GetAlbumList()) albumNames.push_back(album->GetName());
+  ASSERT_EQ(Texts(albums), albumNames);
+  const int count = int(albumNames.size());
+  const int expected = count > 2 ? 1 : count - 1;
+  ASSERT_EQ(Selected(albums), expected);
+  auto* templates = dynamic_cast<CSelTplGroupWnd*>(main_->GetSelTplGroupWnd());
+  ASSERT_NE(templates, nullptr);
+  ASSERT_NE(templates->GetAlbum(), nullptr);
+  EXPECT_EQ(templates->GetAlbum()->GetName(), albumNames[size_t(expected)]);
+  EXPECT_EQ(main_->GetCurrentTplAlbum(), templates->GetAlbum());
+  CSelectTplView* view = TemplateView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(kv::uitest::WaitFor([&] { return view->GetItems().size() == templates->GetAlbum()->GetFamilies().size(); }));
+  EXPECT_FALSE(view->GetItems().empty());
+  kv::PumpUiEvents();
+  kv::uitest::SavePng(kv::uitest::Grab(main_), kv::uitest::ArtefactFolder() / "categwnd_template_selection.png");
+
+  // Another album clicked by the user shows its families.
+  const int other = expected == 0 ? 1 : 0;
+  ASSERT_LT(other, count);
+  ClickRow(albums, other);
+  EXPECT_EQ(Selected(albums), other);
+  ASSERT_NE(templates->GetAlbum(), nullptr);
+  EXPECT_EQ(templates->GetAlbum()->GetName(), albumNames[size_t(other)]);
+  EXPECT_TRUE(kv::uitest::WaitFor([&] { return view->GetItems().size() == templates->GetAlbum()->GetFamilies().size(); }));
+}
+
+TEST_F(CategWndTest, TheCurrentCategoryAndAlbumStayChosenAndThePaperButtonsSwitchTheList) {
+  CPrjType* cards = objects_->FindPrjType(1);
+  ASSERT_NE(cards, nullptr);
+  CKVCategoryList& blank = cards->GetCategories(true);
+  ASSERT_GE(blank.GetCount(), 1);
+  CKVCategory* last = blank.GetAt(blank.GetCount() - 1);
+  main_->SetCurrentCategory(last);
+  EnterCards();
+  CCategWnd* pane = Categories();
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(Selected(pane->GetTypeListBox()), blank.GetCount() - 1);
+  EXPECT_EQ(main_->GetCurrentCategory(), last);
+
+  // The design-paper button shows the other kind of categories.
+  CKVCategoryList& design = cards->GetCategories(false);
+  pane->SendMessage(WM_COMMAND, CCategWnd::kCmdDesignPaper, 0);
+  kv::PumpUiEvents();
+  EXPECT_FALSE(main_->GetBlankoMode());
+  std::vector<std::string> names;
+  for (CKVCategory* category : design) names.push_back(category->GetName());
+  EXPECT_EQ(Texts(pane->GetTypeListBox()), names);
+  pane->SendMessage(WM_COMMAND, CCategWnd::kCmdBlankoPaper, 0);
+  kv::PumpUiEvents();
+  EXPECT_TRUE(main_->GetBlankoMode());
+  EXPECT_EQ(pane->GetTypeListBox()->GetItemCount(), blank.GetCount());
+}
+
+TEST_F(CategWndTest, BackReturnsToThePreviousScreenWithoutAStepInTheHistory) {
+  Enter(APPMODE_SELECT_TYPE);
+  EnterCards();
+  ASSERT_EQ(intf_->GetPreviousMode(), APPMODE_SELECT_TYPE);
+  const std::vector<app_mode> before(intf_->GetModeHistory().begin(), intf_->GetModeHistory().end() - 1);
+  CCategWnd* pane = Categories();
+  ASSERT_NE(pane, nullptr);
+  pane->SendMessage(WM_COMMAND, CCategWnd::kCmdBack, 0);
+  kv::PumpUiEvents();
+  EXPECT_EQ(Mode(), APPMODE_SELECT_TYPE);
+  EXPECT_EQ(intf_->GetModeHistory(), before);
+  EXPECT_TRUE(Checked(CMainWnd::kNavType));
+}
+
+TEST_F(CategWndTest, ProjectEditingListsTheResourceTypesWithPhotosFirstChosen) {
+  CPrjType* cards = objects_->FindPrjType(1);
+  ASSERT_NE(cards, nullptr);
+  CKVCategory* category = cards->GetCategories(true).GetAt(0);
+  ASSERT_NE(category, nullptr);
+  Enter(APPMODE_EDIT_PROJECT);
+  CCategWnd* pane = Categories(CMainWnd::kGroupEditProject);
+  ASSERT_NE(pane, nullptr);
+  for (BYTE blanko : {BYTE(0), BYTE(1)}) {
+    main_->SetBlankoMode(blanko);
+    ASSERT_TRUE(pane->FillResourceTypes(nullptr, nullptr));
+    kv::PumpUiEvents();
+    CXMLListCtrl* types = pane->GetTypeListBox();
+    std::vector<int> ids;
+    for (int i = 0; i < types->GetItemCount(); ++i)
+      ids.push_back(reinterpret_cast<CResTypeSel*>(types->GetItemData(i))->GetResType()->GetId());
+    ASSERT_FALSE(ids.empty());
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 13), 0) << "fonts are never listed";
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 11), blanko ? 0 : 1) << "design paper only without blank paper";
+    const int chosen = Selected(types);
+    ASSERT_GE(chosen, 0);
+    EXPECT_EQ(ids[size_t(chosen)], 0) << "photos are chosen first";
+    ASSERT_NE(main_->GetCurrentResType(), nullptr);
+    EXPECT_EQ(main_->GetCurrentResType()->GetId(), 0);
+    // The albums of the photos: the first one that is not a special album is chosen.
+    CXMLListCtrl* albums = pane->GetAlbumListBox();
+    const int album = Selected(albums);
+    CResType* photos = main_->GetCurrentResType();
+    if (albums->GetItemCount() > 0) {
+      ASSERT_GE(album, 0);
+      auto* chosenAlbum = reinterpret_cast<CKVAlbum*>(albums->GetItemData(album));
+      bool anyOrdinary = false;
+      for (int i = 0; i < albums->GetItemCount(); ++i)
+        anyOrdinary |= !photos->IsSpecialAlbum(reinterpret_cast<CKVAlbum*>(albums->GetItemData(i)));
+      EXPECT_EQ(!photos->IsSpecialAlbum(chosenAlbum), anyOrdinary);
+    }
+  }
+  // The record of every entry goes with the list.
+  pane->ClearTypeList();
+  EXPECT_EQ(pane->GetTypeListBox()->GetItemCount(), 0);
+}
+
+TEST_F(CategWndTest, APaneWithoutItsListsFillsNothing) {
+  XmlDocument doc;
+  ASSERT_TRUE(CreateXmlDocument(doc));
+  ASSERT_TRUE(InitXmlDocument(doc, "window", ""));
+  const XmlElement element = GetRootElement(doc);
+  for (const auto& [name, value] : {std::pair{"id", "1302"}, {"class", "categwnd"}, {"width", "100"}, {"height", "100"}})
+    SetAttribute(element, name, value);
+  auto* bare = new CCategWnd;
+  ASSERT_TRUE(CXMLDibWnd::CreateSkinnedChild(bare, main_, element, WS_CHILD));
+  main_->SetCurrentPrjType(objects_->FindPrjType(1));
+  EXPECT_FALSE(bare->FillCategories(nullptr));
+  EXPECT_FALSE(bare->FillOccasionTypes(nullptr));
+  EXPECT_FALSE(bare->FillResourceTypes(nullptr, nullptr));
+  EXPECT_FALSE(bare->FillWizardSlots());
+  EXPECT_FALSE(bare->FillEffects());
+  bare->DestroyWindow();
+}
+
+}  // namespace
