@@ -126,12 +126,40 @@ void CCategWnd::SelectEntry(CXMLListCtrl* list, int index) {
 }
 
 void CCategWnd::ClearTypeList() {
-  if (!typeList_ || !typeList_->GetSafeHwnd()) return;
-  std::list<CResTypeSel*> records;
-  for (int i = 0; i < typeList_->GetItemCount(); ++i)
-    if (auto* record = dynamic_cast<CResTypeSel*>(EntryData(typeList_, i))) records.push_back(record);
-  typeList_->DeleteAllItems();
-  for (CResTypeSel* record : records) delete record;
+  if (typeList_ && ::IsWindow(typeList_->GetSafeHwnd())) typeList_->DeleteAllItems();
+  records_.clear();
+}
+
+CResTypeSel* CCategWnd::NewRecord(CResType* type) {
+  records_.push_back(std::make_unique<CResTypeSel>(type));
+  return records_.back().get();
+}
+
+CResTypeSel* CCategWnd::RecordOf(int index) const {
+  if (!typeList_ || index < 0 || index >= typeList_->GetItemCount()) return nullptr;
+  const uintptr_t data = typeList_->GetItemData(index);
+  for (const auto& record : records_)
+    if (reinterpret_cast<uintptr_t>(record.get()) == data) return record.get();
+  return nullptr;
+}
+
+kv::templates::WizardTarget CCategWnd::WizardSlot(int index) const {
+  kv::templates::WizardTarget slot;
+  if (CResTypeSel* record = RecordOf(index)) {
+    slot.type = record->GetResType();
+    return slot;
+  }
+  if (!typeList_ || index < 0 || index >= typeList_->GetItemCount()) return slot;
+  // A placeholder counts only while it is still on the wizard project's page.
+  const uintptr_t data = typeList_->GetItemData(index);
+  auto* wizard = CategGroupOf<CSelWizardGroupWnd>(Main(), CMainWnd::kGroupSelWizard);
+  CXmlProject* project = wizard ? wizard->GetProject() : nullptr;
+  CXmlPage* page = project ? project->GetCurrentPage() : nullptr;
+  CXmlSheet* side = page ? page->GetSheet(0) : nullptr;
+  if (!side) return slot;
+  for (const auto& object : side->GetObjectList())
+    if (reinterpret_cast<uintptr_t>(object.get()) == data) slot.object = object.get();
+  return slot;
 }
 
 // ---- filling ----------------------------------------------------------------------------------
@@ -188,7 +216,7 @@ bool CCategWnd::FillResourceTypes(CResType* current, CKVCategory* category) {
   int selected = -1;
   for (CResType* type : types) {
     if (!type || type->GetId() == kResFonts || (blanko && type->GetId() == kResDesignPaper)) continue;
-    const int index = AppendEntry(typeList_, type->GetName(), new CResTypeSel(type));
+    const int index = AppendEntry(typeList_, type->GetName(), NewRecord(type));
     if (selected < 0 && (current ? type == current : type->GetId() == kResPhotos)) selected = index;
   }
   SelectEntry(typeList_, selected >= 0 ? selected : 0);
@@ -211,7 +239,7 @@ bool CCategWnd::FillWizardSlots() {
     for (int id : {kResBackgrounds, kResDesignPaper, kResFrames}) {
       if (id == kResDesignPaper && !(prjType && prjType->HasDesignPaperCategory(category))) continue;
       // Owned like the resource types of project editing: deleted with the list.
-      if (CResType* type = manager->FindResType(id)) AppendEntry(typeList_, type->GetName(), new CResTypeSel(type));
+      if (CResType* type = manager->FindResType(id)) AppendEntry(typeList_, type->GetName(), NewRecord(type));
     }
   }
   CKVObjMgr* manager = CKVObjMgr::Instance();
@@ -244,15 +272,14 @@ bool CCategWnd::FillEffects() {
 void CCategWnd::FillWizardAlbums() {
   if (!albumList_) return;
   albumList_->DeleteAllItems();
-  CObject* slot = EntryData(typeList_, SelectedEntry(typeList_));
+  const kv::templates::WizardTarget slot = WizardSlot(SelectedEntry(typeList_));
   CKVObjMgr* manager = CKVObjMgr::Instance();
-  if (!slot || !manager) return;
-  auto* record = dynamic_cast<CResTypeSel*>(slot);
-  CResType* type = record ? record->GetResType() : nullptr;
+  if (slot.IsEmpty() || !manager) return;
+  CResType* type = slot.type;
   if (!type) {
-    const int id = dynamic_cast<CDrawPicture*>(slot)   ? kResPhotos
-                   : dynamic_cast<CDrawClipart*>(slot) ? kResCliparts
-                                                       : kResFonts;
+    const int id = dynamic_cast<CDrawPicture*>(slot.object)   ? kResPhotos
+                   : dynamic_cast<CDrawClipart*>(slot.object) ? kResCliparts
+                                                              : kResFonts;
     type = manager->FindResType(id);
   }
   if (!type) return;
@@ -300,7 +327,7 @@ void CCategWnd::OnFillAlbumList() {
       if (selected < 0 && albumList_->GetItemCount() > 0) selected = 0;
     }
   } else if (mode == APPMODE_EDIT_PROJECT) {
-    auto* record = dynamic_cast<CResTypeSel*>(data);
+    CResTypeSel* record = RecordOf(SelectedEntry(typeList_));
     CResType* type = record ? record->GetResType() : nullptr;
     CKVObjMgr* manager = CKVObjMgr::Instance();
     if (!type || !manager) return;
@@ -370,11 +397,7 @@ void CCategWnd::OnTypeListItemChanged(int index, UINT oldState, UINT newState) {
     case APPMODE_WIZARD: {
       auto* wizard = CategGroupOf<CSelWizardGroupWnd>(main, CMainWnd::kGroupSelWizard);
       if (wizard) {
-        kv::templates::WizardTarget target;
-        auto* record = dynamic_cast<CResTypeSel*>(data);
-        target.type = record ? record->GetResType() : nullptr;
-        if (!target.type) target.object = dynamic_cast<CDrawObj*>(data);
-        wizard->SetTarget(target);
+        wizard->SetTarget(WizardSlot(index));
         if (CSelectWizardView* view = wizard->GetSelectView(); view && view->GetSafeHwnd()) view->Invalidate();
       }
       const bool hadFocus = CWnd::GetFocus() == typeList_;
@@ -383,7 +406,7 @@ void CCategWnd::OnTypeListItemChanged(int index, UINT oldState, UINT newState) {
       break;
     }
     case APPMODE_EDIT_PROJECT: {
-      auto* record = dynamic_cast<CResTypeSel*>(data);
+      CResTypeSel* record = RecordOf(index);
       CResType* type = record ? record->GetResType() : nullptr;
       if (!type) break;
       main->SetCurrentResType(type);

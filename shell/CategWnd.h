@@ -4,8 +4,11 @@
 // occasion, resource types, wizard slots or photo effects, its lower list (1054) the
 // albums of the chosen entry; which, depends on the application mode whose group window
 // fills it. Choosing an album shows it in the pane of the mode.
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "templates/selection/SelectWizardView.h"
 #include "ui/XMLDibWnd.h"
 
 class CKVAlbum;
@@ -94,7 +97,15 @@ class CCategWnd : public CXMLDibWnd {
   // Selects and focuses the entry and scrolls it into view; nothing for -1.
   static void SelectEntry(CXMLListCtrl* list, int index);
   CMainWnd* Main() const;
+  // The record of a type-list entry that holds one; null for any other entry.
+  CResTypeSel* RecordOf(int index) const;
+  // The wizard's slot of a type-list entry: a resource type, or a placeholder still on the
+  // wizard project's page; empty for anything else.
+  kv::templates::WizardTarget WizardSlot(int index) const;
+  // A resource-type record for an entry of the type list, kept until the list is cleared.
+  CResTypeSel* NewRecord(CResType* type);
 
   CXMLListCtrl* typeList_ = nullptr;   // child 1053, not owned
   CXMLListCtrl* albumList_ = nullptr;  // child 1054, not owned
+  std::vector<std::unique_ptr<CResTypeSel>> records_;
 };

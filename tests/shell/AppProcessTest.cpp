@@ -632,8 +632,8 @@ int FirstMenuLine(const fs::path& picture, const QRect& menu) {
   return top < 0 || bottom < 0 ? -1 : (top + bottom) / 2;
 }
 
-// A user's whole way: the main screen, the card type, a card template opened in template
-// selection, project editing with its red frame dragged by the mouse, the main-screen
+// A user's whole way: the main screen, the card type, a card category and its album in
+// template selection's category window, the first template double-clicked, project editing with its red frame dragged by the mouse, the main-screen
 // button, the save question answered Yes, the save dialog with a typed name, and the
 // saved file opened from the main screen's file menu: the frame stands where it was
 // dragged, on the screen and in the file. A picture of every step is kept.
@@ -656,17 +656,27 @@ TEST_F(AppProcess, TheWholeWayFromTheMainScreenToAReopenedProjectWithAnObjectDra
   const auto fileMenu = FindSkinElement(index, "<menubutton id=\"1210\"", typeGroup);
   const auto typeFrame = FindSkinElement(index, "<window id=\"1100\"", typeGroup);
   const auto typeScrollBar = FindSkinElement(index, "<scrollbar ", typeFrame ? typeFrame->at : 0);
-  const auto upperBar = FindSkinElement(index, "<window id=\"1046\"", templateGroup);
-  const auto openButton = FindSkinElement(index, "<textbmpbutton id=\"3001\"", upperBar ? upperBar->at : 0);
-  ASSERT_TRUE(mainWnd && navType && navTemplate && fileMenu && typeFrame && typeScrollBar && upperBar && openButton)
+  const auto categories = FindSkinElement(index, "<window id=\"1302\"", templateGroup);
+  const auto typeList = FindSkinElement(index, "<list id=\"1053\"", categories ? categories->at : 0);
+  const auto albumList = FindSkinElement(index, "<list id=\"1054\"", categories ? categories->at : 0);
+  const auto templateFrame = FindSkinElement(index, "<window id=\"1102\"", templateGroup);
+  const auto templateScrollBar = FindSkinElement(index, "<scrollbar ", templateFrame ? templateFrame->at : 0);
+  ASSERT_TRUE(mainWnd && navType && navTemplate && fileMenu && typeFrame && typeScrollBar && categories && typeList &&
+              albumList && templateFrame && templateScrollBar)
       << "the shipped skin lacks a control of the way";
+  std::smatch rowHeight;
+  ASSERT_TRUE(std::regex_search(typeList->tag, rowHeight, std::regex(R"re(rowheight="(\d+)")re")));
+  const int rowPx = std::stoi(rowHeight[1]);
   std::smatch colour;
   const std::regex viewColour(R"re(<scrollview class="selecttype"><ZONES><z0><unit type="color" src="(\d+)")re");
   ASSERT_TRUE(std::regex_search(index.cbegin() + long(typeFrame->at), index.cend(), colour, viewColour));
   const QRgb typeViewColour = SkinColour(std::stoul(colour[1]));
+  const std::regex tplColour(R"re(<scrollview class="selecttpl"><ZONES><z0><unit type="color" src="(\d+)")re");
+  ASSERT_TRUE(std::regex_search(index.cbegin() + long(templateFrame->at), index.cend(), colour, tplColour));
+  const QRgb templateViewColour = SkinColour(std::stoul(colour[1]));
 
   // The card type's place among the types (the program lists the type archives in name
-  // order), and a card template with the frame that is dragged.
+  // order), and the card template with the frame that is dragged.
   kv::test::ShippedTypes shipped;
   std::vector<fs::path> archives;
   for (const auto& entry : fs::directory_iterator(fs::path(KV_BIN_DIR) / "Types"))
@@ -682,12 +692,25 @@ TEST_F(AppProcess, TheWholeWayFromTheMainScreenToAReopenedProjectWithAnObjectDra
   ASSERT_GE(cardIndex, 0) << "no card type staged";
   CPrjType* cards = shipped.FindPrjType(1);
   ASSERT_NE(cards, nullptr);
+  // The card category with the album of greeting cards, among the blank-paper categories
+  // the program starts with; its albums follow the own templates.
+  int categoryRow = -1, albumRow = -1;
+  for (int i = 0; i < cards->GetCategories(true).GetCount() && categoryRow < 0; ++i) {
+    const auto& albums = cards->GetCategories(true).GetAt(i)->GetAlbumList();
+    for (size_t a = 0; a < albums.size(); ++a)
+      if (albums[a]->GetName() == "Grußkarten") {
+        categoryRow = i;
+        albumRow = 1 + int(a);
+      }
+  }
+  ASSERT_GE(categoryRow, 0) << "no category with the greeting cards";
   std::string dataPath = cards->GetDataPath();
   std::replace(dataPath.begin(), dataPath.end(), '\\', '/');
   const fs::path shippedTemplate =
       fs::path(KV_BIN_DIR) / dataPath.substr(1) / "karten" / "geburtstag" / ("tpl0." + cards->GetTemplateExtension());
-  const fs::path templateFile = dir_ / ("Geburtstag." + cards->GetTemplateExtension());
-  ASSERT_TRUE(fs::copy_file(shippedTemplate, templateFile)) << shippedTemplate;
+  // The birthday card, first of the greeting cards.
+  const fs::path templateFile = shippedTemplate;
+  ASSERT_TRUE(fs::exists(templateFile)) << templateFile;
   COLORREF frameColour = 0;
   CRect frameBefore;
   {
@@ -739,20 +762,31 @@ TEST_F(AppProcess, TheWholeWayFromTheMainScreenToAReopenedProjectWithAnObjectDra
   ClickAt(display, origin + navTemplate->rect.center());
   ASSERT_TRUE(WaitForLog(pid, "Select template group: show group")) << kv::test::ReadFile(log_);
 
-  // The template, opened as a file through the pane's "Öffnen" (the template view fills
-  // only once an album is chosen in the category window, which this screen lacks so far):
-  // project editing at best view.
-  ClickAt(display, origin + upperBar->rect.topLeft() + openButton->rect.center());
-  std::string dialog = WaitForNewWindow(display, "^Öffnen$");
-  ASSERT_FALSE(dialog.empty()) << "no open dialog in template selection";
-  AnswerFileDialogOf(display, dialog, templateFile);
+  // In the category window the card category, then its album of greeting cards: the
+  // template view fills; a double click on its first template opens it in project editing.
+  auto rowCentre = [&](const SkinElement& list, int row) {
+    return origin + categories->rect.topLeft() + list.rect.topLeft() + QPoint(list.rect.width() / 3, row * rowPx + rowPx / 2);
+  };
+  ClickAt(display, rowCentre(*typeList, categoryRow));
+  ClickAt(display, rowCentre(*albumList, albumRow));
+  const QRect templateView = QRect(templateFrame->rect.topLeft(),
+                                   templateFrame->rect.size() + QSize(window->width, window->height) - skinSize)
+                                 .adjusted(0, 0, -templateScrollBar->rect.width(), -templateScrollBar->rect.width())
+                                 .translated(origin);
+  ASSERT_TRUE(WaitForScreen(display, step("2-templates"), [&] {
+    tiles = FirstRowTiles(step("2-templates"), templateView, templateViewColour);
+    return !tiles.empty() && tiles[0].width() > 40 && tiles[0].height() > 40;
+  })) << tiles.size() << " templates shown\n" << kv::test::ReadFile(log_);
+  const QPoint firstTemplate = tiles[0].center();
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(firstTemplate.x()) + " " +
+                       std::to_string(firstTemplate.y()) + " click --repeat 2 --delay 80 1");
   ASSERT_TRUE(WaitForLog(pid, "Edit template group: show group")) << kv::test::ReadFile(log_);
   // Best view shows the whole page, the frame with it.
   const double frameRatio = double(frameBefore.Width()) / frameBefore.Height();
   auto wholeFrame = [&](const QRect& box) {
     return box.width() > 40 && box.height() > 40 && std::abs(double(box.width()) / box.height() - frameRatio) < 0.05;
   };
-  const QRect before = WaitForColourBox(display, step("2-editing"), frame, wholeFrame, 30000);
+  const QRect before = WaitForColourBox(display, step("3-editing"), frame, wholeFrame, 30000);
   ASSERT_TRUE(wholeFrame(before)) << "the frame is not shown whole: " << before.width() << "x" << before.height();
 
   // The frame dragged by its left edge 80 pixels to the left, in steps as a hand does.
@@ -771,7 +805,7 @@ TEST_F(AppProcess, TheWholeWayFromTheMainScreenToAReopenedProjectWithAnObjectDra
            box.right() >= want.right() - 1 && box.right() < before.right() &&
            std::abs(box.bottom() - want.bottom()) <= 1;
   };
-  const QRect dragged = WaitForColourBox(display, step("3-dragged"), frame, moved, 10000);
+  const QRect dragged = WaitForColourBox(display, step("4-dragged"), frame, moved, 10000);
   ASSERT_TRUE(moved(dragged)) << "after the drag " << dragged.x() << "," << dragged.y() << " " << dragged.width()
                               << "x" << dragged.height() << ", before " << before.x() << "," << before.y() << " "
                               << before.width() << "x" << before.height();
@@ -780,15 +814,15 @@ TEST_F(AppProcess, TheWholeWayFromTheMainScreenToAReopenedProjectWithAnObjectDra
   ClickAt(display, origin + navType->rect.center());
   const std::string question = WaitForNewWindow(display, "^Kolvane Lunavel 2008$", mainIds);
   ASSERT_FALSE(question.empty()) << "no save question";
-  EXPECT_TRUE(WaitForScreen(display, step("4-save-question"), [] { return true; }, 10000));
+  EXPECT_TRUE(WaitForScreen(display, step("5-save-question"), [] { return true; }, 10000));
   kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + question + " key Return");
-  dialog = WaitForNewWindow(display, "^Speichern unter$");
+  std::string dialog = WaitForNewWindow(display, "^Speichern unter$");
   ASSERT_FALSE(dialog.empty()) << "no save dialog";
   const fs::path saved = dir_ / ("Meine Karte." + projectExtension);
   AnswerFileDialogOf(display, dialog, saved);
-  ASSERT_TRUE(WaitForScreen(display, step("5-main-screen-again"), [&] { return fs::exists(saved); }))
+  ASSERT_TRUE(WaitForScreen(display, step("6-main-screen-again"), [&] { return fs::exists(saved); }))
       << "nothing saved";
-  ASSERT_TRUE(WaitForScreen(display, step("5-main-screen-again"), typesShown(step("5-main-screen-again"))))
+  ASSERT_TRUE(WaitForScreen(display, step("6-main-screen-again"), typesShown(step("6-main-screen-again"))))
       << "the main screen did not come back";
 
   // The archive and its XML pass the outside tools.
@@ -829,13 +863,13 @@ TEST_F(AppProcess, TheWholeWayFromTheMainScreenToAReopenedProjectWithAnObjectDra
   const auto menuRect = WindowRect(display, menu);
   ASSERT_TRUE(menuRect);
   int line = -1;
-  ASSERT_TRUE(WaitForScreen(display, step("6-file-menu"),
-                            [&] { return (line = FirstMenuLine(step("6-file-menu"), *menuRect)) >= 0; }));
+  ASSERT_TRUE(WaitForScreen(display, step("7-file-menu"),
+                            [&] { return (line = FirstMenuLine(step("7-file-menu"), *menuRect)) >= 0; }));
   ClickAt(display, QPoint(menuRect->left() + menuRect->width() / 4, line));
   dialog = WaitForNewWindow(display, "^Öffnen$");
   ASSERT_FALSE(dialog.empty()) << "no open dialog on the main screen";
   AnswerFileDialogOf(display, dialog, saved);
-  const QRect reopened = WaitForColourBox(display, step("7-reopened"), frame, moved, 30000);
+  const QRect reopened = WaitForColourBox(display, step("8-reopened"), frame, moved, 30000);
   EXPECT_TRUE(moved(reopened)) << "reopened at " << reopened.x() << "," << reopened.y() << " " << reopened.width() << "x"
                                << reopened.height() << "\n"
                                << kv::test::ReadFile(log_);
