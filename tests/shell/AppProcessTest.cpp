@@ -769,22 +769,29 @@ TEST_F(AppProcess, TheWholeWayFromTheMainScreenToAReopenedProjectWithAnObjectDra
   };
   ClickAt(display, rowCentre(*typeList, categoryRow));
   ClickAt(display, rowCentre(*albumList, albumRow));
+  // The maximised window lets the upper toolbar's edge reach a few pixels into the frame:
+  // the search starts below it, well above the first row of templates.
   const QRect templateView = QRect(templateFrame->rect.topLeft(),
                                    templateFrame->rect.size() + QSize(window->width, window->height) - skinSize)
-                                 .adjusted(0, 0, -templateScrollBar->rect.width(), -templateScrollBar->rect.width())
+                                 .adjusted(0, 8, -templateScrollBar->rect.width(), -templateScrollBar->rect.width())
                                  .translated(origin);
+  // The birthday card is the template whose preview shows the frame's colour.
+  QRect preview;
   ASSERT_TRUE(WaitForScreen(display, step("2-templates"), [&] {
     tiles = FirstRowTiles(step("2-templates"), templateView, templateViewColour);
-    return !tiles.empty() && tiles[0].width() > 40 && tiles[0].height() > 40;
+    preview = ColourBox(step("2-templates"), frame);
+    return !tiles.empty() && templateView.contains(preview) && preview.width() > 20 && preview.height() > 20;
   })) << tiles.size() << " templates shown\n" << kv::test::ReadFile(log_);
-  const QPoint firstTemplate = tiles[0].center();
+  const QPoint firstTemplate = preview.center();
   kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(firstTemplate.x()) + " " +
                        std::to_string(firstTemplate.y()) + " click --repeat 2 --delay 80 1");
   ASSERT_TRUE(WaitForLog(pid, "Edit template group: show group")) << kv::test::ReadFile(log_);
   // Best view shows the whole page, the frame with it.
   const double frameRatio = double(frameBefore.Width()) / frameBefore.Height();
+  // Larger than any preview of template selection: the editing view shows it.
   auto wholeFrame = [&](const QRect& box) {
-    return box.width() > 40 && box.height() > 40 && std::abs(double(box.width()) / box.height() - frameRatio) < 0.05;
+    return box.width() > 40 && box.height() > 2 * preview.height() &&
+           std::abs(double(box.width()) / box.height() - frameRatio) < 0.05;
   };
   const QRect before = WaitForColourBox(display, step("3-editing"), frame, wholeFrame, 30000);
   ASSERT_TRUE(wholeFrame(before)) << "the frame is not shown whole: " << before.width() << "x" << before.height();
