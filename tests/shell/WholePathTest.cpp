@@ -11,6 +11,7 @@
 #include "document/XmlSheet.h"
 #include "pageobjects/DrawRect.h"
 #include "platform/MessageBox.h"
+#include "shell/CategWnd.h"
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/TemplatesView.h"
 #include "templates/selection/PreviewObj.h"
@@ -18,6 +19,7 @@
 #include "templates/selection/SelectTypeView.h"
 #include "tests/shell/MainWndFixture.h"
 #include "tests/support/TestSupport.h"
+#include "ui/XMLListCtrl.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -39,6 +41,21 @@ class WholePathTest : public kv::test::MainWndFixture {
     for (const auto& item : view.GetItems())
       if (item->GetObject() == object) return item.get();
     return nullptr;
+  }
+  // The row of the first category entry that `wanted` accepts; -1 for none.
+  template <class Wanted>
+  static int RowOf(CXMLListCtrl* list, Wanted wanted) {
+    for (int i = 0; i < list->GetItemCount(); ++i)
+      if (auto* category = dynamic_cast<CKVCategory*>(reinterpret_cast<CObject*>(list->GetItemData(i)));
+          category && wanted(category))
+        return i;
+    return -1;
+  }
+  static void ClickRow(CXMLListCtrl* list, int row) {
+    RECT rect{};
+    ASSERT_TRUE(list->GetItemRect(row, &rect, LVIR_BOUNDS));
+    kv::uitest::Click(list, CRect(rect).CenterPoint());
+    kv::uitest::Pump();
   }
   static void ClickItem(CThumbnailView* view, const CPreviewObj& item) {
     kv::uitest::Click(view, item.GetRect().CenterPoint());
@@ -80,24 +97,32 @@ TEST_F(WholePathTest, FromTheMainScreenToAReopenedProjectWithADraggedObject) {
   ASSERT_EQ(Mode(), APPMODE_SELECT_TEMPLATE);
   EXPECT_EQ(main_->GetCurrentPrjType(), cards);
 
-  // The album of greeting cards, as its category would show it, and its first family
-  // clicked; the project button builds the project.
-  CKVCategory* category = nullptr;
-  CTplAlbum* album = nullptr;
-  for (bool blank : {true, false})
-    for (CKVCategory* c : cards->GetCategories(blank))
-      for (const auto& entry : c->GetAlbumList())
-        if (auto* a = dynamic_cast<CTplAlbum*>(entry.get()); a && !album && a->GetName() == "Grußkarten") {
-          album = a;
-          category = c;
-        }
+  // In the category window the category that holds the greeting cards, then that album,
+  // each clicked; the template view shows the album and its first family is clicked; the
+  // project button builds the project.
+  CCategWnd* categories = CCategWnd::OfGroup(*main_, CMainWnd::kGroupSelTpl);
+  ASSERT_NE(categories, nullptr);
+  CXMLListCtrl* typeList = categories->GetTypeListBox();
+  CXMLListCtrl* albumList = categories->GetAlbumListBox();
+  ASSERT_TRUE(typeList && albumList);
+  const int categoryRow = RowOf(typeList, [](CKVCategory* c) { return c->HasAlbum("Grußkarten"); });
+  ASSERT_GE(categoryRow, 0) << "no category of greeting cards listed";
+  ClickRow(typeList, categoryRow);
+  CKVCategory* category = main_->GetCurrentCategory();
+  ASSERT_NE(category, nullptr);
+  EXPECT_TRUE(category->HasAlbum("Grußkarten"));
+  int albumRow = -1;
+  for (int i = 0; i < albumList->GetItemCount(); ++i)
+    if (albumList->GetItemText(i, 0) == "Grußkarten") albumRow = i;
+  ASSERT_GE(albumRow, 0);
+  ClickRow(albumList, albumRow);
+  CTplAlbum* album = main_->GetCurrentTplAlbum();
   ASSERT_NE(album, nullptr);
-  main_->SetCurrentCategory(category);
-  main_->SetCurrentTplAlbum(album);
+  EXPECT_EQ(album->GetName(), "Grußkarten");
   CSelectTplView* templates = TemplateView();
   ASSERT_NE(templates, nullptr);
-  ASSERT_TRUE(templates->ShowAlbum(album, 0, false));
   ASSERT_FALSE(album->GetFamilies().empty());
+  ASSERT_TRUE(kv::uitest::WaitFor([&] { return templates->GetItems().size() == album->GetFamilies().size(); }));
   CXmlTplFamily* family = album->GetFamilies().front().get();
   CPreviewObj* familyItem = ItemOf(*templates, family);
   ASSERT_NE(familyItem, nullptr);
