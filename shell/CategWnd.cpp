@@ -164,45 +164,46 @@ kv::templates::WizardTarget CCategWnd::WizardSlot(int index) const {
 
 // ---- filling ----------------------------------------------------------------------------------
 
-bool CCategWnd::FillCategories(CKVCategory* current) {
+bool CCategWnd::BeginFill() {
   if (!typeList_ || !albumList_) return false;
   ClearTypeList();
   albumList_->DeleteAllItems();
-  CMainWnd* main = Main();
-  CPrjType* type = main ? main->GetCurrentPrjType() : nullptr;
-  if (!type) return false;
-  int selected = -1;
-  for (CKVCategory* category : type->GetCategories(main->GetBlankoMode() != 0)) {
-    const int index = AppendEntry(typeList_, category->GetName(), category);
-    if (category == current && selected < 0) selected = index;
-  }
-  // The user's choice is made by selecting: entry 0 when the current one is not listed.
-  SelectEntry(typeList_, selected >= 0 ? selected : 0);
-  typeList_->UpdateScrollBar();
   return true;
 }
 
-bool CCategWnd::FillOccasionTypes(COccPrjType* current) {
-  if (!typeList_ || !albumList_) return false;
-  ClearTypeList();
-  albumList_->DeleteAllItems();
-  CMainWnd* main = Main();
-  COccasion* occasion = main ? main->GetCategorySelection() : nullptr;
-  if (!occasion) return false;
+// Lists the entries by name and chooses `current`, or entry 0 when it is not listed: the
+// user's choice is made by selecting.
+template <class Entries, class Entry>
+void CCategWnd::ListTypeEntries(const Entries& entries, const Entry* current) {
   int selected = -1;
-  for (COccPrjType* entry : occasion->GetPrjTypes()) {
+  for (Entry* entry : entries) {
     const int index = AppendEntry(typeList_, entry->GetName(), entry);
     if (entry == current && selected < 0) selected = index;
   }
   SelectEntry(typeList_, selected >= 0 ? selected : 0);
   typeList_->UpdateScrollBar();
+}
+
+bool CCategWnd::FillCategories(CKVCategory* current) {
+  if (!BeginFill()) return false;
+  CMainWnd* main = Main();
+  CPrjType* type = main ? main->GetCurrentPrjType() : nullptr;
+  if (!type) return false;
+  ListTypeEntries(type->GetCategories(main->GetBlankoMode() != 0), current);
+  return true;
+}
+
+bool CCategWnd::FillOccasionTypes(COccPrjType* current) {
+  if (!BeginFill()) return false;
+  CMainWnd* main = Main();
+  COccasion* occasion = main ? main->GetCategorySelection() : nullptr;
+  if (!occasion) return false;
+  ListTypeEntries(occasion->GetPrjTypes(), current);
   return true;
 }
 
 bool CCategWnd::FillResourceTypes(CResType* current, CKVCategory* category) {
-  if (!typeList_ || !albumList_) return false;
-  ClearTypeList();
-  albumList_->DeleteAllItems();
+  if (!BeginFill()) return false;
   std::vector<CResType*> types;
   if (category) {
     category->GetUsedResTypes(types);
@@ -225,9 +226,7 @@ bool CCategWnd::FillResourceTypes(CResType* current, CKVCategory* category) {
 }
 
 bool CCategWnd::FillWizardSlots() {
-  if (!typeList_ || !albumList_) return false;
-  ClearTypeList();
-  albumList_->DeleteAllItems();
+  if (!BeginFill()) return false;
   auto* wizard = CategGroupOf<CSelWizardGroupWnd>(Main(), CMainWnd::kGroupSelWizard);
   CXmlProject* project = wizard ? wizard->GetProject() : nullptr;
   CXmlPage* page = project ? project->GetCurrentPage() : nullptr;

@@ -85,6 +85,10 @@ class CCategWnd : public CXMLDibWnd {
   void OnAlbumListItemChanged(int index);
   void OnFillAlbumList();
   void FillWizardAlbums();
+  // Empties both lists; false when the skin gave the window none.
+  bool BeginFill();
+  template <class Entries, class Entry>
+  void ListTypeEntries(const Entries& entries, const Entry* current);
   void GoBack();
   // Appends an entry with its text and data; its index.
   static int AppendEntry(CXMLListCtrl* list, const std::string& text, CObject* data);
