@@ -1,5 +1,6 @@
 #include "shell/CategWnd.h"
 
+#include <algorithm>
 #include <list>
 
 #include "albums/KVAlbum.h"
@@ -15,6 +16,9 @@
 #include "pageobjects/DrawClipart.h"
 #include "pageobjects/DrawPicture.h"
 #include "pageobjects/DrawUserData.h"
+#include "platform/MessageBox.h"
+#include "platform/StringTable.h"
+#include "platform/Text.h"
 #include "platform/ui/ListCtrl.h"
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/InterfaceMgr.h"
@@ -39,6 +43,16 @@ enum : int { kResPhotos = 0, kResCliparts = 3, kResBackgrounds = 6, kResFrames =
              kResDesignPaper = 11, kResTexts = 12, kResFonts = 13, kResLayouts = 15 };
 
 constexpr UINT kStateSelectedFocused = LVIS_SELECTED | LVIS_FOCUSED;
+
+enum : unsigned { kStrStandardAlbum = 491, kStrDeleteAlbum = 62017, kStrAlbumHasBaseItems = 65519 };
+const kv::StringEntry kCategWndStrings[] = {
+    {kStrStandardAlbum, "Das Standardalbum kann nicht gelöscht werden!"},
+    {kStrDeleteAlbum, "Sie möchten die Archiv %d aus der Ressource-Kategorie '%s' löschen. Sind Sie sicher?"},
+    {kStrAlbumHasBaseItems,
+     "Dieses Album kann nicht gelöscht werden, da es Objekte enthält die zum Basisumfang gehören und ansonsten "
+     "Vorlagen ggf. nicht mehr funktionieren würden.\n"},
+};
+const kv::StringRegistrar kCategWndStringRegistrar(kCategWndStrings);
 
 template <class Group>
 Group* CategGroupOf(CMainWnd* main, int groupId) {
@@ -471,11 +485,39 @@ BOOL CCategWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     case kCmdBack:
       GoBack();
       return TRUE;
+    case kCmdDeleteAlbum:
+      DeleteSelectedAlbum();
+      return TRUE;
     default: break;
   }
   // The rest (the pane's other buttons) belongs to the main window.
   if (CToolWnd::ForwardCommand(this, wParam)) return TRUE;
   return CXMLDibWnd::OnCommand(wParam, lParam);
+}
+
+void CCategWnd::DeleteSelectedAlbum() {
+  auto* editing = CategGroupOf<CEditTplProjGroupWnd>(Main(), CMainWnd::kGroupEditProject);
+  CKVObjMgr* manager = CKVObjMgr::Instance();
+  const int index = SelectedEntry(albumList_);
+  CResType* type = editing && editing->IsShown() ? editing->GetCurrentResType() : nullptr;
+  if (!type || !manager || index < 0) return;
+  auto* album = reinterpret_cast<CKVAlbum*>(albumList_->GetItemData(index));
+  if (!album) return;
+  if (type->IsSpecialAlbum(album)) {
+    kv::ShowMessage(kStrStandardAlbum, kv::MB_OK);
+    return;
+  }
+  const std::string question = kv::Format(kv::LoadString(kStrDeleteAlbum).c_str(), 1, type->GetName().c_str());
+  if (kv::ShowMessage(question, kv::MB_YESNO | kv::MB_ICONQUESTION) != IDYES) return;
+  // Items of the program's own data are used by templates: their album stays.
+  if (!CategAuthoringMode() && album->HasRelativeObj()) {
+    kv::ShowMessage(kStrAlbumHasBaseItems, kv::MB_OK);
+    return;
+  }
+  if (!manager->DeleteAlbum(album)) return;
+  albumList_->DeleteItem(index);
+  SelectEntry(albumList_, std::min(index, albumList_->GetItemCount() - 1));
+  albumList_->UpdateScrollBar();
 }
 
 void CCategWnd::GoBack() {

@@ -90,6 +90,10 @@ class CCategWnd : public CXMLDibWnd {
   template <class Entries, class Entry>
   void ListTypeEntries(const Entries& entries, const Entry* current);
   void GoBack();
+  // Command 3119 in project editing: the selected album of the current resource type
+  // deleted after the question; special albums and, outside authoring, albums with items
+  // of the program's own data are refused.
+  void DeleteSelectedAlbum();
   // Appends an entry with its text and data; its index.
   static int AppendEntry(CXMLListCtrl* list, const std::string& text, CObject* data);
   // Resource albums are no objects of the class tree: their entries hold the album itself.

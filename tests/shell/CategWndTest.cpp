@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "albums/KVAlbum.h"
 #include "albums/ResType.h"
+#include "platform/MessageBox.h"
 #include "platform/ui/ListCtrl.h"
 #include "shell/CategWnd.h"
 #include "tests/shell/MainWndFixture.h"
@@ -200,6 +202,64 @@ TEST_F(CategWndTest, APaneWithoutItsListsFillsNothing) {
   EXPECT_FALSE(bare->FillWizardSlots());
   EXPECT_FALSE(bare->FillEffects());
   bare->DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CategWndTest, DeletingAnAlbumAsksAndRefusesTheStandardAlbum) {
+  kv::MessageRecorder messages;
+  CResType* photos = objects_->FindResType(0);
+  ASSERT_NE(photos, nullptr);
+  ASSERT_TRUE(objects_->CreateAlbum(photos, "Urlaub am Meer", true));
+  main_->SetCurrentResType(photos);
+  Enter(APPMODE_EDIT_PROJECT);
+  CCategWnd* pane = Categories(CMainWnd::kGroupEditProject);
+  ASSERT_NE(pane, nullptr);
+  ASSERT_TRUE(pane->FillResourceTypes(photos, nullptr));
+  kv::PumpUiEvents();
+  CXMLListCtrl* albums = pane->GetAlbumListBox();
+  auto rowOf = [&](const std::string& title) {
+    for (int i = 0; i < albums->GetItemCount(); ++i)
+      if (albums->GetItemText(i, 0) == title) return i;
+    return -1;
+  };
+  auto choose = [&](int row) {
+    albums->EnsureVisible(row, FALSE);
+    ClickRow(albums, row);
+    ASSERT_EQ(Selected(albums), row);
+  };
+  auto deleteCommand = [&] {
+    pane->SendMessage(WM_COMMAND, CCategWnd::kCmdDeleteAlbum, 0);
+    kv::PumpUiEvents();
+  };
+
+  // A special album (the first entries) is refused.
+  ASSERT_TRUE(photos->IsSpecialAlbum(reinterpret_cast<CKVAlbum*>(albums->GetItemData(0))));
+  choose(0);
+  deleteCommand();
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_EQ(messages.Texts()[0], "Das Standardalbum kann nicht gelöscht werden!");
+
+  // The user's album: No keeps it, Yes deletes it and the entry at its place is chosen.
+  const int row = rowOf("Urlaub am Meer");
+  ASSERT_GE(row, 0);
+  const int count = albums->GetItemCount();
+  choose(row);
+  messages.Clear();
+  messages.QueueAnswer(IDNO);
+  deleteCommand();
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_EQ(messages.Texts()[0],
+            "Sie möchten die Archiv 1 aus der Ressource-Kategorie '" + photos->GetName() + "' löschen. Sind Sie sicher?");
+  EXPECT_EQ(albums->GetItemCount(), count);
+  messages.QueueAnswer(IDYES);
+  deleteCommand();
+  EXPECT_EQ(albums->GetItemCount(), count - 1);
+  EXPECT_EQ(rowOf("Urlaub am Meer"), -1);
+  EXPECT_EQ(Selected(albums), std::min(row, count - 2));
+  for (CKVAlbum* album : *objects_->GetTypeAlbumList(photos)) EXPECT_NE(album->GetTitle(), "Urlaub am Meer");
 }
 
 }  // namespace
