@@ -44,8 +44,9 @@ enum : int { kResPhotos = 0, kResCliparts = 3, kResBackgrounds = 6, kResFrames =
 
 constexpr UINT kStateSelectedFocused = LVIS_SELECTED | LVIS_FOCUSED;
 
-enum : unsigned { kStrStandardAlbum = 491, kStrDeleteAlbum = 62017, kStrAlbumHasBaseItems = 65519 };
+enum : unsigned { kStrLoadVariant = 536, kStrStandardAlbum = 491, kStrDeleteAlbum = 62017, kStrAlbumHasBaseItems = 65519 };
 const kv::StringEntry kCategWndStrings[] = {
+    {kStrLoadVariant, "Soll die markierte Variante in den Bearbeitungsmodus geladen werden? "},
     {kStrStandardAlbum, "Das Standardalbum kann nicht gelöscht werden!"},
     {kStrDeleteAlbum, "Sie möchten die Archiv %d aus der Ressource-Kategorie '%s' löschen. Sind Sie sicher?"},
     {kStrAlbumHasBaseItems,
@@ -536,14 +537,34 @@ void CCategWnd::GoBack() {
       {APPMODE_EDIT_PROJECT, CMainWnd::kNavProject, &CMainWnd::OnGoToEditProject},
   };
   const app_mode previous = g_pInterfaceMgr->GetPreviousMode();
+  std::vector<app_mode>& history = g_pInterfaceMgr->GetModeHistory();
+  auto forgetTwoSteps = [&history] { history.resize(history.size() >= 2 ? history.size() - 2 : 0); };
+  auto selectButton = [main](int id) {
+    if (auto* radio = dynamic_cast<CXMLAniRadioButton*>(main->FindChildById(id))) radio->Select();
+  };
+  // Back from the wizard to project editing: a variant the wizard made may go into the
+  // project; without one, or when the user declines, editing shows as it was left.
+  if (previous == APPMODE_EDIT_PROJECT && g_pInterfaceMgr->GetAppMode() == APPMODE_WIZARD) {
+    auto* wizard = CategGroupOf<CSelWizardGroupWnd>(main, CMainWnd::kGroupSelWizard);
+    const int answer = wizard && wizard->IsWizardRunning()
+                           ? kv::ShowMessage(kStrLoadVariant, kv::MB_YESNOCANCEL | kv::MB_ICONQUESTION)
+                           : IDNO;
+    if (answer == IDCANCEL) return;
+    if (answer == IDNO) {
+      selectButton(CMainWnd::kNavProject);
+      g_pInterfaceMgr->SetAppMode(APPMODE_EDIT_PROJECT);
+      main->UpdateLayoutForMode();
+      forgetTwoSteps();
+      return;
+    }
+  }
   for (const BackStep& step : kSteps) {
     if (step.previous != previous) continue;
     (main->*step.command)();
     if (g_pInterfaceMgr->GetAppMode() != previous) return;
     // The move back is no step forward: it leaves no trace in the history.
-    std::vector<app_mode>& history = g_pInterfaceMgr->GetModeHistory();
-    history.resize(history.size() >= 2 ? history.size() - 2 : 0);
-    if (auto* radio = dynamic_cast<CXMLAniRadioButton*>(main->FindChildById(step.button))) radio->Select();
+    forgetTwoSteps();
+    selectButton(step.button);
     return;
   }
 }

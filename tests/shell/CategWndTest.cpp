@@ -13,6 +13,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ui/ListCtrl.h"
 #include "shell/CategWnd.h"
+#include "templates/selection/SelWizardGroupWnd.h"
 #include "tests/shell/MainWndFixture.h"
 #include "ui/XMLListCtrl.h"
 
@@ -260,6 +261,42 @@ TEST_F(CategWndTest, DeletingAnAlbumAsksAndRefusesTheStandardAlbum) {
   EXPECT_EQ(rowOf("Urlaub am Meer"), -1);
   EXPECT_EQ(Selected(albums), std::min(row, count - 2));
   for (CKVAlbum* album : *objects_->GetTypeAlbumList(photos)) EXPECT_NE(album->GetTitle(), "Urlaub am Meer");
+}
+
+TEST_F(CategWndTest, BackFromTheWizardToEditingAsksOnlyForAVariant) {
+  kv::MessageRecorder messages;
+  auto* wizard = dynamic_cast<CSelWizardGroupWnd*>(main_->GetSelWizardGroupWnd());
+  ASSERT_NE(wizard, nullptr);
+  Enter(APPMODE_EDIT_PROJECT);
+  Enter(APPMODE_WIZARD);
+  CCategWnd* pane = Categories(CMainWnd::kGroupSelWizard);
+  ASSERT_NE(pane, nullptr);
+  const std::vector<app_mode> history = intf_->GetModeHistory();
+  auto back = [&] {
+    pane->SendMessage(WM_COMMAND, CCategWnd::kCmdBack, 0);
+    kv::PumpUiEvents();
+  };
+  // A variant made: Cancel stays in the wizard with the history as it was.
+  wizard->SetWizardRunning(true);
+  messages.QueueAnswer(IDCANCEL);
+  back();
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_EQ(messages.Texts()[0], "Soll die markierte Variante in den Bearbeitungsmodus geladen werden? ");
+  EXPECT_EQ(Mode(), APPMODE_WIZARD);
+  EXPECT_EQ(intf_->GetModeHistory(), history);
+  // No: editing again, straight, without a step in the history.
+  messages.QueueAnswer(IDNO);
+  back();
+  EXPECT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+  EXPECT_TRUE(Checked(CMainWnd::kNavProject));
+  EXPECT_EQ(intf_->GetModeHistory(), std::vector<app_mode>(history.begin(), history.end() - 1));
+  // Without a variant nobody is asked.
+  Enter(APPMODE_WIZARD);
+  wizard->SetWizardRunning(false);
+  messages.Clear();
+  back();
+  EXPECT_TRUE(messages.Texts().empty());
+  EXPECT_EQ(Mode(), APPMODE_EDIT_PROJECT);
 }
 
 }  // namespace
