@@ -12,7 +12,9 @@
 #include "albums/ResType.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/ListCtrl.h"
+#include "albums/Occasion.h"
 #include "shell/CategWnd.h"
+#include "templates/selection/SelTypeGroupWnd.h"
 #include "templates/selection/SelWizardGroupWnd.h"
 #include "tests/shell/MainWndFixture.h"
 #include "ui/XMLListCtrl.h"
@@ -297,6 +299,42 @@ TEST_F(CategWndTest, BackFromTheWizardToEditingAsksOnlyForAVariant) {
   back();
   EXPECT_TRUE(messages.Texts().empty());
   EXPECT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+}
+
+TEST_F(CategWndTest, ByOccasionTheProjectTypesAndTheirCategoriesAreListed) {
+  LoadPicturePlugins();
+  ASSERT_FALSE(objects_->GetOccasionList().empty()) << "no occasion shipped";
+  COccasion* occasion = objects_->GetOccasionList().front();
+  ASSERT_FALSE(occasion->GetPrjTypes().empty());
+  auto* typePane = dynamic_cast<CSelTypeGroupWnd*>(main_->GetSelTypeGroupWnd());
+  ASSERT_NE(typePane, nullptr);
+  Enter(APPMODE_SELECT_TYPE);
+  typePane->SetSelectionKind(1);
+  main_->SetCategorySelection(occasion);
+  Enter(APPMODE_SELECT_TEMPLATE);
+  CCategWnd* pane = Categories();
+  ASSERT_NE(pane, nullptr);
+  std::vector<std::string> names;
+  for (COccPrjType* entry : occasion->GetPrjTypes()) names.push_back(entry->GetName());
+  EXPECT_EQ(Texts(pane->GetTypeListBox()), names);
+  ASSERT_EQ(Selected(pane->GetTypeListBox()), 0);
+  COccPrjType* first = occasion->GetPrjTypes().front();
+  EXPECT_EQ(main_->GetCurrentPrjType(), first->FindPrjType());
+  names.clear();
+  for (COccCategory* entry : first->GetCategories()) names.push_back(entry->GetName());
+  EXPECT_EQ(Texts(pane->GetAlbumListBox()), names);
+  if (names.empty()) return;
+  // The first occasion category is chosen: its category becomes current and the view
+  // shows its families.
+  EXPECT_EQ(Selected(pane->GetAlbumListBox()), 0);
+  COccCategory* chosen = first->GetCategories().front();
+  EXPECT_EQ(main_->GetCurrentCategory(), chosen->FindCategory());
+  auto* templates = dynamic_cast<CSelTplGroupWnd*>(main_->GetSelTplGroupWnd());
+  ASSERT_NE(templates, nullptr);
+  EXPECT_EQ(templates->GetOccCategory(), chosen);
+  CSelectTplView* view = TemplateView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(kv::uitest::WaitFor([&] { return !view->GetItems().empty(); }));
 }
 
 }  // namespace
