@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ui/ListCtrl.h"
 #include "albums/Occasion.h"
+#include "pageobjects/DrawPicture.h"
 #include "shell/CategWnd.h"
 #include "templates/selection/SelTypeGroupWnd.h"
 #include "templates/selection/SelWizardGroupWnd.h"
@@ -335,6 +337,48 @@ TEST_F(CategWndTest, ByOccasionTheProjectTypesAndTheirCategoriesAreListed) {
   CSelectTplView* view = TemplateView();
   ASSERT_NE(view, nullptr);
   EXPECT_TRUE(kv::uitest::WaitFor([&] { return !view->GetItems().empty(); }));
+}
+
+TEST_F(CategWndTest, TheWizardListsItsSlotsAndTheAlbumsOfTheChosenOne) {
+  ASSERT_NE(ShowCards(), nullptr);
+  auto* templates = dynamic_cast<CSelTplGroupWnd*>(main_->GetSelTplGroupWnd());
+  auto* wizard = dynamic_cast<CSelWizardGroupWnd*>(main_->GetSelWizardGroupWnd());
+  ASSERT_TRUE(templates && wizard);
+  bool loaded = false;
+  std::unique_ptr<CXmlProject> project = templates->LoadSelectedTemplate(&loaded);
+  ASSERT_TRUE(project && loaded);
+  CXmlSheet* side = project->GetCurrentPage() ? project->GetCurrentPage()->GetSheet(0) : nullptr;
+  ASSERT_NE(side, nullptr);
+  wizard->SetProject(std::move(project));
+  // The wizard's pane without its view's variants, which take long to draw.
+  intf_->SetAppMode(APPMODE_WIZARD);
+  wizard->Show(true);
+  CCategWnd* pane = Categories(CMainWnd::kGroupSelWizard);
+  ASSERT_NE(pane, nullptr);
+  ASSERT_TRUE(pane->FillWizardSlots());
+  kv::PumpUiEvents();
+  CXMLListCtrl* slotList = pane->GetTypeListBox();
+  ASSERT_GE(slotList->GetItemCount(), 2);
+  // Backgrounds first, then (without design paper in a blank-paper category) the frames.
+  EXPECT_EQ(slotList->GetItemText(0, 0), objects_->FindResType(6)->GetName());
+  EXPECT_EQ(Selected(slotList), 0);
+  EXPECT_EQ(wizard->GetTarget().type, objects_->FindResType(6));
+  // Every picture placeholder of the page's first side follows as a slot of photos.
+  int pictures = 0;
+  for (const auto& object : side->GetObjectList()) pictures += dynamic_cast<CDrawPicture*>(object.get()) != nullptr;
+  int photoSlots = 0;
+  for (int i = 0; i < slotList->GetItemCount(); ++i) photoSlots += slotList->GetItemText(i, 0) == objects_->FindResType(0)->GetName();
+  EXPECT_EQ(photoSlots, pictures);
+  // The chosen slot's albums: those of the backgrounds.
+  const std::list<CKVAlbum*>* albums = objects_->GetTypeAlbumList(objects_->FindResType(6));
+  ASSERT_NE(albums, nullptr);
+  EXPECT_EQ(pane->GetAlbumListBox()->GetItemCount(), int(albums->size()));
+  // A placeholder chosen becomes the wizard's target.
+  if (pictures > 0) {
+    const int row = slotList->GetItemCount() - 1;
+    ClickRow(slotList, row);
+    EXPECT_NE(wizard->GetTarget().object, nullptr);
+  }
 }
 
 }  // namespace

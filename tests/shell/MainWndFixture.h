@@ -1,7 +1,7 @@
 #pragma once
 // The main window made from the shipped skin over the shipped data (project types,
 // templates), 1024 by 768 pixels and shown, with helpers that enter a mode, send a
-// command and show a template album as the category window would.
+// command and show a template album through the category window.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -92,13 +92,18 @@ class MainWndFixture : public SkinFixture {
           auto* album = dynamic_cast<CTplAlbum*>(entry.get());
           if (!album || album->GetFamilies().empty() || (!name.empty() && album->GetName() != name)) continue;
           main_->SetCurrentPrjType(type);
+          main_->SetBlankoMode(blank);
           main_->SetCurrentCategory(category);
           main_->SetCurrentTplAlbum(album);
+          if (auto* pane = dynamic_cast<CSelTplGroupWnd*>(main_->GetGroupWnd(CMainWnd::kGroupSelTpl)))
+            pane->SetAlbum(album);
+          // The category window chooses the category and album as the mode is entered.
           Enter(APPMODE_SELECT_TEMPLATE);
           CSelectTplView* view = TemplateView();
           if (!view) return nullptr;
           view->StopFilling();
-          if (!view->ShowAlbum(album, 0, false)) return nullptr;
+          if (view->GetItems().size() != album->GetFamilies().size() && !view->ShowAlbum(album, 0, false))
+            return nullptr;
           return dynamic_cast<CXmlTplFamily*>(view->GetSelectedObject());
         }
     return nullptr;
