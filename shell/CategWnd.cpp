@@ -99,8 +99,7 @@ int CCategWnd::OnCreate(LPCREATESTRUCT cs) {
     list->GetClientRect(&client);
     list->InsertColumn(0, "Column1", LVCFMT_LEFT, client.Width() - 5);
   }
-  // Scanning is offered only where a scanner can be reached; the scanner manager joins
-  // this pane with the scan routine of project editing, until then the button stays hidden.
+  // Project editing has no routine yet that scans a picture for this button.
   if (CWnd* scan = FindChildById(int(kCmdScan))) scan->ShowWindow(SW_HIDE);
   return 0;
 }

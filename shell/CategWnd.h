@@ -34,14 +34,12 @@ class CCategWnd : public CXMLDibWnd {
 
  public:
   enum : int { kTypeList = 1053, kAlbumList = 1054 };
+  // The buttons the window answers itself: the kinds of paper, back, and the album
+  // buttons of project editing; the scan button stays hidden.
   enum : UINT {
-    kCmdFrontSide = 2501,
-    kCmdBackSide = 2502,
     kCmdBlankoPaper = 3011,
     kCmdDesignPaper = 3012,
-    kCmdCommitOperation = 1305,
     kCmdBack = 1306,
-    kCmdStartWizard = 1062,
     kCmdScan = 2562,
     kCmdNewAlbum = 3118,
     kCmdDeleteAlbum = 3119,
