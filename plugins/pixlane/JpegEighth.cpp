@@ -559,10 +559,13 @@ struct Segment {
   uint16_t pred[3] = {0, 0, 0};  // DC values before it
 };
 
+// The first fresh guess after MCU record `from`; none: SIZE_MAX. A guess begun after the
+// last record (its code failed, the part ended before another fell into step) cuts the
+// chain too: the reader no longer stands where that record ended.
 size_t FirstBreakAfter(const Log& log, size_t from) {
   for (size_t b : log.breaks)
     if (b > from) return b;
-  return log.pos.size();
+  return SIZE_MAX;
 }
 
 // Joins the parts of a scan without restart markers: each part's decode, true from where
@@ -574,9 +577,10 @@ bool JoinSpeculative(std::vector<Part>& parts, const Scan& s, std::vector<Segmen
   size_t from = 0;
   for (size_t i = 0; i < parts.size();) {
     Part& p = parts[i];
-    size_t to = FirstBreakAfter(p.log, from);
+    const size_t cut = FirstBreakAfter(p.log, from);
+    size_t to = std::min(cut, p.log.pos.size());
     size_t met = 0, next = 0;  // the part met and its first MCU in step
-    if (to == p.log.pos.size() && p.stop == Part::Stop::Limit) {
+    if (cut == SIZE_MAX && p.stop == Part::Stop::Limit) {
       size_t k = i + 1, j = 0;
       while (k < parts.size() && have + (p.log.pos.size() - from) < s.mcus) {
         const Part& nx = parts[k];
