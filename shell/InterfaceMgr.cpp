@@ -363,12 +363,8 @@ app_mode CInterfaceMgr::GetPreviousMode() const {
 void CInterfaceMgr::SaveModeLayout(app_mode leaving) {
   // Only project editing keeps where its draw-tool and alignment windows are.
   if (leaving != APPMODE_EDIT_PROJECT) return;
-  auto* group = mainWnd_ ? dynamic_cast<CEditTplProjGroupWnd*>(mainWnd_->GetEditTplProjGroupWnd()) : nullptr;
-  if (!group) return;
-  if (CWnd* draw = group->GetDrawToolWnd(); draw && IsWindow(draw->GetSafeHwnd()))
-    editProj_.SetDrawToolPos(kv::shell::ToolWindowClientPos(draw));
-  if (CWnd* align = group->GetAlignToolWnd(); align && IsWindow(align->GetSafeHwnd()))
-    editProj_.SetAlignToolPos(kv::shell::ToolWindowClientPos(align));
+  if (auto* group = mainWnd_ ? dynamic_cast<CEditTplProjGroupWnd*>(mainWnd_->GetEditTplProjGroupWnd()) : nullptr)
+    group->SaveToolWindowPositions();
 }
 
 // ---- units

@@ -1026,8 +1026,7 @@ void CKVPrintDialog::ToggleFullPreview() {
     for (CWnd* child : GetChildren()) {
       if (child == frame) continue;
       const UINT id = UINT(child->GetDlgCtrlID());
-      bool keep = id == IDC_PRINT_PREVIEW_PLACE || id == IDC_PRINT_ORIENTATION || Contains(kInkIds, id) ||
-                  id == IDC_PRINT_SERIAL;
+      bool keep = id == IDC_PRINT_PREVIEW_PLACE || id == IDC_PRINT_ORIENTATION || Contains(kInkIds, id);
       if (tab == kTabGeneral)
         keep = keep || Contains(kMixingIds, id) || (!m_bVersoVisible && Contains(kSidesIds, id));
       else

@@ -556,7 +556,7 @@ TEST_F(PrintDialogTest, FullViewShowsThePreviewAloneAndRestoresTheTab) {
   EXPECT_NE(dialog.GetStyle() & WS_SYSMENU, 0u);
   EXPECT_EQ(toolbar.GetButtonText(button), "Vollbild-Anzeige");
   EXPECT_EQ(PreviewFrameRect(dialog), CRect(18, 48, 464, 408));
-  for (UINT id : {IDC_PRINT_TABS, IDC_PRINT_PRINTERS, IDC_PRINT_POSTER, UINT(IDOK), UINT(IDCANCEL)})
+  for (UINT id : {IDC_PRINT_TABS, IDC_PRINT_PRINTERS, IDC_PRINT_POSTER, IDC_PRINT_SERIAL, UINT(IDOK), UINT(IDCANCEL)})
     EXPECT_TRUE(Visible(id)) << id;
   for (UINT id : {IDC_PRINT_MIX, IDC_PRINT_SIDES, IDC_PRINT_PREVIEW_PLACE, IDC_PRINT_ORIENTATION, IDC_PRINT_INK_SAVING,
                   IDC_PRINT_INK_SLIDER})
