@@ -444,8 +444,7 @@ std::string ReadTextFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::string bytes(size_t(size), '\0');
   if (!in.read(bytes.data(), std::streamsize(bytes.size()))) return {};
-  if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
-  if (!kv::IsValidUtf8(bytes)) bytes = kv::Cp1252ToUtf8(bytes);
+  bytes = kv::TextFileToUtf8(bytes);
   std::string text;
   text.reserve(bytes.size());
   for (size_t i = 0; i < bytes.size(); ++i)

@@ -119,5 +119,5 @@ std::string DecodeBase64Text(const std::string& text) {
 
 std::string DecodeBase64TextToUtf8(const std::string& text) {
   const std::string bytes = DecodeBase64Text(text);
-  return kv::IsValidUtf8(bytes) ? bytes : kv::Cp1252ToUtf8(bytes);
+  return kv::TextFileToUtf8(bytes);
 }

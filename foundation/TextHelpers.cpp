@@ -1,10 +1,14 @@
 #include "foundation/TextHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 #include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/GdiObjects.h"
+#include "platform/Text.h"
 #include "platform/gfx/Region.h"
 
 namespace {
@@ -34,6 +38,112 @@ bool IsSameLogFont(const LOGFONT& a, const LOGFONT& b) {
 
 bool IsDifferentLogFont(const LOGFONT& a, const LOGFONT& b) { return !IsSameLogFont(a, b); }
 
+namespace {
+
+constexpr char32_t kSoftHyphen = 0xAD;
+
+// One character of the line being broken: its code point and where it lies in the text.
+struct LineChar {
+  char32_t cp;
+  size_t begin, end;
+};
+
+// Breaks one paragraph (no line feeds) into lines no wider than `width`, measured on `dc`.
+// A line ends after the last blank, hyphen or soft hyphen that lets it fit; blanks at the
+// break are dropped, a soft hyphen at the break shows as "-" and vanishes elsewhere. A
+// word wider than the line is cut at the last character that fits; a rest that not even
+// one character of fits is dropped.
+void BreakParagraph(std::string_view paragraph, StringList& lines, CDC* dc, int width) {
+  // The characters that show (all but soft hyphens), where each lies in the paragraph, and
+  // the extent after each of them, measured once for the whole paragraph.
+  std::vector<LineChar> shown;
+  std::vector<bool> softBefore;  // a soft hyphen lies between this character and the one before
+  std::string visible;
+  bool soft = false;
+  for (size_t pos = 0; pos < paragraph.size();) {
+    const size_t begin = pos;
+    const char32_t cp = kv::DecodeUtf8(paragraph, pos);
+    if (cp == kSoftHyphen) {
+      soft = true;
+      continue;
+    }
+    shown.push_back({cp, begin, pos});
+    softBefore.push_back(soft);
+    soft = false;
+    visible.append(paragraph.substr(begin, pos - begin));
+  }
+  std::vector<int> extents;
+  dc->GetTextExtentExPoint(visible, width, nullptr, &extents);
+  extents.resize(shown.size(), extents.empty() ? 0 : extents.back());
+  const int hyphenWidth = std::find(softBefore.begin(), softBefore.end(), true) != softBefore.end()
+                              ? dc->GetTextExtent("-").cx
+                              : 0;
+
+  size_t first = 0;  // the first character of the line
+  while (first < shown.size()) {
+    const int before = first == 0 ? 0 : extents[first - 1];
+    // The extent of the line's first `count` characters.
+    const auto extentOf = [&](size_t count) { return count == 0 ? 0 : extents[first + count - 1] - before; };
+    const auto lineOf = [&](size_t count) {
+      std::string line;
+      for (size_t k = first; k < first + count; ++k) line.append(paragraph.substr(shown[k].begin, shown[k].end - shown[k].begin));
+      return line;
+    };
+    const size_t rest = shown.size() - first;
+    if (extentOf(rest) <= width) {
+      lines.push_back(lineOf(rest));
+      return;
+    }
+
+    // The last break that fits: after blanks (dropped), after a hyphen, or at a soft hyphen.
+    size_t bestCount = 0, bestNext = 0;
+    bool bestSoft = false;
+    for (size_t k = 1; k < rest; ++k) {
+      if (extentOf(k - 1) > width) break;  // no later break can fit
+      const char32_t cp = shown[first + k].cp;
+      size_t count = 0, next = 0;
+      bool atSoft = false;
+      if (cp == U' ') {
+        count = k;
+        while (count > 0 && shown[first + count - 1].cp == U' ') --count;
+        next = first + k + 1;
+        while (next < shown.size() && shown[next].cp == U' ') ++next;
+        if (count == 0 || extentOf(count) > width) continue;
+      } else if (cp == U'-' && k + 1 < rest && shown[first + k - 1].cp != U' ') {
+        count = k + 1;
+        next = first + k + 1;
+        if (extentOf(count) > width) continue;
+      } else if (softBefore[first + k] && shown[first + k - 1].cp != U' ') {
+        count = k;
+        next = first + k;
+        atSoft = true;
+        if (extentOf(count) + hyphenWidth > width) continue;
+      } else {
+        continue;
+      }
+      if (count >= bestCount) {
+        bestCount = count;
+        bestNext = next;
+        bestSoft = atSoft;
+      }
+    }
+    if (bestCount > 0) {
+      lines.push_back(lineOf(bestCount) + (bestSoft ? "-" : ""));
+      first = bestNext;
+      continue;
+    }
+
+    // One word wider than the line: cut it at the last character that fits.
+    size_t fit = 0;
+    while (fit < rest && extentOf(fit + 1) <= width) ++fit;
+    if (fit == 0) return;
+    lines.push_back(lineOf(fit));
+    first += fit;
+  }
+}
+
+}  // namespace
+
 bool BreakTextIntoLines(std::string_view text, StringList& lines, CDC* dc, const CRect& rect, int zoomPercent) {
   lines.clear();
   if (!dc || rect.IsRectEmpty()) return false;
@@ -50,18 +160,25 @@ bool BreakTextIntoLines(std::string_view text, StringList& lines, CDC* dc, const
       lines.emplace_back();
       continue;
     }
-    std::string_view rest = paragraph;
-    while (!rest.empty()) {
-      int fit = 0;
-      dc->GetTextExtentExPoint(rest, rect.Width(), &fit, nullptr);
-      if (fit <= 0) break;
-      lines.emplace_back(rest.substr(0, size_t(fit)));
-      rest.remove_prefix(size_t(fit));
-    }
+    BreakParagraph(paragraph, lines, dc, rect.Width());
   }
   dc->SetWindowExt(oldWindow);
   dc->SetViewportExt(oldViewport);
   return true;
+}
+
+bool BreakTextForFrame(std::string_view text, const LOGFONT& font, int width, StringList& lines) {
+  lines.clear();
+  LOGFONT upright = font;
+  upright.lfWidth = 0;
+  upright.lfEscapement = upright.lfOrientation = 0;
+  CDC screen;
+  CFont made;
+  if (width <= 0 || !screen.CreateCompatibleDC(nullptr) || !made.CreateFontIndirect(&upright)) return false;
+  CFont* old = screen.SelectObject(&made);
+  const bool broken = BreakTextIntoLines(text, lines, &screen, CRect(0, 0, width, 1), 100);
+  screen.SelectObject(old);
+  return broken;
 }
 
 void DrawRotatedText(CDC* dc, const CRect& textRect, const CRect& rotationRect, double angle, std::string_view input,

@@ -18,11 +18,20 @@ bool IsSameLogFont(const LOGFONT& a, const LOGFONT& b);
 bool IsDifferentLogFont(const LOGFONT& a, const LOGFONT& b);
 
 // Breaks the text into lines that fit the rectangle's width at `zoomPercent` (applied to
-// the context's extents while measuring): one paragraph per line feed, each broken at
-// character boundaries, never at words; an empty paragraph is one empty line. A rest that
-// not even one character of fits is dropped. False without a context or with an empty
-// rectangle.
+// the context's extents while measuring): one paragraph per line feed; an empty paragraph
+// is one empty line. A line ends at the last blank, hyphen or soft hyphen (U+00AD) that
+// lets it fit: the blanks at a break are dropped, a soft hyphen at a break shows as "-"
+// and is left out elsewhere. Only a word wider than the line is cut inside, after its last
+// character (code point) that fits; a rest that not even one character of fits is
+// dropped. Screen, printer and PDF output all break through here, so a text breaks at the
+// same places on each. False without a context or with an empty rectangle.
 bool BreakTextIntoLines(std::string_view text, StringList& lines, CDC* dc, const CRect& rect, int zoomPercent);
+
+// The lines of a text for a frame `width` page units wide in `font` (page units, turned or
+// not), measured upright on a context of the screen at one page unit per pixel. Every
+// device that draws a page's texts (screen, masks, previews, printers, PDF files) takes
+// its lines from here, so that all of them break a text at the same places.
+bool BreakTextForFrame(std::string_view text, const LOGFONT& font, int width, StringList& lines);
 
 // Alignment flags of DrawRotatedText: bits 0-1 horizontal, bits 2-3 vertical.
 enum : unsigned {

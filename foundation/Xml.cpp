@@ -92,7 +92,7 @@ std::string LineOf(std::string_view bytes, int line) {
   std::string text(bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
   if (!text.empty() && text.back() == '\r') text.pop_back();
   if (text.size() > 200) text.resize(200);
-  return kv::IsValidUtf8(text) ? text : kv::Cp1252ToUtf8(text);
+  return kv::TextFileToUtf8(text);
 }
 
 bool HasEncodingDeclaration(std::string_view bytes) {
@@ -160,7 +160,7 @@ const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>
 
 // Text handed in by callers should be UTF-8; 8-bit text that slipped through is taken
 // as Windows-1252 rather than written out as broken bytes.
-std::string AsUtf8(const std::string& s) { return kv::IsValidUtf8(s) ? s : kv::Cp1252ToUtf8(s); }
+std::string AsUtf8(const std::string& s) { return kv::TextFileToUtf8(s); }
 
 std::string Serialize(const DocumentData& data, bool& ok) {
   ok = false;

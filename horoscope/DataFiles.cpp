@@ -25,16 +25,18 @@ std::optional<double> CoordinateField(std::string_view line, size_t first) {
 
 }  // namespace
 
-std::vector<std::string> SplitTextLines(std::string_view bytes) {
+std::vector<std::string> SplitTextLines(std::string_view raw) {
+  const std::string text = TextFileToUtf8(raw);
+  const std::string_view bytes = text;
   std::vector<std::string> lines;
   size_t start = 0;
   for (size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] != '\r' && bytes[i] != '\n') continue;
-    lines.push_back(Cp1252ToUtf8(bytes.substr(start, i - start)));
+    lines.emplace_back(bytes.substr(start, i - start));
     if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
     start = i + 1;
   }
-  if (start < bytes.size()) lines.push_back(Cp1252ToUtf8(bytes.substr(start)));
+  if (start < bytes.size()) lines.emplace_back(bytes.substr(start));
   return lines;
 }
 

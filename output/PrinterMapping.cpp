@@ -1,11 +1,12 @@
 #include "output/PrinterMapping.h"
 
 #include <algorithm>
-#include <fstream>
+#include <sstream>
 
 #include "output/PrinterObject.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "platform/AtomicFile.h"
 #include "platform/Text.h"
 
 namespace {
@@ -83,12 +84,13 @@ std::vector<std::string> CPrinterMappingList::ParseSynonymLine(const std::string
 
 void CPrinterMappingList::LoadSynonyms(const std::filesystem::path& file) {
   const std::filesystem::path path = file.empty() ? kv::ResolveCaseInsensitive(kv::ProgramFolder() / kSynonymFile) : file;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;
+  std::string bytes;
+  if (!kv::ReadWholeFile(path, bytes)) return;
+  std::istringstream in(kv::TextFileToUtf8(bytes));
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    m_synonyms.push_back(ParseSynonymLine(kv::Cp1252ToUtf8(line)));
+    m_synonyms.push_back(ParseSynonymLine(line));
   }
 }
 

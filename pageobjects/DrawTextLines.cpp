@@ -194,7 +194,7 @@ void PaintTextLines(CDC* dc, const CDrawObj& object, const TextLinePaint& paint,
 
   StringList lines;
   if (paint.breakLines)
-    BreakTextIntoLines(text, lines, dc, content, 100);
+    BreakTextForFrame(text, font, content.Width(), lines);
   else
     lines.push_back(text);
   const int count = int(lines.size());
@@ -308,7 +308,7 @@ void PrintTextLines(CDC* dc, const TextLinePaint& paint, const CRect& frame, con
   desktop.DrawText(text.empty() ? "" : ".", &measured, align | DT_CALCRECT | DT_NOPREFIX);
   const int h = measured.bottom - measured.top;
   StringList lines;
-  BreakTextIntoLines(text, lines, &desktop, frame, 100);
+  BreakTextForFrame(text, font, frame.Width(), lines);
   const int escapement = printed.lfEscapement;
   if (escapement != 0) {
     ++dx;

@@ -156,6 +156,11 @@ bool IsValidUtf8(std::string_view s) {
   return true;
 }
 
+std::string TextFileToUtf8(std::string_view bytes) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  return IsValidUtf8(bytes) ? std::string(bytes) : Cp1252ToUtf8(bytes);
+}
+
 char32_t Cp1252ToUnicode(unsigned char code) {
   return code >= 0x80 && code < 0xA0 ? char32_t(kCp1252High[code - 0x80]) : char32_t(code);
 }

@@ -19,6 +19,10 @@ char32_t Cp1252ToUnicode(unsigned char code);
 // ISO-8859-2 <-> UTF-8, for files that declare Latin-2.
 std::string Latin2ToUtf8(std::string_view text);
 bool IsValidUtf8(std::string_view text);
+// The one reading rule for the text files of the data folders (paper formats, word lists,
+// text albums, reading texts, ...) and for 8-bit text of unknown origin: valid UTF-8 stays
+// as it is (a leading byte-order mark dropped), anything else is read as Windows-1252.
+std::string TextFileToUtf8(std::string_view bytes);
 // Decodes one UTF-8 sequence at `pos`; returns the code point and advances `pos`.
 // Invalid bytes yield U+FFFD and advance by one.
 char32_t DecodeUtf8(std::string_view text, size_t& pos);

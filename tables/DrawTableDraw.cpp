@@ -350,7 +350,11 @@ void CDrawTable::PaintCell(CDC* dc, CRect rect, CTableCellContent* content, CDra
     if (overlap) {
       lines.push_back(text);
     } else {
-      BreakTextIntoLines(text, lines, dc, rect, 100);
+      // Broken in page units with the cell's own font, whatever device draws it.
+      int pageWidth = rect.Width();
+      if (kind == CellPaint::kPrint) pageWidth = TableMulDiv(rect.Width(), 254, dc->GetDeviceCaps(LOGPIXELSX));
+      if (kind == CellPaint::kScaled && sx > 0) pageWidth = int(rect.Width() / sx + 0.5);
+      BreakTextForFrame(text, stored, pageWidth, lines);
       voff = (rect.Height() - int(lines.size()) * lineHeight) / 2;
     }
     {

@@ -148,7 +148,7 @@ bool CTableContent::ImportText(const std::string& path, char separator, const ch
     return false;
   }
   std::string bytes = buffer.str();
-  if (!kv::IsValidUtf8(bytes)) bytes = kv::Cp1252ToUtf8(bytes);
+  bytes = kv::TextFileToUtf8(bytes);
 
   // Lines as a text-mode read gives them.
   StringList lines;

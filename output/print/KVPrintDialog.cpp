@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
-#include <fstream>
+#include <sstream>
 
 #include "document/BaseProject.h"
 #include "document/KVCategory.h"
@@ -23,6 +23,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
+#include "platform/AtomicFile.h"
 #include "platform/Text.h"
 
 namespace {
@@ -551,10 +552,11 @@ bool CKVPrintDialog::LoadPageTypes() {
   const std::string dataPath = kv::ServicesOf(category).GetDataPath();
   const std::filesystem::path file = kv::DataFileForReading(dataPath + category->GetPrintFilePath());
   if (file.empty()) return false;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
+  std::string bytes;
+  if (!kv::ReadWholeFile(file, bytes)) return false;
   // The lines are read by the paper format's own parser, which knows only the point as
   // decimal separator whatever the user's settings.
+  std::istringstream in(kv::TextFileToUtf8(bytes));
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -51,7 +51,7 @@ struct TextCanvas : DrawCanvas {
   }
 };
 
-TEST_F(TextHelpersTest, BreakTextIntoLinesAtCharacterBoundaries) {
+TEST_F(TextHelpersTest, BreakTextIntoLinesKeepsParagraphsAndCutsOnlyWordsWiderThanTheLine) {
   TextCanvas c;
   ASSERT_GT(c.charWidth, 0);
   ASSERT_EQ(c.dc.GetTextExtent("abcdef").cx, 6 * c.charWidth);  // a fixed-pitch face
@@ -60,10 +60,6 @@ TEST_F(TextHelpersTest, BreakTextIntoLinesAtCharacterBoundaries) {
   ASSERT_TRUE(BreakTextIntoLines("abcdefg\r\n\n\r\rxyz", lines, &c.dc, threeChars, 100));
   EXPECT_EQ(lines, (StringList{"abc", "def", "g", "", "xyz"}));
 
-  // Words are not kept together.
-  ASSERT_TRUE(BreakTextIntoLines("ab cd", lines, &c.dc, threeChars, 100));
-  EXPECT_EQ(lines, (StringList{"ab ", "cd"}));
-
   // Not even one character fits: the paragraph adds nothing, an empty one still a line.
   ASSERT_TRUE(BreakTextIntoLines("abc\n\nd", lines, &c.dc, CRect(0, 0, c.charWidth - 1, 50), 100));
   EXPECT_EQ(lines, (StringList{""}));
@@ -71,6 +67,42 @@ TEST_F(TextHelpersTest, BreakTextIntoLinesAtCharacterBoundaries) {
   EXPECT_FALSE(BreakTextIntoLines("abc", lines, &c.dc, CRect(0, 0, 0, 50), 100));
   EXPECT_TRUE(lines.empty());
   EXPECT_FALSE(BreakTextIntoLines("abc", lines, nullptr, threeChars, 100));
+}
+
+TEST_F(TextHelpersTest, BreakTextIntoLinesBreaksAtBlanksHyphensAndSoftHyphens) {
+  struct Case {
+    const char* text;
+    int chars;  // line width in characters of the fixed-pitch face
+    StringList expected;
+  };
+  const Case cases[] = {
+      // At the last blank that fits; the blanks at the break are dropped.
+      {"Alles Gute zum Geburtstag!", 12, {"Alles Gute", "zum", "Geburtstag!"}},
+      {"Alles Gute zum Geburtstag!", 14, {"Alles Gute zum", "Geburtstag!"}},
+      {"ab   cd", 3, {"ab", "cd"}},
+      {"ab cd", 5, {"ab cd"}},
+      // A blank just behind the last character that fits is a break too.
+      {"kam an", 3, {"kam", "an"}},
+      // After a hyphen; a hyphen behind a blank is a dash and no break.
+      {"Baden-Baden", 8, {"Baden-", "Baden"}},
+      {"Preis -5 Euro", 7, {"Preis", "-5 Euro"}},
+      // At a soft hyphen, shown as "-" there and left out elsewhere.
+      {"Geburts\u00ADtags\u00ADkarte", 12, {"Geburtstags-", "karte"}},
+      {"Geburts\u00ADtag", 11, {"Geburtstag"}},
+      // Characters are counted, not bytes: the umlaut is one character, never split.
+      {"schöner Tag", 5, {"schön", "er", "Tag"}},
+      {"schöner Tag", 8, {"schöner", "Tag"}},
+      {"Württemberg", 4, {"Würt", "temb", "erg"}},
+      // Only a word wider than the line is cut, after its last character that fits.
+      {"ein Donaudampfschiff", 8, {"ein", "Donaudam", "pfschiff"}},
+  };
+  TextCanvas c;
+  ASSERT_EQ(c.dc.GetTextExtent("schöner").cx, 7 * c.charWidth);
+  for (const Case& k : cases) {
+    StringList lines;
+    ASSERT_TRUE(BreakTextIntoLines(k.text, lines, &c.dc, CRect(0, 0, k.chars * c.charWidth, 50), 100));
+    EXPECT_EQ(lines, k.expected) << k.text << " in " << k.chars;
+  }
 }
 
 TEST_F(TextHelpersTest, BreakTextIntoLinesRestoresTheExtents) {

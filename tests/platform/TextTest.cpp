@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <locale.h>
 
+#include <filesystem>
+
+#include "platform/AtomicFile.h"
+
 namespace kv {
 namespace {
 
@@ -77,4 +81,45 @@ TEST(Text, ReplaceAllGoesLeftToRightAndCounts) {
   }
 }
 
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+TEST(TextFileRule, ValidUtf8StaysAndAnythingElseIsWindows1252) {
+  EXPECT_EQ(TextFileToUtf8("Gru\xDF" "karte A5"), "Grußkarte A5");
+  EXPECT_EQ(TextFileToUtf8("Grußkarte A5"), "Grußkarte A5");
+  EXPECT_EQ(TextFileToUtf8("\xEF\xBB\xBF" "Grußkarte"), "Grußkarte");  // the byte-order mark goes
+  EXPECT_EQ(TextFileToUtf8("\x80 und \x84" "fertig\x93"), "€ und „fertig“");
+  // One stray byte makes the whole text Windows-1252, so nothing is half converted.
+  EXPECT_EQ(TextFileToUtf8("schön und sch\xF6n"), "schÃ¶n und schön");
+  EXPECT_EQ(TextFileToUtf8(""), "");
+}
+
+// Every text file the program ships in its data folders reads without a replacement
+// character, and the paper formats of the greeting cards keep their "ß".
+TEST(TextFileRule, EveryShippedDataTextFileReadsWithoutReplacementCharacters) {
+  namespace fs = std::filesystem;
+  const fs::path data = fs::path(KV_SOURCE_DIR) / "data";
+  int files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(data)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string extension = ToLower(entry.path().extension().string());
+    if (extension != ".txt" && extension != ".dat" && extension != ".ini" && extension != ".csv" &&
+        extension != ".xml" && extension != ".html" && extension != ".frm")
+      continue;
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(entry.path(), bytes)) << entry.path();
+    const std::string text = TextFileToUtf8(bytes);
+    EXPECT_TRUE(IsValidUtf8(text)) << entry.path();
+    EXPECT_EQ(text.find("\xEF\xBF\xBD"), std::string::npos) << entry.path();
+    ++files;
+  }
+  EXPECT_GT(files, 100);
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(data / "Drucksachen" / "Druckformate" / "Grusskarte.txt", bytes));
+  EXPECT_NE(TextFileToUtf8(bytes).find("Grußkarte A5 gefaltet auf A4 quer"), std::string::npos);
+}
+
+}  // namespace
 }  // namespace kv

@@ -15,6 +15,7 @@
 #include <QImage>
 
 #include "document/KVCategory.h"
+#include "document/PrjType.h"
 #include "document/SheetPreviewer.h"
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
@@ -23,6 +24,7 @@
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/output/PrintTestSupport.h"
 #include "tests/output/PrivateScheduler.h"
+#include "tests/output/TemplateWords.h"
 #include "tests/shell/AppProcessSupport.h"
 #include "platform/ui/UiTest.h"
 #include "tests/support/TestSupport.h"
@@ -225,6 +227,62 @@ TEST_F(AppPrintProcess, DruckenToTheQueueAndToAPdfAndPdfDateiGiveThePageOfTheSid
   EXPECT_EQ(exported.filename(), "Brief.pdf");
   ASSERT_TRUE(WaitForFile(exported));
   ExpectPdfLikeTheSide(exported, 4);
+}
+
+// The birthday card as a user prints it: saved from its template, opened, "Drucken..." on
+// the queue with both sides, the back-side prompt answered between them. Neither job's
+// text cuts a word of the card's texts across two lines.
+TEST_F(AppPrintProcess, TheBirthdayCardPrintsEveryWordOfItsTextsWhole) {
+  if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
+  kv::test::TestQueue queue;
+  ASSERT_TRUE(queue.failure.empty()) << queue.failure;
+  std::unique_ptr<kv::test::TemplateWords> words;
+  fs::path project;
+  {
+    kv::test::ShippedTypes shipped;
+    const fs::path file = fs::path(KV_BIN_DIR) / kv::test::kWordTemplates[0];
+    CPrjType* type = nullptr;
+    CKVCategory* category = nullptr;
+    ASSERT_TRUE(CXmlProject::ReadFileHeader(file.string(), type, category) && category) << file;
+    std::unique_ptr<CXmlProject> card = category->CreateEmptyProject();
+    ASSERT_TRUE(card->Load(file.string(), false, true));
+    words = std::make_unique<kv::test::TemplateWords>(*card, true);
+    project = dir_ / ("Karte." + category->GetPrjType()->GetProjectExtension());
+    ASSERT_TRUE(card->SaveAs(project.string(), false, false));
+  }
+  ASSERT_FALSE(words->words.empty());
+  const fs::path artefacts = kv::uitest::ArtefactFolder();
+  fs::create_directories(artefacts);
+  pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env_),
+               dir_ / "kolvane.txt");
+  auto alive = [this] { return ::kill(pid_, 0) == 0; };
+  ASSERT_TRUE(WaitForText(log_, "Start-up: main window shown", kPrintStartTimeoutMs, alive))
+      << kv::test::ReadFile(dir_ / "kolvane.txt");
+  const auto main = WindowOf("^Kolvane Lunavel 2008$");
+  ASSERT_TRUE(main);
+  ClickAt(main->x() + 272, main->y() + 20);  // "Datei"
+  ClickAt(main->x() + 292, main->y() + 308);  // "Drucken..."
+  ASSERT_TRUE(WaitForText(log_, "Print dialog: launched.", kPrintStartTimeoutMs, alive)) << kv::test::ReadFile(log_);
+  ASSERT_TRUE(WindowOf("^Drucken\\.\\.\\.$"));
+  GrabScreen(x_->Display(), artefacts / "print-card-dialog.png");
+  Xdo("key --clearmodifiers Return");
+  std::string printed;
+  const auto takeJob = [&] {
+    const std::string waited = queue.WaitForJob();
+    ASSERT_TRUE(waited.empty()) << waited << kv::test::ReadFile(log_);
+    printed += kv::test::Tool("pdftotext -layout " + kv::test::Quote(queue.Job()) + " -");
+    fs::remove(queue.Job());
+  };
+  takeJob();
+  // The back side after the prompt to turn the paper over.
+  if (WindowOf("^Drucken$", 15000)) {
+    GrabScreen(x_->Display(), artefacts / "print-card-back-prompt.png");
+    Xdo("key --clearmodifiers Return");
+    takeJob();
+  }
+  const std::vector<std::string> cut = words->CutWords(printed);
+  EXPECT_TRUE(cut.empty()) << "cut: " << ::testing::PrintToString(cut) << "\n" << printed;
+  EXPECT_GE(words->FoundWords(printed), words->words.size() / 2) << printed;
 }
 
 }  // namespace
