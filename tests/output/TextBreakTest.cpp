@@ -1,12 +1,10 @@
-// Where texts break into lines on each device: the screen, a printer and the PDF target
-// break one text at the same places, and the shipped templates come out of a queue of
-// the print scheduler without a word of their texts cut across two lines.
+// Where texts break into lines: the screen, a printer and the PDF target break one text at
+// the same places, and no text of the shipped templates cuts a word that fits its frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,23 +13,14 @@
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
-#include "foundation/ExtMgr.h"
-#include "output/PrintManager.h"
+#include "foundation/TextHelpers.h"
 #include "output/PrinterFile.h"
-#include "output/print/CardPrinting.h"
-#include "output/print/KVPrintDialog.h"
 #include "pageobjects/DrawText.h"
 #include "pageobjects/DrawTextInfo.h"
+#include "pageobjects/Geometry.h"
 #include "platform/MessageBox.h"
-#include "platform/Settings.h"
 #include "platform/gfx/PaintTarget.h"
-#include "platform/ui/ComboBox.h"
-#include "platform/ui/UiTest.h"
 #include "tests/document/ProjectFileTestSupport.h"
-#include "tests/output/PdfTestSupport.h"
-#include "tests/output/PrintTestSupport.h"
-#include "tests/output/PrivateScheduler.h"
-#include "tests/output/TemplateWords.h"
 
 namespace {
 
@@ -136,37 +125,66 @@ TEST(TextBreakDevices, ScreenPrinterAndPdfTargetBreakATextAtTheSamePlaces) {
     ASSERT_GE(shown.size(), 5u);
     ASSERT_EQ(printed.size(), shown.size()) << "align " << align;
     ASSERT_EQ(paper.size(), shown.size()) << "align " << align;
-    // The same words on each line: the same width to a few units (a word is 50 or more).
+    // The same words on each line: the same width to a few per cent, as the printed font
+    // has whole points (a word and its blank are 50 units or more).
     for (size_t i = 0; i < shown.size(); ++i) {
       const int width = shown[i].right - shown[i].left;
-      EXPECT_NEAR(printed[i].right - printed[i].left, width, 12) << "line " << i << ", align " << align;
-      EXPECT_NEAR(paper[i].right - paper[i].left, width, 12) << "line " << i << ", align " << align;
-      EXPECT_NEAR(printed[i].left, shown[i].left, 12) << "line " << i << ", align " << align;
-      EXPECT_NEAR(paper[i].left, shown[i].left, 12) << "line " << i << ", align " << align;
+      const int near = std::max(12, width * 4 / 100);
+      EXPECT_NEAR(printed[i].right - printed[i].left, width, near) << "line " << i << ", align " << align;
+      EXPECT_NEAR(paper[i].right - paper[i].left, width, near) << "line " << i << ", align " << align;
+      EXPECT_NEAR(printed[i].left, shown[i].left, near) << "line " << i << ", align " << align;
+      EXPECT_NEAR(paper[i].left, shown[i].left, near) << "line " << i << ", align " << align;
       EXPECT_LE(shown[i].right, frame.right + 2) << "line " << i << ", align " << align;
     }
   }
   EXPECT_TRUE(messages.Messages().empty());
 }
 
-// The shipped birthday card, book, calendar and newspaper: the side of each with the most
-// text goes through the print dialog to a queue of the print scheduler, and the job's text
-// holds no word of the template's texts cut in two.
-TEST(TemplateTextBreaks, TheShippedTemplatesPrintNoWordCutAcrossLines) {
-  if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
-  kv::test::TestQueue queue;
-  ASSERT_TRUE(queue.failure.empty()) << queue.failure;
-  kv::test::ShippedTypes shipped;
-  CExtMgr host;
-  host.LoadPlugins(KV_BIN_DIR);
-  kv::MessageRecorder messages;
-  kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_HRESOLUTION", 150);
-  kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_VRESOLUTION", 150);
-  CPrintManager manager;
-  manager.SetJobParts(std::make_unique<CCardPrinting>(manager));
-  ASSERT_EQ(manager.LoadPrinters(true), 0);
+// Where the lines of `text` break in it: a break follows blanks or a line break, a
+// hyphen, or it cuts a word; the words cut, with whether each is wider than `width`.
+struct Cut {
+  std::string word;
+  bool wider;
+};
 
-  for (const fs::path& relative : kv::test::kWordTemplates) {
+std::vector<Cut> CutsOf(const std::string& text, const StringList& lines, const LOGFONT& font, int width,
+                        std::string& mismatch) {
+  std::vector<Cut> cuts;
+  size_t at = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    // Blanks and line breaks before a line are not part of it.
+    if (i > 0)
+      while (at < text.size() && (text[at] == ' ' || text[at] == '\r' || text[at] == '\n')) ++at;
+    const std::string& line = lines[i];
+    if (text.compare(at, line.size(), line) != 0) {
+      mismatch = "line \"" + line + "\" not at " + std::to_string(at) + " of \"" + text + "\"";
+      return cuts;
+    }
+    at += line.size();
+    const bool inWord = at < text.size() && text[at] != ' ' && text[at] != '\r' && text[at] != '\n' &&
+                        !line.empty() && line.back() != ' ' && line.back() != '-';
+    if (i + 1 < lines.size() && inWord) {
+      size_t from = text.find_last_of(" \r\n", at - 1);
+      from = from == std::string::npos ? 0 : from + 1;
+      const size_t to = text.find_first_of(" \r\n", at);
+      const std::string word = text.substr(from, to == std::string::npos ? std::string::npos : to - from);
+      cuts.push_back({word, kv::MeasureTextLine(word, font).cx > width});
+    }
+  }
+  return cuts;
+}
+
+// The birthday card, the book, the calendar and the newspaper, below the program folder.
+const fs::path kTemplates[] = {"Drucksachen/karten/geburtstag/tpl0.kdt", "Buecher/buch/erinnerungen/tpl0.kbt",
+                               "Kalender/immerwaehrend/tpl0.kkt", "Zeitungen/zeitung/geburtstag/tpl0.kzt"};
+
+// The shipped birthday card, book, calendar and newspaper: every text of every side, laid
+// out as each device lays it out, cuts no word that fits its frame's width.
+TEST(TemplateTextBreaks, TheShippedTemplatesCutNoWordThatFitsItsFrame) {
+  kv::test::ShippedTypes shipped;
+  kv::MessageRecorder messages;
+  int brokenTexts = 0;
+  for (const fs::path& relative : kTemplates) {
     SCOPED_TRACE(relative.string());
     const fs::path file = fs::path(KV_BIN_DIR) / relative;
     CPrjType* type = nullptr;
@@ -174,34 +192,48 @@ TEST(TemplateTextBreaks, TheShippedTemplatesPrintNoWordCutAcrossLines) {
     ASSERT_TRUE(CXmlProject::ReadFileHeader(file.string(), type, category) && category) << file;
     std::unique_ptr<CXmlProject> project = category->CreateEmptyProject();
     ASSERT_TRUE(project->Load(file.string(), false, true));
-    const kv::test::TemplateWords words(*project);
-    ASSERT_GE(words.sheet, 0) << "no side with texts";
-    ASSERT_FALSE(words.words.empty());
-
-    std::error_code ec;
-    fs::remove(queue.Job(), ec);
-    kv::uitest::WhenModal([&] {
-      auto* dialog = dynamic_cast<CKVPrintDialog*>(CWnd::GetActiveWindow());
-      ASSERT_NE(dialog, nullptr);
-      // Only the side with the texts: one job.
-      if (project->GetPage(words.sheet)->GetSheet(1)) {
-        auto* sides = static_cast<CComboBox*>(dialog->GetDlgItem(IDC_PRINT_SIDES));
-        sides->SetCurSel(words.side == 0 ? 1 : 2);
-        dialog->OnSelchangeComboSides();
+    int texts = 0;
+    for (int p = 0; p < project->GetPageCount(); ++p)
+      for (int side = 0; side < 2; ++side) {
+        CXmlSheet* sheet = project->GetPage(p)->GetSheet(side);
+        if (!sheet) continue;
+        for (const auto& object : sheet->GetObjectList()) {
+          auto* text = dynamic_cast<CDrawText*>(object.get());
+          if (!text || text->HasFrameItem()) continue;
+          ++texts;
+          const LOGFONT font = text->IsJustified() ? text->FitFontToFrame() : *text->GetLogFont();
+          const int width = kv::Normalized(text->GetRect()).Width();
+          const std::string& content = text->GetTextContent()->GetText();
+          StringList lines;
+          ASSERT_TRUE(BreakTextForFrame(content, font, width, lines));
+          std::string mismatch;
+          for (const Cut& cut : CutsOf(content, lines, font, width, mismatch))
+            EXPECT_TRUE(cut.wider) << "\"" << cut.word << "\" cut in \"" << content << "\" (sheet " << p << ", side "
+                                   << side << ")";
+          EXPECT_TRUE(mismatch.empty()) << mismatch;
+          size_t paragraphs = 1 + size_t(std::count(content.begin(), content.end(), '\n'));
+          if (lines.size() > paragraphs) ++brokenTexts;
+        }
       }
-      dialog->GetDlgItem(IDOK)->SendMessage(BM_CLICK);
-    });
-    ASSERT_EQ(PrintSheetWithDialog(manager, category->GetPrjType(), project->GetPage(words.sheet), false), IDOK);
-    const std::string waited = queue.WaitForJob();
-    ASSERT_TRUE(waited.empty()) << waited;
-    const std::string printed = kv::test::Tool("pdftotext -layout " + kv::test::Quote(queue.Job()) + " -");
-    const std::vector<std::string> cut = words.CutWords(printed);
-    EXPECT_TRUE(cut.empty()) << "cut: " << ::testing::PrintToString(cut) << "\n" << printed;
-    EXPECT_GE(words.FoundWords(printed), words.words.size() / 2) << printed;
+    EXPECT_GT(texts, 0);
   }
-  kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_HRESOLUTION", 600);
-  kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_VRESOLUTION", 600);
-  EXPECT_TRUE(messages.Messages().empty()) << messages.Texts()[0];
+  // The check means something: several texts of the templates do break into lines.
+  EXPECT_GE(brokenTexts, 3);
+  EXPECT_TRUE(messages.Messages().empty());
+}
+
+// The line check itself: a word cut inside is found, a break at a blank or hyphen is not.
+TEST(TemplateTextBreaks, CutWordsAreFound) {
+  const LOGFONT font = kv::MakeLogFont("Arial", -40);
+  std::string mismatch;
+  const std::vector<Cut> cuts =
+      CutsOf("Alles Gute zum Geburtstag", {"Alles Gute zum Gebur", "tstag"}, font, 2000, mismatch);
+  ASSERT_EQ(cuts.size(), 1u);
+  EXPECT_EQ(cuts[0].word, "Geburtstag");
+  EXPECT_FALSE(cuts[0].wider);
+  EXPECT_TRUE(CutsOf("Baden-Baden ist", {"Baden-", "Baden ist"}, font, 2000, mismatch).empty());
+  EXPECT_TRUE(CutsOf("a  b\nc", {"a", "b", "c"}, font, 2000, mismatch).empty());
+  EXPECT_TRUE(mismatch.empty()) << mismatch;
 }
 
 }  // namespace

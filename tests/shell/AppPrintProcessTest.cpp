@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,11 +21,12 @@
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
 #include "pageobjects/DrawRect.h"
+#include "pageobjects/DrawText.h"
+#include "pageobjects/Geometry.h"
 #include "platform/Settings.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/output/PrintTestSupport.h"
 #include "tests/output/PrivateScheduler.h"
-#include "tests/output/TemplateWords.h"
 #include "tests/shell/AppProcessSupport.h"
 #include "platform/ui/UiTest.h"
 #include "tests/support/TestSupport.h"
@@ -229,28 +231,71 @@ TEST_F(AppPrintProcess, DruckenToTheQueueAndToAPdfAndPdfDateiGiveThePageOfTheSid
   ExpectPdfLikeTheSide(exported, 4);
 }
 
+// Rows of a picture region that hold ink (a colour far from the region's first pixel),
+// gathered into lines: per line its top, bottom, left and right. `pixel` answers the
+// colour at (x, y) as r, g, b.
+template <class Pixel>
+std::vector<QRect> InkLinesIn(const QRect& region, Pixel pixel) {
+  std::vector<QRect> lines;
+  const QRgb paper = pixel(region.left(), region.top());
+  int lastRow = -2;
+  for (int y = region.top(); y <= region.bottom(); ++y) {
+    int left = -1, right = -1;
+    for (int x = region.left(); x <= region.right(); ++x) {
+      const QRgb c = pixel(x, y);
+      if (std::abs(qRed(c) - qRed(paper)) + std::abs(qGreen(c) - qGreen(paper)) + std::abs(qBlue(c) - qBlue(paper)) < 240)
+        continue;
+      if (left < 0) left = x;
+      right = x;
+    }
+    if (left < 0) continue;
+    if (y == lastRow + 1)
+      lines.back() |= QRect(QPoint(left, y), QPoint(right, y));
+    else
+      lines.push_back(QRect(QPoint(left, y), QPoint(right, y)));
+    lastRow = y;
+  }
+  return lines;
+}
+
 // The birthday card as a user prints it: saved from its template, opened, "Drucken..." on
-// the queue with both sides, the back-side prompt answered between them. Neither job's
-// text cuts a word of the card's texts across two lines.
-TEST_F(AppPrintProcess, TheBirthdayCardPrintsEveryWordOfItsTextsWhole) {
-  if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
-  kv::test::TestQueue queue;
-  ASSERT_TRUE(queue.failure.empty()) << queue.failure;
-  std::unique_ptr<kv::test::TemplateWords> words;
+// the queue with both sides and the back-side prompt between them, then "PDF Datei...".
+// In every text frame the exported pages show the lines the program lays out (the side
+// drawn here), whose breaks cut no word that fits (see the template test of the output).
+TEST_F(AppPrintProcess, TheBirthdayCardPrintsAndExportsItsTextsInTheLinesOfTheLayout) {
+  std::unique_ptr<kv::test::TestQueue> queue;
+  if (kv::test::HaveScheduler()) {
+    queue = std::make_unique<kv::test::TestQueue>();
+    ASSERT_TRUE(queue->failure.empty()) << queue->failure;
+  }
   fs::path project;
+  // Per side: its picture (one pixel per page unit) and the frames of its upright texts.
+  std::vector<std::unique_ptr<CPictureInfo>> sides;
+  std::vector<std::vector<CRect>> frames;
   {
     kv::test::ShippedTypes shipped;
-    const fs::path file = fs::path(KV_BIN_DIR) / kv::test::kWordTemplates[0];
+    const fs::path file = fs::path(KV_BIN_DIR) / "Drucksachen" / "karten" / "geburtstag" / "tpl0.kdt";
     CPrjType* type = nullptr;
     CKVCategory* category = nullptr;
     ASSERT_TRUE(CXmlProject::ReadFileHeader(file.string(), type, category) && category) << file;
     std::unique_ptr<CXmlProject> card = category->CreateEmptyProject();
     ASSERT_TRUE(card->Load(file.string(), false, true));
-    words = std::make_unique<kv::test::TemplateWords>(*card, true);
+    for (int s = 0; s < 2; ++s) {
+      CXmlSheet* side = card->GetPage(0)->GetSheet(s);
+      ASSERT_NE(side, nullptr);
+      CSheetPreviewer previewer(nullptr, side->GetSize());
+      previewer.SetSheet(side);
+      previewer.Render(0xFFFFFF, false, true, false, false, false, true, true, false);
+      sides.push_back(previewer.GetPicture());
+      ASSERT_NE(sides.back(), nullptr);
+      frames.emplace_back();
+      for (const auto& object : side->GetObjectList())
+        if (auto* text = dynamic_cast<CDrawText*>(object.get()); text && text->GetAngle() == 0)
+          frames.back().push_back(kv::Normalized(text->GetRect()));
+    }
     project = dir_ / ("Karte." + category->GetPrjType()->GetProjectExtension());
     ASSERT_TRUE(card->SaveAs(project.string(), false, false));
   }
-  ASSERT_FALSE(words->words.empty());
   const fs::path artefacts = kv::uitest::ArtefactFolder();
   fs::create_directories(artefacts);
   pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env_),
@@ -260,29 +305,102 @@ TEST_F(AppPrintProcess, TheBirthdayCardPrintsEveryWordOfItsTextsWhole) {
       << kv::test::ReadFile(dir_ / "kolvane.txt");
   const auto main = WindowOf("^Kolvane Lunavel 2008$");
   ASSERT_TRUE(main);
-  ClickAt(main->x() + 272, main->y() + 20);  // "Datei"
-  ClickAt(main->x() + 292, main->y() + 308);  // "Drucken..."
-  ASSERT_TRUE(WaitForText(log_, "Print dialog: launched.", kPrintStartTimeoutMs, alive)) << kv::test::ReadFile(log_);
-  ASSERT_TRUE(WindowOf("^Drucken\\.\\.\\.$"));
-  GrabScreen(x_->Display(), artefacts / "print-card-dialog.png");
-  Xdo("key --clearmodifiers Return");
-  std::string printed;
-  const auto takeJob = [&] {
-    const std::string waited = queue.WaitForJob();
-    ASSERT_TRUE(waited.empty()) << waited << kv::test::ReadFile(log_);
-    printed += kv::test::Tool("pdftotext -layout " + kv::test::Quote(queue.Job()) + " -");
-    fs::remove(queue.Job());
+  auto chooseFromFileMenu = [&](int itemY) {
+    ClickAt(main->x() + 272, main->y() + 20);
+    ClickAt(main->x() + 292, main->y() + itemY);
   };
-  takeJob();
-  // The back side after the prompt to turn the paper over.
-  if (WindowOf("^Drucken$", 15000)) {
-    GrabScreen(x_->Display(), artefacts / "print-card-back-prompt.png");
+  constexpr int kDruckenY = 308, kPdfDateiY = 220;
+
+  // The card holds placeholders: the question whether to print them too, answered "Nein".
+  const auto answerPlaceholderQuestion = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    while (ElapsedMs(start) < 30000) {
+      std::istringstream ids(Xdo("search --onlyvisible --name '^Kolvane Lunavel 2008$'"));
+      for (std::string id; ids >> id;) {
+        const std::string geometry = Xdo("getwindowgeometry --shell " + id);
+        std::smatch m;
+        if (std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))")) &&
+            std::stoi(m[3]) < 800) {
+          GrabScreen(x_->Display(), artefacts / "print-card-placeholders.png");
+          ClickAt(std::stoi(m[1]) + 354, std::stoi(m[2]) + 112);
+          return;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ADD_FAILURE() << "no question about the placeholders";
+  };
+
+  // Both sides to the queue: the front, the prompt to turn the paper, the back.
+  if (queue) {
+    chooseFromFileMenu(kDruckenY);
+    answerPlaceholderQuestion();
+    ASSERT_TRUE(WaitForText(log_, "Print dialog: launched.", kPrintStartTimeoutMs, alive)) << kv::test::ReadFile(log_);
+    ASSERT_TRUE(WindowOf("^Drucken\\.\\.\\.$"));
+    GrabScreen(x_->Display(), artefacts / "print-card-dialog.png");
     Xdo("key --clearmodifiers Return");
-    takeJob();
+    int jobs = 0;
+    for (bool more = true; more; ++jobs) {
+      const std::string waited = queue->WaitForJob();
+      ASSERT_TRUE(waited.empty()) << waited << kv::test::ReadFile(log_);
+      EXPECT_EQ(kv::test::PdfInfoField(kv::test::Tool("pdfinfo " + kv::test::Quote(queue->Job())), "Pages"), "1");
+      fs::remove(queue->Job());
+      more = jobs == 0 && WindowOf("^Drucken$", 15000).has_value();
+      if (more) {
+        GrabScreen(x_->Display(), artefacts / "print-card-back-prompt.png");
+        Xdo("key --clearmodifiers Return");
+      }
+    }
+    EXPECT_GE(jobs, 1);
   }
-  const std::vector<std::string> cut = words->CutWords(printed);
-  EXPECT_TRUE(cut.empty()) << "cut: " << ::testing::PrintToString(cut) << "\n" << printed;
-  EXPECT_GE(words->FoundWords(printed), words->words.size() / 2) << printed;
+
+  // "PDF Datei...": one page per side.
+  chooseFromFileMenu(kPdfDateiY);
+  const auto exportDialog = WindowOf("^PDF Export$");
+  ASSERT_TRUE(exportDialog) << kv::test::ReadFile(log_);
+  ClickAt(exportDialog->x() + 63, exportDialog->y() + 202);  // "PDF-Export"
+  fs::path exported;
+  const auto start = std::chrono::steady_clock::now();
+  while (exported.empty() && ElapsedMs(start) < 60000) {
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(dir_ / "home", ec))
+      if (entry.path().extension() == ".pdf") exported = entry.path();
+    if (exported.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_FALSE(exported.empty()) << kv::test::ReadFile(log_);
+  ASSERT_TRUE(WaitForFile(exported));
+  ASSERT_EQ(kv::test::PdfInfoField(kv::test::Tool("pdfinfo " + kv::test::Quote(exported)), "Pages"), "2");
+
+  int compared = 0;
+  for (int s = 0; s < 2; ++s) {
+    const CPictureInfo& side = *sides[size_t(s)];
+    const fs::path stem = dir_ / ("side" + std::to_string(s));
+    kv::test::Tool("pdftoppm -png -singlefile -f " + std::to_string(s + 1) + " -l " + std::to_string(s + 1) +
+                   " -scale-to-x " + std::to_string(side.GetWidth()) + " -scale-to-y " + std::to_string(side.GetHeight()) +
+                   " " + kv::test::Quote(exported) + " " + kv::test::Quote(stem));
+    const QImage page = QImage(QString::fromStdString(stem.string() + ".png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(page.width(), side.GetWidth());
+    ASSERT_EQ(page.height(), side.GetHeight());
+    page.save(QString::fromStdString((artefacts / ("print-card-export-" + std::to_string(s) + ".png")).string()));
+    const auto drawn = [&side](int x, int y) {
+      const uint8_t* p = side.GetBits() + size_t(side.GetHeight() - 1 - y) * size_t(side.GetBytesPerLine()) + size_t(x) * 3;
+      return qRgb(p[2], p[1], p[0]);
+    };
+    const auto shown = [&page](int x, int y) { return page.pixel(x, y); };
+    for (const CRect& frame : frames[size_t(s)]) {
+      const QRect region = QRect(frame.left, frame.top, frame.Width(), frame.Height()) & page.rect();
+      if (region.isEmpty()) continue;
+      const std::vector<QRect> expected = InkLinesIn(region, drawn);
+      const std::vector<QRect> got = InkLinesIn(region, shown);
+      ASSERT_EQ(got.size(), expected.size()) << "side " << s << ", frame at " << frame.left << "," << frame.top;
+      for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(got[i].left(), expected[i].left(), 6) << "side " << s << ", line " << i;
+        EXPECT_NEAR(got[i].right(), expected[i].right(), 6) << "side " << s << ", line " << i;
+      }
+      compared += int(expected.size());
+    }
+  }
+  EXPECT_GE(compared, 5);
 }
 
 }  // namespace
