@@ -19,8 +19,8 @@
 #include "pageobjects/DrawTextInfo.h"
 #include "pageobjects/Geometry.h"
 #include "platform/MessageBox.h"
-#include "platform/gfx/PaintTarget.h"
 #include "tests/document/ProjectFileTestSupport.h"
+#include "tests/pageobjects/PageObjectTestSupport.h"
 
 namespace {
 
@@ -56,17 +56,6 @@ std::vector<LineInk> InkLines(CDC& dc, CBitmap& bitmap) {
   return lines;
 }
 
-// A drawing surface of its own resolution: `dpi` pixels per inch.
-struct Surface {
-  Surface(int dpi, int width, int height) {
-    dc.AttachTarget(std::make_unique<kv::MemoryTarget>(dpi, dpi));
-    bitmap.CreateCompatibleBitmap(&dc, width, height);
-    dc.SelectObject(&bitmap);
-    dc.FillSolidRect(0, 0, width, height, 0xFFFFFF);
-  }
-  CDC dc;
-  CBitmap bitmap;
-};
 
 // Lines in page units (tenths of a millimetre) from lines in pixels at `scale` pixels per unit.
 std::vector<LineInk> InPageUnits(std::vector<LineInk> lines, double scale) {
@@ -94,7 +83,7 @@ TEST(TextBreakDevices, ScreenPrinterAndPdfTargetBreakATextAtTheSamePlaces) {
     text.SetTextColor(0x000000);
 
     // The screen as the editor draws at 50 %: two page units a pixel.
-    Surface screen(96, 400, 500);
+    kv::test::DeviceCanvas screen(96, 400, 500);
     screen.dc.SetMapMode(MM_ISOTROPIC);
     screen.dc.SetWindowExt(100, 100);
     screen.dc.SetViewportExt(50, 50);
@@ -103,7 +92,7 @@ TEST(TextBreakDevices, ScreenPrinterAndPdfTargetBreakATextAtTheSamePlaces) {
     const std::vector<LineInk> shown = InPageUnits(InkLines(screen.dc, screen.bitmap), 0.5);
 
     // A printer at 600 pixels per inch.
-    Surface printer(600, 1700, 2200);
+    kv::test::DeviceCanvas printer(600, 1700, 2200);
     const CRect device(0, 0, 1654, 2126);
     text.PrintText(&printer.dc, &device, 0, 0, 1.0, 1.0, CRect(), 0);
     const std::vector<LineInk> printed = InPageUnits(InkLines(printer.dc, printer.bitmap), 600 / 254.0);

@@ -332,17 +332,6 @@ TEST(DrawTextLayout, StrikeBarsOfTurnedTextsTurnByWholeDegrees) {
   EXPECT_GT(topX, bottomX);
 }
 
-// A "printer": a memory bitmap of its own resolution.
-struct TextPrinterCanvas {
-  TextPrinterCanvas(int dpi, int width, int height) {
-    dc.AttachTarget(std::make_unique<kv::MemoryTarget>(dpi, dpi));
-    bitmap.CreateCompatibleBitmap(&dc, width, height);
-    dc.SelectObject(&bitmap);
-    dc.FillSolidRect(0, 0, width, height, 0xFFFFFF);
-  }
-  CDC dc;
-  CBitmap bitmap;
-};
 
 TEST(DrawTextPrinting, LinesMapToPrinterRowsAndBreakAsOnScreen) {
   // One line at the top of frames at 0 and at 100: document row 100 is device row 236.
@@ -350,7 +339,7 @@ TEST(DrawTextPrinting, LinesMapToPrinterRowsAndBreakAsOnScreen) {
   for (int top : {0, 100}) {
     CDrawText text(CRect(0, top, 600, top + 50), "Hallo");
     text.SetVAlign(0);
-    TextPrinterCanvas printer(600, 1500, 800);
+    kv::test::DeviceCanvas printer(600, 1500, 800);
     const CRect device(0, 0, 1417, 800);
     text.PrintText(&printer.dc, &device, 0, 7, 1.0, 1.0, CRect(), 0);
     printed.push_back(TextInkOf(printer.dc, printer.bitmap));
@@ -362,7 +351,7 @@ TEST(DrawTextPrinting, LinesMapToPrinterRowsAndBreakAsOnScreen) {
   // A long text in a narrow frame: as many printed lines as screen lines.
   CDrawText text(CRect(0, 0, 300, 390), "eins zwei drei vier fünf sechs sieben acht");
   const TextInk screen = DrawnTextInk(text);
-  TextPrinterCanvas printer(600, 720, 930);
+  kv::test::DeviceCanvas printer(600, 720, 930);
   const CRect device(0, 0, 709, 921);
   text.PrintText(&printer.dc, &device, 0, 0, 1.0, 1.0, CRect(), 0);
   const TextInk paper = TextInkOf(printer.dc, printer.bitmap);
@@ -377,13 +366,13 @@ TEST(DrawTextPrinting, LinesMapToPrinterRowsAndBreakAsOnScreen) {
       R"(<properties justified="true" text="Hallo"><font lfFaceName="Arial" lfHeight="-20"/></properties></object>)",
       doc));
   ASSERT_TRUE(justified.IsJustified());
-  TextPrinterCanvas big(600, 1500, 800);
+  kv::test::DeviceCanvas big(600, 1500, 800);
   const CRect area(0, 0, 1417, 709);
   justified.PrintText(&big.dc, &area, 0, 0, 1.0, 1.0, CRect(), 0);
   EXPECT_GT(TextInkOf(big.dc, big.bitmap).box.Height(), 300) << "about 25 mm of 30 mm, not 2 mm";
 
   // Nothing is printed without a device rectangle or into an empty one.
-  TextPrinterCanvas blank(600, 100, 100);
+  kv::test::DeviceCanvas blank(600, 100, 100);
   const CRect empty(10, 10, 10, 50);
   text.PrintText(&blank.dc, nullptr, 0, 0, 1.0, 1.0, CRect(), 0);
   text.PrintText(&blank.dc, &empty, 0, 0, 1.0, 1.0, CRect(), 0);

@@ -10,6 +10,7 @@
 #include "pageobjects/DrawObjSheet.h"
 #include "pageobjects/DrawObjView.h"
 #include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/PaintTarget.h"
 
 namespace kv::test {
 
@@ -27,6 +28,19 @@ class CountingSheet : public kv::DrawObjSheet {
   bool modified = false;
   int modifiedCalls = 0;
   std::map<int, int> fillRefs;
+};
+
+// A device of its own resolution (`dpi` pixels per inch), such as a printer: a memory
+// bitmap filled white.
+struct DeviceCanvas {
+  DeviceCanvas(int dpi, int width, int height) {
+    dc.AttachTarget(std::make_unique<kv::MemoryTarget>(dpi, dpi));
+    bitmap.CreateCompatibleBitmap(&dc, width, height);
+    dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, width, height, 0xFFFFFF);
+  }
+  CDC dc;
+  CBitmap bitmap;
 };
 
 // A memory bitmap filled white, drawn on one to one in document units.

@@ -136,6 +136,17 @@ class AppPrintProcess : public ::testing::Test {
     }
     return false;
   }
+  // The PDF file that the export wrote somewhere in the user's home; empty after a minute.
+  fs::path ExportedPdf() const {
+    const auto start = std::chrono::steady_clock::now();
+    do {
+      std::error_code ec;
+      for (const auto& entry : fs::recursive_directory_iterator(dir_ / "home", ec))
+        if (entry.path().extension() == ".pdf") return entry.path();
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (ElapsedMs(start) < 60000);
+    return {};
+  }
   void ExpectPdfLikeTheSide(const fs::path& pdf, double tolerance) {
     const std::string info = kv::test::Tool("pdfinfo " + kv::test::Quote(pdf));
     EXPECT_EQ(kv::test::PdfInfoField(info, "Pages"), "1") << info;
@@ -217,14 +228,7 @@ TEST_F(AppPrintProcess, DruckenToTheQueueAndToAPdfAndPdfDateiGiveThePageOfTheSid
   ASSERT_TRUE(exportDialog) << kv::test::ReadFile(log_);
   GrabScreen(x_->Display(), artefacts / "print-pdf-export.png");
   ClickAt(exportDialog->x() + 63, exportDialog->y() + 202);  // "PDF-Export"
-  fs::path exported;
-  const auto start = std::chrono::steady_clock::now();
-  while (exported.empty() && ElapsedMs(start) < 60000) {
-    std::error_code ec;
-    for (const auto& entry : fs::recursive_directory_iterator(dir_ / "home", ec))
-      if (entry.path().extension() == ".pdf") exported = entry.path();
-    if (exported.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  const fs::path exported = ExportedPdf();
   ASSERT_FALSE(exported.empty()) << kv::test::ReadFile(log_);
   EXPECT_EQ(exported.filename(), "Brief.pdf");
   ASSERT_TRUE(WaitForFile(exported));
@@ -359,14 +363,7 @@ TEST_F(AppPrintProcess, TheBirthdayCardPrintsAndExportsItsTextsInTheLinesOfTheLa
   const auto exportDialog = WindowOf("^PDF Export$");
   ASSERT_TRUE(exportDialog) << kv::test::ReadFile(log_);
   ClickAt(exportDialog->x() + 63, exportDialog->y() + 202);  // "PDF-Export"
-  fs::path exported;
-  const auto start = std::chrono::steady_clock::now();
-  while (exported.empty() && ElapsedMs(start) < 60000) {
-    std::error_code ec;
-    for (const auto& entry : fs::recursive_directory_iterator(dir_ / "home", ec))
-      if (entry.path().extension() == ".pdf") exported = entry.path();
-    if (exported.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  const fs::path exported = ExportedPdf();
   ASSERT_FALSE(exported.empty()) << kv::test::ReadFile(log_);
   ASSERT_TRUE(WaitForFile(exported));
   ASSERT_EQ(kv::test::PdfInfoField(kv::test::Tool("pdfinfo " + kv::test::Quote(exported)), "Pages"), "2");
