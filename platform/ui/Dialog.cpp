@@ -375,6 +375,7 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent) {
 intptr_t CDialog::DoModal() {
   const DialogTemplate* t = Template();
   if (!t) return -1;
+  kv::ui::CancelModeForModalWindow();
   CWnd* owner = m_pParentWnd ? m_pParentWnd->GetTopLevelParent() : CWnd::GetActiveWindow();
   if (owner == this) owner = nullptr;
   modal_ = true;

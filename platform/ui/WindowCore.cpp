@@ -177,6 +177,12 @@ WindowCore*& CaptureCore() {
 
 WindowCore*& DragCore() { return g_dragCore; }
 
+void CancelModeForModalWindow() {
+  if (WindowCore* c = CaptureCore(); c && WindowCore::FromHandle(c->Handle())) c->Send(WM_CANCELMODE, 0, 0);
+  if (CaptureCore()) ::ReleaseCapture();
+  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+}
+
 void NoteInputPosition(QPoint global) { g_inputPos = global; }
 QPoint InputPosition() { return g_inputPos; }
 void NoteModifiers(Qt::KeyboardModifiers m) {
@@ -1062,6 +1068,9 @@ LRESULT WindowCore::DefaultProc(UINT m, WPARAM w, LPARAM l) {
       return 0;
     case WM_GETFONT:
       return LRESULT(font);
+    case WM_CANCELMODE:
+      if (CaptureCore() == this) ::ReleaseCapture();
+      return 0;
     case WM_PAINT:
       if (cls->PaintsNatively(*this)) {
         if (sameEvent && ev->type() == QEvent::Paint) {

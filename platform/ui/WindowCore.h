@@ -385,6 +385,10 @@ bool DroppingCloseRequests();
 // Called by every modal loop of the layer (dialogs, menus, common dialogs) as it
 // starts; runs what tests asked to do inside the next modal loop.
 void EnterModalLoop();
+// A dialog or message box is about to run modal: the window holding the mouse hears
+// WM_CANCELMODE (whose default processing gives the capture up) and no grab is left,
+// so the new box takes clicks even when a button's release opened it.
+void CancelModeForModalWindow();
 // The offscreen platform of the tests has no window manager: top-level windows cannot
 // be raised, grab the mouse or be masked there, and the layer keeps those itself.
 bool OffscreenPlatform();
