@@ -28,7 +28,7 @@ using kv::ui::S;
 namespace {
 
 QWidget* OwnerWidget(CWnd* parent) {
-  CWnd* owner = parent ? parent->GetTopLevelParent() : CWnd::GetActiveWindow();
+  CWnd* owner = parent ? parent->GetTopLevelParent() : kv::ui::SafeOwnerWindow();
   kv::ui::WindowCore* core = owner ? owner->Core() : nullptr;
   return core ? core->widget.data() : nullptr;
 }

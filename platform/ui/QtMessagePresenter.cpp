@@ -86,6 +86,8 @@ QWidget* EnabledOwner(QWidget* parent) {
 int RunBox(const MessageRequest& request) {
   ui::CancelModeForModalWindow();
   QWidget* parent = QApplication::activeModalWidget();
+  if (!parent)
+    if (CWnd* owner = ui::SafeOwnerWindow(); owner && owner->Core()) parent = owner->Core()->widget.data();
   if (!parent) parent = QApplication::activeWindow();
   parent = EnabledOwner(parent);
   const std::string& caption = request.caption.empty() ? AppProduct() : request.caption;

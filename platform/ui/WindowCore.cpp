@@ -177,6 +177,25 @@ WindowCore*& CaptureCore() {
 
 WindowCore*& DragCore() { return g_dragCore; }
 
+namespace {
+std::vector<HWND>& RunningModalDialogs() {
+  static std::vector<HWND> dialogs;
+  return dialogs;
+}
+}  // namespace
+
+ModalDialogScope::ModalDialogScope(HWND dialog) { RunningModalDialogs().push_back(dialog); }
+ModalDialogScope::~ModalDialogScope() { RunningModalDialogs().pop_back(); }
+
+CWnd* SafeOwnerWindow() {
+  for (auto it = RunningModalDialogs().rbegin(); it != RunningModalDialogs().rend(); ++it)
+    if (WindowCore* dialog = WindowCore::FromHandle(*it); dialog && (dialog->style & WS_VISIBLE)) return dialog->wnd;
+  CWnd* active = CWnd::GetActiveWindow();
+  WindowCore* core = active ? active->Core() : nullptr;
+  while (core && core->owner && WindowCore::FromHandle(core->owner->Handle())) core = core->owner;
+  return core ? core->wnd : nullptr;
+}
+
 void CancelModeForModalWindow() {
   if (WindowCore* c = CaptureCore(); c && WindowCore::FromHandle(c->Handle())) c->Send(WM_CANCELMODE, 0, 0);
   if (CaptureCore()) ::ReleaseCapture();

@@ -912,26 +912,6 @@ bool HasSolidSquare(const fs::path& picture, const QRect& area, QRgb colour, int
   return false;
 }
 
-// The vertical centres of the item lines of a pop-up menu on the screen, separators left
-// out: the runs of rows, at least 5 high, that hold text (dark or greyed).
-std::vector<int> MenuLines(const fs::path& picture, const QRect& menu) {
-  const QImage image = QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32);
-  const QRect inside = menu.adjusted(2, 2, -2, -2) & image.rect();
-  std::vector<int> lines;
-  int top = -1;
-  for (int y = inside.top(); y <= inside.bottom() + 1; ++y) {
-    bool text = false;
-    for (int x = inside.left(); y <= inside.bottom() && x <= inside.right() && !text; ++x)
-      text = qGray(image.pixel(x, y)) < 200;
-    if (text && top < 0) top = y;
-    if (!text && top >= 0) {
-      if (y - top >= 5) lines.push_back((top + y - 1) / 2);
-      top = -1;
-    }
-  }
-  return lines;
-}
-
 // The words that OCR reads in a part of the screen picture, with their centres on the
 // screen; the part is enlarged first, as the screen font is too small for it.
 std::map<std::string, QPoint> ReadScreenWords(const fs::path& picture, const QRect& part) {
@@ -1013,7 +993,7 @@ TEST_F(AppProcess, ADiscardedProjectLeavesGreyPlaceholdersAndQuittingAsksNothing
   EditorSkin skin;
   const auto close = FindCloseButton();
   ASSERT_TRUE(skin.Read() && close) << "the shipped skin lacks a control of the way";
-  const fs::path card = SaveBirthdayCard(dir_);
+  const fs::path card = SaveBirthdayCard(dir_.Path());
   ASSERT_FALSE(card.empty()) << "the birthday card could not be saved as a project";
   const fs::path artefacts = ArtefactFolder();
   fs::create_directories(artefacts);
@@ -1090,7 +1070,7 @@ TEST_F(AppProcess, TheQuestionAfterAPdfExportTakesAMouseClick) {
   const std::string display = x_->Display();
   EditorSkin skin;
   ASSERT_TRUE(skin.Read()) << "the shipped skin lacks a control of the way";
-  const fs::path card = SaveBirthdayCard(dir_);
+  const fs::path card = SaveBirthdayCard(dir_.Path());
   ASSERT_FALSE(card.empty());
   const fs::path artefacts = ArtefactFolder();
   fs::create_directories(artefacts);
@@ -1170,14 +1150,15 @@ TEST_F(AppProcess, TheSearchAndThePropertiesOfATemplateShowTheirControls) {
   ASSERT_TRUE(ChooseMenuItem(display, origin + fileMenu->rect.center(), "Eigenschaften...", step("4-menu")));
   id = WaitForNewWindow(display, "^Dokument-Eigenschaften$");
   ASSERT_FALSE(id.empty()) << "no properties window";
-  const std::vector<std::string> generalWords = {"Allgemein", "Zusammenfassung", "Typ:", "Speicherort:", "Größe:"};
-  words = WaitForWindowWords(display, id, step("5-general"), generalWords);
-  for (const std::string& word : generalWords) EXPECT_TRUE(words.count(word)) << "the first page shows no \"" << word << "\"";
-  ASSERT_TRUE(words.count("Zusammenfassung"));
-  ClickAt(display, words.at("Zusammenfassung"));
-  const std::vector<std::string> summaryWords = {"Titel:", "Anlass:", "Autor:", "Firma:", "Stichwörter:"};
-  words = WaitForWindowWords(display, id, step("6-summary"), summaryWords);
-  for (const std::string& word : summaryWords) EXPECT_TRUE(words.count(word)) << "the second page shows no \"" << word << "\"";
+  // The sheet opens on its summary; the general page is the other tab.
+  const std::vector<std::string> summaryWords = {"Allgemein", "Titel:", "Anlass:", "Autor:", "Firma:", "Stichwörter:"};
+  words = WaitForWindowWords(display, id, step("5-summary"), summaryWords);
+  for (const std::string& word : summaryWords) EXPECT_TRUE(words.count(word)) << "the summary shows no \"" << word << "\"";
+  ASSERT_TRUE(words.count("Allgemein"));
+  ClickAt(display, words.at("Allgemein"));
+  const std::vector<std::string> generalWords = {"Typ:", "Speicherort:", "Größe:", "Attribute:"};
+  words = WaitForWindowWords(display, id, step("6-general"), generalWords);
+  for (const std::string& word : generalWords) EXPECT_TRUE(words.count(word)) << "the general page shows no \"" << word << "\"";
 
   ::kill(pid, SIGTERM);
   const auto code = Finish(pid, kStartTimeoutMs);
