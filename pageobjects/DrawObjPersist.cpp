@@ -7,6 +7,7 @@
 #include "foundation/TransPicture.h"
 #include "pageobjects/DrawObj.h"
 #include "pageobjects/Geometry.h"
+#include "pageobjects/ObjectDefaults.h"
 
 namespace {
 
@@ -207,6 +208,9 @@ void CDrawObj::ReadXml(const XmlElement& element) {
   GetAttributeBool(element, "mirrorV", m_bMirrorV);
   GetAttributeInt(element, "borderWidth", m_logpen.lopnWidth.x);
   GetAttributeUInt32(element, "borderColor", m_logpen.lopnColor);
+  // A solid fill the file does not name is the default grey, never the paint bucket's
+  // colour of the moment; hatched kinds keep their own.
+  if (m_logbrush.lbStyle == BS_SOLID) m_logbrush.lbColor = kv::kDefaultObjectFillColor;
   GetAttributeUInt32(element, "brushColor", m_logbrush.lbColor);
   GetAttributeBool(element, "guide", m_bGuide);
   GetAttributeBool(element, "alwaysOnTop", m_bAlwaysOnTop);

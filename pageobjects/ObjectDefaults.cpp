@@ -22,7 +22,7 @@ COLORREF GetNewObjectFillColor() {
   if (BucketSource()) {
     if (auto color = BucketSource()()) return *color;
   }
-  return 0xC0C0C0;
+  return kDefaultObjectFillColor;
 }
 
 }  // namespace kv

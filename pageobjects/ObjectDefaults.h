@@ -28,5 +28,8 @@ void SetGlobalShadowSettings(const GlobalShadowSettings& settings);
 // filled with it, or with light grey without the tool.
 void SetPaintBucketColorSource(std::function<std::optional<COLORREF>()> source);
 COLORREF GetNewObjectFillColor();
+// Light grey: the fill of a new object without the tool, and of a stored object whose file
+// names no fill colour (what the user last poured must not colour what a file brings).
+constexpr COLORREF kDefaultObjectFillColor = 0xC0C0C0;
 
 }  // namespace kv

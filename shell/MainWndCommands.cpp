@@ -20,6 +20,7 @@
 #include "platform/StringTable.h"
 #include "platform/Text.h"
 #include "platform/ui/CommonDialogs.h"
+#include "shell/EditPictureGroupWnd.h"
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/MainWnd.h"
@@ -383,19 +384,35 @@ void CMainWnd::EnterWizard(std::unique_ptr<CXmlProject> project) {
 namespace {
 
 // Leaving project editing or picture editing for a selection screen: a modified project
-// is offered for saving first; false keeps the user where he is.
-bool SaveBeforeLeavingEditors(CMainWnd& main) {
+// is offered for saving first; false keeps the user where he is. `discard` tells that the
+// user gave up its changes ("Nein"): the project is dropped once the move is done.
+bool SaveBeforeLeavingEditors(CMainWnd& main, bool& discard) {
+  discard = false;
   const int mode = CommandsAppMode();
   if (mode != APPMODE_EDIT_PROJECT && mode != APPMODE_EDIT_PICTURE) return true;
-  return main.AskToSaveCurrentProject(kStrMainModeSaveQuestion);
+  if (!main.AskToSaveCurrentProject(kStrMainModeSaveQuestion)) return false;
+  CPavrinoApp* app = CPavrinoApp::Instance();
+  auto* project = dynamic_cast<CXmlProject*>(app ? app->GetCurrentProject() : nullptr);
+  discard = project && project->IsModified();
+  return true;
+}
+
+// A project whose changes the user gave up is gone: nothing asks for it again.
+void DropDiscardedProject(CMainWnd& main, bool discard) {
+  if (!discard) return;
+  if (auto* picture = dynamic_cast<CEditPictureGroupWnd*>(main.GetEditPictureGroupWnd()))
+    picture->SetEditedObject(nullptr);
+  if (CPavrinoApp* app = CPavrinoApp::Instance()) app->SetCurrentProject(nullptr);
 }
 
 }  // namespace
 
 void CMainWnd::OnGoToMainScreen() {
   if (CommandsAppMode() == APPMODE_SELECT_TYPE) return;
-  if (!SaveBeforeLeavingEditors(*this)) return;
+  bool discard = false;
+  if (!SaveBeforeLeavingEditors(*this, discard)) return;
   MoveToMode(APPMODE_SELECT_TYPE);
+  DropDiscardedProject(*this, discard);
 }
 
 void CMainWnd::OnGoToTemplates() {
@@ -420,8 +437,10 @@ void CMainWnd::OnGoToTemplates() {
     }
     if (chosen && !showBlankoPaper_ && !showDesignPaper_) return;
   }
-  if (!SaveBeforeLeavingEditors(*this)) return;
+  bool discard = false;
+  if (!SaveBeforeLeavingEditors(*this, discard)) return;
   MoveToMode(APPMODE_SELECT_TEMPLATE);
+  DropDiscardedProject(*this, discard);
 }
 
 void CMainWnd::OnGoToFamilies() {
@@ -466,8 +485,10 @@ void CMainWnd::OnGoToFamilies() {
     MoveToMode(APPMODE_SELECT_FAMILY);
     return;
   }
-  if (!SaveBeforeLeavingEditors(*this)) return;
+  bool discard = false;
+  if (!SaveBeforeLeavingEditors(*this, discard)) return;
   MoveToMode(APPMODE_SELECT_FAMILY);
+  DropDiscardedProject(*this, discard);
 }
 
 void CMainWnd::OnGoToWizard() {
@@ -518,10 +539,13 @@ void CMainWnd::OnGoToWizard() {
       EnterWizard(std::move(copy));
       return;
     }
-    case APPMODE_EDIT_PICTURE:
-      if (!SaveBeforeLeavingEditors(*this)) return;
+    case APPMODE_EDIT_PICTURE: {
+      bool discard = false;
+      if (!SaveBeforeLeavingEditors(*this, discard)) return;
       MoveToMode(APPMODE_WIZARD);
+      DropDiscardedProject(*this, discard);
       return;
+    }
     default: return;
   }
 }

@@ -44,6 +44,7 @@
 #include "shell/DeviceMgr.h"
 #include "shell/Globals.h"
 #include "shell/InterfaceMgr.h"
+#include "shell/CommandButtons.h"
 #include "shell/MainWnd.h"
 #include "templates/catalogue/CreateTplMgr.h"
 #include "templates/catalogue/TplAlbum.h"
@@ -499,6 +500,7 @@ bool CPavrinoApp::OnIdle(long count) {
     const int mode = int(m_pInterfaceMgr->GetAppMode());
     if (mode >= APPMODE_SELECT_TEMPLATE && mode <= APPMODE_EDIT_PICTURE)
       if (CXMLGroupWnd* group = m_pMainWnd->GetGroupWnd(mode - 1)) group->Refresh();
+    kv::shell::UpdateCommandButtons(*m_pMainWnd);
   }
   return count < 1;
 }

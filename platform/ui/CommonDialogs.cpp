@@ -28,7 +28,7 @@ using kv::ui::S;
 namespace {
 
 QWidget* OwnerWidget(CWnd* parent) {
-  CWnd* owner = parent ? parent->GetTopLevelParent() : CWnd::GetActiveWindow();
+  CWnd* owner = parent ? parent->GetTopLevelParent() : kv::ui::SafeOwnerWindow();
   kv::ui::WindowCore* core = owner ? owner->Core() : nullptr;
   return core ? core->widget.data() : nullptr;
 }
@@ -48,6 +48,7 @@ intptr_t CColorDialog::DoModal() {
   dialog.setWindowTitle(QStringLiteral("Farbe"));
   if (m_cc.lpCustColors)
     for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, kv::ui::ToQColor(m_cc.lpCustColors[i]));
+  kv::ui::CancelModeForModalWindow();
   kv::ui::EnterModalLoop();
   const int r = dialog.exec();
   if (r != QDialog::Accepted) return IDCANCEL;
@@ -116,6 +117,7 @@ intptr_t CFileDialog::DoModal() {
   if (!m_strInitialDir.empty()) dialog.setDirectory(Q(m_strInitialDir));
   if (!fileName_.empty()) dialog.selectFile(Q(fileName_));
   BuildExtraControls(&dialog);
+  kv::ui::CancelModeForModalWindow();
   kv::ui::EnterModalLoop();
   const int shown = dialog.exec();
   filterIndex_ = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
@@ -268,6 +270,7 @@ intptr_t CFontDialog::DoModal() {
   QFontDialog dialog(initial, OwnerWidget(parent_));
   dialog.setOption(QFontDialog::DontUseNativeDialog);
   dialog.setWindowTitle(QStringLiteral("Schriftart"));
+  kv::ui::CancelModeForModalWindow();
   kv::ui::EnterModalLoop();
   if (dialog.exec() != QDialog::Accepted) return IDCANCEL;
   const QFont f = dialog.selectedFont();
@@ -303,6 +306,7 @@ intptr_t CPrintDialog::DoModal() {
   if (!(flags_ & PD_NOSELECTION)) options |= QAbstractPrintDialog::PrintSelection;
   if (flags_ & PD_PRINTTOFILE) options |= QAbstractPrintDialog::PrintToFile;
   dialog.setOptions(options);
+  kv::ui::CancelModeForModalWindow();
   kv::ui::EnterModalLoop();
   if (dialog.exec() != QDialog::Accepted) return IDCANCEL;
   device_ = S(printer.printerName());
@@ -335,6 +339,7 @@ intptr_t ShowPrinterPageSetup(const std::string& queueName, PrinterPageChoice& c
     if (ids[i] == choice.paperId) printer.setPageSize(sizes[i]);
   printer.setPageOrientation(choice.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
   QPageSetupDialog dialog(&printer, OwnerWidget(parent));
+  kv::ui::CancelModeForModalWindow();
   kv::ui::EnterModalLoop();
   if (dialog.exec() != QDialog::Accepted) return IDCANCEL;
   const QPageSize chosen = printer.pageLayout().pageSize();

@@ -375,7 +375,8 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent) {
 intptr_t CDialog::DoModal() {
   const DialogTemplate* t = Template();
   if (!t) return -1;
-  CWnd* owner = m_pParentWnd ? m_pParentWnd->GetTopLevelParent() : CWnd::GetActiveWindow();
+  kv::ui::CancelModeForModalWindow();
+  CWnd* owner = m_pParentWnd ? m_pParentWnd->GetTopLevelParent() : kv::ui::SafeOwnerWindow();
   if (owner == this) owner = nullptr;
   modal_ = true;
   ended_ = false;
@@ -388,6 +389,7 @@ intptr_t CDialog::DoModal() {
     return ended_ ? result_ : -1;
   }
   const HWND hwnd = m_hWnd;
+  kv::ui::ModalDialogScope running(hwnd);
   if (!ended_) {
     if (owner && ownerWasEnabled) owner->EnableWindow(FALSE);
     ShowWindow(SW_SHOW);

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/Paths.h"
+#include "platform/ui/WindowCore.h"
 
 namespace kv {
 
@@ -58,10 +59,37 @@ QMessageBox::Icon IconOf(unsigned type) {
   }
 }
 
+// A box owned by a disabled window would be disabled with it and take no click: it goes
+// to the deepest shown, enabled window owned by that one (the modal dialog the user works
+// in), or stands alone.
+QWidget* EnabledOwner(QWidget* parent) {
+  if (!parent || parent->isEnabled()) return parent;
+  QWidget* best = nullptr;
+  int bestDepth = 0;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (!window->isVisible() || !window->isEnabled()) continue;
+    int depth = 0;
+    bool owned = false;
+    for (QWidget* up = window->parentWidget(); up && !owned; up = up->parentWidget()) {
+      ++depth;
+      owned = up == parent;
+    }
+    if (owned && depth > bestDepth) {
+      best = window;
+      bestDepth = depth;
+    }
+  }
+  return best;
+}
+
 // Runs the box; only on the user-interface thread.
 int RunBox(const MessageRequest& request) {
+  ui::CancelModeForModalWindow();
   QWidget* parent = QApplication::activeModalWidget();
+  if (!parent)
+    if (CWnd* owner = ui::SafeOwnerWindow(); owner && owner->Core()) parent = owner->Core()->widget.data();
   if (!parent) parent = QApplication::activeWindow();
+  parent = EnabledOwner(parent);
   const std::string& caption = request.caption.empty() ? AppProduct() : request.caption;
 
   QMessageBox box(IconOf(request.type), QString::fromStdString(caption),

@@ -177,6 +177,31 @@ WindowCore*& CaptureCore() {
 
 WindowCore*& DragCore() { return g_dragCore; }
 
+namespace {
+std::vector<HWND>& RunningModalDialogs() {
+  static std::vector<HWND> dialogs;
+  return dialogs;
+}
+}  // namespace
+
+ModalDialogScope::ModalDialogScope(HWND dialog) { RunningModalDialogs().push_back(dialog); }
+ModalDialogScope::~ModalDialogScope() { RunningModalDialogs().pop_back(); }
+
+CWnd* SafeOwnerWindow() {
+  for (auto it = RunningModalDialogs().rbegin(); it != RunningModalDialogs().rend(); ++it)
+    if (WindowCore* dialog = WindowCore::FromHandle(*it); dialog && (dialog->style & WS_VISIBLE)) return dialog->wnd;
+  CWnd* active = CWnd::GetActiveWindow();
+  WindowCore* core = active ? active->Core() : nullptr;
+  while (core && core->owner && WindowCore::FromHandle(core->owner->Handle())) core = core->owner;
+  return core ? core->wnd : nullptr;
+}
+
+void CancelModeForModalWindow() {
+  if (WindowCore* c = CaptureCore(); c && WindowCore::FromHandle(c->Handle())) c->Send(WM_CANCELMODE, 0, 0);
+  if (CaptureCore()) ::ReleaseCapture();
+  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+}
+
 void NoteInputPosition(QPoint global) { g_inputPos = global; }
 QPoint InputPosition() { return g_inputPos; }
 void NoteModifiers(Qt::KeyboardModifiers m) {
@@ -1062,6 +1087,9 @@ LRESULT WindowCore::DefaultProc(UINT m, WPARAM w, LPARAM l) {
       return 0;
     case WM_GETFONT:
       return LRESULT(font);
+    case WM_CANCELMODE:
+      if (CaptureCore() == this) ::ReleaseCapture();
+      return 0;
     case WM_PAINT:
       if (cls->PaintsNatively(*this)) {
         if (sameEvent && ev->type() == QEvent::Paint) {

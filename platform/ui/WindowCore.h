@@ -385,6 +385,22 @@ bool DroppingCloseRequests();
 // Called by every modal loop of the layer (dialogs, menus, common dialogs) as it
 // starts; runs what tests asked to do inside the next modal loop.
 void EnterModalLoop();
+// A dialog or message box is about to run modal: the window holding the mouse hears
+// WM_CANCELMODE (whose default processing gives the capture up) and no grab is left,
+// so the new box takes clicks even when a button's release opened it.
+void CancelModeForModalWindow();
+// The owner of a modal window opened without a parent, as the old class library chose it:
+// the modal dialog running now, else the root of the owner chain of the active (or
+// topmost) window, never a tool window that floats over it. Null without windows.
+CWnd* SafeOwnerWindow();
+// Marks a dialog as the running modal one for its lifetime (nested dialogs stack).
+class ModalDialogScope {
+ public:
+  explicit ModalDialogScope(HWND dialog);
+  ~ModalDialogScope();
+  ModalDialogScope(const ModalDialogScope&) = delete;
+  ModalDialogScope& operator=(const ModalDialogScope&) = delete;
+};
 // The offscreen platform of the tests has no window manager: top-level windows cannot
 // be raised, grab the mouse or be masked there, and the layer keeps those itself.
 bool OffscreenPlatform();

@@ -5,6 +5,7 @@
 #include "ShapeTestSupport.h"
 #include "foundation/PictureInfo.h"
 #include "pageobjects/DrawRect.h"
+#include "pageobjects/ObjectDefaults.h"
 #include "pageobjects/OutputRendering.h"
 #include "platform/ui/Wnd.h"
 
@@ -92,6 +93,27 @@ TEST(DrawRectKinds, XmlTypeIsReadWithoutRegardToCaseAndUnknownTypesKeepTheKind) 
     EXPECT_EQ(shape.GetRoundness(), c.roundness) << c.text;
     EXPECT_EQ(shape.GetTrackRoundness(), CPoint(10, 10)) << c.text;
   }
+}
+
+// What the user last poured with the paint bucket colours the objects he draws, never
+// those a file brings without a fill colour of their own (the placeholders of templates).
+TEST(DrawRectStorage, AStoredShapeWithoutFillColourIsGreyWhateverThePaintBucketHolds) {
+  kv::SetPaintBucketColorSource([] { return std::optional<COLORREF>(0x0000FF); });
+  const struct {
+    const char* text;
+    COLORREF fill;
+  } cases[] = {
+      {R"(<object type="rectangle" fill="true"/>)", 0xC0C0C0},
+      {R"(<object type="rectangle" fill="true" brushColor="3942600"/>)", 3942600},
+  };
+  for (const auto& c : cases) {
+    CDrawRect shape;
+    EXPECT_EQ(shape.GetFillColor(), 0x0000FFu) << "a new shape takes the bucket's colour";
+    XmlDocument doc;
+    shape.ReadXml(kv::test::ParseElement(c.text, doc));
+    EXPECT_EQ(shape.GetFillColor(), c.fill) << c.text;
+  }
+  kv::SetPaintBucketColorSource(nullptr);
 }
 
 TEST(DrawRectStorage, XmlAndArchiveKeepKindRoundnessAndALinesDirection) {

@@ -889,4 +889,281 @@ TEST_F(AppProcess, TheWholeWayFromTheMainScreenToAReopenedProjectWithAnObjectDra
   EXPECT_EQ(*code, 0);
 }
 
+
+// ---- what a first-time user meets in the editors: a discarded project, the boxes and
+// dialogs of the commands, the buttons of the toolbars ------------------------------------
+
+// Whether `picture` shows a square of `size` by `size` pixels all of `colour` inside `area`.
+bool HasSolidSquare(const fs::path& picture, const QRect& area, QRgb colour, int size) {
+  const QImage image = QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32);
+  const QRect inside = area & image.rect();
+  // Per column, how many rows in a row end here with a run of `size` of the colour.
+  std::vector<int> rows(size_t(image.width()), 0);
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    int run = 0;
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+      run = (line[x] & 0xFFFFFF) == (colour & 0xFFFFFF) ? run + 1 : 0;
+      int& column = rows[size_t(x)];
+      column = run >= size ? column + 1 : 0;
+      if (column >= size) return true;
+    }
+  }
+  return false;
+}
+
+// The words that OCR reads in a part of the screen picture, with their centres on the
+// screen; the part is enlarged first, as the screen font is too small for it.
+std::map<std::string, QPoint> ReadScreenWords(const fs::path& picture, const QRect& part) {
+  constexpr int kScale = 3;
+  const fs::path enlarged = picture.parent_path() / (picture.stem().string() + "-ocr.png");
+  kv::test::RunCommand("convert '" + picture.string() + "' -crop " + std::to_string(part.width()) + "x" +
+                       std::to_string(part.height()) + "+" + std::to_string(part.x()) + "+" + std::to_string(part.y()) +
+                       " +repage -resize " + std::to_string(kScale * 100) + "% '" + enlarged.string() + "' 2>/dev/null");
+  std::istringstream tsv(kv::test::RunCommand("tesseract '" + enlarged.string() + "' - -l deu tsv 2>/dev/null"));
+  std::map<std::string, QPoint> words;
+  for (std::string line; std::getline(tsv, line);) {
+    std::vector<std::string> fields;
+    std::istringstream columns(line);
+    for (std::string field; std::getline(columns, field, '\t');) fields.push_back(field);
+    // level, page, block, paragraph, line, word, left, top, width, height, confidence, text
+    if (fields.size() < 12 || fields[0] != "5" || fields[11].empty()) continue;
+    const int left = std::stoi(fields[6]), top = std::stoi(fields[7]);
+    const int width = std::stoi(fields[8]), height = std::stoi(fields[9]);
+    words.emplace(fields[11], part.topLeft() + QPoint((left + width / 2) / kScale, (top + height / 2) / kScale));
+  }
+  return words;
+}
+bool HaveOcr() { return kv::test::HaveCommand("tesseract") && kv::test::HaveCommand("convert"); }
+// The words of a window as OCR reads them once it shows all of `wanted` (30 s at most).
+std::map<std::string, QPoint> WaitForWindowWords(const std::string& display, const std::string& id,
+                                                 const fs::path& picture, const std::vector<std::string>& wanted) {
+  std::map<std::string, QPoint> words;
+  WaitForScreen(display, picture, [&] {
+    const auto rect = WindowRect(display, id);
+    if (!rect) return false;
+    words = ReadScreenWords(picture, *rect);
+    return std::all_of(wanted.begin(), wanted.end(), [&](const std::string& w) { return words.count(w) > 0; });
+  });
+  return words;
+}
+
+// The birthday card of the shipped templates, saved as the user's project in `folder`.
+fs::path SaveBirthdayCard(const fs::path& folder) {
+  kv::test::ShippedTypes shipped;
+  CPrjType* cards = shipped.FindPrjType(1);
+  if (!cards) return {};
+  std::string dataPath = cards->GetDataPath();
+  std::replace(dataPath.begin(), dataPath.end(), '\\', '/');
+  const fs::path card =
+      fs::path(KV_BIN_DIR) / dataPath.substr(1) / "karten" / "geburtstag" / ("tpl0." + cards->GetTemplateExtension());
+  CPrjType* type = nullptr;
+  CKVCategory* category = nullptr;
+  if (!CXmlProject::ReadFileHeader(card.string(), type, category) || !category) return {};
+  std::unique_ptr<CXmlProject> project = category->CreateEmptyProject();
+  const fs::path saved = folder / ("Karte." + cards->GetProjectExtension());
+  if (!project->Load(card.string(), false, true) || !project->SaveAs(saved.string(), false, false)) return {};
+  return saved;
+}
+
+// What the tests of this block use of the shipped skin: the main window's size, the
+// navigation buttons and the menu buttons of project editing.
+struct EditorSkin {
+  std::string index;
+  std::optional<SkinElement> mainWnd, navType, navTemplate, editFileMenu;
+  bool Read() {
+    if (!CSkin(fs::path(KV_BIN_DIR) / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index)) return false;
+    mainWnd = FindSkinElement(index, "<mainwnd ");
+    navType = FindSkinElement(index, "<aniradiobutton id=\"1008\"");
+    navTemplate = FindSkinElement(index, "<aniradiobutton id=\"1009\"");
+    editFileMenu = FindSkinElement(index, "<menubutton id=\"1218\"");
+    return mainWnd && navType && navTemplate && editFileMenu;
+  }
+};
+
+constexpr QRgb kPlaceholderGrey = qRgb(192, 192, 192);
+constexpr QRgb kPureRed = qRgb(255, 0, 0);
+
+// The user moves the photo placeholder of his card, goes to the main screen, answers
+// "Nein" to the save question and opens the template screen: the placeholders there are
+// grey as before, and quitting asks nothing, as the discarded project is gone.
+TEST_F(AppProcess, ADiscardedProjectLeavesGreyPlaceholdersAndQuittingAsksNothing) {
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  const std::string display = x_->Display();
+  EditorSkin skin;
+  const auto close = FindCloseButton();
+  ASSERT_TRUE(skin.Read() && close) << "the shipped skin lacks a control of the way";
+  const fs::path card = SaveBirthdayCard(dir_.Path());
+  ASSERT_FALSE(card.empty()) << "the birthday card could not be saved as a project";
+  const fs::path artefacts = ArtefactFolder();
+  fs::create_directories(artefacts);
+  auto step = [&](const std::string& name) { return artefacts / ("discard-" + name + ".png"); };
+
+  const pid_t pid = Start({"-log", card.string()}, "kolvane.txt");
+  ASSERT_TRUE(WaitForLog(pid, "Edit template group: show group")) << kv::test::ReadFile(log_);
+  const auto window = WaitForMainWindow(display, [](const Geometry& g) { return g.width == 1280; });
+  ASSERT_TRUE(window);
+  const QPoint origin(window->x, window->y);
+  const std::vector<std::string> mainIds = VisibleWindows(display, "^Kolvane Lunavel 2008$");
+  auto large = [](const QRect& box) { return box.width() > 40 && box.height() > 40; };
+  const QRect placeholder = WaitForColourBox(display, step("1-editing"), kPlaceholderGrey, large, 30000);
+  ASSERT_TRUE(large(placeholder)) << "no grey photo placeholder in project editing";
+
+  // The placeholder dragged 80 pixels to the left.
+  const QPoint grip = placeholder.center();
+  std::string drag = "DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(grip.x()) + " " +
+                     std::to_string(grip.y()) + " mousedown 1";
+  for (int i = 1; i <= 4; ++i)
+    drag += " mousemove --sync " + std::to_string(grip.x() - 20 * i) + " " + std::to_string(grip.y());
+  drag += " mouseup 1";
+  kv::test::RunCommand(drag);
+  auto moved = [&](const QRect& box) { return large(box) && box.left() < placeholder.left() - 40; };
+  ASSERT_TRUE(moved(WaitForColourBox(display, step("2-moved"), kPlaceholderGrey, moved, 10000)));
+
+  // Home, and "Nein" (the second button) to the save question.
+  ClickAt(display, origin + skin.navType->rect.center());
+  const std::string question = WaitForNewWindow(display, "^Kolvane Lunavel 2008$", mainIds);
+  ASSERT_FALSE(question.empty()) << "no save question";
+  EXPECT_TRUE(WaitForScreen(display, step("3-question"), [] { return true; }, 10000));
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + question + " key Tab space");
+  ASSERT_TRUE(WaitForScreen(display, step("4-main-screen"),
+                            [&] { return VisibleWindows(display, "^Kolvane Lunavel 2008$") == mainIds; }, 10000))
+      << "the save question stayed";
+
+  // The template screen of the type chosen on the main screen: its placeholders are the
+  // grey of the templates, nowhere a block of pure red.
+  ClickAt(display, origin + skin.navTemplate->rect.center());
+  ASSERT_TRUE(WaitForLog(pid, "Select template group: show group")) << kv::test::ReadFile(log_);
+  const QRect screen(0, 0, 1280, 1024);
+  EXPECT_TRUE(WaitForScreen(display, step("5-templates"),
+                            [&] { return HasSolidSquare(step("5-templates"), screen, kPlaceholderGrey, 12); }, 30000))
+      << "no grey placeholder on the template screen";
+  EXPECT_FALSE(HasSolidSquare(step("5-templates"), screen, kPureRed, 12)) << "a placeholder is drawn red";
+
+  // Quitting asks nothing: the program ends by itself.
+  ClickButton(display, *window, *close);
+  const auto code = Finish(pid, 30000);
+  if (!code) EXPECT_TRUE(WaitForScreen(display, step("6-quitting"), [] { return true; }, 5000));
+  ASSERT_TRUE(code.has_value()) << "quitting asked about the discarded project";
+  EXPECT_EQ(*code, 0);
+}
+
+
+// Opens the pop-up menu of the menu button `button` and clicks its item that OCR reads as
+// `item`; false when the menu or the item is not found.
+bool ChooseMenuItem(const std::string& display, const QPoint& button, const std::string& item, const fs::path& picture) {
+  const std::vector<std::string> before = VisibleWindows(display, ".*");
+  ClickAt(display, button);
+  const std::string menu = WaitForNewWindow(display, ".*", before, 10000);
+  if (menu.empty()) return false;
+  const auto words = WaitForWindowWords(display, menu, picture, {item});
+  if (!words.count(item)) return false;
+  ClickAt(display, words.at(item));
+  return true;
+}
+
+// The PDF export's closing question ("Soll diese nun angezeigt werden?") comes up from
+// the mouse release on "PDF-Export", which held the mouse: a click on its "Nein" closes it.
+TEST_F(AppProcess, TheQuestionAfterAPdfExportTakesAMouseClick) {
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to find the controls by their texts";
+  const std::string display = x_->Display();
+  EditorSkin skin;
+  ASSERT_TRUE(skin.Read()) << "the shipped skin lacks a control of the way";
+  const fs::path card = SaveBirthdayCard(dir_.Path());
+  ASSERT_FALSE(card.empty());
+  const fs::path artefacts = ArtefactFolder();
+  fs::create_directories(artefacts);
+  auto step = [&](const std::string& name) { return artefacts / ("pdf-question-" + name + ".png"); };
+
+  const pid_t pid = Start({"-log", card.string()}, "kolvane.txt");
+  ASSERT_TRUE(WaitForLog(pid, "Edit template group: show group")) << kv::test::ReadFile(log_);
+  const auto window = WaitForMainWindow(display, [](const Geometry& g) { return g.width == 1280; });
+  ASSERT_TRUE(window);
+  const std::vector<std::string> mainIds = VisibleWindows(display, "^Kolvane Lunavel 2008$");
+  ASSERT_TRUE(ChooseMenuItem(display, QPoint(window->x, window->y) + skin.editFileMenu->rect.center(), "PDF",
+                             step("1-menu")))
+      << "no item \"PDF Datei...\" in the file menu";
+  const std::string dialog = WaitForNewWindow(display, "^PDF Export$");
+  ASSERT_FALSE(dialog.empty()) << "no PDF export dialog";
+  auto words = WaitForWindowWords(display, dialog, step("2-dialog"), {"PDF-Export"});
+  ASSERT_TRUE(words.count("PDF-Export")) << "the dialog shows no button \"PDF-Export\"";
+  ClickAt(display, words.at("PDF-Export"));
+
+  const std::string question = WaitForNewWindow(display, "^Kolvane Lunavel 2008$", mainIds);
+  ASSERT_FALSE(question.empty()) << "no question after the export\n" << kv::test::ReadFile(log_);
+  words = WaitForWindowWords(display, question, step("3-question"), {"Nein"});
+  ASSERT_TRUE(words.count("Nein"));
+  ClickAt(display, words.at("Nein"));
+  EXPECT_TRUE(WaitForScreen(display, step("4-answered"),
+                            [&] { return VisibleWindows(display, "^Kolvane Lunavel 2008$") == mainIds; }, 10000))
+      << "the click on \"Nein\" did not close the question";
+  // The dialog itself takes clicks as well: "Schließen" ends it.
+  words = WaitForWindowWords(display, dialog, step("5-dialog-again"), {"Schließen"});
+  ASSERT_TRUE(words.count("Schließen"));
+  ClickAt(display, words.at("Schließen"));
+  EXPECT_TRUE(WaitForScreen(display, step("6-closed"), [&] { return VisibleWindows(display, "^PDF Export$").empty(); },
+                            10000));
+
+  ::kill(pid, SIGTERM);
+  const auto code = Finish(pid, kStartTimeoutMs);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0);
+}
+
+// On the template screen "Einstellungen > Suche..." and "Datei > Eigenschaften..." open
+// their windows with every control, all in German.
+TEST_F(AppProcess, TheSearchAndThePropertiesOfATemplateShowTheirControls) {
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to find the controls by their texts";
+  const std::string display = x_->Display();
+  EditorSkin skin;
+  ASSERT_TRUE(skin.Read());
+  const auto fileMenu = FindSkinElement(skin.index, "<menubutton id=\"1212\"");
+  const auto settingsMenu = FindSkinElement(skin.index, "<menubutton id=\"1213\"");
+  ASSERT_TRUE(fileMenu && settingsMenu);
+  const fs::path artefacts = ArtefactFolder();
+  fs::create_directories(artefacts);
+  auto step = [&](const std::string& name) { return artefacts / ("template-dialogs-" + name + ".png"); };
+
+  // The main screen starts with the first type chosen; its templates show.
+  const pid_t pid = Start({"-log"}, "kolvane.txt");
+  ASSERT_TRUE(WaitForLog(pid, "Start-up: main window shown")) << kv::test::ReadFile(log_);
+  const auto window = WaitForMainWindow(display, [](const Geometry& g) { return g.width == 1280; });
+  ASSERT_TRUE(window);
+  const QPoint origin(window->x, window->y);
+  ClickAt(display, origin + skin.navTemplate->rect.center());
+  ASSERT_TRUE(WaitForLog(pid, "Select template group: show group")) << kv::test::ReadFile(log_);
+
+  ASSERT_TRUE(ChooseMenuItem(display, origin + settingsMenu->rect.center(), "Suche...", step("1-menu")));
+  std::string id = WaitForNewWindow(display, "^Suche$");
+  ASSERT_FALSE(id.empty()) << "no search window";
+  const std::vector<std::string> searchWords = {"Suchen", "starten", "Vorlagen", "Unterordner", "Suchwörter",
+                                                "Titel", "Autor", "Firma", "Gefunden:", "Bearbeiten", "Schließen"};
+  auto words = WaitForWindowWords(display, id, step("2-search"), searchWords);
+  for (const std::string& word : searchWords) EXPECT_TRUE(words.count(word)) << "the search shows no \"" << word << "\"";
+  for (const char* english : {"Search", "inside", "folder"}) EXPECT_FALSE(words.count(english)) << english;
+  ASSERT_TRUE(words.count("Schließen"));
+  ClickAt(display, words.at("Schließen"));
+  ASSERT_TRUE(WaitForScreen(display, step("3-closed"), [&] { return VisibleWindows(display, "^Suche$").empty(); }, 10000));
+
+  ASSERT_TRUE(ChooseMenuItem(display, origin + fileMenu->rect.center(), "Eigenschaften...", step("4-menu")));
+  id = WaitForNewWindow(display, "^Dokument-Eigenschaften$");
+  ASSERT_FALSE(id.empty()) << "no properties window";
+  // The sheet opens on its summary; the general page is the other tab.
+  const std::vector<std::string> summaryWords = {"Allgemein", "Titel:", "Anlass:", "Autor:", "Firma:", "Stichwörter:"};
+  words = WaitForWindowWords(display, id, step("5-summary"), summaryWords);
+  for (const std::string& word : summaryWords) EXPECT_TRUE(words.count(word)) << "the summary shows no \"" << word << "\"";
+  ASSERT_TRUE(words.count("Allgemein"));
+  ClickAt(display, words.at("Allgemein"));
+  const std::vector<std::string> generalWords = {"Typ:", "Speicherort:", "Größe:", "Attribute:"};
+  words = WaitForWindowWords(display, id, step("6-general"), generalWords);
+  for (const std::string& word : generalWords) EXPECT_TRUE(words.count(word)) << "the general page shows no \"" << word << "\"";
+
+  ::kill(pid, SIGTERM);
+  const auto code = Finish(pid, kStartTimeoutMs);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0);
+}
+
 }  // namespace

@@ -233,13 +233,17 @@ TEST_F(MainWndCommandsTest, LeavingProjectEditingAsksAndStopsOnCancelOrAFailedSa
   EXPECT_EQ(reopened->GetPageCount(), project->GetPageCount());
 }
 
-TEST_F(MainWndCommandsTest, LeavingProjectEditingWithNoDropsTheHistory) {
+TEST_F(MainWndCommandsTest, LeavingProjectEditingWithNoDropsTheHistoryAndTheProject) {
   ASSERT_NE(ModifiedProjectInEditing(), nullptr);
   kv::MessageRecorder messages;
   messages.QueueAnswer(IDNO);
   Command(CMainWnd::kNavType);
   EXPECT_EQ(Mode(), APPMODE_SELECT_TYPE);
   EXPECT_FALSE(undo_.CanUndo());
+  EXPECT_EQ(messages.Texts().size(), 1u);
+  // The discarded project is gone: closing asks nothing about it.
+  EXPECT_EQ(app_.GetCurrentProject(), nullptr);
+  EXPECT_TRUE(main_->AskToSaveCurrentProject());
   EXPECT_EQ(messages.Texts().size(), 1u);
 }
 
