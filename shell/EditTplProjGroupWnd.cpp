@@ -10,6 +10,7 @@
 #include "document/KVCategory.h"
 #include "document/PrjType.h"
 #include "document/ProductServices.h"
+#include "document/ProjectName.h"
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
@@ -18,6 +19,7 @@
 #include "platform/Text.h"
 #include "platform/ui/Clipboard.h"
 #include "shell/DrawToolWnd.h"
+#include "shell/Globals.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/MainWnd.h"
 #include "shell/NavigationBarWnd.h"
@@ -253,12 +255,10 @@ void CEditTplProjGroupWnd::UpdateStatusControls(CBaseProject* project) {
       const CXmlSheet* side = page ? page->GetCurrentSheet() : nullptr;
       EnableControl(paperInfo, side && side->HasDesignPaperBackground());
     }
-    std::string name;
-    if (auto* xml = dynamic_cast<CXmlProject*>(project)) {
-      const std::string path = xml->GetSecondPathName().empty() ? xml->GetPathName() : xml->GetSecondPathName();
-      name = std::filesystem::path(path).filename().string();
-    }
-    kv::templates::SetControlText(lower->FindChildById(kFileLabel), name);
+    kv::templates::SetControlText(lower->FindChildById(kFileLabel),
+                                  project ? kv::ProjectDisplayName(project) : std::string());
+    if (CMainWnd* main = EditProjMainWnd(); main && project)
+      main->SetWindowText((kv::ProjectDisplayName(project) + " - " + std::string(kv::kAppTitle)).c_str());
     kv::templates::SetControlText(lower->FindChildById(kInfoLabel), std::string());
   }
   CWnd* front = FindMemberControl(kSideFront);

@@ -13,6 +13,8 @@
 #include <QMimeData>
 #include <QEnterEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -380,6 +382,23 @@ bool AnswerFileDialog(bool accept, const std::string& path) {
   } else {
     d->reject();
   }
+  return true;
+}
+
+bool ReadFileDialog(ShownFileDialog& shown) {
+  auto* d = ShownDialog<QFileDialog>();
+  if (!d) return false;
+  shown = {};
+  const auto add = [&shown](QString text) {
+    text.remove(QLatin1Char('&'));
+    if (!text.isEmpty()) shown.texts.push_back(text.toStdString());
+  };
+  for (const QAbstractButton* button : d->findChildren<QAbstractButton*>())
+    if (button->isVisible()) add(button->text());
+  for (const QLabel* label : d->findChildren<QLabel*>())
+    if (label->isVisible()) add(label->text());
+  shown.folder = d->directory().absolutePath().toStdString();
+  if (auto* field = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) shown.name = field->text().toStdString();
   return true;
 }
 

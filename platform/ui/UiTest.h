@@ -66,6 +66,14 @@ bool AnswerFileDialog(bool accept, const std::string& path = {});
 bool AnswerFontDialog(bool accept);
 // The file dialog shown now: chooses its file type (1-based) as the user would.
 bool ChooseFileDialogType(int index);
+// The file dialog shown now as the user reads it: the texts of its labels and buttons
+// ('&' removed), the folder it shows and the name in its name field. False without one.
+struct ShownFileDialog {
+  std::vector<std::string> texts;
+  std::string folder;
+  std::string name;
+};
+bool ReadFileDialog(ShownFileDialog& shown);
 // A check box or push button of the common dialog shown now, by its text ('&' removed):
 // click it (false when it is not shown), or its state (-1 not shown, else checked 1/0).
 bool ClickShownDialogButton(const std::string& text);
