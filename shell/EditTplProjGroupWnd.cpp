@@ -19,7 +19,6 @@
 #include "platform/Text.h"
 #include "platform/ui/Clipboard.h"
 #include "shell/DrawToolWnd.h"
-#include "shell/Globals.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/MainWnd.h"
 #include "shell/NavigationBarWnd.h"
@@ -257,8 +256,7 @@ void CEditTplProjGroupWnd::UpdateStatusControls(CBaseProject* project) {
     }
     kv::templates::SetControlText(lower->FindChildById(kFileLabel),
                                   project ? kv::ProjectDisplayName(project) : std::string());
-    if (CMainWnd* main = EditProjMainWnd(); main && project)
-      main->SetWindowText((kv::ProjectDisplayName(project) + " - " + std::string(kv::kAppTitle)).c_str());
+    if (CMainWnd* main = EditProjMainWnd()) main->UpdateWindowTitle();
     kv::templates::SetControlText(lower->FindChildById(kInfoLabel), std::string());
   }
   CWnd* front = FindMemberControl(kSideFront);

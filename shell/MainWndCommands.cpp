@@ -13,6 +13,7 @@
 #include "document/ProductServices.h"
 #include "document/ProgressCallbackInfo.h"
 #include "document/ProjectKinds.h"
+#include "document/ProjectName.h"
 #include "document/User.h"
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
@@ -366,9 +367,16 @@ void CMainWnd::MoveToMode(int mode) {
     if (g_pUndoManager) g_pUndoManager->ClearAll();
   }
   g_pInterfaceMgr->SetAppMode(app_mode(mode));
-  // Only project editing names its project in the title (the editing pane sets it).
-  if (mode != APPMODE_EDIT_PROJECT) SetWindowText(std::string(kv::kAppTitle).c_str());
   UpdateLayoutForMode();
+  UpdateWindowTitle();
+}
+
+void CMainWnd::UpdateWindowTitle() {
+  std::string title(kv::kAppTitle);
+  CPavrinoApp* app = CPavrinoApp::Instance();
+  if (CommandsAppMode() == APPMODE_EDIT_PROJECT && app && app->GetCurrentProject())
+    title = kv::ProjectDisplayName(app->GetCurrentProject()) + " - " + title;
+  if (GetWindowText() != title) SetWindowText(title.c_str());
 }
 
 void CMainWnd::EnterProjectEditing() {

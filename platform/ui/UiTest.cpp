@@ -25,6 +25,8 @@
 #include <QUrl>
 #include <QWheelEvent>
 
+#include <memory>
+
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "platform/ui/WindowCore.h"
@@ -400,6 +402,19 @@ bool ReadFileDialog(ShownFileDialog& shown) {
   shown.folder = d->directory().absolutePath().toStdString();
   if (auto* field = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) shown.name = field->text().toStdString();
   return true;
+}
+
+void WhenFileDialogShown(std::function<void()> action, int timeoutMs) {
+  auto* timer = new QTimer(qApp);
+  auto waited = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, waited, timeoutMs, action = std::move(action)] {
+    *waited += 10;
+    if (!ShownDialog<QFileDialog>() && *waited < timeoutMs) return;
+    timer->stop();
+    timer->deleteLater();
+    if (ShownDialog<QFileDialog>()) action();
+  });
+  timer->start(10);
 }
 
 namespace {

@@ -74,6 +74,9 @@ struct ShownFileDialog {
   std::string name;
 };
 bool ReadFileDialog(ShownFileDialog& shown);
+// Runs `action` as soon as a file dialog shows, also one that Qt code runs in a loop of
+// its own (checked every 10 ms for at most `timeoutMs`).
+void WhenFileDialogShown(std::function<void()> action, int timeoutMs = 10000);
 // A check box or push button of the common dialog shown now, by its text ('&' removed):
 // click it (false when it is not shown), or its state (-1 not shown, else checked 1/0).
 bool ClickShownDialogButton(const std::string& text);

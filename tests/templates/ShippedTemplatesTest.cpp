@@ -109,8 +109,8 @@ TEST_F(ShippedTemplates, EveryTemplateLoadsAndEveryFamilyReads) {
           }
         }
       }
-  EXPECT_EQ(families, 8);
-  EXPECT_EQ(files.size(), 13u);
+  EXPECT_EQ(families, 9);
+  EXPECT_EQ(files.size(), 15u);
   EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
   for (const std::string& file : files) kv::test::ExpectIntactArchive(file);
   for (COccasion* occasion : manager_->GetOccasionList()) kv::test::ExpectIntactArchive(occasion->GetPath());
