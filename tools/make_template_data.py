@@ -118,9 +118,11 @@ def clipart(rect, url):
 def page_number(rect, font=None, color=GREY):
     font = font or Font(size=-35)
     fmt = format_attrs(color, 1, 1)
+    # The number stands after the text ("Seite 3"): its position is the text's length.
+    label = "Seite "
     props = "<properties%s><textInfo%s>%s</textInfo>%s</properties>" % (
-        attrs([("justified", "false")] + fmt + [("counterpos", 1), ("formatType", 0), ("counterType", 0),
-                                                ("text", "Seite ")]),
+        attrs([("justified", "false")] + fmt + [("counterpos", len(label)), ("formatType", 0), ("counterType", 0),
+                                                ("text", label)]),
         attrs(fmt), font.xml(), font.xml())
     return base("SheetCounter", rect, children=props)
 
