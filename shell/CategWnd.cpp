@@ -475,7 +475,8 @@ void CCategWnd::StartWizardWithAlbum(CKVAlbum* album) {
   auto* wizard = CategGroupOf<CSelWizardGroupWnd>(Main(), CMainWnd::kGroupSelWizard);
   CKVObjMgr* manager = CKVObjMgr::Instance();
   if (!album || !wizard || !manager || wizard->GetTarget().IsEmpty()) return;
-  if (!manager->LoadAlbumObjects(album, nullptr, nullptr)) return;
+  // An album already loaded keeps its items (loading again would add them twice).
+  if (!album->IsLoaded() && !manager->LoadAlbumObjects(album, nullptr, nullptr)) return;
   std::vector<CKVObj*> items;
   for (CKVObj* item : album->GetObjList()) {
     if (items.size() == kItemsPerPage) break;
