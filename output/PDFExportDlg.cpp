@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "document/ProgressCallbackInfo.h"
+#include "document/ProjectName.h"
 #include "document/XmlProject.h"
 #include "foundation/FileHelpers.h"
 #include "output/ExportMgr.h"
@@ -56,9 +57,9 @@ const kv::StringRegistrar kPdfExportRegistrar(kPdfExportTexts);
 constexpr int kMinPercent = 10;
 constexpr int kMaxPercent = 300;
 
-// The proposed file: the project file's base name with the extension pdf in the folder.
-std::string ProposedPdfPath(const std::string& folder, const std::string& projectPath) {
-  const std::string name = std::filesystem::path(projectPath).stem().string() + ".pdf";
+// The proposed file: the project's name with the extension pdf in the folder.
+std::string ProposedPdfPath(const std::string& folder, const std::string& projectName) {
+  const std::string name = projectName + ".pdf";
   return folder.empty() ? name : folder + "/" + name;
 }
 
@@ -69,7 +70,7 @@ CPDFExportDlg::CPDFExportDlg(CXmlProject* project, CWnd* parent)
   if (!m_pProject) return;
   const std::string folder = g_pExportMgr ? g_pExportMgr->GetPdfExportFolder() : std::string();
   if (!folder.empty()) CreateFolderTree(folder + "/");
-  m_strTarget = ProposedPdfPath(folder, m_pProject->GetPathName());
+  m_strTarget = ProposedPdfPath(folder, kv::ProjectDisplayName(m_pProject));
 }
 
 void CPDFExportDlg::DoDataExchange(CDataExchange* dx) {
@@ -170,6 +171,12 @@ void CPDFExportDlg::OnExport() {
   steps.callback = &CPDFExportDlg::StepProgress;
   steps.context = this;
   if (!m_pProject->ExportPdf(m_strTarget, m_nPercent, m_bIncludeEmpty != 0, &steps)) return;
+  // The next export starts in the folder this one went to.
+  const std::string folder = std::filesystem::path(m_strTarget).parent_path().string();
+  if (g_pExportMgr && !folder.empty()) {
+    g_pExportMgr->SetPdfExportFolder(folder);
+    g_pExportMgr->SaveSettings();
+  }
   GetDlgItem(IDC_EXPORT_SHOW_PDF)->EnableWindow(TRUE);
   if (kv::ShowMessage(kIdsPdfExportDone, kv::MB_YESNO | kv::MB_ICONQUESTION) == kv::IDYES) OnShowPdf();
 }

@@ -286,6 +286,9 @@ bool CPrintManager::Print(_tPRINT_INFO* job) {
   job->pPrinter->ForgetUserCancel();
   job->pPrinter->SetAbortProc(PrintAbortProc);
   job->pPrinter->SetStretchBltMode(COLORONCOLOR);
+  // A file target takes the whole job, both sides of every sheet, into one output.
+  m_bFileTargetJob = job->pPrinter->IsFileTarget();
+  job->pPrinter->BeginJob();
 
   CPrintDlg& progress = GetProgressDialog();
   if (!progress.GetSafeHwnd()) progress.Create(IDD_PRINT_PROGRESS, m_pMainWnd);
@@ -315,6 +318,8 @@ bool CPrintManager::Print(_tPRINT_INFO* job) {
                            sizeDiffers);
   else if (m_nPrintMode == 2)
     result = PrintListSheets(job, PhysicalSheets(GetPrintListCount(), job->nFirst, positions), verso);
+  if (!job->pPrinter->EndJob(result)) result = false;
+  m_bFileTargetJob = false;
 
   if (m_pMainWnd) m_pMainWnd->EnableWindow(TRUE);
   const bool cancelled = progress.IsCancelled() || job->pPrinter->WasCancelledByUser();
@@ -353,7 +358,7 @@ bool CPrintManager::PrintOwnSheet(_tPRINT_INFO* job, int sheets, bool verso, boo
           if (!PrintAbortProc(nullptr, 0)) return false;
         }
         if (!printBack) continue;
-        if (IsPrintFront() && !(m_pJobParts && m_pJobParts->ConfirmBackSide())) {
+        if (IsPrintFront() && !AskBackSide()) {
           page->AdvanceCounters(1);
           continue;
         }
@@ -399,7 +404,7 @@ bool CPrintManager::PrintOwnSheet(_tPRINT_INFO* job, int sheets, bool verso, boo
     const bool wasBackPass = m_bBackSidePass;
     m_bBackSidePass = true;
     bool ok = true;
-    if (IsPrintableSide(back) && (!IsPrintFront() || (m_pJobParts && m_pJobParts->ConfirmBackSide()))) {
+    if (IsPrintableSide(back) && (!IsPrintFront() || AskBackSide())) {
       ok = back->HasCounter() || RenderSide(job, 1, sizeDiffers);
       ok = ok && printSideSheets(1, back);
     }
@@ -445,7 +450,9 @@ bool CPrintManager::PrintParticipants(_tPRINT_INFO* job, int positions, bool ver
   return true;
 }
 
-bool CPrintManager::ConfirmBackSides() { return !IsPrintFront() || (m_pJobParts && m_pJobParts->ConfirmBackSide()); }
+bool CPrintManager::ConfirmBackSides() { return !IsPrintFront() || AskBackSide(); }
+
+bool CPrintManager::AskBackSide() { return m_bFileTargetJob || (m_pJobParts && m_pJobParts->ConfirmBackSide()); }
 
 template <class Print>
 bool CPrintManager::WithSidePass(int side, Print print) {

@@ -233,6 +233,8 @@ class CPrintManager {
   bool PrintParticipants(_tPRINT_INFO* job, int positions, bool verso);
   // True when the backs are to be printed: without fronts, or when the user turned the paper.
   bool ConfirmBackSides();
+  // The paper-turning prompt before a back side; a file target needs none.
+  bool AskBackSide();
   // Runs `print` with the back-side pass set for side 1; false when it fails or the user
   // cancelled the job meanwhile.
   template <class Print>
@@ -255,6 +257,7 @@ class CPrintManager {
   int m_nNewMotifPending = 0;
   int m_nSideFlags = 3;
   bool m_bBackSidePass = false;
+  bool m_bFileTargetJob = false;
   float m_fPrintOffsetX = 0;
   float m_fPrintOffsetY = 0;
   std::function<CBaseProject*()> m_currentProject;

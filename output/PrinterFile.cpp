@@ -289,6 +289,8 @@ std::optional<std::string> CPrinterPDF::AskFileName(const std::string& defaultNa
 }
 
 int CPrinterPDF::StartDoc(const DOCINFO& info) {
+  // A further document of the job continues the job's file.
+  if (m_bInJob && m_pDocument) return 1;
   const std::string defaultName = info.lpszDocName.empty() ? std::string() : info.lpszDocName + ".pdf";
   const std::string filter = kv::LoadString(kIdsPdfFileFilter) + " (*.pdf)|*.pdf||";
   const std::optional<std::string> path = AskFileName(defaultName, filter);
@@ -339,6 +341,27 @@ int CPrinterPDF::EndDoc() {
     m_pDocument.reset();
     return -1;
   }
+  if (m_bInJob) return 1;
+  return WriteDocument();
+}
+
+void CPrinterPDF::BeginJob() {
+  m_bInJob = true;
+  m_pDocument.reset();
+  m_pPage.reset();
+}
+
+bool CPrinterPDF::EndJob(bool completed) {
+  m_bInJob = false;
+  m_pPage.reset();
+  if (!completed || !m_pDocument) {
+    m_pDocument.reset();
+    return true;
+  }
+  return WriteDocument() > 0;
+}
+
+int CPrinterPDF::WriteDocument() {
   // The writer replaces the target only when the whole file was written, and reports a
   // refusal of the file system itself; a failed file is a failed document.
   const bool saved = m_pDocument->Save(m_strFileName);

@@ -51,6 +51,7 @@ class CPrinterMemoryTarget : public CPrinterObject {
   bool GetPaperSize(uint16_t& paperId) const override;
   bool FindPaperId(uint16_t id, int& index) const override;
   int AbortDoc() override { return 0; }
+  bool IsFileTarget() const override { return true; }
 
   bool GetOpenAfterPrint() const { return m_bOpenAfterPrint; }
   void SetOpenAfterPrint(bool open) { m_bOpenAfterPrint = open; }
@@ -94,6 +95,10 @@ class CPrinterPDF : public CPrinterMemoryTarget {
   int StartPage() override;
   int EndPage() override;
   int EndDoc() override;
+  // Within a job every document goes into one PDF file: the file is asked for once, at
+  // the first document, and written at the end of the job.
+  void BeginJob() override;
+  bool EndJob(bool completed) override;
   std::unique_ptr<CPrinterObject> Clone() const override;
   void Copy(const CPrinterObject& other) override;
   bool SetPaperFormat(uint16_t paperId, int maxResX, int maxResY, uint32_t jobFlags, uint32_t& resultFlags,
@@ -114,6 +119,11 @@ class CPrinterPDF : public CPrinterMemoryTarget {
   std::unique_ptr<PDF::CPDFDocument> m_pDocument;
   std::unique_ptr<PDF::CPDFPage> m_pPage;
   CRect m_mediaBox;
+  bool m_bInJob = false;
+
+  // Writes the document to the chosen file and opens it when asked to; -1 when the file
+  // could not be written.
+  int WriteDocument();
 };
 
 class CPrinterImageFile : public CPrinterMemoryTarget {

@@ -45,6 +45,13 @@ class CPrinterObject {
   virtual int EndPage() = 0;
   virtual int EndDoc() = 0;
   virtual int AbortDoc() = 0;
+  // A file target (PDF or picture file) has no paper to turn over between the sides.
+  virtual bool IsFileTarget() const { return false; }
+  // One print job: between BeginJob and EndJob a target that collects jobs puts every
+  // document the print manager starts into one output. EndJob writes it when the job was
+  // completed and discards it otherwise; false when writing failed. Others ignore both.
+  virtual void BeginJob() {}
+  virtual bool EndJob(bool /*completed*/) { return true; }
   virtual CDC* GetDC() { return m_pDC.get(); }
   virtual std::unique_ptr<CPrinterObject> Clone() const = 0;
   // Copies `other` when it is of the same class; otherwise nothing happens.

@@ -461,8 +461,28 @@ void CCategWnd::OnAlbumListItemChanged(int index) {
       if (auto* editing = CategGroupOf<CEditTplProjGroupWnd>(main, CMainWnd::kGroupEditProject))
         editing->SetCurrentAlbum(reinterpret_cast<CKVAlbum*>(albumList_->GetItemData(index)));
       break;
-    default: break;  // the wizard's albums show in the item frame, which joins later
+    case APPMODE_WIZARD:
+      StartWizardWithAlbum(reinterpret_cast<CKVAlbum*>(albumList_->GetItemData(index)));
+      break;
+    default: break;
   }
+}
+
+void CCategWnd::StartWizardWithAlbum(CKVAlbum* album) {
+  // The design generator tries the album's first items on the chosen target: one page of
+  // the item frame, which this window stands in for while the skin has none.
+  constexpr size_t kItemsPerPage = 12;
+  auto* wizard = CategGroupOf<CSelWizardGroupWnd>(Main(), CMainWnd::kGroupSelWizard);
+  CKVObjMgr* manager = CKVObjMgr::Instance();
+  if (!album || !wizard || !manager || wizard->GetTarget().IsEmpty()) return;
+  // An album already loaded keeps its items (loading again would add them twice).
+  if (!album->IsLoaded() && !manager->LoadAlbumObjects(album, nullptr, nullptr)) return;
+  std::vector<CKVObj*> items;
+  for (CKVObj* item : album->GetObjList()) {
+    if (items.size() == kItemsPerPage) break;
+    if (item) items.push_back(item);
+  }
+  if (!items.empty()) wizard->StartWizard(items);
 }
 
 LRESULT CCategWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

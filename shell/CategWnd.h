@@ -83,6 +83,8 @@ class CCategWnd : public CXMLDibWnd {
   void OnAlbumListItemChanged(int index);
   void OnFillAlbumList();
   void FillWizardAlbums();
+  // Mode 5: the design generator shows variants made with the album's first items.
+  void StartWizardWithAlbum(CKVAlbum* album);
   // Empties both lists; false when the skin gave the window none.
   bool BeginFill();
   template <class Entries, class Entry>

@@ -10,6 +10,7 @@
 #include "document/KVCategory.h"
 #include "document/PrjType.h"
 #include "document/ProductServices.h"
+#include "document/ProjectName.h"
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
@@ -253,12 +254,9 @@ void CEditTplProjGroupWnd::UpdateStatusControls(CBaseProject* project) {
       const CXmlSheet* side = page ? page->GetCurrentSheet() : nullptr;
       EnableControl(paperInfo, side && side->HasDesignPaperBackground());
     }
-    std::string name;
-    if (auto* xml = dynamic_cast<CXmlProject*>(project)) {
-      const std::string path = xml->GetSecondPathName().empty() ? xml->GetPathName() : xml->GetSecondPathName();
-      name = std::filesystem::path(path).filename().string();
-    }
-    kv::templates::SetControlText(lower->FindChildById(kFileLabel), name);
+    kv::templates::SetControlText(lower->FindChildById(kFileLabel),
+                                  project ? kv::ProjectDisplayName(project) : std::string());
+    if (CMainWnd* main = EditProjMainWnd()) main->UpdateWindowTitle();
     kv::templates::SetControlText(lower->FindChildById(kInfoLabel), std::string());
   }
   CWnd* front = FindMemberControl(kSideFront);

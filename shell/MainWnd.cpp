@@ -5,6 +5,7 @@
 #include "albums/KVObjMgr.h"
 #include "document/PrjType.h"
 #include "document/ProductServices.h"
+#include "document/ProjectName.h"
 #include "document/XmlProject.h"
 #include "foundation/Helpers.h"
 #include "foundation/Log.h"
@@ -59,10 +60,12 @@ std::map<int, CMainWnd::GroupFactory>& MainWndGroupFactories() {
   return factories;
 }
 
-// The save dialog for a project file.
-bool ChooseProjectPath(CWnd* parent, const std::string& defaultExt, const std::string& filter, std::string& path) {
-  CSaveProjectDlg dialog(FALSE, defaultExt.c_str(), nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter.c_str(),
-                         parent);
+// The save dialog for a project file, offering the project's name.
+bool ChooseProjectPath(CWnd* parent, const std::string& defaultExt, const std::string& filter, std::string& path,
+                       const CBaseProject* project) {
+  const std::string name = kv::ProjectDisplayName(project);
+  CSaveProjectDlg dialog(FALSE, defaultExt.c_str(), name.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                         filter.c_str(), parent);
   if (dialog.DoModal() != IDOK) return false;
   path = dialog.GetPathName();
   return !path.empty();
@@ -349,7 +352,9 @@ void CMainWnd::UpdateLayoutForMode() {
       SetZone(0, true);
       break;
     case APPMODE_WIZARD:
-      ShowNavigationButtons(false);
+      // The way on from the design generator (to editing, or back to the templates)
+      // stays in sight, as on the other selection screens.
+      ShowNavigationButtons(true);
       SetZone(1, true);
       break;
     case APPMODE_EDIT_PROJECT: {
@@ -469,7 +474,7 @@ bool CMainWnd::SaveBeforeClosing(unsigned questionId) {
     const std::string words = kv::LoadString(kStrProjects);
     const std::string filter = kv::Format("%s %s (*.%s)|*.%s||", name.c_str(), words.c_str(), ext.c_str(), ext.c_str());
     std::string path;
-    if (!ChooseProjectPath(this, ext, filter, path)) return false;
+    if (!ChooseProjectPath(this, ext, filter, path, project)) return false;
     saved = project->SaveAs(path, true, false);
   }
   if (!saved) {

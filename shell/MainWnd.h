@@ -62,6 +62,8 @@ class CMainWnd : public CXMLDibWnd {
   // Shows the group window and the navigation buttons of the interface manager's current
   // mode and selects the backdrop zone of that mode.
   void UpdateLayoutForMode();
+  // The window's title: the name of the project being edited before the program's name.
+  void UpdateWindowTitle();
   // Idle update of the navigation buttons 1010 to 1012 by the current mode.
   virtual void UpdateNavigationButtons();
 

@@ -13,6 +13,7 @@
 #include "document/ProductServices.h"
 #include "document/ProgressCallbackInfo.h"
 #include "document/ProjectKinds.h"
+#include "document/ProjectName.h"
 #include "document/User.h"
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/CommonDialogs.h"
 #include "shell/EditPictureGroupWnd.h"
 #include "shell/EditTplProjGroupWnd.h"
+#include "shell/Globals.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/MainWnd.h"
 #include "shell/MultipagePrjCountDlg.h"
@@ -153,7 +155,10 @@ void PrepareAllPages(CXmlProject& project, CWnd* owner) {
 }
 
 // A book or newspaper made from a template asks for its number of pages: a book repeats
-// its first page, a newspaper its second (a sheet carries two of its pages).
+// its first page (a template's inner page before its single cover), a newspaper its
+// second sheet (the inner sheet after the title sheet; a sheet carries two of its pages).
+// A book of n pages is page 0 followed by n - 2 copies and the cover; a newspaper of n
+// pages is the title sheet, the inner sheet and n / 2 - 2 copies of it.
 void AskPageCount(CXmlProject& project, CWnd* owner) {
   const bool book = dynamic_cast<CBookProject*>(&project) != nullptr;
   const bool newspaper = dynamic_cast<CNewspaperProject*>(&project) != nullptr;
@@ -161,10 +166,10 @@ void AskPageCount(CXmlProject& project, CWnd* owner) {
   CMultipagePrjCountDlg dialog(&project, owner);
   if (dialog.DoModal() != IDOK) return;
   const int index = book ? 0 : 1;
-  const int copies = book ? dialog.GetPageCount() - 1 : dialog.GetPageCount() / 2 - 1;
-  if (copies <= 0 || index >= project.GetPageCount()) return;
+  const int count = book ? dialog.GetPageCount() - 1 : dialog.GetPageCount() / 2 - 1;
+  if (count <= 1 || index >= project.GetPageCount()) return;
   PreparationProgress progress(owner, project);
-  project.DuplicatePage(index, uint32_t(copies + 1), progress.Info());
+  project.DuplicatePage(index, uint32_t(count), progress.Info());
 }
 
 // The template path, its full path and the category of a selected family or occasion
@@ -364,6 +369,15 @@ void CMainWnd::MoveToMode(int mode) {
   }
   g_pInterfaceMgr->SetAppMode(app_mode(mode));
   UpdateLayoutForMode();
+  UpdateWindowTitle();
+}
+
+void CMainWnd::UpdateWindowTitle() {
+  std::string title(kv::kAppTitle);
+  CPavrinoApp* app = CPavrinoApp::Instance();
+  if (CommandsAppMode() == APPMODE_EDIT_PROJECT && app && app->GetCurrentProject())
+    title = kv::ProjectDisplayName(app->GetCurrentProject()) + " - " + title;
+  if (GetWindowText() != title) SetWindowText(title.c_str());
 }
 
 void CMainWnd::EnterProjectEditing() {

@@ -256,6 +256,7 @@ def category_preview(kind, width, height, accent):
 # Category pictures: (folder below data, file, kind, width, height, accent)
 CATEGORY_PREVIEWS = [
     ("Drucksachen", "vorschau_grusskarte.png", "card", 120, 86, (200, 60, 40)),
+    ("Drucksachen", "vorschau_briefbogen.png", "book", 84, 120, (40, 90, 150)),
     ("Drucksachen", "vorschau_cd_cover.png", "card", 100, 100, (90, 60, 160)),
     ("Drucksachen", "vorschau_cd_etikett.png", "disc", 100, 100, (40, 130, 180)),
     ("Kalender", "vorschau_kalender.png", "calendar", 84, 120, (230, 150, 30)),

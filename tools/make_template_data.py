@@ -118,9 +118,11 @@ def clipart(rect, url):
 def page_number(rect, font=None, color=GREY):
     font = font or Font(size=-35)
     fmt = format_attrs(color, 1, 1)
+    # The number stands after the text ("Seite 3"): its position is the text's length.
+    label = "Seite "
     props = "<properties%s><textInfo%s>%s</textInfo>%s</properties>" % (
-        attrs([("justified", "false")] + fmt + [("counterpos", 1), ("formatType", 0), ("counterType", 0),
-                                                ("text", "Seite ")]),
+        attrs([("justified", "false")] + fmt + [("counterpos", len(label)), ("formatType", 0), ("counterType", 0),
+                                                ("text", label)]),
         attrs(fmt), font.xml(), font.xml())
     return base("SheetCounter", rect, children=props)
 
@@ -259,6 +261,41 @@ def greeting_cards():
         "Eurer Lieben und einen guten Rutsch ins neue Jahr.", "Gedruckt auf Recyclingpapier", "Festlich, klassisch"))
 
 
+# ---- letter sheets -----------------------------------------------------------------------------
+
+LETTER = (1, "Briefbogen A4")
+LETTER_W, LETTER_H = 2100, 2970
+
+
+def letter_sheet(title, keywords, style, objects):
+    t = Template(CARDS[0], CARDS[1], LETTER[0], LETTER[1], title, "Brief", keywords, style)
+    t.sheets.append(sheet(0, [side(WHITE, objects)]))
+    return t
+
+
+def letter_sheets():
+    accent = rgb(40, 90, 150)
+    # The sender's own data heads the sheet; the window of a DL envelope shows the
+    # return line and the address field (DIN 5008 form B).
+    letterhead = letter_sheet("Briefbogen Klassisch", "Brief; Briefbogen; Briefpapier", "Schlicht, blau", [
+        user_field((200, 150, 1900, 280), 26, Font("Times New Roman", -80, bold=True), accent, 2),
+        user_field((200, 290, 1900, 360), 4, Font(size=-38), GREY, 2),
+        user_field((200, 360, 1900, 430), 28, Font(size=-38), GREY, 2),
+        line(200, 460, 1900, 460, accent, 4),
+        user_field((250, 470, 1100, 520), 26, Font(size=-25), GREY),
+        line(200, 1050, 1900, 1050, rgb(220, 220, 220), 2),
+        line(200, 2750, 1900, 2750, accent, 2),
+        user_field((200, 2770, 1000, 2830), 7, Font(size=-30), GREY),
+        user_field((1000, 2770, 1900, 2830), 11, Font(size=-30), GREY, 2),
+    ])
+    # A white sheet of the size for every letter of one's own.
+    blank = letter_sheet("Briefbogen Blanko", "Brief; Briefbogen; Blanko; leer", "Leer", [])
+    for i, t in enumerate([letterhead, blank]):
+        write_template("Drucksachen", "\\briefbogen\\tpl%d" % i, "kdt", t)
+    write_family("Drucksachen", "\\briefbogen", "kdf", "Briefbogen",
+                 ["\\briefbogen\\tpl%d" % i for i in range(2)], "\\briefbogen\\tpl0")
+
+
 # ---- CD covers and label -------------------------------------------------------------------------------
 
 def cd_cover(title, subject, keywords, accent, album_title, artist, tracks, style):
@@ -361,9 +398,21 @@ BOOK_A5 = (1, "Buch A5 hoch")
 
 
 def book():
+    """A book made from the template repeats its first page for every further page it is
+    asked for: the first page is the inner page, the closing cover the only other one."""
     t = Template(BOOKS[0], BOOKS[1], BOOK_A5[0], BOOK_A5[1], "Erinnerungsbuch Unser Jahr",
                  "Geburtstag - Erinnerung", "Buch; Erinnerungen; Fotobuch; Geburtstag", "Ruhig, Leinenoptik")
     ink, accent = rgb(40, 40, 40), rgb(40, 90, 150)
+    t.sheets.append(sheet(0, [side(WHITE, [
+        text((120, 120, 1360, 300), "Frühling", Font("Times New Roman", -95, bold=True), accent, 0, 1),
+        line(120, 310, 1360, 310, accent, 4),
+        photo((120, 380, 1360, 1100)),
+        text((120, 1160, 1360, 1880),
+             "Im März blühten die ersten Krokusse im Garten, und wir haben das Frühstück wieder "
+             "auf die Terrasse verlegt. Am Osterwochenende kam die ganze Familie zusammen; die "
+             "Kinder suchten bis zum Mittag nach bunten Eiern.", Font("Times New Roman", -45), ink, 0, 0),
+        page_number((590, 1950, 890, 2040)),
+    ])]))
     t.sheets.append(sheet(0, [side(rgb(245, 240, 230), [
         rectangle((0, 0, 1480, 120), accent),
         text((100, 260, 1380, 520), "Unser Jahr", Font("Times New Roman", -140, bold=True), accent),
@@ -371,23 +420,6 @@ def book():
         photo((240, 760, 1240, 1660)),
         user_field((100, 1800, 1380, 1900), 0, Font("Times New Roman", -50), ink, 1),
     ])]))
-    chapters = [
-        ("Frühling", "Im März blühten die ersten Krokusse im Garten, und wir haben das Frühstück wieder "
-                     "auf die Terrasse verlegt. Am Osterwochenende kam die ganze Familie zusammen; die "
-                     "Kinder suchten bis zum Mittag nach bunten Eiern."),
-        ("Sommer", "Drei Wochen an der Ostsee: Sandburgen, Fischbrötchen und Sonnenuntergänge am Steg. "
-                   "Abends saßen wir lange draußen und erzählten uns Geschichten, bis die Sterne kamen."),
-        ("Herbst", "Als die Blätter bunt wurden, feierte Oma ihren achtzigsten Geburtstag. Es gab "
-                   "Zwetschgenkuchen, viele Reden und noch mehr Gelächter – ein Tag, den wir nie vergessen."),
-    ]
-    for i, (heading, body) in enumerate(chapters):
-        t.sheets.append(sheet(0, [side(WHITE, [
-            text((120, 120, 1360, 300), heading, Font("Times New Roman", -95, bold=True), accent, 0, 1),
-            line(120, 310, 1360, 310, accent, 4),
-            photo((120, 380, 1360, 1100)),
-            text((120, 1160, 1360, 1880), body, Font("Times New Roman", -45), ink, 0, 0),
-            page_number((590, 1950, 890, 2040)),
-        ])]))
     write_template("Buecher", "\\buch\\erinnerungen\\tpl0", "kbt", t)
 
 
@@ -498,6 +530,7 @@ def occasions():
 
 def main():
     greeting_cards()
+    letter_sheets()
     cds()
     calendars()
     book()

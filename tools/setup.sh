@@ -11,6 +11,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config clang lld libclang-rt-14-dev
   qt6-base-dev libgl-dev
   qt6-image-formats-plugins
+  qt6-translations-l10n
   libxml2-dev libzip-dev zlib1g-dev libjpeg62-turbo-dev libpng-dev libgif-dev libtiff-dev
   libcurl4-openssl-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
   libpoppler-private-dev

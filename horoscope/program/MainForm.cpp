@@ -59,6 +59,7 @@
 #include "platform/ShellRun.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
+#include "platform/ui/Shell.h"
 
 namespace kv {
 
@@ -152,6 +153,9 @@ MainForm::MainForm(ChartState& state, QWidget* parent)
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter("RichTextFile (*.rtf)");
     dialog.setDefaultSuffix("rtf");
+    // The reading goes where the user keeps his documents.
+    const std::string documents = kv::UserFolder(kv::UserFolderKind::kDocuments);
+    if (!documents.empty()) dialog.setDirectory(QString::fromStdString(documents));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     return dialog.selectedFiles().first();
   };

@@ -5,6 +5,7 @@
 #include "horoscope/program/MainForm.h"
 #include "platform/Paths.h"
 #include "platform/ui/QtMessagePresenter.h"
+#include "platform/ui/QtTranslations.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   const kv::fs::path dataFolder = kv::ProgramFolder() / "Rorevuve";
   if (kv::fs::is_directory(dataFolder, ec)) kv::SetProgramFolder(dataFolder);
   kv::InstallQtMessagePresenter();
+  kv::InstallQtTranslations();
   kv::MainForm form(ProgramChartState());
   form.SetCommandLine(QApplication::arguments().mid(1));
   form.show();

@@ -7,6 +7,7 @@
 #include "albums/UserMgr.h"
 #include "document/BaseProject.h"
 #include "document/KVCategory.h"
+#include "document/ProjectName.h"
 #include "document/ShapeMetafile.h"
 #include "document/XmlPage.h"
 #include "document/XmlSheet.h"
@@ -161,7 +162,8 @@ bool CCardPrinting::BeginSheet(_tPRINT_INFO* job, SheetDevice& device, bool logg
   device.printable = CRect(origin, printable);
 
   DOCINFO info;
-  info.lpszDocName = "Doc";
+  // The job goes by the project's name (the print queue's title, the PDF file's name).
+  info.lpszDocName = kv::ProjectDisplayName(job->pSheet ? job->pSheet->GetProject() : nullptr);
   const int doc = target->StartDoc(info);
   if (logged) {
     if (doc < 1) WriteLog("CPrintManager: StartDoc failed. Error = %d\n", doc);

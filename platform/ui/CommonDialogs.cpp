@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGridLayout>
@@ -18,9 +19,11 @@
 
 #include <filesystem>
 
+#include "platform/Settings.h"
 #include "platform/Text.h"
 #include "platform/gfx/PrinterDevice.h"
 #include "platform/ui/ControlSupport.h"
+#include "platform/ui/Shell.h"
 
 using kv::ui::Q;
 using kv::ui::S;
@@ -31,6 +34,34 @@ QWidget* OwnerWidget(CWnd* parent) {
   CWnd* owner = parent ? parent->GetTopLevelParent() : kv::ui::SafeOwnerWindow();
   kv::ui::WindowCore* core = owner ? owner->Core() : nullptr;
   return core ? core->widget.data() : nullptr;
+}
+
+// The folder file dialogs of one kind of file (its extension) last chose, kept in the
+// profile; the user's documents folder before the first choice.
+constexpr std::string_view kFileDialogSection = "FileDialogs";
+
+std::string FileKind(const std::string& defaultExt, const std::string& filter) {
+  std::string kind = defaultExt;
+  if (kind.empty()) {
+    const auto entries = CFileDialog::ParseFilter(filter);
+    if (!entries.empty()) {
+      const std::string& patterns = entries.front().second;
+      const size_t dot = patterns.find("*.");
+      if (dot != std::string::npos) kind = patterns.substr(dot + 2, patterns.find_first_of(";| ", dot) - dot - 2);
+    }
+  }
+  kind = kv::ToLower(kind);
+  if (kind.empty() || kind.find('*') != std::string::npos) kind = "files";
+  return kind;
+}
+
+std::string StartFolder(const std::string& kind) {
+  const std::string last = kv::SettingsStore::Instance().GetProfileString(kFileDialogSection, kind);
+  std::error_code error;
+  if (!last.empty() && std::filesystem::is_directory(last, error)) return last;
+  const std::string documents = kv::UserFolder(kv::UserFolderKind::kDocuments);
+  if (!documents.empty() && std::filesystem::is_directory(documents, error)) return documents;
+  return QDir::homePath().toStdString();
 }
 
 }  // namespace
@@ -114,7 +145,13 @@ intptr_t CFileDialog::DoModal() {
     if (filterIndex_ >= 1 && filterIndex_ <= filters.size()) dialog.selectNameFilter(filters[filterIndex_ - 1]);
   }
   if (!defaultExt_.empty()) dialog.setDefaultSuffix(Q(defaultExt_));
-  if (!m_strInitialDir.empty()) dialog.setDirectory(Q(m_strInitialDir));
+  // A given folder holds; otherwise the folder this kind of file was last chosen in.
+  const std::string kind = FileKind(defaultExt_, filter_);
+  const bool givenFolder = std::filesystem::path(fileName_).has_parent_path();
+  if (!m_strInitialDir.empty())
+    dialog.setDirectory(Q(m_strInitialDir));
+  else if (!givenFolder)
+    dialog.setDirectory(Q(StartFolder(kind)));
   if (!fileName_.empty()) dialog.selectFile(Q(fileName_));
   BuildExtraControls(&dialog);
   kv::ui::CancelModeForModalWindow();
@@ -132,7 +169,10 @@ intptr_t CFileDialog::DoModal() {
   if (shown != QDialog::Accepted) return IDCANCEL;
   paths_.clear();
   for (const QString& f : dialog.selectedFiles()) paths_.push_back(S(f));
-  return paths_.empty() ? IDCANCEL : IDOK;
+  if (paths_.empty()) return IDCANCEL;
+  kv::SettingsStore::Instance().WriteProfileString(kFileDialogSection, kind,
+                                                   std::filesystem::path(paths_.front()).parent_path().string());
+  return IDOK;
 }
 
 void CFileDialog::BuildExtraControls(void* shown) {

@@ -13,6 +13,8 @@
 #include <QMimeData>
 #include <QEnterEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -22,6 +24,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
+
+#include <memory>
 
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -381,6 +385,36 @@ bool AnswerFileDialog(bool accept, const std::string& path) {
     d->reject();
   }
   return true;
+}
+
+bool ReadFileDialog(ShownFileDialog& shown) {
+  auto* d = ShownDialog<QFileDialog>();
+  if (!d) return false;
+  shown = {};
+  const auto add = [&shown](QString text) {
+    text.remove(QLatin1Char('&'));
+    if (!text.isEmpty()) shown.texts.push_back(text.toStdString());
+  };
+  for (const QAbstractButton* button : d->findChildren<QAbstractButton*>())
+    if (button->isVisible()) add(button->text());
+  for (const QLabel* label : d->findChildren<QLabel*>())
+    if (label->isVisible()) add(label->text());
+  shown.folder = d->directory().absolutePath().toStdString();
+  if (auto* field = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) shown.name = field->text().toStdString();
+  return true;
+}
+
+void WhenFileDialogShown(std::function<void()> action, int timeoutMs) {
+  auto* timer = new QTimer(qApp);
+  auto waited = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, waited, timeoutMs, action = std::move(action)] {
+    *waited += 10;
+    if (!ShownDialog<QFileDialog>() && *waited < timeoutMs) return;
+    timer->stop();
+    timer->deleteLater();
+    if (ShownDialog<QFileDialog>()) action();
+  });
+  timer->start(10);
 }
 
 namespace {

@@ -66,6 +66,17 @@ bool AnswerFileDialog(bool accept, const std::string& path = {});
 bool AnswerFontDialog(bool accept);
 // The file dialog shown now: chooses its file type (1-based) as the user would.
 bool ChooseFileDialogType(int index);
+// The file dialog shown now as the user reads it: the texts of its labels and buttons
+// ('&' removed), the folder it shows and the name in its name field. False without one.
+struct ShownFileDialog {
+  std::vector<std::string> texts;
+  std::string folder;
+  std::string name;
+};
+bool ReadFileDialog(ShownFileDialog& shown);
+// Runs `action` as soon as a file dialog shows, also one that Qt code runs in a loop of
+// its own (checked every 10 ms for at most `timeoutMs`).
+void WhenFileDialogShown(std::function<void()> action, int timeoutMs = 10000);
 // A check box or push button of the common dialog shown now, by its text ('&' removed):
 // click it (false when it is not shown), or its state (-1 not shown, else checked 1/0).
 bool ClickShownDialogButton(const std::string& text);

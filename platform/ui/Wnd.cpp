@@ -17,6 +17,7 @@
 
 #include "platform/gfx/Region.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/QtTranslations.h"
 #include "platform/ui/WindowCore.h"
 
 using kv::ui::WindowCore;
@@ -1577,6 +1578,7 @@ void EnsureUiApplication() {
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setFont(kv::ui::DefaultGuiFont());
     QApplication::setDoubleClickInterval(500);
+    kv::InstallQtTranslations();
   }
 }
 

@@ -28,6 +28,7 @@
 #include "platform/Paths.h"
 #include "platform/ShellRun.h"
 #include "platform/StringTable.h"
+#include "platform/ui/Shell.h"
 #include "poster/PosterStrings.h"
 #include "poster/Units.h"
 #include "poster/program/AboutDlg.h"
@@ -397,6 +398,7 @@ void CMainFrame::OnFileOpen() {
   if (m_bBatchMode && ShowMessage(IDS_LEAVE_BATCH, MB_OKCANCEL) != IDOK) return;
   std::string folder = ReadSetting(Store(), "OpenFilePath");
   if (folder.empty()) folder = ReadSetting(Store(), "DefaultPath");
+  if (folder.empty()) folder = kv::UserFolder(kv::UserFolderKind::kPictures);
   CPreviewFileDialog dialog(this, QString::fromStdString(folder),
                             "Picture Files (*.jpg *.gif *.bmp *.png *.tiff);;All Files (*)", false);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
@@ -412,6 +414,7 @@ bool CMainFrame::OpenChosenFile(const std::string& path) {
 void CMainFrame::OnFileSave() {
   std::string folder = ReadSetting(Store(), "SaveFilePath");
   if (folder.empty()) folder = ReadSetting(Store(), "DefaultPath");
+  if (folder.empty()) folder = kv::UserFolder(kv::UserFolderKind::kPictures);
   static const char* const kFilters[] = {"JPEG Files (*.jpg)", "BMP Files (*.bmp)", "PNG Files (*.png)",
                                          "GIF Files (*.gif)", "TIFF Files (*.tiff)"};
   QString all;

@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "platform/StringTable.h"
 #include "platform/ui/QtMessagePresenter.h"
+#include "platform/ui/QtTranslations.h"
 #include "poster/PosterSettings.h"
 #include "poster/PosterStrings.h"
 #include "poster/program/MainFrame.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   const kv::fs::path dataFolder = kv::ProgramFolder() / "Tessaly";
   if (kv::fs::is_directory(dataFolder, ec)) kv::SetProgramFolder(dataFolder);
   kv::InstallQtMessagePresenter();
+  kv::InstallQtTranslations();
 
   // One optional argument: the picture. A path that cannot be read ends the program
   // before any window is shown.

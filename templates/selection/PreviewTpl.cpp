@@ -148,8 +148,10 @@ void CPreviewWizTpl::DrawMasterCaption(CDC* dc) {
   if (!dc) return;
   const std::string text = kv::LoadString(IDS_MASTER_TEMPLATE);
   const int oldMode = dc->SetBkMode(TRANSPARENT);
+  // The caption sits in the gap above the picture, leaving the design itself uncovered.
   const int x = m_position.x, y = m_position.y, width = m_size.cx;
-  CRect measured(x, y + 4, x + width, y + 24);
+  const int top = y - kMasterCaptionHeight;
+  CRect measured(x, top + 4, x + width, top + 24);
   dc->DrawText(text, &measured, DT_CALCRECT | DT_SINGLELINE | DT_CENTER);
   measured.InflateRect(6, 2);
   const int bandWidth = measured.Width();
@@ -193,7 +195,7 @@ void CPreviewWizTpl::DrawMasterCaption(CDC* dc) {
   dc->LineTo(band.left, band.bottom);
   dc->LineTo(band.left, band.top);
   const COLORREF oldColor = dc->SetTextColor(RGB(0, 0, 0));
-  CRect textRect(x, y + 2, x + width, y + 22);
+  CRect textRect(x, top + 2, x + width, top + 22);
   dc->DrawText(text, &textRect, DT_SINGLELINE | DT_CENTER);
   dc->SetTextColor(RGB(255, 255, 255));
   textRect.OffsetRect(1, 1);

@@ -51,7 +51,9 @@ class CPreviewWizTpl : public CPreviewTpl {
 
   void SetMaster(bool master) { m_bMaster = master; }
   bool IsMaster() const { return m_bMaster; }
-  // The darkened band with the caption "Master-Vorlage" over the top of the item.
+  // The band with the caption "Master-Vorlage" just above the item, in the gap of this
+  // height that the view leaves above its first row.
+  static constexpr int kMasterCaptionHeight = 24;
   void DrawMasterCaption(CDC* dc);
 
  private:

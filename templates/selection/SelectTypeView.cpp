@@ -3,8 +3,6 @@
 #include "albums/KVObjMgr.h"
 #include "albums/Occasion.h"
 #include "document/PrjType.h"
-#include "platform/StringTable.h"
-#include "platform/Text.h"
 #include "platform/ui/ToolTipCtrl.h"
 #include "templates/selection/PreviewObj.h"
 #include "templates/selection/SelectionHost.h"
@@ -12,18 +10,8 @@
 IMPLEMENT_DYNAMIC(CSelectTypeView, CThumbnailView)
 
 namespace {
-constexpr unsigned IDS_TYPE_TOOLTIP = 329;
-constexpr unsigned IDS_OCCASION_TOOLTIP = 567;
 // The first row of the type view lies one gap lower than in the template views.
 constexpr int kTypeFirstRowTop = 20;
-
-const kv::StringEntry kTypeViewTexts[] = {
-    {IDS_TYPE_TOOLTIP,
-     "Pfad: %s\nTemplate extension: %s\nProjekt extension: %s\nFamilie extension: %s\nBlanko Kategorien: %d\nDP "
-     "Kategorien: %d"},
-    {IDS_OCCASION_TOOLTIP, "Name: %s\nPfad: %s\nDat file: %s\nKeywords: %s\nProjekt typen: %d"},
-};
-const kv::StringRegistrar kTypeViewRegistrar(kTypeViewTexts);
 }  // namespace
 
 CThumbnailView::FillState& CSelectTypeView::SharedState() {
@@ -69,18 +57,12 @@ void CSelectTypeView::Fill(int kind) {
   state_.layoutOnSize = true;
 }
 
+// The tip names what the picture stands for: the product type or the occasion.
 std::string CSelectTypeView::GetToolTipText(int id) const {
   CPreviewObj* item = FindItemById(id);
   if (!item) return {};
-  if (auto* type = dynamic_cast<CPrjType*>(item->GetObject()))
-    return kv::Format(kv::LoadString(IDS_TYPE_TOOLTIP).c_str(), type->GetDataPath().c_str(),
-                      type->GetTemplateExtension().c_str(), type->GetProjectExtension().c_str(),
-                      type->GetFamilyExtension().c_str(), type->GetCategories(true).GetCount(),
-                      type->GetCategories(false).GetCount());
-  if (auto* occasion = dynamic_cast<COccasion*>(item->GetObject()))
-    return kv::Format(kv::LoadString(IDS_OCCASION_TOOLTIP).c_str(), occasion->GetName().c_str(),
-                      occasion->GetPath().c_str(), occasion->GetDatFile().c_str(), occasion->GetKeywords().c_str(),
-                      int(occasion->GetPrjTypes().size()));
+  if (auto* type = dynamic_cast<CPrjType*>(item->GetObject())) return type->GetName();
+  if (auto* occasion = dynamic_cast<COccasion*>(item->GetObject())) return occasion->GetName();
   return {};
 }
 
@@ -98,6 +80,11 @@ BOOL CSelectTypeView::OnScrollBy(CSize amount, BOOL doScroll) {
   const BOOL scrolled = CThumbnailView::OnScrollBy(amount, doScroll);
   UpdateToolRects();
   return scrolled;
+}
+
+void CSelectTypeView::OnSize(UINT type, int cx, int cy) {
+  CThumbnailView::OnSize(type, cx, cy);
+  UpdateToolRects();
 }
 
 BOOL CSelectTypeView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {

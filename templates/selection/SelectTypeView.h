@@ -19,13 +19,15 @@ class CSelectTypeView : public CThumbnailView {
   void Fill(int kind);
   // Removes the items' tools too.
   void DeleteAllItems() override;
-  // The tooltip text of an item: the type's files and categories, or the occasion's data.
+  // The tooltip text of an item: the name of its project type or occasion.
   std::string GetToolTipText(int id) const;
 
  protected:
   void OnLButtonDblClk(UINT flags, CPoint point) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   BOOL OnScrollBy(CSize amount, BOOL doScroll = TRUE) override;
+  // A new width lays the items out again: their tools move along.
+  void OnSize(UINT type, int cx, int cy) override;
 
  private:
   void UpdateToolRects();

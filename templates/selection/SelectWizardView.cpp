@@ -144,7 +144,9 @@ int& CSelectWizardView::AnimationCount() {
   return count;
 }
 
-CSelectWizardView::CSelectWizardView(CSelectionHost* host) : CThumbnailView(host, SharedState(), 0) {}
+// The first row lies one gap lower, making room for the master item's caption above it.
+CSelectWizardView::CSelectWizardView(CSelectionHost* host)
+    : CThumbnailView(host, SharedState(), CPreviewWizTpl::kMasterCaptionHeight - 4) {}
 
 CSelectWizardView::~CSelectWizardView() { SetPane(nullptr); }
 

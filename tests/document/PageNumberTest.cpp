@@ -137,8 +137,8 @@ TEST(PageNumber, ElementAndArchiveFormsKeepEverything) {
   moved->DetachFromSheet();
 }
 
-// The shipped book template numbers its pages "Seite 2" to "Seite 4": the previews of its
-// sides show each side's own number, drawn as that text would be.
+// The shipped book template numbers its inner page, which a book repeats for its pages:
+// the previews of its sides show each side's own number, drawn as that text would be.
 TEST(PageNumber, TheShippedBooksPreviewsShowEachSidesNumber) {
   kv::test::ShippedTypes shipped;
   CPrjType* books = shipped.FindPrjType(13);
@@ -148,7 +148,9 @@ TEST(PageNumber, TheShippedBooksPreviewsShowEachSidesNumber) {
   const std::filesystem::path path =
       std::filesystem::path(KV_BIN_DIR) / "Buecher" / "buch" / "erinnerungen" / "tpl0.kbt";
   ASSERT_TRUE(book->Load(path.string(), false, true));
-  ASSERT_EQ(book->GetSheetCount(), 4);
+  ASSERT_EQ(book->GetSheetCount(), 2);
+  // The third page of a book made of it.
+  book->DuplicatePage(0, 3, nullptr);
   CXmlSheet* third = book->GetPage(2)->GetSheet(0);
   CDrawSheetCounter* number = nullptr;
   for (const auto& object : third->GetObjectList())

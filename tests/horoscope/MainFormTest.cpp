@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTextEdit>
+#include <algorithm>
 #include <regex>
 
 #include "horoscope/BirthChart.h"
@@ -28,7 +29,9 @@
 #include "horoscope/program/PartnerForm.h"
 #include "horoscope/program/TextEditorForm.h"
 #include "platform/MessageBox.h"
+#include "platform/ui/QtTranslations.h"
 #include "platform/ui/Shell.h"
+#include "platform/ui/UiTest.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
@@ -861,6 +864,27 @@ TEST_F(RorevuveForm, TextEditorOpensTheChosenTextAndSavesItBack) {
   editor.Button[9]->click();
   EXPECT_EQ(editor.CurrentTextFile(), "staedte.dat");
   EXPECT_EQ(editor.RichEdit1->document()->blockCount(), 5);
+}
+
+// The save dialog for a reading, with the German texts the program loads at start-up,
+// opens in the user's documents folder.
+TEST_F(RorevuveForm, TheSaveDialogIsGermanAndStartsInTheDocumentsFolder) {
+  kv::InstallQtTranslations();
+  MakeData();
+  auto form = OpenForm();
+  const fs::path documents = kv::UserFolder(kv::UserFolderKind::kDocuments);
+  fs::create_directories(documents);
+  kv::uitest::ShownFileDialog shown;
+  kv::uitest::WhenFileDialogShown([&] {
+    kv::uitest::ReadFileDialog(shown);
+    kv::uitest::AnswerFileDialog(false);
+  });
+  EXPECT_TRUE(form->chooseSaveFile().isEmpty());
+  const auto has = [&shown](const char* text) {
+    return std::find(shown.texts.begin(), shown.texts.end(), text) != shown.texts.end();
+  };
+  EXPECT_TRUE(has("Abbrechen") && has("Dateiname:")) << testing::PrintToString(shown.texts);
+  EXPECT_EQ(fs::path(shown.folder), fs::canonical(documents));
 }
 
 }  // namespace

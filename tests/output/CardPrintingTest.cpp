@@ -453,14 +453,16 @@ TEST_F(CardPrintingTest, CountersRunOnFromCardToCardAndSheetToSheetAndEveryCopyI
   EXPECT_EQ(noted->Value(), 0);
 }
 
-TEST_F(CardPrintingTest, FirstPositionThreeWithTenCardsMakesTwoDocuments) {
+TEST_F(CardPrintingTest, FirstPositionThreeWithTenCardsMakesTwoPagesOfOneFile) {
   job_.nFirst = 3;
   job_.nLast = 12;
+  // The whole job goes into the one file asked for.
   const auto files = PrintToPdf({"eins.pdf", "zwei.pdf"});
-  ASSERT_TRUE(fs::exists(files[1]));
+  EXPECT_FALSE(fs::exists(files[1]));
+  ASSERT_EQ(Pages(files[0]), 2);
   PageRaster first, second;
   ASSERT_TRUE(first.Load(files[0], 1, 60, dir_.Path()));
-  ASSERT_TRUE(second.Load(files[1], 1, 60, dir_.Path()));
+  ASSERT_TRUE(second.Load(files[0], 2, 60, dir_.Path()));
   const auto filled = [](const PageRaster& page, int p) {
     const CPoint corner = CardCorner(p / 2, p % 2);
     return !page.White(page.X(corner.x + 425, 2100), page.Y(corner.y + 270, 2970));
@@ -469,6 +471,45 @@ TEST_F(CardPrintingTest, FirstPositionThreeWithTenCardsMakesTwoDocuments) {
     EXPECT_EQ(filled(first, p), p >= 2) << "sheet 1, position " << p;
     EXPECT_EQ(filled(second, p), p < 2) << "sheet 2, position " << p;
   }
+}
+
+// Card printing that notes each paper-turning prompt instead of showing it.
+class NotedPromptPrinting : public CCardPrinting {
+ public:
+  using CCardPrinting::CCardPrinting;
+  int prompts = 0;
+  bool ConfirmBackSide() override {
+    ++prompts;
+    return true;
+  }
+};
+
+TEST_F(CardPrintingTest, FrontAndBackOfACardGoIntoOnePdfFileWithoutThePrompt) {
+  SizedCategory twoSided{CSize(850, 540), true};
+  CXmlProject project{&twoSided};
+  UseSide(project.GetPage(0));
+  AddMark(project.GetPage(0)->GetSheet(1));
+  OneCardOnA6(0.5, 0.95);
+  auto parts = std::make_unique<NotedPromptPrinting>(manager_);
+  NotedPromptPrinting* noted = parts.get();
+  manager_.SetJobParts(std::move(parts));
+  job_.nSides = 3;
+  for (const bool collate : {false, true}) {
+    SCOPED_TRACE(collate);
+    job_.dwFlags = collate ? kPrintJobCollate : 0;
+    const auto files = PrintToPdf({collate ? "sortiert.pdf" : "karte.pdf", "rest.pdf"});
+    EXPECT_EQ(noted->prompts, 0);
+    EXPECT_FALSE(fs::exists(files[1]));
+    ASSERT_EQ(Pages(files[0]), 2);
+    // The front without the mark, then the back with it.
+    PageRaster front, back;
+    ASSERT_TRUE(front.Load(files[0], 1, 100, dir_.Path()));
+    ASSERT_TRUE(back.Load(files[0], 2, 100, dir_.Path()));
+    const int left = 1050 - 50 - 850;
+    EXPECT_FALSE(front.Near(front.X(left + 40, 1050), front.Y(95 + 40, 1480), kMarkColor));
+    EXPECT_TRUE(back.Near(back.X(left + 40, 1050), back.Y(95 + 40, 1480), kMarkColor));
+  }
+  EXPECT_TRUE(messages_.Messages().empty());
 }
 
 TEST_F(CardPrintingTest, MirrorTurnAndGreyChangeWhereAndHowTheCardsPrint) {
@@ -670,11 +711,14 @@ TEST_F(CardPrintingTest, SchedulerQueueGetsTheCardsWhereThePdfTargetHasThem) {
   ASSERT_EQ(manager_.LoadPrinters(true), 0);
   ASSERT_TRUE(manager_.SelectPrinterByName(kv::test::kQueue));
   job_.pPrinter = manager_.GetCurrentPrinter();
+  project_.SetPathName((dir_ / "Visitenkarten.kdp").string());
   ASSERT_TRUE(manager_.Print(&job_));
   const fs::path out = testQueue.Job();
   const std::string waited = testQueue.WaitForJob();
   ASSERT_TRUE(waited.empty()) << waited;
   EXPECT_EQ(Pages(out), 1);
+  // The queue's job goes by the project's name.
+  EXPECT_EQ(kv::test::PdfInfoField(kv::test::Tool("pdfinfo " + Quote(out)), "Title"), "Visitenkarten");
   PageRaster page;
   ASSERT_TRUE(page.Load(out, 1, 300, testQueue.root.path));
   // The queue's filters resample the page once more: the edges within a quarter of a

@@ -158,9 +158,9 @@ TEST_F(PdfExportTest, DialogProposesTheFileInThePdfFolderAndShowsThePixelSize) {
   });
   EXPECT_EQ(dialog.DoModal(), IDOK);
 
-  // An unsaved project: the folder, the separator and ".pdf".
+  // An unsaved project goes by "Unbenannt".
   CXmlProject unsaved(&a4);
-  EXPECT_EQ(CPDFExportDlg(&unsaved).GetTarget(), (dir_ / "pdf" / "neu" / ".pdf").string());
+  EXPECT_EQ(CPDFExportDlg(&unsaved).GetTarget(), (dir_ / "pdf" / "neu" / "Unbenannt.pdf").string());
   // No project: the dialog ends at once.
   CPDFExportDlg none(nullptr);
   EXPECT_EQ(none.DoModal(), IDCANCEL);
@@ -208,7 +208,7 @@ TEST_F(PdfExportTest, DialogWritesOnlyWithAValidPercentageAndPraisesOnlyAWritten
   });
   dialog.DoModal();
   EXPECT_EQ(Pages(written), 1);
-  // The PDF folder stays as it was.
+  // The next export starts in the folder of the file written.
   EXPECT_EQ(exports.GetPdfExportFolder(), dir_.Path().string());
 }
 

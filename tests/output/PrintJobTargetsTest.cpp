@@ -1,6 +1,6 @@
-// Print jobs end to end on the real targets: every physical sheet a document of its own on
-// the PDF target, the image-file target and a queue of a print scheduler of the test's
-// own. Card printing is a stand-in that puts one drawn side on each sheet through the
+// Print jobs end to end on the real targets: every physical sheet a page of the job's one
+// file on the PDF target, a document of its own on the image-file target and on a queue
+// of a print scheduler of the test's own. Card printing is a stand-in that puts one drawn side on each sheet through the
 // target's document protocol.
 #include <gtest/gtest.h>
 
@@ -109,7 +109,7 @@ class PrintJobTargetsTest : public ::testing::Test {
   _tPRINT_INFO job_;
 };
 
-TEST_F(PrintJobTargetsTest, PdfTargetWritesAFilePerSheetAndACancelEndsQuietly) {
+TEST_F(PrintJobTargetsTest, PdfTargetWritesTheWholeJobIntoOneFileAndACancelEndsQuietly) {
   kv::test::TempDir dir;
   ListedPdfTarget pdf;
   ASSERT_TRUE(pdf.Initialize(""));
@@ -117,28 +117,28 @@ TEST_F(PrintJobTargetsTest, PdfTargetWritesAFilePerSheetAndACancelEndsQuietly) {
   job_.pPrinter = &pdf;
   ASSERT_TRUE(manager_.Print(&job_));
   EXPECT_EQ(parts_->sheetsSent, 2);
-  for (const char* name : {"eins.pdf", "zwei.pdf"}) {
-    const fs::path file = dir / name;
-    ASSERT_TRUE(fs::exists(file)) << name;
-    const std::string info = kv::test::Tool("pdfinfo " + Quote(file));
-    EXPECT_EQ(std::atoi(info.c_str() + info.find("Pages:") + 6), 1) << info;
-    EXPECT_NE(info.find("595 x 841 pts"), std::string::npos) << info;
-    kv::test::ExpectQpdfCheckPasses(file);
-  }
+  // One file, asked for once, with a page per sheet.
+  EXPECT_EQ(pdf.asked, 1);
+  EXPECT_FALSE(fs::exists(dir / "zwei.pdf"));
+  const fs::path file = dir / "eins.pdf";
+  ASSERT_TRUE(fs::exists(file));
+  const std::string info = kv::test::Tool("pdfinfo " + Quote(file));
+  EXPECT_EQ(std::atoi(info.c_str() + info.find("Pages:") + 6), 2) << info;
+  EXPECT_NE(info.find("595 x 841 pts"), std::string::npos) << info;
+  kv::test::ExpectQpdfCheckPasses(file);
   auto reference = kv::test::RenderPdfSide(0);
   ASSERT_TRUE(reference);
-  const double difference = kv::test::MeanDifferenceToSide(dir / "zwei.pdf", *reference, dir.Path());
+  const double difference = kv::test::MeanDifferenceToSide(file, *reference, dir.Path());
   EXPECT_GE(difference, 0);
   EXPECT_LT(difference, 12.0);
   EXPECT_TRUE(messages_.Messages().empty());
 
-  // The user cancels the file dialog of the second sheet: the job ends without a word.
+  // The user cancels the file dialog: the job ends without a word and writes nothing.
   ListedPdfTarget cancelled;
   ASSERT_TRUE(cancelled.Initialize(""));
-  cancelled.answers = {(dir / "drei.pdf").string()};
   job_.pPrinter = &cancelled;
   EXPECT_FALSE(manager_.Print(&job_));
-  EXPECT_TRUE(fs::exists(dir / "drei.pdf"));
+  EXPECT_EQ(cancelled.asked, 0);
   EXPECT_TRUE(messages_.Messages().empty());
   // A later failure on that target is not taken for the user's cancel.
   parts_->failBeforeDocument = true;

@@ -106,6 +106,13 @@ class JobRecorder : public CPrintJobParts {
   }
 };
 
+// The recorder draws nothing on the target; for the job it stands for a printer with
+// paper to turn over, which a file target is not.
+class PaperTarget : public CPrinterPDF {
+ public:
+  bool IsFileTarget() const override { return false; }
+};
+
 class PrintJobTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -142,7 +149,7 @@ class PrintJobTest : public ::testing::Test {
   TestCategory category_{1, true};
   CXmlProject project_{&category_};
   CPrinterPageType paper_;
-  CPrinterPDF target_;
+  PaperTarget target_;
   CPrintManager manager_;
   JobRecorder* recorder_ = nullptr;
   _tPRINT_INFO job_;
@@ -205,6 +212,22 @@ TEST_F(PrintJobTest, BackSidePromptAndItsCancel) {
     EXPECT_EQ(recorder_->SidesAndSheets(), c.expected) << c.name;
     EXPECT_FALSE(manager_.IsBackSidePass()) << c.name;
   }
+
+  // A file target has no paper to turn: every back follows without a prompt.
+  CPrinterPDF file;
+  ASSERT_TRUE(file.Initialize(""));
+  job_.pPrinter = &file;
+  for (const uint32_t flags : {0u, kPrintJobCollate}) {
+    recorder_->calls.clear();
+    recorder_->prompts = 0;
+    recorder_->promptAnswers = {false, false};
+    job_.dwFlags = flags;
+    job_.nSides = 3;
+    EXPECT_TRUE(manager_.Print(&job_)) << flags;
+    EXPECT_EQ(recorder_->prompts, 0) << flags;
+    EXPECT_EQ(recorder_->calls.size(), 4u) << flags;
+  }
+  job_.pPrinter = &target_;
 
   // A category printed on one side never prints backs.
   TestCategory oneSided(1, false);

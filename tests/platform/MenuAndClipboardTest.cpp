@@ -2,10 +2,14 @@
 // clipboard with registered formats and the common dialogs' filters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "platform/gfx/DeviceContext.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/Shell.h"
 #include "platform/ui/UiTest.h"
 
 namespace {
@@ -163,6 +167,47 @@ TEST(CommonDialogTest, FileDialogTakesTheOldFilterStringsAndAnswers) {
   WhenModal([] { AnswerColorDialog(false); });
   EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
   EXPECT_EQ(cancelled.GetColor(), RGB(10, 20, 30));
+}
+
+TEST(CommonDialogTest, FileDialogSpeaksGermanAndStartsInTheFolderLastUsedForItsKind) {
+  kv::EnsureUiApplication();
+  namespace fs = std::filesystem;
+  const fs::path documents = kv::UserFolder(kv::UserFolderKind::kDocuments);
+  ASSERT_FALSE(documents.empty());
+  fs::create_directories(documents);
+  // Before any choice: the documents folder, with the offered name and Qt's German texts.
+  ShownFileDialog shown;
+  CFileDialog first(FALSE, "pdf", "Unbenannt.pdf", OFN_OVERWRITEPROMPT, "PDF-Datei (*.pdf)|*.pdf||");
+  const fs::path elsewhere = fs::temp_directory_path() / "kv_dialog_folder";
+  fs::create_directories(elsewhere);
+  WhenModal([&] {
+    ReadFileDialog(shown);
+    AnswerFileDialog(true, (elsewhere / "Karte.pdf").string());
+  });
+  ASSERT_EQ(first.DoModal(), IDOK);
+  const auto has = [&shown](const std::string& text) {
+    return std::find(shown.texts.begin(), shown.texts.end(), text) != shown.texts.end();
+  };
+  EXPECT_TRUE(has("Abbrechen")) << testing::PrintToString(shown.texts);
+  EXPECT_TRUE(has("Dateiname:")) << testing::PrintToString(shown.texts);
+  EXPECT_FALSE(has("Cancel"));
+  EXPECT_EQ(fs::path(shown.folder), fs::canonical(documents));
+  EXPECT_EQ(shown.name, "Unbenannt.pdf");
+  // The next PDF dialog starts where the last one chose; another kind of file does not.
+  CFileDialog second(FALSE, "pdf", "Unbenannt.pdf", OFN_OVERWRITEPROMPT, "PDF-Datei (*.pdf)|*.pdf||");
+  WhenModal([&] {
+    ReadFileDialog(shown);
+    AnswerFileDialog(false);
+  });
+  EXPECT_EQ(second.DoModal(), IDCANCEL);
+  EXPECT_EQ(fs::path(shown.folder), fs::canonical(elsewhere));
+  CFileDialog other(TRUE, nullptr, nullptr, 0, "Projekte (*.kdp)|*.kdp||");
+  WhenModal([&] {
+    ReadFileDialog(shown);
+    AnswerFileDialog(false);
+  });
+  EXPECT_EQ(other.DoModal(), IDCANCEL);
+  EXPECT_EQ(fs::path(shown.folder), fs::canonical(documents));
 }
 
 }  // namespace

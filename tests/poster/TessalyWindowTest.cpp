@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -24,6 +25,9 @@
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/ShellRun.h"
+#include "platform/ui/QtTranslations.h"
+#include "platform/ui/Shell.h"
+#include "platform/ui/UiTest.h"
 #include "poster/PosterSettings.h"
 #include "poster/PosterStrings.h"
 #include "poster/program/EdgesDlg.h"
@@ -513,6 +517,26 @@ TEST_F(Tessaly, ThemeMenuHasNineEntriesWithStandardChecked) {
   // The tool bar shows ten buttons with "Stapel"; "Interface" is not among them.
   EXPECT_EQ(frame->MainToolBar()->actions().size(), 10);
   EXPECT_TRUE(frame->BatchPane()->isHidden());
+}
+
+// The picture dialogs, with the German texts the program loads at start-up, open in the
+// user's pictures folder before a folder was chosen.
+TEST_F(Tessaly, FileDialogsAreGermanAndStartInThePicturesFolder) {
+  kv::InstallQtTranslations();
+  auto frame = ShownFrame();
+  const fs::path pictures = kv::UserFolder(kv::UserFolderKind::kPictures);
+  fs::create_directories(pictures);
+  kv::uitest::ShownFileDialog shown;
+  kv::uitest::WhenFileDialogShown([&] {
+    kv::uitest::ReadFileDialog(shown);
+    kv::uitest::AnswerFileDialog(false);
+  });
+  frame->OnFileOpen();
+  const auto has = [&shown](const char* text) {
+    return std::find(shown.texts.begin(), shown.texts.end(), text) != shown.texts.end();
+  };
+  EXPECT_TRUE(has("Abbrechen") && has("Dateiname:")) << testing::PrintToString(shown.texts);
+  EXPECT_EQ(fs::path(shown.folder), fs::canonical(pictures));
 }
 
 }  // namespace

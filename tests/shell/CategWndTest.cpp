@@ -350,7 +350,7 @@ TEST_F(CategWndTest, TheWizardListsItsSlotsAndTheAlbumsOfTheChosenOne) {
   CXmlSheet* side = project->GetCurrentPage() ? project->GetCurrentPage()->GetSheet(0) : nullptr;
   ASSERT_NE(side, nullptr);
   wizard->SetProject(std::move(project));
-  // The wizard's pane without its view's variants, which take long to draw.
+  // The wizard's pane, its view's variants made by the chosen album.
   intf_->SetAppMode(APPMODE_WIZARD);
   wizard->Show(true);
   CCategWnd* pane = Categories(CMainWnd::kGroupSelWizard);
@@ -373,6 +373,25 @@ TEST_F(CategWndTest, TheWizardListsItsSlotsAndTheAlbumsOfTheChosenOne) {
   const std::list<CKVAlbum*>* albums = objects_->GetTypeAlbumList(objects_->FindResType(6));
   ASSERT_NE(albums, nullptr);
   EXPECT_EQ(pane->GetAlbumListBox()->GetItemCount(), int(albums->size()));
+  // The album chosen with the slot gives the generator its items: the master and one
+  // variant per background of the shipped album.
+  ASSERT_FALSE(albums->empty());
+  ASSERT_TRUE(albums->front()->IsLoaded());
+  const int backgrounds = albums->front()->GetObjCount();
+  ASSERT_GT(backgrounds, 0);
+  CSelectWizardView* view = wizard->GetSelectView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(kv::uitest::WaitFor([&] { return !view->IsFilling() && int(view->GetItems().size()) == 1 + backgrounds; }))
+      << view->GetItems().size();
+  EXPECT_TRUE(wizard->IsWizardRunning());
+  EXPECT_TRUE(view->IsMasterItem(view->GetItems().front().get()));
+  // Another slot and back: the album chosen again makes the same variants again.
+  ClickRow(slotList, 1);
+  ASSERT_TRUE(kv::uitest::WaitFor([&] { return !view->IsFilling(); }));
+  ClickRow(slotList, 0);
+  ASSERT_TRUE(kv::uitest::WaitFor([&] { return !view->IsFilling(); }));
+  EXPECT_EQ(int(view->GetItems().size()), 1 + backgrounds);
+  EXPECT_EQ(albums->front()->GetObjCount(), backgrounds);
   // A placeholder chosen becomes the wizard's target.
   if (pictures > 0) {
     const int row = slotList->GetItemCount() - 1;

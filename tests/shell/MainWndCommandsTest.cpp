@@ -18,6 +18,7 @@
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
 #include "pageobjects/DrawBackground.h"
+#include "pageobjects/DrawObj.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/ui/EventLoop.h"
@@ -363,16 +364,19 @@ TEST_F(MainWndCommandsTest, BooksAndNewspapersFromATemplateGetTheChosenNumberOfP
   struct Case {
     int type;
     int count;
-    int added;  // pages the count adds to the template's
+    int sheets;  // the project's pages: one per book page, one per two newspaper pages
+    int single;  // the template page that is not repeated (the cover, the title sheet)
   };
-  // A book repeats its first page, a newspaper its second, one for each sheet of two pages.
-  for (const Case c : {Case{13, 6, 5}, Case{27, 8, 3}}) {
-    SCOPED_TRACE(c.type);
+  // A book repeats its inner first page before its cover, a newspaper its inner sheet
+  // after its title sheet: the shipped templates come out at exactly the chosen count.
+  for (const Case c : {Case{13, 6, 6, 1}, Case{13, 4, 4, 1}, Case{27, 8, 4, 0}, Case{27, 4, 2, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.type << " " << c.count);
     CXmlTplFamily* family = ShowAlbum(c.type);
     ASSERT_NE(family, nullptr);
     const std::string path = family->IsSingleTemplate() ? family->GetTemplateList().front() : family->GetMasterPath();
     std::unique_ptr<CXmlProject> plain = CPavrinoApp::LoadProjectFile(family->GetFullPath(path));
     ASSERT_NE(plain, nullptr);
+    ASSERT_EQ(plain->GetPageCount(), 2);
     bool asked = false;
     kv::uitest::WhenModal([&] {
       auto* dialog = WaitForActiveDialog<CMultipagePrjCountDlg>();
@@ -385,8 +389,16 @@ TEST_F(MainWndCommandsTest, BooksAndNewspapersFromATemplateGetTheChosenNumberOfP
     EXPECT_TRUE(asked);
     ASSERT_EQ(Mode(), APPMODE_EDIT_PROJECT);
     ASSERT_NE(Current(), nullptr);
-    EXPECT_EQ(Current()->GetPageCount(), plain->GetPageCount() + c.added);
+    ASSERT_EQ(Current()->GetPageCount(), c.sheets);
     EXPECT_FALSE(Current()->IsModified());
+    // The single page appears once, at its place: first for a newspaper, last for a book.
+    const auto objects = [](CXmlPage* page) {
+      const CDrawObj* first = page->GetSheet(0)->GetObjectAt(0);
+      return first ? first->GetRuntimeClass() : nullptr;
+    };
+    const int singleAt = c.single == 0 ? 0 : c.sheets - 1;
+    for (int i = 0; i < c.sheets; ++i)
+      EXPECT_EQ(objects(Current()->GetPage(i)) == objects(plain->GetPage(c.single)), i == singleAt) << i;
   }
 }
 

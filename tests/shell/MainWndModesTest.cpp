@@ -191,8 +191,8 @@ TEST_F(MainWndModesTest, EachModeShowsItsGroupButtonsAndBackdrop) {
   // Picture editing follows project editing, as in the program.
   const Row rows[] = {
       {APPMODE_SELECT_TYPE, 1, -1, 0}, {APPMODE_SELECT_TEMPLATE, 2, 1, 0}, {APPMODE_SELECT_FAMILY, 3, 1, 0},
-      {APPMODE_WIZARD, 4, 0, 1},       {APPMODE_SELECT_TYPE, 1, 0, 0},     {APPMODE_EDIT_PROJECT, 5, 1, 1},
-      {APPMODE_EDIT_PICTURE, 6, 0, 1},
+      {APPMODE_WIZARD, 4, 1, 1},       {APPMODE_SELECT_TYPE, 1, 1, 0},     {APPMODE_EDIT_PROJECT, 5, 1, 1},
+      {APPMODE_EDIT_PICTURE, 6, 0, 1}, {APPMODE_SELECT_TYPE, 1, 0, 0},
   };
   const COLORREF paneColors[] = {RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(0, 0, 255),
                                  RGB(255, 255, 0), RGB(255, 0, 255), RGB(0, 255, 255)};

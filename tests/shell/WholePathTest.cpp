@@ -4,13 +4,18 @@
 // the main window is kept after every step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
+#include "document/ProjectName.h"
 #include "document/XmlPage.h"
 #include "document/XmlSheet.h"
 #include "pageobjects/DrawRect.h"
+#include "output/ExportMgr.h"
+#include "output/PDFExportDlg.h"
 #include "platform/MessageBox.h"
+#include "platform/ui/Shell.h"
 #include "shell/CategWnd.h"
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/TemplatesView.h"
@@ -135,6 +140,15 @@ TEST_F(WholePathTest, FromTheMainScreenToAReopenedProjectWithADraggedObject) {
   ASSERT_NE(project, nullptr);
   EXPECT_FALSE(project->IsModified());
   Picture("3_editing");
+  // A project made from a template has no name yet: the title, the PDF export and the
+  // print job call it "Unbenannt", and the export goes to the documents folder.
+  EXPECT_EQ(main_->GetWindowText(), "Unbenannt - Kolvane Lunavel 2008");
+  EXPECT_EQ(kv::ProjectDisplayName(project), "Unbenannt");
+  {
+    CExportMgr exports;
+    const fs::path documents = kv::UserFolder(kv::UserFolderKind::kDocuments);
+    EXPECT_EQ(CPDFExportDlg(project).GetTarget(), (documents / "Unbenannt.pdf").string());
+  }
 
   // The rectangle dragged by its left edge, where nothing lies over it.
   CTemplatesView* view = EditingView();
@@ -170,8 +184,15 @@ TEST_F(WholePathTest, FromTheMainScreenToAReopenedProjectWithADraggedObject) {
   // The main-screen button: the save question, Yes, and the save dialog with a name.
   const fs::path saved = dir_ / "Meine Karte.kdp";
   messages.QueueAnswer(IDYES);
-  kv::uitest::WhenModal([&] { kv::uitest::AnswerFileDialog(true, saved.string()); });
+  kv::uitest::ShownFileDialog shown;
+  kv::uitest::WhenModal([&] {
+    kv::uitest::ReadFileDialog(shown);
+    kv::uitest::AnswerFileDialog(true, saved.string());
+  });
   Command(CMainWnd::kNavType);
+  // The save dialog offers the project's name, in German.
+  EXPECT_EQ(shown.name, "Unbenannt");
+  EXPECT_NE(std::find(shown.texts.begin(), shown.texts.end(), "Abbrechen"), shown.texts.end());
   EXPECT_EQ(Mode(), APPMODE_SELECT_TYPE);
   ASSERT_EQ(messages.Texts().size(), 1u);
   EXPECT_EQ(messages.Texts()[0].rfind("Sie wechseln nun in einen anderen Programm-Modus.", 0), 0u);
@@ -217,6 +238,7 @@ TEST_F(WholePathTest, FromTheMainScreenToAReopenedProjectWithADraggedObject) {
   EXPECT_NE(reopened, rect);
   EXPECT_EQ(reopened->GetRect(), dragged);
   EXPECT_FALSE(Current()->IsModified());
+  EXPECT_EQ(main_->GetWindowText(), "Meine Karte - Kolvane Lunavel 2008");
   Picture("6_reopened");
 }
 

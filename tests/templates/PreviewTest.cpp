@@ -112,27 +112,27 @@ int FirstOther(const CPictureInfo& picture, int y, COLORREF color) {
   return -1;
 }
 
-TEST_F(PreviewTest, MasterCaptionDarkensThePictureUnderItsBand) {
-  struct Case {
-    COLORREF preview;  // none when white
-    COLORREF band;
-  };
-  for (const Case& c : {Case{RGB(150, 120, 60), RGB(50, 20, 0)}, Case{RGB(255, 255, 255), RGB(0, 0, 0)}}) {
+TEST_F(PreviewTest, MasterCaptionSitsAboveThePictureAndCoversNoneOfIt) {
+  for (const COLORREF preview : {RGB(150, 120, 60), RGB(255, 255, 255)}) {
     CPreviewWizTpl item(nullptr, 1);
     item.SetSize(CSize(200, 100));
+    item.SetPosition(0, CPreviewWizTpl::kMasterCaptionHeight);
     item.SetMaster(true);
-    if (c.preview != RGB(255, 255, 255)) item.SetBitmap(kv::templates::MakeFilledPreview(item.GetSize(), c.preview));
-    CSheetPreviewer canvas(nullptr, item.GetSize());
-    canvas.Render(c.preview, false, false, false, false, false, true, false, false);
+    if (preview != RGB(255, 255, 255)) item.SetBitmap(kv::templates::MakeFilledPreview(item.GetSize(), preview));
+    CSheetPreviewer canvas(nullptr, CSize(200, 100 + CPreviewWizTpl::kMasterCaptionHeight));
+    canvas.Render(RGB(255, 255, 255), false, false, false, false, false, true, false, false);
     CDC* dc = canvas.GetTile(0, 0)->GetDC();
     item.Draw(dc);
     item.DrawMasterCaption(dc);
     const auto drawn = canvas.GetPicture();
-    const int left = FirstOther(*drawn, 8, c.preview);
+    // A dark band in the gap above the item ...
+    const int left = FirstOther(*drawn, 8, RGB(255, 255, 255));
     ASSERT_GT(left, 0);
     ASSERT_LT(left, 100);
-    EXPECT_EQ(drawn->GetPixel(CPoint(left + 3, 8)), c.band);
-    EXPECT_EQ(drawn->GetPixel(CPoint(100, 60)), c.preview);
+    EXPECT_EQ(drawn->GetPixel(CPoint(left + 3, 8)), RGB(0, 0, 0));
+    // ... and every pixel of the picture as it was drawn.
+    const int top = CPreviewWizTpl::kMasterCaptionHeight;
+    for (int y = top; y < top + 100; y += 3) ASSERT_EQ(FirstOther(*drawn, y, preview), -1) << y;
   }
 }
 

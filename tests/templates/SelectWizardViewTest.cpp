@@ -151,7 +151,8 @@ TEST_F(WizardViewTest, MasterAndOneVariantPerItemOfTheCategorysPreviewSize) {
   }
   // 700 pixels hold three columns of 176.
   EXPECT_EQ(view->GetColumns(), 3);
-  EXPECT_EQ(view->GetItems()[1]->GetPosition(), CPoint(2 * 43 + 176, 20));
+  // The first row leaves room for the master's caption above it.
+  EXPECT_EQ(view->GetItems()[1]->GetPosition(), CPoint(2 * 43 + 176, 40));
   // The variants' colours reach their renderings; the page is as before.
   EXPECT_EQ(PageText(), before);
   EXPECT_EQ(clipart_->GetItem()->GetItemUrl(), "/alt.bmp");

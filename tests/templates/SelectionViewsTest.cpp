@@ -353,7 +353,10 @@ TEST_F(SelectionViewsTest, TypeViewSelectsTheFirstTypeAndMovesOnByButton1009) {
   ASSERT_EQ(view->GetItems().size(), manager_->GetPrjTypeList().size());
   EXPECT_EQ(view->GetSelectedObject(), manager_->GetPrjTypeList().front());
   EXPECT_EQ(view->GetItems()[0]->GetTop(), 40);
-  EXPECT_NE(view->GetToolTipText(1).find("Template extension: kdt"), std::string::npos);
+  // Each picture's tip is the name of the type it stands for, nothing else.
+  int id = 1;
+  for (const CPrjType* type : manager_->GetPrjTypeList()) EXPECT_EQ(view->GetToolTipText(id++), type->GetName());
+  EXPECT_EQ(view->GetToolTipText(0), "");
   view->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(5, 5));
   kv::uitest::Pump();
   EXPECT_EQ(main_.Button(1009).got, std::vector<UINT>{WM_LBUTTONDOWN});

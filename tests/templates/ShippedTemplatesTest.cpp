@@ -109,8 +109,8 @@ TEST_F(ShippedTemplates, EveryTemplateLoadsAndEveryFamilyReads) {
           }
         }
       }
-  EXPECT_EQ(families, 8);
-  EXPECT_EQ(files.size(), 13u);
+  EXPECT_EQ(families, 9);
+  EXPECT_EQ(files.size(), 15u);
   EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
   for (const std::string& file : files) kv::test::ExpectIntactArchive(file);
   for (COccasion* occasion : manager_->GetOccasionList()) kv::test::ExpectIntactArchive(occasion->GetPath());
@@ -133,7 +133,8 @@ TEST_F(ShippedTemplates, CalendarNewspaperAndCdCategoriesAreThere) {
   std::unique_ptr<CXmlProject> book =
       Family(Category(13, "Buch A5 hoch"), "\\buch\\erinnerungen\\tpl0")->LoadMasterProject();
   ASSERT_NE(book, nullptr);
-  EXPECT_EQ(book->GetPageCount(), 4);
+  // The inner page that a book repeats for its pages, then its cover.
+  EXPECT_EQ(book->GetPageCount(), 2);
 }
 
 // How many objects of each "type" the sides of a template file hold, and the texts of its
@@ -165,6 +166,19 @@ TemplateContent ReadTemplateContent(const std::string& file) {
     }
   }
   return content;
+}
+
+TEST_F(ShippedTemplates, TheLetterSheetOffersADesignedAndABlankSheet) {
+  ASSERT_NE(Category(1, "Briefbogen A4"), nullptr);
+  CXmlTplFamily* letters = Family(Category(1, "Briefbogen A4"), "\\briefbogen");
+  ASSERT_NE(letters, nullptr);
+  ASSERT_TRUE(letters->Read(false));
+  ASSERT_EQ(letters->GetTemplateList().size(), 2u);
+  std::unique_ptr<CXmlProject> letterhead = letters->LoadMasterProject();
+  ASSERT_NE(letterhead, nullptr);
+  ASSERT_EQ(letterhead->GetPageCount(), 1);
+  EXPECT_GT(ReadTemplateContent(letters->GetFullPath("\\briefbogen\\tpl0")).kinds.count("user_field"), 0u);
+  EXPECT_TRUE(ReadTemplateContent(letters->GetFullPath("\\briefbogen\\tpl1")).kinds.empty());
 }
 
 TEST_F(ShippedTemplates, TemplatesHoldTheObjectKindsOfTheirProducts) {

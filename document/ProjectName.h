@@ -1,0 +1,14 @@
+#pragma once
+// The name a project goes by in window titles, proposed file names and print jobs.
+#include <string>
+
+class CBaseProject;
+
+namespace kv {
+
+// "Unbenannt" for a project not saved yet (one made from a template, or none); otherwise
+// the base name of the file it was saved to or opened from. In authoring mode a template
+// goes by its own file name.
+std::string ProjectDisplayName(const CBaseProject* project);
+
+}  // namespace kv
