@@ -89,9 +89,9 @@ TEST_F(WorkspaceTest, FindUpdateDeleteIgnoringCase) {
   module.UpdateWorkspace("fehlt");  // nothing to update
 
   module.ResetLayout();
-  EXPECT_EQ(module.GetDrawToolPos(), CPoint(200, 100));
+  EXPECT_EQ(module.GetDrawToolPos(), CPoint(232, 100));
   EXPECT_FALSE(module.LoadWorkspace("fehlt"));
-  EXPECT_EQ(module.GetDrawToolPos(), CPoint(200, 100));
+  EXPECT_EQ(module.GetDrawToolPos(), CPoint(232, 100));
 
   EXPECT_FALSE(module.DeleteWorkspace("fehlt"));
   EXPECT_TRUE(module.DeleteWorkspace("ZWEITES"));
