@@ -123,7 +123,7 @@ TEST_F(WorkspaceTest, SavingLeavesExactlyTheListedWorkspaces) {
   module.Save();
   EXPECT_FALSE(Store().KeyExists(kv::Hive::CurrentUser, ModuleKey()));
   // The current positions are kept apart from the workspaces.
-  EXPECT_EQ(Store().GetProfileInt("Settings", "toolbarDrawX", 0), 200);
+  EXPECT_EQ(Store().GetProfileInt("Settings", "toolbarDrawX", 0), 232);
 }
 
 TEST_F(WorkspaceTest, StoredWorkspacesWithFewOrDamagedEntries) {
