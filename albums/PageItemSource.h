@@ -17,7 +17,7 @@ namespace kv::albums {
 std::unique_ptr<CKVObj> CreateTypeItemFromUrl(int resType, const std::string& url, bool relative,
                                               const CKVObjMgr* manager = nullptr);
 
-class PageItemSource : public kv::AlbumItemSource {
+class PageItemSource final : public kv::AlbumItemSource {
  public:
   // Without manager the source makes its items through the program's manager.
   explicit PageItemSource(const CKVObjMgr* manager = nullptr) : m_manager(manager) {}

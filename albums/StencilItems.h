@@ -59,7 +59,7 @@ class StencilAlbumItem : public kv::StencilItem {
 
 // Makes the stencil items of the object manager's stencil type (id 1).
 // Without manager the source makes its items through the program's manager.
-class StencilAlbumItemSource : public kv::StencilItemSource {
+class StencilAlbumItemSource final : public kv::StencilItemSource {
  public:
   explicit StencilAlbumItemSource(const CKVObjMgr* manager = nullptr) : m_manager(manager) {}
   std::unique_ptr<kv::StencilItem> CreateEmpty() override;

@@ -30,5 +30,4 @@ class CGDISectionDC : public CDC {
  private:
   uint8_t* m_pBits = nullptr;
   BITMAPINFOHEADER m_bih{};
-  uint32_t m_reserved = 0;
 };

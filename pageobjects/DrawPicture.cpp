@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "editor/PixelBlend.h"
 #include "editor/ShadowMask.h"
@@ -460,11 +461,36 @@ void CDrawPicture::DrawDottedOutline(CDC* dc) {
     }
   }
   CDrawObj::DrawDottedOutline(dc);
-  // The hint inviting the user to put in a photo.
-  CRect frame = Normalized(m_rect);
+  DrawPlaceholderHint(dc);
+}
+
+void CDrawPicture::DrawPlaceholderHint(CDC* dc) const {
+  // The hint inviting the user to put in a photo, in the font of a new text object
+  // (Arial, a cell of 6.7 mm), centred in the frame. It shows in the editor only, so at
+  // small zooms it keeps a size the user can read on the screen.
+  constexpr int kCellHeight = 67;
+  constexpr int kMinCellPixels = 14;
+  int cell = kCellHeight;
+  CSize perThousand(0, 1000);
+  dc->LPtoDP(&perThousand);
+  if (perThousand.cy != 0)
+    cell = std::max(cell, int(std::ceil(kMinCellPixels * 1000.0 / std::abs(perThousand.cy))));
+  LOGFONT lf{};
+  std::strncpy(lf.lfFaceName, "Arial", sizeof(lf.lfFaceName) - 1);
+  lf.lfHeight = cell;
+  lf.lfWeight = FW_NORMAL;
+  CFont font;
+  if (!font.CreateFontIndirect(&lf)) return;
+  CFont* oldFont = dc->SelectObject(&font);
   const int oldMode = dc->SetBkMode(TRANSPARENT);
-  dc->DrawText(kPlaceholderHint, &frame, DT_CENTER | DT_WORDBREAK);
+  const CRect frame = Normalized(m_rect);
+  CRect text = frame;
+  dc->DrawText(kPlaceholderHint, &text, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
+  CRect shown = frame;
+  if (text.Height() < frame.Height()) shown.top += (frame.Height() - text.Height()) / 2;
+  dc->DrawText(kPlaceholderHint, &shown, DT_CENTER | DT_WORDBREAK);
   dc->SetBkMode(oldMode);
+  dc->SelectObject(oldFont);
 }
 
 // ---- shadow and mask --------------------------------------------------------------

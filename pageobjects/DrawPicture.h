@@ -41,6 +41,7 @@ class CDrawPicture : public CDrawObj {
   void DrawWithoutShadow(CDC* dc, const CRect& clip, bool output) override;
   // The placeholder overlay, outline and hint; only in the editor.
   void DrawDottedOutline(CDC* dc) override;
+  void DrawPlaceholderHint(CDC* dc) const;
   std::unique_ptr<CDrawObj> Clone() const override;
   void CopyFrom(const CDrawObj* other) override;
   void RebuildShadow() override;

@@ -44,8 +44,9 @@ inline constexpr std::string_view kDefaultTemplateCompany = "Orlenhaus Verlags G
 
 // Size of the box album items are made for.
 inline constexpr CSize kAlbumItemSize{100, 100};
-// Where the tool windows of project editing first appear (left and top).
-inline constexpr CPoint kDrawToolWndDefaultPos{200, 100};
+// Where the tool windows of project editing first appear (left and top). The drawing
+// tools stand right of the album lists of the default skin, clear of their scroll bars.
+inline constexpr CPoint kDrawToolWndDefaultPos{232, 100};
 inline constexpr CPoint kAlignToolWndDefaultPos{720, 70};
 inline constexpr CPoint kPageLayoutWndDefaultPos{720, 400};
 

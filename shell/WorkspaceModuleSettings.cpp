@@ -4,6 +4,7 @@
 
 #include "platform/Settings.h"
 #include "platform/Text.h"
+#include "shell/Globals.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ COLORREF ReadColor(const char* name, COLORREF fallback) { return COLORREF(ReadIn
 // The built-in positions of the project-editing tool windows: draw tools, alignment,
 // page layout.
 constexpr CPoint kBuiltInPos[CEditProjModuleSettings::kToolWindowCount] = {
-    CPoint(200, 100), CPoint(720, 70), CPoint(720, 400)};
+    kv::kDrawToolWndDefaultPos, kv::kAlignToolWndDefaultPos, kv::kPageLayoutWndDefaultPos};
 constexpr const char* kPosNames[CEditProjModuleSettings::kToolWindowCount][2] = {
     {"toolbarDrawX", "toolbarDrawY"}, {"toolbarAlignX", "toolbarAlignY"}, {"pageLayoutX", "pageLayoutY"}};
 

@@ -8,6 +8,7 @@
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/Static.h"
 #include "ui/SkinLayout.h"
+#include "ui/XMLBitmapButton.h"
 #include "ui/XMLListCtrl.h"
 #include "ui/XMLScrollView.h"
 #include "ui/XMLScrollViewFrame.h"
@@ -230,6 +231,9 @@ void CXMLDibWnd::MoveChildren(int width, int height) {
       view->ApplyLayoutFunction(base, now);
     else if (e.layout)
       e.layout(e.wnd, base, now);
+    else if (auto* button = dynamic_cast<CXMLBitmapButton*>(e.wnd))
+      // Buttons a window adopts itself (the arrows of a scroll bar) follow the skin too.
+      button->ApplyLayoutFunction(base, now);
   }
 }
 

@@ -177,6 +177,7 @@ BOOL CPreviewToolBar::Create(CWnd* parent, UINT id) {
   const char* cls = AfxRegisterWndClass(CS_DBLCLKS, 0, GetSysColor(COLOR_BTNFACE));
   if (!CWnd::Create(cls, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rect, parent, id)) return FALSE;
   EnableToolTips(TRUE);
+  m_font.CreateFont(-12, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0x22, "MS Sans Serif");
   Layout();
 
   // The zoom box on its separator; without it the bar is complete all the same.
@@ -185,7 +186,6 @@ BOOL CPreviewToolBar::Create(CWnd* parent, UINT id) {
   if (!m_wndZoom.Create(CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_CHILD | WS_VISIBLE,
                         CRect(place.left, place.top, place.right, place.top + 500), this, ID_PREVIEW_ZOOMBOX))
     return TRUE;
-  m_font.CreateFont(-12, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0x22, "MS Sans Serif");
   m_wndZoom.SetFont(&m_font);
   // Centred on its place, whatever height the field has.
   CRect field;
@@ -201,6 +201,17 @@ BOOL CPreviewToolBar::Create(CWnd* parent, UINT id) {
 
 int CPreviewToolBar::GetBarHeight() const { return kImageHeight + kButtonPadY + 2 * 2 + 2; }
 
+int CPreviewToolBar::ZoomPlaceWidth(CDC& dc) {
+  // Room for the longest entry of the zoom box in its own font, its arrow and a margin
+  // that covers the difference between measured and drawn text.
+  CFont* old = dc.SelectObject(&m_font);
+  int widest = 0;
+  for (const ZoomItem& item : kZoomItems)
+    widest = std::max(widest, dc.GetTextExtent(item.text ? std::string(item.text) : kv::LoadString(UINT(item.data))).cx);
+  dc.SelectObject(old);
+  return std::max(kZoomPlaceWidth, widest + widest / 8 + GetSystemMetrics(SM_CXVSCROLL) + 16);
+}
+
 void CPreviewToolBar::Layout() {
   m_rects.clear();
   CClientDC dc(this);
@@ -211,7 +222,7 @@ void CPreviewToolBar::Layout() {
     const Button& button = m_buttons[i];
     int width = kSeparatorWidth;
     if (int(i) == kZoomPlace)
-      width = kZoomPlaceWidth;
+      width = ZoomPlaceWidth(dc);
     else if (button.id)
       width = kImageWidth + kButtonPadX + (button.text.empty() ? 0 : dc.GetTextExtent(button.text).cx + 6);
     m_rects.emplace_back(x, top, x + width, top + height);

@@ -96,6 +96,7 @@ class CPreviewToolBar : public CWnd {
     std::string tip;
   };
   void Layout();
+  int ZoomPlaceWidth(CDC& dc);
   // Asks `target` for every button's state; true when one changed.
   bool QueryButtons(CWnd* target);
   int ButtonAt(CPoint point) const;

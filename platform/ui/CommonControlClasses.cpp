@@ -593,13 +593,18 @@ class TabRow : public QTabBar {
   const std::vector<LPARAM>* params = nullptr;
 
  protected:
+  void PaintClassicTabs(QPainter& p);
   void paintEvent(QPaintEvent* e) override {
     WindowCore* core = WindowCore::FromHandle(control);
-    if (!core || !(core->style & TCS_OWNERDRAWFIXED)) {
+    if (!core) {
       QTabBar::paintEvent(e);
       return;
     }
     QPainter p(this);
+    if (!(core->style & TCS_OWNERDRAWFIXED)) {
+      PaintClassicTabs(p);
+      return;
+    }
     for (int i = 0; i < count(); ++i) {
       const QRect r = tabRect(i);
       const UINT state = i == currentIndex() ? ODS_SELECTED : 0;
@@ -611,6 +616,37 @@ class TabRow : public QTabBar {
     }
   }
 };
+
+// The tabs in the dialog colour with raised edges, the selected one a little higher and
+// open towards the page below it, so that the controls of a page (which paint the dialog
+// colour behind them) sit on one even surface.
+void TabRow::PaintClassicTabs(QPainter& p) {
+  const QColor face = ToQColor(GetSysColor(COLOR_3DFACE)), light = ToQColor(GetSysColor(COLOR_3DHIGHLIGHT));
+  const QColor shadow = ToQColor(GetSysColor(COLOR_3DSHADOW)), dark = ToQColor(GetSysColor(COLOR_3DDKSHADOW));
+  p.fillRect(rect(), face);
+  p.setFont(font());
+  for (int i = 0; i < count(); ++i) {
+    const bool selected = i == currentIndex();
+    QRect r = tabRect(i);
+    if (!selected) r.adjust(0, 2, 0, 0);
+    p.fillRect(r, face);
+    p.setPen(light);
+    p.drawLine(r.left(), r.top() + 2, r.left(), r.bottom());
+    p.drawLine(r.left() + 2, r.top(), r.right() - 2, r.top());
+    p.drawPoint(r.left() + 1, r.top() + 1);
+    p.setPen(shadow);
+    p.drawLine(r.right() - 1, r.top() + 2, r.right() - 1, r.bottom());
+    p.setPen(dark);
+    p.drawLine(r.right(), r.top() + 2, r.right(), r.bottom());
+    p.drawPoint(r.right() - 1, r.top() + 1);
+    if (!selected) {
+      p.setPen(light);
+      p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+    }
+    p.setPen(isTabEnabled(i) ? ToQColor(GetSysColor(COLOR_BTNTEXT)) : ToQColor(GetSysColor(COLOR_GRAYTEXT)));
+    DrawTextFlags(p, r.adjusted(4, 0, -4, 0), tabText(i), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  }
+}
 
 class TabWidget : public QWidget {
  public:
@@ -626,13 +662,20 @@ class TabWidget : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent*) override { bar.setGeometry(0, 0, width(), bar.sizeHint().height()); }
+  // The page: the dialog colour inside a raised edge.
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    QStyleOptionTabWidgetFrame opt;
-    opt.initFrom(this);
-    opt.rect = rect().adjusted(0, bar.sizeHint().height() - 1, 0, 0);
-    opt.tabBarSize = bar.size();
-    style()->drawPrimitive(QStyle::PE_FrameTabWidget, &opt, &p, this);
+    const QRect r = rect().adjusted(0, bar.sizeHint().height() - 1, 0, 0);
+    p.fillRect(r, ToQColor(GetSysColor(COLOR_3DFACE)));
+    p.setPen(ToQColor(GetSysColor(COLOR_3DHIGHLIGHT)));
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.drawLine(r.topLeft(), r.topRight());
+    p.setPen(ToQColor(GetSysColor(COLOR_3DSHADOW)));
+    p.drawLine(r.left() + 1, r.bottom() - 1, r.right() - 1, r.bottom() - 1);
+    p.drawLine(r.right() - 1, r.top() + 1, r.right() - 1, r.bottom() - 1);
+    p.setPen(ToQColor(GetSysColor(COLOR_3DDKSHADOW)));
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
   }
 };
 

@@ -221,6 +221,32 @@ TEST_F(PictureObjectTest, PlaceholderDecorationsShowInTheEditorOnly) {
   EXPECT_GT(outline, 10);
 }
 
+// The hint of a placeholder is drawn in the editor only, and there it stays readable
+// at any zoom: its first line of text is at least 9 pixels high on the screen.
+TEST_F(PictureObjectTest, ThePlaceholderHintStaysReadableAtSmallZooms) {
+  auto object = Prepared(CRect(0, 0, 1000, 800), FilledPicture(100, 80, RGB(120, 120, 120)));
+  object->SetPlaceholder(true);
+  for (int zoom : {10, 25, 40, 100}) {
+    SCOPED_TRACE(zoom);
+    const int w = 1000 * zoom / 100, h = 800 * zoom / 100;
+    MemoryCanvas editor(w, h);
+    editor.dc.SetMapMode(MM_ANISOTROPIC);
+    editor.dc.SetWindowExt(100, 100);
+    editor.dc.SetViewportExt(zoom, zoom);
+    object->DrawDottedOutline(&editor.dc);
+    auto dark = [](COLORREF c) { return GetRValue(c) < 80 && GetGValue(c) < 80 && GetBValue(c) < 80; };
+    int first = -1, line = 0;
+    for (int y = 2; y < h - 2; ++y) {
+      bool ink = false;
+      for (int x = 2; x < w - 2 && !ink; ++x) ink = dark(editor.Pixel(x, y));
+      if (ink && first < 0) first = y;
+      if (first >= 0 && !ink) break;
+      if (ink) ++line;
+    }
+    EXPECT_GE(line, 9) << "the hint's first line is " << line << " pixels high";
+  }
+}
+
 TEST_F(PictureObjectTest, AnObjectWhoseItemIsNotLoadedIsNotDrawn) {
   auto item = std::make_unique<CPictureKVObj>();
   item->SetPersistent(false);

@@ -28,7 +28,11 @@
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/PaintDC.h"
 #include "platform/ui/Shell.h"
+#include "platform/ui/Static.h"
+#include "platform/ui/TabCtrl.h"
 #include "platform/ui/UiTest.h"
 #include "tests/document/ProductTestSupport.h"
 #include "tests/output/PdfTestSupport.h"
@@ -236,6 +240,134 @@ TEST_F(PrintDialogTest, TwoSidedSheetsOfferTheSidesBothPreselected) {
   static_cast<CTabCtrl*>(Item(IDC_PRINT_TABS))->SetCurSel(CKVPrintDialog::kTabGeneral);
   dialog_->ShowTabPage();
   EXPECT_TRUE(Visible(IDC_PRINT_SIDES));
+  dialog_->DestroyWindow();
+}
+
+// Every window below `parent` (depth first).
+void CollectWindows(CWnd* parent, std::vector<CWnd*>& out) {
+  for (CWnd* child = parent->GetWindow(GW_CHILD); child; child = child->GetNextWindow(GW_HWNDNEXT)) {
+    out.push_back(child);
+    CollectWindows(child, out);
+  }
+}
+
+// The columns and the last row of dark pixels (text) in a picture, left of `limit`.
+struct Ink {
+  int left = INT_MAX, right = -1, bottom = -1;
+  int Width() const { return right < 0 ? 0 : right - left + 1; }
+};
+Ink InkOf(const kv::uitest::Picture& picture, int limit, int margin) {
+  Ink ink;
+  for (int y = margin; y < picture.height - margin; ++y)
+    for (int x = margin; x < std::min(limit, picture.width - margin); ++x) {
+      const COLORREF c = picture.At(x, y);
+      if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 110) {
+        ink.left = std::min(ink.left, x);
+        ink.right = std::max(ink.right, x);
+        ink.bottom = std::max(ink.bottom, y);
+      }
+    }
+  return ink;
+}
+
+// Whether the text of a label, button, check box or list field is cut by its control:
+// given more room (wider; a label of several lines taller) it shows more of it. The text
+// of a field is what lies left of its drop-down arrow.
+bool TextIsCut(CWnd* control) {
+  const bool field = dynamic_cast<CComboBox*>(control) != nullptr;
+  if (!field && control->GetWindowText().empty()) return false;
+  if (!field && !dynamic_cast<CStatic*>(control) && !dynamic_cast<CButton*>(control)) return false;
+  CRect rect;
+  control->GetWindowRect(&rect);
+  control->GetParent()->ScreenToClient(&rect);
+  CClientDC dc(control);
+  CFont* old = dc.SelectObject(control->GetFont());
+  TEXTMETRIC tm{};
+  dc.GetTextMetrics(&tm);
+  dc.SelectObject(old);
+  const bool severalLines = dynamic_cast<CStatic*>(control) && rect.Height() >= 2 * tm.tmHeight;
+  constexpr int kArrow = 24;
+  // A disabled control's text is too pale to tell from its face: it is measured enabled.
+  const bool disabled = !control->IsWindowEnabled();
+  if (disabled) control->EnableWindow(TRUE);
+  kv::uitest::Pump();
+  const kv::uitest::Picture before = kv::uitest::Grab(control);
+  if (severalLines)
+    control->MoveWindow(rect.left, rect.top, rect.Width(), rect.Height() * 2);
+  else
+    control->MoveWindow(rect.left, rect.top, rect.Width() + 200, rect.Height());
+  kv::uitest::Pump();
+  const kv::uitest::Picture after = kv::uitest::Grab(control);
+  control->MoveWindow(rect.left, rect.top, rect.Width(), rect.Height());
+  if (disabled) control->EnableWindow(FALSE);
+  kv::uitest::Pump();
+  // A push button's edge is as dark as its text.
+  const bool button = dynamic_cast<CButton*>(control) && (control->GetStyle() & BS_TYPEMASK) <= BS_DEFPUSHBUTTON;
+  const int margin = button ? 4 : 0;
+  const Ink was = InkOf(before, field ? before.width - kArrow : before.width, margin);
+  const Ink is = InkOf(after, field ? after.width - kArrow : after.width, margin);
+  return severalLines ? is.bottom > was.bottom : is.Width() > was.Width();
+}
+
+// What the user reads of the dialog is whole: no label, check box, group title or list
+// entry is cut by its control, the preview's zoom box included; and the labels sit on the
+// tab's page in one colour, not on boxes of their own.
+TEST_F(PrintDialogTest, EveryTextIsWholeAndTheLabelsSitOnTheTabPage) {
+  CKVCategory::CUnit unit;
+  unit.SetId(101);
+  unit.SetVerso(true);
+  // A folded card of the product, so that the sides show too.
+  CKVCategory folded("Klappkarten");
+  folded.SetId(4);
+  folded.SetPrjType(&type_);
+  folded.SetPrintFilePath("\\Karten.prn");
+  folded.SetSize(CSize(850, 540));
+  folded.AddUnit(unit);
+  CXmlProject project(&folded);
+  manager_.SetSheet(project.GetPage(0));
+  dialog_ = std::make_unique<CKVPrintDialog>();
+  dialog_->SetSheet(project.GetPage(0));
+  ASSERT_TRUE(dialog_->Create(IDD_KV_PRINT, nullptr));
+  dialog_->ShowWindow(SW_SHOW);
+  kv::uitest::Pump();
+  ASSERT_NE(dialog_->GetPreviewFrame(), nullptr);
+  EXPECT_TRUE(messages_.Texts().empty());
+  for (int tab : {CKVPrintDialog::kTabGeneral, CKVPrintDialog::kTabMixing}) {
+    SCOPED_TRACE(tab);
+    static_cast<CTabCtrl*>(Item(IDC_PRINT_TABS))->SetCurSel(tab);
+    dialog_->ShowTabPage();
+    kv::uitest::Pump();
+    std::vector<CWnd*> windows;
+    CollectWindows(dialog_.get(), windows);
+    int checked = 0;
+    for (CWnd* control : windows) {
+      if (!control->IsWindowVisible()) continue;
+      EXPECT_FALSE(TextIsCut(control)) << "control " << control->GetDlgCtrlID() << " \"" << control->GetWindowText()
+                                       << "\"";
+      ++checked;
+    }
+    EXPECT_GT(checked, 10);
+  }
+
+  // The page of the first tab and the labels on it: the dialog colour throughout.
+  static_cast<CTabCtrl*>(Item(IDC_PRINT_TABS))->SetCurSel(CKVPrintDialog::kTabGeneral);
+  dialog_->ShowTabPage();
+  kv::uitest::Pump();
+  const kv::uitest::Picture picture = kv::uitest::Grab(dialog_.get());
+  kv::uitest::SavePng(picture, kv::uitest::ArtefactFolder() / "PrintDialogLabels.png");
+  const COLORREF face = GetSysColor(COLOR_3DFACE);
+  CRect tabs;
+  Item(IDC_PRINT_TABS)->GetWindowRect(&tabs);
+  dialog_->ScreenToClient(&tabs);
+  // Below the preview, inside the page's edge.
+  EXPECT_EQ(picture.At(tabs.left + 6, tabs.bottom - 6), face);
+  for (UINT id : {IDC_PRINT_COPIES_LABEL, IDC_PRINT_SIDES_LABEL, IDC_PRINT_MIRROR}) {
+    CRect at;
+    Item(id)->GetWindowRect(&at);
+    dialog_->ScreenToClient(&at);
+    // The last column of the control holds no text.
+    EXPECT_EQ(picture.At(at.right - 1, at.top + at.Height() / 2), face) << id;
+  }
   dialog_->DestroyWindow();
 }
 

@@ -173,7 +173,7 @@ TEST_F(InterfaceStateTest, DefaultsOfAFreshUser) {
   EXPECT_EQ(proj->GetShadowAngle(), 135);
   EXPECT_EQ(proj->GetShadowOpacity(), 75);
   EXPECT_EQ(proj->GetShadowDistance(), 25);
-  EXPECT_EQ(proj->GetDrawToolPos(), CPoint(200, 100));
+  EXPECT_EQ(proj->GetDrawToolPos(), CPoint(232, 100));
   EXPECT_EQ(proj->GetAlignToolPos(), CPoint(720, 70));
   EXPECT_EQ(proj->GetPageLayoutPos(), CPoint(720, 400));
   EXPECT_TRUE(proj->GetWorkspaceList().empty());

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/MessageBox.h"
 #include "platform/ui/EventLoop.h"
@@ -22,7 +23,9 @@
 #include "ui/XMLBitmapButton.h"
 #include "ui/XMLComboBox.h"
 #include "ui/XMLGroupWnd.h"
+#include "ui/XMLListCtrl.h"
 #include "ui/XMLMenuButton.h"
+#include "ui/XMLScrollBar.h"
 #include "ui/XMLScrollViewFrame.h"
 #include "ui/XMLToolbar.h"
 
@@ -182,6 +185,84 @@ TEST_F(StandardSkinTest, DrawToolWindowsCarryEveryToolButton) {
     EXPECT_NE(dynamic_cast<CXMLRadioButton*>(pictureTools->FindChildById(id)), nullptr) << id;
   EXPECT_NE(dynamic_cast<CXMLColorBitmapButton*>(pictureTools->FindChildById(5515)), nullptr);
   EXPECT_TRUE(messages.Messages().empty());
+}
+
+}  // namespace
+
+namespace {
+
+void CollectScrollBars(CWnd* parent, std::vector<CXMLScrollBar*>& out) {
+  for (CWnd* child = parent->GetWindow(GW_CHILD); child; child = child->GetNextWindow(GW_HWNDNEXT)) {
+    if (auto* bar = dynamic_cast<CXMLScrollBar*>(child)) out.push_back(bar);
+    CollectScrollBars(child, out);
+  }
+}
+
+CRect ScreenRect(CWnd* wnd) {
+  CRect rect;
+  wnd->GetWindowRect(&rect);
+  return rect;
+}
+
+// On a screen larger than the skin every view's bars stretch with their frame and keep
+// their far arrow at their end, where the thumb's way ends too; and the drawing tools
+// first appear clear of the album lists and their bars.
+TEST_F(StandardSkinTest, StretchedScrollBarsKeepTheirFarArrowAtTheEndAndTheDrawToolsLeaveTheListsFree) {
+  main_->MoveWindow(0, 0, 1280, 1024);
+  for (app_mode mode : {APPMODE_SELECT_TYPE, APPMODE_SELECT_TEMPLATE, APPMODE_EDIT_PROJECT}) {
+    SCOPED_TRACE(int(mode));
+    EnterMode(mode);
+    CXMLGroupWnd* group = main_->GetGroupWnd(int(mode) - 1);
+    ASSERT_NE(group, nullptr);
+    std::vector<CXMLScrollBar*> bars;
+    for (const CXMLGroupWnd::Member& member : group->GetMembers()) {
+      auto* frame = dynamic_cast<CXMLScrollViewFrame*>(member.wnd);
+      if (!frame || !frame->IsWindowVisible()) continue;
+      frame->UpdateScrollBars(100, 100, CPoint(0, 0));
+      kv::PumpUiEvents();
+      CRect view = ScreenRect(frame);
+      for (int axis : {0, 1}) {
+        CXMLScrollBar* bar = frame->GetScrollBar(axis);
+        ASSERT_NE(bar, nullptr);
+        bars.push_back(bar);
+        // The bar runs along the whole frame (less the other bar's corner).
+        const CRect along = ScreenRect(bar);
+        if (axis == 0)
+          EXPECT_GT(along.Width(), view.Width() - 40);
+        else
+          EXPECT_GT(along.Height(), view.Height() - 40);
+      }
+    }
+    ASSERT_EQ(bars.size(), 2u);
+    for (CXMLScrollBar* bar : bars) {
+      const CRect whole = ScreenRect(bar);
+      const CRect far = ScreenRect(bar->GetDlgItem(CXMLScrollBar::kIncrementId));
+      if (bar->IsVertical())
+        EXPECT_EQ(far.bottom, whole.bottom) << bar->GetDlgCtrlID();
+      else
+        EXPECT_EQ(far.right, whole.right) << bar->GetDlgCtrlID();
+    }
+    kv::uitest::SavePng(kv::uitest::Grab(main_), kv::uitest::ArtefactFolder() /
+                                                     ("standard-skin-bars-mode" + std::to_string(int(mode)) + ".png"));
+  }
+
+  auto* pane = dynamic_cast<CEditTplProjGroupWnd*>(main_->GetEditTplProjGroupWnd());
+  ASSERT_NE(pane, nullptr);
+  CDrawToolWnd* tools = pane->GetDrawToolWnd();
+  ASSERT_NE(tools, nullptr);
+  const CRect palette = ScreenRect(tools);
+  std::vector<CXMLScrollBar*> listBars;
+  for (const CXMLGroupWnd::Member& member : pane->GetMembers())
+    if (member.wnd && member.wnd->IsWindowVisible()) CollectScrollBars(member.wnd, listBars);
+  int lists = 0;
+  for (CXMLScrollBar* bar : listBars) {
+    if (!dynamic_cast<CXMLListCtrl*>(bar->GetParent())) continue;
+    ++lists;
+    CRect both;
+    EXPECT_FALSE(both.IntersectRect(palette, ScreenRect(bar))) << bar->GetDlgCtrlID();
+    EXPECT_FALSE(both.IntersectRect(palette, ScreenRect(bar->GetParent()))) << bar->GetDlgCtrlID();
+  }
+  EXPECT_GE(lists, 2);
 }
 
 }  // namespace

@@ -89,9 +89,9 @@ TEST_F(WorkspaceTest, FindUpdateDeleteIgnoringCase) {
   module.UpdateWorkspace("fehlt");  // nothing to update
 
   module.ResetLayout();
-  EXPECT_EQ(module.GetDrawToolPos(), CPoint(200, 100));
+  EXPECT_EQ(module.GetDrawToolPos(), CPoint(232, 100));
   EXPECT_FALSE(module.LoadWorkspace("fehlt"));
-  EXPECT_EQ(module.GetDrawToolPos(), CPoint(200, 100));
+  EXPECT_EQ(module.GetDrawToolPos(), CPoint(232, 100));
 
   EXPECT_FALSE(module.DeleteWorkspace("fehlt"));
   EXPECT_TRUE(module.DeleteWorkspace("ZWEITES"));
@@ -123,7 +123,7 @@ TEST_F(WorkspaceTest, SavingLeavesExactlyTheListedWorkspaces) {
   module.Save();
   EXPECT_FALSE(Store().KeyExists(kv::Hive::CurrentUser, ModuleKey()));
   // The current positions are kept apart from the workspaces.
-  EXPECT_EQ(Store().GetProfileInt("Settings", "toolbarDrawX", 0), 200);
+  EXPECT_EQ(Store().GetProfileInt("Settings", "toolbarDrawX", 0), 232);
 }
 
 TEST_F(WorkspaceTest, StoredWorkspacesWithFewOrDamagedEntries) {
