@@ -451,7 +451,7 @@ def photo_calendars():
     write_template("Kalender", "\\wandkalender\\tpl1", "kkt", photo_calendar(
         WALL_CALENDAR, (2100, 2970), "Wandkalender Sommer", "Jahr - Kalender",
         "Kalender; Wandkalender; Fotokalender; Feiertage; Mondphasen", "Fröhlich, orange",
-        rgb(230, 120, 20), rgb(255, 252, 240), "Arial", "Unsere schönsten Momente", WALL))
+        rgb(230, 120, 20), rgb(255, 252, 240), "Arial", "Schöne Momente", WALL))
     write_family("Kalender", "\\wandkalender", "kkf", "Wandkalender mit Fotos",
                  ["\\wandkalender\\tpl0", "\\wandkalender\\tpl1"], "\\wandkalender\\tpl0")
     write_template("Kalender", "\\tischkalender\\tpl0", "kkt", photo_calendar(
