@@ -421,3 +421,9 @@ int CHolidayManager::GetNextRegionId(const CHolidayCountry* country) const {
     if (region->GetId() > largest) largest = region->GetId();
   return largest + 1;
 }
+
+int kv::ShownCalendarYear() {
+  const CHolidayManager* manager = CHolidayManager::Instance();
+  const int year = manager ? manager->GetCurrentYear() : -1;
+  return year > 0 ? year : COleDateTime::GetCurrentTime().GetYear();
+}

@@ -103,3 +103,9 @@ class CHolidayManager {
   int m_currentYear = -1;
   int m_dayTable[12][31];
 };
+
+namespace kv {
+// The year calendars show: the holiday manager's current year, or the clock's year while
+// none is chosen (-1) or there is no manager.
+int ShownCalendarYear();
+}  // namespace kv

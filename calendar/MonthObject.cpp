@@ -15,10 +15,7 @@ constexpr double kLunationMinutes = 42524.04528;
 // An angle in degrees reduced to (-360, 360) and turned into radians.
 double MoonAngle(double degrees) { return std::fmod(degrees, 360.0) * kMoonDegToRad; }
 
-int CalendarYearNow() {
-  const CHolidayManager* manager = CHolidayManager::Instance();
-  return manager ? manager->GetCurrentYear() : -1;
-}
+int CalendarYearNow() { return kv::ShownCalendarYear(); }
 
 // Lunations are counted from the new moon of 6 January 2000.
 double LunationsSinceReference(const COleDateTime& date) {

@@ -171,7 +171,6 @@ void ClassifyForPrint(CDrawObj* object, PrintLists& lists) {
       case kv::SideObjectKind::Poly:
       case kv::SideObjectKind::RoundText:
       case kv::SideObjectKind::Text:
-      case kv::SideObjectKind::Month:
       case kv::SideObjectKind::Table:
       case kv::SideObjectKind::Crosswords:
       case kv::SideObjectKind::UserData:
@@ -182,6 +181,8 @@ void ClassifyForPrint(CDrawObj* object, PrintLists& lists) {
         break;
       case kv::SideObjectKind::SingleLineText:
       case kv::SideObjectKind::Other:
+      // Month calendars print cell by cell at the printer's resolution.
+      case kv::SideObjectKind::Month:
         break;
     }
   }

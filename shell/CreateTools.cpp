@@ -2,6 +2,10 @@
 
 #include <memory>
 
+#include "calendar/DrawMonth.h"
+#include "calendar/DrawYear.h"
+#include "calendar/HolidayManager.h"
+#include "platform/MessageBox.h"
 #include "document/XmlSheet.h"
 #include "foundation/Log.h"
 #include "pageobjects/DrawPoly.h"
@@ -347,3 +351,68 @@ void CCrosswordsTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint
   SetCurrentToolIdQuietly(kSelectTool);
   // The crossword's properties open here once its property sheet exists.
 }
+
+// ---- month calendar and year
+
+namespace {
+
+constexpr unsigned kIdsNoCalendarChoice = 646;
+const kv::StringEntry kCalendarToolStrings[] = {
+    {kIdsNoCalendarChoice,
+     "Achtung!\nSie erzeugen gerade eine Kalendermatrix und haben noch keine Jahresauswahl getroffen \nund auch Ihr "
+     "Bundesland/Kanton noch nicht eingestellt (= wichtig wegen der Feiertage\nund der Ferientermine).\nBitte nehmen "
+     "Sie diese Einstellungen vor, bevor Sie eine Kalendermatrix erzeugen."},
+};
+const kv::StringRegistrar kCalendarToolStringRegistrar(kCalendarToolStrings);
+
+}  // namespace
+
+void CTemplatesView::ChooseCalendarTool(int id) {
+  if (CHolidayManager* holidays = CHolidayManager::Instance();
+      holidays && (holidays->GetCurrentYear() == -1 || holidays->GetCurrentCountryId() == -1)) {
+    kv::ShowMessage(kIdsNoCalendarChoice, kv::MB_OK | kv::MB_ICONWARNING);
+    // The program settings open here once their sheet exists; until then the calendar
+    // starts with Germany, its first region and the present year.
+    if (holidays->GetCurrentYear() == -1 || holidays->GetCurrentCountryId() == -1) {
+      holidays->SetCurrentCountry(1, true);
+      holidays->SetCurrentRegion(1, true);
+      holidays->SetCurrentYear(COleDateTime::GetCurrentTime().GetYear(), true);
+      holidays->SaveSettings();
+    }
+  }
+  ChooseTool(id, false);
+}
+
+void CCalendarTool::OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& point) {
+  std::unique_ptr<CDrawObj> object = MakeObject(ZeroFrameAt(view, point));
+  created_ = object.get();
+  BeginPuzzle(view, flags, point, std::move(object));
+}
+
+void CCalendarTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& point) {
+  // The object made at the button-down, not what the select tool would find under the
+  // mouse: a click on another object must not take that one instead.
+  CXmlSheet* sheet = CTemplatesView::GetCurrentSheet();
+  CDrawObj* object = created_;
+  created_ = nullptr;
+  if (object && (!sheet || sheet->GetObjectIndex(object) < 0)) object = nullptr;
+  if (object && IsOwnKind(object) && g_pUndoManager) {
+    if (object->IsTrackerShown() && !CommitTrackedFrame(view, object, true)) return;
+    object->PrepareContent();
+    g_pUndoManager->EndGroup();
+    view->InvalidateDrawObj(object);
+  }
+  TheSelectTool()->OnLButtonUp(view, flags, point);
+  SetCurrentToolId(kSelectTool);
+  // The new object's properties open here once its property dialogs exist.
+}
+
+std::unique_ptr<CDrawObj> CMonthTool::MakeObject(const CRect& frame) const {
+  return std::make_unique<CDrawMonth>(frame, 1, 1);
+}
+
+bool CMonthTool::IsOwnKind(const CDrawObj* object) const { return dynamic_cast<const CDrawMonth*>(object) != nullptr; }
+
+std::unique_ptr<CDrawObj> CYearTool::MakeObject(const CRect& frame) const { return std::make_unique<CDrawYear>(frame); }
+
+bool CYearTool::IsOwnKind(const CDrawObj* object) const { return dynamic_cast<const CDrawYear*>(object) != nullptr; }

@@ -120,3 +120,39 @@ class CCrosswordsTool : public CPuzzleTool {
   void OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& point) override;
   void OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& point) override;
 };
+
+// Tools 17 and 19, month calendars and year texts: created wherever the drag starts, also
+// on top of another object. The button-up commits the frame, prepares the new object and
+// closes the one undo step of the creation.
+class CCalendarTool : public CPuzzleTool {
+ public:
+  void OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& point) override;
+  void OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& point) override;
+
+ protected:
+  using CPuzzleTool::CPuzzleTool;
+  virtual std::unique_ptr<CDrawObj> MakeObject(const CRect& frame) const = 0;
+  virtual bool IsOwnKind(const CDrawObj* object) const = 0;
+
+ private:
+  // The object this tool put on the side at its button-down.
+  CDrawObj* created_ = nullptr;
+};
+
+class CMonthTool : public CCalendarTool {
+ public:
+  CMonthTool() : CCalendarTool(kMonthTool) {}
+
+ protected:
+  std::unique_ptr<CDrawObj> MakeObject(const CRect& frame) const override;
+  bool IsOwnKind(const CDrawObj* object) const override;
+};
+
+class CYearTool : public CCalendarTool {
+ public:
+  CYearTool() : CCalendarTool(kYearTool) {}
+
+ protected:
+  std::unique_ptr<CDrawObj> MakeObject(const CRect& frame) const override;
+  bool IsOwnKind(const CDrawObj* object) const override;
+};

@@ -47,6 +47,8 @@ void EnsureToolsBuilt() {
   static CTextTool textTool;
   static CSudokuTool sudokuTool;
   static CCrosswordsTool crosswordsTool;
+  static CMonthTool monthTool;
+  static CYearTool yearTool;
   static CRoundTextTool roundTextTool;
   static CSheetCounterTool sheetCounterTool;
   static CPaintBucketTool paintBucketTool;

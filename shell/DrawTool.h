@@ -27,6 +27,8 @@ class CDrawTool {
     kEyeDropperTool = 12,
     kScrollTool = 13,
     kZoomTool = 14,
+    kMonthTool = 17,
+    kYearTool = 19,
     kCrosswordsTool = 20,
     kSheetCounterTool = 21,
     kSudokuTool = 22,

@@ -189,11 +189,12 @@ void CMainWnd::OnDrawToolCommand(UINT id) {
     case 2511: view->OnToolPaintBucket(); break;
     case 2512: view->OnToolZoom(); break;
     case 2513: view->OnToolRoundText(); break;
+    case 2517: view->OnToolMonth(); break;
+    case 2518: view->OnToolYear(); break;
     case 2519: view->OnToolCrosswords(); break;
     case 2520: view->OnToolSudoku(); break;
     case 2521: view->OnToolSheetCounter(); break;
-    // Tables, track lists, folder lists, months and years bring their tools with their
-    // objects.
+    // Tables, track lists and folder lists bring their tools with their objects.
     default: break;
   }
 }

@@ -147,6 +147,10 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   void OnToolSheetCounter() { ChooseTool(CToolIds::kSheetCounter, false); }
   void OnToolCrosswords() { ChooseTool(CToolIds::kCrosswords, false); }
   void OnToolSudoku() { ChooseTool(CToolIds::kSudoku, false); }
+  // Month calendar and year: without a chosen calendar year or country the user is told
+  // first, and Germany, its first region and the present year are taken.
+  void OnToolMonth() { ChooseCalendarTool(CToolIds::kMonth); }
+  void OnToolYear() { ChooseCalendarTool(CToolIds::kYear); }
   // The eye dropper's colour (second parameter) becomes the paint bucket's, and the paint
   // bucket the current tool; 0.
   LRESULT OnEyeDropperColor(WPARAM, LPARAM color);
@@ -212,7 +216,9 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
     enum : int { kLine = 2, kRect = 3, kRoundRect = 4, kEllipse = 5, kPoly = 6, kText = 7, kRoundText = 9 };
     enum : int { kPaintBucket = 10, kEraser = 11, kEyeDropper = 12, kZoom = 14, kSheetCounter = 21 };
     enum : int { kCrosswords = 20, kSudoku = 22 };
+    enum : int { kMonth = 17, kYear = 19 };
   };
+  void ChooseCalendarTool(int id);
   // Makes a tool current; with `onlyWhenOther` nothing happens while it is current.
   void ChooseTool(int id, bool onlyWhenOther = true);
   // A client context prepared for logical units, or null; given back with ReleaseDC.

@@ -391,6 +391,112 @@ def calendars():
                  ["\\immerwaehrend\\tpl0", "\\immerwaehrend\\tpl1"], "\\immerwaehrend\\tpl0")
 
 
+# ---- photo calendars with month calendars (wall A4 portrait, desk A5 landscape) ---------------------
+
+WALL_CALENDAR = (2, "Wandkalender A4 hoch")
+DESK_CALENDAR = (3, "Tischkalender A5 quer")
+
+
+def text_format(type_id, color, font, background=-16777216, h_align=1, v_align=4):
+    """A cell format of a month calendar: the kind of day's text colour, font and background."""
+    return "<textformat%s>%s</textformat>" % (
+        attrs([("TypeId", type_id), ("BackgroundColor", background), ("TextColor", color), ("hAlign", h_align),
+               ("vAlign", v_align), ("Effect", 0)]), font.xml())
+
+
+def month_calendar(rect, month, accent, face, header_size, frame_color):
+    """A month calendar of month 1-12: month name and year on top, two-letter weekdays, Monday
+    first, the days of the neighbouring months, moon phases top right, holiday names and framed
+    day cells. Day kinds without a format of their own take the holiday types' formats."""
+    from datetime import date
+    days = (date(2026, month, 1) - date(1899, 12, 30)).days
+    formats = "".join([
+        text_format(1000004, accent, Font(face, header_size, bold=True)),
+        text_format(1000005, accent, Font(face, -45, bold=True)),
+    ])
+    props = ("<properties%s><border%s/><holidaytextformats/><textformats UseOwnTextFormats=\"true\">%s"
+             "</textformats></properties>") % (
+        attrs([("StartWeekDay", 1), ("HeaderWeekDays", 2), ("HeaderMonth", 2), ("Orientation", 0),
+               ("BorderLayout", 2), ("MoonPhasesDsiplay", 3), ("WeekSize", 0), ("WeekHeaderAlign", 0),
+               ("ShowOutsideDays", 1), ("SameAsDay", 1), ("UseOwnTextFormats", "true"),
+               ("UseOwnHolidayNameTextFormats", "true")]),
+        attrs([("lopnStyle", 0), ("lopnColor", frame_color), ("lopnWidth", 2)]), formats)
+    return base("monthobject", rect, children="<month status=\"0\" datetime=\"%d\"/>%s" % (days, props))
+
+
+def year_text(rect, before, font, color):
+    """The calendar's year after a text of ours ("Kalender 2026")."""
+    fmt = format_attrs(color, 1, 1)
+    props = "<properties%s><textInfo%s>%s</textInfo></properties>" % (
+        attrs([("justified", "false"), ("yearpos", len(before)), ("formatType", 0), ("separatorType", 0),
+               ("text", before)]), attrs(fmt), font.xml())
+    return base("year", rect, children=props)
+
+
+def photo_calendar(category, size, title, subject, keywords, style, accent, paper, face, cover_title, layout):
+    width, height = size
+    t = Template(CALENDAR[0], CALENDAR[1], category[0], category[1], title, subject, keywords, style)
+    t.sheets.append(sheet(0, [side(paper, layout["cover"](width, height, accent, face, cover_title))]))
+    for month in range(1, 13):
+        t.sheets.append(sheet(month, [side(paper, layout["month"](width, height, accent, face, month))]))
+    return t
+
+
+def wall_cover(width, height, accent, face, title):
+    return [
+        rectangle((0, 0, width, 420), accent),
+        text((100, 80, width - 100, 360), title, Font(face, -150, bold=True), WHITE),
+        clipart((700, 900, 1400, 1600), "\\bilder\\sonne.bmp"),
+        year_text((200, 2000, width - 200, 2300), "Kalender ", Font(face, -160, bold=True), accent),
+        rectangle((0, height - 120, width, height), accent),
+    ]
+
+
+def wall_month(width, height, accent, face, month):
+    return [
+        photo((150, 150, width - 150, 1450)),
+        rectangle((150, 1480, width - 150, 1490), accent),
+        month_calendar((150, 1530, width - 150, height - 150), month, accent, face, -100, rgb(160, 160, 160)),
+    ]
+
+
+def desk_cover(width, height, accent, face, title):
+    return [
+        rectangle((0, 0, 700, height), accent),
+        clipart((150, 450, 550, 850), "\\bilder\\sonne.bmp"),
+        text((800, 250, width - 100, 600), title, Font(face, -120, bold=True), accent),
+        year_text((800, 700, width - 100, 950), "Kalender ", Font(face, -110, bold=True), BLACK),
+    ]
+
+
+def desk_month(width, height, accent, face, month):
+    return [
+        photo((80, 80, 1000, height - 80)),
+        month_calendar((1060, 80, width - 80, height - 80), month, accent, face, -70, rgb(170, 170, 170)),
+    ]
+
+
+WALL = {"cover": wall_cover, "month": wall_month}
+DESK = {"cover": desk_cover, "month": desk_month}
+
+
+def photo_calendars():
+    write_template("Kalender", "\\wandkalender\\tpl0", "kkt", photo_calendar(
+        WALL_CALENDAR, (2100, 2970), "Wandkalender Klassisch", "Jahr - Kalender",
+        "Kalender; Wandkalender; Fotokalender; Feiertage; Mondphasen", "Klassisch, dunkelblau",
+        rgb(30, 50, 110), WHITE, "Times New Roman", "Mein Jahr in Bildern", WALL))
+    write_template("Kalender", "\\wandkalender\\tpl1", "kkt", photo_calendar(
+        WALL_CALENDAR, (2100, 2970), "Wandkalender Sommer", "Jahr - Kalender",
+        "Kalender; Wandkalender; Fotokalender; Feiertage; Mondphasen", "Fröhlich, orange",
+        rgb(230, 120, 20), rgb(255, 252, 240), "Arial", "Schöne Momente", WALL))
+    write_family("Kalender", "\\wandkalender", "kkf", "Wandkalender mit Fotos",
+                 ["\\wandkalender\\tpl0", "\\wandkalender\\tpl1"], "\\wandkalender\\tpl0")
+    write_template("Kalender", "\\tischkalender\\tpl0", "kkt", photo_calendar(
+        DESK_CALENDAR, (2100, 1480), "Tischkalender Grün", "Jahr - Kalender",
+        "Kalender; Tischkalender; Fotokalender; Feiertage; Mondphasen", "Ruhig, grün",
+        rgb(40, 120, 70), WHITE, "Arial", "Mein Tischkalender", DESK))
+
+
 # ---- book ------------------------------------------------------------------------------------------------
 
 BOOKS = (13, "Bücher")
@@ -533,6 +639,7 @@ def main():
     letter_sheets()
     cds()
     calendars()
+    photo_calendars()
     book()
     newspaper()
     occasions()

@@ -25,6 +25,7 @@
 #include "pageobjects/DrawText.h"
 #include "pageobjects/DrawTextInfo.h"
 #include "pageobjects/OutputRendering.h"
+#include "tables/DrawTable.h"
 #include "platform/StringTable.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
@@ -381,6 +382,8 @@ void CCardPrinting::PrintCard(_tPRINT_INFO* job, CXmlPage* page, int sideIndex, 
         info->PrintContent(dc, &rect, origin.x, origin.y, job->fScaleX, job->fScaleY, cardRect, overfill);
       else if (auto* shape = dynamic_cast<CDrawRect*>(object.get()))
         shape->PrintShape(dc, rect);
+      else if (auto* table = dynamic_cast<CDrawTable*>(object.get()))
+        table->PrintContent(dc, &rect, origin.x, origin.y, job->fScaleX, job->fScaleY, cardRect, overfill);
       else if (auto* poly = dynamic_cast<CDrawPoly*>(object.get()))
         poly->PrintShape(dc, origin, CSize(OverfillShift(rect.Width(), overfill), OverfillShift(rect.Height(), overfill)));
       StepProgress(progress, -1);

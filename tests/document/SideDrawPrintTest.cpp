@@ -168,6 +168,17 @@ TEST(SideDrawPrint, BandPlans) {
        [](PrintFixture& f) { f.Add("sudoku", Kind::Sudoku, CRect(100, 100, 900, 900)); },
        {},
        {"sudoku'"}},
+      {"a lone month calendar goes as vectors, cell by cell",
+       [](PrintFixture& f) { f.Add("month", Kind::Month, CRect(100, 100, 900, 900)); },
+       {},
+       {"month'"}},
+      {"a month calendar under a picture joins its band",
+       [](PrintFixture& f) {
+         f.Add("month", Kind::Month, CRect(100, 100, 900, 900));
+         f.Add("photo", Kind::Picture, CRect(800, 800, 1000, 1000));
+       },
+       {CRect(100, 100, 1000, 1000)},
+       {}},
       {"a framed sudoku is a band",
        [](PrintFixture& f) { f.Add("sudoku", Kind::Sudoku, CRect(100, 100, 900, 900))->framed = true; },
        {CRect(100, 100, 900, 900)},

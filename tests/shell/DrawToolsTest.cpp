@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "albums/OutlineItems.h"
+#include "calendar/DrawMonth.h"
+#include "calendar/DrawYear.h"
+#include "calendar/HolidayManager.h"
 #include "pageobjects/DrawOutline.h"
 #include "pageobjects/DrawPoly.h"
 #include "pageobjects/DrawRoundText.h"
@@ -195,6 +198,68 @@ TEST_F(DrawToolsTest, AClickWithAPuzzleToolLeavesTheSmallestPuzzleSelectedInOneU
   view_->OnEditUndo();
   EXPECT_EQ(ObjectCount(), 1);
   EXPECT_EQ(LastObject(), sudoku);
+}
+
+TEST_F(DrawToolsTest, TheCalendarToolsCreateWhereTheDragStartsAlsoOnAnotherObject) {
+  CHolidayManager holidays;
+  holidays.SetCurrentCountry(1, false);
+  holidays.SetCurrentYear(2026, false);
+  Use(CDrawTool::kRectTool);
+  Drag(At(400, 400), At(100, 100));
+  CDrawObj* below = LastObject();
+  ASSERT_EQ(below->GetRect(), CRect(100, 100, 400, 400));
+  // A drag that starts on the rectangle makes a year there and leaves the rectangle.
+  view_->OnToolYear();
+  Drag(At(350, 250), At(150, 150));
+  ASSERT_EQ(ObjectCount(), 2);
+  auto* year = dynamic_cast<CDrawYear*>(LastObject());
+  ASSERT_NE(year, nullptr);
+  EXPECT_EQ(year->GetRect(), CRect(150, 150, 350, 250));
+  EXPECT_EQ(below->GetRect(), CRect(100, 100, 400, 400));
+  EXPECT_EQ(view_->GetSelection(), (std::vector<CDrawObj*>{year}));
+  EXPECT_EQ(CDrawTool::GetCurrentToolId(), CDrawTool::kSelectTool);
+  EXPECT_FALSE(undo_.IsGroupOpen());
+  // A plain click on it as well.
+  view_->OnToolYear();
+  Click(At(300, 300));
+  ASSERT_EQ(ObjectCount(), 3);
+  ASSERT_NE(dynamic_cast<CDrawYear*>(LastObject()), nullptr);
+  EXPECT_EQ(below->GetRect(), CRect(100, 100, 400, 400));
+  EXPECT_EQ(view_->GetSelection(), (std::vector<CDrawObj*>{LastObject()}));
+  EXPECT_FALSE(undo_.IsGroupOpen());
+  // A month calendar of the present month, laid out in the dragged frame; one undo each.
+  view_->OnToolMonth();
+  Drag(At(380, 380), At(120, 120));
+  ASSERT_EQ(ObjectCount(), 4);
+  auto* month = dynamic_cast<CDrawMonth*>(LastObject());
+  ASSERT_NE(month, nullptr);
+  EXPECT_EQ(month->GetRect(), CRect(120, 120, 380, 380));
+  ASSERT_NE(month->GetMonthObject(), nullptr);
+  EXPECT_EQ(month->GetMonthObject()->GetDate().GetMonth(), COleDateTime::GetCurrentTime().GetMonth());
+  EXPECT_GE(month->GetContent()->GetRowCount(), 4);
+  EXPECT_EQ(below->GetRect(), CRect(100, 100, 400, 400));
+  EXPECT_EQ(undo_.GetUndoCount(), 4u);
+  view_->OnEditUndo();
+  EXPECT_EQ(ObjectCount(), 3);
+  view_->OnEditRedo();
+  EXPECT_EQ(ObjectCount(), 4);
+}
+
+TEST_F(DrawToolsTest, TheCalendarToolsAskForACalendarChoiceFirst) {
+  CHolidayManager holidays;
+  holidays.SetCurrentYear(-1, false);
+  kv::MessageRecorder messages;
+  view_->OnToolMonth();
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_EQ(messages.Texts()[0].rfind("Achtung!\nSie erzeugen gerade eine Kalendermatrix", 0), 0u);
+  EXPECT_EQ(holidays.GetCurrentYear(), COleDateTime::GetCurrentTime().GetYear());
+  EXPECT_EQ(holidays.GetCurrentCountryId(), 1);
+  EXPECT_EQ(holidays.GetCurrentRegionId(), 1);
+  EXPECT_EQ(CDrawTool::GetCurrentToolId(), CDrawTool::kMonthTool);
+  // Chosen once, the tools come at once.
+  view_->OnToolYear();
+  EXPECT_EQ(messages.Texts().size(), 1u);
+  EXPECT_EQ(CDrawTool::GetCurrentToolId(), CDrawTool::kYearTool);
 }
 
 TEST_F(DrawToolsTest, APolygonFinishedByADoubleClickHasNoRepeatedCorner) {
@@ -426,7 +491,8 @@ TEST_F(DrawToolsTest, TheMainWindowsDrawToolButtonsReachTheView) {
       {2503, CDrawTool::kEllipseTool},     {2506, CDrawTool::kTextTool},   {2513, CDrawTool::kRoundTextTool},
       {2511, CDrawTool::kPaintBucketTool}, {2509, CDrawTool::kEraserTool}, {2510, CDrawTool::kEyeDropperTool},
       {2512, CDrawTool::kZoomTool},        {2521, CDrawTool::kSheetCounterTool}, {2519, CDrawTool::kCrosswordsTool},
-      {2520, CDrawTool::kSudokuTool},      {2501, CDrawTool::kSelectTool}};
+      {2520, CDrawTool::kSudokuTool},      {2517, CDrawTool::kMonthTool},  {2518, CDrawTool::kYearTool},
+      {2501, CDrawTool::kSelectTool}};
   for (const auto& [button, tool] : buttons) {
     static_cast<CWnd&>(main).OnCmdMsg(button, 0, nullptr, false);
     EXPECT_EQ(CDrawTool::GetCurrentToolId(), tool) << button;

@@ -8,6 +8,10 @@
 #include <filesystem>
 #include <string>
 
+#include "calendar/DrawMonth.h"
+#include "calendar/DrawYear.h"
+#include "calendar/HolidayManager.h"
+#include "calendar/KVDictionary.h"
 #include "document/ProjectName.h"
 #include "document/XmlPage.h"
 #include "document/XmlSheet.h"
@@ -22,6 +26,7 @@
 #include "templates/selection/PreviewObj.h"
 #include "templates/selection/SelTypeGroupWnd.h"
 #include "templates/selection/SelectTypeView.h"
+#include "tests/editor/EditorTestSupport.h"
 #include "tests/shell/MainWndFixture.h"
 #include "tests/support/TestSupport.h"
 #include "ui/XMLListCtrl.h"
@@ -240,6 +245,127 @@ TEST_F(WholePathTest, FromTheMainScreenToAReopenedProjectWithADraggedObject) {
   EXPECT_FALSE(Current()->IsModified());
   EXPECT_EQ(main_->GetWindowText(), "Meine Karte - Kolvane Lunavel 2008");
   Picture("6_reopened");
+}
+
+// A photo calendar: the wall calendar's first design opens at its cover; the month tool
+// makes a calendar of the present month that Ctrl+Z takes away and Ctrl+Y brings back, the
+// year tool a year text; saved and opened again, the objects are the same.
+TEST_F(WholePathTest, AWallCalendarGetsAMonthCalendarAndAYearThatSurviveSaving) {
+  if (!kv::test::HaveCommand("unzip")) GTEST_SKIP() << "unzip is needed";
+  CHolidayManager holidays;
+  ASSERT_TRUE(holidays.LoadAll());
+  holidays.SetCurrentCountry(1, false);
+  holidays.SetCurrentRegion(2, false);
+  holidays.SetCurrentYear(2026, true);
+  CKVDictionaryMgr words;
+  ASSERT_TRUE(words.LoadDictionaries());
+  kv::MessageRecorder messages;
+  Enter(APPMODE_SELECT_TYPE);
+  auto* typePane = dynamic_cast<CSelTypeGroupWnd*>(main_->GetSelTypeGroupWnd());
+  ASSERT_NE(typePane, nullptr);
+  CSelectTypeView* types = typePane->GetSelectView();
+  CPrjType* calendars = objects_->FindPrjType(12);
+  ASSERT_NE(calendars, nullptr);
+  CPreviewObj* typeItem = ItemOf(*types, calendars);
+  ASSERT_NE(typeItem, nullptr);
+  ClickItem(types, *typeItem);
+  Command(CMainWnd::kNavTemplate);
+  ASSERT_EQ(Mode(), APPMODE_SELECT_TEMPLATE);
+  CCategWnd* categories = CCategWnd::OfGroup(*main_, CMainWnd::kGroupSelTpl);
+  ASSERT_NE(categories, nullptr);
+  CXMLListCtrl* typeList = categories->GetTypeListBox();
+  CXMLListCtrl* albumList = categories->GetAlbumListBox();
+  const int categoryRow = RowOf(typeList, [](CKVCategory* c) { return c->GetName() == "Wandkalender A4 hoch"; });
+  ASSERT_GE(categoryRow, 0) << "no wall calendar listed";
+  ClickRow(typeList, categoryRow);
+  int albumRow = -1;
+  for (int i = 0; i < albumList->GetItemCount(); ++i)
+    if (albumList->GetItemText(i, 0) == "Fotokalender") albumRow = i;
+  ASSERT_GE(albumRow, 0);
+  ClickRow(albumList, albumRow);
+  CTplAlbum* album = main_->GetCurrentTplAlbum();
+  ASSERT_NE(album, nullptr);
+  CSelectTplView* templates = TemplateView();
+  ASSERT_TRUE(kv::uitest::WaitFor([&] { return templates->GetItems().size() == album->GetFamilies().size(); }));
+  CPreviewObj* familyItem = ItemOf(*templates, album->GetFamilies().front().get());
+  ASSERT_NE(familyItem, nullptr);
+  ClickItem(templates, *familyItem);
+  Picture("calendar_1_template");
+  Command(CMainWnd::kNavProject);
+  ASSERT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+  CXmlProject* project = Current();
+  ASSERT_NE(project, nullptr);
+  ASSERT_EQ(project->GetPageCount(), 13);
+  EXPECT_EQ(CTemplatesView::GetCurrentPage(), project->GetPage(0));
+  CTemplatesView* view = EditingView();
+  ASSERT_NE(view, nullptr);
+  CXmlSheet* cover = CTemplatesView::GetCurrentSheet();
+  ASSERT_NE(cover, nullptr);
+  const size_t objectsBefore = cover->GetObjectList().size();
+
+  // A drag from the button's tool, from the middle of the cover up and to the left.
+  const auto drag = [&](const CPoint& fromPage, const CPoint& toPage) {
+    CPoint from = fromPage + view->GetPageOrigin(), to = toPage + view->GetPageOrigin();
+    view->DocToClientPoint(from);
+    view->DocToClientPoint(to);
+    kv::uitest::MouseDown(kv::uitest::ToScreen(view, from));
+    kv::uitest::MouseMove(kv::uitest::ToScreen(view, CPoint((from.x + to.x) / 2, (from.y + to.y) / 2)), kv::uitest::kLeft);
+    kv::uitest::MouseMove(kv::uitest::ToScreen(view, to), kv::uitest::kLeft);
+    kv::uitest::MouseUp(kv::uitest::ToScreen(view, to));
+    kv::uitest::Pump();
+  };
+  static_cast<CWnd*>(main_)->OnCmdMsg(2517, 0, nullptr, false);
+  ASSERT_EQ(CDrawTool::GetCurrentToolId(), CDrawTool::kMonthTool);
+  drag(CPoint(1900, 2800), CPoint(200, 1500));
+  ASSERT_EQ(cover->GetObjectList().size(), objectsBefore + 1);
+  auto* month = dynamic_cast<CDrawMonth*>(cover->GetObjectList().back().get());
+  ASSERT_NE(month, nullptr);
+  ASSERT_NE(month->GetMonthObject(), nullptr);
+  EXPECT_EQ(month->GetMonthObject()->GetDate().GetMonth(), COleDateTime::GetCurrentTime().GetMonth());
+  EXPECT_GE(month->GetContent()->GetRowCount(), 4);
+  Picture("calendar_2_month");
+  view->SetFocus();
+  kv::uitest::Key('Z', kv::uitest::kCtrl);
+  kv::uitest::Pump();
+  EXPECT_EQ(cover->GetObjectList().size(), objectsBefore);
+  kv::uitest::Key('Y', kv::uitest::kCtrl);
+  kv::uitest::Pump();
+  ASSERT_EQ(cover->GetObjectList().size(), objectsBefore + 1);
+  month = dynamic_cast<CDrawMonth*>(cover->GetObjectList().back().get());
+  ASSERT_NE(month, nullptr);
+  static_cast<CWnd*>(main_)->OnCmdMsg(2518, 0, nullptr, false);
+  ASSERT_EQ(CDrawTool::GetCurrentToolId(), CDrawTool::kYearTool);
+  drag(CPoint(1800, 1400), CPoint(300, 1250));
+  auto* year = dynamic_cast<CDrawYear*>(cover->GetObjectList().back().get());
+  ASSERT_NE(year, nullptr);
+  std::string shown;
+  year->GetDisplayText(shown);
+  EXPECT_EQ(shown, "2026");
+  Picture("calendar_3_year");
+
+  const auto xmlOf = [](CDrawObj& object) {
+    kv::test::XmlFixture xml;
+    XmlElement element = object.WriteXml(xml.doc);
+    AddChild(xml.root, element, -1);
+    return xml.SaveAndLint();
+  };
+  const std::string monthXml = xmlOf(*month), yearXml = xmlOf(*year);
+  const fs::path saved = dir_ / "Mein Kalender.kkp";
+  messages.QueueAnswer(IDYES);
+  kv::uitest::WhenModal([&] { kv::uitest::AnswerFileDialog(true, saved.string()); });
+  Command(CMainWnd::kNavType);
+  ASSERT_TRUE(fs::exists(saved)) << "nothing saved";
+  messages.Clear();
+  messages.QueueAnswer(IDCANCEL);
+  kv::uitest::WhenModal([&] { kv::uitest::AnswerFileDialog(true, saved.string()); });
+  Command(1050);
+  ASSERT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+  CXmlSheet* reopened = Current()->GetPage(0)->GetSheet(0);
+  ASSERT_EQ(reopened->GetObjectList().size(), objectsBefore + 2);
+  const size_t n = reopened->GetObjectList().size();
+  EXPECT_EQ(xmlOf(*reopened->GetObjectList()[n - 2]), monthXml);
+  EXPECT_EQ(xmlOf(*reopened->GetObjectList()[n - 1]), yearXml);
+  Picture("calendar_4_reopened");
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <set>
 
 #include "albums/KVObjMgr.h"
+#include "calendar/DrawMonth.h"
+#include "calendar/DrawYear.h"
 #include "albums/Occasion.h"
 #include "albums/PageItemSource.h"
 #include "albums/UserMgr.h"
@@ -109,8 +111,8 @@ TEST_F(ShippedTemplates, EveryTemplateLoadsAndEveryFamilyReads) {
           }
         }
       }
-  EXPECT_EQ(families, 9);
-  EXPECT_EQ(files.size(), 15u);
+  EXPECT_EQ(families, 11);
+  EXPECT_EQ(files.size(), 18u);
   EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
   for (const std::string& file : files) kv::test::ExpectIntactArchive(file);
   for (COccasion* occasion : manager_->GetOccasionList()) kv::test::ExpectIntactArchive(occasion->GetPath());
@@ -520,3 +522,67 @@ TEST_F(ShippedTemplates, OccasionDataFilesAreTheCataloguesOwnRebuild) {
 }
 
 }  // namespace
+
+// ---- photo calendars ----------------------------------------------------------------------------
+
+TEST_F(ShippedTemplates, PhotoCalendarsHoldAMonthCalendarOfTheirMonthUnderAPhoto) {
+  struct Design {
+    const char* category;
+    const char* family;
+    int width, height;
+  };
+  for (const Design& design : {Design{"Wandkalender A4 hoch", "\\wandkalender", 2100, 2970},
+                               Design{"Tischkalender A5 quer", "\\tischkalender\\tpl0", 2100, 1480}}) {
+    SCOPED_TRACE(design.category);
+    kv::MessageRecorder messages;
+    CKVCategory* category = Category(12, design.category);
+    ASSERT_NE(category, nullptr) << design.category;
+    ASSERT_EQ(category->GetUnitCount(), 13);
+    EXPECT_EQ(category->GetUnit(5)->GetName(), "Mai");
+    ASSERT_EQ(category->GetAlbumList().size(), 1u);
+    EXPECT_EQ(category->GetAlbumList().front()->GetName(), "Fotokalender");
+    CXmlTplFamily* family = Family(category, design.family);
+    ASSERT_NE(family, nullptr) << design.family;
+    ASSERT_TRUE(family->Read(false));
+    std::unique_ptr<CXmlProject> project = family->LoadMasterProject();
+    ASSERT_NE(project, nullptr) << (messages.Texts().empty() ? std::string() : messages.Texts().front());
+    ASSERT_EQ(project->GetPageCount(), 13);
+    EXPECT_EQ(project->GetPage(0)->GetSheet(0)->GetSize(), CSize(design.width, design.height));
+    const auto count = [](CXmlSheet* side, auto test) {
+      return std::count_if(side->GetObjectList().begin(), side->GetObjectList().end(),
+                           [&](const auto& object) { return object && test(object.get()); });
+    };
+    const auto isPhoto = [](CDrawObj* object) {
+      auto* picture = dynamic_cast<CDrawPicture*>(object);
+      return picture && picture->IsPlaceholder();
+    };
+    CXmlSheet* cover = project->GetPage(0)->GetSheet(0);
+    EXPECT_EQ(count(cover, isPhoto), 0);
+    EXPECT_EQ(count(cover, [](CDrawObj* o) { return dynamic_cast<CDrawClipart*>(o) != nullptr; }), 1);
+    ASSERT_EQ(count(cover, [](CDrawObj* o) { return dynamic_cast<CDrawYear*>(o) != nullptr; }), 1);
+    for (const auto& object : cover->GetObjectList())
+      if (auto* year = dynamic_cast<CDrawYear*>(object.get())) {
+        std::string shown;
+        year->GetDisplayText(shown);
+        EXPECT_EQ(shown, "Kalender " + year->FormatYear());
+      }
+    for (int month = 1; month <= 12; ++month) {
+      CXmlSheet* side = project->GetPage(month)->GetSheet(0);
+      EXPECT_EQ(count(side, isPhoto), 1) << month;
+      ASSERT_EQ(count(side, [](CDrawObj* o) { return dynamic_cast<CDrawMonth*>(o) != nullptr; }), 1) << month;
+      for (const auto& object : side->GetObjectList())
+        if (auto* calendar = dynamic_cast<CDrawMonth*>(object.get())) {
+          ASSERT_NE(calendar->GetMonthObject(), nullptr);
+          EXPECT_EQ(calendar->GetMonthObject()->GetDate().GetMonth(), month);
+          EXPECT_EQ(calendar->GetStartWeekDay(), 1);
+          EXPECT_EQ(calendar->GetMPhDisplay(), 3);
+          EXPECT_EQ(calendar->GetBorderLayout(), 2);
+          EXPECT_NE(calendar->GetHeaderMonth(), 0);
+          EXPECT_NE(calendar->GetHeaderWeekDays(), 0);
+          EXPECT_TRUE(calendar->GetShowOutsideDays());
+          EXPECT_GE(calendar->GetContent()->GetRowCount(), 6);
+        }
+    }
+  }
+}
+
