@@ -1,0 +1,299 @@
+// The album item pane of project editing over the shipped skin and albums: the grid pages
+// through an album and keeps its first visible item when resized, its buttons follow the
+// album, a missing file is marked, deleting asks first and keeps the base set; clicking
+// items puts backgrounds, frames and photos onto the side as one undo step each, a photo
+// or clipart with nothing fitting selected starts a drop, and the side buttons switch
+// sides undoably.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iterator>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "albums/AlbumKinds.h"
+#include "albums/ImageItems.h"
+#include "albums/KVAlbum.h"
+#include "albums/ResType.h"
+#include "document/KVCategory.h"
+#include "document/PrjType.h"
+#include "document/XmlPage.h"
+#include "document/XmlSheet.h"
+#include "pageobjects/DrawPicture.h"
+#include "platform/MessageBox.h"
+#include "platform/ui/PaintDC.h"
+#include "shell/CategWnd.h"
+#include "shell/EditTplProjGroupWnd.h"
+#include "shell/KVObjWnd.h"
+#include "shell/SideCommands.h"
+#include "shell/TemplatesView.h"
+#include "tests/albums/PictureTestSupport.h"
+#include "tests/shell/MainWndFixture.h"
+#include "undo/UndoManager.h"
+
+namespace {
+
+constexpr UINT kLButtonDown = WM_LBUTTONDOWN;
+
+class AlbumItemPaneTest : public kv::test::MainWndFixture {
+ protected:
+  void SetUp() override {
+    MainWndFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    LoadPicturePlugins();
+  }
+  // Project editing of a greeting card of the first category.
+  CXmlProject* EditCard() {
+    CPrjType* cards = objects_->FindPrjType(1);
+    if (!cards) return nullptr;
+    CKVCategory* category = cards->GetCategories(true).GetAt(0);
+    std::unique_ptr<CXmlProject> project = category->CreateProject();
+    CXmlProject* raw = project.get();
+    app_.SetCurrentProject(project.release());
+    Enter(APPMODE_EDIT_PROJECT);
+    return raw;
+  }
+  CKVObjFrameWnd* Pane() const { return CKVObjFrameWnd::GetEditingPane(); }
+  CKVObjContainerWnd* Grid() const { return Pane() ? Pane()->GetObjContainer() : nullptr; }
+  bool Enabled(int id) const {
+    CWnd* button = Pane() ? Pane()->FindChildById(id) : nullptr;
+    return button && button->IsWindowEnabled();
+  }
+  bool Shown(int id) const {
+    CWnd* button = Pane() ? Pane()->FindChildById(id) : nullptr;
+    return button && button->IsWindowVisible();
+  }
+  std::vector<bool> Paging() const {
+    return {Enabled(CKVObjFrameWnd::kBtnFirst), Enabled(CKVObjFrameWnd::kBtnPrev), Enabled(CKVObjFrameWnd::kBtnNext),
+            Enabled(CKVObjFrameWnd::kBtnLast)};
+  }
+  // A user album of photos with `count` items of their own small files.
+  CKVAlbum* PhotoAlbum(const std::string& title, int count) {
+    CResType* photos = objects_->FindResType(0);
+    if (!photos || !objects_->CreateAlbum(photos, title, true)) return nullptr;
+    CKVAlbum* album = photos->FindAlbum(title);
+    for (int i = 0; album && i < count; ++i) {
+      const auto file = dir_ / (title + std::to_string(i) + ".bmp");
+      kv::test::WriteBmpFile(file, *kv::test::FilledPicture(40, 30, RGB(20 * i, 100, 200)));
+      CKVObj* item = objects_->CreateObjFromFile(photos, true, true, file.string());
+      if (!item || !album->AddObj(item)) return nullptr;
+    }
+    return album;
+  }
+  // The first ordinary album of a resource type that holds items.
+  CKVAlbum* ShippedAlbum(int typeId) {
+    CResType* type = objects_->FindResType(typeId);
+    if (!type) return nullptr;
+    std::list<CKVAlbum*> albums;
+    objects_->GetTypeAlbums(type, albums, 1);
+    for (CKVAlbum* album : albums) {
+      if (!album->IsLoaded()) objects_->LoadAlbumObjects(album, nullptr, nullptr);
+      if (album->GetObjCount() > 0) return album;
+    }
+    return nullptr;
+  }
+  void ClickItem(int index) {
+    CKVObjContainerWnd* grid = Grid();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_LT(size_t(index), grid->GetObjWnds().size());
+    grid->GetObjWnds()[size_t(index)]->SendMessage(kLButtonDown, MK_LBUTTON, MAKELPARAM(10, 10));
+    kv::PumpUiEvents();
+  }
+  std::string LastStep() const {
+    const UndoRedo::CCommand* last = undo_.GetUndoList().GetTail();
+    return last ? last->GetLabel() : "<none>";
+  }
+};
+
+TEST_F(AlbumItemPaneTest, TheGridPagesThroughTheAlbumAndKeepsItsPlaceWhenResized) {
+  ASSERT_NE(EditCard(), nullptr);
+  ASSERT_NE(Pane(), nullptr);
+  CKVObjContainerWnd* grid = Grid();
+  ASSERT_NE(grid, nullptr);
+  // The shipped skin's grid holds three rows of three.
+  CKVAlbum* empty = PhotoAlbum("Leer", 0);
+  CKVAlbum* page = PhotoAlbum("Eine Seite", 9);
+  CKVAlbum* more = PhotoAlbum("Mehr", 20);
+  ASSERT_TRUE(empty && page && more);
+
+  Pane()->ShowAlbum(empty);
+  EXPECT_EQ(grid->Layout(), 0u);
+  EXPECT_EQ(Paging(), std::vector<bool>({false, false, false, false}));
+  EXPECT_TRUE(Shown(CKVObjFrameWnd::kBtnAddItems));
+  Pane()->ShowAlbum(page);
+  EXPECT_EQ(grid->GetObjWnds().size(), 9u);
+  EXPECT_EQ(Paging(), std::vector<bool>({false, false, false, false}));
+  Pane()->ShowAlbum(more);
+  EXPECT_EQ(grid->GetItemsPerPage(), 9);
+  EXPECT_EQ(Paging(), std::vector<bool>({false, false, true, true}));
+  Pane()->SendMessage(WM_COMMAND, CKVObjFrameWnd::kBtnNext, 0);
+  EXPECT_EQ(grid->GetFirstVisible(), 10);
+  EXPECT_EQ(Paging(), std::vector<bool>({true, true, true, true}));
+  std::vector<CKVObj*> visible;
+  Pane()->GetVisibleObjs(visible);
+  ASSERT_EQ(visible.size(), 9u);
+  EXPECT_EQ(visible.front(), *std::next(more->GetObjList().begin(), 9));
+  Pane()->SendMessage(WM_COMMAND, CKVObjFrameWnd::kBtnLast, 0);
+  EXPECT_EQ(grid->GetFirstVisible(), 19);
+  EXPECT_EQ(Paging(), std::vector<bool>({true, true, false, false}));
+
+  // Wider: four columns; the first visible item stays and no two items overlap.
+  Pane()->SendMessage(WM_COMMAND, CKVObjFrameWnd::kBtnPrev, 0);
+  ASSERT_EQ(grid->GetFirstVisible(), 10);
+  grid->MoveWindow(0, 4, 290, 210, TRUE);
+  grid->Layout();
+  EXPECT_EQ(grid->GetFirstVisible(), 10);
+  EXPECT_EQ(grid->GetItemsPerPage(), 12);
+  std::vector<CRect> shownAt;
+  for (CKVObjWnd* wnd : grid->GetObjWnds()) {
+    CRect rect;
+    wnd->GetWindowRect(&rect);
+    if (rect.Width() <= 0) continue;
+    for (const CRect& other : shownAt) {
+      CRect overlap;
+      EXPECT_FALSE(overlap.IntersectRect(rect, other)) << "items overlap";
+    }
+    shownAt.push_back(rect);
+  }
+  EXPECT_EQ(shownAt.size(), 11u);  // items 10 to 20
+
+  // The hard-disk album shows nothing; layouts, texts and user data take no files.
+  CResType* photos = objects_->FindResType(0);
+  Pane()->ShowAlbum(photos->GetHddAlbum());
+  EXPECT_TRUE(grid->GetObjWnds().empty());
+  for (int id : {15, 9}) {
+    CResType* type = objects_->FindResType(id);
+    ASSERT_NE(type, nullptr);
+    std::list<CKVAlbum*> albums;
+    objects_->GetTypeAlbums(type, albums, 2);
+    if (albums.empty()) continue;
+    Pane()->ShowAlbum(albums.back());
+    EXPECT_FALSE(Shown(CKVObjFrameWnd::kBtnAddItems)) << id;
+    EXPECT_FALSE(Shown(CKVObjFrameWnd::kBtnDeleteItem)) << id;
+  }
+}
+
+TEST_F(AlbumItemPaneTest, AMissingFileIsMarkedAndDeletingAsksAndKeepsTheBaseSet) {
+  ASSERT_NE(EditCard(), nullptr);
+  CKVAlbum* album = PhotoAlbum("Verloren", 2);
+  ASSERT_NE(album, nullptr);
+  std::filesystem::remove(album->GetObjList().back()->GetFilePath());
+  Pane()->ShowAlbum(album);
+  CKVObjContainerWnd* grid = Grid();
+  ASSERT_EQ(grid->GetObjWnds().size(), 2u);
+  EXPECT_FALSE(grid->GetObjWnds()[0]->IsMarkedMissing());
+  ASSERT_TRUE(grid->GetObjWnds()[1]->IsMarkedMissing());
+  // The red mark in the bottom-right corner of the inner square.
+  CKVObjWnd* lost = grid->GetObjWnds()[1];
+  const CRect inner = lost->GetInnerRect();
+  CClientDC dc(lost);
+  lost->DrawItemWindow(&dc);
+  EXPECT_EQ(dc.GetPixel(inner.right - 8, inner.bottom - 3), RGB(255, 0, 0));
+
+  kv::MessageRecorder messages;
+  ClickItem(1);
+  messages.QueueAnswer(IDNO);
+  Pane()->SendMessage(WM_COMMAND, CKVObjFrameWnd::kBtnDeleteItem, 0);
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_EQ(messages.Texts()[0], "Sie möchten das Objekt (die Objekte) 1 aus dem Archiv 'Verloren' löschen. Sind Sie sicher?");
+  EXPECT_EQ(album->GetObjCount(), 2);
+  messages.QueueAnswer(IDYES);
+  Pane()->SendMessage(WM_COMMAND, CKVObjFrameWnd::kBtnDeleteItem, 0);
+  EXPECT_EQ(album->GetObjCount(), 1);
+  EXPECT_EQ(grid->GetObjWnds().size(), 1u);
+
+  // An item of the installed set stays.
+  CKVAlbum* shipped = ShippedAlbum(6);
+  ASSERT_NE(shipped, nullptr);
+  Pane()->ShowAlbum(shipped);
+  const int count = shipped->GetObjCount();
+  ClickItem(0);
+  undo_.ClearAll();
+  messages.QueueAnswer(IDYES);
+  Pane()->SendMessage(WM_COMMAND, CKVObjFrameWnd::kBtnDeleteItem, 0);
+  ASSERT_GE(messages.Texts().size(), 3u);
+  EXPECT_EQ(messages.Texts().back(),
+            "Diese Ressource kann nicht gelöscht werden, da diese zum Basisumfang gehört und ansonsten Vorlagen ggf. "
+            "nicht mehr funktionieren würden.");
+  EXPECT_EQ(shipped->GetObjCount(), count);
+}
+
+TEST_F(AlbumItemPaneTest, ClickedItemsGoOntoTheSideAsOneUndoStepEach) {
+  CXmlProject* project = EditCard();
+  ASSERT_NE(project, nullptr);
+  CXmlSheet* side = project->GetCurrentSheet();
+  CTemplatesView* view = CEditTplProjGroupWnd::GetCurrent()->GetTemplatesView();
+  ASSERT_NE(view, nullptr);
+
+  CKVAlbum* backgrounds = ShippedAlbum(6);
+  ASSERT_NE(backgrounds, nullptr);
+  Pane()->ShowAlbum(backgrounds);
+  ClickItem(0);
+  EXPECT_TRUE(side->HasBackground());
+  EXPECT_EQ(LastStep(), "Bild hinzugefügt (Hintergrund)");
+  undo_.Undo(1);
+  EXPECT_FALSE(side->HasBackground());
+  undo_.Redo(1);
+  EXPECT_TRUE(side->HasBackground());
+
+  if (CKVAlbum* frames = ShippedAlbum(7)) {
+    Pane()->ShowAlbum(frames);
+    ClickItem(0);
+    EXPECT_TRUE(side->HasFrame());
+    EXPECT_EQ(LastStep(), "Umrandung hinzugefügt");
+    undo_.Undo(1);
+    EXPECT_FALSE(side->HasFrame());
+  }
+
+  // A photo with no picture selected starts a drop of half the size that fits the page.
+  CKVAlbum* photos = PhotoAlbum("Urlaub", 1);
+  ASSERT_NE(photos, nullptr);
+  view->DeselectAll(true);
+  Pane()->ShowAlbum(photos);
+  ClickItem(0);
+  EXPECT_EQ(view->GetDragKind(), 4);
+  view->EndDrag();
+  EXPECT_EQ(CKVObjWnd::DropHalfSize(CSize(400, 300), CSize(2100, 2970)), CSize(525, 393));
+
+  // With a picture selected the photo goes into it, the placeholder flag going with it.
+  auto frame = std::make_unique<CDrawPicture>(CRect(100, 100, 600, 500), nullptr);
+  frame->SetPlaceholder(true);
+  CDrawPicture* picture = frame.get();
+  side->AddObject(std::move(frame), true);
+  view->SelectDrawObj(picture, false);
+  const size_t steps = undo_.GetUndoList().GetCount();
+  ClickItem(0);
+  EXPECT_EQ(undo_.GetUndoList().GetCount(), int(steps) + 1);
+  ASSERT_NE(picture->GetItem(), nullptr);
+  EXPECT_FALSE(picture->IsPlaceholder());
+  undo_.Undo(1);
+  EXPECT_TRUE(picture->IsPlaceholder());
+  EXPECT_EQ(picture->GetItem(), nullptr);
+  undo_.Redo(1);
+  EXPECT_FALSE(picture->IsPlaceholder());
+  EXPECT_NE(picture->GetItem(), nullptr);
+}
+
+TEST_F(AlbumItemPaneTest, TheSideButtonsSwitchSidesAsUndoSteps) {
+  CXmlProject* project = EditCard();
+  ASSERT_NE(project, nullptr);
+  CXmlPage* page = project->GetCurrentPage();
+  if (page->GetSheetCount() < 2) GTEST_SKIP() << "the first card has one side";
+  ASSERT_EQ(page->GetCurrentSheetIndex(), 0);
+  main_->SendMessage(WM_COMMAND, CEditTplProjGroupWnd::kRadioBack, 0);
+  EXPECT_EQ(page->GetCurrentSheetIndex(), 1);
+  main_->SendMessage(WM_COMMAND, CEditTplProjGroupWnd::kRadioBack, 0);
+  EXPECT_EQ(undo_.GetUndoList().GetCount(), 1);
+  undo_.Undo(1);
+  EXPECT_EQ(page->GetCurrentSheetIndex(), 0);
+  CCategWnd* categ = CCategWnd::OfGroup(*main_, CMainWnd::kGroupEditProject);
+  ASSERT_NE(categ, nullptr);
+  categ->SendMessage(WM_COMMAND, CEditTplProjGroupWnd::kSideBack, 0);
+  EXPECT_EQ(page->GetCurrentSheetIndex(), 1);
+  categ->SendMessage(WM_COMMAND, CEditTplProjGroupWnd::kSideFront, 0);
+  EXPECT_EQ(page->GetCurrentSheetIndex(), 0);
+}
+
+}  // namespace
