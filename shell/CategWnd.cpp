@@ -512,6 +512,10 @@ void CCategWnd::SelectFirstOrdinaryAlbum() {
   if (!albumList_ || !type) return;
   for (int index = 0; index < albumList_->GetItemCount(); ++index) {
     if (type->IsSpecialAlbum(reinterpret_cast<CKVAlbum*>(albumList_->GetItemData(index)))) continue;
+    // The source album gives up its selection first.
+    for (int other = albumList_->GetNextItem(-1, LVNI_SELECTED); other >= 0;
+         other = albumList_->GetNextItem(other, LVNI_SELECTED))
+      if (other != index) albumList_->SetItemState(other, 0, kStateSelectedFocused);
     SelectEntry(albumList_, index);
     return;
   }

@@ -18,15 +18,20 @@
 #include "albums/KVAlbum.h"
 #include "albums/ResType.h"
 #include "document/KVCategory.h"
+#include "pageobjects/DrawText.h"
 #include "document/PrjType.h"
 #include "document/XmlPage.h"
 #include "document/XmlSheet.h"
 #include "pageobjects/DrawPicture.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/PaintDC.h"
+#include "platform/ui/UiTest.h"
+#include "ui/BrowseFileDlg.h"
+#include "ui/XMLListCtrl.h"
 #include "shell/CategWnd.h"
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/KVObjWnd.h"
+#include "shell/ResourceAlbumImport.h"
 #include "shell/SideCommands.h"
 #include "shell/TemplatesView.h"
 #include "tests/albums/PictureTestSupport.h"
@@ -188,9 +193,11 @@ TEST_F(AlbumItemPaneTest, AMissingFileIsMarkedAndDeletingAsksAndKeepsTheBaseSet)
   // The red mark in the bottom-right corner of the inner square.
   CKVObjWnd* lost = grid->GetObjWnds()[1];
   const CRect inner = lost->GetInnerRect();
-  CClientDC dc(lost);
-  lost->DrawItemWindow(&dc);
-  EXPECT_EQ(dc.GetPixel(inner.right - 8, inner.bottom - 3), RGB(255, 0, 0));
+  {
+    CClientDC dc(lost);
+    lost->DrawItemWindow(&dc);
+    EXPECT_EQ(dc.GetPixel(inner.right - 8, inner.bottom - 3), RGB(255, 0, 0));
+  }
 
   kv::MessageRecorder messages;
   ClickItem(1);
@@ -277,10 +284,20 @@ TEST_F(AlbumItemPaneTest, ClickedItemsGoOntoTheSideAsOneUndoStepEach) {
 }
 
 TEST_F(AlbumItemPaneTest, TheSideButtonsSwitchSidesAsUndoSteps) {
-  CXmlProject* project = EditCard();
-  ASSERT_NE(project, nullptr);
+  // A folded card: a page of two sides.
+  CXmlProject* project = nullptr;
+  for (CPrjType* type : objects_->GetPrjTypeList())
+    for (bool blank : {true, false})
+      for (CKVCategory* category : type->GetCategories(blank)) {
+        if (project) break;
+        std::unique_ptr<CXmlProject> made = category->CreateProject();
+        if (!made || !made->GetCurrentPage() || made->GetCurrentPage()->GetSheetCount() < 2) continue;
+        project = made.get();
+        app_.SetCurrentProject(made.release());
+      }
+  if (!project) GTEST_SKIP() << "no category with two sides";
+  Enter(APPMODE_EDIT_PROJECT);
   CXmlPage* page = project->GetCurrentPage();
-  if (page->GetSheetCount() < 2) GTEST_SKIP() << "the first card has one side";
   ASSERT_EQ(page->GetCurrentSheetIndex(), 0);
   main_->SendMessage(WM_COMMAND, CEditTplProjGroupWnd::kRadioBack, 0);
   EXPECT_EQ(page->GetCurrentSheetIndex(), 1);
@@ -294,6 +311,107 @@ TEST_F(AlbumItemPaneTest, TheSideButtonsSwitchSidesAsUndoSteps) {
   EXPECT_EQ(page->GetCurrentSheetIndex(), 1);
   categ->SendMessage(WM_COMMAND, CEditTplProjGroupWnd::kSideFront, 0);
   EXPECT_EQ(page->GetCurrentSheetIndex(), 0);
+}
+
+TEST(ResourceImportTest, PhotoSizeTextLinesAndTheRemovableVolume) {
+  EXPECT_EQ(kv::shell::ImportedPhotoSize(CSize(400, 300), CSize(2100, 2970)), CSize(1050, 787));
+  EXPECT_EQ(kv::shell::ImportedPhotoSize(CSize(0, 300), CSize(2100, 2970)), CSize(0, 0));
+
+  kv::test::TempDir dir;
+  struct TextCase {
+    std::string bytes;
+    std::string text;
+  };
+  const TextCase texts[] = {
+      {"Alles Gute\nzum Geburtstag", "Alles Gute\r\nzum Geburtstag\r\n"},
+      {"Grüße\r\n", "Grüße\r\n"},
+      {"Gr\xFC\xDF" "e", "Grüße\r\n"},  // Windows-1252
+  };
+  for (const TextCase& entry : texts) {
+    kv::test::WriteFile(dir / "text.txt", entry.bytes);
+    std::string text;
+    ASSERT_TRUE(kv::shell::ReadTextFileLines((dir / "text.txt").string(), text));
+    EXPECT_EQ(text, entry.text);
+  }
+  std::string none;
+  EXPECT_FALSE(kv::shell::ReadTextFileLines((dir / "fehlt.txt").string(), none));
+
+  // The first removable volume of the mount table; none gives "".
+  const std::string table =
+      "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+      "40 22 8:17 / /media/karte rw - vfat /dev/sdb1 rw\n"
+      "41 22 8:33 / /media/kamera rw - vfat /dev/sdc1 rw\n";
+  kv::test::WriteFile(dir / "mountinfo", table);
+  kv::shell::SetMountTableForTesting((dir / "mountinfo").string(), [](const std::string& volume) {
+    return volume == "/" ? 0 : 2;
+  });
+  EXPECT_EQ(kv::shell::FirstRemovableVolume(), "/media/kamera");  // volumes in name order
+  kv::shell::SetMountTableForTesting((dir / "mountinfo").string(), [](const std::string&) { return 0; });
+  EXPECT_EQ(kv::shell::FirstRemovableVolume(), "");
+  kv::shell::SetMountTableForTesting({}, nullptr);
+}
+
+// "- von Festplatte -" opens the file browser even while scanner and camera albums are
+// held back; the chosen photo becomes a picture object of half the fitting size, and the
+// album list goes back to an ordinary album.
+TEST_F(AlbumItemPaneTest, APhotoFromTheHardDiskGoesOntoTheSide) {
+  CXmlProject* project = EditCard();
+  ASSERT_NE(project, nullptr);
+  CResType* photos = objects_->FindResType(0);
+  ASSERT_NE(PhotoAlbum("Eigene", 1), nullptr);
+  auto* hdd = dynamic_cast<CVirtualHDDAlbum*>(photos->GetHddAlbum());
+  ASSERT_NE(hdd, nullptr);
+  hdd->SetFolder(KV_FIXTURES);
+  CCategWnd* categ = CCategWnd::OfGroup(*main_, CMainWnd::kGroupEditProject);
+  ASSERT_NE(categ, nullptr);
+  ASSERT_TRUE(categ->FillResourceTypes(photos, nullptr));
+  kv::PumpUiEvents();
+  CXMLListCtrl* albums = categ->GetAlbumListBox();
+  int hddRow = -1;
+  for (int i = 0; i < albums->GetItemCount(); ++i)
+    if (reinterpret_cast<CKVAlbum*>(albums->GetItemData(i)) == hdd) hddRow = i;
+  ASSERT_GE(hddRow, 0);
+  EXPECT_EQ(albums->GetItemText(hddRow, 0), "- von Festplatte -");
+
+  kv::shell::SuppressSourceAlbum() = true;
+  bool offered = false;
+  kv::uitest::WhenModal([&offered] {
+    CBrowseFileDlg* dialog = nullptr;
+    kv::uitest::WaitFor([&dialog] {
+      dialog = dynamic_cast<CBrowseFileDlg*>(CWnd::GetActiveWindow());
+      return dialog != nullptr;
+    });
+    if (!dialog) {
+      ADD_FAILURE() << "no file browser";
+      return;
+    }
+    offered = true;
+    dialog->SendMessage(WM_TIMER, 2);
+    kv::uitest::WaitFor([dialog] { return !dialog->IsThumbnailRunActive(); });
+    dialog->SetDlgItemText(IDC_BROWSE_FILENAME, "eigenes_foto.jpg");
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+  });
+  const size_t before = project->GetCurrentSheet()->GetObjectList().size();
+  albums->SetItemState(hddRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  kv::PumpUiEvents();
+  EXPECT_TRUE(offered);
+  EXPECT_FALSE(kv::shell::SuppressSourceAlbum());
+  const auto& objects = project->GetCurrentSheet()->GetObjectList();
+  ASSERT_EQ(objects.size(), before + 1);
+  auto* picture = dynamic_cast<CDrawPicture*>(objects.back().get());
+  ASSERT_NE(picture, nullptr);
+  const CSize expected = kv::shell::ImportedPhotoSize(CSize(400, 300), project->GetCurrentPage()->GetSize());
+  EXPECT_EQ(picture->GetRect().Width(), expected.cx);
+  EXPECT_EQ(std::abs(picture->GetRect().Height()), expected.cy);
+  EXPECT_EQ(hdd->GetFolder(), std::string(KV_FIXTURES));
+  undo_.Undo(1);
+  EXPECT_EQ(project->GetCurrentSheet()->GetObjectList().size(), before);
+  // The album list leaves the source album again.
+  EXPECT_TRUE(kv::uitest::WaitFor([&] {
+    kv::PumpUiEvents();
+    const int chosen = albums->GetNextItem(-1, LVNI_SELECTED);
+    return chosen >= 0 && !photos->IsSpecialAlbum(reinterpret_cast<CKVAlbum*>(albums->GetItemData(chosen)));
+  }));
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST_F(ItemCommandsTest, LabelsFollowWhatTheExchangeDid) {
 
   // A side's frame replaced, and its background removed and brought back.
   auto project = Project(1);
-  CXmlSheet* sheet = project->GetCurrentSheet();
+  CXmlSheet* sheet = project->GetPage(0)->GetSheet(0);
   sheet->SetFrame(std::make_unique<CQFFrameKVObj>());
   UndoRedo::CFrameCommand frame(sheet, std::make_unique<CQFFrameKVObj>());
   ASSERT_TRUE(frame.Do());
@@ -109,6 +109,7 @@ TEST_F(ItemCommandsTest, LabelsFollowWhatTheExchangeDid) {
   EXPECT_EQ(first.GetLabel(), "Umrandung hinzugefügt");
 
   auto background = std::make_unique<CBackgroundKVObj>();
+  background->SetPersistent(false);
   background->SetImage(FilledPicture(20, 20, RGB(0, 0, 255)));
   auto object = std::make_unique<CDrawBackground>(std::move(background));
   CDrawObj* placed = object.get();
