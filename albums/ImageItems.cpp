@@ -286,6 +286,48 @@ bool CPictureKVObj::LoadPicture() {
   return CImageKVObj::LoadData();
 }
 
+bool CPictureKVObj::LoadPicture(bool force) {
+  if (HasImage() && !force) return true;
+  const CExtMgr* host = kv::albums::PictureHost(this);
+  const std::string path = ResourcePath();
+  if (!host || path.empty()) return false;
+  std::unique_ptr<CPictureInfo> mask;
+  std::unique_ptr<CPictureInfo> image = host->LoadFile(path, mask, 24);
+  if (!image || !image->IsValid()) return false;
+  SetImage(std::move(image));
+  return true;
+}
+
+bool CPictureKVObj::SaveToPool(uint32_t& handle, uint64_t& offset) {
+  if (!WriteImageBlock(handle, offset)) return false;
+  SetThumbnail(nullptr);
+  return true;
+}
+
+bool CPictureKVObj::LoadFromPool(uint32_t& handle, uint64_t& offset) { return ReadImageBlock(handle, offset); }
+
+void CPictureKVObj::SerializeRef(CArchive& ar, bool withPhoto) {
+  if (ar.IsStoring()) {
+    ar << int32_t(1) << GetUrl();
+    if (withPhoto) kv::albums::StoreMarkedPicture(ar, GetImage());
+    return;
+  }
+  int32_t present = 0;
+  ar >> present;
+  if (present != 0) {
+    std::string url;
+    ar >> url;
+    SetUrl(url);
+  }
+  if (!withPhoto) return;
+  // A damaged photo is dropped: the item reads its file again when it is needed.
+  if (std::unique_ptr<CPictureInfo> image = kv::albums::LoadMarkedPicture(ar)) SetImage(std::move(image));
+}
+
+void CPictureKVObj::Draw(CDC* dc, const CRect& rect) {
+  if (dc && HasImage()) GetImage()->Draw(dc, rect, SRCCOPY, false);
+}
+
 // ---- ImageItemRegistry ------------------------------------------------------------------
 
 namespace kv::albums {

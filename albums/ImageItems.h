@@ -137,9 +137,22 @@ class CPictureKVObj : public CImageKVObj, public kv::PhotoItem {
   CPictureKVObj();
   explicit CPictureKVObj(const std::string& url);
   CKVObj* Clone() const override;
-  bool WriteDataBlock(uint32_t& handle, uint64_t& offset) override { return WriteImageBlock(handle, offset); }
-  bool ReadDataBlock(uint32_t& handle, uint64_t& offset) override { return ReadImageBlock(handle, offset); }
+  bool WriteDataBlock(uint32_t& handle, uint64_t& offset) override { return SaveToPool(handle, offset); }
+  bool ReadDataBlock(uint32_t& handle, uint64_t& offset) override { return LoadFromPool(handle, offset); }
   bool LoadPicture() override;
+  // Reads the photo from its file (24 bits) unless one is loaded and `force` is false.
+  // A file that cannot be read leaves the item as it was.
+  bool LoadPicture(bool force);
+  // Parks the photo from `offset`: its 32-bit length L and L bytes; a handle of 0
+  // allocates a block of L + 4 bytes. Frees photo and thumbnail; on failure nothing
+  // changes (a block this call allocated is freed again).
+  bool SaveToPool(uint32_t& handle, uint64_t& offset);
+  // Reads a parked photo back; a length beyond the block's end or bytes that are no
+  // picture answer false with the offset and the photo as they were.
+  bool LoadFromPool(uint32_t& handle, uint64_t& offset);
+  // The reference form: 1 and the url, then with `withPhoto` 1 and the photo (or 0).
+  void SerializeRef(CArchive& ar, bool withPhoto);
+  void Draw(CDC* dc, const CRect& rect);
 
   bool IsDataLoaded() const override { return CImageKVObj::IsDataLoaded(); }
   bool LoadData() override { return CImageKVObj::LoadData(); }

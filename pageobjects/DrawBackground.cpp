@@ -79,6 +79,12 @@ void CDrawBackground::SetImage(std::unique_ptr<CPictureInfo> picture) {
 
 std::unique_ptr<CPictureInfo> CDrawBackground::DetachImage() { return std::move(m_pEditedPicture); }
 
+void CDrawBackground::SetOperations(const CPictureOperationList& operations) {
+  m_operations.clear();
+  for (const auto& operation : operations)
+    if (operation) m_operations.push_back(operation->Clone());
+}
+
 bool CDrawBackground::RestoreEditedPicture() {
   if (m_nSwapHandle == 0) return true;
   CMemMgr* pool = CMemMgr::Instance();

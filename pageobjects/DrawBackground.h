@@ -10,6 +10,7 @@
 
 #include "pageobjects/AlbumItems.h"
 #include "pageobjects/DrawObj.h"
+#include "pageobjects/PictureOperation.h"
 
 class CDrawBackground : public CDrawObj {
   DECLARE_SERIAL(CDrawBackground)
@@ -50,6 +51,9 @@ class CDrawBackground : public CDrawObj {
   void SetImage(std::unique_ptr<CPictureInfo> picture);
   std::unique_ptr<CPictureInfo> DetachImage();
   CPictureInfo* GetImage() const { return m_pEditedPicture.get(); }
+  // The photo operations that made the edited picture; the setter keeps copies.
+  const CPictureOperationList& GetOperations() const { return m_operations; }
+  void SetOperations(const CPictureOperationList& operations);
   // The memory-manager block of an edited picture parked by SwapOutData; 0 for none.
   uint32_t GetSwapHandle() const { return m_nSwapHandle; }
 
@@ -69,4 +73,5 @@ class CDrawBackground : public CDrawObj {
   bool m_bRegistered = false;
   std::unique_ptr<CPictureInfo> m_pEditedPicture;
   uint32_t m_nSwapHandle = 0;
+  CPictureOperationList m_operations;
 };

@@ -7,6 +7,7 @@
 #include "albums/KVObjMgr.h"
 #include "albums/Occasion.h"
 #include "albums/ResType.h"
+#include "document/BaseProject.h"
 #include "document/KVCategory.h"
 #include "document/PrjType.h"
 #include "document/ProductServices.h"
@@ -22,8 +23,13 @@
 #include "platform/ui/ListCtrl.h"
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/InterfaceMgr.h"
+#include "shell/KVObjWnd.h"
+#include "shell/ResourceAlbumImport.h"
 #include "shell/MainWnd.h"
 #include "shell/SelectionScreens.h"
+#include "shell/SideCommands.h"
+#include "shell/TemplatesView.h"
+#include "shell/TwainMgr.h"
 #include "templates/catalogue/TplAlbum.h"
 #include "templates/selection/SelTplGroupWnd.h"
 #include "templates/selection/SelWizardGroupWnd.h"
@@ -99,13 +105,18 @@ int CCategWnd::OnCreate(LPCREATESTRUCT cs) {
     list->GetClientRect(&client);
     list->InsertColumn(0, "Column1", LVCFMT_LEFT, client.Width() - 5);
   }
-  // Project editing has no routine yet that scans a picture for this button.
-  if (CWnd* scan = FindChildById(int(kCmdScan))) scan->ShowWindow(SW_HIDE);
+  // Scanning shows only where a scanner can be used, and not while templates are made.
+  if (CWnd* scan = FindChildById(int(kCmdScan))) {
+    CTwainMgr* twain = CTwainMgr::Instance();
+    const bool usable = !CategAuthoringMode() && twain && twain->EnumSources() && !twain->GetSources().empty();
+    scan->ShowWindow(usable ? SW_SHOW : SW_HIDE);
+  }
   return 0;
 }
 
 void CCategWnd::OnDestroy() {
   ClearTypeList();
+  ForgetLayoutAlbums();
   CXMLDibWnd::OnDestroy();
 }
 
@@ -345,7 +356,17 @@ void CCategWnd::OnFillAlbumList() {
     CKVObjMgr* manager = CKVObjMgr::Instance();
     if (!type || !manager) return;
     std::list<CKVAlbum*> albums;
-    manager->GetTypeAlbums(type, albums, 2);
+    if (type->GetId() == kResLayouts) {
+      // Layouts are built for the project's category and the current page's unit.
+      ForgetLayoutAlbums();
+      CBaseProject* project = CTemplatesView::GetProject();
+      CXmlPage* page = project ? project->GetCurrentPage() : nullptr;
+      auto* category = project ? dynamic_cast<CKVCategory*>(project->GetCategory()) : nullptr;
+      manager->BuildLayoutAlbums(category, page ? page->GetUnitId() : 0, albums);
+      for (CKVAlbum* album : albums) layoutAlbums_.emplace_back(album);
+    } else {
+      manager->GetTypeAlbums(type, albums, 2);
+    }
     for (CKVAlbum* album : albums) AppendAlbum(albumList_, album);
     int index = 0;
     for (CKVAlbum* album : albums) {
@@ -457,9 +478,12 @@ void CCategWnd::OnAlbumListItemChanged(int index) {
       break;
     }
     case APPMODE_EDIT_PROJECT:
-      // The album's items show in the item pane, which joins later.
-      if (auto* editing = CategGroupOf<CEditTplProjGroupWnd>(main, CMainWnd::kGroupEditProject))
-        editing->SetCurrentAlbum(reinterpret_cast<CKVAlbum*>(albumList_->GetItemData(index)));
+      // The album's items show in the item pane.
+      if (auto* editing = CategGroupOf<CEditTplProjGroupWnd>(main, CMainWnd::kGroupEditProject)) {
+        auto* album = reinterpret_cast<CKVAlbum*>(albumList_->GetItemData(index));
+        editing->SetCurrentAlbum(album);
+        kv::shell::OnResourceAlbumSelected(album);
+      }
       break;
     case APPMODE_WIZARD:
       StartWizardWithAlbum(reinterpret_cast<CKVAlbum*>(albumList_->GetItemData(index)));
@@ -485,9 +509,46 @@ void CCategWnd::StartWizardWithAlbum(CKVAlbum* album) {
   if (!items.empty()) wizard->StartWizard(items);
 }
 
+void CCategWnd::ForgetLayoutAlbums() {
+  if (layoutAlbums_.empty()) return;
+  // The item pane must not go on showing items of an album that goes.
+  if (auto* editing = CategGroupOf<CEditTplProjGroupWnd>(Main(), CMainWnd::kGroupEditProject)) {
+    if (auto* pane = editing->FindMember<CKVObjFrameWnd>(); pane && pane->GetObjContainer())
+      for (const auto& album : layoutAlbums_)
+        if (pane->GetObjContainer()->GetAlbum() == album.get()) pane->GetObjContainer()->Clear();
+    for (const auto& album : layoutAlbums_)
+      if (editing->GetCurrentAlbum() == album.get()) editing->SetCurrentAlbum(nullptr);
+  }
+  layoutAlbums_.clear();
+}
+
+void CCategWnd::ArmSourceAlbumTimer() {
+  if (GetSafeHwnd()) SetTimer(kSourceAlbumTimer, 100, nullptr);
+}
+
+void CCategWnd::SelectFirstOrdinaryAlbum() {
+  auto* editing = CategGroupOf<CEditTplProjGroupWnd>(Main(), CMainWnd::kGroupEditProject);
+  CResType* type = editing ? editing->GetCurrentResType() : nullptr;
+  if (!albumList_ || !type) return;
+  for (int index = 0; index < albumList_->GetItemCount(); ++index) {
+    if (type->IsSpecialAlbum(reinterpret_cast<CKVAlbum*>(albumList_->GetItemData(index)))) continue;
+    // The source album gives up its selection first.
+    for (int other = albumList_->GetNextItem(-1, LVNI_SELECTED); other >= 0;
+         other = albumList_->GetNextItem(other, LVNI_SELECTED))
+      if (other != index) albumList_->SetItemState(other, 0, kStateSelectedFocused);
+    SelectEntry(albumList_, index);
+    return;
+  }
+}
+
 LRESULT CCategWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kMsgFillAlbumList) {
     OnFillAlbumList();
+    return 0;
+  }
+  if (message == WM_TIMER && wParam == kSourceAlbumTimer) {
+    KillTimer(kSourceAlbumTimer);
+    if (GetCurrentAppMode() == APPMODE_EDIT_PROJECT) SelectFirstOrdinaryAlbum();
     return 0;
   }
   return CXMLDibWnd::WindowProc(message, wParam, lParam);
@@ -508,11 +569,37 @@ BOOL CCategWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     case kCmdDeleteAlbum:
       DeleteSelectedAlbum();
       return TRUE;
+    case kCmdNewAlbum:
+      AddAlbum();
+      return TRUE;
+    case kCmdScan:
+      if (auto* editing = CategGroupOf<CEditTplProjGroupWnd>(main, CMainWnd::kGroupEditProject);
+          editing && editing->IsShown())
+        editing->ScanBackground();
+      return TRUE;
+    case CEditTplProjGroupWnd::kSideFront:
+    case CEditTplProjGroupWnd::kSideBack:
+      kv::shell::RouteSideCommand(LOWORD(wParam), true, false);
+      return TRUE;
     default: break;
   }
   // The rest (the pane's other buttons) belongs to the main window.
   if (CToolWnd::ForwardCommand(this, wParam)) return TRUE;
   return CXMLDibWnd::OnCommand(wParam, lParam);
+}
+
+void CCategWnd::AddAlbum() {
+  auto* editing = CategGroupOf<CEditTplProjGroupWnd>(Main(), CMainWnd::kGroupEditProject);
+  if (!editing || !editing->IsShown() || !albumList_) return;
+  CKVAlbum* album = editing->AddAlbum();
+  if (!album) return;
+  // The list is filled anew with the new album among the type's albums, and chosen.
+  OnFillAlbumList();
+  for (int index = 0; index < albumList_->GetItemCount(); ++index) {
+    if (reinterpret_cast<CKVAlbum*>(albumList_->GetItemData(index)) != album) continue;
+    SelectEntry(albumList_, index);
+    break;
+  }
 }
 
 void CCategWnd::DeleteSelectedAlbum() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "templates/selection/SelectWizardView.h"
+#include "albums/KVAlbum.h"
 #include "ui/XMLDibWnd.h"
 
 class CKVAlbum;
@@ -67,6 +68,11 @@ class CCategWnd : public CXMLDibWnd {
   CXMLListCtrl* GetAlbumListBox() const { return albumList_; }
   CXMLProgressCtrl* GetProgressCtrl() const;
 
+  // After a source album acted: in 100 ms the album list goes back to the first album
+  // that is no source album.
+  void ArmSourceAlbumTimer();
+  static constexpr UINT_PTR kSourceAlbumTimer = 100;
+
   // The category window among the members of a group window of the main window; null
   // when the group has none.
   static CCategWnd* OfGroup(const CMainWnd& main, int groupId);
@@ -94,6 +100,11 @@ class CCategWnd : public CXMLDibWnd {
   // deleted after the question; special albums and, outside authoring, albums with items
   // of the program's own data are refused.
   void DeleteSelectedAlbum();
+  // Command 3118 in project editing: a new album of the current resource type, chosen.
+  void AddAlbum();
+  void SelectFirstOrdinaryAlbum();
+  // The layout albums built for the current page go; the item pane lets them go first.
+  void ForgetLayoutAlbums();
   // Appends an entry with its text and data; its index.
   static int AppendEntry(CXMLListCtrl* list, const std::string& text, CObject* data);
   // Resource albums are no objects of the class tree: their entries hold the album itself.
@@ -116,4 +127,5 @@ class CCategWnd : public CXMLDibWnd {
   CXMLListCtrl* typeList_ = nullptr;   // child 1053, not owned
   CXMLListCtrl* albumList_ = nullptr;  // child 1054, not owned
   std::vector<std::unique_ptr<CResTypeSel>> records_;
+  std::vector<std::unique_ptr<CKVAlbum>> layoutAlbums_;  // owned: built for the current page
 };

@@ -15,6 +15,7 @@
 #include "shell/CreateTools.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/PaintTools.h"
+#include "shell/PlaceholderPicture.h"
 #include "shell/TemplatesView.h"
 #include "undo/PlacementCommands.h"
 #include "undo/SelectionCommands.h"
@@ -386,6 +387,7 @@ void CSelectTool::OnLButtonDblClk(CTemplatesView* view, UINT, const CPoint& poin
       g_pUndoManager->Execute(std::make_unique<UndoRedo::CSelectCommand>(hit, false));
       g_pUndoManager->EndGroup();
     }
+    if (kv::shell::OpenPlaceholderPicture(view, hit)) return;
     // The object's properties open here once their dialogs exist.
     return;
   }

@@ -27,6 +27,7 @@
 #include "platform/ui/CommonDialogs.h"
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/InterfaceMgr.h"
+#include "shell/KVObjWnd.h"
 #include "shell/MainWnd.h"
 #include "shell/PavrinoApp.h"
 #include "shell/SelectionScreens.h"
@@ -171,9 +172,15 @@ int CEditTplProjGroupWnd::ImportItems(CKVAlbum* album) {
   if (!type || type->IsSpecialAlbum(album)) return 0;
   const std::string untitled = kv::LoadString(kStrUntitled);
   // Adds the item, or lets it go when the album refuses it.
-  auto add = [album, untitled](CKVObj* item) {
+  CKVObjFrameWnd* pane = FindMember<CKVObjFrameWnd>();
+  CKVObjContainerWnd* grid = pane ? pane->GetObjContainer() : nullptr;
+  auto add = [album, untitled, pane, grid](CKVObj* item) {
     item->SetTitle(untitled);
-    if (album->AddObj(item)) return true;
+    if (album->AddObj(item)) {
+      // The item pane shows it when it shows the album.
+      if (grid && grid->GetAlbum() == album) pane->AddObj(item);
+      return true;
+    }
     // Refused, it belongs to no album: releasing it deletes it.
     item->SetPersistent(false);
     CKVObjMgr::ReleaseItem(item);

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "albums/KVObjMgr.h"
+#include "albums/ResType.h"
 #include "document/BaseProject.h"
 #include "document/CategoryKinds.h"
 #include "document/KVCategory.h"
@@ -18,6 +19,7 @@
 #include "platform/StringTable.h"
 #include "platform/Text.h"
 #include "platform/ui/Clipboard.h"
+#include "shell/CategWnd.h"
 #include "shell/DrawToolWnd.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/MainWnd.h"
@@ -383,7 +385,11 @@ void CEditTplProjGroupWnd::SetCurrentPage(int index) {
     g_pUndoManager->EndGroup();
   }
   if (CXMLComboBox* combo = GetPageCombo()) combo->SetCurSel(index);
-  // The layout albums of the category window follow the page once that window exists.
+  // The layout albums of the category window follow the page's unit.
+  if (CMainWnd* main = g_pInterfaceMgr ? g_pInterfaceMgr->GetMainWnd() : nullptr)
+    if (CCategWnd* categ = CCategWnd::OfGroup(*main, CMainWnd::kGroupEditProject);
+        categ && currentResType_ && currentResType_->GetId() == 15)
+      categ->PostMessage(CCategWnd::kMsgFillAlbumList);
   if (view) view->Invalidate(TRUE);
 }
 

@@ -16,6 +16,7 @@
 #include "shell/DrawToolWnd.h"
 #include "shell/EditPictureGroupWnd.h"
 #include "shell/EditTplProjGroupWnd.h"
+#include "shell/KVObjWnd.h"
 #include "shell/MainWnd.h"
 #include "shell/PavrinoApp.h"
 #include "shell/SelectionScreens.h"
@@ -74,7 +75,7 @@ const CustomClass kCustomClasses[] = {
     {"drawtoolpicturewnd", [] () -> CXMLDibWnd* { return new CDrawToolPictureWnd; }},
     {"aligntoolwnd", nullptr},
     {"historywnd", nullptr},
-    {"kvobjwnd", nullptr},
+    {"kvobjwnd", [] () -> CXMLDibWnd* { return new CKVObjWnd; }},
     {"pictureeffwnd", nullptr},
 };
 

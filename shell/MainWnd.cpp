@@ -21,11 +21,13 @@
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/Globals.h"
 #include "shell/InterfaceMgr.h"
+#include "shell/KVObjWnd.h"
 #include "shell/MainMenus.h"
 #include "shell/NavigationBarWnd.h"
 #include "shell/PavrinoApp.h"
 #include "shell/PaintTools.h"
 #include "shell/SaveProjectDlg.h"
+#include "shell/SideCommands.h"
 #include "shell/TemplatesView.h"
 #include "ui/XMLAniButton.h"
 #include "ui/XMLComboBox.h"
@@ -144,6 +146,7 @@ const kv::CommandEntry<CMainWnd> CMainWnd::kCommands[7] = {
 BOOL CMainWnd::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
   const PaneRouting& routing = MainWndPaneRouting();
   if (code == CN_COMMAND && routing.command && routing.command(*this, id, probe)) return TRUE;
+  if (code == CN_COMMAND && kv::shell::RouteSideCommand(id, false, probe)) return TRUE;
   return kv::RouteCommand(this, kCommands, id, code, cmdUI, probe) ||
          kv::RouteCommand(this, kWorkCommands, id, code, cmdUI, probe) ||
          CXMLDibWnd::OnCmdMsg(id, code, cmdUI, probe);
@@ -268,6 +271,10 @@ CWnd* CMainWnd::CreateWindowFromNode(const XmlElement& element) {
   }
   if (cls == "categwnd") {
     auto* pane = new CCategWnd;
+    return CreateSkinnedChild(pane, this, element, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN) ? pane : nullptr;
+  }
+  if (kv::EqualsNoCase(cls, "objListWnd")) {
+    auto* pane = new CKVObjFrameWnd;
     return CreateSkinnedChild(pane, this, element, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN) ? pane : nullptr;
   }
   if (cls == "toolbar") {

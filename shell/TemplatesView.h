@@ -16,8 +16,16 @@
 #include "undo/SelectionCommands.h"
 
 class CBaseProject;
+class CClipartKVObj;
+class CCounterType;
 class CDrawObj;
+class CKVLayout;
 class CKVObj;
+class CMatKVObj;
+class COutlineKVObj;
+class CPictureKVObj;
+class CStencilKVObj;
+class CUserData;
 class CTextKVObj;
 class CXmlPage;
 class CXmlSheet;
@@ -91,6 +99,25 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   // object is of another kind and nothing is done.
   bool SetTextToSelectedObject(std::unique_ptr<CTextKVObj> item);
   void SelectInRect(CRect clientRect, bool add);
+  // ---- album items applied to the first selected object (TemplatesViewItems.cpp); each
+  // is one undo step and answers true also when the object is of another kind and nothing
+  // is done. The items handed over are the caller's copies and go here.
+  bool SetUserDataToSelectedObject(CUserData* field);
+  // False for no counter type.
+  bool SetCounterToSelectedObject(CCounterType* type);
+  bool SetPictureKVObjToSelectedObject(std::unique_ptr<CPictureKVObj> item);
+  // False for an empty selection.
+  bool SetMatToSelectedObject(std::unique_ptr<CMatKVObj> mat);
+  bool SetStencilToSelectedObject(std::unique_ptr<CStencilKVObj> stencil);
+  bool SetClipartToSelectedObject(std::unique_ptr<CClipartKVObj> item);
+  bool SetOutlineToSelectedObject(std::unique_ptr<COutlineKVObj> item);
+  // The layout onto the current side of the current page.
+  bool SetSheetLayout(std::unique_ptr<CKVLayout> layout);
+  // The front (0) or back (1) side of the current page becomes current as one undo step
+  // (SideCommands.cpp); nothing when it is current already or the page has no such side.
+  void OnFrontPage() { ShowSide(0); }
+  void OnBackPage() { ShowSide(1); }
+  void ShowSide(int index);
   // Unselect commands for the whole selection, in a group unless one is open; with
   // `now` the group (when it opened one) is closed at once.
   void DeselectAll(bool now);

@@ -1,0 +1,34 @@
+#pragma once
+// Choosing an album of project editing: the item pane shows its items, and a source album
+// ("- von Festplatte -", "- von Scanner -", the camera albums) brings a new picture, text
+// or outline from its source onto the current side.
+#include <functional>
+#include <string>
+
+#include "platform/GdiTypes.h"
+
+class CKVAlbum;
+
+namespace kv::shell {
+
+// Set when the program comes back from picture editing: scanner and camera albums then
+// only show. The album handling clears it on every way out.
+bool& SuppressSourceAlbum();
+
+// The album chosen in the category window of project editing.
+void OnResourceAlbumSelected(CKVAlbum* album);
+
+// The size of a picture object made for a photo of `picture` pixels on a page of `page`
+// tenths of a millimetre: half the largest size that fits, truncated.
+CSize ImportedPhotoSize(const CSize& picture, const CSize& page);
+// A text file as text: UTF-8 when it is valid UTF-8, else Windows-1252; every line ends
+// with "\r\n". False when the file cannot be read.
+bool ReadTextFileLines(const std::string& path, std::string& text);
+
+// The first mounted removable volume (media kind 2) of the mount table, "" for none.
+std::string FirstRemovableVolume();
+// For tests: the mount table read (default /proc/self/mountinfo) and the media kind of a
+// volume (default GetDriveMediaType); empty values restore the defaults.
+void SetMountTableForTesting(const std::string& path, std::function<int(const std::string&)> mediaType);
+
+}  // namespace kv::shell

@@ -1,0 +1,39 @@
+#include "shell/SideCommands.h"
+
+#include <memory>
+
+#include "document/BaseProject.h"
+#include "document/XmlPage.h"
+#include "shell/EditTplProjGroupWnd.h"
+#include "shell/InterfaceMgr.h"
+#include "shell/TemplatesView.h"
+#include "undo/SheetCommands.h"
+#include "undo/UndoManager.h"
+
+void CTemplatesView::ShowSide(int index) {
+  CXmlPage* page = GetCurrentPage();
+  if (!page || !g_pUndoManager || page->GetCurrentSheetIndex() == index || index >= page->GetSheetCount()) return;
+  g_pUndoManager->BeginGroup();
+  DeselectAll(false);
+  g_pUndoManager->Execute(std::make_unique<UndoRedo::CCrtSheetCommand>(page, index));
+  g_pUndoManager->EndGroup();
+  InvalidateAll(true);
+}
+
+namespace kv::shell {
+
+bool RouteSideCommand(UINT id, bool fromCategoryWindow, bool probe) {
+  const UINT front = fromCategoryWindow ? CEditTplProjGroupWnd::kSideFront : CEditTplProjGroupWnd::kRadioFront;
+  const UINT back = fromCategoryWindow ? CEditTplProjGroupWnd::kSideBack : CEditTplProjGroupWnd::kRadioBack;
+  if ((id != front && id != back) || GetCurrentAppMode() != APPMODE_EDIT_PROJECT) return false;
+  CEditTplProjGroupWnd* group = CEditTplProjGroupWnd::GetCurrent();
+  CTemplatesView* view = group ? group->GetTemplatesView() : nullptr;
+  if (!view) return false;
+  if (probe) return true;
+  view->ShowSide(id == front ? 0 : 1);
+  // The page box and the side buttons follow the side shown.
+  group->Refresh();
+  return true;
+}
+
+}  // namespace kv::shell

@@ -1,0 +1,178 @@
+// The exchange commands of album items: a photo replaced and its old picture parked in the
+// memory manager, stencil, mat, frame and background labels, the photo effects reset, and
+// an outline's drawing replaced with its colouring kept for the undo.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "albums/BackgroundItems.h"
+#include "albums/ClipartItems.h"
+#include "albums/ImageItems.h"
+#include "albums/MatItems.h"
+#include "albums/OutlineItems.h"
+#include "albums/StencilItems.h"
+#include "document/XmlSheet.h"
+#include "foundation/MemMgr.h"
+#include "pageobjects/DrawBackground.h"
+#include "pageobjects/DrawOutline.h"
+#include "pageobjects/DrawPicture.h"
+#include "pageobjects/DrawRect.h"
+#include "pageobjects/DrawRoundText.h"
+#include "tests/albums/AlbumObjectFixture.h"
+#include "tests/albums/PictureTestSupport.h"
+#include "undo/AppearanceCommands.h"
+#include "undo/ItemCommands.h"
+
+namespace {
+
+using kv::test::FilledPicture;
+using kv::test::PictureBytes;
+
+std::unique_ptr<CPictureKVObj> LoadedPhoto(COLORREF color, int width = 40, int height = 30) {
+  auto item = std::make_unique<CPictureKVObj>();
+  item->SetPersistent(false);
+  item->SetImage(FilledPicture(width, height, color));
+  return item;
+}
+
+class ItemCommandsTest : public kv::test::AlbumObjectFixture {
+ protected:
+  ItemCommandsTest() : AlbumObjectFixture({"Picture", "Stencil", "Frame", "Outline"}) {}
+
+  // The photo bytes the picture's item holds now ("" without a loaded photo).
+  static std::string PhotoOf(const CDrawPicture& picture) {
+    const CPictureInfo* image = picture.GetItem() ? picture.GetItem()->GetImage() : nullptr;
+    return image ? PictureBytes(*image) : std::string();
+  }
+};
+
+// Replace, undo, redo, undo: the picture shows the right photo after every step and the
+// command holds one parked block, the off-object photo's, whose item keeps no picture.
+TEST_F(ItemCommandsTest, APhotoExchangeParksExactlyTheOffObjectPhoto) {
+  CDrawPicture picture(CRect(0, 0, 400, 300), LoadedPhoto(RGB(255, 0, 0)));
+  const std::string red = PhotoOf(picture);
+  const std::string green = PictureBytes(*FilledPicture(40, 30, RGB(0, 255, 0)));
+  ASSERT_FALSE(red.empty());
+  UndoRedo::CPictureCommand command(&picture, LoadedPhoto(RGB(0, 255, 0)));
+  // One live block; the block of the step before is given back to the pool.
+  auto holdsOneBlock = [&](uint32_t& previous) {
+    const uint32_t block = command.GetParkedBlock();
+    EXPECT_NE(block, 0u);
+    EXPECT_TRUE(pool_.IsValidHandle(block));
+    if (previous != 0 && previous != block) EXPECT_FALSE(pool_.IsValidHandle(previous));
+    previous = block;
+  };
+  uint32_t block = 0;
+  ASSERT_TRUE(command.Do());
+  EXPECT_EQ(PhotoOf(picture), green);
+  holdsOneBlock(block);
+  ASSERT_TRUE(command.Undo());
+  EXPECT_EQ(PhotoOf(picture), red);
+  holdsOneBlock(block);
+  ASSERT_TRUE(command.Do());
+  EXPECT_EQ(PhotoOf(picture), green);
+  holdsOneBlock(block);
+  ASSERT_TRUE(command.Undo());
+  EXPECT_EQ(PhotoOf(picture), red);
+  holdsOneBlock(block);
+  EXPECT_EQ(command.GetLabel(), "Bild wurde verändert");
+
+  UndoRedo::CPictureCommand nothing(nullptr, LoadedPhoto(RGB(0, 0, 255)));
+  EXPECT_FALSE(nothing.Do());
+  EXPECT_FALSE(nothing.Undo());
+}
+
+TEST_F(ItemCommandsTest, LabelsFollowWhatTheExchangeDid) {
+  // A stencil taken off a picture.
+  CDrawPicture picture(CRect(0, 0, 400, 300), LoadedPhoto(RGB(255, 0, 0)));
+  auto stencilItem = std::make_unique<CStencilKVObj>();
+  stencilItem->SetImage(FilledPicture(10, 10, RGB(128, 128, 128), 8));
+  picture.SetStencilItem(std::make_unique<kv::albums::StencilAlbumItem>(std::move(stencilItem)));
+  UndoRedo::CStencilKVObjCommand removeStencil(&picture, nullptr);
+  ASSERT_TRUE(removeStencil.Do());
+  EXPECT_FALSE(picture.HasStencilItem());
+  EXPECT_EQ(removeStencil.GetLabel(), "Passepartouts gelöscht (Bild)");
+  ASSERT_TRUE(removeStencil.Undo());
+  EXPECT_TRUE(picture.HasStencilItem());
+
+  // A side's frame replaced, and its background removed and brought back.
+  auto project = Project(1);
+  CXmlSheet* sheet = project->GetPage(0)->GetSheet(0);
+  sheet->SetFrame(std::make_unique<CQFFrameKVObj>());
+  UndoRedo::CFrameCommand frame(sheet, std::make_unique<CQFFrameKVObj>());
+  ASSERT_TRUE(frame.Do());
+  EXPECT_EQ(frame.GetLabel(), "Umrandung ersetzen");
+  CXmlSheet empty;
+  UndoRedo::CFrameCommand first(&empty, std::make_unique<CQFFrameKVObj>());
+  ASSERT_TRUE(first.Do());
+  EXPECT_EQ(first.GetLabel(), "Umrandung hinzugefügt");
+
+  auto background = std::make_unique<CBackgroundKVObj>();
+  background->SetPersistent(false);
+  background->SetImage(FilledPicture(20, 20, RGB(0, 0, 255)));
+  auto object = std::make_unique<CDrawBackground>(std::move(background));
+  CDrawObj* placed = object.get();
+  ASSERT_EQ(sheet->SetBackground(std::move(object)), nullptr);
+  UndoRedo::CBkgImageCommand removeBackground(sheet, nullptr);
+  ASSERT_TRUE(removeBackground.Do());
+  EXPECT_FALSE(sheet->HasBackground());
+  EXPECT_EQ(removeBackground.GetLabel(), "Bild gelöscht (Hintergrund)");
+  ASSERT_TRUE(removeBackground.Undo());
+  EXPECT_EQ(sheet->GetBackground(), placed);
+
+  // A mat on a shape does nothing; removing a round text's mat says so.
+  CDrawRect shape(CRect(0, 0, 100, 100));
+  UndoRedo::CMatCommand onShape(&shape, std::make_unique<CMatKVObj>());
+  EXPECT_FALSE(onShape.Do());
+  CDrawRoundText roundText(CRect(0, 0, 300, 300), "Rund");
+  roundText.SetMat(std::make_unique<CMatKVObj>());
+  UndoRedo::CMatCommand removeMat(&roundText, nullptr);
+  ASSERT_TRUE(removeMat.Do());
+  EXPECT_EQ(removeMat.GetLabel(), "Rahmen gelöscht (Text)");
+}
+
+// Resetting a picture's effects puts the given picture on and the old one back on undo.
+TEST_F(ItemCommandsTest, ThePhotoEffectsResetIsUndoneWithItsPicture) {
+  CDrawPicture picture(CRect(0, 0, 400, 300), LoadedPhoto(RGB(255, 0, 0)));
+  CPictureOperationList effects;
+  effects.push_back(std::make_unique<CPictureOperationCrop>(CRect(0, 0, 20, 20)));
+  picture.SetOperations(effects);
+  UndoRedo::CPictureOpListCommand reset(&picture, nullptr, FilledPicture(40, 30, RGB(0, 255, 0)));
+  EXPECT_EQ(reset.GetLabel(), "Effekt entfernen (Bild)");
+  ASSERT_TRUE(reset.Do());
+  EXPECT_TRUE(picture.GetOperations().empty());
+  ASSERT_TRUE(reset.Undo());
+  EXPECT_EQ(picture.GetOperations().size(), 1u);
+}
+
+// The old drawing comes back with its coloured areas: the table is reinstated, not traced.
+TEST_F(ItemCommandsTest, AnOutlineReplacedAndUndoneKeepsItsColouring) {
+  auto drawing = [](int split) {
+    auto painted = kv::test::PaintedPicture(30, 20, [split](int x, int) {
+      return x == split ? RGB(0, 0, 0) : RGB(255, 255, 255);
+    });
+    auto item = std::make_unique<COutlineKVObj>();
+    item->SetPersistent(false);
+    item->SetImage(painted->Scale(CSize(30, 20), 1, 0));
+    return item;
+  };
+  CDrawOutline outline(CRect(0, 0, 30, 20), drawing(10));
+  ASSERT_TRUE(outline.PrepareContent());
+  RgnInfo red;
+  red.color = RGB(255, 0, 0);
+  red.fill = true;
+  ASSERT_TRUE(outline.SetRgnInfoAt(CPoint(25, 10), red));
+  ASSERT_EQ(outline.GetRgnInfoAt(CPoint(25, 10)).color, RGB(255, 0, 0));
+
+  UndoRedo::COutlineCommand command(&outline, drawing(20));
+  ASSERT_TRUE(command.Do());
+  EXPECT_NE(outline.GetRgnInfoAt(CPoint(25, 10)).color, RGB(255, 0, 0));
+  ASSERT_TRUE(command.Undo());
+  EXPECT_EQ(outline.GetRgnInfoAt(CPoint(25, 10)).color, RGB(255, 0, 0));
+  EXPECT_TRUE(outline.GetRgnInfoAt(CPoint(25, 10)).fill);
+  ASSERT_TRUE(command.Do());
+  EXPECT_TRUE(outline.IsBuilt());
+}
+
+}  // namespace
