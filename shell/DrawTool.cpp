@@ -384,7 +384,7 @@ void CSelectTool::OnLButtonDblClk(CTemplatesView* view, UINT, const CPoint& poin
       g_pUndoManager->Execute(std::make_unique<UndoRedo::CSelectCommand>(hit, false));
       g_pUndoManager->EndGroup();
     }
-    // The object's properties open here once their dialogs exist.
+    view->OnObjectProperties();
     return;
   }
   view->SetSelectMode(0);
