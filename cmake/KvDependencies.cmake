@@ -4,6 +4,8 @@ find_package(ZLIB REQUIRED)
 pkg_check_modules(LIBXML2 REQUIRED IMPORTED_TARGET libxml-2.0)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(LIBCURL REQUIRED IMPORTED_TARGET libcurl)
+# Spelling (platform/Spelling.cpp).
+pkg_check_modules(HUNSPELL REQUIRED IMPORTED_TARGET hunspell)
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport)
 if(KV_TESTS)
   find_package(GTest REQUIRED)

@@ -40,8 +40,10 @@ std::string FindExecutable(const std::string& program) {
   return {};
 }
 
-// Starts the program detached (a grandchild, so no zombie stays behind).
-bool SpawnDetached(const std::string& executable, const std::vector<std::string>& args) {
+// Starts the program detached (a grandchild, so no zombie stays behind), in `folder`
+// when one is given.
+bool SpawnDetached(const std::string& executable, const std::vector<std::string>& args,
+                   const std::string& folder = {}) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(executable.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -50,7 +52,11 @@ bool SpawnDetached(const std::string& executable, const std::vector<std::string>
   if (child < 0) return false;
   if (child == 0) {
     pid_t grandchild = 0;
-    const int rc = posix_spawn(&grandchild, executable.c_str(), nullptr, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    const int rc = posix_spawn(&grandchild, executable.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     _exit(rc == 0 ? 0 : 1);
   }
   int status = 0;
@@ -86,6 +92,16 @@ int ShellStartProgram(const std::string& program, const std::string& argument) {
   const std::string executable = FindExecutable(program);
   if (executable.empty()) return kShellFileNotFound;
   return SpawnDetached(executable, {argument}) ? kShellStarted : kShellFileNotFound;
+}
+
+int ShellStartProgramIn(const std::string& program, const std::string& folder) {
+  {
+    std::lock_guard lock(ShellRunMutex());
+    if (ShellRunOverride().startIn) return ShellRunOverride().startIn(program, folder);
+  }
+  const std::string executable = FindExecutable(program);
+  if (executable.empty()) return kShellFileNotFound;
+  return SpawnDetached(executable, {}, folder) ? kShellStarted : kShellFileNotFound;
 }
 
 }  // namespace kv

@@ -16,11 +16,15 @@ constexpr int kShellStarted = 42;
 
 int ShellOpenDocument(const std::string& path);
 int ShellStartProgram(const std::string& program, const std::string& argument);
+// Starts a program without arguments with `folder` as its current folder; the caller's
+// own current folder stays.
+int ShellStartProgramIn(const std::string& program, const std::string& folder);
 
 // Replaces both calls (tests); empty functions restore the real ones.
 struct ShellRunHandlers {
   std::function<int(const std::string& path)> open;
   std::function<int(const std::string& program, const std::string& argument)> start;
+  std::function<int(const std::string& program, const std::string& folder)> startIn;
 };
 void SetShellRunHandlersForTesting(ShellRunHandlers handlers);
 

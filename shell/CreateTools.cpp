@@ -94,9 +94,11 @@ void CPressCreateTool::OnMouseMove(CTemplatesView* view, UINT flags, const CPoin
 
 void CPressCreateTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& point) {
   pressed_ = false;
-  // The draw-tool window follows the current tool once it exists; texts open their
-  // properties here once the properties dialogs exist.
-  if (FinishCreation(view, flags, point)) SetCurrentToolIdQuietly(kSelectTool);
+  // The draw-tool window follows the current tool once it exists.
+  if (!FinishCreation(view, flags, point)) return;
+  SetCurrentToolIdQuietly(kSelectTool);
+  // A new text or round text opens its properties at once.
+  if (GetId() == kTextTool || GetId() == kRoundTextTool) view->OnObjectProperties();
 }
 
 // ---- shapes
@@ -184,7 +186,7 @@ void CSheetCounterTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoi
   }
   select->OnLButtonUp(view, flags, point);
   SetCurrentToolId(kSelectTool);
-  // The new page number's properties open here once the properties dialogs exist.
+  view->OnObjectProperties();
 }
 
 // ---- polygon

@@ -388,7 +388,7 @@ void CSelectTool::OnLButtonDblClk(CTemplatesView* view, UINT, const CPoint& poin
       g_pUndoManager->EndGroup();
     }
     if (kv::shell::OpenPlaceholderPicture(view, hit)) return;
-    // The object's properties open here once their dialogs exist.
+    view->OnObjectProperties();
     return;
   }
   view->SetSelectMode(0);

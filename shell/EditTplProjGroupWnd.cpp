@@ -374,6 +374,13 @@ void CEditTplProjGroupWnd::FillPageCombo() {
   combo->SetCurSel(project->GetCurrentPageIndex());
 }
 
+void CEditTplProjGroupWnd::EnablePageButtons(bool enable) {
+  CXMLToolbar* lower = GetLowerToolbar();
+  if (!lower) return;
+  for (int id : {kPrevPage, kNextPage})
+    if (CWnd* button = lower->FindChildById(id)) button->EnableWindow(enable);
+}
+
 void CEditTplProjGroupWnd::SetCurrentPage(int index) {
   CBaseProject* project = EditProjCurrentProject();
   if (!project || index < 0 || index >= project->GetPageCount()) return;

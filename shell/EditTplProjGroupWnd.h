@@ -105,6 +105,8 @@ class CEditTplProjGroupWnd : public CXMLGroupWnd {
   // Makes the page current as one undo step; choosing the current page adds none, an
   // index outside the pages changes nothing.
   void SetCurrentPage(int index);
+  // The previous- and next-page buttons; off while a properties dialog edits an object.
+  void EnablePageButtons(bool enable);
   // One step back or forward, then the view and the page box follow.
   void Undo();
   void Redo();

@@ -56,6 +56,7 @@
 #include "ui/XMLMenuButton.h"
 #include "ui/XMLWndData.h"
 #include "undo/UndoManager.h"
+#include "shell/SpellCheckerMgr.h"
 
 namespace {
 
@@ -328,6 +329,11 @@ bool CPavrinoApp::InitInstance() {
   // 15. The data CD of a compact installation.
   if (!CheckDataCD()) return EndStartUp(1, "the data CD was not inserted");
   if (kv::SessionEndPending()) return EndStartUp(0, kSessionEnded);
+  // 15a. German spelling; without a dictionary the check says so when asked.
+  m_pSpellCheckerMgr = std::make_unique<CSpellCheckerMgr>();
+  m_pSpellCheckerMgr->LoadSettings();
+  m_pSpellCheckerMgr->OpenSession();
+  WriteLog("Start-up: spelling\n");
 
   // 16. The spell-checker manager joins here once the layout editor has it.
   // 17. The mail manager joins here once sending by mail exists.
@@ -638,4 +644,7 @@ int CPavrinoApp::GetProfileIntSlashed(const std::string& section, const std::str
   return kv::GetProfileIntSlashed(kv::SettingsStore::Instance(), section, entry, defaultValue);
 }
 
-void CPavrinoApp::LoadAppSettings() { m_settings.Load(kv::SettingsStore::Instance()); }
+void CPavrinoApp::LoadAppSettings() {
+  m_settings.Load(kv::SettingsStore::Instance());
+  if (m_settings.horoscopeExeFile.empty()) m_settings.horoscopeExeFile = ShippedDefault("HoroscopeExeFile");
+}

@@ -21,6 +21,7 @@ class CCreateTplMgr;
 class CDeviceMgr;
 class CExportMgr;
 class CExtMgr;
+class CSpellCheckerMgr;
 class CHolidayManager;
 class CSudokuManager;
 class CTwainMgr;
@@ -145,6 +146,7 @@ class CPavrinoApp {
   std::unique_ptr<CHolidayManager> m_pHolidayMgr;
   std::unique_ptr<CSudokuManager> m_pSudokuMgr;
   std::unique_ptr<CTwainMgr> m_pTwainMgr;
+  std::unique_ptr<CSpellCheckerMgr> m_pSpellCheckerMgr;
   bool m_bResampleLoaded = false;
 
   std::unique_ptr<CBaseProject> m_pCurrentProject;

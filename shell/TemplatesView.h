@@ -189,6 +189,15 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   // erased and the group is cancelled. Nothing without such a gesture.
   void CancelGesture();
 
+  // ---- object properties
+  // The dialog that fits the first selected object; what OK changed becomes one undo step.
+  void OnObjectProperties();
+  // "Eigenschaften..." (and Alt+Enter): as the double click, but a photo shows its
+  // information dialog instead of photo editing.
+  void OnProperties();
+  void OnUpdateProperties(CCmdUI* cmdUI);
+  static constexpr UINT kCmdProperties = 32793;
+
   // ---- an album item dragged in from another window
   // Drag kinds: 1 user field, 3 clipart, 4 photo, 7 outline, 8 counter, 9 text.
   void BeginDrag(int kind, int halfWidth, int halfHeight);
@@ -233,6 +242,8 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
   void OnKeyUp(UINT vk, UINT repeat, UINT flags) override;
   BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
+  BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) override;
+  void OnSysKeyDown(UINT vk, UINT repeat, UINT flags) override;
   // Every invalidation of the view goes through here.
   virtual void InvalidateClient(const CRect& rect, bool erase);
   void InvalidateAll(bool erase);
@@ -260,6 +271,9 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   std::unique_ptr<CDrawObj> MakeDroppedObject(int kind, const CRect& pageRect);
   // A page-unit rectangle as client pixels, normalised.
   CRect PageToClientRect(const CRect& pageRect);
+  // The double click's and the command's way to the properties of the first selected object.
+  void RunObjectProperties(bool fromCommand);
+  void OnPropertiesCommand(UINT) { OnProperties(); }
 
   CPoint pageOrigin_{100, 100};
   int bottomMargin_ = 100;

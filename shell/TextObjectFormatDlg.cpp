@@ -1,21 +1,16 @@
 #include "shell/TextObjectFormatDlg.h"
 
 #include <algorithm>
-#include <cstdlib>
 
-#include "albums/FontItems.h"
-#include "albums/KVAlbum.h"
-#include "albums/KVObjMgr.h"
-#include "albums/ResType.h"
 #include "pageobjects/CounterText.h"
 #include "pageobjects/DrawObjView.h"
 #include "pageobjects/DrawTextInfo.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
-#include "platform/gfx/DeviceContext.h"
 #include "platform/ui/Edit.h"
 #include "shell/DrawTool.h"
 #include "shell/InterfaceMgr.h"
+#include "shell/TextFormatShared.h"
 
 IMPLEMENT_DYNAMIC(CTextObjectFormatDlg, CDialog)
 
@@ -29,9 +24,6 @@ const kv::StringEntry kTextFormatDialogStrings[] = {
 };
 const kv::StringRegistrar kTextFormatDialogStringRegistrar(kTextFormatDialogStrings);
 
-constexpr int kFontResType = 13;
-constexpr int kEyeDropperTool = 12;
-constexpr int kPointSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 // Effect values of the three radio groups, in the order of their buttons.
 constexpr UINT kEffectButtons[] = {IDC_TEXTFMT_NO_EFFECT, IDC_TEXTFMT_SHADOW, IDC_TEXTFMT_CONTOUR,
                                    IDC_TEXTFMT_RELIEF, IDC_TEXTFMT_ENGRAVED};
@@ -47,48 +39,11 @@ constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_VISIBLE | WS_TABSTOP;
 constexpr DWORD kLabel = SS_LEFT | WS_VISIBLE;
 constexpr DWORD kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP;
 
-int RotationToUser(int tenths) { return g_pInterfaceMgr ? g_pInterfaceMgr->RotationToUser(tenths) : tenths; }
-int RotationFromUser(int value) { return g_pInterfaceMgr ? g_pInterfaceMgr->RotationFromUser(value) : value; }
+using kv::textformat::RotationFromUser;
+using kv::textformat::RotationToUser;
 
-// Points of a font height in tenths of a millimetre, rounded half up.
-int PointsOfHeight(double height) { return int(height * 72 / 254 + 0.5); }
-
-// The edit shows line breaks as CR LF; the objects keep a line feed alone. Positions
-// count characters, a CR LF two in the edit.
-std::string TextForEdit(const std::string& text, int& pos) {
-  std::string out;
-  int chars = 0;
-  const int original = pos;
-  for (size_t i = 0; i < text.size();) {
-    const size_t first = i;
-    const char32_t c = kv::DecodeUtf8(text, i);
-    if (c == U'\n' && (first == 0 || text[first - 1] != '\r')) {
-      out += '\r';
-      if (chars < original) ++pos;
-    }
-    out.append(text, first, i - first);
-    ++chars;
-  }
-  return out;
-}
-
-std::string TextFromEdit(const std::string& text, int& pos) {
-  std::string out;
-  int chars = 0;
-  const int original = pos;
-  for (size_t i = 0; i < text.size();) {
-    const size_t first = i;
-    const char32_t c = kv::DecodeUtf8(text, i);
-    const bool pairStart = c == U'\r' && i < text.size() && text[i] == '\n';
-    if (pairStart) {
-      if (chars < original) --pos;
-    } else {
-      out.append(text, first, i - first);
-    }
-    ++chars;
-  }
-  return out;
-}
+using kv::textformat::TextForEdit;
+using kv::textformat::TextFromEdit;
 
 // The text without the first occurrence of `marker`.
 std::string WithoutMarker(std::string text, const std::string& marker) {
@@ -162,7 +117,7 @@ void CTextObjectFormatDlg::DoDataExchange(CDataExchange* dx) {
   DDX_Control(dx, IDC_TEXTFMT_FACE, m_faceList);
   DDX_Control(dx, IDC_TEXTFMT_SIZE, m_sizeList);
   DDX_Control(dx, IDC_TEXTFMT_COLOR, m_colorPicker);
-  DDX_Control(dx, IDC_TEXTFMT_EYEDROPPER, m_eyeDropper);
+  DDX_Control(dx, IDC_TEXTFMT_EYEDROPPER, m_eyeDropper.Button());
   DDX_Control(dx, IDC_TEXTFMT_HALIGN, m_hAlignList);
   DDX_Control(dx, IDC_TEXTFMT_VALIGN, m_vAlignList);
   DDX_Control(dx, IDC_TEXTFMT_ROTATION_SPIN, m_rotationSpin);
@@ -181,46 +136,17 @@ void CTextObjectFormatDlg::DoDataExchange(CDataExchange* dx) {
 
 // ---- start --------------------------------------------------------------------------
 
-void CTextObjectFormatDlg::FillFaceNames() {
-  const CKVObjMgr* manager = CKVObjMgr::Instance();
-  auto* fonts = manager ? dynamic_cast<CFontResType*>(manager->FindResType(kFontResType)) : nullptr;
-  if (!fonts) return;
-  for (const CKVAlbum* album : fonts->GetFontAlbumList())
-    for (const CKVObj* item : album->GetObjList())
-      if (dynamic_cast<const CFontKVObj*>(item)) m_faceList.AddString(item->GetTitle());
-}
-
-void CTextObjectFormatDlg::FillSizes() {
-  const int own = PointsOfHeight(-double(m_pObject->GetLogFont()->lfHeight));
-  bool placed = false;
-  for (int size : kPointSizes) {
-    if (!placed && size >= own) {
-      if (size > own) m_sizeList.SetItemData(m_sizeList.AddString(std::to_string(own)), uintptr_t(own));
-      placed = true;
-    }
-    m_sizeList.SetItemData(m_sizeList.AddString(std::to_string(size)), uintptr_t(size));
-  }
-}
-
 BOOL CTextObjectFormatDlg::OnInitDialog() {
   m_bFilling = true;
   CDialog::OnInitDialog();
   if (!m_pObject) return TRUE;
-  FillFaceNames();
-  FillSizes();
+  kv::textformat::FillFaceNames(m_faceList);
+  kv::textformat::FillSizeList(m_sizeList, m_pObject->GetLogFont()->lfHeight);
   InitNumberControls();
 
   // The size as the font's character height shows it.
   const LOGFONT& font = *m_pObject->GetLogFont();
-  CDC dc;
-  CFont made;
-  TEXTMETRIC metrics{};
-  if (dc.CreateCompatibleDC(nullptr) && made.CreateFontIndirect(&font)) {
-    CFont* old = dc.SelectObject(&made);
-    dc.GetTextMetrics(&metrics);
-    dc.SelectObject(old);
-  }
-  m_strFontSize = std::to_string(PointsOfHeight(metrics.tmHeight - metrics.tmInternalLeading));
+  m_strFontSize = kv::textformat::MeasuredSizeText(font);
   const int face = m_faceList.FindStringExact(-1, m_pObject->GetFaceName());
   m_faceList.SetCurSel(face);
 
@@ -253,9 +179,7 @@ BOOL CTextObjectFormatDlg::OnInitDialog() {
   m_strText = TextForEdit(kv::counters::InsertAtCharacter(GetObjectText(), pos, m_strMarker), pos);
   m_textEdit.SetMask(m_strMarker);
 
-  m_eyeDropper.LoadBitmaps("EYEDROPPER_U", "EYEDROPPER_UF", "EYEDROPPER_D", "EYEDROPPER_DF", "EYEDROPPER_DF");
-  m_eyeDropper.SizeToContent();
-  m_nPreviousTool = CDrawTool::GetCurrentToolId();
+  m_eyeDropper.Init();
   UpdateData(FALSE);
   m_textEdit.SetMaskPos(std::max(0, pos));
   m_bFilling = false;
@@ -265,8 +189,7 @@ BOOL CTextObjectFormatDlg::OnInitDialog() {
 void CTextObjectFormatDlg::OnOK() { EndDialog(IDOK); }
 
 void CTextObjectFormatDlg::OnDestroy() {
-  CDrawTool::SetCurrentToolId(m_nPreviousTool);
-  m_bEyeDropperActive = false;
+  m_eyeDropper.OnDestroy(this);
   CDialog::OnDestroy();
 }
 
@@ -285,8 +208,7 @@ void CTextObjectFormatDlg::ApplyTextEdit() {
 }
 
 void CTextObjectFormatDlg::ApplySize(const std::string& text) {
-  const int points = std::atoi(text.c_str());
-  m_pObject->SetFontHeight(-int(points * 254.0 / 72 + 0.5));
+  m_pObject->SetFontHeight(kv::textformat::HeightOfSizeText(text));
   Repaint();
 }
 
@@ -295,22 +217,15 @@ void CTextObjectFormatDlg::ApplyEffectBits(int mask, int bits) {
   Repaint();
 }
 
-void CTextObjectFormatDlg::OnEyeDropperClicked() {
-  m_bEyeDropperActive = m_eyeDropper.GetCheck();
-  // The eye-dropper tool reports the colour it picks with WM_EYEDROPPER_COLOR.
-  CDrawTool::SetCurrentToolId(m_bEyeDropperActive ? kEyeDropperTool : m_nPreviousTool);
-}
-
 void CTextObjectFormatDlg::OnEyeDropperColor(COLORREF color) {
-  if (!m_bEyeDropperActive) return;
+  if (!m_eyeDropper.IsActive()) return;
   m_pickedColor = color;
   m_colorPicker.SetColor(color);
   UpdateData(TRUE);
-  if (m_bPreview && m_pView) {
-    Repaint();
-    m_pObject->SetTextColor(m_pickedColor);
-    Repaint();
-  }
+  // The colour goes to the object whether or not "Vorschau" is on; it decides the repaint.
+  Repaint();
+  m_pObject->SetTextColor(m_pickedColor);
+  Repaint();
 }
 
 BOOL CTextObjectFormatDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -323,11 +238,9 @@ BOOL CTextObjectFormatDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       ApplyTextEdit();
     } else if (id == IDC_TEXTFMT_ROTATION) {
       if (!UpdateData(TRUE)) return TRUE;
-      if (m_bPreview && m_pView) {
-        Repaint();
-        m_pObject->SetAngle(RotationFromUser(m_nRotation));
-        Repaint();
-      }
+      Repaint();
+      m_pObject->SetAngle(RotationFromUser(m_nRotation));
+      Repaint();
     } else {
       return CDialog::OnCommand(wParam, lParam);
     }
@@ -389,18 +302,16 @@ BOOL CTextObjectFormatDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case IDC_TEXTFMT_FITTED:
       UpdateData(TRUE);
-      if (m_bPreview && m_pView) {
-        Repaint();
-        m_pObject->SetJustified(m_bFitted != 0);
-        Repaint();
-      }
+      Repaint();
+      m_pObject->SetJustified(m_bFitted != 0);
+      Repaint();
       return TRUE;
     case IDC_TEXTFMT_PREVIEW:
       UpdateData(TRUE);
       Repaint();
       return TRUE;
     case IDC_TEXTFMT_EYEDROPPER:
-      OnEyeDropperClicked();
+      m_eyeDropper.OnClicked(this);
       return TRUE;
     default:
       return CDialog::OnCommand(wParam, lParam);
@@ -419,5 +330,11 @@ BOOL CTextObjectFormatDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, 
     if (result) *result = 0;
     return TRUE;
   }
+  if (message == WM_KICKIDLE) {
+    m_eyeDropper.OnKickIdle();
+    if (result) *result = 1;
+    return TRUE;
+  }
+  if (message == WM_MOUSEMOVE) m_eyeDropper.ReleaseViewCapture();
   return CDialog::OnWndMsg(message, wParam, lParam, result);
 }

@@ -15,6 +15,7 @@
 #include "ui/CheckBitmapButton.h"
 #include "ui/ColorPicker.h"
 #include "ui/MaskEdit.h"
+#include "shell/TextFormatShared.h"
 
 class CDrawTextInfo;
 namespace kv {
@@ -66,7 +67,7 @@ class CTextObjectFormatDlg : public CDialog {
   BOOL OnInitDialog() override;
   void OnOK() override;
 
-  bool IsEyeDropperActive() const { return m_bEyeDropperActive; }
+  bool IsEyeDropperActive() const { return m_eyeDropper.IsActive(); }
 
   // The controls of the shared part, in dialog units, followed by `own` and OK/Cancel.
   static std::vector<DialogItem> LayoutWith(std::vector<DialogItem> own);
@@ -92,13 +93,10 @@ class CTextObjectFormatDlg : public CDialog {
   CDrawTextInfo* m_pObject;
 
  private:
-  void FillFaceNames();
-  void FillSizes();
   void ApplyTextEdit();
   void ApplySize(const std::string& text);
   // The effect bits under `mask` become `bits`.
   void ApplyEffectBits(int mask, int bits);
-  void OnEyeDropperClicked();
   void OnEyeDropperColor(COLORREF color);
 
   kv::DrawObjView* m_pView;
@@ -108,7 +106,7 @@ class CTextObjectFormatDlg : public CDialog {
   CComboBox m_faceList;
   CComboBox m_sizeList;
   CColorPickerCtrl m_colorPicker;
-  CCheckBitmapButton m_eyeDropper;
+  CEyeDropperSwitch m_eyeDropper;
   CComboBox m_hAlignList;
   CComboBox m_vAlignList;
   CSpinButtonCtrl m_rotationSpin;
@@ -126,8 +124,6 @@ class CTextObjectFormatDlg : public CDialog {
   int m_nHAlign = 1;
   int m_nVAlign = 4;
   COLORREF m_pickedColor = 0;
-  bool m_bEyeDropperActive = false;
-  int m_nPreviousTool = 0;
   // Set while the controls are filled: their notifications change nothing.
   bool m_bFilling = false;
 };

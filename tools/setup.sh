@@ -24,6 +24,7 @@ packages=(
   qqwing
   cups cups-client printer-driver-cups-pdf
   tesseract-ocr tesseract-ocr-deu
+  libhunspell-dev hunspell-de-de hunspell
 )
 
 missing=()

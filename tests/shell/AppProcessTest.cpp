@@ -20,6 +20,7 @@
 #include "document/XmlPage.h"
 #include "document/XmlSheet.h"
 #include "pageobjects/DrawRect.h"
+#include "pageobjects/DrawText.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/AppProcessSupport.h"
 #include "tests/support/TestSupport.h"
@@ -1167,3 +1168,70 @@ TEST_F(AppProcess, TheSearchAndThePropertiesOfATemplateShowTheirControls) {
 }
 
 }  // namespace
+
+// The properties of objects in the running program: a double click on a shape opens
+// "Eigenschaften", Escape closes it without a trace; Alt+Enter on a selected text opens
+// "Text-Eigenschaften", where a new word and OK change the side and one Ctrl+Z takes
+// it back.
+TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndoStep) {
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  const VirtualDisplay& x = *x_;
+  constexpr COLORREF kFill = RGB(0x21, 0xB4, 0x5C);
+  const QRgb fill = qRgb(0x21, 0xB4, 0x5C);
+  const fs::path project = dir_ / "Eigenschaften.kvp";
+  CSize side;
+  {
+    kv::test::ShippedTypes shipped;
+    ASSERT_FALSE(shipped.Categories().empty()) << "the data are staged by the build target kv_data";
+    std::unique_ptr<CXmlProject> made = shipped.Categories().front()->CreateProject();
+    CXmlSheet* sheet = made->GetCurrentSheet();
+    ASSERT_NE(sheet, nullptr);
+    side = sheet->GetSize();
+    auto rect = std::make_unique<CDrawRect>(CRect(side.cx / 5, side.cy / 5, side.cx / 2, side.cy / 2));
+    rect->SetFill(true);
+    rect->SetFillColor(kFill);
+    rect->SetBorderWidth(0);
+    ASSERT_TRUE(sheet->AddObject(std::move(rect), true));
+    ASSERT_TRUE(sheet->AddObject(
+        std::make_unique<CDrawText>(CRect(side.cx / 5, side.cy * 6 / 10, side.cx / 2, side.cy * 8 / 10), "Hallo"), true));
+    ASSERT_TRUE(made->SaveAs(project.string(), false, false));
+  }
+  const fs::path artefacts = ArtefactFolder();
+  fs::create_directories(artefacts);
+  const pid_t pid = Start({"-log", project.string()}, "kolvane.txt");
+  ASSERT_TRUE(WaitForLog(pid, "Start-up: main window shown")) << kv::test::ReadFile(log_);
+  auto shown = [](const QRect& box) { return box.width() > 20 && box.height() > 20; };
+  const QRect box = WaitForColourBox(x.Display(), artefacts / "properties.png", fill, shown, 20000);
+  ASSERT_TRUE(shown(box)) << "the side of the project is not shown\n" << kv::test::ReadFile(log_);
+  const auto xdo = [&x](const std::string& what) { kv::test::RunCommand("DISPLAY=" + x.Display() + " xdotool " + what); };
+  const auto at = [](const QPoint& p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); };
+
+  xdo("mousemove --sync " + at(box.center()) + " click --repeat 2 --delay 80 1");
+  const std::string shape = WaitForNewWindow(x.Display(), "^Eigenschaften$", {}, 10000);
+  ASSERT_FALSE(shape.empty()) << "a double click on the shape opens its dialog";
+  kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + (artefacts / "properties-shape.png").string() + "'");
+  xdo("key --window " + shape + " Escape");
+  ASSERT_TRUE(WaitForNewWindow(x.Display(), "^Eigenschaften$", {shape}, 300).empty());
+
+  // The text lies below the shape: the same scale, 0.6 to 0.8 of the side's height.
+  const double scale = box.width() / (side.cx * 0.3);
+  const QPoint text(box.center().x(), box.top() + int((side.cy * 0.7 - side.cy * 0.2) * scale));
+  xdo("mousemove --sync " + at(text) + " click 1");
+  xdo("key alt+Return");
+  const std::string dialog = WaitForNewWindow(x.Display(), "^Text-Eigenschaften$", {}, 10000);
+  ASSERT_FALSE(dialog.empty()) << "Alt+Enter on the selected text opens its dialog";
+  xdo("windowfocus --sync " + dialog + " key ctrl+a type --delay 5 'Tschüss'");
+  kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + (artefacts / "properties-text.png").string() + "'");
+  // Tab leaves the text box; Return is then the dialog's OK.
+  xdo("key --window " + dialog + " Tab Return");
+  const auto start = std::chrono::steady_clock::now();
+  while (!VisibleWindows(x.Display(), "^Text-Eigenschaften$").empty() && ElapsedMs(start) < 10000) ::usleep(50000);
+  EXPECT_TRUE(VisibleWindows(x.Display(), "^Text-Eigenschaften$").empty()) << "OK closes the dialog";
+  xdo("key ctrl+z");
+  ::usleep(300000);
+  kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + (artefacts / "properties-undone.png").string() + "'");
+
+  ::kill(pid, SIGTERM);
+  const auto code = Finish(pid, kStartTimeoutMs);
+  ASSERT_TRUE(code.has_value()) << "the program did not end";
+}

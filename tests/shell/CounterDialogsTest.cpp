@@ -115,13 +115,14 @@ TEST_F(CounterDialogsTest, PageNumberDialogAppliesEveryChangeAtOnce) {
     EXPECT_EQ(number.GetCounterText(), "S.Seite ");
     EXPECT_EQ(number.GetCounterPos(), 8);
 
-    // Without "Vorschau" rotation and "Angepasst" wait; the other controls still apply.
+    // Without "Vorschau" every control still applies, rotation and "Angepasst" too (else
+    // OK would drop them); only the repaints wait.
     ClickControl(dialog, IDC_TEXTFMT_PREVIEW);
     const int repaints = view.repaints;
     dialog.SetDlgItemText(IDC_TEXTFMT_ROTATION, "450");
     ClickControl(dialog, IDC_TEXTFMT_FITTED);
-    EXPECT_EQ(number.GetAngle(), 0);
-    EXPECT_FALSE(number.IsJustified());
+    EXPECT_EQ(number.GetAngle(), 450);
+    EXPECT_TRUE(number.IsJustified());
     const bool wasItalic = number.IsItalic();
     ClickControl(dialog, IDC_TEXTFMT_ITALIC);
     EXPECT_NE(number.IsItalic(), wasItalic);
@@ -131,9 +132,9 @@ TEST_F(CounterDialogsTest, PageNumberDialogAppliesEveryChangeAtOnce) {
     ClickControl(dialog, IDC_TEXTFMT_EYEDROPPER);
     EXPECT_TRUE(dialog.IsEyeDropperActive());
     EXPECT_EQ(CDrawTool::GetCurrentToolId(), 12);
-    ClickControl(dialog, IDC_TEXTFMT_PREVIEW);
     dialog.SendMessage(WM_EYEDROPPER_COLOR, 0, LPARAM(0x00336699));
-    EXPECT_EQ(number.GetFillColor(), 0x00336699u);
+    EXPECT_EQ(number.GetFillColor(), 0x00336699u) << "the picked colour applies without \"Vorschau\" too";
+    EXPECT_EQ(view.repaints, repaints);
     dialog.EndDialog(IDCANCEL);
   });
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);

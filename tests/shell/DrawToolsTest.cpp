@@ -100,12 +100,15 @@ TEST_F(DrawToolsTest, AnUpLeftDragGivesANormalisedFrameThatOneUndoRemoves) {
   EXPECT_EQ(ObjectCount(), 0);
   EXPECT_TRUE(view_->GetSelection().empty());
 
-  // Texts and page numbers come the same way.
+  // Texts and page numbers come the same way; each opens its properties at button-up.
+  const auto cancelProperties = [] { kv::uitest::WhenModal([] { kv::uitest::ClickShownDialogButton("Abbrechen"); }); };
   Use(CDrawTool::kTextTool);
+  cancelProperties();
   Drag(At(400, 200), At(100, 100));
   ASSERT_NE(dynamic_cast<CDrawText*>(LastObject()), nullptr);
   EXPECT_EQ(LastObject()->GetRect(), CRect(100, 100, 400, 200));
   Use(CDrawTool::kRoundTextTool);
+  cancelProperties();
   Drag(At(500, 300), At(300, 100));
   auto* round = dynamic_cast<CDrawRoundText*>(LastObject());
   ASSERT_NE(round, nullptr);
@@ -113,6 +116,7 @@ TEST_F(DrawToolsTest, AnUpLeftDragGivesANormalisedFrameThatOneUndoRemoves) {
   round->GetPlainText(text);
   EXPECT_EQ(text, "Hier bitte Text eingeben");
   Use(CDrawTool::kSheetCounterTool);
+  cancelProperties();
   Drag(At(600, 460), At(400, 400));
   ASSERT_EQ(ObjectCount(), 3);
   ASSERT_NE(dynamic_cast<CDrawSheetCounter*>(LastObject()), nullptr);

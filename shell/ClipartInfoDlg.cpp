@@ -1,0 +1,93 @@
+#include "shell/ClipartInfoDlg.h"
+
+#include "albums/ClipartItems.h"
+#include "albums/KVObjMgr.h"
+#include "platform/ui/PaintDC.h"
+#include "platform/ui/SpinButtonCtrl.h"
+#include "shell/TextFormatShared.h"
+
+namespace {
+
+constexpr DWORD kLabel = SS_RIGHT | WS_VISIBLE;
+constexpr DWORD kValue = SS_LEFT | WS_VISIBLE;
+
+const DialogTemplate kClipartInfoTemplate{
+    DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+    0,
+    0,
+    0,
+    226,
+    205,
+    "Clipart Info",
+    "MS Sans Serif",
+    8,
+    {
+        {1002, "STATIC", "Dateiname:", 7, 7, 60, 10, kLabel},
+        {IDC_CLIPINFO_FILE, "STATIC", "", 72, 7, 147, 10, kValue},
+        {1003, "STATIC", "Beschreibung:", 7, 21, 60, 10, kLabel},
+        {IDC_CLIPINFO_TITLE, "STATIC", "", 72, 21, 147, 10, kValue},
+        {1004, "STATIC", "Kategorie:", 7, 35, 60, 10, kLabel},
+        {IDC_CLIPINFO_CATEGORY, "STATIC", "", 72, 35, 147, 10, kValue},
+        // Never shown: its area is where the picture is drawn.
+        {IDC_CLIPINFO_PICTURE, "BUTTON", "", 53, 50, 120, 120, BS_GROUPBOX},
+        {1061, "STATIC", "Drehung:", 7, 186, 34, 8, kLabel},
+        {IDC_CLIPINFO_ROTATION, "EDIT", "", 44, 184, 30, 12, ES_NUMBER | WS_BORDER | WS_VISIBLE | WS_TABSTOP},
+        {IDC_CLIPINFO_ROTATION_SPIN, UPDOWN_CLASS, "", 74, 184, 10, 12,
+         UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS | WS_VISIBLE},
+        {1580, "STATIC", "( 1 Einheit = 0.1° )", 86, 186, 70, 8, kValue},
+        {IDOK, "BUTTON", "OK", 160, 166, 59, 14, BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP},
+        {IDCANCEL, "BUTTON", "Abbrechen", 160, 184, 59, 14, BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP},
+    }};
+const kv::DialogTemplateRegistration kClipartInfoRegistration(IDD_CLIPART_INFO, kClipartInfoTemplate);
+
+}  // namespace
+
+CClipartInfoDlg::CClipartInfoDlg(CClipartKVObj* item, int rotation, bool positionFixed, CWnd* parent)
+    : CDialog(&kClipartInfoTemplate, parent), m_pItem(item), m_nRotation(rotation), m_bPositionFixed(positionFixed) {
+  m_nIDTemplate = IDD_CLIPART_INFO;
+}
+
+CClipartInfoDlg::~CClipartInfoDlg() = default;
+
+void CClipartInfoDlg::DoDataExchange(CDataExchange* dx) {
+  DDX_Text(dx, IDC_CLIPINFO_ROTATION, m_nRotation);
+  DDV_MinMaxInt(dx, m_nRotation, 0, kv::textformat::RotationToUser(3599));
+}
+
+BOOL CClipartInfoDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  kv::textformat::SetLabelFont(this, m_labelFont, {1002, 1003, 1004});
+  if (m_pItem) {
+    const CKVObjMgr* manager = CKVObjMgr::Instance();
+    SetDlgItemText(IDC_CLIPINFO_TITLE, m_pItem->GetTitle());
+    SetDlgItemText(IDC_CLIPINFO_CATEGORY, m_pItem->GetInfoText());
+    SetDlgItemText(IDC_CLIPINFO_FILE, manager ? manager->GetObjUrl(m_pItem) : m_pItem->GetUrl());
+  }
+  kv::textformat::InitRotationField(this, IDC_CLIPINFO_ROTATION, IDC_CLIPINFO_ROTATION_SPIN, m_bPositionFixed);
+  UpdateData(FALSE);
+  return TRUE;
+}
+
+BOOL CClipartInfoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == IDC_CLIPINFO_ROTATION && HIWORD(wParam) == EN_CHANGE) {
+    UpdateData(TRUE);
+    return TRUE;
+  }
+  return CDialog::OnCommand(wParam, lParam);
+}
+
+BOOL CClipartInfoDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (message == WM_PAINT) {
+    CPaintDC dc(this);
+    CWnd* area = GetDlgItem(IDC_CLIPINFO_PICTURE);
+    if (m_pItem && area) {
+      CRect rect;
+      area->GetWindowRect(&rect);
+      ScreenToClient(&rect);
+      m_pItem->Draw(&dc, rect);
+    }
+    if (result) *result = 0;
+    return TRUE;
+  }
+  return CDialog::OnWndMsg(message, wParam, lParam, result);
+}

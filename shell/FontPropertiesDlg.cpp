@@ -1,0 +1,372 @@
+#include "shell/FontPropertiesDlg.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "albums/KVObjMgr.h"
+#include "editor/TextContent.h"
+#include "editor/TextInfo.h"
+#include "pageobjects/DrawObjView.h"
+#include "pageobjects/DrawText.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/ShellRun.h"
+#include "platform/StringTable.h"
+#include "shell/PavrinoApp.h"
+#include "shell/SpellCheckerMgr.h"
+#include "shell/TextObjectFormatDlg.h"
+#include "ui/ColorPopup.h"
+
+IMPLEMENT_DYNAMIC(CFontPropertiesDlg, CDialog)
+
+namespace {
+
+const kv::StringEntry kFontPropertiesStrings[] = {{370, "Rechtschreibprüfung fertig gestellt"}};
+const kv::StringRegistrar kFontPropertiesStringRegistrar(kFontPropertiesStrings);
+
+constexpr DWORD kRadio = BS_AUTORADIOBUTTON | WS_VISIBLE;
+constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_VISIBLE | WS_TABSTOP;
+constexpr DWORD kLabel = SS_LEFT | WS_VISIBLE;
+constexpr DWORD kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP;
+constexpr DWORD kButton = BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP;
+
+const DialogTemplate kFontPropertiesTemplate{
+    DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+    0,
+    0,
+    0,
+    340,
+    284,
+    "Text-Eigenschaften",
+    "MS Sans Serif",
+    8,
+    {
+        {IDC_TEXTFMT_TEXT, "EDIT", "", 7, 7, 326, 96,
+         ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_VISIBLE | WS_TABSTOP},
+        {1127, "STATIC", "Schriftname", 7, 110, 110, 8, kLabel},
+        {IDC_TEXTFMT_FACE, "COMBOBOX", "", 7, 120, 110, 120, kDropList | CBS_SORT},
+        {1129, "STATIC", "Schriftgröße", 122, 110, 50, 8, kLabel},
+        {IDC_TEXTFMT_SIZE, "COMBOBOX", "", 122, 120, 40, 120, CBS_DROPDOWN | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP},
+        {IDC_TEXTFMT_COLOR, "BUTTON", "", 167, 120, 30, 13, BS_OWNERDRAW | WS_VISIBLE | WS_TABSTOP},
+        {IDC_TEXTFMT_EYEDROPPER, "BUTTON", "Eye dropper", 201, 118, 16, 16, BS_OWNERDRAW | WS_VISIBLE | WS_TABSTOP},
+        {0xFFFF, "STATIC", "Horizontal ausrichten", 230, 110, 103, 8, kLabel},
+        {IDC_TEXTFMT_HALIGN, "COMBOBOX", "", 230, 120, 103, 60, kDropList},
+        {0xFFFF, "STATIC", "Vertikal ausrichten", 230, 136, 103, 8, kLabel},
+        {IDC_TEXTFMT_VALIGN, "COMBOBOX", "", 230, 146, 103, 60, kDropList},
+        {0xFFFF, "STATIC", "Drehung", 7, 136, 50, 8, kLabel},
+        {IDC_TEXTFMT_ROTATION, "EDIT", "", 7, 146, 40, 12, ES_NUMBER | WS_BORDER | WS_VISIBLE | WS_TABSTOP},
+        {IDC_TEXTFMT_ROTATION_SPIN, UPDOWN_CLASS, "", 47, 146, 10, 12,
+         UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS | WS_VISIBLE},
+        {IDC_TEXTFMT_FITTED, "BUTTON", "Angepasst", 122, 147, 70, 10, kCheck},
+        {1133, "BUTTON", "Effekte", 7, 166, 62, 72, BS_GROUPBOX | WS_VISIBLE},
+        {IDC_TEXTFMT_NO_EFFECT, "BUTTON", "kein Effekt", 11, 176, 56, 10, kRadio | WS_GROUP | WS_TABSTOP},
+        {IDC_TEXTFMT_SHADOW, "BUTTON", "Schatten", 11, 188, 56, 10, kRadio},
+        {IDC_TEXTFMT_RELIEF, "BUTTON", "Relief", 11, 200, 56, 10, kRadio},
+        {IDC_TEXTFMT_ENGRAVED, "BUTTON", "Graviert", 11, 212, 56, 10, kRadio},
+        {IDC_TEXTFMT_CONTOUR, "BUTTON", "Kontur", 11, 224, 56, 10, kRadio},
+        {1134, "BUTTON", "Effekte", 72, 166, 70, 46, BS_GROUPBOX | WS_VISIBLE},
+        {IDC_TEXTFMT_NO_POSITION, "BUTTON", "kein Effekt", 76, 176, 64, 10, kRadio | WS_GROUP | WS_TABSTOP},
+        {IDC_TEXTFMT_SUPERSCRIPT, "BUTTON", "Hochgestellt", 76, 188, 64, 10, kRadio},
+        {IDC_TEXTFMT_SUBSCRIPT, "BUTTON", "Tiefgestellt", 76, 200, 64, 10, kRadio},
+        {1142, "BUTTON", "Effekte", 145, 166, 116, 46, BS_GROUPBOX | WS_VISIBLE},
+        {IDC_TEXTFMT_NO_STRIKE, "BUTTON", "kein Effekt", 149, 176, 110, 10, kRadio | WS_GROUP | WS_TABSTOP},
+        {IDC_TEXTFMT_STRIKE, "BUTTON", "Durchgestrichen", 149, 188, 110, 10, kRadio},
+        {IDC_TEXTFMT_DOUBLE_STRIKE, "BUTTON", "Doppelt durchgestrichen", 149, 200, 110, 10, kRadio},
+        {1130, "BUTTON", "Stil", 264, 166, 69, 46, BS_GROUPBOX | WS_VISIBLE},
+        {IDC_TEXTFMT_BOLD, "BUTTON", "Fett", 268, 176, 64, 10, kCheck | WS_GROUP},
+        {IDC_TEXTFMT_ITALIC, "BUTTON", "Kursiv", 268, 188, 64, 10, kCheck},
+        {IDC_TEXTFMT_UNDERLINE, "BUTTON", "Unterstrichen", 268, 200, 64, 10, kCheck},
+        {IDC_TEXTFMT_PREVIEW, "BUTTON", "Vorschau", 7, 246, 60, 10, kCheck},
+        {IDC_FONTPROP_SPELLING, "BUTTON", "Rechtschreibung", 72, 263, 70, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {IDC_FONTPROP_HOROSCOPE, "BUTTON", "Rorevuvee", 147, 263, 60, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {IDOK, "BUTTON", "OK", 213, 263, 58, 14, BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP},
+        {IDCANCEL, "BUTTON", "Abbrechen", 275, 263, 58, 14, kButton},
+    }};
+const kv::DialogTemplateRegistration kFontPropertiesRegistration(IDD_FONT_PROPERTIES, kFontPropertiesTemplate);
+
+constexpr UINT kEffectButtons[] = {IDC_TEXTFMT_NO_EFFECT, IDC_TEXTFMT_SHADOW, IDC_TEXTFMT_CONTOUR,
+                                   IDC_TEXTFMT_RELIEF, IDC_TEXTFMT_ENGRAVED};
+constexpr int kEffectValues[] = {0, 1, 2, 4, 8};
+constexpr UINT kPositionButtons[] = {IDC_TEXTFMT_NO_POSITION, IDC_TEXTFMT_SUPERSCRIPT, IDC_TEXTFMT_SUBSCRIPT};
+constexpr int kPositionValues[] = {0, 0x10, 0x20};
+constexpr UINT kStrikeButtons[] = {IDC_TEXTFMT_NO_STRIKE, IDC_TEXTFMT_STRIKE, IDC_TEXTFMT_DOUBLE_STRIKE};
+constexpr int kStrikeValues[] = {0, 0x40, 0x80};
+constexpr int kVAlignValues[] = {0, 4, 8};
+
+int ValueIndex(const int* values, int count, int value) {
+  for (int i = 0; i < count; ++i)
+    if (values[i] == value) return i;
+  return -1;
+}
+
+void SetFontDialogOpen(CWnd* owner, bool open) { static_cast<CFontPropertiesDlg*>(owner)->SetIgnoreOk(open); }
+
+}  // namespace
+
+CFontPropertiesDlg::CFontPropertiesDlg(CDrawText* object, CTextContent* content, CTextInfo* format, CWnd* view)
+    : CDialog(&kFontPropertiesTemplate, view),
+      m_pObject(object),
+      m_pContent(content),
+      m_pFormat(format),
+      m_pView(dynamic_cast<kv::DrawObjView*>(view)) {
+  m_nIDTemplate = IDD_FONT_PROPERTIES;
+  if (m_pObject) m_bJustified = m_pObject->IsJustified() ? 1 : 0;
+  CColorPopup::RegisterColorDialogOwner(RUNTIME_CLASS(CFontPropertiesDlg), &SetFontDialogOpen);
+}
+
+CFontPropertiesDlg::~CFontPropertiesDlg() = default;
+
+void CFontPropertiesDlg::DoDataExchange(CDataExchange* dx) {
+  DDX_Control(dx, IDC_TEXTFMT_TEXT, m_textEdit);
+  DDX_Control(dx, IDC_TEXTFMT_FACE, m_faceList);
+  DDX_Control(dx, IDC_TEXTFMT_SIZE, m_sizeList);
+  DDX_Control(dx, IDC_TEXTFMT_COLOR, m_colorPicker);
+  DDX_Control(dx, IDC_TEXTFMT_EYEDROPPER, m_eyeDropper.Button());
+  DDX_Control(dx, IDC_TEXTFMT_HALIGN, m_hAlignList);
+  DDX_Control(dx, IDC_TEXTFMT_VALIGN, m_vAlignList);
+  DDX_Control(dx, IDC_TEXTFMT_ROTATION_SPIN, m_rotationSpin);
+  DDX_Text(dx, IDC_TEXTFMT_TEXT, m_strText);
+  DDX_Check(dx, IDC_TEXTFMT_BOLD, m_bBold);
+  DDX_Check(dx, IDC_TEXTFMT_ITALIC, m_bItalic);
+  DDX_Check(dx, IDC_TEXTFMT_UNDERLINE, m_bUnderline);
+  DDX_Check(dx, IDC_TEXTFMT_PREVIEW, m_bPreview);
+  DDX_Check(dx, IDC_TEXTFMT_FITTED, m_bJustified);
+  DDX_CBString(dx, IDC_TEXTFMT_SIZE, m_strFontSize);
+  DDV_MaxChars(dx, m_strFontSize, 3);
+  DDX_Text(dx, IDC_TEXTFMT_ROTATION, m_nRotation);
+  DDV_MinMaxInt(dx, m_nRotation, 0, kv::textformat::RotationToUser(3599));
+}
+
+BOOL CFontPropertiesDlg::OnInitDialog() {
+  m_bFilling = true;
+  CDialog::OnInitDialog();
+  kv::textformat::FillFaceNames(m_faceList);
+  m_sizeList.LimitText(3);
+  if (m_pContent && m_pFormat) kv::textformat::FillSizeList(m_sizeList, m_pFormat->GetLogFont()->lfHeight);
+  if (m_pFormat) {
+    const LOGFONT& font = *m_pFormat->GetLogFont();
+    m_strFontSize = kv::textformat::MeasuredSizeText(font);
+    m_faceList.SetCurSel(m_faceList.FindString(-1, font.lfFaceName));
+    if (m_pContent) {
+      int pos = 0;
+      m_strText = kv::textformat::TextForEdit(m_pContent->GetText(), pos);
+    }
+    const int effect = m_pFormat->GetTextEffect();
+    const auto checkOne = [this](const UINT* buttons, const int* values, int count, int value) {
+      const int index = std::max(0, ValueIndex(values, count, value));
+      for (int i = 0; i < count; ++i) CheckDlgButton(int(buttons[i]), i == index ? BST_CHECKED : BST_UNCHECKED);
+    };
+    checkOne(kEffectButtons, kEffectValues, 5, effect & 0x0F);
+    checkOne(kPositionButtons, kPositionValues, 3, effect & 0x30);
+    checkOne(kStrikeButtons, kStrikeValues, 3, effect & 0xC0);
+    m_bBold = font.lfWeight == 700 ? 1 : 0;
+    m_bItalic = font.lfItalic ? 1 : 0;
+    m_bUnderline = font.lfUnderline ? 1 : 0;
+    m_colorPicker.SetColor(m_pFormat->GetFillColor());
+    for (unsigned id = 31583; id <= 31585; ++id) m_hAlignList.AddString(kv::LoadString(id));
+    for (unsigned id = 31586; id <= 31588; ++id) m_vAlignList.AddString(kv::LoadString(id));
+    m_nHAlign = m_pFormat->GetHAlign();
+    m_nVAlign = m_pFormat->GetVAlign();
+    m_hAlignList.SetCurSel(m_nHAlign >= 0 && m_nHAlign <= 2 ? m_nHAlign : -1);
+    m_vAlignList.SetCurSel(ValueIndex(kVAlignValues, 3, m_nVAlign));
+    m_nRotation = kv::textformat::RotationToUser(font.lfEscapement);
+    m_rotationSpin.SetBuddy(GetDlgItem(IDC_TEXTFMT_ROTATION));
+    m_rotationSpin.SetRange32(0, kv::textformat::RotationToUser(3599));
+    if (!m_pObject) {
+      GetDlgItem(IDC_TEXTFMT_ROTATION)->EnableWindow(FALSE);
+      m_rotationSpin.EnableWindow(FALSE);
+    }
+  }
+  GetDlgItem(IDC_FONTPROP_SPELLING)->ShowWindow(SW_SHOW);
+  GetDlgItem(IDC_FONTPROP_HOROSCOPE)->ShowWindow(SW_SHOW);
+  m_eyeDropper.Init();
+  UpdateData(FALSE);
+  // A size that is none of the list's entries stands in the edit field.
+  if (m_sizeList.FindStringExact(-1, m_strFontSize) < 0) m_sizeList.SetWindowText(m_strFontSize);
+  m_bFilling = false;
+  return TRUE;
+}
+
+void CFontPropertiesDlg::OnOK() {
+  if (m_bIgnoreOk) return;
+  CDialog::OnOK();
+}
+
+void CFontPropertiesDlg::OnDestroy() {
+  m_eyeDropper.OnDestroy(this);
+  CDialog::OnDestroy();
+}
+
+// ---- changes
+
+void CFontPropertiesDlg::Redraw() {
+  if (m_bPreview && m_pView && m_pObject) m_pView->InvalidateDrawObj(m_pObject);
+}
+
+void CFontPropertiesDlg::ApplyTextEdit() {
+  if (!m_pContent) return;
+  UpdateData(TRUE);
+  int pos = 0;
+  const std::string text = kv::textformat::TextFromEdit(m_strText, pos);
+  if (m_pObject)
+    m_pObject->SetText(text);
+  else
+    m_pContent->SetText(text);
+  Redraw();
+}
+
+void CFontPropertiesDlg::ApplySize(const std::string& text) {
+  LOGFONT font = *m_pFormat->GetLogFont();
+  font.lfHeight = kv::textformat::HeightOfSizeText(text);
+  font.lfWidth = 0;
+  m_pObject ? m_pObject->SetLogFont(&font) : m_pFormat->SetLogFont(font);
+  Redraw();
+}
+
+void CFontPropertiesDlg::ApplyEffectBits(int mask, int bits) {
+  const int effect = (m_pFormat->GetTextEffect() & ~mask) | bits;
+  m_pObject ? m_pObject->SetTextEffect(effect) : m_pFormat->SetTextEffect(effect);
+  Redraw();
+}
+
+void CFontPropertiesDlg::ApplyPickedColor(COLORREF color) {
+  if (!m_eyeDropper.IsActive()) return;
+  m_pickedColor = color;
+  m_colorPicker.SetColor(color);
+  m_colorPicker.Invalidate();
+  if (!m_pFormat) return;
+  UpdateData(TRUE);
+  Redraw();
+  m_pObject ? m_pObject->SetTextColor(color) : m_pFormat->SetFillColor(color);
+  Redraw();
+}
+
+void CFontPropertiesDlg::CheckSpelling() {
+  if (!g_pSpellCheckerMgr) return;
+  if (g_pSpellCheckerMgr->CheckEdit(this, &m_textEdit) >= 0)
+    kv::ShowMessage(370, kv::MB_OK | kv::MB_ICONINFORMATION);
+}
+
+void CFontPropertiesDlg::StartHoroscopeProgram() {
+  const CKVObjMgr* manager = CKVObjMgr::Instance();
+  CPavrinoApp* app = CPavrinoApp::Instance();
+  if (!manager || !app) return;
+  // Both parts are written the old way ("\\rorevuve"); relative ones lie in the data folder.
+  std::filesystem::path program = kv::FromDataPath(manager->GetDataPath() + app->GetHoroscopeExeFile());
+  if (program.empty() || program.filename().empty()) return;
+  if (program.is_relative()) program = kv::InstalledDataFolder() / program;
+  kv::ShellStartProgramIn(program.string(), program.parent_path().string());
+}
+
+BOOL CFontPropertiesDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const UINT id = LOWORD(wParam);
+  const UINT code = HIWORD(wParam);
+  if (id == IDC_FONTPROP_HOROSCOPE && code == BN_CLICKED) return StartHoroscopeProgram(), TRUE;
+  if (id == IDC_FONTPROP_SPELLING && code == BN_CLICKED) return CheckSpelling(), TRUE;
+  if (m_bFilling || id == IDOK || id == IDCANCEL) return CDialog::OnCommand(wParam, lParam);
+  if (id == IDC_TEXTFMT_TEXT && code == EN_CHANGE) return ApplyTextEdit(), TRUE;
+  if (id == IDC_TEXTFMT_EYEDROPPER && code == BN_CLICKED) return m_eyeDropper.OnClicked(this), TRUE;
+  if (!m_pFormat) return CDialog::OnCommand(wParam, lParam);
+  if (id == IDC_TEXTFMT_ROTATION && code == EN_CHANGE) {
+    if (!m_pObject) return TRUE;
+    UpdateData(TRUE);
+    Redraw();
+    m_pObject->SetAngle(kv::textformat::RotationFromUser(m_nRotation));
+    Redraw();
+    return TRUE;
+  }
+  if (code == CBN_SELCHANGE || code == CBN_EDITCHANGE) {
+    switch (id) {
+      case IDC_TEXTFMT_FACE: {
+        const int sel = m_faceList.GetCurSel();
+        if (sel < 0) return TRUE;
+        m_pObject ? m_pObject->SetFaceName(m_faceList.GetLBText(sel)) : m_pFormat->SetFaceName(m_faceList.GetLBText(sel));
+        Redraw();
+        return TRUE;
+      }
+      case IDC_TEXTFMT_SIZE: {
+        const int sel = m_sizeList.GetCurSel();
+        if (code == CBN_SELCHANGE && sel >= 0)
+          ApplySize(m_sizeList.GetLBText(sel));
+        else if (code == CBN_EDITCHANGE)
+          ApplySize(m_sizeList.GetWindowText());
+        return TRUE;
+      }
+      case IDC_TEXTFMT_HALIGN: {
+        const int sel = m_hAlignList.GetCurSel();
+        if (sel < 0 || sel > 2) return TRUE;
+        m_nHAlign = sel;
+        UpdateData(TRUE);
+        m_pObject ? m_pObject->SetHAlign(sel) : m_pFormat->SetHAlign(sel);
+        Redraw();
+        return TRUE;
+      }
+      case IDC_TEXTFMT_VALIGN: {
+        const int sel = m_vAlignList.GetCurSel();
+        if (sel < 0 || sel > 2) return TRUE;
+        m_nVAlign = kVAlignValues[sel];
+        UpdateData(TRUE);
+        m_pObject ? m_pObject->SetVAlign(m_nVAlign) : m_pFormat->SetVAlign(m_nVAlign);
+        Redraw();
+        return TRUE;
+      }
+      default:
+        return CDialog::OnCommand(wParam, lParam);
+    }
+  }
+  if (code != BN_CLICKED) return CDialog::OnCommand(wParam, lParam);
+  for (int i = 0; i < 5; ++i)
+    if (id == kEffectButtons[i]) return ApplyEffectBits(0x0F, kEffectValues[i]), TRUE;
+  for (int i = 0; i < 3; ++i) {
+    if (id == kPositionButtons[i]) return ApplyEffectBits(0x30, kPositionValues[i]), TRUE;
+    if (id == kStrikeButtons[i]) return ApplyEffectBits(0xC0, kStrikeValues[i]), TRUE;
+  }
+  switch (id) {
+    case IDC_TEXTFMT_BOLD:
+    case IDC_TEXTFMT_ITALIC:
+    case IDC_TEXTFMT_UNDERLINE: {
+      UpdateData(TRUE);
+      LOGFONT font = *m_pFormat->GetLogFont();
+      font.lfWeight = m_bBold ? 700 : 400;
+      font.lfItalic = m_bItalic ? 1 : 0;
+      font.lfUnderline = m_bUnderline ? 1 : 0;
+      m_pObject ? m_pObject->SetLogFont(&font) : m_pFormat->SetLogFont(font);
+      Redraw();
+      return TRUE;
+    }
+    case IDC_TEXTFMT_FITTED:
+      UpdateData(TRUE);
+      if (!m_pObject) return TRUE;
+      Redraw();
+      m_pObject->SetJustified(m_bJustified != 0);
+      Redraw();
+      return TRUE;
+    case IDC_TEXTFMT_PREVIEW:
+      UpdateData(TRUE);
+      Redraw();
+      return TRUE;
+    default:
+      return CDialog::OnCommand(wParam, lParam);
+  }
+}
+
+BOOL CFontPropertiesDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (message == WM_PICKER_SELENDOK && m_pFormat) {
+    m_pObject ? m_pObject->SetTextColor(COLORREF(wParam)) : m_pFormat->SetFillColor(COLORREF(wParam));
+    Redraw();
+    if (result) *result = 1;
+    return TRUE;
+  }
+  if (message == WM_EYEDROPPER_COLOR) {
+    ApplyPickedColor(COLORREF(lParam));
+    if (result) *result = 0;
+    return TRUE;
+  }
+  if (message == WM_KICKIDLE) {
+    m_eyeDropper.OnKickIdle();
+    if (result) *result = 1;
+    return TRUE;
+  }
+  if (message == WM_MOUSEMOVE) m_eyeDropper.ReleaseViewCapture();
+  return CDialog::OnWndMsg(message, wParam, lParam, result);
+}

@@ -1,0 +1,371 @@
+// The properties of the first selected object: the dialog that fits its kind, and the
+// undo step that records what the user changed.
+//
+// Texts, round texts, user fields, counters and page numbers are edited live: their
+// dialogs change the object while they are open. The object is cloned first; on OK the
+// edited state is cloned, the object put back and every attribute that differs is set
+// again through its own command, all in one undo group. On Cancel the clone is put back.
+// Shapes, polygons, cliparts and photos have dialogs that only collect values; a
+// changed value becomes a command.
+#include <memory>
+#include <string>
+
+#include "albums/ClipartItems.h"
+#include "albums/OutlineInfoDlg.h"
+#include "albums/OutlineItems.h"
+#include "document/XmlSheet.h"
+#include "editor/FillEffect.h"
+#include "editor/TextContent.h"
+#include "editor/TextInfo.h"
+#include "foundation/TextHelpers.h"
+#include "pageobjects/CharCounter.h"
+#include "pageobjects/DateCounter.h"
+#include "pageobjects/DoubleCounter.h"
+#include "pageobjects/DrawClipart.h"
+#include "pageobjects/DrawCounter.h"
+#include "pageobjects/DrawOutline.h"
+#include "pageobjects/DrawPicture.h"
+#include "pageobjects/DrawPoly.h"
+#include "pageobjects/DrawRect.h"
+#include "pageobjects/DrawRoundText.h"
+#include "pageobjects/DrawSheetCounter.h"
+#include "pageobjects/DrawText.h"
+#include "pageobjects/DrawUserData.h"
+#include "pageobjects/IntCounter.h"
+#include "platform/ui/CmdUI.h"
+#include "shell/ClipartInfoDlg.h"
+#include "shell/CounterInfoDlg.h"
+#include "shell/DrawPictureInfoDlg.h"
+#include "shell/EditTplProjGroupWnd.h"
+#include "shell/FFTextPropertiesDlg.h"
+#include "shell/FontPropertiesDlg.h"
+#include "shell/InterfaceMgr.h"
+#include "shell/RectInfoDlg.h"
+#include "shell/SheetCounterPropertiesDlg.h"
+#include "shell/TemplatesView.h"
+#include "shell/UserDataInfoDlg.h"
+#include "undo/AppearanceCommands.h"
+#include "undo/CounterCommands.h"
+#include "undo/PlacementCommands.h"
+#include "undo/TextCommands.h"
+#include "undo/UndoManager.h"
+#include "undo/UserDataCommands.h"
+
+namespace {
+
+int ToUser(int tenths) { return g_pInterfaceMgr ? g_pInterfaceMgr->RotationToUser(tenths) : tenths; }
+int FromUser(int value) { return g_pInterfaceMgr ? g_pInterfaceMgr->RotationFromUser(value) : value; }
+
+void MarkCurrentSheetModified() {
+  if (CXmlSheet* sheet = CTemplatesView::GetCurrentSheet()) sheet->SetModified(true);
+}
+
+// The previous- and next-page buttons stay off while the dialog is open.
+class PageButtonsOff {
+ public:
+  PageButtonsOff() {
+    if ((group_ = CEditTplProjGroupWnd::GetCurrent())) group_->EnablePageButtons(false);
+  }
+  ~PageButtonsOff() {
+    if (group_ && CEditTplProjGroupWnd::GetCurrent() == group_) group_->EnablePageButtons(true);
+  }
+  PageButtonsOff(const PageButtonsOff&) = delete;
+  PageButtonsOff& operator=(const PageButtonsOff&) = delete;
+
+ private:
+  CEditTplProjGroupWnd* group_ = nullptr;
+};
+
+// The commands of one replay, handed to the open group.
+struct Replay {
+  bool any = false;
+  void Add(std::unique_ptr<UndoRedo::CCommand> command) {
+    g_pUndoManager->Execute(std::move(command));
+    any = true;
+  }
+};
+
+// What the single-line text objects share: colour, effects, alignments, font, angle and
+// "Angepasst", in this order.
+void CompareTextFormat(Replay& replay, CDrawTextInfo& target, const CDrawTextInfo& edited) {
+  if (target.GetFillColor() != edited.GetFillColor())
+    replay.Add(std::make_unique<UndoRedo::CFillColorCommand>(&target, edited.GetFillColor()));
+  if (target.GetTextEffect() != edited.GetTextEffect())
+    replay.Add(std::make_unique<UndoRedo::CTextEffectsCommand>(&target, edited.GetTextEffect()));
+  if (target.GetHAlign() != edited.GetHAlign())
+    replay.Add(std::make_unique<UndoRedo::CTextAlignCommand>(&target, edited.GetHAlign(), 0));
+  if (target.GetVAlign() != edited.GetVAlign())
+    replay.Add(std::make_unique<UndoRedo::CTextAlignCommand>(&target, edited.GetVAlign(), 1));
+  if (!IsSameLogFont(*target.GetLogFont(), *edited.GetLogFont()))
+    replay.Add(std::make_unique<UndoRedo::CLogfontCommand>(&target, *edited.GetLogFont()));
+  if (target.GetAngle() != edited.GetAngle())
+    replay.Add(std::make_unique<UndoRedo::CRotationCommand>(&target, edited.GetAngle()));
+  if (target.IsJustified() != edited.IsJustified())
+    replay.Add(std::make_unique<UndoRedo::CJustifiedCommand>(&target, edited.IsJustified()));
+}
+
+// Start value, step and format of a counter's value sequence.
+void CompareSequence(Replay& replay, CCounterItem* target, const CCounterItem* edited) {
+  if (!target || !edited) return;
+  const auto* targetDate = dynamic_cast<const CDateCounter*>(target);
+  const auto* editedDate = dynamic_cast<const CDateCounter*>(edited);
+  if (targetDate && editedDate) {
+    if (targetDate->GetDate() != editedDate->GetDate())
+      replay.Add(std::make_unique<UndoRedo::CDateCounterStartValueCommand>(target, editedDate->GetDate()));
+  } else if (const auto* ti = dynamic_cast<const CIntCounter*>(target)) {
+    const auto* ei = dynamic_cast<const CIntCounter*>(edited);
+    if (ei && ti->GetStartValue() != ei->GetStartValue())
+      replay.Add(std::make_unique<UndoRedo::CCounterStartValueCommand>(target, ei->GetStartValue()));
+  } else if (const auto* tc = dynamic_cast<const CCharCounter*>(target)) {
+    const auto* ec = dynamic_cast<const CCharCounter*>(edited);
+    if (ec && tc->GetStartChar() != ec->GetStartChar())
+      replay.Add(std::make_unique<UndoRedo::CCounterStartValueCommand>(target, ec->GetStartChar()));
+  } else if (const auto* td = dynamic_cast<const CDoubleCounter*>(target)) {
+    const auto* ed = dynamic_cast<const CDoubleCounter*>(edited);
+    if (ed && td->GetStartValue() != ed->GetStartValue())
+      replay.Add(std::make_unique<UndoRedo::CCounterStartValueCommand>(target, ed->GetStartValue()));
+  }
+  if (const auto* td = dynamic_cast<const CDoubleCounter*>(target)) {
+    const auto* ed = dynamic_cast<const CDoubleCounter*>(edited);
+    if (ed && td->GetStep() != ed->GetStep())
+      replay.Add(std::make_unique<UndoRedo::CDoubleCounterStepCommand>(target, ed->GetStep()));
+  } else {
+    int32_t targetStep = 0;
+    int32_t editedStep = 0;
+    bool same = false;
+    if (targetDate && editedDate) {
+      targetStep = targetDate->GetStep(), editedStep = editedDate->GetStep(), same = true;
+    } else if (const auto* ti = dynamic_cast<const CIntCounter*>(target)) {
+      if (const auto* ei = dynamic_cast<const CIntCounter*>(edited))
+        targetStep = ti->GetStep(), editedStep = ei->GetStep(), same = true;
+    } else if (const auto* tc = dynamic_cast<const CCharCounter*>(target)) {
+      if (const auto* ec = dynamic_cast<const CCharCounter*>(edited))
+        targetStep = tc->GetStep(), editedStep = ec->GetStep(), same = true;
+    }
+    if (same && targetStep != editedStep)
+      replay.Add(std::make_unique<UndoRedo::CCounterStepCommand>(target, editedStep));
+  }
+  if (target->GetFormatType() != edited->GetFormatType())
+    replay.Add(std::make_unique<UndoRedo::CCounterFormatCommand>(target, edited->GetFormatType()));
+}
+
+// The commands of a live-edited object: `edited` is what the dialog left, `target` is
+// back in its state from before.
+void CompareLiveEdit(Replay& replay, CDrawObj& target, const CDrawObj& edited) {
+  if (auto* counter = dynamic_cast<CDrawCounter*>(&target)) {
+    const auto& other = static_cast<const CDrawCounter&>(edited);
+    if (counter->GetCounterText() != other.GetCounterText())
+      replay.Add(std::make_unique<UndoRedo::CCounterTextCommand>(counter, other.GetCounterText(),
+                                                                 other.GetCounterPos()));
+    CompareTextFormat(replay, *counter, other);
+    CompareSequence(replay, counter->GetCounter(), other.GetCounter());
+    return;
+  }
+  if (auto* number = dynamic_cast<CDrawSheetCounter*>(&target)) {
+    const auto& other = static_cast<const CDrawSheetCounter&>(edited);
+    std::string before;
+    std::string after;
+    number->GetDisplayText(before);
+    other.GetDisplayText(after);
+    if (before != after)
+      replay.Add(std::make_unique<UndoRedo::CSheetCounterTextCommand>(number, other.GetCounterText(),
+                                                                      other.GetCounterPos()));
+    CompareTextFormat(replay, *number, other);
+    if (number->GetFormatType() != other.GetFormatType())
+      replay.Add(std::make_unique<UndoRedo::CSheetCounterFormatCommand>(number, other.GetFormatType()));
+    if (number->GetCounterType() != other.GetCounterType())
+      replay.Add(std::make_unique<UndoRedo::CSheetCounterTypeCommand>(number, other.GetCounterType()));
+    return;
+  }
+  if (auto* field = dynamic_cast<CDrawUserData*>(&target)) {
+    const auto& other = static_cast<const CDrawUserData&>(edited);
+    CompareTextFormat(replay, *field, other);
+    // The separator has no place in the format: it gets a command of its own.
+    if (field->GetSeparator() != other.GetSeparator())
+      replay.Add(std::make_unique<UndoRedo::CUserDataSeparatorCommand>(field, other.GetSeparator()));
+    return;
+  }
+  auto* text = dynamic_cast<CDrawText*>(&target);
+  const auto* otherText = dynamic_cast<const CDrawText*>(&edited);
+  if (!text || !otherText) return;
+  CTextContent* content = text->GetTextContent();
+  CTextContent* otherContent = otherText->GetTextContent();
+  CTextInfo* format = text->GetTextInfo();
+  CTextInfo* otherFormat = otherText->GetTextInfo();
+  if (!content || !otherContent || !format || !otherFormat) return;
+  auto* round = dynamic_cast<CDrawRoundText*>(text);
+  if (content->GetText() != otherContent->GetText()) {
+    replay.Add(std::make_unique<UndoRedo::CTextCommand>(text, otherContent->GetText()));
+    // A placeholder text that got the user's words is an ordinary text from now on.
+    if (!round && text->IsPlaceholder()) replay.Add(std::make_unique<UndoRedo::CPlaceholderCommand>(text, false));
+  }
+  if (format->GetFillColor() != otherFormat->GetFillColor())
+    replay.Add(std::make_unique<UndoRedo::CFillColorCommand>(text, otherFormat->GetFillColor()));
+  if (!round) {
+    if (format->GetTextEffect() != otherFormat->GetTextEffect())
+      replay.Add(std::make_unique<UndoRedo::CTextEffectsCommand>(text, otherFormat->GetTextEffect()));
+    if (format->GetHAlign() != otherFormat->GetHAlign())
+      replay.Add(std::make_unique<UndoRedo::CTextAlignCommand>(text, otherFormat->GetHAlign(), 0));
+    if (format->GetVAlign() != otherFormat->GetVAlign())
+      replay.Add(std::make_unique<UndoRedo::CTextAlignCommand>(text, otherFormat->GetVAlign(), 1));
+  }
+  if (!IsSameLogFont(*format->GetLogFont(), *otherFormat->GetLogFont()))
+    replay.Add(std::make_unique<UndoRedo::CLogfontCommand>(text, *otherFormat->GetLogFont()));
+  if (text->GetAngle() != otherText->GetAngle())
+    replay.Add(std::make_unique<UndoRedo::CRotationCommand>(text, otherText->GetAngle()));
+  if (round) {
+    const auto* otherRound = static_cast<const CDrawRoundText*>(otherText);
+    if (round->GetOrientation() != otherRound->GetOrientation())
+      replay.Add(std::make_unique<UndoRedo::CRoundTextOrientationCommand>(round, otherRound->GetOrientation()));
+    return;
+  }
+  if (text->IsJustified() != otherText->IsJustified())
+    replay.Add(std::make_unique<UndoRedo::CJustifiedCommand>(text, otherText->IsJustified()));
+}
+
+}  // namespace
+
+void CTemplatesView::OnObjectProperties() { RunObjectProperties(false); }
+
+void CTemplatesView::OnProperties() { RunObjectProperties(true); }
+
+void CTemplatesView::OnUpdateProperties(CCmdUI* cmdUI) { cmdUI->Enable(GetSelectedCount() == 1); }
+
+void CTemplatesView::OnSysKeyDown(UINT vk, UINT repeat, UINT flags) {
+  const bool alt = (GetAsyncKeyState(VK_LMENU) | GetAsyncKeyState(VK_RMENU) | GetAsyncKeyState(VK_MENU)) & 0x8000;
+  // Alt+Enter runs the command without asking whether it is enabled.
+  if (vk == VK_RETURN && alt) OnProperties();
+  CXMLScrollView::OnSysKeyDown(vk, repeat, flags);
+}
+
+BOOL CTemplatesView::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
+  static const kv::CommandEntry<CTemplatesView> kPropertiesCommands[] = {
+      {kCmdProperties, kCmdProperties, &CTemplatesView::OnPropertiesCommand, &CTemplatesView::OnUpdateProperties},
+  };
+  return kv::RouteCommand(this, kPropertiesCommands, id, code, cmdUI, probe) ||
+         CXMLScrollView::OnCmdMsg(id, code, cmdUI, probe);
+}
+
+void CTemplatesView::RunObjectProperties(bool fromCommand) {
+  CDrawObj* target = GetFirstSelected();
+  if (!target || !g_pUndoManager) return;
+
+  // ---- dialogs that only collect values
+  if (auto* clipart = dynamic_cast<CDrawClipart*>(target)) {
+    auto* item = dynamic_cast<CClipartKVObj*>(clipart->GetItem());
+    if (!item) return;
+    CClipartInfoDlg dialog(item, ToUser(clipart->GetAngle()), clipart->IsPositionFixed(), this);
+    if (dialog.DoModal() != IDOK) return;
+    InvalidateDrawObj(clipart);
+    if (ToUser(clipart->GetAngle()) != dialog.GetRotation())
+      g_pUndoManager->Execute(std::make_unique<UndoRedo::CRotationCommand>(clipart, FromUser(dialog.GetRotation())));
+    MarkCurrentSheetModified();
+    InvalidateDrawObj(clipart);
+    return;
+  }
+  if (auto* outline = dynamic_cast<CDrawOutline*>(target)) {
+    if (auto* item = dynamic_cast<COutlineKVObj*>(outline->GetItem())) {
+      COutlineInfoDlg dialog(item, this);
+      dialog.DoModal();
+    }
+    return;
+  }
+  if (auto* picture = dynamic_cast<CDrawPicture*>(target)) {
+    // A double click leads to photo editing, which is not there yet.
+    if (!fromCommand) return;
+    CDrawPictureInfoDlg dialog(picture, this);
+    if (dialog.DoModal() != IDOK) return;
+    InvalidateDrawObj(picture);
+    if (ToUser(picture->GetAngle()) != dialog.GetRotation())
+      g_pUndoManager->Execute(std::make_unique<UndoRedo::CRotationCommand>(picture, FromUser(dialog.GetRotation())));
+    MarkCurrentSheetModified();
+    InvalidateDrawObj(picture);
+    return;
+  }
+
+  // ---- live edit and replay
+  const bool isField = dynamic_cast<CDrawUserData*>(target) != nullptr;
+  const bool isCounter = dynamic_cast<CDrawCounter*>(target) != nullptr;
+  const bool isNumber = dynamic_cast<CDrawSheetCounter*>(target) != nullptr;
+  auto* roundText = dynamic_cast<CDrawRoundText*>(target);
+  auto* text = dynamic_cast<CDrawText*>(target);
+  if (isField || isCounter || isNumber || text) {
+    const std::unique_ptr<CDrawObj> backup = target->Clone();
+    intptr_t result = IDCANCEL;
+    {
+      std::unique_ptr<PageButtonsOff> buttonsOff;
+      if (!isNumber) buttonsOff = std::make_unique<PageButtonsOff>();
+      if (isField) {
+        CUserDataInfoDlg dialog(static_cast<CDrawUserData*>(target), this);
+        result = dialog.DoModal();
+      } else if (isCounter) {
+        CCounterInfoDlg dialog(static_cast<CDrawCounter*>(target), this, this);
+        result = dialog.DoModal();
+      } else if (isNumber) {
+        CSheetCounterPropertiesDlg dialog(static_cast<CDrawSheetCounter*>(target), this, this);
+        result = dialog.DoModal();
+      } else if (roundText) {
+        CFFTextPropertiesDlg dialog(roundText, this);
+        result = dialog.DoModal();
+      } else {
+        CFontPropertiesDlg dialog(text, text->GetTextContent(), text->GetTextInfo(), this);
+        result = dialog.DoModal();
+      }
+    }
+    if (result != IDOK) {
+      InvalidateDrawObj(target);
+      target->CopyFrom(backup.get());
+      InvalidateDrawObj(target);
+      return;
+    }
+    const std::unique_ptr<CDrawObj> edited = target->Clone();
+    target->CopyFrom(backup.get());
+    if (text && (!text->GetTextContent() || !text->GetTextInfo())) return;
+    Replay replay;
+    g_pUndoManager->BeginGroup();
+    CompareLiveEdit(replay, *target, *edited);
+    InvalidateDrawObj(target);
+    g_pUndoManager->EndGroup();
+    if (!roundText || replay.any) InvalidateDrawObj(target);
+    if (isCounter || isNumber) MarkCurrentSheetModified();
+    return;
+  }
+
+  // ---- shapes and polygons
+  auto* shape = dynamic_cast<CDrawRect*>(target);
+  auto* polygon = dynamic_cast<CDrawPoly*>(target);
+  if (!shape && !polygon) return;
+  intptr_t result = IDCANCEL;
+  CRectInfoDlg dialog(target, this);
+  {
+    std::unique_ptr<PageButtonsOff> buttonsOff;
+    if (shape) {
+      buttonsOff = std::make_unique<PageButtonsOff>();
+      dialog.SetRotation(ToUser(shape->GetAngle()));
+    }
+    result = dialog.DoModal();
+  }
+  if (result != IDOK) return;
+  Replay replay;
+  g_pUndoManager->BeginGroup();
+  // The angle is compared in the unit the user saw, so an unchanged field keeps the
+  // tenths the unit cannot show.
+  if (shape && ToUser(shape->GetAngle()) != dialog.GetRotation())
+    replay.Add(std::make_unique<UndoRedo::CRotationCommand>(shape, FromUser(dialog.GetRotation())));
+  if (target->IsFilled() == dialog.IsNoFill())
+    replay.Add(std::make_unique<UndoRedo::CFillCommand>(target, !dialog.IsNoFill()));
+  if (target->GetFillColor() != dialog.GetFillColor())
+    replay.Add(std::make_unique<UndoRedo::CFillColorCommand>(target, dialog.GetFillColor()));
+  if (target->GetBorderWidth() != dialog.GetContourWidth())
+    replay.Add(std::make_unique<UndoRedo::CContourTicknessCommand>(target, dialog.GetContourWidth()));
+  if (target->GetLineColor() != dialog.GetLineColor())
+    replay.Add(std::make_unique<UndoRedo::CLineColorCommand>(target, dialog.GetLineColor()));
+  const CFillEffectData wanted(dialog.GetFillEffectType(), dialog.GetEffectColor1(), dialog.GetEffectColor2());
+  const CFillEffectData& effect = target->GetFillEffect();
+  if (effect.type != wanted.type || effect.color1 != wanted.color1 || effect.color2 != wanted.color2)
+    replay.Add(std::make_unique<UndoRedo::CFillEffectCommand>(GetCurrentSheet(), target, wanted));
+  InvalidateDrawObj(target);
+  g_pUndoManager->EndGroup();
+  InvalidateDrawObj(target);
+  if (replay.any) MarkCurrentSheetModified();
+}

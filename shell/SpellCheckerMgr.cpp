@@ -1,0 +1,149 @@
+#include "shell/SpellCheckerMgr.h"
+
+#include <algorithm>
+#include <set>
+
+#include "platform/AtomicFile.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/Settings.h"
+#include "platform/StringTable.h"
+#include "shell/SpellCheckDlg.h"
+
+CSpellCheckerMgr* g_pSpellCheckerMgr = nullptr;
+
+namespace {
+
+const kv::StringEntry kSpellingStrings[] = {
+    {31589, "Für die Rechtschreibprüfung ist kein deutsches Wörterbuch installiert."},
+};
+const kv::StringRegistrar kSpellingStringRegistrar(kSpellingStrings);
+
+constexpr const char* kOptionsSection = "SpellChecker";
+
+// The user's words file is read whole; a bigger one is not the user's list.
+constexpr uintmax_t kMaxUserLexiconBytes = 4u << 20;
+
+}  // namespace
+
+CSpellCheckerMgr::CSpellCheckerMgr() { g_pSpellCheckerMgr = this; }
+
+CSpellCheckerMgr::~CSpellCheckerMgr() {
+  if (g_pSpellCheckerMgr == this) g_pSpellCheckerMgr = nullptr;
+}
+
+bool CSpellCheckerMgr::LoadSettings() {
+  m_strMainLexPath = kv::SettingsStore::Instance().GetProfileString("Settings", "MainLexPath", "");
+  return true;
+}
+
+std::string CSpellCheckerMgr::GetLexiconFolder() const {
+  std::string path = m_strMainLexPath;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return kv::ProgramFolder().string() + path;
+}
+
+std::string CSpellCheckerMgr::GetUserLexiconPath() const { return (kv::UserDataFolder() / kUserLexicon).string(); }
+
+bool CSpellCheckerMgr::OpenSession() {
+  std::vector<std::string> folders = {GetLexiconFolder()};
+  for (const std::string& folder : kv::SystemDictionaryFolders()) folders.push_back(folder);
+  if (!m_dictionary.Open(kv::FindDictionary(kDictionaryName, folders))) return false;
+  const std::string path = GetUserLexiconPath();
+  std::error_code ec;
+  m_userWords.clear();
+  if (std::filesystem::exists(path, ec)) {
+    std::string content;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size <= kMaxUserLexiconBytes && kv::ReadWholeFile(path, content))
+      m_userWords = kv::ParseWordList(content);
+  } else {
+    kv::CreateFolders(kv::UserDataFolder());
+    kv::WriteFileAtomically(path, std::string_view());
+  }
+  for (const std::string& word : m_userWords) m_dictionary.Add(word);
+  return true;
+}
+
+bool CSpellCheckerMgr::WriteUserWords() const {
+  std::string content;
+  for (const std::string& word : m_userWords) content += word + "\n";
+  kv::CreateFolders(kv::UserDataFolder());
+  return kv::WriteFileAtomically(GetUserLexiconPath(), content);
+}
+
+bool CSpellCheckerMgr::AddUserWord(const std::string& word) {
+  // Only what the file can give back as one word goes into it.
+  const std::vector<std::string> checked = kv::ParseWordList(word);
+  if (checked.size() != 1 || checked.front() != word) return false;
+  if (std::find(m_userWords.begin(), m_userWords.end(), word) == m_userWords.end()) m_userWords.push_back(word);
+  m_dictionary.Add(word);
+  return WriteUserWords();
+}
+
+bool CSpellCheckerMgr::RemoveUserWord(const std::string& word) {
+  const auto found = std::find(m_userWords.begin(), m_userWords.end(), word);
+  if (found == m_userWords.end()) return false;
+  m_userWords.erase(found);
+  m_dictionary.Remove(word);
+  return WriteUserWords();
+}
+
+CSpellCheckerMgr::Options CSpellCheckerMgr::LoadOptions() const {
+  kv::SettingsStore& store = kv::SettingsStore::Instance();
+  Options options;
+  const auto read = [&](const char* entry, bool& value) {
+    value = store.GetProfileInt(kOptionsSection, entry, value ? 1 : 0) != 0;
+  };
+  read("IgnoreCapitalised", options.ignoreCapitalised);
+  read("IgnoreAllCaps", options.ignoreAllCaps);
+  read("IgnoreWithDigits", options.ignoreWithDigits);
+  read("IgnoreMixedCase", options.ignoreMixedCase);
+  read("IgnoreDomainNames", options.ignoreDomainNames);
+  read("ReportDoubled", options.reportDoubled);
+  read("CaseSensitive", options.caseSensitive);
+  read("Typographic", options.typographic);
+  read("SplitWords", options.splitWords);
+  read("AutoCorrect", options.autoCorrect);
+  return options;
+}
+
+void CSpellCheckerMgr::SaveOptions(const Options& options) const {
+  kv::SettingsStore& store = kv::SettingsStore::Instance();
+  const auto write = [&](const char* entry, bool value) { store.WriteProfileInt(kOptionsSection, entry, value ? 1 : 0); };
+  write("IgnoreCapitalised", options.ignoreCapitalised);
+  write("IgnoreAllCaps", options.ignoreAllCaps);
+  write("IgnoreWithDigits", options.ignoreWithDigits);
+  write("IgnoreMixedCase", options.ignoreMixedCase);
+  write("IgnoreDomainNames", options.ignoreDomainNames);
+  write("ReportDoubled", options.reportDoubled);
+  write("CaseSensitive", options.caseSensitive);
+  write("Typographic", options.typographic);
+  write("SplitWords", options.splitWords);
+  write("AutoCorrect", options.autoCorrect);
+}
+
+bool CSpellCheckerMgr::IsIgnored(const std::string& word, const Options& options) {
+  if (word.empty()) return true;
+  const bool digits = std::any_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (options.ignoreWithDigits && digits) return true;
+  const auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+  const auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+  const bool anyLower = std::any_of(word.begin(), word.end(), lower);
+  const bool anyUpper = std::any_of(word.begin(), word.end(), upper);
+  if (options.ignoreAllCaps && anyUpper && !anyLower && word.size() > 1) return true;
+  if (options.ignoreCapitalised && upper(word.front())) return true;
+  if (options.ignoreMixedCase && anyLower && std::any_of(word.begin() + 1, word.end(), upper)) return true;
+  return false;
+}
+
+int CSpellCheckerMgr::CheckEdit(CWnd* parent, CEdit* edit) {
+  if (!edit) return -1;
+  if (!IsSessionOpen()) {
+    kv::ShowMessage(31589, kv::MB_OK | kv::MB_ICONINFORMATION);
+    return -2;
+  }
+  CSpellCheckDlg dialog(this, edit, parent);
+  if (!dialog.FindNext()) return 0;
+  return dialog.DoModal() == IDOK ? 0 : -1;
+}

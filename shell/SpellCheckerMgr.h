@@ -1,0 +1,77 @@
+#pragma once
+// German spelling for the text dialogs: the dictionary "de_DE" (the program folder
+// joined with the setting "MainLexPath", then the system's Hunspell folders) and the
+// user's own words in "userdic_deu.tlx" (one a line, UTF-8) in the user's data folder.
+// The check runs over an edit control with the dialog "Rechtschreibprüfung".
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Spelling.h"
+
+class CEdit;
+class CWnd;
+
+class CSpellCheckerMgr {
+ public:
+  // The user's words.
+  static constexpr const char* kUserLexicon = "userdic_deu.tlx";
+  static constexpr const char* kDictionaryName = "de_DE";
+
+  // Becomes the single instance (g_pSpellCheckerMgr).
+  CSpellCheckerMgr();
+  ~CSpellCheckerMgr();
+  CSpellCheckerMgr(const CSpellCheckerMgr&) = delete;
+  CSpellCheckerMgr& operator=(const CSpellCheckerMgr&) = delete;
+
+  // "MainLexPath" of the section "Settings" (empty when missing); always true.
+  bool LoadSettings();
+  // Opens the dictionary and the user's words (the file is made when missing); false
+  // when there is no German dictionary.
+  bool OpenSession();
+  bool IsSessionOpen() const { return m_dictionary.IsOpen(); }
+  const std::string& GetMainLexPath() const { return m_strMainLexPath; }
+  void SetMainLexPath(const std::string& path) { m_strMainLexPath = path; }
+
+  // The folder the dictionary is looked for first: program folder + "MainLexPath".
+  std::string GetLexiconFolder() const;
+  std::string GetUserLexiconPath() const;
+
+  bool IsCorrect(const std::string& word) const { return m_dictionary.Check(word); }
+  std::vector<std::string> Suggest(const std::string& word) const { return m_dictionary.Suggest(word); }
+  // The word is correct from now on and written to the user's words.
+  bool AddUserWord(const std::string& word);
+  bool RemoveUserWord(const std::string& word);
+  const std::vector<std::string>& GetUserWords() const { return m_userWords; }
+
+  // The interactive check of the whole text of `edit`: 0 or more when it ran to its end,
+  // -1 when the user cancelled, -2 without a dictionary (a message says so).
+  int CheckEdit(CWnd* parent, CEdit* edit);
+
+  // The check dialog's options, kept in the settings store.
+  struct Options {
+    bool ignoreCapitalised = false;   // "Kanada"
+    bool ignoreAllCaps = true;        // "GROSSBUCHSTABEN"
+    bool ignoreWithDigits = true;     // "Win95"
+    bool ignoreMixedCase = true;      // "SuperBase"
+    bool ignoreDomainNames = true;
+    bool reportDoubled = true;
+    bool caseSensitive = true;
+    bool typographic = false;
+    bool splitWords = false;
+    bool autoCorrect = false;
+  };
+  Options LoadOptions() const;
+  void SaveOptions(const Options& options) const;
+  // Whether the options let `word` pass unchecked.
+  static bool IsIgnored(const std::string& word, const Options& options);
+
+ private:
+  bool WriteUserWords() const;
+
+  std::string m_strMainLexPath;
+  kv::SpellDictionary m_dictionary;
+  std::vector<std::string> m_userWords;
+};
+
+extern CSpellCheckerMgr* g_pSpellCheckerMgr;

@@ -1,0 +1,195 @@
+#include "shell/TextFormatShared.h"
+
+#include <cstdlib>
+
+#include "albums/FontItems.h"
+#include "albums/KVAlbum.h"
+#include "albums/KVObjMgr.h"
+#include "albums/ResType.h"
+#include "platform/StringTable.h"
+#include "platform/Text.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/SpinButtonCtrl.h"
+#include "shell/DrawTool.h"
+#include "shell/InterfaceMgr.h"
+#include "shell/PaintTools.h"
+#include "shell/TemplatesView.h"
+
+namespace {
+
+const kv::StringEntry kRotationNoteStrings[] = {{500, "( 1 Einheit = %s )"}};
+const kv::StringRegistrar kRotationNoteStringRegistrar(kRotationNoteStrings);
+
+constexpr int kFontResType = 13;
+constexpr int kPointSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
+
+}  // namespace
+
+namespace kv::textformat {
+
+void FillFaceNames(CComboBox& list) {
+  const CKVObjMgr* manager = CKVObjMgr::Instance();
+  auto* fonts = manager ? dynamic_cast<CFontResType*>(manager->FindResType(kFontResType)) : nullptr;
+  if (!fonts) return;
+  for (const CKVAlbum* album : fonts->GetFontAlbumList())
+    for (const CKVObj* item : album->GetObjList())
+      if (dynamic_cast<const CFontKVObj*>(item)) list.AddString(item->GetTitle());
+}
+
+int PointsOfHeight(int fontHeight) { return int(-double(fontHeight) * 72 / 254 + 0.5); }
+
+void FillSizeList(CComboBox& list, int fontHeight) {
+  const int own = PointsOfHeight(fontHeight);
+  bool placed = false;
+  for (int size : kPointSizes) {
+    if (!placed && size >= own) {
+      if (size > own) list.SetItemData(list.AddString(std::to_string(own)), uintptr_t(own));
+      placed = true;
+    }
+    list.SetItemData(list.AddString(std::to_string(size)), uintptr_t(size));
+  }
+}
+
+std::string MeasuredSizeText(const LOGFONT& font) {
+  CDC dc;
+  CFont made;
+  TEXTMETRIC metrics{};
+  if (dc.CreateCompatibleDC(nullptr) && made.CreateFontIndirect(&font)) {
+    CFont* old = dc.SelectObject(&made);
+    dc.GetTextMetrics(&metrics);
+    dc.SelectObject(old);
+  }
+  return std::to_string(int(double(metrics.tmHeight - metrics.tmInternalLeading) * 72 / 254 + 0.5));
+}
+
+int HeightOfSizeText(const std::string& text) {
+  const int points = std::atoi(text.c_str());
+  return -int(points * 254.0 / 72 + 0.5);
+}
+
+int RotationToUser(int tenths) { return g_pInterfaceMgr ? g_pInterfaceMgr->RotationToUser(tenths) : tenths; }
+int RotationFromUser(int value) { return g_pInterfaceMgr ? g_pInterfaceMgr->RotationFromUser(value) : value; }
+
+// The edit shows line breaks as CR LF; the objects keep a line feed alone. Positions
+// count characters, a CR LF two in the edit.
+std::string TextForEdit(const std::string& text, int& pos) {
+  std::string out;
+  int chars = 0;
+  const int original = pos;
+  for (size_t i = 0; i < text.size();) {
+    const size_t first = i;
+    const char32_t c = kv::DecodeUtf8(text, i);
+    if (c == U'\n' && (first == 0 || text[first - 1] != '\r')) {
+      out += '\r';
+      if (chars < original) ++pos;
+    }
+    out.append(text, first, i - first);
+    ++chars;
+  }
+  return out;
+}
+
+std::string TextFromEdit(const std::string& text, int& pos) {
+  std::string out;
+  int chars = 0;
+  const int original = pos;
+  for (size_t i = 0; i < text.size();) {
+    const size_t first = i;
+    const char32_t c = kv::DecodeUtf8(text, i);
+    const bool pairStart = c == U'\r' && i < text.size() && text[i] == '\n';
+    if (pairStart) {
+      if (chars < original) --pos;
+    } else {
+      out.append(text, first, i - first);
+    }
+    ++chars;
+  }
+  return out;
+}
+
+std::string RotationUnitNote() {
+  const std::string unit = g_pInterfaceMgr ? g_pInterfaceMgr->GetRotationUnitName() : kv::LoadString(501);
+  std::string note = kv::LoadString(500);
+  if (const size_t at = note.find("%s"); at != std::string::npos) note.replace(at, 2, unit);
+  return note;
+}
+
+void InitRotationField(CWnd* dialog, UINT editId, UINT spinId, bool positionFixed) {
+  auto* spin = static_cast<CSpinButtonCtrl*>(dialog->GetDlgItem(int(spinId)));
+  auto* edit = static_cast<CEdit*>(dialog->GetDlgItem(int(editId)));
+  if (spin && edit) {
+    spin->SetBuddy(edit);
+    spin->SetRange32(0, RotationToUser(3599));
+    if (positionFixed) {
+      spin->EnableWindow(FALSE);
+      edit->SetReadOnly(TRUE);
+    }
+  }
+  if (CWnd* note = dialog->GetDlgItem(1580)) note->SetWindowText(RotationUnitNote());
+}
+
+void SetLabelFont(CWnd* dialog, CFont& font, std::initializer_list<UINT> ids) {
+  font.CreateFont(14, 0, 0, 0, 700, 1, 0, 0, 0, 0, 0, 0, 0, "Arial");
+  for (UINT id : ids)
+    if (CWnd* label = dialog->GetDlgItem(int(id))) label->SetFont(&font);
+}
+
+}  // namespace kv::textformat
+
+// ---- eye dropper
+
+void CEyeDropperSwitch::Init() {
+  m_button.LoadBitmaps("EYEDROPPER_U", "EYEDROPPER_UF", "EYEDROPPER_D", "EYEDROPPER_DF", "EYEDROPPER_DF");
+  m_button.SizeToContent();
+  m_nPreviousTool = CDrawTool::GetCurrentToolId();
+}
+
+void CEyeDropperSwitch::OnClicked(CWnd* dialog) {
+  m_bActive = m_button.GetCheck();
+  if (!m_bActive) {
+    ReleaseViewCapture();
+    CDrawTool::SetCurrentToolId(m_nPreviousTool);
+    return;
+  }
+  CDrawTool::SetCurrentToolId(CDrawTool::kEyeDropperTool);
+  if (CEyeDropperTool* tool = CEyeDropperTool::Find()) tool->SetTargetWnd(dialog);
+}
+
+void CEyeDropperSwitch::SwitchOff() {
+  m_bActive = false;
+  m_button.SetCheck(false);
+  if (m_button.GetSafeHwnd()) m_button.Invalidate();
+}
+
+void CEyeDropperSwitch::OnKickIdle() {
+  if (!m_bActive) return;
+  CTemplatesView* view = CTemplatesView::GetCurrent();
+  POINT cursor{};
+  if (!view || !view->GetSafeHwnd() || !GetCursorPos(&cursor)) return;
+  CRect area;
+  view->GetWindowRect(&area);
+  if (!area.PtInRect(cursor)) {
+    ReleaseViewCapture();
+    return;
+  }
+  if (CEyeDropperTool* tool = CEyeDropperTool::Find()) tool->SetToolCursor();
+  if (!m_bCaptured) {
+    view->SetCapture();
+    m_bCaptured = true;
+  }
+}
+
+void CEyeDropperSwitch::ReleaseViewCapture() {
+  if (!m_bCaptured) return;
+  m_bCaptured = false;
+  ReleaseCapture();
+}
+
+void CEyeDropperSwitch::OnDestroy(CWnd* dialog) {
+  ReleaseViewCapture();
+  m_bActive = false;
+  if (CEyeDropperTool* tool = CEyeDropperTool::Find()) tool->ResetTargetWnd(dialog);
+  CDrawTool::SetCurrentToolId(m_nPreviousTool);
+}

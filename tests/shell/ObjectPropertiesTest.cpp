@@ -1,0 +1,412 @@
+// The properties of the selected object: the double click, Alt+Enter and "Eigenschaften..."
+// open the dialog of its kind, OK turns what changed into one undo step, Cancel leaves
+// no trace; and the dialogs' own edge cases, driven offscreen.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/TextContent.h"
+#include "editor/TextInfo.h"
+#include "pageobjects/CounterItem.h"
+#include "pageobjects/DrawCounter.h"
+#include "pageobjects/DrawPicture.h"
+#include "pageobjects/DrawPoly.h"
+#include "pageobjects/DrawRoundText.h"
+#include "pageobjects/DrawSheetCounter.h"
+#include "pageobjects/DrawText.h"
+#include "pageobjects/DrawUserData.h"
+#include "pageobjects/IntCounter.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/Edit.h"
+#include "shell/DrawPictureInfoDlg.h"
+#include "shell/FFTextPropertiesDlg.h"
+#include "shell/FontPropertiesDlg.h"
+#include "shell/InterfaceMgr.h"
+#include "shell/RectInfoDlg.h"
+#include "shell/TextObjectFormatDlg.h"
+#include "shell/UserDataInfoDlg.h"
+#include "tests/shell/EditingViewFixture.h"
+#include "undo/PlacementCommands.h"
+#include "undo/TextCommands.h"
+
+namespace {
+
+using namespace kv::uitest;
+
+template <class Dialog>
+Dialog* ShownDialog() {
+  return dynamic_cast<Dialog*>(CWnd::GetActiveWindow());
+}
+
+std::vector<std::string> ListTexts(CWnd* dialog, UINT id) {
+  auto* list = static_cast<CComboBox*>(dialog->GetDlgItem(int(id)));
+  std::vector<std::string> texts;
+  for (int i = 0; list && i < list->GetCount(); ++i) texts.push_back(list->GetLBText(i));
+  return texts;
+}
+
+void Choose(CDialog& dialog, UINT id, int index) {
+  auto* list = static_cast<CComboBox*>(dialog.GetDlgItem(int(id)));
+  ASSERT_NE(list, nullptr);
+  list->SetCurSel(index);
+  dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(list->m_hWnd));
+}
+
+void ClickControl(CDialog& dialog, UINT id) { Click(dialog.GetDlgItem(int(id)), CPoint(4, 4)); }
+
+bool Enabled(CDialog& dialog, UINT id) { return dialog.GetDlgItem(int(id))->IsWindowEnabled(); }
+
+// What the update question of a menu item answers.
+class EnabledProbe : public CCmdUI {
+ public:
+  void Enable(BOOL on) override { enabled = on != FALSE; }
+  bool enabled = false;
+};
+
+class ObjectPropertiesTest : public kv::test::EditingViewFixture {
+ protected:
+  CDrawText* AddText(const std::string& text) {
+    auto object = std::make_unique<CDrawText>(CRect(100, 100, 400, 200), text);
+    CDrawText* raw = object.get();
+    Sheet()->AddObject(std::move(object), true);
+    return raw;
+  }
+  void SelectOnly(CDrawObj* object) {
+    view_->ClearSelection();
+    view_->SelectDrawObj(object, false);
+  }
+  const UndoRedo::CCommand* LastCommand() const { return undo_.GetUndoList().GetTail(); }
+};
+
+// ---- the way in
+
+TEST_F(ObjectPropertiesTest, ADoubleClickedPlaceholderTextTakesTheWordsAsOneStep) {
+  CDrawText* text = AddText("Hier");
+  text->SetPlaceholder(true);
+  std::string caption;
+  WhenModal([&] {
+    auto* dialog = ShownDialog<CFontPropertiesDlg>();
+    ASSERT_NE(dialog, nullptr);
+    caption = dialog->GetWindowText();
+    EXPECT_EQ(dialog->GetDlgItemText(IDC_TEXTFMT_TEXT), "Hier");
+    dialog->SetDlgItemText(IDC_TEXTFMT_TEXT, "Hallo Welt");
+    Choose(*dialog, IDC_TEXTFMT_HALIGN, 2);
+    EXPECT_EQ(text->GetHAlign(), 2) << "the dialog edits the object live";
+    dialog->EndDialog(IDOK);
+  });
+  DoubleClick(Screen(At(200, 150)));
+  Pump();
+  EXPECT_EQ(caption, "Text-Eigenschaften");
+  std::string now;
+  text->GetPlainText(now);
+  EXPECT_EQ(now, "Hallo Welt");
+  EXPECT_FALSE(text->IsPlaceholder());
+  EXPECT_EQ(text->GetHAlign(), 2);
+  const unsigned steps = undo_.GetUndoCount();
+  view_->OnEditUndo();
+  text->GetPlainText(now);
+  EXPECT_EQ(now, "Hier") << "one step takes the text, the placeholder state and the alignment back";
+  EXPECT_TRUE(text->IsPlaceholder());
+  EXPECT_EQ(text->GetHAlign(), 0);
+  EXPECT_EQ(undo_.GetUndoCount(), steps - 1);
+  view_->OnEditRedo();
+  text->GetPlainText(now);
+  EXPECT_EQ(now, "Hallo Welt");
+  EXPECT_FALSE(text->IsPlaceholder());
+}
+
+TEST_F(ObjectPropertiesTest, OkWithoutAChangeAndCancelAfterChangesLeaveNoStep) {
+  CDrawText* text = AddText("Haus");
+  SelectOnly(text);
+  const unsigned steps = undo_.GetUndoCount();
+  WhenModal([] { ShownDialog<CFontPropertiesDlg>()->EndDialog(IDOK); });
+  view_->OnObjectProperties();
+  EXPECT_EQ(undo_.GetUndoCount(), steps);
+
+  const LOGFONT before = *text->GetLogFont();
+  WhenModal([&] {
+    auto* dialog = ShownDialog<CFontPropertiesDlg>();
+    ClickControl(*dialog, IDC_TEXTFMT_BOLD);
+    ClickControl(*dialog, IDC_TEXTFMT_SHADOW);
+    dialog->SetDlgItemText(IDC_TEXTFMT_TEXT, "Maus");
+    dialog->EndDialog(IDCANCEL);
+  });
+  view_->OnObjectProperties();
+  EXPECT_EQ(undo_.GetUndoCount(), steps);
+  std::string now;
+  text->GetPlainText(now);
+  EXPECT_EQ(now, "Haus");
+  EXPECT_EQ(text->GetLogFont()->lfWeight, before.lfWeight);
+  EXPECT_EQ(text->GetTextEffect(), 0);
+}
+
+TEST_F(ObjectPropertiesTest, OnlyACountersFontGivesOneFontCommand) {
+  auto counter = std::make_unique<CDrawCounter>(CRect(100, 100, 300, 150), std::make_unique<CIntCounter>());
+  CDrawCounter* raw = counter.get();
+  Sheet()->AddObject(std::move(counter), true);
+  SelectOnly(raw);
+  const bool wasBold = raw->IsBold();
+  WhenModal([] {
+    auto* dialog = dynamic_cast<CTextObjectFormatDlg*>(CWnd::GetActiveWindow());
+    ASSERT_NE(dialog, nullptr);
+    ClickControl(*dialog, IDC_TEXTFMT_BOLD);
+    dialog->EndDialog(IDOK);
+  });
+  const unsigned steps = undo_.GetUndoCount();
+  view_->OnObjectProperties();
+  ASSERT_EQ(undo_.GetUndoCount(), steps + 1);
+  EXPECT_NE(dynamic_cast<const UndoRedo::CLogfontCommand*>(LastCommand()), nullptr) << "a single command, no group";
+  view_->OnEditUndo();
+  EXPECT_EQ(raw->IsBold(), wasBold);
+}
+
+TEST_F(ObjectPropertiesTest, ARoundTextOpensItsOwnDialogAndAltEnterWorksOnTheHead) {
+  auto round = std::make_unique<CDrawRoundText>(CRect(100, 100, 300, 300), "Rund");
+  CDrawRoundText* raw = round.get();
+  Sheet()->AddObject(std::move(round), true);
+  CDrawRect* shape = AddShape(CRect(400, 100, 500, 200));
+  SelectOnly(raw);
+  view_->SelectDrawObj(shape, true);
+
+  // Two selected: the menu item is off, Alt+Enter still opens the head's dialog.
+  EnabledProbe probe;
+  probe.m_nID = CTemplatesView::kCmdProperties;
+  probe.DoUpdate(view_, TRUE);
+  EXPECT_FALSE(probe.enabled);
+  std::string caption;
+  WhenModal([&] {
+    caption = CWnd::GetActiveWindow()->GetWindowText();
+    auto* dialog = ShownDialog<CFFTextPropertiesDlg>();
+    ASSERT_NE(dialog, nullptr);
+    ClickControl(*dialog, IDC_ROUNDTEXT_ORIENTATION);
+    dialog->EndDialog(IDOK);
+  });
+  view_->SetFocus();
+  Key(VK_RETURN);  // Enter alone opens nothing
+  Pump();
+  EXPECT_TRUE(caption.empty());
+  const bool orientation = raw->GetOrientation();
+  Key(VK_RETURN, kAlt);
+  Pump();
+  EXPECT_EQ(caption, "Rund Text-Eigenschaften");
+  EXPECT_NE(raw->GetOrientation(), orientation);
+  EXPECT_NE(dynamic_cast<const UndoRedo::CRoundTextOrientationCommand*>(LastCommand()), nullptr);
+
+  SelectOnly(shape);
+  probe.DoUpdate(view_, TRUE);
+  EXPECT_TRUE(probe.enabled);
+}
+
+TEST_F(ObjectPropertiesTest, ShapesComparedInTheUsersUnitAndPolygonsNeverTurn) {
+  CInterfaceMgr interface;
+  interface.SetRotationUnit(CInterfaceMgr::kRotationDegree);
+  CDrawRect* shape = AddShape(CRect(100, 100, 300, 200));
+  shape->SetAngle(455);
+  SelectOnly(shape);
+  WhenModal([] {
+    auto* dialog = ShownDialog<CRectInfoDlg>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetDlgItemText(IDC_RECTINFO_ROTATION), "45");
+    EXPECT_EQ(dialog->GetDlgItemText(IDC_RECTINFO_UNIT), "( 1 Einheit = 1° )");
+    dialog->EndDialog(IDOK);
+  });
+  const unsigned steps = undo_.GetUndoCount();
+  view_->OnObjectProperties();
+  EXPECT_EQ(shape->GetAngle(), 455) << "OK without a change keeps the tenths the unit cannot show";
+  EXPECT_EQ(undo_.GetUndoCount(), steps);
+
+  // Changing the rotation and the contour width is one step.
+  WhenModal([] {
+    auto* dialog = ShownDialog<CRectInfoDlg>();
+    dialog->SetDlgItemText(IDC_RECTINFO_ROTATION, "90");
+    dialog->SetDlgItemText(IDC_RECTINFO_WIDTH, "7");
+    ClickControl(*dialog, IDOK);
+  });
+  view_->OnObjectProperties();
+  EXPECT_EQ(shape->GetAngle(), 900);
+  EXPECT_EQ(shape->GetBorderWidth(), 7);
+  EXPECT_EQ(undo_.GetUndoCount(), steps + 1);
+  view_->OnEditUndo();
+  EXPECT_EQ(shape->GetAngle(), 455);
+
+  auto polygon = std::make_unique<CDrawPoly>(CRect(400, 300, 500, 400));
+  CDrawPoly* rawPolygon = polygon.get();
+  Sheet()->AddObject(std::move(polygon), true);
+  SelectOnly(rawPolygon);
+  WhenModal([] {
+    auto* dialog = ShownDialog<CRectInfoDlg>();
+    EXPECT_FALSE(Enabled(*dialog, IDC_RECTINFO_ROTATION));
+    EXPECT_TRUE(Enabled(*dialog, IDC_RECTINFO_NO_FILL));
+    dialog->SetDlgItemText(IDC_RECTINFO_ROTATION, "90");
+    dialog->EndDialog(IDOK);
+  });
+  view_->OnObjectProperties();
+  EXPECT_EQ(rawPolygon->GetAngle(), 0);
+}
+
+TEST_F(ObjectPropertiesTest, APhotosRotationIsOneStepFromTheCommandAndNothingFromTheDoubleClick) {
+  CInterfaceMgr interface;
+  interface.SetRotationUnit(CInterfaceMgr::kRotationDegree);
+  auto photo = std::make_unique<CDrawPicture>(CRect(100, 100, 300, 300), nullptr);
+  CDrawPicture* picture = photo.get();
+  Sheet()->AddObject(std::move(photo), true);
+  picture->SetAngle(455);
+  SelectOnly(picture);
+  view_->OnObjectProperties();  // photo editing is not there yet: nothing opens
+  WhenModal([] {
+    auto* dialog = ShownDialog<CDrawPictureInfoDlg>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetWindowText(), "Foto Info");
+    EXPECT_EQ(dialog->GetDlgItemText(IDC_PICINFO_ROTATION), "45");
+    EXPECT_EQ(dialog->GetDlgItemText(1580), "( 1 Einheit = 1° )");
+    EXPECT_EQ(dialog->GetDlgItemText(1054), "") << "no item, no texts";
+    EXPECT_EQ(dialog->GetDlgItemText(1058), "");
+    dialog->EndDialog(IDOK);
+  });
+  const unsigned steps = undo_.GetUndoCount();
+  view_->OnProperties();
+  EXPECT_EQ(undo_.GetUndoCount(), steps);
+  EXPECT_EQ(picture->GetAngle(), 455);
+  WhenModal([] {
+    auto* dialog = ShownDialog<CDrawPictureInfoDlg>();
+    dialog->SetDlgItemText(IDC_PICINFO_ROTATION, "90");
+    dialog->EndDialog(IDOK);
+  });
+  view_->OnProperties();
+  EXPECT_EQ(undo_.GetUndoCount(), steps + 1);
+  EXPECT_NE(dynamic_cast<const UndoRedo::CRotationCommand*>(LastCommand()), nullptr);
+}
+
+// ---- the dialogs
+
+TEST_F(ObjectPropertiesTest, TheTextDialogsSizesEffectsAndIgnoredOk) {
+  CDrawText text(CRect(0, 0, 300, 100), "Text");
+  LOGFONT font = *text.GetLogFont();
+  font.lfHeight = -353;  // 100 points
+  text.SetLogFont(&font);
+  CFontPropertiesDlg big(&text, text.GetTextContent(), text.GetTextInfo(), view_);
+  WhenModal([&] {
+    const std::vector<std::string> sizes = ListTexts(&big, IDC_TEXTFMT_SIZE);
+    EXPECT_EQ(sizes.size(), 16u) << "above 72 nothing is inserted";
+    EXPECT_EQ(static_cast<CComboBox*>(big.GetDlgItem(IDC_TEXTFMT_SIZE))->GetWindowText(), "100");
+    // Letters give the height 0.
+    auto* size = static_cast<CComboBox*>(big.GetDlgItem(IDC_TEXTFMT_SIZE));
+    size->SetWindowText("ab");
+    big.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TEXTFMT_SIZE, CBN_EDITCHANGE), LPARAM(size->m_hWnd));
+    EXPECT_EQ(text.GetLogFont()->lfHeight, 0);
+    // "Tiefgestellt" after "Hochgestellt" keeps the other groups.
+    ClickControl(big, IDC_TEXTFMT_SHADOW);
+    ClickControl(big, IDC_TEXTFMT_STRIKE);
+    ClickControl(big, IDC_TEXTFMT_SUPERSCRIPT);
+    ClickControl(big, IDC_TEXTFMT_SUBSCRIPT);
+    EXPECT_EQ(text.GetTextEffect(), 1 | 0x20 | 0x40);
+    // With "Vorschau" off the rotation still reaches the object.
+    ClickControl(big, IDC_TEXTFMT_PREVIEW);
+    big.SetDlgItemText(IDC_TEXTFMT_ROTATION, "300");
+    EXPECT_EQ(text.GetAngle(), 300);
+    // While the colour picker's dialog is open Return does not close.
+    big.SetIgnoreOk(true);
+    big.GetDlgItem(IDC_TEXTFMT_FACE)->SetFocus();
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_TRUE(big.IsWindowVisible());
+    big.SetIgnoreOk(false);
+    big.EndDialog(IDCANCEL);
+  });
+  big.DoModal();
+
+  font.lfHeight = -46;  // 13 points
+  text.SetLogFont(&font);
+  CFontPropertiesDlg odd(&text, text.GetTextContent(), text.GetTextInfo(), view_);
+  WhenModal([&] {
+    const std::vector<std::string> sizes = ListTexts(&odd, IDC_TEXTFMT_SIZE);
+    ASSERT_EQ(sizes.size(), 17u);
+    EXPECT_EQ(sizes[4], "12");
+    EXPECT_EQ(sizes[5], "13");
+    EXPECT_EQ(sizes[6], "14");
+    odd.EndDialog(IDCANCEL);
+  });
+  odd.DoModal();
+}
+
+TEST_F(ObjectPropertiesTest, TheShapeDialogForLinesAndTheEffectRadio) {
+  CDrawRect line(CRect(0, 0, 100, 0));
+  line.SetKind(CDrawRect::Line);
+  CRectInfoDlg lineDialog(&line, view_);
+  WhenModal([&] {
+    for (UINT id : {IDC_RECTINFO_NO_FILL, IDC_RECTINFO_PLAIN_FILL, IDC_RECTINFO_EFFECT_FILL, IDC_RECTINFO_FILL_COLOR,
+                    IDC_RECTINFO_CHOOSE_EFFECT, IDC_RECTINFO_ROTATION})
+      EXPECT_FALSE(Enabled(lineDialog, id)) << id;
+    EXPECT_TRUE(Enabled(lineDialog, IDC_RECTINFO_WIDTH));
+    lineDialog.EndDialog(IDCANCEL);
+  });
+  lineDialog.DoModal();
+
+  CDrawRect shape(CRect(0, 0, 100, 100));
+  shape.SetFill(true);
+  shape.SetFillEffect(CFillEffectData(2, RGB(1, 2, 3), RGB(4, 5, 6)));
+  CRectInfoDlg dialog(&shape, view_);
+  WhenModal([&] {
+    EXPECT_EQ(dialog.IsDlgButtonChecked(IDC_RECTINFO_EFFECT_FILL), UINT(BST_CHECKED));
+    ClickControl(dialog, IDC_RECTINFO_PLAIN_FILL);
+    EXPECT_EQ(dialog.GetFillEffectType(), 0);
+    ClickControl(dialog, IDC_RECTINFO_EFFECT_FILL);
+    EXPECT_EQ(dialog.GetFillEffectType(), 1);
+    // The eye droppers take turns; a picked colour goes to the active one only.
+    ClickControl(dialog, IDC_RECTINFO_LINE_DROPPER);
+    EXPECT_EQ(CDrawTool::GetCurrentToolId(), CDrawTool::kEyeDropperTool);
+    dialog.SendMessage(WM_EYEDROPPER_COLOR, 0, LPARAM(RGB(9, 9, 9)));
+    EXPECT_EQ(dialog.GetLineColor(), RGB(9, 9, 9));
+    EXPECT_NE(dialog.GetFillColor(), RGB(9, 9, 9));
+    ClickControl(dialog, IDC_RECTINFO_NO_FILL);
+    EXPECT_FALSE(Enabled(dialog, IDC_RECTINFO_PLAIN_FILL));
+    dialog.EndDialog(IDOK);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_TRUE(dialog.IsNoFill());
+  EXPECT_EQ(CDrawTool::GetCurrentToolId(), CDrawTool::kSelectTool) << "closing gives the tool back";
+}
+
+TEST_F(ObjectPropertiesTest, TheRoundTextAndUserFieldDialogsSizeLists) {
+  // About 20 points finds its entry; 85 points finds no larger one and is not inserted.
+  for (const int height : {-71, -300}) {
+    CDrawRoundText round(CRect(0, 0, 200, 200), "Rund");
+    round.SetFontHeight(height);
+    CFFTextPropertiesDlg dialog(&round, view_);
+    WhenModal([&] {
+      EXPECT_EQ(ListTexts(&dialog, IDC_TEXTFMT_SIZE).size(), 16u) << height;
+      auto* size = static_cast<CComboBox*>(dialog.GetDlgItem(IDC_TEXTFMT_SIZE));
+      size->SetWindowText("100");
+      dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TEXTFMT_SIZE, CBN_EDITCHANGE), LPARAM(size->m_hWnd));
+      EXPECT_EQ(round.GetLogFont()->lfHeight, -353);
+      dialog.EndDialog(IDCANCEL);
+    });
+    dialog.DoModal();
+  }
+
+  CDrawUserData field(CRect(0, 0, 300, 60));
+  field.SetFontHeight(-60);
+  field.SetTextEffect(0x20 | 2);
+  CUserDataInfoDlg dialog(&field, view_);
+  WhenModal([&] {
+    EXPECT_EQ(dialog.GetWindowText(), "Attribut Info");
+    const std::vector<std::string> sizes = ListTexts(&dialog, IDC_TEXTFMT_SIZE);
+    ASSERT_EQ(sizes.size(), 17u);
+    EXPECT_EQ(sizes[7], "17");
+    EXPECT_FALSE(dialog.GetDlgItem(IDC_USERDATA_SEPARATOR)->IsWindowVisible()) << "no composite item";
+    ClickControl(dialog, IDC_TEXTFMT_SHADOW);
+    EXPECT_EQ(field.GetTextEffect(), 1);
+    ClickControl(dialog, IDC_TEXTFMT_PREVIEW);
+    dialog.SetDlgItemText(IDC_TEXTFMT_ROTATION, "120");
+    ClickControl(dialog, IDC_TEXTFMT_FITTED);
+    EXPECT_EQ(field.GetAngle(), 120) << "rotation and \"Angepasst\" apply without \"Vorschau\" too";
+    EXPECT_TRUE(field.IsJustified());
+    dialog.EndDialog(IDCANCEL);
+  });
+  dialog.DoModal();
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// German spelling over the system's Hunspell dictionary: known and unknown words with
+// suggestions, the user's own words kept in "userdic_deu.tlx", a damaged word list, the
+// check dialog over an edit control, and the words of a text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/AtomicFile.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/Spelling.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/UiTest.h"
+#include "shell/SpellCheckDlg.h"
+#include "shell/SpellCheckerMgr.h"
+#include "tests/ui/UiTestSupport.h"
+
+namespace {
+
+using namespace kv::uitest;
+
+bool Contains(const std::vector<std::string>& list, const std::string& word) {
+  return std::find(list.begin(), list.end(), word) != list.end();
+}
+
+class SpellingTest : public kv::test::UiFixture {
+ protected:
+  void SetUp() override {
+    UiFixture::SetUp();
+    std::filesystem::remove(kv::UserDataFolder() / CSpellCheckerMgr::kUserLexicon);
+  }
+};
+
+TEST_F(SpellingTest, KnownWordsPassAndUnknownOnesGetSuggestions) {
+  CSpellCheckerMgr manager;
+  ASSERT_TRUE(manager.OpenSession()) << "the German dictionary (hunspell-de-de) is installed";
+  EXPECT_TRUE(manager.IsCorrect("Haus"));
+  EXPECT_TRUE(manager.IsCorrect("Straße"));
+  EXPECT_FALSE(manager.IsCorrect("Hauss"));
+  EXPECT_TRUE(Contains(manager.Suggest("Hauss"), "Haus"));
+  EXPECT_TRUE(std::filesystem::exists(manager.GetUserLexiconPath())) << "the user's word list is made when missing";
+}
+
+TEST_F(SpellingTest, AnAddedWordIsWrittenAndKnownAtTheNextStart) {
+  {
+    CSpellCheckerMgr manager;
+    ASSERT_TRUE(manager.OpenSession());
+    EXPECT_FALSE(manager.IsCorrect("Kolvanewort"));
+    EXPECT_TRUE(manager.AddUserWord("Kolvanewort"));
+    EXPECT_TRUE(manager.IsCorrect("Kolvanewort"));
+    EXPECT_FALSE(manager.AddUserWord("zwei Wörter")) << "the list holds single words";
+  }
+  std::string content;
+  ASSERT_TRUE(kv::ReadWholeFile(kv::UserDataFolder() / CSpellCheckerMgr::kUserLexicon, content));
+  EXPECT_EQ(content, "Kolvanewort\n");
+  CSpellCheckerMgr next;
+  ASSERT_TRUE(next.OpenSession());
+  EXPECT_TRUE(next.IsCorrect("Kolvanewort"));
+}
+
+TEST_F(SpellingTest, ADamagedWordListLosesOnlyItsBadLines) {
+  std::string content = "Erstwort\n";
+  content += std::string("\x00\x01\xff\xfe binär", 12) + "\n";
+  content += std::string(1 << 20, 'a') + "\n";
+  content += "Zweitwort\r\n\xc3\x28\nDrittwört\n";
+  ASSERT_TRUE(kv::WriteFileAtomically(kv::UserDataFolder() / CSpellCheckerMgr::kUserLexicon, content));
+  CSpellCheckerMgr manager;
+  ASSERT_TRUE(manager.OpenSession());
+  EXPECT_EQ(manager.GetUserWords(), (std::vector<std::string>{"Erstwort", "Zweitwort", "Drittwört"}));
+  EXPECT_TRUE(manager.IsCorrect("Zweitwort"));
+}
+
+TEST_F(SpellingTest, WithoutADictionaryTheCheckSaysSo) {
+  CSpellCheckerMgr manager;  // no session
+  CEdit edit;
+  kv::MessageRecorder messages;
+  EXPECT_EQ(manager.CheckEdit(nullptr, &edit), -2);
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_NE(messages.Texts().front().find("kein deutsches Wörterbuch"), std::string::npos);
+}
+
+TEST_F(SpellingTest, TheCheckDialogChangesTheTextInTheEdit) {
+  CSpellCheckerMgr manager;
+  ASSERT_TRUE(manager.OpenSession());
+  kv::test::RecordingParent parent;
+  MakeParent(parent);
+  CEdit edit;
+  ASSERT_TRUE(edit.Create(WS_VISIBLE | ES_MULTILINE, CRect(0, 0, 300, 60), &parent, 77));
+  edit.SetWindowText("Das Hauss ist ist groß.");
+  CSpellCheckDlg dialog(&manager, &edit, nullptr);
+  ASSERT_TRUE(dialog.FindNext());
+  EXPECT_EQ(dialog.GetProblemWord(), "Hauss");
+  std::vector<std::string> seen;
+  WhenModal([&] {
+    EXPECT_EQ(dialog.GetWindowText(), "Rechtschreibprüfung");
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_SPELL_PROBLEM), "Hauss");
+    dialog.SetDlgItemText(IDC_SPELL_CHANGE_TO, "Haus");
+    ClickShownDialogButton("Ändern");
+    seen.push_back(dialog.GetDlgItemText(IDC_SPELL_PROBLEM_LABEL));
+    EXPECT_TRUE(dialog.IsDoubledWord());
+    ClickShownDialogButton("Entfernen");
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK) << "the check ran to the end of the text";
+  EXPECT_EQ(edit.GetWindowText(), "Das Haus ist groß.");
+  EXPECT_EQ(seen, (std::vector<std::string>{"Doppelte Wörter:"}));
+  edit.DestroyWindow();
+  parent.DestroyWindow();
+}
+
+TEST(SpellingWords, TheWordsOfATextAndWhatTheOptionsIgnore) {
+  const std::string text = "Grüße, Meier-Schulz's  Win95 - ok";
+  std::vector<std::string> words;
+  size_t from = 0, start = 0, end = 0;
+  while (kv::FindNextWord(text, from, start, end)) {
+    words.push_back(text.substr(start, end - start));
+    from = end;
+  }
+  EXPECT_EQ(words, (std::vector<std::string>{"Grüße", "Meier-Schulz's", "Win95", "ok"}));
+  CSpellCheckerMgr::Options options;
+  EXPECT_TRUE(CSpellCheckerMgr::IsIgnored("Win95", options));
+  EXPECT_TRUE(CSpellCheckerMgr::IsIgnored("NASA", options));
+  EXPECT_TRUE(CSpellCheckerMgr::IsIgnored("SuperBase", options));
+  EXPECT_FALSE(CSpellCheckerMgr::IsIgnored("Kanada", options));
+  options.ignoreCapitalised = true;
+  EXPECT_TRUE(CSpellCheckerMgr::IsIgnored("Kanada", options));
+}
+
+}  // namespace
