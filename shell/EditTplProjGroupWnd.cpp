@@ -21,6 +21,7 @@
 #include "shell/InterfaceMgr.h"
 #include "shell/MainWnd.h"
 #include "shell/NavigationBarWnd.h"
+#include "shell/PageObjectClipboard.h"
 #include "shell/PavrinoApp.h"
 #include "shell/TemplatesView.h"
 #include "shell/Workspace.h"
@@ -192,10 +193,7 @@ void CEditTplProjGroupWnd::Show(bool show) {
     // part of: the page objects copied stay for the way back.
     if (GetCurrentAppMode() != APPMODE_EDIT_PICTURE) {
       CMainWnd* main = EditProjMainWnd();
-      if (OpenClipboard(main ? main->GetSafeHwnd() : nullptr)) {
-        EmptyClipboard();
-        CloseClipboard();
-      }
+      kv::shell::EmptyOwnClipboard(main ? main->GetSafeHwnd() : nullptr);
     }
   }
   const bool created = IsCreated();

@@ -22,6 +22,7 @@ packages=(
   python3-holidays python3-dateutil gcal
   qqwing
   cups cups-client printer-driver-cups-pdf
+  xclip
 )
 
 missing=()
