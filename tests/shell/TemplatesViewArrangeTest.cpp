@@ -9,7 +9,9 @@
 
 #include "albums/ImageItems.h"
 #include "albums/PageItemSource.h"
+#include "document/PdfExport.h"
 #include "document/XmlPage.h"
+#include "output/PDFExportDlg.h"
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
 #include "pageobjects/DrawGroup.h"
@@ -290,6 +292,51 @@ TEST_F(TemplatesViewArrangeTest, SetModifiedTrueMarksTheProject) {
   EXPECT_TRUE(project->IsModified());
   project->SetModified(false);
   EXPECT_FALSE(project->IsModified());
+}
+
+TEST_F(TemplatesViewArrangeTest, SaveAsksForANameFirstAndAPdfNameExportsWithoutTouchingTheProject) {
+  auto* project = dynamic_cast<CXmlProject*>(CTemplatesView::GetProject());
+  ASSERT_TRUE(project);
+  AddShape(CRect(100, 100, 600, 400));
+  project->SetModified(true);
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kv-d03-save";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  kv::SetPdfImageWriter(&WritePdfImagePages);
+
+  // Never saved by the user: "Speichern" is "Speichern als...".
+  bool asked = false;
+  kv::uitest::WhenModal([&] { asked = kv::uitest::AnswerFileDialog(false); });
+  view_->OnFileSave();
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(project->IsModified());
+
+  // The side's picture needs the image plug-ins, which this program lacks: their
+  // complaint goes here, the file is written all the same.
+  kv::MessageRecorder exportMessages;
+  for (const char* name : {"karte.pdf", "KARTE2.PDF"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path pdf = folder / name;
+    kv::uitest::WhenModal([&] { kv::uitest::AnswerFileDialog(true, pdf.string()); });
+    view_->OnFileSaveAs();
+    std::ifstream in(pdf, std::ios::binary);
+    std::string head(5, '\0');
+    in.read(head.data(), 5);
+    EXPECT_EQ(head, "%PDF-");
+    EXPECT_TRUE(project->GetSecondPathName().empty());
+    EXPECT_TRUE(project->IsModified());
+  }
+
+  // Without a dot the name is refused; another extension writes nothing.
+  kv::MessageRecorder messages;
+  kv::uitest::WhenModal([&] { kv::uitest::AnswerFileDialog(true, (folder / "ohnepunkt").string()); });
+  view_->OnFileSaveAs();
+  kv::uitest::WhenModal([&] { kv::uitest::AnswerFileDialog(true, (folder / "karte.kvt").string()); });
+  view_->OnFileSaveAs();
+  EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"Fehler. Falscher Dateityp!"}));
+  EXPECT_FALSE(std::filesystem::exists(folder / "karte.kvt"));
+  kv::SetPdfImageWriter({});
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
