@@ -24,6 +24,7 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/Wnd.h"
+#include "shell/DrawTool.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/ObjPositionDlg.h"
 #include "shell/PageObjectClipboard.h"
@@ -282,6 +283,44 @@ TEST_F(TemplatesViewArrangeTest, PositionDialogShowsDegreesChecksRangesAndTurnsB
   EXPECT_EQ(shape->GetRect(), CRect(100, 100, 300, 200));
   EXPECT_EQ(undo_.GetUndoCount(), 1u);
   EXPECT_EQ(undo_.GetUndoList().GetTail()->GetLabel().find("Drehung"), 0u);
+}
+
+TEST_F(TemplatesViewArrangeTest, RightClickSelectsTheObjectAloneOrShowsThePasteMenu) {
+  CDrawRect* a = AddShape(CRect(100, 100, 300, 200));
+  CDrawRect* b = AddShape(CRect(400, 100, 600, 200));
+  Select({a});
+  std::vector<std::string> items;
+  auto open = [&](CPoint client) {
+    items.clear();
+    kv::uitest::WhenModal([&] {
+      items = kv::uitest::ShownMenuItems();
+      kv::uitest::CloseMenus();
+    });
+    view_->OnContextMenu(view_, Screen(client));
+  };
+  open(At(500, 150));
+  EXPECT_EQ(view_->GetSelection(), (std::vector<CDrawObj*>{b}));
+  ASSERT_GE(items.size(), 12u);
+  EXPECT_EQ(items[0], "Ausschneiden");
+  EXPECT_EQ(items[6], "Ganz nach vorne stellen");
+  EXPECT_EQ(items.back(), "Transparenz");
+
+  open(At(1000, 800));
+  EXPECT_EQ(view_->GetSelectedCount(), 0);
+  EXPECT_EQ(items, (std::vector<std::string>{"Einfügen", "-", "Löschen"}));
+
+  // Two selected: the selection stays whatever lies under the mouse.
+  Select({a, b});
+  open(At(1000, 800));
+  EXPECT_EQ(view_->GetSelectedCount(), 2);
+  ASSERT_GE(items.size(), 8u);
+  EXPECT_EQ(items[6], "Ausrichten");
+
+  // No menu while the paint bucket is the tool (a menu would wait here for a choice).
+  CDrawTool::SetCurrentToolId(CDrawTool::kPaintBucketTool);
+  Select({});
+  view_->OnContextMenu(view_, Screen(At(500, 150)));
+  EXPECT_EQ(view_->GetSelectedCount(), 0);
 }
 
 TEST_F(TemplatesViewArrangeTest, SetModifiedTrueMarksTheProject) {
