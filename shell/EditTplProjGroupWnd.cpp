@@ -17,6 +17,8 @@
 #include "platform/StringTable.h"
 #include "platform/Text.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/CmdUI.h"
+#include "shell/AlignToolWnd.h"
 #include "shell/DrawToolWnd.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/MainWnd.h"
@@ -207,6 +209,7 @@ void CEditTplProjGroupWnd::Show(bool show) {
   if (!show) return;
   if (CMainWnd* main = EditProjMainWnd()) ShowControl(main->FindChildById(kTemplateAnalysis), EditProjAuthoringMode());
   ShowDrawToolWnd();
+  ShowAlignToolWnd();
   FillPageCombo();
   if (CMainWnd* main = EditProjMainWnd())
     if (CNavigationBarWnd* bar = main->GetNavigationBar()) bar->UpdateForMode();
@@ -305,6 +308,40 @@ void CEditTplProjGroupWnd::ShowDrawToolWnd() {
   }
   if (IsLiveWindow(drawToolWnd_)) drawToolWnd_->ShowWindow(wanted ? SW_SHOW : SW_HIDE);
   UpdateToolbar();
+}
+
+void CEditTplProjGroupWnd::ShowAlignToolWnd() {
+  CEditProjModuleSettings* settings = EditProjSettings();
+  const bool wanted = settings && settings->IsAlignToolWndShown();
+  if (!alignToolWnd_ && wanted && settings)
+    alignToolWnd_ = kv::shell::CreateToolWindowOf<CAlignToolWnd>("aligntoolwnd", settings->GetAlignToolPos());
+  if (IsLiveWindow(alignToolWnd_)) alignToolWnd_->ShowWindow(wanted ? SW_SHOW : SW_HIDE);
+  UpdateAlignToolWnd();
+  UpdateToolbar();
+}
+
+void CEditTplProjGroupWnd::ToggleAlignToolWnd() {
+  CEditProjModuleSettings* settings = EditProjSettings();
+  if (!settings) return;
+  settings->ToggleAlignToolWndShown();
+  ShowAlignToolWnd();
+}
+
+void CEditTplProjGroupWnd::UpdateAlignToolWnd() {
+  if (auto* align = dynamic_cast<CAlignToolWnd*>(alignToolWnd_); align && IsLiveWindow(align))
+    align->UpdateButtons(GetTemplatesView());
+}
+
+bool CEditTplProjGroupWnd::OnToolWindowCommand(UINT id, int code, CCmdUI* cmdUI, bool probe) {
+  if (id != kBtnAlignTools) return false;
+  if (probe) return true;
+  if (code == CN_COMMAND) {
+    ToggleAlignToolWnd();
+  } else if (code == CN_UPDATE_COMMAND_UI && cmdUI) {
+    cmdUI->Enable(TRUE);
+    cmdUI->SetCheck(IsShownToolWindow(alignToolWnd_) ? 1 : 0);
+  }
+  return true;
 }
 
 void CEditTplProjGroupWnd::SaveToolWindowPositions() {

@@ -12,6 +12,7 @@
 #include "ui/XMLGroupWnd.h"
 
 class CBaseProject;
+class CCmdUI;
 class CDrawToolWnd;
 class CKVAlbum;
 class CResType;
@@ -93,6 +94,14 @@ class CEditTplProjGroupWnd : public CXMLGroupWnd {
   // Creates the draw-tool window on first need and shows or hides it as the module
   // settings say.
   void ShowDrawToolWnd();
+  // The alignment window: created on first need at its stored place, shown or hidden as
+  // the module settings say; 2009 toggles it.
+  void ShowAlignToolWnd();
+  void ToggleAlignToolWnd();
+  // The alignment window's buttons follow the editing view's selection.
+  void UpdateAlignToolWnd();
+  // The commands of the pane's tool windows (2009); true when taken.
+  bool OnToolWindowCommand(UINT id, int code, CCmdUI* cmdUI, bool probe);
   void SaveToolWindowPositions();
   void ApplyWorkspacePositions(const CWorkspace& workspace);
   void EnableToolWindows(bool enable);

@@ -13,6 +13,7 @@
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Wnd.h"
 #include "shell/AboutDlg.h"
+#include "shell/AlignToolWnd.h"
 #include "shell/DrawToolWnd.h"
 #include "shell/EditPictureGroupWnd.h"
 #include "shell/EditTplProjGroupWnd.h"
@@ -72,7 +73,7 @@ const CustomClass kCustomClasses[] = {
     {"drawtoolwnd", [] () -> CXMLDibWnd* { return new CDrawToolWnd; }},
     {"pagelayoutwnd", nullptr},
     {"drawtoolpicturewnd", [] () -> CXMLDibWnd* { return new CDrawToolPictureWnd; }},
-    {"aligntoolwnd", nullptr},
+    {"aligntoolwnd", [] () -> CXMLDibWnd* { return new CAlignToolWnd; }},
     {"historywnd", nullptr},
     {"kvobjwnd", nullptr},
     {"pictureeffwnd", nullptr},

@@ -553,6 +553,7 @@ void CTemplatesView::SelectDrawObj(CDrawObj* object, bool add) {
     InvalidateDrawObj(object);
     OnUpdate(nullptr, 4, nullptr);
   }
+  if (CEditTplProjGroupWnd* group = CEditTplProjGroupWnd::GetCurrent()) group->UpdateAlignToolWnd();
 }
 
 void CTemplatesView::DeselectDrawObj(CDrawObj* object) {
@@ -560,6 +561,7 @@ void CTemplatesView::DeselectDrawObj(CDrawObj* object) {
   if (it == selection_.end()) return;
   InvalidateDrawObj(object);
   selection_.erase(std::find(selection_.begin(), selection_.end(), object));
+  if (CEditTplProjGroupWnd* group = CEditTplProjGroupWnd::GetCurrent()) group->UpdateAlignToolWnd();
 }
 
 void CTemplatesView::DeselectAll(bool now) {

@@ -20,10 +20,12 @@
 #include "pageobjects/DrawRect.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/Wnd.h"
+#include "shell/AlignToolWnd.h"
 #include "shell/DrawTool.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/ObjPositionDlg.h"
@@ -321,6 +323,41 @@ TEST_F(TemplatesViewArrangeTest, RightClickSelectsTheObjectAloneOrShowsThePasteM
   Select({});
   view_->OnContextMenu(view_, Screen(At(500, 150)));
   EXPECT_EQ(view_->GetSelectedCount(), 0);
+}
+
+TEST(AlignToolWndTest, ButtonsFollowTheSelection) {
+  struct Case {
+    int count;
+    bool group;
+    std::vector<int> enabled;
+  };
+  const Case cases[] = {
+      {0, false, {}},
+      {1, true, {3506, 3507, 3510, 3511, 3512, 3513, 3515, 3516, 3517, 3518, 3519, 3520, 3521, 3522, 3523, 3524}},
+      {1, false, {3506, 3507, 3510, 3511, 3512, 3513, 3516, 3517, 3518, 3519, 3520, 3521, 3522, 3523, 3524}},
+      {2, false, {3501, 3502, 3503, 3504, 3505, 3506, 3507, 3508, 3509, 3514, 3522}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    std::vector<int> enabled;
+    for (int id = CAlignToolWnd::kFirstButton; id <= CAlignToolWnd::kLastButton; ++id)
+      if (CAlignToolWnd::FitsSelection(id, c.count, c.group)) enabled.push_back(id);
+    EXPECT_EQ(enabled, c.enabled);
+  }
+}
+
+TEST_F(TemplatesViewArrangeTest, TheViewTakesTheAlignmentButtonsItHandles) {
+  // Grouping, turning, mirroring, shadow and transparency have no handler here yet.
+  std::vector<int> handled;
+  for (int id = CAlignToolWnd::kFirstButton; id <= CAlignToolWnd::kLastButton; ++id)
+    if (view_->OnCmdMsg(UINT(id), CN_COMMAND, nullptr, true)) handled.push_back(id);
+  EXPECT_EQ(handled, (std::vector<int>{3501, 3502, 3503, 3504, 3505, 3506, 3507, 3508, 3509, 3510, 3511, 3512, 3513,
+                                       3522}));
+  CDrawRect* a = AddShape(CRect(300, 100, 400, 200));
+  CDrawRect* b = AddShape(CRect(100, 300, 200, 400));
+  Select({a, b});
+  view_->SendMessage(WM_COMMAND, 3504);
+  EXPECT_EQ(a->GetRect(), CRect(100, 100, 200, 200));
 }
 
 TEST_F(TemplatesViewArrangeTest, SetModifiedTrueMarksTheProject) {
