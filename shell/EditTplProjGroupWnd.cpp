@@ -315,7 +315,10 @@ void CEditTplProjGroupWnd::ShowAlignToolWnd() {
   const bool wanted = settings && settings->IsAlignToolWndShown();
   if (!alignToolWnd_ && wanted && settings)
     alignToolWnd_ = kv::shell::CreateToolWindowOf<CAlignToolWnd>("aligntoolwnd", settings->GetAlignToolPos());
-  if (IsLiveWindow(alignToolWnd_)) alignToolWnd_->ShowWindow(wanted ? SW_SHOW : SW_HIDE);
+  if (IsLiveWindow(alignToolWnd_)) {
+    alignToolWnd_->ShowWindow(wanted ? SW_SHOW : SW_HIDE);
+    if (wanted) alignToolWnd_->BringWindowToTop();
+  }
   UpdateAlignToolWnd();
   UpdateToolbar();
 }

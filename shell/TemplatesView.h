@@ -212,6 +212,8 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   void OnFileNew();
   // The commands of the view's menus and of the main window that reach the view.
   BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) override;
+  // The context menus show the commands the view cannot run now greyed.
+  void OnInitMenuPopup(CMenu* menu, UINT index, BOOL systemMenu) override;
 
   // The refresh protocol of the undo commands: hints 0 to 4.
   void OnUpdate(CWnd* sender, LPARAM hint, const std::vector<CDrawObj*>* objects);

@@ -590,6 +590,10 @@ const ViewCommand kViewCommands[] = {
 
 }  // namespace
 
+void CTemplatesView::OnInitMenuPopup(CMenu* menu, UINT, BOOL systemMenu) {
+  if (menu && !systemMenu) UpdateMenuCommandUI(menu, this, TRUE);
+}
+
 BOOL CTemplatesView::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
   if (code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI) {
     for (const ViewCommand& row : kViewCommands) {
