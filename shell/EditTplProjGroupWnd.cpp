@@ -20,6 +20,7 @@
 #include "platform/ui/CmdUI.h"
 #include "shell/AlignToolWnd.h"
 #include "shell/DrawToolWnd.h"
+#include "shell/HistoryWnd.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/MainWnd.h"
 #include "shell/NavigationBarWnd.h"
@@ -188,7 +189,7 @@ void CEditTplProjGroupWnd::Show(bool show) {
   } else {
     SaveToolWindowPositions();
     for (CWnd* tool : {static_cast<CWnd*>(alignToolWnd_), static_cast<CWnd*>(drawToolWnd_),
-                       static_cast<CWnd*>(pageLayoutWnd_)})
+                       static_cast<CWnd*>(pageLayoutWnd_), static_cast<CWnd*>(historyWnd_)})
       if (IsLiveWindow(tool)) tool->ShowWindow(SW_HIDE);
     UpdateToolbar();
     // The clipboard goes with the project-editing session, which picture editing is
@@ -336,15 +337,35 @@ void CEditTplProjGroupWnd::UpdateAlignToolWnd() {
 }
 
 bool CEditTplProjGroupWnd::OnToolWindowCommand(UINT id, int code, CCmdUI* cmdUI, bool probe) {
-  if (id != kBtnAlignTools) return false;
+  if (id != kBtnAlignTools && id != kBtnHistory) return false;
   if (probe) return true;
   if (code == CN_COMMAND) {
-    ToggleAlignToolWnd();
+    if (id == kBtnAlignTools)
+      ToggleAlignToolWnd();
+    else
+      ToggleHistoryWnd();
   } else if (code == CN_UPDATE_COMMAND_UI && cmdUI) {
     cmdUI->Enable(TRUE);
-    cmdUI->SetCheck(IsShownToolWindow(alignToolWnd_) ? 1 : 0);
+    cmdUI->SetCheck(IsShownToolWindow(id == kBtnAlignTools ? static_cast<CWnd*>(alignToolWnd_) : historyWnd_) ? 1 : 0);
   }
   return true;
+}
+
+void CEditTplProjGroupWnd::ToggleHistoryWnd() {
+  if (IsLiveWindow(historyWnd_)) {
+    historyWnd_->ShowWindow(historyWnd_->IsWindowVisible() ? SW_HIDE : SW_SHOW);
+    if (historyWnd_->IsWindowVisible()) historyWnd_->BringWindowToTop();
+    return;
+  }
+  // The manager asks the pane of the moment for its window.
+  if (g_pUndoManager)
+    g_pUndoManager->SetObserverLookup([]() -> UndoRedo::CCommandObserver* {
+      CEditTplProjGroupWnd* group = CEditTplProjGroupWnd::GetCurrent();
+      return group && IsLiveWindow(group->GetHistoryWnd()) ? group->GetHistoryWnd() : nullptr;
+    });
+  const CPoint pos = g_pInterfaceMgr ? g_pInterfaceMgr->GetHistoryWndPos() : CPoint(700, 150);
+  historyWnd_ = kv::shell::CreateToolWindowOf<CHistoryWnd>("historywnd", pos);
+  if (historyWnd_) historyWnd_->BringWindowToTop();
 }
 
 void CEditTplProjGroupWnd::SaveToolWindowPositions() {

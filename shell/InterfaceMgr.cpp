@@ -15,6 +15,7 @@
 #include "shell/AboutDlg.h"
 #include "shell/AlignToolWnd.h"
 #include "shell/DrawToolWnd.h"
+#include "shell/HistoryWnd.h"
 #include "shell/EditPictureGroupWnd.h"
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/MainWnd.h"
@@ -74,7 +75,7 @@ const CustomClass kCustomClasses[] = {
     {"pagelayoutwnd", nullptr},
     {"drawtoolpicturewnd", [] () -> CXMLDibWnd* { return new CDrawToolPictureWnd; }},
     {"aligntoolwnd", [] () -> CXMLDibWnd* { return new CAlignToolWnd; }},
-    {"historywnd", nullptr},
+    {"historywnd", [] () -> CXMLDibWnd* { return new CHistoryWnd; }},
     {"kvobjwnd", nullptr},
     {"pictureeffwnd", nullptr},
 };

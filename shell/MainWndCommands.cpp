@@ -19,6 +19,7 @@
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/CommonDialogs.h"
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/InterfaceMgr.h"
