@@ -27,6 +27,7 @@
 #include "platform/ui/Wnd.h"
 #include "shell/AlignToolWnd.h"
 #include "shell/DrawTool.h"
+#include "shell/HistoryWnd.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/ObjPositionDlg.h"
 #include "shell/PageObjectClipboard.h"
@@ -358,6 +359,36 @@ TEST_F(TemplatesViewArrangeTest, TheViewTakesTheAlignmentButtonsItHandles) {
   Select({a, b});
   view_->SendMessage(WM_COMMAND, 3504);
   EXPECT_EQ(a->GetRect(), CRect(100, 100, 200, 200));
+}
+
+TEST_F(TemplatesViewArrangeTest, HistoryWindowListsTheStepsAndChoosingAnEntryUndoesOrRedoesToIt) {
+  CDrawRect* a = AddShape(CRect(100, 100, 300, 200));
+  CDrawRect* b = AddShape(CRect(400, 300, 600, 400));
+  Select({a, b});
+  view_->OnAlignLeft();
+  view_->OnAlignTop();
+  undo_.Undo(1);
+  // Made while a step is undone: that step follows the done ones.
+  auto* history = new CHistoryWnd;
+  undo_.SetObserverLookup([history] { return history; });
+  ASSERT_TRUE(history->CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 240, 330), nullptr, 0));
+  EXPECT_EQ(history->GetEntryLabels(),
+            (std::vector<std::string>{"Rückgängig Anfang", "Position geändert (Rechteck)",
+                                      "Position geändert (Rechteck)"}));
+  EXPECT_EQ(history->GetCurrentLabel(), "Position geändert (Rechteck)");
+
+  // A new step drops the undone one and goes last.
+  view_->OnCenterHorizontally();
+  EXPECT_EQ(history->GetEntryLabels().size(), 3u);
+  history->ChooseEntry(0);
+  EXPECT_EQ(a->GetRect(), CRect(100, 100, 300, 200));
+  EXPECT_EQ(undo_.GetUndoCount(), 0u);
+  EXPECT_EQ(history->GetCurrentLabel(), "Rückgängig Anfang");
+  history->ChooseEntry(2);
+  EXPECT_EQ(undo_.GetUndoCount(), 2u);
+  EXPECT_EQ(b->GetRect().left, a->GetRect().left);
+  undo_.SetObserverLookup(nullptr);
+  history->DestroyWindow();
 }
 
 TEST_F(TemplatesViewArrangeTest, SetModifiedTrueMarksTheProject) {
