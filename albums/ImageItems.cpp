@@ -344,3 +344,21 @@ bool ImageItemRegistry::Release(kv::AlbumItem* item) {
 }
 
 }  // namespace kv::albums
+
+// ---- the photo item's archive form inside a picture object
+
+void CPictureKVObj::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << GetUrl();
+    ar << int32_t(IsRelativePath() ? 1 : 0);
+    ar << int32_t(IsPersistent() ? 1 : 0);
+    return;
+  }
+  std::string url;
+  int32_t relative = 0;
+  int32_t persistent = 0;
+  ar >> url >> relative >> persistent;
+  SetUrl(url);
+  SetRelativePath(relative == 1);
+  SetPersistent(persistent == 1);
+}

@@ -158,7 +158,9 @@ class CPictureKVObj : public CImageKVObj, public kv::PhotoItem {
   bool LoadData() override { return CImageKVObj::LoadData(); }
   void FreeData() override { CImageKVObj::FreeData(); }
   uint32_t GetDataSize() const override { return CImageKVObj::GetDataSize(); }
-  void Serialize(CArchive& ar) override { CImageKVObj::Serialize(ar); }
+  // The form inside a picture object: the url, then the relative and persistent flags as
+  // 32-bit 1 or 0.
+  void Serialize(CArchive& ar) override;
   std::string GetItemUrl() const override { return GetUrl(); }
   bool IsItemRelative() const override { return IsRelativePath(); }
   bool ItemUrlContainsAny(const StringList& keywords) const override {

@@ -48,6 +48,12 @@ std::unique_ptr<kv::AlbumItem> PageItemSource::CreateEmpty(int resType) {
       return nullptr;
   }
   made->SetPersistent(false);
+  // An item read from an archive (a paste) finds its file the way an item made from its
+  // url does: through the object manager and its resource type's folder.
+  if (const CKVObjMgr* manager = m_manager ? m_manager : CKVObjMgr::Instance()) {
+    made->SetOwner(const_cast<CKVObjMgr*>(manager));
+    if (const CResType* type = manager->FindResType(resType)) made->SetTypeFolder(type->FolderPath().string());
+  }
   return std::unique_ptr<kv::AlbumItem>(dynamic_cast<kv::AlbumItem*>(made.release()));
 }
 

@@ -176,7 +176,11 @@ bool CBaseProject::IsModified() const {
 }
 
 void CBaseProject::SetModified(bool modified) {
-  if (modified) return;
+  // A change the pages do not hold (a page moved, say) marks the project itself.
+  if (modified) {
+    m_bModified = true;
+    return;
+  }
   for (const auto& page : m_pages) page->SetModified(false);
   m_bModified = false;
 }

@@ -212,7 +212,29 @@ void CDrawTool::OnKeyDown(CTemplatesView* view, UINT key, UINT, UINT) {
       if (ctrl) view->OnKeyZoomOut();
       break;
     case kKeyF2: MessageBeep(0xFFFFFFFFu); break;
-    // Clipboard and deleting keys wait for the view's clipboard and delete commands.
+    // Plain Del waits for the view's delete command.
+    case VK_DELETE:
+      if (shift && GetCurrentAppMode() != APPMODE_EDIT_PICTURE) view->OnEditCut();
+      break;
+    case VK_INSERT:
+      if (ctrl && shift) {
+        view->OnEditCopy();
+        view->OnEditPaste();
+      } else if (ctrl) {
+        view->OnEditCopy();
+      } else if (shift) {
+        view->OnEditPaste();
+      }
+      break;
+    case 'C':
+      if (ctrl) view->OnEditCopy();
+      break;
+    case 'V':
+      if (ctrl) view->OnEditPaste();
+      break;
+    case 'X':
+      if (ctrl) view->OnEditCut();
+      break;
     default: break;
   }
 }

@@ -29,6 +29,7 @@
 #include "shell/InterfaceMgr.h"
 #include "shell/KVObjWnd.h"
 #include "shell/MainWnd.h"
+#include "shell/PageObjectClipboard.h"
 #include "shell/PavrinoApp.h"
 #include "shell/SelectionScreens.h"
 #include "shell/TemplatesView.h"
@@ -71,10 +72,7 @@ bool EditCmdAuthoringMode() { return kv::GetProductServices().IsAuthoringMode();
 // history and the view's selection. Only called once the next project has loaded.
 void EndEditingSession(CTemplatesView* view) {
   CMainWnd* main = EditCmdMainWnd();
-  if (OpenClipboard(main ? main->GetSafeHwnd() : nullptr)) {
-    EmptyClipboard();
-    CloseClipboard();
-  }
+  kv::shell::EmptyOwnClipboard(main ? main->GetSafeHwnd() : nullptr);
   if (g_pUndoManager) g_pUndoManager->ClearAll();
   if (view) view->ClearSelection();
 }

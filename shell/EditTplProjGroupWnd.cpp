@@ -19,11 +19,15 @@
 #include "platform/StringTable.h"
 #include "platform/Text.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/CmdUI.h"
+#include "shell/AlignToolWnd.h"
 #include "shell/CategWnd.h"
 #include "shell/DrawToolWnd.h"
+#include "shell/HistoryWnd.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/MainWnd.h"
 #include "shell/NavigationBarWnd.h"
+#include "shell/PageObjectClipboard.h"
 #include "shell/PavrinoApp.h"
 #include "shell/TemplatesView.h"
 #include "shell/Workspace.h"
@@ -188,17 +192,14 @@ void CEditTplProjGroupWnd::Show(bool show) {
   } else {
     SaveToolWindowPositions();
     for (CWnd* tool : {static_cast<CWnd*>(alignToolWnd_), static_cast<CWnd*>(drawToolWnd_),
-                       static_cast<CWnd*>(pageLayoutWnd_)})
+                       static_cast<CWnd*>(pageLayoutWnd_), static_cast<CWnd*>(historyWnd_)})
       if (IsLiveWindow(tool)) tool->ShowWindow(SW_HIDE);
     UpdateToolbar();
     // The clipboard goes with the project-editing session, which picture editing is
     // part of: the page objects copied stay for the way back.
     if (GetCurrentAppMode() != APPMODE_EDIT_PICTURE) {
       CMainWnd* main = EditProjMainWnd();
-      if (OpenClipboard(main ? main->GetSafeHwnd() : nullptr)) {
-        EmptyClipboard();
-        CloseClipboard();
-      }
+      kv::shell::EmptyOwnClipboard(main ? main->GetSafeHwnd() : nullptr);
     }
   }
   const bool created = IsCreated();
@@ -212,6 +213,7 @@ void CEditTplProjGroupWnd::Show(bool show) {
   if (!show) return;
   if (CMainWnd* main = EditProjMainWnd()) ShowControl(main->FindChildById(kTemplateAnalysis), EditProjAuthoringMode());
   ShowDrawToolWnd();
+  ShowAlignToolWnd();
   FillPageCombo();
   if (CMainWnd* main = EditProjMainWnd())
     if (CNavigationBarWnd* bar = main->GetNavigationBar()) bar->UpdateForMode();
@@ -307,6 +309,63 @@ void CEditTplProjGroupWnd::ShowDrawToolWnd() {
   }
   if (IsLiveWindow(drawToolWnd_)) drawToolWnd_->ShowWindow(wanted ? SW_SHOW : SW_HIDE);
   UpdateToolbar();
+}
+
+void CEditTplProjGroupWnd::ShowAlignToolWnd() {
+  CEditProjModuleSettings* settings = EditProjSettings();
+  const bool wanted = settings && settings->IsAlignToolWndShown();
+  if (!alignToolWnd_ && wanted && settings)
+    alignToolWnd_ = kv::shell::CreateToolWindowOf<CAlignToolWnd>("aligntoolwnd", settings->GetAlignToolPos());
+  if (IsLiveWindow(alignToolWnd_)) {
+    alignToolWnd_->ShowWindow(wanted ? SW_SHOW : SW_HIDE);
+    if (wanted) alignToolWnd_->BringWindowToTop();
+  }
+  UpdateAlignToolWnd();
+  UpdateToolbar();
+}
+
+void CEditTplProjGroupWnd::ToggleAlignToolWnd() {
+  CEditProjModuleSettings* settings = EditProjSettings();
+  if (!settings) return;
+  settings->ToggleAlignToolWndShown();
+  ShowAlignToolWnd();
+}
+
+void CEditTplProjGroupWnd::UpdateAlignToolWnd() {
+  if (auto* align = dynamic_cast<CAlignToolWnd*>(alignToolWnd_); align && IsLiveWindow(align))
+    align->UpdateButtons(GetTemplatesView());
+}
+
+bool CEditTplProjGroupWnd::OnToolWindowCommand(UINT id, int code, CCmdUI* cmdUI, bool probe) {
+  if (id != kBtnAlignTools && id != kBtnHistory) return false;
+  if (probe) return true;
+  if (code == CN_COMMAND) {
+    if (id == kBtnAlignTools)
+      ToggleAlignToolWnd();
+    else
+      ToggleHistoryWnd();
+  } else if (code == CN_UPDATE_COMMAND_UI && cmdUI) {
+    cmdUI->Enable(TRUE);
+    cmdUI->SetCheck(IsShownToolWindow(id == kBtnAlignTools ? static_cast<CWnd*>(alignToolWnd_) : historyWnd_) ? 1 : 0);
+  }
+  return true;
+}
+
+void CEditTplProjGroupWnd::ToggleHistoryWnd() {
+  if (IsLiveWindow(historyWnd_)) {
+    historyWnd_->ShowWindow(historyWnd_->IsWindowVisible() ? SW_HIDE : SW_SHOW);
+    if (historyWnd_->IsWindowVisible()) historyWnd_->BringWindowToTop();
+    return;
+  }
+  // The manager asks the pane of the moment for its window.
+  if (g_pUndoManager)
+    g_pUndoManager->SetObserverLookup([]() -> UndoRedo::CCommandObserver* {
+      CEditTplProjGroupWnd* group = CEditTplProjGroupWnd::GetCurrent();
+      return group && IsLiveWindow(group->GetHistoryWnd()) ? group->GetHistoryWnd() : nullptr;
+    });
+  const CPoint pos = g_pInterfaceMgr ? g_pInterfaceMgr->GetHistoryWndPos() : CPoint(700, 150);
+  historyWnd_ = kv::shell::CreateToolWindowOf<CHistoryWnd>("historywnd", pos);
+  if (historyWnd_) historyWnd_->BringWindowToTop();
 }
 
 void CEditTplProjGroupWnd::SaveToolWindowPositions() {

@@ -12,7 +12,9 @@
 #include "ui/XMLGroupWnd.h"
 
 class CBaseProject;
+class CCmdUI;
 class CDrawToolWnd;
+class CHistoryWnd;
 class CKVAlbum;
 class CResType;
 class CTemplatesView;
@@ -48,6 +50,7 @@ class CEditTplProjGroupWnd : public CXMLGroupWnd {
   enum : int {
     kBtnDrawTools = 2008,
     kBtnAlignTools = 2009,
+    kBtnHistory = 2017,
     kBtnOpen = 3001,
     kBtnSave = 3002,
     kBtnSaveAs = 3003,
@@ -93,6 +96,19 @@ class CEditTplProjGroupWnd : public CXMLGroupWnd {
   // Creates the draw-tool window on first need and shows or hides it as the module
   // settings say.
   void ShowDrawToolWnd();
+  // The history window (2017): created on first need at the interface manager's place,
+  // then shown and hidden; while it exists it observes the undo manager.
+  CHistoryWnd* GetHistoryWnd() const { return historyWnd_; }
+  void SetHistoryWnd(CHistoryWnd* wnd) { historyWnd_ = wnd; }
+  void ToggleHistoryWnd();
+  // The alignment window: created on first need at its stored place, shown or hidden as
+  // the module settings say; 2009 toggles it.
+  void ShowAlignToolWnd();
+  void ToggleAlignToolWnd();
+  // The alignment window's buttons follow the editing view's selection.
+  void UpdateAlignToolWnd();
+  // The commands of the pane's tool windows (2009, 2017); true when taken.
+  bool OnToolWindowCommand(UINT id, int code, CCmdUI* cmdUI, bool probe);
   void SaveToolWindowPositions();
   void ApplyWorkspacePositions(const CWorkspace& workspace);
   void EnableToolWindows(bool enable);
@@ -157,6 +173,7 @@ class CEditTplProjGroupWnd : public CXMLGroupWnd {
   CDrawToolWnd* drawToolWnd_ = nullptr;
   CXMLDibWnd* alignToolWnd_ = nullptr;
   CXMLDibWnd* pageLayoutWnd_ = nullptr;
+  CHistoryWnd* historyWnd_ = nullptr;
   CResType* currentResType_ = nullptr;
   CKVAlbum* currentAlbum_ = nullptr;
   CXMLToolbar* lowerToolbar_ = nullptr;

@@ -13,7 +13,9 @@
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Wnd.h"
 #include "shell/AboutDlg.h"
+#include "shell/AlignToolWnd.h"
 #include "shell/DrawToolWnd.h"
+#include "shell/HistoryWnd.h"
 #include "shell/EditPictureGroupWnd.h"
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/KVObjWnd.h"
@@ -73,8 +75,8 @@ const CustomClass kCustomClasses[] = {
     {"drawtoolwnd", [] () -> CXMLDibWnd* { return new CDrawToolWnd; }},
     {"pagelayoutwnd", nullptr},
     {"drawtoolpicturewnd", [] () -> CXMLDibWnd* { return new CDrawToolPictureWnd; }},
-    {"aligntoolwnd", nullptr},
-    {"historywnd", nullptr},
+    {"aligntoolwnd", [] () -> CXMLDibWnd* { return new CAlignToolWnd; }},
+    {"historywnd", [] () -> CXMLDibWnd* { return new CHistoryWnd; }},
     {"kvobjwnd", [] () -> CXMLDibWnd* { return new CKVObjWnd; }},
     {"pictureeffwnd", nullptr},
 };

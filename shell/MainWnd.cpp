@@ -144,6 +144,19 @@ const kv::CommandEntry<CMainWnd> CMainWnd::kCommands[7] = {
 };
 
 BOOL CMainWnd::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
+  // Project editing: the editing view takes the commands it knows first (clipboard,
+  // saving, new document, the alignment window's buttons).
+  if (MainWndAppMode() == APPMODE_EDIT_PROJECT)
+    if (auto* view = dynamic_cast<CTemplatesView*>(GetModeView(APPMODE_EDIT_PROJECT))) {
+      if (view->OnCmdMsg(id, code, cmdUI, probe)) {
+        // The alignment window follows what its commands did to the selection.
+        if (code == CN_COMMAND && !probe)
+          if (auto* group = dynamic_cast<CEditTplProjGroupWnd*>(GetEditTplProjGroupWnd())) group->UpdateAlignToolWnd();
+        return TRUE;
+      }
+      auto* group = dynamic_cast<CEditTplProjGroupWnd*>(GetEditTplProjGroupWnd());
+      if (group && group->OnToolWindowCommand(id, code, cmdUI, probe)) return TRUE;
+    }
   const PaneRouting& routing = MainWndPaneRouting();
   if (code == CN_COMMAND && routing.command && routing.command(*this, id, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RouteSideCommand(id, false, probe)) return TRUE;

@@ -20,6 +20,7 @@
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/CommonDialogs.h"
 #include "shell/EditPictureGroupWnd.h"
 #include "shell/EditTplProjGroupWnd.h"

@@ -24,6 +24,7 @@
 #include "pageobjects/DrawPoly.h"
 #include "pageobjects/DrawRect.h"
 #include "pageobjects/DrawText.h"
+#include "pageobjects/DrawTextInfo.h"
 #include "pageobjects/DrawUserData.h"
 #include "platform/MessageBox.h"
 #include "platform/gfx/DeviceContext.h"
@@ -531,8 +532,9 @@ bool CTemplatesView::IsSelected(const CObject* object) const {
 }
 
 bool CTemplatesView::IsSelectionAllText() const {
-  // No text kinds exist yet: only an empty selection is all text.
-  return selection_.empty();
+  return std::all_of(selection_.begin(), selection_.end(), [](const CDrawObj* o) {
+    return o->IsKindOf(RUNTIME_CLASS(CDrawText)) || o->IsKindOf(RUNTIME_CLASS(CDrawTextInfo));
+  });
 }
 
 bool CTemplatesView::IsSelectionKindOf(const CRuntimeClass* cls) const {
@@ -551,6 +553,7 @@ void CTemplatesView::SelectDrawObj(CDrawObj* object, bool add) {
     InvalidateDrawObj(object);
     OnUpdate(nullptr, 4, nullptr);
   }
+  if (CEditTplProjGroupWnd* group = CEditTplProjGroupWnd::GetCurrent()) group->UpdateAlignToolWnd();
 }
 
 void CTemplatesView::DeselectDrawObj(CDrawObj* object) {
@@ -558,6 +561,7 @@ void CTemplatesView::DeselectDrawObj(CDrawObj* object) {
   if (it == selection_.end()) return;
   InvalidateDrawObj(object);
   selection_.erase(std::find(selection_.begin(), selection_.end(), object));
+  if (CEditTplProjGroupWnd* group = CEditTplProjGroupWnd::GetCurrent()) group->UpdateAlignToolWnd();
 }
 
 void CTemplatesView::DeselectAll(bool now) {

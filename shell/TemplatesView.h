@@ -209,6 +209,52 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   using DropItemLookup = std::function<CKVObj*()>;
   static void SetDropItemLookup(DropItemLookup lookup);
 
+  // ---- arranging: alignment, centring, sizing (TemplatesViewArrange.cpp)
+  // The reference is the object selected last; each command is one undo step.
+  void OnAlignLeft();
+  void OnAlignRight();
+  void OnAlignTop();
+  void OnAlignBottom();
+  // The tool window's centring records every object; the context menu's only those that move.
+  void OnCenterHorizontally();
+  void OnCenterVertically();
+  void OnCenterHorizontallyCmd();
+  void OnCenterVerticallyCmd();
+  void OnCenterBoth();
+  void OnFitToPage();
+  void OnSameHeight();
+  void OnSameWidth();
+  void OnSameSize();
+  void OnKeepWidth();
+  void OnKeepHeight();
+  // The reference text's font for the other texts; no undo step.
+  void OnSameFontSize();
+  void OnObjectPosition();
+  // ---- clipboard, context menu and stacking (TemplatesViewClipboard.cpp)
+  // The clipboard format of the page objects.
+  static UINT GetClipboardFormat();
+  void OnEditCopy();
+  void OnEditCut();
+  void OnEditPaste();
+  bool CanCopy() const { return !selection_.empty(); }
+  bool CanPaste() const;
+  // Removes the selected objects from the current side as one undo step.
+  void RemoveSelection();
+  // The popup menu for a screen point; the chosen item comes back as a command.
+  void OnContextMenu(CWnd* wnd, CPoint screenPoint) override;
+  void OnObjectBackOne();
+  void OnObjectForwardOne();
+  void OnObjectToBack();
+  void OnObjectToFront();
+  // ---- file commands (TemplatesViewFile.cpp)
+  void OnFileSave();
+  void OnFileSaveAs();
+  void OnFileNew();
+  // The commands of the view's menus and of the main window that reach the view.
+  BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) override;
+  // The context menus show the commands the view cannot run now greyed.
+  void OnInitMenuPopup(CMenu* menu, UINT index, BOOL systemMenu) override;
+
   // The refresh protocol of the undo commands: hints 0 to 4.
   void OnUpdate(CWnd* sender, LPARAM hint, const std::vector<CDrawObj*>* objects);
 

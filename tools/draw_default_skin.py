@@ -566,6 +566,103 @@ def tool_button(kind, state):
     return reduce(img)
 
 
+# ---- the alignment window: buttons 3501 to 3524 (normal, hover, pressed, disabled)
+ALIGN_TOOLS = (
+    (3501, "sameheight", "Gleiche Höhe"), (3502, "samewidth", "Gleiche Breite"),
+    (3503, "samesize", "Gleiche Größe"), (3504, "alignleft", "Links ausrichten"),
+    (3505, "alignright", "Rechts ausrichten"), (3506, "centerh", "Horizontal zentrieren"),
+    (3507, "centerv", "Vertikal zentrieren"), (3508, "aligntop", "Oben ausrichten"),
+    (3509, "alignbottom", "Unten ausrichten"), (3510, "toback", "Ganz nach hinten stellen"),
+    (3511, "backone", "Eine Ebene nach hinten"), (3512, "forwardone", "Eine Ebene nach vorne"),
+    (3513, "tofront", "Ganz nach vorne stellen"), (3514, "group", "Gruppieren"),
+    (3515, "ungroup", "Gruppierung aufheben"), (3516, "rotnone", "Nicht gedreht"),
+    (3517, "rot180", "Um 180° drehen"), (3518, "rotleft", "Um 90° linksrum drehen"),
+    (3519, "rotright", "Um 90° rechtsrum drehen"), (3520, "mirrorh", "Horizontal spiegeln"),
+    (3521, "mirrorv", "Vertikal spiegeln"), (3522, "fitpage", "An Seite anpassen"),
+    (3523, "shadow", "Schatten"), (3524, "blending", "Transparenz"),
+)
+ALIGN_GREY = (170, 176, 186)
+
+
+def align_glyph(kind, d, box, ink):
+    """The sign of an alignment button inside `box` (large coordinates)."""
+    l, t, r, b = box
+    w, h = r - l, b - t
+    line = 2 * SCALE
+    bar = lambda x0, y0, x1, y1: d.rectangle([l + w * x0, t + h * y0, l + w * x1, t + h * y1], fill=ink)
+    frame = lambda x0, y0, x1, y1: d.rectangle([l + w * x0, t + h * y0, l + w * x1, t + h * y1], outline=ink,
+                                               width=SCALE)
+    if kind in ("alignleft", "alignright", "centerh"):
+        x = {"alignleft": 0.0, "alignright": 1.0, "centerh": 0.5}[kind]
+        d.line([(l + w * x, t), (l + w * x, b)], fill=ink, width=line)
+        for y0, length in ((0.15, 0.7), (0.55, 0.45)):
+            x0 = {"alignleft": 0.1, "alignright": 0.9 - length, "centerh": 0.5 - length / 2}[kind]
+            bar(x0, y0, x0 + length, y0 + 0.25)
+    elif kind in ("aligntop", "alignbottom", "centerv"):
+        y = {"aligntop": 0.0, "alignbottom": 1.0, "centerv": 0.5}[kind]
+        d.line([(l, t + h * y), (r, t + h * y)], fill=ink, width=line)
+        for x0, length in ((0.15, 0.7), (0.55, 0.45)):
+            y0 = {"aligntop": 0.1, "alignbottom": 0.9 - length, "centerv": 0.5 - length / 2}[kind]
+            bar(x0, y0, x0 + 0.25, y0 + length)
+    elif kind in ("sameheight", "samewidth", "samesize"):
+        frame(0.0, 0.1, 0.4, 0.9 if kind != "samewidth" else 0.5)
+        frame(0.55, 0.1 if kind != "samewidth" else 0.5, 0.95, 0.9)
+        if kind == "samesize":
+            frame(0.55, 0.1, 0.95, 0.9)
+    elif kind in ("toback", "backone", "forwardone", "tofront"):
+        front = kind in ("forwardone", "tofront")
+        frame(0.0, 0.0, 0.6, 0.6)
+        if front:
+            bar(0.35, 0.35, 1.0, 1.0)
+        else:
+            d.rectangle([l + w * 0.35, t + h * 0.35, r, b], outline=ink, width=SCALE)
+            bar(0.0, 0.0, 0.6, 0.6)
+        if kind in ("toback", "tofront"):
+            d.line([(l, b), (l + w * 0.25, b)], fill=ink, width=line)
+    elif kind in ("group", "ungroup"):
+        frame(0.05, 0.05, 0.55, 0.55)
+        frame(0.45, 0.45, 0.95, 0.95)
+        if kind == "group":
+            d.rectangle([l, t, r, b], outline=ink, width=SCALE)
+    elif kind in ("rotnone", "rot180", "rotleft", "rotright"):
+        d.arc([l, t, r, b], {"rotnone": 0, "rot180": 0, "rotleft": 180, "rotright": 270}[kind],
+              {"rotnone": 360, "rot180": 180, "rotleft": 90, "rotright": 0}[kind] or 360, fill=ink, width=line)
+        if kind == "rotnone":
+            d.line([((l + r) / 2, t), ((l + r) / 2, b)], fill=ink, width=SCALE)
+    elif kind in ("mirrorh", "mirrorv"):
+        if kind == "mirrorh":
+            d.line([((l + r) / 2, t), ((l + r) / 2, b)], fill=ink, width=SCALE)
+            d.polygon([(l, t + h * 0.5), (l + w * 0.4, t + h * 0.15), (l + w * 0.4, b - h * 0.15)], fill=ink)
+            d.polygon([(r, t + h * 0.5), (r - w * 0.4, t + h * 0.15), (r - w * 0.4, b - h * 0.15)], outline=ink)
+        else:
+            d.line([(l, (t + b) / 2), (r, (t + b) / 2)], fill=ink, width=SCALE)
+            d.polygon([(l + w * 0.5, t), (l + w * 0.15, t + h * 0.4), (r - w * 0.15, t + h * 0.4)], fill=ink)
+            d.polygon([(l + w * 0.5, b), (l + w * 0.15, b - h * 0.4), (r - w * 0.15, b - h * 0.4)], outline=ink)
+    elif kind == "fitpage":
+        d.rectangle([l, t, r, b], outline=ink, width=SCALE)
+        bar(0.2, 0.2, 0.8, 0.8)
+    elif kind == "shadow":
+        d.rectangle([l + w * 0.3, t + h * 0.3, r, b], fill=mix(ink, (255, 255, 255), 0.6))
+        bar(0.0, 0.0, 0.7, 0.7)
+    elif kind == "blending":
+        bar(0.0, 0.0, 0.6, 0.6)
+        d.rectangle([l + w * 0.4, t + h * 0.4, r, b], fill=mix(ink, (255, 255, 255), 0.5))
+
+
+def align_button(kind, state):
+    """An alignment button: state 0 normal, 1 hover, 2 pressed, 3 disabled."""
+    big = TOOL_BUTTON * SCALE
+    img = Image.new("RGB", (big, big), TOOL_FACE)
+    d = ImageDraw.Draw(img)
+    if state in (1, 2):
+        d.rounded_rectangle([SCALE, SCALE, big - SCALE, big - SCALE], radius=4 * SCALE,
+                            fill=TOOL_HOVER if state == 1 else TOOL_CHOSEN,
+                            outline=ACCENT_DEEP if state == 2 else None, width=SCALE)
+    m = 6 * SCALE
+    align_glyph(kind, d, (m, m, big - m, big - m), ALIGN_GREY if state == 3 else TOOL_INK)
+    return reduce(img)
+
+
 def pictures():
     yield "titlebar.bmp", title_strip(8)
     yield "logo.bmp", title_logo()
@@ -602,6 +699,9 @@ def pictures():
     for kind in sorted({k for _, k in DRAW_TOOLS + PICTURE_TOOLS}):
         for state in range(4):
             yield f"tool_{kind}_{state}.bmp", tool_button(kind, state)
+    for _, kind, _ in ALIGN_TOOLS:
+        for state in range(4):
+            yield f"align_{kind}_{state}.bmp", align_button(kind, state)
 
 
 def main():

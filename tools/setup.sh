@@ -25,6 +25,7 @@ packages=(
   cups cups-client printer-driver-cups-pdf
   tesseract-ocr tesseract-ocr-deu
   libhunspell-dev hunspell-de-de hunspell
+  xclip
 )
 
 missing=()

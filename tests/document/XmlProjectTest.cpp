@@ -251,7 +251,10 @@ TEST(XmlProject, ModifiedStateGoesUpAndIsClearedFromTheTop) {
   TestCategory category(2, false);
   CXmlProject project(&category);
   EXPECT_FALSE(project.IsModified());
+  // A change the pages do not hold marks the project itself.
   project.SetModified(true);
+  EXPECT_TRUE(project.IsModified());
+  project.SetModified(false);
   EXPECT_FALSE(project.IsModified());
   project.SetTitle("");
   EXPECT_FALSE(project.IsModified());

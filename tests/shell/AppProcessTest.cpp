@@ -1235,3 +1235,98 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   const auto code = Finish(pid, kStartTimeoutMs);
   ASSERT_TRUE(code.has_value()) << "the program did not end";
 }
+ }  // namespace
+
+// ---- arranging and the desktop clipboard in the running program ------------------------
+
+// Two rectangles of a project from the command line: clicked and shift-clicked, copied
+// with Ctrl+C (the desktop clipboard then offers the program's objects and a PNG of
+// them, and no longer the text put there before), pasted with Ctrl+V 2 mm to the right
+// and below, undone with Ctrl+Z; data of the program's type from another program that
+// is no object list pastes nothing. The side's pictures are kept as artefacts.
+TEST_F(AppProcess, CopyAndPasteGoThroughTheDesktopClipboard) {
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  if (!kv::test::HaveCommand("xclip")) GTEST_SKIP() << "xclip is needed";
+  const std::string display = x_->Display();
+  const QRgb green = qRgb(0x21, 0xB4, 0x5C);
+  const QRgb blue = qRgb(0x2A, 0x4B, 0xD7);
+  const fs::path project = dir_ / "Zwei.kvp";
+  {
+    kv::test::ShippedTypes shipped;
+    ASSERT_FALSE(shipped.Categories().empty()) << "the data are staged by the build target kv_data";
+    std::unique_ptr<CXmlProject> made = shipped.Categories().front()->CreateProject();
+    CXmlSheet* sheet = made->GetCurrentSheet();
+    ASSERT_NE(sheet, nullptr);
+    const CSize size = sheet->GetSize();
+    for (const auto& [colour, rect] :
+         {std::pair{RGB(0x21, 0xB4, 0x5C), CRect(size.cx / 5, size.cy / 5, size.cx * 2 / 5, size.cy * 2 / 5)},
+          std::pair{RGB(0x2A, 0x4B, 0xD7), CRect(size.cx / 2, size.cy / 2, size.cx * 3 / 4, size.cy * 3 / 4)}}) {
+      auto shape = std::make_unique<CDrawRect>(rect);
+      shape->SetFill(true);
+      shape->SetFillColor(colour);
+      shape->SetBorderWidth(0);
+      ASSERT_TRUE(sheet->AddObject(std::move(shape), true));
+    }
+    ASSERT_TRUE(made->SaveAs(project.string(), false, false));
+  }
+  const fs::path artefacts = ArtefactFolder();
+  fs::create_directories(artefacts);
+  auto shot = [&](const std::string& name) { return artefacts / ("clipboard-" + name + ".png"); };
+  const std::string xclip = "DISPLAY=" + display + " xclip -selection clipboard ";
+  kv::test::RunCommand("printf 'Text davor' | " + xclip + "-i >/dev/null 2>&1");
+
+  const pid_t pid = Start({"-log", project.string()}, "kolvane.txt");
+  ASSERT_TRUE(WaitForLog(pid, "Start-up: main window shown")) << kv::test::ReadFile(log_);
+  auto shown = [](const QRect& box) { return box.width() > 20 && box.height() > 20; };
+  const QRect a = WaitForColourBox(display, shot("0-start"), green, shown, 20000);
+  const QRect b = ColourBox(shot("0-start"), blue);
+  ASSERT_TRUE(shown(a) && shown(b)) << kv::test::ReadFile(log_);
+
+  auto click = [&](const QPoint& at, const std::string& keys) {
+    std::string command = "DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(at.x()) + " " +
+                          std::to_string(at.y());
+    if (!keys.empty()) command += " keydown " + keys;
+    command += " click 1";
+    if (!keys.empty()) command += " keyup " + keys;
+    kv::test::RunCommand(command);
+  };
+  click(a.center(), "");
+  click(b.center(), "shift");
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool key ctrl+c");
+  std::string targets;
+  ASSERT_TRUE(WaitForScreen(display, shot("1-copied"), [&] {
+    targets = kv::test::RunCommand(xclip + "-t TARGETS -o 2>/dev/null");
+    return targets.find("application/x-kolvane-kolvane") != std::string::npos;
+  })) << targets;
+  EXPECT_NE(targets.find("image/png"), std::string::npos) << targets;
+  EXPECT_EQ(targets.find("UTF8_STRING"), std::string::npos) << "the text put there before stays offered";
+  const fs::path png = dir_ / "kopie.png";
+  kv::test::RunCommand(xclip + "-t image/png -o > '" + png.string() + "'");
+  const QImage copied(QString::fromStdString(png.string()));
+  ASSERT_FALSE(copied.isNull());
+  EXPECT_EQ((copied.pixel(2, 2) & 0xFFFFFF), (green & 0xFFFFFF));
+  EXPECT_EQ((copied.pixel(copied.width() - 3, copied.height() - 3) & 0xFFFFFF), (blue & 0xFFFFFF));
+  EXPECT_EQ((copied.pixel(copied.width() - 3, 2) & 0xFFFFFF), 0xFFFFFFu) << "white between the objects";
+
+  // The copies lie 20 page units right and below: the green area grows by that much.
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool key ctrl+v");
+  const QRect pasted = WaitForColourBox(display, shot("2-pasted"), green,
+                                        [&a](const QRect& box) { return box.right() > a.right() + 2; }, 10000);
+  EXPECT_EQ(pasted.topLeft(), a.topLeft());
+  EXPECT_GT(pasted.bottom(), a.bottom());
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool key ctrl+z");
+  const QRect undone =
+      WaitForColourBox(display, shot("3-undone"), green, [&a](const QRect& box) { return box == a; }, 10000);
+  EXPECT_EQ(undone, a);
+
+  // Another program's bytes under the program's type: nothing is pasted.
+  kv::test::RunCommand("head -c 64 /dev/urandom | " + xclip + "-t application/x-kolvane-kolvane -i >/dev/null 2>&1");
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool key ctrl+v");
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool key ctrl+v");
+  EXPECT_TRUE(WaitForScreen(display, shot("4-garbage"), [&] { return ColourBox(shot("4-garbage"), green) == a; }));
+  EXPECT_EQ(ColourBox(shot("4-garbage"), blue), b);
+
+  ::kill(pid, SIGTERM);
+  const auto code = Finish(pid, kStartTimeoutMs);
+  ASSERT_TRUE(code.has_value()) << "the program did not end";
+}

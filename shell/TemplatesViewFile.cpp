@@ -1,0 +1,147 @@
+// The editing view's file commands: save, save as (a project file or a PDF file) and a
+// new empty document of the chosen category.
+#include <string>
+
+#include "albums/KVObjMgr.h"
+#include "document/BaseProject.h"
+#include "document/KVCategory.h"
+#include "document/PrjType.h"
+#include "document/ProductServices.h"
+#include "document/XmlProject.h"
+#include "platform/MessageBox.h"
+#include "platform/StringTable.h"
+#include "platform/Text.h"
+#include "platform/ui/CommonDialogs.h"
+#include "shell/InterfaceMgr.h"
+#include "shell/MainWnd.h"
+#include "shell/PageObjectClipboard.h"
+#include "shell/PavrinoApp.h"
+#include "shell/SaveProjectDlg.h"
+#include "shell/TemplatesView.h"
+#include "undo/UndoManager.h"
+
+namespace {
+
+enum : unsigned {
+  kStrSaveFailed = 61523,
+  kStrWrongFileType = 31346,
+  kStrNewDocumentQuestion = 31339,
+  kStrProjectWords = 31435,
+  kStrTemplateWords = 31436,
+};
+
+const kv::StringEntry kViewFileStrings[] = {
+    {kStrWrongFileType, "Fehler. Falscher Dateityp!"},
+    {kStrNewDocumentQuestion,
+     "Sie erstellen nun ein neues, leeres Dokument. Möchten Sie das aktuelle Dokument zuvor speichern?"},
+};
+const kv::StringRegistrar kViewFileStringRegistrar(kViewFileStrings);
+
+bool ViewAuthoringMode() { return kv::GetProductServices().IsAuthoringMode(); }
+
+CMainWnd* ViewMainWnd() { return g_pInterfaceMgr ? g_pInterfaceMgr->GetMainWnd() : nullptr; }
+
+CPrjType* PrjTypeOf(const CXmlProject& project) {
+  const auto* category = dynamic_cast<const CKVCategory*>(project.GetCategory());
+  return category ? category->GetPrjType() : nullptr;
+}
+
+// A successful save leaves the project unmodified; a failed one says so and keeps it.
+void AfterSave(CXmlProject& project, bool saved) {
+  if (saved)
+    project.SetModified(false);
+  else
+    kv::ShowMessage(kStrSaveFailed, kv::MB_OK | kv::MB_ICONWARNING);
+}
+
+}  // namespace
+
+void CTemplatesView::OnFileSave() {
+  auto* project = dynamic_cast<CXmlProject*>(GetProject());
+  if (!project) return;
+  if (ViewAuthoringMode()) {
+    AfterSave(*project, project->Save(false, true));
+    return;
+  }
+  if (project->GetSecondPathName().empty()) {
+    OnFileSaveAs();
+    return;
+  }
+  AfterSave(*project, project->Save(true, true));
+}
+
+void CTemplatesView::OnFileSaveAs() {
+  auto* project = dynamic_cast<CXmlProject*>(GetProject());
+  if (!project) return;
+  const CPrjType* type = PrjTypeOf(*project);
+  const std::string name = type ? type->GetName() : std::string();
+  const std::string ext = type ? type->GetProjectExtension() : std::string();
+  const std::string projects = kv::LoadString(kStrProjectWords);
+  std::string filter = kv::Format("%s %s (*.%s)|*.%s|", name.c_str(), projects.c_str(), ext.c_str(), ext.c_str());
+  if (ViewAuthoringMode()) {
+    const std::string templateExt = type ? type->GetTemplateExtension() : std::string();
+    const std::string templates = kv::LoadString(kStrTemplateWords);
+    filter += kv::Format("%s %s (*.%s)|*.%s|", name.c_str(), templates.c_str(), templateExt.c_str(),
+                         templateExt.c_str());
+  }
+  CSaveProjectDlg dialog(FALSE, ext.c_str(), nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter.c_str(),
+                         ViewMainWnd());
+  if (CPavrinoApp* app = CPavrinoApp::Instance()) dialog.m_strInitialDir = app->GetSaveProjectPath();
+  dialog.m_bSaveEmbeddedObjects = 1;
+  dialog.m_bAddToTitleDatabase = 0;
+  dialog.m_bAddToOwnProjects = 0;
+  if (dialog.DoModal() != IDOK) return;
+  const std::string path = dialog.GetPathName();
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos) {
+    kv::ShowMessage(kStrWrongFileType, kv::MB_OK | kv::MB_ICONWARNING);
+    return;
+  }
+  const std::string chosenExt = path.substr(dot + 1);
+  if (!ext.empty() && kv::EqualsNoCase(chosenExt, ext)) {
+    project->SetSaveEmbeddedObjects(dialog.m_bSaveEmbeddedObjects != 0);
+    const bool own = dialog.m_bAddToOwnProjects != 0;
+    const bool saved = project->SaveAs(path, true, own);
+    AfterSave(*project, saved);
+    auto* category = dynamic_cast<CKVCategory*>(project->GetCategory());
+    if (saved && own && category)
+      if (CKVObjMgr* objects = CKVObjMgr::Instance()) objects->AddOwnProject(category, path, true);
+  } else if (kv::EqualsNoCase(chosenExt, "pdf")) {
+    // An export: the project keeps its paths and its modified state.
+    if (!project->ExportPdf(path, 100, false)) kv::ShowMessage(kStrSaveFailed, kv::MB_OK | kv::MB_ICONWARNING);
+  }
+  // Any other name, the template's extension included, writes nothing.
+}
+
+void CTemplatesView::OnFileNew() {
+  CMainWnd* main = ViewMainWnd();
+  CPavrinoApp* app = CPavrinoApp::Instance();
+  const CPrjType* type = main ? main->GetCurrentPrjType() : nullptr;
+  if (!type || !app) return;
+  if (auto* project = dynamic_cast<CXmlProject*>(GetProject())) {
+    const int answer = kv::ShowMessage(kStrNewDocumentQuestion, kv::MB_YESNOCANCEL | kv::MB_ICONQUESTION);
+    if (answer == IDCANCEL) return;
+    if (answer == IDYES) {
+      const std::string ext = type->GetProjectExtension();
+      const std::string words = kv::LoadString(kStrProjectWords);
+      const std::string filter =
+          kv::Format("%s %s (*.%s)|*.%s||", type->GetName().c_str(), words.c_str(), ext.c_str(), ext.c_str());
+      CFileDialog dialog(FALSE, ext.c_str(), nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter.c_str(), main);
+      if (dialog.DoModal() != IDOK) return;
+      // A project that could not be saved is not replaced.
+      if (!project->SaveAs(dialog.GetPathName(), true, false)) {
+        kv::ShowMessage(kStrSaveFailed, kv::MB_OK | kv::MB_ICONWARNING);
+        return;
+      }
+      project->SetModified(false);
+    }
+  }
+  CKVCategory* category = main->GetCurrentCategory();
+  if (!category || !app->NewProject(category)) return;
+  kv::shell::EmptyOwnClipboard(GetSafeHwnd());
+  if (g_pUndoManager) g_pUndoManager->ClearAll();
+  ClearSelection();
+  SendMessage(kMsgSetZoom, 0, kFitPageZoom);
+  UpdatePageOrigin();
+  InvalidateAll(true);
+}
