@@ -229,21 +229,12 @@ void CTemplatesView::OnObjectProperties() { RunObjectProperties(false); }
 
 void CTemplatesView::OnProperties() { RunObjectProperties(true); }
 
-void CTemplatesView::OnUpdateProperties(CCmdUI* cmdUI) { cmdUI->Enable(GetSelectedCount() == 1); }
 
 void CTemplatesView::OnSysKeyDown(UINT vk, UINT repeat, UINT flags) {
   const bool alt = (GetAsyncKeyState(VK_LMENU) | GetAsyncKeyState(VK_RMENU) | GetAsyncKeyState(VK_MENU)) & 0x8000;
   // Alt+Enter runs the command without asking whether it is enabled.
   if (vk == VK_RETURN && alt) OnProperties();
   CXMLScrollView::OnSysKeyDown(vk, repeat, flags);
-}
-
-BOOL CTemplatesView::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
-  static const kv::CommandEntry<CTemplatesView> kPropertiesCommands[] = {
-      {kCmdProperties, kCmdProperties, &CTemplatesView::OnPropertiesCommand, &CTemplatesView::OnUpdateProperties},
-  };
-  return kv::RouteCommand(this, kPropertiesCommands, id, code, cmdUI, probe) ||
-         CXMLScrollView::OnCmdMsg(id, code, cmdUI, probe);
 }
 
 void CTemplatesView::RunObjectProperties(bool fromCommand) {

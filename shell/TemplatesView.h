@@ -195,7 +195,6 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   // "Eigenschaften..." (and Alt+Enter): as the double click, but a photo shows its
   // information dialog instead of photo editing.
   void OnProperties();
-  void OnUpdateProperties(CCmdUI* cmdUI);
   static constexpr UINT kCmdProperties = 32793;
 
   // ---- an album item dragged in from another window
@@ -288,7 +287,6 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
   void OnKeyUp(UINT vk, UINT repeat, UINT flags) override;
   BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
-  BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) override;
   void OnSysKeyDown(UINT vk, UINT repeat, UINT flags) override;
   // Every invalidation of the view goes through here.
   virtual void InvalidateClient(const CRect& rect, bool erase);
@@ -319,7 +317,6 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   CRect PageToClientRect(const CRect& pageRect);
   // The double click's and the command's way to the properties of the first selected object.
   void RunObjectProperties(bool fromCommand);
-  void OnPropertiesCommand(UINT) { OnProperties(); }
 
   CPoint pageOrigin_{100, 100};
   int bottomMargin_ = 100;

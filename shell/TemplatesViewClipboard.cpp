@@ -586,6 +586,8 @@ const ViewCommand kViewCommands[] = {
     {kMainSaveAs, kMainSaveAs, [](CTemplatesView& v, UINT) { v.OnFileSaveAs(); }, HasProject},
     {kMainNew, kMainNew, [](CTemplatesView& v, UINT) { v.OnFileNew(); }, nullptr},
     {kMainNewButton, kMainNewButton, [](CTemplatesView& v, UINT) { v.OnFileNew(); }, nullptr},
+    {kCmdProperties, kCmdProperties, [](CTemplatesView& v, UINT) { v.OnProperties(); },
+     [](const CTemplatesView& v) { return v.GetSelectedCount() == 1; }},
 };
 
 }  // namespace

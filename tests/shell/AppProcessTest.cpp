@@ -1235,7 +1235,6 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   const auto code = Finish(pid, kStartTimeoutMs);
   ASSERT_TRUE(code.has_value()) << "the program did not end";
 }
- }  // namespace
 
 // ---- arranging and the desktop clipboard in the running program ------------------------
 
