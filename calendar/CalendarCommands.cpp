@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr unsigned kIdsYearTextChanged = 546;
-constexpr unsigned kIdsYearFormatChanged = 547;
-constexpr unsigned kIdsYearSeparatorChanged = 702;
+using UndoRedo::kIdsYearFormatChanged;
+using UndoRedo::kIdsYearSeparatorChanged;
+using UndoRedo::kIdsYearTextChanged;
 
 const std::array<kv::StringEntry, 3> kCalendarCommandTexts{{
     {kIdsYearTextChanged, "Text geändert (Jahr)"},
@@ -112,42 +112,6 @@ bool CYearTextCommand::Undo() {
   return true;
 }
 
-std::string CYearFormatCommand::GetLabel() const {
-  return kv::Format("%s (%s)", kv::LoadString(kIdsYearFormatChanged).c_str(), "");
-}
-
-bool CYearFormatCommand::Do() {
-  if (!m_pYear) return false;
-  m_old = m_pYear->GetFormatType();
-  m_pYear->SetFormatType(m_new);
-  SetState(stateDone);
-  return true;
-}
-
-bool CYearFormatCommand::Undo() {
-  if (!m_pYear) return false;
-  m_pYear->SetFormatType(m_old);
-  SetState(stateUndone);
-  return true;
-}
-
-std::string CYearSeparatorCommand::GetLabel() const {
-  return kv::Format("%s (%s)", kv::LoadString(kIdsYearSeparatorChanged).c_str(), "");
-}
-
-bool CYearSeparatorCommand::Do() {
-  if (!m_pYear) return false;
-  m_old = m_pYear->GetSeparatorType();
-  m_pYear->SetSeparatorType(m_new);
-  SetState(stateDone);
-  return true;
-}
-
-bool CYearSeparatorCommand::Undo() {
-  if (!m_pYear) return false;
-  m_pYear->SetSeparatorType(m_old);
-  SetState(stateUndone);
-  return true;
-}
+std::string YearCommandLabel(unsigned textId) { return kv::Format("%s (%s)", kv::LoadString(textId).c_str(), ""); }
 
 }  // namespace UndoRedo

@@ -8,13 +8,18 @@
 #include <string>
 
 #include "calendar/DrawMonth.h"
+#include "calendar/DrawYear.h"
 #include "platform/gfx/GdiDefs.h"
 #include "undo/Command.h"
 #include "undo/TextCommands.h"
 
-class CDrawYear;
-
 namespace UndoRedo {
+
+inline constexpr unsigned kIdsYearTextChanged = 546;
+inline constexpr unsigned kIdsYearFormatChanged = 547;
+inline constexpr unsigned kIdsYearSeparatorChanged = 702;
+// "%s (%s)" with the text and an empty second part.
+std::string YearCommandLabel(unsigned textId);
 
 // A setting of a month calendar: the old value is read when the command is made; Do and
 // Undo set the value and, with the refresh flag, lay the calendar out again.
@@ -130,14 +135,27 @@ class CYearTextCommand : public CTextCommand {
   int m_nOldPos = 0;
 };
 
-// The number format of a year; the old value is read on every Do.
-class CYearFormatCommand : public CCommand {
+// A value of a year: the old value is read on every Do; the label is "%s (%s)" with the
+// text of `labelId` and an empty second part.
+template <int (CDrawYear::*Get)() const, void (CDrawYear::*Set)(int), unsigned labelId>
+class CYearValueCommand : public CCommand {
  public:
-  CYearFormatCommand(CDrawYear* year, int type) : m_pYear(year), m_new(type) {}
-  std::string GetLabel() const override;
+  CYearValueCommand(CDrawYear* year, int value) : m_pYear(year), m_new(value) {}
+  std::string GetLabel() const override { return YearCommandLabel(labelId); }
   std::string GetInfoText() const override { return {}; }
-  bool Do() override;
-  bool Undo() override;
+  bool Do() override {
+    if (!m_pYear) return false;
+    m_old = (m_pYear->*Get)();
+    (m_pYear->*Set)(m_new);
+    SetState(stateDone);
+    return true;
+  }
+  bool Undo() override {
+    if (!m_pYear) return false;
+    (m_pYear->*Set)(m_old);
+    SetState(stateUndone);
+    return true;
+  }
 
  private:
   CDrawYear* m_pYear;
@@ -145,19 +163,16 @@ class CYearFormatCommand : public CCommand {
   int m_old = 0;
 };
 
-// The separator of a year; the old value is read on every Do.
-class CYearSeparatorCommand : public CCommand {
+class CYearFormatCommand
+    : public CYearValueCommand<&CDrawYear::GetFormatType, &CDrawYear::SetFormatType, kIdsYearFormatChanged> {
  public:
-  CYearSeparatorCommand(CDrawYear* year, int type) : m_pYear(year), m_new(type) {}
-  std::string GetLabel() const override;
-  std::string GetInfoText() const override { return {}; }
-  bool Do() override;
-  bool Undo() override;
+  using CYearValueCommand::CYearValueCommand;
+};
 
- private:
-  CDrawYear* m_pYear;
-  int m_new;
-  int m_old = 0;
+class CYearSeparatorCommand
+    : public CYearValueCommand<&CDrawYear::GetSeparatorType, &CDrawYear::SetSeparatorType, kIdsYearSeparatorChanged> {
+ public:
+  using CYearValueCommand::CYearValueCommand;
 };
 
 }  // namespace UndoRedo

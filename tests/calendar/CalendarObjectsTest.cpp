@@ -67,7 +67,7 @@ TEST_F(CalendarObjects, YearStoredFormsAndCopies) {
   year.SetYearPos(2);
   year.SetFormatType(1);
   year.SetSeparatorType(4);
-  for (const std::string text : {std::string("Jahr  eins"), std::string("Zeile\nzwei"), std::string("schlicht")}) {
+  for (const std::string& text : {std::string("Jahr  eins"), std::string("Zeile\nzwei"), std::string("schlicht")}) {
     year.SetText(text);
     XmlFixture xml;
     XmlElement element = year.WriteXml(xml.doc);
