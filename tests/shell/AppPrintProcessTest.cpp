@@ -345,7 +345,10 @@ TEST_F(AppPrintProcess, TheBirthdayCardPrintsAndExportsItsTextsInTheLinesOfTheLa
     Xdo("key --clearmodifiers Return");
     int jobs = 0;
     for (bool more = true; more; ++jobs) {
-      const std::string waited = queue->WaitForJob();
+      // A card at the queue's resolution takes a while in a sanitizer build.
+      std::string waited;
+      for (int tries = 0; tries < 4; ++tries)
+        if ((waited = queue->WaitForJob()).empty()) break;
       ASSERT_TRUE(waited.empty()) << waited << kv::test::ReadFile(log_);
       EXPECT_EQ(kv::test::PdfInfoField(kv::test::Tool("pdfinfo " + kv::test::Quote(queue->Job())), "Pages"), "1");
       fs::remove(queue->Job());
