@@ -57,7 +57,7 @@ const DialogTemplate kSearchTemplate{
      {D::IDC_SEARCH_TEMPLATES, "BUTTON", "Vorlagen durchsuchen", 7, 42, 150, 10, kCheck},
      {D::IDC_IN_CATEGORY, "BUTTON", "suchen in Kategorie", 160, 42, 100, 10, BS_AUTOCHECKBOX},
      {D::IDC_SEARCH_PROJECTS, "BUTTON", "Projekte durchsuchen in Verzeichnis:", 7, 56, 150, 10, kCheck},
-     {D::IDC_IN_FOLDER, "BUTTON", "Search inside folder", 160, 56, 100, 10, BS_AUTOCHECKBOX},
+     {D::IDC_IN_FOLDER, "BUTTON", "suchen in Verzeichnis", 160, 56, 100, 10, BS_AUTOCHECKBOX},
      {D::IDC_FOLDER, "EDIT", "", 17, 69, 243, 12, ES_READONLY | ES_AUTOHSCROLL | WS_BORDER},
      {D::IDC_BROWSE, "BUTTON", "Durchsuchen ...", 266, 68, 67, 14, BS_PUSHBUTTON | WS_TABSTOP},
      {D::IDC_SUBFOLDERS, "BUTTON", "Unterordner miteinbeziehen", 17, 85, 150, 10, kCheck},
