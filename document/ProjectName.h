@@ -10,5 +10,7 @@ namespace kv {
 // the base name of the file it was saved to or opened from. In authoring mode a template
 // goes by its own file name.
 std::string ProjectDisplayName(const CBaseProject* project);
+// The same with the file's extension ("Karte.kdp"), as the editing pane's file label shows it.
+std::string ProjectFileName(const CBaseProject* project);
 
 }  // namespace kv

@@ -259,7 +259,7 @@ void CEditTplProjGroupWnd::UpdateStatusControls(CBaseProject* project) {
       EnableControl(paperInfo, side && side->HasDesignPaperBackground());
     }
     kv::templates::SetControlText(lower->FindChildById(kFileLabel),
-                                  project ? kv::ProjectDisplayName(project) : std::string());
+                                  project ? kv::ProjectFileName(project) : std::string());
     if (CMainWnd* main = EditProjMainWnd()) main->UpdateWindowTitle();
     kv::templates::SetControlText(lower->FindChildById(kInfoLabel), std::string());
   }

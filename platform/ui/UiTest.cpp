@@ -25,6 +25,7 @@
 #include <QUrl>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/Paths.h"
@@ -385,6 +386,10 @@ bool AnswerFileDialog(bool accept, const std::string& path) {
     d->reject();
   }
   return true;
+}
+
+bool ShownFileDialog::Shows(const std::string& text) const {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
 bool ReadFileDialog(ShownFileDialog& shown) {

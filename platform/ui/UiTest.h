@@ -72,6 +72,7 @@ struct ShownFileDialog {
   std::vector<std::string> texts;
   std::string folder;
   std::string name;
+  bool Shows(const std::string& text) const;
 };
 bool ReadFileDialog(ShownFileDialog& shown);
 // Runs `action` as soon as a file dialog shows, also one that Qt code runs in a loop of

@@ -217,6 +217,16 @@ bool CSelectWizardView::ShowVariants(CXmlProject* project, int pageIndex, const 
   SelectItem(items_.back().get());
   if (!FixLayout(itemSize, count, count)) return finish(true);
   PlaceAndShow(0);
+  // The master's caption stands above its rectangle: its band is painted too.
+  if (GetSafeHwnd()) {
+    CRect caption = items_.front()->GetRect();
+    caption.bottom = caption.top;
+    caption.top -= CPreviewWizTpl::kMasterCaptionHeight;
+    const CPoint scroll = GetScrollPosition();
+    caption.OffsetRect(-scroll.x, -scroll.y);
+    InvalidateRect(&caption, TRUE);
+    UpdateWindow();
+  }
   if (items.empty()) return finish(true);
 
   // The pane owns the project, and the main window the pane: when either let go

@@ -880,10 +880,7 @@ TEST_F(RorevuveForm, TheSaveDialogIsGermanAndStartsInTheDocumentsFolder) {
     kv::uitest::AnswerFileDialog(false);
   });
   EXPECT_TRUE(form->chooseSaveFile().isEmpty());
-  const auto has = [&shown](const char* text) {
-    return std::find(shown.texts.begin(), shown.texts.end(), text) != shown.texts.end();
-  };
-  EXPECT_TRUE(has("Abbrechen") && has("Dateiname:")) << testing::PrintToString(shown.texts);
+  EXPECT_TRUE(shown.Shows("Abbrechen") && shown.Shows("Dateiname:")) << testing::PrintToString(shown.texts);
   EXPECT_EQ(fs::path(shown.folder), fs::canonical(documents));
 }
 

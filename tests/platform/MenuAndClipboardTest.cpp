@@ -185,12 +185,9 @@ TEST(CommonDialogTest, FileDialogSpeaksGermanAndStartsInTheFolderLastUsedForItsK
     AnswerFileDialog(true, (elsewhere / "Karte.pdf").string());
   });
   ASSERT_EQ(first.DoModal(), IDOK);
-  const auto has = [&shown](const std::string& text) {
-    return std::find(shown.texts.begin(), shown.texts.end(), text) != shown.texts.end();
-  };
-  EXPECT_TRUE(has("Abbrechen")) << testing::PrintToString(shown.texts);
-  EXPECT_TRUE(has("Dateiname:")) << testing::PrintToString(shown.texts);
-  EXPECT_FALSE(has("Cancel"));
+  EXPECT_TRUE(shown.Shows("Abbrechen")) << testing::PrintToString(shown.texts);
+  EXPECT_TRUE(shown.Shows("Dateiname:")) << testing::PrintToString(shown.texts);
+  EXPECT_FALSE(shown.Shows("Cancel"));
   EXPECT_EQ(fs::path(shown.folder), fs::canonical(documents));
   EXPECT_EQ(shown.name, "Unbenannt.pdf");
   // The next PDF dialog starts where the last one chose; another kind of file does not.

@@ -533,10 +533,7 @@ TEST_F(Tessaly, FileDialogsAreGermanAndStartInThePicturesFolder) {
     kv::uitest::AnswerFileDialog(false);
   });
   frame->OnFileOpen();
-  const auto has = [&shown](const char* text) {
-    return std::find(shown.texts.begin(), shown.texts.end(), text) != shown.texts.end();
-  };
-  EXPECT_TRUE(has("Abbrechen") && has("Dateiname:")) << testing::PrintToString(shown.texts);
+  EXPECT_TRUE(shown.Shows("Abbrechen") && shown.Shows("Dateiname:")) << testing::PrintToString(shown.texts);
   EXPECT_EQ(fs::path(shown.folder), fs::canonical(pictures));
 }
 

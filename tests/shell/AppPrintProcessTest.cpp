@@ -181,7 +181,8 @@ TEST_F(AppPrintProcess, DruckenToTheQueueAndToAPdfAndPdfDateiGiveThePageOfTheSid
       << kv::test::ReadFile(dir_ / "kolvane.txt");
   const QRect shown = WaitForColourOnScreen(x_->Display(), artefacts / "print-project.png", qRgb(0x21, 0xB4, 0x5C), 30000);
   ASSERT_FALSE(shown.isEmpty()) << "the side is not shown";
-  const auto main = WindowOf("^Kolvane Lunavel 2008$");
+  // Project editing names the project before the program.
+  const auto main = WindowOf("^Brief - Kolvane Lunavel 2008$");
   ASSERT_TRUE(main);
   auto alive = [this] { return ::kill(pid_, 0) == 0; };
   // "Datei" of project editing, then one of its items (the rows of the menu as it opens

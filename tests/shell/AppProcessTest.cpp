@@ -881,8 +881,9 @@ TEST_F(AppProcess, TheWholeWayFromTheMainScreenToAReopenedProjectWithAnObjectDra
   EXPECT_TRUE(moved(reopened)) << "reopened at " << reopened.x() << "," << reopened.y() << " " << reopened.width() << "x"
                                << reopened.height() << "\n"
                                << kv::test::ReadFile(log_);
-  // No question came on the way: the saved project counted as unmodified.
-  EXPECT_EQ(VisibleWindows(display, "^Kolvane Lunavel 2008$"), mainIds);
+  // No question came on the way: the saved project counted as unmodified. The main
+  // window's title names the project now.
+  EXPECT_EQ(VisibleWindows(display, "Kolvane Lunavel 2008$"), mainIds);
 
   ::kill(pid, SIGTERM);
   const auto code = Finish(pid, kStartTimeoutMs);

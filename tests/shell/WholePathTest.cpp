@@ -197,7 +197,7 @@ TEST_F(WholePathTest, FromTheMainScreenToAReopenedProjectWithADraggedObject) {
   Command(CMainWnd::kNavType);
   // The save dialog offers the project's name, in German.
   EXPECT_EQ(shown.name, "Unbenannt");
-  EXPECT_NE(std::find(shown.texts.begin(), shown.texts.end(), "Abbrechen"), shown.texts.end());
+  EXPECT_TRUE(shown.Shows("Abbrechen")) << testing::PrintToString(shown.texts);
   EXPECT_EQ(Mode(), APPMODE_SELECT_TYPE);
   ASSERT_EQ(messages.Texts().size(), 1u);
   EXPECT_EQ(messages.Texts()[0].rfind("Sie wechseln nun in einen anderen Programm-Modus.", 0), 0u);
