@@ -1006,7 +1006,7 @@ TEST_F(AppProcess, ADiscardedProjectLeavesGreyPlaceholdersAndQuittingAsksNothing
   const auto window = WaitForMainWindow(display, [](const Geometry& g) { return g.width == 1280; });
   ASSERT_TRUE(window);
   const QPoint origin(window->x, window->y);
-  const std::vector<std::string> mainIds = VisibleWindows(display, "^Kolvane Lunavel 2008$");
+  const std::vector<std::string> mainIds = VisibleWindows(display, "Kolvane Lunavel 2008$");
   auto large = [](const QRect& box) { return box.width() > 40 && box.height() > 40; };
   const QRect placeholder = WaitForColourBox(display, step("1-editing"), kPlaceholderGrey, large, 30000);
   ASSERT_TRUE(large(placeholder)) << "no grey photo placeholder in project editing";
@@ -1024,12 +1024,12 @@ TEST_F(AppProcess, ADiscardedProjectLeavesGreyPlaceholdersAndQuittingAsksNothing
 
   // Home, and "Nein" (the second button) to the save question.
   ClickAt(display, origin + skin.navType->rect.center());
-  const std::string question = WaitForNewWindow(display, "^Kolvane Lunavel 2008$", mainIds);
+  const std::string question = WaitForNewWindow(display, "Kolvane Lunavel 2008$", mainIds);
   ASSERT_FALSE(question.empty()) << "no save question";
   EXPECT_TRUE(WaitForScreen(display, step("3-question"), [] { return true; }, 10000));
   kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + question + " key Tab space");
   ASSERT_TRUE(WaitForScreen(display, step("4-main-screen"),
-                            [&] { return VisibleWindows(display, "^Kolvane Lunavel 2008$") == mainIds; }, 10000))
+                            [&] { return VisibleWindows(display, "Kolvane Lunavel 2008$") == mainIds; }, 10000))
       << "the save question stayed";
 
   // The template screen of the type chosen on the main screen: its placeholders are the
@@ -1082,7 +1082,7 @@ TEST_F(AppProcess, TheQuestionAfterAPdfExportTakesAMouseClick) {
   ASSERT_TRUE(WaitForLog(pid, "Edit template group: show group")) << kv::test::ReadFile(log_);
   const auto window = WaitForMainWindow(display, [](const Geometry& g) { return g.width == 1280; });
   ASSERT_TRUE(window);
-  const std::vector<std::string> mainIds = VisibleWindows(display, "^Kolvane Lunavel 2008$");
+  const std::vector<std::string> mainIds = VisibleWindows(display, "Kolvane Lunavel 2008$");
   ASSERT_TRUE(ChooseMenuItem(display, QPoint(window->x, window->y) + skin.editFileMenu->rect.center(), "PDF",
                              step("1-menu")))
       << "no item \"PDF Datei...\" in the file menu";
@@ -1092,13 +1092,13 @@ TEST_F(AppProcess, TheQuestionAfterAPdfExportTakesAMouseClick) {
   ASSERT_TRUE(words.count("PDF-Export")) << "the dialog shows no button \"PDF-Export\"";
   ClickAt(display, words.at("PDF-Export"));
 
-  const std::string question = WaitForNewWindow(display, "^Kolvane Lunavel 2008$", mainIds);
+  const std::string question = WaitForNewWindow(display, "Kolvane Lunavel 2008$", mainIds);
   ASSERT_FALSE(question.empty()) << "no question after the export\n" << kv::test::ReadFile(log_);
   words = WaitForWindowWords(display, question, step("3-question"), {"Nein"});
   ASSERT_TRUE(words.count("Nein"));
   ClickAt(display, words.at("Nein"));
   EXPECT_TRUE(WaitForScreen(display, step("4-answered"),
-                            [&] { return VisibleWindows(display, "^Kolvane Lunavel 2008$") == mainIds; }, 10000))
+                            [&] { return VisibleWindows(display, "Kolvane Lunavel 2008$") == mainIds; }, 10000))
       << "the click on \"Nein\" did not close the question";
   // The dialog itself takes clicks as well: "Schließen" ends it.
   words = WaitForWindowWords(display, dialog, step("5-dialog-again"), {"Schließen"});
