@@ -308,7 +308,7 @@ TEST_F(AppPrintProcess, TheBirthdayCardPrintsAndExportsItsTextsInTheLinesOfTheLa
   auto alive = [this] { return ::kill(pid_, 0) == 0; };
   ASSERT_TRUE(WaitForText(log_, "Start-up: main window shown", kPrintStartTimeoutMs, alive))
       << kv::test::ReadFile(dir_ / "kolvane.txt");
-  const auto main = WindowOf("^Kolvane Lunavel 2008$");
+  const auto main = WindowOf("^Karte - Kolvane Lunavel 2008$");
   ASSERT_TRUE(main);
   auto chooseFromFileMenu = [&](int itemY) {
     ClickAt(main->x() + 272, main->y() + 20);
