@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <random>
@@ -439,6 +440,26 @@ TEST_F(AppProcess, ASignalAtAnyMomentOfStartUpEndsInOrderAndKeepsTheSettings) {
   }
 }
 
+// A project of the first shipped category saved to `path`, its first side holding
+// filled rectangles without a border, placed by the side's size; false when there is no
+// shipped category or it cannot be saved.
+using ColouredRects = std::vector<std::pair<COLORREF, CRect>>;
+bool SaveProjectWithRects(const fs::path& path, const std::function<ColouredRects(const CSize&)>& place) {
+  kv::test::ShippedTypes shipped;
+  if (shipped.Categories().empty()) return false;
+  std::unique_ptr<CXmlProject> made = shipped.Categories().front()->CreateProject();
+  CXmlSheet* sheet = made ? made->GetCurrentSheet() : nullptr;
+  if (!sheet) return false;
+  for (const auto& [colour, rect] : place(sheet->GetSize())) {
+    auto shape = std::make_unique<CDrawRect>(rect);
+    shape->SetFill(true);
+    shape->SetFillColor(colour);
+    shape->SetBorderWidth(0);
+    if (!sheet->AddObject(std::move(shape), true)) return false;
+  }
+  return made->SaveAs(path.string(), false, false);
+}
+
 // A project named on the command line opens in project editing with its side in the
 // editing view; a rectangle dragged there moves, and Ctrl+Z puts it back. The pictures
 // of the three moments are kept as artefacts.
@@ -449,20 +470,9 @@ TEST_F(AppProcess, AProjectFromTheCommandLineShowsItsSideWhereARectangleIsDragge
   constexpr COLORREF kFill = RGB(0x21, 0xB4, 0x5C);
   const QRgb fill = qRgb(0x21, 0xB4, 0x5C);
   const fs::path project = dir_ / "Rechteck.kvp";
-  {
-    kv::test::ShippedTypes shipped;
-    ASSERT_FALSE(shipped.Categories().empty()) << "the data are staged by the build target kv_data";
-    std::unique_ptr<CXmlProject> made = shipped.Categories().front()->CreateProject();
-    CXmlSheet* sheet = made->GetCurrentSheet();
-    ASSERT_NE(sheet, nullptr);
-    const CSize size = sheet->GetSize();
-    auto rect = std::make_unique<CDrawRect>(CRect(size.cx / 5, size.cy / 5, size.cx / 2, size.cy / 2));
-    rect->SetFill(true);
-    rect->SetFillColor(kFill);
-    rect->SetBorderWidth(0);
-    ASSERT_TRUE(sheet->AddObject(std::move(rect), true));
-    ASSERT_TRUE(made->SaveAs(project.string(), false, false));
-  }
+  ASSERT_TRUE(SaveProjectWithRects(project, [&](const CSize& size) {
+    return ColouredRects{{kFill, CRect(size.cx / 5, size.cy / 5, size.cx / 2, size.cy / 2)}};
+  })) << "the data are staged by the build target kv_data";
   const fs::path artefacts = ArtefactFolder();
   fs::create_directories(artefacts);
 
@@ -905,24 +915,10 @@ TEST_F(AppProcess, CopyAndPasteGoThroughTheDesktopClipboard) {
   const QRgb green = qRgb(0x21, 0xB4, 0x5C);
   const QRgb blue = qRgb(0x2A, 0x4B, 0xD7);
   const fs::path project = dir_ / "Zwei.kvp";
-  {
-    kv::test::ShippedTypes shipped;
-    ASSERT_FALSE(shipped.Categories().empty()) << "the data are staged by the build target kv_data";
-    std::unique_ptr<CXmlProject> made = shipped.Categories().front()->CreateProject();
-    CXmlSheet* sheet = made->GetCurrentSheet();
-    ASSERT_NE(sheet, nullptr);
-    const CSize size = sheet->GetSize();
-    for (const auto& [colour, rect] :
-         {std::pair{RGB(0x21, 0xB4, 0x5C), CRect(size.cx / 5, size.cy / 5, size.cx * 2 / 5, size.cy * 2 / 5)},
-          std::pair{RGB(0x2A, 0x4B, 0xD7), CRect(size.cx / 2, size.cy / 2, size.cx * 3 / 4, size.cy * 3 / 4)}}) {
-      auto shape = std::make_unique<CDrawRect>(rect);
-      shape->SetFill(true);
-      shape->SetFillColor(colour);
-      shape->SetBorderWidth(0);
-      ASSERT_TRUE(sheet->AddObject(std::move(shape), true));
-    }
-    ASSERT_TRUE(made->SaveAs(project.string(), false, false));
-  }
+  ASSERT_TRUE(SaveProjectWithRects(project, [](const CSize& size) {
+    return ColouredRects{{RGB(0x21, 0xB4, 0x5C), CRect(size.cx / 5, size.cy / 5, size.cx * 2 / 5, size.cy * 2 / 5)},
+                         {RGB(0x2A, 0x4B, 0xD7), CRect(size.cx / 2, size.cy / 2, size.cx * 3 / 4, size.cy * 3 / 4)}};
+  })) << "the data are staged by the build target kv_data";
   const fs::path artefacts = ArtefactFolder();
   fs::create_directories(artefacts);
   auto shot = [&](const std::string& name) { return artefacts / ("clipboard-" + name + ".png"); };
