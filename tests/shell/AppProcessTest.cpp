@@ -18,9 +18,12 @@
 
 #include <QImage>
 
+#include "document/KVCategory.h"
+#include "document/PrjType.h"
 #include "document/XmlPage.h"
 #include "document/XmlSheet.h"
 #include "pageobjects/DrawRect.h"
+#include "shell/PavrinoApp.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/AppProcessSupport.h"
 #include "tests/support/TestSupport.h"
@@ -914,7 +917,14 @@ TEST_F(AppProcess, CopyAndPasteGoThroughTheDesktopClipboard) {
   const std::string display = x_->Display();
   const QRgb green = qRgb(0x21, 0xB4, 0x5C);
   const QRgb blue = qRgb(0x2A, 0x4B, 0xD7);
-  const fs::path project = dir_ / "Zwei.kvp";
+  // Saved under its type's project extension, the file opens as the user's project.
+  std::string extension;
+  {
+    kv::test::ShippedTypes shipped;
+    ASSERT_FALSE(shipped.Categories().empty()) << "the data are staged by the build target kv_data";
+    extension = shipped.Categories().front()->GetPrjType()->GetProjectExtension();
+  }
+  const fs::path project = dir_ / ("Zwei." + extension);
   ASSERT_TRUE(SaveProjectWithRects(project, [](const CSize& size) {
     return ColouredRects{{RGB(0x21, 0xB4, 0x5C), CRect(size.cx / 5, size.cy / 5, size.cx * 2 / 5, size.cy * 2 / 5)},
                          {RGB(0x2A, 0x4B, 0xD7), CRect(size.cx / 2, size.cy / 2, size.cx * 3 / 4, size.cy * 3 / 4)}};
@@ -975,6 +985,32 @@ TEST_F(AppProcess, CopyAndPasteGoThroughTheDesktopClipboard) {
   kv::test::RunCommand("DISPLAY=" + display + " xdotool key ctrl+v");
   EXPECT_TRUE(WaitForScreen(display, shot("4-garbage"), [&] { return ColourBox(shot("4-garbage"), green) == a; }));
   EXPECT_EQ(ColourBox(shot("4-garbage"), blue), b);
+
+  // The blue one copied and pasted once more, then "Speichern" on the toolbar: a project
+  // opened from the command line has no file of the user's yet, so it asks for a name
+  // and writes the project there, copy and all.
+  click(b.center(), "");
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool key ctrl+c");
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool key ctrl+v");
+  ASSERT_TRUE(WaitForScreen(display, shot("5-pasted"),
+                            [&] { return ColourBox(shot("5-pasted"), blue).right() > b.right() + 2; }));
+  std::string index;
+  ASSERT_TRUE(CSkin(fs::path(KV_BIN_DIR) / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index));
+  const auto toolbar = FindSkinElement(index, "<window id=\"1040\"");
+  const auto save = FindSkinElement(index, "<textbmpbutton id=\"3002\"", toolbar ? toolbar->at : 0);
+  ASSERT_TRUE(toolbar && save);
+  ClickAt(display, toolbar->rect.topLeft() + save->rect.center());
+  const std::string dialog = WaitForNewWindow(display, "^Speichern unter$");
+  ASSERT_FALSE(dialog.empty()) << "no save dialog";
+  const fs::path named = dir_ / ("Gespeichert." + extension);
+  AnswerFileDialogOf(display, dialog, named);
+  const auto start = std::chrono::steady_clock::now();
+  while (!fs::exists(named) && ElapsedMs(start) < 10000) ::usleep(50000);
+  kv::test::ShippedTypes shipped;
+  std::unique_ptr<CXmlProject> saved = CPavrinoApp::LoadProjectFile(named.string());
+  ASSERT_NE(saved, nullptr);
+  ASSERT_NE(saved->GetCurrentSheet(), nullptr);
+  EXPECT_EQ(saved->GetCurrentSheet()->GetObjectList().size(), 3u);
 
   ::kill(pid, SIGTERM);
   const auto code = Finish(pid, kStartTimeoutMs);
