@@ -16,6 +16,7 @@
 #include "shell/AlignToolWnd.h"
 #include "shell/DrawToolWnd.h"
 #include "shell/HistoryWnd.h"
+#include "shell/PageObjectClipboard.h"
 #include "shell/EditPictureGroupWnd.h"
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/KVObjWnd.h"
@@ -346,11 +347,8 @@ void CInterfaceMgr::SetAppMode(app_mode mode) {
   const app_mode old = appMode_;
   if (mode == old) return;
   if (old == APPMODE_EDIT_PROJECT && mode != APPMODE_EDIT_PICTURE) {
-    HWND owner = mainWnd_ ? mainWnd_->GetSafeHwnd() : nullptr;
-    if (OpenClipboard(owner)) {
-      EmptyClipboard();
-      CloseClipboard();
-    }
+    // The page objects copied go with the session; what other programs put there stays.
+    kv::shell::EmptyOwnClipboard(mainWnd_ ? mainWnd_->GetSafeHwnd() : nullptr);
     if (g_pUndoManager) g_pUndoManager->ClearAll();
   } else if (mode == APPMODE_EDIT_PROJECT && old != APPMODE_EDIT_PICTURE) {
     if (g_pUndoManager) g_pUndoManager->ApplyPendingSelectionSetting();

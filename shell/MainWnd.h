@@ -211,7 +211,7 @@ class CMainWnd : public CXMLDibWnd {
   // The commands of the caption buttons, the navigation bar and the menu's exit.
   static const kv::CommandEntry<CMainWnd> kCommands[7];
   // The navigation, project and edit commands.
-  static const kv::CommandEntry<CMainWnd> kWorkCommands[14];
+  static const kv::CommandEntry<CMainWnd> kWorkCommands[16];
 
   CSize minTrackSize_{1024, 768};
   std::unique_ptr<CXMLGroupWnd> groups_[6];

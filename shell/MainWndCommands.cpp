@@ -76,6 +76,9 @@ enum : UINT {
   kMainCmdDelete = 2012,
   kMainCmdDuplicateTemplate = CSelectFamilyView::kCmdDuplicate,
   kMainCmdMakeMasterTemplate = CSelectFamilyView::kCmdMakeMaster,
+  // The family and template views' delete commands (menu and key).
+  kMainCmdDeleteSelected = CSelectFamilyView::kCmdDelete,
+  kMainCmdDeleteKey = CSelectFamilyView::kCmdDeleteKey,
 };
 
 const kv::StringEntry kMainWndCommandStrings[] = {
@@ -309,7 +312,7 @@ bool AddTemplateFamily(CMainWnd& main) {
 
 }  // namespace
 
-const kv::CommandEntry<CMainWnd> CMainWnd::kWorkCommands[14] = {
+const kv::CommandEntry<CMainWnd> CMainWnd::kWorkCommands[16] = {
     {CMainWnd::kNavType, CMainWnd::kNavProject, &CMainWnd::OnWorkCommand, nullptr},
     {kMainCmdTemplateWizard, kMainCmdTemplateWizard, &CMainWnd::OnWorkCommand, nullptr},
     {kMainCmdNew, kMainCmdNew, &CMainWnd::OnWorkCommand, nullptr},
@@ -324,6 +327,8 @@ const kv::CommandEntry<CMainWnd> CMainWnd::kWorkCommands[14] = {
     {kMainCmdDelete, kMainCmdDelete, &CMainWnd::OnWorkCommand, nullptr},
     {kMainCmdDuplicateTemplate, kMainCmdDuplicateTemplate, &CMainWnd::OnWorkCommand, nullptr},
     {kMainCmdMakeMasterTemplate, kMainCmdMakeMasterTemplate, &CMainWnd::OnWorkCommand, nullptr},
+    {kMainCmdDeleteSelected, kMainCmdDeleteSelected, &CMainWnd::OnWorkCommand, nullptr},
+    {kMainCmdDeleteKey, kMainCmdDeleteKey, &CMainWnd::OnWorkCommand, nullptr},
 };
 
 void CMainWnd::OnWorkCommand(UINT id) {
@@ -343,7 +348,9 @@ void CMainWnd::OnWorkCommand(UINT id) {
     case kMainCmdUndoButton: OnEditUndo(); break;
     case kMainCmdRedo:
     case kMainCmdRedoButton: OnEditRedo(); break;
-    case kMainCmdDelete: OnEditDelete(); break;
+    case kMainCmdDelete:
+    case kMainCmdDeleteSelected:
+    case kMainCmdDeleteKey: OnEditDelete(); break;
     case kMainCmdDuplicateTemplate: OnDuplicateTemplate(); break;
     case kMainCmdMakeMasterTemplate: OnMakeMasterTemplate(); break;
     default: break;

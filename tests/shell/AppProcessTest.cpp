@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <random>
@@ -17,10 +18,13 @@
 
 #include <QImage>
 
+#include "document/KVCategory.h"
+#include "document/PrjType.h"
 #include "document/XmlPage.h"
 #include "document/XmlSheet.h"
 #include "pageobjects/DrawRect.h"
 #include "pageobjects/DrawText.h"
+#include "shell/PavrinoApp.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/AppProcessSupport.h"
 #include "tests/support/TestSupport.h"
@@ -440,6 +444,26 @@ TEST_F(AppProcess, ASignalAtAnyMomentOfStartUpEndsInOrderAndKeepsTheSettings) {
   }
 }
 
+// A project of the first shipped category saved to `path`, its first side holding
+// filled rectangles without a border, placed by the side's size; false when there is no
+// shipped category or it cannot be saved.
+using ColouredRects = std::vector<std::pair<COLORREF, CRect>>;
+bool SaveProjectWithRects(const fs::path& path, const std::function<ColouredRects(const CSize&)>& place) {
+  kv::test::ShippedTypes shipped;
+  if (shipped.Categories().empty()) return false;
+  std::unique_ptr<CXmlProject> made = shipped.Categories().front()->CreateProject();
+  CXmlSheet* sheet = made ? made->GetCurrentSheet() : nullptr;
+  if (!sheet) return false;
+  for (const auto& [colour, rect] : place(sheet->GetSize())) {
+    auto shape = std::make_unique<CDrawRect>(rect);
+    shape->SetFill(true);
+    shape->SetFillColor(colour);
+    shape->SetBorderWidth(0);
+    if (!sheet->AddObject(std::move(shape), true)) return false;
+  }
+  return made->SaveAs(path.string(), false, false);
+}
+
 // A project named on the command line opens in project editing with its side in the
 // editing view; a rectangle dragged there moves, and Ctrl+Z puts it back. The pictures
 // of the three moments are kept as artefacts.
@@ -450,20 +474,9 @@ TEST_F(AppProcess, AProjectFromTheCommandLineShowsItsSideWhereARectangleIsDragge
   constexpr COLORREF kFill = RGB(0x21, 0xB4, 0x5C);
   const QRgb fill = qRgb(0x21, 0xB4, 0x5C);
   const fs::path project = dir_ / "Rechteck.kvp";
-  {
-    kv::test::ShippedTypes shipped;
-    ASSERT_FALSE(shipped.Categories().empty()) << "the data are staged by the build target kv_data";
-    std::unique_ptr<CXmlProject> made = shipped.Categories().front()->CreateProject();
-    CXmlSheet* sheet = made->GetCurrentSheet();
-    ASSERT_NE(sheet, nullptr);
-    const CSize size = sheet->GetSize();
-    auto rect = std::make_unique<CDrawRect>(CRect(size.cx / 5, size.cy / 5, size.cx / 2, size.cy / 2));
-    rect->SetFill(true);
-    rect->SetFillColor(kFill);
-    rect->SetBorderWidth(0);
-    ASSERT_TRUE(sheet->AddObject(std::move(rect), true));
-    ASSERT_TRUE(made->SaveAs(project.string(), false, false));
-  }
+  ASSERT_TRUE(SaveProjectWithRects(project, [&](const CSize& size) {
+    return ColouredRects{{kFill, CRect(size.cx / 5, size.cy / 5, size.cx / 2, size.cy / 2)}};
+  })) << "the data are staged by the build target kv_data";
   const fs::path artefacts = ArtefactFolder();
   fs::create_directories(artefacts);
 
@@ -1250,25 +1263,18 @@ TEST_F(AppProcess, CopyAndPasteGoThroughTheDesktopClipboard) {
   const std::string display = x_->Display();
   const QRgb green = qRgb(0x21, 0xB4, 0x5C);
   const QRgb blue = qRgb(0x2A, 0x4B, 0xD7);
-  const fs::path project = dir_ / "Zwei.kvp";
+  // Saved under its type's project extension, the file opens as the user's project.
+  std::string extension;
   {
     kv::test::ShippedTypes shipped;
     ASSERT_FALSE(shipped.Categories().empty()) << "the data are staged by the build target kv_data";
-    std::unique_ptr<CXmlProject> made = shipped.Categories().front()->CreateProject();
-    CXmlSheet* sheet = made->GetCurrentSheet();
-    ASSERT_NE(sheet, nullptr);
-    const CSize size = sheet->GetSize();
-    for (const auto& [colour, rect] :
-         {std::pair{RGB(0x21, 0xB4, 0x5C), CRect(size.cx / 5, size.cy / 5, size.cx * 2 / 5, size.cy * 2 / 5)},
-          std::pair{RGB(0x2A, 0x4B, 0xD7), CRect(size.cx / 2, size.cy / 2, size.cx * 3 / 4, size.cy * 3 / 4)}}) {
-      auto shape = std::make_unique<CDrawRect>(rect);
-      shape->SetFill(true);
-      shape->SetFillColor(colour);
-      shape->SetBorderWidth(0);
-      ASSERT_TRUE(sheet->AddObject(std::move(shape), true));
-    }
-    ASSERT_TRUE(made->SaveAs(project.string(), false, false));
+    extension = shipped.Categories().front()->GetPrjType()->GetProjectExtension();
   }
+  const fs::path project = dir_ / ("Zwei." + extension);
+  ASSERT_TRUE(SaveProjectWithRects(project, [](const CSize& size) {
+    return ColouredRects{{RGB(0x21, 0xB4, 0x5C), CRect(size.cx / 5, size.cy / 5, size.cx * 2 / 5, size.cy * 2 / 5)},
+                         {RGB(0x2A, 0x4B, 0xD7), CRect(size.cx / 2, size.cy / 2, size.cx * 3 / 4, size.cy * 3 / 4)}};
+  })) << "the data are staged by the build target kv_data";
   const fs::path artefacts = ArtefactFolder();
   fs::create_directories(artefacts);
   auto shot = [&](const std::string& name) { return artefacts / ("clipboard-" + name + ".png"); };
@@ -1325,6 +1331,32 @@ TEST_F(AppProcess, CopyAndPasteGoThroughTheDesktopClipboard) {
   kv::test::RunCommand("DISPLAY=" + display + " xdotool key ctrl+v");
   EXPECT_TRUE(WaitForScreen(display, shot("4-garbage"), [&] { return ColourBox(shot("4-garbage"), green) == a; }));
   EXPECT_EQ(ColourBox(shot("4-garbage"), blue), b);
+
+  // The blue one copied and pasted once more, then "Speichern" on the toolbar: a project
+  // opened from the command line has no file of the user's yet, so it asks for a name
+  // and writes the project there, copy and all.
+  click(b.center(), "");
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool key ctrl+c");
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool key ctrl+v");
+  ASSERT_TRUE(WaitForScreen(display, shot("5-pasted"),
+                            [&] { return ColourBox(shot("5-pasted"), blue).right() > b.right() + 2; }));
+  std::string index;
+  ASSERT_TRUE(CSkin(fs::path(KV_BIN_DIR) / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index));
+  const auto toolbar = FindSkinElement(index, "<window id=\"1040\"");
+  const auto save = FindSkinElement(index, "<textbmpbutton id=\"3002\"", toolbar ? toolbar->at : 0);
+  ASSERT_TRUE(toolbar && save);
+  ClickAt(display, toolbar->rect.topLeft() + save->rect.center());
+  const std::string dialog = WaitForNewWindow(display, "^Speichern unter$");
+  ASSERT_FALSE(dialog.empty()) << "no save dialog";
+  const fs::path named = dir_ / ("Gespeichert." + extension);
+  AnswerFileDialogOf(display, dialog, named);
+  const auto start = std::chrono::steady_clock::now();
+  while (!fs::exists(named) && ElapsedMs(start) < 10000) ::usleep(50000);
+  kv::test::ShippedTypes shipped;
+  std::unique_ptr<CXmlProject> saved = CPavrinoApp::LoadProjectFile(named.string());
+  ASSERT_NE(saved, nullptr);
+  ASSERT_NE(saved->GetCurrentSheet(), nullptr);
+  EXPECT_EQ(saved->GetCurrentSheet()->GetObjectList().size(), 3u);
 
   ::kill(pid, SIGTERM);
   const auto code = Finish(pid, kStartTimeoutMs);

@@ -27,6 +27,7 @@
 #include "platform/MessageBox.h"
 #include "ui/BrowseFileDlg.h"
 #include "platform/Settings.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/UiTest.h"
@@ -444,7 +445,7 @@ TEST_F(EditPanesTest, OpeningKeepsEverythingOnFailureAndShowsTheProjectOnSuccess
   ASSERT_NE(opened, nullptr);
   EXPECT_NE(opened, before);
   EXPECT_EQ(opened->GetSecondPathName(), saved.string());
-  EXPECT_EQ(kv::uitest::GetClipboardText(), "");
+  EXPECT_EQ(kv::uitest::GetClipboardText(), "Kopie") << "another program's text stays";
   EXPECT_FALSE(undo_.CanUndo());
   EXPECT_EQ(pane_->GetPageCombo()->GetCount(), 2);
   EXPECT_TRUE(pane_->GetPageCombo()->IsWindowVisible());
@@ -550,12 +551,24 @@ TEST_F(EditPanesTest, AScannedBackgroundIsKeptAsAFileAndPlacedAsOneUndoStep) {
 TEST_F(EditPanesTest, ClipboardStaysForPictureEditingAndGoesElsewhere) {
   UseProject(1);
   EnterMode(APPMODE_EDIT_PROJECT);
-  kv::uitest::SetClipboardText("Objekte");
+  // Page objects of the program's own, and another program's text.
+  const UINT objects = CTemplatesView::GetClipboardFormat();
+  auto putObjects = [objects] {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    SetClipboardData(objects, kv::GlobalMemory::CopyOf(std::string("\0\0", 2)));
+    CloseClipboard();
+  };
+  putObjects();
   EnterMode(APPMODE_EDIT_PICTURE);
-  EXPECT_EQ(kv::uitest::GetClipboardText(), "Objekte");
+  EXPECT_TRUE(IsClipboardFormatAvailable(objects));
   EnterMode(APPMODE_EDIT_PROJECT);
   EnterMode(APPMODE_SELECT_TEMPLATE);
-  EXPECT_EQ(kv::uitest::GetClipboardText(), "");
+  EXPECT_FALSE(IsClipboardFormatAvailable(objects));
+  EnterMode(APPMODE_EDIT_PROJECT);
+  kv::uitest::SetClipboardText("Text");
+  EnterMode(APPMODE_SELECT_TEMPLATE);
+  EXPECT_EQ(kv::uitest::GetClipboardText(), "Text");
 }
 
 TEST_F(EditPanesTest, PicturePaneZoomBoxAndDrawToolWindow) {

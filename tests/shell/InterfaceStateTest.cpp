@@ -9,6 +9,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Wnd.h"
 #include "shell/InterfaceMgr.h"
+#include "shell/TemplatesView.h"
 #include "tests/shell/InterfaceTestSkin.h"
 #include "undo/Command.h"
 #include "undo/UndoManager.h"
@@ -54,12 +55,17 @@ TEST_F(InterfaceStateTest, ModeHistory) {
 TEST_F(InterfaceStateTest, LeavingProjectEditingEmptiesClipboardAndUndoHistory) {
   CInterfaceMgr intf;
   UndoRedo::CManager undo;
+  // The page objects copied in project editing go with it.
+  const UINT objects = CTemplatesView::GetClipboardFormat();
   auto fill = [&] {
-    ASSERT_TRUE(kv::SetClipboardText("Kopie"));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    SetClipboardData(objects, kv::GlobalMemory::CopyOf(std::string("\0\0", 2)));
+    CloseClipboard();
     undo.Execute(std::make_unique<Step>());
   };
-  auto kept = [&] { return kv::GetClipboardText() == "Kopie" && undo.CanUndo(); };
-  auto emptied = [&] { return kv::GetClipboardText().empty() && !undo.CanUndo(); };
+  auto kept = [&] { return IsClipboardFormatAvailable(objects) && undo.CanUndo(); };
+  auto emptied = [&] { return !IsClipboardFormatAvailable(objects) && !undo.CanUndo(); };
 
   struct Case {
     std::vector<app_mode> path;  // from mode 2
@@ -83,6 +89,11 @@ TEST_F(InterfaceStateTest, LeavingProjectEditingEmptiesClipboardAndUndoHistory) 
     intf.SetAppMode(APPMODE_SELECT_TYPE);
     undo.ClearAll();
   }
+  // What another program put on the clipboard stays.
+  intf.SetAppMode(APPMODE_EDIT_PROJECT);
+  ASSERT_TRUE(kv::SetClipboardText("Kopie"));
+  intf.SetAppMode(APPMODE_SELECT_TEMPLATE);
+  EXPECT_EQ(kv::GetClipboardText(), "Kopie");
 }
 
 TEST_F(InterfaceStateTest, EnteringProjectEditingAppliesThePendingSelectionSetting) {

@@ -525,7 +525,8 @@ TEST_F(MainWndCommandsTest, DeleteRemovesFromTheListAndTheFilesOnlyOnYes) {
     ASSERT_NE(item, nullptr);
     view->SelectItem(item);
     messages.QueueAnswer(answer);
-    Command(2012);
+    // The menu's "Löschen" and the view's own delete command do the same.
+    Command(answer == IDNO ? 2012 : CSelectFamilyView::kCmdDelete);
     EXPECT_EQ(messages.Texts().back(), "Soll die Vorlagendatei von der Festplatte gelöscht werden?");
     CXmlTplFamily onDisk(family->GetPath(), family->GetAlbum(), false);
     ASSERT_TRUE(onDisk.Read(false));
