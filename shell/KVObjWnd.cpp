@@ -369,6 +369,9 @@ int CKVObjContainerWnd::OnCreate(LPCREATESTRUCT cs) {
   const int columns = client.Width() / (kCellSize + kCellGap);
   perPage_ = columns;
   origin_ = CPoint((client.Width() - columns * (kCellSize + kCellGap) + 40) / 2, 5);
+  // A grid with too little room to spare would cut its last column: it is centred then.
+  const int used = columns * (kCellSize + kCellGap) - kCellGap;
+  if (columns > 0 && origin_.x + used > client.Width()) origin_.x = std::max(0, (client.Width() - used) / 2);
   return 0;
 }
 

@@ -240,9 +240,12 @@ TEST_F(CategWndTest, DeletingAnAlbumAsksAndRefusesTheStandardAlbum) {
     kv::PumpUiEvents();
   };
 
-  // A special album (the first entries) is refused.
-  ASSERT_TRUE(photos->IsSpecialAlbum(reinterpret_cast<CKVAlbum*>(albums->GetItemData(0))));
-  choose(0);
+  // A special album (the first entries) is refused; the internet album is one that
+  // imports nothing when chosen.
+  const int internetRow = rowOf("- aus dem Internet -");
+  ASSERT_GE(internetRow, 0);
+  ASSERT_TRUE(photos->IsSpecialAlbum(reinterpret_cast<CKVAlbum*>(albums->GetItemData(internetRow))));
+  choose(internetRow);
   deleteCommand();
   ASSERT_EQ(messages.Texts().size(), 1u);
   EXPECT_EQ(messages.Texts()[0], "Das Standardalbum kann nicht gelöscht werden!");
