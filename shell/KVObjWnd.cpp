@@ -545,15 +545,18 @@ void CKVObjContainerWnd::UpdateFrameButtons(unsigned mask) {
 
 namespace {
 
-CKVObjFrameWnd*& LivePaneSlot() {
-  static CKVObjFrameWnd* pane = nullptr;
-  return pane;
+// The panes alive now; the one shown answers drops on the editing view (project editing
+// shows only its own).
+std::vector<CKVObjFrameWnd*>& LivePanes() {
+  static std::vector<CKVObjFrameWnd*> panes;
+  return panes;
 }
 
 }  // namespace
 
 CKVObjFrameWnd::~CKVObjFrameWnd() {
-  if (LivePaneSlot() == this) LivePaneSlot() = nullptr;
+  std::vector<CKVObjFrameWnd*>& panes = LivePanes();
+  panes.erase(std::remove(panes.begin(), panes.end(), this), panes.end());
 }
 
 CKVObjFrameWnd* CKVObjFrameWnd::GetEditingPane() {
@@ -572,11 +575,12 @@ CWnd* CKVObjFrameWnd::CreateWindowFromNode(const XmlElement& element) {
 
 int CKVObjFrameWnd::OnCreate(LPCREATESTRUCT cs) {
   if (CXMLDibWnd::OnCreate(cs) == -1) return -1;
-  LivePaneSlot() = this;
   // A drop on the editing view takes the item selected here.
-  CTemplatesView::SetDropItemLookup([] {
-    CKVObjFrameWnd* pane = LivePaneSlot();
-    return pane ? pane->GetSelectedObj() : nullptr;
+  LivePanes().push_back(this);
+  CTemplatesView::SetDropItemLookup([]() -> CKVObj* {
+    for (CKVObjFrameWnd* pane : LivePanes())
+      if (::IsWindow(pane->GetSafeHwnd()) && pane->IsWindowVisible()) return pane->GetSelectedObj();
+    return nullptr;
   });
   // The details dialog of an item is not there yet.
   if (CWnd* info = FindChildById(kBtnInfo)) info->EnableWindow(FALSE);
@@ -586,10 +590,9 @@ int CKVObjFrameWnd::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CKVObjFrameWnd::OnDestroy() {
-  if (LivePaneSlot() == this) {
-    LivePaneSlot() = nullptr;
-    CTemplatesView::SetDropItemLookup(nullptr);
-  }
+  std::vector<CKVObjFrameWnd*>& panes = LivePanes();
+  panes.erase(std::remove(panes.begin(), panes.end(), this), panes.end());
+  if (panes.empty()) CTemplatesView::SetDropItemLookup(nullptr);
   CXMLDibWnd::OnDestroy();
 }
 

@@ -16,6 +16,7 @@
 #include "albums/Occasion.h"
 #include "pageobjects/DrawPicture.h"
 #include "shell/CategWnd.h"
+#include "shell/KVObjWnd.h"
 #include "templates/selection/SelTypeGroupWnd.h"
 #include "templates/selection/SelWizardGroupWnd.h"
 #include "tests/shell/MainWndFixture.h"
@@ -381,6 +382,22 @@ TEST_F(CategWndTest, TheWizardListsItsSlotsAndTheAlbumsOfTheChosenOne) {
     const int row = slotList->GetItemCount() - 1;
     ClickRow(slotList, row);
     EXPECT_NE(wizard->GetTarget().object, nullptr);
+    // The master item's object chooses its entry again.
+    ClickRow(slotList, 0);
+    auto* target = reinterpret_cast<CObject*>(slotList->GetItemData(row));
+    EXPECT_TRUE(wizard->SelectTargetInList(target));
+    EXPECT_EQ(Selected(slotList), row);
+    EXPECT_FALSE(wizard->SelectTargetInList(slotList));
+  }
+  // The chosen album's items show in the pane's item frame.
+  ClickRow(slotList, 0);
+  CXMLListCtrl* albumList = pane->GetAlbumListBox();
+  auto* items = wizard->FindMember<CKVObjFrameWnd>();
+  ASSERT_NE(items, nullptr);
+  if (albumList->GetItemCount() > 0) {
+    ClickRow(albumList, 0);
+    ASSERT_NE(items->GetObjContainer(), nullptr);
+    EXPECT_EQ(items->GetObjContainer()->GetAlbum(), reinterpret_cast<CKVAlbum*>(albumList->GetItemData(0)));
   }
 }
 
