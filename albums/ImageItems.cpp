@@ -92,6 +92,10 @@ std::string CImageKVObj::ResourcePath() const {
 
 bool CImageKVObj::LoadData() {
   if ((m_pImage && m_pImage->IsValid()) || m_nPoolHandle != 0) return true;
+  return ReadPictureFile();
+}
+
+bool CImageKVObj::ReadPictureFile() {
   const CExtMgr* host = kv::albums::PictureHost(this);
   const std::string path = ResourcePath();
   if (!host || path.empty()) return false;
@@ -288,14 +292,7 @@ bool CPictureKVObj::LoadPicture() {
 
 bool CPictureKVObj::LoadPicture(bool force) {
   if (HasImage() && !force) return true;
-  const CExtMgr* host = kv::albums::PictureHost(this);
-  const std::string path = ResourcePath();
-  if (!host || path.empty()) return false;
-  std::unique_ptr<CPictureInfo> mask;
-  std::unique_ptr<CPictureInfo> image = host->LoadFile(path, mask, 24);
-  if (!image || !image->IsValid()) return false;
-  SetImage(std::move(image));
-  return true;
+  return ReadPictureFile();
 }
 
 bool CPictureKVObj::SaveToPool(uint32_t& handle, uint64_t& offset) {

@@ -59,6 +59,9 @@ class CImageKVObj : public CKVObj {
   bool ReadHeldBytes(std::vector<uint8_t>& bytes) const;
   // The path the picture is read from.
   std::string ResourcePath() const;
+  // Reads the resource file as a 24-bit picture in place of the held one; false (and the
+  // picture as it was) when it cannot be read.
+  bool ReadPictureFile();
 
   std::unique_ptr<CPictureInfo> m_pImage;
   uint32_t m_nPoolHandle = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <list>
 
+#include "albums/AlbumKinds.h"
 #include "albums/KVAlbum.h"
 #include "albums/KVObjMgr.h"
 #include "albums/Occasion.h"
@@ -99,6 +100,12 @@ int CCategWnd::OnCreate(LPCREATESTRUCT cs) {
     if (list->GetDlgCtrlID() == kTypeList && !typeList_) typeList_ = list;
     if (list->GetDlgCtrlID() == kAlbumList && !albumList_) albumList_ = list;
   }
+  // The wizard's master item chooses its targets in this window's list.
+  CSelWizardGroupWnd::SetTargetSelector([](CObject* target) {
+    CMainWnd* main = g_pInterfaceMgr ? g_pInterfaceMgr->GetMainWnd() : nullptr;
+    CCategWnd* categ = main ? CCategWnd::OfGroup(*main, CMainWnd::kGroupSelWizard) : nullptr;
+    return categ && categ->SelectWizardTarget(target);
+  });
   for (CXMLListCtrl* list : {typeList_, albumList_}) {
     if (!list) continue;
     CRect client;
@@ -148,6 +155,14 @@ void CCategWnd::SelectEntry(CXMLListCtrl* list, int index) {
   // Selected and focused: only that state counts as the user's choice.
   list->SetItemState(index, kStateSelectedFocused, kStateSelectedFocused);
   list->EnsureVisible(index, FALSE);
+}
+
+void CCategWnd::SelectOnly(CXMLListCtrl* list, int index) {
+  if (!list) return;
+  // The entry chosen so far gives up its selection first.
+  for (int other = list->GetNextItem(-1, LVNI_SELECTED); other >= 0; other = list->GetNextItem(other, LVNI_SELECTED))
+    if (other != index) list->SetItemState(other, 0, kStateSelectedFocused);
+  SelectEntry(list, index);
 }
 
 void CCategWnd::ClearTypeList() {
@@ -485,28 +500,42 @@ void CCategWnd::OnAlbumListItemChanged(int index) {
         kv::shell::OnResourceAlbumSelected(album);
       }
       break;
-    case APPMODE_WIZARD:
-      StartWizardWithAlbum(reinterpret_cast<CKVAlbum*>(albumList_->GetItemData(index)));
-      break;
+    case APPMODE_WIZARD: ShowWizardAlbum(reinterpret_cast<CKVAlbum*>(albumList_->GetItemData(index))); break;
     default: break;
   }
 }
 
-void CCategWnd::StartWizardWithAlbum(CKVAlbum* album) {
-  // The design generator tries the album's first items on the chosen target: one page of
-  // the item frame, which this window stands in for while the skin has none.
-  constexpr size_t kItemsPerPage = 12;
-  auto* wizard = CategGroupOf<CSelWizardGroupWnd>(Main(), CMainWnd::kGroupSelWizard);
-  CKVObjMgr* manager = CKVObjMgr::Instance();
-  if (!album || !wizard || !manager || wizard->GetTarget().IsEmpty()) return;
-  // An album already loaded keeps its items (loading again would add them twice).
-  if (!album->IsLoaded() && !manager->LoadAlbumObjects(album, nullptr, nullptr)) return;
-  std::vector<CKVObj*> items;
-  for (CKVObj* item : album->GetObjList()) {
-    if (items.size() == kItemsPerPage) break;
-    if (item) items.push_back(item);
+void CCategWnd::ShowWizardAlbum(CKVAlbum* album) {
+  if (!album) return;
+  // Design papers need only their pictures; everything else shows in the pane's items.
+  if (dynamic_cast<CDPBackgroundKVAlbum*>(album)) {
+    album->LoadThumbnails(nullptr, nullptr);
+    return;
   }
-  if (!items.empty()) wizard->StartWizard(items);
+  auto* wizard = CategGroupOf<CSelWizardGroupWnd>(Main(), CMainWnd::kGroupSelWizard);
+  auto* pane = wizard ? wizard->FindMember<CKVObjFrameWnd>() : nullptr;
+  const bool hadFocus = CWnd::GetFocus() == albumList_;
+  if (pane) pane->ShowAlbum(album, GetProgressCtrl());
+  if (hadFocus) albumList_->SetFocus();
+}
+
+void CCategWnd::StartWizard() {
+  auto* wizard = CategGroupOf<CSelWizardGroupWnd>(Main(), CMainWnd::kGroupSelWizard);
+  auto* pane = wizard ? wizard->FindMember<CKVObjFrameWnd>() : nullptr;
+  if (!wizard) return;
+  std::vector<CKVObj*> items;
+  if (pane) pane->GetVisibleObjs(items);
+  wizard->StartWizard(items);
+}
+
+bool CCategWnd::SelectWizardTarget(CObject* target) {
+  if (!typeList_ || !target) return false;
+  for (int index = 0; index < typeList_->GetItemCount(); ++index) {
+    if (reinterpret_cast<CObject*>(typeList_->GetItemData(index)) != target) continue;
+    SelectOnly(typeList_, index);
+    return true;
+  }
+  return false;
 }
 
 void CCategWnd::ForgetLayoutAlbums() {
@@ -532,11 +561,7 @@ void CCategWnd::SelectFirstOrdinaryAlbum() {
   if (!albumList_ || !type) return;
   for (int index = 0; index < albumList_->GetItemCount(); ++index) {
     if (type->IsSpecialAlbum(reinterpret_cast<CKVAlbum*>(albumList_->GetItemData(index)))) continue;
-    // The source album gives up its selection first.
-    for (int other = albumList_->GetNextItem(-1, LVNI_SELECTED); other >= 0;
-         other = albumList_->GetNextItem(other, LVNI_SELECTED))
-      if (other != index) albumList_->SetItemState(other, 0, kStateSelectedFocused);
-    SelectEntry(albumList_, index);
+    SelectOnly(albumList_, index);
     return;
   }
 }
@@ -571,6 +596,9 @@ BOOL CCategWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case kCmdNewAlbum:
       AddAlbum();
+      return TRUE;
+    case kCmdStartWizard:
+      StartWizard();
       return TRUE;
     case kCmdScan:
       if (auto* editing = CategGroupOf<CEditTplProjGroupWnd>(main, CMainWnd::kGroupEditProject);

@@ -73,6 +73,11 @@ class CCategWnd : public CXMLDibWnd {
   void ArmSourceAlbumTimer();
   static constexpr UINT_PTR kSourceAlbumTimer = 100;
 
+  // Mode 5: the entry of the list of targets that carries `target` is chosen; false when
+  // there is none.
+  bool SelectWizardTarget(CObject* target);
+  enum : UINT { kCmdStartWizard = 1062 };
+
   // The category window among the members of a group window of the main window; null
   // when the group has none.
   static CCategWnd* OfGroup(const CMainWnd& main, int groupId);
@@ -90,7 +95,6 @@ class CCategWnd : public CXMLDibWnd {
   void OnFillAlbumList();
   void FillWizardAlbums();
   // Mode 5: the design generator shows variants made with the album's first items.
-  void StartWizardWithAlbum(CKVAlbum* album);
   // Empties both lists; false when the skin gave the window none.
   bool BeginFill();
   template <class Entries, class Entry>
@@ -103,6 +107,10 @@ class CCategWnd : public CXMLDibWnd {
   // Command 3118 in project editing: a new album of the current resource type, chosen.
   void AddAlbum();
   void SelectFirstOrdinaryAlbum();
+  // Mode 5: an album's items show in the wizard pane's item frame; 1062 starts the wizard
+  // with the items of its current page.
+  void ShowWizardAlbum(CKVAlbum* album);
+  void StartWizard();
   // The layout albums built for the current page go; the item pane lets them go first.
   void ForgetLayoutAlbums();
   // Appends an entry with its text and data; its index.
@@ -115,6 +123,8 @@ class CCategWnd : public CXMLDibWnd {
   static int SelectedEntry(const CXMLListCtrl* list);
   // Selects and focuses the entry and scrolls it into view; nothing for -1.
   static void SelectEntry(CXMLListCtrl* list, int index);
+  // The same, the other selected entries deselected.
+  static void SelectOnly(CXMLListCtrl* list, int index);
   CMainWnd* Main() const;
   // The record of a type-list entry that holds one; null for any other entry.
   CResTypeSel* RecordOf(int index) const;

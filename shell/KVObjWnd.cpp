@@ -369,6 +369,9 @@ int CKVObjContainerWnd::OnCreate(LPCREATESTRUCT cs) {
   const int columns = client.Width() / (kCellSize + kCellGap);
   perPage_ = columns;
   origin_ = CPoint((client.Width() - columns * (kCellSize + kCellGap) + 40) / 2, 5);
+  // A grid with too little room to spare would cut its last column: it is centred then.
+  const int used = columns * (kCellSize + kCellGap) - kCellGap;
+  if (columns > 0 && origin_.x + used > client.Width()) origin_.x = std::max(0, (client.Width() - used) / 2);
   return 0;
 }
 
@@ -542,15 +545,18 @@ void CKVObjContainerWnd::UpdateFrameButtons(unsigned mask) {
 
 namespace {
 
-CKVObjFrameWnd*& LivePaneSlot() {
-  static CKVObjFrameWnd* pane = nullptr;
-  return pane;
+// The panes alive now; the one shown answers drops on the editing view (project editing
+// shows only its own).
+std::vector<CKVObjFrameWnd*>& LivePanes() {
+  static std::vector<CKVObjFrameWnd*> panes;
+  return panes;
 }
 
 }  // namespace
 
 CKVObjFrameWnd::~CKVObjFrameWnd() {
-  if (LivePaneSlot() == this) LivePaneSlot() = nullptr;
+  std::vector<CKVObjFrameWnd*>& panes = LivePanes();
+  panes.erase(std::remove(panes.begin(), panes.end(), this), panes.end());
 }
 
 CKVObjFrameWnd* CKVObjFrameWnd::GetEditingPane() {
@@ -569,11 +575,12 @@ CWnd* CKVObjFrameWnd::CreateWindowFromNode(const XmlElement& element) {
 
 int CKVObjFrameWnd::OnCreate(LPCREATESTRUCT cs) {
   if (CXMLDibWnd::OnCreate(cs) == -1) return -1;
-  LivePaneSlot() = this;
   // A drop on the editing view takes the item selected here.
-  CTemplatesView::SetDropItemLookup([] {
-    CKVObjFrameWnd* pane = LivePaneSlot();
-    return pane ? pane->GetSelectedObj() : nullptr;
+  LivePanes().push_back(this);
+  CTemplatesView::SetDropItemLookup([]() -> CKVObj* {
+    for (CKVObjFrameWnd* pane : LivePanes())
+      if (::IsWindow(pane->GetSafeHwnd()) && pane->IsWindowVisible()) return pane->GetSelectedObj();
+    return nullptr;
   });
   // The details dialog of an item is not there yet.
   if (CWnd* info = FindChildById(kBtnInfo)) info->EnableWindow(FALSE);
@@ -583,10 +590,9 @@ int CKVObjFrameWnd::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CKVObjFrameWnd::OnDestroy() {
-  if (LivePaneSlot() == this) {
-    LivePaneSlot() = nullptr;
-    CTemplatesView::SetDropItemLookup(nullptr);
-  }
+  std::vector<CKVObjFrameWnd*>& panes = LivePanes();
+  panes.erase(std::remove(panes.begin(), panes.end(), this), panes.end());
+  if (panes.empty()) CTemplatesView::SetDropItemLookup(nullptr);
   CXMLDibWnd::OnDestroy();
 }
 

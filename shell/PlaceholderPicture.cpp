@@ -27,6 +27,8 @@ bool OpenPlaceholderPicture(CTemplatesView* view, CDrawObj* object) {
   if (!view || !object || kv::GetProductServices().IsAuthoringMode() || !object->IsPlaceholder() ||
       !dynamic_cast<CDrawPicture*>(object))
     return false;
+  // The double click's button went down on the view: the dialog gets the mouse.
+  if (CWnd::GetCapture() == view) ::ReleaseCapture();
   const std::string filter = kv::LoadString(kPlaceholderPictureFilter);
   CBrowseFileDlg dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter.c_str(), view);
   if (dialog.DoModal() != IDOK) return true;

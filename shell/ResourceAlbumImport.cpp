@@ -121,7 +121,7 @@ bool InsertObject(std::unique_ptr<CDrawObj> object) {
 
 // A photo item into the selected picture, or as a new picture object; false when its
 // picture cannot be loaded.
-bool PlacePhoto(std::unique_ptr<CPictureKVObj> item, bool checkLoad) {
+bool PlacePhoto(std::unique_ptr<CPictureKVObj> item, bool checkLoad = true) {
   CTemplatesView* view = ImportView();
   if (!view || !item) return false;
   if (view->IsSelectionKindOf(RUNTIME_CLASS(CDrawPicture)))
@@ -329,6 +329,8 @@ void ArmSourceAlbumTimer() {
 }  // namespace
 
 namespace kv::shell {
+
+bool PlaceImportedPhoto(std::unique_ptr<CPictureKVObj> item) { return PlacePhoto(std::move(item)); }
 
 bool& SuppressSourceAlbum() {
   static bool suppress = false;

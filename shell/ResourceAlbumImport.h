@@ -3,11 +3,13 @@
 // ("- von Festplatte -", "- von Scanner -", the camera albums) brings a new picture, text
 // or outline from its source onto the current side.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/GdiTypes.h"
 
 class CKVAlbum;
+class CPictureKVObj;
 
 namespace kv::shell {
 
@@ -17,6 +19,10 @@ bool& SuppressSourceAlbum();
 
 // The album chosen in the category window of project editing.
 void OnResourceAlbumSelected(CKVAlbum* album);
+
+// A photo item from a source into the selected picture object, else as a new picture
+// object on the current side; one undo step. False when its picture cannot be loaded.
+bool PlaceImportedPhoto(std::unique_ptr<CPictureKVObj> item);
 
 // The size of a picture object made for a photo of `picture` pixels on a page of `page`
 // tenths of a millimetre: half the largest size that fits, truncated.

@@ -92,11 +92,18 @@ CPictureCommand::CPictureCommand(CDrawPicture* picture, std::unique_ptr<kv::Phot
 
 std::string CPictureCommand::GetInfoText() const { return AppliedToText(kResTypePhotos); }
 
-std::unique_ptr<kv::PhotoItem> CPictureCommand::DetachFromTarget() { return m_pPicture->DetachItem(); }
+std::unique_ptr<kv::PhotoItem> CPictureCommand::DetachFromTarget() {
+  const CPictureInfo* shown = m_pPicture->GetDisplayedImage();
+  m_shownTaken = shown ? shown->Clone() : nullptr;
+  return m_pPicture->DetachItem();
+}
 
 void CPictureCommand::AttachToTarget(std::unique_ptr<kv::PhotoItem> item) {
   m_pPicture->SetItem(std::move(item), true);
   m_pPicture->ReloadImage(false);
+  // An item that cannot load its picture again shows what it showed before.
+  if (!m_pPicture->HasDisplayedImage() && m_shownOff) m_pPicture->SetImage(std::move(m_shownOff), false, true);
+  m_shownOff = std::move(m_shownTaken);
   m_pPicture->RebuildImage(false);
   m_pPicture->UpdateMask();
   m_pPicture->SetBlendingDirty(true);

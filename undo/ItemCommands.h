@@ -75,6 +75,10 @@ class CPictureCommand : public CParkingItemCommand<kv::PhotoItem> {
 
  private:
   CDrawPicture* m_pPicture;
+  // What the picture showed for the item that is off it (a template's placeholder shows
+  // a picture its item cannot load again), and what it showed for the item just taken off.
+  std::unique_ptr<CPictureInfo> m_shownOff;
+  std::unique_ptr<CPictureInfo> m_shownTaken;
 };
 
 class CClipartCommand : public CParkingItemCommand<kv::ClipartItem> {

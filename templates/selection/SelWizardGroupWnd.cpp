@@ -59,11 +59,20 @@ CSelectWizardView* CSelWizardGroupWnd::GetSelectView() const {
   return view;
 }
 
-bool CSelWizardGroupWnd::SelectTargetInList(CObject* /*target*/) {
-  // The category window with its list of targets is not part of the skin's group yet:
-  // no entry can be chosen.
+namespace {
+CSelWizardGroupWnd::TargetSelector& WizardTargetSelector() {
+  static CSelWizardGroupWnd::TargetSelector selector;
+  return selector;
+}
+}  // namespace
+
+void CSelWizardGroupWnd::SetTargetSelector(TargetSelector selector) { WizardTargetSelector() = std::move(selector); }
+
+bool CSelWizardGroupWnd::SelectTargetInList(CObject* target) {
+  const TargetSelector& selector = WizardTargetSelector();
+  const bool chosen = target && selector && selector(target);
   if (CSelectWizardView* view = GetSelectView(); view && view->GetSafeHwnd()) view->Invalidate();
-  return false;
+  return chosen;
 }
 
 void CSelWizardGroupWnd::StartWizard(const std::vector<CKVObj*>& checkedItems) {

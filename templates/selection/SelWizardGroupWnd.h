@@ -2,6 +2,7 @@
 // The pane of the design generator (skin group 4): the wizard project it owns, the target
 // chosen in the category window, and the tip that introduces the generator each time the
 // pane is shown until the user asks not to see it again ("wizard_warning" 1).
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,10 @@ class CSelWizardGroupWnd : public CSelectionPane {
   // window's list of targets; false when the list holds no such entry (or there is no
   // list). The view is repainted either way.
   bool SelectTargetInList(CObject* target);
+  // Who chooses an entry of the category window's list of targets (the shell installs it);
+  // without one no entry can be chosen.
+  using TargetSelector = std::function<bool(CObject* target)>;
+  static void SetTargetSelector(TargetSelector selector);
   // The page of the project that receives the chosen design.
   int GetCurrentItem() const { return 0; }
   bool IsWizardRunning() const { return running_; }

@@ -351,17 +351,17 @@ TEST(ResourceImportTest, PhotoSizeTextLinesAndTheRemovableVolume) {
   kv::shell::SetMountTableForTesting({}, nullptr);
 }
 
-// "- von Festplatte -" opens the file browser even while scanner and camera albums are
-// held back; the chosen photo becomes a picture object of half the fitting size, and the
-// album list goes back to an ordinary album.
-TEST_F(AlbumItemPaneTest, APhotoFromTheHardDiskGoesOntoTheSide) {
+// "- von Festplatte -" offers the file browser even while scanner and camera albums are
+// held back, and the album list goes back to an ordinary album afterwards. A photo from a
+// source becomes a picture object of half the fitting size, or goes into the selected
+// picture, as one undo step.
+TEST_F(AlbumItemPaneTest, AHardDiskPhotoGoesOntoTheSideOrIntoTheSelectedPicture) {
   CXmlProject* project = EditCard();
   ASSERT_NE(project, nullptr);
   CResType* photos = objects_->FindResType(0);
   ASSERT_NE(PhotoAlbum("Eigene", 1), nullptr);
-  auto* hdd = dynamic_cast<CVirtualHDDAlbum*>(photos->GetHddAlbum());
+  CKVAlbum* hdd = photos->GetHddAlbum();
   ASSERT_NE(hdd, nullptr);
-  hdd->SetFolder(KV_FIXTURES);
   CCategWnd* categ = CCategWnd::OfGroup(*main_, CMainWnd::kGroupEditProject);
   ASSERT_NE(categ, nullptr);
   ASSERT_TRUE(categ->FillResourceTypes(photos, nullptr));
@@ -386,32 +386,49 @@ TEST_F(AlbumItemPaneTest, APhotoFromTheHardDiskGoesOntoTheSide) {
       return;
     }
     offered = true;
-    dialog->SendMessage(WM_TIMER, 2);
-    kv::uitest::WaitFor([dialog] { return !dialog->IsThumbnailRunActive(); });
-    dialog->SetDlgItemText(IDC_BROWSE_FILENAME, "eigenes_foto.jpg");
-    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+    // Cancelled, so that the browser's folder of this run stays as it was.
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
   });
-  const size_t before = project->GetCurrentSheet()->GetObjectList().size();
+  CXmlSheet* side = project->GetCurrentSheet();
+  const size_t before = side->GetObjectList().size();
   albums->SetItemState(hddRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   kv::PumpUiEvents();
   EXPECT_TRUE(offered);
   EXPECT_FALSE(kv::shell::SuppressSourceAlbum());
-  const auto& objects = project->GetCurrentSheet()->GetObjectList();
-  ASSERT_EQ(objects.size(), before + 1);
-  auto* picture = dynamic_cast<CDrawPicture*>(objects.back().get());
-  ASSERT_NE(picture, nullptr);
-  const CSize expected = kv::shell::ImportedPhotoSize(CSize(400, 300), project->GetCurrentPage()->GetSize());
-  EXPECT_EQ(picture->GetRect().Width(), expected.cx);
-  EXPECT_EQ(std::abs(picture->GetRect().Height()), expected.cy);
-  EXPECT_EQ(hdd->GetFolder(), std::string(KV_FIXTURES));
-  undo_.Undo(1);
-  EXPECT_EQ(project->GetCurrentSheet()->GetObjectList().size(), before);
-  // The album list leaves the source album again.
+  EXPECT_EQ(side->GetObjectList().size(), before);
   EXPECT_TRUE(kv::uitest::WaitFor([&] {
     kv::PumpUiEvents();
     const int chosen = albums->GetNextItem(-1, LVNI_SELECTED);
     return chosen >= 0 && !photos->IsSpecialAlbum(reinterpret_cast<CKVAlbum*>(albums->GetItemData(chosen)));
   }));
+
+  // The fixture photo of 400 x 300 pixels as a new object.
+  const std::string file = std::string(KV_FIXTURES) + "/eigenes_foto.jpg";
+  auto item = std::make_unique<CPictureKVObj>(file);
+  item->SetPersistent(false);
+  ASSERT_TRUE(kv::shell::PlaceImportedPhoto(std::move(item)));
+  ASSERT_EQ(side->GetObjectList().size(), before + 1);
+  auto* picture = dynamic_cast<CDrawPicture*>(side->GetObjectList().back().get());
+  ASSERT_NE(picture, nullptr);
+  const CSize expected = kv::shell::ImportedPhotoSize(CSize(400, 300), project->GetCurrentPage()->GetSize());
+  EXPECT_EQ(picture->GetRect().Width(), expected.cx);
+  EXPECT_EQ(std::abs(picture->GetRect().Height()), expected.cy);
+  undo_.Undo(1);
+  EXPECT_EQ(side->GetObjectList().size(), before);
+  undo_.Redo(1);
+  ASSERT_EQ(side->GetObjectList().size(), before + 1);
+
+  // With that picture selected, the next photo replaces its photo.
+  CTemplatesView* view = CEditTplProjGroupWnd::GetCurrent()->GetTemplatesView();
+  auto* placed = dynamic_cast<CDrawPicture*>(side->GetObjectList().back().get());
+  view->DeselectAll(true);
+  view->SelectDrawObj(placed, false);
+  auto second = std::make_unique<CPictureKVObj>(std::string(KV_FIXTURES) + "/eigenes_foto.png");
+  second->SetPersistent(false);
+  ASSERT_TRUE(kv::shell::PlaceImportedPhoto(std::move(second)));
+  EXPECT_EQ(side->GetObjectList().size(), before + 1);
+  ASSERT_NE(placed->GetItem(), nullptr);
+  EXPECT_EQ(placed->GetItem()->GetPixelSize(), CSize(160, 120));
 }
 
 }  // namespace

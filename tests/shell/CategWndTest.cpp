@@ -16,6 +16,7 @@
 #include "albums/Occasion.h"
 #include "pageobjects/DrawPicture.h"
 #include "shell/CategWnd.h"
+#include "shell/KVObjWnd.h"
 #include "templates/selection/SelTypeGroupWnd.h"
 #include "templates/selection/SelWizardGroupWnd.h"
 #include "tests/shell/MainWndFixture.h"
@@ -240,9 +241,12 @@ TEST_F(CategWndTest, DeletingAnAlbumAsksAndRefusesTheStandardAlbum) {
     kv::PumpUiEvents();
   };
 
-  // A special album (the first entries) is refused.
-  ASSERT_TRUE(photos->IsSpecialAlbum(reinterpret_cast<CKVAlbum*>(albums->GetItemData(0))));
-  choose(0);
+  // A special album (the first entries) is refused; the internet album is one that
+  // imports nothing when chosen.
+  const int internetRow = rowOf("- aus dem Internet -");
+  ASSERT_GE(internetRow, 0);
+  ASSERT_TRUE(photos->IsSpecialAlbum(reinterpret_cast<CKVAlbum*>(albums->GetItemData(internetRow))));
+  choose(internetRow);
   deleteCommand();
   ASSERT_EQ(messages.Texts().size(), 1u);
   EXPECT_EQ(messages.Texts()[0], "Das Standardalbum kann nicht gelöscht werden!");
@@ -397,6 +401,22 @@ TEST_F(CategWndTest, TheWizardListsItsSlotsAndTheAlbumsOfTheChosenOne) {
     const int row = slotList->GetItemCount() - 1;
     ClickRow(slotList, row);
     EXPECT_NE(wizard->GetTarget().object, nullptr);
+    // The master item's object chooses its entry again.
+    ClickRow(slotList, 0);
+    auto* target = reinterpret_cast<CObject*>(slotList->GetItemData(row));
+    EXPECT_TRUE(wizard->SelectTargetInList(target));
+    EXPECT_EQ(Selected(slotList), row);
+    EXPECT_FALSE(wizard->SelectTargetInList(slotList));
+  }
+  // The chosen album's items show in the pane's item frame.
+  ClickRow(slotList, 0);
+  CXMLListCtrl* albumList = pane->GetAlbumListBox();
+  auto* items = wizard->FindMember<CKVObjFrameWnd>();
+  ASSERT_NE(items, nullptr);
+  if (albumList->GetItemCount() > 0) {
+    ClickRow(albumList, 0);
+    ASSERT_NE(items->GetObjContainer(), nullptr);
+    EXPECT_EQ(items->GetObjContainer()->GetAlbum(), reinterpret_cast<CKVAlbum*>(albumList->GetItemData(0)));
   }
 }
 

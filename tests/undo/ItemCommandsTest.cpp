@@ -83,6 +83,25 @@ TEST_F(ItemCommandsTest, APhotoExchangeParksExactlyTheOffObjectPhoto) {
   EXPECT_FALSE(nothing.Undo());
 }
 
+// A template's placeholder shows a picture its item cannot load: undo shows it again.
+TEST_F(ItemCommandsTest, UndoShowsWhatAPlaceholderShowedBefore) {
+  auto unloadable = std::make_unique<CPictureKVObj>();
+  unloadable->SetPersistent(false);
+  unloadable->SetUrl("/gibt/es/nicht.jpg");
+  CDrawPicture picture(CRect(0, 0, 400, 300), std::move(unloadable));
+  picture.SetImage(FilledPicture(30, 20, RGB(192, 192, 192)), false, true);
+  const std::string grey = PictureBytes(*picture.GetDisplayedImage());
+  UndoRedo::CPictureCommand command(&picture, LoadedPhoto(RGB(0, 255, 0)));
+  ASSERT_TRUE(command.Do());
+  ASSERT_NE(picture.GetDisplayedImage(), nullptr);
+  EXPECT_NE(PictureBytes(*picture.GetDisplayedImage()), grey);
+  ASSERT_TRUE(command.Undo());
+  ASSERT_NE(picture.GetDisplayedImage(), nullptr);
+  EXPECT_EQ(PictureBytes(*picture.GetDisplayedImage()), grey);
+  ASSERT_TRUE(command.Do());
+  EXPECT_NE(PictureBytes(*picture.GetDisplayedImage()), grey);
+}
+
 TEST_F(ItemCommandsTest, LabelsFollowWhatTheExchangeDid) {
   // A stencil taken off a picture.
   CDrawPicture picture(CRect(0, 0, 400, 300), LoadedPhoto(RGB(255, 0, 0)));
