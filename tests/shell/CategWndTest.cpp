@@ -377,24 +377,31 @@ TEST_F(CategWndTest, TheWizardListsItsSlotsAndTheAlbumsOfTheChosenOne) {
   const std::list<CKVAlbum*>* albums = objects_->GetTypeAlbumList(objects_->FindResType(6));
   ASSERT_NE(albums, nullptr);
   EXPECT_EQ(pane->GetAlbumListBox()->GetItemCount(), int(albums->size()));
-  // The album chosen with the slot gives the generator its items: the master and one
-  // variant per background of the shipped album.
+  // The album chosen shows its items in the pane's item frame; "start" (1062) gives the
+  // generator the visible ones: the master and one variant per item.
   ASSERT_FALSE(albums->empty());
+  auto* items = wizard->FindMember<CKVObjFrameWnd>();
+  ASSERT_NE(items, nullptr);
+  CXMLListCtrl* albumList = pane->GetAlbumListBox();
+  ClickRow(albumList, 0);
   ASSERT_TRUE(albums->front()->IsLoaded());
   const int backgrounds = albums->front()->GetObjCount();
   ASSERT_GT(backgrounds, 0);
+  std::vector<CKVObj*> visible;
+  items->GetVisibleObjs(visible);
+  ASSERT_FALSE(visible.empty());
   CSelectWizardView* view = wizard->GetSelectView();
   ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(kv::uitest::WaitFor([&] { return !view->IsFilling() && int(view->GetItems().size()) == 1 + backgrounds; }))
+  pane->SendMessage(WM_COMMAND, MAKEWPARAM(1062, BN_CLICKED), 0);
+  ASSERT_TRUE(kv::uitest::WaitFor(
+      [&] { return !view->IsFilling() && view->GetItems().size() == 1 + visible.size(); }))
       << view->GetItems().size();
   EXPECT_TRUE(wizard->IsWizardRunning());
   EXPECT_TRUE(view->IsMasterItem(view->GetItems().front().get()));
-  // Another slot and back: the album chosen again makes the same variants again.
+  // Another slot and back, the album chosen again: its items are not doubled.
   ClickRow(slotList, 1);
-  ASSERT_TRUE(kv::uitest::WaitFor([&] { return !view->IsFilling(); }));
   ClickRow(slotList, 0);
-  ASSERT_TRUE(kv::uitest::WaitFor([&] { return !view->IsFilling(); }));
-  EXPECT_EQ(int(view->GetItems().size()), 1 + backgrounds);
+  ClickRow(albumList, 0);
   EXPECT_EQ(albums->front()->GetObjCount(), backgrounds);
   // A placeholder chosen becomes the wizard's target.
   if (pictures > 0) {
@@ -410,9 +417,6 @@ TEST_F(CategWndTest, TheWizardListsItsSlotsAndTheAlbumsOfTheChosenOne) {
   }
   // The chosen album's items show in the pane's item frame.
   ClickRow(slotList, 0);
-  CXMLListCtrl* albumList = pane->GetAlbumListBox();
-  auto* items = wizard->FindMember<CKVObjFrameWnd>();
-  ASSERT_NE(items, nullptr);
   if (albumList->GetItemCount() > 0) {
     ClickRow(albumList, 0);
     ASSERT_NE(items->GetObjContainer(), nullptr);
