@@ -913,14 +913,18 @@ bool HasSolidSquare(const fs::path& picture, const QRect& area, QRgb colour, int
 }
 
 // The words that OCR reads in a part of the screen picture, with their centres on the
-// screen; the part is enlarged first, as the screen font is too small for it.
+// screen; the part is enlarged and made black and white first, as the screen font is too
+// small and the dialogs' grey too dark for it (so greyed, disabled texts are not read).
 std::map<std::string, QPoint> ReadScreenWords(const fs::path& picture, const QRect& part) {
   constexpr int kScale = 3;
   const fs::path enlarged = picture.parent_path() / (picture.stem().string() + "-ocr.png");
   kv::test::RunCommand("convert '" + picture.string() + "' -crop " + std::to_string(part.width()) + "x" +
                        std::to_string(part.height()) + "+" + std::to_string(part.x()) + "+" + std::to_string(part.y()) +
-                       " +repage -resize " + std::to_string(kScale * 100) + "% '" + enlarged.string() + "' 2>/dev/null");
-  std::istringstream tsv(kv::test::RunCommand("tesseract '" + enlarged.string() + "' - -l deu tsv 2>/dev/null"));
+                       " +repage -colorspace Gray -resize " + std::to_string(kScale * 100) + "% -threshold 50% '" +
+                       enlarged.string() + "' 2>/dev/null");
+  std::istringstream tsv(
+      // One thread: the parallel one crawls on a busy machine.
+      kv::test::RunCommand("OMP_THREAD_LIMIT=1 timeout 60 tesseract '" + enlarged.string() + "' - -l deu --psm 11 tsv 2>/dev/null"));
   std::map<std::string, QPoint> words;
   for (std::string line; std::getline(tsv, line);) {
     std::vector<std::string> fields;
@@ -928,9 +932,13 @@ std::map<std::string, QPoint> ReadScreenWords(const fs::path& picture, const QRe
     for (std::string field; std::getline(columns, field, '\t');) fields.push_back(field);
     // level, page, block, paragraph, line, word, left, top, width, height, confidence, text
     if (fields.size() < 12 || fields[0] != "5" || fields[11].empty()) continue;
+    // Labels and menu items are looked for without their colon or dots.
+    std::string word = fields[11];
+    while (!word.empty() && std::string(":;,.").find(word.back()) != std::string::npos) word.pop_back();
+    if (word.empty()) continue;
     const int left = std::stoi(fields[6]), top = std::stoi(fields[7]);
     const int width = std::stoi(fields[8]), height = std::stoi(fields[9]);
-    words.emplace(fields[11], part.topLeft() + QPoint((left + width / 2) / kScale, (top + height / 2) / kScale));
+    words.emplace(word, part.topLeft() + QPoint((left + width / 2) / kScale, (top + height / 2) / kScale));
   }
   return words;
 }
@@ -1135,11 +1143,11 @@ TEST_F(AppProcess, TheSearchAndThePropertiesOfATemplateShowTheirControls) {
   ClickAt(display, origin + skin.navTemplate->rect.center());
   ASSERT_TRUE(WaitForLog(pid, "Select template group: show group")) << kv::test::ReadFile(log_);
 
-  ASSERT_TRUE(ChooseMenuItem(display, origin + settingsMenu->rect.center(), "Suche...", step("1-menu")));
+  ASSERT_TRUE(ChooseMenuItem(display, origin + settingsMenu->rect.center(), "Suche", step("1-menu")));
   std::string id = WaitForNewWindow(display, "^Suche$");
   ASSERT_FALSE(id.empty()) << "no search window";
-  const std::vector<std::string> searchWords = {"Suchen", "starten", "Vorlagen", "Unterordner", "Suchwörter",
-                                                "Titel", "Autor", "Firma", "Gefunden:", "Bearbeiten", "Schließen"};
+  const std::vector<std::string> searchWords = {"Suchen",  "Kategorien", "Vorlagen", "Unterordner", "Suchwörter",
+                                                "Titel",   "Autor",      "Firma",    "Gefunden",    "Schließen"};
   auto words = WaitForWindowWords(display, id, step("2-search"), searchWords);
   for (const std::string& word : searchWords) EXPECT_TRUE(words.count(word)) << "the search shows no \"" << word << "\"";
   for (const char* english : {"Search", "inside", "folder"}) EXPECT_FALSE(words.count(english)) << english;
@@ -1147,18 +1155,21 @@ TEST_F(AppProcess, TheSearchAndThePropertiesOfATemplateShowTheirControls) {
   ClickAt(display, words.at("Schließen"));
   ASSERT_TRUE(WaitForScreen(display, step("3-closed"), [&] { return VisibleWindows(display, "^Suche$").empty(); }, 10000));
 
-  ASSERT_TRUE(ChooseMenuItem(display, origin + fileMenu->rect.center(), "Eigenschaften...", step("4-menu")));
+  ASSERT_TRUE(ChooseMenuItem(display, origin + fileMenu->rect.center(), "Eigenschaften", step("4-menu")));
   id = WaitForNewWindow(display, "^Dokument-Eigenschaften$");
   ASSERT_FALSE(id.empty()) << "no properties window";
   // The sheet opens on its summary; the general page is the other tab.
-  const std::vector<std::string> summaryWords = {"Allgemein", "Titel:", "Anlass:", "Autor:", "Firma:", "Stichwörter:"};
+  const std::vector<std::string> summaryWords = {"Allgemein", "Titel", "Anlass", "Autor", "Firma", "Stichwörter"};
   words = WaitForWindowWords(display, id, step("5-summary"), summaryWords);
   for (const std::string& word : summaryWords) EXPECT_TRUE(words.count(word)) << "the summary shows no \"" << word << "\"";
   ASSERT_TRUE(words.count("Allgemein"));
   ClickAt(display, words.at("Allgemein"));
-  const std::vector<std::string> generalWords = {"Typ:", "Speicherort:", "Größe:", "Attribute:"};
+  const std::vector<std::string> generalWords = {"Typ", "Speicherort", "Größe", "Attribute"};
   words = WaitForWindowWords(display, id, step("6-general"), generalWords);
   for (const std::string& word : generalWords) EXPECT_TRUE(words.count(word)) << "the general page shows no \"" << word << "\"";
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + id + " key Escape");
+  EXPECT_TRUE(WaitForScreen(display, step("7-closed"),
+                            [&] { return VisibleWindows(display, "^Dokument-Eigenschaften$").empty(); }, 10000));
 
   ::kill(pid, SIGTERM);
   const auto code = Finish(pid, kStartTimeoutMs);
