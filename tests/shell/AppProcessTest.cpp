@@ -1177,4 +1177,146 @@ TEST_F(AppProcess, TheSearchAndThePropertiesOfATemplateShowTheirControls) {
   EXPECT_EQ(*code, 0);
 }
 
+
+// The buttons of a toolbar of the shipped skin: the toolbar element `toolbarStart` at or
+// after `from`, each button (a "textbmpbutton" or "textradiobutton") with its id and its
+// rectangle in the main window's skin coordinates.
+std::vector<std::pair<int, QRect>> SkinToolbarButtons(const std::string& index, const std::string& toolbarStart,
+                                                      size_t from) {
+  std::vector<std::pair<int, QRect>> buttons;
+  const auto toolbar = FindSkinElement(index, toolbarStart, from);
+  if (!toolbar) return buttons;
+  const size_t end = index.find("</window>", toolbar->at);
+  const std::regex button(R"re(<(textbmpbutton|textradiobutton) id="(\d+)")re");
+  for (auto it = std::sregex_iterator(index.begin() + long(toolbar->at), index.begin() + long(end), button);
+       it != std::sregex_iterator(); ++it) {
+    const auto element = FindSkinElement(index, it->str(0), toolbar->at + size_t(it->position(0)));
+    if (element) buttons.emplace_back(std::stoi((*it)[2]), element->rect.translated(toolbar->rect.topLeft()));
+  }
+  return buttons;
+}
+
+// Whether a skinned text button shows its caption in the dark colour of an enabled one
+// (a disabled one draws it light grey).
+bool ShowsEnabled(const fs::path& picture, const QRect& button) {
+  const QImage image = QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32);
+  int dark = 0;
+  const QRect inside = button & image.rect();
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x) dark += qGray(image.pixel(x, y)) < 120;
+  return dark >= 6;
+}
+
+// Clicks every button of the toolbars that shows enabled: each must open a window or
+// change the screen elsewhere than on itself within 15 seconds (loading a template for
+// printing takes a while). A new window is closed
+// with Escape again. The ids of the buttons found enabled and dead go to `enabled`/`dead`.
+void WalkToolbarButtons(const std::string& display, const QPoint& origin,
+                        std::vector<std::pair<int, QRect>> buttons, const fs::path& picture,
+                        std::vector<int>& enabled, std::vector<int>& dead) {
+  // "Öffnen" goes last: its file dialog does not always give way to Escape on a busy screen.
+  std::stable_partition(buttons.begin(), buttons.end(), [](const auto& b) { return b.first != 3001; });
+  for (const auto& [id, skinRect] : buttons) {
+    const fs::path after = picture.parent_path() / (picture.stem().string() + "-" + std::to_string(id) + ".png");
+    const QRect rect = skinRect.translated(origin);
+    // Resting on the button first lets its hover look and tooltip come before the picture.
+    kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(rect.center().x()) + " " +
+                         std::to_string(rect.center().y()) + " sleep 1.2");
+    const std::vector<std::string> windows = VisibleWindows(display, ".*");
+    WaitForScreen(display, picture, [] { return true; }, 5000);
+    if (!ShowsEnabled(picture, rect)) continue;
+    enabled.push_back(id);
+    std::vector<QRect> ignored = {rect.adjusted(-4, -4, 4, 4)};
+    for (const std::string& w : windows)
+      if (const auto r = WindowRect(display, w); r && r->width() < 600) ignored.push_back(*r);
+    const QImage before = QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32);
+    kv::test::RunCommand("DISPLAY=" + display + " xdotool click 1");
+    std::string opened;
+    const bool changed = WaitForScreen(
+        display, after,
+        [&] {
+          for (const std::string& w : VisibleWindows(display, ".*"))
+            if (std::find(windows.begin(), windows.end(), w) == windows.end()) opened = w;
+          if (!opened.empty()) return true;
+          const QImage now = QImage(QString::fromStdString(after.string())).convertToFormat(QImage::Format_RGB32);
+          if (now.size() != before.size()) return false;
+          for (int y = 0; y < now.height(); y += 2)
+            for (int x = 0; x < now.width(); x += 2)
+              if (now.pixel(x, y) != before.pixel(x, y) &&
+                  std::none_of(ignored.begin(), ignored.end(), [&](const QRect& r) { return r.contains(x, y); }))
+                return true;
+          return false;
+        },
+        15000);
+    if (!changed) dead.push_back(id);
+    // A window it opened is closed again (a busy program may need a second Escape).
+    for (int attempt = 0; attempt < 3 && !opened.empty(); ++attempt) {
+      for (const std::string& w : VisibleWindows(display, ".+"))
+        if (std::find(windows.begin(), windows.end(), w) == windows.end())
+          kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + w + " key Escape");
+      if (WaitForScreen(display, after, [&] { return VisibleWindows(display, ".*") == windows; }, 5000)) break;
+    }
+  }
+}
+
+// Every toolbar button of project editing and of the template screen that shows enabled
+// does something the user sees; the dead ones of old ("Speichern", "Gitter", "Lineal",
+// "Ausrichten", "E-Mail", "Meine Daten", "Papierinfo", "<", ">", "Rückseite") show disabled
+// while their commands have no handler.
+TEST_F(AppProcess, EveryToolbarButtonThatShowsEnabledDoesSomething) {
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  const std::string display = x_->Display();
+  EditorSkin skin;
+  ASSERT_TRUE(skin.Read());
+  const size_t editGroup = skin.index.find("<wndgroup id=\"5\">"), templateGroup = skin.index.find("<wndgroup id=\"2\">");
+  const auto editButtons = SkinToolbarButtons(skin.index, "<window id=\"1040\"", editGroup);
+  const auto editLower = SkinToolbarButtons(skin.index, "<window id=\"1047\"", editGroup);
+  const auto upperButtons = SkinToolbarButtons(skin.index, "<window id=\"1046\"", templateGroup);
+  const auto lowerButtons = SkinToolbarButtons(skin.index, "<window id=\"1047\"", templateGroup);
+  ASSERT_TRUE(!editButtons.empty() && !editLower.empty() && !upperButtons.empty() && !lowerButtons.empty());
+  const fs::path card = SaveBirthdayCard(dir_.Path());
+  ASSERT_FALSE(card.empty());
+  const fs::path artefacts = ArtefactFolder();
+  fs::create_directories(artefacts);
+
+  const pid_t pid = Start({"-log", card.string()}, "kolvane.txt");
+  ASSERT_TRUE(WaitForLog(pid, "Edit template group: show group")) << kv::test::ReadFile(log_);
+  const auto window = WaitForMainWindow(display, [](const Geometry& g) { return g.width == 1280; });
+  ASSERT_TRUE(window);
+  const QPoint origin(window->x, window->y);
+  // The lower toolbar stands at the window's bottom.
+  const QPoint lowerOrigin = origin + QPoint(0, window->height - skin.mainWnd->rect.height());
+  ASSERT_TRUE(WaitForColourBox(display, artefacts / "toolbars-editing.png", kPlaceholderGrey,
+                               [](const QRect& box) { return box.width() > 40; }, 30000)
+                  .width() > 40);
+  std::vector<int> enabled, dead;
+  WalkToolbarButtons(display, origin, editButtons, artefacts / "toolbars-editing.png", enabled, dead);
+  WalkToolbarButtons(display, lowerOrigin, editLower, artefacts / "toolbars-editing-lower.png", enabled, dead);
+  EXPECT_TRUE(dead.empty()) << "buttons of project editing that show enabled and do nothing: "
+                            << ::testing::PrintToString(dead);
+  for (int id : {3002, 3003, 2009, 782, 783, 2250, 2251, 3010})
+    EXPECT_EQ(std::count(enabled.begin(), enabled.end(), id), 0) << "button " << id << " shows enabled";
+  EXPECT_NE(std::count(enabled.begin(), enabled.end(), 3007), 0) << "\"Drucken\" shows disabled";
+
+  // The template screen of the card type.
+  ClickAt(display, origin + skin.navTemplate->rect.center());
+  ASSERT_TRUE(WaitForLog(pid, "Select template group: show group")) << kv::test::ReadFile(log_);
+  // A template chosen (its photo placeholder clicked), as printing and the properties need one.
+  const QRect preview = WaitForColourBox(display, artefacts / "toolbars-templates.png", kPlaceholderGrey,
+                                         [](const QRect& box) { return box.width() > 20; }, 30000);
+  ASSERT_GT(preview.width(), 20) << "no template shown";
+  ClickAt(display, preview.center());
+  enabled.clear();
+  WalkToolbarButtons(display, origin, upperButtons, artefacts / "toolbars-templates.png", enabled, dead);
+  WalkToolbarButtons(display, lowerOrigin, lowerButtons, artefacts / "toolbars-templates-lower.png", enabled, dead);
+  EXPECT_TRUE(dead.empty()) << "buttons that show enabled and do nothing: " << ::testing::PrintToString(dead);
+  for (int id : {3006, 777, 1250, 2250, 2251, 3010})
+    EXPECT_EQ(std::count(enabled.begin(), enabled.end(), id), 0) << "button " << id << " shows enabled";
+
+  ::kill(pid, SIGTERM);
+  const auto code = Finish(pid, kStartTimeoutMs);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0);
+}
+
 }  // namespace
