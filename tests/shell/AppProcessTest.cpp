@@ -928,14 +928,18 @@ bool HasSolidSquare(const fs::path& picture, const QRect& area, QRgb colour, int
 }
 
 // The words that OCR reads in a part of the screen picture, with their centres on the
-// screen; the part is enlarged first, as the screen font is too small for it.
+// screen; the part is enlarged and made black and white first, as the screen font is too
+// small and the dialogs' grey too dark for it (so greyed, disabled texts are not read).
 std::map<std::string, QPoint> ReadScreenWords(const fs::path& picture, const QRect& part) {
   constexpr int kScale = 3;
   const fs::path enlarged = picture.parent_path() / (picture.stem().string() + "-ocr.png");
   kv::test::RunCommand("convert '" + picture.string() + "' -crop " + std::to_string(part.width()) + "x" +
                        std::to_string(part.height()) + "+" + std::to_string(part.x()) + "+" + std::to_string(part.y()) +
-                       " +repage -resize " + std::to_string(kScale * 100) + "% '" + enlarged.string() + "' 2>/dev/null");
-  std::istringstream tsv(kv::test::RunCommand("tesseract '" + enlarged.string() + "' - -l deu tsv 2>/dev/null"));
+                       " +repage -colorspace Gray -resize " + std::to_string(kScale * 100) + "% -threshold 50% '" +
+                       enlarged.string() + "' 2>/dev/null");
+  std::istringstream tsv(
+      // One thread: the parallel one crawls on a busy machine.
+      kv::test::RunCommand("OMP_THREAD_LIMIT=1 timeout 60 tesseract '" + enlarged.string() + "' - -l deu --psm 11 tsv 2>/dev/null"));
   std::map<std::string, QPoint> words;
   for (std::string line; std::getline(tsv, line);) {
     std::vector<std::string> fields;
@@ -943,9 +947,13 @@ std::map<std::string, QPoint> ReadScreenWords(const fs::path& picture, const QRe
     for (std::string field; std::getline(columns, field, '\t');) fields.push_back(field);
     // level, page, block, paragraph, line, word, left, top, width, height, confidence, text
     if (fields.size() < 12 || fields[0] != "5" || fields[11].empty()) continue;
+    // Labels and menu items are looked for without their colon or dots.
+    std::string word = fields[11];
+    while (!word.empty() && std::string(":;,.").find(word.back()) != std::string::npos) word.pop_back();
+    if (word.empty()) continue;
     const int left = std::stoi(fields[6]), top = std::stoi(fields[7]);
     const int width = std::stoi(fields[8]), height = std::stoi(fields[9]);
-    words.emplace(fields[11], part.topLeft() + QPoint((left + width / 2) / kScale, (top + height / 2) / kScale));
+    words.emplace(word, part.topLeft() + QPoint((left + width / 2) / kScale, (top + height / 2) / kScale));
   }
   return words;
 }
@@ -1150,11 +1158,11 @@ TEST_F(AppProcess, TheSearchAndThePropertiesOfATemplateShowTheirControls) {
   ClickAt(display, origin + skin.navTemplate->rect.center());
   ASSERT_TRUE(WaitForLog(pid, "Select template group: show group")) << kv::test::ReadFile(log_);
 
-  ASSERT_TRUE(ChooseMenuItem(display, origin + settingsMenu->rect.center(), "Suche...", step("1-menu")));
+  ASSERT_TRUE(ChooseMenuItem(display, origin + settingsMenu->rect.center(), "Suche", step("1-menu")));
   std::string id = WaitForNewWindow(display, "^Suche$");
   ASSERT_FALSE(id.empty()) << "no search window";
-  const std::vector<std::string> searchWords = {"Suchen", "starten", "Vorlagen", "Unterordner", "Suchwörter",
-                                                "Titel", "Autor", "Firma", "Gefunden:", "Bearbeiten", "Schließen"};
+  const std::vector<std::string> searchWords = {"Suchen",  "Kategorien", "Vorlagen", "Unterordner", "Suchwörter",
+                                                "Titel",   "Autor",      "Firma",    "Gefunden",    "Schließen"};
   auto words = WaitForWindowWords(display, id, step("2-search"), searchWords);
   for (const std::string& word : searchWords) EXPECT_TRUE(words.count(word)) << "the search shows no \"" << word << "\"";
   for (const char* english : {"Search", "inside", "folder"}) EXPECT_FALSE(words.count(english)) << english;
@@ -1162,18 +1170,163 @@ TEST_F(AppProcess, TheSearchAndThePropertiesOfATemplateShowTheirControls) {
   ClickAt(display, words.at("Schließen"));
   ASSERT_TRUE(WaitForScreen(display, step("3-closed"), [&] { return VisibleWindows(display, "^Suche$").empty(); }, 10000));
 
-  ASSERT_TRUE(ChooseMenuItem(display, origin + fileMenu->rect.center(), "Eigenschaften...", step("4-menu")));
+  ASSERT_TRUE(ChooseMenuItem(display, origin + fileMenu->rect.center(), "Eigenschaften", step("4-menu")));
   id = WaitForNewWindow(display, "^Dokument-Eigenschaften$");
   ASSERT_FALSE(id.empty()) << "no properties window";
   // The sheet opens on its summary; the general page is the other tab.
-  const std::vector<std::string> summaryWords = {"Allgemein", "Titel:", "Anlass:", "Autor:", "Firma:", "Stichwörter:"};
+  const std::vector<std::string> summaryWords = {"Allgemein", "Titel", "Anlass", "Autor", "Firma", "Stichwörter"};
   words = WaitForWindowWords(display, id, step("5-summary"), summaryWords);
   for (const std::string& word : summaryWords) EXPECT_TRUE(words.count(word)) << "the summary shows no \"" << word << "\"";
   ASSERT_TRUE(words.count("Allgemein"));
   ClickAt(display, words.at("Allgemein"));
-  const std::vector<std::string> generalWords = {"Typ:", "Speicherort:", "Größe:", "Attribute:"};
+  const std::vector<std::string> generalWords = {"Typ", "Speicherort", "Größe", "Attribute"};
   words = WaitForWindowWords(display, id, step("6-general"), generalWords);
   for (const std::string& word : generalWords) EXPECT_TRUE(words.count(word)) << "the general page shows no \"" << word << "\"";
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + id + " key Escape");
+  EXPECT_TRUE(WaitForScreen(display, step("7-closed"),
+                            [&] { return VisibleWindows(display, "^Dokument-Eigenschaften$").empty(); }, 10000));
+
+  ::kill(pid, SIGTERM);
+  const auto code = Finish(pid, kStartTimeoutMs);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0);
+}
+
+
+// The buttons of a toolbar of the shipped skin: the toolbar element `toolbarStart` at or
+// after `from`, each button (a "textbmpbutton" or "textradiobutton") with its id and its
+// rectangle in the main window's skin coordinates.
+std::vector<std::pair<int, QRect>> SkinToolbarButtons(const std::string& index, const std::string& toolbarStart,
+                                                      size_t from) {
+  std::vector<std::pair<int, QRect>> buttons;
+  const auto toolbar = FindSkinElement(index, toolbarStart, from);
+  if (!toolbar) return buttons;
+  const size_t end = index.find("</window>", toolbar->at);
+  const std::regex button(R"re(<(textbmpbutton|textradiobutton) id="(\d+)")re");
+  for (auto it = std::sregex_iterator(index.begin() + long(toolbar->at), index.begin() + long(end), button);
+       it != std::sregex_iterator(); ++it) {
+    const auto element = FindSkinElement(index, it->str(0), toolbar->at + size_t(it->position(0)));
+    if (element) buttons.emplace_back(std::stoi((*it)[2]), element->rect.translated(toolbar->rect.topLeft()));
+  }
+  return buttons;
+}
+
+// Whether a skinned text button shows its caption in the dark colour of an enabled one
+// (a disabled one draws it light grey).
+bool ShowsEnabled(const fs::path& picture, const QRect& button) {
+  const QImage image = QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32);
+  int dark = 0;
+  const QRect inside = button & image.rect();
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x) dark += qGray(image.pixel(x, y)) < 120;
+  return dark >= 6;
+}
+
+// Clicks every button of the toolbars that shows enabled: each must open a window or
+// change the screen elsewhere than on itself within 15 seconds (loading a template for
+// printing takes a while). A new window is closed
+// with Escape again. The ids of the buttons found enabled and dead go to `enabled`/`dead`.
+void WalkToolbarButtons(const std::string& display, const QPoint& origin,
+                        std::vector<std::pair<int, QRect>> buttons, const fs::path& picture,
+                        std::vector<int>& enabled, std::vector<int>& dead) {
+  // "Öffnen" goes last: its file dialog does not always give way to Escape on a busy screen.
+  std::stable_partition(buttons.begin(), buttons.end(), [](const auto& b) { return b.first != 3001; });
+  for (const auto& [id, skinRect] : buttons) {
+    const fs::path after = picture.parent_path() / (picture.stem().string() + "-" + std::to_string(id) + ".png");
+    const QRect rect = skinRect.translated(origin);
+    // Resting on the button first lets its hover look and tooltip come before the picture.
+    kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(rect.center().x()) + " " +
+                         std::to_string(rect.center().y()) + " sleep 1.2");
+    const std::vector<std::string> windows = VisibleWindows(display, ".*");
+    WaitForScreen(display, picture, [] { return true; }, 5000);
+    if (!ShowsEnabled(picture, rect)) continue;
+    enabled.push_back(id);
+    std::vector<QRect> ignored = {rect.adjusted(-4, -4, 4, 4)};
+    for (const std::string& w : windows)
+      if (const auto r = WindowRect(display, w); r && r->width() < 600) ignored.push_back(*r);
+    const QImage before = QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32);
+    kv::test::RunCommand("DISPLAY=" + display + " xdotool click 1");
+    std::string opened;
+    const bool changed = WaitForScreen(
+        display, after,
+        [&] {
+          for (const std::string& w : VisibleWindows(display, ".*"))
+            if (std::find(windows.begin(), windows.end(), w) == windows.end()) opened = w;
+          if (!opened.empty()) return true;
+          const QImage now = QImage(QString::fromStdString(after.string())).convertToFormat(QImage::Format_RGB32);
+          if (now.size() != before.size()) return false;
+          for (int y = 0; y < now.height(); y += 2)
+            for (int x = 0; x < now.width(); x += 2)
+              if (now.pixel(x, y) != before.pixel(x, y) &&
+                  std::none_of(ignored.begin(), ignored.end(), [&](const QRect& r) { return r.contains(x, y); }))
+                return true;
+          return false;
+        },
+        15000);
+    if (!changed) dead.push_back(id);
+    // A window it opened is closed again (a busy program may need a second Escape).
+    for (int attempt = 0; attempt < 3 && !opened.empty(); ++attempt) {
+      for (const std::string& w : VisibleWindows(display, ".+"))
+        if (std::find(windows.begin(), windows.end(), w) == windows.end())
+          kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + w + " key Escape");
+      if (WaitForScreen(display, after, [&] { return VisibleWindows(display, ".*") == windows; }, 5000)) break;
+    }
+  }
+}
+
+// Every toolbar button of project editing and of the template screen that shows enabled
+// does something the user sees; the dead ones of old ("Speichern", "Gitter", "Lineal",
+// "Ausrichten", "E-Mail", "Meine Daten", "Papierinfo", "<", ">", "Rückseite") show disabled
+// while their commands have no handler.
+TEST_F(AppProcess, EveryToolbarButtonThatShowsEnabledDoesSomething) {
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  const std::string display = x_->Display();
+  EditorSkin skin;
+  ASSERT_TRUE(skin.Read());
+  const size_t editGroup = skin.index.find("<wndgroup id=\"5\">"), templateGroup = skin.index.find("<wndgroup id=\"2\">");
+  const auto editButtons = SkinToolbarButtons(skin.index, "<window id=\"1040\"", editGroup);
+  const auto editLower = SkinToolbarButtons(skin.index, "<window id=\"1047\"", editGroup);
+  const auto upperButtons = SkinToolbarButtons(skin.index, "<window id=\"1046\"", templateGroup);
+  const auto lowerButtons = SkinToolbarButtons(skin.index, "<window id=\"1047\"", templateGroup);
+  ASSERT_TRUE(!editButtons.empty() && !editLower.empty() && !upperButtons.empty() && !lowerButtons.empty());
+  const fs::path card = SaveBirthdayCard(dir_.Path());
+  ASSERT_FALSE(card.empty());
+  const fs::path artefacts = ArtefactFolder();
+  fs::create_directories(artefacts);
+
+  const pid_t pid = Start({"-log", card.string()}, "kolvane.txt");
+  ASSERT_TRUE(WaitForLog(pid, "Edit template group: show group")) << kv::test::ReadFile(log_);
+  const auto window = WaitForMainWindow(display, [](const Geometry& g) { return g.width == 1280; });
+  ASSERT_TRUE(window);
+  const QPoint origin(window->x, window->y);
+  // The lower toolbar stands at the window's bottom.
+  const QPoint lowerOrigin = origin + QPoint(0, window->height - skin.mainWnd->rect.height());
+  ASSERT_TRUE(WaitForColourBox(display, artefacts / "toolbars-editing.png", kPlaceholderGrey,
+                               [](const QRect& box) { return box.width() > 40; }, 30000)
+                  .width() > 40);
+  std::vector<int> enabled, dead;
+  WalkToolbarButtons(display, origin, editButtons, artefacts / "toolbars-editing.png", enabled, dead);
+  WalkToolbarButtons(display, lowerOrigin, editLower, artefacts / "toolbars-editing-lower.png", enabled, dead);
+  EXPECT_TRUE(dead.empty()) << "buttons of project editing that show enabled and do nothing: "
+                            << ::testing::PrintToString(dead);
+  for (int id : {3002, 3003, 2009, 782, 783, 2250, 2251, 3010})
+    EXPECT_EQ(std::count(enabled.begin(), enabled.end(), id), 0) << "button " << id << " shows enabled";
+  EXPECT_NE(std::count(enabled.begin(), enabled.end(), 3007), 0) << "\"Drucken\" shows disabled";
+
+  // The template screen of the card type.
+  ClickAt(display, origin + skin.navTemplate->rect.center());
+  ASSERT_TRUE(WaitForLog(pid, "Select template group: show group")) << kv::test::ReadFile(log_);
+  // A template chosen (its photo placeholder clicked), as printing and the properties need one.
+  const QRect preview = WaitForColourBox(display, artefacts / "toolbars-templates.png", kPlaceholderGrey,
+                                         [](const QRect& box) { return box.width() > 20; }, 30000);
+  ASSERT_GT(preview.width(), 20) << "no template shown";
+  ClickAt(display, preview.center());
+  enabled.clear();
+  WalkToolbarButtons(display, origin, upperButtons, artefacts / "toolbars-templates.png", enabled, dead);
+  WalkToolbarButtons(display, lowerOrigin, lowerButtons, artefacts / "toolbars-templates-lower.png", enabled, dead);
+  EXPECT_TRUE(dead.empty()) << "buttons that show enabled and do nothing: " << ::testing::PrintToString(dead);
+  for (int id : {3006, 777, 1250, 2250, 2251, 3010})
+    EXPECT_EQ(std::count(enabled.begin(), enabled.end(), id), 0) << "button " << id << " shows enabled";
 
   ::kill(pid, SIGTERM);
   const auto code = Finish(pid, kStartTimeoutMs);
