@@ -19,6 +19,52 @@
 
 namespace {
 
+// A dashed or dotted border line from `a` to `b` (logical points on one row or column,
+// both drawn), its pattern laid on a pixel grid that starts where the logical origin
+// lies on the device: the lines of neighbouring cells then join into one even pattern at
+// every zoom (a pen's pattern would start again at every cell), and parts of the page
+// drawn one at a time meet. Only the dashes are drawn. False when the line is not
+// straight across or down, or the style has no pattern; the caller draws it itself then.
+bool DrawGridAlignedStyledLine(CDC* dc, CPoint a, CPoint b, const LOGPEN& pen) {
+  const std::vector<int>* pattern = kv::gfx::CosmeticDashPattern(pen.lopnStyle);
+  if (!pattern || (a.x != b.x && a.y != b.y)) return false;
+  POINT ends[3] = {a, b, {0, 0}};
+  dc->LPtoDP(ends, 3);
+  const bool down = ends[0].x == ends[1].x;
+  if (!down && ends[0].y != ends[1].y) return false;
+  int from = down ? ends[0].y : ends[0].x, to = down ? ends[1].y : ends[1].x;
+  if (from > to) std::swap(from, to);
+  // The end pixel too: a cell's line then meets its neighbour's without a hole at the
+  // corner (both lie on the same pattern, so the overlap changes nothing).
+  ++to;
+  int period = 0;
+  for (int run : *pattern) period += run;
+  if (period <= 0) return false;
+  dc->SaveDC();
+  dc->SetMapMode(MM_TEXT);
+  dc->SetWindowOrg(0, 0);
+  dc->SetViewportOrg(0, 0);
+  CPen solid(PS_SOLID, 1, pen.lopnColor);
+  dc->SelectObject(&solid);
+  const int across = down ? ends[0].x : ends[0].y;
+  const int origin = down ? ends[2].y : ends[2].x;
+  int at = from;
+  while (at < to) {
+    // Where the pattern stands at this pixel.
+    int phase = (((at - origin) % period) + period) % period;
+    size_t index = 0;
+    while (phase >= (*pattern)[index]) phase -= (*pattern)[index++];
+    const int runEnd = std::min(to, at + (*pattern)[index] - phase);
+    if (index % 2 == 0) {
+      dc->MoveTo(down ? across : at, down ? at : across);
+      dc->LineTo(down ? across : runEnd, down ? runEnd : across);
+    }
+    at = runEnd;
+  }
+  dc->RestoreDC(-1);
+  return true;
+}
+
 enum class CellWalk { kDraw, kScaled, kPrint };
 enum class CellPaint { kDraw, kScaled, kPrint };
 
@@ -504,6 +550,17 @@ void CDrawTable::PaintCell(CDC* dc, CRect rect, CTableCellContent* content, CDra
     if (!made.CreatePenIndirect(&pen)) continue;
     CPen* old = dc->SelectObject(&made);
     for (int j = 0; j < n; ++j) {
+      if (angle == 0) {
+        const bool drawn = [&] {
+          switch (side) {
+            case CDrawTableCellInfo::kLeft: return DrawGridAlignedStyledLine(dc, {tl.x + j, tl.y}, {bl.x + j, bl.y}, pen);
+            case CDrawTableCellInfo::kTop: return DrawGridAlignedStyledLine(dc, {tl.x, tl.y + j}, {tr.x, tr.y + j}, pen);
+            case CDrawTableCellInfo::kRight: return DrawGridAlignedStyledLine(dc, {tr.x - j, tr.y}, {br.x - j, br.y}, pen);
+            default: return DrawGridAlignedStyledLine(dc, {bl.x, bl.y - j}, {br.x, br.y - j}, pen);
+          }
+        }();
+        if (drawn) continue;
+      }
       switch (side) {
         case CDrawTableCellInfo::kLeft:
           dc->MoveTo(tl.x + j, tl.y);

@@ -8,7 +8,10 @@
   the window's shape);
 - "Ausmalen": black-and-white line drawings (1 bit per pixel) with closed areas;
 - one more clipart, "Sonne", with a ".msk" mask beside it, and a metafile clipart, "Blume"
-  (a placeable metafile of ellipses, whose mask the metafile plug-in makes).
+  (a placeable metafile of ellipses, whose mask the metafile plug-in makes);
+- the bitmap cliparts "Luftballon", "Herz", "Stern" and "Sonne" at print resolution
+  (300 dpi at the 40 mm the templates give them at most), with smooth edges, stored as
+  run-length compressed 8-bit bitmaps.
 
 Every album is a folder "album0.zip" that the build packs, with its index, one XML file
 and one thumbnail per item, and the pictures below "bilder". The output is committed; run
@@ -302,6 +305,136 @@ def metafile_clipart():
     add_clipart_entry("blume.wmf", "Blume", metafile, thumbnail(w, h, flower))
 
 
+# ---- cliparts at print resolution --------------------------------------------------------
+
+CLIP_W, CLIP_H = 480, 360   # 4:3 as before; 40 mm wide (the largest a template gives them) at 300 dpi
+CLIP_DPM = 11811            # 300 dpi in pixels per metre
+SUPER = 3                   # samples per pixel in each direction
+
+
+def rle8_bmp(width, height, indices, palette, dpm=CLIP_DPM):
+    """An 8-bit bitmap compressed with runs (BI_RLE8); indices: top-down rows."""
+    data = bytearray()
+    for row in reversed(indices):
+        x = 0
+        while x < width:
+            run = 1
+            while x + run < width and run < 255 and row[x + run] == row[x]:
+                run += 1
+            data += bytes((run, row[x]))
+            x += run
+        data += b"\x00\x00"           # end of line
+    data += b"\x00\x01"               # end of bitmap
+    table = b"".join(bytes((b, g, r, 0)) for r, g, b in palette)
+    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 1, len(data), dpm, dpm, len(palette), 0)
+    offset = 14 + len(header) + len(table)
+    return struct.pack("<2sIHHI", b"BM", offset + len(data), 0, 0, offset) + header + table + bytes(data)
+
+
+def render(shape_at, background=(255, 255, 255)):
+    """Rows of (r, g, b) of a CLIP_W x CLIP_H picture; shape_at(x, y) gives the colour at
+    a point (None for the background). Every pixel averages SUPER x SUPER samples, so the
+    edges are smooth at print resolution."""
+    rows = []
+    offsets = [(i + 0.5) / SUPER for i in range(SUPER)]
+    n = SUPER * SUPER
+    for y in range(CLIP_H):
+        row = []
+        for x in range(CLIP_W):
+            r = g = b = 0
+            for oy in offsets:
+                for ox in offsets:
+                    c = shape_at(x + ox, y + oy) or background
+                    r += c[0]
+                    g += c[1]
+                    b += c[2]
+            row.append((r // n, g // n, b // n))
+        rows.append(row)
+    return rows
+
+
+def palettised(rows):
+    """(palette, index rows) when the picture has at most 256 colours, else None."""
+    palette, lookup, indices = [], {}, []
+    for row in rows:
+        line = []
+        for c in row:
+            if c not in lookup:
+                if len(palette) == 256:
+                    return None
+                lookup[c] = len(palette)
+                palette.append(c)
+            line.append(lookup[c])
+        indices.append(line)
+    return palette, indices
+
+
+def clip_picture(rows):
+    """The picture as a compressed 8-bit bitmap, or a 24-bit one when it has more colours."""
+    made = palettised(rows)
+    if made:
+        return rle8_bmp(CLIP_W, CLIP_H, made[1], made[0])
+    return bmp(CLIP_W, CLIP_H, 24, rows)
+
+
+def clip_thumbnail(rows):
+    return thumbnail(CLIP_W, CLIP_H, lambda x, y: rows[y][x])
+
+
+def inside_polygon(x, y, points):
+    inside = False
+    j = len(points) - 1
+    for i in range(len(points)):
+        (xi, yi), (xj, yj) = points[i], points[j]
+        if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+            inside = not inside
+        j = i
+    return inside
+
+
+def balloon(x, y):
+    if inside_ellipse(x - 0.5, y - 0.5, 196, 104, 20, 32):
+        return (246, 158, 162)                                  # highlight
+    if inside_ellipse(x - 0.5, y - 0.5, 240, 150, 104, 130):
+        return (214, 38, 52)
+    if inside_polygon(x, y, [(226, 276), (254, 276), (240, 298)]):
+        return (176, 28, 40)                                    # knot
+    if 296 <= y <= CLIP_H and abs(x - (240 + 9 * math.sin((y - 296) / 11.0))) <= 1.6:
+        return (96, 96, 104)                                    # string
+    return None
+
+
+def heart(x, y):
+    u, v = (x - 240) / 150.0, (172 - y) / 140.0 + 0.12
+    return (204, 30, 64) if (u * u + v * v - 1) ** 3 - u * u * v ** 3 <= 0 else None
+
+
+STAR = [(240 + (170 if i % 2 == 0 else 70) * math.sin(i * math.pi / 5),
+         190 - (170 if i % 2 == 0 else 70) * math.cos(i * math.pi / 5)) for i in range(10)]
+
+
+def star(x, y):
+    return (236, 178, 36) if inside_polygon(x, y, STAR) else None
+
+
+def sun(x, y):
+    return (250, 200, 40) if inside_ellipse(x - 0.5, y - 0.5, 240, 180, 150, 150) else None
+
+
+def print_cliparts():
+    """The bitmap cliparts at print resolution: balloon, heart, star, and the sun with its
+    mask (white where the sun covers, grey along its smooth edge)."""
+    base = os.path.join(ALBUMS, "Clipart")
+    for name, title, shape in (("ballon.bmp", "Luftballon", balloon), ("herz.bmp", "Herz", heart),
+                               ("stern.bmp", "Stern", star), ("sonne.bmp", "Sonne", sun)):
+        rows = render(shape)
+        picture = clip_picture(rows)
+        write(os.path.join(base, "bilder", name), picture)
+        add_clipart_entry(name, title, picture, clip_thumbnail(rows))
+    mask = render(lambda x, y: (255, 255, 255) if sun(x, y) else None, background=(0, 0, 0))
+    write(os.path.join(base, "bilder", "sonne.msk"), clip_picture(mask))
+
+
 def main():
     stencils()
     design_papers()
@@ -309,6 +442,7 @@ def main():
     outlines()
     clipart_with_mask()
     metafile_clipart()
+    print_cliparts()
 
 
 if __name__ == "__main__":

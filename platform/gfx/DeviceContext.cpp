@@ -122,17 +122,7 @@ bool IsPatternRop(uint32_t rop) {
   return rop == PATCOPY || rop == PATINVERT || rop == DSTINVERT || rop == BLACKNESS || rop == WHITENESS;
 }
 
-// Dash patterns of one-pixel pens, in pixels: on, off, on, off ...
-const std::vector<int>* DashPattern(uint32_t style) {
-  static const std::vector<int> dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6}, dashDotDot{9, 3, 3, 3, 3, 3};
-  switch (style & PS_STYLE_MASK) {
-    case PS_DASH: return &dash;
-    case PS_DOT: return &dot;
-    case PS_DASHDOT: return &dashDot;
-    case PS_DASHDOTDOT: return &dashDotDot;
-    default: return nullptr;
-  }
-}
+const std::vector<int>* DashPattern(uint32_t style) { return kv::gfx::CosmeticDashPattern(style); }
 
 // 8 x 8 hatch cells; bit 7 is the leftmost pixel.
 const uint8_t kHatch[6][8] = {
@@ -1846,3 +1836,17 @@ bool CDC::RestoreDC(int savedDC) {
   d_->clipDirty = true;
   return true;
 }
+
+namespace kv::gfx {
+// Dash patterns of one-pixel pens, in pixels: on, off, on, off ...
+const std::vector<int>* CosmeticDashPattern(uint32_t style) {
+  static const std::vector<int> dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6}, dashDotDot{9, 3, 3, 3, 3, 3};
+  switch (style & PS_STYLE_MASK) {
+    case PS_DASH: return &dash;
+    case PS_DOT: return &dot;
+    case PS_DASHDOT: return &dashDot;
+    case PS_DASHDOTDOT: return &dashDotDot;
+    default: return nullptr;
+  }
+}
+}  // namespace kv::gfx

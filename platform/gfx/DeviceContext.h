@@ -249,3 +249,9 @@ class CDC {
   friend class CBitmap;
   std::unique_ptr<Impl> d_;
 };
+
+namespace kv::gfx {
+// The on and off runs, in device pixels, of a one-pixel pen of the style (PS_DASH,
+// PS_DOT, PS_DASHDOT, PS_DASHDOTDOT); null for every other style.
+const std::vector<int>* CosmeticDashPattern(uint32_t style);
+}  // namespace kv::gfx

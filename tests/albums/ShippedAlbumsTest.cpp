@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,21 @@ TEST_F(ShippedAlbumsTest, PictureAlbumItemsLoadTheirData) {
       }
       if (auto* clipart = dynamic_cast<CClipartKVObj*>(obj)) {
         maskedClipart = maskedClipart || clipart->HasMaskFile();
+        // Bitmap cliparts have print resolution: 300 dpi at the 40 mm the shipped
+        // templates give them at most, mask included.
+        if (!clipart->GetUrl().ends_with(".wmf") && clipart->GetPicture().IsValid()) {
+          constexpr int kPrintPixels = 473;  // 40 mm at 300 dpi
+          const CTransPicture& picture = clipart->GetPicture();
+          EXPECT_GE(picture.m_pImage->GetWidth(), kPrintPixels) << obj->GetTitle();
+          EXPECT_EQ(picture.m_pMask->GetWidth(), picture.m_pImage->GetWidth()) << obj->GetTitle();
+          // Smooth edges: colours between the motif and the white around it.
+          const auto image = picture.m_pImage->ConvertTo24Bit();
+          ASSERT_NE(image, nullptr);
+          std::set<COLORREF> colours;
+          for (int y = 0; y < std::abs(image->GetHeight()); y += 3)
+            for (int x = 0; x < image->GetWidth(); ++x) colours.insert(image->GetPixel(CPoint(x, y)));
+          EXPECT_GT(colours.size(), 8u) << obj->GetTitle();
+        }
         // A metafile brings its mask from the plug-in: opaque where it draws.
         if (clipart->GetUrl().ends_with(".wmf") && clipart->GetPicture().IsValid()) {
           metafileClipart = true;

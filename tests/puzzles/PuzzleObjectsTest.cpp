@@ -544,3 +544,49 @@ TEST(PuzzleCommands, CrosswordGeneratorsAreParkedAndComeBack) {
     EXPECT_EQ(crosswords.GetGenerator()->GetItemAt(0)->GetHint(), "Antwort");
   }
 }
+
+// On the screen the dashed lines between the cells run through the whole grid in one
+// even rhythm at every zoom (18 pixels drawn, 6 left out), however the cells cut them:
+// a pattern that started again at every cell left uneven pieces and long joints.
+TEST(DrawSudoku, DashedGridLinesKeepOneEvenRhythmAcrossTheCellsAtEveryZoom) {
+  constexpr COLORREF kGrid = RGB(0, 160, 0);
+  for (int zoom : {25, 40, 67, 100}) {
+    SCOPED_TRACE(zoom);
+    auto sudoku = ColouredSudoku(CRect(0, 0, 900, 900));
+    const LOGPEN grid = sudoku->GetBorder(CDrawSudoku::kGridBorder);
+    sudoku->SetBorder(CDrawSudoku::kGridBorder, grid.lopnStyle, 1, 0, kGrid);
+    sudoku->RebuildContent(true);
+    const int px = 900 * zoom / 100 + 4;
+    PuzzleCanvas screen(px, px);
+    screen.dc.SetMapMode(MM_ANISOTROPIC);
+    screen.dc.SetWindowExt(100, 100);
+    screen.dc.SetViewportExt(zoom, zoom);
+    sudoku->Draw(&screen.dc, CRect(0, 0, 910, 910), false);
+    screen.Save("sudoku-" + std::to_string(zoom) + ".png");
+    for (bool across : {true, false}) {
+      // The line between the first two rows (columns), on the pixel row that has most of it.
+      const int near = 100 * zoom / 100;
+      auto at = [&](int along, int line) { return across ? screen.At(along, line) : screen.At(line, along); };
+      int best = near, most = -1;
+      for (int line = near - 2; line <= near + 2; ++line) {
+        int count = 0;
+        for (int along = 0; along < px; ++along) count += at(along, line) == kGrid;
+        if (count > most) best = line, most = count;
+      }
+      // Runs of ink; where a crossing line meets a gap its pixel or two count as the gap.
+      std::vector<std::pair<int, int>> dashes;  // start, length
+      for (int along = 0; along < px;) {
+        int run = 0;
+        while (along + run < px && at(along + run, best) != 0xFFFFFF) ++run;
+        if (run >= 3) dashes.emplace_back(along, run);
+        along += std::max(run, 1);
+      }
+      ASSERT_GE(dashes.size(), 4u) << across;
+      for (size_t i = 1; i + 1 < dashes.size(); ++i) {
+        EXPECT_NEAR(dashes[i].second, 18, 1) << (across ? "across" : "down") << " dash " << i;
+        EXPECT_NEAR(dashes[i].first - (dashes[i - 1].first + dashes[i - 1].second), 6, 1)
+            << (across ? "across" : "down") << " gap before dash " << i;
+      }
+    }
+  }
+}
