@@ -3,10 +3,12 @@
 // no trace; and the dialogs' own edge cases, driven offscreen.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "albums/KVObjMgr.h"
 #include "editor/TextContent.h"
 #include "editor/TextInfo.h"
 #include "pageobjects/CounterItem.h"
@@ -18,6 +20,8 @@
 #include "pageobjects/DrawText.h"
 #include "pageobjects/DrawUserData.h"
 #include "pageobjects/IntCounter.h"
+#include "platform/Paths.h"
+#include "platform/ShellRun.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
@@ -414,6 +418,27 @@ TEST_F(ObjectPropertiesTest, TheRoundTextAndUserFieldDialogsSizeLists) {
     dialog.EndDialog(IDCANCEL);
   });
   dialog.DoModal();
+}
+
+TEST_F(ObjectPropertiesTest, RorevuveeStartsTheShippedHoroscopeProgramInItsFolder) {
+  CKVObjMgr objects;
+  app_.LoadAppSettings();  // a fresh profile: the shipped default "\\rorevuve"
+  std::string started;
+  kv::SetShellRunHandlersForTesting({{}, [&](const std::string& program, const std::string& argument) {
+                                       started = program;
+                                       EXPECT_TRUE(argument.empty());
+                                       return kv::kShellStarted;
+                                     }});
+  CDrawText text(CRect(0, 0, 300, 100), "Text");
+  CFontPropertiesDlg dialog(&text, text.GetTextContent(), text.GetTextInfo(), view_);
+  WhenModal([&] {
+    EXPECT_TRUE(dialog.GetDlgItem(IDC_FONTPROP_HOROSCOPE)->IsWindowVisible());
+    PropClick(dialog, IDC_FONTPROP_HOROSCOPE);
+    dialog.EndDialog(IDCANCEL);
+  });
+  dialog.DoModal();
+  kv::SetShellRunHandlersForTesting({});
+  EXPECT_EQ(std::filesystem::path(started), kv::InstalledDataFolder() / "rorevuve");
 }
 
 }  // namespace
