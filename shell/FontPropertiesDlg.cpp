@@ -329,11 +329,6 @@ BOOL CFontPropertiesDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LR
     if (result) *result = 0;
     return TRUE;
   }
-  if (message == WM_KICKIDLE) {
-    m_eyeDropper.OnKickIdle();
-    if (result) *result = 1;
-    return TRUE;
-  }
-  if (message == WM_MOUSEMOVE) m_eyeDropper.ReleaseViewCapture();
+  if (m_eyeDropper.HandleDialogMessage(message, result)) return TRUE;
   return CDialog::OnWndMsg(message, wParam, lParam, result);
 }

@@ -189,15 +189,7 @@ BOOL CRectInfoDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
     if (result) *result = 0;
     return TRUE;
   }
-  if (message == WM_KICKIDLE) {
-    m_fillDropper.OnKickIdle();
-    m_lineDropper.OnKickIdle();
-    if (result) *result = 1;
-    return TRUE;
-  }
-  if (message == WM_MOUSEMOVE) {
-    m_fillDropper.ReleaseViewCapture();
-    m_lineDropper.ReleaseViewCapture();
-  }
+  const bool idle = m_fillDropper.HandleDialogMessage(message, result);
+  if (m_lineDropper.HandleDialogMessage(message, result) || idle) return TRUE;
   return CDialog::OnWndMsg(message, wParam, lParam, result);
 }
