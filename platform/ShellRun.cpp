@@ -97,7 +97,7 @@ int ShellStartProgram(const std::string& program, const std::string& argument) {
 int ShellStartProgramIn(const std::string& program, const std::string& folder) {
   {
     std::lock_guard lock(ShellRunMutex());
-    if (ShellRunOverride().startIn) return ShellRunOverride().startIn(program, folder);
+    if (ShellRunOverride().start) return ShellRunOverride().start(program, {});
   }
   const std::string executable = FindExecutable(program);
   if (executable.empty()) return kShellFileNotFound;

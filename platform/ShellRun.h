@@ -17,14 +17,13 @@ constexpr int kShellStarted = 42;
 int ShellOpenDocument(const std::string& path);
 int ShellStartProgram(const std::string& program, const std::string& argument);
 // Starts a program without arguments with `folder` as its current folder; the caller's
-// own current folder stays.
+// own current folder stays. A test's start handler gets the program and no argument.
 int ShellStartProgramIn(const std::string& program, const std::string& folder);
 
 // Replaces both calls (tests); empty functions restore the real ones.
 struct ShellRunHandlers {
   std::function<int(const std::string& path)> open;
   std::function<int(const std::string& program, const std::string& argument)> start;
-  std::function<int(const std::string& program, const std::string& folder)> startIn;
 };
 void SetShellRunHandlersForTesting(ShellRunHandlers handlers);
 

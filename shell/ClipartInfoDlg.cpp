@@ -55,6 +55,7 @@ void CClipartInfoDlg::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CClipartInfoDlg::OnInitDialog() {
+  m_bFilling = true;
   CDialog::OnInitDialog();
   kv::textformat::SetLabelFont(this, m_labelFont, {1002, 1003, 1004});
   if (m_pItem) {
@@ -65,12 +66,13 @@ BOOL CClipartInfoDlg::OnInitDialog() {
   }
   kv::textformat::InitRotationField(this, IDC_CLIPINFO_ROTATION, IDC_CLIPINFO_ROTATION_SPIN, m_bPositionFixed);
   UpdateData(FALSE);
+  m_bFilling = false;
   return TRUE;
 }
 
 BOOL CClipartInfoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (LOWORD(wParam) == IDC_CLIPINFO_ROTATION && HIWORD(wParam) == EN_CHANGE) {
-    UpdateData(TRUE);
+    if (!m_bFilling) UpdateData(TRUE);
     return TRUE;
   }
   return CDialog::OnCommand(wParam, lParam);

@@ -31,6 +31,8 @@ class CClipartInfoDlg : public CDialog {
 
  private:
   CClipartKVObj* m_pItem;
+  // Set while the controls are filled: their notifications read nothing back.
+  bool m_bFilling = false;
   int m_nRotation;
   bool m_bPositionFixed;
   CFont m_labelFont;

@@ -98,6 +98,7 @@ void CDrawPictureInfoDlg::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CDrawPictureInfoDlg::OnInitDialog() {
+  m_bFilling = true;
   CDialog::OnInitDialog();
   kv::textformat::SetLabelFont(this, m_labelFont, {1002, 1003, 1004, 1005, 1006, 1010, 1012, 1013, 1014});
   const CKVObjMgr* manager = CKVObjMgr::Instance();
@@ -114,6 +115,7 @@ BOOL CDrawPictureInfoDlg::OnInitDialog() {
   kv::textformat::InitRotationField(this, IDC_PICINFO_ROTATION, IDC_PICINFO_ROTATION_SPIN,
                                     m_pPicture && m_pPicture->IsPositionFixed());
   UpdateData(FALSE);
+  m_bFilling = false;
   return FALSE;
 }
 
@@ -121,7 +123,7 @@ BOOL CDrawPictureInfoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
   const UINT code = HIWORD(wParam);
   if (id == IDC_PICINFO_ROTATION && code == EN_CHANGE) {
-    UpdateData(TRUE);
+    if (!m_bFilling) UpdateData(TRUE);
     return TRUE;
   }
   if (id == IDC_PICINFO_INVERT && code == BN_CLICKED) {

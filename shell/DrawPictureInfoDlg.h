@@ -32,6 +32,8 @@ class CDrawPictureInfoDlg : public CDialog {
   void PaintPreviews();
 
   CDrawPicture* m_pPicture;
+  // Set while the controls are filled: their notifications read nothing back.
+  bool m_bFilling = false;
   int m_nRotation = 0;
   int m_bInvert = 0;
   CFont m_labelFont;

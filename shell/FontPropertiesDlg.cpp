@@ -24,64 +24,31 @@ namespace {
 const kv::StringEntry kFontPropertiesStrings[] = {{370, "Rechtschreibprüfung fertig gestellt"}};
 const kv::StringRegistrar kFontPropertiesStringRegistrar(kFontPropertiesStrings);
 
-constexpr DWORD kRadio = BS_AUTORADIOBUTTON | WS_VISIBLE;
-constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kLabel = SS_LEFT | WS_VISIBLE;
-constexpr DWORD kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kButton = BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP;
+// The text box on top, the shared format controls below it, then the buttons.
+std::vector<DialogItem> FontPropertiesItems() {
+  std::vector<DialogItem> items = {
+      {IDC_TEXTFMT_TEXT, "EDIT", "", 7, 7, 326, 96,
+       ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_VISIBLE | WS_TABSTOP}};
+  const std::vector<DialogItem> format = CTextObjectFormatDlg::FormatItems(70);
+  items.insert(items.end(), format.begin(), format.end());
+  items.insert(items.end(),
+               {{IDC_FONTPROP_SPELLING, "BUTTON", "Rechtschreibung", 72, 263, 70, 14, BS_PUSHBUTTON | WS_TABSTOP},
+                {IDC_FONTPROP_HOROSCOPE, "BUTTON", "Rorevuvee", 147, 263, 60, 14, BS_PUSHBUTTON | WS_TABSTOP},
+                {IDOK, "BUTTON", "OK", 213, 263, 58, 14, BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP},
+                {IDCANCEL, "BUTTON", "Abbrechen", 275, 263, 58, 14, BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP}});
+  return items;
+}
 
-const DialogTemplate kFontPropertiesTemplate{
-    DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
-    0,
-    0,
-    0,
-    340,
-    284,
-    "Text-Eigenschaften",
-    "MS Sans Serif",
-    8,
-    {
-        {IDC_TEXTFMT_TEXT, "EDIT", "", 7, 7, 326, 96,
-         ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_VISIBLE | WS_TABSTOP},
-        {1127, "STATIC", "Schriftname", 7, 110, 110, 8, kLabel},
-        {IDC_TEXTFMT_FACE, "COMBOBOX", "", 7, 120, 110, 120, kDropList | CBS_SORT},
-        {1129, "STATIC", "Schriftgröße", 122, 110, 50, 8, kLabel},
-        {IDC_TEXTFMT_SIZE, "COMBOBOX", "", 122, 120, 40, 120, CBS_DROPDOWN | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP},
-        {IDC_TEXTFMT_COLOR, "BUTTON", "", 167, 120, 30, 13, BS_OWNERDRAW | WS_VISIBLE | WS_TABSTOP},
-        {IDC_TEXTFMT_EYEDROPPER, "BUTTON", "Eye dropper", 201, 118, 16, 16, BS_OWNERDRAW | WS_VISIBLE | WS_TABSTOP},
-        {0xFFFF, "STATIC", "Horizontal ausrichten", 230, 110, 103, 8, kLabel},
-        {IDC_TEXTFMT_HALIGN, "COMBOBOX", "", 230, 120, 103, 60, kDropList},
-        {0xFFFF, "STATIC", "Vertikal ausrichten", 230, 136, 103, 8, kLabel},
-        {IDC_TEXTFMT_VALIGN, "COMBOBOX", "", 230, 146, 103, 60, kDropList},
-        {0xFFFF, "STATIC", "Drehung", 7, 136, 50, 8, kLabel},
-        {IDC_TEXTFMT_ROTATION, "EDIT", "", 7, 146, 40, 12, ES_NUMBER | WS_BORDER | WS_VISIBLE | WS_TABSTOP},
-        {IDC_TEXTFMT_ROTATION_SPIN, UPDOWN_CLASS, "", 47, 146, 10, 12,
-         UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS | WS_VISIBLE},
-        {IDC_TEXTFMT_FITTED, "BUTTON", "Angepasst", 122, 147, 70, 10, kCheck},
-        {1133, "BUTTON", "Effekte", 7, 166, 62, 72, BS_GROUPBOX | WS_VISIBLE},
-        {IDC_TEXTFMT_NO_EFFECT, "BUTTON", "kein Effekt", 11, 176, 56, 10, kRadio | WS_GROUP | WS_TABSTOP},
-        {IDC_TEXTFMT_SHADOW, "BUTTON", "Schatten", 11, 188, 56, 10, kRadio},
-        {IDC_TEXTFMT_RELIEF, "BUTTON", "Relief", 11, 200, 56, 10, kRadio},
-        {IDC_TEXTFMT_ENGRAVED, "BUTTON", "Graviert", 11, 212, 56, 10, kRadio},
-        {IDC_TEXTFMT_CONTOUR, "BUTTON", "Kontur", 11, 224, 56, 10, kRadio},
-        {1134, "BUTTON", "Effekte", 72, 166, 70, 46, BS_GROUPBOX | WS_VISIBLE},
-        {IDC_TEXTFMT_NO_POSITION, "BUTTON", "kein Effekt", 76, 176, 64, 10, kRadio | WS_GROUP | WS_TABSTOP},
-        {IDC_TEXTFMT_SUPERSCRIPT, "BUTTON", "Hochgestellt", 76, 188, 64, 10, kRadio},
-        {IDC_TEXTFMT_SUBSCRIPT, "BUTTON", "Tiefgestellt", 76, 200, 64, 10, kRadio},
-        {1142, "BUTTON", "Effekte", 145, 166, 116, 46, BS_GROUPBOX | WS_VISIBLE},
-        {IDC_TEXTFMT_NO_STRIKE, "BUTTON", "kein Effekt", 149, 176, 110, 10, kRadio | WS_GROUP | WS_TABSTOP},
-        {IDC_TEXTFMT_STRIKE, "BUTTON", "Durchgestrichen", 149, 188, 110, 10, kRadio},
-        {IDC_TEXTFMT_DOUBLE_STRIKE, "BUTTON", "Doppelt durchgestrichen", 149, 200, 110, 10, kRadio},
-        {1130, "BUTTON", "Stil", 264, 166, 69, 46, BS_GROUPBOX | WS_VISIBLE},
-        {IDC_TEXTFMT_BOLD, "BUTTON", "Fett", 268, 176, 64, 10, kCheck | WS_GROUP},
-        {IDC_TEXTFMT_ITALIC, "BUTTON", "Kursiv", 268, 188, 64, 10, kCheck},
-        {IDC_TEXTFMT_UNDERLINE, "BUTTON", "Unterstrichen", 268, 200, 64, 10, kCheck},
-        {IDC_TEXTFMT_PREVIEW, "BUTTON", "Vorschau", 7, 246, 60, 10, kCheck},
-        {IDC_FONTPROP_SPELLING, "BUTTON", "Rechtschreibung", 72, 263, 70, 14, BS_PUSHBUTTON | WS_TABSTOP},
-        {IDC_FONTPROP_HOROSCOPE, "BUTTON", "Rorevuvee", 147, 263, 60, 14, BS_PUSHBUTTON | WS_TABSTOP},
-        {IDOK, "BUTTON", "OK", 213, 263, 58, 14, BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP},
-        {IDCANCEL, "BUTTON", "Abbrechen", 275, 263, 58, 14, kButton},
-    }};
+const DialogTemplate kFontPropertiesTemplate{DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                             0,
+                                             0,
+                                             0,
+                                             340,
+                                             284,
+                                             "Text-Eigenschaften",
+                                             "MS Sans Serif",
+                                             8,
+                                             FontPropertiesItems()};
 const kv::DialogTemplateRegistration kFontPropertiesRegistration(IDD_FONT_PROPERTIES, kFontPropertiesTemplate);
 
 constexpr UINT kEffectButtons[] = {IDC_TEXTFMT_NO_EFFECT, IDC_TEXTFMT_SHADOW, IDC_TEXTFMT_CONTOUR,
@@ -362,11 +329,6 @@ BOOL CFontPropertiesDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LR
     if (result) *result = 0;
     return TRUE;
   }
-  if (message == WM_KICKIDLE) {
-    m_eyeDropper.OnKickIdle();
-    if (result) *result = 1;
-    return TRUE;
-  }
-  if (message == WM_MOUSEMOVE) m_eyeDropper.ReleaseViewCapture();
+  if (m_eyeDropper.HandleDialogMessage(message, result)) return TRUE;
   return CDialog::OnWndMsg(message, wParam, lParam, result);
 }

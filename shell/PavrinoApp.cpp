@@ -46,6 +46,7 @@
 #include "shell/InterfaceMgr.h"
 #include "shell/CommandButtons.h"
 #include "shell/MainWnd.h"
+#include "shell/SpellCheckerMgr.h"
 #include "templates/catalogue/CreateTplMgr.h"
 #include "templates/catalogue/TplAlbum.h"
 #include "ui/XMLGroupWnd.h"
@@ -56,7 +57,6 @@
 #include "ui/XMLMenuButton.h"
 #include "ui/XMLWndData.h"
 #include "undo/UndoManager.h"
-#include "shell/SpellCheckerMgr.h"
 
 namespace {
 
@@ -329,13 +329,12 @@ bool CPavrinoApp::InitInstance() {
   // 15. The data CD of a compact installation.
   if (!CheckDataCD()) return EndStartUp(1, "the data CD was not inserted");
   if (kv::SessionEndPending()) return EndStartUp(0, kSessionEnded);
-  // 15a. German spelling; without a dictionary the check says so when asked.
+
+  // 16. German spelling; without a dictionary the check says so when asked.
   m_pSpellCheckerMgr = std::make_unique<CSpellCheckerMgr>();
   m_pSpellCheckerMgr->LoadSettings();
   m_pSpellCheckerMgr->OpenSession();
   WriteLog("Start-up: spelling\n");
-
-  // 16. The spell-checker manager joins here once the layout editor has it.
   // 17. The mail manager joins here once sending by mail exists.
 
   // 18. The outside resampling library; the program goes on without it.

@@ -99,6 +99,7 @@ void CRectInfoDlg::EnableFillControls() {
 }
 
 BOOL CRectInfoDlg::OnInitDialog() {
+  m_bFilling = true;
   CDialog::OnInitDialog();
   m_widthSpin.SetRange32(0, 100);
   m_widthSpin.SetPos32(m_nContourWidth);
@@ -117,6 +118,7 @@ BOOL CRectInfoDlg::OnInitDialog() {
   m_fillDropper.Init();
   m_lineDropper.Init();
   UpdateData(FALSE);
+  m_bFilling = false;
   return TRUE;
 }
 
@@ -156,7 +158,7 @@ BOOL CRectInfoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
   const UINT code = HIWORD(wParam);
   if (code == EN_CHANGE && id == IDC_RECTINFO_ROTATION) {
-    UpdateData(TRUE);
+    if (!m_bFilling) UpdateData(TRUE);
     return TRUE;
   }
   if (code != BN_CLICKED) return CDialog::OnCommand(wParam, lParam);
@@ -187,15 +189,7 @@ BOOL CRectInfoDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
     if (result) *result = 0;
     return TRUE;
   }
-  if (message == WM_KICKIDLE) {
-    m_fillDropper.OnKickIdle();
-    m_lineDropper.OnKickIdle();
-    if (result) *result = 1;
-    return TRUE;
-  }
-  if (message == WM_MOUSEMOVE) {
-    m_fillDropper.ReleaseViewCapture();
-    m_lineDropper.ReleaseViewCapture();
-  }
+  const bool idle = m_fillDropper.HandleDialogMessage(message, result);
+  if (m_lineDropper.HandleDialogMessage(message, result) || idle) return TRUE;
   return CDialog::OnWndMsg(message, wParam, lParam, result);
 }

@@ -66,6 +66,8 @@ class CRectInfoDlg : public CDialog {
   int m_nEffectType = 0;
   COLORREF m_effectColor1 = 0;
   COLORREF m_effectColor2 = 0;
+  // Set while the controls are filled: their notifications read nothing back.
+  bool m_bFilling = false;
   int m_nRotation = 0;
   bool m_bLine = false;
   bool m_bRotationLocked = false;

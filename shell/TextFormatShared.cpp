@@ -187,6 +187,14 @@ void CEyeDropperSwitch::ReleaseViewCapture() {
   ReleaseCapture();
 }
 
+bool CEyeDropperSwitch::HandleDialogMessage(UINT message, LRESULT* result) {
+  if (message == WM_MOUSEMOVE) ReleaseViewCapture();
+  if (message != WM_KICKIDLE) return false;
+  OnKickIdle();
+  if (result) *result = 1;
+  return true;
+}
+
 void CEyeDropperSwitch::OnDestroy(CWnd* dialog) {
   ReleaseViewCapture();
   m_bActive = false;

@@ -63,6 +63,9 @@ class CEyeDropperSwitch {
   void OnKickIdle();
   // The mouse is over the dialog: the view lets go.
   void ReleaseViewCapture();
+  // The dialog's idle moments and mouse moves: true (with the answer 1) for an idle
+  // moment, which it has handled; a mouse move lets the view go and goes on.
+  bool HandleDialogMessage(UINT message, LRESULT* result);
   // The dialog closes.
   void OnDestroy(CWnd* dialog);
 

@@ -59,10 +59,8 @@ int IndexOf(const int* values, int count, int value) {
 
 }  // namespace
 
-std::vector<DialogItem> CTextObjectFormatDlg::LayoutWith(std::vector<DialogItem> own) {
+std::vector<DialogItem> CTextObjectFormatDlg::FormatItems(short dy) {
   std::vector<DialogItem> items = {
-      {IDC_TEXTFMT_TEXT, "EDIT", "", 7, 7, 326, 28,
-       ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_VISIBLE | WS_TABSTOP},
       {1127, "STATIC", "Schriftname", 7, 40, 110, 8, kLabel},
       {IDC_TEXTFMT_FACE, "COMBOBOX", "", 7, 50, 110, 120, kDropList | CBS_SORT},
       {1129, "STATIC", "Schriftgröße", 122, 40, 50, 8, kLabel},
@@ -98,6 +96,17 @@ std::vector<DialogItem> CTextObjectFormatDlg::LayoutWith(std::vector<DialogItem>
       {IDC_TEXTFMT_UNDERLINE, "BUTTON", "Unterstrichen", 268, 130, 64, 10, kCheck},
       {IDC_TEXTFMT_PREVIEW, "BUTTON", "Vorschau", 7, 176, 60, 10, kCheck},
   };
+  for (DialogItem& item : items) item.y = short(item.y + dy);
+  return items;
+}
+
+std::vector<DialogItem> CTextObjectFormatDlg::LayoutWith(std::vector<DialogItem> own) {
+  std::vector<DialogItem> items = {
+      {IDC_TEXTFMT_TEXT, "EDIT", "", 7, 7, 326, 28,
+       ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_VISIBLE | WS_TABSTOP},
+  };
+  const std::vector<DialogItem> format = FormatItems(0);
+  items.insert(items.end(), format.begin(), format.end());
   items.insert(items.end(), own.begin(), own.end());
   items.push_back({IDOK, "BUTTON", "OK", 267, 152, 66, 14, BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP});
   items.push_back({IDCANCEL, "BUTTON", "Abbrechen", 267, 172, 66, 14, BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP});
@@ -330,11 +339,6 @@ BOOL CTextObjectFormatDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, 
     if (result) *result = 0;
     return TRUE;
   }
-  if (message == WM_KICKIDLE) {
-    m_eyeDropper.OnKickIdle();
-    if (result) *result = 1;
-    return TRUE;
-  }
-  if (message == WM_MOUSEMOVE) m_eyeDropper.ReleaseViewCapture();
+  if (m_eyeDropper.HandleDialogMessage(message, result)) return TRUE;
   return CDialog::OnWndMsg(message, wParam, lParam, result);
 }

@@ -71,6 +71,8 @@ class CTextObjectFormatDlg : public CDialog {
 
   // The controls of the shared part, in dialog units, followed by `own` and OK/Cancel.
   static std::vector<DialogItem> LayoutWith(std::vector<DialogItem> own);
+  // The format controls alone (face to "Vorschau"), moved down by `dy` dialog units.
+  static std::vector<DialogItem> FormatItems(short dy);
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;

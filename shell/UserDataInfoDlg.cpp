@@ -299,11 +299,6 @@ BOOL CUserDataInfoDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRES
     if (result) *result = 0;
     return TRUE;
   }
-  if (message == WM_KICKIDLE) {
-    m_eyeDropper.OnKickIdle();
-    if (result) *result = 1;
-    return TRUE;
-  }
-  if (message == WM_MOUSEMOVE) m_eyeDropper.ReleaseViewCapture();
+  if (m_eyeDropper.HandleDialogMessage(message, result)) return TRUE;
   return CDialog::OnWndMsg(message, wParam, lParam, result);
 }

@@ -1387,7 +1387,13 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   xdo("key alt+Return");
   const std::string dialog = WaitForNewWindow(x.Display(), "^Text-Eigenschaften$", {}, 10000);
   ASSERT_FALSE(dialog.empty()) << "Alt+Enter on the selected text opens its dialog";
-  xdo("windowfocus --sync " + dialog + " key ctrl+a type --delay 5 'Tschüss'");
+  const auto dialogRect = WindowRect(x.Display(), dialog);
+  ASSERT_TRUE(dialogRect.has_value());
+  // Into the text box at the top, all of it selected, a new word.
+  xdo("mousemove --sync " + at(dialogRect->topLeft() + QPoint(60, 30)) + " click 1");
+  xdo("key ctrl+a");
+  xdo("type --delay 20 'Tschuess'");
+  ::usleep(1500000);
   kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + (artefacts / "properties-text.png").string() + "'");
   // Tab leaves the text box; Return is then the dialog's OK.
   xdo("key --window " + dialog + " Tab Return");

@@ -101,7 +101,13 @@ TEST_F(DrawToolsTest, AnUpLeftDragGivesANormalisedFrameThatOneUndoRemoves) {
   EXPECT_TRUE(view_->GetSelection().empty());
 
   // Texts and page numbers come the same way; each opens its properties at button-up.
-  const auto cancelProperties = [] { kv::uitest::WhenModal([] { kv::uitest::ClickShownDialogButton("Abbrechen"); }); };
+  const auto cancelProperties = [] {
+    kv::uitest::WhenModal([] {
+      CDialog* dialog = kv::test::ShownModalDialog();
+      ASSERT_NE(dialog, nullptr);
+      dialog->EndDialog(IDCANCEL);
+    });
+  };
   Use(CDrawTool::kTextTool);
   cancelProperties();
   Drag(At(400, 200), At(100, 100));

@@ -9,6 +9,7 @@
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
 #include "pageobjects/DrawRect.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/UiTest.h"
 #include "shell/DrawTool.h"
 #include "shell/PavrinoApp.h"
@@ -18,6 +19,14 @@
 #include "undo/UndoManager.h"
 
 namespace kv::test {
+
+// The dialog running modally now (inside WhenModal), or null.
+inline CDialog* ShownModalDialog() {
+  CWnd* any = CWnd::GetActiveWindow();
+  for (CWnd* w = any ? any->GetWindow(GW_HWNDFIRST) : nullptr; w; w = w->GetWindow(GW_HWNDNEXT))
+    if (auto* dialog = dynamic_cast<CDialog*>(w); dialog && dialog->IsModal() && dialog->IsWindowVisible()) return dialog;
+  return nullptr;
+}
 
 class EditingViewFixture : public UiFixture {
  protected:

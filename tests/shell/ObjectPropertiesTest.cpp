@@ -3,10 +3,12 @@
 // no trace; and the dialogs' own edge cases, driven offscreen.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "albums/KVObjMgr.h"
 #include "editor/TextContent.h"
 #include "editor/TextInfo.h"
 #include "pageobjects/CounterItem.h"
@@ -18,6 +20,8 @@
 #include "pageobjects/DrawText.h"
 #include "pageobjects/DrawUserData.h"
 #include "pageobjects/IntCounter.h"
+#include "platform/Paths.h"
+#include "platform/ShellRun.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
@@ -37,27 +41,27 @@ namespace {
 using namespace kv::uitest;
 
 template <class Dialog>
-Dialog* ShownDialog() {
-  return dynamic_cast<Dialog*>(CWnd::GetActiveWindow());
+Dialog* ShownPropertiesDlg() {
+  return dynamic_cast<Dialog*>(kv::test::ShownModalDialog());
 }
 
-std::vector<std::string> ListTexts(CWnd* dialog, UINT id) {
+std::vector<std::string> PropListTexts(CWnd* dialog, UINT id) {
   auto* list = static_cast<CComboBox*>(dialog->GetDlgItem(int(id)));
   std::vector<std::string> texts;
   for (int i = 0; list && i < list->GetCount(); ++i) texts.push_back(list->GetLBText(i));
   return texts;
 }
 
-void Choose(CDialog& dialog, UINT id, int index) {
+void PropChoose(CDialog& dialog, UINT id, int index) {
   auto* list = static_cast<CComboBox*>(dialog.GetDlgItem(int(id)));
   ASSERT_NE(list, nullptr);
   list->SetCurSel(index);
   dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(list->m_hWnd));
 }
 
-void ClickControl(CDialog& dialog, UINT id) { Click(dialog.GetDlgItem(int(id)), CPoint(4, 4)); }
+void PropClick(CDialog& dialog, UINT id) { Click(dialog.GetDlgItem(int(id)), CPoint(4, 4)); }
 
-bool Enabled(CDialog& dialog, UINT id) { return dialog.GetDlgItem(int(id))->IsWindowEnabled(); }
+bool PropEnabled(CDialog& dialog, UINT id) { return dialog.GetDlgItem(int(id))->IsWindowEnabled(); }
 
 // What the update question of a menu item answers.
 class EnabledProbe : public CCmdUI {
@@ -86,14 +90,18 @@ class ObjectPropertiesTest : public kv::test::EditingViewFixture {
 TEST_F(ObjectPropertiesTest, ADoubleClickedPlaceholderTextTakesTheWordsAsOneStep) {
   CDrawText* text = AddText("Hier");
   text->SetPlaceholder(true);
+  const int align = text->GetHAlign();
   std::string caption;
   WhenModal([&] {
-    auto* dialog = ShownDialog<CFontPropertiesDlg>();
+    auto* dialog = ShownPropertiesDlg<CFontPropertiesDlg>();
     ASSERT_NE(dialog, nullptr);
     caption = dialog->GetWindowText();
     EXPECT_EQ(dialog->GetDlgItemText(IDC_TEXTFMT_TEXT), "Hier");
-    dialog->SetDlgItemText(IDC_TEXTFMT_TEXT, "Hallo Welt");
-    Choose(*dialog, IDC_TEXTFMT_HALIGN, 2);
+    auto* edit = static_cast<CEdit*>(dialog->GetDlgItem(IDC_TEXTFMT_TEXT));
+    edit->SetFocus();
+    edit->SetSel(0, -1);
+    Type("Hallo Welt");
+    PropChoose(*dialog, IDC_TEXTFMT_HALIGN, 2);
     EXPECT_EQ(text->GetHAlign(), 2) << "the dialog edits the object live";
     dialog->EndDialog(IDOK);
   });
@@ -110,7 +118,7 @@ TEST_F(ObjectPropertiesTest, ADoubleClickedPlaceholderTextTakesTheWordsAsOneStep
   text->GetPlainText(now);
   EXPECT_EQ(now, "Hier") << "one step takes the text, the placeholder state and the alignment back";
   EXPECT_TRUE(text->IsPlaceholder());
-  EXPECT_EQ(text->GetHAlign(), 0);
+  EXPECT_EQ(text->GetHAlign(), align);
   EXPECT_EQ(undo_.GetUndoCount(), steps - 1);
   view_->OnEditRedo();
   text->GetPlainText(now);
@@ -122,16 +130,19 @@ TEST_F(ObjectPropertiesTest, OkWithoutAChangeAndCancelAfterChangesLeaveNoStep) {
   CDrawText* text = AddText("Haus");
   SelectOnly(text);
   const unsigned steps = undo_.GetUndoCount();
-  WhenModal([] { ShownDialog<CFontPropertiesDlg>()->EndDialog(IDOK); });
+  WhenModal([] { ShownPropertiesDlg<CFontPropertiesDlg>()->EndDialog(IDOK); });
   view_->OnObjectProperties();
   EXPECT_EQ(undo_.GetUndoCount(), steps);
 
   const LOGFONT before = *text->GetLogFont();
   WhenModal([&] {
-    auto* dialog = ShownDialog<CFontPropertiesDlg>();
-    ClickControl(*dialog, IDC_TEXTFMT_BOLD);
-    ClickControl(*dialog, IDC_TEXTFMT_SHADOW);
-    dialog->SetDlgItemText(IDC_TEXTFMT_TEXT, "Maus");
+    auto* dialog = ShownPropertiesDlg<CFontPropertiesDlg>();
+    PropClick(*dialog, IDC_TEXTFMT_BOLD);
+    PropClick(*dialog, IDC_TEXTFMT_SHADOW);
+    auto* edit = static_cast<CEdit*>(dialog->GetDlgItem(IDC_TEXTFMT_TEXT));
+    edit->SetFocus();
+    edit->SetSel(0, -1);
+    Type("Maus");
     dialog->EndDialog(IDCANCEL);
   });
   view_->OnObjectProperties();
@@ -150,9 +161,9 @@ TEST_F(ObjectPropertiesTest, OnlyACountersFontGivesOneFontCommand) {
   SelectOnly(raw);
   const bool wasBold = raw->IsBold();
   WhenModal([] {
-    auto* dialog = dynamic_cast<CTextObjectFormatDlg*>(CWnd::GetActiveWindow());
+    auto* dialog = ShownPropertiesDlg<CTextObjectFormatDlg>();
     ASSERT_NE(dialog, nullptr);
-    ClickControl(*dialog, IDC_TEXTFMT_BOLD);
+    PropClick(*dialog, IDC_TEXTFMT_BOLD);
     dialog->EndDialog(IDOK);
   });
   const unsigned steps = undo_.GetUndoCount();
@@ -178,10 +189,10 @@ TEST_F(ObjectPropertiesTest, ARoundTextOpensItsOwnDialogAndAltEnterWorksOnTheHea
   EXPECT_FALSE(probe.enabled);
   std::string caption;
   WhenModal([&] {
-    caption = CWnd::GetActiveWindow()->GetWindowText();
-    auto* dialog = ShownDialog<CFFTextPropertiesDlg>();
+    auto* dialog = ShownPropertiesDlg<CFFTextPropertiesDlg>();
     ASSERT_NE(dialog, nullptr);
-    ClickControl(*dialog, IDC_ROUNDTEXT_ORIENTATION);
+    caption = dialog->GetWindowText();
+    PropClick(*dialog, IDC_ROUNDTEXT_ORIENTATION);
     dialog->EndDialog(IDOK);
   });
   view_->SetFocus();
@@ -207,7 +218,7 @@ TEST_F(ObjectPropertiesTest, ShapesComparedInTheUsersUnitAndPolygonsNeverTurn) {
   shape->SetAngle(455);
   SelectOnly(shape);
   WhenModal([] {
-    auto* dialog = ShownDialog<CRectInfoDlg>();
+    auto* dialog = ShownPropertiesDlg<CRectInfoDlg>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->GetDlgItemText(IDC_RECTINFO_ROTATION), "45");
     EXPECT_EQ(dialog->GetDlgItemText(IDC_RECTINFO_UNIT), "( 1 Einheit = 1° )");
@@ -220,10 +231,10 @@ TEST_F(ObjectPropertiesTest, ShapesComparedInTheUsersUnitAndPolygonsNeverTurn) {
 
   // Changing the rotation and the contour width is one step.
   WhenModal([] {
-    auto* dialog = ShownDialog<CRectInfoDlg>();
+    auto* dialog = ShownPropertiesDlg<CRectInfoDlg>();
     dialog->SetDlgItemText(IDC_RECTINFO_ROTATION, "90");
     dialog->SetDlgItemText(IDC_RECTINFO_WIDTH, "7");
-    ClickControl(*dialog, IDOK);
+    PropClick(*dialog, IDOK);
   });
   view_->OnObjectProperties();
   EXPECT_EQ(shape->GetAngle(), 900);
@@ -237,9 +248,9 @@ TEST_F(ObjectPropertiesTest, ShapesComparedInTheUsersUnitAndPolygonsNeverTurn) {
   Sheet()->AddObject(std::move(polygon), true);
   SelectOnly(rawPolygon);
   WhenModal([] {
-    auto* dialog = ShownDialog<CRectInfoDlg>();
-    EXPECT_FALSE(Enabled(*dialog, IDC_RECTINFO_ROTATION));
-    EXPECT_TRUE(Enabled(*dialog, IDC_RECTINFO_NO_FILL));
+    auto* dialog = ShownPropertiesDlg<CRectInfoDlg>();
+    EXPECT_FALSE(PropEnabled(*dialog, IDC_RECTINFO_ROTATION));
+    EXPECT_TRUE(PropEnabled(*dialog, IDC_RECTINFO_NO_FILL));
     dialog->SetDlgItemText(IDC_RECTINFO_ROTATION, "90");
     dialog->EndDialog(IDOK);
   });
@@ -257,7 +268,7 @@ TEST_F(ObjectPropertiesTest, APhotosRotationIsOneStepFromTheCommandAndNothingFro
   SelectOnly(picture);
   view_->OnObjectProperties();  // photo editing is not there yet: nothing opens
   WhenModal([] {
-    auto* dialog = ShownDialog<CDrawPictureInfoDlg>();
+    auto* dialog = ShownPropertiesDlg<CDrawPictureInfoDlg>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->GetWindowText(), "Foto Info");
     EXPECT_EQ(dialog->GetDlgItemText(IDC_PICINFO_ROTATION), "45");
@@ -271,7 +282,7 @@ TEST_F(ObjectPropertiesTest, APhotosRotationIsOneStepFromTheCommandAndNothingFro
   EXPECT_EQ(undo_.GetUndoCount(), steps);
   EXPECT_EQ(picture->GetAngle(), 455);
   WhenModal([] {
-    auto* dialog = ShownDialog<CDrawPictureInfoDlg>();
+    auto* dialog = ShownPropertiesDlg<CDrawPictureInfoDlg>();
     dialog->SetDlgItemText(IDC_PICINFO_ROTATION, "90");
     dialog->EndDialog(IDOK);
   });
@@ -289,7 +300,7 @@ TEST_F(ObjectPropertiesTest, TheTextDialogsSizesEffectsAndIgnoredOk) {
   text.SetLogFont(&font);
   CFontPropertiesDlg big(&text, text.GetTextContent(), text.GetTextInfo(), view_);
   WhenModal([&] {
-    const std::vector<std::string> sizes = ListTexts(&big, IDC_TEXTFMT_SIZE);
+    const std::vector<std::string> sizes = PropListTexts(&big, IDC_TEXTFMT_SIZE);
     EXPECT_EQ(sizes.size(), 16u) << "above 72 nothing is inserted";
     EXPECT_EQ(static_cast<CComboBox*>(big.GetDlgItem(IDC_TEXTFMT_SIZE))->GetWindowText(), "100");
     // Letters give the height 0.
@@ -298,13 +309,13 @@ TEST_F(ObjectPropertiesTest, TheTextDialogsSizesEffectsAndIgnoredOk) {
     big.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TEXTFMT_SIZE, CBN_EDITCHANGE), LPARAM(size->m_hWnd));
     EXPECT_EQ(text.GetLogFont()->lfHeight, 0);
     // "Tiefgestellt" after "Hochgestellt" keeps the other groups.
-    ClickControl(big, IDC_TEXTFMT_SHADOW);
-    ClickControl(big, IDC_TEXTFMT_STRIKE);
-    ClickControl(big, IDC_TEXTFMT_SUPERSCRIPT);
-    ClickControl(big, IDC_TEXTFMT_SUBSCRIPT);
+    PropClick(big, IDC_TEXTFMT_SHADOW);
+    PropClick(big, IDC_TEXTFMT_STRIKE);
+    PropClick(big, IDC_TEXTFMT_SUPERSCRIPT);
+    PropClick(big, IDC_TEXTFMT_SUBSCRIPT);
     EXPECT_EQ(text.GetTextEffect(), 1 | 0x20 | 0x40);
     // With "Vorschau" off the rotation still reaches the object.
-    ClickControl(big, IDC_TEXTFMT_PREVIEW);
+    PropClick(big, IDC_TEXTFMT_PREVIEW);
     big.SetDlgItemText(IDC_TEXTFMT_ROTATION, "300");
     EXPECT_EQ(text.GetAngle(), 300);
     // While the colour picker's dialog is open Return does not close.
@@ -322,7 +333,7 @@ TEST_F(ObjectPropertiesTest, TheTextDialogsSizesEffectsAndIgnoredOk) {
   text.SetLogFont(&font);
   CFontPropertiesDlg odd(&text, text.GetTextContent(), text.GetTextInfo(), view_);
   WhenModal([&] {
-    const std::vector<std::string> sizes = ListTexts(&odd, IDC_TEXTFMT_SIZE);
+    const std::vector<std::string> sizes = PropListTexts(&odd, IDC_TEXTFMT_SIZE);
     ASSERT_EQ(sizes.size(), 17u);
     EXPECT_EQ(sizes[4], "12");
     EXPECT_EQ(sizes[5], "13");
@@ -339,8 +350,8 @@ TEST_F(ObjectPropertiesTest, TheShapeDialogForLinesAndTheEffectRadio) {
   WhenModal([&] {
     for (UINT id : {IDC_RECTINFO_NO_FILL, IDC_RECTINFO_PLAIN_FILL, IDC_RECTINFO_EFFECT_FILL, IDC_RECTINFO_FILL_COLOR,
                     IDC_RECTINFO_CHOOSE_EFFECT, IDC_RECTINFO_ROTATION})
-      EXPECT_FALSE(Enabled(lineDialog, id)) << id;
-    EXPECT_TRUE(Enabled(lineDialog, IDC_RECTINFO_WIDTH));
+      EXPECT_FALSE(PropEnabled(lineDialog, id)) << id;
+    EXPECT_TRUE(PropEnabled(lineDialog, IDC_RECTINFO_WIDTH));
     lineDialog.EndDialog(IDCANCEL);
   });
   lineDialog.DoModal();
@@ -351,18 +362,18 @@ TEST_F(ObjectPropertiesTest, TheShapeDialogForLinesAndTheEffectRadio) {
   CRectInfoDlg dialog(&shape, view_);
   WhenModal([&] {
     EXPECT_EQ(dialog.IsDlgButtonChecked(IDC_RECTINFO_EFFECT_FILL), UINT(BST_CHECKED));
-    ClickControl(dialog, IDC_RECTINFO_PLAIN_FILL);
+    PropClick(dialog, IDC_RECTINFO_PLAIN_FILL);
     EXPECT_EQ(dialog.GetFillEffectType(), 0);
-    ClickControl(dialog, IDC_RECTINFO_EFFECT_FILL);
+    PropClick(dialog, IDC_RECTINFO_EFFECT_FILL);
     EXPECT_EQ(dialog.GetFillEffectType(), 1);
     // The eye droppers take turns; a picked colour goes to the active one only.
-    ClickControl(dialog, IDC_RECTINFO_LINE_DROPPER);
+    PropClick(dialog, IDC_RECTINFO_LINE_DROPPER);
     EXPECT_EQ(CDrawTool::GetCurrentToolId(), CDrawTool::kEyeDropperTool);
     dialog.SendMessage(WM_EYEDROPPER_COLOR, 0, LPARAM(RGB(9, 9, 9)));
     EXPECT_EQ(dialog.GetLineColor(), RGB(9, 9, 9));
     EXPECT_NE(dialog.GetFillColor(), RGB(9, 9, 9));
-    ClickControl(dialog, IDC_RECTINFO_NO_FILL);
-    EXPECT_FALSE(Enabled(dialog, IDC_RECTINFO_PLAIN_FILL));
+    PropClick(dialog, IDC_RECTINFO_NO_FILL);
+    EXPECT_FALSE(PropEnabled(dialog, IDC_RECTINFO_PLAIN_FILL));
     dialog.EndDialog(IDOK);
   });
   EXPECT_EQ(dialog.DoModal(), IDOK);
@@ -377,7 +388,7 @@ TEST_F(ObjectPropertiesTest, TheRoundTextAndUserFieldDialogsSizeLists) {
     round.SetFontHeight(height);
     CFFTextPropertiesDlg dialog(&round, view_);
     WhenModal([&] {
-      EXPECT_EQ(ListTexts(&dialog, IDC_TEXTFMT_SIZE).size(), 16u) << height;
+      EXPECT_EQ(PropListTexts(&dialog, IDC_TEXTFMT_SIZE).size(), 16u) << height;
       auto* size = static_cast<CComboBox*>(dialog.GetDlgItem(IDC_TEXTFMT_SIZE));
       size->SetWindowText("100");
       dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TEXTFMT_SIZE, CBN_EDITCHANGE), LPARAM(size->m_hWnd));
@@ -393,20 +404,41 @@ TEST_F(ObjectPropertiesTest, TheRoundTextAndUserFieldDialogsSizeLists) {
   CUserDataInfoDlg dialog(&field, view_);
   WhenModal([&] {
     EXPECT_EQ(dialog.GetWindowText(), "Attribut Info");
-    const std::vector<std::string> sizes = ListTexts(&dialog, IDC_TEXTFMT_SIZE);
+    const std::vector<std::string> sizes = PropListTexts(&dialog, IDC_TEXTFMT_SIZE);
     ASSERT_EQ(sizes.size(), 17u);
     EXPECT_EQ(sizes[7], "17");
     EXPECT_FALSE(dialog.GetDlgItem(IDC_USERDATA_SEPARATOR)->IsWindowVisible()) << "no composite item";
-    ClickControl(dialog, IDC_TEXTFMT_SHADOW);
+    PropClick(dialog, IDC_TEXTFMT_SHADOW);
     EXPECT_EQ(field.GetTextEffect(), 1);
-    ClickControl(dialog, IDC_TEXTFMT_PREVIEW);
+    PropClick(dialog, IDC_TEXTFMT_PREVIEW);
     dialog.SetDlgItemText(IDC_TEXTFMT_ROTATION, "120");
-    ClickControl(dialog, IDC_TEXTFMT_FITTED);
+    PropClick(dialog, IDC_TEXTFMT_FITTED);
     EXPECT_EQ(field.GetAngle(), 120) << "rotation and \"Angepasst\" apply without \"Vorschau\" too";
     EXPECT_TRUE(field.IsJustified());
     dialog.EndDialog(IDCANCEL);
   });
   dialog.DoModal();
+}
+
+TEST_F(ObjectPropertiesTest, RorevuveeStartsTheShippedHoroscopeProgramInItsFolder) {
+  CKVObjMgr objects;
+  app_.LoadAppSettings();  // a fresh profile: the shipped default "\\rorevuve"
+  std::string started;
+  kv::SetShellRunHandlersForTesting({{}, [&](const std::string& program, const std::string& argument) {
+                                       started = program;
+                                       EXPECT_TRUE(argument.empty());
+                                       return kv::kShellStarted;
+                                     }});
+  CDrawText text(CRect(0, 0, 300, 100), "Text");
+  CFontPropertiesDlg dialog(&text, text.GetTextContent(), text.GetTextInfo(), view_);
+  WhenModal([&] {
+    EXPECT_TRUE(dialog.GetDlgItem(IDC_FONTPROP_HOROSCOPE)->IsWindowVisible());
+    PropClick(dialog, IDC_FONTPROP_HOROSCOPE);
+    dialog.EndDialog(IDCANCEL);
+  });
+  dialog.DoModal();
+  kv::SetShellRunHandlersForTesting({});
+  EXPECT_EQ(std::filesystem::path(started), kv::InstalledDataFolder() / "rorevuve");
 }
 
 }  // namespace

@@ -99,10 +99,13 @@ TEST_F(SpellingTest, TheCheckDialogChangesTheTextInTheEdit) {
     EXPECT_EQ(dialog.GetWindowText(), "Rechtschreibprüfung");
     EXPECT_EQ(dialog.GetDlgItemText(IDC_SPELL_PROBLEM), "Hauss");
     dialog.SetDlgItemText(IDC_SPELL_CHANGE_TO, "Haus");
-    ClickShownDialogButton("Ändern");
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_SPELL_CHANGE), "Ändern");
+    Click(dialog.GetDlgItem(IDC_SPELL_CHANGE), CPoint(4, 4));
+    EXPECT_EQ(dialog.GetProblemWord(), "ist") << edit.GetWindowText();
     seen.push_back(dialog.GetDlgItemText(IDC_SPELL_PROBLEM_LABEL));
     EXPECT_TRUE(dialog.IsDoubledWord());
-    ClickShownDialogButton("Entfernen");
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_SPELL_CHANGE), "Entfernen");
+    Click(dialog.GetDlgItem(IDC_SPELL_CHANGE), CPoint(4, 4));
   });
   EXPECT_EQ(dialog.DoModal(), IDOK) << "the check ran to the end of the text";
   EXPECT_EQ(edit.GetWindowText(), "Das Haus ist groß.");
