@@ -1207,7 +1207,6 @@ TEST_F(RorevuveForm, ReadingsGoToTheWordProcessorWhileItsSwitchIsOn) {
                                        opened.push_back(path);
                                        return answer;
                                      },
-                                     {},
                                      {}});
   // No program for rich text: the message once, the switch off, the next reading in the pane.
   form->WinwordItem->trigger();

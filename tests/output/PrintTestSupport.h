@@ -28,8 +28,7 @@ struct ShellRecorder {
                                        [this](const std::string& program, const std::string& argument) {
                                          started.emplace_back(program, argument);
                                          return kv::kShellStarted;
-                                       },
-                                       {}});
+                                       }});
   }
   ~ShellRecorder() { kv::SetShellRunHandlersForTesting({}); }
 };

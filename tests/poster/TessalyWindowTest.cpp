@@ -483,7 +483,6 @@ TEST_F(Tessaly, HelpOpensTheGermanPageBesideTheProgram) {
                                        opened.push_back(path);
                                        return kv::kShellStarted;
                                      },
-                                     {},
                                      {}});
   auto frame = ShownFrame();
   frame->Action(ID_HELP)->trigger();
