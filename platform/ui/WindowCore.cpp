@@ -771,7 +771,9 @@ void ApplyShowState(WindowCore& core, int command) {
       // centred; SetWindowPos keeps it within its tracking sizes.
       const MINMAXINFO mmi = AskMinMaxInfo(core);
       if (!WindowCore::FromHandle(hwnd)) return;
-      const QRect r = UsableWindowRect(mmi, core.restoreRect);
+      // A rectangle as large as the maximised window would make restoring look like nothing.
+      const QRect maxArea(mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxSize.x, mmi.ptMaxSize.y);
+      const QRect r = core.restoreRect.contains(maxArea) ? DefaultRestoreRect(mmi) : UsableWindowRect(mmi, core.restoreRect);
       core.wnd->SetWindowPos(nullptr, r.x(), r.y(), r.width(), r.height(), SWP_NOZORDER | SWP_NOACTIVATE);
       return;
     }

@@ -644,6 +644,16 @@ TEST_F(WindowTest, WindowsWithoutAUsableRectangleComeOutCentredAndNeverVanishOnR
   EXPECT_TRUE(bare.IsWindowVisible());
   expectCentred(bare, CSize(250, 150));
 
+  // One that had the whole screen before it was maximised comes back smaller, centred.
+  LimitedWnd full;
+  MakeTop(full, 0, 0, screen.cx, screen.cy, WS_POPUP | WS_VISIBLE);
+  full.ShowWindow(SW_SHOWMAXIMIZED);
+  full.ShowWindow(SW_RESTORE);
+  CRect restored;
+  full.GetWindowRect(&restored);
+  EXPECT_LT(restored.Width(), screen.cx);
+  expectCentred(full, CSize(112, 27));
+
   // One that lay on a screen that is gone comes back centred too.
   LimitedWnd away;
   MakeTop(away, 20000, 20000, 200, 100, WS_POPUP | WS_VISIBLE);
