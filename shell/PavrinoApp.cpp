@@ -436,19 +436,20 @@ int CPavrinoApp::ExitInstance() {
     m_pPrintManager.reset();
     note("print manager");
   }
+  // A main window still there (start-up ended after making it, or a signal ended the
+  // session) goes before the album items its item windows hold and before the skin.
+  if (m_pMainWnd) {
+    CMainWnd* wnd = m_pMainWnd;
+    m_pMainWnd = nullptr;
+    wnd->SetDestroyedHandler({});
+    wnd->DestroyWindow();
+  }
   // The mail and spell-checker managers leave here once they exist.
   if (m_pObjMgr) {
     m_pObjMgr.reset();
     note("object manager");
   }
   if (m_pInterfaceMgr) {
-    // A main window still there (start-up ended after making it) goes before the skin.
-    if (m_pMainWnd) {
-      CMainWnd* wnd = m_pMainWnd;
-      m_pMainWnd = nullptr;
-      wnd->SetDestroyedHandler({});
-      wnd->DestroyWindow();
-    }
     m_pInterfaceMgr->CloseSplash();
     RemoveSkinServices();
     m_pInterfaceMgr.reset();  // saves its settings

@@ -984,10 +984,15 @@ bool HandleHostEvent(WindowCore& core, QWidget* receiver, QEvent* e) {
     case QEvent::ShortcutOverride:
       e->accept();  // keys go to the window; there are no application shortcuts
       return true;
-    case QEvent::FocusIn:
+    case QEvent::FocusIn: {
+      // Qt hands the focus on to a sibling while a window family goes down; a window
+      // whose parent is being destroyed takes none of it.
+      for (const WindowCore* c = &core; c; c = c->parent)
+        if (c->destroying) return core.destroyed ? true : core.host->BaseEvent(e);
       if (FocusCore() != &core) SetFocusCore(&core);
       if (core.destroyed) return true;
       return core.host->BaseEvent(e);
+    }
     case QEvent::Enter:
       core.mouseInside = true;
       return core.host->BaseEvent(e);

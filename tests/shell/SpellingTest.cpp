@@ -67,6 +67,7 @@ TEST_F(SpellingTest, ADamagedWordListLosesOnlyItsBadLines) {
   content += std::string("\x00\x01\xff\xfe binär", 12) + "\n";
   content += std::string(1 << 20, 'a') + "\n";
   content += "Zweitwort\r\n\xc3\x28\nDrittwört\n";
+  std::filesystem::create_directories(kv::UserDataFolder());
   ASSERT_TRUE(kv::WriteFileAtomically(kv::UserDataFolder() / CSpellCheckerMgr::kUserLexicon, content));
   CSpellCheckerMgr manager;
   ASSERT_TRUE(manager.OpenSession());
