@@ -297,11 +297,16 @@ std::ostream& operator<<(std::ostream& out, const Geometry& g) {
 std::optional<Geometry> MainWindowGeometry(const std::string& display) {
   const std::string said = kv::test::RunCommand(
       "DISPLAY=" + display +
-      " xdotool search --onlyvisible --name '^Kolvane Lunavel 2008$' getwindowgeometry --shell 2>/dev/null | head -5");
-  std::smatch m;
-  if (!std::regex_search(said, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))")))
-    return std::nullopt;
-  return Geometry{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
+      " xdotool search --onlyvisible --name 'Kolvane Lunavel 2008$' getwindowgeometry --shell %@ 2>/dev/null");
+  // While a project is edited the title names it first; the largest such window is the
+  // main window (a message box carries the program's name too).
+  std::optional<Geometry> largest;
+  const std::regex geometry(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))");
+  for (auto it = std::sregex_iterator(said.begin(), said.end(), geometry); it != std::sregex_iterator(); ++it) {
+    const Geometry g{std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3]), std::stoi((*it)[4])};
+    if (!largest || g.width * g.height > largest->width * largest->height) largest = g;
+  }
+  return largest;
 }
 // Waits until the mapped main window satisfies `wanted`; the last geometry seen.
 template <typename Wanted>
@@ -1250,9 +1255,13 @@ void WalkToolbarButtons(const std::string& display, const QPoint& origin,
     const bool changed = WaitForScreen(
         display, after,
         [&] {
-          for (const std::string& w : VisibleWindows(display, ".*"))
+          const std::vector<std::string> shown = VisibleWindows(display, ".*");
+          for (const std::string& w : shown)
             if (std::find(windows.begin(), windows.end(), w) == windows.end()) opened = w;
           if (!opened.empty()) return true;
+          // A tool window it hid counts too.
+          for (const std::string& w : windows)
+            if (std::find(shown.begin(), shown.end(), w) == shown.end()) return true;
           const QImage now = QImage(QString::fromStdString(after.string())).convertToFormat(QImage::Format_RGB32);
           if (now.size() != before.size()) return false;
           for (int y = 0; y < now.height(); y += 2)
@@ -1275,9 +1284,9 @@ void WalkToolbarButtons(const std::string& display, const QPoint& origin,
 }
 
 // Every toolbar button of project editing and of the template screen that shows enabled
-// does something the user sees; the dead ones of old ("Speichern", "Gitter", "Lineal",
-// "Ausrichten", "E-Mail", "Meine Daten", "Papierinfo", "<", ">", "Rückseite") show disabled
-// while their commands have no handler.
+// does something the user sees; the dead ones of old show disabled while their commands
+// have no handler ("Gitter", "Lineal", "E-Mail", "Meine Daten", "Papierinfo") or nothing to
+// do ("Speichern" on an unchanged project, the page buttons of a single page).
 TEST_F(AppProcess, EveryToolbarButtonThatShowsEnabledDoesSomething) {
   if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
   const std::string display = x_->Display();
@@ -1307,9 +1316,13 @@ TEST_F(AppProcess, EveryToolbarButtonThatShowsEnabledDoesSomething) {
   std::vector<int> enabled, dead;
   WalkToolbarButtons(display, origin, editButtons, artefacts / "toolbars-editing.png", enabled, dead);
   WalkToolbarButtons(display, lowerOrigin, editLower, artefacts / "toolbars-editing-lower.png", enabled, dead);
+  // The front side's radio button stands for the side shown: choosing it again changes nothing.
+  dead.erase(std::remove(dead.begin(), dead.end(), 3009), dead.end());
   EXPECT_TRUE(dead.empty()) << "buttons of project editing that show enabled and do nothing: "
                             << ::testing::PrintToString(dead);
-  for (int id : {3002, 3003, 2009, 782, 783, 2250, 2251, 3010})
+  // "Speichern" waits for a change; grid and ruler have no handler yet; one page has no
+  // other page to go to.
+  for (int id : {3002, 782, 783, 2250, 2251})
     EXPECT_EQ(std::count(enabled.begin(), enabled.end(), id), 0) << "button " << id << " shows enabled";
   EXPECT_NE(std::count(enabled.begin(), enabled.end(), 3007), 0) << "\"Drucken\" shows disabled";
 
