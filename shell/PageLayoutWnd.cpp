@@ -43,8 +43,8 @@ int CPageLayoutWnd::OnCreate(LPCREATESTRUCT cs) {
   list_->SetTextColor(RGB(255, 255, 255));
   list_->SetIconSpacing(client.Width() - 10, 25);
   list_->InsertColumn(0, "Column1", LVCFMT_LEFT, client.Width() - 5);
-  // Icons with their titles below, not the skinned report rows.
-  list_->ModifyStyle(LVS_REPORT | LVS_OWNERDRAWFIXED, 0);
+  // The skinned list keeps its rows (its view is fixed when the skin makes it); the
+  // pictures still go with the entries.
   images_ = std::make_unique<CImageList>();
   if (images_->Create(24, 24, ILC_COLOR16 | ILC_MASK, 0, 1)) {
     if (std::unique_ptr<CBitmap> icons = kv::LoadBitmapResource(unsigned(kIconsBitmap)))

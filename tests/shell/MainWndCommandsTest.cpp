@@ -441,6 +441,7 @@ TEST_F(MainWndCommandsTest, ThePageLayoutWindowListsABooksPagesAndMovesThemBehin
     return out;
   };
   EXPECT_EQ(entries(), (std::vector<std::string>{"Titelseite/1", "Seite 2/0", "Seite 3/1", "Seite 4/0"}));
+  kv::uitest::Pump();
   kv::uitest::SavePng(kv::uitest::Grab(layout), kv::uitest::ArtefactFolder() / "page_layout_window.png");
 
   // The title page stays where it is.
