@@ -70,7 +70,9 @@ void CPageLayoutWnd::RefreshSheets() {
   if (CBaseProject* project = LayoutProject())
     for (const auto& page : project->GetPageList()) {
       const int count = list_->GetItemCount();
-      const std::string title = page->GetUnitId() == 0 ? kv::LoadString(kStrTitlePage)
+      // Only the first page can be the title page: books whose pages all share unit 0
+      // still count their inner pages.
+      const std::string title = count == 0 && page->GetUnitId() == 0 ? kv::LoadString(kStrTitlePage)
                                                        : kv::Format(kv::LoadString(kStrPage).c_str(), count + 1);
       const int index = list_->InsertItem(count, title, count % 2 == 0 ? 1 : 0);
       if (index >= 0) list_->SetItemData(index, uintptr_t(page.get()));

@@ -411,7 +411,7 @@ TEST_F(MainWndCommandsTest, ThePageLayoutWindowListsABooksPagesAndMovesThemBehin
   std::vector<CXmlPage*> pages;
   for (int i = 0; i < 4; ++i) {
     auto page = std::make_unique<CXmlPage>();
-    page->SetUnitId(i == 0 ? 0 : 1);
+    page->SetUnitId(i == 0 || i == 2 ? 0 : 1);  // the inner page of unit 0 is no title page
     pages.push_back(page.get());
     made->InsertPageAt(std::move(page), i);
   }
