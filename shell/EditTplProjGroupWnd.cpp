@@ -24,6 +24,7 @@
 #include "shell/CategWnd.h"
 #include "shell/DrawToolWnd.h"
 #include "shell/HistoryWnd.h"
+#include "shell/PageLayoutWnd.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/MainWnd.h"
 #include "shell/NavigationBarWnd.h"
@@ -77,6 +78,13 @@ bool EditProjAuthoringMode() { return kv::GetProductServices().IsAuthoringMode()
 bool IsLiveWindow(const CWnd* wnd) { return wnd && IsWindow(wnd->GetSafeHwnd()); }
 
 bool IsShownToolWindow(const CWnd* wnd) { return IsLiveWindow(wnd) && wnd->IsWindowVisible(); }
+
+// The page-layout window serves books only.
+bool IsBookProject(const CBaseProject* project) {
+  const auto* category = project ? dynamic_cast<const CKVCategory*>(project->GetCategory()) : nullptr;
+  const CPrjType* type = category ? category->GetPrjType() : nullptr;
+  return type && type->GetId() == 13;
+}
 
 void ShowControl(CWnd* control, bool show) {
   if (control) control->ShowWindow(show ? SW_SHOW : SW_HIDE);
@@ -228,6 +236,12 @@ void CEditTplProjGroupWnd::FillZoomCombo() {
 
 void CEditTplProjGroupWnd::Refresh() {
   CBaseProject* project = EditProjCurrentProject();
+  if (auto* layout = dynamic_cast<CPageLayoutWnd*>(pageLayoutWnd_); layout && IsLiveWindow(layout)) {
+    if (IsBookProject(project))
+      layout->RefreshSheets();
+    else
+      layout->ShowWindow(SW_HIDE);
+  }
   UpdateCategoryControls(project);
   UpdateToolbar();
   UpdateStatusControls(project);
@@ -337,18 +351,40 @@ void CEditTplProjGroupWnd::UpdateAlignToolWnd() {
 }
 
 bool CEditTplProjGroupWnd::OnToolWindowCommand(UINT id, int code, CCmdUI* cmdUI, bool probe) {
-  if (id != kBtnAlignTools && id != kBtnHistory) return false;
+  if (id != kBtnAlignTools && id != kBtnHistory && id != kBtnPageLayout) return false;
   if (probe) return true;
   if (code == CN_COMMAND) {
     if (id == kBtnAlignTools)
       ToggleAlignToolWnd();
-    else
+    else if (id == kBtnHistory)
       ToggleHistoryWnd();
+    else
+      TogglePageLayoutWnd();
   } else if (code == CN_UPDATE_COMMAND_UI && cmdUI) {
-    cmdUI->Enable(TRUE);
-    cmdUI->SetCheck(IsShownToolWindow(id == kBtnAlignTools ? static_cast<CWnd*>(alignToolWnd_) : historyWnd_) ? 1 : 0);
+    CWnd* tool = id == kBtnAlignTools ? static_cast<CWnd*>(alignToolWnd_)
+                 : id == kBtnHistory  ? static_cast<CWnd*>(historyWnd_)
+                                      : static_cast<CWnd*>(pageLayoutWnd_);
+    cmdUI->Enable(id != kBtnPageLayout || IsBookProject(EditProjCurrentProject()) ? TRUE : FALSE);
+    cmdUI->SetCheck(IsShownToolWindow(tool) ? 1 : 0);
   }
   return true;
+}
+
+void CEditTplProjGroupWnd::TogglePageLayoutWnd() {
+  if (IsShownToolWindow(pageLayoutWnd_)) {
+    pageLayoutWnd_->ShowWindow(SW_HIDE);
+    return;
+  }
+  if (!IsBookProject(EditProjCurrentProject())) return;
+  if (!IsLiveWindow(pageLayoutWnd_)) {
+    CEditProjModuleSettings* settings = EditProjSettings();
+    const CPoint pos = settings ? settings->GetPageLayoutPos() : CPoint(700, 150);
+    pageLayoutWnd_ = kv::shell::CreateToolWindowOf<CPageLayoutWnd>("pagelayoutwnd", pos);
+    if (!pageLayoutWnd_) return;
+  }
+  pageLayoutWnd_->ShowWindow(SW_SHOW);
+  pageLayoutWnd_->BringWindowToTop();
+  static_cast<CPageLayoutWnd*>(pageLayoutWnd_)->RefreshSheets();
 }
 
 void CEditTplProjGroupWnd::ToggleHistoryWnd() {

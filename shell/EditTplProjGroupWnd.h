@@ -51,6 +51,7 @@ class CEditTplProjGroupWnd : public CXMLGroupWnd {
     kBtnDrawTools = 2008,
     kBtnAlignTools = 2009,
     kBtnHistory = 2017,
+    kBtnPageLayout = 900,
     kBtnOpen = 3001,
     kBtnSave = 3002,
     kBtnSaveAs = 3003,
@@ -101,6 +102,9 @@ class CEditTplProjGroupWnd : public CXMLGroupWnd {
   CHistoryWnd* GetHistoryWnd() const { return historyWnd_; }
   void SetHistoryWnd(CHistoryWnd* wnd) { historyWnd_ = wnd; }
   void ToggleHistoryWnd();
+  // The page-layout window (900), books only: created on first need at its stored place,
+  // then shown with its list refilled, or hidden.
+  void TogglePageLayoutWnd();
   // The alignment window: created on first need at its stored place, shown or hidden as
   // the module settings say; 2009 toggles it.
   void ShowAlignToolWnd();

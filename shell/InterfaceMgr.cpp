@@ -16,6 +16,7 @@
 #include "shell/AlignToolWnd.h"
 #include "shell/DrawToolWnd.h"
 #include "shell/HistoryWnd.h"
+#include "shell/PageLayoutWnd.h"
 #include "shell/PageObjectClipboard.h"
 #include "shell/EditPictureGroupWnd.h"
 #include "shell/EditTplProjGroupWnd.h"
@@ -74,7 +75,7 @@ struct CustomClass {
 const CustomClass kCustomClasses[] = {
     {"splashwnd", [] () -> CXMLDibWnd* { return new CSplashWnd; }},
     {"drawtoolwnd", [] () -> CXMLDibWnd* { return new CDrawToolWnd; }},
-    {"pagelayoutwnd", nullptr},
+    {"pagelayoutwnd", [] () -> CXMLDibWnd* { return new CPageLayoutWnd; }},
     {"drawtoolpicturewnd", [] () -> CXMLDibWnd* { return new CDrawToolPictureWnd; }},
     {"aligntoolwnd", [] () -> CXMLDibWnd* { return new CAlignToolWnd; }},
     {"historywnd", [] () -> CXMLDibWnd* { return new CHistoryWnd; }},

@@ -9,6 +9,9 @@
   running to white at the right.
 - "165.bmp": the folder controls' four 16 x 16 item pictures side by side on teal (the
   mask colour), 8-bit: a sharing hand, a shortcut arrow, a generic item, an open folder.
+- "901.bmp": the book page list's two 24 x 24 pictures side by side on teal (the mask
+  colour): a left-hand page, then a right-hand page, each with lines of text and its
+  corner turned on the outer side.
 Plain Python, no libraries; bottom-up bitmaps, 24-bit unless said otherwise.
 """
 import os
@@ -151,11 +154,34 @@ def folder_item_pictures(x, y):
     return (hand_picture, shortcut_picture, generic_picture, open_folder_picture)[x // 16](x % 16, y)
 
 
+def book_page(x, y, right):
+    # A white sheet with a dark edge, its outer top corner turned down, grey text lines.
+    if not (4 <= x <= 19 and 1 <= y <= 22):
+        return TEAL
+    outer = 19 - x if right else x - 4
+    if outer + y < 5:
+        return TEAL
+    if outer + y == 5:
+        return (40, 40, 40)
+    if outer <= 3 and y <= 4 and outer + y >= 5:
+        return (200, 200, 200) if outer + y > 5 else (40, 40, 40)
+    if x in (4, 19) or y in (1, 22):
+        return (40, 40, 40)
+    if y >= 7 and y % 3 == 1 and 7 <= x <= 16:
+        return (120, 120, 120)
+    return (255, 255, 255)
+
+
+def book_pages(x, y):
+    return book_page(x % 24, y, x >= 24)
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data", "res")
     write_bmp(os.path.join(folder, "890.bmp"), 30, 15, font_icons)
     write_bmp(os.path.join(folder, "EFFECT_GRADATION.bmp"), 112, 36, gradation)
     write_bmp8(os.path.join(folder, "165.bmp"), 64, 16, folder_item_pictures)
+    write_bmp(os.path.join(folder, "901.bmp"), 48, 24, book_pages)
 
 
 if __name__ == "__main__":

@@ -19,14 +19,18 @@
 #include "document/XmlSheet.h"
 #include "pageobjects/DrawBackground.h"
 #include "pageobjects/DrawObj.h"
+#include "pageobjects/DrawRect.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/UiTest.h"
+#include "shell/EditTplProjGroupWnd.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/MainWnd.h"
 #include "shell/MultipagePrjCountDlg.h"
+#include "shell/PageLayoutWnd.h"
 #include "shell/PavrinoApp.h"
+#include "shell/TemplatesView.h"
 #include "templates/catalogue/AddTplFamilyDlg.h"
 #include "templates/catalogue/CreateTplMgr.h"
 #include "templates/catalogue/TplAlbum.h"
@@ -43,6 +47,7 @@
 #include "tests/shell/MainWndFixture.h"
 #include "ui/SkinControls.h"
 #include "ui/XMLAniButton.h"
+#include "ui/XMLListCtrl.h"
 #include "undo/AppearanceCommands.h"
 #include "undo/UndoManager.h"
 
@@ -332,6 +337,149 @@ TEST_F(MainWndCommandsTest, NewAsksForAModifiedProjectAndEntersEditing) {
   ASSERT_NE(Current(), nullptr);
   EXPECT_NE(Current(), project);
   EXPECT_EQ(Current()->GetCategory(), category);
+}
+
+TEST_F(MainWndCommandsTest, NewInEditingKeepsTheProjectOnCancelOrAFailedSaveElseStartsEmpty) {
+  CXmlProject* project = ModifiedProjectInEditing();
+  ASSERT_NE(project, nullptr);
+  CKVCategory* category = dynamic_cast<CKVCategory*>(project->GetCategory());
+  main_->SetCurrentCategory(category);
+  auto* view = dynamic_cast<CTemplatesView*>(main_->GetModeView(APPMODE_EDIT_PROJECT));
+  ASSERT_NE(view, nullptr);
+  kv::MessageRecorder messages;
+  const auto stays = [&] {
+    EXPECT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+    EXPECT_EQ(Current(), project);
+    EXPECT_TRUE(project->IsModified());
+    EXPECT_TRUE(undo_.CanUndo());
+  };
+  // Yes, and the save dialog cancelled (menu item and toolbar button alike).
+  for (UINT id : {801u, 3008u}) {
+    SCOPED_TRACE(id);
+    messages.QueueAnswer(IDYES);
+    bool asked = false;
+    kv::uitest::WhenModal([&] { asked = kv::uitest::AnswerFileDialog(false); });
+    Command(id);
+    EXPECT_TRUE(asked);
+    stays();
+  }
+  ASSERT_EQ(messages.Texts().size(), 2u);
+  EXPECT_EQ(messages.Texts()[0],
+            "Sie erstellen nun ein neues, leeres Dokument. Möchten Sie das aktuelle Dokument zuvor speichern?");
+  // Yes, and a target that cannot be written (its folder is a file).
+  const fs::path blocked = dir_ / "keinOrdner";
+  std::ofstream(blocked) << "Datei";
+  messages.QueueAnswer(IDYES);
+  kv::uitest::WhenModal([&] { kv::uitest::AnswerFileDialog(true, (blocked / "Karte.kvp").string()); });
+  Command(801);
+  stays();
+  EXPECT_EQ(messages.Texts().back(), "Fehler beim Speichern der Datei");
+  // Cancel on the question.
+  messages.QueueAnswer(IDCANCEL);
+  Command(801);
+  stays();
+  // Yes and saved: an empty document of the category, no history, nothing selected.
+  CXmlSheet* sheet = CTemplatesView::GetCurrentSheet();
+  ASSERT_NE(sheet, nullptr);
+  auto shape = std::make_unique<CDrawRect>(CRect(100, 100, 300, 200));
+  CDrawRect* rect = shape.get();
+  sheet->AddObject(std::move(shape), true);
+  view->SelectDrawObj(rect, false);
+  EXPECT_EQ(view->GetSelectedCount(), 1);
+  const fs::path saved = dir_ / "VorNeu.kvp";
+  messages.QueueAnswer(IDYES);
+  kv::uitest::WhenModal([&] { kv::uitest::AnswerFileDialog(true, saved.string()); });
+  Command(3008);
+  EXPECT_TRUE(fs::exists(saved));
+  EXPECT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+  ASSERT_NE(Current(), nullptr);
+  EXPECT_NE(Current(), project);
+  EXPECT_EQ(Current()->GetCategory(), category);
+  EXPECT_FALSE(undo_.CanUndo());
+  EXPECT_FALSE(undo_.CanRedo());
+  EXPECT_EQ(view->GetSelectedCount(), 0);
+}
+
+TEST_F(MainWndCommandsTest, ThePageLayoutWindowListsABooksPagesAndMovesThemBehindAnEntry) {
+  CPrjType* books = objects_->FindPrjType(13);
+  ASSERT_NE(books, nullptr);
+  CKVCategory* category = books->GetCategories(true).GetAt(0);
+  ASSERT_NE(category, nullptr);
+  std::unique_ptr<CXmlProject> made = category->CreateProject();
+  ASSERT_NE(made, nullptr);
+  while (made->GetPageCount() > 0) made->RemovePage(made->GetPage(0));
+  std::vector<CXmlPage*> pages;
+  for (int i = 0; i < 4; ++i) {
+    auto page = std::make_unique<CXmlPage>();
+    page->SetUnitId(i == 0 || i == 2 ? 0 : 1);  // the inner page of unit 0 is no title page
+    pages.push_back(page.get());
+    made->InsertPageAt(std::move(page), i);
+  }
+  CXmlProject* project = made.get();
+  app_.SetCurrentProject(made.release());
+  main_->SetCurrentPrjType(books);
+  Enter(APPMODE_EDIT_PROJECT);
+  project->SetModified(false);
+  auto* group = dynamic_cast<CEditTplProjGroupWnd*>(main_->GetEditTplProjGroupWnd());
+  ASSERT_NE(group, nullptr);
+
+  Command(900);
+  auto* layout = dynamic_cast<CPageLayoutWnd*>(group->GetPageLayoutWnd());
+  ASSERT_NE(layout, nullptr);
+  EXPECT_TRUE(layout->IsWindowVisible());
+  CXMLListCtrl* list = layout->GetPageList();
+  ASSERT_NE(list, nullptr);
+  const auto entries = [&] {
+    std::vector<std::string> out;
+    for (int i = 0; i < list->GetItemCount(); ++i) {
+      LVITEM item{};
+      item.mask = LVIF_IMAGE;
+      item.iItem = i;
+      list->GetItem(&item);
+      out.push_back(list->GetItemText(i, 0) + "/" + std::to_string(item.iImage));
+    }
+    return out;
+  };
+  EXPECT_EQ(entries(), (std::vector<std::string>{"Titelseite/1", "Seite 2/0", "Seite 3/1", "Seite 4/0"}));
+  kv::uitest::Pump();
+  kv::uitest::SavePng(kv::uitest::Grab(layout), kv::uitest::ArtefactFolder() / "page_layout_window.png");
+
+  // The title page stays where it is.
+  kv::MessageRecorder messages;
+  EXPECT_FALSE(layout->BeginDrag(0));
+  EXPECT_FALSE(layout->IsDragging());
+  EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"Die Titelseite kann nicht verschoben werden."}));
+  EXPECT_FALSE(project->IsModified());
+
+  // The fourth page dropped just below the second entry follows the second page, which
+  // becomes current; the project is modified, so closing asks.
+  POINT second{};
+  ASSERT_TRUE(list->GetItemPosition(1, &second));
+  ASSERT_TRUE(layout->BeginDrag(3));
+  layout->MoveDraggedPage(CPoint(second.x + 4, second.y + 4));
+  EXPECT_EQ(project->GetPage(2), pages[3]);
+  EXPECT_EQ(project->GetPage(3), pages[2]);
+  EXPECT_EQ(project->GetCurrentPageIndex(), 1);
+  EXPECT_TRUE(project->IsModified());
+  EXPECT_EQ(list->GetItemData(2), uintptr_t(pages[3]));
+
+  // Dropped with only the title page above it, nothing moves.
+  ASSERT_TRUE(layout->BeginDrag(2));
+  layout->MoveDraggedPage(CPoint(second.x + 4, second.y));
+  EXPECT_EQ(project->GetPage(2), pages[3]);
+  EXPECT_EQ(project->GetCurrentPageIndex(), 1);
+
+  messages.Clear();
+  messages.QueueAnswer(IDCANCEL);
+  EXPECT_FALSE(main_->AskToSaveCurrentProject());
+  EXPECT_EQ(messages.Texts().size(), 1u);
+
+  Command(900);
+  EXPECT_FALSE(layout->IsWindowVisible());
+  // Other products have no page-layout window.
+  ASSERT_NE(ModifiedProjectInEditing(), nullptr);
+  Command(900);
+  EXPECT_FALSE(layout->IsWindowVisible());
 }
 
 TEST_F(MainWndCommandsTest, UndoAndRedoFollowTheManagerAndDeleteNeedsASelection) {
