@@ -1053,7 +1053,14 @@ TEST_F(AppProcess, ADiscardedProjectLeavesGreyPlaceholdersAndQuittingAsksNothing
   const std::string question = WaitForNewWindow(display, "Kolvane Lunavel 2008$", mainIds);
   ASSERT_FALSE(question.empty()) << "no save question";
   EXPECT_TRUE(WaitForScreen(display, step("3-question"), [] { return true; }, 10000));
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + question + " key Tab space");
+  // "Nein" clicked where OCR reads it; without OCR, the keyboard's way to it.
+  if (HaveOcr()) {
+    const auto words = WaitForWindowWords(display, question, step("3-words"), {"Nein"});
+    ASSERT_TRUE(words.count("Nein")) << "the save question shows no \"Nein\"";
+    ClickAt(display, words.at("Nein"));
+  } else {
+    kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + question + " key Tab space");
+  }
   ASSERT_TRUE(WaitForScreen(display, step("4-main-screen"),
                             [&] { return VisibleWindows(display, "Kolvane Lunavel 2008$") == mainIds; }, 10000))
       << "the save question stayed";
