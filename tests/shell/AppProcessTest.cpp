@@ -22,8 +22,14 @@
 #include "document/PrjType.h"
 #include "document/XmlPage.h"
 #include "document/XmlSheet.h"
+#include "pageobjects/DrawCounter.h"
+#include "pageobjects/DrawPoly.h"
 #include "pageobjects/DrawRect.h"
+#include "pageobjects/DrawRoundText.h"
+#include "pageobjects/DrawSheetCounter.h"
 #include "pageobjects/DrawText.h"
+#include "pageobjects/DrawUserData.h"
+#include "pageobjects/IntCounter.h"
 #include "shell/PavrinoApp.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/AppProcessSupport.h"
@@ -1381,6 +1387,21 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
     ASSERT_TRUE(sheet->AddObject(std::move(rect), true));
     ASSERT_TRUE(sheet->AddObject(
         std::make_unique<CDrawText>(CRect(side.cx / 5, side.cy * 6 / 10, side.cx / 2, side.cy * 8 / 10), "Hallo"), true));
+    // One of each further kind in a column on the right.
+    auto band = [&side](int row) {
+      return CRect(side.cx * 60 / 100, side.cy * (8 + 17 * row) / 100, side.cx * 90 / 100, side.cy * (20 + 17 * row) / 100);
+    };
+    ASSERT_TRUE(sheet->AddObject(std::make_unique<CDrawRoundText>(band(0), "Rund"), true));
+    ASSERT_TRUE(sheet->AddObject(std::make_unique<CDrawUserData>(band(1), 27), true));
+    ASSERT_TRUE(sheet->AddObject(std::make_unique<CDrawCounter>(band(2), std::make_unique<CIntCounter>()), true));
+    ASSERT_TRUE(sheet->AddObject(std::make_unique<CDrawSheetCounter>(band(3)), true));
+    auto polygon = std::make_unique<CDrawPoly>(band(4));
+    for (const CPoint& corner : {band(4).TopLeft(), CPoint(band(4).right, band(4).top), band(4).BottomRight(),
+                                 CPoint(band(4).left, band(4).bottom)})
+      polygon->AddPoint(corner, nullptr);
+    polygon->SetFill(true);
+    polygon->SetFillColor(RGB(0x80, 0x80, 0x80));
+    ASSERT_TRUE(sheet->AddObject(std::move(polygon), true));
     ASSERT_TRUE(made->SaveAs(project.string(), false, false));
   }
   const fs::path artefacts = ArtefactFolder();
@@ -1400,10 +1421,52 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   xdo("key --window " + shape + " Escape");
   ASSERT_TRUE(WaitForNewWindow(x.Display(), "^Eigenschaften$", {shape}, 300).empty());
 
-  // The text lies below the shape: the same scale, 0.6 to 0.8 of the side's height.
+  // Page units to the screen, by the shape's box at 0.2 of the side's width and height.
   const double scale = box.width() / (side.cx * 0.3);
-  const QPoint text(box.center().x(), box.top() + int((side.cy * 0.7 - side.cy * 0.2) * scale));
+  const auto screen = [&](double fx, double fy) {
+    return box.topLeft() + QPoint(int((fx - 0.2) * side.cx * scale), int((fy - 0.2) * side.cy * scale));
+  };
+  // Escape, again while the dialog is still there (it may not take keys yet).
+  const auto escape = [&](const std::string& id, const std::string& name) {
+    const auto since = std::chrono::steady_clock::now();
+    do {
+      xdo("key --window " + id + " Escape");
+      for (int i = 0; i < 10 && !VisibleWindows(x.Display(), name).empty(); ++i) ::usleep(50000);
+    } while (!VisibleWindows(x.Display(), name).empty() && ElapsedMs(since) < 10000);
+    return VisibleWindows(x.Display(), name).empty();
+  };
+  // The column on the right: each double click opens the dialog of its kind.
+  const struct {
+    const char* kind;
+    const char* title;
+  } kinds[] = {{"round text", "^Rund Text-Eigenschaften$"},  {"user field", "^Attribut Info$"},
+               {"counter", "^Z.*hler-Eigenschaften$"},        {"page number", "^Seitenzahlen-Eigenschaften$"},
+               {"polygon", "^Eigenschaften$"}};
+  for (int row = 0; row < int(std::size(kinds)); ++row) {
+    xdo("mousemove --sync " + at(screen(0.75, (14 + 17 * row) / 100.0)) + " click --repeat 2 --delay 80 1");
+    const std::string opened = WaitForNewWindow(x.Display(), kinds[row].title, {}, 10000);
+    EXPECT_FALSE(opened.empty()) << "a double click on the " << kinds[row].kind << " opens its dialog";
+    if (opened.empty()) {
+      kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" +
+                           (artefacts / ("properties-row" + std::to_string(row) + ".png")).string() + "'");
+      xdo("key Escape");
+      continue;
+    }
+    EXPECT_TRUE(escape(opened, kinds[row].title)) << kinds[row].kind;
+  }
+
+  // The text lies below the shape, 0.6 to 0.8 of the side's height; its inside, clear of
+  // the selection's handles, shows what the dialog changed.
+  const QPoint text = screen(0.35, 0.7);
+  const QRect inside(screen(0.2, 0.6) + QPoint(10, 10), screen(0.5, 0.8) - QPoint(10, 10));
+  const auto textArea = [&](const std::string& name) {
+    const fs::path shot = artefacts / ("properties-" + name + ".png");
+    kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + shot.string() + "'");
+    return QImage(QString::fromStdString(shot.string())).copy(inside);
+  };
   xdo("mousemove --sync " + at(text) + " click 1");
+  ::usleep(300000);
+  const QImage hallo = textArea("hallo");
   xdo("key alt+Return");
   const std::string dialog = WaitForNewWindow(x.Display(), "^Text-Eigenschaften$", {}, 10000);
   ASSERT_FALSE(dialog.empty()) << "Alt+Enter on the selected text opens its dialog";
@@ -1420,9 +1483,34 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   const auto start = std::chrono::steady_clock::now();
   while (!VisibleWindows(x.Display(), "^Text-Eigenschaften$").empty() && ElapsedMs(start) < 10000) ::usleep(50000);
   EXPECT_TRUE(VisibleWindows(x.Display(), "^Text-Eigenschaften$").empty()) << "OK closes the dialog";
+  const auto waitFor = [&](const std::string& name, const std::function<bool(const QImage&)>& wanted) {
+    const auto since = std::chrono::steady_clock::now();
+    QImage now = textArea(name);
+    while (!wanted(now) && ElapsedMs(since) < 5000) {
+      ::usleep(100000);
+      now = textArea(name);
+    }
+    return now;
+  };
+  const QImage changed = waitFor("changed", [&](const QImage& now) { return now != hallo; });
+  EXPECT_NE(changed, hallo) << "OK puts the new words on the side";
+  // One Ctrl+Z takes the dialog's change back, Ctrl+Y brings it again. (Without a window
+  // manager the closed dialog leaves no focus: a click on the text gives it back.)
+  xdo("mousemove --sync " + at(text) + " click 1");
   xdo("key ctrl+z");
+  EXPECT_EQ(waitFor("undone", [&](const QImage& now) { return now == hallo; }), hallo);
+  xdo("key ctrl+y");
+  xdo("mousemove --sync " + at(text) + " click 1");
+  EXPECT_EQ(waitFor("redone", [&](const QImage& now) { return now == changed; }), changed);
+  // Changes ended with Escape leave the side as it was.
+  xdo("mousemove --sync " + at(text) + " click --repeat 2 --delay 80 1");
+  const std::string again = WaitForNewWindow(x.Display(), "^Text-Eigenschaften$", {}, 10000);
+  ASSERT_FALSE(again.empty());
+  xdo("key ctrl+a");
+  xdo("type --delay 20 'Anders'");
+  EXPECT_TRUE(escape(again, "^Text-Eigenschaften$"));
   ::usleep(300000);
-  kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + (artefacts / "properties-undone.png").string() + "'");
+  EXPECT_EQ(textArea("cancelled"), changed);
 
   ::kill(pid, SIGTERM);
   const auto code = Finish(pid, kStartTimeoutMs);

@@ -21,6 +21,10 @@
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
 #include "pageobjects/DrawBackground.h"
+#include "pageobjects/DrawCounter.h"
+#include "pageobjects/DrawRoundText.h"
+#include "pageobjects/DrawUserData.h"
+#include "pageobjects/IntCounter.h"
 #include "pageobjects/DrawText.h"
 #include "pageobjects/DrawRect.h"
 #include "foundation/ExtMgr.h"
@@ -774,6 +778,42 @@ TEST_F(EditPaneAlbumsTest, ChosenPicturesBecomeUntitledItemsAndUnreadableFilesAr
 // in the middle of the visible page and a click fills the selected text object, each as
 // one undo step; the selection is the view's, a drag is the view's drag of kind 9, and
 // without a project nothing is inserted.
+// The page buttons stay off while the properties dialog of a text, a round text, a user
+// field or a counter is open, and come back after.
+TEST_F(EditPanesTest, PageButtonsAreOffWhileATextLikePropertiesDialogIsOpen) {
+  CXmlProject* project = UseProject(2);
+  EnterMode(APPMODE_EDIT_PROJECT);
+  pane_->FillPageCombo();
+  CTemplatesView* view = pane_->GetTemplatesView();
+  ASSERT_NE(view, nullptr);
+  std::vector<std::unique_ptr<CDrawObj>> objects;
+  objects.push_back(std::make_unique<CDrawText>(CRect(100, 100, 400, 200), "Haus"));
+  objects.push_back(std::make_unique<CDrawRoundText>(CRect(100, 300, 300, 500), "Rund"));
+  objects.push_back(std::make_unique<CDrawUserData>(CRect(500, 100, 800, 160), 27));
+  objects.push_back(std::make_unique<CDrawCounter>(CRect(500, 300, 700, 350), std::make_unique<CIntCounter>()));
+  for (std::unique_ptr<CDrawObj>& object : objects) {
+    CDrawObj* raw = object.get();
+    ASSERT_TRUE(project->GetCurrentSheet()->AddObject(std::move(object), true));
+    view->ClearSelection();
+    view->SelectDrawObj(raw, false);
+    pane_->EnablePageButtons(true);
+    ASSERT_TRUE(Enabled(2250) && Enabled(2251));
+    bool opened = false;
+    kv::uitest::WhenModal([&] {
+      opened = true;
+      kv::uitest::Pump();
+      EXPECT_FALSE(Enabled(2250)) << raw->GetRuntimeClass()->m_lpszClassName;
+      EXPECT_FALSE(Enabled(2251)) << raw->GetRuntimeClass()->m_lpszClassName;
+      CWnd* active = CWnd::GetActiveWindow();
+      for (CWnd* w = active ? active->GetWindow(GW_HWNDFIRST) : nullptr; w; w = w->GetWindow(GW_HWNDNEXT))
+        if (auto* dialog = dynamic_cast<CDialog*>(w); dialog && dialog->IsModal()) dialog->EndDialog(IDCANCEL);
+    });
+    view->OnObjectProperties();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(Enabled(2250) && Enabled(2251));
+  }
+}
+
 TEST_F(EditPanesTest, TheTextListWorksOnTheEditingViewOfThePane) {
   CXmlProject* project = UseProject(1);
   EnterMode(APPMODE_EDIT_PROJECT);

@@ -3,16 +3,23 @@
 // no trace; and the dialogs' own edge cases, driven offscreen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "albums/ClipartItems.h"
 #include "albums/KVObjMgr.h"
+#include "albums/OutlineInfoDlg.h"
+#include "albums/OutlineItems.h"
+#include "albums/UserMgr.h"
 #include "editor/TextContent.h"
 #include "editor/TextInfo.h"
 #include "pageobjects/CounterItem.h"
+#include "pageobjects/DrawClipart.h"
 #include "pageobjects/DrawCounter.h"
+#include "pageobjects/DrawOutline.h"
 #include "pageobjects/DrawPicture.h"
 #include "pageobjects/DrawPoly.h"
 #include "pageobjects/DrawRoundText.h"
@@ -25,6 +32,8 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/SpinButtonCtrl.h"
+#include "shell/ClipartInfoDlg.h"
 #include "shell/DrawPictureInfoDlg.h"
 #include "shell/FFTextPropertiesDlg.h"
 #include "shell/FontPropertiesDlg.h"
@@ -32,9 +41,12 @@
 #include "shell/RectInfoDlg.h"
 #include "shell/TextObjectFormatDlg.h"
 #include "shell/UserDataInfoDlg.h"
+#include "tests/albums/PictureTestSupport.h"
 #include "tests/shell/EditingViewFixture.h"
+#include "undo/CommandGroup.h"
 #include "undo/PlacementCommands.h"
 #include "undo/TextCommands.h"
+#include "undo/UserDataCommands.h"
 
 namespace {
 
@@ -289,6 +301,126 @@ TEST_F(ObjectPropertiesTest, APhotosRotationIsOneStepFromTheCommandAndNothingFro
   view_->OnProperties();
   EXPECT_EQ(undo_.GetUndoCount(), steps + 1);
   EXPECT_NE(dynamic_cast<const UndoRedo::CRotationCommand*>(LastCommand()), nullptr);
+}
+
+TEST_F(ObjectPropertiesTest, ACompositeUserFieldsSeparatorIsPartOfTheOneStep) {
+  CUserMgr users(nullptr);
+  users.CreateUserDataItems();
+  auto field = std::make_unique<CDrawUserData>(CRect(100, 100, 500, 160), 27);  // title, first and last name
+  CDrawUserData* raw = field.get();
+  Sheet()->AddObject(std::move(field), true);
+  raw->SetSeparator(",");
+  SelectOnly(raw);
+  const int effect = raw->GetTextEffect();
+  std::string shown;
+  WhenModal([&] {
+    auto* dialog = ShownPropertiesDlg<CUserDataInfoDlg>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->GetDlgItem(IDC_USERDATA_SEPARATOR_LABEL)->IsWindowVisible());
+    auto* list = static_cast<CComboBox*>(dialog->GetDlgItem(IDC_USERDATA_SEPARATOR));
+    ASSERT_TRUE(list->IsWindowVisible());
+    if (list->GetCurSel() >= 0) shown = list->GetLBText(list->GetCurSel());
+    const std::vector<std::string> separators = PropListTexts(dialog, IDC_USERDATA_SEPARATOR);
+    const auto dash = std::find(separators.begin(), separators.end(), "-");
+    ASSERT_NE(dash, separators.end());
+    PropChoose(*dialog, IDC_USERDATA_SEPARATOR, int(dash - separators.begin()));
+    PropClick(*dialog, IDC_TEXTFMT_SHADOW);
+    dialog->EndDialog(IDOK);
+  });
+  const unsigned steps = undo_.GetUndoCount();
+  view_->OnObjectProperties();
+  EXPECT_EQ(shown, ",");
+  EXPECT_EQ(raw->GetSeparator(), "-");
+  EXPECT_EQ(raw->GetTextEffect(), 1);
+  ASSERT_EQ(undo_.GetUndoCount(), steps + 1);
+  const auto* group = dynamic_cast<const UndoRedo::CCommandGroup*>(LastCommand());
+  ASSERT_NE(group, nullptr);
+  int separatorCommands = 0;
+  for (int i = 0; i < group->GetCommands().GetCount(); ++i)
+    if (dynamic_cast<const UndoRedo::CUserDataSeparatorCommand*>(group->GetCommands().GetAt(i))) ++separatorCommands;
+  EXPECT_EQ(separatorCommands, 1);
+  view_->OnEditUndo();
+  EXPECT_EQ(raw->GetSeparator(), ",") << "the separator goes back with the rest";
+  EXPECT_EQ(raw->GetTextEffect(), effect);
+  view_->OnEditRedo();
+  EXPECT_EQ(raw->GetSeparator(), "-");
+}
+
+TEST_F(ObjectPropertiesTest, TheClipartDialogInTheUsersUnitAndAFixedPositionKeepsTheRotation) {
+  CInterfaceMgr interface;
+  interface.SetRotationUnit(CInterfaceMgr::kRotationDegree);
+  auto item = std::make_unique<CClipartKVObj>();
+  item->SetPersistent(false);
+  item->GetPicture().m_pImage = kv::test::FilledPicture(40, 20, RGB(200, 0, 0));
+  item->GetPicture().m_pMask = kv::test::FilledPicture(40, 20, RGB(255, 255, 255));
+  auto object = std::make_unique<CDrawClipart>(CRect(100, 100, 300, 200), std::move(item));
+  CDrawClipart* clipart = object.get();
+  Sheet()->AddObject(std::move(object), true);
+  clipart->SetAngle(455);
+  SelectOnly(clipart);
+  WhenModal([] {
+    auto* dialog = ShownPropertiesDlg<CClipartInfoDlg>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetDlgItemText(IDC_CLIPINFO_ROTATION), "45");
+    EXPECT_EQ(dialog->GetDlgItemText(1580), "( 1 Einheit = 1° )");
+    int lower = -1;
+    int upper = -1;
+    static_cast<CSpinButtonCtrl*>(dialog->GetDlgItem(IDC_CLIPINFO_ROTATION_SPIN))->GetRange(lower, upper);
+    EXPECT_EQ(lower, 0);
+    EXPECT_EQ(upper, 359);
+    EXPECT_EQ(dialog->GetDlgItem(IDC_CLIPINFO_ROTATION)->GetStyle() & ES_READONLY, 0u);
+    dialog->EndDialog(IDOK);
+  });
+  const unsigned steps = undo_.GetUndoCount();
+  DoubleClick(Screen(At(200, 150)));
+  Pump();
+  EXPECT_EQ(undo_.GetUndoCount(), steps) << "OK without a change";
+  EXPECT_EQ(clipart->GetAngle(), 455);
+
+  clipart->SetFixedObjRect(true);
+  WhenModal([] {
+    auto* dialog = ShownPropertiesDlg<CClipartInfoDlg>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(dialog->GetDlgItem(IDC_CLIPINFO_ROTATION)->GetStyle() & ES_READONLY, 0u);
+    EXPECT_FALSE(PropEnabled(*dialog, IDC_CLIPINFO_ROTATION_SPIN));
+    dialog->EndDialog(IDOK);
+  });
+  view_->OnObjectProperties();
+  EXPECT_EQ(undo_.GetUndoCount(), steps);
+
+  clipart->SetFixedObjRect(false);
+  WhenModal([] {
+    auto* dialog = ShownPropertiesDlg<CClipartInfoDlg>();
+    dialog->SetDlgItemText(IDC_CLIPINFO_ROTATION, "90");
+    dialog->EndDialog(IDOK);
+  });
+  view_->OnObjectProperties();
+  EXPECT_EQ(clipart->GetAngle(), 900);
+  ASSERT_EQ(undo_.GetUndoCount(), steps + 1);
+  EXPECT_NE(dynamic_cast<const UndoRedo::CRotationCommand*>(LastCommand()), nullptr);
+  view_->OnEditUndo();
+  EXPECT_EQ(clipart->GetAngle(), 455);
+}
+
+TEST_F(ObjectPropertiesTest, AnOutlinesDialogOnlyShowsAndAddsNoStep) {
+  auto item = std::make_unique<COutlineKVObj>();
+  item->SetPersistent(false);
+  item->SetImage(CPictureInfo::CreateFilled(CSize(40, 20), 0xFFFFFF, 8));
+  auto object = std::make_unique<CDrawOutline>(CRect(100, 100, 300, 200), std::move(item));
+  CDrawOutline* outline = object.get();
+  Sheet()->AddObject(std::move(object), true);
+  SelectOnly(outline);
+  bool opened = false;
+  WhenModal([&] {
+    auto* dialog = ShownPropertiesDlg<COutlineInfoDlg>();
+    ASSERT_NE(dialog, nullptr);
+    opened = true;
+    dialog->EndDialog(IDOK);
+  });
+  const unsigned steps = undo_.GetUndoCount();
+  view_->OnObjectProperties();
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(undo_.GetUndoCount(), steps);
 }
 
 // ---- the dialogs
