@@ -231,9 +231,10 @@ void CTemplatesView::OnProperties() { RunObjectProperties(true); }
 
 
 void CTemplatesView::OnSysKeyDown(UINT vk, UINT repeat, UINT flags) {
-  const bool alt = (GetAsyncKeyState(VK_LMENU) | GetAsyncKeyState(VK_RMENU) | GetAsyncKeyState(VK_MENU)) & 0x8000;
-  // Alt+Enter runs the command without asking whether it is enabled.
-  if (vk == VK_RETURN && alt) OnProperties();
+  // Return comes as a system key only with Alt held (the key state read afresh can be
+  // stale after a modal dialog took the Alt key's release). Alt+Enter runs the command
+  // without asking whether it is enabled.
+  if (vk == VK_RETURN) OnProperties();
   CXMLScrollView::OnSysKeyDown(vk, repeat, flags);
 }
 
