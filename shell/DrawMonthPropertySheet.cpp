@@ -342,6 +342,8 @@ CDrawMonthPropertySheet::CDrawMonthPropertySheet(CDrawMonth* workingCopy, CDrawM
       m_pView(view) {
   m_monthPage.SetDrawMonth(workingCopy);
   AddPage(&m_monthPage);
+  m_cellsPage.SetDrawMonth(workingCopy);
+  AddPage(&m_cellsPage);
 }
 
 CDrawMonthPropertySheet::~CDrawMonthPropertySheet() = default;

@@ -9,6 +9,7 @@
 #include "platform/ui/SpinButtonCtrl.h"
 #include "ui/BorderPicker.h"
 #include "ui/ColorPicker.h"
+#include "shell/MonthCellsPropertyPage.h"
 
 class CDrawMonth;
 class CTemplatesView;
@@ -89,6 +90,7 @@ class CDrawMonthPropertySheet : public CPropertySheet {
   bool IsChanged() const { return m_bChanged; }
   const std::vector<int>& GetPendingPages() const { return m_pending; }
   CMonthObjectPropertyPage& GetMonthPage() { return m_monthPage; }
+  CMonthCellsPropertyPage& GetCellsPage() { return m_cellsPage; }
 
  protected:
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -97,6 +99,7 @@ class CDrawMonthPropertySheet : public CPropertySheet {
   void BuildCommands();
 
   CMonthObjectPropertyPage m_monthPage;
+  CMonthCellsPropertyPage m_cellsPage;
   std::vector<int> m_pending;
   bool m_bChanged = false;
   CDrawMonth* m_pMonth;

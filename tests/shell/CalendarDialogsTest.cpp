@@ -3,14 +3,19 @@
 // changed into one undo step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "calendar/CalendarCommands.h"
 #include "calendar/DrawMonth.h"
 #include "calendar/DrawYear.h"
 #include "calendar/HolidayManager.h"
+#include "editor/TextFormat.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/ListBox.h"
+#include "tables/TableLayoutInfo.h"
 #include "shell/DrawMonthPropertySheet.h"
 #include "shell/YearPropertiesDlg.h"
 #include "tests/shell/EditingViewFixture.h"
@@ -56,6 +61,7 @@ class CalendarDialogsTest : public kv::test::EditingViewFixture {
     holidays_ = std::make_unique<CHolidayManager>();
     holidays_->SetCurrentCountry(1, false);
     holidays_->SetCurrentYear(2025, false);
+    holidays_->CreateDefaultTypes();
   }
   void TearDown() override {
     EditingViewFixture::TearDown();
@@ -289,6 +295,67 @@ TEST_F(CalendarDialogsTest, TheMonthPageWritesItsControlsIntoTheWorkingCopy) {
   });
   EXPECT_EQ(sheet.DoModal(), IDCANCEL);
   EXPECT_EQ(month->GetOrientation(), 0);
+}
+
+TEST_F(CalendarDialogsTest, TheCellsPageKeepsOnlyFormatsThatDifferFromTheDayTypes) {
+  CDrawMonth* month = AddMonth();
+  std::unique_ptr<CDrawObj> clone = month->Clone();
+  auto* copy = static_cast<CDrawMonth*>(clone.get());
+  CDrawMonthPropertySheet sheet(copy, month, view_, IDS_MONTH_PROPERTIES);
+  WhenModal([&] {
+    ASSERT_TRUE(sheet.SetActivePage(1));
+    CMonthCellsPropertyPage& page = sheet.GetCellsPage();
+    EXPECT_EQ(page.GetWindowText(), "Layout Tagesmatrix");
+    auto* types = static_cast<CListBox*>(page.GetDlgItem(IDC_CELLS_TYPES));
+    ASSERT_NE(types, nullptr);
+    ASSERT_GT(types->GetCount(), 0);
+    std::vector<std::string> rows;
+    for (int i = 0; i < types->GetCount(); ++i) rows.push_back(types->GetText(i));
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "Unbekannt"), 0) << "the placeholder type has no row";
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "Feiertag"), 1);
+    EXPECT_EQ(page.GetFormats().GetCount(), int(rows.size()) + 1) << "but a format copy";
+    // Only the switch changed: every format equals its type's, so the list stays null.
+    Check(page, IDC_CELLS_GENERAL, true);
+    ASSERT_TRUE(sheet.PressButton(PSBTN_APPLYNOW));
+    const CDrawTableObjectInfo* info = copy->GetObjectInfo();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->GetTextFormats(), nullptr);
+    EXPECT_FALSE(copy->GetOwnTextFormats());
+    // Sizes: 13 typed is -46 and joins the list between 12 and 14; 100 adds nothing; 0 nothing.
+    types->SetCurSel(0);
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CELLS_TYPES, LBN_SELCHANGE), LPARAM(types->m_hWnd));
+    auto* sizes = static_cast<CComboBox*>(page.GetDlgItem(IDC_CELLS_SIZE));
+    const auto type = [&](const std::string& text) {
+      page.SetDlgItemText(IDC_CELLS_SIZE, text);
+      page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CELLS_SIZE, CBN_EDITCHANGE), LPARAM(sizes->m_hWnd));
+    };
+    const auto* first = static_cast<const CTextFormat*>(types->GetItemDataPtr(0));
+    const int items = sizes->GetCount();
+    type("13");
+    EXPECT_EQ(first->GetLogFont()->lfHeight, -46);
+    ASSERT_EQ(sizes->GetCount(), items + 1);
+    const int at = sizes->FindStringExact(-1, "13");
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(sizes->GetLBText(at - 1), "12");
+    EXPECT_EQ(sizes->GetLBText(at + 1), "14");
+    type("100");
+    EXPECT_EQ(first->GetLogFont()->lfHeight, -353);
+    EXPECT_EQ(sizes->GetCount(), items + 1);
+    type("0");
+    EXPECT_EQ(first->GetLogFont()->lfHeight, -353);
+    // Effects: "Relief" after "Hochgestellt" keeps the position bits.
+    Check(page, 1028, true);
+    Check(page, 1135, true);
+    EXPECT_EQ(first->GetTextEffect() & 0x3F, 0x14);
+    sheet.PressButton(PSBTN_OK);
+  });
+  const unsigned before = undo_.GetUndoCount();
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(undo_.GetUndoCount(), before + 2) << "Übernehmen and OK make a step each";
+  const CDrawTableObjectInfo* info = month->GetObjectInfo();
+  ASSERT_NE(info, nullptr);
+  ASSERT_NE(info->GetTextFormats(), nullptr) << "the edited format reached the calendar";
+  EXPECT_EQ(info->GetTextFormats()->GetCount(), 1);
 }
 
 }  // namespace calendar_dialogs_test
