@@ -13,6 +13,9 @@
 #include "albums/ClipartItems.h"
 #include "albums/OutlineInfoDlg.h"
 #include "albums/OutlineItems.h"
+#include "calendar/CalendarCommands.h"
+#include "calendar/DrawMonth.h"
+#include "calendar/DrawYear.h"
 #include "document/XmlSheet.h"
 #include "editor/FillEffect.h"
 #include "editor/TextContent.h"
@@ -35,6 +38,7 @@
 #include "platform/ui/CmdUI.h"
 #include "shell/ClipartInfoDlg.h"
 #include "shell/CounterInfoDlg.h"
+#include "shell/DrawMonthPropertySheet.h"
 #include "shell/DrawPictureInfoDlg.h"
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/FFTextPropertiesDlg.h"
@@ -44,6 +48,7 @@
 #include "shell/SheetCounterPropertiesDlg.h"
 #include "shell/TemplatesView.h"
 #include "shell/UserDataInfoDlg.h"
+#include "shell/YearPropertiesDlg.h"
 #include "undo/AppearanceCommands.h"
 #include "undo/CounterCommands.h"
 #include "undo/PlacementCommands.h"
@@ -185,6 +190,21 @@ void CompareLiveEdit(Replay& replay, CDrawObj& target, const CDrawObj& edited) {
       replay.Add(std::make_unique<UndoRedo::CUserDataSeparatorCommand>(field, other.GetSeparator()));
     return;
   }
+  if (auto* year = dynamic_cast<CDrawYear*>(&target)) {
+    const auto& other = static_cast<const CDrawYear&>(edited);
+    std::string before;
+    std::string after;
+    year->GetDisplayText(before);
+    other.GetDisplayText(after);
+    if (before != after)
+      replay.Add(std::make_unique<UndoRedo::CYearTextCommand>(year, other.GetText(), other.GetYearPos()));
+    CompareTextFormat(replay, *year, other);
+    if (year->GetFormatType() != other.GetFormatType())
+      replay.Add(std::make_unique<UndoRedo::CYearFormatCommand>(year, other.GetFormatType()));
+    if (year->GetSeparatorType() != other.GetSeparatorType())
+      replay.Add(std::make_unique<UndoRedo::CYearSeparatorCommand>(year, other.GetSeparatorType()));
+    return;
+  }
   auto* text = dynamic_cast<CDrawText*>(&target);
   const auto* otherText = dynamic_cast<const CDrawText*>(&edited);
   if (!text || !otherText) return;
@@ -275,13 +295,30 @@ void CTemplatesView::RunObjectProperties(bool fromCommand) {
     return;
   }
 
+  // ---- month calendar: its sheet edits a working copy and makes the undo step itself
+  if (auto* month = dynamic_cast<CDrawMonth*>(target)) {
+    std::unique_ptr<CDrawObj> clone = month->Clone();
+    auto* workingCopy = dynamic_cast<CDrawMonth*>(clone.get());
+    if (!workingCopy) return;
+    intptr_t result = IDCANCEL;
+    {
+      PageButtonsOff buttonsOff;
+      CDrawMonthPropertySheet sheet(workingCopy, month, this, IDS_MONTH_PROPERTIES);
+      result = sheet.DoModal();
+    }
+    if (result != IDOK) month->RebuildContent(true);
+    InvalidateDrawObj(month);
+    return;
+  }
+
   // ---- live edit and replay
   const bool isField = dynamic_cast<CDrawUserData*>(target) != nullptr;
   const bool isCounter = dynamic_cast<CDrawCounter*>(target) != nullptr;
   const bool isNumber = dynamic_cast<CDrawSheetCounter*>(target) != nullptr;
   auto* roundText = dynamic_cast<CDrawRoundText*>(target);
   auto* text = dynamic_cast<CDrawText*>(target);
-  if (isField || isCounter || isNumber || text) {
+  auto* year = dynamic_cast<CDrawYear*>(target);
+  if (isField || isCounter || isNumber || text || year) {
     const std::unique_ptr<CDrawObj> backup = target->Clone();
     intptr_t result = IDCANCEL;
     {
@@ -295,6 +332,9 @@ void CTemplatesView::RunObjectProperties(bool fromCommand) {
         result = dialog.DoModal();
       } else if (isNumber) {
         CSheetCounterPropertiesDlg dialog(static_cast<CDrawSheetCounter*>(target), this, this);
+        result = dialog.DoModal();
+      } else if (year) {
+        CYearPropertiesDlg dialog(year, this, this);
         result = dialog.DoModal();
       } else if (roundText) {
         CFFTextPropertiesDlg dialog(roundText, this);
@@ -319,7 +359,7 @@ void CTemplatesView::RunObjectProperties(bool fromCommand) {
     InvalidateDrawObj(target);
     g_pUndoManager->EndGroup();
     if (!roundText || replay.any) InvalidateDrawObj(target);
-    if (isCounter || isNumber) MarkCurrentSheetModified();
+    if (isCounter || isNumber || year) MarkCurrentSheetModified();
     return;
   }
 

@@ -34,6 +34,14 @@
 
 namespace {
 
+// Cancels the properties dialog the next created calendar object opens.
+void CancelNextDialog() {
+  kv::uitest::WhenModal([] {
+    kv::uitest::WaitFor([] { return dynamic_cast<CDialog*>(CWnd::GetActiveWindow()) != nullptr; }, 3000);
+    if (auto* dialog = dynamic_cast<CDialog*>(CWnd::GetActiveWindow())) dialog->EndDialog(IDCANCEL);
+  });
+}
+
 class DrawToolsTest : public kv::test::EditingViewFixture {
  protected:
   void Use(int tool) { CDrawTool::SetCurrentToolId(tool); }
@@ -220,6 +228,7 @@ TEST_F(DrawToolsTest, TheCalendarToolsCreateWhereTheDragStartsAlsoOnAnotherObjec
   ASSERT_EQ(below->GetRect(), CRect(100, 100, 400, 400));
   // A drag that starts on the rectangle makes a year there and leaves the rectangle.
   view_->OnToolYear();
+  CancelNextDialog();
   Drag(At(350, 250), At(150, 150));
   ASSERT_EQ(ObjectCount(), 2);
   auto* year = dynamic_cast<CDrawYear*>(LastObject());
@@ -231,6 +240,7 @@ TEST_F(DrawToolsTest, TheCalendarToolsCreateWhereTheDragStartsAlsoOnAnotherObjec
   EXPECT_FALSE(undo_.IsGroupOpen());
   // A plain click on it as well.
   view_->OnToolYear();
+  CancelNextDialog();
   Click(At(300, 300));
   ASSERT_EQ(ObjectCount(), 3);
   ASSERT_NE(dynamic_cast<CDrawYear*>(LastObject()), nullptr);
@@ -239,6 +249,7 @@ TEST_F(DrawToolsTest, TheCalendarToolsCreateWhereTheDragStartsAlsoOnAnotherObjec
   EXPECT_FALSE(undo_.IsGroupOpen());
   // A month calendar of the present month, laid out in the dragged frame; one undo each.
   view_->OnToolMonth();
+  CancelNextDialog();
   Drag(At(380, 380), At(120, 120));
   ASSERT_EQ(ObjectCount(), 4);
   auto* month = dynamic_cast<CDrawMonth*>(LastObject());

@@ -316,7 +316,17 @@ TEST_F(WholePathTest, AWallCalendarGetsAMonthCalendarAndAYearThatSurviveSaving) 
   };
   static_cast<CWnd*>(main_)->OnCmdMsg(2517, 0, nullptr, false);
   ASSERT_EQ(CDrawTool::GetCurrentToolId(), CDrawTool::kMonthTool);
+  // The new calendar's sheet opens at the button-up; cancelled, it keeps its defaults.
+  std::string monthCaption;
+  kv::uitest::WhenModal([&] {
+    kv::uitest::WaitFor([] { return dynamic_cast<CDialog*>(CWnd::GetActiveWindow()) != nullptr; }, 3000);
+    auto* sheet = dynamic_cast<CDialog*>(CWnd::GetActiveWindow());
+    if (!sheet) return;
+    monthCaption = sheet->GetWindowText();
+    sheet->EndDialog(IDCANCEL);
+  });
   drag(CPoint(1900, 2800), CPoint(200, 1500));
+  EXPECT_EQ(monthCaption, "Eigenschaften - Monat");
   ASSERT_EQ(cover->GetObjectList().size(), objectsBefore + 1);
   auto* month = dynamic_cast<CDrawMonth*>(cover->GetObjectList().back().get());
   ASSERT_NE(month, nullptr);
@@ -335,7 +345,17 @@ TEST_F(WholePathTest, AWallCalendarGetsAMonthCalendarAndAYearThatSurviveSaving) 
   ASSERT_NE(month, nullptr);
   static_cast<CWnd*>(main_)->OnCmdMsg(2518, 0, nullptr, false);
   ASSERT_EQ(CDrawTool::GetCurrentToolId(), CDrawTool::kYearTool);
+  // The new year's dialog opens at the button-up; cancelled, the year keeps its defaults.
+  std::string yearCaption;
+  kv::uitest::WhenModal([&] {
+    kv::uitest::WaitFor([] { return dynamic_cast<CDialog*>(CWnd::GetActiveWindow()) != nullptr; }, 3000);
+    auto* dialog = dynamic_cast<CDialog*>(CWnd::GetActiveWindow());
+    if (!dialog) return;
+    yearCaption = dialog->GetWindowText();
+    dialog->EndDialog(IDCANCEL);
+  });
   drag(CPoint(1800, 1400), CPoint(300, 1250));
+  EXPECT_EQ(yearCaption, "Jahr-Eigenschaften");
   auto* year = dynamic_cast<CDrawYear*>(cover->GetObjectList().back().get());
   ASSERT_NE(year, nullptr);
   std::string shown;

@@ -1,0 +1,356 @@
+#include "shell/MonthCellsPropertyPage.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "calendar/DrawMonth.h"
+#include "calendar/HolidayManager.h"
+#include "calendar/HolidayType.h"
+#include "editor/TextFormat.h"
+#include "foundation/TextHelpers.h"
+#include "platform/MessageBox.h"
+#include "platform/StringTable.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/ListBox.h"
+#include "shell/DrawMonthPropertySheet.h"
+#include "shell/TextFormatShared.h"
+#include "tables/TableLayoutInfo.h"
+
+IMPLEMENT_DYNAMIC(CMonthCellsPropertyPage, CPropertyPage)
+
+namespace {
+
+constexpr unsigned kIdsSaveAsGeneral = 665;
+const kv::StringEntry kCellsPageStrings[] = {
+    {kIdsSaveAsGeneral,
+     "Monats-Matrix Format als globale Einstellungen speichern?\n(Ja = Ihre individuellen Einstellungen werden "
+     "gespeichert und Sie können diese über die Option \"persönliche Einstellungen verwenden\" einfach für beliebige "
+     "andere Kalendarien übernehmen.\nNein = Ihre Einstellungen werden nicht gespeichert. Es gelten also weiterhin "
+     "die Standardeinstellungen."},
+    {61527, "Keine Füllung"},
+};
+const kv::StringRegistrar kCellsPageStringRegistrar(kCellsPageStrings);
+
+constexpr DWORD kCellLabel = SS_LEFT | WS_VISIBLE;
+constexpr DWORD kCellDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP;
+constexpr DWORD kCellCheck = BS_AUTOCHECKBOX | WS_VISIBLE | WS_TABSTOP;
+constexpr DWORD kCellRadio = BS_AUTORADIOBUTTON | WS_VISIBLE;
+constexpr DWORD kCellGroup = BS_GROUPBOX | WS_VISIBLE;
+
+const DialogTemplate kCellsTemplate{
+    WS_CHILD | WS_CAPTION,
+    0,
+    0,
+    0,
+    300,
+    214,
+    "Layout Tagesmatrix",
+    "MS Sans Serif",
+    8,
+    {
+        {0xFFFF, "BUTTON", "zu formatierendes Objekt", 7, 4, 110, 150, kCellGroup},
+        {IDC_CELLS_TYPES, "LISTBOX", "", 13, 15, 98, 134, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_VISIBLE | WS_TABSTOP},
+        {0xFFFF, "STATIC", "Schriftname", 123, 4, 100, 8, kCellLabel},
+        {IDC_CELLS_FACE, "COMBOBOX", "", 123, 14, 110, 120, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP},
+        {0xFFFF, "STATIC", "Schriftgröße", 239, 4, 54, 8, kCellLabel},
+        {IDC_CELLS_SIZE, "COMBOBOX", "", 239, 14, 54, 120, CBS_DROPDOWN | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP},
+        {IDC_CELLS_BOLD, "BUTTON", "Fett", 123, 32, 50, 10, kCellCheck},
+        {IDC_CELLS_ITALIC, "BUTTON", "Kursiv", 175, 32, 50, 10, kCellCheck},
+        {IDC_CELLS_UNDERLINE, "BUTTON", "Unterstrichen", 227, 32, 66, 10, kCellCheck},
+        {0xFFFF, "STATIC", "Farbe", 123, 48, 40, 8, kCellLabel},
+        {IDC_CELLS_COLOR, "BUTTON", "", 165, 46, 40, 13, BS_OWNERDRAW | WS_VISIBLE | WS_TABSTOP},
+        {0xFFFF, "STATIC", "Horizontal ausrichten", 123, 64, 84, 8, kCellLabel},
+        {IDC_CELLS_HALIGN, "COMBOBOX", "", 123, 74, 84, 60, kCellDropList},
+        {0xFFFF, "STATIC", "Vertikal ausrichten", 211, 64, 82, 8, kCellLabel},
+        {IDC_CELLS_VALIGN, "COMBOBOX", "", 211, 74, 82, 60, kCellDropList},
+        {0xFFFF, "BUTTON", "Effekte", 123, 92, 170, 62, kCellGroup},
+        {1025, "BUTTON", "kein Effekt", 129, 102, 54, 10, kCellRadio | WS_GROUP},
+        {1026, "BUTTON", "Schatten", 129, 112, 54, 10, kCellRadio},
+        {1135, "BUTTON", "Relief", 129, 122, 54, 10, kCellRadio},
+        {1136, "BUTTON", "Graviert", 129, 132, 54, 10, kCellRadio},
+        {1139, "BUTTON", "Outline", 129, 142, 54, 10, kCellRadio},
+        {1027, "BUTTON", "kein Effekt", 185, 102, 50, 10, kCellRadio | WS_GROUP},
+        {1028, "BUTTON", "Hochgestellt", 185, 112, 50, 10, kCellRadio},
+        {1140, "BUTTON", "Tiefgestellt ", 185, 122, 50, 10, kCellRadio},
+        {1029, "BUTTON", "kein Effekt", 237, 102, 54, 10, kCellRadio | WS_GROUP},
+        {1030, "BUTTON", "Durchgestrichen", 237, 112, 54, 10, kCellRadio},
+        {1141, "BUTTON", "Doppelt durchgestrichen", 237, 122, 54, 20, kCellRadio | BS_MULTILINE},
+        {0xFFFF, "BUTTON", "Hintergrund der Textzellen", 7, 158, 110, 30, kCellGroup},
+        {IDC_CELLS_BACKGROUND, "BUTTON", "", 13, 169, 60, 13, BS_OWNERDRAW | WS_VISIBLE | WS_TABSTOP},
+        {IDC_CELLS_GENERAL, "BUTTON", "persönliche Einstellungen verwenden", 123, 162, 170, 10, kCellCheck},
+        {IDC_CELLS_SAVE_GENERAL, "BUTTON", "als generelle Einstellungen speichern", 123, 176, 170, 14,
+         BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP},
+    }};
+const kv::DialogTemplateRegistration kCellsRegistration(IDD_MONTH_CELLS_PAGE, kCellsTemplate);
+
+struct EffectButton {
+  UINT id;
+  int mask;
+  int bits;
+};
+constexpr EffectButton kEffectButtons[] = {
+    {1025, 0x0F, 0}, {1026, 0x0F, 1},    {1135, 0x0F, 4},    {1136, 0x0F, 8},    {1139, 0x0F, 2},   {1027, 0x30, 0},
+    {1028, 0x30, 0x10}, {1140, 0x30, 0x20}, {1029, 0xC0, 0}, {1030, 0xC0, 0x40}, {1141, 0xC0, 0x80},
+};
+constexpr const char* kHAligns[] = {"Linksbündig", "Zentriert", "Rechtsbündig"};
+constexpr const char* kVAligns[] = {"Oben", "Zentriert", "Unten"};
+constexpr int kVAlignValues[] = {0, 4, 8};
+
+CComboBox* Combo(const CWnd* page, UINT id) { return static_cast<CComboBox*>(page->GetDlgItem(int(id))); }
+CListBox* Types(const CWnd* page) { return static_cast<CListBox*>(page->GetDlgItem(int(IDC_CELLS_TYPES))); }
+
+bool SameFormat(const CTextFormat& a, const CTextFormat& b) {
+  return a.TypeId == b.TypeId && IsSameLogFont(*a.GetLogFont(), *b.GetLogFont()) &&
+         a.GetTextEffect() == b.GetTextEffect() && a.GetHAlign() == b.GetHAlign() && a.GetVAlign() == b.GetVAlign() &&
+         a.GetFillColor() == b.GetFillColor() && a.GetOutlineColor() == b.GetOutlineColor() &&
+         a.GetBackgroundColor() == b.GetBackgroundColor();
+}
+
+// The font height of a size in points, rounded as a multiply-divide rounds.
+int HeightOfPoints(int points) {
+  const long product = long(points) * 254;
+  return -int((product + 36) / 72);
+}
+
+}  // namespace
+
+CMonthCellsPropertyPage::CMonthCellsPropertyPage() : CPropertyPage(IDD_MONTH_CELLS_PAGE) {}
+
+CMonthCellsPropertyPage::~CMonthCellsPropertyPage() = default;
+
+BOOL CMonthCellsPropertyPage::OnInitDialog() {
+  CPropertyPage::OnInitDialog();
+  if (!m_pMonth) {
+    EndDialog(IDCANCEL);
+    return TRUE;
+  }
+  m_bFilling = true;
+  kv::textformat::FillFaceNames(*Combo(this, IDC_CELLS_FACE));
+  CComboBox* sizes = Combo(this, IDC_CELLS_SIZE);
+  for (int points : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
+    sizes->SetItemData(sizes->AddString(std::to_string(points)), uintptr_t(points));
+  for (const char* text : kHAligns) Combo(this, IDC_CELLS_HALIGN)->AddString(text);
+  for (const char* text : kVAligns) Combo(this, IDC_CELLS_VALIGN)->AddString(text);
+  m_textColor.SubclassDlgItem(IDC_CELLS_COLOR, this);
+  m_textColor.SetDefaultText(kv::LoadString(61526).c_str());
+  m_backColor.SubclassDlgItem(IDC_CELLS_BACKGROUND, this);
+  m_backColor.SetDefaultText(kv::LoadString(61527).c_str());
+  CheckDlgButton(IDC_CELLS_GENERAL, m_pMonth->GetOwnTextFormats() ? BST_UNCHECKED : BST_CHECKED);
+  m_bFilling = false;
+  return TRUE;
+}
+
+BOOL CMonthCellsPropertyPage::OnSetActive() {
+  CListBox* list = Types(this);
+  if (list) list->ResetContent();
+  m_formats.DeleteAll();
+  if (!m_pMonth || !list) return FALSE;
+  const CDrawTableObjectInfo* info = m_pMonth->GetObjectInfo();
+  const CTextFormatList* own = info ? info->GetTextFormats() : nullptr;
+  int noted = -1;
+  if (CHolidayManager* holidays = CHolidayManager::Instance()) {
+    for (const auto& type : holidays->GetTypes(false).items) {
+      auto format = std::make_unique<CTextFormat>();
+      format->CopyFrom(type->GetTextFormat());
+      if (const CTextFormat* mine = own ? own->FindByTypeId(type->GetId()) : nullptr) format->CopyFrom(*mine);
+      CTextFormat* raw = format.get();
+      m_formats.AddTail(std::move(format));
+      if (type->GetClass() == kTypeClassPlaceholder) continue;
+      const int row = list->AddString(type->GetName());
+      list->SetItemDataPtr(row, raw);
+      if (raw->TypeId == m_nSelectedType) noted = row;
+    }
+  }
+  if (noted < 0 && list->GetCount() > 0) noted = 0;
+  if (noted >= 0) {
+    list->SetCurSel(noted);
+    LoadControls(*static_cast<CTextFormat*>(list->GetItemDataPtr(noted)));
+  }
+  return CPropertyPage::OnSetActive();
+}
+
+CTextFormat* CMonthCellsPropertyPage::SelectedFormat() const {
+  CListBox* list = Types(this);
+  const int row = list ? list->GetCurSel() : -1;
+  return row < 0 ? nullptr : static_cast<CTextFormat*>(list->GetItemDataPtr(row));
+}
+
+void CMonthCellsPropertyPage::LoadControls(const CTextFormat& format) {
+  m_bFilling = true;
+  m_nSelectedType = format.TypeId;
+  m_backColor.SetColor(format.GetBackgroundColor());
+  const LOGFONT& font = *format.GetLogFont();
+  const int points = -int(double(font.lfHeight) * 72 / 254 + (font.lfHeight < 0 ? -0.5 : 0.5));
+  CComboBox* sizes = Combo(this, IDC_CELLS_SIZE);
+  const std::string sizeText = std::to_string(points);
+  if (points > 0 && sizes->FindStringExact(-1, sizeText) < 0) {
+    for (int i = 0; i < sizes->GetCount(); ++i)
+      if (int(sizes->GetItemData(i)) > points) {
+        sizes->SetItemData(sizes->InsertString(i, sizeText), uintptr_t(points));
+        break;
+      }
+  }
+  const int sizeRow = sizes->FindStringExact(-1, sizeText);
+  sizes->SetCurSel(sizeRow);
+  if (sizeRow < 0) sizes->SetWindowText(sizeText);
+  CComboBox* faces = Combo(this, IDC_CELLS_FACE);
+  faces->SetCurSel(faces->FindStringExact(-1, font.lfFaceName));
+  m_textColor.SetColor(format.GetFillColor());
+  CheckDlgButton(IDC_CELLS_BOLD, font.lfWeight == 700 ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(IDC_CELLS_ITALIC, font.lfItalic ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(IDC_CELLS_UNDERLINE, font.lfUnderline ? BST_CHECKED : BST_UNCHECKED);
+  if (format.GetHAlign() >= 0 && format.GetHAlign() <= 2) Combo(this, IDC_CELLS_HALIGN)->SetCurSel(format.GetHAlign());
+  for (int i = 0; i < 3; ++i)
+    if (format.GetVAlign() == kVAlignValues[i]) Combo(this, IDC_CELLS_VALIGN)->SetCurSel(i);
+  for (const EffectButton& button : kEffectButtons)
+    CheckDlgButton(int(button.id), (format.GetTextEffect() & button.mask) == button.bits ? BST_CHECKED : BST_UNCHECKED);
+  m_bFilling = false;
+}
+
+void CMonthCellsPropertyPage::Changed() {
+  if (CPropertySheet* sheet = GetSheet()) sheet->SendMessage(WM_MONTHPAGE_CHANGED, 2, 0);
+  m_bChanged = true;
+  SetModified(TRUE);
+}
+
+void CMonthCellsPropertyPage::ApplySize(const std::string& text, bool typed) {
+  CTextFormat* format = SelectedFormat();
+  const int points = std::atoi(text.c_str());
+  if (!format || text.empty() || points <= 0) return;
+  LOGFONT font = *format->GetLogFont();
+  font.lfHeight = HeightOfPoints(points);
+  font.lfWidth = 0;
+  format->SetLogFont(font);
+  Changed();
+  if (!typed) return;
+  CComboBox* sizes = Combo(this, IDC_CELLS_SIZE);
+  const std::string shown = std::to_string(points);
+  if (sizes->FindStringExact(-1, shown) >= 0) return;
+  for (int i = 0; i < sizes->GetCount(); ++i)
+    if (int(sizes->GetItemData(i)) > points) {
+      sizes->SetItemData(sizes->InsertString(i, shown), uintptr_t(points));
+      break;
+    }
+}
+
+BOOL CMonthCellsPropertyPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const UINT id = LOWORD(wParam);
+  const UINT code = HIWORD(wParam);
+  if (m_bFilling || !m_pMonth) return CPropertyPage::OnCommand(wParam, lParam);
+  if (id == IDC_CELLS_TYPES && code == LBN_SELCHANGE) {
+    if (CTextFormat* format = SelectedFormat()) LoadControls(*format);
+    return TRUE;
+  }
+  if (id == IDC_CELLS_SAVE_GENERAL && code == BN_CLICKED) {
+    SaveAsGeneral();
+    return TRUE;
+  }
+  if (id == IDC_CELLS_GENERAL && code == BN_CLICKED) {
+    Changed();
+    return TRUE;
+  }
+  CTextFormat* format = SelectedFormat();
+  if (!format) return CPropertyPage::OnCommand(wParam, lParam);
+  if (id == IDC_CELLS_SIZE && code == CBN_SELCHANGE) {
+    CComboBox* sizes = Combo(this, IDC_CELLS_SIZE);
+    const int row = sizes->GetCurSel();
+    if (row >= 0) ApplySize(sizes->GetLBText(row), false);
+    return TRUE;
+  }
+  if (id == IDC_CELLS_SIZE && code == CBN_EDITCHANGE) {
+    ApplySize(GetDlgItemText(IDC_CELLS_SIZE), true);
+    return TRUE;
+  }
+  if (id == IDC_CELLS_FACE && code == CBN_SELCHANGE) {
+    CComboBox* faces = Combo(this, IDC_CELLS_FACE);
+    const int row = faces->GetCurSel();
+    if (row < 0) return TRUE;
+    LOGFONT font = *format->GetLogFont();
+    const std::string face = faces->GetLBText(row).substr(0, 31);
+    std::snprintf(font.lfFaceName, sizeof(font.lfFaceName), "%s", face.c_str());
+    format->SetLogFont(font);
+    Changed();
+    return TRUE;
+  }
+  if ((id == IDC_CELLS_HALIGN || id == IDC_CELLS_VALIGN) && code == CBN_SELCHANGE) {
+    const int row = Combo(this, id)->GetCurSel();
+    if (row < 0 || row > 2) return TRUE;
+    if (id == IDC_CELLS_HALIGN)
+      format->SetHAlign(row);
+    else
+      format->SetVAlign(kVAlignValues[row]);
+    Changed();
+    return TRUE;
+  }
+  if (code == BN_CLICKED && (id == IDC_CELLS_BOLD || id == IDC_CELLS_ITALIC || id == IDC_CELLS_UNDERLINE)) {
+    LOGFONT font = *format->GetLogFont();
+    const bool on = IsDlgButtonChecked(int(id)) == BST_CHECKED;
+    if (id == IDC_CELLS_BOLD)
+      font.lfWeight = on ? 700 : 400;
+    else if (id == IDC_CELLS_ITALIC)
+      font.lfItalic = on ? 1 : 0;
+    else
+      font.lfUnderline = on ? 1 : 0;
+    format->SetLogFont(font);
+    Changed();
+    return TRUE;
+  }
+  if (code == BN_CLICKED)
+    for (const EffectButton& button : kEffectButtons)
+      if (button.id == id) {
+        format->SetTextEffect((format->GetTextEffect() & ~button.mask) | button.bits);
+        Changed();
+        return TRUE;
+      }
+  return CPropertyPage::OnCommand(wParam, lParam);
+}
+
+BOOL CMonthCellsPropertyPage::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (message == WM_PICKER_SELENDOK && !m_bFilling && (UINT(lParam) == IDC_CELLS_COLOR || UINT(lParam) == IDC_CELLS_BACKGROUND)) {
+    if (CTextFormat* format = SelectedFormat()) {
+      if (UINT(lParam) == IDC_CELLS_COLOR)
+        format->SetFillColor(m_textColor.GetColor());
+      else
+        format->SetBackgroundColor(m_backColor.GetColor());
+      Changed();
+    }
+    if (result) *result = 1;
+    return TRUE;
+  }
+  return CPropertyPage::OnWndMsg(message, wParam, lParam, result);
+}
+
+void CMonthCellsPropertyPage::SaveAsGeneral() {
+  if (kv::ShowMessage(kIdsSaveAsGeneral, kv::MB_YESNO | kv::MB_ICONQUESTION) != kv::IDYES) return;
+  CHolidayManager* holidays = CHolidayManager::Instance();
+  if (!holidays) return;
+  bool copied = false;
+  for (const auto& format : m_formats) {
+    CHolidayType* type = holidays->FindType(format->TypeId, false);
+    if (!type || SameFormat(*format, type->GetTextFormat())) continue;
+    type->GetTextFormat().CopyFrom(*format);
+    copied = true;
+  }
+  if (copied) holidays->SaveTypes();
+}
+
+BOOL CMonthCellsPropertyPage::OnApply() {
+  if (!m_pMonth) return FALSE;
+  if (m_bChanged) {
+    std::unique_ptr<CTextFormatList> differing;
+    if (CHolidayManager* holidays = CHolidayManager::Instance())
+      for (const auto& format : m_formats) {
+        const CHolidayType* type = holidays->FindType(format->TypeId, false);
+        if (!type || SameFormat(*format, type->GetTextFormat())) continue;
+        if (!differing) differing = std::make_unique<CTextFormatList>();
+        auto copy = std::make_unique<CTextFormat>();
+        copy->CopyFrom(*format);
+        differing->AddTail(std::move(copy));
+      }
+    if (CDrawTableObjectInfo* info = m_pMonth->GetObjectInfo()) info->SetTextFormats(std::move(differing));
+    m_pMonth->SetOwnTextFormats(IsDlgButtonChecked(IDC_CELLS_GENERAL) != BST_CHECKED);
+  }
+  m_bChanged = false;
+  if (CPropertySheet* sheet = GetSheet()) sheet->SendMessage(WM_MONTHPAGE_APPLIED, 2, 0);
+  return CPropertyPage::OnApply();
+}
