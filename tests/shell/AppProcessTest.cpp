@@ -1293,6 +1293,14 @@ void WalkToolbarButtons(const std::string& display, const QPoint& origin,
           kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + w + " key Escape");
       if (WaitForScreen(display, after, [&] { return VisibleWindows(display, ".*") == windows; }, 5000)) break;
     }
+    // A question that Escape did not reach is answered with its "Abbrechen".
+    if (!opened.empty() && VisibleWindows(display, ".*") != windows && HaveOcr())
+      for (const std::string& w : VisibleWindows(display, ".+"))
+        if (std::find(windows.begin(), windows.end(), w) == windows.end()) {
+          const auto words = WaitForWindowWords(display, w, after, {"Abbrechen"});
+          if (words.count("Abbrechen")) ClickAt(display, words.at("Abbrechen"));
+          WaitForScreen(display, after, [&] { return VisibleWindows(display, ".*") == windows; }, 5000);
+        }
   }
 }
 
