@@ -810,9 +810,15 @@ void CBrowseFileDlg::OnOK() {
   WriteLog("CBrowseFileDlg OnOK\n");
   m_strFileName = GetDlgItemText(IDC_BROWSE_FILENAME);
   if (m_strFileName.empty()) return;
-  const std::vector<std::string> names = ChosenNames(m_strFileName);
+  std::vector<std::string> names = ChosenNames(m_strFileName);
   if (names.empty()) return;
-  const std::string folder = GetFolderPath();
+  std::string folder = GetFolderPath();
+  // A whole path typed as the name chooses that file wherever the dialog stands.
+  if (names.size() == 1 && names.front().front() == '/') {
+    const fs::path typed(names.front());
+    folder = typed.parent_path().string();
+    names.front() = typed.filename().string();
+  }
   m_FileBuffer = folder;
   m_FileBuffer.push_back('\0');
   for (const std::string& name : names) {
