@@ -78,11 +78,11 @@ constexpr DWORD kCdDialogStyle = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSM
 
 DialogTemplate CdDialog(const char* text, const char* secondText) {
   DialogTemplate t{kCdDialogStyle, 0, 0, 0, 260, short(secondText ? 112 : 76), "Kolvane Lunavel 2008", nullptr, 0, {}};
-  t.items.push_back({kIdcText1, "STATIC", text, 10, 8, 240, short(secondText ? 44 : 40), SS_LEFT});
-  if (secondText) t.items.push_back({kIdcText2, "STATIC", secondText, 10, 56, 240, 28, SS_LEFT});
+  t.items.push_back({kIdcText1, "STATIC", text, 10, 8, 240, short(secondText ? 44 : 40), SS_LEFT | WS_VISIBLE});
+  if (secondText) t.items.push_back({kIdcText2, "STATIC", secondText, 10, 56, 240, 28, SS_LEFT | WS_VISIBLE});
   const short buttonsY = secondText ? 90 : 54;
-  t.items.push_back({IDOK, "BUTTON", "&Weiter", 136, buttonsY, 56, 14, BS_DEFPUSHBUTTON | WS_TABSTOP});
-  t.items.push_back({IDCANCEL, "BUTTON", "&Abbrechen", 196, buttonsY, 56, 14, BS_PUSHBUTTON | WS_TABSTOP});
+  t.items.push_back({IDOK, "BUTTON", "&Weiter", 136, buttonsY, 56, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE});
+  t.items.push_back({IDCANCEL, "BUTTON", "&Abbrechen", 196, buttonsY, 56, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE});
   return t;
 }
 
@@ -445,6 +445,14 @@ int CPavrinoApp::ExitInstance() {
     wnd->DestroyWindow();
   }
   // The mail and spell-checker managers leave here once they exist.
+  // A main window still there (start-up ended after making it, or the session ended) goes
+  // before the skin and before the album items its item windows show.
+  if (m_pInterfaceMgr && m_pMainWnd) {
+    CMainWnd* wnd = m_pMainWnd;
+    m_pMainWnd = nullptr;
+    wnd->SetDestroyedHandler({});
+    wnd->DestroyWindow();
+  }
   if (m_pObjMgr) {
     m_pObjMgr.reset();
     note("object manager");

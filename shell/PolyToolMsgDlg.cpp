@@ -19,10 +19,10 @@ const DialogTemplate kPolyToolMsgTemplate{
     {{UINT(-1), "STATIC",
       "Um ein Polygon zu erstellen, klicken Sie einmal für jeden Eckpunkt. Wichtig! Das Polygon muss mit einem "
       "Doppelklick geschlossen werden.",
-      7, 7, 213, 32, SS_LEFT},
+      7, 7, 213, 32, SS_LEFT | WS_VISIBLE},
      {CPolyToolMsgDlg::IDC_DONT_SHOW_AGAIN, "BUTTON", "Diesen Hinweis nicht mehr zeigen", 7, 50, 125, 10,
-      BS_AUTOCHECKBOX | WS_TABSTOP},
-     {IDCANCEL, "BUTTON", "Schließen", 166, 47, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP}}};
+      BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE},
+     {IDCANCEL, "BUTTON", "Schließen", 166, 47, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE}}};
 const kv::DialogTemplateRegistration kPolyToolMsgRegistration(CPolyToolMsgDlg::IDD, kPolyToolMsgTemplate);
 
 CEditProjModuleSettings* PolyHintSettings() {

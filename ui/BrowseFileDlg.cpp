@@ -54,25 +54,27 @@ const DialogTemplate kBrowseFileTemplate{
     "MS Sans Serif",
     8,
     {
-        {0xFFFF, "STATIC", "Verzeichnis", 7, 6, 160, 8, SS_LEFT},
+        {0xFFFF, "STATIC", "Verzeichnis", 7, 6, 160, 8, SS_LEFT | WS_VISIBLE},
         {IDC_BROWSE_TREE, WC_TREEVIEW, "", 7, 16, 160, 196,
-         WS_BORDER | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS},
-        {IDC_BROWSE_PREVIEW, "STATIC", "", 7, 218, 160, 60, SS_LEFT},
-        {IDC_BROWSE_INFO, "STATIC", "", 7, 283, 156, 52, SS_LEFT},
+         WS_BORDER | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_VISIBLE},
+        {IDC_BROWSE_PREVIEW, "STATIC", "", 7, 218, 160, 60, SS_LEFT | WS_VISIBLE},
+        {IDC_BROWSE_INFO, "STATIC", "", 7, 283, 156, 52, SS_LEFT | WS_VISIBLE},
         {IDC_BROWSE_LIST, WC_LISTVIEW, "", 174, 16, 319, 240,
-         WS_BORDER | WS_TABSTOP | LVS_ICON | LVS_AUTOARRANGE | LVS_SHOWSELALWAYS},
-        {0xFFFF, "STATIC", "Dateiname", 174, 264, 50, 8, SS_LEFT},
-        {IDC_BROWSE_FILENAME, "EDIT", "", 228, 262, 200, 12, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
-        {0xFFFF, "STATIC", "Dateityp", 174, 281, 50, 8, SS_LEFT},
-        {IDC_BROWSE_FILETYPE, "COMBOBOX", "", 228, 279, 200, 100, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST},
-        {IDOK, "BUTTON", "Öffnen", 436, 261, 57, 14, WS_TABSTOP | BS_DEFPUSHBUTTON},
-        {IDCANCEL, "BUTTON", "Abbrechen", 436, 278, 57, 14, WS_TABSTOP | BS_PUSHBUTTON},
-        {0xFFFF, "STATIC", "Anzeige", 174, 300, 50, 8, SS_LEFT},
+         WS_BORDER | WS_TABSTOP | LVS_ICON | LVS_AUTOARRANGE | LVS_SHOWSELALWAYS | WS_VISIBLE},
+        {0xFFFF, "STATIC", "Dateiname", 174, 264, 50, 8, SS_LEFT | WS_VISIBLE},
+        {IDC_BROWSE_FILENAME, "EDIT", "", 228, 262, 200, 12, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | WS_VISIBLE},
+        {0xFFFF, "STATIC", "Dateityp", 174, 281, 50, 8, SS_LEFT | WS_VISIBLE},
+        {IDC_BROWSE_FILETYPE, "COMBOBOX", "", 228, 279, 200, 100,
+         WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | WS_VISIBLE},
+        {IDOK, "BUTTON", "Öffnen", 436, 261, 57, 14, WS_TABSTOP | BS_DEFPUSHBUTTON | WS_VISIBLE},
+        {IDCANCEL, "BUTTON", "Abbrechen", 436, 278, 57, 14, WS_TABSTOP | BS_PUSHBUTTON | WS_VISIBLE},
+        {0xFFFF, "STATIC", "Anzeige", 174, 300, 50, 8, SS_LEFT | WS_VISIBLE},
         {IDC_BROWSE_THUMBNAILS, "BUTTON", "Vorschaubilder", 228, 299, 80, 10,
-         WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON},
-        {IDC_BROWSE_ICONS, "BUTTON", "Symbole", 312, 299, 70, 10, BS_AUTORADIOBUTTON},
-        {IDC_BROWSE_SETTINGS, "BUTTON", "Einstellungen", 436, 297, 57, 14, WS_GROUP | WS_TABSTOP | BS_PUSHBUTTON},
-        {IDC_BROWSE_STATUS, "STATIC", "", 174, 320, 319, 10, SS_CENTER},
+         WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON | WS_VISIBLE},
+        {IDC_BROWSE_ICONS, "BUTTON", "Symbole", 312, 299, 70, 10, BS_AUTORADIOBUTTON | WS_VISIBLE},
+        {IDC_BROWSE_SETTINGS, "BUTTON", "Einstellungen", 436, 297, 57, 14,
+         WS_GROUP | WS_TABSTOP | BS_PUSHBUTTON | WS_VISIBLE},
+        {IDC_BROWSE_STATUS, "STATIC", "", 174, 320, 319, 10, SS_CENTER | WS_VISIBLE},
     }};
 const kv::DialogTemplateRegistration kBrowseFileRegistration(IDD_BROWSE_FILE, kBrowseFileTemplate);
 
@@ -808,9 +810,15 @@ void CBrowseFileDlg::OnOK() {
   WriteLog("CBrowseFileDlg OnOK\n");
   m_strFileName = GetDlgItemText(IDC_BROWSE_FILENAME);
   if (m_strFileName.empty()) return;
-  const std::vector<std::string> names = ChosenNames(m_strFileName);
+  std::vector<std::string> names = ChosenNames(m_strFileName);
   if (names.empty()) return;
-  const std::string folder = GetFolderPath();
+  std::string folder = GetFolderPath();
+  // A whole path typed as the name chooses that file wherever the dialog stands.
+  if (names.size() == 1 && names.front().front() == '/') {
+    const fs::path typed(names.front());
+    folder = typed.parent_path().string();
+    names.front() = typed.filename().string();
+  }
   m_FileBuffer = folder;
   m_FileBuffer.push_back('\0');
   for (const std::string& name : names) {

@@ -16,8 +16,8 @@ const DialogTemplate kProgressTemplate{DS_MODALFRAME | WS_POPUP | WS_CAPTION | W
                                        "",
                                        "MS Shell Dlg",
                                        8,
-                                       {{IDC_PROGRESS_TEXT, "STATIC", "", 7, 7, 172, 18, SS_LEFT},
-                                        {IDC_PROGRESS_BAR, PROGRESS_CLASS, "", 7, 35, 172, 14, 0}}};
+                                       {{IDC_PROGRESS_TEXT, "STATIC", "", 7, 7, 172, 18, SS_LEFT | WS_VISIBLE},
+                                        {IDC_PROGRESS_BAR, PROGRESS_CLASS, "", 7, 35, 172, 14, WS_VISIBLE}}};
 const kv::DialogTemplateRegistration kProgressRegistration(IDD_PROGRESS, kProgressTemplate);
 
 }  // namespace

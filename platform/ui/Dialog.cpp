@@ -45,6 +45,13 @@ const DialogTemplate* FindDialogTemplate(UINT id) {
   return it == Templates().end() ? nullptr : it->second;
 }
 
+std::vector<UINT> RegisteredDialogTemplateIds() {
+  std::lock_guard g(TemplateLock());
+  std::vector<UINT> ids;
+  for (const auto& [id, t] : Templates()) ids.push_back(id);
+  return ids;
+}
+
 CSize DialogBaseUnits(const std::string& face, int pointSize) {
   EnsureUiApplication();
   CDC dc;

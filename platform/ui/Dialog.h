@@ -40,6 +40,8 @@ namespace kv {
 // Templates by resource id, registered by the code that defines them.
 void RegisterDialogTemplate(UINT id, const DialogTemplate* dialogTemplate);
 const DialogTemplate* FindDialogTemplate(UINT id);
+// The ids of all templates registered so far, in ascending order.
+std::vector<UINT> RegisteredDialogTemplateIds();
 struct DialogTemplateRegistration {
   DialogTemplateRegistration(UINT id, const DialogTemplate& t) { RegisterDialogTemplate(id, &t); }
 };

@@ -37,14 +37,16 @@ const DialogTemplate kAddTplFamilyTemplate{
     "Neue Master-Vorlage",
     "MS Sans Serif",
     8,
-    {{UINT(-1), "BUTTON", "Schritt 1", 7, 7, 236, 48, BS_GROUPBOX},
-     {IDC_TPL_FAMILY_BROWSE, "BUTTON", "Ordner für Master-Vorlage wählen", 15, 19, 220, 14, BS_PUSHBUTTON | WS_TABSTOP},
-     {IDC_TPL_FAMILY_FOLDER, "EDIT", "", 15, 36, 220, 12, ES_READONLY | ES_AUTOHSCROLL | WS_BORDER},
-     {UINT(-1), "BUTTON", "Schritt 2", 7, 60, 236, 52, BS_GROUPBOX},
-     {UINT(-1), "STATIC", "Bitte einen Namen für die neue Master-Vorlage eingeben.", 15, 72, 220, 10, SS_LEFT},
-     {IDC_TPL_FAMILY_NAME, "EDIT", "", 15, 88, 220, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
-     {IDOK, "BUTTON", "Erzeugen", 131, 120, 54, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
-     {IDCANCEL, "BUTTON", "Abbrechen", 189, 120, 54, 14, BS_PUSHBUTTON | WS_TABSTOP}}};
+    {{UINT(-1), "BUTTON", "Schritt 1", 7, 7, 236, 48, BS_GROUPBOX | WS_VISIBLE},
+     {IDC_TPL_FAMILY_BROWSE, "BUTTON", "Ordner für Master-Vorlage wählen", 15, 19, 220, 14,
+      BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE},
+     {IDC_TPL_FAMILY_FOLDER, "EDIT", "", 15, 36, 220, 12, ES_READONLY | ES_AUTOHSCROLL | WS_BORDER | WS_VISIBLE},
+     {UINT(-1), "BUTTON", "Schritt 2", 7, 60, 236, 52, BS_GROUPBOX | WS_VISIBLE},
+     {UINT(-1), "STATIC", "Bitte einen Namen für die neue Master-Vorlage eingeben.", 15, 72, 220, 10,
+      SS_LEFT | WS_VISIBLE},
+     {IDC_TPL_FAMILY_NAME, "EDIT", "", 15, 88, 220, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE},
+     {IDOK, "BUTTON", "Erzeugen", 131, 120, 54, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE},
+     {IDCANCEL, "BUTTON", "Abbrechen", 189, 120, 54, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE}}};
 const kv::DialogTemplateRegistration kAddTplFamilyRegistration(IDD_ADD_TPL_FAMILY, kAddTplFamilyTemplate);
 
 // The type's data folder in the user's data and in the installed data.

@@ -13,11 +13,13 @@ const DialogTemplate kConfigureTplDestinationTemplate{
     "Vorlagen-Einstellungen",
     "MS Sans Serif",
     8,
-    {{UINT(-1), "BUTTON", "Zielpfad der Vorlagen auswählen", 7, 7, 186, 44, BS_GROUPBOX},
-     {IDC_TPL_DEST_LOCAL, "BUTTON", "Lokaler Pfad", 15, 19, 170, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
-     {IDC_TPL_DEST_INSTALL, "BUTTON", "Installationspfad", 15, 33, 170, 10, BS_AUTORADIOBUTTON},
-     {IDC_TPL_DEST_MOVE, "BUTTON", "Vorlagen verschieben", 15, 56, 170, 10, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
-     {IDC_TPL_DEST_NEXT, "BUTTON", "Weiter", 139, 71, 54, 14, BS_PUSHBUTTON | WS_TABSTOP}}};
+    {{UINT(-1), "BUTTON", "Zielpfad der Vorlagen auswählen", 7, 7, 186, 44, BS_GROUPBOX | WS_VISIBLE},
+     {IDC_TPL_DEST_LOCAL, "BUTTON", "Lokaler Pfad", 15, 19, 170, 10,
+      BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP | WS_VISIBLE},
+     {IDC_TPL_DEST_INSTALL, "BUTTON", "Installationspfad", 15, 33, 170, 10, BS_AUTORADIOBUTTON | WS_VISIBLE},
+     {IDC_TPL_DEST_MOVE, "BUTTON", "Vorlagen verschieben", 15, 56, 170, 10,
+      BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP | WS_VISIBLE},
+     {IDC_TPL_DEST_NEXT, "BUTTON", "Weiter", 139, 71, 54, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE}}};
 const kv::DialogTemplateRegistration kConfigureTplDestinationRegistration(IDD_CONFIGURE_TPL_DESTINATION,
                                                                           kConfigureTplDestinationTemplate);
 }  // namespace

@@ -13,7 +13,7 @@ const DialogTemplate kTplTypeManagerTemplate{
     "Vorlagen Verwaltung",
     "MS Sans Serif",
     8,
-    {{CTplTypeManagerPropertyPage::IDC_MANAGER_AREA, "BUTTON", "", 7, 7, 420, 340, BS_GROUPBOX}}};
+    {{CTplTypeManagerPropertyPage::IDC_MANAGER_AREA, "BUTTON", "", 7, 7, 420, 340, BS_GROUPBOX | WS_VISIBLE}}};
 const kv::DialogTemplateRegistration kTplTypeManagerRegistration(IDD_TPL_TYPE_MANAGER, kTplTypeManagerTemplate);
 }  // namespace
 

@@ -119,6 +119,27 @@ class BrowseFileDlgTest : public kv::test::UiFixture {
   std::string savedHome_;
 };
 
+// The controls show; a whole path typed as the name picks that file from its own folder.
+TEST_F(BrowseFileDlgTest, TheDialogShowsItsControlsAndTakesAWholePath) {
+  const fs::path folder = root_ / "Bilder";
+  Picture(folder, "a.jpg");
+  const std::string elsewhere = Picture(root_ / "Anderswo", "b.jpg");
+  CBrowseFileDlg dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, kPictureFilter);
+  Browse(dialog, folder, [&] {
+    for (UINT id : {IDC_BROWSE_TREE, IDC_BROWSE_LIST, IDC_BROWSE_PREVIEW, IDC_BROWSE_INFO, IDC_BROWSE_FILENAME,
+                    IDC_BROWSE_FILETYPE, UINT(IDOK), UINT(IDCANCEL), IDC_BROWSE_THUMBNAILS, IDC_BROWSE_ICONS,
+                    IDC_BROWSE_SETTINGS, IDC_BROWSE_STATUS}) {
+      CWnd* control = dialog.GetDlgItem(int(id));
+      ASSERT_NE(control, nullptr) << id;
+      EXPECT_TRUE(control->IsWindowVisible()) << "control " << id << " is hidden";
+    }
+    EXPECT_EQ(ItemTexts(dialog), std::vector<std::string>{"a.jpg"});
+    dialog.SetDlgItemText(IDC_BROWSE_FILENAME, elsewhere);
+    ClickOk(dialog);
+  });
+  EXPECT_EQ(dialog.GetPathName(), elsewhere);
+}
+
 TEST_F(BrowseFileDlgTest, TwoSelectedPicturesGiveTheFolderAndBothNames) {
   const fs::path folder = root_ / "Bilder";
   Picture(folder, "b.jpg");

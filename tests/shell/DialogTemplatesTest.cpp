@@ -1,0 +1,45 @@
+// Every dialog template the program registers opens with something to see: our window
+// layer shows only the controls marked visible, so a template without that mark opens as
+// an empty grey window.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/ui/Dialog.h"
+#include "tables/TableExportImportDialog.h"
+#include "templates/catalogue/AddTplFamilyDlg.h"
+#include "templates/catalogue/ConfigureTemplateDestination.h"
+#include "templates/selection/TplTypeManagerPropertyPage.h"
+#include "templates/selection/WizardWarningDlg.h"
+#include "shell/PolyToolMsgDlg.h"
+#include "ui/BrowseFileDlg.h"
+#include "ui/BrowseFileSettingsDlg.h"
+#include "ui/ProgressDialog.h"
+
+namespace {
+
+TEST(DialogTemplates, EveryTemplateShowsControlsAndAWayToClose) {
+  const std::vector<UINT> ids = kv::RegisteredDialogTemplateIds();
+  // The program's dialogs across its libraries are registered here.
+  for (UINT expected : {IDD_BROWSE_FILE, IDD_BROWSE_SETTINGS, IDD_TABLE_EXPORT_IMPORT, IDD_PROGRESS,
+                        CPolyToolMsgDlg::IDD, IDD_ADD_TPL_FAMILY, IDD_CONFIGURE_TPL_DESTINATION, IDD_WIZARD_WARNING,
+                        IDD_TPL_TYPE_MANAGER})
+    EXPECT_NE(std::find(ids.begin(), ids.end(), expected), ids.end()) << "dialog " << expected;
+  for (UINT id : ids) {
+    const DialogTemplate* t = kv::FindDialogTemplate(id);
+    ASSERT_NE(t, nullptr);
+    const auto visible = [](const DialogItem& item) { return (item.style & WS_VISIBLE) != 0; };
+    if (!t->items.empty())
+      EXPECT_TRUE(std::any_of(t->items.begin(), t->items.end(), visible)) << "dialog " << id << " opens empty";
+    // A dialog with OK or Cancel buttons shows at least one of them.
+    bool closeButton = false, closeButtonShown = false;
+    for (const DialogItem& item : t->items) {
+      if (item.id != IDOK && item.id != IDCANCEL) continue;
+      closeButton = true;
+      closeButtonShown = closeButtonShown || visible(item);
+    }
+    EXPECT_TRUE(!closeButton || closeButtonShown) << "dialog " << id << " hides its OK and Cancel buttons";
+  }
+}
+
+}  // namespace
