@@ -406,7 +406,8 @@ void CCalendarTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& 
   }
   TheSelectTool()->OnLButtonUp(view, flags, point);
   SetCurrentToolId(kSelectTool);
-  // The new object's properties open here once its property dialogs exist.
+  // The new calendar or year opens its properties at once.
+  if (object) view->OnObjectProperties();
 }
 
 std::unique_ptr<CDrawObj> CMonthTool::MakeObject(const CRect& frame) const {

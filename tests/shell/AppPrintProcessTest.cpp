@@ -15,6 +15,10 @@
 
 #include <QImage>
 
+#include "calendar/DrawMonth.h"
+#include "calendar/DrawYear.h"
+#include "calendar/HolidayManager.h"
+#include "calendar/KVDictionary.h"
 #include "document/KVCategory.h"
 #include "document/PrjType.h"
 #include "document/SheetPreviewer.h"
@@ -24,7 +28,9 @@
 #include "pageobjects/DrawText.h"
 #include "pageobjects/Geometry.h"
 #include "platform/Settings.h"
+#include "tests/calendar/MonthPrintCheck.h"
 #include "tests/document/ProjectFileTestSupport.h"
+#include "tests/editor/EditorTestSupport.h"
 #include "tests/output/PrintTestSupport.h"
 #include "tests/output/PrivateScheduler.h"
 #include "tests/shell/AppProcessSupport.h"
@@ -124,6 +130,42 @@ class AppPrintProcess : public ::testing::Test {
   void ClickAt(int x, int y) {
     Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
   }
+  // The question whether to print the placeholders too, answered "Nein" (the small window
+  // of the program's name).
+  void AnswerPlaceholderQuestion(const fs::path& picture) {
+    const auto start = std::chrono::steady_clock::now();
+    while (ElapsedMs(start) < 30000) {
+      std::istringstream ids(Xdo("search --onlyvisible --name '^Kolvane Lunavel 2008$'"));
+      for (std::string id; ids >> id;) {
+        const std::string geometry = Xdo("getwindowgeometry --shell " + id);
+        std::smatch m;
+        if (std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))")) &&
+            std::stoi(m[3]) < 800) {
+          GrabScreen(x_->Display(), picture);
+          ClickAt(std::stoi(m[1]) + 354, std::stoi(m[2]) + 112);
+          return;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ADD_FAILURE() << "no question about the placeholders";
+  }
+  // In the open "Drucken..." dialog: the PDF target, "Drucken", the file typed into its
+  // save dialog.
+  void PrintToThePdfTarget(const fs::path& typed, const fs::path& picture) {
+    ASSERT_TRUE(WaitForText(log_, "Print dialog: launched.", kPrintStartTimeoutMs, [this] { return ::kill(pid_, 0) == 0; }))
+        << kv::test::ReadFile(log_);
+    const auto dialog = WindowOf("^Drucken\\.\\.\\.$");
+    ASSERT_TRUE(dialog);
+    // The printer list opens below its box; the PDF target is its second entry.
+    ClickAt(dialog->x() + 632, dialog->y() + 82);
+    ClickAt(dialog->x() + 560, dialog->y() + 92);
+    GrabScreen(x_->Display(), picture);
+    ClickAt(dialog->x() + 652, dialog->y() + 540);  // "Drucken"
+    ASSERT_TRUE(WindowOf("^Speichern unter$")) << kv::test::ReadFile(log_);
+    Xdo("type --delay 20 '" + typed.string() + "'");
+    Xdo("key --clearmodifiers Return");
+  }
   // A file that exists and stopped growing; false after a minute.
   static bool WaitForFile(const fs::path& file) {
     std::uintmax_t size = 0;
@@ -207,19 +249,8 @@ TEST_F(AppPrintProcess, DruckenToTheQueueAndToAPdfAndPdfDateiGiveThePageOfTheSid
 
   // "Drucken..." on the PDF target, the file named in its save dialog.
   chooseFromFileMenu(kDruckenY);
-  ASSERT_TRUE(WaitForText(log_, "Print dialog: launched.", kPrintStartTimeoutMs, alive));
-  const auto dialog = WindowOf("^Drucken\\.\\.\\.$");
-  ASSERT_TRUE(dialog);
-  // The printer list opens below its box; the PDF target is its second entry.
-  ClickAt(dialog->x() + 632, dialog->y() + 82);
-  ClickAt(dialog->x() + 560, dialog->y() + 92);
-  GrabScreen(x_->Display(), artefacts / "print-dialog-pdf.png");
-  ClickAt(dialog->x() + 652, dialog->y() + 540);  // "Drucken"
-  ASSERT_TRUE(WindowOf("^Speichern unter$")) << kv::test::ReadFile(log_);
-  GrabScreen(x_->Display(), artefacts / "print-save-dialog.png");
   const fs::path typed = dir_ / "Gedruckt.pdf";
-  Xdo("type --delay 20 '" + typed.string() + "'");
-  Xdo("key --clearmodifiers Return");
+  PrintToThePdfTarget(typed, artefacts / "print-dialog-pdf.png");
   ASSERT_TRUE(WaitForFile(typed)) << kv::test::ReadFile(log_);
   ExpectPdfLikeTheSide(typed, 4);
 
@@ -317,24 +348,7 @@ TEST_F(AppPrintProcess, TheBirthdayCardPrintsAndExportsItsTextsInTheLinesOfTheLa
   constexpr int kDruckenY = 308, kPdfDateiY = 220;
 
   // The card holds placeholders: the question whether to print them too, answered "Nein".
-  const auto answerPlaceholderQuestion = [&] {
-    const auto start = std::chrono::steady_clock::now();
-    while (ElapsedMs(start) < 30000) {
-      std::istringstream ids(Xdo("search --onlyvisible --name '^Kolvane Lunavel 2008$'"));
-      for (std::string id; ids >> id;) {
-        const std::string geometry = Xdo("getwindowgeometry --shell " + id);
-        std::smatch m;
-        if (std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))")) &&
-            std::stoi(m[3]) < 800) {
-          GrabScreen(x_->Display(), artefacts / "print-card-placeholders.png");
-          ClickAt(std::stoi(m[1]) + 354, std::stoi(m[2]) + 112);
-          return;
-        }
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    ADD_FAILURE() << "no question about the placeholders";
-  };
+  const auto answerPlaceholderQuestion = [&] { AnswerPlaceholderQuestion(artefacts / "print-card-placeholders.png"); };
 
   // Both sides to the queue: the front, the prompt to turn the paper, the back.
   if (queue) {
@@ -402,6 +416,218 @@ TEST_F(AppPrintProcess, TheBirthdayCardPrintsAndExportsItsTextsInTheLinesOfTheLa
     }
   }
   EXPECT_GE(compared, 5);
+}
+
+// The shipped wall calendar as a Bavarian user of 2026 works with it: saved from its
+// template and opened from the command line at its cover, a month calendar dragged with
+// the draw-tool window's month button, undone and redone, a year text dragged with the year
+// button, saved, the program closed and started again on the project, which prints through
+// "Drucken..." to the PDF target: the cover as the saved side, January and May with the
+// public holidays in the holiday colour and the moon pictures on the phase days.
+TEST_F(AppPrintProcess, TheWallCalendarTakesAMonthAndAYearAndPrintsBavariasHolidaysAndTheMoon) {
+  if (!kv::test::HaveCommand("unzip") || !kv::test::HaveCommand("xmllint") || !kv::test::HaveCommand("pdftoppm"))
+    GTEST_SKIP() << "unzip, xmllint and pdftoppm are needed";
+  {
+    kv::SettingsStore settings(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
+    const auto calendar = kv::ParseKeyPath("Software\\Orlenhaus\\Kolvane Lunavel 2008\\Settings\\Calendar");
+    settings.SetInt(calendar, "CurrentCountry", 1);
+    settings.SetInt(calendar, "CurrentRegion", 2);
+    settings.SetInt(calendar, "CurrentYear", 2026);
+  }
+  const kv::test::BerlinTime berlin;
+  env_["TZ"] = "Europe/Berlin";
+  kv::test::ShippedTypes shipped;
+  CHolidayManager holidays;
+  ASSERT_TRUE(holidays.LoadAll());
+  holidays.SetCurrentCountry(1, false);
+  holidays.SetCurrentRegion(2, false);
+  holidays.SetCurrentYear(2026, true);
+  CKVDictionaryMgr words;
+  ASSERT_TRUE(words.LoadDictionaries());
+  for (const auto& list : words.GetDictionaries())
+    if (list->GetName() == "Deutsch") words.SetCurrentDictionary(list.get());
+
+  // The first wall-calendar design, saved as the user's project.
+  const fs::path design = fs::path(KV_BIN_DIR) / "Kalender" / "wandkalender" / "tpl0.kkt";
+  CPrjType* type = nullptr;
+  CKVCategory* category = nullptr;
+  ASSERT_TRUE(CXmlProject::ReadFileHeader(design.string(), type, category) && category) << design;
+  ASSERT_EQ(category->GetName(), "Wandkalender A4 hoch");
+  const fs::path project = dir_ / ("Wandkalender." + category->GetPrjType()->GetProjectExtension());
+  {
+    std::unique_ptr<CXmlProject> calendar = category->CreateEmptyProject();
+    ASSERT_TRUE(calendar->Load(design.string(), false, true));
+    ASSERT_TRUE(calendar->SaveAs(project.string(), false, false));
+  }
+  const fs::path artefacts = kv::uitest::ArtefactFolder();
+  fs::create_directories(artefacts);
+  auto picture = [&](const std::string& name) { return artefacts / ("wall-calendar-" + name + ".png"); };
+  auto alive = [this] { return ::kill(pid_, 0) == 0; };
+  auto start = [&] {
+    pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env_),
+                 dir_ / "kolvane.txt");
+    return WaitForText(log_, "Edit template group: show group", kPrintStartTimeoutMs, alive);
+  };
+  ASSERT_TRUE(start()) << kv::test::ReadFile(dir_ / "kolvane.txt") << kv::test::ReadFile(log_);
+
+  // The cover: its two bands in the design's colour span the page's width, from its top to
+  // its bottom.
+  const QRect page = WaitForColourOnScreen(x_->Display(), picture("1-cover"), qRgb(0x1E, 0x32, 0x6E), 30000);
+  ASSERT_GT(page.height(), 200) << "the cover is not shown";
+  const double scale = page.width() / 2100.0;
+  auto onScreen = [&](int x, int y) { return page.topLeft() + QPoint(int(x * scale + 0.5), int(y * scale + 0.5)); };
+  // Ink (what is far from the white page) on the screen within a part of the cover.
+  auto inkIn = [&](const std::string& name, const CRect& part) {
+    GrabScreen(x_->Display(), picture(name));
+    const QImage screen = QImage(QString::fromStdString(picture(name).string())).convertToFormat(QImage::Format_RGB32);
+    const QRect area(onScreen(part.left, part.top), onScreen(part.right, part.bottom));
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) ink += qGray(screen.pixel(x, y)) < 160;
+    return ink;
+  };
+  // The draw-tool window (88 × 200 pixels, no title) and its month and year buttons.
+  std::optional<QRect> tools;
+  {
+    const auto begin = std::chrono::steady_clock::now();
+    while (!tools && ElapsedMs(begin) < 20000) {
+      std::istringstream ids(Xdo("search --onlyvisible --name '.*'"));
+      for (std::string id; ids >> id && !tools;) {
+        std::smatch m;
+        const std::string geometry = Xdo("getwindowgeometry --shell " + id);
+        if (std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=88\s+HEIGHT=200)")))
+          tools = QRect(std::stoi(m[1]), std::stoi(m[2]), 88, 200);
+      }
+    }
+  }
+  ASSERT_TRUE(tools) << "no draw-tool window";
+  // A drag with the tool of the button at (`bx`, `by`) of the draw-tool window over `part`.
+  auto dragWith = [&](int bx, int by, const CRect& part) {
+    ClickAt(tools->x() + bx, tools->y() + by);
+    const QPoint from = onScreen(part.left, part.top), to = onScreen(part.right, part.bottom);
+    std::string drag = "mousemove --sync " + std::to_string(from.x()) + " " + std::to_string(from.y()) + " mousedown 1";
+    for (int i = 1; i <= 4; ++i)
+      drag += " mousemove --sync " + std::to_string(from.x() + (to.x() - from.x()) * i / 4) + " " +
+              std::to_string(from.y() + (to.y() - from.y()) * i / 4);
+    Xdo(drag + " mouseup 1");
+  };
+  // Between the clipart and the year, and between the top band and the clipart: free.
+  const CRect monthPart(200, 1620, 1900, 1980), yearPart(300, 480, 1800, 860);
+  const int blank = inkIn("1-cover", monthPart);
+  EXPECT_LT(blank, 20);
+  dragWith(3 + 13, 143 + 13, monthPart);
+  const auto waitForInk = [&](const std::string& name, const CRect& part, bool wanted) {
+    const auto begin = std::chrono::steady_clock::now();
+    int ink = 0;
+    do ink = inkIn(name, part);
+    while ((ink > 400) != wanted && ElapsedMs(begin) < 10000);
+    return ink;
+  };
+  EXPECT_GT(waitForInk("2-month", monthPart, true), 400) << "no month calendar drawn";
+  Xdo("key --clearmodifiers ctrl+z");
+  EXPECT_LT(waitForInk("3-undone", monthPart, false), 400) << "Ctrl+Z left the month calendar";
+  Xdo("key --clearmodifiers ctrl+y");
+  EXPECT_GT(waitForInk("4-redone", monthPart, true), 400) << "Ctrl+Y did not bring the month calendar back";
+  dragWith(31 + 13, 143 + 13, yearPart);
+  EXPECT_GT(waitForInk("5-year", yearPart, true), 400) << "no year text drawn";
+
+  // Saved with Ctrl+S: the cover holds a month calendar of the present month and the year,
+  // the file's XML is clean.
+  const auto savedBefore = fs::last_write_time(project);
+  Xdo("key --clearmodifiers ctrl+s");
+  {
+    const auto begin = std::chrono::steady_clock::now();
+    while (fs::last_write_time(project) == savedBefore && ElapsedMs(begin) < 20000)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_NE(fs::last_write_time(project), savedBefore) << "Ctrl+S saved nothing";
+  ASSERT_TRUE(WaitForFile(project));
+  int status = -1;
+  const std::string lint =
+      kv::test::RunCommand("unzip -p '" + project.string() + "' index.xml | xmllint --noout - 2>&1", &status);
+  EXPECT_EQ(status, 0) << lint;
+  std::unique_ptr<CXmlProject> saved = category->CreateEmptyProject();
+  ASSERT_TRUE(saved->Load(project.string(), false, true));
+  CXmlSheet* cover = saved->GetPage(0)->GetSheet(0);
+  ASSERT_NE(cover, nullptr);
+  const CDrawMonth* month = nullptr;
+  const CDrawYear* year = nullptr;
+  for (const auto& object : cover->GetObjectList()) {
+    if (auto* m = dynamic_cast<const CDrawMonth*>(object.get())) month = m;
+    if (auto* y = dynamic_cast<const CDrawYear*>(object.get()); y && y->GetRect().top < 1000) year = y;
+  }
+  ASSERT_NE(month, nullptr) << "no month calendar saved on the cover";
+  ASSERT_NE(year, nullptr) << "no year text saved on the cover";
+  ASSERT_NE(month->GetMonthObject(), nullptr);
+  EXPECT_EQ(month->GetMonthObject()->GetDate().GetMonth(), COleDateTime::GetCurrentTime().GetMonth());
+  // Written again, the objects read back give the same XML.
+  auto objectsXml = [](const CXmlSheet& sheet) {
+    kv::test::XmlFixture xml;
+    for (const auto& object : sheet.GetObjectList()) AddChild(xml.root, object->WriteXml(xml.doc), -1);
+    return xml.SaveAndLint();
+  };
+  const std::string savedXml = objectsXml(*cover);
+  CSheetPreviewer previewer(nullptr, cover->GetSize());
+  previewer.SetSheet(cover);
+  previewer.Render(0xFFFFFF, false, true, false, false, false, true, true, false);
+  side_ = previewer.GetPicture();
+
+  // Closed and started again on the project: the month calendar and the year are there.
+  ::kill(pid_, SIGTERM);
+  ASSERT_TRUE(WaitExit(pid_, kPrintStartTimeoutMs).has_value()) << "the program did not end";
+  pid_ = -1;
+  ASSERT_TRUE(start()) << kv::test::ReadFile(log_);
+  ASSERT_FALSE(WaitForColourOnScreen(x_->Display(), picture("6-reopened"), qRgb(0x1E, 0x32, 0x6E), 30000).isEmpty());
+  EXPECT_GT(waitForInk("6-reopened", monthPart, true), 400);
+  EXPECT_GT(waitForInk("6-reopened", yearPart, true), 400);
+  {
+    std::unique_ptr<CXmlProject> again = category->CreateEmptyProject();
+    ASSERT_TRUE(again->Load(project.string(), false, true));
+    EXPECT_EQ(objectsXml(*again->GetPage(0)->GetSheet(0)), savedXml);
+  }
+
+  // "Drucken...", the placeholders left out, to the PDF target.
+  const auto main = WindowOf("^Wandkalender - Kolvane Lunavel 2008$");
+  ASSERT_TRUE(main);
+  ClickAt(main->x() + 272, main->y() + 20);
+  ClickAt(main->x() + 292, main->y() + 308);
+  AnswerPlaceholderQuestion(picture("7-placeholders"));
+  const fs::path printed = dir_ / "Wandkalender.pdf";
+  PrintToThePdfTarget(printed, picture("8-print-dialog"));
+  ASSERT_TRUE(WaitForFile(printed)) << kv::test::ReadFile(log_);
+  // 13 sheets: the cover, then January to December.
+  ASSERT_EQ(kv::test::PdfInfoField(kv::test::Tool("pdfinfo " + kv::test::Quote(printed)), "Pages"), "13");
+  const double difference = kv::test::MeanDifferenceToSide(printed, *side_, dir_.Path());
+  EXPECT_GE(difference, 0);
+  EXPECT_LT(difference, 6) << "the printed cover is not the saved one";
+
+  const kv::test::MonthMarks marks = kv::test::OracleMonthMarks(2026);
+  const COLORREF holidayColour = holidays.GetTypeTextFormat(kDayTypePublicHoliday)->GetFillColor();
+  const int dpi = 150;
+  const double f = dpi / 254.0;
+  for (int m : {1, 5}) {
+    SCOPED_TRACE(m);
+    CXmlSheet* sheet = saved->GetPage(0)->GetSheet(m);
+    ASSERT_NE(sheet, nullptr);
+    CDrawMonth* calendar = nullptr;
+    for (const auto& object : sheet->GetObjectList())
+      if (auto* found = dynamic_cast<CDrawMonth*>(object.get())) calendar = found;
+    ASSERT_NE(calendar, nullptr);
+    const CRect frame = calendar->GetRect();
+    calendar->RebuildContent(false);
+    const fs::path stem = dir_ / ("month" + std::to_string(m));
+    kv::test::Tool("pdftoppm -png -singlefile -r " + std::to_string(dpi) + " -f " + std::to_string(m + 1) + " -l " +
+                   std::to_string(m + 1) + " " + kv::test::Quote(printed) + " " + kv::test::Quote(stem));
+    const QImage printedPage = QImage(QString::fromStdString(stem.string() + ".png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(printedPage.isNull());
+    printedPage.save(QString::fromStdString(picture("9-printed-" + std::to_string(m)).string()));
+    const QPoint origin(int(frame.left * f + 0.5), int(frame.top * f + 0.5));
+    const auto at = [&](int x, int y) {
+      const QRgb c = printedPage.pixel(origin.x() + x, origin.y() + y);
+      return RGB(qRed(c), qGreen(c), qBlue(c));
+    };
+    EXPECT_EQ(kv::test::ExpectPrintedMonthMarks(*calendar, 2026, m, f, at, holidayColour, 90, marks), 31);
+  }
 }
 
 }  // namespace
