@@ -5,37 +5,30 @@
 // printed itself into and on a page of a printed PDF file.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
 
 #include "calendar/DrawMonth.h"
+#include "calendar/HolidayManager.h"
+#include "calendar/KVDictionary.h"
 #include "tests/calendar/CalendarTestSupport.h"
 
 namespace kv::test {
 
-// Berlin time for the life of the object (the moon's phase days are Berlin days).
-class BerlinTime {
- public:
-  BerlinTime() {
-    const char* old = std::getenv("TZ");
-    had_ = old != nullptr;
-    if (old) old_ = old;
-    ::setenv("TZ", "Europe/Berlin", 1);
-    ::tzset();
+// The shipped holiday files and word lists (German) for Germany, Bavaria and `year`.
+struct BavarianCalendar {
+  explicit BavarianCalendar(int year) {
+    loaded = holidays.LoadAll() && words.LoadDictionaries();
+    holidays.SetCurrentCountry(1, false);
+    holidays.SetCurrentRegion(2, false);
+    holidays.SetCurrentYear(year, true);
+    for (const auto& list : words.GetDictionaries())
+      if (list->GetName() == "Deutsch") words.SetCurrentDictionary(list.get());
   }
-  ~BerlinTime() {
-    if (had_)
-      ::setenv("TZ", old_.c_str(), 1);
-    else
-      ::unsetenv("TZ");
-    ::tzset();
-  }
-
- private:
-  bool had_ = false;
-  std::string old_;
+  CHolidayManager holidays;
+  CKVDictionaryMgr words;
+  bool loaded = false;
 };
 
 // Bavaria's public holidays and the days of the moon's main phases of `year` (Berlin time),

@@ -437,15 +437,8 @@ TEST_F(AppPrintProcess, TheWallCalendarTakesAMonthAndAYearAndPrintsBavariasHolid
   const kv::test::BerlinTime berlin;
   env_["TZ"] = "Europe/Berlin";
   kv::test::ShippedTypes shipped;
-  CHolidayManager holidays;
-  ASSERT_TRUE(holidays.LoadAll());
-  holidays.SetCurrentCountry(1, false);
-  holidays.SetCurrentRegion(2, false);
-  holidays.SetCurrentYear(2026, true);
-  CKVDictionaryMgr words;
-  ASSERT_TRUE(words.LoadDictionaries());
-  for (const auto& list : words.GetDictionaries())
-    if (list->GetName() == "Deutsch") words.SetCurrentDictionary(list.get());
+  kv::test::BavarianCalendar bavaria(2026);
+  ASSERT_TRUE(bavaria.loaded);
 
   // The first wall-calendar design, saved as the user's project.
   const fs::path design = fs::path(KV_BIN_DIR) / "Kalender" / "wandkalender" / "tpl0.kkt";
@@ -531,16 +524,18 @@ TEST_F(AppPrintProcess, TheWallCalendarTakesAMonthAndAYearAndPrintsBavariasHolid
   dragWith(31 + 13, 143 + 13, yearPart);
   EXPECT_GT(waitForInk("5-year", yearPart, true), 400) << "no year text drawn";
 
-  // Saved with Ctrl+S: the cover holds a month calendar of the present month and the year,
-  // the file's XML is clean.
+  // Saved with the toolbar's "Speichern": the cover holds a month calendar of the present
+  // month and the year, the file's XML is clean.
   const auto savedBefore = fs::last_write_time(project);
-  Xdo("key --clearmodifiers ctrl+s");
+  const auto editing = WindowOf("^Wandkalender - Kolvane Lunavel 2008$");
+  ASSERT_TRUE(editing);
+  ClickAt(editing->x() + 223, editing->y() + 60);
   {
     const auto begin = std::chrono::steady_clock::now();
     while (fs::last_write_time(project) == savedBefore && ElapsedMs(begin) < 20000)
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  ASSERT_NE(fs::last_write_time(project), savedBefore) << "Ctrl+S saved nothing";
+  ASSERT_NE(fs::last_write_time(project), savedBefore) << "\"Speichern\" saved nothing";
   ASSERT_TRUE(WaitForFile(project));
   int status = -1;
   const std::string lint =
@@ -602,7 +597,7 @@ TEST_F(AppPrintProcess, TheWallCalendarTakesAMonthAndAYearAndPrintsBavariasHolid
   EXPECT_LT(difference, 6) << "the printed cover is not the saved one";
 
   const kv::test::MonthMarks marks = kv::test::OracleMonthMarks(2026);
-  const COLORREF holidayColour = holidays.GetTypeTextFormat(kDayTypePublicHoliday)->GetFillColor();
+  const COLORREF holidayColour = bavaria.holidays.GetTypeTextFormat(kDayTypePublicHoliday)->GetFillColor();
   const int dpi = 150;
   const double f = dpi / 254.0;
   for (int m : {1, 5}) {
