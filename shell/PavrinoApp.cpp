@@ -445,14 +445,6 @@ int CPavrinoApp::ExitInstance() {
     wnd->DestroyWindow();
   }
   // The mail and spell-checker managers leave here once they exist.
-  // A main window still there (start-up ended after making it, or the session ended) goes
-  // before the skin and before the album items its item windows show.
-  if (m_pInterfaceMgr && m_pMainWnd) {
-    CMainWnd* wnd = m_pMainWnd;
-    m_pMainWnd = nullptr;
-    wnd->SetDestroyedHandler({});
-    wnd->DestroyWindow();
-  }
   if (m_pObjMgr) {
     m_pObjMgr.reset();
     note("object manager");

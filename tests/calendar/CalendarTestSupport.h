@@ -4,6 +4,7 @@
 // removed around every test.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -50,6 +51,29 @@ class OwnProgramFolder {
  private:
   TempDir dir_;
   ProgramFolderScope scope_;
+};
+
+// Berlin time for the life of the object (the moon's phase days are Berlin days).
+class BerlinTime {
+ public:
+  BerlinTime() {
+    const char* old = std::getenv("TZ");
+    had_ = old != nullptr;
+    if (old) old_ = old;
+    ::setenv("TZ", "Europe/Berlin", 1);
+    ::tzset();
+  }
+  ~BerlinTime() {
+    if (had_)
+      ::setenv("TZ", old_.c_str(), 1);
+    else
+      ::unsetenv("TZ");
+    ::tzset();
+  }
+
+ private:
+  bool had_ = false;
+  std::string old_;
 };
 
 // "YYYY-MM-DD" of a date.

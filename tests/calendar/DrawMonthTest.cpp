@@ -13,6 +13,7 @@
 #include "editor/TextFormatList.h"
 #include "platform/Archive.h"
 #include "tests/calendar/CalendarTestSupport.h"
+#include "tests/calendar/MonthPrintCheck.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/pageobjects/PageObjectTestSupport.h"
 #include "tests/tables/TableTestSupport.h"
@@ -565,16 +566,9 @@ TEST_F(MonthCalendar, AClonePaintsLikeItsSourceAlsoTurned) {
 // weekdays in the public-holiday colour are exactly the outside calendar's public holidays,
 // and moon pictures sit top right in exactly the cells of the phase days (Berlin time).
 TEST_F(MonthCalendar, TheShippedWallCalendarPrintsBavariasHolidaysAndTheMoon) {
-  const char* old = std::getenv("TZ");
-  const std::string oldTz = old ? old : "";
-  ::setenv("TZ", "Europe/Berlin", 1);
-  ::tzset();
+  const kv::test::BerlinTime berlin;
   holidays_.SetCurrentYear(2026, true);
-  const auto oracle = kv::test::OracleDates(2026, 2026, "public moon");
-  std::set<std::string> holidays(oracle.at("public BY").begin(), oracle.at("public BY").end());
-  std::set<std::string> moons;
-  for (const char* key : {"moon 0", "moon 1", "moon 2", "moon 3"})
-    for (const std::string& instant : oracle.at(key)) moons.insert(instant.substr(0, 10));
+  const kv::test::MonthMarks marks = kv::test::OracleMonthMarks(2026);
   const XmlDocument doc = LoadXmlDocument(KV_SOURCE_DIR "/data/Kalender/wandkalender/tpl0.kkt/index.xml");
   ASSERT_TRUE(doc);
   const COLORREF holidayColour = holidays_.GetTypeTextFormat(kDayTypePublicHoliday)->GetFillColor();
@@ -603,40 +597,7 @@ TEST_F(MonthCalendar, TheShippedWallCalendarPrintsBavariasHolidaysAndTheMoon) {
     const CRect target(0, 0, int(frame.Width() * f + 0.5), int(frame.Height() * f + 0.5));
     kv::test::TableCanvas canvas(target.Width() + 2, target.Height() + 2, dpi);
     calendar.PrintContent(&canvas.dc, &target, 0, 0, 1, 1, CRect(), 0);
-    const CDrawTableObjectInfo& info = *calendar.GetObjectInfo();
-    int y = 0, checkedDays = 0;
-    for (int r = 0; r < calendar.GetContent()->GetRowCount(); ++r) {
-      int h = 0;
-      info.GetRowHeight(r, h);
-      h = int(h * f + 0.5);
-      int x = 0;
-      for (int c = 0; c < calendar.GetContent()->GetColumnCount(); ++c) {
-        int w = 0;
-        info.GetColumnWidth(c, w);
-        w = int(w * f + 0.5);
-        const auto* cell = dynamic_cast<const CCalendarCellContent*>(calendar.GetContent()->GetCell(r, c));
-        if (cell && cell->GetKind() == 4) {
-          ++checkedDays;
-          const COleDateTime day = D(2026, month, cell->GetValue());
-          const std::string iso = kv::test::IsoDate(day);
-          const CRect box(x, y, x + w, y + h);
-          // The day number sits in the middle third of the cell.
-          const CRect number(x + w / 4, y + h / 4, x + w * 3 / 4, y + h * 3 / 4);
-          if (day.GetDayOfWeek() != 1)
-            EXPECT_EQ(FindInk(canvas, number, holidayColour).count > 10, holidays.count(iso) == 1) << iso;
-          const int inset = 2 + 3;
-          const CRect corner(box.right - inset - w / 4, box.top + inset, box.right - inset, box.top + inset + h / 4 - 4);
-          EXPECT_EQ(FindInk(canvas, corner, 0, true).count > 10, moons.count(iso) == 1) << iso;
-        }
-        x += w;
-      }
-      y += h;
-    }
-    EXPECT_EQ(checkedDays, month == 1 ? 31 : 31);
+    const auto at = [&canvas](int x, int y) { return canvas.At(x, y); };
+    EXPECT_EQ(kv::test::ExpectPrintedMonthMarks(calendar, 2026, month, f, at, holidayColour, 0, marks), 31);
   }
-  if (old)
-    ::setenv("TZ", oldTz.c_str(), 1);
-  else
-    ::unsetenv("TZ");
-  ::tzset();
 }

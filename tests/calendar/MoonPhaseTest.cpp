@@ -13,25 +13,8 @@ namespace {
 
 // Runs every test in the time zone of Berlin.
 class BerlinTime : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* old = std::getenv("TZ");
-    if (old) oldTz_ = old;
-    hadTz_ = old != nullptr;
-    ::setenv("TZ", "Europe/Berlin", 1);
-    ::tzset();
-  }
-  void TearDown() override {
-    if (hadTz_)
-      ::setenv("TZ", oldTz_.c_str(), 1);
-    else
-      ::unsetenv("TZ");
-    ::tzset();
-  }
-
  private:
-  std::string oldTz_;
-  bool hadTz_ = false;
+  kv::test::BerlinTime berlin_;
 };
 
 std::string Instant(const COleDateTime& date) {

@@ -15,6 +15,10 @@
 
 #include <QImage>
 
+#include "calendar/DrawMonth.h"
+#include "calendar/DrawYear.h"
+#include "calendar/HolidayManager.h"
+#include "calendar/KVDictionary.h"
 #include "document/KVCategory.h"
 #include "document/PrjType.h"
 #include "document/SheetPreviewer.h"
@@ -24,7 +28,9 @@
 #include "pageobjects/DrawText.h"
 #include "pageobjects/Geometry.h"
 #include "platform/Settings.h"
+#include "tests/calendar/MonthPrintCheck.h"
 #include "tests/document/ProjectFileTestSupport.h"
+#include "tests/editor/EditorTestSupport.h"
 #include "tests/output/PrintTestSupport.h"
 #include "tests/output/PrivateScheduler.h"
 #include "tests/shell/AppProcessSupport.h"
@@ -124,6 +130,43 @@ class AppPrintProcess : public ::testing::Test {
   void ClickAt(int x, int y) {
     Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
   }
+  // The question whether to print the placeholders too, answered "Nein" (the small window
+  // of the program's name).
+  void AnswerPlaceholderQuestion(const fs::path& picture) {
+    const auto start = std::chrono::steady_clock::now();
+    while (ElapsedMs(start) < 30000) {
+      std::istringstream ids(Xdo("search --onlyvisible --name '^Kolvane Lunavel 2008$'"));
+      for (std::string id; ids >> id;) {
+        const std::string geometry = Xdo("getwindowgeometry --shell " + id);
+        std::smatch m;
+        if (std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))")) &&
+            std::stoi(m[3]) < 800) {
+          GrabScreen(x_->Display(), picture);
+          ClickAt(std::stoi(m[1]) + 354, std::stoi(m[2]) + 112);
+          return;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ADD_FAILURE() << "no question about the placeholders";
+  }
+  // In the open "Drucken..." dialog: the PDF target, "Drucken", the file typed into its
+  // save dialog.
+  void PrintToThePdfTarget(const fs::path& typed, const fs::path& picture) {
+    ASSERT_TRUE(WaitForText(log_, "Print dialog: launched.", kPrintStartTimeoutMs, [this] { return ::kill(pid_, 0) == 0; }))
+        << kv::test::ReadFile(log_);
+    const auto dialog = WindowOf("^Drucken\\.\\.\\.$");
+    ASSERT_TRUE(dialog);
+    // The printer list opens below its box; the PDF target is its second entry.
+    ClickAt(dialog->x() + 632, dialog->y() + 82);
+    ClickAt(dialog->x() + 560, dialog->y() + 92);
+    GrabScreen(x_->Display(), picture);
+    ClickAt(dialog->x() + 652, dialog->y() + 540);  // "Drucken"
+    ASSERT_TRUE(WindowOf("^Speichern unter$")) << kv::test::ReadFile(log_);
+    GrabScreen(x_->Display(), picture.parent_path() / (picture.stem().string() + "-save.png"));
+    Xdo("type --delay 20 '" + typed.string() + "'");
+    Xdo("key --clearmodifiers Return");
+  }
   // A file that exists and stopped growing; false after a minute.
   static bool WaitForFile(const fs::path& file) {
     std::uintmax_t size = 0;
@@ -207,19 +250,8 @@ TEST_F(AppPrintProcess, DruckenToTheQueueAndToAPdfAndPdfDateiGiveThePageOfTheSid
 
   // "Drucken..." on the PDF target, the file named in its save dialog.
   chooseFromFileMenu(kDruckenY);
-  ASSERT_TRUE(WaitForText(log_, "Print dialog: launched.", kPrintStartTimeoutMs, alive));
-  const auto dialog = WindowOf("^Drucken\\.\\.\\.$");
-  ASSERT_TRUE(dialog);
-  // The printer list opens below its box; the PDF target is its second entry.
-  ClickAt(dialog->x() + 632, dialog->y() + 82);
-  ClickAt(dialog->x() + 560, dialog->y() + 92);
-  GrabScreen(x_->Display(), artefacts / "print-dialog-pdf.png");
-  ClickAt(dialog->x() + 652, dialog->y() + 540);  // "Drucken"
-  ASSERT_TRUE(WindowOf("^Speichern unter$")) << kv::test::ReadFile(log_);
-  GrabScreen(x_->Display(), artefacts / "print-save-dialog.png");
   const fs::path typed = dir_ / "Gedruckt.pdf";
-  Xdo("type --delay 20 '" + typed.string() + "'");
-  Xdo("key --clearmodifiers Return");
+  PrintToThePdfTarget(typed, artefacts / "print-dialog-pdf.png");
   ASSERT_TRUE(WaitForFile(typed)) << kv::test::ReadFile(log_);
   ExpectPdfLikeTheSide(typed, 4);
 
@@ -317,24 +349,7 @@ TEST_F(AppPrintProcess, TheBirthdayCardPrintsAndExportsItsTextsInTheLinesOfTheLa
   constexpr int kDruckenY = 308, kPdfDateiY = 220;
 
   // The card holds placeholders: the question whether to print them too, answered "Nein".
-  const auto answerPlaceholderQuestion = [&] {
-    const auto start = std::chrono::steady_clock::now();
-    while (ElapsedMs(start) < 30000) {
-      std::istringstream ids(Xdo("search --onlyvisible --name '^Kolvane Lunavel 2008$'"));
-      for (std::string id; ids >> id;) {
-        const std::string geometry = Xdo("getwindowgeometry --shell " + id);
-        std::smatch m;
-        if (std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))")) &&
-            std::stoi(m[3]) < 800) {
-          GrabScreen(x_->Display(), artefacts / "print-card-placeholders.png");
-          ClickAt(std::stoi(m[1]) + 354, std::stoi(m[2]) + 112);
-          return;
-        }
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    ADD_FAILURE() << "no question about the placeholders";
-  };
+  const auto answerPlaceholderQuestion = [&] { AnswerPlaceholderQuestion(artefacts / "print-card-placeholders.png"); };
 
   // Both sides to the queue: the front, the prompt to turn the paper, the back.
   if (queue) {
@@ -402,6 +417,167 @@ TEST_F(AppPrintProcess, TheBirthdayCardPrintsAndExportsItsTextsInTheLinesOfTheLa
     }
   }
   EXPECT_GE(compared, 5);
+}
+
+// The shipped wall calendar as a Bavarian user of 2026 works with it: saved from its
+// template and opened from the command line at its cover, a month calendar dragged with
+// the draw-tool window's month button, undone and redone, a year text dragged with the year
+// button, saved under a name of the user's, the program closed and started again on the
+// project, which shows both and holds the same objects.
+TEST_F(AppPrintProcess, TheWallCalendarTakesAMonthAndAYearThatSurviveSavingAndReopening) {
+  if (!kv::test::HaveCommand("unzip") || !kv::test::HaveCommand("xmllint"))
+    GTEST_SKIP() << "unzip and xmllint are needed";
+  {
+    kv::SettingsStore settings(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
+    const auto calendar = kv::ParseKeyPath("Software\\Orlenhaus\\Kolvane Lunavel 2008\\Settings\\Calendar");
+    settings.SetInt(calendar, "CurrentCountry", 1);
+    settings.SetInt(calendar, "CurrentRegion", 2);
+    settings.SetInt(calendar, "CurrentYear", 2026);
+  }
+  kv::test::ShippedTypes shipped;
+  kv::test::BavarianCalendar bavaria(2026);
+  ASSERT_TRUE(bavaria.loaded);
+
+  // The first wall-calendar design, saved as the user's project.
+  const fs::path design = fs::path(KV_BIN_DIR) / "Kalender" / "wandkalender" / "tpl0.kkt";
+  CPrjType* type = nullptr;
+  CKVCategory* category = nullptr;
+  ASSERT_TRUE(CXmlProject::ReadFileHeader(design.string(), type, category) && category) << design;
+  ASSERT_EQ(category->GetName(), "Wandkalender A4 hoch");
+  fs::path project = dir_ / ("Wandkalender." + category->GetPrjType()->GetProjectExtension());
+  {
+    std::unique_ptr<CXmlProject> calendar = category->CreateEmptyProject();
+    ASSERT_TRUE(calendar->Load(design.string(), false, true));
+    ASSERT_TRUE(calendar->SaveAs(project.string(), false, false));
+  }
+  const fs::path artefacts = kv::uitest::ArtefactFolder();
+  fs::create_directories(artefacts);
+  auto picture = [&](const std::string& name) { return artefacts / ("wall-calendar-" + name + ".png"); };
+  auto alive = [this] { return ::kill(pid_, 0) == 0; };
+  auto start = [&] {
+    pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env_),
+                 dir_ / "kolvane.txt");
+    return WaitForText(log_, "Edit template group: show group", kPrintStartTimeoutMs, alive);
+  };
+  ASSERT_TRUE(start()) << kv::test::ReadFile(dir_ / "kolvane.txt") << kv::test::ReadFile(log_);
+
+  // The cover: its two bands in the design's colour span the page's width, from its top to
+  // its bottom.
+  const QRect page = WaitForColourOnScreen(x_->Display(), picture("1-cover"), qRgb(0x1E, 0x32, 0x6E), 30000);
+  ASSERT_GT(page.height(), 200) << "the cover is not shown";
+  const double scale = page.width() / 2100.0;
+  auto onScreen = [&](int x, int y) { return page.topLeft() + QPoint(int(x * scale + 0.5), int(y * scale + 0.5)); };
+  // Ink (what is far from the white page) on the screen within a part of the cover.
+  auto inkIn = [&](const std::string& name, const CRect& part) {
+    GrabScreen(x_->Display(), picture(name));
+    const QImage screen = QImage(QString::fromStdString(picture(name).string())).convertToFormat(QImage::Format_RGB32);
+    const QRect area(onScreen(part.left, part.top), onScreen(part.right, part.bottom));
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) ink += qGray(screen.pixel(x, y)) < 160;
+    return ink;
+  };
+  // The draw-tool window (88 × 200 pixels, no title) and its month and year buttons.
+  std::optional<QRect> tools;
+  {
+    const auto begin = std::chrono::steady_clock::now();
+    while (!tools && ElapsedMs(begin) < 20000) {
+      std::istringstream ids(Xdo("search --onlyvisible --name '.*'"));
+      for (std::string id; ids >> id && !tools;) {
+        std::smatch m;
+        const std::string geometry = Xdo("getwindowgeometry --shell " + id);
+        if (std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=88\s+HEIGHT=200)"))) {
+          tools = QRect(std::stoi(m[1]), std::stoi(m[2]), 88, 200);
+          // The X server runs without a window manager, which would keep the tool window
+          // above its main window.
+          Xdo("windowraise " + id);
+        }
+      }
+    }
+  }
+  ASSERT_TRUE(tools) << "no draw-tool window";
+  // A drag with the tool of the button at (`bx`, `by`) of the draw-tool window over `part`.
+  auto dragWith = [&](int bx, int by, const CRect& part) {
+    ClickAt(tools->x() + bx, tools->y() + by);
+    const QPoint from = onScreen(part.left, part.top), to = onScreen(part.right, part.bottom);
+    std::string drag = "mousemove --sync " + std::to_string(from.x()) + " " + std::to_string(from.y()) + " mousedown 1";
+    for (int i = 1; i <= 4; ++i)
+      drag += " mousemove --sync " + std::to_string(from.x() + (to.x() - from.x()) * i / 4) + " " +
+              std::to_string(from.y() + (to.y() - from.y()) * i / 4);
+    Xdo(drag + " mouseup 1");
+  };
+  // Between the clipart and the year, and between the top band and the clipart: free.
+  const CRect monthPart(200, 1620, 1900, 1980), yearPart(300, 480, 1800, 860);
+  const int blank = inkIn("1-cover", monthPart);
+  EXPECT_LT(blank, 20);
+  dragWith(3 + 13, 143 + 13, monthPart);
+  const auto waitForInk = [&](const std::string& name, const CRect& part, bool wanted, int enough = 400) {
+    const auto begin = std::chrono::steady_clock::now();
+    int ink = 0;
+    do ink = inkIn(name, part);
+    while ((ink > enough) != wanted && ElapsedMs(begin) < 10000);
+    return ink;
+  };
+  EXPECT_GT(waitForInk("2-month", monthPart, true), 400) << "no month calendar drawn";
+  Xdo("key --clearmodifiers ctrl+z");
+  EXPECT_LT(waitForInk("3-undone", monthPart, false), 400) << "Ctrl+Z left the month calendar";
+  Xdo("key --clearmodifiers ctrl+y");
+  EXPECT_GT(waitForInk("4-redone", monthPart, true), 400) << "Ctrl+Y did not bring the month calendar back";
+  dragWith(31 + 13, 143 + 13, yearPart);
+  // The year's text in its default size is small.
+  EXPECT_GT(waitForInk("5-year", yearPart, true, 40), 40) << "no year text drawn";
+
+  // Saved with the toolbar's "Speichern", which asks for a name for a project that did not
+  // come from the user's folder: the cover holds a month calendar of the present month and
+  // the year, the file's XML is clean.
+  const auto editing = WindowOf("^Wandkalender - Kolvane Lunavel 2008$");
+  ASSERT_TRUE(editing);
+  ClickAt(editing->x() + 223, editing->y() + 60);
+  ASSERT_TRUE(WindowOf("^Speichern unter$")) << kv::test::ReadFile(log_);
+  GrabScreen(x_->Display(), picture("6-save-dialog"));
+  project = dir_ / ("Mein Kalender." + category->GetPrjType()->GetProjectExtension());
+  Xdo("type --delay 20 '" + project.string() + "'");
+  Xdo("key --clearmodifiers Return");
+  ASSERT_TRUE(WaitForFile(project));
+  int status = -1;
+  const std::string lint =
+      kv::test::RunCommand("unzip -p '" + project.string() + "' index.xml | xmllint --noout - 2>&1", &status);
+  EXPECT_EQ(status, 0) << lint;
+  std::unique_ptr<CXmlProject> saved = category->CreateEmptyProject();
+  ASSERT_TRUE(saved->Load(project.string(), false, true));
+  CXmlSheet* cover = saved->GetPage(0)->GetSheet(0);
+  ASSERT_NE(cover, nullptr);
+  const CDrawMonth* month = nullptr;
+  const CDrawYear* year = nullptr;
+  for (const auto& object : cover->GetObjectList()) {
+    if (auto* m = dynamic_cast<const CDrawMonth*>(object.get())) month = m;
+    if (auto* y = dynamic_cast<const CDrawYear*>(object.get()); y && y->GetRect().top < 1000) year = y;
+  }
+  ASSERT_NE(month, nullptr) << "no month calendar saved on the cover";
+  ASSERT_NE(year, nullptr) << "no year text saved on the cover";
+  ASSERT_NE(month->GetMonthObject(), nullptr);
+  EXPECT_EQ(month->GetMonthObject()->GetDate().GetMonth(), COleDateTime::GetCurrentTime().GetMonth());
+  // Written again, the objects read back give the same XML.
+  auto objectsXml = [](const CXmlSheet& sheet) {
+    kv::test::XmlFixture xml;
+    for (const auto& object : sheet.GetObjectList()) AddChild(xml.root, object->WriteXml(xml.doc), -1);
+    return xml.SaveAndLint();
+  };
+  const std::string savedXml = objectsXml(*cover);
+
+  // Closed and started again on the project: the month calendar and the year are there.
+  ::kill(pid_, SIGTERM);
+  ASSERT_TRUE(WaitExit(pid_, kPrintStartTimeoutMs).has_value()) << "the program did not end";
+  pid_ = -1;
+  ASSERT_TRUE(start()) << kv::test::ReadFile(log_);
+  ASSERT_FALSE(WaitForColourOnScreen(x_->Display(), picture("6-reopened"), qRgb(0x1E, 0x32, 0x6E), 30000).isEmpty());
+  EXPECT_GT(waitForInk("6-reopened", monthPart, true), 400);
+  EXPECT_GT(waitForInk("6-reopened", yearPart, true, 40), 40);
+  {
+    std::unique_ptr<CXmlProject> again = category->CreateEmptyProject();
+    ASSERT_TRUE(again->Load(project.string(), false, true));
+    EXPECT_EQ(objectsXml(*again->GetPage(0)->GetSheet(0)), savedXml);
+  }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "templates/selection/PreviewObj.h"
 #include "templates/selection/SelTypeGroupWnd.h"
 #include "templates/selection/SelectTypeView.h"
+#include "tests/calendar/MonthPrintCheck.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/shell/MainWndFixture.h"
 #include "tests/support/TestSupport.h"
@@ -252,13 +253,8 @@ TEST_F(WholePathTest, FromTheMainScreenToAReopenedProjectWithADraggedObject) {
 // year tool a year text; saved and opened again, the objects are the same.
 TEST_F(WholePathTest, AWallCalendarGetsAMonthCalendarAndAYearThatSurviveSaving) {
   if (!kv::test::HaveCommand("unzip")) GTEST_SKIP() << "unzip is needed";
-  CHolidayManager holidays;
-  ASSERT_TRUE(holidays.LoadAll());
-  holidays.SetCurrentCountry(1, false);
-  holidays.SetCurrentRegion(2, false);
-  holidays.SetCurrentYear(2026, true);
-  CKVDictionaryMgr words;
-  ASSERT_TRUE(words.LoadDictionaries());
+  kv::test::BavarianCalendar calendar(2026);
+  ASSERT_TRUE(calendar.loaded);
   kv::MessageRecorder messages;
   Enter(APPMODE_SELECT_TYPE);
   auto* typePane = dynamic_cast<CSelTypeGroupWnd*>(main_->GetSelTypeGroupWnd());
