@@ -1356,7 +1356,11 @@ TEST_F(AppProcess, EveryToolbarButtonThatShowsEnabledDoesSomething) {
   ASSERT_GT(preview.width(), 20) << "no template shown";
   ClickAt(display, preview.center());
   enabled.clear();
-  WalkToolbarButtons(display, origin, upperButtons, artefacts / "toolbars-templates.png", enabled, dead);
+  // "Drucken" of the chosen template asks first whether its placeholders are printed, a
+  // question the print tests answer; here it stays out of the walk.
+  auto templateButtons = upperButtons;
+  std::erase_if(templateButtons, [](const auto& b) { return b.first == 3007; });
+  WalkToolbarButtons(display, origin, templateButtons, artefacts / "toolbars-templates.png", enabled, dead);
   WalkToolbarButtons(display, lowerOrigin, lowerButtons, artefacts / "toolbars-templates-lower.png", enabled, dead);
   EXPECT_TRUE(dead.empty()) << "buttons that show enabled and do nothing: " << ::testing::PrintToString(dead);
   for (int id : {3006, 777, 1250, 2250, 2251, 3010})
