@@ -506,11 +506,25 @@ TEST_F(AppPrintProcess, TheWallCalendarTakesAMonthAndAYearThatSurviveSavingAndRe
               std::to_string(from.y() + (to.y() - from.y()) * i / 4);
     Xdo(drag + " mouseup 1");
   };
+  // A new calendar or year opens its properties at once: cancelled here.
+  auto cancelProperties = [&](const std::string& title) {
+    ASSERT_TRUE(WindowOf(title, 15000)) << "no window " << title;
+    const auto begin = std::chrono::steady_clock::now();
+    while (ElapsedMs(begin) < 10000) {
+      std::istringstream ids(Xdo("search --onlyvisible --name '" + title + "'"));
+      std::string id;
+      if (!(ids >> id)) return;
+      Xdo("windowfocus --sync " + id + " key Escape");
+      ::usleep(300000);
+    }
+    ADD_FAILURE() << title << " stayed open";
+  };
   // Between the clipart and the year, and between the top band and the clipart: free.
   const CRect monthPart(200, 1620, 1900, 1980), yearPart(300, 480, 1800, 860);
   const int blank = inkIn("1-cover", monthPart);
   EXPECT_LT(blank, 20);
   dragWith(3 + 13, 143 + 13, monthPart);
+  cancelProperties("^Eigenschaften - Monat$");
   const auto waitForInk = [&](const std::string& name, const CRect& part, bool wanted, int enough = 400) {
     const auto begin = std::chrono::steady_clock::now();
     int ink = 0;
@@ -524,6 +538,7 @@ TEST_F(AppPrintProcess, TheWallCalendarTakesAMonthAndAYearThatSurviveSavingAndRe
   Xdo("key --clearmodifiers ctrl+y");
   EXPECT_GT(waitForInk("4-redone", monthPart, true), 400) << "Ctrl+Y did not bring the month calendar back";
   dragWith(31 + 13, 143 + 13, yearPart);
+  cancelProperties("^Jahr-Eigenschaften$");
   // The year's text in its default size is small.
   EXPECT_GT(waitForInk("5-year", yearPart, true, 40), 40) << "no year text drawn";
 
