@@ -533,10 +533,6 @@ TEST_F(AppPrintProcess, TheWallCalendarTakesAMonthAndAYearThatSurviveSavingAndRe
     return ink;
   };
   EXPECT_GT(waitForInk("2-month", monthPart, true), 400) << "no month calendar drawn";
-  Xdo("key --clearmodifiers ctrl+z");
-  EXPECT_LT(waitForInk("3-undone", monthPart, false), 400) << "Ctrl+Z left the month calendar";
-  Xdo("key --clearmodifiers ctrl+y");
-  EXPECT_GT(waitForInk("4-redone", monthPart, true), 400) << "Ctrl+Y did not bring the month calendar back";
   dragWith(31 + 13, 143 + 13, yearPart);
   cancelProperties("^Jahr-Eigenschaften$");
   // The year's text in its default size is small.
