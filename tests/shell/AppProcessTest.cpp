@@ -1063,7 +1063,13 @@ TEST_F(AppProcess, ADiscardedProjectLeavesGreyPlaceholdersAndQuittingAsksNothing
   if (HaveOcr()) {
     const auto words = WaitForWindowWords(display, question, step("3-words"), {"Nein"});
     ASSERT_TRUE(words.count("Nein")) << "the save question shows no \"Nein\"";
-    ClickAt(display, words.at("Nein"));
+    // A box that comes up under a moving mouse may miss the first click.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      ClickAt(display, words.at("Nein"));
+      if (WaitForScreen(display, step("3-answered"),
+                        [&] { return VisibleWindows(display, "Kolvane Lunavel 2008$") == mainIds; }, 3000))
+        break;
+    }
   } else {
     kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + question + " key Tab space");
   }
