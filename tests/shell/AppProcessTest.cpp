@@ -611,6 +611,18 @@ std::vector<std::string> VisibleWindows(const std::string& display, const std::s
     if (!id.empty()) ids.push_back(id);
   return ids;
 }
+// Whether two lists of window ids hold the same windows; the order follows the stacking,
+// which a raised window changes.
+bool SameWindows(std::vector<std::string> a, std::vector<std::string> b) {
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  return a == b;
+}
+// Whether the window `id` is no longer shown.
+bool WindowGone(const std::string& display, const std::string& id) {
+  const std::vector<std::string> shown = VisibleWindows(display, ".*");
+  return std::find(shown.begin(), shown.end(), id) == shown.end();
+}
 // Waits for a visible window of that name that is none of `known`; its id, or empty.
 std::string WaitForNewWindow(const std::string& display, const std::string& name,
                              const std::vector<std::string>& known = {}, int timeoutMs = 30000) {
@@ -907,7 +919,7 @@ TEST_F(AppProcess, TheWholeWayFromTheMainScreenToAReopenedProjectWithAnObjectDra
                                << kv::test::ReadFile(log_);
   // No question came on the way: the saved project counted as unmodified. The main
   // window's title names the project now.
-  EXPECT_EQ(VisibleWindows(display, "Kolvane Lunavel 2008$"), mainIds);
+  EXPECT_TRUE(SameWindows(VisibleWindows(display, "Kolvane Lunavel 2008$"), mainIds));
 
   ::kill(pid, SIGTERM);
   const auto code = Finish(pid, kStartTimeoutMs);
@@ -1064,17 +1076,17 @@ TEST_F(AppProcess, ADiscardedProjectLeavesGreyPlaceholdersAndQuittingAsksNothing
     const auto words = WaitForWindowWords(display, question, step("3-words"), {"Nein"});
     ASSERT_TRUE(words.count("Nein")) << "the save question shows no \"Nein\"";
     // A box that comes up under a moving mouse may miss the first click.
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    // Clicked again only while the box is still there, so that no click reaches the
+    // main screen behind it.
+    for (int attempt = 0; attempt < 3 && !WindowGone(display, question); ++attempt) {
       ClickAt(display, words.at("Nein"));
-      if (WaitForScreen(display, step("3-answered"),
-                        [&] { return VisibleWindows(display, "Kolvane Lunavel 2008$") == mainIds; }, 3000))
-        break;
+      WaitForScreen(display, step("3-answered"), [&] { return WindowGone(display, question); }, 5000);
     }
   } else {
     kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + question + " key Tab space");
   }
   ASSERT_TRUE(WaitForScreen(display, step("4-main-screen"),
-                            [&] { return VisibleWindows(display, "Kolvane Lunavel 2008$") == mainIds; }, 10000))
+                            [&] { return WindowGone(display, question); }, 10000))
       << "the save question stayed";
 
   // The template screen of the type chosen on the main screen: its placeholders are the
@@ -1143,7 +1155,7 @@ TEST_F(AppProcess, TheQuestionAfterAPdfExportTakesAMouseClick) {
   ASSERT_TRUE(words.count("Nein"));
   ClickAt(display, words.at("Nein"));
   EXPECT_TRUE(WaitForScreen(display, step("4-answered"),
-                            [&] { return VisibleWindows(display, "Kolvane Lunavel 2008$") == mainIds; }, 10000))
+                            [&] { return WindowGone(display, question); }, 10000))
       << "the click on \"Nein\" did not close the question";
   // The dialog itself takes clicks as well: "Schließen" ends it.
   words = WaitForWindowWords(display, dialog, step("5-dialog-again"), {"Schließen"});
@@ -1297,15 +1309,15 @@ void WalkToolbarButtons(const std::string& display, const QPoint& origin,
       for (const std::string& w : VisibleWindows(display, ".+"))
         if (std::find(windows.begin(), windows.end(), w) == windows.end())
           kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + w + " key Escape");
-      if (WaitForScreen(display, after, [&] { return VisibleWindows(display, ".*") == windows; }, 5000)) break;
+      if (WaitForScreen(display, after, [&] { return SameWindows(VisibleWindows(display, ".*"), windows); }, 5000)) break;
     }
     // A question that Escape did not reach is answered with its "Abbrechen".
-    if (!opened.empty() && VisibleWindows(display, ".*") != windows && HaveOcr())
+    if (!opened.empty() && !SameWindows(VisibleWindows(display, ".*"), windows) && HaveOcr())
       for (const std::string& w : VisibleWindows(display, ".+"))
         if (std::find(windows.begin(), windows.end(), w) == windows.end()) {
           const auto words = WaitForWindowWords(display, w, after, {"Abbrechen"});
           if (words.count("Abbrechen")) ClickAt(display, words.at("Abbrechen"));
-          WaitForScreen(display, after, [&] { return VisibleWindows(display, ".*") == windows; }, 5000);
+          WaitForScreen(display, after, [&] { return SameWindows(VisibleWindows(display, ".*"), windows); }, 5000);
         }
   }
 }
