@@ -642,6 +642,34 @@ std::optional<QRect> WindowRect(const std::string& display, const std::string& i
     return std::nullopt;
   return QRect(std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]));
 }
+// Waits for a message box of the program (its window carries the program's name) that is
+// none of `known`; its id, or empty. The main window carries the name too and may come
+// back under a new id, so only a window smaller than the screen counts.
+std::string WaitForMessageBox(const std::string& display, const std::vector<std::string>& known,
+                              int timeoutMs = 30000) {
+  const auto start = std::chrono::steady_clock::now();
+  do {
+    for (const std::string& id : VisibleWindows(display, "Kolvane Lunavel 2008$"))
+      if (std::find(known.begin(), known.end(), id) == known.end())
+        if (const auto rect = WindowRect(display, id); rect && rect->width() < 1000) return id;
+    ::usleep(50000);
+  } while (ElapsedMs(start) < timeoutMs);
+  return {};
+}
+// The visible windows with their names and places, for a failure's message.
+std::string DescribeWindows(const std::string& display) {
+  std::string said;
+  for (const std::string& id : VisibleWindows(display, ".*")) {
+    said += id + " \"" + kv::test::RunCommand("DISPLAY=" + display + " xdotool getwindowname " + id + " 2>/dev/null") ;
+    while (!said.empty() && said.back() == '\n') said.pop_back();
+    const auto rect = WindowRect(display, id);
+    said += "\"";
+    if (rect) said += " " + std::to_string(rect->x()) + "," + std::to_string(rect->y()) + " " +
+                      std::to_string(rect->width()) + "x" + std::to_string(rect->height());
+    said += "\n";
+  }
+  return said;
+}
 void ClickAt(const std::string& display, const QPoint& at) {
   kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(at.x()) + " " +
                        std::to_string(at.y()) + " click 1");
@@ -856,7 +884,7 @@ TEST_F(AppProcess, TheWholeWayFromTheMainScreenToAReopenedProjectWithAnObjectDra
 
   // The main-screen button: the save question, Yes (its default), the save dialog.
   ClickAt(display, origin + navType->rect.center());
-  const std::string question = WaitForNewWindow(display, "^Kolvane Lunavel 2008$", mainIds);
+  const std::string question = WaitForMessageBox(display, mainIds);
   ASSERT_FALSE(question.empty()) << "no save question";
   EXPECT_TRUE(WaitForScreen(display, step("5-save-question"), [] { return true; }, 10000));
   kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + question + " key Return");
@@ -1068,7 +1096,7 @@ TEST_F(AppProcess, ADiscardedProjectLeavesGreyPlaceholdersAndQuittingAsksNothing
 
   // Home, and "Nein" (the second button) to the save question.
   ClickAt(display, origin + skin.navType->rect.center());
-  const std::string question = WaitForNewWindow(display, "Kolvane Lunavel 2008$", mainIds);
+  const std::string question = WaitForMessageBox(display, mainIds);
   ASSERT_FALSE(question.empty()) << "no save question";
   EXPECT_TRUE(WaitForScreen(display, step("3-question"), [] { return true; }, 10000));
   // "Nein" clicked where OCR reads it; without OCR, the keyboard's way to it.
@@ -1087,7 +1115,7 @@ TEST_F(AppProcess, ADiscardedProjectLeavesGreyPlaceholdersAndQuittingAsksNothing
   }
   ASSERT_TRUE(WaitForScreen(display, step("4-main-screen"),
                             [&] { return WindowGone(display, question); }, 10000))
-      << "the save question stayed";
+      << "the save question " << question << " stayed\n" << DescribeWindows(display);
 
   // The template screen of the type chosen on the main screen: its placeholders are the
   // grey of the templates, nowhere a block of pure red.
@@ -1149,14 +1177,14 @@ TEST_F(AppProcess, TheQuestionAfterAPdfExportTakesAMouseClick) {
   ASSERT_TRUE(words.count("PDF-Export")) << "the dialog shows no button \"PDF-Export\"";
   ClickAt(display, words.at("PDF-Export"));
 
-  const std::string question = WaitForNewWindow(display, "Kolvane Lunavel 2008$", mainIds);
+  const std::string question = WaitForMessageBox(display, mainIds);
   ASSERT_FALSE(question.empty()) << "no question after the export\n" << kv::test::ReadFile(log_);
   words = WaitForWindowWords(display, question, step("3-question"), {"Nein"});
   ASSERT_TRUE(words.count("Nein"));
   ClickAt(display, words.at("Nein"));
   EXPECT_TRUE(WaitForScreen(display, step("4-answered"),
                             [&] { return WindowGone(display, question); }, 10000))
-      << "the click on \"Nein\" did not close the question";
+      << "the click on \"Nein\" did not close the question " << question << "\n" << DescribeWindows(display);
   // The dialog itself takes clicks as well: "Schließen" ends it.
   words = WaitForWindowWords(display, dialog, step("5-dialog-again"), {"Schließen"});
   ASSERT_TRUE(words.count("Schließen"));
@@ -1513,10 +1541,19 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   const auto start = std::chrono::steady_clock::now();
   while (!VisibleWindows(x.Display(), "^Text-Eigenschaften$").empty() && ElapsedMs(start) < 10000) ::usleep(50000);
   EXPECT_TRUE(VisibleWindows(x.Display(), "^Text-Eigenschaften$").empty()) << "OK closes the dialog";
+  // The text area once it shows what is wanted and holds still: a closed dialog's pixels
+  // stay on the screen until the window below has painted itself again.
   const auto waitFor = [&](const std::string& name, const std::function<bool(const QImage&)>& wanted) {
     const auto since = std::chrono::steady_clock::now();
     QImage now = textArea(name);
-    while (!wanted(now) && ElapsedMs(since) < 5000) {
+    while (ElapsedMs(since) < 10000) {
+      if (wanted(now)) {
+        ::usleep(300000);
+        const QImage later = textArea(name);
+        if (later == now) break;
+        now = later;
+        continue;
+      }
       ::usleep(100000);
       now = textArea(name);
     }
@@ -1726,7 +1763,7 @@ TEST_F(AppProcess, AnOwnPhotoPutIntoThePlaceholderIsShownAndSaved) {
 
   // Home, and Yes (the default) to the save question: the project holds the photo.
   ClickAt(display, QPoint(window->x, window->y) + skin.navType->rect.center());
-  const std::string question = WaitForNewWindow(display, "Kolvane Lunavel 2008$", mainIds);
+  const std::string question = WaitForMessageBox(display, mainIds);
   ASSERT_FALSE(question.empty()) << "no save question";
   xdo("windowfocus --sync " + question + " key Return");
   const std::string saveDialog = WaitForNewWindow(display, "^Speichern unter$");
