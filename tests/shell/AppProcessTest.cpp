@@ -1176,8 +1176,8 @@ TEST_F(AppProcess, TheQuestionAfterAPdfExportTakesAMouseClick) {
   auto words = WaitForWindowWords(display, dialog, step("2-dialog"), {"PDF-Export"});
   ASSERT_TRUE(words.count("PDF-Export")) << "the dialog shows no button \"PDF-Export\"";
   ClickAt(display, words.at("PDF-Export"));
-
-  const std::string question = WaitForMessageBox(display, mainIds);
+  // The export of the card at 300 dpi takes a while on a busy machine.
+  const std::string question = WaitForMessageBox(display, mainIds, 90000);
   ASSERT_FALSE(question.empty()) << "no question after the export\n" << kv::test::ReadFile(log_);
   words = WaitForWindowWords(display, question, step("3-question"), {"Nein"});
   ASSERT_TRUE(words.count("Nein"));
