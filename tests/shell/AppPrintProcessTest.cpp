@@ -423,7 +423,8 @@ TEST_F(AppPrintProcess, TheBirthdayCardPrintsAndExportsItsTextsInTheLinesOfTheLa
 // template and opened from the command line at its cover, a month calendar dragged with
 // the draw-tool window's month button, undone and redone, a year text dragged with the year
 // button, saved under a name of the user's, the program closed and started again on the
-// project, which shows both and holds the same objects.
+// project, which shows both and holds the same objects; its January and May printed to the
+// PDF target show Bavaria's holidays and the moon's phases.
 TEST_F(AppPrintProcess, TheWallCalendarTakesAMonthAndAYearThatSurviveSavingAndReopening) {
   if (!kv::test::HaveCommand("unzip") || !kv::test::HaveCommand("xmllint"))
     GTEST_SKIP() << "unzip and xmllint are needed";
@@ -434,6 +435,9 @@ TEST_F(AppPrintProcess, TheWallCalendarTakesAMonthAndAYearThatSurviveSavingAndRe
     settings.SetInt(calendar, "CurrentRegion", 2);
     settings.SetInt(calendar, "CurrentYear", 2026);
   }
+  // The moon's phase days are those of Berlin time, here and in the program.
+  const kv::test::BerlinTime berlin;
+  env_["TZ"] = "Europe/Berlin";
   kv::test::ShippedTypes shipped;
   kv::test::BavarianCalendar bavaria(2026);
   ASSERT_TRUE(bavaria.loaded);
@@ -533,6 +537,12 @@ TEST_F(AppPrintProcess, TheWallCalendarTakesAMonthAndAYearThatSurviveSavingAndRe
     return ink;
   };
   EXPECT_GT(waitForInk("2-month", monthPart, true), 400) << "no month calendar drawn";
+  // The closed properties hand the keys back to the side: one Ctrl+Z takes the new
+  // calendar away, Ctrl+Y brings it back.
+  Xdo("key --clearmodifiers ctrl+z");
+  EXPECT_LT(waitForInk("3-undone", monthPart, false), 400) << "Ctrl+Z left the month calendar";
+  Xdo("key --clearmodifiers ctrl+y");
+  EXPECT_GT(waitForInk("4-redone", monthPart, true), 400) << "Ctrl+Y did not bring the month calendar back";
   dragWith(31 + 13, 143 + 13, yearPart);
   cancelProperties("^Jahr-Eigenschaften$");
   // The year's text in its default size is small.
@@ -588,6 +598,57 @@ TEST_F(AppPrintProcess, TheWallCalendarTakesAMonthAndAYearThatSurviveSavingAndRe
     std::unique_ptr<CXmlProject> again = category->CreateEmptyProject();
     ASSERT_TRUE(again->Load(project.string(), false, true));
     EXPECT_EQ(objectsXml(*again->GetPage(0)->GetSheet(0)), savedXml);
+  }
+
+  // January and May, each chosen in the sheet list at the bottom and printed through
+  // "Drucken..." without the placeholders to the PDF target: the weekdays drawn in the
+  // public-holiday colour are Bavaria's public holidays, the moon pictures sit top right in
+  // the cells of the moon's main phase days.
+  const auto reopened = WindowOf("^Mein Kalender - Kolvane Lunavel 2008$");
+  ASSERT_TRUE(reopened);
+  std::unique_ptr<CXmlProject> printedProject = category->CreateEmptyProject();
+  ASSERT_TRUE(printedProject->Load(project.string(), false, true));
+  const kv::test::MonthMarks marks = kv::test::OracleMonthMarks(2026);
+  const COLORREF holidayColour = bavaria.holidays.GetTypeTextFormat(kDayTypePublicHoliday)->GetFillColor();
+  const int dpi = 150;
+  const double f = dpi / 254.0;
+  int shownSheet = 0;
+  for (int m : {1, 5}) {
+    SCOPED_TRACE(m);
+    ClickAt(reopened->x() + 100, reopened->y() + 977);
+    ::usleep(300000);
+    for (; shownSheet < m; ++shownSheet) Xdo("key Down");
+    Xdo("key Return");
+    ::usleep(1000000);
+    ClickAt(reopened->x() + 681, reopened->y() + 62);  // "Drucken" of the toolbar
+    AnswerPlaceholderQuestion(picture("7-placeholders-" + std::to_string(m)));
+    const fs::path printed = dir_ / ("Monat" + std::to_string(m) + ".pdf");
+    PrintToThePdfTarget(printed, picture("8-print-dialog-" + std::to_string(m)));
+    ASSERT_TRUE(WaitForFile(printed)) << kv::test::ReadFile(log_);
+    ASSERT_EQ(kv::test::PdfInfoField(kv::test::Tool("pdfinfo " + kv::test::Quote(printed)), "Pages"), "1");
+
+    CXmlPage* monthPage = printedProject->GetPage(m);
+    ASSERT_NE(monthPage, nullptr);
+    CXmlSheet* sheet = monthPage->GetSheet(0);
+    ASSERT_NE(sheet, nullptr);
+    CDrawMonth* calendar = nullptr;
+    for (const auto& object : sheet->GetObjectList())
+      if (auto* found = dynamic_cast<CDrawMonth*>(object.get())) calendar = found;
+    ASSERT_NE(calendar, nullptr);
+    const CRect frame = kv::Normalized(calendar->GetRect());
+    calendar->RebuildContent(false);
+    const fs::path stem = dir_ / ("month" + std::to_string(m));
+    kv::test::Tool("pdftoppm -png -singlefile -r " + std::to_string(dpi) + " " + kv::test::Quote(printed) + " " +
+                   kv::test::Quote(stem));
+    const QImage page = QImage(QString::fromStdString(stem.string() + ".png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    page.save(QString::fromStdString(picture("9-printed-" + std::to_string(m)).string()));
+    const QPoint origin(int(frame.left * f + 0.5), int(frame.top * f + 0.5));
+    const auto at = [&](int x, int y) {
+      const QRgb c = page.pixel(origin.x() + x, origin.y() + y);
+      return RGB(qRed(c), qGreen(c), qBlue(c));
+    };
+    EXPECT_EQ(kv::test::ExpectPrintedMonthMarks(*calendar, 2026, m, f, at, holidayColour, 90, marks), 31);
   }
 }
 
