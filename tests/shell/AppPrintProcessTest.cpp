@@ -127,6 +127,23 @@ class AppPrintProcess : public ::testing::Test {
     } while (ElapsedMs(start) < timeoutMs);
     return std::nullopt;
   }
+  // The draw-tool window (88 × 200 pixels, no title), raised: the X server runs without a
+  // window manager, which would keep it above its main window.
+  std::optional<QRect> ToolWindow() {
+    const auto begin = std::chrono::steady_clock::now();
+    while (ElapsedMs(begin) < 20000) {
+      std::istringstream ids(Xdo("search --onlyvisible --name '.*'"));
+      for (std::string id; ids >> id;) {
+        std::smatch m;
+        const std::string geometry = Xdo("getwindowgeometry --shell " + id);
+        if (std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=88\s+HEIGHT=200)"))) {
+          Xdo("windowraise " + id);
+          return QRect(std::stoi(m[1]), std::stoi(m[2]), 88, 200);
+        }
+      }
+    }
+    return std::nullopt;
+  }
   void ClickAt(int x, int y) {
     Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
   }
@@ -482,23 +499,7 @@ TEST_F(AppPrintProcess, TheWallCalendarTakesAMonthAndAYearThatSurviveSavingAndRe
     return ink;
   };
   // The draw-tool window (88 × 200 pixels, no title) and its month and year buttons.
-  std::optional<QRect> tools;
-  {
-    const auto begin = std::chrono::steady_clock::now();
-    while (!tools && ElapsedMs(begin) < 20000) {
-      std::istringstream ids(Xdo("search --onlyvisible --name '.*'"));
-      for (std::string id; ids >> id && !tools;) {
-        std::smatch m;
-        const std::string geometry = Xdo("getwindowgeometry --shell " + id);
-        if (std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=88\s+HEIGHT=200)"))) {
-          tools = QRect(std::stoi(m[1]), std::stoi(m[2]), 88, 200);
-          // The X server runs without a window manager, which would keep the tool window
-          // above its main window.
-          Xdo("windowraise " + id);
-        }
-      }
-    }
-  }
+  const std::optional<QRect> tools = ToolWindow();
   ASSERT_TRUE(tools) << "no draw-tool window";
   // A drag with the tool of the button at (`bx`, `by`) of the draw-tool window over `part`.
   auto dragWith = [&](int bx, int by, const CRect& part) {
@@ -650,6 +651,65 @@ TEST_F(AppPrintProcess, TheWallCalendarTakesAMonthAndAYearThatSurviveSavingAndRe
     };
     EXPECT_EQ(kv::test::ExpectPrintedMonthMarks(*calendar, 2026, m, f, at, holidayColour, 90, marks), 31);
   }
+}
+
+
+// On a fresh installation no calendar year and Land are chosen: the draw-tool window's
+// month button first warns with the calendar message and then takes Germany, its first
+// region and the present year, which the program keeps in its settings.
+TEST_F(AppPrintProcess, TheMonthButtonWarnsFirstWhenNoCalendarYearIsChosen) {
+  kv::test::ShippedTypes shipped;
+  const fs::path design = fs::path(KV_BIN_DIR) / "Kalender" / "wandkalender" / "tpl0.kkt";
+  CPrjType* type = nullptr;
+  CKVCategory* category = nullptr;
+  ASSERT_TRUE(CXmlProject::ReadFileHeader(design.string(), type, category) && category) << design;
+  const fs::path project = dir_ / ("Wandkalender." + category->GetPrjType()->GetProjectExtension());
+  {
+    std::unique_ptr<CXmlProject> calendar = category->CreateEmptyProject();
+    ASSERT_TRUE(calendar->Load(design.string(), false, true));
+    ASSERT_TRUE(calendar->SaveAs(project.string(), false, false));
+  }
+  const fs::path artefacts = kv::uitest::ArtefactFolder();
+  fs::create_directories(artefacts);
+  auto alive = [this] { return ::kill(pid_, 0) == 0; };
+  pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env_),
+               dir_ / "kolvane.txt");
+  ASSERT_TRUE(WaitForText(log_, "Edit template group: show group", kPrintStartTimeoutMs, alive))
+      << kv::test::ReadFile(dir_ / "kolvane.txt");
+  const std::optional<QRect> tools = ToolWindow();
+  ASSERT_TRUE(tools) << "no draw-tool window";
+  ClickAt(tools->x() + 3 + 13, tools->y() + 143 + 13);
+  // The message: a small window of the program's name.
+  std::string box;
+  const auto begin = std::chrono::steady_clock::now();
+  while (box.empty() && ElapsedMs(begin) < 20000) {
+    std::istringstream ids(Xdo("search --onlyvisible --name '^Kolvane Lunavel 2008$'"));
+    for (std::string id; ids >> id && box.empty();) {
+      std::smatch m;
+      const std::string geometry = Xdo("getwindowgeometry --shell " + id);
+      if (std::regex_search(geometry, m, std::regex(R"(WIDTH=(\d+))")) && std::stoi(m[1]) < 800) box = id;
+    }
+  }
+  ASSERT_FALSE(box.empty()) << "no message before the month tool";
+  GrabScreen(x_->Display(), artefacts / "calendar-choice-message.png");
+  const fs::path store = dir_ / "home" / "config" / "Orlenhaus" / "registry.conf";
+  EXPECT_EQ(kv::test::ReadFile(store).find("CurrentYear"), std::string::npos) << "the year was taken before the message";
+  Xdo("windowfocus --sync " + box + " key Return");
+  // Once answered, the calendar starts with Germany, its first region and the present year.
+  const auto calendar = kv::ParseKeyPath("Software\\Orlenhaus\\Kolvane Lunavel 2008\\Settings\\Calendar");
+  uint32_t year = 0, country = 0, region = 0;
+  const auto saved = std::chrono::steady_clock::now();
+  do {
+    kv::SettingsStore settings(store);
+    if (settings.GetInt(kv::Hive::CurrentUser, calendar, "CurrentYear", year) &&
+        settings.GetInt(kv::Hive::CurrentUser, calendar, "CurrentCountry", country) &&
+        settings.GetInt(kv::Hive::CurrentUser, calendar, "CurrentRegion", region))
+      break;
+    ::usleep(200000);
+  } while (ElapsedMs(saved) < 10000);
+  EXPECT_EQ(int(year), COleDateTime::GetCurrentTime().GetYear());
+  EXPECT_EQ(country, 1u);
+  EXPECT_EQ(region, 1u);
 }
 
 }  // namespace
