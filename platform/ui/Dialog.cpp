@@ -389,6 +389,10 @@ intptr_t CDialog::DoModal() {
   ended_ = false;
   result_ = IDCANCEL;
   const bool ownerWasEnabled = owner && owner->IsWindowEnabled();
+  // The toolkit drops the focus of a disabled window: the owner's window that had it gets
+  // it back when the dialog ends, as the window system hands it back on reactivation.
+  CWnd* const focused = CWnd::GetFocus();
+  const HWND focusedBefore = focused && owner && (focused == owner || owner->IsChild(focused)) ? focused->m_hWnd : nullptr;
   DialogTemplate shown = *t;
   shown.style &= ~WS_VISIBLE;
   if (!CreateIndirect(&shown, owner)) {
@@ -435,7 +439,12 @@ intptr_t CDialog::DoModal() {
   }
   if (IsWindow(hwnd)) {
     ShowWindow(SW_HIDE);
-    if (owner && IsWindow(owner->m_hWnd)) owner->SetActiveWindow();
+    if (owner && IsWindow(owner->m_hWnd)) {
+      owner->SetActiveWindow();
+      if (CWnd* back = IsWindow(focusedBefore) ? CWnd::FromHandle(focusedBefore) : nullptr;
+          back && back->IsWindowVisible() && back->IsWindowEnabled())
+        back->SetFocus();
+    }
     DestroyWindow();
   }
   modal_ = false;

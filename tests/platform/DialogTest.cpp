@@ -290,6 +290,23 @@ TEST_F(DialogTest, ModalDialogDisablesItsOwnerWhileItRuns) {
     if (clicked.oks == 0) clicked.EndDialog(-5);  // the click did not arrive
   });
   EXPECT_EQ(clicked.DoModal(), IDOK);
+
+  // The owner's window that had the focus has it again when the dialog ends (keys reach
+  // it without a click), although the dialog's controls took it meanwhile.
+  CEdit field;
+  ASSERT_TRUE(field.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(10, 10, 200, 40), &owner, 7));
+  field.SetFocus();
+  ASSERT_EQ(CWnd::GetFocus(), &field);
+  TestDialog focused;
+  focused.m_pParentWnd = &owner;
+  CWnd* focusInside = nullptr;
+  WhenModal([&] {
+    focusInside = CWnd::GetFocus();
+    focused.EndDialog(IDCANCEL);
+  });
+  EXPECT_EQ(focused.DoModal(), IDCANCEL);
+  EXPECT_NE(focusInside, &field);
+  EXPECT_EQ(CWnd::GetFocus(), &field);
   owner.DestroyWindow();
 }
 

@@ -127,6 +127,23 @@ class AppPrintProcess : public ::testing::Test {
     } while (ElapsedMs(start) < timeoutMs);
     return std::nullopt;
   }
+  // The draw-tool window (88 × 200 pixels, no title), raised: the X server runs without a
+  // window manager, which would keep it above its main window.
+  std::optional<QRect> ToolWindow() {
+    const auto begin = std::chrono::steady_clock::now();
+    while (ElapsedMs(begin) < 20000) {
+      std::istringstream ids(Xdo("search --onlyvisible --name '.*'"));
+      for (std::string id; ids >> id;) {
+        std::smatch m;
+        const std::string geometry = Xdo("getwindowgeometry --shell " + id);
+        if (std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=88\s+HEIGHT=200)"))) {
+          Xdo("windowraise " + id);
+          return QRect(std::stoi(m[1]), std::stoi(m[2]), 88, 200);
+        }
+      }
+    }
+    return std::nullopt;
+  }
   void ClickAt(int x, int y) {
     Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
   }
@@ -423,7 +440,8 @@ TEST_F(AppPrintProcess, TheBirthdayCardPrintsAndExportsItsTextsInTheLinesOfTheLa
 // template and opened from the command line at its cover, a month calendar dragged with
 // the draw-tool window's month button, undone and redone, a year text dragged with the year
 // button, saved under a name of the user's, the program closed and started again on the
-// project, which shows both and holds the same objects.
+// project, which shows both and holds the same objects; its January and May printed to the
+// PDF target show Bavaria's holidays and the moon's phases.
 TEST_F(AppPrintProcess, TheWallCalendarTakesAMonthAndAYearThatSurviveSavingAndReopening) {
   if (!kv::test::HaveCommand("unzip") || !kv::test::HaveCommand("xmllint"))
     GTEST_SKIP() << "unzip and xmllint are needed";
@@ -434,6 +452,9 @@ TEST_F(AppPrintProcess, TheWallCalendarTakesAMonthAndAYearThatSurviveSavingAndRe
     settings.SetInt(calendar, "CurrentRegion", 2);
     settings.SetInt(calendar, "CurrentYear", 2026);
   }
+  // The moon's phase days are those of Berlin time, here and in the program.
+  const kv::test::BerlinTime berlin;
+  env_["TZ"] = "Europe/Berlin";
   kv::test::ShippedTypes shipped;
   kv::test::BavarianCalendar bavaria(2026);
   ASSERT_TRUE(bavaria.loaded);
@@ -478,23 +499,7 @@ TEST_F(AppPrintProcess, TheWallCalendarTakesAMonthAndAYearThatSurviveSavingAndRe
     return ink;
   };
   // The draw-tool window (88 × 200 pixels, no title) and its month and year buttons.
-  std::optional<QRect> tools;
-  {
-    const auto begin = std::chrono::steady_clock::now();
-    while (!tools && ElapsedMs(begin) < 20000) {
-      std::istringstream ids(Xdo("search --onlyvisible --name '.*'"));
-      for (std::string id; ids >> id && !tools;) {
-        std::smatch m;
-        const std::string geometry = Xdo("getwindowgeometry --shell " + id);
-        if (std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=88\s+HEIGHT=200)"))) {
-          tools = QRect(std::stoi(m[1]), std::stoi(m[2]), 88, 200);
-          // The X server runs without a window manager, which would keep the tool window
-          // above its main window.
-          Xdo("windowraise " + id);
-        }
-      }
-    }
-  }
+  const std::optional<QRect> tools = ToolWindow();
   ASSERT_TRUE(tools) << "no draw-tool window";
   // A drag with the tool of the button at (`bx`, `by`) of the draw-tool window over `part`.
   auto dragWith = [&](int bx, int by, const CRect& part) {
@@ -533,6 +538,12 @@ TEST_F(AppPrintProcess, TheWallCalendarTakesAMonthAndAYearThatSurviveSavingAndRe
     return ink;
   };
   EXPECT_GT(waitForInk("2-month", monthPart, true), 400) << "no month calendar drawn";
+  // The closed properties hand the keys back to the side: one Ctrl+Z takes the new
+  // calendar away, Ctrl+Y brings it back.
+  Xdo("key --clearmodifiers ctrl+z");
+  EXPECT_LT(waitForInk("3-undone", monthPart, false), 400) << "Ctrl+Z left the month calendar";
+  Xdo("key --clearmodifiers ctrl+y");
+  EXPECT_GT(waitForInk("4-redone", monthPart, true), 400) << "Ctrl+Y did not bring the month calendar back";
   dragWith(31 + 13, 143 + 13, yearPart);
   cancelProperties("^Jahr-Eigenschaften$");
   // The year's text in its default size is small.
@@ -589,6 +600,116 @@ TEST_F(AppPrintProcess, TheWallCalendarTakesAMonthAndAYearThatSurviveSavingAndRe
     ASSERT_TRUE(again->Load(project.string(), false, true));
     EXPECT_EQ(objectsXml(*again->GetPage(0)->GetSheet(0)), savedXml);
   }
+
+  // January and May, each chosen in the sheet list at the bottom and printed through
+  // "Drucken..." without the placeholders to the PDF target: the weekdays drawn in the
+  // public-holiday colour are Bavaria's public holidays, the moon pictures sit top right in
+  // the cells of the moon's main phase days.
+  const auto reopened = WindowOf("^Mein Kalender - Kolvane Lunavel 2008$");
+  ASSERT_TRUE(reopened);
+  std::unique_ptr<CXmlProject> printedProject = category->CreateEmptyProject();
+  ASSERT_TRUE(printedProject->Load(project.string(), false, true));
+  const kv::test::MonthMarks marks = kv::test::OracleMonthMarks(2026);
+  const COLORREF holidayColour = bavaria.holidays.GetTypeTextFormat(kDayTypePublicHoliday)->GetFillColor();
+  const int dpi = 150;
+  const double f = dpi / 254.0;
+  int shownSheet = 0;
+  for (int m : {1, 5}) {
+    SCOPED_TRACE(m);
+    ClickAt(reopened->x() + 100, reopened->y() + 977);
+    ::usleep(300000);
+    for (; shownSheet < m; ++shownSheet) Xdo("key Down");
+    Xdo("key Return");
+    ::usleep(1000000);
+    ClickAt(reopened->x() + 681, reopened->y() + 62);  // "Drucken" of the toolbar
+    AnswerPlaceholderQuestion(picture("7-placeholders-" + std::to_string(m)));
+    const fs::path printed = dir_ / ("Monat" + std::to_string(m) + ".pdf");
+    PrintToThePdfTarget(printed, picture("8-print-dialog-" + std::to_string(m)));
+    ASSERT_TRUE(WaitForFile(printed)) << kv::test::ReadFile(log_);
+    ASSERT_EQ(kv::test::PdfInfoField(kv::test::Tool("pdfinfo " + kv::test::Quote(printed)), "Pages"), "1");
+
+    CXmlPage* monthPage = printedProject->GetPage(m);
+    ASSERT_NE(monthPage, nullptr);
+    CXmlSheet* sheet = monthPage->GetSheet(0);
+    ASSERT_NE(sheet, nullptr);
+    CDrawMonth* calendar = nullptr;
+    for (const auto& object : sheet->GetObjectList())
+      if (auto* found = dynamic_cast<CDrawMonth*>(object.get())) calendar = found;
+    ASSERT_NE(calendar, nullptr);
+    const CRect frame = kv::Normalized(calendar->GetRect());
+    calendar->RebuildContent(false);
+    const fs::path stem = dir_ / ("month" + std::to_string(m));
+    kv::test::Tool("pdftoppm -png -singlefile -r " + std::to_string(dpi) + " " + kv::test::Quote(printed) + " " +
+                   kv::test::Quote(stem));
+    const QImage page = QImage(QString::fromStdString(stem.string() + ".png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    page.save(QString::fromStdString(picture("9-printed-" + std::to_string(m)).string()));
+    const QPoint origin(int(frame.left * f + 0.5), int(frame.top * f + 0.5));
+    const auto at = [&](int x, int y) {
+      const QRgb c = page.pixel(origin.x() + x, origin.y() + y);
+      return RGB(qRed(c), qGreen(c), qBlue(c));
+    };
+    EXPECT_EQ(kv::test::ExpectPrintedMonthMarks(*calendar, 2026, m, f, at, holidayColour, 90, marks), 31);
+  }
+}
+
+
+// On a fresh installation no calendar year and Land are chosen: the draw-tool window's
+// month button first warns with the calendar message and then takes Germany, its first
+// region and the present year, which the program keeps in its settings.
+TEST_F(AppPrintProcess, TheMonthButtonWarnsFirstWhenNoCalendarYearIsChosen) {
+  kv::test::ShippedTypes shipped;
+  const fs::path design = fs::path(KV_BIN_DIR) / "Kalender" / "wandkalender" / "tpl0.kkt";
+  CPrjType* type = nullptr;
+  CKVCategory* category = nullptr;
+  ASSERT_TRUE(CXmlProject::ReadFileHeader(design.string(), type, category) && category) << design;
+  const fs::path project = dir_ / ("Wandkalender." + category->GetPrjType()->GetProjectExtension());
+  {
+    std::unique_ptr<CXmlProject> calendar = category->CreateEmptyProject();
+    ASSERT_TRUE(calendar->Load(design.string(), false, true));
+    ASSERT_TRUE(calendar->SaveAs(project.string(), false, false));
+  }
+  const fs::path artefacts = kv::uitest::ArtefactFolder();
+  fs::create_directories(artefacts);
+  auto alive = [this] { return ::kill(pid_, 0) == 0; };
+  pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env_),
+               dir_ / "kolvane.txt");
+  ASSERT_TRUE(WaitForText(log_, "Edit template group: show group", kPrintStartTimeoutMs, alive))
+      << kv::test::ReadFile(dir_ / "kolvane.txt");
+  const std::optional<QRect> tools = ToolWindow();
+  ASSERT_TRUE(tools) << "no draw-tool window";
+  ClickAt(tools->x() + 3 + 13, tools->y() + 143 + 13);
+  // The message: a small window of the program's name.
+  std::string box;
+  const auto begin = std::chrono::steady_clock::now();
+  while (box.empty() && ElapsedMs(begin) < 20000) {
+    std::istringstream ids(Xdo("search --onlyvisible --name '^Kolvane Lunavel 2008$'"));
+    for (std::string id; ids >> id && box.empty();) {
+      std::smatch m;
+      const std::string geometry = Xdo("getwindowgeometry --shell " + id);
+      if (std::regex_search(geometry, m, std::regex(R"(WIDTH=(\d+))")) && std::stoi(m[1]) < 800) box = id;
+    }
+  }
+  ASSERT_FALSE(box.empty()) << "no message before the month tool";
+  GrabScreen(x_->Display(), artefacts / "calendar-choice-message.png");
+  const fs::path store = dir_ / "home" / "config" / "Orlenhaus" / "registry.conf";
+  EXPECT_EQ(kv::test::ReadFile(store).find("CurrentYear"), std::string::npos) << "the year was taken before the message";
+  Xdo("windowfocus --sync " + box + " key Return");
+  // Once answered, the calendar starts with Germany, its first region and the present year.
+  const auto calendar = kv::ParseKeyPath("Software\\Orlenhaus\\Kolvane Lunavel 2008\\Settings\\Calendar");
+  uint32_t year = 0, country = 0, region = 0;
+  const auto saved = std::chrono::steady_clock::now();
+  do {
+    kv::SettingsStore settings(store);
+    if (settings.GetInt(kv::Hive::CurrentUser, calendar, "CurrentYear", year) &&
+        settings.GetInt(kv::Hive::CurrentUser, calendar, "CurrentCountry", country) &&
+        settings.GetInt(kv::Hive::CurrentUser, calendar, "CurrentRegion", region))
+      break;
+    ::usleep(200000);
+  } while (ElapsedMs(saved) < 10000);
+  EXPECT_EQ(int(year), COleDateTime::GetCurrentTime().GetYear());
+  EXPECT_EQ(country, 1u);
+  EXPECT_EQ(region, 1u);
 }
 
 }  // namespace
