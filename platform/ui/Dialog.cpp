@@ -389,6 +389,10 @@ intptr_t CDialog::DoModal() {
   ended_ = false;
   result_ = IDCANCEL;
   const bool ownerWasEnabled = owner && owner->IsWindowEnabled();
+  // Disabling the owner takes the keyboard focus from its window that held it; that
+  // window gets it back when the dialog is gone.
+  CWnd* focused = owner ? CWnd::GetFocus() : nullptr;
+  const HWND focusBefore = focused && (focused == owner || owner->IsChild(focused)) ? focused->m_hWnd : nullptr;
   DialogTemplate shown = *t;
   shown.style &= ~WS_VISIBLE;
   if (!CreateIndirect(&shown, owner)) {
@@ -437,6 +441,11 @@ intptr_t CDialog::DoModal() {
     ShowWindow(SW_HIDE);
     if (owner && IsWindow(owner->m_hWnd)) owner->SetActiveWindow();
     DestroyWindow();
+  }
+  if (focusBefore && IsWindow(focusBefore) && IsWindow(owner->m_hWnd)) {
+    CWnd* before = CWnd::FromHandle(focusBefore);
+    CWnd* now = CWnd::GetFocus();
+    if (before && (!now || now == owner) && before->IsWindowVisible() && before->IsWindowEnabled()) before->SetFocus();
   }
   modal_ = false;
   return result_;
