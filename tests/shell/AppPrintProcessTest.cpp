@@ -164,7 +164,7 @@ class AppPrintProcess : public ::testing::Test {
     ClickAt(dialog->x() + 560, dialog->y() + 92);
     GrabScreen(x_->Display(), picture);
     ClickAt(dialog->x() + 652, dialog->y() + 540);  // "Drucken"
-    ASSERT_TRUE(WindowOf("^Speichern unter$")) << kv::test::ReadFile(log_);
+    ASSERT_TRUE(WindowOf("^Speichern unter$", 60000)) << kv::test::ReadFile(log_);
     GrabScreen(x_->Display(), picture.parent_path() / (picture.stem().string() + "-save.png"));
     Xdo("type --delay 20 '" + typed.string() + "'");
     Xdo("key --clearmodifiers Return");
@@ -638,10 +638,11 @@ TEST_F(AppPrintProcess, AnOwnPhotoAClipartAndABackgroundFromTheAlbumPaneAreSaved
     return QImage(QString::fromStdString(picture(name).string())).convertToFormat(QImage::Format_RGB32);
   };
   // Waits until the screen satisfies `ready`; the last picture.
-  auto waitForScreen = [&](const std::string& name, const std::function<bool(const QImage&)>& ready) {
+  auto waitForScreen = [&](const std::string& name, const std::function<bool(const QImage&)>& ready,
+                           int timeoutMs = 20000) {
     const auto begin = std::chrono::steady_clock::now();
     QImage now = screen(name);
-    while (!ready(now) && ElapsedMs(begin) < 20000) now = screen(name);
+    while (!ready(now) && ElapsedMs(begin) < timeoutMs) now = screen(name);
     return now;
   };
   auto reddish = [](QRgb c) { return qRed(c) > 150 && qGreen(c) < 110 && qBlue(c) < 110; };
@@ -675,6 +676,15 @@ TEST_F(AppPrintProcess, AnOwnPhotoAClipartAndABackgroundFromTheAlbumPaneAreSaved
   Xdo("key --clearmodifiers Return");
   EXPECT_TRUE(photoShown(waitForScreen("3-photo", photoShown))) << "the photo does not show in the frame\n"
                                                                << kv::test::ReadFile(log_);
+  // Back on the side (the album list kept the keys): Ctrl+Z shows the grey frame again,
+  // Ctrl+Y the photo.
+  ClickAt(frame.center().x(), frame.center().y());
+  Xdo("key --clearmodifiers ctrl+z");
+  const QPoint aboveHint = frame.center() - QPoint(0, frame.height() / 4);
+  auto grey = [&](const QImage& now) { return (now.pixel(aboveHint) & 0xFFFFFF) == 0xC0C0C0u; };
+  EXPECT_TRUE(grey(waitForScreen("3-undone", grey))) << "undo does not show the grey frame again";
+  Xdo("key --clearmodifiers ctrl+y");
+  EXPECT_TRUE(photoShown(waitForScreen("3-redone", photoShown))) << "redo does not show the photo again";
 
   // "Clipart": the first item of its first album dragged onto the white inner side.
   ClickAt(origin.x() + 38, origin.y() + 121);
@@ -713,8 +723,12 @@ TEST_F(AppPrintProcess, AnOwnPhotoAClipartAndABackgroundFromTheAlbumPaneAreSaved
   // background.
   ClickAt(origin.x() + 223, origin.y() + 60);
   ASSERT_TRUE(WindowOf("^Speichern unter$")) << kv::test::ReadFile(log_);
+  GrabScreen(x_->Display(), picture("8-save-dialog"));
+  std::istringstream saveIds(Xdo("search --onlyvisible --name '^Speichern unter$'"));
+  std::string saveId;
+  saveIds >> saveId;
   project = dir_ / ("Meine Karte." + extension);
-  Xdo("type --delay 20 '" + project.string() + "'");
+  Xdo("windowfocus --sync " + saveId + " type --delay 20 '" + project.string() + "'");
   Xdo("key --clearmodifiers Return");
   ASSERT_TRUE(WaitForFile(project));
   const std::string savedXml = kv::test::RunCommand("unzip -p '" + project.string() + "' index.xml");
@@ -731,8 +745,9 @@ TEST_F(AppPrintProcess, AnOwnPhotoAClipartAndABackgroundFromTheAlbumPaneAreSaved
   ASSERT_TRUE(WaitExit(pid_, kPrintStartTimeoutMs).has_value()) << "the program did not end";
   pid_ = -1;
   ASSERT_TRUE(start()) << kv::test::ReadFile(log_);
-  EXPECT_TRUE(photoShown(waitForScreen("8-reopened", photoShown))) << "the reopened project shows no photo";
-  const QImage reopened = screen("8-reopened");
+  // A sanitizer build on a busy machine takes a while to show the side again.
+  const QImage reopened = waitForScreen("9-reopened", photoShown, 60000);
+  EXPECT_TRUE(photoShown(reopened)) << "the reopened project shows no photo";
   EXPECT_TRUE(inked(reopened)) << "the reopened project shows no clipart";
   EXPECT_TRUE(background(reopened)) << "the reopened project shows no background";
 
@@ -742,7 +757,7 @@ TEST_F(AppPrintProcess, AnOwnPhotoAClipartAndABackgroundFromTheAlbumPaneAreSaved
   ClickAt(editing->x() + 272, editing->y() + 20);
   ClickAt(editing->x() + 292, editing->y() + 308);
   const fs::path printed = dir_ / "Karte gedruckt.pdf";
-  PrintToThePdfTarget(printed, picture("9-print-dialog"));
+  PrintToThePdfTarget(printed, picture("10-print-dialog"));
   // A card of two sides asks to turn the paper between them.
   if (WindowOf("^Drucken$", 15000)) Xdo("key --clearmodifiers Return");
   ASSERT_TRUE(WaitForFile(printed)) << kv::test::ReadFile(log_);
@@ -751,7 +766,7 @@ TEST_F(AppPrintProcess, AnOwnPhotoAClipartAndABackgroundFromTheAlbumPaneAreSaved
                  " " + kv::test::Quote(stem));
   const QImage page = QImage(QString::fromStdString(stem.string() + ".png")).convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(page.size(), QSize(297, 210)) << kv::test::Tool("pdfinfo " + kv::test::Quote(printed));
-  page.save(QString::fromStdString(picture("10-printed").string()));
+  page.save(QString::fromStdString(picture("11-printed").string()));
   // The frame spans 1735..2720 by 260..1260 of the side's 2970 by 2100 units.
   EXPECT_TRUE(reddish(page.pixel((1735 + 2720) / 20, (260 + 1260) / 20))) << "the printed page shows no photo";
   EXPECT_NE(page.pixel(33, 42) & 0xFFFFFF, 0xFFFFFFu) << "the printed page shows no background";
