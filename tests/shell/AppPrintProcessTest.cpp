@@ -1,7 +1,7 @@
 // Printing from the running program on a virtual X server, driven with xdotool as a user
 // would: a saved one-sided A4 project goes to the print scheduler's test queue, to the
 // PDF target under a typed name and through "PDF Datei...", and each PDF renders like
-// the side.
+// the side; a birthday card filled from the album pane prints the user's own photo.
 #include <gtest/gtest.h>
 
 #include <algorithm>
