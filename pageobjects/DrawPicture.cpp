@@ -448,9 +448,10 @@ bool CDrawPicture::DrawFullResolution(CDC* dc, const CRect& clip, bool highQuali
 
 void CDrawPicture::DrawDottedOutline(CDC* dc) {
   if (!dc || !m_bPlaceholder || kv::IsRenderingForOutput()) return;
-  // A lightened copy of the object over it, inside its shape.
+  // A lightened copy of the photo over it, inside its shape; an empty frame keeps its
+  // fill, whatever mask an earlier photo left.
   const CRect box = GetContentBoundingRect();
-  if (!box.IsRectEmpty()) {
+  if (!box.IsRectEmpty() && m_displayed.GetPicture()) {
     const CRect part(0, 0, box.Width(), box.Height());
     std::unique_ptr<CPictureInfo> rendered = RenderToDib(part);
     std::unique_ptr<CPictureInfo> mask = GetMaskDib24(part);

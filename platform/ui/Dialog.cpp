@@ -389,10 +389,10 @@ intptr_t CDialog::DoModal() {
   ended_ = false;
   result_ = IDCANCEL;
   const bool ownerWasEnabled = owner && owner->IsWindowEnabled();
-  // The toolkit drops the focus of a disabled window: the owner's window that had it gets
-  // it back when the dialog ends, as the window system hands it back on reactivation.
-  CWnd* const focused = CWnd::GetFocus();
-  const HWND focusedBefore = focused && owner && (focused == owner || owner->IsChild(focused)) ? focused->m_hWnd : nullptr;
+  // Disabling the owner takes the keyboard focus from its window that held it; that
+  // window gets it back when the dialog is gone.
+  CWnd* focused = owner ? CWnd::GetFocus() : nullptr;
+  const HWND focusBefore = focused && (focused == owner || owner->IsChild(focused)) ? focused->m_hWnd : nullptr;
   DialogTemplate shown = *t;
   shown.style &= ~WS_VISIBLE;
   if (!CreateIndirect(&shown, owner)) {
@@ -439,13 +439,14 @@ intptr_t CDialog::DoModal() {
   }
   if (IsWindow(hwnd)) {
     ShowWindow(SW_HIDE);
-    if (owner && IsWindow(owner->m_hWnd)) {
-      owner->SetActiveWindow();
-      if (CWnd* back = IsWindow(focusedBefore) ? CWnd::FromHandle(focusedBefore) : nullptr;
-          back && back->IsWindowVisible() && back->IsWindowEnabled())
-        back->SetFocus();
-    }
+    if (owner && IsWindow(owner->m_hWnd)) owner->SetActiveWindow();
     DestroyWindow();
+  }
+  if (focusBefore && IsWindow(focusBefore) && IsWindow(owner->m_hWnd)) {
+    CWnd* before = CWnd::FromHandle(focusBefore);
+    CWnd* now = CWnd::GetFocus();
+    // The toolkit hands the focus to the owner's first control on reactivation.
+    if (before && now != before && before->IsWindowVisible() && before->IsWindowEnabled()) before->SetFocus();
   }
   modal_ = false;
   return result_;

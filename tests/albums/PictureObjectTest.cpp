@@ -221,6 +221,23 @@ TEST_F(PictureObjectTest, PlaceholderDecorationsShowInTheEditorOnly) {
   EXPECT_GT(outline, 10);
 }
 
+// An empty photo frame of a template shows its grey fill in the editor, also once a photo
+// put in and taken out again (the exchange builds the frame's mask) left a mask behind.
+TEST_F(PictureObjectTest, AnEmptyPlaceholderKeepsItsGreyWhenAMaskIsLeft) {
+  CDrawPicture frame(CRect(0, 0, 60, 40), nullptr);
+  frame.SetPlaceholder(true);
+  auto drawn = [&frame] {
+    MemoryCanvas editor(60, 40);
+    frame.Draw(&editor.dc, CRect(0, 0, 60, 40), false);
+    frame.DrawDottedOutline(&editor.dc);
+    return editor.Pixels();
+  };
+  const std::vector<COLORREF> fresh = drawn();
+  EXPECT_EQ(fresh[size_t(20 * 60 + 5)], RGB(192, 192, 192));
+  frame.UpdateMask();
+  EXPECT_EQ(drawn(), fresh);
+}
+
 // The hint of a placeholder is drawn in the editor only, and there it stays readable
 // at any zoom: its first line of text is at least 9 pixels high on the screen.
 TEST_F(PictureObjectTest, ThePlaceholderHintStaysReadableAtSmallZooms) {

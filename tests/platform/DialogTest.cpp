@@ -310,6 +310,24 @@ TEST_F(DialogTest, ModalDialogDisablesItsOwnerWhileItRuns) {
   owner.DestroyWindow();
 }
 
+// The owner's child that held the keyboard focus has it again once the dialog is gone,
+// although disabling the owner took it away: keys go on reaching it.
+TEST_F(DialogTest, TheFocusGoesBackToTheOwnersWindowThatHadIt) {
+  CWnd owner, child;
+  ASSERT_TRUE(owner.CreateEx(0, nullptr, "Besitzer", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 300), nullptr, 0));
+  ASSERT_TRUE(child.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 200, 200), &owner, 7));
+  child.SetFocus();
+  Pump();
+  ASSERT_EQ(CWnd::GetFocus(), &child);
+  TestDialog dlg;
+  dlg.m_pParentWnd = &owner;
+  WhenModal([&] { dlg.EndDialog(IDOK); });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(CWnd::GetFocus(), &child);
+
+  owner.DestroyWindow();
+}
+
 // Counts the idle messages of its modal loop; ends itself in the second idle period.
 class IdleDialog : public TestDialog {
  public:

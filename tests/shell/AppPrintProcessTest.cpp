@@ -1,11 +1,13 @@
 // Printing from the running program on a virtual X server, driven with xdotool as a user
 // would: a saved one-sided A4 project goes to the print scheduler's test queue, to the
 // PDF target under a typed name and through "PDF Datei...", and each PDF renders like
-// the side.
+// the side; a birthday card filled from the album pane prints the user's own photo.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -179,7 +181,7 @@ class AppPrintProcess : public ::testing::Test {
     ClickAt(dialog->x() + 560, dialog->y() + 92);
     GrabScreen(x_->Display(), picture);
     ClickAt(dialog->x() + 652, dialog->y() + 540);  // "Drucken"
-    ASSERT_TRUE(WindowOf("^Speichern unter$")) << kv::test::ReadFile(log_);
+    ASSERT_TRUE(WindowOf("^Speichern unter$", 60000)) << kv::test::ReadFile(log_);
     GrabScreen(x_->Display(), picture.parent_path() / (picture.stem().string() + "-save.png"));
     Xdo("type --delay 20 '" + typed.string() + "'");
     Xdo("key --clearmodifiers Return");
@@ -710,6 +712,185 @@ TEST_F(AppPrintProcess, TheMonthButtonWarnsFirstWhenNoCalendarYearIsChosen) {
   EXPECT_EQ(int(year), COleDateTime::GetCurrentTime().GetYear());
   EXPECT_EQ(country, 1u);
   EXPECT_EQ(region, 1u);
+}
+
+// The birthday card as a user fills it from the album pane: the photo frame selected and a
+// photo of his own put in through "- von Festplatte -", a clipart dragged from the pane
+// onto the side, a background clicked; saved under a name of his, the program closed and
+// started again on the project, which shows the photo, holds the objects and prints them
+// to the PDF target: the page of the PDF shows the photo in its frame.
+TEST_F(AppPrintProcess, AnOwnPhotoAClipartAndABackgroundFromTheAlbumPaneAreSavedReopenedAndPrinted) {
+  if (!kv::test::HaveCommand("unzip") || !kv::test::HaveCommand("pdftoppm"))
+    GTEST_SKIP() << "unzip and pdftoppm are needed";
+  kv::test::ShippedTypes shipped;
+  const fs::path design = fs::path(KV_BIN_DIR) / "Drucksachen" / "karten" / "geburtstag" / "tpl0.kdt";
+  CPrjType* type = nullptr;
+  CKVCategory* category = nullptr;
+  ASSERT_TRUE(CXmlProject::ReadFileHeader(design.string(), type, category) && category) << design;
+  const std::string extension = category->GetPrjType()->GetProjectExtension();
+  fs::path project = dir_ / ("Karte." + extension);
+  size_t objectsBefore = 0;
+  {
+    std::unique_ptr<CXmlProject> card = category->CreateEmptyProject();
+    ASSERT_TRUE(card->Load(design.string(), false, true));
+    objectsBefore = card->GetPage(0)->GetSheet(0)->GetObjectList().size();
+    ASSERT_TRUE(card->SaveAs(project.string(), false, false));
+  }
+  const fs::path photo = dir_ / "Fotos" / "eigenes_foto.jpg";
+  fs::create_directories(photo.parent_path());
+  fs::copy_file(fs::path(KV_FIXTURES) / "eigenes_foto.jpg", photo);
+  const fs::path artefacts = kv::uitest::ArtefactFolder();
+  fs::create_directories(artefacts);
+  auto picture = [&](const std::string& name) { return artefacts / ("album-pane-" + name + ".png"); };
+  auto alive = [this] { return ::kill(pid_, 0) == 0; };
+  auto start = [&] {
+    pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env_),
+                 dir_ / "kolvane.txt");
+    return WaitForText(log_, "Edit template group: show group", kPrintStartTimeoutMs, alive);
+  };
+  ASSERT_TRUE(start()) << kv::test::ReadFile(dir_ / "kolvane.txt") << kv::test::ReadFile(log_);
+  const auto main = WindowOf("^Karte - Kolvane Lunavel 2008$");
+  ASSERT_TRUE(main);
+  const QPoint origin = main->topLeft();
+  const QRect frame = WaitForColourOnScreen(x_->Display(), picture("1-editing"), qRgb(192, 192, 192), 30000);
+  ASSERT_FALSE(frame.isEmpty()) << "no grey photo placeholder";
+  auto screen = [&](const std::string& name) {
+    GrabScreen(x_->Display(), picture(name));
+    return QImage(QString::fromStdString(picture(name).string())).convertToFormat(QImage::Format_RGB32);
+  };
+  // Waits until the screen satisfies `ready`; the last picture.
+  auto waitForScreen = [&](const std::string& name, const std::function<bool(const QImage&)>& ready,
+                           int timeoutMs = 20000) {
+    const auto begin = std::chrono::steady_clock::now();
+    QImage now = screen(name);
+    while (!ready(now) && ElapsedMs(begin) < timeoutMs) now = screen(name);
+    return now;
+  };
+  auto reddish = [](QRgb c) { return qRed(c) > 150 && qGreen(c) < 110 && qBlue(c) < 110; };
+  // The photo's red disc sits in its middle, in the middle of the frame (beside the
+  // selection's centre mark).
+  auto photoShown = [&](const QImage& now) { return reddish(now.pixel(frame.center() + QPoint(8, 8))); };
+  auto visibleWindows = [&] {
+    std::istringstream ids(Xdo("search --onlyvisible --name '.'"));
+    std::vector<std::string> all;
+    for (std::string id; ids >> id;) all.push_back(id);
+    return all;
+  };
+
+  // The frame selected, "- von Festplatte -" of the photo albums, the photo's path typed
+  // into the file browser: the photo goes into the frame.
+  ClickAt(frame.center().x(), frame.center().y());
+  const std::vector<std::string> before = visibleWindows();
+  ClickAt(origin.x() + 73, origin.y() + 278);
+  std::string browser;
+  for (const auto begin = std::chrono::steady_clock::now(); browser.empty() && ElapsedMs(begin) < 20000;)
+    for (const std::string& id : visibleWindows())
+      if (std::find(before.begin(), before.end(), id) == before.end()) browser = id;
+  ASSERT_FALSE(browser.empty()) << "\"- von Festplatte -\" opens no file browser\n" << kv::test::ReadFile(log_);
+  GrabScreen(x_->Display(), picture("2-browser"));
+  const std::string geometry = Xdo("getwindowgeometry --shell " + browser);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))")));
+  // The name box, by its place in the dialog's 500 by 341 units.
+  ClickAt(std::stoi(m[1]) + std::stoi(m[3]) * 328 / 500, std::stoi(m[2]) + std::stoi(m[4]) * 268 / 341);
+  Xdo("windowfocus --sync " + browser + " type --delay 5 '" + photo.string() + "'");
+  Xdo("key --clearmodifiers Return");
+  EXPECT_TRUE(photoShown(waitForScreen("3-photo", photoShown))) << "the photo does not show in the frame\n"
+                                                               << kv::test::ReadFile(log_);
+  // Back on the side (the album list kept the keys): Ctrl+Z shows the grey frame again,
+  // Ctrl+Y the photo.
+  ClickAt(frame.center().x(), frame.center().y());
+  Xdo("key --clearmodifiers ctrl+z");
+  const QPoint aboveHint = frame.center() - QPoint(0, frame.height() / 4);
+  auto grey = [&](const QImage& now) { return (now.pixel(aboveHint) & 0xFFFFFF) == 0xC0C0C0u; };
+  EXPECT_TRUE(grey(waitForScreen("3-undone", grey))) << "undo does not show the grey frame again";
+  Xdo("key --clearmodifiers ctrl+y");
+  EXPECT_TRUE(photoShown(waitForScreen("3-redone", photoShown))) << "redo does not show the photo again";
+
+  // "Clipart": the first item of its first album dragged onto the white inner side.
+  ClickAt(origin.x() + 38, origin.y() + 121);
+  const QPoint inner = origin + QPoint(430, 260), tile = origin + QPoint(44, 502);
+  const QImage clipartBefore = waitForScreen("4-cliparts", [&](const QImage& now) {
+    return (now.pixel(tile) & 0xFFFFFF) != (now.pixel(tile + QPoint(40, 0)) & 0xFFFFFF) ||
+           qGray(now.pixel(tile)) < 230;
+  });
+  ASSERT_EQ(clipartBefore.pixel(inner) & 0xFFFFFF, 0xFFFFFFu) << "the inner side is not white where the clipart goes";
+  std::string drag = "mousemove --sync " + std::to_string(tile.x()) + " " + std::to_string(tile.y()) + " mousedown 1";
+  for (int i = 1; i <= 6; ++i) {
+    const QPoint at = tile + (inner - tile) * i / 6;
+    drag += " mousemove --sync " + std::to_string(at.x()) + " " + std::to_string(at.y());
+  }
+  Xdo(drag + " mouseup 1");
+  const QRect around(inner - QPoint(30, 30), QSize(60, 60));
+  auto inked = [&](const QImage& now) {
+    int ink = 0;
+    for (int y = around.top(); y <= around.bottom(); ++y)
+      for (int x = around.left(); x <= around.right(); ++x) ink += (now.pixel(x, y) & 0xFFFFFF) != 0xFFFFFFu;
+    return ink > 200;
+  };
+  EXPECT_TRUE(inked(waitForScreen("5-clipart", inked))) << "no clipart where it was dropped\n" << kv::test::ReadFile(log_);
+
+  // "Hintergrundmotive": its first item clicked becomes the side's background.
+  ClickAt(origin.x() + 80, origin.y() + 165);
+  const QPoint blank = origin + QPoint(330, 420);
+  ASSERT_EQ(screen("6-backgrounds").pixel(blank) & 0xFFFFFF, 0xFFFFFFu);
+  ::usleep(500000);
+  ClickAt(tile.x(), tile.y());
+  auto background = [&](const QImage& now) { return (now.pixel(blank) & 0xFFFFFF) != 0xFFFFFFu; };
+  EXPECT_TRUE(background(waitForScreen("7-background", background))) << "no background on the side\n"
+                                                                      << kv::test::ReadFile(log_);
+
+  // "Speichern" asks for a name; the project holds the photo, one more object and the
+  // background.
+  ClickAt(origin.x() + 223, origin.y() + 60);
+  ASSERT_TRUE(WindowOf("^Speichern unter$")) << kv::test::ReadFile(log_);
+  GrabScreen(x_->Display(), picture("8-save-dialog"));
+  std::istringstream saveIds(Xdo("search --onlyvisible --name '^Speichern unter$'"));
+  std::string saveId;
+  saveIds >> saveId;
+  project = dir_ / ("Meine Karte." + extension);
+  Xdo("windowfocus --sync " + saveId + " type --delay 20 '" + project.string() + "'");
+  Xdo("key --clearmodifiers Return");
+  ASSERT_TRUE(WaitForFile(project));
+  const std::string savedXml = kv::test::RunCommand("unzip -p '" + project.string() + "' index.xml");
+  EXPECT_NE(savedXml.find(photo.string()), std::string::npos) << savedXml.substr(0, 3000);
+  EXPECT_TRUE(std::regex_search(savedXml, std::regex(R"(<background [^>]*path=")"))) << savedXml.substr(0, 3000);
+  {
+    std::unique_ptr<CXmlProject> saved = category->CreateEmptyProject();
+    ASSERT_TRUE(saved->Load(project.string(), false, true));
+    EXPECT_EQ(saved->GetPage(0)->GetSheet(0)->GetObjectList().size(), objectsBefore + 1);
+  }
+
+  // Closed and started again on the saved project: the photo shows, the objects are the same.
+  ::kill(pid_, SIGTERM);
+  ASSERT_TRUE(WaitExit(pid_, kPrintStartTimeoutMs).has_value()) << "the program did not end";
+  pid_ = -1;
+  ASSERT_TRUE(start()) << kv::test::ReadFile(log_);
+  // A sanitizer build on a busy machine takes a while to show the side again.
+  const QImage reopened = waitForScreen("9-reopened", photoShown, 60000);
+  EXPECT_TRUE(photoShown(reopened)) << "the reopened project shows no photo";
+  EXPECT_TRUE(inked(reopened)) << "the reopened project shows no clipart";
+  EXPECT_TRUE(background(reopened)) << "the reopened project shows no background";
+
+  // "Drucken..." to the PDF target: its first page shows the photo's red disc in the frame.
+  const auto editing = WindowOf("^Meine Karte - Kolvane Lunavel 2008$");
+  ASSERT_TRUE(editing);
+  ClickAt(editing->x() + 272, editing->y() + 20);
+  ClickAt(editing->x() + 292, editing->y() + 308);
+  const fs::path printed = dir_ / "Karte gedruckt.pdf";
+  PrintToThePdfTarget(printed, picture("10-print-dialog"));
+  // A card of two sides asks to turn the paper between them.
+  if (WindowOf("^Drucken$", 15000)) Xdo("key --clearmodifiers Return");
+  ASSERT_TRUE(WaitForFile(printed)) << kv::test::ReadFile(log_);
+  const fs::path stem = dir_ / "gedruckt";
+  kv::test::Tool("pdftoppm -png -singlefile -f 1 -l 1 -scale-to-x 297 -scale-to-y 210 " + kv::test::Quote(printed) +
+                 " " + kv::test::Quote(stem));
+  const QImage page = QImage(QString::fromStdString(stem.string() + ".png")).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(page.size(), QSize(297, 210)) << kv::test::Tool("pdfinfo " + kv::test::Quote(printed));
+  page.save(QString::fromStdString(picture("11-printed").string()));
+  // The frame spans 1735..2720 by 260..1260 of the side's 2970 by 2100 units.
+  EXPECT_TRUE(reddish(page.pixel((1735 + 2720) / 20, (260 + 1260) / 20))) << "the printed page shows no photo";
+  EXPECT_NE(page.pixel(33, 42) & 0xFFFFFF, 0xFFFFFFu) << "the printed page shows no background";
 }
 
 }  // namespace

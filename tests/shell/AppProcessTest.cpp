@@ -1761,6 +1761,31 @@ TEST_F(AppProcess, AnOwnPhotoPutIntoThePlaceholderIsShownAndSaved) {
       << kv::test::ReadFile(log_);
   EXPECT_TRUE(VisibleWindows(display, "^Bild einfügen").empty());
 
+  // The focus is back on the side (no click needed): one Ctrl+Z gives back the placeholder
+  // exactly as it was shown, its grey and hint (inside the selection handles, apart from
+  // the centre mark of the selection), one Ctrl+Y the photo.
+  const QRect inside = placeholder.adjusted(12, 12, -12, -12);
+  const QRect centreMark(placeholder.center() - QPoint(12, 12), QSize(25, 25));
+  auto part = [&](const fs::path& picture) {
+    return QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage before = part(step("1-editing"));
+  auto sameAsBefore = [&](const fs::path& picture) {
+    const QImage now = part(picture);
+    if (now.size() != before.size()) return false;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+      for (int x = inside.left(); x <= inside.right(); ++x)
+        if (!centreMark.contains(x, y) && now.pixel(x, y) != before.pixel(x, y)) return false;
+    return true;
+  };
+  xdo("key ctrl+z");
+  EXPECT_TRUE(WaitForScreen(display, step("4-undone"), [&] { return sameAsBefore(step("4-undone")); }, 10000))
+      << "one undo does not give back the grey placeholder\n"
+      << kv::test::ReadFile(log_);
+  xdo("key ctrl+y");
+  EXPECT_TRUE(WaitForScreen(display, step("5-redone"), [&] { return !greyInFrame(step("5-redone")); }, 10000))
+      << "redo does not bring the photo back";
+
   // Home, and Yes (the default) to the save question: the project holds the photo.
   ClickAt(display, QPoint(window->x, window->y) + skin.navType->rect.center());
   const std::string question = WaitForMessageBox(display, mainIds);
