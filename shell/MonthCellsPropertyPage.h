@@ -44,7 +44,6 @@ class CMonthCellsPropertyPage : public CPropertyPage {
  private:
   CTextFormat* SelectedFormat() const;
   void LoadControls(const CTextFormat& format);
-  void ApplySize(const std::string& text, bool typed);
   void Changed();
   void SaveAsGeneral();
 
