@@ -294,6 +294,14 @@ bool CHolidayListCtrl::StoreEdit(int row, int column, const char* text, LPARAM v
   }
 }
 
+BOOL CHolidayListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  // The in-place editors report to the list itself.
+  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+  if (header && header->hwndFrom == m_hWnd && header->code == LVN_ENDLABELEDIT)
+    return OnChildNotify(WM_NOTIFY, wParam, lParam, result);
+  return CCBListCtrl::OnNotify(wParam, lParam, result);
+}
+
 BOOL CHolidayListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   const auto* header = reinterpret_cast<const NMHDR*>(lParam);
   if (message == WM_NOTIFY && header && header->code == LVN_BEGINLABELEDIT) {

@@ -25,7 +25,6 @@ constexpr unsigned kIdsTypeNameExists = 402;
 constexpr unsigned kIdsTypeInUse = 403;
 constexpr unsigned kIdsAskRemoveTypes = 411;
 constexpr unsigned kIdsBuiltInType = 413;
-constexpr unsigned kIdsTypesNotSaved = 664;
 const kv::StringEntry kTypeSheetStrings[] = {
     {kIdsNewTypeName, "Tages-Art"},
     {kIdsTypeNameExists,
@@ -37,9 +36,6 @@ const kv::StringEntry kTypeSheetStrings[] = {
      "Sie sind dabei %d individuelle Ferien-/Feiertage zu löschen! Sollen diese tatsächlich gelöscht werden? Sind Sie "
      "absolut sicher?"},
     {kIdsBuiltInType, "Dieser Ferien-/Feiertag gehört fest zum Programm und kann nicht gelöscht werden."},
-    {kIdsTypesNotSaved,
-     "Die Tages-Arten konnten nicht gespeichert werden (holiday_types.dat). Bitte prüfen Sie, ob Ihr Datenordner "
-     "beschreibbar ist."},
     {61526, "Automatisch"},
     {61527, "Keine Füllung"},
 };
@@ -108,10 +104,9 @@ CHolidayManager* Holidays() { return CHolidayManager::Instance(); }
 namespace kv::shell {
 
 bool SaveHolidayTypesTold() {
+  // The file layer tells the user why a write failed.
   CHolidayManager* holidays = Holidays();
-  if (holidays && holidays->SaveTypes()) return true;
-  kv::ShowMessage(kIdsTypesNotSaved, kv::MB_OK | kv::MB_ICONWARNING);
-  return false;
+  return holidays && holidays->SaveTypes();
 }
 
 }  // namespace kv::shell
@@ -160,6 +155,13 @@ BOOL CHolidayTypesPageBase::OnApply() {
 }
 
 void CHolidayTypesPageBase::OnReset() {
+  // The lists of every page point into the edit copy: emptied before it goes.
+  if (CPropertySheet* sheet = GetSheet())
+    for (int i = 0; i < sheet->GetPageCount(); ++i)
+      if (auto* page = dynamic_cast<CHolidayTypesPageBase*>(sheet->GetPage(i)); page && page->m_hWnd) {
+        page->m_bFilling = true;
+        page->TypeList()->ResetContent();
+      }
   if (CHolidayManager* holidays = Holidays()) holidays->DeleteTypes(true);
   SetPageModified(false);
   CPropertyPage::OnReset();

@@ -111,6 +111,6 @@ class CHolidayTypesPropertySheet : public CPropertySheet {
 };
 
 namespace kv::shell {
-// Writes the types file; a failure is told in a message. True when written.
+// Writes the types file; the file layer tells a failure. True when written.
 bool SaveHolidayTypesTold();
 }  // namespace kv::shell

@@ -50,7 +50,6 @@ constexpr unsigned kIdsProtectedHoliday = 658;
 constexpr unsigned kIdsProtectedCountry = 659;
 constexpr unsigned kIdsProtectedRegion = 660;
 constexpr unsigned kIdsColumnShown = 662;
-constexpr unsigned kIdsHolidaysNotSaved = 663;
 const kv::StringEntry kSetupStrings[] = {
     {IDS_SETUP_CAPTION, "Einstellungen"},
     {kIdsNewRegion, "<neues Gebiet>"},
@@ -70,9 +69,6 @@ const kv::StringEntry kSetupStrings[] = {
     {kIdsProtectedCountry, "Vordefinierte Länder können nicht geändert und auch nicht gelöscht werden."},
     {kIdsProtectedRegion, "Vordefinierte Regionen können nicht geändert und auch nicht gelöscht werden."},
     {kIdsColumnShown, "anzeigen"},
-    {kIdsHolidaysNotSaved,
-     "Die Feiertage konnten nicht gespeichert werden (holiday.dat). Ihre Änderungen gelten nur bis zum Ende des "
-     "Programms."},
 };
 const kv::StringRegistrar kSetupStringRegistrar(kSetupStrings);
 
@@ -86,7 +82,7 @@ const DialogTemplate kHolidaysTemplate{
     0,
     0,
     0,
-    300,
+    330,
     226,
     "Kalender",
     "MS Sans Serif",
@@ -96,26 +92,26 @@ const DialogTemplate kHolidaysTemplate{
         {IDC_SETUP_YEAR, "EDIT", "", 13, 15, 60, 13, ES_NUMBER | WS_BORDER | WS_VISIBLE | WS_TABSTOP},
         {IDC_SETUP_YEAR_SPIN, UPDOWN_CLASS, "", 73, 15, 10, 13,
          UDS_ALIGNRIGHT | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS | WS_VISIBLE},
-        {0xFFFF, "BUTTON", "Sprache", 103, 4, 190, 30, kGroup},
-        {IDC_SETUP_LANGUAGE, "COMBOBOX", "", 109, 15, 178, 100, kDropList},
-        {0xFFFF, "BUTTON", "Feiertage", 7, 38, 286, 182, kGroup},
+        {0xFFFF, "BUTTON", "Sprache", 103, 4, 220, 30, kGroup},
+        {IDC_SETUP_LANGUAGE, "COMBOBOX", "", 109, 15, 208, 100, kDropList},
+        {0xFFFF, "BUTTON", "Feiertage", 7, 38, 316, 182, kGroup},
         {0xFFFF, "STATIC", "Land:", 13, 52, 30, 8, kLabel},
-        {IDC_SETUP_COUNTRY, "COMBOBOX", "", 45, 50, 120, 150, kDropList},
-        {IDC_SETUP_COUNTRY_EDIT, "BUTTON", "Bearbeiten", 170, 49, 55, 14, kPush},
-        {IDC_SETUP_COUNTRY_DELETE, "BUTTON", "Löschen", 230, 49, 55, 14, kPush},
+        {IDC_SETUP_COUNTRY, "COMBOBOX", "", 45, 50, 150, 150, kDropList},
+        {IDC_SETUP_COUNTRY_EDIT, "BUTTON", "Bearbeiten", 203, 49, 55, 14, kPush},
+        {IDC_SETUP_COUNTRY_DELETE, "BUTTON", "Löschen", 262, 49, 55, 14, kPush},
         {0xFFFF, "STATIC", "Gebiet:", 13, 70, 30, 8, kLabel},
-        {IDC_SETUP_REGION, "COMBOBOX", "", 45, 68, 120, 150, kDropList},
-        {IDC_SETUP_REGION_EDIT, "BUTTON", "Bearbeiten", 170, 67, 55, 14, kPush},
-        {IDC_SETUP_REGION_DELETE, "BUTTON", "Löschen", 230, 67, 55, 14, kPush},
+        {IDC_SETUP_REGION, "COMBOBOX", "", 45, 68, 150, 150, kDropList},
+        {IDC_SETUP_REGION_EDIT, "BUTTON", "Bearbeiten", 203, 67, 55, 14, kPush},
+        {IDC_SETUP_REGION_DELETE, "BUTTON", "Löschen", 262, 67, 55, 14, kPush},
         {0xFFFF, "STATIC", "Feiertage:", 13, 87, 60, 8, kLabel},
-        {IDC_SETUP_HOLIDAYS, WC_LISTVIEW, "", 13, 97, 274, 98,
+        {IDC_SETUP_HOLIDAYS, WC_LISTVIEW, "", 13, 97, 304, 98,
          LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_EDITLABELS | LVS_ALIGNLEFT | LVS_NOSORTHEADER |
              WS_BORDER | WS_VISIBLE | WS_TABSTOP},
         {IDC_SETUP_HOLIDAY_NEW, "BUTTON", "Neu", 13, 200, 40, 14, kPush},
         {IDC_SETUP_HOLIDAY_DELETE, "BUTTON", "Löschen", 57, 200, 40, 14, kPush},
         {IDC_SETUP_HOLIDAY_TYPES, "BUTTON", "Tages-Arten", 101, 200, 56, 14, BS_PUSHBUTTON | WS_TABSTOP},
-        {IDC_SETUP_HOLIDAY_UP, "BUTTON", "nach vorne", 181, 200, 50, 14, kPush},
-        {IDC_SETUP_HOLIDAY_DOWN, "BUTTON", "nach hinten", 235, 200, 52, 14, kPush},
+        {IDC_SETUP_HOLIDAY_UP, "BUTTON", "nach vorne", 211, 200, 50, 14, kPush},
+        {IDC_SETUP_HOLIDAY_DOWN, "BUTTON", "nach hinten", 265, 200, 52, 14, kPush},
     }};
 const kv::DialogTemplateRegistration kHolidaysRegistration(IDD_SETUP_HOLIDAYS, kHolidaysTemplate);
 
@@ -654,14 +650,15 @@ BOOL CSetupHolidaysPage::OnApply() {
       words->SetCurrentDictionary(chosen);
     }
   }
-  // A failed write is told: the choice holds until the program ends, the holidays only
-  // until then.
-  if (!holidays->SaveCountries()) kv::ShowMessage(kIdsHolidaysNotSaved, kv::MB_OK | kv::MB_ICONWARNING);
+  // The file layer tells why a write failed; the sheet then stays open, so the user
+  // does not take the holidays for stored.
+  const bool saved = holidays->SaveCountries();
   if (GetCurrentAppMode() == APPMODE_EDIT_PROJECT) {
     if (CPavrinoApp* app = CPavrinoApp::Instance())
       if (CBaseProject* project = app->GetCurrentProject()) kv::shell::RebuildMonthObjects(*project);
     if (CTemplatesView* view = CTemplatesView::GetCurrent()) view->Invalidate(TRUE);
   }
+  if (!saved) return FALSE;
   return CPropertyPage::OnApply();
 }
 

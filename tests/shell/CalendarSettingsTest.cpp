@@ -291,6 +291,8 @@ TEST_F(CalendarSettingsTest, TheHolidayListStoresAcceptedEditsAndRefusesTheOther
     CHoliday* newYear = list.GetHoliday(0);
     ASSERT_TRUE(newYear->IsSysHoliday());
     const auto cell = [&](int r, int column) {
+      list.EnsureVisible(r, FALSE);
+      Pump();
       CRect rect;
       list.GetItemRect(r, &rect, LVIR_BOUNDS);
       int x = rect.left;
@@ -399,8 +401,9 @@ TEST_F(CalendarSettingsTest, TheTypeEditorSavesOnOkOnlyAndTellsAFailedWrite) {
     EXPECT_FALSE(sheet.IsSaved());
   }
   fs::remove_all(userTypes);
-  ASSERT_EQ(messages.Texts().size(), 1u);
-  EXPECT_EQ(messages.Texts()[0].rfind("Die Tages-Arten konnten nicht gespeichert werden", 0), 0u);
+  // The file layer tells why.
+  ASSERT_EQ(messages.Texts().size(), 1u) << ::testing::PrintToString(messages.Texts());
+  EXPECT_EQ(messages.Texts()[0].rfind("Die Datei kann nicht ersetzt werden", 0), 0u);
 }
 
 TEST_F(CalendarSettingsTest, TheTypePageProposesFreeNamesAndGuardsTheProgramsTypes) {
