@@ -57,13 +57,13 @@ const DialogTemplate kPage1Template = PageTemplate(
     "Layout Tagesmatrix", 230,
     {
         {0xFFFF, "BUTTON", "zu formatierendes Objekt", 7, 4, 110, 150, kGroup},
-        {IDC_DAYFMT_TYPES, "LISTBOX", "", 13, 15, 98, 114, kTypeList},
-        {IDC_HOLIDAY_TYPE_NEW, "BUTTON", "Neu", 13, 133, 30, 14, kPush},
-        {IDC_HOLIDAY_TYPE_EDIT, "BUTTON", "Bearbeiten", 45, 133, 34, 14, kPush},
-        {IDC_HOLIDAY_TYPE_REMOVE, "BUTTON", "Entfernen", 81, 133, 30, 14, kPush},
-        {0xFFFF, "BUTTON", "Hintergrund der Textzellen", 7, 158, 110, 34, kGroup},
-        {0xFFFF, "STATIC", "Hintergrund-Farbe:", 13, 171, 60, 8, kLabel},
-        {IDC_DAYFMT_BACKGROUND, "BUTTON", "", 75, 169, 36, 13, BS_OWNERDRAW | WS_VISIBLE | WS_TABSTOP},
+        {IDC_DAYFMT_TYPES, "LISTBOX", "", 13, 15, 98, 100, kTypeList},
+        {IDC_HOLIDAY_TYPE_NEW, "BUTTON", "Neu", 13, 119, 47, 14, kPush},
+        {IDC_HOLIDAY_TYPE_EDIT, "BUTTON", "Bearbeiten", 64, 119, 47, 14, kPush},
+        {IDC_HOLIDAY_TYPE_REMOVE, "BUTTON", "Entfernen", 13, 136, 47, 14, kPush},
+        {0xFFFF, "BUTTON", "Hintergrund der Textzellen", 7, 158, 110, 44, kGroup},
+        {0xFFFF, "STATIC", "Hintergrund-Farbe:", 13, 170, 98, 8, kLabel},
+        {IDC_DAYFMT_BACKGROUND, "BUTTON", "", 13, 181, 70, 13, BS_OWNERDRAW | WS_VISIBLE | WS_TABSTOP},
         {0xFFFF, "STATIC", "Farbe", 123, 48, 40, 8, kLabel},
         {IDC_DAYFMT_COLOR, "BUTTON", "", 165, 46, 40, 13, BS_OWNERDRAW | WS_VISIBLE | WS_TABSTOP},
         {0xFFFF, "STATIC", "Horizontal ausrichten", 123, 64, 84, 8, kLabel},
@@ -206,7 +206,7 @@ void CHolidayTypesPropertyPage1::UpdateControls() {
 void CHolidayTypesPropertyPage1::OnNewType() {
   CHolidayManager* holidays = Holidays();
   if (!holidays) return;
-  CHolidayTypeNameDialog dialog(this);
+  CHolidayTypeNameDialog dialog(nullptr);
   dialog.m_strName = holidays->MakeUniqueTypeName(kv::LoadString(kIdsNewTypeName), true);
   while (true) {
     if (dialog.DoModal() != IDOK) return;
@@ -227,7 +227,7 @@ void CHolidayTypesPropertyPage1::OnEditType() {
   CHolidayType* type = SelectedType();
   CHolidayManager* holidays = Holidays();
   if (!type || !holidays || type->GetClass() != kTypeClassHoliday) return;
-  CHolidayTypeNameDialog dialog(this);
+  CHolidayTypeNameDialog dialog(nullptr);
   dialog.m_strName = type->GetName();
   while (true) {
     if (dialog.DoModal() != IDOK) return;

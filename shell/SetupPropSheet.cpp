@@ -262,7 +262,7 @@ void CSetupHolidaysPage::OnCountryChosen() {
     SetModified(TRUE);
     const uintptr_t data = countries->GetItemData(row);
     if (data == kNewEntry) {
-      CHolidayCountryDialog dialog(this);
+      CHolidayCountryDialog dialog(nullptr);
       CHolidayManager* holidays = Holidays();
       if (dialog.DoModal() != IDOK || !holidays) {
         countries->SetCurSel(m_nPrevCountry);
@@ -322,7 +322,7 @@ void CSetupHolidaysPage::OnRegionChosen() {
     SetModified(TRUE);
     const uintptr_t data = regions->GetItemData(row);
     if (data == kNewEntry) {
-      CHolidayRegionDialog dialog(this);
+      CHolidayRegionDialog dialog(nullptr);
       CHolidayCountry* country = SelectedCountry();
       CHolidayManager* holidays = Holidays();
       if (dialog.DoModal() != IDOK || !country || !holidays) {
@@ -384,7 +384,7 @@ void CSetupHolidaysPage::OnEditCountry() {
     kv::ShowMessage(kIdsProtectedCountry, kv::MB_OK | kv::MB_ICONWARNING);
     return;
   }
-  CHolidayCountryDialog dialog(this);
+  CHolidayCountryDialog dialog(nullptr);
   dialog.m_strName = country->GetName();
   if (dialog.DoModal() != IDOK) return;
   country->SetName(dialog.m_strName);
@@ -405,7 +405,7 @@ void CSetupHolidaysPage::OnEditRegion() {
     kv::ShowMessage(kIdsProtectedRegion, kv::MB_OK | kv::MB_ICONWARNING);
     return;
   }
-  CHolidayRegionDialog dialog(this);
+  CHolidayRegionDialog dialog(nullptr);
   dialog.m_strName = region->GetName();
   if (dialog.DoModal() != IDOK) return;
   region->SetName(dialog.m_strName);
@@ -537,7 +537,9 @@ void CSetupHolidaysPage::OnMoveHoliday(int step) {
 }
 
 void CSetupHolidaysPage::OnHolidayTypes() {
-  CHolidayTypesPropertySheet sheet(kIdsHolidayTypesCaption, this, 0);
+  // Dialogs opened from the sheet take no parent: they are then owned by the sheet that
+  // runs (a parent would hand them to the main window, which the sheet has disabled).
+  CHolidayTypesPropertySheet sheet(kIdsHolidayTypesCaption, nullptr, 0);
   sheet.DoModal();
   if (!sheet.IsSaved()) return;
   SetModified(TRUE);
