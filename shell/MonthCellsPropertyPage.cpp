@@ -18,7 +18,7 @@
 #include "shell/TextFormatShared.h"
 #include "tables/TableLayoutInfo.h"
 
-IMPLEMENT_DYNAMIC(CMonthCellsPropertyPage, CPropertyPage)
+IMPLEMENT_DYNAMIC(CMonthCellsPropertyPage, CMonthFormatPage)
 
 namespace {
 
@@ -101,12 +101,12 @@ bool SameFormat(const CTextFormat& a, const CTextFormat& b) {
 
 }  // namespace
 
-CMonthCellsPropertyPage::CMonthCellsPropertyPage() : CPropertyPage(IDD_MONTH_CELLS_PAGE) {}
+CMonthCellsPropertyPage::CMonthCellsPropertyPage() : CMonthFormatPage(IDD_MONTH_CELLS_PAGE, 2) {}
 
 CMonthCellsPropertyPage::~CMonthCellsPropertyPage() = default;
 
 BOOL CMonthCellsPropertyPage::OnInitDialog() {
-  CPropertyPage::OnInitDialog();
+  CMonthFormatPage::OnInitDialog();
   if (!m_pMonth) {
     EndDialog(IDCANCEL);
     return TRUE;
@@ -150,7 +150,7 @@ BOOL CMonthCellsPropertyPage::OnSetActive() {
     list->SetCurSel(noted);
     LoadControls(*static_cast<CTextFormat*>(list->GetItemDataPtr(noted)));
   }
-  return CPropertyPage::OnSetActive();
+  return CMonthFormatPage::OnSetActive();
 }
 
 CTextFormat* CMonthCellsPropertyPage::SelectedFormat() const {
@@ -171,28 +171,15 @@ void CMonthCellsPropertyPage::LoadControls(const CTextFormat& format) {
   m_bFilling = false;
 }
 
-void CMonthCellsPropertyPage::Changed() {
-  if (CPropertySheet* sheet = GetSheet()) sheet->SendMessage(WM_MONTHPAGE_CHANGED, 2, 0);
-  m_bChanged = true;
-  SetModified(TRUE);
+void CMonthCellsPropertyPage::LoadSelected() {
+  if (CTextFormat* format = SelectedFormat()) LoadControls(*format);
 }
 
 BOOL CMonthCellsPropertyPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
   const UINT code = HIWORD(wParam);
   if (m_bFilling || !m_pMonth) return CPropertyPage::OnCommand(wParam, lParam);
-  if (id == IDC_CELLS_TYPES && code == LBN_SELCHANGE) {
-    if (CTextFormat* format = SelectedFormat()) LoadControls(*format);
-    return TRUE;
-  }
-  if (id == IDC_CELLS_SAVE_GENERAL && code == BN_CLICKED) {
-    SaveAsGeneral();
-    return TRUE;
-  }
-  if (id == IDC_CELLS_GENERAL && code == BN_CLICKED) {
-    Changed();
-    return TRUE;
-  }
+  if (OnSharedCommand(id, code)) return TRUE;
   CTextFormat* format = SelectedFormat();
   if (!format) return CPropertyPage::OnCommand(wParam, lParam);
   LOGFONT font = *format->GetLogFont();
@@ -233,7 +220,7 @@ BOOL CMonthCellsPropertyPage::OnWndMsg(UINT message, WPARAM wParam, LPARAM lPara
 }
 
 void CMonthCellsPropertyPage::SaveAsGeneral() {
-  if (kv::ShowMessage(kIdsSaveAsGeneral, kv::MB_YESNO | kv::MB_ICONQUESTION) != kv::IDYES) return;
+  if (!ConfirmSaveAsGeneral()) return;
   CHolidayManager* holidays = CHolidayManager::Instance();
   if (!holidays) return;
   bool copied = false;
@@ -262,7 +249,5 @@ BOOL CMonthCellsPropertyPage::OnApply() {
     if (CDrawTableObjectInfo* info = m_pMonth->GetObjectInfo()) info->SetTextFormats(std::move(differing));
     m_pMonth->SetOwnTextFormats(IsDlgButtonChecked(IDC_CELLS_GENERAL) != BST_CHECKED);
   }
-  m_bChanged = false;
-  if (CPropertySheet* sheet = GetSheet()) sheet->SendMessage(WM_MONTHPAGE_APPLIED, 2, 0);
-  return CPropertyPage::OnApply();
+  return FinishApply();
 }

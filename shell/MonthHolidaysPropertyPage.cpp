@@ -11,11 +11,10 @@
 #include "shell/DrawMonthPropertySheet.h"
 #include "shell/HolidayTypesPropertySheet.h"
 
-IMPLEMENT_DYNAMIC(CMonthHolidaysPropertyPage, CPropertyPage)
+IMPLEMENT_DYNAMIC(CMonthHolidaysPropertyPage, CMonthFormatPage)
 
 namespace {
 
-constexpr unsigned kIdsSaveAsGeneral = 665;
 constexpr int kPageNumber = 3;
 constexpr DWORD kLabel = SS_LEFT | WS_VISIBLE;
 constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_VISIBLE | WS_TABSTOP;
@@ -53,10 +52,10 @@ bool SameHolidayNameFormat(const tHOLIDAYNAME_TEXT_FORMAT& a, const tHOLIDAYNAME
          a.vAlign == b.vAlign && a.Effect == b.Effect && a.ShowHolidayName == b.ShowHolidayName;
 }
 
-CMonthHolidaysPropertyPage::CMonthHolidaysPropertyPage() : CPropertyPage(IDD_MONTH_HOLIDAYS_PAGE) {}
+CMonthHolidaysPropertyPage::CMonthHolidaysPropertyPage() : CMonthFormatPage(IDD_MONTH_HOLIDAYS_PAGE, kPageNumber) {}
 
 BOOL CMonthHolidaysPropertyPage::OnInitDialog() {
-  CPropertyPage::OnInitDialog();
+  CMonthFormatPage::OnInitDialog();
   if (!m_pMonth) {
     EndDialog(IDCANCEL);
     return TRUE;
@@ -99,7 +98,7 @@ BOOL CMonthHolidaysPropertyPage::OnSetActive() {
     list->SetCurSel(noted);
     LoadControls(*static_cast<tHOLIDAYNAME_TEXT_FORMAT*>(list->GetItemDataPtr(noted)));
   }
-  return CPropertyPage::OnSetActive();
+  return CMonthFormatPage::OnSetActive();
 }
 
 tHOLIDAYNAME_TEXT_FORMAT* CMonthHolidaysPropertyPage::SelectedFormat() const {
@@ -120,28 +119,15 @@ void CMonthHolidaysPropertyPage::LoadControls(const tHOLIDAYNAME_TEXT_FORMAT& fo
   m_bFilling = false;
 }
 
-void CMonthHolidaysPropertyPage::Changed() {
-  if (CPropertySheet* sheet = GetSheet()) sheet->SendMessage(WM_MONTHPAGE_CHANGED, kPageNumber, 0);
-  m_bChanged = true;
-  SetModified(TRUE);
+void CMonthHolidaysPropertyPage::LoadSelected() {
+  if (tHOLIDAYNAME_TEXT_FORMAT* format = SelectedFormat()) LoadControls(*format);
 }
 
 BOOL CMonthHolidaysPropertyPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
   const UINT code = HIWORD(wParam);
   if (m_bFilling || !m_pMonth) return CPropertyPage::OnCommand(wParam, lParam);
-  if (id == IDC_DAYFMT_TYPES && code == LBN_SELCHANGE) {
-    if (tHOLIDAYNAME_TEXT_FORMAT* format = SelectedFormat()) LoadControls(*format);
-    return TRUE;
-  }
-  if (id == IDC_DAYFMT_SAVE_GENERAL && code == BN_CLICKED) {
-    SaveAsGeneral();
-    return TRUE;
-  }
-  if (id == IDC_DAYFMT_GENERAL && code == BN_CLICKED) {
-    Changed();
-    return TRUE;
-  }
+  if (OnSharedCommand(id, code)) return TRUE;
   tHOLIDAYNAME_TEXT_FORMAT* format = SelectedFormat();
   if (!format) return CPropertyPage::OnCommand(wParam, lParam);
   int effect = format->Effect;
@@ -179,7 +165,7 @@ BOOL CMonthHolidaysPropertyPage::OnWndMsg(UINT message, WPARAM wParam, LPARAM lP
 }
 
 void CMonthHolidaysPropertyPage::SaveAsGeneral() {
-  if (kv::ShowMessage(kIdsSaveAsGeneral, kv::MB_YESNO | kv::MB_ICONQUESTION) != kv::IDYES) return;
+  if (!ConfirmSaveAsGeneral()) return;
   CHolidayManager* holidays = CHolidayManager::Instance();
   if (!holidays) return;
   bool copied = false;
@@ -206,7 +192,5 @@ BOOL CMonthHolidaysPropertyPage::OnApply() {
     m_pMonth->SetGlobalHolidayTextFormat(std::move(differing));
     m_pMonth->SetOwnHolidayNameTextFormats(IsDlgButtonChecked(IDC_DAYFMT_GENERAL) != BST_CHECKED);
   }
-  m_bChanged = false;
-  if (CPropertySheet* sheet = GetSheet()) sheet->SendMessage(WM_MONTHPAGE_APPLIED, kPageNumber, 0);
-  return CPropertyPage::OnApply();
+  return FinishApply();
 }

@@ -5,19 +5,18 @@
 #include <memory>
 
 #include "calendar/HolidayType.h"
-#include "platform/ui/PropertySheet.h"
+#include "shell/MonthFormatPage.h"
 #include "ui/ColorPicker.h"
 
 class CDrawMonth;
 
 constexpr UINT IDD_MONTH_HOLIDAYS_PAGE = 6080;
 
-class CMonthHolidaysPropertyPage : public CPropertyPage {
+class CMonthHolidaysPropertyPage : public CMonthFormatPage {
   DECLARE_DYNAMIC(CMonthHolidaysPropertyPage)
 
  public:
   CMonthHolidaysPropertyPage();
-  void SetDrawMonth(CDrawMonth* month) { m_pMonth = month; }
   BOOL OnInitDialog() override;
   BOOL OnSetActive() override;
   BOOL OnApply() override;
@@ -30,14 +29,10 @@ class CMonthHolidaysPropertyPage : public CPropertyPage {
  private:
   tHOLIDAYNAME_TEXT_FORMAT* SelectedFormat() const;
   void LoadControls(const tHOLIDAYNAME_TEXT_FORMAT& format);
-  void Changed();
-  void SaveAsGeneral();
+  void LoadSelected() override;
+  void SaveAsGeneral() override;
 
-  CDrawMonth* m_pMonth = nullptr;
   CHolidayTextFormatList m_formats;
-  int m_nSelectedType = 0;
-  bool m_bChanged = false;
-  bool m_bFilling = false;
   CColorPickerCtrl m_textColor;
 };
 
