@@ -145,19 +145,11 @@ BOOL CMonthCellsPropertyPage::OnSetActive() {
       if (raw->TypeId == m_nSelectedType) noted = row;
     }
   }
-  if (noted < 0 && list->GetCount() > 0) noted = 0;
-  if (noted >= 0) {
-    list->SetCurSel(noted);
-    LoadControls(*static_cast<CTextFormat*>(list->GetItemDataPtr(noted)));
-  }
+  SelectTypeRow(noted);
   return CMonthFormatPage::OnSetActive();
 }
 
-CTextFormat* CMonthCellsPropertyPage::SelectedFormat() const {
-  CListBox* list = Types(this);
-  const int row = list ? list->GetCurSel() : -1;
-  return row < 0 ? nullptr : static_cast<CTextFormat*>(list->GetItemDataPtr(row));
-}
+CTextFormat* CMonthCellsPropertyPage::SelectedFormat() const { return static_cast<CTextFormat*>(SelectedItem()); }
 
 void CMonthCellsPropertyPage::LoadControls(const CTextFormat& format) {
   m_bFilling = true;

@@ -1,6 +1,7 @@
 #include "shell/MonthFormatPage.h"
 
 #include "platform/MessageBox.h"
+#include "platform/ui/ListBox.h"
 #include "shell/DayFormatControls.h"
 #include "shell/DrawMonthPropertySheet.h"
 
@@ -26,6 +27,21 @@ bool CMonthFormatPage::OnSharedCommand(UINT id, UINT code) {
     return true;
   }
   return false;
+}
+
+void* CMonthFormatPage::SelectedItem() const {
+  auto* list = static_cast<CListBox*>(GetDlgItem(int(IDC_DAYFMT_TYPES)));
+  const int row = list ? list->GetCurSel() : -1;
+  return row < 0 ? nullptr : list->GetItemDataPtr(row);
+}
+
+void CMonthFormatPage::SelectTypeRow(int row) {
+  auto* list = static_cast<CListBox*>(GetDlgItem(int(IDC_DAYFMT_TYPES)));
+  if (!list) return;
+  if (row < 0 && list->GetCount() > 0) row = 0;
+  if (row < 0) return;
+  list->SetCurSel(row);
+  LoadSelected();
 }
 
 void CMonthFormatPage::Changed() {

@@ -17,6 +17,10 @@ class CMonthFormatPage : public CPropertyPage {
  protected:
   // The type list's choice, the switch and the save button; true when it was one of them.
   bool OnSharedCommand(UINT id, UINT code);
+  // The item data of the type list's selection; null without one.
+  void* SelectedItem() const;
+  // Selects the row, or the first one when -1, and shows its format.
+  void SelectTypeRow(int row);
   // Tells the sheet of a change and enables Übernehmen.
   void Changed();
   // Clears the changed flag, tells the sheet and ends the apply.

@@ -93,19 +93,11 @@ BOOL CMonthHolidaysPropertyPage::OnSetActive() {
       if (record->TypeId == m_nSelectedType) noted = row;
       m_formats.items.push_back(std::move(record));
     }
-  if (noted < 0 && list->GetCount() > 0) noted = 0;
-  if (noted >= 0) {
-    list->SetCurSel(noted);
-    LoadControls(*static_cast<tHOLIDAYNAME_TEXT_FORMAT*>(list->GetItemDataPtr(noted)));
-  }
+  SelectTypeRow(noted);
   return CMonthFormatPage::OnSetActive();
 }
 
-tHOLIDAYNAME_TEXT_FORMAT* CMonthHolidaysPropertyPage::SelectedFormat() const {
-  CListBox* list = Types(this);
-  const int row = list ? list->GetCurSel() : -1;
-  return row < 0 ? nullptr : static_cast<tHOLIDAYNAME_TEXT_FORMAT*>(list->GetItemDataPtr(row));
-}
+tHOLIDAYNAME_TEXT_FORMAT* CMonthHolidaysPropertyPage::SelectedFormat() const { return static_cast<tHOLIDAYNAME_TEXT_FORMAT*>(SelectedItem()); }
 
 void CMonthHolidaysPropertyPage::LoadControls(const tHOLIDAYNAME_TEXT_FORMAT& format) {
   m_bFilling = true;
