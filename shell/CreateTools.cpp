@@ -21,6 +21,7 @@
 #include "editor/TextContent.h"
 #include "platform/ui/Wnd.h"
 #include "shell/TemplatesView.h"
+#include "shell/SetupPropSheet.h"
 #include "undo/PlacementCommands.h"
 #include "undo/SelectionCommands.h"
 #include "undo/StructureCommands.h"
@@ -373,8 +374,9 @@ void CTemplatesView::ChooseCalendarTool(int id) {
   if (CHolidayManager* holidays = CHolidayManager::Instance();
       holidays && (holidays->GetCurrentYear() == -1 || holidays->GetCurrentCountryId() == -1)) {
     kv::ShowMessage(kIdsNoCalendarChoice, kv::MB_OK | kv::MB_ICONWARNING);
-    // The program settings open here once their sheet exists; until then the calendar
-    // starts with Germany, its first region and the present year.
+    kv::shell::ShowCalendarSettings(this);
+    // Left without a choice, the calendar starts with Germany, its first region and the
+    // present year.
     if (holidays->GetCurrentYear() == -1 || holidays->GetCurrentCountryId() == -1) {
       holidays->SetCurrentCountry(1, true);
       holidays->SetCurrentRegion(1, true);

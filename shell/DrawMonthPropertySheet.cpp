@@ -344,6 +344,8 @@ CDrawMonthPropertySheet::CDrawMonthPropertySheet(CDrawMonth* workingCopy, CDrawM
   AddPage(&m_monthPage);
   m_cellsPage.SetDrawMonth(workingCopy);
   AddPage(&m_cellsPage);
+  m_holidaysPage.SetDrawMonth(workingCopy);
+  AddPage(&m_holidaysPage);
 }
 
 CDrawMonthPropertySheet::~CDrawMonthPropertySheet() = default;

@@ -10,6 +10,7 @@
 #include "ui/BorderPicker.h"
 #include "ui/ColorPicker.h"
 #include "shell/MonthCellsPropertyPage.h"
+#include "shell/MonthHolidaysPropertyPage.h"
 
 class CDrawMonth;
 class CTemplatesView;
@@ -91,6 +92,7 @@ class CDrawMonthPropertySheet : public CPropertySheet {
   const std::vector<int>& GetPendingPages() const { return m_pending; }
   CMonthObjectPropertyPage& GetMonthPage() { return m_monthPage; }
   CMonthCellsPropertyPage& GetCellsPage() { return m_cellsPage; }
+  CMonthHolidaysPropertyPage& GetHolidaysPage() { return m_holidaysPage; }
 
  protected:
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -100,6 +102,7 @@ class CDrawMonthPropertySheet : public CPropertySheet {
 
   CMonthObjectPropertyPage m_monthPage;
   CMonthCellsPropertyPage m_cellsPage;
+  CMonthHolidaysPropertyPage m_holidaysPage;
   std::vector<int> m_pending;
   bool m_bChanged = false;
   CDrawMonth* m_pMonth;

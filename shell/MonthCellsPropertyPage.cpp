@@ -12,11 +12,13 @@
 #include "platform/StringTable.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ListBox.h"
+#include "shell/DayFormatControls.h"
 #include "shell/DrawMonthPropertySheet.h"
+#include "shell/HolidayTypesPropertySheet.h"
 #include "shell/TextFormatShared.h"
 #include "tables/TableLayoutInfo.h"
 
-IMPLEMENT_DYNAMIC(CMonthCellsPropertyPage, CPropertyPage)
+IMPLEMENT_DYNAMIC(CMonthCellsPropertyPage, CMonthFormatPage)
 
 namespace {
 
@@ -83,15 +85,6 @@ const DialogTemplate kCellsTemplate{
     }};
 const kv::DialogTemplateRegistration kCellsRegistration(IDD_MONTH_CELLS_PAGE, kCellsTemplate);
 
-struct EffectButton {
-  UINT id;
-  int mask;
-  int bits;
-};
-constexpr EffectButton kEffectButtons[] = {
-    {1025, 0x0F, 0}, {1026, 0x0F, 1},    {1135, 0x0F, 4},    {1136, 0x0F, 8},    {1139, 0x0F, 2},   {1027, 0x30, 0},
-    {1028, 0x30, 0x10}, {1140, 0x30, 0x20}, {1029, 0xC0, 0}, {1030, 0xC0, 0x40}, {1141, 0xC0, 0x80},
-};
 constexpr const char* kHAligns[] = {"Linksbündig", "Zentriert", "Rechtsbündig"};
 constexpr const char* kVAligns[] = {"Oben", "Zentriert", "Unten"};
 constexpr int kVAlignValues[] = {0, 4, 8};
@@ -106,29 +99,20 @@ bool SameFormat(const CTextFormat& a, const CTextFormat& b) {
          a.GetBackgroundColor() == b.GetBackgroundColor();
 }
 
-// The font height of a size in points, rounded as a multiply-divide rounds.
-int HeightOfPoints(int points) {
-  const long product = long(points) * 254;
-  return -int((product + 36) / 72);
-}
-
 }  // namespace
 
-CMonthCellsPropertyPage::CMonthCellsPropertyPage() : CPropertyPage(IDD_MONTH_CELLS_PAGE) {}
+CMonthCellsPropertyPage::CMonthCellsPropertyPage() : CMonthFormatPage(IDD_MONTH_CELLS_PAGE, 2) {}
 
 CMonthCellsPropertyPage::~CMonthCellsPropertyPage() = default;
 
 BOOL CMonthCellsPropertyPage::OnInitDialog() {
-  CPropertyPage::OnInitDialog();
+  CMonthFormatPage::OnInitDialog();
   if (!m_pMonth) {
     EndDialog(IDCANCEL);
     return TRUE;
   }
   m_bFilling = true;
-  kv::textformat::FillFaceNames(*Combo(this, IDC_CELLS_FACE));
-  CComboBox* sizes = Combo(this, IDC_CELLS_SIZE);
-  for (int points : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
-    sizes->SetItemData(sizes->AddString(std::to_string(points)), uintptr_t(points));
+  kv::dayformat::FillFontLists(*this);
   for (const char* text : kHAligns) Combo(this, IDC_CELLS_HALIGN)->AddString(text);
   for (const char* text : kVAligns) Combo(this, IDC_CELLS_VALIGN)->AddString(text);
   m_textColor.SubclassDlgItem(IDC_CELLS_COLOR, this);
@@ -161,117 +145,44 @@ BOOL CMonthCellsPropertyPage::OnSetActive() {
       if (raw->TypeId == m_nSelectedType) noted = row;
     }
   }
-  if (noted < 0 && list->GetCount() > 0) noted = 0;
-  if (noted >= 0) {
-    list->SetCurSel(noted);
-    LoadControls(*static_cast<CTextFormat*>(list->GetItemDataPtr(noted)));
-  }
-  return CPropertyPage::OnSetActive();
+  SelectTypeRow(noted);
+  return CMonthFormatPage::OnSetActive();
 }
 
-CTextFormat* CMonthCellsPropertyPage::SelectedFormat() const {
-  CListBox* list = Types(this);
-  const int row = list ? list->GetCurSel() : -1;
-  return row < 0 ? nullptr : static_cast<CTextFormat*>(list->GetItemDataPtr(row));
-}
+CTextFormat* CMonthCellsPropertyPage::SelectedFormat() const { return static_cast<CTextFormat*>(SelectedItem()); }
 
 void CMonthCellsPropertyPage::LoadControls(const CTextFormat& format) {
   m_bFilling = true;
   m_nSelectedType = format.TypeId;
   m_backColor.SetColor(format.GetBackgroundColor());
-  const LOGFONT& font = *format.GetLogFont();
-  const int points = -int(double(font.lfHeight) * 72 / 254 + (font.lfHeight < 0 ? -0.5 : 0.5));
-  CComboBox* sizes = Combo(this, IDC_CELLS_SIZE);
-  const std::string sizeText = std::to_string(points);
-  if (points > 0 && sizes->FindStringExact(-1, sizeText) < 0) {
-    for (int i = 0; i < sizes->GetCount(); ++i)
-      if (int(sizes->GetItemData(i)) > points) {
-        sizes->SetItemData(sizes->InsertString(i, sizeText), uintptr_t(points));
-        break;
-      }
-  }
-  const int sizeRow = sizes->FindStringExact(-1, sizeText);
-  sizes->SetCurSel(sizeRow);
-  if (sizeRow < 0) sizes->SetWindowText(sizeText);
-  CComboBox* faces = Combo(this, IDC_CELLS_FACE);
-  faces->SetCurSel(faces->FindStringExact(-1, font.lfFaceName));
+  kv::dayformat::ShowFont(*this, *format.GetLogFont(), format.GetTextEffect());
   m_textColor.SetColor(format.GetFillColor());
-  CheckDlgButton(IDC_CELLS_BOLD, font.lfWeight == 700 ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(IDC_CELLS_ITALIC, font.lfItalic ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(IDC_CELLS_UNDERLINE, font.lfUnderline ? BST_CHECKED : BST_UNCHECKED);
   if (format.GetHAlign() >= 0 && format.GetHAlign() <= 2) Combo(this, IDC_CELLS_HALIGN)->SetCurSel(format.GetHAlign());
   for (int i = 0; i < 3; ++i)
     if (format.GetVAlign() == kVAlignValues[i]) Combo(this, IDC_CELLS_VALIGN)->SetCurSel(i);
-  for (const EffectButton& button : kEffectButtons)
-    CheckDlgButton(int(button.id), (format.GetTextEffect() & button.mask) == button.bits ? BST_CHECKED : BST_UNCHECKED);
   m_bFilling = false;
 }
 
-void CMonthCellsPropertyPage::Changed() {
-  if (CPropertySheet* sheet = GetSheet()) sheet->SendMessage(WM_MONTHPAGE_CHANGED, 2, 0);
-  m_bChanged = true;
-  SetModified(TRUE);
-}
-
-void CMonthCellsPropertyPage::ApplySize(const std::string& text, bool typed) {
-  CTextFormat* format = SelectedFormat();
-  const int points = std::atoi(text.c_str());
-  if (!format || text.empty() || points <= 0) return;
-  LOGFONT font = *format->GetLogFont();
-  font.lfHeight = HeightOfPoints(points);
-  font.lfWidth = 0;
-  format->SetLogFont(font);
-  Changed();
-  if (!typed) return;
-  CComboBox* sizes = Combo(this, IDC_CELLS_SIZE);
-  const std::string shown = std::to_string(points);
-  if (sizes->FindStringExact(-1, shown) >= 0) return;
-  for (int i = 0; i < sizes->GetCount(); ++i)
-    if (int(sizes->GetItemData(i)) > points) {
-      sizes->SetItemData(sizes->InsertString(i, shown), uintptr_t(points));
-      break;
-    }
+void CMonthCellsPropertyPage::LoadSelected() {
+  if (CTextFormat* format = SelectedFormat()) LoadControls(*format);
 }
 
 BOOL CMonthCellsPropertyPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
   const UINT code = HIWORD(wParam);
   if (m_bFilling || !m_pMonth) return CPropertyPage::OnCommand(wParam, lParam);
-  if (id == IDC_CELLS_TYPES && code == LBN_SELCHANGE) {
-    if (CTextFormat* format = SelectedFormat()) LoadControls(*format);
-    return TRUE;
-  }
-  if (id == IDC_CELLS_SAVE_GENERAL && code == BN_CLICKED) {
-    SaveAsGeneral();
-    return TRUE;
-  }
-  if (id == IDC_CELLS_GENERAL && code == BN_CLICKED) {
-    Changed();
-    return TRUE;
-  }
+  if (OnSharedCommand(id, code)) return TRUE;
   CTextFormat* format = SelectedFormat();
   if (!format) return CPropertyPage::OnCommand(wParam, lParam);
-  if (id == IDC_CELLS_SIZE && code == CBN_SELCHANGE) {
-    CComboBox* sizes = Combo(this, IDC_CELLS_SIZE);
-    const int row = sizes->GetCurSel();
-    if (row >= 0) ApplySize(sizes->GetLBText(row), false);
-    return TRUE;
-  }
-  if (id == IDC_CELLS_SIZE && code == CBN_EDITCHANGE) {
-    ApplySize(GetDlgItemText(IDC_CELLS_SIZE), true);
-    return TRUE;
-  }
-  if (id == IDC_CELLS_FACE && code == CBN_SELCHANGE) {
-    CComboBox* faces = Combo(this, IDC_CELLS_FACE);
-    const int row = faces->GetCurSel();
-    if (row < 0) return TRUE;
-    LOGFONT font = *format->GetLogFont();
-    const std::string face = faces->GetLBText(row).substr(0, 31);
-    std::snprintf(font.lfFaceName, sizeof(font.lfFaceName), "%s", face.c_str());
+  LOGFONT font = *format->GetLogFont();
+  int effect = format->GetTextEffect();
+  bool handled = false;
+  if (kv::dayformat::ApplyFontCommand(*this, id, code, font, effect, handled)) {
     format->SetLogFont(font);
+    format->SetTextEffect(effect);
     Changed();
-    return TRUE;
   }
+  if (handled) return TRUE;
   if ((id == IDC_CELLS_HALIGN || id == IDC_CELLS_VALIGN) && code == CBN_SELCHANGE) {
     const int row = Combo(this, id)->GetCurSel();
     if (row < 0 || row > 2) return TRUE;
@@ -282,26 +193,6 @@ BOOL CMonthCellsPropertyPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     Changed();
     return TRUE;
   }
-  if (code == BN_CLICKED && (id == IDC_CELLS_BOLD || id == IDC_CELLS_ITALIC || id == IDC_CELLS_UNDERLINE)) {
-    LOGFONT font = *format->GetLogFont();
-    const bool on = IsDlgButtonChecked(int(id)) == BST_CHECKED;
-    if (id == IDC_CELLS_BOLD)
-      font.lfWeight = on ? 700 : 400;
-    else if (id == IDC_CELLS_ITALIC)
-      font.lfItalic = on ? 1 : 0;
-    else
-      font.lfUnderline = on ? 1 : 0;
-    format->SetLogFont(font);
-    Changed();
-    return TRUE;
-  }
-  if (code == BN_CLICKED)
-    for (const EffectButton& button : kEffectButtons)
-      if (button.id == id) {
-        format->SetTextEffect((format->GetTextEffect() & ~button.mask) | button.bits);
-        Changed();
-        return TRUE;
-      }
   return CPropertyPage::OnCommand(wParam, lParam);
 }
 
@@ -321,7 +212,7 @@ BOOL CMonthCellsPropertyPage::OnWndMsg(UINT message, WPARAM wParam, LPARAM lPara
 }
 
 void CMonthCellsPropertyPage::SaveAsGeneral() {
-  if (kv::ShowMessage(kIdsSaveAsGeneral, kv::MB_YESNO | kv::MB_ICONQUESTION) != kv::IDYES) return;
+  if (!ConfirmSaveAsGeneral()) return;
   CHolidayManager* holidays = CHolidayManager::Instance();
   if (!holidays) return;
   bool copied = false;
@@ -331,7 +222,7 @@ void CMonthCellsPropertyPage::SaveAsGeneral() {
     type->GetTextFormat().CopyFrom(*format);
     copied = true;
   }
-  if (copied) holidays->SaveTypes();
+  if (copied) kv::shell::SaveHolidayTypesTold();
 }
 
 BOOL CMonthCellsPropertyPage::OnApply() {
@@ -350,7 +241,5 @@ BOOL CMonthCellsPropertyPage::OnApply() {
     if (CDrawTableObjectInfo* info = m_pMonth->GetObjectInfo()) info->SetTextFormats(std::move(differing));
     m_pMonth->SetOwnTextFormats(IsDlgButtonChecked(IDC_CELLS_GENERAL) != BST_CHECKED);
   }
-  m_bChanged = false;
-  if (CPropertySheet* sheet = GetSheet()) sheet->SendMessage(WM_MONTHPAGE_APPLIED, 2, 0);
-  return CPropertyPage::OnApply();
+  return FinishApply();
 }

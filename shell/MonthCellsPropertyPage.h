@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "editor/TextFormatList.h"
-#include "platform/ui/PropertySheet.h"
+#include "shell/MonthFormatPage.h"
 #include "ui/ColorPicker.h"
 
 class CDrawMonth;
@@ -25,13 +25,12 @@ constexpr UINT IDC_CELLS_BACKGROUND = 1003;
 constexpr UINT IDC_CELLS_GENERAL = 1741;
 constexpr UINT IDC_CELLS_SAVE_GENERAL = 1742;
 
-class CMonthCellsPropertyPage : public CPropertyPage {
+class CMonthCellsPropertyPage : public CMonthFormatPage {
   DECLARE_DYNAMIC(CMonthCellsPropertyPage)
 
  public:
   CMonthCellsPropertyPage();
   ~CMonthCellsPropertyPage() override;
-  void SetDrawMonth(CDrawMonth* month) { m_pMonth = month; }
   BOOL OnInitDialog() override;
   BOOL OnSetActive() override;
   BOOL OnApply() override;
@@ -44,15 +43,10 @@ class CMonthCellsPropertyPage : public CPropertyPage {
  private:
   CTextFormat* SelectedFormat() const;
   void LoadControls(const CTextFormat& format);
-  void ApplySize(const std::string& text, bool typed);
-  void Changed();
-  void SaveAsGeneral();
+  void LoadSelected() override;
+  void SaveAsGeneral() override;
 
-  CDrawMonth* m_pMonth = nullptr;
   CTextFormatList m_formats;
-  int m_nSelectedType = 0;
-  bool m_bChanged = false;
-  bool m_bFilling = false;
   CColorPickerCtrl m_textColor;
   CColorPickerCtrl m_backColor;
 };

@@ -46,6 +46,8 @@ namespace kv {
 // A day as the user's locale writes dates (German: "24.12.2026", always with the full
 // year); empty for a day that does not exist.
 std::string FormatUserDate(const SYSTEMTIME& day);
+// Reads a date written as FormatUserDate writes it; false when the text names no day.
+bool ParseUserDate(const std::string& text, SYSTEMTIME& day);
 // Makes `name` ("de_DE") the locale of user-visible formats (tests, a language setting).
 void SetUserLocale(const std::string& name);
 }  // namespace kv

@@ -444,13 +444,26 @@ void RegisterMonthCalClass() { RegisterClassObject(std::make_unique<MonthCalClas
 
 namespace kv {
 
-std::string FormatUserDate(const SYSTEMTIME& day) {
-  const QDate date(day.wYear, day.wMonth, day.wDay);
-  if (!date.isValid()) return {};
+namespace {
+QString UserDateFormat() {
   QString format = QLocale().dateFormat(QLocale::ShortFormat);
   // The short formats of the toolkit write two-digit years; the program's always had four.
   if (!format.contains(QLatin1String("yyyy"))) format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-  return QLocale().toString(date, format).toStdString();
+  return format;
+}
+}  // namespace
+
+std::string FormatUserDate(const SYSTEMTIME& day) {
+  const QDate date(day.wYear, day.wMonth, day.wDay);
+  if (!date.isValid()) return {};
+  return QLocale().toString(date, UserDateFormat()).toStdString();
+}
+
+bool ParseUserDate(const std::string& text, SYSTEMTIME& day) {
+  const QDate date = QLocale().toDate(QString::fromStdString(text).trimmed(), UserDateFormat());
+  if (!date.isValid()) return false;
+  day = SYSTEMTIME{WORD(date.year()), WORD(date.month()), WORD(date.dayOfWeek() % 7), WORD(date.day()), 0, 0, 0, 0};
+  return true;
 }
 
 void SetUserLocale(const std::string& name) { QLocale::setDefault(QLocale(QString::fromStdString(name))); }

@@ -893,4 +893,103 @@ TEST_F(AppPrintProcess, AnOwnPhotoAClipartAndABackgroundFromTheAlbumPaneAreSaved
   EXPECT_NE(page.pixel(33, 42) & 0xFFFFFF, 0xFFFFFFu) << "the printed page shows no background";
 }
 
+// ---- the calendar settings
+
+// "Einstellungen" in the running program: the wall calendar's March of 2025 shown for
+// Baden-Württemberg, the settings' "Kalender" set to Berlin and OK: the open calendar
+// redraws 8 March (a Saturday) in the red of a holiday. Started again, the program keeps
+// Berlin and 2025; the user's holiday file lies in the user's data folder and the shipped
+// one is unchanged.
+TEST_F(AppPrintProcess, CalendarSettingsChooseBerlinAndTheOpenWallCalendarRedraws) {
+  if (!kv::test::HaveCommand("unzip")) GTEST_SKIP() << "unzip is needed";
+  const fs::path registry = dir_ / "home" / "config" / "Orlenhaus" / "registry.conf";
+  const auto calendarKey = kv::ParseKeyPath("Software\\Orlenhaus\\Kolvane Lunavel 2008\\Settings\\Calendar");
+  {
+    kv::SettingsStore settings(registry);
+    settings.SetInt(calendarKey, "CurrentCountry", 1);
+    settings.SetInt(calendarKey, "CurrentRegion", 1);
+    settings.SetInt(calendarKey, "CurrentYear", 2025);
+  }
+  const std::string shippedHolidays = kv::test::ReadFile(fs::path(KV_BIN_DIR) / "holiday.dat");
+  kv::test::ShippedTypes shipped;
+  const fs::path design = fs::path(KV_BIN_DIR) / "Kalender" / "wandkalender" / "tpl0.kkt";
+  CPrjType* type = nullptr;
+  CKVCategory* category = nullptr;
+  ASSERT_TRUE(CXmlProject::ReadFileHeader(design.string(), type, category) && category) << design;
+  const fs::path project = dir_ / ("Wandkalender." + category->GetPrjType()->GetProjectExtension());
+  {
+    std::unique_ptr<CXmlProject> calendar = category->CreateEmptyProject();
+    ASSERT_TRUE(calendar->Load(design.string(), false, true));
+    ASSERT_TRUE(calendar->SaveAs(project.string(), false, false));
+  }
+  const fs::path artefacts = kv::uitest::ArtefactFolder();
+  fs::create_directories(artefacts);
+  auto picture = [&](const std::string& name) { return artefacts / ("calendar-settings-" + name + ".png"); };
+  auto alive = [this] { return ::kill(pid_, 0) == 0; };
+  auto start = [&] {
+    pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env_),
+                 dir_ / "kolvane.txt");
+    return WaitForText(log_, "Edit template group: show group", kPrintStartTimeoutMs, alive) &&
+           !WaitForColourOnScreen(x_->Display(), picture("cover"), qRgb(0x1E, 0x32, 0x6E), 30000).isEmpty();
+  };
+  // March from the page box at the bottom left; the red (Sundays and holidays) on screen
+  // once no settings are shown.
+  auto showMarch = [&] {
+    // Three steps down from "Deckblatt", whether the list has dropped down yet or not.
+    ClickAt(180, 977);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Xdo("key --delay 150 Down Down Down Return");
+    // A list still dropped down takes "März" from a click; else the click meets the empty
+    // foot of the album pane.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ClickAt(30, 879);
+  };
+  auto redIn = [&](const std::string& name) {
+    const auto begin = std::chrono::steady_clock::now();
+    while (!Xdo("search --onlyvisible --name '^Einstellungen$'").empty() && ElapsedMs(begin) < 10000)
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    GrabScreen(x_->Display(), picture(name));
+    const QImage shot = QImage(QString::fromStdString(picture(name).string())).convertToFormat(QImage::Format_RGB32);
+    int red = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x)
+        if (qRed(shot.pixel(x, y)) > 180 && qGreen(shot.pixel(x, y)) < 90 && qBlue(shot.pixel(x, y)) < 90) ++red;
+    return red;
+  };
+  ASSERT_TRUE(start()) << kv::test::ReadFile(dir_ / "kolvane.txt") << kv::test::ReadFile(log_);
+  showMarch();
+  const int sundays = redIn("1-march-bw");
+  EXPECT_GT(sundays, 20) << "no red Sundays";
+
+  // "Einstellungen" > "Einstellungen": the sheet with the page "Kalender".
+  ClickAt(544, 22);
+  ClickAt(549, 56);
+  const auto sheet = WindowOf("^Einstellungen$");
+  ASSERT_TRUE(sheet) << kv::test::ReadFile(log_);
+  GrabScreen(x_->Display(), picture("2-settings"));
+  ClickAt(sheet->x() + 193, sheet->y() + 149);  // "Gebiet:"
+  ClickAt(sheet->x() + 102, sheet->y() + 173);  // its third entry, "Berlin"
+  GrabScreen(x_->Display(), picture("3-berlin"));
+  ClickAt(sheet->x() + 318, sheet->y() + 400);  // "OK"
+  EXPECT_GT(redIn("4-march-berlin"), sundays + 10) << "8 March is not drawn as a holiday";
+
+  ::kill(pid_, SIGTERM);
+  ASSERT_TRUE(WaitExit(pid_, kPrintStartTimeoutMs).has_value()) << "the program did not end";
+  pid_ = -1;
+  {
+    kv::SettingsStore settings(registry);
+    uint32_t region = 0, year = 0;
+    EXPECT_TRUE(settings.GetInt(kv::Hive::CurrentUser, calendarKey, "CurrentRegion", region));
+    EXPECT_TRUE(settings.GetInt(kv::Hive::CurrentUser, calendarKey, "CurrentYear", year));
+    EXPECT_EQ(region, 3u);
+    EXPECT_EQ(year, 2025u);
+  }
+  EXPECT_TRUE(fs::exists(dir_ / "home" / "data" / "Orlenhaus" / "Kolvane Lunavel 2008" / "holiday.dat"));
+  EXPECT_EQ(kv::test::ReadFile(fs::path(KV_BIN_DIR) / "holiday.dat"), shippedHolidays);
+  ASSERT_TRUE(start()) << kv::test::ReadFile(log_);
+  showMarch();
+  EXPECT_GT(redIn("5-march-again"), sundays + 10) << "Berlin did not hold";
+}
+
 }  // namespace

@@ -29,6 +29,7 @@
 #include "shell/MainWnd.h"
 #include "shell/PaintTools.h"
 #include "shell/PolyToolMsgDlg.h"
+#include "shell/SetupPropSheet.h"
 #include "tests/albums/PictureTestSupport.h"
 #include "tests/shell/EditingViewFixture.h"
 
@@ -270,7 +271,21 @@ TEST_F(DrawToolsTest, TheCalendarToolsAskForACalendarChoiceFirst) {
   CHolidayManager holidays;
   holidays.SetCurrentYear(-1, false);
   kv::MessageRecorder messages;
+  // The settings open with only "Kalender"; cancelled, the calendar takes Germany, its
+  // first region and the present year.
+  std::string caption;
+  int pages = 0;
+  kv::uitest::WhenModal([&] {
+    kv::uitest::WaitFor([] { return dynamic_cast<CSetupPropSheet*>(CWnd::GetActiveWindow()) != nullptr; }, 3000);
+    auto* sheet = dynamic_cast<CSetupPropSheet*>(CWnd::GetActiveWindow());
+    if (!sheet) return;
+    caption = sheet->GetWindowText();
+    pages = sheet->GetPageCount();
+    sheet->PressButton(PSBTN_CANCEL);
+  });
   view_->OnToolMonth();
+  EXPECT_EQ(caption, "Einstellungen");
+  EXPECT_EQ(pages, 1);
   ASSERT_EQ(messages.Texts().size(), 1u);
   EXPECT_EQ(messages.Texts()[0].rfind("Achtung!\nSie erzeugen gerade eine Kalendermatrix", 0), 0u);
   EXPECT_EQ(holidays.GetCurrentYear(), COleDateTime::GetCurrentTime().GetYear());
