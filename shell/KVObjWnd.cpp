@@ -34,6 +34,7 @@
 #include "platform/Text.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
+#include "platform/ui/PaintDC.h"
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/MainWnd.h"
