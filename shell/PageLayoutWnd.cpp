@@ -15,6 +15,8 @@ IMPLEMENT_DYNAMIC(CPageLayoutWnd, CToolWnd)
 
 namespace {
 
+// The height of an entry: the 24-pixel picture, its title below and some air.
+constexpr int kEntryHeight = 52;
 // The list styles of report rows drawn by the owner.
 constexpr DWORD kReportStyles = LVS_REPORT | LVS_OWNERDRAWFIXED;
 
@@ -59,7 +61,8 @@ int CPageLayoutWnd::OnCreate(LPCREATESTRUCT cs) {
   list_->GetClientRect(&client);
   list_->SetTextBkColor(RGB(142, 160, 176));
   list_->SetTextColor(RGB(255, 255, 255));
-  list_->SetIconSpacing(client.Width() - 10, 25);
+  // One entry below the other, each as high as its picture and a line of title.
+  list_->SetIconSpacing(client.Width() - 10, kEntryHeight);
   list_->InsertColumn(0, "Column1", LVCFMT_LEFT, client.Width() - 5);
   // Neither report rows nor drawn by the owner: icons with their titles below.
   list_->ModifyStyle(kReportStyles, 0);

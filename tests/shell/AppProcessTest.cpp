@@ -1847,7 +1847,7 @@ TEST_F(AppProcess, ABookPageMovedInThePageWindowMakesClosingAskAndIsSavedInItsNe
     std::unique_ptr<CXmlProject> made = books->GetCategories(true).GetAt(0)->CreateProject();
     ASSERT_NE(made, nullptr);
     while (made->GetPageCount() > 1) made->RemovePage(made->GetPage(made->GetPageCount() - 1));
-    made->DuplicatePage(0, 3, nullptr);
+    made->DuplicatePage(0, 4, nullptr);
     ASSERT_EQ(made->GetPageCount(), 4);
     for (int i = 0; i < 4; ++i) {
       CXmlSheet* sheet = made->GetPage(i)->GetSheet(0);
@@ -1878,9 +1878,10 @@ TEST_F(AppProcess, ABookPageMovedInThePageWindowMakesClosingAskAndIsSavedInItsNe
   const auto pages = OpenToolWindow(display, *pagesButton, QSize(160, 330));
   ASSERT_TRUE(pages) << "\"Seiten\" opens no window";
   EXPECT_TRUE(WaitForScreen(display, shot("1-pages"), [] { return true; }, 5000));
-  // The entries are rows of 22 pixels in the list 8 and 10 pixels inside the window: the
-  // fourth one dragged, in steps, to the top of the second.
-  const auto entry = [&](int i) { return pages->topLeft() + QPoint(8 + 40, 10 + 22 * i + 11); };
+  // The entries are pictures with their titles below, 52 pixels apart from the list's
+  // top 10 pixels inside the window, 50 pixels from its left: the fourth one dragged by
+  // its picture, in steps, to the top of the second.
+  const auto entry = [&](int i) { return pages->topLeft() + QPoint(50, 10 + 52 * i + 14); };
   std::string drag = "DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(entry(3).x()) + " " +
                      std::to_string(entry(3).y()) + " mousedown 1";
   const QPoint to = entry(1) - QPoint(0, 7);
