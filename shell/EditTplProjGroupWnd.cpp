@@ -118,7 +118,9 @@ CXMLDibWnd* CreateToolWindow(const char* className, const CPoint& clientPos) {
   main->ClientToScreen(&screen);
   const CSize size = wnd->GetSize();
   const CRect rect(screen.x, screen.y, screen.x + size.cx, screen.y + size.cy);
-  if (!wnd->CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, rect, main, 0)) {
+  // A click in a tool window leaves the keys with the editing view.
+  if (!wnd->CreateEx(WS_EX_NOACTIVATE, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, rect, main,
+                     0)) {
     delete wnd;
     return nullptr;
   }

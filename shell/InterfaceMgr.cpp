@@ -22,6 +22,7 @@
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/KVObjWnd.h"
 #include "shell/MainWnd.h"
+#include "shell/PageLayoutView.h"
 #include "shell/PavrinoApp.h"
 #include "shell/SelectionScreens.h"
 #include "shell/SplashWnd.h"
@@ -113,6 +114,7 @@ CInterfaceMgr::CInterfaceMgr() {
   CTemplatesView::Register();
   CEditTplProjGroupWnd::Register();
   CEditPictureGroupWnd::Register();
+  CPageLayoutView::Register();
   kv::shell::RegisterSelectionScreens();
   CZoomComboBox::SetCurrentZoomSource([] {
     CMainWnd* main = g_pInterfaceMgr ? g_pInterfaceMgr->GetMainWnd() : nullptr;

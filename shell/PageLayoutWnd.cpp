@@ -15,6 +15,11 @@ IMPLEMENT_DYNAMIC(CPageLayoutWnd, CToolWnd)
 
 namespace {
 
+// The height of an entry: the 24-pixel picture, its title below and some air.
+constexpr int kEntryHeight = 52;
+// The list styles of report rows drawn by the owner.
+constexpr DWORD kReportStyles = LVS_REPORT | LVS_OWNERDRAWFIXED;
+
 enum : unsigned { kStrPage = 422, kStrTitlePage = 494, kStrTitlePageStays = 532 };
 
 const kv::StringEntry kPageLayoutStrings[] = {
@@ -33,6 +38,21 @@ CBaseProject* LayoutProject() {
 
 CPageLayoutWnd::~CPageLayoutWnd() = default;
 
+CWnd* CPageLayoutWnd::CreateControlFromNode(const XmlElement& element, BOOL asChild) {
+  if (!element || !kv::EqualsNoCase(GetTagName(element), "list") || kv::skin::IntAttr(element, "id", 0) != kListId)
+    return CToolWnd::CreateControlFromNode(element, asChild);
+  // A list's view is chosen when the list is made: the page list is made as icons.
+  auto* list = new CXMLListCtrl;
+  list->SetRowHeight(kv::skin::IntAttr(element, "rowheight", 0));
+  list->SetSkinNode(element);
+  if (!list->Create(CXMLListCtrl::kStyle & ~kReportStyles, kv::skin::RectAttr(element), this, UINT(kListId))) {
+    delete list;
+    return nullptr;
+  }
+  AdoptControl(list, element, nullptr, true);
+  return list;
+}
+
 int CPageLayoutWnd::OnCreate(LPCREATESTRUCT cs) {
   if (CToolWnd::OnCreate(cs) == -1) return -1;
   list_ = dynamic_cast<CXMLListCtrl*>(FindChildById(kListId));
@@ -41,10 +61,11 @@ int CPageLayoutWnd::OnCreate(LPCREATESTRUCT cs) {
   list_->GetClientRect(&client);
   list_->SetTextBkColor(RGB(142, 160, 176));
   list_->SetTextColor(RGB(255, 255, 255));
-  list_->SetIconSpacing(client.Width() - 10, 25);
+  // One entry below the other, each as high as its picture and a line of title.
+  list_->SetIconSpacing(client.Width() - 10, kEntryHeight);
   list_->InsertColumn(0, "Column1", LVCFMT_LEFT, client.Width() - 5);
-  // The skinned list keeps its rows (its view is fixed when the skin makes it); the
-  // pictures still go with the entries.
+  // Neither report rows nor drawn by the owner: icons with their titles below.
+  list_->ModifyStyle(kReportStyles, 0);
   images_ = std::make_unique<CImageList>();
   if (images_->Create(24, 24, ILC_COLOR16 | ILC_MASK, 0, 1)) {
     if (std::unique_ptr<CBitmap> icons = kv::LoadBitmapResource(unsigned(kIconsBitmap)))

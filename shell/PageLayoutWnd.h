@@ -30,6 +30,8 @@ class CPageLayoutWnd : public CToolWnd {
 
  protected:
   int OnCreate(LPCREATESTRUCT cs) override;
+  // The skin's list 1053 is made as an icon list: pictures with their titles below.
+  CWnd* CreateControlFromNode(const XmlElement& element, BOOL asChild) override;
   void OnNcDestroy() override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

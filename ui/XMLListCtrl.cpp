@@ -88,6 +88,9 @@ int CXMLListCtrl::OnCreate(LPCREATESTRUCT cs) {
   if (CListCtrl::OnCreate(cs) == -1) return -1;
   ModifyStyleEx(0, WS_EX_NOPARENTNOTIFY);
   ShowNativeScrollBars(FALSE);
+  // Rows are drawn over the skin by the list itself; icons and their titles show the
+  // skin of the window behind them.
+  if (!(GetStyle() & LVS_REPORT)) SetBkColor(CLR_NONE);
   EnableToolTips(TRUE);
   const XmlElement& node = GetSkinNode();
   if (node) {

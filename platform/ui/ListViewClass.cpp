@@ -137,6 +137,7 @@ struct ListData {
   int labelItem = -1;
   int ownerRowHeight = 0;  // owner-drawn lists: the height the parent measured
   COLORREF background = CLR_NONE, text = CLR_NONE, textBackground = CLR_NONE;  // none: the system's
+  bool clearBackground = false;  // LVM_SETBKCOLOR with CLR_NONE: the parent shows through
 };
 
 bool OwnerDrawnRows(const WindowCore& core) {
@@ -666,11 +667,20 @@ class ListViewClass : public WindowClass {
                          : (m == LVM_GETTEXTCOLOR || m == LVM_SETTEXTCOLOR) ? lh->data.text
                                                                             : lh->data.textBackground;
         if (get) {
+          if (m == LVM_GETBKCOLOR && lh->data.clearBackground) {
+            *r = LRESULT(CLR_NONE);
+            return true;
+          }
           *r = LRESULT(slot == CLR_NONE ? GetSysColor(&slot == &lh->data.text ? COLOR_WINDOWTEXT : COLOR_WINDOW) : slot);
           return true;
         }
         slot = COLORREF(l);
+        if (m == LVM_SETBKCOLOR) {
+          lh->data.clearBackground = COLORREF(l) == CLR_NONE;
+          v->viewport()->setAutoFillBackground(!lh->data.clearBackground);
+        }
         QPalette palette = v->palette();
+        if (lh->data.clearBackground) palette.setColor(QPalette::Base, Qt::transparent);
         if (lh->data.background != CLR_NONE) palette.setColor(QPalette::Base, kv::gfx::ToQColor(lh->data.background));
         if (lh->data.text != CLR_NONE) palette.setColor(QPalette::Text, kv::gfx::ToQColor(lh->data.text));
         v->setPalette(palette);

@@ -163,6 +163,17 @@ void RaiseTopLevel(WindowCore* core) {
   auto& order = TopLevelZOrder();
   order.erase(std::remove(order.begin(), order.end(), core), order.end());
   order.insert(order.begin(), core);
+  // Owned windows that show stay above their owner.
+  for (WindowCore* owned : std::vector<WindowCore*>(core->owned))
+    if (owned != core && (owned->style & WS_VISIBLE)) RaiseTopLevel(owned);
+}
+
+void RaiseOwnedWidgets(WindowCore* core) {
+  for (WindowCore* owned : std::vector<WindowCore*>(core->owned))
+    if (owned != core && (owned->style & WS_VISIBLE) && owned->widget) {
+      owned->widget->raise();
+      RaiseOwnedWidgets(owned);
+    }
 }
 
 WindowCore*& FocusCore() {

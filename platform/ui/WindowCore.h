@@ -318,7 +318,10 @@ void ApplyShowState(WindowCore& core, int command);
 
 // The ordered list of top-level windows, topmost first.
 std::vector<WindowCore*>& TopLevelZOrder();
+// Puts a top-level window first, and the windows it owns that show above it.
 void RaiseTopLevel(WindowCore* core);
+// Raises the shown windows that `core` owns above it on the screen.
+void RaiseOwnedWidgets(WindowCore* core);
 
 // The window at a screen point (respecting visibility, regions and z-order), and the
 // Qt widget there.

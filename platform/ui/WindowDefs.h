@@ -330,6 +330,8 @@ constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
 constexpr DWORD WS_EX_WINDOWEDGE = 0x00000100;
 constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
 constexpr DWORD WS_EX_CONTEXTHELP = 0x00000400;
+// A top-level window that a click does not make the active one: the keys stay where they were.
+constexpr DWORD WS_EX_NOACTIVATE = 0x08000000;
 constexpr DWORD WS_EX_RIGHT = 0x00001000;
 constexpr DWORD WS_EX_LEFTSCROLLBAR = 0x00004000;
 constexpr DWORD WS_EX_CONTROLPARENT = 0x00010000;

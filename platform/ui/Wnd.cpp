@@ -260,6 +260,7 @@ Qt::WindowFlags TopLevelFlags(DWORD style, DWORD exStyle) {
   else if (!caption) f |= Qt::FramelessWindowHint;
   if (exStyle & WS_EX_TOOLWINDOW) f |= Qt::Tool;
   if (exStyle & WS_EX_TOPMOST) f |= Qt::WindowStaysOnTopHint;
+  if (exStyle & WS_EX_NOACTIVATE) f |= Qt::WindowDoesNotAcceptFocus;
   return f;
 }
 
@@ -866,6 +867,7 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
       }
       if (core->IsChild() || !OffscreenPlatform()) w->raise();
       if (!core->IsChild()) RaiseTopLevel(core);
+      if (!core->IsChild() && !OffscreenPlatform()) RaiseOwnedWidgets(core);
     } else if (insertAfter == &wndBottom) {
       if (core->IsChild() || !OffscreenPlatform()) w->lower();
       if (!core->IsChild()) {
@@ -961,13 +963,16 @@ BOOL CWnd::ShowWindow(int command) {
   if (show) {
     core->style |= WS_VISIBLE;
     const bool activate = command != SW_SHOWNOACTIVATE && command != SW_SHOWNA &&
-                          command != SW_SHOWMINNOACTIVE;
+                          command != SW_SHOWMINNOACTIVE && !(core->exStyle & WS_EX_NOACTIVATE);
     if (!core->IsChild()) w->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
     if (!was) core->InvalidateClient(QRect(QPoint(0, 0), core->ClientSize()), true);
     w->setVisible(true);
     if (!core->IsChild()) {
       RaiseTopLevel(core);
-      if (!OffscreenPlatform()) w->raise();
+      if (!OffscreenPlatform()) {
+        w->raise();
+        RaiseOwnedWidgets(core);
+      }
       if (activate) {
         w->activateWindow();
         // An activated window takes the focus unless one of its controls has it.
@@ -1394,7 +1399,7 @@ CWnd* CWnd::SetActiveWindow() {
   WindowCore* core = Core();
   if (!core) return old;
   WindowCore* top = TopLevelOf(core);
-  if (top->widget) top->widget->activateWindow();
+  if (top->widget && !(top->exStyle & WS_EX_NOACTIVATE)) top->widget->activateWindow();
   RaiseTopLevel(top);
   return old;
 }

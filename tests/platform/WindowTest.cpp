@@ -757,3 +757,21 @@ TEST_F(WindowTest, SendMessageFromAJobQueueWorkerRunsOnTheUserInterfaceThreadAnd
 }
 
 }  // namespace
+
+// An owned window stays above its owner: shown again or brought to the top, the owner
+// leaves the point where both lie to the window it owns.
+TEST_F(WindowTest, AnOwnedWindowStaysAboveItsOwner) {
+  RecWnd owner, owned;
+  MakeTop(owner, 100, 100, 300, 200, WS_POPUP);
+  ASSERT_TRUE(owned.CreateEx(WS_EX_NOACTIVATE, nullptr, "", WS_POPUP, CRect(150, 150, 250, 250), &owner, 0));
+  owned.ShowWindow(SW_SHOW);
+  owner.ShowWindow(SW_SHOW);
+  kv::uitest::Pump();
+  EXPECT_EQ(CWnd::WindowFromPoint(CPoint(200, 200)), &owned);
+  owner.BringWindowToTop();
+  EXPECT_EQ(CWnd::WindowFromPoint(CPoint(200, 200)), &owned);
+  // Hidden, it is not in the way.
+  owned.ShowWindow(SW_HIDE);
+  EXPECT_EQ(CWnd::WindowFromPoint(CPoint(200, 200)), &owner);
+  owned.DestroyWindow();
+}

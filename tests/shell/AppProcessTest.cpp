@@ -1697,6 +1697,270 @@ TEST_F(AppProcess, CopyAndPasteGoThroughTheDesktopClipboard) {
   ASSERT_TRUE(code.has_value()) << "the program did not end";
 }
 
+// ---- aligning, the history and the page window in the running program -------------------
+
+// The toolbar of project editing in the shipped skin: the centre of a button, in screen
+// coordinates of a maximised main window at the screen's corner.
+std::optional<QPoint> EditToolbarButton(int id) {
+  std::string index;
+  if (!CSkin(fs::path(KV_BIN_DIR) / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index))
+    return std::nullopt;
+  const auto toolbar = FindSkinElement(index, "<window id=\"1040\"");
+  const auto button =
+      toolbar ? FindSkinElement(index, "<textbmpbutton id=\"" + std::to_string(id) + "\"", toolbar->at) : std::nullopt;
+  if (!button) return std::nullopt;
+  return toolbar->rect.topLeft() + button->rect.center();
+}
+// The id of the shown window of that size (a tool window's skin size); empty when none.
+std::string ShownWindowOfSize(const std::string& display, const QSize& size) {
+  for (const std::string& id : VisibleWindows(display, ".*"))
+    if (const auto rect = WindowRect(display, id); rect && rect->size() == size) return id;
+  return {};
+}
+// The tool window of that size, opened by its toolbar button of project editing when it
+// does not show yet, and moved to `to` when given (without a window manager, as a user
+// drags it aside); its rectangle, or none.
+std::optional<QRect> OpenToolWindow(const std::string& display, const QPoint& button, const QSize& size,
+                                    std::optional<QPoint> to = std::nullopt) {
+  std::string id = ShownWindowOfSize(display, size);
+  if (id.empty()) {
+    ClickAt(display, button);
+    const auto start = std::chrono::steady_clock::now();
+    while ((id = ShownWindowOfSize(display, size)).empty() && ElapsedMs(start) < 10000) ::usleep(50000);
+  }
+  if (id.empty()) return std::nullopt;
+  if (to) {
+    kv::test::RunCommand("DISPLAY=" + display + " xdotool windowmove --sync " + id + " " + std::to_string(to->x()) +
+                         " " + std::to_string(to->y()));
+  }
+  return WindowRect(display, id);
+}
+
+// Two rectangles of a project from the command line, green clicked, blue shift-clicked:
+// "Ausrichten" opens the alignment window, whose "Links ausrichten" moves the green one
+// under the blue one's left edge; Ctrl+C and Ctrl+V put copies beside them; in the
+// history window ("Verlauf") a click on the alignment's entry takes the paste back, and
+// "Wiederholen" brings it again. "Speichern" asks for a name and writes the project;
+// "Öffnen" reads it back and shows every object where it was left.
+TEST_F(AppProcess, AlignedAndPastedObjectsUndoneThroughTheHistoryAreSavedAndReopenedWhereTheyWere) {
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  const std::string display = x_->Display();
+  const QRgb green = qRgb(0x21, 0xB4, 0x5C);
+  const QRgb blue = qRgb(0x2A, 0x4B, 0xD7);
+  std::string extension;
+  {
+    kv::test::ShippedTypes shipped;
+    ASSERT_FALSE(shipped.Categories().empty()) << "the data are staged by the build target kv_data";
+    extension = shipped.Categories().front()->GetPrjType()->GetProjectExtension();
+  }
+  const fs::path project = dir_ / ("Ausrichten." + extension);
+  ASSERT_TRUE(SaveProjectWithRects(project, [](const CSize& size) {
+    return ColouredRects{{RGB(0x21, 0xB4, 0x5C), CRect(size.cx / 5, size.cy / 5, size.cx * 2 / 5, size.cy * 2 / 5)},
+                         {RGB(0x2A, 0x4B, 0xD7), CRect(size.cx / 2, size.cy / 2, size.cx * 3 / 4, size.cy * 3 / 4)}};
+  }));
+  const auto alignButton = EditToolbarButton(2009), historyButton = EditToolbarButton(2017);
+  const auto redoButton = EditToolbarButton(3005), saveButton = EditToolbarButton(3002);
+  const auto openButton = EditToolbarButton(3001);
+  ASSERT_TRUE(alignButton && historyButton && redoButton && saveButton && openButton);
+  const fs::path artefacts = ArtefactFolder();
+  fs::create_directories(artefacts);
+  auto shot = [&](const std::string& name) { return artefacts / ("arrange-" + name + ".png"); };
+  const auto xdo = [&](const std::string& what) { kv::test::RunCommand("DISPLAY=" + display + " xdotool " + what); };
+  const auto at = [](const QPoint& p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); };
+
+  const pid_t pid = Start({"-log", project.string()}, "kolvane.txt");
+  ASSERT_TRUE(WaitForLog(pid, "Start-up: main window shown")) << kv::test::ReadFile(log_);
+  auto shown = [](const QRect& box) { return box.width() > 20 && box.height() > 20; };
+  const QRect a = WaitForColourBox(display, shot("0-start"), green, shown, 20000);
+  const QRect b = ColourBox(shot("0-start"), blue);
+  ASSERT_TRUE(shown(a) && shown(b)) << kv::test::ReadFile(log_);
+  xdo("mousemove --sync " + at(a.center()) + " click 1");
+  xdo("mousemove --sync " + at(b.center()) + " keydown shift click 1 keyup shift");
+
+  // "Links ausrichten" (3504) in the fourth place of the alignment window's first row.
+  const auto align = OpenToolWindow(display, *alignButton, QSize(115, 171));
+  ASSERT_TRUE(align) << "\"Ausrichten\" opens no window";
+  ClickAt(display, align->topLeft() + QPoint(87 + 13, 3 + 13));
+  const QRect aligned = WaitForColourBox(display, shot("1-aligned"), green,
+                                         [&](const QRect& box) { return box.left() == b.left(); }, 10000);
+  EXPECT_EQ(aligned, a.translated(b.left() - a.left(), 0)) << "green " << aligned.x() << "," << aligned.y();
+
+  // The click in the alignment window left the keys with the side. The copies lie 20
+  // page units right and below: both colours reach further.
+  xdo("key ctrl+c");
+  xdo("key ctrl+v");
+  const auto pastedBoth = [&](const fs::path& picture) {
+    const QRect g = ColourBox(picture, green), bl = ColourBox(picture, blue);
+    return g.topLeft() == aligned.topLeft() && g.right() > aligned.right() + 2 && bl.topLeft() == b.topLeft() &&
+           bl.bottom() > b.bottom() + 2;
+  };
+  ASSERT_TRUE(WaitForScreen(display, shot("2-pasted"), [&] { return pastedBoth(shot("2-pasted")); }, 10000));
+  const QRect pastedGreen = ColourBox(shot("2-pasted"), green), pastedBlue = ColourBox(shot("2-pasted"), blue);
+
+  // The history, one row of 21 pixels each, the list 11 pixels inside the window:
+  // "Rückgängig Anfang", the two selections, the alignment, then the paste. The
+  // alignment's row (the fourth) undoes the paste.
+  const auto history = OpenToolWindow(display, *historyButton, QSize(240, 330), QPoint(1000, 600));
+  ASSERT_TRUE(history) << "\"Verlauf\" opens no window";
+  EXPECT_TRUE(WaitForScreen(display, shot("3-history"), [] { return true; }, 5000));
+  ClickAt(display, history->topLeft() + QPoint(80, 11 + 21 * 3 + 10));
+  const auto undone = [&](const fs::path& picture) {
+    return ColourBox(picture, green) == aligned && ColourBox(picture, blue) == b;
+  };
+  EXPECT_TRUE(WaitForScreen(display, shot("4-undone"), [&] { return undone(shot("4-undone")); }, 10000))
+      << "the history's entry did not take the paste back";
+  // "Wiederholen" on the toolbar brings it again.
+  ClickAt(display, *redoButton);
+  EXPECT_TRUE(WaitForScreen(display, shot("5-redone"), [&] {
+    return ColourBox(shot("5-redone"), green) == pastedGreen && ColourBox(shot("5-redone"), blue) == pastedBlue;
+  }, 10000)) << "\"Wiederholen\" did not bring the copies back";
+
+  // "Speichern": the project from the command line has no file of the user's yet.
+  ClickAt(display, *saveButton);
+  const std::string saveDialog = WaitForNewWindow(display, "^Speichern unter$");
+  ASSERT_FALSE(saveDialog.empty()) << "no save dialog";
+  const fs::path named = dir_ / ("Ausgerichtet." + extension);
+  AnswerFileDialogOf(display, saveDialog, named);
+  ASSERT_TRUE(WaitForScreen(display, shot("6-saved"),
+                            [&] { return fs::exists(named) && VisibleWindows(display, "^Speichern unter$").empty(); }));
+  {
+    kv::test::ShippedTypes shipped;
+    std::unique_ptr<CXmlProject> saved = CPavrinoApp::LoadProjectFile(named.string());
+    ASSERT_NE(saved, nullptr);
+    ASSERT_NE(saved->GetCurrentSheet(), nullptr);
+    // The aligned pair, then its copies 20 units right and below.
+    const auto& objects = saved->GetCurrentSheet()->GetObjectList();
+    ASSERT_EQ(objects.size(), 4u);
+    EXPECT_EQ(objects[0]->GetRect().left, objects[1]->GetRect().left);
+    for (size_t i : {0u, 1u}) {
+      CRect moved = objects[i]->GetRect();
+      moved.OffsetRect(20, 20);
+      EXPECT_EQ(objects[i + 2]->GetRect(), moved) << i;
+    }
+  }
+
+  // "Öffnen" with the saved file: everything where it was left.
+  ClickAt(display, *openButton);
+  const std::string openDialog = WaitForNewWindow(display, "^Öffnen$");
+  ASSERT_FALSE(openDialog.empty()) << "no open dialog";
+  AnswerFileDialogOf(display, openDialog, named);
+  ASSERT_TRUE(WaitForLog(pid, "Set current project prjpath = " + named.string())) << kv::test::ReadFile(log_);
+  // Opened anew, the side is fitted to the view: the same picture at another scale.
+  const auto sameShapes = [&](const QRect& g, const QRect& bl) {
+    const double scale = double(bl.width()) / pastedBlue.width();
+    const auto near = [scale](int now, int before) { return std::abs(now - before * scale) <= 2 + 0.02 * now; };
+    return shown(g) && shown(bl) && std::abs(g.left() - bl.left()) <= 1 && near(g.width(), pastedGreen.width()) &&
+           near(g.height(), pastedGreen.height()) && near(bl.height(), pastedBlue.height()) &&
+           near(bl.top() - g.top(), pastedBlue.top() - pastedGreen.top());
+  };
+  EXPECT_TRUE(WaitForScreen(display, shot("7-reopened"), [&] {
+    return sameShapes(ColourBox(shot("7-reopened"), green), ColourBox(shot("7-reopened"), blue));
+  }, 20000)) << "reopened: green " << ColourBox(shot("7-reopened"), green).x() << ","
+             << ColourBox(shot("7-reopened"), green).y();
+
+  ::kill(pid, SIGTERM);
+  const auto code = Finish(pid, kStartTimeoutMs);
+  ASSERT_TRUE(code.has_value()) << "the program did not end";
+}
+
+// A book of four pages from the command line, each page with a square of its own
+// colour: "Seiten" lists them; the fourth entry dragged onto the second puts its page
+// after the second page; closing the program then asks to save, and "Ja" with a name
+// writes the book in its new order.
+TEST_F(AppProcess, ABookPageMovedInThePageWindowMakesClosingAskAndIsSavedInItsNewPlace) {
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  const std::string display = x_->Display();
+  const auto close = FindCloseButton();
+  const auto pagesButton = EditToolbarButton(900);
+  ASSERT_TRUE(close && pagesButton);
+  const COLORREF colours[4] = {RGB(0x21, 0xB4, 0x5C), RGB(0x2A, 0x4B, 0xD7), RGB(0xC8, 0x3A, 0x1E), RGB(0x8E, 0x2B, 0x9C)};
+  const auto pageColours = [](const CXmlProject& book) {
+    std::vector<COLORREF> out;
+    for (int i = 0; i < book.GetPageCount(); ++i) {
+      const CXmlSheet* sheet = book.GetPage(i)->GetSheet(0);
+      const auto* rect = sheet && !sheet->GetObjectList().empty()
+                             ? dynamic_cast<const CDrawRect*>(sheet->GetObjectList().front().get())
+                             : nullptr;
+      out.push_back(rect ? rect->GetFillColor() : COLORREF(0));
+    }
+    return out;
+  };
+  std::string extension;
+  const fs::path project = dir_ / "Buch";
+  fs::path file;
+  {
+    kv::test::ShippedTypes shipped;
+    CPrjType* books = shipped.FindPrjType(13);
+    ASSERT_NE(books, nullptr) << "the data are staged by the build target kv_data";
+    extension = books->GetProjectExtension();
+    std::unique_ptr<CXmlProject> made = books->GetCategories(true).GetAt(0)->CreateProject();
+    ASSERT_NE(made, nullptr);
+    while (made->GetPageCount() > 1) made->RemovePage(made->GetPage(made->GetPageCount() - 1));
+    made->DuplicatePage(0, 4, nullptr);
+    ASSERT_EQ(made->GetPageCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+      CXmlSheet* sheet = made->GetPage(i)->GetSheet(0);
+      ASSERT_NE(sheet, nullptr);
+      const CSize size = sheet->GetSize();
+      auto square = std::make_unique<CDrawRect>(CRect(size.cx / 4, size.cy / 4, size.cx / 2, size.cy / 2));
+      square->SetFill(true);
+      square->SetFillColor(colours[i]);
+      square->SetBorderWidth(0);
+      ASSERT_TRUE(sheet->AddObject(std::move(square), true));
+    }
+    file = project.string() + "." + extension;
+    ASSERT_TRUE(made->SaveAs(file.string(), false, false));
+  }
+  const fs::path artefacts = ArtefactFolder();
+  fs::create_directories(artefacts);
+  auto shot = [&](const std::string& name) { return artefacts / ("book-pages-" + name + ".png"); };
+
+  const pid_t pid = Start({"-log", file.string()}, "kolvane.txt");
+  ASSERT_TRUE(WaitForLog(pid, "Edit template group: show group")) << kv::test::ReadFile(log_);
+  const auto window = WaitForMainWindow(display, [](const Geometry& g) { return g.width == 1280; });
+  ASSERT_TRUE(window);
+  const std::vector<std::string> mainIds = VisibleWindows(display, "Kolvane Lunavel 2008$");
+  const QRgb first = qRgb(0x21, 0xB4, 0x5C);
+  auto shown = [](const QRect& box) { return box.width() > 20 && box.height() > 20; };
+  ASSERT_TRUE(shown(WaitForColourBox(display, shot("0-start"), first, shown, 20000))) << kv::test::ReadFile(log_);
+
+  const auto pages = OpenToolWindow(display, *pagesButton, QSize(160, 330));
+  ASSERT_TRUE(pages) << "\"Seiten\" opens no window";
+  EXPECT_TRUE(WaitForScreen(display, shot("1-pages"), [] { return true; }, 5000));
+  // The entries are pictures with their titles below, 52 pixels apart from the list's
+  // top 10 pixels inside the window, 50 pixels from its left: the fourth one dragged by
+  // its picture, in steps, to the top of the second.
+  const auto entry = [&](int i) { return pages->topLeft() + QPoint(50, 10 + 52 * i + 14); };
+  std::string drag = "DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(entry(3).x()) + " " +
+                     std::to_string(entry(3).y()) + " mousedown 1";
+  const QPoint to = entry(1) - QPoint(0, 7);
+  for (int i = 1; i <= 4; ++i) {
+    const QPoint p = entry(3) + (to - entry(3)) * i / 4;
+    drag += " mousemove --sync " + std::to_string(p.x()) + " " + std::to_string(p.y());
+  }
+  drag += " mouseup 1";
+  kv::test::RunCommand(drag);
+  EXPECT_TRUE(WaitForScreen(display, shot("2-moved"), [] { return true; }, 5000));
+
+  // Closing asks; "Ja" (the default) and a name save the book.
+  ClickButton(display, *window, *close);
+  const std::string question = WaitForNewWindow(display, "Kolvane Lunavel 2008$", mainIds, 10000);
+  EXPECT_TRUE(WaitForScreen(display, shot("3-question"), [] { return true; }, 5000));
+  ASSERT_FALSE(question.empty()) << "closing after the page move asked nothing";
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + question + " key Return");
+  const std::string dialog = WaitForNewWindow(display, "^Speichern unter$");
+  ASSERT_FALSE(dialog.empty()) << "no save dialog";
+  const fs::path named = dir_ / ("Umgestellt." + extension);
+  AnswerFileDialogOf(display, dialog, named);
+  const auto code = Finish(pid, kStartTimeoutMs);
+  ASSERT_TRUE(code.has_value()) << "the program did not end";
+  EXPECT_EQ(*code, 0);
+  kv::test::ShippedTypes shipped;
+  std::unique_ptr<CXmlProject> saved = CPavrinoApp::LoadProjectFile(named.string());
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(pageColours(*saved), (std::vector<COLORREF>{colours[0], colours[1], colours[3], colours[2]}));
+}
+
 // ---- a photo of the user's own into the card -------------------------------------------
 
 // The birthday card from the command line: a double click on its photo placeholder opens

@@ -8,6 +8,7 @@
 #include "platform/ui/UiTest.h"
 #include "shell/AboutDlg.h"
 #include "shell/InterfaceMgr.h"
+#include "shell/PageLayoutView.h"
 #include "shell/TemplatesView.h"
 #include "shell/PavrinoApp.h"
 #include "tests/shell/InterfaceTestSkin.h"
@@ -62,6 +63,8 @@ TEST_F(SkinDialogAndAboutTest, ViewsAreMadeByTheirRegisteredNameIgnoringCase) {
   std::unique_ptr<CXMLScrollView> editing(intf_->CreateViewByName("TemplatesView"));
   EXPECT_NE(dynamic_cast<CTemplatesView*>(editing.get()), nullptr);
   EXPECT_EQ(intf_->CreateViewByName("pictureview"), nullptr);
+  std::unique_ptr<CXMLScrollView> pages(intf_->CreateViewByName("PageLayout"));
+  EXPECT_NE(dynamic_cast<CPageLayoutView*>(pages.get()), nullptr);
   CInterfaceMgr::UnregisterView("testview");
   EXPECT_EQ(intf_->CreateViewByName("testview"), nullptr);
 }

@@ -18,6 +18,7 @@
 #include "pageobjects/DrawPicture.h"
 #include "pageobjects/DrawPoly.h"
 #include "pageobjects/DrawRect.h"
+#include "pageobjects/DrawText.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/CmdUI.h"
@@ -137,6 +138,27 @@ TEST_F(TemplatesViewArrangeTest, CentringOnTheToolWindowRecordsAlwaysTheMenuOnly
   EXPECT_EQ(off->GetRect(), CRect(950, 690, 1151, 790));
   view_->OnFitToPage();
   EXPECT_EQ(off->GetRect(), CRect(0, 0, 2100, 1480));
+}
+
+TEST_F(TemplatesViewArrangeTest, SameFontSizeTakesTheLastTextsFontAndKeepsEachTurn) {
+  auto make = [this](const CRect& rect, int height, int angle) {
+    auto text = std::make_unique<CDrawText>(rect, "Hallo");
+    LOGFONT font = *text->GetLogFont();
+    font.lfHeight = height;
+    text->SetLogFont(&font);
+    text->SetAngle(angle);
+    CDrawText* raw = text.get();
+    Sheet()->AddObject(std::move(text), true);
+    return raw;
+  };
+  CDrawText* turned = make(CRect(100, 100, 500, 200), -20, 300);
+  CDrawText* reference = make(CRect(100, 400, 500, 500), -40, 0);
+  Select({turned, reference});
+  view_->OnSameFontSize();
+  EXPECT_EQ(turned->GetLogFont()->lfHeight, -40);
+  EXPECT_EQ(turned->GetAngle(), 300);
+  EXPECT_EQ(reference->GetAngle(), 0);
+  EXPECT_EQ(undo_.GetUndoCount(), 0u);
 }
 
 TEST_F(TemplatesViewArrangeTest, KeepWidthGivesAPhotoItsPicturesProportions) {
