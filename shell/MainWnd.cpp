@@ -28,6 +28,7 @@
 #include "shell/PaintTools.h"
 #include "shell/SaveProjectDlg.h"
 #include "shell/SideCommands.h"
+#include "shell/PrintWizardCommand.h"
 #include "shell/TemplatesView.h"
 #include "ui/XMLAniButton.h"
 #include "ui/XMLComboBox.h"
@@ -160,6 +161,7 @@ BOOL CMainWnd::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
   const PaneRouting& routing = MainWndPaneRouting();
   if (code == CN_COMMAND && routing.command && routing.command(*this, id, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RouteSideCommand(id, false, probe)) return TRUE;
+  if (code == CN_COMMAND && kv::shell::RoutePrintWizardCommand(this, id, probe)) return TRUE;
   return kv::RouteCommand(this, kCommands, id, code, cmdUI, probe) ||
          kv::RouteCommand(this, kWorkCommands, id, code, cmdUI, probe) ||
          CXMLDibWnd::OnCmdMsg(id, code, cmdUI, probe);
