@@ -223,10 +223,16 @@ void CPrintCalWPage2::UpdateUseAllButton() {
 void CPrintCalWPage2::PlacePhoto(CDrawPicture& picture, const std::string& path) {
   auto item = std::make_unique<CPictureKVObj>(path);
   item->SetPersistent(false);
+  // A file that cannot be read still becomes the placeholder's item; it shows nothing.
+  if (!item->LoadPicture(false)) WriteLog("Print wizard: %s cannot be read\n", path.c_str());
   std::unique_ptr<kv::PhotoItem> old = picture.DetachItem();
   picture.SetItem(std::move(item), true);
   picture.ReloadImage(false);
   picture.RebuildImage(false);
+  picture.UpdateMask();
+  if (!picture.HasDisplayedImage()) WriteLog("Print wizard: %s shows nothing\n", path.c_str());
+  picture.SetBlendingDirty(true);
+  picture.SetShadowDirty(true);
   old.reset();
   AddUsedPhoto(path);
 }

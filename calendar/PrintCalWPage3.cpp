@@ -94,6 +94,8 @@ CPrintCalWPage3::CPrintCalWPage3()
       m_pPageTypes(std::make_unique<CPrinterPageTypeList>()) {
   m_pPrintInfoRef = m_pPrintInfo.get();
   m_pPrintInfo->nSides = 3;
+  // The photos the user put in go to print with their placeholders.
+  m_pPrintInfo->bPlaceholders = 1;
 }
 
 CPrintCalWPage3::~CPrintCalWPage3() {
@@ -277,6 +279,7 @@ bool CPrintCalWPage3::Rebuild(CXmlProject* project) {
     OnCurrentPage();
   else
     OnAllPages();
+  WriteLog("Print wizard: %d pages to print\n", m_nDocuments);
   return true;
 }
 

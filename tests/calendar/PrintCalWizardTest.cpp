@@ -39,3 +39,4 @@ TEST(PrintCalWizardRange, AnythingElseIsNoRangeAndLeavesTheNumbersAlone) {
 }
 
 }  // namespace
+

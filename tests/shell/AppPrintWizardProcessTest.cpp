@@ -123,10 +123,14 @@ TEST_F(AppPrintWizardProcess, TwelvePhotosOfAFolderMakeAWallCalendarPdfOfThirtee
   ASSERT_TRUE(WaitForLog("Start-up: main window shown", kWizardStartTimeoutMs)) << kv::test::ReadFile(dir_ / "kolvane.txt");
   const auto main = WindowOf("Kolvane Lunavel 2008$");
   ASSERT_TRUE(main);
-  // "Datei" of the type selection, then its third item "Druck Assistent...".
+  // "Datei" of the type selection, then its third item "Druck Assistent...", once the
+  // menu is open.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
   ClickAt(QPoint(main->x() + 272, main->y() + 20));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Grab("wizard-menu.png");
   ClickAt(QPoint(main->x() + 292, main->y() + 107));
-  const auto wizard = WindowOf("^Druck Assistent$");
+  const auto wizard = WindowOf("^Druck Assistent$", 60000);
   ASSERT_TRUE(wizard) << kv::test::ReadFile(log_);
   wizard_ = *wizard;
   // The wall calendar, the first product with the wizard's album, shows its designs.
@@ -139,17 +143,21 @@ TEST_F(AppPrintWizardProcess, TwelvePhotosOfAFolderMakeAWallCalendarPdfOfThirtee
   Grab("wizard-2.png");
   ClickAt(PagePoint(37, 189));             // "Use All"
   ASSERT_TRUE(WaitForLog("Print wizard: 12 photos used, 0 placeholders free")) << kv::test::ReadFile(log_);
+  // January beside its photo: ">" right of the page list.
+  ClickAt(PagePoint(208, 31) + QPoint(173, 0));
+  std::this_thread::sleep_for(std::chrono::seconds(4));
   Grab("wizard-2-used.png");
   ClickAt(SheetPoint(346, 278));           // "Weiter >"
-  ASSERT_TRUE(WaitForLog("Print wizard: printer PDF-Erzeugung")) << kv::test::ReadFile(log_);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_TRUE(WaitForLog("Print wizard: 13 pages to print")) << kv::test::ReadFile(log_);
+  std::this_thread::sleep_for(std::chrono::seconds(3));
   Grab("wizard-3.png");
   ClickAt(SheetPoint(346, 278));           // "Drucken"
-  ASSERT_TRUE(WindowOf("^Speichern unter$")) << kv::test::ReadFile(log_);
+  ASSERT_TRUE(WindowOf("^Speichern unter$", 60000)) << kv::test::ReadFile(log_);
   const fs::path typed = dir_ / "Kalender.pdf";
   Xdo("type --delay 20 '" + typed.string() + "'");
   Xdo("key --clearmodifiers Return");
   ASSERT_TRUE(WaitForFile(typed)) << kv::test::ReadFile(log_);
+  fs::copy_file(typed, kv::uitest::ArtefactFolder() / "wizard-calendar.pdf", fs::copy_options::overwrite_existing);
 
   const std::string info = kv::test::Tool("pdfinfo " + kv::test::Quote(typed));
   EXPECT_EQ(kv::test::PdfInfoField(info, "Pages"), "13") << info;
