@@ -52,11 +52,12 @@ const std::vector<MenuItemTemplate> kFileTplMenu = MainMenuBar(
                  {MF_STRING, 904, "Eigenschaften..."},
                  {MF_STRING, 784, "E-Mail senden..."},
                  {MF_STRING, 2015, "Drucken..."},
+                 {MF_STRING, 2019, "Druck Assistent..."},
                  kMainMenuSeparator,
                  kMainMenuExit});
 const std::vector<MenuItemTemplate> kFileTypeMenu = MainMenuBar(
-    "FILE_TYPE", {{MF_STRING, 1050, "Öffnen..."}, {MF_STRING, 788, "Res.-Verwaltung..."}, kMainMenuSeparator,
-                  kMainMenuExit});
+    "FILE_TYPE", {{MF_STRING, 1050, "Öffnen..."}, {MF_STRING, 788, "Res.-Verwaltung..."},
+                  {MF_STRING, 2019, "Druck Assistent..."}, kMainMenuSeparator, kMainMenuExit});
 const std::vector<MenuItemTemplate> kFilePictureMenu =
     MainMenuBar("FILE_PICTURE", {{MF_STRING, 3003, "Speichern als..."}, kMainMenuSeparator, kMainMenuExit});
 const std::vector<MenuItemTemplate> kEditMenu = MainMenuBar(

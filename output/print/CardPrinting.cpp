@@ -440,6 +440,10 @@ void CCardPrinting::PrintCard(_tPRINT_INFO* job, CXmlPage* page, int sideIndex, 
 std::unique_ptr<CPrnSheetMemDC> CCardPrinting::CreateSheetMemDC(CXmlPage* page, int sideIndex, bool sizeDiffers,
                                                                 _tPRINT_INFO* job, CPrintDlg* progress) {
   if (!page || !job) return nullptr;
+  // A project keeps only a few pages prepared: a page of a print list that was swapped out
+  // gets its pictures back before it is drawn.
+  if (CBaseProject* project = page->GetProject(); project && project->NeedsInitialize(page))
+    project->Initialize(project->GetPageIndex(page), -1, nullptr);
   const CSize size = page->GetSize();
   if (size.cx <= 0 || size.cy <= 0) return nullptr;
   CDC memory;

@@ -514,10 +514,12 @@ bool CKVPrintDialog::FillComboPrinters() {
   return true;
 }
 
-void CKVPrintDialog::LoadPrintOffsets() {
+void CKVPrintDialog::LoadPrintOffsets() { LoadStoredPrintOffsets(m_pPrinter); }
+
+void LoadStoredPrintOffsets(CPrinterObject* printer) {
   CPrintManager* manager = CPrintManager::GetInstance();
-  if (!manager || !m_pPrinter) return;
-  const std::string name = m_pPrinter->GetPrinterName();
+  if (!manager || !printer) return;
+  const std::string name = printer->GetPrinterName();
   const int x = int(StoredPrintOffset(name, "PrintOffsetX") / 100.0 + 0.5);
   const int y = int(StoredPrintOffset(name, "PrintOffsetY") / 100.0 + 0.5);
   manager->SetPrintOffset(x, y);
@@ -548,6 +550,10 @@ void CKVPrintDialog::SelectPrinter(int index) {
 bool CKVPrintDialog::LoadPageTypes() {
   CKVCategory* category = CategoryOfPage(m_lpPrintInfo->pSheet);
   if (!category) category = CategoryOfManagerSheet();
+  return LoadCategoryPageTypes(category, *m_pPageTypes);
+}
+
+bool LoadCategoryPageTypes(CKVCategory* category, CPrinterPageTypeList& list) {
   if (!category || category->GetPrintFilePath().empty()) return false;
   const std::string dataPath = kv::ServicesOf(category).GetDataPath();
   const std::filesystem::path file = kv::DataFileForReading(dataPath + category->GetPrintFilePath());
@@ -563,9 +569,9 @@ bool CKVPrintDialog::LoadPageTypes() {
     if (line.empty()) continue;
     auto type = std::make_unique<CPrinterPageType>();
     type->Parse(line);
-    m_pPageTypes->Add(std::move(type));
+    list.Add(std::move(type));
   }
-  return m_pPageTypes->GetCount() > 0;
+  return list.GetCount() > 0;
 }
 
 bool CKVPrintDialog::FillComboProducers() {

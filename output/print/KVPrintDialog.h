@@ -17,6 +17,7 @@
 #include "platform/ui/SpinButtonCtrl.h"
 #include "platform/ui/TabCtrl.h"
 
+class CKVCategory;
 class CPrjType;
 class CXmlPage;
 
@@ -225,3 +226,9 @@ class CKVPrintDialog : public CDialog {
 // was printed; IDCANCEL when the user ended the dialog, it could not open, or the job
 // failed (the print manager has told the user then).
 int PrintSheetWithDialog(CPrintManager& manager, CPrjType* type, CXmlPage* sheet, bool placeholders);
+
+// The paper formats of the category's print file, appended to `list`; false when the
+// category has none or the file cannot be read.
+bool LoadCategoryPageTypes(CKVCategory* category, CPrinterPageTypeList& list);
+// The calibration stored for the printer, handed to the print manager.
+void LoadStoredPrintOffsets(CPrinterObject* printer);

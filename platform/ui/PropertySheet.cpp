@@ -95,6 +95,33 @@ void CPropertySheet::BuildTemplate() {
   const short buttonsY = short(kMargin + tabH + kMargin);
   const short cy = short(buttonsY + kButtonHeight + kMargin);
   fontFace_ = face;
+  if (wizard_) {
+    // The pages fill the place of the tab control, which stays hidden; a line parts them
+    // from the buttons.
+    const short pageW = w, pageH = h;
+    const short wcx = short(pageW + 2 * kMargin);
+    const short lineY = short(kMargin + pageH + kMargin);
+    const short wButtonsY = short(lineY + kMargin);
+    const short wcy = short(wButtonsY + kButtonHeight + kMargin);
+    const short right = short(wcx - kMargin);
+    const short cancelX = short(right - kButtonWidth);
+    const short nextX = short(cancelX - kButtonGap - 2 - kButtonWidth);
+    const short backX = short(nextX - kButtonWidth);
+    sheetTemplate_ = DialogTemplate{
+        DS_SETFONT | DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, wcx, wcy, nullptr,
+        fontFace_.c_str(), points,
+        {{kTabId, WC_TABCONTROL, "", kMargin, kMargin, pageW, pageH, 0},
+         {ID_WIZLINE, "STATIC", "", kMargin, lineY, short(wcx - 2 * kMargin), 1, WS_VISIBLE | SS_ETCHEDHORZ},
+         {ID_WIZBACK, "BUTTON", "< Zurück", backX, wButtonsY, kButtonWidth, kButtonHeight,
+          WS_VISIBLE | WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON},
+         {ID_WIZNEXT, "BUTTON", "Weiter >", nextX, wButtonsY, kButtonWidth, kButtonHeight,
+          WS_VISIBLE | WS_TABSTOP | WS_DISABLED | BS_DEFPUSHBUTTON},
+         {ID_WIZFINISH, "BUTTON", "Fertig stellen", nextX, wButtonsY, kButtonWidth, kButtonHeight,
+          WS_TABSTOP | BS_PUSHBUTTON},
+         {IDCANCEL, "BUTTON", "Abbrechen", cancelX, wButtonsY, kButtonWidth, kButtonHeight,
+          WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON}}};
+    return;
+  }
   sheetTemplate_ = DialogTemplate{
       DS_SETFONT | DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, cx, cy, nullptr,
       fontFace_.c_str(), points,
@@ -125,6 +152,7 @@ BOOL CPropertySheet::OnInitDialog() {
   tabs_ = static_cast<CTabCtrl*>(GetDlgItem(kTabId));
   for (int i = 0; i < GetPageCount(); ++i) tabs_->InsertItem(i, pages_[size_t(i)]->m_strCaption);
   active_ = -1;
+  if (wizard_) SetWizardButtons(wizardButtons_);
   if (!pages_.empty()) ShowPage(std::clamp(initialPage_, 0, GetPageCount() - 1));
   return TRUE;
 }
@@ -145,7 +173,7 @@ bool CPropertySheet::ShowPage(int index) {
   CRect display;
   tabs_->GetWindowRect(&display);
   ScreenToClient(&display);
-  tabs_->AdjustRect(FALSE, &display);
+  if (!wizard_) tabs_->AdjustRect(FALSE, &display);
   // Every page fills the display area, the smaller ones too.
   page->SetWindowPos(&wndTop, display.left, display.top, display.Width(), display.Height(), 0);
   for (CPropertyPage* other : pages_)
@@ -206,7 +234,59 @@ BOOL CPropertySheet::PressButton(UINT button) {
   }
 }
 
+void CPropertySheet::SetWizardButtons(DWORD flags) {
+  wizardButtons_ = flags;
+  if (!m_hWnd || !wizard_) return;
+  CWnd* back = GetDlgItem(ID_WIZBACK);
+  CWnd* next = GetDlgItem(ID_WIZNEXT);
+  CWnd* finish = GetDlgItem(ID_WIZFINISH);
+  if (back) back->EnableWindow((flags & PSWIZB_BACK) != 0);
+  // Fertig stellen takes Weiter's place on the last step.
+  const bool last = (flags & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0;
+  if (next) {
+    next->EnableWindow((flags & PSWIZB_NEXT) != 0);
+    next->ShowWindow(last ? SW_HIDE : SW_SHOW);
+  }
+  if (finish) {
+    finish->EnableWindow((flags & PSWIZB_FINISH) != 0);
+    finish->ShowWindow(last ? SW_SHOW : SW_HIDE);
+  }
+  SetDefID(last ? ID_WIZFINISH : ID_WIZNEXT);
+}
+
+void CPropertySheet::WizardStep(int step) {
+  CPropertyPage* page = GetActivePage();
+  if (!page) return;
+  const LRESULT answer = step < 0 ? page->OnWizardBack() : page->OnWizardNext();
+  if (answer == -1) return;
+  const int target = active_ + step;
+  if (target >= 0 && target < GetPageCount()) SetActivePage(target);
+}
+
+void CPropertySheet::WizardFinish() {
+  CPropertyPage* page = GetActivePage();
+  if (page && page->m_hWnd && !page->OnKillActive()) return;
+  if (page && !page->OnWizardFinish()) return;
+  EndDialog(int(ID_WIZFINISH));
+}
+
+LRESULT CPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == PSM_SETWIZBUTTONS) {
+    SetWizardButtons(DWORD(lParam));
+    return 0;
+  }
+  return CDialog::WindowProc(message, wParam, lParam);
+}
+
 BOOL CPropertySheet::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (wizard_ && HIWORD(wParam) == BN_CLICKED) {
+    switch (LOWORD(wParam)) {
+      case ID_WIZBACK: WizardStep(-1); return TRUE;
+      case ID_WIZNEXT: WizardStep(1); return TRUE;
+      case ID_WIZFINISH: WizardFinish(); return TRUE;
+      default: break;
+    }
+  }
   if (LOWORD(wParam) == ID_APPLY_NOW && HIWORD(wParam) == BN_CLICKED) {
     Apply();
     return TRUE;

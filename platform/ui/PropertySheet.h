@@ -16,6 +16,19 @@ constexpr UINT PSBTN_OK = 1;
 constexpr UINT PSBTN_CANCEL = 2;
 constexpr UINT PSBTN_APPLYNOW = 3;
 
+// Wizard mode: the pages one after the other with Zurück, Weiter, Fertig stellen and
+// Abbrechen in place of the tabs; a page chooses the buttons it offers (SetWizardButtons,
+// or PSM_SETWIZBUTTONS posted to the sheet with the flags in lParam).
+constexpr UINT ID_WIZBACK = 0x3023;
+constexpr UINT ID_WIZNEXT = 0x3024;
+constexpr UINT ID_WIZFINISH = 0x3025;
+constexpr UINT ID_WIZLINE = 0x3026;  // the line above the buttons
+constexpr DWORD PSWIZB_BACK = 0x1;
+constexpr DWORD PSWIZB_NEXT = 0x2;
+constexpr DWORD PSWIZB_FINISH = 0x4;
+constexpr DWORD PSWIZB_DISABLEDFINISH = 0x8;
+constexpr UINT PSM_SETWIZBUTTONS = WM_USER + 112;
+
 class CPropertyPage : public CDialog {
   DECLARE_DYNAMIC(CPropertyPage)
 
@@ -30,6 +43,11 @@ class CPropertyPage : public CDialog {
   // OK and Übernehmen: OnOK by default; FALSE keeps the sheet open.
   virtual BOOL OnApply();
   virtual void OnReset();
+  // Wizard buttons: 0 goes to the neighbouring page, -1 stays; FALSE from OnWizardFinish
+  // keeps the wizard open.
+  virtual LRESULT OnWizardBack() { return 0; }
+  virtual LRESULT OnWizardNext() { return 0; }
+  virtual BOOL OnWizardFinish() { return TRUE; }
   void OnOK() override {}
   void OnCancel() override {}
   void SetModified(BOOL changed = TRUE);
@@ -62,6 +80,11 @@ class CPropertySheet : public CDialog {
   void SetTitle(const std::string& title);
   CTabCtrl* GetTabControl() const { return tabs_; }
   BOOL PressButton(UINT button);
+  // Before the sheet is made: the wizard's buttons instead of tabs and OK.
+  void SetWizardMode() { wizard_ = true; }
+  bool IsWizardMode() const { return wizard_; }
+  void SetWizardButtons(DWORD flags);
+  DWORD GetWizardButtons() const { return wizardButtons_; }
 
   intptr_t DoModal() override;
   BOOL Create(CWnd* parent = nullptr, DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE);
@@ -72,6 +95,7 @@ class CPropertySheet : public CDialog {
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnOK() override;
   void OnCancel() override;
 
@@ -79,6 +103,8 @@ class CPropertySheet : public CDialog {
   void BuildTemplate();
   bool ShowPage(int index);
   bool Apply();
+  void WizardStep(int step);
+  void WizardFinish();
 
   std::string caption_;
   std::string fontFace_;
@@ -87,4 +113,6 @@ class CPropertySheet : public CDialog {
   int initialPage_ = 0;
   CTabCtrl* tabs_ = nullptr;
   DialogTemplate sheetTemplate_{};
+  bool wizard_ = false;
+  DWORD wizardButtons_ = 0;
 };

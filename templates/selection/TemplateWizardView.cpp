@@ -98,6 +98,15 @@ void CTemplateWizardView::UpdateScrollSize() {
   SetScrollSizes(MM_TEXT, total);
 }
 
+std::string CTemplateWizardView::WizardAlbumName() {
+  std::string albumName = kv::SettingsStore::Instance().GetProfileString("Settings", kAlbumSetting);
+  // A fresh profile takes the album the program ships for the wizard.
+  if (albumName.empty())
+    albumName = CIni((kv::InstalledDataFolder() / "DefaultSettings.ini").string().c_str())
+                    .GetString("Settings", kAlbumSetting, "");
+  return albumName;
+}
+
 int CTemplateWizardView::LoadTemplates(CObject* object, bool selectFirst) {
   CThumbnailView::WaitCursor wait;
   DeleteAllRecords();
@@ -107,11 +116,7 @@ int CTemplateWizardView::LoadTemplates(CObject* object, bool selectFirst) {
     Invalidate();
   }
   if (!m_pCategory) return kNothingLoaded;
-  std::string albumName = kv::SettingsStore::Instance().GetProfileString("Settings", kAlbumSetting);
-  // A fresh profile takes the album the program ships for the wizard.
-  if (albumName.empty())
-    albumName = CIni((kv::InstalledDataFolder() / "DefaultSettings.ini").string().c_str())
-                    .GetString("Settings", kAlbumSetting, "");
+  const std::string albumName = WizardAlbumName();
   if (!GetSafeHwnd() || !GetParent()) return kNothingLoaded;
   if (m_pCategory->GetAlbumList().empty()) {
     AskParent(WM_TPLWIZ_SELCHANGED, 0, 0);

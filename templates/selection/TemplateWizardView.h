@@ -48,6 +48,8 @@ class CTemplateWizardView : public CScrollView {
   // 0 when the templates were loaded or there are none to show, 2 when nothing was
   // loaded (no category, no parent page, no album of the setting's name).
   int LoadTemplates(CObject* category, bool selectFirst);
+  // The album the wizard shows ("wizard_pct_album_name", else the shipped default).
+  static std::string WizardAlbumName();
   void ShowPage(int page);
   void ShowFirstPage();
   void ShowPreviousPage();

@@ -128,7 +128,7 @@ TEST_F(ShippedSelectionViews, FillFromTheShippedCatalogue) {
 
   // The print wizard's album comes from the shipped defaults.
   CKVCategory* calendar = nullptr;
-  ASSERT_NE(FindAlbum(12, "Geburtstagskalender", &calendar), nullptr);
+  ASSERT_NE(FindAlbum(12, "Fotokalender", &calendar), nullptr);
   WizardPage page;
   ASSERT_TRUE(page.CreateEx(0, nullptr, "Assistent", WS_POPUP | WS_VISIBLE, CRect(0, 0, 600, 400), nullptr, 0));
   auto* wizard = new CTemplateWizardView;
