@@ -1732,3 +1732,106 @@ TEST_F(AppProcess, AnOwnPhotoPutIntoThePlaceholderIsShownAndSaved) {
   ASSERT_TRUE(code.has_value()) << "the program did not end";
   EXPECT_EQ(*code, 0) << kv::test::ReadFile(dir_ / "kolvane.txt");
 }
+
+// The text lines of a pop-up menu on the screen that are drawn dark (enabled entries):
+// their vertical centres, top first.
+std::vector<int> DarkMenuLines(const fs::path& picture, const QRect& menu) {
+  const QImage image = QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32);
+  const QRect inside = menu.adjusted(2, 2, -2, -2) & image.rect();
+  std::vector<int> lines;
+  int top = -1;
+  for (int y = inside.top(); y <= inside.bottom() + 1; ++y) {
+    bool dark = false;
+    for (int x = inside.left(); y <= inside.bottom() && x <= inside.right() && !dark; ++x)
+      dark = qGray(image.pixel(x, y)) < 96;
+    if (dark && top < 0) top = y;
+    if (!dark && top >= 0) {
+      lines.push_back((top + y - 1) / 2);
+      top = -1;
+    }
+  }
+  return lines;
+}
+
+// Deleting in the running program: Del and the context menu's "Löschen" ask first, "Nein"
+// keeps the object, "Ja" removes it and Ctrl+Z brings it back.
+TEST_F(AppProcess, DelAndTheContextMenusLoeschenAskFirstAndCtrlZBringsTheObjectBack) {
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  const VirtualDisplay& x = *x_;
+  const QRgb green = qRgb(0x21, 0xB4, 0x5C);
+  const QRgb blue = qRgb(0xC8, 0x3C, 0x1C);
+  const fs::path project = dir_ / "Loeschen.kvp";
+  {
+    kv::test::ShippedTypes shipped;
+    ASSERT_FALSE(shipped.Categories().empty()) << "the data are staged by the build target kv_data";
+    std::unique_ptr<CXmlProject> made = shipped.Categories().front()->CreateProject();
+    CXmlSheet* sheet = made->GetCurrentSheet();
+    ASSERT_NE(sheet, nullptr);
+    const CSize side = sheet->GetSize();
+    for (const auto& [colour, rect] : {std::pair{RGB(0x21, 0xB4, 0x5C), CRect(side.cx / 10, side.cy / 5, side.cx * 4 / 10, side.cy / 2)},
+                                       std::pair{RGB(0xC8, 0x3C, 0x1C), CRect(side.cx * 6 / 10, side.cy / 5, side.cx * 9 / 10, side.cy / 2)}}) {
+      auto shape = std::make_unique<CDrawRect>(rect);
+      shape->SetFill(true);
+      shape->SetFillColor(colour);
+      shape->SetBorderWidth(0);
+      ASSERT_TRUE(sheet->AddObject(std::move(shape), true));
+    }
+    ASSERT_TRUE(made->SaveAs(project.string(), false, false));
+  }
+  const fs::path artefacts = ArtefactFolder();
+  fs::create_directories(artefacts);
+  const auto step = [&](const std::string& name) { return artefacts / ("delete-" + name + ".png"); };
+  const pid_t pid = Start({"-log", project.string()}, "kolvane.txt");
+  ASSERT_TRUE(WaitForLog(pid, "Start-up: main window shown")) << kv::test::ReadFile(log_);
+  auto shown = [](const QRect& box) { return box.width() > 20 && box.height() > 20; };
+  const QRect greenBox = WaitForColourBox(x.Display(), step("1-shown"), green, shown, 20000);
+  ASSERT_TRUE(shown(greenBox)) << "the side of the project is not shown\n" << kv::test::ReadFile(log_);
+  const QRect blueBox = ColourBox(step("1-shown"), blue);
+  ASSERT_TRUE(shown(blueBox));
+  const auto xdo = [&x](const std::string& what) { kv::test::RunCommand("DISPLAY=" + x.Display() + " xdotool " + what); };
+  const auto at = [](const QPoint& p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); };
+  std::vector<std::string> before = VisibleWindows(x.Display(), ".*");
+
+  // Del on the green shape: "Nein" keeps it.
+  xdo("mousemove --sync " + at(greenBox.center()) + " click 1");
+  ::usleep(300000);
+  xdo("key Delete");
+  std::string asked = WaitForNewWindow(x.Display(), ".*", before, 10000);
+  ASSERT_FALSE(asked.empty()) << "Del asks before it removes";
+  xdo("windowfocus --sync " + asked + " key n");
+  EXPECT_TRUE(WaitForScreen(x.Display(), step("2-kept"), [&] {
+    return VisibleWindows(x.Display(), ".*").size() <= before.size() && shown(ColourBox(step("2-kept"), green));
+  }, 10000)) << "Nein keeps the shape";
+
+  // The context menu's "Löschen" on the green shape, "Ja": it is gone; Ctrl+Z brings it back.
+  before = VisibleWindows(x.Display(), ".*");
+  xdo("mousemove --sync " + at(greenBox.center()) + " click 3");
+  const std::string menu = WaitForNewWindow(x.Display(), ".*", before, 10000);
+  ASSERT_FALSE(menu.empty()) << "a right click opens the context menu";
+  const auto menuRect = WindowRect(x.Display(), menu);
+  ASSERT_TRUE(menuRect);
+  std::vector<int> lines;
+  // Enabled entries: "Ausschneiden", "Kopieren", ("Einfügen" is grey), "Löschen".
+  ASSERT_TRUE(WaitForScreen(x.Display(), step("3-menu"), [&] {
+    lines = DarkMenuLines(step("3-menu"), *menuRect);
+    return lines.size() >= 4;
+  }, 10000));
+  ClickAt(x.Display(), QPoint(menuRect->left() + menuRect->width() / 4, lines[2]));
+  asked = WaitForNewWindow(x.Display(), ".*", before, 10000);
+  ASSERT_FALSE(asked.empty()) << "\"Löschen\" asks before it removes";
+  xdo("windowfocus --sync " + asked + " key Return");
+  EXPECT_TRUE(WaitForScreen(x.Display(), step("4-removed"), [&] { return !shown(ColourBox(step("4-removed"), green)); },
+                            10000))
+      << "\"Ja\" removes the shape";
+  EXPECT_TRUE(shown(ColourBox(step("4-removed"), blue))) << "the other shape stays";
+  xdo("mousemove --sync " + at(blueBox.center()) + " click 1");
+  ::usleep(300000);
+  xdo("key ctrl+z");
+  EXPECT_TRUE(WaitForScreen(x.Display(), step("5-undone"), [&] { return ColourBox(step("5-undone"), green) == greenBox; },
+                            10000))
+      << "Ctrl+Z brings the shape back in its place";
+
+  ::kill(pid, SIGTERM);
+  const auto code = Finish(pid, kStartTimeoutMs);
+  ASSERT_TRUE(code.has_value()) << "the program did not end";
+}
