@@ -12,6 +12,7 @@
 #include "pageobjects/DrawPoly.h"
 #include "pageobjects/DrawRect.h"
 #include "platform/gfx/DeviceContext.h"
+#include "puzzles/DrawCrosswords.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Wnd.h"
 #include "shell/CreateTools.h"
@@ -262,7 +263,11 @@ bool CDrawTool::CommitTrackedFrame(CTemplatesView* view, CDrawObj* object, bool 
     g_pUndoManager->CancelGroup();
     return false;
   }
-  const CRect& t = object->GetTrackRect();
+  CRect t = object->GetTrackRect();
+  // A frame dragged past its opposite corner stays inverted only for the kinds whose
+  // drawing follows the corners' order (lines, pictures, cliparts).
+  const auto* shape = dynamic_cast<const CDrawRect*>(object);
+  if ((shape && !shape->IsLine()) || dynamic_cast<const CDrawCrosswords*>(object)) t.NormalizeRect();
   // A new size traces an outline's areas anew: their colouring is kept for undo first.
   if (auto* outline = dynamic_cast<CDrawOutline*>(object); outline && track.Size() != frame.Size())
     g_pUndoManager->Execute(std::make_unique<UndoRedo::CRgnInfoDataCommand>(outline), doNow);

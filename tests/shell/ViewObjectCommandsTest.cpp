@@ -596,4 +596,13 @@ TEST_F(ViewObjectCommandsTest, FillEffectsDialogPreviewsAndItsEyeDroppersTakeTur
   EXPECT_EQ(dialog.GetFillEffectType(), 2);
 }
 
+TEST_F(ViewObjectCommandsTest, AShapeDraggedPastItsOppositeCornerIsStoredNormalised) {
+  CDrawRect* shape = AddShape(CRect(100, 100, 300, 200));
+  Select({shape});
+  Drag(At(100, 100), At(400, 300));
+  EXPECT_EQ(shape->GetRect(), CRect(300, 200, 400, 300));
+  undo_.Undo(1);
+  EXPECT_EQ(shape->GetRect(), CRect(100, 100, 300, 200));
+}
+
 }  // namespace

@@ -167,10 +167,10 @@ TEST_F(ItemCommandsTest, ThePhotoEffectsResetIsUndoneWithItsPicture) {
   EXPECT_EQ(picture.GetOperations().size(), 1u);
 }
 
-// A drawing of 30 by 20 with one vertical line at `split`: two areas.
-std::unique_ptr<COutlineKVObj> OutlineDrawing(int split) {
-  auto painted =
-      kv::test::PaintedPicture(30, 20, [split](int x, int) { return x == split ? RGB(0, 0, 0) : RGB(255, 255, 255); });
+// A drawing of 30 by 20 with vertical lines at 10 and 20: three areas.
+std::unique_ptr<COutlineKVObj> OutlineDrawing() {
+  auto painted = kv::test::PaintedPicture(
+      30, 20, [](int x, int) { return x == 10 || x == 20 ? RGB(0, 0, 0) : RGB(255, 255, 255); });
   auto item = std::make_unique<COutlineKVObj>();
   item->SetPersistent(false);
   item->SetImage(painted->Scale(CSize(30, 20), 1, 0));
@@ -185,15 +185,15 @@ RgnInfo Colouring(COLORREF color) {
 }
 
 TEST_F(ItemCommandsTest, OutlineAreasFlipsAndTheSnapshotBeforeAResizeAreUndone) {
-  CDrawOutline outline(CRect(0, 0, 30, 20), OutlineDrawing(10));
+  CDrawOutline outline(CRect(0, 0, 30, 20), OutlineDrawing());
   ASSERT_TRUE(outline.PrepareContent());
   // Two areas coloured one after the other: undoing the second leaves the first.
-  UndoRedo::CRgnInfoCommand left(&outline, CPoint(3, 10), Colouring(RGB(255, 0, 0)));
+  UndoRedo::CRgnInfoCommand left(&outline, CPoint(15, 10), Colouring(RGB(255, 0, 0)));
   UndoRedo::CRgnInfoCommand right(&outline, CPoint(25, 10), Colouring(RGB(0, 0, 255)));
   ASSERT_TRUE(left.Do());
   ASSERT_TRUE(right.Do());
   ASSERT_TRUE(right.Undo());
-  EXPECT_EQ(outline.GetRgnInfoAt(CPoint(3, 10)).color, RGB(255, 0, 0));
+  EXPECT_EQ(outline.GetRgnInfoAt(CPoint(15, 10)).color, RGB(255, 0, 0));
   EXPECT_NE(outline.GetRgnInfoAt(CPoint(25, 10)).color, RGB(0, 0, 255));
   ASSERT_TRUE(right.Do());
 
@@ -202,10 +202,11 @@ TEST_F(ItemCommandsTest, OutlineAreasFlipsAndTheSnapshotBeforeAResizeAreUndone) 
   EXPECT_EQ(flip.GetLabel(), "Blättern (Outline)");
   ASSERT_TRUE(flip.Do());
   EXPECT_TRUE(outline.IsFlippedHorizontal());
-  EXPECT_EQ(outline.GetRgnInfoAt(CPoint(27, 10)).color, RGB(255, 0, 0));
+  EXPECT_EQ(outline.GetRgnInfoAt(CPoint(14, 10)).color, RGB(255, 0, 0));
+  EXPECT_EQ(outline.GetRgnInfoAt(CPoint(4, 10)).color, RGB(0, 0, 255));
   ASSERT_TRUE(flip.Undo());
   EXPECT_FALSE(outline.IsFlippedHorizontal());
-  EXPECT_EQ(outline.GetRgnInfoAt(CPoint(3, 10)).color, RGB(255, 0, 0));
+  EXPECT_EQ(outline.GetRgnInfoAt(CPoint(15, 10)).color, RGB(255, 0, 0));
   EXPECT_EQ(outline.GetRgnInfoAt(CPoint(25, 10)).color, RGB(0, 0, 255));
 
   UndoRedo::CDrawOutlineOnlyCommand only(&outline, true);
@@ -220,12 +221,12 @@ TEST_F(ItemCommandsTest, OutlineAreasFlipsAndTheSnapshotBeforeAResizeAreUndone) 
   EXPECT_EQ(snapshot.GetLabel(), "Bereich geändert (Outline)");
   UndoRedo::CPositionCommand resize(&outline, 0, 0, 60, 40);
   ASSERT_TRUE(snapshot.Do());
-  EXPECT_EQ(outline.GetRgnInfoAt(CPoint(3, 10)).color, RGB(255, 0, 0));
+  EXPECT_EQ(outline.GetRgnInfoAt(CPoint(15, 10)).color, RGB(255, 0, 0));
   ASSERT_TRUE(resize.Do());
   ASSERT_TRUE(resize.Undo());
   ASSERT_TRUE(snapshot.Undo());
   EXPECT_EQ(outline.GetRect(), CRect(0, 0, 30, 20));
-  EXPECT_EQ(outline.GetRgnInfoAt(CPoint(3, 10)).color, RGB(255, 0, 0));
+  EXPECT_EQ(outline.GetRgnInfoAt(CPoint(15, 10)).color, RGB(255, 0, 0));
   EXPECT_EQ(outline.GetRgnInfoAt(CPoint(25, 10)).color, RGB(0, 0, 255));
   ASSERT_TRUE(snapshot.Do());
   ASSERT_TRUE(resize.Do());

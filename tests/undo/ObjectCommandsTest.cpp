@@ -135,6 +135,7 @@ TEST_F(ObjectCommandsTest, UngroupingPutsMembersOfUnknownKindsOntoTheSideInTheir
   const kv::GlobalMemory block = kv::GlobalMemory::CopyOf(page);
   XmlDocument doc = LoadXmlDocumentFromMemory(block, block.Size());
   CXmlSheet& side = side_.Sheet();
+  while (!side.GetObjectList().empty()) side.RemoveObject(side.GetObjectAt(0));
   side.ReadXml(GetRootElement(doc));
   ASSERT_EQ(side.GetObjectList().size(), 1u);
   auto* group = dynamic_cast<CDrawGroup*>(side.GetObjectAt(0));
