@@ -1798,7 +1798,19 @@ TEST_F(AppProcess, DelAndTheContextMenusLoeschenAskFirstAndCtrlZBringsTheObjectB
   xdo("key Delete");
   std::string asked = WaitForNewWindow(x.Display(), ".*", before, 10000);
   ASSERT_FALSE(asked.empty()) << "Del asks before it removes";
-  xdo("windowfocus --sync " + asked + " key n");
+  // "Nein" clicked where OCR reads it; without OCR, the keyboard's way to it.
+  if (HaveOcr()) {
+    const auto words = WaitForWindowWords(x.Display(), asked, step("2-words"), {"Nein"});
+    ASSERT_TRUE(words.count("Nein")) << "the question shows no \"Nein\"";
+    for (int attempt = 0; attempt < 3 && !VisibleWindows(x.Display(), ".*").empty(); ++attempt) {
+      ClickAt(x.Display(), words.at("Nein"));
+      if (WaitForScreen(x.Display(), step("2-answered"),
+                        [&] { return VisibleWindows(x.Display(), ".*").size() <= before.size(); }, 3000))
+        break;
+    }
+  } else {
+    xdo("windowfocus --sync " + asked + " key Tab space");
+  }
   EXPECT_TRUE(WaitForScreen(x.Display(), step("2-kept"), [&] {
     return VisibleWindows(x.Display(), ".*").size() <= before.size() && shown(ColourBox(step("2-kept"), green));
   }, 10000)) << "Nein keeps the shape";
@@ -1816,7 +1828,12 @@ TEST_F(AppProcess, DelAndTheContextMenusLoeschenAskFirstAndCtrlZBringsTheObjectB
     lines = DarkMenuLines(step("3-menu"), *menuRect);
     return lines.size() >= 4;
   }, 10000));
-  ClickAt(x.Display(), QPoint(menuRect->left() + menuRect->width() / 4, lines[2]));
+  QPoint entry(menuRect->left() + menuRect->width() / 4, lines[2]);
+  if (HaveOcr()) {
+    const auto words = WaitForWindowWords(x.Display(), menu, step("3-words"), {"Löschen"});
+    if (words.count("Löschen")) entry = words.at("Löschen");
+  }
+  ClickAt(x.Display(), entry);
   asked = WaitForNewWindow(x.Display(), ".*", before, 10000);
   ASSERT_FALSE(asked.empty()) << "\"Löschen\" asks before it removes";
   xdo("windowfocus --sync " + asked + " key Return");
@@ -1824,7 +1841,9 @@ TEST_F(AppProcess, DelAndTheContextMenusLoeschenAskFirstAndCtrlZBringsTheObjectB
                             10000))
       << "\"Ja\" removes the shape";
   EXPECT_TRUE(shown(ColourBox(step("4-removed"), blue))) << "the other shape stays";
-  xdo("mousemove --sync " + at(blueBox.center()) + " click 1");
+  // The closed box leaves no focus without a window manager: a click on the empty desk
+  // gives it back to the side (selecting nothing records nothing).
+  xdo("mousemove --sync " + at(QPoint(blueBox.right() + 80, blueBox.bottom() + 40)) + " click 1");
   ::usleep(300000);
   xdo("key ctrl+z");
   EXPECT_TRUE(WaitForScreen(x.Display(), step("5-undone"), [&] { return ColourBox(step("5-undone"), green) == greenBox; },
