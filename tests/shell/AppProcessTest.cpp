@@ -1850,6 +1850,33 @@ TEST_F(AppProcess, DelAndTheContextMenusLoeschenAskFirstAndCtrlZBringsTheObjectB
                             10000))
       << "Ctrl+Z brings the shape back in its place";
 
+  // The shadow settings of the red shape through its context menu ("Schatten" >
+  // "Objekt-Schatten Einstellungen"): OK switches its shadow on, as the box shows checked.
+  if (HaveOcr()) {
+    before = VisibleWindows(x.Display(), ".*");
+    xdo("mousemove --sync " + at(blueBox.center()) + " click 3");
+    const std::string objectMenu = WaitForNewWindow(x.Display(), ".*", before, 10000);
+    ASSERT_FALSE(objectMenu.empty()) << "a right click opens the context menu";
+    const auto entries = WaitForWindowWords(x.Display(), objectMenu, step("6-menu"), {"Schatten"});
+    ASSERT_TRUE(entries.count("Schatten")) << "the menu offers \"Schatten\"";
+    const std::vector<std::string> withMenu = VisibleWindows(x.Display(), ".*");
+    ClickAt(x.Display(), entries.at("Schatten"));
+    const std::string shadowMenu = WaitForNewWindow(x.Display(), ".*", withMenu, 5000);
+    ASSERT_FALSE(shadowMenu.empty()) << "\"Schatten\" opens its submenu";
+    const auto settings = WaitForWindowWords(x.Display(), shadowMenu, step("7-submenu"), {"Einstellungen"});
+    ASSERT_TRUE(settings.count("Einstellungen")) << "the submenu offers the shadow settings";
+    ClickAt(x.Display(), settings.at("Einstellungen"));
+    const std::string dialog = WaitForNewWindow(x.Display(), "^Objekt Schatten$", {}, 10000);
+    ASSERT_FALSE(dialog.empty()) << "\"Objekt-Schatten Einstellungen\" opens the shadow dialog";
+    ::usleep(500000);
+    kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window " + dialog + " '" + step("8-shadow-dialog").string() +
+                         "' 2>/dev/null");
+    xdo("windowfocus --sync " + dialog + " key Return");
+    EXPECT_TRUE(WaitForScreen(x.Display(), step("9-shadow"), [&] { return VisibleWindows(x.Display(), "^Objekt Schatten$").empty(); },
+                              10000))
+        << "OK closes the shadow dialog";
+  }
+
   ::kill(pid, SIGTERM);
   const auto code = Finish(pid, kStartTimeoutMs);
   ASSERT_TRUE(code.has_value()) << "the program did not end";
