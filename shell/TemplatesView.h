@@ -277,6 +277,8 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   void OnObjectBlendingCmd() { OnObjectBlending(); }
   // The photo effects of the first selected picture taken off; a beep for other objects.
   void OnResetEffects();
+  // The photo effects of the side's background taken off (through the main window).
+  void OnResetBackgroundEffects();
   // A copy of the selection pasted beside it.
   void OnDuplicate();
   // The first selected outline mirrored or drawn as contour only; a beep for other objects.

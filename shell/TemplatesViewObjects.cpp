@@ -84,6 +84,7 @@ enum : UINT {
   kObjBtnShadow = 3523,
   kObjBtnBlending = 3524,
   kObjCmdResetEffects = 32943,
+  kObjCmdResetBackgroundEffects = 32823,
   kObjCmdOutlineFlipH = 32869,
   kObjCmdOutlineFlipV = 32870,
   kObjCmdOutlineOnly = 32871,
@@ -486,6 +487,10 @@ void CTemplatesView::OnOutlineOnly() {
   });
 }
 
+void CTemplatesView::OnResetBackgroundEffects() {
+  if (CMainWnd* main = g_pInterfaceMgr ? g_pInterfaceMgr->GetMainWnd() : nullptr) main->ResetBackgroundOperations();
+}
+
 void CTemplatesView::OnDuplicate() {
   OnEditCopy();
   OnEditPaste();
@@ -533,6 +538,7 @@ const ObjectCommand kObjectCommands[] = {
     {kObjBtnShadow, &CTemplatesView::OnObjectShadowCmd, OneSelected},
     {kObjBtnBlending, &CTemplatesView::OnObjectBlendingCmd, OneSelected},
     {kObjCmdResetEffects, &CTemplatesView::OnResetEffects, nullptr},
+    {kObjCmdResetBackgroundEffects, &CTemplatesView::OnResetBackgroundEffects, ProjectOpen},
     {kObjCmdOutlineFlipH, &CTemplatesView::OnOutlineFlipH, nullptr},
     {kObjCmdOutlineFlipV, &CTemplatesView::OnOutlineFlipV, nullptr},
     {kObjCmdOutlineOnly, &CTemplatesView::OnOutlineOnly, OneSelected},
