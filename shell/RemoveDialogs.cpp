@@ -30,25 +30,26 @@ DialogTemplate RemoveTemplate(short height, std::vector<DialogItem> boxes, short
 }
 
 // "Objekt entfernen" over "Rahmen entfernen", as dialogs 480, 481, 485 and 628 have them.
+// The check boxes reach across their group box: the program's font needs that room.
 DialogTemplate RemoveObjectAndFrameTemplate(DWORD boxStyle) {
-  return RemoveTemplate(48, {{CRemoveDlgBase::IDC_REMOVE_OBJECT, "BUTTON", "Objekt entfernen", 14, 7, 65, 15,
+  return RemoveTemplate(48, {{CRemoveDlgBase::IDC_REMOVE_OBJECT, "BUTTON", "Objekt entfernen", 14, 7, 120, 15,
                               boxStyle | WS_TABSTOP | kRemoveVisible},
-                             {CRemoveDlgBase::IDC_REMOVE_FRAME, "BUTTON", "Rahmen entfernen", 14, 29, 77, 10,
+                             {CRemoveDlgBase::IDC_REMOVE_FRAME, "BUTTON", "Rahmen entfernen", 14, 29, 120, 10,
                               boxStyle | WS_TABSTOP | kRemoveVisible}});
 }
 
 const DialogTemplate kBackgroundTemplate = RemoveTemplate(
-    48, {{CRemoveDlgBase::IDC_REMOVE_BACKGROUND, "BUTTON", "Hintergrund", 14, 7, 65, 15,
+    48, {{CRemoveDlgBase::IDC_REMOVE_BACKGROUND, "BUTTON", "Hintergrund", 14, 7, 120, 15,
           BS_CHECKBOX | WS_TABSTOP | kRemoveVisible},
-         {CRemoveDlgBase::IDC_REMOVE_CARD_BORDER, "BUTTON", "Karten-Umrandung", 14, 29, 77, 10,
+         {CRemoveDlgBase::IDC_REMOVE_CARD_BORDER, "BUTTON", "Karten-Umrandung", 14, 29, 120, 10,
           BS_CHECKBOX | WS_TABSTOP | kRemoveVisible}});
 const DialogTemplate kImageTemplate = RemoveTemplate(
     64,
-    {{CRemoveDlgBase::IDC_REMOVE_OBJECT, "BUTTON", "Objekt entfernen", 14, 7, 65, 15,
+    {{CRemoveDlgBase::IDC_REMOVE_OBJECT, "BUTTON", "Objekt entfernen", 14, 7, 120, 15,
       BS_CHECKBOX | WS_TABSTOP | kRemoveVisible},
-     {CRemoveDlgBase::IDC_REMOVE_STENCIL, "BUTTON", "Passepartout entfernen", 14, 34, 93, 10,
+     {CRemoveDlgBase::IDC_REMOVE_STENCIL, "BUTTON", "Passepartout entfernen", 14, 34, 120, 10,
       BS_CHECKBOX | WS_TABSTOP | kRemoveVisible},
-     {CRemoveDlgBase::IDC_REMOVE_FRAME, "BUTTON", "Rahmen entfernen", 14, 46, 77, 10,
+     {CRemoveDlgBase::IDC_REMOVE_FRAME, "BUTTON", "Rahmen entfernen", 14, 46, 120, 10,
       BS_CHECKBOX | WS_TABSTOP | kRemoveVisible}},
     40);
 const DialogTemplate kClipartTemplate = RemoveObjectAndFrameTemplate(BS_CHECKBOX);

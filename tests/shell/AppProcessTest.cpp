@@ -1776,6 +1776,10 @@ TEST_F(AppProcess, DelAndTheContextMenusLoeschenAskFirstAndCtrlZBringsTheObjectB
       shape->SetBorderWidth(0);
       ASSERT_TRUE(sheet->AddObject(std::move(shape), true));
     }
+    auto text = std::make_unique<CDrawText>(CRect(side.cx / 10, side.cy * 6 / 10, side.cx * 9 / 10, side.cy * 9 / 10), "Hallo");
+    text->SetTextColor(RGB(0x80, 0x20, 0xA0));
+    text->SetFontHeight(-(side.cy / 5));
+    ASSERT_TRUE(sheet->AddObject(std::move(text), true));
     ASSERT_TRUE(made->SaveAs(project.string(), false, false));
   }
   const fs::path artefacts = ArtefactFolder();
@@ -1850,6 +1854,25 @@ TEST_F(AppProcess, DelAndTheContextMenusLoeschenAskFirstAndCtrlZBringsTheObjectB
                             10000))
       << "Ctrl+Z brings the shape back in its place";
 
+  // Del on the text: "Entfernen" with "Objekt entfernen" checked (a text without mat can
+  // lose only itself); OK removes it.
+  const QRgb purple = qRgb(0x80, 0x20, 0xA0);
+  const QRect textBox = ColourBox(step("5-undone"), purple);
+  ASSERT_TRUE(shown(textBox)) << "the text is not shown";
+  before = VisibleWindows(x.Display(), ".*");
+  xdo("mousemove --sync " + at(textBox.center()) + " click 1");
+  ::usleep(300000);
+  xdo("key Delete");
+  const std::string remove = WaitForNewWindow(x.Display(), "^Entfernen$", before, 10000);
+  ASSERT_FALSE(remove.empty()) << "Del on a text opens \"Entfernen\"";
+  ::usleep(500000);
+  kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window " + remove + " '" + step("5-entfernen").string() +
+                       "' 2>/dev/null");
+  xdo("windowfocus --sync " + remove + " key Return");
+  EXPECT_TRUE(WaitForScreen(x.Display(), step("5-text-removed"), [&] { return !shown(ColourBox(step("5-text-removed"), purple)); },
+                            10000))
+      << "OK removes the text";
+
   // The shadow settings of the red shape through its context menu ("Schatten" >
   // "Objekt-Schatten Einstellungen"): OK switches its shadow on, as the box shows checked.
   if (HaveOcr()) {
@@ -1875,6 +1898,29 @@ TEST_F(AppProcess, DelAndTheContextMenusLoeschenAskFirstAndCtrlZBringsTheObjectB
     EXPECT_TRUE(WaitForScreen(x.Display(), step("9-shadow"), [&] { return VisibleWindows(x.Display(), "^Objekt Schatten$").empty(); },
                               10000))
         << "OK closes the shadow dialog";
+
+    // The same way to "Transparenz" > "Objekt-Transparenz Einstellungen".
+    before = VisibleWindows(x.Display(), ".*");
+    xdo("mousemove --sync " + at(blueBox.center()) + " click 3");
+    const std::string again = WaitForNewWindow(x.Display(), ".*", before, 10000);
+    ASSERT_FALSE(again.empty());
+    const auto blending = WaitForWindowWords(x.Display(), again, step("10-menu"), {"Transparenz"});
+    ASSERT_TRUE(blending.count("Transparenz")) << "the menu offers \"Transparenz\"";
+    const std::vector<std::string> withMenu2 = VisibleWindows(x.Display(), ".*");
+    ClickAt(x.Display(), blending.at("Transparenz"));
+    const std::string blendingMenu = WaitForNewWindow(x.Display(), ".*", withMenu2, 5000);
+    ASSERT_FALSE(blendingMenu.empty()) << "\"Transparenz\" opens its submenu";
+    const auto item = WaitForWindowWords(x.Display(), blendingMenu, step("11-submenu"), {"Einstellungen"});
+    ASSERT_TRUE(item.count("Einstellungen"));
+    ClickAt(x.Display(), item.at("Einstellungen"));
+    const std::string blendingDialog = WaitForNewWindow(x.Display(), "^Objekt-Transparenz$", {}, 10000);
+    ASSERT_FALSE(blendingDialog.empty()) << "\"Objekt-Transparenz Einstellungen\" opens the transparency dialog";
+    ::usleep(500000);
+    kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window " + blendingDialog + " '" +
+                         step("12-transparency-dialog").string() + "' 2>/dev/null");
+    xdo("windowfocus --sync " + blendingDialog + " key Escape");
+    EXPECT_TRUE(WaitForScreen(x.Display(), step("13-closed"),
+                              [&] { return VisibleWindows(x.Display(), "^Objekt-Transparenz$").empty(); }, 10000));
   }
 
   ::kill(pid, SIGTERM);
