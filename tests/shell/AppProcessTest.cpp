@@ -1760,10 +1760,13 @@ TEST_F(AppProcess, DelAndTheContextMenusLoeschenAskFirstAndCtrlZBringsTheObjectB
   const VirtualDisplay& x = *x_;
   const QRgb green = qRgb(0x21, 0xB4, 0x5C);
   const QRgb blue = qRgb(0xC8, 0x3C, 0x1C);
-  const fs::path project = dir_ / "Loeschen.kvp";
+  std::string extension;
+  fs::path project;
   {
     kv::test::ShippedTypes shipped;
     ASSERT_FALSE(shipped.Categories().empty()) << "the data are staged by the build target kv_data";
+    extension = shipped.Categories().front()->GetPrjType()->GetProjectExtension();
+    project = dir_ / ("Loeschen." + extension);
     std::unique_ptr<CXmlProject> made = shipped.Categories().front()->CreateProject();
     CXmlSheet* sheet = made->GetCurrentSheet();
     ASSERT_NE(sheet, nullptr);
@@ -1774,6 +1777,7 @@ TEST_F(AppProcess, DelAndTheContextMenusLoeschenAskFirstAndCtrlZBringsTheObjectB
       shape->SetFill(true);
       shape->SetFillColor(colour);
       shape->SetBorderWidth(0);
+      shape->SetShadowShow(false);
       ASSERT_TRUE(sheet->AddObject(std::move(shape), true));
     }
     auto text = std::make_unique<CDrawText>(CRect(side.cx / 10, side.cy * 6 / 10, side.cx * 9 / 10, side.cy * 9 / 10), "Hallo");
@@ -1921,6 +1925,31 @@ TEST_F(AppProcess, DelAndTheContextMenusLoeschenAskFirstAndCtrlZBringsTheObjectB
     xdo("windowfocus --sync " + blendingDialog + " key Escape");
     EXPECT_TRUE(WaitForScreen(x.Display(), step("13-closed"),
                               [&] { return VisibleWindows(x.Display(), "^Objekt-Transparenz$").empty(); }, 10000));
+  }
+
+  // "Speichern": the side as left, the green shape back, the text gone and, after the
+  // shadow dialog's OK, the red shape's shadow on.
+  std::string index;
+  ASSERT_TRUE(CSkin(fs::path(KV_BIN_DIR) / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index));
+  const auto toolbar = FindSkinElement(index, "<window id=\"1040\"");
+  const auto save = FindSkinElement(index, "<textbmpbutton id=\"3002\"", toolbar ? toolbar->at : 0);
+  ASSERT_TRUE(toolbar && save);
+  ClickAt(x.Display(), toolbar->rect.topLeft() + save->rect.center());
+  const std::string saveDialog = WaitForNewWindow(x.Display(), "^Speichern unter$");
+  ASSERT_FALSE(saveDialog.empty()) << "no save dialog";
+  const fs::path named = dir_ / ("Geloescht." + extension);
+  AnswerFileDialogOf(x.Display(), saveDialog, named);
+  const auto saving = std::chrono::steady_clock::now();
+  while (!fs::exists(named) && ElapsedMs(saving) < 10000) ::usleep(50000);
+  ::usleep(300000);
+  {
+    kv::test::ShippedTypes shipped;
+    std::unique_ptr<CXmlProject> saved = CPavrinoApp::LoadProjectFile(named.string());
+    ASSERT_NE(saved, nullptr);
+    ASSERT_NE(saved->GetCurrentSheet(), nullptr);
+    const auto& objects = saved->GetCurrentSheet()->GetObjectList();
+    ASSERT_EQ(objects.size(), 2u) << "the two shapes stay, the text is gone";
+    if (HaveOcr()) EXPECT_TRUE(objects[1]->IsShadowShown()) << "OK in the shadow dialog switched the shadow on";
   }
 
   ::kill(pid, SIGTERM);
