@@ -10,6 +10,7 @@
 #include "document/SideResources.h"
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
+#include "pageobjects/DrawGroup.h"
 #include "pageobjects/ObjectFactory.h"
 
 IMPLEMENT_DYNCREATE(CXmlSheet, CObject)
@@ -653,9 +654,33 @@ void CXmlSheet::ReadXml(const XmlElement& element) {
     AddObject(std::move(object), true);
     added->ReadXml(item);
     if (kind->registersFillAfterReading) added->OnAttachToSheet();
-    // Ids stored in the file stay taken: objects added later get ids beyond them.
-    if (project) project->ReserveObjectId(added->GetId());
+    // Ids stored in the file stay taken: objects added later get ids beyond them. The
+    // members of groups have ids of their own.
+    if (project) ReserveIdsOf(*added, *project);
   }
+}
+
+void CXmlSheet::ReserveIdsOf(const CDrawObj& object, CBaseProject& project) {
+  project.ReserveObjectId(object.GetId());
+  if (const auto* group = dynamic_cast<const CDrawGroup*>(&object))
+    for (const auto& member : group->GetObjectList())
+      if (member) ReserveIdsOf(*member, project);
+}
+
+void CXmlSheet::KeepElement(kv::KeptObject kept) {
+  if (!kept.element) return;
+  m_keptObjects.push_back(std::move(kept));
+  m_bModified = true;
+}
+
+bool CXmlSheet::TakeKeptElement(const XmlElement& element, kv::KeptObject& kept) {
+  auto it = std::find_if(m_keptObjects.begin(), m_keptObjects.end(),
+                         [&element](const kv::KeptObject& entry) { return entry.element == element; });
+  if (it == m_keptObjects.end()) return false;
+  kept = std::move(*it);
+  m_keptObjects.erase(it);
+  m_bModified = true;
+  return true;
 }
 
 void CXmlSheet::KeepObject(const XmlElement& item, CBaseProject* project) {

@@ -96,6 +96,10 @@ class CXmlSheet : public CObject, public kv::DrawObjSheet {
   // Detaches the object and hands it to the caller; null when it is not on the side. The
   // side is marked modified in every case.
   std::unique_ptr<CDrawObj> RemoveObject(CDrawObj* object);
+  // An object element of a kind this program does not make, kept behind `kept.after`
+  // (ungrouping hands the side a group's kept members); taken back by its element.
+  void KeepElement(kv::KeptObject kept);
+  bool TakeKeptElement(const XmlElement& element, kv::KeptObject& kept);
   // The ordering operations leave the modified flag alone.
   void SwapObjects(int a, int b);
   void MoveObject(int from, int to);
@@ -301,6 +305,8 @@ class CXmlSheet : public CObject, public kv::DrawObjSheet {
   int IndexOf(const CDrawObj* object) const;
   // An object element of a kind not made here, kept behind the objects read so far.
   void KeepObject(const XmlElement& item, CBaseProject* project);
+  // The id of an object read, and those of its members, stay taken in the project.
+  static void ReserveIdsOf(const CDrawObj& object, CBaseProject& project);
   // The kept objects of `other` behind the copies of the objects they were behind there.
   void CopyKeptObjects(const CXmlSheet& other);
   // How many objects of the side are in front of the kept object.

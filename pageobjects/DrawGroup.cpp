@@ -552,6 +552,20 @@ void CDrawGroup::SetRect(const CRect& rect) {
   MarkModified();
 }
 
+void CDrawGroup::Offset(const CSize& delta) {
+  if (IsPositionFixed() || (delta.cx == 0 && delta.cy == 0)) return;
+  CRect moved = m_rect;
+  moved.OffsetRect(delta.cx, delta.cy);
+  SetRect(moved);
+}
+
+void CDrawGroup::MoveTo(const CRect& rect, kv::DrawObjView* view) {
+  if (rect == m_rect) return;
+  if (view) view->InvalidateDrawObj(this);
+  SetRect(rect);
+  if (view) view->InvalidateDrawObj(this);
+}
+
 bool CDrawGroup::CanResizeTo(const CRect& rect) const {
   if (rect == m_rect) return true;
   bool can = true;

@@ -6,8 +6,8 @@
 // side's object factory.
 //
 // The group's own frame is set from its members when it is made and afterwards changed
-// only by its geometry operations; mirroring, angle, offset and point hit tests act on
-// the group's own fields alone.
+// only by its geometry operations, which move the members along; mirroring, angle and
+// point hit tests act on the group's own fields alone.
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +40,16 @@ class CDrawGroup : public CDrawObj {
   void AppendObjectsTo(std::vector<CDrawObj*>& list) const;
   // Hands every member to the caller and leaves the group empty (ungrouping).
   Members RemoveAllObjects();
+  // Members of kinds this program does not know (a newer program's, say): kept as they
+  // were read and written back in their place, `position` known members before each.
+  struct KeptMember {
+    XmlDocument doc;  // holds the copy
+    XmlElement element;
+    size_t position = 0;
+  };
+  // Hands the kept members to the caller (ungrouping) or takes them back.
+  std::vector<KeptMember> TakeKeptMembers() { return std::move(m_keptMembers); }
+  void SetKeptMembers(std::vector<KeptMember> kept) { m_keptMembers = std::move(kept); }
   // Takes `objects` as the members and hands the previous ones to the caller.
   Members ReplaceObjects(Members objects);
 
@@ -120,6 +130,9 @@ class CDrawGroup : public CDrawObj {
   void TrackResize(const CRect& rect) override;
   int GetBorderWidth() const override;
   void SetRect(const CRect& rect) override;
+  // The members move with the frame.
+  void Offset(const CSize& delta) override;
+  void MoveTo(const CRect& rect, kv::DrawObjView* view) override;
   void CommitTrackRect() override;
   void AttachToSheet(kv::DrawObjSheet* sheet) override;
   void DetachFromSheet() override;
@@ -137,12 +150,5 @@ class CDrawGroup : public CDrawObj {
   void DeleteMembers();
 
   Members m_objects;
-  // Members of kinds this program does not know (a newer program's, say): kept as they
-  // were read and written back in their place, `position` known members before each.
-  struct KeptMember {
-    XmlDocument doc;  // holds the copy
-    XmlElement element;
-    size_t position = 0;
-  };
   std::vector<KeptMember> m_keptMembers;
 };

@@ -170,30 +170,10 @@ void CDrawObj::RebuildBlending() {
   }
   const int width = box.Width(), height = box.Height();
   auto shape = CPictureInfo::CreateFilled(CSize(width, height), 0, 1);
-  auto alpha = CPictureInfo::CreateFilled(CSize(width, height), 0, 8);
+  auto alpha = kv::CreateBlendingMap(width, height, m_nBlendingMode, m_nBlendingPercent);
   if (!shape || !alpha) return;
   shape->NormalizeGrayPalette();
-  alpha->NormalizeGrayPalette();
-  const int p = m_nBlendingPercent;
   const int mode = m_nBlendingMode;
-  const int alphaStride = alpha->GetBytesPerLine();
-  uint8_t* alphaBits = alpha->GetBits();
-  if (mode == 0) {
-    const uint8_t value = uint8_t(int64_t(100 - int64_t(p)) * 255 / 100);
-    for (int y = 0; y < height; ++y) std::memset(alphaBits + ptrdiff_t(y) * alphaStride, value, size_t(width));
-  } else if (mode == 1 || mode == 2) {
-    // Unsigned 32-bit arithmetic, left to right, each division truncating.
-    const uint32_t up = uint32_t(p);
-    const uint32_t base = mode == 1 ? (up * 255u / 100u) * up / 100u : up * 255u / 100u;
-    for (int y = 0; y < height; ++y) {
-      uint8_t* row = alphaBits + ptrdiff_t(y) * alphaStride;
-      for (int x = 0; x < width; ++x) {
-        uint32_t v = base * uint32_t(width) / uint32_t(x + 1);
-        if (mode == 1) v = v * uint32_t(height) / uint32_t(y + 1);
-        row[x] = uint8_t(255 - std::min<uint32_t>(255, v));
-      }
-    }
-  }
   if (mode >= 0 && mode <= 2) std::memset(shape->GetBits(), 0xFF, size_t(shape->GetBitsSize()));
   m_pBlendingShapeMask = std::move(shape);
   m_pBlendingAlpha = std::move(alpha);

@@ -2,6 +2,7 @@
 // The shadow blend of page-object drawing, over 24-bit pixel rows copied from the target.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "platform/GdiTypes.h"
 
@@ -24,5 +25,12 @@ struct PixelRows24 {
 // The opacity (percent) is applied once, so every value from 0 to 100 gives its own
 // darkness.
 void BlendShadow8(const PixelRows24& pixels, const CPictureInfo& shadow, int opacityPercent, COLORREF color);
+
+// The blending weights of an object of `width` by `height` pixels: an 8-bit picture with
+// the identity grey table, per pixel the weight of the background (0 the object alone).
+// Mode 0 is uniform, (100 - percent) * 255 / 100; mode 1 fades towards the top-right
+// corner and mode 2 towards the right edge; other modes leave the object opaque. Null for
+// an empty size.
+std::unique_ptr<CPictureInfo> CreateBlendingMap(int width, int height, int mode, int percent);
 
 }  // namespace kv

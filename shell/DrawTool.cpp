@@ -6,10 +6,13 @@
 #include "document/BaseProject.h"
 #include "document/XmlSheet.h"
 #include "foundation/Log.h"
+#include "pageobjects/DrawGroup.h"
 #include "pageobjects/DrawObj.h"
+#include "pageobjects/DrawOutline.h"
 #include "pageobjects/DrawPoly.h"
 #include "pageobjects/DrawRect.h"
 #include "platform/gfx/DeviceContext.h"
+#include "puzzles/DrawCrosswords.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Wnd.h"
 #include "shell/CreateTools.h"
@@ -20,6 +23,7 @@
 #include "undo/PlacementCommands.h"
 #include "undo/SelectionCommands.h"
 #include "undo/AppearanceCommands.h"
+#include "undo/OutlineCommands.h"
 #include "undo/UndoManager.h"
 
 namespace {
@@ -212,9 +216,11 @@ void CDrawTool::OnKeyDown(CTemplatesView* view, UINT key, UINT, UINT) {
       if (ctrl) view->OnKeyZoomOut();
       break;
     case kKeyF2: MessageBeep(0xFFFFFFFFu); break;
-    // Plain Del waits for the view's delete command.
     case VK_DELETE:
-      if (shift && GetCurrentAppMode() != APPMODE_EDIT_PICTURE) view->OnEditCut();
+      if (shift && GetCurrentAppMode() != APPMODE_EDIT_PICTURE)
+        view->OnEditCut();
+      else if (!shift)
+        view->DeleteSelection();
       break;
     case VK_INSERT:
       if (ctrl && shift) {
@@ -257,7 +263,18 @@ bool CDrawTool::CommitTrackedFrame(CTemplatesView* view, CDrawObj* object, bool 
     g_pUndoManager->CancelGroup();
     return false;
   }
-  const CRect& t = object->GetTrackRect();
+  CRect t = object->GetTrackRect();
+  // A frame dragged past its opposite corner stays inverted only for the kinds whose
+  // drawing follows the corners' order (lines, pictures, cliparts).
+  const auto* shape = dynamic_cast<const CDrawRect*>(object);
+  if ((shape && !shape->IsLine()) || dynamic_cast<const CDrawCrosswords*>(object)) t.NormalizeRect();
+  // A new size traces an outline's areas anew: their colouring is kept for undo first.
+  if (auto* outline = dynamic_cast<CDrawOutline*>(object); outline && track.Size() != frame.Size())
+    g_pUndoManager->Execute(std::make_unique<UndoRedo::CRgnInfoDataCommand>(outline), doNow);
+  if (auto* group = dynamic_cast<CDrawGroup*>(object))
+    for (const auto& member : group->GetObjectList())
+      if (auto* outline = dynamic_cast<CDrawOutline*>(member.get()))
+        g_pUndoManager->Execute(std::make_unique<UndoRedo::CRgnInfoDataCommand>(outline), doNow);
   g_pUndoManager->Execute(std::make_unique<UndoRedo::CPositionCommand>(object, t.left, t.top, t.right, t.bottom),
                           doNow);
   return true;

@@ -30,6 +30,7 @@
 #include "pageobjects/DrawPicture.h"
 #include "pageobjects/DrawUserData.h"
 #include "platform/MessageBox.h"
+#include "platform/ui/PaintDC.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
 #include "platform/gfx/DeviceContext.h"

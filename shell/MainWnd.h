@@ -149,6 +149,8 @@ class CMainWnd : public CXMLDibWnd {
   void OnEditUndo();
   void OnEditRedo();
   void OnEditDelete();
+  // The photo effects of the current side's background taken off as one undo step.
+  void ResetBackgroundOperations();
   // Authoring, in family selection: the selected template copied under a new path of its
   // family (32892), or made the family's master (32894).
   void OnDuplicateTemplate();

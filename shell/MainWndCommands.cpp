@@ -13,6 +13,9 @@
 #include "document/ProductServices.h"
 #include "document/ProgressCallbackInfo.h"
 #include "document/ProjectKinds.h"
+#include "document/XmlSheet.h"
+#include "foundation/PictureInfo.h"
+#include "pageobjects/DrawBackground.h"
 #include "document/ProjectName.h"
 #include "document/User.h"
 #include "document/XmlPage.h"
@@ -47,6 +50,7 @@
 #include "templates/selection/SelectionPane.h"
 #include "ui/ProgressDialog.h"
 #include "ui/XMLAniButton.h"
+#include "undo/ItemCommands.h"
 #include "undo/UndoManager.h"
 
 namespace {
@@ -907,4 +911,17 @@ void CMainWnd::OnMakeMasterTemplate() {
   if (!selected) return;
   family->SetMasterPath(selected->GetOriginalPathName());
   if (!family->Write()) kv::ShowMessage(kStrMainSaveFailed, kv::MB_OK | kv::MB_ICONWARNING);
+}
+
+// ---- the background's photo effects ---------------------------------------------------------
+
+void CMainWnd::ResetBackgroundOperations() {
+  CXmlSheet* sheet = CTemplatesView::GetCurrentSheet();
+  auto* background = sheet ? dynamic_cast<CDrawBackground*>(sheet->GetBackground()) : nullptr;
+  if (!background || background->GetOperations().empty() || !g_pUndoManager) return;
+  kv::BackgroundItem* item = background->GetItem();
+  CPictureInfo* image = item ? item->GetImage() : nullptr;
+  g_pUndoManager->Execute(
+      std::make_unique<UndoRedo::CPictureOpListCommand>(background, nullptr, image ? image->Clone() : nullptr));
+  if (CTemplatesView* view = CommandsEditingView(*this)) view->Invalidate();
 }

@@ -4,6 +4,7 @@
 #include "pageobjects/DrawObj.h"
 #include "pageobjects/DrawRect.h"
 #include "platform/ui/CommonDialogs.h"
+#include "shell/FillEffectsDlg.h"
 #include "shell/TextObjectFormatDlg.h"
 
 IMPLEMENT_DYNAMIC(CRectInfoDlg, CDialog)
@@ -49,9 +50,6 @@ const DialogTemplate kRectInfoTemplate{
     }};
 const kv::DialogTemplateRegistration kRectInfoRegistration(IDD_RECT_INFO, kRectInfoTemplate);
 
-// The fill-effects dialog is not part of the program yet: its button stays off.
-constexpr bool kHasFillEffectsDialog = false;
-
 }  // namespace
 
 CRectInfoDlg::CRectInfoDlg(CDrawObj* object, CWnd* parent) : CDialog(&kRectInfoTemplate, parent) {
@@ -95,7 +93,7 @@ void CRectInfoDlg::EnableFillControls() {
   GetDlgItem(IDC_RECTINFO_PLAIN_FILL)->EnableWindow(fill);
   GetDlgItem(IDC_RECTINFO_EFFECT_FILL)->EnableWindow(fill);
   m_fillColorButton.EnableWindow(fill && m_nEffectType == 0);
-  GetDlgItem(IDC_RECTINFO_CHOOSE_EFFECT)->EnableWindow(kHasFillEffectsDialog && fill && m_nEffectType != 0);
+  GetDlgItem(IDC_RECTINFO_CHOOSE_EFFECT)->EnableWindow(fill && m_nEffectType != 0);
 }
 
 BOOL CRectInfoDlg::OnInitDialog() {
@@ -175,6 +173,15 @@ BOOL CRectInfoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       if (m_nEffectType == 0 || m_nEffectType == 1) m_nEffectType = 1;
       EnableFillControls();
       return TRUE;
+    case IDC_RECTINFO_CHOOSE_EFFECT: {
+      CFillEffectsDlg dialog(m_nEffectType, m_effectColor1, m_effectColor2, nullptr);
+      if (dialog.DoModal() == IDOK) {
+        m_nEffectType = dialog.GetType();
+        m_effectColor1 = dialog.GetColor1();
+        m_effectColor2 = dialog.GetColor2();
+      }
+      return TRUE;
+    }
     case IDC_RECTINFO_LINE_COLOR: ChooseColor(m_lineColorButton, m_lineColor); return TRUE;
     case IDC_RECTINFO_FILL_COLOR: ChooseColor(m_fillColorButton, m_fillColor); return TRUE;
     case IDC_RECTINFO_FILL_DROPPER: OnDropperClicked(m_fillDropper, m_lineDropper); return TRUE;

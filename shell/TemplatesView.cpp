@@ -26,6 +26,7 @@
 #include "pageobjects/DrawText.h"
 #include "pageobjects/DrawTextInfo.h"
 #include "pageobjects/DrawUserData.h"
+#include "puzzles/DrawCrosswords.h"
 #include "platform/MessageBox.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
@@ -578,8 +579,20 @@ void CTemplatesView::SelectAll() {
   if (!sheet || !g_pUndoManager) return;
   g_pUndoManager->BeginGroup();
   DeselectAll(false);
-  for (const auto& object : sheet->GetObjectList())
-    if (object) g_pUndoManager->Execute(std::make_unique<UndoRedo::CSelectCommand>(object.get(), true));
+  for (const auto& object : sheet->GetObjectList()) {
+    if (!object) continue;
+    // A crossword is selected through its two tables.
+    if (auto* crossword = dynamic_cast<CDrawCrosswords*>(object.get())) {
+      for (CDrawObj* table : {static_cast<CDrawObj*>(crossword->GetHintsTable()), static_cast<CDrawObj*>(crossword->GetDefsTable())})
+        if (table) {
+          g_pUndoManager->Execute(std::make_unique<UndoRedo::CSelectCommand>(table, true));
+          InvalidateDrawObj(table);
+        }
+      continue;
+    }
+    g_pUndoManager->Execute(std::make_unique<UndoRedo::CSelectCommand>(object.get(), true));
+    InvalidateDrawObj(object.get());
+  }
   g_pUndoManager->EndGroup();
 }
 

@@ -245,6 +245,46 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   void OnObjectForwardOne();
   void OnObjectToBack();
   void OnObjectToFront();
+  // ---- object commands (TemplatesViewObjects.cpp)
+  // "Löschen": asks what goes (the object, its mat or stencil; with nothing selected the
+  // side's background or card border) and removes it as one undo step.
+  void DeleteSelection();
+  // Groups two or more objects in their stacking order; ungroups one selected group.
+  void OnObjectGroup();
+  void OnObjectUngroup();
+  // The last selected object turned to fixed angles, mirrored, locked or flagged; each is
+  // one undo step.
+  void OnRotateNone();
+  void OnRotateLeft90();
+  void OnRotate180();
+  void OnRotateRight90();
+  void OnMirrorHorizontal();
+  void OnMirrorVertical();
+  void OnMirrorNone();
+  void OnFixPosition();
+  void OnFixSize();
+  void OnObjectPlaceholder();
+  void OnObjectWizardClipart();
+  void OnObjectContentPos();
+  void OnObjectAlwaysOnTop();
+  void OnObjectShadowShow();
+  void OnObjectBlendingEnable();
+  // The shadow and transparency dialogs of the last selected object; OK is one step.
+  void OnObjectShadow();
+  void OnObjectBlending();
+  // The alignment window's buttons for them.
+  void OnObjectShadowCmd() { OnObjectShadow(); }
+  void OnObjectBlendingCmd() { OnObjectBlending(); }
+  // The photo effects of the first selected picture taken off; a beep for other objects.
+  void OnResetEffects();
+  // The photo effects of the side's background taken off (through the main window).
+  void OnResetBackgroundEffects();
+  // A copy of the selection pasted beside it.
+  void OnDuplicate();
+  // The first selected outline mirrored or drawn as contour only; a beep for other objects.
+  void OnOutlineFlipH();
+  void OnOutlineFlipV();
+  void OnOutlineOnly();
   // ---- file commands (TemplatesViewFile.cpp)
   void OnFileSave();
   void OnFileSaveAs();
@@ -303,6 +343,10 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   void ChooseCalendarTool(int id);
   // Makes a tool current; with `onlyWhenOther` nothing happens while it is current.
   void ChooseTool(int id, bool onlyWhenOther = true);
+  // The object commands of TemplatesViewObjects.cpp; FALSE for other ids.
+  BOOL RouteObjectCommand(UINT id, int code, CCmdUI* cmdUI, bool probe);
+  // "Löschen" with nothing selected: the side's background or card border.
+  void DeleteSideDecoration(CXmlSheet* sheet);
   // A client context prepared for logical units, or null; given back with ReleaseDC.
   CDC* GetPreparedDC();
   void MoveSelectionBy(const CSize& delta);

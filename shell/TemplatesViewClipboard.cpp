@@ -60,9 +60,9 @@ enum : UINT {
   kCmdFixSize = 32979,
   kCmdContentPos = 32966,
   kCmdRotateNone = 32970,
-  kCmdRotateRight = 32971,
-  kCmdRotateLeft = 32972,
-  kCmdRotate180 = 32973,
+  kCmdRotateLeft = 32971,
+  kCmdRotate180 = 32972,
+  kCmdRotateRight = 32973,
   kCmdMirrorNone = 914,
   kCmdMirrorH = 915,
   kCmdMirrorV = 916,
@@ -608,6 +608,7 @@ BOOL CTemplatesView::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
       }
       return TRUE;
     }
+    if (RouteObjectCommand(id, code, cmdUI, probe)) return TRUE;
   }
   return CXMLScrollView::OnCmdMsg(id, code, cmdUI, probe);
 }

@@ -1,5 +1,6 @@
 #include "undo/OutlineCommands.h"
 
+#include "foundation/MemMgr.h"
 #include "undo/ObjectKindLabel.h"
 
 namespace UndoRedo {
@@ -15,6 +16,9 @@ RgnInfo RegionColouring(COLORREF color, bool fill) {
 
 IMPLEMENT_DYNAMIC(CRgnInfoCommand, CCommand)
 IMPLEMENT_DYNAMIC(COutlineColorCommand, CCommand)
+IMPLEMENT_DYNAMIC(COutlineFlipCommand, CCommand)
+IMPLEMENT_DYNAMIC(CDrawOutlineOnlyCommand, CCommand)
+IMPLEMENT_DYNAMIC(CRgnInfoDataCommand, CCommand)
 
 CRgnInfoCommand::CRgnInfoCommand(CDrawOutline* outline, const CPoint& offset, const RgnInfo& info)
     : CCommand("Farbe geändert (Outline)"),
@@ -43,5 +47,64 @@ bool CRgnInfoCommand::Undo() {
 }
 
 std::string COutlineColorCommand::GetInfoText() const { return AppliedToText(kResTypeOutlines); }
+
+// ---- mirroring
+
+COutlineFlipCommand::COutlineFlipCommand(CDrawOutline* outline, bool vertical)
+    : CCommand("Blättern (Outline)"), m_pOutline(outline), m_bVertical(vertical) {}
+
+std::string COutlineFlipCommand::GetInfoText() const { return AppliedToText(kResTypeOutlines); }
+
+bool COutlineFlipCommand::Do() {
+  if (!m_pOutline) return false;
+  if (m_bVertical)
+    m_pOutline->FlipVertical();
+  else
+    m_pOutline->FlipHorizontal();
+  SetState(stateDone);
+  return true;
+}
+
+bool COutlineFlipCommand::Undo() {
+  if (!m_pOutline) return false;
+  if (m_bVertical)
+    m_pOutline->FlipVertical();
+  else
+    m_pOutline->FlipHorizontal();
+  SetState(stateUndone);
+  return true;
+}
+
+// ---- contour only
+
+std::string CDrawOutlineOnlyCommand::GetInfoText() const { return AppliedToText(kResTypeOutlines); }
+
+// ---- the snapshot of the areas
+
+CRgnInfoDataCommand::CRgnInfoDataCommand(CDrawOutline* outline)
+    : CCommand("Bereich geändert (Outline)"), m_pOutline(outline) {}
+
+CRgnInfoDataCommand::~CRgnInfoDataCommand() {
+  if (m_hBlock)
+    if (CMemMgr* pool = CMemMgr::Instance()) pool->Free(m_hBlock);
+}
+
+std::string CRgnInfoDataCommand::GetInfoText() const { return AppliedToText(kResTypeOutlines); }
+
+bool CRgnInfoDataCommand::Swap(State state) {
+  if (!m_pOutline) return false;
+  uint32_t current = 0;
+  uint64_t offset = 0;
+  if (!m_pOutline->WriteRegionsBlock(current, offset) || current == 0) return false;
+  if (m_hBlock) {
+    uint64_t readOffset = 0;
+    m_pOutline->ReadRegionsBlock(m_hBlock, readOffset);
+    // The parked colouring is the object's again (or unreadable): its block goes.
+    if (CMemMgr* pool = CMemMgr::Instance()) pool->Free(m_hBlock);
+  }
+  m_hBlock = current;
+  SetState(state);
+  return true;
+}
 
 }  // namespace UndoRedo

@@ -1,6 +1,7 @@
 #pragma once
-// Undoable colourings of an outline object by the paint bucket: the colour of one area,
-// and the colour of the line itself.
+// Undoable changes of an outline object: the colour of one area and of the line itself
+// (paint bucket), mirroring, the contour-only drawing and a snapshot of every area's
+// colouring taken before a resize traces the areas anew.
 #include "pageobjects/DrawOutline.h"
 #include "undo/ObjValueCommand.h"
 
@@ -43,6 +44,61 @@ class COutlineColorCommand : public CObjValueCommand<COLORREF> {
   void Apply(CDrawObj& object, const COLORREF& color, bool) override {
     static_cast<CDrawOutline&>(object).SetOutlineColor(color);
   }
+};
+
+// Mirrors the drawing and its coloured areas left-right, or top-bottom when `vertical`;
+// Undo mirrors back.
+class COutlineFlipCommand : public CCommand {
+  DECLARE_DYNAMIC(COutlineFlipCommand)
+
+ public:
+  COutlineFlipCommand(CDrawOutline* outline, bool vertical);
+  std::string GetInfoText() const override;
+  bool Do() override;
+  bool Undo() override;
+
+ private:
+  CDrawOutline* m_pOutline;
+  bool m_bVertical;
+};
+
+// Draws only the contour, or the coloured drawing again.
+class CDrawOutlineOnlyCommand : public CObjValueCommand<bool> {
+  DECLARE_DYNAMIC(CDrawOutlineOnlyCommand)
+
+ public:
+  CDrawOutlineOnlyCommand(CDrawOutline* outline, bool only)
+      : CObjValueCommand(outline, only, false, ValueCapture::OnDo, "Nur Outline Zeichnung") {}
+  std::string GetLabel() const override { return GetDescription(); }
+  std::string GetInfoText() const override;
+
+ protected:
+  bool Accepts(CDrawObj& object) const override { return dynamic_cast<CDrawOutline*>(&object) != nullptr; }
+  bool Read(const CDrawObj& object) const override {
+    return static_cast<const CDrawOutline&>(object).GetDrawOutlineOnly();
+  }
+  void Apply(CDrawObj& object, const bool& only, bool) override {
+    static_cast<CDrawOutline&>(object).SetDrawOutlineOnly(only);
+  }
+};
+
+// The colouring of every area, parked in the scratch store. The first Do only takes the
+// snapshot; every later Do or Undo swaps the parked colouring with the object's.
+class CRgnInfoDataCommand : public CCommand {
+  DECLARE_DYNAMIC(CRgnInfoDataCommand)
+
+ public:
+  explicit CRgnInfoDataCommand(CDrawOutline* outline);
+  ~CRgnInfoDataCommand() override;
+  std::string GetInfoText() const override;
+  bool Do() override { return Swap(stateDone); }
+  bool Undo() override { return Swap(stateUndone); }
+
+ private:
+  bool Swap(State state);
+
+  CDrawOutline* m_pOutline;
+  uint32_t m_hBlock = 0;
 };
 
 }  // namespace UndoRedo

@@ -47,6 +47,8 @@ std::string CPositionCommand::GetInfoText() const {
 bool CPositionCommand::Do() {
   if (!m_pObject) return false;
   m_oldRect = m_pObject->GetRect();
+  // A rounded rectangle rescales its corners to a new frame; undo gives back these.
+  if (auto* shape = dynamic_cast<CDrawRect*>(m_pObject)) m_oldRoundness = shape->GetRoundness();
   m_pObject->TrackResize(m_newRect);
   m_pObject->CommitTrackRect();
   SetState(stateDone);
@@ -57,6 +59,8 @@ bool CPositionCommand::Undo() {
   if (!m_pObject) return false;
   m_pObject->TrackResize(m_oldRect);
   m_pObject->CommitTrackRect();
+  if (auto* shape = dynamic_cast<CDrawRect*>(m_pObject); shape && shape->IsRoundRect())
+    shape->SetRoundness(m_oldRoundness);
   SetState(stateUndone);
   return true;
 }

@@ -30,6 +30,7 @@ class CPositionCommand : public CCommand {
   CDrawObj* m_pObject;
   CRect m_newRect;
   CRect m_oldRect;
+  CPoint m_oldRoundness;
 };
 
 // A new angle in tenths of a degree.

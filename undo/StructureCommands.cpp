@@ -1,5 +1,6 @@
 #include "undo/StructureCommands.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "albums/ResType.h"
@@ -226,6 +227,20 @@ bool CUngroupCommand::Do() {
   if (!taken) return false;
   m_owned.reset(static_cast<CDrawGroup*>(taken.release()));
   CDrawGroup::Members members = m_owned->RemoveAllObjects();
+  // Members of unknown kinds go onto the side behind the known member before them.
+  const CDrawObj* before = m_nIndex > 0 && m_nIndex <= int(m_pSheet->GetObjectList().size())
+                               ? m_pSheet->GetObjectList()[size_t(m_nIndex) - 1].get()
+                               : nullptr;
+  m_keptOnSide.clear();
+  for (CDrawGroup::KeptMember& member : m_owned->TakeKeptMembers()) {
+    kv::KeptObject kept;
+    kept.after = member.position > 0 && member.position <= members.size() ? members[member.position - 1].get() : before;
+    kept.position = size_t(std::max(m_nIndex, 0)) + member.position;
+    kept.doc = member.doc;
+    kept.element = member.element;
+    m_keptOnSide.emplace_back(member.element, member.position);
+    m_pSheet->KeepElement(std::move(kept));
+  }
   if (m_nIndex >= 0 && m_nIndex < int(m_pSheet->GetObjectList().size())) {
     // From the last to the first, each after the same object: they keep their order.
     for (auto it = members.rbegin(); it != members.rend(); ++it)
@@ -247,6 +262,14 @@ bool CUngroupCommand::Undo() {
     if (back) members.push_back(std::move(back));
   }
   m_owned->ReplaceObjects(std::move(members));
+  std::vector<CDrawGroup::KeptMember> keptMembers;
+  for (const auto& [element, position] : m_keptOnSide) {
+    kv::KeptObject kept;
+    if (!m_pSheet->TakeKeptElement(element, kept)) continue;
+    keptMembers.push_back({kept.doc, kept.element, position});
+  }
+  m_keptOnSide.clear();
+  m_owned->SetKeptMembers(std::move(keptMembers));
   PutBackAt(*m_pSheet, std::move(m_owned), m_nIndex, true);
   SetState(stateUndone);
   return true;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/Xml.h"
 #include "undo/Command.h"
 
 class CDrawGroup;
@@ -117,6 +118,9 @@ class CUngroupCommand : public CCommand {
   std::unique_ptr<CDrawGroup> m_owned;
   std::vector<CDrawObj*> m_members;
   int m_nIndex;
+  // Members of unknown kinds stand on the side while the group is dissolved: their
+  // elements, each with the number of known members before it in the group.
+  std::vector<std::pair<XmlElement, size_t>> m_keptOnSide;
 };
 
 }  // namespace UndoRedo

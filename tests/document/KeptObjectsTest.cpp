@@ -159,6 +159,22 @@ TEST(KeptObjects, EveryKindOfTheTableSurvivesLoadSaveAndAnEditInItsPlace) {
   EXPECT_TRUE(messages.Messages().empty());
 }
 
+TEST(KeptObjects, NewObjectsGetIdsBeyondThoseOfGroupMembers) {
+  TestCategory category(1, false);
+  TempDir dir;
+  const fs::path path = dir / "projekt.kvp";
+  WriteProjectFile(path, IndexWith(R"(<object type="group" id="5"><position left="0" top="0" right="50" bottom="50"/>)"
+                                   R"(<properties><objects><object type="group" id="30"><properties><objects>)"
+                                   R"(<object type="rectangle" id="41"><position left="0" top="0" right="50" bottom="50"/></object>)"
+                                   R"(</objects></properties></object>)"
+                                   R"(<object type="ellipse" id="20"><position left="0" top="0" right="50" bottom="50"/></object>)"
+                                   R"(</objects></properties></object>)"));
+  CXmlProject project;
+  project.SetCategory(&category);
+  ASSERT_TRUE(project.Load(path.string(), false, true));
+  EXPECT_GT(project.GetNextObjectId(), 41);
+}
+
 TEST(KeptObjects, ACopiedSideKeepsThemAndNewObjectsGetIdsBeyondTheirs) {
   TestCategory category(1, false);
   TempDir dir;

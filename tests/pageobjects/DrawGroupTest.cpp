@@ -85,6 +85,21 @@ TEST(DrawGroup, FrameIsTheBoxOfTheMembersAndMovesCarryThem) {
   EXPECT_EQ(list[0]->GetAngle(), 300);
 }
 
+TEST(DrawGroup, OffsetAndMoveToBringTheMembers) {
+  CDrawGroup group(TwoRects());
+  group.Offset(CSize(10, -20));
+  EXPECT_EQ(group.GetRect(), CRect(110, 80, 510, 380));
+  EXPECT_EQ(group.GetObjectList()[0]->GetRect(), CRect(110, 80, 210, 130));
+  EXPECT_EQ(group.GetObjectList()[1]->GetRect(), CRect(310, 180, 510, 380));
+  group.MoveTo(CRect(0, 0, 400, 300), nullptr);
+  EXPECT_EQ(group.GetObjectList()[0]->GetRect(), CRect(0, 0, 100, 50));
+  EXPECT_EQ(group.GetObjectList()[1]->GetRect(), CRect(200, 100, 400, 300));
+  // A fixed group stays where it is.
+  group.SetFixedObjRect(true);
+  group.Offset(CSize(5, 5));
+  EXPECT_EQ(group.GetObjectList()[0]->GetRect(), CRect(0, 0, 100, 50));
+}
+
 TEST(DrawGroup, HalvingTheWidthHalvesTheMembersTurnedBoxes) {
   CDrawGroup::Members members;
   members.push_back(GroupShape(CRect(0, 0, 101, 100)));

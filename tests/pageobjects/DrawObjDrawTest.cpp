@@ -150,6 +150,27 @@ TEST(DrawObjBlending, AlphaByModeAndPercent) {
   EXPECT_EQ(obj.GetBlendingAlpha()->GetBits()[0], 0);
 }
 
+TEST(DrawObjBlending, MapsFadeByModeTowardsTheRightAndTheTop) {
+  struct Case {
+    int mode, percent, width, height;
+    int column, storedRow;  // stored row 0 is the bottom row
+    int expected;
+  };
+  const Case cases[] = {
+      {0, 75, 10, 10, 9, 9, 63},     {2, 100, 200, 4, 0, 0, 0},   {2, 100, 200, 4, 199, 0, 0},
+      {2, 50, 200, 4, 199, 3, 128},  {1, 50, 200, 100, 199, 99, 192}, {1, 50, 200, 100, 0, 0, 0},
+      {5, 50, 20, 20, 19, 19, 0},
+  };
+  for (const Case& c : cases) {
+    auto map = kv::CreateBlendingMap(c.width, c.height, c.mode, c.percent);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->GetBitCount(), 8);
+    EXPECT_EQ(map->GetBits()[c.storedRow * map->GetBytesPerLine() + c.column], c.expected)
+        << "mode " << c.mode << " at " << c.percent << " %";
+  }
+  EXPECT_EQ(kv::CreateBlendingMap(0, 10, 0, 50), nullptr);
+}
+
 TEST(DrawObjBlending, FadesTheObjectIntoWhatLiesBeneath) {
   const struct {
     int mode;

@@ -2070,3 +2070,227 @@ TEST_F(AppProcess, AnOwnPhotoPutIntoThePlaceholderIsShownAndSaved) {
   ASSERT_TRUE(code.has_value()) << "the program did not end";
   EXPECT_EQ(*code, 0) << kv::test::ReadFile(dir_ / "kolvane.txt");
 }
+
+// The text lines of a pop-up menu on the screen that are drawn dark (enabled entries):
+// their vertical centres, top first.
+std::vector<int> DarkMenuLines(const fs::path& picture, const QRect& menu) {
+  const QImage image = QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32);
+  const QRect inside = menu.adjusted(2, 2, -2, -2) & image.rect();
+  std::vector<int> lines;
+  int top = -1;
+  for (int y = inside.top(); y <= inside.bottom() + 1; ++y) {
+    bool dark = false;
+    for (int x = inside.left(); y <= inside.bottom() && x <= inside.right() && !dark; ++x)
+      dark = qGray(image.pixel(x, y)) < 96;
+    if (dark && top < 0) top = y;
+    if (!dark && top >= 0) {
+      lines.push_back((top + y - 1) / 2);
+      top = -1;
+    }
+  }
+  return lines;
+}
+
+// Deleting in the running program: Del and the context menu's "Löschen" ask first, "Nein"
+// keeps the object, "Ja" removes it and Ctrl+Z brings it back.
+TEST_F(AppProcess, DelAndTheContextMenusLoeschenAskFirstAndCtrlZBringsTheObjectBack) {
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  const VirtualDisplay& x = *x_;
+  const QRgb green = qRgb(0x21, 0xB4, 0x5C);
+  const QRgb blue = qRgb(0xC8, 0x3C, 0x1C);
+  std::string extension;
+  fs::path project;
+  {
+    kv::test::ShippedTypes shipped;
+    ASSERT_FALSE(shipped.Categories().empty()) << "the data are staged by the build target kv_data";
+    extension = shipped.Categories().front()->GetPrjType()->GetProjectExtension();
+    project = dir_ / ("Loeschen." + extension);
+    std::unique_ptr<CXmlProject> made = shipped.Categories().front()->CreateProject();
+    CXmlSheet* sheet = made->GetCurrentSheet();
+    ASSERT_NE(sheet, nullptr);
+    const CSize side = sheet->GetSize();
+    for (const auto& [colour, rect] : {std::pair{RGB(0x21, 0xB4, 0x5C), CRect(side.cx / 10, side.cy / 5, side.cx * 4 / 10, side.cy / 2)},
+                                       std::pair{RGB(0xC8, 0x3C, 0x1C), CRect(side.cx * 6 / 10, side.cy / 5, side.cx * 9 / 10, side.cy / 2)}}) {
+      auto shape = std::make_unique<CDrawRect>(rect);
+      shape->SetFill(true);
+      shape->SetFillColor(colour);
+      shape->SetBorderWidth(0);
+      shape->SetShadowShow(false);
+      ASSERT_TRUE(sheet->AddObject(std::move(shape), true));
+    }
+    auto text = std::make_unique<CDrawText>(CRect(side.cx / 10, side.cy * 6 / 10, side.cx * 9 / 10, side.cy * 9 / 10), "Hallo");
+    text->SetTextColor(RGB(0x80, 0x20, 0xA0));
+    text->SetFontHeight(-(side.cy / 5));
+    ASSERT_TRUE(sheet->AddObject(std::move(text), true));
+    ASSERT_TRUE(made->SaveAs(project.string(), false, false));
+  }
+  const fs::path artefacts = ArtefactFolder();
+  fs::create_directories(artefacts);
+  const auto step = [&](const std::string& name) { return artefacts / ("delete-" + name + ".png"); };
+  const pid_t pid = Start({"-log", project.string()}, "kolvane.txt");
+  ASSERT_TRUE(WaitForLog(pid, "Start-up: main window shown")) << kv::test::ReadFile(log_);
+  auto shown = [](const QRect& box) { return box.width() > 20 && box.height() > 20; };
+  const QRect greenBox = WaitForColourBox(x.Display(), step("1-shown"), green, shown, 20000);
+  ASSERT_TRUE(shown(greenBox)) << "the side of the project is not shown\n" << kv::test::ReadFile(log_);
+  const QRect blueBox = ColourBox(step("1-shown"), blue);
+  ASSERT_TRUE(shown(blueBox));
+  const auto xdo = [&x](const std::string& what) { kv::test::RunCommand("DISPLAY=" + x.Display() + " xdotool " + what); };
+  const auto at = [](const QPoint& p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); };
+  std::vector<std::string> before = VisibleWindows(x.Display(), ".*");
+
+  // Del on the green shape: "Nein" keeps it.
+  xdo("mousemove --sync " + at(greenBox.center()) + " click 1");
+  ::usleep(300000);
+  xdo("key Delete");
+  std::string asked = WaitForNewWindow(x.Display(), ".*", before, 10000);
+  ASSERT_FALSE(asked.empty()) << "Del asks before it removes";
+  // "Nein" clicked where OCR reads it; without OCR, the keyboard's way to it.
+  if (HaveOcr()) {
+    const auto words = WaitForWindowWords(x.Display(), asked, step("2-words"), {"Nein"});
+    ASSERT_TRUE(words.count("Nein")) << "the question shows no \"Nein\"";
+    for (int attempt = 0; attempt < 3 && !VisibleWindows(x.Display(), ".*").empty(); ++attempt) {
+      ClickAt(x.Display(), words.at("Nein"));
+      if (WaitForScreen(x.Display(), step("2-answered"),
+                        [&] { return VisibleWindows(x.Display(), ".*").size() <= before.size(); }, 3000))
+        break;
+    }
+  } else {
+    xdo("windowfocus --sync " + asked + " key Tab space");
+  }
+  EXPECT_TRUE(WaitForScreen(x.Display(), step("2-kept"), [&] {
+    return VisibleWindows(x.Display(), ".*").size() <= before.size() && shown(ColourBox(step("2-kept"), green));
+  }, 10000)) << "Nein keeps the shape";
+
+  // The context menu's "Löschen" on the green shape, "Ja": it is gone; Ctrl+Z brings it back.
+  before = VisibleWindows(x.Display(), ".*");
+  xdo("mousemove --sync " + at(greenBox.center()) + " click 3");
+  const std::string menu = WaitForNewWindow(x.Display(), ".*", before, 10000);
+  ASSERT_FALSE(menu.empty()) << "a right click opens the context menu";
+  const auto menuRect = WindowRect(x.Display(), menu);
+  ASSERT_TRUE(menuRect);
+  std::vector<int> lines;
+  // Enabled entries: "Ausschneiden", "Kopieren", ("Einfügen" is grey), "Löschen".
+  ASSERT_TRUE(WaitForScreen(x.Display(), step("3-menu"), [&] {
+    lines = DarkMenuLines(step("3-menu"), *menuRect);
+    return lines.size() >= 4;
+  }, 10000));
+  QPoint entry(menuRect->left() + menuRect->width() / 4, lines[2]);
+  if (HaveOcr()) {
+    const auto words = WaitForWindowWords(x.Display(), menu, step("3-words"), {"Löschen"});
+    if (words.count("Löschen")) entry = words.at("Löschen");
+  }
+  ClickAt(x.Display(), entry);
+  asked = WaitForNewWindow(x.Display(), ".*", before, 10000);
+  ASSERT_FALSE(asked.empty()) << "\"Löschen\" asks before it removes";
+  xdo("windowfocus --sync " + asked + " key Return");
+  EXPECT_TRUE(WaitForScreen(x.Display(), step("4-removed"), [&] { return !shown(ColourBox(step("4-removed"), green)); },
+                            10000))
+      << "\"Ja\" removes the shape";
+  EXPECT_TRUE(shown(ColourBox(step("4-removed"), blue))) << "the other shape stays";
+  // The closed box leaves no focus without a window manager: a click on the empty desk
+  // gives it back to the side (selecting nothing records nothing).
+  xdo("mousemove --sync " + at(QPoint(blueBox.right() + 80, blueBox.bottom() + 40)) + " click 1");
+  ::usleep(300000);
+  xdo("key ctrl+z");
+  EXPECT_TRUE(WaitForScreen(x.Display(), step("5-undone"), [&] { return ColourBox(step("5-undone"), green) == greenBox; },
+                            10000))
+      << "Ctrl+Z brings the shape back in its place";
+
+  // Del on the text: "Entfernen" with "Objekt entfernen" checked (a text without mat can
+  // lose only itself); OK removes it.
+  const QRgb purple = qRgb(0x80, 0x20, 0xA0);
+  const QRect textBox = ColourBox(step("5-undone"), purple);
+  ASSERT_TRUE(shown(textBox)) << "the text is not shown";
+  before = VisibleWindows(x.Display(), ".*");
+  xdo("mousemove --sync " + at(textBox.center()) + " click 1");
+  ::usleep(300000);
+  xdo("key Delete");
+  const std::string remove = WaitForNewWindow(x.Display(), "^Entfernen$", before, 10000);
+  ASSERT_FALSE(remove.empty()) << "Del on a text opens \"Entfernen\"";
+  ::usleep(500000);
+  kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window " + remove + " '" + step("5-entfernen").string() +
+                       "' 2>/dev/null");
+  xdo("windowfocus --sync " + remove + " key Return");
+  EXPECT_TRUE(WaitForScreen(x.Display(), step("5-text-removed"), [&] { return !shown(ColourBox(step("5-text-removed"), purple)); },
+                            10000))
+      << "OK removes the text";
+
+  // The shadow settings of the red shape through its context menu ("Schatten" >
+  // "Objekt-Schatten Einstellungen"): OK switches its shadow on, as the box shows checked.
+  if (HaveOcr()) {
+    before = VisibleWindows(x.Display(), ".*");
+    xdo("mousemove --sync " + at(blueBox.center()) + " click 3");
+    const std::string objectMenu = WaitForNewWindow(x.Display(), ".*", before, 10000);
+    ASSERT_FALSE(objectMenu.empty()) << "a right click opens the context menu";
+    const auto entries = WaitForWindowWords(x.Display(), objectMenu, step("6-menu"), {"Schatten"});
+    ASSERT_TRUE(entries.count("Schatten")) << "the menu offers \"Schatten\"";
+    const std::vector<std::string> withMenu = VisibleWindows(x.Display(), ".*");
+    ClickAt(x.Display(), entries.at("Schatten"));
+    const std::string shadowMenu = WaitForNewWindow(x.Display(), ".*", withMenu, 5000);
+    ASSERT_FALSE(shadowMenu.empty()) << "\"Schatten\" opens its submenu";
+    const auto settings = WaitForWindowWords(x.Display(), shadowMenu, step("7-submenu"), {"Einstellungen"});
+    ASSERT_TRUE(settings.count("Einstellungen")) << "the submenu offers the shadow settings";
+    ClickAt(x.Display(), settings.at("Einstellungen"));
+    const std::string dialog = WaitForNewWindow(x.Display(), "^Objekt Schatten$", {}, 10000);
+    ASSERT_FALSE(dialog.empty()) << "\"Objekt-Schatten Einstellungen\" opens the shadow dialog";
+    ::usleep(500000);
+    kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window " + dialog + " '" + step("8-shadow-dialog").string() +
+                         "' 2>/dev/null");
+    xdo("windowfocus --sync " + dialog + " key Return");
+    EXPECT_TRUE(WaitForScreen(x.Display(), step("9-shadow"), [&] { return VisibleWindows(x.Display(), "^Objekt Schatten$").empty(); },
+                              10000))
+        << "OK closes the shadow dialog";
+
+    // The same way to "Transparenz" > "Objekt-Transparenz Einstellungen".
+    before = VisibleWindows(x.Display(), ".*");
+    xdo("mousemove --sync " + at(blueBox.center()) + " click 3");
+    const std::string again = WaitForNewWindow(x.Display(), ".*", before, 10000);
+    ASSERT_FALSE(again.empty());
+    const auto blending = WaitForWindowWords(x.Display(), again, step("10-menu"), {"Transparenz"});
+    ASSERT_TRUE(blending.count("Transparenz")) << "the menu offers \"Transparenz\"";
+    const std::vector<std::string> withMenu2 = VisibleWindows(x.Display(), ".*");
+    ClickAt(x.Display(), blending.at("Transparenz"));
+    const std::string blendingMenu = WaitForNewWindow(x.Display(), ".*", withMenu2, 5000);
+    ASSERT_FALSE(blendingMenu.empty()) << "\"Transparenz\" opens its submenu";
+    const auto item = WaitForWindowWords(x.Display(), blendingMenu, step("11-submenu"), {"Einstellungen"});
+    ASSERT_TRUE(item.count("Einstellungen"));
+    ClickAt(x.Display(), item.at("Einstellungen"));
+    const std::string blendingDialog = WaitForNewWindow(x.Display(), "^Objekt-Transparenz$", {}, 10000);
+    ASSERT_FALSE(blendingDialog.empty()) << "\"Objekt-Transparenz Einstellungen\" opens the transparency dialog";
+    ::usleep(500000);
+    kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window " + blendingDialog + " '" +
+                         step("12-transparency-dialog").string() + "' 2>/dev/null");
+    xdo("windowfocus --sync " + blendingDialog + " key Escape");
+    EXPECT_TRUE(WaitForScreen(x.Display(), step("13-closed"),
+                              [&] { return VisibleWindows(x.Display(), "^Objekt-Transparenz$").empty(); }, 10000));
+  }
+
+  // "Speichern": the side as left, the green shape back, the text gone and, after the
+  // shadow dialog's OK, the red shape's shadow on.
+  std::string index;
+  ASSERT_TRUE(CSkin(fs::path(KV_BIN_DIR) / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index));
+  const auto toolbar = FindSkinElement(index, "<window id=\"1040\"");
+  const auto save = FindSkinElement(index, "<textbmpbutton id=\"3002\"", toolbar ? toolbar->at : 0);
+  ASSERT_TRUE(toolbar && save);
+  ClickAt(x.Display(), toolbar->rect.topLeft() + save->rect.center());
+  const std::string saveDialog = WaitForNewWindow(x.Display(), "^Speichern unter$");
+  ASSERT_FALSE(saveDialog.empty()) << "no save dialog";
+  const fs::path named = dir_ / ("Geloescht." + extension);
+  AnswerFileDialogOf(x.Display(), saveDialog, named);
+  const auto saving = std::chrono::steady_clock::now();
+  while (!fs::exists(named) && ElapsedMs(saving) < 10000) ::usleep(50000);
+  ::usleep(300000);
+  {
+    kv::test::ShippedTypes shipped;
+    std::unique_ptr<CXmlProject> saved = CPavrinoApp::LoadProjectFile(named.string());
+    ASSERT_NE(saved, nullptr);
+    ASSERT_NE(saved->GetCurrentSheet(), nullptr);
+    const auto& objects = saved->GetCurrentSheet()->GetObjectList();
+    ASSERT_EQ(objects.size(), 2u) << "the two shapes stay, the text is gone";
+    if (HaveOcr()) EXPECT_TRUE(objects[1]->IsShadowShown()) << "OK in the shadow dialog switched the shadow on";
+  }
+
+  ::kill(pid, SIGTERM);
+  const auto code = Finish(pid, kStartTimeoutMs);
+  ASSERT_TRUE(code.has_value()) << "the program did not end";
+}

@@ -20,6 +20,7 @@
 #include "pageobjects/DrawBackground.h"
 #include "pageobjects/DrawObj.h"
 #include "pageobjects/DrawRect.h"
+#include "pageobjects/PictureOperation.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/ui/EventLoop.h"
@@ -832,6 +833,29 @@ TEST(MultipagePrjCountDlg, TheCountStaysEvenFromFourToAHundred) {
   EXPECT_EQ(dialog.GetPageCount(), 100);
   // 101 is out of range: reported, then moved into it.
   EXPECT_EQ(messages.Texts().size(), 1u);
+}
+
+TEST_F(MainWndCommandsTest, ResettingTheBackgroundsEffectsIsOneUndoStep) {
+  CXmlProject* project = ModifiedProjectInEditing();
+  ASSERT_NE(project, nullptr);
+  CXmlSheet* sheet = project->GetCurrentSheet();
+  ASSERT_NE(sheet, nullptr);
+  auto background = std::make_unique<CDrawBackground>();
+  CPictureOperationList effects;
+  effects.push_back(std::make_unique<CPictureOperationCrop>(CRect(0, 0, 20, 20)));
+  background->SetOperations(effects);
+  auto* raw = background.get();
+  sheet->SetBackground(std::move(background));
+  const size_t steps = undo_.GetUndoCount();
+  Command(32823);
+  EXPECT_TRUE(raw->GetOperations().empty());
+  EXPECT_EQ(undo_.GetUndoCount(), steps + 1);
+  undo_.Undo(1);
+  EXPECT_EQ(raw->GetOperations().size(), 1u);
+  // Nothing to take off: no step.
+  undo_.Redo(1);
+  Command(32823);
+  EXPECT_EQ(undo_.GetUndoCount(), steps + 1);
 }
 
 }  // namespace

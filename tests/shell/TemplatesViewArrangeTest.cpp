@@ -370,12 +370,11 @@ TEST(AlignToolWndTest, ButtonsFollowTheSelection) {
 }
 
 TEST_F(TemplatesViewArrangeTest, TheViewTakesTheAlignmentButtonsItHandles) {
-  // Grouping, turning, mirroring, shadow and transparency have no handler here yet.
+  // Every button of the window, grouping, turning, mirroring, shadow and transparency too.
   std::vector<int> handled;
   for (int id = CAlignToolWnd::kFirstButton; id <= CAlignToolWnd::kLastButton; ++id)
     if (view_->OnCmdMsg(UINT(id), CN_COMMAND, nullptr, true)) handled.push_back(id);
-  EXPECT_EQ(handled, (std::vector<int>{3501, 3502, 3503, 3504, 3505, 3506, 3507, 3508, 3509, 3510, 3511, 3512, 3513,
-                                       3522}));
+  EXPECT_EQ(handled.size(), size_t(CAlignToolWnd::kLastButton - CAlignToolWnd::kFirstButton + 1));
   CDrawRect* a = AddShape(CRect(300, 100, 400, 200));
   CDrawRect* b = AddShape(CRect(100, 300, 200, 400));
   Select({a, b});

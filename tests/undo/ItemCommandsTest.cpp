@@ -23,6 +23,8 @@
 #include "tests/albums/PictureTestSupport.h"
 #include "undo/AppearanceCommands.h"
 #include "undo/ItemCommands.h"
+#include "undo/OutlineCommands.h"
+#include "undo/PlacementCommands.h"
 
 namespace {
 
@@ -163,6 +165,76 @@ TEST_F(ItemCommandsTest, ThePhotoEffectsResetIsUndoneWithItsPicture) {
   EXPECT_TRUE(picture.GetOperations().empty());
   ASSERT_TRUE(reset.Undo());
   EXPECT_EQ(picture.GetOperations().size(), 1u);
+}
+
+// A drawing of 30 by 20 with vertical lines at 10 and 20: three areas.
+std::unique_ptr<COutlineKVObj> OutlineDrawing() {
+  auto painted = kv::test::PaintedPicture(
+      30, 20, [](int x, int) { return x == 10 || x == 20 ? RGB(0, 0, 0) : RGB(255, 255, 255); });
+  auto item = std::make_unique<COutlineKVObj>();
+  item->SetPersistent(false);
+  item->SetImage(painted->Scale(CSize(30, 20), 1, 0));
+  return item;
+}
+
+RgnInfo Colouring(COLORREF color) {
+  RgnInfo info;
+  info.color = color;
+  info.fill = true;
+  return info;
+}
+
+TEST_F(ItemCommandsTest, OutlineAreasFlipsAndTheSnapshotBeforeAResizeAreUndone) {
+  CDrawOutline outline(CRect(0, 0, 30, 20), OutlineDrawing());
+  ASSERT_TRUE(outline.PrepareContent());
+  // Two areas coloured one after the other: undoing the second leaves the first.
+  UndoRedo::CRgnInfoCommand left(&outline, CPoint(15, 10), Colouring(RGB(255, 0, 0)));
+  UndoRedo::CRgnInfoCommand right(&outline, CPoint(25, 10), Colouring(RGB(0, 0, 255)));
+  ASSERT_TRUE(left.Do());
+  ASSERT_TRUE(right.Do());
+  ASSERT_TRUE(right.Undo());
+  EXPECT_EQ(outline.GetRgnInfoAt(CPoint(15, 10)).color, RGB(255, 0, 0));
+  EXPECT_NE(outline.GetRgnInfoAt(CPoint(25, 10)).color, RGB(0, 0, 255));
+  ASSERT_TRUE(right.Do());
+
+  // Mirroring moves the colours with the drawing; undo puts them back.
+  UndoRedo::COutlineFlipCommand flip(&outline, false);
+  EXPECT_EQ(flip.GetLabel(), "Blättern (Outline)");
+  ASSERT_TRUE(flip.Do());
+  EXPECT_TRUE(outline.IsFlippedHorizontal());
+  EXPECT_EQ(outline.GetRgnInfoAt(CPoint(14, 10)).color, RGB(255, 0, 0));
+  EXPECT_EQ(outline.GetRgnInfoAt(CPoint(4, 10)).color, RGB(0, 0, 255));
+  ASSERT_TRUE(flip.Undo());
+  EXPECT_FALSE(outline.IsFlippedHorizontal());
+  EXPECT_EQ(outline.GetRgnInfoAt(CPoint(15, 10)).color, RGB(255, 0, 0));
+  EXPECT_EQ(outline.GetRgnInfoAt(CPoint(25, 10)).color, RGB(0, 0, 255));
+
+  UndoRedo::CDrawOutlineOnlyCommand only(&outline, true);
+  EXPECT_EQ(only.GetLabel(), "Nur Outline Zeichnung");
+  ASSERT_TRUE(only.Do());
+  EXPECT_TRUE(outline.GetDrawOutlineOnly());
+  ASSERT_TRUE(only.Undo());
+  EXPECT_FALSE(outline.GetDrawOutlineOnly());
+
+  // A resize as the select tool records it: the snapshot first, then the position.
+  UndoRedo::CRgnInfoDataCommand snapshot(&outline);
+  EXPECT_EQ(snapshot.GetLabel(), "Bereich geändert (Outline)");
+  UndoRedo::CPositionCommand resize(&outline, 0, 0, 60, 40);
+  ASSERT_TRUE(snapshot.Do());
+  EXPECT_EQ(outline.GetRgnInfoAt(CPoint(15, 10)).color, RGB(255, 0, 0));
+  ASSERT_TRUE(resize.Do());
+  ASSERT_TRUE(resize.Undo());
+  ASSERT_TRUE(snapshot.Undo());
+  EXPECT_EQ(outline.GetRect(), CRect(0, 0, 30, 20));
+  EXPECT_EQ(outline.GetRgnInfoAt(CPoint(15, 10)).color, RGB(255, 0, 0));
+  EXPECT_EQ(outline.GetRgnInfoAt(CPoint(25, 10)).color, RGB(0, 0, 255));
+  ASSERT_TRUE(snapshot.Do());
+  ASSERT_TRUE(resize.Do());
+  EXPECT_EQ(outline.GetRect(), CRect(0, 0, 60, 40));
+
+  // Nothing to work on: every command fails.
+  EXPECT_FALSE(UndoRedo::COutlineFlipCommand(nullptr, true).Do());
+  EXPECT_FALSE(UndoRedo::CRgnInfoDataCommand(nullptr).Do());
 }
 
 // The old drawing comes back with its coloured areas: the table is reinstated, not traced.

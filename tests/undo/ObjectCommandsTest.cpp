@@ -6,7 +6,9 @@
 
 #include "SideFixture.h"
 #include "pageobjects/DateCounter.h"
+#include "foundation/Xml.h"
 #include "pageobjects/DrawGroup.h"
+#include "platform/GlobalMemory.h"
 #include "pageobjects/DrawRoundText.h"
 #include "undo/AppearanceCommands.h"
 #include "undo/CounterCommands.h"
@@ -121,6 +123,60 @@ TEST_F(ObjectCommandsTest, GroupingTakesThePlaceAboveItsMembersAndUngroupingKeep
   EXPECT_EQ(Order(), before);
   undo_.ClearAll();
   EXPECT_EQ(Order(), before);
+}
+
+TEST_F(ObjectCommandsTest, UngroupingPutsMembersOfUnknownKindsOntoTheSideInTheirPlace) {
+  const std::string page =
+      R"(<page><objects><object type="group" id="5"><position left="0" top="0" right="300" bottom="300"/>)"
+      R"(<properties><objects><object type="rectangle" id="6"><position left="0" top="0" right="100" bottom="100"/></object>)"
+      R"(<object type="hologram" id="7"><beam/></object>)"
+      R"(<object type="ellipse" id="8"><position left="200" top="200" right="300" bottom="300"/></object>)"
+      R"(</objects></properties></object></objects></page>)";
+  const kv::GlobalMemory block = kv::GlobalMemory::CopyOf(page);
+  XmlDocument doc = LoadXmlDocumentFromMemory(block, block.Size());
+  CXmlSheet& side = side_.Sheet();
+  while (!side.GetObjectList().empty()) side.RemoveObject(side.GetObjectAt(0));
+  side.ReadXml(GetRootElement(doc));
+  ASSERT_EQ(side.GetObjectList().size(), 1u);
+  auto* group = dynamic_cast<CDrawGroup*>(side.GetObjectAt(0));
+  ASSERT_NE(group, nullptr);
+  ASSERT_TRUE(undo_.Execute(std::make_unique<CUngroupCommand>(&side, group)));
+  ASSERT_EQ(side.GetObjectList().size(), 2u);
+  // The unknown member is written between its neighbours, on the side itself.
+  std::string xml = side_.Xml();
+  const size_t rect = xml.find("type=\"rectangle\"");
+  const size_t hologram = xml.find("type=\"hologram\"");
+  const size_t ellipse = xml.find("type=\"ellipse\"");
+  ASSERT_NE(hologram, std::string::npos);
+  EXPECT_LT(rect, hologram);
+  EXPECT_LT(hologram, ellipse);
+  EXPECT_EQ(xml.find("type=\"group\""), std::string::npos);
+  // Undone, it is a member again, once.
+  undo_.Undo(1);
+  xml = side_.Xml();
+  EXPECT_NE(xml.find("type=\"group\""), std::string::npos);
+  EXPECT_EQ(xml.find("type=\"hologram\""), xml.rfind("type=\"hologram\""));
+  EXPECT_LT(xml.find("type=\"group\""), xml.find("type=\"hologram\""));
+}
+
+TEST_F(ObjectCommandsTest, AnUndoneCornerDragOfARoundedRectangleHasItsOldCorners) {
+  auto* shape = side_.First<CDrawRect>();
+  for (const auto& object : side_.Sheet().GetObjectList())
+    if (auto* rect = dynamic_cast<CDrawRect*>(object.get()); rect && rect->IsRoundRect()) shape = rect;
+  ASSERT_TRUE(shape->IsRoundRect());
+  ASSERT_TRUE(shape->SetRoundness(CPoint(60, 40)));
+  const CRect frame = shape->GetRect();
+  // The select tool's step: the new frame, then the corners the drag showed.
+  ASSERT_TRUE(undo_.BeginGroup());
+  undo_.Execute(std::make_unique<CPositionCommand>(shape, frame.left, frame.top, frame.left + 100, frame.top + 50));
+  undo_.Execute(std::make_unique<CRoundnessCommand>(shape, CPoint(60, 40), CPoint(30, 10)));
+  undo_.EndGroup();
+  EXPECT_EQ(shape->GetRoundness(), CPoint(30, 10));
+  undo_.Undo(1);
+  EXPECT_EQ(shape->GetRect(), frame);
+  EXPECT_EQ(shape->GetRoundness(), CPoint(60, 40));
+  undo_.Redo(1);
+  EXPECT_EQ(shape->GetRoundness(), CPoint(30, 10));
 }
 
 TEST_F(ObjectCommandsTest, SwitchesAndAlwaysOnTop) {
