@@ -22,7 +22,11 @@
 #include "document/PrjType.h"
 #include "document/XmlPage.h"
 #include "document/XmlSheet.h"
+#include "albums/ClipartItems.h"
+#include "albums/OutlineItems.h"
+#include "pageobjects/DrawClipart.h"
 #include "pageobjects/DrawCounter.h"
+#include "pageobjects/DrawOutline.h"
 #include "pageobjects/DrawPoly.h"
 #include "pageobjects/DrawRect.h"
 #include "pageobjects/DrawRoundText.h"
@@ -31,6 +35,7 @@
 #include "pageobjects/DrawUserData.h"
 #include "pageobjects/IntCounter.h"
 #include "shell/PavrinoApp.h"
+#include "tests/albums/PictureTestSupport.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/AppProcessSupport.h"
 #include "tests/support/TestSupport.h"
@@ -1380,10 +1385,39 @@ TEST_F(AppProcess, EveryToolbarButtonThatShowsEnabledDoesSomething) {
 
 }  // namespace
 
+// The objects of a project file as its "index.xml" writes them, one text each, in order.
+std::vector<std::string> SavedObjectsXml(const fs::path& project) {
+  const std::string index = kv::test::RunCommand("unzip -p '" + project.string() + "' index.xml 2>/dev/null");
+  std::vector<std::string> objects;
+  const auto opensAt = [&index](size_t at) {
+    return index.compare(at, 7, "<object") == 0 && at + 7 < index.size() &&
+           (index[at + 7] == ' ' || index[at + 7] == '>');
+  };
+  for (size_t at = index.find("<object"); at != std::string::npos; at = index.find("<object", at + 1)) {
+    if (!opensAt(at)) continue;
+    int depth = 0;
+    size_t end = at;
+    for (size_t i = at; i < index.size(); ++i) {
+      if (opensAt(i)) ++depth;
+      if (index.compare(i, 9, "</object>") == 0 && --depth == 0) {
+        end = i + 9;
+        break;
+      }
+    }
+    if (end == at) break;
+    objects.push_back(index.substr(at, end - at));
+    at = end - 1;
+  }
+  return objects;
+}
+
 // The properties of objects in the running program: a double click on a shape opens
-// "Eigenschaften", Escape closes it without a trace; Alt+Enter on a selected text opens
+// "Eigenschaften", Escape closes it without a trace; the other kinds open theirs the
+// same way, the clipart's and the outline's end with OK and change nothing, so
+// "Speichern" has nothing to save; Alt+Enter on a selected text opens
 // "Text-Eigenschaften", where a new word and OK change the side and one Ctrl+Z takes
-// it back.
+// it back, and Alt+Enter opens it again right after it closed. Saved, the project
+// holds the new word, and every other object as it was, byte for byte.
 TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndoStep) {
   if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
   const VirtualDisplay& x = *x_;
@@ -1420,8 +1454,26 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
     polygon->SetFill(true);
     polygon->SetFillColor(RGB(0x80, 0x80, 0x80));
     ASSERT_TRUE(sheet->AddObject(std::move(polygon), true));
+    // A clipart and an outline on the left, beside the text and the shape.
+    auto clipartItem = std::make_unique<CClipartKVObj>();
+    clipartItem->SetPersistent(false);
+    clipartItem->GetPicture().m_pImage = kv::test::FilledPicture(40, 20, RGB(0xC8, 0x20, 0x20));
+    clipartItem->GetPicture().m_pMask = kv::test::FilledPicture(40, 20, RGB(255, 255, 255));
+    ASSERT_TRUE(sheet->AddObject(
+        std::make_unique<CDrawClipart>(CRect(side.cx * 3 / 100, side.cy * 60 / 100, side.cx * 17 / 100, side.cy * 80 / 100),
+                                       std::move(clipartItem)),
+        true));
+    auto outlineItem = std::make_unique<COutlineKVObj>();
+    outlineItem->SetPersistent(false);
+    outlineItem->SetRelativePath(false);
+    outlineItem->SetUrl((fs::path(KV_SOURCE_DIR) / "data" / "Albums" / "Ausmalen" / "bilder" / "haus.bmp").string());
+    ASSERT_TRUE(sheet->AddObject(
+        std::make_unique<CDrawOutline>(CRect(side.cx * 3 / 100, side.cy * 20 / 100, side.cx * 17 / 100, side.cy * 50 / 100),
+                                       std::move(outlineItem)),
+        true));
     ASSERT_TRUE(made->SaveAs(project.string(), false, false));
   }
+  const std::vector<std::string> objectsBefore = SavedObjectsXml(project);
   const fs::path artefacts = ArtefactFolder();
   fs::create_directories(artefacts);
   const pid_t pid = Start({"-log", project.string()}, "kolvane.txt");
@@ -1472,6 +1524,40 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
     }
     EXPECT_TRUE(escape(opened, kinds[row].title)) << kinds[row].kind;
   }
+  // The clipart's and the outline's information, on the left: a double click opens it,
+  // OK (Return) closes it.
+  const struct {
+    const char* kind;
+    const char* title;
+    double x, y;
+  } informed[] = {{"clipart", "^Clipart Info$", 0.10, 0.70}, {"outline", "^Outline Info$", 0.10, 0.35}};
+  for (const auto& kind : informed) {
+    xdo("mousemove --sync " + at(screen(kind.x, kind.y)) + " click --repeat 2 --delay 80 1");
+    const std::string opened = WaitForNewWindow(x.Display(), kind.title, {}, 10000);
+    EXPECT_FALSE(opened.empty()) << "a double click on the " << kind.kind << " opens its dialog";
+    if (opened.empty()) {
+      kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" +
+                           (artefacts / ("properties-" + std::string(kind.kind) + ".png")).string() + "'");
+      xdo("key Escape");
+      continue;
+    }
+    const auto since = std::chrono::steady_clock::now();
+    do {
+      xdo("key --window " + opened + " Return");
+      for (int i = 0; i < 10 && !VisibleWindows(x.Display(), kind.title).empty(); ++i) ::usleep(50000);
+    } while (!VisibleWindows(x.Display(), kind.title).empty() && ElapsedMs(since) < 10000);
+    EXPECT_TRUE(VisibleWindows(x.Display(), kind.title).empty()) << "OK closes the " << kind.kind << "'s dialog";
+  }
+  // Nothing was changed: "Speichern" has nothing to save and asks for no name.
+  std::string skinIndex;
+  ASSERT_TRUE(CSkin(fs::path(KV_BIN_DIR) / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", skinIndex));
+  const auto toolbar = FindSkinElement(skinIndex, "<window id=\"1040\"");
+  const auto saveButton = FindSkinElement(skinIndex, "<textbmpbutton id=\"3002\"", toolbar ? toolbar->at : 0);
+  ASSERT_TRUE(toolbar && saveButton);
+  const QPoint save = toolbar->rect.topLeft() + saveButton->rect.center();
+  ClickAt(x.Display(), save);
+  EXPECT_TRUE(WaitForNewWindow(x.Display(), "^Speichern unter$", {}, 1500).empty())
+      << "dialogs closed without a change leave the project unmodified";
 
   // The text lies below the shape, 0.6 to 0.8 of the side's height; its inside, clear of
   // the selection's handles, shows what the dialog changed.
@@ -1529,6 +1615,51 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   EXPECT_TRUE(escape(again, "^Text-Eigenschaften$"));
   ::usleep(300000);
   EXPECT_EQ(textArea("cancelled"), changed);
+  // Alt+Enter twice, the second right after the first dialog closed.
+  xdo("mousemove --sync " + at(text) + " click 1");
+  std::vector<std::string> seen;
+  for (int round = 1; round <= 2; ++round) {
+    xdo("key alt+Return");
+    const std::string opened = WaitForNewWindow(x.Display(), "^Text-Eigenschaften$", seen, 10000);
+    ASSERT_FALSE(opened.empty()) << "Alt+Enter number " << round << " opens the text's dialog";
+    seen.push_back(opened);
+    EXPECT_TRUE(escape(opened, "^Text-Eigenschaften$"));
+  }
+
+  // Saved under a name of the user's: the new word is there, every other object is
+  // written as it was, byte for byte.
+  ClickAt(x.Display(), save);
+  const std::string saveDialog = WaitForNewWindow(x.Display(), "^Speichern unter$", {}, 10000);
+  ASSERT_FALSE(saveDialog.empty()) << "the changed project asks for a name";
+  const fs::path named = dir_ / "Gespeichert.kvp";
+  AnswerFileDialogOf(x.Display(), saveDialog, named);
+  for (const auto since = std::chrono::steady_clock::now(); !fs::exists(named) && ElapsedMs(since) < 10000;)
+    ::usleep(50000);
+  const std::vector<std::string> objectsAfter = SavedObjectsXml(named);
+  ASSERT_EQ(objectsAfter.size(), objectsBefore.size());
+  int texts = 0;
+  for (size_t i = 0; i < objectsBefore.size(); ++i) {
+    if (objectsBefore[i].find("Hallo") != std::string::npos) {
+      ++texts;
+      EXPECT_NE(objectsAfter[i].find("Tschuess"), std::string::npos) << objectsAfter[i];
+      EXPECT_EQ(objectsAfter[i].find("Anders"), std::string::npos) << "Escape kept the typing out";
+      continue;
+    }
+    EXPECT_EQ(objectsAfter[i], objectsBefore[i]) << "object " << i;
+  }
+  EXPECT_EQ(texts, 1);
+  // Opened again, the project shows the new word.
+  {
+    kv::test::ShippedTypes shipped;
+    std::unique_ptr<CXmlProject> reopened = CPavrinoApp::LoadProjectFile(named.string());
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_NE(reopened->GetCurrentSheet(), nullptr);
+    std::vector<std::string> words;
+    for (const auto& object : reopened->GetCurrentSheet()->GetObjectList())
+      if (auto* frame = dynamic_cast<CDrawText*>(object.get()); frame && !dynamic_cast<CDrawRoundText*>(frame))
+        frame->GetPlainText(words.emplace_back());
+    EXPECT_NE(std::find(words.begin(), words.end(), "Tschuess"), words.end()) << ::testing::PrintToString(words);
+  }
 
   ::kill(pid, SIGTERM);
   const auto code = Finish(pid, kStartTimeoutMs);
