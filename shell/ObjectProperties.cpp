@@ -263,7 +263,12 @@ void CTemplatesView::OnSysKeyDown(UINT vk, UINT repeat, UINT flags) {
   // Return comes as a system key only with Alt held (the key state read afresh can be
   // stale after a modal dialog took the Alt key's release). Alt+Enter runs the command
   // without asking whether it is enabled.
-  if (vk == VK_RETURN) OnProperties();
+  if (vk == VK_RETURN) {
+    OnProperties();
+    // Disabling the main window for the dialog took the keyboard away from the view: it
+    // comes back, so that the next key (another Alt+Enter, Ctrl+Z) works at once.
+    if (IsWindowVisible() && IsWindowEnabled()) SetFocus();
+  }
   CXMLScrollView::OnSysKeyDown(vk, repeat, flags);
 }
 

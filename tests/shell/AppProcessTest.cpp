@@ -1425,9 +1425,11 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   const QRgb fill = qRgb(0x21, 0xB4, 0x5C);
   const fs::path project = dir_ / "Eigenschaften.kvp";
   CSize side;
+  std::string extension;
   {
     kv::test::ShippedTypes shipped;
     ASSERT_FALSE(shipped.Categories().empty()) << "the data are staged by the build target kv_data";
+    extension = shipped.Categories().front()->GetPrjType()->GetProjectExtension();
     std::unique_ptr<CXmlProject> made = shipped.Categories().front()->CreateProject();
     CXmlSheet* sheet = made->GetCurrentSheet();
     ASSERT_NE(sheet, nullptr);
@@ -1455,8 +1457,12 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
     polygon->SetFillColor(RGB(0x80, 0x80, 0x80));
     ASSERT_TRUE(sheet->AddObject(std::move(polygon), true));
     // A clipart and an outline on the left, beside the text and the shape.
+    const fs::path albums = fs::path(KV_SOURCE_DIR) / "data" / "Albums";
+    // The clipart's picture goes into the project file.
     auto clipartItem = std::make_unique<CClipartKVObj>();
     clipartItem->SetPersistent(false);
+    clipartItem->SetRelativePath(false);
+    clipartItem->SetUrl((albums / "Clipart" / "bilder" / "herz.bmp").string());
     clipartItem->GetPicture().m_pImage = kv::test::FilledPicture(40, 20, RGB(0xC8, 0x20, 0x20));
     clipartItem->GetPicture().m_pMask = kv::test::FilledPicture(40, 20, RGB(255, 255, 255));
     ASSERT_TRUE(sheet->AddObject(
@@ -1466,7 +1472,7 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
     auto outlineItem = std::make_unique<COutlineKVObj>();
     outlineItem->SetPersistent(false);
     outlineItem->SetRelativePath(false);
-    outlineItem->SetUrl((fs::path(KV_SOURCE_DIR) / "data" / "Albums" / "Ausmalen" / "bilder" / "haus.bmp").string());
+    outlineItem->SetUrl((albums / "Ausmalen" / "bilder" / "haus.bmp").string());
     ASSERT_TRUE(sheet->AddObject(
         std::make_unique<CDrawOutline>(CRect(side.cx * 3 / 100, side.cy * 20 / 100, side.cx * 17 / 100, side.cy * 50 / 100),
                                        std::move(outlineItem)),
@@ -1547,17 +1553,19 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
       for (int i = 0; i < 10 && !VisibleWindows(x.Display(), kind.title).empty(); ++i) ::usleep(50000);
     } while (!VisibleWindows(x.Display(), kind.title).empty() && ElapsedMs(since) < 10000);
     EXPECT_TRUE(VisibleWindows(x.Display(), kind.title).empty()) << "OK closes the " << kind.kind << "'s dialog";
+    kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" +
+                         (artefacts / ("properties-" + std::string(kind.kind) + ".png")).string() + "'");
   }
-  // Nothing was changed: "Speichern" has nothing to save and asks for no name.
+  // Nothing was changed: "Speichern" on the toolbar still shows disabled.
   std::string skinIndex;
   ASSERT_TRUE(CSkin(fs::path(KV_BIN_DIR) / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", skinIndex));
   const auto toolbar = FindSkinElement(skinIndex, "<window id=\"1040\"");
   const auto saveButton = FindSkinElement(skinIndex, "<textbmpbutton id=\"3002\"", toolbar ? toolbar->at : 0);
   ASSERT_TRUE(toolbar && saveButton);
-  const QPoint save = toolbar->rect.topLeft() + saveButton->rect.center();
-  ClickAt(x.Display(), save);
-  EXPECT_TRUE(WaitForNewWindow(x.Display(), "^Speichern unter$", {}, 1500).empty())
-      << "dialogs closed without a change leave the project unmodified";
+  const QRect save = saveButton->rect.translated(toolbar->rect.topLeft());
+  const fs::path unchanged = artefacts / "properties-unchanged.png";
+  kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + unchanged.string() + "'");
+  EXPECT_FALSE(ShowsEnabled(unchanged, save)) << "dialogs closed without a change leave the project unmodified";
 
   // The text lies below the shape, 0.6 to 0.8 of the side's height; its inside, clear of
   // the selection's handles, shows what the dialog changed.
@@ -1568,12 +1576,20 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
     kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + shot.string() + "'");
     return QImage(QString::fromStdString(shot.string())).copy(inside);
   };
+  // Without a window manager nothing gives the main window the keyboard back after the
+  // dialogs above; a desktop does it on the click.
+  for (const std::string& main : VisibleWindows(x.Display(), "Kolvane Lunavel 2008$")) xdo("windowfocus --sync " + main);
   xdo("mousemove --sync " + at(text) + " click 1");
   ::usleep(300000);
   const QImage hallo = textArea("hallo");
   xdo("key alt+Return");
-  const std::string dialog = WaitForNewWindow(x.Display(), "^Text-Eigenschaften$", {}, 10000);
-  ASSERT_FALSE(dialog.empty()) << "Alt+Enter on the selected text opens its dialog";
+  const std::string first = WaitForNewWindow(x.Display(), "^Text-Eigenschaften$", {}, 10000);
+  ASSERT_FALSE(first.empty()) << "Alt+Enter on the selected text opens its dialog";
+  EXPECT_TRUE(escape(first, "^Text-Eigenschaften$"));
+  // The keyboard is the view's again: the next Alt+Enter needs no click.
+  xdo("key alt+Return");
+  const std::string dialog = WaitForNewWindow(x.Display(), "^Text-Eigenschaften$", {first}, 10000);
+  ASSERT_FALSE(dialog.empty()) << "a second Alt+Enter right after the dialog closed opens it again";
   const auto dialogRect = WindowRect(x.Display(), dialog);
   ASSERT_TRUE(dialogRect.has_value());
   // Into the text box at the top, all of it selected, a new word.
@@ -1615,26 +1631,23 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   EXPECT_TRUE(escape(again, "^Text-Eigenschaften$"));
   ::usleep(300000);
   EXPECT_EQ(textArea("cancelled"), changed);
-  // Alt+Enter twice, the second right after the first dialog closed.
-  xdo("mousemove --sync " + at(text) + " click 1");
-  std::vector<std::string> seen;
-  for (int round = 1; round <= 2; ++round) {
-    xdo("key alt+Return");
-    const std::string opened = WaitForNewWindow(x.Display(), "^Text-Eigenschaften$", seen, 10000);
-    ASSERT_FALSE(opened.empty()) << "Alt+Enter number " << round << " opens the text's dialog";
-    seen.push_back(opened);
-    EXPECT_TRUE(escape(opened, "^Text-Eigenschaften$"));
-  }
-
   // Saved under a name of the user's: the new word is there, every other object is
   // written as it was, byte for byte.
-  ClickAt(x.Display(), save);
+  const fs::path changedShot = artefacts / "properties-modified.png";
+  kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + changedShot.string() + "'");
+  EXPECT_TRUE(ShowsEnabled(changedShot, save)) << "the new word leaves something to save";
+  ClickAt(x.Display(), save.center());
   const std::string saveDialog = WaitForNewWindow(x.Display(), "^Speichern unter$", {}, 10000);
   ASSERT_FALSE(saveDialog.empty()) << "the changed project asks for a name";
-  const fs::path named = dir_ / "Gespeichert.kvp";
+  const fs::path named = dir_ / ("Gespeichert." + extension);
   AnswerFileDialogOf(x.Display(), saveDialog, named);
-  for (const auto since = std::chrono::steady_clock::now(); !fs::exists(named) && ElapsedMs(since) < 10000;)
-    ::usleep(50000);
+  // A Return that came before the dialog took the name is given again.
+  for (const auto since = std::chrono::steady_clock::now(); !fs::exists(named) && ElapsedMs(since) < 30000;) {
+    ::usleep(100000);
+    if (ElapsedMs(since) > 3000 && !VisibleWindows(x.Display(), "^Speichern unter$").empty())
+      xdo("key --window " + saveDialog + " Return");
+  }
+  kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + (artefacts / "properties-saved.png").string() + "'");
   const std::vector<std::string> objectsAfter = SavedObjectsXml(named);
   ASSERT_EQ(objectsAfter.size(), objectsBefore.size());
   int texts = 0;
@@ -1645,7 +1658,13 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
       EXPECT_EQ(objectsAfter[i].find("Anders"), std::string::npos) << "Escape kept the typing out";
       continue;
     }
-    EXPECT_EQ(objectsAfter[i], objectsBefore[i]) << "object " << i;
+    // The outline's areas are traced by the program when it loads the picture, which the
+    // file written here had not done: they are left out of the comparison.
+    const auto untraced = [](std::string xml) {
+      static const std::regex regions(R"(<regions/>|<regions>[\s\S]*</regions>)");
+      return std::regex_replace(xml, regions, "<regions/>");
+    };
+    EXPECT_EQ(untraced(objectsAfter[i]), untraced(objectsBefore[i])) << "object " << i;
   }
   EXPECT_EQ(texts, 1);
   // Opened again, the project shows the new word.
