@@ -217,6 +217,17 @@ TEST_F(ObjectPropertiesTest, ARoundTextOpensItsOwnDialogAndAltEnterWorksOnTheHea
   EXPECT_EQ(caption, "Rund Text-Eigenschaften");
   EXPECT_NE(raw->GetOrientation(), orientation);
   EXPECT_NE(dynamic_cast<const UndoRedo::CRoundTextOrientationCommand*>(LastCommand()), nullptr);
+  // The keyboard is the view's again: the next Alt+Enter opens the dialog at once.
+  caption.clear();
+  WhenModal([&] {
+    auto* dialog = ShownPropertiesDlg<CFFTextPropertiesDlg>();
+    ASSERT_NE(dialog, nullptr);
+    caption = dialog->GetWindowText();
+    dialog->EndDialog(IDCANCEL);
+  });
+  Key(VK_RETURN, kAlt);
+  Pump();
+  EXPECT_EQ(caption, "Rund Text-Eigenschaften");
 
   SelectOnly(shape);
   probe.DoUpdate(view_, TRUE);
