@@ -63,15 +63,8 @@ void CFFTextPropertiesDlg::DoDataExchange(CDataExchange* dx) {
   DDX_Control(dx, IDC_TEXTFMT_FACE, m_faceList);
   DDX_Control(dx, IDC_TEXTFMT_EYEDROPPER, m_eyeDropper.Button());
   DDX_Text(dx, IDC_TEXTFMT_TEXT, m_strText);
-  DDX_Check(dx, IDC_TEXTFMT_BOLD, m_bBold);
-  DDX_Check(dx, IDC_TEXTFMT_ITALIC, m_bItalic);
-  DDX_Check(dx, IDC_TEXTFMT_UNDERLINE, m_bUnderline);
-  DDX_Check(dx, IDC_TEXTFMT_PREVIEW, m_bPreview);
   DDX_Check(dx, IDC_ROUNDTEXT_ORIENTATION, m_bOrientation);
-  DDX_CBString(dx, IDC_TEXTFMT_SIZE, m_strFontSize);
-  DDV_MaxChars(dx, m_strFontSize, 3);
-  DDX_Text(dx, IDC_TEXTFMT_ROTATION, m_nRotation);
-  DDV_MinMaxInt(dx, m_nRotation, 0, kv::textformat::RotationToUser(3599));
+  kv::textformat::ExchangeFormatValues(dx, m_bBold, m_bItalic, m_bUnderline, m_bPreview, m_strFontSize, m_nRotation);
 }
 
 BOOL CFFTextPropertiesDlg::OnInitDialog() {
@@ -94,8 +87,7 @@ BOOL CFFTextPropertiesDlg::OnInitDialog() {
     if (auto* round = dynamic_cast<CDrawRoundText*>(m_pObject)) m_bOrientation = round->GetOrientation() ? 1 : 0;
     m_colorPicker.SetColor(m_pObject->GetTextColor());
     m_nRotation = kv::textformat::RotationToUser(font.lfEscapement);
-    m_rotationSpin.SetBuddy(GetDlgItem(IDC_TEXTFMT_ROTATION));
-    m_rotationSpin.SetRange32(0, kv::textformat::RotationToUser(3599));
+    kv::textformat::InitRotationSpin(this, m_rotationSpin);
   }
   m_eyeDropper.Init();
   UpdateData(FALSE);
@@ -155,11 +147,7 @@ BOOL CFFTextPropertiesDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
       }
       if (id == IDC_TEXTFMT_SIZE) {
-        const int sel = m_sizeList.GetCurSel();
-        if (code == CBN_SELCHANGE && sel >= 0)
-          ApplySize(m_sizeList.GetLBText(sel));
-        else if (code == CBN_EDITCHANGE)
-          ApplySize(m_sizeList.GetWindowText());
+        if (std::string size; kv::textformat::SizeTextOf(m_sizeList, code, size)) ApplySize(size);
         return TRUE;
       }
       break;

@@ -51,21 +51,6 @@ const DialogTemplate kFontPropertiesTemplate{DS_MODALFRAME | WS_POPUP | WS_CAPTI
                                              FontPropertiesItems()};
 const kv::DialogTemplateRegistration kFontPropertiesRegistration(IDD_FONT_PROPERTIES, kFontPropertiesTemplate);
 
-constexpr UINT kEffectButtons[] = {IDC_TEXTFMT_NO_EFFECT, IDC_TEXTFMT_SHADOW, IDC_TEXTFMT_CONTOUR,
-                                   IDC_TEXTFMT_RELIEF, IDC_TEXTFMT_ENGRAVED};
-constexpr int kEffectValues[] = {0, 1, 2, 4, 8};
-constexpr UINT kPositionButtons[] = {IDC_TEXTFMT_NO_POSITION, IDC_TEXTFMT_SUPERSCRIPT, IDC_TEXTFMT_SUBSCRIPT};
-constexpr int kPositionValues[] = {0, 0x10, 0x20};
-constexpr UINT kStrikeButtons[] = {IDC_TEXTFMT_NO_STRIKE, IDC_TEXTFMT_STRIKE, IDC_TEXTFMT_DOUBLE_STRIKE};
-constexpr int kStrikeValues[] = {0, 0x40, 0x80};
-constexpr int kVAlignValues[] = {0, 4, 8};
-
-int ValueIndex(const int* values, int count, int value) {
-  for (int i = 0; i < count; ++i)
-    if (values[i] == value) return i;
-  return -1;
-}
-
 void SetFontDialogOpen(CWnd* owner, bool open) { static_cast<CFontPropertiesDlg*>(owner)->SetIgnoreOk(open); }
 
 }  // namespace
@@ -93,15 +78,8 @@ void CFontPropertiesDlg::DoDataExchange(CDataExchange* dx) {
   DDX_Control(dx, IDC_TEXTFMT_VALIGN, m_vAlignList);
   DDX_Control(dx, IDC_TEXTFMT_ROTATION_SPIN, m_rotationSpin);
   DDX_Text(dx, IDC_TEXTFMT_TEXT, m_strText);
-  DDX_Check(dx, IDC_TEXTFMT_BOLD, m_bBold);
-  DDX_Check(dx, IDC_TEXTFMT_ITALIC, m_bItalic);
-  DDX_Check(dx, IDC_TEXTFMT_UNDERLINE, m_bUnderline);
-  DDX_Check(dx, IDC_TEXTFMT_PREVIEW, m_bPreview);
   DDX_Check(dx, IDC_TEXTFMT_FITTED, m_bJustified);
-  DDX_CBString(dx, IDC_TEXTFMT_SIZE, m_strFontSize);
-  DDV_MaxChars(dx, m_strFontSize, 3);
-  DDX_Text(dx, IDC_TEXTFMT_ROTATION, m_nRotation);
-  DDV_MinMaxInt(dx, m_nRotation, 0, kv::textformat::RotationToUser(3599));
+  kv::textformat::ExchangeFormatValues(dx, m_bBold, m_bItalic, m_bUnderline, m_bPreview, m_strFontSize, m_nRotation);
 }
 
 BOOL CFontPropertiesDlg::OnInitDialog() {
@@ -118,27 +96,16 @@ BOOL CFontPropertiesDlg::OnInitDialog() {
       int pos = 0;
       m_strText = kv::textformat::TextForEdit(m_pContent->GetText(), pos);
     }
-    const int effect = m_pFormat->GetTextEffect();
-    const auto checkOne = [this](const UINT* buttons, const int* values, int count, int value) {
-      const int index = std::max(0, ValueIndex(values, count, value));
-      for (int i = 0; i < count; ++i) CheckDlgButton(int(buttons[i]), i == index ? BST_CHECKED : BST_UNCHECKED);
-    };
-    checkOne(kEffectButtons, kEffectValues, 5, effect & 0x0F);
-    checkOne(kPositionButtons, kPositionValues, 3, effect & 0x30);
-    checkOne(kStrikeButtons, kStrikeValues, 3, effect & 0xC0);
+    kv::textformat::CheckEffectButtons(this, m_pFormat->GetTextEffect());
     m_bBold = font.lfWeight == 700 ? 1 : 0;
     m_bItalic = font.lfItalic ? 1 : 0;
     m_bUnderline = font.lfUnderline ? 1 : 0;
     m_colorPicker.SetColor(m_pFormat->GetFillColor());
-    for (unsigned id = 31583; id <= 31585; ++id) m_hAlignList.AddString(kv::LoadString(id));
-    for (unsigned id = 31586; id <= 31588; ++id) m_vAlignList.AddString(kv::LoadString(id));
     m_nHAlign = m_pFormat->GetHAlign();
     m_nVAlign = m_pFormat->GetVAlign();
-    m_hAlignList.SetCurSel(m_nHAlign >= 0 && m_nHAlign <= 2 ? m_nHAlign : -1);
-    m_vAlignList.SetCurSel(ValueIndex(kVAlignValues, 3, m_nVAlign));
+    kv::textformat::FillAlignLists(m_hAlignList, m_vAlignList, m_nHAlign, m_nVAlign);
     m_nRotation = kv::textformat::RotationToUser(font.lfEscapement);
-    m_rotationSpin.SetBuddy(GetDlgItem(IDC_TEXTFMT_ROTATION));
-    m_rotationSpin.SetRange32(0, kv::textformat::RotationToUser(3599));
+    kv::textformat::InitRotationSpin(this, m_rotationSpin);
     if (!m_pObject) {
       GetDlgItem(IDC_TEXTFMT_ROTATION)->EnableWindow(FALSE);
       m_rotationSpin.EnableWindow(FALSE);
@@ -252,11 +219,7 @@ BOOL CFontPropertiesDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
       }
       case IDC_TEXTFMT_SIZE: {
-        const int sel = m_sizeList.GetCurSel();
-        if (code == CBN_SELCHANGE && sel >= 0)
-          ApplySize(m_sizeList.GetLBText(sel));
-        else if (code == CBN_EDITCHANGE)
-          ApplySize(m_sizeList.GetWindowText());
+        if (std::string size; kv::textformat::SizeTextOf(m_sizeList, code, size)) ApplySize(size);
         return TRUE;
       }
       case IDC_TEXTFMT_HALIGN: {
@@ -269,9 +232,9 @@ BOOL CFontPropertiesDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
       }
       case IDC_TEXTFMT_VALIGN: {
-        const int sel = m_vAlignList.GetCurSel();
-        if (sel < 0 || sel > 2) return TRUE;
-        m_nVAlign = kVAlignValues[sel];
+        const int align = kv::textformat::VAlignOfEntry(m_vAlignList.GetCurSel());
+        if (align < 0) return TRUE;
+        m_nVAlign = align;
         UpdateData(TRUE);
         m_pObject ? m_pObject->SetVAlign(m_nVAlign) : m_pFormat->SetVAlign(m_nVAlign);
         Redraw();
@@ -282,12 +245,7 @@ BOOL CFontPropertiesDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
   }
   if (code != BN_CLICKED) return CDialog::OnCommand(wParam, lParam);
-  for (int i = 0; i < 5; ++i)
-    if (id == kEffectButtons[i]) return ApplyEffectBits(0x0F, kEffectValues[i]), TRUE;
-  for (int i = 0; i < 3; ++i) {
-    if (id == kPositionButtons[i]) return ApplyEffectBits(0x30, kPositionValues[i]), TRUE;
-    if (id == kStrikeButtons[i]) return ApplyEffectBits(0xC0, kStrikeValues[i]), TRUE;
-  }
+  if (int mask = 0, bits = 0; kv::textformat::EffectBitsOfButton(id, mask, bits)) return ApplyEffectBits(mask, bits), TRUE;
   switch (id) {
     case IDC_TEXTFMT_BOLD:
     case IDC_TEXTFMT_ITALIC:

@@ -61,9 +61,20 @@ namespace {
 int ToUser(int tenths) { return g_pInterfaceMgr ? g_pInterfaceMgr->RotationToUser(tenths) : tenths; }
 int FromUser(int value) { return g_pInterfaceMgr ? g_pInterfaceMgr->RotationFromUser(value) : value; }
 
-void MarkCurrentSheetModified() {
-  if (CXmlSheet* sheet = CTemplatesView::GetCurrentSheet()) sheet->SetModified(true);
-}
+// The side's modified mark from before the dialog. A dialog that ends without a change
+// (OK with nothing changed, or Cancel) leaves the mark as it was, whatever the live edit
+// touched on the way; a change marks the side.
+class SideModifiedMark {
+ public:
+  SideModifiedMark() : sheet_(CTemplatesView::GetCurrentSheet()), was_(sheet_ && sheet_->IsModified()) {}
+  void Settle(bool changed) {
+    if (sheet_ && CTemplatesView::GetCurrentSheet() == sheet_) sheet_->SetModified(changed || was_);
+  }
+
+ private:
+  CXmlSheet* sheet_;
+  bool was_;
+};
 
 // The previous- and next-page buttons stay off while the dialog is open.
 class PageButtonsOff {
@@ -168,11 +179,9 @@ void CompareLiveEdit(Replay& replay, CDrawObj& target, const CDrawObj& edited) {
   }
   if (auto* number = dynamic_cast<CDrawSheetCounter*>(&target)) {
     const auto& other = static_cast<const CDrawSheetCounter&>(edited);
-    std::string before;
-    std::string after;
-    number->GetDisplayText(before);
-    other.GetDisplayText(after);
-    if (before != after)
+    // The number itself comes from the side, which the edited copy is not on: the user's
+    // text and the number's place in it are what the dialog changed.
+    if (number->GetCounterText() != other.GetCounterText() || number->GetCounterPos() != other.GetCounterPos())
       replay.Add(std::make_unique<UndoRedo::CSheetCounterTextCommand>(number, other.GetCounterText(),
                                                                       other.GetCounterPos()));
     CompareTextFormat(replay, *number, other);
@@ -254,7 +263,12 @@ void CTemplatesView::OnSysKeyDown(UINT vk, UINT repeat, UINT flags) {
   // Return comes as a system key only with Alt held (the key state read afresh can be
   // stale after a modal dialog took the Alt key's release). Alt+Enter runs the command
   // without asking whether it is enabled.
-  if (vk == VK_RETURN) OnProperties();
+  if (vk == VK_RETURN) {
+    OnProperties();
+    // Disabling the main window for the dialog took the keyboard away from the view: it
+    // comes back, so that the next key (another Alt+Enter, Ctrl+Z) works at once.
+    if (IsWindowVisible() && IsWindowEnabled()) SetFocus();
+  }
   CXMLScrollView::OnSysKeyDown(vk, repeat, flags);
 }
 
@@ -266,12 +280,14 @@ void CTemplatesView::RunObjectProperties(bool fromCommand) {
   if (auto* clipart = dynamic_cast<CDrawClipart*>(target)) {
     auto* item = dynamic_cast<CClipartKVObj*>(clipart->GetItem());
     if (!item) return;
+    SideModifiedMark mark;
     CClipartInfoDlg dialog(item, ToUser(clipart->GetAngle()), clipart->IsPositionFixed(), this);
     if (dialog.DoModal() != IDOK) return;
     InvalidateDrawObj(clipart);
-    if (ToUser(clipart->GetAngle()) != dialog.GetRotation())
+    const bool turned = ToUser(clipart->GetAngle()) != dialog.GetRotation();
+    if (turned)
       g_pUndoManager->Execute(std::make_unique<UndoRedo::CRotationCommand>(clipart, FromUser(dialog.GetRotation())));
-    MarkCurrentSheetModified();
+    mark.Settle(turned);
     InvalidateDrawObj(clipart);
     return;
   }
@@ -285,12 +301,15 @@ void CTemplatesView::RunObjectProperties(bool fromCommand) {
   if (auto* picture = dynamic_cast<CDrawPicture*>(target)) {
     // A double click leads to photo editing, which is not there yet.
     if (!fromCommand) return;
+    SideModifiedMark mark;
+    const bool inverted = picture->GetStencilInvert();
     CDrawPictureInfoDlg dialog(picture, this);
     if (dialog.DoModal() != IDOK) return;
     InvalidateDrawObj(picture);
-    if (ToUser(picture->GetAngle()) != dialog.GetRotation())
+    const bool turned = ToUser(picture->GetAngle()) != dialog.GetRotation();
+    if (turned)
       g_pUndoManager->Execute(std::make_unique<UndoRedo::CRotationCommand>(picture, FromUser(dialog.GetRotation())));
-    MarkCurrentSheetModified();
+    mark.Settle(turned || picture->GetStencilInvert() != inverted);
     InvalidateDrawObj(picture);
     return;
   }
@@ -319,6 +338,7 @@ void CTemplatesView::RunObjectProperties(bool fromCommand) {
   auto* text = dynamic_cast<CDrawText*>(target);
   auto* year = dynamic_cast<CDrawYear*>(target);
   if (isField || isCounter || isNumber || text || year) {
+    SideModifiedMark mark;
     const std::unique_ptr<CDrawObj> backup = target->Clone();
     intptr_t result = IDCANCEL;
     {
@@ -348,18 +368,22 @@ void CTemplatesView::RunObjectProperties(bool fromCommand) {
       InvalidateDrawObj(target);
       target->CopyFrom(backup.get());
       InvalidateDrawObj(target);
+      mark.Settle(false);
       return;
     }
     const std::unique_ptr<CDrawObj> edited = target->Clone();
     target->CopyFrom(backup.get());
-    if (text && (!text->GetTextContent() || !text->GetTextInfo())) return;
+    if (text && (!text->GetTextContent() || !text->GetTextInfo())) {
+      mark.Settle(false);
+      return;
+    }
     Replay replay;
     g_pUndoManager->BeginGroup();
     CompareLiveEdit(replay, *target, *edited);
     InvalidateDrawObj(target);
     g_pUndoManager->EndGroup();
     if (!roundText || replay.any) InvalidateDrawObj(target);
-    if (isCounter || isNumber || year) MarkCurrentSheetModified();
+    mark.Settle(replay.any);
     return;
   }
 
@@ -367,6 +391,7 @@ void CTemplatesView::RunObjectProperties(bool fromCommand) {
   auto* shape = dynamic_cast<CDrawRect*>(target);
   auto* polygon = dynamic_cast<CDrawPoly*>(target);
   if (!shape && !polygon) return;
+  SideModifiedMark mark;
   intptr_t result = IDCANCEL;
   CRectInfoDlg dialog(target, this);
   {
@@ -399,5 +424,5 @@ void CTemplatesView::RunObjectProperties(bool fromCommand) {
   InvalidateDrawObj(target);
   g_pUndoManager->EndGroup();
   InvalidateDrawObj(target);
-  if (replay.any) MarkCurrentSheetModified();
+  mark.Settle(replay.any);
 }

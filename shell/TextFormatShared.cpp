@@ -16,6 +16,7 @@
 #include "shell/InterfaceMgr.h"
 #include "shell/PaintTools.h"
 #include "shell/TemplatesView.h"
+#include "shell/TextObjectFormatDlg.h"
 
 namespace {
 
@@ -23,6 +24,23 @@ const kv::StringEntry kRotationNoteStrings[] = {{500, "( 1 Einheit = %s )"}};
 const kv::StringRegistrar kRotationNoteStringRegistrar(kRotationNoteStrings);
 
 constexpr int kFontResType = 13;
+constexpr int kVAlignValues[] = {0, 4, 8};
+
+// The three effect groups: their buttons, the effect value of each and the bits they share.
+struct EffectGroup {
+  UINT buttons[5];
+  int values[5];
+  int count;
+  int mask;
+};
+constexpr EffectGroup kEffectGroups[] = {
+    {{IDC_TEXTFMT_NO_EFFECT, IDC_TEXTFMT_SHADOW, IDC_TEXTFMT_CONTOUR, IDC_TEXTFMT_RELIEF, IDC_TEXTFMT_ENGRAVED},
+     {0, 1, 2, 4, 8},
+     5,
+     0x0F},
+    {{IDC_TEXTFMT_NO_POSITION, IDC_TEXTFMT_SUPERSCRIPT, IDC_TEXTFMT_SUBSCRIPT}, {0, 0x10, 0x20}, 3, 0x30},
+    {{IDC_TEXTFMT_NO_STRIKE, IDC_TEXTFMT_STRIKE, IDC_TEXTFMT_DOUBLE_STRIKE}, {0, 0x40, 0x80}, 3, 0xC0},
+};
 constexpr int kPointSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 
 }  // namespace
@@ -134,6 +152,67 @@ void SetLabelFont(CWnd* dialog, CFont& font, std::initializer_list<UINT> ids) {
   font.CreateFont(14, 0, 0, 0, 700, 1, 0, 0, 0, 0, 0, 0, 0, "Arial");
   for (UINT id : ids)
     if (CWnd* label = dialog->GetDlgItem(int(id))) label->SetFont(&font);
+}
+
+void ExchangeFormatValues(CDataExchange* dx, int& bold, int& italic, int& underline, int& preview,
+                          std::string& size, int& rotation) {
+  DDX_Check(dx, IDC_TEXTFMT_BOLD, bold);
+  DDX_Check(dx, IDC_TEXTFMT_ITALIC, italic);
+  DDX_Check(dx, IDC_TEXTFMT_UNDERLINE, underline);
+  DDX_Check(dx, IDC_TEXTFMT_PREVIEW, preview);
+  DDX_CBString(dx, IDC_TEXTFMT_SIZE, size);
+  DDV_MaxChars(dx, size, 3);
+  DDX_Text(dx, IDC_TEXTFMT_ROTATION, rotation);
+  DDV_MinMaxInt(dx, rotation, 0, RotationToUser(3599));
+}
+
+void InitRotationSpin(CWnd* dialog, CSpinButtonCtrl& spin) {
+  spin.SetBuddy(dialog->GetDlgItem(IDC_TEXTFMT_ROTATION));
+  spin.SetRange32(0, RotationToUser(3599));
+}
+
+void FillAlignLists(CComboBox& horizontal, CComboBox& vertical, int hAlign, int vAlign) {
+  for (unsigned id = 31583; id <= 31585; ++id) horizontal.AddString(kv::LoadString(id));
+  for (unsigned id = 31586; id <= 31588; ++id) vertical.AddString(kv::LoadString(id));
+  horizontal.SetCurSel(hAlign >= 0 && hAlign <= 2 ? hAlign : -1);
+  int entry = -1;
+  for (int i = 0; i < 3; ++i)
+    if (kVAlignValues[i] == vAlign) entry = i;
+  vertical.SetCurSel(entry);
+}
+
+int VAlignOfEntry(int index) { return index >= 0 && index <= 2 ? kVAlignValues[index] : -1; }
+
+bool SizeTextOf(CComboBox& list, UINT code, std::string& text) {
+  const int sel = list.GetCurSel();
+  if (code == CBN_SELCHANGE && sel >= 0) {
+    text = list.GetLBText(sel);
+    return true;
+  }
+  if (code != CBN_EDITCHANGE) return false;
+  text = list.GetWindowText();
+  return true;
+}
+
+void CheckEffectButtons(CDialog* dialog, int effect) {
+  for (const EffectGroup& group : kEffectGroups) {
+    int checked = 0;
+    for (int i = 0; i < group.count; ++i)
+      if (group.values[i] == (effect & group.mask)) checked = i;
+    for (int i = 0; i < group.count; ++i)
+      dialog->CheckDlgButton(int(group.buttons[i]), i == checked ? BST_CHECKED : BST_UNCHECKED);
+  }
+}
+
+bool EffectBitsOfButton(UINT id, int& mask, int& bits) {
+  for (const EffectGroup& group : kEffectGroups)
+    for (int i = 0; i < group.count; ++i)
+      if (group.buttons[i] == id) {
+        mask = group.mask;
+        bits = group.values[i];
+        return true;
+      }
+  return false;
 }
 
 }  // namespace kv::textformat

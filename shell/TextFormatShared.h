@@ -10,7 +10,10 @@
 #include "ui/CheckBitmapButton.h"
 
 class CComboBox;
+class CDataExchange;
+class CDialog;
 class CFont;
+class CSpinButtonCtrl;
 class CWnd;
 
 namespace kv::textformat {
@@ -41,6 +44,26 @@ std::string RotationUnitNote();
 void InitRotationField(CWnd* dialog, UINT editId, UINT spinId, bool positionFixed);
 // The bold italic "Arial" of the information dialogs' labels, set on `ids`.
 void SetLabelFont(CWnd* dialog, CFont& font, std::initializer_list<UINT> ids);
+
+// What the format part of the text dialogs shares (the controls' ids are the ones of
+// CTextObjectFormatDlg):
+// the values "Fett", "Kursiv", "Unterstrichen", "Vorschau", the size text (3 characters
+// at most) and the rotation in the user's unit, to and from their controls;
+void ExchangeFormatValues(CDataExchange* dx, int& bold, int& italic, int& underline, int& preview,
+                          std::string& size, int& rotation);
+// the rotation's spin: its buddy and the range 0 to the user-unit value of 3599;
+void InitRotationSpin(CWnd* dialog, CSpinButtonCtrl& spin);
+// the alignment lists filled ("Linksbündig" ..., "Oben" ...) and set to the alignments;
+void FillAlignLists(CComboBox& horizontal, CComboBox& vertical, int hAlign, int vAlign);
+// the vertical alignment (0, 4 or 8) of an entry of its list, -1 for none;
+int VAlignOfEntry(int index);
+// the size text a notification of the size list carries (the chosen entry or the typed
+// text), false when it carries none;
+bool SizeTextOf(CComboBox& list, UINT code, std::string& text);
+// the three effect groups (shade, position, strike-out): their buttons checked for an
+// effect value, and the bits a clicked button sets (false for any other control).
+void CheckEffectButtons(CDialog* dialog, int effect);
+bool EffectBitsOfButton(UINT id, int& mask, int& bits);
 
 }  // namespace kv::textformat
 

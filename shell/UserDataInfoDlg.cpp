@@ -63,7 +63,6 @@ const kv::DialogTemplateRegistration kUserDataInfoRegistration(IDD_USERDATA_INFO
 
 constexpr UINT kEffectButtons[] = {IDC_TEXTFMT_NO_EFFECT, IDC_TEXTFMT_SHADOW, IDC_TEXTFMT_RELIEF, IDC_TEXTFMT_ENGRAVED};
 constexpr int kEffectValues[] = {0, 1, 4, 8};
-constexpr int kVAlignValues[] = {0, 4, 8};
 
 struct Separator {
   const char* shown;
@@ -99,16 +98,9 @@ void CUserDataInfoDlg::DoDataExchange(CDataExchange* dx) {
   DDX_Control(dx, IDC_TEXTFMT_VALIGN, m_vAlignList);
   DDX_Control(dx, IDC_TEXTFMT_ROTATION_SPIN, m_rotationSpin);
   DDX_Control(dx, IDC_USERDATA_SEPARATOR, m_separatorList);
-  DDX_Text(dx, IDC_TEXTFMT_ROTATION, m_nRotation);
-  DDV_MinMaxInt(dx, m_nRotation, 0, kv::textformat::RotationToUser(3599));
   DDX_Text(dx, IDC_USERDATA_NAME, m_strName);
-  DDX_CBString(dx, IDC_TEXTFMT_SIZE, m_strFontSize);
-  DDV_MaxChars(dx, m_strFontSize, 3);
-  DDX_Check(dx, IDC_TEXTFMT_BOLD, m_bBold);
-  DDX_Check(dx, IDC_TEXTFMT_ITALIC, m_bItalic);
-  DDX_Check(dx, IDC_TEXTFMT_UNDERLINE, m_bUnderline);
-  DDX_Check(dx, IDC_TEXTFMT_PREVIEW, m_bPreview);
   DDX_Check(dx, IDC_TEXTFMT_FITTED, m_bJustified);
+  kv::textformat::ExchangeFormatValues(dx, m_bBold, m_bItalic, m_bUnderline, m_bPreview, m_strFontSize, m_nRotation);
 }
 
 void CUserDataInfoDlg::FillSeparatorList() {
@@ -140,15 +132,11 @@ BOOL CUserDataInfoDlg::OnInitDialog() {
     m_bItalic = font.lfItalic ? 1 : 0;
     m_bUnderline = font.lfUnderline ? 1 : 0;
     m_colorPicker.SetColor(m_pObject->GetFillColor());
-    for (unsigned id = 31583; id <= 31585; ++id) m_hAlignList.AddString(kv::LoadString(id));
-    for (unsigned id = 31586; id <= 31588; ++id) m_vAlignList.AddString(kv::LoadString(id));
     m_nHAlign = m_pObject->GetHAlign();
     m_nVAlign = m_pObject->GetVAlign();
-    m_hAlignList.SetCurSel(m_nHAlign >= 0 && m_nHAlign <= 2 ? m_nHAlign : -1);
-    m_vAlignList.SetCurSel(m_nVAlign == 0 ? 0 : m_nVAlign == 4 ? 1 : m_nVAlign == 8 ? 2 : -1);
+    kv::textformat::FillAlignLists(m_hAlignList, m_vAlignList, m_nHAlign, m_nVAlign);
     m_nRotation = kv::textformat::RotationToUser(font.lfEscapement);
-    m_rotationSpin.SetBuddy(GetDlgItem(IDC_TEXTFMT_ROTATION));
-    m_rotationSpin.SetRange32(0, kv::textformat::RotationToUser(3599));
+    kv::textformat::InitRotationSpin(this, m_rotationSpin);
     const CUserData* item = m_pObject->GetUserDataItem();
     const bool composite = item && item->IsComposite();
     GetDlgItem(IDC_USERDATA_SEPARATOR_LABEL)->ShowWindow(composite ? SW_SHOW : SW_HIDE);
@@ -201,11 +189,7 @@ BOOL CUserDataInfoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
       }
       case IDC_TEXTFMT_SIZE: {
-        const int sel = m_sizeList.GetCurSel();
-        if (code == CBN_SELCHANGE && sel >= 0)
-          ApplySize(m_sizeList.GetLBText(sel));
-        else if (code == CBN_EDITCHANGE)
-          ApplySize(m_sizeList.GetWindowText());
+        if (std::string size; kv::textformat::SizeTextOf(m_sizeList, code, size)) ApplySize(size);
         return TRUE;
       }
       case IDC_TEXTFMT_HALIGN: {
@@ -218,10 +202,10 @@ BOOL CUserDataInfoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
       }
       case IDC_TEXTFMT_VALIGN: {
-        const int sel = m_vAlignList.GetCurSel();
+        const int align = kv::textformat::VAlignOfEntry(m_vAlignList.GetCurSel());
         UpdateData(TRUE);
-        if (sel < 0 || sel > 2) return TRUE;
-        m_nVAlign = kVAlignValues[sel];
+        if (align < 0) return TRUE;
+        m_nVAlign = align;
         m_pObject->SetVAlign(m_nVAlign);
         Redraw();
         return TRUE;

@@ -234,7 +234,13 @@ bool IsKeyDown(UINT vk) { return vk < 256 && g_keyDown[vk]; }
 
 void SetFocusCore(WindowCore* core) {
   WindowCore* old = FocusCore();
-  if (old == core) return;
+  if (old == core) {
+    // The toolkit takes its focus out of a window while the window is disabled (under a
+    // modal dialog) and does not give it back: the window asks again, it gets it again.
+    if (core && !core->destroyed && core->widget && !core->widget->hasFocus() && core->widget->isEnabled())
+      core->widget->setFocus(Qt::OtherFocusReason);
+    return;
+  }
   if (old && !WindowCore::FromHandle(old->Handle())) old = nullptr;
   FocusCore() = core;
   if (old) old->Send(WM_KILLFOCUS, WPARAM(core ? core->Handle() : nullptr));

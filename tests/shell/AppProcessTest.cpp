@@ -22,7 +22,11 @@
 #include "document/PrjType.h"
 #include "document/XmlPage.h"
 #include "document/XmlSheet.h"
+#include "albums/ClipartItems.h"
+#include "albums/OutlineItems.h"
+#include "pageobjects/DrawClipart.h"
 #include "pageobjects/DrawCounter.h"
+#include "pageobjects/DrawOutline.h"
 #include "pageobjects/DrawPoly.h"
 #include "pageobjects/DrawRect.h"
 #include "pageobjects/DrawRoundText.h"
@@ -31,6 +35,7 @@
 #include "pageobjects/DrawUserData.h"
 #include "pageobjects/IntCounter.h"
 #include "shell/PavrinoApp.h"
+#include "tests/albums/PictureTestSupport.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/AppProcessSupport.h"
 #include "tests/support/TestSupport.h"
@@ -1420,10 +1425,39 @@ TEST_F(AppProcess, EveryToolbarButtonThatShowsEnabledDoesSomething) {
 
 }  // namespace
 
+// The objects of a project file as its "index.xml" writes them, one text each, in order.
+std::vector<std::string> SavedObjectsXml(const fs::path& project) {
+  const std::string index = kv::test::RunCommand("unzip -p '" + project.string() + "' index.xml 2>/dev/null");
+  std::vector<std::string> objects;
+  const auto opensAt = [&index](size_t at) {
+    return index.compare(at, 7, "<object") == 0 && at + 7 < index.size() &&
+           (index[at + 7] == ' ' || index[at + 7] == '>');
+  };
+  for (size_t at = index.find("<object"); at != std::string::npos; at = index.find("<object", at + 1)) {
+    if (!opensAt(at)) continue;
+    int depth = 0;
+    size_t end = at;
+    for (size_t i = at; i < index.size(); ++i) {
+      if (opensAt(i)) ++depth;
+      if (index.compare(i, 9, "</object>") == 0 && --depth == 0) {
+        end = i + 9;
+        break;
+      }
+    }
+    if (end == at) break;
+    objects.push_back(index.substr(at, end - at));
+    at = end - 1;
+  }
+  return objects;
+}
+
 // The properties of objects in the running program: a double click on a shape opens
-// "Eigenschaften", Escape closes it without a trace; Alt+Enter on a selected text opens
+// "Eigenschaften", Escape closes it without a trace; the other kinds open theirs the
+// same way, the clipart's and the outline's end with OK and change nothing, so
+// "Speichern" has nothing to save; Alt+Enter on a selected text opens
 // "Text-Eigenschaften", where a new word and OK change the side and one Ctrl+Z takes
-// it back.
+// it back, and Alt+Enter opens it again right after it closed. Saved, the project
+// holds the new word, and every other object as it was, byte for byte.
 TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndoStep) {
   if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
   const VirtualDisplay& x = *x_;
@@ -1431,9 +1465,11 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   const QRgb fill = qRgb(0x21, 0xB4, 0x5C);
   const fs::path project = dir_ / "Eigenschaften.kvp";
   CSize side;
+  std::string extension;
   {
     kv::test::ShippedTypes shipped;
     ASSERT_FALSE(shipped.Categories().empty()) << "the data are staged by the build target kv_data";
+    extension = shipped.Categories().front()->GetPrjType()->GetProjectExtension();
     std::unique_ptr<CXmlProject> made = shipped.Categories().front()->CreateProject();
     CXmlSheet* sheet = made->GetCurrentSheet();
     ASSERT_NE(sheet, nullptr);
@@ -1460,8 +1496,30 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
     polygon->SetFill(true);
     polygon->SetFillColor(RGB(0x80, 0x80, 0x80));
     ASSERT_TRUE(sheet->AddObject(std::move(polygon), true));
+    // A clipart and an outline on the left, beside the text and the shape.
+    const fs::path albums = fs::path(KV_SOURCE_DIR) / "data" / "Albums";
+    // The clipart's picture goes into the project file.
+    auto clipartItem = std::make_unique<CClipartKVObj>();
+    clipartItem->SetPersistent(false);
+    clipartItem->SetRelativePath(false);
+    clipartItem->SetUrl((albums / "Clipart" / "bilder" / "herz.bmp").string());
+    clipartItem->GetPicture().m_pImage = kv::test::FilledPicture(40, 20, RGB(0xC8, 0x20, 0x20));
+    clipartItem->GetPicture().m_pMask = kv::test::FilledPicture(40, 20, RGB(255, 255, 255));
+    ASSERT_TRUE(sheet->AddObject(
+        std::make_unique<CDrawClipart>(CRect(side.cx * 3 / 100, side.cy * 60 / 100, side.cx * 17 / 100, side.cy * 80 / 100),
+                                       std::move(clipartItem)),
+        true));
+    auto outlineItem = std::make_unique<COutlineKVObj>();
+    outlineItem->SetPersistent(false);
+    outlineItem->SetRelativePath(false);
+    outlineItem->SetUrl((albums / "Ausmalen" / "bilder" / "haus.bmp").string());
+    ASSERT_TRUE(sheet->AddObject(
+        std::make_unique<CDrawOutline>(CRect(side.cx * 3 / 100, side.cy * 20 / 100, side.cx * 17 / 100, side.cy * 50 / 100),
+                                       std::move(outlineItem)),
+        true));
     ASSERT_TRUE(made->SaveAs(project.string(), false, false));
   }
+  const std::vector<std::string> objectsBefore = SavedObjectsXml(project);
   const fs::path artefacts = ArtefactFolder();
   fs::create_directories(artefacts);
   const pid_t pid = Start({"-log", project.string()}, "kolvane.txt");
@@ -1512,6 +1570,42 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
     }
     EXPECT_TRUE(escape(opened, kinds[row].title)) << kinds[row].kind;
   }
+  // The clipart's and the outline's information, on the left: a double click opens it,
+  // OK (Return) closes it.
+  const struct {
+    const char* kind;
+    const char* title;
+    double x, y;
+  } informed[] = {{"clipart", "^Clipart Info$", 0.10, 0.70}, {"outline", "^Outline Info$", 0.10, 0.35}};
+  for (const auto& kind : informed) {
+    xdo("mousemove --sync " + at(screen(kind.x, kind.y)) + " click --repeat 2 --delay 80 1");
+    const std::string opened = WaitForNewWindow(x.Display(), kind.title, {}, 10000);
+    EXPECT_FALSE(opened.empty()) << "a double click on the " << kind.kind << " opens its dialog";
+    if (opened.empty()) {
+      kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" +
+                           (artefacts / ("properties-" + std::string(kind.kind) + ".png")).string() + "'");
+      xdo("key Escape");
+      continue;
+    }
+    const auto since = std::chrono::steady_clock::now();
+    do {
+      xdo("key --window " + opened + " Return");
+      for (int i = 0; i < 10 && !VisibleWindows(x.Display(), kind.title).empty(); ++i) ::usleep(50000);
+    } while (!VisibleWindows(x.Display(), kind.title).empty() && ElapsedMs(since) < 10000);
+    EXPECT_TRUE(VisibleWindows(x.Display(), kind.title).empty()) << "OK closes the " << kind.kind << "'s dialog";
+    kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" +
+                         (artefacts / ("properties-" + std::string(kind.kind) + ".png")).string() + "'");
+  }
+  // Nothing was changed: "Speichern" on the toolbar still shows disabled.
+  std::string skinIndex;
+  ASSERT_TRUE(CSkin(fs::path(KV_BIN_DIR) / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", skinIndex));
+  const auto toolbar = FindSkinElement(skinIndex, "<window id=\"1040\"");
+  const auto saveButton = FindSkinElement(skinIndex, "<textbmpbutton id=\"3002\"", toolbar ? toolbar->at : 0);
+  ASSERT_TRUE(toolbar && saveButton);
+  const QRect save = saveButton->rect.translated(toolbar->rect.topLeft());
+  const fs::path unchanged = artefacts / "properties-unchanged.png";
+  kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + unchanged.string() + "'");
+  EXPECT_FALSE(ShowsEnabled(unchanged, save)) << "dialogs closed without a change leave the project unmodified";
 
   // The text lies below the shape, 0.6 to 0.8 of the side's height; its inside, clear of
   // the selection's handles, shows what the dialog changed.
@@ -1522,12 +1616,20 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
     kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + shot.string() + "'");
     return QImage(QString::fromStdString(shot.string())).copy(inside);
   };
+  // Without a window manager nothing gives the main window the keyboard back after the
+  // dialogs above; a desktop does it on the click.
+  for (const std::string& main : VisibleWindows(x.Display(), "Kolvane Lunavel 2008$")) xdo("windowfocus --sync " + main);
   xdo("mousemove --sync " + at(text) + " click 1");
   ::usleep(300000);
   const QImage hallo = textArea("hallo");
   xdo("key alt+Return");
-  const std::string dialog = WaitForNewWindow(x.Display(), "^Text-Eigenschaften$", {}, 10000);
-  ASSERT_FALSE(dialog.empty()) << "Alt+Enter on the selected text opens its dialog";
+  const std::string first = WaitForNewWindow(x.Display(), "^Text-Eigenschaften$", {}, 10000);
+  ASSERT_FALSE(first.empty()) << "Alt+Enter on the selected text opens its dialog";
+  EXPECT_TRUE(escape(first, "^Text-Eigenschaften$"));
+  // The keyboard is the view's again: the next Alt+Enter needs no click.
+  xdo("key alt+Return");
+  const std::string dialog = WaitForNewWindow(x.Display(), "^Text-Eigenschaften$", {first}, 10000);
+  ASSERT_FALSE(dialog.empty()) << "a second Alt+Enter right after the dialog closed opens it again";
   const auto dialogRect = WindowRect(x.Display(), dialog);
   ASSERT_TRUE(dialogRect.has_value());
   // Into the text box at the top, all of it selected, a new word.
@@ -1578,6 +1680,54 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   EXPECT_TRUE(escape(again, "^Text-Eigenschaften$"));
   ::usleep(300000);
   EXPECT_EQ(textArea("cancelled"), changed);
+  // Saved under a name of the user's: the new word is there, every other object is
+  // written as it was, byte for byte.
+  const fs::path changedShot = artefacts / "properties-modified.png";
+  kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + changedShot.string() + "'");
+  EXPECT_TRUE(ShowsEnabled(changedShot, save)) << "the new word leaves something to save";
+  ClickAt(x.Display(), save.center());
+  const std::string saveDialog = WaitForNewWindow(x.Display(), "^Speichern unter$", {}, 10000);
+  ASSERT_FALSE(saveDialog.empty()) << "the changed project asks for a name";
+  const fs::path named = dir_ / ("Gespeichert." + extension);
+  AnswerFileDialogOf(x.Display(), saveDialog, named);
+  // A Return that came before the dialog took the name is given again.
+  for (const auto since = std::chrono::steady_clock::now(); !fs::exists(named) && ElapsedMs(since) < 30000;) {
+    ::usleep(100000);
+    if (ElapsedMs(since) > 3000 && !VisibleWindows(x.Display(), "^Speichern unter$").empty())
+      xdo("key --window " + saveDialog + " Return");
+  }
+  kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + (artefacts / "properties-saved.png").string() + "'");
+  const std::vector<std::string> objectsAfter = SavedObjectsXml(named);
+  ASSERT_EQ(objectsAfter.size(), objectsBefore.size());
+  int texts = 0;
+  for (size_t i = 0; i < objectsBefore.size(); ++i) {
+    if (objectsBefore[i].find("Hallo") != std::string::npos) {
+      ++texts;
+      EXPECT_NE(objectsAfter[i].find("Tschuess"), std::string::npos) << objectsAfter[i];
+      EXPECT_EQ(objectsAfter[i].find("Anders"), std::string::npos) << "Escape kept the typing out";
+      continue;
+    }
+    // The outline's areas are traced by the program when it loads the picture, which the
+    // file written here had not done: they are left out of the comparison.
+    const auto untraced = [](std::string xml) {
+      static const std::regex regions(R"(<regions/>|<regions>[\s\S]*</regions>)");
+      return std::regex_replace(xml, regions, "<regions/>");
+    };
+    EXPECT_EQ(untraced(objectsAfter[i]), untraced(objectsBefore[i])) << "object " << i;
+  }
+  EXPECT_EQ(texts, 1);
+  // Opened again, the project shows the new word.
+  {
+    kv::test::ShippedTypes shipped;
+    std::unique_ptr<CXmlProject> reopened = CPavrinoApp::LoadProjectFile(named.string());
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_NE(reopened->GetCurrentSheet(), nullptr);
+    std::vector<std::string> words;
+    for (const auto& object : reopened->GetCurrentSheet()->GetObjectList())
+      if (auto* frame = dynamic_cast<CDrawText*>(object.get()); frame && !dynamic_cast<CDrawRoundText*>(frame))
+        frame->GetPlainText(words.emplace_back());
+    EXPECT_NE(std::find(words.begin(), words.end(), "Tschuess"), words.end()) << ::testing::PrintToString(words);
+  }
 
   ::kill(pid, SIGTERM);
   const auto code = Finish(pid, kStartTimeoutMs);

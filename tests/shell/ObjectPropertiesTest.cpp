@@ -217,6 +217,17 @@ TEST_F(ObjectPropertiesTest, ARoundTextOpensItsOwnDialogAndAltEnterWorksOnTheHea
   EXPECT_EQ(caption, "Rund Text-Eigenschaften");
   EXPECT_NE(raw->GetOrientation(), orientation);
   EXPECT_NE(dynamic_cast<const UndoRedo::CRoundTextOrientationCommand*>(LastCommand()), nullptr);
+  // The keyboard is the view's again: the next Alt+Enter opens the dialog at once.
+  caption.clear();
+  WhenModal([&] {
+    auto* dialog = ShownPropertiesDlg<CFFTextPropertiesDlg>();
+    ASSERT_NE(dialog, nullptr);
+    caption = dialog->GetWindowText();
+    dialog->EndDialog(IDCANCEL);
+  });
+  Key(VK_RETURN, kAlt);
+  Pump();
+  EXPECT_EQ(caption, "Rund Text-Eigenschaften");
 
   SelectOnly(shape);
   probe.DoUpdate(view_, TRUE);
@@ -421,6 +432,63 @@ TEST_F(ObjectPropertiesTest, AnOutlinesDialogOnlyShowsAndAddsNoStep) {
   view_->OnObjectProperties();
   EXPECT_TRUE(opened);
   EXPECT_EQ(undo_.GetUndoCount(), steps);
+}
+
+// OK without a change, and Cancel, leave the side as unmodified as it was: no step and
+// no save question for a dialog that was only looked at.
+TEST_F(ObjectPropertiesTest, ADialogEndedWithoutAChangeLeavesTheSideUnmodified) {
+  auto clipartItem = std::make_unique<CClipartKVObj>();
+  clipartItem->SetPersistent(false);
+  clipartItem->GetPicture().m_pImage = kv::test::FilledPicture(40, 20, RGB(200, 0, 0));
+  clipartItem->GetPicture().m_pMask = kv::test::FilledPicture(40, 20, RGB(255, 255, 255));
+  std::vector<std::pair<const char*, std::unique_ptr<CDrawObj>>> kinds;
+  kinds.emplace_back("text", std::make_unique<CDrawText>(CRect(100, 100, 400, 200), "Haus"));
+  kinds.emplace_back("round text", std::make_unique<CDrawRoundText>(CRect(100, 100, 300, 300), "Rund"));
+  kinds.emplace_back("user field", std::make_unique<CDrawUserData>(CRect(100, 100, 400, 160)));
+  kinds.emplace_back("counter",
+                     std::make_unique<CDrawCounter>(CRect(100, 100, 300, 150), std::make_unique<CIntCounter>()));
+  kinds.emplace_back("page number", std::make_unique<CDrawSheetCounter>(CRect(100, 100, 300, 150)));
+  kinds.emplace_back("shape", std::make_unique<CDrawRect>(CRect(100, 100, 300, 200)));
+  kinds.emplace_back("clipart", std::make_unique<CDrawClipart>(CRect(100, 100, 300, 200), std::move(clipartItem)));
+  kinds.emplace_back("photo", std::make_unique<CDrawPicture>(CRect(100, 100, 300, 300), nullptr));
+  for (auto& entry : kinds) {
+    const char* kind = entry.first;
+    CDrawObj* object = entry.second.get();
+    ASSERT_TRUE(Sheet()->AddObject(std::move(entry.second), true)) << kind;
+    object->SetAngle(455);
+    SelectOnly(object);
+    for (const int ending : {IDOK, IDCANCEL}) {
+      Sheet()->SetModified(false);
+      const unsigned steps = undo_.GetUndoCount();
+      bool opened = false;
+      WhenModal([&] {
+        CDialog* dialog = kv::test::ShownModalDialog();
+        ASSERT_NE(dialog, nullptr) << kind;
+        opened = true;
+        dialog->EndDialog(ending);
+      });
+      view_->OnProperties();
+      EXPECT_TRUE(opened) << kind;
+      EXPECT_EQ(undo_.GetUndoCount(), steps)
+          << kind << " " << ending << ": " << (undo_.GetUndoCount() > steps ? LastCommand()->GetLabel() : "");
+      EXPECT_FALSE(Sheet()->IsModified()) << kind << " " << ending;
+    }
+    // A side that was modified before stays so.
+    Sheet()->SetModified(true);
+    WhenModal([] { kv::test::ShownModalDialog()->EndDialog(IDOK); });
+    view_->OnProperties();
+    EXPECT_TRUE(Sheet()->IsModified()) << kind;
+    // A change marks the side (the rotation field is 1123 in every one of these dialogs).
+    Sheet()->SetModified(false);
+    WhenModal([] {
+      CDialog* dialog = kv::test::ShownModalDialog();
+      dialog->SetDlgItemText(IDC_TEXTFMT_ROTATION, "90");
+      dialog->EndDialog(IDOK);
+    });
+    view_->OnProperties();
+    EXPECT_EQ(object->GetAngle(), 90) << kind;
+    EXPECT_TRUE(Sheet()->IsModified()) << kind;
+  }
 }
 
 // ---- the dialogs
