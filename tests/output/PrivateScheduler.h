@@ -96,7 +96,9 @@ class PrivateScheduler {
 };
 
 inline bool WaitForFile(const fs::path& file) {
-  for (int i = 0; i < 300; ++i) {
+  // Two minutes: a busy machine renders and filters a page slowly.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (std::chrono::steady_clock::now() < until) {
     std::error_code ec;
     if (fs::exists(file, ec) && fs::file_size(file, ec) > 0 &&
         kv::test::RunCommand("lpstat -o 2>&1").find(kQueue) == std::string::npos)
