@@ -7,6 +7,7 @@
 
 #include "calendar/HolidayManager.h"
 #include "calendar/KVDictionary.h"
+#include "document/MonthCalendars.h"
 #include "editor/TextFormatList.h"
 #include "platform/Text.h"
 
@@ -15,6 +16,12 @@ IMPLEMENT_SERIAL(CDrawMonth, CDrawTable, 0)
 static_assert(sizeof(tHOLIDAYNAME_TEXT_FORMAT) == 80, "holiday-name formats are stored as 80-byte blocks");
 
 namespace {
+
+// The sides fit their month calendars' day formats through this, from the library's start.
+[[maybe_unused]] const bool kMonthFormatFitterInstalled = (kv::SetMonthFormatFitter([](CDrawObj& object, bool apply) {
+  auto* month = dynamic_cast<CDrawMonth*>(&object);
+  return month && month->FitDayFontSizes(apply);
+}), true);
 
 const char* const kMonthKeys[12] = {"January", "February", "March",     "April",   "May",      "June",
                                     "July",    "August",   "September", "October", "November", "December"};

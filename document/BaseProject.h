@@ -141,6 +141,8 @@ class CBaseProject : public CObject, public kv::SharedPictureHost {
   int CountObjectsOfClass(const CRuntimeClass* cls) const;
   // The object's rank among the objects of its class in the whole project; 0 for null.
   int GetClassRank(const CDrawObj* object) const;
+  // The month calendars of every page (XmlSheetMonths.cpp); true when any page answered true.
+  bool UpdateMonthTextFormats(bool apply);
   // User fields on every page (XmlSheetUserFields.cpp): remapped ids, frames fitted to
   // their texts, face name and colour.
   bool RemapUserFields(const std::vector<int>& from, const std::vector<int>& to);

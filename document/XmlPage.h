@@ -93,6 +93,9 @@ class CXmlPage : public CObject {
   virtual bool SwapOutData(int index);
   virtual bool PrepareGuides(int index);
 
+  // ---- month calendars of the sides (XmlSheetMonths.cpp): true when any side answered true
+  bool UpdateMonthTextFormats(bool apply);
+
   // ---- user fields of the sides (XmlSheetUserFields.cpp) ---------------------------------
   bool RemapUserFields(const std::vector<int>& from, const std::vector<int>& to);
   void FitUserDataObjects();

@@ -233,6 +233,11 @@ class CXmlSheet : public CObject, public kv::DrawObjSheet {
   // layout name becomes the layout's.
   void ApplyLayout(CKVLayout* layout);
 
+  // ---- month calendars (XmlSheetMonths.cpp) ------------------------------------------
+  // The day formats of every month calendar fitted to its normal days' size (`apply`
+  // false only asks); true when any month answered true.
+  bool UpdateMonthTextFormats(bool apply);
+
   // ---- user fields (XmlSheetUserFields.cpp) ------------------------------------------
   // The user fields whose id is in `from` take the id at the same place in `to`; true
   // when any changed.

@@ -10,10 +10,17 @@
 #include "calendar/DrawMonth.h"
 #include "calendar/HolidayManager.h"
 #include "calendar/KVDictionary.h"
+#include "document/KVCategory.h"
+#include "document/PrjType.h"
+#include "document/XmlPage.h"
+#include "document/XmlProject.h"
+#include "document/XmlSheet.h"
 #include "editor/TextFormatList.h"
+#include "pageobjects/DrawRect.h"
 #include "platform/Archive.h"
 #include "tests/calendar/CalendarTestSupport.h"
 #include "tests/calendar/MonthPrintCheck.h"
+#include "tests/document/ProjectFileTestSupport.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/pageobjects/PageObjectTestSupport.h"
 #include "tests/tables/TableTestSupport.h"
@@ -318,19 +325,23 @@ TEST_F(MonthCalendar, ArchiveRoundTripAndDamage) {
   EXPECT_THROW(kept.Serialize(hugeIn), kv::ArchiveError);
 }
 
+namespace {
+// Gives `month` an own format of the day kind `id` in a font of `points` points.
+void AddDayFormat(CDrawMonth& month, int id, int points) {
+  auto format = std::make_unique<CTextFormat>();
+  format->TypeId = id;
+  LOGFONT font = *format->GetLogFont();
+  font.lfHeight = -(points * 254 + 36) / 72;
+  format->SetLogFont(font);
+  month.GetObjectInfo()->AddTextFormat(std::move(format));
+}
+}  // namespace
+
 TEST_F(MonthCalendar, FitDayFontSizes) {
   CDrawMonth month;
   EXPECT_FALSE(month.FitDayFontSizes(true));
-  const auto add = [&](int id, int points) {
-    auto format = std::make_unique<CTextFormat>();
-    format->TypeId = id;
-    LOGFONT font = *format->GetLogFont();
-    font.lfHeight = -(points * 254 + 36) / 72;
-    format->SetLogFont(font);
-    month.GetObjectInfo()->AddTextFormat(std::move(format));
-  };
-  add(kDayTypeNormal, 12);
-  add(kDayTypeSunday, 14);
+  AddDayFormat(month, kDayTypeNormal, 12);
+  AddDayFormat(month, kDayTypeSunday, 14);
   const int before = month.GetObjectInfo()->GetTextFormats()->GetCount();
   EXPECT_TRUE(month.FitDayFontSizes(false));
   EXPECT_NE(month.FindTextFormat(kDayTypeSunday)->GetLogFont()->lfHeight,
@@ -343,6 +354,40 @@ TEST_F(MonthCalendar, FitDayFontSizes) {
   ASSERT_NE(month.FindTextFormat(kDayTypePublicHoliday), nullptr);
   EXPECT_EQ(month.FindTextFormat(kDayTypePublicHoliday)->GetLogFont()->lfHeight,
             month.FindTextFormat(kDayTypeNormal)->GetLogFont()->lfHeight);
+}
+
+// A project fits the day formats of the month calendars on its pages and sides: asking
+// leaves a larger Sunday as it is, applying fits it, and then nothing is left to fit; a
+// month without formats of its own and the other objects answer false.
+TEST_F(MonthCalendar, AProjectFitsTheDayFormatsOfItsMonthCalendars) {
+  kv::test::ShippedTypes shipped;
+  CPrjType* calendars = shipped.FindPrjType(12);
+  ASSERT_NE(calendars, nullptr);
+  CKVCategory* wall = nullptr;
+  for (int i = 0; i < calendars->GetCategories(true).GetCount(); ++i)
+    if (calendars->GetCategories(true).GetAt(i)->GetName() == "Wandkalender A4 hoch")
+      wall = calendars->GetCategories(true).GetAt(i);
+  ASSERT_NE(wall, nullptr);
+  std::unique_ptr<CXmlProject> project = wall->CreateProject();
+  ASSERT_GE(project->GetPageCount(), 6);
+  project->GetPage(0)->GetSheet(0)->AddObject(std::make_unique<CDrawRect>(CRect(0, 0, 500, 500)), true);
+  EXPECT_FALSE(project->UpdateMonthTextFormats(true));
+
+  std::unique_ptr<CDrawMonth> may = Month(5, 1);
+  AddDayFormat(*may, kDayTypeNormal, 12);
+  AddDayFormat(*may, kDayTypeSunday, 14);
+  const CDrawMonth& fitted = *may;
+  project->GetPage(5)->GetSheet(0)->AddObject(std::move(may), true);
+  project->GetPage(1)->GetSheet(0)->AddObject(std::make_unique<CDrawMonth>(), true);
+  const auto sundayHeight = [&] { return fitted.FindTextFormat(kDayTypeSunday)->GetLogFont()->lfHeight; };
+  const auto normalHeight = fitted.FindTextFormat(kDayTypeNormal)->GetLogFont()->lfHeight;
+  EXPECT_FALSE(project->GetPage(1)->UpdateMonthTextFormats(true));
+  EXPECT_TRUE(project->GetPage(5)->GetSheet(0)->UpdateMonthTextFormats(false));
+  EXPECT_TRUE(project->UpdateMonthTextFormats(false));
+  EXPECT_NE(sundayHeight(), normalHeight);
+  EXPECT_TRUE(project->UpdateMonthTextFormats(true));
+  EXPECT_EQ(sundayHeight(), normalHeight);
+  EXPECT_FALSE(project->UpdateMonthTextFormats(false));
 }
 
 // ---- drawing ----------------------------------------------------------------------------

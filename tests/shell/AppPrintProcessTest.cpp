@@ -657,8 +657,9 @@ TEST_F(AppPrintProcess, TheWallCalendarTakesAMonthAndAYearThatSurviveSavingAndRe
 
 
 // On a fresh installation no calendar year and Land are chosen: the draw-tool window's
-// month button first warns with the calendar message and then takes Germany, its first
-// region and the present year, which the program keeps in its settings.
+// month button first warns with the calendar message and opens the settings sheet; left
+// without a choice, it takes Germany, its first region and the present year, which the
+// program keeps in its settings.
 TEST_F(AppPrintProcess, TheMonthButtonWarnsFirstWhenNoCalendarYearIsChosen) {
   kv::test::ShippedTypes shipped;
   const fs::path design = fs::path(KV_BIN_DIR) / "Kalender" / "wandkalender" / "tpl0.kkt";
@@ -697,6 +698,16 @@ TEST_F(AppPrintProcess, TheMonthButtonWarnsFirstWhenNoCalendarYearIsChosen) {
   const fs::path store = dir_ / "home" / "config" / "Orlenhaus" / "registry.conf";
   EXPECT_EQ(kv::test::ReadFile(store).find("CurrentYear"), std::string::npos) << "the year was taken before the message";
   Xdo("windowfocus --sync " + box + " key Return");
+  // The settings sheet opens at the calendar's page; cancelled, nothing is chosen there.
+  ASSERT_TRUE(WindowOf("^Einstellungen$", 20000)) << "no settings sheet after the message";
+  GrabScreen(x_->Display(), artefacts / "calendar-choice-settings.png");
+  for (const auto begin = std::chrono::steady_clock::now(); ElapsedMs(begin) < 10000;) {
+    std::istringstream ids(Xdo("search --onlyvisible --name '^Einstellungen$'"));
+    std::string id;
+    if (!(ids >> id)) break;
+    Xdo("windowfocus --sync " + id + " key Escape");
+    ::usleep(300000);
+  }
   // Once answered, the calendar starts with Germany, its first region and the present year.
   const auto calendar = kv::ParseKeyPath("Software\\Orlenhaus\\Kolvane Lunavel 2008\\Settings\\Calendar");
   uint32_t year = 0, country = 0, region = 0;

@@ -202,13 +202,14 @@ fs::path ArtefactFolder() {
 }
 
 // The smallest rectangle holding every pixel of `colour` in a screen picture; empty when
-// the picture cannot be read or has no such pixel.
-QRect ColourBox(const fs::path& picture, QRgb colour) {
+// the picture cannot be read or has no such pixel. With `area`, only pixels inside it count.
+QRect ColourBox(const fs::path& picture, QRgb colour, const QRect& area = {}) {
   const QImage image = QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32);
+  const QRect inside = area.isNull() ? image.rect() : area & image.rect();
   int left = image.width(), top = image.height(), right = -1, bottom = -1;
-  for (int y = 0; y < image.height(); ++y) {
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x)
+    for (int x = inside.left(); x <= inside.right(); ++x)
       if ((row[x] & 0xFFFFFF) == (colour & 0xFFFFFF)) {
         left = std::min(left, x);
         right = std::max(right, x);
@@ -702,6 +703,104 @@ int FirstMenuLine(const fs::path& picture, const QRect& menu) {
   return top < 0 || bottom < 0 ? -1 : (top + bottom) / 2;
 }
 
+// What the way through the selection screens clicks, as the shipped skin places it: the
+// main window, its navigation buttons and file menu, the type view, the category window's
+// lists and the template view, with the backgrounds of both views.
+struct SelectionSkin {
+  std::string index;
+  std::optional<SkinElement> mainWnd, navType, navTemplate, fileMenu, typeFrame, typeScrollBar, categories, typeList,
+      albumList, templateFrame, templateScrollBar;
+  int rowPx = 0;
+  QRgb typeViewColour = 0, templateViewColour = 0;
+  bool Read() {
+    if (!CSkin(fs::path(KV_BIN_DIR) / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index)) return false;
+    mainWnd = FindSkinElement(index, "<mainwnd ");
+    navType = FindSkinElement(index, "<aniradiobutton id=\"1008\"");
+    navTemplate = FindSkinElement(index, "<aniradiobutton id=\"1009\"");
+    const size_t typeGroup = index.find("<wndgroup id=\"1\">"), templateGroup = index.find("<wndgroup id=\"2\">");
+    fileMenu = FindSkinElement(index, "<menubutton id=\"1210\"", typeGroup);
+    typeFrame = FindSkinElement(index, "<window id=\"1100\"", typeGroup);
+    typeScrollBar = FindSkinElement(index, "<scrollbar ", typeFrame ? typeFrame->at : 0);
+    categories = FindSkinElement(index, "<window id=\"1302\"", templateGroup);
+    typeList = FindSkinElement(index, "<list id=\"1053\"", categories ? categories->at : 0);
+    albumList = FindSkinElement(index, "<list id=\"1054\"", categories ? categories->at : 0);
+    templateFrame = FindSkinElement(index, "<window id=\"1102\"", templateGroup);
+    templateScrollBar = FindSkinElement(index, "<scrollbar ", templateFrame ? templateFrame->at : 0);
+    if (!mainWnd || !navType || !navTemplate || !fileMenu || !typeFrame || !typeScrollBar || !categories || !typeList ||
+        !albumList || !templateFrame || !templateScrollBar)
+      return false;
+    std::smatch m;
+    if (!std::regex_search(typeList->tag, m, std::regex(R"re(rowheight="(\d+)")re"))) return false;
+    rowPx = std::stoi(m[1]);
+    const std::regex viewColour(R"re(<scrollview class="selecttype"><ZONES><z0><unit type="color" src="(\d+)")re");
+    if (!std::regex_search(index.cbegin() + long(typeFrame->at), index.cend(), m, viewColour)) return false;
+    typeViewColour = SkinColour(std::stoul(m[1]));
+    const std::regex tplColour(R"re(<scrollview class="selecttpl"><ZONES><z0><unit type="color" src="(\d+)")re");
+    if (!std::regex_search(index.cbegin() + long(templateFrame->at), index.cend(), m, tplColour)) return false;
+    templateViewColour = SkinColour(std::stoul(m[1]));
+    return true;
+  }
+  // The type view: its frame stretched with the maximised window, without the scroll bars.
+  QRect TypeView(const Geometry& window) const {
+    return QRect(typeFrame->rect.topLeft(), typeFrame->rect.size() + QSize(window.width, window.height) - mainWnd->rect.size())
+        .adjusted(0, 0, -typeScrollBar->rect.width(), -typeScrollBar->rect.width())
+        .translated(window.x, window.y);
+  }
+  // The template view likewise. The maximised window lets the upper toolbar's edge reach a
+  // few pixels into the frame: the view starts below it, well above the first row of templates.
+  QRect TemplateView(const Geometry& window) const {
+    return QRect(templateFrame->rect.topLeft(),
+                 templateFrame->rect.size() + QSize(window.width, window.height) - mainWnd->rect.size())
+        .adjusted(0, 8, -templateScrollBar->rect.width(), -templateScrollBar->rect.width())
+        .translated(window.x, window.y);
+  }
+  // The centre of row `row` of one of the category window's lists.
+  QPoint RowCentre(const QPoint& origin, const SkinElement& list, int row) const {
+    return origin + categories->rect.topLeft() + list.rect.topLeft() + QPoint(list.rect.width() / 3, row * rowPx + rowPx / 2);
+  }
+};
+
+// The tiles of the main screen's types once the first row shows them all in cells of one
+// size; empty before.
+std::vector<QRect> ShownTypeTiles(const fs::path& picture, const QRect& view, QRgb background) {
+  std::vector<QRect> tiles = FirstRowTiles(picture, view, background);
+  for (const QRect& tile : tiles)
+    if (std::abs(tile.width() - tiles[0].width()) > 2 || std::abs(tile.height() - tiles[0].height()) > 2) return {};
+  return tiles;
+}
+void DoubleClickAt(const std::string& display, const QPoint& at) {
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(at.x()) + " " +
+                       std::to_string(at.y()) + " click --repeat 2 --delay 80 1");
+}
+
+// The place of the type `typeId` among the main screen's types (the program lists the type
+// archives in name order), with its projects' extension; -1 when it is not staged.
+int TypeTileIndex(int typeId, std::string* projectExtension) {
+  std::vector<fs::path> archives;
+  for (const auto& entry : fs::directory_iterator(fs::path(KV_BIN_DIR) / "Types"))
+    if (entry.path().extension() == ".zip") archives.push_back(entry.path());
+  std::sort(archives.begin(), archives.end());
+  for (size_t i = 0; i < archives.size(); ++i)
+    if (auto type = kv::CreatePrjType(archives[i].string()); type && type->GetId() == typeId) {
+      *projectExtension = type->GetProjectExtension();
+      return int(i);
+    }
+  return -1;
+}
+
+// The row of the first category of `type` (of that name, unless empty) with the album
+// `album` in the category window, and the album's row in its album list, which lists the own
+// templates first; -1 without.
+std::pair<int, int> CategoryAndAlbumRow(CPrjType& type, const std::string& album, const std::string& name = {}) {
+  for (int i = 0; i < type.GetCategories(true).GetCount(); ++i) {
+    if (!name.empty() && type.GetCategories(true).GetAt(i)->GetName() != name) continue;
+    const auto& albums = type.GetCategories(true).GetAt(i)->GetAlbumList();
+    for (size_t a = 0; a < albums.size(); ++a)
+      if (albums[a]->GetName() == album) return {i, 1 + int(a)};
+  }
+  return {-1, -1};
+}
+
 // A user's whole way: the main screen, the card type, a card category and its album in
 // template selection's category window, the first template double-clicked, project editing with its red frame dragged by the mouse, the main-screen
 // button, the save question answered Yes, the save dialog with a typed name, and the
@@ -717,62 +816,23 @@ TEST_F(AppProcess, TheWholeWayFromTheMainScreenToAReopenedProjectWithAnObjectDra
   auto step = [&](const std::string& name) { return artefacts / ("whole-way-" + name + ".png"); };
 
   // What the skin says of the places clicked.
-  std::string index;
-  ASSERT_TRUE(CSkin(fs::path(KV_BIN_DIR) / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index));
-  const auto mainWnd = FindSkinElement(index, "<mainwnd ");
-  const auto navType = FindSkinElement(index, "<aniradiobutton id=\"1008\"");
-  const auto navTemplate = FindSkinElement(index, "<aniradiobutton id=\"1009\"");
-  const size_t typeGroup = index.find("<wndgroup id=\"1\">"), templateGroup = index.find("<wndgroup id=\"2\">");
-  const auto fileMenu = FindSkinElement(index, "<menubutton id=\"1210\"", typeGroup);
-  const auto typeFrame = FindSkinElement(index, "<window id=\"1100\"", typeGroup);
-  const auto typeScrollBar = FindSkinElement(index, "<scrollbar ", typeFrame ? typeFrame->at : 0);
-  const auto categories = FindSkinElement(index, "<window id=\"1302\"", templateGroup);
-  const auto typeList = FindSkinElement(index, "<list id=\"1053\"", categories ? categories->at : 0);
-  const auto albumList = FindSkinElement(index, "<list id=\"1054\"", categories ? categories->at : 0);
-  const auto templateFrame = FindSkinElement(index, "<window id=\"1102\"", templateGroup);
-  const auto templateScrollBar = FindSkinElement(index, "<scrollbar ", templateFrame ? templateFrame->at : 0);
-  ASSERT_TRUE(mainWnd && navType && navTemplate && fileMenu && typeFrame && typeScrollBar && categories && typeList &&
-              albumList && templateFrame && templateScrollBar)
-      << "the shipped skin lacks a control of the way";
-  std::smatch rowHeight;
-  ASSERT_TRUE(std::regex_search(typeList->tag, rowHeight, std::regex(R"re(rowheight="(\d+)")re")));
-  const int rowPx = std::stoi(rowHeight[1]);
-  std::smatch colour;
-  const std::regex viewColour(R"re(<scrollview class="selecttype"><ZONES><z0><unit type="color" src="(\d+)")re");
-  ASSERT_TRUE(std::regex_search(index.cbegin() + long(typeFrame->at), index.cend(), colour, viewColour));
-  const QRgb typeViewColour = SkinColour(std::stoul(colour[1]));
-  const std::regex tplColour(R"re(<scrollview class="selecttpl"><ZONES><z0><unit type="color" src="(\d+)")re");
-  ASSERT_TRUE(std::regex_search(index.cbegin() + long(templateFrame->at), index.cend(), colour, tplColour));
-  const QRgb templateViewColour = SkinColour(std::stoul(colour[1]));
+  SelectionSkin skin;
+  ASSERT_TRUE(skin.Read()) << "the shipped skin lacks a control of the way";
+  const auto &navType = skin.navType, &navTemplate = skin.navTemplate, &fileMenu = skin.fileMenu;
+  const auto &typeList = skin.typeList, &albumList = skin.albumList;
+  const QRgb typeViewColour = skin.typeViewColour, templateViewColour = skin.templateViewColour;
 
   // The card type's place among the types (the program lists the type archives in name
   // order), and the card template with the frame that is dragged.
   kv::test::ShippedTypes shipped;
-  std::vector<fs::path> archives;
-  for (const auto& entry : fs::directory_iterator(fs::path(KV_BIN_DIR) / "Types"))
-    if (entry.path().extension() == ".zip") archives.push_back(entry.path());
-  std::sort(archives.begin(), archives.end());
-  int cardIndex = -1;
   std::string projectExtension;
-  for (size_t i = 0; i < archives.size(); ++i)
-    if (auto type = kv::CreatePrjType(archives[i].string()); type && type->GetId() == 1) {
-      cardIndex = int(i);
-      projectExtension = type->GetProjectExtension();
-    }
+  const int cardIndex = TypeTileIndex(1, &projectExtension);
   ASSERT_GE(cardIndex, 0) << "no card type staged";
   CPrjType* cards = shipped.FindPrjType(1);
   ASSERT_NE(cards, nullptr);
   // The card category with the album of greeting cards, among the blank-paper categories
   // the program starts with; its albums follow the own templates.
-  int categoryRow = -1, albumRow = -1;
-  for (int i = 0; i < cards->GetCategories(true).GetCount() && categoryRow < 0; ++i) {
-    const auto& albums = cards->GetCategories(true).GetAt(i)->GetAlbumList();
-    for (size_t a = 0; a < albums.size(); ++a)
-      if (albums[a]->GetName() == "Grußkarten") {
-        categoryRow = i;
-        albumRow = 1 + int(a);
-      }
-  }
+  const auto [categoryRow, albumRow] = CategoryAndAlbumRow(*cards, "Grußkarten");
   ASSERT_GE(categoryRow, 0) << "no category with the greeting cards";
   std::string dataPath = cards->GetDataPath();
   std::replace(dataPath.begin(), dataPath.end(), '\\', '/');
@@ -807,20 +867,11 @@ TEST_F(AppProcess, TheWholeWayFromTheMainScreenToAReopenedProjectWithAnObjectDra
   const std::vector<std::string> mainIds = VisibleWindows(display, "^Kolvane Lunavel 2008$");
   ASSERT_EQ(mainIds.size(), 1u);
   const QPoint origin(window->x, window->y);
-  const QSize skinSize = mainWnd->rect.size();
-  // The type view: its frame stretched with the window, without the scroll bars.
-  const QRect typeView = QRect(typeFrame->rect.topLeft(),
-                               typeFrame->rect.size() + QSize(window->width, window->height) - skinSize)
-                             .adjusted(0, 0, -typeScrollBar->rect.width(), -typeScrollBar->rect.width())
-                             .translated(origin);
+  const QRect typeView = skin.TypeView(*window);
   std::vector<QRect> tiles;
-  // The types are shown when the first row holds them all in cells of one size.
   auto typesShown = [&](const fs::path& picture) {
     return [&, picture] {
-      tiles = FirstRowTiles(picture, typeView, typeViewColour);
-      for (const QRect& tile : tiles)
-        if (std::abs(tile.width() - tiles[0].width()) > 2 || std::abs(tile.height() - tiles[0].height()) > 2)
-          return false;
+      tiles = ShownTypeTiles(picture, typeView, typeViewColour);
       return int(tiles.size()) > cardIndex;
     };
   };
@@ -834,17 +885,9 @@ TEST_F(AppProcess, TheWholeWayFromTheMainScreenToAReopenedProjectWithAnObjectDra
 
   // In the category window the card category, then its album of greeting cards: the
   // template view fills; a double click on its first template opens it in project editing.
-  auto rowCentre = [&](const SkinElement& list, int row) {
-    return origin + categories->rect.topLeft() + list.rect.topLeft() + QPoint(list.rect.width() / 3, row * rowPx + rowPx / 2);
-  };
-  ClickAt(display, rowCentre(*typeList, categoryRow));
-  ClickAt(display, rowCentre(*albumList, albumRow));
-  // The maximised window lets the upper toolbar's edge reach a few pixels into the frame:
-  // the search starts below it, well above the first row of templates.
-  const QRect templateView = QRect(templateFrame->rect.topLeft(),
-                                   templateFrame->rect.size() + QSize(window->width, window->height) - skinSize)
-                                 .adjusted(0, 8, -templateScrollBar->rect.width(), -templateScrollBar->rect.width())
-                                 .translated(origin);
+  ClickAt(display, skin.RowCentre(origin, *typeList, categoryRow));
+  ClickAt(display, skin.RowCentre(origin, *albumList, albumRow));
+  const QRect templateView = skin.TemplateView(*window);
   // The birthday card is the template whose preview shows the frame's colour.
   QRect preview;
   ASSERT_TRUE(WaitForScreen(display, step("2-templates"), [&] {
@@ -852,9 +895,7 @@ TEST_F(AppProcess, TheWholeWayFromTheMainScreenToAReopenedProjectWithAnObjectDra
     preview = ColourBox(step("2-templates"), frame);
     return !tiles.empty() && templateView.contains(preview) && preview.width() > 20 && preview.height() > 20;
   })) << tiles.size() << " templates shown\n" << kv::test::ReadFile(log_);
-  const QPoint firstTemplate = preview.center();
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(firstTemplate.x()) + " " +
-                       std::to_string(firstTemplate.y()) + " click --repeat 2 --delay 80 1");
+  DoubleClickAt(display, preview.center());
   ASSERT_TRUE(WaitForLog(pid, "Edit template group: show group")) << kv::test::ReadFile(log_);
   // Best view shows the whole page, the frame with it.
   const double frameRatio = double(frameBefore.Width()) / frameBefore.Height();
@@ -960,6 +1001,74 @@ TEST_F(AppProcess, TheWholeWayFromTheMainScreenToAReopenedProjectWithAnObjectDra
   EXPECT_EQ(*code, 0);
 }
 
+
+// A user who wants a wall calendar: the main screen, the calendar type, in the category
+// window "Wandkalender A4 hoch" and its album "Fotokalender", the family of wall calendars
+// and in it the dark blue design double-clicked: project editing shows the design at its cover, whose bands in the design's
+// colour run across the whole page from its top to its bottom.
+TEST_F(AppProcess, TheWallCalendarOpensAtItsCoverFromTheMainScreen) {
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  const std::string display = x_->Display();
+  const fs::path artefacts = ArtefactFolder();
+  fs::create_directories(artefacts);
+  auto step = [&](const std::string& name) { return artefacts / ("wall-calendar-way-" + name + ".png"); };
+  SelectionSkin skin;
+  ASSERT_TRUE(skin.Read()) << "the shipped skin lacks a control of the way";
+  kv::test::ShippedTypes shipped;
+  std::string projectExtension;
+  const int calendarIndex = TypeTileIndex(12, &projectExtension);
+  ASSERT_GE(calendarIndex, 0) << "no calendar type staged";
+  CPrjType* calendars = shipped.FindPrjType(12);
+  ASSERT_NE(calendars, nullptr);
+  const auto [categoryRow, albumRow] = CategoryAndAlbumRow(*calendars, "Fotokalender", "Wandkalender A4 hoch");
+  ASSERT_GE(categoryRow, 0) << "no wall calendar with photo calendars";
+  const QRgb blue = qRgb(0x1E, 0x32, 0x6E);
+
+  const pid_t pid = Start({"-log"}, "kolvane.txt");
+  ASSERT_TRUE(WaitForLog(pid, "Start-up: main window shown")) << kv::test::ReadFile(log_);
+  const auto window = WaitForMainWindow(display, [](const Geometry& g) { return g.width == 1280 && g.height == 1024; });
+  ASSERT_TRUE(window) << "the main window is not shown maximised";
+  const QPoint origin(window->x, window->y);
+  std::vector<QRect> tiles;
+  ASSERT_TRUE(WaitForScreen(display, step("1-main-screen"), [&] {
+    tiles = ShownTypeTiles(step("1-main-screen"), skin.TypeView(*window), skin.typeViewColour);
+    return int(tiles.size()) > calendarIndex;
+  })) << tiles.size() << " types shown";
+  ClickAt(display, tiles[size_t(calendarIndex)].center());
+  ClickAt(display, origin + skin.navTemplate->rect.center());
+  ASSERT_TRUE(WaitForLog(pid, "Select template group: show group")) << kv::test::ReadFile(log_);
+  ClickAt(display, skin.RowCentre(origin, *skin.typeList, categoryRow));
+  ClickAt(display, skin.RowCentre(origin, *skin.albumList, albumRow));
+  // The dark blue design is the template whose preview shows its colour.
+  const QRect templateView = skin.TemplateView(*window);
+  QRect preview;
+  ASSERT_TRUE(WaitForScreen(display, step("2-templates"), [&] {
+    preview = ColourBox(step("2-templates"), blue);
+    return templateView.contains(preview) && preview.width() > 20 && preview.height() > 20;
+  })) << kv::test::ReadFile(log_);
+  // Its preview stands for the family of the wall calendars: a double click shows the
+  // family's designs, where a double click on the dark blue one opens it.
+  DoubleClickAt(display, preview.center());
+  ASSERT_TRUE(WaitForLog(pid, "Select family group: show group")) << kv::test::ReadFile(log_);
+  ::usleep(1000000);
+  ASSERT_TRUE(WaitForScreen(display, step("3-family"), [&] {
+    preview = ColourBox(step("3-family"), blue, templateView);
+    return preview.width() > 20 && preview.height() > 20;
+  })) << kv::test::ReadFile(log_);
+  DoubleClickAt(display, preview.center());
+  ASSERT_TRUE(WaitForLog(pid, "Edit template group: show group")) << kv::test::ReadFile(log_);
+  // The cover's bands span the page: their box has the page's shape, larger than the preview.
+  auto wholeCover = [&](const QRect& box) {
+    return box.height() > 2 * preview.height() && std::abs(double(box.width()) / box.height() - 2100.0 / 2970) < 0.03;
+  };
+  const QRect cover = WaitForColourBox(display, step("4-cover"), blue, wholeCover, 30000);
+  EXPECT_TRUE(wholeCover(cover)) << "no cover shown: " << cover.width() << "x" << cover.height();
+
+  ::kill(pid, SIGTERM);
+  const auto code = Finish(pid, kStartTimeoutMs);
+  ASSERT_TRUE(code.has_value()) << "the program did not end";
+  EXPECT_EQ(*code, 0);
+}
 
 // ---- what a first-time user meets in the editors: a discarded project, the boxes and
 // dialogs of the commands, the buttons of the toolbars ------------------------------------
