@@ -357,10 +357,17 @@ void CTemplatesView::OnEditPaste() {
     pasted.push_back(raw);
     g_pUndoManager->Execute(std::make_unique<UndoRedo::CDrawObjCommand>(sheet, std::move(object)));
     if (hadSelection) {
-      CRect moved = raw->GetRect();
-      moved.OffsetRect(20, 20);
-      g_pUndoManager->Execute(
-          std::make_unique<UndoRedo::CPositionCommand>(raw, moved.left, moved.top, moved.right, moved.bottom));
+      // A crossword is drawn by its two tables, which keep their own places: they go along.
+      std::vector<CDrawObj*> shifted{raw};
+      if (auto* crossword = dynamic_cast<CDrawCrosswords*>(raw))
+        for (CDrawObj* table : {crossword->GetHintsTable(), crossword->GetDefsTable()})
+          if (table) shifted.push_back(table);
+      for (CDrawObj* part : shifted) {
+        CRect moved = part->GetRect();
+        moved.OffsetRect(20, 20);
+        g_pUndoManager->Execute(
+            std::make_unique<UndoRedo::CPositionCommand>(part, moved.left, moved.top, moved.right, moved.bottom));
+      }
     }
     g_pUndoManager->Execute(std::make_unique<UndoRedo::CSelectCommand>(raw, several));
   }

@@ -19,6 +19,8 @@
 #include "pageobjects/DrawPoly.h"
 #include "pageobjects/DrawRect.h"
 #include "pageobjects/DrawText.h"
+#include "puzzles/CrosswordsObject.h"
+#include "puzzles/DrawCrosswords.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/CmdUI.h"
@@ -34,6 +36,10 @@
 #include "shell/PageObjectClipboard.h"
 #include "shell/TemplatesView.h"
 #include "tests/shell/EditingViewFixture.h"
+#include "tests/ui/SkinBarsTestSupport.h"
+#include "ui/OptionTreeList.h"
+#include "ui/SkinControls.h"
+#include "undo/PlacementCommands.h"
 #include "undo/UndoManager.h"
 
 namespace {
@@ -408,6 +414,183 @@ TEST_F(TemplatesViewArrangeTest, HistoryWindowListsTheStepsAndChoosingAnEntryUnd
   history->ChooseEntry(2);
   EXPECT_EQ(undo_.GetUndoCount(), 2u);
   EXPECT_EQ(b->GetRect().left, a->GetRect().left);
+  undo_.SetObserverLookup(nullptr);
+  history->DestroyWindow();
+}
+
+TEST_F(TemplatesViewArrangeTest, BothTablesOfACrosswordCopyPasteAndCutOneCrossword) {
+  CDrawTool::SetCurrentToolId(CDrawTool::kCrosswordsTool);
+  Drag(At(100, 100), At(430, 430));
+  ASSERT_EQ(ObjectCount(), 1u);
+  auto* crossword = dynamic_cast<CDrawCrosswords*>(Sheet()->GetObjectAt(0));
+  ASSERT_TRUE(crossword && crossword->GetHintsTable() && crossword->GetDefsTable());
+  const CRect grid = crossword->GetHintsTable()->GetRect();
+  const CRect questions = crossword->GetDefsTable()->GetRect();
+  Select({crossword->GetHintsTable(), crossword->GetDefsTable()});
+  view_->OnEditCopy();
+  std::vector<std::unique_ptr<CDrawObj>> stored;
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  if (const kv::GlobalMemory block = GetClipboardData(CTemplatesView::GetClipboardFormat()); !block.IsNull())
+    stored = kv::shell::ReadPageObjects(block.View());
+  CloseClipboard();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_TRUE(dynamic_cast<CDrawCrosswords*>(stored[0].get()));
+
+  // The tables were selected: one crossword comes, 20 units right and down, in one step.
+  view_->OnEditPaste();
+  ASSERT_EQ(ObjectCount(), 2u);
+  auto* copy = dynamic_cast<CDrawCrosswords*>(Sheet()->GetObjectAt(1));
+  ASSERT_TRUE(copy && copy->GetHintsTable() && copy->GetDefsTable() && copy->GetGenerator());
+  EXPECT_EQ(copy->GetGenerator()->GetWordCount(), 1);
+  EXPECT_EQ(copy->GetHintsTable()->GetRect(), CRect(grid.left + 20, grid.top + 20, grid.right + 20, grid.bottom + 20));
+  EXPECT_EQ(copy->GetDefsTable()->GetRect(),
+            CRect(questions.left + 20, questions.top + 20, questions.right + 20, questions.bottom + 20));
+  EXPECT_EQ(view_->GetSelection(), (std::vector<CDrawObj*>{copy}));
+  EXPECT_EQ(undo_.GetUndoCount(), 1u);
+  view_->OnEditUndo();
+  EXPECT_EQ(ObjectCount(), 1u);
+
+  // Cut takes the crossword off the side once, as one step.
+  Select({crossword->GetHintsTable(), crossword->GetDefsTable()});
+  view_->OnEditCut();
+  EXPECT_EQ(ObjectCount(), 0u);
+  EXPECT_EQ(undo_.GetUndoCount(), 1u);
+  view_->OnEditUndo();
+  EXPECT_EQ(ObjectCount(), 1u);
+  EXPECT_EQ(Sheet()->GetObjectAt(0), crossword);
+}
+
+// A skin may leave out the buttons from 3516 on: the window opens and the others follow.
+TEST_F(TemplatesViewArrangeTest, AnAlignmentWindowWithoutTheLaterButtonsOpensAndFollowsTheSelection) {
+  kv::RegisterSkinnedControls();
+  std::string xml = R"(<window class="aligntoolwnd" type="custom" width="115" height="115">)" +
+                    kv::test::FillZone(RGB(236, 243, 243));
+  for (int id = 3501; id <= 3515; ++id)
+    xml += "<bmpbutton id=\"" + std::to_string(id) + "\" left=\"" + std::to_string(3 + (id - 3501) % 4 * 28) +
+           "\" top=\"" + std::to_string(3 + (id - 3501) / 4 * 28) + "\" width=\"26\" height=\"26\">" +
+           kv::test::FillZone(RGB(200, 200, 200)) + "</bmpbutton>";
+  xml += "</window>";
+  XmlDocument doc;
+  auto* wnd = new CAlignToolWnd;
+  wnd->SetSkinNode(kv::test::ParseSkinXml(xml, doc));
+  wnd->SetSize(115, 115);
+  ASSERT_TRUE(wnd->CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, CRect(820, 0, 935, 115), nullptr, 0));
+  kv::uitest::Pump();
+  auto enabled = [wnd] {
+    std::vector<int> ids;
+    for (int id = CAlignToolWnd::kFirstButton; id <= CAlignToolWnd::kLastButton; ++id)
+      if (CWnd* button = wnd->FindChildById(id); button && button->IsWindowEnabled()) ids.push_back(id);
+    return ids;
+  };
+  EXPECT_EQ(wnd->FindChildById(3516), nullptr);
+  CDrawRect* a = AddShape(CRect(300, 100, 400, 200));
+  CDrawRect* b = AddShape(CRect(100, 300, 200, 400));
+  Select({a, b});
+  wnd->UpdateButtons(view_);
+  EXPECT_EQ(enabled(), (std::vector<int>{3501, 3502, 3503, 3504, 3505, 3506, 3507, 3508, 3509}));
+  Select({a});
+  wnd->UpdateButtons(view_);
+  EXPECT_EQ(enabled(), (std::vector<int>{3506, 3507, 3510, 3511, 3512, 3513}));
+  Select({});
+  wnd->UpdateButtons(view_);
+  EXPECT_TRUE(enabled().empty());
+  // Its buttons reach the view through the window's owner, the main window: here the
+  // view takes the command straight away.
+  Select({a, b});
+  view_->SendMessage(WM_COMMAND, 3504);
+  EXPECT_EQ(a->GetRect(), CRect(100, 100, 200, 200));
+  wnd->DestroyWindow();
+}
+
+// The top-level entries of the history window: label, secondary text, bold, italic, and
+// the members below each entry.
+struct HistoryEntry {
+  std::string label;
+  std::string info;
+  bool bold = false;
+  bool italic = false;
+  std::vector<HistoryEntry> members;
+  bool operator==(const HistoryEntry&) const = default;
+};
+std::vector<HistoryEntry> HistoryEntries(const OptionTree::CItem* parent) {
+  std::vector<HistoryEntry> entries;
+  for (const OptionTree::CItem* item = parent->GetFirstChildItem(); item; item = item->GetSiblingItem(TRUE))
+    entries.push_back({item->GetLabelText(), item->GetInfoText(), item->IsBold() != FALSE, item->IsItalic() != FALSE,
+                       HistoryEntries(item)});
+  return entries;
+}
+void PrintTo(const HistoryEntry& e, std::ostream* os) {
+  *os << e.label << (e.bold ? " bold" : "") << (e.italic ? " italic" : "") << " [" << e.members.size() << "]";
+}
+
+TEST_F(TemplatesViewArrangeTest, HistoryWindowAtTheStepLimitAndWithAStepOfSeveralCommands) {
+  CDrawRect* a = AddShape(CRect(300, 100, 400, 200));
+  CDrawRect* b = AddShape(CRect(500, 300, 600, 400));
+  CDrawRect* c = AddShape(CRect(100, 500, 200, 600));
+  undo_.SetLimit(3);
+  auto* history = new CHistoryWnd;
+  undo_.SetObserverLookup([history] { return history; });
+  ASSERT_TRUE(history->CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 240, 330), nullptr, 0));
+  EXPECT_EQ(history->GetEntryLabels(), (std::vector<std::string>{"Rückgängig Anfang"}));
+
+  // Four moves with a limit of three: the first one's entry goes, the others stay in order.
+  for (int left : {10, 20, 30, 40})
+    undo_.Execute(std::make_unique<UndoRedo::CPositionCommand>(a, left, 100, left + 100, 200));
+  std::vector<HistoryEntry> entries = HistoryEntries(history->GetTree().GetRootItem());
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0], (HistoryEntry{"Rückgängig Anfang", "Rückgängig Anfang", true, false, {}}));
+  for (int i = 1; i <= 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(entries[i].label, "Position geändert (Rechteck)");
+    const std::string moved = "Neue Position: " + std::to_string(10 + 10 * i) + ",100,";
+    EXPECT_NE(entries[i].info.find(moved), std::string::npos) << entries[i].info;
+  }
+  EXPECT_EQ(history->GetCurrentLabel(), "Position geändert (Rechteck)");
+  // "Rückgängig Anfang" goes back as far as the kept steps reach.
+  history->ChooseEntry(0);
+  EXPECT_EQ(a->GetRect(), CRect(10, 100, 110, 200));
+  history->ChooseEntry(3);
+  EXPECT_EQ(a->GetRect(), CRect(40, 100, 140, 200));
+
+  // Aligning three objects left moves two in one step of several commands: its entry
+  // holds one plain entry per move below it.
+  undo_.SetLimit(20);
+  Select({a, b, c});
+  view_->OnAlignLeft();
+  entries = HistoryEntries(history->GetTree().GetRootItem());
+  ASSERT_EQ(entries.size(), 2u);
+  ASSERT_EQ(entries[1].members.size(), 2u);
+  EXPECT_EQ(entries[1].label, "Mehrfach-Operation");
+  EXPECT_TRUE(entries[1].bold);
+  EXPECT_FALSE(entries[1].italic);
+  for (const HistoryEntry& member : entries[1].members) {
+    EXPECT_EQ(member.label, "Position geändert (Rechteck)");
+    EXPECT_FALSE(member.bold);
+    EXPECT_FALSE(member.italic);
+    EXPECT_TRUE(member.members.empty());
+  }
+  EXPECT_EQ(history->GetCurrentLabel(), "Mehrfach-Operation");
+
+  // Clicked, a member entry changes nothing.
+  kv::uitest::Pump();
+  OptionTree::COptionTreeList* list = history->GetTree().GetListWindow();
+  const OptionTree::CItem* step = history->GetTree().GetRootItem()->GetFirstChildItem()->GetSiblingItem(TRUE);
+  ASSERT_TRUE(step && step->GetFirstChildItem());
+  const CRect member = step->GetFirstChildItem()->GetLabelRect();
+  kv::uitest::MouseDown(kv::uitest::ToScreen(list, member.CenterPoint()));
+  kv::uitest::MouseUp(kv::uitest::ToScreen(list, member.CenterPoint()));
+  kv::uitest::Pump();
+  EXPECT_EQ(undo_.GetUndoCount(), 1u);
+  EXPECT_EQ(a->GetRect().left, 100);
+  view_->OnEditUndo();
+  EXPECT_EQ(a->GetRect(), CRect(40, 100, 140, 200));
+  EXPECT_EQ(b->GetRect(), CRect(500, 300, 600, 400));
+  entries = HistoryEntries(history->GetTree().GetRootItem());
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_TRUE(entries[1].italic);
+  ASSERT_EQ(entries[1].members.size(), 2u);
+  EXPECT_TRUE(entries[1].members[0].italic && entries[1].members[1].italic);
+  EXPECT_EQ(history->GetCurrentLabel(), "Rückgängig Anfang");
   undo_.SetObserverLookup(nullptr);
   history->DestroyWindow();
 }
