@@ -50,6 +50,7 @@
 #include "ui/XMLAniButton.h"
 #include "ui/XMLListCtrl.h"
 #include "undo/AppearanceCommands.h"
+#include "undo/PlacementCommands.h"
 #include "undo/UndoManager.h"
 
 namespace {
