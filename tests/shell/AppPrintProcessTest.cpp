@@ -146,6 +146,20 @@ class AppPrintProcess : public ::testing::Test {
     }
     return std::nullopt;
   }
+  // The alignment window (115 × 171, shown by default in project editing over the right
+  // of the side) moved to the screen's lower right corner, as a user drags it aside.
+  void MoveAlignmentWindowAside() {
+    const auto begin = std::chrono::steady_clock::now();
+    while (ElapsedMs(begin) < 5000) {
+      std::istringstream ids(Xdo("search --onlyvisible --name '.*'"));
+      for (std::string id; ids >> id;)
+        if (Xdo("getwindowgeometry --shell " + id).find("WIDTH=115\nHEIGHT=171") != std::string::npos) {
+          Xdo("windowmove --sync " + id + " 1160 813");
+          return;
+        }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
   void ClickAt(int x, int y) {
     Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
   }
@@ -763,6 +777,7 @@ TEST_F(AppPrintProcess, AnOwnPhotoAClipartAndABackgroundFromTheAlbumPaneAreSaved
   const auto main = WindowOf("^Karte - Kolvane Lunavel 2008$");
   ASSERT_TRUE(main);
   const QPoint origin = main->topLeft();
+  MoveAlignmentWindowAside();
   const QRect frame = WaitForColourOnScreen(x_->Display(), picture("1-editing"), qRgb(192, 192, 192), 30000);
   ASSERT_FALSE(frame.isEmpty()) << "no grey photo placeholder";
   auto screen = [&](const std::string& name) {
@@ -877,6 +892,7 @@ TEST_F(AppPrintProcess, AnOwnPhotoAClipartAndABackgroundFromTheAlbumPaneAreSaved
   ASSERT_TRUE(WaitExit(pid_, kPrintStartTimeoutMs).has_value()) << "the program did not end";
   pid_ = -1;
   ASSERT_TRUE(start()) << kv::test::ReadFile(log_);
+  MoveAlignmentWindowAside();
   // A sanitizer build on a busy machine takes a while to show the side again.
   const QImage reopened = waitForScreen("9-reopened", photoShown, 60000);
   EXPECT_TRUE(photoShown(reopened)) << "the reopened project shows no photo";

@@ -1976,6 +1976,16 @@ std::string ShownWindowOfSize(const std::string& display, const QSize& size) {
     if (const auto rect = WindowRect(display, id); rect && rect->size() == size) return id;
   return {};
 }
+// The alignment window (115 × 171, shown by default in project editing over the right of
+// the side) moved to the screen's lower right corner, as a user drags it aside, so that it
+// covers nothing a test looks at; waits for it a few seconds.
+void MoveAlignmentWindowAside(const std::string& display) {
+  std::string id;
+  for (const auto start = std::chrono::steady_clock::now();
+       (id = ShownWindowOfSize(display, QSize(115, 171))).empty() && ElapsedMs(start) < 5000;)
+    ::usleep(50000);
+  if (!id.empty()) kv::test::RunCommand("DISPLAY=" + display + " xdotool windowmove --sync " + id + " 1160 813");
+}
 // The tool window of that size, opened by its toolbar button of project editing when it
 // does not show yet, and moved to `to` when given (without a window manager, as a user
 // drags it aside); its rectangle, or none.
@@ -2257,6 +2267,7 @@ TEST_F(AppProcess, AnOwnPhotoPutIntoThePlaceholderIsShownAndSaved) {
       ::usleep(50000);
   }
   ASSERT_TRUE(window) << "the main window is not shown maximised";
+  MoveAlignmentWindowAside(display);
   auto large = [](const QRect& box) { return box.width() > 40 && box.height() > 40; };
   const QRect placeholder = WaitForColourBox(display, step("1-editing"), kPlaceholderGrey, large, 30000);
   ASSERT_TRUE(large(placeholder)) << "no grey photo placeholder in project editing";
