@@ -1030,6 +1030,9 @@ TEST_F(AppPrintProcess, CalendarSettingsChooseBerlinAndTheOpenWallCalendarRedraw
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   GrabScreen(x_->Display(), picture("8-birthday"));
   ClickAt(sheet->x() + 318, sheet->y() + 400);  // "OK"
+  // A list still dropped down takes the first click.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  if (!Xdo("search --onlyvisible --name '^Einstellungen$'").empty()) ClickAt(sheet->x() + 318, sheet->y() + 400);
   EXPECT_GT(redIn("4-march-berlin"), sundays + 10) << "8 March is not drawn as a holiday";
   EXPECT_GT(orangeIn("4-march-berlin"), orangeBefore + 10) << "12 March is not drawn as a birthday";
 
