@@ -102,9 +102,18 @@ namespace {
 bool ApplySize(CComboBox& sizes, const std::string& text, bool typed, LOGFONT& font) {
   const int points = std::atoi(text.c_str());
   if (text.empty() || points <= 0) return false;
+  if (typed) {
+    // A typed size counts once the field is left: written as the number, listed in order
+    // and chosen. Leaving it unchanged keeps the stored height.
+    InsertSize(sizes, points);
+    const std::string number = std::to_string(points);
+    const int row = sizes.FindStringExact(-1, number);
+    sizes.SetCurSel(row);
+    if (row < 0) sizes.SetWindowText(number);
+    if (points == PointsOfHeight(font.lfHeight)) return false;
+  }
   font.lfHeight = HeightOfPoints(points);
   font.lfWidth = 0;
-  if (typed) InsertSize(sizes, points);
   return true;
 }
 
@@ -112,9 +121,9 @@ bool ApplySize(CComboBox& sizes, const std::string& text, bool typed, LOGFONT& f
 
 bool ApplyFontCommand(CDialog& page, UINT id, UINT code, LOGFONT& font, int& effect, bool& handled) {
   handled = true;
-  if (id == IDC_DAYFMT_SIZE && (code == CBN_SELCHANGE || code == CBN_EDITCHANGE)) {
+  if (id == IDC_DAYFMT_SIZE && (code == CBN_SELCHANGE || code == CBN_KILLFOCUS)) {
     CComboBox* sizes = Combo(page, IDC_DAYFMT_SIZE);
-    if (code == CBN_EDITCHANGE) return ApplySize(*sizes, page.GetDlgItemText(IDC_DAYFMT_SIZE), true, font);
+    if (code == CBN_KILLFOCUS) return ApplySize(*sizes, page.GetDlgItemText(IDC_DAYFMT_SIZE), true, font);
     const int row = sizes->GetCurSel();
     return row >= 0 && ApplySize(*sizes, sizes->GetLBText(row), false, font);
   }

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include <QDate>
 #include <QImage>
 
 #include "calendar/DrawMonth.h"
@@ -971,6 +972,29 @@ TEST_F(AppPrintProcess, CalendarSettingsChooseBerlinAndTheOpenWallCalendarRedraw
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ClickAt(30, 879);
   };
+  // The middle of the pixels of `match` in `area` of a fresh screen picture.
+  auto findOnScreen = [&](const std::string& name, const QRect& area, auto match) -> std::optional<QPoint> {
+    GrabScreen(x_->Display(), picture(name));
+    const QImage shot = QImage(QString::fromStdString(picture(name).string())).convertToFormat(QImage::Format_RGB32);
+    QRect box;
+    for (int y = std::max(0, area.top()); y <= std::min(area.bottom(), shot.height() - 1); ++y)
+      for (int x = std::max(0, area.left()); x <= std::min(area.right(), shot.width() - 1); ++x)
+        if (match(shot.pixel(x, y))) box |= QRect(x, y, 1, 1);
+    if (box.isEmpty()) return std::nullopt;
+    return box.center();
+  };
+  const auto selected = [](QRgb c) { return qBlue(c) > 150 && qRed(c) < 110 && qBlue(c) - qRed(c) > 80; };
+  // The birthday's day number: the day type's orange.
+  auto orangeIn = [&](const std::string& name) {
+    const QImage shot = QImage(QString::fromStdString(picture(name).string())).convertToFormat(QImage::Format_RGB32);
+    int orange = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) {
+        const QRgb c = shot.pixel(x, y);
+        if (qRed(c) > 190 && qGreen(c) > 80 && qGreen(c) < 150 && qBlue(c) < 60) ++orange;
+      }
+    return orange;
+  };
   auto redIn = [&](const std::string& name) {
     const auto begin = std::chrono::steady_clock::now();
     while (!Xdo("search --onlyvisible --name '^Einstellungen$'").empty() && ElapsedMs(begin) < 10000)
@@ -998,8 +1022,46 @@ TEST_F(AppPrintProcess, CalendarSettingsChooseBerlinAndTheOpenWallCalendarRedraw
   ClickAt(sheet->x() + 193, sheet->y() + 149);  // "Gebiet:"
   ClickAt(sheet->x() + 102, sheet->y() + 173);  // its third entry, "Berlin"
   GrabScreen(x_->Display(), picture("3-berlin"));
+  const int orangeBefore = orangeIn("1-march-bw");
+
+  // "Neu": the proposed name typed over, a day of March chosen in the calendar of the
+  // start cell, "Geburtstag" from the list of the type cell.
+  ClickAt(sheet->x() + 63, sheet->y() + 348);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Xdo("key --delay 100 ctrl+a");
+  Xdo("type --delay 60 'Omas Geburtstag'");
+  Xdo("key Return");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const QRect holidayList(sheet->x() + 36, sheet->y() + 195, 390, 134);
+  const auto newRow = findOnScreen("6-new-holiday", holidayList, selected);
+  ASSERT_TRUE(newRow) << "the new holiday is not selected";
+  ClickAt(sheet->x() + 169, newRow->y());  // "Ab"
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The calendar starts on today's day in 2025: to 12 March 2025 by keys, then a click.
+  const int month = QDate::currentDate().month();
+  std::string keys = "key --delay 80";
+  for (int m = month; m > 3; --m) keys += " Prior";
+  for (int m = month; m < 3; ++m) keys += " Next";
+  keys += " Home";
+  for (int day = 1; day < 12; ++day) keys += " Right";
+  Xdo(keys);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const auto day = findOnScreen("7-calendar", QRect(sheet->x() + 134, holidayList.top(), 220, holidayList.height()),
+                                selected);
+  ASSERT_TRUE(day) << "no chosen day in the calendar";
+  ClickAt(day->x(), day->y());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ClickAt(sheet->x() + 369, newRow->y());  // "Tages-Art"
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Xdo("key --delay 150 G Tab");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  GrabScreen(x_->Display(), picture("8-birthday"));
   ClickAt(sheet->x() + 318, sheet->y() + 400);  // "OK"
+  // A list still dropped down takes the first click.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  if (!Xdo("search --onlyvisible --name '^Einstellungen$'").empty()) ClickAt(sheet->x() + 318, sheet->y() + 400);
   EXPECT_GT(redIn("4-march-berlin"), sundays + 10) << "8 March is not drawn as a holiday";
+  EXPECT_GT(orangeIn("4-march-berlin"), orangeBefore + 10) << "12 March is not drawn as a birthday";
 
   ::kill(pid_, SIGTERM);
   ASSERT_TRUE(WaitExit(pid_, kPrintStartTimeoutMs).has_value()) << "the program did not end";
@@ -1017,6 +1079,7 @@ TEST_F(AppPrintProcess, CalendarSettingsChooseBerlinAndTheOpenWallCalendarRedraw
   ASSERT_TRUE(start()) << kv::test::ReadFile(log_);
   showMarch();
   EXPECT_GT(redIn("5-march-again"), sundays + 10) << "Berlin did not hold";
+  EXPECT_GT(orangeIn("5-march-again"), orangeBefore + 10) << "the birthday did not hold";
 }
 
 }  // namespace

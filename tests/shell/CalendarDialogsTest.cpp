@@ -327,7 +327,7 @@ TEST_F(CalendarDialogsTest, TheCellsPageKeepsOnlyFormatsThatDifferFromTheDayType
     auto* sizes = static_cast<CComboBox*>(page.GetDlgItem(IDC_CELLS_SIZE));
     const auto type = [&](const std::string& text) {
       page.SetDlgItemText(IDC_CELLS_SIZE, text);
-      page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CELLS_SIZE, CBN_EDITCHANGE), LPARAM(sizes->m_hWnd));
+      page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CELLS_SIZE, CBN_KILLFOCUS), LPARAM(sizes->m_hWnd));
     };
     const auto* first = static_cast<const CTextFormat*>(types->GetItemDataPtr(0));
     const int items = sizes->GetCount();

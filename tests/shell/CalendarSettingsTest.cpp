@@ -29,6 +29,8 @@
 #include "shell/SetupPropSheet.h"
 #include "tests/calendar/CalendarTestSupport.h"
 #include "tests/shell/EditingViewFixture.h"
+#include "ui/ColorPopup.h"
+#include "ui/InPlaceEditors.h"
 
 namespace calendar_settings_test {
 
@@ -103,6 +105,16 @@ class CalendarSettingsTest : public kv::test::EditingViewFixture {
     return kv::shell::ShowCalendarSettings(nullptr);
   }
   CHolidayRegion* Berlin() const { return holidays_->FindCountry(1)->regions[2].get(); }
+  // The middle of a cell of the holiday list, scrolled into view.
+  static CPoint Cell(CHolidayListCtrl& list, int row, int column) {
+    list.EnsureVisible(row, FALSE);
+    Pump();
+    CRect rect;
+    list.GetItemRect(row, &rect, LVIR_BOUNDS);
+    int x = rect.left;
+    for (int c = 0; c < column; ++c) x += list.GetColumnWidth(c);
+    return CPoint(x + list.GetColumnWidth(column) / 2, rect.CenterPoint().y);
+  }
   static std::vector<std::string> Names(CHolidayListCtrl& list) {
     std::vector<std::string> names;
     for (int i = 0; i < list.GetItemCount(); ++i) names.push_back(list.GetItemText(i, 0));
@@ -290,15 +302,7 @@ TEST_F(CalendarSettingsTest, TheHolidayListStoresAcceptedEditsAndRefusesTheOther
     // The program's first holiday: "anzeigen" toggles, "jedes Jahr" is refused.
     CHoliday* newYear = list.GetHoliday(0);
     ASSERT_TRUE(newYear->IsSysHoliday());
-    const auto cell = [&](int r, int column) {
-      list.EnsureVisible(r, FALSE);
-      Pump();
-      CRect rect;
-      list.GetItemRect(r, &rect, LVIR_BOUNDS);
-      int x = rect.left;
-      for (int c = 0; c < column; ++c) x += list.GetColumnWidth(c);
-      return CPoint(x + list.GetColumnWidth(column) / 2, rect.CenterPoint().y);
-    };
+    const auto cell = [&](int r, int column) { return Cell(list, r, column); };
     kv::uitest::Click(&list, cell(0, 5));
     Pump();
     EXPECT_TRUE(newYear->IsEnabled()) << "the first click only selects";
@@ -328,6 +332,71 @@ TEST_F(CalendarSettingsTest, TheHolidayListStoresAcceptedEditsAndRefusesTheOther
   EXPECT_EQ(live.back()->GetName(), "Omas Geburtstag");
   EXPECT_EQ(live.back()->GetType(), kDayTypeBirthday);
   EXPECT_FALSE(live.front()->IsEnabled());
+}
+
+TEST_F(CalendarSettingsTest, EscapeInTheInPlaceEditorsAndANarrowColumnChangeNothing) {
+  CHoliday* made = nullptr;
+  std::string name, startText, typeText;
+  COleDateTime start;
+  int type = 0;
+  bool narrowEdited = true;
+  RunSettings([&](CSetupPropSheet&, CSetupHolidaysPage& page) {
+    Choose(page, IDC_SETUP_REGION, RowOf(page, IDC_SETUP_REGION, "Berlin"));
+    CHolidayListCtrl& list = page.GetHolidayList();
+    Press(page, IDC_SETUP_HOLIDAY_NEW);
+    Pump();
+    const int row = list.GetItemCount() - 1;
+    made = list.GetHoliday(row);
+    ASSERT_NE(made, nullptr);
+    start = made->GetStartDate();
+    type = made->GetType();
+    // The name's editor opened by "Neu", then the date's calendar and the type's list,
+    // each moved away from its value and left with Escape.
+    Key(VK_END);
+    Type("x");
+    Key(VK_ESCAPE);
+    Pump();
+    const struct {
+      int column;
+      bool (*open)();
+    } editors[] = {
+        {CHolidayListCtrl::kStart, [] { return dynamic_cast<CInPlaceCalendar*>(CWnd::GetFocus()) != nullptr; }},
+        {CHolidayListCtrl::kType, [] { return dynamic_cast<CInPlaceList*>(CWnd::GetFocus()) != nullptr; }},
+    };
+    for (const auto& editor : editors) {
+      kv::uitest::Click(&list, Cell(list, row, editor.column));
+      Pump();
+      ASSERT_TRUE(editor.open()) << "column " << editor.column;
+      Key(VK_DOWN);
+      Key(VK_ESCAPE);
+      Pump();
+      // A list left open by Escape ends when the focus moves on, cancelled all the same.
+      if (editor.open()) list.SetFocus();
+      Pump();
+      EXPECT_FALSE(editor.open()) << "column " << editor.column;
+    }
+    name = list.GetItemText(row, CHolidayListCtrl::kName);
+    startText = list.GetItemText(row, CHolidayListCtrl::kStart);
+    typeText = list.GetItemText(row, CHolidayListCtrl::kType);
+    // Under 10 pixels a column does not edit.
+    narrowEdited = false;
+    for (const auto& editor : editors) {
+      const int width = list.GetColumnWidth(editor.column);
+      list.SetColumnWidth(editor.column, 9);
+      kv::uitest::Click(&list, Cell(list, row, editor.column));
+      Pump();
+      narrowEdited = narrowEdited || editor.open();
+      if (editor.open()) Key(VK_ESCAPE);
+      list.SetColumnWidth(editor.column, width);
+    }
+  });
+  ASSERT_NE(made, nullptr);
+  EXPECT_FALSE(narrowEdited);
+  EXPECT_EQ(name, "<Neuer Feiertag>");
+  EXPECT_EQ(made->GetStartDate(), start);
+  EXPECT_EQ(startText, HolidayDateText(start));
+  EXPECT_EQ(made->GetType(), type);
+  EXPECT_EQ(typeText, "Ferien");
 }
 
 // ---- name dialogs
@@ -458,6 +527,77 @@ TEST_F(CalendarSettingsTest, TheTypePageProposesFreeNamesAndGuardsTheProgramsTyp
   EXPECT_EQ(std::count(namedTypes.begin(), namedTypes.end(), "Normal"), 0);
   EXPECT_EQ(std::count(namedTypes.begin(), namedTypes.end(), "Feiertag"), 1);
   EXPECT_EQ(std::count(namedTypes.begin(), namedTypes.end(), "Tages-Art (2)"), 1);
+}
+
+TEST_F(CalendarSettingsTest, TheTypePageTakesATypedSizeOnLeavingItChoosesNoFillAndKeepsAUsedType) {
+  CHolidayType* used = holidays_->AddType("Vereinsfest", false);
+  auto fest = std::make_unique<CHoliday>();
+  fest->SetName("Sommerfest");
+  fest->SetStartDate(COleDateTime(2025, 7, 5, 0, 0, 0));
+  fest->SetType(used->GetId());
+  Berlin()->AddHoliday(std::move(fest));
+  kv::MessageRecorder messages;
+  messages.QueueAnswer(kv::IDYES);
+  // Typed into the size box and left with Tab: the height stored and the sizes offered.
+  const struct {
+    const char* typed;
+    int height;
+  } typings[] = {{"13", -46}, {"100", -353}, {"abc", -353}, {"0", -353}};
+  std::vector<int> heights;
+  std::vector<std::string> offered;
+  COLORREF picked = 0, noFill = 0;
+  bool stillListed = false;
+  CHolidayTypesPropertySheet sheet(598);
+  WhenModal([&] {
+    auto* shown = Active<CHolidayTypesPropertySheet>();
+    ASSERT_NE(shown, nullptr);
+    CHolidayTypesPropertyPage1& page = shown->GetPage1();
+    CListBox* list = page.TypeList();
+    list->SetCurSel(list->FindStringExact(-1, "Vereinsfest"));
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_DAYFMT_TYPES, LBN_SELCHANGE), LPARAM(list->m_hWnd));
+    CHolidayType* type = page.SelectedType();
+    ASSERT_NE(type, nullptr);
+    CComboBox* size = Combo(page, IDC_DAYFMT_SIZE);
+    for (const auto& typing : typings) {
+      size->SetFocus();
+      size->SendMessage(CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+      Type(typing.typed);
+      Key(VK_TAB);
+      Pump();
+      heights.push_back(type->GetTextFormat().GetLogFont()->lfHeight);
+    }
+    for (int i = 0; i < size->GetCount(); ++i) offered.push_back(size->GetLBText(i));
+    // A colour of the palette, then "Keine Füllung".
+    CWnd* back = page.GetDlgItem(int(IDC_DAYFMT_BACKGROUND));
+    for (int cell : {0, int(CColorPopup::kDefault)}) {
+      kv::uitest::Click(back, CPoint(5, 5));
+      auto* popup = dynamic_cast<CColorPopup*>(CWnd::GetCapture());
+      ASSERT_NE(popup, nullptr);
+      MouseMove(ToScreen(popup, popup->GetCellRect(cell).CenterPoint()));
+      Key(VK_RETURN);
+      Pump();
+      (cell == 0 ? picked : noFill) = type->GetTextFormat().GetBackgroundColor();
+    }
+    // Used by a holiday: asked, then refused.
+    Press(page, IDC_HOLIDAY_TYPE_REMOVE);
+    stillListed = list->FindStringExact(-1, "Vereinsfest") >= 0;
+    shown->PressButton(PSBTN_CANCEL);
+  });
+  sheet.DoModal();
+  EXPECT_EQ(heights, (std::vector<int>{-46, -353, -353, -353}));
+  // 19 from the first type shown (-67), 13 from the typing; neither 1 nor 100.
+  const std::vector<std::string> expected = {"8",  "9",  "10", "11", "12", "13", "14", "16", "18",
+                                             "19", "20", "22", "24", "26", "28", "36", "48", "72"};
+  EXPECT_EQ(offered, expected);
+  EXPECT_NE(picked, COLORREF(0xFF000000));
+  EXPECT_EQ(noFill, COLORREF(0xFF000000));
+  EXPECT_TRUE(stillListed);
+  const std::vector<std::string> texts = messages.Texts();
+  ASSERT_EQ(texts.size(), 2u) << ::testing::PrintToString(texts);
+  EXPECT_EQ(texts[0].rfind("Sie sind dabei 1 individuelle Ferien-/Feiertage zu löschen!", 0), 0u);
+  EXPECT_EQ(texts[1],
+            "Dieser Ferien-/Feiertag kann nicht entfernt werden! Er wird bereits verwendet. Entefernen Sie bitte "
+            "zunächst diese Zuweisung.");
 }
 
 // ---- the month calendar's holiday-name page
