@@ -147,18 +147,26 @@ class AppPrintProcess : public ::testing::Test {
     }
     return std::nullopt;
   }
-  // The alignment window (115 × 171, shown by default in project editing over the right
-  // of the side) moved to the screen's lower right corner, as a user drags it aside.
-  void MoveAlignmentWindowAside() {
-    const auto begin = std::chrono::steady_clock::now();
-    while (ElapsedMs(begin) < 5000) {
-      std::istringstream ids(Xdo("search --onlyvisible --name '.*'"));
-      for (std::string id; ids >> id;)
-        if (Xdo("getwindowgeometry --shell " + id).find("WIDTH=115\nHEIGHT=171") != std::string::npos) {
-          Xdo("windowmove --sync " + id + " 1160 813");
-          return;
-        }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The alignment window (115 × 171) and the draw-tool window (88 × 200), which project
+  // editing shows over the side, moved to the screen's right edge below the side, as a
+  // user drags them aside.
+  void MoveToolWindowsAside() {
+    const struct {
+      const char* size;
+      const char* to;
+    } windows[] = {{"WIDTH=115\nHEIGHT=171", "1160 813"}, {"WIDTH=88\nHEIGHT=200", "1180 590"}};
+    for (const auto& window : windows) {
+      const auto begin = std::chrono::steady_clock::now();
+      bool moved = false;
+      while (!moved && ElapsedMs(begin) < 5000) {
+        std::istringstream ids(Xdo("search --onlyvisible --name '.*'"));
+        for (std::string id; !moved && ids >> id;)
+          if (Xdo("getwindowgeometry --shell " + id).find(window.size) != std::string::npos) {
+            Xdo("windowmove --sync " + id + " " + window.to);
+            moved = true;
+          }
+        if (!moved) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
     }
   }
   void ClickAt(int x, int y) {
@@ -778,7 +786,7 @@ TEST_F(AppPrintProcess, AnOwnPhotoAClipartAndABackgroundFromTheAlbumPaneAreSaved
   const auto main = WindowOf("^Karte - Kolvane Lunavel 2008$");
   ASSERT_TRUE(main);
   const QPoint origin = main->topLeft();
-  MoveAlignmentWindowAside();
+  MoveToolWindowsAside();
   const QRect frame = WaitForColourOnScreen(x_->Display(), picture("1-editing"), qRgb(192, 192, 192), 30000);
   ASSERT_FALSE(frame.isEmpty()) << "no grey photo placeholder";
   auto screen = [&](const std::string& name) {
@@ -893,7 +901,7 @@ TEST_F(AppPrintProcess, AnOwnPhotoAClipartAndABackgroundFromTheAlbumPaneAreSaved
   ASSERT_TRUE(WaitExit(pid_, kPrintStartTimeoutMs).has_value()) << "the program did not end";
   pid_ = -1;
   ASSERT_TRUE(start()) << kv::test::ReadFile(log_);
-  MoveAlignmentWindowAside();
+  MoveToolWindowsAside();
   // A sanitizer build on a busy machine takes a while to show the side again.
   const QImage reopened = waitForScreen("9-reopened", photoShown, 60000);
   EXPECT_TRUE(photoShown(reopened)) << "the reopened project shows no photo";

@@ -676,6 +676,22 @@ std::string DescribeWindows(const std::string& display) {
   }
   return said;
 }
+// The id of the shown window of that size (a tool window's skin size); empty when none.
+std::string ShownWindowOfSize(const std::string& display, const QSize& size) {
+  for (const std::string& id : VisibleWindows(display, ".*"))
+    if (const auto rect = WindowRect(display, id); rect && rect->size() == size) return id;
+  return {};
+}
+// The alignment window (115 × 171, shown by default in project editing over the right of
+// the side) moved to the screen's lower right corner, as a user drags it aside, so that it
+// covers nothing a test looks at; waits for it a few seconds.
+void MoveAlignmentWindowAside(const std::string& display) {
+  std::string id;
+  for (const auto start = std::chrono::steady_clock::now();
+       (id = ShownWindowOfSize(display, QSize(115, 171))).empty() && ElapsedMs(start) < 5000;)
+    ::usleep(50000);
+  if (!id.empty()) kv::test::RunCommand("DISPLAY=" + display + " xdotool windowmove --sync " + id + " 1160 813");
+}
 void ClickAt(const std::string& display, const QPoint& at) {
   kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(at.x()) + " " +
                        std::to_string(at.y()) + " click 1");
@@ -1634,6 +1650,7 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   const pid_t pid = Start({"-log", project.string()}, "kolvane.txt");
   ASSERT_TRUE(WaitForLog(pid, "Start-up: main window shown")) << kv::test::ReadFile(log_);
   auto shown = [](const QRect& box) { return box.width() > 20 && box.height() > 20; };
+  MoveAlignmentWindowAside(x.Display());
   const QRect box = WaitForColourBox(x.Display(), artefacts / "properties.png", fill, shown, 20000);
   ASSERT_TRUE(shown(box)) << "the side of the project is not shown\n" << kv::test::ReadFile(log_);
   const auto xdo = [&x](const std::string& what) { kv::test::RunCommand("DISPLAY=" + x.Display() + " xdotool " + what); };
@@ -1731,8 +1748,17 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   xdo("mousemove --sync " + at(text) + " click 1");
   ::usleep(300000);
   const QImage hallo = textArea("hallo");
-  xdo("key alt+Return");
-  const std::string first = WaitForNewWindow(x.Display(), "^Text-Eigenschaften$", {}, 10000);
+  // A busy machine may take the key before the click's selection: clicked and asked again.
+  std::string first;
+  for (int attempt = 0; attempt < 2 && first.empty(); ++attempt) {
+    if (attempt > 0) {
+      for (const std::string& open : VisibleWindows(x.Display(), "Eigenschaften$")) xdo("key --window " + open + " Escape");
+      xdo("mousemove --sync " + at(text) + " click 1");
+      ::usleep(1000000);
+    }
+    xdo("key alt+Return");
+    first = WaitForNewWindow(x.Display(), "^Text-Eigenschaften$", {}, 10000);
+  }
   ASSERT_FALSE(first.empty()) << "Alt+Enter on the selected text opens its dialog";
   EXPECT_TRUE(escape(first, "^Text-Eigenschaften$"));
   // The keyboard is the view's again: the next Alt+Enter needs no click.
@@ -1969,22 +1995,6 @@ std::optional<QPoint> EditToolbarButton(int id) {
       toolbar ? FindSkinElement(index, "<textbmpbutton id=\"" + std::to_string(id) + "\"", toolbar->at) : std::nullopt;
   if (!button) return std::nullopt;
   return toolbar->rect.topLeft() + button->rect.center();
-}
-// The id of the shown window of that size (a tool window's skin size); empty when none.
-std::string ShownWindowOfSize(const std::string& display, const QSize& size) {
-  for (const std::string& id : VisibleWindows(display, ".*"))
-    if (const auto rect = WindowRect(display, id); rect && rect->size() == size) return id;
-  return {};
-}
-// The alignment window (115 × 171, shown by default in project editing over the right of
-// the side) moved to the screen's lower right corner, as a user drags it aside, so that it
-// covers nothing a test looks at; waits for it a few seconds.
-void MoveAlignmentWindowAside(const std::string& display) {
-  std::string id;
-  for (const auto start = std::chrono::steady_clock::now();
-       (id = ShownWindowOfSize(display, QSize(115, 171))).empty() && ElapsedMs(start) < 5000;)
-    ::usleep(50000);
-  if (!id.empty()) kv::test::RunCommand("DISPLAY=" + display + " xdotool windowmove --sync " + id + " 1160 813");
 }
 // The tool window of that size, opened by its toolbar button of project editing when it
 // does not show yet, and moved to `to` when given (without a window manager, as a user
