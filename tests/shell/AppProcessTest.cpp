@@ -1581,8 +1581,10 @@ std::vector<std::string> SavedObjectsXml(const fs::path& project) {
 // same way, the clipart's and the outline's end with OK and change nothing, so
 // "Speichern" has nothing to save; Alt+Enter on a selected text opens
 // "Text-Eigenschaften", where a new word and OK change the side and one Ctrl+Z takes
-// it back, and Alt+Enter opens it again right after it closed. Saved, the project
-// holds the new word, and every other object as it was, byte for byte.
+// it back, and Alt+Enter opens it again right after it closed; Alt+Enter on every other
+// kind opens its dialog, Enter alone none. Saved, the project holds the new word, and
+// every other object as it was, byte for byte; started again on it, the program shows the
+// new word, and a text drawn with the text tool opens its dialog at button-up.
 TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndoStep) {
   if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
   const VirtualDisplay& x = *x_;
@@ -1722,6 +1724,31 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
     kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" +
                          (artefacts / ("properties-" + std::string(kind.kind) + ".png")).string() + "'");
   }
+  // Alt+Enter on each kind selected with one click opens the same dialog; Enter alone
+  // opens nothing.
+  const struct {
+    const char* kind;
+    const char* title;
+    QPoint point;
+  } selected[] = {{"shape", "^Eigenschaften$", box.center()},
+                  {"round text", kinds[0].title, screen(0.75, 0.14)},
+                  {"user field", kinds[1].title, screen(0.75, 0.31)},
+                  {"counter", kinds[2].title, screen(0.75, 0.48)},
+                  {"page number", kinds[3].title, screen(0.75, 0.65)},
+                  {"polygon", kinds[4].title, screen(0.75, 0.82)},
+                  {"clipart", informed[0].title, screen(informed[0].x, informed[0].y)},
+                  {"outline", informed[1].title, screen(informed[1].x, informed[1].y)}};
+  for (const auto& kind : selected) {
+    for (const std::string& main : VisibleWindows(x.Display(), "Kolvane Lunavel 2008$")) xdo("windowfocus --sync " + main);
+    xdo("mousemove --sync " + at(kind.point) + " click 1");
+    ::usleep(200000);
+    xdo("key Return");
+    EXPECT_TRUE(WaitForNewWindow(x.Display(), kind.title, {}, 500).empty()) << "Enter alone on the " << kind.kind;
+    xdo("key alt+Return");
+    const std::string opened = WaitForNewWindow(x.Display(), kind.title, {}, 10000);
+    EXPECT_FALSE(opened.empty()) << "Alt+Enter on the " << kind.kind << " opens its dialog";
+    if (!opened.empty()) EXPECT_TRUE(escape(opened, kind.title)) << kind.kind;
+  }
   // Nothing was changed: "Speichern" on the toolbar still shows disabled.
   std::string skinIndex;
   ASSERT_TRUE(CSkin(fs::path(KV_BIN_DIR) / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", skinIndex));
@@ -1810,7 +1837,7 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   xdo("mousemove --sync " + at(text) + " click --repeat 2 --delay 80 1");
   const std::string again = WaitForNewWindow(x.Display(), "^Text-Eigenschaften$", {}, 10000);
   ASSERT_FALSE(again.empty());
-  xdo("key ctrl+a");
+  xdo("windowfocus --sync " + again + " key ctrl+a");
   xdo("type --delay 20 'Anders'");
   EXPECT_TRUE(escape(again, "^Text-Eigenschaften$"));
   ::usleep(300000);
@@ -1867,6 +1894,33 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   ::kill(pid, SIGTERM);
   const auto code = Finish(pid, kStartTimeoutMs);
   ASSERT_TRUE(code.has_value()) << "the program did not end";
+
+  // Started again on the saved file, the side shows the new word as it was shown before.
+  fs::remove(log_);
+  const pid_t restarted = Start({"-log", named.string()}, "kolvane-reopened.txt");
+  ASSERT_TRUE(WaitForLog(restarted, "Start-up: main window shown")) << kv::test::ReadFile(log_);
+  EXPECT_EQ(WaitForColourBox(x.Display(), artefacts / "properties-reopened.png", fill, shown, 20000), box);
+  // Selected as it was when it changed: its handles are part of the picture.
+  xdo("mousemove --sync " + at(text) + " click 1");
+  EXPECT_EQ(waitFor("reopened", [&](const QImage& now) { return now == changed; }), changed)
+      << "the reopened project shows the changed text";
+  // A new text drawn with the text tool of the drawing tools ("Text", the third button of
+  // the second row) opens its dialog at button-up.
+  std::string tools;
+  for (const auto since = std::chrono::steady_clock::now(); tools.empty() && ElapsedMs(since) < 10000; ::usleep(100000))
+    for (const std::string& id : VisibleWindows(x.Display(), ".*"))
+      if (const auto rect = WindowRect(x.Display(), id); rect && rect->size() == QSize(88, 200)) tools = id;
+  ASSERT_FALSE(tools.empty()) << "no drawing tools shown";
+  xdo("windowmove --sync " + tools + " 1150 700");
+  xdo("mousemove --sync 1222 744 click 1");
+  xdo("mousemove --sync " + at(screen(0.25, 0.86)) + " mousedown 1");
+  xdo("mousemove --sync " + at(screen(0.35, 0.90)) + " mousemove --sync " + at(screen(0.45, 0.95)) + " mouseup 1");
+  const std::string drawn = WaitForNewWindow(x.Display(), "^Text-Eigenschaften$", {}, 10000);
+  kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + (artefacts / "properties-drawn.png").string() + "'");
+  EXPECT_FALSE(drawn.empty()) << "a new text opens its dialog at button-up";
+  if (!drawn.empty()) EXPECT_TRUE(escape(drawn, "^Text-Eigenschaften$"));
+  ::kill(restarted, SIGTERM);
+  EXPECT_TRUE(Finish(restarted, kStartTimeoutMs).has_value()) << "the program did not end";
 }
 
 // ---- arranging and the desktop clipboard in the running program ------------------------

@@ -28,6 +28,7 @@
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/MainWnd.h"
+#include "undo/PlacementCommands.h"
 #include "shell/MultipagePrjCountDlg.h"
 #include "shell/PageLayoutWnd.h"
 #include "shell/PavrinoApp.h"
