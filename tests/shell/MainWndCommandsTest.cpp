@@ -51,7 +51,6 @@
 #include "ui/XMLAniButton.h"
 #include "ui/XMLListCtrl.h"
 #include "undo/AppearanceCommands.h"
-#include "undo/PlacementCommands.h"
 #include "undo/UndoManager.h"
 
 namespace {
