@@ -979,6 +979,21 @@ TEST_F(AppPrintProcess, CalendarSettingsChooseBerlinAndTheOpenWallCalendarRedraw
     // foot of the album pane.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ClickAt(30, 879);
+    // A busy machine drops the list late: while a list still hangs below the page box
+    // (a window at the screen's left edge reaching below 800), "März" is clicked again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+      bool dropped = false;
+      std::istringstream ids(Xdo("search --onlyvisible --name '.*'"));
+      for (std::string id; !dropped && ids >> id;) {
+        std::smatch m;
+        const std::string geometry = Xdo("getwindowgeometry --shell " + id);
+        if (std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))")))
+          dropped = std::stoi(m[1]) < 20 && std::stoi(m[2]) > 700 && std::stoi(m[3]) < 300 && std::stoi(m[4]) > 60;
+      }
+      if (!dropped) break;
+      ClickAt(30, 879);
+    }
   };
   // The middle of the pixels of `match` in `area` of a fresh screen picture.
   auto findOnScreen = [&](const std::string& name, const QRect& area, auto match) -> std::optional<QPoint> {
