@@ -159,13 +159,26 @@ std::vector<WindowCore*>& TopLevelZOrder() {
   return order;
 }
 
-void RaiseTopLevel(WindowCore* core) {
+namespace {
+void RaiseInZOrder(WindowCore* core) {
   auto& order = TopLevelZOrder();
   order.erase(std::remove(order.begin(), order.end(), core), order.end());
   order.insert(order.begin(), core);
   // Owned windows that show stay above their owner.
   for (WindowCore* owned : std::vector<WindowCore*>(core->owned))
-    if (owned != core && (owned->style & WS_VISIBLE)) RaiseTopLevel(owned);
+    if (owned != core && (owned->style & WS_VISIBLE)) RaiseInZOrder(owned);
+}
+}  // namespace
+
+WindowCore*& LastRaisedTopLevel() {
+  static WindowCore* core = nullptr;
+  return core;
+}
+
+void RaiseTopLevel(WindowCore* core) {
+  RaiseInZOrder(core);
+  // The window raised itself is the active one, not the owned windows that went above it.
+  if (!(core->exStyle & WS_EX_NOACTIVATE)) LastRaisedTopLevel() = core;
 }
 
 void RaiseOwnedWidgets(WindowCore* core) {

@@ -320,6 +320,9 @@ void ApplyShowState(WindowCore& core, int command);
 std::vector<WindowCore*>& TopLevelZOrder();
 // Puts a top-level window first, and the windows it owns that show above it.
 void RaiseTopLevel(WindowCore* core);
+// The top-level window last raised as the active one (may be gone: check it against the
+// z-order before use).
+WindowCore*& LastRaisedTopLevel();
 // Raises the shown windows that `core` owns above it on the screen.
 void RaiseOwnedWidgets(WindowCore* core);
 

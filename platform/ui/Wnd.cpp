@@ -177,6 +177,7 @@ void DetachFromFamily(WindowCore* core) {
   }
   auto& z = TopLevelZOrder();
   z.erase(std::remove(z.begin(), z.end(), core), z.end());
+  if (LastRaisedTopLevel() == core) LastRaisedTopLevel() = nullptr;
 }
 
 // Destroys every window of a list (children or owned windows). One that is already on its
@@ -1389,7 +1390,11 @@ CWnd* CWnd::GetFocus() {
 CWnd* CWnd::GetActiveWindow() {
   for (WindowCore* c : TopLevelZOrder())
     if (c->widget && c->widget->isActiveWindow()) return c->wnd;
-  for (WindowCore* c : TopLevelZOrder())
+  const auto& order = TopLevelZOrder();
+  if (WindowCore* last = LastRaisedTopLevel();
+      last && std::find(order.begin(), order.end(), last) != order.end() && (last->style & WS_VISIBLE))
+    return last->wnd;
+  for (WindowCore* c : order)
     if (c->style & WS_VISIBLE) return c->wnd;
   return nullptr;
 }
