@@ -101,13 +101,20 @@ void CPageLayoutWnd::RefreshSheets() {
   list_->UpdateScrollBar();
 }
 
-bool CPageLayoutWnd::BeginDrag(int index) {
+bool CPageLayoutWnd::BeginDrag(int index, CPoint listClient) {
   if (!list_ || index < 0 || index >= list_->GetItemCount()) return false;
   if (index == 0) {
     kv::ShowMessage(kStrTitlePageStays, kv::MB_OK);
     return false;
   }
   draggedIndex_ = index;
+  POINT upLeft{};
+  dragImage_.reset(list_->CreateDragImage(index, &upLeft));
+  if (dragImage_ && dragImage_->BeginDrag(0, CPoint(8, 8))) {
+    CPoint screen = listClient;
+    list_->ClientToScreen(&screen);
+    CImageList::DragEnter(nullptr, screen);
+  }
   dragging_ = true;
   SetCapture();
   return true;
@@ -116,6 +123,11 @@ bool CPageLayoutWnd::BeginDrag(int index) {
 void CPageLayoutWnd::EndDrag() {
   dragging_ = false;
   if (GetCapture() == this) ReleaseCapture();
+  if (dragImage_) {
+    CImageList::DragLeave(nullptr);
+    CImageList::EndDrag();
+    dragImage_.reset();
+  }
 }
 
 void CPageLayoutWnd::MoveDraggedPage(CPoint listClient) {
@@ -151,7 +163,8 @@ BOOL CPageLayoutWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
       return TRUE;
     }
     if (header->code == LVN_BEGINDRAG) {
-      BeginDrag(reinterpret_cast<const NMLISTVIEW*>(lParam)->iItem);
+      const auto* drag = reinterpret_cast<const NMLISTVIEW*>(lParam);
+      BeginDrag(drag->iItem, CPoint(drag->ptAction.x, drag->ptAction.y));
       if (result) *result = 0;
       return TRUE;
     }
@@ -163,14 +176,17 @@ LRESULT CPageLayoutWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (dragging_ && list_ && message == WM_MOUSEMOVE) {
     CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
     ClientToScreen(&point);
+    if (dragImage_) CImageList::DragMove(point);
     list_->ScreenToClient(&point);
     CRect client;
     list_->GetClientRect(&client);
-    // Near the ends the list scrolls on by one step.
+    // Near the ends the list scrolls on by one step, redrawn without the picture.
     if ((point.y < 0 && list_->GetScrollPos(SB_VERT) > 0) || point.y > client.Height()) {
+      if (dragImage_) CImageList::DragShowNolock(FALSE);
       list_->Scroll(CSize(0, point.y < 0 ? -1 : 1));
       list_->UpdateScrollBar();
       RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+      if (dragImage_) CImageList::DragShowNolock(TRUE);
     }
   } else if (dragging_ && message == WM_LBUTTONUP) {
     EndDrag();

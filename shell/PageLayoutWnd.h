@@ -22,8 +22,9 @@ class CPageLayoutWnd : public CToolWnd {
   // Builds the list anew from the current project's pages.
   void RefreshSheets();
   CXMLListCtrl* GetPageList() const { return list_; }
-  // Starts dragging the entry; the title page refuses with a message.
-  bool BeginDrag(int index);
+  // Starts dragging the entry from a point in the list's client coordinates: its
+  // picture follows the mouse until the drop. The title page refuses with a message.
+  bool BeginDrag(int index, CPoint listClient);
   bool IsDragging() const { return dragging_; }
   // Drops the dragged page at a point in the list's client coordinates.
   void MoveDraggedPage(CPoint listClient);
@@ -43,4 +44,5 @@ class CPageLayoutWnd : public CToolWnd {
   int draggedIndex_ = -1;
   CXMLListCtrl* list_ = nullptr;  // the skin's child, not owned
   std::unique_ptr<CImageList> images_;
+  std::unique_ptr<CImageList> dragImage_;  // the dragged entry's picture, per drag
 };

@@ -9,6 +9,8 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/ui/WindowDefs.h"
 
+class CWnd;
+class QWidget;
 struct ImageList__;
 using HIMAGELIST = ImageList__*;
 
@@ -74,6 +76,21 @@ class CImageList {
   bool GetPixels(int index, std::vector<uint32_t>* rgb, std::vector<uint8_t>* transparent) const;
   // A picture of one image with what a style asks (blend, overlay, background).
   bool Compose(int index, UINT style, std::vector<uint32_t>* rgb, std::vector<uint8_t>* transparent) const;
+
+  // Dragging a picture over the screen, one drag at a time. BeginDrag takes a copy of
+  // the image: `hotSpot` is the point of the picture that stays under the mouse. The
+  // points of DragEnter and DragMove are client coordinates of `lock` (null: the
+  // screen). The picture shows in a frameless window of its own that lets the mouse
+  // through, so the windows under it still get the drop.
+  BOOL BeginDrag(int image, CPoint hotSpot);
+  static BOOL DragEnter(CWnd* lock, CPoint point);
+  static BOOL DragMove(CPoint point);
+  // Hides the picture for a while (FALSE) or shows it again (TRUE).
+  static BOOL DragShowNolock(BOOL show);
+  static BOOL DragLeave(CWnd* lock);
+  static void EndDrag();
+  // The window of the drag image from BeginDrag until EndDrag, else null.
+  static QWidget* GetDragWindow();
 
   HIMAGELIST m_hImageList = nullptr;
 

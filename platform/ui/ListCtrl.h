@@ -250,6 +250,10 @@ class CListCtrl : public CWnd {
   int SubItemHitTest(LVHITTESTINFO* info) const { return int(SendMessage(LVM_SUBITEMHITTEST, 0, LPARAM(info))); }
   int GetHeaderItemCount() const { return int(SendMessage(LVM_GETHEADERITEMCOUNT)); }
   void ShowNativeScrollBars(BOOL show) { SendMessage(LVM_SHOWNATIVESCROLLBARS, WPARAM(show)); }
+  // A new image list (the caller's) holding the item's picture, for dragging it;
+  // `upLeft` gets the picture's top-left corner in client coordinates. Null when the
+  // item or its picture does not exist.
+  CImageList* CreateDragImage(int index, POINT* upLeft);
   virtual void DrawItem(LPDRAWITEMSTRUCT) {}
   virtual void MeasureItem(LPMEASUREITEMSTRUCT) {}
 

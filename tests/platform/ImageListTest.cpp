@@ -2,6 +2,9 @@
 // contexts and shown beside the items of tree and list views.
 #include <gtest/gtest.h>
 
+#include <QPixmap>
+#include <QWidget>
+
 #include "platform/DibFormat.h"
 #include "platform/Paths.h"
 #include "platform/ui/ImageList.h"
@@ -179,6 +182,58 @@ TEST_F(ViewImagesTest, IconViewShowsTheNormalImagesOnItsGrid) {
   EXPECT_EQ(list.GetItemState(1, LVIS_DROPHILITED), LVIS_DROPHILITED);
   list.SetItemState(1, 0, LVIS_DROPHILITED);
   EXPECT_EQ(list.GetItemState(1, LVIS_DROPHILITED), 0u);
+}
+
+TEST_F(ViewImagesTest, ADraggedItemsPictureFollowsThePointUntilTheDragEnds) {
+  CListCtrl list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_ICON, CRect(10, 10, 310, 210), &parent, 2));
+  list.SetImageList(&images, LVSIL_NORMAL);
+  list.SetIconSpacing(60, 50);
+  list.InsertItem(0, "Rot", 0);
+  list.InsertItem(1, "Blau", 1);
+  list.InsertItem(2, "Ohne", -1);
+  Pump();
+  EXPECT_EQ(list.CreateDragImage(2, nullptr), nullptr) << "an item without a picture";
+  EXPECT_EQ(list.CreateDragImage(5, nullptr), nullptr);
+  POINT upLeft{-1, -1};
+  std::unique_ptr<CImageList> drag(list.CreateDragImage(1, &upLeft));
+  ASSERT_NE(drag, nullptr);
+  CRect icon;
+  list.GetItemRect(1, &icon, LVIR_ICON);
+  EXPECT_EQ(CPoint(upLeft), icon.TopLeft());
+  ASSERT_EQ(drag->GetImageCount(), 1);
+  std::vector<uint32_t> dragged, original;
+  std::vector<uint8_t> draggedSee, originalSee;
+  ASSERT_TRUE(drag->GetPixels(0, &dragged, &draggedSee));
+  ASSERT_TRUE(images.GetPixels(1, &original, &originalSee));
+  EXPECT_EQ(draggedSee, originalSee);
+  for (size_t i = 0; i < original.size(); ++i)
+    if (!originalSee[i]) ASSERT_EQ(dragged[i], original[i]) << i;
+
+  EXPECT_FALSE(drag->BeginDrag(3, CPoint(8, 8)));
+  EXPECT_EQ(CImageList::GetDragWindow(), nullptr);
+  ASSERT_TRUE(drag->BeginDrag(0, CPoint(8, 8)));
+  QWidget* window = CImageList::GetDragWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(window->isVisible()) << "shown only from DragEnter";
+  ASSERT_TRUE(CImageList::DragEnter(&list, CPoint(50, 40)));
+  EXPECT_TRUE(window->isVisible());
+  const CPoint at = ToScreen(&list, CPoint(50, 40));
+  EXPECT_EQ(window->geometry(), QRect(at.x - 8, at.y - 8, 16, 16)) << "the hot spot lies on the point";
+  const QImage shown = window->grab().toImage();
+  EXPECT_EQ(shown.pixelColor(12, 12), QColor(0, 0, 200)) << "the blue picture";
+  EXPECT_EQ(shown.pixelColor(1, 1).alpha(), 0) << "its magenta corner is see-through";
+  ASSERT_TRUE(CImageList::DragMove(CPoint(70, 60)));
+  EXPECT_EQ(window->pos(), QPoint(at.x + 12, at.y + 12));
+  CImageList::DragShowNolock(FALSE);
+  EXPECT_FALSE(window->isVisible());
+  CImageList::DragShowNolock(TRUE);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(CImageList::DragLeave(&list));
+  EXPECT_FALSE(window->isVisible());
+  CImageList::EndDrag();
+  EXPECT_EQ(CImageList::GetDragWindow(), nullptr);
+  EXPECT_FALSE(CImageList::DragMove(CPoint(0, 0))) << "no drag any more";
 }
 
 }  // namespace

@@ -2271,8 +2271,19 @@ TEST_F(AppProcess, ABookPageMovedInThePageWindowMakesClosingAskAndIsSavedInItsNe
     const QPoint p = entry(3) + (to - entry(3)) * i / 4;
     drag += " mousemove --sync " + std::to_string(p.x()) + " " + std::to_string(p.y());
   }
-  drag += " mouseup 1";
   kv::test::RunCommand(drag);
+  // While the button is held, the entry's picture hangs at the pointer.
+  const QRect under(to - QPoint(8, 8), QSize(24, 24));
+  const QImage before(QString::fromStdString(shot("1-pages").string()));
+  const auto pictureShown = [&] {
+    const QImage now(QString::fromStdString(shot("2-dragging").string()));
+    int changed = 0;
+    for (int y = under.top(); y <= under.bottom(); ++y)
+      for (int x = under.left(); x <= under.right(); ++x) changed += now.pixel(x, y) != before.pixel(x, y);
+    return changed > 40;
+  };
+  EXPECT_TRUE(WaitForScreen(display, shot("2-dragging"), pictureShown, 5000)) << "no picture follows the pointer";
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool mouseup 1");
   EXPECT_TRUE(WaitForScreen(display, shot("2-moved"), [] { return true; }, 5000));
 
   // Closing asks; "Ja" (the default) and a name save the book.

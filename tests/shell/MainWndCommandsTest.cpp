@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 
+#include <QPixmap>
+#include <QWidget>
+
 #include "albums/BackgroundItems.h"
 #include "albums/KVObjMgr.h"
 #include "albums/ResType.h"
@@ -448,7 +451,7 @@ TEST_F(MainWndCommandsTest, ThePageLayoutWindowListsABooksPagesAndMovesThemBehin
 
   // The title page stays where it is.
   kv::MessageRecorder messages;
-  EXPECT_FALSE(layout->BeginDrag(0));
+  EXPECT_FALSE(layout->BeginDrag(0, CPoint(4, 4)));
   EXPECT_FALSE(layout->IsDragging());
   EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"Die Titelseite kann nicht verschoben werden."}));
   EXPECT_FALSE(project->IsModified());
@@ -457,7 +460,7 @@ TEST_F(MainWndCommandsTest, ThePageLayoutWindowListsABooksPagesAndMovesThemBehin
   // becomes current; the project is modified, so closing asks.
   POINT second{};
   ASSERT_TRUE(list->GetItemPosition(1, &second));
-  ASSERT_TRUE(layout->BeginDrag(3));
+  ASSERT_TRUE(layout->BeginDrag(3, CPoint(second.x + 4, second.y + 60)));
   layout->MoveDraggedPage(CPoint(second.x + 4, second.y + 4));
   EXPECT_EQ(project->GetPage(2), pages[3]);
   EXPECT_EQ(project->GetPage(3), pages[2]);
@@ -466,10 +469,61 @@ TEST_F(MainWndCommandsTest, ThePageLayoutWindowListsABooksPagesAndMovesThemBehin
   EXPECT_EQ(list->GetItemData(2), uintptr_t(pages[3]));
 
   // Dropped with only the title page above it, nothing moves.
-  ASSERT_TRUE(layout->BeginDrag(2));
+  ASSERT_TRUE(layout->BeginDrag(2, CPoint(second.x + 4, second.y + 30)));
   layout->MoveDraggedPage(CPoint(second.x + 4, second.y));
   EXPECT_EQ(project->GetPage(2), pages[3]);
   EXPECT_EQ(project->GetCurrentPageIndex(), 1);
+
+  // Dragged with the mouse, the last entry's page picture follows the pointer with its
+  // top-left corner 8 pixels up and left of it, and is gone after the drop, which moves
+  // the page behind the second one.
+  namespace ut = kv::uitest;
+  // Released outside the list, the drag ends without a move.
+  EXPECT_NE(CImageList::GetDragWindow(), nullptr);
+  ut::MouseUp(ut::ToScreen(layout, CPoint(2, 2)));
+  EXPECT_FALSE(layout->IsDragging());
+  EXPECT_EQ(CImageList::GetDragWindow(), nullptr);
+  EXPECT_EQ(project->GetPage(2), pages[3]);
+  CRect lastIcon;
+  ASSERT_TRUE(list->GetItemRect(3, &lastIcon, LVIR_ICON));
+  const CPoint start = ut::ToScreen(list, lastIcon.CenterPoint());
+  ut::MouseDown(start);
+  ut::MouseMove(start + CPoint(0, -12), ut::kLeft);
+  ASSERT_TRUE(layout->IsDragging());
+  QWidget* picture = CImageList::GetDragWindow();
+  ASSERT_NE(picture, nullptr);
+  const CPoint over = ut::ToScreen(list, CPoint(second.x + 4, second.y + 4));
+  ut::MouseMove(over, ut::kLeft);
+  ut::Pump();
+  EXPECT_TRUE(picture->isVisible());
+  EXPECT_EQ(picture->geometry(), QRect(over.x - 8, over.y - 8, 24, 24));
+  LVITEM lastItem{};
+  lastItem.mask = LVIF_IMAGE;
+  lastItem.iItem = 3;
+  ASSERT_TRUE(list->GetItem(&lastItem));
+  std::vector<uint32_t> icon;
+  std::vector<uint8_t> seeThrough;
+  ASSERT_TRUE(list->GetImageList(LVSIL_NORMAL)->GetPixels(lastItem.iImage, &icon, &seeThrough));
+  const QImage shown = picture->grab().toImage();
+  int same = 0, opaque = 0;
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 24; ++x) {
+      const size_t i = size_t(y) * 24 + size_t(x);
+      const QRgb px = shown.pixel(x, y);
+      EXPECT_EQ(qAlpha(px) == 0, seeThrough[i] != 0) << x << "," << y;
+      if (seeThrough[i]) continue;
+      ++opaque;
+      same += (px & 0xFFFFFFu) == icon[i];
+    }
+  EXPECT_GT(opaque, 0);
+  EXPECT_EQ(same, opaque) << "the entry's picture";
+  ut::SavePng(ut::GrabPixels(layout), ut::ArtefactFolder() / "page_layout_dragging.png");
+  ut::MouseUp(over);
+  ut::Pump();
+  EXPECT_FALSE(layout->IsDragging());
+  EXPECT_EQ(CImageList::GetDragWindow(), nullptr);
+  EXPECT_EQ(project->GetPage(2), pages[2]);
+  EXPECT_EQ(project->GetPage(3), pages[3]);
 
   messages.Clear();
   messages.QueueAnswer(IDCANCEL);
