@@ -6,6 +6,7 @@
 #include "document/ProductServices.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
+#include "platform/ui/DrawHelpers.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/PropertySheet.h"
 #include "ui/InPlaceEditors.h"
@@ -65,20 +66,17 @@ std::string HolidayDateText(const COleDateTime& date) {
   return kv::FormatUserDate(day);
 }
 
-std::string CHolidayListCtrl::CheckText(bool on) { return on ? "\u2611" : "\u2610"; }
-
 CHoliday* CHolidayListCtrl::GetHoliday(int row) const {
   return row < 0 || row >= GetItemCount() ? nullptr : reinterpret_cast<CHoliday*>(GetItemData(row));
 }
 
 void CHolidayListCtrl::FillRow(int row, const COleDateTime& first, const COleDateTime& last,
                                const std::string& typeName) {
-  const CHoliday* holiday = GetHoliday(row);
   SetItemText(row, kStart, HolidayDateText(first));
   SetItemText(row, kEnd, last == first ? std::string() : HolidayDateText(last));
-  SetItemText(row, kEveryYear, CheckText(holiday && holiday->IsEveryYear()));
+  SetItemText(row, kEveryYear, std::string());  // the check boxes are drawn from the holiday
   SetItemText(row, kType, typeName);
-  SetItemText(row, kShown, CheckText(holiday && holiday->IsEnabled()));
+  SetItemText(row, kShown, std::string());
 }
 
 const tCOLUMN_EDIT_INFO* CHolidayListCtrl::FindEdit(int column) const {
@@ -177,11 +175,10 @@ void CHolidayListCtrl::OnLButtonDown(UINT flags, CPoint point) {
         holiday->SetEveryYear(!was);
         if (was)
           if (CWnd* parent = GetParent()) parent->SendMessage(WM_HOLIDAYLIST_EVERYYEAROFF, WPARAM(row), LPARAM(holiday));
-        SetItemText(row, column, CheckText(holiday->IsEveryYear()));
       } else {
         holiday->SetEnabled(!holiday->IsEnabled());
-        SetItemText(row, column, CheckText(holiday->IsEnabled()));
       }
+      SendMessage(LVM_REDRAWITEMS, WPARAM(row), LPARAM(row));
       MarkModified();
       return;
     }
@@ -304,6 +301,11 @@ BOOL CHolidayListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
 
 BOOL CHolidayListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+  if (message == WM_NOTIFY && header && header->code == NM_CUSTOMDRAW) {
+    LRESULT answer = CustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(lParam));
+    if (result) *result = answer;
+    return TRUE;
+  }
   if (message == WM_NOTIFY && header && header->code == LVN_BEGINLABELEDIT) {
     const auto* info = reinterpret_cast<const NMLVDISPINFO*>(lParam);
     const CHoliday* holiday = GetHoliday(info->item.iItem);
@@ -328,4 +330,17 @@ BOOL CHolidayListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam,
     return TRUE;
   }
   return CCBListCtrl::OnChildNotify(message, wParam, lParam, result);
+}
+
+LRESULT CHolidayListCtrl::CustomDraw(NMLVCUSTOMDRAW& draw) const {
+  if (draw.nmcd.dwDrawStage != (CDDS_ITEMPREPAINT | CDDS_SUBITEM)) return CDRF_DODEFAULT;
+  const CHoliday* holiday = GetHoliday(int(draw.nmcd.dwItemSpec));
+  if (!holiday) return CDRF_DODEFAULT;
+  // The program's own holidays lie on grey, hidden ones are written in grey.
+  if (holiday->IsSysHoliday()) draw.clrTextBk = kPredefinedBackground;
+  if (!holiday->IsEnabled()) draw.clrText = kHiddenText;
+  if (draw.iSubItem != kEveryYear && draw.iSubItem != kShown) return CDRF_DODEFAULT;
+  const bool on = draw.iSubItem == kEveryYear ? holiday->IsEveryYear() : holiday->IsEnabled();
+  DrawCheckIndicator(draw.nmcd.hdc, draw.nmcd.rc, on);
+  return CDRF_SKIPDEFAULT;
 }

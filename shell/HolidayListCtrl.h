@@ -41,8 +41,9 @@ class CHolidayListCtrl : public CCBListCtrl {
 
   CInPlaceCalendar* ShowInPlaceCalendar(int row, int column, const COleDateTime& date);
   CHoliday* GetHoliday(int row) const;
-  // The text a check column shows for a flag.
-  static std::string CheckText(bool on);
+  // The row colours: the program's own holidays and hidden ones.
+  static constexpr COLORREF kPredefinedBackground = RGB(238, 238, 238);
+  static constexpr COLORREF kHiddenText = RGB(153, 153, 153);
   // The cells of a row from its holiday (dates as given).
   void FillRow(int row, const COleDateTime& first, const COleDateTime& last, const std::string& typeName);
 
@@ -58,6 +59,8 @@ class CHolidayListCtrl : public CCBListCtrl {
 
  private:
   const tCOLUMN_EDIT_INFO* FindEdit(int column) const;
+  // Colours of a holiday's cells; its check boxes are drawn here.
+  LRESULT CustomDraw(NMLVCUSTOMDRAW& draw) const;
   // Refuses the change of a protected holiday's dates with its message.
   bool DatesRefused(const CHoliday& holiday) const;
   int ShownYear() const;

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include <QApplication>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
+
 #include "platform/ui/Wnd.h"
 
 namespace {
@@ -84,6 +89,21 @@ BOOL DrawFrameControl(CDC* dc, RECT* rect, UINT type, UINT state) {
     return TRUE;
   }
   return FALSE;
+}
+
+void DrawCheckIndicator(CDC* dc, const RECT& cell, bool checked) {
+  if (!dc) return;
+  RECT r = cell;
+  dc->LPtoDP(&r);
+  dc->DrawWithPainter([&](QPainter& p) {
+    QStyle* style = QApplication::style();
+    const int w = style->pixelMetric(QStyle::PM_IndicatorWidth);
+    const int h = style->pixelMetric(QStyle::PM_IndicatorHeight);
+    QStyleOptionButton option;
+    option.rect = QRect(r.left + (r.right - r.left - w) / 2, r.top + (r.bottom - r.top - h) / 2, w, h);
+    option.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
+    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &p);
+  });
 }
 
 void Draw3dRect(CDC* dc, const RECT* rect, COLORREF tl, COLORREF br) {

@@ -41,6 +41,9 @@ constexpr UINT DFCS_FLAT = 0x4000;
 
 BOOL DrawEdge(CDC* dc, RECT* rect, UINT edge, UINT flags);
 BOOL DrawFrameControl(CDC* dc, RECT* rect, UINT type, UINT state);
+// A check box indicator of the style's size, centred in `cell` (logical units), ticked
+// when `checked`.
+void DrawCheckIndicator(CDC* dc, const RECT& cell, bool checked);
 void Draw3dRect(CDC* dc, const RECT* rect, COLORREF topLeft, COLORREF bottomRight);
 int FrameRect(CDC* dc, const RECT* rect, CBrush* brush);
 

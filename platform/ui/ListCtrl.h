@@ -71,6 +71,20 @@ constexpr UINT LVHT_ONITEM = 0x000E;
 constexpr UINT LVIR_BOUNDS = 0;
 constexpr UINT LVIR_ICON = 1;
 constexpr UINT LVIR_LABEL = 2;
+// Report view custom draw: every cell asks its parent (NM_CUSTOMDRAW, stage
+// CDDS_ITEMPREPAINT | CDDS_SUBITEM) before it is drawn. The parent may change the cell's
+// colours (CLR_DEFAULT: the list's own), or draw the cell itself on `hdc` within `rc`
+// (the list's client coordinates) and answer CDRF_SKIPDEFAULT; the cell's background,
+// selected or not, is drawn before either.
+constexpr DWORD CDDS_SUBITEM = 0x00020000;
+constexpr UINT CDIS_SELECTED = 0x0001;
+struct NMLVCUSTOMDRAW {
+  NMCUSTOMDRAW nmcd;
+  COLORREF clrText;
+  COLORREF clrTextBk;
+  int iSubItem;
+};
+using LPNMLVCUSTOMDRAW = NMLVCUSTOMDRAW*;
 constexpr UINT LVM_GETBKCOLOR = 0x1000;
 constexpr UINT LVM_SETBKCOLOR = 0x1001;
 constexpr UINT LVM_GETIMAGELIST = 0x1002;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <QSignalBlocker>
 #include <QHeaderView>
+#include <QImage>
+#include <QPainter>
 #include <QKeyEvent>
 #include <QListView>
 #include <QScrollBar>
@@ -11,6 +13,8 @@
 #include <QTreeView>
 #include <cstring>
 
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/PaintTarget.h"
 #include "platform/gfx/QtBridge.h"
 #include "platform/ui/ControlSupport.h"
 #include "platform/ui/Edit.h"
@@ -147,8 +151,54 @@ bool OwnerDrawnRows(const WindowCore& core) {
 // Pictures beside the texts, and the measured height of an owner-drawn list's rows.
 class ListRowDelegate : public ImageListDelegate {
  public:
-  ListRowDelegate(QObject* parent, std::function<HIMAGELIST()> list, const ListData* data)
-      : ImageListDelegate(parent, std::move(list)), data_(data) {}
+  ListRowDelegate(QObject* parent, std::function<HIMAGELIST()> list, const ListData* data, HWND list_window)
+      : ImageListDelegate(parent, std::move(list)), data_(data), hwnd_(list_window) {}
+  // Report view cells ask the parent for custom drawing first.
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    WindowCore* core = WindowCore::FromHandle(hwnd_);
+    const auto* tree = qobject_cast<const QTreeView*>(option.widget);
+    if (!core || !tree || option.rect.isEmpty()) {
+      ImageListDelegate::paint(painter, option, index);
+      return;
+    }
+    QImage cell(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+    cell.fill(Qt::transparent);
+    LRESULT answer = CDRF_DODEFAULT;
+    NMLVCUSTOMDRAW cd{};
+    {
+      CDC dc;
+      dc.AttachTarget(std::make_unique<CellTarget>(&cell));
+      dc.SetViewportOrg(-option.rect.left(), -option.rect.top());
+      cd.nmcd.dwDrawStage = CDDS_ITEMPREPAINT | CDDS_SUBITEM;
+      cd.nmcd.hdc = &dc;
+      const QRect& q = option.rect;
+      cd.nmcd.rc = RECT{q.left(), q.top(), q.left() + q.width(), q.top() + q.height()};
+      cd.nmcd.dwItemSpec = uintptr_t(index.row());
+      cd.nmcd.uItemState = (option.state & QStyle::State_Selected) ? CDIS_SELECTED : 0;
+      const QModelIndex first = index.sibling(index.row(), 0);
+      cd.nmcd.lItemlParam = LPARAM(first.data(kParamRole).toLongLong());
+      cd.clrText = cd.clrTextBk = CLR_DEFAULT;
+      cd.iSubItem = index.column();
+      answer = NotifyParent(*core, &cd.nmcd.hdr, NM_CUSTOMDRAW);
+      dc.DeleteDC();
+    }
+    if (!WindowCore::FromHandle(hwnd_)) return;  // the parent destroyed the list meanwhile
+    QStyleOptionViewItem own = option;
+    if (cd.clrTextBk != CLR_DEFAULT) painter->fillRect(option.rect, kv::gfx::ToQColor(cd.clrTextBk));
+    if (cd.clrText != CLR_DEFAULT) own.palette.setColor(QPalette::Text, kv::gfx::ToQColor(cd.clrText));
+    if (!(answer & CDRF_SKIPDEFAULT)) {
+      ImageListDelegate::paint(painter, own, index);
+      return;
+    }
+    // The cell's background (the selection's when selected), then what the parent drew.
+    initStyleOption(&own, index);
+    own.text.clear();
+    own.icon = QIcon();
+    own.features &= ~QStyleOptionViewItem::HasDecoration;
+    QStyle* style = option.widget->style();
+    style->drawControl(QStyle::CE_ItemViewItem, &own, painter, option.widget);
+    painter->drawImage(option.rect.topLeft(), cell);
+  }
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize size = ImageListDelegate::sizeHint(option, index);
     if (data_->ownerRowHeight > 0) size.setHeight(data_->ownerRowHeight);
@@ -181,7 +231,19 @@ class ListRowDelegate : public ImageListDelegate {
   }
 
  private:
+  // The pixels of one cell, as the context a custom-drawing parent draws on.
+  class CellTarget : public kv::PaintTarget {
+   public:
+    explicit CellTarget(QImage* image) : image_(image) {}
+    QPaintDevice* PaintDevice() override { return image_; }
+    QImage* Pixels() override { return image_; }
+    CSize SizePx() const override { return CSize(image_->width(), image_->height()); }
+
+   private:
+    QImage* image_;
+  };
   const ListData* data_;
+  HWND hwnd_;
 };
 
 class ListHostBase {
@@ -403,7 +465,7 @@ class ListViewClass : public WindowClass {
       ListData* d = &lh->data;
       const bool icons = type == LVS_ICON;
       v->setItemDelegate(
-          new ListRowDelegate(v, [d, icons] { return icons ? d->normalImages : d->smallImages; }, d));
+          new ListRowDelegate(v, [d, icons] { return icons ? d->normalImages : d->smallImages; }, d, core.Handle()));
     }
     v->setSelectionMode((core.style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
                                                       : QAbstractItemView::ExtendedSelection);

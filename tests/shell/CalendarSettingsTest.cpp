@@ -22,6 +22,7 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/MonthCalCtrl.h"
+#include "platform/ui/UiTest.h"
 #include "shell/DayFormatControls.h"
 #include "shell/DrawMonthPropertySheet.h"
 #include "shell/HolidayNameDialogs.h"
@@ -332,6 +333,41 @@ TEST_F(CalendarSettingsTest, TheHolidayListStoresAcceptedEditsAndRefusesTheOther
   EXPECT_EQ(live.back()->GetName(), "Omas Geburtstag");
   EXPECT_EQ(live.back()->GetType(), kDayTypeBirthday);
   EXPECT_FALSE(live.front()->IsEnabled());
+}
+
+TEST_F(CalendarSettingsTest, TheCheckColumnsShowCheckBoxesAndTheProgramsHolidaysLieOnGrey) {
+  RunSettings([&](CSetupPropSheet&, CSetupHolidaysPage& page) {
+    Choose(page, IDC_SETUP_REGION, RowOf(page, IDC_SETUP_REGION, "Berlin"));
+    CHolidayListCtrl& list = page.GetHolidayList();
+    Pump();
+    int row = -1;
+    for (int i = 0; i < list.GetItemCount() && row < 0; ++i)
+      if (list.GetHoliday(i) && list.GetHoliday(i)->IsSysHoliday() && list.GetHoliday(i)->IsEnabled() &&
+          !(list.GetItemState(i, LVIS_SELECTED) & LVIS_SELECTED))
+        row = i;
+    ASSERT_GE(row, 0);
+    list.EnsureVisible(row, FALSE);
+    Pump();
+    EXPECT_EQ(list.GetItemText(row, CHolidayListCtrl::kShown), "") << "no character stands for the box";
+    const kv::uitest::Picture picture = kv::uitest::Grab(&list);
+    ASSERT_TRUE(picture.Valid());
+    CRect rect;
+    list.GetItemRect(row, &rect, LVIR_BOUNDS);
+    const int y = rect.CenterPoint().y;
+    int left = rect.left;
+    for (int c = 0; c < CHolidayListCtrl::kShown; ++c) left += list.GetColumnWidth(c);
+    const int width = list.GetColumnWidth(CHolidayListCtrl::kShown);
+    // Beside the box the cell is grey; the box in its middle is drawn in other colours.
+    EXPECT_EQ(picture.At(left + 3, y), CHolidayListCtrl::kPredefinedBackground);
+    EXPECT_EQ(picture.At(left + width - 4, y), CHolidayListCtrl::kPredefinedBackground);
+    int drawn = 0;
+    for (int dx = -4; dx <= 4; ++dx)
+      for (int dy = -4; dy <= 4; ++dy)
+        if (picture.At(left + width / 2 + dx, y + dy) != CHolidayListCtrl::kPredefinedBackground) ++drawn;
+    EXPECT_GT(drawn, 20) << "a check box in the middle of the cell";
+    const int nameEnd = list.GetColumnWidth(CHolidayListCtrl::kName) + rect.left;
+    EXPECT_EQ(picture.At(nameEnd - 3, rect.top + 2), CHolidayListCtrl::kPredefinedBackground);
+  });
 }
 
 TEST_F(CalendarSettingsTest, EscapeInTheInPlaceEditorsAndANarrowColumnChangeNothing) {
