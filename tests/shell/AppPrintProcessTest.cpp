@@ -947,6 +947,8 @@ TEST_F(AppPrintProcess, CalendarSettingsChooseBerlinAndTheOpenWallCalendarRedraw
     settings.SetInt(calendarKey, "CurrentYear", 2025);
   }
   const std::string shippedHolidays = kv::test::ReadFile(fs::path(KV_BIN_DIR) / "holiday.dat");
+  const std::string shippedTypes = kv::test::ReadFile(fs::path(KV_BIN_DIR) / "holiday_types.dat");
+  ASSERT_FALSE(shippedTypes.empty());
   kv::test::ShippedTypes shipped;
   const fs::path design = fs::path(KV_BIN_DIR) / "Kalender" / "wandkalender" / "tpl0.kkt";
   CPrjType* type = nullptr;
@@ -1099,6 +1101,7 @@ TEST_F(AppPrintProcess, CalendarSettingsChooseBerlinAndTheOpenWallCalendarRedraw
   }
   EXPECT_TRUE(fs::exists(dir_ / "home" / "data" / "Orlenhaus" / "Kolvane Lunavel 2008" / "holiday.dat"));
   EXPECT_EQ(kv::test::ReadFile(fs::path(KV_BIN_DIR) / "holiday.dat"), shippedHolidays);
+  EXPECT_EQ(kv::test::ReadFile(fs::path(KV_BIN_DIR) / "holiday_types.dat"), shippedTypes);
   ASSERT_TRUE(start()) << kv::test::ReadFile(log_);
   showMarch();
   EXPECT_GT(redIn("5-march-again"), sundays + 10) << "Berlin did not hold";

@@ -1349,11 +1349,21 @@ TEST_F(AppProcess, TheSearchAndThePropertiesOfATemplateShowTheirControls) {
   const auto window = WaitForMainWindow(display, [](const Geometry& g) { return g.width == 1280; });
   ASSERT_TRUE(window);
   const QPoint origin(window->x, window->y);
+  // On the main screen "Einstellungen > Einstellungen..." opens the program's settings.
+  const auto typesSettingsMenu = FindSkinElement(skin.index, "<menubutton id=\"1211\"");
+  ASSERT_TRUE(typesSettingsMenu);
+  ASSERT_TRUE(ChooseMenuItem(display, origin + typesSettingsMenu->rect.center(), "Einstellungen", step("0-menu")));
+  std::string id = WaitForNewWindow(display, "^Einstellungen$");
+  ASSERT_FALSE(id.empty()) << "no settings sheet from the main screen";
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + id + " key Escape");
+  ASSERT_TRUE(WaitForScreen(display, step("0-closed"),
+                            [&] { return VisibleWindows(display, "^Einstellungen$").empty(); }, 10000));
+
   ClickAt(display, origin + skin.navTemplate->rect.center());
   ASSERT_TRUE(WaitForLog(pid, "Select template group: show group")) << kv::test::ReadFile(log_);
 
   ASSERT_TRUE(ChooseMenuItem(display, origin + settingsMenu->rect.center(), "Suche", step("1-menu")));
-  std::string id = WaitForNewWindow(display, "^Suche$");
+  id = WaitForNewWindow(display, "^Suche$");
   ASSERT_FALSE(id.empty()) << "no search window";
   const std::vector<std::string> searchWords = {"Suchen",  "Kategorien", "Vorlagen", "Unterordner", "Suchwörter",
                                                 "Titel",   "Autor",      "Firma",    "Gefunden",    "Schließen"};

@@ -4,6 +4,7 @@
 // page of a month calendar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -367,6 +368,25 @@ TEST_F(CalendarSettingsTest, TheCheckColumnsShowCheckBoxesAndTheProgramsHolidays
     EXPECT_GT(drawn, 20) << "a check box in the middle of the cell";
     const int nameEnd = list.GetColumnWidth(CHolidayListCtrl::kName) + rect.left;
     EXPECT_EQ(picture.At(nameEnd - 3, rect.top + 2), CHolidayListCtrl::kPredefinedBackground);
+
+    // A hidden holiday's texts are grey, a shown one's dark: the darkest pixel of the name.
+    const auto darkestOfName = [&](const kv::uitest::Picture& grab) {
+      int darkest = 255;
+      for (int x = rect.left + 2; x < nameEnd - 2; ++x)
+        for (int yy = rect.top + 1; yy < rect.bottom - 1; ++yy) {
+          const COLORREF c = grab.At(x, yy);
+          darkest = std::min(darkest, std::min({int(GetRValue(c)), int(GetGValue(c)), int(GetBValue(c))}));
+        }
+      return darkest;
+    };
+    EXPECT_LT(darkestOfName(picture), 100);
+    list.GetHoliday(row)->SetEnabled(false);
+    list.Invalidate();
+    Pump();
+    const int hidden = darkestOfName(kv::uitest::Grab(&list));
+    EXPECT_GE(hidden, 140) << "no dark text in a hidden holiday's row";
+    EXPECT_LT(hidden, 200) << "the name is still drawn";
+    list.GetHoliday(row)->SetEnabled(true);
   });
 }
 
