@@ -1,6 +1,7 @@
 #include "horoscope/PlanetPositions.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "horoscope/AngleMath.h"
@@ -86,6 +87,49 @@ constexpr Elements kElements[8] = {
 
 constexpr int kJupiter = 4, kSaturn = 5, kUranus = 6, kNeptun = 7, kPluto = 8;
 
+// The accepted days: the years 1800 to 2199 with a day's margin on either side.
+constexpr double kFirstDay = 2378495.5;  // 1799-12-31 0h UT
+constexpr double kLastDay = 2524594.5;   // 2200-01-02 0h UT
+
+// Saturn, Uranus and Pluto are perturbed too strongly for mean elements over four centuries:
+// their heliocentric places come from Chebyshev series fitted segment by segment over the
+// accepted days (x, y, z each of degree 10, ecliptic and equinox of date, AU).
+constexpr int kSeriesDegree = 10;
+struct OuterSeries {
+  int segments;
+  double coefficients[40 * 3 * (kSeriesDegree + 1)];
+};
+#include "horoscope/OuterPlanetSeries.inc"
+
+// Heliocentric ecliptic x, y, z of date at `jd` (within the accepted days).
+std::array<double, 3> OuterPlace(const OuterSeries& series, double jd) {
+  const double length = (kLastDay - kFirstDay) / series.segments;
+  const int segment = std::clamp(static_cast<int>((jd - kFirstDay) / length), 0, series.segments - 1);
+  const double x = 2.0 * (jd - kFirstDay - segment * length) / length - 1.0;
+  std::array<double, 3> place{};
+  for (int c = 0; c < 3; ++c) {
+    const double* a = series.coefficients + (segment * 3 + c) * (kSeriesDegree + 1);
+    // Clenshaw's recurrence.
+    double b1 = 0, b2 = 0;
+    for (int k = kSeriesDegree; k >= 1; --k) {
+      const double b = 2.0 * x * b1 - b2 + a[k];
+      b2 = b1;
+      b1 = b;
+    }
+    place[static_cast<size_t>(c)] = x * b1 - b2 + a[0];
+  }
+  return place;
+}
+
+const OuterSeries* SeriesOf(int body) {
+  switch (body) {
+    case kSaturn: return &kSaturnSeries;
+    case kUranus: return &kUranusSeries;
+    case kPluto: return &kPlutoSeries;
+    default: return nullptr;
+  }
+}
+
 // atan of k = y / x in degrees, brought into the quadrant given by the signs of k and y.
 double QuadrantAtan(double k, double y) {
   double angle = AtanD(k);
@@ -115,10 +159,8 @@ bool ComputePlanetPositionsUt(int year, int month, int day, double utHours, Long
   positions[0] = positions[1] = positions[2] = 0.0;
 
   const double jd = JulianDay(year, month, day, utHours);
-  // The mean elements keep their accuracy for the birth years 1800 to 2199 (one day more on
-  // either side, for a local time that reaches across the year's first or last midnight).
-  constexpr double kFirstDay = 2378495.5;  // 1799-12-31 0h UT
-  constexpr double kLastDay = 2524594.5;   // 2200-01-02 0h UT
+  // The theory keeps its accuracy for the birth years 1800 to 2199 (one day more on either
+  // side, for a local time that reaches across the year's first or last midnight).
   if (!(jd >= kFirstDay && jd < kLastDay)) {
     std::fill(positions.begin(), positions.begin() + 11, 0.0);
     return false;
@@ -175,6 +217,15 @@ bool ComputePlanetPositionsUt(int year, int month, int day, double utHours, Long
                     0.15 * std::cos(zeta) * std::cos(q);
 
   for (int body = 1; body <= 8; ++body) {
+    if (const OuterSeries* series = SeriesOf(body)) {
+      const std::array<double, 3> place = OuterPlace(*series, jd);
+      const double helioLongitude = std::atan2(place[1], place[0]) * kDeg;
+      const double rc = std::hypot(place[0], place[1]);
+      const double n = rc * SinD(helioLongitude - sun);
+      const double dn = rc * CosD(helioLongitude - sun) + sunDistance;
+      positions[body] = NormalizeDegrees(std::atan2(n, dn) * kDeg + sun);
+      continue;
+    }
     const Elements& el = kElements[body - 1];
     const double e = el.eccentricity.At(T);
     const double incl = el.inclination.At(T);
