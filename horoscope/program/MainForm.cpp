@@ -396,7 +396,9 @@ void MainForm::FormShow() {
     // The place's name decides where it is stored: the list may have changed since.
     std::string place;
     if (store.GetString(Hive::CurrentUser, key, kPlaceNameValue, place) && !place.empty()) {
-      index = ComboBox1->findText(FromUtf8(place), Qt::MatchExactly);
+      index = -1;
+      for (int i = 0; i < ComboBox1->count() && index < 0; ++i)
+        if (ComboBox1->itemText(i).trimmed() == FromUtf8(place)) index = i;
       placeGone = index < 0;
     }
     ComboBox1->setCurrentIndex(index >= 0 && index < ComboBox1->count() ? index : -1);
@@ -1204,7 +1206,7 @@ void MainForm::FormCloseQuery() {
   store.SetString(key, "Zeit", ToUtf8(Edit4->text()));
   store.SetInt(key, "Ort", static_cast<uint32_t>(ComboBox1->currentIndex()));
   const int place = ComboBox1->currentIndex();
-  store.SetString(key, kPlaceNameValue, place >= 0 ? ToUtf8(ComboBox1->itemText(place)) : std::string());
+  store.SetString(key, kPlaceNameValue, place >= 0 ? ToUtf8(ComboBox1->itemText(place).trimmed()) : std::string());
   if (state_.optionFlags.size() >= 2) state_.optionFlags[1] = state_.extendedTransits ? '1' : '0';
   store.SetString(key, "Optionen", state_.optionFlags);
   store.SetString(key, "Font", state_.textFontName);

@@ -237,12 +237,13 @@ TEST_F(RorevuveForm, TheBirthplaceIsFoundByItsNameAfterTheListChanged) {
   EXPECT_EQ(number, 1u);  // still written for older readers
 
   // Two new places at the top of the list: the place is still Ostort, with its coordinates.
+  fs::remove_all(dir_ / "data");
   MakeData(std::string("Aachen              =006.05 050.47   1\r\n"
                        "Abensberg           =011.51 048.49   1\r\n") + kTestPlaces);
   {
     kv::MessageRecorder messages;
     auto form = OpenForm();
-    EXPECT_EQ(form->ComboBox1->currentText(), "Ostort");
+    EXPECT_EQ(form->ComboBox1->currentText().trimmed(), "Ostort");
     EXPECT_EQ(form->ComboBox1->currentIndex(), 3);
     EXPECT_NEAR(state_->birthLongitude, 30.0, 1e-5);
     EXPECT_EQ(state_->birthTimeZone, 3);
