@@ -76,28 +76,40 @@ PictureRead ReadWithLimit(QImageReader& reader, QImage& out, uint64_t maxBytes) 
   return PictureRead::Read;
 }
 
-// A decoded picture of the raster readers as a Qt picture: 24 bits as they are, 8 and 1
-// bit with their colours, every other depth as 32-bit colour.
-QImage ImageOfPicture(const CPictureInfo& picture) {
+// A decoded picture of the raster readers as a Qt picture: 24 bits as they are, 32 bits with
+// their opacity when the file had one, 1 bit as 1 bit and 4 and 8 bits as 8 bits with their
+// colours, every other depth as 32-bit colour.
+QImage ImageOfPicture(const CPictureInfo& picture, bool alpha) {
   pixlane::PictureView view;
   if (!pixlane::ViewOf(picture, view) || view.width <= 0 || view.height <= 0) return {};
   QImage image;
   const bool plain32 = view.bitCount == 32 && view.header->biCompression == BI_RGB;
   if (view.bitCount == 24 || plain32) {
-    image = QImage(view.width, view.height, view.bitCount == 24 ? QImage::Format_BGR888 : QImage::Format_RGB32);
+    image = QImage(view.width, view.height,
+                   view.bitCount == 24 ? QImage::Format_BGR888
+                   : alpha             ? QImage::Format_ARGB32
+                                       : QImage::Format_RGB32);
     if (image.isNull()) return {};
     const size_t rowBytes = size_t(view.width) * size_t(view.bitCount / 8);
     for (int y = 0; y < view.height; ++y) std::memcpy(image.scanLine(y), view.Row(y), rowBytes);
-  } else if ((view.bitCount == 8 || view.bitCount == 1) && view.colors) {
-    image = QImage(view.width, view.height, view.bitCount == 8 ? QImage::Format_Indexed8 : QImage::Format_Mono);
+  } else if ((view.bitCount == 8 || view.bitCount == 4 || view.bitCount == 1) && view.colors) {
+    image = QImage(view.width, view.height, view.bitCount == 1 ? QImage::Format_Mono : QImage::Format_Indexed8);
     if (image.isNull()) return {};
     QList<QRgb> table;
     for (uint32_t i = 0; i < view.numColors; ++i)
       table.push_back(qRgb(view.colors[i].rgbRed, view.colors[i].rgbGreen, view.colors[i].rgbBlue));
-    table.resize(qsizetype(1) << view.bitCount, qRgb(0, 0, 0));
+    table.resize(view.bitCount == 1 ? 2 : 256, qRgb(0, 0, 0));
     image.setColorTable(table);
     const size_t rowBytes = (size_t(view.width) * size_t(view.bitCount) + 7) / 8;
-    for (int y = 0; y < view.height; ++y) std::memcpy(image.scanLine(y), view.Row(y), rowBytes);
+    for (int y = 0; y < view.height; ++y) {
+      if (view.bitCount != 4) {
+        std::memcpy(image.scanLine(y), view.Row(y), rowBytes);
+        continue;
+      }
+      const uint8_t* from = view.Row(y);
+      uint8_t* to = image.scanLine(y);
+      for (int x = 0; x < view.width; ++x) to[x] = (x & 1) ? from[x >> 1] & 0x0F : from[x >> 1] >> 4;
+    }
   } else {
     image = QImage(view.width, view.height, QImage::Format_RGB32);
     if (image.isNull()) return {};
@@ -118,12 +130,12 @@ PictureRead ReadWithOwnReaders(pixlane::Bytes data, QImage& out, uint64_t maxByt
   const int format = DetectPictureFormat(data.data(), data.size());
   if (format == kFileFormatWmf || format == kFileFormatEmf) return PictureRead::NotAPicture;
   PictureFileInfo info;
-  if (GetPictureFileInfo(data.data(), data.size(), info) &&
-      uint64_t(std::max(info.width, 0)) * uint64_t(std::max(info.height, 0)) * 4 > maxBytes)
+  const bool header = GetPictureFileInfo(data.data(), data.size(), info);
+  if (header && uint64_t(std::max(info.width, 0)) * uint64_t(std::max(info.height, 0)) * 4 > maxBytes)
     return PictureRead::NotAPicture;
   const pixlane::Loaded loaded = pixlane::LoadPicture(data, pixlane::LoadMode::File, 0);
   if (!loaded.picture) return PictureRead::Damaged;
-  QImage image = ImageOfPicture(*loaded.picture);
+  QImage image = ImageOfPicture(*loaded.picture, loaded.mask != nullptr || (header && info.hasAlpha));
   if (image.isNull()) return PictureRead::Damaged;
   out = std::move(image);
   return PictureRead::Read;
