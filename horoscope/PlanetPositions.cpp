@@ -21,7 +21,8 @@ struct Poly {
   double At(double t) const { return c0 + c1 * t + c2 * t * t + c3 * t * t * t; }
 };
 
-// Mean elements per planet, Merkur .. Pluto (body indices 1 .. 8).
+// Mean elements per planet, Merkur .. Pluto (body indices 1 .. 8). Those of Saturn, Uranus
+// and Pluto are kept for their place in the table only: these three come from their series.
 struct Elements {
   Poly meanLongitude;
   double semiMajorAxis;  // AU
@@ -199,7 +200,7 @@ bool ComputePlanetPositionsUt(int year, int month, int day, double utHours, Long
   moon -= 0.034718 * SinD(dm);
   moon -= 0.030465 * em * SinD(v + mm);
 
-  // Great inequality of Jupiter and Saturn; these angles are in radians.
+  // Great inequality of Jupiter; these angles are in radians.
   const double tau = T / 5.0 + 0.1;
   const double p = (237.47555 + 3034.9061 * T) / kDeg;
   const double q = (265.9165 + 1222.1139 * T) / kDeg;
@@ -209,12 +210,6 @@ bool ComputePlanetPositionsUt(int year, int month, int day, double utHours, Long
                     0.036 * std::sin(zeta) * std::cos(q);
   const double bj =
       -0.02 * std::cos(bigV) + 0.034 * std::cos(zeta) * std::sin(q) + 0.037 * std::sin(zeta) * std::cos(q);
-  const double as = -0.814 * std::sin(bigV) + 0.161 * tau * std::cos(bigV) - 0.149 * std::sin(zeta) -
-                    0.041 * std::sin(2 * zeta) + 0.081 * std::cos(zeta) * std::sin(q) +
-                    0.086 * std::sin(zeta) * std::cos(q);
-  const double bs = 0.07700001 * std::sin(bigV) + 0.04600001 * std::cos(bigV) -
-                    0.07600001 * std::sin(zeta) * std::sin(q) - 0.073 * std::cos(q) -
-                    0.15 * std::cos(zeta) * std::cos(q);
 
   for (int body = 1; body <= 8; ++body) {
     if (const OuterSeries* series = SeriesOf(body)) {
@@ -233,16 +228,11 @@ bool ComputePlanetPositionsUt(int year, int month, int day, double utHours, Long
 
     double l = el.meanLongitude.At(T);
     if (body == kJupiter) l += aj;
-    if (body == kSaturn) l += as;
-    if (body == kPluto) l += (jd - 2437200.5) * 360.0 / 90467.3115;
 
     double m = el.meanAnomaly.At(T);
     if (body == kJupiter) m += aj - bj / e;
-    if (body == kSaturn) m += as - bs / e;
     m = NormalizeDegrees(m);
-    if (body == kUranus) m = l - node - 98.071581 - 0.985765 * T;
     if (body == kNeptun) m = l - node - 276.045975 - 0.3256394 * T;
-    if (body == kPluto) m = l - 224.16024;
     if (m < 0) m += 360.0;
     if (m < 0) m += 360.0;
 
