@@ -135,6 +135,9 @@ PictureRead ReadWithOwnReaders(pixlane::Bytes data, QImage& out, uint64_t maxByt
     return PictureRead::NotAPicture;
   const pixlane::Loaded loaded = pixlane::LoadPicture(data, pixlane::LoadMode::File, 0);
   if (!loaded.picture) return PictureRead::Damaged;
+  // A header the quick look could not read is held to the limit once decoded.
+  if (uint64_t(loaded.picture->GetWidth()) * uint64_t(loaded.picture->GetHeight()) * 4 > maxBytes)
+    return PictureRead::NotAPicture;
   QImage image = ImageOfPicture(*loaded.picture, loaded.mask != nullptr || (header && info.hasAlpha));
   if (image.isNull()) return PictureRead::Damaged;
   out = std::move(image);
