@@ -5,7 +5,7 @@
 //    and BM_ImageMagickResize: ImageMagick's resize of the same picture to the same size
 //    and format in the same run. Our save should not take longer than ImageMagick's.
 //  - BM_PrintPoster3x3: printing it as a 3 x 3 poster of A4 sheets to a PDF file (the
-//    file size is the counter "bytes"), and BM_ImageMagickTilesToPdf: the same nine tiles
+//    file size is the counter "bytes"; "--memory" measures the print's peak memory instead), and BM_ImageMagickTilesToPdf: the same nine tiles
 //    of a 1024-pixel copy cut by ImageMagick and put into an A4 PDF by img2pdf.
 //
 // Build optimised and run from the build tree (offscreen, no display needed):
@@ -20,6 +20,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
+#include <fstream>
 #include <filesystem>
 #include <string>
 
@@ -115,12 +117,8 @@ void BM_ImageMagickResize(benchmark::State& state) {
 }
 BENCHMARK(BM_ImageMagickResize)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_PrintPoster3x3(benchmark::State& state) {
-  kv::poster::CMainFrame frame;
-  frame.show();
-  frame.OpenChosenFile(Photo().string());
-  const fs::path pdf = Folder() / "poster.pdf";
-  QPrinter printer(QPrinter::HighResolution);
+// The 3 x 3 poster of A4 sheets at 600 dpi into `pdf` with the photo open in the frame.
+void SetUpPosterPrint(kv::poster::CMainFrame& frame, QPrinter& printer, const fs::path& pdf) {
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(QString::fromStdString(pdf.string()));
   printer.setResolution(600);
@@ -138,6 +136,15 @@ void BM_PrintPoster3x3(benchmark::State& state) {
   s.posterWidth = 3 * s.UsableWidth();
   s.posterHeight = 3 * s.UsableHeight();
   frame.View().SetPageSettings(s);
+}
+
+void BM_PrintPoster3x3(benchmark::State& state) {
+  kv::poster::CMainFrame frame;
+  frame.show();
+  frame.OpenChosenFile(Photo().string());
+  const fs::path pdf = Folder() / "poster.pdf";
+  QPrinter printer(QPrinter::HighResolution);
+  SetUpPosterPrint(frame, printer, pdf);
   kv::MessageRecorder answers;
   for (auto _ : state) {
     answers.QueueAnswer(kv::IDOK);
@@ -164,8 +171,59 @@ BENCHMARK(BM_ImageMagickTilesToPdf)->Unit(benchmark::kMillisecond)->Iterations(3
 
 }  // namespace
 
+// Peak memory of printing, measured by "--memory": the program runs itself twice under
+// "/usr/bin/time -v", once only opening the photo ("--open"), once opening and printing it
+// as BM_PrintPoster3x3 does ("--print"). Every sheet is cut from the whole picture, so
+// printing should add less than one sheet's bitmap (A4 at 600 dpi, 24 bits) to the peak.
+int OpenOrPrint(bool print) {
+  kv::poster::CMainFrame frame;
+  frame.show();
+  if (!frame.OpenChosenFile(Photo().string())) return 2;
+  if (!print) return 0;
+  QPrinter printer(QPrinter::HighResolution);
+  SetUpPosterPrint(frame, printer, Folder() / "poster.pdf");
+  kv::MessageRecorder answers;
+  answers.QueueAnswer(kv::IDOK);
+  return frame.View().PrintPoster() ? 0 : 3;
+}
+
+// Peak resident memory in kB of this program run with `argument`, -1 when it failed.
+long PeakKilobytes(const std::string& argument) {
+  const std::string self = fs::canonical("/proc/self/exe").string();
+  const std::string report = (Folder() / "time.txt").string();
+  const std::string command =
+      "QT_QPA_PLATFORM=offscreen /usr/bin/time -v -o '" + report + "' '" + self + "' " + argument + " > /dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) return -1;
+  std::ifstream in(report);
+  std::string line;
+  const std::string label = "Maximum resident set size (kbytes):";
+  while (std::getline(in, line))
+    if (const size_t at = line.find(label); at != std::string::npos) return std::atol(line.c_str() + at + label.size());
+  return -1;
+}
+
+int MeasurePrintMemory() {
+  Photo();
+  const long open = PeakKilobytes("--open"), print = PeakKilobytes("--print");
+  if (open < 0 || print < 0) {
+    std::printf("the runs failed (is /usr/bin/time installed?)\n");
+    return 1;
+  }
+  const long sheet = std::lround(20.0 / 2.54 * 600) * std::lround(28.7 / 2.54 * 600) * 3 / 1024;
+  std::printf("peak opening the photo:        %8ld kB\n", open);
+  std::printf("peak opening and printing it:  %8ld kB (printing added %ld kB)\n", print, print - open);
+  std::printf("one sheet's bitmap at 600 dpi: %8ld kB (the picture: %ld kB)\n", sheet, 6000L * 4000L * 3 / 1024);
+  std::printf("%s\n", print - open < sheet ? "printing stays within one sheet" : "printing takes MORE than one sheet");
+  return print - open < sheet ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "--open" || mode == "--print" || mode == "--memory") {
+    kv::poster::RegisterPosterStrings();
+    return mode == "--memory" ? MeasurePrintMemory() : OpenOrPrint(mode == "--print");
+  }
   kv::poster::RegisterPosterStrings();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -1,6 +1,7 @@
 #include "horoscope/PlanetPositions.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "horoscope/AngleMath.h"
@@ -20,7 +21,8 @@ struct Poly {
   double At(double t) const { return c0 + c1 * t + c2 * t * t + c3 * t * t * t; }
 };
 
-// Mean elements per planet, Merkur .. Pluto (body indices 1 .. 8).
+// Mean elements per planet, Merkur .. Pluto (body indices 1 .. 8). Those of Saturn, Uranus
+// and Pluto are kept for their place in the table only: these three come from their series.
 struct Elements {
   Poly meanLongitude;
   double semiMajorAxis;  // AU
@@ -86,6 +88,49 @@ constexpr Elements kElements[8] = {
 
 constexpr int kJupiter = 4, kSaturn = 5, kUranus = 6, kNeptun = 7, kPluto = 8;
 
+// The accepted days: the years 1800 to 2199 with a day's margin on either side.
+constexpr double kFirstDay = 2378495.5;  // 1799-12-31 0h UT
+constexpr double kLastDay = 2524594.5;   // 2200-01-02 0h UT
+
+// Saturn, Uranus and Pluto are perturbed too strongly for mean elements over four centuries:
+// their heliocentric places come from Chebyshev series fitted segment by segment over the
+// accepted days (x, y, z each of degree 10, ecliptic and equinox of date, AU).
+constexpr int kSeriesDegree = 10;
+struct OuterSeries {
+  int segments;
+  double coefficients[40 * 3 * (kSeriesDegree + 1)];
+};
+#include "horoscope/OuterPlanetSeries.inc"
+
+// Heliocentric ecliptic x, y, z of date at `jd` (within the accepted days).
+std::array<double, 3> OuterPlace(const OuterSeries& series, double jd) {
+  const double length = (kLastDay - kFirstDay) / series.segments;
+  const int segment = std::clamp(static_cast<int>((jd - kFirstDay) / length), 0, series.segments - 1);
+  const double x = 2.0 * (jd - kFirstDay - segment * length) / length - 1.0;
+  std::array<double, 3> place{};
+  for (int c = 0; c < 3; ++c) {
+    const double* a = series.coefficients + (segment * 3 + c) * (kSeriesDegree + 1);
+    // Clenshaw's recurrence.
+    double b1 = 0, b2 = 0;
+    for (int k = kSeriesDegree; k >= 1; --k) {
+      const double b = 2.0 * x * b1 - b2 + a[k];
+      b2 = b1;
+      b1 = b;
+    }
+    place[static_cast<size_t>(c)] = x * b1 - b2 + a[0];
+  }
+  return place;
+}
+
+const OuterSeries* SeriesOf(int body) {
+  switch (body) {
+    case kSaturn: return &kSaturnSeries;
+    case kUranus: return &kUranusSeries;
+    case kPluto: return &kPlutoSeries;
+    default: return nullptr;
+  }
+}
+
 // atan of k = y / x in degrees, brought into the quadrant given by the signs of k and y.
 double QuadrantAtan(double k, double y) {
   double angle = AtanD(k);
@@ -115,10 +160,8 @@ bool ComputePlanetPositionsUt(int year, int month, int day, double utHours, Long
   positions[0] = positions[1] = positions[2] = 0.0;
 
   const double jd = JulianDay(year, month, day, utHours);
-  // The mean elements keep their accuracy for the birth years 1800 to 2199 (one day more on
-  // either side, for a local time that reaches across the year's first or last midnight).
-  constexpr double kFirstDay = 2378495.5;  // 1799-12-31 0h UT
-  constexpr double kLastDay = 2524594.5;   // 2200-01-02 0h UT
+  // The theory keeps its accuracy for the birth years 1800 to 2199 (one day more on either
+  // side, for a local time that reaches across the year's first or last midnight).
   if (!(jd >= kFirstDay && jd < kLastDay)) {
     std::fill(positions.begin(), positions.begin() + 11, 0.0);
     return false;
@@ -157,7 +200,7 @@ bool ComputePlanetPositionsUt(int year, int month, int day, double utHours, Long
   moon -= 0.034718 * SinD(dm);
   moon -= 0.030465 * em * SinD(v + mm);
 
-  // Great inequality of Jupiter and Saturn; these angles are in radians.
+  // Great inequality of Jupiter; these angles are in radians.
   const double tau = T / 5.0 + 0.1;
   const double p = (237.47555 + 3034.9061 * T) / kDeg;
   const double q = (265.9165 + 1222.1139 * T) / kDeg;
@@ -167,14 +210,17 @@ bool ComputePlanetPositionsUt(int year, int month, int day, double utHours, Long
                     0.036 * std::sin(zeta) * std::cos(q);
   const double bj =
       -0.02 * std::cos(bigV) + 0.034 * std::cos(zeta) * std::sin(q) + 0.037 * std::sin(zeta) * std::cos(q);
-  const double as = -0.814 * std::sin(bigV) + 0.161 * tau * std::cos(bigV) - 0.149 * std::sin(zeta) -
-                    0.041 * std::sin(2 * zeta) + 0.081 * std::cos(zeta) * std::sin(q) +
-                    0.086 * std::sin(zeta) * std::cos(q);
-  const double bs = 0.07700001 * std::sin(bigV) + 0.04600001 * std::cos(bigV) -
-                    0.07600001 * std::sin(zeta) * std::sin(q) - 0.073 * std::cos(q) -
-                    0.15 * std::cos(zeta) * std::cos(q);
 
   for (int body = 1; body <= 8; ++body) {
+    if (const OuterSeries* series = SeriesOf(body)) {
+      const std::array<double, 3> place = OuterPlace(*series, jd);
+      const double helioLongitude = std::atan2(place[1], place[0]) * kDeg;
+      const double rc = std::hypot(place[0], place[1]);
+      const double n = rc * SinD(helioLongitude - sun);
+      const double dn = rc * CosD(helioLongitude - sun) + sunDistance;
+      positions[body] = NormalizeDegrees(std::atan2(n, dn) * kDeg + sun);
+      continue;
+    }
     const Elements& el = kElements[body - 1];
     const double e = el.eccentricity.At(T);
     const double incl = el.inclination.At(T);
@@ -182,16 +228,11 @@ bool ComputePlanetPositionsUt(int year, int month, int day, double utHours, Long
 
     double l = el.meanLongitude.At(T);
     if (body == kJupiter) l += aj;
-    if (body == kSaturn) l += as;
-    if (body == kPluto) l += (jd - 2437200.5) * 360.0 / 90467.3115;
 
     double m = el.meanAnomaly.At(T);
     if (body == kJupiter) m += aj - bj / e;
-    if (body == kSaturn) m += as - bs / e;
     m = NormalizeDegrees(m);
-    if (body == kUranus) m = l - node - 98.071581 - 0.985765 * T;
     if (body == kNeptun) m = l - node - 276.045975 - 0.3256394 * T;
-    if (body == kPluto) m = l - 224.16024;
     if (m < 0) m += 360.0;
     if (m < 0) m += 360.0;
 

@@ -1,7 +1,8 @@
 #pragma once
-// Geocentric ecliptic longitudes of Sun, Moon and the planets Merkur to Pluto from mean
+// Geocentric ecliptic longitudes of Sun, Moon and the planets Merkur to Pluto: from mean
 // orbital elements counted from 1900 January 0.5 (closed-form theory; accuracy a few
-// hundredths of a degree for the inner bodies, about a degree for Pluto).
+// hundredths of a degree for the inner bodies), Saturn, Uranus and Pluto from series fitted
+// over the accepted years (within a hundredth of a degree).
 #include "horoscope/ChartState.h"
 
 // Time in hours.minutes form (14.30 = 14 h 30 min), universal time; negative values reach

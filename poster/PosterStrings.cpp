@@ -78,6 +78,7 @@ const StringEntry kPosterTexts[] = {
     {IDS_CANNOT_OPEN, "Die Datei \"%s\" kann nicht geöffnet werden."},
     {IDS_CUSTOMIZE_TITLE, "Anpassen"},
     {IDS_HELP_MISSING, "Die Hilfe kann nicht geöffnet werden."},
+    {IDS_DAMAGED_PICTURE, "Die Bilddatei ist beschädigt oder unvollständig."},
     {IDS_ALL_COMMANDS, "Alle Befehle"},
     {IDS_JOB_NOT_STARTED, "Der Druckauftrag konnte nicht gestartet werden."},
     {IDS_COMMAND_FAILED, "Befehl fehlgeschlagen."},

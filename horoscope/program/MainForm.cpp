@@ -147,21 +147,25 @@ MainForm::MainForm(ChartState& state, QWidget* parent)
                                                  text, &confirmed);
     if (confirmed) text = answer;
   };
-  chooseSaveFile = [this] {
-    QFileDialog dialog(this, "Speichern");
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter("RichTextFile (*.rtf)");
-    dialog.setDefaultSuffix("rtf");
-    // The reading goes where the user keeps his documents.
-    const std::string documents = kv::UserFolder(kv::UserFolderKind::kDocuments);
-    if (!documents.empty()) dialog.setDirectory(QString::fromStdString(documents));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-    return dialog.selectedFiles().first();
-  };
+  chooseSaveFile = [this] { return AskRtfFile(QString()); };
+  chooseWordFile = [this] { return AskRtfFile("textverarbeitung.rtf"); };
 }
 
 MainForm::~MainForm() { ReleaseSymbolBitmaps(); }
+
+QString MainForm::AskRtfFile(const QString& offeredName) {
+  QFileDialog dialog(this, "Speichern");
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter("RichTextFile (*.rtf)");
+  dialog.setDefaultSuffix("rtf");
+  // The reading goes where the user keeps his documents.
+  const std::string documents = kv::UserFolder(kv::UserFolderKind::kDocuments);
+  if (!documents.empty()) dialog.setDirectory(QString::fromStdString(documents));
+  if (!offeredName.isEmpty()) dialog.selectFile(offeredName);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().first();
+}
 
 QPrinter& MainForm::Printer() {
   if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -371,6 +375,7 @@ void MainForm::FormShow() {
   SettingsStore& store = SettingsStore::Instance();
   const KeyPath key = ParseKeyPath(kSettingsKey);
   store.CreateKey(key);
+  bool placeGone = false;
   // First group: an integer that is missing ends it (the first run stops at "Tag").
   [&] {
     uint32_t number = 0;
@@ -387,7 +392,15 @@ void MainForm::FormShow() {
     store.GetString(Hive::CurrentUser, key, "Zeit", text);
     Edit4->setText(FromUtf8(text));
     if (!store.GetInt(Hive::CurrentUser, key, "Ort", number)) return;
-    const int index = static_cast<int32_t>(number);
+    int index = static_cast<int32_t>(number);
+    // The place's name decides where it is stored: the list may have changed since.
+    std::string place;
+    if (store.GetString(Hive::CurrentUser, key, kPlaceNameValue, place) && !place.empty()) {
+      index = -1;
+      for (int i = 0; i < ComboBox1->count() && index < 0; ++i)
+        if (ComboBox1->itemText(i).trimmed() == FromUtf8(place)) index = i;
+      placeGone = index < 0;
+    }
     ComboBox1->setCurrentIndex(index >= 0 && index < ComboBox1->count() ? index : -1);
   }();
   std::string options;
@@ -416,6 +429,7 @@ void MainForm::FormShow() {
   for (int number : {8, 10, 11, 12, 13}) Button[static_cast<size_t>(number)]->setEnabled(true);
   WinwordItem->setEnabled(true);
   DrawStarField();
+  if (placeGone) ShowMessage(kChoosePlaceMessage, MB_OK | MB_ICONWARNING, kAttentionCaption);
 }
 
 void MainForm::DrawStarField() {
@@ -444,12 +458,31 @@ void MainForm::UpdateInputButtons() {
 }
 
 void MainForm::ResetReadingState() {
+  ClearShownResults();
+  state_.ClearReadingFlags();
+  UpdateInputButtons();
+}
+
+void MainForm::ClearShownResults() {
   RichEdit1->clear();
   reading_.Clear();
   Button[2]->setEnabled(false);
   Button[6]->setEnabled(false);
-  state_.ClearReadingFlags();
-  UpdateInputButtons();
+  // A wheel or biorhythm of the old input gives way to the star field.
+  if (state_.pictureMode != 0 || !chartPicture_.isNull() || !biorhythmPicture_.isNull()) {
+    chartPicture_ = QImage();
+    biorhythmPicture_ = QImage();
+    state_.pictureMode = 0;
+    Label8->setVisible(false);
+    Image1->clear();
+    DrawStarField();
+  }
+}
+
+bool MainForm::RefuseInput(const std::string& message) {
+  ClearShownResults();
+  ShowMessage(message, MB_OK | MB_ICONWARNING, kAttentionCaption);
+  return false;
 }
 
 // Coordinates of the chosen place; the zone too, for every place chosen, not only the one
@@ -546,18 +579,18 @@ void MainForm::AskSummerTime(int who) {
 }
 
 bool MainForm::PrepareBirthChart() {
+  // Readings and the wheel carry the name: it is asked for first.
+  if (ComboBox2->currentText().trimmed().isEmpty()) return RefuseInput(kNameMessage);
   const BirthDataTexts texts{ToUtf8(Edit1->text()), ToUtf8(Edit2->text()), ToUtf8(Edit3->text()), ToUtf8(Edit4->text())};
   const std::string refusal = CheckBirthTexts(texts);
   const bool placeChosen = ComboBox1->currentIndex() >= 0;
   if (!refusal.empty() || !placeChosen) {
-    ShowMessage(refusal.empty() ? kChoosePlaceMessage : refusal, MB_OK | MB_ICONWARNING, kAttentionCaption);
-    return false;
+    return RefuseInput(refusal.empty() ? kChoosePlaceMessage : refusal);
   }
   if (state_.birthSummerTime == ChartState::kSummerTimeUnknown) AskSummerTime(0);
   BirthMoment moment;
   if (!ReadBirthMoment(texts, state_.birthTimeZone, state_.birthSummerTime, moment)) {
-    ShowMessage(kBirthYearMessage, MB_OK | MB_ICONWARNING, kAttentionCaption);
-    return false;
+    return RefuseInput(kBirthYearMessage);
   }
   switch (ComputeBirthChart(state_, moment)) {
     case BirthChartResult::kDone:
@@ -566,13 +599,11 @@ bool MainForm::PrepareBirthChart() {
       QApplication::beep();
       return true;
     case BirthChartResult::kNoHouses:
-      ShowMessage(kNoHousesMessage, MB_OK | MB_ICONWARNING, kAttentionCaption);
-      return false;
+      return RefuseInput(kNoHousesMessage);
     case BirthChartResult::kBadMoment:
       break;
   }
-  ShowMessage(kBirthYearMessage, MB_OK | MB_ICONWARNING, kAttentionCaption);
-  return false;
+  return RefuseInput(kBirthYearMessage);
 }
 
 void MainForm::Button3Click() {
@@ -633,18 +664,24 @@ void MainForm::WordProcessorMissing() {
 void MainForm::FinishWordReading() {
   auto* document = dynamic_cast<RtfWordDocument*>(word_.Processor());
   if (!document) return;
-  const fs::path path = DataPathForWriting("textverarbeitung.rtf");
+  // The document goes where the user says, once; cancelled, the next reading asks again.
+  if (wordFilePath_.empty()) {
+    const QString chosen = chooseWordFile ? chooseWordFile() : QString();
+    if (chosen.isEmpty()) return;
+    wordFilePath_ = ToUtf8(chosen);
+  }
+  const fs::path path(wordFilePath_);
   std::string error;
   if (!WriteFileAtomically(path, document->Rtf(), &error)) {
-    ShowMessage(error, MB_OK | MB_ICONERROR, "Fehler");
+    ShowMessage(error.empty() ? FileErrorText(wordFilePath_, EIO) : error, MB_OK | MB_ICONERROR, "Fehler");
     return;
   }
   if (wordDocumentShown_) return;
-  if (ShellOpenDocument(path.string()) <= 32) {
-    WordProcessorMissing();
-    return;
-  }
   wordDocumentShown_ = true;
+  if (ShellOpenDocument(path.string()) <= 32)
+    ShowMessage(Format("Es ist kein Programm für RTF-Dateien eingerichtet. Der Text ist gespeichert in:\n%s",
+                       wordFilePath_.c_str()),
+                MB_OK | MB_ICONINFORMATION, "Hinweis");
 }
 
 bool MainForm::SaveReading(std::string* error) {
@@ -747,11 +784,11 @@ void MainForm::Button1Click() {
 }
 
 void MainForm::RunPeriodReading(int period) {
-  Button[2]->setEnabled(true);
-  Button[6]->setEnabled(true);
   RichEdit1->setVisible(true);
   Image1->setVisible(false);
   if (!PrepareBirthChart()) return;
+  Button[2]->setEnabled(true);
+  Button[6]->setEnabled(true);
   state_.aspectCount = 0;
   const auto which = static_cast<ReadingPeriod>(std::clamp(period, 0, 2));
   WritePeriodOpening(which, reading_);
@@ -962,16 +999,16 @@ void MainForm::Label8Click() {
 }
 
 void MainForm::Button5Click() {
-  Button[2]->setEnabled(true);
   Image1->setVisible(false);
   RichEdit1->setVisible(true);
   if (state_.nameAnalysisShown) return;
   int day = 0, month = 0, year = 0;
   if (!ParseWholeNumber(ToUtf8(Edit1->text()), day) || !ParseWholeNumber(ToUtf8(Edit2->text()), month) ||
       !ParseWholeNumber(ToUtf8(Edit3->text()), year) || day < 0 || month < 0 || year < 0) {
-    ShowMessage("Bitte geben Sie gültige Daten ein!", MB_OK | MB_ICONWARNING, kAttentionCaption);
+    RefuseInput("Bitte geben Sie gültige Daten ein!");
     return;
   }
+  Button[2]->setEnabled(true);
   state_.nameAnalysisShown = 1;
   const std::string name = ToUtf8(ComboBox2->currentText());
   if (!name.empty()) {
@@ -998,15 +1035,15 @@ bool MainForm::ShowBiorhythm(bool toPrinter) {
   state_.pictureMode = 2;
   RichEdit1->setVisible(false);
   Image1->setVisible(true);
-  Button[2]->setEnabled(true);
+  if (ComboBox2->currentText().trimmed().isEmpty()) return RefuseInput(kNameMessage);
   int day = 0, month = 0, year = 0;
   const bool numbers = ParseWholeNumber(ToUtf8(Edit1->text()), day) && ParseWholeNumber(ToUtf8(Edit2->text()), month) &&
                        ParseWholeNumber(ToUtf8(Edit3->text()), year);
   if (!numbers || year < kFirstBirthYear || year > kLastBirthYear || !IsCalendarDate(year, month, day)) {
     const std::string typed = ToUtf8(Edit1->text() + "." + Edit2->text() + "." + Edit3->text());
-    ShowMessage(Format("'%s' ist kein gültiges Datum", typed.c_str()), MB_OK | MB_ICONWARNING, kAttentionCaption);
-    return false;
+    return RefuseInput(Format("'%s' ist kein gültiges Datum", typed.c_str()));
   }
+  Button[2]->setEnabled(true);
   const QDate birth(year, month, day);
   const QDate start = QDate::currentDate().addDays(biorhythmOffset_);
   const bool days28 = state_.optionFlags.size() >= 8 && state_.optionFlags[7] == '1';
@@ -1168,6 +1205,8 @@ void MainForm::FormCloseQuery() {
   store.SetString(key, "Name", ToUtf8(ComboBox2->currentText()));
   store.SetString(key, "Zeit", ToUtf8(Edit4->text()));
   store.SetInt(key, "Ort", static_cast<uint32_t>(ComboBox1->currentIndex()));
+  const int place = ComboBox1->currentIndex();
+  store.SetString(key, kPlaceNameValue, place >= 0 ? ToUtf8(ComboBox1->itemText(place).trimmed()) : std::string());
   if (state_.optionFlags.size() >= 2) state_.optionFlags[1] = state_.extendedTransits ? '1' : '0';
   store.SetString(key, "Optionen", state_.optionFlags);
   store.SetString(key, "Font", state_.textFontName);

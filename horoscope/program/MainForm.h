@@ -35,6 +35,9 @@ class TextEditorForm;
 inline constexpr const char* kAttentionCaption = "Achtung";
 inline constexpr const char* kChoosePlaceMessage = "Bitte wählen Sie den Geburtsort aus der Liste.";
 inline constexpr const char* kSettingsKey = "Software\\Feldmoor\\Quivra";
+// The birthplace's name, kept beside its index "Ort" in the list.
+inline constexpr const char* kPlaceNameValue = "Ortsname";
+inline constexpr const char* kNameMessage = "Bitte geben Sie einen Namen ein.";
 // The maker's picture and sound programs are not shipped: their buttons stay hidden.
 inline constexpr bool kOutsidePrograms = false;
 
@@ -80,6 +83,9 @@ class MainForm : public QWidget {
   void Speichern1Click();
   // Chooses the file "Speichern" writes; empty when cancelled. Replaced in tests.
   std::function<QString()> chooseSaveFile;
+  // Chooses the file the word processor's document is written to, once a run; empty when
+  // cancelled. Replaced in tests; the program offers "textverarbeitung.rtf" in the documents.
+  std::function<QString()> chooseWordFile;
   // "Partnervergleich": the partner's data from the partner form, the partner's positions and
   // the aspects between both charts.
   void Partnervergleich1Click();
@@ -206,11 +212,18 @@ class MainForm : public QWidget {
   // After a reading: the word processor's document is written and, the first time, opened.
   void FinishWordReading();
   void WordProcessorMissing();
+  // The save dialog for rich text in the documents folder, offering a name.
+  QString AskRtfFile(const QString& offeredName);
+  // Empties the text pane and the picture and disables what printed or showed them.
+  void ClearShownResults();
+  // A refused input: what the old input gave is cleared, then the message. Always false.
+  bool RefuseInput(const std::string& message);
 
   ChartState& state_;
   ReadingDocument reading_;
   WordOutput word_;
   bool wordDocumentShown_ = false;
+  std::string wordFilePath_;
   QImage chartPicture_;
   int labelRegion_ = -1;
   QImage biorhythmPicture_;

@@ -63,7 +63,9 @@ std::string BatchTargetPath(const std::string& folder, const std::string& path, 
 
 bool BatchJob::AddPicture(const std::string& path) {
   PosterPicture picture;
-  if (!picture.Load(path)) return false;
+  const PictureRead read = picture.Read(path);
+  if (read == PictureRead::Damaged) damaged_.push_back(path);
+  if (read != PictureRead::Read) return false;
   BatchItem item;
   item.path = path;
   std::error_code ec;
@@ -184,9 +186,11 @@ bool BatchJob::ConvertItem(const BatchItem& item, const LogLine& log, const std:
        FormatOutputSize(item.width, item.height, EffectiveDpi(item.dpi), item.pixelWidth, item.pixelHeight));
 
   PosterPicture picture;
-  if (!picture.Load(item.path)) {
+  const PictureRead read = picture.Read(item.path);
+  if (read != PictureRead::Read) {
     // A picture gone or damaged since it was added: nothing is written in its name.
-    if (log) log("     Die Bilddatei kann nicht gelesen werden...");
+    if (log) log(read == PictureRead::Damaged ? "     " + LoadString(IDS_DAMAGED_PICTURE)
+                                              : std::string("     Die Bilddatei kann nicht gelesen werden..."));
     return done(false);
   }
   const PosterPixels size = PosterTargetSize(EffectiveDpi(item.dpi), EffectiveDpi(item.dpi), item.width, item.height);

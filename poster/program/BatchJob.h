@@ -56,8 +56,11 @@ class BatchJob {
   const std::vector<BatchItem>& Items() const { return items_; }
   BatchItem& Item(size_t i) { return items_[i]; }
 
-  // Appends a raster picture; false (and nothing added) for any other file.
+  // Appends a raster picture; false (and nothing added) for any other file. A damaged or
+  // incomplete picture file is also noted in DamagedFiles.
   bool AddPicture(const std::string& path);
+  // The damaged picture files met by AddPicture since the last call, in the order met.
+  std::vector<std::string> TakeDamagedFiles() { return std::exchange(damaged_, {}); }
   // Adds the pictures of a folder, those of its subfolders first, names in sorted order.
   void ScanFolder(const std::string& folder);
   // Removes the rows given (in any order).
@@ -89,6 +92,7 @@ class BatchJob {
 
  private:
   std::vector<BatchItem> items_;
+  std::vector<std::string> damaged_;
 };
 
 }  // namespace kv::poster

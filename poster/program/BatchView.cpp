@@ -161,6 +161,15 @@ void CBatchView::AddChosenPictures(const std::vector<std::string>& files) {
   RefreshPageLayout();
   for (const std::string& file : files)
     if (job_.AddPicture(file)) AppendRow(job_.Items().size() - 1);
+  TellDamagedFiles();
+}
+
+void CBatchView::TellDamagedFiles() {
+  const std::vector<std::string> damaged = job_.TakeDamagedFiles();
+  if (damaged.empty()) return;
+  std::string text = LoadString(IDS_DAMAGED_PICTURE) + "\n";
+  for (const std::string& file : damaged) text += "\n" + file;
+  ShowMessage(text, MB_OK | MB_ICONWARNING);
 }
 
 void CBatchView::OnAddFolder() {
@@ -181,6 +190,8 @@ void CBatchView::AddChosenFolder(const std::string& folder) {
   const size_t before = job_.Items().size();
   job_.ScanFolder(folder);
   for (size_t i = before; i < job_.Items().size(); ++i) AppendRow(i);
+  wait.hide();
+  TellDamagedFiles();
 }
 
 void CBatchView::AppendRow(size_t index) {

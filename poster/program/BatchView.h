@@ -73,6 +73,8 @@ class CBatchView : public QWidget {
 
  private:
   void AppendRow(size_t index);
+  // Names the damaged picture files the last adding met, in one message.
+  void TellDamagedFiles();
   void WriteSizeTexts(int row);
 
   CMainFrame* frame_;

@@ -76,7 +76,8 @@ bool CanReadStartPicture(const std::string& path) {
   return bool(probe);
 }
 
-CMainFrame::CMainFrame(const std::string& startPicture) : m_scanner(std::make_unique<CScanner>()) {
+CMainFrame::CMainFrame(const std::string& startPicture)
+    : m_scanner(std::make_unique<CScanner>()), m_startPicture(startPicture) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   CreateToolBar();
 
@@ -355,7 +356,9 @@ QColor CMainFrame::GetCropLinkColor() const {
 
 void CMainFrame::OnUpdateFrameTitle() {
   std::string title = ApplicationName();
-  if (m_view && !m_view->PicturePath().empty()) title += " - " + m_view->PicturePath();
+  // Until a picture loads, the title names the one the program was started with.
+  const std::string& path = m_view && !m_view->PicturePath().empty() ? m_view->PicturePath() : m_startPicture;
+  if (!path.empty()) title += " - " + path;
   setWindowTitle(QString::fromStdString(title));
 }
 

@@ -127,6 +127,7 @@ class CMainFrame : public QMainWindow {
   std::map<unsigned, QAction*> m_actions;
   int m_nThemeIndex = 8;
   bool m_bBatchMode = false;
+  std::string m_startPicture;
   // Set while a batch selection fills the dialogs: what they report then is the entry's own.
   bool m_bShowingBatchSelection = false;
 };

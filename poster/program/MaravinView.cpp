@@ -69,10 +69,11 @@ bool CMaravinView::LoadPicture(const std::string& path, bool redraw) {
 
 bool CMaravinView::LoadPicture(const std::string& path, const std::vector<std::pair<int, int>>* skipped,
                                bool redraw, int quarterTurns) {
-  if (!m_picture.Load(path)) {
+  const PictureRead read = m_picture.Read(path);
+  if (read != PictureRead::Read) {
     m_bNothingToShow = true;
     update();
-    ShowMessage(IDS_UNKNOWN_FORMAT, MB_OK);
+    ShowMessage(read == PictureRead::Damaged ? IDS_DAMAGED_PICTURE : IDS_UNKNOWN_FORMAT, MB_OK);
     frame_->UpdateCommands();
     return false;
   }
@@ -323,6 +324,7 @@ bool CMaravinView::BeginPrinting() {
   if (m_picture.IsNull() || !grid.valid) return false;
   m_PageMap = BuildPageMap(grid.columns, grid.rows, m_skippedSheets);
   m_pPrintBitmap = MakePrintCopy(m_picture.Image(), m_dPictureRatio, m_PageSettings.resizeMethod);
+  m_printSource = m_picture.Image();
   m_printSettings = m_PageSettings;
   m_printPath = m_strPicturePath;
   m_nBatchPages = 0;
@@ -345,6 +347,7 @@ bool CMaravinView::BeginBatchEntry(size_t index) {
   if (!grid.valid) return false;
   m_PageMap = BuildPageMap(grid.columns, grid.rows, item.skippedSheets);
   m_pPrintBitmap = MakePrintCopy(picture.Image(), double(picture.Width()) / picture.Height(), settings.resizeMethod);
+  m_printSource = picture.Image();
   m_printSettings = std::move(settings);
   m_printPath = item.path;
   return !m_pPrintBitmap.isNull();
@@ -357,6 +360,7 @@ void CMaravinView::EndPrinting() {
   frame_->PageSetup().EnableTaskDialogs(true);
   frame_->ShowMainToolBar(true);
   m_pPrintBitmap = QImage();
+  m_printSource = QImage();
   frame_->UpdateCommands();
 }
 
@@ -392,15 +396,24 @@ void CMaravinView::PrintSheet(QPainter& painter, const QRect& area, int page) {
     progress->SetPreviewPage(area.left(), area.top(), area.left() + area.width(), area.top() + area.height());
     progress->SetPreviewBitmap(&m_pPrintBitmap);
   }
-  const SheetPlacement place =
-      PlaceSheet(area, page, m_PageMap, ComputeSheetGrid(m_printSettings), m_printSettings, m_pPrintBitmap.size());
+  const SheetGrid grid = ComputeSheetGrid(m_printSettings);
+  const SheetPlacement place = PlaceSheet(area, page, m_PageMap, grid, m_printSettings, m_pPrintBitmap.size());
   if (!place.valid) return;
   if (progress) {
     const QRect &c = place.content, &d = place.target;
     progress->SetPreviewMargins(d.left() - c.left(), d.top() - c.top(), c.right() - d.right(), c.bottom() - d.bottom());
     progress->SetPreviewPart(place.source.x(), place.source.y(), place.source.width(), place.source.height());
   }
-  DrawSheet(painter, place, m_pPrintBitmap, m_printSettings);
+  if (m_bPreview || m_printSource.isNull()) {
+    // The preview shows the print copy.
+    DrawSheet(painter, place, m_pPrintBitmap.copy(place.source.intersected(m_pPrintBitmap.rect())), m_printSettings);
+  } else {
+    // The paper gets the tile from the whole picture, at the printer's pixels it covers.
+    const SheetPlacement full = PlaceSheet(area, page, m_PageMap, grid, m_printSettings, m_printSource.size());
+    const QSize device = painter.transform().mapRect(QRectF(full.target)).size().toSize();
+    DrawSheet(painter, full, MakePrintTile(m_printSource, full.source, device, m_printSettings.resizeMethod),
+              m_printSettings);
+  }
   if (progress) progress->StepProgress();
 }
 

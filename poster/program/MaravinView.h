@@ -201,6 +201,8 @@ class CMaravinView : public QWidget {
   std::unique_ptr<QPrinter> m_pPreviewPrinter;
   std::vector<int> m_PageMap;
   QImage m_pPrintBitmap;
+  // The picture the running job cuts its tiles from (shared with the picture shown).
+  QImage m_printSource;
   bool m_bBatchPrint = false;
   // What the running job prints: the settings and file of the picture or batch entry.
   PosterPageSettings m_printSettings;

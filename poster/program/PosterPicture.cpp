@@ -2,6 +2,7 @@
 #include "poster/program/PosterPicture.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 
@@ -10,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "foundation/PictureFileInfo.h"
 #include "foundation/PictureInfo.h"
 #include "foundation/Resampling.h"
 #include "platform/AtomicFile.h"
@@ -55,36 +57,130 @@ bool EncodeGifFile(const QImage& picture, std::string& out) {
 
 namespace {
 
-bool ReadWithLimit(QImageReader& reader, QImage& out, uint64_t maxBytes) {
+PictureRead ReadWithLimit(QImageReader& reader, QImage& out, uint64_t maxBytes) {
   out = QImage();
   reader.setAutoTransform(false);
   reader.setDecideFormatFromContent(true);
   const QByteArray format = reader.format().toLower();
-  if (format.isEmpty() || format == "svg" || format == "svgz" || format == "pdf") return false;
+  if (format.isEmpty() || format == "svg" || format == "svgz" || format == "pdf") return PictureRead::NotAPicture;
   // The header's size decides before any pixel memory is taken.
   const QSize size = reader.size();
-  if (size.isValid() && uint64_t(size.width()) * uint64_t(size.height()) * 4 > maxBytes) return false;
+  if (size.isValid() && uint64_t(size.width()) * uint64_t(size.height()) * 4 > maxBytes)
+    return PictureRead::NotAPicture;
   // Some readers announce a smaller size than they then allocate: Qt's own limit holds there.
   QImageReader::setAllocationLimit(int(std::max<uint64_t>(maxBytes >> 20, 1)));
   QImage image;
-  if (!reader.read(&image) || image.isNull() || image.width() <= 0 || image.height() <= 0) return false;
+  if (!reader.read(&image) || image.isNull() || image.width() <= 0 || image.height() <= 0)
+    return PictureRead::Damaged;
   out = std::move(image);
-  return true;
+  return PictureRead::Read;
+}
+
+// A decoded picture of the raster readers as a Qt picture: 24 bits as they are, 32 bits with
+// their opacity when the file had one, 1 bit as 1 bit and 4 and 8 bits as 8 bits with their
+// colours, every other depth as 32-bit colour.
+QImage ImageOfPicture(const CPictureInfo& picture, bool alpha) {
+  pixlane::PictureView view;
+  if (!pixlane::ViewOf(picture, view) || view.width <= 0 || view.height <= 0) return {};
+  QImage image;
+  const bool plain32 = view.bitCount == 32 && view.header->biCompression == BI_RGB;
+  if (view.bitCount == 24 || plain32) {
+    image = QImage(view.width, view.height,
+                   view.bitCount == 24 ? QImage::Format_BGR888
+                   : alpha             ? QImage::Format_ARGB32
+                                       : QImage::Format_RGB32);
+    if (image.isNull()) return {};
+    const size_t rowBytes = size_t(view.width) * size_t(view.bitCount / 8);
+    for (int y = 0; y < view.height; ++y) std::memcpy(image.scanLine(y), view.Row(y), rowBytes);
+  } else if ((view.bitCount == 8 || view.bitCount == 4 || view.bitCount == 1) && view.colors) {
+    image = QImage(view.width, view.height, view.bitCount == 1 ? QImage::Format_Mono : QImage::Format_Indexed8);
+    if (image.isNull()) return {};
+    QList<QRgb> table;
+    for (uint32_t i = 0; i < view.numColors; ++i)
+      table.push_back(qRgb(view.colors[i].rgbRed, view.colors[i].rgbGreen, view.colors[i].rgbBlue));
+    table.resize(view.bitCount == 1 ? 2 : 256, qRgb(0, 0, 0));
+    image.setColorTable(table);
+    const size_t rowBytes = (size_t(view.width) * size_t(view.bitCount) + 7) / 8;
+    for (int y = 0; y < view.height; ++y) {
+      if (view.bitCount != 4) {
+        std::memcpy(image.scanLine(y), view.Row(y), rowBytes);
+        continue;
+      }
+      const uint8_t* from = view.Row(y);
+      uint8_t* to = image.scanLine(y);
+      for (int x = 0; x < view.width; ++x) to[x] = (x & 1) ? from[x >> 1] & 0x0F : from[x >> 1] >> 4;
+    }
+  } else {
+    image = QImage(view.width, view.height, QImage::Format_RGB32);
+    if (image.isNull()) return {};
+    for (int y = 0; y < view.height; ++y) {
+      auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < view.width; ++x) row[x] = 0xFF000000u | pixlane::PixelAt(view, x, y);
+    }
+  }
+  image.setDotsPerMeterX(std::max<int32_t>(view.header->biXPelsPerMeter, 0));
+  image.setDotsPerMeterY(std::max<int32_t>(view.header->biYPelsPerMeter, 0));
+  return image;
+}
+
+// Formats the suite's own readers know go through them: they refuse what is damaged or
+// breaks off, where Qt's readers fill the rest with grey.
+PictureRead ReadWithOwnReaders(pixlane::Bytes data, QImage& out, uint64_t maxBytes) {
+  out = QImage();
+  const int format = DetectPictureFormat(data.data(), data.size());
+  if (format == kFileFormatWmf || format == kFileFormatEmf) return PictureRead::NotAPicture;
+  PictureFileInfo info;
+  const bool header = GetPictureFileInfo(data.data(), data.size(), info);
+  if (header && uint64_t(std::max(info.width, 0)) * uint64_t(std::max(info.height, 0)) * 4 > maxBytes)
+    return PictureRead::NotAPicture;
+  const pixlane::Loaded loaded = pixlane::LoadPicture(data, pixlane::LoadMode::File, 0);
+  if (!loaded.picture) return PictureRead::Damaged;
+  // A header the quick look could not read is held to the limit once decoded.
+  if (uint64_t(loaded.picture->GetWidth()) * uint64_t(loaded.picture->GetHeight()) * 4 > maxBytes)
+    return PictureRead::NotAPicture;
+  QImage image = ImageOfPicture(*loaded.picture, loaded.mask != nullptr || (header && info.hasAlpha));
+  if (image.isNull()) return PictureRead::Damaged;
+  out = std::move(image);
+  return PictureRead::Read;
+}
+
+bool OwnReadersKnow(const void* data, size_t size) {
+  const int format = DetectPictureFormat(data, size);
+  return format != kFileFormatUnknown;
 }
 
 }  // namespace
 
-bool ReadRasterPicture(const QString& path, QImage& out) {
-  QImageReader reader(path);
+PictureRead ReadPictureFile(const std::string& path, QImage& out) {
+  out = QImage();
+  pixlane::FileBytes bytes;
+  if (pixlane::ReadPictureFile(path, bytes)) return ReadWithOwnReaders(bytes.View(), out, kMaxPictureBytes);
+  QImageReader reader(QString::fromStdString(path));
+  // A file that starts like a format of the own readers but could not be read whole.
+  char head[16] = {};
+  QFile file(QString::fromStdString(path));
+  if (file.open(QIODevice::ReadOnly) && OwnReadersKnow(head, size_t(file.read(head, sizeof head))))
+    return PictureRead::Damaged;
   return ReadWithLimit(reader, out, kMaxPictureBytes);
 }
 
-bool ReadRasterPicture(const QByteArray& data, QImage& out, uint64_t maxBytes) {
+PictureRead ReadPictureData(const QByteArray& data, QImage& out, uint64_t maxBytes) {
+  if (OwnReadersKnow(data.constData(), size_t(data.size())))
+    return ReadWithOwnReaders(pixlane::Bytes(reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size())),
+                              out, maxBytes);
   QBuffer buffer;
   buffer.setData(data);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
   return ReadWithLimit(reader, out, maxBytes);
+}
+
+bool ReadRasterPicture(const QString& path, QImage& out) {
+  return ReadPictureFile(path.toStdString(), out) == PictureRead::Read;
+}
+
+bool ReadRasterPicture(const QByteArray& data, QImage& out, uint64_t maxBytes) {
+  return ReadPictureData(data, out, maxBytes) == PictureRead::Read;
 }
 
 PosterPixels PosterTargetSize(unsigned dpiX, unsigned dpiY, double widthCm, double heightCm) {
@@ -94,7 +190,12 @@ PosterPixels PosterTargetSize(unsigned dpiX, unsigned dpiY, double widthCm, doub
 }
 
 QImage ScalePicture(const QImage& picture, int width, int height, int methodCode) {
-  if (picture.isNull() || width <= 0 || height <= 0) return {};
+  return ScalePictureRegion(picture, picture.rect(), width, height, methodCode);
+}
+
+QImage ScalePictureRegion(const QImage& picture, const QRect& region, int width, int height, int methodCode) {
+  const QRect part = region.intersected(picture.rect());
+  if (picture.isNull() || part.isEmpty() || width <= 0 || height <= 0) return {};
   ResampleKernel kernel = ResampleKernel::Triangle;
   bool widen = false;
   switch (methodCode) {
@@ -105,10 +206,16 @@ QImage ScalePicture(const QImage& picture, int width, int height, int methodCode
     default: break;  // 3 and the framework's default: bilinear
   }
   try {
-    const QImage bgr = picture.convertToFormat(QImage::Format_BGR888);
+    // 24-bit pictures are read in place; others only as far as the part reaches.
+    const bool inPlace = picture.format() == QImage::Format_BGR888;
+    const QImage bgr = inPlace ? picture
+                       : part == picture.rect() ? picture.convertToFormat(QImage::Format_BGR888)
+                                                : picture.copy(part).convertToFormat(QImage::Format_BGR888);
     QImage out(width, height, QImage::Format_BGR888);
     if (bgr.isNull() || out.isNull()) return {};
-    ResampleRows(bgr.constBits(), size_t(bgr.bytesPerLine()), bgr.width(), bgr.height(), 3, out.bits(),
+    const QPoint origin = inPlace ? part.topLeft() : QPoint(0, 0);
+    const uint8_t* first = bgr.constBits() + size_t(origin.y()) * size_t(bgr.bytesPerLine()) + size_t(origin.x()) * 3;
+    ResampleRows(first, size_t(bgr.bytesPerLine()), part.width(), part.height(), 3, out.bits(),
                  size_t(out.bytesPerLine()), width, height, kernel, widen);
     out.setDotsPerMeterX(picture.dotsPerMeterX());
     out.setDotsPerMeterY(picture.dotsPerMeterY());
@@ -158,12 +265,12 @@ uint32_t PosterPicture::PixelFormatCode() const {
   }
 }
 
-bool PosterPicture::Load(const std::string& path) {
+PictureRead PosterPicture::Read(const std::string& path) {
   image_ = QImage();
   QImage image;
-  if (!ReadRasterPicture(QString::fromStdString(path), image)) return false;
-  image_ = std::move(image);
-  return true;
+  const PictureRead result = ReadPictureFile(path, image);
+  if (result == PictureRead::Read) image_ = std::move(image);
+  return result;
 }
 
 void PosterPicture::Rotate90() {

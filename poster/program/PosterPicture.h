@@ -1,6 +1,7 @@
 #pragma once
-// The one picture the poster program works on: read through Qt's raster readers with an
-// allocation limit, turned in place, and written at poster size.
+// The one picture the poster program works on: read through the suite's own raster readers
+// (Qt's for the formats they do not know, with an allocation limit), turned in place, and
+// written at poster size.
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -23,10 +24,15 @@ inline constexpr uint64_t kMaxPosterBytes = uint64_t(2) << 30;
 // The largest poster side that is written, in cm.
 inline constexpr double kMaxSavedPosterCm = 400.0;
 
+// What reading a picture file gave: the picture; no raster picture at all (unknown,
+// vector or oversized); or a picture file whose data are damaged or break off.
+enum class PictureRead { Read, NotAPicture, Damaged };
+PictureRead ReadPictureFile(const std::string& path, QImage& out);
+// The same for a picture in memory, with a limit of its own (`maxBytes` of pixels).
+PictureRead ReadPictureData(const QByteArray& data, QImage& out, uint64_t maxBytes = kMaxPictureBytes);
 // Reads a raster picture (vector formats refused); false for an unreadable, damaged,
 // non-picture or oversized file.
 bool ReadRasterPicture(const QString& path, QImage& out);
-// The same for a picture in memory, with a limit of its own (`maxBytes` of pixels).
 bool ReadRasterPicture(const QByteArray& data, QImage& out, uint64_t maxBytes = kMaxPictureBytes);
 
 // Pixel size of a poster of widthCm x heightCm at the picture's resolutions, truncated.
@@ -39,6 +45,10 @@ PosterPixels PosterTargetSize(unsigned dpiX, unsigned dpiY, double widthCm, doub
 // (5 nearest, 3 bilinear, 4 bicubic, 6 and 7 those kernels widened when shrinking).
 // Null when the memory cannot be had.
 QImage ScalePicture(const QImage& picture, int width, int height, int methodCode);
+
+// The part `region` of the picture scaled to width x height, as ScalePicture does, without
+// copying more of the picture than that part. Null when the memory cannot be had.
+QImage ScalePictureRegion(const QImage& picture, const QRect& region, int width, int height, int methodCode);
 
 // "image/" and the extension, "jpg" giving "image/jpeg" (exact, case-sensitive).
 std::string MimeTypeForExtension(const std::string& extension);
@@ -56,7 +66,9 @@ class PosterPicture {
   unsigned DpiY() const;
   uint32_t PixelFormatCode() const;
 
-  bool Load(const std::string& path);
+  bool Load(const std::string& path) { return Read(path) == PictureRead::Read; }
+  // Loads the file; the picture is empty unless it was read whole.
+  PictureRead Read(const std::string& path);
   void Clear() { image_ = QImage(); }
   // Replaces the pixels (a cut-out of the picture), keeping nothing of the old ones.
   void SetImage(QImage image) { image_ = std::move(image); }

@@ -101,12 +101,19 @@ SheetPlacement PlaceSheet(const QRect& area, int page, const std::vector<int>& p
   return out;
 }
 
-void DrawSheet(QPainter& painter, const SheetPlacement& place, const QImage& copy, const PosterPageSettings& s) {
+QImage MakePrintTile(const QImage& picture, const QRect& source, QSize devicePixels, int resizeMethod) {
+  const QRect part = source.intersected(picture.rect());
+  if (part.isEmpty() || devicePixels.isEmpty()) return {};
+  const int width = std::min(part.width(), devicePixels.width());
+  const int height = std::min(part.height(), devicePixels.height());
+  if (width == part.width() && height == part.height()) return picture.copy(part);
+  return ScalePictureRegion(picture, part, width, height, resizeMethod);
+}
+
+void DrawSheet(QPainter& painter, const SheetPlacement& place, const QImage& tile, const PosterPageSettings& s) {
   if (!place.valid) return;
   painter.setRenderHint(QPainter::SmoothPixmapTransform, s.resizeMethod != 5);
-  // The tile alone goes to the page, not the whole print copy.
-  const QRect source = place.source.intersected(copy.rect());
-  if (!source.isEmpty() && !place.target.isEmpty()) painter.drawImage(place.target, copy.copy(source));
+  if (!tile.isNull() && !place.target.isEmpty()) painter.drawImage(place.target, tile);
 
   const QRect& d = place.target;
   const int dRight = d.left() + d.width(), dBottom = d.top() + d.height();

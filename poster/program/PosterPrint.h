@@ -1,7 +1,8 @@
 #pragma once
 // One printed sheet of a poster: which sheet a page shows, where the picture tile goes on
-// the page and which part of the print copy it is, and the drawing of the page with its
-// cut lines, warnings and labels. Page coordinates are in screen pixels.
+// the page and which part of the picture it is, and the drawing of the page with its cut
+// lines, warnings and labels. Page coordinates are in screen pixels. The paper gets each
+// tile cut from the whole picture; the print copy serves the screen and the preview.
 #include <QImage>
 #include <QRect>
 
@@ -15,7 +16,7 @@ class QPainter;
 
 namespace kv::poster {
 
-// The print copy is this many pixels wide whatever the poster size.
+// The print copy (preview and progress window) is this many pixels wide whatever the poster size.
 inline constexpr int kPrintCopyWidth = 1024;
 
 // Page number (1, 2, ...) per sheet in sheet order, -1 for a skipped sheet.
@@ -31,7 +32,7 @@ struct SheetPlacement {
   int sheet = 0, column = 0, row = 0;
   QRect content;      // inside the margins and glue strip; its right and bottom are the cut lines
   QRect target;       // where the tile is drawn
-  QRect source;       // the tile in print copy pixels
+  QRect source;       // the tile in pixels of the picture it was placed for
   bool lastColumn = false, lastRow = false;
 };
 
@@ -39,8 +40,14 @@ struct SheetPlacement {
 SheetPlacement PlaceSheet(const QRect& area, int page, const std::vector<int>& pageMap, const SheetGrid& grid,
                           const PosterPageSettings& settings, QSize copySize);
 
-// Draws the tile and, as the settings ask, guide lines, cut lines, warnings and labels.
-void DrawSheet(QPainter& painter, const SheetPlacement& place, const QImage& copy,
+// The tile `source` of the picture as it goes to paper where it covers `devicePixels` of
+// the printer: scaled to them with the scaling method, but never beyond the picture's own
+// pixels. Only the tile is copied, whatever the size of the picture.
+QImage MakePrintTile(const QImage& picture, const QRect& source, QSize devicePixels, int resizeMethod);
+
+// Draws the tile (filling the target) and, as the settings ask, guide lines, cut lines,
+// warnings and labels.
+void DrawSheet(QPainter& painter, const SheetPlacement& place, const QImage& tile,
                const PosterPageSettings& settings);
 
 }  // namespace kv::poster

@@ -332,7 +332,9 @@ void CPosterSizeDlg::SwapOrientation() {
   WriteHeight(BoxText(width_));
 }
 
-int CPosterSizeDlg::GetQualityRating() const {
+int CPosterSizeDlg::GetQualityRating() const { return QualityFromResolution(GetPaperResolution()); }
+
+int CPosterSizeDlg::GetPaperResolution() const {
   double posterW, posterH;
   if (m_bSheets) {
     posterW = ParseGermanNumber(BoxText(width_)) * m_dSheetWidth;
@@ -349,7 +351,7 @@ int CPosterSizeDlg::GetQualityRating() const {
     picW *= fx;
     picH *= fy;
   }
-  return QualityFromResolution(EffectiveResolution(picW, picH, m_nDpi, posterW, posterH));
+  return EffectiveResolution(picW, picH, m_nDpi, posterW, posterH);
 }
 
 }  // namespace kv::poster

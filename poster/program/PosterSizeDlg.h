@@ -30,6 +30,9 @@ class CPosterSizeDlg : public CTaskPanelDlg {
   void SwapOrientation();
   void RecomputeSheets(bool round);
   int GetQualityRating() const;
+  // Pixels per inch of the picture on the poster: what each printed sheet carries, since
+  // the sheets are cut from the whole picture. The rating is made from it.
+  int GetPaperResolution() const;
 
   // Handlers of the controls.
   void OnWidthChange() { OnSideChange(true); }

@@ -28,9 +28,8 @@ constexpr int kMoments = 400;
 constexpr double kHouseTolerance = 0.02;  // degrees, up to 60° latitude
 // Without nutation, which the theory leaves out, only rounding in the constants remains.
 constexpr double kMeanHouseTolerance = 0.005;
-// Known accuracy of the closed-form theory over 1800 .. 2199, by body index 1 .. 10 (Pluto
-// drifts to nearly 3° at the ends of that range).
-constexpr double kBodyTolerance[11] = {kHouseTolerance, 0.05, 0.05, 0.15, 0.15, 0.5, 0.5, 0.2, 3.0, 0.05, 0.15};
+// Known accuracy of the theory over 1800 .. 2199, by body index 1 .. 10.
+constexpr double kBodyTolerance[11] = {kHouseTolerance, 0.05, 0.05, 0.15, 0.15, 0.1, 0.1, 0.2, 0.1, 0.05, 0.15};
 const char* const kBodyName[11] = {"Aszendent", "Merkur", "Venus",  "Mars",  "Jupiter", "Saturn",
                                    "Uranus",    "Neptun", "Pluto", "Sonne", "Mond"};
 
@@ -102,6 +101,9 @@ class EphemerisComparison : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     moments_ = RandomMoments();
+    // And 1 January 12:00 UT of every accepted year.
+    yearlyStart_ = moments_.size();
+    for (int year = 1800; year <= 2199; ++year) moments_.push_back(Moment{year, 1, 1, 12.0, 0.0, 0.0});
     const std::string python = PythonWithEphemerides();
     if (python.empty()) {
       error_ = "PyEphem or the Swiss Ephemeris library is missing; tools/setup.sh installs them";
@@ -146,6 +148,7 @@ class EphemerisComparison : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(error_.empty()) << error_; }
 
   static inline std::vector<Moment> moments_;
+  static inline size_t yearlyStart_ = 0;
   static inline std::vector<Reference> references_;
   static inline std::string error_;
 };
@@ -176,6 +179,23 @@ TEST_F(EphemerisComparison, BodiesLieWithinTheKnownAccuracyOfTheTheory) {
   EXPECT_GT(signsCompared, kMoments * 9);
   for (int body = 1; body <= 10; ++body)
     std::printf("  %-8s largest difference %.4f° (allowed %.2f°)\n", kBodyName[body], worst[body], kBodyTolerance[body]);
+}
+
+TEST_F(EphemerisComparison, OuterPlanetsHoldEveryYear) {
+  const int bodies[] = {5, 6, 8};  // Saturn, Uranus, Pluto
+  for (size_t i = yearlyStart_; i < moments_.size(); ++i) {
+    const Moment& m = moments_[i];
+    LongitudeArray ours{};
+    ASSERT_TRUE(ComputePlanetPositionsUt(m.year, m.month, m.day, m.utHours, ours));
+    for (int body : bodies)
+      EXPECT_LE(std::fabs(AngleDiff(ours[body], references_[i].ephemBodies[body])), 0.1)
+          << kBodyName[body] << " on 1 January " << m.year;
+  }
+  // 15.04.1820 12:00 UT: Pluto at the end of Pisces, not in Aries.
+  LongitudeArray ours{};
+  ASSERT_TRUE(ComputePlanetPositionsUt(1820, 4, 15, 12.0, ours));
+  EXPECT_NEAR(ours[8], 357.79, 0.1);
+  EXPECT_EQ(static_cast<int>(ours[8] / 30), 11);
 }
 
 TEST_F(EphemerisComparison, KochCuspsMatchUpTo60DegreesLatitude) {

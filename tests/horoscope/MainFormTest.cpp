@@ -114,7 +114,9 @@ class RorevuveForm : public ::testing::Test {
     return form;
   }
 
+  // The birth data typed; a person without a name is called "Anna".
   static void Type(MainForm& form, const char* day, const char* month, const char* year, const char* time) {
+    if (form.ComboBox2->currentText().isEmpty()) form.ComboBox2->setEditText("Anna");
     form.Edit1->setText(day);
     form.Edit2->setText(month);
     form.Edit3->setText(year);
@@ -215,6 +217,112 @@ TEST_F(RorevuveForm, SettingsAreReadAtStartAndWrittenAtClose) {
   EXPECT_EQ(text, "00000001100011");
   ASSERT_TRUE(store.GetInt(kv::Hive::CurrentUser, key, "Ort", number));
   EXPECT_EQ(number, 1u);
+}
+
+TEST_F(RorevuveForm, TheBirthplaceIsFoundByItsNameAfterTheListChanged) {
+  MakeData();
+  kv::SettingsStore& store = kv::SettingsStore::Instance();
+  const kv::KeyPath key = kv::ParseKeyPath(kv::kSettingsKey);
+  {
+    auto form = OpenForm();
+    Type(*form, "6", "2", "1970", "14,30");
+    ChoosePlace(*form, 1);
+    form->close();
+  }
+  std::string text;
+  ASSERT_TRUE(store.GetString(kv::Hive::CurrentUser, key, "Ortsname", text));
+  EXPECT_EQ(text, "Ostort");
+  uint32_t number = 0;
+  ASSERT_TRUE(store.GetInt(kv::Hive::CurrentUser, key, "Ort", number));
+  EXPECT_EQ(number, 1u);  // still written for older readers
+
+  // Two new places at the top of the list: the place is still Ostort, with its coordinates.
+  fs::remove_all(dir_ / "data");
+  MakeData(std::string("Aachen              =006.05 050.47   1\r\n"
+                       "Abensberg           =011.51 048.49   1\r\n") + kTestPlaces);
+  {
+    kv::MessageRecorder messages;
+    auto form = OpenForm();
+    EXPECT_EQ(form->ComboBox1->currentText().trimmed(), "Ostort");
+    EXPECT_EQ(form->ComboBox1->currentIndex(), 3);
+    EXPECT_NEAR(state_->birthLongitude, 30.0, 1e-5);
+    EXPECT_EQ(state_->birthTimeZone, 3);
+    EXPECT_TRUE(messages.Texts().empty());
+    form->close();
+  }
+  // The place left the list: nothing is chosen and the user is asked for it.
+  fs::remove_all(dir_ / "data");
+  MakeData("Hannover            =009.44 052.22   1\r\nOhnezone            =010.00 050.00\r\n");
+  kv::MessageRecorder messages;
+  auto form = OpenForm();
+  EXPECT_EQ(form->ComboBox1->currentIndex(), -1);
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Bitte wählen Sie den Geburtsort aus der Liste."});
+}
+
+TEST_F(RorevuveForm, RefusedOrChangedInputClearsTheOldPictureAndItsPrinting) {
+  // A biorhythm, then a date that does not exist: the old curves and "Druck" are gone.
+  auto form = OpenFormWithWheel();
+  form->Button4Click();
+  ASSERT_EQ(state_->pictureMode, 2);
+  ASSERT_TRUE(form->Button[2]->isEnabled());
+  form->Edit1->setText("31");
+  form->Edit2->setText("2");
+  form->Edit3->setText("1985");
+  {
+    kv::MessageRecorder messages;
+    form->Button4Click();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"'31.2.1985' ist kein gültiges Datum"});
+  }
+  EXPECT_TRUE(form->BiorhythmPicture().isNull());
+  EXPECT_EQ(state_->pictureMode, 0);
+  EXPECT_FALSE(form->Button[2]->isEnabled());
+  EXPECT_FALSE(form->Button[6]->isEnabled());
+
+  // The wheel, then another place: the wheel goes, printing and the picture button wait.
+  Type(*form, "15", "5", "1970", "15,30");
+  form->Button3Click();
+  form->Button6Click();
+  ASSERT_FALSE(form->ChartPicture().isNull());
+  ASSERT_TRUE(form->Button[2]->isEnabled());
+  const QImage wheel = form->Image1->pixmap().toImage();
+  ChoosePlace(*form, 1);
+  EXPECT_TRUE(form->ChartPicture().isNull());
+  EXPECT_NE(form->Image1->pixmap().toImage(), wheel);
+  EXPECT_FALSE(form->Button[2]->isEnabled());
+  EXPECT_FALSE(form->Button[6]->isEnabled());
+  EXPECT_TRUE(form->RichEdit1->toPlainText().isEmpty());
+  // A reading refused for its data leaves nothing to print either.
+  form->Button3Click();
+  ASSERT_TRUE(form->Button[2]->isEnabled());
+  // Pasted, so that no key clears the pane before the reading refuses the time.
+  form->Edit4->setText("25,30");
+  kv::MessageRecorder messages;
+  form->Button13Click();
+  EXPECT_EQ(messages.Texts().size(), 1u);
+  EXPECT_FALSE(form->Button[2]->isEnabled());
+  EXPECT_TRUE(form->RichEdit1->toPlainText().isEmpty());
+}
+
+TEST_F(RorevuveForm, ReadingsAndPicturesAskForTheNameFirst) {
+  MakeData();
+  auto form = OpenForm();
+  form->resize(900, 600);
+  ChoosePlace(*form, 0);
+  Type(*form, "15", "5", "1970", "15,30");
+  form->ComboBox2->setEditText("  ");
+  for (const auto& run : std::vector<std::function<void()>>{[&] { form->Button3Click(); }, [&] { form->Button1Click(); },
+                                                           [&] { form->Button4Click(); }, [&] { form->Button12Click(); }}) {
+    kv::MessageRecorder messages;
+    run();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Bitte geben Sie einen Namen ein."});
+    EXPECT_TRUE(form->RichEdit1->toPlainText().isEmpty());
+    EXPECT_FALSE(form->Button[2]->isEnabled());
+    EXPECT_FALSE(form->Button[6]->isEnabled());
+  }
+  EXPECT_TRUE(asked_.empty());  // the name comes before the summer-time question
+  form->ComboBox2->setEditText("Anna");
+  form->Button3Click();
+  EXPECT_TRUE(form->RichEdit1->toPlainText().contains("Anna"));
 }
 
 TEST_F(RorevuveForm, EveryChosenPlaceBringsItsOwnZone) {
@@ -1201,6 +1309,13 @@ TEST_F(RorevuveForm, ReadingsGoToTheWordProcessorWhileItsSwitchIsOn) {
   MakeData();
   auto form = OpenForm();
   Type(*form, "6", "2", "1970", "14,30");
+  const fs::path document = dir_ / "Meine Texte" / "deutung für anna.rtf";
+  fs::create_directories(document.parent_path());
+  int choices = 0;
+  form->chooseWordFile = [&] {
+    ++choices;
+    return QString::fromStdString(document.string());
+  };
   std::vector<std::string> opened;
   int answer = kv::kShellNoAssociation;
   kv::SetShellRunHandlersForTesting({[&](const std::string& path) {
@@ -1208,31 +1323,41 @@ TEST_F(RorevuveForm, ReadingsGoToTheWordProcessorWhileItsSwitchIsOn) {
                                        return answer;
                                      },
                                      {}});
-  // No program for rich text: the message once, the switch off, the next reading in the pane.
+  // No program for rich text: the file where the user chose it, and where it is, said once.
   form->WinwordItem->trigger();
   EXPECT_EQ(state_->optionFlags[0], '1');
   {
     kv::MessageRecorder messages;
     form->Button20Click();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Es ist kein Programm für RTF-Dateien eingerichtet. Der Text "
+                                                         "ist gespeichert in:\n" + document.string()});
+    EXPECT_NE(kv::test::ReadFile(document).find("Ihr Jahreszeichen ist Hund"), std::string::npos);
+    // The next reading is added to the same file without a word.
+    Type(*form, "5", "2", "1970", "14,30");
     form->Button20Click();
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Word steht nicht als Automatisierungsobjekt zur Verfügung"});
-    EXPECT_EQ(messages.Messages()[0].caption, "Fehler");
+    EXPECT_EQ(messages.Texts().size(), 1u);
   }
-  EXPECT_EQ(state_->optionFlags[0], '0');
-  EXPECT_FALSE(form->WinwordItem->isChecked());
-  EXPECT_EQ(form->RichEdit1->toPlainText().count("Ihr Jahreszeichen ist Hund"), 1);
-
-  // With a program: one document for the run, rewritten after each reading, opened once.
-  answer = kv::kShellStarted;
-  form->WinwordItem->trigger();
-  form->Button20Click();
-  Type(*form, "5", "2", "1970", "14,30");
-  form->Button20Click();
-  kv::SetShellRunHandlersForTesting({});
-  const fs::path document = kv::UserDataFolder() / "textverarbeitung.rtf";
-  EXPECT_EQ(opened, (std::vector<std::string>{document.string(), document.string()}));
+  EXPECT_EQ(choices, 1);
+  EXPECT_EQ(opened, std::vector<std::string>{document.string()});
+  EXPECT_EQ(state_->optionFlags[0], '1');
   const std::string rtf = kv::test::ReadFile(document);
   EXPECT_NE(rtf.find("Ihr Jahreszeichen ist Hund"), std::string::npos);
   EXPECT_NE(rtf.find("Ihr Jahreszeichen ist Hahn"), std::string::npos);
   EXPECT_FALSE(form->RichEdit1->toPlainText().contains("Hahn"));
+  EXPECT_FALSE(fs::exists(kv::UserDataFolder() / "textverarbeitung.rtf"));
+
+  // With a program: a new run asks once, writes after each reading and opens the file once.
+  auto second = OpenForm();
+  Type(*second, "6", "2", "1970", "14,30");
+  second->chooseWordFile = [&] { return QString::fromStdString((dir_ / "zwei.rtf").string()); };
+  answer = kv::kShellStarted;
+  opened.clear();
+  second->WinwordItem->setChecked(true);
+  second->TexteinWinworddarstellen1Click();
+  kv::MessageRecorder quiet;
+  second->Button20Click();
+  second->Button20Click();
+  kv::SetShellRunHandlersForTesting({});
+  EXPECT_EQ(opened, std::vector<std::string>{(dir_ / "zwei.rtf").string()});
+  EXPECT_TRUE(quiet.Texts().empty());
 }

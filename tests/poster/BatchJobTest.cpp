@@ -2,6 +2,8 @@
 // conversion with its names and overwrite policies, and a picture lost before the run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QImage>
 
@@ -140,6 +142,29 @@ TEST_F(BatchJobTest, LostPictureWritesNothingAndEmptyFolderIsReported) {
   BatchJob empty;
   EXPECT_EQ(empty.ConvertAll((folder_ / "out").string(), 0, kPolicyOverwrite, Logger()), -1);
   EXPECT_EQ(messages_.Texts().back(), "Es wurden keine Bilder für die Stapelverarbeitung ausgewählt");
+}
+
+TEST_F(BatchJobTest, DamagedPictureIsNamedAndTheOthersAreConverted) {
+  // A file that breaks off is not added and is named to the caller.
+  SaveBatchPicture(folder_ / "ganz.png", 400, 300, 72);
+  const std::string whole = kv::test::ReadFile(folder_ / "ganz.png");
+  kv::test::WriteFile(folder_ / "halb.png", whole.substr(0, whole.size() / 2));
+  EXPECT_FALSE(job_.AddPicture((folder_ / "halb.png").string()));
+  EXPECT_EQ(job_.TakeDamagedFiles(), std::vector<std::string>{(folder_ / "halb.png").string()});
+  EXPECT_TRUE(job_.TakeDamagedFiles().empty());
+  // Of four pictures one is damaged before the run: three are written, the log names the fourth.
+  for (const char* name : {"a.png", "b.png", "c.png", "d.png"}) {
+    SaveBatchPicture(folder_ / name, 40, 30, 72);
+    ASSERT_TRUE(job_.AddPicture((folder_ / name).string()));
+  }
+  const std::string c = kv::test::ReadFile(folder_ / "c.png");
+  kv::test::WriteFile(folder_ / "c.png", c.substr(0, c.size() - 20));
+  EXPECT_EQ(job_.ConvertAll((folder_ / "out").string(), 2, kPolicyOverwrite, Logger()), 3);
+  EXPECT_FALSE(fs::exists(folder_ / "out" / "c.png"));
+  const std::vector<std::string> log = Log();
+  const auto damaged = std::find(log.begin(), log.end(), "     Die Bilddatei ist beschädigt oder unvollständig.");
+  ASSERT_NE(damaged, log.end());
+  EXPECT_NE(std::find(log.begin(), damaged, "     Eingabedatei  : " + (folder_ / "c.png").string()), damaged);
 }
 
 TEST_F(BatchJobTest, AskPolicyCancelSkipsAndTooLargeIsNotCounted) {

@@ -85,6 +85,18 @@ class BatchPane : public ::testing::Test {
   fs::path folder_;
 };
 
+TEST_F(BatchPane, DamagedPicturesAreNamedAndLeftOut) {
+  auto frame = BatchFrame(0);
+  const fs::path whole = folder_ / "ganz.png", damaged = folder_ / "halb.png";
+  SavePanePicture(whole, 300, 200);
+  const std::string bytes = kv::test::ReadFile(whole);
+  kv::test::WriteFile(damaged, bytes.substr(0, bytes.size() / 2));
+  frame->BatchView().AddChosenPictures({whole.string(), damaged.string(), whole.string()});
+  EXPECT_EQ(frame->BatchView().List()->rowCount(), 2);
+  EXPECT_EQ(messages_.Texts(),
+            std::vector<std::string>{"Die Bilddatei ist beschädigt oder unvollständig.\n\n" + damaged.string()});
+}
+
 TEST_F(BatchPane, StapelSwitchesBatchModeOnAndClosingThePaneSwitchesItOff) {
   CMainFrame frame;
   frame.show();

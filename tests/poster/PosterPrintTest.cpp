@@ -9,8 +9,10 @@
 #include <QProgressBar>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QToolBar>
 
+#include <cstdio>
 #include <memory>
 #include <sstream>
 
@@ -18,6 +20,7 @@
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "poster/PosterSettings.h"
+#include "poster/QualityRating.h"
 #include "poster/PosterStrings.h"
 #include "poster/program/MainFrame.h"
 #include "poster/program/MaravinView.h"
@@ -186,28 +189,82 @@ TEST_F(TessalyPrint, GlueEdgesBringWarningsAndLabelsOnlyWhereTheyBelong) {
   EXPECT_EQ(all.find("Seite("), std::string::npos);
 }
 
-TEST_F(TessalyPrint, LargePicturePrintsFromTheReducedCopy) {
-  const fs::path picture = folder_ / "breit.png";
-  WriteBlockPicture(picture, 1, 1, 1, {qRgb(10, 200, 30)});
-  QImage wide(6000, 400, QImage::Format_RGB32);
-  wide.fill(qRgb(10, 200, 30));
-  ASSERT_TRUE(wide.save(QString::fromStdString(picture.string()), "PNG"));
-  auto frame = PosterOnPdf(picture, 4, 1);
-  ASSERT_TRUE(PrintConfirmed(*frame));
-  const std::string list = Tool("pdfimages -list " + Quote(pdf_));
-  // "page num type width height ...": every image is a tile 256 pixels wide.
-  std::istringstream lines(list);
+// The images of the PDF as "pdfimages -list" names them: width, height, x-ppi per image.
+struct PdfImage {
+  int width = 0, height = 0, ppi = 0;
+};
+std::vector<PdfImage> ListImages(const fs::path& pdf) {
+  std::istringstream lines(Tool("pdfimages -list " + Quote(pdf)));
   std::string line;
-  int images = 0;
+  std::vector<PdfImage> images;
   while (std::getline(lines, line)) {
     std::istringstream fields(line);
-    std::string page, num, type;
-    int width = 0;
-    if (!(fields >> page >> num >> type >> width) || type != "image") continue;
-    ++images;
-    EXPECT_EQ(width, 256) << line;
+    std::string page, num, type, color, comp, bpc, enc, interp, object, id;
+    PdfImage image;
+    if (!(fields >> page >> num >> type >> image.width >> image.height >> color >> comp >> bpc >> enc >> interp >>
+          object >> id >> image.ppi) ||
+        type != "image")
+      continue;
+    images.push_back(image);
   }
-  EXPECT_EQ(images, 4) << list;
+  return images;
+}
+
+TEST_F(TessalyPrint, EachSheetIsCutFromTheWholePicture) {
+  // A wide picture on 4 sheets: every sheet carries its quarter of the picture's own pixels.
+  const fs::path wide = folder_ / "breit.png";
+  QImage stripe(6000, 400, QImage::Format_RGB32);
+  stripe.fill(qRgb(10, 200, 30));
+  ASSERT_TRUE(stripe.save(QString::fromStdString(wide.string()), "PNG"));
+  auto frame = PosterOnPdf(wide, 4, 1);
+  ASSERT_TRUE(PrintConfirmed(*frame));
+  const std::vector<PdfImage> tiles = ListImages(pdf_);
+  ASSERT_EQ(tiles.size(), 4u);
+  for (const PdfImage& tile : tiles) EXPECT_EQ(tile.width, 1500);
+}
+
+TEST_F(TessalyPrint, PhotoPosterPrintsAtTheResolutionItIsRatedFor) {
+  // A 6000 x 4000 photo taken upright, on 3 x 3 A4 sheets at 600 dpi.
+  const fs::path photo = folder_ / "foto.jpg";
+  QImage image(4000, 6000, QImage::Format_RGB32);
+  {
+    QPainter painter(&image);
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 40; ++x) painter.fillRect(x * 100, y * 100, 100, 100, QColor(x * 6, y * 4, (x + y) % 2 * 200));
+  }
+  ASSERT_TRUE(image.save(QString::fromStdString(photo.string()), "JPEG", 90));
+  auto frame = PosterOnPdf(photo, 3, 3);
+  // The rating's resolution for this poster size.
+  const PosterPageSettings& s = frame->View().PageSettings();
+  const int ppi = EffectiveResolution(4000, 6000, 96, s.posterWidth, s.posterHeight);
+  EXPECT_GE(ppi, 150);
+  EXPECT_EQ(QualityFromResolution(ppi), 4);
+  ASSERT_TRUE(PrintConfirmed(*frame));
+  const std::vector<PdfImage> tiles = ListImages(pdf_);
+  ASSERT_EQ(tiles.size(), 9u);
+  for (const PdfImage& tile : tiles) {
+    EXPECT_EQ(tile.width, 1333);
+    EXPECT_NEAR(tile.ppi, ppi, 3);
+  }
+  // Put together, the tiles give the picture.
+  Tool("pdfimages -png " + Quote(pdf_) + " " + Quote(folder_ / "kachel"));
+  double difference = 0;
+  int samples = 0;
+  for (int sheet = 0; sheet < 9; ++sheet) {
+    char name[32];
+    std::snprintf(name, sizeof name, "kachel-%03d.png", sheet);
+    const QImage tile(QString::fromStdString((folder_ / name).string()));
+    ASSERT_FALSE(tile.isNull()) << name;
+    const int left = sheet % 3 * 1333, top = sheet / 3 * 2000;
+    for (int y = 10; y < tile.height(); y += 97)
+      for (int x = 10; x < tile.width(); x += 97) {
+        const QRgb a = tile.pixel(x, y);
+        const QRgb b = image.pixel(left + x * 1333 / tile.width(), top + y * 2000 / tile.height());
+        difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+        ++samples;
+      }
+  }
+  EXPECT_LT(difference / samples / 3, 6.0);
 }
 
 TEST_F(TessalyPrint, OneSheetJobFillsTheProgressAndPreviewComesAndGoes) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QBuffer>
 #include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
@@ -129,10 +130,51 @@ TEST_F(Tessaly, StartPictureThatIsNoPictureOrCannotBeRead) {
   EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"Unbekanntes Dateiformat"});
   EXPECT_TRUE(frame->View().NothingToShow());
   EXPECT_FALSE(frame->Action(ID_ROTATE_90)->isEnabled());
+  // The title still names the file the program was started with.
+  EXPECT_EQ(frame->windowTitle().toStdString(), "Kolvane Tessalin 1.0 - " + text.string());
 
   EXPECT_TRUE(CanReadStartPicture(text.string()));
   EXPECT_FALSE(CanReadStartPicture((folder_ / "fehlt.jpg").string()));
   EXPECT_FALSE(CanReadStartPicture(folder_.string()));
+}
+
+// The first bytes of a photo: the picture breaks off long before its last row.
+void WriteTruncatedPicture(const fs::path& path, const char* format, qint64 keep) {
+  QImage image(1200, 800, QImage::Format_RGB32);
+  uint32_t seed = 7;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      seed = seed * 1664525 + 1013904223;
+      image.setPixel(x, y, qRgb(x % 256, y % 256, int(seed >> 24)));
+    }
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(image.save(&buffer, format));
+  ASSERT_GT(data.size(), keep);
+  std::ofstream(path, std::ios::binary).write(data.constData(), std::streamsize(keep));
+}
+
+TEST_F(Tessaly, DamagedPictureIsToldAndNotOpened) {
+  const fs::path good = folder_ / "gut.png";
+  WriteTestPicture(good, 64, 48, 72);
+  for (const char* format : {"JPEG", "PNG"}) {
+    SCOPED_TRACE(format);
+    const fs::path damaged = folder_ / (std::string("halb.") + format);
+    WriteTruncatedPicture(damaged, format, 5000);
+    messages_.Clear();
+    auto frame = ShownFrame(damaged.string());
+    EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"Die Bilddatei ist beschädigt oder unvollständig."});
+    EXPECT_FALSE(frame->View().HasPicture());
+    EXPECT_TRUE(frame->View().NothingToShow());
+    EXPECT_FALSE(frame->Action(ID_PRINT_POSTER)->isEnabled());
+    EXPECT_FALSE(frame->Action(ID_FILE_SAVE)->isEnabled());
+    // Opened over a picture shown, the damaged one replaces nothing with grey.
+    ASSERT_TRUE(frame->OpenChosenFile(good.string()));
+    EXPECT_FALSE(frame->OpenChosenFile(damaged.string()));
+    EXPECT_FALSE(frame->View().HasPicture());
+    EXPECT_EQ(messages_.Texts().back(), "Die Bilddatei ist beschädigt oder unvollständig.");
+  }
 }
 
 TEST_F(Tessaly, StoredPositionPlacesTheWindowOnlyWhenItHasSixteenBytes) {
