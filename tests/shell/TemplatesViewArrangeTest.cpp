@@ -487,7 +487,7 @@ TEST_F(TemplatesViewArrangeTest, AnAlignmentWindowWithoutTheLaterButtonsOpensAnd
   CDrawRect* b = AddShape(CRect(100, 300, 200, 400));
   Select({a, b});
   wnd->UpdateButtons(view_);
-  EXPECT_EQ(enabled(), (std::vector<int>{3501, 3502, 3503, 3504, 3505, 3506, 3507, 3508, 3509}));
+  EXPECT_EQ(enabled(), (std::vector<int>{3501, 3502, 3503, 3504, 3505, 3506, 3507, 3508, 3509, 3514}));
   Select({a});
   wnd->UpdateButtons(view_);
   EXPECT_EQ(enabled(), (std::vector<int>{3506, 3507, 3510, 3511, 3512, 3513}));
