@@ -343,6 +343,22 @@ TEST_F(ViewObjectCommandsTest, RemoveDialogsStartAndToggleAsTheirObjectAllows) {
   EXPECT_EQ(text.GetRemoveFrame(), 0);
 }
 
+// The kind of the selection is the kind of its head, the object the commands act on (a
+// photo from the album pane goes into a photo frame selected first, shapes after it or not).
+TEST_F(ViewObjectCommandsTest, TheSelectionsKindIsThatOfItsFirstObject) {
+  CDrawRect* shape = AddShape(CRect(100, 100, 300, 200));
+  auto* frame = Add(std::make_unique<CDrawPicture>(CRect(400, 100, 600, 300), nullptr));
+  view_->ClearSelection();
+  EXPECT_FALSE(view_->IsSelectionKindOf(RUNTIME_CLASS(CDrawPicture)));
+  Select({frame, shape});
+  EXPECT_TRUE(view_->IsSelectionKindOf(RUNTIME_CLASS(CDrawPicture)));
+  EXPECT_FALSE(view_->IsSelectionKindOf(RUNTIME_CLASS(CDrawRect)));
+  EXPECT_TRUE(view_->IsSelectionKindOf(RUNTIME_CLASS(CDrawObj)));
+  Select({shape, frame});
+  EXPECT_FALSE(view_->IsSelectionKindOf(RUNTIME_CLASS(CDrawPicture)));
+  EXPECT_TRUE(view_->IsSelectionKindOf(RUNTIME_CLASS(CDrawRect)));
+}
+
 TEST_F(ViewObjectCommandsTest, GroupingKeepsTheStackingOrderAndRefusesWhatItCannotGroup) {
   CDrawRect* back = AddShape(CRect(100, 100, 300, 200));
   CDrawRect* front = AddShape(CRect(400, 100, 600, 300));
