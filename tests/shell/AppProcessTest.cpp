@@ -722,6 +722,26 @@ int FirstMenuLine(const fs::path& picture, const QRect& menu) {
   return top < 0 || bottom < 0 ? -1 : (top + bottom) / 2;
 }
 
+// The main screen's file menu (its button at `button`; the menu is a window without a title
+// of its own: the one that was not there before), its first entry "Öffnen..." and `file`
+// typed into the open dialog. What went wrong, or empty.
+std::string OpenFromFileMenu(const std::string& display, const QPoint& button, const fs::path& picture,
+                             const fs::path& file) {
+  const std::vector<std::string> before = VisibleWindows(display, ".*");
+  ClickAt(display, button);
+  const std::string menu = WaitForNewWindow(display, ".*", before);
+  const auto menuRect = menu.empty() ? std::nullopt : WindowRect(display, menu);
+  if (!menuRect) return "the file menu did not open";
+  int line = -1;
+  if (!WaitForScreen(display, picture, [&] { return (line = FirstMenuLine(picture, *menuRect)) >= 0; }))
+    return "the file menu shows no entry";
+  ClickAt(display, QPoint(menuRect->left() + menuRect->width() / 4, line));
+  const std::string dialog = WaitForNewWindow(display, "^Öffnen$");
+  if (dialog.empty()) return "no open dialog on the main screen";
+  AnswerFileDialogOf(display, dialog, file);
+  return {};
+}
+
 // What the way through the selection screens clicks, as the shipped skin places it: the
 // main window, its navigation buttons and file menu, the type view, the category window's
 // lists and the template view, with the backgrounds of both views.
@@ -991,21 +1011,8 @@ TEST_F(AppProcess, TheWholeWayFromTheMainScreenToAReopenedProjectWithAnObjectDra
   }
 
   // The main screen's file menu, its first entry "Öffnen...", the saved file: project
-  // editing shows the frame where it was dragged. The menu is a window without a title of
-  // its own: the one that was not there before.
-  const std::vector<std::string> windowsBefore = VisibleWindows(display, ".*");
-  ClickAt(display, origin + fileMenu->rect.center());
-  const std::string menu = WaitForNewWindow(display, ".*", windowsBefore);
-  ASSERT_FALSE(menu.empty()) << "the file menu did not open";
-  const auto menuRect = WindowRect(display, menu);
-  ASSERT_TRUE(menuRect);
-  int line = -1;
-  ASSERT_TRUE(WaitForScreen(display, step("7-file-menu"),
-                            [&] { return (line = FirstMenuLine(step("7-file-menu"), *menuRect)) >= 0; }));
-  ClickAt(display, QPoint(menuRect->left() + menuRect->width() / 4, line));
-  dialog = WaitForNewWindow(display, "^Öffnen$");
-  ASSERT_FALSE(dialog.empty()) << "no open dialog on the main screen";
-  AnswerFileDialogOf(display, dialog, saved);
+  // editing shows the frame where it was dragged.
+  ASSERT_EQ(OpenFromFileMenu(display, origin + fileMenu->rect.center(), step("7-file-menu"), saved), "");
   const QRect reopened = WaitForColourBox(display, step("8-reopened"), frame, moved, 30000);
   EXPECT_TRUE(moved(reopened)) << "reopened at " << reopened.x() << "," << reopened.y() << " " << reopened.width() << "x"
                                << reopened.height() << "\n"
@@ -2905,19 +2912,7 @@ TEST_F(AppProcess, AMatAGroupAndAShadowGoThroughDeletingUndoSavingAndOpeningAgai
   ASSERT_EQ(mainAgain.size(), 1u);
   const auto again = WindowRect(display, mainAgain[0]);
   ASSERT_TRUE(again);
-  before = VisibleWindows(display, ".*");
-  ClickAt(display, again->topLeft() + selection.fileMenu->rect.center());
-  const std::string fileMenu = WaitForNewWindow(display, ".*", before, 10000);
-  ASSERT_FALSE(fileMenu.empty()) << "the file menu did not open";
-  const auto fileMenuRect = WindowRect(display, fileMenu);
-  ASSERT_TRUE(fileMenuRect);
-  int line = -1;
-  ASSERT_TRUE(WaitForScreen(display, step("15-file-menu"),
-                            [&] { return (line = FirstMenuLine(step("15-file-menu"), *fileMenuRect)) >= 0; }));
-  ClickAt(display, QPoint(fileMenuRect->left() + fileMenuRect->width() / 4, line));
-  const std::string open = WaitForNewWindow(display, "^Öffnen$");
-  ASSERT_FALSE(open.empty()) << "no open dialog on the main screen";
-  AnswerFileDialogOf(display, open, saved);
+  ASSERT_EQ(OpenFromFileMenu(display, again->topLeft() + selection.fileMenu->rect.center(), step("15-file-menu"), saved), "");
   MoveAlignmentWindowAside(display);
   // The side as it was left, at the zoom of a project opened in the window as it is now:
   // the photo with its mat, the shapes and the red one's shadow.
