@@ -539,8 +539,8 @@ bool CTemplatesView::IsSelectionAllText() const {
 }
 
 bool CTemplatesView::IsSelectionKindOf(const CRuntimeClass* cls) const {
-  if (selection_.empty() || !cls) return false;
-  return std::all_of(selection_.begin(), selection_.end(), [cls](CDrawObj* o) { return o->IsKindOf(cls); });
+  // The head of the selection answers for it, as for the commands that act on it.
+  return !selection_.empty() && selection_.front() && cls && selection_.front()->IsKindOf(cls);
 }
 
 void CTemplatesView::SelectDrawObj(CDrawObj* object, bool add) {

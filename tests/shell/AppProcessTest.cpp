@@ -23,7 +23,9 @@
 #include "document/XmlPage.h"
 #include "document/XmlSheet.h"
 #include "albums/ClipartItems.h"
+#include "albums/KVObjMgr.h"
 #include "albums/OutlineItems.h"
+#include "albums/ResType.h"
 #include "pageobjects/DrawClipart.h"
 #include "pageobjects/DrawCounter.h"
 #include "pageobjects/DrawOutline.h"
@@ -34,6 +36,7 @@
 #include "pageobjects/DrawText.h"
 #include "pageobjects/DrawUserData.h"
 #include "pageobjects/IntCounter.h"
+#include "platform/Settings.h"
 #include "shell/PavrinoApp.h"
 #include "tests/albums/PictureTestSupport.h"
 #include "tests/document/ProjectFileTestSupport.h"
@@ -719,6 +722,26 @@ int FirstMenuLine(const fs::path& picture, const QRect& menu) {
   return top < 0 || bottom < 0 ? -1 : (top + bottom) / 2;
 }
 
+// The main screen's file menu (its button at `button`; the menu is a window without a title
+// of its own: the one that was not there before), its first entry "Öffnen..." and `file`
+// typed into the open dialog. What went wrong, or empty.
+std::string OpenFromFileMenu(const std::string& display, const QPoint& button, const fs::path& picture,
+                             const fs::path& file) {
+  const std::vector<std::string> before = VisibleWindows(display, ".*");
+  ClickAt(display, button);
+  const std::string menu = WaitForNewWindow(display, ".*", before);
+  const auto menuRect = menu.empty() ? std::nullopt : WindowRect(display, menu);
+  if (!menuRect) return "the file menu did not open";
+  int line = -1;
+  if (!WaitForScreen(display, picture, [&] { return (line = FirstMenuLine(picture, *menuRect)) >= 0; }))
+    return "the file menu shows no entry";
+  ClickAt(display, QPoint(menuRect->left() + menuRect->width() / 4, line));
+  const std::string dialog = WaitForNewWindow(display, "^Öffnen$");
+  if (dialog.empty()) return "no open dialog on the main screen";
+  AnswerFileDialogOf(display, dialog, file);
+  return {};
+}
+
 // What the way through the selection screens clicks, as the shipped skin places it: the
 // main window, its navigation buttons and file menu, the type view, the category window's
 // lists and the template view, with the backgrounds of both views.
@@ -988,21 +1011,8 @@ TEST_F(AppProcess, TheWholeWayFromTheMainScreenToAReopenedProjectWithAnObjectDra
   }
 
   // The main screen's file menu, its first entry "Öffnen...", the saved file: project
-  // editing shows the frame where it was dragged. The menu is a window without a title of
-  // its own: the one that was not there before.
-  const std::vector<std::string> windowsBefore = VisibleWindows(display, ".*");
-  ClickAt(display, origin + fileMenu->rect.center());
-  const std::string menu = WaitForNewWindow(display, ".*", windowsBefore);
-  ASSERT_FALSE(menu.empty()) << "the file menu did not open";
-  const auto menuRect = WindowRect(display, menu);
-  ASSERT_TRUE(menuRect);
-  int line = -1;
-  ASSERT_TRUE(WaitForScreen(display, step("7-file-menu"),
-                            [&] { return (line = FirstMenuLine(step("7-file-menu"), *menuRect)) >= 0; }));
-  ClickAt(display, QPoint(menuRect->left() + menuRect->width() / 4, line));
-  dialog = WaitForNewWindow(display, "^Öffnen$");
-  ASSERT_FALSE(dialog.empty()) << "no open dialog on the main screen";
-  AnswerFileDialogOf(display, dialog, saved);
+  // editing shows the frame where it was dragged.
+  ASSERT_EQ(OpenFromFileMenu(display, origin + fileMenu->rect.center(), step("7-file-menu"), saved), "");
   const QRect reopened = WaitForColourBox(display, step("8-reopened"), frame, moved, 30000);
   EXPECT_TRUE(moved(reopened)) << "reopened at " << reopened.x() << "," << reopened.y() << " " << reopened.width() << "x"
                                << reopened.height() << "\n"
@@ -2647,5 +2657,303 @@ TEST_F(AppProcess, DelAndTheContextMenusLoeschenAskFirstAndCtrlZBringsTheObjectB
 
   ::kill(pid, SIGTERM);
   const auto code = Finish(pid, kStartTimeoutMs);
+  ASSERT_TRUE(code.has_value()) << "the program did not end";
+}
+
+// A side of the program's own form: a photo from the shipped photo album below a green
+// shape and a red one with its shadow on, all in the category's project file.
+std::string PhotoAndShapesProject(const CKVCategory& category, const CSize& side) {
+  auto position = [](int left, int top, int right, int bottom) {
+    return "<position left=\"" + std::to_string(left) + "\" top=\"" + std::to_string(top) + "\" right=\"" +
+           std::to_string(right) + "\" bottom=\"" + std::to_string(bottom) + "\" angle=\"0\"/>";
+  };
+  auto shape = [&](int id, unsigned long colour, int left, bool shadow) {
+    return "<object borderWidth=\"0\" brushColor=\"" + std::to_string(colour) + "\" id=\"" + std::to_string(id) +
+           "\" fill=\"true\" type=\"rectangle\">" + position(left, side.cy / 5, left + side.cx * 3 / 10, side.cy / 2) +
+           "<shadow show=\"" + (shadow ? "true" : "false") +
+           "\" custom=\"true\" distance=\"25\" angle=\"135\" opacity=\"75\" color=\"0\" size=\"10\"/></object>";
+  };
+  const CPrjType* type = category.GetPrjType();
+  return "<XMLProject version=\"\" title=\"\"><SHEETS><SHEET unitId=\"0\"><PAGES><page><background color=\"16777215\"/>"
+         "<objects><object id=\"0\" type=\"picture\">" +
+         position(side.cx / 10, side.cy * 6 / 10, side.cx * 4 / 10, side.cy * 9 / 10) +
+         "<properties><picture path=\"\\bilder\\sonnenuntergang.bmp\" relpath=\"true\"><operations/></picture>"
+         "</properties></object>" +
+         shape(1, 0x5CB421, side.cx / 10, false) + shape(2, 0x1C3CC8, side.cx * 6 / 10, true) +
+         "</objects></page></PAGES></SHEET></SHEETS><project_type id=\"" + std::to_string(type->GetId()) + "\" name=\"" +
+         type->GetName() + "\"/><category id=\"" + std::to_string(category.GetId()) + "\" name=\"" + category.GetName() +
+         "\"/></XMLProject>";
+}
+
+// Dark pixels (selection handles) in the square of `radius` around `at`.
+int DarkPixelsAround(const fs::path& picture, const QPoint& at, int radius) {
+  const QImage image = QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32);
+  int dark = 0;
+  for (int y = at.y() - radius; y <= at.y() + radius; ++y)
+    for (int x = at.x() - radius; x <= at.x() + radius; ++x)
+      if (image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 96) ++dark;
+  return dark;
+}
+
+// A photo gets a shipped mat from the album pane's "Fotorahmen"; "Löschen" on it offers
+// only "Rahmen entfernen", OK takes the mat alone, Ctrl+Z brings it back and Ctrl+Y takes it
+// again. Two shapes are grouped with the alignment window, ungrouped and grouped again by
+// Ctrl+Z. "Speichern", the program ended and started again, the file opened with "Öffnen":
+// the mat, the shadow and the group are as left, in the file and on the screen.
+TEST_F(AppProcess, AMatAGroupAndAShadowGoThroughDeletingUndoSavingAndOpeningAgain) {
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  const std::string display = x_->Display();
+  const QRgb green = qRgb(0x21, 0xB4, 0x5C);
+  const QRgb red = qRgb(0xC8, 0x3C, 0x1C);
+  std::string extension;
+  fs::path project;
+  int matRow = -1;
+  {
+    kv::test::ShippedTypes shipped;
+    ASSERT_FALSE(shipped.Categories().empty()) << "the data are staged by the build target kv_data";
+    CKVCategory* category = shipped.Categories().front();
+    extension = category->GetPrjType()->GetProjectExtension();
+    project = dir_ / ("Rahmen." + extension);
+    const CSize side = category->CreateProject()->GetCurrentSheet()->GetSize();
+    kv::test::WriteProjectFile(project, PhotoAndShapesProject(*category, side));
+    // The row of the mats among the category's resource types in the editor's list.
+    kv::SettingsStore settings(dir_ / "settings");
+    CKVObjMgr objects(&settings, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+    ASSERT_TRUE(objects.LoadResTypes());
+    std::vector<CResType*> types;
+    category->GetUsedResTypes(types);
+    int row = 0;
+    for (CResType* type : types) {
+      if (!type || type->GetId() == 13 || type->GetId() == 11) continue;
+      if (type->GetId() == 2) matRow = row;
+      ++row;
+    }
+  }
+  ASSERT_GE(matRow, 0) << "the category offers no mats";
+  std::string index;
+  ASSERT_TRUE(CSkin(fs::path(KV_BIN_DIR) / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index));
+  const size_t editing = index.find("<wndgroup id=\"5\">");
+  const auto categories = FindSkinElement(index, "<window id=\"1305\"", editing);
+  const auto typeList = FindSkinElement(index, "<list id=\"1053\"", categories ? categories->at : 0);
+  const auto items = FindSkinElement(index, "<window id=\"1306\"", editing);
+  const auto toolbar = FindSkinElement(index, "<window id=\"1040\"", editing);
+  const auto save = FindSkinElement(index, "<textbmpbutton id=\"3002\"", toolbar ? toolbar->at : 0);
+  ASSERT_TRUE(editing != std::string::npos && categories && typeList && items && toolbar && save);
+  const fs::path artefacts = ArtefactFolder();
+  fs::create_directories(artefacts);
+  const auto step = [&](const std::string& name) { return artefacts / ("mat-group-" + name + ".png"); };
+  const auto xdo = [&](const std::string& what) { kv::test::RunCommand("DISPLAY=" + display + " xdotool " + what); };
+  const auto at = [](const QPoint& p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); };
+  auto shown = [](const QRect& box) { return box.width() > 20 && box.height() > 20; };
+
+  pid_t pid = Start({"-log", project.string()}, "kolvane.txt");
+  ASSERT_TRUE(WaitForLog(pid, "Start-up: main window shown")) << kv::test::ReadFile(log_);
+  MoveAlignmentWindowAside(display);
+  const QRect greenBox = WaitForColourBox(display, step("1-shown"), green, shown, 20000);
+  ASSERT_TRUE(shown(greenBox)) << "the side of the project is not shown\n" << kv::test::ReadFile(log_);
+  const QRect redBox = ColourBox(step("1-shown"), red);
+  ASSERT_TRUE(shown(redBox));
+  const std::vector<std::string> mainIds = VisibleWindows(display, "Kolvane Lunavel 2008$");
+  ASSERT_EQ(mainIds.size(), 1u);
+  const auto mainRect = WindowRect(display, mainIds[0]);
+  ASSERT_TRUE(mainRect);
+  // The photo's frame lies below the green shape, as high as it and a third of its height
+  // apart; the photo keeps its proportions inside: what is not white there.
+  const QRect photoFrame = greenBox.translated(0, greenBox.height() * 4 / 3);
+  QRect photoBox;
+  {
+    const QImage image = QImage(QString::fromStdString(step("1-shown").string())).convertToFormat(QImage::Format_RGB32);
+    for (int y = photoFrame.top() + 2; y < photoFrame.bottom() - 1; ++y)
+      for (int x = photoFrame.left() + 2; x < photoFrame.right() - 1; ++x)
+        if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) photoBox |= QRect(x, y, 1, 1);
+  }
+  ASSERT_TRUE(shown(photoBox)) << "the photo is not shown";
+  // The mat's wood-and-gold border where the photo's sky is: the top strip inside the
+  // frame turns from blue and violet to gold.
+  auto matShown = [&](const fs::path& picture, const QRect& photo) {
+    const QImage image = QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32);
+    int gold = 0, all = 0;
+    for (int y = photo.top() + 3; y <= photo.top() + 5; ++y)
+      for (int x = photo.left() + photo.width() / 5; x <= photo.right() - photo.width() / 5; ++x, ++all)
+        if (qRed(image.pixel(x, y)) > qBlue(image.pixel(x, y)) + 40) ++gold;
+    return gold * 2 > all;
+  };
+  ASSERT_FALSE(matShown(step("1-shown"), photoBox)) << "the photo has no mat yet";
+  // The shadow: grey beside the shape's right edge, where it falls at 135°.
+  auto shadowShown = [](const fs::path& picture, const QRect& shape) {
+    const QImage image = QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32);
+    const QRgb beside = image.pixel(shape.right() + 3, shape.center().y());
+    return qGray(beside) < 230 && std::abs(qRed(beside) - qBlue(beside)) < 20;
+  };
+  ASSERT_TRUE(shadowShown(step("1-shown"), redBox)) << "the red shape shows no shadow";
+
+  // The photo selected, "Fotorahmen" in the editor's list of items, the first mat of its
+  // album clicked: the photo has the mat.
+  xdo("mousemove --sync " + at(photoBox.center()) + " click 1");
+  const QPoint origin = mainRect->topLeft();
+  ClickAt(display, origin + categories->rect.topLeft() + typeList->rect.topLeft() +
+                       QPoint(typeList->rect.width() / 3, matRow * 22 + 11));
+  // The first tile of the album: the first dark pixels (the gold and wood of the mats) in
+  // the item window, left first.
+  const QRect tiles = QRect(origin + items->rect.topLeft(), QSize(items->rect.width(), 400));
+  QPoint tile(-1, -1);
+  ASSERT_TRUE(WaitForScreen(display, step("2-mats"), [&] {
+    const QImage image = QImage(QString::fromStdString(step("2-mats").string())).convertToFormat(QImage::Format_RGB32);
+    for (int y = tiles.top(); y <= tiles.bottom() && tile.x() < 0; ++y)
+      for (int x = tiles.left(); x <= tiles.right(); ++x)
+        if (image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 150 && qRed(image.pixel(x, y)) > qBlue(image.pixel(x, y)) + 40) {
+          tile = QPoint(x, y);
+          break;
+        }
+    return tile.x() >= 0;
+  }, 15000)) << "the mats of \"Fotorahmen\" are not shown";
+  ClickAt(display, tile + QPoint(12, 12));
+  ASSERT_TRUE(WaitForScreen(display, step("3-mat"), [&] { return matShown(step("3-mat"), photoBox); }, 10000))
+      << "the mat is not put on the photo";
+
+  // "Löschen" from the photo's context menu: "Entfernen" with only "Rahmen entfernen"
+  // checked, "Passepartout entfernen" greyed (the photo has none).
+  std::vector<std::string> before = VisibleWindows(display, ".*");
+  xdo("mousemove --sync " + at(photoBox.center()) + " click 3");
+  const std::string menu = WaitForNewWindow(display, ".*", before, 10000);
+  ASSERT_FALSE(menu.empty()) << "a right click opens the context menu";
+  const auto menuRect = WindowRect(display, menu);
+  ASSERT_TRUE(menuRect);
+  std::vector<int> lines;
+  ASSERT_TRUE(WaitForScreen(display, step("4-menu"), [&] {
+    lines = DarkMenuLines(step("4-menu"), *menuRect);
+    return lines.size() >= 4;
+  }, 10000));
+  ClickAt(display, QPoint(menuRect->left() + menuRect->width() / 4, lines[2]));
+  const std::string remove = WaitForNewWindow(display, "^Entfernen$", before, 10000);
+  ASSERT_FALSE(remove.empty()) << "\"Löschen\" on a photo opens \"Entfernen\"";
+  const auto removeRect = WindowRect(display, remove);
+  ASSERT_TRUE(removeRect);
+  // The boxes at 14,7 / 14,34 / 14,46 of the dialog's 201 × 64 units: a check mark is dark.
+  auto boxDark = [&](const fs::path& picture, int unitsY) {
+    const double sx = removeRect->width() / 201.0, sy = removeRect->height() / 64.0;
+    const QRect box(removeRect->left() + int(15 * sx), removeRect->top() + int(unitsY * sy),
+                    int(8 * sx), int(8 * sy));
+    return DarkPixelsAround(picture, box.center(), box.width() / 2 - 1);
+  };
+  int objectBox = 0, stencilBox = 0, frameBox = 0;
+  EXPECT_TRUE(WaitForScreen(display, step("5-entfernen"), [&] {
+    objectBox = boxDark(step("5-entfernen"), 10);
+    stencilBox = boxDark(step("5-entfernen"), 35);
+    frameBox = boxDark(step("5-entfernen"), 47);
+    return frameBox > 3;
+  }, 10000)) << "\"Rahmen entfernen\" is not checked";
+  EXPECT_LE(objectBox, 1) << "\"Objekt entfernen\" is checked";
+  EXPECT_LE(stencilBox, 1) << "\"Passepartout entfernen\" is checked";
+  // Its label greyed (no dark pixel), that of "Rahmen entfernen" not.
+  auto labelDark = [&](int unitsY) {
+    const double sx = removeRect->width() / 201.0, sy = removeRect->height() / 64.0;
+    const QImage image =
+        QImage(QString::fromStdString(step("5-entfernen").string())).convertToFormat(QImage::Format_RGB32);
+    int dark = 0;
+    for (int y = removeRect->top() + int((unitsY - 3) * sy); y <= removeRect->top() + int((unitsY + 3) * sy); ++y)
+      for (int x = removeRect->left() + int(28 * sx); x <= removeRect->left() + int(100 * sx); ++x)
+        if (image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 96) ++dark;
+    return dark;
+  };
+  EXPECT_EQ(labelDark(39), 0) << "\"Passepartout entfernen\" is not greyed";
+  EXPECT_GT(labelDark(51), 10) << "\"Rahmen entfernen\" is greyed";
+  xdo("windowfocus --sync " + remove + " key Return");
+  EXPECT_TRUE(WaitForScreen(display, step("6-removed"), [&] {
+    return WindowGone(display, remove) && !matShown(step("6-removed"), photoBox);
+  }, 10000)) << "OK does not take the mat";
+  // The photo stays: the sky shows where the mat was.
+  {
+    const QImage image = QImage(QString::fromStdString(step("6-removed").string())).convertToFormat(QImage::Format_RGB32);
+    const QRgb sky = image.pixel(photoBox.center().x(), photoBox.top() + 4);
+    EXPECT_GT(qBlue(sky), qRed(sky)) << "the photo went with the mat";
+  }
+  // The focus back on the main window, without a click that would change the selection.
+  xdo("windowfocus --sync " + mainIds[0] + " key ctrl+z");
+  EXPECT_TRUE(WaitForScreen(display, step("7-undone"), [&] { return matShown(step("7-undone"), photoBox); }, 10000))
+      << "Ctrl+Z does not bring the mat back";
+  xdo("key ctrl+y");
+  EXPECT_TRUE(WaitForScreen(display, step("8-redone"), [&] { return !matShown(step("8-redone"), photoBox); }, 10000))
+      << "Ctrl+Y does not take the mat again";
+  xdo("key ctrl+z");
+  ASSERT_TRUE(WaitForScreen(display, step("9-mat-again"), [&] { return matShown(step("9-mat-again"), photoBox); }, 10000));
+
+  // The two shapes selected (the red one with Shift), "Gruppieren" in the alignment window:
+  // one group, its handles around both, so one in the middle above the gap between them.
+  const QPoint gapTop((greenBox.right() + redBox.left()) / 2, greenBox.top());
+  xdo("mousemove --sync " + at(greenBox.center()) + " click 1 mousemove --sync " + at(redBox.center()) +
+      " keydown shift click 1 keyup shift");
+  const QPoint alignment(1160, 813);
+  ClickAt(display, alignment + QPoint(31 + 13, 87 + 13));
+  EXPECT_TRUE(WaitForScreen(display, step("10-grouped"), [&] { return DarkPixelsAround(step("10-grouped"), gapTop, 8) > 0; },
+                            10000))
+      << "\"Gruppieren\" makes no group of the two shapes";
+  ClickAt(display, alignment + QPoint(59 + 13, 87 + 13));
+  EXPECT_TRUE(WaitForScreen(display, step("11-ungrouped"), [&] { return DarkPixelsAround(step("11-ungrouped"), gapTop, 8) == 0; },
+                            10000))
+      << "\"Gruppierung aufheben\" leaves the group";
+  xdo("windowfocus --sync " + mainIds[0] + " key ctrl+z");
+  EXPECT_TRUE(WaitForScreen(display, step("12-group-again"), [&] { return DarkPixelsAround(step("12-group-again"), gapTop, 8) > 0; },
+                            10000))
+      << "Ctrl+Z does not give the group back";
+
+  // Nothing selected (a click on the empty desk), the side as it is left; "Speichern".
+  xdo("mousemove --sync " + at(QPoint(redBox.right() + 60, redBox.bottom() + 200)) + " click 1");
+  ASSERT_TRUE(WaitForScreen(display, step("13-left"), [&] { return DarkPixelsAround(step("13-left"), gapTop, 8) == 0; }, 10000));
+  const fs::file_time_type written = fs::last_write_time(project);
+  ClickAt(display, origin + toolbar->rect.topLeft() + save->rect.center());
+  fs::path saved = project;
+  if (const std::string saveDialog = WaitForNewWindow(display, "^Speichern unter$", {}, 5000); !saveDialog.empty()) {
+    saved = dir_ / ("Gespeichert." + extension);
+    AnswerFileDialogOf(display, saveDialog, saved);
+  }
+  ASSERT_TRUE(WaitForScreen(display, step("14-saved"), [&] {
+    std::error_code ec;
+    return fs::exists(saved) && (saved != project || fs::last_write_time(project, ec) != written);
+  }, 15000)) << "nothing saved";
+  ::usleep(300000);
+  const std::string xml = kv::test::EntryOf(saved, "index.xml");
+  EXPECT_NE(xml.find("<frame path=\"\\bilder\\gold.bmp\""), std::string::npos) << "the mat is not saved\n" << xml;
+  EXPECT_NE(xml.find("type=\"group\""), std::string::npos) << "the group is not saved\n" << xml;
+  EXPECT_NE(xml.find("<shadow show=\"true\""), std::string::npos) << "the shadow is not saved\n" << xml;
+  ::kill(pid, SIGTERM);
+  auto code = Finish(pid, kStartTimeoutMs);
+  ASSERT_TRUE(code.has_value()) << "the program did not end";
+  EXPECT_EQ(*code, 0);
+
+  // Started again: the main screen's file menu, "Öffnen...", the saved file.
+  SelectionSkin selection;
+  ASSERT_TRUE(selection.Read());
+  fs::remove(log_);
+  pid = Start({"-log"}, "kolvane-2.txt");
+  ASSERT_TRUE(WaitForLog(pid, "Start-up: main window shown")) << kv::test::ReadFile(log_);
+  std::vector<std::string> mainAgain;
+  for (const auto start = std::chrono::steady_clock::now(); mainAgain.size() != 1 && ElapsedMs(start) < 20000; ::usleep(50000))
+    mainAgain = VisibleWindows(display, "Kolvane Lunavel 2008$");
+  ASSERT_EQ(mainAgain.size(), 1u);
+  const auto again = WindowRect(display, mainAgain[0]);
+  ASSERT_TRUE(again);
+  ASSERT_EQ(OpenFromFileMenu(display, again->topLeft() + selection.fileMenu->rect.center(), step("15-file-menu"), saved), "");
+  MoveAlignmentWindowAside(display);
+  // The side as it was left, at the zoom of a project opened in the window as it is now:
+  // the photo with its mat, the shapes and the red one's shadow.
+  const QRect greenAgain = WaitForColourBox(display, step("16-reopened"), green, shown, 30000);
+  ASSERT_TRUE(shown(greenAgain)) << "the side is not shown\n" << kv::test::ReadFile(log_);
+  const QRect redAgain = ColourBox(step("16-reopened"), red);
+  const double scale = double(greenAgain.height()) / greenBox.height();
+  EXPECT_NEAR(redAgain.left() - greenAgain.left(), (redBox.left() - greenBox.left()) * scale, 3);
+  EXPECT_NEAR(redAgain.height(), redBox.height() * scale, 3);
+  const QRect photoAgain(greenAgain.topLeft() + (photoBox.topLeft() - greenBox.topLeft()) * scale, photoBox.size() * scale);
+  EXPECT_TRUE(matShown(step("16-reopened"), photoAgain)) << "the reopened photo has no mat";
+  EXPECT_TRUE(shadowShown(step("16-reopened"), redAgain)) << "the reopened red shape has no shadow";
+  const QPoint gapAgain((greenAgain.right() + redAgain.left()) / 2, greenAgain.top());
+  // The shapes are one group: a click on the green one selects both.
+  xdo("mousemove --sync " + at(greenAgain.center()) + " click 1");
+  EXPECT_TRUE(WaitForScreen(display, step("17-group"), [&] { return DarkPixelsAround(step("17-group"), gapAgain, 8) > 0; },
+                            10000))
+      << "the reopened shapes are no group";
+
+  ::kill(pid, SIGTERM);
+  code = Finish(pid, kStartTimeoutMs);
   ASSERT_TRUE(code.has_value()) << "the program did not end";
 }

@@ -8,7 +8,16 @@
 #include <vector>
 
 #include "albums/ClipartItems.h"
+#include "albums/ImageItems.h"
+#include "albums/KVAlbum.h"
+#include "albums/KVObjMgr.h"
 #include "albums/MatItems.h"
+#include "albums/PageItemSource.h"
+#include "albums/ResType.h"
+#include "document/KVCategory.h"
+#include "foundation/ExtMgr.h"
+#include "document/PrjType.h"
+#include "document/XmlProject.h"
 #include "document/XmlSheet.h"
 #include "pageobjects/DrawBackground.h"
 #include "pageobjects/DrawClipart.h"
@@ -18,6 +27,7 @@
 #include "pageobjects/DrawRect.h"
 #include "pageobjects/DrawText.h"
 #include "platform/MessageBox.h"
+#include "platform/Settings.h"
 #include "platform/ui/Wnd.h"
 #include "puzzles/CrosswordsObject.h"
 #include "puzzles/DrawCrosswords.h"
@@ -28,6 +38,7 @@
 #include "shell/ObjShadowDlg.h"
 #include "shell/RemoveDialogs.h"
 #include "tables/DrawTable.h"
+#include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/EditingViewFixture.h"
 #include "undo/CommandGroup.h"
 #include "undo/ItemCommands.h"
@@ -155,6 +166,82 @@ TEST_F(ViewObjectCommandsTest, DeletingAsksPerKindAndRemovesOnlyWhatWasChosen) {
   EXPECT_EQ(undo_.GetUndoCount(), 1u);
 }
 
+// A shipped mat from "Fotorahmen" put on a photo the way the album pane puts it there
+// stays with the photo through saving and reading the project, and "Löschen" then offers
+// "Rahmen entfernen".
+TEST_F(ViewObjectCommandsTest, AShippedMatOnAPhotoSurvivesSavingAndReadingAndCanBeRemoved) {
+  kv::test::TempDir dir;
+  kv::SettingsStore settings(dir / "settings");
+  CExtMgr plugins;
+  plugins.LoadPlugins(KV_BIN_DIR);
+  std::vector<std::string> extensions;
+  plugins.GetOpenExtensions(extensions);
+  CKVObjMgr objects(&settings, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+  objects.SetExtMgr(&plugins);
+  // The shipped types answer for the products, after the object manager.
+  kv::test::ShippedTypes shipped;
+  ASSERT_FALSE(shipped.Categories().empty()) << "the data are staged by the build target kv_data";
+  // The project made from the shipped category goes before the types do.
+  struct Leave {
+    CPavrinoApp& app;
+    ~Leave() {
+      kv::SetAlbumItemSource(nullptr);
+      app.SetCurrentProject(nullptr);
+    }
+  } leave{app_};
+  ASSERT_TRUE(objects.LoadResTypes());
+  kv::SetAlbumItemSource(&kv::albums::PageItemSource::Instance());
+  auto firstItem = [&](int type) -> CKVObj* {
+    CResType* resType = objects.FindResType(type);
+    if (!resType || resType->GetAlbumList().empty()) return nullptr;
+    CKVAlbum* album = resType->GetAlbumList().front();
+    if (!objects.LoadAlbumObjects(album, nullptr, nullptr) || album->GetObjList().empty()) return nullptr;
+    return album->GetObjList().front();
+  };
+  auto* photo = dynamic_cast<CPictureKVObj*>(firstItem(0));
+  auto* mat = dynamic_cast<CMatKVObj*>(firstItem(2));
+  ASSERT_TRUE(photo && mat);
+  const std::string matUrl = mat->GetUrl();
+
+  app_.SetCurrentProject(shipped.Categories().front()->CreateProject().release());
+  auto* picture = Add(std::make_unique<CDrawPicture>(CRect(100, 100, 400, 300),
+                                                     std::unique_ptr<CPictureKVObj>(static_cast<CPictureKVObj*>(photo->Clone()))));
+  Select({picture});
+  ASSERT_TRUE(view_->SetMatToSelectedObject(std::unique_ptr<CMatKVObj>(static_cast<CMatKVObj*>(mat->Clone()))));
+  ASSERT_TRUE(picture->HasMat());
+  const fs::path saved = dir / ("Fotorahmen." + shipped.Categories().front()->GetPrjType()->GetProjectExtension());
+  auto* project = dynamic_cast<CXmlProject*>(view_->GetProject());
+  ASSERT_NE(project, nullptr);
+  ASSERT_TRUE(project->SaveAs(saved.string(), false, false));
+
+  kv::MessageRecorder messages;
+  std::unique_ptr<CXmlProject> read = CPavrinoApp::LoadProjectFile(saved.string());
+  ASSERT_NE(read, nullptr);
+  // With the picture plug-ins the photo and its mat load without a question.
+  if (!extensions.empty()) EXPECT_TRUE(messages.Texts().empty());
+  view_->ClearSelection();
+  undo_.ClearAll();
+  app_.SetCurrentProject(read.release());
+  ASSERT_EQ(Sheet()->GetObjectList().size(), 1u);
+  auto* back = dynamic_cast<CDrawPicture*>(Sheet()->GetObjectList().front().get());
+  ASSERT_NE(back, nullptr);
+  ASSERT_TRUE(back->HasMat()) << "the mat is read with the photo";
+  EXPECT_EQ(back->GetMatItem()->GetItemUrl(), matUrl);
+  Select({back});
+  int frameEnabled = -1;
+  int frameChecked = -1;
+  EXPECT_TRUE(DeleteWith([&](CDialog& dialog) {
+    frameEnabled = dialog.GetDlgItem(Ids::IDC_REMOVE_FRAME)->IsWindowEnabled();
+    frameChecked = int(dialog.IsDlgButtonChecked(Ids::IDC_REMOVE_FRAME));
+  }));
+  EXPECT_EQ(frameEnabled, 1);
+  EXPECT_EQ(frameChecked, 1);
+  EXPECT_FALSE(back->HasMat());
+  EXPECT_GE(Sheet()->GetObjectIndex(back), 0);
+  undo_.Undo(1);
+  EXPECT_TRUE(back->HasMat());
+}
+
 TEST_F(ViewObjectCommandsTest, DeletingWithNothingSelectedOffersTheSidesBackgroundAndBorder) {
   view_->ClearSelection();
   EXPECT_FALSE(DeleteWith(nullptr));
@@ -254,6 +341,22 @@ TEST_F(ViewObjectCommandsTest, RemoveDialogsStartAndToggleAsTheirObjectAllows) {
   ASSERT_EQ(text.DoModal(), IDOK);
   EXPECT_FALSE(text.GetRemoveObject());
   EXPECT_EQ(text.GetRemoveFrame(), 0);
+}
+
+// The kind of the selection is the kind of its head, the object the commands act on (a
+// photo from the album pane goes into a photo frame selected first, shapes after it or not).
+TEST_F(ViewObjectCommandsTest, TheSelectionsKindIsThatOfItsFirstObject) {
+  CDrawRect* shape = AddShape(CRect(100, 100, 300, 200));
+  auto* frame = Add(std::make_unique<CDrawPicture>(CRect(400, 100, 600, 300), nullptr));
+  view_->ClearSelection();
+  EXPECT_FALSE(view_->IsSelectionKindOf(RUNTIME_CLASS(CDrawPicture)));
+  Select({frame, shape});
+  EXPECT_TRUE(view_->IsSelectionKindOf(RUNTIME_CLASS(CDrawPicture)));
+  EXPECT_FALSE(view_->IsSelectionKindOf(RUNTIME_CLASS(CDrawRect)));
+  EXPECT_TRUE(view_->IsSelectionKindOf(RUNTIME_CLASS(CDrawObj)));
+  Select({shape, frame});
+  EXPECT_FALSE(view_->IsSelectionKindOf(RUNTIME_CLASS(CDrawPicture)));
+  EXPECT_TRUE(view_->IsSelectionKindOf(RUNTIME_CLASS(CDrawRect)));
 }
 
 TEST_F(ViewObjectCommandsTest, GroupingKeepsTheStackingOrderAndRefusesWhatItCannotGroup) {
