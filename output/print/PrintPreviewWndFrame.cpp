@@ -43,6 +43,7 @@ const kv::StringEntry kPreviewTexts[] = {
     {kPreviewZoomCurrent, "Aktuelle Ansicht"},
     {IDS_PREVIEW_PAGE, "Seite %d / %d"},
     {IDS_PREVIEW_FULLVIEW, "Vollbild-Anzeige"},
+    {IDS_PREVIEW_FULLVIEW_CLOSE, "schließen Vollbild"},
 };
 const kv::StringRegistrar kPreviewRegistrar(kPreviewTexts);
 
@@ -555,6 +556,22 @@ CPrintPreviewDocument* CPrintPreviewWndFrame::GetPreviewDocument() const {
 void CPrintPreviewWndFrame::RefreshPreview() {
   if (!m_ppSettings) return;
   if (CPrintPreviewDocument* document = GetPreviewDocument()) document->Redraw();
+}
+
+bool CPrintPreviewWndFrame::IsBestViewChosen() {
+  if (!m_wndToolBar.HasZoomBox()) return false;
+  CComboBox& zoom = m_wndToolBar.GetZoomBox();
+  const int index = zoom.GetCurSel();
+  return index >= 0 && int(zoom.GetItemData(index)) == kPreviewZoomBest;
+}
+
+void CPrintPreviewWndFrame::ReapplyBestView() {
+  if (IsBestViewChosen()) SendMessage(kPreviewZoomMsg, 1, kPreviewZoomBest);
+}
+
+void CPrintPreviewWndFrame::ShowFullViewState(bool full) {
+  const int index = m_wndToolBar.CommandToIndex(ID_PREVIEW_FULLVIEW);
+  if (index >= 0) m_wndToolBar.SetButtonText(index, kv::LoadString(full ? IDS_PREVIEW_FULLVIEW_CLOSE : IDS_PREVIEW_FULLVIEW));
 }
 
 void CPrintPreviewWndFrame::SetPageText(const std::string& text) { m_wndStatusBar.SetPaneText(1, text); }
