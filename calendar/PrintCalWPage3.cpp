@@ -582,8 +582,9 @@ BOOL CPrintCalWPage3::OnCommand(WPARAM wParam, LPARAM lParam) {
     SelectPaperFormat(m_formats.GetCurSel());
     return TRUE;
   }
+  // The range counts only while "Pages: " is chosen: a text left behind says nothing.
   if (id == IDC_PCW_RANGE_TEXT && code == EN_KILLFOCUS) {
-    if (ParsePageRange()) RefreshPreview();
+    if (IsChecked(this, IDC_PCW_PAGE_RANGE) && ParsePageRange()) RefreshPreview();
     return TRUE;
   }
   if (id == IDC_PCW_OVERFILL && code == EN_KILLFOCUS) {

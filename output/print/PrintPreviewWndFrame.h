@@ -59,6 +59,8 @@ class CPreviewToolBar : public CWnd {
   BOOL Create(CWnd* parent, UINT id);
   // Height of the bar in pixels.
   int GetBarHeight() const;
+  // Lays the buttons and the zoom box out again for the bar's width and texts.
+  void Relayout();
 
   // ---- buttons by index (separators count) or by command
   int GetButtonCount() const { return int(m_buttons.size()); }
