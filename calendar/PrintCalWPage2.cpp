@@ -15,7 +15,7 @@
 #include "platform/StringTable.h"
 #include "platform/ui/Shell.h"
 
-IMPLEMENT_DYNAMIC(CPrintCalWPage2, CPropertyPage)
+IMPLEMENT_DYNAMIC(CPrintCalWPage2, CPrintCalWPage)
 
 namespace {
 constexpr unsigned IDS_PCW_PAGE_BY_PAGE = 6094;
@@ -58,22 +58,11 @@ std::string StartFolder() {
   const char* home = std::getenv("HOME");
   return home ? home : std::filesystem::current_path(error).string();
 }
-
-CRect WindowRectIn(const CWnd* parent, UINT id) {
-  CRect rect;
-  if (CWnd* control = parent->GetDlgItem(int(id))) {
-    control->GetWindowRect(&rect);
-    parent->ScreenToClient(&rect);
-  }
-  return rect;
-}
 }  // namespace
 
-CPrintCalWPage2::CPrintCalWPage2() : CPropertyPage(IDD_PRINTCAL_PAGE2) {}
+CPrintCalWPage2::CPrintCalWPage2() : CPrintCalWPage(IDD_PRINTCAL_PAGE2) {}
 
 CPrintCalWPage2::~CPrintCalWPage2() = default;
-
-CPrintCalWSheet* CPrintCalWPage2::Sheet() const { return dynamic_cast<CPrintCalWSheet*>(GetSheet()); }
 
 BOOL CPrintCalWPage2::OnInitDialog() {
   CPropertyPage::OnInitDialog();
@@ -94,7 +83,7 @@ BOOL CPrintCalWPage2::OnInitDialog() {
   m_tabs.SetWindowPos(&wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   if (CWnd* strip = GetDlgItem(IDC_PCW_TOOLBAR_PLACE)) {
     strip->ShowWindow(SW_HIDE);
-    if (!m_toolBar.CreateBar(this, WindowRectIn(this, IDC_PCW_TOOLBAR_PLACE), true)) {
+    if (!m_toolBar.CreateBar(this, ControlRect(IDC_PCW_TOOLBAR_PLACE), true)) {
       if (GetSheet()) GetSheet()->EndDialog(IDCANCEL);
       return TRUE;
     }
@@ -128,13 +117,13 @@ BOOL CPrintCalWPage2::OnSetActive() {
   if (!sheet) return FALSE;
   sheet->PostMessage(PSM_SETWIZBUTTONS, 0, PSWIZB_BACK | PSWIZB_NEXT);
   if (CWnd* cancel = sheet->GetDlgItem(IDCANCEL)) cancel->ShowWindow(SW_SHOW);
-  CRect previewRect = WindowRectIn(this, IDC_PCW_PREVIEW_PLACE);
-  const CRect strip = WindowRectIn(this, IDC_PCW_TOOLBAR_PLACE);
+  CRect previewRect = ControlRect(IDC_PCW_PREVIEW_PLACE);
+  const CRect strip = ControlRect(IDC_PCW_TOOLBAR_PLACE);
   CXmlProject* project = sheet->GetProject();
   CQuickPreview* preview = GetPreview();
   CComboBox& combo = m_toolBar.GetPageCombo();
   const auto hideNavigation = [&] {
-    previewRect = WindowRectIn(this, IDC_PCW_TABS);
+    previewRect = ControlRect(IDC_PCW_TABS);
     m_tabs.ShowWindow(SW_HIDE);
     m_toolBar.ShowWindow(SW_HIDE);
   };
@@ -143,7 +132,7 @@ BOOL CPrintCalWPage2::OnSetActive() {
     if (m_tabs.IsWindowVisible()) {
       if (!m_toolBar.IsWindowVisible()) previewRect.UnionRect(previewRect, strip);
     } else {
-      previewRect = WindowRectIn(this, IDC_PCW_TABS);
+      previewRect = ControlRect(IDC_PCW_TABS);
     }
   } else {
     m_freePlaceholders.clear();
@@ -298,21 +287,12 @@ void CPrintCalWPage2::OnUseAll() {
 void CPrintCalWPage2::PlacePreviewForMode(int mode) {
   CQuickPreview* preview = GetPreview();
   if (!preview || !preview->m_hWnd) return;
-  CRect rect = WindowRectIn(this, IDC_PCW_PREVIEW_PLACE);
-  const CRect strip = WindowRectIn(this, IDC_PCW_TOOLBAR_PLACE);
+  CRect rect = ControlRect(IDC_PCW_PREVIEW_PLACE);
+  const CRect strip = ControlRect(IDC_PCW_TOOLBAR_PLACE);
   const bool toolbar = mode == CQuickPreview::kSinglePage && m_pProject && m_pProject->GetPageCount() >= 2;
   m_toolBar.ShowWindow(toolbar ? SW_SHOW : SW_HIDE);
   if (!toolbar) rect.UnionRect(rect, strip);
-  CRect now;
-  preview->GetWindowRect(&now);
-  ScreenToClient(&now);
-  if (now != rect) {
-    preview->SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
-    if (now.Size() != rect.Size()) {
-      preview->BuildPreviews();
-      preview->RecalcLayout();
-    }
-  }
+  MovePreview(rect, false);
 }
 
 void CPrintCalWPage2::SelectMode(int mode) {

@@ -19,7 +19,7 @@
 #include "platform/StringTable.h"
 #include "platform/Text.h"
 
-IMPLEMENT_DYNAMIC(CPrintCalWPage3, CPropertyPage)
+IMPLEMENT_DYNAMIC(CPrintCalWPage3, CPrintCalWPage)
 
 namespace {
 constexpr unsigned IDS_PCW_NO_PRINTER = 6096;
@@ -59,25 +59,26 @@ const DialogTemplate kPage3Template{
      {IDC_PCW_FORMATS, "LISTBOX", "", 234, 33, 179, 40, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP | kShown},
      {0xFFFF, "STATIC", "Drucker:", 234, 77, 80, 9, kLabel},
      {IDC_PCW_PRINTERS, "COMBOBOX", "", 234, 87, 120, 100, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | kShown},
-     {IDC_PCW_PROPERTIES, "BUTTON", "Eigenschaften", 357, 86, 56, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED | kShown},
+     {IDC_PCW_PROPERTIES, "BUTTON", "Eigenschaften", 357, 86, 56, 14, BS_PUSHBUTTON | WS_TABSTOP | kShown},
      {0xFFFF, "STATIC", "Überfüllung (%):", 234, 106, 64, 9, kLabel},
-     {IDC_PCW_OVERFILL, "EDIT", "0", 300, 104, 30, 12, kEdit | WS_DISABLED},
+     {IDC_PCW_OVERFILL, "EDIT", "0", 300, 104, 30, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | kShown},
+     {IDC_PCW_OVERFILL_SPIN, "msctls_updown32", "", 330, 104, 10, 12, kSpin},
      {IDC_PCW_SIDES_LABEL, "STATIC", "Vorder-/Rückseite:", 234, 121, 64, 9, SS_LEFT},
      {IDC_PCW_SIDES, "COMBOBOX", "", 300, 119, 113, 60, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
-     {0xFFFF, "STATIC", "Kopien:", 234, 137, 64, 9, kLabel},
-     {IDC_PCW_COPIES, "EDIT", "", 300, 135, 30, 12, kEdit},
-     {IDC_PCW_COPIES_SPIN, "msctls_updown32", "", 330, 135, 10, 12, kSpin},
-     {0xFFFF, "STATIC", "Erste Position:", 234, 152, 64, 9, kLabel},
-     {IDC_PCW_FIRST, "EDIT", "", 300, 150, 30, 12, kEdit},
-     {IDC_PCW_FIRST_SPIN, "msctls_updown32", "", 330, 150, 10, 12, kSpin},
-     {0xFFFF, "STATIC", "Dokument:", 234, 167, 64, 9, kLabel},
-     {IDC_PCW_COUNT, "EDIT", "", 300, 165, 30, 12, kEdit | ES_READONLY},
-     {IDC_PCW_COUNT_SPIN, "msctls_updown32", "", 330, 165, 10, 12, kSpin},
-     {IDC_PCW_MIRROR, "BUTTON", "Spiegelverkehrt", 346, 135, 67, 10, kCheck},
-     {IDC_PCW_CONTOUR, "BUTTON", "Kontur drucken", 346, 147, 67, 10, kCheck},
-     {IDC_PCW_ROTATE, "BUTTON", "180° drehen", 346, 159, 67, 10, kCheck},
-     {IDC_PCW_COLLATE, "BUTTON", "Sortieren", 346, 171, 67, 10, kCheck},
-     {IDC_PCW_GRAYSCALE, "BUTTON", "Graustufen", 346, 183, 67, 10, kCheck},
+     {0xFFFF, "STATIC", "Kopien:", 234, 137, 54, 9, kLabel},
+     {IDC_PCW_COPIES, "EDIT", "", 290, 135, 30, 12, kEdit},
+     {IDC_PCW_COPIES_SPIN, "msctls_updown32", "", 320, 135, 10, 12, kSpin},
+     {0xFFFF, "STATIC", "Erste Position:", 234, 152, 54, 9, kLabel},
+     {IDC_PCW_FIRST, "EDIT", "", 290, 150, 30, 12, kEdit},
+     {IDC_PCW_FIRST_SPIN, "msctls_updown32", "", 320, 150, 10, 12, kSpin},
+     {0xFFFF, "STATIC", "Dokument:", 234, 167, 54, 9, kLabel},
+     {IDC_PCW_COUNT, "EDIT", "", 290, 165, 30, 12, kEdit | ES_READONLY},
+     {IDC_PCW_COUNT_SPIN, "msctls_updown32", "", 320, 165, 10, 12, kSpin},
+     {IDC_PCW_MIRROR, "BUTTON", "Spiegelverkehrt", 334, 135, 79, 10, kCheck},
+     {IDC_PCW_CONTOUR, "BUTTON", "Kontur drucken", 334, 147, 79, 10, kCheck},
+     {IDC_PCW_ROTATE, "BUTTON", "180° drehen", 334, 159, 79, 10, kCheck},
+     {IDC_PCW_COLLATE, "BUTTON", "Sortieren", 334, 171, 79, 10, kCheck},
+     {IDC_PCW_GRAYSCALE, "BUTTON", "Graustufen", 334, 183, 79, 10, kCheck},
      {0xFFFF, "BUTTON", "Page Range:", 234, 196, 179, 47, BS_GROUPBOX | kShown},
      {IDC_PCW_ALL_PAGES, "BUTTON", "All Pages", 240, 207, 70, 10, kRadio | WS_GROUP},
      {IDC_PCW_CURRENT_PAGE, "BUTTON", "Current Page", 320, 207, 80, 10, kRadio},
@@ -89,7 +90,7 @@ bool IsChecked(const CDialog* page, UINT id) { return page->IsDlgButtonChecked(i
 }  // namespace
 
 CPrintCalWPage3::CPrintCalWPage3()
-    : CPropertyPage(IDD_PRINTCAL_PAGE3),
+    : CPrintCalWPage(IDD_PRINTCAL_PAGE3),
       m_pPrintInfo(std::make_unique<_tPRINT_INFO>()),
       m_pPageTypes(std::make_unique<CPrinterPageTypeList>()) {
   m_pPrintInfoRef = m_pPrintInfo.get();
@@ -111,8 +112,6 @@ CPrintCalWPage3::~CPrintCalWPage3() {
   delete m_pPrintInfo->pSheetDC;
 }
 
-CPrintCalWSheet* CPrintCalWPage3::Sheet() const { return dynamic_cast<CPrintCalWSheet*>(GetSheet()); }
-
 int CPrintCalWPage3::Positions() const {
   const CPrinterPageType* paper = m_pPrintInfo->pPageType;
   return paper ? std::max(1, paper->m_nRows * paper->m_nColumns) : 1;
@@ -124,6 +123,7 @@ BOOL CPrintCalWPage3::OnInitDialog() {
   m_formats.SubclassDlgItem(IDC_PCW_FORMATS, this);
   m_printers.SubclassDlgItem(IDC_PCW_PRINTERS, this);
   m_sides.SubclassDlgItem(IDC_PCW_SIDES, this);
+  m_overfillSpin.SubclassDlgItem(IDC_PCW_OVERFILL_SPIN, this);
   m_copiesSpin.SubclassDlgItem(IDC_PCW_COPIES_SPIN, this);
   m_firstSpin.SubclassDlgItem(IDC_PCW_FIRST_SPIN, this);
   m_countSpin.SubclassDlgItem(IDC_PCW_COUNT_SPIN, this);
@@ -148,6 +148,8 @@ BOOL CPrintCalWPage3::OnInitDialog() {
     if (GetSheet()) GetSheet()->EndDialog(IDCANCEL);
     return TRUE;
   }
+  m_overfillSpin.SetRange32(-9, 9);
+  m_overfillSpin.SetPos32(m_nOverfill);
   m_copiesSpin.SetRange32(1, 255);
   m_copiesSpin.SetPos32(m_nCopies);
   CheckRadioButton(int(IDC_PCW_ALL_PAGES), int(IDC_PCW_PAGE_RANGE), int(IDC_PCW_ALL_PAGES));
@@ -189,8 +191,62 @@ void CPrintCalWPage3::SelectPrinter(int index) {
   if (!m_pPrinter) return;
   if (m_pPrintInfo->pPrinter) m_pPrintInfo->pPrinter->Close();
   LoadStoredPrintOffsets(m_pPrinter);
+  m_nOverfill = manager->GetOverfill(m_pPrinter->GetDriverName());
+  ShowOverfill();
   if (m_printers.GetCurSel() != index) m_printers.SetCurSel(index);
   ExchangePrintInfo(true);
+  if (m_pFrame) m_pFrame->ReapplyBestView();
+}
+
+void CPrintCalWPage3::ShowOverfill() {
+  if (!m_hWnd) return;
+  SetDlgItemInt(int(IDC_PCW_OVERFILL), UINT(m_nOverfill), TRUE);
+  if (m_overfillSpin.m_hWnd) m_overfillSpin.SetPos32(m_nOverfill);
+}
+
+void CPrintCalWPage3::OnPrinterProperties() {
+  const CPrinterPageType* paper = m_pPrintInfo->pPageType;
+  if (!m_pPrinter || !paper || !ConfigurePrinterForPaper(this, *m_pPrinter, *paper)) return;
+  if (m_pPrintInfo->pPrinter) m_pPrintInfo->pPrinter->Close();
+  if (CreatePrinterDC(m_pPrinter, m_pPrintInfo.get())) RefreshPreview();
+}
+
+void CPrintCalWPage3::OnToggleFullScreen() {
+  CPropertySheet* sheet = GetSheet();
+  if (!sheet || !m_pFrame || !m_pFrame->m_hWnd) return;
+  const bool full = !IsZoomed() && !sheet->IsZoomed();
+  if (full) {
+    sheet->ModifyStyle(WS_SYSMENU, 0, SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOACTIVATE);
+    sheet->ShowWindow(SW_MAXIMIZE);
+    // The buttons go; the ones that were there come back with the page.
+    m_hiddenSheetButtons.clear();
+    for (UINT id : {ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH, UINT(IDCANCEL), ID_WIZLINE})
+      if (CWnd* button = sheet->GetDlgItem(int(id)); button && button->IsWindowVisible()) {
+        button->ShowWindow(SW_HIDE);
+        m_hiddenSheetButtons.push_back(id);
+      }
+    m_pFrame->SetParent(sheet);
+    ShowWindow(SW_HIDE);
+    CRect client;
+    sheet->GetClientRect(&client);
+    m_pFrame->SetWindowPos(&wndTop, client.left, client.top, client.Width(), client.Height(), SWP_SHOWWINDOW);
+  } else {
+    sheet->ModifyStyle(0, WS_SYSMENU, SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOACTIVATE);
+    sheet->ShowWindow(SW_RESTORE);
+    ShowWindow(SW_SHOW);
+    m_pFrame->SetParent(this);
+    CRect rect;
+    if (CWnd* place = GetDlgItem(IDC_PCW_PREVIEW_PLACE)) {
+      place->GetWindowRect(&rect);
+      ScreenToClient(&rect);
+    }
+    m_pFrame->SetWindowPos(&wndTop, rect.left, rect.top, rect.Width(), rect.Height(), SWP_SHOWWINDOW);
+    for (UINT id : m_hiddenSheetButtons)
+      if (CWnd* button = sheet->GetDlgItem(int(id))) button->ShowWindow(SW_SHOW);
+    m_hiddenSheetButtons.clear();
+  }
+  m_pFrame->ShowFullViewState(full);
+  m_pFrame->ReapplyBestView();
 }
 
 BOOL CPrintCalWPage3::OnSetActive() {
@@ -268,6 +324,7 @@ bool CPrintCalWPage3::Rebuild(CXmlProject* project) {
   if (m_firstSpin.m_hWnd) m_firstSpin.SetRange32(1, Positions());
   if (m_countSpin.m_hWnd) m_countSpin.SetRange32(1, 255);
   if (Sheet()) Sheet()->SetChanged(this, false);
+  if (m_pFrame) m_pFrame->ReapplyBestView();
 
   const bool several = m_pPrintCopy->GetPageCount() >= 2;
   if (!several) CheckRadioButton(int(IDC_PCW_ALL_PAGES), int(IDC_PCW_PAGE_RANGE), int(IDC_PCW_ALL_PAGES));
@@ -327,6 +384,8 @@ void CPrintCalWPage3::ExchangePrintInfo(bool toRecord) {
     m_nCopies = job.nCopies;
     m_nFirst = job.nFirst;
     m_nDocuments = job.nLast - job.nFirst + 1;
+    m_nOverfill = job.nOverfill;
+    ShowOverfill();
     return;
   }
   if (m_hWnd) {
@@ -335,6 +394,8 @@ void CPrintCalWPage3::ExchangePrintInfo(bool toRecord) {
     if (ok) m_nCopies = std::clamp(copies, 1, 255);
     const int first = int(GetDlgItemInt(int(IDC_PCW_FIRST), &ok, FALSE));
     if (ok) m_nFirst = std::clamp(first, 1, Positions());
+    const int overfill = int(GetDlgItemInt(int(IDC_PCW_OVERFILL), &ok, TRUE));
+    if (ok) m_nOverfill = std::clamp(overfill, -9, 9);
     m_bMirror = IsChecked(this, IDC_PCW_MIRROR);
     m_bContour = IsChecked(this, IDC_PCW_CONTOUR);
     m_bRotate = IsChecked(this, IDC_PCW_ROTATE);
@@ -344,6 +405,7 @@ void CPrintCalWPage3::ExchangePrintInfo(bool toRecord) {
     if (side >= 0) job.nSides = int(m_sides.GetItemData(side));
   }
   job.nCopies = m_nCopies;
+  job.nOverfill = m_nOverfill;
   job.nFirst = m_nFirst;
   job.nLast = m_nFirst + std::max(m_nDocuments, 1) - 1;
   uint32_t flags = 0;
@@ -520,12 +582,24 @@ BOOL CPrintCalWPage3::OnCommand(WPARAM wParam, LPARAM lParam) {
     SelectPaperFormat(m_formats.GetCurSel());
     return TRUE;
   }
+  // The range counts only while "Pages: " is chosen: a text left behind says nothing.
   if (id == IDC_PCW_RANGE_TEXT && code == EN_KILLFOCUS) {
-    if (ParsePageRange()) RefreshPreview();
+    if (IsChecked(this, IDC_PCW_PAGE_RANGE) && ParsePageRange()) RefreshPreview();
+    return TRUE;
+  }
+  if (id == IDC_PCW_OVERFILL && code == EN_KILLFOCUS) {
+    ExchangePrintInfo(true);
+    ShowOverfill();
+    return TRUE;
+  }
+  // The preview's print button prints as "Drucken" does.
+  if (id == IDOK) {
+    if (GetSheet()) GetSheet()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_WIZFINISH, BN_CLICKED), 0);
     return TRUE;
   }
   if (code == BN_CLICKED) {
     switch (id) {
+      case IDC_PCW_PROPERTIES: OnPrinterProperties(); return TRUE;
       case IDC_PCW_ALL_PAGES: OnAllPages(); return TRUE;
       case IDC_PCW_CURRENT_PAGE: OnCurrentPage(); return TRUE;
       case IDC_PCW_PAGE_RANGE: OnPageRange(); return TRUE;
@@ -549,10 +623,15 @@ LRESULT CPrintCalWPage3::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       SetDocumentCount(m_countSpin.GetPos32());
       return 0;
     }
-    if (from && (from->GetDlgCtrlID() == int(IDC_PCW_COPIES_SPIN) || from->GetDlgCtrlID() == int(IDC_PCW_FIRST_SPIN))) {
+    if (from && (from->GetDlgCtrlID() == int(IDC_PCW_COPIES_SPIN) || from->GetDlgCtrlID() == int(IDC_PCW_FIRST_SPIN) ||
+                 from->GetDlgCtrlID() == int(IDC_PCW_OVERFILL_SPIN))) {
       ExchangePrintInfo(true);
       return 0;
     }
+  }
+  if (message == kPreviewFullViewMsg) {
+    OnToggleFullScreen();
+    return 0;
   }
   return CPropertyPage::WindowProc(message, wParam, lParam);
 }

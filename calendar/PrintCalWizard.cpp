@@ -13,7 +13,8 @@
 #include "templates/selection/TemplateWizardView.h"
 
 IMPLEMENT_DYNAMIC(CPrintCalWSheet, CPropertySheet)
-IMPLEMENT_DYNAMIC(CPrintCalWPage1, CPropertyPage)
+IMPLEMENT_DYNAMIC(CPrintCalWPage, CPropertyPage)
+IMPLEMENT_DYNAMIC(CPrintCalWPage1, CPrintCalWPage)
 
 namespace {
 constexpr unsigned IDS_PCW_CAPTION = 6090;
@@ -104,6 +105,11 @@ LRESULT CPrintCalWSheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     CPropertyPage* page = GetActivePage();
     return page && page->m_hWnd ? page->SendMessage(message, wParam, lParam) : 0;
   }
+  // The print button of page 3's preview while it fills the sheet: "Drucken".
+  if (message == WM_COMMAND && LOWORD(wParam) == IDOK && IsWizardMode()) {
+    if (GetActivePage() != &m_page3) return 0;
+    return CPropertySheet::WindowProc(WM_COMMAND, MAKEWPARAM(ID_WIZFINISH, BN_CLICKED), 0);
+  }
   if (message == WM_PCW_FINISH_PAGE) {
     if (CPropertyPage* page = GetActivePage(); page && page->m_hWnd) EndDialog(int(ID_WIZFINISH));
     return 0;
@@ -168,20 +174,42 @@ int PrintWithCalendarWizard(CWnd* parent, CPrjType* type) {
   return printed ? IDOK : IDCANCEL;
 }
 
+// ---- every page ---------------------------------------------------------------------------
+
+CPrintCalWSheet* CPrintCalWPage::Sheet() const { return dynamic_cast<CPrintCalWSheet*>(GetSheet()); }
+
+CRect CPrintCalWPage::ControlRect(UINT id) const {
+  CRect rect;
+  if (CWnd* control = GetDlgItem(int(id))) {
+    control->GetWindowRect(&rect);
+    ScreenToClient(&rect);
+  }
+  return rect;
+}
+
+void CPrintCalWPage::MovePreview(const CRect& rect, bool updateScrollBars) {
+  CQuickPreview* preview = GetPreview();
+  if (!preview || !preview->m_hWnd) return;
+  CRect now;
+  preview->GetWindowRect(&now);
+  ScreenToClient(&now);
+  if (now == rect) return;
+  preview->SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+  if (now.Size() == rect.Size()) return;
+  preview->BuildPreviews();
+  preview->RecalcLayout();
+  if (updateScrollBars) preview->UpdateScrollBars();
+}
+
 // ---- page 1 -------------------------------------------------------------------------------
 
-CPrintCalWPage1::CPrintCalWPage1() : CPropertyPage(IDD_PRINTCAL_PAGE1) {}
+CPrintCalWPage1::CPrintCalWPage1() : CPrintCalWPage(IDD_PRINTCAL_PAGE1) {}
 
 CPrintCalWPage1::~CPrintCalWPage1() = default;
 
-CPrintCalWSheet* CPrintCalWPage1::Sheet() const { return dynamic_cast<CPrintCalWSheet*>(GetSheet()); }
-
 CRect CPrintCalWPage1::PreviewRect(bool withStrip) const {
-  CRect rect, strip;
-  if (CWnd* place = GetDlgItem(IDC_PCW_PREVIEW_PLACE)) place->GetWindowRect(&rect);
-  if (CWnd* place = GetDlgItem(IDC_PCW_TOOLBAR_PLACE)) place->GetWindowRect(&strip);
-  if (withStrip) rect.UnionRect(rect, strip);
-  ScreenToClient(&rect);
+  CRect rect = ControlRect(IDC_PCW_PREVIEW_PLACE);
+  if (withStrip) rect.UnionRect(rect, ControlRect(IDC_PCW_TOOLBAR_PLACE));
   return rect;
 }
 
@@ -211,6 +239,11 @@ BOOL CPrintCalWPage1::OnInitDialog() {
       return FALSE;
     }
   }
+  // Without its pictures the tree shows the products' names alone.
+  if (m_treeImages.Create("res_manager_tree", 16, 1, RGB(255, 0, 255)))
+    m_tree.SetImageList(&m_treeImages, TVSIL_NORMAL);
+  else
+    m_treeImages.DeleteImageList();
   if (!FillCategoryTree()) kv::ShowMessage(kv::LoadString(IDS_PCW_NO_ALBUMS), kv::MB_OK);
   return TRUE;
 }
@@ -307,22 +340,7 @@ LRESULT CPrintCalWPage1::OnCategoryLoaded(bool severalUnits, CObject* object) {
     m_toolBar.ShowWindow(severalUnits ? SW_SHOW : SW_HIDE);
     m_toolBar.UpdateWindow();
   }
-  CQuickPreview* preview = GetPreview();
-  if (preview && preview->m_hWnd) {
-    const CRect wanted = PreviewRect(!severalUnits);
-    CRect now;
-    preview->GetWindowRect(&now);
-    ScreenToClient(&now);
-    if (now != wanted) {
-      preview->SetWindowPos(nullptr, wanted.left, wanted.top, wanted.Width(), wanted.Height(),
-                            SWP_NOZORDER | SWP_NOACTIVATE);
-      if (now.Size() != wanted.Size()) {
-        preview->BuildPreviews();
-        preview->RecalcLayout();
-        preview->UpdateScrollBars();
-      }
-    }
-  }
+  MovePreview(PreviewRect(!severalUnits), true);
   return 0;
 }
 

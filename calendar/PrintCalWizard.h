@@ -86,16 +86,38 @@ constexpr UINT WM_PCW_FINISH_PAGE = WM_USER + 10;
 // The working project's placeholders as the photo page keeps them.
 using PlaceholderList = std::vector<CDrawPicture*>;
 
+// ---- what every page has ----------------------------------------------------------------
+
+// A page of the wizard: its sheet, and the quick preview that pages 1 and 2 borrow and
+// place within themselves.
+class CPrintCalWPage : public CPropertyPage {
+  DECLARE_DYNAMIC(CPrintCalWPage)
+
+ public:
+  using CPropertyPage::CPropertyPage;
+  void SetPreviewRef(CQuickPreview** preview) { m_ppPreview = preview; }
+  CQuickPreview* GetPreview() const { return m_ppPreview ? *m_ppPreview : nullptr; }
+
+ protected:
+  CPrintCalWSheet* Sheet() const;
+  // A control's window rectangle in the page's client coordinates; empty without it.
+  CRect ControlRect(UINT id) const;
+  // Moves the preview to `rect` (client coordinates) and lays it out again when its size
+  // changed.
+  void MovePreview(const CRect& rect, bool updateScrollBars);
+
+ private:
+  CQuickPreview** m_ppPreview = nullptr;
+};
+
 // ---- page 1: product and design ---------------------------------------------------------
 
-class CPrintCalWPage1 : public CPropertyPage {
+class CPrintCalWPage1 : public CPrintCalWPage {
   DECLARE_DYNAMIC(CPrintCalWPage1)
 
  public:
   CPrintCalWPage1();
   ~CPrintCalWPage1() override;
-  void SetPreviewRef(CQuickPreview** preview) { m_ppPreview = preview; }
-  CQuickPreview* GetPreview() const { return m_ppPreview ? *m_ppPreview : nullptr; }
   // One root item per category of the wizard's project type that has the wizard album;
   // false when none has.
   bool FillCategoryTree();
@@ -117,28 +139,25 @@ class CPrintCalWPage1 : public CPropertyPage {
   void OnDestroy() override;
 
  private:
-  CPrintCalWSheet* Sheet() const;
   void OnCategoryChanged();
   // The preview's rectangle (client coordinates) with or without the toolbar's strip.
   CRect PreviewRect(bool withStrip) const;
 
   CTreeCtrl m_tree;
+  CImageList m_treeImages;
   CProgressCtrl m_progress;
   CTplManagerNavigateToolBar m_toolBar;
   CTemplateWizardView* m_pView = nullptr;  // deletes itself with its window
-  CQuickPreview** m_ppPreview = nullptr;
 };
 
 // ---- page 2: the user's photos ----------------------------------------------------------
 
-class CPrintCalWPage2 : public CPropertyPage {
+class CPrintCalWPage2 : public CPrintCalWPage {
   DECLARE_DYNAMIC(CPrintCalWPage2)
 
  public:
   CPrintCalWPage2();
   ~CPrintCalWPage2() override;
-  void SetPreviewRef(CQuickPreview** preview) { m_ppPreview = preview; }
-  CQuickPreview* GetPreview() const { return m_ppPreview ? *m_ppPreview : nullptr; }
   // Forgets the working project and every photo tallied.
   void ResetPhotos();
 
@@ -159,6 +178,7 @@ class CPrintCalWPage2 : public CPropertyPage {
   const PlaceholderList& GetFreePlaceholders() const { return m_freePlaceholders; }
   CFolderPreviewListCtrl& GetPhotoList() { return m_photos; }
   CFolderPreviewListCtrl& GetUsedPhotoList() { return m_usedPhotos; }
+  CTplManagerNavigateToolBar& GetToolBar() { return m_toolBar; }
 
  protected:
   BOOL OnInitDialog() override;
@@ -169,7 +189,6 @@ class CPrintCalWPage2 : public CPropertyPage {
   void OnDestroy() override;
 
  private:
-  CPrintCalWSheet* Sheet() const;
   void PlacePhoto(CDrawPicture& picture, const std::string& path);
   void AddUsedPhoto(const std::string& path);
   void RemoveUsedPhoto(const std::string& path);
@@ -188,7 +207,6 @@ class CPrintCalWPage2 : public CPropertyPage {
   CFolderPreviewListCtrl m_usedPhotos;
   CTabCtrl m_tabs;
   CTplManagerNavigateToolBar m_toolBar;
-  CQuickPreview** m_ppPreview = nullptr;
   CXmlProject* m_pProject = nullptr;
   PlaceholderList m_freePlaceholders;
   std::vector<std::string> m_usedPaths;
@@ -198,7 +216,7 @@ class CPrintCalWPage2 : public CPropertyPage {
 
 // ---- page 3: paper, printer and pages --------------------------------------------------
 
-class CPrintCalWPage3 : public CPropertyPage {
+class CPrintCalWPage3 : public CPrintCalWPage {
   DECLARE_DYNAMIC(CPrintCalWPage3)
 
  public:
@@ -222,9 +240,15 @@ class CPrintCalWPage3 : public CPropertyPage {
   void SelectProducer(int index);
   void SelectPaperFormat(int index);
   void SelectPrinter(int index);
+  // The printer's own settings for the chosen paper (button "Eigenschaften").
+  void OnPrinterProperties();
+  // The preview frame over the whole sheet, or back in its place (WM_USER+9).
+  void OnToggleFullScreen();
+  CPrintPreviewWndFrame* GetPreviewFrame() const { return m_pFrame; }
 
   std::string m_strPageRange;
   int m_nDocuments = 0;
+  int m_nOverfill = 0;
 
  protected:
   BOOL OnInitDialog() override;
@@ -233,7 +257,6 @@ class CPrintCalWPage3 : public CPropertyPage {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  CPrintCalWSheet* Sheet() const;
   bool Rebuild(CXmlProject* project);
   bool LoadPageTypes(CXmlProject* project);
   bool FillComboPrinters();
@@ -244,11 +267,14 @@ class CPrintCalWPage3 : public CPropertyPage {
   void FillPrintList(const std::vector<int>& numbers);
   void EnableRange(bool enable);
   int Positions() const;
+  void ReapplyBestView();
+  void ShowOverfill();
 
   CComboBox m_producers;
   CListBox m_formats;
   CComboBox m_printers;
   CComboBox m_sides;
+  CSpinButtonCtrl m_overfillSpin;
   CSpinButtonCtrl m_copiesSpin;
   CSpinButtonCtrl m_firstSpin;
   CSpinButtonCtrl m_countSpin;
@@ -260,6 +286,7 @@ class CPrintCalWPage3 : public CPropertyPage {
   CXmlProject* m_pProject = nullptr;
   std::unique_ptr<CXmlProject> m_pPrintCopy;
   std::string m_strLastRange;
+  std::vector<UINT> m_hiddenSheetButtons;  // while the preview fills the sheet
   int m_nCopies = 1;
   int m_nFirst = 1;
   int m_bMirror = 0, m_bContour = 0, m_bRotate = 0, m_bCollate = 1, m_bGrayscale = 0;

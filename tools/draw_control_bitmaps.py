@@ -12,6 +12,12 @@
 - "901.bmp": the book page list's two 24 x 24 pictures side by side on teal (the mask
   colour): a left-hand page, then a right-hand page, each with lines of text and its
   corner turned on the outer side.
+- "732.bmp": the print wizard's page buttons, four 16 x 15 pictures side by side on
+  magenta: first page (a bar and a triangle pointing left), previous page (a triangle
+  pointing left), next page and last page (the same pointing right).
+- "res_manager_tree.bmp": the print wizard's product tree, two 16 x 16 pictures side by
+  side on magenta: a wall calendar (rings, a photo and the month grid), then the same
+  calendar in blue for the chosen product.
 Plain Python, no libraries; bottom-up bitmaps, 24-bit unless said otherwise.
 """
 import os
@@ -176,12 +182,56 @@ def book_pages(x, y):
     return book_page(x % 24, y, x >= 24)
 
 
+def page_arrow(x, y, left, bar):
+    # A black triangle 7 wide pointing left or right, with a bar at its point for first
+    # and last page; the triangle's point in the middle row.
+    middle = 7
+    span = abs(y - middle)
+    tip, base = (5, 11) if left else (10, 4)
+    if bar:
+        tip, base = (tip + 1, base + 1) if left else (tip - 1, base - 1)
+        bar_x = tip - 2 if left else tip + 2
+        if x == bar_x and 3 <= y <= 11:
+            return (0, 0, 0)
+    depth = x - tip if left else tip - x
+    if 0 <= depth <= abs(base - tip) and span <= depth:
+        return (0, 0, 0)
+    return MAGENTA
+
+
+def navigate_buttons(x, y):
+    kind = x // 16
+    return page_arrow(x % 16, y, kind in (0, 1), kind in (0, 3))
+
+
+def calendar_picture(x, y, chosen):
+    frame = (0, 0, 128) if chosen else (0, 0, 0)
+    photo = (64, 128, 255) if chosen else (96, 160, 96)
+    if 2 <= x <= 13 and 2 <= y <= 15:
+        if x in (2, 13) or y in (2, 15):
+            return frame
+        if 4 <= x <= 11 and 4 <= y <= 8:
+            return photo
+        if 10 <= y <= 13 and 4 <= x <= 11 and (x + y) % 2 == 0:
+            return frame
+        return (255, 255, 255)
+    if y in (0, 1) and x in (5, 10):  # the rings
+        return frame
+    return MAGENTA
+
+
+def tree_pictures(x, y):
+    return calendar_picture(x % 16, y, x >= 16)
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data", "res")
     write_bmp(os.path.join(folder, "890.bmp"), 30, 15, font_icons)
     write_bmp(os.path.join(folder, "EFFECT_GRADATION.bmp"), 112, 36, gradation)
     write_bmp8(os.path.join(folder, "165.bmp"), 64, 16, folder_item_pictures)
     write_bmp(os.path.join(folder, "901.bmp"), 48, 24, book_pages)
+    write_bmp(os.path.join(folder, "732.bmp"), 64, 15, navigate_buttons)
+    write_bmp(os.path.join(folder, "res_manager_tree.bmp"), 32, 16, tree_pictures)
 
 
 if __name__ == "__main__":

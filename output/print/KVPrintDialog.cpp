@@ -40,7 +40,6 @@ constexpr unsigned kIdsInkSavingLevel = 574;
 constexpr unsigned kIdsPaperChanged = 539;
 constexpr unsigned kIdsBrowserFailed = 31307;
 constexpr unsigned kIdsNoCheapInk = 587;
-constexpr unsigned kIdsFullPreviewClose = 338;
 
 const kv::StringEntry kPrintDialogTexts[] = {
     {kIdsTabGeneral, "Allgemein"},
@@ -56,7 +55,6 @@ const kv::StringEntry kPrintDialogTexts[] = {
      "Sie haben die Papierauswahl von '%s'  to '%s'  geändert. Möchten Sie das wirklich tun?"},
     {kIdsBrowserFailed, "Fehler beim Starten des Browsers"},
     {kIdsNoCheapInk, "Dieser Drucker unterstützt die Option \"Günstige Tinten kaufen\" nicht."},
-    {kIdsFullPreviewClose, "schließen Vollbild"},
 };
 const kv::StringRegistrar kPrintDialogRegistrar(kPrintDialogTexts);
 
@@ -819,44 +817,49 @@ void CKVPrintDialog::OnSlider(int code, int position) {
 // ---- buttons ------------------------------------------------------------------------------
 
 void CKVPrintDialog::OnPrinterProperties() {
-  CPrintManager* manager = CPrintManager::GetInstance();
   CPrinterPageType* paper = m_lpPrintInfo->pPageType;
-  if (!manager || !m_pPrinter || !paper) return;
-  _tPRINTER_MAPPING* mapping = manager->GetPrinterMappingList().GetMapping(*m_pPrinter, paper->m_strPaperFormat, paper);
+  if (!m_pPrinter || !paper || !ConfigurePrinterForPaper(this, *m_pPrinter, *paper)) return;
+  CloseJobTarget();
+  CreatePrinterDC(m_pPrinter, m_lpPrintInfo);
+  RefreshPreview();
+}
+
+bool ConfigurePrinterForPaper(CWnd* parent, CPrinterObject& printer, const CPrinterPageType& paper) {
+  CPrintManager* manager = CPrintManager::GetInstance();
+  if (!manager) return false;
+  _tPRINTER_MAPPING* mapping = manager->GetPrinterMappingList().GetMapping(printer, paper.m_strPaperFormat, &paper);
   if (!mapping) {
     kv::ShowMessage(kIdsPaperNotSupported);
-    return;
+    return false;
   }
   const uint16_t oldId = mapping->paperId;
   uint32_t fields = 0;
-  const bool prepared = m_pPrinter->GetFields(fields) && m_pPrinter->SetFields((fields | 1 | 2) & ~uint32_t(4 | 8)) &&
-                        m_pPrinter->SetOrientation(paper->IsPortrait() ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE) &&
-                        m_pPrinter->SetPaperSize(short(oldId));
+  const bool prepared = printer.GetFields(fields) && printer.SetFields((fields | 1 | 2) & ~uint32_t(4 | 8)) &&
+                        printer.SetOrientation(paper.IsPortrait() ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE) &&
+                        printer.SetPaperSize(short(oldId));
   if (!prepared) {
     kv::ShowMessage(kIdsPaperNotSupported);
-    return;
+    return false;
   }
-  if (!m_pPrinter->ConfigurePrinter(this)) return;
+  if (!printer.ConfigurePrinter(parent)) return false;
   uint16_t newId = 0;
-  if (!m_pPrinter->GetPaperSize(newId)) {
+  if (!printer.GetPaperSize(newId)) {
     kv::ShowMessage(kIdsPaperNotSupported);
-    return;
+    return false;
   }
   if (newId != oldId) {
     int index = -1;
     std::string oldName, newName;
-    if (!m_pPrinter->FindPaperId(newId, index) || index < 0 || !m_pPrinter->GetPaperNameById(oldId, oldName) ||
-        !m_pPrinter->GetPaperNameAt(index, newName)) {
+    if (!printer.FindPaperId(newId, index) || index < 0 || !printer.GetPaperNameById(oldId, oldName) ||
+        !printer.GetPaperNameAt(index, newName)) {
       kv::ShowMessage(kIdsPaperNotSupported);
-      return;
+      return false;
     }
     const std::string question = FillTextValues(kv::LoadString(kIdsPaperChanged), {oldName, newName});
     if (kv::ShowMessage(question, kv::MB_YESNO | kv::MB_ICONQUESTION) == kv::IDYES) mapping->paperId = newId;
   }
   manager->SaveTargetSettings(true);
-  CloseJobTarget();
-  CreatePrinterDC(m_pPrinter, m_lpPrintInfo);
-  RefreshPreview();
+  return true;
 }
 
 void CKVPrintDialog::OnCalibrate() {
@@ -1025,7 +1028,7 @@ void CKVPrintDialog::ToggleFullPreview() {
     for (CWnd* child : GetChildren())
       if (child != frame) child->ShowWindow(SW_HIDE);
     if (frame) frame->MoveWindow(&client, TRUE);
-    SetFullViewButtonText(kIdsFullPreviewClose);
+    m_pPreviewFrame->ShowFullViewState(true);
   } else {
     ModifyStyle(0, WS_SYSMENU, SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(SW_RESTORE);
@@ -1046,16 +1049,9 @@ void CKVPrintDialog::ToggleFullPreview() {
       const CRect rect = PreviewRectOfTab(tab);
       frame->MoveWindow(&rect, TRUE);
     }
-    SetFullViewButtonText(IDS_PREVIEW_FULLVIEW);
+    m_pPreviewFrame->ShowFullViewState(false);
   }
   RequestBestFitAgain();
-}
-
-void CKVPrintDialog::SetFullViewButtonText(unsigned textId) {
-  if (!m_pPreviewFrame) return;
-  CPreviewToolBar& toolbar = m_pPreviewFrame->GetToolBar();
-  const int index = toolbar.CommandToIndex(ID_PREVIEW_FULLVIEW);
-  if (index >= 0) toolbar.SetButtonText(index, kv::LoadString(textId));
 }
 
 bool CKVPrintDialog::InitPreviewFrame() {
@@ -1077,15 +1073,8 @@ bool CKVPrintDialog::InitPreviewFrame() {
   return true;
 }
 
-bool CKVPrintDialog::IsBestFitChosen() const {
-  if (!m_pPreviewFrame || !m_pPreviewFrame->GetToolBar().HasZoomBox()) return false;
-  CComboBox& zoom = m_pPreviewFrame->GetToolBar().GetZoomBox();
-  const int index = zoom.GetCurSel();
-  return index >= 0 && int(zoom.GetItemData(index)) == kPreviewZoomBest;
-}
-
 void CKVPrintDialog::RequestBestFitAgain() {
-  if (IsBestFitChosen()) m_pPreviewFrame->SendMessage(kPreviewZoomMsg, 1, kPreviewZoomBest);
+  if (m_pPreviewFrame) m_pPreviewFrame->ReapplyBestView();
 }
 
 void CKVPrintDialog::ChooseBestFit() {

@@ -188,14 +188,11 @@ class CKVPrintDialog : public CDialog {
   bool SheetAllowsMixing() const;
   void ShowControls(std::initializer_list<UINT> ids, bool show);
   CPrinterPageType* SelectedPaperFormat() const;
-  // Whether the preview's zoom box shows the best view.
-  bool IsBestFitChosen() const;
   // Asks the preview for the best view again when that is its choice.
   void RequestBestFitAgain();
   // Chooses the best view in the zoom box and asks the preview for it.
   void ChooseBestFit();
   void ShowPreviewPage();
-  void SetFullViewButtonText(unsigned textId);
   void PreviewFirstPage();
   void RefreshPreview();
 
@@ -230,5 +227,10 @@ int PrintSheetWithDialog(CPrintManager& manager, CPrjType* type, CXmlPage* sheet
 // The paper formats of the category's print file, appended to `list`; false when the
 // category has none or the file cannot be read.
 bool LoadCategoryPageTypes(CKVCategory* category, CPrinterPageTypeList& list);
+// The printer's own settings dialog, opened on the paper and orientation of `paper`; a
+// paper the user changed there is asked about and kept for the paper. False when the user
+// cancelled or the paper does not suit the printer (the user was told); the caller then
+// prepares the printer again after true.
+bool ConfigurePrinterForPaper(CWnd* parent, CPrinterObject& printer, const CPrinterPageType& paper);
 // The calibration stored for the printer, handed to the print manager.
 void LoadStoredPrintOffsets(CPrinterObject* printer);

@@ -43,6 +43,7 @@ const kv::StringEntry kPreviewTexts[] = {
     {kPreviewZoomCurrent, "Aktuelle Ansicht"},
     {IDS_PREVIEW_PAGE, "Seite %d / %d"},
     {IDS_PREVIEW_FULLVIEW, "Vollbild-Anzeige"},
+    {IDS_PREVIEW_FULLVIEW_CLOSE, "schließen Vollbild"},
 };
 const kv::StringRegistrar kPreviewRegistrar(kPreviewTexts);
 
@@ -52,6 +53,7 @@ constexpr UINT kToolBarButtons[] = {ID_PREVIEW_PRINT, ID_PREVIEW_PRINTAREA, ID_P
                                     ID_PREVIEW_SIDE, ID_PREVIEW_FULLVIEW};
 constexpr int kZoomPlace = 4;
 constexpr int kZoomPlaceWidth = 100;
+constexpr int kZoomPlaceMinWidth = 60;
 constexpr int kFullViewPlace = 12;
 constexpr int kImageWidth = 16;
 constexpr int kImageHeight = 15;
@@ -216,19 +218,57 @@ void CPreviewToolBar::Layout() {
   m_rects.clear();
   CClientDC dc(this);
   CFont* old = dc.SelectObject(CDC::StockFont(DEFAULT_GUI_FONT));
-  int x = 2;
-  const int top = 2, height = kImageHeight + kButtonPadY;
+  std::vector<int> widths, texts;
+  int total = 2;
   for (size_t i = 0; i < m_buttons.size(); ++i) {
     const Button& button = m_buttons[i];
-    int width = kSeparatorWidth;
-    if (int(i) == kZoomPlace)
+    int width = kSeparatorWidth, text = 0;
+    if (int(i) == kZoomPlace) {
       width = ZoomPlaceWidth(dc);
-    else if (button.id)
-      width = kImageWidth + kButtonPadX + (button.text.empty() ? 0 : dc.GetTextExtent(button.text).cx + 6);
+    } else if (button.id) {
+      text = button.text.empty() ? 0 : dc.GetTextExtent(button.text).cx + 6;
+      width = kImageWidth + kButtonPadX + text;
+    }
+    widths.push_back(width);
+    texts.push_back(text);
+    total += width;
+  }
+  dc.SelectObject(old);
+  // A bar too narrow for every button shows their pictures alone and a narrower zoom box,
+  // so that every button stays within reach.
+  CRect client;
+  GetClientRect(&client);
+  if (client.Width() > 0 && total > client.Width()) {
+    for (size_t i = 0; i < widths.size(); ++i) {
+      widths[i] -= texts[i];
+      total -= texts[i];
+    }
+    if (total > client.Width() && size_t(kZoomPlace) < widths.size()) {
+      const int shrunk = std::max(kZoomPlaceMinWidth, widths[kZoomPlace] - (total - client.Width()));
+      total -= widths[kZoomPlace] - shrunk;
+      widths[kZoomPlace] = shrunk;
+    }
+  }
+  int x = 2;
+  const int top = 2, height = kImageHeight + kButtonPadY;
+  for (int width : widths) {
     m_rects.emplace_back(x, top, x + width, top + height);
     x += width;
   }
-  dc.SelectObject(old);
+}
+
+void CPreviewToolBar::Relayout() {
+  if (!GetSafeHwnd()) return;
+  // The buttons after a changed one move; so does the zoom box when it is one of them.
+  Layout();
+  if (HasZoomBox()) {
+    CRect place, field;
+    GetItemRect(kZoomPlace, &place);
+    m_wndZoom.GetWindowRect(&field);
+    ScreenToClient(&field);
+    m_wndZoom.MoveWindow(place.left, field.top, place.Width(), field.Height());
+  }
+  Invalidate();
 }
 
 UINT CPreviewToolBar::GetItemID(int index) const {
@@ -249,17 +289,7 @@ void CPreviewToolBar::GetItemRect(int index, RECT* rect) const {
 void CPreviewToolBar::SetButtonText(int index, const std::string& text) {
   if (index < 0 || index >= GetButtonCount()) return;
   m_buttons[size_t(index)].text = text;
-  if (!GetSafeHwnd()) return;
-  // The buttons after it move; so does the zoom box when it is one of them.
-  Layout();
-  if (HasZoomBox()) {
-    CRect place, field;
-    GetItemRect(kZoomPlace, &place);
-    m_wndZoom.GetWindowRect(&field);
-    ScreenToClient(&field);
-    m_wndZoom.MoveWindow(place.left, field.top, place.Width(), field.Height());
-  }
-  Invalidate();
+  Relayout();
 }
 
 std::string CPreviewToolBar::GetButtonText(int index) const {
@@ -340,7 +370,8 @@ void CPreviewToolBar::OnPaint() {
     const int imageTop = rect.top + (rect.Height() - kImageHeight) / 2 + shift;
     if (button.image >= 0 && button.image < int(std::size(kGlyphs)))
       DrawGlyph(&dc, kGlyphs[button.image], imageLeft, imageTop, button.enabled);
-    if (!button.text.empty()) {
+    // A narrow bar leaves no room for the text.
+    if (!button.text.empty() && rect.Width() > kImageWidth + kButtonPadX) {
       const CSize extent = dc.GetTextExtent(button.text);
       const CPoint at(imageLeft + kImageWidth + 4, rect.top + (rect.Height() - extent.cy) / 2 + shift);
       if (button.enabled) {
@@ -557,6 +588,22 @@ void CPrintPreviewWndFrame::RefreshPreview() {
   if (CPrintPreviewDocument* document = GetPreviewDocument()) document->Redraw();
 }
 
+bool CPrintPreviewWndFrame::IsBestViewChosen() {
+  if (!m_wndToolBar.HasZoomBox()) return false;
+  CComboBox& zoom = m_wndToolBar.GetZoomBox();
+  const int index = zoom.GetCurSel();
+  return index >= 0 && int(zoom.GetItemData(index)) == kPreviewZoomBest;
+}
+
+void CPrintPreviewWndFrame::ReapplyBestView() {
+  if (IsBestViewChosen()) SendMessage(kPreviewZoomMsg, 1, kPreviewZoomBest);
+}
+
+void CPrintPreviewWndFrame::ShowFullViewState(bool full) {
+  const int index = m_wndToolBar.CommandToIndex(ID_PREVIEW_FULLVIEW);
+  if (index >= 0) m_wndToolBar.SetButtonText(index, kv::LoadString(full ? IDS_PREVIEW_FULLVIEW_CLOSE : IDS_PREVIEW_FULLVIEW));
+}
+
 void CPrintPreviewWndFrame::SetPageText(const std::string& text) { m_wndStatusBar.SetPaneText(1, text); }
 
 void CPrintPreviewWndFrame::SetPositionText(const std::string& text) { m_wndStatusBar.SetPaneText(2, text); }
@@ -581,6 +628,7 @@ void CPrintPreviewWndFrame::RecalcLayout() {
   GetClientRect(&client);
   if (m_wndToolBar.GetSafeHwnd()) {
     m_wndToolBar.MoveWindow(client.left, client.top, client.Width(), m_wndToolBar.GetBarHeight());
+    m_wndToolBar.Relayout();
     client.top += m_wndToolBar.GetBarHeight();
   }
   if (m_wndStatusBar.GetSafeHwnd()) {

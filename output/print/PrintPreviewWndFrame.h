@@ -37,6 +37,7 @@ constexpr int kPreviewZoomBest = 65522;     // "Beste Ansicht"
 constexpr int kPreviewZoomCurrent = 65523;  // "Aktuelle Ansicht": 100 %
 constexpr UINT IDS_PREVIEW_PAGE = 65524;    // "Seite %d / %d"
 constexpr UINT IDS_PREVIEW_FULLVIEW = 337;  // "Vollbild-Anzeige"
+constexpr UINT IDS_PREVIEW_FULLVIEW_CLOSE = 338;  // "schließen Vollbild"
 constexpr UINT ID_PREVIEW_ZOOMBOX = 65521;
 constexpr UINT ID_PREVIEW_RULER_H = 10000;
 constexpr UINT ID_PREVIEW_RULER_V = 10001;
@@ -58,6 +59,8 @@ class CPreviewToolBar : public CWnd {
   BOOL Create(CWnd* parent, UINT id);
   // Height of the bar in pixels.
   int GetBarHeight() const;
+  // Lays the buttons and the zoom box out again for the bar's width and texts.
+  void Relayout();
 
   // ---- buttons by index (separators count) or by command
   int GetButtonCount() const { return int(m_buttons.size()); }
@@ -155,6 +158,12 @@ class CPrintPreviewWndFrame : public CWnd {
   void SetPositionText(const std::string& text);
   // "Seite %d / %d" in pane 1: `page` (1-based) of `count`.
   void ShowPageNumber(int page, int count);
+  // Whether the zoom box shows "Beste Ansicht"; fits the page again when it does.
+  bool IsBestViewChosen();
+  void ReapplyBestView();
+  // The full-view button's text: "schließen Vollbild" while the host shows the preview
+  // alone, else "Vollbild-Anzeige".
+  void ShowFullViewState(bool full);
 
   CPreviewToolBar& GetToolBar() { return m_wndToolBar; }
   CPreviewStatusBar& GetStatusBar() { return m_wndStatusBar; }

@@ -8,6 +8,8 @@ namespace {
 constexpr int kButtonWidth = 26;
 constexpr int kComboWidth = 100;
 constexpr int kGap = 4;
+constexpr int kImageWidth = 16;
+constexpr COLORREF kMaskColour = RGB(255, 0, 255);
 }  // namespace
 
 BOOL CTplManagerNavigateToolBar::CreateBar(CWnd* parent, const CRect& rect, bool visible) {
@@ -21,6 +23,10 @@ BOOL CTplManagerNavigateToolBar::CreateBar(CWnd* parent, const CRect& rect, bool
     const char* text;
   } buttons[] = {{ID_TPLNAV_FIRST, "|<"}, {ID_TPLNAV_PREVIOUS, "<"}, {ID_TPLNAV_NEXT, ">"}, {ID_TPLNAV_LAST, ">|"}};
   const int height = rect.Height();
+  // Without the arrows the buttons keep their text.
+  if (!m_images.GetSafeHandle() && !m_images.Create(IDR_TPLMANAGER_NAVIGATE, kImageWidth, 0, kMaskColour))
+    m_images.DeleteImageList();
+  const bool pictures = m_images.GetSafeHandle() && m_images.GetImageCount() >= 4;
   int x = 0;
   for (int i = 0; i < 4; ++i) {
     if (i == 2) {
@@ -30,8 +36,10 @@ BOOL CTplManagerNavigateToolBar::CreateBar(CWnd* parent, const CRect& rect, bool
       m_pages.SetFont(CDC::StockFont(DEFAULT_GUI_FONT));
       x += kComboWidth + kGap;
     }
-    if (!m_buttons[i].Create(buttons[i].text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(x, 0, x + kButtonWidth, height),
-                             this, buttons[i].id))
+    m_buttons[i].images = pictures ? &m_images : nullptr;
+    m_buttons[i].image = i;
+    if (!m_buttons[i].Create(buttons[i].text, WS_CHILD | WS_VISIBLE | (pictures ? BS_OWNERDRAW : BS_PUSHBUTTON),
+                             CRect(x, 0, x + kButtonWidth, height), this, buttons[i].id))
       return FALSE;
     m_buttons[i].SetFont(CDC::StockFont(DEFAULT_GUI_FONT));
     x += kButtonWidth + (i == 1 ? kGap : 0);
@@ -70,4 +78,23 @@ BOOL CTplManagerNavigateToolBar::OnEraseBkgnd(CDC* dc) {
   GetClientRect(&client);
   dc->FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
   return TRUE;
+}
+
+void CTplManagerNavigateToolBar::CArrowButton::DrawItem(LPDRAWITEMSTRUCT draw) {
+  CDC* dc = draw->hDC;
+  if (!dc || !images) return CButton::DrawItem(draw);
+  const CRect r(draw->rcItem);
+  const bool pressed = (draw->itemState & ODS_SELECTED) != 0;
+  dc->FillSolidRect(&r, GetSysColor(COLOR_BTNFACE));
+  // A raised edge, sunken while pressed.
+  const COLORREF light = GetSysColor(pressed ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT);
+  const COLORREF dark = GetSysColor(pressed ? COLOR_BTNHIGHLIGHT : COLOR_BTNSHADOW);
+  dc->FillSolidRect(r.left, r.top, r.Width(), 1, light);
+  dc->FillSolidRect(r.left, r.top, 1, r.Height(), light);
+  dc->FillSolidRect(r.left, r.bottom - 1, r.Width(), 1, dark);
+  dc->FillSolidRect(r.right - 1, r.top, 1, r.Height(), dark);
+  const CSize size = images->GetImageSize();
+  CPoint at(r.left + (r.Width() - size.cx) / 2, r.top + (r.Height() - size.cy) / 2);
+  if (pressed) at.Offset(1, 1);
+  images->Draw(dc, image, at, ILD_TRANSPARENT);
 }
