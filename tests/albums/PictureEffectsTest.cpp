@@ -5,8 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "albums/BackgroundItems.h"
 #include "albums/ImageItems.h"
 #include "foundation/EffMgr.h"
+#include "pageobjects/DrawBackground.h"
 #include "pageobjects/DrawPicture.h"
 #include "platform/Archive.h"
 #include "tests/albums/AlbumObjectFixture.h"
@@ -155,6 +157,38 @@ TEST_F(PictureEffectsTest, OperationListArchiveKeepsKindsFlagsAndPictures) {
     CPictureOperationList partial;
     EXPECT_THROW(kv::SerializeOperations(ar, partial), kv::ArchiveError) << cut;
   }
+}
+
+TEST_F(PictureEffectsTest, ARetouchedBackgroundKeepsItsOperationsInTheSideAndShowsThemAgain) {
+  auto item = std::make_unique<CBackgroundKVObj>();
+  item->SetPersistent(false);
+  item->SetUrl("\\holz.bmp");
+  item->SetImage(FilledPicture(8, 8, RGB(100, 100, 100)));
+  auto copy = std::make_unique<CBackgroundKVObj>();
+  copy->SetPersistent(false);
+  copy->SetUrl("\\holz.bmp");
+  copy->SetImage(FilledPicture(8, 8, RGB(100, 100, 100)));
+  CDrawBackground background(std::move(item));
+  background.SetOperations(WithOperations(kBrighter)->GetOperations());
+  XmlScratch scratch;
+  XmlElement element = CreateElement(scratch.doc, XMLELEMTYPE_ELEMENT, "background");
+  background.WriteItemRef(element);
+  const std::string text = scratch.Text(element);
+  EXPECT_TRUE(WellFormed(text));
+  EXPECT_NE(text.find("<operation type=\"effect\">"), std::string::npos) << text;
+
+  CDrawBackground read(std::move(copy));
+  read.ReadOperations(XmlScratch::ParseElement(text));
+  ASSERT_EQ(read.GetOperations().size(), 1u);
+  ASSERT_TRUE(read.PrepareContent());
+  EXPECT_EQ(At(read.GetImage(), 1, 1), RGB(202, 202, 202));
+  EXPECT_EQ(At(read.GetImage(), 7, 7), RGB(202, 202, 202)) << "the zone ends outside this small picture";
+
+  // Without operations nothing is added to the element.
+  CDrawBackground plain(nullptr);
+  XmlElement none = CreateElement(scratch.doc, XMLELEMTYPE_ELEMENT, "background");
+  plain.WriteItemRef(none);
+  EXPECT_EQ(scratch.Text(none).find("operations"), std::string::npos);
 }
 
 }  // namespace picture_effects_test
