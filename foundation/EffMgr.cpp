@@ -1,8 +1,8 @@
 #include "foundation/EffMgr.h"
 
 #include <algorithm>
-#include <system_error>
 
+#include "foundation/ExtMgr.h"
 #include "foundation/Log.h"
 #include "foundation/PictureAccess.h"
 #include "foundation/PictureInfo.h"
@@ -125,14 +125,7 @@ void CEffMgr::LoadPlugins(const std::filesystem::path& programFolder) {
   if (m_loaded) return;
   m_loaded = true;
   const std::filesystem::path folder = (programFolder.empty() ? kv::ProgramFolder() : programFolder) / m_folder;
-  std::vector<std::filesystem::path> files;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::filesystem::path& p = it->path();
-    if (kv::EqualsNoCase(p.extension().string(), ".epl") && !it->is_directory(ec)) files.push_back(p);
-  }
-  std::sort(files.begin(), files.end());
-  for (const auto& file : files) {
+  for (const auto& file : kv::PluginFiles(folder, ".epl")) {
     auto plug = std::make_unique<CPluginEff>(file);
     plug->Load();
     m_plugins.push_back(std::move(plug));

@@ -11,6 +11,7 @@
 #include "pageobjects/DrawBackground.h"
 #include "pageobjects/DrawPicture.h"
 #include "platform/Archive.h"
+#include "platform/Text.h"
 #include "tests/albums/AlbumObjectFixture.h"
 #include "tests/albums/PictureTestSupport.h"
 #include "tests/document/DocumentTestSupport.h"
