@@ -56,7 +56,9 @@ std::unique_ptr<CDrawObj> AlbumSideResources::ReadBackground(const XmlElement& e
                   : ReadFileItemReference<CBackgroundKVObj>(element, 6, m_manager);
   if (!item) return nullptr;
   item->ReadXmlRef(element);
-  return std::make_unique<CDrawBackground>(std::move(item));
+  auto background = std::make_unique<CDrawBackground>(std::move(item));
+  background->ReadOperations(element);
+  return background;
 }
 
 void AlbumSideResources::WriteBackgroundRef(CDrawObj& background, const XmlElement& element) {

@@ -159,19 +159,27 @@ CExtMgr::~CExtMgr() {
   if (g_pExtMgr == this) g_pExtMgr = nullptr;
 }
 
-void CExtMgr::LoadPlugins(const std::filesystem::path& programFolder) {
-  if (m_loaded) return;
-  m_loaded = true;
-  const std::filesystem::path folder = (programFolder.empty() ? kv::ProgramFolder() : programFolder) / "plugins";
+namespace kv {
+
+std::vector<std::filesystem::path> PluginFiles(const std::filesystem::path& folder, std::string_view extension) {
   std::vector<std::filesystem::path> files;
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::filesystem::path& p = it->path();
-    // The pattern "*.phl" matches the extension in any letter case, as the file search did.
-    if (kv::EqualsNoCase(p.extension().string(), ".phl") && !it->is_directory(ec)) files.push_back(p);
+    // The pattern matches the extension in any letter case, as the file search did.
+    if (kv::EqualsNoCase(p.extension().string(), extension) && !it->is_directory(ec)) files.push_back(p);
   }
   std::sort(files.begin(), files.end());
-  for (const auto& file : files) {
+  return files;
+}
+
+}  // namespace kv
+
+void CExtMgr::LoadPlugins(const std::filesystem::path& programFolder) {
+  if (m_loaded) return;
+  m_loaded = true;
+  const std::filesystem::path folder = (programFolder.empty() ? kv::ProgramFolder() : programFolder) / "plugins";
+  for (const auto& file : kv::PluginFiles(folder, ".phl")) {
     auto plug = std::make_unique<CPluginExt>(file);
     plug->Bind();
     m_plugins.push_back(std::move(plug));

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/PictureInfo.h"
@@ -138,3 +139,8 @@ class CExtMgr {
 
 // The host of the running program; null before it is created and after it is deleted.
 extern CExtMgr* g_pExtMgr;
+
+namespace kv {
+// The files of the folder with that extension (".phl", any letter case), in name order.
+std::vector<std::filesystem::path> PluginFiles(const std::filesystem::path& folder, std::string_view extension);
+}  // namespace kv

@@ -126,12 +126,19 @@ bool CDrawBackground::PrepareContent() {
   // An edited picture parked by SwapOutData comes back with the side; one that cannot be
   // read back leaves the item to be drawn, which is no reason to drop the background.
   RestoreEditedPicture();
-  if (!m_pItem || m_pItem->IsDataLoaded()) return true;
+  if (!m_pItem) return true;
+  if (m_pItem->IsDataLoaded()) {
+    RenderOperations();
+    return true;
+  }
   if (!m_pItem->LoadData()) return false;
-  if (!m_pSheet || m_bRegistered || !m_pSheet->BelongsToProject()) return true;
-  Register();
-  // An equal item registered before may have been swapped out by its other users.
-  return m_pItem->IsDataLoaded() || m_pItem->LoadData();
+  if (m_pSheet && !m_bRegistered && m_pSheet->BelongsToProject()) {
+    Register();
+    // An equal item registered before may have been swapped out by its other users.
+    if (!m_pItem->IsDataLoaded() && !m_pItem->LoadData()) return false;
+  }
+  RenderOperations();
+  return true;
 }
 
 void CDrawBackground::AttachToSheet(kv::DrawObjSheet* sheet) {
@@ -204,4 +211,29 @@ uint64_t CDrawBackground::GetDataSize() const {
 
 void CDrawBackground::WriteItemRef(const XmlElement& element) const {
   if (m_pItem) m_pItem->WriteXmlRef(element);
+  if (!m_pItem || m_operations.empty()) return;
+  // A retouched background keeps its operations in the side's background element.
+  const XmlDocument doc(element.Doc());
+  XmlElement operations = CreateElement(doc, XMLELEMTYPE_ELEMENT, "operations");
+  for (const auto& operation : m_operations)
+    if (XmlElement written = operation->WriteXml(doc)) AddChild(operations, written, -1);
+  AddChild(element, operations, -1);
+}
+
+void CDrawBackground::ReadOperations(const XmlElement& element) {
+  m_operations.clear();
+  const XmlCollection operations = GetChildren(GetChildItemByName(GetChildren(element), "operations"));
+  for (long i = 0, n = GetChildCount(operations); i < n; ++i)
+    if (auto operation = CPictureOperation::FromXml(GetChildItem(operations, i)))
+      m_operations.push_back(std::move(operation));
+}
+
+void CDrawBackground::RenderOperations() {
+  if (m_operations.empty() || m_pEditedPicture || m_nSwapHandle != 0 || !m_pItem) return;
+  const CPictureInfo* image = m_pItem->GetImage();
+  if (!image || !image->IsValid()) return;
+  std::unique_ptr<CPictureInfo> work = image->Clone();
+  for (const auto& operation : m_operations)
+    if (auto result = kv::ApplyPictureOperation(*work, *operation)) work = std::move(result);
+  m_pEditedPicture = std::move(work);
 }

@@ -54,6 +54,8 @@ class CDrawBackground : public CDrawObj {
   // The photo operations that made the edited picture; the setter keeps copies.
   const CPictureOperationList& GetOperations() const { return m_operations; }
   void SetOperations(const CPictureOperationList& operations);
+  // The "operations" child of the side's background element.
+  void ReadOperations(const XmlElement& element);
   // The memory-manager block of an edited picture parked by SwapOutData; 0 for none.
   uint32_t GetSwapHandle() const { return m_nSwapHandle; }
 
@@ -67,6 +69,8 @@ class CDrawBackground : public CDrawObj {
   // Reads an edited picture parked by SwapOutData back and frees its block; false when
   // the block could not be read.
   bool RestoreEditedPicture();
+  // The edited picture from the item's picture and the operations, when there are any.
+  void RenderOperations();
   void FreeSwapBlock();
 
   kv::BackgroundItem* m_pItem = nullptr;  // owned unless registered

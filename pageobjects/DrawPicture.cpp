@@ -212,13 +212,11 @@ std::unique_ptr<CPictureInfo> CDrawPicture::BuildImage(bool applyOperations, int
   if (!work) return nullptr;
   if (applyOperations) {
     for (const auto& operation : m_operations) {
-      // Effects leave the picture as it is until the effect plug-ins are there.
-      auto* crop = dynamic_cast<CPictureOperationCrop*>(operation.get());
-      if (!crop) continue;
-      std::unique_ptr<CPictureInfo> cropped = work->Crop(crop->GetRect());
-      if (!cropped || !cropped->IsValid()) continue;
-      if (keepCrops) crop->SetPicture(cropped->Clone());
-      work = std::move(cropped);
+      // An operation that gives nothing (an effect no plug-in offers) leaves the picture.
+      std::unique_ptr<CPictureInfo> result = kv::ApplyPictureOperation(*work, *operation);
+      if (!result) continue;
+      if (keepCrops && dynamic_cast<CPictureOperationCrop*>(operation.get())) operation->SetPicture(result->Clone());
+      work = std::move(result);
     }
   }
   const int width = work->GetWidth();

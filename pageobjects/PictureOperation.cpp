@@ -1,9 +1,20 @@
 #include "pageobjects/PictureOperation.h"
 
+#include "foundation/EffMgr.h"
+#include "foundation/Effect.h"
 #include "foundation/PictureInfo.h"
 #include "platform/Archive.h"
-#include "platform/GlobalMemory.h"
+#include "platform/StringTable.h"
 #include "platform/Text.h"
+
+namespace {
+
+constexpr unsigned kIdsOriginalPhoto = 345;
+constexpr unsigned kIdsCrop = 913;
+const kv::StringEntry kTexts[] = {{kIdsOriginalPhoto, "Original Foto"}, {kIdsCrop, "ausschneiden"}};
+const kv::StringRegistrar kRegistrar(kTexts);
+
+}  // namespace
 
 CPictureOperation::CPictureOperation(std::string typeName) : m_typeName(std::move(typeName)) {}
 CPictureOperation::~CPictureOperation() = default;
@@ -14,14 +25,39 @@ void CPictureOperation::CopyPictureFrom(const CPictureOperation& other) {
   m_pPicture = other.m_pPicture ? other.m_pPicture->Clone() : nullptr;
 }
 
+void CPictureOperation::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    const bool picture = m_pPicture && m_pPicture->IsValid();
+    ar << int32_t(picture ? 1 : 0);
+    if (picture) m_pPicture->Serialize(ar);
+    ar << m_typeName;
+    return;
+  }
+  m_pPicture.reset();
+  int32_t flag = 0;
+  ar >> flag;
+  if (flag == 1) {
+    auto picture = std::make_unique<CPictureInfo>();
+    picture->Serialize(ar);
+    if (picture->IsValid()) m_pPicture = std::move(picture);
+  }
+  std::string type;
+  ar >> type;
+}
+
+std::unique_ptr<CPictureOperation> CPictureOperation::FromTypeName(const std::string& type) {
+  if (kv::EqualsNoCase(type, "crop")) return std::make_unique<CPictureOperationCrop>();
+  if (kv::EqualsNoCase(type, "effect")) return std::make_unique<CPictureOperationEffect>();
+  if (kv::EqualsNoCase(type, "null")) return std::make_unique<CPictureOperationNull>();
+  return nullptr;
+}
+
 std::unique_ptr<CPictureOperation> CPictureOperation::FromXml(const XmlElement& element) {
   std::string type;
   GetAttribute(element, "type", type);
-  std::unique_ptr<CPictureOperation> operation;
-  if (kv::EqualsNoCase(type, "crop"))
-    operation = std::make_unique<CPictureOperationCrop>();
-  else if (kv::EqualsNoCase(type, "effect"))
-    operation = std::make_unique<CPictureOperationEffect>();
+  // The null operation has no XML form.
+  if (kv::EqualsNoCase(type, "null")) return nullptr;
+  std::unique_ptr<CPictureOperation> operation = FromTypeName(type);
   if (operation) operation->ReadXml(element);
   return operation;
 }
@@ -36,6 +72,8 @@ std::unique_ptr<CPictureOperation> CPictureOperationCrop::Clone() const {
   copy->CopyPictureFrom(*this);
   return copy;
 }
+
+std::string CPictureOperationCrop::GetName() const { return kv::LoadString(kIdsCrop); }
 
 XmlElement CPictureOperationCrop::WriteXml(const XmlDocument& doc) const {
   XmlElement element = CreateElement(doc, XMLELEMTYPE_ELEMENT, "operation");
@@ -61,6 +99,7 @@ void CPictureOperationCrop::ReadXml(const XmlElement& element) {
 }
 
 void CPictureOperationCrop::Serialize(CArchive& ar) {
+  CPictureOperation::Serialize(ar);
   if (ar.IsStoring()) {
     ar << int32_t(m_rect.left) << int32_t(m_rect.top) << int32_t(m_rect.right) << int32_t(m_rect.bottom);
     return;
@@ -74,66 +113,96 @@ void CPictureOperationCrop::Serialize(CArchive& ar) {
 
 CPictureOperationEffect::CPictureOperationEffect() : CPictureOperation("effect") {}
 
+CPictureOperationEffect::CPictureOperationEffect(std::unique_ptr<CEffect> effect, std::unique_ptr<CPictureInfo> picture)
+    : CPictureOperation("effect"), m_pEffect(std::move(effect)) {
+  SetPicture(std::move(picture));
+}
+
+CPictureOperationEffect::~CPictureOperationEffect() = default;
+
 std::unique_ptr<CPictureOperation> CPictureOperationEffect::Clone() const {
-  auto copy = std::make_unique<CPictureOperationEffect>();
+  auto copy = std::make_unique<CPictureOperationEffect>(m_pEffect ? m_pEffect->Clone() : nullptr, nullptr);
   copy->CopyPictureFrom(*this);
-  if (m_element) {
-    CreateXmlDocument(copy->m_doc);
-    copy->m_element = CopyElement(copy->m_doc, m_element);
-  }
   return copy;
 }
 
+std::string CPictureOperationEffect::GetName() const { return m_pEffect ? m_pEffect->GetName() : std::string(); }
+
 XmlElement CPictureOperationEffect::WriteXml(const XmlDocument& doc) const {
-  if (m_element) return CopyElement(doc, m_element);
   XmlElement element = CreateElement(doc, XMLELEMTYPE_ELEMENT, "operation");
-  if (element) SetAttribute(element, "type", "effect");
+  if (!element) return element;
+  SetAttribute(element, "type", "effect");
+  if (m_pEffect) AddChild(element, m_pEffect->WriteXml(doc), 0);
   return element;
 }
 
 void CPictureOperationEffect::ReadXml(const XmlElement& element) {
-  if (!element) return;
-  CreateXmlDocument(m_doc);
-  m_element = CopyElement(m_doc, element);
-}
-
-void CPictureOperationEffect::KeepText(const std::string& text) {
-  m_element = XmlElement();
-  if (text.empty()) return;
-  kv::GlobalMemory memory = kv::GlobalMemory::CopyOf(text);
-  m_doc = LoadXmlDocumentFromMemory(memory, text.size());
-  m_element = GetRootElement(m_doc);
+  XmlElement child = GetChildItemByName(GetChildren(element), "effect");
+  if (!child) return;
+  std::string name;
+  GetAttribute(child, "name", name);
+  const CEffMgr* manager = CEffMgr::Instance();
+  m_pEffect = manager ? manager->FindEffect(name) : nullptr;
+  if (!m_pEffect) {
+    // Offered by no plug-in here: an effect of that name with one parameter per stored
+    // value keeps everything the element says, so it is written back unchanged.
+    m_pEffect = std::make_unique<CEffect>(name);
+    const XmlCollection values = GetChildren(GetChildItemByName(GetChildren(child), "parameters"));
+    for (long i = 0, n = GetChildCount(values); i < n; ++i) m_pEffect->GetParams().push_back(std::make_unique<EffectParam>());
+  }
+  m_pEffect->ReadXml(child);
 }
 
 void CPictureOperationEffect::Serialize(CArchive& ar) {
+  CPictureOperation::Serialize(ar);
   if (ar.IsStoring()) {
-    std::string text;
-    if (m_element) {
-      XmlDocument doc;
-      CreateXmlDocument(doc);
-      InitXmlDocument(doc, "root", "");
-      XmlElement root = GetRootElement(doc);
-      AddChild(root, CopyElement(doc, m_element), 0);
-      size_t size = 0;
-      kv::GlobalMemory memory = SaveXmlDocumentToMemory(doc, size);
-      // Only the element itself: the text between the root's tags.
-      const std::string whole(memory.View().substr(0, size));
-      const size_t begin = whole.find("<operation");
-      const size_t end = whole.rfind("</root>");
-      if (begin != std::string::npos && end != std::string::npos && end > begin)
-        text = whole.substr(begin, end - begin);
-    }
-    ar << text;
+    ar << int32_t(m_pEffect ? 1 : 0);
+    if (m_pEffect) m_pEffect->Serialize(ar);
     return;
   }
-  std::string text;
-  ar >> text;
-  KeepText(text);
+  m_pEffect.reset();
+  int32_t flag = 0;
+  ar >> flag;
+  if (flag != 1) return;
+  auto effect = std::make_unique<CEffect>();
+  effect->Serialize(ar);
+  m_pEffect = std::move(effect);
 }
+
+// ---- null -------------------------------------------------------------------------
+
+CPictureOperationNull::CPictureOperationNull() : CPictureOperation("null") {}
+
+CPictureOperationNull::CPictureOperationNull(std::unique_ptr<CPictureInfo> picture) : CPictureOperation("null") {
+  SetPicture(std::move(picture));
+}
+
+std::unique_ptr<CPictureOperation> CPictureOperationNull::Clone() const {
+  auto copy = std::make_unique<CPictureOperationNull>();
+  copy->CopyPictureFrom(*this);
+  return copy;
+}
+
+std::string CPictureOperationNull::GetName() const { return kv::LoadString(kIdsOriginalPhoto); }
 
 // ---- list -------------------------------------------------------------------------
 
 namespace kv {
+
+std::unique_ptr<CPictureInfo> ApplyPictureOperation(const CPictureInfo& picture, const CPictureOperation& operation) {
+  if (const auto* crop = dynamic_cast<const CPictureOperationCrop*>(&operation)) {
+    auto cropped = picture.Crop(crop->GetRect());
+    return cropped && cropped->IsValid() ? std::move(cropped) : nullptr;
+  }
+  if (const auto* effect = dynamic_cast<const CPictureOperationEffect*>(&operation)) {
+    const CEffMgr* manager = CEffMgr::Instance();
+    if (!manager || !effect->GetEffect()) return nullptr;
+    // The plug-in is handed a clone: it must never see the operation's own effect change.
+    const std::unique_ptr<CEffect> clone = effect->GetEffect()->Clone();
+    return manager->ApplyEffect(&picture, *clone);
+  }
+  return nullptr;
+}
 
 void SerializeOperations(CArchive& ar, CPictureOperationList& list) {
   if (ar.IsStoring()) {
@@ -147,18 +216,13 @@ void SerializeOperations(CArchive& ar, CPictureOperationList& list) {
   uint32_t count = 0;
   ar >> count;
   list.clear();
-  // Every operation takes at least its type name's length byte.
-  if (count > ar.BytesLeft()) throw kv::ArchiveError("operation count past the data");
+  // Every operation takes at least its two type names and its picture flag.
+  if (count > ar.BytesLeft() / 6) throw kv::ArchiveError("operation count past the data");
   for (uint32_t i = 0; i < count; ++i) {
     std::string type;
     ar >> type;
-    std::unique_ptr<CPictureOperation> operation;
-    if (type == "crop")
-      operation = std::make_unique<CPictureOperationCrop>();
-    else if (type == "effect")
-      operation = std::make_unique<CPictureOperationEffect>();
-    else
-      throw kv::ArchiveError("unknown picture operation");
+    std::unique_ptr<CPictureOperation> operation = CPictureOperation::FromTypeName(type);
+    if (!operation) throw kv::ArchiveError("unknown picture operation");
     operation->Serialize(ar);
     list.push_back(std::move(operation));
   }

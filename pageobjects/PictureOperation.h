@@ -1,7 +1,8 @@
 #pragma once
-// The photo operations a picture keeps with its photo: crops, which are applied when the
-// displayed picture is built, and effects, which are kept as read and written back as
-// they were (no effect is applied yet, so the picture stays as it is for them).
+// The photo operations a picture keeps with its photo: crops and effects, applied in order
+// when the displayed picture is built, and the null operation that starts a photo's
+// history. An effect that no plug-in offers keeps its name, zone and values, is written
+// back as it was read and leaves the picture as it is.
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,13 +19,16 @@ class CPictureOperation {
   CPictureOperation(const CPictureOperation&) = delete;
   CPictureOperation& operator=(const CPictureOperation&) = delete;
 
-  // "crop" or "effect".
+  // "crop", "effect" or "null".
   const std::string& GetTypeName() const { return m_typeName; }
   virtual std::unique_ptr<CPictureOperation> Clone() const = 0;
-  // The element "operation" with its "type", not yet attached.
+  // The name shown in the history.
+  virtual std::string GetName() const = 0;
+  // The element "operation" with its "type", not yet attached; null for the null kind.
   virtual XmlElement WriteXml(const XmlDocument& doc) const = 0;
   virtual void ReadXml(const XmlElement& element) = 0;
-  virtual void Serialize(CArchive& ar) = 0;
+  // The stored picture (with its flag) and the type name, then the kind's own form.
+  virtual void Serialize(CArchive& ar);
 
   // The picture as it was after the operation (kept for crops).
   CPictureInfo* GetPicture() const { return m_pPicture.get(); }
@@ -32,6 +36,8 @@ class CPictureOperation {
 
   // A new operation for an "operation" element's "type"; null for other types.
   static std::unique_ptr<CPictureOperation> FromXml(const XmlElement& element);
+  // A new operation of the kind of that type name (any letter case); null for others.
+  static std::unique_ptr<CPictureOperation> FromTypeName(const std::string& type);
 
  protected:
   explicit CPictureOperation(std::string typeName);
@@ -48,6 +54,7 @@ class CPictureOperationCrop : public CPictureOperation {
   CPictureOperationCrop();
   explicit CPictureOperationCrop(const CRect& rect);
   std::unique_ptr<CPictureOperation> Clone() const override;
+  std::string GetName() const override;
   // Child "position" with left, top, right, bottom (pixels of the picture before the crop).
   XmlElement WriteXml(const XmlDocument& doc) const override;
   void ReadXml(const XmlElement& element) override;
@@ -58,28 +65,53 @@ class CPictureOperationCrop : public CPictureOperation {
   CRect m_rect;
 };
 
+class CEffect;
+
 class CPictureOperationEffect : public CPictureOperation {
  public:
   CPictureOperationEffect();
+  // Takes both over; either may be null.
+  CPictureOperationEffect(std::unique_ptr<CEffect> effect, std::unique_ptr<CPictureInfo> picture);
+  ~CPictureOperationEffect() override;
   std::unique_ptr<CPictureOperation> Clone() const override;
-  // The element as it was read.
+  // The effect's name; empty without an effect.
+  std::string GetName() const override;
+  // Child "effect" (name, zone, parameter values) when there is an effect.
   XmlElement WriteXml(const XmlDocument& doc) const override;
+  // The effect of that name from the plug-ins with the element's zone and values; for a
+  // name no plug-in offers, an effect of that name that only keeps them.
   void ReadXml(const XmlElement& element) override;
-  // The element's text.
   void Serialize(CArchive& ar) override;
+  CEffect* GetEffect() const { return m_pEffect.get(); }
 
  private:
-  void KeepText(const std::string& text);
-
-  XmlDocument m_doc;  // holds the kept element
-  XmlElement m_element;
+  std::unique_ptr<CEffect> m_pEffect;
 };
+
+class CPictureOperationNull : public CPictureOperation {
+ public:
+  CPictureOperationNull();
+  explicit CPictureOperationNull(std::unique_ptr<CPictureInfo> picture);
+  std::unique_ptr<CPictureOperation> Clone() const override;
+  std::string GetName() const override;
+  XmlElement WriteXml(const XmlDocument&) const override { return XmlElement(); }
+  void ReadXml(const XmlElement&) override {}
+};
+
+namespace kv {
+
+// The picture with the operation applied: crops cut it, effects go through the effect
+// plug-ins; null when nothing results (the caller keeps the picture it had).
+std::unique_ptr<CPictureInfo> ApplyPictureOperation(const CPictureInfo& picture, const CPictureOperation& operation);
+
+}  // namespace kv
 
 using CPictureOperationList = std::vector<std::unique_ptr<CPictureOperation>>;
 
 namespace kv {
 
 // The list's archive form: a count, then each operation's type name and its own form.
+// Reading replaces the list; an unknown type name is damage.
 void SerializeOperations(CArchive& ar, CPictureOperationList& list);
 
 }  // namespace kv

@@ -7,22 +7,7 @@
 
 IMPLEMENT_DYNAMIC(CHistoryListBox, CListBox)
 
-namespace {
-
-enum : unsigned { kStrCrop = 913 };
-const kv::StringEntry kHistoryListStrings[] = {{kStrCrop, "ausschneiden"}};
-const kv::StringRegistrar kHistoryListStringRegistrar(kHistoryListStrings);
-
-}  // namespace
-
-std::string CHistoryListBox::OperationName(const CPictureOperation& operation) {
-  if (operation.GetTypeName() == "crop") return kv::LoadString(kStrCrop);
-  // An effect is named by the "name" of its "effect" element.
-  XmlDocument doc;
-  CreateXmlDocument(doc);
-  const XmlElement element = operation.WriteXml(doc);
-  return element ? GetAttributeText(GetChildElement(element, "effect"), "name") : std::string();
-}
+std::string CHistoryListBox::OperationName(const CPictureOperation& operation) { return operation.GetName(); }
 
 void CHistoryListBox::DrawItem(LPDRAWITEMSTRUCT draw) {
   if (!draw || !draw->hDC || draw->itemID == UINT(-1) || int(draw->itemID) >= GetCount()) return;

@@ -17,6 +17,7 @@
 #include "document/BaseProject.h"
 #include "document/KVCategory.h"
 #include "document/XmlProject.h"
+#include "foundation/EffMgr.h"
 #include "foundation/ExtMgr.h"
 #include "foundation/Helpers.h"
 #include "foundation/Ini.h"
@@ -165,6 +166,7 @@ CPavrinoApp::~CPavrinoApp() {
   m_pSudokuMgr.reset();
   m_pDictionaryMgr.reset();
   m_pExtMgr.reset();
+  m_pEffMgr.reset();
   m_pObjMgr.reset();
   m_pUserMgr.reset();
   m_pSkinMgr.reset();
@@ -304,6 +306,10 @@ bool CPavrinoApp::InitInstance() {
 
   // 11. The image-format plug-ins beside the program.
   m_pExtMgr->LoadPlugins();
+  // The effect plug-ins, before any photo with stored effects is read.
+  m_pEffMgr = std::make_unique<CEffMgr>();
+  m_pEffMgr->LoadSettings();
+  m_pEffMgr->LoadPlugins();
 
   // 12. Resource types (with the install and data paths), project types, occasions.
   m_pObjMgr->LoadResTypes();

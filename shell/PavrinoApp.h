@@ -20,6 +20,7 @@ class CBaseProject;
 class CCreateTplMgr;
 class CDeviceMgr;
 class CExportMgr;
+class CEffMgr;
 class CExtMgr;
 class CSpellCheckerMgr;
 class CHolidayManager;
@@ -132,6 +133,7 @@ class CPavrinoApp {
   std::unique_ptr<CMThreadedJobQMgr> m_pJobQMgr;
   std::unique_ptr<CMemMgr> m_pMemMgr;
   std::unique_ptr<CExtMgr> m_pExtMgr;
+  std::unique_ptr<CEffMgr> m_pEffMgr;
   std::unique_ptr<CUserMgr> m_pUserMgr;
   std::unique_ptr<CKVObjMgr> m_pObjMgr;
   std::unique_ptr<CDeviceMgr> m_pDeviceMgr;

@@ -1,0 +1,129 @@
+// Our effect plug-in, through the host: each effect's pixels, its zone shapes, 8-bit
+// input and progress.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "foundation/EffMgr.h"
+#include "foundation/PictureInfo.h"
+#include "tests/foundation/PictureTestSupport.h"
+
+namespace retouch_test {
+
+CEffMgr& Host() {
+  static CEffMgr* host = [] {
+    auto* h = new CEffMgr();
+    h->LoadPlugins(KV_BIN_DIR);
+    return h;
+  }();
+  return *host;
+}
+
+COLORREF At(const CPictureInfo& p, int x, int y) {
+  const uint8_t* px = p.GetBits() + size_t(std::abs(p.GetHeight()) - 1 - y) * p.GetBytesPerLine() + 3 * x;
+  return RGB(px[2], px[1], px[0]);
+}
+
+// 10 x 10, a colour that every effect changes: (200, 100, 50) with a light dot in the middle.
+std::unique_ptr<CPictureInfo> Source() {
+  return kv::test::MakePicture24(10, 10, [](int x, int y) { return x == 5 && y == 5 ? RGB(250, 250, 250) : RGB(200, 100, 50); });
+}
+
+std::unique_ptr<CEffect> Effect(const std::string& name, int value) {
+  auto effect = Host().FindEffect(name);
+  if (effect) effect->SetParamValue(0, value);
+  return effect;
+}
+
+TEST(RetouchEffects, EachEffectChangesPixelsInItsZoneShapeOnly) {
+  struct Case {
+    const char* name;
+    int value;
+    COLORREF expected;  // of a plain pixel far from the dot
+  } cases[] = {{"Helligkeit", 40, RGB(255, 202, 152)}, {"Kontrast", 50, RGB(236, 86, 11)},
+               {"Farbsättigung", -100, RGB(124, 124, 124)}, {"Graustufen", 100, RGB(124, 124, 124)},
+               {"Sepia", 100, RGB(164, 146, 114)},         {"Schärfen", 100, RGB(200, 100, 50)},
+               {"Weichzeichnen", 10, RGB(200, 100, 50)}};
+  auto source = Source();
+  for (const auto& c : cases) {
+    for (int shape : {0, 1, 2}) {
+      SCOPED_TRACE(std::string(c.name) + " shape " + std::to_string(shape));
+      auto effect = Effect(c.name, c.value);
+      ASSERT_NE(effect, nullptr);
+      const CRect zone(2, 2, 8, 8);
+      effect->SetZoneRect(&zone);
+      effect->SetZoneShape(shape);
+      auto result = Host().ApplyEffect(source.get(), *effect);
+      ASSERT_NE(result, nullptr);
+      ASSERT_EQ(result->GetBitCount(), 24);
+      ASSERT_EQ(result->GetWidth(), 10);
+      // Inside every zone shape: changed; the dot changes its neighbours for the
+      // neighbourhood effects, so they are looked at beside it.
+      EXPECT_EQ(At(*result, 3, 3), c.expected);
+      if (c.expected == RGB(200, 100, 50)) {
+        EXPECT_NE(At(*result, 5, 4), RGB(200, 100, 50));
+        continue;
+      }
+      // The zone's corner pixel: inside the rectangle, outside the ellipse.
+      EXPECT_EQ(At(*result, 2, 2) == At(*source, 2, 2), shape == 2);
+      // Outside the rectangle: changed only for the whole picture.
+      EXPECT_EQ(At(*result, 0, 0) != RGB(200, 100, 50), shape == 0);
+    }
+  }
+  EXPECT_EQ(At(*source, 3, 3), RGB(200, 100, 50)) << "the source stays";
+}
+
+TEST(RetouchEffects, EightBitInputGivesTwentyFourBitsOfTheSameSize) {
+  auto source = kv::test::MakeDib(6, 4, 8, kv::test::GreyRamp());
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) kv::test::Index8(*source, x, y) = 100;
+  auto effect = Effect("Helligkeit", 20);
+  effect->SetZoneShape(0);
+  auto result = Host().ApplyEffect(source.get(), *effect);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->GetBitCount(), 24);
+  EXPECT_EQ(result->GetWidth(), 6);
+  EXPECT_EQ(std::abs(result->GetHeight()), 4);
+  EXPECT_EQ(At(*result, 5, 3), RGB(151, 151, 151));
+}
+
+TEST(RetouchEffects, RedEyeRecoloursOnlyRedPixelsInsideTheEllipse) {
+  auto source = kv::test::MakePicture24(10, 10, [](int x, int) { return x % 2 ? RGB(220, 30, 30) : RGB(90, 90, 90); });
+  auto effect = Effect("rote augen entfernen", 100);
+  ASSERT_NE(effect, nullptr);
+  ASSERT_EQ(effect->GetZoneShape(), 2);
+  int blue = int(RGB(92, 93, 150));
+  effect->SetParamValue(1, blue);
+  EXPECT_EQ(effect->GetParamValue(1), int(RGB(92, 93, 150))) << "the colour is a choice, never clamped";
+  const CRect zone(0, 0, 10, 10);
+  effect->SetZoneRect(&zone);
+  auto result = Host().ApplyEffect(source.get(), *effect);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(At(*result, 4, 5), RGB(90, 90, 90)) << "not red";
+  const COLORREF eye = At(*result, 5, 5);
+  EXPECT_LT(GetRValue(eye), GetBValue(eye)) << "red became the blue eye colour";
+  EXPECT_EQ(At(*result, 1, 0), RGB(220, 30, 30)) << "red, but outside the ellipse";
+}
+
+std::vector<int> g_progress;
+int Record(int percent, intptr_t) {
+  g_progress.push_back(percent);
+  return 1;
+}
+
+TEST(RetouchEffects, SharpenAndBlurReportProgressUpToAHundred) {
+  auto source = Source();
+  for (const char* name : {"Schärfen", "Weichzeichnen"}) {
+    g_progress.clear();
+    auto effect = Effect(name, 60);
+    ASSERT_TRUE(effect->HasProgress());
+    effect->SetProgressCallback(Record);
+    ASSERT_NE(Host().ApplyEffect(source.get(), *effect), nullptr);
+    ASSERT_FALSE(g_progress.empty()) << name;
+    EXPECT_EQ(g_progress.back(), 100) << name;
+    EXPECT_TRUE(std::is_sorted(g_progress.begin(), g_progress.end()));
+  }
+  EXPECT_FALSE(Effect("Helligkeit", 1)->HasProgress());
+}
+
+}  // namespace retouch_test
