@@ -36,46 +36,46 @@ const kv::StringEntry kTextSheetStrings[] = {
 };
 const kv::StringRegistrar kTextSheetStringRegistrar(kTextSheetStrings);
 
-constexpr DWORD kPageStyle = WS_CHILD | DS_CONTROL;
-constexpr DWORD kLabel = SS_LEFT | WS_CHILD | WS_VISIBLE;
-constexpr DWORD kReport = LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP | WS_VISIBLE;
-constexpr DWORD kFullText = ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER | WS_VISIBLE;
+constexpr DWORD kTextPageStyle = WS_CHILD | DS_CONTROL;
+constexpr DWORD kTextLabel = SS_LEFT | WS_CHILD | WS_VISIBLE;
+constexpr DWORD kTextReport = LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP | WS_VISIBLE;
+constexpr DWORD kTextFullText = ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER | WS_VISIBLE;
 
 const DialogTemplate kSearchTemplate{
-    kPageStyle, 0, 0, 0, 412, 319, "Textsuche", "MS Shell Dlg", 8,
-    {{0xFFFF, "STATIC", "Suchen nach:", 7, 7, 200, 8, kLabel},
+    kTextPageStyle, 0, 0, 0, 412, 319, "Textsuche", "MS Shell Dlg", 8,
+    {{0xFFFF, "STATIC", "Suchen nach:", 7, 7, 200, 8, kTextLabel},
      {IDC_TEXT_SEARCH_FOR, "EDIT", "", 7, 17, 304, 13, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE},
      {IDC_TEXT_SEARCH_START, "BUTTON", "Suche starten", 318, 16, 87, 15, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE},
-     {0xFFFF, "STATIC", "in Rubrik:", 7, 36, 200, 8, kLabel},
+     {0xFFFF, "STATIC", "in Rubrik:", 7, 36, 200, 8, kTextLabel},
      {IDC_TEXT_SEARCH_ALBUM, "COMBOBOX", "", 7, 46, 200, 120,
       CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_VISIBLE},
      {IDC_TEXT_SEARCH_CASE, "BUTTON", "Groß-/Kleinschreibung beachten", 220, 48, 185, 10,
       BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE},
-     {0xFFFF, "STATIC", "Suchergebnisse:", 7, 66, 200, 8, kLabel},
-     {IDC_TEXT_ROWS, "SysListView32", "", 7, 76, 398, 150, kReport},
-     {0xFFFF, "STATIC", "vollständiger Inhalt des gewählten Textes/Textbausteines", 7, 232, 398, 8, kLabel},
-     {IDC_TEXT_FULL, "EDIT", "", 7, 242, 398, 58, kFullText},
+     {0xFFFF, "STATIC", "Suchergebnisse:", 7, 66, 200, 8, kTextLabel},
+     {IDC_TEXT_ROWS, "SysListView32", "", 7, 76, 398, 150, kTextReport},
+     {0xFFFF, "STATIC", "vollständiger Inhalt des gewählten Textes/Textbausteines", 7, 232, 398, 8, kTextLabel},
+     {IDC_TEXT_FULL, "EDIT", "", 7, 242, 398, 58, kTextFullText},
      {IDC_TEXT_PROGRESS, "msctls_progress32", "", 7, 305, 398, 8, WS_BORDER}}};
 const kv::DialogTemplateRegistration kSearchRegistration(IDD_TEXT_SEARCH_PAGE, kSearchTemplate);
 
 const DialogTemplate kViewTemplate{
-    kPageStyle, 0, 0, 0, 412, 319, "Textrubriken", "MS Shell Dlg", 8,
-    {{0xFFFF, "STATIC", "Rubriken", 7, 7, 120, 8, kLabel},
-     {IDC_TEXT_ALBUMS, "SysListView32", "", 7, 17, 120, 218, kReport},
-     {0xFFFF, "STATIC", "Texte in der gewählten Rubrik", 133, 7, 272, 8, kLabel},
-     {IDC_TEXT_ROWS, "SysListView32", "", 133, 17, 272, 218, kReport},
-     {IDC_TEXT_FULL, "EDIT", "", 7, 242, 398, 58, kFullText},
+    kTextPageStyle, 0, 0, 0, 412, 319, "Textrubriken", "MS Shell Dlg", 8,
+    {{0xFFFF, "STATIC", "Rubriken", 7, 7, 120, 8, kTextLabel},
+     {IDC_TEXT_ALBUMS, "SysListView32", "", 7, 17, 120, 218, kTextReport},
+     {0xFFFF, "STATIC", "Texte in der gewählten Rubrik", 133, 7, 272, 8, kTextLabel},
+     {IDC_TEXT_ROWS, "SysListView32", "", 133, 17, 272, 218, kTextReport},
+     {IDC_TEXT_FULL, "EDIT", "", 7, 242, 398, 58, kTextFullText},
      {IDC_TEXT_PROGRESS, "msctls_progress32", "", 7, 305, 398, 8, WS_BORDER}}};
 const kv::DialogTemplateRegistration kViewRegistration(IDD_TEXT_VIEW_PAGE, kViewTemplate);
 
-bool LoadIfNeeded(CKVAlbum* album) {
+bool LoadTextAlbumIfNeeded(CKVAlbum* album) {
   if (!album) return false;
   if (album->IsLoaded()) return true;
   CKVObjMgr* manager = CKVObjMgr::Instance();
   return manager && manager->LoadAlbumObjects(album, nullptr, nullptr);
 }
 
-const std::string& TextOf(const CKVObj& item) {
+const std::string& ItemText(const CKVObj& item) {
   static const std::string none;
   const auto* text = dynamic_cast<const CTextKVObj*>(&item);
   return text ? text->GetText() : none;
@@ -116,7 +116,7 @@ void CResTypeTextPageBase::ClearRows() {
 }
 
 void CResTypeTextPageBase::AppendRow(const CKVObj& item, const std::string& albumTitle) {
-  const int row = m_textList.InsertItem(m_textList.GetItemCount(), CTextKVObj::ListText(TextOf(item)));
+  const int row = m_textList.InsertItem(m_textList.GetItemCount(), CTextKVObj::ListText(ItemText(item)));
   if (row < 0) return;
   if (!albumTitle.empty()) m_textList.SetItemText(row, 1, albumTitle);
   m_textList.SetItemData(row, uintptr_t(static_cast<CObject*>(item.Clone())));
@@ -149,7 +149,7 @@ void CResTypeTextPageBase::OnTextRowChanged(const NMLISTVIEW& change) {
   if ((change.uNewState & both) == both && (change.uOldState & both) != both) {
     CKVObj* item = GetRowItem(change.iItem);
     if (!item) return;
-    SetDlgItemText(int(IDC_TEXT_FULL), TextOf(*item));
+    SetDlgItemText(int(IDC_TEXT_FULL), ItemText(*item));
     if (CResTypeTextPropSheet* sheet = TextSheet()) sheet->SetSelectedText(item->Clone());
   } else if ((change.uOldState & LVIS_SELECTED) && !(change.uNewState & LVIS_SELECTED)) {
     SetDlgItemText(int(IDC_TEXT_FULL), "");
@@ -245,13 +245,13 @@ void CResTypeTextSearchPage::OnSearch() {
 }
 
 void CResTypeTextSearchPage::SearchAlbum(CKVAlbum* album, const std::string& needle) {
-  if (!LoadIfNeeded(album)) return;
+  if (!LoadTextAlbumIfNeeded(album)) return;
   const std::string title = album->GetTitle();
   // A copy of the list, as events run after each hit.
   const auto items = album->GetObjList();
   for (const CKVObj* item : items) {
     if (!item) continue;
-    const std::string& text = TextOf(*item);
+    const std::string& text = ItemText(*item);
     const bool found = m_nMatchCase ? text.find(needle) != std::string::npos
                                     : kv::ToLower(text).find(needle) != std::string::npos;
     if (!found) continue;
@@ -285,7 +285,7 @@ void CResTypeTextViewPage::ListAlbum(CKVAlbum* album) {
   ClearRows();
   if (CResTypeTextPropSheet* sheet = TextSheet()) sheet->SetSelectedText(nullptr);
   if (!album) return;
-  LoadIfNeeded(album);
+  LoadTextAlbumIfNeeded(album);
   const auto items = album->GetObjList();
   ShowProgress(int(items.size()));
   for (const CKVObj* item : items) {
