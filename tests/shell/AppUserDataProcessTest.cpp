@@ -1,6 +1,8 @@
 // The running program on a virtual X server asks a new user for their data: the first
 // start shows the hint and "Benutzereinstellungen"; a last name typed and "Schließen"
-// (saving when asked) stores the user, and the next start does not ask again.
+// (saving when asked) stores the user, and the next start does not ask again. A text of
+// a text album, found in the text sheet of the album pane, goes onto a card's side and is
+// saved with it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,9 +13,19 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include <QPoint>
+
+#include "document/KVCategory.h"
+#include "document/PrjType.h"
+#include "document/XmlPage.h"
+#include "document/XmlProject.h"
+#include "document/XmlSheet.h"
+#include "pageobjects/DrawText.h"
 #include "platform/Settings.h"
 #include "platform/ui/UiTest.h"
+#include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/AppProcessSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -70,9 +82,23 @@ class AppUserDataProcess : public ::testing::Test {
     kv::test::RunCommand("DISPLAY=" + x_->Display() + " import -window root '" +
                          (artefacts / ("user-data-" + name + ".png")).string() + "' 2>/dev/null");
   }
-  bool Start(const std::string& output) {
-    pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log"}, Environment(env_), dir_ / output);
-    return WaitForText(log_, "Start-up: main window shown", kUserDataStartMs, [this] { return ::kill(pid_, 0) == 0; });
+  bool Start(const std::string& output, const std::string& project = {}) {
+    std::vector<std::string> argv = {(dir_ / "bin" / "kolvane").string(), "-log"};
+    if (!project.empty()) argv.push_back(project);
+    pid_ = Spawn(argv, Environment(env_), dir_ / output);
+    return WaitForText(log_, project.empty() ? "Start-up: main window shown" : "Edit template group: show group",
+                       kUserDataStartMs, [this] { return ::kill(pid_, 0) == 0; });
+  }
+  // The position of a window by its id.
+  QPoint Origin(const std::string& id) {
+    std::smatch m;
+    const std::string geometry = Xdo("getwindowgeometry --shell " + id);
+    if (!std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+))"))) return QPoint(-1, -1);
+    return QPoint(std::stoi(m[1]), std::stoi(m[2]));
+  }
+  void ClickAt(QPoint at) {
+    Xdo("mousemove --sync " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " click 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
   void Stop() {
     ::kill(pid_, SIGTERM);
@@ -129,6 +155,76 @@ TEST_F(AppUserDataProcess, TheFirstStartAsksForTheUsersDataAndTheNextDoesNot) {
   std::this_thread::sleep_for(std::chrono::seconds(3));
   Grab("4-next-start");
   EXPECT_TRUE(WindowId("^Benutzereinstellungen$", 0).empty()) << "the next start asks again";
+}
+
+TEST_F(AppUserDataProcess, ATextFoundInTheTextSheetGoesOntoTheSideAndIsSaved) {
+  {
+    kv::SettingsStore settings(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
+    settings.SetInt({"Software", "Orlenhaus", "Kolvane Lunavel 2008", "Settings"}, "InitUserData", 1);
+  }
+  kv::test::ShippedTypes shipped;
+  const fs::path design = fs::path(KV_BIN_DIR) / "Drucksachen" / "karten" / "geburtstag" / "tpl0.kdt";
+  CPrjType* type = nullptr;
+  CKVCategory* category = nullptr;
+  ASSERT_TRUE(CXmlProject::ReadFileHeader(design.string(), type, category) && category) << design;
+  const fs::path project = dir_ / ("Karte." + category->GetPrjType()->GetProjectExtension());
+  size_t textsBefore = 0;
+  auto texts = [](const CXmlProject& card, const std::string& wanted) {
+    size_t count = 0;
+    for (const auto& object : card.GetPage(0)->GetSheet(0)->GetObjectList())
+      if (auto* text = dynamic_cast<CDrawText*>(object.get())) {
+        std::string plain;
+        text->GetPlainText(plain);
+        count += wanted.empty() || plain == wanted;
+      }
+    return count;
+  };
+  {
+    std::unique_ptr<CXmlProject> card = category->CreateEmptyProject();
+    ASSERT_TRUE(card->Load(design.string(), false, true));
+    textsBefore = texts(*card, {});
+    ASSERT_TRUE(card->SaveAs(project.string(), false, false));
+  }
+  ASSERT_TRUE(Start("texts.txt", project.string())) << kv::test::ReadFile(dir_ / "texts.txt") << kv::test::ReadFile(log_);
+  const std::string main = WindowId("^Karte - Kolvane Lunavel 2008$", 20000);
+  ASSERT_FALSE(main.empty());
+  const QPoint origin = Origin(main);
+  // The list of resource types scrolled down to "Textbausteine", then "Sprüche".
+  for (int i = 0; i < 4; ++i) ClickAt(origin + QPoint(206, 251));
+  ClickAt(origin + QPoint(60, 211));
+  ClickAt(origin + QPoint(45, 321));
+  Grab("5-texts");
+  // "Text" opens the sheet; "herzlichen" searched in every album, the first hit taken.
+  ClickAt(origin + QPoint(198, 941));
+  const std::string sheet = WindowId("^Textbausteine$", 20000);
+  ASSERT_FALSE(sheet.empty()) << "\"Text\" opens no text sheet\n" << kv::test::ReadFile(log_);
+  const QPoint at = Origin(sheet);
+  ClickAt(at + QPoint(252, 73));
+  Xdo("type --delay 30 'herzlichen'");
+  ClickAt(at + QPoint(555, 73));
+  Grab("6-found");
+  ClickAt(at + QPoint(442, 540));
+  const auto closed = std::chrono::steady_clock::now();
+  while (!WindowId("^Textbausteine$", 0).empty() && ElapsedMs(closed) < 10000)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  Grab("7-inserted");
+  // "Speichern" asks for a name.
+  ClickAt(origin + QPoint(225, 62));
+  const std::string save = WindowId("^Speichern unter$", 20000);
+  ASSERT_FALSE(save.empty()) << Xdo("search --onlyvisible --name '.' getwindowname %@");
+  const fs::path named = dir_ / ("Meine Karte." + category->GetPrjType()->GetProjectExtension());
+  Xdo("windowfocus --sync " + save + " type --delay 20 '" + named.string() + "'");
+  Xdo("key --clearmodifiers Return");
+  const std::string wanted = "Herzlichen Glückwunsch zum Geburtstag!\r\nAlles Liebe, Gesundheit und viel Freude im neuen Lebensjahr.";
+  bool saved = false;
+  for (const auto begin = std::chrono::steady_clock::now(); !saved && ElapsedMs(begin) < 30000;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::unique_ptr<CXmlProject> card = category->CreateEmptyProject();
+    saved = fs::exists(named) && card->Load(named.string(), false, true) && texts(*card, {}) == textsBefore + 1;
+    if (saved) EXPECT_EQ(texts(*card, wanted), 1u) << "the saved side lacks the chosen text";
+  }
+  Grab("8-saved");
+  EXPECT_TRUE(saved) << "the saved card has no new text\n" << kv::test::ReadFile(log_);
 }
 
 }  // namespace
