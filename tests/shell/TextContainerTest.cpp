@@ -34,16 +34,6 @@ constexpr int kTextType = 12;
 
 class TextContainerTest : public kv::test::MainWndFixture {
  protected:
-  CXmlProject* EditCard() {
-    CPrjType* cards = objects_->FindPrjType(1);
-    if (!cards) return nullptr;
-    CKVCategory* category = cards->GetCategories(true).GetAt(0);
-    std::unique_ptr<CXmlProject> project = category->CreateProject();
-    CXmlProject* raw = project.get();
-    app_.SetCurrentProject(project.release());
-    Enter(APPMODE_EDIT_PROJECT);
-    return raw;
-  }
   CKVObjFrameWnd* Pane() const { return CKVObjFrameWnd::GetEditingPane(); }
   CKVTextContainerWnd* Texts() const { return Pane() ? Pane()->GetTextContainer() : nullptr; }
   bool Shown(int id) const {
