@@ -27,6 +27,23 @@ void CTextKVObj::SerializeWithText(CArchive& ar, void* /*unused*/) {
     ar >> m_strUrl >> m_strTitle >> m_strText;
 }
 
+std::string CTextKVObj::ListText(const std::string& text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      shown += "\u00b6";
+      ++i;
+    } else if (c == '\n') {
+      shown += "\u00b6";
+    } else {
+      shown += c == '\t' ? ' ' : c;
+    }
+  }
+  return shown;
+}
+
 CKVObj* CTextKVObj::Clone() const {
   auto* copy = new CTextKVObj;
   copy->SetUrl(m_strUrl);

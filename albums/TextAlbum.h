@@ -20,6 +20,8 @@ class CTextKVObj : public CKVObj {
 
   const std::string& GetText() const { return m_strText; }
   void SetText(const std::string& text) { m_strText = text; }
+  // The text on one line of a list: every line break a "¶", every tab a blank.
+  static std::string ListText(const std::string& text);
   // Texts with a line feed or two blanks in a row would not survive an XML attribute.
   bool NeedsEncoding() const;
 

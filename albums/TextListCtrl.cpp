@@ -75,11 +75,13 @@ bool CTextListCtrl::MeasureText(const std::string& text, LOGFONT* font, CSize* e
 }
 
 void CTextListCtrl::OnDblClk() {
-  const CTextKVObj* item = SelectedTextItem();
-  if (!item) return;
+  if (const CTextKVObj* item = SelectedTextItem()) InsertCentred(item->GetText());
+}
+
+bool CTextListCtrl::InsertCentred(const std::string& text) {
   LOGFONT font{};
   CSize extent;
-  if (!MeasureText(item->GetText(), &font, &extent)) return;
+  if (!MeasureText(text, &font, &extent)) return false;
   CRect client;
   editor_->GetTemplatesView()->GetClientRect(&client);
   const CPoint centre = editor_->ClientToDocPoint(client.CenterPoint());
@@ -88,7 +90,7 @@ void CTextListCtrl::OnDblClk() {
   const CPoint origin = editor_->GetPageOrigin();
   frame.OffsetRect(-origin.x, -origin.y);
   frame.InflateRect(kNewTextMargin, kNewTextMargin);
-  editor_->InsertTextObject(item->GetText(), font, frame);
+  return editor_->InsertTextObject(text, font, frame);
 }
 
 void CTextListCtrl::OnBeginDrag() {

@@ -30,6 +30,9 @@ class CTextListCtrl : public CKVTextListCtrl {
   // The text's extent in the font a new text object gets (height 36, weight 0), with
   // that font; false when the font cannot be made or no editing view exists.
   bool MeasureText(const std::string& text, LOGFONT* font, CSize* extent) const;
+  // Inserts `text` as a new text object centred on the visible part of the editing view,
+  // as one undoable step; false when nothing was inserted.
+  bool InsertCentred(const std::string& text);
 
  protected:
   int OnCreate(LPCREATESTRUCT cs) override;

@@ -1,5 +1,6 @@
 #include "document/User.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <new>
@@ -159,6 +160,17 @@ void CUser::ReadXml(const XmlElement& element) {
 
 CUser* CUserList::GetAt(int position) const {
   return position >= 0 && position < GetCount() ? m_users[size_t(position)] : nullptr;
+}
+
+void CUserList::InsertAt(int position, CUser* user) {
+  const size_t at = position < 0 ? 0 : std::min(size_t(position), m_users.size());
+  m_users.insert(m_users.begin() + std::ptrdiff_t(at), user);
+}
+
+CUser* CUserList::RemoveAt(int position) {
+  CUser* user = GetAt(position);
+  if (user) m_users.erase(m_users.begin() + position);
+  return user;
 }
 
 void CUserList::Serialize(CArchive& ar) {

@@ -68,6 +68,10 @@ class CUserList {
   int GetCount() const { return int(m_users.size()); }
   CUser* GetAt(int position) const;
   void AddTail(CUser* user) { m_users.push_back(user); }
+  // Inserts before `position` (at the end when it is beyond the last user).
+  void InsertAt(int position, CUser* user);
+  // Takes the user out of the list (the caller decides its fate); null when none is there.
+  CUser* RemoveAt(int position);
   void RemoveAll() { m_users.clear(); }
   auto begin() const { return m_users.begin(); }
   auto end() const { return m_users.end(); }

@@ -38,6 +38,7 @@
 #include "platform/ui/PaintDC.h"
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/InterfaceMgr.h"
+#include "shell/KVTextContainerWnd.h"
 #include "shell/MainWnd.h"
 #include "shell/TemplatesView.h"
 #include "ui/XMLProgressCtrl.h"
@@ -568,9 +569,13 @@ CKVObjFrameWnd* CKVObjFrameWnd::GetEditingPane() {
 
 CWnd* CKVObjFrameWnd::CreateWindowFromNode(const XmlElement& element) {
   if (!element || !kv::EqualsNoCase(GetTagName(element), "window")) return nullptr;
-  // The text list of text albums comes with its own window class; only the grid is
-  // made here.
-  if (!kv::EqualsNoCase(kv::skin::TextAttr(element, "class"), "containerobjlist")) return nullptr;
+  const std::string kind = kv::skin::TextAttr(element, "class");
+  if (kv::EqualsNoCase(kind, "containertextlist")) {
+    // Shown when a text album is chosen.
+    auto* texts = new CKVTextContainerWnd;
+    return CreateSkinnedChild(texts, this, element, WS_CHILD | WS_CLIPCHILDREN) ? texts : nullptr;
+  }
+  if (!kv::EqualsNoCase(kind, "containerobjlist")) return nullptr;
   auto* grid = new CKVObjContainerWnd;
   return CreateSkinnedChild(grid, this, element, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN) ? grid : nullptr;
 }
@@ -587,6 +592,7 @@ int CKVObjFrameWnd::OnCreate(LPCREATESTRUCT cs) {
   // The details dialog of an item is not there yet.
   if (CWnd* info = FindChildById(kBtnInfo)) info->EnableWindow(FALSE);
   if (CWnd* text = FindChildById(kBtnTextCommand)) text->ShowWindow(SW_HIDE);
+  if (CKVTextContainerWnd* texts = GetTextContainer()) texts->ShowWindow(SW_HIDE);
   UpdateButtons(0);
   return 0;
 }
@@ -604,15 +610,36 @@ CKVObjContainerWnd* CKVObjFrameWnd::GetObjContainer() const {
   return nullptr;
 }
 
+CKVTextContainerWnd* CKVObjFrameWnd::GetTextContainer() const {
+  for (CWnd* child : GetChildList())
+    if (auto* texts = dynamic_cast<CKVTextContainerWnd*>(child)) return texts;
+  return nullptr;
+}
+
+CKVTextContainerWnd* CKVObjFrameWnd::ShownTextContainer() const {
+  CKVTextContainerWnd* texts = GetTextContainer();
+  return texts && texts->IsWindowVisible() ? texts : nullptr;
+}
+
 void CKVObjFrameWnd::ShowAlbum(CKVAlbum* album, CXMLProgressCtrl* progress) {
   if (!album) return;
   CKVObjContainerWnd* grid = GetObjContainer();
   if (!grid) return;
-  if (dynamic_cast<CKVTextAlbum*>(album)) {
-    // Texts are listed by the text list, which this pane does not have yet.
+  CKVTextContainerWnd* texts = GetTextContainer();
+  const bool textAlbum = dynamic_cast<CKVTextAlbum*>(album) != nullptr;
+  if (CWnd* button = FindChildById(kBtnTextCommand)) button->ShowWindow(textAlbum && texts ? SW_SHOW : SW_HIDE);
+  if (textAlbum) {
     grid->ShowWindow(SW_HIDE);
     UpdateButtons(0);
+    if (!texts) return;
+    texts->ShowWindow(SW_SHOW);
+    texts->SetAlbum(album);
+    UpdateButtons(texts->GetScrollState());
     return;
+  }
+  if (texts) {
+    texts->ShowWindow(SW_HIDE);
+    texts->SetAlbum(nullptr);
   }
   grid->ShowWindow(SW_SHOW);
   CKVObjContainerWnd::Progress step;
@@ -631,7 +658,8 @@ void CKVObjFrameWnd::UpdateButtons(unsigned mask) {
   for (int bit = 0; bit < 4; ++bit)
     if (CWnd* button = FindChildById(ids[bit])) button->EnableWindow((mask & (1u << bit)) ? TRUE : FALSE);
   CKVObjContainerWnd* grid = GetObjContainer();
-  CKVAlbum* album = grid && grid->IsWindowVisible() ? grid->GetAlbum() : nullptr;
+  CKVTextContainerWnd* texts = ShownTextContainer();
+  CKVAlbum* album = texts ? texts->GetAlbum() : grid && grid->IsWindowVisible() ? grid->GetAlbum() : nullptr;
   if (!album) return;
   CKVObjMgr* manager = CKVObjMgr::Instance();
   CResType* type = manager ? manager->GetAlbumResType(album) : nullptr;
@@ -642,6 +670,7 @@ void CKVObjFrameWnd::UpdateButtons(unsigned mask) {
 }
 
 CKVObj* CKVObjFrameWnd::GetSelectedObj() const {
+  if (CKVTextContainerWnd* texts = ShownTextContainer()) return texts->GetSelectedItem();
   CKVObjContainerWnd* grid = GetObjContainer();
   return grid && grid->IsWindowVisible() ? grid->GetSelectedObj() : nullptr;
 }
@@ -655,6 +684,18 @@ void CKVObjFrameWnd::AddObj(CKVObj* item) {
 }
 
 BOOL CKVObjFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (CKVTextContainerWnd* texts = ShownTextContainer()) {
+    switch (LOWORD(wParam)) {
+      case kBtnFirst: UpdateButtons(texts->ScrollToFirst()); return TRUE;
+      case kBtnPrev: UpdateButtons(texts->PageUp()); return TRUE;
+      case kBtnNext: UpdateButtons(texts->PageDown()); return TRUE;
+      case kBtnLast: UpdateButtons(texts->ScrollToLast()); return TRUE;
+      case kBtnTextCommand: texts->InsertTextObject(); return TRUE;
+      case kBtnAddItems:
+      case kBtnDeleteItem: return TRUE;
+      default: break;
+    }
+  }
   CKVObjContainerWnd* grid = GetObjContainer();
   const bool shown = grid && grid->IsWindowVisible();
   switch (LOWORD(wParam)) {
@@ -675,7 +716,10 @@ BOOL CKVObjFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 void CKVObjFrameWnd::OnSize(UINT type, int cx, int cy) {
   CXMLDibWnd::OnSize(type, cx, cy);
-  if (CKVObjContainerWnd* grid = GetObjContainer()) UpdateButtons(grid->Layout());
+  if (CKVTextContainerWnd* texts = ShownTextContainer())
+    UpdateButtons(texts->GetScrollState());
+  else if (CKVObjContainerWnd* grid = GetObjContainer())
+    UpdateButtons(grid->Layout());
 }
 
 void CKVObjFrameWnd::OnKeyDown(UINT vk, UINT repeat, UINT flags) {

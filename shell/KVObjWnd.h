@@ -13,6 +13,7 @@
 class CKVAlbum;
 class CKVObj;
 class CKVObjContainerWnd;
+class CKVTextContainerWnd;
 class CTemplatesView;
 class CXMLProgressCtrl;
 
@@ -146,6 +147,8 @@ class CKVObjFrameWnd : public CXMLDibWnd {
   void GetVisibleObjs(std::vector<CKVObj*>& list) const;
   void AddObj(CKVObj* item);
   CKVObjContainerWnd* GetObjContainer() const;
+  // The list of a text album's texts, shown in place of the grid.
+  CKVTextContainerWnd* GetTextContainer() const;
 
   // The pane of the project-editing group; null while there is none.
   static CKVObjFrameWnd* GetEditingPane();
@@ -153,6 +156,7 @@ class CKVObjFrameWnd : public CXMLDibWnd {
  protected:
   int OnCreate(LPCREATESTRUCT cs) override;
   void OnDestroy() override;
+  CKVTextContainerWnd* ShownTextContainer() const;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;

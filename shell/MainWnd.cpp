@@ -29,6 +29,7 @@
 #include "shell/SaveProjectDlg.h"
 #include "shell/SideCommands.h"
 #include "shell/SetupPropSheet.h"
+#include "shell/UserDataCommand.h"
 #include "shell/PrintWizardCommand.h"
 #include "shell/TemplatesView.h"
 #include "ui/XMLAniButton.h"
@@ -163,6 +164,7 @@ BOOL CMainWnd::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
   if (code == CN_COMMAND && routing.command && routing.command(*this, id, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RouteSideCommand(id, false, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RouteSetupCommand(id, probe)) return TRUE;
+  if (code == CN_COMMAND && kv::shell::RouteUserDataCommand(this, id, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RoutePrintWizardCommand(this, id, probe)) return TRUE;
   return kv::RouteCommand(this, kCommands, id, code, cmdUI, probe) ||
          kv::RouteCommand(this, kWorkCommands, id, code, cmdUI, probe) ||

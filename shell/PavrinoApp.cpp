@@ -377,6 +377,8 @@ bool CPavrinoApp::InitInstance() {
   // which the interface manager registered with "ICON_APP".
   m_pMainWnd->ShowWindow(SW_SHOWNORMAL);
   m_pMainWnd->UpdateWindow();
+  // A first start asks for the user's own data.
+  if (m_pUserMgr && !m_pUserMgr->IsInitUserData()) m_pMainWnd->PostMessage(WM_COMMAND, 777);
 
   // 26. The scanner manager, after the main window its dialogs belong to.
   m_pTwainMgr = std::make_unique<CTwainMgr>();

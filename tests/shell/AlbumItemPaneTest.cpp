@@ -49,17 +49,6 @@ class AlbumItemPaneTest : public kv::test::MainWndFixture {
     if (IsSkipped() || HasFatalFailure()) return;
     LoadPicturePlugins();
   }
-  // Project editing of a greeting card of the first category.
-  CXmlProject* EditCard() {
-    CPrjType* cards = objects_->FindPrjType(1);
-    if (!cards) return nullptr;
-    CKVCategory* category = cards->GetCategories(true).GetAt(0);
-    std::unique_ptr<CXmlProject> project = category->CreateProject();
-    CXmlProject* raw = project.get();
-    app_.SetCurrentProject(project.release());
-    Enter(APPMODE_EDIT_PROJECT);
-    return raw;
-  }
   CKVObjFrameWnd* Pane() const { return CKVObjFrameWnd::GetEditingPane(); }
   CKVObjContainerWnd* Grid() const { return Pane() ? Pane()->GetObjContainer() : nullptr; }
   bool Enabled(int id) const {

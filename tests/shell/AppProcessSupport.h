@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Settings.h"
+
 extern char** environ;
 
 namespace kv::apptest {
@@ -211,11 +213,17 @@ class VirtualDisplay {
   std::string display_;
 };
 
-// The environment of a fresh user below `home` with its own runtime folder.
-inline std::map<std::string, std::string> FreshUser(const fs::path& home) {
+// The environment of a fresh user below `home` with its own runtime folder. Unless
+// `askForUserData`, the user has answered the first start's question for their data.
+inline std::map<std::string, std::string> FreshUser(const fs::path& home, bool askForUserData = false) {
   std::error_code ec;
   for (const char* sub : {"config", "data", "cache", "runtime"}) fs::create_directories(home / sub, ec);
   fs::permissions(home / "runtime", fs::perms::owner_all, ec);
+  if (!askForUserData) {
+    fs::create_directories(home / "config" / "Orlenhaus", ec);
+    kv::SettingsStore store(home / "config" / "Orlenhaus" / "registry.conf");
+    store.SetInt({"Software", "Orlenhaus", "Kolvane Lunavel 2008", "Settings"}, "InitUserData", 1);
+  }
   return {{"HOME", home.string()},
           {"XDG_CONFIG_HOME", (home / "config").string()},
           {"XDG_DATA_HOME", (home / "data").string()},

@@ -1502,7 +1502,7 @@ void WalkToolbarButtons(const std::string& display, const QPoint& origin,
 
 // Every toolbar button of project editing and of the template screen that shows enabled
 // does something the user sees; the dead ones of old show disabled while their commands
-// have no handler ("Gitter", "Lineal", "E-Mail", "Meine Daten", "Papierinfo") or nothing to
+// have no handler ("Gitter", "Lineal", "E-Mail", "Papierinfo") or nothing to
 // do ("Speichern" on an unchanged project, the page buttons of a single page).
 TEST_F(AppProcess, EveryToolbarButtonThatShowsEnabledDoesSomething) {
   if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
@@ -1556,10 +1556,13 @@ TEST_F(AppProcess, EveryToolbarButtonThatShowsEnabledDoesSomething) {
   // question the print tests answer; here it stays out of the walk.
   auto templateButtons = upperButtons;
   std::erase_if(templateButtons, [](const auto& b) { return b.first == 3007; });
+  // "Meine Daten" opens the user settings, which ask a user without data to enter them
+  // before Escape closes them; the user-data runs walk them.
+  std::erase_if(templateButtons, [](const auto& b) { return b.first == 777; });
   WalkToolbarButtons(display, origin, templateButtons, artefacts / "toolbars-templates.png", enabled, dead);
   WalkToolbarButtons(display, lowerOrigin, lowerButtons, artefacts / "toolbars-templates-lower.png", enabled, dead);
   EXPECT_TRUE(dead.empty()) << "buttons that show enabled and do nothing: " << ::testing::PrintToString(dead);
-  for (int id : {3006, 777, 1250, 2250, 2251, 3010})
+  for (int id : {3006, 1250, 2250, 2251, 3010})
     EXPECT_EQ(std::count(enabled.begin(), enabled.end(), id), 0) << "button " << id << " shows enabled";
 
   ::kill(pid, SIGTERM);

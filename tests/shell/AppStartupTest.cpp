@@ -63,6 +63,8 @@ class AppStartup : public ::testing::Test {
     kv::SetProgramFolder(dir_.Path());
     kv::SettingsStore& store = kv::SettingsStore::Instance();
     store.DeleteKeyTree(store.ProfileKey("Settings"));
+    // The first start's question for the user's data is answered.
+    store.WriteProfileInt("Settings", "InitUserData", 1);
     kv::ResetLogForTesting();
     SetScreen(1024, 768, 32);
     // The resampling library beside the program, as the build puts it there.

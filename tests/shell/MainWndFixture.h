@@ -114,6 +114,17 @@ class MainWndFixture : public SkinFixture {
     return pane ? pane->GetSelectView() : nullptr;
   }
   CXmlProject* Current() const { return dynamic_cast<CXmlProject*>(app_.GetCurrentProject()); }
+  // Project editing of a new greeting card of the first category.
+  CXmlProject* EditCard() {
+    CPrjType* cards = objects_->FindPrjType(1);
+    if (!cards) return nullptr;
+    CKVCategory* category = cards->GetCategories(true).GetAt(0);
+    std::unique_ptr<CXmlProject> project = category->CreateProject();
+    CXmlProject* raw = project.get();
+    app_.SetCurrentProject(project.release());
+    Enter(APPMODE_EDIT_PROJECT);
+    return raw;
+  }
   // The picture plug-ins, as the program loads them: cliparts and previews need them.
   void LoadPicturePlugins() {
     plugins_ = std::make_unique<CExtMgr>();

@@ -21,6 +21,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ui/Shell.h"
 #include "shell/CategWnd.h"
+#include "shell/DrawTool.h"
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/TemplatesView.h"
 #include "templates/selection/PreviewObj.h"

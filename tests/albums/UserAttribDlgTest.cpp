@@ -1,0 +1,199 @@
+// "Benutzereinstellungen": the first start's question, which edits enable "Sichern",
+// saving keeps both lists in the same order, refusals, deleting, the business box and
+// closing, which makes the user current and answers the first start's question.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "albums/UserAttribDlg.h"
+#include "albums/UserMgr.h"
+#include "document/User.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/Settings.h"
+#include "platform/ui/UiTest.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+class UserAttribDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kv::EnsureUiApplication();
+    oldProgram_ = kv::ProgramFolder();
+    if (const char* old = std::getenv("XDG_DATA_HOME")) oldData_ = old;
+    fs::create_directories(dir_ / "program");
+    ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
+    kv::SetProgramFolder(dir_ / "program");
+  }
+  void TearDown() override {
+    kv::SetProgramFolder(oldProgram_);
+    if (oldData_.empty())
+      ::unsetenv("XDG_DATA_HOME");
+    else
+      ::setenv("XDG_DATA_HOME", oldData_.c_str(), 1);
+  }
+  // Runs the dialog; `act` works on it while it shows and ends it.
+  void Run(CUserAttribDlg& dialog, const std::function<void(CUserAttribDlg&)>& act) {
+    kv::uitest::WhenModal([&] {
+      act(dialog);
+      if (::IsWindow(dialog.GetSafeHwnd())) dialog.EndDialog(kv::IDABORT);
+    });
+    dialog.DoModal();
+  }
+  static void Type(CUserAttribDlg& dialog, UINT id, const std::string& text) { dialog.SetDlgItemText(int(id), text); }
+  static bool SaveOn(CUserAttribDlg& dialog) { return dialog.GetDlgItem(int(IDC_USER_SAVE))->IsWindowEnabled(); }
+  static CComboBox* List(CUserAttribDlg& dialog) {
+    return static_cast<CComboBox*>(dialog.GetDlgItem(int(IDC_USER_LIST)));
+  }
+  // Adds a user through the dialog as a user would: "Neu", the names and town, "Sichern".
+  static void AddUser(CUserAttribDlg& dialog, const std::string& first, const std::string& last,
+                      const std::string& town = "Bonn") {
+    dialog.OnNew();
+    Type(dialog, 1007, first);
+    Type(dialog, 1008, last);
+    Type(dialog, 1017, town);
+    dialog.OnSave();
+  }
+  std::string Order(CUserMgr& users) const {
+    std::string names;
+    for (const CUser* user : *users.GetUsers()) names += user->GetFieldValueAt(1) + ";";
+    return names;
+  }
+
+  kv::test::TempDir dir_;
+  kv::SettingsStore settings_{dir_ / "settings"};
+  fs::path oldProgram_;
+  std::string oldData_;
+};
+
+TEST_F(UserAttribDlgTest, AFirstStartAsksAndClosingMakesTheSavedUserCurrent) {
+  CUserMgr users(&settings_);
+  users.LoadSettings();
+  ASSERT_FALSE(users.IsInitUserData());
+  kv::MessageRecorder messages;
+  CUserAttribDlg dialog(&users, nullptr);
+  bool firstNameAlone = true, lastName = false;
+  Run(dialog, [&](CUserAttribDlg& d) {
+    EXPECT_EQ(d.GetWindowText(), "Benutzereinstellungen");
+    EXPECT_EQ(d.GetCurrentIndex(), -1);
+    EXPECT_TRUE(d.GetDlgItem(int(IDC_USER_OCCASION))->IsWindowVisible());
+    Type(d, 1007, "Anna");
+    firstNameAlone = SaveOn(d);
+    Type(d, 1008, "Berg");
+    lastName = SaveOn(d);
+    Type(d, 1017, "Köln");
+    d.OnSave();
+    EXPECT_FALSE(SaveOn(d));
+    EXPECT_EQ(List(d)->GetCount(), 1);
+    EXPECT_EQ(List(d)->GetLBText(0), "Anna Berg// Köln");
+    d.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+  });
+  ASSERT_FALSE(messages.Texts().empty());
+  EXPECT_EQ(messages.Texts().front(),
+            "Erfassen Sie bitte zunächst Ihre persönlichen Daten wie: Privatanschrift und Firmenanschrift.");
+  EXPECT_FALSE(firstNameAlone) << "a first name alone does not enable Sichern";
+  EXPECT_TRUE(lastName);
+  ASSERT_NE(users.GetCurrentUser(), nullptr);
+  EXPECT_EQ(users.GetCurrentUser()->GetFieldValueAt(6), "Köln");
+  EXPECT_TRUE(users.IsInitUserData());
+  // The next start reads the user back and does not ask.
+  CUserMgr next(&settings_);
+  next.LoadSettings();
+  EXPECT_TRUE(next.IsInitUserData());
+  ASSERT_TRUE(next.LoadUsers());
+  ASSERT_EQ(next.GetUserCount(), 1);
+  EXPECT_EQ(next.GetUserAt(0)->GetFieldValueAt(0), "Berg");
+}
+
+TEST_F(UserAttribDlgTest, BothListsKeepOneOrderAndRefusalsLoseNothing) {
+  CUserMgr users(&settings_);
+  kv::MessageRecorder messages;
+  CUserAttribDlg dialog(&users, nullptr);
+  Run(dialog, [&](CUserAttribDlg& d) {
+    AddUser(d, "Carla", "Roth");
+    AddUser(d, "Anna", "Berg");
+    AddUser(d, "Emil", "Zorn");
+    EXPECT_EQ(Order(users), "Anna;Carla;Emil;");
+    // Renamed so that it sorts last: the user moves in both lists.
+    List(d)->SetCurSel(0);
+    d.OnSelChangeUser();
+    Type(d, 1007, "Zora");
+    EXPECT_TRUE(SaveOn(d)) << "any field of a stored user enables Sichern";
+    d.OnSave();
+    EXPECT_EQ(Order(users), "Carla;Emil;Zora;");
+    EXPECT_EQ(List(d)->GetLBText(2), "Zora Berg// Bonn");
+    EXPECT_EQ(d.GetCurrentIndex(), 2);
+    // A telephone number keeps the entry where it is, with a new user behind it.
+    const CUser* before = users.GetUserAt(0);
+    const int id = before->GetId();
+    List(d)->SetCurSel(0);
+    d.OnSelChangeUser();
+    Type(d, 1021, "0228 123");
+    d.OnSave();
+    EXPECT_EQ(Order(users), "Carla;Emil;Zora;");
+    EXPECT_EQ(users.GetUserAt(0)->GetFieldValueAt(7), "0228 123");
+    EXPECT_NE(users.GetUserAt(0)->GetId(), id);
+    // An entry differing only in case is refused; nothing is lost.
+    messages.Clear();
+    AddUser(d, "CARLA", "ROTH", "BONN");
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Dieser Anwender existiert bereits!"});
+    EXPECT_EQ(Order(users), "Carla;Emil;Zora;");
+    EXPECT_EQ(List(d)->GetCount(), 3);
+    // Switching with edits asks; no drops them.
+    List(d)->SetCurSel(1);
+    d.OnSelChangeUser();
+    Type(d, 1017, "Trier");
+    messages.Clear();
+    messages.QueueAnswer(kv::IDNO);
+    List(d)->SetCurSel(0);
+    d.OnSelChangeUser();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Wollen sie speichern!"});
+    EXPECT_EQ(users.GetUserAt(1)->GetFieldValueAt(6), "Bonn");
+    EXPECT_EQ(d.m_fields[1], "Carla");
+  });
+}
+
+TEST_F(UserAttribDlgTest, TheBusinessBoxFollowsTheValuesAndDeletingTheLastLeavesANewEntry) {
+  CUserMgr users(&settings_);
+  kv::MessageRecorder messages;
+  CUserAttribDlg dialog(&users, nullptr);
+  Run(dialog, [&](CUserAttribDlg& d) {
+    AddUser(d, "Anna", "Berg");
+    List(d)->SetCurSel(0);
+    d.OnSelChangeUser();
+    EXPECT_EQ(d.IsDlgButtonChecked(int(IDC_USER_BUSINESS)), UINT(BST_UNCHECKED));
+    EXPECT_FALSE(d.GetDlgItem(1036)->IsWindowEnabled());
+    // The post box alone does not count; the business town does.
+    d.CheckDlgButton(int(IDC_USER_BUSINESS), BST_CHECKED);
+    d.OnBusinessAddress();
+    EXPECT_TRUE(d.GetDlgItem(1036)->IsWindowEnabled());
+    Type(d, 1058, "Postfach 1");
+    d.OnSave();
+    List(d)->SetCurSel(0);
+    d.OnSelChangeUser();
+    EXPECT_EQ(d.IsDlgButtonChecked(int(IDC_USER_BUSINESS)), UINT(BST_UNCHECKED));
+    d.CheckDlgButton(int(IDC_USER_BUSINESS), BST_CHECKED);
+    d.OnBusinessAddress();
+    Type(d, 1041, "Bonn");
+    d.OnSave();
+    List(d)->SetCurSel(0);
+    d.OnSelChangeUser();
+    EXPECT_EQ(d.IsDlgButtonChecked(int(IDC_USER_BUSINESS)), UINT(BST_CHECKED));
+
+    d.OnDelete();
+    EXPECT_EQ(users.GetUserCount(), 0);
+    EXPECT_TRUE(d.IsNewEntry());
+    EXPECT_EQ(d.GetCurrentIndex(), -1);
+    // Escape without a chosen user asks for the data and stays open.
+    messages.Clear();
+    d.OnCancel();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Bitte geben Sie zuerst Ihre Daten ein"});
+    EXPECT_TRUE(::IsWindow(d.GetSafeHwnd()) && d.IsWindowVisible());
+  });
+}
+
+}  // namespace
