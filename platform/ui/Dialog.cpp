@@ -379,11 +379,24 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent) {
   return CreateIndirect(Template(), m_pParentWnd);
 }
 
+namespace {
+// The window a modal dialog opened from `parent` belongs to: the top of the parent's
+// window chain, except inside another modal dialog (the windows above that one are
+// disabled while it runs), where the dialog belongs to the window of `parent` itself.
+CWnd* ModalOwner(CWnd* parent) {
+  CWnd* top = parent->GetTopLevelParent();
+  CWnd* window = parent;
+  while (window && (window->GetStyle() & WS_CHILD)) window = window->GetParent();
+  if (window && top && !top->IsWindowEnabled() && window->IsWindowEnabled()) return window;
+  return top;
+}
+}  // namespace
+
 intptr_t CDialog::DoModal() {
   const DialogTemplate* t = Template();
   if (!t) return -1;
   kv::ui::CancelModeForModalWindow();
-  CWnd* owner = m_pParentWnd ? m_pParentWnd->GetTopLevelParent() : kv::ui::SafeOwnerWindow();
+  CWnd* owner = m_pParentWnd ? ModalOwner(m_pParentWnd) : kv::ui::SafeOwnerWindow();
   if (owner == this) owner = nullptr;
   modal_ = true;
   ended_ = false;

@@ -388,7 +388,10 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
     ApplyWindowIcon(*core);
   }
   w->setAttribute(Qt::WA_DeleteOnClose, false);
-  if (core->style & WS_DISABLED) w->setEnabled(false);
+  if (core->style & WS_DISABLED)
+    w->setEnabled(false);
+  else if (!child && !w->isEnabled())
+    w->setEnabled(true);  // the toolkit would take a disabled owner's state over
   core->UpdateFrame();
   QRect geometry(cs.x, cs.y, std::max(cs.cx, 0), std::max(cs.cy, 0));
   cls->AdjustGeometry(*core, geometry);

@@ -3,6 +3,8 @@
 // runs and data exchange.
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include <vector>
 
 #include "platform/MessageBox.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/TabCtrl.h"
 #include "platform/ui/TreeCtrl.h"
 #include "platform/ui/UiTest.h"
+#include "platform/ui/WindowCore.h"
 
 namespace {
 
@@ -325,6 +328,36 @@ TEST_F(DialogTest, TheFocusGoesBackToTheOwnersWindowThatHadIt) {
   EXPECT_EQ(dlg.DoModal(), IDOK);
   EXPECT_EQ(CWnd::GetFocus(), &child);
 
+  owner.DestroyWindow();
+}
+
+// A dialog opened from a control of a running modal dialog can be used, and the dialog
+// under it takes no input until it is closed.
+TEST_F(DialogTest, ADialogOpenedFromInsideAModalDialogIsUsableAndDisablesTheOneUnderIt) {
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, nullptr, "Besitzer", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 300), nullptr, 0));
+  TestDialog outer, inner;
+  outer.m_pParentWnd = &owner;
+  bool innerEnabled = false, innerShownEnabled = false, outerDisabled = false, outerBack = false;
+  WhenModal([&] {
+    inner.m_pParentWnd = outer.GetDlgItem(IDOK);
+    if (!inner.m_pParentWnd) inner.m_pParentWnd = &outer;
+    WhenModal([&] {
+      innerEnabled = inner.IsWindowEnabled();
+      innerShownEnabled = inner.Core() && inner.Core()->widget && inner.Core()->widget->isEnabled();
+      outerDisabled = !outer.IsWindowEnabled();
+      inner.EndDialog(IDOK);
+    });
+    inner.DoModal();
+    outerBack = outer.IsWindowEnabled();
+    outer.EndDialog(IDOK);
+  });
+  EXPECT_EQ(outer.DoModal(), IDOK);
+  EXPECT_TRUE(innerEnabled);
+  EXPECT_TRUE(innerShownEnabled) << "the inner dialog is greyed out";
+  EXPECT_TRUE(outerDisabled) << "the dialog under it still takes input";
+  EXPECT_TRUE(outerBack);
+  EXPECT_TRUE(owner.IsWindowEnabled());
   owner.DestroyWindow();
 }
 
