@@ -248,6 +248,9 @@ TEST(ProjectFile, DamagedFilesLeaveTheProjectAsItWas) {
     project.SetModified(false);
     const std::string before = ProjectContent(project);
     messages.Clear();
+    EXPECT_FALSE(project.Load(path.string(), true, true));
+    for (const auto& message : messages.Messages())  // the reader may still name the parse error
+      EXPECT_EQ(message.text.find("Das Projekt"), std::string::npos) << "quiet load: " << message.text;
     EXPECT_FALSE(project.Load(path.string(), true, false));
     EXPECT_FALSE(messages.Messages().empty());
     EXPECT_EQ(ProjectContent(project), before);
