@@ -197,6 +197,8 @@ TEST(ProjectFile, OlderAndSmallerFilesLoad) {
     EXPECT_EQ(project.Load(path.string(), false, true), c.loads);
     EXPECT_EQ(project.GetPageCount(), c.pages);
     if (!c.loads) {
+      EXPECT_TRUE(messages.Messages().empty()) << "a quiet load shows nothing";
+      EXPECT_FALSE(project.Load(path.string(), false, false));
       EXPECT_EQ(messages.Messages().size(), 1u);
       EXPECT_TRUE(project.GetPathName().empty());
       continue;
