@@ -1,3 +1,4 @@
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -37,8 +38,8 @@ bool CXmlProject::ExportPdf(const std::string& path, int percent, bool includeEm
     CXmlPage* page = GetPage(pageIndex);
     if (!page) continue;
     const CSize size = page->GetSize();
-    const int mediaWidth = int(double(size.cx) * 72.0 / 254.0 * percent / 100.0);
-    const int mediaHeight = int(double(size.cy) * 72.0 / 254.0 * percent / 100.0);
+    const int mediaWidth = int(std::lround(double(size.cx) * 72.0 / 254.0 * percent / 100.0));
+    const int mediaHeight = int(std::lround(double(size.cy) * 72.0 / 254.0 * percent / 100.0));
     for (int sheetIndex = 0; sheetIndex < page->GetSheetCount(); ++sheetIndex)
       Initialize(pageIndex, sheetIndex, nullptr);
     for (int sheetIndex = 0; sheetIndex < page->GetSheetCount(); ++sheetIndex) {

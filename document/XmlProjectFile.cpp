@@ -176,14 +176,14 @@ bool CXmlProject::Load(const std::string& path, bool initialize, bool quiet) {
   XmlDocument doc;
   XmlElement root;
   if (!kv::ReadProjectIndex(path, archive, doc, root)) {
-    ShowDamaged(path);
+    if (!quiet) ShowDamaged(path);
     return false;
   }
   CPrjType* type = nullptr;
   CKVCategory* category = nullptr;
   bool named = false;
   if (!kv::ResolveProjectKind(root, kv::ServicesOf(m_pCategory), type, category, named)) {
-    ShowUnknownKind(path);
+    if (!quiet) ShowUnknownKind(path);
     return false;
   }
   archive.reset();

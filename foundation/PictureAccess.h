@@ -4,6 +4,7 @@
 // Not for code outside the picture operations.
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <algorithm>
 #include <optional>
@@ -105,7 +106,8 @@ class PixelReader {
   uint32_t max_[3] = {1, 1, 1};
 };
 
-// Rows [0, rows) split over the processor's cores; small jobs stay on this thread.
+// Rows [0, rows) split over the processor's cores; small jobs stay on this thread. When a part
+// throws, every other part still ends before the first exception is thrown again here.
 template <typename Fn>
 void ParallelRows(int rows, size_t bytesPerRow, Fn fn) {
   const size_t cores = std::max(1u, std::thread::hardware_concurrency());
@@ -114,18 +116,28 @@ void ParallelRows(int rows, size_t bytesPerRow, Fn fn) {
     fn(0, rows);
     return;
   }
+  std::vector<std::exception_ptr> errors(static_cast<size_t>(parts));
+  auto part = [&fn, &errors](int p, int from, int to) {
+    try {
+      fn(from, to);
+    } catch (...) {
+      errors[size_t(p)] = std::current_exception();
+    }
+  };
   std::vector<std::thread> threads;
   threads.reserve(size_t(parts));
   for (int p = 1; p < parts; ++p) {
     const int from = int(int64_t(rows) * p / parts), to = int(int64_t(rows) * (p + 1) / parts);
     try {
-      threads.emplace_back([=] { fn(from, to); });
+      threads.emplace_back(part, p, from, to);
     } catch (const std::system_error&) {
-      fn(from, to);  // no thread to be had (memory short): this one takes the part
+      part(p, from, to);  // no thread to be had (memory short): this one takes the part
     }
   }
-  fn(0, int(int64_t(rows) / parts));
+  part(0, 0, int(int64_t(rows) / parts));
   for (auto& t : threads) t.join();
+  for (const auto& error : errors)
+    if (error) std::rethrow_exception(error);
 }
 
 // Raw pixel values written into rows of the given depth.

@@ -228,13 +228,24 @@ bool InitXmlDocument(XmlDocument& doc, const std::string& rootName, const std::s
   return true;
 }
 
+// No XML file the program reads is larger (the index of a project archive has the same cap);
+// a bigger one is refused as damaged before it is read.
+constexpr uint64_t kMaxXmlFileBytes = uint64_t{8} << 20;
+
 XmlDocument LoadXmlDocument(const std::string& path) {
   std::error_code ec;
   std::filesystem::path file = kv::ResolveCaseInsensitive(path);
   if (!std::filesystem::is_regular_file(file, ec)) return {};
+  ParseError error;
+  const uint64_t size = std::filesystem::file_size(file, ec);
+  if (!ec && size > kMaxXmlFileBytes) {
+    error.found = kv::Format("%llu Bytes", static_cast<unsigned long long>(size));
+    error.expecting = kv::Format("höchstens %llu Bytes", static_cast<unsigned long long>(kMaxXmlFileBytes));
+    kv::ShowMessage(path + ErrorReport(error));
+    return {};
+  }
   std::string bytes;
   if (!kv::ReadWholeFile(file, bytes)) return {};
-  ParseError error;
   std::shared_ptr<DocumentData> data = Parse(bytes, error);
   if (!data) {
     kv::ShowMessage(path + ErrorReport(error));

@@ -2,12 +2,16 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <memory>
 
+#include "foundation/ExtMgr.h"
+#include "foundation/PictureInfo.h"
 #include "output/pdf/PDFFile.h"
 #include "output/pdf/PDFFont.h"
 #include "output/pdf/PDFImage.h"
@@ -16,6 +20,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileError.h"
 #include "platform/Text.h"
+#include "platform/gfx/GdiDefs.h"
 
 namespace PDF {
 
@@ -117,10 +122,42 @@ CPDFImageResource* CPDFDocument::AddImageData(kv::GlobalMemory data, int size, i
   return image;
 }
 
-CPDFImageResource* CPDFDocument::AddImageFile(const std::string& path, int width, int height) {
+// A JPEG goes into the file as it is, with the size and colours its header gives; any other
+// picture the readers know is written as compressed RGB rows.
+CPDFImageResource* CPDFDocument::AddImageFile(const std::string& path, int /*width*/, int /*height*/) {
   std::string bytes;
   if (!ReadInputFile(path, bytes) || bytes.size() > size_t(INT32_MAX)) return nullptr;
-  return AddImageData(kv::GlobalMemory::CopyOf(bytes), int(bytes.size()), width, height);
+  JpegFrame frame;
+  if (ReadJpegFrame(bytes, frame)) {
+    CPDFImageResource* image =
+        AddImageData(kv::GlobalMemory::CopyOf(bytes), int(bytes.size()), frame.width, frame.height);
+    if (image) image->SetCoding(frame.components, frame.adobe, false);
+    return image;
+  }
+  if (!g_pExtMgr) return nullptr;
+  std::unique_ptr<CPictureInfo> mask;
+  const std::unique_ptr<CPictureInfo> picture = g_pExtMgr->LoadFile(path, mask, 24);
+  if (!picture || !picture->Is24Bit() || picture->GetWidth() <= 0 || picture->GetHeight() <= 0) return nullptr;
+  const int w = picture->GetWidth(), h = picture->GetHeight();
+  std::string rows;
+  rows.reserve(size_t(w) * size_t(h) * 3);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const COLORREF c = picture->GetPixel(CPoint(x, y));
+      rows += char(GetRValue(c));
+      rows += char(GetGValue(c));
+      rows += char(GetBValue(c));
+    }
+  uLongf packedSize = compressBound(uLong(rows.size()));
+  std::string packed(packedSize, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(rows.data()),
+                uLong(rows.size()), Z_BEST_COMPRESSION) != Z_OK ||
+      packedSize > uLongf(INT32_MAX))
+    return nullptr;
+  packed.resize(packedSize);
+  CPDFImageResource* image = AddImageData(kv::GlobalMemory::CopyOf(packed), int(packed.size()), w, h);
+  if (image) image->SetCoding(3, false, true);
+  return image;
 }
 
 void CPDFDocument::RemoveImage(CPDFImageResource* image) {

@@ -75,6 +75,8 @@ class CPDFDocument {
   // every case: a block whose bytes an image of the document already holds is freed and
   // that image answered. Null for a null block or a size beyond the block.
   CPDFImageResource* AddImageData(kv::GlobalMemory data, int size, int width, int height);
+  // A JPEG file as it is, sized and coloured by its header; any other picture file the
+  // readers know as compressed RGB rows. Null when the file cannot be used.
   CPDFImageResource* AddImageFile(const std::string& path, int width, int height);
   bool HasImageData(const kv::GlobalMemory& data, int size, int width, int height) const;
   // Removes and deletes a resource that no element uses any more.

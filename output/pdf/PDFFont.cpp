@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "output/pdf/PDFDocument.h"
 #include "output/pdf/PDFFile.h"
@@ -114,9 +115,16 @@ bool tFontInfo::ReadFontInfo(const FoFiTrueType& parser, std::span<const uint8_t
 
 // --- Font resource -----------------------------------------------------------------------
 
+// Spaces, NUL and other control bytes cannot stand in a font's name in the file; a name-table
+// name made only of those gives way to the font file's name.
 std::string CPDFFont::GetFontName() const {
-  std::string name = m_info.name;
-  std::erase(name, ' ');
+  auto usable = [](std::string name) {
+    std::erase_if(name, [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; });
+    return name;
+  };
+  std::string name = usable(m_info.name);
+  if (name.empty()) name = usable(std::filesystem::path(m_filePath).stem().string());
+  if (name.empty()) name = m_name;
   return name;
 }
 

@@ -34,10 +34,12 @@ void CPDFImageResource::Number(unsigned short& next) {
 
 bool CPDFImageResource::Write(CPDFFile& file, CPDFDocument& document) {
   document.AddXrefEntry(file.GetPosition(), m_number, true, true);
+  const char* space = m_components == 1 ? "DeviceGray" : m_components == 4 ? "DeviceCMYK" : "DeviceRGB";
   file.Printf(
-      "%u 0 obj\r<<\r/Type /XObject\r/Subtype /Image\r/ColorSpace /DeviceRGB\r/Width %d\r/Height %d\r"
-      "/Length %d\r/BitsPerComponent 8\r/Filter /DCTDecode\r>>\r",
-      m_number, m_width, m_height, m_size);
+      "%u 0 obj\r<<\r/Type /XObject\r/Subtype /Image\r/ColorSpace /%s\r/Width %d\r/Height %d\r"
+      "/Length %d\r/BitsPerComponent 8\r/Filter /%s\r%s>>\r",
+      m_number, space, m_width, m_height, m_size, m_flate ? "FlateDecode" : "DCTDecode",
+      m_components == 4 && m_invertedCmyk ? "/Decode [1 0 1 0 1 0 1 0]\r" : "");
   if (!m_data.IsNull() && m_size != 0) {
     file.Write("stream\r\n");
     file.Write(document.EncryptedCopy(m_data.View().substr(0, size_t(m_size)), m_number));
@@ -45,6 +47,43 @@ bool CPDFImageResource::Write(CPDFFile& file, CPDFDocument& document) {
   }
   file.Write("endobj\r");
   return file.Good();
+}
+
+// Walks the markers up to the first start-of-frame (baseline, extended, progressive or
+// lossless, Huffman or arithmetic coded).
+bool ReadJpegFrame(std::string_view bytes, JpegFrame& frame) {
+  const auto byte = [&](size_t at) { return static_cast<unsigned char>(bytes[at]); };
+  if (bytes.size() < 4 || byte(0) != 0xFF || byte(1) != 0xD8) return false;
+  frame = JpegFrame{};
+  size_t at = 2;
+  while (at + 4 <= bytes.size()) {
+    if (byte(at) != 0xFF) return false;
+    const unsigned marker = byte(at + 1);
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // markers without a length
+      at += 2;
+      continue;
+    }
+    if (marker == 0xD9 || marker == 0xDA) return false;  // image data before any frame
+    const size_t length = size_t(byte(at + 2)) << 8 | byte(at + 3);
+    if (length < 2 || at + 2 + length > bytes.size()) return false;
+    const std::string_view segment = bytes.substr(at + 4, length - 2);
+    if (marker == 0xEE && segment.substr(0, 5) == "Adobe") frame.adobe = true;
+    const bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (startOfFrame) {
+      if (segment.size() < 6) return false;
+      frame.height = int(static_cast<unsigned char>(segment[1])) << 8 | static_cast<unsigned char>(segment[2]);
+      frame.width = int(static_cast<unsigned char>(segment[3])) << 8 | static_cast<unsigned char>(segment[4]);
+      frame.components = static_cast<unsigned char>(segment[5]);
+      return static_cast<unsigned char>(segment[0]) == 8 && frame.width > 0 && frame.height > 0 &&
+             (frame.components == 1 || frame.components == 3 || frame.components == 4);
+    }
+    at += 2 + length;
+  }
+  return false;
 }
 
 // --- Placement ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // JPEG images: the resource that holds the bytes and becomes one image XObject with the
 // DCTDecode filter, and the page element that places it in a rectangle.
 #include <string>
+#include <string_view>
 
 #include "output/pdf/PDFElement.h"
 #include "platform/GlobalMemory.h"
@@ -21,6 +22,15 @@ class CPDFImageResource : public CPDFResource {
   // Reads the whole file into a new block; false (with the file-error message for a file
   // that cannot be read) otherwise.
   bool LoadFile(const std::string& path);
+  // How the data is coded: a JPEG of 1 (grey), 3 (RGB) or 4 (CMYK) components, whose CMYK
+  // values are stored inverted (as Adobe's CMYK JPEGs do) when `invertedCmyk` is set; or,
+  // with `flate`, rows of RGB pixels compressed with zlib. A JPEG in RGB until told.
+  void SetCoding(int components, bool invertedCmyk, bool flate) {
+    m_components = components;
+    m_invertedCmyk = invertedCmyk;
+    m_flate = flate;
+  }
+  int GetComponents() const { return m_components; }
 
   bool Write(CPDFFile& file, CPDFDocument& document) override;
   bool IsEmpty() const override { return false; }
@@ -32,7 +42,19 @@ class CPDFImageResource : public CPDFResource {
   int m_size = 0;
   int m_width = 0;
   int m_height = 0;
+  int m_components = 3;
+  bool m_invertedCmyk = false;
+  bool m_flate = false;
 };
+
+// What a JPEG's frame header says; false when the bytes are no JPEG with a usable frame.
+struct JpegFrame {
+  int width = 0;
+  int height = 0;
+  int components = 0;
+  bool adobe = false;  // an Adobe marker came before the frame
+};
+bool ReadJpegFrame(std::string_view bytes, JpegFrame& frame);
 
 class CPDFImageObject : public CPDFElement {
  public:

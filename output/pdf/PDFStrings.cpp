@@ -93,6 +93,7 @@ std::string EscapeName(std::string_view bytes) {
   static const std::string_view kDelimiters = "()<>[]{}/%#";
   std::string out;
   for (unsigned char c : bytes) {
+    if (c == 0) continue;  // a name cannot hold NUL, not even escaped
     if (c > 0x20 && c < 0x7F && kDelimiters.find(char(c)) == std::string_view::npos)
       out += char(c);
     else

@@ -1,6 +1,7 @@
 #include "templates/catalogue/XmlTplFamily.h"
 
 #include <system_error>
+#include <unordered_set>
 
 #include "albums/KVObjMgr.h"
 #include "albums/Occasion.h"
@@ -106,15 +107,26 @@ bool CXmlTplFamily::Read(bool headerOnly) {
   GetAttribute(root, "folder", m_strFolder);
   GetAttribute(root, "name", m_strName);
   if (headerOnly) return true;
-  m_templates.clear();
   const XmlCollection children = GetChildren(root);
-  for (long i = 0; i < GetChildCount(children); ++i) {
+  const long count = GetChildCount(children);
+  if (count > kv::templates::kMaxFamilyTemplates) {
+    WriteLog("Vorlagenfamilie beschädigt (%ld Einträge): %s\n", count, file.c_str());
+    return false;
+  }
+  m_templates.clear();
+  std::unordered_set<std::string> listed;
+  for (long i = 0; i < count; ++i) {
     XmlElement child = GetChildItem(children, i);
     std::string path;
     GetAttribute(child, "path", path);
-    m_templates.push_back(path);
     std::string master;
     if (GetAttribute(child, "master", master) && kv::EqualsNoCase(master, "true")) m_strMasterPath = path;
+    // A family lists each template once: the first entry stays, later ones are dropped.
+    if (!listed.insert(kv::ToLower(path)).second) {
+      WriteLog("Vorlage doppelt in der Familie, nur einmal übernommen: %s in %s\n", path.c_str(), file.c_str());
+      continue;
+    }
+    m_templates.push_back(path);
   }
   return true;
 }

@@ -118,6 +118,8 @@ class CXmlTplFamily : public CObject {
 };
 
 namespace kv::templates {
+// More entries than any real family holds: a family file listing more is damaged.
+inline constexpr long kMaxFamilyTemplates = 10000;
 // A template file of the category rendered into a new 24-bit picture of `size` on white;
 // null when the file does not load or the sheet or side does not exist. The project gets a
 // copy of the user when one is given.

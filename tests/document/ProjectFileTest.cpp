@@ -197,6 +197,8 @@ TEST(ProjectFile, OlderAndSmallerFilesLoad) {
     EXPECT_EQ(project.Load(path.string(), false, true), c.loads);
     EXPECT_EQ(project.GetPageCount(), c.pages);
     if (!c.loads) {
+      EXPECT_TRUE(messages.Messages().empty()) << "a quiet load shows nothing";
+      EXPECT_FALSE(project.Load(path.string(), false, false));
       EXPECT_EQ(messages.Messages().size(), 1u);
       EXPECT_TRUE(project.GetPathName().empty());
       continue;
@@ -248,6 +250,9 @@ TEST(ProjectFile, DamagedFilesLeaveTheProjectAsItWas) {
     project.SetModified(false);
     const std::string before = ProjectContent(project);
     messages.Clear();
+    EXPECT_FALSE(project.Load(path.string(), true, true));
+    for (const auto& message : messages.Messages())  // the reader may still name the parse error
+      EXPECT_EQ(message.text.find("Das Projekt"), std::string::npos) << "quiet load: " << message.text;
     EXPECT_FALSE(project.Load(path.string(), true, false));
     EXPECT_FALSE(messages.Messages().empty());
     EXPECT_EQ(ProjectContent(project), before);

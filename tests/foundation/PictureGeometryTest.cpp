@@ -1,6 +1,10 @@
 // Cutting out, turning and mirroring pictures.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <stdexcept>
+
+#include "foundation/PictureAccess.h"
 #include "foundation/PictureInfo.h"
 #include "foundation/TransPicture.h"
 #include "tests/foundation/PictureTestSupport.h"
@@ -265,6 +269,22 @@ TEST(PictureGeometry, ReverseByteBits) {
   EXPECT_EQ(ReverseByteBits(0xF0), 0x0F);
   EXPECT_EQ(ReverseByteBits(0xA5), 0xA5);
   EXPECT_EQ(ReverseByteBits(0x12), 0x48);
+}
+
+// A part that throws, on this thread or on another, lets every other part finish and reaches the
+// caller as the exception (instead of ending the process).
+TEST(PictureGeometry, ParallelRowsHandsAThrowingPartToTheCaller) {
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core: no other thread";
+  for (const bool callerThrows : {true, false}) {
+    SCOPED_TRACE(callerThrows);
+    std::atomic<int> rowsDone{0};
+    auto work = [&](int from, int to) {
+      if ((from == 0) == callerThrows) throw std::runtime_error("kaputt");
+      rowsDone += to - from;
+    };
+    EXPECT_THROW(kv::pic::ParallelRows(16, size_t(1) << 20, work), std::runtime_error);
+    if (callerThrows) EXPECT_EQ(rowsDone.load(), 16 - 16 / int(std::min(16u, std::thread::hardware_concurrency())));
+  }
 }
 
 }  // namespace

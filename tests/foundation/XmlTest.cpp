@@ -214,6 +214,21 @@ TEST(Xml, LoadingMissingFileIsQuiet) {
   EXPECT_TRUE(messages.Messages().empty());
 }
 
+// A file above the cap is refused with the reader's message before it is read; one at the cap loads.
+TEST(Xml, OversizedFilesAreRefusedWithAMessage) {
+  kv::MessageRecorder messages;
+  TempDir dir;
+  constexpr size_t kCap = size_t{8} << 20;
+  const auto padded = [](size_t size) { return "<R>" + std::string(size - 7, ' ') + "</R>"; };
+  WriteFile(dir / "gross.xml", padded(kCap + 1));
+  WriteFile(dir / "grenze.xml", padded(kCap));
+  EXPECT_FALSE(LoadXmlDocument((dir / "gross.xml").string()));
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_NE(messages.Messages()[0].text.find("gross.xml Error on line"), std::string::npos);
+  EXPECT_EQ(GetTagName(GetRootElement(LoadXmlDocument((dir / "grenze.xml").string()))), "R");
+  EXPECT_EQ(messages.Messages().size(), 1u);
+}
+
 TEST(Xml, LoadingFindsFileWithOtherLetterCase) {
   TempDir dir;
   WriteFile(dir / "Index.XML", "<ALBUM/>");

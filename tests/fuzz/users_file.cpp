@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "albums/UserMgr.h"
 #include "platform/AtomicFile.h"
@@ -15,13 +16,21 @@
 
 namespace {
 
+struct UsersWorld;
+UsersWorld& World();
+
 struct UsersWorld {
   std::filesystem::path dir;
   std::unique_ptr<kv::SettingsStore> settings;
   UsersWorld() {
-    char pattern[] = "/tmp/fuzz_users_XXXXXX";
-    if (!::mkdtemp(pattern)) __builtin_trap();
+    // A folder of its own under TMPDIR, removed when the fuzzer ends.
+    std::string pattern = (std::filesystem::temp_directory_path() / "fuzz_users_XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) __builtin_trap();
     dir = pattern;
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(World().dir, ec);
+    });
     ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
     std::filesystem::create_directories(dir / "program");
     kv::SetProgramFolder(dir / "program");

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+
+#include "foundation/ExtMgr.h"
 #include "output/pdf/PDFDocument.h"
 #include "output/pdf/PDFImage.h"
 #include "output/pdf/PDFText.h"
@@ -206,6 +209,68 @@ TEST(PdfDocument, ImageFilesAreReadAndShared) {
   EXPECT_FALSE(resource.LoadFile(dir.Path().string()));
   ASSERT_EQ(messages.Messages().size(), 2u);
   EXPECT_NE(messages.Messages()[1].text.find("ist ein Ordner"), std::string::npos) << messages.Messages()[1].text;
+}
+
+// Picture files keep their colours: a JPEG is written with the colour space and size of its
+// header (CMYK ones from Adobe with inverted values), a PNG is decoded and compressed.
+TEST(PdfDocument, ImageFilesOfEveryKindRenderInTheirColours) {
+  TempDir dir;
+  kv::MessageRecorder messages;
+  CExtMgr host;
+  host.LoadPlugins(KV_BIN_DIR);
+  struct Case {
+    const char* file;
+    const char* make;  // ImageMagick arguments before the file name
+    const char* colourSpace;
+    int red, green, blue;
+  };
+  const Case cases[] = {
+      // Magenta and yellow in full: the renderer's CMYK conversion gives a printed red.
+      {"cmyk.jpg", "-size 30x20 xc:'rgb(255,0,0)' -colorspace CMYK", "/DeviceCMYK", 237, 28, 36},
+      {"grau.jpg", "-size 30x20 xc:'rgb(90,90,90)' -colorspace Gray", "/DeviceGray", 90, 90, 90},
+      {"blau.png", "-size 30x20 xc:'rgb(20,60,210)'", "/DeviceRGB", 20, 60, 210},
+  };
+  CPDFDocument doc;
+  auto page = std::make_unique<CPDFPage>();
+  page->SetMediaBox(CRect(0, 0, 90, 20));
+  int left = 0;
+  for (const Case& c : cases) {
+    Tool(std::string("convert ") + c.make + " " + Quote(dir / c.file));
+    auto* image = new CPDFImageObject;
+    ASSERT_TRUE(image->SetImageFile(&doc, (dir / c.file).string(), 1, 1)) << c.file;
+    EXPECT_EQ(image->GetImage()->GetWidth(), 30) << c.file;
+    EXPECT_EQ(image->GetImage()->GetHeight(), 20) << c.file;
+    image->SetRect(CRect(left, 0, left + 30, 20));
+    left += 30;
+    page->AddElement(image);
+  }
+  doc.AddPage(std::move(page));
+  const fs::path pdf = dir / "bilder.pdf";
+  ASSERT_TRUE(doc.Save(pdf.string()));
+  ExpectQpdfCheckPasses(pdf);
+  const std::string bytes = ReadFile(pdf);
+  Tool("pdftoppm -r 72 -singlefile " + Quote(pdf) + " " + Quote(dir / "seite"));
+  const std::string ppm = ReadFile(dir / "seite.ppm");
+  int w = 0, h = 0, maxval = 0, consumed = 0;
+  ASSERT_EQ(std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &w, &h, &maxval, &consumed), 3);
+  ASSERT_EQ(w, 90);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.file);
+    EXPECT_NE(bytes.find(std::string("/ColorSpace ") + c.colourSpace), std::string::npos);
+    const auto* p =
+        reinterpret_cast<const uint8_t*>(ppm.data()) + consumed + 1 + (size_t(10) * size_t(w) + i * 30 + 15) * 3;
+    EXPECT_NEAR(p[0], c.red, 12);
+    EXPECT_NEAR(p[1], c.green, 12);
+    EXPECT_NEAR(p[2], c.blue, 12);
+  }
+  EXPECT_NE(bytes.find("/Decode [1 0 1 0 1 0 1 0]"), std::string::npos);
+  EXPECT_NE(bytes.find("/FlateDecode"), std::string::npos);
+
+  // A file no reader knows is refused.
+  WriteFile(dir / "text.png", "kein Bild");
+  CPDFImageObject unknown;
+  EXPECT_FALSE(unknown.SetImageFile(&doc, (dir / "text.png").string(), 30, 20));
 }
 
 TEST(PdfDocument, PageElementsLinksBackgroundsAndRotation) {

@@ -89,7 +89,7 @@ TEST_F(PdfExportTest, APagePerSideThatShowsSomethingOfTheSidesSizeRenderingLikeT
   kv::test::ExpectQpdfCheckPasses(pdf);
   const std::string info = kv::test::Tool("pdfinfo " + Quote(pdf));
   EXPECT_EQ(kv::test::PdfInfoField(info, "Pages"), "1");
-  EXPECT_EQ(kv::test::PdfInfoField(info, "Page size").rfind("595 x 841 pts", 0), 0u) << info;
+  EXPECT_EQ(kv::test::PdfInfoField(info, "Page size").rfind("595 x 842 pts", 0), 0u) << info;
 
   CSheetPreviewer side(nullptr, CSize(2100, 2970));
   side.SetSheet(project.GetPage(0)->GetSheet(0));
@@ -100,12 +100,13 @@ TEST_F(PdfExportTest, APagePerSideThatShowsSomethingOfTheSidesSizeRenderingLikeT
   EXPECT_GE(difference, 0);
   EXPECT_LT(difference, 4);
 
-  // With empty sides included and at half the size: two pages of half the points.
+  // With empty sides included and at half the size: two pages of half the points (297.6 x
+  // 420.9, to the nearest point).
   const fs::path both = dir_ / "beide.pdf";
   ASSERT_TRUE(project.ExportPdf(both.string(), 50, true));
   EXPECT_EQ(Pages(both), 2);
   EXPECT_EQ(kv::test::PdfInfoField(kv::test::Tool("pdfinfo -f 2 -l 2 " + Quote(both)), "Page    2 size")
-                .rfind("297 x 420 pts", 0),
+                .rfind("298 x 421 pts", 0),
             0u);
   EXPECT_TRUE(messages_.Messages().empty()) << messages_.Texts()[0];
 }

@@ -6,6 +6,7 @@
 
 #include "output/pdf/PDFDocument.h"
 #include "output/pdf/PDFFont.h"
+#include "output/pdf/PDFStrings.h"
 #include "output/pdf/PDFText.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -235,6 +236,24 @@ TEST(PdfFont, OddFontNamesStayNames) {
   const PdfFile pdf = ReadPdf(file);
   EXPECT_NE(pdf.Object(8).find("/BaseFont /Odd#28Name#29#2FX#2312\r"), std::string::npos) << pdf.Object(8);
   EXPECT_NE(Tool("pdffonts " + Quote(file)).find("Odd(Name)/X#12"), std::string::npos);
+}
+
+// A name table whose characters all fall to NUL bytes: the font is named after its file.
+TEST(PdfFont, NamesOfNulBytesGiveWayToTheFileName) {
+  TempDir dir;
+  const fs::path file = dir / "nul.pdf";
+  const std::string nul = FontVariant(dir, "Nul Font.ttf",
+                                      "f['name'].setName(chr(0x4E00) * 3, 6, 3, 1, 0x409)\n"
+                                      "f['name'].setName(chr(0x4E00) * 3, 4, 3, 1, 0x409)");
+  CPDFDocument doc;
+  PDF::CPDFFont* font = doc.AddFontFile(nul, true);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->GetFontName(), "NulFont");
+  font->AddRef();
+  SaveTwoTexts(doc, font, "oben", font, "unten", file);
+  const PdfFile pdf = ReadPdf(file);
+  EXPECT_NE(pdf.Object(8).find("/BaseFont /NulFont\r"), std::string::npos) << pdf.Object(8);
+  EXPECT_EQ(PDF::EscapeName(std::string("A\0B", 3)), "AB");
 }
 
 TEST(PdfFont, TextAndLineOperators) {

@@ -1,6 +1,11 @@
 #include "platform/DynamicLibrary.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "tests/support/TestSupport.h"
 
@@ -30,6 +35,31 @@ TEST(DynamicLibrary, DamagedOrMissingFilesFailWithAText) {
     EXPECT_FALSE(lib.Open(path));
     EXPECT_FALSE(lib.Error().empty());
     EXPECT_EQ(lib.Symbol("LoadLibraries"), nullptr);
+  }
+}
+
+// A library cut off in the middle must be refused before the loader maps pages past the end of
+// the file (which ends the process with SIGBUS); the whole copy still loads.
+TEST(DynamicLibrary, CutOffLibrariesAreRefusedWithoutLoading) {
+  DynamicLibrary zlib;
+  ASSERT_TRUE(zlib.Open("libz.so.1")) << zlib.Error();
+  Dl_info info{};
+  ASSERT_NE(::dladdr(zlib.Symbol("crc32"), &info), 0);
+  std::ifstream in(info.dli_fname, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_GT(bytes.size(), 40000u);
+
+  test::TempDir dir;
+  test::WriteFile(dir / "whole.phl", bytes);
+  DynamicLibrary whole;
+  EXPECT_TRUE(whole.Open(dir / "whole.phl")) << whole.Error();
+  for (std::size_t length : {std::size_t{40}, std::size_t{3000}, std::size_t{20000}}) {
+    SCOPED_TRACE(length);
+    const auto path = dir / ("cut" + std::to_string(length) + ".phl");
+    test::WriteFile(path, bytes.substr(0, length));
+    DynamicLibrary lib;
+    EXPECT_FALSE(lib.Open(path));
+    EXPECT_NE(lib.Error().find("not found"), std::string::npos) << lib.Error();
   }
 }
 

@@ -209,6 +209,21 @@ TEST(PluginHost, UnusablePluginsAreSkippedWithALogLine) {
 
 namespace {
 
+// A plug-in cut off in the middle (an interrupted copy) is refused before it is loaded, and the
+// others serve as before.
+TEST(PluginHost, ACutOffPluginIsSkippedAndTheOthersLoad) {
+  ProgramFolder folder({kPixlane});
+  const std::string metlane = kv::test::ReadFile(fs::path(KV_PLUGIN_DIR) / "metlane.phl");
+  ASSERT_GT(metlane.size(), 20000u);
+  kv::test::WriteFile(folder.Plugins() / "metlane.phl", metlane.substr(0, 20000));
+  CExtMgr host;
+  host.LoadPlugins(folder.dir.Path());
+  ASSERT_EQ(host.GetPlugins().size(), 2u);
+  EXPECT_FALSE(host.GetPlugins()[0]->IsLoaded());
+  EXPECT_TRUE(host.GetPlugins()[1]->IsLoaded());
+  EXPECT_EQ(host.FindOpenPlugin("png"), host.GetPlugins()[1].get());
+}
+
 TEST(PluginHost, ThrowingPluginIsAFailureNeverACrash) {
   ProgramFolder folder({kStubs / "throws.phl"});
   CExtMgr host;

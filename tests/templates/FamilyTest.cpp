@@ -2,6 +2,8 @@
 
 #include "CatalogueTestSupport.h"
 #include "foundation/Xml.h"
+#include "platform/Text.h"
+#include "templates/catalogue/XmlTplFamily.h"
 
 using kv::test::ReadFile;
 using kv::test::WriteFile;
@@ -54,6 +56,27 @@ TEST_F(FamilyTest, FamilyFileListsEveryChildAndTheLastMarkedMaster) {
   CXmlTplFamily loose("\\karten\\feste", nullptr, false);
   EXPECT_FALSE(loose.Read(false));
   EXPECT_FALSE(album_->AddFamily("\\fehlt", false)->Read(false));
+}
+
+// A family lists each template once, whatever its spelling; a file with more entries than any
+// real family is damaged and leaves the family as it was.
+TEST_F(FamilyTest, RepeatedEntriesCountOnceAndOverlongFamiliesAreRefused) {
+  std::string repeated = "<tpl_family name=\"Oft\"><tpl path=\"\\a\\tpl0\"/><tpl path=\"\\a\\tpl1\"/>";
+  for (int i = 0; i < 1000; ++i) repeated += i % 2 ? "<tpl path=\"\\a\\tpl0\"/>" : "<tpl path=\"\\A\\TPL1\"/>";
+  repeated += "<tpl path=\"\\A\\Tpl1\" master=\"true\"/></tpl_family>";
+  CXmlTplFamily* family = FamilyFile("\\a\\oft", repeated);
+  ASSERT_TRUE(family->Read(false));
+  EXPECT_EQ(family->GetTemplateList(), (StringList{"\\a\\tpl0", "\\a\\tpl1"}));
+  EXPECT_TRUE(kv::EqualsNoCase(family->GetMasterPath(), "\\a\\tpl1"));
+
+  std::string overlong = "<tpl_family name=\"Zu lang\">";
+  for (long i = 0; i <= kv::templates::kMaxFamilyTemplates; ++i)
+    overlong += "<tpl path=\"\\b\\tpl" + std::to_string(i) + "\"/>";
+  overlong += "</tpl_family>";
+  CXmlTplFamily* damaged = FamilyFile("\\b\\lang", overlong);
+  damaged->AddTemplate("\\b\\vorher", false);
+  EXPECT_FALSE(damaged->Read(false));
+  EXPECT_EQ(damaged->GetTemplateList(), (StringList{"\\b\\vorher"}));
 }
 
 TEST_F(FamilyTest, SingleTemplateIsItsOwnMaster) {
