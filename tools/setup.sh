@@ -26,6 +26,7 @@ packages=(
   tesseract-ocr tesseract-ocr-deu
   libhunspell-dev hunspell-de-de hunspell
   xclip
+  qt6-multimedia-dev pulseaudio pulseaudio-utils
 )
 
 missing=()
