@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QIODevice>
 #include <QMediaDevices>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -64,10 +65,20 @@ class SinkBuffer : public AudioBuffer {
     if (playing_) return true;
     loop_ = loop;
     if (position_ >= samples_.size() && !loop) position_ = uint32_t(samples_.size());
-    source_.Rewind(position_, loop);
-    // The sink keeps running when it has nothing more to pull: stopping it there cuts
+    // The sink keeps running when it has nothing more to play: stopping it there cuts
     // off what it still holds buffered.
-    sink_.start(&source_);
+    if (loop) {
+      source_.Rewind(position_, loop);
+      sink_.start(&source_);
+    } else {
+      // The whole rest of the sound goes to the server at once, so it plays on while the
+      // program is busy (a page turn paints without returning to the event loop).
+      const qsizetype rest = qsizetype(samples_.size() - std::min<size_t>(position_, samples_.size()));
+      sink_.setBufferSize(std::max<qsizetype>(rest, 4096));
+      QIODevice* device = sink_.start();
+      if (device && rest > 0) device->write(reinterpret_cast<const char*>(samples_.data()) + position_, rest);
+      source_.Rewind(uint32_t(samples_.size()), false);
+    }
     if (sink_.error() != QAudio::NoError && sink_.error() != QAudio::UnderrunError) return false;
     clock_.start();
     startPosition_ = position_;
@@ -171,7 +182,15 @@ std::shared_ptr<AudioDevice> AudioDevice::GetDefault() {
   std::lock_guard lock(gDeviceMutex);
   if (auto device = gDevice.lock()) return device;
   if (!QCoreApplication::instance()) return nullptr;
-  const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+  // The sound server's outputs arrive a few milliseconds after the first question; only
+  // the first question of the process waits for them.
+  static bool waited = false;
+  QAudioDevice output = QMediaDevices::defaultAudioOutput();
+  for (int i = 0; i < 50 && output.isNull() && !waited; ++i) {
+    QThread::msleep(10);
+    output = QMediaDevices::defaultAudioOutput();
+  }
+  waited = true;
   if (output.isNull()) return nullptr;
   auto device = std::make_shared<SinkDevice>(output);
   gDevice = device;
