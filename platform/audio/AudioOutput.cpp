@@ -9,6 +9,7 @@
 #include <QMediaDevices>
 #include <QThread>
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <mutex>
 
@@ -52,34 +53,61 @@ class SampleSource : public QIODevice {
   bool loop_ = false;
 };
 
+// The sinks live on a thread of their own with its own event loop, which feeds them:
+// a sound plays on while the program's own thread is busy (a page turn paints without
+// returning to its event loop). Every call on a sink goes there and waits for it.
+class AudioThread {
+ public:
+  AudioThread() {
+    thread_.start();
+    context_ = new QObject;
+    context_->moveToThread(&thread_);
+  }
+  ~AudioThread() {
+    Run([this] { delete context_; });
+    thread_.quit();
+    thread_.wait();
+  }
+  void Run(const std::function<void()>& work) {
+    QMetaObject::invokeMethod(context_, work, Qt::BlockingQueuedConnection);
+  }
+
+ private:
+  QThread thread_;
+  QObject* context_ = nullptr;
+};
+
 class SinkBuffer : public AudioBuffer {
  public:
-  SinkBuffer(const QAudioDevice& device, const QAudioFormat& qformat, const PcmFormat& format,
-             std::vector<uint8_t> samples)
-      : format_(format), samples_(std::move(samples)), source_(samples_), sink_(device, qformat) {
-    source_.open(QIODevice::ReadOnly);
+  SinkBuffer(std::shared_ptr<AudioThread> thread, const QAudioDevice& device, const QAudioFormat& qformat,
+             const PcmFormat& format, std::vector<uint8_t> samples)
+      : thread_(std::move(thread)), format_(format), samples_(std::move(samples)) {
+    thread_->Run([&] {
+      source_ = std::make_unique<SampleSource>(samples_);
+      source_->open(QIODevice::ReadOnly);
+      sink_ = std::make_unique<QAudioSink>(device, qformat);
+    });
   }
-  ~SinkBuffer() override { sink_.stop(); }
+  ~SinkBuffer() override {
+    thread_->Run([&] {
+      sink_->stop();
+      sink_.reset();
+      source_.reset();
+    });
+  }
 
   bool Play(bool loop) override {
     if (playing_) return true;
     loop_ = loop;
-    if (position_ >= samples_.size() && !loop) position_ = uint32_t(samples_.size());
-    // The sink keeps running when it has nothing more to play: stopping it there cuts
+    bool started = false;
+    // The sink keeps running when it has nothing more to pull: stopping it there cuts
     // off what it still holds buffered.
-    if (loop) {
-      source_.Rewind(position_, loop);
-      sink_.start(&source_);
-    } else {
-      // The whole rest of the sound goes to the server at once, so it plays on while the
-      // program is busy (a page turn paints without returning to the event loop).
-      const qsizetype rest = qsizetype(samples_.size() - std::min<size_t>(position_, samples_.size()));
-      sink_.setBufferSize(std::max<qsizetype>(rest, 4096));
-      QIODevice* device = sink_.start();
-      if (device && rest > 0) device->write(reinterpret_cast<const char*>(samples_.data()) + position_, rest);
-      source_.Rewind(uint32_t(samples_.size()), false);
-    }
-    if (sink_.error() != QAudio::NoError && sink_.error() != QAudio::UnderrunError) return false;
+    thread_->Run([&] {
+      source_->Rewind(position_, loop);
+      sink_->start(source_.get());
+      started = sink_->error() == QAudio::NoError || sink_->error() == QAudio::UnderrunError;
+    });
+    if (!started) return false;
     clock_.start();
     startPosition_ = position_;
     playing_ = true;
@@ -89,7 +117,7 @@ class SinkBuffer : public AudioBuffer {
   bool Stop() override {
     if (!playing_) return true;
     position_ = CurrentPosition();
-    sink_.stop();
+    thread_->Run([&] { sink_->stop(); });
     playing_ = false;
     return true;
   }
@@ -104,7 +132,9 @@ class SinkBuffer : public AudioBuffer {
 
   uint32_t GetWritePosition() const override {
     if (!playing_) return position_;
-    return uint32_t(std::min<size_t>(source_.Next(), samples_.size()));
+    size_t next = 0;
+    thread_->Run([&] { next = source_->Next(); });
+    return uint32_t(std::min(next, samples_.size()));
   }
 
   bool SetPosition(uint32_t bytes) override {
@@ -113,13 +143,16 @@ class SinkBuffer : public AudioBuffer {
       position_ = position;
       return true;
     }
-    sink_.stop();
+    thread_->Run([&] { sink_->stop(); });
     playing_ = false;
     position_ = position;
     return Play(loop_);
   }
 
-  void SetVolume(long hundredthsDb) override { sink_.setVolume(LinearVolume(hundredthsDb)); }
+  void SetVolume(long hundredthsDb) override {
+    const double volume = LinearVolume(hundredthsDb);
+    thread_->Run([&] { sink_->setVolume(volume); });
+  }
   const PcmFormat& GetFormat() const override { return format_; }
   uint32_t GetSize() const override { return uint32_t(samples_.size()); }
 
@@ -136,10 +169,11 @@ class SinkBuffer : public AudioBuffer {
     return uint32_t(std::min(position, size));
   }
 
+  std::shared_ptr<AudioThread> thread_;
   PcmFormat format_;
   std::vector<uint8_t> samples_;
-  SampleSource source_;
-  QAudioSink sink_;
+  std::unique_ptr<SampleSource> source_;
+  std::unique_ptr<QAudioSink> sink_;
   QElapsedTimer clock_;
   uint32_t position_ = 0;
   uint32_t startPosition_ = 0;
@@ -149,7 +183,7 @@ class SinkBuffer : public AudioBuffer {
 
 class SinkDevice : public AudioDevice {
  public:
-  explicit SinkDevice(const QAudioDevice& device) : device_(device) {}
+  explicit SinkDevice(const QAudioDevice& device) : device_(device), thread_(std::make_shared<AudioThread>()) {}
 
   std::unique_ptr<AudioBuffer> CreateBuffer(const PcmFormat& format, std::vector<uint8_t> samples) override {
     QAudioFormat qformat;
@@ -166,11 +200,12 @@ class SinkDevice : public AudioDevice {
     if (format.channels <= 0 || format.samplesPerSecond <= 0 || !qformat.isValid() ||
         !device_.isFormatSupported(qformat))
       return nullptr;
-    return std::make_unique<SinkBuffer>(device_, qformat, format, std::move(samples));
+    return std::make_unique<SinkBuffer>(thread_, device_, qformat, format, std::move(samples));
   }
 
  private:
   QAudioDevice device_;
+  std::shared_ptr<AudioThread> thread_;
 };
 
 std::mutex gDeviceMutex;

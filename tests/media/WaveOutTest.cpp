@@ -274,13 +274,25 @@ TEST(WaveOutServer, ATurnRustlesOnlyWithSoundOn) {
     for (const char* mode : {"on", "off"}) {
       const fs::path raw = server.folder / (std::string(mode) + ".raw");
       const std::string record = "env PULSE_SERVER=" + server.Address() +
-                                 " parec -d kvnull.monitor --raw --format=s16le --channels=1 --rate=22050 >" +
+                                 " parec --latency-msec=10 -d kvnull.monitor --raw --format=s16le --channels=1 --rate=22050 >" +
                                  raw.string() + " 2>/dev/null & echo $! >" + (server.folder / "parec").string();
       ASSERT_EQ(std::system(record.c_str()), 0);
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      // The recorder writes the sink's silence from the start: wait until it does.
+      const auto grownBy = [&](uintmax_t from, uintmax_t bytes) {
+        for (int i = 0; i < 300; ++i) {
+          std::error_code error;
+          if (fs::file_size(raw, error) >= from + bytes && !error) return true;
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+      };
+      EXPECT_TRUE(grownBy(0, 4410));
       EXPECT_EQ(RunChild("WaveOutServer.ATurnRustlesOnlyWithSoundOn", server.Address(),
                          std::string("KV_SOUND_MODE=") + mode),
                 0);
+      // What the recorder still holds reaches its file before it is stopped.
+      std::error_code error;
+      EXPECT_TRUE(grownBy(fs::file_size(raw, error), 13230));
       std::system(("kill " + ReadFile(server.folder / "parec")).c_str());
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       int span = 0;
