@@ -177,6 +177,7 @@ void CMultiPagePrjPlayer::ShowFrame(int frame) {
   if (gPlayerWindow && gPlayerWindow->GetSafeHwnd()) {
     gPlayerWindow->Invalidate(TRUE);
     gPlayerWindow->UpdateWindow();
+    gPlayerWindow->ShowPaintedNow();
   }
   if (m_frameObserver) m_frameObserver(frame);
   if (gPlayerWindow && m_nFrameMs > 0)
