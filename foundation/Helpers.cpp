@@ -35,10 +35,14 @@ double VectorAngle(int32_t a, int32_t b) {
   return a >= 0 ? t : t + 2 * pi;
 }
 
-double FlipCurve0(double) { return 0; }
-double FlipCurve1(double x) { return x * (-0.0015 * x) + 0.445 * x; }
-double FlipCurve2(double x) { return x * (-0.0033 * x) + 0.9211 * x; }
-double FlipCurve3(double x) { return x * (-0.0067 * x) + 1.7823 * x; }
+double PageLiftFlat(double) { return 0; }
+double PageLiftSlight(double x) { return x * (-0.0015 * x) + 0.445 * x; }
+double PageLiftMedium(double x) { return x * (-0.0033 * x) + 0.9211 * x; }
+double PageLiftStrong(double x) { return x * (-0.0067 * x) + 1.7823 * x; }
+double FlipCurve0(double x) { return PageLiftFlat(x); }
+double FlipCurve1(double x) { return PageLiftSlight(x); }
+double FlipCurve2(double x) { return PageLiftMedium(x); }
+double FlipCurve3(double x) { return PageLiftStrong(x); }
 
 bool CheckScreenRequirements(int bitsPerPixel, int width, int height) {
   if (height >= kMinScreenHeight && width >= kMinScreenWidth && bitsPerPixel >= kMinBitsPerPixel) return true;

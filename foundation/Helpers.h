@@ -11,7 +11,13 @@ bool IsSameValueQuad(const int32_t (&a)[4], const int32_t (&b)[4]);
 // quadrant; (0, 0) gives 0.
 double VectorAngle(int32_t a, int32_t b);
 
-// Motion curves of the page flip.
+// Motion curves of the page flip: how many pixels a column of a turning leaf x pixels
+// from the spine is lifted, from lying flat to standing steep (negative lowers it).
+double PageLiftFlat(double x);
+double PageLiftSlight(double x);
+double PageLiftMedium(double x);
+double PageLiftStrong(double x);
+// The same curves under their older names.
 double FlipCurve0(double x);
 double FlipCurve1(double x);
 double FlipCurve2(double x);

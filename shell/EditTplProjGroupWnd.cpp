@@ -21,6 +21,8 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/CmdUI.h"
 #include "shell/AlignToolWnd.h"
+#include "document/ProjectKinds.h"
+#include "shell/BookViewerCommand.h"
 #include "shell/CategWnd.h"
 #include "shell/DrawToolWnd.h"
 #include "shell/HistoryWnd.h"
@@ -467,6 +469,9 @@ void CEditTplProjGroupWnd::FillPageCombo() {
   CXMLToolbar* lower = GetLowerToolbar();
   for (CWnd* control : {static_cast<CWnd*>(combo), lower->FindChildById(kPrevPage), lower->FindChildById(kNextPage)})
     ShowControl(control, count >= 2);
+  // Only books and newspapers can be leafed through.
+  ShowControl(lower->FindChildById(kv::shell::kCmdBookViewer),
+              dynamic_cast<CBookProject*>(project) || dynamic_cast<CNewspaperProject*>(project));
   for (int i = 0; i < count; ++i) combo->SetItemDataPtr(combo->AddString(PageLabel(*project, i)), project->GetPage(i));
   combo->SetCurSel(project->GetCurrentPageIndex());
 }

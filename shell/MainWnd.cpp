@@ -31,6 +31,7 @@
 #include "shell/SetupPropSheet.h"
 #include "shell/UserDataCommand.h"
 #include "shell/PrintWizardCommand.h"
+#include "shell/BookViewerCommand.h"
 #include "shell/TemplatesView.h"
 #include "ui/XMLAniButton.h"
 #include "ui/XMLComboBox.h"
@@ -166,6 +167,7 @@ BOOL CMainWnd::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
   if (code == CN_COMMAND && kv::shell::RouteSetupCommand(id, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RouteUserDataCommand(this, id, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RoutePrintWizardCommand(this, id, probe)) return TRUE;
+  if (code == CN_COMMAND && kv::shell::RouteBookViewerCommand(id, probe)) return TRUE;
   return kv::RouteCommand(this, kCommands, id, code, cmdUI, probe) ||
          kv::RouteCommand(this, kWorkCommands, id, code, cmdUI, probe) ||
          CXMLDibWnd::OnCmdMsg(id, code, cmdUI, probe);

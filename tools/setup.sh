@@ -27,6 +27,7 @@ packages=(
   libhunspell-dev hunspell-de-de hunspell
   xclip
   time
+  qt6-multimedia-dev pulseaudio pulseaudio-utils
 )
 
 missing=()

@@ -14,10 +14,10 @@
 #include "platform/ui/DrawHelpers.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/ToolTipCtrl.h"
+#include "ui/ToolGlyphs.h"
 #include "ui/XMLRulerWnd.h"
 
-IMPLEMENT_DYNAMIC(CPreviewToolBar, CWnd)
-IMPLEMENT_DYNAMIC(CPreviewStatusBar, CWnd)
+IMPLEMENT_DYNAMIC(CPreviewToolBar, CTextToolBar)
 IMPLEMENT_DYNCREATE(CPrintPreviewWndFrame, CWnd)
 
 namespace {
@@ -55,11 +55,6 @@ constexpr int kZoomPlace = 4;
 constexpr int kZoomPlaceWidth = 100;
 constexpr int kZoomPlaceMinWidth = 60;
 constexpr int kFullViewPlace = 12;
-constexpr int kImageWidth = 16;
-constexpr int kImageHeight = 15;
-constexpr int kButtonPadX = 7;
-constexpr int kButtonPadY = 7;
-constexpr int kSeparatorWidth = 8;
 
 // The zoom list: text and item data. Percentages are their own data.
 struct ZoomItem {
@@ -72,10 +67,8 @@ constexpr ZoomItem kZoomItems[] = {{nullptr, kPreviewZoomBest}, {nullptr, kPrevi
                                    {"90%", 90},   {"100%", 100}, {"150%", 150}, {"200%", 200},
                                    {"250%", 250}, {"300%", 300}, {"450%", 450}, {"500%", 500}};
 
-// The button images, 16 x 15 each, in the order of the buttons that are not separators:
-// '#' black, 'o' dark grey, 'w' white, 'b' blue, '.' the bar's own colour.
-using Glyph = std::array<const char*, kImageHeight>;
-constexpr Glyph kGlyphs[] = {
+// The button images, 16 x 15 each, in the order of the buttons that are not separators.
+constexpr ToolGlyph kGlyphs[] = {
     // print
     {"................", "....########....", "....#wwwwww#....", "....#w####w#....", "....#wwwwww#....",
      "..############..", ".#oooooooooooo#.", ".#oooooooooooo#.", ".#oooooooooobb#.", ".#oooooooooooo#.",
@@ -88,70 +81,15 @@ constexpr Glyph kGlyphs[] = {
     {"................", "................", "................", "................", "################",
      "#wwwwwwwwwwwwww#", "#w#w#w#w#w#w#ww#", "#w#w#w#w#w#w#ww#", "#w#www#www#wwww#", "#wwwwwwwwwwwwww#",
      "################", "................", "................", "................", "................"},
-    // first page
-    {"................", "................", "...##.......#...", "...##......##...", "...##.....###...",
-     "...##....####...", "...##...#####...", "...##..######...", "...##...#####...", "...##....####...",
-     "...##.....###...", "...##......##...", "...##.......#...", "................", "................"},
-    // previous page
-    {"................", "................", ".........#......", "........##......", ".......###......",
-     "......####......", ".....#####......", "....######......", ".....#####......", "......####......",
-     ".......###......", "........##......", ".........#......", "................", "................"},
-    // next page
-    {"................", "................", "......#.........", "......##........", "......###.......",
-     "......####......", "......#####.....", "......######....", "......#####.....", "......####......",
-     "......###.......", "......##........", "......#.........", "................", "................"},
-    // last page
-    {"................", "................", "...#.......##...", "...##......##...", "...###.....##...",
-     "...####....##...", "...#####...##...", "...######..##...", "...#####...##...", "...####....##...",
-     "...###.....##...", "...##......##...", "...#.......##...", "................", "................"},
+    kv::kGlyphFirstPage,
+    kv::kGlyphPreviousPage,
+    kv::kGlyphNextPage,
+    kv::kGlyphLastPage,
     // front / back
     {"................", ".#########......", ".#wwwwwww#......", ".#wbbbbbw#......", ".#wwwwwww#......",
      ".#wbbbb########.", ".#wwwww#ooooooo#", ".#wbbbb#ooooooo#", ".#wwwww#ooooooo#", ".#######ooooooo#",
      "......##ooooooo#", "......#ooooooo#.", "......#ooooooo#.", "......#########.", "................"},
-    // full view
-    {"................", ".####......####.", ".###........###.", ".#.#........#.#.", "....#......#....",
-     "................", "......####......", "......#ww#......", "......####......", "................",
-     "....#......#....", ".#.#........#.#.", ".###........###.", ".####......####.", "................"},
-};
-
-void DrawGlyph(CDC* dc, const Glyph& glyph, int left, int top, bool enabled) {
-  const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
-  for (int y = 0; y < kImageHeight; ++y)
-    for (int x = 0; x < kImageWidth; ++x) {
-      COLORREF color;
-      switch (glyph[size_t(y)][x]) {
-        case '#': color = enabled ? RGB(0, 0, 0) : shadow; break;
-        case 'o': color = enabled ? RGB(128, 128, 128) : GetSysColor(COLOR_BTNFACE); break;
-        case 'w': color = RGB(255, 255, 255); break;
-        case 'b': color = enabled ? RGB(0, 0, 160) : shadow; break;
-        default: continue;
-      }
-      dc->SetPixelV(left + x, top + y, color);
-    }
-}
-
-// The text of a command's string before or after its line break.
-std::string CommandTextPart(UINT id, bool toolTip) {
-  const std::string text = kv::LoadString(id);
-  const size_t cut = text.find('\n');
-  if (cut == std::string::npos) return text;
-  return toolTip ? text.substr(cut + 1) : text.substr(0, cut);
-}
-
-// The state a command's update handler gives a toolbar button.
-class ToolButtonUpdate : public CCmdUI {
- public:
-  ToolButtonUpdate(bool& enabled, bool& checked) : enabled_(enabled), checked_(checked) {}
-  void Enable(BOOL on) override {
-    enabled_ = on != FALSE;
-    m_bEnableChanged = TRUE;
-  }
-  void SetCheck(int check) override { checked_ = check != 0; }
-  void SetText(const char*) override {}
-
- private:
-  bool& enabled_;
-  bool& checked_;
+    kv::kGlyphFullView,
 };
 
 }  // namespace
@@ -163,24 +101,21 @@ CPreviewToolBar::~CPreviewToolBar() = default;
 
 BOOL CPreviewToolBar::Create(CWnd* parent, UINT id) {
   if (!parent) return FALSE;
+  std::vector<ToolBarButton> buttons;
   int image = 0;
-  for (UINT command : kToolBarButtons) {
-    Button button;
-    button.id = command;
-    if (command) button.image = image++;
-    button.check = command == ID_PREVIEW_PRINTAREA || command == ID_PREVIEW_RULER || command == ID_PREVIEW_SIDE;
-    button.tip = command ? CommandTextPart(command, true) : std::string();
-    m_buttons.push_back(button);
+  for (size_t i = 0; i < std::size(kToolBarButtons); ++i) {
+    const UINT command = kToolBarButtons[i];
+    if (int(i) == kZoomPlace)
+      buttons.push_back(Separator(0, kZoomPlaceWidth));
+    else if (!command)
+      buttons.push_back(Separator());
+    else
+      buttons.push_back(CommandButton(command, image++,
+                                      command == ID_PREVIEW_PRINTAREA || command == ID_PREVIEW_RULER ||
+                                          command == ID_PREVIEW_SIDE));
   }
-  m_buttons[kFullViewPlace].text = kv::LoadString(IDS_PREVIEW_FULLVIEW);
-  CRect rect;
-  parent->GetClientRect(&rect);
-  rect.bottom = rect.top + GetBarHeight();
-  const char* cls = AfxRegisterWndClass(CS_DBLCLKS, 0, GetSysColor(COLOR_BTNFACE));
-  if (!CWnd::Create(cls, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rect, parent, id)) return FALSE;
-  EnableToolTips(TRUE);
-  m_font.CreateFont(-12, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0x22, "MS Sans Serif");
-  Layout();
+  buttons[kFullViewPlace].text = kv::LoadString(IDS_PREVIEW_FULLVIEW);
+  if (!CTextToolBar::Create(parent, id, std::move(buttons), kGlyphs, int(std::size(kGlyphs)))) return FALSE;
 
   // The zoom box on its separator; without it the bar is complete all the same.
   CRect place;
@@ -201,7 +136,13 @@ BOOL CPreviewToolBar::Create(CWnd* parent, UINT id) {
   return TRUE;
 }
 
-int CPreviewToolBar::GetBarHeight() const { return kImageHeight + kButtonPadY + 2 * 2 + 2; }
+int CPreviewToolBar::SeparatorWidth(int index, CDC& dc) {
+  return index == kZoomPlace ? ZoomPlaceWidth(dc) : CTextToolBar::SeparatorWidth(index, dc);
+}
+
+int CPreviewToolBar::MinSeparatorWidth(int index, CDC& dc) {
+  return index == kZoomPlace ? kZoomPlaceMinWidth : CTextToolBar::MinSeparatorWidth(index, dc);
+}
 
 int CPreviewToolBar::ZoomPlaceWidth(CDC& dc) {
   // Room for the longest entry of the zoom box in its own font, its arrow and a margin
@@ -214,232 +155,13 @@ int CPreviewToolBar::ZoomPlaceWidth(CDC& dc) {
   return std::max(kZoomPlaceWidth, widest + widest / 8 + GetSystemMetrics(SM_CXVSCROLL) + 16);
 }
 
-void CPreviewToolBar::Layout() {
-  m_rects.clear();
-  CClientDC dc(this);
-  CFont* old = dc.SelectObject(CDC::StockFont(DEFAULT_GUI_FONT));
-  std::vector<int> widths, texts;
-  int total = 2;
-  for (size_t i = 0; i < m_buttons.size(); ++i) {
-    const Button& button = m_buttons[i];
-    int width = kSeparatorWidth, text = 0;
-    if (int(i) == kZoomPlace) {
-      width = ZoomPlaceWidth(dc);
-    } else if (button.id) {
-      text = button.text.empty() ? 0 : dc.GetTextExtent(button.text).cx + 6;
-      width = kImageWidth + kButtonPadX + text;
-    }
-    widths.push_back(width);
-    texts.push_back(text);
-    total += width;
-  }
-  dc.SelectObject(old);
-  // A bar too narrow for every button shows their pictures alone and a narrower zoom box,
-  // so that every button stays within reach.
-  CRect client;
-  GetClientRect(&client);
-  if (client.Width() > 0 && total > client.Width()) {
-    for (size_t i = 0; i < widths.size(); ++i) {
-      widths[i] -= texts[i];
-      total -= texts[i];
-    }
-    if (total > client.Width() && size_t(kZoomPlace) < widths.size()) {
-      const int shrunk = std::max(kZoomPlaceMinWidth, widths[kZoomPlace] - (total - client.Width()));
-      total -= widths[kZoomPlace] - shrunk;
-      widths[kZoomPlace] = shrunk;
-    }
-  }
-  int x = 2;
-  const int top = 2, height = kImageHeight + kButtonPadY;
-  for (int width : widths) {
-    m_rects.emplace_back(x, top, x + width, top + height);
-    x += width;
-  }
-}
-
-void CPreviewToolBar::Relayout() {
-  if (!GetSafeHwnd()) return;
-  // The buttons after a changed one move; so does the zoom box when it is one of them.
-  Layout();
-  if (HasZoomBox()) {
-    CRect place, field;
-    GetItemRect(kZoomPlace, &place);
-    m_wndZoom.GetWindowRect(&field);
-    ScreenToClient(&field);
-    m_wndZoom.MoveWindow(place.left, field.top, place.Width(), field.Height());
-  }
-  Invalidate();
-}
-
-UINT CPreviewToolBar::GetItemID(int index) const {
-  return index >= 0 && index < GetButtonCount() ? m_buttons[size_t(index)].id : 0;
-}
-
-int CPreviewToolBar::CommandToIndex(UINT id) const {
-  for (int i = 0; i < GetButtonCount(); ++i)
-    if (id && m_buttons[size_t(i)].id == id) return i;
-  return -1;
-}
-
-void CPreviewToolBar::GetItemRect(int index, RECT* rect) const {
-  if (!rect) return;
-  *rect = index >= 0 && size_t(index) < m_rects.size() ? m_rects[size_t(index)] : CRect();
-}
-
-void CPreviewToolBar::SetButtonText(int index, const std::string& text) {
-  if (index < 0 || index >= GetButtonCount()) return;
-  m_buttons[size_t(index)].text = text;
-  Relayout();
-}
-
-std::string CPreviewToolBar::GetButtonText(int index) const {
-  return index >= 0 && index < GetButtonCount() ? m_buttons[size_t(index)].text : std::string();
-}
-
-bool CPreviewToolBar::IsButtonEnabled(UINT id) const {
-  const int index = CommandToIndex(id);
-  return index >= 0 && m_buttons[size_t(index)].enabled;
-}
-
-bool CPreviewToolBar::IsButtonChecked(UINT id) const {
-  const int index = CommandToIndex(id);
-  return index >= 0 && m_buttons[size_t(index)].checked;
-}
-
-bool CPreviewToolBar::QueryButtons(CWnd* target) {
-  bool changed = false;
-  for (Button& button : m_buttons) {
-    if (!button.id) continue;
-    bool enabled = button.enabled, checked = button.checked;
-    ToolButtonUpdate update(enabled, checked);
-    update.m_nID = button.id;
-    if (target)
-      update.DoUpdate(target, TRUE);
-    else
-      enabled = false;
-    changed = changed || enabled != button.enabled || checked != button.checked;
-    button.enabled = enabled;
-    button.checked = checked;
-  }
-  return changed;
-}
-
-void CPreviewToolBar::UpdateButtons(CWnd* target) {
-  if (QueryButtons(target) && GetSafeHwnd()) Invalidate();
-}
-
-int CPreviewToolBar::ButtonAt(CPoint point) const {
-  for (size_t i = 0; i < m_rects.size(); ++i)
-    if (m_buttons[i].id && m_rects[i].PtInRect(point)) return int(i);
-  return -1;
-}
-
-BOOL CPreviewToolBar::OnEraseBkgnd(CDC*) { return TRUE; }
-
-void CPreviewToolBar::OnPaint() {
-  // The buttons show what the view says now.
-  if (auto* frame = dynamic_cast<CPrintPreviewWndFrame*>(GetParent())) QueryButtons(frame->GetPreviewView());
-  CPaintDC dc(this);
-  CRect client;
-  GetClientRect(&client);
-  dc.FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
-  // The bottom border.
-  CRect border(client.left, client.bottom - 2, client.right, client.bottom);
-  DrawEdge(&dc, &border, EDGE_ETCHED, BF_TOP);
-  CFont* oldFont = dc.SelectObject(CDC::StockFont(DEFAULT_GUI_FONT));
-  dc.SetBkMode(TRANSPARENT);
-  for (size_t i = 0; i < m_buttons.size(); ++i) {
-    const Button& button = m_buttons[i];
-    CRect rect = m_rects[i];
-    if (!button.id) {
-      if (int(i) != kZoomPlace) {
-        CRect line(rect.left + rect.Width() / 2 - 1, rect.top + 2, rect.left + rect.Width() / 2 + 1, rect.bottom - 2);
-        DrawEdge(&dc, &line, EDGE_ETCHED, BF_LEFT);
-      }
-      continue;
-    }
-    const bool pressed = button.enabled && int(i) == m_nPressed && int(i) == m_nHot;
-    if (button.checked || pressed) {
-      if (button.checked && !pressed) dc.FillSolidRect(&rect, GetSysColor(COLOR_3DHILIGHT));
-      DrawEdge(&dc, &rect, BDR_SUNKENOUTER, BF_RECT);
-    } else if (button.enabled && int(i) == m_nHot) {
-      DrawEdge(&dc, &rect, BDR_RAISEDINNER, BF_RECT);
-    }
-    const int shift = pressed || button.checked ? 1 : 0;
-    const int imageLeft = rect.left + kButtonPadX / 2 + shift;
-    const int imageTop = rect.top + (rect.Height() - kImageHeight) / 2 + shift;
-    if (button.image >= 0 && button.image < int(std::size(kGlyphs)))
-      DrawGlyph(&dc, kGlyphs[button.image], imageLeft, imageTop, button.enabled);
-    // A narrow bar leaves no room for the text.
-    if (!button.text.empty() && rect.Width() > kImageWidth + kButtonPadX) {
-      const CSize extent = dc.GetTextExtent(button.text);
-      const CPoint at(imageLeft + kImageWidth + 4, rect.top + (rect.Height() - extent.cy) / 2 + shift);
-      if (button.enabled) {
-        dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
-        dc.TextOut(at.x, at.y, button.text);
-      } else {
-        DrawState(&dc, at, CSize(0, 0), button.text, DST_TEXT | DSS_DISABLED);
-      }
-    }
-  }
-  dc.SelectObject(oldFont);
-}
-
-void CPreviewToolBar::OnLButtonDown(UINT flags, CPoint point) {
-  const int index = ButtonAt(point);
-  if (index < 0 || !m_buttons[size_t(index)].enabled) return CWnd::OnLButtonDown(flags, point);
-  m_nPressed = m_nHot = index;
-  SetCapture();
-  InvalidateRect(&m_rects[size_t(index)]);
-}
-
-void CPreviewToolBar::OnLButtonUp(UINT flags, CPoint point) {
-  const int pressed = m_nPressed;
-  m_nPressed = -1;
-  if (GetCapture() == this) ReleaseCapture();
-  if (pressed < 0) return CWnd::OnLButtonUp(flags, point);
-  InvalidateRect(&m_rects[size_t(pressed)]);
-  if (ButtonAt(point) != pressed) return;
-  if (CWnd* parent = GetParent()) parent->SendMessage(WM_COMMAND, m_buttons[size_t(pressed)].id, 0);
-}
-
-void CPreviewToolBar::OnMouseMove(UINT flags, CPoint point) {
-  const int hot = ButtonAt(point);
-  if (hot != m_nHot) {
-    if (m_nHot >= 0 && size_t(m_nHot) < m_rects.size()) InvalidateRect(&m_rects[size_t(m_nHot)]);
-    m_nHot = hot;
-    if (hot >= 0) {
-      InvalidateRect(&m_rects[size_t(hot)]);
-      TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, GetSafeHwnd(), 0};
-      TrackMouseEvent(&track);
-    }
-    // Fly-by help: the command's status text in the first pane.
-    if (auto* frame = dynamic_cast<CPrintPreviewWndFrame*>(GetParent()))
-      frame->GetStatusBar().SetPaneText(0, hot >= 0 ? CommandTextPart(m_buttons[size_t(hot)].id, false) : "");
-  }
-  CWnd::OnMouseMove(flags, point);
-}
-
-void CPreviewToolBar::OnMouseLeave() {
-  if (m_nPressed < 0 && m_nHot >= 0) {
-    InvalidateRect(&m_rects[size_t(m_nHot)]);
-    m_nHot = -1;
-    if (auto* frame = dynamic_cast<CPrintPreviewWndFrame*>(GetParent())) frame->GetStatusBar().SetPaneText(0, "");
-  }
-  CWnd::OnMouseLeave();
-}
-
-intptr_t CPreviewToolBar::OnToolHitTest(CPoint point, TOOLINFO* info) const {
-  const int index = ButtonAt(point);
-  if (index < 0) return -1;
-  const Button& button = m_buttons[size_t(index)];
-  if (info) {
-    info->hwnd = GetSafeHwnd();
-    info->uId = button.id;
-    info->rect = m_rects[size_t(index)];
-    info->lpszText = strdup(button.tip.c_str());  // the tooltip frees it
-  }
-  return intptr_t(button.id);
+void CPreviewToolBar::OnLayoutChanged() {
+  if (!HasZoomBox()) return;
+  CRect place, field;
+  GetItemRect(kZoomPlace, &place);
+  m_wndZoom.GetWindowRect(&field);
+  ScreenToClient(&field);
+  m_wndZoom.MoveWindow(place.left, field.top, place.Width(), field.Height());
 }
 
 BOOL CPreviewToolBar::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -447,7 +169,7 @@ BOOL CPreviewToolBar::OnCommand(WPARAM wParam, LPARAM lParam) {
     OnZoomSelChange();
     return TRUE;
   }
-  return CWnd::OnCommand(wParam, lParam);
+  return CTextToolBar::OnCommand(wParam, lParam);
 }
 
 void CPreviewToolBar::OnZoomSelChange() {
@@ -456,58 +178,6 @@ void CPreviewToolBar::OnZoomSelChange() {
   if (index < 0 && m_wndZoom.GetCount() > 0) index = 0;
   if (index < 0) return;
   if (CWnd* parent = GetParent()) parent->SendMessage(kPreviewZoomMsg, 1, LPARAM(m_wndZoom.GetItemData(index)));
-}
-
-// ---- the status bar -----------------------------------------------------------------------
-
-BOOL CPreviewStatusBar::Create(CWnd* parent, UINT id) {
-  if (!parent) return FALSE;
-  CRect rect;
-  parent->GetClientRect(&rect);
-  rect.top = rect.bottom - GetBarHeight();
-  return CWnd::Create(AfxRegisterWndClass(0, 0, GetSysColor(COLOR_BTNFACE)), "", WS_CHILD | WS_VISIBLE, rect, parent,
-                      id);
-}
-
-int CPreviewStatusBar::GetBarHeight() const { return 20; }
-
-void CPreviewStatusBar::SetPaneText(int index, const std::string& text) {
-  if (index < 0 || index >= 3 || m_texts[index] == text) return;
-  m_texts[index] = text;
-  if (GetSafeHwnd()) {
-    Invalidate();
-    UpdateWindow();
-  }
-}
-
-std::string CPreviewStatusBar::GetPaneText(int index) const {
-  return index >= 0 && index < 3 ? m_texts[index] : std::string();
-}
-
-void CPreviewStatusBar::SetPaneWidths(const int (&widths)[3]) {
-  std::copy(std::begin(widths), std::end(widths), m_widths);
-  if (GetSafeHwnd()) Invalidate();
-}
-
-void CPreviewStatusBar::OnPaint() {
-  CPaintDC dc(this);
-  CRect client;
-  GetClientRect(&client);
-  dc.FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
-  CFont* oldFont = dc.SelectObject(CDC::StockFont(DEFAULT_GUI_FONT));
-  dc.SetBkMode(TRANSPARENT);
-  dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
-  int left = client.left;
-  for (int i = 0; i < 3; ++i) {
-    CRect pane(left + 2, client.top + 2, left + m_widths[i] - 2, client.bottom - 1);
-    left += m_widths[i];
-    if (pane.Width() <= 0) continue;
-    DrawEdge(&dc, &pane, BDR_SUNKENOUTER, BF_RECT);
-    CRect text = pane;
-    text.DeflateRect(3, 1);
-    dc.DrawText(m_texts[i], &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-  }
-  dc.SelectObject(oldFont);
 }
 
 // ---- the frame ----------------------------------------------------------------------------
@@ -539,6 +209,8 @@ int CPrintPreviewWndFrame::OnCreate(LPCREATESTRUCT cs) {
 
   if (!m_wndStatusBar.Create(this, kIdwStatusBar)) return -1;
   if (!m_wndToolBar.Create(this, kIdwToolBar)) return -1;
+  m_wndToolBar.SetUpdateTarget(m_pView);
+  m_wndToolBar.SetFlyByBar(&m_wndStatusBar);
   if (!m_wndToolBar.HasZoomBox()) {
     RecalcLayout();
     return 0;

@@ -14,6 +14,8 @@
 #include "platform/gfx/GdiObjects.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Wnd.h"
+#include "ui/PaneStatusBar.h"
+#include "ui/TextToolBar.h"
 
 class CKVPreviewView;
 class CPreviewRulerWnd;
@@ -45,93 +47,39 @@ constexpr UINT ID_PREVIEW_RULER_V = 10001;
 constexpr UINT IDC_PREVIEW_PLACEHOLDER = 1122;
 
 // The toolbar: flat buttons (16 x 15 pixel images), the full-view button with its text,
-// and the zoom box on the fourth place. Presses go to the parent frame as WM_COMMAND;
+// and the zoom box on the fifth place. Presses go to the parent frame as WM_COMMAND;
 // which buttons are enabled and checked it asks the frame's view.
-class CPreviewToolBar : public CWnd {
+class CPreviewToolBar : public CTextToolBar {
   DECLARE_DYNAMIC(CPreviewToolBar)
 
  public:
   CPreviewToolBar();
   ~CPreviewToolBar() override;
-  using CWnd::Create;
+  using CTextToolBar::Create;
 
   // The bar along the top of `parent`, with its buttons and the zoom box.
   BOOL Create(CWnd* parent, UINT id);
-  // Height of the bar in pixels.
-  int GetBarHeight() const;
-  // Lays the buttons and the zoom box out again for the bar's width and texts.
-  void Relayout();
-
-  // ---- buttons by index (separators count) or by command
-  int GetButtonCount() const { return int(m_buttons.size()); }
-  UINT GetItemID(int index) const;
-  int CommandToIndex(UINT id) const;
-  void GetItemRect(int index, RECT* rect) const;
-  void SetButtonText(int index, const std::string& text);
-  std::string GetButtonText(int index) const;
-  bool IsButtonEnabled(UINT id) const;
-  bool IsButtonChecked(UINT id) const;
-  // Asks `target` (the view) for every button's state; repaints what changed.
-  void UpdateButtons(CWnd* target);
 
   CComboBox& GetZoomBox() { return m_wndZoom; }
   bool HasZoomBox() const { return m_wndZoom.GetSafeHwnd() != nullptr; }
 
  protected:
-  void OnPaint() override;
-  BOOL OnEraseBkgnd(CDC* dc) override;
-  void OnLButtonDown(UINT flags, CPoint point) override;
-  void OnLButtonUp(UINT flags, CPoint point) override;
-  void OnMouseMove(UINT flags, CPoint point) override;
-  void OnMouseLeave() override;
+  int SeparatorWidth(int index, CDC& dc) override;
+  int MinSeparatorWidth(int index, CDC& dc) override;
+  void OnLayoutChanged() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  intptr_t OnToolHitTest(CPoint point, TOOLINFO* info) const override;
 
  private:
-  struct Button {
-    UINT id = 0;  // 0: separator
-    int image = -1;
-    int width = 0;
-    bool check = false;
-    bool enabled = true;
-    bool checked = false;
-    std::string text;
-    std::string tip;
-  };
-  void Layout();
   int ZoomPlaceWidth(CDC& dc);
-  // Asks `target` for every button's state; true when one changed.
-  bool QueryButtons(CWnd* target);
-  int ButtonAt(CPoint point) const;
   void OnZoomSelChange();
 
-  CFont m_font;
   CComboBox m_wndZoom;
-  std::vector<Button> m_buttons;
-  std::vector<CRect> m_rects;
-  int m_nPressed = -1;
-  int m_nHot = -1;
-  std::unique_ptr<CBitmap> m_images;
 };
 
 // The status bar: three panes of text.
-class CPreviewStatusBar : public CWnd {
-  DECLARE_DYNAMIC(CPreviewStatusBar)
-
+class CPreviewStatusBar : public CPaneStatusBar {
  public:
-  using CWnd::Create;
-  BOOL Create(CWnd* parent, UINT id);
-  int GetBarHeight() const;
-  void SetPaneText(int index, const std::string& text);
-  std::string GetPaneText(int index) const;
-  void SetPaneWidths(const int (&widths)[3]);
-
- protected:
-  void OnPaint() override;
-
- private:
-  std::string m_texts[3];
-  int m_widths[3] = {0, 0, 0};
+  CPreviewStatusBar() : CPaneStatusBar(3) {}
 };
 
 class CPrintPreviewWndFrame : public CWnd {

@@ -1323,6 +1323,12 @@ void CWnd::UpdateWindow() {
   }
 }
 
+void CWnd::ShowPaintedNow() {
+  WindowCore* core = Core();
+  if (!core || !core->widget || !core->host || !IsWindowVisible()) return;
+  core->host->InputWidget()->repaint();
+}
+
 BOOL CWnd::RedrawWindow(const RECT* rect, const CRgn* region, UINT flags) {
   WindowCore* core = Core();
   if (!core) return FALSE;

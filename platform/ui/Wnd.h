@@ -195,6 +195,9 @@ class CWnd : public CObject {
   void InvalidateRgn(const CRgn* region, BOOL erase = TRUE);
   void ValidateRect(const RECT* rect);
   void UpdateWindow();
+  // Puts what the window has painted on the screen now, without waiting for the event
+  // loop: for animations whose frames are painted inside one handler.
+  void ShowPaintedNow();
   BOOL RedrawWindow(const RECT* rect = nullptr, const CRgn* region = nullptr,
                     UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
   BOOL GetUpdateRect(RECT* rect, BOOL erase = FALSE);

@@ -37,6 +37,7 @@
 #include "pageobjects/DrawUserData.h"
 #include "pageobjects/IntCounter.h"
 #include "platform/Settings.h"
+#include "platform/ui/Dialog.h"
 #include "shell/PavrinoApp.h"
 #include "tests/albums/PictureTestSupport.h"
 #include "tests/document/ProjectFileTestSupport.h"
@@ -2958,5 +2959,138 @@ TEST_F(AppProcess, AMatAGroupAndAShadowGoThroughDeletingUndoSavingAndOpeningAgai
 
   ::kill(pid, SIGTERM);
   code = Finish(pid, kStartTimeoutMs);
+  ASSERT_TRUE(code.has_value()) << "the program did not end";
+}
+
+// ---- leafing through a book ------------------------------------------------------------
+
+// A book from the shipped template opens "Buch-Vorschau" from the button beside the page
+// buttons; "Zur Nächsten Seite" turns the leaf in frames that differ from both still
+// spreads, "Vollbild" fills the screen and comes back, and a double-click on the left
+// side of the second spread closes the dialog with that side in the editor, one undo
+// step away from the side shown before. Without a sound server the turn is silent and
+// shows no message.
+TEST_F(AppProcess, ABookLeafedThroughOpensTheDoubleClickedSideAsOneUndoStep) {
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  env_["PULSE_SERVER"] = "unix:/nonexistent/kv-no-sound-server";
+  const std::string display = x_->Display();
+  std::string index;
+  ASSERT_TRUE(CSkin(fs::path(KV_BIN_DIR) / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index));
+  const size_t group = index.find("<wndgroup id=\"5\"");
+  const auto lower =
+      group != std::string::npos ? FindSkinElement(index, "<window id=\"1047\"", group) : std::nullopt;
+  const auto button = lower ? FindSkinElement(index, "<textbmpbutton id=\"2253\"", lower->at) : std::nullopt;
+  ASSERT_TRUE(button) << "no button 2253 in the lower toolbar of project editing";
+
+  // Every side a square of its own colour.
+  const auto colourOf = [](int side) { return qRgb(30 + 60 * (side % 4), 200 - 50 * (side % 4), 40 + 50 * (side / 4)); };
+  std::string extension;
+  fs::path file;
+  {
+    kv::test::ShippedTypes shipped;
+    CPrjType* books = shipped.FindPrjType(13);
+    ASSERT_NE(books, nullptr) << "the data are staged by the build target kv_data";
+    extension = books->GetProjectExtension();
+    std::unique_ptr<CXmlProject> made = books->GetCategories(true).GetAt(0)->CreateProject();
+    ASSERT_NE(made, nullptr);
+    while (made->GetPageCount() > 1) made->RemovePage(made->GetPage(made->GetPageCount() - 1));
+    made->DuplicatePage(0, 4, nullptr);
+    ASSERT_GE(made->GetSheetCount(), 4);
+    for (int s = 0; s < made->GetSheetCount(); ++s) {
+      CXmlSheet* sheet = made->GetSheet(s);
+      const CSize size = sheet->GetSize();
+      auto square = std::make_unique<CDrawRect>(CRect(size.cx / 4, size.cy / 4, size.cx / 2, size.cy / 2));
+      square->SetFill(true);
+      const QRgb c = colourOf(s);
+      square->SetFillColor(RGB(qRed(c), qGreen(c), qBlue(c)));
+      square->SetBorderWidth(0);
+      ASSERT_TRUE(sheet->AddObject(std::move(square), true));
+    }
+    file = (dir_ / "Blaettern").string() + "." + extension;
+    ASSERT_TRUE(made->SaveAs(file.string(), false, false));
+  }
+  const fs::path artefacts = ArtefactFolder();
+  fs::create_directories(artefacts);
+  auto shot = [&](const std::string& name) { return artefacts / ("book-viewer-" + name + ".png"); };
+  auto shown = [](const QRect& box) { return box.width() > 20 && box.height() > 20; };
+
+  const pid_t pid = Start({"-log", file.string()}, "kolvane.txt");
+  ASSERT_TRUE(WaitForLog(pid, "Edit template group: show group")) << kv::test::ReadFile(log_);
+  const auto window = WaitForMainWindow(display, [](const Geometry& g) { return g.width == 1280; });
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(shown(WaitForColourBox(display, shot("0-editor"), colourOf(0), shown, 20000)));
+  const std::vector<std::string> before = VisibleWindows(display, ".*");
+
+  // The lower toolbar keeps its place from the left and its distance from the bottom.
+  const auto main = FindSkinElement(index, "<mainwnd");
+  ASSERT_TRUE(main);
+  const QPoint at(window->x + button->rect.center().x(),
+                  window->y + window->height - (main->rect.height() - lower->rect.top()) + button->rect.center().y());
+  ClickAt(display, at);
+  const std::string dialog = WaitForNewWindow(display, "^Buch-Vorschau$", before, 10000);
+  ASSERT_FALSE(dialog.empty()) << "\"Buch-Vorschau\" did not open";
+  const auto dialogRect = WindowRect(display, dialog);
+  ASSERT_TRUE(dialogRect);
+  // The frame lies on the placeholder at (7, 7) dialog units; the toolbar's fifth place
+  // is "Zur Nächsten Seite", the fifteenth "Vollbild".
+  const CRect place = kv::MapDialogUnits(CRect(7, 7, 428, 347), kv::DialogBaseUnits("MS Shell Dlg", 8));
+  const QPoint frame = dialogRect->topLeft() + QPoint(place.left, place.top);
+  const QPoint next = frame + QPoint(75, 13), fullScreen = frame + QPoint(386, 13);
+  // Pictures of the dialog alone: quick enough to catch a turn of 0.4 s.
+  const auto grabDialog = [&](const fs::path& to) {
+    kv::test::RunCommand("DISPLAY=" + display + " import -window " + dialog + " '" + to.string() + "' 2>/dev/null");
+  };
+  grabDialog(shot("1-cover"));
+
+  // Grabs while the leaf turns, started just before the click.
+  const std::string grabs = "(for i in 1 2 3 4 5 6 7 8 9 10; do DISPLAY=" + display + " import -window " + dialog + " '" +
+                            (artefacts / "book-viewer-turn-").string() + "'$i.png; done) >/dev/null 2>&1 &";
+  kv::test::RunCommand(grabs);
+  ClickAt(display, next);
+  ::usleep(2500000);
+  grabDialog(shot("2-spread"));
+  const auto differs = [](const fs::path& a, const fs::path& b) {
+    const std::string said = kv::test::RunCommand("compare -metric AE '" + a.string() + "' '" + b.string() +
+                                                  "' null: 2>&1");
+    return std::atol(said.c_str()) > 200;
+  };
+  EXPECT_TRUE(differs(shot("1-cover"), shot("2-spread"))) << "the next spread looks like the cover";
+  int turning = 0;
+  for (int i = 1; i <= 10; ++i) {
+    const fs::path grab = artefacts / ("book-viewer-turn-" + std::to_string(i) + ".png");
+    if (fs::exists(grab) && differs(grab, shot("1-cover")) && differs(grab, shot("2-spread"))) ++turning;
+  }
+  EXPECT_GT(turning, 0) << "no grab caught the leaf turning";
+
+  // Full screen and back.
+  ClickAt(display, fullScreen);
+  EXPECT_TRUE(WaitForScreen(display, shot("3-full"), [&] {
+    const auto r = WindowRect(display, dialog);
+    return r && r->width() >= 1280;
+  }, 5000)) << "the dialog did not fill the screen";
+  if (const auto full = WindowRect(display, dialog)) ClickAt(display, full->topLeft() + QPoint(386, 13));
+  EXPECT_TRUE(WaitForScreen(display, shot("4-back"), [&] {
+    const auto r = WindowRect(display, dialog);
+    return r && r->width() < 1280;
+  }, 5000)) << "the dialog did not come back from full screen";
+
+  // A double-click just left of the spine picks side 1.
+  const auto back = WindowRect(display, dialog);
+  ASSERT_TRUE(back);
+  const QPoint frameNow = back->topLeft() + QPoint(place.left, place.top);
+  DoubleClickAt(display, frameNow + QPoint(place.Width() / 2 - 30, place.Height() / 2));
+  for (const auto start = std::chrono::steady_clock::now(); !WindowGone(display, dialog) && ElapsedMs(start) < 5000;)
+    ::usleep(50000);
+  EXPECT_TRUE(WindowGone(display, dialog)) << "the double-click did not close the dialog";
+  EXPECT_TRUE(shown(WaitForColourBox(display, shot("5-side"), colourOf(1), shown, 10000)))
+      << "the editor does not show the chosen side";
+  const auto undo = EditToolbarButton(3004);
+  ASSERT_TRUE(undo);
+  ClickAt(display, *undo);
+  EXPECT_TRUE(shown(WaitForColourBox(display, shot("6-undone"), colourOf(0), shown, 10000)))
+      << "one undo does not bring the former side back";
+
+  ::kill(pid, SIGTERM);
+  const auto code = Finish(pid, kStartTimeoutMs);
   ASSERT_TRUE(code.has_value()) << "the program did not end";
 }

@@ -1,0 +1,137 @@
+#pragma once
+// Shows a book or newspaper project as an open book: two sides next to each other, the
+// sides to come and those turned as a stack of edges, and turns the leaves with an
+// eight-frame curl and a rustle. The player has no window of its own: its view hands it
+// a device context to draw into and forwards timer 1, which drives the show.
+//
+// Sides are counted project-wide; an even index is a right-hand page, an odd one a
+// left-hand page. Spread cur shows side cur - 1 on the left and side cur on the right;
+// spread 0 the cover alone on the right.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/GdiTypes.h"
+#include "platform/gfx/GdiDefs.h"
+
+class CBaseProject;
+class CBitmap;
+class CDC;
+class CSound;
+class CWnd;
+class CXmlSheet;
+
+namespace kv {
+class AudioDevice;
+}
+
+class CMultiPagePrjPlayer {
+ public:
+  // The largest interval of the show, seconds.
+  static constexpr uint8_t kMaxInterval = 10;
+  static constexpr unsigned kShowTimer = 1;
+  // Each frame of a turn stays at least this long on the screen, so that the turn is
+  // seen (the rustle lasts about as long as eight of them).
+  static constexpr int kFrameMilliseconds = 50;
+
+  CMultiPagePrjPlayer();
+  ~CMultiPagePrjPlayer();
+  CMultiPagePrjPlayer(const CMultiPagePrjPlayer&) = delete;
+  CMultiPagePrjPlayer& operator=(const CMultiPagePrjPlayer&) = delete;
+
+  // ---- set-up
+  void SetProject(CBaseProject* project);
+  void SetSize(CSize size) { m_size = size; }
+  // The window the player paints and whose timer 1 drives the show (one per process).
+  static void SetWindow(CWnd* window);
+  static CWnd* GetWindow();
+  void SetBackgroundColor(COLORREF color) { m_crBackground = color; }
+  // Prepares the flip sound once; true also when there is no sound to be had.
+  bool InitSound();
+  // How long each frame of a turn stays at least, milliseconds (0: as fast as it paints).
+  void SetFramePacing(int milliseconds) { m_nFrameMs = milliseconds; }
+  // Called after each frame of a turn has been painted, with the frame number.
+  void SetFrameObserver(std::function<void(int)> observer) { m_frameObserver = std::move(observer); }
+
+  // ---- queries
+  bool HasProject() const { return m_pProject != nullptr; }
+  CBaseProject* GetProject() const { return m_pProject; }
+  int GetSheetCount() const;
+  int GetCurrentIndex() const { return m_nCurrent; }
+  CXmlSheet* GetCurrentSheet() const;
+  bool IsPlaying() const { return m_bPlaying; }
+  bool IsSoundOn() const { return m_bSoundOn; }
+  uint8_t GetInterval() const { return m_nInterval; }
+  CXmlSheet* GetChosenSheet() const { return m_pChosenSheet; }
+  void SetChosenSheet(CXmlSheet* sheet) { m_pChosenSheet = sheet; }
+  CSound* GetSound() const { return m_pSound.get(); }
+  bool IsIdle() const { return m_bIdle; }
+  int GetTargetIndex() const { return m_nTarget; }
+  int GetFrame() const { return m_nFrame; }
+
+  // ---- navigation (false: refused, nothing changed)
+  bool GoToFirst();
+  bool GoToPrevious();
+  bool GoToNext();
+  bool GoToLast();
+  // Odd indices are raised to the spread that shows them; no animation.
+  bool GoToSheet(int& index);
+  // The spread "last" goes to: N for an even side count, N - 1 for an odd one.
+  int GetLastSpread() const;
+
+  // ---- the show
+  bool StartTimer(int seconds);
+  void PauseTimer();
+  void StopShow();
+  void SetInterval(uint8_t& seconds);
+  void SoundOn() { m_bSoundOn = true; }
+  void SoundOff() { m_bSoundOn = false; }
+  // One tick of timer 1: the next spread, or the end of the show at the last one.
+  void OnShowTimer();
+
+  // ---- drawing and picking
+  void Draw(CDC* dc, const CRect& view, const CRect& clip);
+  CXmlSheet* HitTestPage(CPoint point) const;
+
+  // ---- geometry, from a view rectangle (pixels per tenth of a millimetre; 0 without a
+  // usable first page)
+  double GetScale(const CRect& view) const;
+  CRect GetSheetScreenRect(int index, const CRect& view) const;
+  CRect GetViewRect() const { return CRect(0, 0, m_size.cx, m_size.cy); }
+  // How many edges of the stack show beside side `index`.
+  int GetStackDepth(int index) const;
+
+ private:
+  struct PagePicture;
+  enum Picture { kFrontFace, kBackFace, kLeftUnder, kRightUnder, kPictureCount };
+
+  CXmlSheet* SheetAt(int index) const;
+  bool Turn(int target);
+  bool CachePicture(Picture which, int index);
+  bool RenderSheet(CDC* dc, CXmlSheet* sheet, int width, int height);
+  void DrawStack(CDC* dc, int index, const CRect& page);
+  void DrawLivePage(CDC* dc, int index, const CRect& view);
+  void DrawUnderPage(CDC* dc, Picture which, int index, const CRect& view);
+  void DrawTurningLeaf(CDC* dc, int frame);
+  void ShowFrame(int frame);
+  void Repaint();
+
+  COLORREF m_crBackground = 0;
+  bool m_bSoundOn = true;
+  bool m_bPlaying = false;
+  uint8_t m_nInterval = kMaxInterval / 3;
+  CSize m_size{0, 0};
+  int m_margins[4] = {10, 10, 10, 10};
+  int m_nCurrent = -1;
+  CBaseProject* m_pProject = nullptr;
+  CXmlSheet* m_pChosenSheet = nullptr;
+  std::unique_ptr<CSound> m_pSound;
+  std::shared_ptr<kv::AudioDevice> m_pAudioDevice;
+  std::unique_ptr<PagePicture> m_pictures[kPictureCount];
+  int m_nTarget = -1;
+  int m_nDirection = 0;
+  int m_nFrame = -1;
+  bool m_bIdle = true;
+  int m_nFrameMs = kFrameMilliseconds;
+  std::function<void(int)> m_frameObserver;
+};

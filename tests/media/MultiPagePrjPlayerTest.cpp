@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "foundation/Helpers.h"
+#include "media/MultiPagePrjPlayer.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/GdiObjects.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/Wnd.h"
+#include "tests/media/MediaTestSupport.h"
+
+using kv::test::SidesBook;
+
+namespace {
+
+constexpr COLORREF kBackground = RGB(0, 160, 0);
+constexpr CSize kView(1340, 1000);
+
+// A memory picture of the view that the player draws into.
+struct Canvas {
+  Canvas() {
+    dc.CreateCompatibleDC(nullptr);
+    bitmap.CreateCompatibleBitmap(&dc, kView.cx, kView.cy);
+    old = dc.SelectObject(&bitmap);
+  }
+  ~Canvas() { dc.SelectObject(old); }
+  void Paint(CMultiPagePrjPlayer& player) {
+    dc.FillSolidRect(0, 0, kView.cx, kView.cy, kBackground);
+    const CRect view(0, 0, kView.cx, kView.cy);
+    player.Draw(&dc, view, view);
+  }
+  bool IsBackground(int x, int y) const { return dc.GetPixel(x, y) == kBackground; }
+  // The first row from the top of column x that is not background; -1 for none.
+  int TopOf(int x) const {
+    for (int y = 0; y < kView.cy; ++y)
+      if (!IsBackground(x, y)) return y;
+    return -1;
+  }
+  int CountNonBackground() const {
+    int count = 0;
+    for (int y = 0; y < kView.cy; y += 4)
+      for (int x = 0; x < kView.cx; x += 4) count += IsBackground(x, y) ? 0 : 1;
+    return count;
+  }
+  CDC dc;
+  CBitmap bitmap;
+  CBitmap* old = nullptr;
+};
+
+struct PlayerOn {
+  explicit PlayerOn(CBaseProject* project) {
+    player.SetProject(project);
+    player.SetSize(kView);
+    player.SetBackgroundColor(kBackground);
+    player.SetFramePacing(0);
+  }
+  CMultiPagePrjPlayer player;
+};
+
+}  // namespace
+
+TEST(MultiPagePrjPlayer, WithoutSidesOrWithOneNothingMoreIsShown) {
+  SidesBook none(0);
+  PlayerOn empty(&none.project);
+  EXPECT_TRUE(empty.player.GoToFirst());
+  EXPECT_TRUE(empty.player.GoToLast());
+  EXPECT_FALSE(empty.player.GoToNext());
+  EXPECT_EQ(empty.player.GetCurrentIndex(), 0);
+  Canvas canvas;
+  canvas.Paint(empty.player);
+  EXPECT_EQ(canvas.CountNonBackground(), 0);
+
+  SidesBook one(1);
+  PlayerOn single(&one.project);
+  EXPECT_FALSE(single.player.GoToNext());
+  canvas.Paint(single.player);
+  const CRect right = single.player.GetSheetScreenRect(0, CRect(CPoint(0, 0), kView));
+  EXPECT_FALSE(canvas.IsBackground(right.left, right.top));
+  // No stack beside the cover, nothing on the left.
+  EXPECT_TRUE(canvas.IsBackground(right.right + 1, right.bottom + 1));
+  EXPECT_TRUE(canvas.IsBackground(right.left - 5, right.top + 5));
+
+  CMultiPagePrjPlayer alone;
+  EXPECT_FALSE(alone.GoToFirst());
+  EXPECT_FALSE(alone.GoToNext());
+  EXPECT_EQ(alone.HitTestPage(CPoint(100, 100)), nullptr);
+}
+
+TEST(MultiPagePrjPlayer, SpreadsKeepTheirParity) {
+  SidesBook six(6);
+  PlayerOn on(&six.project);
+  int index = 3;
+  EXPECT_TRUE(on.player.GoToSheet(index));
+  EXPECT_EQ(index, 4);
+  EXPECT_EQ(on.player.GetCurrentIndex(), 4);
+  int beyond = 7;
+  EXPECT_FALSE(on.player.GoToSheet(beyond));
+  EXPECT_EQ(on.player.GetCurrentIndex(), 4);
+  EXPECT_TRUE(on.player.GoToLast());
+  EXPECT_EQ(on.player.GetCurrentIndex(), 6);
+  EXPECT_FALSE(on.player.GoToNext());
+
+  // An odd count ends on the spread of its last two sides, never on an odd index.
+  SidesBook five(5);
+  PlayerOn odd(&five.project);
+  EXPECT_TRUE(odd.player.GoToLast());
+  EXPECT_EQ(odd.player.GetCurrentIndex(), 4);
+  EXPECT_FALSE(odd.player.GoToNext());
+  EXPECT_TRUE(odd.player.GoToPrevious());
+  EXPECT_EQ(odd.player.GetCurrentIndex(), 2);
+}
+
+TEST(MultiPagePrjPlayer, StackEdgesShowBesideThePages) {
+  SidesBook six(6);
+  PlayerOn on(&six.project);
+  int index = 2;
+  on.player.GoToSheet(index);
+  Canvas canvas;
+  canvas.Paint(on.player);
+  const CRect view(CPoint(0, 0), kView);
+  const CRect right = on.player.GetSheetScreenRect(2, view), left = on.player.GetSheetScreenRect(1, view);
+  EXPECT_EQ(on.player.GetStackDepth(2), 2);
+  EXPECT_EQ(on.player.GetStackDepth(1), 0);
+  // One edge 2 pixels out: its outline right of and below the page, nothing further out.
+  EXPECT_FALSE(canvas.IsBackground(right.right + 1, right.top + 50));
+  EXPECT_FALSE(canvas.IsBackground(right.left + 50, right.bottom + 1));
+  EXPECT_TRUE(canvas.IsBackground(right.right + 3, right.top + 50));
+  EXPECT_TRUE(canvas.IsBackground(left.left - 2, left.top + 50));
+  EXPECT_EQ(on.player.HitTestPage(left.CenterPoint()), six.project.GetSheet(1));
+  EXPECT_EQ(on.player.HitTestPage(right.CenterPoint()), six.project.GetSheet(2));
+  EXPECT_EQ(on.player.HitTestPage(CPoint(2, 2)), nullptr);
+
+  // On the cover the empty left half picks nothing.
+  int cover = 0;
+  on.player.GoToSheet(cover);
+  EXPECT_EQ(on.player.HitTestPage(left.CenterPoint()), nullptr);
+}
+
+TEST(MultiPagePrjPlayer, TheLeafCurlsAlongTheLiftCurves) {
+  SidesBook ten(10);
+  PlayerOn on(&ten.project);
+  const CRect view(CPoint(0, 0), kView);
+  const CRect right = on.player.GetSheetScreenRect(0, view);
+  const int w = right.Width();
+  ASSERT_GT(w / 4, 140);
+  Canvas canvas;
+  std::vector<int> order;
+  on.player.SetFrameObserver([&](int frame) {
+    order.push_back(frame);
+    canvas.Paint(on.player);
+    if (frame == 0 || frame == 4) {
+      // Flat and full width: nothing above the pages.
+      for (int x = 0; x < kView.cx; x += 7) EXPECT_TRUE(canvas.IsBackground(x, right.top - 1)) << frame << " " << x;
+      const int inside = frame == 0 ? right.right - 2 : on.player.GetSheetScreenRect(1, view).left + 2;
+      EXPECT_EQ(canvas.TopOf(inside), right.top) << frame;
+    }
+    if (frame == 3) {
+      int highest = 0;
+      for (int x = 0; x < (w + 2) / 4; ++x) {
+        const int lift = int(std::lround(PageLiftStrong(x)));
+        ASSERT_EQ(canvas.TopOf(right.left + x), right.top - std::max(0, lift)) << x;
+        highest = std::max(highest, lift);
+      }
+      // The steepest curve peaks at about 118.5 pixels.
+      EXPECT_GE(highest, 118);
+      EXPECT_LE(highest, 119);
+      // Beyond the quarter-width leaf nothing rises.
+      EXPECT_EQ(canvas.TopOf(right.left + (w + 2) / 4 + 3), right.top);
+    }
+  });
+  EXPECT_TRUE(on.player.GoToNext());
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 7, 6, 5, 4}));
+  EXPECT_EQ(on.player.GetCurrentIndex(), 2);
+  EXPECT_TRUE(on.player.IsIdle());
+}
+
+TEST(MultiPagePrjPlayer, PassingSeveralSpreadsShowsTheirLeafEdges) {
+  SidesBook ten(10);
+  const CRect view(CPoint(0, 0), kView);
+  // The edges of passed leaves stand out right of the leaf at frame 0 of a backward turn.
+  const auto edgeColumns = [&](bool far) {
+    PlayerOn on(&ten.project);
+    int last = 10;
+    on.player.GoToSheet(last);
+    const CRect page = on.player.GetSheetScreenRect(0, view);
+    Canvas canvas;
+    int edges = 0;
+    on.player.SetFrameObserver([&](int frame) {
+      if (frame != 0) return;
+      canvas.Paint(on.player);
+      for (int x = page.right; x < page.right + 12; ++x) edges += canvas.dc.GetPixel(x, page.CenterPoint().y) == 0 ? 1 : 0;
+    });
+    EXPECT_TRUE(far ? on.player.GoToFirst() : on.player.GoToPrevious());
+    return edges;
+  };
+  EXPECT_EQ(edgeColumns(true), 4);
+  EXPECT_EQ(edgeColumns(false), 0);
+}
+
+TEST(MultiPagePrjPlayer, AnEmptyFirstPageDrawsNothingAndDoesNotTurn) {
+  SidesBook damaged(4, CSize(0, 0));
+  PlayerOn on(&damaged.project);
+  EXPECT_EQ(on.player.GetScale(CRect(CPoint(0, 0), kView)), 0);
+  Canvas canvas;
+  canvas.Paint(on.player);
+  EXPECT_EQ(canvas.CountNonBackground(), 0);
+  EXPECT_FALSE(on.player.GoToNext());
+  EXPECT_EQ(on.player.GetCurrentIndex(), 0);
+  EXPECT_TRUE(on.player.IsIdle());
+  EXPECT_EQ(on.player.HitTestPage(CPoint(600, 500)), nullptr);
+}
+
+namespace {
+
+// The view's part: timer 1 drives the show.
+class ShowWnd : public CWnd {
+ public:
+  explicit ShowWnd(CMultiPagePrjPlayer& player) : player_(player) {}
+  void OnTimer(UINT_PTR id) override {
+    if (id == CMultiPagePrjPlayer::kShowTimer) player_.OnShowTimer();
+  }
+
+ private:
+  CMultiPagePrjPlayer& player_;
+};
+
+}  // namespace
+
+TEST(MultiPagePrjPlayer, AShowWithoutPausesRunsToTheEndAndBackToTheCover) {
+  SidesBook six(6);
+  PlayerOn on(&six.project);
+  ShowWnd wnd(on.player);
+  ASSERT_TRUE(wnd.CreateEx(0, nullptr, "", WS_POPUP, CRect(0, 0, 200, 100), nullptr, 0));
+  EXPECT_FALSE(on.player.StartTimer(0));  // no window yet
+  CMultiPagePrjPlayer::SetWindow(&wnd);
+  std::vector<int> spreads;
+  on.player.SetFrameObserver([&](int frame) {
+    const int target = on.player.GetTargetIndex(), current = on.player.GetCurrentIndex();
+    if ((target > current && frame == 4) || (target < current && frame == 0)) spreads.push_back(target);
+  });
+  EXPECT_TRUE(on.player.StartTimer(0));
+  EXPECT_TRUE(on.player.IsPlaying());
+  EXPECT_FALSE(on.player.StartTimer(0));
+  EXPECT_TRUE(kv::uitest::WaitFor([&] { return !on.player.IsPlaying(); }));
+  EXPECT_EQ(on.player.GetCurrentIndex(), 0);
+  // Forward turns end on frame 4, the way back to the cover on frame 0.
+  EXPECT_EQ(spreads, (std::vector<int>{2, 4, 6, 0}));
+  CMultiPagePrjPlayer::SetWindow(nullptr);
+  wnd.DestroyWindow();
+}

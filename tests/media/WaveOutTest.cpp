@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "media/MultiPagePrjPlayer.h"
+#include "media/WaveFile.h"
+#include "media/WaveOut.h"
+#include "platform/LittleEndian.h"
+#include "platform/Paths.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/ui/Wnd.h"
+#include "tests/media/MediaTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string FlipSound() { return ReadFile(fs::path(KV_SOURCE_DIR) / "data/res/flip.wav"); }
+
+// A WAVE image of the given format chunk and samples.
+std::string Wave(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, const std::string& extra,
+                 size_t sampleBytes) {
+  std::string fmt;
+  kv::PutLe16(fmt, tag);
+  kv::PutLe16(fmt, channels);
+  kv::PutLe32(fmt, rate);
+  kv::PutLe32(fmt, rate * channels * bits / 8);
+  kv::PutLe16(fmt, uint16_t(channels * bits / 8));
+  kv::PutLe16(fmt, bits);
+  if (tag != 1) {
+    kv::PutLe16(fmt, uint16_t(extra.size()));
+    fmt += extra;
+  }
+  std::string body = "WAVEfmt ";
+  kv::PutLe32(body, uint32_t(fmt.size()));
+  body += fmt;
+  if (fmt.size() % 2) body.push_back('\0');
+  body += "data";
+  kv::PutLe32(body, uint32_t(sampleBytes));
+  body += std::string(sampleBytes, '\x10');
+  std::string image = "RIFF";
+  kv::PutLe32(image, uint32_t(body.size()));
+  return image + body;
+}
+
+bool Read(const std::string& bytes, kv::WaveImage& image) { return kv::ReadWaveImage(bytes.data(), bytes.size(), image); }
+
+}  // namespace
+
+TEST(WaveFile, TheFlipSoundIsShortMonoPcm) {
+  kv::WaveImage image;
+  ASSERT_TRUE(Read(FlipSound(), image));
+  EXPECT_EQ(image.formatTag, 1);
+  EXPECT_EQ(image.channels, 1);
+  EXPECT_EQ(image.samplesPerSecond, 22050u);
+  EXPECT_EQ(image.bitsPerSample, 16);
+  EXPECT_EQ(image.samples.size(), 17776u);
+  EXPECT_TRUE(image.IsPlayableFormat());
+  // Not silence: a rustle.
+  int loud = 0;
+  for (size_t i = 0; i + 1 < image.samples.size(); i += 2) loud += std::abs(kv::LeI16(&image.samples[i])) > 2000;
+  EXPECT_GT(loud, 1000);
+}
+
+TEST(WaveFile, FormatsAndTheirExtraBytes) {
+  kv::WaveImage image;
+  ASSERT_TRUE(Read(Wave(3, 2, 44100, 32, "", 64), image));
+  EXPECT_TRUE(image.IsPlayableFormat());
+  EXPECT_TRUE(image.IsFloat());
+  ASSERT_TRUE(Read(Wave(1, 1, 8000, 8, "", 7), image));
+  EXPECT_TRUE(image.IsPlayableFormat());
+  EXPECT_EQ(image.samples.size(), 7u);
+  // IMA ADPCM keeps its two extra bytes but cannot be played.
+  ASSERT_TRUE(Read(Wave(0x11, 1, 22050, 4, std::string("\xF9\x01", 2), 256), image));
+  EXPECT_EQ(image.extra, (std::vector<uint8_t>{0xF9, 0x01}));
+  EXPECT_FALSE(image.IsPlayableFormat());
+  ASSERT_TRUE(Read(Wave(1, 1, 22050, 24, "", 300), image));
+  EXPECT_FALSE(image.IsPlayableFormat());
+}
+
+TEST(WaveFile, DamagedImagesAreRefused) {
+  const std::string good = FlipSound();
+  std::string lyingData = good;
+  kv::StoreLe32(&lyingData[40], 0xFFFFFFF0u);
+  std::string lyingFmt = good;
+  kv::StoreLe32(&lyingFmt[16], 0x7FFFFFFFu);
+  std::string shortFmt = Wave(1, 1, 22050, 16, "", 10);
+  kv::StoreLe32(&shortFmt[16], 10);
+  std::string noData = good.substr(0, 36);
+  kv::StoreLe32(&noData[4], 28);
+  const std::string notWave = "RIFF\x04\0\0\0AVI ";
+  const std::string cases[] = {good.substr(0, good.size() - 1000), good.substr(0, 30), lyingData, lyingFmt,
+                               shortFmt, noData, notWave, std::string()};
+  for (const std::string& bytes : cases) {
+    kv::WaveImage image;
+    EXPECT_FALSE(Read(bytes, image)) << bytes.size();
+  }
+  kv::WaveImage image;
+  EXPECT_FALSE(kv::ReadWaveImage(nullptr, 100, image));
+}
+
+TEST(WaveOut, WithoutADeviceNothingLoads) {
+  CWaveOut sound;
+  const std::string flip = FlipSound();
+  EXPECT_FALSE(sound.LoadFromMemory(nullptr, flip.data(), flip.size()));
+  EXPECT_EQ(sound.GetState(), CSound::kEmpty);
+  EXPECT_FALSE(sound.Play());
+  EXPECT_FALSE(sound.Stop());
+  EXPECT_FALSE(sound.Pause());
+  unsigned long bytes = 0;
+  EXPECT_FALSE(sound.GetPlayPosition(bytes));
+  EXPECT_TRUE(sound.Close());
+  EXPECT_DOUBLE_EQ(kv::LinearVolume(0), 1.0);
+  EXPECT_DOUBLE_EQ(kv::LinearVolume(-10000), 0.0);
+  EXPECT_NEAR(kv::LinearVolume(-2000), 0.1, 1e-12);
+}
+
+// ---- with a sound server of our own ----------------------------------------------------------
+//
+// Which server the process speaks to is settled at its first use of the sound output, so
+// these cases run in a child process of this program with the server named in its
+// environment.
+
+namespace {
+
+bool InChild() { return std::getenv("KV_SOUND_CHILD") != nullptr; }
+
+struct PrivateServer {
+  PrivateServer() {
+    folder = fs::temp_directory_path() / ("kv-pulse-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string f = folder.string();
+    const std::string command = "env HOME=" + f + " XDG_RUNTIME_DIR=" + f +
+                                " pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no"
+                                " --load='module-native-protocol-unix socket=" + f + "/native auth-anonymous=1'"
+                                " --load='module-null-sink sink_name=kvnull' >" + f + "/log 2>&1 & echo $! >" +
+                                f + "/pid";
+    started = std::system(command.c_str()) == 0;
+    for (int i = 0; i < 100 && started && !fs::exists(folder / "native"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    started = started && fs::exists(folder / "native");
+  }
+  ~PrivateServer() {
+    const std::string pid = ReadFile(folder / "pid");
+    if (!pid.empty()) std::system(("kill " + pid).c_str());
+    std::error_code error;
+    fs::remove_all(folder, error);
+  }
+  std::string Address() const { return "unix:" + (folder / "native").string(); }
+  fs::path folder;
+  bool started = false;
+};
+
+int RunChild(const std::string& filter, const std::string& server, const std::string& extra = "") {
+  const std::string command = "env KV_SOUND_CHILD=1 PULSE_SERVER=" + server + " " + extra + " " +
+                              fs::read_symlink("/proc/self/exe").string() + " --gtest_filter='" + filter + "'";
+  return std::system(command.c_str());
+}
+
+}  // namespace
+
+TEST(WaveOutServer, TheStateTableOverARealServer) {
+  if (!InChild()) {
+    if (std::system("command -v pulseaudio >/dev/null") != 0) GTEST_SKIP() << "pulseaudio fehlt";
+    PrivateServer server;
+    ASSERT_TRUE(server.started);
+    EXPECT_EQ(RunChild("WaveOutServer.TheStateTableOverARealServer", server.Address()), 0);
+    return;
+  }
+  CWnd wnd;  // the program's windows come with its application object
+  ASSERT_TRUE(wnd.CreateEx(0, nullptr, "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  std::shared_ptr<kv::AudioDevice> device = kv::AudioDevice::GetDefault();
+  ASSERT_NE(device, nullptr);
+  CWaveOut sound;
+  sound.SetDevice(device, CSound::kDeviceKindWave);
+  const std::string adpcm = Wave(0x11, 1, 22050, 4, std::string("\xF9\x01", 2), 256);
+  EXPECT_FALSE(sound.LoadFromMemory(nullptr, adpcm.data(), adpcm.size()));
+  const std::string flip = FlipSound();
+  EXPECT_FALSE(sound.LoadFromMemory(nullptr, flip.data(), flip.size() / 2));
+  ASSERT_TRUE(sound.LoadFromMemory(nullptr, flip.data(), flip.size()));
+  EXPECT_EQ(sound.GetState(), CSound::kLoaded);
+  EXPECT_TRUE(sound.Stop());
+  EXPECT_EQ(sound.GetState(), CSound::kLoaded);
+  EXPECT_TRUE(sound.Play());
+  EXPECT_EQ(sound.GetState(), CSound::kPlaying);
+  EXPECT_TRUE(sound.IsPlaying());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  int seconds = -1;
+  EXPECT_TRUE(sound.GetPlayPositionSeconds(seconds));
+  EXPECT_EQ(seconds, 0);
+  unsigned long at = 0;
+  sound.GetPlayPosition(at);
+  EXPECT_GT(at, 0u);
+  EXPECT_TRUE(sound.Play());  // still playing: nothing changes
+  unsigned long still = 0;
+  sound.GetPlayPosition(still);
+  EXPECT_GE(still, at);
+  EXPECT_TRUE(sound.Pause());
+  EXPECT_EQ(sound.GetState(), CSound::kPaused);
+  EXPECT_FALSE(sound.IsPlaying());
+  unsigned long paused = 0;
+  sound.GetPlayPosition(paused);
+  EXPECT_TRUE(sound.Play());
+  unsigned long resumed = 0;
+  sound.GetPlayPosition(resumed);
+  EXPECT_GE(resumed, paused);
+  EXPECT_TRUE(sound.Stop());
+  sound.GetPlayPosition(at);
+  EXPECT_EQ(at, 0u);
+  // Playing holds until the whole sound has been heard, about 0.4 s.
+  EXPECT_TRUE(sound.Play());
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_TRUE(sound.IsPlaying());
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_FALSE(sound.IsPlaying());
+}
+
+namespace {
+
+// A turn of a six-side book with the player's sound; answers whether the player had one.
+bool TurnWithSound(bool soundOn) {
+  kv::test::SidesBook six(6);
+  CMultiPagePrjPlayer player;
+  player.SetProject(&six.project);
+  player.SetSize(CSize(600, 400));
+  CWnd wnd;
+  wnd.CreateEx(0, nullptr, "", WS_POPUP, CRect(0, 0, 600, 400), nullptr, 0);
+  CMultiPagePrjPlayer::SetWindow(&wnd);
+  player.InitSound();
+  if (!soundOn) player.SoundOff();
+  const bool had = player.GetSound() != nullptr;
+  EXPECT_TRUE(player.GoToNext());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  CMultiPagePrjPlayer::SetWindow(nullptr);
+  wnd.DestroyWindow();
+  return had;
+}
+
+// Peak of the 16-bit samples recorded from the null sink, and for how many samples
+// between the first and the last loud one the sound lasted.
+int Peak(const fs::path& raw, int* span = nullptr) {
+  const std::string bytes = ReadFile(raw);
+  int peak = 0, first = -1, last = -1;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const int level = std::abs(int(kv::LeI16(&bytes[i])));
+    peak = std::max(peak, level);
+    if (level > 1000) {
+      if (first < 0) first = int(i / 2);
+      last = int(i / 2);
+    }
+  }
+  if (span) *span = first < 0 ? 0 : last - first;
+  return peak;
+}
+
+}  // namespace
+
+TEST(WaveOutServer, ATurnRustlesOnlyWithSoundOn) {
+  if (!InChild()) {
+    if (std::system("command -v pulseaudio >/dev/null") != 0) GTEST_SKIP() << "pulseaudio fehlt";
+    PrivateServer server;
+    ASSERT_TRUE(server.started);
+    for (const char* mode : {"on", "off"}) {
+      const fs::path raw = server.folder / (std::string(mode) + ".raw");
+      const std::string record = "env PULSE_SERVER=" + server.Address() +
+                                 " parec --latency-msec=10 -d kvnull.monitor --raw --format=s16le --channels=1 --rate=22050 >" +
+                                 raw.string() + " 2>/dev/null & echo $! >" + (server.folder / "parec").string();
+      ASSERT_EQ(std::system(record.c_str()), 0);
+      // The recorder writes the sink's silence from the start: wait until it does.
+      const auto grownBy = [&](uintmax_t from, uintmax_t bytes) {
+        for (int i = 0; i < 300; ++i) {
+          std::error_code error;
+          if (fs::file_size(raw, error) >= from + bytes && !error) return true;
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+      };
+      EXPECT_TRUE(grownBy(0, 4410));
+      EXPECT_EQ(RunChild("WaveOutServer.ATurnRustlesOnlyWithSoundOn", server.Address(),
+                         std::string("KV_SOUND_MODE=") + mode),
+                0);
+      // What the recorder still holds reaches its file before it is stopped.
+      std::error_code error;
+      EXPECT_TRUE(grownBy(fs::file_size(raw, error), 13230));
+      std::system(("kill " + ReadFile(server.folder / "parec")).c_str());
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      int span = 0;
+      if (std::string(mode) == "on") {
+        EXPECT_GT(Peak(raw, &span), 2000);
+        // About 0.4 s of rustle at 22050 samples a second.
+        EXPECT_GT(span, 6000);
+        EXPECT_LT(span, 11000);
+      } else
+        EXPECT_LT(Peak(raw), 50);
+    }
+    // No server at all: the player runs silently.
+    EXPECT_EQ(RunChild("WaveOutServer.ATurnRustlesOnlyWithSoundOn", "unix:/nonexistent/kv-no-server",
+                       "KV_SOUND_MODE=none"),
+              0);
+    return;
+  }
+  const std::string mode = std::getenv("KV_SOUND_MODE") ? std::getenv("KV_SOUND_MODE") : "";
+  kv::SetProgramFolder(KV_BIN_DIR);  // where the rustle lies
+  const bool had = TurnWithSound(mode != "off");
+  EXPECT_EQ(had, mode != "none");
+}
