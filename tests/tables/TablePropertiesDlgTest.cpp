@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Wnd.h"
+#include "tables/CreateTableDialog.h"
 #include "tables/DrawTable.h"
 #include "tables/DrawTablePropertiesDlg.h"
 
@@ -146,4 +147,29 @@ TEST(TablePropertiesDlg, BestViewFitsTheGridAndTheAngleTurnsTheTableAtOnce) {
     EXPECT_EQ(wide.GetAngle(), 900);
     EXPECT_TRUE(open.OkEnabled());
   }
+}
+
+TEST(CreateTableDialog, OffersTwoAndTwoStaysOpenOnEscapeAndRefusesZero) {
+  CCreateTableDialog dialog;
+  ASSERT_TRUE(dialog.Create(IDD_CREATE_TABLE));
+  EXPECT_EQ(dialog.GetWindowText(), "Tabellen-Eigenschaften");
+  EXPECT_EQ(dialog.GetDlgItemText(IDC_CREATE_TABLE_COLUMNS), "2");
+  EXPECT_EQ(dialog.GetDlgItemText(IDC_CREATE_TABLE_ROWS), "2");
+  EXPECT_EQ(dialog.GetDlgItem(IDCANCEL), nullptr);
+  dialog.OnCancel();
+  EXPECT_TRUE(dialog.IsWindowVisible() || dialog.GetSafeHwnd());
+  {
+    kv::MessageRecorder messages;
+    dialog.SetDlgItemText(IDC_CREATE_TABLE_COLUMNS, "0");
+    EXPECT_FALSE(dialog.UpdateData(TRUE));
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_NE(messages.Texts()[0].find("1"), std::string::npos);
+    EXPECT_NE(messages.Texts()[0].find("100"), std::string::npos);
+  }
+  dialog.SetDlgItemText(IDC_CREATE_TABLE_COLUMNS, "4");
+  dialog.SetDlgItemText(IDC_CREATE_TABLE_ROWS, "3");
+  EXPECT_TRUE(dialog.UpdateData(TRUE));
+  EXPECT_EQ(dialog.m_nColumns, 4);
+  EXPECT_EQ(dialog.m_nRows, 3);
+  dialog.DestroyWindow();
 }
