@@ -32,6 +32,9 @@
 #include "shell/SetupPropSheet.h"
 #include "tests/albums/PictureTestSupport.h"
 #include "tests/shell/EditingViewFixture.h"
+#include "tables/CreateTableDialog.h"
+#include "tables/DrawTable.h"
+#include "tables/DrawTablePropertiesDlg.h"
 
 namespace {
 
@@ -544,4 +547,36 @@ TEST_F(DrawToolsTest, TheMainWindowsColourButtonSetsThePaintBucketsColour) {
   kv::uitest::Pump();
   EXPECT_TRUE(answered);
   EXPECT_EQ(Bucket()->GetFillColor(), RGB(1, 2, 3));
+}
+
+// The table tool asks the columns and rows of the dragged table, then opens its
+// properties; the whole creation is one step.
+TEST_F(DrawToolsTest, TheTableToolAsksColumnsAndRowsThenOpensThePropertiesAndOneUndoRemovesIt) {
+  Use(CDrawTool::kTableTool);
+  std::string offered;
+  bool propertiesShown = false;
+  kv::uitest::WhenModal([&] {
+    auto* ask = dynamic_cast<CCreateTableDialog*>(kv::test::ShownModalDialog());
+    ASSERT_NE(ask, nullptr);
+    offered = ask->GetDlgItemText(IDC_CREATE_TABLE_COLUMNS) + " " + ask->GetDlgItemText(IDC_CREATE_TABLE_ROWS);
+    ask->SetDlgItemText(IDC_CREATE_TABLE_COLUMNS, "3");
+    kv::uitest::WhenModal([&] {
+      auto* properties = dynamic_cast<CDrawTablePropertiesDlg*>(kv::test::ShownModalDialog());
+      propertiesShown = properties != nullptr;
+      if (properties) properties->EndDialog(IDCANCEL);
+    });
+    ask->OnOK();
+  });
+  Drag(At(100, 100), At(400, 300));
+  EXPECT_EQ(offered, "2 2");
+  EXPECT_TRUE(propertiesShown);
+  ASSERT_EQ(ObjectCount(), 1);
+  auto* table = dynamic_cast<CDrawTable*>(LastObject());
+  ASSERT_NE(table, nullptr);
+  int rows = 0, columns = 0;
+  table->GetRowCount(rows);
+  table->GetColumnCount(columns);
+  EXPECT_EQ(columns, 3);
+  EXPECT_EQ(rows, 2);
+  ExpectTheOnlyStepThatOneUndoTakesBack(table);
 }
