@@ -278,7 +278,7 @@ bool CGridCtrl::EditCell(int row, int col, const std::string* initial) {
   if (!GetItem(row, col)) return false;
   if (!m_pEdit) {
     m_pEdit = std::make_unique<CGridInplaceEdit>(this);
-    if (!m_pEdit->Create(WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, CRect(0, 0, 10, 10), this, kEditId)) {
+    if (!m_pEdit->Create(WS_CHILD | WS_BORDER | ES_AUTOHSCROLL | ES_WANTRETURN, CRect(0, 0, 10, 10), this, kEditId)) {
       m_pEdit.reset();
       return false;
     }
@@ -302,8 +302,10 @@ void CGridCtrl::EndEditing(bool store) {
   const CCellID cell = m_editing;
   m_editing = CCellID();
   const std::string text = m_pEdit->GetWindowText();
-  m_pEdit->ShowWindow(SW_HIDE);
+  // The grid takes the keyboard back before the editor hides, so that it does not go on
+  // to the dialog's next control.
   if (m_hWnd && CWnd::GetFocus() == m_pEdit.get()) SetFocus();
+  m_pEdit->ShowWindow(SW_HIDE);
   if (!store || text == m_textBeforeEdit || !GetItem(cell.row, cell.col)) return;
   SetItemText(cell.row, cell.col, text);
   Invalidate();
