@@ -14,6 +14,7 @@
 #include "pageobjects/DrawSheetCounter.h"
 #include "pageobjects/DrawText.h"
 #include "platform/StringTable.h"
+#include "pageobjects/Geometry.h"
 #include "puzzles/CrosswordsObject.h"
 #include "puzzles/DrawCrosswords.h"
 #include "puzzles/DrawSudoku.h"
@@ -370,6 +371,12 @@ void CCrosswordsTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint
     // The frame is committed at once, so the tables are laid out in it; the group stays
     // open, so that the creation and the selection of the answer grid are one undo step.
     if (crosswords->IsTrackerShown() && !CommitTrackedFrame(view, crosswords, true)) return;
+    // A frame dragged up or to the left is kept the right way round, as its tables are.
+    const CRect normal = kv::Normalized(crosswords->GetRect());
+    if (!(normal == crosswords->GetRect()))
+      g_pUndoManager->Execute(
+          std::make_unique<UndoRedo::CPositionCommand>(crosswords, normal.left, normal.top, normal.right, normal.bottom),
+          true);
     crosswords->PrepareContent();
     if (CCrosswordsObject* generator = crosswords->GetGenerator()) {
       generator->AddItem(kv::LoadString(kIdsCrosswordAnswer), kv::LoadString(kIdsCrosswordQuestion));

@@ -10,6 +10,7 @@
 #include "platform/gfx/GdiObjects.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/SpinButtonCtrl.h"
 #include "tables/DrawTable.h"
 #include "tables/TableExportImportDialog.h"
@@ -80,6 +81,44 @@ const DialogTemplate kTablePropertiesTemplate{
         {IDC_TABLE_IMPORT, "BUTTON", "Import", 347, 228, 50, 14, kButton},
     }};
 const kv::DialogTemplateRegistration kTablePropertiesRegistration(IDD_TABLE_PROPERTIES, kTablePropertiesTemplate);
+
+constexpr UINT kMenuCell = 628, kMenuRow = 631, kMenuColumn = 632;
+enum : UINT {
+  kCmdCellProperties = 32871,
+  kCmdCellLeft = 32872, kCmdCellCentre = 32873, kCmdCellRight = 32874,
+  kCmdCellTop = 32875, kCmdCellMiddle = 32876, kCmdCellBottom = 32877,
+  kCmdNewRow = 32880, kCmdDeleteRow = 32881, kCmdRowProperties = 32882,
+  kCmdRowTop = 32883, kCmdRowMiddle = 32884, kCmdRowBottom = 32885,
+  kCmdColumnLeft = 32886, kCmdColumnCentre = 32887, kCmdColumnRight = 32888,
+  kCmdNewColumn = 32889, kCmdDeleteColumn = 32890, kCmdColumnProperties = 32891,
+};
+
+// The cells' property sheet is not there yet: its items show disabled.
+const std::vector<MenuItemTemplate> kCellMenu = {
+    {MF_POPUP, 0, "Zelle",
+     {{MF_POPUP, 0, "Horizontale Ausrichtung",
+       {{MF_STRING, kCmdCellLeft, "Links"}, {MF_STRING, kCmdCellCentre, "Zentriert"}, {MF_STRING, kCmdCellRight, "Rechts"}}},
+      {MF_POPUP, 0, "Vertikale Ausrichtung",
+       {{MF_STRING, kCmdCellTop, "Oben"}, {MF_STRING, kCmdCellMiddle, "Zentriert"}, {MF_STRING, kCmdCellBottom, "Unten"}}},
+      {MF_STRING | MF_GRAYED, kCmdCellProperties, "Eigenschaften"}}}};
+const std::vector<MenuItemTemplate> kRowMenu = {
+    {MF_POPUP, 0, "Zeile",
+     {{MF_POPUP, 0, "Vertikal ausrichten",
+       {{MF_STRING, kCmdRowTop, "Oben"}, {MF_STRING, kCmdRowMiddle, "Mitte"}, {MF_STRING, kCmdRowBottom, "Unten"}}},
+      {MF_STRING, kCmdNewRow, "neue Zeile"},
+      {MF_STRING, kCmdDeleteRow, "Zeile löschen"},
+      {MF_STRING | MF_GRAYED, kCmdRowProperties, "Eigenschaften"}}}};
+const std::vector<MenuItemTemplate> kColumnMenu = {
+    {MF_POPUP, 0, "Spalte",
+     {{MF_POPUP, 0, "Horizontale Ausrichtung",
+       {{MF_STRING, kCmdColumnLeft, "Linksbündig"}, {MF_STRING, kCmdColumnCentre, "Zentriert"},
+        {MF_STRING, kCmdColumnRight, "Rechtsbündig"}}},
+      {MF_STRING, kCmdNewColumn, "neue Spalte"},
+      {MF_STRING, kCmdDeleteColumn, "Spalte löschen"},
+      {MF_STRING | MF_GRAYED, kCmdColumnProperties, "Eigenschaften"}}}};
+const kv::MenuTemplateRegistration kCellMenuRegistration(kMenuCell, kCellMenu);
+const kv::MenuTemplateRegistration kRowMenuRegistration(kMenuRow, kRowMenu);
+const kv::MenuTemplateRegistration kColumnMenuRegistration(kMenuColumn, kColumnMenu);
 
 const char* const kZoomItems[] = {"Beste Ansicht", "10%", "20%", "30%", "40%", "50%", "60%",
                                   "70%",           "80%", "90%", "100%", "110%", "120%"};
@@ -589,6 +628,115 @@ void CDrawTablePropertiesDlg::ImportText() {
   Repaint();
 }
 
+// ---- the right-click menus --------------------------------------------------------------
+
+bool CDrawTablePropertiesDlg::AlignSelection(bool horizontal, int align) {
+  const CCellRange range = m_grid.GetSelectedCellRange();
+  bool changed = false;
+  for (int g = range.minRow; range.IsValid() && g <= range.maxRow; ++g)
+    for (int h = range.minCol; h <= range.maxCol; ++h) {
+      CTableCellContent* cell = m_grid.IsCellSelected(g, h) ? CellOf(g, h) : nullptr;
+      CDrawTableCellInfo* format = cell ? m_pTable->GetCellInfoOf(cell) : nullptr;
+      if (!format || (horizontal ? format->GetHAlign() : format->GetVAlign()) == align) continue;
+      if (horizontal)
+        format->SetHAlign(align);
+      else
+        format->SetVAlign(align);
+      m_grid.SetItemFormat(g, h, UINT(format->GetHAlign() | format->GetVAlign()) | DT_WORDBREAK);
+      changed = true;
+    }
+  m_grid.Refresh();
+  if (changed) SetModified(true);
+  Repaint();
+  return changed;
+}
+
+void CDrawTablePropertiesDlg::InsertRowBeforeCurrent() {
+  const int before = TotalHeight();
+  if (m_nCurrentRow < 1 || !m_pTable->InsertRow(m_nCurrentRow - 1, nullptr)) return;
+  m_grid.InsertRow("", m_nCurrentRow);
+  for (int c = 0; c < m_nColumns; ++c) FillGridCell(m_nCurrentRow, c + 1, m_nCurrentRow - 1, c);
+  ++m_nRows;
+  UpdateGrid();
+  SetModified(true);
+  FollowHeight(before);
+  Repaint();
+}
+
+void CDrawTablePropertiesDlg::InsertColumnBeforeCurrent() {
+  const int before = TotalWidth();
+  if (m_nCurrentColumn < 1 || !m_pTable->InsertColumn(m_nCurrentColumn - 1)) return;
+  m_grid.InsertColumn("", m_nCurrentColumn);
+  for (int r = 0; r < m_nRows; ++r) FillGridCell(r + 1, m_nCurrentColumn, r, m_nCurrentColumn - 1);
+  const int line = m_grid.GetRowCount() - 1;
+  m_grid.SetItemText(line, m_nCurrentColumn, "");
+  m_grid.SetItemData(line, m_nCurrentColumn, 0);
+  m_grid.SetItemFormat(line, m_nCurrentColumn, kNewLineFormat);
+  ++m_nColumns;
+  UpdateGrid();
+  SetModified(true);
+  FollowWidth(before);
+  Repaint();
+}
+
+UINT CDrawTablePropertiesDlg::PrepareContextMenu(int gridRow, int gridColumn) {
+  if (gridRow < 0 || gridColumn < 0 || (gridRow == 0 && gridColumn == 0)) return 0;
+  m_nCurrentRow = gridRow;
+  m_nCurrentColumn = gridColumn;
+  if (gridRow == 0) {
+    m_grid.SetSelectedRange(0, gridColumn, m_grid.GetRowCount() - 1, gridColumn);
+    return kMenuColumn;
+  }
+  if (gridColumn == 0) {
+    if (gridRow > m_nRows) return 0;
+    m_grid.SetSelectedRange(gridRow, 0, gridRow, m_grid.GetColumnCount() - 1);
+    return kMenuRow;
+  }
+  return gridRow <= m_nRows ? kMenuCell : 0;
+}
+
+void CDrawTablePropertiesDlg::OnContextMenu(CWnd* wnd, CPoint screenPoint) {
+  if (wnd != &m_grid) {
+    CDialog::OnContextMenu(wnd, screenPoint);
+    return;
+  }
+  CPoint point = screenPoint;
+  m_grid.ScreenToClient(&point);
+  const CCellID cell = m_grid.GetCellFromPt(point);
+  const UINT menuId = PrepareContextMenu(cell.row, cell.col);
+  CMenu menu;
+  if (!menuId || !menu.LoadMenu(menuId)) return;
+  CMenu* popup = menu.GetSubMenu(0);
+  if (!popup) return;
+  // The alignments the selected cells share are checked.
+  int hAlign = -1, vAlign = -1;
+  bool first = true;
+  const CCellRange range = m_grid.GetSelectedCellRange();
+  for (int g = range.minRow; range.IsValid() && g <= range.maxRow; ++g)
+    for (int h = range.minCol; h <= range.maxCol; ++h) {
+      CTableCellContent* content = m_grid.IsCellSelected(g, h) ? CellOf(g, h) : nullptr;
+      const CDrawTableCellInfo* format = content ? m_pTable->GetCellInfoOf(content) : nullptr;
+      if (!format) continue;
+      if (first) {
+        hAlign = format->GetHAlign(), vAlign = format->GetVAlign(), first = false;
+        continue;
+      }
+      if (format->GetHAlign() != hAlign) hAlign = -2;
+      if (format->GetVAlign() != vAlign) vAlign = -2;
+    }
+  const UINT horizontal[] = {menuId == kMenuColumn ? kCmdColumnLeft : kCmdCellLeft,
+                             menuId == kMenuColumn ? kCmdColumnCentre : kCmdCellCentre,
+                             menuId == kMenuColumn ? kCmdColumnRight : kCmdCellRight};
+  const UINT vertical[] = {menuId == kMenuRow ? kCmdRowTop : kCmdCellTop,
+                           menuId == kMenuRow ? kCmdRowMiddle : kCmdCellMiddle,
+                           menuId == kMenuRow ? kCmdRowBottom : kCmdCellBottom};
+  for (int i = 0; i < 3; ++i) {
+    if (hAlign == i) popup->CheckMenuItem(horizontal[i], MF_CHECKED);
+    if (vAlign == i * 4) popup->CheckMenuItem(vertical[i], MF_CHECKED);
+  }
+  popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screenPoint.x, screenPoint.y, this);
+}
+
 // ---- messages ---------------------------------------------------------------------------
 
 BOOL CDrawTablePropertiesDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -606,6 +754,21 @@ BOOL CDrawTablePropertiesDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (code == CBN_SELCHANGE && id == IDC_TABLE_ZOOM) {
     ChooseZoom(int(SendDlgItemMessage(IDC_TABLE_ZOOM, CB_GETCURSEL)));
     return TRUE;
+  }
+  if (code == 0 && lParam == 0) {
+    switch (id) {
+      case kCmdCellLeft: case kCmdColumnLeft: AlignSelection(true, 0); return TRUE;
+      case kCmdCellCentre: case kCmdColumnCentre: AlignSelection(true, 1); return TRUE;
+      case kCmdCellRight: case kCmdColumnRight: AlignSelection(true, 2); return TRUE;
+      case kCmdCellTop: case kCmdRowTop: AlignSelection(false, 0); return TRUE;
+      case kCmdCellMiddle: case kCmdRowMiddle: AlignSelection(false, 4); return TRUE;
+      case kCmdCellBottom: case kCmdRowBottom: AlignSelection(false, 8); return TRUE;
+      case kCmdNewRow: InsertRowBeforeCurrent(); return TRUE;
+      case kCmdDeleteRow: DeleteSelectedRows(); return TRUE;
+      case kCmdNewColumn: InsertColumnBeforeCurrent(); return TRUE;
+      case kCmdDeleteColumn: DeleteSelectedColumns(); return TRUE;
+      default: break;
+    }
   }
   if (code == BN_CLICKED) {
     switch (id) {

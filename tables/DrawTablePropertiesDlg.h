@@ -47,6 +47,13 @@ class CDrawTablePropertiesDlg : public CDialog {
   void DeleteSelectedRows();
   void DeleteSelectedColumns();
   void ChooseZoom(int index);
+  // The horizontal (vertical) alignment of the selected cells; false when none changed.
+  bool AlignSelection(bool horizontal, int align);
+  void InsertRowBeforeCurrent();
+  void InsertColumnBeforeCurrent();
+  // The right-click menu's resource for the grid cell (628, 631, 632), or 0 for none;
+  // selects the whole row or column under a header.
+  UINT PrepareContextMenu(int gridRow, int gridColumn);
   void ExportText();
   void ImportText();
   // The zoom the grid is drawn at (grid pixels per table unit).
@@ -64,6 +71,7 @@ class CDrawTablePropertiesDlg : public CDialog {
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  void OnContextMenu(CWnd* wnd, CPoint screenPoint) override;
 
  private:
   void FillGrid();

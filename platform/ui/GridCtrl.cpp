@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Text.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/ui/PaintDC.h"
@@ -455,6 +456,13 @@ void CGridCtrl::OnRButtonDown(UINT, CPoint point) {
   (void)point;
 }
 
+void CGridCtrl::OnRButtonUp(UINT, CPoint point) {
+  // The parent shows the menu for the cell under the mouse.
+  CPoint screen = point;
+  ClientToScreen(&screen);
+  if (CWnd* parent = GetParent()) parent->SendMessage(WM_CONTEXTMENU, WPARAM(m_hWnd), MAKELPARAM(screen.x, screen.y));
+}
+
 void CGridCtrl::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
   if (!m_focus.IsValid()) {
     CWnd::OnKeyDown(vk, repeat, flags);
@@ -474,8 +482,9 @@ void CGridCtrl::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
 
 void CGridCtrl::OnChar(UINT ch, UINT repeat, UINT flags) {
   // A printable character starts editing the focused cell with that character.
-  if (m_focus.IsValid() && ch >= 0x20 && ch != 0x7F) {
-    const std::string initial(1, char(ch));
+  if (m_focus.IsValid() && ch >= 0x20 && ch != 0x7F && ch < 0x110000) {
+    std::string initial;
+    kv::AppendUtf8(initial, char32_t(ch));
     if (EditCell(m_focus.row, m_focus.col, &initial)) return;
   }
   CWnd::OnChar(ch, repeat, flags);

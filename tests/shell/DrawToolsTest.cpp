@@ -32,6 +32,8 @@
 #include "shell/SetupPropSheet.h"
 #include "tests/albums/PictureTestSupport.h"
 #include "tests/shell/EditingViewFixture.h"
+#include "document/XmlSheetDrawPrint.h"
+#include "shell/ProgramSideServices.h"
 #include "tables/CreateTableDialog.h"
 #include "tables/DrawTable.h"
 #include "tables/DrawTablePropertiesDlg.h"
@@ -174,10 +176,9 @@ TEST_F(DrawToolsTest, TheCrosswordToolMakesAOneWordCrosswordWithItsGridSelectedT
   ASSERT_EQ(ObjectCount(), 1);
   auto* crosswords = dynamic_cast<CDrawCrosswords*>(LastObject());
   ASSERT_NE(crosswords, nullptr);
-  // Handle 1 of the zero-size frame went to the mouse; the tables lie in the normalised frame.
-  CRect frame = crosswords->GetRect();
-  frame.NormalizeRect();
-  EXPECT_EQ(frame, CRect(100, 100, 430, 430));
+  // Handle 1 of the zero-size frame went to the mouse; the frame is kept the right way
+  // round and the tables lie in it.
+  EXPECT_EQ(crosswords->GetRect(), CRect(100, 100, 430, 430));
   CCrosswordsObject* generator = crosswords->GetGenerator();
   ASSERT_NE(generator, nullptr);
   ASSERT_EQ(generator->GetWordCount(), 1);
@@ -579,4 +580,33 @@ TEST_F(DrawToolsTest, TheTableToolAsksColumnsAndRowsThenOpensThePropertiesAndOne
   EXPECT_EQ(columns, 3);
   EXPECT_EQ(rows, 2);
   ExpectTheOnlyStepThatOneUndoTakesBack(table);
+}
+
+// What the program tells the print plan: a bare sudoku goes to the printer as cells and
+// texts, one with a background of its own as a band of the side's picture.
+TEST_F(DrawToolsTest, ABareSudokuPrintsAsCellsAndOneWithABackgroundAsABand) {
+  CSudokuManager engine(KV_BIN_DIR);
+  ASSERT_TRUE(engine.LoadEngine());
+  CProgramSideServices services;
+  kv::SetSideDrawServices(&services);
+  Use(CDrawTool::kSudokuTool);
+  Drag(At(500, 460), At(50, 10));
+  auto* sudoku = dynamic_cast<CDrawSudoku*>(LastObject());
+  ASSERT_NE(sudoku, nullptr);
+  {
+    auto plan = Sheet()->CreatePrintMemDC(nullptr, false, false, false, false);
+    ASSERT_NE(plan, nullptr);
+    EXPECT_TRUE(plan->GetBands().empty());
+    ASSERT_EQ(plan->GetObjects().size(), 1u);
+    EXPECT_NE(dynamic_cast<CDrawSudoku*>(plan->GetObjects()[0].get()), nullptr);
+  }
+  sudoku->GetBackground()->SetType(0);
+  sudoku->GetBackground()->SetColor(RGB(200, 220, 240));
+  {
+    auto plan = Sheet()->CreatePrintMemDC(nullptr, false, false, false, false);
+    ASSERT_NE(plan, nullptr);
+    EXPECT_EQ(plan->GetBands().size(), 1u);
+    EXPECT_TRUE(plan->GetObjects().empty());
+  }
+  kv::SetSideDrawServices(nullptr);
 }

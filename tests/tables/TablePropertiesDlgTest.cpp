@@ -173,3 +173,47 @@ TEST(CreateTableDialog, OffersTwoAndTwoStaysOpenOnEscapeAndRefusesZero) {
   EXPECT_EQ(dialog.m_nRows, 3);
   dialog.DestroyWindow();
 }
+
+TEST(TablePropertiesDlg, MenusSelectTheirRowOrColumnAndAlignmentsChangeOnlyWhatDiffers) {
+  CDrawTable table(CRect(0, 0, 2310, 201), 3, 3);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) table.GetObjectInfo()->GetCellInfo(r, c)->SetHAlign(1);
+  table.GetContent()->GetCell(1, 0)->SetText("zwei");
+  OpenDialog open(&table);
+  CGridCtrl& grid = open.dialog.GetGrid();
+  // "Zentriert" on cells already centred changes nothing and leaves OK disabled.
+  EXPECT_EQ(open.dialog.PrepareContextMenu(1, 1), 628u);
+  grid.SetSelectedRange(1, 1, 2, 3);
+  EXPECT_FALSE(open.dialog.AlignSelection(true, 1));
+  EXPECT_FALSE(open.OkEnabled());
+  EXPECT_TRUE(open.dialog.AlignSelection(false, 8));
+  EXPECT_EQ(table.GetObjectInfo()->GetCellInfo(1, 2)->GetVAlign(), 8);
+  EXPECT_NE(table.GetObjectInfo()->GetCellInfo(2, 2)->GetVAlign(), 8) << "the third row was not selected";
+  EXPECT_TRUE(open.OkEnabled());
+
+  // A row header's menu selects that whole row; its "Zeile löschen" deletes that row.
+  EXPECT_EQ(open.dialog.PrepareContextMenu(2, 0), 631u);
+  const CCellRange row = grid.GetSelectedCellRange();
+  EXPECT_EQ(row.minRow, 2);
+  EXPECT_EQ(row.maxRow, 2);
+  EXPECT_EQ(row.maxCol, 3);
+  {
+    kv::MessageRecorder messages;
+    messages.QueueAnswer(IDYES);
+    open.dialog.DeleteSelectedRows();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Sie löschen gerade 1 Reihen. Sind Sie sicher?"});
+  }
+  int rows = 0;
+  table.GetRowCount(rows);
+  EXPECT_EQ(rows, 2);
+  EXPECT_NE(table.GetContent()->GetCell(1, 0)->GetText(), "zwei");
+  // The new-row line and the corner have no menu; a column header has its own.
+  EXPECT_EQ(open.dialog.PrepareContextMenu(grid.GetRowCount() - 1, 0), 0u);
+  EXPECT_EQ(open.dialog.PrepareContextMenu(0, 0), 0u);
+  EXPECT_EQ(open.dialog.PrepareContextMenu(0, 2), 632u);
+  open.dialog.InsertColumnBeforeCurrent();
+  int columns = 0;
+  table.GetColumnCount(columns);
+  EXPECT_EQ(columns, 4);
+  EXPECT_EQ(table.GetRect().Width(), 3080);
+}
