@@ -2709,4 +2709,49 @@ TEST_F(AppProcess, ATablesDialogChangesTheTableOnTheSideAndOneUndoTakesItBack) {
     if (undone == empty) break;
   }
   EXPECT_EQ(undone, empty) << "one undo takes the text away";
+
+  // The table tool of the drawing tools: a table dragged out on the empty upper right,
+  // two columns and two rows asked first, then the table's dialog.
+  const std::string tools = ShownWindowOfSize(x.Display(), QSize(88, 200));
+  ASSERT_FALSE(tools.empty()) << "the drawing tools are shown";
+  const auto toolsRect = WindowRect(x.Display(), tools);
+  ASSERT_TRUE(toolsRect.has_value());
+  const QRect area(screen(0.55, 0.12), screen(0.9, 0.35));
+  const auto areaImage = [&](const std::string& name) {
+    const fs::path shot = artefacts / ("table-tool-" + name + ".png");
+    kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + shot.string() + "'");
+    return QImage(QString::fromStdString(shot.string())).copy(area.adjusted(-12, -12, 12, 12));
+  };
+  const QImage blank = areaImage("blank");
+  xdo("mousemove --sync " + at(toolsRect->topLeft() + QPoint(16, 72)) + " click 1");
+  ::usleep(300000);
+  xdo("mousemove --sync " + at(area.topLeft()) + " mousedown 1");
+  for (int step = 1; step <= 5; ++step)
+    xdo("mousemove --sync " + at(area.topLeft() + (area.bottomRight() - area.topLeft()) * step / 5));
+  xdo("mouseup 1");
+  const std::string ask = WaitForNewWindow(x.Display(), "^Tabellen-Eigenschaften$", {}, 10000);
+  ASSERT_FALSE(ask.empty()) << "the table tool asks the columns and rows";
+  const auto askRect = WindowRect(x.Display(), ask);
+  ASSERT_TRUE(askRect.has_value());
+  EXPECT_LT(askRect->width(), 400) << "first the small question of columns and rows";
+  xdo("key --window " + ask + " Escape");
+  ::usleep(300000);
+  EXPECT_FALSE(VisibleWindows(x.Display(), "^Tabellen-Eigenschaften$").empty()) << "Escape leaves the question open";
+  xdo("key --window " + ask + " Return");
+  const std::string properties = WaitForNewWindow(x.Display(), "^Tabellen-Eigenschaften$", {ask}, 10000);
+  ASSERT_FALSE(properties.empty()) << "the new table's dialog follows";
+  kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + (artefacts / "table-tool-dialog.png").string() + "'");
+  xdo("key --window " + properties + " Escape");
+  for (int i = 0; i < 100 && !VisibleWindows(x.Display(), "^Tabellen-Eigenschaften$").empty(); ++i) ::usleep(50000);
+  ::usleep(500000);
+  EXPECT_NE(areaImage("drawn"), blank) << "the new table stands on the side";
+  for (const std::string& main : VisibleWindows(x.Display(), "Kolvane Lunavel 2008$")) xdo("windowfocus --sync " + main);
+  xdo("key ctrl+z");
+  QImage gone;
+  for (int i = 0; i < 20; ++i) {
+    ::usleep(200000);
+    gone = areaImage("undone");
+    if (gone == blank) break;
+  }
+  EXPECT_EQ(gone, blank) << "one undo takes the new table away";
 }
