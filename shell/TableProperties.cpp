@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "document/XmlSheet.h"
 #include "shell/TemplatesView.h"
 #include "tables/DrawTable.h"
 #include "tables/DrawTablePropertiesDlg.h"
@@ -15,11 +16,15 @@ bool RunTableProperties(CTemplatesView* view, CDrawObj* object) {
   std::unique_ptr<CDrawObj> backupObject = table->Clone();
   auto* backup = dynamic_cast<CDrawTable*>(backupObject.get());
   if (!backup || !backup->GetContent() || !backup->GetObjectInfo()) return true;
+  // The side's modified mark from before: the live edits of a cancelled dialog leave none.
+  CXmlSheet* side = CTemplatesView::GetCurrentSheet();
+  const bool wasModified = side && side->IsModified();
   CDrawTablePropertiesDlg dialog(table, [view, table] { view->InvalidateDrawObj(table); }, view);
   if (dialog.DoModal() != IDOK || !g_pUndoManager || !table->GetContent() || !table->GetObjectInfo()) {
     view->InvalidateDrawObj(table);
     table->CopyFrom(backup);
     view->InvalidateDrawObj(table);
+    if (side && CTemplatesView::GetCurrentSheet() == side) side->SetModified(wasModified);
     return true;
   }
   if (kv::DrawObjSheet* sheet = table->GetSheet()) sheet->SetModified(true);

@@ -149,9 +149,13 @@ void CTableBackground::CopyFrom(const CTableBackground* source) {
   SetPicture(source->m_pPicture ? source->m_pPicture->Clone() : nullptr);
 }
 
-// The clipboard's form: type, colour, picture path and the two tilings. The picture is
-// loaded again from its path when the table is laid out.
-void CTableBackground::Serialize(CArchive& ar) {
+// A background of a cell format keeps nothing in the archive, as the stored day formats
+// were written.
+void CTableBackground::Serialize(CArchive&) {}
+
+// The clipboard's form of a table's and a cell's own background: type, colour, picture
+// path and the two tilings. The picture is loaded again from its path.
+void CTableBackground::SerializeValues(CArchive& ar) {
   if (ar.IsStoring()) {
     ar << int32_t(m_nType) << uint32_t(m_color) << m_strFilePath << uint8_t(m_bHTile ? 1 : 0)
        << uint8_t(m_bVTile ? 1 : 0);

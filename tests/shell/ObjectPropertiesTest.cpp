@@ -671,7 +671,9 @@ TEST_F(ObjectPropertiesTest, ATablesDialogIsOneUndoStepWithItsAngleAndFrameAndCa
     dialog->SetDlgItemText(IDC_TABLE_ANGLE, "900");
     dialog->EndDialog(IDCANCEL);
   });
+  Sheet()->SetModified(false);
   view_->OnObjectProperties();
+  EXPECT_FALSE(Sheet()->IsModified()) << "a cancelled dialog leaves the side unchanged";
   EXPECT_EQ(rows(), 2);
   EXPECT_EQ(table->GetAngle(), 0);
   EXPECT_EQ(table->GetRect(), CRect(100, 100, 1640, 234));
