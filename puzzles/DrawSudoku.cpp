@@ -7,13 +7,13 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
 #include "puzzles/Sudoku.h"
+#include "tables/NewObjectFont.h"
 
 IMPLEMENT_SERIAL(CSudokuTableCellContent, CTableCellContent, 0)
 IMPLEMENT_SERIAL(CDrawSudoku, CDrawTable, 0)
 
 namespace {
 
-constexpr int kSudokuFontHeight = -67;
 constexpr const char* kSudokuFace = "Arial";
 // Widest line a file may give (5 mm); a damaged width would have every cell drawn with
 // thousands of lines.
@@ -136,7 +136,7 @@ void CDrawSudoku::InitDefaults() {
     format->SetFaceName(kSudokuFace);
     LOGFONT font = *format->GetLogFont();
     font.lfWidth = 0;
-    font.lfHeight = kSudokuFontHeight;
+    font.lfHeight = kv::NewObjectFontHeight();
     format->SetLogFont(font);
     format->SetHAlign(1);
     format->SetVAlign(4);

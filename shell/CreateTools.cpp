@@ -14,9 +14,13 @@
 #include "pageobjects/DrawSheetCounter.h"
 #include "pageobjects/DrawText.h"
 #include "platform/StringTable.h"
+#include "pageobjects/Geometry.h"
 #include "puzzles/CrosswordsObject.h"
 #include "puzzles/DrawCrosswords.h"
 #include "puzzles/DrawSudoku.h"
+#include "tables/CreateTableDialog.h"
+#include "tables/DrawTable.h"
+#include "tables/TableCommands.h"
 #include "platform/ui/Resources.h"
 #include "editor/TextContent.h"
 #include "platform/ui/Wnd.h"
@@ -328,6 +332,36 @@ void CSudokuTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& po
   // The new sudoku's properties open here once its property sheet exists.
 }
 
+// ---- table
+
+void CTableTool::OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& point) {
+  const CRect at = ZeroFrameAt(view, point);
+  BeginPuzzle(view, flags, point, std::make_unique<CDrawTable>(CRect(at.left, at.top, at.left + 1, at.top + 1), 1, 1));
+}
+
+void CTableTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& point) {
+  auto* table = dynamic_cast<CDrawTable*>(TakeCreated(view, flags, point));
+  if (table) {
+    CCreateTableDialog dialog(view);
+    if (dialog.DoModal() == IDOK) {
+      auto content = std::make_unique<CTableContent>();
+      content->SetRowCount(dialog.m_nRows);
+      content->SetColumnCount(dialog.m_nColumns);
+      auto info = std::make_unique<CDrawTableObjectInfo>(dialog.m_nRows, dialog.m_nColumns);
+      if (content->Rebuild() && info->Rebuild())
+        g_pUndoManager->Execute(
+            std::make_unique<UndoRedo::CTableObjectCommand>(table, std::move(content), std::move(info)), true);
+    }
+    if (table->IsTrackerShown() && !CommitTrackedFrame(view, table, true)) return;
+    table->PrepareContent();
+    table->FitFontsToCells();
+    g_pUndoManager->EndGroup();
+  }
+  TheSelectTool()->OnLButtonUp(view, flags, point);
+  SetCurrentToolIdQuietly(kSelectTool);
+  if (table) view->OnObjectProperties();
+}
+
 void CCrosswordsTool::OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& point) {
   BeginPuzzle(view, flags, point, std::make_unique<CDrawCrosswords>(ZeroFrameAt(view, point)));
 }
@@ -337,6 +371,12 @@ void CCrosswordsTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint
     // The frame is committed at once, so the tables are laid out in it; the group stays
     // open, so that the creation and the selection of the answer grid are one undo step.
     if (crosswords->IsTrackerShown() && !CommitTrackedFrame(view, crosswords, true)) return;
+    // A frame dragged up or to the left is kept the right way round, as its tables are.
+    const CRect normal = kv::Normalized(crosswords->GetRect());
+    if (!(normal == crosswords->GetRect()))
+      g_pUndoManager->Execute(
+          std::make_unique<UndoRedo::CPositionCommand>(crosswords, normal.left, normal.top, normal.right, normal.bottom),
+          true);
     crosswords->PrepareContent();
     if (CCrosswordsObject* generator = crosswords->GetGenerator()) {
       generator->AddItem(kv::LoadString(kIdsCrosswordAnswer), kv::LoadString(kIdsCrosswordQuestion));

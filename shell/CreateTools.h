@@ -113,6 +113,15 @@ class CSudokuTool : public CPuzzleTool {
   void OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& point) override;
 };
 
+// Tool 8: a table of one cell whose columns and rows the create-table dialog asks for
+// once it has its size; its properties open afterwards.
+class CTableTool : public CPuzzleTool {
+ public:
+  CTableTool() : CPuzzleTool(kTableTool) {}
+  void OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& point) override;
+  void OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& point) override;
+};
+
 // Tool 20: a crossword of one word, whose answer grid is selected afterwards.
 class CCrosswordsTool : public CPuzzleTool {
  public:

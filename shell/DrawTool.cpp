@@ -51,6 +51,7 @@ void EnsureToolsBuilt() {
   static CPolyTool polyTool;
   static CTextTool textTool;
   static CSudokuTool sudokuTool;
+  static CTableTool tableTool;
   static CCrosswordsTool crosswordsTool;
   static CMonthTool monthTool;
   static CYearTool yearTool;

@@ -21,6 +21,7 @@ class CDrawTool {
     kEllipseTool = 5,
     kPolyTool = 6,
     kTextTool = 7,
+    kTableTool = 8,
     kRoundTextTool = 9,
     kPaintBucketTool = 10,
     kEraserTool = 11,

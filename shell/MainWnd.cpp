@@ -207,6 +207,7 @@ void CMainWnd::OnDrawToolCommand(UINT id) {
       WriteLog("main window: OnDrawToolText\n");
       view->OnToolText();
       break;
+    case 2507: view->OnToolTable(); break;
     case 2508: view->OnToolLine(); break;
     case 2509: view->OnToolEraser(); break;
     case 2510: view->OnToolEyeDropper(); break;
@@ -218,7 +219,7 @@ void CMainWnd::OnDrawToolCommand(UINT id) {
     case 2519: view->OnToolCrosswords(); break;
     case 2520: view->OnToolSudoku(); break;
     case 2521: view->OnToolSheetCounter(); break;
-    // Tables, track lists and folder lists bring their tools with their objects.
+    // Track lists and folder lists bring their tools with their objects.
     default: break;
   }
 }

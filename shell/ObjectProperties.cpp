@@ -46,6 +46,7 @@
 #include "shell/InterfaceMgr.h"
 #include "shell/RectInfoDlg.h"
 #include "shell/SheetCounterPropertiesDlg.h"
+#include "shell/TableProperties.h"
 #include "shell/TemplatesView.h"
 #include "shell/UserDataInfoDlg.h"
 #include "shell/YearPropertiesDlg.h"
@@ -329,6 +330,9 @@ void CTemplatesView::RunObjectProperties(bool fromCommand) {
     InvalidateDrawObj(month);
     return;
   }
+
+  // ---- plain table: its dialog edits it in place
+  if (RunTableProperties(this, target)) return;
 
   // ---- live edit and replay
   const bool isField = dynamic_cast<CDrawUserData*>(target) != nullptr;

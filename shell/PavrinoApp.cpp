@@ -15,6 +15,7 @@
 #include "calendar/HolidayManager.h"
 #include "calendar/KVDictionary.h"
 #include "document/BaseProject.h"
+#include "document/XmlPage.h"
 #include "document/KVCategory.h"
 #include "document/XmlProject.h"
 #include "foundation/EffMgr.h"
@@ -57,6 +58,8 @@
 #include "ui/XMLDibWnd.h"
 #include "ui/XMLMenuButton.h"
 #include "ui/XMLWndData.h"
+#include "tables/NewObjectFont.h"
+#include "shell/ProgramSideServices.h"
 #include "undo/UndoManager.h"
 
 namespace {
@@ -226,6 +229,19 @@ bool CPavrinoApp::InitInstance() {
 
   // 6. From here on every profile value lives under the maker and the product.
   kv::SetAppIdentity(std::string(kv::kMakerName), std::string(kv::kProfileName));
+
+  // The side's drawing services that need the table kinds.
+  static CProgramSideServices sideServices;
+  kv::SetSideDrawServices(&sideServices);
+  // New tables, sudokus and lists size their font by the current page.
+  kv::SetCurrentPageSizeProvider([](CSize& size) {
+    CPavrinoApp* app = CPavrinoApp::Instance();
+    CBaseProject* project = app ? app->GetCurrentProject() : nullptr;
+    CXmlPage* page = project ? project->GetCurrentPage() : nullptr;
+    if (!page) return false;
+    size = page->GetSize();
+    return true;
+  });
 
   // 7. The managers, each with its initialisation.
   m_pJobQMgr = std::make_unique<CMThreadedJobQMgr>();
@@ -402,6 +418,8 @@ bool CPavrinoApp::InitInstance() {
 int CPavrinoApp::ExitInstance() {
   // Every step skips what start-up never made.
   auto note = [](const char* what) { WriteLog("Shut-down: %s\n", what); };
+  kv::SetCurrentPageSizeProvider(nullptr);
+  kv::SetSideDrawServices(nullptr);
   if (m_instanceLock.IsHeld()) {
     m_instanceLock.Release();
     note("instance lock");

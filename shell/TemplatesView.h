@@ -174,6 +174,7 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   void OnToolSheetCounter() { ChooseTool(CToolIds::kSheetCounter, false); }
   void OnToolCrosswords() { ChooseTool(CToolIds::kCrosswords, false); }
   void OnToolSudoku() { ChooseTool(CToolIds::kSudoku, false); }
+  void OnToolTable() { ChooseTool(CToolIds::kTable, false); }
   // Month calendar and year: without a chosen calendar year or country the user is told
   // first, and Germany, its first region and the present year are taken.
   void OnToolMonth() { ChooseCalendarTool(CToolIds::kMonth); }
@@ -338,6 +339,7 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
     enum : int { kLine = 2, kRect = 3, kRoundRect = 4, kEllipse = 5, kPoly = 6, kText = 7, kRoundText = 9 };
     enum : int { kPaintBucket = 10, kEraser = 11, kEyeDropper = 12, kZoom = 14, kSheetCounter = 21 };
     enum : int { kCrosswords = 20, kSudoku = 22 };
+    enum : int { kTable = 8 };
     enum : int { kMonth = 17, kYear = 19 };
   };
   void ChooseCalendarTool(int id);

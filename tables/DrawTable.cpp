@@ -269,7 +269,7 @@ void CDrawTable::Serialize(CArchive& ar) {
     ar << uint8_t(m_pMat ? 1 : 0);
     if (m_pMat) m_pMat->Serialize(ar);
     ar << uint8_t(m_pBackground ? 1 : 0);
-    if (m_pBackground) m_pBackground->Serialize(ar);
+    if (m_pBackground) m_pBackground->SerializeValues(ar);
     if (!m_pContent) m_pContent = std::make_unique<CTableContent>();
     MatchObjectInfoToContent();
     m_pContent->Serialize(ar);
@@ -290,7 +290,7 @@ void CDrawTable::Serialize(CArchive& ar) {
   m_pBackground.reset();
   if (present) {
     m_pBackground = std::make_unique<CTableBackground>();
-    m_pBackground->Serialize(ar);
+    m_pBackground->SerializeValues(ar);
   }
   auto content = std::make_unique<CTableContent>();
   auto info = std::make_unique<CDrawTableObjectInfo>();

@@ -149,7 +149,32 @@ void CTableBackground::CopyFrom(const CTableBackground* source) {
   SetPicture(source->m_pPicture ? source->m_pPicture->Clone() : nullptr);
 }
 
+// A background of a cell format keeps nothing in the archive, as the stored day formats
+// were written.
 void CTableBackground::Serialize(CArchive&) {}
+
+// The clipboard's form of a table's and a cell's own background: type, colour, picture
+// path and the two tilings. The picture is loaded again from its path.
+void CTableBackground::SerializeValues(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << int32_t(m_nType) << uint32_t(m_color) << m_strFilePath << uint8_t(m_bHTile ? 1 : 0)
+       << uint8_t(m_bVTile ? 1 : 0);
+    return;
+  }
+  int32_t type = 0;
+  uint32_t color = 0;
+  std::string path;
+  uint8_t hTile = 0, vTile = 0;
+  ar >> type >> color >> path >> hTile >> vTile;
+  m_nType = type;
+  m_color = COLORREF(color);
+  m_strFilePath = path;
+  m_bHTile = hTile != 0;
+  m_bVTile = vTile != 0;
+  SetPicture(nullptr);
+  m_pScaled.reset();
+  LoadPicture();
+}
 
 XmlElement CTableBackground::WriteXml(const XmlDocument& doc) const {
   XmlElement element = CreateElement(doc, XMLELEMTYPE_ELEMENT, "background");

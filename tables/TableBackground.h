@@ -63,6 +63,8 @@ class CTableBackground : public CObject {
 
   // A background adds nothing to an archive; its owner writes a presence byte.
   void Serialize(CArchive& ar) override;
+  // Type, colour, path and tilings: the form of a table's and a cell content's background.
+  void SerializeValues(CArchive& ar);
   virtual void ReadXml(const XmlElement& element);
   // A new element "background"; the caller appends it.
   virtual XmlElement WriteXml(const XmlDocument& doc) const;

@@ -11,7 +11,7 @@ CTableCellContent::CTableCellContent() = default;
 void CTableCellContent::Serialize(CArchive& ar) {
   CTextContent::Serialize(ar);
   if (!GetBackground()) SetBackground(new CTableBackground, true);
-  GetBackground()->Serialize(ar);
+  GetBackground()->SerializeValues(ar);
 }
 
 uint32_t CTableCellContent::GetStoredSize() const {

@@ -15,6 +15,7 @@
 #include "puzzles/PuzzleCommands.h"
 #include "puzzles/Sudoku.h"
 #include "puzzles/SudokuManager.h"
+#include "tables/NewObjectFont.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/tables/TableTestSupport.h"
 #include "undo/UndoManager.h"
@@ -589,4 +590,29 @@ TEST(DrawSudoku, DashedGridLinesKeepOneEvenRhythmAcrossTheCellsAtEveryZoom) {
       }
     }
   }
+}
+
+// A new sudoku sizes its numbers by the current page: a share of the smaller side, -67
+// without a page (which an A4 page also gives).
+TEST(DrawSudoku, NewSudokuTakesItsFontHeightFromTheCurrentPage) {
+  struct Case {
+    bool page;
+    CSize size;
+    int height;
+  } cases[] = {{false, CSize(0, 0), -67}, {true, CSize(2100, 2970), -67}, {true, CSize(1200, 1200), -38},
+               {true, CSize(3000, 1000), -32}};
+  for (const Case& c : cases) {
+    if (c.page)
+      kv::SetCurrentPageSizeProvider([&c](CSize& size) {
+        size = c.size;
+        return true;
+      });
+    else
+      kv::SetCurrentPageSizeProvider(nullptr);
+    CDrawSudoku sudoku(CRect(0, 0, 900, 900));
+    for (int32_t id : {CDrawSudoku::kContentFormatId, CDrawSudoku::kSolutionFormatId})
+      EXPECT_EQ(sudoku.GetObjectInfo()->FindTextFormat(id)->GetLogFont()->lfHeight, c.height) << c.size.cx;
+    for (const auto& unit : sudoku.GetScaleInfo().GetUnits()) EXPECT_EQ(unit.height, c.height);
+  }
+  kv::SetCurrentPageSizeProvider(nullptr);
 }

@@ -39,6 +39,7 @@
 #include "platform/Settings.h"
 #include "platform/ui/Dialog.h"
 #include "shell/PavrinoApp.h"
+#include "tables/DrawTable.h"
 #include "tests/albums/PictureTestSupport.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/AppProcessSupport.h"
@@ -3093,4 +3094,130 @@ TEST_F(AppProcess, ABookLeafedThroughOpensTheDoubleClickedSideAsOneUndoStep) {
   ::kill(pid, SIGTERM);
   const auto code = Finish(pid, kStartTimeoutMs);
   ASSERT_TRUE(code.has_value()) << "the program did not end";
+}
+
+// A double click on a table opens "Tabellen-Eigenschaften"; a text typed into a cell shows
+// on the side after OK, and one Ctrl+Z takes it away again.
+TEST_F(AppProcess, ATablesDialogChangesTheTableOnTheSideAndOneUndoTakesItBack) {
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  const VirtualDisplay& x = *x_;
+  const QRgb fill = qRgb(0x21, 0xB4, 0x5C);
+  const fs::path project = dir_ / "Tabelle.kvp";
+  CSize side;
+  {
+    kv::test::ShippedTypes shipped;
+    ASSERT_FALSE(shipped.Categories().empty()) << "the data are staged by the build target kv_data";
+    std::unique_ptr<CXmlProject> made = shipped.Categories().front()->CreateProject();
+    CXmlSheet* sheet = made->GetCurrentSheet();
+    ASSERT_NE(sheet, nullptr);
+    side = sheet->GetSize();
+    // A green marker in the top left quarter shows where the side is and its scale.
+    auto rect = std::make_unique<CDrawRect>(CRect(side.cx / 10, side.cy / 10, side.cx * 3 / 10, side.cy * 3 / 10));
+    rect->SetFill(true);
+    rect->SetFillColor(RGB(0x21, 0xB4, 0x5C));
+    rect->SetBorderWidth(0);
+    ASSERT_TRUE(sheet->AddObject(std::move(rect), true));
+    auto table = std::make_unique<CDrawTable>(CRect(side.cx / 10, side.cy / 2, side.cx * 9 / 10, side.cy * 8 / 10), 2, 2);
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 2; ++c) table->GetContent()->GetCell(r, c)->SetText("");
+    ASSERT_TRUE(sheet->AddObject(std::move(table), true));
+    ASSERT_TRUE(made->SaveAs(project.string(), false, false));
+  }
+  const fs::path artefacts = ArtefactFolder();
+  fs::create_directories(artefacts);
+  const pid_t pid = Start({"-log", project.string()}, "kolvane.txt");
+  ASSERT_TRUE(WaitForLog(pid, "Start-up: main window shown")) << kv::test::ReadFile(log_);
+  auto shown = [](const QRect& box) { return box.width() > 20 && box.height() > 20; };
+  MoveAlignmentWindowAside(x.Display());
+  const QRect box = WaitForColourBox(x.Display(), artefacts / "table.png", fill, shown, 20000);
+  ASSERT_TRUE(shown(box)) << "the side of the project is not shown\n" << kv::test::ReadFile(log_);
+  const auto xdo = [&x](const std::string& what) { kv::test::RunCommand("DISPLAY=" + x.Display() + " xdotool " + what); };
+  const auto at = [](const QPoint& p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); };
+  const double scale = box.width() / (side.cx * 0.2);
+  const auto screen = [&](double fx, double fy) {
+    return box.topLeft() + QPoint(int((fx - 0.1) * side.cx * scale), int((fy - 0.1) * side.cy * scale));
+  };
+  // The table's upper left cell, clear of the selection's handles.
+  const QRect cell(screen(0.1, 0.5) + QPoint(8, 8), screen(0.5, 0.65) - QPoint(8, 8));
+  const auto cellImage = [&](const std::string& name) {
+    const fs::path shot = artefacts / ("table-" + name + ".png");
+    kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + shot.string() + "'");
+    return QImage(QString::fromStdString(shot.string())).copy(cell);
+  };
+  const QImage empty = cellImage("empty");
+
+  xdo("mousemove --sync " + at(screen(0.3, 0.57)) + " click --repeat 2 --delay 80 1");
+  const std::string dialog = WaitForNewWindow(x.Display(), "^Tabellen-Eigenschaften$", {}, 10000);
+  ASSERT_FALSE(dialog.empty()) << "a double click on the table opens its dialog";
+  const auto dialogRect = WindowRect(x.Display(), dialog);
+  ASSERT_TRUE(dialogRect.has_value());
+  // The grid's first cell lies just right of and below its headers.
+  xdo("mousemove --sync " + at(dialogRect->topLeft() + QPoint(40, 40)) + " click 1");
+  ::usleep(300000);
+  xdo("type --delay 40 'Tabelle'");
+  xdo("key Return");
+  ::usleep(300000);
+  kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + (artefacts / "table-dialog.png").string() + "'");
+  // Return stored the text and enabled OK: from the grid on to the cell text, then to OK.
+  xdo("key Tab Tab space");
+  for (int i = 0; i < 100 && !VisibleWindows(x.Display(), "^Tabellen-Eigenschaften$").empty(); ++i) ::usleep(50000);
+  ASSERT_TRUE(VisibleWindows(x.Display(), "^Tabellen-Eigenschaften$").empty()) << "OK closes the dialog";
+  ::usleep(500000);
+  const QImage typed = cellImage("typed");
+  EXPECT_NE(typed, empty) << "the typed text shows in the table";
+
+  for (const std::string& main : VisibleWindows(x.Display(), "Kolvane Lunavel 2008$")) xdo("windowfocus --sync " + main);
+  xdo("key ctrl+z");
+  QImage undone;
+  for (int i = 0; i < 20; ++i) {
+    ::usleep(200000);
+    undone = cellImage("undone");
+    if (undone == empty) break;
+  }
+  EXPECT_EQ(undone, empty) << "one undo takes the text away";
+
+  // The table tool of the drawing tools: a table dragged out on the empty upper right,
+  // two columns and two rows asked first, then the table's dialog.
+  const std::string tools = ShownWindowOfSize(x.Display(), QSize(88, 200));
+  ASSERT_FALSE(tools.empty()) << "the drawing tools are shown";
+  const auto toolsRect = WindowRect(x.Display(), tools);
+  ASSERT_TRUE(toolsRect.has_value());
+  const QRect area(screen(0.55, 0.12), screen(0.9, 0.35));
+  const auto areaImage = [&](const std::string& name) {
+    const fs::path shot = artefacts / ("table-tool-" + name + ".png");
+    kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + shot.string() + "'");
+    return QImage(QString::fromStdString(shot.string())).copy(area.adjusted(-12, -12, 12, 12));
+  };
+  const QImage blank = areaImage("blank");
+  xdo("mousemove --sync " + at(toolsRect->topLeft() + QPoint(16, 72)) + " click 1");
+  ::usleep(300000);
+  xdo("mousemove --sync " + at(area.topLeft()) + " mousedown 1");
+  for (int step = 1; step <= 5; ++step)
+    xdo("mousemove --sync " + at(area.topLeft() + (area.bottomRight() - area.topLeft()) * step / 5));
+  xdo("mouseup 1");
+  const std::string ask = WaitForNewWindow(x.Display(), "^Tabellen-Eigenschaften$", {}, 10000);
+  ASSERT_FALSE(ask.empty()) << "the table tool asks the columns and rows";
+  const auto askRect = WindowRect(x.Display(), ask);
+  ASSERT_TRUE(askRect.has_value());
+  EXPECT_LT(askRect->width(), 400) << "first the small question of columns and rows";
+  xdo("key --window " + ask + " Escape");
+  ::usleep(300000);
+  EXPECT_FALSE(VisibleWindows(x.Display(), "^Tabellen-Eigenschaften$").empty()) << "Escape leaves the question open";
+  xdo("key --window " + ask + " Return");
+  const std::string properties = WaitForNewWindow(x.Display(), "^Tabellen-Eigenschaften$", {ask}, 10000);
+  ASSERT_FALSE(properties.empty()) << "the new table's dialog follows";
+  kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + (artefacts / "table-tool-dialog.png").string() + "'");
+  xdo("key --window " + properties + " Escape");
+  for (int i = 0; i < 100 && !VisibleWindows(x.Display(), "^Tabellen-Eigenschaften$").empty(); ++i) ::usleep(50000);
+  ::usleep(500000);
+  EXPECT_NE(areaImage("drawn"), blank) << "the new table stands on the side";
+  for (const std::string& main : VisibleWindows(x.Display(), "Kolvane Lunavel 2008$")) xdo("windowfocus --sync " + main);
+  xdo("key ctrl+z");
+  QImage gone;
+  for (int i = 0; i < 20; ++i) {
+    ::usleep(200000);
+    gone = areaImage("undone");
+    if (gone == blank) break;
+  }
+  EXPECT_EQ(gone, blank) << "one undo takes the new table away";
 }

@@ -32,6 +32,11 @@
 #include "shell/SetupPropSheet.h"
 #include "tests/albums/PictureTestSupport.h"
 #include "tests/shell/EditingViewFixture.h"
+#include "document/XmlSheetDrawPrint.h"
+#include "shell/ProgramSideServices.h"
+#include "tables/CreateTableDialog.h"
+#include "tables/DrawTable.h"
+#include "tables/DrawTablePropertiesDlg.h"
 
 namespace {
 
@@ -171,10 +176,9 @@ TEST_F(DrawToolsTest, TheCrosswordToolMakesAOneWordCrosswordWithItsGridSelectedT
   ASSERT_EQ(ObjectCount(), 1);
   auto* crosswords = dynamic_cast<CDrawCrosswords*>(LastObject());
   ASSERT_NE(crosswords, nullptr);
-  // Handle 1 of the zero-size frame went to the mouse; the tables lie in the normalised frame.
-  CRect frame = crosswords->GetRect();
-  frame.NormalizeRect();
-  EXPECT_EQ(frame, CRect(100, 100, 430, 430));
+  // Handle 1 of the zero-size frame went to the mouse; the frame is kept the right way
+  // round and the tables lie in it.
+  EXPECT_EQ(crosswords->GetRect(), CRect(100, 100, 430, 430));
   CCrosswordsObject* generator = crosswords->GetGenerator();
   ASSERT_NE(generator, nullptr);
   ASSERT_EQ(generator->GetWordCount(), 1);
@@ -544,4 +548,65 @@ TEST_F(DrawToolsTest, TheMainWindowsColourButtonSetsThePaintBucketsColour) {
   kv::uitest::Pump();
   EXPECT_TRUE(answered);
   EXPECT_EQ(Bucket()->GetFillColor(), RGB(1, 2, 3));
+}
+
+// The table tool asks the columns and rows of the dragged table, then opens its
+// properties; the whole creation is one step.
+TEST_F(DrawToolsTest, TheTableToolAsksColumnsAndRowsThenOpensThePropertiesAndOneUndoRemovesIt) {
+  Use(CDrawTool::kTableTool);
+  std::string offered;
+  bool propertiesShown = false;
+  kv::uitest::WhenModal([&] {
+    auto* ask = dynamic_cast<CCreateTableDialog*>(kv::test::ShownModalDialog());
+    ASSERT_NE(ask, nullptr);
+    offered = ask->GetDlgItemText(IDC_CREATE_TABLE_COLUMNS) + " " + ask->GetDlgItemText(IDC_CREATE_TABLE_ROWS);
+    ask->SetDlgItemText(IDC_CREATE_TABLE_COLUMNS, "3");
+    kv::uitest::WhenModal([&] {
+      auto* properties = dynamic_cast<CDrawTablePropertiesDlg*>(kv::test::ShownModalDialog());
+      propertiesShown = properties != nullptr;
+      if (properties) properties->EndDialog(IDCANCEL);
+    });
+    ask->OnOK();
+  });
+  Drag(At(100, 100), At(400, 300));
+  EXPECT_EQ(offered, "2 2");
+  EXPECT_TRUE(propertiesShown);
+  ASSERT_EQ(ObjectCount(), 1);
+  auto* table = dynamic_cast<CDrawTable*>(LastObject());
+  ASSERT_NE(table, nullptr);
+  int rows = 0, columns = 0;
+  table->GetRowCount(rows);
+  table->GetColumnCount(columns);
+  EXPECT_EQ(columns, 3);
+  EXPECT_EQ(rows, 2);
+  ExpectTheOnlyStepThatOneUndoTakesBack(table);
+}
+
+// What the program tells the print plan: a bare sudoku goes to the printer as cells and
+// texts, one with a background of its own as a band of the side's picture.
+TEST_F(DrawToolsTest, ABareSudokuPrintsAsCellsAndOneWithABackgroundAsABand) {
+  CSudokuManager engine(KV_BIN_DIR);
+  ASSERT_TRUE(engine.LoadEngine());
+  CProgramSideServices services;
+  kv::SetSideDrawServices(&services);
+  Use(CDrawTool::kSudokuTool);
+  Drag(At(500, 460), At(50, 10));
+  auto* sudoku = dynamic_cast<CDrawSudoku*>(LastObject());
+  ASSERT_NE(sudoku, nullptr);
+  {
+    auto plan = Sheet()->CreatePrintMemDC(nullptr, false, false, false, false);
+    ASSERT_NE(plan, nullptr);
+    EXPECT_TRUE(plan->GetBands().empty());
+    ASSERT_EQ(plan->GetObjects().size(), 1u);
+    EXPECT_NE(dynamic_cast<CDrawSudoku*>(plan->GetObjects()[0].get()), nullptr);
+  }
+  sudoku->GetBackground()->SetType(0);
+  sudoku->GetBackground()->SetColor(RGB(200, 220, 240));
+  {
+    auto plan = Sheet()->CreatePrintMemDC(nullptr, false, false, false, false);
+    ASSERT_NE(plan, nullptr);
+    EXPECT_EQ(plan->GetBands().size(), 1u);
+    EXPECT_TRUE(plan->GetObjects().empty());
+  }
+  kv::SetSideDrawServices(nullptr);
 }

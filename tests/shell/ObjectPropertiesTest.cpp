@@ -43,6 +43,9 @@
 #include "shell/UserDataInfoDlg.h"
 #include "tests/albums/PictureTestSupport.h"
 #include "tests/shell/EditingViewFixture.h"
+#include "pageobjects/Geometry.h"
+#include "tables/DrawTable.h"
+#include "tables/DrawTablePropertiesDlg.h"
 #include "undo/CommandGroup.h"
 #include "undo/PlacementCommands.h"
 #include "undo/TextCommands.h"
@@ -642,3 +645,67 @@ TEST_F(ObjectPropertiesTest, RorevuveeStartsTheShippedHoroscopeProgramInItsFolde
 }
 
 }  // namespace
+
+// A table's dialog changes it in place; OK turns cells, rows, angle and frame into one
+// undo step, Cancel puts everything back.
+TEST_F(ObjectPropertiesTest, ATablesDialogIsOneUndoStepWithItsAngleAndFrameAndCancelRestores) {
+  auto owned = std::make_unique<CDrawTable>(CRect(100, 100, 1640, 234), 2, 2);
+  CDrawTable* table = owned.get();
+  Sheet()->AddObject(std::move(owned), true);
+  SelectOnly(table);
+  const auto cellText = [&](int r, int c) { return table->GetContent()->GetCell(r, c)->GetText(); };
+  const auto rows = [&] {
+    int n = 0;
+    table->GetRowCount(n);
+    return n;
+  };
+
+  WhenModal([] {
+    auto* dialog = ShownPropertiesDlg<CDrawTablePropertiesDlg>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetWindowText(), "Tabellen-Eigenschaften");
+    CGridCtrl& grid = dialog->GetGrid();
+    ASSERT_TRUE(grid.EditCell(3, 1));
+    grid.GetEditor()->SetWindowText("neu");
+    grid.EndEditing(true);
+    dialog->SetDlgItemText(IDC_TABLE_ANGLE, "900");
+    dialog->EndDialog(IDCANCEL);
+  });
+  Sheet()->SetModified(false);
+  view_->OnObjectProperties();
+  EXPECT_FALSE(Sheet()->IsModified()) << "a cancelled dialog leaves the side unchanged";
+  EXPECT_EQ(rows(), 2);
+  EXPECT_EQ(table->GetAngle(), 0);
+  EXPECT_EQ(table->GetRect(), CRect(100, 100, 1640, 234));
+
+  const std::string original = cellText(0, 1);
+  const unsigned steps = undo_.GetUndoCount();
+  WhenModal([] {
+    auto* dialog = ShownPropertiesDlg<CDrawTablePropertiesDlg>();
+    ASSERT_NE(dialog, nullptr);
+    CGridCtrl& grid = dialog->GetGrid();
+    ASSERT_TRUE(grid.EditCell(1, 2));
+    grid.GetEditor()->SetWindowText("Hallo");
+    grid.EndEditing(true);
+    ASSERT_TRUE(grid.EditCell(3, 1));
+    grid.GetEditor()->SetWindowText("neu");
+    grid.EndEditing(true);
+    dialog->SetDlgItemText(IDC_TABLE_ANGLE, "900");
+    dialog->EndDialog(IDOK);
+  });
+  view_->OnObjectProperties();
+  ASSERT_EQ(undo_.GetUndoCount(), steps + 1);
+  EXPECT_EQ(rows(), 3);
+  EXPECT_EQ(cellText(0, 1), "Hallo");
+  EXPECT_EQ(cellText(2, 0), "neu");
+  EXPECT_EQ(table->GetAngle(), 900);
+  EXPECT_EQ(kv::Normalized(table->GetRect()).Height(), 201);
+  view_->OnEditUndo();
+  EXPECT_EQ(rows(), 2);
+  EXPECT_EQ(cellText(0, 1), original);
+  EXPECT_EQ(table->GetAngle(), 0);
+  EXPECT_EQ(table->GetRect(), CRect(100, 100, 1640, 234));
+  view_->OnEditRedo();
+  EXPECT_EQ(rows(), 3);
+  EXPECT_EQ(table->GetAngle(), 900);
+}

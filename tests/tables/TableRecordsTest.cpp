@@ -32,7 +32,8 @@ TEST_F(TableRecords, CellContentsArchiveParkAndShareTheirBackgrounds) {
   calendar.SetKind(2);
   calendar.SetValue(1);
   const std::string bytes = ArchiveBytes(calendar);
-  EXPECT_EQ(bytes, std::string("\x02Mo\x01\0\0\0\x02\0\0\0", 11));
+  // Text, the table cell's background (type 0, no colour, no path, no tiling), value, kind.
+  EXPECT_EQ(bytes, std::string("\x02Mo\0\0\0\0\0\0\0\xFF\0\0\0\x01\0\0\0\x02\0\0\0", 22));
   CCalendarCellContent read;
   ASSERT_TRUE(LoadArchive(read, bytes));
   EXPECT_EQ(read.GetText(), "Mo");
@@ -311,4 +312,32 @@ TEST_F(TableRecords, BackgroundXmlPoolAndTurnedTiles) {
   EXPECT_EQ(grid.columns, 1);
   EXPECT_EQ(grid.tileWidth, 250);
   EXPECT_EQ(grid.rows, 2);
+}
+
+// Backgrounds of tables and cells go through the archive (the clipboard's form).
+TEST_F(TableRecords, BackgroundsOfTablesAndCellsSurviveTheArchive) {
+  CDrawTable table(CRect(0, 0, 400, 200), 1, 2);
+  table.GetBackground()->SetColor(0x00FF00);
+  CTableCellContent* cell = table.GetContent()->GetCell(0, 1);
+  CTableBackground* background = cell->GetBackground();
+  if (!background) {
+    cell->SetBackground(new CTableBackground, true);
+    background = cell->GetBackground();
+  }
+  background->SetType(1);
+  background->SetFilePath("/nicht/da.png");
+  background->SetHTile(true);
+  const std::string bytes = ArchiveBytes(table);
+  CDrawTable read;
+  ASSERT_TRUE(LoadArchive(read, bytes));
+  EXPECT_EQ(read.GetBackground()->GetType(), 0);
+  EXPECT_EQ(read.GetBackground()->GetColor(), 0x00FF00u);
+  const CTableBackground* readCell = read.GetContent()->GetCell(0, 1)->GetBackground();
+  ASSERT_NE(readCell, nullptr);
+  EXPECT_EQ(readCell->GetType(), 1);
+  EXPECT_EQ(readCell->GetFilePath(), "/nicht/da.png");
+  EXPECT_TRUE(readCell->GetHTile());
+  EXPECT_FALSE(readCell->GetVTile());
+  EXPECT_EQ(readCell->GetPicture(), nullptr) << "a picture that is not there stays unloaded";
+  EXPECT_EQ(ArchiveBytes(read), bytes);
 }

@@ -1,0 +1,8 @@
+#include "shell/ProgramSideServices.h"
+
+#include "tables/DrawTable.h"
+
+bool CProgramSideServices::SudokuHasFrameOrBackground(const CDrawObj& sudoku) {
+  const auto* table = dynamic_cast<const CDrawTable*>(&sudoku);
+  return table && (table->HasFrameItem() || table->HasBackground());
+}
