@@ -2864,15 +2864,17 @@ TEST_F(AppProcess, AMatAGroupAndAShadowGoThroughDeletingUndoSavingAndOpeningAgai
   EXPECT_EQ(labelDark(39), 0) << "\"Passepartout entfernen\" is not greyed";
   EXPECT_GT(labelDark(51), 10) << "\"Rahmen entfernen\" is greyed";
   xdo("windowfocus --sync " + remove + " key Return");
-  EXPECT_TRUE(WaitForScreen(display, step("6-removed"), [&] {
-    return WindowGone(display, remove) && !matShown(step("6-removed"), photoBox);
-  }, 10000)) << "OK does not take the mat";
-  // The photo stays: the sky shows where the mat was.
-  {
-    const QImage image = QImage(QString::fromStdString(step("6-removed").string())).convertToFormat(QImage::Format_RGB32);
+  // The photo stays: the sky shows where the mat was (once the side has painted again).
+  const auto skyShown = [&](const fs::path& picture) {
+    const QImage image = QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32);
     const QRgb sky = image.pixel(photoBox.center().x(), photoBox.top() + 4);
-    EXPECT_GT(qBlue(sky), qRed(sky)) << "the photo went with the mat";
-  }
+    return qBlue(sky) > qRed(sky);
+  };
+  EXPECT_TRUE(WaitForScreen(display, step("6-removed"), [&] {
+    return WindowGone(display, remove) && !matShown(step("6-removed"), photoBox) && skyShown(step("6-removed"));
+  }, 10000));
+  EXPECT_FALSE(matShown(step("6-removed"), photoBox)) << "OK does not take the mat";
+  EXPECT_TRUE(skyShown(step("6-removed"))) << "the photo went with the mat";
   // The focus back on the main window, without a click that would change the selection.
   xdo("windowfocus --sync " + mainIds[0] + " key ctrl+z");
   EXPECT_TRUE(WaitForScreen(display, step("7-undone"), [&] { return matShown(step("7-undone"), photoBox); }, 10000))
