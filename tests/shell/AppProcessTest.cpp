@@ -2221,6 +2221,19 @@ TEST_F(AppProcess, AlignedAndPastedObjectsUndoneThroughTheHistoryAreSavedAndReop
   ASSERT_TRUE(code.has_value()) << "the program did not end";
 }
 
+// A new book of the shipped book type with four pages, copies of its first; its
+// project file's extension in `extension`. Null without the book type.
+std::unique_ptr<CXmlProject> FourPageBook(kv::test::ShippedTypes& shipped, std::string* extension) {
+  CPrjType* books = shipped.FindPrjType(13);
+  if (!books) return nullptr;
+  *extension = books->GetProjectExtension();
+  std::unique_ptr<CXmlProject> made = books->GetCategories(true).GetAt(0)->CreateProject();
+  if (!made) return nullptr;
+  while (made->GetPageCount() > 1) made->RemovePage(made->GetPage(made->GetPageCount() - 1));
+  made->DuplicatePage(0, 4, nullptr);
+  return made;
+}
+
 // A book of four pages from the command line, each page with a square of its own
 // colour: "Seiten" lists them; the fourth entry dragged onto the second puts its page
 // after the second page; closing the program then asks to save, and "Ja" with a name
@@ -2248,13 +2261,8 @@ TEST_F(AppProcess, ABookPageMovedInThePageWindowMakesClosingAskAndIsSavedInItsNe
   fs::path file;
   {
     kv::test::ShippedTypes shipped;
-    CPrjType* books = shipped.FindPrjType(13);
-    ASSERT_NE(books, nullptr) << "the data are staged by the build target kv_data";
-    extension = books->GetProjectExtension();
-    std::unique_ptr<CXmlProject> made = books->GetCategories(true).GetAt(0)->CreateProject();
-    ASSERT_NE(made, nullptr);
-    while (made->GetPageCount() > 1) made->RemovePage(made->GetPage(made->GetPageCount() - 1));
-    made->DuplicatePage(0, 4, nullptr);
+    std::unique_ptr<CXmlProject> made = FourPageBook(shipped, &extension);
+    ASSERT_NE(made, nullptr) << "the data are staged by the build target kv_data";
     ASSERT_EQ(made->GetPageCount(), 4);
     for (int i = 0; i < 4; ++i) {
       CXmlSheet* sheet = made->GetPage(i)->GetSheet(0);
@@ -2991,13 +2999,8 @@ TEST_F(AppProcess, ABookLeafedThroughOpensTheDoubleClickedSideAsOneUndoStep) {
   fs::path file;
   {
     kv::test::ShippedTypes shipped;
-    CPrjType* books = shipped.FindPrjType(13);
-    ASSERT_NE(books, nullptr) << "the data are staged by the build target kv_data";
-    extension = books->GetProjectExtension();
-    std::unique_ptr<CXmlProject> made = books->GetCategories(true).GetAt(0)->CreateProject();
-    ASSERT_NE(made, nullptr);
-    while (made->GetPageCount() > 1) made->RemovePage(made->GetPage(made->GetPageCount() - 1));
-    made->DuplicatePage(0, 4, nullptr);
+    std::unique_ptr<CXmlProject> made = FourPageBook(shipped, &extension);
+    ASSERT_NE(made, nullptr) << "the data are staged by the build target kv_data";
     ASSERT_GE(made->GetSheetCount(), 4);
     for (int s = 0; s < made->GetSheetCount(); ++s) {
       CXmlSheet* sheet = made->GetSheet(s);
