@@ -14,27 +14,17 @@
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/ui/UiTest.h"
+#include "tests/albums/UserFoldersFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-class UserAttribDlgTest : public ::testing::Test {
+class UserAttribDlgTest : public kv::test::UserFoldersTest {
  protected:
   void SetUp() override {
     kv::EnsureUiApplication();
-    oldProgram_ = kv::ProgramFolder();
-    if (const char* old = std::getenv("XDG_DATA_HOME")) oldData_ = old;
-    fs::create_directories(dir_ / "program");
-    ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
-    kv::SetProgramFolder(dir_ / "program");
-  }
-  void TearDown() override {
-    kv::SetProgramFolder(oldProgram_);
-    if (oldData_.empty())
-      ::unsetenv("XDG_DATA_HOME");
-    else
-      ::setenv("XDG_DATA_HOME", oldData_.c_str(), 1);
+    UserFoldersTest::SetUp();
   }
   // Runs the dialog; `act` works on it while it shows and ends it.
   void Run(CUserAttribDlg& dialog, const std::function<void(CUserAttribDlg&)>& act) {
@@ -63,11 +53,6 @@ class UserAttribDlgTest : public ::testing::Test {
     for (const CUser* user : *users.GetUsers()) names += user->GetFieldValueAt(1) + ";";
     return names;
   }
-
-  kv::test::TempDir dir_;
-  kv::SettingsStore settings_{dir_ / "settings"};
-  fs::path oldProgram_;
-  std::string oldData_;
 };
 
 TEST_F(UserAttribDlgTest, AFirstStartAsksAndClosingMakesTheSavedUserCurrent) {

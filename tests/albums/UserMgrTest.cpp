@@ -17,28 +17,15 @@
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "tests/albums/ArchiveStringsPython.h"
+#include "tests/albums/UserFoldersFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 namespace fs = std::filesystem;
 
 // Points the program folder and the user's data folder into a temporary folder.
-class UserMgrTest : public ::testing::Test {
+class UserMgrTest : public kv::test::UserFoldersTest {
  protected:
-  void SetUp() override {
-    oldProgram_ = kv::ProgramFolder();
-    if (const char* old = std::getenv("XDG_DATA_HOME")) oldData_ = old;
-    fs::create_directories(dir_ / "program");
-    ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
-    kv::SetProgramFolder(dir_ / "program");
-  }
-  void TearDown() override {
-    kv::SetProgramFolder(oldProgram_);
-    if (oldData_.empty())
-      ::unsetenv("XDG_DATA_HOME");
-    else
-      ::setenv("XDG_DATA_HOME", oldData_.c_str(), 1);
-  }
   fs::path UserFile() const { return kv::UserDataFolder() / "users_2.dat"; }
   fs::path ProgramFile() const { return dir_ / "program" / "users_2.dat"; }
   static std::string Bytes(const fs::path& path) {
@@ -50,11 +37,6 @@ class UserMgrTest : public ::testing::Test {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
   }
-
-  kv::test::TempDir dir_;
-  kv::SettingsStore settings_{dir_ / "settings"};
-  fs::path oldProgram_;
-  std::string oldData_;
 };
 
 // Writes and reads "users_2.dat" files the way the class library's archive lays them out.
