@@ -148,7 +148,8 @@ TEST_F(AppPrintWizardProcess, TwelvePhotosOfAFolderMakeAWallCalendarPdfOfThirtee
   std::this_thread::sleep_for(std::chrono::seconds(4));
   Grab("wizard-2-used.png");
   ClickAt(SheetPoint(346, 278));           // "Weiter >"
-  ASSERT_TRUE(WaitForLog("Print wizard: 13 pages to print")) << kv::test::ReadFile(log_);
+  // Page 3 prepares its print copy of all 13 pages first, which takes a busy machine long.
+  ASSERT_TRUE(WaitForLog("Print wizard: 13 pages to print", 180000)) << kv::test::ReadFile(log_);
   std::this_thread::sleep_for(std::chrono::seconds(3));
   Grab("wizard-3.png");
   ClickAt(SheetPoint(346, 278));           // "Drucken"

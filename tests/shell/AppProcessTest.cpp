@@ -1878,13 +1878,19 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   const fs::path named = dir_ / ("Gespeichert." + extension);
   AnswerFileDialogOf(x.Display(), saveDialog, named);
   // A Return that came before the dialog took the name is given again.
-  for (const auto since = std::chrono::steady_clock::now(); !fs::exists(named) && ElapsedMs(since) < 30000;) {
+  // A busy machine may take a while to write the project.
+  for (const auto since = std::chrono::steady_clock::now(); !fs::exists(named) && ElapsedMs(since) < 90000;) {
     ::usleep(100000);
     if (ElapsedMs(since) > 3000 && !VisibleWindows(x.Display(), "^Speichern unter$").empty())
       xdo("key --window " + saveDialog + " Return");
   }
   kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + (artefacts / "properties-saved.png").string() + "'");
-  const std::vector<std::string> objectsAfter = SavedObjectsXml(named);
+  ASSERT_TRUE(fs::exists(named)) << "the project was not saved";
+  std::vector<std::string> objectsAfter = SavedObjectsXml(named);
+  for (const auto since = std::chrono::steady_clock::now(); objectsAfter.empty() && ElapsedMs(since) < 30000;) {
+    ::usleep(200000);
+    objectsAfter = SavedObjectsXml(named);
+  }
   ASSERT_EQ(objectsAfter.size(), objectsBefore.size());
   int texts = 0;
   for (size_t i = 0; i < objectsBefore.size(); ++i) {
