@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "pageobjects/Geometry.h"
+#include "foundation/Dib.h"
 #include "pageobjects/DrawRect.h"
 
 namespace {
@@ -35,7 +36,15 @@ class Bytes {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Bytes in(data, size);
   const int kind = (in.Next() & 1) ? CDrawRect::RoundRectangle : CDrawRect::Ellipse;
-  const CRect frame(in.Coordinate(), in.Coordinate(), in.Coordinate(), in.Coordinate());
+  // Sides either small or wider than any picture: between them the shape's mask, a picture
+  // built with every change, is what costs, not the hit test.
+  auto side = [&in]() {
+    const int64_t v = int64_t(in.Next()) & 0x7fffffff;
+    const int64_t n = v % 2 ? v % 2048 : kv::kMaxPictureSide + 1 + v % (kv::kMaxCoordinate - kv::kMaxPictureSide);
+    return int32_t(v % 4 < 2 ? n : -n);
+  };
+  const int32_t left = in.Coordinate() / 2, top = in.Coordinate() / 2;
+  const CRect frame(left, top, left + side(), top + side());
   CDrawRect shape(frame);
   shape.SetKind(kind);
   shape.SetRoundness(CPoint(in.Coordinate(), in.Coordinate()));
