@@ -88,8 +88,14 @@ void GetLineHitBand(const CRect& rect, int32_t penWidth, POINT corners[4]) {
 }  // namespace
 
 bool CDrawRect::GetHitOutline(bool content, std::vector<POINT>& outline) const {
-  // Round shapes answer through their regions.
-  if (!content && (IsRoundRect() || IsEllipse())) return false;
+  // Round shapes answer through their flattened outline, as their regions would.
+  if (!content && (IsRoundRect() || IsEllipse())) {
+    POINT points[25];
+    const int count = IsRoundRect() ? kv::RoundRectOutline(m_rect, m_roundness, m_nAngle, points)
+                                    : kv::EllipseOutline(m_rect, m_nAngle, points);
+    outline = kv::FlattenBezierOutline(points, count);
+    return true;
+  }
   if (content || !IsLine()) return CDrawObj::GetHitOutline(content, outline);
   outline.resize(4);
   GetLineHitBand(m_rect, m_logpen.lopnWidth.x, outline.data());

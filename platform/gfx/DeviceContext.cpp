@@ -1681,6 +1681,28 @@ bool CDC::SelectClipPath(int mode) {
   return SelectClipRgn(&rgn, mode) != ERROR_REGION;
 }
 
+namespace {
+
+// A flattened path point in whole units, as regions take them.
+QPoint PathUnit(const QPointF& pt) { return QPoint(int(std::floor(pt.x() + 0.5)), int(std::floor(pt.y() + 0.5))); }
+
+}  // namespace
+
+std::vector<POINT> kv::FlattenBezierOutline(const POINT* points, int count) {
+  std::vector<POINT> outline;
+  if (!points || count < 4 || (count - 1) % 3 != 0) return outline;
+  QPainterPath path(QPointF(points[0].x, points[0].y));
+  for (int i = 1; i + 2 < count; i += 3)
+    path.cubicTo(QPointF(points[i].x, points[i].y), QPointF(points[i + 1].x, points[i + 1].y),
+                 QPointF(points[i + 2].x, points[i + 2].y));
+  for (const QPolygonF& poly : path.toSubpathPolygons())
+    for (const QPointF& pt : poly) {
+      const QPoint unit = PathUnit(pt);
+      outline.push_back(POINT{unit.x(), unit.y()});
+    }
+  return outline;
+}
+
 bool CRgn::CreateFromPath(CDC* dc) {
   if (!dc || !dc->d_->pathReady) return false;
   QPainterPath path = dc->d_->path;
@@ -1688,7 +1710,7 @@ bool CRgn::CreateFromPath(CDC* dc) {
   QRegion region;
   for (const QPolygonF& poly : path.toSubpathPolygons()) {
     QPolygon ip;
-    for (const QPointF& pt : poly) ip << QPoint(int(std::floor(pt.x() + 0.5)), int(std::floor(pt.y() + 0.5)));
+    for (const QPointF& pt : poly) ip << PathUnit(pt);
     if (ip.size() < 3) continue;
     const QRect bounds = ip.boundingRect();
     if (bounds.width() > (1 << 16) || bounds.height() > (1 << 16)) {

@@ -62,3 +62,12 @@ class CRgn {
   Impl& Ensure();
   std::unique_ptr<Impl> impl_;
 };
+
+namespace kv {
+
+// The closed outline of cubic Bezier segments (1 + 3n points: a start, then two control
+// points and an end per segment), flattened to straight edges in whole units exactly as a
+// region made from the same path is. Its cost follows the number of segments, not the size.
+std::vector<POINT> FlattenBezierOutline(const POINT* points, int count);
+
+}  // namespace kv

@@ -35,13 +35,6 @@ bool SmallEnough(const CDrawObj& object) {
   return !poly || (SmallBox(poly->GetPoints().GetBoundingRect()) && SmallBox(poly->GetTrackPoints().GetBoundingRect()));
 }
 
-// Round shapes are hit-tested through regions, whose cost grows with their size; every
-// other shape through its outline's points.
-bool HitTestedByPoints(const CDrawObj& object) {
-  const auto* rect = dynamic_cast<const CDrawRect*>(&object);
-  return !rect || (!rect->IsRoundRect() && !rect->IsEllipse());
-}
-
 class NullView : public kv::DrawObjView {
  public:
   explicit NullView(CDC* dc) : dc_(dc) {}
@@ -65,11 +58,9 @@ void Exercise(CDrawObj& object, CDC& dc) {
   object.HitTestHandles(CPoint(10, 10), true);
   object.GetDiagonalAngle();
   const bool small = SmallEnough(object);
-  if (small || HitTestedByPoints(object)) {
-    object.HitTestPoint(CPoint(10, 10));
-    object.Intersects(CRect(0, 0, 50, 0));
-    object.Intersects(CRect(-3, 5, 20, 9));
-  }
+  object.HitTestPoint(CPoint(10, 10));
+  object.Intersects(CRect(0, 0, 50, 0));
+  object.Intersects(CRect(-3, 5, 20, 9));
   // Regions and pictures of huge shapes are correct but slow to build: they tell the
   // fuzzer nothing.
   if (!small) return;

@@ -5,6 +5,7 @@
 #include "ShapeTestSupport.h"
 #include "foundation/PictureInfo.h"
 #include "pageobjects/DrawRect.h"
+#include "pageobjects/Geometry.h"
 #include "pageobjects/ObjectDefaults.h"
 #include "pageobjects/OutputRendering.h"
 #include "platform/ui/Wnd.h"
@@ -255,6 +256,78 @@ TEST(DrawRectHitTest, RoundShapesAreHitOnlyInsideTheirOutline) {
   ellipse->SetAngle(900);
   EXPECT_TRUE(ellipse->HitTestPoint(CPoint(200, 240)));
   EXPECT_FALSE(ellipse->HitTestPoint(CPoint(280, 150)));
+}
+
+// Clicks and rubber bands on round shapes answer from the outline's points exactly as the
+// shape's region does: on every unit along either side of the outline and at a sample of
+// the rest of the frame and its surroundings, whatever the pen, turned or mirrored.
+TEST(DrawRectHitTest, RoundShapesAnswerAsTheirRegionsEverywhereAroundThem) {
+  struct Case {
+    int kind;
+    CRect frame;
+    CPoint roundness;
+    int angle;
+    int pen;
+  };
+  const Case cases[] = {
+      {CDrawRect::Ellipse, CRect(10, 20, 70, 55), {}, 0, 4},
+      {CDrawRect::Ellipse, CRect(10, 20, 70, 55), {}, 0, 40},  // a thick outline changes nothing
+      {CDrawRect::Ellipse, CRect(70, 55, 10, 20), {}, 0, 4},   // mirrored frame
+      {CDrawRect::Ellipse, CRect(10, 20, 70, 55), {}, 300, 4},
+      {CDrawRect::Ellipse, CRect(0, 0, 7, 5), {}, 0, 1},
+      {CDrawRect::RoundRectangle, CRect(10, 20, 70, 55), {24, 16}, 0, 4},
+      {CDrawRect::RoundRectangle, CRect(10, 20, 70, 55), {24, 16}, 0, 60},
+      {CDrawRect::RoundRectangle, CRect(10, 20, 70, 55), {24, 16}, 450, 4},
+      {CDrawRect::RoundRectangle, CRect(10, 20, 70, 55), {500, 500}, 1350, 4},
+  };
+  for (const Case& c : cases) {
+    auto shape = Shape(c.kind, c.frame, c.pen);
+    if (c.kind == CDrawRect::RoundRectangle) shape->SetRoundness(c.roundness);
+    shape->SetAngle(c.angle);
+    const auto region = shape->CreateObjectRegion();
+    ASSERT_TRUE(region);
+    CRect around = shape->GetRotatedRect();
+    around.InflateRect(3, 3);
+    int inside = 0, differ = 0;
+    for (int y = around.top; y < around.bottom; ++y)
+      for (int x = around.left; x < around.right; ++x) {
+        const bool expected = region->PtInRegion(x, y);
+        inside += expected;
+        // Every unit on either side of the outline; a sample of the rest.
+        const bool edge = region->PtInRegion(x - 1, y) != expected || region->PtInRegion(x + 1, y) != expected ||
+                          region->PtInRegion(x, y - 1) != expected || region->PtInRegion(x, y + 1) != expected;
+        if (!edge && (x + 2 * y) % 5 != 0) continue;
+        if (shape->HitTestPoint(CPoint(x, y)) != expected) {
+          ++differ;
+          ADD_FAILURE() << "kind " << c.kind << " angle " << c.angle << " at " << x << "," << y;
+        }
+        const CRect band(x, y, x + 2, y + 2);
+        if (differ < 5 && shape->Intersects(band) != bool(region->RectInRegion(&band))) {
+          ++differ;
+          ADD_FAILURE() << "band kind " << c.kind << " angle " << c.angle << " at " << x << "," << y;
+        }
+      }
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(differ, 0);
+  }
+}
+
+// A huge round shape (the largest frame a file may hold) is hit where it lies, not beyond.
+TEST(DrawRectHitTest, HugeRoundShapesAreHitInsideTheirOutline) {
+  const int half = kv::kMaxCoordinate;
+  for (int kind : {int(CDrawRect::Ellipse), int(CDrawRect::RoundRectangle)}) {
+    auto shape = Shape(kind, CRect(-half, -half, half, half));
+    shape->SetRoundness(CPoint(half / 2, half / 2));
+    for (int angle : {0, 450}) {
+      shape->SetAngle(angle);
+      EXPECT_TRUE(shape->HitTestPoint(CPoint(0, 0)));
+      EXPECT_TRUE(shape->HitTestPoint(CPoint(-half + 100, 0)));
+      EXPECT_FALSE(shape->HitTestPoint(CPoint(-half + 1000, -half + 1000)));
+      EXPECT_FALSE(shape->HitTestPoint(CPoint(half - 1000, half - 1000)));
+      EXPECT_TRUE(shape->Intersects(CRect(half - 200, -5, half + 50, 5)));
+      EXPECT_FALSE(shape->Intersects(CRect(half - 1000, half - 1000, half, half)));
+    }
+  }
 }
 
 TEST(DrawRectGeometry, ExtentGrowsByHalfThePenAndTurningRebuildsTheMask) {
