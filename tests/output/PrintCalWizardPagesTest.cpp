@@ -42,6 +42,7 @@
 #include "tests/document/ProductTestSupport.h"
 #include "tests/output/PdfTestSupport.h"
 #include "tests/output/PrintTestSupport.h"
+#include "tests/output/PrivateScheduler.h"
 #include "ui/FolderPreviewListCtrl.h"
 #include "undo/UndoManager.h"
 
@@ -571,6 +572,73 @@ TEST_F(PrintWizardTest, TheWizardLeavesTheDesignAndTheEditorsProjectAlone) {
   EXPECT_EQ(entries("editor-after.kkp"), entries("editor-before.kkp"));
   EXPECT_EQ(undo.GetUndoCount(), undoCount);
   EXPECT_EQ(kv::SettingsStore::Instance().GetProfileString("Settings", "pwc_last_folder", ""), photos_.string());
+}
+
+// The print button of page 3's preview on an installed printer: the wizard closes and every
+// sheet of the calendar reaches the printer queue as a print job of its own, cover first.
+TEST_F(PrintWizardTest, ThePreviewsPrintButtonSendsEverySheetToTheQueueAsAJobOfItsOwn) {
+  if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
+  kv::test::TestQueue queue;
+  ASSERT_TRUE(queue.failure.empty()) << queue.failure;
+  // Pages rendered at a lower resolution keep the test quick.
+  kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_HRESOLUTION", 150);
+  kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_VRESOLUTION", 150);
+  ASSERT_EQ(manager_.LoadPrinters(true), 0);
+  int queueIndex = -1;
+  for (int i = 0; i < manager_.GetPrinterList().GetCount(); ++i)
+    if (manager_.GetPrinterList().GetAt(i)->GetPrinterName() == kv::test::kQueue) queueIndex = i;
+  ASSERT_GE(queueIndex, 0);
+  int listed = 0;
+  std::string printer;
+  kv::uitest::WhenModal([&] {
+    auto* sheet = dynamic_cast<CPrintCalWSheet*>(CWnd::GetActiveWindow());
+    ASSERT_NE(sheet, nullptr);
+    sheet->SendMessage(WM_COMMAND, MAKEWPARAM(ID_WIZNEXT, BN_CLICKED), 0);
+    kv::uitest::Pump();
+    sheet->GetPage2().OnUseAll();
+    sheet->SendMessage(WM_COMMAND, MAKEWPARAM(ID_WIZNEXT, BN_CLICKED), 0);
+    kv::uitest::Pump();
+    CPrintCalWPage3& page = sheet->GetPage3();
+    page.SelectPrinter(queueIndex);
+    listed = manager_.GetPrintListCount();
+    if (const CPrinterObject* target = sheet->GetPrintInfo()->pPrinter) printer = target->GetPrinterName();
+    ASSERT_NE(page.GetPreviewFrame(), nullptr);
+    page.GetPreviewFrame()->SendMessage(WM_COMMAND, ID_PREVIEW_PRINT, 0);
+  });
+  const int result = PrintWithCalendarWizard(nullptr, type_);
+  kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_HRESOLUTION", 600);
+  kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_VRESOLUTION", 600);
+  EXPECT_EQ(listed, 13);
+  EXPECT_EQ(printer, kv::test::kQueue);
+  ASSERT_EQ(result, IDOK) << (messages_.Messages().empty() ? std::string() : messages_.Texts()[0]);
+  const std::string waited = queue.WaitForJob();
+  ASSERT_TRUE(waited.empty()) << waited;
+  const std::string done = kv::test::RunCommand(std::string("lpstat -W completed -o ") + kv::test::kQueue + " 2>&1");
+  EXPECT_EQ(std::count(done.begin(), done.end(), '\n'), 13) << done;
+  // The scheduler keeps each job's document: one A4 page each.
+  std::vector<fs::path> documents;
+  for (const auto& entry : fs::directory_iterator(queue.root.path / "spool"))
+    if (entry.path().filename().string().rfind("d", 0) == 0) documents.push_back(entry.path());
+  std::sort(documents.begin(), documents.end());
+  ASSERT_EQ(documents.size(), 13u);
+  for (const fs::path& document : documents) {
+    const std::string info = kv::test::Tool("pdfinfo " + kv::test::Quote(document));
+    EXPECT_EQ(kv::test::PdfInfoField(info, "Pages"), "1") << document << info;
+  }
+  // The cover carries no photo, January's sheet carries photo 1.
+  fs::create_directories(kv::uitest::ArtefactFolder());
+  const auto middleColour = [&](const fs::path& document) {
+    const fs::path stem = kv::uitest::ArtefactFolder() / ("PrintWizardQueue-" + document.filename().string());
+    kv::test::Tool("pdftoppm -r 20 -png -singlefile " + kv::test::Quote(document) + " " + kv::test::Quote(stem));
+    const QImage image(QString::fromStdString(stem.string() + ".png"));
+    return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, int(image.height() * 80.0 / 297.0));
+  };
+  const auto near = [](const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 60;
+  };
+  EXPECT_FALSE(near(middleColour(documents[0]), PhotoColour(1)));
+  EXPECT_TRUE(near(middleColour(documents[1]), PhotoColour(1))) << middleColour(documents[1]).name().toStdString();
+  EXPECT_TRUE(messages_.Messages().empty()) << messages_.Texts()[0];
 }
 
 }  // namespace
