@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -1123,16 +1124,22 @@ bool HasSolidSquare(const fs::path& picture, const QRect& area, QRgb colour, int
 // The words that OCR reads in a part of the screen picture, with their centres on the
 // screen; the part is enlarged and made black and white first, as the screen font is too
 // small and the dialogs' grey too dark for it (so greyed, disabled texts are not read).
-std::map<std::string, QPoint> ReadScreenWords(const fs::path& picture, const QRect& part) {
-  constexpr int kScale = 3;
+constexpr int kOcrScale = 3;
+// What tesseract says of a part of the screen picture, enlarged and made black and white,
+// with `arguments` after the language.
+std::string RunOcr(const fs::path& picture, const QRect& part, const std::string& arguments) {
   const fs::path enlarged = picture.parent_path() / (picture.stem().string() + "-ocr.png");
   kv::test::RunCommand("convert '" + picture.string() + "' -crop " + std::to_string(part.width()) + "x" +
                        std::to_string(part.height()) + "+" + std::to_string(part.x()) + "+" + std::to_string(part.y()) +
-                       " +repage -colorspace Gray -resize " + std::to_string(kScale * 100) + "% -threshold 50% '" +
+                       " +repage -colorspace Gray -resize " + std::to_string(kOcrScale * 100) + "% -threshold 50% '" +
                        enlarged.string() + "' 2>/dev/null");
-  std::istringstream tsv(
-      // One thread: the parallel one crawls on a busy machine.
-      kv::test::RunCommand("OMP_THREAD_LIMIT=1 timeout 60 tesseract '" + enlarged.string() + "' - -l deu --psm 11 tsv 2>/dev/null"));
+  // One thread: the parallel one crawls on a busy machine.
+  return kv::test::RunCommand("OMP_THREAD_LIMIT=1 timeout 60 tesseract '" + enlarged.string() + "' - -l deu " +
+                              arguments + " 2>/dev/null");
+}
+std::map<std::string, QPoint> ReadScreenWords(const fs::path& picture, const QRect& part) {
+  constexpr int kScale = kOcrScale;
+  std::istringstream tsv(RunOcr(picture, part, "--psm 11 tsv"));
   std::map<std::string, QPoint> words;
   for (std::string line; std::getline(tsv, line);) {
     std::vector<std::string> fields;
@@ -1151,6 +1158,27 @@ std::map<std::string, QPoint> ReadScreenWords(const fs::path& picture, const QRe
   return words;
 }
 bool HaveOcr() { return kv::test::HaveCommand("tesseract") && kv::test::HaveCommand("convert"); }
+// How many letters must be inserted, removed or replaced to turn `a` into `b`.
+size_t EditDistance(const std::string& a, const std::string& b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+// The one line of text OCR reads in a part of the screen picture, without spaces.
+std::string ReadScreenLine(const fs::path& picture, const QRect& part) {
+  std::string line = RunOcr(picture, part, "--psm 7");
+  std::erase_if(line, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+  return line;
+}
 // The words of a window as OCR reads them once it shows all of `wanted` (30 s at most).
 std::map<std::string, QPoint> WaitForWindowWords(const std::string& display, const std::string& id,
                                                  const fs::path& picture, const std::vector<std::string>& wanted) {
@@ -3073,6 +3101,11 @@ TEST_F(AppProcess, ABookLeafedThroughOpensTheDoubleClickedSideAsOneUndoStep) {
     if (fs::exists(grab) && differs(grab, shot("1-cover")) && differs(grab, shot("2-spread"))) ++turning;
   }
   EXPECT_GT(turning, 0) << "no grab caught the leaf turning";
+  // "Schließen" below the spread, read here so that its absence in full screen counts.
+  const bool ocr = HaveOcr();
+  if (ocr)
+    EXPECT_TRUE(WaitForWindowWords(display, dialog, shot("2-words"), {"Schließen"}).count("Schließen"))
+        << "OCR does not read \"Schließen\"";
 
   // Full screen and back.
   ClickAt(display, fullScreen);
@@ -3080,6 +3113,24 @@ TEST_F(AppProcess, ABookLeafedThroughOpensTheDoubleClickedSideAsOneUndoStep) {
     const auto r = WindowRect(display, dialog);
     return r && r->width() >= 1280;
   }, 5000)) << "the dialog did not fill the screen";
+  // The button now says how to leave full screen, the status bar tells the second spread,
+  // and "Schließen" is gone with the dialog's bottom line.
+  if (const auto full = WindowRect(display, dialog); ocr && full) {
+    const QRect button(full->x() + 385, full->y() + 1, 110, 18);
+    const QRect indicator(full->x() + full->width() / 2 + 4, full->y() + full->height() - 16, 240, 16);
+    const std::string close = "schließen";
+    std::string label, pane;
+    EXPECT_TRUE(WaitForScreen(display, shot("3-words"), [&] {
+      label = ReadScreenLine(shot("3-words"), button);
+      pane = ReadScreenLine(shot("3-words"), indicator);
+      return label.find(close) != std::string::npos && pane == "Seite2/3";
+    }, 30000)) << "the button reads \"" << label << "\", the status bar \"" << pane << "\"";
+    // The screen font is small for OCR: two letters of "Vollbild" may come out wrong.
+    std::string rest = label.find(close) == std::string::npos ? label : label.substr(label.find(close) + close.size());
+    std::erase_if(rest, [](char c) { return !std::isalpha(static_cast<unsigned char>(c)); });
+    EXPECT_LE(EditDistance(rest, "Vollbild"), 2u) << "the button reads \"" << label << "\"";
+    EXPECT_EQ(ReadScreenWords(shot("3-words"), *full).count("Schließen"), 0u) << "\"Schließen\" shows in full screen";
+  }
   if (const auto full = WindowRect(display, dialog)) ClickAt(display, full->topLeft() + QPoint(386, 13));
   EXPECT_TRUE(WaitForScreen(display, shot("4-back"), [&] {
     const auto r = WindowRect(display, dialog);
