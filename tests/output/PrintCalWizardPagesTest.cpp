@@ -615,29 +615,32 @@ TEST_F(PrintWizardTest, ThePreviewsPrintButtonSendsEverySheetToTheQueueAsAJobOfI
   ASSERT_TRUE(waited.empty()) << waited;
   const std::string done = kv::test::RunCommand(std::string("lpstat -W completed -o ") + kv::test::kQueue + " 2>&1");
   EXPECT_EQ(std::count(done.begin(), done.end(), '\n'), 13) << done;
-  // The scheduler keeps each job's document: one A4 page each.
+  // The scheduler keeps each job's document, in the order sent: one A4 page each, the
+  // cover without a photo, then month k with photo k.
   std::vector<fs::path> documents;
   for (const auto& entry : fs::directory_iterator(queue.root.path / "spool"))
     if (entry.path().filename().string().rfind("d", 0) == 0) documents.push_back(entry.path());
   std::sort(documents.begin(), documents.end());
   ASSERT_EQ(documents.size(), 13u);
-  for (const fs::path& document : documents) {
-    const std::string info = kv::test::Tool("pdfinfo " + kv::test::Quote(document));
-    EXPECT_EQ(kv::test::PdfInfoField(info, "Pages"), "1") << document << info;
-  }
-  // The cover carries no photo, January's sheet carries photo 1.
   fs::create_directories(kv::uitest::ArtefactFolder());
-  const auto middleColour = [&](const fs::path& document) {
-    const fs::path stem = kv::uitest::ArtefactFolder() / ("PrintWizardQueue-" + document.filename().string());
-    kv::test::Tool("pdftoppm -r 20 -png -singlefile " + kv::test::Quote(document) + " " + kv::test::Quote(stem));
-    const QImage image(QString::fromStdString(stem.string() + ".png"));
-    return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, int(image.height() * 80.0 / 297.0));
-  };
   const auto near = [](const QColor& a, const QColor& b) {
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 60;
   };
-  EXPECT_FALSE(near(middleColour(documents[0]), PhotoColour(1)));
-  EXPECT_TRUE(near(middleColour(documents[1]), PhotoColour(1))) << middleColour(documents[1]).name().toStdString();
+  for (size_t k = 0; k < documents.size(); ++k) {
+    const std::string info = kv::test::Tool("pdfinfo " + kv::test::Quote(documents[k]));
+    EXPECT_EQ(kv::test::PdfInfoField(info, "Pages"), "1") << documents[k] << info;
+    EXPECT_NE(kv::test::PdfInfoField(info, "Page size").find("(A4)"), std::string::npos) << info;
+    const fs::path stem = kv::uitest::ArtefactFolder() / ("PrintWizardQueue-" + std::to_string(k));
+    kv::test::Tool("pdftoppm -r 20 -png -singlefile " + kv::test::Quote(documents[k]) + " " + kv::test::Quote(stem));
+    const QImage image(QString::fromStdString(stem.string() + ".png"));
+    ASSERT_FALSE(image.isNull()) << documents[k];
+    // The photo frame's middle.
+    const QColor middle = image.pixelColor(image.width() / 2, int(image.height() * 80.0 / 297.0));
+    if (k == 0)
+      EXPECT_FALSE(near(middle, PhotoColour(1))) << "the cover shows photo 1";
+    else
+      EXPECT_TRUE(near(middle, PhotoColour(int(k)))) << "sheet " << k << " shows " << middle.name().toStdString();
+  }
   EXPECT_TRUE(messages_.Messages().empty()) << messages_.Texts()[0];
 }
 
