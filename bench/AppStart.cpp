@@ -1,7 +1,9 @@
 // Start-up time of Kolvane: ten starts on a virtual X server with "-log", each timed by
 // the program itself from process start to the main window shown (the log line
 // "Start-up: main window shown after N ms"). Start-up pauses 2000 ms for the splash on
-// purpose; the goal is less than one second beyond that pause.
+// purpose; the goal is less than one second beyond that pause. The pause itself should
+// cost almost no processor time (the log line "splash pause of N ms used M ms of
+// processor time"): the goal is below 5 % of the pause.
 //
 //   build/bench/bench_AppStart            (the program from build/bin)
 #include <benchmark/benchmark.h>
@@ -49,8 +51,9 @@ void BM_AppStartToMainWindow(benchmark::State& state) {
   env["ASAN_OPTIONS"] = "detect_leaks=0";
   const fs::path log = dir / "bin" / "Kolvane Lunavel 2008.log";
   const std::regex shown(R"(main window shown after (\d+) ms)");
+  const std::regex splash(R"(splash pause of (\d+) ms used (\d+) ms)");
 
-  double totalMs = 0, worstMs = 0;
+  double totalMs = 0, worstMs = 0, splashMs = 0, splashCpuMs = 0;
   int runs = 0;
   for (auto _ : state) {
     // The previous run's log must not answer for this one.
@@ -66,6 +69,11 @@ void BM_AppStartToMainWindow(benchmark::State& state) {
       break;
     }
     const double ms = std::stod(m[1]);
+    std::smatch p;
+    if (std::regex_search(text, p, splash)) {
+      splashMs += std::stod(p[1]);
+      splashCpuMs += std::stod(p[2]);
+    }
     state.SetIterationTime(ms / 1000.0);
     totalMs += ms;
     worstMs = std::max(worstMs, ms);
@@ -76,6 +84,8 @@ void BM_AppStartToMainWindow(benchmark::State& state) {
     state.counters["worst_ms"] = worstMs;
     state.counters["beyond_splash_ms"] = totalMs / runs - kSplashPauseMs;
     state.counters["goal_beyond_splash_ms"] = 1000;
+    if (splashMs > 0) state.counters["splash_cpu_percent"] = 100.0 * splashCpuMs / splashMs;
+    state.counters["goal_splash_cpu_percent"] = 5;
   }
   std::error_code ec;
   fs::remove_all(dir, ec);

@@ -2,9 +2,14 @@
 // raster plug-in's CreateThumbnailForFile, beside vipsthumbnail and ImageMagick's
 // "convert -thumbnail" making thumbnails of the same size from the same files, measured
 // in the same run:  build-*/bench/bench_ThumbnailBench
-// The photos are made once into the temporary folder and kept for later runs. The last
-// line prints our time per photo as a share of vipsthumbnail's (the aim: at most half).
+// The photos are made once into the temporary folder and kept for later runs. Ours and
+// vipsthumbnail run on one core, on two cores and on every core (this process pinned with
+// its affinity, vipsthumbnail with taskset); the closing lines print our time per photo
+// as a share of vipsthumbnail's on as many cores (the aims: at most 0.8 on one core, 0.5
+// on two, 0.35 on all) and the page faults per photo of each.
 #include <benchmark/benchmark.h>
+#include <sched.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +17,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,7 +44,12 @@ fs::path OutputFolder() {
   return folder;
 }
 
-double pixlaneMs = 0, vipsMs = 0;  // per photo, for the closing comparison
+// Per core count (0: every core): ours and vipsthumbnail's milliseconds and page faults
+// per photo, for the closing comparison.
+struct Figures {
+  double oursMs = 0, vipsMs = 0, oursFaults = 0, vipsFaults = 0;
+};
+std::map<int, Figures> figures;
 
 // Wall-clock milliseconds per photo over all iterations (the outside tools spend their
 // time in child processes, which the benchmark's own clock does not see).
@@ -47,6 +58,31 @@ double ReportPerPhoto(benchmark::State& state, std::chrono::steady_clock::time_p
   const double perPhoto = ms / (double(kPhotos) * double(std::max<benchmark::IterationCount>(state.iterations(), 1)));
   state.counters["ms_per_photo"] = perPhoto;
   return perPhoto;
+}
+
+double PhotosDone(benchmark::State& state) {
+  return double(kPhotos) * double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
+long MinorFaults(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+
+// The first `cores` cores this process may run on (all of them for 0), as a set and as a
+// taskset list.
+cpu_set_t CoresOf(int cores, std::string& list) {
+  cpu_set_t all, chosen;
+  sched_getaffinity(0, sizeof all, &all);
+  CPU_ZERO(&chosen);
+  int taken = 0;
+  for (int cpu = 0; cpu < CPU_SETSIZE && (cores == 0 || taken < cores); ++cpu) {
+    if (!CPU_ISSET(cpu, &all)) continue;
+    CPU_SET(cpu, &chosen);
+    list += (taken++ ? "," : "") + std::to_string(cpu);
+  }
+  return chosen;
 }
 
 bool Shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
@@ -59,6 +95,13 @@ void BM_PixlaneCreateThumbnailForFile(benchmark::State& state) {
     state.SkipWithError("pixlane.phl not found");
     return;
   }
+  std::string list;
+  const int cores = int(state.range(0));
+  const cpu_set_t chosen = CoresOf(cores, list);
+  cpu_set_t before;
+  sched_getaffinity(0, sizeof before, &before);
+  sched_setaffinity(0, sizeof chosen, &chosen);  // the plug-in's workers start from this thread
+  const long faults = MinorFaults(RUSAGE_SELF);
   const auto started = std::chrono::steady_clock::now();
   for (auto _ : state)
     for (const std::string& photo : photos) {
@@ -66,21 +109,37 @@ void BM_PixlaneCreateThumbnailForFile(benchmark::State& state) {
       if (!thumb) state.SkipWithError("thumbnail failed");
       benchmark::DoNotOptimize(thumb);
     }
-  pixlaneMs = ReportPerPhoto(state, started);
+  figures[cores].oursMs = ReportPerPhoto(state, started);
+  figures[cores].oursFaults = double(MinorFaults(RUSAGE_SELF) - faults) / PhotosDone(state);
+  state.counters["faults_per_photo"] = figures[cores].oursFaults;
+  sched_setaffinity(0, sizeof before, &before);
 }
-BENCHMARK(BM_PixlaneCreateThumbnailForFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_PixlaneCreateThumbnailForFile)
+    ->ArgName("cores")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
-// One vipsthumbnail run over the whole folder, as it is meant to be used.
+// One vipsthumbnail run over the whole folder, as it is meant to be used, on as many cores.
 void BM_Vipsthumbnail(benchmark::State& state) {
-  std::string command = "vipsthumbnail --size " + std::to_string(kBox.cx) + "x" + std::to_string(kBox.cy) +
-                        " -o '" + (OutputFolder() / "vips-%s.jpg").string() + "'";
+  std::string list;
+  const int cores = int(state.range(0));
+  CoresOf(cores, list);
+  std::string command = "taskset -c " + list + " vipsthumbnail --size " + std::to_string(kBox.cx) + "x" +
+                        std::to_string(kBox.cy) + " -o '" + (OutputFolder() / "vips-%s.jpg").string() + "'";
   for (const std::string& photo : Photos()) command += " '" + photo + "'";
+  const long faults = MinorFaults(RUSAGE_CHILDREN);
   const auto started = std::chrono::steady_clock::now();
   for (auto _ : state)
-    if (!Shell(command)) state.SkipWithError("vipsthumbnail (libvips-tools) failed or is missing");
-  vipsMs = ReportPerPhoto(state, started);
+    if (!Shell(command)) state.SkipWithError("vipsthumbnail (libvips-tools) or taskset failed or is missing");
+  figures[cores].vipsMs = ReportPerPhoto(state, started);
+  figures[cores].vipsFaults = double(MinorFaults(RUSAGE_CHILDREN) - faults) / PhotosDone(state);
+  state.counters["faults_per_photo"] = figures[cores].vipsFaults;
 }
-BENCHMARK(BM_Vipsthumbnail)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_Vipsthumbnail)->ArgName("cores")->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 // ImageMagick, one "convert -thumbnail" per photo.
 void BM_ConvertThumbnail(benchmark::State& state) {
@@ -103,8 +162,13 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (pixlaneMs > 0 && vipsMs > 0)
-    std::printf("Thumbnails: %.1f ms per photo, vipsthumbnail %.1f ms: %.2f of its time\n", pixlaneMs, vipsMs,
-                pixlaneMs / vipsMs);
+  for (const auto& [cores, f] : figures) {
+    if (f.oursMs <= 0 || f.vipsMs <= 0) continue;
+    const std::string on = cores == 0 ? "every core" : std::to_string(cores) + (cores == 1 ? " core" : " cores");
+    const double aim = cores == 1 ? 0.8 : cores == 2 ? 0.5 : 0.35;
+    std::printf("Thumbnails on %s: %.1f ms per photo, vipsthumbnail %.1f ms: %.2f of its time (aim %.2f); "
+                "page faults per photo %.0f, vipsthumbnail %.0f\n",
+                on.c_str(), f.oursMs, f.vipsMs, f.oursMs / f.vipsMs, aim, f.oursFaults, f.vipsFaults);
+  }
   return 0;
 }

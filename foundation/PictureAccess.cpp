@@ -1,5 +1,7 @@
 #include "foundation/PictureAccess.h"
 
+#include <sched.h>
+
 #include <bit>
 #include <climits>
 
@@ -87,6 +89,13 @@ PixelReader::PixelReader(const CPictureInfo& picture, const DibLayout& layout)
       if (max_[i] == 0) max_[i] = 1;
     }
   }
+}
+
+int UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 uint32_t GetRaw(const uint8_t* row, int x, int bitCount) {

@@ -106,11 +106,15 @@ class PixelReader {
   uint32_t max_[3] = {1, 1, 1};
 };
 
-// Rows [0, rows) split over the processor's cores; small jobs stay on this thread. When a part
+// The cores this process may run on (a process pinned to a few cores, by taskset or a
+// container, gets as many parts as it has cores, not as the machine has).
+int UsableCores();
+
+// Rows [0, rows) split over the usable cores; small jobs stay on this thread. When a part
 // throws, every other part still ends before the first exception is thrown again here.
 template <typename Fn>
 void ParallelRows(int rows, size_t bytesPerRow, Fn fn) {
-  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const size_t cores = size_t(UsableCores());
   const int parts = int(std::min({cores, size_t(16), size_t(rows) * bytesPerRow / (1 << 20) + 1, size_t(rows)}));
   if (parts <= 1) {
     fn(0, rows);

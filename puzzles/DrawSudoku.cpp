@@ -7,6 +7,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
 #include "puzzles/Sudoku.h"
+#include "tables/CellFontFit.h"
 #include "tables/NewObjectFont.h"
 
 IMPLEMENT_SERIAL(CSudokuTableCellContent, CTableCellContent, 0)
@@ -290,8 +291,8 @@ void CDrawSudoku::FitFontsToCells() {
   CDrawTableObjectInfo* info = GetObjectInfo();
   CTextFormat* given = info ? info->FindTextFormat(kContentFormatId) : nullptr;
   if (!content || !info || !given) return;
-  CDC desktop;
-  if (!desktop.CreateCompatibleDC(nullptr)) return;
+  kv::CCellFontFitter fitter;
+  if (!fitter.IsReady()) return;
   LOGFONT font = *given->GetLogFont();
   for (int r = 0; r < content->GetRowCount(); ++r) {
     for (int c = 0; c < content->GetColumnCount(); ++c) {
@@ -299,22 +300,9 @@ void CDrawSudoku::FitFontsToCells() {
       CDrawTableCellInfo* format = info->GetCellInfo(r, c);
       int w = 0, h = 0;
       if (!cell || !format || !info->GetCellWidth(r, c, w) || !info->GetCellHeight(r, c, h)) continue;
-      const unsigned flags = unsigned(format->GetVAlign() | format->GetHAlign()) | DT_WORDBREAK | DT_CALCRECT;
-      const auto measure = [&]() {
-        CFont made;
-        if (!made.CreateFontIndirect(&font)) return CRect();
-        CFont* old = desktop.SelectObject(&made);
-        CRect box(0, 0, w, h);
-        desktop.DrawText(cell->GetText(), &box, flags);
-        desktop.SelectObject(old);
-        return box;
-      };
-      CRect box = measure();
-      while (font.lfHeight != 0 && (box.Width() > w || box.Height() > h)) {
-        font.lfHeight += font.lfHeight < 0 ? 1 : -1;
-        if (std::abs(font.lfHeight) <= 5) break;
-        box = measure();
-      }
+      // The font shrinks from cell to cell: each starts where the last one ended.
+      const unsigned flags = unsigned(format->GetVAlign() | format->GetHAlign()) | DT_WORDBREAK;
+      font.lfHeight = fitter.Fit(font, cell->GetText(), w, h, flags);
       m_scaleInfo.SetHeight(kContentFormatId, font.lfHeight);
       m_scaleInfo.SetHeight(kSolutionFormatId, font.lfHeight);
     }

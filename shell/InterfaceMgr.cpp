@@ -1,9 +1,11 @@
 #include "shell/InterfaceMgr.h"
 #include "shell/TemplatesView.h"
 
+#include <ctime>
 #include <map>
 
 #include "foundation/BmpRes.h"
+#include "foundation/Log.h"
 #include "foundation/PictureInfo.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
@@ -255,8 +257,18 @@ bool CInterfaceMgr::StartSplash() {
   auto thread = std::make_unique<CSplashThread>();
   if (!thread->InitInstance()) return true;  // the skin's splash could not be made
   g_pSplashThread = thread.release();
-  // Start-up goes on only after the pause; the event loop keeps the splash painted.
+  // Start-up goes on only after the pause; the event loop keeps the splash painted and
+  // sleeps in between (the log tells what the pause cost).
+  const auto now = [](clockid_t clock) {
+    timespec t{};
+    ::clock_gettime(clock, &t);
+    return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+  };
+  const int64_t wallFrom = now(CLOCK_MONOTONIC), cpuFrom = now(CLOCK_PROCESS_CPUTIME_ID);
   kv::PumpUiEventsUntil([] { return kv::SessionEndPending(); }, splashPauseMs_);
+  WriteLog("Start-up: splash pause of %lld ms used %lld ms of processor time\n",
+           static_cast<long long>(now(CLOCK_MONOTONIC) - wallFrom),
+           static_cast<long long>(now(CLOCK_PROCESS_CPUTIME_ID) - cpuFrom));
   return true;
 }
 

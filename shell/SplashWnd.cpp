@@ -63,6 +63,9 @@ bool CSplashThread::InitInstance() {
   }
   splash_ = splash;
   hwnd_ = splash->GetSafeHwnd();
+  // Painted at once, so that the pause after it only waits.
+  splash->UpdateWindow();
+  splash->ShowPaintedNow();
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/gfx/Region.h"
+#include "tables/CellFontFit.h"
 #include "tables/DrawTable.h"
 
 namespace {
@@ -140,8 +141,8 @@ void CDrawTable::ScaleCellsToRect(const CRect& rect) {
 
 void CDrawTable::FitFontsToCells() {
   if (!m_pContent || !m_pObjectInfo) return;
-  CDC desktop;
-  if (!desktop.CreateCompatibleDC(nullptr)) return;
+  kv::CCellFontFitter fitter;
+  if (!fitter.IsReady()) return;
   for (int i = 0; i < m_pContent->GetRowCount(); ++i) {
     for (int j = 0; j < m_pContent->GetColumnCount(); ++j) {
       CTableCellContent* content = m_pContent->GetCell(i, j);
@@ -152,23 +153,8 @@ void CDrawTable::FitFontsToCells() {
       LOGFONT font = *format->GetLogFont();
       // A height of 0 never shrinks: nothing to fit.
       if (font.lfHeight == 0) continue;
-      const std::string text = content->GetText();
-      const unsigned flags = unsigned(format->GetVAlign() | format->GetHAlign()) | DT_WORDBREAK | DT_CALCRECT;
-      const auto measure = [&](const LOGFONT& lf) {
-        CFont made;
-        if (!made.CreateFontIndirect(&lf)) return CRect();
-        CFont* old = desktop.SelectObject(&made);
-        CRect box(0, 0, w, h);
-        desktop.DrawText(text, &box, flags);
-        desktop.SelectObject(old);
-        return box;
-      };
-      CRect box = measure(font);
-      while (box.Width() > w || box.Height() > h) {
-        font.lfHeight += font.lfHeight < 0 ? 1 : -1;
-        if ((font.lfHeight < 0 && font.lfHeight >= -5) || (font.lfHeight > 0 && font.lfHeight <= 5)) break;
-        box = measure(font);
-      }
+      const unsigned flags = unsigned(format->GetVAlign() | format->GetHAlign()) | DT_WORDBREAK;
+      font.lfHeight = fitter.Fit(font, content->GetText(), w, h, flags);
       format->SetLogFont(font);
     }
   }

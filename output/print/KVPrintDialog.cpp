@@ -450,7 +450,12 @@ BOOL CKVPrintDialog::OnInitDialog() {
   m_FirstSpin.SetPos32(m_nFirst);
   m_CountSpin.SetPos32(m_nCount);
 
-  if (!InitPreviewFrame()) return fail("InitDialog ended with error.InitPreviewFrame\n");
+  // Everything below asks for the preview; it is drawn once, at the end.
+  HoldPreview();
+  if (!InitPreviewFrame()) {
+    --m_nPreviewHold;
+    return fail("InitDialog ended with error.InitPreviewFrame\n");
+  }
   m_bOpened = true;
 
   UpdatePrintInfo(true);
@@ -464,6 +469,7 @@ BOOL CKVPrintDialog::OnInitDialog() {
   if (CWnd* info = GetDlgItem(IDC_PRINT_PAPER_INFO))
     info->EnableWindow(!kv::SettingsStore::Instance().GetProfileString("Settings", "Web").empty());
   RequestBestFitAgain();
+  ReleasePreview();
   WriteLog("Print dialog: launched.\n");
   return TRUE;
 }
@@ -654,11 +660,13 @@ void CKVPrintDialog::OnSelchangeListPaperFormats() {
   if (m_CountSpin.GetSafeHwnd()) m_CountSpin.SetPos32(m_nCount);
   // Once the dialog stands (its preview made), every choice is stored at once.
   if (m_bOpened) {
+    HoldPreview();
     PreviewFirstPage();
     UpdatePrintInfo(true);
     // Another paper needs another scale for the best view, whether the target was
     // prepared again or not.
     RequestBestFitAgain();
+    ReleasePreview();
   }
   WriteLog("OnSelchangeListPaperFormats ended with success.\n\n");
 }
@@ -1074,13 +1082,34 @@ bool CKVPrintDialog::InitPreviewFrame() {
 }
 
 void CKVPrintDialog::RequestBestFitAgain() {
-  if (m_pPreviewFrame) m_pPreviewFrame->ReapplyBestView();
+  if (!m_pPreviewFrame) return;
+  if (m_nPreviewHold > 0) {
+    m_bPreviewStale = m_bPreviewStale || m_pPreviewFrame->IsBestViewChosen();
+    return;
+  }
+  m_pPreviewFrame->ReapplyBestView();
 }
 
 void CKVPrintDialog::ChooseBestFit() {
   if (!m_pPreviewFrame) return;
   if (m_pPreviewFrame->GetToolBar().HasZoomBox()) m_pPreviewFrame->GetToolBar().GetZoomBox().SetCurSel(0);
+  if (m_nPreviewHold > 0) {
+    m_bPreviewStale = true;
+    return;
+  }
   m_pPreviewFrame->SendMessage(kPreviewZoomMsg, 1, kPreviewZoomBest);
+}
+
+void CKVPrintDialog::ReleasePreview() {
+  if (m_nPreviewHold <= 0 || --m_nPreviewHold > 0 || !m_bPreviewStale) return;
+  m_bPreviewStale = false;
+  if (!m_pPreviewFrame) return;
+  // The best view's scale follows the paper the job holds now, looked up without drawing.
+  if (m_pPreviewFrame->IsBestViewChosen()) {
+    if (CPrintPreviewDocument* document = m_pPreviewFrame->GetPreviewDocument()) document->UpdatePaperSize();
+    m_pPreviewFrame->SendMessage(kPreviewZoomMsg, 0, kPreviewZoomBest);
+  }
+  RefreshPreview();
 }
 
 void CKVPrintDialog::ShowPreviewPage() {
@@ -1095,6 +1124,10 @@ void CKVPrintDialog::PreviewFirstPage() {
 
 void CKVPrintDialog::RefreshPreview() {
   if (!m_pPreviewFrame) return;
+  if (m_nPreviewHold > 0) {
+    m_bPreviewStale = true;
+    return;
+  }
   m_pPreviewFrame->RefreshPreview();
   CPrintPreviewDocument* document = m_pPreviewFrame->GetPreviewDocument();
   if (!document) return;

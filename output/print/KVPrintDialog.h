@@ -195,6 +195,10 @@ class CKVPrintDialog : public CDialog {
   void ShowPreviewPage();
   void PreviewFirstPage();
   void RefreshPreview();
+  // While held, requests to draw the preview are gathered: the last release draws it
+  // once, at the best view's scale for the current paper when that view is chosen.
+  void HoldPreview() { ++m_nPreviewHold; }
+  void ReleasePreview();
 
   CTabCtrl m_Tabs;
   CComboBox m_Printers;
@@ -214,6 +218,8 @@ class CKVPrintDialog : public CDialog {
   bool m_bRefreshing = false;
   bool m_bFullPreview = false;
   bool m_bOpened = false;
+  int m_nPreviewHold = 0;
+  bool m_bPreviewStale = false;
 };
 
 // The print command for one sheet of paper: the print manager takes the project type and

@@ -90,6 +90,8 @@ bool CPrintPreviewDocument::UpdatePaperSize() {
   if (!job || !job->pPageType || !job->pSheet || !target || !view || !view->GetSafeHwnd()) return false;
   CSize size;
   if (!LookUpPaperSize(*target, *job, size)) return false;
+  // As drawn: a landscape format turns the paper.
+  if (!job->pPageType->IsPortrait()) std::swap(size.cx, size.cy);
   m_sizePaper = size;
   return true;
 }
@@ -176,8 +178,10 @@ bool CPrintPreviewDocument::RenderPage() {
   m_pBitmapDC->SetViewportExt(scale, scale);
   m_pBitmapDC->SetWindowOrg(0, 0);
   m_pBitmapDC->SetViewportOrg(0, 0);
-  if (CPrintManager* manager = CPrintManager::GetInstance())
+  if (CPrintManager* manager = CPrintManager::GetInstance()) {
     manager->RenderSheetPreview(m_pBitmapDC.get(), job, m_nSide, m_nPage, scale / 100.0);
+    ++m_nRenders;
+  }
   m_pBitmapDC->SetMapMode(MM_TEXT);
 
   if (job->dwFlags & kPrintJobGrayscale) {

@@ -64,6 +64,8 @@ class CPrintPreviewDocument : public CObject {
   int GetPageCount() const;
   void SetPage(int page);
   int GetPage() const { return m_nPage; }
+  // How often a sheet was drawn into the picture so far.
+  int GetRenderCount() const { return m_nRenders; }
   void SetSide(int side);
   int GetSide() const { return m_nSide; }
 
@@ -103,6 +105,7 @@ class CPrintPreviewDocument : public CObject {
   bool m_bShowRulers = false;
   bool m_bShowPrintArea = false;
   int m_nPage = 0;
+  int m_nRenders = 0;
   int m_nSide = 0;
   int m_nZoom = 100;
   CSize m_sizePaper;

@@ -398,7 +398,7 @@ DROPEFFECT COleDataSource::DoDragDrop(DROPEFFECT allowed) {
   loop.Start(global, mods);
   EnterModalLoop();
   while (!loop.done) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    WaitForUiEvents(50);
     FlushGraveyard();
   }
   qApp->removeEventFilter(&loop);

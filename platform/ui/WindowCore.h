@@ -420,4 +420,8 @@ void NotifyParentCommand(WindowCore& control, UINT code);
 // Sends WM_NOTIFY with `header` (its hwndFrom, idFrom filled here) to the parent.
 LRESULT NotifyParent(WindowCore& control, NMHDR* header, UINT code);
 
+// Sleeps until the user-interface thread has events, runs them, and returns; returns after
+// `maxMs` at the latest. (processEvents with a time limit polls instead of sleeping.)
+void WaitForUiEvents(int maxMs);
+
 }  // namespace kv::ui

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -1601,6 +1602,22 @@ void EnsureUiApplication() {
   }
 }
 
+}  // namespace kv
+
+namespace kv::ui {
+
+void WaitForUiEvents(int maxMs) {
+  // The untimed blocking wait, woken by a timer at the latest.
+  QTimer wake;
+  wake.setSingleShot(true);
+  wake.start(std::max(0, maxMs));
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+}  // namespace kv::ui
+
+namespace kv {
+
 void PumpUiEventsDroppingClose() {
   EnsureUiApplication();
   kv::ui::SetServingOtherThreads(true);
@@ -1622,11 +1639,14 @@ void PumpUiEvents() {
 bool PumpUiEventsUntil(const std::function<bool()>& done, int timeoutMs) {
   EnsureUiApplication();
   kv::ui::SetServingOtherThreads(true);
+  // A condition set by another thread posts no event: look again at least this often.
+  constexpr qint64 kLookAgainMs = 10;
   QElapsedTimer clock;
   clock.start();
   while (!done()) {
-    if (clock.elapsed() > timeoutMs) return done();
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    const qint64 left = timeoutMs - clock.elapsed();
+    if (left <= 0) return done();
+    kv::ui::WaitForUiEvents(static_cast<int>(std::min(left, kLookAgainMs)));
     kv::ui::FlushGraveyard();
   }
   return true;

@@ -1,7 +1,10 @@
 // Cutting out, turning and mirroring pictures.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <atomic>
+#include <mutex>
 #include <stdexcept>
 
 #include "foundation/PictureAccess.h"
@@ -271,10 +274,37 @@ TEST(PictureGeometry, ReverseByteBits) {
   EXPECT_EQ(ReverseByteBits(0x12), 0x48);
 }
 
+// A thread pinned to one core (taskset, a container) splits no rows: one part, on itself.
+TEST(PictureGeometry, ParallelRowsUsesTheCoresTheThreadMayRunOn) {
+  cpu_set_t all, one;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &all)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  EXPECT_EQ(kv::pic::UsableCores(), 1);
+  std::vector<std::pair<int, int>> parts;
+  const auto caller = std::this_thread::get_id();
+  bool elsewhere = false;
+  std::mutex guard;
+  kv::pic::ParallelRows(64, size_t(1) << 20, [&](int from, int to) {
+    std::lock_guard<std::mutex> hold(guard);
+    parts.emplace_back(from, to);
+    elsewhere |= std::this_thread::get_id() != caller;
+  });
+  sched_setaffinity(0, sizeof all, &all);
+  EXPECT_EQ(parts, (std::vector<std::pair<int, int>>{{0, 64}}));
+  EXPECT_FALSE(elsewhere);
+  EXPECT_EQ(kv::pic::UsableCores(), CPU_COUNT(&all));
+}
+
 // A part that throws, on this thread or on another, lets every other part finish and reaches the
 // caller as the exception (instead of ending the process).
 TEST(PictureGeometry, ParallelRowsHandsAThrowingPartToTheCaller) {
-  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core: no other thread";
+  if (kv::pic::UsableCores() < 2) GTEST_SKIP() << "one core: no other thread";
   for (const bool callerThrows : {true, false}) {
     SCOPED_TRACE(callerThrows);
     std::atomic<int> rowsDone{0};
@@ -283,7 +313,7 @@ TEST(PictureGeometry, ParallelRowsHandsAThrowingPartToTheCaller) {
       rowsDone += to - from;
     };
     EXPECT_THROW(kv::pic::ParallelRows(16, size_t(1) << 20, work), std::runtime_error);
-    if (callerThrows) EXPECT_EQ(rowsDone.load(), 16 - 16 / int(std::min(16u, std::thread::hardware_concurrency())));
+    if (callerThrows) EXPECT_EQ(rowsDone.load(), 16 - 16 / std::min(16, kv::pic::UsableCores()));
   }
 }
 

@@ -210,6 +210,40 @@ TEST_F(PrintDialogTest, OpensWithTheFormatsOfTheProductAndFillsTheRecord) {
   EXPECT_EQ(remembered->GetFormat(), "Visitenkarten 10 pro Bogen");
 }
 
+TEST_F(PrintDialogTest, ThePreviewIsDrawnOnceOnOpeningAndOncePerPaperChange) {
+  CKVPrintDialog& dialog = Open();
+  CPrintPreviewDocument* document = dialog.GetPreviewFrame()->GetPreviewDocument();
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(document->GetRenderCount(), 1);
+  // Another paper: one drawing, at the best view's scale for that paper (a larger or a
+  // turned paper gives a smaller scale in the same window).
+  auto* formats = static_cast<CListBox*>(Item(IDC_PRINT_FORMATS));
+  struct Step {
+    const char* format;
+    CSize paper;
+    int scale;  // against the last one: -1 smaller, 1 larger, 0 either
+  };
+  const Step steps[] = {{"Visitenkarten 10 pro Bogen", {2100, 2970}, -1},
+                        {"Karten quer", {2970, 2100}, 0},
+                        {"Eine Karte auf A6", {1050, 1480}, 1}};
+  int lastZoom = document->GetZoom();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.format);
+    const int before = document->GetRenderCount();
+    formats->SetCurSel(formats->FindStringExact(-1, step.format));
+    dialog.OnSelchangeListPaperFormats();
+    kv::uitest::Pump();
+    EXPECT_EQ(document->GetRenderCount(), before + 1);
+    EXPECT_EQ(document->GetPaperSize(), step.paper);
+    const CSize bitmap = document->GetBitmapSize();
+    EXPECT_EQ(bitmap.cx > bitmap.cy, step.paper.cx > step.paper.cy);
+    if (step.scale < 0) EXPECT_LT(document->GetZoom(), lastZoom);
+    if (step.scale > 0) EXPECT_GT(document->GetZoom(), lastZoom);
+    lastZoom = document->GetZoom();
+  }
+  EXPECT_TRUE(messages_.Messages().empty());
+}
+
 TEST_F(PrintDialogTest, TwoSidedSheetsOfferTheSidesBothPreselected) {
   CKVCategory::CUnit unit;
   unit.SetId(101);

@@ -12,6 +12,7 @@
 #include "platform/gfx/GdiObjects.h"
 #include "platform/gfx/PaintTarget.h"
 #include "platform/gfx/Region.h"
+#include "tables/CellFontFit.h"
 #include "tables/DrawTable.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/tables/TableTestSupport.h"
@@ -286,6 +287,85 @@ TEST(DrawTable, FittingFontsStopsAtFiveAndSkipsHeightZero) {
   EXPECT_EQ(table.GetObjectInfo()->GetCellInfo(0, 0)->GetLogFont()->lfHeight, -5);
   EXPECT_EQ(table.GetObjectInfo()->GetCellInfo(0, 1)->GetLogFont()->lfHeight, 0);
 }
+
+// The fit halves the range of sizes; it must land where lowering one unit at a time lands.
+TEST(DrawTable, FittingFontsGivesTheSizesOfTheStepDown) {
+  CDC desktop;
+  ASSERT_TRUE(desktop.CreateCompatibleDC(nullptr));
+  const auto stepDown = [&](LOGFONT font, const std::string& text, int w, int h, unsigned flags) {
+    const auto fits = [&] {
+      CFont made;
+      made.CreateFontIndirect(&font);
+      CFont* old = desktop.SelectObject(&made);
+      CRect box(0, 0, w, h);
+      desktop.DrawText(text, &box, flags | DT_CALCRECT);
+      desktop.SelectObject(old);
+      return box.Width() <= w && box.Height() <= h;
+    };
+    bool fit = fits();
+    while (!fit) {
+      font.lfHeight += font.lfHeight < 0 ? 1 : -1;
+      if (std::abs(font.lfHeight) <= 5) break;
+      fit = fits();
+    }
+    return font.lfHeight;
+  };
+  struct Case {
+    const char* text;
+    int width, height, from;
+  };
+  const Case cases[] = {
+      {"", 100, 67, -160},
+      {"Herzlichen Glückwunsch zum Geburtstag", 300, 200, -160},
+      {"Herzlichen Glückwunsch zum Geburtstag", 300, 200, 160},
+      {"Ein Wort", 900, 60, -50},
+      {"Zeile eins\nZeile zwei\nZeile drei", 500, 400, -200},
+      {"Weihnachten", 40, 40, -120},
+      {"passt", 2000, 2000, -30},
+      {"Donaudampfschifffahrtsgesellschaft", 200, 300, -90},
+      {"A", 8, 8, -7},
+  };
+  for (const Case& c : cases) {
+    // The second cell holds the same text with centred lines.
+    CDrawTable table(CRect(0, 0, 2 * c.width, c.height), 1, 2);
+    const int widths[] = {c.width, c.width};
+    table.GetObjectInfo()->SetColumnWidths(widths, sizeof widths);
+    table.GetObjectInfo()->SetRowHeight(0, c.height);
+    std::vector<int> expected;
+    for (int col = 0; col < 2; ++col) {
+      CDrawTableCellInfo* format = table.GetObjectInfo()->GetCellInfo(0, col);
+      format->GetLogFont()->lfHeight = c.from;
+      if (col == 1) format->SetHAlign(DT_CENTER);
+      table.GetContent()->GetCell(0, col)->SetText(c.text);
+      const unsigned flags = unsigned(format->GetVAlign() | format->GetHAlign()) | DT_WORDBREAK;
+      expected.push_back(stepDown(*format->GetLogFont(), c.text, c.width, c.height, flags));
+    }
+    table.FitFontsToCells();
+    for (int col = 0; col < 2; ++col)
+      EXPECT_EQ(table.GetObjectInfo()->GetCellInfo(0, col)->GetLogFont()->lfHeight, expected[size_t(col)])
+          << c.text << " in " << c.width << " x " << c.height << " from " << c.from;
+  }
+}
+
+TEST(DrawTable, StepDownFontHeightEndsAtFiveAndKeepsTheSmallest) {
+  struct Case {
+    int from, largestFitting, expected;
+  };
+  const Case cases[] = {
+      {-400, 60, -60}, {400, 60, 60},   {-30, 100, -30}, {-400, 4, -5}, {-400, 6, -6}, {-7, 6, -6},
+      {-6, 2, -5},     {-3, 1, -2},     {3, 1, 2},       {-1, 0, -1},   {0, 0, 0},     {-1000000, 999999, -999999},
+  };
+  for (const Case& c : cases) {
+    int asked = 0;
+    const int got = kv::StepDownFontHeight(c.from, [&](int h) {
+      ++asked;
+      return std::abs(h) <= c.largestFitting;
+    });
+    EXPECT_EQ(got, c.expected) << c.from << " fitting up to " << c.largestFitting;
+    EXPECT_LE(asked, 24) << "the range is halved, not walked";
+  }
+}
+
 
 TEST(DrawTable, BackgroundsFillTheTurnedOutlineAndTileToTheEdges) {
   {
