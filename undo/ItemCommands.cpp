@@ -315,6 +315,8 @@ std::string CPictureOpListCommand::GetLabel() const {
 }
 
 void CPictureOpListCommand::Apply(const CPictureOperationList& operations, std::unique_ptr<CPictureInfo>& image) {
+  // The project has to be saved again either way.
+  if (kv::DrawObjSheet* sheet = m_pTarget->GetSheet()) sheet->SetModified(true);
   if (auto* picture = dynamic_cast<CDrawPicture*>(m_pTarget)) {
     picture->SetOperations(operations);
     std::unique_ptr<CPictureInfo> taken = picture->DetachDisplayedImage();

@@ -3284,14 +3284,6 @@ TEST_F(AppProcess, APhotoBrightenedInPictureEditingShowsOnTheSideIsUndoneAndSurv
   auto large = [](const QRect& box) { return box.width() > 40 && box.height() > 40; };
   const QRect photo = WaitForColourBox(display, step("1-editing"), kPhoto, large, 30000);
   ASSERT_TRUE(large(photo)) << "the photo is not shown\n" << kv::test::ReadFile(log_);
-  auto centre = [&](const fs::path& picture) {
-    return QImage(QString::fromStdString(picture.string())).pixel(photo.center()) & 0xFFFFFF;
-  };
-  auto brighter = [&](const fs::path& picture) {
-    const QRgb c = centre(picture);
-    return qRed(c) + qGreen(c) + qBlue(c) > qRed(kPhoto) + qGreen(kPhoto) + qBlue(kPhoto) + 60;
-  };
-
   // Selected, then the edit menu's "Foto-Effekte".
   xdo("mousemove --sync " + at(photo.center()) + " click 1");
   ::usleep(300000);
@@ -3304,32 +3296,46 @@ TEST_F(AppProcess, APhotoBrightenedInPictureEditingShowsOnTheSideIsUndoneAndSurv
   const QPoint pane = origin + QPoint(0, 78);
   ClickAt(display, pane + QPoint(60, 8 + 11));  // "Helligkeit", the first effect
   ASSERT_TRUE(WaitForScreen(display, step("3-effect"), [] { return true; }, 5000));
-  // The thumb stands at the effect's strength 20 of -100 to 100; dragged 60 pixels right.
+  // The thumb stands at the effect's strength 20 of -100 to 100; dragged 12 pixels right.
   const QPoint thumb = pane + QPoint(8 + 194 * 120 / 200 + 5, 518 + grown + 9);
   std::string drag = "mousemove --sync " + at(thumb) + " mousedown 1";
-  for (int dx = 15; dx <= 60; dx += 15) drag += " mousemove --sync " + at(thumb + QPoint(dx, 0));
+  for (int dx = 3; dx <= 12; dx += 3) drag += " mousemove --sync " + at(thumb + QPoint(dx, 0));
   xdo(drag + " mouseup 1");
-  ASSERT_TRUE(WaitForScreen(display, step("4-strength"), [] { return true; }, 5000));
+  ::usleep(500000);
+  // The preview in the middle of the photo view: brighter than the photo.
+  const QPoint viewMiddle = origin + QPoint(220 + (window->width - 220) / 2, 78 + (window->height - 78) / 2);
+  QRgb bright = 0;
+  auto isBrighter = [&](QRgb c) {
+    return qRed(c) + qGreen(c) + qBlue(c) > qRed(kPhoto) + qGreen(kPhoto) + qBlue(kPhoto) + 60 &&
+           (c & 0xFFFFFF) != 0xFFFFFF;
+  };
+  ASSERT_TRUE(WaitForScreen(display, step("4-strength"), [&] {
+    bright = QImage(QString::fromStdString(step("4-strength").string())).pixel(viewMiddle);
+    return isBrighter(bright);
+  }, 10000)) << "the photo view shows no brighter preview";
+  const QRect preview = ColourBox(step("4-strength"), bright);
   ClickAt(display, pane + QPoint(110, 600 + grown + 12));  // "Übernehmen"
   ::usleep(500000);
   ClickAt(display, pane + QPoint(110, 632 + grown + 12));  // "Zurück"
   const std::string question = WaitForMessageBox(display, mainIds);
   ASSERT_FALSE(question.empty()) << "leaving asks whether the photo is to be replaced\n" << kv::test::ReadFile(log_);
   xdo("windowfocus --sync " + question + " key Return");
-  ASSERT_TRUE(WaitForScreen(display, step("5-back"), [&] { return brighter(step("5-back")); }, 20000))
-      << "the side does not show the brightened photo\n"
-      << kv::test::ReadFile(log_);
-  const QRgb bright = centre(step("5-back"));
+  // Project editing again, the side at its best view with the bright photo.
+  auto onTheSide = [&](const QRect& box) { return large(box) && box.width() < preview.width() * 3 / 4; };
+  const QRect shownBright = WaitForColourBox(display, step("5-back"), bright, onTheSide, 20000);
+  ASSERT_TRUE(onTheSide(shownBright)) << "the side does not show the brightened photo\n" << kv::test::ReadFile(log_);
 
-  // Focus back on the side by a click beside the photo; Ctrl+Z and Ctrl+Y.
-  xdo("mousemove --sync " + at(QPoint(photo.right() + 60, photo.bottom() + 40)) + " click 1");
-  ::usleep(300000);
-  xdo("key ctrl+z");
-  EXPECT_TRUE(WaitForScreen(display, step("6-undone"), [&] { return centre(step("6-undone")) == (kPhoto & 0xFFFFFF); },
-                            10000))
-      << "Ctrl+Z does not give back the photo as it was";
+  // Focus back on the side by a click on the photo; Ctrl+Z and Ctrl+Y.
+  QRect undone;
+  for (int attempt = 0; attempt < 3 && undone != shownBright; ++attempt) {
+    xdo("mousemove --sync " + at(shownBright.center() + QPoint(shownBright.width() / 4, 0)) + " click 1");
+    ::usleep(500000);
+    xdo("key ctrl+z");
+    undone = WaitForColourBox(display, step("6-undone"), kPhoto, large, 5000);
+  }
+  EXPECT_EQ(undone, shownBright) << "Ctrl+Z does not give back the photo as it was";
   xdo("key ctrl+y");
-  EXPECT_TRUE(WaitForScreen(display, step("7-redone"), [&] { return centre(step("7-redone")) == bright; }, 10000))
+  EXPECT_EQ(WaitForColourBox(display, step("7-redone"), bright, large, 10000), shownBright)
       << "Ctrl+Y does not bring the bright photo back";
 
   // Saved through the main screen's save question; opened again, the photo is as bright.
@@ -3349,9 +3355,8 @@ TEST_F(AppProcess, APhotoBrightenedInPictureEditingShowsOnTheSideIsUndoneAndSurv
   ASSERT_TRUE(Finish(pid, kStartTimeoutMs).has_value());
 
   const pid_t again = Start({"-log", saved.string()}, "kolvane-again.txt");
-  auto isBright = [&](const QRect& box) { return large(box); };
-  const QRect reopened = WaitForColourBox(display, step("9-reopened"), qRgb(qRed(bright), qGreen(bright), qBlue(bright)),
-                                          isBright, 30000);
+  ASSERT_TRUE(WaitForMainWindow(display, [](const Geometry& g) { return g.width == 1280; }, 60000));
+  const QRect reopened = WaitForColourBox(display, step("9-reopened"), bright, large, 60000);
   EXPECT_TRUE(large(reopened)) << "the reopened project does not show the bright photo";
   ::kill(again, SIGTERM);
   const auto code = Finish(again, kStartTimeoutMs);

@@ -60,6 +60,7 @@ class PhotoEditModeTest : public kv::test::MainWndFixture {
       View()->SelectDrawObj(picture, false);
     }
     undo_.ClearAll();
+    project->SetModified(false);
     return picture;
   }
 
@@ -129,6 +130,7 @@ TEST_F(PhotoEditModeTest, ABrightenedPhotoGoesBackAsOneUndoStepAndSurvivesSaving
   messages.QueueAnswer(IDYES);
   Command(CMainWnd::kNavProject);
   ASSERT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+  EXPECT_TRUE(Current()->IsModified());
   ASSERT_EQ(picture->GetOperations().size(), 1u);
   EXPECT_EQ(picture->GetOperations()[0]->GetName(), "Helligkeit");
   // Applied once: as bright as the preview was, not brighter.
