@@ -150,6 +150,12 @@ const kv::CommandEntry<CMainWnd> CMainWnd::kCommands[7] = {
 };
 
 BOOL CMainWnd::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
+  // Picture editing: the edit commands of the project would work on the hidden side.
+  if (MainWndAppMode() == APPMODE_EDIT_PICTURE && kv::shell::IsProjectEditCommand(id)) {
+    if (probe) return FALSE;
+    if (code == CN_UPDATE_COMMAND_UI && cmdUI) cmdUI->Enable(FALSE);
+    return TRUE;
+  }
   // Project editing: the editing view takes the commands it knows first (clipboard,
   // saving, new document, the alignment window's buttons).
   if (MainWndAppMode() == APPMODE_EDIT_PROJECT)

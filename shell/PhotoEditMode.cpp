@@ -235,6 +235,21 @@ bool RoutePhotoEditCommand(CMainWnd& main, UINT id, bool probe) {
   }
 }
 
+bool IsProjectEditCommand(UINT id) {
+  switch (id) {
+    case 2004:  // Rückgängig
+    case 2005:  // Wiederholen
+    case 3004:  // the toolbar's Rückgängig and Wiederholen
+    case 3005:
+    case 2006:  // Ausschneiden
+    case 2010:  // Kopieren
+    case 2011:  // Einfügen
+    case 2012:  // Löschen
+      return true;
+    default: return false;
+  }
+}
+
 void OnEffectListChanged(CMainWnd& main, CEffect* effect) {
   SetCurrentEffTool(CEffTool::kSelect);
   CEditPictureGroupWnd* pane = PicturePane(main);

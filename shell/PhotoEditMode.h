@@ -15,6 +15,9 @@ void InstallPhotoEditHost();
 // The commands of picture editing: 2031 and 805 in every mode, the pane's buttons in
 // picture editing. True when taken; with `probe` nothing runs.
 bool RoutePhotoEditCommand(CMainWnd& main, UINT id, bool probe);
+// The edit menu's commands of project editing (undo, redo, cut, copy, paste, delete),
+// which picture editing keeps off.
+bool IsProjectEditCommand(UINT id);
 // A change of the effect list's selection; `effect` the newly chosen one, else null.
 void OnEffectListChanged(CMainWnd& main, CEffect* effect);
 // The strength slider moved (WM_HSCROLL in picture editing).

@@ -119,6 +119,13 @@ TEST_F(PhotoEditModeTest, ABrightenedPhotoGoesBackAsOneUndoStepAndSurvivesSaving
   ASSERT_EQ(steps.GetCount(), 2);
   EXPECT_EQ(CHistoryListBox::OperationName(*static_cast<CPictureOperation*>(steps.GetItemDataPtr(1))), "Helligkeit");
   EXPECT_EQ(steps.GetCurSel(), 1);
+  // A step chosen in the history brings its picture back, the last one the brighter.
+  for (int step : {0, 1}) {
+    steps.SetCurSel(step);
+    pane->GetHistoryDlg()->OnSelChangeList();
+    EXPECT_EQ(photo->GetCurrentStep(), step);
+    EXPECT_NEAR(Brightness(photo->GetCurrentPicture()), step == 0 ? unedited : preview, 6) << step;
+  }
 
   // Back: Cancel stays, Yes puts the photo back.
   messages.QueueAnswer(IDCANCEL);
