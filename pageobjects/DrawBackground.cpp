@@ -228,6 +228,12 @@ void CDrawBackground::ReadOperations(const XmlElement& element) {
       m_operations.push_back(std::move(operation));
 }
 
+void CDrawBackground::RenderEditedPicture() {
+  m_pEditedPicture.reset();
+  FreeSwapBlock();
+  RenderOperations();
+}
+
 void CDrawBackground::RenderOperations() {
   if (m_operations.empty() || m_pEditedPicture || m_nSwapHandle != 0 || !m_pItem) return;
   const CPictureInfo* image = m_pItem->GetImage();

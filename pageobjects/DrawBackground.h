@@ -54,6 +54,9 @@ class CDrawBackground : public CDrawObj {
   // The photo operations that made the edited picture; the setter keeps copies.
   const CPictureOperationList& GetOperations() const { return m_operations; }
   void SetOperations(const CPictureOperationList& operations);
+  // The edited picture computed afresh from the item's picture and the operations (none
+  // without operations or item).
+  void RenderEditedPicture();
   // The "operations" child of the side's background element.
   void ReadOperations(const XmlElement& element);
   // The memory-manager block of an edited picture parked by SwapOutData; 0 for none.

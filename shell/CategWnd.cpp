@@ -22,7 +22,11 @@
 #include "platform/StringTable.h"
 #include "platform/Text.h"
 #include "platform/ui/ListCtrl.h"
+#include "foundation/EffMgr.h"
+#include "foundation/Effect.h"
+#include "shell/EditPictureGroupWnd.h"
 #include "shell/EditTplProjGroupWnd.h"
+#include "shell/PhotoEditMode.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/KVObjWnd.h"
 #include "shell/ResourceAlbumImport.h"
@@ -301,9 +305,16 @@ bool CCategWnd::FillWizardSlots() {
 
 bool CCategWnd::FillEffects() {
   if (!typeList_) return false;
-  // The photo effects come from effect plug-ins, and this program ships none: the list
-  // stays empty.
-  typeList_->DeleteAllItems();
+  ClearTypeList();
+  // The entries hold the plug-ins' own effects, which live as long as the plug-ins.
+  if (CEffMgr* effects = CEffMgr::Instance())
+    for (const auto& plugin : effects->GetPlugins())
+      for (CEffect* effect : plugin->GetEffects())
+        if (effect) {
+          const int index = typeList_->InsertItem(typeList_->GetItemCount(), effect->GetName());
+          if (index >= 0) typeList_->SetItemData(index, reinterpret_cast<uintptr_t>(effect));
+        }
+  if (typeList_->GetItemCount() > 0) SelectEntry(typeList_, 0);
   typeList_->UpdateScrollBar();
   return true;
 }
@@ -419,6 +430,13 @@ void CCategWnd::OnTypeListItemChanged(int index, UINT oldState, UINT newState) {
   const int mode = int(GetCurrentAppMode());
   CMainWnd* main = Main();
   if (!main) return;
+  if (mode == APPMODE_EDIT_PICTURE) {
+    kv::shell::OnEffectListChanged(*main, newState == kStateSelectedFocused && typeList_ && index >= 0 &&
+                                                  index < typeList_->GetItemCount()
+                                              ? reinterpret_cast<CEffect*>(typeList_->GetItemData(index))
+                                              : nullptr);
+    return;
+  }
   if (newState != kStateSelectedFocused) {
     // A type that loses its selection leaves no albums behind.
     if (oldState == LVIS_SELECTED && newState == 0 &&
@@ -590,6 +608,11 @@ BOOL CCategWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case kCmdBack:
       GoBack();
+      return TRUE;
+    case kCmdApplyEffect:
+      if (GetCurrentAppMode() == APPMODE_EDIT_PICTURE && main)
+        if (auto* picture = CategGroupOf<CEditPictureGroupWnd>(main, CMainWnd::kGroupEditPicture))
+          picture->CommitOperation();
       return TRUE;
     case kCmdDeleteAlbum:
       DeleteSelectedAlbum();

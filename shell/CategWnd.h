@@ -41,6 +41,7 @@ class CCategWnd : public CXMLDibWnd {
     kCmdBlankoPaper = 3011,
     kCmdDesignPaper = 3012,
     kCmdBack = 1306,
+    kCmdApplyEffect = 1305,
     kCmdScan = 2562,
     kCmdNewAlbum = 3118,
     kCmdDeleteAlbum = 3119,

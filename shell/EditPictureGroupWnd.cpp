@@ -1,16 +1,45 @@
 #include "shell/EditPictureGroupWnd.h"
 
+#include <cstdlib>
+
+#include "foundation/Effect.h"
 #include "foundation/Log.h"
+#include "foundation/PictureInfo.h"
+#include "pageobjects/PictureOperation.h"
+#include "photo/EffTools.h"
+#include "photo/PhotoEditHost.h"
+#include "photo/PictureProject.h"
+#include "photo/PictureView.h"
+#include "shell/CategWnd.h"
 #include "shell/DrawToolWnd.h"
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/MainWnd.h"
+#include "shell/PictureOpHistoryDlg.h"
 #include "ui/XMLBitmapButton.h"
 #include "ui/XMLComboBox.h"
+#include "ui/XMLProgressCtrl.h"
+#include "ui/XMLScrollViewFrame.h"
 #include "ui/XMLSliderWnd.h"
 #include "ui/XMLToolbar.h"
+#include "ui/ZoomComboBox.h"
 
 IMPLEMENT_DYNAMIC(CEditPictureGroupWnd, CXMLGroupWnd)
+
+namespace {
+
+CRect WholePicture(const CPictureProject* project) {
+  const CPictureInfo* picture = project ? project->GetCurrentPicture() : nullptr;
+  return picture ? CRect(0, 0, picture->GetWidth(), std::abs(picture->GetHeight())) : CRect(0, 0, 0, 0);
+}
+
+}  // namespace
+
+CEditPictureGroupWnd::CEditPictureGroupWnd() = default;
+
+CEditPictureGroupWnd::~CEditPictureGroupWnd() {
+  if (historyDlg_ && historyDlg_->GetSafeHwnd()) historyDlg_->DestroyWindow();
+}
 
 void CEditPictureGroupWnd::Register() {
   CMainWnd::SetGroupFactory(CMainWnd::kGroupEditPicture, [] { return new CEditPictureGroupWnd; });
@@ -31,24 +60,65 @@ void CEditPictureGroupWnd::SetStrengthSlider(int position) {
   if (CXMLSliderWnd* slider = GetStrengthSlider()) slider->SetPos(position);
 }
 
+CCategWnd* CEditPictureGroupWnd::GetCategWnd() const { return FindMember<CCategWnd>(); }
+
+CXMLProgressCtrl* CEditPictureGroupWnd::GetProgressCtrl() const {
+  CCategWnd* categ = GetCategWnd();
+  return categ ? categ->GetProgressCtrl() : nullptr;
+}
+
+CPictureView* CEditPictureGroupWnd::GetPictureView() const {
+  auto* frame = FindMember<CXMLScrollViewFrame>();
+  return frame ? dynamic_cast<CPictureView*>(frame->GetView()) : nullptr;
+}
+
 void CEditPictureGroupWnd::Show(bool show) {
   if (show) WriteLog("Edit picture group: show group\n");
   const bool created = IsCreated();
   CXMLGroupWnd::Show(show);
   if (!created && IsCreated()) {
-    // The zoom box reports to the photo view once picture editing has one.
     kv::shell::FillZoomEntries(GetZoomCombo(), kZoomEntries);
+    if (CXMLComboBox* zoom = GetZoomCombo()) zoom->SetNotifyWnd(GetPictureView());
     if (CXMLSliderWnd* slider = GetStrengthSlider())
       slider->SetNotifyWindow(g_pInterfaceMgr ? g_pInterfaceMgr->GetMainWnd() : nullptr);
   }
+  CSelRgnTool* region = GetSelRgnTool();
   if (show) {
+    ShowHistoryDlg();
     ToggleDrawToolWnd();
+    const CRect whole = WholePicture(kv::photo::CurrentPictureProject());
+    region->SetPictureBounds(whole);
+    region->SetSelectionRect(whole);
+    region->SetTimerActive(true);
     return;
+  }
+  if (historyDlg_) {
+    if (historyDlg_->GetSafeHwnd()) historyDlg_->DestroyWindow();
+    historyDlg_.reset();
   }
   if (drawToolWnd_ && IsWindow(drawToolWnd_->GetSafeHwnd()) && drawToolWnd_->IsWindowVisible())
     drawToolWnd_->ShowWindow(SW_HIDE);
+  region->SetTimerActive(false);
   effectStrength_ = 0;
   committed_ = false;
+}
+
+void CEditPictureGroupWnd::ShowHistoryDlg() {
+  if (historyDlg_ && historyDlg_->GetSafeHwnd()) historyDlg_->DestroyWindow();
+  CWnd* parent = g_pInterfaceMgr ? g_pInterfaceMgr->GetMainWnd() : nullptr;
+  historyDlg_ = std::make_unique<CPictureOpHistoryDlg>(parent);
+  if (!historyDlg_->Create(CPictureOpHistoryDlg::IDD, parent)) {
+    historyDlg_.reset();
+    return;
+  }
+  if (g_pInterfaceMgr) {
+    const CRect rect = g_pInterfaceMgr->GetEditPictureModuleSettings()->GetHistoryDlgRect();
+    historyDlg_->SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    CRect client;
+    historyDlg_->GetClientRect(&client);
+    historyDlg_->GetList().MoveWindow(&client);
+  }
+  historyDlg_->ShowWindow(SW_SHOWNOACTIVATE);
 }
 
 void CEditPictureGroupWnd::ToggleDrawToolWnd() {
@@ -68,7 +138,107 @@ void CEditPictureGroupWnd::UpdateDrawToolWnd() {
 
 void CEditPictureGroupWnd::UpdateToolbar() {
   CXMLToolbar* toolbar = GetMainToolbar();
-  CWnd* button = toolbar ? toolbar->FindChildById(kBtnDrawTools) : nullptr;
+  if (!toolbar) return;
   const bool shown = drawToolWnd_ && IsWindow(drawToolWnd_->GetSafeHwnd()) && drawToolWnd_->IsWindowVisible();
-  kv::shell::SetButtonPressed(button, shown);
+  kv::shell::SetButtonPressed(toolbar->FindChildById(kBtnDrawTools), shown);
+  CPictureView* view = GetPictureView();
+  kv::shell::SetButtonPressed(toolbar->FindChildById(kBtnGrid), view && view->IsGridShown());
+  kv::shell::SetButtonPressed(toolbar->FindChildById(kBtnRulers), view && view->AreRulersShown());
+}
+
+void CEditPictureGroupWnd::UpdateZoomCombo(int zoom) {
+  CXMLComboBox* combo = GetZoomCombo();
+  if (!combo) return;
+  for (int i = 1; i < kZoomEntries; ++i)
+    if (CPictureView::kZoomLevels[i] == zoom) {
+      combo->SetCurSel(i);
+      return;
+    }
+  if (auto* box = dynamic_cast<CZoomComboBox*>(combo)) box->SetZoomText(zoom);
+}
+
+void CEditPictureGroupWnd::SetCurrentOperation(std::unique_ptr<CPictureOperation> operation) {
+  if (operation.get() == currentOperation_.get()) return;
+  currentOperation_ = std::move(operation);
+}
+
+void CEditPictureGroupWnd::RefreshPictureView(bool relayout) {
+  CPictureView* view = GetPictureView();
+  if (!view || !view->GetSafeHwnd()) return;
+  if (relayout) view->RecalcLayout();
+  view->Invalidate(TRUE);
+}
+
+void CEditPictureGroupWnd::ApplyCurrentTool() {
+  CSelRgnTool* region = GetSelRgnTool();
+  CPictureProject* project = kv::photo::CurrentPictureProject();
+  if (project && currentOperation_) {
+    const CRect selection = region->GetSelectionRect();
+    if (dynamic_cast<CPictureOperationCrop*>(currentOperation_.get())) {
+      project->PreviewCrop(selection);
+    } else if (auto* operation = dynamic_cast<CPictureOperationEffect*>(currentOperation_.get())) {
+      if (CEffect* effect = operation->GetEffect()) {
+        effect->SetParamValue(0, effectStrength_);
+        effect->SetZoneRect(&selection);
+        effect->SetZoneShape(region->GetMode());
+        project->ApplyOperation(operation);
+        if (effect->HasProgress())
+          if (CXMLProgressCtrl* progress = GetProgressCtrl()) progress->SetPos(0);
+      }
+    }
+  }
+  RefreshPictureView(false);
+}
+
+void CEditPictureGroupWnd::CommitOperation() {
+  CPictureProject* project = kv::photo::CurrentPictureProject();
+  if (!project || !currentOperation_) return;
+  std::unique_ptr<CPictureOperation> step;
+  bool cropped = false;
+  CSelRgnTool* region = GetSelRgnTool();
+  if (auto* crop = dynamic_cast<CPictureOperationCrop*>(currentOperation_.get())) {
+    (void)crop;
+    const CRect selection = region->GetSelectionRect();
+    const CPictureInfo* original = project->GetOriginalPicture();
+    auto result = original ? original->Crop(selection) : nullptr;
+    if (result && result->IsValid()) {
+      auto operation = std::make_unique<CPictureOperationCrop>(selection);
+      operation->SetPicture(std::move(result));
+      step = std::move(operation);
+      cropped = true;
+    }
+  } else if (auto* effectStep = dynamic_cast<CPictureOperationEffect*>(currentOperation_.get())) {
+    if (effectStep->GetEffect())
+      step = std::make_unique<CPictureOperationEffect>(effectStep->GetEffect()->Clone(), project->GetCurrentPictureCopy());
+  }
+  if (!step) return;
+  project->AddOperation(std::move(step));
+  committed_ = true;
+  if (cropped) {
+    SetCurrentEffTool(CEffTool::kRegion);
+    region->SetMode(0);
+    const CRect whole = WholePicture(project);
+    region->SetPictureBounds(whole);
+    region->SetSelectionRect(whole);
+  }
+  if (historyDlg_) historyDlg_->Fill();
+  RefreshPictureView(cropped);
+}
+
+void CEditPictureGroupWnd::SaveSelection() {
+  const CSelRgnTool* region = GetSelRgnTool();
+  savedMode_ = region->GetMode();
+  savedRect_ = region->GetSelectionRect();
+}
+
+void CEditPictureGroupWnd::SwitchSelectionToMode2() {
+  GetSelRgnTool()->SetMode(2);
+  RefreshPictureView(false);
+}
+
+void CEditPictureGroupWnd::RestoreSelection() {
+  CSelRgnTool* region = GetSelRgnTool();
+  region->SetMode(savedMode_);
+  if (savedMode_ != 0) region->SetSelectionRect(savedRect_);
+  RefreshPictureView(false);
 }

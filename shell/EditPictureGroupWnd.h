@@ -1,15 +1,23 @@
 #pragma once
 // The pane of picture editing: the controls the main window's skin places for that mode
-// (the main toolbar with its zoom box, the effect list with the strength slider 1091)
-// and the draw-tool window of the photo tools. It keeps what one retouching pass needs:
-// the page object being retouched, the effect strength and whether an operation was
-// committed. The photo view, its tools and the effect operations come with the photo
-// editor.
+// (the main toolbar with its zoom box, the effect list with the strength slider 1091,
+// "Übernehmen" and "Zurück", the photo view) with the history dialog "Historie" and the
+// draw-tool window of the photo tools. It keeps what one retouching pass needs: the page
+// object being retouched, the operation chosen but not yet committed, the effect
+// strength and whether an operation was committed.
+#include <memory>
+
+#include "platform/GdiTypes.h"
 #include "ui/XMLGroupWnd.h"
 
+class CCategWnd;
 class CDrawObj;
 class CDrawToolPictureWnd;
+class CPictureOperation;
+class CPictureOpHistoryDlg;
+class CPictureView;
 class CXMLComboBox;
+class CXMLProgressCtrl;
 class CXMLSliderWnd;
 class CXMLToolbar;
 
@@ -17,9 +25,12 @@ class CEditPictureGroupWnd : public CXMLGroupWnd {
   DECLARE_DYNAMIC(CEditPictureGroupWnd)
 
  public:
-  enum : int { kZoomCombo = 1003, kStrengthSlider = 1091, kBtnDrawTools = 2016 };
+  enum : int { kZoomCombo = 1003, kStrengthSlider = 1091, kBtnDrawTools = 2016, kBtnGrid = 782, kBtnRulers = 783 };
   // "Beste Ansicht" and 10 % to 400 %.
   static constexpr int kZoomEntries = 22;
+
+  CEditPictureGroupWnd();
+  ~CEditPictureGroupWnd() override;
 
   // Makes the main window build this pane for its skin id 6.
   static void Register();
@@ -31,6 +42,12 @@ class CEditPictureGroupWnd : public CXMLGroupWnd {
   CXMLComboBox* GetZoomCombo() const;
   CXMLSliderWnd* GetStrengthSlider() const;
   void SetStrengthSlider(int position);
+  // The effect list, and the progress bar in it; null when the skin has none.
+  CCategWnd* GetCategWnd() const;
+  CXMLProgressCtrl* GetProgressCtrl() const;
+  // The photo view of the pane's frame; null without one.
+  CPictureView* GetPictureView() const;
+  CPictureOpHistoryDlg* GetHistoryDlg() const { return historyDlg_.get(); }
 
   CDrawToolPictureWnd* GetDrawToolWnd() const { return drawToolWnd_; }
   void SetDrawToolWnd(CDrawToolPictureWnd* wnd) { drawToolWnd_ = wnd; }
@@ -38,8 +55,26 @@ class CEditPictureGroupWnd : public CXMLGroupWnd {
   // editing), else shows it when hidden and hides it when shown.
   void ToggleDrawToolWnd();
   void UpdateDrawToolWnd();
-  // 2016 pressed while the draw-tool window shows.
+  // 2016 pressed while the draw-tool window shows, 782 while the view shows its grid,
+  // 783 while it shows its rulers.
   void UpdateToolbar();
+  // The zoom box shows the view's zoom.
+  void UpdateZoomCombo(int zoom);
+
+  // The operation chosen but not yet committed (a crop or an effect); owned.
+  void SetCurrentOperation(std::unique_ptr<CPictureOperation> operation);
+  CPictureOperation* GetCurrentOperation() const { return currentOperation_.get(); }
+  // Previews the current operation on the photo with the region tool's selection: a
+  // crop shades what it cuts away, an effect gets the strength (held in its first
+  // parameter's range), the selection as zone and the tool's shape.
+  void ApplyCurrentTool();
+  // Records the current operation in the photo's history with the picture it gave.
+  void CommitOperation();
+  // Around the red-eye effect: the region tool's shape and rectangle are kept, the tool
+  // switched to an ellipse, and given back.
+  void SaveSelection();
+  void SwitchSelectionToMode2();
+  void RestoreSelection();
 
   int GetEffectStrength() const { return effectStrength_; }
   void SetEffectStrength(int strength) { effectStrength_ = strength; }
@@ -48,11 +83,19 @@ class CEditPictureGroupWnd : public CXMLGroupWnd {
   bool IsCommitted() const { return committed_; }
   void SetCommitted(bool committed) { committed_ = committed; }
 
+  // The current picture changed its size or content: the view lays it out again and
+  // repaints.
+  void RefreshPictureView(bool relayout);
+
  private:
-  void FillZoomCombo();
+  void ShowHistoryDlg();
 
   CDrawToolPictureWnd* drawToolWnd_ = nullptr;
+  std::unique_ptr<CPictureOpHistoryDlg> historyDlg_;
+  std::unique_ptr<CPictureOperation> currentOperation_;
   int effectStrength_ = 0;
+  int savedMode_ = 0;
+  CRect savedRect_;
   CDrawObj* editedObject_ = nullptr;  // not owned
   bool committed_ = false;
 };

@@ -21,6 +21,8 @@
 #include "shell/PageLayoutWnd.h"
 #include "shell/PageObjectClipboard.h"
 #include "shell/EditPictureGroupWnd.h"
+#include "photo/PictureView.h"
+#include "shell/PhotoEditMode.h"
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/KVObjWnd.h"
 #include "shell/MainWnd.h"
@@ -116,6 +118,8 @@ CInterfaceMgr::CInterfaceMgr() {
   CTemplatesView::Register();
   CEditTplProjGroupWnd::Register();
   CEditPictureGroupWnd::Register();
+  RegisterView(CPictureView::kViewName, [] { return new CPictureView; });
+  kv::shell::InstallPhotoEditHost();
   CPageLayoutView::Register();
   kv::shell::RegisterSelectionScreens();
   CZoomComboBox::SetCurrentZoomSource([] {

@@ -32,6 +32,8 @@
 #include "shell/UserDataCommand.h"
 #include "shell/PrintWizardCommand.h"
 #include "shell/BookViewerCommand.h"
+#include "shell/PhotoEditMode.h"
+#include "photo/PictureView.h"
 #include "shell/TemplatesView.h"
 #include "ui/XMLAniButton.h"
 #include "ui/XMLComboBox.h"
@@ -148,6 +150,12 @@ const kv::CommandEntry<CMainWnd> CMainWnd::kCommands[7] = {
 };
 
 BOOL CMainWnd::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
+  // Picture editing: the edit commands of the project would work on the hidden side.
+  if (MainWndAppMode() == APPMODE_EDIT_PICTURE && kv::shell::IsProjectEditCommand(id)) {
+    if (probe) return FALSE;
+    if (code == CN_UPDATE_COMMAND_UI && cmdUI) cmdUI->Enable(FALSE);
+    return TRUE;
+  }
   // Project editing: the editing view takes the commands it knows first (clipboard,
   // saving, new document, the alignment window's buttons).
   if (MainWndAppMode() == APPMODE_EDIT_PROJECT)
@@ -168,6 +176,7 @@ BOOL CMainWnd::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
   if (code == CN_COMMAND && kv::shell::RouteUserDataCommand(this, id, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RoutePrintWizardCommand(this, id, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RouteBookViewerCommand(id, probe)) return TRUE;
+  if (code == CN_COMMAND && kv::shell::RoutePhotoEditCommand(*this, id, probe)) return TRUE;
   return kv::RouteCommand(this, kCommands, id, code, cmdUI, probe) ||
          kv::RouteCommand(this, kWorkCommands, id, code, cmdUI, probe) ||
          CXMLDibWnd::OnCmdMsg(id, code, cmdUI, probe);
@@ -404,7 +413,16 @@ void CMainWnd::UpdateLayoutForMode() {
       if (view) view->SendMessage(CTemplatesView::kMsgSetZoom, 0, CTemplatesView::kFitPageZoom);
       break;
     }
-    case APPMODE_EDIT_PICTURE: ShowNavigationButtons(false); break;
+    case APPMODE_EDIT_PICTURE: {
+      ShowNavigationButtons(false);
+      // The photo comes in at best view, with the effects of the plug-ins to choose.
+      if (auto* view = dynamic_cast<CPictureView*>(GetModeView(APPMODE_EDIT_PICTURE))) {
+        view->RecalcLayout();
+        view->SendMessage(CPictureView::kMsgSetZoom, 0, CPictureView::kBestFit);
+      }
+      if (CCategWnd* effects = CCategWnd::OfGroup(*this, kGroupEditPicture)) effects->FillEffects();
+      break;
+    }
     default: break;
   }
   if (const PaneRouting& routing = MainWndPaneRouting(); routing.modeEntered) routing.modeEntered(*this, mode);
@@ -566,6 +584,10 @@ LRESULT CMainWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_DISPLAYCHANGE: return OnDisplayChange(int(wParam), LOWORD(lParam), HIWORD(lParam));
     case WM_USER + 123: return 0;
+    case WM_HSCROLL:
+      // Picture editing: the strength slider's new position goes to the effect.
+      if (MainWndAppMode() == APPMODE_EDIT_PICTURE) kv::shell::OnStrengthSliderMoved(*this, short(HIWORD(wParam)));
+      break;
     case WM_XMLCOMBO_NOTIFY: {
       // A skinned combo box chose an entry: the page box of project editing makes its
       // page current; the unit lists of the selection screens go to their pane.

@@ -32,6 +32,8 @@
 #include "shell/MainWnd.h"
 #include "shell/MultipagePrjCountDlg.h"
 #include "shell/PavrinoApp.h"
+#include "shell/PhotoEditMode.h"
+#include "shell/ResourceAlbumImport.h"
 #include "shell/SelectionScreens.h"
 #include "shell/TemplatesView.h"
 #include "templates/catalogue/AddTplFamilyDlg.h"
@@ -416,6 +418,7 @@ bool SaveBeforeLeavingEditors(CMainWnd& main, bool& discard) {
   discard = false;
   const int mode = CommandsAppMode();
   if (mode != APPMODE_EDIT_PROJECT && mode != APPMODE_EDIT_PICTURE) return true;
+  if (mode == APPMODE_EDIT_PICTURE && !kv::shell::FinishPictureEditing(main)) return false;
   if (!main.AskToSaveCurrentProject(kStrMainModeSaveQuestion)) return false;
   CPavrinoApp* app = CPavrinoApp::Instance();
   auto* project = dynamic_cast<CXmlProject*>(app ? app->GetCurrentProject() : nullptr);
@@ -646,8 +649,8 @@ void CMainWnd::OnGoToEditProject() {
       return;
     }
     case APPMODE_EDIT_PICTURE:
-      // Putting the edited picture back into the project comes with the picture editor's
-      // commands.
+      if (!kv::shell::FinishPictureEditing(*this)) return;
+      kv::shell::SuppressSourceAlbum() = true;
       MoveToMode(APPMODE_EDIT_PROJECT);
       return;
     default: return;

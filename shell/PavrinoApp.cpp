@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "albums/KVObjMgr.h"
+#include "photo/PictureProject.h"
 #include "albums/UserMgr.h"
 #include "calendar/HolidayManager.h"
 #include "calendar/KVDictionary.h"
@@ -580,6 +581,10 @@ void CPavrinoApp::RemoveSkinServices() {
   CXMLWndData::SetSkinBitmapFinder({});
   CXMLMenuTextButton::SetMenuDataFinder({});
   CXMLDibWnd::SetPlainWindowCreator({});
+}
+
+void CPavrinoApp::SetPictureProject(std::unique_ptr<CPictureProject> project) {
+  m_pPictureProject = std::move(project);
 }
 
 void CPavrinoApp::SetCurrentProject(CBaseProject* project) {

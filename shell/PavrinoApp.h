@@ -32,6 +32,7 @@ class CKVDictionaryMgr;
 class CKVObjMgr;
 class CMainWnd;
 class CMemMgr;
+class CPictureProject;
 class CPrintManager;
 class CMThreadedJobQMgr;
 class CShapeMgr;
@@ -84,6 +85,11 @@ class CPavrinoApp {
   static std::unique_ptr<CXmlProject> LoadProjectFile(const std::string& path);
   // A new project of the category as the current project; false for no category.
   bool NewProject(CKVCategory* category);
+
+  // The photo being retouched in picture editing; null when there is none. Setting
+  // deletes the previous one.
+  CPictureProject* GetPictureProject() const { return m_pPictureProject.get(); }
+  void SetPictureProject(std::unique_ptr<CPictureProject> project);
 
   // ---- settings and services
   std::string GetFileFormatVersion() const;
@@ -153,6 +159,7 @@ class CPavrinoApp {
 
   std::unique_ptr<CBaseProject> m_pCurrentProject;
   std::unique_ptr<CBaseProject> m_pMasterProject;
+  std::unique_ptr<CPictureProject> m_pPictureProject;
 
   CAppSettings m_settings;
   std::string m_strLoadingVersion;

@@ -19,7 +19,9 @@
 #include "puzzles/DrawCrosswords.h"
 #include "shell/DrawTool.h"
 #include "shell/InterfaceMgr.h"
+#include "shell/MainWnd.h"
 #include "shell/PageObjectClipboard.h"
+#include "shell/PhotoEditMode.h"
 #include "shell/TemplatesView.h"
 #include "shell/WorkspaceModuleSettings.h"
 #include "undo/PlacementCommands.h"
@@ -616,6 +618,16 @@ BOOL CTemplatesView::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
       return TRUE;
     }
     if (RouteObjectCommand(id, code, cmdUI, probe)) return TRUE;
+    // The photo editor is the main window's.
+    if (CMainWnd* main = id == kCmdPhotoEffects && g_pInterfaceMgr ? g_pInterfaceMgr->GetMainWnd() : nullptr) {
+      const bool offered = kv::shell::RoutePhotoEditCommand(*main, id, true);
+      if (probe || !offered) return offered ? TRUE : FALSE;
+      if (code == CN_COMMAND)
+        kv::shell::RoutePhotoEditCommand(*main, id, false);
+      else if (cmdUI)
+        cmdUI->Enable(TRUE);
+      return TRUE;
+    }
   }
   return CXMLScrollView::OnCmdMsg(id, code, cmdUI, probe);
 }

@@ -315,16 +315,22 @@ std::string CPictureOpListCommand::GetLabel() const {
 }
 
 void CPictureOpListCommand::Apply(const CPictureOperationList& operations, std::unique_ptr<CPictureInfo>& image) {
+  // The project has to be saved again either way.
+  if (kv::DrawObjSheet* sheet = m_pTarget->GetSheet()) sheet->SetModified(true);
   if (auto* picture = dynamic_cast<CDrawPicture*>(m_pTarget)) {
     picture->SetOperations(operations);
     std::unique_ptr<CPictureInfo> taken = picture->DetachDisplayedImage();
     picture->SetImage(std::move(image), true, false);
+    // The handed picture is the one the operations start from: the object shows them
+    // computed from its item.
+    if (!operations.empty()) picture->BuildPreviewImage(true);
     if (GetRefreshTarget()) picture->RebuildImage(false);
     image = std::move(taken);
   } else if (auto* background = dynamic_cast<CDrawBackground*>(m_pTarget)) {
     background->SetOperations(operations);
     std::unique_ptr<CPictureInfo> taken = background->DetachImage();
     background->SetImage(std::move(image));
+    if (!operations.empty()) background->RenderEditedPicture();
     image = std::move(taken);
   }
 }

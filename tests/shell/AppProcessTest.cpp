@@ -27,7 +27,9 @@
 #include "albums/KVObjMgr.h"
 #include "albums/OutlineItems.h"
 #include "albums/ResType.h"
+#include "albums/ImageItems.h"
 #include "pageobjects/DrawClipart.h"
+#include "pageobjects/DrawPicture.h"
 #include "pageobjects/DrawCounter.h"
 #include "pageobjects/DrawOutline.h"
 #include "pageobjects/DrawPoly.h"
@@ -3282,4 +3284,133 @@ TEST_F(AppProcess, ATablesDialogChangesTheTableOnTheSideAndOneUndoTakesItBack) {
     if (gone == blank) break;
   }
   EXPECT_EQ(gone, blank) << "one undo takes the new table away";
+}
+
+// ---- retouching a photo of the card ------------------------------------------------------
+
+// A project of the first shipped category whose first side holds one photo of a single
+// colour, saved to `path`; false when it cannot be made.
+bool SaveProjectWithPhoto(const fs::path& path, const fs::path& photo, QRgb colour) {
+  QImage picture(240, 180, QImage::Format_RGB32);
+  picture.fill(colour);
+  if (!picture.save(QString::fromStdString(photo.string()))) return false;
+  kv::test::ShippedTypes shipped;
+  if (shipped.Categories().empty()) return false;
+  std::unique_ptr<CXmlProject> made = shipped.Categories().front()->CreateProject();
+  CXmlSheet* sheet = made ? made->GetCurrentSheet() : nullptr;
+  if (!sheet) return false;
+  const CSize size = sheet->GetSize();
+  auto object = std::make_unique<CDrawPicture>(CRect(size.cx / 5, size.cy / 5, size.cx / 2, size.cy / 2),
+                                               std::make_unique<CPictureKVObj>(photo.string()));
+  if (!sheet->AddObject(std::move(object), true)) return false;
+  return made->SaveAs(path.string(), false, false);
+}
+
+// The card's photo selected, "Bearbeiten" → "Foto-Effekte", "Helligkeit" with the strength
+// slider dragged to the right, "Übernehmen", "Zurück" and "Ja": the side shows the photo
+// brighter; Ctrl+Z gives back the old photo and Ctrl+Y the bright one; saved from the main
+// screen's save question and opened again, the photo is as bright.
+TEST_F(AppProcess, APhotoBrightenedInPictureEditingShowsOnTheSideIsUndoneAndSurvivesSaving) {
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to find the menu entry by its text";
+  const std::string display = x_->Display();
+  EditorSkin skin;
+  ASSERT_TRUE(skin.Read()) << "the shipped skin lacks a control of the way";
+  const QRgb kPhoto = qRgb(60, 100, 140);
+  const fs::path project = dir_ / "Fotokarte.kvp";
+  ASSERT_TRUE(SaveProjectWithPhoto(project, dir_ / "foto.png", kPhoto)) << "the data are staged by the build target kv_data";
+  const fs::path artefacts = ArtefactFolder();
+  fs::create_directories(artefacts);
+  auto step = [&](const std::string& name) { return artefacts / ("photo-effects-" + name + ".png"); };
+  const auto xdo = [&](const std::string& what) { kv::test::RunCommand("DISPLAY=" + display + " xdotool " + what); };
+  const auto at = [](const QPoint& p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); };
+
+  const pid_t pid = Start({"-log", project.string()}, "kolvane.txt");
+  ASSERT_TRUE(WaitForLog(pid, "Edit template group: show group")) << kv::test::ReadFile(log_);
+  const auto window = WaitForMainWindow(display, [](const Geometry& g) { return g.width == 1280; });
+  ASSERT_TRUE(window);
+  const QPoint origin(window->x, window->y);
+  const std::vector<std::string> mainIds = VisibleWindows(display, "Kolvane Lunavel 2008$");
+  MoveAlignmentWindowAside(display);
+  auto large = [](const QRect& box) { return box.width() > 40 && box.height() > 40; };
+  const QRect photo = WaitForColourBox(display, step("1-editing"), kPhoto, large, 30000);
+  ASSERT_TRUE(large(photo)) << "the photo is not shown\n" << kv::test::ReadFile(log_);
+  // Selected, then the edit menu's "Foto-Effekte".
+  xdo("mousemove --sync " + at(photo.center()) + " click 1");
+  ::usleep(300000);
+  const QPoint editMenu = origin + FindSkinElement(skin.index, "<menubutton id=\"1219\"")->rect.center();
+  ASSERT_TRUE(ChooseMenuItem(display, editMenu, "Foto-Effekte", step("2-menu"))) << "no \"Foto-Effekte\" in the menu";
+  ASSERT_TRUE(WaitForLog(pid, "Edit picture group: show group")) << kv::test::ReadFile(log_);
+  // The effect pane lies below the toolbar; its controls under the list keep their distance
+  // to the window's bottom.
+  const int grown = window->height - 768;
+  const QPoint pane = origin + QPoint(0, 78);
+  ClickAt(display, pane + QPoint(60, 8 + 11));  // "Helligkeit", the first effect
+  ASSERT_TRUE(WaitForScreen(display, step("3-effect"), [] { return true; }, 5000));
+  // The thumb stands at the effect's strength 20 of -100 to 100; dragged 12 pixels right.
+  const QPoint thumb = pane + QPoint(8 + 194 * 120 / 200 + 5, 518 + grown + 9);
+  std::string drag = "mousemove --sync " + at(thumb) + " mousedown 1";
+  for (int dx = 3; dx <= 12; dx += 3) drag += " mousemove --sync " + at(thumb + QPoint(dx, 0));
+  xdo(drag + " mouseup 1");
+  ::usleep(500000);
+  // The preview in the middle of the photo view: brighter than the photo.
+  const QPoint viewMiddle = origin + QPoint(220 + (window->width - 220) / 2, 78 + (window->height - 78) / 2);
+  QRgb bright = 0;
+  auto isBrighter = [&](QRgb c) {
+    return qRed(c) + qGreen(c) + qBlue(c) > qRed(kPhoto) + qGreen(kPhoto) + qBlue(kPhoto) + 60 &&
+           (c & 0xFFFFFF) != 0xFFFFFF;
+  };
+  ASSERT_TRUE(WaitForScreen(display, step("4-strength"), [&] {
+    bright = QImage(QString::fromStdString(step("4-strength").string())).pixel(viewMiddle);
+    return isBrighter(bright);
+  }, 10000)) << "the photo view shows no brighter preview";
+  const QRect preview = ColourBox(step("4-strength"), bright);
+  ClickAt(display, pane + QPoint(110, 600 + grown + 12));  // "Übernehmen"
+  ::usleep(500000);
+  ClickAt(display, pane + QPoint(110, 632 + grown + 12));  // "Zurück"
+  const std::string question = WaitForMessageBox(display, mainIds);
+  ASSERT_FALSE(question.empty()) << "leaving asks whether the photo is to be replaced\n" << kv::test::ReadFile(log_);
+  xdo("windowfocus --sync " + question + " key Return");
+  // Project editing again, the side at its best view with the bright photo.
+  auto onTheSide = [&](const QRect& box) { return large(box) && box.width() < preview.width() * 3 / 4; };
+  const QRect shownBright = WaitForColourBox(display, step("5-back"), bright, onTheSide, 20000);
+  ASSERT_TRUE(onTheSide(shownBright)) << "the side does not show the brightened photo\n" << kv::test::ReadFile(log_);
+
+  // Focus back on the side by a click on the photo; Ctrl+Z and Ctrl+Y.
+  QRect undone;
+  for (int attempt = 0; attempt < 3 && undone != shownBright; ++attempt) {
+    xdo("mousemove --sync " + at(shownBright.center() + QPoint(shownBright.width() / 4, 0)) + " click 1");
+    ::usleep(500000);
+    xdo("key ctrl+z");
+    undone = WaitForColourBox(display, step("6-undone"), kPhoto, large, 5000);
+  }
+  EXPECT_EQ(undone, shownBright) << "Ctrl+Z does not give back the photo as it was";
+  xdo("key ctrl+y");
+  EXPECT_EQ(WaitForColourBox(display, step("7-redone"), bright, large, 10000), shownBright)
+      << "Ctrl+Y does not bring the bright photo back";
+
+  // Saved through the main screen's save question; opened again, the photo is as bright.
+  ClickAt(display, origin + skin.navType->rect.center());
+  const std::string save = WaitForMessageBox(display, mainIds);
+  ASSERT_FALSE(save.empty()) << "no save question";
+  xdo("windowfocus --sync " + save + " key Return");
+  const std::string saveDialog = WaitForNewWindow(display, "^Speichern unter$");
+  ASSERT_FALSE(saveDialog.empty()) << "no save dialog";
+  const fs::path saved = dir_ / "Helle Karte.kvp";
+  AnswerFileDialogOf(display, saveDialog, saved);
+  const std::string index = "unzip -p '" + saved.string() + "' index.xml 2>/dev/null";
+  EXPECT_TRUE(WaitForScreen(display, step("8-saved"),
+                            [&] { return kv::test::RunCommand(index).find("Helligkeit") != std::string::npos; }))
+      << "the saved project does not hold the effect";
+  ::kill(pid, SIGTERM);
+  ASSERT_TRUE(Finish(pid, kStartTimeoutMs).has_value());
+
+  const pid_t again = Start({"-log", saved.string()}, "kolvane-again.txt");
+  ASSERT_TRUE(WaitForMainWindow(display, [](const Geometry& g) { return g.width == 1280; }, 60000));
+  const QRect reopened = WaitForColourBox(display, step("9-reopened"), bright, large, 60000);
+  EXPECT_TRUE(large(reopened)) << "the reopened project does not show the bright photo";
+  ::kill(again, SIGTERM);
+  const auto code = Finish(again, kStartTimeoutMs);
+  ASSERT_TRUE(code.has_value()) << "the program did not end";
+  EXPECT_EQ(*code, 0);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/ui/UiTest.h"
+#include "photo/PictureView.h"
 #include "shell/AboutDlg.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/PageLayoutView.h"
@@ -62,7 +63,8 @@ TEST_F(SkinDialogAndAboutTest, ViewsAreMadeByTheirRegisteredNameIgnoringCase) {
   EXPECT_NE(dynamic_cast<NamedTestView*>(view.get()), nullptr);
   std::unique_ptr<CXMLScrollView> editing(intf_->CreateViewByName("TemplatesView"));
   EXPECT_NE(dynamic_cast<CTemplatesView*>(editing.get()), nullptr);
-  EXPECT_EQ(intf_->CreateViewByName("pictureview"), nullptr);
+  std::unique_ptr<CXMLScrollView> photo(intf_->CreateViewByName("PictureView"));
+  EXPECT_NE(dynamic_cast<CPictureView*>(photo.get()), nullptr);
   std::unique_ptr<CXMLScrollView> pages(intf_->CreateViewByName("PageLayout"));
   EXPECT_NE(dynamic_cast<CPageLayoutView*>(pages.get()), nullptr);
   CInterfaceMgr::UnregisterView("testview");

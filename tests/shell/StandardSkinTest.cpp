@@ -89,7 +89,7 @@ TEST_F(StandardSkinTest, EveryModeShowsItsMenusBarsAndView) {
        {"FILE", "EDIT", "WINDOW", "SETTINGS", "HELP"},
        {1003, 782,  783,  790,  2008, 2009, 3001, 3002, 3003, 3004, 3005,
         3006, 3007, 5053, 2250, 2251, 3009, 3010, 1250, 3085, 3086}},
-      {APPMODE_EDIT_PICTURE, {"FILE_PICTURE", "WINDOW_PICTURE", "HELP"}, {}},
+      {APPMODE_EDIT_PICTURE, {"FILE_PICTURE", "EDIT", "WINDOW_PICTURE", "HELP"}, {1003, 2016, 782, 783}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(int(row.mode));
