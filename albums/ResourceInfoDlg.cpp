@@ -71,7 +71,7 @@ const DialogTemplate kResourceInfoTemplate{
      {IDC_RESINFO_FILE_SIZE, "STATIC", "", 198, 83, 57, 9, kInfoValue},
      {kInfoNoId, "STATIC", "Kompression", 124, 94, 72, 9, kInfoLabel},
      {IDC_RESINFO_COMPRESSION, "STATIC", "", 198, 94, 57, 9, kInfoValue},
-     {kInfoNoId, "STATIC", "Detail-Info", 124, 109, 72, 9, kInfoLabel},
+     {IDC_RESINFO_TAGS_LABEL, "STATIC", "Detail-Info", 124, 109, 72, 9, kInfoLabel},
      {IDC_RESINFO_TAGS, "BUTTON", "Verfügbar", 198, 106, 57, 14, kInfoButton},
      {IDC_RESINFO_INTERNET, "BUTTON", "&Info per Internet", 7, 147, 76, 14, kInfoButton},
      {IDC_RESINFO_FULL_SCREEN, "BUTTON", "Vollbild-Ansicht", 87, 147, 70, 14, BS_PUSHBUTTON | WS_TABSTOP},
@@ -246,8 +246,10 @@ BOOL CResourceInfoDlg::OnInitDialog() {
   m_toolTip.Create(this);
   m_toolTip.Activate(TRUE);
   if (CWnd* internet = GetDlgItem(IDC_RESINFO_INTERNET)) m_toolTip.AddTool(internet, kv::LoadString(kInfoInternetTip));
-  if (CWnd* tags = GetDlgItem(IDC_RESINFO_TAGS))
-    tags->ShowWindow(CExInfoDlg::HasDetailInfo(m_strFullPath) ? SW_SHOW : SW_HIDE);
+  // Without camera facts the label goes with the button.
+  const bool tagged = CExInfoDlg::HasDetailInfo(m_strFullPath);
+  for (UINT id : {IDC_RESINFO_TAGS, IDC_RESINFO_TAGS_LABEL})
+    if (CWnd* control = GetDlgItem(int(id))) control->ShowWindow(tagged ? SW_SHOW : SW_HIDE);
   // The full-screen view of an item belongs to the slide show, which this program lacks.
   if (CWnd* fullScreen = GetDlgItem(IDC_RESINFO_FULL_SCREEN)) fullScreen->ShowWindow(SW_HIDE);
   if (CWnd* preview = GetDlgItem(IDC_RESINFO_PREVIEW); preview && !dynamic_cast<CTextKVObj*>(m_pItem)) {

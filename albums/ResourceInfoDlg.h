@@ -26,6 +26,7 @@ constexpr UINT IDC_RESINFO_FILE_SIZE = 1274;
 constexpr UINT IDC_RESINFO_COMPRESSION = 1275;
 constexpr UINT IDC_RESINFO_FULL_SCREEN = 1450;
 constexpr UINT IDC_RESINFO_TAGS = 1494;
+constexpr UINT IDC_RESINFO_TAGS_LABEL = 1495;
 // The product data of a design paper, fields 1 to 13 of its line (field 10, the
 // description, goes into IDC_RESINFO_DESCRIPTION), then name and extension.
 constexpr UINT kDesignPaperFieldIds[13] = {1228, 1233, 1230, 1234, 1235, 1229, 1290,

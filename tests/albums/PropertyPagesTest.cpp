@@ -44,6 +44,7 @@ class RecordingFrame : public CWnd {
 
 class PropertyPagesTest : public ::testing::Test {
  protected:
+  PropertyPagesTest() { kv::EnsureUiApplication(); }
   void SetUp() override {
     for (const char* type : {"Picture", "Background", "DPBackground", "Text"}) {
       settings_.WriteProfileInt("Settings", std::string(type) + "InstallType", 0);

@@ -33,6 +33,7 @@ const fs::path kFixtures(KV_FIXTURES);
 
 class ResourceInfoDlgTest : public ::testing::Test {
  protected:
+  ResourceInfoDlgTest() { kv::EnsureUiApplication(); }
   void SetUp() override {
     for (const char* type : {"Picture", "Text"}) {
       settings_.WriteProfileInt("Settings", std::string(type) + "InstallType", 0);
@@ -93,6 +94,7 @@ TEST_F(ResourceInfoDlgTest, APhotoShowsItsFactsAndItsCameraFacts) {
   EXPECT_FALSE(Visible(dialog, IDC_RESINFO_FULL_SCREEN));
   EXPECT_FALSE(Visible(dialog, IDC_RESINFO_PATH));  // painted, not shown as a control
   ASSERT_TRUE(Visible(dialog, IDC_RESINFO_TAGS));
+  EXPECT_TRUE(Visible(dialog, IDC_RESINFO_TAGS_LABEL));
   using Rows = std::vector<std::pair<std::string, std::string>>;
   EXPECT_EQ(TagRows(dialog), (Rows{{"Datum und Zeit", "2026:07:14 19:45:03"},
                                    {"Bild-Beschreibung", "Sonnenuntergang am Hafen"},
@@ -134,6 +136,7 @@ TEST_F(ResourceInfoDlgTest, AnUnreadableFileShowsZerosAndNoCameraFacts) {
     EXPECT_EQ(Text(dialog, IDC_RESINFO_FILE_SIZE) == "0", !readable) << file;
     EXPECT_EQ(Text(dialog, IDC_RESINFO_COMPRESSION), readable ? "JPEG" : "---") << file;
     EXPECT_FALSE(Visible(dialog, IDC_RESINFO_TAGS)) << file;
+    EXPECT_FALSE(Visible(dialog, IDC_RESINFO_TAGS_LABEL)) << file;
     dialog.DestroyWindow();
   }
 }
