@@ -46,15 +46,24 @@ bool CEventsPartDlg::LoadEvents() {
     CArchive ar(bytes);
     Serialize(ar);
   } catch (const kv::ArchiveError&) {
+    m_damagedFile = std::move(bytes);
     return false;
   } catch (const std::bad_alloc&) {
+    m_damagedFile = std::move(bytes);
     return false;
   }
   return true;
 }
 
 bool CEventsPartDlg::SaveEvents() {
-  return CArchive::StoreToFile(EventsFileForWriting(), [&](CArchive& ar) { Serialize(ar); });
+  const std::filesystem::path target = EventsFileForWriting();
+  if (m_damagedFile) {
+    std::filesystem::path backup = target;
+    backup += ".bak";
+    if (!kv::WriteFileAtomically(backup, *m_damagedFile)) return false;
+    m_damagedFile.reset();
+  }
+  return CArchive::StoreToFile(target, [&](CArchive& ar) { Serialize(ar); });
 }
 
 // ---- the dialog -------------------------------------------------------------------------

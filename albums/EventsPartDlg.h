@@ -4,6 +4,8 @@
 // "events_2.dat" for those who only read it (the user manager, serial print): they build
 // the dialog without showing it, LoadEvents, and take the selection.
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "albums/EventRecords.h"
 #include "platform/ui/Dialog.h"
@@ -47,7 +49,8 @@ class CEventsPartDlg : public CDialog {
 
   // The file form: selected occasion index, selected participant index, the occasions.
   void Serialize(CArchive& ar) override;
-  // Replaces the user's occasions file; false when it cannot be written.
+  // Replaces the user's occasions file; false when it cannot be written. After a damaged
+  // file was read, its bytes are first kept beside it as "events_2.dat.bak".
   bool SaveEvents();
 
   static std::filesystem::path EventsFileForReading();
@@ -93,4 +96,6 @@ class CEventsPartDlg : public CDialog {
   bool m_bNewEvent = false;
   bool m_bParticipantModified = false;
   bool m_bEventModified = false;
+  // The bytes of a damaged occasions file until they are kept as the backup.
+  std::optional<std::string> m_damagedFile;
 };

@@ -205,3 +205,48 @@ CStringParser& CStringParser::GetNext(std::string& token, int maxLength, char de
   position_ = static_cast<int32_t>(std::min(end + 1, text_.size() + 1));
   return *this;
 }
+
+namespace {
+bool IsUtf8Continuation(char byte) { return (uint8_t(byte) & 0xC0) == 0x80; }
+}  // namespace
+
+std::string CutUtf8Bytes(std::string_view text, size_t maxBytes) {
+  if (text.size() <= maxBytes) return std::string(text);
+  size_t end = maxBytes;
+  while (end > 0 && IsUtf8Continuation(text[end])) --end;
+  return std::string(text.substr(0, end));
+}
+
+std::string FirstUtf8Chars(std::string_view text, size_t count) {
+  size_t end = 0;
+  for (size_t taken = 0; end < text.size() && taken < count; ++taken) {
+    ++end;
+    while (end < text.size() && IsUtf8Continuation(text[end])) ++end;
+  }
+  return std::string(text.substr(0, end));
+}
+
+size_t CountUtf8Chars(std::string_view text) {
+  return size_t(std::count_if(text.begin(), text.end(), [](char c) { return !IsUtf8Continuation(c); }));
+}
+
+std::string FillTextValues(std::string_view text, const std::vector<std::string>& values,
+                           const std::function<std::string(const std::string&)>& encode) {
+  std::string result;
+  size_t next = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char following = i + 1 < text.size() ? text[i + 1] : '\0';
+    if (text[i] == '%' && following == '%') {
+      result += '%';
+      ++i;
+    } else if (text[i] == '%' && (following == 's' || following == 'd')) {
+      const std::string value = next < values.size() ? values[next] : std::string();
+      result += encode ? encode(value) : value;
+      ++next;
+      ++i;
+    } else {
+      result += text[i];
+    }
+  }
+  return result;
+}

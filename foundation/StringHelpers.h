@@ -3,6 +3,7 @@
 // state. Texts are UTF-8; comparisons that ignore case know ASCII and the German
 // letters.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,20 @@ void SortStringList(StringList& list);
 int MonthFromName(std::string_view name);
 // "MCMXCIV" for 1994; empty below 1; no upper bound.
 std::string ToRomanNumeral(int number);
+
+// The longest start of a UTF-8 text that has at most `maxBytes` bytes and ends on a
+// character boundary.
+std::string CutUtf8Bytes(std::string_view text, size_t maxBytes);
+// The first `count` characters of a UTF-8 text (the whole text when it has fewer).
+std::string FirstUtf8Chars(std::string_view text, size_t count);
+// The number of characters of a UTF-8 text.
+size_t CountUtf8Chars(std::string_view text);
+
+// A text with its "%s" and "%d" replaced in order by `values` (each passed through
+// `encode` when given) and "%%" by a percent sign. The values are taken as text, never as
+// a format; a placeholder without a value becomes empty, any other "%" stays.
+std::string FillTextValues(std::string_view text, const std::vector<std::string>& values,
+                           const std::function<std::string(const std::string&)>& encode = {});
 
 // Replaces the UTF-8 sequences of U+00A0 to U+00FF in the first `length` bytes of the
 // block by decimal character references ("ä" becomes "&#228;"); the block and the length

@@ -31,24 +31,3 @@ const kv::StringEntry kPrintTargetTexts[] = {
 const kv::StringRegistrar kPrintTargetRegistrar(kPrintTargetTexts);
 
 }  // namespace
-
-std::string FillTextValues(std::string_view text, const std::vector<std::string>& values,
-                           const std::function<std::string(const std::string&)>& encode) {
-  std::string result;
-  size_t next = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char following = i + 1 < text.size() ? text[i + 1] : '\0';
-    if (text[i] == '%' && following == '%') {
-      result += '%';
-      ++i;
-    } else if (text[i] == '%' && (following == 's' || following == 'd')) {
-      const std::string value = next < values.size() ? values[next] : std::string();
-      result += encode ? encode(value) : value;
-      ++next;
-      ++i;
-    } else {
-      result += text[i];
-    }
-  }
-  return result;
-}

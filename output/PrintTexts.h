@@ -16,13 +16,4 @@ constexpr unsigned kIdsPrintingCards = 62001;
 constexpr unsigned kIdsPrintListOtherFormat = 31392;
 constexpr unsigned kIdsPrintJobFailed = 62090;
 
-#include <functional>
-#include <string>
-#include <string_view>
-#include <vector>
-
-// A text of the table with its "%s" and "%d" replaced in order by `values` (each passed
-// through `encode` when given) and "%%" by a percent sign. The values are taken as text,
-// never as a format; a placeholder without a value becomes empty, any other "%" stays.
-std::string FillTextValues(std::string_view text, const std::vector<std::string>& values,
-                           const std::function<std::string(const std::string&)>& encode = {});
+#include "foundation/StringHelpers.h"

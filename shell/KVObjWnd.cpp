@@ -10,11 +10,13 @@
 #include "albums/CounterType.h"
 #include "albums/FontItems.h"
 #include "albums/ImageItems.h"
+#include "albums/ItemPreview.h"
 #include "albums/KVAlbum.h"
 #include "albums/KVObjMgr.h"
 #include "albums/LayoutAlbum.h"
 #include "albums/MatItems.h"
 #include "albums/OutlineItems.h"
+#include "albums/ResourceInfoDlg.h"
 #include "albums/ResType.h"
 #include "albums/StencilItems.h"
 #include "albums/TextAlbum.h"
@@ -63,6 +65,8 @@ const kv::StringEntry kKVObjWndStrings[] = {
     {65528, "Zähler dezimal"},
     {65529, "Zähler Datum"},
     {65530, "Zähler Buchstabe"},
+    {20, "Für diese Ressource ist keine Detailinfo verfügbar."},
+    {669, "Für dieses Layout sind keine weiteren Informationen vorhanden."},
 };
 const kv::StringRegistrar kKVObjWndStringRegistrar(kKVObjWndStrings);
 
@@ -208,23 +212,8 @@ void CKVObjWnd::DrawItemWindow(CDC* dc) {
     DrawCentredText(dc, "\n" + name, r, RGB(0, 0, 0));
   }
   if (CPictureInfo* thumbnail = item_ ? item_->GetThumbnail() : nullptr;
-      thumbnail && thumbnail->IsValid() && thumbnail->GetHeight() > 0 && r.Height() > 0) {
-    const double ratio = double(thumbnail->GetWidth()) / thumbnail->GetHeight();
-    CRect fit = r;
-    if (double(r.Width()) / r.Height() > ratio) {
-      const int cut = int((r.Width() - r.Height() * ratio) / 2);
-      fit.DeflateRect(cut, 0);
-    } else {
-      const int cut = int((r.Height() - r.Width() / ratio) / 2);
-      fit.DeflateRect(0, cut);
-    }
-    if (fit.Width() > 0 && fit.Height() > 0) {
-      if (std::unique_ptr<CPictureInfo> scaled = thumbnail->Scale(CSize(fit.Width(), fit.Height()), 0, 0))
-        scaled->Draw(dc, fit, SRCCOPY, false);
-      else
-        thumbnail->Draw(dc, fit, SRCCOPY, false);
-    }
-  }
+      thumbnail && thumbnail->IsValid() && thumbnail->GetHeight() > 0 && r.Height() > 0)
+    kv::albums::DrawPictureFitted(dc, *thumbnail, r);
   if (missing_) {
     const CRect mark(inner_.right - 15, inner_.bottom - 15, inner_.right, inner_.bottom);
     CBrush brush(kMarkRed);
@@ -534,6 +523,19 @@ void CKVObjContainerWnd::DeleteSelectedObj() {
   UpdateFrameButtons(Layout());
 }
 
+void CKVObjContainerWnd::ShowObjInfo() {
+  CKVObj* item = GetSelectedObj();
+  if (!item) return;
+  if (dynamic_cast<CUserData*>(item)) {
+    kv::ShowMessage(20, kv::MB_OK);
+  } else if (dynamic_cast<CKVLayout*>(item)) {
+    kv::ShowMessage(669, kv::MB_OK);
+  } else {
+    CResourceInfoDlg dialog(item, dynamic_cast<CDPBackgroundKVObj*>(item) ? IDD_DESIGN_PAPER_INFO : IDD_RESOURCE_INFO, this);
+    dialog.DoModal();
+  }
+}
+
 void CKVObjContainerWnd::AddObjsToAlbum() {
   CEditTplProjGroupWnd* group = EditingGroup();
   if (!group || !group->IsShown() || !album_) return;
@@ -589,8 +591,6 @@ int CKVObjFrameWnd::OnCreate(LPCREATESTRUCT cs) {
       if (::IsWindow(pane->GetSafeHwnd()) && pane->IsWindowVisible()) return pane->GetSelectedObj();
     return nullptr;
   });
-  // The details dialog of an item is not there yet.
-  if (CWnd* info = FindChildById(kBtnInfo)) info->EnableWindow(FALSE);
   if (CWnd* text = FindChildById(kBtnTextCommand)) text->ShowWindow(SW_HIDE);
   if (CKVTextContainerWnd* texts = GetTextContainer()) texts->ShowWindow(SW_HIDE);
   UpdateButtons(0);
@@ -691,6 +691,7 @@ BOOL CKVObjFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
       case kBtnNext: UpdateButtons(texts->PageDown()); return TRUE;
       case kBtnLast: UpdateButtons(texts->ScrollToLast()); return TRUE;
       case kBtnTextCommand: texts->InsertTextObject(); return TRUE;
+      case kBtnInfo: texts->ShowItemInfo(); return TRUE;
       case kBtnAddItems:
       case kBtnDeleteItem: return TRUE;
       default: break;
@@ -708,6 +709,9 @@ BOOL CKVObjFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case kBtnDeleteItem:
       if (shown) grid->DeleteSelectedObj();
+      return TRUE;
+    case kBtnInfo:
+      if (shown) grid->ShowObjInfo();
       return TRUE;
     default: break;
   }

@@ -98,6 +98,8 @@ class CKVObjContainerWnd : public CXMLDibWnd {
   void GetVisibleObjs(std::vector<CKVObj*>& list) const;
   void AddObjWnd(CKVObj* item);
   void DeleteSelectedObj();
+  // The details of the selected item (nothing without one).
+  void ShowObjInfo();
   void AddObjsToAlbum();
 
   const std::vector<CKVObjWnd*>& GetObjWnds() const { return wnds_; }

@@ -5,6 +5,7 @@
 #include "albums/KVAlbum.h"
 #include "albums/KVObjMgr.h"
 #include "albums/ResTypeTextPropSheet.h"
+#include "albums/ResourceInfoDlg.h"
 #include "albums/TextAlbum.h"
 #include "albums/TextListCtrl.h"
 #include "platform/StringTable.h"
@@ -118,6 +119,8 @@ void CKVTextContainerWnd::ShowItemInfo() {
     ::MessageBeep(0xFFFFFFFF);
     return;
   }
+  CResourceInfoDlg dialog(GetSelectedItem(), IDD_TEXT_INFO, this);
+  dialog.DoModal();
 }
 
 void CKVTextContainerWnd::InsertTextObject() {

@@ -174,6 +174,7 @@ BOOL CMainWnd::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
   if (code == CN_COMMAND && kv::shell::RouteSideCommand(id, false, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RouteSetupCommand(id, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RouteUserDataCommand(this, id, probe)) return TRUE;
+  if (code == CN_COMMAND && kv::shell::RouteDesignPaperInfoCommand(this, id, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RoutePrintWizardCommand(this, id, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RouteBookViewerCommand(id, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RoutePhotoEditCommand(*this, id, probe)) return TRUE;

@@ -2,8 +2,12 @@
 
 #include <memory>
 
+#include "albums/BackgroundItems.h"
+#include "albums/ResourceInfoDlg.h"
 #include "document/BaseProject.h"
 #include "document/XmlPage.h"
+#include "document/XmlSheet.h"
+#include "pageobjects/DrawBackground.h"
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/TemplatesView.h"
@@ -33,6 +37,18 @@ bool RouteSideCommand(UINT id, bool fromCategoryWindow, bool probe) {
   view->ShowSide(id == front ? 0 : 1);
   // The page box and the side buttons follow the side shown.
   group->Refresh();
+  return true;
+}
+
+bool RouteDesignPaperInfoCommand(CWnd* main, UINT id, bool probe) {
+  if (id != CEditTplProjGroupWnd::kDesignPaperInfo || GetCurrentAppMode() != APPMODE_EDIT_PROJECT) return false;
+  if (probe) return true;
+  const CXmlSheet* side = CTemplatesView::GetCurrentSheet();
+  const auto* background = side ? dynamic_cast<const CDrawBackground*>(side->GetBackground()) : nullptr;
+  if (auto* paper = background ? dynamic_cast<CDPBackgroundKVObj*>(background->GetItem()) : nullptr) {
+    CResourceInfoDlg dialog(paper, IDD_DESIGN_PAPER_INFO, main);
+    dialog.DoModal();
+  }
   return true;
 }
 

@@ -8,4 +8,7 @@ namespace kv::shell {
 // the editing view shows that side. True when the command was one of them; `probe` only
 // asks whether it would be handled.
 bool RouteSideCommand(UINT id, bool fromCategoryWindow, bool probe);
+// 1250 of the lower toolbar while a project is edited: the product data of the current
+// side's design paper (nothing when its background is none).
+bool RouteDesignPaperInfoCommand(CWnd* main, UINT id, bool probe);
 }  // namespace kv::shell

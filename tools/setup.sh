@@ -28,6 +28,7 @@ packages=(
   xclip
   time
   qt6-multimedia-dev pulseaudio pulseaudio-utils
+  libexif-dev
 )
 
 missing=()

@@ -38,7 +38,6 @@ constexpr unsigned kIdsNoPaperFormat = 31343;
 constexpr unsigned kIdsNoPdfCalibration = 568;
 constexpr unsigned kIdsInkSavingLevel = 574;
 constexpr unsigned kIdsPaperChanged = 539;
-constexpr unsigned kIdsBrowserFailed = 31307;
 constexpr unsigned kIdsNoCheapInk = 587;
 
 const kv::StringEntry kPrintDialogTexts[] = {
@@ -53,7 +52,6 @@ const kv::StringEntry kPrintDialogTexts[] = {
     {kIdsInkSavingLevel, "Einsparung - %d %%"},
     {kIdsPaperChanged,
      "Sie haben die Papierauswahl von '%s'  to '%s'  geändert. Möchten Sie das wirklich tun?"},
-    {kIdsBrowserFailed, "Fehler beim Starten des Browsers"},
     {kIdsNoCheapInk, "Dieser Drucker unterstützt die Option \"Günstige Tinten kaufen\" nicht."},
 };
 const kv::StringRegistrar kPrintDialogRegistrar(kPrintDialogTexts);

@@ -13,6 +13,7 @@
 #include "foundation/ExtMgr.h"
 #include "foundation/MemMgr.h"
 #include "platform/Settings.h"
+#include "platform/ui/Wnd.h"
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -27,6 +28,8 @@ class AlbumObjectFixture : public ::testing::Test {
  protected:
   // The item types ("Picture", "Frame", ...) whose files the manager finds.
   explicit AlbumObjectFixture(std::initializer_list<const char*> kinds) : settings_(dir_ / "settings") {
+    // Drawing makes the application object: the one the dialogs of later tests need too.
+    kv::EnsureUiApplication();
     settings_.WriteProfileInt("Settings", "FontInstallType", -1);
     for (const char* kind : kinds) settings_.WriteProfileInt("Settings", std::string(kind) + "InstallType", 0);
     host_.LoadPlugins(KV_BIN_DIR);

@@ -205,4 +205,24 @@ TEST_F(EventsPartDlgTest, DeletingMovesTheSelectionBackAndAFailedWriteKeepsTheDi
   EXPECT_EQ(kv::test::ReadFile(CEventsPartDlg::EventsFileForReading()), before);
 }
 
+TEST_F(EventsPartDlgTest, ADamagedFileIsKeptAsBackupBeforeItIsFirstReplaced) {
+  std::string damaged = kv::test::ReadFile(CEventsPartDlg::EventsFileForReading());
+  damaged.resize(damaged.size() - 3);  // cut inside the last participant
+  kv::test::WriteFile(CEventsPartDlg::EventsFileForWriting(), damaged);
+  fs::path backup = CEventsPartDlg::EventsFileForWriting();
+  backup += ".bak";
+  CEventsPartDlg events;
+  EXPECT_FALSE(events.LoadEvents());
+  ASSERT_TRUE(events.SaveEvents());
+  EXPECT_EQ(kv::test::ReadFile(backup), damaged);
+  // The next write replaces the file only; a sound file leaves no backup behind.
+  fs::remove(backup);
+  ASSERT_TRUE(events.SaveEvents());
+  EXPECT_FALSE(fs::exists(backup));
+  CEventsPartDlg again;
+  EXPECT_TRUE(again.LoadEvents());
+  ASSERT_TRUE(again.SaveEvents());
+  EXPECT_FALSE(fs::exists(backup));
+}
+
 }  // namespace

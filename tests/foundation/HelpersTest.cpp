@@ -151,6 +151,20 @@ TEST(StringHelpers, HtmlCharacterReferences) {
   EXPECT_FALSE(EncodeHtmlEntities(null, length));
 }
 
+TEST(StringHelpers, Utf8CutsKeepWholeCharacters) {
+  const std::string text = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC";  // "Grüße €"
+  EXPECT_EQ(CountUtf8Chars(text), 7u);
+  EXPECT_EQ(CutUtf8Bytes(text, 3), "Gr");  // the "ü" would be split
+  EXPECT_EQ(CutUtf8Bytes(text, 4), "Gr\xC3\xBC");
+  EXPECT_EQ(CutUtf8Bytes(text, 10), "Gr\xC3\xBC\xC3\x9F" "e ");  // the euro sign needs three
+  EXPECT_EQ(CutUtf8Bytes(text, 100), text);
+  EXPECT_EQ(CutUtf8Bytes(text, 0), "");
+  EXPECT_EQ(FirstUtf8Chars(text, 3), "Gr\xC3\xBC");
+  EXPECT_EQ(FirstUtf8Chars(text, 7), text);
+  EXPECT_EQ(FirstUtf8Chars(text, 0), "");
+  EXPECT_EQ(FillTextValues("%s/%d %% %x", {"a", "1"}), "a/1 % %x");
+}
+
 TEST(StringHelpers, StringParser) {
   CStringParser parser("a,bb,,ccc");
   std::string token;

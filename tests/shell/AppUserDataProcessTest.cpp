@@ -2,7 +2,7 @@
 // start shows the hint and "Benutzereinstellungen"; a last name typed and "Schließen"
 // (saving when asked) stores the user, and the next start does not ask again. A text of
 // a text album, found in the text sheet of the album pane, goes onto a card's side and is
-// saved with it.
+// saved with it. "i" of the item pane shows the details of a photo and of a text.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -225,6 +225,52 @@ TEST_F(AppUserDataProcess, ATextFoundInTheTextSheetGoesOntoTheSideAndIsSaved) {
   }
   Grab("8-saved");
   EXPECT_TRUE(saved) << "the saved card has no new text\n" << kv::test::ReadFile(log_);
+}
+
+TEST_F(AppUserDataProcess, TheDetailsOfAnAlbumItemOpenFromTheItemPane) {
+  {
+    kv::SettingsStore settings(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
+    settings.SetInt({"Software", "Orlenhaus", "Kolvane Lunavel 2008", "Settings"}, "InitUserData", 1);
+  }
+  kv::test::ShippedTypes shipped;
+  const fs::path design = fs::path(KV_BIN_DIR) / "Drucksachen" / "karten" / "geburtstag" / "tpl0.kdt";
+  CPrjType* type = nullptr;
+  CKVCategory* category = nullptr;
+  ASSERT_TRUE(CXmlProject::ReadFileHeader(design.string(), type, category) && category) << design;
+  const fs::path project = dir_ / ("Karte." + category->GetPrjType()->GetProjectExtension());
+  {
+    std::unique_ptr<CXmlProject> card = category->CreateEmptyProject();
+    ASSERT_TRUE(card->Load(design.string(), false, true));
+    ASSERT_TRUE(card->SaveAs(project.string(), false, false));
+  }
+  ASSERT_TRUE(Start("details.txt", project.string())) << kv::test::ReadFile(dir_ / "details.txt");
+  const std::string main = WindowId("^Karte - Kolvane Lunavel 2008$", 20000);
+  ASSERT_FALSE(main.empty());
+  const QPoint origin = Origin(main);
+  Grab("d1-start");
+  // The first item of the album shown, then "i".
+  ClickAt(origin + QPoint(44, 500));
+  Grab("d2-chosen");
+  ClickAt(origin + QPoint(145, 941));
+  const std::string details = WindowId("^(Detailinfo|Design Papier Info)$", 20000);
+  Grab("d3-details");
+  ASSERT_FALSE(details.empty()) << "\"i\" opens no details\n" << kv::test::ReadFile(log_);
+  ClickAt(Origin(details) + QPoint(345, 230));  // "OK"
+  const auto closed = std::chrono::steady_clock::now();
+  while (!WindowId("^(Detailinfo|Design Papier Info)$", 0).empty() && ElapsedMs(closed) < 10000)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(WindowId("^(Detailinfo|Design Papier Info)$", 0).empty()) << "OK leaves the details open";
+  // A text of "Sprüche" chosen in the list has its details too.
+  for (int i = 0; i < 4; ++i) ClickAt(origin + QPoint(206, 251));
+  ClickAt(origin + QPoint(60, 211));
+  ClickAt(origin + QPoint(45, 321));
+  ClickAt(origin + QPoint(60, 470));
+  ClickAt(origin + QPoint(145, 941));
+  const std::string text = WindowId("^Detailinfo$", 20000);
+  Grab("d4-text");
+  ASSERT_FALSE(text.empty()) << "\"i\" opens no details of the text\n" << kv::test::ReadFile(log_);
+  ClickAt(Origin(text) + QPoint(311, 175));  // "OK"
+  Stop();
 }
 
 }  // namespace
