@@ -32,6 +32,7 @@
 #include "shell/MainWnd.h"
 #include "shell/MultipagePrjCountDlg.h"
 #include "shell/PavrinoApp.h"
+#include "shell/ProjectManagerCommand.h"
 #include "shell/SelectionScreens.h"
 #include "shell/TemplatesView.h"
 #include "templates/catalogue/AddTplFamilyDlg.h"
@@ -708,6 +709,8 @@ void StopSelectionFill(CMainWnd& main) {
 
 }  // namespace
 
+void CMainWnd::StopSelectionFillOfMode() { StopSelectionFill(*this); }
+
 void CMainWnd::OnFileNew() {
   const int mode = CommandsAppMode();
   // In project editing "Neu" belongs to the editing view, which does not offer it yet.
@@ -748,7 +751,7 @@ void CMainWnd::OnFileOpen() {
   CPrjType* fileType = nullptr;
   CKVCategory* fileCategory = nullptr;
   if (!CXmlProject::ReadFileHeader(path, fileType, fileCategory) || !fileCategory) {
-    kv::ShowMessage(kv::Format("Die Datei \"%s\" kann nicht als Projekt geöffnet werden.", path.c_str()), kv::MB_OK | kv::MB_ICONWARNING);
+    kv::shell::ShowNotAProject(path);
     return;
   }
   std::unique_ptr<CXmlProject> project = CPavrinoApp::LoadProjectFile(path);

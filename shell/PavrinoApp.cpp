@@ -18,6 +18,7 @@
 #include "document/XmlPage.h"
 #include "document/KVCategory.h"
 #include "document/XmlProject.h"
+#include "document/PrjMgr.h"
 #include "foundation/EffMgr.h"
 #include "foundation/ExtMgr.h"
 #include "foundation/Helpers.h"
@@ -48,6 +49,7 @@
 #include "shell/InterfaceMgr.h"
 #include "shell/CommandButtons.h"
 #include "shell/MainWnd.h"
+#include "shell/ProjectManagerCommand.h"
 #include "shell/SpellCheckerMgr.h"
 #include "templates/catalogue/CreateTplMgr.h"
 #include "templates/catalogue/TplAlbum.h"
@@ -169,6 +171,7 @@ CPavrinoApp::~CPavrinoApp() {
   m_pSudokuMgr.reset();
   m_pDictionaryMgr.reset();
   m_pExtMgr.reset();
+  m_pPrjMgr.reset();
   m_pEffMgr.reset();
   m_pObjMgr.reset();
   m_pUserMgr.reset();
@@ -326,6 +329,8 @@ bool CPavrinoApp::InitInstance() {
   m_pEffMgr = std::make_unique<CEffMgr>();
   m_pEffMgr->LoadSettings();
   m_pEffMgr->LoadPlugins();
+  // The list of the user's own projects ("Titel-Verwaltung"), each listed file loaded.
+  m_pPrjMgr = std::make_unique<CPrjMgr>();
 
   // 12. Resource types (with the install and data paths), project types, occasions.
   m_pObjMgr->LoadResTypes();
@@ -431,6 +436,10 @@ int CPavrinoApp::ExitInstance() {
   if (m_pCurrentProject) {
     m_pCurrentProject.reset();
     note("current project");
+  }
+  if (m_pPrjMgr) {
+    m_pPrjMgr.reset();
+    note("project list");
   }
   if (m_bResampleLoaded) {
     kv::UnloadResampleLibrary();
@@ -603,8 +612,7 @@ void CPavrinoApp::OpenCommandLineProject(const std::string& path) {
   CPrjType* type = nullptr;
   CKVCategory* category = nullptr;
   if (!CXmlProject::ReadFileHeader(path, type, category) || !category) {
-    kv::ShowMessage(kv::Format("Die Datei \"%s\" kann nicht als Projekt geöffnet werden.", path.c_str()),
-                    kv::MB_OK | kv::MB_ICONWARNING);
+    kv::shell::ShowNotAProject(path);
     return;
   }
   std::unique_ptr<CXmlProject> project = category->CreateEmptyProject();
