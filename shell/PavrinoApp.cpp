@@ -329,14 +329,15 @@ bool CPavrinoApp::InitInstance() {
   m_pEffMgr = std::make_unique<CEffMgr>();
   m_pEffMgr->LoadSettings();
   m_pEffMgr->LoadPlugins();
-  // The list of the user's own projects ("Titel-Verwaltung"), each listed file loaded.
-  m_pPrjMgr = std::make_unique<CPrjMgr>();
 
   // 12. Resource types (with the install and data paths), project types, occasions.
   m_pObjMgr->LoadResTypes();
   m_pObjMgr->LoadPrjTypes();
   m_pObjMgr->LoadOccasions();
   WriteLog("Start-up: %d project types\n", m_pObjMgr->GetPrjTypeCount());
+  // The list of the user's own projects ("Titel-Verwaltung"), each listed file loaded:
+  // after the project types, which the files name.
+  m_pPrjMgr = std::make_unique<CPrjMgr>();
 
   // 13. The shapes.
   m_pShapeMgr = kv::CreateShapeRegistry();
@@ -437,10 +438,8 @@ int CPavrinoApp::ExitInstance() {
     m_pCurrentProject.reset();
     note("current project");
   }
-  if (m_pPrjMgr) {
-    m_pPrjMgr.reset();
-    note("project list");
-  }
+  // The listed projects go while their categories still exist.
+  m_pPrjMgr.reset();
   if (m_bResampleLoaded) {
     kv::UnloadResampleLibrary();
     m_bResampleLoaded = false;

@@ -3297,7 +3297,17 @@ TEST_F(AppProcess, TheTitleManagerAddsSearchesAndOpensOwnProjectsAndShowsAMissin
   const std::string extension = AddTitleType(userData);
   ASSERT_FALSE(extension.empty());
   const QRgb firstColour = qRgb(0xC8, 0x2A, 0x91), secondColour = qRgb(0x1E, 0x9B, 0xD2);
-  const fs::path first = dir_ / ("Sonne." + extension), second = dir_ / ("Winter." + extension);
+  // A short folder, so the list's first column shows the whole path.
+  const fs::path own = fs::path("/tmp") / ("kv-tm-" + std::to_string(::getpid()));
+  fs::create_directories(own);
+  struct Cleanup {
+    fs::path folder;
+    ~Cleanup() {
+      std::error_code ec;
+      fs::remove_all(folder, ec);
+    }
+  } cleanup{own};
+  const fs::path first = own / ("Sonne." + extension), second = own / ("Winter." + extension);
   ASSERT_TRUE(SaveTitleProject(first, "Sonnenblume", firstColour)) << "the data are staged by the build target kv_data";
   ASSERT_TRUE(SaveTitleProject(second, "Winterwald", secondColour));
   const fs::path artefacts = ArtefactFolder();
@@ -3337,20 +3347,32 @@ TEST_F(AppProcess, TheTitleManagerAddsSearchesAndOpensOwnProjectsAndShowsAMissin
     AnswerFileDialogOf(display, files, file);
     for (int i = 0; i < 200 && !WindowGone(display, files); ++i) ::usleep(50000);
   }
-  const std::string list = kv::test::ReadFile(userData / "prjmgr.dat");
+  // The newest entry comes first in the stored list.
+  std::string list;
+  for (int i = 0; i < 200 && (list = kv::test::ReadFile(userData / "prjmgr.dat")).find("Winter") == std::string::npos; ++i)
+    ::usleep(50000);
   EXPECT_LT(list.find("Winter." + extension), list.find("Sonne." + extension)) << list;
 
-  ClickAt(display, control(*rect, showAll));
-  auto words = WaitForWindowWords(display, dialog, shot("1-all"), {"Datei", "Kategorie"});
+  std::map<std::string, QPoint> words;
   auto listed = [&](const std::string& name) {
     return std::any_of(words.begin(), words.end(), [&](const auto& w) { return w.first.find(name) != std::string::npos; });
   };
+  // The words of the dialog once it shows all of `wanted` (as parts of words).
+  auto waitForListed = [&](const std::string& step, const std::vector<std::string>& wanted) {
+    WaitForScreen(display, shot(step), [&] {
+      words = ReadScreenWords(shot(step), *rect);
+      return std::all_of(wanted.begin(), wanted.end(), listed);
+    });
+  };
+  ClickAt(display, control(*rect, showAll));
+  waitForListed("1-all", {"Sonne", "Winter"});
   EXPECT_TRUE(listed("Sonne")) << "\"Alle anzeigen\" lists the first project";
   EXPECT_TRUE(listed("Winter")) << "\"Alle anzeigen\" lists the second project";
 
   // A word on the second project's page finds it; its first page shows beside the list.
   ClickAt(display, control(*rect, searchText));
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool type --delay 20 'wald' key Return");
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool type --delay 20 'wald'");
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool key Return");
   const QRect preview =
       WaitForColourBox(display, shot("2-found"), secondColour, [&](const QRect& box) { return rect->contains(box); }, 20000);
   EXPECT_TRUE(rect->contains(preview)) << "the found project's page is not shown";
@@ -3381,8 +3403,8 @@ TEST_F(AppProcess, TheTitleManagerAddsSearchesAndOpensOwnProjectsAndShowsAMissin
   ASSERT_TRUE(rect);
   ClickAt(display, control(*rect, showAll));
   // "Datei nicht gefunden!" under "Projekt-Typ" (the column may cut its end).
-  words = WaitForWindowWords(display, dialog, shot("5-missing"), {"Kategorie", "nicht"});
-  EXPECT_TRUE(words.count("nicht")) << "the deleted file is not shown as missing";
+  waitForListed("5-missing", {"Sonne", "nicht"});
+  EXPECT_TRUE(listed("nicht")) << "the deleted file is not shown as missing";
   EXPECT_TRUE(listed("Sonne"));
   kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + dialog + " key Escape");
   for (int i = 0; i < 200 && !WindowGone(display, dialog); ++i) ::usleep(50000);
