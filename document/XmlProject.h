@@ -119,6 +119,19 @@ class CXmlProject : public CBaseProject {
   // The name of the page's preview entry with the current preview names.
   std::string GetPreviewEntryName(int pageIndex) const;
 
+  // ---- thumbnails (XmlProjectThumbnails.cpp) -------------------------------------------
+  // A side into `rect` of the context: the stored preview stretched with the user's
+  // fields, years and months (and with `guides` the guide objects) drawn live over it, or
+  // without one the prepared side rendered as it prints.
+  virtual void DrawSheetPreview(int pageIndex, int sheetIndex, const CRect& rect, CDC* dc, bool guides);
+  // The side rendered into the size of `rect` at the context's viewport origin; nothing
+  // when the page or side does not exist. Pictures are drawn without full quality.
+  virtual void RenderSheet(int pageIndex, int sheetIndex, const CRect& rect, CDC* dc, bool skipUserData,
+                           bool skipPlaceholders, bool outlinePlaceholders, bool hideWizardMarks);
+  // As RenderSheet with `item` shown in every wizard clipart.
+  virtual void RenderSheetWithItem(int pageIndex, int sheetIndex, const CRect& rect, CDC* dc, bool skipUserData,
+                                   CObject* item);
+
   // ---- export -------------------------------------------------------------------------
   // A PDF file with a page per side that is not empty (every side with `includeEmpty`),
   // each of the page's size scaled by `percent` and showing the side rendered at one

@@ -20,11 +20,8 @@ constexpr int kTextMatResType = 2;
 // A prepared frame is at least this large each way.
 constexpr int kMinTextFrame = 20;
 
-std::string LowerText(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-  return text;
-}
+// Letters of any case, umlauts included ("ÄPFEL" finds "Bratäpfel").
+std::string LowerText(const std::string& text) { return kv::ToLower(text); }
 
 }  // namespace
 

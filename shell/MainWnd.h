@@ -157,6 +157,11 @@ class CMainWnd : public CXMLDibWnd {
   void OnMakeMasterTemplate();
   // The filter of the open dialog in the mode (2 to 5).
   std::string BuildOpenFilter(int mode) const;
+  // The title manager (790, ProjectManagerCommand.cpp): the chosen project is opened for
+  // editing from the selection screens and project editing.
+  void OnProjectManager();
+  // The running fill of the current selection screen's view stops.
+  void StopSelectionFillOfMode();
 
   // Called once the window is gone (the application ends its event loop there).
   void SetDestroyedHandler(std::function<void()> handler) { destroyed_ = std::move(handler); }

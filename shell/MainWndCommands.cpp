@@ -34,6 +34,7 @@
 #include "shell/PavrinoApp.h"
 #include "shell/PhotoEditMode.h"
 #include "shell/ResourceAlbumImport.h"
+#include "shell/ProjectManagerCommand.h"
 #include "shell/SelectionScreens.h"
 #include "shell/TemplatesView.h"
 #include "templates/catalogue/AddTplFamilyDlg.h"
@@ -711,6 +712,8 @@ void StopSelectionFill(CMainWnd& main) {
 
 }  // namespace
 
+void CMainWnd::StopSelectionFillOfMode() { StopSelectionFill(*this); }
+
 void CMainWnd::OnFileNew() {
   const int mode = CommandsAppMode();
   // In project editing "Neu" belongs to the editing view, which does not offer it yet.
@@ -751,7 +754,7 @@ void CMainWnd::OnFileOpen() {
   CPrjType* fileType = nullptr;
   CKVCategory* fileCategory = nullptr;
   if (!CXmlProject::ReadFileHeader(path, fileType, fileCategory) || !fileCategory) {
-    kv::ShowMessage(kv::Format("Die Datei \"%s\" kann nicht als Projekt geöffnet werden.", path.c_str()), kv::MB_OK | kv::MB_ICONWARNING);
+    kv::shell::ShowNotAProject(path);
     return;
   }
   std::unique_ptr<CXmlProject> project = CPavrinoApp::LoadProjectFile(path);

@@ -19,6 +19,7 @@
 #include "document/XmlPage.h"
 #include "document/KVCategory.h"
 #include "document/XmlProject.h"
+#include "document/PrjMgr.h"
 #include "foundation/EffMgr.h"
 #include "foundation/ExtMgr.h"
 #include "foundation/Helpers.h"
@@ -49,6 +50,7 @@
 #include "shell/InterfaceMgr.h"
 #include "shell/CommandButtons.h"
 #include "shell/MainWnd.h"
+#include "shell/ProjectManagerCommand.h"
 #include "shell/SpellCheckerMgr.h"
 #include "templates/catalogue/CreateTplMgr.h"
 #include "templates/catalogue/TplAlbum.h"
@@ -170,6 +172,7 @@ CPavrinoApp::~CPavrinoApp() {
   m_pSudokuMgr.reset();
   m_pDictionaryMgr.reset();
   m_pExtMgr.reset();
+  m_pPrjMgr.reset();
   m_pEffMgr.reset();
   m_pObjMgr.reset();
   m_pUserMgr.reset();
@@ -333,6 +336,9 @@ bool CPavrinoApp::InitInstance() {
   m_pObjMgr->LoadPrjTypes();
   m_pObjMgr->LoadOccasions();
   WriteLog("Start-up: %d project types\n", m_pObjMgr->GetPrjTypeCount());
+  // The list of the user's own projects ("Titel-Verwaltung"), each listed file loaded:
+  // after the project types, which the files name.
+  m_pPrjMgr = std::make_unique<CPrjMgr>();
 
   // 13. The shapes.
   m_pShapeMgr = kv::CreateShapeRegistry();
@@ -433,6 +439,8 @@ int CPavrinoApp::ExitInstance() {
     m_pCurrentProject.reset();
     note("current project");
   }
+  // The listed projects go while their categories still exist.
+  m_pPrjMgr.reset();
   if (m_bResampleLoaded) {
     kv::UnloadResampleLibrary();
     m_bResampleLoaded = false;
@@ -608,8 +616,7 @@ void CPavrinoApp::OpenCommandLineProject(const std::string& path) {
   CPrjType* type = nullptr;
   CKVCategory* category = nullptr;
   if (!CXmlProject::ReadFileHeader(path, type, category) || !category) {
-    kv::ShowMessage(kv::Format("Die Datei \"%s\" kann nicht als Projekt geöffnet werden.", path.c_str()),
-                    kv::MB_OK | kv::MB_ICONWARNING);
+    kv::shell::ShowNotAProject(path);
     return;
   }
   std::unique_ptr<CXmlProject> project = category->CreateEmptyProject();

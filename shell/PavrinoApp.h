@@ -21,6 +21,7 @@ class CCreateTplMgr;
 class CDeviceMgr;
 class CExportMgr;
 class CEffMgr;
+class CPrjMgr;
 class CExtMgr;
 class CSpellCheckerMgr;
 class CHolidayManager;
@@ -140,6 +141,7 @@ class CPavrinoApp {
   std::unique_ptr<CMemMgr> m_pMemMgr;
   std::unique_ptr<CExtMgr> m_pExtMgr;
   std::unique_ptr<CEffMgr> m_pEffMgr;
+  std::unique_ptr<CPrjMgr> m_pPrjMgr;
   std::unique_ptr<CUserMgr> m_pUserMgr;
   std::unique_ptr<CKVObjMgr> m_pObjMgr;
   std::unique_ptr<CDeviceMgr> m_pDeviceMgr;

@@ -24,7 +24,8 @@ class TestCategory : public kv::ProjectCategory {
   }
   CSize GetSize(int) const override { return CSize(2100, 1480); }
   std::string GetContourFullPath(int unitId) const override { return "/contours/" + std::to_string(unitId); }
-  std::string GetPreviewExtension() const override { return "jpg"; }
+  std::string GetPreviewExtension() const override { return previewExtension_; }
+  void SetPreviewExtension(std::string extension) { previewExtension_ = std::move(extension); }
   CSize GetPreviewSize() const override { return CSize(250, 176); }
   std::unique_ptr<CXmlProject> CreateEmptyProject() const override {
     auto project = std::make_unique<CXmlProject>();
@@ -35,6 +36,7 @@ class TestCategory : public kv::ProjectCategory {
  private:
   int units_;
   bool verso_;
+  std::string previewExtension_ = "jpg";
 };
 
 // A document with an empty root to write elements for.
