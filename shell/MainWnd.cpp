@@ -29,6 +29,8 @@
 #include "shell/SaveProjectDlg.h"
 #include "shell/SideCommands.h"
 #include "shell/SetupPropSheet.h"
+#include "shell/WorkspaceDlgs.h"
+#include "shell/MainWndSettingsCommands.h"
 #include "shell/UserDataCommand.h"
 #include "shell/PrintWizardCommand.h"
 #include "shell/BookViewerCommand.h"
@@ -165,6 +167,8 @@ BOOL CMainWnd::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
   if (code == CN_COMMAND && routing.command && routing.command(*this, id, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RouteSideCommand(id, false, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RouteSetupCommand(id, probe)) return TRUE;
+  if (kv::shell::RouteWorkspaceCommand(*this, id, code, cmdUI, probe)) return TRUE;
+  if (kv::shell::RouteWindowCommand(*this, id, code, cmdUI, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RouteUserDataCommand(this, id, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RoutePrintWizardCommand(this, id, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RouteBookViewerCommand(id, probe)) return TRUE;
@@ -333,6 +337,7 @@ int CMainWnd::OnCreate(LPCREATESTRUCT cs) {
   }
   if (auto* radio = dynamic_cast<CXMLAniRadioButton*>(select)) radio->Select();
   AnchorNavigationBar(GetNavigationBar());
+  if (CNavigationBarWnd* bar = GetNavigationBar()) bar->FollowOwner();
   kv::ui::WatchDisplayChanges(this);
   return 0;
 }
@@ -419,8 +424,8 @@ void CMainWnd::UpdateNavigationButtons() {
     EnableChild(kNavProject, false);
     return;
   }
-  // The family button follows the selections of the template and family screens, which
-  // come with their panes; until then it stays as it is.
+  // The family button follows the selections of the template and family screens.
+  if (const int family = kv::shell::FamilyButtonState(*this, mode); family >= 0) EnableChild(kNavFamily, family == 1);
   EnableChild(kNavWizard, true);
   EnableChild(kNavProject, true);
 }
@@ -529,6 +534,8 @@ LRESULT CMainWnd::OnDisplayChange(int bitsPerPixel, int width, int height) {
 
 void CMainWnd::OnClose() {
   if (!SaveBeforeClosing()) return;
+  // The tool windows of project editing are found where the user left them next time.
+  if (g_pInterfaceMgr) g_pInterfaceMgr->SaveModeLayout(g_pInterfaceMgr->GetAppMode());
   if (g_pInterfaceMgr) g_pInterfaceMgr->SetMaximized(IsZoomed() != FALSE);
   CXMLDibWnd::OnClose();
 }
@@ -540,6 +547,7 @@ void CMainWnd::OnDestroy() {
 
 void CMainWnd::OnMove(int x, int y) {
   CXMLDibWnd::OnMove(x, y);
+  if (CNavigationBarWnd* bar = GetNavigationBar()) bar->FollowOwner();
   RememberPlacement();
 }
 

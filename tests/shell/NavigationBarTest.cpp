@@ -226,4 +226,17 @@ TEST_F(NavigationBarTest, MainWindowButtonsHideAndShowTheBarFromButton1049) {
   EXPECT_EQ(bar_->GetAnimationPoint(), CentreOf1049());
 }
 
+TEST_F(NavigationBarTest, StaysAtTheSkinsPlaceInsideTheMovedWindow) {
+  for (const CPoint& to : {CPoint(0, 0), CPoint(130, 70), CPoint(15, 220)}) {
+    SCOPED_TRACE(testing::Message() << to.x << "," << to.y);
+    main_->SetWindowPos(nullptr, to.x, to.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    kv::PumpUiEvents();
+    CPoint expected(20, 40);
+    main_->ClientToScreen(&expected);
+    CRect bar;
+    bar_->GetWindowRect(&bar);
+    EXPECT_EQ(bar.TopLeft(), expected);
+  }
+}
+
 }  // namespace

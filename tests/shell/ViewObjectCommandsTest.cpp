@@ -2,6 +2,7 @@
 // turning, mirroring and the object flags.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@
 #include "pageobjects/DrawText.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/Wnd.h"
 #include "puzzles/CrosswordsObject.h"
 #include "puzzles/DrawCrosswords.h"
@@ -45,6 +47,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using Ids = CRemoveDlgBase;
 
 class ViewObjectCommandsTest : public kv::test::EditingViewFixture {
