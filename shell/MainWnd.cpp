@@ -284,8 +284,9 @@ CWnd* CMainWnd::CreateWindowFromNode(const XmlElement& element) {
   // modes; until then their elements build nothing.
   if (cls == "navigationbar") {
     // The bar floats over the window: a pop-up owned by it, at the skin's size.
-    CRect rect = kv::skin::RectAttr(element);
-    rect.left = rect.top = 0;
+    // Made at its size; it takes its place over the window once that exists.
+    const CRect skin = kv::skin::RectAttr(element);
+    const CRect rect(0, 0, skin.Width(), skin.Height());
     auto* bar = new CNavigationBarWnd;
     bar->SetSkinNode(element);
     bar->SetSize(rect.Width(), rect.Height());

@@ -291,7 +291,9 @@ BOOL CSetupEditProjPage::OnInitDialog() {
   m_undoSpin.SetBuddy(GetDlgItem(int(IDC_SETUP_UNDO_STEPS)));
   m_undoSpin.SetRange32(UndoRedo::CManager::kMinLimit, UndoRedo::CManager::kMaxLimit);
   CSetupGridPage::OnInitDialog();
+  m_bFilling = true;
   m_undoSpin.SetPos32(m_nUndoSteps);
+  m_bFilling = false;
   if (CWnd* record = GetDlgItem(int(IDC_SETUP_RECORD_SELECTION))) record->ShowWindow(SW_HIDE);
   return TRUE;
 }

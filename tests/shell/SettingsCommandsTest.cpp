@@ -384,7 +384,8 @@ TEST_F(SettingsCommandsTest, HelpOpensTheManualOrSaysWhyNot) {
               {"Handbuch.pdf", kv::kShellFileNotFound, "Datei nicht gefunden!"},
               {"Handbuch.pdf", kv::kShellPathNotFound, "Datei nicht gefunden!"},
               {"Handbuch.pdf", kv::kShellNoAssociation, "PDF-Betrachter"},
-              {"", kv::kShellStarted, "Datei nicht gefunden!"}};
+              // A profile without the value takes the shipped one.
+              {"", kv::kShellStarted, nullptr}};
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.helpFile) + " " + std::to_string(row.result));
     kv::SettingsStore::Instance().WriteProfileString("Settings", "HelpFile", row.helpFile);
@@ -393,10 +394,7 @@ TEST_F(SettingsCommandsTest, HelpOpensTheManualOrSaysWhyNot) {
     opened.clear();
     result = row.result;
     Command(kv::shell::kCmdHelp);
-    if (*row.helpFile)
-      EXPECT_EQ(opened, std::vector<std::string>{(kv::ProgramFolder() / row.helpFile).string()});
-    else
-      EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(opened, std::vector<std::string>{(kv::ProgramFolder() / "Handbuch.pdf").string()});
     ASSERT_EQ(messages.Texts().size(), row.message ? 1u : 0u);
     if (row.message) EXPECT_NE(messages.Texts()[0].find(row.message), std::string::npos);
   }
