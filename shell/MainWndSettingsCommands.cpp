@@ -71,6 +71,25 @@ void ToggleGuideObjects(CMainWnd& main) {
   }
 }
 
+// Whether a step back or forward leads anywhere: a page of the project in project
+// editing, a sheet unit of the category in template and family selection.
+bool CanStep(const CMainWnd& main, int step) {
+  const app_mode mode = GetCurrentAppMode();
+  if (mode == APPMODE_EDIT_PROJECT) {
+    CBaseProject* project = CurrentProject();
+    const int target = project ? project->GetCurrentPageIndex() + step : -1;
+    return EditGroup(main) && target >= 0 && target < project->GetPageCount();
+  }
+  if (mode != APPMODE_SELECT_TEMPLATE && mode != APPMODE_SELECT_FAMILY) return false;
+  if (mode == APPMODE_SELECT_FAMILY) {
+    auto* family = dynamic_cast<CSelFamilyGroupWnd*>(main.GetSelFamilyGroupWnd());
+    if (!family || !family->GetCurrentItem()) return false;
+  }
+  CKVCategory* category = main.GetCurrentCategory();
+  const int target = category ? category->GetCurrentUnitIndex() + step : -1;
+  return category && target >= 0 && target < category->GetUnitCount();
+}
+
 // One sheet unit back or forward in template and family selection, one page in project
 // editing; nothing before the first or past the last.
 void StepUnit(CMainWnd& main, int step) {
@@ -153,6 +172,11 @@ bool UpdateCommand(CMainWnd& main, UINT id, CCmdUI& cmdUI) {
       cmdUI.SetCheck(editing && group && IsShown(group->GetDrawToolWnd()) ? 1 : 0);
       return true;
     }
+    case kCmdPrevUnit:
+    case kCmdNextUnit:
+      // Shows enabled only where it leads somewhere.
+      cmdUI.Enable(CanStep(main, id == kCmdPrevUnit ? -1 : 1) ? TRUE : FALSE);
+      return true;
     default: return false;
   }
 }
@@ -208,7 +232,8 @@ bool RouteWindowCommand(CMainWnd& main, UINT id, int code, CCmdUI* cmdUI, bool p
     return RunCommand(main, id);
   }
   if (code != CN_UPDATE_COMMAND_UI) return false;
-  if (probe) return id == kCmdGrid || id == kCmdRulers || id == kCmdDrawToolWnd;
+  if (probe)
+    return id == kCmdGrid || id == kCmdRulers || id == kCmdDrawToolWnd || id == kCmdPrevUnit || id == kCmdNextUnit;
   return cmdUI && UpdateCommand(main, id, *cmdUI);
 }
 

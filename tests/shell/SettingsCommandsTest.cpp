@@ -408,10 +408,13 @@ TEST_F(SettingsCommandsTest, PagesStepWithinTheProjectAndGridAndRulersShowTheirC
   ASSERT_NE(project, nullptr);
   for (int i = 0; i < 2; ++i) project->AddPage(project->GetPage(0)->Clone(project, nullptr));
   ASSERT_EQ(project->GetPageCount(), 3);
+  EXPECT_FALSE(State(kv::shell::kCmdPrevUnit).enabled);
+  EXPECT_TRUE(State(kv::shell::kCmdNextUnit).enabled);
   Command(kv::shell::kCmdPrevUnit);
   EXPECT_EQ(project->GetCurrentPageIndex(), 0);
   for (int i = 1; i < project->GetPageCount(); ++i) Command(kv::shell::kCmdNextUnit);
   EXPECT_EQ(project->GetCurrentPageIndex(), project->GetPageCount() - 1);
+  EXPECT_FALSE(State(kv::shell::kCmdNextUnit).enabled);
   Command(kv::shell::kCmdNextUnit);
   EXPECT_EQ(project->GetCurrentPageIndex(), project->GetPageCount() - 1);
   Command(kv::shell::kCmdPrevUnit);
