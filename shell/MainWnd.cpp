@@ -284,7 +284,6 @@ CWnd* CMainWnd::CreateWindowFromNode(const XmlElement& element) {
   // modes; until then their elements build nothing.
   if (cls == "navigationbar") {
     // The bar floats over the window: a pop-up owned by it, at the skin's size.
-    // Made at its size; it takes its place over the window once that exists.
     const CRect skin = kv::skin::RectAttr(element);
     const CRect rect(0, 0, skin.Width(), skin.Height());
     auto* bar = new CNavigationBarWnd;
@@ -338,7 +337,6 @@ int CMainWnd::OnCreate(LPCREATESTRUCT cs) {
   }
   if (auto* radio = dynamic_cast<CXMLAniRadioButton*>(select)) radio->Select();
   AnchorNavigationBar(GetNavigationBar());
-  if (CNavigationBarWnd* bar = GetNavigationBar()) bar->FollowOwner();
   kv::ui::WatchDisplayChanges(this);
   return 0;
 }
@@ -548,7 +546,6 @@ void CMainWnd::OnDestroy() {
 
 void CMainWnd::OnMove(int x, int y) {
   CXMLDibWnd::OnMove(x, y);
-  if (CNavigationBarWnd* bar = GetNavigationBar()) bar->FollowOwner();
   RememberPlacement();
 }
 

@@ -7,7 +7,6 @@
 
 #include "platform/ui/OutlineOverlay.h"
 #include "shell/InterfaceMgr.h"
-#include "ui/SkinLayout.h"
 #include "ui/XMLStatic.h"
 
 IMPLEMENT_DYNAMIC(CNavigationBarWnd, CXMLDibWnd)
@@ -62,27 +61,6 @@ const char* CNavigationBarWnd::ModeText(int mode) {
       return "text_edit text_edit text_edit text_edit text_edit text_edit text_edit ";
     default: return nullptr;
   }
-}
-
-BOOL CNavigationBarWnd::ApplyLayoutFunction(const CSize& parentSkinSize, const CSize& parentNewSize) {
-  ownerSkinSize_ = parentSkinSize;
-  ownerSize_ = parentNewSize;
-  FollowOwner();
-  return TRUE;
-}
-
-void CNavigationBarWnd::FollowOwner() {
-  CWnd* owner = GetParent();
-  CRect skin;
-  if (!GetSafeHwnd() || !owner || !owner->GetSafeHwnd() || !kv::skin::ReadSkinRect(GetSkinNode(), skin)) return;
-  RECT place = skin;
-  if (ownerSkinSize_.cx > 0 && ownerSkinSize_.cy > 0)
-    kv::ApplySkinLayout(kv::skin::TextAttr(GetSkinNode(), "layoutdll"), kv::skin::TextAttr(GetSkinNode(), "layoutfn"),
-                        ownerSkinSize_.cx, ownerSkinSize_.cy, ownerSize_.cx, ownerSize_.cy, skin, place);
-  // A pop-up: the owner's client coordinates become screen coordinates.
-  CRect rect(place);
-  owner->ClientToScreen(&rect);
-  SetWindowPos(nullptr, rect.left, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int CNavigationBarWnd::OnCreate(LPCREATESTRUCT cs) {

@@ -54,12 +54,6 @@ class CNavigationBarWnd : public CToolWnd {
   // Draws the outline frames with the pause between them.
   static void DrawOutlineAnimation(const CRect& from, const CRect& to, uint32_t pauseMs, uint32_t steps);
 
-  // The bar floats over its owner at the skin's rectangle in the owner's client
-  // coordinates (following the rectangle's layout function when the owner is resized);
-  // the owner calls it again whenever it moves.
-  BOOL ApplyLayoutFunction(const CSize& parentSkinSize, const CSize& parentNewSize) override;
-  void FollowOwner();
-
   // The mode texts and the label texts that the bar shows.
   static const char* ModeText(int mode);
 
@@ -74,7 +68,5 @@ class CNavigationBarWnd : public CToolWnd {
   uint32_t pauseMs_ = 10;
   uint32_t steps_ = 25;
   uint16_t showStyle_ = 0;
-  CSize ownerSkinSize_{0, 0};
-  CSize ownerSize_{0, 0};
   uint16_t hideStyle_ = 2;
 };

@@ -91,7 +91,7 @@ class NavigationBarTest : public kv::test::SkinFixture {
 TEST_F(NavigationBarTest, CreatedFromTheSkinWithItsLabelsAndAnchor) {
   EXPECT_EQ(bar_->GetSafeHwnd() != nullptr, true);
   EXPECT_EQ(bar_->GetStyle() & WS_CHILD, 0u);
-  // The skin's size; its place comes from the main window.
+  // The skin's size.
   EXPECT_EQ(bar_->GetSize(), CSize(300, 60));
   EXPECT_EQ(Label(1081), "go to main screen");
   EXPECT_EQ(Label(1082), "go to templates mode");
@@ -224,20 +224,6 @@ TEST_F(NavigationBarTest, MainWindowButtonsHideAndShowTheBarFromButton1049) {
   EXPECT_TRUE(bar_->IsWindowVisible());
   EXPECT_EQ(bar_->GetShowStyle(), 0);
   EXPECT_EQ(bar_->GetAnimationPoint(), CentreOf1049());
-}
-
-TEST_F(NavigationBarTest, StaysAtTheSkinsPlaceInsideTheMovedWindow) {
-  for (const CPoint& to : {CPoint(0, 0), CPoint(130, 70), CPoint(15, 220)}) {
-    SCOPED_TRACE(testing::Message() << to.x << "," << to.y);
-    main_->SetWindowPos(nullptr, to.x, to.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    kv::PumpUiEvents();
-    CPoint expected(20, 40);
-    main_->ClientToScreen(&expected);
-    CRect bar;
-    bar_->GetWindowRect(&bar);
-    EXPECT_EQ(bar.TopLeft(), expected);
-    EXPECT_EQ(bar.Width(), 300);
-  }
 }
 
 }  // namespace
