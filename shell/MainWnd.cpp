@@ -29,6 +29,8 @@
 #include "shell/SaveProjectDlg.h"
 #include "shell/SideCommands.h"
 #include "shell/SetupPropSheet.h"
+#include "shell/WorkspaceDlgs.h"
+#include "shell/MainWndSettingsCommands.h"
 #include "shell/UserDataCommand.h"
 #include "shell/PrintWizardCommand.h"
 #include "shell/BookViewerCommand.h"
@@ -174,6 +176,8 @@ BOOL CMainWnd::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
   if (code == CN_COMMAND && routing.command && routing.command(*this, id, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RouteSideCommand(id, false, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RouteSetupCommand(id, probe)) return TRUE;
+  if (kv::shell::RouteWorkspaceCommand(*this, id, code, cmdUI, probe)) return TRUE;
+  if (kv::shell::RouteWindowCommand(*this, id, code, cmdUI, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RouteUserDataCommand(this, id, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RouteDesignPaperInfoCommand(this, id, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RoutePrintWizardCommand(this, id, probe)) return TRUE;
@@ -292,8 +296,8 @@ CWnd* CMainWnd::CreateWindowFromNode(const XmlElement& element) {
   // modes; until then their elements build nothing.
   if (cls == "navigationbar") {
     // The bar floats over the window: a pop-up owned by it, at the skin's size.
-    CRect rect = kv::skin::RectAttr(element);
-    rect.left = rect.top = 0;
+    const CRect skin = kv::skin::RectAttr(element);
+    const CRect rect(0, 0, skin.Width(), skin.Height());
     auto* bar = new CNavigationBarWnd;
     bar->SetSkinNode(element);
     bar->SetSize(rect.Width(), rect.Height());
@@ -440,8 +444,8 @@ void CMainWnd::UpdateNavigationButtons() {
     EnableChild(kNavProject, false);
     return;
   }
-  // The family button follows the selections of the template and family screens, which
-  // come with their panes; until then it stays as it is.
+  // The family button follows the selections of the template and family screens.
+  if (const int family = kv::shell::FamilyButtonState(*this, mode); family >= 0) EnableChild(kNavFamily, family == 1);
   EnableChild(kNavWizard, true);
   EnableChild(kNavProject, true);
 }
@@ -550,6 +554,8 @@ LRESULT CMainWnd::OnDisplayChange(int bitsPerPixel, int width, int height) {
 
 void CMainWnd::OnClose() {
   if (!SaveBeforeClosing()) return;
+  // The tool windows of project editing are found where the user left them next time.
+  if (g_pInterfaceMgr) g_pInterfaceMgr->SaveModeLayout(g_pInterfaceMgr->GetAppMode());
   if (g_pInterfaceMgr) g_pInterfaceMgr->SetMaximized(IsZoomed() != FALSE);
   CXMLDibWnd::OnClose();
 }

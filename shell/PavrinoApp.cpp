@@ -685,4 +685,5 @@ int CPavrinoApp::GetProfileIntSlashed(const std::string& section, const std::str
 void CPavrinoApp::LoadAppSettings() {
   m_settings.Load(kv::SettingsStore::Instance());
   if (m_settings.horoscopeExeFile.empty()) m_settings.horoscopeExeFile = ShippedDefault("HoroscopeExeFile");
+  if (m_settings.helpFile.empty()) m_settings.helpFile = ShippedDefault("HelpFile");
 }

@@ -24,7 +24,9 @@
 #include "shell/HolidayNameDialogs.h"
 #include "shell/HolidayTypesPropertySheet.h"
 #include "shell/InterfaceMgr.h"
+#include "shell/MainWnd.h"
 #include "shell/PavrinoApp.h"
+#include "shell/SelectionScreens.h"
 #include "shell/TemplatesView.h"
 
 IMPLEMENT_DYNAMIC(CSetupHolidaysPage, CPropertyPage)
@@ -677,9 +679,23 @@ CSetupPropSheet::CSetupPropSheet(const std::string& caption, CWnd* parent, UINT 
 }
 
 void CSetupPropSheet::AddPages() {
-  // "Twain", "Benutzeroberfläche", "Projekt-Modus", "Bildmodus" and "Create template"
-  // join here, in that order around "Kalender", once they exist.
+  // "Twain" joins first once scanning chooses its source here.
+  AddPage(&m_interfacePage);
+  AddPage(&m_editProjPage);
   AddPage(&m_holidaysPage);
+  AddPage(&m_editPicturePage);
+  if (Authoring()) AddPage(&m_createTplPage);
+}
+
+int CSetupPropSheet::IndexOf(const CPropertyPage& page) const {
+  for (int i = 0; i < GetPageCount(); ++i)
+    if (GetPage(i) == &page) return i;
+  return -1;
+}
+
+void CSetupPropSheet::KeepOnly(CPropertyPage& keep) {
+  for (int i = GetPageCount() - 1; i >= 0; --i)
+    if (GetPage(i) != &keep && GetPage(i) != &m_createTplPage) RemovePage(i);
 }
 
 namespace kv::shell {
@@ -706,15 +722,30 @@ void RebuildMonthObjects(CBaseProject& project) {
 
 intptr_t ShowCalendarSettings(CWnd* parent) {
   CSetupPropSheet sheet(IDS_SETUP_CAPTION, parent, 0);
+  sheet.KeepOnly(sheet.GetHolidaysPage());
+  return sheet.DoModal();
+}
+
+intptr_t ShowEditorSettings(CWnd* parent) {
+  CSetupPropSheet sheet(IDS_SETUP_CAPTION, parent, 0);
+  sheet.KeepOnly(sheet.GetEditProjPage());
   return sheet.DoModal();
 }
 
 bool RouteSetupCommand(UINT id, bool probe) {
   if (id != kCmdSettings) return false;
   if (probe) return true;
-  CSetupPropSheet sheet(IDS_SETUP_CAPTION, CWnd::GetActiveWindow(), 0);
+  CMainWnd* main = g_pInterfaceMgr ? g_pInterfaceMgr->GetMainWnd() : nullptr;
+  CSetupPropSheet sheet(IDS_SETUP_CAPTION, main ? static_cast<CWnd*>(main) : CWnd::GetActiveWindow(), 0);
+  // The sheet opens on the page of the editor that is shown.
+  const app_mode mode = GetCurrentAppMode();
+  if (mode == APPMODE_EDIT_PROJECT) sheet.SetActivePage(&sheet.GetEditProjPage());
+  if (mode == APPMODE_EDIT_PICTURE) sheet.SetActivePage(&sheet.GetEditPicturePage());
   sheet.DoModal();
-  if (GetCurrentAppMode() == APPMODE_EDIT_PROJECT)
+  const bool calendarChanged = sheet.IsYearChanged() || sheet.IsLanguageChanged() || sheet.AreHolidaysChanged();
+  if ((mode == APPMODE_SELECT_TEMPLATE || mode == APPMODE_SELECT_FAMILY) && calendarChanged && main)
+    OnSelectionModeEntered(*main, mode);
+  else if (mode == APPMODE_EDIT_PROJECT)
     if (CTemplatesView* view = CTemplatesView::GetCurrent()) view->Invalidate(TRUE);
   return true;
 }

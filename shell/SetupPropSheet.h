@@ -1,6 +1,8 @@
 #pragma once
 // The program's settings, "Einstellungen": one property sheet whose pages take their
-// values over when the user confirms it. The page "Kalender" chooses the calendar year,
+// values over when the user confirms it ("Benutzeroberfläche", "Projekt-Modus",
+// "Kalender", "Bildmodus" and, in authoring mode, "Create template"; the first four are
+// in shell/SetupPages.h). The page "Kalender" chooses the calendar year,
 // the country and region whose holidays calendars show and the language of the calendar
 // words, and edits the countries, regions and holidays behind them.
 #include <string>
@@ -8,6 +10,7 @@
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/SpinButtonCtrl.h"
 #include "shell/HolidayListCtrl.h"
+#include "shell/SetupPages.h"
 
 class CBaseProject;
 class CComboBox;
@@ -104,17 +107,32 @@ class CSetupPropSheet : public CPropertySheet {
   bool IsLanguageChanged() const { return m_holidaysPage.IsLanguageChanged(); }
   bool AreHolidaysChanged() const { return m_holidaysPage.AreHolidaysChanged(); }
   CSetupHolidaysPage& GetHolidaysPage() { return m_holidaysPage; }
+  CSetupInterfacePage& GetInterfacePage() { return m_interfacePage; }
+  CSetupEditProjPage& GetEditProjPage() { return m_editProjPage; }
+  CSetupEditPicturePage& GetEditPicturePage() { return m_editPicturePage; }
+  CSetupCreateTplPage& GetCreateTplPage() { return m_createTplPage; }
+  // Before the sheet is shown: every page but `keep` and "Create template" leaves it.
+  void KeepOnly(CPropertyPage& keep);
+  // The place of a page in the sheet, -1 when it is not there.
+  int IndexOf(const CPropertyPage& page) const;
 
  private:
   void AddPages();
+  CSetupInterfacePage m_interfacePage;
+  CSetupEditProjPage m_editProjPage;
   CSetupHolidaysPage m_holidaysPage;
+  CSetupEditPicturePage m_editPicturePage;
+  CSetupCreateTplPage m_createTplPage;
 };
 
 namespace kv::shell {
 // The settings command (776) of the main window: opens the sheet.
 bool RouteSetupCommand(UINT id, bool probe);
-// Opens the sheet with only "Kalender"; the result of the sheet.
+// Opens the sheet with only "Kalender" (and "Create template" in authoring mode); the
+// result of the sheet.
 intptr_t ShowCalendarSettings(CWnd* parent);
+// The same with only "Projekt-Modus", for the layout editor's own settings entry.
+intptr_t ShowEditorSettings(CWnd* parent);
 // The start of a holiday made with "Neu": today's month and day in the shown year.
 COleDateTime NewHolidayStart(int year, const COleDateTime& today);
 // Every month calendar of the project builds its days again.

@@ -186,6 +186,12 @@ bool CPropertySheet::ShowPage(int index) {
 }
 
 BOOL CPropertySheet::SetActivePage(int index) {
+  // Before the sheet is made: the page it opens on.
+  if (!m_hWnd) {
+    if (index < 0 || index >= GetPageCount()) return FALSE;
+    initialPage_ = index;
+    return TRUE;
+  }
   if (index == active_) return TRUE;
   if (CPropertyPage* current = GetActivePage(); current && current->m_hWnd && !current->OnKillActive()) return FALSE;
   return ShowPage(index);

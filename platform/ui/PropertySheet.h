@@ -75,6 +75,7 @@ class CPropertySheet : public CDialog {
   CPropertyPage* GetPage(int index) const;
   CPropertyPage* GetActivePage() const;
   int GetActiveIndex() const { return active_; }
+  // Before the sheet is shown: the page it opens on.
   BOOL SetActivePage(int index);
   BOOL SetActivePage(CPropertyPage* page);
   void SetTitle(const std::string& title);

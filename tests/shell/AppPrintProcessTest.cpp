@@ -1038,11 +1038,13 @@ TEST_F(AppPrintProcess, CalendarSettingsChooseBerlinAndTheOpenWallCalendarRedraw
   const int sundays = redIn("1-march-bw");
   EXPECT_GT(sundays, 20) << "no red Sundays";
 
-  // "Einstellungen" > "Einstellungen": the sheet with the page "Kalender".
+  // "Einstellungen" > "Einstellungen": the program settings.
   ClickAt(544, 22);
   ClickAt(549, 56);
   const auto sheet = WindowOf("^Einstellungen$");
   ASSERT_TRUE(sheet) << kv::test::ReadFile(log_);
+  // In project editing the sheet opens on "Projekt-Modus": its tab "Kalender".
+  ClickAt(sheet->x() + 330, sheet->y() + 23);
   GrabScreen(x_->Display(), picture("2-settings"));
   ClickAt(sheet->x() + 193, sheet->y() + 149);  // "Gebiet:"
   ClickAt(sheet->x() + 102, sheet->y() + 173);  // its third entry, "Berlin"

@@ -1569,9 +1569,8 @@ TEST_F(AppProcess, EveryToolbarButtonThatShowsEnabledDoesSomething) {
   dead.erase(std::remove(dead.begin(), dead.end(), 3009), dead.end());
   EXPECT_TRUE(dead.empty()) << "buttons of project editing that show enabled and do nothing: "
                             << ::testing::PrintToString(dead);
-  // "Speichern" waits for a change; grid and ruler have no handler yet; one page has no
-  // other page to go to.
-  for (int id : {3002, 782, 783, 2250, 2251})
+  // "Speichern" waits for a change; one page has no other page to go to.
+  for (int id : {3002, 2250, 2251})
     EXPECT_EQ(std::count(enabled.begin(), enabled.end(), id), 0) << "button " << id << " shows enabled";
   EXPECT_NE(std::count(enabled.begin(), enabled.end(), 3007), 0) << "\"Drucken\" shows disabled";
 

@@ -91,8 +91,8 @@ class NavigationBarTest : public kv::test::SkinFixture {
 TEST_F(NavigationBarTest, CreatedFromTheSkinWithItsLabelsAndAnchor) {
   EXPECT_EQ(bar_->GetSafeHwnd() != nullptr, true);
   EXPECT_EQ(bar_->GetStyle() & WS_CHILD, 0u);
-  // The skin's rectangle with left and top put to 0.
-  EXPECT_EQ(bar_->GetSize(), CSize(320, 100));
+  // The skin's size.
+  EXPECT_EQ(bar_->GetSize(), CSize(300, 60));
   EXPECT_EQ(Label(1081), "go to main screen");
   EXPECT_EQ(Label(1082), "go to templates mode");
   EXPECT_EQ(Label(1083), "go to families mode");
