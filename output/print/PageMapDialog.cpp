@@ -95,15 +95,18 @@ BOOL CPageMapDialog::OnInitDialog() {
   return TRUE;
 }
 
-BOOL CPageMapDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+LRESULT CPageMapDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // The paper picked in the list's second column comes with its id; the list itself
+  // shows the name (the notification reaches it before the dialog's handlers).
   const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-  if (header && header->hwndFrom == m_List.GetSafeHwnd() && header->code == LVN_ENDLABELEDIT) {
+  if (message == WM_NOTIFY && header && header->hwndFrom == m_List.GetSafeHwnd() &&
+      header->code == LVN_ENDLABELEDIT) {
     const auto* info = reinterpret_cast<const NMLVDISPINFO*>(lParam);
     if (info->item.iItem >= 0 && info->item.pszText)
       if (auto* entry = reinterpret_cast<_tPRINTER_MAPPING*>(m_List.GetItemData(info->item.iItem)))
         entry->paperId = uint16_t(info->item.lParam);
   }
-  return CDialog::OnNotify(wParam, lParam, result);
+  return CDialog::WindowProc(message, wParam, lParam);
 }
 
 void CPageMapDialog::OnDelete() {

@@ -685,20 +685,9 @@ void CPaperFormatDialog::DrawTestCards(CDC* dc, const CPoint& origin, int resX, 
       dc->SelectObject(&grey);
       dc->Rectangle(&card);
       // The product's shape inside the card is light grey, the rest stays grey.
-      CRgn clip;
-      bool clipped = false;
-      if (category && category->HasShape() && !card.IsRectEmpty()) {
-        const CSize size(card.Width(), card.Height());
-        if (category->HasShapeRegion(size) || category->BuildShapeRegion(size, RGB(255, 255, 255)))
-          if (const CRgn* shape = category->GetShape()->GetRegion(size))
-            if (clip.CopyRgn(shape) != ERROR_REGION) {
-              clip.OffsetRgn(card.left, card.top);
-              clipped = dc->SelectClipRgn(&clip) != ERROR_REGION;
-            }
-      }
+      CardShapeClip clip(dc, category, card, false);
       dc->SelectObject(&lightGrey);
       dc->Rectangle(&card);
-      if (clipped) dc->SelectClipRgn(nullptr);
     }
   dc->SelectObject(oldBrush);
   dc->SelectObject(oldPen);

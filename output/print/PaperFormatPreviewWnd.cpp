@@ -12,6 +12,7 @@
 #include "output/PrinterMapping.h"
 #include "output/PrinterObject.h"
 #include "output/PrinterPageType.h"
+#include "output/print/CardPrinting.h"
 #include "platform/MessageBox.h"
 #include "platform/gfx/Region.h"
 #include "platform/ui/PaintDC.h"
@@ -207,20 +208,10 @@ void CPaperFormatPreviewWnd::DrawFormat(bool showDimensions) {
       const CRect card = cardAt(row, column);
       canvas.FillRect(card, kGrey);
       // Inside a shaped product the card is light grey, around it grey.
-      const CRect device = canvas.Px(card);
-      CRgn clip;
-      bool clipped = false;
-      if (category && category->HasShape() && !device.IsRectEmpty()) {
-        const CSize size(device.Width(), device.Height());
-        if (category->HasShapeRegion(size) || category->BuildShapeRegion(size, kWhite))
-          if (const CRgn* shape = category->GetShape()->GetRegion(size))
-            if (clip.CopyRgn(shape) != ERROR_REGION) {
-              clip.OffsetRgn(device.left, device.top);
-              clipped = dc.SelectClipRgn(&clip) != ERROR_REGION;
-            }
+      {
+        CardShapeClip clip(&dc, category, canvas.Px(card), false);
+        canvas.FillRect(card, kLightGrey);
       }
-      canvas.FillRect(card, kLightGrey);
-      if (clipped) dc.SelectClipRgn(nullptr);
 
       if (!showDimensions) continue;
       if (row == 0 && column == 0) {

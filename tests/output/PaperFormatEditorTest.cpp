@@ -21,6 +21,7 @@
 #include "output/print/PaperFormatDialog.h"
 #include "output/print/PaperFormatPreviewWnd.h"
 #include "document/ProductServices.h"
+#include "foundation/ExtMgr.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
@@ -238,11 +239,14 @@ TEST_F(PaperFormatTest, ThePreviewDrawsThePaperToScaleAndRefusesPapersItCannotMe
 
 TEST_F(PaperFormatTest, TestPrintDrawsTheCardsInPlaceAndWorksAgainAfterAStop) {
   CPaperFormatDialog& editor = OpenEditor(0);  // 2 x 5 cards of 8.5 x 5.4 cm
+  fs::create_directories(folders_.User());
   const fs::path out = folders_.User() / "test.pdf";
   // The user declines the file: the test print stops, and the next one runs.
   EXPECT_FALSE(editor.OnTestPrint());
   pdf_->answers = {out.string()};
   kv::test::ShellRecorder shell;  // the finished file is not opened on the desktop
+  CExtMgr host;  // the page goes into the file as a JPEG picture
+  host.LoadPlugins(KV_BIN_DIR);
   ASSERT_TRUE(editor.OnTestPrint());
   ASSERT_TRUE(fs::exists(out));
   const fs::path stem = folders_.User() / "page";

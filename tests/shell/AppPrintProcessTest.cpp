@@ -1187,7 +1187,7 @@ TEST_F(AppPrintProcess, DruckFormatMovesTheLabelsAndSeitenZuordnenTakesAnotherPa
   GrabScreen(x_->Display(), artefacts / "paper-editor.png");
   ClickAt(editor->x() + 213, editor->y() + 247);  // "2. Rand oben"
   Xdo("key --clearmodifiers ctrl+a");
-  Xdo("type --delay 30 '60'");
+  Xdo("type --delay 30 '600'");  // tenths of a millimetre, the program's first unit
   std::this_thread::sleep_for(std::chrono::seconds(1));
   GrabScreen(x_->Display(), artefacts / "paper-editor-changed.png");
   ClickAt(editor->x() + 573, editor->y() + 436);  // "OK"
@@ -1215,14 +1215,16 @@ TEST_F(AppPrintProcess, DruckFormatMovesTheLabelsAndSeitenZuordnenTakesAnotherPa
   ClickAt(dialog->x() + 720, dialog->y() + 109);
   const auto mapping = WindowOf("^Drucker Papierformat-Einstellungen$");
   ASSERT_TRUE(mapping) << kv::test::ReadFile(log_);
+  GrabScreen(x_->Display(), artefacts / "paper-mapping.png");
   ClickAt(mapping->x() + 240, mapping->y() + 88);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   ClickAt(mapping->x() + 240, mapping->y() + 88);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  GrabScreen(x_->Display(), artefacts / "paper-mapping-list.png");
   Xdo("key --clearmodifiers Down");
   Xdo("key --clearmodifiers Return");
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  GrabScreen(x_->Display(), artefacts / "paper-mapping.png");
+  GrabScreen(x_->Display(), artefacts / "paper-mapping-picked.png");
   ClickAt(mapping->x() + 135, mapping->y() + 318);  // "OK"
   std::this_thread::sleep_for(std::chrono::seconds(2));
   EXPECT_FALSE(WindowOf("^Drucker Papierformat-Einstellungen$", 2000));
