@@ -28,7 +28,7 @@ const DialogTemplate kPageMapTemplate{
     "Drucker Papierformat-Einstellungen",
     "MS Sans Serif",
     8,
-    {{0xFFFF, "STATIC", "Drucker:", 7, 7, 28, 8, SS_LEFT | kMapChild},
+    {{0xFFFF, "STATIC", "Drucker:", 7, 7, 33, 8, SS_LEFT | kMapChild},
      {IDC_PAGE_MAP_PRINTER, "STATIC", "", 41, 7, 194, 8, SS_LEFT | kMapChild},
      {0xFFFF, "STATIC", "Aufstellung aller ggf. kommenden Formate:", 7, 22, 204, 8, SS_LEFT | kMapChild},
      {IDC_PAGE_MAP_LIST, "SysListView32", "", 7, 38, 228, 138,

@@ -349,6 +349,19 @@ TEST_F(PageMapTest, OnlyTheTargetsMappingsShowAndOkKeepsTheOthers) {
               for (int i = 0; i < list.GetItemCount(); ++i)
                 rows.push_back(list.GetItemText(i, 0) + ":" + list.GetItemText(i, 1));
               EXPECT_EQ(dialog.GetDlgItemText(int(IDC_PAGE_MAP_PRINTER)), pdf_->GetPrinterName());
+              // A click selects the row, a second one on its paper opens the printer's papers.
+              CRect cell;
+              list.GetItemRect(0, &cell, LVIR_BOUNDS);
+              const CPoint paper(list.GetColumnWidth(0) + 20, cell.CenterPoint().y);
+              kv::uitest::Click(&list, paper);
+              kv::uitest::Pump();
+              kv::uitest::Click(&list, paper);
+              kv::uitest::Pump();
+              auto* papers = static_cast<CComboBox*>(list.GetDlgItem(IDC_INPLACE_LIST));
+              ASSERT_NE(papers, nullptr);
+              EXPECT_EQ(papers->GetLBText(papers->GetCurSel()), "A4");
+              kv::uitest::Key(VK_ESCAPE);
+              kv::uitest::Pump();
               // Deleting and cancelling changes nothing.
               list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
               dialog.OnDelete();

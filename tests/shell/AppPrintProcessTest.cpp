@@ -1216,10 +1216,11 @@ TEST_F(AppPrintProcess, DruckFormatMovesTheLabelsAndSeitenZuordnenTakesAnotherPa
   const auto mapping = WindowOf("^Drucker Papierformat-Einstellungen$");
   ASSERT_TRUE(mapping) << kv::test::ReadFile(log_);
   GrabScreen(x_->Display(), artefacts / "paper-mapping.png");
+  // The first click selects the row, a second one (no double click) opens the papers.
   ClickAt(mapping->x() + 240, mapping->y() + 88);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   ClickAt(mapping->x() + 240, mapping->y() + 88);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   GrabScreen(x_->Display(), artefacts / "paper-mapping-list.png");
   Xdo("key --clearmodifiers Down");
   Xdo("key --clearmodifiers Return");
