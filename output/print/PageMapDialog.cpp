@@ -1,5 +1,7 @@
 #include "output/print/PageMapDialog.h"
 
+#include <vector>
+
 #include "output/PrintManager.h"
 #include "output/PrinterObject.h"
 #include "platform/StringTable.h"
@@ -110,9 +112,13 @@ LRESULT CPageMapDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CPageMapDialog::OnDelete() {
-  for (int row = m_List.GetNextItem(-1, LVNI_SELECTED); row >= 0; row = m_List.GetNextItem(-1, LVNI_SELECTED)) {
-    auto* entry = reinterpret_cast<_tPRINTER_MAPPING*>(m_List.GetItemData(row));
-    m_List.DeleteItem(row);
+  // The rows selected now, gathered first: removing a row may select its neighbour.
+  std::vector<int> rows;
+  for (int row = m_List.GetNextItem(-1, LVNI_SELECTED); row >= 0; row = m_List.GetNextItem(row, LVNI_SELECTED))
+    rows.push_back(row);
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    auto* entry = reinterpret_cast<_tPRINTER_MAPPING*>(m_List.GetItemData(*it));
+    m_List.DeleteItem(*it);
     if (entry) m_Mappings.RemoveMapping(entry);
   }
 }

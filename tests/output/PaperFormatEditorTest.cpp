@@ -349,14 +349,17 @@ TEST_F(PageMapTest, OnlyTheTargetsMappingsShowAndOkKeepsTheOthers) {
               for (int i = 0; i < list.GetItemCount(); ++i)
                 rows.push_back(list.GetItemText(i, 0) + ":" + list.GetItemText(i, 1));
               EXPECT_EQ(dialog.GetDlgItemText(int(IDC_PAGE_MAP_PRINTER)), pdf_->GetPrinterName());
-              // A click selects the row, a second one on its paper opens the printer's papers.
+              // A click on the paper of the focused row (the first one selects the row when
+              // it has no focus yet) opens the printer's papers.
               CRect cell;
               list.GetItemRect(0, &cell, LVIR_BOUNDS);
               const CPoint paper(list.GetColumnWidth(0) + 20, cell.CenterPoint().y);
               kv::uitest::Click(&list, paper);
               kv::uitest::Pump();
-              kv::uitest::Click(&list, paper);
-              kv::uitest::Pump();
+              if (!list.GetDlgItem(IDC_INPLACE_LIST)) {
+                kv::uitest::Click(&list, paper);
+                kv::uitest::Pump();
+              }
               auto* papers = static_cast<CComboBox*>(list.GetDlgItem(IDC_INPLACE_LIST));
               ASSERT_NE(papers, nullptr);
               EXPECT_EQ(papers->GetLBText(papers->GetCurSel()), "A4");

@@ -1216,16 +1216,15 @@ TEST_F(AppPrintProcess, DruckFormatMovesTheLabelsAndSeitenZuordnenTakesAnotherPa
   const auto mapping = WindowOf("^Drucker Papierformat-Einstellungen$");
   ASSERT_TRUE(mapping) << kv::test::ReadFile(log_);
   GrabScreen(x_->Display(), artefacts / "paper-mapping.png");
-  // The first click selects the row, a second one (no double click) opens the papers.
-  ClickAt(mapping->x() + 240, mapping->y() + 88);
+  // The first row has the focus: a click on its paper opens the printer's papers.
+  ClickAt(mapping->x() + 240, mapping->y() + 82);
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  ClickAt(mapping->x() + 240, mapping->y() + 88);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   GrabScreen(x_->Display(), artefacts / "paper-mapping-list.png");
   Xdo("key --clearmodifiers Down");
   Xdo("key --clearmodifiers Return");
   std::this_thread::sleep_for(std::chrono::seconds(1));
   GrabScreen(x_->Display(), artefacts / "paper-mapping-picked.png");
+  ASSERT_TRUE(WindowOf("^Drucker Papierformat-Einstellungen$", 2000));  // Return was the list's
   ClickAt(mapping->x() + 135, mapping->y() + 318);  // "OK"
   std::this_thread::sleep_for(std::chrono::seconds(2));
   EXPECT_FALSE(WindowOf("^Drucker Papierformat-Einstellungen$", 2000));
