@@ -126,6 +126,8 @@ class CPrintManager {
   bool IsBackSidePass() const { return m_bBackSidePass; }
   // The project the user works on, for the print list's format.
   void SetCurrentProjectSource(std::function<CBaseProject*()> source) { m_currentProject = std::move(source); }
+  // The project the user works on now; null without one.
+  CBaseProject* GetCurrentProject() const { return CurrentProject(); }
 
   // The first position last chosen in the print dialog, and whether the current sheet is
   // already among the motifs.
@@ -167,11 +169,15 @@ class CPrintManager {
 
   // The user's length unit that the preview shows lengths in: tenths of a millimetre to
   // it, and its name. Millimetres until the program says otherwise.
-  void SetUserUnits(std::function<double(double)> toUserUnits, std::function<std::string()> unitName) {
+  void SetUserUnits(std::function<double(double)> toUserUnits, std::function<std::string()> unitName,
+                    std::function<double(double)> fromUserUnits = {}) {
     m_toUserUnits = std::move(toUserUnits);
     m_unitName = std::move(unitName);
+    m_fromUserUnits = std::move(fromUserUnits);
   }
   double ToUserUnits(double tenthMm) const { return m_toUserUnits ? m_toUserUnits(tenthMm) : tenthMm / 10.0; }
+  // The way back: a length in the user's unit in tenths of a millimetre.
+  double FromUserUnits(double value) const { return m_fromUserUnits ? m_fromUserUnits(value) : value * 10.0; }
   std::string GetUnitName() const { return m_unitName ? m_unitName() : std::string("mm"); }
 
   // ---- the print list: motifs of one format mixed on the positions of a sheet ---------
@@ -263,6 +269,7 @@ class CPrintManager {
   std::function<CBaseProject*()> m_currentProject;
   std::function<double(double)> m_toUserUnits;
   std::function<std::string()> m_unitName;
+  std::function<double(double)> m_fromUserUnits;
   kv::ProjectCategory* m_pListCategory = nullptr;
   int m_nListPrjTypeId = -1;
   std::unique_ptr<std::vector<CXmlPage*>> m_pMotifPages;

@@ -110,6 +110,38 @@ bool CPrinterPageType::IsEqual(const CPrinterPageType& other) const {
 
 bool CPrinterPageType::IsPortrait() const { return kv::EqualsNoCase(m_strOrientation, kv::LoadString(kIdsPortrait)); }
 
+std::string CPrinterPageType::FieldText(const std::string& text) {
+  std::string clean;
+  clean.reserve(text.size());
+  for (char c : text)
+    if (c != ';' && c != '\r' && c != '\n') clean += c;
+  return clean;
+}
+
+std::string CPrinterPageType::FormatLine() const {
+  const auto text = [](const std::string& field) { return FieldText(field); };
+  return kv::Format("%s;%s;%s;%s;%s;%d;%d;%lg;%lg;%lg;%lg;%lg;%lg;%lg;%lg;%s;%s;%s;%s;%s;", text(m_strKind).c_str(),
+                    text(m_strProducer).c_str(), text(m_strOrderNumber).c_str(), text(m_strFormatType).c_str(),
+                    text(m_strOrientation).c_str(), m_nColumns, m_nRows, double(m_fTopMargin), double(m_fLeftMargin),
+                    double(m_fColumnGap), double(m_fRowGap), double(m_fWidth), double(m_fHeight), double(m_fFoldTop),
+                    double(m_fFoldLeft), text(m_strShape).c_str(), text(m_strContour).c_str(), text(m_strExtra).c_str(),
+                    text(m_strPaperFormat).c_str(), text(m_strDescription).c_str());
+}
+
+std::unique_ptr<CPrinterPageType> CPrinterPageTypeList::Remove(const CPrinterPageType* type) {
+  const int index = IndexOf(type);
+  if (index < 0) return nullptr;
+  std::unique_ptr<CPrinterPageType> removed = std::move(m_types[size_t(index)]);
+  m_types.erase(m_types.begin() + index);
+  return removed;
+}
+
+int CPrinterPageTypeList::IndexOf(const CPrinterPageType* type) const {
+  for (size_t i = 0; i < m_types.size(); ++i)
+    if (m_types[i].get() == type) return int(i);
+  return -1;
+}
+
 std::unique_ptr<CPrinterPageTypeList> CPrinterPageTypeList::Clone() const {
   auto copy = std::make_unique<CPrinterPageTypeList>();
   for (const auto& type : m_types) copy->Add(type->Clone());

@@ -19,6 +19,12 @@ class CPrinterPageType {
   bool IsEqual(const CPrinterPageType& other) const;
   // Portrait when the orientation text is "Hoch" in any case.
   bool IsPortrait() const;
+  // The record as one line of a print file (without the line end), the reverse of Parse.
+  // Numbers are written shortest ("0.5", "10") with a point whatever the locale.
+  std::string FormatLine() const;
+  // A text as a field may hold it: without ";" and line breaks, which would end the
+  // field or the line.
+  static std::string FieldText(const std::string& text);
 
   std::string m_strProducer;
   std::string m_strDescription;
@@ -50,6 +56,10 @@ class CPrinterPageTypeList {
     return index >= 0 && index < GetCount() ? m_types[size_t(index)].get() : nullptr;
   }
   void RemoveAll() { m_types.clear(); }
+  // Takes the format out of the list and answers it; null when it is not in the list.
+  std::unique_ptr<CPrinterPageType> Remove(const CPrinterPageType* type);
+  // The position of the format in the list; -1 when it is not there.
+  int IndexOf(const CPrinterPageType* type) const;
   std::unique_ptr<CPrinterPageTypeList> Clone() const;
   // By description without regard to case; equal descriptions keep their order.
   void SortByDescription(bool ascending);

@@ -352,7 +352,8 @@ bool CPavrinoApp::InitInstance() {
   m_pPrintManager->SetJobParts(std::make_unique<CCardPrinting>(*m_pPrintManager));
   m_pPrintManager->GetPrinterMappingList().SetPaperChooser(ChoosePaperForFormat);
   m_pPrintManager->SetUserUnits([this](double tenthMm) { return m_pInterfaceMgr->ToUserUnits(tenthMm); },
-                                [this] { return m_pInterfaceMgr->GetUnitName(); });
+                                [this] { return m_pInterfaceMgr->GetUnitName(); },
+                                [this](double value) { return m_pInterfaceMgr->FromUserUnits(value); });
   WriteLog("Start-up: print manager\n");
 
   // 15. The data CD of a compact installation.

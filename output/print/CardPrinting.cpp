@@ -82,31 +82,21 @@ class PrintProgressBar : public kv::PrintProgress {
   CPrintDlg* progress_;
 };
 
-// The clip of a card to the product's shape, selected while it lives.
-class CardShapeClip {
- public:
-  CardShapeClip(CDC* dc, CKVCategory* category, const CRect& card, bool mirrored) : dc_(dc) {
-    if (!dc || !category || !category->HasShape() || card.IsRectEmpty()) return;
-    const CSize size(mirrored ? -card.Width() : card.Width(), card.Height());
-    if (!category->HasShapeRegion(size) && !category->BuildShapeRegion(size, 0xFFFFFF)) return;
-    const CRgn* shape = category->GetShape()->GetRegion(size);
-    if (!shape || region_.CopyRgn(shape) == ERROR_REGION) return;
-    region_.OffsetRgn(card.left, card.top);
-    selected_ = dc->SelectClipRgn(&region_) != ERROR_REGION;
-  }
-  ~CardShapeClip() {
-    if (selected_) dc_->SelectClipRgn(nullptr);
-  }
-  CardShapeClip(const CardShapeClip&) = delete;
-  CardShapeClip& operator=(const CardShapeClip&) = delete;
-
- private:
-  CDC* dc_;
-  CRgn region_;
-  bool selected_ = false;
-};
-
 }  // namespace
+
+CardShapeClip::CardShapeClip(CDC* dc, CKVCategory* category, const CRect& card, bool mirrored) : dc_(dc) {
+  if (!dc || !category || !category->HasShape() || card.IsRectEmpty()) return;
+  const CSize size(mirrored ? -card.Width() : card.Width(), card.Height());
+  if (!category->HasShapeRegion(size) && !category->BuildShapeRegion(size, 0xFFFFFF)) return;
+  const CRgn* shape = category->GetShape()->GetRegion(size);
+  if (!shape || region_.CopyRgn(shape) == ERROR_REGION) return;
+  region_.OffsetRgn(card.left, card.top);
+  selected_ = dc->SelectClipRgn(&region_) != ERROR_REGION;
+}
+
+CardShapeClip::~CardShapeClip() {
+  if (selected_) dc_->SelectClipRgn(nullptr);
+}
 
 CardGrid::CardGrid(const CPrinterPageType& paper)
     : left(TenthsOfMm(paper.m_fLeftMargin)),

@@ -10,6 +10,7 @@
 
 #include "output/PrintManager.h"
 #include "platform/GdiTypes.h"
+#include "platform/gfx/Region.h"
 
 class CDC;
 class CEventsPartDlg;
@@ -37,6 +38,21 @@ struct CardGrid {
 
 // The category of the project `page` belongs to, when it is a product category.
 CKVCategory* CategoryOfPage(const CXmlPage* page);
+
+// The clip of a card (device pixels) to the product's shape, selected while it lives;
+// nothing is clipped for a product without a shape.
+class CardShapeClip {
+ public:
+  CardShapeClip(CDC* dc, CKVCategory* category, const CRect& card, bool mirrored);
+  ~CardShapeClip();
+  CardShapeClip(const CardShapeClip&) = delete;
+  CardShapeClip& operator=(const CardShapeClip&) = delete;
+
+ private:
+  CDC* dc_;
+  CRgn region_;
+  bool selected_ = false;
+};
 
 // How the user's own participant record is kept while cards show other participants:
 // the record in the user manager is put back when the keeper ends.

@@ -17,6 +17,8 @@
 #include "output/print/CardPrinting.h"
 #include "output/print/InkTestPage.h"
 #include "output/print/KVPreviewView.h"
+#include "output/print/PageMapDialog.h"
+#include "output/print/PaperFormatDialog.h"
 #include "output/print/PrintPreviewDocument.h"
 #include "output/print/PrnJustieren.h"
 #include "pageobjects/OutputRendering.h"
@@ -84,14 +86,14 @@ const DialogTemplate kPrintDialogTemplate{
      {IDC_PRINT_PRINTERS, "COMBOBOX", "", 328, 48, 188, 100, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | kChild},
      {IDC_PRINT_PROPERTIES, "BUTTON", "Eigenschaften", 328, 66, 60, 14, kButtonStyle},
      {IDC_PRINT_CALIBRATE, "BUTTON", "Justieren", 391, 66, 50, 14, kButtonStyle},
-     {IDC_PRINT_PAGE_MAPPING, "BUTTON", "Seiten zuordnen", 444, 66, 72, 14, kButtonStyle | WS_DISABLED},
+     {IDC_PRINT_PAGE_MAPPING, "BUTTON", "Seiten zuordnen", 444, 66, 72, 14, kButtonStyle},
      {IDC_PRINT_PAPER_GROUP, "BUTTON", "Papier-Typ", 322, 90, 200, 102, BS_GROUPBOX | kChild},
      {IDC_PRINT_PRODUCER_LABEL, "STATIC", "Hersteller:", 328, 103, 40, 8, SS_LEFT | kChild},
      {IDC_PRINT_PRODUCERS, "COMBOBOX", "", 370, 101, 146, 100, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | kChild},
      {IDC_PRINT_FORMAT_LABEL, "STATIC", "Papier-Typ:", 328, 119, 40, 8, SS_LEFT | kChild},
      {IDC_PRINT_FORMATS, "LISTBOX", "", 370, 118, 146, 52, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP | kChild},
      {IDC_PRINT_PAPER_INFO, "BUTTON", "Papier-Info", 370, 173, 70, 14, kButtonStyle},
-     {IDC_PRINT_FORMAT_EDITOR, "BUTTON", "Druck-Format", 446, 173, 70, 14, kButtonStyle | WS_DISABLED},
+     {IDC_PRINT_FORMAT_EDITOR, "BUTTON", "Druck-Format", 446, 173, 70, 14, kButtonStyle},
      {IDC_PRINT_OPTIONS_GROUP, "BUTTON", "Ausdruck:", 322, 196, 200, 118, BS_GROUPBOX | kChild},
      {IDC_PRINT_OVERFILL_LABEL, "STATIC", "Überfüllung (%):", 328, 209, 66, 8, SS_LEFT | kChild},
      {IDC_PRINT_OVERFILL, "EDIT", "", 396, 207, 30, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | kChild},
@@ -576,6 +578,17 @@ bool LoadCategoryPageTypes(CKVCategory* category, CPrinterPageTypeList& list) {
   return list.GetCount() > 0;
 }
 
+bool SaveCategoryPageTypes(CKVCategory* category, const CPrinterPageTypeList& list, std::string* error) {
+  if (!category || category->GetPrintFilePath().empty()) return false;
+  const std::string dataPath = kv::ServicesOf(category).GetDataPath();
+  const std::filesystem::path file = kv::DataFileForWriting(dataPath + category->GetPrintFilePath());
+  if (file.empty()) return false;
+  // The file keeps the code page it is shipped in; it is replaced whole or not at all.
+  std::string bytes;
+  for (int i = 0; i < list.GetCount(); ++i) bytes += kv::Utf8ToCp1252(list.GetAt(i)->FormatLine()) + "\r\n";
+  return kv::WriteFileAtomically(file, bytes, error);
+}
+
 bool CKVPrintDialog::FillComboProducers() {
   m_Producers.ResetContent();
   std::vector<std::string> seen;
@@ -885,6 +898,51 @@ void CKVPrintDialog::OnCalibrate() {
   calibration.DoModal();
 }
 
+void CKVPrintDialog::OnPageMapping() {
+  if (!m_pPrinter) return;
+  CPageMapDialog dialog(this);
+  dialog.SetPrinter(m_pPrinter);
+  if (dialog.DoModal() != IDOK) return;
+  CloseJobTarget();
+  UpdatePrintInfo(true);
+  RefreshPreview();
+}
+
+void CKVPrintDialog::OnPaperFormatEditor() {
+  if (!SelectedPaperFormat() || !m_lpPrintInfo->pPageType) return;
+  std::unique_ptr<CPrinterPageTypeList> copy = m_pPageTypes->Clone();
+  CPaperFormatDialog editor(copy.get(), m_lpPrintInfo->pPageType, m_pPrinter, this);
+  const bool accepted = editor.DoModal() == IDOK;
+  // A test print may have set the target up for another paper.
+  CloseJobTarget();
+  if (!accepted) {
+    UpdatePrintInfo(true);
+    return;
+  }
+  const CPrinterPageType* current = editor.GetCurrentPageType();
+  std::unique_ptr<CPrinterPageType> edited = current ? current->Clone() : nullptr;
+  m_pPageTypes = std::move(copy);
+  m_Formats.ResetContent();  // its items pointed into the old list
+  FillComboProducers();
+  const int producer = edited ? m_Producers.FindStringExact(-1, edited->m_strProducer) : -1;
+  m_Producers.SetCurSel(producer >= 0 ? producer : (m_Producers.GetCount() > 0 ? 0 : -1));
+  if (m_Producers.GetCurSel() >= 0) FillListPaperFormats();
+  int chosen = m_Formats.GetCount() > 0 ? 0 : -1;
+  for (int i = 0; edited && i < m_Formats.GetCount(); ++i)
+    if (static_cast<CPrinterPageType*>(m_Formats.GetItemDataPtr(i))->IsEqual(*edited)) {
+      chosen = i;
+      break;
+    }
+  m_Formats.SetCurSel(chosen);
+  // The record's format may look like the new one in every field; the target is
+  // prepared anew for it all the same.
+  if (chosen >= 0) {
+    delete m_lpPrintInfo->pPageType;
+    m_lpPrintInfo->pPageType = nullptr;
+  }
+  OnSelchangeListPaperFormats();
+}
+
 void CKVPrintDialog::OnPaperInfo() {
   const CPrinterPageType* paper = SelectedPaperFormat();
   if (!paper) return;
@@ -1167,6 +1225,8 @@ BOOL CKVPrintDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
       case IDC_PRINT_PROPERTIES: OnPrinterProperties(); return TRUE;
       case IDC_PRINT_CALIBRATE: OnCalibrate(); return TRUE;
       case IDC_PRINT_PAPER_INFO: OnPaperInfo(); return TRUE;
+      case IDC_PRINT_PAGE_MAPPING: OnPageMapping(); return TRUE;
+      case IDC_PRINT_FORMAT_EDITOR: OnPaperFormatEditor(); return TRUE;
       case IDC_PRINT_POSTER: OnPrintAsPoster(); return TRUE;
       case IDC_PRINT_MIX: OnMixMotifs(); return TRUE;
       case IDC_PRINT_ADD_MOTIF: OnAddMotif(); return TRUE;

@@ -121,6 +121,8 @@ class CKVPrintDialog : public CDialog {
   void OnPrinterProperties();
   void OnCalibrate();
   void OnPaperInfo();
+  void OnPageMapping();
+  void OnPaperFormatEditor();
   void OnFindCheapInk();
   void OnPrintAsPoster();
   void OnMixMotifs();
@@ -233,6 +235,9 @@ int PrintSheetWithDialog(CPrintManager& manager, CPrjType* type, CXmlPage* sheet
 // The paper formats of the category's print file, appended to `list`; false when the
 // category has none or the file cannot be read.
 bool LoadCategoryPageTypes(CKVCategory* category, CPrinterPageTypeList& list);
+// Writes `list` as the category's print file into the user's data folder (the installed
+// file stays as it is); false when it cannot be written, with the German reason in `error`.
+bool SaveCategoryPageTypes(CKVCategory* category, const CPrinterPageTypeList& list, std::string* error = nullptr);
 // The printer's own settings dialog, opened on the paper and orientation of `paper`; a
 // paper the user changed there is asked about and kept for the paper. False when the user
 // cancelled or the paper does not suit the printer (the user was told); the caller then

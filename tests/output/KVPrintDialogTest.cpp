@@ -190,9 +190,9 @@ TEST_F(PrintDialogTest, OpensWithTheFormatsOfTheProductAndFillsTheRecord) {
   EXPECT_FLOAT_EQ(job->fScaleY, 1.0f);
   EXPECT_EQ(job->pPrinter, pdf_);  // prepared for the paper
   EXPECT_NE(pdf_->GetDC(), nullptr);
-  // The dialogs of later work stay disabled.
-  EXPECT_FALSE(Enabled(IDC_PRINT_PAGE_MAPPING));
-  EXPECT_FALSE(Enabled(IDC_PRINT_FORMAT_EDITOR));
+  // The page mapping and the paper-format editor are offered.
+  EXPECT_TRUE(Enabled(IDC_PRINT_PAGE_MAPPING));
+  EXPECT_TRUE(Enabled(IDC_PRINT_FORMAT_EDITOR));
   EXPECT_TRUE(messages_.Messages().empty());
 
   // Options become the record's flags.

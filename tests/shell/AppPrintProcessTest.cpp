@@ -1111,3 +1111,125 @@ TEST_F(AppPrintProcess, CalendarSettingsChooseBerlinAndTheOpenWallCalendarRedraw
 }
 
 }  // namespace
+
+// ---- paper formats and page mapping from the print dialog -----------------------------------
+
+// The box of the pixels of `colour` inside `area` of a screen picture; empty when none.
+QRect ColourBoxIn(const fs::path& file, QRgb colour, const QRect& area) {
+  const QImage image = QImage(QString::fromStdString(file.string())).convertToFormat(QImage::Format_RGB32);
+  QRect box;
+  const QRect within = area & image.rect();
+  for (int y = within.top(); y <= within.bottom(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = within.left(); x <= within.right(); ++x)
+      if ((row[x] & 0xFFFFFF) == (colour & 0xFFFFFF)) box |= QRect(x, y, 1, 1);
+  }
+  return box;
+}
+
+// A user prints round CD labels on the PDF target: "Druck-Format" opens the editor of the
+// product's paper formats, a larger top margin and OK move the labels down in the print
+// dialog's preview and stay for the next print dialog; "Seiten zuordnen" shows the
+// printer's mapping of another paper-format name, another paper picked there and OK.
+TEST_F(AppPrintProcess, DruckFormatMovesTheLabelsAndSeitenZuordnenTakesAnotherPaper) {
+  {
+    kv::SettingsStore settings(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
+    settings.SetInt(kv::ParseKeyPath("Software\\Orlenhaus\\Kolvane Lunavel 2008\\PageMapping\\Printer PDF Driver"),
+                    "Postkarte", 9);
+  }
+  kv::test::ShippedTypes shipped;
+  CKVCategory* cd = nullptr;
+  for (CKVCategory* category : shipped.Categories())
+    if (category->GetName() == "CD-Etikett rund") cd = category;
+  ASSERT_NE(cd, nullptr) << "the data are staged by the build target kv_data";
+  std::unique_ptr<CXmlProject> project = cd->CreateProject();
+  auto rect = std::make_unique<CDrawRect>(CRect(0, 0, 1170, 1170));
+  rect->SetFill(true);
+  rect->SetFillColor(kPrintFill);
+  rect->SetBorderWidth(0);
+  project->GetCurrentSheet()->AddObject(std::move(rect), true);
+  const fs::path file = dir_ / "Etikett.kvp";
+  ASSERT_TRUE(project->SaveAs(file.string(), false, false));
+  const fs::path artefacts = kv::uitest::ArtefactFolder();
+  fs::create_directories(artefacts);
+  pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", file.string()}, Environment(env_), dir_ / "kolvane.txt");
+  auto alive = [this] { return ::kill(pid_, 0) == 0; };
+  ASSERT_TRUE(WaitForText(log_, "Start-up: main window shown", kPrintStartTimeoutMs, alive))
+      << kv::test::ReadFile(dir_ / "kolvane.txt");
+  ASSERT_FALSE(WaitForColourOnScreen(x_->Display(), artefacts / "paper-project.png", qRgb(0x21, 0xB4, 0x5C), 30000)
+                   .isEmpty());
+  const auto main = WindowOf("^Etikett - Kolvane Lunavel 2008$");
+  ASSERT_TRUE(main);
+  // "Datei", "Drucken...", the PDF target chosen; answers the dialog's place.
+  auto openPrintDialog = [&](const std::string& picture) -> std::optional<QRect> {
+    ClickAt(main->x() + 272, main->y() + 20);
+    ClickAt(main->x() + 292, main->y() + 308);
+    if (!WaitForText(log_, "Print dialog: launched.", kPrintStartTimeoutMs, alive)) return std::nullopt;
+    const auto dialog = WindowOf("^Drucken\\.\\.\\.$");
+    if (!dialog) return std::nullopt;
+    ClickAt(dialog->x() + 632, dialog->y() + 82);
+    ClickAt(dialog->x() + 560, dialog->y() + 92);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    GrabScreen(x_->Display(), artefacts / picture);
+    return dialog;
+  };
+  // The labels' box in the preview (dialog units 12, 32, 297 x 240 at 1.5 pixels each).
+  auto labelsIn = [&](const QRect& dialog, const std::string& picture) {
+    return ColourBoxIn(artefacts / picture, qRgb(0x21, 0xB4, 0x5C),
+                       QRect(dialog.x() + 18, dialog.y() + 48, 446, 360));
+  };
+  auto dialog = openPrintDialog("paper-dialog.png");
+  ASSERT_TRUE(dialog) << kv::test::ReadFile(log_);
+  const QRect before = labelsIn(*dialog, "paper-dialog.png");
+  ASSERT_FALSE(before.isEmpty());
+
+  ClickAt(dialog->x() + 721, dialog->y() + 270);  // "Druck-Format"
+  const auto editor = WindowOf("^Papierformat 1 von 1$");
+  ASSERT_TRUE(editor) << kv::test::ReadFile(log_);
+  GrabScreen(x_->Display(), artefacts / "paper-editor.png");
+  ClickAt(editor->x() + 213, editor->y() + 247);  // "2. Rand oben"
+  Xdo("key --clearmodifiers ctrl+a");
+  Xdo("type --delay 30 '600'");  // tenths of a millimetre, the program's first unit
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  GrabScreen(x_->Display(), artefacts / "paper-editor-changed.png");
+  ClickAt(editor->x() + 573, editor->y() + 436);  // "OK"
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  GrabScreen(x_->Display(), artefacts / "paper-dialog-moved.png");
+  const QRect after = labelsIn(*dialog, "paper-dialog-moved.png");
+  ASSERT_FALSE(after.isEmpty());
+  EXPECT_GT(after.top(), before.top() + 10);
+  // The user's copy of the print file holds the new margin (6 cm).
+  fs::path written;
+  for (const auto& entry : fs::recursive_directory_iterator(dir_ / "home"))
+    if (entry.path().filename() == "CD-Etikett.txt") written = entry.path();
+  ASSERT_FALSE(written.empty());
+  EXPECT_EQ(kv::test::ReadFile(written).rfind("CD-Etikett;Standard;;A4;Hoch;1;2;6;4.65;", 0), 0u)
+      << kv::test::ReadFile(written);
+
+  // The next print dialog reads it: the labels stand as low as before "Abbrechen".
+  ClickAt(dialog->x() + 748, dialog->y() + 540);  // "Abbrechen"
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  dialog = openPrintDialog("paper-dialog-again.png");
+  ASSERT_TRUE(dialog);
+  EXPECT_NEAR(labelsIn(*dialog, "paper-dialog-again.png").top(), after.top(), 2);
+
+  // "Seiten zuordnen": the printer's mapping of "Postkarte" on A4; the next paper picked.
+  ClickAt(dialog->x() + 720, dialog->y() + 109);
+  const auto mapping = WindowOf("^Drucker Papierformat-Einstellungen$");
+  ASSERT_TRUE(mapping) << kv::test::ReadFile(log_);
+  GrabScreen(x_->Display(), artefacts / "paper-mapping.png");
+  // The first row has the focus: a click on its paper opens the printer's papers.
+  ClickAt(mapping->x() + 240, mapping->y() + 82);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  GrabScreen(x_->Display(), artefacts / "paper-mapping-list.png");
+  Xdo("key --clearmodifiers Down");
+  Xdo("key --clearmodifiers Return");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  GrabScreen(x_->Display(), artefacts / "paper-mapping-picked.png");
+  ASSERT_TRUE(WindowOf("^Drucker Papierformat-Einstellungen$", 2000));  // Return was the list's
+  ClickAt(mapping->x() + 135, mapping->y() + 318);  // "OK"
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  EXPECT_FALSE(WindowOf("^Drucker Papierformat-Einstellungen$", 2000));
+  EXPECT_TRUE(WindowOf("^Drucken\\.\\.\\.$", 2000));
+  GrabScreen(x_->Display(), artefacts / "paper-dialog-mapped.png");
+}

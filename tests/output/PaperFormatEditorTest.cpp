@@ -1,0 +1,418 @@
+// The paper-format editor with its preview and test print, the print file it writes, and
+// the page-mapping dialog, offscreen, reached from the print dialog where the user meets
+// them.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <filesystem>
+#include <memory>
+
+#include "document/KVCategory.h"
+#include "document/PrjType.h"
+#include "document/XmlPage.h"
+#include "document/XmlProject.h"
+#include "output/PrintManager.h"
+#include "output/PrintTexts.h"
+#include "output/PrinterFile.h"
+#include "output/PrinterMapping.h"
+#include "output/PrinterPageType.h"
+#include "output/print/KVPrintDialog.h"
+#include "output/print/PageMapDialog.h"
+#include "output/print/PaperFormatDialog.h"
+#include "output/print/PaperFormatPreviewWnd.h"
+#include "document/ProductServices.h"
+#include "foundation/ExtMgr.h"
+#include "platform/MessageBox.h"
+#include "platform/StringTable.h"
+#include "platform/Text.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/UiTest.h"
+#include "tests/document/ProductTestSupport.h"
+#include "tests/output/PrintTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Three formats as shipped: Windows-1252, CR LF, one producer with an "ß".
+const std::string kShipped = kv::Utf8ToCp1252(
+    "Karten;Standard;VK-100;A4;Hoch;2;5;0.95;1;1;0.2;8.5;5.4;0;0;Rechteck;Nein;;A4;Visitenkarten 10 pro Bogen;\r\n"
+    "Karten;Groß & Co;C 32011;A4;Hoch;2;4;1.35;1.5;0;0;8.5;5.4;0;0;Rechteck;Nein;;A4;Klappkarten;\r\n"
+    "Karten;Standard;VK-Q;A4;Quer;3;3;0.5;0.5;0.5;0.5;8.5;5.4;0;0;Rechteck;Nein;;A4;Karten quer;\r\n");
+
+// A PDF target that writes to the names it is given instead of asking.
+class AnsweringPdfTarget : public CPrinterPDF {
+ public:
+  std::vector<std::string> answers;
+
+ protected:
+  std::optional<std::string> AskFileName(const std::string&, const std::string&) override {
+    if (answers.empty()) return std::nullopt;
+    std::string next = answers.front();
+    answers.erase(answers.begin());
+    return next;
+  }
+};
+
+class PaperFormatTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kv::test::WriteFile(folders_.Installed() / "Karten.prn", kShipped);
+    type_.SetId(7);
+    category_.SetId(3);
+    category_.SetPrjType(&type_);
+    category_.SetSize(CSize(850, 540));
+    category_.SetPrintFilePath("\\Karten.prn");
+    CKVCategory::CUnit unit;
+    unit.SetId(100);
+    category_.AddUnit(unit);
+    project_ = std::make_unique<CXmlProject>(&category_);
+    manager_.SetPrjType(&type_);
+    manager_.SetSheet(project_->GetPage(0));
+    auto pdf = std::make_unique<AnsweringPdfTarget>();
+    ASSERT_TRUE(pdf->Initialize(""));
+    pdf_ = pdf.get();
+    manager_.GetPrinterList().Add(std::move(pdf));
+    manager_.SetCurrentPrinter(0);
+    ASSERT_TRUE(LoadCategoryPageTypes(&category_, list_));
+  }
+  void TearDown() override {
+    if (editor_ && editor_->GetSafeHwnd()) editor_->DestroyWindow();
+  }
+
+  // Opens the editor on the list, showing format `index`, without a modal loop.
+  CPaperFormatDialog& OpenEditor(int index) {
+    given_ = list_.GetAt(index)->Clone();
+    editor_ = std::make_unique<CPaperFormatDialog>(&list_, given_.get(), pdf_, &parent_);
+    EXPECT_TRUE(editor_->Create(IDD_PAPER_FORMAT, nullptr));
+    editor_->ShowWindow(SW_SHOW);
+    kv::uitest::Pump();
+    return *editor_;
+  }
+  std::string Text(UINT id) const { return editor_->GetDlgItemText(int(id)); }
+  fs::path UserFile() const { return kv::DataFileForWriting("\\Karten.prn"); }
+
+  kv::test::DataFolders folders_;
+  kv::MessageRecorder messages_;
+  CPrjType type_;
+  CKVCategory category_{"Visitenkarten"};
+  std::unique_ptr<CXmlProject> project_;
+  CPrintManager manager_;
+  AnsweringPdfTarget* pdf_ = nullptr;
+  CPrinterPageTypeList list_;
+  std::unique_ptr<CPrinterPageType> given_;
+  CWnd parent_;
+  std::unique_ptr<CPaperFormatDialog> editor_;
+};
+
+TEST(PaperFormatLine, AllFieldsComeBackAndNumbersAreShortWithAPointInEveryLocale) {
+  CPrinterPageType type;
+  type.Parse("Art;Hersteller;Nr 1;A4;Quer;3;4;0.5;10;0.25;1.5;8.5;5.4;0.1;0.2;Ellipse;Ja;File;A5;Beschreibung;");
+  const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string saved = previous ? previous : "C";
+  const bool german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  const std::string line = type.FormatLine();
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  if (!german) GTEST_LOG_(INFO) << "no German locale installed; written in the C locale";
+  EXPECT_EQ(line, "Art;Hersteller;Nr 1;A4;Quer;3;4;0.5;10;0.25;1.5;8.5;5.4;0.1;0.2;Ellipse;Ja;File;A5;Beschreibung;");
+  CPrinterPageType back;
+  back.Parse(line);
+  EXPECT_TRUE(back.IsEqual(type));
+  EXPECT_EQ(back.m_strExtra, "File");
+  EXPECT_FLOAT_EQ(back.m_fFoldLeft, 0.2f);
+
+  // A ";" or a line break in a text would shift every later field: they are left out.
+  type.m_strDescription = "Karten; 10\r\nStück";
+  back.Parse(type.FormatLine());
+  EXPECT_EQ(back.m_strDescription, "Karten 10Stück");
+  EXPECT_EQ(back.m_strPaperFormat, "A5");
+}
+
+TEST_F(PaperFormatTest, TheUsersCopyIsWrittenInTheShippedCodePageAndTheInstalledFileStays) {
+  EXPECT_EQ(list_.GetAt(1)->m_strProducer, "Groß & Co");  // read as Windows-1252
+  list_.GetAt(0)->m_fTopMargin = 2.5f;
+  ASSERT_TRUE(SaveCategoryPageTypes(&category_, list_));
+  EXPECT_EQ(kv::test::ReadFile(folders_.Installed() / "Karten.prn"), kShipped);
+  const std::string written = kv::test::ReadFile(UserFile());
+  EXPECT_NE(written.find("Karten;Standard;VK-100;A4;Hoch;2;5;2.5;1;1;0.2;8.5;5.4;0;0;Rechteck;Nein;;A4;"), std::string::npos);
+  EXPECT_NE(written.find("Gro\xDF & Co"), std::string::npos);
+  CPrinterPageTypeList again;
+  ASSERT_TRUE(LoadCategoryPageTypes(&category_, again));  // the user's copy first
+  ASSERT_EQ(again.GetCount(), 3);
+  EXPECT_FLOAT_EQ(again.GetAt(0)->m_fTopMargin, 2.5f);
+  EXPECT_EQ(again.GetAt(1)->m_strProducer, "Groß & Co");
+
+  // A folder where the file should be: nothing is written, the copy stays as it was.
+  fs::remove(UserFile());
+  fs::create_directories(UserFile());
+  std::string error;
+  EXPECT_FALSE(SaveCategoryPageTypes(&category_, list_, &error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST_F(PaperFormatTest, TheEditorLeafsThroughTheFormatsAndKeepsWhatWasTyped) {
+  CPaperFormatDialog& editor = OpenEditor(1);
+  EXPECT_EQ(editor.GetCurrentPageType(), list_.GetAt(1));
+  EXPECT_EQ(Text(IDC_PF_PLACE_GROUP), "Papierformat 2 von 3");
+  EXPECT_EQ(Text(IDC_PF_PRODUCER), "Groß & Co");
+  EXPECT_EQ(Text(IDC_PF_TOP), "13,5");  // millimetres, German decimal comma
+  EXPECT_EQ(Text(IDC_PF_FIRST_UNIT), "(mm)");
+  EXPECT_FALSE(editor.GetDlgItem(int(IDC_PF_IMPORT))->IsWindowVisible());
+
+  // Texts typed are kept when the user leafs on; a ";" never reaches the format.
+  editor.SetDlgItemText(int(IDC_PF_DESCRIPTION), "Klapp;karten neu");
+  editor.SetDlgItemText(int(IDC_PF_TOP), "20");
+  editor.OnFirst();
+  EXPECT_EQ(list_.GetAt(1)->m_strDescription, "Klappkarten neu");
+  EXPECT_FLOAT_EQ(list_.GetAt(1)->m_fTopMargin, 2.0f);
+  EXPECT_EQ(Text(IDC_PF_PLACE_GROUP), "Papierformat 1 von 3");
+  editor.OnPrevious();  // from the first to the last
+  EXPECT_EQ(editor.GetCurrentPageType(), list_.GetAt(2));
+  EXPECT_EQ(static_cast<CComboBox*>(editor.GetDlgItem(int(IDC_PF_ORIENTATION)))->GetCurSel(), 1);  // "Quer"
+  editor.OnNext();  // from the last to the first
+  EXPECT_EQ(editor.GetCurrentPageType(), list_.GetAt(0));
+
+  editor.OnNew();
+  ASSERT_EQ(list_.GetCount(), 4);
+  const CPrinterPageType& added = *list_.GetAt(3);
+  EXPECT_EQ(editor.GetCurrentPageType(), &added);
+  EXPECT_EQ(added.m_strKind, "Art des Dokumentes (z.B. Visitenkarte)");
+  EXPECT_EQ(added.m_strProducer, "Firma/Hersteller");
+  EXPECT_EQ(added.m_strPaperFormat, "A4");
+  EXPECT_EQ(added.m_strOrientation, "Hoch");
+  EXPECT_EQ(added.m_nColumns, 1);
+  EXPECT_EQ(added.m_nRows, 1);
+  EXPECT_FLOAT_EQ(added.m_fWidth, 9.0f);
+  EXPECT_FLOAT_EQ(added.m_fHeight, 5.0f);
+  EXPECT_FLOAT_EQ(added.m_fLeftMargin, 0.0f);
+  EXPECT_FLOAT_EQ(added.m_fTopMargin, 5.0f);
+  EXPECT_EQ(Text(IDC_PF_PLACE_GROUP), "Papierformat 4 von 4");
+  EXPECT_TRUE(messages_.Messages().empty());
+}
+
+TEST_F(PaperFormatTest, DeletingAsksAndOkWritesExactlyTheList) {
+  CPaperFormatDialog& editor = OpenEditor(0);
+  messages_.QueueAnswer(kv::IDNO);
+  editor.OnDelete();
+  ASSERT_EQ(messages_.Messages().size(), 1u);
+  EXPECT_EQ(messages_.Messages()[0].text, "Soll dieser Eintrag wirklich gelöscht werden?");
+  EXPECT_EQ(list_.GetCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    messages_.QueueAnswer(kv::IDYES);
+    editor.OnDelete();
+  }
+  EXPECT_EQ(list_.GetCount(), 0);
+  EXPECT_EQ(editor.GetCurrentPageType(), nullptr);
+  EXPECT_EQ(Text(IDC_PF_PRODUCER), "");
+  editor.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  kv::uitest::Pump();
+  EXPECT_EQ(kv::test::ReadFile(UserFile()), "");
+  EXPECT_EQ(kv::test::ReadFile(folders_.Installed() / "Karten.prn"), kShipped);
+}
+
+TEST_F(PaperFormatTest, ThePreviewDrawsThePaperToScaleAndRefusesPapersItCannotMeasure) {
+  CPaperFormatDialog& editor = OpenEditor(2);  // "Quer" on A4
+  CPaperFormatPreviewWnd* preview = editor.GetPreview();
+  ASSERT_NE(preview, nullptr);
+  const CSize landscape = preview->GetBitmapSize();
+  EXPECT_GT(landscape.cx, landscape.cy);
+  editor.OnFirst();
+  const CSize portrait = preview->GetBitmapSize();
+  EXPECT_LT(portrait.cx, portrait.cy);
+  // The first card of format 1 (left 1 cm, top 0.95 cm) is light grey, the margin white.
+  CDC* drawing = preview->GetBitmapDC();
+  ASSERT_NE(drawing, nullptr);
+  const double perTenth = double(portrait.cx) / 2100;
+  const auto at = [&](double x, double y) { return drawing->GetPixel(int(x * perTenth), int(y * perTenth)); };
+  EXPECT_EQ(at(100 + 425, 95 + 270), RGB(192, 192, 192));
+  EXPECT_EQ(at(40, 40), RGB(255, 255, 255));
+
+  // A paper of the file targets' table without a size: not supported, no division.
+  manager_.GetPrinterMappingList().Add({22, pdf_->GetDriverName(), "Briefumschlag 12"});
+  messages_.Clear();
+  editor.SetDlgItemText(int(IDC_PF_PAPER_FORMAT), "Briefumschlag 12");
+  editor.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PF_PAPER_FORMAT, EN_KILLFOCUS), 0);
+  ASSERT_FALSE(messages_.Messages().empty());
+  EXPECT_EQ(messages_.Messages().back().text, kv::LoadString(kIdsPaperNotSupported));
+  EXPECT_EQ(preview->GetBitmapDC(), nullptr);
+}
+
+TEST_F(PaperFormatTest, TestPrintDrawsTheCardsInPlaceAndWorksAgainAfterAStop) {
+  CPaperFormatDialog& editor = OpenEditor(0);  // 2 x 5 cards of 8.5 x 5.4 cm
+  fs::create_directories(folders_.User());
+  const fs::path out = folders_.User() / "test.pdf";
+  // The user declines the file: the test print stops, and the next one runs.
+  EXPECT_FALSE(editor.OnTestPrint());
+  pdf_->answers = {out.string()};
+  kv::test::ShellRecorder shell;  // the finished file is not opened on the desktop
+  CExtMgr host;  // the page goes into the file as a JPEG picture
+  host.LoadPlugins(KV_BIN_DIR);
+  ASSERT_TRUE(editor.OnTestPrint());
+  ASSERT_TRUE(fs::exists(out));
+  const fs::path stem = folders_.User() / "page";
+  kv::test::Tool("pdftoppm -r 25.4 -singlefile " + kv::test::Quote(out) + " " + kv::test::Quote(stem));
+  const std::string ppm = kv::test::ReadFile(stem.string() + ".ppm");
+  int w = 0, h = 0, maxval = 0, consumed = 0;
+  ASSERT_EQ(std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &w, &h, &maxval, &consumed), 3);
+  const auto grey = [&](int x, int y) {  // millimetres
+    return uint8_t(ppm[size_t(consumed) + 1 + (size_t(y) * size_t(w) + size_t(x)) * 3]);
+  };
+  // Every card's middle is light grey; between the two columns and above the first row white.
+  for (int row = 0; row < 5; ++row)
+    for (int column = 0; column < 2; ++column) {
+      SCOPED_TRACE(testing::Message() << "row " << row << " column " << column);
+      EXPECT_NEAR(grey(10 + column * 95 + 42, int(9.5 + row * 56 + 27)), 192, 12);
+    }
+  EXPECT_GT(grey(10 + 85 + 5, 40), 240);
+  EXPECT_GT(grey(50, 4), 240);
+}
+
+TEST_F(PaperFormatTest, ThePrintDialogEditsACopyAndTakesItOnlyWithOk) {
+  CKVPrintDialog dialog;
+  dialog.SetSheet(project_->GetPage(0));
+  ASSERT_TRUE(dialog.Create(IDD_KV_PRINT, nullptr));
+  kv::uitest::Pump();
+  EXPECT_TRUE(dialog.GetDlgItem(int(IDC_PRINT_FORMAT_EDITOR))->IsWindowEnabled());
+  EXPECT_TRUE(dialog.GetDlgItem(int(IDC_PRINT_PAGE_MAPPING))->IsWindowEnabled());
+  const float before = dialog.GetPageTypes().GetAt(0)->m_fTopMargin;
+
+  // "Abbrechen" keeps the old list.
+  kv::uitest::WhenModal([] {
+    auto* editor = dynamic_cast<CPaperFormatDialog*>(CWnd::GetActiveWindow());
+    ASSERT_NE(editor, nullptr);
+    editor->SetDlgItemText(int(IDC_PF_TOP), "40");
+    editor->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  dialog.OnPaperFormatEditor();
+  EXPECT_FLOAT_EQ(dialog.GetPageTypes().GetAt(0)->m_fTopMargin, before);
+  EXPECT_FALSE(fs::exists(UserFile()));
+
+  // OK writes the user's copy, selects the edited format and the record takes it.
+  kv::uitest::WhenModal([] {
+    auto* editor = dynamic_cast<CPaperFormatDialog*>(CWnd::GetActiveWindow());
+    ASSERT_NE(editor, nullptr);
+    editor->SetDlgItemText(int(IDC_PF_DESCRIPTION), "Karten weiter unten");
+    editor->SetDlgItemText(int(IDC_PF_TOP), "40");
+    editor->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  dialog.OnPaperFormatEditor();
+  auto* formats = static_cast<CListBox*>(dialog.GetDlgItem(int(IDC_PRINT_FORMATS)));
+  ASSERT_GE(formats->GetCurSel(), 0);
+  EXPECT_EQ(formats->GetText(formats->GetCurSel()), "Karten weiter unten");
+  ASSERT_NE(dialog.GetPrintSettings()->pPageType, nullptr);
+  EXPECT_FLOAT_EQ(dialog.GetPrintSettings()->pPageType->m_fTopMargin, 4.0f);
+  CPrinterPageTypeList next;
+  ASSERT_TRUE(LoadCategoryPageTypes(&category_, next));
+  int found = 0;
+  for (int i = 0; i < next.GetCount(); ++i) found += next.GetAt(i)->m_strDescription == "Karten weiter unten";
+  EXPECT_EQ(found, 1);
+  dialog.DestroyWindow();
+}
+
+// ---- page mapping ---------------------------------------------------------------------------
+
+class PageMapTest : public PaperFormatTest {
+ protected:
+  void SetUp() override {
+    PaperFormatTest::SetUp();
+    CPrinterMappingList& mappings = manager_.GetPrinterMappingList();
+    driver_ = pdf_->GetDriverName();
+    mappings.Add({11, "Anderer Treiber", "Postkarte"});
+    mappings.Add({9, driver_, "Visitenkarten"});
+    mappings.Add({9, driver_, "A4"});  // the paper of the format's own name: not listed
+    mappings.Add({8, "Anderer Treiber", "Poster"});
+    mappings.Add({11, driver_, "Postkarte"});
+  }
+  // Runs the dialog; `act` works on it while it is shown.
+  int Run(const std::function<void(CPageMapDialog&)>& act) {
+    CPageMapDialog dialog(&parent_);
+    dialog.SetPrinter(pdf_);
+    kv::uitest::WhenModal([&] { act(dialog); });
+    return dialog.DoModal();
+  }
+  std::vector<std::string> Records() {
+    std::vector<std::string> out;
+    const CPrinterMappingList& mappings = manager_.GetPrinterMappingList();
+    for (int i = 0; i < mappings.GetCount(); ++i)
+      out.push_back(mappings.GetAt(i)->driverName + "/" + mappings.GetAt(i)->formatName + "=" +
+                    std::to_string(mappings.GetAt(i)->paperId));
+    return out;
+  }
+  std::string driver_;
+};
+
+TEST_F(PageMapTest, OnlyTheTargetsMappingsShowAndOkKeepsTheOthers) {
+  const std::vector<std::string> before = Records();
+  std::vector<std::string> rows;
+  EXPECT_EQ(Run([&](CPageMapDialog& dialog) {
+              CCBListCtrl& list = dialog.GetList();
+              for (int i = 0; i < list.GetItemCount(); ++i)
+                rows.push_back(list.GetItemText(i, 0) + ":" + list.GetItemText(i, 1));
+              EXPECT_EQ(dialog.GetDlgItemText(int(IDC_PAGE_MAP_PRINTER)), pdf_->GetPrinterName());
+              // A click on the paper of the focused row (the first one selects the row when
+              // it has no focus yet) opens the printer's papers.
+              CRect cell;
+              list.GetItemRect(0, &cell, LVIR_BOUNDS);
+              const CPoint paper(list.GetColumnWidth(0) + 20, cell.CenterPoint().y);
+              kv::uitest::Click(&list, paper);
+              kv::uitest::Pump();
+              if (!list.GetDlgItem(IDC_INPLACE_LIST)) {
+                kv::uitest::Click(&list, paper);
+                kv::uitest::Pump();
+              }
+              auto* papers = static_cast<CComboBox*>(list.GetDlgItem(IDC_INPLACE_LIST));
+              ASSERT_NE(papers, nullptr);
+              EXPECT_EQ(papers->GetLBText(papers->GetCurSel()), "A4");
+              kv::uitest::Key(VK_ESCAPE);
+              kv::uitest::Pump();
+              // Deleting and cancelling changes nothing.
+              list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+              dialog.OnDelete();
+              EXPECT_EQ(list.GetItemCount(), 1);
+              dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            }),
+            IDCANCEL);
+  EXPECT_EQ(rows, (std::vector<std::string>{"Visitenkarten:A4", "Postkarte:A5"}));
+  EXPECT_EQ(Records(), before);
+
+  // A paper picked in the second column changes the id; a deleted one is gone after OK;
+  // the other driver's mappings and the hidden one stay in their order.
+  EXPECT_EQ(Run([&](CPageMapDialog& dialog) {
+              CCBListCtrl& list = dialog.GetList();
+              NMLVDISPINFO info{};
+              info.hdr.hwndFrom = list.GetSafeHwnd();
+              info.hdr.idFrom = IDC_INPLACE_LIST;
+              info.hdr.code = LVN_ENDLABELEDIT;
+              info.item.iItem = 0;
+              info.item.iSubItem = 1;
+              info.item.pszText = const_cast<char*>("A3");
+              info.item.lParam = 8;
+              dialog.SendMessage(WM_NOTIFY, WPARAM(IDC_PAGE_MAP_LIST), LPARAM(&info));
+              EXPECT_EQ(list.GetItemText(0, 1), "A3");
+              list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+              dialog.OnDelete();
+              dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            }),
+            IDOK);
+  EXPECT_EQ(Records(), (std::vector<std::string>{"Anderer Treiber/Postkarte=11", driver_ + "/Visitenkarten=8",
+                                                 driver_ + "/A4=9", "Anderer Treiber/Poster=8"}));
+}
+
+// A target that reports no papers.
+class PaperlessTarget : public CPrinterPDF {
+ public:
+  bool GetPaperNames(std::vector<std::string>& names) const override {
+    names.clear();
+    return true;
+  }
+};
+
+TEST_F(PageMapTest, ATargetWithoutPaperNamesEndsAtOnce) {
+  PaperlessTarget target;
+  ASSERT_TRUE(target.Initialize(""));
+  CPageMapDialog dialog(&parent_);
+  dialog.SetPrinter(&target);
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
+}  // namespace
