@@ -2,6 +2,7 @@
 // turning, mirroring and the object flags.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,6 +46,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using Ids = CRemoveDlgBase;
 
 class ViewObjectCommandsTest : public kv::test::EditingViewFixture {
