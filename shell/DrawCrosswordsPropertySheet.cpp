@@ -807,14 +807,11 @@ BOOL CDrawCrosswordsPropertySheet::OnWndMsg(UINT message, WPARAM wParam, LPARAM 
 }
 
 void CDrawCrosswordsPropertySheet::OnPageChanged(int page) {
-  if (std::find(m_pending.begin(), m_pending.end(), page) == m_pending.end()) m_pending.push_back(page);
-  m_bChanged = true;
+  m_changes.Changed(page);
 }
 
 void CDrawCrosswordsPropertySheet::OnPageApplied(int page) {
-  std::erase(m_pending, page);
-  if (!m_pending.empty() || !m_bChanged) return;
-  m_bChanged = false;
+  if (!m_changes.Applied(page)) return;
   if (m_pCrosswords && m_pWorkingCopy && m_pWorkingCopy->GetGenerator()) TakeOver();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/ui/GridCtrl.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/PropertySheet.h"
+#include "shell/SheetChanges.h"
 #include "platform/ui/SpinButtonCtrl.h"
 #include "ui/BorderPicker.h"
 #include "ui/ColorPicker.h"
@@ -203,8 +204,7 @@ class CDrawCrosswordsPropertySheet : public CPropertySheet {
   CHintsDefsPropertyPage m_wordsPage;
   CGenerateCrosswordsPropertyPage m_generatorPage;
   CHintsTablePropertyPage m_hintsPage;
-  std::vector<int> m_pending;
-  bool m_bChanged = false;
+  CSheetChanges m_changes;
   CDrawCrosswords* m_pCrosswords;
   CDrawCrosswords* m_pWorkingCopy;
   CTemplatesView* m_pView;

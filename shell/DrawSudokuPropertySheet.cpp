@@ -254,25 +254,9 @@ BOOL CDrawSudokuLayoutPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   CTextFormat* format = SelectedFormat();
   if (!format) return CPropertyPage::OnCommand(wParam, lParam);
-  LOGFONT font = *format->GetLogFont();
-  int effect = format->GetTextEffect();
   bool handled = false;
-  if (kv::dayformat::ApplyFontCommand(*this, id, code, font, effect, handled)) {
-    format->SetLogFont(font);
-    format->SetTextEffect(effect);
-    NotifyChanged();
-  }
+  if (kv::dayformat::ApplyFormatCommand(*this, id, code, *format, handled)) NotifyChanged();
   if (handled) return TRUE;
-  if ((id == IDC_SUDOKU_HALIGN || id == IDC_SUDOKU_VALIGN) && code == CBN_SELCHANGE) {
-    const int row = SudokuCombo(this, id)->GetCurSel();
-    if (row < 0 || row > 2) return TRUE;
-    if (id == IDC_SUDOKU_HALIGN)
-      format->SetHAlign(row);
-    else
-      format->SetVAlign(kSudokuVAlignValues[row]);
-    NotifyChanged();
-    return TRUE;
-  }
   return CPropertyPage::OnCommand(wParam, lParam);
 }
 
@@ -481,14 +465,11 @@ BOOL CDrawSudokuPropertySheet::OnWndMsg(UINT message, WPARAM wParam, LPARAM lPar
 }
 
 void CDrawSudokuPropertySheet::OnPageChanged(int page) {
-  if (std::find(m_pending.begin(), m_pending.end(), page) == m_pending.end()) m_pending.push_back(page);
-  m_bChanged = true;
+  m_changes.Changed(page);
 }
 
 void CDrawSudokuPropertySheet::OnPageApplied(int page) {
-  std::erase(m_pending, page);
-  if (!m_pending.empty() || !m_bChanged) return;
-  m_bChanged = false;
+  if (!m_changes.Applied(page)) return;
   if (!m_pSudoku || !m_pWorkingCopy) return;
   BuildCommands();
 }
@@ -496,18 +477,10 @@ void CDrawSudokuPropertySheet::OnPageApplied(int page) {
 void CDrawSudokuPropertySheet::BuildCommands() {
   const bool viewAlive = m_pView && m_pView->m_hWnd;
   if (viewAlive) m_pView->InvalidateDrawObj(m_pSudoku);
-  UndoRedo::CCommand* last = nullptr;
-  const auto add = [&](std::unique_ptr<UndoRedo::CCommand> command) {
-    command->SetRefreshTarget(last == nullptr);
-    last = command.get();
-    if (g_pUndoManager)
-      g_pUndoManager->Execute(std::move(command));
-    else
-      last = nullptr;
-  };
   CDrawSudoku* sudoku = m_pSudoku;
   const CDrawSudoku* copy = m_pWorkingCopy;
-  if (g_pUndoManager) g_pUndoManager->BeginGroup();
+  CSheetCommandGroup group;
+  const auto add = [&group](std::unique_ptr<UndoRedo::CCommand> command) { group.Add(std::move(command)); };
   const CSudokuObject* before = sudoku->GetSudoku();
   const CSudokuObject* after = copy->GetSudoku();
   if (after && (!before || *before != *after))
@@ -520,8 +493,7 @@ void CDrawSudokuPropertySheet::BuildCommands() {
   const CDrawTableObjectInfo* copyInfo = copy->GetObjectInfo();
   const CTextFormatList* copyFormats = copyInfo ? copyInfo->GetTextFormats() : nullptr;
   add(std::make_unique<UndoRedo::CTableTextFormatCommand>(sudoku, copyFormats ? copyFormats->Clone() : nullptr));
-  if (g_pUndoManager) g_pUndoManager->EndGroup();
-  if (last) last->SetRefreshTarget(true);
+  group.End();
   sudoku->RebuildContent(true);
   if (viewAlive) {
     m_pView->InvalidateDrawObj(sudoku);

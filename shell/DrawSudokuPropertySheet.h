@@ -10,6 +10,7 @@
 #include "platform/gfx/GdiDefs.h"
 #include "platform/ui/GridCtrl.h"
 #include "platform/ui/PropertySheet.h"
+#include "shell/SheetChanges.h"
 #include "ui/BorderPicker.h"
 #include "ui/ColorPicker.h"
 
@@ -113,7 +114,7 @@ class CDrawSudokuPropertySheet : public CPropertySheet {
 
   void OnPageChanged(int page);
   void OnPageApplied(int page);
-  bool IsChanged() const { return m_bChanged; }
+  bool IsChanged() const { return m_changes.IsChanged(); }
   CDrawSudokuLayoutPage& GetLayoutPage() { return m_layoutPage; }
   CDrawSudokuObjectPage& GetObjectPage() { return m_objectPage; }
 
@@ -125,8 +126,7 @@ class CDrawSudokuPropertySheet : public CPropertySheet {
 
   CDrawSudokuLayoutPage m_layoutPage;
   CDrawSudokuObjectPage m_objectPage;
-  std::vector<int> m_pending;
-  bool m_bChanged = false;
+  CSheetChanges m_changes;
   CDrawSudoku* m_pSudoku;
   CDrawSudoku* m_pWorkingCopy;
   CTemplatesView* m_pView;
