@@ -365,6 +365,9 @@ void CHintsDefsPropertyPage::OnChangeSize(bool rows) {
   CSpinButtonCtrl& spin = rows ? m_rowsSpin : m_columnsSpin;
   if (!ok || value < 1 || value > 255) {
     // Outside 1 to 255 the field shows the size the crossword keeps.
+    m_bAsking = true;
+    kv::ShowMessage("Geben Sie eine ganze Zahl zwischen 1 und 255 ein.", kv::MB_OK | kv::MB_ICONWARNING);
+    m_bAsking = false;
     SetDlgItemText(id, kv::Format("%d", old));
     spin.SetPos32(old);
     return;
@@ -666,7 +669,7 @@ BOOL CHintsTablePropertyPage::OnApply() {
   BOOL ok = FALSE;
   const int angle = int(GetDlgItemInt(IDC_HINTFMT_ROTATION, &ok, FALSE));
   if (!ok || angle < 0 || angle > 3599) {
-    kv::ShowMessage("Bitte geben Sie eine Zahl zwischen 0 und 3599 ein.");
+    kv::ShowMessage("Geben Sie eine ganze Zahl zwischen 0 und 3599 ein.", kv::MB_OK | kv::MB_ICONWARNING);
     return FALSE;
   }
   const BackgroundControls text{kCwTextBackIds[0], kCwTextBackIds[1], kCwTextBackIds[2], kCwTextBackIds[3], kCwTextBackIds[4]};

@@ -146,6 +146,13 @@ TEST_F(CrosswordSheetTest, AnswersAreNumberedCheckedAgainstTheGridAndSizesAskBef
     EXPECT_EQ(page.GetDlgItemText(IDC_HINTDEF_COLUMNS), "10");
     EXPECT_EQ(generator.GetColumns(), 10);
     EXPECT_EQ(generator.GetTableCount(), grids);
+    // 0 columns: the range message, and the field shows 10 again.
+    messages.Clear();
+    page.SetDlgItemText(IDC_HINTDEF_COLUMNS, "0");
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_HINTDEF_COLUMNS, EN_KILLFOCUS),
+                     LPARAM(page.GetDlgItem(IDC_HINTDEF_COLUMNS)->m_hWnd));
+    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"Geben Sie eine ganze Zahl zwischen 1 und 255 ein."}));
+    EXPECT_EQ(page.GetDlgItemText(IDC_HINTDEF_COLUMNS), "10");
     // "Ja": 10 × 12, one fresh grid, and the 11 letters fit.
     messages.QueueAnswer(IDYES);
     page.SetDlgItemText(IDC_HINTDEF_COLUMNS, "12");
