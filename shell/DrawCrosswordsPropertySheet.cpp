@@ -29,6 +29,8 @@ IMPLEMENT_DYNAMIC(CDrawCrosswordsPropertySheet, CPropertySheet)
 
 namespace {
 
+// The picture files' filter, registered with the placeholder pictures' browse dialog.
+constexpr unsigned kIdsPictureFilter = 73;
 const kv::StringEntry kCrosswordSheetStrings[] = {
     {IDS_CROSSWORDS_PROPERTIES, "Titel-Liste"},
 };
@@ -156,9 +158,6 @@ constexpr const char* kCwSizeChanged =
     "gelöscht!\nMöchten Sie trotzdem fortfahren?";
 constexpr const char* kCwNoEntries = "Sie müssen die Kreuzworträtsel Fragen und Antworten erst noch eingeben!\n";
 constexpr const char* kCwNoGrid = "Sie müssen die Kreuzworträtsel-Tabelle erst noch erzeugen!";
-constexpr const char* kCwPictureFilter =
-    "Bilddateien (*.bmp,*.gif,*.jpg,*.png,*.tif)|*.bmp;*.gif;*.jpg;*.png| BMP Dateien (*.bmp)|*.bmp|GIF Dateien "
-    "(*.gif)|*.gif|JPEG Dateien (*.jpg)|*.jpg|PNG Dateien (*.png)|*.png|TIF Dateien (*.tif)|*.tif||";
 
 CComboBox* CwCombo(const CWnd* page, UINT id) { return static_cast<CComboBox*>(page->GetDlgItem(int(id))); }
 
@@ -711,7 +710,8 @@ BOOL CHintsTablePropertyPage::OnApply() {
 }
 
 void CHintsTablePropertyPage::Browse(UINT pathId) {
-  CBrowseFileDlg dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kCwPictureFilter, this);
+  const std::string filter = kv::LoadString(kIdsPictureFilter);
+  CBrowseFileDlg dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, filter.c_str(), this);
   if (dialog.DoModal() != IDOK) return;
   SetDlgItemText(pathId, dialog.GetPathName());
   NotifyModified();
