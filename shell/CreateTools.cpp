@@ -320,7 +320,8 @@ void CSudokuTool::OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& 
 }
 
 void CSudokuTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& point) {
-  if (auto* sudoku = dynamic_cast<CDrawSudoku*>(TakeCreated(view, flags, point))) {
+  auto* sudoku = dynamic_cast<CDrawSudoku*>(TakeCreated(view, flags, point));
+  if (sudoku) {
     if (sudoku->IsTrackerShown() && !CommitTrackedFrame(view, sudoku, true)) return;
     sudoku->PrepareContent();
     sudoku->FitFontsToCells();
@@ -329,7 +330,7 @@ void CSudokuTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& po
   }
   TheSelectTool()->OnLButtonUp(view, flags, point);
   SetCurrentToolIdQuietly(kSelectTool);
-  // The new sudoku's properties open here once its property sheet exists.
+  if (sudoku) view->OnObjectProperties();
 }
 
 // ---- table
@@ -367,7 +368,8 @@ void CCrosswordsTool::OnLButtonDown(CTemplatesView* view, UINT flags, const CPoi
 }
 
 void CCrosswordsTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& point) {
-  if (auto* crosswords = dynamic_cast<CDrawCrosswords*>(TakeCreated(view, flags, point))) {
+  auto* crosswords = dynamic_cast<CDrawCrosswords*>(TakeCreated(view, flags, point));
+  if (crosswords) {
     // The frame is committed at once, so the tables are laid out in it; the group stays
     // open, so that the creation and the selection of the answer grid are one undo step.
     if (crosswords->IsTrackerShown() && !CommitTrackedFrame(view, crosswords, true)) return;
@@ -392,7 +394,7 @@ void CCrosswordsTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint
   }
   TheSelectTool()->OnLButtonUp(view, flags, point);
   SetCurrentToolIdQuietly(kSelectTool);
-  // The crossword's properties open here once its property sheet exists.
+  if (crosswords) view->OnObjectProperties();
 }
 
 // ---- month calendar and year

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "editor/TextFormat.h"
 #include "platform/ui/ComboBox.h"
 #include "shell/TextFormatShared.h"
 
@@ -153,6 +154,27 @@ bool ApplyFontCommand(CDialog& page, UINT id, UINT code, LOGFONT& font, int& eff
       }
   handled = false;
   return false;
+}
+
+bool ApplyFormatCommand(CDialog& page, UINT id, UINT code, CTextFormat& format, bool& handled) {
+  LOGFONT font = *format.GetLogFont();
+  int effect = format.GetTextEffect();
+  if (ApplyFontCommand(page, id, code, font, effect, handled)) {
+    format.SetLogFont(font);
+    format.SetTextEffect(effect);
+    return true;
+  }
+  if (handled) return false;
+  if ((id != IDC_DAYFMT_HALIGN && id != IDC_DAYFMT_VALIGN) || code != CBN_SELCHANGE) return false;
+  handled = true;
+  constexpr int kVAligns[] = {0, 4, 8};
+  const int row = Combo(page, id)->GetCurSel();
+  if (row < 0 || row > 2) return false;
+  if (id == IDC_DAYFMT_HALIGN)
+    format.SetHAlign(row);
+  else
+    format.SetVAlign(kVAligns[row]);
+  return true;
 }
 
 }  // namespace kv::dayformat

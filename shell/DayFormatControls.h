@@ -9,6 +9,7 @@
 #include "platform/ui/Dialog.h"
 
 class CComboBox;
+class CTextFormat;
 
 constexpr UINT IDC_DAYFMT_TYPES = 1372;
 constexpr UINT IDC_DAYFMT_FACE = 1126;
@@ -37,6 +38,9 @@ void ShowFont(CDialog& page, const LOGFONT& font, int effect);
 // A command of one of the font controls: true when it changed the font or the effect
 // flags (`handled` tells whether the command was one of them at all).
 bool ApplyFontCommand(CDialog& page, UINT id, UINT code, LOGFONT& font, int& effect, bool& handled);
+// A command of the font controls or of the two alignment lists on a text format: true
+// when it changed the format (`handled` tells whether the command was one of them).
+bool ApplyFormatCommand(CDialog& page, UINT id, UINT code, CTextFormat& format, bool& handled);
 // The font height of a size in points, as a multiply-divide rounds.
 int HeightOfPoints(int points);
 // The size in points that a height shows.

@@ -365,14 +365,11 @@ BOOL CDrawMonthPropertySheet::OnWndMsg(UINT message, WPARAM wParam, LPARAM lPara
 }
 
 void CDrawMonthPropertySheet::OnPageChanged(int page) {
-  if (std::find(m_pending.begin(), m_pending.end(), page) == m_pending.end()) m_pending.push_back(page);
-  m_bChanged = true;
+  m_changes.Changed(page);
 }
 
 void CDrawMonthPropertySheet::OnPageApplied(int page) {
-  std::erase(m_pending, page);
-  if (!m_pending.empty() || !m_bChanged) return;
-  m_bChanged = false;
+  if (!m_changes.Applied(page)) return;
   if (!m_pMonth || !m_pWorkingCopy) return;
   BuildCommands();
 }
@@ -380,18 +377,10 @@ void CDrawMonthPropertySheet::OnPageApplied(int page) {
 void CDrawMonthPropertySheet::BuildCommands() {
   const bool viewAlive = m_pView && m_pView->m_hWnd;
   if (viewAlive) m_pView->InvalidateDrawObj(m_pMonth);
-  UndoRedo::CCommand* last = nullptr;
-  const auto add = [&](std::unique_ptr<UndoRedo::CCommand> command) {
-    command->SetRefreshTarget(last == nullptr);
-    last = command.get();
-    if (g_pUndoManager)
-      g_pUndoManager->Execute(std::move(command));
-    else
-      last = nullptr;
-  };
   CDrawMonth* month = m_pMonth;
   const CDrawMonth* copy = m_pWorkingCopy;
-  if (g_pUndoManager) g_pUndoManager->BeginGroup();
+  CSheetCommandGroup group;
+  const auto add = [&group](std::unique_ptr<UndoRedo::CCommand> command) { group.Add(std::move(command)); };
   if (month->GetSameAsDay() != copy->GetSameAsDay())
     add(std::make_unique<UndoRedo::CMonthSameAsDayCommand>(month, copy->GetSameAsDay()));
   if (month->GetShowOutsideDays() != copy->GetShowOutsideDays())
@@ -437,8 +426,7 @@ void CDrawMonthPropertySheet::BuildCommands() {
                                                                            copy->GetOwnHolidayNameTextFormats()));
   if (month->GetAngle() != copy->GetAngle())
     add(std::make_unique<UndoRedo::CRotationCommand>(month, copy->GetAngle()));
-  if (g_pUndoManager) g_pUndoManager->EndGroup();
-  if (last) last->SetRefreshTarget(true);
+  group.End();
   month->RebuildContent(true);
   if (viewAlive) {
     m_pView->InvalidateDrawObj(month);

@@ -6,6 +6,7 @@
 
 #include "platform/gfx/GdiDefs.h"
 #include "platform/ui/PropertySheet.h"
+#include "shell/SheetChanges.h"
 #include "platform/ui/SpinButtonCtrl.h"
 #include "ui/BorderPicker.h"
 #include "ui/ColorPicker.h"
@@ -88,8 +89,8 @@ class CDrawMonthPropertySheet : public CPropertySheet {
 
   void OnPageChanged(int page);
   void OnPageApplied(int page);
-  bool IsChanged() const { return m_bChanged; }
-  const std::vector<int>& GetPendingPages() const { return m_pending; }
+  bool IsChanged() const { return m_changes.IsChanged(); }
+  const std::vector<int>& GetPendingPages() const { return m_changes.GetPendingPages(); }
   CMonthObjectPropertyPage& GetMonthPage() { return m_monthPage; }
   CMonthCellsPropertyPage& GetCellsPage() { return m_cellsPage; }
   CMonthHolidaysPropertyPage& GetHolidaysPage() { return m_holidaysPage; }
@@ -103,8 +104,7 @@ class CDrawMonthPropertySheet : public CPropertySheet {
   CMonthObjectPropertyPage m_monthPage;
   CMonthCellsPropertyPage m_cellsPage;
   CMonthHolidaysPropertyPage m_holidaysPage;
-  std::vector<int> m_pending;
-  bool m_bChanged = false;
+  CSheetChanges m_changes;
   CDrawMonth* m_pMonth;
   CDrawMonth* m_pWorkingCopy;
   CTemplatesView* m_pView;

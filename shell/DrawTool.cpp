@@ -28,6 +28,15 @@
 
 namespace {
 
+// The object a click takes: a crossword gives the table under the point, which is what
+// is selected, moved and edited.
+CDrawObj* ObjectUnder(CXmlSheet* sheet, const CPoint& point) {
+  CDrawObj* hit = sheet ? sheet->HitTest(point) : nullptr;
+  if (auto* crosswords = dynamic_cast<CDrawCrosswords*>(hit))
+    if (CDrawObj* table = crosswords->FindTableAt(point)) return table;
+  return hit;
+}
+
 std::vector<CDrawTool*>& ToolList() {
   static std::vector<CDrawTool*> tools;
   return tools;
@@ -314,7 +323,7 @@ void CSelectTool::OnLButtonDown(CTemplatesView* view, UINT flags, const CPoint& 
   }
   if (view->GetSelectMode() == 0) {
     CXmlSheet* sheet = CTemplatesView::GetCurrentSheet();
-    if (CDrawObj* hit = sheet ? sheet->HitTest(p) : nullptr) {
+    if (CDrawObj* hit = ObjectUnder(sheet, p)) {
       view->SetSelectMode(2);
       if (!view->IsSelected(hit)) {
         if (!shift) UnselectAllNow(view);
@@ -419,7 +428,7 @@ void CSelectTool::OnLButtonDblClk(CTemplatesView* view, UINT, const CPoint& poin
   CPoint logical = point;
   view->ClientToDocPoint(logical);
   const CPoint p = logical - view->GetPageOrigin();
-  if (CDrawObj* hit = sheet->HitTest(p)) {
+  if (CDrawObj* hit = ObjectUnder(sheet, p)) {
     if (!view->IsSelected(hit) || view->GetSelectedCount() != 1) {
       g_pUndoManager->BeginGroup();
       for (CDrawObj* object : view->GetSelection())

@@ -174,25 +174,9 @@ BOOL CMonthCellsPropertyPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (OnSharedCommand(id, code)) return TRUE;
   CTextFormat* format = SelectedFormat();
   if (!format) return CPropertyPage::OnCommand(wParam, lParam);
-  LOGFONT font = *format->GetLogFont();
-  int effect = format->GetTextEffect();
   bool handled = false;
-  if (kv::dayformat::ApplyFontCommand(*this, id, code, font, effect, handled)) {
-    format->SetLogFont(font);
-    format->SetTextEffect(effect);
-    Changed();
-  }
+  if (kv::dayformat::ApplyFormatCommand(*this, id, code, *format, handled)) Changed();
   if (handled) return TRUE;
-  if ((id == IDC_CELLS_HALIGN || id == IDC_CELLS_VALIGN) && code == CBN_SELCHANGE) {
-    const int row = Combo(this, id)->GetCurSel();
-    if (row < 0 || row > 2) return TRUE;
-    if (id == IDC_CELLS_HALIGN)
-      format->SetHAlign(row);
-    else
-      format->SetVAlign(kVAlignValues[row]);
-    Changed();
-    return TRUE;
-  }
   return CPropertyPage::OnCommand(wParam, lParam);
 }
 

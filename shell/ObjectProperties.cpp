@@ -35,11 +35,15 @@
 #include "pageobjects/DrawText.h"
 #include "pageobjects/DrawUserData.h"
 #include "pageobjects/IntCounter.h"
+#include "puzzles/DrawCrosswords.h"
+#include "puzzles/DrawSudoku.h"
 #include "platform/ui/CmdUI.h"
 #include "shell/ClipartInfoDlg.h"
 #include "shell/CounterInfoDlg.h"
 #include "shell/DrawMonthPropertySheet.h"
+#include "shell/DrawCrosswordsPropertySheet.h"
 #include "shell/DrawPictureInfoDlg.h"
+#include "shell/DrawSudokuPropertySheet.h"
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/FFTextPropertiesDlg.h"
 #include "shell/FontPropertiesDlg.h"
@@ -328,6 +332,36 @@ void CTemplatesView::RunObjectProperties(bool fromCommand) {
     }
     if (result != IDOK) month->RebuildContent(true);
     InvalidateDrawObj(month);
+    return;
+  }
+
+  // ---- sudoku: its sheet edits a working copy and makes the undo step itself
+  if (auto* sudoku = dynamic_cast<CDrawSudoku*>(target)) {
+    std::unique_ptr<CDrawObj> clone = sudoku->Clone();
+    auto* workingCopy = dynamic_cast<CDrawSudoku*>(clone.get());
+    if (!workingCopy) return;
+    intptr_t result = IDCANCEL;
+    {
+      PageButtonsOff buttonsOff;
+      CDrawSudokuPropertySheet sheet(workingCopy, sudoku, this, IDS_SUDOKU_PROPERTIES);
+      result = sheet.DoModal();
+    }
+    if (result != IDOK) sudoku->RebuildContent(true);
+    InvalidateDrawObj(sudoku);
+    return;
+  }
+
+  // ---- crossword grid or question list: the sheet of the crossword that owns it
+  if (auto* table = dynamic_cast<CDrawCrosswordsTable*>(target)) {
+    CDrawCrosswords* crosswords = table->GetCrosswords();
+    if (!crosswords || !crosswords->GetGenerator()) return;
+    std::unique_ptr<CDrawObj> clone = crosswords->Clone();
+    auto* workingCopy = dynamic_cast<CDrawCrosswords*>(clone.get());
+    if (!workingCopy) return;
+    PageButtonsOff buttonsOff;
+    CDrawCrosswordsPropertySheet sheet(workingCopy, crosswords, this,
+                                       CDrawCrosswordsPropertySheet::StartPage(*crosswords, table));
+    sheet.DoModal();
     return;
   }
 

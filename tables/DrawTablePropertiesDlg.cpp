@@ -51,7 +51,8 @@ const DialogTemplate kTablePropertiesTemplate{
     "MS Sans Serif",
     8,
     {
-        {IDC_TABLE_GRID, kGridWindowClass, "Custom1", 7, 7, 272, 160, WS_BORDER | WS_TABSTOP | WS_VISIBLE},
+        {IDC_TABLE_GRID, kGridWindowClass, "Custom1", 7, 7, 272, 160,
+         WS_BORDER | WS_TABSTOP | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL},
         {IDC_TABLE_CELL_TEXT, "EDIT", "", 7, 172, 272, 40,
          ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_READONLY | WS_BORDER | WS_VSCROLL | WS_TABSTOP |
              WS_VISIBLE},

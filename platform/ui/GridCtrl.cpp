@@ -18,6 +18,13 @@ constexpr UINT kEditId = 1;
 
 }  // namespace
 
+BOOL CGridInplaceEdit::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_CHAR && msg->wParam == 0x1B) return TRUE;
+  if (msg->message != WM_KEYDOWN || msg->wParam != VK_ESCAPE) return CEdit::PreTranslateMessage(msg);
+  m_pGrid->EndEditing(false);
+  return TRUE;
+}
+
 void CGridInplaceEdit::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
   if (vk == VK_RETURN || vk == VK_TAB) {
     m_pGrid->EndEditing(true);
@@ -208,54 +215,131 @@ void CGridCtrl::SetFocusCell(int row, int col) {
   Notify(LVN_ITEMCHANGED, row, col);
 }
 
+CPoint CGridCtrl::GetScrollOffset() const {
+  if (!m_hWnd) return CPoint(0, 0);
+  const DWORD style = GetStyle();
+  return CPoint((style & WS_HSCROLL) ? GetScrollPos(SB_HORZ) : 0, (style & WS_VSCROLL) ? GetScrollPos(SB_VERT) : 0);
+}
+
+int CGridCtrl::ColumnLeft(int column) const {
+  int x = 0;
+  for (int c = 0; c < column && c < GetColumnCount(); ++c) x += m_columnWidths[size_t(c)];
+  return column < m_fixedColumns ? x : x - GetScrollOffset().x;
+}
+
+int CGridCtrl::RowTop(int row) const {
+  int y = 0;
+  for (int r = 0; r < row && r < GetRowCount(); ++r) y += m_rowHeights[size_t(r)];
+  return row < m_fixedRows ? y : y - GetScrollOffset().y;
+}
+
 CRect CGridCtrl::GetCellRect(int row, int col) const {
   if (!GetItem(row, col)) return CRect();
-  int x = 0, y = 0;
-  for (int c = 0; c < col; ++c) x += m_columnWidths[size_t(c)];
-  for (int r = 0; r < row; ++r) y += m_rowHeights[size_t(r)];
+  const int x = ColumnLeft(col), y = RowTop(row);
   return CRect(x, y, x + m_columnWidths[size_t(col)], y + m_rowHeights[size_t(row)]);
 }
 
 CCellID CGridCtrl::GetCellFromPt(CPoint point) const {
   if (point.x < 0 || point.y < 0) return CCellID();
+  // The fixed columns (rows) lie over the scrolled ones.
+  const auto find = [](int at, int count, int fixed, const std::vector<int>& sizes, auto start) {
+    int fixedEnd = 0;
+    for (int i = 0; i < fixed && i < count; ++i) fixedEnd += sizes[size_t(i)];
+    for (int i = 0; i < count; ++i) {
+      const int begin = start(i);
+      if (i >= fixed && at < fixedEnd) break;
+      if (at >= begin && at < begin + sizes[size_t(i)]) return i;
+    }
+    return -1;
+  };
   CCellID cell;
-  int x = 0;
-  for (int c = 0; c < GetColumnCount(); ++c) {
-    x += m_columnWidths[size_t(c)];
-    if (point.x < x) {
-      cell.col = c;
-      break;
-    }
-  }
-  int y = 0;
-  for (int r = 0; r < GetRowCount(); ++r) {
-    y += m_rowHeights[size_t(r)];
-    if (point.y < y) {
-      cell.row = r;
-      break;
-    }
-  }
+  cell.col = find(point.x, GetColumnCount(), m_fixedColumns, m_columnWidths, [this](int c) { return ColumnLeft(c); });
+  cell.row = find(point.y, GetRowCount(), m_fixedRows, m_rowHeights, [this](int r) { return RowTop(r); });
   return cell.IsValid() ? cell : CCellID();
 }
 
 int CGridCtrl::ColumnEdgeAt(CPoint point) const {
   if (m_fixedRows < 1 || point.y < 0 || point.y >= GetRowHeight(0)) return -1;
-  int x = 0;
-  for (int c = 0; c < GetColumnCount(); ++c) {
-    x += m_columnWidths[size_t(c)];
-    if (c >= m_fixedColumns && std::abs(point.x - x) <= kEdgeSlack) return c;
-  }
+  for (int c = m_fixedColumns; c < GetColumnCount(); ++c)
+    if (std::abs(point.x - (ColumnLeft(c) + m_columnWidths[size_t(c)])) <= kEdgeSlack) return c;
   return -1;
 }
 
 int CGridCtrl::RowEdgeAt(CPoint point) const {
   if (m_fixedColumns < 1 || point.x < 0 || point.x >= GetColumnWidth(0)) return -1;
-  int y = 0;
-  for (int r = 0; r < GetRowCount(); ++r) {
-    y += m_rowHeights[size_t(r)];
-    if (r >= m_fixedRows && std::abs(point.y - y) <= kEdgeSlack) return r;
-  }
+  for (int r = m_fixedRows; r < GetRowCount(); ++r)
+    if (std::abs(point.y - (RowTop(r) + m_rowHeights[size_t(r)])) <= kEdgeSlack) return r;
   return -1;
+}
+
+void CGridCtrl::UpdateScrollBars() {
+  if (!m_hWnd) return;
+  const DWORD style = GetStyle();
+  if (!(style & (WS_HSCROLL | WS_VSCROLL))) return;
+  CRect client;
+  GetClientRect(&client);
+  int width = 0, height = 0;
+  for (int w : m_columnWidths) width += w;
+  for (int h : m_rowHeights) height += h;
+  const auto set = [this](int bar, int total, int page) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_RANGE | SIF_PAGE;
+    info.nMin = 0;
+    info.nMax = std::max(0, total - 1);
+    info.nPage = UINT(std::max(1, page));
+    SetScrollInfo(bar, &info, TRUE);
+  };
+  if (style & WS_HSCROLL) set(SB_HORZ, width, client.Width());
+  if (style & WS_VSCROLL) set(SB_VERT, height, client.Height());
+}
+
+void CGridCtrl::ScrollTo(int bar, int pos) {
+  if (!(GetStyle() & (bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL))) return;
+  if (pos == GetScrollPos(bar)) return;
+  EndEditing(true);
+  SetScrollPos(bar, pos, TRUE);
+  Invalidate();
+}
+
+void CGridCtrl::OnSize(UINT type, int cx, int cy) {
+  CWnd::OnSize(type, cx, cy);
+  UpdateScrollBars();
+}
+
+namespace {
+// The new position a scroll-bar action asks for; `line` and `page` in pixels.
+int ScrolledPos(UINT code, UINT thumb, int pos, int line, int page) {
+  switch (code) {
+    case SB_LINEUP: return pos - line;
+    case SB_LINEDOWN: return pos + line;
+    case SB_PAGEUP: return pos - page;
+    case SB_PAGEDOWN: return pos + page;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: return int(thumb);
+    case SB_TOP: return 0;
+    case SB_BOTTOM: return INT32_MAX / 2;
+    default: return pos;
+  }
+}
+}  // namespace
+
+void CGridCtrl::OnHScroll(UINT code, UINT pos, CScrollBar*) {
+  CRect client;
+  GetClientRect(&client);
+  ScrollTo(SB_HORZ, ScrolledPos(code, pos, GetScrollPos(SB_HORZ), 20, client.Width()));
+}
+
+void CGridCtrl::OnVScroll(UINT code, UINT pos, CScrollBar*) {
+  CRect client;
+  GetClientRect(&client);
+  ScrollTo(SB_VERT, ScrolledPos(code, pos, GetScrollPos(SB_VERT), 20, client.Height()));
+}
+
+BOOL CGridCtrl::OnMouseWheel(UINT, short delta, CPoint) {
+  if (!(GetStyle() & WS_VSCROLL)) return FALSE;
+  ScrollTo(SB_VERT, GetScrollPos(SB_VERT) - delta / 120 * 60);
+  return TRUE;
 }
 
 LRESULT CGridCtrl::Notify(UINT code, int row, int col) {
@@ -314,6 +398,7 @@ void CGridCtrl::EndEditing(bool store) {
 }
 
 void CGridCtrl::Refresh() {
+  UpdateScrollBars();
   if (m_hWnd) Invalidate();
 }
 
@@ -349,16 +434,18 @@ void CGridCtrl::OnPaint() {
   CRect client;
   GetClientRect(&client);
   dc.FillSolidRect(&client, GetSysColor(COLOR_APPWORKSPACE));
-  int y = 0;
-  for (int r = 0; r < GetRowCount() && y < client.bottom; ++r) {
-    int x = 0;
-    for (int c = 0; c < GetColumnCount() && x < client.right; ++c) {
-      const CRect rect(x, y, x + m_columnWidths[size_t(c)], y + m_rowHeights[size_t(r)]);
-      if (!rect.IsRectEmpty()) DrawCell(dc, r, c, rect);
-      x = rect.right;
+  // The scrolled cells first, then the fixed rows and columns over them.
+  for (int pass = 0; pass < 4; ++pass)
+    for (int r = 0; r < GetRowCount(); ++r) {
+      if ((r < m_fixedRows) != bool(pass & 1)) continue;
+      for (int c = 0; c < GetColumnCount(); ++c) {
+        if ((c < m_fixedColumns) != bool(pass & 2)) continue;
+        const CRect rect = GetCellRect(r, c);
+        if (!rect.IsRectEmpty() && rect.right > 0 && rect.bottom > 0 && rect.left < client.right &&
+            rect.top < client.bottom)
+          DrawCell(dc, r, c, rect);
+      }
     }
-    y += m_rowHeights[size_t(r)];
-  }
   if (m_focus.IsValid() && GetItem(m_focus.row, m_focus.col)) {
     CRect focus = GetCellRect(m_focus.row, m_focus.col);
     focus.DeflateRect(1, 1);

@@ -49,6 +49,8 @@ class CGridInplaceEdit : public CEdit {
 
  protected:
   UINT OnGetDlgCode() override { return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTARROWS; }
+  // Escape ends the edit before the dialog sees it, so that it does not close the dialog.
+  BOOL PreTranslateMessage(MSG* msg) override;
   void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
   void OnKillFocus(CWnd* newWnd) override;
 
@@ -136,6 +138,8 @@ class CGridCtrl : public CWnd {
   CEdit* GetEditor() { return m_pEdit.get(); }
 
   void Refresh();
+  // The scroll position of the cells that are not fixed, in pixels.
+  CPoint GetScrollOffset() const;
 
  protected:
   void OnPaint() override;
@@ -149,8 +153,19 @@ class CGridCtrl : public CWnd {
   void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
   void OnChar(UINT ch, UINT repeat, UINT flags) override;
   UINT OnGetDlgCode() override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
+  void OnSize(UINT type, int cx, int cy) override;
+  void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
+  void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
+  BOOL OnMouseWheel(UINT flags, short delta, CPoint screenPoint) override;
 
  private:
+  // Left edge of a column and top edge of a row in client coordinates: the cells that are
+  // not fixed move with the scroll bars (a grid made with WS_HSCROLL, WS_VSCROLL).
+  int ColumnLeft(int column) const;
+  int RowTop(int row) const;
+  // The scroll bars' ranges from the cells' total size and the client size.
+  void UpdateScrollBars();
+  void ScrollTo(int bar, int pos);
   LRESULT Notify(UINT code, int row, int col);
   // The header line near a point: the column (row) whose right (bottom) edge it is, or -1.
   int ColumnEdgeAt(CPoint point) const;

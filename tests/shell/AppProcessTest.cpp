@@ -41,6 +41,11 @@
 #include "pageobjects/IntCounter.h"
 #include "platform/Settings.h"
 #include "platform/ui/Dialog.h"
+#include "puzzles/CrosswordsObject.h"
+#include "puzzles/DrawCrosswords.h"
+#include "puzzles/DrawSudoku.h"
+#include "puzzles/Sudoku.h"
+#include "puzzles/SudokuManager.h"
 #include "shell/PavrinoApp.h"
 #include "tables/DrawTable.h"
 #include "tests/albums/PictureTestSupport.h"
@@ -3592,4 +3597,163 @@ TEST_F(AppProcess, TheTitleManagerAddsSearchesAndOpensOwnProjectsAndShowsAMissin
   code = Finish(pid, kStartTimeoutMs);
   ASSERT_TRUE(code.has_value()) << "the program did not end";
   EXPECT_EQ(*code, 0);
+}
+
+// A puzzle page printed by a user: "Drucken..." on the PDF target gives digits in exactly
+// the given cells; a double click opens "Eigenschaften - Sudoku", where "Lösung anzeigen"
+// and OK make the next printout show all 81 numbers. A double click on the crossword
+// beside it opens the crossword's sheet.
+TEST_F(AppProcess, ASudokuPrintsItsGivenCellsThenAfterItsSheetAllNumbers) {
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to find the controls by their texts";
+  if (!kv::test::HaveCommand("pdftoppm")) GTEST_SKIP() << "pdftoppm is needed";
+  const std::string display = x_->Display();
+  EditorSkin skin;
+  ASSERT_TRUE(skin.Read());
+  const CRect puzzleRect(300, 600, 1800, 2100);
+  const CRect marker(300, 100, 800, 300);
+  CSize side;
+  std::vector<bool> given(81);
+  CRect crosswordGrid;
+  const fs::path project = dir_ / "Sudoku.kvp";
+  {
+    CSudokuManager engine(KV_BIN_DIR);
+    ASSERT_TRUE(engine.LoadEngine());
+    kv::test::ShippedTypes shipped;
+    CKVCategory* a4 = nullptr;
+    for (CKVCategory* category : shipped.Categories())
+      if (category->GetName() == "Briefbogen A4") a4 = category;
+    ASSERT_NE(a4, nullptr) << "the data are staged by the build target kv_data";
+    std::unique_ptr<CXmlProject> made = a4->CreateProject();
+    CXmlSheet* sheet = made->GetCurrentSheet();
+    side = sheet->GetSize();
+    auto rect = std::make_unique<CDrawRect>(marker);
+    rect->SetFill(true);
+    rect->SetFillColor(RGB(0x21, 0xB4, 0x5C));
+    rect->SetBorderWidth(0);
+    ASSERT_TRUE(sheet->AddObject(std::move(rect), true));
+    auto sudoku = std::make_unique<CDrawSudoku>(puzzleRect);
+    auto list = std::make_unique<CSudokuObject>();
+    ASSERT_TRUE(list->AddNew(9, 0));
+    for (int cell = 0; cell < 81; ++cell) given[cell] = list->GetCurrent()->GetGivenValue(cell) != 0;
+    sudoku->SetSudoku(std::move(list));
+    sudoku->RebuildContent(false);
+    sudoku->FitFontsToCells();
+    sudoku->RebuildContent(false);
+    ASSERT_TRUE(sheet->AddObject(std::move(sudoku), true));
+    auto crosswords = std::make_unique<CDrawCrosswords>(CRect(300, 2200, 1800, 2850));
+    ASSERT_TRUE(crosswords->PrepareContent());
+    crosswords->GetGenerator()->AddItem("Antwort", "Frage");
+    int grid = -1;
+    ASSERT_TRUE(crosswords->GetGenerator()->Generate(grid));
+    crosswords->GetGenerator()->SetCurrentTable(grid);
+    ASSERT_TRUE(crosswords->Rebuild(false));
+    crosswordGrid = crosswords->GetHintsTable()->GetRect();
+    ASSERT_TRUE(sheet->AddObject(std::move(crosswords), true));
+    ASSERT_TRUE(made->SaveAs(project.string(), false, false));
+  }
+  kv::SettingsStore settings(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
+  settings.SetInt(kv::ParseKeyPath("Software\\Orlenhaus\\Kolvane Lunavel 2008\\Settings"), "PdfOpenPrintout", 0);
+  const fs::path artefacts = ArtefactFolder();
+  fs::create_directories(artefacts);
+  auto step = [&](const std::string& name) { return artefacts / ("sudoku-" + name + ".png"); };
+  const pid_t pid = Start({"-log", project.string()}, "kolvane.txt");
+  ASSERT_TRUE(WaitForLog(pid, "Start-up: main window shown")) << kv::test::ReadFile(log_);
+  const auto window = WaitForMainWindow(display, [](const Geometry& g) { return g.width == 1280; });
+  ASSERT_TRUE(window);
+  MoveAlignmentWindowAside(display);
+  auto shown = [](const QRect& box) { return box.width() > 20 && box.height() > 10; };
+  const QRect box = WaitForColourBox(display, step("1-side"), qRgb(0x21, 0xB4, 0x5C), shown, 30000);
+  ASSERT_TRUE(shown(box)) << "the side of the project is not shown\n" << kv::test::ReadFile(log_);
+  const double scale = box.width() / double(marker.Width());
+  const auto screen = [&](int x, int y) {
+    return box.topLeft() + QPoint(int((x - marker.left) * scale), int((y - marker.top) * scale));
+  };
+
+  // "Drucken..." of the file menu, the PDF target, the file typed into its save dialog;
+  // per cell whether the printed page shows ink in its middle.
+  int printed = 0;
+  const auto printCells = [&]() {
+    std::vector<bool> inked;
+    const std::string name = "print-" + std::to_string(++printed);
+    const std::vector<std::string> before = VisibleWindows(display, ".*");
+    if (!ChooseMenuItem(display, QPoint(window->x, window->y) + skin.editFileMenu->rect.center(), "Drucken",
+                        step(name + "-menu"))) {
+      ADD_FAILURE() << "no item \"Drucken...\" in the file menu";
+      return inked;
+    }
+    const std::string dialog = WaitForNewWindow(display, "^Drucken\\.\\.\\.$", before, 60000);
+    const auto rect = dialog.empty() ? std::nullopt : WindowRect(display, dialog);
+    if (!rect) {
+      ADD_FAILURE() << "no print dialog\n" << DescribeWindows(display);
+      return inked;
+    }
+    // The printer list opens below its box; the PDF target is its second entry.
+    ClickAt(display, rect->topLeft() + QPoint(632, 82));
+    ClickAt(display, rect->topLeft() + QPoint(560, 92));
+    WaitForScreen(display, step(name + "-dialog"), [] { return true; });
+    ClickAt(display, rect->topLeft() + QPoint(652, 540));
+    const std::string save = WaitForNewWindow(display, "^Speichern unter$", before, 60000);
+    if (save.empty()) {
+      ADD_FAILURE() << "no save dialog of the PDF target\n" << kv::test::ReadFile(log_);
+      return inked;
+    }
+    const fs::path pdf = dir_ / (name + ".pdf");
+    AnswerFileDialogOf(display, save, pdf);
+    std::uintmax_t size = 0;
+    for (int i = 0; i < 600; ++i) {
+      std::error_code ec;
+      const std::uintmax_t now = fs::file_size(pdf, ec);
+      if (!ec && now > 0 && now == size) break;
+      if (!ec) size = now;
+      ::usleep(100000);
+    }
+    kv::test::RunCommand("pdftoppm -r 72 -png -singlefile '" + pdf.string() + "' '" + (dir_ / name).string() + "'");
+    const QImage page = QImage(QString::fromStdString((dir_ / (name + ".png")).string())).convertToFormat(QImage::Format_RGB32);
+    if (page.isNull()) {
+      ADD_FAILURE() << "the printout " << pdf << " cannot be read";
+      return inked;
+    }
+    page.save(QString::fromStdString(step(name + "-page").string()));
+    const double px = page.width() / double(side.cx), py = page.height() / double(side.cy);
+    const int cell = puzzleRect.Width() / 9;
+    for (int i = 0; i < 81; ++i) {
+      const int left = puzzleRect.left + (i % 9) * cell, top = puzzleRect.top + (i / 9) * cell;
+      int ink = 0;
+      for (int y = int((top + cell / 4) * py); y < int((top + cell * 3 / 4) * py); ++y)
+        for (int x = int((left + cell / 4) * px); x < int((left + cell * 3 / 4) * px); ++x)
+          ink += qGray(page.pixel(x, y)) < 128;
+      inked.push_back(ink > 3);
+    }
+    return inked;
+  };
+  EXPECT_EQ(printCells(), given) << "the puzzle prints the given numbers only";
+
+  // The sheet: "Lösung anzeigen" ticked, then OK.
+  const std::vector<std::string> before = VisibleWindows(display, ".*");
+  const QPoint middle = screen(puzzleRect.CenterPoint().x, puzzleRect.CenterPoint().y);
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(middle.x()) + " " +
+                       std::to_string(middle.y()) + " click --repeat 2 --delay 80 1");
+  const std::string sheet = WaitForNewWindow(display, "^Eigenschaften - Sudoku$", before, 20000);
+  ASSERT_FALSE(sheet.empty()) << "a double click on the sudoku opens its sheet\n" << DescribeWindows(display);
+  auto words = WaitForWindowWords(display, sheet, step("2-sheet"), {"anzeigen", "OK"});
+  ASSERT_TRUE(words.count("anzeigen") && words.count("OK")) << "the sheet shows no \"Lösung anzeigen\" and OK";
+  ClickAt(display, words.at("anzeigen"));
+  WaitForScreen(display, step("3-ticked"), [] { return true; });
+  ClickAt(display, words.at("OK"));
+  ASSERT_TRUE(WaitForScreen(display, step("4-closed"), [&] { return WindowGone(display, sheet); }, 10000))
+      << "OK closes the sheet";
+  EXPECT_EQ(printCells(), std::vector<bool>(81, true)) << "the solution prints all 81 numbers";
+
+  // A double click on the crossword's grid opens the crossword's sheet; Escape closes it.
+  const std::vector<std::string> known = VisibleWindows(display, ".*");
+  const QPoint grid = screen(crosswordGrid.CenterPoint().x, crosswordGrid.CenterPoint().y);
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(grid.x()) + " " +
+                       std::to_string(grid.y()) + " click --repeat 2 --delay 80 1");
+  const std::string crosswordSheet = WaitForNewWindow(display, "^Titel-Liste$", known, 20000);
+  ASSERT_FALSE(crosswordSheet.empty()) << "a double click on the crossword opens its sheet\n" << DescribeWindows(display);
+  WaitForWindowWords(display, crosswordSheet, step("5-crossword"), {"Antwort"});
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool key --window " + crosswordSheet + " Escape");
+  EXPECT_TRUE(WaitForScreen(display, step("6-crossword-closed"), [&] { return WindowGone(display, crosswordSheet); }, 10000))
+      << "Escape closes the crossword's sheet";
 }

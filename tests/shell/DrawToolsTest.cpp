@@ -25,6 +25,7 @@
 #include "puzzles/Sudoku.h"
 #include "puzzles/SudokuManager.h"
 #include "shell/CreateTools.h"
+#include "platform/ui/PropertySheet.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/MainWnd.h"
 #include "shell/PaintTools.h"
@@ -63,6 +64,15 @@ class DrawToolsTest : public kv::test::EditingViewFixture {
     view_->OnEditUndo();
     EXPECT_EQ(ObjectCount(), 0);
     EXPECT_TRUE(view_->GetSelection().empty());
+  }
+  // The sheet a puzzle tool opens on its new puzzle, closed with Cancel; its caption.
+  void CancelSheetWhenShown(std::string& caption) {
+    kv::uitest::WhenModal([&caption] {
+      auto* sheet = dynamic_cast<CPropertySheet*>(kv::test::ShownModalDialog());
+      if (!sheet) return;
+      caption = sheet->GetWindowText();
+      sheet->PressButton(PSBTN_CANCEL);
+    });
   }
   CPaintBucketTool* Bucket() { return static_cast<CPaintBucketTool*>(CDrawTool::FindTool(CDrawTool::kPaintBucketTool)); }
 };
@@ -148,8 +158,11 @@ TEST_F(DrawToolsTest, TheSudokuToolMakesAFittedPuzzleInTheDraggedFrameThatOneUnd
   CSudokuManager engine(KV_BIN_DIR);
   ASSERT_TRUE(engine.LoadEngine());
   Use(CDrawTool::kSudokuTool);
+  std::string sheetCaption;
+  CancelSheetWhenShown(sheetCaption);
   // The new sudoku starts one unit wide and high; its top-left corner follows the mouse.
   Drag(At(500, 460), At(50, 10));
+  EXPECT_EQ(sheetCaption, "Eigenschaften - Sudoku") << "its properties open on the new puzzle";
   ASSERT_EQ(ObjectCount(), 1);
   auto* sudoku = dynamic_cast<CDrawSudoku*>(LastObject());
   ASSERT_NE(sudoku, nullptr);
@@ -172,7 +185,10 @@ TEST_F(DrawToolsTest, TheSudokuToolMakesAFittedPuzzleInTheDraggedFrameThatOneUnd
 
 TEST_F(DrawToolsTest, TheCrosswordToolMakesAOneWordCrosswordWithItsGridSelectedThatOneUndoRemoves) {
   Use(CDrawTool::kCrosswordsTool);
+  std::string sheetCaption;
+  CancelSheetWhenShown(sheetCaption);
   Drag(At(100, 100), At(430, 430));
+  EXPECT_EQ(sheetCaption, "Titel-Liste") << "its properties open on the new crossword";
   ASSERT_EQ(ObjectCount(), 1);
   auto* crosswords = dynamic_cast<CDrawCrosswords*>(LastObject());
   ASSERT_NE(crosswords, nullptr);
@@ -199,6 +215,8 @@ TEST_F(DrawToolsTest, AClickWithAPuzzleToolLeavesTheSmallestPuzzleSelectedInOneU
   CSudokuManager engine(KV_BIN_DIR);
   ASSERT_TRUE(engine.LoadEngine());
   Use(CDrawTool::kSudokuTool);
+  std::string sheetCaption;
+  CancelSheetWhenShown(sheetCaption);
   Click(At(200, 150));
   auto* sudoku = dynamic_cast<CDrawSudoku*>(LastObject());
   ASSERT_NE(sudoku, nullptr);
@@ -208,6 +226,7 @@ TEST_F(DrawToolsTest, AClickWithAPuzzleToolLeavesTheSmallestPuzzleSelectedInOneU
   EXPECT_EQ(view_->GetSelection(), (std::vector<CDrawObj*>{sudoku}));
 
   Use(CDrawTool::kCrosswordsTool);
+  CancelSheetWhenShown(sheetCaption);
   Click(At(300, 150));
   ASSERT_EQ(ObjectCount(), 2);
   auto* crosswords = dynamic_cast<CDrawCrosswords*>(LastObject());
@@ -590,6 +609,8 @@ TEST_F(DrawToolsTest, ABareSudokuPrintsAsCellsAndOneWithABackgroundAsABand) {
   CProgramSideServices services;
   kv::SetSideDrawServices(&services);
   Use(CDrawTool::kSudokuTool);
+  std::string sheetCaption;
+  CancelSheetWhenShown(sheetCaption);
   Drag(At(500, 460), At(50, 10));
   auto* sudoku = dynamic_cast<CDrawSudoku*>(LastObject());
   ASSERT_NE(sudoku, nullptr);

@@ -19,6 +19,7 @@
 #include "pageobjects/DrawPoly.h"
 #include "pageobjects/DrawRect.h"
 #include "pageobjects/DrawText.h"
+#include "platform/ui/PropertySheet.h"
 #include "puzzles/CrosswordsObject.h"
 #include "puzzles/DrawCrosswords.h"
 #include "platform/MessageBox.h"
@@ -420,6 +421,10 @@ TEST_F(TemplatesViewArrangeTest, HistoryWindowListsTheStepsAndChoosingAnEntryUnd
 
 TEST_F(TemplatesViewArrangeTest, BothTablesOfACrosswordCopyPasteAndCutOneCrossword) {
   CDrawTool::SetCurrentToolId(CDrawTool::kCrosswordsTool);
+  // The new crossword's sheet opens; it is closed untouched.
+  kv::uitest::WhenModal([] {
+    if (auto* sheet = dynamic_cast<CPropertySheet*>(kv::test::ShownModalDialog())) sheet->PressButton(PSBTN_CANCEL);
+  });
   Drag(At(100, 100), At(430, 430));
   ASSERT_EQ(ObjectCount(), 1u);
   auto* crossword = dynamic_cast<CDrawCrosswords*>(Sheet()->GetObjectAt(0));

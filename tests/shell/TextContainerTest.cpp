@@ -26,6 +26,7 @@
 #include "shell/KVTextContainerWnd.h"
 #include "shell/TemplatesView.h"
 #include "tests/shell/MainWndFixture.h"
+#include "undo/PlacementCommands.h"
 #include "undo/UndoManager.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/UiTest.h"
 #include "platform/ui/Wnd.h"
 #include "tables/CreateTableDialog.h"
 #include "tables/DrawTable.h"
@@ -66,6 +67,58 @@ TEST(TablePropertiesDlg, GridShowsHeadersAndTheNewRowLineAndTypingThereMakesARow
   EXPECT_EQ(CellText(table, 0, 0), "x");
   ASSERT_TRUE(table.GetRowCount(rows));
   EXPECT_EQ(rows, 3);
+}
+
+TEST(TablePropertiesDlg, EscapeWhileEditingACellEndsTheEditAndLeavesTheDialogOpen) {
+  CDrawTable table(CRect(0, 0, 2310, 134), 2, 3);
+  table.GetContent()->GetCell(0, 0)->SetText("alt");
+  OpenDialog open(&table);
+  open.dialog.ShowWindow(SW_SHOW);
+  CGridCtrl& grid = open.dialog.GetGrid();
+  ASSERT_TRUE(grid.EditCell(1, 1));
+  grid.GetEditor()->SetWindowText("neu");
+  grid.GetEditor()->SetFocus();
+  kv::uitest::Key(VK_ESCAPE);
+  EXPECT_FALSE(grid.IsEditing());
+  EXPECT_TRUE(open.dialog.IsWindowVisible()) << "Escape belongs to the cell's edit, not to the dialog";
+  EXPECT_EQ(CellText(table, 0, 0), "alt");
+}
+
+TEST(TablePropertiesDlg, ALargeTableScrollsUnderItsHeadersAt120Percent) {
+  CDrawTable table(CRect(0, 0, 1200, 600), 12, 12);
+  for (int i = 0; i < 12; ++i) {
+    table.SetColumnWidth(i, 100);
+    table.SetRowHeight(i, 50);
+  }
+  OpenDialog open(&table);
+  open.dialog.ShowWindow(SW_SHOW);
+  open.dialog.ChooseZoom(12);
+  CGridCtrl& grid = open.dialog.GetGrid();
+  CRect client;
+  grid.GetClientRect(&client);
+  const int lastRow = grid.GetRowCount() - 1, lastColumn = grid.GetColumnCount() - 1;
+  ASSERT_GT(grid.GetCellRect(lastRow, lastColumn).right, client.right) << "the table is wider than the grid";
+  ASSERT_GT(grid.GetCellRect(lastRow, lastColumn).bottom, client.bottom);
+  grid.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+  grid.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+  // The last cell comes into view; the headers stay where they were.
+  const CRect last = grid.GetCellRect(lastRow, lastColumn);
+  EXPECT_LE(last.right, client.right);
+  EXPECT_LE(last.bottom, client.bottom);
+  EXPECT_GT(last.left, grid.GetColumnWidth(0));
+  const CCellID hit = grid.GetCellFromPt(last.CenterPoint());
+  EXPECT_EQ(hit.row, lastRow);
+  EXPECT_EQ(hit.col, lastColumn);
+  EXPECT_EQ(grid.GetCellRect(0, lastColumn).top, 0);
+  EXPECT_EQ(grid.GetCellRect(lastRow, 0).left, 0);
+  EXPECT_EQ(grid.GetCellFromPt(CPoint(2, last.CenterPoint().y)).col, 0) << "the row header lies over the cells";
+  // Editing a scrolled cell puts the editor over it.
+  ASSERT_TRUE(grid.EditCell(lastRow, lastColumn));
+  CRect editor;
+  grid.GetEditor()->GetWindowRect(&editor);
+  grid.ScreenToClient(&editor);
+  EXPECT_EQ(editor.TopLeft(), last.TopLeft());
+  grid.EndEditing(false);
 }
 
 TEST(TablePropertiesDlg, DeletingAsksWithTheCountAndKeepsOneRowAndOneColumn) {
