@@ -20,6 +20,7 @@ std::deque<std::function<void()>>& Pending() {
 void NoteModalAction(std::function<void()> action) { Pending().push_back(std::move(action)); }
 
 void EnterModalLoop() {
+  WatchSessionEndInModalLoops();
   if (Pending().empty()) return;
   auto action = std::move(Pending().front());
   Pending().pop_front();
