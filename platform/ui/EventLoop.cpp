@@ -122,6 +122,8 @@ void EndSession() {
 
 // RunUiEventLoop calls that run.
 int g_eventLoops = 0;
+// A signal read while no event loop ran: the next loop ends the session at once.
+bool g_sessionEndOwed = false;
 
 // Reads the signal pipe on the user-interface thread from the first event or modal loop
 // on. Each signal ends the modal loops that run (a dialog waiting for its answer would
@@ -136,7 +138,10 @@ void WatchSignalPipe() {
     for (ssize_t n; (n = ::read(g_signalPipe[0], bytes, sizeof bytes)) > 0;)
       for (ssize_t i = 0; i < n; ++i) {
         ui::EndModalLoops();
-        if (g_eventLoops > 0) EndSession();
+        if (g_eventLoops > 0)
+          EndSession();
+        else
+          g_sessionEndOwed = true;
       }
   });
 }
@@ -149,6 +154,12 @@ class SessionWatch {
     ++g_eventLoops;
     if (!OpenSignalPipe()) return;
     WatchSignalPipe();
+    if (g_sessionEndOwed) {
+      // Back into the pipe, where the loop finds it as soon as it runs.
+      g_sessionEndOwed = false;
+      const char byte = 1;
+      [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
+    }
     if (!g_watchedForProcess) {
       CatchSessionSignals(previous_);
       installed_ = true;
