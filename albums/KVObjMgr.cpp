@@ -27,6 +27,7 @@
 #include "foundation/StringHelpers.h"
 #include "foundation/Ini.h"
 #include "platform/Paths.h"
+#include "platform/ParseNumber.h"
 #include "platform/Text.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
@@ -168,9 +169,8 @@ std::string CKVObjMgr::ProfileString(const std::string& name) const {
 int CKVObjMgr::ProfileInt(const std::string& name, int defaultValue) const {
   const std::string text = ProfileString(name);
   if (text.empty()) return defaultValue;
-  char* end = nullptr;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  return end == text.c_str() ? defaultValue : int(value);
+  int value = defaultValue;
+  return kv::ParseInt(text, value) ? value : defaultValue;
 }
 
 bool CKVObjMgr::LoadResTypes() {

@@ -11,6 +11,7 @@
 #include "foundation/PictureInfo.h"
 #include "foundation/TransPicture.h"
 #include "platform/StringTable.h"
+#include "platform/ParseNumber.h"
 #include "platform/Text.h"
 
 IMPLEMENT_DYNCREATE(CKVCategory, CObject)
@@ -384,7 +385,9 @@ void CKVCategory::ReadProperties(const XmlElement& element) {
     XmlElement resource = GetChildItem(resources, i);
     std::string idText;
     if (!GetAttribute(resource, "id", idText)) continue;
-    const int id = std::atoi(idText.c_str());
+    // A text that is no number, or one too long for an int, is the type 0.
+    int id = 0;
+    kv::ParseInt(idText, id);
     if (CResType* type = services.FindResType(id)) m_usedResTypes.push_back(type);
     ResourceEntry* entry = FindResourceEntry(id);
     if (!entry) continue;

@@ -38,8 +38,15 @@ CJobExecuter::~CJobExecuter() {
     if (thread_.get_id() == std::this_thread::get_id())
       thread_.detach();
     else
-      thread_.join();
+      Join();
   }
+}
+
+void CJobExecuter::Join() {
+  // A job may be sending to a window and waiting for the answer: the user-interface
+  // thread answers while it waits.
+  kv::ServeSentMessagesUntil([this] { return ended_.load(); });
+  thread_.join();
 }
 
 void CJobExecuter::RunJob(CJob* job) {
@@ -66,7 +73,7 @@ void CJobExecuter::Cancel() {
     state_ = kEnding;
   }
   wake_.notify_one();
-  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) Join();
 }
 
 const CJob* CJobExecuter::GetJob() const {
@@ -116,12 +123,15 @@ void CJobExecuter::ThreadProc() {
   // The thread ends. A worker still in the manager's lists leaves them and waits to be
   // joined and deleted by the manager thread; any other worker is joined by whoever
   // took it out.
-  std::lock_guard m(manager_->lock_);
-  if (managed_) {
-    manager_->UnlinkExecuter(this);
-    managed_ = false;
-    manager_->retired_.push_back(this);
+  {
+    std::lock_guard m(manager_->lock_);
+    if (managed_) {
+      manager_->UnlinkExecuter(this);
+      managed_ = false;
+      manager_->retired_.push_back(this);
+    }
   }
+  ended_ = true;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -78,6 +78,8 @@ class CJobExecuter {
  private:
   friend class CMThreadedJobQMgr;
   void ThreadProc();
+  // Waits for the thread to end; another thread's join.
+  void Join();
 
   CMThreadedJobQMgr* const manager_;
   mutable std::mutex lock_;  // guards handed_ and current_
@@ -85,6 +87,7 @@ class CJobExecuter {
   CJob* handed_ = nullptr;
   CJob* current_ = nullptr;
   std::atomic<int32_t> state_{kCreated};
+  std::atomic<bool> ended_{false};  // the thread has left its loop for good
   // Guarded by the manager's lock: true while the manager's lists hold the worker. A
   // worker taken out of them is joined and deleted by whoever took it out.
   bool managed_ = true;

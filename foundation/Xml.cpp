@@ -16,6 +16,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/ParseNumber.h"
 #include "platform/Text.h"
 
 namespace kv::xml {
@@ -432,18 +433,7 @@ bool GetAttribute(const XmlElement& element, const std::string& name, std::strin
 
 bool GetAttributeInt(const XmlElement& element, const std::string& name, int& value) {
   std::string text;
-  if (!GetAttribute(element, name, text)) return false;
-  // As "%d" reads it: leading blanks, an optional sign, then at least one digit.
-  const char* s = text.c_str();
-  while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\r' || *s == '\v' || *s == '\f') ++s;
-  const char* digits = s + ((*s == '+' || *s == '-') ? 1 : 0);
-  if (*digits < '0' || *digits > '9') return false;
-  errno = 0;
-  char* end = nullptr;
-  long long v = std::strtoll(s, &end, 10);
-  if (errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
-  value = static_cast<int>(v);
-  return true;
+  return GetAttribute(element, name, text) && kv::ParseInt(text, value);
 }
 
 bool GetAttributeBool(const XmlElement& element, const std::string& name, bool& value) {

@@ -307,7 +307,8 @@ int CPrinterPDF::StartPage() {
   if (!m_pDC) return -2;
   m_pDC->FillSolidRect(0, 0, m_PixelSize.cx, m_PixelSize.cy, RGB(255, 255, 255));
   m_pPage = std::make_unique<PDF::CPDFPage>();
-  m_mediaBox = CRect(0, 0, m_PaperSize.cx * 72 / 254, m_PaperSize.cy * 72 / 254);
+  // Tenths of a millimetre to the nearest point: A4 is 595 x 842.
+  m_mediaBox = PDF::LogicalToPoints(CRect(0, 0, m_PaperSize.cx, m_PaperSize.cy), MM_LOMETRIC, 0);
   m_pPage->SetMediaBox(m_mediaBox);
   return 1;
 }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/ParseNumber.h"
+
 namespace kv {
 
 namespace {
@@ -271,6 +273,24 @@ int ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
     ++count;
   }
   return count;
+}
+
+bool ParseInt(std::string_view text, int& value) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  const bool negative = i < text.size() && text[i] == '-';
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  if (i == text.size() || text[i] < '0' || text[i] > '9') return false;
+  // Kept as a magnitude up to one past INT_MAX, where INT_MIN's lies.
+  constexpr long long kLimit = 2147483648LL;
+  long long magnitude = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    magnitude = magnitude * 10 + (text[i] - '0');
+    if (magnitude > kLimit) return false;
+  }
+  if (!negative && magnitude == kLimit) return false;
+  value = int(negative ? -magnitude : magnitude);
+  return true;
 }
 
 }  // namespace kv

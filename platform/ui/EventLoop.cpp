@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QThread>
 
@@ -119,23 +120,53 @@ void EndSession() {
     QuitUiEventLoop(0);
 }
 
+// RunUiEventLoop calls that run.
+int g_eventLoops = 0;
+// A signal read while no event loop ran: the next loop ends the session at once.
+bool g_sessionEndOwed = false;
+
+// Reads the signal pipe on the user-interface thread from the first event or modal loop
+// on. Each signal ends the modal loops that run (a dialog waiting for its answer would
+// hold up the end for ever), and then, inside the event loop, the session; outside it
+// start-up and shut-down look at SessionEndPending themselves.
+void WatchSignalPipe() {
+  static QPointer<QSocketNotifier> notifier;
+  if (notifier || !QCoreApplication::instance() || !OpenSignalPipe()) return;
+  notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+  QObject::connect(notifier.data(), &QSocketNotifier::activated, [] {
+    char bytes[16];
+    for (ssize_t n; (n = ::read(g_signalPipe[0], bytes, sizeof bytes)) > 0;)
+      for (ssize_t i = 0; i < n; ++i) {
+        ui::EndModalLoops();
+        if (g_eventLoops > 0)
+          EndSession();
+        else
+          g_sessionEndOwed = true;
+      }
+  });
+}
+
 // Hands the signals to the running event loop; catches them for the loop's time unless
 // the program catches them for its whole life.
 class SessionWatch {
  public:
   SessionWatch() {
+    ++g_eventLoops;
     if (!OpenSignalPipe()) return;
-    notifier_ = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [] {
-      char bytes[16];
-      while (::read(g_signalPipe[0], bytes, sizeof bytes) > 0) EndSession();
-    });
+    WatchSignalPipe();
+    if (g_sessionEndOwed) {
+      // Back into the pipe, where the loop finds it as soon as it runs.
+      g_sessionEndOwed = false;
+      const char byte = 1;
+      [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
+    }
     if (!g_watchedForProcess) {
       CatchSessionSignals(previous_);
       installed_ = true;
     }
   }
   ~SessionWatch() {
+    --g_eventLoops;
     if (installed_)
       for (size_t i = 0; i < std::size(kSessionSignals); ++i) ::sigaction(kSessionSignals[i], &previous_[i], nullptr);
   }
@@ -143,7 +174,6 @@ class SessionWatch {
   SessionWatch& operator=(const SessionWatch&) = delete;
 
  private:
-  std::unique_ptr<QSocketNotifier> notifier_;
   struct sigaction previous_[std::size(kSessionSignals)] {};
   bool installed_ = false;
 };
@@ -230,6 +260,10 @@ void WatchSessionEnd() {
 }
 
 bool SessionEndPending() { return g_sessionEndPending != 0; }
+
+void ui::WatchSessionEndInModalLoops() {
+  if (g_watchedForProcess || g_eventLoops > 0) WatchSignalPipe();
+}
 
 bool DisplayAvailable(std::string* reason) {
   auto fail = [&](const char* text) {

@@ -19,7 +19,14 @@ std::deque<std::function<void()>>& Pending() {
 
 void NoteModalAction(std::function<void()> action) { Pending().push_back(std::move(action)); }
 
+size_t DropModalActions() {
+  const size_t dropped = Pending().size();
+  Pending().clear();
+  return dropped;
+}
+
 void EnterModalLoop() {
+  WatchSessionEndInModalLoops();
   if (Pending().empty()) return;
   auto action = std::move(Pending().front());
   Pending().pop_front();

@@ -36,6 +36,7 @@ namespace kv::ui {
 HCURSOR CurrentCursor();
 std::string CurrentToolTipText();
 void NoteModalAction(std::function<void()> action);
+size_t DropModalActions();
 }  // namespace kv::ui
 
 namespace kv::uitest {
@@ -488,6 +489,8 @@ std::string GetClipboardText() {
 }
 
 void WhenModal(std::function<void()> action) { kv::ui::NoteModalAction(std::move(action)); }
+
+size_t DropModalActions() { return kv::ui::DropModalActions(); }
 
 namespace {
 Picture FromImage(const QImage& src) {

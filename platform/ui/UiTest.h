@@ -39,6 +39,10 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
 void Pump();
 // Runs `action` from inside the next modal loop (a dialog's DoModal, a menu).
 void WhenModal(std::function<void()> action);
+// Forgets the actions no modal loop took (a test whose dialog never came); answers how
+// many there were. Left over, they would run in a later test's first modal loop instead
+// of that test's own.
+size_t DropModalActions();
 
 // Picks the item of the pop-up menu shown now whose text (without '&') is `text`;
 // false when no menu is shown or it has no such enabled item.

@@ -6,6 +6,8 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/ui/WindowCore.h"
+
 namespace kv {
 
 namespace {
@@ -92,6 +94,8 @@ bool IsUiThread() {
   QCoreApplication* app = QCoreApplication::instance();
   return app && QThread::currentThread() == app->thread();
 }
+
+void ServeSentMessagesUntil(const std::function<bool()>& done) { ui::ServeSentMessagesUntil(done); }
 
 void ProcessPendingUiEvents() {
   if (IsUiThread()) QCoreApplication::processEvents();

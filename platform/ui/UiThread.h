@@ -14,6 +14,11 @@ bool PostToUiThread(UiCall call);
 // True on the thread of the application object; false when there is none.
 bool IsUiThread();
 
+// Waits on the user-interface thread until `done` answers true, handling meanwhile what
+// other threads send to its windows (a worker being waited for may be waiting for such an
+// answer). Returns at once on any other thread.
+void ServeSentMessagesUntil(const std::function<bool()>& done);
+
 // Runs the events waiting for the user-interface thread; does nothing on other threads,
 // whose queued calls wait for their own loop.
 void ProcessPendingUiEvents();

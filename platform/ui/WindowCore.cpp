@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -24,6 +26,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/gfx/Region.h"
+#include "platform/ui/Dialog.h"
 
 namespace kv::ui {
 
@@ -220,7 +223,23 @@ CWnd* SafeOwnerWindow() {
   return core ? core->wnd : nullptr;
 }
 
+void EndModalLoops() {
+  // The innermost first: each ends as cancelled once control gets back to its loop.
+  const std::vector<HWND> dialogs = RunningModalDialogs();
+  for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it)
+    if (WindowCore* core = WindowCore::FromHandle(*it))
+      if (auto* dialog = dynamic_cast<CDialog*>(core->wnd)) dialog->EndDialog(IDCANCEL);
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (!widget->isVisible()) continue;
+    if (auto* menu = qobject_cast<QMenu*>(widget))
+      menu->close();
+    else if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isModal())
+      dialog->reject();
+  }
+}
+
 void CancelModeForModalWindow() {
+  WatchSessionEndInModalLoops();
   if (WindowCore* c = CaptureCore(); c && WindowCore::FromHandle(c->Handle())) c->Send(WM_CANCELMODE, 0, 0);
   if (CaptureCore()) ::ReleaseCapture();
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();

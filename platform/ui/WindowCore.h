@@ -12,6 +12,7 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -385,6 +386,10 @@ bool OnUiThread();
 // while its event loop runs or events are pumped; false once the program's event loop
 // has ended, when such a message is answered with 0 at once (nobody would handle it).
 void SetServingOtherThreads(bool serving);
+// On the user-interface thread: handles the messages other threads send to its windows
+// until `done` answers true, so that a worker it waits for can finish a send. Returns at
+// once on any other thread.
+void ServeSentMessagesUntil(const std::function<bool()>& done);
 // True while a long operation pumps events between its steps (PumpUiEventsDroppingClose):
 // requests to close a window are dropped unseen meanwhile.
 bool DroppingCloseRequests();
@@ -395,6 +400,12 @@ void EnterModalLoop();
 // WM_CANCELMODE (whose default processing gives the capture up) and no grab is left,
 // so the new box takes clicks even when a button's release opened it.
 void CancelModeForModalWindow();
+// Ends every modal loop that runs (the layer's dialogs, the toolkit's dialogs and message
+// boxes, menus), each as cancelled.
+void EndModalLoops();
+// From the first modal loop on, a signal of the session's end (see WatchSessionEnd) ends
+// the modal loops that run, also before and after the program's event loop.
+void WatchSessionEndInModalLoops();
 // The owner of a modal window opened without a parent, as the old class library chose it:
 // the modal dialog running now, else the root of the owner chain of the active (or
 // topmost) window, never a tool window that floats over it. Null without windows.

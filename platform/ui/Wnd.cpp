@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
@@ -59,6 +60,9 @@ struct CrossThreadSend {
   LPARAM lParam;
   LRESULT result = 0;
   bool done = false;
+  // Set by whoever handles the message: the event loop, or a user-interface thread that
+  // serves sends while it waits for a worker (ServeSentMessagesUntil). Only one of them runs it.
+  std::atomic<bool> taken{false};
   std::mutex lock;
   std::condition_variable answered;
 
@@ -81,7 +85,7 @@ class SentMessage : public QEvent {
   explicit SentMessage(std::shared_ptr<CrossThreadSend> send) : QEvent(Kind()), send(std::move(send)) {}
   // Dropped unhandled (the application went away): the sender must not wait on.
   ~SentMessage() override {
-    if (send) send->Finish(0);
+    if (send && !send->taken.exchange(true)) send->Finish(0);
   }
   std::shared_ptr<CrossThreadSend> send;
 };
@@ -99,16 +103,27 @@ std::vector<std::weak_ptr<CrossThreadSend>>& WaitingSends() {
   static std::vector<std::weak_ptr<CrossThreadSend>> waiting;
   return waiting;
 }
+// Told of every new send (under WaitingSendsLock), for a user-interface thread that waits
+// for a worker.
+std::condition_variable& SendArrived() {
+  static std::condition_variable arrived;
+  return arrived;
+}
+
+// Runs a waiting send on the user-interface thread unless the event loop already took it.
+void HandleSend(const std::shared_ptr<CrossThreadSend>& send) {
+  if (send->taken.exchange(true)) return;
+  WindowCore* core = WindowCore::FromHandle(send->hwnd);
+  send->Finish(core ? core->Send(send->message, send->wParam, send->lParam) : 0);
+  FlushGraveyard();
+}
 
 class PostReceiver : public QObject {
  public:
   bool event(QEvent* e) override {
     if (e->type() == SentMessage::Kind()) {
       auto* sm = static_cast<SentMessage*>(e);
-      std::shared_ptr<CrossThreadSend> send = std::move(sm->send);
-      WindowCore* core = WindowCore::FromHandle(send->hwnd);
-      send->Finish(core ? core->Send(send->message, send->wParam, send->lParam) : 0);
-      FlushGraveyard();
+      HandleSend(std::move(sm->send));
       return true;
     }
     if (e->type() != PostedMessage::Kind()) return QObject::event(e);
@@ -158,6 +173,7 @@ LRESULT SendFromOtherThread(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
                   waiting.end());
     waiting.push_back(send);
   }
+  SendArrived().notify_all();
   // Checked again after the entry: a stop that came between the first check and the
   // entry found the list without this send.
   if (!g_servingOtherThreads) return 0;
@@ -291,7 +307,27 @@ void SetServingOtherThreads(bool serving) {
       if (auto send = w.lock()) waiting.push_back(std::move(send));
     WaitingSends().clear();
   }
-  for (auto& send : waiting) send->Finish(0);
+  for (auto& send : waiting)
+    if (!send->taken.exchange(true)) send->Finish(0);
+}
+
+void ServeSentMessagesUntil(const std::function<bool()>& done) {
+  if (!OnUiThread()) return;
+  while (!done()) {
+    std::vector<std::shared_ptr<CrossThreadSend>> sends;
+    {
+      std::unique_lock l(WaitingSendsLock());
+      auto pending = [&] {
+        sends.clear();
+        for (const auto& w : WaitingSends())
+          if (auto send = w.lock(); send && !send->taken) sends.push_back(std::move(send));
+        return !sends.empty();
+      };
+      // `done` may change without a word to us: looked at again every few milliseconds.
+      if (!pending()) SendArrived().wait_for(l, std::chrono::milliseconds(2), pending);
+    }
+    for (const auto& send : sends) HandleSend(send);
+  }
 }
 
 void ApplyWindowIcon(WindowCore& core) {

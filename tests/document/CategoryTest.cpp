@@ -231,6 +231,13 @@ TEST(Category, ReadsTheResourceTypesItUses) {
   std::vector<CResType*> used;
   listed->GetUsedResTypes(used);
   EXPECT_EQ(used, (std::vector<CResType*>{services.FindResType(0), services.FindResType(6)}));
+
+  // A number too long for an int is no type of its own: 2^32 + 2 is not read as 2.
+  auto overlong = ReadCategory(
+      "<category><properties><used_resources><resource id=\"4294967298\" used_type=\"1\"/>"
+      "</used_resources></properties></category>");
+  EXPECT_EQ(overlong->GetReadResTypes(), (std::vector<CResType*>{services.FindResType(0)}));
+  EXPECT_NE(overlong->GetUsedType(2), 1);
 }
 
 TEST(Category, UsedAlbumsFollowTheUsedType) {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/ui/UiThread.h"
+#include "platform/ui/WindowCore.h"
 #include "tests/foundation/LocalHttpServer.h"
 
 namespace {
@@ -218,6 +219,64 @@ TEST(JobQueue, CancelledJobCountsAsFinishedAndFreesItsWorker) {
   gate.Set();
   ASSERT_TRUE(WaitUntil([&] { return journal.finished == 3; }));
   delete job;
+}
+
+// A window that answers WM_USER + 7 with three times its wParam, on the thread that runs it.
+class TriplingWnd : public CWnd {
+ public:
+  std::atomic<bool> ranOnUiThread{false};
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message != WM_USER + 7) return CWnd::WindowProc(message, wParam, lParam);
+    ranOnUiThread = kv::IsUiThread();
+    return LRESULT(wParam * 3);
+  }
+};
+
+class SendingJob : public CJob {
+ public:
+  explicit SendingJob(const CWnd& target) : target_(target) {}
+  void Execute() override {
+    started.Set();
+    result = target_.SendMessage(WM_USER + 7, 14, 0);
+  }
+  kv::Event started;
+  std::atomic<LRESULT> result{-1};
+
+ private:
+  const CWnd& target_;
+};
+
+// The user-interface thread cancels (and so waits for) a job that sends to one of its
+// windows: it answers the send while it waits, on its own thread. A watchdog turns a
+// deadlock into a failure by giving up the senders.
+TEST(JobQueue, AJobSendingToAWindowWhileTheUserInterfaceThreadWaitsForItIsAnswered) {
+  kv::EnsureUiApplication();
+  TriplingWnd window;
+  ASSERT_TRUE(window.CreateEx(0, nullptr, "Ziel", WS_POPUP, CRect(0, 0, 20, 20), nullptr, 0));
+  kv::Event finished;
+  std::thread watchdog([&] {
+    if (!finished.WaitFor(std::chrono::seconds(60))) kv::ui::SetServingOtherThreads(false);
+  });
+  for (const bool shutDown : {false, true}) {
+    SCOPED_TRACE(shutDown);
+    SendingJob job(window);
+    job.SetAutoDelete(false);
+    {
+      CMThreadedJobQMgr queue;
+      queue.AddJob(&job);
+      ASSERT_TRUE(job.started.WaitFor(std::chrono::seconds(20)));
+      // Cancelling joins the worker; so does the queue's end.
+      if (!shutDown) queue.CancelJob(&job);
+    }
+    EXPECT_EQ(job.result.load(), 42);
+    EXPECT_TRUE(window.ranOnUiThread.exchange(false));
+  }
+  finished.Set();
+  watchdog.join();
+  kv::ui::SetServingOtherThreads(true);
+  window.DestroyWindow();
 }
 
 TEST(JobQueue, ShutDownDropsWaitingJobsAndStopsRunningOnes) {

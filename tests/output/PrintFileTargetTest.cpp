@@ -160,7 +160,7 @@ TEST_F(FileTargetTest, PdfFileHoldsTheSideAsOneJpegPage) {
 
   const std::string info = kv::test::Tool("pdfinfo " + kv::test::Quote(file));
   EXPECT_EQ(std::atoi(info.c_str() + info.find("Pages:") + 6), 1) << info;
-  EXPECT_NE(info.find("595 x 841 pts"), std::string::npos) << info;
+  EXPECT_NE(info.find("595 x 842 pts"), std::string::npos) << info;
   const std::string images = kv::test::Tool("pdfimages -list " + kv::test::Quote(file));
   EXPECT_NE(images.find("2100  2970"), std::string::npos) << images;
   EXPECT_NE(images.find("jpeg"), std::string::npos) << images;

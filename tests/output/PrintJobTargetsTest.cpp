@@ -124,7 +124,7 @@ TEST_F(PrintJobTargetsTest, PdfTargetWritesTheWholeJobIntoOneFileAndACancelEndsQ
   ASSERT_TRUE(fs::exists(file));
   const std::string info = kv::test::Tool("pdfinfo " + Quote(file));
   EXPECT_EQ(std::atoi(info.c_str() + info.find("Pages:") + 6), 2) << info;
-  EXPECT_NE(info.find("595 x 841 pts"), std::string::npos) << info;
+  EXPECT_NE(info.find("595 x 842 pts"), std::string::npos) << info;
   kv::test::ExpectQpdfCheckPasses(file);
   auto reference = kv::test::RenderPdfSide(0);
   ASSERT_TRUE(reference);

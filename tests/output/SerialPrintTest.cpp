@@ -4,6 +4,8 @@
 // back afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -151,6 +153,16 @@ struct SerialPage {
       }
     return samples ? difference / samples / 3 : 1000;
   }
+  // The least difference with the card moved by up to two pixels either way: the page is
+  // sized in whole points and the sheet's picture stretched to it, which moves a card by
+  // up to 0.2 % of its distance from the page's corner (an A6 sheet of 297.6 x 419.5
+  // points is a page of 298 x 420).
+  double NearestDifferenceTo(const CPictureInfo& card, int left, int top) const {
+    double best = 1000;
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) best = std::min(best, DifferenceTo(card, left + dx, top + dy));
+    return best;
+  }
 };
 
 TEST_F(SerialPrintTest, EveryParticipantGetsACardWithTheirNameAndTheOwnRecordComesBack) {
@@ -192,10 +204,11 @@ TEST_F(SerialPrintTest, EveryParticipantGetsACardWithTheirNameAndTheOwnRecordCom
   EXPECT_EQ(users_.GetParticipant()->GetField(1), "Eigene");
   for (int i = 0; i < 3; ++i) {
     const int left = 100, top = 50 + i * 450;
-    const double own = page.DifferenceTo(*cards[size_t(i)], left, top);
+    const double own = page.NearestDifferenceTo(*cards[size_t(i)], left, top);
     EXPECT_LT(own, 3) << names[size_t(i)];
     for (int other = 0; other < 3; ++other)
-      if (other != i) EXPECT_GT(page.DifferenceTo(*cards[size_t(other)], left, top), own + 3) << i << " " << other;
+      if (other != i)
+        EXPECT_GT(page.NearestDifferenceTo(*cards[size_t(other)], left, top), own + 3) << i << " " << other;
   }
   EXPECT_TRUE(messages_.Messages().empty()) << messages_.Texts()[0];
 }

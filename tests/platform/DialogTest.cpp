@@ -3,7 +3,10 @@
 // runs and data exchange.
 #include <gtest/gtest.h>
 
+#include <QTimer>
 #include <QWidget>
+
+#include <signal.h>
 
 #include <vector>
 
@@ -12,12 +15,14 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/EventLoop.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/SpinButtonCtrl.h"
 #include "platform/ui/TabCtrl.h"
 #include "platform/ui/TreeCtrl.h"
+#include "platform/ui/UiThread.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/WindowCore.h"
 
@@ -474,6 +479,32 @@ TEST_F(DialogTest, PropertySheetMakesPagesWhenShownAndAppliesThem) {
   EXPECT_EQ(activeAfterVeto, 1);
   EXPECT_TRUE(applyEnabledAfterChange);
   EXPECT_EQ(one.applies, 2) << "OK applied again";
+}
+
+}  // namespace
+
+namespace {
+
+// A signal of the session's end while the event loop runs a dialog that runs a dialog of
+// its own: both end as cancelled, innermost first, and then the event loop ends. Without
+// that the dialogs would wait for their answers; a late timer ends them with -7 instead.
+TEST_F(DialogTest, TheSessionsEndEndsNestedModalDialogsAndThenTheEventLoop) {
+  std::vector<int> answers;
+  kv::PostToUiThread([&] {
+    TestDialog outer, inner;
+    QObject timerScope;  // no late timer after the dialogs went
+    QTimer::singleShot(30000, &timerScope, [&] {
+      if (inner.m_hWnd) inner.EndDialog(-7);
+      if (outer.m_hWnd) outer.EndDialog(-7);
+    });
+    WhenModal([&] {
+      WhenModal([] { ::raise(SIGTERM); });
+      answers.push_back(inner.DoModal());
+    });
+    answers.push_back(outer.DoModal());
+  });
+  EXPECT_EQ(kv::RunUiEventLoop(nullptr), 0);
+  EXPECT_EQ(answers, (std::vector<int>{IDCANCEL, IDCANCEL}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/AtomicFile.h"
+#include "platform/ParseNumber.h"
 
 namespace kv {
 namespace {
@@ -78,6 +79,36 @@ TEST(Text, ReplaceAllGoesLeftToRightAndCounts) {
     std::string text = c.text;
     EXPECT_EQ(kv::ReplaceAll(text, c.from, c.to), c.count) << c.text;
     EXPECT_EQ(text, c.result) << c.text;
+  }
+}
+
+// Numbers of stored data: the int range exactly, anything past it, no digits at all or
+// nothing is no number (and leaves the value alone); what follows the digits is not looked at.
+TEST(Text, ParseIntTakesTheIntRangeAndRefusesOverflowJunkAndEmpty) {
+  struct Case {
+    const char* text;
+    bool read;
+    int value;
+  } cases[] = {
+      {"42", true, 42},
+      {"  -17px", true, -17},
+      {"+2147483647", true, 2147483647},
+      {"-2147483648", true, -2147483647 - 1},
+      {"007", true, 7},
+      {"2147483648", false, 5},
+      {"-2147483649", false, 5},
+      {"99999999999999999999999", false, 5},
+      {"4294967298", false, 5},
+      {"", false, 5},
+      {"   ", false, 5},
+      {"-", false, 5},
+      {"x12", false, 5},
+      {"+-1", false, 5},
+  };
+  for (const Case& c : cases) {
+    int value = 5;
+    EXPECT_EQ(ParseInt(c.text, value), c.read) << c.text;
+    EXPECT_EQ(value, c.value) << c.text;
   }
 }
 

@@ -41,6 +41,9 @@ class Watchdog {
 
 TEST(AppEventLoop, IdleRunsUntilTheHandlerIsDoneAndAgainAfterTheNextEvent) {
   kv::EnsureUiApplication();
+  // Events an earlier test left waiting go first: only this test's own event may start
+  // the idle count over.
+  kv::PumpUiEvents();
   std::vector<long> counts;
   int bursts = 0;
   int code = 0;

@@ -23,6 +23,7 @@
 #include "document/PrjType.h"
 #include "document/XmlPage.h"
 #include "document/XmlSheet.h"
+#include "foundation/Resample.h"
 #include "albums/ClipartItems.h"
 #include "albums/KVObjMgr.h"
 #include "albums/OutlineItems.h"
@@ -3756,4 +3757,28 @@ TEST_F(AppProcess, ASudokuPrintsItsGivenCellsThenAfterItsSheetAllNumbers) {
   kv::test::RunCommand("DISPLAY=" + display + " xdotool key --window " + crosswordSheet + " Escape");
   EXPECT_TRUE(WaitForScreen(display, step("6-crossword-closed"), [&] { return WindowGone(display, crosswordSheet); }, 10000))
       << "Escape closes the crossword's sheet";
+}
+
+// A signal while start-up waits for the answer to its message about the missing
+// resampling library: the message ends as if answered, start-up stops and the program
+// shuts down in order, as it does when the signal comes between its steps.
+TEST_F(AppProcess, TheSessionsEndWhileAStartUpMessageWaitsShutsDownInOrder) {
+  std::string why;
+  if (!UseXServer(&why)) GTEST_SKIP() << why;
+  fs::remove(dir_ / "bin" / kv::kResampleLibraryName);
+  const pid_t pid = Start({"-log"}, "kolvane.txt");
+  ASSERT_TRUE(WaitForLog(pid, "Start-up: spelling")) << kv::test::ReadFile(log_);
+  // The message is up once a window of the program's name shows (the splash has none).
+  for (int i = 0; i < 300 && VisibleWindows(x_->Display(), "^Kolvane Lunavel 2008$").empty(); ++i) ::usleep(100000);
+  ::kill(pid, SIGTERM);
+  const auto code = Finish(pid, kStartTimeoutMs);
+  ASSERT_TRUE(code.has_value()) << "the program waited for the message's answer";
+  EXPECT_EQ(*code, 0);
+  const std::string log = kv::test::ReadFile(log_);
+  EXPECT_NE(log.find("Start-up: resampling library missing"), std::string::npos) << log;
+  EXPECT_NE(log.find("Start-up ends: the session ended"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Start-up: main window"), std::string::npos) << log;
+  const std::vector<std::string> steps = ShutDownSteps(log);
+  ASSERT_FALSE(steps.empty()) << log;
+  EXPECT_EQ(steps.back(), "job queue");
 }

@@ -11,6 +11,7 @@
 #include "foundation/ZipArchive.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "platform/ui/UiTest.h"
 #include "platform/ui/Wnd.h"
 #include "shell/InterfaceMgr.h"
 #include "tests/support/TestSupport.h"
@@ -71,6 +72,9 @@ class SkinFixture : public testing::Test {
     kv::PumpUiEvents();
     kv::SetProgramFolder(KV_BIN_DIR);
     ClearProfileSettings();
+    // Left over, such an action would run in a later test's first menu or dialog instead
+    // of that test's own, which then waits for ever.
+    EXPECT_EQ(kv::uitest::DropModalActions(), 0u) << "an action waited for a dialog or menu that never came";
   }
 
   // Writes skins/<name>.zip with the index and further entries.
