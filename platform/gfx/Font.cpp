@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "platform/Text.h"
+#include "platform/gfx/ApplicationMaker.h"
 #include "platform/gfx/FontResolver.h"
 #include "platform/gfx/QtBridge.h"
 
@@ -101,10 +102,20 @@ std::string ResolveFontFamily(std::string_view faceUtf8, uint8_t pitchAndFamily)
 
 namespace kv::gfx {
 
+namespace {
+void (*g_applicationMaker)() = nullptr;
+}  // namespace
+
+void SetApplicationMaker(void (*maker)()) { g_applicationMaker = maker; }
+
 void EnsureGuiApplication() {
   static std::once_flag once;
   std::call_once(once, [] {
     if (QCoreApplication::instance()) return;
+    if (g_applicationMaker) {
+      g_applicationMaker();
+      return;
+    }
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
       ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int argc = 1;

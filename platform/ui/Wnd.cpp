@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/gfx/ApplicationMaker.h"
 #include "platform/gfx/Region.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/QtTranslations.h"
@@ -1603,6 +1604,11 @@ BOOL CWnd::EnableToolTips(BOOL enable) {
 // ---- free functions -----------------------------------------------------------------
 
 BOOL IsWindow(HWND hwnd) { return WindowCore::FromHandle(hwnd) != nullptr; }
+
+namespace {
+// Drawing before the first window makes the widget application object, not a plain one.
+[[maybe_unused]] const bool g_madeByWindowLayer = (kv::gfx::SetApplicationMaker(&kv::EnsureUiApplication), true);
+}  // namespace
 
 namespace kv {
 
