@@ -2365,8 +2365,17 @@ TEST_F(AppProcess, ABookPageMovedInThePageWindowMakesClosingAskAndIsSavedInItsNe
   const std::string question = WaitForNewWindow(display, "Kolvane Lunavel 2008$", mainIds, 10000);
   EXPECT_TRUE(WaitForScreen(display, shot("3-question"), [] { return true; }, 5000));
   ASSERT_FALSE(question.empty()) << "closing after the page move asked nothing";
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + question + " key Return");
-  const std::string dialog = WaitForNewWindow(display, "^Speichern unter$");
+  // Under load the key can reach the question before it takes the focus: pressed again
+  // while the question still stands.
+  std::string dialog;
+  for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
+    if (attempt > 0 && WindowGone(display, question)) {
+      dialog = WaitForNewWindow(display, "^Speichern unter$", {}, 20000);
+      break;
+    }
+    kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + question + " key Return");
+    dialog = WaitForNewWindow(display, "^Speichern unter$", {}, 20000);
+  }
   ASSERT_FALSE(dialog.empty()) << "no save dialog";
   const fs::path named = dir_ / ("Umgestellt." + extension);
   AnswerFileDialogOf(display, dialog, named);
