@@ -3552,10 +3552,16 @@ TEST_F(AppProcess, TheTitleManagerAddsSearchesAndOpensOwnProjectsAndShowsAMissin
   auto listed = [&](const std::string& name) {
     return std::any_of(words.begin(), words.end(), [&](const auto& w) { return w.first.find(name) != std::string::npos; });
   };
-  // The words of the dialog once it shows all of `wanted` (as parts of words).
+  // The words of the dialog once it shows all of `wanted` (as parts of words). The selected
+  // row is light on dark, which the reader misses: it reads an inverted copy as well.
   auto waitForListed = [&](const std::string& step, const std::vector<std::string>& wanted) {
     WaitForScreen(display, shot(step), [&] {
       words = ReadScreenWords(shot(step), *rect);
+      QImage inverted(QString::fromStdString(shot(step).string()));
+      inverted.invertPixels();
+      const fs::path negative = shot(step + "-inverted");
+      if (inverted.save(QString::fromStdString(negative.string())))
+        for (const auto& word : ReadScreenWords(negative, *rect)) words.insert(word);
       return std::all_of(wanted.begin(), wanted.end(), listed);
     });
   };
