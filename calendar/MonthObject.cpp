@@ -1,9 +1,11 @@
 #include "calendar/MonthObject.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
 #include "calendar/HolidayManager.h"
+#include "platform/ParseNumber.h"
 #include "platform/Text.h"
 
 namespace {
@@ -160,13 +162,26 @@ XmlElement CMonthObject::WriteXml(const XmlDocument& doc) const {
   XmlElement element = CreateElement(doc, XMLELEMTYPE_ELEMENT, "month");
   if (!element) return {};
   SetAttribute(element, "status", kv::Format("%d", static_cast<int>(m_date.GetStatus())));
-  SetAttribute(element, "datetime", kv::Format("%d", static_cast<int>(m_date.m_dt)));
+  // A day number beyond the int range (only a damaged archive gives one) is written as 0.
+  const double days = m_date.m_dt;
+  const bool fits = std::isfinite(days) && days > static_cast<double>(INT_MIN) - 1.0 &&
+                    days < static_cast<double>(INT_MAX) + 1.0;
+  SetAttribute(element, "datetime", kv::Format("%d", fits ? static_cast<int>(days) : 0));
   return element;
 }
 
 void CMonthObject::ReadXml(const XmlElement& element) {
   if (!element) return;
   std::string text;
+  // A month written while its date was invalid stays invalid; rebuilding it from the
+  // written day number would turn it into 30 December.
+  int status = COleDateTime::valid;
+  if (GetAttribute(element, "status", text) && kv::ParseInt(text, status) && status == COleDateTime::invalid) {
+    COleDateTime invalid;
+    invalid.SetStatus(COleDateTime::invalid);
+    ComputeMoonPhases(invalid);
+    return;
+  }
   double days = 0.0;
   if (GetAttribute(element, "datetime", text)) {
     days = std::strtod(text.c_str(), nullptr);

@@ -207,4 +207,40 @@ TEST(MonthObjectXml, StoredMonthIsShownInTheCurrentCalendarYear) {
   EXPECT_EQ(empty.Clone()->GetDate(), empty.GetDate());
 }
 
+TEST(MonthObjectXml, AnInvalidMonthIsWrittenAndReadBackInvalid) {
+  CHolidayManager manager;
+  manager.SetCurrentYear(2009, false);
+  XmlDocument doc;
+  ASSERT_TRUE(CreateXmlDocument(doc));
+  const auto written = [&](const CMonthObject& month) {
+    std::string status, datetime;
+    const XmlElement element = month.WriteXml(doc);
+    GetAttribute(element, "status", status);
+    GetAttribute(element, "datetime", datetime);
+    return status + "/" + datetime;
+  };
+  // A stored day number no calendar has, then the month written and read again.
+  XmlElement far = CreateElement(doc, XMLELEMTYPE_ELEMENT, "month");
+  SetAttribute(far, "datetime", "99999999999999999999");
+  CMonthObject first;
+  first.ReadXml(far);
+  EXPECT_EQ(first.GetDate().GetStatus(), COleDateTime::invalid);
+  EXPECT_EQ(written(first), "1/0");
+  CMonthObject second;
+  second.ReadXml(first.WriteXml(doc));
+  EXPECT_EQ(second.GetDate().GetStatus(), COleDateTime::invalid);
+  EXPECT_EQ(written(second), "1/0");
+
+  // A damaged archive's day number beyond the int range is written as 0.
+  std::string damaged;
+  {
+    CArchive out(&damaged);
+    out << int32_t{0} << 1e300;
+  }
+  CArchive in(damaged);
+  CMonthObject huge;
+  huge.Serialize(in);
+  EXPECT_EQ(written(huge), "1/0");
+}
+
 }  // namespace
