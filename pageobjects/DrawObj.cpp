@@ -244,10 +244,10 @@ std::unique_ptr<CRgn> CDrawObj::CreateContentRegion() const { return CreateRotat
 
 // ---- hit tests --------------------------------------------------------------------
 
-bool CDrawObj::GetHitOutline(bool content, std::vector<POINT>& outline) const {
-  outline.resize(4);
-  GetRotatedRectOutline(content ? GetContentRect() : m_rect, m_nAngle, outline.data());
-  return true;
+const std::vector<POINT>* CDrawObj::GetHitOutline(bool content, std::vector<POINT>& scratch) const {
+  scratch.resize(4);
+  GetRotatedRectOutline(content ? GetContentRect() : m_rect, m_nAngle, scratch.data());
+  return &scratch;
 }
 
 namespace {
@@ -263,11 +263,11 @@ CRect ObjectHitRect(const CRect& rect) {
 }  // namespace
 
 bool CDrawObj::HitTestShape(bool content, const CPoint* point, const CRect* rect) const {
-  std::vector<POINT> outline;
-  if (GetHitOutline(content, outline)) {
-    const int count = int(outline.size());
-    return point ? kv::PolygonContainsPoint(outline.data(), count, ALTERNATE, *point)
-                 : kv::PolygonIntersectsRect(outline.data(), count, ALTERNATE, ObjectHitRect(*rect));
+  std::vector<POINT> scratch;
+  if (const std::vector<POINT>* outline = GetHitOutline(content, scratch)) {
+    const int count = int(outline->size());
+    return point ? kv::PolygonContainsPoint(outline->data(), count, ALTERNATE, *point)
+                 : kv::PolygonIntersectsRect(outline->data(), count, ALTERNATE, ObjectHitRect(*rect));
   }
   const auto region = content ? CreateContentRegion() : CreateObjectRegion();
   if (!region) return false;

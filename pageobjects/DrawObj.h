@@ -171,8 +171,9 @@ class CDrawObj : public CObject {
   virtual std::unique_ptr<CRgn> CreateContentRegion() const;
   // The polygon that the hit tests use in place of the object's (or with `content` its
   // content's) region, so that their cost does not grow with the object's size: the
-  // frame turned by the angle. False when the shape is no polygon; its region answers.
-  virtual bool GetHitOutline(bool content, std::vector<POINT>& outline) const;
+  // frame turned by the angle. It is built into `scratch`, or is one the object keeps;
+  // null when the shape is no polygon, and its region answers.
+  virtual const std::vector<POINT>* GetHitOutline(bool content, std::vector<POINT>& scratch) const;
   virtual CRect GetRotatedRect() const;
   virtual CRect GetRotatedRectOf(const CRect& rect) const;
   virtual CRect GetTrackBoundingRect() const;

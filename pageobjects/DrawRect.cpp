@@ -87,19 +87,27 @@ void GetLineHitBand(const CRect& rect, int32_t penWidth, POINT corners[4]) {
 
 }  // namespace
 
-bool CDrawRect::GetHitOutline(bool content, std::vector<POINT>& outline) const {
-  // Round shapes answer through their flattened outline, as their regions would.
+const std::vector<POINT>* CDrawRect::GetHitOutline(bool content, std::vector<POINT>& scratch) const {
+  // Round shapes answer through their flattened outline, as their regions would; it is
+  // built once per geometry, for a large shape is flattened into many points.
   if (!content && (IsRoundRect() || IsEllipse())) {
-    POINT points[25];
-    const int count = IsRoundRect() ? kv::RoundRectOutline(m_rect, m_roundness, m_nAngle, points)
-                                    : kv::EllipseOutline(m_rect, m_nAngle, points);
-    outline = kv::FlattenBezierOutline(points, count);
-    return true;
+    HitOutline& kept = m_hitOutline;
+    if (kept.kind != m_nKind || kept.rect != m_rect || kept.roundness != m_roundness || kept.angle != m_nAngle) {
+      POINT points[25];
+      const int count = IsRoundRect() ? kv::RoundRectOutline(m_rect, m_roundness, m_nAngle, points)
+                                      : kv::EllipseOutline(m_rect, m_nAngle, points);
+      kept.points = kv::FlattenBezierOutline(points, count);
+      kept.kind = m_nKind;
+      kept.rect = m_rect;
+      kept.roundness = m_roundness;
+      kept.angle = m_nAngle;
+    }
+    return &kept.points;
   }
-  if (content || !IsLine()) return CDrawObj::GetHitOutline(content, outline);
-  outline.resize(4);
-  GetLineHitBand(m_rect, m_logpen.lopnWidth.x, outline.data());
-  return true;
+  if (content || !IsLine()) return CDrawObj::GetHitOutline(content, scratch);
+  scratch.resize(4);
+  GetLineHitBand(m_rect, m_logpen.lopnWidth.x, scratch.data());
+  return &scratch;
 }
 
 std::unique_ptr<CRgn> CDrawRect::CreateObjectRegion() const {

@@ -8,6 +8,7 @@
 // In a side's XML the object's "type" is "rectangle", "roundrectangle", "ellipse" or
 // "line"; a rounded rectangle adds "properties" with "roundnessX" and "roundnessY".
 #include <string>
+#include <vector>
 
 #include "pageobjects/DrawObj.h"
 
@@ -69,7 +70,7 @@ class CDrawRect : public CDrawObj {
   void ReadXml(const XmlElement& element) override;
   bool PrepareContent() override;
   std::unique_ptr<CRgn> CreateObjectRegion() const override;
-  bool GetHitOutline(bool content, std::vector<POINT>& outline) const override;
+  const std::vector<POINT>* GetHitOutline(bool content, std::vector<POINT>& scratch) const override;
   CRect GetExtentWithShadow() const override;
   bool SetAngle(int angle) override;
   void TrackResize(const CRect& rect) override;
@@ -91,4 +92,15 @@ class CDrawRect : public CDrawObj {
   CPoint m_trackRoundness{10, 10};
   double m_roundnessRatioX = 0;
   double m_roundnessRatioY = 0;
+
+  // The flattened outline of an ellipse or rounded rectangle, kept for the hit tests
+  // (which run on the user-interface thread) until the geometry it was built for changes.
+  struct HitOutline {
+    int32_t kind = -1;
+    CRect rect;
+    CPoint roundness;
+    int angle = 0;
+    std::vector<POINT> points;
+  };
+  mutable HitOutline m_hitOutline;
 };

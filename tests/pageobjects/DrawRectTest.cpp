@@ -256,6 +256,15 @@ TEST(DrawRectHitTest, RoundShapesAreHitOnlyInsideTheirOutline) {
   ellipse->SetAngle(900);
   EXPECT_TRUE(ellipse->HitTestPoint(CPoint(200, 240)));
   EXPECT_FALSE(ellipse->HitTestPoint(CPoint(280, 150)));
+  // Moved, and made a rectangle with rounded corners: the clicks follow at once.
+  ellipse->SetAngle(0);
+  ellipse->SetRect(CRect(1100, 100, 1300, 200));
+  EXPECT_FALSE(ellipse->HitTestPoint(CPoint(200, 150)));
+  EXPECT_TRUE(ellipse->HitTestPoint(CPoint(1200, 150)));
+  EXPECT_FALSE(ellipse->HitTestPoint(CPoint(1106, 195)));
+  ellipse->SetKind(CDrawRect::RoundRectangle);
+  ellipse->SetRoundness(CPoint(4, 4));
+  EXPECT_TRUE(ellipse->HitTestPoint(CPoint(1106, 195)));
 }
 
 // Clicks and rubber bands on round shapes answer from the outline's points exactly as the
