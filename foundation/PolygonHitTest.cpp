@@ -24,9 +24,10 @@ struct PolygonEdge {
   int direction;
 };
 
-// The edges that are not horizontal.
-std::vector<PolygonEdge> PolygonSlantedEdges(const POINT* points, int count) {
-  std::vector<PolygonEdge> edges;
+// The edges that are not horizontal, into `edges` (its room is kept from call to call: a
+// large shape's outline has thousands of points, and the tests run on every click).
+void PolygonSlantedEdges(const POINT* points, int count, std::vector<PolygonEdge>& edges) {
+  edges.clear();
   edges.reserve(size_t(count));
   for (int i = 0; i < count; ++i) {
     const POINT& a = points[i];
@@ -41,7 +42,6 @@ std::vector<PolygonEdge> PolygonSlantedEdges(const POINT* points, int count) {
     }
     edges.push_back(e);
   }
-  return edges;
 }
 
 int64_t PolygonFloorDiv(int64_t num, int64_t den) {
@@ -80,19 +80,20 @@ bool PolygonAnyUnitInside(std::vector<PolygonScanEvent>& events, int64_t low, in
 
 // A row of units: an edge covers the row of its upper end but not of its lower end, and
 // counts for every unit at or right of where it crosses the row.
-std::vector<PolygonScanEvent> PolygonRowEvents(const std::vector<PolygonEdge>& edges, int64_t y) {
-  std::vector<PolygonScanEvent> events;
+void PolygonRowEvents(const std::vector<PolygonEdge>& edges, int64_t y, std::vector<PolygonScanEvent>& events) {
+  events.clear();
   for (const PolygonEdge& e : edges) {
     if (y < e.y0 || y >= e.y1) continue;
     events.push_back({e.x0 + PolygonCeilDiv((y - e.y0) * (e.x1 - e.x0), e.y1 - e.y0), 1, e.direction});
   }
-  return events;
 }
 
 // A column of units, by the same rule as the rows: the rows on which the edge counts for
-// this column.
-std::vector<PolygonScanEvent> PolygonColumnEvents(const std::vector<PolygonEdge>& edges, int64_t x) {
-  std::vector<PolygonScanEvent> events;
+// this column. Only the rows from `first` to `last` are asked about: an edge that counts
+// only above or only below them adds and takes away its count outside them, and is left out.
+void PolygonColumnEvents(const std::vector<PolygonEdge>& edges, int64_t x, int64_t first, int64_t last,
+                         std::vector<PolygonScanEvent>& events) {
+  events.clear();
   for (const PolygonEdge& e : edges) {
     const int64_t dx = e.x1 - e.x0, dy = e.y1 - e.y0;
     const int64_t room = (x - e.x0) * dy;  // the edge counts where (y - y0) * dx <= room
@@ -104,11 +105,10 @@ std::vector<PolygonScanEvent> PolygonColumnEvents(const std::vector<PolygonEdge>
     } else {
       low = std::max(low, e.y0 + PolygonCeilDiv(room, dx));
     }
-    if (low > high) continue;
+    if (low > high || high < first || low > last) continue;
     events.push_back({low, 1, e.direction});
     events.push_back({high + 1, -1, -e.direction});
   }
-  return events;
 }
 
 // A bound num / den (den > 0) of the parameter of a segment.
@@ -168,7 +168,10 @@ bool PolygonContainsPoint(const POINT* points, int count, int fillMode, POINT po
   if (!points || count < 3) return false;
   const int64_t x = std::clamp<int64_t>(point.x, -kPolygonCoordinateLimit - 1, kPolygonCoordinateLimit + 1);
   const int64_t y = std::clamp<int64_t>(point.y, -kPolygonCoordinateLimit - 1, kPolygonCoordinateLimit + 1);
-  std::vector<PolygonScanEvent> row = PolygonRowEvents(PolygonSlantedEdges(points, count), y);
+  thread_local std::vector<PolygonEdge> edges;
+  thread_local std::vector<PolygonScanEvent> row;
+  PolygonSlantedEdges(points, count, edges);
+  PolygonRowEvents(edges, y, row);
   return PolygonAnyUnitInside(row, x, x, fillMode);
 }
 
@@ -186,14 +189,16 @@ bool PolygonIntersectsRect(const POINT* points, int count, int fillMode, const R
     if (PolygonSegmentMeetsOpenBox(points[i], points[(i + 1) % count], left, top, right - 1, bottom - 1)) return true;
   // Otherwise that box lies wholly inside or outside, and the polygon can meet the
   // rectangle only on its outer rows and columns, which are tested unit by unit.
-  const std::vector<PolygonEdge> edges = PolygonSlantedEdges(points, count);
+  thread_local std::vector<PolygonEdge> edges;
+  thread_local std::vector<PolygonScanEvent> events;
+  PolygonSlantedEdges(points, count, edges);
   for (const int64_t y : {top, bottom - 1}) {
-    std::vector<PolygonScanEvent> row = PolygonRowEvents(edges, y);
-    if (PolygonAnyUnitInside(row, left, right - 1, fillMode)) return true;
+    PolygonRowEvents(edges, y, events);
+    if (PolygonAnyUnitInside(events, left, right - 1, fillMode)) return true;
   }
   for (const int64_t x : {left, right - 1}) {
-    std::vector<PolygonScanEvent> column = PolygonColumnEvents(edges, x);
-    if (PolygonAnyUnitInside(column, top, bottom - 1, fillMode)) return true;
+    PolygonColumnEvents(edges, x, top, bottom - 1, events);
+    if (PolygonAnyUnitInside(events, top, bottom - 1, fillMode)) return true;
   }
   return false;
 }
