@@ -19,8 +19,12 @@ struct Bgr {
 
 }  // namespace
 
-CFillEffect::CFillEffect(const CFillEffectData& data, bool createBitmap) : m_useCount(1), m_data(data) {
-  if (createBitmap) CreateGradientBitmap();
+CFillEffect::CFillEffect(const CFillEffectData& data, bool createBitmap)
+    : m_useCount(1), m_data(data), m_bitmapWanted(createBitmap) {}
+
+CPictureInfo* CFillEffect::GetBitmap() const {
+  if (m_bitmapWanted) const_cast<CFillEffect*>(this)->CreateGradientBitmap();
+  return m_bitmap.get();
 }
 
 CFillEffect::~CFillEffect() { m_useCount = 0; }
@@ -28,7 +32,7 @@ CFillEffect::~CFillEffect() { m_useCount = 0; }
 std::unique_ptr<CFillEffect> CFillEffect::Clone() const {
   auto copy = std::make_unique<CFillEffect>();
   copy->m_data = m_data;
-  if (m_bitmap) copy->m_bitmap = m_bitmap->Clone();
+  if (const CPictureInfo* bitmap = GetBitmap()) copy->m_bitmap = bitmap->Clone();
   return copy;
 }
 
@@ -52,6 +56,10 @@ XmlElement CFillEffect::WriteXml(const XmlElement& parent) const {
 }
 
 void CFillEffect::CreateGradientBitmap() {
+  std::call_once(m_bitmapBuilt, [this] { BuildGradientBitmap(); });
+}
+
+void CFillEffect::BuildGradientBitmap() {
   if (m_bitmap) return;
   const int type = m_data.type;
   if (type != 1 && type != 2) return;

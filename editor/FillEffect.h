@@ -4,6 +4,7 @@
 // once per distinct record, shared by its objects through a use count.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "foundation/PictureInfo.h"
 #include "foundation/Xml.h"
@@ -35,7 +36,8 @@ class CFillEffect : public CObject {
 
   // Use count 0, default record, no bitmap.
   CFillEffect() = default;
-  // Use count 1; the bitmap is built at once when asked.
+  // Use count 1; when asked, the bitmap is built the first time it is needed (a project's
+  // sides are read without building the gradients of sides nobody looks at).
   CFillEffect(const CFillEffectData& data, bool createBitmap);
   ~CFillEffect() override;
 
@@ -43,7 +45,7 @@ class CFillEffect : public CObject {
   COLORREF GetColor1() const { return m_data.color1; }
   COLORREF GetColor2() const { return m_data.color2; }
   const CFillEffectData& GetData() const { return m_data; }
-  CPictureInfo* GetBitmap() const { return m_bitmap.get(); }
+  CPictureInfo* GetBitmap() const;
 
   // Release does not delete: the owning list deletes an effect nobody references.
   void AddRef() { ++m_useCount; }
@@ -58,11 +60,16 @@ class CFillEffect : public CObject {
   virtual bool ReadXml(const XmlElement& element);
   virtual XmlElement WriteXml(const XmlElement& parent) const;
 
-  // Nothing when a bitmap exists already or the type has no gradient.
+  // Nothing when a bitmap exists already or the type has no gradient. Sides are drawn on
+  // several threads at once: the bitmap is built once.
   void CreateGradientBitmap();
 
  private:
+  void BuildGradientBitmap();
+
   int32_t m_useCount = 0;
   CFillEffectData m_data;
+  bool m_bitmapWanted = false;
+  std::once_flag m_bitmapBuilt;
   std::unique_ptr<CPictureInfo> m_bitmap;
 };
