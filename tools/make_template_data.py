@@ -16,6 +16,7 @@ low byte). The output is committed; run this again after changing it:
     tools/make_template_data.py
 """
 import base64
+import functools
 import os
 import sys
 from xml.sax.saxutils import quoteattr
@@ -198,8 +199,15 @@ def card(title, subject, keywords, accent, motif_url, headline, inside_left, ins
         text((200, 1650, 1285, 1900), back_note, Font(size=-38), GREY),
         line(300, 1600, 1185, 1600, GREY, 2),
     ])
-    inside = side(WHITE, [
-        rectangle((0, 0, 1485, CARD_H), rgb(250, 247, 240)),
+    t.sheets.append(sheet(0, [front, card_inside(inside_left, inside_right)]))
+    return t
+
+
+def card_inside(inside_left, inside_right, paper=rgb(250, 247, 240)):
+    """The inside of a folded card: a saying on the left, the letter and the sender's name
+    and address on the right."""
+    return side(WHITE, [
+        rectangle((0, 0, 1485, CARD_H), paper),
         text((150, 200, 1335, 1700), inside_left, Font("Times New Roman", -58, italic=True), BLACK, 1, 1),
         text((1635, 200, CARD_W - 150, 1350), inside_right, Font(size=-50), BLACK, 0, 0),
         line(1635, 1450, CARD_W - 150, 1450, GREY, 2),
@@ -207,8 +215,6 @@ def card(title, subject, keywords, accent, motif_url, headline, inside_left, ins
         user_field((1635, 1640, CARD_W - 150, 1740), 2, Font(size=-38)),
         user_field((1635, 1760, CARD_W - 150, 1860), 3, Font(size=-38)),
     ])
-    t.sheets.append(sheet(0, [front, inside]))
-    return t
 
 
 BIRTHDAY_TEXT = ("Zum Geburtstag wünschen wir Dir von Herzen alles Gute, viel Glück, Gesundheit "
@@ -233,8 +239,7 @@ def greeting_cards():
     ]
     for i, t in enumerate(birthday):
         write_template("Drucksachen", "\\karten\\geburtstag\\tpl%d" % i, "kdt", t)
-    write_family("Drucksachen", "\\karten\\geburtstag", "kdf", "Geburtstagskarten",
-                 ["\\karten\\geburtstag\\tpl%d" % i for i in range(3)], "\\karten\\geburtstag\\tpl0")
+    # The birthday family is written with the further birthday cards (occasion_cards).
 
     mixed = [
         card("Einladung zur Geburtstagsfeier", "Geburtstag - Einladung", "Geburtstag; Einladung; Feier", green,
@@ -259,6 +264,235 @@ def greeting_cards():
         "Stille Nacht, warmes Licht –\nwir denken an Dich.",
         "Liebe Familie,\n\nwir wünschen Euch ein friedliches Weihnachtsfest, besinnliche Stunden im Kreis "
         "Eurer Lieben und einen guten Rutsch ins neue Jahr.", "Gedruckt auf Recyclingpapier", "Festlich, klassisch"))
+
+
+# ---- greeting cards for every occasion, with the cliparts of the occasion albums --------------------
+
+def clipart_drawings():
+    """The drawing of every clipart of the clipart albums, by its URL below the clipart folder."""
+    import make_clipart_albums as albums
+    numbers, drawings = {}, {}
+    for svg, album, title, _ in albums.read_list(os.path.join(HERE, "clipart", "drawings.txt")):
+        number = numbers.setdefault(album, len(numbers) + 1)
+        drawings["\\bilder\\album%d\\%s.bmp" % (number, albums.slug(title))] = svg
+    return drawings
+
+
+CLIPART_SVG = "/usr/share/openclipart/svg"
+
+
+@functools.lru_cache(maxsize=None)
+def clipart_aspect(url):
+    """Width / height of the clipart at `url`, measured the way tools/make_clipart_albums.py
+    crops its drawing."""
+    import make_clipart_albums as albums
+    svg = clipart_drawings().get(url)
+    if svg is None:
+        sys.exit("unknown clipart " + url)
+    w, h, rows = albums.rsvg(os.path.join(CLIPART_SVG, svg), ["-a", "-w", "240", "-h", "240"])
+    left, top, right, bottom = albums.covered_box(w, h, rows)
+    return (right - left + 2) / float(bottom - top + 2)
+
+
+def fitted(url, cx, cy, size):
+    """The rectangle of at most size x size around (cx, cy) that shows the clipart at `url`
+    undistorted."""
+    aspect = clipart_aspect(url)
+    w, h = (size, int(size / aspect)) if aspect >= 1 else (int(size * aspect), size)
+    return (cx - w // 2, cy - h // 2, cx - w // 2 + w, cy - h // 2 + h)
+
+
+def occasion_card(subject, keywords, design, layout):
+    """A folded card of an occasion. layout "Foto": a photo frame with the motif below it;
+    "Motiv": the motif large on a coloured ground with the headline under it."""
+    name, accent, url, headline, inside_left, inside_right, back_note, style = design
+    title = "%s %s" % (subject, name) if layout == "Foto" else "%s %s mit Motiv" % (subject, name)
+    if layout == "Foto":
+        t = card(title, subject, keywords, accent, url, headline, inside_left, inside_right, back_note, style)
+        # The motif keeps its proportions in the 30 mm square the card gives it.
+        t.sheets[0] = t.sheets[0].replace(clipart((2085, 1320, 2385, 1620), url),
+                                          clipart(fitted(url, 2235, 1470, 300), url))
+        return t
+    t = Template(CARDS[0], CARDS[1], GREETING[0], GREETING[1], title, subject, keywords, style)
+    light = rgb(*(255 - (255 - ((accent >> shift) & 255)) // 6 for shift in (0, 8, 16)))
+    front = side(WHITE, [
+        rectangle((1485, 0, CARD_W, CARD_H), light),
+        rectangle((1485, 0, CARD_W, 120), accent),
+        rectangle((1485, CARD_H - 120, CARD_W, CARD_H), accent),
+        clipart(fitted(url, 2227, 760, 500), url),
+        text((1635, 1150, CARD_W - 150, 1750), headline, Font("Times New Roman", -120, bold=True), accent),
+        line(1835, 1800, CARD_W - 350, 1800, accent, 4),
+        text((200, 1650, 1285, 1900), back_note, Font(size=-38), GREY),
+        line(300, 1600, 1185, 1600, GREY, 2),
+    ])
+    t.sheets.append(sheet(0, [front, card_inside(inside_left, inside_right, light)]))
+    return t
+
+
+# Per occasion: the family's folder and name, subject, keywords and four designs (name, colour,
+# clipart, headline, saying, letter, note on the back, style); every design comes with a photo
+# and as a large motif.
+OCCASION_CARDS = [
+    ("\\karten\\hochzeit", "Hochzeitskarten", "Hochzeit", "Hochzeit; Glückwunsch; Trauung; Karte", [
+        ("Eheringe", rgb(170, 40, 90), "\\bilder\\album4\\eheringe.bmp", "Alles Liebe zur Hochzeit",
+         "Zwei Ringe, ein Versprechen –\nfür alle Zeit.",
+         "Liebes Brautpaar,\n\nzu Eurer Hochzeit wünschen wir Euch von Herzen Glück, Zuversicht und viele "
+         "gemeinsame Jahre voller Liebe und Lachen.", "In herzlicher Verbundenheit", "Romantisch, beere"),
+        ("Tauben", rgb(70, 100, 160), "\\bilder\\album4\\taube.bmp", "Für Euren Weg zu zweit",
+         "Wo Liebe ist,\nda ist auch Frieden.",
+         "Liebe Sarah, lieber Jonas,\n\nmöge Euer gemeinsamer Weg immer von Vertrauen, Geduld und viel "
+         "Freude begleitet sein.", "Mit den besten Wünschen", "Ruhig, taubenblau"),
+        ("Rose", rgb(180, 30, 50), "\\bilder\\album4\\rose.bmp", "Herzlichen Glückwunsch",
+         "Die Liebe ist das Einzige,\ndas wächst, wenn man es verschenkt.",
+         "Liebes Hochzeitspaar,\n\nwir freuen uns mit Euch über diesen besonderen Tag und wünschen Euch "
+         "eine wunderbare gemeinsame Zukunft.", "Von Herzen", "Klassisch, rot"),
+        ("Schwäne", rgb(50, 110, 130), "\\bilder\\album4\\schwanenpaar.bmp", "Zum schönsten Tag",
+         "Ein Leben lang Hand in Hand –\ndas wünschen wir Euch.",
+         "Liebe Anna, lieber Felix,\n\nzu Eurer Trauung gratulieren wir Euch herzlich und wünschen Euch "
+         "alles Glück dieser Erde.", "Gestaltet für das Brautpaar", "Elegant, petrol"),
+    ]),
+    ("\\karten\\geburt", "Geburtskarten", "Geburt", "Geburt; Baby; Glückwunsch; Karte", [
+        ("Teddy", rgb(70, 120, 190), "\\bilder\\album5\\teddybaer.bmp", "Willkommen, kleiner Schatz!",
+         "Ein kleines Wunder ist da –\nwir freuen uns mit Euch.",
+         "Liebe Eltern,\n\nzur Geburt Eures Kindes gratulieren wir Euch von Herzen und wünschen der kleinen "
+         "Familie Gesundheit und viel Glück.", "Mit lieben Grüßen", "Zart, hellblau"),
+        ("Quietscheente", rgb(200, 140, 20), "\\bilder\\album5\\quietscheente.bmp", "Hallo Baby!",
+         "Klein sind die Hände,\ngroß ist das Glück.",
+         "Liebe Familie Berger,\n\nherzlichen Glückwunsch zum Nachwuchs! Wir wünschen Euch ruhige Nächte "
+         "und viele glückliche Momente zu dritt.", "Für die kleine Familie", "Fröhlich, gelb"),
+        ("Babyflasche", rgb(190, 80, 130), "\\bilder\\album5\\babyflasche.bmp", "Es ist ein Mädchen!",
+         "Willkommen auf der Welt,\nkleine Prinzessin.",
+         "Liebe Eltern,\n\nwir freuen uns riesig über Eure Tochter und wünschen Euch allen einen guten "
+         "Start ins Familienleben.", "Mit herzlichen Glückwünschen", "Zart, rosa"),
+        ("Bauklötze", rgb(40, 130, 110), "\\bilder\\album5\\baukloetze.bmp", "Es ist ein Junge!",
+         "Herzlich willkommen,\nkleiner Mann!",
+         "Liebe Eltern,\n\nwir gratulieren Euch herzlich zur Geburt Eures Sohnes und wünschen ihm einen "
+         "behüteten Start ins Leben.", "Mit herzlichen Glückwünschen", "Verspielt, türkis"),
+    ]),
+    ("\\karten\\advent", "Weihnachtskarten", "Weihnachten", "Weihnachten; Advent; Fest; Karte", [
+        ("Christbaum", rgb(30, 110, 60), "\\bilder\\album2\\weihnachtsbaum.bmp", "Frohe Weihnachten",
+         "Lichterglanz und Tannenduft –\nwir wünschen frohe Festtage.",
+         "Liebe Freunde,\n\nwir wünschen Euch ein friedliches Weihnachtsfest, besinnliche Stunden mit Euren "
+         "Lieben und einen guten Start ins neue Jahr.", "Gedruckt auf Recyclingpapier", "Festlich, tannengrün"),
+        ("Weihnachtsmann", rgb(180, 30, 40), "\\bilder\\album2\\weihnachtsmann.bmp", "Ho, ho, ho!",
+         "Der Weihnachtsmann ist unterwegs –\nhoffentlich auch zu Dir.",
+         "Liebe Kinder,\n\nwir wünschen Euch ein fröhliches Fest mit vielen Geschenken, Plätzchen und "
+         "leuchtenden Augen unter dem Tannenbaum.", "Frohe Feiertage", "Fröhlich, rot"),
+        ("Schneemann", rgb(40, 80, 140), "\\bilder\\album2\\schneemann.bmp", "Frohes Fest",
+         "Draußen Schnee, drinnen Kerzenschein –\nso soll Weihnachten sein.",
+         "Liebe Nachbarn,\n\nfür die Feiertage wünschen wir Ihnen Ruhe, Wärme und Gemütlichkeit und für "
+         "das neue Jahr Gesundheit und Glück.", "Winterliche Grüße", "Winterlich, blau"),
+        ("Engel", rgb(170, 130, 30), "\\bilder\\album2\\engel.bmp", "Gesegnete Weihnachten",
+         "Ein Engel wache über Dich\nin dieser Heiligen Nacht.",
+         "Liebe Familie,\n\nwir denken an Euch und wünschen Euch eine gesegnete Weihnachtszeit voller "
+         "Frieden und Zuversicht.", "In Gedanken bei Euch", "Besinnlich, gold"),
+    ]),
+    ("\\karten\\ostern", "Osterkarten", "Ostern", "Ostern; Frühling; Fest; Karte", [
+        ("Osterhase", rgb(70, 140, 50), "\\bilder\\album3\\osterhase.bmp", "Frohe Ostern!",
+         "Der Osterhase war schon da –\nnun wird gesucht!",
+         "Liebe Lena,\n\nwir wünschen Dir ein sonniges Osterfest, viele bunte Eier im Garten und schöne "
+         "Stunden mit der ganzen Familie.", "Frühlingshafte Grüße", "Frisch, grün"),
+        ("Ostereier", rgb(190, 70, 130), "\\bilder\\album3\\ostereier.bmp", "Fröhliche Ostern",
+         "Bunte Eier, grüne Wiesen –\nder Frühling ist da.",
+         "Liebe Großeltern,\n\nzum Osterfest senden wir Euch herzliche Grüße und freuen uns schon auf den "
+         "gemeinsamen Spaziergang am Ostermontag.", "Eure Enkel", "Bunt, fröhlich"),
+        ("Osterglocke", rgb(190, 140, 10), "\\bilder\\album3\\osterglocke.bmp", "Frühlingsgrüße",
+         "Wenn die Osterglocken blühen,\nist Ostern nicht mehr weit.",
+         "Liebe Freunde,\n\nwir wünschen Euch frohe Ostertage mit viel Sonne, gutem Essen und einer Prise "
+         "Frühlingsgefühl.", "Mit sonnigen Grüßen", "Sonnig, gelb"),
+        ("Küken", rgb(210, 120, 20), "\\bilder\\album3\\kueken.bmp", "Frohe Ostertage",
+         "Klein und gelb und flauschig –\nein Ostergruß für Dich.",
+         "Lieber Paul,\n\nein kleines Küken bringt Dir unsere Ostergrüße und wünscht Dir schöne Feiertage "
+         "und viel Erfolg beim Eiersuchen.", "Frohe Feiertage", "Verspielt, orange"),
+    ]),
+    ("\\karten\\danke", "Dankeskarten", "Danke", "Danke; Dankeschön; Karte", [
+        ("Blumenstrauß", rgb(170, 50, 100), "\\bilder\\album6\\blumenstrauss.bmp", "Vielen Dank!",
+         "Danke für alles,\nwas Du für mich getan hast.",
+         "Liebe Claudia,\n\nfür Deine Hilfe beim Umzug möchte ich mich ganz herzlich bedanken. Ohne Dich "
+         "hätte ich das nicht geschafft!", "Von Herzen", "Herzlich, beere"),
+        ("Sonnenblume", rgb(190, 130, 10), "\\bilder\\album6\\sonnenblume.bmp", "Danke schön",
+         "Ein kleines Dankeschön\nmit großer Wirkung.",
+         "Liebe Familie Weber,\n\nherzlichen Dank für die vielen Glückwünsche und Geschenke. Wir haben uns "
+         "sehr darüber gefreut.", "Mit sonnigen Grüßen", "Sonnig, gelb"),
+        ("Gänseblümchen", rgb(60, 120, 60), "\\bilder\\album6\\gaensebluemchen.bmp", "Von Herzen danke",
+         "Manchmal sagt ein Danke\nmehr als tausend Worte.",
+         "Liebe Kolleginnen und Kollegen,\n\nvielen Dank für die schöne Abschiedsfeier und das wunderbare "
+         "Geschenk. Ich werde Euch vermissen.", "Mit lieben Grüßen", "Natürlich, grün"),
+        ("Magnolie", rgb(110, 80, 150), "\\bilder\\album6\\magnolie.bmp", "Herzlichen Dank",
+         "Für Deine Freundschaft\ndanke ich Dir von Herzen.",
+         "Lieber Michael,\n\ndanke für Deine Zeit, Deine Geduld und Deinen guten Rat in den letzten Wochen. "
+         "Das werde ich nicht vergessen.", "In Freundschaft", "Ruhig, violett"),
+    ]),
+    ("\\karten\\einladung", "Einladungskarten", "Einladung", "Einladung; Feier; Fest; Karte", [
+        ("Sommerfest", rgb(40, 130, 70), "\\bilder\\album8\\limonade.bmp", "Einladung zum Sommerfest",
+         "Sonne, Musik und gute Freunde –\nmehr braucht es nicht.",
+         "Liebe Nachbarn,\n\nam Samstag, dem 5. Juli, feiern wir ab 16 Uhr unser Sommerfest im Garten. "
+         "Wir freuen uns auf Euch!", "Wir freuen uns auf Euch", "Sommerlich, grün"),
+        ("Kaffeetafel", rgb(130, 80, 40), "\\bilder\\album8\\kaffeetasse.bmp", "Einladung zum Kaffee",
+         "Ein Stück Kuchen,\neine Tasse Kaffee und Zeit.",
+         "Liebe Tante Erika,\n\nam Sonntag um 15 Uhr laden wir Dich herzlich zu Kaffee und Kuchen ein. "
+         "Bring gern gute Laune mit!", "Bis Sonntag", "Gemütlich, braun"),
+        ("Tanzabend", rgb(60, 60, 140), "\\bilder\\album11\\achtelnoten.bmp", "Komm zum Tanzen!",
+         "Musik an, Licht aus –\nheute wird getanzt!",
+         "Liebe Freunde,\n\nam Freitag, dem 12. September, feiern wir ab 20 Uhr im Gemeindehaus. Für Musik "
+         "und Getränke ist gesorgt.", "Tanzschuhe nicht vergessen", "Abendlich, blau"),
+        ("Kinderparty", rgb(210, 80, 30), "\\bilder\\album1\\partyhut.bmp", "Einladung zur Party",
+         "Spiele, Kuchen und viel Spaß –\nsei dabei!",
+         "Lieber Leon,\n\nich werde sieben Jahre alt und lade Dich am Mittwoch um 14 Uhr zu meiner "
+         "Geburtstagsfeier ein. Bis bald!", "Antwort bitte bis Montag", "Bunt, verspielt"),
+    ]),
+    ("\\karten\\trauer", "Trauerkarten", "Trauer", "Trauer; Beileid; Anteilnahme; Karte", [
+        ("Lotusblüte", rgb(80, 80, 95), "\\bilder\\album6\\lotusbluete.bmp", "In stiller Trauer",
+         "Was man tief im Herzen besitzt,\nkann man nicht verlieren.",
+         "Liebe Familie Schneider,\n\nmit großer Anteilnahme haben wir vom Tod Eures Vaters erfahren. In "
+         "diesen schweren Stunden sind wir bei Euch.", "In Gedanken bei Euch", "Still, grau"),
+        ("Taube", rgb(70, 90, 120), "\\bilder\\album4\\friedenstaube.bmp", "Herzliche Anteilnahme",
+         "Erinnerungen sind kleine Sterne,\ndie tröstend ins Dunkel leuchten.",
+         "Liebe Monika,\n\nwir sind tief betroffen und sprechen Dir unser aufrichtiges Beileid aus. Wenn "
+         "Du Hilfe brauchst, sind wir für Dich da.", "In Verbundenheit", "Ruhig, blaugrau"),
+        ("Ornament", rgb(90, 90, 90), "\\bilder\\album12\\eckornament.bmp", "In Gedenken",
+         "Das Schönste, was ein Mensch\nhinterlassen kann, ist ein Lächeln.",
+         "Lieber Herr Krause,\n\nzum Verlust Ihrer Frau sprechen wir Ihnen unser tief empfundenes Mitgefühl "
+         "aus. Wir behalten sie in guter Erinnerung.", "Mit stillem Gruß", "Schlicht, grau"),
+        ("Blüte", rgb(100, 80, 110), "\\bilder\\album6\\bluete.bmp", "Mit stillem Gruß",
+         "Wir teilen Deine Trauer\nund denken an Dich.",
+         "Liebe Familie,\n\nin Gedanken sind wir bei Euch und wünschen Euch viel Kraft und Trost in dieser "
+         "schweren Zeit.", "In Anteilnahme", "Still, violett"),
+    ]),
+]
+
+# Five more birthday cards join the three of the birthday family.
+BIRTHDAY_DESIGNS = [
+    ("Torte", rgb(190, 40, 50), "\\bilder\\album1\\geburtstagstorte.bmp", "Hoch sollst Du leben!",
+     "Kerzen aus, Wunsch gedacht –\nmöge er in Erfüllung gehen.", "Liebe Julia,\n\n" + BIRTHDAY_TEXT,
+     "Mit den besten Wünschen", "Festlich, rot"),
+    ("Luftballons", rgb(40, 100, 180), "\\bilder\\album1\\luftballons.bmp", "Hurra, Geburtstag!",
+     "Lass die Ballons steigen\nund feiere Dich selbst.", "Lieber Thomas,\n\n" + BIRTHDAY_TEXT,
+     "Mit fröhlichen Grüßen", "Luftig, blau"),
+    ("Geschenk", rgb(120, 60, 160), "\\bilder\\album1\\geschenk_mit_schleife.bmp", "Für Dich!",
+     "Das schönste Geschenk\nbist Du selbst.", "Liebe Oma,\n\n" + BIRTHDAY_TEXT,
+     "Von Deinen Enkeln", "Verspielt, violett"),
+    ("Partyhut", rgb(210, 100, 20), "\\bilder\\album1\\partyhut.bmp", "Lass uns feiern!",
+     "Heute ist Dein Tag –\ngenieße jede Minute.", "Lieber Max,\n\n" + BIRTHDAY_TEXT,
+     "Auf viele weitere Jahre", "Fröhlich, orange"),
+]
+
+
+def occasion_cards():
+    """The greeting cards of every occasion; returns the families for the category file."""
+    birthday = [occasion_card("Geburtstag", "Geburtstag; Karte; Feier", d, "Motiv") for d in BIRTHDAY_DESIGNS]
+    birthday.append(occasion_card("Geburtstag", "Geburtstag; Karte; Feier", BIRTHDAY_DESIGNS[0], "Foto"))
+    for i, t in enumerate(birthday, 3):
+        write_template("Drucksachen", "\\karten\\geburtstag\\tpl%d" % i, "kdt", t)
+    write_family("Drucksachen", "\\karten\\geburtstag", "kdf", "Geburtstagskarten",
+                 ["\\karten\\geburtstag\\tpl%d" % i for i in range(3 + len(birthday))],
+                 "\\karten\\geburtstag\\tpl0")
+    for folder, family, subject, keywords, designs in OCCASION_CARDS:
+        templates = [occasion_card(subject, keywords, d, layout) for layout in ("Foto", "Motiv") for d in designs]
+        paths = ["%s\\tpl%d" % (folder, i) for i in range(len(templates))]
+        for path, t in zip(paths, templates):
+            write_template("Drucksachen", path, "kdt", t)
+        write_family("Drucksachen", folder, "kdf", family, paths, paths[0])
 
 
 # ---- letter sheets -----------------------------------------------------------------------------
@@ -636,6 +870,7 @@ def occasions():
 
 def main():
     greeting_cards()
+    occasion_cards()
     letter_sheets()
     cds()
     calendars()
