@@ -526,8 +526,7 @@ def letter_sheets():
     blank = letter_sheet("Briefbogen Blanko", "Brief; Briefbogen; Blanko; leer", "Leer", [])
     for i, t in enumerate([letterhead, blank]):
         write_template("Drucksachen", "\\briefbogen\\tpl%d" % i, "kdt", t)
-    write_family("Drucksachen", "\\briefbogen", "kdf", "Briefbogen",
-                 ["\\briefbogen\\tpl%d" % i for i in range(2)], "\\briefbogen\\tpl0")
+    # The family is written with the further letter sheets (more_products).
 
 
 # ---- CD covers and label -------------------------------------------------------------------------------
@@ -545,17 +544,18 @@ def cd_cover(title, subject, keywords, accent, album_title, artist, tracks, styl
     return t
 
 
-def cd_label():
-    t = Template(CARDS[0], CARDS[1], CD_LABEL[0], CD_LABEL[1], "CD-Etikett Sommerlieder", "Musik",
-                 "CD; Etikett; Musik; Sommer", "Sonnig, rund")
+def cd_label(title="Sommerlieder", keywords="CD; Etikett; Musik; Sommer", style="Sonnig, rund",
+             colors=(rgb(250, 200, 60), rgb(255, 230, 140), rgb(160, 60, 20)), motif=None, volume="Vol. 1"):
+    outer, middle, ink = colors
+    t = Template(CARDS[0], CARDS[1], CD_LABEL[0], CD_LABEL[1], "CD-Etikett " + title, "Musik", keywords, style)
     t.sheets.append(sheet(0, [side(WHITE, [
-        ellipse((0, 0, 1170, 1170), rgb(250, 200, 60)),
-        ellipse((180, 180, 990, 990), rgb(255, 230, 140)),
+        ellipse((0, 0, 1170, 1170), outer),
+        ellipse((180, 180, 990, 990), middle),
         ellipse((380, 380, 790, 790), WHITE),
-        text((150, 60, 1020, 300), "Sommerlieder", Font("Arial Black", -80, bold=True), rgb(160, 60, 20)),
-        clipart((470, 820, 700, 1050), "\\bilder\\sonne.bmp"),
-        text((200, 860, 460, 960), "Vol. 1", Font(size=-40), rgb(160, 60, 20)),
-        user_field((710, 860, 1000, 960), 0, Font(size=-32), rgb(160, 60, 20), 1),
+        text((150, 60, 1020, 300), title, Font("Arial Black", -80, bold=True), ink),
+        clipart(fitted(motif, 585, 935, 230), motif) if motif else clipart((470, 820, 700, 1050), "\\bilder\\sonne.bmp"),
+        text((200, 860, 460, 960), volume, Font(size=-40), ink),
+        user_field((710, 860, 1000, 960), 0, Font(size=-32), ink, 1),
     ])]))
     return t
 
@@ -570,9 +570,7 @@ def cds():
         "CD-Cover Hochzeitsfeier", "Hochzeit - Musik", "CD; Cover; Hochzeit; Tanz", rgb(170, 40, 90),
         "Unser Hochzeitstanz", "Die Lieder unseres schönsten Tages",
         "1  Der erste Walzer\n2  Für immer Du\n3  Sternenhimmel\n4  Tanz bis zum Morgen", "Romantisch, dunkel"))
-    write_family("Drucksachen", "\\cd\\cover", "kdf", "CD-Cover",
-                 ["\\cd\\cover\\tpl0", "\\cd\\cover\\tpl1"], "\\cd\\cover\\tpl0")
-    write_template("Drucksachen", "\\cd\\etikett\\tpl0", "kdt", cd_label())
+    # The families of the covers and the labels are written with the further ones (more_products).
 
 
 # ---- perpetual birthday calendar -------------------------------------------------------------------
@@ -737,12 +735,13 @@ BOOKS = (13, "Bücher")
 BOOK_A5 = (1, "Buch A5 hoch")
 
 
-def book():
+def book(title="Erinnerungsbuch Unser Jahr", style="Ruhig, Leinenoptik", accent=rgb(40, 90, 150),
+         cover=rgb(245, 240, 230)):
     """A book made from the template repeats its first page for every further page it is
     asked for: the first page is the inner page, the closing cover the only other one."""
-    t = Template(BOOKS[0], BOOKS[1], BOOK_A5[0], BOOK_A5[1], "Erinnerungsbuch Unser Jahr",
-                 "Geburtstag - Erinnerung", "Buch; Erinnerungen; Fotobuch; Geburtstag", "Ruhig, Leinenoptik")
-    ink, accent = rgb(40, 40, 40), rgb(40, 90, 150)
+    t = Template(BOOKS[0], BOOKS[1], BOOK_A5[0], BOOK_A5[1], title,
+                 "Geburtstag - Erinnerung", "Buch; Erinnerungen; Fotobuch; Geburtstag", style)
+    ink = rgb(40, 40, 40)
     t.sheets.append(sheet(0, [side(WHITE, [
         text((120, 120, 1360, 300), "Frühling", Font("Times New Roman", -95, bold=True), accent, 0, 1),
         line(120, 310, 1360, 310, accent, 4),
@@ -753,14 +752,14 @@ def book():
              "Kinder suchten bis zum Mittag nach bunten Eiern.", Font("Times New Roman", -45), ink, 0, 0),
         page_number((590, 1950, 890, 2040)),
     ])]))
-    t.sheets.append(sheet(0, [side(rgb(245, 240, 230), [
+    t.sheets.append(sheet(0, [side(cover, [
         rectangle((0, 0, 1480, 120), accent),
         text((100, 260, 1380, 520), "Unser Jahr", Font("Times New Roman", -140, bold=True), accent),
         text((100, 540, 1380, 660), "Ein Buch voller Erinnerungen", Font("Times New Roman", -55, italic=True), ink),
         photo((240, 760, 1240, 1660)),
         user_field((100, 1800, 1380, 1900), 0, Font("Times New Roman", -50), ink, 1),
     ])]))
-    write_template("Buecher", "\\buch\\erinnerungen\\tpl0", "kbt", t)
+    return t
 
 
 # ---- newspaper ---------------------------------------------------------------------------------------
@@ -781,12 +780,13 @@ def columns(top, bottom, texts, ink):
     return objects
 
 
-def newspaper():
-    t = Template(NEWSPAPERS[0], NEWSPAPERS[1], NEWSPAPER_A3[0], NEWSPAPER_A3[1], "Geburtstagszeitung Der Jubilar",
-                 "Geburtstag - Zeitung", "Geburtstag; Zeitung; Jubiläum; Überraschung", "Nostalgisch, Zeitungsdruck")
-    ink, accent = rgb(20, 20, 20), rgb(150, 20, 30)
+def newspaper(title="Geburtstagszeitung Der Jubilar", style="Nostalgisch, Zeitungsdruck", accent=rgb(150, 20, 30),
+              tint=rgb(244, 238, 224)):
+    t = Template(NEWSPAPERS[0], NEWSPAPERS[1], NEWSPAPER_A3[0], NEWSPAPER_A3[1], title,
+                 "Geburtstag - Zeitung", "Geburtstag; Zeitung; Jubiläum; Überraschung", style)
+    ink = rgb(20, 20, 20)
     masthead = [
-        rectangle((150, 80, NEWS_W - 150, 420), rgb(244, 238, 224)),
+        rectangle((150, 80, NEWS_W - 150, 420), tint),
         text((150, 80, NEWS_W - 150, 420), "Der Jubilar", Font("Times New Roman", -260, bold=True), ink),
         line(150, 440, NEWS_W - 150, 440, ink, 8),
         text((150, 460, NEWS_W - 150, 560), "Sonderausgabe zum 60. Geburtstag · Samstag, 14. Juni 2008 · Preis: ein Lächeln",
@@ -848,7 +848,87 @@ def newspaper():
         page_number((1335, 4060, 1635, 4150)),
     ])
     t.sheets.append(sheet(1, [inner_front, inner_back]))
-    write_template("Zeitungen", "\\zeitung\\geburtstag\\tpl0", "kzt", t)
+    return t
+
+
+# ---- four templates for every further product: letter sheets, CD covers and labels, book, newspaper -----
+
+def more_products():
+    """The further letter sheets, CD covers and labels, and the colour variants of the book and
+    the newspaper, each product's templates grouped in one family."""
+    accent = rgb(120, 50, 90)
+    modern = letter_sheet("Briefbogen Modern", "Brief; Briefbogen; Briefpapier; modern", "Modern, beere", [
+        rectangle((0, 0, 120, LETTER_H), accent),
+        user_field((250, 150, 1900, 280), 26, Font(size=-72, bold=True), accent, 0),
+        user_field((250, 290, 1900, 360), 4, Font(size=-36), GREY, 0),
+        user_field((250, 360, 1900, 430), 28, Font(size=-36), GREY, 0),
+        line(250, 470, 1900, 470, accent, 3),
+        user_field((250, 480, 1100, 530), 26, Font(size=-25), GREY),
+        user_field((250, 2780, 1900, 2850), 7, Font(size=-30), accent, 1),
+    ])
+    flowers = "\\bilder\\album6\\blumenstrauss.bmp"
+    floral = letter_sheet("Briefbogen Blumengruß", "Brief; Briefbogen; Briefpapier; Blumen", "Verspielt, Blumen", [
+        clipart(fitted(flowers, 1700, 300, 300), flowers),
+        user_field((200, 170, 1450, 300), 26, Font("Times New Roman", -80, italic=True), rgb(60, 110, 60)),
+        user_field((200, 310, 1450, 380), 4, Font(size=-36), GREY),
+        user_field((200, 380, 1450, 450), 28, Font(size=-36), GREY),
+        line(200, 500, 1900, 500, rgb(60, 110, 60), 2),
+        user_field((250, 510, 1100, 560), 26, Font(size=-25), GREY),
+        line(200, 2750, 1900, 2750, rgb(60, 110, 60), 2),
+        user_field((200, 2770, 1900, 2830), 11, Font(size=-30), GREY, 1),
+    ])
+    for i, t in enumerate([modern, floral], 2):
+        write_template("Drucksachen", "\\briefbogen\\tpl%d" % i, "kdt", t)
+    write_family("Drucksachen", "\\briefbogen", "kdf", "Briefbogen",
+                 ["\\briefbogen\\tpl%d" % i for i in range(4)], "\\briefbogen\\tpl0")
+
+    write_template("Drucksachen", "\\cd\\cover\\tpl2", "kdt", cd_cover(
+        "CD-Cover Geburtstagsparty", "Geburtstag - Musik", "CD; Cover; Geburtstag; Party", rgb(210, 90, 20),
+        "Party-Hits", "Die Musik zu Marias 40. Geburtstag",
+        "1  Hoch sollst Du leben\n2  Tanz in den Mai\n3  Alle singen mit\n4  Letzter Walzer", "Fröhlich, orange"))
+    write_template("Drucksachen", "\\cd\\cover\\tpl3", "kdt", cd_cover(
+        "CD-Cover Klassik am Abend", "Musik - Klassik", "CD; Cover; Klassik; Konzert", rgb(120, 100, 40),
+        "Klassik am Abend", "Unsere liebsten Konzerte",
+        "1  Kleine Nachtmusik\n2  Mondscheinsonate\n3  Frühling\n4  Abendlied", "Edel, gold"))
+    write_family("Drucksachen", "\\cd\\cover", "kdf", "CD-Cover",
+                 ["\\cd\\cover\\tpl%d" % i for i in range(4)], "\\cd\\cover\\tpl0")
+
+    labels = [
+        cd_label(),
+        cd_label("Weihnachtslieder", "CD; Etikett; Musik; Weihnachten", "Festlich, grün",
+                 (rgb(30, 110, 60), rgb(200, 230, 200), rgb(20, 70, 40)), "\\bilder\\album2\\weihnachtsbaum.bmp"),
+        cd_label("Tanzmusik", "CD; Etikett; Musik; Tanz", "Abendlich, blau",
+                 (rgb(40, 60, 140), rgb(190, 200, 240), rgb(20, 30, 90)), "\\bilder\\album11\\achtelnoten.bmp"),
+        cd_label("Urlaubsfotos", "CD; Etikett; Fotos; Urlaub", "Maritim, türkis",
+                 (rgb(30, 140, 170), rgb(190, 230, 240), rgb(10, 70, 90)), "\\bilder\\album9\\leuchtturm.bmp",
+                 "2026"),
+    ]
+    for i, t in enumerate(labels):
+        write_template("Drucksachen", "\\cd\\etikett\\tpl%d" % i, "kdt", t)
+    write_family("Drucksachen", "\\cd\\etikett", "kdf", "CD-Etiketten",
+                 ["\\cd\\etikett\\tpl%d" % i for i in range(4)], "\\cd\\etikett\\tpl0")
+
+    books = [
+        book(),
+        book("Erinnerungsbuch Rosenholz", "Warm, rot", rgb(150, 40, 50), rgb(248, 236, 232)),
+        book("Erinnerungsbuch Waldgrün", "Natürlich, grün", rgb(40, 110, 60), rgb(236, 244, 234)),
+        book("Erinnerungsbuch Sand", "Hell, sandfarben", rgb(140, 110, 60), rgb(250, 244, 226)),
+    ]
+    for i, t in enumerate(books):
+        write_template("Buecher", "\\buch\\erinnerungen\\tpl%d" % i, "kbt", t)
+    write_family("Buecher", "\\buch\\erinnerungen", "kbf", "Erinnerungsbücher",
+                 ["\\buch\\erinnerungen\\tpl%d" % i for i in range(4)], "\\buch\\erinnerungen\\tpl0")
+
+    papers = [
+        newspaper(),
+        newspaper("Geburtstagszeitung Blau", "Sachlich, blau", rgb(30, 60, 130), rgb(228, 236, 248)),
+        newspaper("Geburtstagszeitung Grün", "Frisch, grün", rgb(30, 110, 60), rgb(230, 244, 232)),
+        newspaper("Geburtstagszeitung Schwarz", "Klassisch, schwarz", rgb(20, 20, 20), rgb(236, 236, 236)),
+    ]
+    for i, t in enumerate(papers):
+        write_template("Zeitungen", "\\zeitung\\geburtstag\\tpl%d" % i, "kzt", t)
+    write_family("Zeitungen", "\\zeitung\\geburtstag", "kzf", "Geburtstagszeitungen",
+                 ["\\zeitung\\geburtstag\\tpl%d" % i for i in range(4)], "\\zeitung\\geburtstag\\tpl0")
 
 
 # ---- occasions ---------------------------------------------------------------------------------------
@@ -875,8 +955,7 @@ def main():
     cds()
     calendars()
     photo_calendars()
-    book()
-    newspaper()
+    more_products()
     occasions()
     return 0
 
