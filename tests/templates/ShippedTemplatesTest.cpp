@@ -111,8 +111,8 @@ TEST_F(ShippedTemplates, EveryTemplateLoadsAndEveryFamilyReads) {
           }
         }
       }
-  EXPECT_EQ(families, 11);
-  EXPECT_EQ(files.size(), 18u);
+  EXPECT_EQ(families, 18);
+  EXPECT_EQ(files.size(), 92u);
   EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
   for (const std::string& file : files) kv::test::ExpectIntactArchive(file);
   for (COccasion* occasion : manager_->GetOccasionList()) kv::test::ExpectIntactArchive(occasion->GetPath());
@@ -175,7 +175,7 @@ TEST_F(ShippedTemplates, TheLetterSheetOffersADesignedAndABlankSheet) {
   CXmlTplFamily* letters = Family(Category(1, "Briefbogen A4"), "\\briefbogen");
   ASSERT_NE(letters, nullptr);
   ASSERT_TRUE(letters->Read(false));
-  ASSERT_EQ(letters->GetTemplateList().size(), 2u);
+  ASSERT_EQ(letters->GetTemplateList().size(), 4u);
   std::unique_ptr<CXmlProject> letterhead = letters->LoadMasterProject();
   ASSERT_NE(letterhead, nullptr);
   ASSERT_EQ(letterhead->GetPageCount(), 1);
@@ -197,9 +197,9 @@ TEST_F(ShippedTemplates, TemplatesHoldTheObjectKindsOfTheirProducts) {
        {"text", "user_field", "picture", "clipart", "rectangle", "line"}},
       {12, "Geburtstagskalender A4 hoch", "\\immerwaehrend", {"text", "picture", "line", "rectangle", "user_field"}},
       {1, "CD-Cover 12 × 12 cm", "\\cd\\cover", {"text", "picture", "line", "rectangle"}},
-      {1, "CD-Etikett rund", "\\cd\\etikett\\tpl0", {"text", "ellipse", "clipart", "user_field"}},
-      {13, "Buch A5 hoch", "\\buch\\erinnerungen\\tpl0", {"text", "picture", "line", "SheetCounter"}},
-      {27, "Zeitung A3", "\\zeitung\\geburtstag\\tpl0", {"text", "picture", "line", "clipart", "SheetCounter"}},
+      {1, "CD-Etikett rund", "\\cd\\etikett", {"text", "ellipse", "clipart", "user_field"}},
+      {13, "Buch A5 hoch", "\\buch\\erinnerungen", {"text", "picture", "line", "SheetCounter"}},
+      {27, "Zeitung A3", "\\zeitung\\geburtstag", {"text", "picture", "line", "clipart", "SheetCounter"}},
   };
   for (const Case& c : cases) {
     CXmlTplFamily* family = Family(Category(c.type, c.category), c.family);
