@@ -128,12 +128,12 @@ TEST_F(ShippedTemplates, CalendarNewspaperAndCdCategoriesAreThere) {
   ASSERT_NE(manager_->FindPrjType(12)->GetPreviewPicture(true, true), nullptr);
   EXPECT_NE(Category(1, "CD-Cover 12 × 12 cm"), nullptr);
   std::unique_ptr<CXmlProject> paper =
-      Family(Category(27, "Zeitung A3"), "\\zeitung\\geburtstag\\tpl0")->LoadMasterProject();
+      Family(Category(27, "Zeitung A3"), "\\zeitung\\geburtstag")->LoadMasterProject();
   ASSERT_NE(paper, nullptr);
   ASSERT_EQ(paper->GetPageCount(), 2);
   EXPECT_EQ(paper->GetPage(1)->GetUnitId(), 1);
   std::unique_ptr<CXmlProject> book =
-      Family(Category(13, "Buch A5 hoch"), "\\buch\\erinnerungen\\tpl0")->LoadMasterProject();
+      Family(Category(13, "Buch A5 hoch"), "\\buch\\erinnerungen")->LoadMasterProject();
   ASSERT_NE(book, nullptr);
   // The inner page that a book repeats for its pages, then its cover.
   EXPECT_EQ(book->GetPageCount(), 2);
@@ -274,8 +274,8 @@ TEST_F(ShippedTemplates, EachProductRendersAPreviewOfItsCategorySize) {
   for (const Case& c :
        {Case{1, "Grußkarte A5 gefaltet", "\\karten\\geburtstag"},
         Case{12, "Geburtstagskalender A4 hoch", "\\immerwaehrend"}, Case{1, "CD-Cover 12 × 12 cm", "\\cd\\cover"},
-        Case{13, "Buch A5 hoch", "\\buch\\erinnerungen\\tpl0"},
-        Case{27, "Zeitung A3", "\\zeitung\\geburtstag\\tpl0"}}) {
+        Case{13, "Buch A5 hoch", "\\buch\\erinnerungen"},
+        Case{27, "Zeitung A3", "\\zeitung\\geburtstag"}}) {
     CKVCategory* category = Category(c.type, c.category);
     ASSERT_NE(category, nullptr) << c.category;
     CXmlTplFamily* family = Family(category, c.family);
