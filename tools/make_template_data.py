@@ -617,7 +617,7 @@ def calendars():
         "Klassisch, Serifenschrift"))
     write_template("Kalender", "\\immerwaehrend\\tpl1", "kkt", calendar(
         "Geburtstagskalender Fröhlich", rgb(240, 140, 20), rgb(255, 252, 235), "Arial",
-        "Wer hat wann Geburtstag?",
+        "Wer hat Geburtstag?",
         "Ein Kalender für immer: Familie, Freunde und Nachbarn, jeder bekommt seinen Platz.", "Fröhlich, warm"))
     write_family("Kalender", "\\immerwaehrend", "kkf", "Immerwährender Geburtstagskalender",
                  ["\\immerwaehrend\\tpl0", "\\immerwaehrend\\tpl1"], "\\immerwaehrend\\tpl0")

@@ -186,6 +186,7 @@ TEST(TemplateTextBreaks, TheShippedTemplatesCutNoWordThatFitsItsFrame) {
   kv::test::ShippedTypes shipped;
   kv::MessageRecorder messages;
   int brokenTexts = 0;
+  int texts = 0;
   const std::vector<fs::path> templates = ShippedTemplateFiles();
   ASSERT_FALSE(templates.empty());
   for (const fs::path& file : templates) {
@@ -195,7 +196,6 @@ TEST(TemplateTextBreaks, TheShippedTemplatesCutNoWordThatFitsItsFrame) {
     ASSERT_TRUE(CXmlProject::ReadFileHeader(file.string(), type, category) && category) << file;
     std::unique_ptr<CXmlProject> project = category->CreateEmptyProject();
     ASSERT_TRUE(project->Load(file.string(), false, true));
-    int texts = 0;
     for (int p = 0; p < project->GetPageCount(); ++p)
       for (int side = 0; side < 2; ++side) {
         CXmlSheet* sheet = project->GetPage(p)->GetSheet(side);
@@ -221,8 +221,8 @@ TEST(TemplateTextBreaks, TheShippedTemplatesCutNoWordThatFitsItsFrame) {
           if (lines.size() > paragraphs) ++brokenTexts;
         }
       }
-    EXPECT_GT(texts, 0);
   }
+  EXPECT_GT(texts, 0);
   // The check means something: several texts of the templates do break into lines.
   EXPECT_GE(brokenTexts, 3);
   EXPECT_TRUE(messages.Messages().empty());

@@ -127,13 +127,17 @@ TEST_F(ShippedTemplates, CalendarNewspaperAndCdCategoriesAreThere) {
   EXPECT_EQ(calendar->GetUnit(12)->GetName(), "Dezember");
   ASSERT_NE(manager_->FindPrjType(12)->GetPreviewPicture(true, true), nullptr);
   EXPECT_NE(Category(1, "CD-Cover 12 × 12 cm"), nullptr);
-  std::unique_ptr<CXmlProject> paper =
-      Family(Category(27, "Zeitung A3"), "\\zeitung\\geburtstag")->LoadMasterProject();
+  CXmlTplFamily* papers = Family(Category(27, "Zeitung A3"), "\\zeitung\\geburtstag");
+  ASSERT_NE(papers, nullptr);
+  ASSERT_TRUE(papers->Read(false));
+  std::unique_ptr<CXmlProject> paper = papers->LoadMasterProject();
   ASSERT_NE(paper, nullptr);
   ASSERT_EQ(paper->GetPageCount(), 2);
   EXPECT_EQ(paper->GetPage(1)->GetUnitId(), 1);
-  std::unique_ptr<CXmlProject> book =
-      Family(Category(13, "Buch A5 hoch"), "\\buch\\erinnerungen")->LoadMasterProject();
+  CXmlTplFamily* books = Family(Category(13, "Buch A5 hoch"), "\\buch\\erinnerungen");
+  ASSERT_NE(books, nullptr);
+  ASSERT_TRUE(books->Read(false));
+  std::unique_ptr<CXmlProject> book = books->LoadMasterProject();
   ASSERT_NE(book, nullptr);
   // The inner page that a book repeats for its pages, then its cover.
   EXPECT_EQ(book->GetPageCount(), 2);
