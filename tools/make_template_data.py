@@ -16,6 +16,7 @@ low byte). The output is committed; run this again after changing it:
     tools/make_template_data.py
 """
 import base64
+import functools
 import os
 import sys
 from xml.sax.saxutils import quoteattr
@@ -198,8 +199,15 @@ def card(title, subject, keywords, accent, motif_url, headline, inside_left, ins
         text((200, 1650, 1285, 1900), back_note, Font(size=-38), GREY),
         line(300, 1600, 1185, 1600, GREY, 2),
     ])
-    inside = side(WHITE, [
-        rectangle((0, 0, 1485, CARD_H), rgb(250, 247, 240)),
+    t.sheets.append(sheet(0, [front, card_inside(inside_left, inside_right)]))
+    return t
+
+
+def card_inside(inside_left, inside_right, paper=rgb(250, 247, 240)):
+    """The inside of a folded card: a saying on the left, the letter and the sender's name
+    and address on the right."""
+    return side(WHITE, [
+        rectangle((0, 0, 1485, CARD_H), paper),
         text((150, 200, 1335, 1700), inside_left, Font("Times New Roman", -58, italic=True), BLACK, 1, 1),
         text((1635, 200, CARD_W - 150, 1350), inside_right, Font(size=-50), BLACK, 0, 0),
         line(1635, 1450, CARD_W - 150, 1450, GREY, 2),
@@ -207,8 +215,6 @@ def card(title, subject, keywords, accent, motif_url, headline, inside_left, ins
         user_field((1635, 1640, CARD_W - 150, 1740), 2, Font(size=-38)),
         user_field((1635, 1760, CARD_W - 150, 1860), 3, Font(size=-38)),
     ])
-    t.sheets.append(sheet(0, [front, inside]))
-    return t
 
 
 BIRTHDAY_TEXT = ("Zum Geburtstag wünschen wir Dir von Herzen alles Gute, viel Glück, Gesundheit "
@@ -233,8 +239,7 @@ def greeting_cards():
     ]
     for i, t in enumerate(birthday):
         write_template("Drucksachen", "\\karten\\geburtstag\\tpl%d" % i, "kdt", t)
-    write_family("Drucksachen", "\\karten\\geburtstag", "kdf", "Geburtstagskarten",
-                 ["\\karten\\geburtstag\\tpl%d" % i for i in range(3)], "\\karten\\geburtstag\\tpl0")
+    # The birthday family is written with the further birthday cards (occasion_cards).
 
     mixed = [
         card("Einladung zur Geburtstagsfeier", "Geburtstag - Einladung", "Geburtstag; Einladung; Feier", green,
@@ -259,6 +264,235 @@ def greeting_cards():
         "Stille Nacht, warmes Licht –\nwir denken an Dich.",
         "Liebe Familie,\n\nwir wünschen Euch ein friedliches Weihnachtsfest, besinnliche Stunden im Kreis "
         "Eurer Lieben und einen guten Rutsch ins neue Jahr.", "Gedruckt auf Recyclingpapier", "Festlich, klassisch"))
+
+
+# ---- greeting cards for every occasion, with the cliparts of the occasion albums --------------------
+
+def clipart_drawings():
+    """The drawing of every clipart of the clipart albums, by its URL below the clipart folder."""
+    import make_clipart_albums as albums
+    numbers, drawings = {}, {}
+    for svg, album, title, _ in albums.read_list(os.path.join(HERE, "clipart", "drawings.txt")):
+        number = numbers.setdefault(album, len(numbers) + 1)
+        drawings["\\bilder\\album%d\\%s.bmp" % (number, albums.slug(title))] = svg
+    return drawings
+
+
+CLIPART_SVG = "/usr/share/openclipart/svg"
+
+
+@functools.lru_cache(maxsize=None)
+def clipart_aspect(url):
+    """Width / height of the clipart at `url`, measured the way tools/make_clipart_albums.py
+    crops its drawing."""
+    import make_clipart_albums as albums
+    svg = clipart_drawings().get(url)
+    if svg is None:
+        sys.exit("unknown clipart " + url)
+    w, h, rows = albums.rsvg(os.path.join(CLIPART_SVG, svg), ["-a", "-w", "240", "-h", "240"])
+    left, top, right, bottom = albums.covered_box(w, h, rows)
+    return (right - left + 2) / float(bottom - top + 2)
+
+
+def fitted(url, cx, cy, size):
+    """The rectangle of at most size x size around (cx, cy) that shows the clipart at `url`
+    undistorted."""
+    aspect = clipart_aspect(url)
+    w, h = (size, int(size / aspect)) if aspect >= 1 else (int(size * aspect), size)
+    return (cx - w // 2, cy - h // 2, cx - w // 2 + w, cy - h // 2 + h)
+
+
+def occasion_card(subject, keywords, design, layout):
+    """A folded card of an occasion. layout "Foto": a photo frame with the motif below it;
+    "Motiv": the motif large on a coloured ground with the headline under it."""
+    name, accent, url, headline, inside_left, inside_right, back_note, style = design
+    title = "%s %s" % (subject, name) if layout == "Foto" else "%s %s mit Motiv" % (subject, name)
+    if layout == "Foto":
+        t = card(title, subject, keywords, accent, url, headline, inside_left, inside_right, back_note, style)
+        # The motif keeps its proportions in the 30 mm square the card gives it.
+        t.sheets[0] = t.sheets[0].replace(clipart((2085, 1320, 2385, 1620), url),
+                                          clipart(fitted(url, 2235, 1470, 300), url))
+        return t
+    t = Template(CARDS[0], CARDS[1], GREETING[0], GREETING[1], title, subject, keywords, style)
+    light = rgb(*(255 - (255 - ((accent >> shift) & 255)) // 6 for shift in (0, 8, 16)))
+    front = side(WHITE, [
+        rectangle((1485, 0, CARD_W, CARD_H), light),
+        rectangle((1485, 0, CARD_W, 120), accent),
+        rectangle((1485, CARD_H - 120, CARD_W, CARD_H), accent),
+        clipart(fitted(url, 2227, 760, 500), url),
+        text((1635, 1150, CARD_W - 150, 1750), headline, Font("Times New Roman", -120, bold=True), accent),
+        line(1835, 1800, CARD_W - 350, 1800, accent, 4),
+        text((200, 1650, 1285, 1900), back_note, Font(size=-38), GREY),
+        line(300, 1600, 1185, 1600, GREY, 2),
+    ])
+    t.sheets.append(sheet(0, [front, card_inside(inside_left, inside_right, light)]))
+    return t
+
+
+# Per occasion: the family's folder and name, subject, keywords and four designs (name, colour,
+# clipart, headline, saying, letter, note on the back, style); every design comes with a photo
+# and as a large motif.
+OCCASION_CARDS = [
+    ("\\karten\\hochzeit", "Hochzeitskarten", "Hochzeit", "Hochzeit; Glückwunsch; Trauung; Karte", [
+        ("Eheringe", rgb(170, 40, 90), "\\bilder\\album4\\eheringe.bmp", "Alles Liebe zur Hochzeit",
+         "Zwei Ringe, ein Versprechen –\nfür alle Zeit.",
+         "Liebes Brautpaar,\n\nzu Eurer Hochzeit wünschen wir Euch von Herzen Glück, Zuversicht und viele "
+         "gemeinsame Jahre voller Liebe und Lachen.", "In herzlicher Verbundenheit", "Romantisch, beere"),
+        ("Tauben", rgb(70, 100, 160), "\\bilder\\album4\\taube.bmp", "Für Euren Weg zu zweit",
+         "Wo Liebe ist,\nda ist auch Frieden.",
+         "Liebe Sarah, lieber Jonas,\n\nmöge Euer gemeinsamer Weg immer von Vertrauen, Geduld und viel "
+         "Freude begleitet sein.", "Mit den besten Wünschen", "Ruhig, taubenblau"),
+        ("Rose", rgb(180, 30, 50), "\\bilder\\album4\\rose.bmp", "Herzlichen Glückwunsch",
+         "Die Liebe ist das Einzige,\ndas wächst, wenn man es verschenkt.",
+         "Liebes Hochzeitspaar,\n\nwir freuen uns mit Euch über diesen besonderen Tag und wünschen Euch "
+         "eine wunderbare gemeinsame Zukunft.", "Von Herzen", "Klassisch, rot"),
+        ("Schwäne", rgb(50, 110, 130), "\\bilder\\album4\\schwanenpaar.bmp", "Zum schönsten Tag",
+         "Ein Leben lang Hand in Hand –\ndas wünschen wir Euch.",
+         "Liebe Anna, lieber Felix,\n\nzu Eurer Trauung gratulieren wir Euch herzlich und wünschen Euch "
+         "alles Glück dieser Erde.", "Gestaltet für das Brautpaar", "Elegant, petrol"),
+    ]),
+    ("\\karten\\geburt", "Geburtskarten", "Geburt", "Geburt; Baby; Glückwunsch; Karte", [
+        ("Teddy", rgb(70, 120, 190), "\\bilder\\album5\\teddybaer.bmp", "Willkommen, kleiner Schatz!",
+         "Ein kleines Wunder ist da –\nwir freuen uns mit Euch.",
+         "Liebe Eltern,\n\nzur Geburt Eures Kindes gratulieren wir Euch von Herzen und wünschen der kleinen "
+         "Familie Gesundheit und viel Glück.", "Mit lieben Grüßen", "Zart, hellblau"),
+        ("Quietscheente", rgb(200, 140, 20), "\\bilder\\album5\\quietscheente.bmp", "Hallo Baby!",
+         "Klein sind die Hände,\ngroß ist das Glück.",
+         "Liebe Familie Berger,\n\nherzlichen Glückwunsch zum Nachwuchs! Wir wünschen Euch ruhige Nächte "
+         "und viele glückliche Momente zu dritt.", "Für die kleine Familie", "Fröhlich, gelb"),
+        ("Babyflasche", rgb(190, 80, 130), "\\bilder\\album5\\babyflasche.bmp", "Es ist ein Mädchen!",
+         "Willkommen auf der Welt,\nkleine Prinzessin.",
+         "Liebe Eltern,\n\nwir freuen uns riesig über Eure Tochter und wünschen Euch allen einen guten "
+         "Start ins Familienleben.", "Mit herzlichen Glückwünschen", "Zart, rosa"),
+        ("Bauklötze", rgb(40, 130, 110), "\\bilder\\album5\\baukloetze.bmp", "Es ist ein Junge!",
+         "Herzlich willkommen,\nkleiner Mann!",
+         "Liebe Eltern,\n\nwir gratulieren Euch herzlich zur Geburt Eures Sohnes und wünschen ihm einen "
+         "behüteten Start ins Leben.", "Mit herzlichen Glückwünschen", "Verspielt, türkis"),
+    ]),
+    ("\\karten\\advent", "Weihnachtskarten", "Weihnachten", "Weihnachten; Advent; Fest; Karte", [
+        ("Christbaum", rgb(30, 110, 60), "\\bilder\\album2\\weihnachtsbaum.bmp", "Frohe Weihnachten",
+         "Lichterglanz und Tannenduft –\nwir wünschen frohe Festtage.",
+         "Liebe Freunde,\n\nwir wünschen Euch ein friedliches Weihnachtsfest, besinnliche Stunden mit Euren "
+         "Lieben und einen guten Start ins neue Jahr.", "Gedruckt auf Recyclingpapier", "Festlich, tannengrün"),
+        ("Weihnachtsmann", rgb(180, 30, 40), "\\bilder\\album2\\weihnachtsmann.bmp", "Ho, ho, ho!",
+         "Der Weihnachtsmann ist unterwegs –\nhoffentlich auch zu Dir.",
+         "Liebe Kinder,\n\nwir wünschen Euch ein fröhliches Fest mit vielen Geschenken, Plätzchen und "
+         "leuchtenden Augen unter dem Tannenbaum.", "Frohe Feiertage", "Fröhlich, rot"),
+        ("Schneemann", rgb(40, 80, 140), "\\bilder\\album2\\schneemann.bmp", "Frohes Fest",
+         "Draußen Schnee, drinnen Kerzenschein –\nso soll Weihnachten sein.",
+         "Liebe Nachbarn,\n\nfür die Feiertage wünschen wir Ihnen Ruhe, Wärme und Gemütlichkeit und für "
+         "das neue Jahr Gesundheit und Glück.", "Winterliche Grüße", "Winterlich, blau"),
+        ("Engel", rgb(170, 130, 30), "\\bilder\\album2\\engel.bmp", "Gesegnete Weihnachten",
+         "Ein Engel wache über Dich\nin dieser Heiligen Nacht.",
+         "Liebe Familie,\n\nwir denken an Euch und wünschen Euch eine gesegnete Weihnachtszeit voller "
+         "Frieden und Zuversicht.", "In Gedanken bei Euch", "Besinnlich, gold"),
+    ]),
+    ("\\karten\\ostern", "Osterkarten", "Ostern", "Ostern; Frühling; Fest; Karte", [
+        ("Osterhase", rgb(70, 140, 50), "\\bilder\\album3\\osterhase.bmp", "Frohe Ostern!",
+         "Der Osterhase war schon da –\nnun wird gesucht!",
+         "Liebe Lena,\n\nwir wünschen Dir ein sonniges Osterfest, viele bunte Eier im Garten und schöne "
+         "Stunden mit der ganzen Familie.", "Frühlingshafte Grüße", "Frisch, grün"),
+        ("Ostereier", rgb(190, 70, 130), "\\bilder\\album3\\ostereier.bmp", "Fröhliche Ostern",
+         "Bunte Eier, grüne Wiesen –\nder Frühling ist da.",
+         "Liebe Großeltern,\n\nzum Osterfest senden wir Euch herzliche Grüße und freuen uns schon auf den "
+         "gemeinsamen Spaziergang am Ostermontag.", "Eure Enkel", "Bunt, fröhlich"),
+        ("Osterglocke", rgb(190, 140, 10), "\\bilder\\album3\\osterglocke.bmp", "Frühlingsgrüße",
+         "Wenn die Osterglocken blühen,\nist Ostern nicht mehr weit.",
+         "Liebe Freunde,\n\nwir wünschen Euch frohe Ostertage mit viel Sonne, gutem Essen und einer Prise "
+         "Frühlingsgefühl.", "Mit sonnigen Grüßen", "Sonnig, gelb"),
+        ("Küken", rgb(210, 120, 20), "\\bilder\\album3\\kueken.bmp", "Frohe Ostertage",
+         "Klein und gelb und flauschig –\nein Ostergruß für Dich.",
+         "Lieber Paul,\n\nein kleines Küken bringt Dir unsere Ostergrüße und wünscht Dir schöne Feiertage "
+         "und viel Erfolg beim Eiersuchen.", "Frohe Feiertage", "Verspielt, orange"),
+    ]),
+    ("\\karten\\danke", "Dankeskarten", "Danke", "Danke; Dankeschön; Karte", [
+        ("Blumenstrauß", rgb(170, 50, 100), "\\bilder\\album6\\blumenstrauss.bmp", "Vielen Dank!",
+         "Danke für alles,\nwas Du für mich getan hast.",
+         "Liebe Claudia,\n\nfür Deine Hilfe beim Umzug möchte ich mich ganz herzlich bedanken. Ohne Dich "
+         "hätte ich das nicht geschafft!", "Von Herzen", "Herzlich, beere"),
+        ("Sonnenblume", rgb(190, 130, 10), "\\bilder\\album6\\sonnenblume.bmp", "Danke schön",
+         "Ein kleines Dankeschön\nmit großer Wirkung.",
+         "Liebe Familie Weber,\n\nherzlichen Dank für die vielen Glückwünsche und Geschenke. Wir haben uns "
+         "sehr darüber gefreut.", "Mit sonnigen Grüßen", "Sonnig, gelb"),
+        ("Gänseblümchen", rgb(60, 120, 60), "\\bilder\\album6\\gaensebluemchen.bmp", "Von Herzen danke",
+         "Manchmal sagt ein Danke\nmehr als tausend Worte.",
+         "Liebe Kolleginnen und Kollegen,\n\nvielen Dank für die schöne Abschiedsfeier und das wunderbare "
+         "Geschenk. Ich werde Euch vermissen.", "Mit lieben Grüßen", "Natürlich, grün"),
+        ("Magnolie", rgb(110, 80, 150), "\\bilder\\album6\\magnolie.bmp", "Herzlichen Dank",
+         "Für Deine Freundschaft\ndanke ich Dir von Herzen.",
+         "Lieber Michael,\n\ndanke für Deine Zeit, Deine Geduld und Deinen guten Rat in den letzten Wochen. "
+         "Das werde ich nicht vergessen.", "In Freundschaft", "Ruhig, violett"),
+    ]),
+    ("\\karten\\einladung", "Einladungskarten", "Einladung", "Einladung; Feier; Fest; Karte", [
+        ("Sommerfest", rgb(40, 130, 70), "\\bilder\\album8\\limonade.bmp", "Einladung zum Sommerfest",
+         "Sonne, Musik und gute Freunde –\nmehr braucht es nicht.",
+         "Liebe Nachbarn,\n\nam Samstag, dem 5. Juli, feiern wir ab 16 Uhr unser Sommerfest im Garten. "
+         "Wir freuen uns auf Euch!", "Wir freuen uns auf Euch", "Sommerlich, grün"),
+        ("Kaffeetafel", rgb(130, 80, 40), "\\bilder\\album8\\kaffeetasse.bmp", "Einladung zum Kaffee",
+         "Ein Stück Kuchen,\neine Tasse Kaffee und Zeit.",
+         "Liebe Tante Erika,\n\nam Sonntag um 15 Uhr laden wir Dich herzlich zu Kaffee und Kuchen ein. "
+         "Bring gern gute Laune mit!", "Bis Sonntag", "Gemütlich, braun"),
+        ("Tanzabend", rgb(60, 60, 140), "\\bilder\\album11\\achtelnoten.bmp", "Komm zum Tanzen!",
+         "Musik an, Licht aus –\nheute wird getanzt!",
+         "Liebe Freunde,\n\nam Freitag, dem 12. September, feiern wir ab 20 Uhr im Gemeindehaus. Für Musik "
+         "und Getränke ist gesorgt.", "Tanzschuhe nicht vergessen", "Abendlich, blau"),
+        ("Kinderparty", rgb(210, 80, 30), "\\bilder\\album1\\partyhut.bmp", "Einladung zur Party",
+         "Spiele, Kuchen und viel Spaß –\nsei dabei!",
+         "Lieber Leon,\n\nich werde sieben Jahre alt und lade Dich am Mittwoch um 14 Uhr zu meiner "
+         "Geburtstagsfeier ein. Bis bald!", "Antwort bitte bis Montag", "Bunt, verspielt"),
+    ]),
+    ("\\karten\\trauer", "Trauerkarten", "Trauer", "Trauer; Beileid; Anteilnahme; Karte", [
+        ("Lotusblüte", rgb(80, 80, 95), "\\bilder\\album6\\lotusbluete.bmp", "In stiller Trauer",
+         "Was man tief im Herzen besitzt,\nkann man nicht verlieren.",
+         "Liebe Familie Schneider,\n\nmit großer Anteilnahme haben wir vom Tod Eures Vaters erfahren. In "
+         "diesen schweren Stunden sind wir bei Euch.", "In Gedanken bei Euch", "Still, grau"),
+        ("Taube", rgb(70, 90, 120), "\\bilder\\album4\\friedenstaube.bmp", "Herzliche Anteilnahme",
+         "Erinnerungen sind kleine Sterne,\ndie tröstend ins Dunkel leuchten.",
+         "Liebe Monika,\n\nwir sind tief betroffen und sprechen Dir unser aufrichtiges Beileid aus. Wenn "
+         "Du Hilfe brauchst, sind wir für Dich da.", "In Verbundenheit", "Ruhig, blaugrau"),
+        ("Ornament", rgb(90, 90, 90), "\\bilder\\album12\\eckornament.bmp", "In Gedenken",
+         "Das Schönste, was ein Mensch\nhinterlassen kann, ist ein Lächeln.",
+         "Lieber Herr Krause,\n\nzum Verlust Ihrer Frau sprechen wir Ihnen unser tief empfundenes Mitgefühl "
+         "aus. Wir behalten sie in guter Erinnerung.", "Mit stillem Gruß", "Schlicht, grau"),
+        ("Blüte", rgb(100, 80, 110), "\\bilder\\album6\\bluete.bmp", "Mit stillem Gruß",
+         "Wir teilen Deine Trauer\nund denken an Dich.",
+         "Liebe Familie,\n\nin Gedanken sind wir bei Euch und wünschen Euch viel Kraft und Trost in dieser "
+         "schweren Zeit.", "In Anteilnahme", "Still, violett"),
+    ]),
+]
+
+# Five more birthday cards join the three of the birthday family.
+BIRTHDAY_DESIGNS = [
+    ("Torte", rgb(190, 40, 50), "\\bilder\\album1\\geburtstagstorte.bmp", "Hoch sollst Du leben!",
+     "Kerzen aus, Wunsch gedacht –\nmöge er in Erfüllung gehen.", "Liebe Julia,\n\n" + BIRTHDAY_TEXT,
+     "Mit den besten Wünschen", "Festlich, rot"),
+    ("Luftballons", rgb(40, 100, 180), "\\bilder\\album1\\luftballons.bmp", "Hurra, Geburtstag!",
+     "Lass die Ballons steigen\nund feiere Dich selbst.", "Lieber Thomas,\n\n" + BIRTHDAY_TEXT,
+     "Mit fröhlichen Grüßen", "Luftig, blau"),
+    ("Geschenk", rgb(120, 60, 160), "\\bilder\\album1\\geschenk_mit_schleife.bmp", "Für Dich!",
+     "Das schönste Geschenk\nbist Du selbst.", "Liebe Oma,\n\n" + BIRTHDAY_TEXT,
+     "Von Deinen Enkeln", "Verspielt, violett"),
+    ("Partyhut", rgb(210, 100, 20), "\\bilder\\album1\\partyhut.bmp", "Lass uns feiern!",
+     "Heute ist Dein Tag –\ngenieße jede Minute.", "Lieber Max,\n\n" + BIRTHDAY_TEXT,
+     "Auf viele weitere Jahre", "Fröhlich, orange"),
+]
+
+
+def occasion_cards():
+    """The greeting cards of every occasion; returns the families for the category file."""
+    birthday = [occasion_card("Geburtstag", "Geburtstag; Karte; Feier", d, "Motiv") for d in BIRTHDAY_DESIGNS]
+    birthday.append(occasion_card("Geburtstag", "Geburtstag; Karte; Feier", BIRTHDAY_DESIGNS[0], "Foto"))
+    for i, t in enumerate(birthday, 3):
+        write_template("Drucksachen", "\\karten\\geburtstag\\tpl%d" % i, "kdt", t)
+    write_family("Drucksachen", "\\karten\\geburtstag", "kdf", "Geburtstagskarten",
+                 ["\\karten\\geburtstag\\tpl%d" % i for i in range(3 + len(birthday))],
+                 "\\karten\\geburtstag\\tpl0")
+    for folder, family, subject, keywords, designs in OCCASION_CARDS:
+        templates = [occasion_card(subject, keywords, d, layout) for layout in ("Foto", "Motiv") for d in designs]
+        paths = ["%s\\tpl%d" % (folder, i) for i in range(len(templates))]
+        for path, t in zip(paths, templates):
+            write_template("Drucksachen", path, "kdt", t)
+        write_family("Drucksachen", folder, "kdf", family, paths, paths[0])
 
 
 # ---- letter sheets -----------------------------------------------------------------------------
@@ -292,8 +526,7 @@ def letter_sheets():
     blank = letter_sheet("Briefbogen Blanko", "Brief; Briefbogen; Blanko; leer", "Leer", [])
     for i, t in enumerate([letterhead, blank]):
         write_template("Drucksachen", "\\briefbogen\\tpl%d" % i, "kdt", t)
-    write_family("Drucksachen", "\\briefbogen", "kdf", "Briefbogen",
-                 ["\\briefbogen\\tpl%d" % i for i in range(2)], "\\briefbogen\\tpl0")
+    # The family is written with the further letter sheets (more_products).
 
 
 # ---- CD covers and label -------------------------------------------------------------------------------
@@ -311,17 +544,18 @@ def cd_cover(title, subject, keywords, accent, album_title, artist, tracks, styl
     return t
 
 
-def cd_label():
-    t = Template(CARDS[0], CARDS[1], CD_LABEL[0], CD_LABEL[1], "CD-Etikett Sommerlieder", "Musik",
-                 "CD; Etikett; Musik; Sommer", "Sonnig, rund")
+def cd_label(title="Sommerlieder", keywords="CD; Etikett; Musik; Sommer", style="Sonnig, rund",
+             colors=(rgb(250, 200, 60), rgb(255, 230, 140), rgb(160, 60, 20)), motif=None, volume="Vol. 1"):
+    outer, middle, ink = colors
+    t = Template(CARDS[0], CARDS[1], CD_LABEL[0], CD_LABEL[1], "CD-Etikett " + title, "Musik", keywords, style)
     t.sheets.append(sheet(0, [side(WHITE, [
-        ellipse((0, 0, 1170, 1170), rgb(250, 200, 60)),
-        ellipse((180, 180, 990, 990), rgb(255, 230, 140)),
+        ellipse((0, 0, 1170, 1170), outer),
+        ellipse((180, 180, 990, 990), middle),
         ellipse((380, 380, 790, 790), WHITE),
-        text((150, 60, 1020, 300), "Sommerlieder", Font("Arial Black", -80, bold=True), rgb(160, 60, 20)),
-        clipart((470, 820, 700, 1050), "\\bilder\\sonne.bmp"),
-        text((200, 860, 460, 960), "Vol. 1", Font(size=-40), rgb(160, 60, 20)),
-        user_field((710, 860, 1000, 960), 0, Font(size=-32), rgb(160, 60, 20), 1),
+        text((150, 60, 1020, 300), title, Font("Arial Black", -80, bold=True), ink),
+        clipart(fitted(motif, 585, 935, 230), motif) if motif else clipart((470, 820, 700, 1050), "\\bilder\\sonne.bmp"),
+        text((200, 860, 460, 960), volume, Font(size=-40), ink),
+        user_field((710, 860, 1000, 960), 0, Font(size=-32), ink, 1),
     ])]))
     return t
 
@@ -336,9 +570,7 @@ def cds():
         "CD-Cover Hochzeitsfeier", "Hochzeit - Musik", "CD; Cover; Hochzeit; Tanz", rgb(170, 40, 90),
         "Unser Hochzeitstanz", "Die Lieder unseres schönsten Tages",
         "1  Der erste Walzer\n2  Für immer Du\n3  Sternenhimmel\n4  Tanz bis zum Morgen", "Romantisch, dunkel"))
-    write_family("Drucksachen", "\\cd\\cover", "kdf", "CD-Cover",
-                 ["\\cd\\cover\\tpl0", "\\cd\\cover\\tpl1"], "\\cd\\cover\\tpl0")
-    write_template("Drucksachen", "\\cd\\etikett\\tpl0", "kdt", cd_label())
+    # The families of the covers and the labels are written with the further ones (more_products).
 
 
 # ---- perpetual birthday calendar -------------------------------------------------------------------
@@ -385,7 +617,7 @@ def calendars():
         "Klassisch, Serifenschrift"))
     write_template("Kalender", "\\immerwaehrend\\tpl1", "kkt", calendar(
         "Geburtstagskalender Fröhlich", rgb(240, 140, 20), rgb(255, 252, 235), "Arial",
-        "Wer hat wann Geburtstag?",
+        "Wer hat Geburtstag?",
         "Ein Kalender für immer: Familie, Freunde und Nachbarn, jeder bekommt seinen Platz.", "Fröhlich, warm"))
     write_family("Kalender", "\\immerwaehrend", "kkf", "Immerwährender Geburtstagskalender",
                  ["\\immerwaehrend\\tpl0", "\\immerwaehrend\\tpl1"], "\\immerwaehrend\\tpl0")
@@ -503,12 +735,13 @@ BOOKS = (13, "Bücher")
 BOOK_A5 = (1, "Buch A5 hoch")
 
 
-def book():
+def book(title="Erinnerungsbuch Unser Jahr", style="Ruhig, Leinenoptik", accent=rgb(40, 90, 150),
+         cover=rgb(245, 240, 230)):
     """A book made from the template repeats its first page for every further page it is
     asked for: the first page is the inner page, the closing cover the only other one."""
-    t = Template(BOOKS[0], BOOKS[1], BOOK_A5[0], BOOK_A5[1], "Erinnerungsbuch Unser Jahr",
-                 "Geburtstag - Erinnerung", "Buch; Erinnerungen; Fotobuch; Geburtstag", "Ruhig, Leinenoptik")
-    ink, accent = rgb(40, 40, 40), rgb(40, 90, 150)
+    t = Template(BOOKS[0], BOOKS[1], BOOK_A5[0], BOOK_A5[1], title,
+                 "Geburtstag - Erinnerung", "Buch; Erinnerungen; Fotobuch; Geburtstag", style)
+    ink = rgb(40, 40, 40)
     t.sheets.append(sheet(0, [side(WHITE, [
         text((120, 120, 1360, 300), "Frühling", Font("Times New Roman", -95, bold=True), accent, 0, 1),
         line(120, 310, 1360, 310, accent, 4),
@@ -519,14 +752,14 @@ def book():
              "Kinder suchten bis zum Mittag nach bunten Eiern.", Font("Times New Roman", -45), ink, 0, 0),
         page_number((590, 1950, 890, 2040)),
     ])]))
-    t.sheets.append(sheet(0, [side(rgb(245, 240, 230), [
+    t.sheets.append(sheet(0, [side(cover, [
         rectangle((0, 0, 1480, 120), accent),
         text((100, 260, 1380, 520), "Unser Jahr", Font("Times New Roman", -140, bold=True), accent),
         text((100, 540, 1380, 660), "Ein Buch voller Erinnerungen", Font("Times New Roman", -55, italic=True), ink),
         photo((240, 760, 1240, 1660)),
         user_field((100, 1800, 1380, 1900), 0, Font("Times New Roman", -50), ink, 1),
     ])]))
-    write_template("Buecher", "\\buch\\erinnerungen\\tpl0", "kbt", t)
+    return t
 
 
 # ---- newspaper ---------------------------------------------------------------------------------------
@@ -547,12 +780,13 @@ def columns(top, bottom, texts, ink):
     return objects
 
 
-def newspaper():
-    t = Template(NEWSPAPERS[0], NEWSPAPERS[1], NEWSPAPER_A3[0], NEWSPAPER_A3[1], "Geburtstagszeitung Der Jubilar",
-                 "Geburtstag - Zeitung", "Geburtstag; Zeitung; Jubiläum; Überraschung", "Nostalgisch, Zeitungsdruck")
-    ink, accent = rgb(20, 20, 20), rgb(150, 20, 30)
+def newspaper(title="Geburtstagszeitung Der Jubilar", style="Nostalgisch, Zeitungsdruck", accent=rgb(150, 20, 30),
+              tint=rgb(244, 238, 224)):
+    t = Template(NEWSPAPERS[0], NEWSPAPERS[1], NEWSPAPER_A3[0], NEWSPAPER_A3[1], title,
+                 "Geburtstag - Zeitung", "Geburtstag; Zeitung; Jubiläum; Überraschung", style)
+    ink = rgb(20, 20, 20)
     masthead = [
-        rectangle((150, 80, NEWS_W - 150, 420), rgb(244, 238, 224)),
+        rectangle((150, 80, NEWS_W - 150, 420), tint),
         text((150, 80, NEWS_W - 150, 420), "Der Jubilar", Font("Times New Roman", -260, bold=True), ink),
         line(150, 440, NEWS_W - 150, 440, ink, 8),
         text((150, 460, NEWS_W - 150, 560), "Sonderausgabe zum 60. Geburtstag · Samstag, 14. Juni 2008 · Preis: ein Lächeln",
@@ -614,7 +848,87 @@ def newspaper():
         page_number((1335, 4060, 1635, 4150)),
     ])
     t.sheets.append(sheet(1, [inner_front, inner_back]))
-    write_template("Zeitungen", "\\zeitung\\geburtstag\\tpl0", "kzt", t)
+    return t
+
+
+# ---- four templates for every further product: letter sheets, CD covers and labels, book, newspaper -----
+
+def more_products():
+    """The further letter sheets, CD covers and labels, and the colour variants of the book and
+    the newspaper, each product's templates grouped in one family."""
+    accent = rgb(120, 50, 90)
+    modern = letter_sheet("Briefbogen Modern", "Brief; Briefbogen; Briefpapier; modern", "Modern, beere", [
+        rectangle((0, 0, 120, LETTER_H), accent),
+        user_field((250, 150, 1900, 280), 26, Font(size=-72, bold=True), accent, 0),
+        user_field((250, 290, 1900, 360), 4, Font(size=-36), GREY, 0),
+        user_field((250, 360, 1900, 430), 28, Font(size=-36), GREY, 0),
+        line(250, 470, 1900, 470, accent, 3),
+        user_field((250, 480, 1100, 530), 26, Font(size=-25), GREY),
+        user_field((250, 2780, 1900, 2850), 7, Font(size=-30), accent, 1),
+    ])
+    flowers = "\\bilder\\album6\\blumenstrauss.bmp"
+    floral = letter_sheet("Briefbogen Blumengruß", "Brief; Briefbogen; Briefpapier; Blumen", "Verspielt, Blumen", [
+        clipart(fitted(flowers, 1700, 300, 300), flowers),
+        user_field((200, 170, 1450, 300), 26, Font("Times New Roman", -80, italic=True), rgb(60, 110, 60)),
+        user_field((200, 310, 1450, 380), 4, Font(size=-36), GREY),
+        user_field((200, 380, 1450, 450), 28, Font(size=-36), GREY),
+        line(200, 500, 1900, 500, rgb(60, 110, 60), 2),
+        user_field((250, 510, 1100, 560), 26, Font(size=-25), GREY),
+        line(200, 2750, 1900, 2750, rgb(60, 110, 60), 2),
+        user_field((200, 2770, 1900, 2830), 11, Font(size=-30), GREY, 1),
+    ])
+    for i, t in enumerate([modern, floral], 2):
+        write_template("Drucksachen", "\\briefbogen\\tpl%d" % i, "kdt", t)
+    write_family("Drucksachen", "\\briefbogen", "kdf", "Briefbogen",
+                 ["\\briefbogen\\tpl%d" % i for i in range(4)], "\\briefbogen\\tpl0")
+
+    write_template("Drucksachen", "\\cd\\cover\\tpl2", "kdt", cd_cover(
+        "CD-Cover Geburtstagsparty", "Geburtstag - Musik", "CD; Cover; Geburtstag; Party", rgb(210, 90, 20),
+        "Party-Hits", "Die Musik zu Marias 40. Geburtstag",
+        "1  Hoch sollst Du leben\n2  Tanz in den Mai\n3  Alle singen mit\n4  Letzter Walzer", "Fröhlich, orange"))
+    write_template("Drucksachen", "\\cd\\cover\\tpl3", "kdt", cd_cover(
+        "CD-Cover Klassik am Abend", "Musik - Klassik", "CD; Cover; Klassik; Konzert", rgb(120, 100, 40),
+        "Klassik am Abend", "Unsere liebsten Konzerte",
+        "1  Kleine Nachtmusik\n2  Mondscheinsonate\n3  Frühling\n4  Abendlied", "Edel, gold"))
+    write_family("Drucksachen", "\\cd\\cover", "kdf", "CD-Cover",
+                 ["\\cd\\cover\\tpl%d" % i for i in range(4)], "\\cd\\cover\\tpl0")
+
+    labels = [
+        cd_label(),
+        cd_label("Weihnachtslieder", "CD; Etikett; Musik; Weihnachten", "Festlich, grün",
+                 (rgb(30, 110, 60), rgb(200, 230, 200), rgb(20, 70, 40)), "\\bilder\\album2\\weihnachtsbaum.bmp"),
+        cd_label("Tanzmusik", "CD; Etikett; Musik; Tanz", "Abendlich, blau",
+                 (rgb(40, 60, 140), rgb(190, 200, 240), rgb(20, 30, 90)), "\\bilder\\album11\\achtelnoten.bmp"),
+        cd_label("Urlaubsfotos", "CD; Etikett; Fotos; Urlaub", "Maritim, türkis",
+                 (rgb(30, 140, 170), rgb(190, 230, 240), rgb(10, 70, 90)), "\\bilder\\album9\\leuchtturm.bmp",
+                 "2026"),
+    ]
+    for i, t in enumerate(labels):
+        write_template("Drucksachen", "\\cd\\etikett\\tpl%d" % i, "kdt", t)
+    write_family("Drucksachen", "\\cd\\etikett", "kdf", "CD-Etiketten",
+                 ["\\cd\\etikett\\tpl%d" % i for i in range(4)], "\\cd\\etikett\\tpl0")
+
+    books = [
+        book(),
+        book("Erinnerungsbuch Rosenholz", "Warm, rot", rgb(150, 40, 50), rgb(248, 236, 232)),
+        book("Erinnerungsbuch Waldgrün", "Natürlich, grün", rgb(40, 110, 60), rgb(236, 244, 234)),
+        book("Erinnerungsbuch Sand", "Hell, sandfarben", rgb(140, 110, 60), rgb(250, 244, 226)),
+    ]
+    for i, t in enumerate(books):
+        write_template("Buecher", "\\buch\\erinnerungen\\tpl%d" % i, "kbt", t)
+    write_family("Buecher", "\\buch\\erinnerungen", "kbf", "Erinnerungsbücher",
+                 ["\\buch\\erinnerungen\\tpl%d" % i for i in range(4)], "\\buch\\erinnerungen\\tpl0")
+
+    papers = [
+        newspaper(),
+        newspaper("Geburtstagszeitung Blau", "Sachlich, blau", rgb(30, 60, 130), rgb(228, 236, 248)),
+        newspaper("Geburtstagszeitung Grün", "Frisch, grün", rgb(30, 110, 60), rgb(230, 244, 232)),
+        newspaper("Geburtstagszeitung Schwarz", "Klassisch, schwarz", rgb(20, 20, 20), rgb(236, 236, 236)),
+    ]
+    for i, t in enumerate(papers):
+        write_template("Zeitungen", "\\zeitung\\geburtstag\\tpl%d" % i, "kzt", t)
+    write_family("Zeitungen", "\\zeitung\\geburtstag", "kzf", "Geburtstagszeitungen",
+                 ["\\zeitung\\geburtstag\\tpl%d" % i for i in range(4)], "\\zeitung\\geburtstag\\tpl0")
 
 
 # ---- occasions ---------------------------------------------------------------------------------------
@@ -636,12 +950,12 @@ def occasions():
 
 def main():
     greeting_cards()
+    occasion_cards()
     letter_sheets()
     cds()
     calendars()
     photo_calendars()
-    book()
-    newspaper()
+    more_products()
     occasions()
     return 0
 

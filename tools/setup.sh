@@ -29,6 +29,7 @@ packages=(
   time
   qt6-multimedia-dev pulseaudio pulseaudio-utils
   libexif-dev
+  openclipart-svg
 )
 
 missing=()

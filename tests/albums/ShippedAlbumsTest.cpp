@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -227,5 +229,65 @@ TEST_F(ShippedAlbumsTest, TemplatePathsOfProjectTypes) {
   const std::string text = kv::test::ReadFile(written);
   EXPECT_NE(text.find("<tpl_family folder=\"\\Karten\" name=\"Geburtstag\""), std::string::npos) << text;
   fs::remove(written);
+}
+}  // namespace
+
+namespace {
+// The clipart albums the build renders from the openclipart drawings, and the backgrounds it
+// draws: every album opens, every item loads with its mask and thumbnail at print resolution.
+TEST_F(ShippedAlbumsTest, TheRenderedClipartAndBackgroundAlbumsAreWhole) {
+  if (!fs::is_directory("/usr/share/openclipart/svg")) GTEST_SKIP() << "openclipart-svg not installed";
+  CExtMgr host;
+  host.LoadPlugins(KV_BIN_DIR);
+  if (!host.CanOpenExtension("bmp")) GTEST_SKIP() << "no picture plug-in built";
+  kv::SettingsStore settings(dir_ / "settings");
+  CKVObjMgr mgr(&settings, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+  ASSERT_TRUE(mgr.LoadResTypes());
+  mgr.SetExtMgr(&host);
+
+  std::map<std::string, int> counts;
+  for (CKVAlbum* album : mgr.FindResType(3)->GetAlbumList()) {
+    SCOPED_TRACE(album->GetTitle());
+    ASSERT_TRUE(mgr.LoadAlbumObjects(album, nullptr, nullptr));
+    album->LoadThumbnails(nullptr, nullptr);
+    counts[album->GetTitle()] = album->GetObjCount();
+    if (album->GetTitle() == "Symbole") continue;
+    for (CKVObj* obj : album->GetObjList()) {
+      auto* clipart = dynamic_cast<CClipartKVObj*>(obj);
+      ASSERT_NE(clipart, nullptr) << obj->GetTitle();
+      EXPECT_TRUE(clipart->IsThumbnailLoaded()) << obj->GetTitle();
+      EXPECT_TRUE(mgr.CheckObjCrc(obj)) << obj->GetTitle();
+      EXPECT_TRUE(clipart->HasMaskFile()) << obj->GetTitle();
+      ASSERT_TRUE(clipart->LoadData()) << obj->GetTitle();
+      const CTransPicture& picture = clipart->GetPicture();
+      ASSERT_NE(picture.m_pMask, nullptr) << obj->GetTitle();
+      // 300 dpi at 5 cm along the longer side, and a grey mask for smooth edges.
+      EXPECT_GE(std::max(picture.GetWidth(), std::abs(picture.GetHeight())), 590) << obj->GetTitle();
+      EXPECT_EQ(picture.m_pMask->GetBitCount(), 8) << obj->GetTitle();
+      obj->FreeData();
+    }
+  }
+  for (const char* title : {"Geburtstag", "Weihnachten", "Ostern", "Hochzeit", "Baby", "Blumen", "Tiere",
+                            "Essen und Trinken", "Reisen", "Sport", "Musik", "Rahmen und Ornamente"})
+    EXPECT_GE(counts[title], 15) << title;
+
+  int backgrounds = 0, tiles = 0;
+  for (CKVAlbum* album : mgr.FindResType(6)->GetAlbumList()) {
+    ASSERT_TRUE(mgr.LoadAlbumObjects(album, nullptr, nullptr));
+    album->LoadThumbnails(nullptr, nullptr);
+    if (album->GetTitle() != "Papiere und Verläufe") continue;
+    for (CKVObj* obj : album->GetObjList()) {
+      ++backgrounds;
+      EXPECT_TRUE(obj->IsThumbnailLoaded()) << obj->GetTitle();
+      EXPECT_TRUE(obj->LoadData()) << obj->GetTitle();
+      auto* background = dynamic_cast<CBackgroundKVObj*>(obj);
+      ASSERT_NE(background, nullptr);
+      tiles += background->IsTiled() ? 1 : 0;
+      obj->FreeData();
+    }
+  }
+  EXPECT_GE(backgrounds, 12);
+  EXPECT_GT(tiles, 0);
+  EXPECT_LT(tiles, backgrounds);
 }
 }  // namespace

@@ -163,25 +163,39 @@ std::vector<Cut> CutsOf(const std::string& text, const StringList& lines, const 
   return cuts;
 }
 
-// The birthday card, the book, the calendar and the newspaper, below the program folder.
-const fs::path kTemplates[] = {"Drucksachen/karten/geburtstag/tpl0.kdt", "Buecher/buch/erinnerungen/tpl0.kbt",
-                               "Kalender/immerwaehrend/tpl0.kkt", "Zeitungen/zeitung/geburtstag/tpl0.kzt"};
+// Every template file of every product below the program folder.
+std::vector<fs::path> ShippedTemplateFiles() {
+  std::vector<fs::path> files;
+  for (const char* folder : {"Drucksachen", "Buecher", "Kalender", "Zeitungen"}) {
+    const fs::path root = fs::path(KV_BIN_DIR) / folder;
+    if (!fs::is_directory(root)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+      const std::string extension = entry.path().extension().string();
+      if (entry.is_regular_file() &&
+          (extension == ".kdt" || extension == ".kbt" || extension == ".kkt" || extension == ".kzt"))
+        files.push_back(entry.path());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
 
-// The shipped birthday card, book, calendar and newspaper: every text of every side, laid
-// out as each device lays it out, cuts no word that fits its frame's width.
+// Every shipped template: every text of every side, laid out as each device lays it out,
+// cuts no word that fits its frame's width, and its lines fit the frame's height.
 TEST(TemplateTextBreaks, TheShippedTemplatesCutNoWordThatFitsItsFrame) {
   kv::test::ShippedTypes shipped;
   kv::MessageRecorder messages;
   int brokenTexts = 0;
-  for (const fs::path& relative : kTemplates) {
-    SCOPED_TRACE(relative.string());
-    const fs::path file = fs::path(KV_BIN_DIR) / relative;
+  int texts = 0;
+  const std::vector<fs::path> templates = ShippedTemplateFiles();
+  ASSERT_FALSE(templates.empty());
+  for (const fs::path& file : templates) {
+    SCOPED_TRACE(file.string());
     CPrjType* type = nullptr;
     CKVCategory* category = nullptr;
     ASSERT_TRUE(CXmlProject::ReadFileHeader(file.string(), type, category) && category) << file;
     std::unique_ptr<CXmlProject> project = category->CreateEmptyProject();
     ASSERT_TRUE(project->Load(file.string(), false, true));
-    int texts = 0;
     for (int p = 0; p < project->GetPageCount(); ++p)
       for (int side = 0; side < 2; ++side) {
         CXmlSheet* sheet = project->GetPage(p)->GetSheet(side);
@@ -200,12 +214,15 @@ TEST(TemplateTextBreaks, TheShippedTemplatesCutNoWordThatFitsItsFrame) {
             EXPECT_TRUE(cut.wider) << "\"" << cut.word << "\" cut in \"" << content << "\" (sheet " << p << ", side "
                                    << side << ")";
           EXPECT_TRUE(mismatch.empty()) << mismatch;
+          const int lineHeight = kv::MeasureTextLine("Ág", font).cy;
+          EXPECT_LE(int(lines.size()) * lineHeight, kv::Normalized(text->GetRect()).Height())
+              << "\"" << content << "\" overflows its frame (sheet " << p << ", side " << side << ")";
           size_t paragraphs = 1 + size_t(std::count(content.begin(), content.end(), '\n'));
           if (lines.size() > paragraphs) ++brokenTexts;
         }
       }
-    EXPECT_GT(texts, 0);
   }
+  EXPECT_GT(texts, 0);
   // The check means something: several texts of the templates do break into lines.
   EXPECT_GE(brokenTexts, 3);
   EXPECT_TRUE(messages.Messages().empty());

@@ -111,8 +111,8 @@ TEST_F(ShippedTemplates, EveryTemplateLoadsAndEveryFamilyReads) {
           }
         }
       }
-  EXPECT_EQ(families, 11);
-  EXPECT_EQ(files.size(), 18u);
+  EXPECT_EQ(families, 18);
+  EXPECT_EQ(files.size(), 92u);
   EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
   for (const std::string& file : files) kv::test::ExpectIntactArchive(file);
   for (COccasion* occasion : manager_->GetOccasionList()) kv::test::ExpectIntactArchive(occasion->GetPath());
@@ -127,13 +127,17 @@ TEST_F(ShippedTemplates, CalendarNewspaperAndCdCategoriesAreThere) {
   EXPECT_EQ(calendar->GetUnit(12)->GetName(), "Dezember");
   ASSERT_NE(manager_->FindPrjType(12)->GetPreviewPicture(true, true), nullptr);
   EXPECT_NE(Category(1, "CD-Cover 12 × 12 cm"), nullptr);
-  std::unique_ptr<CXmlProject> paper =
-      Family(Category(27, "Zeitung A3"), "\\zeitung\\geburtstag\\tpl0")->LoadMasterProject();
+  CXmlTplFamily* papers = Family(Category(27, "Zeitung A3"), "\\zeitung\\geburtstag");
+  ASSERT_NE(papers, nullptr);
+  ASSERT_TRUE(papers->Read(false));
+  std::unique_ptr<CXmlProject> paper = papers->LoadMasterProject();
   ASSERT_NE(paper, nullptr);
   ASSERT_EQ(paper->GetPageCount(), 2);
   EXPECT_EQ(paper->GetPage(1)->GetUnitId(), 1);
-  std::unique_ptr<CXmlProject> book =
-      Family(Category(13, "Buch A5 hoch"), "\\buch\\erinnerungen\\tpl0")->LoadMasterProject();
+  CXmlTplFamily* books = Family(Category(13, "Buch A5 hoch"), "\\buch\\erinnerungen");
+  ASSERT_NE(books, nullptr);
+  ASSERT_TRUE(books->Read(false));
+  std::unique_ptr<CXmlProject> book = books->LoadMasterProject();
   ASSERT_NE(book, nullptr);
   // The inner page that a book repeats for its pages, then its cover.
   EXPECT_EQ(book->GetPageCount(), 2);
@@ -175,7 +179,7 @@ TEST_F(ShippedTemplates, TheLetterSheetOffersADesignedAndABlankSheet) {
   CXmlTplFamily* letters = Family(Category(1, "Briefbogen A4"), "\\briefbogen");
   ASSERT_NE(letters, nullptr);
   ASSERT_TRUE(letters->Read(false));
-  ASSERT_EQ(letters->GetTemplateList().size(), 2u);
+  ASSERT_EQ(letters->GetTemplateList().size(), 4u);
   std::unique_ptr<CXmlProject> letterhead = letters->LoadMasterProject();
   ASSERT_NE(letterhead, nullptr);
   ASSERT_EQ(letterhead->GetPageCount(), 1);
@@ -197,9 +201,9 @@ TEST_F(ShippedTemplates, TemplatesHoldTheObjectKindsOfTheirProducts) {
        {"text", "user_field", "picture", "clipart", "rectangle", "line"}},
       {12, "Geburtstagskalender A4 hoch", "\\immerwaehrend", {"text", "picture", "line", "rectangle", "user_field"}},
       {1, "CD-Cover 12 × 12 cm", "\\cd\\cover", {"text", "picture", "line", "rectangle"}},
-      {1, "CD-Etikett rund", "\\cd\\etikett\\tpl0", {"text", "ellipse", "clipart", "user_field"}},
-      {13, "Buch A5 hoch", "\\buch\\erinnerungen\\tpl0", {"text", "picture", "line", "SheetCounter"}},
-      {27, "Zeitung A3", "\\zeitung\\geburtstag\\tpl0", {"text", "picture", "line", "clipart", "SheetCounter"}},
+      {1, "CD-Etikett rund", "\\cd\\etikett", {"text", "ellipse", "clipart", "user_field"}},
+      {13, "Buch A5 hoch", "\\buch\\erinnerungen", {"text", "picture", "line", "SheetCounter"}},
+      {27, "Zeitung A3", "\\zeitung\\geburtstag", {"text", "picture", "line", "clipart", "SheetCounter"}},
   };
   for (const Case& c : cases) {
     CXmlTplFamily* family = Family(Category(c.type, c.category), c.family);
@@ -274,8 +278,8 @@ TEST_F(ShippedTemplates, EachProductRendersAPreviewOfItsCategorySize) {
   for (const Case& c :
        {Case{1, "Grußkarte A5 gefaltet", "\\karten\\geburtstag"},
         Case{12, "Geburtstagskalender A4 hoch", "\\immerwaehrend"}, Case{1, "CD-Cover 12 × 12 cm", "\\cd\\cover"},
-        Case{13, "Buch A5 hoch", "\\buch\\erinnerungen\\tpl0"},
-        Case{27, "Zeitung A3", "\\zeitung\\geburtstag\\tpl0"}}) {
+        Case{13, "Buch A5 hoch", "\\buch\\erinnerungen"},
+        Case{27, "Zeitung A3", "\\zeitung\\geburtstag"}}) {
     CKVCategory* category = Category(c.type, c.category);
     ASSERT_NE(category, nullptr) << c.category;
     CXmlTplFamily* family = Family(category, c.family);

@@ -1,0 +1,319 @@
+#!/usr/bin/env python3
+"""Builds the clipart albums of the default data set from the public-domain drawings of
+Debian's openclipart-svg package.
+
+    make_clipart_albums.py LIST SVG_ROOT OUT [--jobs N]
+
+LIST (tools/clipart/drawings.txt) names every drawing we ship, one a line:
+    path below SVG_ROOT | album | German title | keywords (comma separated)
+The albums are numbered in the order they first appear (album1.zip, album2.zip, ...);
+album0.zip is the small "Symbole" album that the data set stages from data/Albums/Clipart.
+
+Every drawing is rendered with librsvg's rsvg-convert, cropped to what it draws, at
+CLIP_PX pixels along its longer side (300 dpi at 5 cm) and stored as the album takes it:
+a 24-bit bitmap on white with its mask beside it (".msk", 8-bit grey, white where the
+drawing covers, grey along its smooth edges), a 64 x 48 thumbnail and an item file in
+the album archive. OUT (the program's Albums/Clipart folder) receives "albums.dat", the
+album archives and the pictures below "bilder". A drawing librsvg cannot render is left
+out with a message. Without SVG_ROOT or rsvg-convert only the small album is listed, and
+the tool says so.
+"""
+import argparse
+import concurrent.futures
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import unicodedata
+import zipfile
+import zlib
+
+CLIP_PX = 600          # the longer side: 5 cm at 300 dpi
+CLIP_DPM = 11811       # 300 dpi in pixels per metre
+PROBE_PX = 240         # first, small rendering that finds what the drawing covers
+THUMB_W, THUMB_H = 64, 48
+
+
+# ---- reading the PNG that rsvg-convert writes (8-bit RGBA, not interlaced) ----------------
+
+def read_png(data):
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("kein PNG")
+    pos, idat, width = 8, bytearray(), 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, color, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            if depth != 8 or color != 6 or interlace:
+                raise ValueError("unerwartetes PNG-Format")
+        elif kind == b"IDAT":
+            idat += body
+        elif kind == b"IEND":
+            break
+        pos += 12 + length
+    raw = zlib.decompress(bytes(idat))
+    stride = width * 4
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        start = y * (stride + 1)
+        kind = raw[start]
+        line = bytearray(raw[start + 1:start + 1 + stride])
+        if kind == 1:
+            for i in range(4, stride):
+                line[i] = (line[i] + line[i - 4]) & 255
+        elif kind == 2:
+            line = bytearray((a + b) & 255 for a, b in zip(line, prev))
+        elif kind == 3:
+            for i in range(stride):
+                left = line[i - 4] if i >= 4 else 0
+                line[i] = (line[i] + ((left + prev[i]) >> 1)) & 255
+        elif kind == 4:
+            for i in range(stride):
+                a = line[i - 4] if i >= 4 else 0
+                b = prev[i]
+                c = prev[i - 4] if i >= 4 else 0
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else (b if pb <= pc else c))) & 255
+        rows.append(line)
+        prev = line
+    return width, height, rows
+
+
+def rsvg(svg, args):
+    done = subprocess.run(["rsvg-convert", *args, svg], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          check=False, timeout=300)
+    if done.returncode != 0 or not done.stdout:
+        raise ValueError(done.stderr.decode("utf-8", "replace").strip() or "rsvg-convert schlug fehl")
+    return read_png(done.stdout)
+
+
+def covered_box(width, height, rows):
+    """(left, top, right, bottom) of the pixels that are not fully transparent, exclusive."""
+    left, top, right, bottom = width, height, 0, 0
+    for y, row in enumerate(rows):
+        alpha = row[3::4]
+        if not any(alpha):
+            continue
+        xs = [x for x, a in enumerate(alpha) if a]
+        left, right = min(left, xs[0]), max(right, xs[-1] + 1)
+        top, bottom = min(top, y), y + 1
+    return (left, top, right, bottom) if right > left else None
+
+
+def render(svg):
+    """Rows of RGBA bytes of the drawing cropped to what it covers, CLIP_PX along the
+    longer side."""
+    pw, ph, rows = rsvg(svg, ["-a", "-w", str(PROBE_PX), "-h", str(PROBE_PX)])
+    box = covered_box(pw, ph, rows)
+    if not box:
+        raise ValueError("die Zeichnung ist leer")
+    # One probe pixel of margin on each side, for antialiasing outside the probe's box.
+    left, top = max(0, box[0] - 1), max(0, box[1] - 1)
+    right, bottom = min(pw, box[2] + 1), min(ph, box[3] + 1)
+    scale = CLIP_PX / max(right - left, bottom - top)
+    width, height = max(1, round((right - left) * scale)), max(1, round((bottom - top) * scale))
+    args = ["-a", "-w", str(round(pw * scale)), "-h", str(round(ph * scale)),
+            "--page-width=%dpx" % width, "--page-height=%dpx" % height,
+            "--left=%dpx" % -round(left * scale), "--top=%dpx" % -round(top * scale)]
+    w, h, rows = rsvg(svg, args)
+    return w, h, rows
+
+
+# ---- the album's files --------------------------------------------------------------------
+
+def bmp(width, height, bits, rows_bottom_up, palette=b"", colors=0, compression=0):
+    data = b"".join(rows_bottom_up)
+    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, compression, len(data), CLIP_DPM, CLIP_DPM,
+                         colors, 0)
+    offset = 14 + len(header) + len(palette)
+    return struct.pack("<2sIHHI", b"BM", offset + len(data), 0, 0, offset) + header + palette + data
+
+
+GREY_PALETTE = b"".join(bytes((i, i, i, 0)) for i in range(256))
+
+
+def rle8_row(values):
+    """One row of an 8-bit bitmap compressed with runs (BI_RLE8), with its end-of-line mark."""
+    out, x, width = bytearray(), 0, len(values)
+    while x < width:
+        run = 1
+        while x + run < width and run < 255 and values[x + run] == values[x]:
+            run += 1
+        out += bytes((run, values[x]))
+        x += run
+    return bytes(out) + b"\x00\x00"
+
+
+def picture_and_mask(width, height, rows):
+    """The 24-bit picture on white and the 8-bit grey mask (the alpha, run-length
+    compressed)."""
+    pad24 = bytes((4 - width * 3 % 4) % 4)
+    picture, mask = [], []
+    for row in reversed(rows):
+        out = bytearray(width * 3)
+        alpha = row[3::4]
+        for x in range(width):
+            a = alpha[x]
+            if a == 255:
+                out[3 * x] = row[4 * x + 2]
+                out[3 * x + 1] = row[4 * x + 1]
+                out[3 * x + 2] = row[4 * x]
+            elif a == 0:
+                out[3 * x:3 * x + 3] = b"\xff\xff\xff"
+            else:
+                white = 255 * (255 - a)
+                out[3 * x] = (row[4 * x + 2] * a + white) // 255
+                out[3 * x + 1] = (row[4 * x + 1] * a + white) // 255
+                out[3 * x + 2] = (row[4 * x] * a + white) // 255
+        picture.append(bytes(out) + pad24)
+        mask.append(rle8_row(alpha))
+    mask.append(b"\x00\x01")
+    return (bmp(width, height, 24, picture),
+            bmp(width, height, 8, mask, GREY_PALETTE, 256, compression=1))
+
+
+def thumbnail(width, height, rows):
+    """A 64 x 48 picture of the drawing on white, kept in proportion, each pixel the mean
+    of the picture's pixels below it."""
+    scale = min(THUMB_W / width, THUMB_H / height)
+    w, h = max(1, int(width * scale)), max(1, int(height * scale))
+    x0, y0 = (THUMB_W - w) // 2, (THUMB_H - h) // 2
+    out = [[(255, 255, 255)] * THUMB_W for _ in range(THUMB_H)]
+    for ty in range(h):
+        sy0, sy1 = int(ty / scale), max(int(ty / scale) + 1, int((ty + 1) / scale))
+        for tx in range(w):
+            sx0, sx1 = int(tx / scale), max(int(tx / scale) + 1, int((tx + 1) / scale))
+            r = g = b = n = 0
+            for sy in range(sy0, min(sy1, height), 2):
+                row = rows[sy]
+                for sx in range(sx0, min(sx1, width), 2):
+                    a = row[4 * sx + 3]
+                    r += (row[4 * sx] * a + 255 * (255 - a)) // 255
+                    g += (row[4 * sx + 1] * a + 255 * (255 - a)) // 255
+                    b += (row[4 * sx + 2] * a + 255 * (255 - a)) // 255
+                    n += 1
+            if n:
+                out[y0 + ty][x0 + tx] = (r // n, g // n, b // n)
+    pad = bytes((4 - THUMB_W * 3 % 4) % 4)
+    lines = [b"".join(bytes((b, g, r)) for r, g, b in row) + pad for row in reversed(out)]
+    return bmp(THUMB_W, THUMB_H, 24, lines)
+
+
+def slug(text):
+    """A file name of plain letters from a German title: "Grüner Ballon" -> "gruener_ballon"."""
+    text = text.lower().replace("ä", "ae").replace("ö", "oe").replace("ü", "ue").replace("ß", "ss")
+    text = unicodedata.normalize("NFKD", text).encode("ascii", "ignore").decode()
+    return "_".join("".join(c if c.isalnum() else " " for c in text).split())
+
+
+def xml_text(text):
+    return (text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+            .replace('"', "&quot;"))
+
+
+def read_list(path):
+    """[(svg path, album, title, keywords)]; a wrong line stops the build with its number."""
+    entries = []
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            fields = [field.strip() for field in line.split("|")]
+            if len(fields) != 4 or not all(fields[:3]):
+                sys.exit("%s:%d: erwartet: Datei | Album | Titel | Stichwörter" % (path, number))
+            entries.append(tuple(fields))
+    return entries
+
+
+def make_item(job):
+    svg, target = job
+    try:
+        width, height, rows = render(svg)
+    except (ValueError, OSError, subprocess.SubprocessError, zlib.error) as error:
+        print("%s: %s; die Zeichnung wird ausgelassen" % (svg, error), file=sys.stderr)
+        return None
+    picture, mask = picture_and_mask(width, height, rows)
+    return target, picture, mask, thumbnail(width, height, rows)
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data.encode("utf-8") if isinstance(data, str) else data)
+
+
+def pack(folder, archive):
+    """The folder's files as a ZIP archive, in name order."""
+    with zipfile.ZipFile(archive + ".part", "w", zipfile.ZIP_DEFLATED) as z:
+        for name in sorted(os.listdir(folder)):
+            z.write(os.path.join(folder, name), name)
+    os.replace(archive + ".part", archive)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("list")
+    parser.add_argument("svg_root")
+    parser.add_argument("out")
+    parser.add_argument("--jobs", type=int, default=3)
+    args = parser.parse_args()
+
+    entries = read_list(args.list)
+    os.makedirs(args.out, exist_ok=True)
+    work = os.path.join(args.out, ".entstehung")
+    shutil.rmtree(work, ignore_errors=True)
+    archives = ["album0.zip"]
+    if not os.path.isdir(args.svg_root) or not shutil.which("rsvg-convert"):
+        print("Die Cliparts aus openclipart-svg fehlen (Paket openclipart-svg oder rsvg-convert nicht "
+              "installiert); nur das kleine Album \"Symbole\" wird eingerichtet.")
+    else:
+        albums, jobs = {}, []
+        for svg, album, title, keywords in entries:
+            number = albums.setdefault(album, (len(albums) + 1, []))[0]
+            folder = "album%d" % number
+            name = slug(title) + ".bmp"
+            if any(item[1] == name for item in albums[album][1]):
+                sys.exit("%s: zwei Bilder heißen \"%s\" im Album \"%s\"" % (args.list, title, album))
+            albums[album][1].append((title, name, keywords))
+            jobs.append((os.path.join(args.svg_root, svg), os.path.join(args.out, "bilder", folder, name)))
+        made = {}
+        with concurrent.futures.ProcessPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+            for (svg, target), result in zip(jobs, pool.map(make_item, jobs)):
+                if result:
+                    made[target] = result
+        for album, (number, items) in albums.items():
+            folder = "album%d" % number
+            staging = os.path.join(work, folder)
+            objects = ""
+            for title, name, keywords in items:
+                if os.path.join(args.out, "bilder", folder, name) not in made:
+                    continue
+                target, picture, mask, thumb = made[os.path.join(args.out, "bilder", folder, name)]
+                write(target, picture)
+                write(target[:-4] + ".msk", mask)
+                write(os.path.join(staging, name + "(0).thumb.bmp"), thumb)
+                write(os.path.join(staging, name + "(0).xml"),
+                      '<?xml version="1.0" encoding="UTF-8"?>\n<OBJECT><PROPERTIES url="\\bilder\\%s\\%s" '
+                      'thumbnail="%s(0).thumb.bmp" title="%s" keywords="%s" width="0" height="0" '
+                      'relativepath="true" crc32="%d"/></OBJECT>\n'
+                      % (folder, name, name, xml_text(title), xml_text(keywords), zlib.crc32(picture)))
+                objects += '<OBJECT href="%s(0).xml"/>' % name
+            if not objects:
+                continue
+            write(os.path.join(staging, "index.xml"),
+                  '<?xml version="1.0" encoding="UTF-8"?>\n<ALBUM><PROPERTY producer="KV" title="%s" '
+                  'description="%s" userAlbum="false"/><OBJECTS>%s</OBJECTS></ALBUM>\n'
+                  % (xml_text(album), xml_text(album), objects))
+            pack(staging, os.path.join(args.out, folder + ".zip"))
+            archives.append(folder + ".zip")
+        shutil.rmtree(work, ignore_errors=True)
+    write(os.path.join(args.out, "albums.dat"),
+          "<ALBUMS>%s</ALBUMS>" % "".join('<ALBUM path="\\%s"/>' % a for a in archives))
+
+
+if __name__ == "__main__":
+    main()
