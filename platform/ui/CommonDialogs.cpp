@@ -276,7 +276,11 @@ void CFileDialog::BuildExtraControls(void* shown) {
           auto* box = new QCheckBox(Q(extra.text), panel);
           box->setChecked(extra.checked);
           QObject::connect(box, &QCheckBox::clicked, dialog, [this, id] { OnExtraCommand(id); });
-          boxes->addWidget(box);
+          // Inside a frame the box belongs to the frame's settings.
+          if (frame)
+            frame->layout()->addWidget(box);
+          else
+            boxes->addWidget(box);
           widget = box;
           break;
         }

@@ -66,8 +66,8 @@ class CFileDialog {
 
  protected:
   // Controls of the dialog's own under the file list, added before DoModal in order:
-  // check boxes, a titled frame, and push buttons (inside the last frame added). Inside
-  // a frame also radio buttons (one group per frame), numbers with their arrows (the
+  // check boxes, a titled frame, and push buttons (check boxes and buttons added after a
+  // frame go inside it). Inside a frame also radio buttons (one group per frame), numbers with their arrows (the
   // text is their label) and drop-down lists (the text is their label).
   enum class ExtraControl { kCheckBox, kFrame, kButton, kRadio, kNumber, kList };
   void AddExtraControl(ExtraControl kind, int id, const std::string& text);

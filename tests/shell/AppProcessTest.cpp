@@ -3455,9 +3455,10 @@ TEST_F(AppProcess, APhotoCroppedAndPaintedInPictureEditingIsSavedAsAPictureFile)
   auto step = [&](const std::string& name) { return artefacts / ("photo-tools-" + name + ".png"); };
   const auto xdo = [&](const std::string& what) { kv::test::RunCommand("DISPLAY=" + display + " xdotool " + what); };
   const auto at = [](const QPoint& p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); };
+  // Small steps with pauses, as a hand moves: moves queued together reach the program as one.
   auto drag = [&](QPoint from, QPoint to) {
     std::string moves = "mousemove --sync " + at(from) + " mousedown 1";
-    for (int i = 1; i <= 8; ++i) moves += " mousemove --sync " + at(from + (to - from) * i / 8);
+    for (int i = 1; i <= 16; ++i) moves += " mousemove --sync " + at(from + (to - from) * i / 16) + " sleep 0.05";
     xdo(moves + " mouseup 1");
   };
 
@@ -3536,7 +3537,8 @@ TEST_F(AppProcess, APhotoCroppedAndPaintedInPictureEditingIsSavedAsAPictureFile)
        QPoint(cropped.right() - cropped.width() / 4, cropped.center().y()));
   auto darker = [&](QRgb c) { return qRed(c) + qGreen(c) + qBlue(c) < qRed(shown) + qGreen(shown) + qBlue(shown) - 30; };
   ASSERT_TRUE(WaitForScreen(display, step("5-painted"), [&] {
-    return darker(QImage(QString::fromStdString(step("5-painted").string())).pixel(cropped.center()));
+    const QImage shot(QString::fromStdString(step("5-painted").string()));
+    return darker(shot.pixel(cropped.center())) && darker(shot.pixel(cropped.center() + QPoint(cropped.width() / 8, 0)));
   }, 10000)) << "the pencil left no darker band";
 
   // "Datei" → "Speichern als...": the file dialog with its panel "Neue Größe".
