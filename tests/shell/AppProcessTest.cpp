@@ -3384,9 +3384,22 @@ TEST_F(AppProcess, APhotoBrightenedInPictureEditingShowsOnTheSideIsUndoneAndSurv
   // "Historie" lists the start and the effect just committed.
   const std::string history = WaitForNewWindow(display, "^Historie$", {}, 10000);
   ASSERT_FALSE(history.empty()) << DescribeWindows(display);
-  const auto historyWords = WaitForWindowWords(display, history, step("4-history"), {"Original", "Foto", "Helligkeit"});
-  EXPECT_TRUE(historyWords.count("Original") && historyWords.count("Foto") && historyWords.count("Helligkeit"))
-      << "\"Historie\" does not read \"Original Foto\" and \"Helligkeit\"";
+  // The first line is the start; the current step below it is light on dark, which the
+  // reader misses: it reads an inverted copy for that.
+  const auto historyRect = WindowRect(display, history);
+  ASSERT_TRUE(historyRect.has_value());
+  std::string firstLine;
+  std::map<std::string, QPoint> currentWords;
+  auto listsSteps = [&] { return firstLine.find("OriginalFoto") != std::string::npos && currentWords.count("Helligkeit"); };
+  WaitForScreen(display, step("4-history"), [&] {
+    firstLine = ReadScreenLine(step("4-history"), QRect(historyRect->topLeft(), QSize(historyRect->width(), 15)));
+    QImage inverted(QString::fromStdString(step("4-history").string()));
+    inverted.invertPixels();
+    if (inverted.save(QString::fromStdString(step("4-history-inverted").string())))
+      currentWords = ReadScreenWords(step("4-history-inverted"), *historyRect);
+    return listsSteps();
+  }, 15000);
+  EXPECT_TRUE(listsSteps()) << "\"Historie\" does not read \"Original Foto\" and \"Helligkeit\": " << firstLine;
   ClickAt(display, pane + QPoint(110, 632 + grown + 12));  // "Zurück"
   const std::string question = WaitForMessageBox(display, mainIds);
   ASSERT_FALSE(question.empty()) << "leaving asks whether the photo is to be replaced\n" << kv::test::ReadFile(log_);
