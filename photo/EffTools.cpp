@@ -405,9 +405,19 @@ void CEffZoomTool::OnKeyUp(CPictureView*, UINT, UINT, UINT) {
   SetToolCursor();
 }
 
-// ---- pencil -------------------------------------------------------------------------
+// ---- tools with a cursor of their own; the pencil ----------------------------------
 
-void CEffPencilTool::SetToolCursor() { ::SetCursor(m_hCursor); }
+void CEffCursorTool::SetToolCursor() { ::SetCursor(m_hCursor); }
+
+void CEffCursorTool::OnMouseMove(CPictureView* view, UINT flags, CPoint point) {
+  SetToolCursor();
+  CEffTool::OnMouseMove(view, flags, point);
+}
+
+void CEffCursorTool::OnLButtonUp(CPictureView* view, UINT flags, CPoint point) {
+  SetToolCursor();
+  CEffTool::OnLButtonUp(view, flags, point);
+}
 
 void CEffPencilTool::OnLButtonDown(CPictureView* view, UINT flags, CPoint point) {
   CEffTool::OnLButtonDown(view, flags, point);
@@ -416,8 +426,7 @@ void CEffPencilTool::OnLButtonDown(CPictureView* view, UINT flags, CPoint point)
 }
 
 void CEffPencilTool::OnMouseMove(CPictureView* view, UINT flags, CPoint point) {
-  SetToolCursor();
-  CEffTool::OnMouseMove(view, flags, point);
+  CEffCursorTool::OnMouseMove(view, flags, point);
   CPictureProject* project = Project();
   if (!m_bDrawing || !view || !project) return;
   CPictureInfo* target = project->GetCurrentPicture();
@@ -429,8 +438,7 @@ void CEffPencilTool::OnMouseMove(CPictureView* view, UINT flags, CPoint point) {
 }
 
 void CEffPencilTool::OnLButtonUp(CPictureView* view, UINT flags, CPoint point) {
-  SetToolCursor();
-  CEffTool::OnLButtonUp(view, flags, point);
+  CEffCursorTool::OnLButtonUp(view, flags, point);
   m_bDrawing = false;
 }
 
@@ -477,9 +485,7 @@ void CEffCloneStampTool::OnLButtonUp(CPictureView*, UINT, CPoint) {
   m_bSource = false;
 }
 
-// ---- eye dropper --------------------------------------------------------------------
-
-void CEffEyeDropperTool::SetToolCursor() { ::SetCursor(m_hCursor); }
+// ---- eye dropper and fill -----------------------------------------------------------
 
 void CEffEyeDropperTool::OnLButtonDown(CPictureView* view, UINT flags, CPoint point) {
   CEffTool::OnLButtonDown(view, flags, point);
@@ -490,20 +496,6 @@ void CEffEyeDropperTool::OnLButtonDown(CPictureView* view, UINT flags, CPoint po
   ToolsChanged();
 }
 
-void CEffEyeDropperTool::OnMouseMove(CPictureView* view, UINT flags, CPoint point) {
-  SetToolCursor();
-  CEffTool::OnMouseMove(view, flags, point);
-}
-
-void CEffEyeDropperTool::OnLButtonUp(CPictureView* view, UINT flags, CPoint point) {
-  SetToolCursor();
-  CEffTool::OnLButtonUp(view, flags, point);
-}
-
-// ---- fill ---------------------------------------------------------------------------
-
-void CEffFillTool::SetToolCursor() { ::SetCursor(m_hCursor); }
-
 void CEffFillTool::OnLButtonDown(CPictureView* view, UINT flags, CPoint point) {
   SetToolCursor();
   CEffTool::OnLButtonDown(view, flags, point);
@@ -512,16 +504,6 @@ void CEffFillTool::OnLButtonDown(CPictureView* view, UINT flags, CPoint point) {
   if (!picture) return;
   picture->AdjustBrightness(kFillStep);
   if (view && view->GetSafeHwnd()) view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-}
-
-void CEffFillTool::OnMouseMove(CPictureView* view, UINT flags, CPoint point) {
-  SetToolCursor();
-  CEffTool::OnMouseMove(view, flags, point);
-}
-
-void CEffFillTool::OnLButtonUp(CPictureView* view, UINT flags, CPoint point) {
-  SetToolCursor();
-  CEffTool::OnLButtonUp(view, flags, point);
 }
 
 // ---- the list -----------------------------------------------------------------------

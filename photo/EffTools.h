@@ -164,18 +164,31 @@ class CEffZoomTool : public CEffTool {
   bool m_bShift = false;
 };
 
-// Paints 10 x 10 squares of 80 % picture and 20 % paint colour while the button is down.
-class CEffPencilTool : public CEffTool {
+// A tool with one program cursor of its own, set on every mouse message.
+class CEffCursorTool : public CEffTool {
  public:
-  CEffPencilTool() : CEffTool(kPencil) {}
-  void LoadCursors() override { m_hCursor = ProgramCursor(804u); }
+  void LoadCursors() override { m_hCursor = ProgramCursor(m_nCursorId); }
   void SetToolCursor() override;
+  void OnLButtonUp(CPictureView* view, UINT flags, CPoint point) override;
+  void OnMouseMove(CPictureView* view, UINT flags, CPoint point) override;
+
+ protected:
+  CEffCursorTool(int id, unsigned cursorId) : CEffTool(id), m_nCursorId(cursorId) {}
+
+ private:
+  unsigned m_nCursorId;
+  HCURSOR m_hCursor = IDC_CROSS;
+};
+
+// Paints 10 x 10 squares of 80 % picture and 20 % paint colour while the button is down.
+class CEffPencilTool : public CEffCursorTool {
+ public:
+  CEffPencilTool() : CEffCursorTool(kPencil, 804) {}
   void OnLButtonDown(CPictureView* view, UINT flags, CPoint point) override;
   void OnLButtonUp(CPictureView* view, UINT flags, CPoint point) override;
   void OnMouseMove(CPictureView* view, UINT flags, CPoint point) override;
 
  private:
-  HCURSOR m_hCursor = IDC_CROSS;
   bool m_bDrawing = false;
 };
 
@@ -201,31 +214,17 @@ class CEffCloneStampTool : public CEffTool {
 };
 
 // Takes the paint colour from the picture.
-class CEffEyeDropperTool : public CEffTool {
+class CEffEyeDropperTool : public CEffCursorTool {
  public:
-  CEffEyeDropperTool() : CEffTool(kEyeDropper) {}
-  void LoadCursors() override { m_hCursor = ProgramCursor(655u); }
-  void SetToolCursor() override;
+  CEffEyeDropperTool() : CEffCursorTool(kEyeDropper, 655) {}
   void OnLButtonDown(CPictureView* view, UINT flags, CPoint point) override;
-  void OnLButtonUp(CPictureView* view, UINT flags, CPoint point) override;
-  void OnMouseMove(CPictureView* view, UINT flags, CPoint point) override;
-
- private:
-  HCURSOR m_hCursor = IDC_CROSS;
 };
 
 // Brightens the whole current picture by 40 per channel on each click.
-class CEffFillTool : public CEffTool {
+class CEffFillTool : public CEffCursorTool {
  public:
-  CEffFillTool() : CEffTool(kFill) {}
-  void LoadCursors() override { m_hCursor = ProgramCursor(653u); }
-  void SetToolCursor() override;
+  CEffFillTool() : CEffCursorTool(kFill, 653) {}
   void OnLButtonDown(CPictureView* view, UINT flags, CPoint point) override;
-  void OnLButtonUp(CPictureView* view, UINT flags, CPoint point) override;
-  void OnMouseMove(CPictureView* view, UINT flags, CPoint point) override;
-
- private:
-  HCURSOR m_hCursor = IDC_CROSS;
 };
 
 // Crop preparation: a rectangle chosen with the region tool.

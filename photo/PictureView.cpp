@@ -114,31 +114,20 @@ int CPictureView::ZoomStep(int zoom, bool in) {
   return in ? std::min(z + 10, 400) : std::max(z - 10, 10);
 }
 
-void CPictureView::ZoomIn(CPoint clientPoint) {
-  const int zoom = ZoomStep(m_nZoom, true);
-  if (zoom == m_nZoom) {
-    MessageBeep(0xFFFFFFFFu);
-    return;
-  }
-  SetRedraw(FALSE);
-  const CPoint picture = ViewToPicture(ClientToView(clientPoint));
-  SetZoom(zoom);
-  if (const auto& changed = kv::photo::GetPhotoEditHost().zoomChanged) changed(zoom);
-  ScrollToPosition(PictureToView(picture) - clientPoint);
-  SetRedraw(TRUE);
-  Invalidate(TRUE);
-}
+void CPictureView::ZoomIn(CPoint clientPoint) { ZoomAbout(ZoomStep(m_nZoom, true), clientPoint); }
 
 void CPictureView::ZoomOut() {
-  const int zoom = ZoomStep(m_nZoom, false);
+  CRect client;
+  GetClientRect(&client);
+  ZoomAbout(ZoomStep(m_nZoom, false), CPoint((client.left + client.right) / 2, (client.top + client.bottom) / 2));
+}
+
+void CPictureView::ZoomAbout(int zoom, CPoint anchor) {
   if (zoom == m_nZoom) {
     MessageBeep(0xFFFFFFFFu);
     return;
   }
   SetRedraw(FALSE);
-  CRect client;
-  GetClientRect(&client);
-  const CPoint anchor((client.left + client.right) / 2, (client.top + client.bottom) / 2);
   const CPoint picture = ViewToPicture(ClientToView(anchor));
   SetZoom(zoom);
   if (const auto& changed = kv::photo::GetPhotoEditHost().zoomChanged) changed(zoom);

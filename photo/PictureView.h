@@ -74,6 +74,8 @@ class CPictureView : public CXMLScrollView {
 
  private:
   void OnZoomRequest(WPARAM wParam, LPARAM lParam);
+  // The new zoom keeping the picture point under the client point where it is.
+  void ZoomAbout(int zoom, CPoint anchor);
   void DrawGrid(CDC* dc, const CSize& picture) const;
 
   CPoint m_origin{100, 100};
