@@ -23,6 +23,9 @@ struct PhotoEditHost {
   // The current picture changed its content or size (a history step chosen): the
   // photo view lays itself out again and repaints.
   std::function<void()> pictureChanged;
+  // The current photo tool, the region's shape or the paint colour changed: the tool
+  // window shows them.
+  std::function<void()> toolsChanged;
   // The photo view's zoom changed: the zoom box shows it.
   std::function<void(int zoom)> zoomChanged;
   // The grid of the photo view: spacing in picture pixels, style (0 solid, else

@@ -4,8 +4,11 @@
 #include <cstdlib>
 
 #include "foundation/PictureInfo.h"
+#include "photo/EffTools.h"
 #include "photo/PhotoEditHost.h"
 #include "photo/PictureProject.h"
+#include "photo/PreviewSaveFileDlg.h"
+#include "foundation/ExtMgr.h"
 #include "platform/gfx/GdiObjects.h"
 #include "ui/XMLScrollViewFrame.h"
 
@@ -14,6 +17,11 @@ IMPLEMENT_DYNAMIC(CPictureView, CXMLScrollView)
 namespace {
 
 CPictureProject* ViewProject() { return kv::photo::CurrentPictureProject(); }
+
+// The outline of the region moves every 100 ms.
+constexpr UINT_PTR kOutlineTimer = 100;
+
+CEffTool* CurrentTool() { return FindEffTool(GetCurrentEffTool()); }
 
 }  // namespace
 
@@ -101,6 +109,85 @@ LRESULT CPictureView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CXMLScrollView::WindowProc(message, wParam, lParam);
 }
 
+int CPictureView::ZoomStep(int zoom, bool in) {
+  const int z = zoom - zoom % 10;
+  return in ? std::min(z + 10, 400) : std::max(z - 10, 10);
+}
+
+void CPictureView::ZoomIn(CPoint clientPoint) { ZoomAbout(ZoomStep(m_nZoom, true), clientPoint); }
+
+void CPictureView::ZoomOut() {
+  CRect client;
+  GetClientRect(&client);
+  ZoomAbout(ZoomStep(m_nZoom, false), CPoint((client.left + client.right) / 2, (client.top + client.bottom) / 2));
+}
+
+void CPictureView::ZoomAbout(int zoom, CPoint anchor) {
+  if (zoom == m_nZoom) {
+    MessageBeep(0xFFFFFFFFu);
+    return;
+  }
+  SetRedraw(FALSE);
+  const CPoint picture = ViewToPicture(ClientToView(anchor));
+  SetZoom(zoom);
+  if (const auto& changed = kv::photo::GetPhotoEditHost().zoomChanged) changed(zoom);
+  ScrollToPosition(PictureToView(picture) - anchor);
+  SetRedraw(TRUE);
+  Invalidate(TRUE);
+}
+
+// ---- mouse and keys -------------------------------------------------------------------
+
+int CPictureView::OnCreate(LPCREATESTRUCT cs) {
+  if (CXMLScrollView::OnCreate(cs) == -1) return -1;
+  LoadEffToolCursors();
+  SetTimer(kOutlineTimer, 100);
+  return 0;
+}
+
+void CPictureView::OnLButtonDown(UINT flags, CPoint point) {
+  SetFocus();
+  if (CEffTool* tool = CurrentTool()) tool->OnLButtonDown(this, flags, ClientToView(point));
+}
+
+void CPictureView::OnMouseMove(UINT flags, CPoint point) {
+  CXMLScrollView::OnMouseMove(flags, point);
+  if (CEffTool* tool = CurrentTool()) tool->OnMouseMove(this, flags, ClientToView(point));
+}
+
+void CPictureView::OnLButtonUp(UINT flags, CPoint point) {
+  if (CEffTool* tool = CurrentTool()) tool->OnLButtonUp(this, flags, point);
+  CXMLScrollView::OnLButtonUp(flags, point);
+}
+
+void CPictureView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
+  if (CEffTool* tool = CurrentTool()) tool->OnKeyDown(this, key, repeat, flags);
+  CXMLScrollView::OnKeyDown(key, repeat, flags);
+}
+
+void CPictureView::OnKeyUp(UINT key, UINT repeat, UINT flags) {
+  if (CEffTool* tool = CurrentTool()) tool->OnKeyUp(this, key, repeat, flags);
+  CXMLScrollView::OnKeyUp(key, repeat, flags);
+}
+
+BOOL CPictureView::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
+  // The tools set their cursors as the mouse moves; the system must not put the arrow back.
+  if (CEffTool* tool = CurrentTool(); tool && hitTest == HTCLIENT) {
+    tool->SetToolCursor();
+    return TRUE;
+  }
+  return CXMLScrollView::OnSetCursor(wnd, hitTest, message);
+}
+
+void CPictureView::OnTimer(UINT_PTR id) {
+  if (id != kOutlineTimer) {
+    CXMLScrollView::OnTimer(id);
+    return;
+  }
+  const CSelRgnTool* region = GetSelRgnTool();
+  if (region->IsTimerActive() && IsWindowVisible()) region->DrawOutline(this, ++m_nOutlineTick);
+}
+
 // ---- coordinates --------------------------------------------------------------------
 
 CPoint CPictureView::ClientToView(CPoint point) const { return point + GetScrollPosition(); }
@@ -121,6 +208,30 @@ CRect CPictureView::PictureRectToView(const CRect& rect) const {
              rect.bottom * m_nZoom / 100);
   view.OffsetRect(m_origin);
   return view;
+}
+
+// ---- saving -------------------------------------------------------------------------
+
+void CPictureView::SavePictureAs() {
+  CPictureProject* project = ViewProject();
+  if (!project || !g_pExtMgr) return;
+  std::unique_ptr<CPictureInfo> picture = project->GetCurrentPictureCopy();
+  if (!picture || !picture->IsValid()) return;
+  CPreviewSaveFileDlg dialog(g_pExtMgr->GetSaveFilter(false), g_pExtMgr->GetFirstSaveExtension(), this);
+  const int width = picture->GetWidth(), height = std::abs(picture->GetHeight());
+  dialog.SetWidth(width);
+  dialog.SetHeight(height);
+  int size = 0;
+  const kv::GlobalMemory bmp = picture->CreateGlobalBmpFile(&size);
+  dialog.SetColorCount(g_pExtMgr->CountColorsUsed(&bmp, static_cast<unsigned long>(size), "bmp"));
+  dialog.SetAspectRatio(height ? double(width) / double(height) : 0.0);
+  if (dialog.DoModal() != IDOK) return;
+  const auto [newWidth, newHeight] = dialog.GetNewSize(width, height);
+  std::unique_ptr<CPictureInfo> scaled;
+  if (newWidth != width || newHeight != height)
+    scaled = picture->Scale(CSize(newWidth, newHeight), 0, unsigned(dialog.GetMethod()));
+  const CPictureInfo* saved = scaled ? scaled.get() : picture.get();
+  g_pExtMgr->SaveFile(saved, dialog.GetPathName(), dialog.GetColorDepth(), dialog.GetQuality());
 }
 
 // ---- display switches ---------------------------------------------------------------

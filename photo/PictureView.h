@@ -42,6 +42,16 @@ class CPictureView : public CXMLScrollView {
   CPoint PictureToView(CPoint point) const;
   CRect PictureRectToView(const CRect& rect) const;
 
+  // One zoom step in keeping the picture point under the client point, or out about
+  // the centre; a step that changes nothing beeps.
+  void ZoomIn(CPoint clientPoint);
+  void ZoomOut();
+  static int ZoomStep(int zoom, bool in);
+
+  // Saves a copy of the current picture to a file the user names in the save-picture
+  // dialog, in the size, depth and quality chosen there. The photo's history stays.
+  void SavePictureAs();
+
   bool IsGridShown() const { return m_bGrid; }
   void ToggleGrid();
   bool AreRulersShown() const { return m_bRulers; }
@@ -52,9 +62,20 @@ class CPictureView : public CXMLScrollView {
   BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
   void OnSize(UINT type, int cx, int cy) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Mouse and keys go to the current photo tool; the timer moves the region's outline.
+  int OnCreate(LPCREATESTRUCT cs) override;
+  void OnLButtonDown(UINT flags, CPoint point) override;
+  void OnMouseMove(UINT flags, CPoint point) override;
+  void OnLButtonUp(UINT flags, CPoint point) override;
+  void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+  void OnKeyUp(UINT key, UINT repeat, UINT flags) override;
+  BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
+  void OnTimer(UINT_PTR id) override;
 
  private:
   void OnZoomRequest(WPARAM wParam, LPARAM lParam);
+  // The new zoom keeping the picture point under the client point where it is.
+  void ZoomAbout(int zoom, CPoint anchor);
   void DrawGrid(CDC* dc, const CSize& picture) const;
 
   CPoint m_origin{100, 100};
@@ -62,4 +83,5 @@ class CPictureView : public CXMLScrollView {
   int m_nZoom = 40;
   bool m_bGrid = false;
   bool m_bRulers = false;
+  int m_nOutlineTick = 0;
 };

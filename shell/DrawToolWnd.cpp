@@ -1,6 +1,7 @@
 #include "shell/DrawToolWnd.h"
 
 #include "document/PrjType.h"
+#include "photo/EffTools.h"
 #include "shell/DrawTool.h"
 #include "shell/EditPictureGroupWnd.h"
 #include "shell/EditTplProjGroupWnd.h"
@@ -66,4 +67,22 @@ int CDrawToolPictureWnd::OnCreate(LPCREATESTRUCT cs) {
 void CDrawToolPictureWnd::OnNcDestroy() {
   ForgetDrawToolWnd<CEditPictureGroupWnd>(&CMainWnd::GetEditPictureGroupWnd, this);
   CToolWnd::OnNcDestroy();
+}
+
+void CDrawToolPictureWnd::UpdateButtons() {
+  int selected = 0;
+  switch (GetCurrentEffTool()) {
+    case CEffTool::kSelect: selected = kBtnSelect; break;
+    case CEffTool::kRegion: selected = kBtnRegionWhole + GetSelRgnTool()->GetMode(); break;
+    case CEffTool::kZoom: selected = kBtnZoom; break;
+    default: break;
+  }
+  if (auto* radio = dynamic_cast<CXMLRadioButton*>(selected ? FindChildById(selected) : nullptr)) {
+    radio->Select();
+    radio->Invalidate();
+  }
+  if (auto* color = dynamic_cast<CXMLColorBitmapButton*>(FindChildById(kBtnPaintColor))) {
+    color->SetColor(GetEffPaintColor());
+    color->Invalidate();
+  }
 }

@@ -27,9 +27,11 @@ class CDrawToolPictureWnd : public CToolWnd {
   DECLARE_DYNAMIC(CDrawToolPictureWnd)
 
  public:
-  // The photo tools and their colour come with picture editing's tools; until then no
-  // button is selected here.
-  void UpdateButtons() {}
+  enum : int { kBtnRegionWhole = 5501, kBtnSelect = 5511, kBtnZoom = 5512, kBtnPaintColor = 5515 };
+
+  // The button of the current photo tool is selected (the region tool's by its shape)
+  // and the colour button shows the paint colour.
+  void UpdateButtons();
 
  protected:
   int OnCreate(LPCREATESTRUCT cs) override;

@@ -14,6 +14,7 @@
 #include "photo/PictureProject.h"
 #include "photo/PictureView.h"
 #include "platform/MessageBox.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/StringTable.h"
 #include "shell/CategWnd.h"
 #include "shell/EditPictureGroupWnd.h"
@@ -42,6 +43,13 @@ enum : UINT {
   kCmdDrawTools = 2016,
   kCmdGrid = 782,
   kCmdRulers = 783,
+  kCmdSave = 3002,
+  kCmdSaveAs = 3003,
+  kCmdRegionWhole = 5501,
+  kCmdRegionEllipse = 5503,
+  kCmdToolSelect = 5511,
+  kCmdPaintColor = 5515,
+  kCmdToolCrop = 5519,
 };
 
 const kv::StringEntry kPhotoEditStrings[] = {
@@ -173,6 +181,39 @@ void OnEditBackgroundPicture(CMainWnd& main) {
   EnterPictureEditing(main, background, BuildPictureProject(*image, background->GetOperations()));
 }
 
+// The tool window's buttons: the photo tools, the region's shapes and the paint colour.
+void OnPhotoToolCommand(CMainWnd& main, UINT id) {
+  CEditPictureGroupWnd* pane = PicturePane(main);
+  if (id >= kCmdRegionWhole && id <= kCmdRegionEllipse) {
+    GetSelRgnTool()->SetMode(int(id - kCmdRegionWhole));
+    SetCurrentEffTool(CEffTool::kRegion);
+    if (pane) {
+      pane->UpdateDrawToolWnd();
+      if (CPictureView* view = pane->GetPictureView()) view->Invalidate(TRUE);
+    }
+    return;
+  }
+  if (id == kCmdPaintColor) {
+    CColorDialog dialog(GetEffPaintColor(), 0, &main);
+    if (dialog.DoModal() != IDOK) return;
+    SetEffPaintColor(dialog.GetColor());
+    if (pane) pane->UpdateDrawToolWnd();
+    return;
+  }
+  static const struct {
+    UINT command;
+    int tool;
+  } kTools[] = {{5511, CEffTool::kSelect},     {5512, CEffTool::kZoom},       {5513, CEffTool::kCloneStamp},
+                {5514, CEffTool::kPencil},     {5516, CEffTool::kEyeDropper}, {5517, CEffTool::kHand},
+                {5518, CEffTool::kFill},       {5519, CEffTool::kCrop}};
+  for (const auto& entry : kTools) {
+    if (entry.command != id) continue;
+    SetCurrentEffTool(entry.tool);
+    if (pane && (id == kCmdToolSelect || id == kCmdToolCrop)) pane->ApplyCurrentTool();
+    return;
+  }
+}
+
 }  // namespace
 
 namespace kv::shell {
@@ -188,6 +229,9 @@ void InstallPhotoEditHost() {
   };
   host.pictureChanged = [] {
     if (CEditPictureGroupWnd* pane = HostPane()) pane->RefreshPictureView(true);
+  };
+  host.toolsChanged = [] {
+    if (CEditPictureGroupWnd* pane = HostPane()) pane->UpdateDrawToolWnd();
   };
   host.zoomChanged = [](int zoom) {
     if (CEditPictureGroupWnd* pane = HostPane()) pane->UpdateZoomCombo(zoom);
@@ -214,6 +258,14 @@ bool RoutePhotoEditCommand(CMainWnd& main, UINT id, bool probe) {
     case kCmdEditBackground:
       if (!probe) OnEditBackgroundPicture(main);
       return true;
+    case kCmdSave:
+    case kCmdSaveAs: {
+      CEditPictureGroupWnd* pane = PictureEditMode() == APPMODE_EDIT_PICTURE ? PicturePane(main) : nullptr;
+      CPictureView* view = pane ? pane->GetPictureView() : nullptr;
+      if (!view) return false;
+      if (!probe) view->SavePictureAs();
+      return true;
+    }
     case kCmdDrawTools:
     case kCmdGrid:
     case kCmdRulers: {
@@ -231,7 +283,11 @@ bool RoutePhotoEditCommand(CMainWnd& main, UINT id, bool probe) {
       pane->UpdateToolbar();
       return true;
     }
-    default: return false;
+    default:
+      if (id < kCmdRegionWhole || id > kCmdToolCrop || (id > kCmdRegionEllipse && id < kCmdToolSelect)) return false;
+      if (PictureEditMode() != APPMODE_EDIT_PICTURE) return false;
+      if (!probe) OnPhotoToolCommand(main, id);
+      return true;
   }
 }
 

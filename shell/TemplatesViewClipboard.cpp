@@ -78,6 +78,7 @@ enum : UINT {
   kCmdKeepHeight = 32867,
   kCmdResetEffects = 32943,
   kCmdPhotoEffects = 2031,
+  kCmdEditBackground = 805,
   kCmdSameFont = 32852,
   kCmdAlignLeft = 32856,
   kCmdAlignRight = 32857,
@@ -242,7 +243,9 @@ const Items kClipartMenu =
 const Items kSeveralMenu = Popup({EditItems(), {AlignPopup()}, {CenterPopup()}});
 const Items kSeveralTextsMenu =
     Popup({EditItems(), {AlignPopup()}, {CenterPopup()}, {{MF_STRING, kCmdSameFont, "Gleiche Schriftgröße"}}});
-const Items kEmptyMenu = Popup({{{MF_STRING, kCmdPaste, "Einfügen"}}, {{MF_STRING, kCmdDelete, "Löschen"}}});
+const Items kEmptyMenu = Popup({{{MF_STRING, kCmdPaste, "Einfügen"}},
+                                {{MF_STRING, kCmdDelete, "Löschen"}},
+                                {{MF_STRING, kCmdEditBackground, "Hintergrund bearbeiten"}}});
 
 const kv::MenuTemplateRegistration kObjectMenuReg(kMenuObject, kObjectMenu);
 const kv::MenuTemplateRegistration kPictureMenuReg(kMenuPicture, kPictureMenu);
@@ -619,7 +622,8 @@ BOOL CTemplatesView::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
     }
     if (RouteObjectCommand(id, code, cmdUI, probe)) return TRUE;
     // The photo editor is the main window's.
-    if (CMainWnd* main = id == kCmdPhotoEffects && g_pInterfaceMgr ? g_pInterfaceMgr->GetMainWnd() : nullptr) {
+    const bool photoCommand = id == kCmdPhotoEffects || id == kCmdEditBackground;
+    if (CMainWnd* main = photoCommand && g_pInterfaceMgr ? g_pInterfaceMgr->GetMainWnd() : nullptr) {
       const bool offered = kv::shell::RoutePhotoEditCommand(*main, id, true);
       if (probe || !offered) return offered ? TRUE : FALSE;
       if (code == CN_COMMAND)

@@ -471,7 +471,7 @@ DRAW_TOOLS = (
     (2517, "month"), (2518, "year"), (2519, "crossword"), (2520, "sudoku"), (2521, "counter"),
 )
 PICTURE_TOOLS = (
-    (5501, "selrect"), (5502, "selellipse"), (5503, "redeye"), (5511, "select"), (5512, "zoom"),
+    (5501, "whole"), (5502, "selrect"), (5503, "selellipse"), (5511, "select"), (5512, "zoom"),
     (5513, "stamp"), (5514, "pencil"), (5516, "dropper"), (5517, "hand"), (5518, "fill"), (5519, "crop"),
 )
 
@@ -536,6 +536,11 @@ def tool_glyph(kind, d, box, ink):
     elif kind == "folderlist":
         d.polygon([(l, t + h * 0.2), (l + w * 0.4, t + h * 0.2), (l + w * 0.5, t + h * 0.35), (r, t + h * 0.35),
                    (r, b - h * 0.1), (l, b - h * 0.1)], outline=ink, width=line)
+    elif kind == "whole":
+        # The whole picture: a landscape filling its frame.
+        d.rectangle([l, t + h * 0.15, r, b - h * 0.15], outline=ink, width=line)
+        d.polygon([(l, b - h * 0.15), (l + w * 0.35, t + h * 0.45), (l + w * 0.6, b - h * 0.35),
+                   (l + w * 0.75, t + h * 0.55), (r, b - h * 0.15)], fill=ink)
     elif kind == "redeye":
         d.ellipse([l, t + h * 0.25, r, b - h * 0.25], outline=ink, width=line)
         d.ellipse([l + w * 0.35, t + h * 0.35, r - w * 0.35, b - h * 0.35], fill=(200, 30, 40))

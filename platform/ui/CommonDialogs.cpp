@@ -2,6 +2,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -17,7 +21,9 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "platform/Settings.h"
 #include "platform/Text.h"
@@ -120,9 +126,24 @@ CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExt, const char
       filter_(filter ? filter : ""),
       parent_(parent) {}
 
+namespace {
+
+// A file dialog that asks its owner before it takes a file name.
+class HookedFileDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+  std::function<bool()> accepting;
+  void accept() override {
+    if (!accepting || accepting()) QFileDialog::accept();
+  }
+};
+
+}  // namespace
+
 intptr_t CFileDialog::DoModal() {
   kv::EnsureUiApplication();
-  QFileDialog dialog(OwnerWidget(parent_));
+  HookedFileDialog dialog(OwnerWidget(parent_));
+  dialog.accepting = [this] { return OnFileNameOK(); };
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(open_ ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dialog.setWindowTitle(m_strTitle.empty() ? (open_ ? QStringLiteral("Öffnen") : QStringLiteral("Speichern unter"))
@@ -190,12 +211,76 @@ void CFileDialog::BuildExtraControls(void* shown) {
     for (Extra& extra : extras_) {
       QWidget* widget = nullptr;
       const int id = extra.id;
+      QWidget* host = frame ? static_cast<QWidget*>(frame) : panel;
+      // A labelled row of the frame (or of the panel without one).
+      auto addRow = [&](QWidget* control) {
+        if (extra.text.empty() || extra.kind == ExtraControl::kRadio) {
+          if (frame)
+            frame->layout()->addWidget(control);
+          else
+            row->addWidget(control);
+          return;
+        }
+        auto* line = new QHBoxLayout;
+        auto* label = new QLabel(Q(extra.text), host);
+        label->setBuddy(control);
+        line->addWidget(label);
+        line->addWidget(control, 1);
+        if (frame)
+          static_cast<QVBoxLayout*>(frame->layout())->addLayout(line);
+        else
+          row->addLayout(line);
+      };
       switch (extra.kind) {
+        case ExtraControl::kRadio: {
+          auto* radio = new QRadioButton(Q(extra.text), host);
+          radio->setChecked(extra.checked);
+          QObject::connect(radio, &QRadioButton::clicked, dialog, [this, id] {
+            for (Extra& other : extras_)
+              if (other.kind == ExtraControl::kRadio)
+                if (auto* r = qobject_cast<QRadioButton*>(static_cast<QWidget*>(other.widget)))
+                  other.checked = r->isChecked();
+            OnExtraCommand(id);
+          });
+          addRow(radio);
+          widget = radio;
+          break;
+        }
+        case ExtraControl::kNumber: {
+          auto* number = new QSpinBox(host);
+          number->setRange(extra.low, extra.high);
+          number->setValue(extra.number);
+          QObject::connect(number, &QSpinBox::valueChanged, dialog, [this, id](int value) {
+            if (Extra* e = FindExtra(id); e && e->number != value) {
+              e->number = value;
+              OnExtraCommand(id);
+            }
+          });
+          addRow(number);
+          widget = number;
+          break;
+        }
+        case ExtraControl::kList: {
+          auto* list = new QComboBox(host);
+          for (const auto& [text, data] : extra.items) list->addItem(Q(text), data);
+          list->setCurrentIndex(extra.selected);
+          QObject::connect(list, &QComboBox::activated, dialog, [this, id](int index) {
+            if (Extra* e = FindExtra(id)) e->selected = index;
+            OnExtraCommand(id);
+          });
+          addRow(list);
+          widget = list;
+          break;
+        }
         case ExtraControl::kCheckBox: {
           auto* box = new QCheckBox(Q(extra.text), panel);
           box->setChecked(extra.checked);
           QObject::connect(box, &QCheckBox::clicked, dialog, [this, id] { OnExtraCommand(id); });
-          boxes->addWidget(box);
+          // Inside a frame the box belongs to the frame's settings.
+          if (frame)
+            frame->layout()->addWidget(box);
+          else
+            boxes->addWidget(box);
           widget = box;
           break;
         }
@@ -219,6 +304,7 @@ void CFileDialog::BuildExtraControls(void* shown) {
       }
       widget->setObjectName(QStringLiteral("control%1").arg(id));
       widget->setHidden(!extra.shown);
+      widget->setEnabled(extra.enabled);
       extra.widget = widget;
     }
     boxes->addStretch();
@@ -243,7 +329,11 @@ CFileDialog::Extra* CFileDialog::FindExtra(int id) {
 const CFileDialog::Extra* CFileDialog::FindExtra(int id) const { return const_cast<CFileDialog*>(this)->FindExtra(id); }
 
 void CFileDialog::AddExtraControl(ExtraControl kind, int id, const std::string& text) {
-  extras_.push_back(Extra{kind, id, text});
+  Extra extra;
+  extra.kind = kind;
+  extra.id = id;
+  extra.text = text;
+  extras_.push_back(std::move(extra));
 }
 
 void CFileDialog::ShowExtraControl(int id, bool show) {
@@ -272,6 +362,80 @@ bool CFileDialog::IsExtraControlChecked(int id) const {
   if (!extra) return false;
   if (auto* box = qobject_cast<QCheckBox*>(static_cast<QWidget*>(extra->widget))) return box->isChecked();
   return extra->checked;
+}
+
+void CFileDialog::SetExtraNumberRange(int id, int low, int high) {
+  Extra* extra = FindExtra(id);
+  if (!extra) return;
+  extra->low = low;
+  extra->high = high;
+  extra->number = std::clamp(extra->number, low, high);
+  if (auto* box = qobject_cast<QSpinBox*>(static_cast<QWidget*>(extra->widget))) box->setRange(low, high);
+}
+
+void CFileDialog::SetExtraNumber(int id, int value) {
+  Extra* extra = FindExtra(id);
+  if (!extra) return;
+  // The stored value first: the box then reports no change of its own.
+  extra->number = std::clamp(value, extra->low, extra->high);
+  if (auto* box = qobject_cast<QSpinBox*>(static_cast<QWidget*>(extra->widget))) box->setValue(extra->number);
+}
+
+int CFileDialog::GetExtraNumber(int id) const {
+  const Extra* extra = FindExtra(id);
+  return extra ? extra->number : 0;
+}
+
+void CFileDialog::ResetExtraList(int id) {
+  Extra* extra = FindExtra(id);
+  if (!extra) return;
+  extra->items.clear();
+  extra->selected = -1;
+  if (auto* list = qobject_cast<QComboBox*>(static_cast<QWidget*>(extra->widget))) list->clear();
+}
+
+void CFileDialog::AddExtraListItem(int id, const std::string& text, int data) {
+  Extra* extra = FindExtra(id);
+  if (!extra) return;
+  extra->items.emplace_back(text, data);
+  if (auto* list = qobject_cast<QComboBox*>(static_cast<QWidget*>(extra->widget))) {
+    list->addItem(Q(text), data);
+    list->setCurrentIndex(extra->selected);
+  }
+}
+
+void CFileDialog::SelectExtraListItem(int id, int index) {
+  Extra* extra = FindExtra(id);
+  if (!extra) return;
+  extra->selected = index >= 0 && index < int(extra->items.size()) ? index : -1;
+  if (auto* list = qobject_cast<QComboBox*>(static_cast<QWidget*>(extra->widget))) list->setCurrentIndex(extra->selected);
+}
+
+int CFileDialog::GetExtraListSelection(int id) const {
+  const Extra* extra = FindExtra(id);
+  return extra ? extra->selected : -1;
+}
+
+int CFileDialog::GetExtraListData(int id, int index) const {
+  const Extra* extra = FindExtra(id);
+  return extra && index >= 0 && index < int(extra->items.size()) ? extra->items[size_t(index)].second : 0;
+}
+
+int CFileDialog::GetExtraListCount(int id) const {
+  const Extra* extra = FindExtra(id);
+  return extra ? int(extra->items.size()) : 0;
+}
+
+void CFileDialog::EnableExtraControl(int id, bool enable) {
+  Extra* extra = FindExtra(id);
+  if (!extra) return;
+  extra->enabled = enable;
+  if (auto* widget = static_cast<QWidget*>(extra->widget)) widget->setEnabled(enable);
+}
+
+bool CFileDialog::IsExtraControlEnabled(int id) const {
+  const Extra* extra = FindExtra(id);
+  return extra && extra->enabled;
 }
 
 void CFileDialog::EndDialog(int result) {

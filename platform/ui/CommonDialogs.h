@@ -66,9 +66,25 @@ class CFileDialog {
 
  protected:
   // Controls of the dialog's own under the file list, added before DoModal in order:
-  // check boxes, a titled frame, and push buttons (inside the last frame added).
-  enum class ExtraControl { kCheckBox, kFrame, kButton };
+  // check boxes, a titled frame, and push buttons (check boxes and buttons added after a
+  // frame go inside it). Inside a frame also radio buttons (one group per frame), numbers with their arrows (the
+  // text is their label) and drop-down lists (the text is their label).
+  enum class ExtraControl { kCheckBox, kFrame, kButton, kRadio, kNumber, kList };
   void AddExtraControl(ExtraControl kind, int id, const std::string& text);
+  // Numbers: the range and the value; a changed value calls OnExtraCommand.
+  void SetExtraNumberRange(int id, int low, int high);
+  void SetExtraNumber(int id, int value);
+  int GetExtraNumber(int id) const;
+  // Lists: entries with their data and the selected line (-1 none); choosing a line
+  // calls OnExtraCommand.
+  void ResetExtraList(int id);
+  void AddExtraListItem(int id, const std::string& text, int data);
+  void SelectExtraListItem(int id, int index);
+  int GetExtraListSelection(int id) const;
+  int GetExtraListData(int id, int index) const;
+  int GetExtraListCount(int id) const;
+  void EnableExtraControl(int id, bool enable);
+  bool IsExtraControlEnabled(int id) const;
   // States of those controls; before DoModal they set the state the dialog opens with.
   void ShowExtraControl(int id, bool show);
   bool IsExtraControlShown(int id) const;
@@ -82,14 +98,20 @@ class CFileDialog {
   virtual void OnTypeChange() {}
   // A check box or push button of the dialog's own was clicked.
   virtual void OnExtraCommand(int id) { (void)id; }
+  // The user accepts a file name; false keeps the dialog open.
+  virtual bool OnFileNameOK() { return true; }
 
  private:
   struct Extra {
-    ExtraControl kind;
-    int id;
+    ExtraControl kind = ExtraControl::kCheckBox;
+    int id = 0;
     std::string text;
     bool shown = true;
     bool checked = false;
+    bool enabled = true;
+    int number = 0, low = 0, high = 100;
+    std::vector<std::pair<std::string, int>> items;
+    int selected = -1;
     void* widget = nullptr;  // while the dialog shows
   };
   // Adds the controls of our own to the Qt dialog `dialog` and opens it for the hooks.

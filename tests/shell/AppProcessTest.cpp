@@ -3381,6 +3381,25 @@ TEST_F(AppProcess, APhotoBrightenedInPictureEditingShowsOnTheSideIsUndoneAndSurv
   const QRect preview = ColourBox(step("4-strength"), bright);
   ClickAt(display, pane + QPoint(110, 600 + grown + 12));  // "Übernehmen"
   ::usleep(500000);
+  // "Historie" lists the start and the effect just committed.
+  const std::string history = WaitForNewWindow(display, "^Historie$", {}, 10000);
+  ASSERT_FALSE(history.empty()) << DescribeWindows(display);
+  // The first line is the start; the current step below it is light on dark, which the
+  // reader misses: it reads an inverted copy for that.
+  const auto historyRect = WindowRect(display, history);
+  ASSERT_TRUE(historyRect.has_value());
+  std::string firstLine;
+  std::map<std::string, QPoint> currentWords;
+  auto listsSteps = [&] { return firstLine.find("OriginalFoto") != std::string::npos && currentWords.count("Helligkeit"); };
+  WaitForScreen(display, step("4-history"), [&] {
+    firstLine = ReadScreenLine(step("4-history"), QRect(historyRect->topLeft(), QSize(historyRect->width(), 15)));
+    QImage inverted(QString::fromStdString(step("4-history").string()));
+    inverted.invertPixels();
+    if (inverted.save(QString::fromStdString(step("4-history-inverted").string())))
+      currentWords = ReadScreenWords(step("4-history-inverted"), *historyRect);
+    return listsSteps();
+  }, 15000);
+  EXPECT_TRUE(listsSteps()) << "\"Historie\" does not read \"Original Foto\" and \"Helligkeit\": " << firstLine;
   ClickAt(display, pane + QPoint(110, 632 + grown + 12));  // "Zurück"
   const std::string question = WaitForMessageBox(display, mainIds);
   ASSERT_FALSE(question.empty()) << "leaving asks whether the photo is to be replaced\n" << kv::test::ReadFile(log_);
@@ -3427,6 +3446,140 @@ TEST_F(AppProcess, APhotoBrightenedInPictureEditingShowsOnTheSideIsUndoneAndSurv
   const auto code = Finish(again, kStartTimeoutMs);
   ASSERT_TRUE(code.has_value()) << "the program did not end";
   EXPECT_EQ(*code, 0);
+}
+
+// A right click on the empty side offers "Hintergrund bearbeiten", which says that the
+// side has no background picture. The photo of the card in picture editing: the crop
+// tool's handle dragged from the
+// photo's lower right corner to its middle and "Übernehmen" leave the upper left quarter;
+// a stroke of the pencil darkens a band of it; "Datei" → "Speichern als..." writes the
+// retouched picture to a file that reads back at that size with the band.
+TEST_F(AppProcess, APhotoCroppedAndPaintedInPictureEditingIsSavedAsAPictureFile) {
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to find the menu entries by their texts";
+  const std::string display = x_->Display();
+  EditorSkin skin;
+  ASSERT_TRUE(skin.Read()) << "the shipped skin lacks a control of the way";
+  const QRgb kPhoto = qRgb(60, 100, 140);
+  const fs::path project = dir_ / "Fotokarte.kvp";
+  ASSERT_TRUE(SaveProjectWithPhoto(project, dir_ / "foto.png", kPhoto)) << "the data are staged by the build target kv_data";
+  const fs::path artefacts = ArtefactFolder();
+  fs::create_directories(artefacts);
+  auto step = [&](const std::string& name) { return artefacts / ("photo-tools-" + name + ".png"); };
+  const auto xdo = [&](const std::string& what) { kv::test::RunCommand("DISPLAY=" + display + " xdotool " + what); };
+  const auto at = [](const QPoint& p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); };
+  // Small steps with pauses, as a hand moves: moves queued together reach the program as one.
+  auto drag = [&](QPoint from, QPoint to) {
+    std::string moves = "mousemove --sync " + at(from) + " mousedown 1";
+    for (int i = 1; i <= 16; ++i) moves += " mousemove --sync " + at(from + (to - from) * i / 16) + " sleep 0.05";
+    xdo(moves + " mouseup 1");
+  };
+
+  const pid_t pid = Start({"-log", project.string()}, "kolvane.txt");
+  ASSERT_TRUE(WaitForLog(pid, "Edit template group: show group")) << kv::test::ReadFile(log_);
+  const auto window = WaitForMainWindow(display, [](const Geometry& g) { return g.width == 1280; });
+  ASSERT_TRUE(window);
+  const QPoint origin(window->x, window->y);
+  MoveAlignmentWindowAside(display);
+  auto large = [](const QRect& box) { return box.width() > 40 && box.height() > 40; };
+  const QRect photo = WaitForColourBox(display, step("1-editing"), kPhoto, large, 30000);
+  ASSERT_TRUE(large(photo)) << "the photo is not shown\n" << kv::test::ReadFile(log_);
+  // A right click beside the photo offers "Hintergrund bearbeiten"; the card's side has no
+  // background picture, which the program says.
+  const std::vector<std::string> mainIds = VisibleWindows(display, "Kolvane Lunavel 2008$");
+  const std::vector<std::string> beforeMenu = VisibleWindows(display, ".*");
+  xdo("mousemove --sync " + at(photo.bottomRight() + QPoint(photo.width() / 2, 10)) + " click 3");
+  const std::string sideMenu = WaitForNewWindow(display, ".*", beforeMenu, 10000);
+  ASSERT_FALSE(sideMenu.empty()) << "no menu on the side";
+  const auto menuWords = WaitForWindowWords(display, sideMenu, step("2-side-menu"), {"Hintergrund"});
+  ASSERT_TRUE(menuWords.count("Hintergrund")) << "the menu of the empty side lacks \"Hintergrund bearbeiten\"";
+  ClickAt(display, menuWords.at("Hintergrund"));
+  const std::string noPicture = WaitForMessageBox(display, mainIds, 10000);
+  ASSERT_FALSE(noPicture.empty()) << "no word on the missing background picture\n" << kv::test::ReadFile(log_);
+  EXPECT_TRUE(WaitForWindowWords(display, noPicture, step("2-no-background"), {"Hintergrund"}).count("Hintergrund"));
+  xdo("windowfocus --sync " + noPicture + " key Return");
+  ::usleep(500000);
+
+  xdo("mousemove --sync " + at(photo.center()) + " click 1");
+  ::usleep(300000);
+  const QPoint editMenu = origin + FindSkinElement(skin.index, "<menubutton id=\"1219\"")->rect.center();
+  ASSERT_TRUE(ChooseMenuItem(display, editMenu, "Foto-Effekte", step("2-menu"))) << "no \"Foto-Effekte\" in the menu";
+  ASSERT_TRUE(WaitForLog(pid, "Edit picture group: show group")) << kv::test::ReadFile(log_);
+  const int grown = window->height - 768;
+  const QPoint pane = origin + QPoint(0, 78);
+
+  // The photo tools' window (88 x 116) opens with picture editing.
+  std::string tools;
+  for (const auto start = std::chrono::steady_clock::now();
+       (tools = ShownWindowOfSize(display, QSize(88, 116))).empty() && ElapsedMs(start) < 10000;)
+    ::usleep(50000);
+  ASSERT_FALSE(tools.empty()) << DescribeWindows(display);
+  const QPoint toolsAt = WindowRect(display, tools)->topLeft();
+  // The photo in the view, before anything is chosen: the first effect's preview is
+  // brighter, so the whole picture is the box that is not the grey around it.
+  const QRgb kAround = qRgb(197, 196, 195);
+  QRect whole;
+  const QRect viewArea(origin + QPoint(220, 78), QSize(window->width - 220, window->height - 78));
+  ASSERT_TRUE(WaitForScreen(display, step("3-view"), [&] {
+    const QImage shot(QString::fromStdString(step("3-view").string()));
+    const QRgb middle = shot.pixel(viewArea.center());
+    if ((middle & 0xFFFFFF) == (kAround & 0xFFFFFF)) return false;
+    whole = ColourBox(step("3-view"), middle, viewArea);
+    return large(whole);
+  }, 20000)) << "the photo view shows no photo";
+
+  // "Zuschneiden", the lower right handle to the middle, "Übernehmen".
+  ClickAt(display, toolsAt + QPoint(44, 100));
+  ::usleep(500000);
+  drag(whole.bottomRight() + QPoint(1, 1), whole.center());
+  ::usleep(500000);
+  ClickAt(display, pane + QPoint(110, 600 + grown + 12));  // "Übernehmen"
+  QRect cropped;
+  ASSERT_TRUE(WaitForScreen(display, step("4-cropped"), [&] {
+    const QImage shot(QString::fromStdString(step("4-cropped").string()));
+    cropped = ColourBox(step("4-cropped"), shot.pixel(viewArea.center()), viewArea);
+    return large(cropped) && std::abs(cropped.width() - whole.width() / 2) <= 4 &&
+           std::abs(cropped.height() - whole.height() / 2) <= 4;
+  }, 20000)) << "the crop did not leave the upper left quarter: " << whole.width() << " x " << whole.height();
+  const QRgb shown = QImage(QString::fromStdString(step("4-cropped").string())).pixel(cropped.center());
+
+  // "Stift": a stroke across the middle paints 80 % photo and 20 % black.
+  ClickAt(display, toolsAt + QPoint(16, 72));
+  ::usleep(500000);
+  drag(QPoint(cropped.left() + cropped.width() / 4, cropped.center().y()),
+       QPoint(cropped.right() - cropped.width() / 4, cropped.center().y()));
+  auto darker = [&](QRgb c) { return qRed(c) + qGreen(c) + qBlue(c) < qRed(shown) + qGreen(shown) + qBlue(shown) - 30; };
+  ASSERT_TRUE(WaitForScreen(display, step("5-painted"), [&] {
+    const QImage shot(QString::fromStdString(step("5-painted").string()));
+    return darker(shot.pixel(cropped.center())) && darker(shot.pixel(cropped.center() + QPoint(cropped.width() / 8, 0)));
+  }, 10000)) << "the pencil left no darker band";
+
+  // "Datei" → "Speichern als...": the file dialog with its panel "Neue Größe".
+  const QPoint fileMenu = origin + FindSkinElement(skin.index, "<menubutton id=\"1223\"")->rect.center();
+  ASSERT_TRUE(ChooseMenuItem(display, fileMenu, "Speichern", step("6-menu"))) << "no \"Speichern als...\" in \"Datei\"";
+  const std::string saveDialog = WaitForNewWindow(display, "^Speichern unter$");
+  ASSERT_FALSE(saveDialog.empty()) << "no save dialog\n" << DescribeWindows(display);
+  const auto panelWords = WaitForWindowWords(display, saveDialog, step("7-dialog"), {"Neue", "Farbtiefe"});
+  EXPECT_TRUE(panelWords.count("Neue") && panelWords.count("Farbtiefe")) << "the dialog lacks its panel";
+  const fs::path saved = dir_ / "Ausschnitt.bmp";
+  const std::vector<std::string> beforeSave = VisibleWindows(display, "Kolvane Lunavel 2008$");
+  AnswerFileDialogOf(display, saveDialog, saved);
+  // A question about fewer colours may follow; "Ja" saves anyway.
+  if (const std::string question = WaitForMessageBox(display, beforeSave, 3000); !question.empty())
+    xdo("windowfocus --sync " + question + " key Return");
+  QImage read;
+  EXPECT_TRUE(WaitForScreen(display, step("8-saved"), [&] {
+    return read.load(QString::fromStdString(saved.string()));
+  }, 20000)) << "no picture file written";
+  if (!read.isNull()) {
+    // The upper left quarter of the 240 x 180 photo, with the band darker than its corner.
+    EXPECT_NEAR(read.width(), 120, 3);
+    EXPECT_NEAR(read.height(), 90, 3);
+    const QRgb corner = read.pixel(2, 2), band = read.pixel(read.width() / 2, read.height() / 2);
+    EXPECT_LT(qRed(band) + qGreen(band) + qBlue(band), qRed(corner) + qGreen(corner) + qBlue(corner) - 30);
+  }
+  ::kill(pid, SIGTERM);
+  ASSERT_TRUE(Finish(pid, kStartTimeoutMs).has_value());
 }
 
 // ---- the title manager ----------------------------------------------------------------

@@ -14,16 +14,19 @@
 #include "foundation/PictureInfo.h"
 #include "pageobjects/DrawPicture.h"
 #include "pageobjects/PictureOperation.h"
+#include "photo/EffTools.h"
 #include "photo/PictureProject.h"
 #include "photo/PictureView.h"
 #include "platform/MessageBox.h"
 #include "shell/CategWnd.h"
+#include "shell/DrawToolWnd.h"
 #include "shell/EditPictureGroupWnd.h"
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/PictureOpHistoryDlg.h"
 #include "shell/ResourceAlbumImport.h"
 #include "shell/TemplatesView.h"
 #include "tests/shell/MainWndFixture.h"
+#include "ui/XMLBitmapButton.h"
 #include "ui/XMLListCtrl.h"
 #include "ui/XMLSliderWnd.h"
 
@@ -174,6 +177,63 @@ TEST_F(PhotoEditModeTest, ABrightenedPhotoGoesBackAsOneUndoStepAndSurvivesSaving
     if (auto* p = dynamic_cast<CDrawPicture*>(object.get()); p && !p->GetOperations().empty()) again = p;
   ASSERT_NE(again, nullptr);
   EXPECT_NEAR(Brightness(again->GetDisplayedImage()), edited, 6);
+}
+
+// The buttons of the tool window choose the photo tools in picture editing only; the
+// window shows the current tool, the region's shape and the paint colour.
+TEST_F(PhotoEditModeTest, TheToolWindowChoosesThePhotoToolsAndShowsTheCurrentOne) {
+  CDrawPicture* picture = CardWithPhoto();
+  ASSERT_NE(picture, nullptr);
+  Command(5514);
+  EXPECT_EQ(GetCurrentEffTool(), CEffTool::kSelect) << "project editing has no photo tools";
+
+  Command(2031);
+  ASSERT_EQ(Mode(), APPMODE_EDIT_PICTURE);
+  CEditPictureGroupWnd* pane = Pane();
+  ASSERT_NE(pane, nullptr);
+  CDrawToolPictureWnd* tools = pane->GetDrawToolWnd();
+  ASSERT_NE(tools, nullptr) << "picture editing opens its tool window";
+  auto checked = [&](int id) {
+    auto* radio = dynamic_cast<CXMLRadioButton*>(tools->FindChildById(id));
+    return radio && radio->GetCheck() != 0;
+  };
+
+  // The region's shapes: whole picture, rectangle, ellipse.
+  for (int shape = 0; shape < 3; ++shape) {
+    Command(UINT(5501 + shape));
+    EXPECT_EQ(GetCurrentEffTool(), CEffTool::kRegion);
+    EXPECT_EQ(GetSelRgnTool()->GetMode(), shape);
+    EXPECT_TRUE(checked(5501 + shape)) << shape;
+  }
+  const struct {
+    UINT command;
+    int tool;
+  } buttons[] = {{5512, CEffTool::kZoom},       {5513, CEffTool::kCloneStamp}, {5514, CEffTool::kPencil},
+                 {5516, CEffTool::kEyeDropper}, {5517, CEffTool::kHand},       {5518, CEffTool::kFill},
+                 {5511, CEffTool::kSelect}};
+  for (const auto& button : buttons) {
+    Command(button.command);
+    EXPECT_EQ(GetCurrentEffTool(), button.tool) << button.command;
+  }
+  EXPECT_TRUE(checked(5511));
+
+  // The crop makes the region a rectangle and a crop the operation to preview and commit.
+  GetSelRgnTool()->SetMode(0);
+  Command(5519);
+  EXPECT_EQ(GetCurrentEffTool(), CEffTool::kCrop);
+  EXPECT_EQ(GetSelRgnTool()->GetMode(), 1);
+  EXPECT_NE(dynamic_cast<CPictureOperationCrop*>(pane->GetCurrentOperation()), nullptr);
+
+  // The colour button shows the paint colour the dropper or the colour dialog set.
+  SetEffPaintColor(RGB(200, 10, 20));
+  pane->UpdateDrawToolWnd();
+  auto* colour = dynamic_cast<CXMLColorBitmapButton*>(tools->FindChildById(5515));
+  ASSERT_NE(colour, nullptr);
+  EXPECT_EQ(colour->GetColor(), RGB(200, 10, 20));
+
+  SetEffPaintColor(0);
+  Command(5511);
+  GetSelRgnTool()->SetMode(0);
 }
 
 }  // namespace

@@ -339,7 +339,7 @@ TEST_F(TemplatesViewArrangeTest, RightClickSelectsTheObjectAloneOrShowsThePasteM
 
   open(At(1000, 800));
   EXPECT_EQ(view_->GetSelectedCount(), 0);
-  EXPECT_EQ(items, (std::vector<std::string>{"Einfügen", "-", "Löschen"}));
+  EXPECT_EQ(items, (std::vector<std::string>{"Einfügen", "-", "Löschen", "-", "Hintergrund bearbeiten"}));
 
   // Two selected: the selection stays whatever lies under the mouse.
   Select({a, b});
