@@ -230,7 +230,7 @@ void CHtmlExportDlg::OnPercentChanged() {
   const int percent = int(GetDlgItemInt(IDC_EXPORT_PERCENT, &valid, FALSE));
   if (!valid) return;
   const int dpi = percent * 254 / 100;
-  SetDlgItemText(IDC_EXPORT_SIZE, kv::Format("%d x %d", m_sheetSize.cx * dpi / 254, m_sheetSize.cy * dpi / 254));
+  SetDlgItemText(IDC_EXPORT_SIZE, kv::Format("%d x %d", MulDiv(m_sheetSize.cx, dpi, 254), MulDiv(m_sheetSize.cy, dpi, 254)));
 }
 
 void CHtmlExportDlg::OnExport() {

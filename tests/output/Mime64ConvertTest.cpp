@@ -51,33 +51,33 @@ class Mime64ConvertTest : public ::testing::Test {
 };
 
 TEST_F(Mime64ConvertTest, EncodingWritesThePartHeaderAndLinesOfSixtyCharacters) {
-  kv::test::WriteFile("drei.bin", "abc");
+  kv::test::WriteFile(dir_ / "drei.bin", "abc");
   ASSERT_EQ(Run({"-e", "drei.bin", "drei.txt"}), 0);
-  EXPECT_EQ(kv::test::ReadFile("drei.txt"),
+  EXPECT_EQ(kv::test::ReadFile(dir_ / "drei.txt"),
             "Content-Type: application/octet-stream; name=drei.bin\nContent-transfer-encoding: base64\n"
             "Content-Disposition: attachment; filename=drei.bin\n\nYWJj\n");
-  kv::test::WriteFile("vier.bin", "abcd");
+  kv::test::WriteFile(dir_ / "vier.bin", "abcd");
   ASSERT_EQ(Run({"vier.bin", "-E", "vier.txt"}), 0);
-  EXPECT_EQ(kv::test::ReadFile("vier.txt").substr(kv::test::ReadFile("vier.txt").rfind("\n\n") + 2), "YWJjZA==\n");
+  EXPECT_EQ(kv::test::ReadFile(dir_ / "vier.txt").substr(kv::test::ReadFile(dir_ / "vier.txt").rfind("\n\n") + 2), "YWJjZA==\n");
 
   // Long input: lines of 60 characters; without an output file the text replaces the
   // input, and no other file is left behind.
   std::string bytes;
   for (int i = 0; i < 100; ++i) bytes += char(i * 7);
-  kv::test::WriteFile("lang.bin", bytes);
+  kv::test::WriteFile(dir_ / "lang.bin", bytes);
   ASSERT_EQ(Run({"-e", "lang.bin"}), 0);
-  const std::string text = kv::test::ReadFile("lang.bin");
+  const std::string text = kv::test::ReadFile(dir_ / "lang.bin");
   const std::string body = text.substr(text.find("\n\n") + 2);
   EXPECT_EQ(body.find('\n'), 60u);
   EXPECT_EQ(Files(), (std::vector<std::string>{"drei.bin", "drei.txt", "lang.bin", "vier.bin", "vier.txt"}));
 
   // ... and decodes back to the bytes.
   ASSERT_EQ(Run({"lang.bin", "zurueck.bin"}), 0);
-  EXPECT_EQ(kv::test::ReadFile("zurueck.bin"), bytes);
+  EXPECT_EQ(kv::test::ReadFile(dir_ / "zurueck.bin"), bytes);
 }
 
 TEST_F(Mime64ConvertTest, EachSectionGoesToTheFileItNamesAndOnlyThere) {
-  kv::test::WriteFile("post.txt",
+  kv::test::WriteFile(dir_ / "post.txt",
                       "From: a@example.org\nSubject: Bilder\n\n--grenze\n"
                       "Content-Type: application/octet-stream; name=\"eins.bin\"\nContent-transfer-encoding: base64\n\n"
                       "SGFs\nbG8=\n\n--grenze\n"
@@ -85,28 +85,28 @@ TEST_F(Mime64ConvertTest, EachSectionGoesToTheFileItNamesAndOnlyThere) {
                       "V2VsdA==\n\n--grenze--\n");
   std::string printed;
   ASSERT_EQ(Run({"post.txt"}, &printed), 0);
-  EXPECT_EQ(kv::test::ReadFile("eins.bin"), "Hallo");
-  EXPECT_EQ(kv::test::ReadFile("zwei.bin"), "Welt");  // the folders of the name are dropped
+  EXPECT_EQ(kv::test::ReadFile(dir_ / "eins.bin"), "Hallo");
+  EXPECT_EQ(kv::test::ReadFile(dir_ / "zwei.bin"), "Welt");  // the folders of the name are dropped
   EXPECT_FALSE(fs::exists(dir_.Path().parent_path().parent_path() / "zwei.bin"));
   EXPECT_NE(printed.find("Creating eins.bin\n"), std::string::npos) << printed;
-  EXPECT_NE(kv::test::ReadFile("post.txt").find("From: a@example.org"), std::string::npos);  // kept
+  EXPECT_NE(kv::test::ReadFile(dir_ / "post.txt").find("From: a@example.org"), std::string::npos);  // kept
   EXPECT_EQ(Files(), (std::vector<std::string>{"eins.bin", "post.txt", "zwei.bin"}));
 
   // "." and ".." are no names: the section replaces the input.
-  kv::test::WriteFile("punkte.txt", "Content-Type: x; name=..\n\nQUJD\n");
+  kv::test::WriteFile(dir_ / "punkte.txt", "Content-Type: x; name=..\n\nQUJD\n");
   ASSERT_EQ(Run({"punkte.txt"}), 0);
-  EXPECT_EQ(kv::test::ReadFile("punkte.txt"), "ABC");
+  EXPECT_EQ(kv::test::ReadFile(dir_ / "punkte.txt"), "ABC");
   EXPECT_TRUE(fs::is_directory(dir_.Path()));
 }
 
 TEST_F(Mime64ConvertTest, TextsWithoutBase64AndBrokenCommandLinesChangeNothing) {
-  kv::test::WriteFile("brief.txt", "Hallo,\nwie geht's?\n");
-  kv::test::WriteFile("ziel.bin", "alt");
+  kv::test::WriteFile(dir_ / "brief.txt", "Hallo,\nwie geht's?\n");
+  kv::test::WriteFile(dir_ / "ziel.bin", "alt");
   std::string printed;
   ASSERT_EQ(Run({"brief.txt", "ziel.bin"}, &printed), 0);
   EXPECT_EQ(printed, "No MIME base64 lines found in brief.txt\n");
   EXPECT_FALSE(fs::exists("ziel.bin"));
-  EXPECT_EQ(kv::test::ReadFile("brief.txt"), "Hallo,\nwie geht's?\n");
+  EXPECT_EQ(kv::test::ReadFile(dir_ / "brief.txt"), "Hallo,\nwie geht's?\n");
 
   // No input: the help text; a missing input: its message and 1.
   ASSERT_EQ(Run({}, &printed), 0);
@@ -116,21 +116,21 @@ TEST_F(Mime64ConvertTest, TextsWithoutBase64AndBrokenCommandLinesChangeNothing) 
   EXPECT_EQ(messages_.Texts()[0], "fehlt.txt Datei nicht gefunden!\n");
 
   // A section that is no Base64: 3, nothing written.
-  kv::test::WriteFile("sieben.txt", "Content-Type: text/plain; name=a.txt\nContent-Transfer-Encoding: 7bit\n\nQUJD\nREVG\n");
+  kv::test::WriteFile(dir_ / "sieben.txt", "Content-Type: text/plain; name=a.txt\nContent-Transfer-Encoding: 7bit\n\nQUJD\nREVG\n");
   EXPECT_EQ(Run({"sieben.txt"}, &printed), 3);
   EXPECT_NE(printed.find("not MIME base64"), std::string::npos);
   EXPECT_FALSE(fs::exists("a.txt"));
 
   // Two sections for the input's name: 2, the input unchanged.
   const std::string twice = "Content-Type: x; name=doppelt.txt\n\nQUJD\n\nContent-Type: x; name=doppelt.txt\n\nREVG\n";
-  kv::test::WriteFile("doppelt.txt", twice);
+  kv::test::WriteFile(dir_ / "doppelt.txt", twice);
   EXPECT_EQ(Run({"doppelt.txt"}), 2);
-  EXPECT_EQ(kv::test::ReadFile("doppelt.txt"), twice);
+  EXPECT_EQ(kv::test::ReadFile(dir_ / "doppelt.txt"), twice);
 
   // A cut-off section keeps its bytes and says so.
-  kv::test::WriteFile("kurz.txt", "Content-Type: x; name=kurz.bin\n\nQUJDR");
+  kv::test::WriteFile(dir_ / "kurz.txt", "Content-Type: x; name=kurz.bin\n\nQUJDR");
   ASSERT_EQ(Run({"kurz.txt"}, &printed), 0);
-  EXPECT_EQ(kv::test::ReadFile("kurz.bin"), "ABC");
+  EXPECT_EQ(kv::test::ReadFile(dir_ / "kurz.bin"), "ABC");
   EXPECT_NE(printed.find("Unexpected end of file encountered in kurz.bin"), std::string::npos) << printed;
 }
 

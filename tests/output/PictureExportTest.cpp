@@ -113,9 +113,10 @@ TEST_F(PictureExportTest, EverySideBecomesAFileNamedByPageAndSideInOrder) {
   EXPECT_EQ(LittleEndian32(bitmap, 42), 5905);
   // PNG pictures carry it too.
   ASSERT_TRUE(project.ExportSheetImages(folder.string(), "png", "png", 150, false, nullptr, 0xFFFFFF));
-  EXPECT_NE(kv::test::Tool("identify -units PixelsPerCentimeter -format '%x' " + Quote(folder / "png_1_1.png"))
-                .find("59.05"),
-            std::string::npos);
+  const std::string png = kv::test::ReadFile(folder / "png_1_1.png");
+  const size_t phys = png.find("pHYs");
+  ASSERT_NE(phys, std::string::npos);
+  EXPECT_EQ(png.substr(phys + 4, 9), std::string("\0\0\x17\x11\0\0\x17\x11\x01", 9));  // 5905 a metre
   EXPECT_TRUE(messages_.Messages().empty());
 }
 
