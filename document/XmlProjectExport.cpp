@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -191,19 +192,20 @@ bool CXmlProject::ExportPdf(const std::string& path, int percent, bool includeEm
   return writer(path, pages);
 }
 
-bool CXmlProject::ExportSheetImages(const std::string& folder, const std::string& baseName,
-                                    const std::string& extension, int dpi, bool includeEmpty,
-                                    std::vector<std::string>* files, COLORREF background,
-                                    const ProgressCallbackInfo* progress) {
-  if (GetPageCount() == 0 || dpi <= 0) return false;
-  if (!CreateFolderTree(folder + "/")) return false;
-  const CSize pixels = ExportPixelSize(*this, dpi);
+namespace {
+
+// Every side of the project as a picture file named by `nameOf` (page and side numbers
+// from 1), empty sides skipped (but stepped) unless `includeEmpty`. A side that fails ends
+// its page. True only when a side was written and none failed.
+bool ExportSideFiles(CXmlProject& project, const CSize& pixels, int dpi, COLORREF background, bool includeEmpty,
+                     const std::function<std::string(int, int)>& nameOf, std::vector<std::string>* files,
+                     const ProgressCallbackInfo* progress) {
   bool anyWritten = false;
   bool anyFailed = false;
-  for (int pageIndex = 0; pageIndex < GetPageCount(); ++pageIndex) {
-    CXmlPage* page = GetPage(pageIndex);
+  for (int pageIndex = 0; pageIndex < project.GetPageCount(); ++pageIndex) {
+    CXmlPage* page = project.GetPage(pageIndex);
     if (!page) continue;
-    Initialize(pageIndex, -1, nullptr);
+    project.Initialize(pageIndex, -1, nullptr);
     for (int sheetIndex = 0; sheetIndex < page->GetSheetCount(); ++sheetIndex) {
       CXmlSheet* side = page->GetSheet(sheetIndex);
       if (!side) continue;
@@ -211,7 +213,7 @@ bool CXmlProject::ExportSheetImages(const std::string& folder, const std::string
         kv::StepProgress(progress);
         continue;
       }
-      const std::string path = ExportFileName(folder, baseName, pageIndex + 1, sheetIndex + 1, extension);
+      const std::string path = nameOf(pageIndex + 1, sheetIndex + 1);
       const std::unique_ptr<CPictureInfo> picture = RenderExportPicture(side, pixels, dpi, background, true);
       if (!SaveExportPicture(picture.get(), path)) {
         // The rest of this page is left out; the next page is tried.
@@ -224,6 +226,19 @@ bool CXmlProject::ExportSheetImages(const std::string& folder, const std::string
     }
   }
   return anyWritten && !anyFailed;
+}
+
+}  // namespace
+
+bool CXmlProject::ExportSheetImages(const std::string& folder, const std::string& baseName,
+                                    const std::string& extension, int dpi, bool includeEmpty,
+                                    std::vector<std::string>* files, COLORREF background,
+                                    const ProgressCallbackInfo* progress) {
+  if (GetPageCount() == 0 || dpi <= 0) return false;
+  if (!CreateFolderTree(folder + "/")) return false;
+  return ExportSideFiles(
+      *this, ExportPixelSize(*this, dpi), dpi, background, includeEmpty,
+      [&](int page, int side) { return ExportFileName(folder, baseName, page, side, extension); }, files, progress);
 }
 
 bool CXmlProject::ExportSheetImage(int pageIndex, int sheetIndex, const std::string& folder,
@@ -289,27 +304,11 @@ bool CXmlProject::ExportToFile(const std::string& path, int dpi) {
   // Pictures: only the two formats every reader takes.
   const bool bitmap = kv::EqualsNoCase(extension, "bmp");
   if (!bitmap && !kv::EqualsNoCase(extension, "jpg")) return false;
-  const CSize pixels = ExportPixelSize(*this, dpi);
-  bool anyWritten = false;
-  bool anyFailed = false;
-  for (int pageIndex = 0; pageIndex < GetPageCount(); ++pageIndex) {
-    CXmlPage* page = GetPage(pageIndex);
-    if (!page) continue;
-    Initialize(pageIndex, -1, nullptr);
-    for (int sheetIndex = 0; sheetIndex < page->GetSheetCount(); ++sheetIndex) {
-      CXmlSheet* side = page->GetSheet(sheetIndex);
-      if (!side) continue;
-      const std::string name = stem + "_" + std::to_string(pageIndex + 1) + "_" + std::to_string(sheetIndex + 1) +
-                               (bitmap ? ".bmp" : ".jpg");
-      const std::unique_ptr<CPictureInfo> picture = RenderExportPicture(side, pixels, 0, 0xFFFFFF, true);
-      if (!SaveExportPicture(picture.get(), name)) {
-        anyFailed = true;
-        break;
-      }
-      anyWritten = true;
-    }
-  }
-  return anyWritten && !anyFailed;
+  const std::string suffix = bitmap ? ".bmp" : ".jpg";
+  return ExportSideFiles(
+      *this, ExportPixelSize(*this, dpi), 0, 0xFFFFFF, true,
+      [&](int page, int side) { return stem + "_" + std::to_string(page) + "_" + std::to_string(side) + suffix; },
+      nullptr, nullptr);
 }
 
 std::unique_ptr<CPictureInfo> CXmlProject::RenderSheetBitmap(int pageIndex, int sheetIndex, const CSize& size,

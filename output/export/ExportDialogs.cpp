@@ -109,8 +109,6 @@ const kv::StringEntry kExportDialogTexts[] = {
 };
 const kv::StringRegistrar kExportDialogRegistrar(kExportDialogTexts);
 
-constexpr int kMinHtmlPercent = 10;
-constexpr int kMaxHtmlPercent = 300;
 constexpr char kHtmlFileName[] = "index.htm";
 constexpr char kHtmlPictureName[] = "image";
 constexpr int kFolderBuffer = 260;
@@ -124,19 +122,6 @@ constexpr PictureFormat kPictureFormats[] = {
     {IDC_EXPORT_BMP, "bmp"}, {IDC_EXPORT_JPG, "jpg"}, {IDC_EXPORT_PNG, "png"},  {IDC_EXPORT_PCX, "pcx"},
     {IDC_EXPORT_GIF, "gif"}, {IDC_EXPORT_TIFF, "tif"}, {IDC_EXPORT_WMF, "wmf"},
 };
-
-void StepDialogProgress(void* context, const std::string&) {
-  auto* dialog = static_cast<CDialog*>(context);
-  if (CWnd* progress = dialog->GetDlgItem(IDC_EXPORT_PROGRESS)) progress->SendMessage(PBM_STEPIT);
-}
-
-void ResetDialogProgress(CDialog& dialog, int upper) {
-  if (CWnd* progress = dialog.GetDlgItem(IDC_EXPORT_PROGRESS)) {
-    progress->SendMessage(PBM_SETRANGE32, 0, upper);
-    progress->SendMessage(PBM_SETSTEP, 1);
-    progress->SendMessage(PBM_SETPOS, 0);
-  }
-}
 
 // The folder picker over the field: a chosen folder replaces its text.
 void BrowseExportFolder(CDialog& dialog, std::string& folder) {
@@ -170,7 +155,7 @@ void CHtmlExportDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
   DDX_Text(dx, IDC_EXPORT_TARGET, m_strFolder);
   DDX_Text(dx, IDC_EXPORT_PERCENT, m_nPercent);
-  DDV_MinMaxInt(dx, m_nPercent, kMinHtmlPercent, kMaxHtmlPercent);
+  DDV_MinMaxInt(dx, m_nPercent, kMinExportPercent, kMaxExportPercent);
   DDX_Check(dx, IDC_EXPORT_INCLUDE_EMPTY, m_bIncludeEmpty);
 }
 
@@ -183,16 +168,11 @@ BOOL CHtmlExportDlg::OnInitDialog() {
   m_bFilling = true;
   CDialog::OnInitDialog();
   m_sheetSize = m_pProject->GetPageSize(0);
-  if (CWnd* spin = GetDlgItem(IDC_EXPORT_PERCENT_SPIN)) {
-    spin->SendMessage(UDM_SETBUDDY, WPARAM(GetDlgItem(IDC_EXPORT_PERCENT)->GetSafeHwnd()));
-    spin->SendMessage(UDM_SETRANGE32, WPARAM(kMinHtmlPercent), kMaxHtmlPercent);
-  }
+  InitExportPercent(*this, m_sheetSize);
   m_nPercent = 100;
   UpdateData(FALSE);
-  SetDlgItemText(IDC_EXPORT_SIZE, kv::Format("%d x %d", MulDiv(m_sheetSize.cx, m_nPercent, 100),
-                                             MulDiv(m_sheetSize.cy, m_nPercent, 100)));
   GetDlgItem(IDC_EXPORT_SHOW_HTML)->EnableWindow(FALSE);
-  ResetDialogProgress(*this, m_pProject->GetPageCount());
+  ResetExportProgress(*this, m_pProject->GetPageCount());
   m_bFilling = false;
   return TRUE;
 }
@@ -224,13 +204,7 @@ BOOL CHtmlExportDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 void CHtmlExportDlg::OnPercentChanged() {
   if (m_bFilling || !m_pProject) return;
-  // The pixel size the export renders for the typed percentage (its resolution is whole
-  // dots per inch); nothing is validated while typing.
-  BOOL valid = FALSE;
-  const int percent = int(GetDlgItemInt(IDC_EXPORT_PERCENT, &valid, FALSE));
-  if (!valid) return;
-  const int dpi = percent * 254 / 100;
-  SetDlgItemText(IDC_EXPORT_SIZE, kv::Format("%d x %d", MulDiv(m_sheetSize.cx, dpi, 254), MulDiv(m_sheetSize.cy, dpi, 254)));
+  ShowTypedExportSize(*this, m_sheetSize);
 }
 
 void CHtmlExportDlg::OnExport() {
@@ -240,9 +214,9 @@ void CHtmlExportDlg::OnExport() {
     kv::ShowMessage(kIdsNoExportFolder, kv::MB_OK | kv::MB_ICONINFORMATION);
     return;
   }
-  ResetDialogProgress(*this, m_pProject->GetPageCount());
+  ResetExportProgress(*this, m_pProject->GetPageCount());
   ProgressCallbackInfo steps;
-  steps.callback = &StepDialogProgress;
+  steps.callback = &StepExportProgress;
   steps.context = static_cast<CDialog*>(this);
   if (!m_pProject->ExportHtml(ExportBaseName(*m_pProject), m_strFolder, kHtmlFileName, kHtmlPictureName,
                               m_nPercent * 254 / 100, m_bIncludeEmpty != 0, &steps))
@@ -287,7 +261,7 @@ BOOL CImageExportDlg::OnInitDialog() {
   CheckRadioButton(IDC_EXPORT_72DPI, IDC_EXPORT_300DPI, IDC_EXPORT_72DPI);
   CheckRadioButton(IDC_EXPORT_BMP, IDC_EXPORT_WMF, IDC_EXPORT_BMP);
   GetDlgItem(IDC_EXPORT_OPEN_FOLDER)->EnableWindow(FALSE);
-  ResetDialogProgress(*this, m_pProject->GetPageCount());
+  ResetExportProgress(*this, m_pProject->GetPageCount());
   return TRUE;
 }
 
@@ -325,9 +299,9 @@ void CImageExportDlg::OnExport() {
   const int dpi = IsDlgButtonChecked(IDC_EXPORT_300DPI)   ? 300
                   : IsDlgButtonChecked(IDC_EXPORT_150DPI) ? 150
                                                           : 72;
-  ResetDialogProgress(*this, m_pProject->GetPageCount());
+  ResetExportProgress(*this, m_pProject->GetPageCount());
   ProgressCallbackInfo steps;
-  steps.callback = &StepDialogProgress;
+  steps.callback = &StepExportProgress;
   steps.context = static_cast<CDialog*>(this);
   m_files.clear();
   if (!m_pProject->ExportSheetImages(m_strFolder, ExportBaseName(*m_pProject), extension, dpi, m_bIncludeEmpty != 0,

@@ -327,6 +327,7 @@ TEST_F(PictureExportTest, HtmlDialogShowsTheRenderedSizeAndOpensThePage) {
   CHtmlExportDlg dialog(&project);
   WithDialog([&](CDialog& shown) {
     EXPECT_EQ(shown.GetWindowText(), "HTML Export");
+    EXPECT_EQ(shown.GetDlgItemText(IDC_EXPORT_PERCENT), "100");
     EXPECT_EQ(shown.GetDlgItemText(IDC_EXPORT_SIZE), "2100 x 2970");
     EXPECT_FALSE(shown.GetDlgItem(IDC_EXPORT_SHOW_HTML)->IsWindowEnabled());
     shown.SetDlgItemText(IDC_EXPORT_PERCENT, "33");
