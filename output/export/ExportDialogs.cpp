@@ -54,7 +54,7 @@ const DialogTemplate kImageExportTemplate{
     0,
     0,
     280,
-    196,
+    168,
     "Grafik Export",
     "MS Sans Serif",
     8,
@@ -79,9 +79,9 @@ const DialogTemplate kImageExportTemplate{
      {IDC_EXPORT_INCLUDE_EMPTY, "BUTTON", "auch leere Seiten exportieren", 14, 110, 200, 10,
       BS_AUTOCHECKBOX | WS_GROUP | kChild},
      {IDC_EXPORT_PROGRESS, PROGRESS_CLASS, "", 7, 128, 266, 10, WS_BORDER | WS_VISIBLE},
-     {IDC_EXPORT_START, "BUTTON", "Grafik Export", 7, 174, 70, 14, BS_PUSHBUTTON | kChild},
-     {IDC_EXPORT_OPEN_FOLDER, "BUTTON", "Export-Ordner öffnen", 83, 174, 90, 14, BS_PUSHBUTTON | kChild},
-     {IDOK, "BUTTON", "Schließen", 203, 174, 70, 14, BS_DEFPUSHBUTTON | kChild}}};
+     {IDC_EXPORT_START, "BUTTON", "Grafik Export", 7, 146, 70, 14, BS_PUSHBUTTON | kChild},
+     {IDC_EXPORT_OPEN_FOLDER, "BUTTON", "Export-Ordner öffnen", 83, 146, 90, 14, BS_PUSHBUTTON | kChild},
+     {IDOK, "BUTTON", "Schließen", 203, 146, 70, 14, BS_DEFPUSHBUTTON | kChild}}};
 const kv::DialogTemplateRegistration kImageExportRegistration(IDD_IMAGE_EXPORT, kImageExportTemplate);
 
 // No system menu: closing the window would be the copy command, which keeps it open.

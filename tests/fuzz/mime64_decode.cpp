@@ -11,16 +11,17 @@
 #include "output/mail/Mime64Convert.h"
 
 namespace {
+char g_folder[64];
+
+void RemoveWorkFolder() { std::filesystem::remove_all(g_folder); }
+
 std::filesystem::path WorkFolder() {
-  static const std::filesystem::path folder = [] {
-    char pattern[] = "/tmp/fuzz-mime64-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    if (!made) std::abort();
-    if (::chdir(made) != 0) std::abort();
-    std::atexit([] { std::filesystem::remove_all(WorkFolder()); });
-    return std::filesystem::path(made);
-  }();
-  return folder;
+  if (!g_folder[0]) {
+    std::snprintf(g_folder, sizeof g_folder, "/tmp/fuzz-mime64-XXXXXX");
+    if (!::mkdtemp(g_folder) || ::chdir(g_folder) != 0) std::abort();
+    std::atexit(RemoveWorkFolder);
+  }
+  return std::filesystem::path(g_folder);
 }
 }  // namespace
 
