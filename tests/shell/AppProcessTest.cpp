@@ -3873,6 +3873,10 @@ TEST_F(AppProcess, ACardIsExportedAsPicturesAndAsAWebPage) {
   EXPECT_NE(page.find("<IMG src=\"image_1_1.jpg\""), std::string::npos) << page;
   EXPECT_FALSE(QImage(QString::fromStdString((web / "image_1_1.jpg").string())).isNull());
 
+  words = WaitForWindowWords(display, dialog, step("11-html-again"), {"Schließen"});
+  ClickAt(display, words.at("Schließen"));
+  ASSERT_TRUE(WaitForScreen(display, step("11-html-closed"), [&] { return WindowGone(display, dialog); }, 10000));
+
   ::kill(pid, SIGTERM);
   const auto code = Finish(pid, kStartTimeoutMs);
   ASSERT_TRUE(code.has_value());
