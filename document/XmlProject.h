@@ -11,6 +11,7 @@
 
 class CKVCategory;
 class CPictureInfo;
+class CTransPicture;
 class CPrjType;
 class CUser;
 
@@ -139,6 +140,40 @@ class CXmlProject : public CBaseProject {
   // whether the file was written.
   bool ExportPdf(const std::string& path, int percent, bool includeEmpty,
                  const ProgressCallbackInfo* progress = nullptr);
+  // Every side as a picture file "<folder>/<base>_<page>_<side>.<extension>" (numbers from
+  // 1) at `dpi`, on `background`, cut to the product's shape; the folder is created. Empty
+  // sides are skipped (but step the progress) unless `includeEmpty`. A side that fails
+  // ends its page. The written paths are appended to `files` (may be null). True only
+  // when at least one side was written and none failed.
+  bool ExportSheetImages(const std::string& folder, const std::string& baseName, const std::string& extension,
+                         int dpi, bool includeEmpty, std::vector<std::string>* files, COLORREF background,
+                         const ProgressCallbackInfo* progress = nullptr);
+  // One side as a picture file named as above; `fileName` receives its path.
+  bool ExportSheetImage(int pageIndex, int sheetIndex, const std::string& folder, const std::string& baseName,
+                        const std::string& extension, int dpi, std::string& fileName,
+                        const ProgressCallbackInfo* progress = nullptr);
+  // Every side as a JPEG picture in `folder` and the page `htmlName` there showing them
+  // in order under `title`; no page when a picture failed.
+  bool ExportHtml(const std::string& title, const std::string& folder, const std::string& htmlName,
+                  const std::string& baseName, int dpi, bool includeEmpty,
+                  const ProgressCallbackInfo* progress = nullptr);
+  // The export the path's extension names: "bmp" and "jpg" pictures "<path without
+  // extension>_<page>_<side>.<ext>", "htm" the web page into the path's folder, "pdf" the
+  // PDF file at full size. A read-only target or a path without extension is reported.
+  bool ExportToFile(const std::string& path, int dpi);
+  // A web page at `path` titled `title` showing the pictures in order (only their file
+  // names; they lie beside the page).
+  static bool WriteHtmlPage(const std::string& path, const std::string& title, const std::vector<std::string>& files);
+  // The side rendered at `size` pixels (a stored preview with the live user, year and
+  // month objects over it when there is one); null when the side does not exist.
+  std::unique_ptr<CPictureInfo> GetSheetBitmap(int pageIndex, int sheetIndex, const CSize& size, bool guides);
+  // The side rendered on white at `size` pixels; null when it does not exist.
+  std::unique_ptr<CPictureInfo> RenderSheetBitmap(int pageIndex, int sheetIndex, const CSize& size,
+                                                  bool skipUserData, bool skipPlaceholders, bool outlinePlaceholders);
+  // As RenderSheetBitmap, with the mask of the product's shape.
+  std::unique_ptr<CTransPicture> RenderSheetBitmapEx(int pageIndex, int sheetIndex, const CSize& size,
+                                                     bool skipUserData, bool skipPlaceholders,
+                                                     bool outlinePlaceholders, bool skipYears, bool skipMonths);
 
  protected:
   bool m_bSaveEmbeddedObjects = false;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -401,6 +402,10 @@ bool CPageGrabber::Perform(const std::string& url, kv::HttpTransfer& t) {
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
   // Web addresses only: no local files or other schemes, also not through redirects.
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  // Peers are checked against the system's trust store, or the bundle SSL_CERT_FILE names.
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (const char* bundle = std::getenv("SSL_CERT_FILE"); bundle && *bundle) curl_easy_setopt(h, CURLOPT_CAINFO, bundle);
   curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);

@@ -54,9 +54,6 @@ const kv::StringEntry kPdfExportTexts[] = {
 };
 const kv::StringRegistrar kPdfExportRegistrar(kPdfExportTexts);
 
-constexpr int kMinPercent = 10;
-constexpr int kMaxPercent = 300;
-
 // The proposed file: the project's name with the extension pdf in the folder.
 std::string ProposedPdfPath(const std::string& folder, const std::string& projectName) {
   const std::string name = projectName + ".pdf";
@@ -77,7 +74,7 @@ void CPDFExportDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
   DDX_Text(dx, IDC_EXPORT_TARGET, m_strTarget);
   DDX_Text(dx, IDC_EXPORT_PERCENT, m_nPercent);
-  DDV_MinMaxInt(dx, m_nPercent, kMinPercent, kMaxPercent);
+  DDV_MinMaxInt(dx, m_nPercent, kMinExportPercent, kMaxExportPercent);
   DDX_Check(dx, IDC_EXPORT_INCLUDE_EMPTY, m_bIncludeEmpty);
 }
 
@@ -90,19 +87,11 @@ BOOL CPDFExportDlg::OnInitDialog() {
   m_bFilling = true;
   CDialog::OnInitDialog();
   m_sheetSize = m_pProject->GetPageSize(0);
-  if (CWnd* spin = GetDlgItem(IDC_EXPORT_PERCENT_SPIN)) {
-    spin->SendMessage(UDM_SETBUDDY, WPARAM(GetDlgItem(IDC_EXPORT_PERCENT)->GetSafeHwnd()));
-    spin->SendMessage(UDM_SETRANGE32, WPARAM(kMinPercent), kMaxPercent);
-  }
+  InitExportPercent(*this, m_sheetSize);
   m_nPercent = 100;
   UpdateData(FALSE);
-  ShowSizeText(MulDiv(m_sheetSize.cx, m_nPercent, 100), MulDiv(m_sheetSize.cy, m_nPercent, 100));
   GetDlgItem(IDC_EXPORT_SHOW_PDF)->EnableWindow(FALSE);
-  if (CWnd* progress = GetDlgItem(IDC_EXPORT_PROGRESS)) {
-    progress->SendMessage(PBM_SETRANGE32, 0, m_pProject->GetPageCount());
-    progress->SendMessage(PBM_SETSTEP, 1);
-    progress->SendMessage(PBM_SETPOS, 0);
-  }
+  ResetExportProgress(*this, m_pProject->GetPageCount());
   m_bFilling = false;
   return TRUE;
 }
@@ -132,19 +121,40 @@ BOOL CPDFExportDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   return CDialog::OnCommand(wParam, lParam);
 }
 
-void CPDFExportDlg::ShowSizeText(int width, int height) {
-  SetDlgItemText(IDC_EXPORT_SIZE, std::to_string(width) + " x " + std::to_string(height));
+void InitExportPercent(CDialog& dialog, const CSize& sheet) {
+  if (CWnd* spin = dialog.GetDlgItem(IDC_EXPORT_PERCENT_SPIN)) {
+    spin->SendMessage(UDM_SETBUDDY, WPARAM(dialog.GetDlgItem(IDC_EXPORT_PERCENT)->GetSafeHwnd()));
+    spin->SendMessage(UDM_SETRANGE32, WPARAM(kMinExportPercent), kMaxExportPercent);
+  }
+  dialog.SetDlgItemText(IDC_EXPORT_SIZE, std::to_string(sheet.cx) + " x " + std::to_string(sheet.cy));
+}
+
+void ShowTypedExportSize(CDialog& dialog, const CSize& sheet) {
+  // Nothing is validated while typing (the export reads the value again).
+  BOOL valid = FALSE;
+  const int percent = int(dialog.GetDlgItemInt(IDC_EXPORT_PERCENT, &valid, FALSE));
+  if (!valid) return;
+  const int dpi = percent * 254 / 100;
+  dialog.SetDlgItemText(IDC_EXPORT_SIZE, std::to_string(MulDiv(sheet.cx, dpi, 254)) + " x " +
+                                             std::to_string(MulDiv(sheet.cy, dpi, 254)));
+}
+
+void ResetExportProgress(CDialog& dialog, int upper) {
+  if (CWnd* progress = dialog.GetDlgItem(IDC_EXPORT_PROGRESS)) {
+    progress->SendMessage(PBM_SETRANGE32, 0, upper);
+    progress->SendMessage(PBM_SETSTEP, 1);
+    progress->SendMessage(PBM_SETPOS, 0);
+  }
+}
+
+void StepExportProgress(void* context, const std::string&) {
+  auto* dialog = static_cast<CDialog*>(context);
+  if (CWnd* progress = dialog->GetDlgItem(IDC_EXPORT_PROGRESS)) progress->SendMessage(PBM_STEPIT);
 }
 
 void CPDFExportDlg::OnPercentChanged() {
   if (m_bFilling || !m_pProject) return;
-  // The pixel size the export renders for the typed percentage; nothing is validated
-  // while typing (the export reads the value again).
-  BOOL valid = FALSE;
-  const int percent = int(GetDlgItemInt(IDC_EXPORT_PERCENT, &valid, FALSE));
-  if (!valid) return;
-  const int dpi = percent * 254 / 100;
-  ShowSizeText(MulDiv(m_sheetSize.cx, dpi, 254), MulDiv(m_sheetSize.cy, dpi, 254));
+  ShowTypedExportSize(*this, m_sheetSize);
 }
 
 void CPDFExportDlg::OnBrowse() {
@@ -156,20 +166,14 @@ void CPDFExportDlg::OnBrowse() {
   SetDlgItemText(IDC_EXPORT_TARGET, m_strTarget);
 }
 
-void CPDFExportDlg::StepProgress(void* context, const std::string&) {
-  auto* dialog = static_cast<CPDFExportDlg*>(context);
-  if (CWnd* progress = dialog->GetDlgItem(IDC_EXPORT_PROGRESS)) progress->SendMessage(PBM_STEPIT);
-}
-
 void CPDFExportDlg::OnExport() {
   // A refused percentage has been reported; nothing is written.
   if (!UpdateData(TRUE)) return;
   if (m_strTarget.empty()) return;
-  CWnd* progress = GetDlgItem(IDC_EXPORT_PROGRESS);
-  if (progress) progress->SendMessage(PBM_SETPOS, 0);
+  ResetExportProgress(*this, m_pProject->GetPageCount());
   ProgressCallbackInfo steps;
-  steps.callback = &CPDFExportDlg::StepProgress;
-  steps.context = this;
+  steps.callback = &StepExportProgress;
+  steps.context = static_cast<CDialog*>(this);
   if (!m_pProject->ExportPdf(m_strTarget, m_nPercent, m_bIncludeEmpty != 0, &steps)) return;
   // The next export starts in the folder this one went to.
   const std::string folder = std::filesystem::path(m_strTarget).parent_path().string();

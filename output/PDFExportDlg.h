@@ -24,6 +24,20 @@ constexpr UINT IDC_EXPORT_SHOW_PDF = 1573;
 constexpr unsigned kIdsPdfExportDone = 557;
 constexpr unsigned kIdsPdfViewerFailed = 559;
 
+// The pieces every export dialog with a percentage (edit 1292, spin 1293, size text 1493)
+// or a progress bar (1353) shares.
+constexpr int kMinExportPercent = 10;
+constexpr int kMaxExportPercent = 300;
+// Binds the spin to the edit (10 to 300) and shows the sheet's size (0.1 mm) at 100 %;
+// the percentage itself is filled in afterwards (binding the spin resets the edit).
+void InitExportPercent(CDialog& dialog, const CSize& sheet);
+// The size text for the percentage typed: the pixel size the export renders.
+void ShowTypedExportSize(CDialog& dialog, const CSize& sheet);
+// The progress bar from 0 to `upper`, one step at a time, at 0.
+void ResetExportProgress(CDialog& dialog, int upper);
+// One step of the progress bar of the dialog `context` (a CDialog).
+void StepExportProgress(void* context, const std::string& text);
+
 class CPDFExportDlg : public CDialog {
  public:
   // The project stays the caller's; without one the dialog ends at once.
@@ -41,8 +55,6 @@ class CPDFExportDlg : public CDialog {
   void OnExport();
   void OnShowPdf();
   void OnPercentChanged();
-  void ShowSizeText(int width, int height);
-  static void StepProgress(void* context, const std::string& text);
 
   CXmlProject* m_pProject;
   std::string m_strTarget;

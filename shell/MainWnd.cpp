@@ -33,6 +33,7 @@
 #include "shell/MainWndSettingsCommands.h"
 #include "shell/UserDataCommand.h"
 #include "shell/PrintWizardCommand.h"
+#include "shell/ExportCommands.h"
 #include "shell/BookViewerCommand.h"
 #include "shell/PhotoEditMode.h"
 #include "photo/PictureView.h"
@@ -181,6 +182,7 @@ BOOL CMainWnd::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
   if (code == CN_COMMAND && kv::shell::RouteUserDataCommand(this, id, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RouteDesignPaperInfoCommand(this, id, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RoutePrintWizardCommand(this, id, probe)) return TRUE;
+  if (code == CN_COMMAND && kv::shell::RouteExportCommand(id, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RouteBookViewerCommand(id, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RoutePhotoEditCommand(*this, id, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RouteProjectManagerCommand(this, id, probe)) return TRUE;

@@ -31,6 +31,7 @@
 #include "foundation/Xml.h"
 #include "document/PdfExport.h"
 #include "output/ExportMgr.h"
+#include "output/OnlineUpdateMgr.h"
 #include "output/PDFExportDlg.h"
 #include "output/PrintManager.h"
 #include "output/print/CardPrinting.h"
@@ -186,6 +187,7 @@ CPavrinoApp::~CPavrinoApp() {
   m_pTwainMgr.reset();
   m_pDeviceMgr.reset();
   m_pExportMgr.reset();
+  m_pOnlineUpdateMgr.reset();
   m_pShapeMgr.reset();
   m_pMasterProject.reset();
   m_pJobQMgr.reset();
@@ -265,7 +267,11 @@ bool CPavrinoApp::InitInstance() {
   m_pObjMgr = std::make_unique<CKVObjMgr>();
   m_pObjMgr->SetExtMgr(m_pExtMgr.get());
   WriteLog("Start-up: object manager\n");
-  // The online-update manager joins here once the online update exists.
+  // Without an address in the profile nothing goes to the network.
+  m_pOnlineUpdateMgr = std::make_unique<COnlineUpdateMgr>();
+  m_pOnlineUpdateMgr->LoadSettings();
+  m_pOnlineUpdateMgr->CheckForUpdate();
+  WriteLog("Start-up: online update\n");
   m_pDictionaryMgr = std::make_unique<CKVDictionaryMgr>();
   m_pDictionaryMgr->LoadSettings();
   m_pDictionaryMgr->LoadDictionaries();
@@ -420,6 +426,8 @@ bool CPavrinoApp::InitInstance() {
   // 29. The splash goes.
   m_pInterfaceMgr->CloseSplash();
   WriteLog("Start-up: main window shown after %ld ms\n", MsSinceProcessStart());
+  // News of an update: asked once, over the main window.
+  if (m_pOnlineUpdateMgr) m_pOnlineUpdateMgr->AskAboutNews();
   return true;
 }
 
@@ -510,7 +518,10 @@ int CPavrinoApp::ExitInstance() {
     m_pShapeMgr.reset();
     note("shape manager");
   }
-  // The online-update manager leaves here once it exists.
+  if (m_pOnlineUpdateMgr) {
+    m_pOnlineUpdateMgr.reset();
+    note("online update");
+  }
   if (m_pExportMgr) {
     m_pExportMgr->SaveSettings();
     m_pExportMgr.reset();

@@ -20,6 +20,7 @@ class CBaseProject;
 class CCreateTplMgr;
 class CDeviceMgr;
 class CExportMgr;
+class COnlineUpdateMgr;
 class CEffMgr;
 class CPrjMgr;
 class CExtMgr;
@@ -146,6 +147,7 @@ class CPavrinoApp {
   std::unique_ptr<CKVObjMgr> m_pObjMgr;
   std::unique_ptr<CDeviceMgr> m_pDeviceMgr;
   std::unique_ptr<CExportMgr> m_pExportMgr;
+  std::unique_ptr<COnlineUpdateMgr> m_pOnlineUpdateMgr;
   std::unique_ptr<CCreateTplMgr> m_pCreateTplMgr;
   std::unique_ptr<CSkinMgr> m_pSkinMgr;
   std::unique_ptr<CInterfaceMgr> m_pInterfaceMgr;

@@ -308,7 +308,7 @@ TEST_F(AppProcess, RunsFromSplashToMainWindowOnAnXServerAndShutsDownInOrderWhenC
   const std::vector<std::string> expected = {
       "instance lock",   "undo manager",   "resampling library", "holiday manager", "sudoku manager", "calendar word lists",
       "plug-in host",    "print manager",  "object manager",     "interface manager", "skin manager",
-      "memory manager",  "user manager",  "shape manager",  "export manager", "template creation settings", "device manager", "job queue"};
+      "memory manager",  "user manager",  "shape manager",  "online update", "export manager", "template creation settings", "device manager", "job queue"};
   EXPECT_EQ(ShutDownSteps(log), expected) << log;
 }
 
@@ -3949,4 +3949,89 @@ TEST_F(AppProcess, TheSessionsEndWhileAStartUpMessageWaitsShutsDownInOrder) {
   const std::vector<std::string> steps = ShutDownSteps(log);
   ASSERT_FALSE(steps.empty()) << log;
   EXPECT_EQ(steps.back(), "job queue");
+}
+
+// The user's card leaves the program as pictures and as a web page: "Grafik Datei..."
+// writes its side as a PNG file at 150 dpi into the folder of the last picture export,
+// "HTML Datei..." a page "index.htm" with the card as a JPEG picture beside it.
+TEST_F(AppProcess, ACardIsExportedAsPicturesAndAsAWebPage) {
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to find the controls by their texts";
+  const std::string display = x_->Display();
+  EditorSkin skin;
+  ASSERT_TRUE(skin.Read()) << "the shipped skin lacks a control of the way";
+  const fs::path card = SaveBirthdayCard(dir_.Path());
+  ASSERT_FALSE(card.empty());
+  const fs::path pictures = dir_ / "Bilder";
+  const fs::path web = dir_ / "Webseite";
+  {
+    kv::SettingsStore settings(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
+    const auto key = kv::ParseKeyPath("Software\\Orlenhaus\\Kolvane Lunavel 2008\\Settings");
+    settings.SetString(key, "ImageExportFolder", pictures.string());
+    settings.SetString(key, "HTMLExportFolder", web.string());
+  }
+  const fs::path artefacts = ArtefactFolder();
+  fs::create_directories(artefacts);
+  auto step = [&](const std::string& name) { return artefacts / ("export-" + name + ".png"); };
+
+  const pid_t pid = Start({"-log", card.string()}, "kolvane.txt");
+  ASSERT_TRUE(WaitForLog(pid, "Edit template group: show group")) << kv::test::ReadFile(log_);
+  const auto window = WaitForMainWindow(display, [](const Geometry& g) { return g.width == 1280; });
+  ASSERT_TRUE(window);
+  const std::vector<std::string> mainIds = VisibleWindows(display, "Kolvane Lunavel 2008$");
+  const QPoint fileMenu = QPoint(window->x, window->y) + skin.editFileMenu->rect.center();
+
+  // Pictures: 150 dpi, PNG.
+  ASSERT_TRUE(ChooseMenuItem(display, fileMenu, "Grafik", step("1-menu"))) << "no item \"Grafik Datei...\"";
+  std::string dialog = WaitForNewWindow(display, "^Grafik Export$");
+  ASSERT_FALSE(dialog.empty()) << "no picture export dialog";
+  auto words = WaitForWindowWords(display, dialog, step("2-pictures"), {"150", "PNG", "Grafik", "Schließen"});
+  for (const char* word : {"150", "PNG", "Grafik", "Schließen"})
+    ASSERT_TRUE(words.count(word)) << "the dialog shows no \"" << word << "\"";
+  ClickAt(display, words.at("150") - QPoint(20, 0));
+  ClickAt(display, words.at("PNG") - QPoint(20, 0));
+  ClickAt(display, words.at("Grafik"));
+  std::string question = WaitForMessageBox(display, mainIds, 120000);
+  ASSERT_FALSE(question.empty()) << "no question after the picture export\n" << kv::test::ReadFile(log_);
+  words = WaitForWindowWords(display, question, step("3-written"), {"Nein"});
+  ASSERT_TRUE(words.count("Nein"));
+  ClickAt(display, words.at("Nein"));
+  ASSERT_TRUE(WaitForScreen(display, step("4-answered"), [&] { return WindowGone(display, question); }, 10000));
+  const fs::path png = pictures / "Karte_1_1.png";
+  ASSERT_TRUE(fs::is_regular_file(png)) << "no " << png;
+  QImage side(QString::fromStdString(png.string()));
+  ASSERT_FALSE(side.isNull());
+  // The card's side at 150 dpi, stated in the file.
+  EXPECT_GT(side.width(), 500);
+  EXPECT_NEAR(side.dotsPerMeterX(), 5905, 1);
+  words = WaitForWindowWords(display, dialog, step("5-dialog-again"), {"Schließen"});
+  ClickAt(display, words.at("Schließen"));
+  ASSERT_TRUE(WaitForScreen(display, step("6-closed"), [&] { return WindowGone(display, dialog); }, 10000));
+
+  // The web page.
+  ASSERT_TRUE(ChooseMenuItem(display, fileMenu, "HTML", step("7-menu"))) << "no item \"HTML Datei...\"";
+  dialog = WaitForNewWindow(display, "^HTML Export$");
+  ASSERT_FALSE(dialog.empty()) << "no HTML export dialog";
+  words = WaitForWindowWords(display, dialog, step("8-html"), {"HTML-Export"});
+  ASSERT_TRUE(words.count("HTML-Export")) << "the dialog shows no button \"HTML-Export\"";
+  ClickAt(display, words.at("HTML-Export"));
+  question = WaitForMessageBox(display, mainIds, 120000);
+  ASSERT_FALSE(question.empty()) << "no question after the HTML export\n" << kv::test::ReadFile(log_);
+  words = WaitForWindowWords(display, question, step("9-written"), {"Nein"});
+  ASSERT_TRUE(words.count("Nein"));
+  ClickAt(display, words.at("Nein"));
+  ASSERT_TRUE(WaitForScreen(display, step("10-answered"), [&] { return WindowGone(display, question); }, 10000));
+  const std::string page = kv::test::ReadFile(web / "index.htm");
+  EXPECT_NE(page.find("<title> Karte </title>"), std::string::npos) << page;
+  EXPECT_NE(page.find("<IMG src=\"image_1_1.jpg\""), std::string::npos) << page;
+  EXPECT_FALSE(QImage(QString::fromStdString((web / "image_1_1.jpg").string())).isNull());
+
+  words = WaitForWindowWords(display, dialog, step("11-html-again"), {"Schließen"});
+  ClickAt(display, words.at("Schließen"));
+  ASSERT_TRUE(WaitForScreen(display, step("11-html-closed"), [&] { return WindowGone(display, dialog); }, 10000));
+
+  ::kill(pid, SIGTERM);
+  const auto code = Finish(pid, kStartTimeoutMs);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0);
 }
