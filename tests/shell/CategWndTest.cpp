@@ -19,7 +19,9 @@
 #include "shell/KVObjWnd.h"
 #include "templates/selection/SelTypeGroupWnd.h"
 #include "templates/selection/SelWizardGroupWnd.h"
+#include "shell/TwainMgr.h"
 #include "tests/shell/MainWndFixture.h"
+#include "tests/shell/SaneTestConfig.h"
 #include "ui/XMLListCtrl.h"
 
 namespace {
@@ -425,3 +427,41 @@ TEST_F(CategWndTest, TheWizardListsItsSlotsAndTheAlbumsOfTheChosenOne) {
 }
 
 }  // namespace
+
+// ---- the scan button of project editing
+
+namespace {
+
+bool ScanButtonShown(CCategWnd& pane) {
+  CWnd* scan = pane.FindChildById(int(CCategWnd::kCmdScan));
+  return scan && (scan->GetStyle() & WS_VISIBLE) != 0;
+}
+
+}  // namespace
+
+TEST_F(CategWndTest, TheScanButtonShowsWithAScannerAndNotWhileTemplatesAreMade) {
+  kv::test::SaneTestConfig sane;
+  sane.Configure("test\n", "");
+  g_twainSources.clear();
+  Enter(APPMODE_EDIT_PROJECT);
+  CCategWnd* pane = Categories(CMainWnd::kGroupEditProject);
+  ASSERT_NE(pane, nullptr);
+  ASSERT_NE(pane->FindChildById(int(CCategWnd::kCmdScan)), nullptr);
+  // No scanner manager yet: hidden.
+  pane->UpdateScanButton();
+  EXPECT_FALSE(ScanButtonShown(*pane));
+  CTwainMgr twain;
+  pane->UpdateScanButton();
+  EXPECT_TRUE(ScanButtonShown(*pane));
+  // Authoring mode: the profile says so before the object manager reads it.
+  kv::SettingsStore::Instance().WriteProfileString("Settings", "ST", "1");
+  objects_.reset();
+  objects_ = std::make_unique<CKVObjMgr>(&kv::SettingsStore::Instance(),
+                                         std::filesystem::path(KV_BIN_DIR) / "DefaultSettings.ini");
+  objects_->LoadResTypes();
+  ASSERT_TRUE(objects_->LoadPrjTypes());
+  pane->UpdateScanButton();
+  EXPECT_FALSE(ScanButtonShown(*pane));
+  kv::SettingsStore::Instance().WriteProfileString("Settings", "ST", "");
+  g_twainSources.clear();
+}
