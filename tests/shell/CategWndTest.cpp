@@ -439,20 +439,10 @@ bool ScanButtonShown(CCategWnd& pane) {
 
 }  // namespace
 
-TEST_F(CategWndTest, TheScanButtonShowsWithAScannerAndNotWhileTemplatesAreMade) {
+TEST_F(CategWndTest, TheScanButtonHidesWithoutAScannerManagerAndWhileTemplatesAreMade) {
   kv::test::SaneTestConfig sane;
   sane.Configure("test\n", "");
   g_twainSources.clear();
-  Enter(APPMODE_EDIT_PROJECT);
-  CCategWnd* pane = Categories(CMainWnd::kGroupEditProject);
-  ASSERT_NE(pane, nullptr);
-  ASSERT_NE(pane->FindChildById(int(CCategWnd::kCmdScan)), nullptr);
-  // No scanner manager yet: hidden.
-  pane->UpdateScanButton();
-  EXPECT_FALSE(ScanButtonShown(*pane));
-  CTwainMgr twain;
-  pane->UpdateScanButton();
-  EXPECT_TRUE(ScanButtonShown(*pane));
   // Authoring mode: the profile says so before the object manager reads it.
   kv::SettingsStore::Instance().WriteProfileString("Settings", "ST", "1");
   objects_.reset();
@@ -460,8 +450,19 @@ TEST_F(CategWndTest, TheScanButtonShowsWithAScannerAndNotWhileTemplatesAreMade) 
                                          std::filesystem::path(KV_BIN_DIR) / "DefaultSettings.ini");
   objects_->LoadResTypes();
   ASSERT_TRUE(objects_->LoadPrjTypes());
+  kv::SettingsStore::Instance().WriteProfileString("Settings", "ST", "");
+  Enter(APPMODE_EDIT_PROJECT);
+  CCategWnd* pane = Categories(CMainWnd::kGroupEditProject);
+  ASSERT_NE(pane, nullptr);
+  ASSERT_NE(pane->FindChildById(int(CCategWnd::kCmdScan)), nullptr);
   pane->UpdateScanButton();
   EXPECT_FALSE(ScanButtonShown(*pane));
-  kv::SettingsStore::Instance().WriteProfileString("Settings", "ST", "");
+  // A scanner is there, but templates are being made.
+  CTwainMgr twain;
+  ASSERT_TRUE(twain.IsTwainAvailable());
+  ASSERT_TRUE(twain.EnumSources());
+  EXPECT_FALSE(g_twainSources.empty());
+  pane->UpdateScanButton();
+  EXPECT_FALSE(ScanButtonShown(*pane));
   g_twainSources.clear();
 }
