@@ -203,6 +203,8 @@ class CMainWnd : public CXMLDibWnd {
   void OnWorkCommand(UINT id);
   void OnUpdateEditUndo(CCmdUI* cmdUI);
   void OnUpdateEditRedo(CCmdUI* cmdUI);
+  // "Löschen" acts on the template screens only.
+  void OnUpdateEditDelete(CCmdUI* cmdUI);
   // Selects navigation button `id` through its radio group, when the window has it.
   void RecheckNavButton(int id);
   // The common end of every move: layout of the mode left stored, the editor's

@@ -50,12 +50,6 @@ class MainWndEditorCommandsTest : public kv::test::MainWndFixture {
     if (state.told) return state.enabled;
     return static_cast<CWnd*>(main_)->OnCmdMsg(id, CN_COMMAND, nullptr, true) != FALSE;
   }
-  // The first unit of the category that is (or is not) a back side; -1 without one.
-  static int UnitIndex(CKVCategory& category, bool verso) {
-    for (int i = 0; i < category.GetUnitCount(); ++i)
-      if (category.GetUnit(i)->IsVerso() == verso) return i;
-    return -1;
-  }
 };
 
 TEST_F(MainWndEditorCommandsTest, RestoringTheMasterPageTwiceGivesTwoIndependentCopies) {
@@ -90,19 +84,18 @@ TEST_F(MainWndEditorCommandsTest, FrontAndBackSideOfTemplateSelectionFollowTheUn
   ASSERT_NE(ShowCards(), nullptr);
   CKVCategory* category = main_->GetCurrentCategory();
   ASSERT_NE(category, nullptr);
-  const int front = UnitIndex(*category, false);
-  ASSERT_GE(front, 0);
-  category->SetCurrentUnitByIndex(front);
-  main_->SetCategoryOption(0);
+  CKVCategory::CUnit* unit = category->GetCurrentUnit();
+  ASSERT_NE(unit, nullptr);
+  const bool kept = unit->IsVerso();
   // A unit without a back side has none to show.
+  unit->SetVerso(false);
+  main_->SetCategoryOption(0);
   Command(kv::shell::kCmdBackSide);
   EXPECT_EQ(main_->GetCategoryOption(), 0);
   main_->SetCategoryOption(1);
   Command(kv::shell::kCmdToggleSide);
   EXPECT_EQ(main_->GetCategoryOption(), 0);
-  const int back = UnitIndex(*category, true);
-  if (back < 0) return;
-  category->SetCurrentUnitByIndex(back);
+  unit->SetVerso(true);
   Command(kv::shell::kCmdBackSide);
   EXPECT_EQ(main_->GetCategoryOption(), 1);
   Command(kv::shell::kCmdFrontSide);
@@ -111,6 +104,7 @@ TEST_F(MainWndEditorCommandsTest, FrontAndBackSideOfTemplateSelectionFollowTheUn
   EXPECT_EQ(main_->GetCategoryOption(), 1);
   Command(kv::shell::kCmdToggleSide);
   EXPECT_EQ(main_->GetCategoryOption(), 0);
+  unit->SetVerso(kept);
 }
 
 TEST_F(MainWndEditorCommandsTest, CategoryInformationOpensOrSaysWhyNot) {
@@ -185,6 +179,7 @@ TEST_F(MainWndEditorCommandsTest, CalendarTemplatesAskForYearAndCountryAndFallBa
     if (!unset) {
       EXPECT_TRUE(messages.Texts().empty());
       EXPECT_FALSE(sheetShown);
+      EXPECT_EQ(DropModalActions(), 1u) << "no sheet came";
       continue;
     }
     ASSERT_EQ(messages.Texts().size(), 1u);

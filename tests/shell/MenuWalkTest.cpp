@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "albums/UserMgr.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/ShellRun.h"
@@ -53,22 +54,27 @@ const Waiting kWaiting[] = {
     {0, 861, "HTML export: its dialog is not built yet"},
     {0, 788, "resource manager: its property sheet is not built yet"},
     {0, 858, "online update: not built yet"},
-    {0, 2009, "alignment window switch: not built yet"},
     {0, 2006, "cut: offered by the editing view only with a selection"},
     {0, 2004, "undo: nothing to undo"},
     {0, 2005, "redo: nothing to redo"},
     {0, 893, "load workspace: no workspace saved"},
     {0, 895, "delete workspace: no workspace saved"},
+    {APPMODE_EDIT_PICTURE, 782, "grid of the picture view: with the photo editor's view commands"},
+    {APPMODE_EDIT_PICTURE, 783, "rulers of the picture view: with the photo editor's view commands"},
 };
 
 bool IsWaiting(const Situation& s, UINT id, bool project) {
   // Without a project the editor's switches have nothing to show.
   if (!project && (id == 782 || id == 783 || id == 2008 || id == 2016)) return true;
+  // The new card of project editing: unchanged (nothing to save), nothing selected (no
+  // photo to edit, nothing to copy) and nothing on the clipboard.
+  if (s.mode == APPMODE_EDIT_PROJECT && (id == 3002 || id == 2031 || id == 2010 || id == 2011)) return true;
   // Outside project editing there is nothing to save, copy, paste or delete yet, and
   // the photo effects start from a selected photo of project editing.
-  if (s.mode != APPMODE_EDIT_PROJECT && (id == 3002 || id == 2010 || id == 2011 || id == 2031)) return true;
+  if (s.mode != APPMODE_EDIT_PROJECT && (id == 3002 || id == 2010 || id == 2011)) return true;
+  if (s.mode != APPMODE_EDIT_PROJECT && s.mode != APPMODE_EDIT_PICTURE && id == 2031) return true;
   // In picture editing the project's edit commands are off.
-  if (s.mode == APPMODE_EDIT_PICTURE && (id == 2012 || id == 3003 || id == 771 || id == 2010 || id == 2011)) return true;
+  if (s.mode == APPMODE_EDIT_PICTURE && (id == 2012 || id == 3003)) return true;
   for (const Waiting& w : kWaiting)
     if (w.id == id && (w.mode == 0 || w.mode == int(s.mode))) return true;
   return false;
@@ -85,6 +91,8 @@ struct Row {
 
 class MenuWalkTest : public kv::test::MainWndFixture {
  protected:
+  CUserMgr users_{nullptr};
+
   void TearDown() override {
     DropModalActions();
     kv::SetShellRunHandlersForTesting({});
@@ -142,6 +150,8 @@ class MenuWalkTest : public kv::test::MainWndFixture {
     OpenMenuOfButton(button, [&] {
       if (CMyMenu* popup = button->GetPopupMenu()) ReadRows(*popup, button->GetParent(), button->GetMenuId(), rows);
     });
+    // A menu that did not open leaves nothing waiting for a later one.
+    DropModalActions();
     return rows;
   }
 
@@ -152,8 +162,15 @@ class MenuWalkTest : public kv::test::MainWndFixture {
         << intf_->IsShowGuideObjects() << '|' << int(main_->GetCategoryOption());
     if (CEditProjModuleSettings* settings = intf_->GetEditProjModuleSettings())
       out << '|' << settings->IsGridVisible() << settings->IsDrawToolWndShown() << settings->GetWorkspaceList().size();
-    if (auto* group = dynamic_cast<CEditTplProjGroupWnd*>(main_->GetEditTplProjGroupWnd()))
+    if (auto* group = dynamic_cast<CEditTplProjGroupWnd*>(main_->GetEditTplProjGroupWnd())) {
       if (CTemplatesView* view = group->GetTemplatesView()) out << '|' << view->AreRulersShown();
+      for (CWnd* tool : {static_cast<CWnd*>(group->GetDrawToolWnd()), static_cast<CWnd*>(group->GetAlignToolWnd())})
+        if (tool && IsWindow(tool->GetSafeHwnd())) {
+          CRect rect;
+          tool->GetWindowRect(&rect);
+          out << '|' << rect.left << ',' << rect.top;
+        }
+    }
     for (CWnd* w = main_->GetWindow(GW_HWNDFIRST); w; w = w->GetWindow(GW_HWNDNEXT))
       if (w->IsWindowVisible()) {
         CRect rect;
@@ -178,7 +195,15 @@ class MenuWalkTest : public kv::test::MainWndFixture {
       Pump();
       if (AnswerFileDialog(false) || AnswerColorDialog(false)) return;
       CloseMenus();
-      if (CWnd* active = CWnd::GetActiveWindow(); active && active != main_) active->SendMessage(WM_COMMAND, IDCANCEL, 0);
+      CWnd* active = CWnd::GetActiveWindow();
+      if (!active || active == main_) return;
+      const HWND window = active->GetSafeHwnd();
+      active->SendMessage(WM_COMMAND, IDCANCEL, 0);
+      Pump();
+      // A dialog that wants an entry before it may be cancelled ("Meine Daten" of a new
+      // user) is closed with its "Schließen".
+      if (IsWindow(window) && CWnd::FromHandle(window)->IsWindowVisible())
+        CWnd::FromHandle(window)->SendMessage(WM_COMMAND, IDOK, 0);
     };
     WhenModal(dismiss);
     WhenModal(dismiss);
@@ -212,20 +237,34 @@ TEST_F(MenuWalkTest, EveryEnabledRowDoesSomethingAndTheDisabledRowsAreTheWaiting
     SCOPED_TRACE(::testing::PrintToString(s));
     Prepare(s);
     if (HasFatalFailure()) return;
+    std::string baseline = Snapshot();
     const std::vector<CXMLMenuTextButton*> buttons = MenuButtons();
     ASSERT_FALSE(buttons.empty());
     for (size_t b = 0; b < buttons.size(); ++b) {
+      if (Snapshot() != baseline) {
+        Prepare(s);
+        if (HasFatalFailure()) return;
+        baseline = Snapshot();
+      }
       const std::string menu = buttons[b]->GetMenuId();
       const std::vector<Row> rows = OpenMenu(buttons[b]);
-      ASSERT_FALSE(rows.empty()) << menu;
+      EXPECT_FALSE(rows.empty()) << menu << " opened no rows";
       for (const Row& row : rows) {
         SCOPED_TRACE(row.menu + ": " + row.text + " (" + std::to_string(row.id) + ")");
         EXPECT_FALSE(row.text.empty()) << "a row without text";
         EXPECT_EQ(row.enabled, !IsWaiting(s, row.id, s.project)) << (row.enabled ? "shows enabled" : "shows disabled");
-        // "Beenden" ends the program: the closing tests walk it.
-        if (!row.enabled || row.id == CMainWnd::kCmdExit) continue;
-        Prepare(s);
-        if (HasFatalFailure()) return;
+        // "Beenden" ends the program and the printing rows start printing: the closing
+        // and printing tests walk them.
+        if (!row.enabled || row.id == CMainWnd::kCmdExit || row.id == 2015 || row.id == 2019) continue;
+        // "Löschen" of project editing deletes the selection, which the new card lacks; the
+        // editing view's tests delete with it.
+        if (s.mode == APPMODE_EDIT_PROJECT && row.id == 2012) continue;
+        // Only a row that changed something needs the situation made again.
+        if (Snapshot() != baseline) {
+          Prepare(s);
+          if (HasFatalFailure()) return;
+          baseline = Snapshot();
+        }
         CXMLMenuTextButton* button = MenuButtons().size() > b ? MenuButtons()[b] : nullptr;
         ASSERT_NE(button, nullptr);
         EXPECT_TRUE(Choose(button, row.id)) << "chosen, it does nothing the user sees";
