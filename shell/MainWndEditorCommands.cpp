@@ -156,6 +156,20 @@ bool Takes(const CMainWnd& main, UINT id) {
   }
 }
 
+// The side buttons of the template screens: the back side only for a unit that has one
+// (and in family selection only with a family shown).
+bool IsEnabled(const CMainWnd& main, UINT id) {
+  if (id != kCmdFrontSide && id != kCmdBackSide) return true;
+  CKVCategory* category = main.GetCurrentCategory();
+  if (!category) return false;
+  if (GetCurrentAppMode() == APPMODE_SELECT_FAMILY) {
+    auto* family = dynamic_cast<CSelFamilyGroupWnd*>(main.GetSelFamilyGroupWnd());
+    if (!family || !family->GetCurrentItem()) return false;
+  }
+  const CKVCategory::CUnit* unit = category->GetCurrentUnit();
+  return id == kCmdFrontSide || (unit && unit->IsVerso());
+}
+
 }  // namespace
 
 int RenewSudokus(CBaseProject& project, CWnd* owner) {
@@ -190,7 +204,7 @@ int RenewSudokus(CBaseProject& project, CWnd* owner) {
 bool RouteEditorCommand(CMainWnd& main, UINT id, int code, CCmdUI* cmdUI, bool probe) {
   if (code == CN_UPDATE_COMMAND_UI) {
     if (!Takes(main, id)) return false;
-    if (!probe && cmdUI) cmdUI->Enable(TRUE);
+    if (!probe && cmdUI) cmdUI->Enable(IsEnabled(main, id) ? TRUE : FALSE);
     return true;
   }
   if (code != CN_COMMAND || !Takes(main, id)) return false;

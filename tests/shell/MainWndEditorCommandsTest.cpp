@@ -89,6 +89,8 @@ TEST_F(MainWndEditorCommandsTest, FrontAndBackSideOfTemplateSelectionFollowTheUn
   const bool kept = unit->IsVerso();
   // A unit without a back side has none to show.
   unit->SetVerso(false);
+  EXPECT_FALSE(ShowsEnabled(kv::shell::kCmdBackSide));
+  EXPECT_TRUE(ShowsEnabled(kv::shell::kCmdFrontSide));
   main_->SetCategoryOption(0);
   Command(kv::shell::kCmdBackSide);
   EXPECT_EQ(main_->GetCategoryOption(), 0);
@@ -96,6 +98,7 @@ TEST_F(MainWndEditorCommandsTest, FrontAndBackSideOfTemplateSelectionFollowTheUn
   Command(kv::shell::kCmdToggleSide);
   EXPECT_EQ(main_->GetCategoryOption(), 0);
   unit->SetVerso(true);
+  EXPECT_TRUE(ShowsEnabled(kv::shell::kCmdBackSide));
   Command(kv::shell::kCmdBackSide);
   EXPECT_EQ(main_->GetCategoryOption(), 1);
   Command(kv::shell::kCmdFrontSide);
