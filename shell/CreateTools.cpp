@@ -4,7 +4,6 @@
 
 #include "calendar/DrawMonth.h"
 #include "calendar/DrawYear.h"
-#include "calendar/HolidayManager.h"
 #include "platform/MessageBox.h"
 #include "document/XmlSheet.h"
 #include "foundation/Log.h"
@@ -413,19 +412,7 @@ const kv::StringRegistrar kCalendarToolStringRegistrar(kCalendarToolStrings);
 }  // namespace
 
 void CTemplatesView::ChooseCalendarTool(int id) {
-  if (CHolidayManager* holidays = CHolidayManager::Instance();
-      holidays && (holidays->GetCurrentYear() == -1 || holidays->GetCurrentCountryId() == -1)) {
-    kv::ShowMessage(kIdsNoCalendarChoice, kv::MB_OK | kv::MB_ICONWARNING);
-    kv::shell::ShowCalendarSettings(this);
-    // Left without a choice, the calendar starts with Germany, its first region and the
-    // present year.
-    if (holidays->GetCurrentYear() == -1 || holidays->GetCurrentCountryId() == -1) {
-      holidays->SetCurrentCountry(1, true);
-      holidays->SetCurrentRegion(1, true);
-      holidays->SetCurrentYear(COleDateTime::GetCurrentTime().GetYear(), true);
-      holidays->SaveSettings();
-    }
-  }
+  kv::shell::EnsureCalendarChoice(this, kIdsNoCalendarChoice);
   ChooseTool(id, false);
 }
 

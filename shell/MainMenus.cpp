@@ -101,12 +101,17 @@ const std::vector<MenuItemTemplate> kWindowMenu = MainMenuBar(
                  {MF_STRING, 896, "Paletten Pos. reset"}}}});
 const std::vector<MenuItemTemplate> kWindowPictureMenu = MainMenuBar(
     "WINDOW_PICTURE", {{MF_STRING, 2016, "Auswahl"}, {MF_STRING, 782, "Gitternetz"}, {MF_STRING, 783, "Lineal"}});
+// The master page's menu (1201).
+const std::vector<MenuItemTemplate> kMasterPageMenu =
+    MainMenuBar("MASTERPAGE", {{MF_STRING, 32910, "Als Master-Vorlage definieren"}});
 const std::vector<MenuItemTemplate> kHelpMenu =
     MainMenuBar("HELP", {{MF_STRING, 792, "Hilfe"}, {MF_STRING, 2000, "Über..."}});
 
 }  // namespace
 
 namespace kv {
+
+UINT MasterPageMenuId() { return kMenuHelp + 1; }
 
 void RegisterMainWindowMenus() {
   static const bool registered = [] {
@@ -131,6 +136,7 @@ void RegisterMainWindowMenus() {
       RegisterMenuTemplate(menu.id, menu.items);
       CXMLMenuTextButton::RegisterMenuName(menu.name, menu.id);
     }
+    RegisterMenuTemplate(MasterPageMenuId(), &kMasterPageMenu);
     return true;
   }();
   (void)registered;

@@ -30,6 +30,7 @@
 #include "shell/SideCommands.h"
 #include "shell/SetupPropSheet.h"
 #include "shell/WorkspaceDlgs.h"
+#include "shell/MainWndEditorCommands.h"
 #include "shell/MainWndSettingsCommands.h"
 #include "shell/UserDataCommand.h"
 #include "shell/PrintWizardCommand.h"
@@ -179,6 +180,7 @@ BOOL CMainWnd::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
   if (code == CN_COMMAND && kv::shell::RouteSetupCommand(id, probe)) return TRUE;
   if (kv::shell::RouteWorkspaceCommand(*this, id, code, cmdUI, probe)) return TRUE;
   if (kv::shell::RouteWindowCommand(*this, id, code, cmdUI, probe)) return TRUE;
+  if (kv::shell::RouteEditorCommand(*this, id, code, cmdUI, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RouteUserDataCommand(this, id, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RouteDesignPaperInfoCommand(this, id, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RoutePrintWizardCommand(this, id, probe)) return TRUE;
@@ -205,6 +207,10 @@ void CMainWnd::OnShowCommand(UINT id) {
     case kCmdMaximize: ShowWindow(SW_MAXIMIZE); break;
     default: ShowWindow(SW_RESTORE); break;
   }
+  // Project editing shows the page in best view for the new size.
+  if (id != kCmdMinimize && MainWndAppMode() == APPMODE_EDIT_PROJECT)
+    if (auto* view = dynamic_cast<CTemplatesView*>(GetModeView(APPMODE_EDIT_PROJECT)))
+      view->SendMessage(CTemplatesView::kMsgSetZoom, 0, CTemplatesView::kFitPageZoom);
 }
 
 void CMainWnd::OnDrawToolCommand(UINT id) {
@@ -297,9 +303,16 @@ CWnd* CMainWnd::CreateWindowFromNode(const XmlElement& element) {
   // The selection and layout views and the object lists come with the panes of their
   // modes; until then their elements build nothing.
   if (cls == "navigationbar") {
-    // The bar floats over the window: a pop-up owned by it, at the skin's size.
+    // The bar floats over the window: a pop-up owned by it, at the skin's size and at the
+    // skin's place in the window, where it stays as the window moves.
     const CRect skin = kv::skin::RectAttr(element);
-    const CRect rect(0, 0, skin.Width(), skin.Height());
+    navBarOffset_ = skin.TopLeft();
+    CRect rect(0, 0, skin.Width(), skin.Height());
+    if (GetSafeHwnd()) {
+      CRect window;
+      GetWindowRect(&window);
+      rect.OffsetRect(window.left + skin.left, window.top + skin.top);
+    }
     auto* bar = new CNavigationBarWnd;
     bar->SetSkinNode(element);
     bar->SetSize(rect.Width(), rect.Height());
@@ -350,6 +363,7 @@ int CMainWnd::OnCreate(LPCREATESTRUCT cs) {
     select = FindChildById(kNavTemplate);
   }
   if (auto* radio = dynamic_cast<CXMLAniRadioButton*>(select)) radio->Select();
+  PlaceNavigationBar();
   AnchorNavigationBar(GetNavigationBar());
   kv::ui::WatchDisplayChanges(this);
   return 0;
@@ -557,6 +571,9 @@ LRESULT CMainWnd::OnDisplayChange(int bitsPerPixel, int width, int height) {
 }
 
 void CMainWnd::OnClose() {
+  // Picture editing first offers its edits to the project, which is then offered for
+  // saving; Cancel at either keeps the window.
+  if (MainWndAppMode() == APPMODE_EDIT_PICTURE && !kv::shell::FinishPictureEditing(*this)) return;
   if (!SaveBeforeClosing()) return;
   // The tool windows of project editing are found where the user left them next time.
   if (g_pInterfaceMgr) g_pInterfaceMgr->SaveModeLayout(g_pInterfaceMgr->GetAppMode());
@@ -572,10 +589,22 @@ void CMainWnd::OnDestroy() {
 void CMainWnd::OnMove(int x, int y) {
   CXMLDibWnd::OnMove(x, y);
   RememberPlacement();
+  PlaceNavigationBar();
+}
+
+void CMainWnd::PlaceNavigationBar() {
+  CNavigationBarWnd* bar = GetNavigationBar();
+  if (!bar || !bar->GetSafeHwnd() || !GetSafeHwnd()) return;
+  CRect window;
+  GetWindowRect(&window);
+  bar->SetWindowPos(nullptr, window.left + navBarOffset_.x, window.top + navBarOffset_.y, 0, 0,
+                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  AnchorNavigationBar(bar);
 }
 
 void CMainWnd::OnSize(UINT type, int cx, int cy) {
   CXMLDibWnd::OnSize(type, cx, cy);
+  PlaceNavigationBar();
   if (type != SIZE_RESTORED && type != SIZE_MAXIMIZED) return;
   // Restore takes the place of maximise while the window is maximised.
   const bool maximized = type == SIZE_MAXIMIZED;

@@ -163,6 +163,14 @@ class CMainWnd : public CXMLDibWnd {
   // The running fill of the current selection screen's view stops.
   void StopSelectionFillOfMode();
 
+  // ---- the master page (MainWndEditorCommands.cpp)
+  // A copy of the current project is kept as master; restoring makes a copy of the
+  // master current (62015 without one). The page-master window registers itself.
+  void SaveMasterPage();
+  void RestoreMasterPage();
+  void SetPageMasterWnd(CWnd* wnd) { pageMasterWnd_ = wnd; }
+  CWnd* GetPageMasterWnd() const { return pageMasterWnd_; }
+
   // Called once the window is gone (the application ends its event loop there).
   void SetDestroyedHandler(std::function<void()> handler) { destroyed_ = std::move(handler); }
 
@@ -195,6 +203,8 @@ class CMainWnd : public CXMLDibWnd {
   void OnWorkCommand(UINT id);
   void OnUpdateEditUndo(CCmdUI* cmdUI);
   void OnUpdateEditRedo(CCmdUI* cmdUI);
+  // "Löschen" acts on the template screens only.
+  void OnUpdateEditDelete(CCmdUI* cmdUI);
   // Selects navigation button `id` through its radio group, when the window has it.
   void RecheckNavButton(int id);
   // The common end of every move: layout of the mode left stored, the editor's
@@ -206,6 +216,8 @@ class CMainWnd : public CXMLDibWnd {
   void EnterWizard(std::unique_ptr<CXmlProject> project);
   // Anchors the navigation bar's animation at the centre of button 1049.
   void AnchorNavigationBar(CNavigationBarWnd* bar);
+  // Puts the navigation bar at its skin place in the window (window coordinates).
+  void PlaceNavigationBar();
   // Asks to save a modified current project; false when the window must stay open.
   bool SaveBeforeClosing(unsigned questionId = 0);
   // The screen changed (bits per pixel, size in device pixels): -1 when the window
@@ -236,4 +248,6 @@ class CMainWnd : public CXMLDibWnd {
   BYTE showDesignPaper_ = 1;
   bool forwardingWheel_ = false;
   std::function<void()> destroyed_;
+  CWnd* pageMasterWnd_ = nullptr;
+  CPoint navBarOffset_{0, 0};
 };

@@ -331,7 +331,7 @@ const kv::CommandEntry<CMainWnd> CMainWnd::kWorkCommands[16] = {
     {kMainCmdUndoButton, kMainCmdUndoButton, &CMainWnd::OnWorkCommand, nullptr},
     {kMainCmdRedo, kMainCmdRedo, &CMainWnd::OnWorkCommand, &CMainWnd::OnUpdateEditRedo},
     {kMainCmdRedoButton, kMainCmdRedoButton, &CMainWnd::OnWorkCommand, nullptr},
-    {kMainCmdDelete, kMainCmdDelete, &CMainWnd::OnWorkCommand, nullptr},
+    {kMainCmdDelete, kMainCmdDelete, &CMainWnd::OnWorkCommand, &CMainWnd::OnUpdateEditDelete},
     {kMainCmdDuplicateTemplate, kMainCmdDuplicateTemplate, &CMainWnd::OnWorkCommand, nullptr},
     {kMainCmdMakeMasterTemplate, kMainCmdMakeMasterTemplate, &CMainWnd::OnWorkCommand, nullptr},
     {kMainCmdDeleteSelected, kMainCmdDeleteSelected, &CMainWnd::OnWorkCommand, nullptr},
@@ -833,6 +833,11 @@ void CMainWnd::OnUpdateEditUndo(CCmdUI* cmdUI) {
 void CMainWnd::OnUpdateEditRedo(CCmdUI* cmdUI) {
   if (!CommandsEditingView(*this)) return;
   cmdUI->Enable(g_pUndoManager && g_pUndoManager->CanRedo());
+}
+
+void CMainWnd::OnUpdateEditDelete(CCmdUI* cmdUI) {
+  const int mode = CommandsAppMode();
+  cmdUI->Enable(mode == APPMODE_SELECT_TEMPLATE || mode == APPMODE_SELECT_FAMILY);
 }
 
 void CMainWnd::OnEditDelete() {

@@ -217,7 +217,16 @@ void OpenHelpFile() {
     kv::ShowMessage(kIdsFileNotFound, kv::MB_OK | kv::MB_ICONWARNING);
     return;
   }
-  const int result = kv::ShellOpenDocument((kv::ProgramFolder() / name).string());
+  OpenDocumentReported((kv::ProgramFolder() / name).string());
+}
+
+void OpenDocumentReported(const std::string& path) {
+  // Without a name the shell would open the current folder.
+  if (path.empty()) {
+    kv::ShowMessage(kIdsFileNotFound, kv::MB_OK | kv::MB_ICONWARNING);
+    return;
+  }
+  const int result = kv::ShellOpenDocument(path);
   if (result == kv::kShellFileNotFound || result == kv::kShellPathNotFound)
     kv::ShowMessage(kIdsFileNotFound, kv::MB_OK | kv::MB_ICONWARNING);
   else if (result == kv::kShellNoAssociation)

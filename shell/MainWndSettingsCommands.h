@@ -2,6 +2,8 @@
 // The main window's window, view and help commands: "Über...", "Gitternetz", "Lineal",
 // "Hilfsobjekte anzeigen", "Zeichnen", "Hilfe" and the previous and next buttons of the
 // sheet units and pages, each routed by the application mode to the pane shown.
+#include <string>
+
 #include "platform/ui/CmdUI.h"
 
 class CMainWnd;
@@ -24,4 +26,7 @@ int FamilyButtonState(const CMainWnd& main, int mode);
 // "Hilfe": opens the settings' help file from the program folder; a missing file or a
 // missing program for it is told.
 void OpenHelpFile();
+// Opens a document through the shell; an empty path, a missing file or a missing program
+// for it is told with the messages of "Hilfe".
+void OpenDocumentReported(const std::string& path);
 }  // namespace kv::shell

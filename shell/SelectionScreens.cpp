@@ -2,6 +2,8 @@
 
 #include "albums/Occasion.h"
 #include "document/KVCategory.h"
+#include "document/PrjType.h"
+#include "platform/StringTable.h"
 #include "document/XmlProject.h"
 #include "output/PrintManager.h"
 #include "output/print/KVPrintDialog.h"
@@ -11,6 +13,7 @@
 #include "shell/MainWnd.h"
 #include "shell/NavigationBarWnd.h"
 #include "shell/PavrinoApp.h"
+#include "shell/SetupPropSheet.h"
 #include "templates/selection/SelFamilyGroupWnd.h"
 #include "templates/selection/SelTplGroupWnd.h"
 #include "templates/selection/SelTypeGroupWnd.h"
@@ -100,8 +103,19 @@ Pane* PaneOf(const CMainWnd& main, int skinId) {
 
 namespace kv::shell {
 
+namespace {
+
+constexpr int kCalendarPrjTypeId = 12;
+constexpr unsigned kIdsCalendarChoiceMissing = 553;
+const kv::StringEntry kSelectionScreenStrings[] = {
+    {kIdsCalendarChoiceMissing,
+     "Wählen Sie bitte das für den Kalender benötigte Jahr, das Land und die Region/Kanton/Bundesland aus."},
+};
+const kv::StringRegistrar kSelectionScreenStringRegistrar(kSelectionScreenStrings);
+
+}  // namespace
+
 void OnSelectionModeEntered(CMainWnd& main, int mode) {
-  CSelectionHost& host = GetSelectionHost();
   auto* family = PaneOf<CSelFamilyGroupWnd>(main, CMainWnd::kGroupSelFamily);
   // The target's outline blinks only while the wizard shows.
   if (auto* wizard = PaneOf<CSelWizardGroupWnd>(main, CMainWnd::kGroupSelWizard); wizard && mode != APPMODE_WIZARD)
@@ -116,6 +130,9 @@ void OnSelectionModeEntered(CMainWnd& main, int mode) {
         // The category window's choice fills the emptied view again.
         CCategWnd* categories = CCategWnd::OfGroup(main, CMainWnd::kGroupSelTpl);
         if (templates->GetSelectionKind() == 0) {
+          // Calendars are shown for a holiday year and country.
+          if (const CPrjType* type = main.GetCurrentPrjType(); type && type->GetId() == kCalendarPrjTypeId)
+            EnsureCalendarChoice(&main, kIdsCalendarChoiceMissing);
           templates->RefreshAlbum();
           if (categories) categories->FillCategories(main.GetCurrentCategory());
         } else {
@@ -131,13 +148,7 @@ void OnSelectionModeEntered(CMainWnd& main, int mode) {
       CSelectTplView* chosen = templates ? templates->GetSelectView() : nullptr;
       if (CObject* object = chosen ? chosen->GetSelectedObject() : nullptr)
         if (dynamic_cast<CXmlTplFamily*>(object) || dynamic_cast<COccTplFamily*>(object)) family->SetCurrentItem(object);
-      CSelectFamilyView* view = family->GetSelectView();
-      if (!view || !family->GetCurrentItem()) break;
-      CKVCategory* category = host.GetCurrentCategory();
-      const CKVCategory::CUnit* unit = category ? category->GetCurrentUnit() : nullptr;
-      view->StopFilling();
-      view->ShowFamily(family->GetCurrentItem(), category ? category->GetCurrentUnitIndex() : 0,
-                       host.GetCategoryOption() && unit && unit->IsVerso());
+      ShowCurrentFamily(main);
       break;
     }
     case APPMODE_WIZARD:
@@ -163,6 +174,18 @@ void OnSelectionModeEntered(CMainWnd& main, int mode) {
   }
 }
 
+void ShowCurrentFamily(CMainWnd& main) {
+  auto* family = PaneOf<CSelFamilyGroupWnd>(main, CMainWnd::kGroupSelFamily);
+  CSelectFamilyView* view = family ? family->GetSelectView() : nullptr;
+  if (!view || !family->GetCurrentItem()) return;
+  CSelectionHost& host = GetSelectionHost();
+  CKVCategory* category = host.GetCurrentCategory();
+  const CKVCategory::CUnit* unit = category ? category->GetCurrentUnit() : nullptr;
+  view->StopFilling();
+  view->ShowFamily(family->GetCurrentItem(), category ? category->GetCurrentUnitIndex() : 0,
+                   host.GetCategoryOption() && unit && unit->IsVerso());
+}
+
 bool RouteSelectionCommand(CMainWnd& main, UINT id, bool probe) {
   const int mode = int(GetCurrentAppMode());
   auto* templates = PaneOf<CSelTplGroupWnd>(main, CMainWnd::kGroupSelTpl);
@@ -183,12 +206,8 @@ bool RouteSelectionCommand(CMainWnd& main, UINT id, bool probe) {
       if (editing) editing->Print();
       return true;
     }
-    case kCmdMail:
-      if (!inFamily && !inWizard) return false;
-      if (probe) return true;
-      if (inFamily) family->MailSelectedTemplate();
-      if (inWizard) wizard->MailProject();
-      return true;
+    // "E-Mail senden..." has no handler while there is no send-mail sheet: it shows
+    // disabled in every mode.
     case kCmdProperties:
       if (!inTemplates && !inFamily && !inWizard) return false;
       if (probe) return true;

@@ -22,6 +22,9 @@ void OnSelectionModeEntered(CMainWnd& main, int mode);
 bool RouteSelectionCommand(CMainWnd& main, UINT id, bool probe);
 // The unit list of the template or family pane chose the entry `index`.
 void OnUnitListSelected(CMainWnd& main, int index, HWND list);
+// The family view shows the family pane's current item for the category's current unit
+// and the back-side option.
+void ShowCurrentFamily(CMainWnd& main);
 // What the panes and views know of the program.
 CSelectionHost& GetSelectionHost();
 }  // namespace kv::shell

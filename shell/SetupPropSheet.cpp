@@ -726,6 +726,23 @@ intptr_t ShowCalendarSettings(CWnd* parent) {
   return sheet.DoModal();
 }
 
+bool EnsureCalendarChoice(CWnd* parent, unsigned messageId) {
+  CHolidayManager* holidays = CHolidayManager::Instance();
+  const auto missing = [holidays] { return holidays->GetCurrentYear() == -1 || holidays->GetCurrentCountryId() == -1; };
+  if (!holidays || !missing()) return false;
+  kv::ShowMessage(messageId, kv::MB_OK | kv::MB_ICONWARNING);
+  ShowCalendarSettings(parent);
+  // Left without a choice, the calendar starts with Germany, its first region and the
+  // present year.
+  if (missing()) {
+    holidays->SetCurrentCountry(1, true);
+    holidays->SetCurrentRegion(1, true);
+    holidays->SetCurrentYear(COleDateTime::GetCurrentTime().GetYear(), true);
+    holidays->SaveSettings();
+  }
+  return true;
+}
+
 intptr_t ShowEditorSettings(CWnd* parent) {
   CSetupPropSheet sheet(IDS_SETUP_CAPTION, parent, 0);
   sheet.KeepOnly(sheet.GetEditProjPage());

@@ -99,9 +99,20 @@ void CXMLMenuTextButton::OnLButtonUp(UINT flags, CPoint point) {
   popup_->TrackPopupMenu(0, rect.left, rect.bottom, this);
 }
 
+namespace {
+
+// Separators and submenu entries both come without a command id; a submenu entry has
+// its text.
+bool IsSeparatorItem(UINT itemId, uintptr_t itemData) {
+  const auto* text = reinterpret_cast<const std::string*>(itemData);
+  return itemId == 0 && (!text || text->empty());
+}
+
+}  // namespace
+
 void CXMLMenuTextButton::OnMeasureItem(int id, LPMEASUREITEMSTRUCT measure) {
   if (menuData_ && measure && measure->CtlType == ODT_MENU) {
-    measure->itemHeight = UINT(menuData_->ItemHeight(measure->itemID == 0));
+    measure->itemHeight = UINT(menuData_->ItemHeight(IsSeparatorItem(measure->itemID, measure->itemData)));
     measure->itemWidth = UINT(menuData_->width);
     return;
   }
@@ -115,7 +126,7 @@ void CXMLMenuTextButton::OnDrawItem(int id, LPDRAWITEMSTRUCT draw) {
   }
   if (!menuData_ || !draw->hDC) return;
   CDC* dc = draw->hDC;
-  const bool separator = draw->itemID == 0;
+  const bool separator = IsSeparatorItem(draw->itemID, draw->itemData);
   menuData_->DrawItemBackground(dc, CRect(draw->rcItem), separator, draw->itemState & ODS_CHECKED,
                                 draw->itemState & ODS_SELECTED);
   if (separator || !draw->itemData) return;

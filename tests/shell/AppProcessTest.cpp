@@ -1599,7 +1599,8 @@ TEST_F(AppProcess, EveryToolbarButtonThatShowsEnabledDoesSomething) {
   WalkToolbarButtons(display, origin, templateButtons, artefacts / "toolbars-templates.png", enabled, dead);
   WalkToolbarButtons(display, lowerOrigin, lowerButtons, artefacts / "toolbars-templates-lower.png", enabled, dead);
   EXPECT_TRUE(dead.empty()) << "buttons that show enabled and do nothing: " << ::testing::PrintToString(dead);
-  for (int id : {3006, 1250, 2250, 2251, 3010})
+  // "Rückseite" (3010) works where the unit has a back side, so it is not among them.
+  for (int id : {3006, 1250, 2250, 2251})
     EXPECT_EQ(std::count(enabled.begin(), enabled.end(), id), 0) << "button " << id << " shows enabled";
 
   ::kill(pid, SIGTERM);

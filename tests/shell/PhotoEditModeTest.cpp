@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "albums/ImageItems.h"
 #include "document/XmlSheet.h"
@@ -234,6 +235,43 @@ TEST_F(PhotoEditModeTest, TheToolWindowChoosesThePhotoToolsAndShowsTheCurrentOne
   SetEffPaintColor(0);
   Command(5511);
   GetSelRgnTool()->SetMode(0);
+}
+
+// Closing the program from picture editing offers the edits to the project first and
+// then the project for saving; Cancel at either keeps the window.
+TEST_F(PhotoEditModeTest, ClosingFromPictureEditingAsksForThePhotoThenForTheProject) {
+  kv::MessageRecorder messages;
+  CDrawPicture* picture = CardWithPhoto();
+  ASSERT_NE(picture, nullptr);
+  Command(2031);
+  ASSERT_EQ(Mode(), APPMODE_EDIT_PICTURE);
+  ASSERT_NE(Pane(), nullptr);
+  Pane()->SetCommitted(true);
+  Current()->SetModified(true);
+  const std::string photoQuestion =
+      "Das Bild wurde verändert. Soll es das in Ihrer geöffneten Vorlage enthaltene Bild ersetzen?";
+  messages.QueueAnswer(IDCANCEL);
+  main_->SendMessage(WM_CLOSE);
+  kv::PumpUiEvents();
+  ASSERT_TRUE(IsWindow(hwnd_));
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{photoQuestion});
+  // No for the photo, Cancel for the project: still open, the photo not asked again.
+  messages.Clear();
+  messages.QueueAnswer(IDNO);
+  messages.QueueAnswer(IDCANCEL);
+  main_->SendMessage(WM_CLOSE);
+  kv::PumpUiEvents();
+  ASSERT_TRUE(IsWindow(hwnd_));
+  ASSERT_EQ(messages.Texts().size(), 2u);
+  EXPECT_EQ(messages.Texts()[0], photoQuestion);
+  EXPECT_NE(messages.Texts()[1].find("Sie beenden nun das Programm"), std::string::npos);
+  messages.Clear();
+  messages.QueueAnswer(IDCANCEL);
+  main_->SendMessage(WM_CLOSE);
+  kv::PumpUiEvents();
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_NE(messages.Texts()[0].find("Sie beenden nun das Programm"), std::string::npos);
+  EXPECT_EQ(Mode(), APPMODE_EDIT_PICTURE);
 }
 
 }  // namespace

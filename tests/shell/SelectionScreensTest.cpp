@@ -122,7 +122,7 @@ TEST_F(StandardSkinPanesTest, CommandsAndModeEntryReachThePaneOfTheCurrentMode) 
   EXPECT_EQ(texts(kv::shell::kCmdProperties), none);
   EXPECT_TRUE(texts(kv::shell::kCmdMail).empty());
   enter(APPMODE_SELECT_FAMILY);
-  EXPECT_EQ(texts(kv::shell::kCmdMail), none);
+  EXPECT_TRUE(texts(kv::shell::kCmdMail).empty());
   EXPECT_EQ(texts(kv::shell::kCmdPrint), none);
   enter(APPMODE_WIZARD);
   EXPECT_EQ(texts(kv::shell::kCmdProperties), none);

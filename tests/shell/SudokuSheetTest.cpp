@@ -12,6 +12,8 @@
 #include "puzzles/Sudoku.h"
 #include "puzzles/SudokuManager.h"
 #include "shell/DrawSudokuPropertySheet.h"
+#include "shell/MainWndEditorCommands.h"
+#include "document/XmlProject.h"
 #include "tables/TableLayoutInfo.h"
 #include "tests/shell/EditingViewFixture.h"
 
@@ -210,6 +212,48 @@ TEST_F(SudokuSheetTest, DeletingPuzzlesKeepsTheNumbersAndThePreviewFollowsShowSo
   EXPECT_EQ(undo_.GetUndoCount(), before + 1);
   EXPECT_EQ(sudoku->GetSudoku()->GetCount(), 1);
   EXPECT_TRUE(sudoku->IsShowSolved());
+}
+
+// A 9 × 9 solution holds 1 to 9 once in every row, column and box, and the givens are
+// cells of it.
+bool IsValidSudoku(const tSUDOKU& puzzle) {
+  if (puzzle.cellCount != 81 || puzzle.solution.size() != 81u) return false;
+  for (int unit = 0; unit < 9; ++unit) {
+    unsigned rows = 0, columns = 0, boxes = 0;
+    for (int i = 0; i < 9; ++i) {
+      rows |= 1u << puzzle.solution[size_t(unit * 9 + i)];
+      columns |= 1u << puzzle.solution[size_t(i * 9 + unit)];
+      boxes |= 1u << puzzle.solution[size_t((unit / 3 * 3 + i / 3) * 9 + unit % 3 * 3 + i % 3)];
+    }
+    if (rows != 0x3FEu || columns != 0x3FEu || boxes != 0x3FEu) return false;
+  }
+  for (int i = 0; puzzle.givens && i < 81; ++i)
+    if ((*puzzle.givens)[size_t(i)] && (*puzzle.givens)[size_t(i)] != puzzle.solution[size_t(i)]) return false;
+  return true;
+}
+
+// "Neue Sudokus": every sudoku of every side gets a new valid puzzle of its size and
+// level, which becomes the one shown; other objects stay as they were.
+TEST_F(SudokuSheetTest, NewSudokusGiveEverySudokuANewValidPuzzle) {
+  CDrawSudoku* first = AddSudoku(1);
+  CDrawSudoku* second = AddSudoku(2);
+  AddShape(CRect(10, 10, 50, 50));
+  const tSUDOKU before = *first->GetSudoku()->GetCurrent();
+  auto* project = dynamic_cast<CXmlProject*>(app_.GetCurrentProject());
+  ASSERT_NE(project, nullptr);
+  project->SetModified(false);
+  EXPECT_EQ(kv::shell::RenewSudokus(*project, nullptr), 2);
+  EXPECT_EQ(first->GetSudoku()->GetCount(), 2);
+  EXPECT_EQ(second->GetSudoku()->GetCount(), 3);
+  for (CDrawSudoku* sudoku : {first, second}) {
+    const tSUDOKU* shown = sudoku->GetSudoku()->GetCurrent();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown, sudoku->GetSudoku()->GetAt(sudoku->GetSudoku()->GetCount() - 1));
+    EXPECT_TRUE(IsValidSudoku(*shown));
+    EXPECT_EQ(shown->GetSize(), 9);
+  }
+  EXPECT_NE(*first->GetSudoku()->GetCurrent(), before);
+  EXPECT_TRUE(project->IsModified());
 }
 
 }  // namespace sudoku_sheet_test
