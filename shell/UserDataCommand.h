@@ -3,6 +3,7 @@
 // manager and the open project; afterwards the pane of template selection, family
 // selection or project editing repaints with the new data.
 #include "platform/GdiTypes.h"
+#include "platform/ui/WindowDefs.h"
 
 class CMainWnd;
 
