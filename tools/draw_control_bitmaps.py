@@ -18,6 +18,9 @@
 - "res_manager_tree.bmp": the print wizard's product tree, two 16 x 16 pictures side by
   side on magenta: a wall calendar (rings, a photo and the month grid), then the same
   calendar in blue for the chosen product.
+- "RES_MANAGER_LIST.bmp": the resource manager's list, five 32 x 32 pictures side by side
+  on magenta: a yellow folder, a grey folder, a cyan folder, a black "T" (a text) and a
+  yellow folder with a person in front (the user's own album).
 Plain Python, no libraries; bottom-up bitmaps, 24-bit unless said otherwise.
 """
 import os
@@ -224,6 +227,44 @@ def tree_pictures(x, y):
     return calendar_picture(x % 16, y, x >= 16)
 
 
+# The resource manager's list: five 32 x 32 pictures on magenta.
+def list_folder(x, y, body, person):
+    """A folder of 32 x 32: a tab at the top left, the body below; with a person in front."""
+    edge = (96, 64, 0)
+    if person and 16 <= x <= 27 and 14 <= y <= 29:
+        cx, cy = 21.5, 18.5
+        if (x - cx) ** 2 + (y - cy) ** 2 <= 9:
+            return (240, 192, 150)  # the head
+        if y >= 23 and abs(x - cx) <= (y - 21):
+            return (0, 64, 160)  # the shoulders
+    if 3 <= x <= 14 and 5 <= y <= 8:
+        return edge if y == 5 or x in (3, 14) else body
+    if 3 <= x <= 28 and 8 <= y <= 26:
+        return edge if x in (3, 28) or y in (8, 26) else body
+    return MAGENTA
+
+
+def text_letter(x, y):
+    if 6 <= y <= 9 and 6 <= x <= 25:
+        return (0, 0, 0)
+    if 10 <= y <= 27 and 14 <= x <= 17:
+        return (0, 0, 0)
+    return MAGENTA
+
+
+def res_manager_list(x, y):
+    kind, px = divmod(x, 32)
+    if kind == 0:
+        return list_folder(px, y, (255, 220, 64), False)
+    if kind == 1:
+        return list_folder(px, y, (176, 176, 176), False)
+    if kind == 2:
+        return list_folder(px, y, (96, 224, 240), False)
+    if kind == 3:
+        return text_letter(px, y)
+    return list_folder(px, y, (255, 220, 64), True)
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data", "res")
     write_bmp(os.path.join(folder, "890.bmp"), 30, 15, font_icons)
@@ -232,6 +273,7 @@ def main():
     write_bmp(os.path.join(folder, "901.bmp"), 48, 24, book_pages)
     write_bmp(os.path.join(folder, "732.bmp"), 64, 15, navigate_buttons)
     write_bmp(os.path.join(folder, "res_manager_tree.bmp"), 32, 16, tree_pictures)
+    write_bmp(os.path.join(folder, "RES_MANAGER_LIST.bmp"), 160, 32, res_manager_list)
 
 
 if __name__ == "__main__":
