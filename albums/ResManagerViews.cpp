@@ -1427,8 +1427,16 @@ LRESULT CResManagerDetailsView::CommitDetails() {
 }
 
 void CResManagerDetailsView::LayoutScroll() {
-  if (!GetSafeHwnd()) return;
+  if (!GetSafeHwnd() || m_bLayingOut) return;
+  m_bLayingOut = true;
   CRect client;
+  // A bar shows only while the page is larger than the pane; showing or hiding one
+  // changes the client area, so the sizes are taken again once.
+  for (int pass = 0; pass < 2; ++pass) {
+    GetClientRect(&client);
+    ShowScrollBar(SB_HORZ, m_pageSize.cx > client.Width());
+    ShowScrollBar(SB_VERT, m_pageSize.cy > client.Height());
+  }
   GetClientRect(&client);
   const int cx = std::max(int(client.Width()), int(m_pageSize.cx));
   const int cy = std::max(int(client.Height()), int(m_pageSize.cy));
@@ -1437,6 +1445,7 @@ void CResManagerDetailsView::LayoutScroll() {
   SetScrollRange(SB_VERT, 0, cy - client.Height(), FALSE);
   SetScrollPos(SB_VERT, 0);
   if (m_pPage && m_pPage->GetSafeHwnd()) m_pPage->MoveWindow(0, 0, cx, cy);
+  m_bLayingOut = false;
 }
 
 void CResManagerDetailsView::OnSize(UINT type, int cx, int cy) {

@@ -189,4 +189,5 @@ class CResManagerDetailsView : public CView {
   int m_nKind = kRmDetailsNone;
   CWnd* m_pPage = nullptr;
   CSize m_pageSize;
+  bool m_bLayingOut = false;
 };
