@@ -109,6 +109,13 @@ int KindOf(const CKVObj* obj) {
 // Progress callback of loading: one step on the frame per call.
 void ProgressOnFrame(void* frame, std::string&) { RmProgressStep(static_cast<HWND>(frame)); }
 
+// An item that no album took: given back, and gone (a persistent one would stay).
+void DiscardItem(CKVObj* obj) {
+  if (!obj) return;
+  obj->SetPersistent(false);
+  CKVObjMgr::ReleaseItem(obj);
+}
+
 bool IsBlank(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
 }
@@ -491,7 +498,7 @@ BOOL CAlbumsView::OnDrop(COleDataObject* data, DROPEFFECT, CPoint point) {
     for (const std::string& file : files) {
       if (CKVObj* obj = Manager()->CreateObjFromFile(type, true, true, file)) {
         obj->SetTitle(kv::LoadString(kStrUntitled));
-        if (!album->AddObj(obj)) Manager()->ReleaseObj(obj);
+        if (!album->AddObj(obj)) DiscardItem(obj);
       }
       SendFrame(WM_RM_PROGRESS_STEP);
     }
@@ -954,7 +961,7 @@ void CObjectsView::DropOnTree(bool copy) {
     if (clone && target->AddObj(clone))
       added.push_back(row);
     else if (clone)
-      Manager()->ReleaseObj(clone);
+      DiscardItem(clone);
     SendFrame(WM_RM_PROGRESS_STEP);
   }
   ProgressDone();
@@ -1044,7 +1051,7 @@ bool CObjectsView::AddFileTo(CKVAlbum* album, CResType* type, const std::string&
   if (!obj) return false;
   obj->SetTitle(kv::LoadString(kStrUntitled));
   if (!album->AddObj(obj)) {
-    Manager()->ReleaseObj(obj);
+    DiscardItem(obj);
     return false;
   }
   if (album == m_pAlbum) AppendRow(obj->GetTitle(), ThumbnailOf(obj), obj);
@@ -1074,7 +1081,7 @@ void CObjectsView::OnNew() {
     if (!obj) return;
     obj->SetTitle(kv::LoadString(kStrUntitled));
     if (!m_pAlbum->AddObj(obj)) {
-      Manager()->ReleaseObj(obj);
+      DiscardItem(obj);
       return;
     }
     const int row = AppendRow(obj->GetTitle(), kIconText, obj);
@@ -1125,7 +1132,7 @@ void CObjectsView::OnDuplicate() {
         if (m_pAlbum->AddObj(clone))
           AppendRow(clone->GetTitle(), ThumbnailOf(clone), clone);
         else
-          Manager()->ReleaseObj(clone);
+          DiscardItem(clone);
       }
       SendFrame(WM_RM_PROGRESS_STEP);
     }

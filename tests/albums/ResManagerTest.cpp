@@ -243,6 +243,58 @@ TEST_F(ResManagerTest, DeletingAnItemKeepsTheOtherRowsWithTheirOwnThumbnails) {
   EXPECT_EQ(album->GetObjCount(), 3);
 }
 
+// Dragging the selected item of an album onto another album of the tree moves it; onto
+// an album that refuses it (its archive damaged) it stays where it was.
+TEST_F(ResManagerTest, DraggingAnItemOntoAnotherAlbumMovesOnlyWhatTheTargetTook) {
+  CKVAlbum* source = pictures_->FindAlbum("Urlaub");
+  CKVAlbum* target = pictures_->FindAlbum("Natur");
+  ASSERT_TRUE(source && target);
+  const std::unique_ptr<CKVAlbum> maker(pictures_->NewAlbumObject());
+  for (int i = 0; i < 2; ++i) {
+    CKVObj* obj = maker->CreateObj();
+    obj->SetUrl((dir_ / ("bild" + std::to_string(i) + ".jpg")).string());
+    obj->SetTitle("Bild " + std::to_string(i));
+    obj->SetThumbnail(CPictureInfo::CreateFilled(CSize(8, 6), RGB(0, 0, 200), 24).release());
+    ASSERT_TRUE(source->AddObj(obj));
+  }
+  CTreeCtrl& tree = tree_->GetTreeCtrl();
+  const HTREEITEM type = TypeNode(pictures_);
+  tree.Expand(type, TVE_EXPAND);
+  const HTREEITEM sourceNode = tree.GetChildItem(type);
+  const HTREEITEM targetNode = tree.GetNextSiblingItem(sourceNode);
+  tree.SelectItem(sourceNode);
+  ASSERT_EQ(list_->GetShownAlbum(), source);
+  CListCtrl& list = list_->GetListCtrl();
+  auto drag = [&] {
+    SelectRow(0);
+    CRect icon, node;
+    ASSERT_TRUE(list.GetItemRect(0, &icon, LVIR_ICON));
+    ASSERT_TRUE(tree.GetItemRect(targetNode, &node, TRUE));
+    const CPoint from = kv::uitest::ToScreen(&list, icon.CenterPoint());
+    const CPoint to = kv::uitest::ToScreen(&tree, node.CenterPoint());
+    kv::uitest::MouseDown(from);
+    for (int step = 1; step <= 8; ++step)
+      kv::uitest::MouseMove(CPoint(from.x + (to.x - from.x) * step / 8, from.y + (to.y - from.y) * step / 8), kv::uitest::kLeft);
+    ASSERT_TRUE(list_->IsDragging());
+    kv::uitest::MouseUp(to);
+    kv::uitest::Pump();
+  };
+  drag();
+  EXPECT_FALSE(list_->IsDragging());
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Bild 1"}));
+  EXPECT_EQ(source->GetObjCount(), 1);
+  ASSERT_TRUE(target->IsLoaded());
+  ASSERT_EQ(target->GetObjCount(), 1);
+  EXPECT_EQ(target->GetFirstObj()->GetTitle(), "Bild 0");
+
+  // A target that takes nothing: the item stays in its album.
+  target->DeleteObjects();
+  kv::test::WriteFile(target->ArchivePathForWriting(), "kein zip");
+  drag();
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Bild 1"}));
+  EXPECT_EQ(source->GetObjCount(), 1);
+}
+
 TEST_F(ResManagerTest, TheRightHalfGivesTheListThreeQuartersOfItsHeight) {
   auto* right = dynamic_cast<CResManagerSplitterView*>(list_->GetParent()->GetParent());
   ASSERT_NE(right, nullptr);
