@@ -295,6 +295,40 @@ TEST_F(ResManagerTest, DraggingAnItemOntoAnotherAlbumMovesOnlyWhatTheTargetTook)
   EXPECT_EQ(source->GetObjCount(), 1);
 }
 
+// The details of a selected album: "Speichern" is enabled only after an edit and stores
+// it; a pane smaller than the page scrolls by the difference, a larger one not at all.
+TEST_F(ResManagerTest, TheDetailsSaveAnEditAndScrollByWhatThePaneLacks) {
+  tree_->GetTreeCtrl().SelectItem(TypeNode(pictures_));
+  SelectRow(0);
+  CResManagerDetailsView* details = frame_->GetDetailsView();
+  ASSERT_EQ(details->GetCurrentKind(), kRmDetailsAlbum);
+  frame_->SetActiveView(details);
+  EXPECT_FALSE(frame_->RunCommand(ID_RM_SAVE));
+  CWnd* page = details->GetCurrentPage();
+  ASSERT_NE(page, nullptr);
+  page->GetDlgItem(int(IDC_ALBUMPROP_DESCRIPTION))->SetWindowText("Sommer am Meer");
+  EXPECT_TRUE(frame_->RunCommand(ID_RM_SAVE));
+  EXPECT_EQ(pictures_->FindAlbum("Urlaub")->GetDescription(), "Sommer am Meer");
+  EXPECT_FALSE(frame_->RunCommand(ID_RM_SAVE));
+
+  auto* page718 = dynamic_cast<CAlbumPropertiesDialog*>(page);
+  ASSERT_NE(page718, nullptr);
+  const CSize natural = page718->GetInitialSize();
+  details->MoveWindow(0, 0, natural.cx + 200, natural.cy + 100);
+  EXPECT_FALSE(details->GetStyle() & WS_VSCROLL);
+  EXPECT_FALSE(details->GetStyle() & WS_HSCROLL);
+  details->MoveWindow(0, 0, natural.cx - 40, natural.cy - 30);
+  ASSERT_TRUE(details->GetStyle() & WS_VSCROLL);
+  ASSERT_TRUE(details->GetStyle() & WS_HSCROLL);
+  CRect client;
+  details->GetClientRect(&client);
+  int low = 0, high = 0;
+  details->GetScrollRange(SB_VERT, &low, &high);
+  EXPECT_EQ(high - low, natural.cy - client.Height());
+  details->GetScrollRange(SB_HORZ, &low, &high);
+  EXPECT_EQ(high - low, natural.cx - client.Width());
+}
+
 TEST_F(ResManagerTest, TheRightHalfGivesTheListThreeQuartersOfItsHeight) {
   auto* right = dynamic_cast<CResManagerSplitterView*>(list_->GetParent()->GetParent());
   ASSERT_NE(right, nullptr);
