@@ -116,6 +116,19 @@ void DiscardItem(CKVObj* obj) {
   CKVObjMgr::ReleaseItem(obj);
 }
 
+// An item made from a file, titled "kein Titel" and added to the album; null when the
+// file gives no item or the album refuses it.
+CKVObj* AddItemFromFile(CKVAlbum* album, const CResType* type, const std::string& path) {
+  CKVObj* obj = Manager()->CreateObjFromFile(type, true, true, path);
+  if (!obj) return nullptr;
+  obj->SetTitle(kv::LoadString(kStrUntitled));
+  if (!album->AddObj(obj)) {
+    DiscardItem(obj);
+    return nullptr;
+  }
+  return obj;
+}
+
 bool IsBlank(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
 }
@@ -171,7 +184,7 @@ BOOL CAlbumsView::PreCreateWindow(CREATESTRUCT& cs) {
 
 int CAlbumsView::OnCreate(LPCREATESTRUCT cs) {
   if (CTreeView::OnCreate(cs) == -1) return -1;
-  m_dropTarget.Register(&m_tree);
+  m_dropTarget.Register(this);
   auto images = std::make_unique<CImageList>();
   if (images->Create("res_manager_tree", 16, 1, kMagenta) && images->GetImageCount() >= 7) {
     m_images = std::move(images);
@@ -496,10 +509,7 @@ BOOL CAlbumsView::OnDrop(COleDataObject* data, DROPEFFECT, CPoint point) {
   if (!files.empty() && album && type && !IsSpecial(album) && !dynamic_cast<CKVTextAlbum*>(album)) {
     SendFrame(WM_RM_PROGRESS_INIT, MAKEWPARAM(0, files.size()), MAKELPARAM(1, SW_SHOW));
     for (const std::string& file : files) {
-      if (CKVObj* obj = Manager()->CreateObjFromFile(type, true, true, file)) {
-        obj->SetTitle(kv::LoadString(kStrUntitled));
-        if (!album->AddObj(obj)) DiscardItem(obj);
-      }
+      AddItemFromFile(album, type, file);
       SendFrame(WM_RM_PROGRESS_STEP);
     }
     if (AlbumOfNode(m_tree.GetSelectedItem()) == album) SendFrame(WM_RM_SHOW_ALBUM, 0, LPARAM(album));
@@ -530,7 +540,7 @@ BOOL CObjectsView::PreCreateWindow(CREATESTRUCT& cs) {
 
 int CObjectsView::OnCreate(LPCREATESTRUCT cs) {
   if (CListView::OnCreate(cs) == -1) return -1;
-  m_dropTarget.Register(&m_list);
+  m_dropTarget.Register(this);
   auto icons = std::make_unique<CImageList>();
   if (icons->Create("RES_MANAGER_LIST", 32, 1, kMagenta)) m_icons = std::move(icons);
   m_thumbnails = std::make_unique<CImageList>();
@@ -1047,15 +1057,9 @@ void CObjectsView::OnOpen() {
 }
 
 bool CObjectsView::AddFileTo(CKVAlbum* album, CResType* type, const std::string& path) {
-  CKVObj* obj = Manager()->CreateObjFromFile(type, true, true, path);
-  if (!obj) return false;
-  obj->SetTitle(kv::LoadString(kStrUntitled));
-  if (!album->AddObj(obj)) {
-    DiscardItem(obj);
-    return false;
-  }
-  if (album == m_pAlbum) AppendRow(obj->GetTitle(), ThumbnailOf(obj), obj);
-  return true;
+  CKVObj* obj = AddItemFromFile(album, type, path);
+  if (obj && album == m_pAlbum) AppendRow(obj->GetTitle(), ThumbnailOf(obj), obj);
+  return obj != nullptr;
 }
 
 void CObjectsView::OnNew() {

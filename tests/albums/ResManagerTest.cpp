@@ -329,6 +329,25 @@ TEST_F(ResManagerTest, TheDetailsSaveAnEditAndScrollByWhatThePaneLacks) {
   EXPECT_EQ(high - low, natural.cx - client.Width());
 }
 
+// Pictures dropped from a file manager onto an album of the tree become its items titled
+// "kein Titel"; the list shows them when it shows that album. A type's node takes none.
+TEST_F(ResManagerTest, PicturesDroppedOnAnAlbumOfTheTreeBecomeItsItems) {
+  const std::string picture = (fs::path(KV_FIXTURES) / "eigenes_foto.png").string();
+  CTreeCtrl& tree = tree_->GetTreeCtrl();
+  const HTREEITEM type = TypeNode(pictures_);
+  tree.Expand(type, TVE_EXPAND);
+  const HTREEITEM album = tree.GetChildItem(type);
+  tree.SelectItem(album);
+  CRect node;
+  ASSERT_TRUE(tree.GetItemRect(type, &node, TRUE));
+  EXPECT_FALSE(kv::uitest::DropFiles(&tree, node.CenterPoint(), {picture}));
+  ASSERT_TRUE(tree.GetItemRect(album, &node, TRUE));
+  EXPECT_TRUE(kv::uitest::DropFiles(&tree, node.CenterPoint(), {picture, picture}));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"kein Titel", "kein Titel"}));
+  EXPECT_EQ(pictures_->FindAlbum("Urlaub")->GetObjCount(), 2);
+  EXPECT_EQ(Status(), "0 Objekt(e) ausgewählt / 2 Objekte");
+}
+
 TEST_F(ResManagerTest, TheRightHalfGivesTheListThreeQuartersOfItsHeight) {
   auto* right = dynamic_cast<CResManagerSplitterView*>(list_->GetParent()->GetParent());
   ASSERT_NE(right, nullptr);
