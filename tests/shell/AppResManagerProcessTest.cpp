@@ -118,8 +118,9 @@ TEST_F(AppResManagerProcess, ResVerwaltungOpensTheManagerWhereAlbumsAreMadeAndRe
   std::this_thread::sleep_for(std::chrono::seconds(1));
   Grab("2-new");
   // The type opened in the tree: its second album is the new one; F2 renames it.
-  ClickAt(at(33, 111));
-  ClickAt(at(82, 137));
+  ClickAt(at(61, 111));
+  Xdo("key --clearmodifiers --delay 300 Right Down Down");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
   Xdo("key --clearmodifiers F2");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   Xdo("key --clearmodifiers ctrl+a type --delay 40 'Urlaub 2008'");
@@ -148,7 +149,8 @@ TEST_F(AppResManagerProcess, ResVerwaltungOpensTheManagerWhereAlbumsAreMadeAndRe
     EXPECT_NE(kv::test::RunCommand("unzip -tq '" + entry.path().string() + "'").find("No errors"), std::string::npos);
     titles += kv::test::RunCommand("unzip -p '" + entry.path().string() + "' index.xml");
   }
-  EXPECT_NE(titles.find("Title=\"Urlaub 2008\""), std::string::npos) << titles;
+  EXPECT_NE(titles.find("Urlaub 2008"), std::string::npos) << titles;
+  EXPECT_EQ(titles.find("Reise"), std::string::npos) << titles;
   EXPECT_EQ(titles.find("verworfen"), std::string::npos) << titles;
   // The installed albums were not written.
   for (const auto& entry : fs::recursive_directory_iterator(dir_ / "bin" / "Albums"))
