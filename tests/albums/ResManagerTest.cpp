@@ -133,6 +133,25 @@ TEST_F(ResManagerTest, TheTreeLeavesOutFontsAndUserDataAndShowsATypesAlbumsInThe
   EXPECT_EQ(frame_->GetDetailsView()->GetCurrentKind(), kRmDetailsAlbum);
 }
 
+// A type's node offers only "Neu"; an album's node also duplicating, renaming, deleting.
+TEST_F(ResManagerTest, TheTreesContextMenuFollowsTheNode) {
+  CTreeCtrl& tree = tree_->GetTreeCtrl();
+  const HTREEITEM type = TypeNode(pictures_);
+  tree.Expand(type, TVE_EXPAND);
+  auto menuOf = [&](HTREEITEM node) {
+    tree.SelectItem(node);
+    std::vector<std::string> shown;
+    kv::uitest::WhenModal([&] {
+      shown = kv::uitest::ShownMenuItems();
+      kv::uitest::CloseMenus();
+    });
+    tree_->SendMessage(WM_CONTEXTMENU, WPARAM(tree.GetSafeHwnd()), MAKELPARAM(-1, -1));
+    return shown;
+  };
+  EXPECT_EQ(menuOf(type), (std::vector<std::string>{"Neu"}));
+  EXPECT_EQ(menuOf(tree.GetChildItem(type)), (std::vector<std::string>{"Neu", "Duplizieren", "Umbenennen", "Löschen"}));
+}
+
 TEST_F(ResManagerTest, RenamingInTheTreeStoresTheTitleAndATakenTitleIsRefused) {
   kv::MessageRecorder messages;
   CTreeCtrl& tree = tree_->GetTreeCtrl();
