@@ -2,10 +2,7 @@
 
 #include <cstdlib>
 
-#include "albums/FontItems.h"
-#include "albums/KVAlbum.h"
-#include "albums/KVObjMgr.h"
-#include "albums/ResType.h"
+#include "albums/FontFaceNames.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
 #include "platform/gfx/DeviceContext.h"
@@ -23,7 +20,6 @@ namespace {
 const kv::StringEntry kRotationNoteStrings[] = {{500, "( 1 Einheit = %s )"}};
 const kv::StringRegistrar kRotationNoteStringRegistrar(kRotationNoteStrings);
 
-constexpr int kFontResType = 13;
 constexpr int kVAlignValues[] = {0, 4, 8};
 
 // The three effect groups: their buttons, the effect value of each and the bits they share.
@@ -47,14 +43,7 @@ constexpr int kPointSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28,
 
 namespace kv::textformat {
 
-void FillFaceNames(CComboBox& list) {
-  const CKVObjMgr* manager = CKVObjMgr::Instance();
-  auto* fonts = manager ? dynamic_cast<CFontResType*>(manager->FindResType(kFontResType)) : nullptr;
-  if (!fonts) return;
-  for (const CKVAlbum* album : fonts->GetFontAlbumList())
-    for (const CKVObj* item : album->GetObjList())
-      if (dynamic_cast<const CFontKVObj*>(item)) list.AddString(item->GetTitle());
-}
+void FillFaceNames(CComboBox& list) { kv::FillFontFaceNames(list); }
 
 int PointsOfHeight(int fontHeight) { return int(-double(fontHeight) * 72 / 254 + 0.5); }
 
