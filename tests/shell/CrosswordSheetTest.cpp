@@ -263,8 +263,8 @@ TEST_F(CrosswordSheetTest, TheQuestionListOpensItsFormatWhichKeepsAPictureUntilA
     picker->SetColor(0x00FFFF);
     page.SendMessage(WM_PICKER_SELENDOK, 0x00FFFF, IDC_DEFSFMT_BACK);
   });
-  EXPECT_EQ(generator->GetDefsBackground()->GetType(), 0);
-  EXPECT_EQ(generator->GetDefsBackground()->GetColor(), COLORREF(0x00FFFF));
+  EXPECT_EQ(crossword->GetGenerator()->GetDefsBackground()->GetType(), 0);
+  EXPECT_EQ(crossword->GetGenerator()->GetDefsBackground()->GetColor(), COLORREF(0x00FFFF));
   view_->OnEditUndo();
   view_->OnEditUndo();
   EXPECT_EQ(crossword->GetGenerator()->GetDefsFont()->lfHeight, before.lfHeight);

@@ -72,8 +72,11 @@ TEST(CellSheet, CancelRestoresTheBorderAndKeepsWhatWasApplied) {
   std::string caption, tabs[3];
   open.RunSheet([&](CTableCellPropertySheet& sheet) {
     caption = sheet.GetWindowText();
-    for (int i = 0; i < 3; ++i) tabs[i] = sheet.GetPage(i)->GetWindowText();
-    sheet.SetActivePage(1);
+    for (int i = 2; i >= 1; --i) {
+      sheet.SetActivePage(i);
+      tabs[i] = sheet.GetPage(i)->GetWindowText();
+    }
+    tabs[0] = sheet.GetPage(0)->GetWindowText();
     CTableCellBorderPropertyPage& page = sheet.GetBorderPage();
     Press(page, IDC_CELL_BORDER_OUTLINE);
     EXPECT_EQ(page.GetSide(0), 1);
