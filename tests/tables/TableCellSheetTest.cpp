@@ -206,3 +206,25 @@ TEST(CellSheet, DifferingBordersAndBackgroundsSurviveOkOnTheirShownPages) {
     EXPECT_EQ(open.Cell(0, column)->GetBackground()->GetFilePath(), "") << column;
   }
 }
+
+TEST(CellSheet, EscapeInTheSheetClosesTheSheetAloneAndTheTableDialogStays) {
+  CDrawTable table(CRect(0, 0, 2310, 400), 2, 3);
+  CDrawTablePropertiesDlg dialog(&table, {});
+  bool sheetShown = false, dialogStayed = false;
+  WhenModal([&] {
+    dialog.GetGrid().SetSelectedRange(1, 1, 1, 1);
+    WhenModal([&] {
+      CWnd* active = CWnd::GetActiveWindow();
+      sheetShown = active && active->GetWindowText() == "Zellen Eigenschaften";
+      Key(VK_ESCAPE);
+    });
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TABLE_CELL_PROPERTIES, BN_CLICKED),
+                       LPARAM(dialog.GetDlgItem(IDC_TABLE_CELL_PROPERTIES)->m_hWnd));
+    Pump();
+    dialogStayed = dialog.IsWindowVisible();
+    dialog.EndDialog(IDCANCEL);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_TRUE(sheetShown);
+  EXPECT_TRUE(dialogStayed);
+}
