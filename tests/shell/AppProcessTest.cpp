@@ -3296,6 +3296,12 @@ TEST_F(AppProcess, ATablesDialogChangesTheTableOnTheSideAndOneUndoTakesItBack) {
   ASSERT_FALSE(cells.empty()) << "\"Eigenschaften\" of the chosen cell opens the cells' sheet";
   ::usleep(500000);
   kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + (artefacts / "table-cells-sheet.png").string() + "'");
+  // Its second tab, "Rand", with the sides' pictures.
+  if (const auto cellsRect = WindowRect(x.Display(), cells)) {
+    xdo("mousemove --sync " + at(cellsRect->topLeft() + QPoint(203, 21)) + " click 1");
+    ::usleep(500000);
+    kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + (artefacts / "table-cells-border.png").string() + "'");
+  }
   xdo("key Escape");
   for (int i = 0; i < 100 && !VisibleWindows(x.Display(), "^Zellen Eigenschaften$").empty(); ++i) ::usleep(50000);
   ::usleep(300000);
