@@ -105,6 +105,15 @@ void CellSendApplied(CPropertyPage* page) {
   if (CPropertySheet* sheet = page->GetSheet()) sheet->SendMessage(WM_CELLPAGE_APPLIED, 0, 0);
 }
 
+// A colour chosen in the page's colour button: the page remembers it and is modified.
+bool CellColorChosen(CPropertyPage& page, UINT message, bool filling, bool& chosen, LRESULT* result) {
+  if (message != WM_PICKER_SELENDOK || filling) return false;
+  chosen = true;
+  page.SetModified(TRUE);
+  if (result) *result = 1;
+  return true;
+}
+
 constexpr UINT kCellSideIds[4] = {IDC_CELL_BORDER_LEFT, IDC_CELL_BORDER_TOP, IDC_CELL_BORDER_RIGHT,
                               IDC_CELL_BORDER_BOTTOM};
 constexpr LOGPEN kCellNoLine{PS_NULL, {0, 0}, 0};
@@ -234,12 +243,7 @@ BOOL CTableCellTextPropertyPage::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CTableCellTextPropertyPage::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  if (message == WM_PICKER_SELENDOK && !m_bFilling) {
-    m_bColorChosen = true;
-    SetModified(TRUE);
-    if (result) *result = 1;
-    return TRUE;
-  }
+  if (CellColorChosen(*this, message, m_bFilling, m_bColorChosen, result)) return TRUE;
   return CPropertyPage::OnWndMsg(message, wParam, lParam, result);
 }
 
@@ -506,12 +510,7 @@ BOOL CTableCellBackgroundPropertyPage::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CTableCellBackgroundPropertyPage::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  if (message == WM_PICKER_SELENDOK && !m_bFilling) {
-    m_bColorChosen = true;
-    SetModified(TRUE);
-    if (result) *result = 1;
-    return TRUE;
-  }
+  if (CellColorChosen(*this, message, m_bFilling, m_bColorChosen, result)) return TRUE;
   return CPropertyPage::OnWndMsg(message, wParam, lParam, result);
 }
 

@@ -11,22 +11,9 @@ namespace kv::fmtcontrols {
 
 namespace {
 
-constexpr int kPointSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 constexpr const char* kHAligns[] = {"Linksbündig", "Zentriert", "Rechtsbündig"};
 constexpr const char* kVAligns[] = {"Oben", "Zentriert", "Unten"};
 constexpr int kVAlignValues[] = {0, 4, 8};
-
-struct EffectGroup {
-  UINT buttons[5];
-  int values[5];
-  int count;
-  int mask;
-};
-constexpr EffectGroup kGroups[] = {
-    {{1025, 1026, 1139, 1135, 1136}, {0, 1, 2, 4, 8}, 5, 0x0F},
-    {{1027, 1028, 1140}, {0, 0x10, 0x20}, 3, 0x30},
-    {{1029, 1030, 1141}, {0, 0x40, 0x80}, 3, 0xC0},
-};
 
 }  // namespace
 
@@ -118,7 +105,7 @@ int EntryOfVAlign(int align) {
 int VAlignOfEntry(int entry) { return entry >= 0 && entry <= 2 ? kVAlignValues[entry] : -1; }
 
 void ShowEffects(CDialog& page, int effect, int mixed) {
-  for (const EffectGroup& group : kGroups)
+  for (const EffectGroup& group : kEffectGroups)
     for (int i = 0; i < group.count; ++i) {
       const bool on = !(mixed & group.mask) && (effect & group.mask) == group.values[i];
       page.SendDlgItemMessage(int(group.buttons[i]), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED);
@@ -126,18 +113,27 @@ void ShowEffects(CDialog& page, int effect, int mixed) {
 }
 
 int ReadEffects(const CDialog& page, int effect) {
-  for (const EffectGroup& group : kGroups)
+  for (const EffectGroup& group : kEffectGroups)
     for (int i = 0; i < group.count; ++i)
       if (page.IsDlgButtonChecked(int(group.buttons[i])) == BST_CHECKED)
         effect = (effect & ~group.mask) | group.values[i];
   return effect;
 }
 
-bool IsEffectButton(UINT id) {
-  for (const EffectGroup& group : kGroups)
+bool EffectBitsOfButton(UINT id, int& mask, int& bits) {
+  for (const EffectGroup& group : kEffectGroups)
     for (int i = 0; i < group.count; ++i)
-      if (group.buttons[i] == id) return true;
+      if (group.buttons[i] == id) {
+        mask = group.mask;
+        bits = group.values[i];
+        return true;
+      }
   return false;
+}
+
+bool IsEffectButton(UINT id) {
+  int mask = 0, bits = 0;
+  return EffectBitsOfButton(id, mask, bits);
 }
 
 }  // namespace kv::fmtcontrols

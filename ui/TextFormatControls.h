@@ -21,6 +21,24 @@ constexpr UINT kBold = 1024;
 constexpr UINT kItalic = 1131;
 constexpr UINT kUnderline = 1132;
 
+// The sixteen usual sizes in points.
+inline constexpr int kPointSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
+
+// An effect group: its radio buttons, the effect value of each and the bits they share.
+struct EffectGroup {
+  UINT buttons[5];
+  int values[5];
+  int count;
+  int mask;
+};
+// Shade ("kein Effekt", "Schatten", "Outline", "Relief", "Graviert"), position and
+// strike-out.
+inline constexpr EffectGroup kEffectGroups[] = {
+    {{1025, 1026, 1139, 1135, 1136}, {0, 1, 2, 4, 8}, 5, 0x0F},
+    {{1027, 1028, 1140}, {0, 0x10, 0x20}, 3, 0x30},
+    {{1029, 1030, 1141}, {0, 0x40, 0x80}, 3, 0xC0},
+};
+
 // The template items from (x, y) on: face and size lists, "Fett", "Kursiv",
 // "Unterstrichen" (three-state when `threeState`) and the effect group (170 by 154
 // dialog units).
@@ -51,6 +69,8 @@ int VAlignOfEntry(int entry);
 void ShowEffects(CDialog& page, int effect, int mixed = 0);
 // The effect with the bits of every group that has a checked button replaced.
 int ReadEffects(const CDialog& page, int effect);
+// The group bits of an effect button and the value it sets; false for other controls.
+bool EffectBitsOfButton(UINT id, int& mask, int& bits);
 bool IsEffectButton(UINT id);
 
 }  // namespace kv::fmtcontrols
