@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
@@ -207,24 +208,30 @@ TEST(CellSheet, DifferingBordersAndBackgroundsSurviveOkOnTheirShownPages) {
   }
 }
 
-TEST(CellSheet, EscapeInTheSheetClosesTheSheetAloneAndTheTableDialogStays) {
+TEST(CellSheet, TheButtonAndARowsMenuOpenItAndEscapeClosesTheSheetAlone) {
   CDrawTable table(CRect(0, 0, 2310, 400), 2, 3);
   CDrawTablePropertiesDlg dialog(&table, {});
-  bool sheetShown = false, dialogStayed = false;
+  std::vector<std::string> sheets;
+  bool dialogStayed = false;
+  const auto takeSheet = [&] {
+    CWnd* active = CWnd::GetActiveWindow();
+    sheets.push_back(active ? active->GetWindowText() : std::string());
+    Key(VK_ESCAPE);
+  };
   WhenModal([&] {
     dialog.GetGrid().SetSelectedRange(1, 1, 1, 1);
-    WhenModal([&] {
-      CWnd* active = CWnd::GetActiveWindow();
-      sheetShown = active && active->GetWindowText() == "Zellen Eigenschaften";
-      Key(VK_ESCAPE);
-    });
+    WhenModal(takeSheet);
     dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TABLE_CELL_PROPERTIES, BN_CLICKED),
                        LPARAM(dialog.GetDlgItem(IDC_TABLE_CELL_PROPERTIES)->m_hWnd));
+    // The row header's menu selects the row; its "Eigenschaften" opens the sheet too.
+    EXPECT_EQ(dialog.PrepareContextMenu(2, 0), 631u);
+    WhenModal(takeSheet);
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(32882, 0), 0);
     Pump();
     dialogStayed = dialog.IsWindowVisible();
     dialog.EndDialog(IDCANCEL);
   });
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-  EXPECT_TRUE(sheetShown);
-  EXPECT_TRUE(dialogStayed);
+  EXPECT_EQ(sheets, (std::vector<std::string>{"Zellen Eigenschaften", "Zellen Eigenschaften"}));
+  EXPECT_TRUE(dialogStayed) << "Escape belongs to the sheet";
 }
