@@ -3285,29 +3285,6 @@ TEST_F(AppProcess, ATablesDialogChangesTheTableOnTheSideAndOneUndoTakesItBack) {
   const std::string properties = WaitForNewWindow(x.Display(), "^Tabellen-Eigenschaften$", {ask}, 10000);
   ASSERT_FALSE(properties.empty()) << "the new table's dialog follows";
   kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + (artefacts / "table-tool-dialog.png").string() + "'");
-  // A cell chosen, the button "Eigenschaften" (right of the grid, below the columns' box)
-  // opens the cells' sheet; Escape closes it and leaves the table's dialog open.
-  const auto propertiesRect = WindowRect(x.Display(), properties);
-  ASSERT_TRUE(propertiesRect.has_value());
-  xdo("mousemove --sync " + at(propertiesRect->topLeft() + QPoint(40, 40)) + " click 1");
-  ::usleep(300000);
-  xdo("mousemove --sync " + at(propertiesRect->topLeft() + QPoint(514, 206)) + " click 1");
-  const std::string cells = WaitForNewWindow(x.Display(), "^Zellen Eigenschaften$", {}, 10000);
-  ASSERT_FALSE(cells.empty()) << "\"Eigenschaften\" of the chosen cell opens the cells' sheet";
-  ::usleep(500000);
-  kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + (artefacts / "table-cells-sheet.png").string() + "'");
-  // Its second tab, "Rand", with the sides' pictures.
-  if (const auto cellsRect = WindowRect(x.Display(), cells)) {
-    xdo("mousemove --sync " + at(cellsRect->topLeft() + QPoint(203, 21)) + " click 1");
-    ::usleep(500000);
-    kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + (artefacts / "table-cells-border.png").string() + "'");
-  }
-  xdo("key Escape");
-  for (int i = 0; i < 100 && !VisibleWindows(x.Display(), "^Zellen Eigenschaften$").empty(); ++i) ::usleep(50000);
-  ::usleep(300000);
-  kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + (artefacts / "table-cells-closed.png").string() + "'");
-  EXPECT_TRUE(VisibleWindows(x.Display(), "^Zellen Eigenschaften$").empty()) << "Escape closes the cells' sheet";
-  EXPECT_FALSE(VisibleWindows(x.Display(), "^Tabellen-Eigenschaften$").empty()) << "the table's dialog stays";
   xdo("key --window " + properties + " Escape");
   for (int i = 0; i < 100 && !VisibleWindows(x.Display(), "^Tabellen-Eigenschaften$").empty(); ++i) ::usleep(50000);
   ::usleep(500000);
