@@ -6,6 +6,7 @@
 #include "editor/TextFormat.h"
 #include "platform/ui/ComboBox.h"
 #include "shell/TextFormatShared.h"
+#include "ui/TextFormatControls.h"
 
 namespace kv::dayformat {
 
@@ -26,37 +27,7 @@ CComboBox* Combo(const CDialog& page, UINT id) { return static_cast<CComboBox*>(
 
 }  // namespace
 
-std::vector<DialogItem> FontItems(short x, short y) {
-  constexpr DWORD kLabel = SS_LEFT | WS_VISIBLE;
-  constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_VISIBLE | WS_TABSTOP;
-  constexpr DWORD kRadio = BS_AUTORADIOBUTTON | WS_VISIBLE;
-  const auto at = [x, y](int dx, int dy) { return std::pair<short, short>(short(x + dx), short(y + dy)); };
-  std::vector<DialogItem> items;
-  const auto add = [&](UINT id, const char* cls, const char* text, int dx, int dy, short cx, short cy, DWORD style) {
-    const auto [px, py] = at(dx, dy);
-    items.push_back(DialogItem{id, cls, text, px, py, cx, cy, style});
-  };
-  add(0xFFFF, "STATIC", "Schriftname", 0, 0, 100, 8, kLabel);
-  add(IDC_DAYFMT_FACE, "COMBOBOX", "", 0, 10, 110, 120, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP);
-  add(0xFFFF, "STATIC", "Schriftgröße", 116, 0, 54, 8, kLabel);
-  add(IDC_DAYFMT_SIZE, "COMBOBOX", "", 116, 10, 54, 120, CBS_DROPDOWN | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP);
-  add(IDC_DAYFMT_BOLD, "BUTTON", "Fett", 0, 28, 50, 10, kCheck);
-  add(IDC_DAYFMT_ITALIC, "BUTTON", "Kursiv", 52, 28, 50, 10, kCheck);
-  add(IDC_DAYFMT_UNDERLINE, "BUTTON", "Unterstrichen", 104, 28, 66, 10, kCheck);
-  add(0xFFFF, "BUTTON", "Effekte", 0, 88, 170, 62, BS_GROUPBOX | WS_VISIBLE);
-  add(1025, "BUTTON", "kein Effekt", 6, 98, 54, 10, kRadio | WS_GROUP);
-  add(1026, "BUTTON", "Schatten", 6, 108, 54, 10, kRadio);
-  add(1135, "BUTTON", "Relief", 6, 118, 54, 10, kRadio);
-  add(1136, "BUTTON", "Graviert", 6, 128, 54, 10, kRadio);
-  add(1139, "BUTTON", "Outline", 6, 138, 54, 10, kRadio);
-  add(1027, "BUTTON", "kein Effekt", 62, 98, 50, 10, kRadio | WS_GROUP);
-  add(1028, "BUTTON", "Hochgestellt", 62, 108, 50, 10, kRadio);
-  add(1140, "BUTTON", "Tiefgestellt ", 62, 118, 50, 10, kRadio);
-  add(1029, "BUTTON", "kein Effekt", 114, 98, 54, 10, kRadio | WS_GROUP);
-  add(1030, "BUTTON", "Durchgestrichen", 114, 108, 54, 10, kRadio);
-  add(1141, "BUTTON", "Doppelt durchgestrichen", 114, 118, 54, 20, kRadio | BS_MULTILINE);
-  return items;
-}
+std::vector<DialogItem> FontItems(short x, short y) { return kv::fmtcontrols::FontItems(x, y); }
 
 int HeightOfPoints(int points) {
   const long product = long(points) * 254;

@@ -777,9 +777,11 @@ CDrawCrosswordsPropertySheet::CDrawCrosswordsPropertySheet(CDrawCrosswords* work
   m_wordsPage.SetGenerator(generator);
   m_generatorPage.SetGenerator(generator);
   m_hintsPage.SetGenerator(generator);
+  m_defsPage.SetGenerator(generator);
   AddPage(&m_wordsPage);
   AddPage(&m_generatorPage);
   AddPage(&m_hintsPage);
+  AddPage(&m_defsPage);
 }
 
 UINT CDrawCrosswordsPropertySheet::StartPage(const CDrawCrosswords& crosswords, const CDrawObj* clicked) {
@@ -791,8 +793,8 @@ UINT CDrawCrosswordsPropertySheet::StartPage(const CDrawCrosswords& crosswords, 
         kv::CompareNoCase(only->GetDefinition(), kv::LoadString(kIdsCrosswordQuestion)) == 0)
       return 0;
   }
-  // The question list's own format page is not there: its crossword opens on the words.
-  return clicked == crosswords.GetHintsTable() ? 2 : 0;
+  if (clicked == crosswords.GetHintsTable()) return 2;
+  return clicked == crosswords.GetDefsTable() ? 3 : 0;
 }
 
 BOOL CDrawCrosswordsPropertySheet::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {

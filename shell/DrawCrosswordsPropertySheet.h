@@ -10,6 +10,7 @@
 #include "platform/ui/GridCtrl.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/PropertySheet.h"
+#include "shell/DefsTablePropertyPage.h"
 #include "shell/SheetChanges.h"
 #include "platform/ui/SpinButtonCtrl.h"
 #include "ui/BorderPicker.h"
@@ -186,7 +187,8 @@ class CDrawCrosswordsPropertySheet : public CPropertySheet {
   CDrawCrosswordsPropertySheet(CDrawCrosswords* workingCopy, CDrawCrosswords* crosswords, CTemplatesView* view,
                                UINT firstPage = 0);
   // The page a crossword's sheet opens on: the word list while it holds only the word a
-  // new crossword starts with, else the format page of the table that was clicked.
+  // new crossword starts with, else the format page of the table that was clicked (the
+  // answer grid's, or the question list's).
   static UINT StartPage(const CDrawCrosswords& crosswords, const CDrawObj* clicked);
 
   void OnPageChanged(int page);
@@ -194,6 +196,7 @@ class CDrawCrosswordsPropertySheet : public CPropertySheet {
   CHintsDefsPropertyPage& GetWordsPage() { return m_wordsPage; }
   CGenerateCrosswordsPropertyPage& GetGeneratorPage() { return m_generatorPage; }
   CHintsTablePropertyPage& GetHintsFormatPage() { return m_hintsPage; }
+  CDefsTablePropertyPage& GetDefsFormatPage() { return m_defsPage; }
 
  protected:
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -204,6 +207,7 @@ class CDrawCrosswordsPropertySheet : public CPropertySheet {
   CHintsDefsPropertyPage m_wordsPage;
   CGenerateCrosswordsPropertyPage m_generatorPage;
   CHintsTablePropertyPage m_hintsPage;
+  CDefsTablePropertyPage m_defsPage;
   CSheetChanges m_changes;
   CDrawCrosswords* m_pCrosswords;
   CDrawCrosswords* m_pWorkingCopy;

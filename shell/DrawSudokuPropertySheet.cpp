@@ -67,6 +67,14 @@ DialogTemplate SudokuLayoutTemplate() {
                             {IDC_SUDOKU_VALIGN, "COMBOBOX", "", 211, 72, 82, 60, kSudokuDropList},
                             {IDC_SUDOKU_SHOWSOLVED, "BUTTON", "Lösung anzeigen", 123, 196, 170, 10,
                              BS_AUTOCHECKBOX | WS_VISIBLE | WS_TABSTOP},
+                            // The object choice the page shares with other layouts; hidden here.
+                            {IDC_SUDOKU_OBJECT_GROUP, "BUTTON", "Object", 123, 160, 170, 34, kSudokuGroup},
+                            {IDC_SUDOKU_NUMBER_LABEL, "STATIC", "Nr.", 129, 171, 20, 8, kSudokuLabel},
+                            {IDC_SUDOKU_NUMBER, "COMBOBOX", "", 151, 169, 40, 60, kSudokuDropList},
+                            {IDC_SUDOKU_POSITION_LABEL, "STATIC", "Position", 195, 171, 30, 8, kSudokuLabel},
+                            {IDC_SUDOKU_POSITION, "COMBOBOX", "", 227, 169, 60, 60, kSudokuDropList},
+                            {IDC_SUDOKU_OBJECT_TEXT, "BUTTON", "Text...", 237, 180, 50, 12,
+                             BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP},
                         }};
   // Face, size, style and effects from (123, 4): the effect group ends at 158.
   for (const DialogItem& item : kv::dayformat::FontItems(123, 4)) layout.items.push_back(item);
@@ -144,6 +152,9 @@ BOOL CDrawSudokuLayoutPage::OnInitDialog() {
   m_textColor.SubclassDlgItem(IDC_SUDOKU_TEXT_COLOR, this);
   m_textColor.SetDefaultText(kv::LoadString(61526).c_str());
   m_borderPicker.SubclassDlgItem(IDC_SUDOKU_BORDER, this);
+  for (UINT id : {IDC_SUDOKU_NUMBER, IDC_SUDOKU_POSITION, IDC_SUDOKU_NUMBER_LABEL, IDC_SUDOKU_POSITION_LABEL,
+                  IDC_SUDOKU_OBJECT_GROUP, IDC_SUDOKU_OBJECT_TEXT})
+    if (CWnd* control = GetDlgItem(id)) control->ShowWindow(SW_HIDE);
   m_bFilling = false;
   return TRUE;
 }

@@ -36,6 +36,13 @@ constexpr UINT IDC_SUDOKU_TEXT_COLOR = 1452;
 constexpr UINT IDC_SUDOKU_HALIGN = 1034;
 constexpr UINT IDC_SUDOKU_VALIGN = 1035;
 constexpr UINT IDC_SUDOKU_SHOWSOLVED = 1732;
+// The object choice of the layout page, which the sudoku keeps hidden.
+constexpr UINT IDC_SUDOKU_NUMBER = 1784;
+constexpr UINT IDC_SUDOKU_POSITION = 1785;
+constexpr UINT IDC_SUDOKU_NUMBER_LABEL = 1786;
+constexpr UINT IDC_SUDOKU_POSITION_LABEL = 1787;
+constexpr UINT IDC_SUDOKU_OBJECT_GROUP = 1788;
+constexpr UINT IDC_SUDOKU_OBJECT_TEXT = 1586;
 // Generator page controls.
 constexpr UINT IDC_SUDOKU_GAMES = 1454;
 constexpr UINT IDC_SUDOKU_SIZE = 1034;

@@ -2,10 +2,7 @@
 
 #include <cstdlib>
 
-#include "albums/FontItems.h"
-#include "albums/KVAlbum.h"
-#include "albums/KVObjMgr.h"
-#include "albums/ResType.h"
+#include "albums/FontFaceNames.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
 #include "platform/gfx/DeviceContext.h"
@@ -17,44 +14,24 @@
 #include "shell/PaintTools.h"
 #include "shell/TemplatesView.h"
 #include "shell/TextObjectFormatDlg.h"
+#include "ui/TextFormatControls.h"
 
 namespace {
 
 const kv::StringEntry kRotationNoteStrings[] = {{500, "( 1 Einheit = %s )"}};
 const kv::StringRegistrar kRotationNoteStringRegistrar(kRotationNoteStrings);
 
-constexpr int kFontResType = 13;
 constexpr int kVAlignValues[] = {0, 4, 8};
 
-// The three effect groups: their buttons, the effect value of each and the bits they share.
-struct EffectGroup {
-  UINT buttons[5];
-  int values[5];
-  int count;
-  int mask;
-};
-constexpr EffectGroup kEffectGroups[] = {
-    {{IDC_TEXTFMT_NO_EFFECT, IDC_TEXTFMT_SHADOW, IDC_TEXTFMT_CONTOUR, IDC_TEXTFMT_RELIEF, IDC_TEXTFMT_ENGRAVED},
-     {0, 1, 2, 4, 8},
-     5,
-     0x0F},
-    {{IDC_TEXTFMT_NO_POSITION, IDC_TEXTFMT_SUPERSCRIPT, IDC_TEXTFMT_SUBSCRIPT}, {0, 0x10, 0x20}, 3, 0x30},
-    {{IDC_TEXTFMT_NO_STRIKE, IDC_TEXTFMT_STRIKE, IDC_TEXTFMT_DOUBLE_STRIKE}, {0, 0x40, 0x80}, 3, 0xC0},
-};
-constexpr int kPointSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
+using kv::fmtcontrols::EffectGroup;
+using kv::fmtcontrols::kEffectGroups;
+using kv::fmtcontrols::kPointSizes;
 
 }  // namespace
 
 namespace kv::textformat {
 
-void FillFaceNames(CComboBox& list) {
-  const CKVObjMgr* manager = CKVObjMgr::Instance();
-  auto* fonts = manager ? dynamic_cast<CFontResType*>(manager->FindResType(kFontResType)) : nullptr;
-  if (!fonts) return;
-  for (const CKVAlbum* album : fonts->GetFontAlbumList())
-    for (const CKVObj* item : album->GetObjList())
-      if (dynamic_cast<const CFontKVObj*>(item)) list.AddString(item->GetTitle());
-}
+void FillFaceNames(CComboBox& list) { kv::FillFontFaceNames(list); }
 
 int PointsOfHeight(int fontHeight) { return int(-double(fontHeight) * 72 / 254 + 0.5); }
 
@@ -204,16 +181,7 @@ void CheckEffectButtons(CDialog* dialog, int effect) {
   }
 }
 
-bool EffectBitsOfButton(UINT id, int& mask, int& bits) {
-  for (const EffectGroup& group : kEffectGroups)
-    for (int i = 0; i < group.count; ++i)
-      if (group.buttons[i] == id) {
-        mask = group.mask;
-        bits = group.values[i];
-        return true;
-      }
-  return false;
-}
+bool EffectBitsOfButton(UINT id, int& mask, int& bits) { return kv::fmtcontrols::EffectBitsOfButton(id, mask, bits); }
 
 }  // namespace kv::textformat
 

@@ -13,6 +13,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/SpinButtonCtrl.h"
 #include "tables/DrawTable.h"
+#include "tables/TableCellPropertySheet.h"
 #include "tables/TableExportImportDialog.h"
 
 IMPLEMENT_DYNAMIC(CDrawTablePropertiesDlg, CDialog)
@@ -94,21 +95,20 @@ enum : UINT {
   kCmdNewColumn = 32889, kCmdDeleteColumn = 32890, kCmdColumnProperties = 32891,
 };
 
-// The cells' property sheet is not there yet: its items show disabled.
 const std::vector<MenuItemTemplate> kCellMenu = {
     {MF_POPUP, 0, "Zelle",
      {{MF_POPUP, 0, "Horizontale Ausrichtung",
        {{MF_STRING, kCmdCellLeft, "Links"}, {MF_STRING, kCmdCellCentre, "Zentriert"}, {MF_STRING, kCmdCellRight, "Rechts"}}},
       {MF_POPUP, 0, "Vertikale Ausrichtung",
        {{MF_STRING, kCmdCellTop, "Oben"}, {MF_STRING, kCmdCellMiddle, "Zentriert"}, {MF_STRING, kCmdCellBottom, "Unten"}}},
-      {MF_STRING | MF_GRAYED, kCmdCellProperties, "Eigenschaften"}}}};
+      {MF_STRING, kCmdCellProperties, "Eigenschaften"}}}};
 const std::vector<MenuItemTemplate> kRowMenu = {
     {MF_POPUP, 0, "Zeile",
      {{MF_POPUP, 0, "Vertikal ausrichten",
        {{MF_STRING, kCmdRowTop, "Oben"}, {MF_STRING, kCmdRowMiddle, "Mitte"}, {MF_STRING, kCmdRowBottom, "Unten"}}},
       {MF_STRING, kCmdNewRow, "neue Zeile"},
       {MF_STRING, kCmdDeleteRow, "Zeile löschen"},
-      {MF_STRING | MF_GRAYED, kCmdRowProperties, "Eigenschaften"}}}};
+      {MF_STRING, kCmdRowProperties, "Eigenschaften"}}}};
 const std::vector<MenuItemTemplate> kColumnMenu = {
     {MF_POPUP, 0, "Spalte",
      {{MF_POPUP, 0, "Horizontale Ausrichtung",
@@ -116,7 +116,7 @@ const std::vector<MenuItemTemplate> kColumnMenu = {
         {MF_STRING, kCmdColumnRight, "Rechtsbündig"}}},
       {MF_STRING, kCmdNewColumn, "neue Spalte"},
       {MF_STRING, kCmdDeleteColumn, "Spalte löschen"},
-      {MF_STRING | MF_GRAYED, kCmdColumnProperties, "Eigenschaften"}}}};
+      {MF_STRING, kCmdColumnProperties, "Eigenschaften"}}}};
 const kv::MenuTemplateRegistration kCellMenuRegistration(kMenuCell, kCellMenu);
 const kv::MenuTemplateRegistration kRowMenuRegistration(kMenuRow, kRowMenu);
 const kv::MenuTemplateRegistration kColumnMenuRegistration(kMenuColumn, kColumnMenu);
@@ -182,8 +182,6 @@ BOOL CDrawTablePropertiesDlg::OnInitDialog() {
       spin->SetBuddy(GetDlgItem(s.buddy));
       spin->SetRange32(0, s.upper);
     }
-  // The cell property sheet is not there yet.
-  if (CWnd* button = GetDlgItem(IDC_TABLE_CELL_PROPERTIES)) button->EnableWindow(FALSE);
   m_grid.SetDefaultBkColor(0xFFFFFF);
   m_grid.SetDefaultMargin(0);
   m_grid.SetEditable(true);
@@ -738,6 +736,52 @@ void CDrawTablePropertiesDlg::OnContextMenu(CWnd* wnd, CPoint screenPoint) {
   popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screenPoint.x, screenPoint.y, this);
 }
 
+// ---- the cells' property sheet ----------------------------------------------------------
+
+std::unique_ptr<CTableCellPropertySheet> CDrawTablePropertiesDlg::PrepareCellProperties(CellSheetLists& lists) {
+  const CCellRange range = m_grid.GetSelectedCellRange();
+  for (int g = range.minRow; range.IsValid() && g <= range.maxRow; ++g)
+    for (int h = range.minCol; h <= range.maxCol; ++h) {
+      CTableCellContent* cell = m_grid.IsCellSelected(g, h) ? CellOf(g, h) : nullptr;
+      CDrawTableCellInfo* format = cell ? m_pTable->GetCellInfoOf(cell) : nullptr;
+      if (!format) continue;
+      std::unique_ptr<CTextContent> copy = cell->Clone();
+      auto* cellCopy = dynamic_cast<CTableCellContent*>(copy.get());
+      if (!cellCopy) continue;
+      copy.release();
+      lists.contentCopies.emplace_back(cellCopy);
+      lists.formatCopies.push_back(format->CloneCell());
+      lists.contents.push_back(cell);
+      lists.formats.push_back(format);
+      lists.contentCopyPointers.push_back(cellCopy);
+      lists.formatCopyPointers.push_back(lists.formatCopies.back().get());
+    }
+  if (lists.contents.empty()) return nullptr;
+  return std::make_unique<CTableCellPropertySheet>(&lists.contents, &lists.contentCopyPointers, &lists.formats,
+                                                   &lists.formatCopyPointers, m_pTable, m_bPreview != 0,
+                                                   m_invalidate, this);
+}
+
+void CDrawTablePropertiesDlg::FinishCellProperties(CTableCellPropertySheet& sheet, CellSheetLists& lists,
+                                                   bool cancelled) {
+  if (cancelled) {
+    for (size_t i = 0; i < lists.contents.size(); ++i) lists.contents[i]->CopyFrom(*lists.contentCopies[i]);
+    for (size_t i = 0; i < lists.formats.size(); ++i) lists.formats[i]->CopyFrom(*lists.formatCopies[i]);
+    m_pTable->RecalcLayout(false);
+    Repaint();
+  }
+  UpdateGrid();
+  if (sheet.WasApplied()) SetModified(true);
+}
+
+void CDrawTablePropertiesDlg::OpenCellProperties() {
+  CellSheetLists lists;
+  std::unique_ptr<CTableCellPropertySheet> sheet = PrepareCellProperties(lists);
+  if (!sheet) return;
+  const bool cancelled = sheet->DoModal() != IDOK;
+  FinishCellProperties(*sheet, lists, cancelled);
+}
+
 // ---- messages ---------------------------------------------------------------------------
 
 BOOL CDrawTablePropertiesDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -768,6 +812,7 @@ BOOL CDrawTablePropertiesDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       case kCmdDeleteRow: DeleteSelectedRows(); return TRUE;
       case kCmdNewColumn: InsertColumnBeforeCurrent(); return TRUE;
       case kCmdDeleteColumn: DeleteSelectedColumns(); return TRUE;
+      case kCmdCellProperties: case kCmdRowProperties: case kCmdColumnProperties: OpenCellProperties(); return TRUE;
       default: break;
     }
   }
@@ -783,6 +828,7 @@ BOOL CDrawTablePropertiesDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       case IDC_TABLE_DELETE_COLUMNS: DeleteSelectedColumns(); return TRUE;
       case IDC_TABLE_EXPORT: ExportText(); return TRUE;
       case IDC_TABLE_IMPORT: ImportText(); return TRUE;
+      case IDC_TABLE_CELL_PROPERTIES: OpenCellProperties(); return TRUE;
       default: break;
     }
   }

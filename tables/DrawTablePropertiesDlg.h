@@ -3,13 +3,17 @@
 // plain table, shown in a grid. The dialog changes the table while it is open; its owner
 // keeps a copy to restore on Cancel and turns the whole change into one undo step on OK.
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/GridCtrl.h"
 
 class CDrawTable;
+class CDrawTableCellInfo;
 class CTableCellContent;
+class CTableCellPropertySheet;
 
 constexpr UINT IDD_TABLE_PROPERTIES = 867;
 constexpr int IDC_TABLE_GRID = 1291;
@@ -56,6 +60,21 @@ class CDrawTablePropertiesDlg : public CDialog {
   UINT PrepareContextMenu(int gridRow, int gridColumn);
   void ExportText();
   void ImportText();
+  // "Eigenschaften" of the selected cells: the cells' property sheet, run modally.
+  void OpenCellProperties();
+  // The selected cells with copies of their records, for the cells' property sheet.
+  struct CellSheetLists {
+    std::vector<CTableCellContent*> contents;
+    std::vector<CDrawTableCellInfo*> formats;
+    std::vector<std::unique_ptr<CTableCellContent>> contentCopies;
+    std::vector<std::unique_ptr<CDrawTableCellInfo>> formatCopies;
+    std::vector<CTableCellContent*> contentCopyPointers;
+    std::vector<CDrawTableCellInfo*> formatCopyPointers;
+  };
+  // The sheet over the selected cells (null when no cell is selected), and what follows
+  // its run: Cancel copies the records back from their copies, the grid shows the cells.
+  std::unique_ptr<CTableCellPropertySheet> PrepareCellProperties(CellSheetLists& lists);
+  void FinishCellProperties(CTableCellPropertySheet& sheet, CellSheetLists& lists, bool cancelled);
   // The zoom the grid is drawn at (grid pixels per table unit).
   double GetZoom() const { return m_zoom; }
   CGridCtrl& GetGrid() { return m_grid; }

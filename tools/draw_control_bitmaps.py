@@ -22,6 +22,9 @@
 - "RES_MANAGER_LIST.bmp": the resource manager's list, five 32 x 32 pictures side by side
   on magenta: a yellow folder, a grey folder, a cyan folder, a black "T" (a text) and a
   yellow folder with a person in front (the user's own album).
+- "none_border", "outline_border" (37 x 37) and "left_border", "top_border",
+  "right_border", "bottom_border" (24 x 29): the cell border page's buttons, a cell with
+  grey dotted sides and the sides the button sets in black (none: all dotted).
 Plain Python, no libraries; bottom-up bitmaps, 24-bit unless said otherwise.
 """
 import os
@@ -273,6 +276,29 @@ def res_manager_list(x, y):
     return list_folder(px, y, (255, 220, 64), True)
 
 
+def border_picture(width, height, sides):
+    """A cell inset by 4 pixels: the named sides solid black (2 wide), the others dotted grey."""
+    left, top, right, bottom = 4, 4, width - 5, height - 5
+
+    def pixel(x, y):
+        on_side = {
+            "left": left <= x <= left + 1 and top <= y <= bottom,
+            "right": right - 1 <= x <= right and top <= y <= bottom,
+            "top": top <= y <= top + 1 and left <= x <= right,
+            "bottom": bottom - 1 <= y <= bottom and left <= x <= right,
+        }
+        if any(on_side[side] for side in sides):
+            return (0, 0, 0)
+        dotted = (x in (left, right) and top <= y <= bottom and y % 2 == 0) or \
+                 (y in (top, bottom) and left <= x <= right and x % 2 == 0)
+        if dotted:
+            return (128, 128, 128)
+        if left < x < right and top < y < bottom:
+            return (255, 255, 255)
+        return (212, 208, 200)
+    return pixel
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data", "res")
     write_bmp(os.path.join(folder, "890.bmp"), 30, 15, font_icons)
@@ -282,6 +308,11 @@ def main():
     write_bmp(os.path.join(folder, "732.bmp"), 64, 15, navigate_buttons)
     write_bmp(os.path.join(folder, "res_manager_tree.bmp"), 112, 16, tree_pictures)
     write_bmp(os.path.join(folder, "RES_MANAGER_LIST.bmp"), 160, 32, res_manager_list)
+    write_bmp(os.path.join(folder, "none_border.bmp"), 37, 37, border_picture(37, 37, []))
+    write_bmp(os.path.join(folder, "outline_border.bmp"), 37, 37,
+              border_picture(37, 37, ["left", "top", "right", "bottom"]))
+    for side in ("left", "top", "right", "bottom"):
+        write_bmp(os.path.join(folder, side + "_border.bmp"), 24, 29, border_picture(24, 29, [side]))
 
 
 if __name__ == "__main__":

@@ -28,6 +28,11 @@ void CBorderPickerCtrl::SetColor(COLORREF color) {
   if (m_hWnd) RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
+void CBorderPickerCtrl::SetSelected(int index) {
+  m_nSelected = index >= 0 && index < kEntries ? index : -1;
+  if (m_hWnd) Invalidate();
+}
+
 void CBorderPickerCtrl::SelectBorder(LOGPEN pen) {
   m_nSelected = 0;
   for (int i = 0; i < kEntries; ++i)

@@ -22,6 +22,8 @@ class CBorderPickerCtrl : public CStatic {
   // The selected entry's pen, or null when none is selected.
   const LOGPEN* GetSelectedBorder() const;
   int GetSelectedIndex() const { return m_nSelected; }
+  // Selects an entry by its index; -1 selects none.
+  void SetSelected(int index);
   const Entry& GetEntry(int index) const { return m_entries[index]; }
 
  protected:

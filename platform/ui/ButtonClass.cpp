@@ -4,7 +4,9 @@
 #include <QStylePainter>
 
 #include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/QtBridge.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ButtonImage.h"
 #include "platform/ui/ControlSupport.h"
 
 IMPLEMENT_DYNAMIC(CButton, CWnd)
@@ -38,6 +40,7 @@ class ButtonWidget : public QAbstractButton {
   WindowCore* buttonCore = nullptr;
   int check = BST_UNCHECKED;
   bool highlight = false;
+  QImage picture;
 
  protected:
   void nextCheckState() override {}
@@ -84,7 +87,16 @@ class ButtonWidget : public QAbstractButton {
       p.drawControl(QStyle::CE_CheckBox, opt);
     else if (IsRadio(type) && !(buttonCore->style & BS_PUSHLIKE))
       p.drawControl(QStyle::CE_RadioButton, opt);
-    else
+    else if (!picture.isNull()) {
+      // The bevel without the caption, the picture centred (pressed: one pixel down).
+      opt.text.clear();
+      p.drawControl(QStyle::CE_PushButton, opt);
+      const bool sunken = opt.state & QStyle::State_Sunken || check != BST_UNCHECKED;
+      QPoint at((width() - picture.width()) / 2, (height() - picture.height()) / 2);
+      if (sunken) at += QPoint(1, 1);
+      p.drawImage(at, picture);
+      if (check == BST_INDETERMINATE) p.fillRect(rect(), QColor(255, 255, 255, 128));
+    } else
       p.drawControl(QStyle::CE_PushButton, opt);
   }
 };
@@ -187,6 +199,14 @@ class ButtonClass : public WindowClass {
         core.InvalidateClient(ClientRect(core), true);
         *r = 0;
         return true;
+      case BM_SETIMAGE: {
+        const auto* bitmap = reinterpret_cast<const CBitmap*>(l);
+        b->picture = bitmap && bitmap->GetImpl() ? bitmap->GetImpl()->image.copy() : QImage();
+        b->update();
+        core.InvalidateClient(ClientRect(core), true);
+        *r = 0;
+        return true;
+      }
       case BM_CLICK:
         b->click();
         *r = 0;

@@ -3785,6 +3785,7 @@ TEST_F(AppProcess, ASudokuPrintsItsGivenCellsThenAfterItsSheetAllNumbers) {
   CSize side;
   std::vector<bool> given(81);
   CRect crosswordGrid;
+  CRect crosswordList;
   const fs::path project = dir_ / "Sudoku.kvp";
   {
     CSudokuManager engine(KV_BIN_DIR);
@@ -3814,11 +3815,13 @@ TEST_F(AppProcess, ASudokuPrintsItsGivenCellsThenAfterItsSheetAllNumbers) {
     auto crosswords = std::make_unique<CDrawCrosswords>(CRect(300, 2200, 1800, 2850));
     ASSERT_TRUE(crosswords->PrepareContent());
     crosswords->GetGenerator()->AddItem("Antwort", "Frage");
+    crosswords->GetGenerator()->AddItem("Kolvane", "Ein Programm");
     int grid = -1;
     ASSERT_TRUE(crosswords->GetGenerator()->Generate(grid));
     crosswords->GetGenerator()->SetCurrentTable(grid);
     ASSERT_TRUE(crosswords->Rebuild(false));
     crosswordGrid = crosswords->GetHintsTable()->GetRect();
+    crosswordList = crosswords->GetDefsTable()->GetRect();
     ASSERT_TRUE(sheet->AddObject(std::move(crosswords), true));
     ASSERT_TRUE(made->SaveAs(project.string(), false, false));
   }
@@ -3915,17 +3918,23 @@ TEST_F(AppProcess, ASudokuPrintsItsGivenCellsThenAfterItsSheetAllNumbers) {
       << "OK closes the sheet";
   EXPECT_EQ(printCells(), std::vector<bool>(81, true)) << "the solution prints all 81 numbers";
 
-  // A double click on the crossword's grid opens the crossword's sheet; Escape closes it.
-  const std::vector<std::string> known = VisibleWindows(display, ".*");
-  const QPoint grid = screen(crosswordGrid.CenterPoint().x, crosswordGrid.CenterPoint().y);
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(grid.x()) + " " +
-                       std::to_string(grid.y()) + " click --repeat 2 --delay 80 1");
-  const std::string crosswordSheet = WaitForNewWindow(display, "^Titel-Liste$", known, 20000);
-  ASSERT_FALSE(crosswordSheet.empty()) << "a double click on the crossword opens its sheet\n" << DescribeWindows(display);
-  WaitForWindowWords(display, crosswordSheet, step("5-crossword"), {"Antwort"});
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool key --window " + crosswordSheet + " Escape");
-  EXPECT_TRUE(WaitForScreen(display, step("6-crossword-closed"), [&] { return WindowGone(display, crosswordSheet); }, 10000))
-      << "Escape closes the crossword's sheet";
+  // A double click on the crossword's grid opens the crossword's sheet on the answers'
+  // format, one on its question list on the questions' format; Escape closes it.
+  const auto openCrosswordSheet = [&](const CRect& part, const std::string& name, const std::string& word) {
+    const std::vector<std::string> known = VisibleWindows(display, ".*");
+    const QPoint point = screen(part.CenterPoint().x, part.CenterPoint().y);
+    kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(point.x()) + " " +
+                         std::to_string(point.y()) + " click --repeat 2 --delay 80 1");
+    const std::string crosswordSheet = WaitForNewWindow(display, "^Titel-Liste$", known, 20000);
+    ASSERT_FALSE(crosswordSheet.empty()) << "a double click on the crossword opens its sheet\n" << DescribeWindows(display);
+    const auto shown = WaitForWindowWords(display, crosswordSheet, step(name), {word});
+    EXPECT_TRUE(shown.count(word)) << "the sheet opens on the page with \"" << word << "\"";
+    kv::test::RunCommand("DISPLAY=" + display + " xdotool key --window " + crosswordSheet + " Escape");
+    EXPECT_TRUE(WaitForScreen(display, step(name + "-closed"), [&] { return WindowGone(display, crosswordSheet); }, 10000))
+        << "Escape closes the crossword's sheet";
+  };
+  openCrosswordSheet(crosswordGrid, "5-crossword-grid", "Buchstabenfelder");
+  openCrosswordSheet(crosswordList, "6-crossword-list", "Textzellen");
 }
 
 // A signal while start-up waits for the answer to its message about the missing

@@ -14,6 +14,9 @@
 #include "puzzles/CrosswordsObject.h"
 #include "puzzles/DrawCrosswords.h"
 #include "shell/DrawCrosswordsPropertySheet.h"
+#include "tables/TableBackground.h"
+#include "ui/ColorPicker.h"
+#include "ui/ColorPopup.h"
 #include "tests/shell/EditingViewFixture.h"
 
 namespace crossword_sheet_test {
@@ -217,6 +220,55 @@ TEST_F(CrosswordSheetTest, GridsKeepTheirLabelsUntilShownAgainAndApplyRefusesWit
   });
   EXPECT_EQ(crossword->GetGenerator()->GetTableCount(), 1);
   EXPECT_EQ(crossword->GetGenerator()->GetRows(), 10);
+}
+
+TEST_F(CrosswordSheetTest, TheQuestionListOpensItsFormatWhichKeepsAPictureUntilAColourIsPicked) {
+  CDrawCrosswords* crossword = AddCrossword();
+  crossword->GetGenerator()->AddItem("Zweite", "Noch eine Frage");
+  EXPECT_EQ(CDrawCrosswordsPropertySheet::StartPage(*crossword, crossword->GetDefsTable()), 3u);
+  EXPECT_EQ(CDrawCrosswordsPropertySheet::StartPage(*crossword, crossword->GetHintsTable()), 2u);
+  CTableBackground* background = crossword->GetGenerator()->GetDefsBackground();
+  background->SetType(1);
+  background->SetFilePath("/nirgends/fragen.png");
+  crossword->GetGenerator()->SetDefsTextColor(0x123456);
+  const LOGFONT before = *crossword->GetGenerator()->GetDefsFont();
+  const unsigned steps = undo_.GetUndoCount();
+  std::string tab;
+  kv::MessageRecorder messages;
+  RunSheet(crossword, 3, [&](CDrawCrosswordsPropertySheet& sheet, CCrosswordsObject& generator) {
+    CDefsTablePropertyPage& page = sheet.GetDefsFormatPage();
+    tab = sheet.GetActivePage() ? sheet.GetActivePage()->GetWindowText() : std::string();
+    EXPECT_EQ(generator.GetDefsBackground()->GetType(), 1) << "opening changes nothing";
+    // The rotation refuses 3600 and keeps the page.
+    page.SetDlgItemText(IDC_DEFSFMT_ROTATION, "3600");
+    EXPECT_FALSE(page.OnApply());
+    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"Geben Sie eine ganze Zahl zwischen 0 und 3599 ein."}));
+    page.SetDlgItemText(IDC_DEFSFMT_ROTATION, "900");
+    page.SetDlgItemText(1128, "13");
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(1128, CBN_EDITCHANGE), LPARAM(page.GetDlgItem(1128)->m_hWnd));
+  });
+  EXPECT_EQ(tab, "Format Fragen");
+  CCrosswordsObject* generator = crossword->GetGenerator();
+  EXPECT_EQ(generator->GetDefsFont()->lfHeight, -46);
+  EXPECT_EQ(generator->GetDefsAngle(), 900);
+  EXPECT_EQ(generator->GetDefsTextColor(), COLORREF(0x123456)) << "the text colour is written as shown";
+  EXPECT_EQ(generator->GetDefsBackground()->GetType(), 1) << "no colour was picked: the picture stays";
+  EXPECT_EQ(generator->GetDefsBackground()->GetFilePath(), "/nirgends/fragen.png");
+  EXPECT_EQ(undo_.GetUndoCount(), steps + 1);
+
+  // A colour picked turns the background into that colour.
+  RunSheet(crossword, 3, [&](CDrawCrosswordsPropertySheet& sheet, CCrosswordsObject&) {
+    CDefsTablePropertyPage& page = sheet.GetDefsFormatPage();
+    auto* picker = static_cast<CColorPickerCtrl*>(page.GetDlgItem(IDC_DEFSFMT_BACK));
+    picker->SetColor(0x00FFFF);
+    page.SendMessage(WM_PICKER_SELENDOK, 0x00FFFF, IDC_DEFSFMT_BACK);
+  });
+  EXPECT_EQ(crossword->GetGenerator()->GetDefsBackground()->GetType(), 0);
+  EXPECT_EQ(crossword->GetGenerator()->GetDefsBackground()->GetColor(), COLORREF(0x00FFFF));
+  view_->OnEditUndo();
+  view_->OnEditUndo();
+  EXPECT_EQ(crossword->GetGenerator()->GetDefsFont()->lfHeight, before.lfHeight);
+  EXPECT_EQ(crossword->GetGenerator()->GetDefsBackground()->GetType(), 1);
 }
 
 }  // namespace crossword_sheet_test

@@ -139,6 +139,12 @@ TEST_F(SudokuSheetTest, TheLayoutPageConvertsSizesAndShowSolvedAloneIsOneStep) {
     ASSERT_GT(at, 0);
     EXPECT_EQ(sizes->GetLBText(at - 1), "18");
     EXPECT_EQ(sizes->GetLBText(at + 1), "20");
+    // The object choice the layout page shares with other objects is hidden.
+    for (UINT id : {IDC_SUDOKU_NUMBER, IDC_SUDOKU_POSITION, IDC_SUDOKU_NUMBER_LABEL, IDC_SUDOKU_POSITION_LABEL,
+                    IDC_SUDOKU_OBJECT_GROUP, IDC_SUDOKU_OBJECT_TEXT}) {
+      ASSERT_NE(page.GetDlgItem(int(id)), nullptr) << id;
+      EXPECT_FALSE(page.GetDlgItem(int(id))->IsWindowVisible()) << id;
+    }
     // 14 points: -49.
     Choose(page, 1128, sizes->FindStringExact(-1, "14"));
     const auto* edited = static_cast<const CTextFormat*>(formats->GetItemDataPtr(0));
