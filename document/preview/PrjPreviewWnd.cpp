@@ -44,10 +44,7 @@ constexpr ToolGlyph kGlyphs[] = {
     kv::kGlyphPreviousPage,
     kv::kGlyphNextPage,
     kv::kGlyphLastPage,
-    // front / back
-    {"................", ".#########......", ".#wwwwwww#......", ".#wbbbbbw#......", ".#wwwwwww#......",
-     ".#wbbbb########.", ".#wwwww#ooooooo#", ".#wbbbb#ooooooo#", ".#wwwww#ooooooo#", ".#######ooooooo#",
-     "......##ooooooo#", "......#ooooooo#.", "......#ooooooo#.", "......#########.", "................"},
+    kv::kGlyphFrontBack,
 };
 
 }  // namespace
