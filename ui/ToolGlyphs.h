@@ -1,5 +1,6 @@
 #pragma once
-// Button images that several toolbars share: the page steps and the full view.
+// Button images that several toolbars share: the page steps, front and back, and the full
+// view.
 #include "ui/TextToolBar.h"
 
 namespace kv {
@@ -16,6 +17,10 @@ inline constexpr ToolGlyph kGlyphNextPage = {"................", "..............
 inline constexpr ToolGlyph kGlyphLastPage = {"................", "................", "...#.......##...", "...##......##...", "...###.....##...",
      "...####....##...", "...#####...##...", "...######..##...", "...#####...##...", "...####....##...",
      "...###.....##...", "...##......##...", "...#.......##...", "................", "................"};
+// A sheet with another behind it: front and back.
+inline constexpr ToolGlyph kGlyphFrontBack = {"................", ".#########......", ".#wwwwwww#......", ".#wbbbbbw#......", ".#wwwwwww#......",
+     ".#wbbbb########.", ".#wwwww#ooooooo#", ".#wbbbb#ooooooo#", ".#wwwww#ooooooo#", ".#######ooooooo#",
+     "......##ooooooo#", "......#ooooooo#.", "......#ooooooo#.", "......#########.", "................"};
 inline constexpr ToolGlyph kGlyphFullView = {"................", ".####......####.", ".###........###.", ".#.#........#.#.", "....#......#....",
      "................", "......####......", "......#ww#......", "......####......", "................",
      "....#......#....", ".#.#........#.#.", ".###........###.", ".####......####.", "................"};

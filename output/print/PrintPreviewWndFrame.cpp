@@ -85,10 +85,7 @@ constexpr ToolGlyph kGlyphs[] = {
     kv::kGlyphPreviousPage,
     kv::kGlyphNextPage,
     kv::kGlyphLastPage,
-    // front / back
-    {"................", ".#########......", ".#wwwwwww#......", ".#wbbbbbw#......", ".#wwwwwww#......",
-     ".#wbbbb########.", ".#wwwww#ooooooo#", ".#wbbbb#ooooooo#", ".#wwwww#ooooooo#", ".#######ooooooo#",
-     "......##ooooooo#", "......#ooooooo#.", "......#ooooooo#.", "......#########.", "................"},
+    kv::kGlyphFrontBack,
     kv::kGlyphFullView,
 };
 

@@ -52,6 +52,11 @@ constexpr COLORREF kSysColors[] = {
 std::atomic<int> g_beeps{0};
 HCURSOR g_cursor = IDC_ARROW;
 
+// The program's hand cursors (resources 865 and 864): open over a picture that can be
+// dragged, closed while it is dragged.
+constexpr HCURSOR kHandOpenCursor = 865;
+constexpr HCURSOR kHandClosedCursor = 864;
+
 Qt::CursorShape ShapeOf(HCURSOR c) {
   switch (c) {
     case IDC_IBEAM: return Qt::IBeamCursor;
@@ -66,6 +71,8 @@ Qt::CursorShape ShapeOf(HCURSOR c) {
     case IDC_NO:
     case IDC_DRAG_NODROP: return Qt::ForbiddenCursor;
     case IDC_DRAG_COPY: return Qt::DragCopyCursor;
+    case kHandOpenCursor: return Qt::OpenHandCursor;
+    case kHandClosedCursor: return Qt::ClosedHandCursor;
     case IDC_HAND: return Qt::PointingHandCursor;
     case IDC_APPSTARTING: return Qt::BusyCursor;
     case IDC_HELP: return Qt::WhatsThisCursor;

@@ -7,6 +7,7 @@
 #include "document/KVCategory.h"
 #include "document/PrjType.h"
 #include "document/XmlProject.h"
+#include "document/preview/PrjPreviewWnd.h"
 #include "foundation/FileHelpers.h"
 #include "foundation/ShellHelpers.h"
 #include "platform/StringTable.h"
@@ -108,7 +109,7 @@ const DialogTemplate kPreviewPageTemplate{WS_CHILD | WS_CAPTION,
                                           "Vorschau",
                                           "MS Sans Serif",
                                           8,
-                                          {{1122, "BUTTON", "Vorschau", 7, 7, 239, 243, BS_GROUPBOX | WS_VISIBLE}}};
+                                          {{CDocPropPreviewPage::IDC_PREVIEW_PLACE, "BUTTON", "Vorschau", 7, 7, 239, 243, BS_GROUPBOX}}};
 const kv::DialogTemplateRegistration kPreviewPageRegistration(IDD_DOCPROP_PREVIEW, kPreviewPageTemplate);
 
 // A FILETIME (100-ns steps since 1601) as local date and time.
@@ -246,6 +247,32 @@ BOOL CDocPropSummaryPage::OnInitDialog() {
   return TRUE;
 }
 
+// ---- the preview page ----------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CDocPropPreviewPage, CPropertyPage)
+
+CDocPropPreviewPage::CDocPropPreviewPage() : CPropertyPage(IDD_DOCPROP_PREVIEW) {}
+
+BOOL CDocPropPreviewPage::OnInitDialog() {
+  CPropertyPage::OnInitDialog();
+  auto* sheet = dynamic_cast<CDocPropSheet*>(GetSheet());
+  auto* project = sheet ? dynamic_cast<CXmlProject*>(sheet->GetProject()) : nullptr;
+  CWnd* place = GetDlgItem(IDC_PREVIEW_PLACE);
+  CRect rect;
+  if (place) {
+    place->GetWindowRect(&rect);
+    ScreenToClient(&rect);
+  }
+  m_pFrame = place ? kv::EmbedProjectPreview(this, rect, project) : nullptr;
+  // Without its preview the page cannot be shown: the sheet ends as cancelled.
+  if (!m_pFrame) {
+    if (sheet) sheet->EndDialog(IDCANCEL);
+    return TRUE;
+  }
+  m_pFrame->SetFocus();
+  return TRUE;
+}
+
 // ---- the sheet --------------------------------------------------------------------------------
 
 CDocPropSheet::CDocPropSheet(UINT captionId, CBaseProject* project, CWnd* parent, UINT selectPage)
@@ -259,6 +286,7 @@ CDocPropSheet::CDocPropSheet(const std::string& caption, CBaseProject* project, 
 void CDocPropSheet::AddPages() {
   AddPage(&m_general);
   AddPage(&m_summary);
+  AddPage(&m_preview);
 }
 
 BOOL CDocPropSheet::OnInitDialog() {

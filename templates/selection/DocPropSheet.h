@@ -1,7 +1,7 @@
 #pragma once
 // The "Dokument-Eigenschaften" sheet of a template or project: the facts of its file
-// ("Allgemein") and the summary properties it stores ("Zusammenfassung"), which the
-// caller reads back after OK. Read-only outside template authoring; it always opens on
+// ("Allgemein"), the summary properties it stores ("Zusammenfassung"), which the
+// caller reads back after OK, and a preview of its sheets ("Vorschau"). Read-only outside template authoring; it always opens on
 // the summary.
 #include <memory>
 #include <string>
@@ -10,6 +10,7 @@
 
 class CBaseProject;
 class CBitmap;
+class CPrjPreviewWndFrame;
 class CXmlProject;
 
 constexpr UINT IDD_DOCPROP_GENERAL = 905;
@@ -79,6 +80,24 @@ class CDocPropSummaryPage : public CPropertyPage {
   void DoDataExchange(CDataExchange* dx) override;
 };
 
+// "Vorschau": the project preview over the rectangle of the hidden group box 1122.
+class CDocPropPreviewPage : public CPropertyPage {
+  DECLARE_DYNAMIC(CDocPropPreviewPage)
+
+ public:
+  static constexpr UINT IDC_PREVIEW_PLACE = 1122;
+
+  CDocPropPreviewPage();
+  // The embedded preview; null until the page was shown.
+  CPrjPreviewWndFrame* GetPreviewFrame() const { return m_pFrame; }
+
+ protected:
+  BOOL OnInitDialog() override;
+
+ private:
+  CPrjPreviewWndFrame* m_pFrame = nullptr;  // a child window that deletes itself
+};
+
 class CDocPropSheet : public CPropertySheet {
   DECLARE_DYNAMIC(CDocPropSheet)
 
@@ -99,6 +118,7 @@ class CDocPropSheet : public CPropertySheet {
 
   CDocPropGeneralPage& GetGeneralPage() { return m_general; }
   CDocPropSummaryPage& GetSummaryPage() { return m_summary; }
+  CDocPropPreviewPage& GetPreviewPage() { return m_preview; }
 
  protected:
   BOOL OnInitDialog() override;
@@ -108,6 +128,7 @@ class CDocPropSheet : public CPropertySheet {
 
   CDocPropGeneralPage m_general;
   CDocPropSummaryPage m_summary;
+  CDocPropPreviewPage m_preview;
   CBaseProject* m_pProject;
   bool m_bReadOnly = false;
 };

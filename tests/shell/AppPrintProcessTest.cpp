@@ -29,6 +29,7 @@
 #include "document/XmlSheet.h"
 #include "pageobjects/DrawRect.h"
 #include "pageobjects/DrawText.h"
+#include "pageobjects/DrawUserData.h"
 #include "pageobjects/Geometry.h"
 #include "platform/Settings.h"
 #include "tests/calendar/MonthPrintCheck.h"
@@ -1109,6 +1110,133 @@ TEST_F(AppPrintProcess, CalendarSettingsChooseBerlinAndTheOpenWallCalendarRedraw
   showMarch();
   EXPECT_GT(redIn("5-march-again"), sundays + 10) << "Berlin did not hold";
   EXPECT_GT(orangeIn("5-march-again"), orangeBefore + 10) << "the birthday did not hold";
+}
+
+// A user keeps their data and an occasion with two guests in "Meine Daten" while a letter
+// with the fields "Ort" and "T_Vorname" is open: the letter printed shows the new town,
+// and "Seriendruck" prints one letter per guest, each with the guest's first name.
+TEST_F(AppPrintProcess, MeineDatenGiveTheLetterItsTownAndSeriendruckPrintsOneLetterPerGuest) {
+  if (!kv::test::HaveCommand("pdftoppm") || !kv::test::HaveCommand("tesseract"))
+    GTEST_SKIP() << "pdftoppm and tesseract are needed";
+  constexpr int kTownField = 6, kGuestFirstNameField = 48;
+  {
+    kv::test::ShippedTypes shipped;
+    CKVCategory* a4 = nullptr;
+    for (CKVCategory* category : shipped.Categories())
+      if (category->GetName() == "Briefbogen A4") a4 = category;
+    ASSERT_NE(a4, nullptr) << "the data are staged by the build target kv_data";
+    std::unique_ptr<CXmlProject> letter = a4->CreateProject();
+    CXmlSheet* side = letter->GetCurrentSheet();
+    for (const auto& [field, top] : {std::pair{kTownField, 300}, std::pair{kGuestFirstNameField, 800}}) {
+      auto shown = std::make_unique<CDrawUserData>(CRect(200, top, 1900, top + 300), field);
+      shown->SetFontHeight(-150);
+      shown->SetTextColor(RGB(0, 0, 0));
+      side->AddObject(std::move(shown), true);
+    }
+    ASSERT_TRUE(letter->SaveAs((dir_ / "Brief.kvp").string(), false, false));
+  }
+  const fs::path artefacts = kv::uitest::ArtefactFolder();
+  fs::create_directories(artefacts);
+  auto picture = [&](const std::string& name) { return artefacts / ("user-data-print-" + name + ".png"); };
+  auto alive = [this] { return ::kill(pid_, 0) == 0; };
+  pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", (dir_ / "Brief.kvp").string()}, Environment(env_),
+               dir_ / "kolvane.txt");
+  ASSERT_TRUE(WaitForText(log_, "Start-up: main window shown", kPrintStartTimeoutMs, alive))
+      << kv::test::ReadFile(dir_ / "kolvane.txt");
+  const auto main = WindowOf("^Brief - Kolvane Lunavel 2008$");
+  ASSERT_TRUE(main);
+  MoveToolWindowsAside();
+  GrabScreen(x_->Display(), picture("1-letter"));
+
+  // "Einstellungen", "Meine Daten": first name, last name and town typed.
+  ClickAt(main->x() + 544, main->y() + 20);
+  GrabScreen(x_->Display(), picture("2-menu"));
+  ClickAt(main->x() + 544, main->y() + 82);
+  // Without a user yet, a hint asks for the data first.
+  const auto hint = WindowOf("^Kolvane Lunavel 2008$", 30000);
+  ASSERT_TRUE(hint) << kv::test::ReadFile(log_);
+  Xdo("key --clearmodifiers Return");
+  const auto users = WindowOf("^Benutzereinstellungen$", 30000);
+  ASSERT_TRUE(users) << kv::test::ReadFile(log_);
+  auto typeInto = [&](const QRect& window, int x, int y, const std::string& text) {
+    ClickAt(window.x() + x, window.y() + y);
+    Xdo("type --delay 20 '" + text + "'");
+  };
+  typeInto(*users, 184, 71, "Anna");
+  typeInto(*users, 184, 89, "Berg");
+  typeInto(*users, 184, 197, "Kiel");
+  GrabScreen(x_->Display(), picture("3-user"));
+  // "Anlass": an occasion saved, then two guests on "Personendaten".
+  ClickAt(users->x() + 301, users->y() + 402);
+  const auto occasions = WindowOf("^Anlass - Verwaltung$", 20000);
+  ASSERT_TRUE(occasions) << kv::test::ReadFile(log_);
+  typeInto(*occasions, 335, 48, "Sommerfest");
+  typeInto(*occasions, 335, 72, "01.07.2027");
+  ClickAt(occasions->x() + 142, occasions->y() + 320);  // "Speichern"
+  ClickAt(occasions->x() + 298, occasions->y() + 24);   // "Personendaten"
+  for (const auto& [first, last] : {std::pair{"Jonas", "Kurz"}, std::pair{"Lena", "Wolf"}}) {
+    ClickAt(occasions->x() + 52, occasions->y() + 320);  // "Neu"
+    typeInto(*occasions, 256, 69, first);
+    typeInto(*occasions, 256, 89, last);
+    ClickAt(occasions->x() + 142, occasions->y() + 320);
+  }
+  GrabScreen(x_->Display(), picture("4-guests"));
+  ClickAt(occasions->x() + 352, occasions->y() + 320);  // "Schließen"
+  // "Schließen" of the user settings asks whether to save: "Ja".
+  ClickAt(users->x() + 515, users->y() + 402);
+  const auto question = WindowOf("^Kolvane Lunavel 2008$", 20000);
+  ASSERT_TRUE(question && question->width() < 800) << kv::test::ReadFile(log_);
+  GrabScreen(x_->Display(), picture("5-question"));
+  Xdo("key --clearmodifiers Return");
+  const auto closed = std::chrono::steady_clock::now();
+  while (WindowOf("^Benutzereinstellungen$", 0) && ElapsedMs(closed) < 20000)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_FALSE(WindowOf("^Benutzereinstellungen$", 0)) << "the user settings stay open";
+  GrabScreen(x_->Display(), picture("6-letter-with-town"));
+
+  // "Drucken..." to the PDF target: the letter shows the town.
+  auto print = [&](bool serial, const fs::path& file) {
+    ClickAt(main->x() + 272, main->y() + 20);
+    ClickAt(main->x() + 292, main->y() + 308);
+    ASSERT_TRUE(WaitForText(log_, "Print dialog: launched.", kPrintStartTimeoutMs, alive)) << kv::test::ReadFile(log_);
+    const auto dialog = WindowOf("^Drucken\\.\\.\\.$");
+    ASSERT_TRUE(dialog);
+    // The PDF target (the second entry of the printer list), then "Seriendruck".
+    ClickAt(dialog->x() + 632, dialog->y() + 82);
+    ClickAt(dialog->x() + 560, dialog->y() + 92);
+    if (serial) ClickAt(dialog->x() + 670, dialog->y() + 371);
+    GrabScreen(x_->Display(), picture(serial ? "8-serial" : "7-single"));
+    ClickAt(dialog->x() + 652, dialog->y() + 540);  // "Drucken"
+    ASSERT_TRUE(WindowOf("^Speichern unter$", 60000)) << kv::test::ReadFile(log_);
+    // The name field takes keys once the dialog has settled; what it proposes goes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    Xdo("key --clearmodifiers ctrl+a");
+    Xdo("type --delay 20 '" + file.string() + "'");
+    GrabScreen(x_->Display(), picture(serial ? "8-serial-save" : "7-single-save"));
+    Xdo("key --clearmodifiers Return");
+    const bool written = WaitForFile(file);
+    GrabScreen(x_->Display(), picture(serial ? "8-serial-printed" : "7-single-printed"));
+    ASSERT_TRUE(written) << kv::test::ReadFile(log_);
+  };
+  // The words on a printed page, read back by text recognition (the fields are printed
+  // as pictures).
+  auto pageText = [this](const fs::path& pdf, int page) {
+    const fs::path picture = dir_ / ("seite" + std::to_string(page));
+    kv::test::Tool("pdftoppm -png -singlefile -r 60 -f " + std::to_string(page) + " -l " + std::to_string(page) + " " +
+                   kv::test::Quote(pdf) + " " + kv::test::Quote(picture));
+    return kv::test::RunCommand("tesseract " + kv::test::Quote(picture.string() + ".png") + " - 2>/dev/null");
+  };
+  const fs::path single = dir_ / "Brief.pdf";
+  print(false, single);
+  EXPECT_EQ(kv::test::PdfInfoField(kv::test::Tool("pdfinfo " + kv::test::Quote(single)), "Pages"), "1");
+  EXPECT_NE(pageText(single, 1).find("Kiel"), std::string::npos) << pageText(single, 1);
+
+  // "Seriendruck": a letter per guest.
+  const fs::path serial = dir_ / "Serienbrief.pdf";
+  print(true, serial);
+  ASSERT_EQ(kv::test::PdfInfoField(kv::test::Tool("pdfinfo " + kv::test::Quote(serial)), "Pages"), "2");
+  EXPECT_NE(pageText(serial, 1).find("Jonas"), std::string::npos) << pageText(serial, 1);
+  EXPECT_NE(pageText(serial, 2).find("Lena"), std::string::npos) << pageText(serial, 2);
 }
 
 }  // namespace

@@ -1377,7 +1377,7 @@ TEST_F(AppProcess, TheQuestionAfterAPdfExportTakesAMouseClick) {
 }
 
 // On the template screen "Einstellungen > Suche..." and "Datei > Eigenschaften..." open
-// their windows with every control, all in German.
+// their windows with every control, all in German; the properties preview the template.
 TEST_F(AppProcess, TheSearchAndThePropertiesOfATemplateShowTheirControls) {
   if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
   if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to find the controls by their texts";
@@ -1434,6 +1434,20 @@ TEST_F(AppProcess, TheSearchAndThePropertiesOfATemplateShowTheirControls) {
   const std::vector<std::string> generalWords = {"Typ", "Speicherort", "Größe", "Attribute"};
   words = WaitForWindowWords(display, id, step("6-general"), generalWords);
   for (const std::string& word : generalWords) EXPECT_TRUE(words.count(word)) << "the general page shows no \"" << word << "\"";
+  // "Vorschau" shows the template's first sheet with the list of its sheets.
+  ASSERT_TRUE(words.count("Vorschau")) << "the sheet has no preview page";
+  ClickAt(display, words.at("Vorschau"));
+  // The preview lays the sheet on the grey of its view, which fills a good part of the page.
+  const auto sheetRect = WindowRect(display, id);
+  ASSERT_TRUE(sheetRect);
+  EXPECT_TRUE(WaitForScreen(display, step("6-preview"), [&] {
+    const QImage screen(QString::fromStdString(step("6-preview").string()));
+    int grey = 0;
+    for (int y = sheetRect->top(); y <= sheetRect->bottom(); y += 2)
+      for (int x = sheetRect->left(); x <= sheetRect->right(); x += 2)
+        grey += screen.valid(x, y) && (screen.pixel(x, y) & 0xFFFFFF) == 0x808080;
+    return grey * 4 > sheetRect->width() * sheetRect->height() / 20;
+  })) << "the preview page shows no preview";
   kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + id + " key Escape");
   EXPECT_TRUE(WaitForScreen(display, step("7-closed"),
                             [&] { return VisibleWindows(display, "^Dokument-Eigenschaften$").empty(); }, 10000));

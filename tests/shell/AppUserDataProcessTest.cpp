@@ -17,11 +17,14 @@
 
 #include <QPoint>
 
+#include "albums/BackgroundItems.h"
+#include "albums/KVObjMgr.h"
 #include "document/KVCategory.h"
 #include "document/PrjType.h"
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
+#include "pageobjects/DrawBackground.h"
 #include "pageobjects/DrawText.h"
 #include "platform/Settings.h"
 #include "platform/ui/UiTest.h"
@@ -270,6 +273,51 @@ TEST_F(AppUserDataProcess, TheDetailsOfAnAlbumItemOpenFromTheItemPane) {
   Grab("d4-text");
   ASSERT_FALSE(text.empty()) << "\"i\" opens no details of the text\n" << kv::test::ReadFile(log_);
   ClickAt(Origin(text) + QPoint(311, 175));  // "OK"
+  Stop();
+}
+
+// A user who starts on design papers opens a letter whose side lies on the design paper
+// "Karo": "Papierinfo" in the bar below it shows the paper's product facts.
+TEST_F(AppUserDataProcess, PapierinfoShowsTheFactsOfTheSidesDesignPaper) {
+  {
+    kv::SettingsStore settings(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
+    settings.SetInt({"Software", "Orlenhaus", "Kolvane Lunavel 2008", "Settings"}, "InitUserData", 1);
+    settings.SetInt({"Software", "Orlenhaus", "Kolvane Lunavel 2008", "Settings"}, "First_Category", 1);
+  }
+  const fs::path project = dir_ / "Karo.kvp";
+  {
+    kv::test::ShippedTypes shipped;
+    CKVCategory* a4 = nullptr;
+    for (CKVCategory* category : shipped.Categories())
+      if (category->GetName() == "Briefbogen A4") a4 = category;
+    ASSERT_NE(a4, nullptr);
+    // The album manager writes the side's reference to its album item.
+    CKVObjMgr albums(&kv::SettingsStore::Instance(), fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+    kv::SetProductServices(&shipped);
+    std::unique_ptr<CXmlProject> letter = a4->CreateProject();
+    auto paper = std::make_unique<CDPBackgroundKVObj>();
+    paper->SetUrl("\\bilder\\karo.bmp");
+    paper->SetRelativePath(true);
+    paper->SetTitle("Karo");
+    letter->GetCurrentSheet()->SetBackground(std::make_unique<CDrawBackground>(std::move(paper)));
+    ASSERT_TRUE(letter->SaveAs(project.string(), false, false));
+  }
+  ASSERT_NE(kv::test::ReadFile(project).size(), 0u);
+  ASSERT_TRUE(Start("paper.txt", project.string())) << kv::test::ReadFile(dir_ / "paper.txt");
+  const std::string main = WindowId("^Karo - Kolvane Lunavel 2008$", 20000);
+  ASSERT_FALSE(main.empty());
+  const QPoint origin = Origin(main);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  Grab("p1-letter");
+  ClickAt(origin + QPoint(630, 978));  // "Papierinfo"
+  const std::string info = WindowId("^Design Papier Info$", 20000);
+  Grab("p2-info");
+  ASSERT_FALSE(info.empty()) << "\"Papierinfo\" opens no facts\n" << kv::test::ReadFile(log_);
+  Xdo("windowfocus --sync " + info + " key --clearmodifiers Escape");
+  const auto closed = std::chrono::steady_clock::now();
+  while (!WindowId("^Design Papier Info$", 0).empty() && ElapsedMs(closed) < 10000)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(WindowId("^Design Papier Info$", 0).empty()) << "Escape leaves the facts open";
   Stop();
 }
 

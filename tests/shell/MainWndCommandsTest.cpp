@@ -13,6 +13,7 @@
 #include "albums/BackgroundItems.h"
 #include "albums/KVObjMgr.h"
 #include "albums/ResType.h"
+#include "albums/ResourceInfoDlg.h"
 #include "document/KVCategory.h"
 #include "foundation/ExtMgr.h"
 #include "document/ProjectKinds.h"
@@ -53,6 +54,7 @@
 #include "ui/SkinControls.h"
 #include "ui/XMLAniButton.h"
 #include "ui/XMLListCtrl.h"
+#include "ui/XMLToolbar.h"
 #include "undo/AppearanceCommands.h"
 #include "undo/UndoManager.h"
 
@@ -911,6 +913,58 @@ TEST_F(MainWndCommandsTest, ResettingTheBackgroundsEffectsIsOneUndoStep) {
   undo_.Redo(1);
   Command(32823);
   EXPECT_EQ(undo_.GetUndoCount(), steps + 1);
+}
+
+// "Details" of the side's design paper: the button of the lower bar is enabled only on a
+// side with a design paper and opens "Design Papier Info" with the paper's product line.
+TEST_F(MainWndCommandsTest, DetailsOfTheDesignPaperShowItsProductLine) {
+  CXmlProject* project = EditCard();
+  ASSERT_NE(project, nullptr);
+  // A project from a template, not blank paper, shows the button.
+  main_->SetBlankoMode(false);
+  CXmlSheet* side = project->GetCurrentSheet();
+  ASSERT_NE(side, nullptr);
+  auto* pane = dynamic_cast<CEditTplProjGroupWnd*>(main_->GetEditTplProjGroupWnd());
+  ASSERT_NE(pane, nullptr);
+  auto button = [&] {
+    pane->Refresh();
+    kv::uitest::Pump();
+    CXMLToolbar* lower = pane->GetLowerToolbar();
+    return lower ? lower->FindChildById(CEditTplProjGroupWnd::kDesignPaperInfo) : nullptr;
+  };
+  auto opened = [&] {
+    bool shown = false;
+    kv::uitest::WhenModal([&] {
+      auto* dialog = WaitForActiveDialog<CResourceInfoDlg>();
+      if (!dialog) return;
+      shown = true;
+      EXPECT_EQ(dialog->GetWindowText(), "Design Papier Info");
+      EXPECT_EQ(dialog->GetDlgItemText(int(IDC_DPINFO_MAKER)), "Kolvane Papierwerk");
+      EXPECT_EQ(dialog->GetDlgItemText(int(IDC_DPINFO_ORDER_NUMBER)), "KV 100.01");
+      EXPECT_EQ(dialog->GetDlgItemText(int(IDC_RESINFO_DESCRIPTION)),
+                "Kariertes Briefpapier in zartem Blau für Notizen, Listen und Briefe.");
+      EXPECT_EQ(dialog->GetDlgItemText(int(IDC_DPINFO_NAME)), "karo");
+      dialog->EndDialog(IDOK);
+    });
+    Command(CEditTplProjGroupWnd::kDesignPaperInfo);
+    kv::uitest::DropModalActions();
+    return shown;
+  };
+  // A plain picture background: the button stays disabled and the command shows nothing.
+  auto photo = std::make_unique<CBackgroundKVObj>();
+  photo->SetUrl("\\bilder\\papier.jpg");
+  side->SetBackground(std::make_unique<CDrawBackground>(std::move(photo)));
+  ASSERT_NE(button(), nullptr);
+  EXPECT_TRUE(button()->IsWindowVisible());
+  EXPECT_FALSE(button()->IsWindowEnabled());
+  EXPECT_FALSE(opened());
+
+  auto paper = std::make_unique<CDPBackgroundKVObj>();
+  paper->SetUrl("\\bilder\\karo.bmp");
+  paper->SetTitle("Karo");
+  side->SetBackground(std::make_unique<CDrawBackground>(std::move(paper)));
+  EXPECT_TRUE(button()->IsWindowEnabled());
+  EXPECT_TRUE(opened());
 }
 
 }  // namespace

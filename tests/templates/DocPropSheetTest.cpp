@@ -1,11 +1,13 @@
 // The document-properties sheet of a template: file facts, the summary it opens on,
-// read-only outside authoring, and saving once after a change.
+// read-only outside authoring, the preview of its sheets, and saving once after a change.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "CatalogueTestSupport.h"
 #include "document/XmlProject.h"
+#include "document/preview/PrjPreviewDocument.h"
+#include "document/preview/PrjPreviewWnd.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/UiTest.h"
@@ -74,6 +76,17 @@ TEST_F(DocPropSheetTest, OpensOnTheSummaryReadOnlyAndShowsTheFile) {
     EXPECT_EQ(general.GetDlgItemText(CDocPropGeneralPage::IDC_SIZE), CDocPropGeneralPage::FormatSize(bytes));
     EXPECT_NE(general.GetDlgItemText(CDocPropGeneralPage::IDC_CREATED), "Static");
     EXPECT_FALSE(general.GetDlgItem(CDocPropGeneralPage::IDC_ARCHIVE)->IsWindowEnabled());
+    // "Vorschau" shows the template's first sheet over the place of its hidden box.
+    EXPECT_EQ(sheet.GetPreviewPage().GetPreviewFrame(), nullptr);
+    sheet.SetActivePage(&sheet.GetPreviewPage());
+    CDocPropPreviewPage& preview = sheet.GetPreviewPage();
+    CPrjPreviewWndFrame* frame = preview.GetPreviewFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(preview.GetDlgItem(CDocPropPreviewPage::IDC_PREVIEW_PLACE)->IsWindowVisible());
+    EXPECT_EQ(frame->GetDocument()->GetProject(), project_.get());
+    EXPECT_EQ(frame->GetDocument()->GetCurrentPage(), 0);
+    EXPECT_NE(frame->GetDocument()->GetZoomSurface(), nullptr);
+    EXPECT_EQ(frame->GetToolBar().GetPageList().GetCount(), project_->GetPageCount());
   });
   EXPECT_FALSE(saved);
   EXPECT_EQ(std::filesystem::last_write_time(InstalledTemplate("\\k\\p")), before);
