@@ -1060,6 +1060,15 @@ TEST_F(AppProcess, TheWallCalendarOpensAtItsCoverFromTheMainScreen) {
   const auto [categoryRow, albumRow] = CategoryAndAlbumRow(*calendars, "Fotokalender", "Wandkalender A4 hoch");
   ASSERT_GE(categoryRow, 0) << "no wall calendar with photo calendars";
   const QRgb blue = qRgb(0x1E, 0x32, 0x6E);
+  // The user has chosen the calendar's country and year before (otherwise entering the
+  // calendars asks for them first).
+  {
+    kv::SettingsStore settings(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
+    const auto calendarKey = kv::ParseKeyPath("Software\\Orlenhaus\\Kolvane Lunavel 2008\\Settings\\Calendar");
+    settings.SetInt(calendarKey, "CurrentCountry", 1);
+    settings.SetInt(calendarKey, "CurrentRegion", 1);
+    settings.SetInt(calendarKey, "CurrentYear", COleDateTime::GetCurrentTime().GetYear());
+  }
 
   const pid_t pid = Start({"-log"}, "kolvane.txt");
   ASSERT_TRUE(WaitForLog(pid, "Start-up: main window shown")) << kv::test::ReadFile(log_);

@@ -295,8 +295,8 @@ TEST_F(MainWndModesTest, MenusShowUnhandledCommandsDisabled) {
   UINT exitState = 0, newState = 0;
   const std::vector<std::string> shown = kv::uitest::OpenMenuOfButton(file, [&] {
     exitState = file->GetPopupMenu()->GetMenuState(CMainWnd::kCmdExit, MF_BYCOMMAND);
-    // The image export is not offered yet.
-    newState = file->GetPopupMenu()->GetMenuState(860, MF_BYCOMMAND);
+    // Sending by e-mail is not offered yet.
+    newState = file->GetPopupMenu()->GetMenuState(784, MF_BYCOMMAND);
   });
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.front(), "Neu");

@@ -50,9 +50,6 @@ struct Waiting {
 };
 const Waiting kWaiting[] = {
     {0, 784, "e-mail: the send-mail sheet is not built yet"},
-    {0, 860, "picture export: its dialog is not built yet"},
-    {0, 861, "HTML export: its dialog is not built yet"},
-    {0, 788, "resource manager: its property sheet is not built yet"},
     {0, 858, "online update: not built yet"},
     {0, 2006, "cut: offered by the editing view only with a selection"},
     {0, 2004, "undo: nothing to undo"},
@@ -74,7 +71,7 @@ bool IsWaiting(const Situation& s, UINT id, bool project) {
   if (s.mode != APPMODE_EDIT_PROJECT && (id == 3002 || id == 2010 || id == 2011)) return true;
   if (s.mode != APPMODE_EDIT_PROJECT && s.mode != APPMODE_EDIT_PICTURE && id == 2031) return true;
   // In picture editing the project's edit commands are off.
-  if (s.mode == APPMODE_EDIT_PICTURE && (id == 2012 || id == 3003)) return true;
+  if (s.mode == APPMODE_EDIT_PICTURE && id == 2012) return true;
   for (const Waiting& w : kWaiting)
     if (w.id == id && (w.mode == 0 || w.mode == int(s.mode))) return true;
   return false;
