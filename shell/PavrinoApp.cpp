@@ -413,8 +413,7 @@ bool CPavrinoApp::InitInstance() {
   // 26. The scanner manager, after the main window its dialogs belong to.
   m_pTwainMgr = std::make_unique<CTwainMgr>();
   m_pTwainMgr->LoadSettings();
-  CTwainMgr::AttachMainWindow();
-  m_pTwainMgr->StartLookup();
+  m_pTwainMgr->Bind(m_pMainWnd);
 
   // 27. A project file named on the command line opens in project editing. One that
   // cannot be read is reported and the program starts without it.
