@@ -212,9 +212,15 @@ CRect CPictureView::PictureRectToView(const CRect& rect) const {
 
 // ---- saving -------------------------------------------------------------------------
 
+bool CPictureView::CanSavePicture() const {
+  const CPictureProject* project = ViewProject();
+  const CPictureInfo* picture = project ? project->GetCurrentPicture() : nullptr;
+  return g_pExtMgr && picture && picture->IsValid();
+}
+
 void CPictureView::SavePictureAs() {
   CPictureProject* project = ViewProject();
-  if (!project || !g_pExtMgr) return;
+  if (!CanSavePicture()) return;
   std::unique_ptr<CPictureInfo> picture = project->GetCurrentPictureCopy();
   if (!picture || !picture->IsValid()) return;
   CPreviewSaveFileDlg dialog(g_pExtMgr->GetSaveFilter(false), g_pExtMgr->GetFirstSaveExtension(), this);

@@ -51,6 +51,8 @@ class CPictureView : public CXMLScrollView {
   // Saves a copy of the current picture to a file the user names in the save-picture
   // dialog, in the size, depth and quality chosen there. The photo's history stays.
   void SavePictureAs();
+  // Whether there is a picture that SavePictureAs could write.
+  bool CanSavePicture() const;
 
   bool IsGridShown() const { return m_bGrid; }
   void ToggleGrid();

@@ -262,7 +262,8 @@ bool RoutePhotoEditCommand(CMainWnd& main, UINT id, bool probe) {
     case kCmdSaveAs: {
       CEditPictureGroupWnd* pane = PictureEditMode() == APPMODE_EDIT_PICTURE ? PicturePane(main) : nullptr;
       CPictureView* view = pane ? pane->GetPictureView() : nullptr;
-      if (!view) return false;
+      // Shown disabled while the picture project holds no picture to write.
+      if (!view || !view->CanSavePicture()) return false;
       if (!probe) view->SavePictureAs();
       return true;
     }

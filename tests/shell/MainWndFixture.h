@@ -13,11 +13,17 @@
 #include "document/PrjType.h"
 #include "document/XmlProject.h"
 #include "foundation/ExtMgr.h"
+#include "albums/ImageItems.h"
+#include "document/XmlSheet.h"
+#include "pageobjects/DrawPicture.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/UiTest.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/MainWnd.h"
 #include "shell/PavrinoApp.h"
+#include "shell/EditTplProjGroupWnd.h"
+#include "shell/ResourceAlbumImport.h"
+#include "shell/TemplatesView.h"
 #include "templates/catalogue/TplAlbum.h"
 #include "templates/catalogue/XmlTplFamily.h"
 #include "templates/selection/SelTplGroupWnd.h"
@@ -124,6 +130,25 @@ class MainWndFixture : public SkinFixture {
     app_.SetCurrentProject(project.release());
     Enter(APPMODE_EDIT_PROJECT);
     return raw;
+  }
+  // A card with the fixture photo as a picture object, selected, unchanged (the picture
+  // plug-ins must be loaded).
+  CDrawPicture* CardWithPhoto() {
+    CXmlProject* project = EditCard();
+    CTemplatesView* view = CEditTplProjGroupWnd::GetCurrent() ? CEditTplProjGroupWnd::GetCurrent()->GetTemplatesView() : nullptr;
+    if (!project || !view) return nullptr;
+    auto item = std::make_unique<CPictureKVObj>(std::string(KV_FIXTURES) + "/eigenes_foto.jpg");
+    item->SetPersistent(false);
+    view->DeselectAll(true);
+    if (!kv::shell::PlaceImportedPhoto(std::move(item))) return nullptr;
+    auto* picture = dynamic_cast<CDrawPicture*>(project->GetCurrentSheet()->GetObjectList().back().get());
+    if (picture) {
+      view->DeselectAll(true);
+      view->SelectDrawObj(picture, false);
+    }
+    undo_.ClearAll();
+    project->SetModified(false);
+    return picture;
   }
   // The picture plug-ins, as the program loads them: cliparts and previews need them.
   void LoadPicturePlugins() {

@@ -105,6 +105,15 @@ class MenuWalkTest : public kv::test::MainWndFixture {
     Enter(APPMODE_SELECT_TYPE);
     if (s.mode == APPMODE_SELECT_TYPE && !s.project) return;
     ASSERT_NE(ShowCards(), nullptr);
+    // Picture editing is entered as the user does: a photo of the card selected, then
+    // "Foto-Effekte".
+    if (s.mode == APPMODE_EDIT_PICTURE) {
+      if (!plugins_) LoadPicturePlugins();
+      ASSERT_NE(CardWithPhoto(), nullptr);
+      Command(2031);
+      ASSERT_EQ(Mode(), APPMODE_EDIT_PICTURE);
+      return;
+    }
     if (s.project) {
       ASSERT_NE(EditCard(), nullptr);
       Current()->SetModified(false);

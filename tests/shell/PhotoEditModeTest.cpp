@@ -50,23 +50,6 @@ class PhotoEditModeTest : public kv::test::MainWndFixture {
   }
   CEditPictureGroupWnd* Pane() const { return dynamic_cast<CEditPictureGroupWnd*>(main_->GetEditPictureGroupWnd()); }
   static CTemplatesView* View() { return CEditTplProjGroupWnd::GetCurrent()->GetTemplatesView(); }
-  // A card with the fixture photo as a picture object, selected.
-  CDrawPicture* CardWithPhoto() {
-    CXmlProject* project = EditCard();
-    if (!project) return nullptr;
-    auto item = std::make_unique<CPictureKVObj>(std::string(KV_FIXTURES) + "/eigenes_foto.jpg");
-    item->SetPersistent(false);
-    View()->DeselectAll(true);
-    if (!kv::shell::PlaceImportedPhoto(std::move(item))) return nullptr;
-    auto* picture = dynamic_cast<CDrawPicture*>(project->GetCurrentSheet()->GetObjectList().back().get());
-    if (picture) {
-      View()->DeselectAll(true);
-      View()->SelectDrawObj(picture, false);
-    }
-    undo_.ClearAll();
-    project->SetModified(false);
-    return picture;
-  }
 
   CEffMgr effects_;
 };
