@@ -434,6 +434,7 @@ std::unique_ptr<CPictureInfo> CDrawOutline::CreateMaskForRect(bool option, const
   // Everything that draws, drawn white; the colours come back afterwards.
   const COLORREF line = m_outlineColor;
   std::vector<COLORREF> colors;
+  if (m_pRegions) colors.reserve(m_pRegions->size());
   if (m_pRegions)
     for (RgnInfo& entry : *m_pRegions) {
       colors.push_back(entry.color);

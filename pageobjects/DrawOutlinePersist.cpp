@@ -1,5 +1,6 @@
 // Stored forms of the outline object: the archive, the memory-manager data block, the XML
 // element and the copy.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -15,10 +16,13 @@ constexpr int kOutlineResType = 8;
 // Fill, colour and block count of every number.
 constexpr uint32_t kEntryBytes = 12;
 
-void AppendLe32(std::vector<uint8_t>& bytes, int32_t value) {
+uint8_t* PutLe32(uint8_t* at, int32_t value) {
   const uint32_t v = uint32_t(value);
-  const uint8_t le[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-  bytes.insert(bytes.end(), le, le + 4);
+  at[0] = uint8_t(v);
+  at[1] = uint8_t(v >> 8);
+  at[2] = uint8_t(v >> 16);
+  at[3] = uint8_t(v >> 24);
+  return at + 4;
 }
 
 int32_t TakeLe32(const uint8_t* p) {
@@ -32,13 +36,16 @@ constexpr uint64_t kMinStoredBlock = 4 + 32;
 
 // ---- sizes ----------------------------------------------------------------------------
 
-uint32_t CDrawOutline::GetRegionTableSize() const {
-  if (!m_pRegions) return 0;
-  uint64_t size = uint64_t(kRegionCount) * kEntryBytes;
-  for (const RgnInfo& entry : *m_pRegions)
+namespace {
+uint64_t StoredTableBytes(const RgnTable& table) {
+  uint64_t size = uint64_t(table.size()) * kEntryBytes;
+  for (const RgnInfo& entry : table)
     for (const RgnBlock& block : entry.blocks) size += 4 + block.data.size();
-  return uint32_t(size);
+  return size;
 }
+}  // namespace
+
+uint32_t CDrawOutline::GetRegionTableSize() const { return m_pRegions ? uint32_t(StoredTableBytes(*m_pRegions)) : 0; }
 
 uint64_t CDrawOutline::GetDataBlockSize() const {
   uint64_t size = 4;
@@ -59,14 +66,16 @@ int CDrawOutline::GetLastRegionIndex() const {
 void CDrawOutline::StoreRegionTable(std::vector<uint8_t>& bytes) const {
   bytes.clear();
   if (!m_pRegions) return;
-  bytes.reserve(GetRegionTableSize());
+  // Sized once and written in place: the table has 10000 entries, mostly empty.
+  bytes.resize(size_t(StoredTableBytes(*m_pRegions)));
+  uint8_t* at = bytes.data();
   for (const RgnInfo& entry : *m_pRegions) {
-    AppendLe32(bytes, entry.fill ? 1 : 0);
-    AppendLe32(bytes, int32_t(entry.color));
-    AppendLe32(bytes, int32_t(entry.blocks.size()));
+    at = PutLe32(at, entry.fill ? 1 : 0);
+    at = PutLe32(at, int32_t(entry.color));
+    at = PutLe32(at, int32_t(entry.blocks.size()));
     for (const RgnBlock& block : entry.blocks) {
-      AppendLe32(bytes, block.GetLength());
-      bytes.insert(bytes.end(), block.data.begin(), block.data.end());
+      at = PutLe32(at, block.GetLength());
+      if (!block.data.empty()) at = std::copy(block.data.begin(), block.data.end(), at);
     }
   }
 }
