@@ -221,9 +221,9 @@ int CTextToolBar::ButtonAt(CPoint point) const {
 
 BOOL CTextToolBar::OnEraseBkgnd(CDC*) { return TRUE; }
 
+void CTextToolBar::SetUpdateTarget(CWnd* target) { UpdateButtons(target); }
+
 void CTextToolBar::OnPaint() {
-  // The buttons show what the target says now.
-  if (m_pUpdateTarget) QueryButtons(m_pUpdateTarget);
   CPaintDC dc(this);
   CRect client;
   GetClientRect(&client);

@@ -60,10 +60,13 @@ class CTextToolBar : public CWnd {
   std::string GetButtonText(int index) const;
   bool IsButtonEnabled(UINT id) const;
   bool IsButtonChecked(UINT id) const;
-  // Asks `target` for every button's state; repaints what changed.
+  // Asks `target` for every button's state; repaints what changed. The owner calls it
+  // after each change that can alter a state (a command, a new page); painting asks
+  // nobody.
   void UpdateButtons(CWnd* target);
-  // Whom the bar asks when it paints; the status bar of the fly-by texts.
-  void SetUpdateTarget(CWnd* target) { m_pUpdateTarget = target; }
+  // Asks the bar's update target at once for the buttons' first states.
+  void SetUpdateTarget(CWnd* target);
+  // The status bar of the fly-by texts.
   void SetFlyByBar(CPaneStatusBar* bar) { m_pFlyBy = bar; }
 
  protected:
@@ -96,6 +99,5 @@ class CTextToolBar : public CWnd {
   int m_glyphCount = 0;
   int m_nPressed = -1;
   int m_nHot = -1;
-  CWnd* m_pUpdateTarget = nullptr;
   CPaneStatusBar* m_pFlyBy = nullptr;
 };

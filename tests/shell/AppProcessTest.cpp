@@ -3938,7 +3938,7 @@ TEST_F(AppProcess, ASudokuPrintsItsGivenCellsThenAfterItsSheetAllNumbers) {
   WaitForScreen(display, step("3-ticked"), [] { return true; });
   ClickAt(display, words.at("OK"));
   ASSERT_TRUE(WaitForScreen(display, step("4-closed"), [&] { return WindowGone(display, sheet); }, 10000))
-      << "OK closes the sheet";
+      << "OK closes the sheet\n" << DescribeWindows(display) << kv::test::ReadFile(log_);
   EXPECT_EQ(printCells(), std::vector<bool>(81, true)) << "the solution prints all 81 numbers";
 
   // A double click on the crossword's grid opens the crossword's sheet on the answers'
@@ -3951,7 +3951,8 @@ TEST_F(AppProcess, ASudokuPrintsItsGivenCellsThenAfterItsSheetAllNumbers) {
     const std::string crosswordSheet = WaitForNewWindow(display, "^Titel-Liste$", known, 20000);
     ASSERT_FALSE(crosswordSheet.empty()) << "a double click on the crossword opens its sheet\n" << DescribeWindows(display);
     const auto shown = WaitForWindowWords(display, crosswordSheet, step(name), {word});
-    EXPECT_TRUE(shown.count(word)) << "the sheet opens on the page with \"" << word << "\"";
+    EXPECT_TRUE(shown.count(word)) << "the sheet opens on the page with \"" << word << "\"\n"
+                                   << DescribeWindows(display) << kv::test::ReadFile(log_);
     kv::test::RunCommand("DISPLAY=" + display + " xdotool key --window " + crosswordSheet + " Escape");
     EXPECT_TRUE(WaitForScreen(display, step(name + "-closed"), [&] { return WindowGone(display, crosswordSheet); }, 10000))
         << "Escape closes the crossword's sheet";
