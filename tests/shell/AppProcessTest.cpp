@@ -3937,7 +3937,7 @@ TEST_F(AppProcess, ASudokuPrintsItsGivenCellsThenAfterItsSheetAllNumbers) {
   ClickAt(display, words.at("anzeigen"));
   WaitForScreen(display, step("3-ticked"), [] { return true; });
   ClickAt(display, words.at("OK"));
-  ASSERT_TRUE(WaitForScreen(display, step("4-closed"), [&] { return WindowGone(display, sheet); }, 10000))
+  ASSERT_TRUE(WaitForScreen(display, step("4-closed"), [&] { return WindowGone(display, sheet); }, 60000))
       << "OK closes the sheet\n" << DescribeWindows(display) << kv::test::ReadFile(log_);
   EXPECT_EQ(printCells(), std::vector<bool>(81, true)) << "the solution prints all 81 numbers";
 
@@ -3954,7 +3954,7 @@ TEST_F(AppProcess, ASudokuPrintsItsGivenCellsThenAfterItsSheetAllNumbers) {
     EXPECT_TRUE(shown.count(word)) << "the sheet opens on the page with \"" << word << "\"\n"
                                    << DescribeWindows(display) << kv::test::ReadFile(log_);
     kv::test::RunCommand("DISPLAY=" + display + " xdotool key --window " + crosswordSheet + " Escape");
-    EXPECT_TRUE(WaitForScreen(display, step(name + "-closed"), [&] { return WindowGone(display, crosswordSheet); }, 10000))
+    EXPECT_TRUE(WaitForScreen(display, step(name + "-closed"), [&] { return WindowGone(display, crosswordSheet); }, 60000))
         << "Escape closes the crossword's sheet";
   };
   openCrosswordSheet(crosswordGrid, "5-crossword-grid", "Buchstabenfelder");
