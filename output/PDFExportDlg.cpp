@@ -62,15 +62,10 @@ std::string ProposedPdfPath(const std::string& folder, const std::string& projec
 
 }  // namespace
 
-CPDFExportDlg::CPDFExportDlg(CXmlProject* project, CWnd* parent)
-    : CDialog(IDD_PDF_EXPORT, parent), m_pProject(project) {
-  if (!m_pProject) return;
-  const std::string folder = g_pExportMgr ? g_pExportMgr->GetPdfExportFolder() : std::string();
-  if (!folder.empty()) CreateFolderTree(folder + "/");
-  m_strTarget = ProposedPdfPath(folder, kv::ProjectDisplayName(m_pProject));
-}
+CPercentExportDlg::CPercentExportDlg(UINT idd, UINT showId, CXmlProject* project, CWnd* parent)
+    : CDialog(idd, parent), m_pProject(project), m_nShowId(showId) {}
 
-void CPDFExportDlg::DoDataExchange(CDataExchange* dx) {
+void CPercentExportDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
   DDX_Text(dx, IDC_EXPORT_TARGET, m_strTarget);
   DDX_Text(dx, IDC_EXPORT_PERCENT, m_nPercent);
@@ -78,7 +73,7 @@ void CPDFExportDlg::DoDataExchange(CDataExchange* dx) {
   DDX_Check(dx, IDC_EXPORT_INCLUDE_EMPTY, m_bIncludeEmpty);
 }
 
-BOOL CPDFExportDlg::OnInitDialog() {
+BOOL CPercentExportDlg::OnInitDialog() {
   if (!m_pProject) {
     CDialog::OnInitDialog();
     EndDialog(IDCANCEL);
@@ -90,35 +85,36 @@ BOOL CPDFExportDlg::OnInitDialog() {
   InitExportPercent(*this, m_sheetSize);
   m_nPercent = 100;
   UpdateData(FALSE);
-  GetDlgItem(IDC_EXPORT_SHOW_PDF)->EnableWindow(FALSE);
+  GetDlgItem(int(m_nShowId))->EnableWindow(FALSE);
   ResetExportProgress(*this, m_pProject->GetPageCount());
   m_bFilling = false;
   return TRUE;
 }
 
-BOOL CPDFExportDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+BOOL CPercentExportDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
   const UINT code = HIWORD(wParam);
-  if (code == BN_CLICKED) {
-    switch (id) {
-      case IDC_EXPORT_BROWSE:
-        OnBrowse();
-        return TRUE;
-      case IDC_EXPORT_START:
-        OnExport();
-        return TRUE;
-      case IDC_EXPORT_SHOW_PDF:
-        OnShowPdf();
-        return TRUE;
-      default:
-        break;
-    }
-  }
+  if (code == BN_CLICKED && id == IDC_EXPORT_BROWSE) return OnBrowse(), TRUE;
+  if (code == BN_CLICKED && id == IDC_EXPORT_START) return OnExport(), TRUE;
+  if (code == BN_CLICKED && id == m_nShowId) return OnShow(), TRUE;
   if (id == IDC_EXPORT_PERCENT && code == EN_CHANGE) {
-    OnPercentChanged();
+    if (!m_bFilling && m_pProject) ShowTypedExportSize(*this, m_sheetSize);
     return TRUE;
   }
   return CDialog::OnCommand(wParam, lParam);
+}
+
+void CPercentExportDlg::OfferToShow(unsigned question) {
+  GetDlgItem(int(m_nShowId))->EnableWindow(TRUE);
+  if (kv::ShowMessage(question, kv::MB_YESNO | kv::MB_ICONQUESTION) == kv::IDYES) OnShow();
+}
+
+CPDFExportDlg::CPDFExportDlg(CXmlProject* project, CWnd* parent)
+    : CPercentExportDlg(IDD_PDF_EXPORT, IDC_EXPORT_SHOW_PDF, project, parent) {
+  if (!m_pProject) return;
+  const std::string folder = g_pExportMgr ? g_pExportMgr->GetPdfExportFolder() : std::string();
+  if (!folder.empty()) CreateFolderTree(folder + "/");
+  m_strTarget = ProposedPdfPath(folder, kv::ProjectDisplayName(m_pProject));
 }
 
 void InitExportPercent(CDialog& dialog, const CSize& sheet) {
@@ -152,11 +148,6 @@ void StepExportProgress(void* context, const std::string&) {
   if (CWnd* progress = dialog->GetDlgItem(IDC_EXPORT_PROGRESS)) progress->SendMessage(PBM_STEPIT);
 }
 
-void CPDFExportDlg::OnPercentChanged() {
-  if (m_bFilling || !m_pProject) return;
-  ShowTypedExportSize(*this, m_sheetSize);
-}
-
 void CPDFExportDlg::OnBrowse() {
   const std::string filter = kv::LoadString(kIdsPdfFileFilter) + " (*.pdf)|*.pdf||";
   m_strTarget = GetDlgItemText(IDC_EXPORT_TARGET);
@@ -168,8 +159,7 @@ void CPDFExportDlg::OnBrowse() {
 
 void CPDFExportDlg::OnExport() {
   // A refused percentage has been reported; nothing is written.
-  if (!UpdateData(TRUE)) return;
-  if (m_strTarget.empty()) return;
+  if (!UpdateData(TRUE) || m_strTarget.empty()) return;
   ResetExportProgress(*this, m_pProject->GetPageCount());
   ProgressCallbackInfo steps;
   steps.callback = &StepExportProgress;
@@ -181,11 +171,10 @@ void CPDFExportDlg::OnExport() {
     g_pExportMgr->SetPdfExportFolder(folder);
     g_pExportMgr->SaveSettings();
   }
-  GetDlgItem(IDC_EXPORT_SHOW_PDF)->EnableWindow(TRUE);
-  if (kv::ShowMessage(kIdsPdfExportDone, kv::MB_YESNO | kv::MB_ICONQUESTION) == kv::IDYES) OnShowPdf();
+  OfferToShow(kIdsPdfExportDone);
 }
 
-void CPDFExportDlg::OnShowPdf() {
+void CPDFExportDlg::OnShow() {
   const std::string path = GetDlgItemText(IDC_EXPORT_TARGET);
   if (kv::ShellOpenDocument(path) <= 32) kv::ShowMessage(kIdsPdfViewerFailed, kv::MB_OK | kv::MB_ICONERROR);
 }

@@ -38,30 +38,47 @@ void ResetExportProgress(CDialog& dialog, int upper);
 // One step of the progress bar of the dialog `context` (a CDialog).
 void StepExportProgress(void* context, const std::string& text);
 
-class CPDFExportDlg : public CDialog {
+// An export dialog of the whole project at a percentage of its size: the target (a file
+// or a folder, edit 1234), the percentage with the size it gives, whether empty sides are
+// exported too, "Durchsuchen" (1351), "Export starten" (1359), the progress bar and a
+// button that shows the result, enabled once something was written.
+class CPercentExportDlg : public CDialog {
  public:
   // The project stays the caller's; without one the dialog ends at once.
-  explicit CPDFExportDlg(CXmlProject* project, CWnd* parent = nullptr);
-
-  std::string GetTarget() const { return m_strTarget; }
+  CPercentExportDlg(UINT idd, UINT showId, CXmlProject* project, CWnd* parent);
 
  protected:
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
- private:
-  void OnBrowse();
-  void OnExport();
-  void OnShowPdf();
-  void OnPercentChanged();
+  virtual void OnBrowse() = 0;
+  virtual void OnExport() = 0;
+  virtual void OnShow() = 0;
+  // After an export that wrote: the result may be shown, and the user is asked whether now.
+  void OfferToShow(unsigned question);
 
   CXmlProject* m_pProject;
   std::string m_strTarget;
   int m_nPercent = 100;
   int m_bIncludeEmpty = 0;
+
+ private:
+  UINT m_nShowId;
   CSize m_sheetSize;  // the first sheet, 0.1 mm
   bool m_bFilling = false;
+};
+
+class CPDFExportDlg : public CPercentExportDlg {
+ public:
+  explicit CPDFExportDlg(CXmlProject* project, CWnd* parent = nullptr);
+
+  std::string GetTarget() const { return m_strTarget; }
+
+ private:
+  void OnBrowse() override;
+  void OnExport() override;
+  void OnShow() override;
 };
 
 // The PDF writer the program installs for the document model: a page per entry, each

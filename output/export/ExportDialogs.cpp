@@ -147,70 +147,16 @@ std::string ExportBaseName(const CXmlProject& project) {
 // ---- HTML -------------------------------------------------------------------------------
 
 CHtmlExportDlg::CHtmlExportDlg(CXmlProject* project, CWnd* parent)
-    : CDialog(IDD_HTML_EXPORT, parent), m_pProject(project) {
-  if (g_pExportMgr) m_strFolder = g_pExportMgr->GetHtmlExportFolder();
+    : CPercentExportDlg(IDD_HTML_EXPORT, IDC_EXPORT_SHOW_HTML, project, parent) {
+  if (g_pExportMgr) m_strTarget = g_pExportMgr->GetHtmlExportFolder();
 }
 
-void CHtmlExportDlg::DoDataExchange(CDataExchange* dx) {
-  CDialog::DoDataExchange(dx);
-  DDX_Text(dx, IDC_EXPORT_TARGET, m_strFolder);
-  DDX_Text(dx, IDC_EXPORT_PERCENT, m_nPercent);
-  DDV_MinMaxInt(dx, m_nPercent, kMinExportPercent, kMaxExportPercent);
-  DDX_Check(dx, IDC_EXPORT_INCLUDE_EMPTY, m_bIncludeEmpty);
-}
-
-BOOL CHtmlExportDlg::OnInitDialog() {
-  if (!m_pProject) {
-    CDialog::OnInitDialog();
-    EndDialog(IDCANCEL);
-    return TRUE;
-  }
-  m_bFilling = true;
-  CDialog::OnInitDialog();
-  m_sheetSize = m_pProject->GetPageSize(0);
-  InitExportPercent(*this, m_sheetSize);
-  m_nPercent = 100;
-  UpdateData(FALSE);
-  GetDlgItem(IDC_EXPORT_SHOW_HTML)->EnableWindow(FALSE);
-  ResetExportProgress(*this, m_pProject->GetPageCount());
-  m_bFilling = false;
-  return TRUE;
-}
-
-BOOL CHtmlExportDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-  const UINT id = LOWORD(wParam);
-  const UINT code = HIWORD(wParam);
-  if (code == BN_CLICKED) {
-    switch (id) {
-      case IDC_EXPORT_BROWSE:
-        BrowseExportFolder(*this, m_strFolder);
-        return TRUE;
-      case IDC_EXPORT_START:
-        OnExport();
-        return TRUE;
-      case IDC_EXPORT_SHOW_HTML:
-        OnShowHtml();
-        return TRUE;
-      default:
-        break;
-    }
-  }
-  if (id == IDC_EXPORT_PERCENT && code == EN_CHANGE) {
-    OnPercentChanged();
-    return TRUE;
-  }
-  return CDialog::OnCommand(wParam, lParam);
-}
-
-void CHtmlExportDlg::OnPercentChanged() {
-  if (m_bFilling || !m_pProject) return;
-  ShowTypedExportSize(*this, m_sheetSize);
-}
+void CHtmlExportDlg::OnBrowse() { BrowseExportFolder(*this, m_strTarget); }
 
 void CHtmlExportDlg::OnExport() {
   // A refused percentage has been reported; nothing is written.
   if (!UpdateData(TRUE)) return;
-  if (m_strFolder.empty()) {
+  if (m_strTarget.empty()) {
     kv::ShowMessage(kIdsNoExportFolder, kv::MB_OK | kv::MB_ICONINFORMATION);
     return;
   }
@@ -218,19 +164,18 @@ void CHtmlExportDlg::OnExport() {
   ProgressCallbackInfo steps;
   steps.callback = &StepExportProgress;
   steps.context = static_cast<CDialog*>(this);
-  if (!m_pProject->ExportHtml(ExportBaseName(*m_pProject), m_strFolder, kHtmlFileName, kHtmlPictureName,
+  if (!m_pProject->ExportHtml(ExportBaseName(*m_pProject), m_strTarget, kHtmlFileName, kHtmlPictureName,
                               m_nPercent * 254 / 100, m_bIncludeEmpty != 0, &steps))
     return;
   if (g_pExportMgr) {
-    g_pExportMgr->SetHtmlExportFolder(m_strFolder);
+    g_pExportMgr->SetHtmlExportFolder(m_strTarget);
     g_pExportMgr->SaveSettings();
   }
-  GetDlgItem(IDC_EXPORT_SHOW_HTML)->EnableWindow(TRUE);
-  if (kv::ShowMessage(kIdsHtmlExportDone, kv::MB_YESNO | kv::MB_ICONQUESTION) == kv::IDYES) OnShowHtml();
+  OfferToShow(kIdsHtmlExportDone);
 }
 
-void CHtmlExportDlg::OnShowHtml() {
-  const std::string folder = g_pExportMgr ? g_pExportMgr->GetHtmlExportFolder() : m_strFolder;
+void CHtmlExportDlg::OnShow() {
+  const std::string folder = g_pExportMgr ? g_pExportMgr->GetHtmlExportFolder() : m_strTarget;
   if (kv::ShellOpenDocument(folder + "/" + kHtmlFileName) <= 32)
     kv::ShowMessage(kIdsBrowserFailed, kv::MB_OK | kv::MB_ICONERROR);
 }

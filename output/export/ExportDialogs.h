@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/WebAddress.h"
+#include "output/PDFExportDlg.h"
 #include "platform/ui/Dialog.h"
 
 class CToolTipCtrl;
@@ -43,30 +44,17 @@ constexpr unsigned kIdsCopyLinkTip = 61511;
 // of its path; empty for a project never saved.
 std::string ExportBaseName(const CXmlProject& project);
 
-class CHtmlExportDlg : public CDialog {
+class CHtmlExportDlg : public CPercentExportDlg {
  public:
-  // The project stays the caller's; without one the dialog ends at once.
   explicit CHtmlExportDlg(CXmlProject* project, CWnd* parent = nullptr);
 
-  std::string GetFolder() const { return m_strFolder; }
-
- protected:
-  BOOL OnInitDialog() override;
-  void DoDataExchange(CDataExchange* dx) override;
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // The folder the page goes to (the dialog's target).
+  std::string GetFolder() const { return m_strTarget; }
 
  private:
-  void OnBrowse();
-  void OnExport();
-  void OnShowHtml();
-  void OnPercentChanged();
-
-  CXmlProject* m_pProject;
-  std::string m_strFolder;
-  int m_nPercent = 100;
-  int m_bIncludeEmpty = 0;
-  CSize m_sheetSize;  // the first sheet, 0.1 mm
-  bool m_bFilling = false;
+  void OnBrowse() override;
+  void OnExport() override;
+  void OnShow() override;
 };
 
 class CImageExportDlg : public CDialog {
