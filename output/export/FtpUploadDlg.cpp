@@ -24,7 +24,7 @@ const DialogTemplate kFtpUploadTemplate{
     0,
     0,
     0,
-    320,
+    328,
     232,
     "FTP-Upload",
     "MS Sans Serif",
@@ -37,16 +37,16 @@ const DialogTemplate kFtpUploadTemplate{
      {IDC_FTP_USER, "EDIT", "", 50, 24, 90, 13, ES_AUTOHSCROLL | WS_BORDER | kChild},
      {0xFFFF, "STATIC", "Kennwort:", 146, 26, 36, 8, SS_LEFT | WS_VISIBLE},
      {IDC_FTP_PASSWORD, "EDIT", "", 184, 24, 75, 13, ES_AUTOHSCROLL | ES_PASSWORD | WS_BORDER | kChild},
-     {IDC_FTP_CONNECT, "BUTTON", "Verbinden", 266, 7, 47, 14, BS_DEFPUSHBUTTON | kChild},
-     {IDC_FTP_DISCONNECT, "BUTTON", "Trennen", 266, 24, 47, 14, BS_PUSHBUTTON | kChild},
+     {IDC_FTP_CONNECT, "BUTTON", "Verbinden", 266, 7, 55, 14, BS_DEFPUSHBUTTON | kChild},
+     {IDC_FTP_DISCONNECT, "BUTTON", "Trennen", 266, 24, 55, 14, BS_PUSHBUTTON | kChild},
      {IDC_FTP_TREE, WC_TREEVIEW, "", 7, 44, 252, 140,
       TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_EDITLABELS | TVS_SHOWSELALWAYS | WS_BORDER | kChild},
-     {IDC_FTP_NEW_FOLDER, "BUTTON", "Neuer Ordner", 266, 44, 47, 14, BS_PUSHBUTTON | kChild},
-     {IDC_FTP_DELETE, "BUTTON", "Löschen", 266, 62, 47, 14, BS_PUSHBUTTON | kChild},
-     {IDC_FTP_UPLOAD, "BUTTON", "Hochladen", 266, 90, 47, 14, BS_PUSHBUTTON | kChild},
+     {IDC_FTP_NEW_FOLDER, "BUTTON", "Neuer Ordner", 266, 44, 55, 14, BS_PUSHBUTTON | kChild},
+     {IDC_FTP_DELETE, "BUTTON", "Löschen", 266, 62, 55, 14, BS_PUSHBUTTON | kChild},
+     {IDC_FTP_UPLOAD, "BUTTON", "Hochladen", 266, 90, 55, 14, BS_PUSHBUTTON | kChild},
      {0xFFFF, "STATIC", "Bild:", 7, 192, 30, 8, SS_LEFT | WS_VISIBLE},
      {IDC_FTP_PICTURE, "COMBOBOX", "", 40, 190, 219, 80, CBS_DROPDOWNLIST | WS_VSCROLL | kChild},
-     {IDOK, "BUTTON", "Schließen", 266, 211, 47, 14, BS_PUSHBUTTON | kChild}}};
+     {IDOK, "BUTTON", "Schließen", 266, 211, 55, 14, BS_PUSHBUTTON | kChild}}};
 const kv::DialogTemplateRegistration kFtpUploadRegistration(IDD_FTP_UPLOAD, kFtpUploadTemplate);
 
 }  // namespace
