@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "foundation/FtpClient.h"
 #include "tests/support/LocalFtpServer.h"
@@ -101,6 +102,33 @@ TEST_F(FtpClientTest, FailuresGiveGermanReasons) {
                    CUT_FTPClient::kBadName, CUT_FTPClient::kRefused})
     EXPECT_FALSE(CUT_FTPClient::GetErrorText(code).empty());
   EXPECT_NE(CUT_FTPClient::GetErrorText(CUT_FTPClient::kTimedOut).find("Zeitüberschreitung"), std::string::npos);
+}
+
+TEST(FtpClientTls, ALoginOverTlsNeedsATrustedCertificate) {
+  if (!kv::test::HaveCommand("openssl")) GTEST_SKIP() << "openssl";
+  kv::test::TempDir dir;
+  const fs::path cert = dir / "cert.pem", key = dir / "key.pem";
+  kv::test::RunCommand("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 -addext "
+                       "subjectAltName=IP:127.0.0.1 -keyout '" + key.string() + "' -out '" + cert.string() +
+                       "' 2>/dev/null");
+  ASSERT_TRUE(fs::exists(cert));
+  // The server refuses the login before TLS, so a login that works went over TLS.
+  kv::test::LocalFtpServer server(kUser, kPassword, cert, key);
+  if (server.Port() == 0) GTEST_SKIP() << "python3-pyftpdlib with TLS";
+  const char* previous = std::getenv("SSL_CERT_FILE");
+  const std::string saved = previous ? previous : "";
+  CUT_FTPClient client;
+  client.SetTimeouts(5, 5);
+
+  ::setenv("SSL_CERT_FILE", "/etc/ssl/certs/ca-certificates.crt", 1);
+  EXPECT_EQ(client.Connect("127.0.0.1", server.Port(), kUser, kPassword), CUT_FTPClient::kCannotConnect);
+
+  ::setenv("SSL_CERT_FILE", cert.c_str(), 1);
+  EXPECT_EQ(client.Connect("127.0.0.1", server.Port(), kUser, kPassword), 0);
+  EXPECT_TRUE(client.IsConnected());
+  client.Close();
+  if (previous) ::setenv("SSL_CERT_FILE", saved.c_str(), 1);
+  else ::unsetenv("SSL_CERT_FILE");
 }
 
 }  // namespace

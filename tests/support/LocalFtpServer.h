@@ -15,13 +15,21 @@ namespace kv::test {
 
 class LocalFtpServer {
  public:
-  LocalFtpServer(const std::string& user, const std::string& password) {
+  // With `certificate` and `key` (PEM files) the server takes logins only over TLS.
+  LocalFtpServer(const std::string& user, const std::string& password, const fs::path& certificate = {},
+                 const fs::path& key = {}) {
     fs::create_directories(dir_ / "root");
+    const std::string tls = certificate.empty() ? std::string()
+                                                : "from pyftpdlib.handlers import TLS_FTPHandler as FTPHandler\n"
+                                                  "FTPHandler.certfile = '" + certificate.string() + "'\n"
+                                                  "FTPHandler.keyfile = '" + key.string() + "'\n"
+                                                  "FTPHandler.tls_control_required = True\n";
     WriteFile(dir_ / "serve.py",
               "import os, sys\n"
               "from pyftpdlib.authorizers import DummyAuthorizer\n"
               "from pyftpdlib.handlers import FTPHandler\n"
-              "from pyftpdlib.servers import FTPServer\n"
+              "from pyftpdlib.servers import FTPServer\n" +
+              tls +
               "a = DummyAuthorizer()\n"
               "a.add_user(sys.argv[2], os.environ['KV_FTP_PASSWORD'], sys.argv[1], perm='elradfmwMT')\n"
               "FTPHandler.authorizer = a\n"
