@@ -79,6 +79,9 @@ TEST_F(FtpUploadTest, TheTreeBrowsesChangesAndUploadsOnTheServer) {
   fs::create_directories(server_.Root() / "Leer");
   kv::test::WriteFile(server_.Root() / "a.txt", "a");
   kv::test::WriteFile(server_.Root() / "Fotos" / "c.jpg", "c");
+  // A name from the server that would end a command and start another one.
+  fs::create_directories(server_.Root() / "Seltsam");
+  kv::test::WriteFile(server_.Root() / "Seltsam" / "b\r\nDELE /a.txt", "b");
 
   CFtpUploadDlg dialog({picture_.string()});
   dialog.SetShowLink(false);
@@ -95,7 +98,7 @@ TEST_F(FtpUploadTest, TheTreeBrowsesChangesAndUploadsOnTheServer) {
     const HTREEITEM root = tree.GetRootItem();
     EXPECT_EQ(tree.GetItemText(root), "/");
     EXPECT_EQ(tree.GetSelectedItem(), root);
-    EXPECT_EQ(Sorted(Children(tree, root)), (std::set<std::string>{"Fotos:1", "Leer:1", "a.txt:2"}));
+    EXPECT_EQ(Sorted(Children(tree, root)), (std::set<std::string>{"Fotos:1", "Leer:1", "Seltsam:1", "a.txt:2"}));
     const HTREEITEM fotos = Child(tree, root, "Fotos");
     EXPECT_EQ(Children(tree, fotos), std::vector<std::string>{"1:1"});
     EXPECT_TRUE(Children(tree, Child(tree, root, "a.txt")).empty());
@@ -106,6 +109,13 @@ TEST_F(FtpUploadTest, TheTreeBrowsesChangesAndUploadsOnTheServer) {
     kv::uitest::Key(VK_RIGHT);
     EXPECT_EQ(Sorted(Children(tree, fotos)), (std::set<std::string>{"2024:1", "c.jpg:2"}));
     EXPECT_EQ(Children(tree, Child(tree, fotos, "2024")), std::vector<std::string>{"1:1"});
+    // A listing whose name holds a line break shows no such item and sends no command.
+    tree.SelectItem(Child(tree, root, "Seltsam"));
+    kv::uitest::Key(VK_RIGHT);
+    for (const std::string& child : Children(tree, Child(tree, root, "Seltsam")))
+      EXPECT_EQ(child.find_first_of("\r\n"), std::string::npos);
+    EXPECT_TRUE(fs::exists(server_.Root() / "a.txt"));
+    tree.SelectItem(fotos);
     kv::test::WriteFile(server_.Root() / "Fotos" / "d.jpg", "d");
     kv::uitest::Key(VK_LEFT);
     EXPECT_EQ(Sorted(Children(tree, fotos)), (std::set<std::string>{"2024:1", "c.jpg:2", "d.jpg:2"}));
