@@ -21,6 +21,9 @@
 - "none_border", "outline_border" (37 x 37) and "left_border", "top_border",
   "right_border", "bottom_border" (24 x 29): the cell border page's buttons, a cell with
   grey dotted sides and the sides the button sets in black (none: all dotted).
+- "129.bmp", "130.bmp", "131.bmp": the FTP folder tree's pictures, 16 x 15 each on white
+  (the transparent colour): no connection (a grey cable end with a red cross), a folder
+  (yellow), a file (a page with its corner turned).
 Plain Python, no libraries; bottom-up bitmaps, 24-bit unless said otherwise.
 """
 import os
@@ -227,6 +230,44 @@ def tree_pictures(x, y):
     return calendar_picture(x % 16, y, x >= 16)
 
 
+WHITE = (255, 255, 255)
+
+
+def ftp_no_connection(x, y):
+    if abs(x - y) <= 0 and 2 <= x <= 8 or abs((8 - x) - (y - 2)) == 0 and 2 <= y <= 8 and 2 <= x <= 8:
+        return (220, 0, 0)  # the cross
+    if 7 <= y <= 9 and 9 <= x <= 13:  # the plug
+        return (96, 96, 96)
+    if y == 8 and 14 <= x <= 15:
+        return (0, 0, 0)
+    if 10 <= x <= 11 and y in (6, 10):  # the pins
+        return (96, 96, 96)
+    return WHITE
+
+
+def ftp_folder(x, y):
+    if 2 <= y <= 3 and 1 <= x <= 6:  # the tab
+        return (0, 0, 0) if y == 2 or x in (1, 6) else (255, 224, 96)
+    if 4 <= y <= 13 and 1 <= x <= 14:
+        return (0, 0, 0) if y in (4, 13) or x in (1, 14) else (255, 208, 64)
+    return WHITE
+
+
+def ftp_file(x, y):
+    if not (3 <= x <= 12 and 1 <= y <= 14):
+        return WHITE
+    corner = x - 8 > y - 1  # above the fold line of the top right corner
+    if corner:
+        return WHITE
+    if x == 8 + (y - 1) and y <= 5 or (y == 5 and 8 <= x <= 12) or (x == 8 and 1 <= y <= 5):
+        return (0, 0, 0)
+    if x in (3, 12) or y in (1, 14):
+        return (0, 0, 0)
+    if y in (7, 9, 11) and 5 <= x <= 10:
+        return (128, 128, 128)
+    return (250, 250, 250)
+
+
 def border_picture(width, height, sides):
     """A cell inset by 4 pixels: the named sides solid black (2 wide), the others dotted grey."""
     left, top, right, bottom = 4, 4, width - 5, height - 5
@@ -258,6 +299,9 @@ def main():
     write_bmp(os.path.join(folder, "901.bmp"), 48, 24, book_pages)
     write_bmp(os.path.join(folder, "732.bmp"), 64, 15, navigate_buttons)
     write_bmp(os.path.join(folder, "res_manager_tree.bmp"), 32, 16, tree_pictures)
+    write_bmp(os.path.join(folder, "129.bmp"), 16, 15, ftp_no_connection)
+    write_bmp(os.path.join(folder, "130.bmp"), 16, 15, ftp_folder)
+    write_bmp(os.path.join(folder, "131.bmp"), 16, 15, ftp_file)
     write_bmp(os.path.join(folder, "none_border.bmp"), 37, 37, border_picture(37, 37, []))
     write_bmp(os.path.join(folder, "outline_border.bmp"), 37, 37,
               border_picture(37, 37, ["left", "top", "right", "bottom"]))

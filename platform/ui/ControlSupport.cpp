@@ -1,10 +1,68 @@
 #include "platform/ui/ControlSupport.h"
 
+#include <QKeyEvent>
 #include <QTextLayout>
+#include <QTimer>
 
 #include "platform/gfx/DeviceContext.h"
+#include "platform/ui/Edit.h"
 
 namespace kv::ui {
+
+namespace {
+
+class LabelEditorWatch : public QObject {
+ public:
+  LabelEditorWatch(QObject* parent, std::function<void(bool)> end) : QObject(parent), end_(std::move(end)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(e)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+        End(key == Qt::Key_Escape);
+        return true;
+      }
+    } else if (e->type() == QEvent::FocusOut) {
+      End(false);
+    }
+    return QObject::eventFilter(watched, e);
+  }
+
+ private:
+  // Later: ending destroys the editor.
+  void End(bool cancel) {
+    QTimer::singleShot(0, [end = end_, cancel] { end(cancel); });
+  }
+  std::function<void(bool)> end_;
+};
+
+}  // namespace
+
+HWND MakeLabelEditor(CWnd* control, const std::string& text) {
+  auto* edit = new CEdit;
+  if (!edit->Create(WS_CHILD | WS_BORDER | ES_AUTOHSCROLL | ES_LEFT, CRect(0, 0, 0, 0), control, 1)) {
+    delete edit;
+    return nullptr;
+  }
+  const HWND editor = edit->GetSafeHwnd();
+  if (WindowCore* ec = WindowCore::FromHandle(editor)) ec->ownsObject = true;
+  if (CFont* font = control->GetFont()) edit->SetFont(font, FALSE);
+  edit->SetWindowText(text);
+  return editor;
+}
+
+void ShowLabelEditor(HWND editor, const QRect& label, std::function<void(bool cancel)> end) {
+  CWnd* editWnd = CWnd::FromHandle(editor);
+  if (!editWnd) return;
+  editWnd->SetWindowPos(nullptr, label.left(), label.top(), label.width(), label.height() + 2,
+                        SWP_NOZORDER | SWP_SHOWWINDOW);
+  WindowCore* ec = WindowCore::FromHandle(editor);
+  if (!ec) return;
+  if (ec->widget) ec->widget->installEventFilter(new LabelEditorWatch(ec->widget, std::move(end)));
+  editWnd->SetFocus();
+  editWnd->SendMessage(EM_SETSEL, 0, -1);
+}
 
 ControlColors AskControlColors(WindowCore& control, UINT message) {
   ControlColors out;

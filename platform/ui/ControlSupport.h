@@ -100,6 +100,14 @@ class ImageListDelegate : public QStyledItemDelegate {
   std::function<HIMAGELIST()> list_;
 };
 
+// The label editor of a list or tree view: an edit control child of `control` holding
+// `text`, hidden until ShowLabelEditor places it; null when it cannot be made.
+HWND MakeLabelEditor(CWnd* control, const std::string& text);
+// Places the editor over `label` and gives it the focus with its text selected. Enter
+// takes the text, Escape cancels and losing the focus takes it as well: `end` (cancel)
+// runs then, once the editor's widget has finished with its event.
+void ShowLabelEditor(HWND editor, const QRect& label, std::function<void(bool cancel)> end);
+
 // Registration of the control classes (one function per control file).
 void RegisterButtonClass();
 void RegisterStaticClass();

@@ -339,36 +339,6 @@ void EndLabelEdit(HWND list, bool cancel, HWND only = nullptr) {
   if ((editWnd = CWnd::FromHandle(editor))) editWnd->DestroyWindow();
 }
 
-// Watches the label editor's widget: Enter takes the text, Escape cancels, and losing
-// the focus takes it as well.
-class LabelEditorWatch : public QObject {
- public:
-  LabelEditorWatch(QObject* parent, HWND list, HWND editor) : QObject(parent), list_(list), editor_(editor) {}
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* e) override {
-    if (e->type() == QEvent::KeyPress) {
-      const int key = static_cast<QKeyEvent*>(e)->key();
-      if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
-        End(key == Qt::Key_Escape);
-        return true;
-      }
-    } else if (e->type() == QEvent::FocusOut) {
-      End(false);
-    }
-    return QObject::eventFilter(watched, e);
-  }
-
- private:
-  // Later, once the editor's widget has finished with its event: ending destroys it.
-  void End(bool cancel) {
-    const HWND list = list_, editor = editor_;
-    QTimer::singleShot(0, [list, editor, cancel] { EndLabelEdit(list, cancel, editor); });
-  }
-  HWND list_;
-  HWND editor_;
-};
-
 // LVM_EDITLABEL: makes the editor over the item's label with its text, asks the parent
 // (LVN_BEGINLABELEDIT, which may subclass the editor or refuse), then places and shows
 // it with the focus and the text selected.
@@ -385,15 +355,8 @@ HWND BeginLabelEdit(WindowCore& core, int row) {
   if (!WindowCore::FromHandle(list)) return nullptr;
   const QRect label = lh->View()->visualRect(model.index(row, 0));
   std::string text = model.item(row, 0) ? S(model.item(row, 0)->text()) : std::string();
-  auto* edit = new CEdit;
-  if (!edit->Create(WS_CHILD | WS_BORDER | ES_AUTOHSCROLL | ES_LEFT, CRect(0, 0, 0, 0), listWnd, 1)) {
-    delete edit;
-    return nullptr;
-  }
-  const HWND editor = edit->GetSafeHwnd();
-  if (WindowCore* ec = WindowCore::FromHandle(editor)) ec->ownsObject = true;
-  if (CFont* font = listWnd->GetFont()) edit->SetFont(font, FALSE);
-  edit->SetWindowText(text);
+  const HWND editor = MakeLabelEditor(listWnd, text);
+  if (!editor) return nullptr;
   lh->data.labelEditor = editor;
   lh->data.labelItem = row;
 
@@ -414,14 +377,8 @@ HWND BeginLabelEdit(WindowCore& core, int row) {
     if (editWnd) editWnd->DestroyWindow();
     return nullptr;
   }
-  editWnd->SetWindowPos(nullptr, label.left(), label.top(), label.width(), label.height() + 2,
-                        SWP_NOZORDER | SWP_SHOWWINDOW);
-  if (!WindowCore::FromHandle(editor)) return nullptr;
-  if (WindowCore* ec = WindowCore::FromHandle(editor); ec && ec->widget)
-    ec->widget->installEventFilter(new LabelEditorWatch(ec->widget, list, editor));
-  editWnd->SetFocus();
-  editWnd->SendMessage(EM_SETSEL, 0, -1);
-  return editor;
+  ShowLabelEditor(editor, label, [list, editor](bool cancel) { EndLabelEdit(list, cancel, editor); });
+  return WindowCore::FromHandle(editor) ? editor : nullptr;
 }
 
 class ListViewClass : public WindowClass {

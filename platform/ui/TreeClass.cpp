@@ -7,6 +7,7 @@
 
 #include "platform/Text.h"
 #include "platform/ui/ControlSupport.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/TreeCtrl.h"
 
 IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
@@ -94,6 +95,14 @@ BOOL CTreeCtrl::GetItemRect(HTREEITEM item, RECT* rect, BOOL textOnly) const {
   return BOOL(SendMessage(TVM_GETITEMRECT, textOnly, LPARAM(rect)));
 }
 
+CEdit* CTreeCtrl::EditLabel(HTREEITEM item) {
+  return dynamic_cast<CEdit*>(CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(TVM_EDITLABEL, 0, LPARAM(item)))));
+}
+
+CEdit* CTreeCtrl::GetEditControl() const {
+  return dynamic_cast<CEdit*>(CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(TVM_GETEDITCONTROL))));
+}
+
 HTREEITEM CTreeCtrl::HitTest(CPoint point, UINT* flags) const {
   TVHITTESTINFO info{point, 0, nullptr};
   SendMessage(TVM_HITTEST, 0, LPARAM(&info));
@@ -114,6 +123,10 @@ struct TreeWidget : public ScrollHost<QTreeWidget> {
   UINT lastInput = TVC_UNKNOWN;
   HIMAGELIST images = nullptr;
   QTreeWidgetItem* dropHilite = nullptr;
+  // The label editor while a label is edited, and its item (null once deleted).
+  HWND labelEditor = nullptr;
+  QTreeWidgetItem* labelItem = nullptr;
+  bool labelEnding = false;
 };
 
 TreeWidget* TreeOf(const WindowCore& core) { return static_cast<TreeWidget*>(core.host); }
@@ -160,6 +173,77 @@ void ForgetSubtree(WindowCore& core, QTreeWidgetItem* item) {
   NotifyTree(core, TVN_DELETEITEM, 0, item, nullptr);
   w->live.erase(item);
   if (w->dropHilite == item) w->dropHilite = nullptr;
+  if (w->labelItem == item) w->labelItem = nullptr;
+}
+
+// Ends the label edit: the parent hears TVN_ENDLABELEDIT (text null when cancelled) while
+// the editor still exists, and answers whether the item takes the text; the editor goes.
+// `only`: end only the edit of that editor (null: whichever runs).
+void EndLabelEdit(HWND tree, bool cancel, HWND only = nullptr) {
+  WindowCore* core = WindowCore::FromHandle(tree);
+  TreeWidget* w = core ? TreeOf(*core) : nullptr;
+  if (!w || !w->labelEditor || w->labelEnding || (only && w->labelEditor != only)) return;
+  const HWND editor = w->labelEditor;
+  w->labelEnding = true;
+  std::string text;
+  if (CWnd* editWnd = CWnd::FromHandle(editor)) editWnd->GetWindowText(text);
+  if (QTreeWidgetItem* item = w->labelItem) {
+    NMTVDISPINFO info{};
+    info.item = Describe(item);
+    info.item.mask |= TVIF_TEXT;
+    info.item.pszText = cancel ? nullptr : text.data();
+    info.item.cchTextMax = int(text.size());
+    const bool take = NotifyParent(*core, &info.hdr, TVN_ENDLABELEDIT) != 0;
+    core = WindowCore::FromHandle(tree);
+    w = core ? TreeOf(*core) : nullptr;
+    if (w && take && !cancel && w->labelItem == item) item->setText(0, Q(text));
+  }
+  if (w) {
+    w->labelEditor = nullptr;
+    w->labelItem = nullptr;
+    w->labelEnding = false;
+  }
+  if (CWnd* editWnd = CWnd::FromHandle(editor)) editWnd->DestroyWindow();
+}
+
+// TVM_EDITLABEL: the editor over the item's text, once the parent has agreed
+// (TVN_BEGINLABELEDIT).
+HWND BeginLabelEdit(WindowCore& core, HTREEITEM handle) {
+  const HWND tree = core.Handle();
+  EndLabelEdit(tree, false);
+  WindowCore* c = WindowCore::FromHandle(tree);
+  if (!c || !(c->style & TVS_EDITLABELS)) return nullptr;
+  TreeWidget* w = TreeOf(*c);
+  QTreeWidgetItem* item = ItemOf(w, handle);
+  CWnd* treeWnd = CWnd::FromHandle(tree);
+  if (!item || !treeWnd) return nullptr;
+  treeWnd->SetFocus();
+  if (!(c = WindowCore::FromHandle(tree)) || !(item = ItemOf(w, handle))) return nullptr;
+  w->scrollToItem(item);
+  const HWND editor = MakeLabelEditor(treeWnd, S(item->text(0)));
+  if (!editor) return nullptr;
+  w->labelEditor = editor;
+  w->labelItem = item;
+  NMTVDISPINFO info{};
+  info.item = Describe(item);
+  std::string text = S(item->text(0));
+  info.item.mask |= TVIF_TEXT;
+  info.item.pszText = text.data();
+  info.item.cchTextMax = int(text.size());
+  const bool refused = NotifyParent(*c, &info.hdr, TVN_BEGINLABELEDIT) != 0;
+  c = WindowCore::FromHandle(tree);
+  if (refused || !c || !TreeOf(*c)->labelItem) {
+    if (c) {
+      TreeOf(*c)->labelEditor = nullptr;
+      TreeOf(*c)->labelItem = nullptr;
+    }
+    if (CWnd* editWnd = CWnd::FromHandle(editor)) editWnd->DestroyWindow();
+    return nullptr;
+  }
+  QRect label = w->visualItemRect(item);
+  label.setLeft(label.left() + w->iconSize().width() + 4);
+  ShowLabelEditor(editor, label, [tree, editor](bool cancel) { EndLabelEdit(tree, cancel, editor); });
+  return WindowCore::FromHandle(editor) ? editor : nullptr;
 }
 
 class TreeClass : public WindowClass {
@@ -425,6 +509,12 @@ class TreeClass : public WindowClass {
         *r = TRUE;
         return true;
       }
+      case TVM_EDITLABEL: *r = LRESULT(BeginLabelEdit(core, reinterpret_cast<HTREEITEM>(l))); return true;
+      case TVM_GETEDITCONTROL: *r = LRESULT(w->labelEditor); return true;
+      case TVM_ENDEDITLABELNOW:
+        EndLabelEdit(hwnd, wp != 0);
+        *r = TRUE;
+        return true;
       case TVM_ENSUREVISIBLE:
         if (QTreeWidgetItem* item = ItemOf(w, reinterpret_cast<HTREEITEM>(l))) w->scrollToItem(item);
         return true;
@@ -453,6 +543,10 @@ class TreeClass : public WindowClass {
         NMTVKEYDOWN kd{{}, WORD(wp), UINT(l)};
         NotifyParent(core, &kd.hdr, TVN_KEYDOWN);
         if (!WindowCore::FromHandle(hwnd)) return true;
+        if (wp == VK_F1 + 1 && w->currentItem()) {  // F2
+          BeginLabelEdit(core, Handle(w->currentItem()));
+          return true;
+        }
         w->lastInput = TVC_BYKEYBOARD;
         if (QEvent* ev = core.CurrentEventFor(WM_KEYDOWN)) core.host->BaseEvent(ev);
         w->lastInput = TVC_UNKNOWN;

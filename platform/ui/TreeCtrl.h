@@ -3,7 +3,10 @@
 // offered to the parent (TVN_SELCHANGING, TVN_ITEMEXPANDING: an answer other than 0
 // undoes them), then reported (TVN_SELCHANGED, TVN_ITEMEXPANDED) with an NMTREEVIEW;
 // clicks come as NM_CLICK, NM_DBLCLK and NM_RCLICK, keys as TVN_KEYDOWN, and every
-// deleted item as TVN_DELETEITEM with its item data.
+// deleted item as TVN_DELETEITEM with its item data. With TVS_EDITLABELS a label is
+// edited on TVM_EDITLABEL: TVN_BEGINLABELEDIT (an answer other than 0 refuses), then
+// TVN_ENDLABELEDIT with an NMTVDISPINFO whose text is the edited one, or null when the
+// edit was cancelled (Escape); the item takes a text when the answer is not 0.
 #include <string>
 
 #include "platform/ui/ImageList.h"
@@ -75,8 +78,11 @@ constexpr UINT TVM_SELECTITEM = 0x110B;
 constexpr UINT TVM_GETITEM = 0x110C;
 constexpr UINT TVM_SETITEM = 0x110D;
 constexpr UINT TVM_HITTEST = 0x1111;
+constexpr UINT TVM_EDITLABEL = 0x110E;
+constexpr UINT TVM_GETEDITCONTROL = 0x110F;
 constexpr UINT TVM_SORTCHILDREN = 0x1113;
 constexpr UINT TVM_ENSUREVISIBLE = 0x1114;
+constexpr UINT TVM_ENDEDITLABELNOW = 0x1116;
 constexpr int I_CHILDRENCALLBACK = -1;
 constexpr int TVSIL_NORMAL = 0;
 constexpr int TVSIL_STATE = 2;
@@ -110,11 +116,17 @@ struct NMTVKEYDOWN {
   WORD wVKey;
   UINT flags;
 };
+struct NMTVDISPINFO {
+  NMHDR hdr;
+  TVITEM item;
+};
 struct TVHITTESTINFO {
   POINT pt;
   UINT flags;
   HTREEITEM hItem;
 };
+
+class CEdit;
 
 class CTreeCtrl : public CWnd {
   DECLARE_DYNAMIC(CTreeCtrl)
@@ -160,5 +172,10 @@ class CTreeCtrl : public CWnd {
   UINT GetCount() const { return UINT(SendMessage(TVM_GETCOUNT)); }
   HTREEITEM HitTest(CPoint point, UINT* flags = nullptr) const;
   BOOL EnsureVisible(HTREEITEM item) { return BOOL(SendMessage(TVM_ENSUREVISIBLE, 0, LPARAM(item))); }
+  // Starts editing the label of `item` (the editor, or null when refused).
+  CEdit* EditLabel(HTREEITEM item);
+  // The editor of the running label edit, or null.
+  CEdit* GetEditControl() const;
+  BOOL EndEditLabelNow(BOOL cancel) { return BOOL(SendMessage(TVM_ENDEDITLABELNOW, WPARAM(cancel))); }
   BOOL SortChildren(HTREEITEM item) { return BOOL(SendMessage(TVM_SORTCHILDREN, 0, LPARAM(item))); }
 };

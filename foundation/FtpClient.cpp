@@ -1,0 +1,267 @@
+#include "foundation/FtpClient.h"
+
+#include <curl/curl.h>
+#include <string.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+
+namespace {
+
+CURL* Easy(void* handle) { return static_cast<CURL*>(handle); }
+
+void InitCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// A CR, LF or NUL would end the FTP command and start another one.
+bool IsSafeText(const std::string& text) { return text.find_first_of(std::string("\r\n\0", 3)) == std::string::npos; }
+
+// Host names and addresses only: nothing that could add a user, a path or a port.
+bool IsSafeHost(const std::string& host) {
+  if (host.empty()) return false;
+  for (unsigned char c : host)
+    if (!(std::isalnum(c) || c == '.' || c == '-' || c == '_' || c == ':')) return false;
+  return true;
+}
+
+// "/a//b/" -> "/a/b"; the root stays "/".
+std::string NormalPath(const std::string& path) {
+  std::string out = "/";
+  for (char c : path) {
+    if (c == '/' && out.back() == '/') continue;
+    out += c;
+  }
+  if (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
+}
+
+std::string PercentEncoded(CURL* h, const std::string& segment) {
+  std::string out;
+  if (char* e = curl_easy_escape(h, segment.c_str(), int(segment.size()))) {
+    out = e;
+    curl_free(e);
+  }
+  return out;
+}
+
+int ResultOf(CURLcode code) {
+  switch (code) {
+    case CURLE_OK: return CUT_FTPClient::kOk;
+    case CURLE_OPERATION_TIMEDOUT: return CUT_FTPClient::kTimedOut;
+    case CURLE_LOGIN_DENIED: return CUT_FTPClient::kLoginRefused;
+    case CURLE_URL_MALFORMAT: return CUT_FTPClient::kBadAddress;
+    case CURLE_READ_ERROR: return CUT_FTPClient::kLocalFile;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_FTP_ACCEPT_FAILED:
+    case CURLE_FTP_CANT_GET_HOST:
+    case CURLE_FTP_WEIRD_PASV_REPLY:
+    case CURLE_FTP_WEIRD_227_FORMAT: return CUT_FTPClient::kCannotConnect;
+    default: return CUT_FTPClient::kRefused;
+  }
+}
+
+size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
+
+struct Listing {
+  std::vector<CUT_FTPClient::DirEntry>* entries;
+};
+
+long OnListedEntry(const void* info, void* data, int) {
+  const auto* file = static_cast<const curl_fileinfo*>(info);
+  auto* listing = static_cast<Listing*>(data);
+  if (file && file->filename)
+    listing->entries->push_back({file->filename, file->filetype == CURLFILETYPE_DIRECTORY});
+  return CURL_CHUNK_BGN_FUNC_SKIP;  // the names only: nothing is downloaded
+}
+
+long OnEntryEnd(void*) { return CURL_CHUNK_END_FUNC_OK; }
+
+}  // namespace
+
+CUT_FTPClient::CUT_FTPClient() { InitCurlOnce(); }
+
+CUT_FTPClient::~CUT_FTPClient() { Close(); }
+
+void CUT_FTPClient::SetTimeouts(long connectSeconds, long responseSeconds) {
+  connectSeconds_ = connectSeconds;
+  responseSeconds_ = responseSeconds;
+}
+
+std::string CUT_FTPClient::Address(const std::string& path, bool folder) const {
+  // "/%2F" starts at the server's root, not at the login folder.
+  std::string url = "ftp://" + (host_.find(':') != std::string::npos ? "[" + host_ + "]" : host_) + "/%2F";
+  const std::string normal = NormalPath(path);
+  size_t start = 1;
+  while (start < normal.size()) {
+    size_t end = normal.find('/', start);
+    if (end == std::string::npos) end = normal.size();
+    url += "/" + PercentEncoded(Easy(handle_), normal.substr(start, end - start));
+    start = end + 1;
+  }
+  if (folder) url += "/";
+  return url;
+}
+
+int CUT_FTPClient::Perform() {
+  CURL* h = Easy(handle_);
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
+  curl_easy_setopt(h, CURLOPT_PORT, long(port_));
+  curl_easy_setopt(h, CURLOPT_USERNAME, user_.c_str());
+  curl_easy_setopt(h, CURLOPT_PASSWORD, password_.c_str());
+  curl_easy_setopt(h, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (const char* bundle = std::getenv("SSL_CERT_FILE"); bundle && *bundle) curl_easy_setopt(h, CURLOPT_CAINFO, bundle);
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, connectSeconds_);
+  curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, responseSeconds_);
+  // A data channel that stalls ends the transfer as well.
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, responseSeconds_);
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, DiscardBody);
+  return ResultOf(curl_easy_perform(h));
+}
+
+int CUT_FTPClient::Connect(const std::string& host, int port, const std::string& user, const std::string& password) {
+  Close();
+  if (!IsSafeHost(host) || port <= 0 || port > 65535) return kBadAddress;
+  if (!IsSafeText(user) || !IsSafeText(password)) return kBadName;
+  handle_ = curl_easy_init();
+  if (!handle_) return kCannotConnect;
+  host_ = host;
+  port_ = port;
+  user_ = user;
+  password_ = password;
+  curl_easy_setopt(Easy(handle_), CURLOPT_URL, Address("/", true).c_str());
+  curl_easy_setopt(Easy(handle_), CURLOPT_NOBODY, 1L);
+  const int result = Perform();
+  if (result != kOk) {
+    Close();
+    return result;
+  }
+  connected_ = true;
+  currentDir_ = "/";
+  return kOk;
+}
+
+void CUT_FTPClient::Close() {
+  if (handle_) curl_easy_cleanup(Easy(handle_));
+  handle_ = nullptr;
+  connected_ = false;
+  explicit_bzero(password_.data(), password_.size());
+  password_.clear();
+  entries_.clear();
+  currentDir_ = "/";
+}
+
+int CUT_FTPClient::ChDir(const std::string& path) {
+  if (!connected_) return kNotConnected;
+  if (!IsSafeText(path)) return kBadName;
+  CURL* h = Easy(handle_);
+  curl_easy_reset(h);  // keeps the connection
+  curl_easy_setopt(h, CURLOPT_URL, Address(path, true).c_str());
+  curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+  const int result = Perform();
+  if (result == kOk) currentDir_ = NormalPath(path);
+  return result;
+}
+
+int CUT_FTPClient::GetDirInfo() {
+  entries_.clear();
+  if (!connected_) return kNotConnected;
+  CURL* h = Easy(handle_);
+  curl_easy_reset(h);
+  std::vector<DirEntry> entries;
+  Listing listing{&entries};
+  curl_easy_setopt(h, CURLOPT_URL, (Address(currentDir_, true) + "*").c_str());
+  curl_easy_setopt(h, CURLOPT_WILDCARDMATCH, 1L);
+  curl_easy_setopt(h, CURLOPT_CHUNK_BGN_FUNCTION, OnListedEntry);
+  curl_easy_setopt(h, CURLOPT_CHUNK_END_FUNCTION, OnEntryEnd);
+  curl_easy_setopt(h, CURLOPT_CHUNK_DATA, &listing);
+  int result = Perform();
+  // An empty folder matches nothing, which libcurl reports as a missing file.
+  if (result == kRefused && entries.empty()) {
+    long code = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
+    if (code < 400) result = kOk;
+  }
+  if (result == kOk) entries_ = std::move(entries);
+  return result;
+}
+
+bool CUT_FTPClient::GetDirEntry(int index, DirEntry& entry) const {
+  if (index < 0 || index >= int(entries_.size())) return false;
+  entry = entries_[size_t(index)];
+  return true;
+}
+
+int CUT_FTPClient::Quote(const std::vector<std::string>& commands) {
+  if (!connected_) return kNotConnected;
+  for (const std::string& c : commands)
+    if (!IsSafeText(c)) return kBadName;
+  CURL* h = Easy(handle_);
+  curl_easy_reset(h);
+  curl_slist* list = nullptr;
+  for (const std::string& c : commands) list = curl_slist_append(list, c.c_str());
+  curl_easy_setopt(h, CURLOPT_URL, Address("/", true).c_str());
+  curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+  curl_easy_setopt(h, CURLOPT_QUOTE, list);
+  const int result = Perform();
+  curl_easy_setopt(h, CURLOPT_QUOTE, nullptr);
+  curl_slist_free_all(list);
+  return result;
+}
+
+int CUT_FTPClient::RenameFile(const std::string& from, const std::string& to) {
+  return Quote({"RNFR " + NormalPath(from), "RNTO " + NormalPath(to)});
+}
+
+int CUT_FTPClient::MkDir(const std::string& path) { return Quote({"MKD " + NormalPath(path)}); }
+
+int CUT_FTPClient::RmDir(const std::string& path) { return Quote({"RMD " + NormalPath(path)}); }
+
+int CUT_FTPClient::DelFile(const std::string& path) { return Quote({"DELE " + NormalPath(path)}); }
+
+int CUT_FTPClient::SendFile(const std::string& localPath, const std::string& remotePath) {
+  if (!connected_) return kNotConnected;
+  if (!IsSafeText(remotePath) || NormalPath(remotePath) == "/") return kBadName;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(localPath, ec);
+  FILE* file = ec ? nullptr : std::fopen(localPath.c_str(), "rb");
+  if (!file) return kLocalFile;
+  CURL* h = Easy(handle_);
+  curl_easy_reset(h);
+  curl_easy_setopt(h, CURLOPT_URL, Address(remotePath, false).c_str());
+  curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(h, CURLOPT_READDATA, file);
+  curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(size));
+  const int result = Perform();
+  std::fclose(file);
+  return result;
+}
+
+std::string CUT_FTPClient::GetErrorText(int result) {
+  switch (result) {
+    case kOk: return {};
+    case kNotConnected: return "Es besteht keine Verbindung zum FTP-Server.";
+    case kBadName: return "Der Name enthält unzulässige Zeichen.";
+    case kBadAddress: return "Die Adresse des FTP-Servers ist ungültig.";
+    case kCannotConnect: return "Der FTP-Server ist nicht erreichbar.";
+    case kLoginRefused: return "Die Anmeldung wurde abgelehnt. Bitte prüfen Sie Benutzername und Kennwort.";
+    case kTimedOut: return "Der FTP-Server antwortet nicht (Zeitüberschreitung).";
+    case kLocalFile: return "Die Datei kann nicht gelesen werden.";
+    default: return "Der FTP-Server hat den Befehl abgelehnt.";
+  }
+}
