@@ -8,7 +8,6 @@
 #include "foundation/ShellHelpers.h"
 #include "output/ExportMgr.h"
 #include "output/PDFExportDlg.h"
-#include "output/export/FtpUploadDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/ShellRun.h"
 #include "platform/StringTable.h"
@@ -80,10 +79,9 @@ const DialogTemplate kImageExportTemplate{
      {IDC_EXPORT_INCLUDE_EMPTY, "BUTTON", "auch leere Seiten exportieren", 14, 110, 200, 10,
       BS_AUTOCHECKBOX | WS_GROUP | kChild},
      {IDC_EXPORT_PROGRESS, PROGRESS_CLASS, "", 7, 128, 266, 10, WS_BORDER | WS_VISIBLE},
-     {IDC_EXPORT_START, "BUTTON", "Grafik Export", 7, 146, 62, 14, BS_PUSHBUTTON | kChild},
-     {IDC_EXPORT_OPEN_FOLDER, "BUTTON", "Export-Ordner öffnen", 73, 146, 80, 14, BS_PUSHBUTTON | kChild},
-     {IDC_EXPORT_FTP, "BUTTON", "FTP-Upload...", 157, 146, 60, 14, BS_PUSHBUTTON | kChild},
-     {IDOK, "BUTTON", "Schließen", 221, 146, 52, 14, BS_DEFPUSHBUTTON | kChild}}};
+     {IDC_EXPORT_START, "BUTTON", "Grafik Export", 7, 146, 70, 14, BS_PUSHBUTTON | kChild},
+     {IDC_EXPORT_OPEN_FOLDER, "BUTTON", "Export-Ordner öffnen", 83, 146, 90, 14, BS_PUSHBUTTON | kChild},
+     {IDOK, "BUTTON", "Schließen", 203, 146, 70, 14, BS_DEFPUSHBUTTON | kChild}}};
 const kv::DialogTemplateRegistration kImageExportRegistration(IDD_IMAGE_EXPORT, kImageExportTemplate);
 
 // No system menu: closing the window would be the copy command, which keeps it open.
@@ -208,7 +206,6 @@ BOOL CImageExportDlg::OnInitDialog() {
   CheckRadioButton(IDC_EXPORT_72DPI, IDC_EXPORT_300DPI, IDC_EXPORT_72DPI);
   CheckRadioButton(IDC_EXPORT_BMP, IDC_EXPORT_WMF, IDC_EXPORT_BMP);
   GetDlgItem(IDC_EXPORT_OPEN_FOLDER)->EnableWindow(FALSE);
-  GetDlgItem(IDC_EXPORT_FTP)->EnableWindow(FALSE);
   ResetExportProgress(*this, m_pProject->GetPageCount());
   return TRUE;
 }
@@ -225,11 +222,6 @@ BOOL CImageExportDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       case IDC_EXPORT_OPEN_FOLDER:
         OnOpenFolder();
         return TRUE;
-      case IDC_EXPORT_FTP: {
-        CFtpUploadDlg upload(m_files, this);
-        upload.DoModal();
-        return TRUE;
-      }
       default:
         break;
     }
@@ -265,7 +257,6 @@ void CImageExportDlg::OnExport() {
     g_pExportMgr->SaveSettings();
   }
   GetDlgItem(IDC_EXPORT_OPEN_FOLDER)->EnableWindow(TRUE);
-  GetDlgItem(IDC_EXPORT_FTP)->EnableWindow(!m_files.empty());
   std::string list;
   for (const std::string& file : m_files) list += "\n- " + file;
   if (kv::ShowMessage(kv::Format(kv::LoadString(kIdsImageExportDone).c_str(), list.c_str()),

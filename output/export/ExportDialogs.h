@@ -2,8 +2,7 @@
 // The picture and web-page exports of the current project and the link window:
 // "Grafik Export" (6052) writes every side as a picture file in a chosen format and
 // resolution, "HTML Export" (6051) every side as a JPEG picture with a page "index.htm"
-// showing them, both with a progress bar and an offer to open the result (the pictures
-// can then be put onto an FTP server, "FTP-Upload..."); "Link" (627)
+// showing them, both with a progress bar and an offer to open the result; "Link" (627)
 // shows a link and copies it to the clipboard.
 #include <memory>
 #include <string>
@@ -34,7 +33,6 @@ constexpr UINT IDC_EXPORT_150DPI_SIZE = 1571;
 constexpr UINT IDC_EXPORT_300DPI_SIZE = 1572;
 constexpr UINT IDC_EXPORT_SHOW_HTML = 1573;
 constexpr UINT IDC_EXPORT_OPEN_FOLDER = 1578;
-constexpr UINT IDC_EXPORT_FTP = 1579;
 constexpr UINT IDC_LINK_TEXT = 1234;
 
 constexpr unsigned kIdsHtmlExportDone = 484;

@@ -275,7 +275,6 @@ TEST_F(PictureExportTest, PictureDialogShowsThePixelSizesAndWritesTheChosenForma
     EXPECT_TRUE(shown.IsDlgButtonChecked(IDC_EXPORT_72DPI));
     EXPECT_TRUE(shown.IsDlgButtonChecked(IDC_EXPORT_BMP));
     EXPECT_FALSE(shown.GetDlgItem(IDC_EXPORT_OPEN_FOLDER)->IsWindowEnabled());
-    EXPECT_FALSE(shown.GetDlgItem(IDC_EXPORT_FTP)->IsWindowEnabled());
 
     // No folder: 485, nothing written.
     shown.SetDlgItemText(IDC_EXPORT_TARGET, "");
@@ -297,8 +296,6 @@ TEST_F(PictureExportTest, PictureDialogShowsThePixelSizesAndWritesTheChosenForma
               0u)
         << messages_.Texts()[0];
     EXPECT_TRUE(shown.GetDlgItem(IDC_EXPORT_OPEN_FOLDER)->IsWindowEnabled());
-    // The written pictures can now go onto an FTP server.
-    EXPECT_TRUE(shown.GetDlgItem(IDC_EXPORT_FTP)->IsWindowEnabled());
     ASSERT_EQ(shell.opened.size(), 1u);
     EXPECT_EQ(shell.opened[0], folder.string());
   });

@@ -42,7 +42,6 @@
 #include "pageobjects/IntCounter.h"
 #include "platform/Settings.h"
 #include "platform/ui/Dialog.h"
-#include "tests/support/LocalFtpServer.h"
 #include "puzzles/CrosswordsObject.h"
 #include "puzzles/DrawCrosswords.h"
 #include "puzzles/DrawSudoku.h"
@@ -3988,7 +3987,6 @@ TEST_F(AppProcess, TheSessionsEndWhileAStartUpMessageWaitsShutsDownInOrder) {
 
 // The user's card leaves the program as pictures and as a web page: "Grafik Datei..."
 // writes its side as a PNG file at 150 dpi into the folder of the last picture export,
-// "FTP-Upload..." puts that picture onto the user's FTP server and shows its link,
 // "HTML Datei..." a page "index.htm" with the card as a JPEG picture beside it, and the
 // save dialog offers the exports under "Export als".
 TEST_F(AppProcess, ACardIsExportedAsPicturesAndAsAWebPage) {
@@ -4041,38 +4039,6 @@ TEST_F(AppProcess, ACardIsExportedAsPicturesAndAsAWebPage) {
   // The card's side at 150 dpi, stated in the file.
   EXPECT_GT(side.width(), 500);
   EXPECT_NEAR(side.dotsPerMeterX(), 5905, 1);
-  // The picture onto an FTP server: log in by keyboard, upload into the root, disconnect.
-  kv::test::LocalFtpServer ftp("karla", "Ftp-Kennwort-42");
-  if (ftp.Port() != 0) {
-    words = WaitForWindowWords(display, dialog, step("5-ftp-button"), {"FTP-Upload"});
-    ASSERT_TRUE(words.count("FTP-Upload")) << "the dialog shows no \"FTP-Upload...\"";
-    ClickAt(display, words.at("FTP-Upload"));
-    const std::string upload = WaitForNewWindow(display, "^FTP-Upload$");
-    ASSERT_FALSE(upload.empty()) << "no upload window\n" << DescribeWindows(display);
-    const auto xdo = [&](const std::string& what) { kv::test::RunCommand("DISPLAY=" + display + " xdotool " + what); };
-    WaitForWindowWords(display, upload, step("5a-ftp"), {"Verbinden"});
-    xdo("windowfocus --sync " + upload + " type --delay 5 '127.0.0.1'");
-    xdo("key Tab ctrl+a type --delay 5 '" + std::to_string(ftp.Port()) + "'");
-    xdo("key Tab type --delay 5 'karla'");
-    xdo("key Tab type --delay 5 'Ftp-Kennwort-42'");
-    xdo("key Return");
-    auto ftpWords = WaitForWindowWords(display, upload, step("5b-connected"), {"Hochladen", "Trennen"});
-    ASSERT_TRUE(ftpWords.count("Hochladen") && ftpWords.count("Trennen"));
-    ClickAt(display, ftpWords.at("Hochladen"));
-    ASSERT_TRUE(WaitForScreen(display, step("5c-uploaded"), [&] { return fs::exists(ftp.Root() / "Karte_1_1.png"); }, 20000))
-        << "nothing uploaded";
-    EXPECT_EQ(kv::test::ReadFile(ftp.Root() / "Karte_1_1.png"), kv::test::ReadFile(png));
-    xdo("key Escape");  // keeps the name the label editor offers
-    ClickAt(display, ftpWords.at("Trennen"));
-    const std::string link = WaitForNewWindow(display, "^Link$");
-    ASSERT_FALSE(link.empty()) << "no link window after disconnecting";
-    const auto linkWords = WaitForWindowWords(display, link, step("5d-link"), {"kopieren", "Schließen"});
-    ASSERT_TRUE(linkWords.count("Schließen"));
-    ClickAt(display, linkWords.at("Schließen"));
-    ASSERT_TRUE(WaitForScreen(display, step("5e-link-closed"), [&] { return WindowGone(display, link); }, 10000));
-    ClickAt(display, ftpWords.at("Schließen"));
-    ASSERT_TRUE(WaitForScreen(display, step("5f-ftp-closed"), [&] { return WindowGone(display, upload); }, 10000));
-  }
   words = WaitForWindowWords(display, dialog, step("5-dialog-again"), {"Schließen"});
   ClickAt(display, words.at("Schließen"));
   ASSERT_TRUE(WaitForScreen(display, step("6-closed"), [&] { return WindowGone(display, dialog); }, 10000));
