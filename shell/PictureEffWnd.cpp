@@ -75,6 +75,45 @@ void ScaleStripZone(CEffect& effect, const CPictureInfo& photo, int side) {
   effect.SetZoneRect(&scaled);
 }
 
+// The small copy the previews are made from, 24 bits per pixel. A large 24-bit photo is
+// sampled four by four times per preview pixel straight from its pixels: copying and
+// filtering all of them would hold the window up for a noticeable time.
+std::unique_ptr<CPictureInfo> PreviewCopy(const CPictureInfo& photo) {
+  constexpr int kSide = CPictureEffContainerWnd::kPreviewSide;
+  constexpr int kSamples = 4;
+  const int width = photo.GetWidth();
+  const int height = std::abs(photo.GetHeight());
+  const BITMAPINFOHEADER* header = photo.GetInfoHeader();
+  if ((width <= kSide * kSamples && height <= kSide * kSamples) || !header || header->biBitCount != 24)
+    return photo.Scale(CSize(kSide, kSide), 24, 2);
+  auto small = CPictureInfo::CreateFilled(CSize(kSide, kSide), 0, 24);
+  uint8_t* bits = small ? small->GetBits() : nullptr;
+  if (!bits) return nullptr;
+  const int stride = (kSide * 3 + 3) & ~3;
+  const bool bottomUp = small->GetHeight() > 0;
+  constexpr int kSpan = kSide * kSamples;
+  for (int y = 0; y < kSide; ++y) {
+    uint8_t* row = bits + size_t(bottomUp ? kSide - 1 - y : y) * size_t(stride);
+    for (int x = 0; x < kSide; ++x) {
+      int r = 0, g = 0, b = 0;
+      for (int j = 0; j < kSamples; ++j)
+        for (int i = 0; i < kSamples; ++i) {
+          const int sx = int((int64_t(x * kSamples + i) * 2 + 1) * width / (2 * kSpan));
+          const int sy = int((int64_t(y * kSamples + j) * 2 + 1) * height / (2 * kSpan));
+          const COLORREF c = photo.GetPixel(CPoint(sx, sy));
+          r += GetRValue(c);
+          g += GetGValue(c);
+          b += GetBValue(c);
+        }
+      constexpr int kCount = kSamples * kSamples;
+      row[3 * x] = uint8_t(b / kCount);
+      row[3 * x + 1] = uint8_t(g / kCount);
+      row[3 * x + 2] = uint8_t(r / kCount);
+    }
+  }
+  return small;
+}
+
 }  // namespace
 
 // ---- tile -----------------------------------------------------------------------------------
@@ -226,7 +265,7 @@ void CPictureEffContainerWnd::Fill(CEffect* effect, const CPictureInfo* picture)
                strength && strength->m_nKind == EffectParam::kRange && strength->m_values.size() >= 2) {
       // The previews come from a small copy and a copy of the effect: the effect itself
       // keeps its strength, zone and progress report.
-      auto small = picture->Scale(CSize(kPreviewSide, kPreviewSide), 24, 2);
+      auto small = PreviewCopy(*picture);
       std::unique_ptr<CEffect> work = effect->Clone();
       work->SetProgressCallback(nullptr);
       ScaleStripZone(*work, *picture, kPreviewSide);

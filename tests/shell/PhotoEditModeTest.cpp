@@ -447,6 +447,23 @@ TEST_F(PhotoEditModeTest, TheEffectStripPagesItsTiles) {
   EXPECT_EQ(row->GetFirstVisible(), 5);
   row->DestroyWindow();
 
+  // A large photo is sampled, not filtered whole: the preview keeps its top and bottom.
+  auto large = CPictureInfo::CreateFilled(CSize(1600, 1200), RGB(220, 20, 20), 24);
+  ASSERT_NE(large, nullptr);
+  large->TintRect(CRect(0, 600, 1600, 1200), RGB(20, 20, 220), 0);
+  std::unique_ptr<CEffect> gray = effects_.FindEffect("Graustufen");
+  ASSERT_NE(gray, nullptr);
+  row = new CPictureEffContainerWnd;
+  ASSERT_TRUE(row->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 74), strip, 4713));
+  row->Fill(gray.get(), large.get());
+  ASSERT_EQ(row->GetTiles().size(), 10u);
+  const CPictureInfo* unchanged = row->GetTiles()[0]->GetPicture();
+  ASSERT_NE(unchanged, nullptr);
+  EXPECT_EQ(unchanged->GetWidth(), 100);
+  EXPECT_EQ(unchanged->GetPixel(CPoint(50, 10)), RGB(220, 20, 20));
+  EXPECT_EQ(unchanged->GetPixel(CPoint(50, 90)), RGB(20, 20, 220));
+  row->DestroyWindow();
+
   auto* narrow = new CPictureEffContainerWnd;
   ASSERT_TRUE(narrow->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 40, 74), strip, 4712));
   narrow->Fill(brightness.get(), photo->GetOriginalPicture());
