@@ -3646,7 +3646,7 @@ TEST_F(AppProcess, TheEffectStripShowsTenStrengthsAndAClickedTilePreviewsOnThePh
   const QRect strip(origin + QPoint(220, 662 + grown), QSize(window->width - 220, 82));
   const int tileRow = strip.top() + 4 + 5 + 31;
   std::vector<std::pair<int, QRgb>> tiles;
-  auto readTiles = [&](const fs::path& file) {
+  auto readTiles = [&](const fs::path& file, size_t count = 10) {
     tiles.clear();
     const QImage shot = QImage(QString::fromStdString(file.string())).convertToFormat(QImage::Format_RGB32);
     const QRgb background = shot.pixel(strip.left() + 2, tileRow) & 0xFFFFFF;
@@ -3659,7 +3659,7 @@ TEST_F(AppProcess, TheEffectStripShowsTenStrengthsAndAClickedTilePreviewsOnThePh
       if (run >= 58 && run <= 68) tiles.emplace_back(x - run / 2, shot.pixel(x - run / 2, tileRow));
       run = 0;
     }
-    return tiles.size() == 10;
+    return tiles.size() == count;
   };
   auto sum = [](QRgb c) { return qRed(c) + qGreen(c) + qBlue(c); };
 
@@ -3685,6 +3685,11 @@ TEST_F(AppProcess, TheEffectStripShowsTenStrengthsAndAClickedTilePreviewsOnThePh
     return std::abs(sum(shown) - sum(tileColour)) <= 12;
   }, 15000)) << "the photo does not show the strength of the clicked tile: " << std::hex << shown << " for "
              << tileColour;
+
+  // "Rote Augen entfernen", the eighth: five eye colours.
+  ClickAt(display, pane + QPoint(60, 8 + 7 * 22 + 11));
+  EXPECT_TRUE(WaitForScreen(display, step("6-red-eye"), [&] { return readTiles(step("6-red-eye"), 5); }, 20000))
+      << "the strip does not show five eye colours (" << tiles.size() << ")";
   ::kill(pid, SIGTERM);
   ASSERT_TRUE(Finish(pid, kStartTimeoutMs).has_value());
 }
