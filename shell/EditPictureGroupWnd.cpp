@@ -15,6 +15,7 @@
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/MainWnd.h"
+#include "shell/PictureEffWnd.h"
 #include "shell/PictureOpHistoryDlg.h"
 #include "ui/XMLBitmapButton.h"
 #include "ui/XMLComboBox.h"
@@ -99,6 +100,7 @@ void CEditPictureGroupWnd::Show(bool show) {
   if (drawToolWnd_ && IsWindow(drawToolWnd_->GetSafeHwnd()) && drawToolWnd_->IsWindowVisible())
     drawToolWnd_->ShowWindow(SW_HIDE);
   region->SetTimerActive(false);
+  if (CPictureEffFrameWnd* strip = GetEffectFrame()) strip->SetEffect(nullptr, nullptr);
   effectStrength_ = 0;
   committed_ = false;
 }
@@ -157,8 +159,15 @@ void CEditPictureGroupWnd::UpdateZoomCombo(int zoom) {
   if (auto* box = dynamic_cast<CZoomComboBox*>(combo)) box->SetZoomText(zoom);
 }
 
+CPictureEffFrameWnd* CEditPictureGroupWnd::GetEffectFrame() const { return FindMember<CPictureEffFrameWnd>(); }
+
 void CEditPictureGroupWnd::SetCurrentOperation(std::unique_ptr<CPictureOperation> operation) {
   if (operation.get() == currentOperation_.get()) return;
+  // The strip points at the pending effect: it lets go before that effect goes.
+  if (CPictureEffFrameWnd* strip = GetEffectFrame(); strip && strip->GetEffect()) {
+    auto* next = dynamic_cast<CPictureOperationEffect*>(operation.get());
+    if (!next || next->GetEffect() != strip->GetEffect()) strip->SetEffect(nullptr, nullptr);
+  }
   currentOperation_ = std::move(operation);
 }
 

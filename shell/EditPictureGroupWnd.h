@@ -13,6 +13,7 @@
 class CCategWnd;
 class CDrawObj;
 class CDrawToolPictureWnd;
+class CPictureEffFrameWnd;
 class CPictureOperation;
 class CPictureOpHistoryDlg;
 class CPictureView;
@@ -48,6 +49,8 @@ class CEditPictureGroupWnd : public CXMLGroupWnd {
   // The photo view of the pane's frame; null without one.
   CPictureView* GetPictureView() const;
   CPictureOpHistoryDlg* GetHistoryDlg() const { return historyDlg_.get(); }
+  // The effect strip beside the photo; null when the skin has none.
+  CPictureEffFrameWnd* GetEffectFrame() const;
 
   CDrawToolPictureWnd* GetDrawToolWnd() const { return drawToolWnd_; }
   void SetDrawToolWnd(CDrawToolPictureWnd* wnd) { drawToolWnd_ = wnd; }
@@ -61,7 +64,8 @@ class CEditPictureGroupWnd : public CXMLGroupWnd {
   // The zoom box shows the view's zoom.
   void UpdateZoomCombo(int zoom);
 
-  // The operation chosen but not yet committed (a crop or an effect); owned.
+  // The operation chosen but not yet committed (a crop or an effect); owned. The effect
+  // strip empties when it no longer shows the pending effect.
   void SetCurrentOperation(std::unique_ptr<CPictureOperation> operation);
   CPictureOperation* GetCurrentOperation() const { return currentOperation_.get(); }
   // Previews the current operation on the photo with the region tool's selection: a

@@ -25,6 +25,7 @@
 #include "shell/PhotoEditMode.h"
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/KVObjWnd.h"
+#include "shell/PictureEffWnd.h"
 #include "shell/MainWnd.h"
 #include "shell/PageLayoutView.h"
 #include "shell/PavrinoApp.h"
@@ -85,7 +86,7 @@ const CustomClass kCustomClasses[] = {
     {"aligntoolwnd", [] () -> CXMLDibWnd* { return new CAlignToolWnd; }},
     {"historywnd", [] () -> CXMLDibWnd* { return new CHistoryWnd; }},
     {"kvobjwnd", [] () -> CXMLDibWnd* { return new CKVObjWnd; }},
-    {"pictureeffwnd", nullptr},
+    {"pictureeffwnd", [] () -> CXMLDibWnd* { return new CPictureEffectWnd; }},
 };
 
 std::map<std::string, CInterfaceMgr::ViewFactory>& ViewFactories() {

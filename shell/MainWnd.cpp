@@ -22,6 +22,7 @@
 #include "shell/Globals.h"
 #include "shell/InterfaceMgr.h"
 #include "shell/KVObjWnd.h"
+#include "shell/PictureEffWnd.h"
 #include "shell/MainMenus.h"
 #include "shell/NavigationBarWnd.h"
 #include "shell/PavrinoApp.h"
@@ -329,6 +330,11 @@ CWnd* CMainWnd::CreateWindowFromNode(const XmlElement& element) {
   if (kv::EqualsNoCase(cls, "objListWnd")) {
     auto* pane = new CKVObjFrameWnd;
     return CreateSkinnedChild(pane, this, element, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN) ? pane : nullptr;
+  }
+  if (cls == "pictureefflistwnd") {
+    auto* strip = new CPictureEffFrameWnd;
+    return CreateSkinnedChild(strip, this, element, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN) ? strip
+                                                                                                             : nullptr;
   }
   if (cls == "toolbar") {
     auto* toolbar = new CXMLToolbar;

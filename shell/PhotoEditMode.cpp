@@ -21,6 +21,7 @@
 #include "shell/InterfaceMgr.h"
 #include "shell/MainWnd.h"
 #include "shell/PavrinoApp.h"
+#include "shell/PictureEffWnd.h"
 #include "shell/ResourceAlbumImport.h"
 #include "shell/TemplatesView.h"
 #include "ui/XMLProgressCtrl.h"
@@ -340,8 +341,15 @@ void OnEffectListChanged(CMainWnd& main, CEffect* effect) {
   } else {
     pane->SetEffectStrength(clone->GetParamValue(0));
   }
+  CEffect* pending = clone.get();
   pane->SetCurrentOperation(std::make_unique<CPictureOperationEffect>(std::move(clone), nullptr));
   pane->ApplyCurrentTool();
+  // The strip shows the pending effect at its strengths; its choice reaches the preview
+  // and what "Übernehmen" commits.
+  if (CPictureEffFrameWnd* strip = pane->GetEffectFrame()) {
+    CPictureProject* project = AppPictureProject();
+    strip->SetEffect(pending, project ? project->GetOriginalPicture() : nullptr);
+  }
 }
 
 void OnStrengthSliderMoved(CMainWnd& main, int position) {

@@ -24,6 +24,9 @@
 - "129.bmp", "130.bmp", "131.bmp": the FTP folder tree's pictures, 16 x 15 each on white
   (the transparent colour): no connection (a grey cable end with a red cross), a folder
   (yellow), a file (a page with its corner turned).
+- "RED_EYE_TURQUOISE", "RED_EYE_BROWN", "RED_EYE_GRAY", "RED_EYE_GREEN", "RED_EYE_BLUE"
+  (48 x 48): the red-eye effect's colour tiles, an eye with a black pupil in an iris of
+  that colour, on the white of the eye and a skin-coloured lid.
 Plain Python, no libraries; bottom-up bitmaps, 24-bit unless said otherwise.
 """
 import os
@@ -291,6 +294,25 @@ def border_picture(width, height, sides):
     return pixel
 
 
+EYE_COLOURS = {"TURQUOISE": (67, 123, 138), "BROWN": (150, 106, 90), "GRAY": (186, 182, 154),
+               "GREEN": (89, 148, 92), "BLUE": (92, 93, 150)}
+
+
+def eye_picture(iris):
+    def pixel(x, y):
+        dx, dy = x - 23.5, y - 23.5
+        d = (dx * dx + dy * dy) ** 0.5
+        if (dx / 23.0) ** 2 + (dy / 14.0) ** 2 > 1.0:
+            return (232, 190, 160)  # the lid
+        if d <= 5.0:
+            return (12, 12, 12)
+        if d <= 12.0:
+            shade = 0.8 + 0.2 * (d - 5.0) / 7.0  # a little darker towards the rim
+            return tuple(int(c * shade) for c in iris)
+        return (250, 248, 244)
+    return pixel
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data", "res")
     write_bmp(os.path.join(folder, "890.bmp"), 30, 15, font_icons)
@@ -305,6 +327,8 @@ def main():
     write_bmp(os.path.join(folder, "none_border.bmp"), 37, 37, border_picture(37, 37, []))
     write_bmp(os.path.join(folder, "outline_border.bmp"), 37, 37,
               border_picture(37, 37, ["left", "top", "right", "bottom"]))
+    for name, iris in EYE_COLOURS.items():
+        write_bmp(os.path.join(folder, "RED_EYE_" + name + ".bmp"), 48, 48, eye_picture(iris))
     for side in ("left", "top", "right", "bottom"):
         write_bmp(os.path.join(folder, side + "_border.bmp"), 24, 29, border_picture(24, 29, [side]))
 

@@ -3392,7 +3392,8 @@ TEST_F(AppProcess, APhotoBrightenedInPictureEditingShowsOnTheSideIsUndoneAndSurv
   xdo(drag + " mouseup 1");
   ::usleep(500000);
   // The preview in the middle of the photo view: brighter than the photo.
-  const QPoint viewMiddle = origin + QPoint(220 + (window->width - 220) / 2, 78 + (window->height - 78) / 2);
+  // The photo view lies between the toolbar and the effect strip (82 pixels high).
+  const QPoint viewMiddle = origin + QPoint(220 + (window->width - 220) / 2, 78 + (window->height - 160) / 2);
   QRgb bright = 0;
   auto isBrighter = [&](QRgb c) {
     return qRed(c) + qGreen(c) + qBlue(c) > qRed(kPhoto) + qGreen(kPhoto) + qBlue(kPhoto) + 60 &&
@@ -3543,7 +3544,7 @@ TEST_F(AppProcess, APhotoCroppedAndPaintedInPictureEditingIsSavedAsAPictureFile)
   // brighter, so the whole picture is the box that is not the grey around it.
   const QRgb kAround = qRgb(197, 196, 195);
   QRect whole;
-  const QRect viewArea(origin + QPoint(220, 78), QSize(window->width - 220, window->height - 78));
+  const QRect viewArea(origin + QPoint(220, 78), QSize(window->width - 220, window->height - 160));
   ASSERT_TRUE(WaitForScreen(display, step("3-view"), [&] {
     const QImage shot(QString::fromStdString(step("3-view").string()));
     const QRgb middle = shot.pixel(viewArea.center());
@@ -3602,6 +3603,93 @@ TEST_F(AppProcess, APhotoCroppedAndPaintedInPictureEditingIsSavedAsAPictureFile)
     const QRgb corner = read.pixel(2, 2), band = read.pixel(read.width() / 2, read.height() / 2);
     EXPECT_LT(qRed(band) + qGreen(band) + qBlue(band), qRed(corner) + qGreen(corner) + qBlue(corner) - 30);
   }
+  ::kill(pid, SIGTERM);
+  ASSERT_TRUE(Finish(pid, kStartTimeoutMs).has_value());
+}
+
+// In picture editing the strip under the photo shows the chosen effect at ten strengths:
+// "Weichzeichnen" and "Helligkeit" each fill it with ten tiles, those of "Helligkeit" from
+// dark to bright, and a click on the brightest tile previews that strength on the photo.
+TEST_F(AppProcess, TheEffectStripShowsTenStrengthsAndAClickedTilePreviewsOnThePhoto) {
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to find the menu entry by its text";
+  const std::string display = x_->Display();
+  EditorSkin skin;
+  ASSERT_TRUE(skin.Read()) << "the shipped skin lacks a control of the way";
+  const QRgb kPhoto = qRgb(60, 100, 140);
+  const fs::path project = dir_ / "Fotokarte.kvp";
+  ASSERT_TRUE(SaveProjectWithPhoto(project, dir_ / "foto.png", kPhoto)) << "the data are staged by the build target kv_data";
+  const fs::path artefacts = ArtefactFolder();
+  fs::create_directories(artefacts);
+  auto step = [&](const std::string& name) { return artefacts / ("effect-strip-" + name + ".png"); };
+  const auto xdo = [&](const std::string& what) { kv::test::RunCommand("DISPLAY=" + display + " xdotool " + what); };
+  const auto at = [](const QPoint& p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); };
+
+  const pid_t pid = Start({"-log", project.string()}, "kolvane.txt");
+  ASSERT_TRUE(WaitForLog(pid, "Edit template group: show group")) << kv::test::ReadFile(log_);
+  const auto window = WaitForMainWindow(display, [](const Geometry& g) { return g.width == 1280; });
+  ASSERT_TRUE(window);
+  const QPoint origin(window->x, window->y);
+  MoveAlignmentWindowAside(display);
+  auto large = [](const QRect& box) { return box.width() > 40 && box.height() > 40; };
+  const QRect photo = WaitForColourBox(display, step("1-editing"), kPhoto, large, 30000);
+  ASSERT_TRUE(large(photo)) << "the photo is not shown\n" << kv::test::ReadFile(log_);
+  xdo("mousemove --sync " + at(photo.center()) + " click 1");
+  ::usleep(300000);
+  const QPoint editMenu = origin + FindSkinElement(skin.index, "<menubutton id=\"1219\"")->rect.center();
+  ASSERT_TRUE(ChooseMenuItem(display, editMenu, "Foto-Effekte", step("2-menu"))) << "no \"Foto-Effekte\" in the menu";
+  ASSERT_TRUE(WaitForLog(pid, "Edit picture group: show group")) << kv::test::ReadFile(log_);
+  const int grown = window->height - 768;
+  const QPoint pane = origin + QPoint(0, 78);
+  // The strip's tiles (63 pixels wide, 5 apart): their middles and colours along the line
+  // through them.
+  const QRect strip(origin + QPoint(220, 662 + grown), QSize(window->width - 220, 82));
+  const int tileRow = strip.top() + 4 + 5 + 31;
+  std::vector<std::pair<int, QRgb>> tiles;
+  auto readTiles = [&](const fs::path& file, size_t count = 10) {
+    tiles.clear();
+    const QImage shot = QImage(QString::fromStdString(file.string())).convertToFormat(QImage::Format_RGB32);
+    const QRgb background = shot.pixel(strip.left() + 2, tileRow) & 0xFFFFFF;
+    int run = 0;
+    for (int x = strip.left(); x <= strip.right() + 1; ++x) {
+      if (x <= strip.right() && (shot.pixel(x, tileRow) & 0xFFFFFF) != background) {
+        ++run;
+        continue;
+      }
+      if (run >= 58 && run <= 68) tiles.emplace_back(x - run / 2, shot.pixel(x - run / 2, tileRow));
+      run = 0;
+    }
+    return tiles.size() == count;
+  };
+  auto sum = [](QRgb c) { return qRed(c) + qGreen(c) + qBlue(c); };
+
+  // "Weichzeichnen", the fifth effect: ten tiles.
+  ClickAt(display, pane + QPoint(60, 8 + 4 * 22 + 11));
+  ASSERT_TRUE(WaitForScreen(display, step("3-blur"), [&] { return readTiles(step("3-blur")); }, 20000))
+      << "the strip does not show ten tiles of \"Weichzeichnen\" (" << tiles.size() << ")";
+  // "Helligkeit", the first: ten tiles from dark to bright.
+  ClickAt(display, pane + QPoint(60, 8 + 11));
+  ASSERT_TRUE(WaitForScreen(display, step("4-brightness"), [&] {
+    return readTiles(step("4-brightness")) && sum(tiles.front().second) + 300 < sum(tiles.back().second);
+  }, 20000)) << "the strip does not show \"Helligkeit\" from dark to bright";
+
+  // The seventh tile clicked: the photo in the view takes its colour.
+  const int tileX = tiles[6].first;
+  const QRgb tileColour = tiles[6].second;
+  ASSERT_GT(sum(tileColour), sum(kPhoto) + 60);
+  ClickAt(display, QPoint(tileX, tileRow));
+  const QPoint viewMiddle = origin + QPoint(220 + (window->width - 220) / 2, 78 + (window->height - 160) / 2);
+  QRgb shown = 0;
+  EXPECT_TRUE(WaitForScreen(display, step("5-previewed"), [&] {
+    shown = QImage(QString::fromStdString(step("5-previewed").string())).pixel(viewMiddle);
+    return std::abs(sum(shown) - sum(tileColour)) <= 12;
+  }, 15000)) << "the photo does not show the strength of the clicked tile: " << std::hex << shown << " for "
+             << tileColour;
+
+  // "Rote Augen entfernen", the eighth: five eye colours.
+  ClickAt(display, pane + QPoint(60, 8 + 7 * 22 + 11));
+  EXPECT_TRUE(WaitForScreen(display, step("6-red-eye"), [&] { return readTiles(step("6-red-eye"), 5); }, 20000))
+      << "the strip does not show five eye colours (" << tiles.size() << ")";
   ::kill(pid, SIGTERM);
   ASSERT_TRUE(Finish(pid, kStartTimeoutMs).has_value());
 }

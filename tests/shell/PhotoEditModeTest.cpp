@@ -23,6 +23,7 @@
 #include "shell/DrawToolWnd.h"
 #include "shell/EditPictureGroupWnd.h"
 #include "shell/EditTplProjGroupWnd.h"
+#include "shell/PictureEffWnd.h"
 #include "shell/PictureOpHistoryDlg.h"
 #include "shell/ResourceAlbumImport.h"
 #include "shell/TemplatesView.h"
@@ -50,6 +51,29 @@ class PhotoEditModeTest : public kv::test::MainWndFixture {
   }
   CEditPictureGroupWnd* Pane() const { return dynamic_cast<CEditPictureGroupWnd*>(main_->GetEditPictureGroupWnd()); }
   static CTemplatesView* View() { return CEditTplProjGroupWnd::GetCurrent()->GetTemplatesView(); }
+
+  // Chooses the effect in the effect list of picture editing; false when it is not listed.
+  bool ChooseEffect(const std::string& name) {
+    CCategWnd* list = Pane() ? Pane()->GetCategWnd() : nullptr;
+    CXMLListCtrl* effects = list ? list->GetTypeListBox() : nullptr;
+    if (!effects) return false;
+    for (int i = 0; i < effects->GetItemCount(); ++i)
+      if (effects->GetItemText(i, 0) == name) {
+        effects->SetItemState(i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        kv::PumpUiEvents();
+        return true;
+      }
+    return false;
+  }
+  CEffect* PendingEffect() const {
+    auto* operation = Pane() ? dynamic_cast<CPictureOperationEffect*>(Pane()->GetCurrentOperation()) : nullptr;
+    return operation ? operation->GetEffect() : nullptr;
+  }
+  static void Click(CWnd* wnd) {
+    wnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+    wnd->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
+    kv::PumpUiEvents();
+  }
 
   CEffMgr effects_;
 };
@@ -258,3 +282,176 @@ TEST_F(PhotoEditModeTest, ClosingFromPictureEditingAsksForThePhotoThenForTheProj
 }
 
 }  // namespace
+
+// ---- the effect strip -------------------------------------------------------------------
+
+TEST(EffectStripSteps, TenStrengthsSpanTheRangeInWholeNumbers) {
+  EXPECT_EQ(CPictureEffContainerWnd::StrengthSteps(0, 100), (std::vector<int>{0, 11, 22, 33, 44, 55, 66, 77, 88, 100}));
+  EXPECT_EQ(CPictureEffContainerWnd::StrengthSteps(-50, 50),
+            (std::vector<int>{-50, -39, -28, -17, -6, 5, 16, 27, 38, 50}));
+}
+
+// Choosing an effect fills the strip with its ten strengths from dark to bright; a click
+// on a tile previews that strength on the photo and moves the slider, and the pending
+// effect is not left at the strip's last strength.
+TEST_F(PhotoEditModeTest, TheEffectStripShowsTenStrengthsAndAClickPreviewsOne) {
+  CDrawPicture* picture = CardWithPhoto();
+  ASSERT_NE(picture, nullptr);
+  Command(2031);
+  ASSERT_EQ(Mode(), APPMODE_EDIT_PICTURE);
+  CEditPictureGroupWnd* pane = Pane();
+  ASSERT_NE(pane, nullptr);
+  CPictureEffFrameWnd* strip = pane->GetEffectFrame();
+  ASSERT_NE(strip, nullptr) << "the skin's picture editing has no effect strip";
+  CPictureEffContainerWnd* tiles = strip->GetContainer();
+  ASSERT_NE(tiles, nullptr);
+  CPictureProject* photo = app_.GetPictureProject();
+  const int unedited = Brightness(photo->GetOriginalPicture());
+
+  ASSERT_TRUE(ChooseEffect("Helligkeit"));
+  CEffect* pending = PendingEffect();
+  ASSERT_NE(pending, nullptr);
+  EXPECT_EQ(strip->GetEffect(), pending) << "the strip shows the effect that is previewed and committed";
+  const int strength = pending->GetParamValue(0);
+  const EffectParam* range = pending->GetParam(0);
+  ASSERT_TRUE(range && range->m_values.size() == 2);
+  const std::vector<int> steps = CPictureEffContainerWnd::StrengthSteps(range->m_values[0], range->m_values[1]);
+  ASSERT_EQ(tiles->GetTiles().size(), 10u);
+  for (size_t i = 0; i < 10; ++i) {
+    CPictureEffectWnd* tile = tiles->GetTiles()[i];
+    EXPECT_EQ(tile->GetDlgCtrlID(), int(1000 + i));
+    EXPECT_EQ(int(tile->GetValue()), steps[i]);
+    ASSERT_NE(tile->GetPicture(), nullptr) << i;
+    EXPECT_EQ(tile->GetPicture()->GetWidth(), 100);
+    EXPECT_FALSE(tile->IsSelected());
+  }
+  EXPECT_LT(Brightness(tiles->GetTiles()[0]->GetPicture()) + 60, Brightness(tiles->GetTiles()[9]->GetPicture()));
+  EXPECT_EQ(pending->GetParamValue(0), strength) << "the previews changed the pending effect";
+  // The skin's strip holds all ten on one page: no page button is offered.
+  for (int id = 3001; id <= 3004; ++id) EXPECT_FALSE(strip->FindChildById(id)->IsWindowEnabled()) << id;
+
+  Click(tiles->GetTiles()[9]);
+  EXPECT_TRUE(tiles->GetTiles()[9]->IsSelected());
+  EXPECT_EQ(tiles->GetSelectedTile(), tiles->GetTiles()[9]);
+  EXPECT_EQ(pane->GetEffectStrength(), steps[9]);
+  EXPECT_EQ(pane->GetStrengthSlider()->GetPos(), steps[9]);
+  EXPECT_GT(Brightness(photo->GetCurrentPicture()), unedited + 100);
+  Click(tiles->GetTiles()[2]);
+  EXPECT_FALSE(tiles->GetTiles()[9]->IsSelected());
+  EXPECT_EQ(pane->GetEffectStrength(), steps[2]);
+
+  // A key typed on a tile reaches the current photo tool: the space bar scrolls.
+  Command(5511);
+  tiles->GetTiles()[0]->SendMessage(WM_KEYDOWN, VK_SPACE, 0);
+  EXPECT_EQ(GetCurrentEffTool(), CEffTool::kScroll);
+  tiles->GetTiles()[0]->SendMessage(WM_KEYUP, VK_SPACE, 0);
+  pane->GetPictureView()->SendMessage(WM_KEYUP, VK_SPACE, 0);
+  Command(5511);
+
+  // Another operation empties the strip rather than leave it pointing at a gone effect.
+  Command(5519);
+  EXPECT_EQ(strip->GetEffect(), nullptr);
+  EXPECT_TRUE(tiles->GetTiles().empty());
+  Command(5511);
+}
+
+// The red-eye effect offers five eye colours, the first chosen at once; the colour of the
+// chosen tile is what "Übernehmen" puts into the photo's history.
+TEST_F(PhotoEditModeTest, TheRedEyeStripChoosesTheEyeColourThatIsCommitted) {
+  CDrawPicture* picture = CardWithPhoto();
+  ASSERT_NE(picture, nullptr);
+  Command(2031);
+  ASSERT_EQ(Mode(), APPMODE_EDIT_PICTURE);
+  CPictureEffFrameWnd* strip = Pane()->GetEffectFrame();
+  ASSERT_NE(strip, nullptr);
+  CPictureEffContainerWnd* tiles = strip->GetContainer();
+  ASSERT_TRUE(ChooseEffect("Rote Augen entfernen"));
+  ASSERT_EQ(tiles->GetTiles().size(), 5u);
+  const std::vector<COLORREF>& colours = CPictureEffContainerWnd::EyeColors();
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(tiles->GetTiles()[i]->GetDlgCtrlID(), int(1001 + i));
+    EXPECT_EQ(COLORREF(tiles->GetTiles()[i]->GetValue()), colours[i]);
+    ASSERT_NE(tiles->GetTiles()[i]->GetPicture(), nullptr);
+    EXPECT_TRUE(tiles->GetTiles()[i]->GetPicture()->IsValid()) << "eye picture " << i << " missing";
+  }
+  EXPECT_TRUE(tiles->GetTiles()[0]->IsSelected());
+  ASSERT_NE(PendingEffect(), nullptr);
+  EXPECT_EQ(COLORREF(PendingEffect()->GetParamValue(1)), RGB(67, 123, 138));
+
+  Click(tiles->GetTiles()[3]);
+  EXPECT_EQ(COLORREF(PendingEffect()->GetParamValue(1)), RGB(89, 148, 92));
+  Pane()->GetCategWnd()->SendMessage(WM_COMMAND, MAKEWPARAM(CCategWnd::kCmdApplyEffect, BN_CLICKED), 0);
+  kv::PumpUiEvents();
+  const auto& steps = app_.GetPictureProject()->GetOperations();
+  ASSERT_EQ(steps.size(), 2u);
+  auto* committed = dynamic_cast<CPictureOperationEffect*>(steps[1].get());
+  ASSERT_TRUE(committed && committed->GetEffect());
+  EXPECT_EQ(COLORREF(committed->GetEffect()->GetParamValue(1)), RGB(89, 148, 92));
+}
+
+// A row 300 pixels wide holds four tiles centred with 16 pixels on the left; ten tiles
+// page 1-4, 5-8, 9-10, five tiles' last page starts at 5. A row narrower than a tile
+// still pages one at a time.
+TEST_F(PhotoEditModeTest, TheEffectStripPagesItsTiles) {
+  CDrawPicture* picture = CardWithPhoto();
+  ASSERT_NE(picture, nullptr);
+  Command(2031);
+  ASSERT_EQ(Mode(), APPMODE_EDIT_PICTURE);
+  CPictureEffFrameWnd* strip = Pane()->GetEffectFrame();
+  ASSERT_NE(strip, nullptr);
+  CPictureProject* photo = app_.GetPictureProject();
+  std::unique_ptr<CEffect> brightness = effects_.FindEffect("Helligkeit");
+  std::unique_ptr<CEffect> redEye = effects_.FindEffect("rote augen ENTFERNEN");
+  ASSERT_TRUE(brightness && redEye);
+
+  auto* row = new CPictureEffContainerWnd;
+  ASSERT_TRUE(row->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 74), strip, 4711));
+  EXPECT_EQ(row->GetTilesPerPage(), 4);
+  EXPECT_EQ(row->GetLeftOffset(), 16);
+  row->Fill(brightness.get(), photo->GetOriginalPicture());
+  ASSERT_EQ(row->GetTiles().size(), 10u);
+  EXPECT_EQ(row->FirstPage(), 12u);
+  CRect first;
+  row->GetTiles()[0]->GetWindowRect(&first);
+  row->ScreenToClient(&first);
+  EXPECT_EQ(first, CRect(16, 5, 79, 68));
+  EXPECT_EQ(row->PreviousPage(), 0u);
+  EXPECT_EQ(row->NextPage(), 15u);
+  EXPECT_EQ(row->GetFirstVisible(), 5);
+  EXPECT_EQ(row->LastPage(), 3u);
+  EXPECT_EQ(row->GetFirstVisible(), 9);
+  EXPECT_EQ(row->NextPage(), 0u);
+  EXPECT_EQ(row->PreviousPage(), 15u);
+
+  // The red-eye effect, named in another letter case: five tiles, the last page at 5.
+  row->Fill(redEye.get(), photo->GetOriginalPicture());
+  ASSERT_EQ(row->GetTiles().size(), 5u);
+  EXPECT_EQ(row->LastPage(), 3u);
+  EXPECT_EQ(row->GetFirstVisible(), 5);
+  row->DestroyWindow();
+
+  // A large photo is sampled, not filtered whole: the preview keeps its top and bottom.
+  auto large = CPictureInfo::CreateFilled(CSize(1600, 1200), RGB(220, 20, 20), 24);
+  ASSERT_NE(large, nullptr);
+  large->TintRect(CRect(0, 600, 1600, 1200), RGB(20, 20, 220), 0);
+  std::unique_ptr<CEffect> gray = effects_.FindEffect("Graustufen");
+  ASSERT_NE(gray, nullptr);
+  row = new CPictureEffContainerWnd;
+  ASSERT_TRUE(row->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 74), strip, 4713));
+  row->Fill(gray.get(), large.get());
+  ASSERT_EQ(row->GetTiles().size(), 10u);
+  const CPictureInfo* unchanged = row->GetTiles()[0]->GetPicture();
+  ASSERT_NE(unchanged, nullptr);
+  EXPECT_EQ(unchanged->GetWidth(), 100);
+  EXPECT_EQ(unchanged->GetPixel(CPoint(50, 10)), RGB(220, 20, 20));
+  EXPECT_EQ(unchanged->GetPixel(CPoint(50, 90)), RGB(20, 20, 220));
+  row->DestroyWindow();
+
+  auto* narrow = new CPictureEffContainerWnd;
+  ASSERT_TRUE(narrow->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 40, 74), strip, 4712));
+  narrow->Fill(brightness.get(), photo->GetOriginalPicture());
+  EXPECT_EQ(narrow->GetTilesPerPage(), 1);
+  EXPECT_EQ(narrow->LastPage(), 3u);
+  EXPECT_EQ(narrow->GetFirstVisible(), 10);
+  narrow->DestroyWindow();
+}
