@@ -367,6 +367,16 @@ bool ReadWorkbook(const std::filesystem::path& path, std::vector<WorkSheet>& she
   return true;
 }
 
+std::string CutToCellText(const std::string& value) {
+  constexpr size_t kMaxCellCharacters = 255;
+  size_t pos = 0, characters = 0;
+  while (pos < value.size() && characters < kMaxCellCharacters) {
+    DecodeUtf8(value, pos);
+    ++characters;
+  }
+  return value.substr(0, pos);
+}
+
 const WorkSheet* FindWorkSheet(const std::vector<WorkSheet>& sheets, const std::string& name) {
   for (const WorkSheet& sheet : sheets)
     if (EqualsNoCase(sheet.name, name)) return &sheet;

@@ -34,6 +34,9 @@ bool ReadWorkbook(const std::filesystem::path& path, std::vector<WorkSheet>& she
 // at most 31 characters and free of []:*?/\ .
 bool WriteWorkbook(const std::filesystem::path& path, const std::vector<WorkSheet>& sheets, std::string& error);
 
+// A cell as a text column of a database takes it: at most 255 characters.
+std::string CutToCellText(const std::string& value);
+
 // The sheet of that name (letter case ignored), or null.
 const WorkSheet* FindWorkSheet(const std::vector<WorkSheet>& sheets, const std::string& name);
 

@@ -8,18 +8,6 @@
 
 namespace {
 
-// A cell as a bound text column takes it: at most 255 characters.
-constexpr size_t kMaxFieldCharacters = 255;
-
-std::string FieldValue(const std::string& cell) {
-  size_t pos = 0, characters = 0;
-  while (pos < cell.size() && characters < kMaxFieldCharacters) {
-    kv::DecodeUtf8(cell, pos);
-    ++characters;
-  }
-  return cell.substr(0, pos);
-}
-
 const std::string kEmpty;
 
 }  // namespace
@@ -74,7 +62,7 @@ void CSheetRecordset::SkipEmpty() {
 void CSheetRecordset::Bind() {
   for (size_t i = 0; i < m_Fields.size(); ++i) {
     const bool has = !IsEOF() && i < m_pSheet->rows[m_nRow].size();
-    m_Fields[i] = has ? FieldValue(m_pSheet->rows[m_nRow][i]) : std::string();
+    m_Fields[i] = has ? kv::CutToCellText(m_pSheet->rows[m_nRow][i]) : std::string();
   }
 }
 

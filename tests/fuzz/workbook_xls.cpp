@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "foundation/Workbook.h"
+#include "tests/fuzz/FuzzWorkbook.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = "/tmp/kv-fuzz-workbook-" + std::to_string(getpid()) + ".xls";
@@ -15,13 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
   }
-  std::vector<kv::WorkSheet> sheets;
-  std::string error;
-  if (!kv::ReadWorkbook(path, sheets, error) && error.empty()) __builtin_trap();
-  for (const kv::WorkSheet& sheet : sheets) {
-    if (sheet.rows.size() > kv::kWorkbookMaxRows) __builtin_trap();
-    for (const auto& row : sheet.rows)
-      if (row.size() > kv::kWorkbookMaxColumns) __builtin_trap();
-  }
+  FuzzReadWorkbook(path);
   return 0;
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/Workbook.h"
+#include "tests/fuzz/FuzzWorkbook.h"
 #include "foundation/ZipArchive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -27,13 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     start = end + 4;
   }
   if (!kv::WriteZipArchive(path, entries)) return 0;
-  std::vector<kv::WorkSheet> sheets;
-  std::string error;
-  if (!kv::ReadWorkbook(path, sheets, error) && error.empty()) __builtin_trap();
-  for (const kv::WorkSheet& sheet : sheets) {
-    if (sheet.rows.size() > kv::kWorkbookMaxRows) __builtin_trap();
-    for (const auto& row : sheet.rows)
-      if (row.size() > kv::kWorkbookMaxColumns) __builtin_trap();
-  }
+  FuzzReadWorkbook(path);
   return 0;
 }
