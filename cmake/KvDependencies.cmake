@@ -11,3 +11,6 @@ if(KV_TESTS)
   find_package(GTest REQUIRED)
   find_package(benchmark QUIET)
 endif()
+# Spreadsheet workbooks (foundation/Workbook.cpp): older binary ones read, new ones written.
+pkg_check_modules(FREEXL REQUIRED IMPORTED_TARGET freexl)
+pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)

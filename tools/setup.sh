@@ -29,6 +29,7 @@ packages=(
   time
   qt6-multimedia-dev pulseaudio pulseaudio-utils
   libexif-dev
+  libfreexl-dev libxlsxwriter-dev python3-xlwt python3-openpyxl
   openclipart-svg
   python3-pyftpdlib
 )

@@ -14,6 +14,7 @@
 #include "output/PrinterPageType.h"
 #include "output/print/CardPrinting.h"
 #include "output/print/KVPrintDialog.h"
+#include "output/print/PaperFormatImportDlg.h"
 #include "output/print/PaperFormatPreviewWnd.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
@@ -129,7 +130,7 @@ const DialogTemplate kPaperFormatTemplate{
      {IDC_PF_PREVIEW_HIDDEN, "BUTTON", "Vorschau", 300, 226, 60, 10, BS_AUTOCHECKBOX | WS_CHILD},
      {IDC_PF_PREVIEW_GROUP, "BUTTON", "Vorschau", 234, 4, 229, 218, BS_GROUPBOX | kPfChild},
      {IDC_PF_SHOW_DIMENSIONS, "BUTTON", "Vorschau anzeigen", 240, 226, 100, 10, BS_AUTOCHECKBOX | WS_TABSTOP | kPfChild},
-     {IDC_PF_IMPORT, "BUTTON", "Import", 404, 224, 56, 14, BS_PUSHBUTTON | WS_CHILD},
+     {IDC_PF_IMPORT, "BUTTON", "Import", 404, 224, 56, 14, kButton},
      {IDC_PF_PLACE_GROUP, "BUTTON", "", 7, 242, 456, 34, BS_GROUPBOX | kPfChild},
      {IDC_PF_FIRST, "BUTTON", "<< Anfang", 14, 255, 50, 14, kButton},
      {IDC_PF_PREVIOUS, "BUTTON", "<- Zurück", 68, 255, 50, 14, kButton},
@@ -260,7 +261,6 @@ BOOL CPaperFormatDialog::OnInitDialog() {
   }
   const std::string unit = "(" + Manager().GetUnitName() + ")";
   for (UINT id = IDC_PF_FIRST_UNIT; id < IDC_PF_FIRST_UNIT + 8; ++id) SetDlgItemText(int(id), unit);
-  if (CWnd* import = GetDlgItem(int(IDC_PF_IMPORT))) import->ShowWindow(SW_HIDE);
   m_bRefreshing = false;
   ExchangePageType(false);
   Redraw();
@@ -562,6 +562,7 @@ BOOL CPaperFormatDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
       case IDC_PF_NEW: OnNew(); return TRUE;
       case IDC_PF_DELETE: OnDelete(); return TRUE;
       case IDC_PF_TEST_PRINT: OnTestPrint(); return TRUE;
+      case IDC_PF_IMPORT: OnImport(); return TRUE;
       case IDC_PF_SHOW_DIMENSIONS:
         ReadControlsQuietly();
         Redraw();
@@ -600,6 +601,17 @@ void CPaperFormatDialog::OnOK() {
     return;
   }
   EndDialog(IDOK);
+}
+
+void CPaperFormatDialog::OnImport() {
+  ReadControlsQuietly();
+  ExchangePageType(true);
+  // The formats read join this list; OK writes them to the product's print file.
+  CKVCategory* category = CategoryOfPage(Manager().GetSheet());
+  std::string target = category ? category->GetPrintFilePath() : std::string();
+  target.erase(0, target.find_last_of("/\\") + 1);
+  CPaperFormatImportDlg dialog(this, m_pList, target, [this](int first) { ShowCurrent(m_pList->GetAt(first)); });
+  dialog.DoModal();
 }
 
 // ---- test print ---------------------------------------------------------------------------

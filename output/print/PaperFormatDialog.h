@@ -81,6 +81,8 @@ class CPaperFormatDialog : public CDialog {
   // Prints the outlines of the current format's cards on the target; false when it was
   // stopped (the user was told where there is something to tell).
   bool OnTestPrint();
+  // Opens the import of paper formats from a spreadsheet; what it reads joins the list.
+  void OnImport();
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;

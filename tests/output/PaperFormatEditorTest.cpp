@@ -11,6 +11,7 @@
 #include "document/PrjType.h"
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
+#include "output/PaperFormatImport.h"
 #include "output/PrintManager.h"
 #include "output/PrintTexts.h"
 #include "output/PrinterFile.h"
@@ -19,6 +20,7 @@
 #include "output/print/KVPrintDialog.h"
 #include "output/print/PageMapDialog.h"
 #include "output/print/PaperFormatDialog.h"
+#include "output/print/PaperFormatImportDlg.h"
 #include "output/print/PaperFormatPreviewWnd.h"
 #include "document/ProductServices.h"
 #include "foundation/ExtMgr.h"
@@ -26,6 +28,7 @@
 #include "platform/StringTable.h"
 #include "platform/Text.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/ListCtrl.h"
 #include "platform/ui/UiTest.h"
 #include "tests/document/ProductTestSupport.h"
 #include "tests/output/PrintTestSupport.h"
@@ -157,7 +160,7 @@ TEST_F(PaperFormatTest, TheEditorLeafsThroughTheFormatsAndKeepsWhatWasTyped) {
   EXPECT_EQ(Text(IDC_PF_PRODUCER), "Groß & Co");
   EXPECT_EQ(Text(IDC_PF_TOP), "13,5");  // millimetres, German decimal comma
   EXPECT_EQ(Text(IDC_PF_FIRST_UNIT), "(mm)");
-  EXPECT_FALSE(editor.GetDlgItem(int(IDC_PF_IMPORT))->IsWindowVisible());
+  EXPECT_TRUE(editor.GetDlgItem(int(IDC_PF_IMPORT))->IsWindowVisible());
 
   // Texts typed are kept when the user leafs on; a ";" never reaches the format.
   editor.SetDlgItemText(int(IDC_PF_DESCRIPTION), "Klapp;karten neu");
@@ -187,7 +190,9 @@ TEST_F(PaperFormatTest, TheEditorLeafsThroughTheFormatsAndKeepsWhatWasTyped) {
   EXPECT_FLOAT_EQ(added.m_fLeftMargin, 0.0f);
   EXPECT_FLOAT_EQ(added.m_fTopMargin, 5.0f);
   EXPECT_EQ(Text(IDC_PF_PLACE_GROUP), "Papierformat 4 von 4");
-  EXPECT_TRUE(messages_.Messages().empty());
+  // No complaint of the import (the preview may say that the header's paper "Format" is
+  // none the printer knows).
+  for (const std::string& text : messages_.Texts()) EXPECT_EQ(text.find("Excel"), std::string::npos) << text;
 }
 
 TEST_F(PaperFormatTest, DeletingAsksAndOkWritesExactlyTheList) {
@@ -416,3 +421,130 @@ TEST_F(PageMapTest, ATargetWithoutPaperNamesEndsAtOnce) {
 }
 
 }  // namespace
+
+// ---- import of paper formats from a spreadsheet ------------------------------------------
+
+namespace {
+
+fs::path Fixture(const char* name) { return fs::path(KV_FIXTURES) / name; }
+
+CPaperFormatImportDlg* ShownImportDialog() {
+  CPaperFormatImportDlg* dialog = nullptr;
+  kv::uitest::WaitFor([&] { return (dialog = dynamic_cast<CPaperFormatImportDlg*>(CWnd::GetActiveWindow())); });
+  return dialog;
+}
+
+}  // namespace
+
+TEST_F(PaperFormatTest, ImportTellsWhyAFileGivesNoFormats) {
+  const fs::path text = folders_.Installed() / "kein_excel.xls";
+  kv::test::WriteFile(text, "Beschreibung;Art\r\n");
+  const struct {
+    fs::path file;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {folders_.Installed() / "fehlt.xls", {"Fehler beim Finden der Excel-Datei!"}},
+      {text,
+       {"Die Datei ist keine Excel-Arbeitsmappe oder sie ist beschädigt.", "Fehler beim Öffnen der Excel-Datei!"}},
+      {Fixture("papierformate_ohne_tabelle1.xls"),
+       {"Das Tabellenblatt „Tabelle1“ wurde in der Excel-Datei nicht gefunden.",
+        "Die Excel-Datei hat ein falsches Format!"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.filename().string());
+    messages_.Clear();
+    CPaperFormatImportDlg dialog(&parent_, &list_);
+    dialog.SetSourcePath(c.file.string());
+    EXPECT_FALSE(dialog.OnImport());
+    EXPECT_EQ(messages_.Texts(), c.messages);
+    EXPECT_EQ(list_.GetCount(), 3);
+  }
+}
+
+TEST_F(PaperFormatTest, ImportedRowsBecomeFormatsColumnByColumn) {
+  CPrinterPageTypeList read;
+  CDaoDBMgr manager;
+  ASSERT_TRUE(manager.Init());
+  manager.SetPath(Fixture("papierformate.xls").string());
+  ASSERT_TRUE(manager.OpenExcel());
+  ASSERT_TRUE(manager.LoadPaperFormats(read));
+  EXPECT_TRUE(manager.CheckTemplateTexts({}));
+  manager.Close();
+  ASSERT_EQ(read.GetCount(), 3);
+  const CPrinterPageType& first = *read.GetAt(0);
+  EXPECT_EQ(first.m_strDescription, "Visitenkarten 10 Stück");
+  EXPECT_EQ(first.m_strKind, "Visitenkarte");
+  EXPECT_EQ(first.m_strProducer, "Zweckform");
+  EXPECT_EQ(first.m_strOrderNumber, "C32010");
+  EXPECT_EQ(first.m_strFormatType, "A4");
+  EXPECT_EQ(first.m_strPaperFormat, "A4");
+  // What the sheet does not give stays as in a new record.
+  EXPECT_EQ(first.m_nColumns, 0);
+  EXPECT_EQ(first.m_strShape, "");
+  EXPECT_EQ(first.m_strOrientation, "");
+  // Numbers come as text, umlauts and "&" as they stand, a long cell cut to 255 characters.
+  EXPECT_EQ(read.GetAt(1)->m_strProducer, "Müller & Söhne");
+  EXPECT_EQ(read.GetAt(1)->m_strOrderNumber, "4711");
+  EXPECT_EQ(read.GetAt(2)->m_strOrderNumber, "0.5");
+  EXPECT_EQ(read.GetAt(2)->m_strDescription, "Lange Beschreibung " + std::string(255 - 19, 'x'));
+  EXPECT_EQ(read.GetAt(2)->m_strPaperFormat, "");
+
+  // A header row is one more format: the sheet is read without one.
+  CPrinterPageTypeList headed;
+  manager.Init();
+  manager.SetPath(Fixture("papierformate_kopfzeile.xls").string());
+  ASSERT_TRUE(manager.OpenExcel());
+  ASSERT_TRUE(manager.LoadPaperFormats(headed));
+  ASSERT_EQ(headed.GetCount(), 2);
+  EXPECT_EQ(headed.GetAt(0)->m_strDescription, "Beschreibung");
+  EXPECT_EQ(headed.GetAt(1)->m_strDescription, "Visitenkarten 10 Stück");
+}
+
+TEST_F(PaperFormatTest, ImportFromTheEditorAppendsOrReplacesAndOkWritesTheFormats) {
+  CPaperFormatDialog& editor = OpenEditor(0);
+  std::vector<std::string> columns;
+  kv::uitest::WhenModal([&] {
+    CPaperFormatImportDlg* dialog = ShownImportDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetWindowText(), "Papierformat Import-Dialog");
+    EXPECT_FALSE(dialog->GetDlgItem(int(IDC_PFI_TARGET))->IsWindowVisible());
+    auto* table = static_cast<CListCtrl*>(dialog->GetDlgItem(int(IDC_PFI_COLUMNS)));
+    for (int i = 0; i < table->GetItemCount(); ++i) columns.push_back(table->GetItemText(i, 0) + "/" + table->GetItemText(i, 2));
+    dialog->SetDlgItemText(int(IDC_PFI_SOURCE), Fixture("papierformate.xls").string());
+    dialog->GetDlgItem(int(IDC_PFI_IMPORT))->SendMessage(BM_CLICK);
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  editor.OnImport();
+  EXPECT_EQ(columns, (std::vector<std::string>{"Beschreibung/1", "Art/2", "Hersteller/3", "Bestellnummer/4",
+                                               "Format-Type/5", "Format/6"}));
+  ASSERT_EQ(list_.GetCount(), 6);
+  EXPECT_EQ(editor.GetCurrentPageType(), list_.GetAt(3));
+  EXPECT_EQ(Text(IDC_PF_DESCRIPTION), "Visitenkarten 10 Stück");
+  EXPECT_EQ(editor.GetWindowText(), "Papierformat 4 von 6");
+
+  // "eine Neue erzeugen" puts the sheet's formats in place of the list.
+  bool targetShown = false;
+  kv::uitest::WhenModal([&] {
+    CPaperFormatImportDlg* dialog = ShownImportDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->GetDlgItem(int(IDC_PFI_CREATE))->SendMessage(BM_CLICK);
+    targetShown = dialog->GetDlgItem(int(IDC_PFI_TARGET))->IsWindowVisible() &&
+                  dialog->GetDlgItemText(int(IDC_PFI_TARGET)) == "Karten.prn";
+    dialog->SetDlgItemText(int(IDC_PFI_SOURCE), Fixture("papierformate_kopfzeile.xls").string());
+    dialog->GetDlgItem(int(IDC_PFI_IMPORT))->SendMessage(BM_CLICK);
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  editor.OnImport();
+  EXPECT_TRUE(targetShown);
+  ASSERT_EQ(list_.GetCount(), 2);
+  EXPECT_EQ(editor.GetCurrentPageType(), list_.GetAt(0));
+  editor.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  kv::uitest::Pump();
+  CPrinterPageTypeList written;
+  ASSERT_TRUE(LoadCategoryPageTypes(&category_, written));
+  ASSERT_EQ(written.GetCount(), 2);
+  EXPECT_EQ(written.GetAt(1)->m_strProducer, "Zweckform");
+  // No complaint of the import (the preview may say that the header's paper "Format" is
+  // none the printer knows).
+  for (const std::string& text : messages_.Texts()) EXPECT_EQ(text.find("Excel"), std::string::npos) << text;
+}

@@ -1320,6 +1320,22 @@ TEST_F(AppPrintProcess, DruckFormatMovesTheLabelsAndSeitenZuordnenTakesAnotherPa
   Xdo("type --delay 30 '600'");  // tenths of a millimetre, the program's first unit
   std::this_thread::sleep_for(std::chrono::seconds(1));
   GrabScreen(x_->Display(), artefacts / "paper-editor-changed.png");
+  // "Import" appends the formats of a spreadsheet; "<< Anfang" goes back to the edited one.
+  const fs::path sheet = dir_ / "formate.xls";
+  fs::copy_file(fs::path(KV_FIXTURES) / "papierformate.xls", sheet);
+  ClickAt(editor->x() + 648, editor->y() + 346);  // "Import"
+  const auto import = WindowOf("^Papierformat Import-Dialog$");
+  ASSERT_TRUE(import) << kv::test::ReadFile(log_);
+  ClickAt(import->x() + 285, import->y() + 19);  // "XLS Quell-Datei"
+  Xdo("type --delay 20 '" + sheet.string() + "'");
+  GrabScreen(x_->Display(), artefacts / "paper-import.png");
+  ClickAt(import->x() + 354, import->y() + 273);  // "Importieren"
+  EXPECT_TRUE(WindowOf("^Papierformat 2 von 4$", 10000));
+  GrabScreen(x_->Display(), artefacts / "paper-import-done.png");
+  ClickAt(import->x() + 444, import->y() + 273);  // "Schließen"
+  EXPECT_FALSE(WindowOf("^Papierformat Import-Dialog$", 2000));
+  ClickAt(editor->x() + 58, editor->y() + 393);  // "<< Anfang"
+  ASSERT_TRUE(WindowOf("^Papierformat 1 von 4$", 10000));
   ClickAt(editor->x() + 573, editor->y() + 436);  // "OK"
   std::this_thread::sleep_for(std::chrono::seconds(3));
   GrabScreen(x_->Display(), artefacts / "paper-dialog-moved.png");
