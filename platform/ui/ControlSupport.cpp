@@ -1,6 +1,8 @@
 #include "platform/ui/ControlSupport.h"
 
+#include <QKeyEvent>
 #include <QTextLayout>
+#include <QTimer>
 
 #include "platform/gfx/DeviceContext.h"
 
@@ -136,6 +138,23 @@ void DrawTextFlags(QPainter& p, const QRect& rect, const QString& text, unsigned
     p.drawText(rect, flags, shown);
     p.restore();
   }
+}
+
+bool LabelEditorWatch::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+      End(key == Qt::Key_Escape);
+      return true;
+    }
+  } else if (e->type() == QEvent::FocusOut) {
+    End(false);
+  }
+  return QObject::eventFilter(watched, e);
+}
+
+void LabelEditorWatch::End(bool cancel) {
+  QTimer::singleShot(0, [end = end_, cancel] { end(cancel); });
 }
 
 }  // namespace kv::ui

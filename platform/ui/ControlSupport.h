@@ -101,6 +101,21 @@ class ImageListDelegate : public QStyledItemDelegate {
 };
 
 // Registration of the control classes (one function per control file).
+// Watches a label editor's widget: Enter takes the text, Escape cancels, and losing the
+// focus takes it as well. `end` runs later, once the widget has finished with its event
+// (ending destroys the editor), with whether the edit was cancelled.
+class LabelEditorWatch : public QObject {
+ public:
+  LabelEditorWatch(QObject* parent, std::function<void(bool cancel)> end) : QObject(parent), end_(std::move(end)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  void End(bool cancel);
+  std::function<void(bool)> end_;
+};
+
 void RegisterButtonClass();
 void RegisterStaticClass();
 void RegisterEditClass();

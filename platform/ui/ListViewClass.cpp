@@ -18,6 +18,7 @@
 #include "platform/gfx/QtBridge.h"
 #include "platform/ui/ControlSupport.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/LabelEdit.h"
 #include "platform/ui/ListCtrl.h"
 
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
@@ -339,36 +340,6 @@ void EndLabelEdit(HWND list, bool cancel, HWND only = nullptr) {
   if ((editWnd = CWnd::FromHandle(editor))) editWnd->DestroyWindow();
 }
 
-// Watches the label editor's widget: Enter takes the text, Escape cancels, and losing
-// the focus takes it as well.
-class LabelEditorWatch : public QObject {
- public:
-  LabelEditorWatch(QObject* parent, HWND list, HWND editor) : QObject(parent), list_(list), editor_(editor) {}
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* e) override {
-    if (e->type() == QEvent::KeyPress) {
-      const int key = static_cast<QKeyEvent*>(e)->key();
-      if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
-        End(key == Qt::Key_Escape);
-        return true;
-      }
-    } else if (e->type() == QEvent::FocusOut) {
-      End(false);
-    }
-    return QObject::eventFilter(watched, e);
-  }
-
- private:
-  // Later, once the editor's widget has finished with its event: ending destroys it.
-  void End(bool cancel) {
-    const HWND list = list_, editor = editor_;
-    QTimer::singleShot(0, [list, editor, cancel] { EndLabelEdit(list, cancel, editor); });
-  }
-  HWND list_;
-  HWND editor_;
-};
-
 // LVM_EDITLABEL: makes the editor over the item's label with its text, asks the parent
 // (LVN_BEGINLABELEDIT, which may subclass the editor or refuse), then places and shows
 // it with the focus and the text selected.
@@ -418,7 +389,8 @@ HWND BeginLabelEdit(WindowCore& core, int row) {
                         SWP_NOZORDER | SWP_SHOWWINDOW);
   if (!WindowCore::FromHandle(editor)) return nullptr;
   if (WindowCore* ec = WindowCore::FromHandle(editor); ec && ec->widget)
-    ec->widget->installEventFilter(new LabelEditorWatch(ec->widget, list, editor));
+    ec->widget->installEventFilter(
+        new LabelEditorWatch(ec->widget, [list, editor](bool cancel) { EndLabelEdit(list, cancel, editor); }));
   editWnd->SetFocus();
   editWnd->SendMessage(EM_SETSEL, 0, -1);
   return editor;
@@ -578,6 +550,9 @@ class ListViewClass : public WindowClass {
       case LVM_GETITEMCOUNT: *r = rows; return true;
       case LVM_EDITLABEL:
         *r = LRESULT(BeginLabelEdit(core, int(wp)));
+        return true;
+      case LVM_CANCELEDITLABEL:
+        EndLabelEdit(core.Handle(), true);
         return true;
       case LVM_GETEDITCONTROL:
         *r = LRESULT(lh->data.labelEditor);

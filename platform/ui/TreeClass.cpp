@@ -2,11 +2,15 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <unordered_set>
 
 #include "platform/Text.h"
 #include "platform/ui/ControlSupport.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/LabelEdit.h"
 #include "platform/ui/TreeCtrl.h"
 
 IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
@@ -114,6 +118,8 @@ struct TreeWidget : public ScrollHost<QTreeWidget> {
   UINT lastInput = TVC_UNKNOWN;
   HIMAGELIST images = nullptr;
   QTreeWidgetItem* dropHilite = nullptr;
+  HWND labelEditor = nullptr;
+  QTreeWidgetItem* labelItem = nullptr;
 };
 
 TreeWidget* TreeOf(const WindowCore& core) { return static_cast<TreeWidget*>(core.host); }
@@ -160,6 +166,75 @@ void ForgetSubtree(WindowCore& core, QTreeWidgetItem* item) {
   NotifyTree(core, TVN_DELETEITEM, 0, item, nullptr);
   w->live.erase(item);
   if (w->dropHilite == item) w->dropHilite = nullptr;
+}
+
+// Ends the label edit of the tree: the parent hears TVN_ENDLABELEDIT with the edited text
+// (null when cancelled) and answers whether the item takes it; the editor goes. `only`:
+// end only the edit of that editor (null: whichever runs).
+void EndTreeLabelEdit(HWND tree, bool cancel, HWND only = nullptr) {
+  WindowCore* core = WindowCore::FromHandle(tree);
+  TreeWidget* w = core ? TreeOf(*core) : nullptr;
+  if (!w || !w->labelEditor || (only && w->labelEditor != only)) return;
+  const HWND editor = w->labelEditor;
+  QTreeWidgetItem* item = ItemOf(w, Handle(w->labelItem));
+  w->labelEditor = nullptr;
+  w->labelItem = nullptr;
+  CWnd* editWnd = CWnd::FromHandle(editor);
+  std::string text;
+  if (editWnd) editWnd->GetWindowText(text);
+  if (item) {
+    NMTVDISPINFO info{};
+    info.item = Describe(item);
+    info.item.mask |= TVIF_TEXT;
+    info.item.pszText = cancel ? nullptr : text.data();
+    info.item.cchTextMax = int(text.size());
+    const bool take = NotifyParent(*core, &info.hdr, TVN_ENDLABELEDIT) != 0;
+    if ((core = WindowCore::FromHandle(tree)) && take && !cancel && ItemOf(TreeOf(*core), Handle(item)))
+      item->setText(0, Q(text));
+  }
+  if ((editWnd = CWnd::FromHandle(editor))) editWnd->DestroyWindow();
+  if ((core = WindowCore::FromHandle(tree))) core->widget->setFocus();
+}
+
+// TVM_EDITLABEL: the editor over the item's text, after the parent agreed
+// (TVN_BEGINLABELEDIT answers non-zero to refuse), with the focus and the text selected.
+HWND BeginTreeLabelEdit(WindowCore& core, QTreeWidgetItem* item) {
+  const HWND tree = core.Handle();
+  EndTreeLabelEdit(tree, false);
+  WindowCore* c = WindowCore::FromHandle(tree);
+  if (!c || !item || !ItemOf(TreeOf(*c), Handle(item))) return nullptr;
+  NMTVDISPINFO info{};
+  info.item = Describe(item);
+  std::string text = S(item->text(0));
+  info.item.mask |= TVIF_TEXT;
+  info.item.pszText = text.data();
+  if (NotifyParent(*c, &info.hdr, TVN_BEGINLABELEDIT) != 0) return nullptr;
+  if (!(c = WindowCore::FromHandle(tree)) || !ItemOf(TreeOf(*c), Handle(item))) return nullptr;
+  TreeWidget* w = TreeOf(*c);
+  CWnd* treeWnd = CWnd::FromHandle(tree);
+  w->scrollToItem(item);
+  const QRect label = w->visualItemRect(item);
+  auto* edit = new CEdit;
+  if (!edit->Create(WS_CHILD | WS_BORDER | ES_AUTOHSCROLL | ES_LEFT, CRect(0, 0, 0, 0), treeWnd, 1)) {
+    delete edit;
+    return nullptr;
+  }
+  const HWND editor = edit->GetSafeHwnd();
+  if (WindowCore* ec = WindowCore::FromHandle(editor)) ec->ownsObject = true;
+  if (CFont* font = treeWnd->GetFont()) edit->SetFont(font, FALSE);
+  edit->SetWindowText(text);
+  w->labelEditor = editor;
+  w->labelItem = item;
+  const int left = label.left() + w->iconSize().width() + 4;
+  edit->SetWindowPos(nullptr, left, label.top(), std::max(80, w->viewport()->width() - left), label.height() + 2,
+                     SWP_NOZORDER | SWP_SHOWWINDOW);
+  if (!WindowCore::FromHandle(editor)) return nullptr;
+  if (WindowCore* ec = WindowCore::FromHandle(editor); ec && ec->widget)
+    ec->widget->installEventFilter(
+        new LabelEditorWatch(ec->widget, [tree, editor](bool cancel) { EndTreeLabelEdit(tree, cancel, editor); }));
+  edit->SetFocus();
+  edit->SendMessage(EM_SETSEL, 0, -1);
+  return editor;
 }
 
 class TreeClass : public WindowClass {
@@ -421,6 +496,44 @@ class TreeClass : public WindowClass {
             item->sortChildren(0, Qt::AscendingOrder);
           else
             w->sortItems(0, Qt::AscendingOrder);
+        });
+        *r = TRUE;
+        return true;
+      }
+      case TVM_EDITLABEL:
+        *r = LRESULT(BeginTreeLabelEdit(core, ItemOf(w, reinterpret_cast<HTREEITEM>(l))));
+        return true;
+      case TVM_GETEDITCONTROL: *r = LRESULT(w->labelEditor); return true;
+      case TVM_ENDEDITLABELNOW:
+        EndTreeLabelEdit(hwnd, wp != 0);
+        *r = TRUE;
+        return true;
+      case TVM_SORTCHILDRENCB: {
+        const auto* sort = reinterpret_cast<const TVSORTCB*>(l);
+        if (!sort || !sort->lpfnCompare) return true;
+        QTreeWidgetItem* parent = ItemOf(w, sort->hParent);
+        if (sort->hParent && sort->hParent != TVI_ROOT && !parent) return true;
+        std::vector<QTreeWidgetItem*> children;
+        const int count = parent ? parent->childCount() : w->topLevelItemCount();
+        for (int i = 0; i < count; ++i) children.push_back(parent ? parent->child(i) : w->topLevelItem(i));
+        auto data = [](QTreeWidgetItem* item) { return LPARAM(item->data(0, kParamRole).toLongLong()); };
+        std::stable_sort(children.begin(), children.end(), [&](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+          return sort->lpfnCompare(data(a), data(b), sort->lParam) < 0;
+        });
+        QTreeWidgetItem* current = w->currentItem();
+        quiet([&] {
+          for (QTreeWidgetItem* child : children) {
+            const bool open = child->isExpanded();
+            if (parent) {
+              parent->removeChild(child);
+              parent->addChild(child);
+            } else {
+              w->takeTopLevelItem(w->indexOfTopLevelItem(child));
+              w->addTopLevelItem(child);
+            }
+            child->setExpanded(open);
+          }
+          if (current) w->setCurrentItem(current);
         });
         *r = TRUE;
         return true;
