@@ -1,8 +1,11 @@
 #include "platform/ui/ControlSupport.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QTextLayout>
 #include <QTimer>
+
+#include <vector>
 
 #include "platform/gfx/DeviceContext.h"
 
@@ -140,7 +143,32 @@ void DrawTextFlags(QPainter& p, const QRect& rect, const QString& text, unsigned
   }
 }
 
+namespace {
+// Whether `focus` is the widget of the Cancel button in the top-level window holding `editor`.
+bool IsCancelButtonOfWindow(HWND editor, const QWidget* focus) {
+  WindowCore* top = WindowCore::FromHandle(editor);
+  if (!top || !focus) return false;
+  while (top->parent) top = top->parent;
+  std::vector<WindowCore*> open{top};
+  while (!open.empty()) {
+    WindowCore* c = open.back();
+    open.pop_back();
+    if (c->widget == focus) return c->id == IDCANCEL && c->cls && c->cls->Name() == "BUTTON";
+    open.insert(open.end(), c->children.begin(), c->children.end());
+  }
+  return false;
+}
+}  // namespace
+
 bool LabelEditorWatch::eventFilter(QObject* watched, QEvent* e) {
+  if (waitingForRelease_) {
+    // The button has had its release (and its click) once this event is handled.
+    if (e->type() == QEvent::MouseButtonRelease) {
+      WaitForRelease(false);
+      End(false);
+    }
+    if (watched != parent()) return false;
+  }
   if (e->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(e)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
@@ -148,9 +176,22 @@ bool LabelEditorWatch::eventFilter(QObject* watched, QEvent* e) {
       return true;
     }
   } else if (e->type() == QEvent::FocusOut) {
-    End(false);
+    const bool byMouse = static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason || IsKeyDown(VK_LBUTTON);
+    if (byMouse && IsCancelButtonOfWindow(editor_, QApplication::focusWidget()))
+      WaitForRelease(true);
+    else
+      End(false);
   }
   return QObject::eventFilter(watched, e);
+}
+
+void LabelEditorWatch::WaitForRelease(bool wait) {
+  if (wait == waitingForRelease_) return;
+  waitingForRelease_ = wait;
+  if (wait)
+    QApplication::instance()->installEventFilter(this);
+  else
+    QApplication::instance()->removeEventFilter(this);
 }
 
 void LabelEditorWatch::End(bool cancel) {

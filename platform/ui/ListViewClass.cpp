@@ -390,7 +390,7 @@ HWND BeginLabelEdit(WindowCore& core, int row) {
   if (!WindowCore::FromHandle(editor)) return nullptr;
   if (WindowCore* ec = WindowCore::FromHandle(editor); ec && ec->widget)
     ec->widget->installEventFilter(
-        new LabelEditorWatch(ec->widget, [list, editor](bool cancel) { EndLabelEdit(list, cancel, editor); }));
+        new LabelEditorWatch(ec->widget, editor, [list, editor](bool cancel) { EndLabelEdit(list, cancel, editor); }));
   editWnd->SetFocus();
   editWnd->SendMessage(EM_SETSEL, 0, -1);
   return editor;

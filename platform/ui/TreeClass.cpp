@@ -231,7 +231,7 @@ HWND BeginTreeLabelEdit(WindowCore& core, QTreeWidgetItem* item) {
   if (!WindowCore::FromHandle(editor)) return nullptr;
   if (WindowCore* ec = WindowCore::FromHandle(editor); ec && ec->widget)
     ec->widget->installEventFilter(
-        new LabelEditorWatch(ec->widget, [tree, editor](bool cancel) { EndTreeLabelEdit(tree, cancel, editor); }));
+        new LabelEditorWatch(ec->widget, editor, [tree, editor](bool cancel) { EndTreeLabelEdit(tree, cancel, editor); }));
   edit->SetFocus();
   edit->SendMessage(EM_SETSEL, 0, -1);
   return editor;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -184,6 +186,79 @@ TEST_F(ResManagerTest, RenamingInTheTreeStoresTheTitleAndATakenTitleIsRefused) {
   EXPECT_EQ(kv::TreeEditControl(tree), nullptr);
   EXPECT_EQ(tree.GetItemText(first), "Ferien");
   EXPECT_TRUE(frame_->CanClose());
+}
+
+// In the running sheet, with the mouse: a press on "Schließen" while a name is edited does
+// not take the typed name before the sheet can cancel the edit; a click elsewhere, or a
+// press on the button that is let go off it, takes the name as before.
+TEST_F(ResManagerTest, SchliessenDuringARenameInTheSheetCancelsOnlyTheEdit) {
+  CResManagerPropertySheet sheet(nullptr);
+  bool ran = false;
+  auto steps = [&] {
+    ran = true;
+    CResManagerWnd* frame = sheet.GetResTypePage().GetFrame();
+    CWnd* close = sheet.GetDlgItem(IDCANCEL);
+    if (!frame || !close || !frame->GetAlbumsView() || !frame->GetObjectsView()) {
+      ADD_FAILURE() << "the sheet has no frame or no Schließen";
+      return;
+    }
+    // The focus moves only inside the active window.
+    sheet.SetActiveWindow();
+    kv::uitest::WaitFor([] { return QApplication::activeWindow() != nullptr; }, 3000);
+    CTreeCtrl& tree = frame->GetAlbumsView()->GetTreeCtrl();
+    HTREEITEM type = tree.GetRootItem();
+    while (type && reinterpret_cast<const CResType*>(tree.GetItemData(type)) != pictures_) type = tree.GetNextSiblingItem(type);
+    tree.Expand(type, TVE_EXPAND);
+    const HTREEITEM first = tree.GetChildItem(type);
+    CRect closeRect;
+    close->GetClientRect(&closeRect);
+    auto rename = [&](const char* text) {
+      tree.SetFocus();
+      CWnd* editor = kv::TreeEditLabel(tree, first);
+      if (editor) editor->SetWindowText(text);
+      return editor != nullptr;
+    };
+    auto editEnded = [&] { return kv::uitest::WaitFor([&] { return kv::TreeEditControl(tree) == nullptr; }, 3000); };
+
+    // A click into the list takes the name.
+    ASSERT_TRUE(rename("Ferien"));
+    kv::uitest::Click(&frame->GetObjectsView()->GetListCtrl(), CPoint(20, 200));
+    EXPECT_TRUE(editEnded());
+    EXPECT_EQ(tree.GetItemText(first), "Ferien");
+    EXPECT_EQ(StoredTitles(), (std::vector<std::string>{"Ferien", "Natur"}));
+
+    // Pressed on "Schließen" and let go beside it: no click, the name is taken.
+    ASSERT_TRUE(rename("Sommer"));
+    kv::uitest::MouseDown(kv::uitest::ToScreen(close, closeRect.CenterPoint()));
+    kv::uitest::Pump();
+    EXPECT_NE(kv::TreeEditControl(tree), nullptr) << "the press alone ended the edit";
+    kv::uitest::MouseUp(kv::uitest::ToScreen(close, CPoint(closeRect.right + 40, closeRect.bottom + 40)));
+    EXPECT_TRUE(editEnded());
+    EXPECT_EQ(tree.GetItemText(first), "Sommer");
+    EXPECT_TRUE(sheet.IsWindowVisible());
+
+    // Clicked, with the events between press and release handled as a user's click has
+    // them: the edit is cancelled and the sheet stays.
+    ASSERT_TRUE(rename("Verworfen"));
+    kv::uitest::MouseDown(kv::uitest::ToScreen(close, closeRect.CenterPoint()));
+    kv::uitest::Pump();
+    kv::uitest::MouseUp(kv::uitest::ToScreen(close, closeRect.CenterPoint()));
+    EXPECT_TRUE(editEnded());
+    for (int i = 0; i < 5; ++i) kv::uitest::Pump();
+    ASSERT_TRUE(::IsWindow(sheet.GetSafeHwnd()) && sheet.IsWindowVisible()) << "the sheet closed during the edit";
+    EXPECT_EQ(tree.GetItemText(first), "Sommer");
+    EXPECT_EQ(StoredTitles(), (std::vector<std::string>{"Sommer", "Natur"}));
+
+    // The next click closes.
+    kv::uitest::Click(close, closeRect.CenterPoint());
+  };
+  kv::uitest::WhenModal([&] {
+    steps();
+    if (::IsWindow(sheet.GetSafeHwnd()) && sheet.IsWindowVisible()) sheet.EndDialog(IDCANCEL);
+  });
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(StoredTitles(), (std::vector<std::string>{"Sommer", "Natur"}));
 }
 
 TEST_F(ResManagerTest, NewDuplicatedAndDeletedAlbumsReachTreeListAndAlbumsDat) {

@@ -85,6 +85,19 @@ class AppResManagerProcess : public ::testing::Test {
     ClickAt(QPoint(main->x() + 321, main->y() + 82));
     return WindowOf("^Ressourcen Verwaltung$", 60000);
   }
+  fs::path UserAlbums() const {
+    return dir_ / "home" / "data" / "Orlenhaus" / "Kolvane Lunavel 2008" / "Albums" / "Fotos";
+  }
+  // The index files of the albums "albums.dat" lists in the user's data, one after the other.
+  std::string StoredTitles() const {
+    const fs::path user = UserAlbums();
+    const std::string list = kv::test::ReadFile(user / "albums.dat");
+    std::string titles;
+    for (const auto& entry : fs::directory_iterator(user))
+      if (entry.path().extension() == ".zip" && list.find(entry.path().filename().string()) != std::string::npos)
+        titles += kv::test::RunCommand("unzip -p '" + entry.path().string() + "' index.xml");
+    return titles;
+  }
   void Stop() {
     ::kill(pid_, SIGTERM);
     ASSERT_TRUE(WaitExit(pid_, kResManagerStartMs).has_value()) << "the program did not end";
@@ -127,12 +140,19 @@ TEST_F(AppResManagerProcess, ResVerwaltungOpensTheManagerWhereAlbumsAreMadeAndRe
   Xdo("key --clearmodifiers Return");
   std::this_thread::sleep_for(std::chrono::seconds(1));
   Grab("3-renamed");
-  // "Schließen" while a name is edited ends the edit only.
+  ASSERT_NE(StoredTitles().find("Urlaub 2008"), std::string::npos) << StoredTitles();
+  // "Schließen" while a name is edited ends the edit only: the manager still stands a
+  // while later, and the typed name was not stored.
   Xdo("key --clearmodifiers F2");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   Xdo("type --delay 40 'verworfen'");
   ClickAt(at(635, 591));
-  EXPECT_TRUE(WindowOf("^Ressourcen Verwaltung$", 2000)) << "the manager closed during an edit";
+  std::this_thread::sleep_for(std::chrono::seconds(4));
+  Grab("4-closing-during-edit");
+  EXPECT_TRUE(WindowOf("^Ressourcen Verwaltung$", 0)) << "the manager closed during an edit";
+  const std::string during = StoredTitles();
+  EXPECT_NE(during.find("Urlaub 2008"), std::string::npos) << during;
+  EXPECT_EQ(during.find("verworfen"), std::string::npos) << "the edit's text was stored: " << during;
   ClickAt(at(635, 591));
   const auto closing = std::chrono::steady_clock::now();
   while (WindowOf("^Ressourcen Verwaltung$", 0) && ElapsedMs(closing) < 20000)
@@ -140,15 +160,13 @@ TEST_F(AppResManagerProcess, ResVerwaltungOpensTheManagerWhereAlbumsAreMadeAndRe
   EXPECT_FALSE(WindowOf("^Ressourcen Verwaltung$", 0)) << "Schließen did not close the manager";
   Stop();
 
-  const fs::path user = dir_ / "home" / "data" / "Orlenhaus" / "Kolvane Lunavel 2008" / "Albums" / "Fotos";
+  const fs::path user = UserAlbums();
   ASSERT_TRUE(fs::exists(user / "albums.dat")) << "no album list in the user's data";
   EXPECT_EQ(kv::test::RunCommand("xmllint --noout '" + (user / "albums.dat").string() + "' 2>&1"), "");
-  std::string titles;
-  for (const auto& entry : fs::directory_iterator(user)) {
-    if (entry.path().extension() != ".zip") continue;
-    EXPECT_NE(kv::test::RunCommand("unzip -tq '" + entry.path().string() + "'").find("No errors"), std::string::npos);
-    titles += kv::test::RunCommand("unzip -p '" + entry.path().string() + "' index.xml");
-  }
+  for (const auto& entry : fs::directory_iterator(user))
+    if (entry.path().extension() == ".zip")
+      EXPECT_NE(kv::test::RunCommand("unzip -tq '" + entry.path().string() + "'").find("No errors"), std::string::npos);
+  const std::string titles = StoredTitles();
   EXPECT_NE(titles.find("Urlaub 2008"), std::string::npos) << titles;
   EXPECT_EQ(titles.find("Reise"), std::string::npos) << titles;
   EXPECT_EQ(titles.find("verworfen"), std::string::npos) << titles;
