@@ -16,6 +16,16 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Whether `path` names a file below `folder` (both made absolute and normal first).
+bool IsInsideFolder(const std::string& path, const fs::path& folder) {
+  if (folder.empty()) return false;
+  std::error_code ec;
+  const fs::path file = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  const fs::path base = fs::weakly_canonical(fs::absolute(folder, ec), ec);
+  const fs::path rel = file.lexically_relative(base);
+  return !rel.empty() && *rel.begin() != ".." && *rel.begin() != ".";
+}
 const kv::StringEntry kTexts[] = {
     {65509, "Fehler im Archiv %s die Datei %s ist fehlerhaft."},
 };
@@ -340,7 +350,8 @@ bool CKVAlbum::RemoveObj(CKVObj* obj, bool deleteFile) {
     return false;
   }
   m_objects.erase(it);
-  if (deleteFile && !filePath.empty()) {
+  // Only a file of the user's own data goes; installed content and files elsewhere stay.
+  if (deleteFile && !filePath.empty() && IsInsideFolder(filePath, kv::UserDataFolder())) {
     std::error_code ec;
     fs::remove(filePath, ec);
   }
@@ -352,7 +363,7 @@ bool CKVAlbum::UpdateObjXml(CKVObj* obj) {
   if (!obj) return false;
   XmlElement entry = FindChildByAttribute(GetChildren(ObjectsElement()), "HREF", obj->GetXmlName());
   if (!entry) entry = FindChildByAttribute(GetChildren(ObjectsElement()), "href", obj->GetXmlName());
-  if (!entry) return true;
+  if (!entry) return false;  // not listed: nothing would be written
   size_t count = 0;
   kv::GlobalMemory xml = SaveXmlDocumentToMemory(obj->GetXmlDocument(), count);
   if (!xml || count > xml.Size()) return false;

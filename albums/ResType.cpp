@@ -137,7 +137,14 @@ bool CResType::CreateAlbum(const std::string& title, bool userAlbum) {
     return false;
   }
   m_albums.push_back(album);
-  WriteAlbumsDat();
+  if (!WriteAlbumsDat()) {
+    // The list on disk does not name the new archive: neither does the type.
+    m_albums.pop_back();
+    std::error_code ec;
+    fs::remove(album->ArchivePathForWriting(), ec);
+    delete album;
+    return false;
+  }
   return true;
 }
 
@@ -145,13 +152,17 @@ bool CResType::DeleteAlbum(CKVAlbum* album) {
   if (!album) return true;
   auto it = std::find(m_albums.begin(), m_albums.end(), album);
   if (it == m_albums.end()) return false;
+  // The list is written first: an archive goes only once no list names it any more.
+  const auto next = m_albums.erase(it);
+  if (!WriteAlbumsDat()) {
+    m_albums.insert(next, album);
+    return false;
+  }
   // Only the user's copy can go; an installed archive stays, the list forgets it.
   std::error_code ec;
   const fs::path path = album->ArchivePathForWriting();
-  if (fs::exists(path, ec) && !fs::remove(path, ec)) return false;
-  m_albums.erase(it);
+  if (fs::exists(path, ec)) fs::remove(path, ec);
   Destroy(album);
-  WriteAlbumsDat();
   return true;
 }
 
@@ -169,7 +180,12 @@ CKVAlbum* CResType::DuplicateAlbum(CKVAlbum* album) {
     return nullptr;
   }
   m_albums.push_back(copy);
-  WriteAlbumsDat();
+  if (!WriteAlbumsDat()) {
+    m_albums.pop_back();
+    fs::remove(target, ec);
+    delete copy;
+    return nullptr;
+  }
   return copy;
 }
 

@@ -15,9 +15,13 @@
 - "732.bmp": the print wizard's page buttons, four 16 x 15 pictures side by side on
   magenta: first page (a bar and a triangle pointing left), previous page (a triangle
   pointing left), next page and last page (the same pointing right).
-- "res_manager_tree.bmp": the print wizard's product tree, two 16 x 16 pictures side by
-  side on magenta: a wall calendar (rings, a photo and the month grid), then the same
-  calendar in blue for the chosen product.
+- "res_manager_tree.bmp": the folders of the resource manager's tree (and of the print
+  wizard's product tree), seven 16 x 16 pictures side by side on magenta: a closed and an
+  open yellow folder, a grey folder, a closed and an open cyan folder, a closed and an
+  open yellow folder with a person in front.
+- "RES_MANAGER_LIST.bmp": the resource manager's list, five 32 x 32 pictures side by side
+  on magenta: a yellow folder, a grey folder, a cyan folder, a black "T" (a text) and a
+  yellow folder with a person in front (the user's own album).
 - "none_border", "outline_border" (37 x 37) and "left_border", "top_border",
   "right_border", "bottom_border" (24 x 29): the cell border page's buttons, a cell with
   grey dotted sides and the sides the button sets in black (none: all dotted).
@@ -213,24 +217,69 @@ def navigate_buttons(x, y):
     return page_arrow(x % 16, y, kind in (0, 1), kind in (0, 3))
 
 
-def calendar_picture(x, y, chosen):
-    frame = (0, 0, 128) if chosen else (0, 0, 0)
-    photo = (64, 128, 255) if chosen else (96, 160, 96)
-    if 2 <= x <= 13 and 2 <= y <= 15:
-        if x in (2, 13) or y in (2, 15):
-            return frame
-        if 4 <= x <= 11 and 4 <= y <= 8:
-            return photo
-        if 10 <= y <= 13 and 4 <= x <= 11 and (x + y) % 2 == 0:
-            return frame
-        return (255, 255, 255)
-    if y in (0, 1) and x in (5, 10):  # the rings
-        return frame
+def small_folder(x, y, body, opened, person):
+    """A 16 x 16 folder: a tab at the top left, the body below; opened, its front leans
+    back; with a person in front at the lower right."""
+    edge = (96, 64, 0)
+    if person and 9 <= x <= 15 and 8 <= y <= 15:
+        if (x - 12) ** 2 + (y - 10) ** 2 <= 3:
+            return (240, 192, 150)
+        if y >= 13 and abs(x - 12) <= y - 11:
+            return (0, 64, 160)
+    if 1 <= x <= 6 and 2 <= y <= 4:
+        return edge if y == 2 or x in (1, 6) else body
+    if opened and 5 <= y <= 13 and 3 + (13 - y) // 3 <= x <= 15:
+        front = tuple(min(255, c + 40) for c in body)
+        return edge if y in (5, 13) or x in (15, 3 + (13 - y) // 3) else front
+    if 1 <= x <= 14 and 4 <= y <= 13:
+        return edge if x in (1, 14) or y in (4, 13) else body
     return MAGENTA
 
 
 def tree_pictures(x, y):
-    return calendar_picture(x % 16, y, x >= 16)
+    yellow, grey, cyan = (255, 220, 64), (176, 176, 176), (96, 224, 240)
+    kind, px = divmod(x, 16)
+    body, opened, person = [(yellow, False, False), (yellow, True, False), (grey, False, False), (cyan, False, False),
+                            (cyan, True, False), (yellow, False, True), (yellow, True, True)][kind]
+    return small_folder(px, y, body, opened, person)
+
+
+# The resource manager's list: five 32 x 32 pictures on magenta.
+def list_folder(x, y, body, person):
+    """A folder of 32 x 32: a tab at the top left, the body below; with a person in front."""
+    edge = (96, 64, 0)
+    if person and 16 <= x <= 27 and 14 <= y <= 29:
+        cx, cy = 21.5, 18.5
+        if (x - cx) ** 2 + (y - cy) ** 2 <= 9:
+            return (240, 192, 150)  # the head
+        if y >= 23 and abs(x - cx) <= (y - 21):
+            return (0, 64, 160)  # the shoulders
+    if 3 <= x <= 14 and 5 <= y <= 8:
+        return edge if y == 5 or x in (3, 14) else body
+    if 3 <= x <= 28 and 8 <= y <= 26:
+        return edge if x in (3, 28) or y in (8, 26) else body
+    return MAGENTA
+
+
+def text_letter(x, y):
+    if 6 <= y <= 9 and 6 <= x <= 25:
+        return (0, 0, 0)
+    if 10 <= y <= 27 and 14 <= x <= 17:
+        return (0, 0, 0)
+    return MAGENTA
+
+
+def res_manager_list(x, y):
+    kind, px = divmod(x, 32)
+    if kind == 0:
+        return list_folder(px, y, (255, 220, 64), False)
+    if kind == 1:
+        return list_folder(px, y, (176, 176, 176), False)
+    if kind == 2:
+        return list_folder(px, y, (96, 224, 240), False)
+    if kind == 3:
+        return text_letter(px, y)
+    return list_folder(px, y, (255, 220, 64), True)
 
 
 WHITE = (255, 255, 255)
@@ -320,7 +369,8 @@ def main():
     write_bmp8(os.path.join(folder, "165.bmp"), 64, 16, folder_item_pictures)
     write_bmp(os.path.join(folder, "901.bmp"), 48, 24, book_pages)
     write_bmp(os.path.join(folder, "732.bmp"), 64, 15, navigate_buttons)
-    write_bmp(os.path.join(folder, "res_manager_tree.bmp"), 32, 16, tree_pictures)
+    write_bmp(os.path.join(folder, "res_manager_tree.bmp"), 112, 16, tree_pictures)
+    write_bmp(os.path.join(folder, "RES_MANAGER_LIST.bmp"), 160, 32, res_manager_list)
     write_bmp(os.path.join(folder, "129.bmp"), 16, 15, ftp_no_connection)
     write_bmp(os.path.join(folder, "130.bmp"), 16, 15, ftp_folder)
     write_bmp(os.path.join(folder, "131.bmp"), 16, 15, ftp_file)

@@ -1,43 +1,16 @@
 #include "platform/ui/ControlSupport.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QTextLayout>
 #include <QTimer>
+
+#include <vector>
 
 #include "platform/gfx/DeviceContext.h"
 #include "platform/ui/Edit.h"
 
 namespace kv::ui {
-
-namespace {
-
-class LabelEditorWatch : public QObject {
- public:
-  LabelEditorWatch(QObject* parent, std::function<void(bool)> end) : QObject(parent), end_(std::move(end)) {}
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* e) override {
-    if (e->type() == QEvent::KeyPress) {
-      const int key = static_cast<QKeyEvent*>(e)->key();
-      if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
-        End(key == Qt::Key_Escape);
-        return true;
-      }
-    } else if (e->type() == QEvent::FocusOut) {
-      End(false);
-    }
-    return QObject::eventFilter(watched, e);
-  }
-
- private:
-  // Later: ending destroys the editor.
-  void End(bool cancel) {
-    QTimer::singleShot(0, [end = end_, cancel] { end(cancel); });
-  }
-  std::function<void(bool)> end_;
-};
-
-}  // namespace
 
 HWND MakeLabelEditor(CWnd* control, const std::string& text) {
   auto* edit = new CEdit;
@@ -59,7 +32,7 @@ void ShowLabelEditor(HWND editor, const QRect& label, std::function<void(bool ca
                         SWP_NOZORDER | SWP_SHOWWINDOW);
   WindowCore* ec = WindowCore::FromHandle(editor);
   if (!ec) return;
-  if (ec->widget) ec->widget->installEventFilter(new LabelEditorWatch(ec->widget, std::move(end)));
+  if (ec->widget) ec->widget->installEventFilter(new LabelEditorWatch(ec->widget, editor, std::move(end)));
   editWnd->SetFocus();
   editWnd->SendMessage(EM_SETSEL, 0, -1);
 }
@@ -194,6 +167,61 @@ void DrawTextFlags(QPainter& p, const QRect& rect, const QString& text, unsigned
     p.drawText(rect, flags, shown);
     p.restore();
   }
+}
+
+namespace {
+// Whether `focus` is the widget of the Cancel button in the top-level window holding `editor`.
+bool IsCancelButtonOfWindow(HWND editor, const QWidget* focus) {
+  WindowCore* top = WindowCore::FromHandle(editor);
+  if (!top || !focus) return false;
+  while (top->parent) top = top->parent;
+  std::vector<WindowCore*> open{top};
+  while (!open.empty()) {
+    WindowCore* c = open.back();
+    open.pop_back();
+    if (c->widget == focus) return c->id == IDCANCEL && c->cls && c->cls->Name() == "BUTTON";
+    open.insert(open.end(), c->children.begin(), c->children.end());
+  }
+  return false;
+}
+}  // namespace
+
+bool LabelEditorWatch::eventFilter(QObject* watched, QEvent* e) {
+  if (waitingForRelease_) {
+    // The button has had its release (and its click) once this event is handled.
+    if (e->type() == QEvent::MouseButtonRelease) {
+      WaitForRelease(false);
+      End(false);
+    }
+    if (watched != parent()) return false;
+  }
+  if (e->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+      End(key == Qt::Key_Escape);
+      return true;
+    }
+  } else if (e->type() == QEvent::FocusOut) {
+    const bool byMouse = static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason || IsKeyDown(VK_LBUTTON);
+    if (byMouse && IsCancelButtonOfWindow(editor_, QApplication::focusWidget()))
+      WaitForRelease(true);
+    else
+      End(false);
+  }
+  return QObject::eventFilter(watched, e);
+}
+
+void LabelEditorWatch::WaitForRelease(bool wait) {
+  if (wait == waitingForRelease_) return;
+  waitingForRelease_ = wait;
+  if (wait)
+    QApplication::instance()->installEventFilter(this);
+  else
+    QApplication::instance()->removeEventFilter(this);
+}
+
+void LabelEditorWatch::End(bool cancel) {
+  QTimer::singleShot(0, [end = end_, cancel] { end(cancel); });
 }
 
 }  // namespace kv::ui

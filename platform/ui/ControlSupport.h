@@ -108,6 +108,29 @@ HWND MakeLabelEditor(CWnd* control, const std::string& text);
 // runs then, once the editor's widget has finished with its event.
 void ShowLabelEditor(HWND editor, const QRect& label, std::function<void(bool cancel)> end);
 
+// Watches a label editor's widget: Enter takes the text, Escape cancels, and losing the
+// focus takes it as well. `end` runs later, once the widget has finished with its event
+// (ending destroys the editor), with whether the edit was cancelled.
+// A mouse press on the Cancel button of the editor's window takes the focus as well: there
+// the decision waits until the button is released, so the window's cancel handling sees
+// the edit still open and can end it as cancelled; a press that ends without a click
+// takes the text.
+class LabelEditorWatch : public QObject {
+ public:
+  LabelEditorWatch(QObject* parent, HWND editor, std::function<void(bool cancel)> end)
+      : QObject(parent), editor_(editor), end_(std::move(end)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  void End(bool cancel);
+  void WaitForRelease(bool wait);
+  HWND editor_;
+  std::function<void(bool)> end_;
+  bool waitingForRelease_ = false;
+};
+
 // Registration of the control classes (one function per control file).
 void RegisterButtonClass();
 void RegisterStaticClass();

@@ -18,6 +18,7 @@
 #include "platform/gfx/QtBridge.h"
 #include "platform/ui/ControlSupport.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/LabelEdit.h"
 #include "platform/ui/ListCtrl.h"
 
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
@@ -535,6 +536,9 @@ class ListViewClass : public WindowClass {
       case LVM_GETITEMCOUNT: *r = rows; return true;
       case LVM_EDITLABEL:
         *r = LRESULT(BeginLabelEdit(core, int(wp)));
+        return true;
+      case LVM_CANCELEDITLABEL:
+        EndLabelEdit(core.Handle(), true);
         return true;
       case LVM_GETEDITCONTROL:
         *r = LRESULT(lh->data.labelEditor);

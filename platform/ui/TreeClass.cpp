@@ -2,12 +2,15 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <unordered_set>
 
 #include "platform/Text.h"
 #include "platform/ui/ControlSupport.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/LabelEdit.h"
 #include "platform/ui/TreeCtrl.h"
 
 IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
@@ -515,6 +518,36 @@ class TreeClass : public WindowClass {
         EndLabelEdit(hwnd, wp != 0);
         *r = TRUE;
         return true;
+      case TVM_SORTCHILDRENCB: {
+        const auto* sort = reinterpret_cast<const TVSORTCB*>(l);
+        if (!sort || !sort->lpfnCompare) return true;
+        QTreeWidgetItem* parent = ItemOf(w, sort->hParent);
+        if (sort->hParent && sort->hParent != TVI_ROOT && !parent) return true;
+        std::vector<QTreeWidgetItem*> children;
+        const int count = parent ? parent->childCount() : w->topLevelItemCount();
+        for (int i = 0; i < count; ++i) children.push_back(parent ? parent->child(i) : w->topLevelItem(i));
+        auto data = [](QTreeWidgetItem* item) { return LPARAM(item->data(0, kParamRole).toLongLong()); };
+        std::stable_sort(children.begin(), children.end(), [&](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+          return sort->lpfnCompare(data(a), data(b), sort->lParam) < 0;
+        });
+        QTreeWidgetItem* current = w->currentItem();
+        quiet([&] {
+          for (QTreeWidgetItem* child : children) {
+            const bool open = child->isExpanded();
+            if (parent) {
+              parent->removeChild(child);
+              parent->addChild(child);
+            } else {
+              w->takeTopLevelItem(w->indexOfTopLevelItem(child));
+              w->addTopLevelItem(child);
+            }
+            child->setExpanded(open);
+          }
+          if (current) w->setCurrentItem(current);
+        });
+        *r = TRUE;
+        return true;
+      }
       case TVM_ENSUREVISIBLE:
         if (QTreeWidgetItem* item = ItemOf(w, reinterpret_cast<HTREEITEM>(l))) w->scrollToItem(item);
         return true;

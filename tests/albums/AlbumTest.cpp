@@ -10,6 +10,7 @@
 #include "foundation/PictureInfo.h"
 #include "foundation/ZipArchive.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "tests/support/TestSupport.h"
 
@@ -252,4 +253,37 @@ TEST(AlbumItemTest, XmlRoundTripAndUrlHelpers) {
   EXPECT_EQ(back.GetUrl(), "d:\\fotos\\foto.jpg");
 }
 
+}  // namespace
+
+namespace {
+// Removing with its file deletes only a file of the user's own data; an item the index
+// does not list has no description to write back.
+TEST(AlbumTest, RemovingDeletesOnlyUserFilesAndUnlistedItemsAreNotWritten) {
+  TempDir dir;
+  TempDir elsewhere;
+  const std::filesystem::path userFolder = kv::UserDataFolder() / "EntfernenTest";
+  std::filesystem::create_directories(userFolder);
+  const auto outside = elsewhere / "fremd.jpg";
+  const auto inside = userFolder / "eigen.jpg";
+  kv::test::WriteFile(outside, "x");
+  kv::test::WriteFile(inside, "x");
+  PlainAlbum album;
+  NewAlbum(album, dir, "F");
+  ASSERT_TRUE(album.AddObj(MakeItem(outside.string(), "fremd")));
+  ASSERT_TRUE(album.AddObj(MakeItem(inside.string(), "eigen")));
+  ASSERT_TRUE(album.RemoveObj(album.GetFirstObj(), true));
+  EXPECT_TRUE(std::filesystem::exists(outside));
+  ASSERT_TRUE(album.RemoveObj(album.GetFirstObj(), true));
+  EXPECT_FALSE(std::filesystem::exists(inside));
+  std::filesystem::remove_all(userFolder);
+
+  ASSERT_TRUE(album.AddObj(MakeItem("/a.jpg", "a")));
+  CKVObj* listed = album.GetFirstObj();
+  listed->SetTitle("b");
+  listed->SerializeProperties(false);
+  EXPECT_TRUE(album.UpdateObjXml(listed));
+  std::unique_ptr<CKVObj> stranger(MakeItem("/c.jpg", "c"));
+  ASSERT_TRUE(stranger->CreateXml());
+  EXPECT_FALSE(album.UpdateObjXml(stranger.get()));
+}
 }  // namespace

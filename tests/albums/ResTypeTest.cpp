@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,5 +169,34 @@ TEST(ResTypeTest, CopiesPicturesAndPathsInsideTheType) {
   EXPECT_TRUE(type->ContainsPath((dir / "x/../images/a.png").string()));
   EXPECT_FALSE(type->ContainsPath((dir.Path().string() + "X/a.png")));
   EXPECT_FALSE(type->ContainsPath("/etc/passwd"));
+}
+}  // namespace
+
+namespace {
+// "albums.dat" that cannot be replaced (a folder with content in its place): every step
+// that changes the list is undone, and no archive goes or stays behind.
+TEST(ResTypeTest, AFailedListWriteUndoesCreateDuplicateAndDelete) {
+  TempDir dir;
+  auto type = MakeType(dir.Path().string());
+  ASSERT_TRUE(type->CreateAlbum("Urlaub", true));
+  CKVAlbum* album = type->GetAlbumList().front();
+  const fs::path archive = dir / "album0.zip";
+  ASSERT_TRUE(fs::exists(archive));
+  fs::remove(dir / "albums.dat");
+  fs::create_directories(dir / "albums.dat");
+  kv::test::WriteFile(dir / "albums.dat" / "belegt", "x");
+
+  EXPECT_FALSE(type->DeleteAlbum(album));
+  EXPECT_TRUE(fs::exists(archive));
+  ASSERT_EQ(type->GetAlbumList().size(), 1u);
+  EXPECT_EQ(type->GetAlbumList().front(), album);
+
+  EXPECT_FALSE(type->CreateAlbum("Neu", true));
+  EXPECT_EQ(type->DuplicateAlbum(album), nullptr);
+  EXPECT_EQ(Titles(*type), (std::vector<std::string>{"Urlaub"}));
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir.Path())) files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"album0.zip", "albums.dat"}));
 }
 }  // namespace

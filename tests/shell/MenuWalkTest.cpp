@@ -50,7 +50,6 @@ struct Waiting {
 };
 const Waiting kWaiting[] = {
     {0, 784, "e-mail: the send-mail sheet is not built yet"},
-    {0, 788, "resource manager: its property sheet is not built yet"},
     {0, 858, "online update: not built yet"},
     {0, 2006, "cut: offered by the editing view only with a selection"},
     {0, 2004, "undo: nothing to undo"},

@@ -1,0 +1,178 @@
+// The resource manager in the running program on a virtual X server, driven with xdotool
+// as a user would: "Res.-Verwaltung..." from the type selection's "Datei" opens
+// "Ressourcen Verwaltung"; a new album made with Ctrl+N in the list of "Fotos" is named
+// while it is made, then renamed with F2 in the tree; "Schließen" during that edit only
+// ends it, the next press closes the manager. The album is stored in the user's data
+// folder (a sound archive, a valid album list) and the installed albums stay untouched.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include <QRect>
+
+#include "platform/Settings.h"
+#include "platform/ui/UiTest.h"
+#include "tests/shell/AppProcessSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kv::apptest;
+
+constexpr int kResManagerStartMs = 90000;  // sanitizer builds start slowly
+
+class AppResManagerProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(fs::path(KV_BIN_DIR) / "kolvane")) GTEST_SKIP() << "the program is not built";
+    if (!kv::test::HaveCommand("xdotool") || !kv::test::HaveCommand("import"))
+      GTEST_SKIP() << "xdotool and ImageMagick's import are needed";
+    ASSERT_TRUE(MakeProgramFolder(KV_BIN_DIR, dir_ / "bin"));
+    log_ = dir_ / "bin" / "Kolvane Lunavel 2008.log";
+    x_ = std::make_unique<VirtualDisplay>(1280, 1024, dir_ / "xvfb.txt");
+    if (x_->Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir_ / "xvfb.txt");
+    env_ = FreshUser(dir_ / "home");
+    env_["ASAN_OPTIONS"] = "detect_leaks=0";
+    env_["QT_QPA_PLATFORM"] = "";
+    env_["WAYLAND_DISPLAY"] = "";
+    env_["DISPLAY"] = x_->Display();
+  }
+  void TearDown() override { Kill(pid_); }
+
+  std::string Xdo(const std::string& arguments) {
+    return kv::test::RunCommand("DISPLAY=" + x_->Display() + " xdotool " + arguments + " 2>&1");
+  }
+  std::optional<QRect> WindowOf(const std::string& name, int timeoutMs = 20000) {
+    const auto start = std::chrono::steady_clock::now();
+    do {
+      const std::string geometry = Xdo("search --onlyvisible --name '" + name + "' getwindowgeometry --shell");
+      std::smatch m;
+      if (std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))")))
+        return QRect(std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (ElapsedMs(start) < timeoutMs);
+    return std::nullopt;
+  }
+  void ClickAt(const QPoint& p) {
+    Xdo("mousemove --sync " + std::to_string(p.x()) + " " + std::to_string(p.y()) + " click 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  void Grab(const std::string& name) {
+    const fs::path artefacts = kv::uitest::ArtefactFolder();
+    fs::create_directories(artefacts);
+    kv::test::RunCommand("DISPLAY=" + x_->Display() + " import -window root '" +
+                         (artefacts / ("res-manager-" + name + ".png")).string() + "' 2>/dev/null");
+  }
+  bool Alive() const { return ::kill(pid_, 0) == 0; }
+  bool Start(const std::string& output) {
+    pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log"}, Environment(env_), dir_ / output);
+    return WaitForText(log_, "Start-up: main window shown", kResManagerStartMs, [this] { return Alive(); });
+  }
+  // "Datei" of the type selection, then its second item "Res.-Verwaltung...".
+  std::optional<QRect> OpenManager() {
+    const auto main = WindowOf("Kolvane Lunavel 2008$");
+    if (!main) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ClickAt(QPoint(main->x() + 272, main->y() + 20));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ClickAt(QPoint(main->x() + 321, main->y() + 82));
+    return WindowOf("^Ressourcen Verwaltung$", 60000);
+  }
+  fs::path UserAlbums() const {
+    return dir_ / "home" / "data" / "Orlenhaus" / "Kolvane Lunavel 2008" / "Albums" / "Fotos";
+  }
+  // The index files of the albums "albums.dat" lists in the user's data, one after the other.
+  std::string StoredTitles() const {
+    const fs::path user = UserAlbums();
+    const std::string list = kv::test::ReadFile(user / "albums.dat");
+    std::string titles;
+    for (const auto& entry : fs::directory_iterator(user))
+      if (entry.path().extension() == ".zip" && list.find(entry.path().filename().string()) != std::string::npos)
+        titles += kv::test::RunCommand("unzip -p '" + entry.path().string() + "' index.xml");
+    return titles;
+  }
+  void Stop() {
+    ::kill(pid_, SIGTERM);
+    ASSERT_TRUE(WaitExit(pid_, kResManagerStartMs).has_value()) << "the program did not end";
+    pid_ = -1;
+  }
+
+  kv::test::TempDir dir_;
+  fs::path log_;
+  std::map<std::string, std::string> env_;
+  std::unique_ptr<VirtualDisplay> x_;
+  pid_t pid_ = -1;
+};
+
+TEST_F(AppResManagerProcess, ResVerwaltungOpensTheManagerWhereAlbumsAreMadeAndRenamed) {
+  if (!kv::test::HaveCommand("unzip") || !kv::test::HaveCommand("xmllint")) GTEST_SKIP() << "unzip and xmllint are needed";
+  const auto started = fs::file_time_type::clock::now();
+  ASSERT_TRUE(Start("first.txt")) << kv::test::ReadFile(dir_ / "first.txt");
+  const auto sheet = OpenManager();
+  ASSERT_TRUE(sheet) << kv::test::ReadFile(log_);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  Grab("1-open");
+  auto at = [&](int x, int y) { return QPoint(sheet->x() + x, sheet->y() + y); };
+  // "Fotos", the first type of the tree, lists its albums; Ctrl+N in the list makes one
+  // whose name is typed at once.
+  ClickAt(at(61, 111));
+  ClickAt(at(433, 265));
+  Xdo("key --clearmodifiers ctrl+n");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Xdo("key --clearmodifiers ctrl+a type --delay 40 'Reise'");
+  Xdo("key --clearmodifiers Return");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Grab("2-new");
+  // The type opened in the tree: its second album is the new one; F2 renames it.
+  ClickAt(at(61, 111));
+  Xdo("key --clearmodifiers --delay 300 Right Down Down");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Xdo("key --clearmodifiers F2");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Xdo("key --clearmodifiers ctrl+a type --delay 40 'Urlaub 2008'");
+  Xdo("key --clearmodifiers Return");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Grab("3-renamed");
+  ASSERT_NE(StoredTitles().find("Urlaub 2008"), std::string::npos) << StoredTitles();
+  // "Schließen" while a name is edited ends the edit only: the manager still stands a
+  // while later, and the typed name was not stored.
+  Xdo("key --clearmodifiers F2");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Xdo("type --delay 40 'verworfen'");
+  ClickAt(at(635, 591));
+  std::this_thread::sleep_for(std::chrono::seconds(4));
+  Grab("4-closing-during-edit");
+  EXPECT_TRUE(WindowOf("^Ressourcen Verwaltung$", 0)) << "the manager closed during an edit";
+  const std::string during = StoredTitles();
+  EXPECT_NE(during.find("Urlaub 2008"), std::string::npos) << during;
+  EXPECT_EQ(during.find("verworfen"), std::string::npos) << "the edit's text was stored: " << during;
+  ClickAt(at(635, 591));
+  const auto closing = std::chrono::steady_clock::now();
+  while (WindowOf("^Ressourcen Verwaltung$", 0) && ElapsedMs(closing) < 20000)
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(WindowOf("^Ressourcen Verwaltung$", 0)) << "Schließen did not close the manager";
+  Stop();
+
+  const fs::path user = UserAlbums();
+  ASSERT_TRUE(fs::exists(user / "albums.dat")) << "no album list in the user's data";
+  EXPECT_EQ(kv::test::RunCommand("xmllint --noout '" + (user / "albums.dat").string() + "' 2>&1"), "");
+  for (const auto& entry : fs::directory_iterator(user))
+    if (entry.path().extension() == ".zip")
+      EXPECT_NE(kv::test::RunCommand("unzip -tq '" + entry.path().string() + "'").find("No errors"), std::string::npos);
+  const std::string titles = StoredTitles();
+  EXPECT_NE(titles.find("Urlaub 2008"), std::string::npos) << titles;
+  EXPECT_EQ(titles.find("Reise"), std::string::npos) << titles;
+  EXPECT_EQ(titles.find("verworfen"), std::string::npos) << titles;
+  // The installed albums were not written.
+  for (const auto& entry : fs::recursive_directory_iterator(dir_ / "bin" / "Albums"))
+    EXPECT_LT(fs::last_write_time(entry.path()), started) << entry.path();
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#pragma once
+// The bars of the managers' frames (resources, templates): a tool bar that asks its
+// frame for its commands' states, the sort bar with the box of sort orders on a
+// separator's place, and the status bar with a text field and a progress bar.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/GdiObjects.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/ProgressCtrl.h"
+#include "platform/ui/Static.h"
+#include "ui/PaneStatusBar.h"
+#include "ui/TextToolBar.h"
+
+// A tool bar of a frame: the frame's bar update (WM_IDLEUPDATECMDUI, the frame in
+// wParam) asks the frame for every button's state.
+class CManagerToolBar : public CTextToolBar {
+ public:
+  using CTextToolBar::Create;
+
+ protected:
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+};
+
+// The sort bar: move buttons, the sort order box (on the separator `comboId`) and the
+// two sort directions.
+class CResManagerSortToolBar : public CManagerToolBar {
+ public:
+  static constexpr int kComboWidth = 100;
+  BOOL Create(CWnd* parent, UINT id, std::vector<ToolBarButton> buttons, const ToolGlyph* glyphs, int glyphCount,
+              UINT comboId);
+  CComboBox& GetComboBox() { return m_combo; }
+
+ protected:
+  void OnLayoutChanged() override;
+
+ private:
+  CComboBox m_combo;
+  CFont m_comboFont;
+  UINT m_nComboId = 0;
+};
+
+// Status bar of two panes: a text field over the first, a progress bar (hidden until
+// asked for) over the second.
+class CResManagerStatusBar : public CPaneStatusBar {
+ public:
+  static constexpr UINT kTextId = 1000;
+  static constexpr UINT kProgressId = 1001;
+  static constexpr int kProgressPaneWidth = 160;
+  CResManagerStatusBar() : CPaneStatusBar(2) {}
+  BOOL Create(CWnd* parent, UINT id);
+  void SetStatusText(const std::string& text);
+  std::string GetStatusText() const;
+  // Range, position at the minimum, step, then shown (SW_SHOW) or hidden (SW_HIDE).
+  void SetProgress(int minimum, int maximum, int step, int showCommand);
+  // Advances by the step; the position before, or -1 without a progress bar.
+  int StepProgress();
+  bool IsProgressVisible() const;
+
+ protected:
+  void OnSize(UINT type, int cx, int cy) override;
+
+ private:
+  void PlaceFields();
+  CStatic m_text;
+  CProgressCtrl m_progress;
+};
