@@ -30,6 +30,7 @@ packages=(
   qt6-multimedia-dev pulseaudio pulseaudio-utils
   libexif-dev
   openclipart-svg
+  libtag1-dev lame sox
 )
 
 missing=()
