@@ -110,12 +110,12 @@ void CDrawPlayList::RebuildTable() {
   {
     CTextMeasure measure(font, unsigned(halign | valign));
     if (m_nStyle & kShowNumber) {
-      for (int n = 1; n <= tracks; ++n) numberWidth = std::max(numberWidth, measure.Width(kv::Format("%d.", n)));
-      numberWidth += kColumnSpare;
+      for (int n = 1; n <= tracks; ++n)
+        numberWidth = std::max(numberWidth, measure.Width(kv::Format("%d.", n)) + kColumnSpare);
     }
     if (m_nStyle & kShowLength) {
-      for (int i = 0; i < tracks; ++i) lengthWidth = std::max(lengthWidth, measure.Width(m_pPlayList->GetTrack(i)->GetLength()));
-      lengthWidth += kColumnSpare;
+      for (int i = 0; i < tracks; ++i)
+        lengthWidth = std::max(lengthWidth, measure.Width(m_pPlayList->GetTrack(i)->GetLength()) + kColumnSpare);
     }
   }
   int column = 0;
