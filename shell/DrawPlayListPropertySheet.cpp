@@ -170,7 +170,9 @@ std::vector<std::filesystem::directory_entry> SortedEntries(const std::string& f
 
 // ---- track page -----------------------------------------------------------------------
 
-CPlayListObjectPropertyPage::CPlayListObjectPropertyPage() : CPropertyPage(IDD_PLAYLIST_TRACKS) {}
+CPlayListObjectPropertyPage::CPlayListObjectPropertyPage() : CPropertyPage(IDD_PLAYLIST_TRACKS) {
+  CGridCtrl::RegisterWindowClass();
+}
 
 void CPlayListObjectPropertyPage::NotifyChanged() {
   if (CPropertySheet* sheet = GetSheet()) sheet->SendMessage(WM_PLAYLISTPAGE_CHANGED, 0, 0);

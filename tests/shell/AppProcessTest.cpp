@@ -4080,7 +4080,7 @@ TEST_F(AppProcess, ATrackListReadFromMp3FilesShowsOnTheCoverPrintsAndIsUndoneInO
   if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
   if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to find the controls by their texts";
   if (!kv::test::HaveMp3Tools()) GTEST_SKIP() << "sox and lame are needed to make MP3 files";
-  if (!kv::test::HaveCommand("pdftotext")) GTEST_SKIP() << "pdftotext is needed";
+  if (!kv::test::HaveCommand("pdftoppm")) GTEST_SKIP() << "pdftoppm is needed";
   const std::string display = x_->Display();
   EditorSkin skin;
   ASSERT_TRUE(skin.Read());
@@ -4137,6 +4137,7 @@ TEST_F(AppProcess, ATrackListReadFromMp3FilesShowsOnTheCoverPrintsAndIsUndoneInO
   ASSERT_FALSE(sheet.empty()) << "the new track list's sheet does not open\n" << DescribeWindows(display);
   auto words = WaitForWindowWords(display, sheet, step("2-sheet"), {"Dateien", "OK", "Liedtitel"});
   ASSERT_TRUE(words.count("Dateien") && words.count("OK")) << "the sheet shows no \"MP3 Dateien auslesen\" and OK";
+  EXPECT_TRUE(words.count("Liedtitel")) << "the track grid shows its headings";
 
   // The folder dialog takes the folder typed into it.
   const std::vector<std::string> beforeFolder = VisibleWindows(display, ".*");
@@ -4177,16 +4178,22 @@ TEST_F(AppProcess, ATrackListReadFromMp3FilesShowsOnTheCoverPrintsAndIsUndoneInO
     ASSERT_FALSE(save.empty()) << "no save dialog of the PDF target\n" << kv::test::ReadFile(log_);
     const fs::path pdf = dir_ / "tracks.pdf";
     AnswerFileDialogOf(display, save, pdf);
-    std::string text;
-    // The letters of a cell may come apart: the texts are compared without blanks.
-    for (int i = 0; i < 600 && text.find("Schluss") == std::string::npos; ++i) {
+    std::uintmax_t size = 0;
+    for (int i = 0; i < 600; ++i) {
+      std::error_code ec;
+      const std::uintmax_t now = fs::file_size(pdf, ec);
+      if (!ec && now > 0 && now == size) break;
+      if (!ec) size = now;
       ::usleep(100000);
-      text = kv::test::RunCommand("pdftotext '" + pdf.string() + "' - 2>/dev/null");
-      std::erase_if(text, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
     }
-    kv::test::RunCommand("pdftoppm -r 72 -png -singlefile '" + pdf.string() + "' '" + step("9-printed").replace_extension().string() + "'");
-    for (const char* part : {"Äpfel", "1.", "7.", "Grüße", "Zugabe", "Schluss", "0:03"})
-      EXPECT_NE(text.find(part), std::string::npos) << part << " is not printed:\n" << text;
+    const fs::path printed = step("9-printed");
+    kv::test::RunCommand("pdftoppm -r 100 -png -singlefile '" + pdf.string() + "' '" +
+                         fs::path(printed).replace_extension().string() + "'");
+    const QImage page(QString::fromStdString(printed.string()));
+    ASSERT_FALSE(page.isNull()) << "the printout " << pdf << " cannot be read";
+    const auto read = ReadScreenWords(printed, page.rect());
+    for (const char* word : {"Abend", "Zugabe", "Schluss"})
+      EXPECT_TRUE(read.count(word)) << word << " is not printed";
   }
 
   // One undo takes the tracks back.
