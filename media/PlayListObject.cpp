@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "editor/TextInfo.h"
 #include "pageobjects/CounterText.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
@@ -24,11 +25,6 @@ bool ContainsInText(const std::string& text, const StringList& keywords, bool ig
 void ReadIntAttribute(const XmlElement& element, const char* name, int32_t& field) {
   int value = 0;
   if (GetAttributeInt(element, name, value)) field = value;
-}
-
-void ReadByteAttribute(const XmlElement& element, const char* name, uint8_t& field) {
-  int value = 0;
-  if (GetAttributeInt(element, name, value)) field = uint8_t(value & 0xFF);
 }
 
 void ReadStringAttribute(const XmlElement& element, const char* name, std::string& field) {
@@ -105,20 +101,7 @@ XmlElement CPlayListObject::WriteXml(const XmlDocument& doc) const {
   SetAttributeInt(element, "effect", m_nEffect);
   SetAttributeInt(element, "text_color", int32_t(m_textColor));
   if (XmlElement font = CreateElement(doc, XMLELEMTYPE_ELEMENT, "font")) {
-    SetAttribute(font, "lfFaceName", kv::LogFontFaceName(m_font));
-    SetAttributeInt(font, "lfCharSet", m_font.lfCharSet);
-    SetAttributeInt(font, "lfClipPrecision", m_font.lfClipPrecision);
-    SetAttributeInt(font, "lfEscapement", m_font.lfEscapement);
-    SetAttributeInt(font, "lfHeight", m_font.lfHeight);
-    SetAttributeInt(font, "lfItalic", m_font.lfItalic);
-    SetAttributeInt(font, "lfOrientation", m_font.lfOrientation);
-    SetAttributeInt(font, "lfOutPrecision", m_font.lfOutPrecision);
-    SetAttributeInt(font, "lfPitchAndFamily", m_font.lfPitchAndFamily);
-    SetAttributeInt(font, "lfQuality", m_font.lfQuality);
-    SetAttributeInt(font, "lfStrikeOut", m_font.lfStrikeOut);
-    SetAttributeInt(font, "lfUnderline", m_font.lfUnderline);
-    SetAttributeInt(font, "lfWeight", m_font.lfWeight);
-    SetAttributeInt(font, "lfWidth", m_font.lfWidth);
+    WriteLogFontXml(font, m_font);
     AddChild(element, font, 0);
   }
   if (XmlElement border = CreateElement(doc, XMLELEMTYPE_ELEMENT, "border")) {
@@ -164,25 +147,8 @@ void CPlayListObject::ReadXml(const XmlElement& element) {
   if (GetAttributeInt(element, "text_color", value)) m_textColor = COLORREF(value);
   const XmlCollection children = GetChildren(element);
   if (!children) return;
-  if (XmlElement font = GetChildItemByName(children, "font")) {
-    ReadIntAttribute(font, "lfHeight", m_font.lfHeight);
-    ReadIntAttribute(font, "lfWidth", m_font.lfWidth);
-    ReadIntAttribute(font, "lfEscapement", m_font.lfEscapement);
-    ReadIntAttribute(font, "lfOrientation", m_font.lfOrientation);
-    ReadIntAttribute(font, "lfWeight", m_font.lfWeight);
-    ReadByteAttribute(font, "lfItalic", m_font.lfItalic);
-    ReadByteAttribute(font, "lfUnderline", m_font.lfUnderline);
-    ReadByteAttribute(font, "lfStrikeOut", m_font.lfStrikeOut);
-    ReadByteAttribute(font, "lfCharSet", m_font.lfCharSet);
-    ReadByteAttribute(font, "lfOutPrecision", m_font.lfOutPrecision);
-    ReadByteAttribute(font, "lfClipPrecision", m_font.lfClipPrecision);
-    ReadByteAttribute(font, "lfQuality", m_font.lfQuality);
-    ReadByteAttribute(font, "lfPitchAndFamily", m_font.lfPitchAndFamily);
-    // A longer name is cut to what the face field holds.
-    std::string face;
-    GetAttribute(font, "lfFaceName", face);
-    kv::SetLogFontFaceName(m_font, face);
-  }
+  // A longer face name is cut to what the face field holds.
+  if (XmlElement font = GetChildItemByName(children, "font")) ReadLogFontXml(font, m_font);
   if (XmlElement border = GetChildItemByName(children, "border")) {
     if (GetAttributeInt(border, "lopnStyle", value)) m_border.lopnStyle = uint32_t(value);
     if (GetAttributeInt(border, "lopnColor", value)) m_border.lopnColor = COLORREF(value);
