@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "calendar/DrawMonth.h"
+#include "media/DrawPlayList.h"
 #include "calendar/DrawYear.h"
 #include "platform/MessageBox.h"
 #include "document/XmlSheet.h"
@@ -446,6 +447,14 @@ std::unique_ptr<CDrawObj> CMonthTool::MakeObject(const CRect& frame) const {
 }
 
 bool CMonthTool::IsOwnKind(const CDrawObj* object) const { return dynamic_cast<const CDrawMonth*>(object) != nullptr; }
+
+std::unique_ptr<CDrawObj> CPlayListTool::MakeObject(const CRect& frame) const {
+  return std::make_unique<CDrawPlayList>(frame, 1, 1);
+}
+
+bool CPlayListTool::IsOwnKind(const CDrawObj* object) const {
+  return dynamic_cast<const CDrawPlayList*>(object) != nullptr;
+}
 
 std::unique_ptr<CDrawObj> CYearTool::MakeObject(const CRect& frame) const { return std::make_unique<CDrawYear>(frame); }
 

@@ -157,6 +157,16 @@ class CMonthTool : public CCalendarTool {
   bool IsOwnKind(const CDrawObj* object) const override;
 };
 
+// Tool 15: a CD track list, whose sheet opens at once.
+class CPlayListTool : public CCalendarTool {
+ public:
+  CPlayListTool() : CCalendarTool(kPlayListTool) {}
+
+ protected:
+  std::unique_ptr<CDrawObj> MakeObject(const CRect& frame) const override;
+  bool IsOwnKind(const CDrawObj* object) const override;
+};
+
 class CYearTool : public CCalendarTool {
  public:
   CYearTool() : CCalendarTool(kYearTool) {}

@@ -64,6 +64,7 @@ void EnsureToolsBuilt() {
   static CCrosswordsTool crosswordsTool;
   static CMonthTool monthTool;
   static CYearTool yearTool;
+  static CPlayListTool playListTool;
   static CRoundTextTool roundTextTool;
   static CSheetCounterTool sheetCounterTool;
   static CPaintBucketTool paintBucketTool;

@@ -33,6 +33,7 @@ class CDrawTool {
     kCrosswordsTool = 20,
     kSheetCounterTool = 21,
     kSudokuTool = 22,
+    kPlayListTool = 15,
   };
 
   explicit CDrawTool(int id);

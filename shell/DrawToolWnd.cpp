@@ -54,8 +54,9 @@ void CDrawToolWnd::UpdateButtons() {
   const CPrjType* type = main ? main->GetCurrentPrjType() : nullptr;
   if (!type) return;
   const bool titles = type->GetId() == 4 || type->GetId() == 20;
-  for (int id : {kBtnTypeFirst, kBtnTypeSecond})
-    if (CWnd* button = FindChildById(id)) button->EnableWindow(titles ? TRUE : FALSE);
+  if (CWnd* button = FindChildById(kBtnTypeFirst)) button->EnableWindow(titles ? TRUE : FALSE);
+  // The folder list has no tool yet.
+  if (CWnd* button = FindChildById(kBtnTypeSecond)) button->EnableWindow(FALSE);
 }
 
 int CDrawToolPictureWnd::OnCreate(LPCREATESTRUCT cs) {

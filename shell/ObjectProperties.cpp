@@ -44,6 +44,8 @@
 #include "shell/DrawCrosswordsPropertySheet.h"
 #include "shell/DrawPictureInfoDlg.h"
 #include "shell/DrawSudokuPropertySheet.h"
+#include "shell/DrawPlayListPropertySheet.h"
+#include "media/DrawPlayList.h"
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/FFTextPropertiesDlg.h"
 #include "shell/FontPropertiesDlg.h"
@@ -332,6 +334,21 @@ void CTemplatesView::RunObjectProperties(bool fromCommand) {
     }
     if (result != IDOK) month->RebuildContent(true);
     InvalidateDrawObj(month);
+    return;
+  }
+
+  // ---- CD track list: its sheet edits a working copy and makes the undo step itself
+  if (auto* playList = dynamic_cast<CDrawPlayList*>(target)) {
+    std::unique_ptr<CDrawObj> clone = playList->Clone();
+    auto* workingCopy = dynamic_cast<CDrawPlayList*>(clone.get());
+    if (!workingCopy) return;
+    intptr_t result = IDCANCEL;
+    {
+      PageButtonsOff buttonsOff;
+      CDrawPlayListPropertySheet sheet(workingCopy, playList, this);
+      result = sheet.DoModal();
+    }
+    if (result != IDOK) InvalidateDrawObj(playList);
     return;
   }
 

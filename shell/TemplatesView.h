@@ -179,6 +179,7 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   // first, and Germany, its first region and the present year are taken.
   void OnToolMonth() { ChooseCalendarTool(CToolIds::kMonth); }
   void OnToolYear() { ChooseCalendarTool(CToolIds::kYear); }
+  void OnToolPlayList() { ChooseTool(CToolIds::kPlayList, false); }
   // The eye dropper's colour (second parameter) becomes the paint bucket's, and the paint
   // bucket the current tool; 0.
   LRESULT OnEyeDropperColor(WPARAM, LPARAM color);
@@ -341,6 +342,7 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
     enum : int { kCrosswords = 20, kSudoku = 22 };
     enum : int { kTable = 8 };
     enum : int { kMonth = 17, kYear = 19 };
+    enum : int { kPlayList = 15 };
   };
   void ChooseCalendarTool(int id);
   // Makes a tool current; with `onlyWhenOther` nothing happens while it is current.

@@ -204,6 +204,7 @@ def preview(accent, motif, selected, hot):
 
 TYPES = [
     ("Drucksachen.zip", (200, 60, 40), "prints"),
+    ("CD.zip", (200, 60, 40), "prints"),
     ("Buecher.zip", (40, 110, 190), "book"),
     ("Zeitungen.zip", (60, 150, 70), "news"),
     ("Kalender.zip", (230, 150, 30), "calendar"),

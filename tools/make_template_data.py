@@ -182,6 +182,8 @@ CARDS = (1, "Karten und Etiketten")
 GREETING = (2, "Grußkarte A5 gefaltet")
 CD_LABEL = (3, "CD-Etikett rund")
 CD_COVER = (4, "CD-Cover 12 × 12 cm")
+# CD covers and labels are a project type of their own, whose editor offers the track list.
+CD_TYPE = (4, "CD-Hüllen und Etiketten")
 
 # A folded A5 card lies as A4 landscape: the right half is the front, the left half the back.
 CARD_W, CARD_H = 2970, 2100
@@ -532,7 +534,7 @@ def letter_sheets():
 # ---- CD covers and label -------------------------------------------------------------------------------
 
 def cd_cover(title, subject, keywords, accent, album_title, artist, tracks, style):
-    t = Template(CARDS[0], CARDS[1], CD_COVER[0], CD_COVER[1], title, subject, keywords, style)
+    t = Template(CD_TYPE[0], CD_TYPE[1], CD_COVER[0], CD_COVER[1], title, subject, keywords, style)
     t.sheets.append(sheet(0, [side(rgb(20, 20, 30), [
         rectangle((0, 0, 1200, 420), accent),
         text((60, 60, 1140, 240), album_title, Font("Arial Black", -90, bold=True), WHITE),
@@ -547,7 +549,7 @@ def cd_cover(title, subject, keywords, accent, album_title, artist, tracks, styl
 def cd_label(title="Sommerlieder", keywords="CD; Etikett; Musik; Sommer", style="Sonnig, rund",
              colors=(rgb(250, 200, 60), rgb(255, 230, 140), rgb(160, 60, 20)), motif=None, volume="Vol. 1"):
     outer, middle, ink = colors
-    t = Template(CARDS[0], CARDS[1], CD_LABEL[0], CD_LABEL[1], "CD-Etikett " + title, "Musik", keywords, style)
+    t = Template(CD_TYPE[0], CD_TYPE[1], CD_LABEL[0], CD_LABEL[1], "CD-Etikett " + title, "Musik", keywords, style)
     t.sheets.append(sheet(0, [side(WHITE, [
         ellipse((0, 0, 1170, 1170), outer),
         ellipse((180, 180, 990, 990), middle),
@@ -561,12 +563,12 @@ def cd_label(title="Sommerlieder", keywords="CD; Etikett; Musik; Sommer", style=
 
 
 def cds():
-    write_template("Drucksachen", "\\cd\\cover\\tpl0", "kdt", cd_cover(
+    write_template("CD", "\\cd\\cover\\tpl0", "kdt", cd_cover(
         "CD-Cover Urlaubsmusik", "Musik - Urlaub", "CD; Cover; Urlaub; Musik", rgb(30, 140, 190),
         "Urlaub am Meer", "Unsere Lieblingslieder 2008",
         "1  Sonnenaufgang am Strand\n2  Wellen und Wind\n3  Fischerhafen\n4  Abendrot\n5  Heimweg",
         "Maritim, modern"))
-    write_template("Drucksachen", "\\cd\\cover\\tpl1", "kdt", cd_cover(
+    write_template("CD", "\\cd\\cover\\tpl1", "kdt", cd_cover(
         "CD-Cover Hochzeitsfeier", "Hochzeit - Musik", "CD; Cover; Hochzeit; Tanz", rgb(170, 40, 90),
         "Unser Hochzeitstanz", "Die Lieder unseres schönsten Tages",
         "1  Der erste Walzer\n2  Für immer Du\n3  Sternenhimmel\n4  Tanz bis zum Morgen", "Romantisch, dunkel"))
@@ -882,15 +884,15 @@ def more_products():
     write_family("Drucksachen", "\\briefbogen", "kdf", "Briefbogen",
                  ["\\briefbogen\\tpl%d" % i for i in range(4)], "\\briefbogen\\tpl0")
 
-    write_template("Drucksachen", "\\cd\\cover\\tpl2", "kdt", cd_cover(
+    write_template("CD", "\\cd\\cover\\tpl2", "kdt", cd_cover(
         "CD-Cover Geburtstagsparty", "Geburtstag - Musik", "CD; Cover; Geburtstag; Party", rgb(210, 90, 20),
         "Party-Hits", "Die Musik zu Marias 40. Geburtstag",
         "1  Hoch sollst Du leben\n2  Tanz in den Mai\n3  Alle singen mit\n4  Letzter Walzer", "Fröhlich, orange"))
-    write_template("Drucksachen", "\\cd\\cover\\tpl3", "kdt", cd_cover(
+    write_template("CD", "\\cd\\cover\\tpl3", "kdt", cd_cover(
         "CD-Cover Klassik am Abend", "Musik - Klassik", "CD; Cover; Klassik; Konzert", rgb(120, 100, 40),
         "Klassik am Abend", "Unsere liebsten Konzerte",
         "1  Kleine Nachtmusik\n2  Mondscheinsonate\n3  Frühling\n4  Abendlied", "Edel, gold"))
-    write_family("Drucksachen", "\\cd\\cover", "kdf", "CD-Cover",
+    write_family("CD", "\\cd\\cover", "kdf", "CD-Cover",
                  ["\\cd\\cover\\tpl%d" % i for i in range(4)], "\\cd\\cover\\tpl0")
 
     labels = [
@@ -904,8 +906,8 @@ def more_products():
                  "2026"),
     ]
     for i, t in enumerate(labels):
-        write_template("Drucksachen", "\\cd\\etikett\\tpl%d" % i, "kdt", t)
-    write_family("Drucksachen", "\\cd\\etikett", "kdf", "CD-Etiketten",
+        write_template("CD", "\\cd\\etikett\\tpl%d" % i, "kdt", t)
+    write_family("CD", "\\cd\\etikett", "kdf", "CD-Etiketten",
                  ["\\cd\\etikett\\tpl%d" % i for i in range(4)], "\\cd\\etikett\\tpl0")
 
     books = [

@@ -32,6 +32,7 @@ packages=(
   libfreexl-dev libxlsxwriter-dev python3-xlwt python3-openpyxl
   openclipart-svg
   python3-pyftpdlib
+  libtag1-dev lame sox
 )
 
 missing=()

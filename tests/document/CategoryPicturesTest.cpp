@@ -532,7 +532,7 @@ TEST(ShippedCategoryPictures, EveryShippedCategoryLoadsItsPictures) {
 
 TEST(ShippedCategoryPictures, RoundLabelPrintsOnTheRingOnly) {
   DataFolders folders(KV_BIN_DIR);
-  std::unique_ptr<CPrjType> type = kv::CreatePrjType((fs::path(KV_BIN_DIR) / "Types" / "Drucksachen.zip").string());
+  std::unique_ptr<CPrjType> type = kv::CreatePrjType((fs::path(KV_BIN_DIR) / "Types" / "CD.zip").string());
   ASSERT_NE(type, nullptr);
   CKVCategory* label = type->FindCategoryByName("CD-Etikett rund");
   ASSERT_NE(label, nullptr);

@@ -74,9 +74,9 @@ void ExpectPlaceableMetafile(const fs::path& path, int width, int height) {
 
 TEST(ShippedProducts, TypeArchivesAndCategoryFilesAreIntact) {
   ASSERT_TRUE(fs::is_directory(kProgram / "Types")) << "the data are staged by the build target kv_data";
-  for (const char* archive : {"Drucksachen.zip", "Buecher.zip", "Zeitungen.zip", "Kalender.zip"})
+  for (const char* archive : {"Drucksachen.zip", "CD.zip", "Buecher.zip", "Zeitungen.zip", "Kalender.zip"})
     kv::test::ExpectIntactArchive(kProgram / "Types" / archive);
-  for (const char* file : {"Drucksachen/Category.dat", "Buecher/Category.dat", "Zeitungen/Category.dat",
+  for (const char* file : {"Drucksachen/Category.dat", "CD/Category.dat", "Buecher/Category.dat", "Zeitungen/Category.dat",
                            "Kalender/Category.dat"})
     kv::test::ExpectWellFormedXml(kProgram / file);
 }
@@ -84,8 +84,12 @@ TEST(ShippedProducts, TypeArchivesAndCategoryFilesAreIntact) {
 TEST(ShippedProducts, CardsAndLabelsMakeTheirProjects) {
   DataFolders folders(kProgram);
   auto types = LoadShippedTypes();
-  ASSERT_EQ(types.size(), 4u);
+  ASSERT_EQ(types.size(), 5u);
   CPrjType& prints = *types.at(1);
+  ASSERT_EQ(types.count(4), 1u);
+  // CD covers and labels are a type of their own.
+  CPrjType& discs = *types.at(4);
+  EXPECT_EQ(discs.GetName(), "CD-Hüllen und Etiketten");
   EXPECT_EQ(prints.GetRuntimeClass(), RUNTIME_CLASS(CPrjType));
   EXPECT_EQ(prints.GetName(), "Karten und Etiketten");
   for (bool selected : {false, true}) {
@@ -110,9 +114,11 @@ TEST(ShippedProducts, CardsAndLabelsMakeTheirProjects) {
       {"CD-Etikett rund", CSize(1170, 1170), 1, 1},
       {"CD-Cover 12 × 12 cm", CSize(1200, 1200), 1, 1},
   };
-  ASSERT_EQ(prints.GetBlankoCategories().GetCount(), 4);
+  ASSERT_EQ(prints.GetBlankoCategories().GetCount(), 2);
+  ASSERT_EQ(discs.GetBlankoCategories().GetCount(), 2);
   for (const Product& product : products) {
     CKVCategory* category = prints.FindCategoryByName(product.name);
+    if (!category) category = discs.FindCategoryByName(product.name);
     ASSERT_NE(category, nullptr) << product.name;
     EXPECT_EQ(category->GetSize(), product.size);
     std::unique_ptr<CXmlProject> project = category->CreateProject();
@@ -122,7 +128,7 @@ TEST(ShippedProducts, CardsAndLabelsMakeTheirProjects) {
     EXPECT_EQ(project->GetPageSize(0), product.size);
   }
 
-  CKVCategory* label = prints.FindCategoryByName("CD-Etikett rund");
+  CKVCategory* label = discs.FindCategoryByName("CD-Etikett rund");
   EXPECT_EQ(label->GetUsedType(2), 1);
   EXPECT_EQ(label->GetUsedType(7), 1);
   EXPECT_EQ(label->GetUsedType(3), 0);

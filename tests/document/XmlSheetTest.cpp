@@ -218,7 +218,7 @@ TEST(XmlSheet, TypesIgnoreCaseAndUnknownOnesAreSkipped) {
       "<object type=\"Picture\" id=\"1\"/>"
       "<object type=\"wobble\" id=\"2\"/>"
       "<object id=\"3\"/>"
-      "<object type=\"playlist\" id=\"4\"/>"
+      "<object type=\"folderlist\" id=\"4\"/>"
       "<object type=\"RECTANGLE\" id=\"5\"><position left=\"1\" top=\"2\" right=\"30\" bottom=\"40\"/></object>"
       "</objects></page>";
   CXmlSheet sheet;

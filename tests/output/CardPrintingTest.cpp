@@ -669,7 +669,7 @@ TEST_F(CardPrintingTest, OverfillWidensTheCardCalibrationMovesItAndPicturesReach
 
 TEST_F(CardPrintingTest, TheRoundLabelKeepsItsCornersWhiteAndGetsItsContourOnAsked) {
   kv::test::DataFolders folders(KV_BIN_DIR);
-  std::unique_ptr<CPrjType> type = kv::CreatePrjType((fs::path(KV_BIN_DIR) / "Types" / "Drucksachen.zip").string());
+  std::unique_ptr<CPrjType> type = kv::CreatePrjType((fs::path(KV_BIN_DIR) / "Types" / "CD.zip").string());
   ASSERT_NE(type, nullptr);
   CKVCategory* label = type->FindCategoryByName("CD-Etikett rund");
   ASSERT_NE(label, nullptr);

@@ -312,7 +312,7 @@ TEST(ObjectFactory, KeysIgnoreCaseAndUnknownKindsAreMissing) {
   EXPECT_EQ(kv::FindObjectKind("wobble"), nullptr);
   EXPECT_EQ(kv::FindObjectKind(""), nullptr);
   EXPECT_EQ(kv::GetObjectKinds().size(), 21u);
-  EXPECT_EQ(kv::CreateObjectOfKind(*kv::FindObjectKind("playlist")), nullptr);
+  EXPECT_EQ(kv::CreateObjectOfKind(*kv::FindObjectKind("folderlist")), nullptr);
   {
     kv::test::SampleKindsInPlace kinds;
     auto made = kv::CreateObjectOfKind(*kv::FindObjectKind("PICTURE"));

@@ -51,6 +51,7 @@
 #include "tables/DrawTable.h"
 #include "tests/albums/PictureTestSupport.h"
 #include "tests/document/ProjectFileTestSupport.h"
+#include "tests/media/Mp3Fixtures.h"
 #include "tests/shell/AppProcessSupport.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Skin.h"
@@ -4167,4 +4168,142 @@ TEST_F(AppProcess, ACardIsExportedAsPicturesAndAsAWebPage) {
   const auto code = Finish(pid, kStartTimeoutMs);
   ASSERT_TRUE(code.has_value());
   EXPECT_EQ(*code, 0);
+}
+
+// ---- CD track lists -------------------------------------------------------------------
+
+// On a CD cover the track-list button and a drag put a track list on the side, whose sheet
+// "Titel-Liste" opens at once; "MP3 Dateien auslesen" reads a folder of MP3 files with its
+// subfolder, and OK shows the CD's title and the numbered tracks with their times on the
+// cover and in the printout; one undo takes them back.
+TEST_F(AppProcess, ATrackListReadFromMp3FilesShowsOnTheCoverPrintsAndIsUndoneInOneStep) {
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to find the controls by their texts";
+  if (!kv::test::HaveMp3Tools()) GTEST_SKIP() << "sox and lame are needed to make MP3 files";
+  if (!kv::test::HaveCommand("pdftoppm")) GTEST_SKIP() << "pdftoppm is needed";
+  const std::string display = x_->Display();
+  EditorSkin skin;
+  ASSERT_TRUE(skin.Read());
+  const fs::path music = dir_ / "musik" / "Album";
+  ASSERT_TRUE(kv::test::MakeMp3Folder(music));
+  const CRect marker(100, 60, 400, 200);
+  const fs::path project = dir_ / "Cover.kdp";
+  {
+    kv::test::ShippedTypes shipped;
+    CKVCategory* cover = nullptr;
+    for (CKVCategory* category : shipped.Categories())
+      if (category->GetName() == "CD-Cover 12 × 12 cm") cover = category;
+    ASSERT_NE(cover, nullptr) << "the data are staged by the build target kv_data";
+    ASSERT_EQ(cover->GetPrjType()->GetId(), 4);
+    std::unique_ptr<CXmlProject> made = cover->CreateProject();
+    auto rect = std::make_unique<CDrawRect>(marker);
+    rect->SetFill(true);
+    rect->SetFillColor(RGB(0x21, 0xB4, 0x5C));
+    rect->SetBorderWidth(0);
+    ASSERT_TRUE(made->GetCurrentSheet()->AddObject(std::move(rect), true));
+    ASSERT_TRUE(made->SaveAs(project.string(), false, false));
+  }
+  kv::SettingsStore settings(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
+  settings.SetInt(kv::ParseKeyPath("Software\\Orlenhaus\\Kolvane Lunavel 2008\\Settings"), "PdfOpenPrintout", 0);
+  const fs::path artefacts = ArtefactFolder();
+  fs::create_directories(artefacts);
+  auto step = [&](const std::string& name) { return artefacts / ("tracklist-" + name + ".png"); };
+  const pid_t pid = Start({"-log", project.string()}, "kolvane.txt");
+  ASSERT_TRUE(WaitForLog(pid, "Start-up: main window shown")) << kv::test::ReadFile(log_);
+  const auto window = WaitForMainWindow(display, [](const Geometry& g) { return g.width == 1280; });
+  ASSERT_TRUE(window);
+  MoveAlignmentWindowAside(display);
+  auto shown = [](const QRect& box) { return box.width() > 20 && box.height() > 10; };
+  const QRect box = WaitForColourBox(display, step("1-side"), qRgb(0x21, 0xB4, 0x5C), shown, 30000);
+  ASSERT_TRUE(shown(box)) << "the cover is not shown\n" << kv::test::ReadFile(log_);
+  const double scale = box.width() / double(marker.Width());
+  const auto screen = [&](int x, int y) {
+    return box.topLeft() + QPoint(int((x - marker.left) * scale), int((y - marker.top) * scale));
+  };
+
+  // The track-list button of the drawing tools, then a drag over the lower part of the cover.
+  const std::string tools = ShownWindowOfSize(display, QSize(88, 200));
+  ASSERT_FALSE(tools.empty()) << "no drawing tools\n" << DescribeWindows(display);
+  // Aside, as a user drags it off the cover.
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool windowmove --sync " + tools + " 1000 120");
+  ClickAt(display, QPoint(1000 + 44, 120 + 128));
+  const QPoint from = screen(100, 300), to = screen(1100, 1100);
+  const std::vector<std::string> before = VisibleWindows(display, ".*");
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(from.x()) + " " +
+                       std::to_string(from.y()) + " mousedown 1 mousemove --sync " + std::to_string(from.x() + 20) +
+                       " " + std::to_string(from.y() + 20) + " mousemove --sync " + std::to_string(to.x()) + " " +
+                       std::to_string(to.y()) + " mouseup 1");
+  const std::string sheet = WaitForNewWindow(display, "^Titel-Liste$", before, 20000);
+  ASSERT_FALSE(sheet.empty()) << "the new track list's sheet does not open\n" << DescribeWindows(display);
+  auto words = WaitForWindowWords(display, sheet, step("2-sheet"), {"Dateien", "OK", "Liedtitel"});
+  ASSERT_TRUE(words.count("Dateien") && words.count("OK")) << "the sheet shows no \"MP3 Dateien auslesen\" and OK";
+  EXPECT_TRUE(words.count("Liedtitel")) << "the track grid shows its headings";
+
+  // The folder dialog takes the folder typed into it.
+  const std::vector<std::string> beforeFolder = VisibleWindows(display, ".*");
+  ClickAt(display, words.at("Dateien"));
+  const std::string folder = WaitForNewWindow(display, "^Wählen Sie bitte ein Verzeichnis mit MP3 Dateien$", beforeFolder, 20000);
+  ASSERT_FALSE(folder.empty()) << "\"MP3 Dateien auslesen\" shows no folder dialog\n" << DescribeWindows(display);
+  AnswerFileDialogOf(display, folder, music);
+  ASSERT_TRUE(WaitForScreen(display, step("3-folder-closed"), [&] { return WindowGone(display, folder); }, 20000));
+  words = WaitForWindowWords(display, sheet, step("4-read"), {"Zugabe", "Schluss", "OK"});
+  EXPECT_TRUE(words.count("Zugabe") && words.count("Schluss")) << "the subfolder's files are listed";
+  ASSERT_TRUE(words.count("OK"));
+  ClickAt(display, words.at("OK"));
+  ASSERT_TRUE(WaitForScreen(display, step("5-closed"), [&] { return WindowGone(display, sheet); }, 10000))
+      << "OK closes the sheet";
+
+  // The cover shows the album as the title and the numbered tracks.
+  const QRect table(screen(100, 300), screen(1100, 1100));
+  std::map<std::string, QPoint> cover;
+  WaitForScreen(display, step("6-cover"), [&] {
+    cover = ReadScreenWords(step("6-cover"), table);
+    return cover.count("Zugabe") > 0;
+  });
+  EXPECT_TRUE(cover.count("Zugabe") && cover.count("Abend")) << "the tracks show on the cover";
+
+  // "Drucken..." to the PDF target: the printout holds the table's texts.
+  {
+    const std::vector<std::string> known = VisibleWindows(display, ".*");
+    ASSERT_TRUE(ChooseMenuItem(display, QPoint(window->x, window->y) + skin.editFileMenu->rect.center(), "Drucken",
+                               step("7-menu")));
+    const std::string dialog = WaitForNewWindow(display, "^Drucken\\.\\.\\.$", known, 60000);
+    const auto rect = dialog.empty() ? std::nullopt : WindowRect(display, dialog);
+    ASSERT_TRUE(rect) << "no print dialog\n" << DescribeWindows(display);
+    ClickAt(display, rect->topLeft() + QPoint(632, 82));
+    ClickAt(display, rect->topLeft() + QPoint(560, 92));
+    WaitForScreen(display, step("8-dialog"), [] { return true; });
+    ClickAt(display, rect->topLeft() + QPoint(652, 540));
+    const std::string save = WaitForNewWindow(display, "^Speichern unter$", known, 60000);
+    ASSERT_FALSE(save.empty()) << "no save dialog of the PDF target\n" << kv::test::ReadFile(log_);
+    const fs::path pdf = dir_ / "tracks.pdf";
+    AnswerFileDialogOf(display, save, pdf);
+    std::uintmax_t size = 0;
+    for (int i = 0; i < 600; ++i) {
+      std::error_code ec;
+      const std::uintmax_t now = fs::file_size(pdf, ec);
+      if (!ec && now > 0 && now == size) break;
+      if (!ec) size = now;
+      ::usleep(100000);
+    }
+    const fs::path printed = step("9-printed");
+    kv::test::RunCommand("pdftoppm -r 100 -png -singlefile '" + pdf.string() + "' '" +
+                         fs::path(printed).replace_extension().string() + "'");
+    const QImage page(QString::fromStdString(printed.string()));
+    ASSERT_FALSE(page.isNull()) << "the printout " << pdf << " cannot be read";
+    const auto read = ReadScreenWords(printed, page.rect());
+    for (const char* word : {"Abend", "Zugabe", "Schluss"})
+      EXPECT_TRUE(read.count(word)) << word << " is not printed";
+  }
+
+  // One undo takes the tracks back.
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(window->x + 640) + " " +
+                       std::to_string(window->y + 5) + " key ctrl+z");
+  std::map<std::string, QPoint> undone;
+  EXPECT_TRUE(WaitForScreen(display, step("10-undone"), [&] {
+    undone = ReadScreenWords(step("10-undone"), table);
+    return undone.count("Zugabe") == 0;
+  })) << "one undo takes the tracks back";
+  ::kill(pid, SIGTERM);
+  ASSERT_TRUE(Finish(pid, kStartTimeoutMs).has_value());
 }

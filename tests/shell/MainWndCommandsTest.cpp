@@ -88,7 +88,7 @@ class RecordingCmdUI : public CCmdUI {
 class MainWndCommandsTest : public kv::test::MainWndFixture {
  protected:
   // The album of one small family, where rendering previews costs little.
-  CXmlTplFamily* ShowCovers() { return ShowAlbum(1, "CD-Cover"); }
+  CXmlTplFamily* ShowCovers() { return ShowAlbum(4, "CD-Cover"); }
   CSelFamilyGroupWnd* FamilyPane() const {
     return dynamic_cast<CSelFamilyGroupWnd*>(main_->GetGroupWnd(CMainWnd::kGroupSelFamily));
   }

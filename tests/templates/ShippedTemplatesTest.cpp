@@ -126,7 +126,7 @@ TEST_F(ShippedTemplates, CalendarNewspaperAndCdCategoriesAreThere) {
   EXPECT_EQ(calendar->GetUnit(3)->GetName(), "März");
   EXPECT_EQ(calendar->GetUnit(12)->GetName(), "Dezember");
   ASSERT_NE(manager_->FindPrjType(12)->GetPreviewPicture(true, true), nullptr);
-  EXPECT_NE(Category(1, "CD-Cover 12 × 12 cm"), nullptr);
+  EXPECT_NE(Category(4, "CD-Cover 12 × 12 cm"), nullptr);
   CXmlTplFamily* papers = Family(Category(27, "Zeitung A3"), "\\zeitung\\geburtstag");
   ASSERT_NE(papers, nullptr);
   ASSERT_TRUE(papers->Read(false));
@@ -200,8 +200,8 @@ TEST_F(ShippedTemplates, TemplatesHoldTheObjectKindsOfTheirProducts) {
        "\\karten\\feste",
        {"text", "user_field", "picture", "clipart", "rectangle", "line"}},
       {12, "Geburtstagskalender A4 hoch", "\\immerwaehrend", {"text", "picture", "line", "rectangle", "user_field"}},
-      {1, "CD-Cover 12 × 12 cm", "\\cd\\cover", {"text", "picture", "line", "rectangle"}},
-      {1, "CD-Etikett rund", "\\cd\\etikett", {"text", "ellipse", "clipart", "user_field"}},
+      {4, "CD-Cover 12 × 12 cm", "\\cd\\cover", {"text", "picture", "line", "rectangle"}},
+      {4, "CD-Etikett rund", "\\cd\\etikett", {"text", "ellipse", "clipart", "user_field"}},
       {13, "Buch A5 hoch", "\\buch\\erinnerungen", {"text", "picture", "line", "SheetCounter"}},
       {27, "Zeitung A3", "\\zeitung\\geburtstag", {"text", "picture", "line", "clipart", "SheetCounter"}},
   };
@@ -245,7 +245,7 @@ TEST_F(ShippedCategoryPictures, CategoriesWithTemplatesShowTheirProductOnATransp
     int type;
     const char* category;
   };
-  for (const Case& c : {Case{1, "Grußkarte A5 gefaltet"}, Case{1, "CD-Cover 12 × 12 cm"}, Case{1, "CD-Etikett rund"},
+  for (const Case& c : {Case{1, "Grußkarte A5 gefaltet"}, Case{4, "CD-Cover 12 × 12 cm"}, Case{4, "CD-Etikett rund"},
                         Case{12, "Geburtstagskalender A4 hoch"}, Case{13, "Buch A5 hoch"}, Case{27, "Zeitung A3"}}) {
     CKVCategory* category = Category(c.type, c.category);
     ASSERT_NE(category, nullptr) << c.category;
@@ -277,7 +277,7 @@ TEST_F(ShippedTemplates, EachProductRendersAPreviewOfItsCategorySize) {
   };
   for (const Case& c :
        {Case{1, "Grußkarte A5 gefaltet", "\\karten\\geburtstag"},
-        Case{12, "Geburtstagskalender A4 hoch", "\\immerwaehrend"}, Case{1, "CD-Cover 12 × 12 cm", "\\cd\\cover"},
+        Case{12, "Geburtstagskalender A4 hoch", "\\immerwaehrend"}, Case{4, "CD-Cover 12 × 12 cm", "\\cd\\cover"},
         Case{13, "Buch A5 hoch", "\\buch\\erinnerungen"},
         Case{27, "Zeitung A3", "\\zeitung\\geburtstag"}}) {
     CKVCategory* category = Category(c.type, c.category);
@@ -343,7 +343,7 @@ TEST_F(ShippedTemplatesAtStartUp, PreviewsShowTheirPhotoFramesAndCliparts) {
   };
   for (const Case& c : {Case{1, "Grußkarte A5 gefaltet", "\\karten\\feste\\tpl0"},
                         Case{1, "Grußkarte A5 gefaltet", "\\karten\\geburtstag\\tpl2"},
-                        Case{1, "CD-Etikett rund", "\\cd\\etikett\\tpl0"},
+                        Case{4, "CD-Etikett rund", "\\cd\\etikett\\tpl0"},
                         Case{27, "Zeitung A3", "\\zeitung\\geburtstag\\tpl0"}}) {
     SCOPED_TRACE(c.file);
     CKVCategory* category = Category(c.type, c.category);

@@ -1,0 +1,356 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "foundation/Xml.h"
+#include "media/DrawPlayList.h"
+#include "media/MP3Info.h"
+#include "media/PlayListCommands.h"
+#include "media/PlayListObject.h"
+#include "tests/media/Mp3Fixtures.h"
+#include "tests/support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Doc {
+  XmlDocument doc;
+  Doc() {
+    CreateXmlDocument(doc);
+    InitXmlDocument(doc, "root", "");
+  }
+  std::string Text(const XmlElement& element) {
+    AddChild(GetRootElement(doc), element, 0);
+    size_t size = 0;
+    kv::GlobalMemory text = SaveXmlDocumentToMemory(doc, size);
+    return std::string(text.View().substr(0, size));
+  }
+};
+
+XmlElement Parse(XmlDocument& doc, const std::string& xml) {
+  const kv::GlobalMemory block = kv::GlobalMemory::CopyOf(xml);
+  doc = LoadXmlDocumentFromMemory(block, block.Size());
+  return GetRootElement(doc);
+}
+
+std::unique_ptr<CPlayListObject> ListOf(int tracks, int type = CPlayListObject::kOneArtist) {
+  auto list = std::make_unique<CPlayListObject>();
+  list->SetType(&type);
+  for (int i = 1; i <= tracks; ++i)
+    list->AddTail(std::make_unique<CCDTrackItem>("Lied " + std::to_string(i), "Sänger", "3:4" + std::to_string(i % 10)));
+  return list;
+}
+
+// Every field set to something that is not its default.
+std::unique_ptr<CPlayListObject> FullList() {
+  auto list = ListOf(3, CPlayListObject::kSeveralArtists);
+  const std::string title = "Sommer & Sonne", subtitle = "Verschiedene", disc = "a1b2", category = "rock";
+  list->SetTitle(&title);
+  list->SetSubtitle(&subtitle);
+  list->SetDiscId(&disc);
+  list->SetCategory(&category);
+  LOGFONT font = list->GetFont();
+  font.lfHeight = -46;
+  font.lfWeight = 700;
+  font.lfItalic = 1;
+  font.lfUnderline = 1;
+  font.lfCharSet = 200;
+  kv::SetLogFontFaceName(font, "Times New Roman");
+  list->SetFont(&font);
+  const LOGPEN pen{0, {3, 0}, 0x123456};
+  list->SetBorder(&pen);
+  const COLORREF color = 0x00FF8040;
+  list->SetTextColor(&color);
+  const int32_t left = 2, bottom = 8, effect = 0x91;
+  list->SetHAlign(&left);
+  list->SetVAlign(&bottom);
+  list->SetEffect(&effect);
+  list->GetBackground()->SetColor(0x00E0E0E0);
+  return list;
+}
+
+int Rows(const CDrawTable& table) {
+  int rows = -1;
+  table.GetRowCount(rows);
+  return rows;
+}
+
+int Width(const CDrawTable& table, int column) {
+  int width = -1;
+  table.GetColumnWidth(column, width);
+  return width;
+}
+
+std::string CellText(const CDrawTable& table, int row, int column) {
+  const CTableCellContent* cell = table.GetContent()->GetCell(row, column);
+  return cell ? cell->GetText() : "<none>";
+}
+
+}  // namespace
+
+// ---- the track list's stored forms ------------------------------------------------------
+
+TEST(PlayListObject, ANewListWritesItsDefaultsAsWellFormedXml) {
+  CPlayListObject list;
+  Doc doc;
+  const std::string xml = doc.Text(list.WriteXml(doc.doc));
+  for (const char* part : {"<cdtitleobject title=\"\" subtitle=\"\" discid=\"\" category=\"\" type=\"0\" halign=\"1\" "
+                           "valign=\"4\" effect=\"0\" text_color=\"0\">",
+                           "lfFaceName=\"Arial\"", "<border lopnStyle=\"5\"",
+                           "<background type=\"0\" color=\"-16777216\"/>", "<tracks/>"})
+    EXPECT_NE(xml.find(part), std::string::npos) << part << "\n" << xml;
+  EXPECT_EQ(list.GetFont().lfHeight, -67);
+  kv::test::TempDir dir;
+  kv::test::WriteFile(dir.Path() / "list.xml", xml);
+  int status = -1;
+  if (kv::test::HaveCommand("xmllint"))
+    EXPECT_EQ((kv::test::RunCommand("xmllint --noout '" + (dir.Path() / "list.xml").string() + "' 2>&1", &status), status), 0);
+}
+
+TEST(PlayListObject, XmlAndArchiveRoundTripsKeepEveryField) {
+  const auto list = FullList();
+  Doc doc;
+  XmlElement element = list->WriteXml(doc.doc);
+  CPlayListObject fromXml;
+  fromXml.ReadXml(element);
+  EXPECT_TRUE(fromXml.SameAs(*list));
+  ASSERT_EQ(fromXml.GetCount(), 3);
+  EXPECT_EQ(fromXml.GetTrack(2)->GetTitle(), "Lied 3");
+
+  std::string bytes;
+  {
+    CArchive out(&bytes);
+    list->Serialize(out);
+  }
+  CPlayListObject fromArchive;
+  CArchive in(bytes);
+  fromArchive.Serialize(in);
+  // The archive form carries no background: it is the one of a new list.
+  EXPECT_EQ(fromArchive.GetBackground()->GetColor(), CTableBackground::kNoColor);
+  list->GetBackground()->SetColor(CTableBackground::kNoColor);
+  EXPECT_TRUE(fromArchive.SameAs(*list));
+  EXPECT_TRUE(list->Clone()->SameAs(*list));
+}
+
+TEST(PlayListObject, DamagedFormsReadBoundedAndFaceNamesAreCut) {
+  XmlDocument doc;
+  CPlayListObject list;
+  list.ReadXml(Parse(doc, "<cdtitleobject type=\"x\"><font lfHeight=\"-20\"/><tracks><a title=\"T\"/></tracks>"
+                          "</cdtitleobject>"));
+  EXPECT_EQ(list.GetType(), 0);
+  EXPECT_EQ(kv::LogFontFaceName(list.GetFont()), "") << "a font without lfFaceName empties the face";
+  EXPECT_EQ(list.GetFont().lfHeight, -20);
+  ASSERT_EQ(list.GetCount(), 1);
+  EXPECT_EQ(list.GetTrack(0)->GetArtist(), "");
+
+  CPlayListObject longFace;
+  longFace.ReadXml(Parse(doc, "<cdtitleobject><font lfFaceName=\"" + std::string(40, 'x') + "äöü\"/></cdtitleobject>"));
+  const LOGFONT font = longFace.GetFont();
+  EXPECT_EQ(strnlen(font.lfFaceName, LF_FACESIZE), size_t(LF_FACESIZE - 1));
+
+  // A track count far past the bytes that follow is refused, not allocated.
+  std::string bytes;
+  {
+    CArchive out(&bytes);
+    CPlayListObject().Serialize(out);
+  }
+  bytes.resize(bytes.size() - 4);
+  bytes += std::string("\xFF\xFF\xFF\x7F", 4);
+  CPlayListObject damaged;
+  CArchive in(bytes);
+  EXPECT_THROW(damaged.Serialize(in), kv::ArchiveError);
+  EXPECT_EQ(damaged.GetCount(), 0);
+}
+
+TEST(PlayListObject, KeywordsAreFoundInTitlesAndArtistsButNeverInLengths) {
+  auto list = ListOf(1);
+  const std::string title = "ABC";
+  list->SetTitle(&title);
+  EXPECT_FALSE(list->ContainsAnyKeyword({"abc"}, false));
+  EXPECT_TRUE(list->ContainsAnyKeyword({"abc"}, true));
+  EXPECT_TRUE(list->ContainsAnyKeyword({"sänger"}, true));
+  EXPECT_FALSE(list->ContainsAnyKeyword({"3:41"}, true));
+  CDrawPlayList object(CRect(0, 0, 100, 100), 1, 1);
+  object.SetPlayList(std::move(list));
+  EXPECT_TRUE(object.ContainsAnyKeyword({"Lied"}, true, false, false));
+  EXPECT_FALSE(object.ContainsAnyKeyword({"Lied"}, false, true, false));
+}
+
+// ---- the page object --------------------------------------------------------------------
+
+TEST(DrawPlayList, TheToolsObjectHasTitleAndSubtitleRowsOverTheWholeWidth) {
+  CDrawPlayList object(CRect(100, 100, 1100, 201), 1, 1);
+  EXPECT_FALSE(object.CanRotate());
+  ASSERT_TRUE(object.PrepareContent());
+  ASSERT_NE(object.GetPlayList(), nullptr);
+  EXPECT_EQ(object.GetStyle(), 15u);
+  EXPECT_EQ(Rows(object), 2);
+  int columns = 0;
+  object.GetColumnCount(columns);
+  EXPECT_EQ(columns, 3);
+  EXPECT_EQ(Width(object, 0), 0);
+  EXPECT_EQ(Width(object, 1), 1000);
+  EXPECT_EQ(Width(object, 2), 0);
+  EXPECT_EQ(object.GetRect().Height(), 100);
+}
+
+TEST(DrawPlayList, RowsColumnsAndTextsFollowTheStyleAndTheTracks) {
+  CDrawPlayList object(CRect(0, 0, 2000, 1400), 1, 1);
+  object.SetPlayList(ListOf(12));
+  object.RebuildTable();
+  EXPECT_EQ(Rows(object), 14);
+  EXPECT_EQ(CellText(object, 2, 0), "1.");
+  EXPECT_EQ(CellText(object, 13, 0), "12.");
+  EXPECT_EQ(CellText(object, 13, 2), "3:42");
+  EXPECT_GT(Width(object, 0), 10);
+  EXPECT_EQ(Width(object, 0) + Width(object, 1) + Width(object, 2), 2000);
+
+  // Several artists: "A - T", or the title alone.
+  auto several = ListOf(2, CPlayListObject::kSeveralArtists);
+  several->GetTrack(1)->SetArtist("");
+  object.SetPlayList(std::move(several));
+  object.SetStyle(0);
+  object.RebuildTable();
+  EXPECT_EQ(Rows(object), 2);
+  EXPECT_EQ(CellText(object, 0, 0), "Sänger - Lied 1");
+  EXPECT_EQ(CellText(object, 1, 0), "Lied 2");
+
+  // No parts and no tracks: no rows, the frame stays.
+  const CRect frame = object.GetRect();
+  object.SetPlayList(std::make_unique<CPlayListObject>());
+  object.RebuildTable();
+  EXPECT_EQ(Rows(object), 0);
+  EXPECT_EQ(object.GetRect(), frame);
+}
+
+TEST(DrawPlayList, HeightsRoundDownAndTheTextColumnKeepsTen) {
+  CDrawPlayList object(CRect(0, 0, 30, 100), 1, 1);
+  object.SetPlayList(ListOf(1));
+  object.RebuildTable();
+  EXPECT_EQ(Rows(object), 3);
+  int height = 0;
+  object.GetRowHeight(0, height);
+  EXPECT_EQ(height, 33);
+  EXPECT_EQ(object.GetRect().Height(), 99);
+  EXPECT_EQ(Width(object, 1), 10);
+  EXPECT_EQ(object.GetRect().Width(), Width(object, 0) + 10 + Width(object, 2));
+}
+
+TEST(DrawPlayList, ClonesAndStoredFormsKeepTheListAndStyle) {
+  CDrawPlayList empty;
+  EXPECT_EQ(empty.Clone(), nullptr);
+
+  CDrawPlayList object(CRect(0, 0, 1000, 1000), 1, 1);
+  object.SetPlayList(FullList());
+  object.SetStyle(5);
+  object.RebuildTable();
+  auto clone = object.Clone();
+  auto* copy = dynamic_cast<CDrawPlayList*>(clone.get());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetStyle(), 5u);
+  EXPECT_TRUE(copy->GetPlayList()->SameAs(*object.GetPlayList()));
+  EXPECT_NE(copy->GetPlayList(), object.GetPlayList());
+
+  Doc doc;
+  XmlElement element = object.WriteXml(doc.doc);
+  CDrawPlayList read;
+  read.ReadXml(element);
+  EXPECT_EQ(read.GetStyle(), 5u);
+  ASSERT_NE(read.GetPlayList(), nullptr);
+  EXPECT_TRUE(read.GetPlayList()->SameAs(*object.GetPlayList()));
+  EXPECT_EQ(Rows(read), 4);
+
+  std::string bytes;
+  {
+    CArchive out(&bytes);
+    object.Serialize(out);
+  }
+  CDrawPlayList loaded;
+  CArchive in(bytes);
+  loaded.Serialize(in);
+  ASSERT_NE(loaded.GetPlayList(), nullptr);
+  EXPECT_EQ(loaded.GetPlayList()->GetCount(), 3);
+  EXPECT_EQ(loaded.GetStyle(), 5u);
+
+  // An object element without its track list gets an empty one when it is prepared.
+  XmlDocument bare;
+  CDrawPlayList plain;
+  plain.ReadXml(Parse(bare, "<object type=\"playlist\"><position left=\"0\" top=\"0\" right=\"500\" bottom=\"300\"/></object>"));
+  EXPECT_EQ(plain.GetPlayList(), nullptr);
+  ASSERT_TRUE(plain.PrepareContent());
+  ASSERT_NE(plain.GetPlayList(), nullptr);
+  EXPECT_EQ(plain.GetPlayList()->GetCount(), 0);
+  EXPECT_EQ(plain.GetStyle(), 15u);
+}
+
+TEST(DrawPlayList, CommandsSwapTheListAndTheStyleAndUndoThem) {
+  CDrawPlayList object(CRect(0, 0, 1000, 1000), 1, 1);
+  ASSERT_TRUE(object.PrepareContent());
+  UndoRedo::CPlayListCommand replace(&object, ListOf(4));
+  ASSERT_TRUE(replace.Do());
+  EXPECT_EQ(Rows(object), 6);
+  ASSERT_TRUE(replace.Undo());
+  EXPECT_EQ(object.GetPlayList()->GetCount(), 0);
+  EXPECT_EQ(Rows(object), 2);
+  ASSERT_TRUE(replace.Do());
+
+  UndoRedo::CPlayListStyleCommand style(&object, 1);
+  ASSERT_TRUE(style.Do());
+  EXPECT_EQ(Rows(object), 5);
+  ASSERT_TRUE(style.Undo());
+  EXPECT_EQ(Rows(object), 6);
+  // The same style again does not lay the table out anew.
+  object.GetContent()->GetCell(2, 1)->SetText("unverändert");
+  UndoRedo::CPlayListStyleCommand same(&object, 15);
+  ASSERT_TRUE(same.Do());
+  EXPECT_EQ(CellText(object, 2, 1), "unverändert");
+}
+
+// ---- MP3 files --------------------------------------------------------------------------
+
+TEST(MP3Info, TagsAndTimesOfFilesMadeByLame) {
+  EXPECT_EQ(CMP3Info::FormatDuration(225), "3:45");
+  EXPECT_EQ(CMP3Info::FormatDuration(3), "0:03");
+  CMP3Info missing;
+  EXPECT_FALSE(missing.Read("/nonexistent/kein.mp3"));
+  EXPECT_EQ(missing.GetDuration(), 0);
+
+  kv::test::TempDir dir;
+  const std::string three = (dir.Path() / "three.mp3").string();
+  kv::test::WriteFile(three, "ID3");
+  std::string noise(20000, '\0');
+  std::mt19937 random(7);
+  for (char& c : noise) c = char(random());
+  const std::string noisy = (dir.Path() / "noise.mp3").string();
+  kv::test::WriteFile(noisy, noise);
+  for (const std::string& path : {three, noisy}) {
+    CMP3Info info;
+    EXPECT_TRUE(info.Read(path)) << path;
+    EXPECT_EQ(info.GetTitle(), "") << path;
+    EXPECT_EQ(info.GetArtist(), "") << path;
+  }
+
+  if (!kv::test::HaveMp3Tools()) GTEST_SKIP() << "sox and lame are needed to make MP3 files";
+  const fs::path folder = dir.Path() / "cd";
+  ASSERT_TRUE(kv::test::MakeMp3Folder(folder));
+  struct Case {
+    const char* file;
+    const char* title;
+    const char* artist;
+  };
+  for (const Case& c : {Case{"01 Grüße.mp3", "Grüße", "Künstlerin"}, Case{"02 Abend.mp3", "Abend", "Künstlerin"},
+                        Case{"03 Bild.mp3", "Bild", "Künstlerin"}, Case{"04 ohne Tag.mp3", "", ""},
+                        Case{"05 Variabel.mp3", "Variabel", "Künstlerin"}}) {
+    CMP3Info info;
+    ASSERT_TRUE(info.Read((folder / c.file).string())) << c.file;
+    EXPECT_EQ(info.GetTitle(), c.title) << c.file;
+    EXPECT_EQ(info.GetArtist(), c.artist) << c.file;
+    EXPECT_EQ(CMP3Info::FormatDuration(info.GetDuration()), "0:03") << c.file;
+    if (*c.artist) EXPECT_EQ(info.GetAlbum(), "Äpfel") << c.file;
+  }
+}
