@@ -1451,6 +1451,12 @@ TEST_F(AppProcess, TheSearchAndThePropertiesOfATemplateShowTheirControls) {
   const std::vector<std::string> contentsWords = {"Blatt", "Suchen", "Weitersuchen", "Rückwärts"};
   words = WaitForWindowWords(display, id, step("6-contents"), contentsWords);
   for (const std::string& word : contentsWords) EXPECT_TRUE(words.count(word)) << "the contents page shows no \"" << word << "\"";
+  // A word typed into the search field opens the tree down to the first item that has it.
+  ASSERT_TRUE(words.count("Suchen"));
+  ClickAt(display, words.at("Suchen") + QPoint(100, 0));
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool type --delay 20 'position'");
+  words = WaitForWindowWords(display, id, step("6-found"), {"Position", "Objekte"});
+  EXPECT_TRUE(words.count("Position") && words.count("Objekte")) << "the search did not open the tree";
   // "Vorschau" shows the template's first sheet with the list of its sheets.
   ASSERT_TRUE(words.count("Vorschau")) << "the sheet has no preview page";
   ClickAt(display, words.at("Vorschau"));
