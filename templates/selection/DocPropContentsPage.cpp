@@ -236,6 +236,8 @@ void CDocPropContentsPage::BuildTree() {
       }
       if (const auto* frame = dynamic_cast<const kv::AlbumItem*>(side->GetFrame()))
         AddFileLines(*tree, tree->InsertItem(Text(kContentsIds_FRAME), sideItem), *frame);
+      else if (const auto* album = dynamic_cast<const CKVObj*>(side->GetFrame()))
+        AddFileLines(*tree, tree->InsertItem(Text(kContentsIds_FRAME), sideItem), album->GetUrl(), album->IsRelativePath());
       HTREEITEM objects = tree->InsertItem(Text(kContentsIds_OBJECTS), sideItem);
       for (const auto& object : side->GetObjectList())
         if (object) AddObject(*tree, objects, *object);
