@@ -97,8 +97,7 @@ const DialogTemplate kContentsPageTemplate{
     "MS Shell Dlg",
     8,
     {{P::IDC_TREE, "SysTreeView32", "", 7, 7, 239, 208,
-      TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER |
-          WS_TABSTOP | WS_VISIBLE},
+      TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP | WS_VISIBLE},
      {UINT(-1), "STATIC", "Suchen", 7, 223, 40, 8, SS_LEFT | WS_VISIBLE},
      {P::IDC_SEARCH_TEXT, "EDIT", "", 50, 221, 196, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE},
      {P::IDC_FIND_NEXT, "BUTTON", "Weitersuchen", 86, 238, 76, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE},
@@ -237,7 +236,8 @@ void CDocPropContentsPage::BuildTree() {
       if (const auto* frame = dynamic_cast<const kv::AlbumItem*>(side->GetFrame()))
         AddFileLines(*tree, tree->InsertItem(Text(kContentsIds_FRAME), sideItem), *frame);
       else if (const auto* album = dynamic_cast<const CKVObj*>(side->GetFrame()))
-        AddFileLines(*tree, tree->InsertItem(Text(kContentsIds_FRAME), sideItem), album->GetUrl(), album->IsRelativePath());
+        AddFileLines(*tree, tree->InsertItem(Text(kContentsIds_FRAME), sideItem), album->GetUrl(),
+                     album->IsRelativePath());
       HTREEITEM objects = tree->InsertItem(Text(kContentsIds_OBJECTS), sideItem);
       for (const auto& object : side->GetObjectList())
         if (object) AddObject(*tree, objects, *object);
@@ -248,9 +248,10 @@ void CDocPropContentsPage::BuildTree() {
 void CDocPropContentsPage::AddObject(CTreeCtrl& tree, HTREEITEM parent, const CDrawObj& object) {
   HTREEITEM item = tree.InsertItem(Text(kContentsIds_OBJECT), parent);
   const CRect& r = object.GetRect();
-  tree.InsertItem(kv::Format("%s %s = %d, %s = %d, %s = %d, %s = %d", Text(kContentsIds_POSITION).c_str(), Text(kContentsIds_LEFT).c_str(),
-                             int(r.left), Text(kContentsIds_TOP).c_str(), int(r.top), Text(kContentsIds_WIDTH).c_str(),
-                             int(r.right - r.left), Text(kContentsIds_HEIGHT).c_str(), int(r.bottom - r.top)),
+  tree.InsertItem(kv::Format("%s %s = %d, %s = %d, %s = %d, %s = %d", Text(kContentsIds_POSITION).c_str(),
+                             Text(kContentsIds_LEFT).c_str(), int(r.left), Text(kContentsIds_TOP).c_str(), int(r.top),
+                             Text(kContentsIds_WIDTH).c_str(), int(r.right - r.left), Text(kContentsIds_HEIGHT).c_str(),
+                             int(r.bottom - r.top)),
                   item);
   auto mat = [](const CObject* frameItem) { return dynamic_cast<const kv::AlbumItem*>(frameItem); };
   if (const auto* picture = dynamic_cast<const CDrawPicture*>(&object)) {
@@ -315,7 +316,9 @@ void CDocPropContentsPage::Find(bool includeStart, bool forward) {
     item = tree->GetRootItem();
     includeStart = true;
   }
-  auto matches = [&](HTREEITEM at) { return kv::ToLower(tree->GetItemText(at)).find(m_strSearch) != std::string::npos; };
+  auto matches = [&](HTREEITEM at) {
+    return kv::ToLower(tree->GetItemText(at)).find(m_strSearch) != std::string::npos;
+  };
   if (!includeStart && item) item = forward ? NextItem(*tree, item) : PreviousItem(*tree, item);
   for (; item; item = forward ? NextItem(*tree, item) : PreviousItem(*tree, item)) {
     if (!matches(item)) continue;

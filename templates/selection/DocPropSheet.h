@@ -1,8 +1,8 @@
 #pragma once
 // The "Dokument-Eigenschaften" sheet of a template or project: the facts of its file
 // ("Allgemein"), the summary properties it stores ("Zusammenfassung"), which the
-// caller reads back after OK, its contents ("Inhalt") and a preview of its sheets ("Vorschau"). Read-only outside template authoring; it always opens on
-// the summary.
+// caller reads back after OK, its contents ("Inhalt") and a preview of its sheets
+// ("Vorschau"). Read-only outside template authoring; it always opens on the summary.
 #include <memory>
 #include <string>
 
