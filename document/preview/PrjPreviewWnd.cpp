@@ -73,6 +73,8 @@ BOOL CPrjPreviewToolBar::Create(CWnd* parent, UINT id) {
                          CRect(place.left, place.top, place.right, place.top + 500), this, ID_PRJPREVIEW_PAGELIST))
     return FALSE;
   m_wndPages.SetFont(&m_font);
+  if (m_pageListTip.Create(this) && m_pageListTip.AddTool(&m_wndPages, CommandTextPart(ID_PRJPREVIEW_PAGELIST, true)))
+    m_pageListTip.Activate(TRUE);
   OnLayoutChanged();
   return TRUE;
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/ToolTipCtrl.h"
 #include "platform/ui/Wnd.h"
 #include "ui/TextToolBar.h"
 
@@ -46,6 +47,8 @@ class CPrjPreviewToolBar : public CTextToolBar {
   // The bar along the top of `parent` with its buttons and the page list.
   BOOL Create(CWnd* parent, UINT id);
   CComboBox& GetPageList() { return m_wndPages; }
+  // The tooltip of the page list (the toolbar's own tips cover only its buttons).
+  CToolTipCtrl& GetPageListTip() { return m_pageListTip; }
 
  protected:
   int SeparatorWidth(int index, CDC& dc) override;
@@ -56,6 +59,7 @@ class CPrjPreviewToolBar : public CTextToolBar {
   void OnSelChangePage();
 
   CComboBox m_wndPages;
+  CToolTipCtrl m_pageListTip;
 };
 
 class CPrjPreviewView : public CScrollView {

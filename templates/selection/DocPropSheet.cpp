@@ -286,6 +286,7 @@ CDocPropSheet::CDocPropSheet(const std::string& caption, CBaseProject* project, 
 void CDocPropSheet::AddPages() {
   AddPage(&m_general);
   AddPage(&m_summary);
+  AddPage(&m_contents);
   AddPage(&m_preview);
 }
 

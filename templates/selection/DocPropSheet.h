@@ -1,12 +1,13 @@
 #pragma once
 // The "Dokument-Eigenschaften" sheet of a template or project: the facts of its file
 // ("Allgemein"), the summary properties it stores ("Zusammenfassung"), which the
-// caller reads back after OK, and a preview of its sheets ("Vorschau"). Read-only outside template authoring; it always opens on
-// the summary.
+// caller reads back after OK, its contents ("Inhalt") and a preview of its sheets
+// ("Vorschau"). Read-only outside template authoring; it always opens on the summary.
 #include <memory>
 #include <string>
 
 #include "platform/ui/PropertySheet.h"
+#include "templates/selection/DocPropContentsPage.h"
 
 class CBaseProject;
 class CBitmap;
@@ -118,6 +119,7 @@ class CDocPropSheet : public CPropertySheet {
 
   CDocPropGeneralPage& GetGeneralPage() { return m_general; }
   CDocPropSummaryPage& GetSummaryPage() { return m_summary; }
+  CDocPropContentsPage& GetContentsPage() { return m_contents; }
   CDocPropPreviewPage& GetPreviewPage() { return m_preview; }
 
  protected:
@@ -128,6 +130,7 @@ class CDocPropSheet : public CPropertySheet {
 
   CDocPropGeneralPage m_general;
   CDocPropSummaryPage m_summary;
+  CDocPropContentsPage m_contents;
   CDocPropPreviewPage m_preview;
   CBaseProject* m_pProject;
   bool m_bReadOnly = false;

@@ -18,6 +18,9 @@
 #include "editor/TextFormatList.h"
 #include "pageobjects/DrawRect.h"
 #include "platform/Archive.h"
+#include "platform/ui/TreeCtrl.h"
+#include "platform/ui/UiTest.h"
+#include "templates/selection/DocPropSheet.h"
 #include "tests/calendar/CalendarTestSupport.h"
 #include "tests/calendar/MonthPrintCheck.h"
 #include "tests/document/ProjectFileTestSupport.h"
@@ -438,6 +441,40 @@ void PaintOne(CDrawMonth& month, int r, int c, const CRect& rect, kv::test::Tabl
 }
 
 }  // namespace
+
+// The document properties' "Inhalt" lists a month calendar with the name of its month.
+TEST_F(MonthCalendar, TheContentsPageNamesTheMonth) {
+  kv::test::ShippedTypes shipped;
+  CPrjType* calendars = shipped.FindPrjType(12);
+  ASSERT_NE(calendars, nullptr);
+  ASSERT_GT(calendars->GetCategories(true).GetCount(), 0);
+  std::unique_ptr<CXmlProject> project = calendars->GetCategories(true).GetAt(0)->CreateProject();
+  ASSERT_NE(project, nullptr);
+  CXmlSheet* side = project->GetPage(0)->GetSheet(0);
+  side->GetObjectList().clear();
+  side->AddObject(Month(5, 1), true);
+  std::vector<std::string> shown;
+  kv::uitest::WhenModal([&] {
+    auto* sheet = dynamic_cast<CDocPropSheet*>(CWnd::GetActiveWindow());
+    ASSERT_NE(sheet, nullptr);
+    sheet->SetActivePage(&sheet->GetContentsPage());
+    const CTreeCtrl* tree = sheet->GetContentsPage().GetTree();
+    ASSERT_NE(tree, nullptr);
+    // "Blatt 1" / "Seite" / "Objekte" / the calendar.
+    HTREEITEM objects = tree->GetChildItem(tree->GetChildItem(tree->GetRootItem()));
+    while (objects && tree->GetItemText(objects) != "Objekte") objects = tree->GetNextSiblingItem(objects);
+    HTREEITEM month = objects ? tree->GetChildItem(objects) : nullptr;
+    if (month) shown.push_back(tree->GetItemText(month));
+    for (HTREEITEM line = month ? tree->GetChildItem(month) : nullptr; line; line = tree->GetNextSiblingItem(line))
+      shown.push_back(tree->GetItemText(line));
+    sheet->EndDialog(IDCANCEL);
+  });
+  CDocPropSheet sheet(IDS_DOCUMENT_PROPERTIES, project.get());
+  sheet.DoModal();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0], "Monat");
+  EXPECT_EQ(shown[2], "Wert = Mai");
+}
 
 TEST_F(MonthCalendar, WeekendHeadersTakeTheWeekendColourWhenSameAsDay) {
   auto june = Month(6, 0);

@@ -1144,20 +1144,22 @@ bool HasSolidSquare(const fs::path& picture, const QRect& area, QRgb colour, int
 // small and the dialogs' grey too dark for it (so greyed, disabled texts are not read).
 constexpr int kOcrScale = 3;
 // What tesseract says of a part of the screen picture, enlarged and made black and white,
-// with `arguments` after the language.
-std::string RunOcr(const fs::path& picture, const QRect& part, const std::string& arguments) {
+// with `arguments` after the language; `threshold` (percent of white) divides black from
+// white.
+std::string RunOcr(const fs::path& picture, const QRect& part, const std::string& arguments, int threshold = 50) {
   const fs::path enlarged = picture.parent_path() / (picture.stem().string() + "-ocr.png");
   kv::test::RunCommand("convert '" + picture.string() + "' -crop " + std::to_string(part.width()) + "x" +
                        std::to_string(part.height()) + "+" + std::to_string(part.x()) + "+" + std::to_string(part.y()) +
-                       " +repage -colorspace Gray -resize " + std::to_string(kOcrScale * 100) + "% -threshold 50% '" +
+                       " +repage -colorspace Gray -resize " + std::to_string(kOcrScale * 100) + "% -threshold " +
+                       std::to_string(threshold) + "% '" +
                        enlarged.string() + "' 2>/dev/null");
   // One thread: the parallel one crawls on a busy machine.
   return kv::test::RunCommand("OMP_THREAD_LIMIT=1 timeout 60 tesseract '" + enlarged.string() + "' - -l deu " +
                               arguments + " 2>/dev/null");
 }
-std::map<std::string, QPoint> ReadScreenWords(const fs::path& picture, const QRect& part) {
+std::map<std::string, QPoint> ReadScreenWords(const fs::path& picture, const QRect& part, int threshold = 50) {
   constexpr int kScale = kOcrScale;
-  std::istringstream tsv(RunOcr(picture, part, "--psm 11 tsv"));
+  std::istringstream tsv(RunOcr(picture, part, "--psm 11 tsv", threshold));
   std::map<std::string, QPoint> words;
   for (std::string line; std::getline(tsv, line);) {
     std::vector<std::string> fields;
@@ -1444,6 +1446,18 @@ TEST_F(AppProcess, TheSearchAndThePropertiesOfATemplateShowTheirControls) {
   const std::vector<std::string> generalWords = {"Typ", "Speicherort", "Größe", "Attribute"};
   words = WaitForWindowWords(display, id, step("6-general"), generalWords);
   for (const std::string& word : generalWords) EXPECT_TRUE(words.count(word)) << "the general page shows no \"" << word << "\"";
+  // "Inhalt" lists the template's sheets of paper, with its search beneath.
+  ASSERT_TRUE(words.count("Inhalt")) << "the sheet has no contents page";
+  ClickAt(display, words.at("Inhalt"));
+  const std::vector<std::string> contentsWords = {"Blatt", "Suchen", "Weitersuchen", "Rückwärts"};
+  words = WaitForWindowWords(display, id, step("6-contents"), contentsWords);
+  for (const std::string& word : contentsWords) EXPECT_TRUE(words.count(word)) << "the contents page shows no \"" << word << "\"";
+  // A word typed into the search field opens the tree down to the first item that has it.
+  ASSERT_TRUE(words.count("Suchen"));
+  ClickAt(display, words.at("Suchen") + QPoint(100, 0));
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool type --delay 20 'position'");
+  words = WaitForWindowWords(display, id, step("6-found"), {"Position", "Objekte"});
+  EXPECT_TRUE(words.count("Position") && words.count("Objekte")) << "the search did not open the tree";
   // "Vorschau" shows the template's first sheet with the list of its sheets.
   ASSERT_TRUE(words.count("Vorschau")) << "the sheet has no preview page";
   ClickAt(display, words.at("Vorschau"));
@@ -3819,7 +3833,10 @@ TEST_F(AppProcess, TheTitleManagerAddsSearchesAndOpensOwnProjectsAndShowsAMissin
     return std::any_of(words.begin(), words.end(), [&](const auto& w) { return w.first.find(name) != std::string::npos; });
   };
   // The words of the dialog once it shows all of `wanted` (as parts of words). The selected
-  // row is light on dark, which the reader misses: it reads an inverted copy as well.
+  // row is light on dark, which the reader misses: it reads an inverted copy as well. The
+  // selection's blue is about half grey, so at the usual threshold its letters melt into
+  // blots; in the inverted copy a low threshold turns the bar white and leaves the letters
+  // thin and black.
   auto waitForListed = [&](const std::string& step, const std::vector<std::string>& wanted) {
     WaitForScreen(display, shot(step), [&] {
       words = ReadScreenWords(shot(step), *rect);
@@ -3827,7 +3844,7 @@ TEST_F(AppProcess, TheTitleManagerAddsSearchesAndOpensOwnProjectsAndShowsAMissin
       inverted.invertPixels();
       const fs::path negative = shot(step + "-inverted");
       if (inverted.save(QString::fromStdString(negative.string())))
-        for (const auto& word : ReadScreenWords(negative, *rect)) words.insert(word);
+        for (const auto& word : ReadScreenWords(negative, *rect, 30)) words.insert(word);
       return std::all_of(wanted.begin(), wanted.end(), listed);
     });
   };

@@ -5,12 +5,18 @@
 #include <filesystem>
 
 #include "CatalogueTestSupport.h"
+#include "albums/MatItems.h"
+#include "document/XmlPage.h"
+#include "document/XmlSheet.h"
+#include "pageobjects/DrawRoundText.h"
 #include "document/XmlProject.h"
 #include "document/preview/PrjPreviewDocument.h"
 #include "document/preview/PrjPreviewWnd.h"
 #include "platform/MessageBox.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/UiTest.h"
+#include "templates/selection/DocPropContentsPage.h"
 #include "templates/selection/DocPropSheet.h"
 #include "templates/selection/SelectionPane.h"
 
@@ -115,6 +121,79 @@ TEST_F(DocPropSheetTest, ChangedSummarySavesOnceAndReadsBack) {
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("Neuer Titel Anna"), std::string::npos) << out;
   }
+}
+
+
+// The texts of an item's children, in order.
+std::vector<std::string> Children(const CTreeCtrl& tree, HTREEITEM item) {
+  std::vector<std::string> texts;
+  for (HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child))
+    texts.push_back(tree.GetItemText(child));
+  return texts;
+}
+HTREEITEM Child(const CTreeCtrl& tree, HTREEITEM item, size_t index) {
+  HTREEITEM child = tree.GetChildItem(item);
+  while (child && index--) child = tree.GetNextSiblingItem(child);
+  return child;
+}
+
+// "Inhalt": two two-sided sheets of paper, the colour of a plain background, objects by
+// kind with their positions and mats, and the search in both directions.
+TEST_F(DocPropSheetTest, ContentsListSheetsSidesAndObjectsAndFindItemsBothWays) {
+  ASSERT_EQ(project_->GetPageCount(), 1);
+  ASSERT_EQ(project_->GetPage(0)->GetSheetCount(), 2);
+  project_->AddPage(project_->GetPage(0)->Clone(project_.get(), nullptr));
+  CXmlSheet* side = project_->GetPage(0)->GetSheet(0);
+  ASSERT_FALSE(side->HasBackground());
+  side->SetBackgroundColor(RGB(64, 128, 255));
+  // Drawn from right to left, with a mat.
+  auto text = std::make_unique<CDrawText>(CRect(900, 100, 300, 400), "Hallo Welt");
+  auto mat = std::make_unique<CMatKVObj>();
+  mat->SetUrl("\\Passepartouts\\oval.bmp");
+  mat->SetRelativePath(true);
+  text->SetMat(std::move(mat));
+  ASSERT_TRUE(side->AddObject(std::move(text), true));
+  ASSERT_TRUE(side->AddObject(std::make_unique<CDrawRoundText>(CRect(100, 500, 700, 900), "Rund"), true));
+  Edit(true, [&](CDocPropSheet& sheet) {
+    sheet.SetActivePage(&sheet.GetContentsPage());
+    CDocPropContentsPage& page = sheet.GetContentsPage();
+    CTreeCtrl* tree = page.GetTree();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(Children(*tree, TVI_ROOT), (std::vector<std::string>{"Blatt 1", "Blatt 2"}));
+    HTREEITEM first = tree->GetRootItem(), second = tree->GetNextSiblingItem(first);
+    EXPECT_EQ(Children(*tree, first), (std::vector<std::string>{"Seite", "Seite"}));
+    EXPECT_EQ(Children(*tree, second), (std::vector<std::string>{"Seite", "Seite"}));
+    HTREEITEM front = Child(*tree, first, 0);
+    EXPECT_EQ(Children(*tree, front), (std::vector<std::string>{"Hintergrund", "Objekte"}));
+    EXPECT_EQ(Children(*tree, Child(*tree, front, 0)), std::vector<std::string>{"Farbe = ( R:64, G:128, B:255 )"});
+    HTREEITEM objects = Child(*tree, front, 1);
+    const std::vector<std::string> kinds = Children(*tree, objects);
+    ASSERT_GE(kinds.size(), 2u);
+    EXPECT_EQ(kinds[kinds.size() - 2], "TEXT");
+    EXPECT_EQ(kinds.back(), "TEXT") << "a round text";
+    HTREEITEM written = Child(*tree, objects, kinds.size() - 2);
+    EXPECT_EQ(Children(*tree, written),
+              (std::vector<std::string>{"Position links = 900, Oben = 100, Breite = -600, Höhe = 300",
+                                        "Wert = Hallo Welt", "frame"}));
+    EXPECT_EQ(Children(*tree, Child(*tree, written, 2)),
+              (std::vector<std::string>{"file = \\Passepartouts\\oval.bmp", "relative path = true"}));
+
+    // Backward from the first side of the second sheet: that sheet's own item comes first.
+    tree->SelectItem(Child(*tree, second, 0));
+    page.Find(false, false);
+    EXPECT_EQ(tree->GetSelectedItem(), second);
+    // Typing the side's word from the first item selects the first side.
+    tree->SelectItem(first);
+    page.SetDlgItemText(CDocPropContentsPage::IDC_SEARCH_TEXT, "seite");
+    kv::uitest::Pump();
+    EXPECT_EQ(tree->GetSelectedItem(), front);
+    // "Weitersuchen" goes on to the next side; a word no item has changes nothing.
+    page.GetDlgItem(CDocPropContentsPage::IDC_FIND_NEXT)->SendMessage(BM_CLICK);
+    EXPECT_EQ(tree->GetSelectedItem(), Child(*tree, first, 1));
+    page.SetDlgItemText(CDocPropContentsPage::IDC_SEARCH_TEXT, "nirgends");
+    kv::uitest::Pump();
+    EXPECT_EQ(tree->GetSelectedItem(), Child(*tree, first, 1));
+  });
 }
 
 }  // namespace

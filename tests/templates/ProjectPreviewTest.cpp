@@ -79,6 +79,12 @@ TEST_F(ProjectPreviewTest, SheetsAreRenderedOnceAndPagingStaysInsideTheProject) 
   ASSERT_EQ(pages.GetCount(), 3);
   EXPECT_EQ(pages.GetLBText(2), "Seite 3");
   EXPECT_EQ(pages.GetCurSel(), 0);
+  // Resting the mouse on the list shows its tip.
+  kv::uitest::MouseMove(kv::uitest::ToScreen(&pages, CPoint(5, 5)));
+  kv::uitest::MouseMove(kv::uitest::ToScreen(&pages, CPoint(6, 6)));
+  EXPECT_TRUE(kv::uitest::WaitFor([] { return kv::uitest::ShownToolTipText() == "Select page"; }))
+      << kv::uitest::ShownToolTipText();
+  kv::uitest::MouseMove(kv::uitest::ToScreen(frame_, CPoint(300, 300)));
   EXPECT_FALSE(Enabled(ID_PRJPREVIEW_FIRST));
   EXPECT_FALSE(Enabled(ID_PRJPREVIEW_PREV));
   EXPECT_TRUE(Enabled(ID_PRJPREVIEW_NEXT));
