@@ -966,6 +966,16 @@ std::u32string CharsOf(const QKeyEvent* ke, UINT vk) {
   return out;
 }
 
+// A window whose top-level window is disabled (the one under a modal dialog) takes no
+// keys, however they reach it: it may still hold the window system's keyboard focus for a
+// moment after the dialog came up, and an Escape meant for the dialog must not close the
+// window under it.
+bool IgnoresKeys(const WindowCore& core) {
+  const WindowCore* top = &core;
+  while (top->IsChild() && top->parent) top = top->parent;
+  return (top->style & WS_DISABLED) != 0;
+}
+
 bool DispatchKey(WindowCore& core, QKeyEvent* ke) {
   const bool press = ke->type() == QEvent::KeyPress;
   NoteModifiers(ke->modifiers());
@@ -1029,6 +1039,10 @@ bool HandleHostEvent(WindowCore& core, QWidget* receiver, QEvent* e) {
     }
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
+      if (IgnoresKeys(core)) {
+        e->accept();
+        return true;
+      }
       return DispatchKey(core, static_cast<QKeyEvent*>(e));
     case QEvent::ShortcutOverride:
       e->accept();  // keys go to the window; there are no application shortcuts
