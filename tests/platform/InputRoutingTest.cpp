@@ -50,8 +50,9 @@ TEST_F(InputRoutingTest, KeysAnEditIgnoresStayWithIt) {
 }
 
 // The window system may hand a key to the window under a modal dialog (its keyboard
-// focus lags behind the dialog): the disabled window and its children drop it.
-TEST_F(InputRoutingTest, AWindowUnderAModalDialogTakesNoKeys) {
+// focus lags behind the dialog): the disabled window and its children do not take it, the
+// dialog running on top does.
+TEST_F(InputRoutingTest, AKeyForTheWindowUnderAModalDialogGoesToTheDialog) {
   InputLog top;
   ASSERT_TRUE(top.CreateEx(0, nullptr, "Unten", WS_POPUP | WS_VISIBLE, CRect(100, 100, 400, 300), nullptr, 0));
   InputLog child;
@@ -68,6 +69,16 @@ TEST_F(InputRoutingTest, AWindowUnderAModalDialogTakesNoKeys) {
   for (InputLog* wnd : {&top, &child}) deliver(*wnd);
   Pump();
   for (InputLog* wnd : {&top, &child}) EXPECT_TRUE(wnd->keys.empty()) << wnd->GetDlgCtrlID();
+  {
+    InputLog dialog;
+    ASSERT_TRUE(dialog.CreateEx(0, nullptr, "Oben", WS_POPUP | WS_VISIBLE, CRect(150, 150, 350, 250), &top, 0));
+    kv::ui::ModalDialogScope running(dialog.m_hWnd);
+    for (InputLog* wnd : {&top, &child}) deliver(*wnd);
+    Pump();
+    for (InputLog* wnd : {&top, &child}) EXPECT_TRUE(wnd->keys.empty()) << wnd->GetDlgCtrlID();
+    EXPECT_EQ(dialog.keys, (std::vector<UINT>{VK_ESCAPE, VK_ESCAPE})) << "the keys reach the dialog on top";
+    dialog.DestroyWindow();
+  }
   top.EnableWindow(TRUE);
   for (InputLog* wnd : {&top, &child}) deliver(*wnd);
   Pump();
