@@ -156,10 +156,43 @@ bool Takes(const CMainWnd& main, UINT id) {
   }
 }
 
-// The side buttons of the template screens: the back side only for a unit that has one
-// (and in family selection only with a family shown).
+// The sudokus on every side of a page.
+std::vector<CDrawObj*> PageSudokus(CXmlPage* page) {
+  std::vector<CDrawObj*> sudokus;
+  for (int s = 0; page && s < page->GetSheetCount(); ++s)
+    if (CXmlSheet* side = page->GetSheet(s)) side->CollectObjectsOfClass(RUNTIME_CLASS(CDrawSudoku), sudokus);
+  return sudokus;
+}
+
+// Whether the project holds a sudoku that 2254 could renew.
+bool HasSudoku(CBaseProject& project) {
+  for (int p = 0; p < project.GetPageCount(); ++p)
+    if (!PageSudokus(project.GetPage(p)).empty()) return true;
+  return false;
+}
+
+// The buttons show enabled only where they act: the side buttons of the template screens
+// (the back side only for a unit that has one, and in family selection only with a family
+// shown); turning the side where there is a back side or the back side is shown; the
+// product's information where its category names a file; new sudokus where the project
+// holds one; the master-page menu while the page-master window it serves is open.
 bool IsEnabled(const CMainWnd& main, UINT id) {
-  if (id != kCmdFrontSide && id != kCmdBackSide) return true;
+  switch (id) {
+    case kCmdCategoryInfo: {
+      const CKVCategory* category = InfoCategory(main);
+      return category && !category->GetInfoFilePath().empty();
+    }
+    case kCmdNewSudokus: return CurrentProject() && HasSudoku(*CurrentProject());
+    case kCmdMasterPageMenu: return main.GetPageMasterWnd() != nullptr;
+    case kCmdToggleSide: {
+      CKVCategory* category = main.GetCurrentCategory();
+      const CKVCategory::CUnit* unit = category ? category->GetCurrentUnit() : nullptr;
+      return category && ((unit && unit->IsVerso()) || main.GetCategoryOption() != 0);
+    }
+    case kCmdFrontSide:
+    case kCmdBackSide: break;
+    default: return true;
+  }
   CKVCategory* category = main.GetCurrentCategory();
   if (!category) return false;
   if (GetCurrentAppMode() == APPMODE_SELECT_FAMILY) {
@@ -184,15 +217,9 @@ int RenewSudokus(CBaseProject& project, CWnd* owner) {
   }
   int renewed = 0;
   for (int p = 0; p < project.GetPageCount(); ++p) {
-    CXmlPage* page = project.GetPage(p);
-    for (int s = 0; page && s < page->GetSheetCount(); ++s) {
-      CXmlSheet* side = page->GetSheet(s);
-      std::vector<CDrawObj*> sudokus;
-      if (side) side->CollectObjectsOfClass(RUNTIME_CLASS(CDrawSudoku), sudokus);
-      for (CDrawObj* object : sudokus) {
-        static_cast<CDrawSudoku*>(object)->Regenerate();
-        ++renewed;
-      }
+    for (CDrawObj* object : PageSudokus(project.GetPage(p))) {
+      static_cast<CDrawSudoku*>(object)->Regenerate();
+      ++renewed;
     }
     if (progress.GetSafeHwnd()) progress.StepIt();
   }

@@ -966,6 +966,29 @@ std::u32string CharsOf(const QKeyEvent* ke, UINT vk) {
   return out;
 }
 
+// A window whose top-level window is disabled (the one under a modal dialog) takes no
+// keys, however they reach it: it may still hold the window system's keyboard focus for a
+// moment after the dialog came up, and an Escape meant for the dialog must not close the
+// window under it. The key goes to the modal dialog running on top instead, to its
+// control with the focus, and the dialog is made active.
+bool IgnoresKeys(const WindowCore& core) {
+  const WindowCore* top = &core;
+  while (top->IsChild() && top->parent) top = top->parent;
+  return (top->style & WS_DISABLED) != 0;
+}
+
+WindowCore* ModalKeyTarget() {
+  for (auto it = RunningModalDialogs().rbegin(); it != RunningModalDialogs().rend(); ++it) {
+    WindowCore* dialog = WindowCore::FromHandle(*it);
+    if (!dialog || dialog->destroyed || !(dialog->style & WS_VISIBLE) || (dialog->style & WS_DISABLED)) continue;
+    if (dialog->widget) dialog->widget->activateWindow();
+    for (WindowCore* f = FocusCore(); f; f = f->IsChild() ? f->parent : nullptr)
+      if (f == dialog) return FocusCore();
+    return dialog;
+  }
+  return nullptr;
+}
+
 bool DispatchKey(WindowCore& core, QKeyEvent* ke) {
   const bool press = ke->type() == QEvent::KeyPress;
   NoteModifiers(ke->modifiers());
@@ -1029,6 +1052,11 @@ bool HandleHostEvent(WindowCore& core, QWidget* receiver, QEvent* e) {
     }
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
+      if (IgnoresKeys(core)) {
+        e->accept();
+        WindowCore* modal = ModalKeyTarget();
+        return modal && !IgnoresKeys(*modal) ? DispatchKey(*modal, static_cast<QKeyEvent*>(e)) : true;
+      }
       return DispatchKey(core, static_cast<QKeyEvent*>(e));
     case QEvent::ShortcutOverride:
       e->accept();  // keys go to the window; there are no application shortcuts

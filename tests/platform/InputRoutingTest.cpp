@@ -1,10 +1,14 @@
-// Where keys go: they stay with the focus window and never travel on to its parent.
+// Where keys go: they stay with the focus window and never travel on to its parent, and a
+// window under a modal dialog takes none.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <vector>
 
 #include "platform/ui/Edit.h"
 #include "platform/ui/UiTest.h"
+#include "platform/ui/WindowCore.h"
 #include "platform/ui/Wnd.h"
 
 namespace {
@@ -43,6 +47,42 @@ TEST_F(InputRoutingTest, KeysAnEditIgnoresStayWithIt) {
   Key('A');
   EXPECT_TRUE(top.keys.empty());
   EXPECT_EQ(edit.GetWindowText(), "a");
+}
+
+// The window system may hand a key to the window under a modal dialog (its keyboard
+// focus lags behind the dialog): the disabled window and its children do not take it, the
+// dialog running on top does.
+TEST_F(InputRoutingTest, AKeyForTheWindowUnderAModalDialogGoesToTheDialog) {
+  InputLog top;
+  ASSERT_TRUE(top.CreateEx(0, nullptr, "Unten", WS_POPUP | WS_VISIBLE, CRect(100, 100, 400, 300), nullptr, 0));
+  InputLog child;
+  ASSERT_TRUE(child.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 150, 100), &top, 3));
+  Pump();
+  const auto deliver = [](CWnd& wnd) {
+    QWidget* widget = wnd.Core()->widget;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
+  };
+  top.EnableWindow(FALSE);
+  for (InputLog* wnd : {&top, &child}) deliver(*wnd);
+  Pump();
+  for (InputLog* wnd : {&top, &child}) EXPECT_TRUE(wnd->keys.empty()) << wnd->GetDlgCtrlID();
+  {
+    InputLog dialog;
+    ASSERT_TRUE(dialog.CreateEx(0, nullptr, "Oben", WS_POPUP | WS_VISIBLE, CRect(150, 150, 350, 250), &top, 0));
+    kv::ui::ModalDialogScope running(dialog.m_hWnd);
+    for (InputLog* wnd : {&top, &child}) deliver(*wnd);
+    Pump();
+    for (InputLog* wnd : {&top, &child}) EXPECT_TRUE(wnd->keys.empty()) << wnd->GetDlgCtrlID();
+    EXPECT_EQ(dialog.keys, (std::vector<UINT>{VK_ESCAPE, VK_ESCAPE})) << "the keys reach the dialog on top";
+    dialog.DestroyWindow();
+  }
+  top.EnableWindow(TRUE);
+  for (InputLog* wnd : {&top, &child}) deliver(*wnd);
+  Pump();
+  for (InputLog* wnd : {&top, &child}) EXPECT_EQ(wnd->keys, std::vector<UINT>{VK_ESCAPE}) << wnd->GetDlgCtrlID();
 }
 
 }  // namespace

@@ -3324,6 +3324,27 @@ TEST_F(AppProcess, ATablesDialogChangesTheTableOnTheSideAndOneUndoTakesItBack) {
   const std::string properties = WaitForNewWindow(x.Display(), "^Tabellen-Eigenschaften$", {ask}, 10000);
   ASSERT_FALSE(properties.empty()) << "the new table's dialog follows";
   kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + (artefacts / "table-tool-dialog.png").string() + "'");
+  // A cell chosen in the grid, "Eigenschaften" opens its sheet; Escape as the user presses
+  // it (to the window with the keyboard focus) closes the sheet and leaves the dialog open.
+  const auto propertiesRect = WindowRect(x.Display(), properties);
+  ASSERT_TRUE(propertiesRect.has_value());
+  xdo("mousemove --sync " + at(propertiesRect->topLeft() + QPoint(40, 40)) + " click 1");
+  ::usleep(300000);
+  const CRect cellButton = kv::MapDialogUnits(CRect(287, 130, 397, 144), kv::DialogBaseUnits("MS Sans Serif", 8));
+  xdo("mousemove --sync " + at(propertiesRect->topLeft() + QPoint(cellButton.CenterPoint().x, cellButton.CenterPoint().y)) +
+      " click 1");
+  const std::string cells = WaitForNewWindow(x.Display(), "^Zellen Eigenschaften$", {}, 10000);
+  ASSERT_FALSE(cells.empty()) << "\"Eigenschaften\" of the chosen cell opens the cells' sheet";
+  for (int i = 0; i < 100; ++i) {
+    if (kv::test::RunCommand("DISPLAY=" + x.Display() + " xdotool getwindowfocus 2>/dev/null").find(cells) == 0) break;
+    ::usleep(50000);
+  }
+  kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + (artefacts / "table-cells-sheet.png").string() + "'");
+  xdo("key Escape");
+  for (int i = 0; i < 100 && !VisibleWindows(x.Display(), "^Zellen Eigenschaften$").empty(); ++i) ::usleep(50000);
+  EXPECT_TRUE(VisibleWindows(x.Display(), "^Zellen Eigenschaften$").empty()) << "Escape closes the cells' sheet";
+  ::usleep(300000);
+  EXPECT_FALSE(VisibleWindows(x.Display(), "^Tabellen-Eigenschaften$").empty()) << "the table's dialog stays open";
   xdo("key --window " + properties + " Escape");
   for (int i = 0; i < 100 && !VisibleWindows(x.Display(), "^Tabellen-Eigenschaften$").empty(); ++i) ::usleep(50000);
   ::usleep(500000);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ShellRun.h"
 #include "platform/ui/UiTest.h"
+#include "puzzles/DrawSudoku.h"
 #include "shell/DrawTool.h"
 #include "shell/Globals.h"
 #include "shell/MainWndEditorCommands.h"
@@ -89,15 +91,18 @@ TEST_F(MainWndEditorCommandsTest, FrontAndBackSideOfTemplateSelectionFollowTheUn
   const bool kept = unit->IsVerso();
   // A unit without a back side has none to show.
   unit->SetVerso(false);
+  main_->SetCategoryOption(0);
   EXPECT_FALSE(ShowsEnabled(kv::shell::kCmdBackSide));
   EXPECT_TRUE(ShowsEnabled(kv::shell::kCmdFrontSide));
-  main_->SetCategoryOption(0);
+  EXPECT_FALSE(ShowsEnabled(kv::shell::kCmdToggleSide)) << "no back side to turn to, none shown";
   Command(kv::shell::kCmdBackSide);
   EXPECT_EQ(main_->GetCategoryOption(), 0);
   main_->SetCategoryOption(1);
+  EXPECT_TRUE(ShowsEnabled(kv::shell::kCmdToggleSide)) << "a back side shown can be turned away from";
   Command(kv::shell::kCmdToggleSide);
   EXPECT_EQ(main_->GetCategoryOption(), 0);
   unit->SetVerso(true);
+  EXPECT_TRUE(ShowsEnabled(kv::shell::kCmdToggleSide));
   EXPECT_TRUE(ShowsEnabled(kv::shell::kCmdBackSide));
   Command(kv::shell::kCmdBackSide);
   EXPECT_EQ(main_->GetCategoryOption(), 1);
@@ -127,12 +132,14 @@ TEST_F(MainWndEditorCommandsTest, CategoryInformationOpensOrSaysWhyNot) {
   // No information file: nothing is opened (the shell would show a folder).
   category->SetInfoFilePath("");
   category->ResolvePaths();
+  EXPECT_FALSE(ShowsEnabled(kv::shell::kCmdCategoryInfo));
   Command(kv::shell::kCmdCategoryInfo);
   EXPECT_TRUE(opened.empty());
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Datei nicht gefunden!"});
 
   category->SetInfoFilePath("\\Info.pdf");
   category->ResolvePaths();
+  EXPECT_TRUE(ShowsEnabled(kv::shell::kCmdCategoryInfo));
   const struct {
     int result;
     const char* message;  // null: none
@@ -209,7 +216,25 @@ TEST_F(MainWndEditorCommandsTest, MailShowsDisabledInEveryModeUntilItCanBeSent) 
   EXPECT_FALSE(ShowsEnabled(3006));
   // Its neighbours in project editing work.
   EXPECT_TRUE(ShowsEnabled(kv::shell::kCmdProperties6));
-  EXPECT_TRUE(ShowsEnabled(kv::shell::kCmdNewSudokus));
+}
+
+// "Neue Sudokus" shows enabled where the project holds a sudoku, the master-page menu
+// while the page-master window it serves is open.
+TEST_F(MainWndEditorCommandsTest, NewSudokusAndTheMasterMenuShowEnabledWhereTheyAct) {
+  CXmlProject* card = EditCard();
+  ASSERT_NE(card, nullptr);
+  EXPECT_FALSE(ShowsEnabled(kv::shell::kCmdNewSudokus));
+  CXmlPage* page = card->GetPage(card->GetPageCount() - 1);
+  ASSERT_NE(page, nullptr);
+  CXmlSheet* side = page->GetSheet(page->GetSheetCount() - 1);
+  ASSERT_NE(side, nullptr);
+  side->AddObject(std::make_unique<CDrawSudoku>(CRect(100, 100, 460, 460)), true);
+  EXPECT_TRUE(ShowsEnabled(kv::shell::kCmdNewSudokus)) << "a sudoku on the last side counts";
+
+  EXPECT_FALSE(ShowsEnabled(kv::shell::kCmdMasterPageMenu));
+  main_->SetPageMasterWnd(main_);
+  EXPECT_TRUE(ShowsEnabled(kv::shell::kCmdMasterPageMenu));
+  main_->SetPageMasterWnd(nullptr);
 }
 
 // The navigation bar keeps its place in the window as the window moves and grows, and
