@@ -116,13 +116,17 @@ int CCategWnd::OnCreate(LPCREATESTRUCT cs) {
     list->GetClientRect(&client);
     list->InsertColumn(0, "Column1", LVCFMT_LEFT, client.Width() - 5);
   }
-  // Scanning shows only where a scanner can be used, and not while templates are made.
-  if (CWnd* scan = FindChildById(int(kCmdScan))) {
-    CTwainMgr* twain = CTwainMgr::Instance();
-    const bool usable = !CategAuthoringMode() && twain && twain->EnumSources() && !twain->GetSources().empty();
-    scan->ShowWindow(usable ? SW_SHOW : SW_HIDE);
-  }
+  UpdateScanButton();
   return 0;
+}
+
+void CCategWnd::UpdateScanButton() {
+  CWnd* scan = FindChildById(int(kCmdScan));
+  if (!scan) return;
+  CTwainMgr* twain = g_pTwainMgr;
+  const bool usable = !CategAuthoringMode() && twain && twain->IsTwainAvailable() && twain->EnumSources() &&
+                      !g_twainSources.empty();
+  scan->ShowWindow(usable ? SW_SHOW : SW_HIDE);
 }
 
 void CCategWnd::OnDestroy() {

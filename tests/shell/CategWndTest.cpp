@@ -19,7 +19,9 @@
 #include "shell/KVObjWnd.h"
 #include "templates/selection/SelTypeGroupWnd.h"
 #include "templates/selection/SelWizardGroupWnd.h"
+#include "shell/TwainMgr.h"
 #include "tests/shell/MainWndFixture.h"
+#include "tests/shell/SaneTestConfig.h"
 #include "ui/XMLListCtrl.h"
 
 namespace {
@@ -425,3 +427,42 @@ TEST_F(CategWndTest, TheWizardListsItsSlotsAndTheAlbumsOfTheChosenOne) {
 }
 
 }  // namespace
+
+// ---- the scan button of project editing
+
+namespace {
+
+bool ScanButtonShown(CCategWnd& pane) {
+  CWnd* scan = pane.FindChildById(int(CCategWnd::kCmdScan));
+  return scan && (scan->GetStyle() & WS_VISIBLE) != 0;
+}
+
+}  // namespace
+
+TEST_F(CategWndTest, TheScanButtonHidesWithoutAScannerManagerAndWhileTemplatesAreMade) {
+  kv::test::SaneTestConfig sane;
+  sane.Configure("test\n", "");
+  g_twainSources.clear();
+  // Authoring mode: the profile says so before the object manager reads it.
+  kv::SettingsStore::Instance().WriteProfileString("Settings", "ST", "1");
+  objects_.reset();
+  objects_ = std::make_unique<CKVObjMgr>(&kv::SettingsStore::Instance(),
+                                         std::filesystem::path(KV_BIN_DIR) / "DefaultSettings.ini");
+  objects_->LoadResTypes();
+  ASSERT_TRUE(objects_->LoadPrjTypes());
+  kv::SettingsStore::Instance().WriteProfileString("Settings", "ST", "");
+  Enter(APPMODE_EDIT_PROJECT);
+  CCategWnd* pane = Categories(CMainWnd::kGroupEditProject);
+  ASSERT_NE(pane, nullptr);
+  ASSERT_NE(pane->FindChildById(int(CCategWnd::kCmdScan)), nullptr);
+  pane->UpdateScanButton();
+  EXPECT_FALSE(ScanButtonShown(*pane));
+  // A scanner is there, but templates are being made.
+  CTwainMgr twain;
+  ASSERT_TRUE(twain.IsTwainAvailable());
+  ASSERT_TRUE(twain.EnumSources());
+  EXPECT_FALSE(g_twainSources.empty());
+  pane->UpdateScanButton();
+  EXPECT_FALSE(ScanButtonShown(*pane));
+  g_twainSources.clear();
+}
