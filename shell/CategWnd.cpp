@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <list>
+#include <optional>
 
 #include "albums/AlbumKinds.h"
 #include "albums/KVAlbum.h"
@@ -123,10 +124,12 @@ int CCategWnd::OnCreate(LPCREATESTRUCT cs) {
 void CCategWnd::UpdateScanButton() {
   CWnd* scan = FindChildById(int(kCmdScan));
   if (!scan) return;
-  CTwainMgr* twain = g_pTwainMgr;
-  const bool usable = !CategAuthoringMode() && twain && twain->IsTwainAvailable() && twain->EnumSources() &&
-                      !g_twainSources.empty();
-  scan->ShowWindow(usable ? SW_SHOW : SW_HIDE);
+  std::optional<bool> usable = false;
+  if (!CategAuthoringMode() && g_pTwainMgr) usable = g_pTwainMgr->ScanningUsableNow();
+  scan->ShowWindow(usable.value_or(false) ? SW_SHOW : SW_HIDE);
+  // Never waited for here: this runs while the main window changes its layout. While SANE
+  // is still being asked the button stays hidden and is asked about again shortly.
+  if (!usable && GetSafeHwnd()) SetTimer(kScanCheckTimer, 250, nullptr);
 }
 
 void CCategWnd::OnDestroy() {
@@ -596,6 +599,11 @@ LRESULT CCategWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_TIMER && wParam == kSourceAlbumTimer) {
     KillTimer(kSourceAlbumTimer);
     if (GetCurrentAppMode() == APPMODE_EDIT_PROJECT) SelectFirstOrdinaryAlbum();
+    return 0;
+  }
+  if (message == WM_TIMER && wParam == kScanCheckTimer) {
+    KillTimer(kScanCheckTimer);
+    UpdateScanButton();
     return 0;
   }
   return CXMLDibWnd::WindowProc(message, wParam, lParam);

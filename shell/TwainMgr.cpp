@@ -71,7 +71,7 @@ CTwainMgr::~CTwainMgr() {
 }
 
 void CTwainMgr::StartLookup() {
-  if (lookup_ || available_) return;
+  if (lookup_) return;
   lookup_ = std::make_shared<Lookup>();
   const bool listNeeded = g_twainSources.empty();
   std::thread([lookup = lookup_, listNeeded] {
@@ -93,6 +93,16 @@ void CTwainMgr::FinishLookup() {
 }
 
 CTwainMgr* CTwainMgr::Instance() { return g_pTwainMgr; }
+
+std::optional<bool> CTwainMgr::ScanningUsableNow() {
+  if (lookup_ && !lookup_->done) return std::nullopt;
+  FinishLookup();  // a finished lookup hands its answers over at once
+  if (available_ && !*available_) return false;
+  if (!g_twainSources.empty()) return true;
+  if (available_ && listed_) return EnumSources() && !g_twainSources.empty();
+  StartLookup();
+  return std::nullopt;
+}
 
 bool CTwainMgr::LoadSettings() {
   sourceName_ = kv::SettingsStore::Instance().GetProfileString("Settings", "TwainSource", "");

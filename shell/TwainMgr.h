@@ -39,6 +39,10 @@ class CTwainMgr {
   // Whether scanners can be used at all: the helper program runs and SANE starts. Asked
   // once per manager.
   bool IsTwainAvailable();
+  // Whether scanning can be used, answered without waiting for SANE: empty while it is
+  // still being asked. With no source listed so far a new lookup starts in the background
+  // (a scanner may have been plugged in since); ask again a little later.
+  std::optional<bool> ScanningUsableNow();
   // Fills g_twainSources once per run (a second call does not ask again); with no source
   // chosen and exactly one listed, that one becomes the source (not saved). False when
   // the list could not be read.

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <QTimer>
+
 #include "albums/KVAlbum.h"
 #include "albums/ResType.h"
 #include "platform/MessageBox.h"
@@ -464,5 +466,28 @@ TEST_F(CategWndTest, TheScanButtonHidesWithoutAScannerManagerAndWhileTemplatesAr
   EXPECT_FALSE(g_twainSources.empty());
   pane->UpdateScanButton();
   EXPECT_FALSE(ScanButtonShown(*pane));
+  g_twainSources.clear();
+}
+
+// Entering project editing asks about the scanner without waiting for SANE (nor running the
+// windows' events in the middle of the main window's layout); the button shows once SANE
+// has answered.
+TEST_F(CategWndTest, TheScanButtonShowsOnceSaneAnsweredWithoutHoldingUpProjectEditing) {
+  kv::test::SaneTestConfig sane;
+  sane.Configure("test\n", "");
+  g_twainSources.clear();
+  Enter(APPMODE_EDIT_PROJECT);
+  CCategWnd* pane = Categories(CMainWnd::kGroupEditProject);
+  ASSERT_NE(pane, nullptr);
+  CTwainMgr twain;
+  twain.StartLookup();
+  bool eventRan = false;
+  QTimer::singleShot(0, [&eventRan] { eventRan = true; });
+  pane->UpdateScanButton();
+  EXPECT_FALSE(eventRan) << "the check ran the windows' events";
+  EXPECT_TRUE(kv::PumpUiEventsUntil([&] { return ScanButtonShown(*pane); }, 30000));
+  // Known now: asked again, the answer comes at once.
+  pane->UpdateScanButton();
+  EXPECT_TRUE(ScanButtonShown(*pane));
   g_twainSources.clear();
 }
