@@ -91,6 +91,8 @@ function(kv_test_suite folder)
   if(TARGET kv_data)
     add_dependencies(${exe} kv_data)
   endif()
+  # Scanning goes through the helper program of the build.
+  add_dependencies(${exe} kolvane-scan)
   # Shards by the number of test cases written in the sources.
   set(cases 0)
   foreach(src ${srcs})

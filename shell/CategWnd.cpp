@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <list>
+#include <optional>
 
 #include "albums/AlbumKinds.h"
 #include "albums/KVAlbum.h"
@@ -116,13 +117,19 @@ int CCategWnd::OnCreate(LPCREATESTRUCT cs) {
     list->GetClientRect(&client);
     list->InsertColumn(0, "Column1", LVCFMT_LEFT, client.Width() - 5);
   }
-  // Scanning shows only where a scanner can be used, and not while templates are made.
-  if (CWnd* scan = FindChildById(int(kCmdScan))) {
-    CTwainMgr* twain = CTwainMgr::Instance();
-    const bool usable = !CategAuthoringMode() && twain && twain->EnumSources() && !twain->GetSources().empty();
-    scan->ShowWindow(usable ? SW_SHOW : SW_HIDE);
-  }
+  UpdateScanButton();
   return 0;
+}
+
+void CCategWnd::UpdateScanButton() {
+  CWnd* scan = FindChildById(int(kCmdScan));
+  if (!scan) return;
+  std::optional<bool> usable = false;
+  if (!CategAuthoringMode() && g_pTwainMgr) usable = g_pTwainMgr->ScanningUsableNow();
+  scan->ShowWindow(usable.value_or(false) ? SW_SHOW : SW_HIDE);
+  // Never waited for here: this runs while the main window changes its layout. While SANE
+  // is still being asked the button stays hidden and is asked about again shortly.
+  if (!usable && GetSafeHwnd()) SetTimer(kScanCheckTimer, 250, nullptr);
 }
 
 void CCategWnd::OnDestroy() {
@@ -592,6 +599,11 @@ LRESULT CCategWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_TIMER && wParam == kSourceAlbumTimer) {
     KillTimer(kSourceAlbumTimer);
     if (GetCurrentAppMode() == APPMODE_EDIT_PROJECT) SelectFirstOrdinaryAlbum();
+    return 0;
+  }
+  if (message == WM_TIMER && wParam == kScanCheckTimer) {
+    KillTimer(kScanCheckTimer);
+    UpdateScanButton();
     return 0;
   }
   return CXMLDibWnd::WindowProc(message, wParam, lParam);

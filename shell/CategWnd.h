@@ -35,8 +35,12 @@ class CCategWnd : public CXMLDibWnd {
 
  public:
   enum : int { kTypeList = 1053, kAlbumList = 1054 };
+  // The scan button shows only where a scanner can be used, and not while templates are
+  // made; asked again whenever project editing is entered, without waiting for SANE.
+  void UpdateScanButton();
+  static constexpr UINT_PTR kScanCheckTimer = 101;
   // The buttons the window answers itself: the kinds of paper, back, and the album
-  // buttons of project editing; the scan button stays hidden.
+  // buttons of project editing, and scanning a background.
   enum : UINT {
     kCmdBlankoPaper = 3011,
     kCmdDesignPaper = 3012,

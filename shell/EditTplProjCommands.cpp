@@ -47,7 +47,6 @@ enum : unsigned {
   kStrProjectWords = 31435,
   kStrTemplateWords = 31436,
   kStrUntitled = 62053,
-  kStrNoScanner = 31287,
   kStrImageSaved = 187,
 };
 // Resource kinds with their own way of adding items, and the backgrounds.
@@ -58,8 +57,6 @@ const kv::StringEntry kEditProjCommandStrings[] = {
      "Sie öffnen nun ein neues Projekt/Dokument. Dabei gehen alle Änderungen in Ihrem aktuellen Dokument verloren, "
      "wenn Sie es nicht zuvor speichern.\nSoll das Dokument gespeichert werden?"},
     {kStrUntitled, "kein Titel"},
-    {kStrNoScanner,
-     "Es wurde kein Scanner gefunden. Bitte schließen Sie Ihr Gerät an und installieren Sie seinen SANE-Treiber!"},
     {kStrImageSaved, "Das importierte Bild wurde unter folgendem Pfad/Dateinamen gespeichert: %s."},
 };
 const kv::StringRegistrar kEditProjCommandStringRegistrar(kEditProjCommandStrings);
@@ -212,27 +209,17 @@ int CEditTplProjGroupWnd::ImportItems(CKVAlbum* album) {
 }
 
 bool CEditTplProjGroupWnd::ScanBackground() {
-  CTwainMgr* twain = CTwainMgr::Instance();
-  if (!twain || !twain->SelectSource()) {
-    kv::ShowMessage(kStrNoScanner, kv::MB_OK | kv::MB_ICONWARNING);
-    return false;
-  }
-  // Choosing a scanner belongs to the settings sheet; without a chosen one nothing is
-  // scanned.
-  std::string source;
-  if (!twain->GetSourceName(source)) return false;
+  std::unique_ptr<CPictureInfo> picture = kv::shell::ScanForCommand();
+  if (!picture) return false;
   CPavrinoApp* app = CPavrinoApp::Instance();
   CXmlSheet* side = app && app->GetCurrentProject() ? app->GetCurrentProject()->GetCurrentSheet() : nullptr;
   CTemplatesView* view = GetTemplatesView();
   CKVObjMgr* objects = CKVObjMgr::Instance();
   CResType* type = objects ? objects->FindResType(kResTypeBackground) : nullptr;
-  if (!side || !view || !type || !g_pUndoManager || !twain->SelectRememberedSource()) return false;
-  std::unique_ptr<CPictureInfo> picture = twain->Acquire(3);
-  if (!picture || picture->GetWidth() <= 0 || picture->GetHeight() <= 0) return false;
-  const std::filesystem::path path = type->GetNewImagePath("bmp");
-  if (path.empty() || !picture->SaveBmpFile(path)) return false;
+  if (!side || !view || !type || !g_pUndoManager) return false;
+  const std::filesystem::path path = kv::shell::StoreScannedPicture(*picture, *type);
+  if (path.empty()) return false;
   picture.reset();
-  kv::ShowMessage(kv::Format(kv::LoadString(kStrImageSaved).c_str(), path.string().c_str()), kv::MB_OK);
   // The item belongs to no album: the side's object is its only user.
   CKVObj* item = objects->CreateObjFromFile(type, false, false, path.string());
   auto* background = dynamic_cast<CBackgroundKVObj*>(item);

@@ -443,6 +443,8 @@ void CMainWnd::UpdateLayoutForMode() {
       SetZone(1, false);
       // The project comes in at best view, the whole page in sight.
       if (view) view->SendMessage(CTemplatesView::kMsgSetZoom, 0, CTemplatesView::kFitPageZoom);
+      // Scanning a background shows when a scanner can be used.
+      if (CCategWnd* categ = CCategWnd::OfGroup(*this, kGroupEditProject)) categ->UpdateScanButton();
       break;
     }
     case APPMODE_EDIT_PICTURE: {

@@ -413,7 +413,8 @@ bool CPavrinoApp::InitInstance() {
   // 26. The scanner manager, after the main window its dialogs belong to.
   m_pTwainMgr = std::make_unique<CTwainMgr>();
   m_pTwainMgr->LoadSettings();
-  m_pTwainMgr->Bind(m_pMainWnd);
+  CTwainMgr::AttachMainWindow();
+  m_pTwainMgr->StartLookup();
 
   // 27. A project file named on the command line opens in project editing. One that
   // cannot be read is reported and the program starts without it.

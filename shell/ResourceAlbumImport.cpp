@@ -51,11 +51,9 @@ namespace {
 enum : unsigned {
   kImportPictureFilter = 73,
   kImportNoUsbDrive = 175,
-  kImportImageSaved = 187,
   kImportClipartFilter = 353,
   kImportNotMonochrome = 356,
   kImportTextFilter = 371,
-  kImportNoScanner = 31287,
   kImportTileBackground = 31398,
 };
 const kv::StringEntry kImportStrings[] = {
@@ -263,25 +261,10 @@ bool ImportFromDisk(CResType& type, CKVAlbum& album) {
 // The scanner or the camera through the scanner interface: one picture, kept as a file
 // of the type's picture folder.
 void ImportFromScanner(CResType& type) {
-  CTwainMgr* twain = CTwainMgr::Instance();
-  if (!twain || !twain->SelectSource()) {
-    kv::ShowMessage(kImportNoScanner, kv::MB_OK | kv::MB_ICONWARNING);
-    return;
-  }
-  if (!twain->EnumSources()) return;
-  std::string source;
-  // The scanner is chosen on the settings sheet; until one is chosen the first one the
-  // system offers is taken.
-  if (!twain->GetSourceName(source)) {
-    if (twain->GetSources().empty()) return;
-    twain->SetSourceName(twain->GetSources().front());
-  }
-  if (!twain->SelectRememberedSource()) return;
-  std::unique_ptr<CPictureInfo> picture = twain->Acquire(3);
-  if (!picture || picture->GetWidth() <= 0 || picture->GetHeight() <= 0) return;
-  const std::filesystem::path path = type.GetNewImagePath("bmp");
-  if (path.empty() || !picture->SaveBmpFile(path)) return;
-  kv::ShowMessage(kv::Format(kv::LoadString(kImportImageSaved).c_str(), path.string().c_str()), kv::MB_OK);
+  std::unique_ptr<CPictureInfo> picture = kv::shell::ScanForCommand();
+  if (!picture) return;
+  const std::filesystem::path path = kv::shell::StoreScannedPicture(*picture, type);
+  if (path.empty()) return;
   if (type.GetId() == kImportPhoto) {
     auto item = std::make_unique<CPictureKVObj>();
     item->SetPersistent(false);

@@ -679,7 +679,7 @@ CSetupPropSheet::CSetupPropSheet(const std::string& caption, CWnd* parent, UINT 
 }
 
 void CSetupPropSheet::AddPages() {
-  // "Twain" joins first once scanning chooses its source here.
+  AddPage(&m_twainPage);
   AddPage(&m_interfacePage);
   AddPage(&m_editProjPage);
   AddPage(&m_holidaysPage);

@@ -1,6 +1,6 @@
 #pragma once
 // The program's settings, "Einstellungen": one property sheet whose pages take their
-// values over when the user confirms it ("Benutzeroberfläche", "Projekt-Modus",
+// values over when the user confirms it ("Twain", "Benutzeroberfläche", "Projekt-Modus",
 // "Kalender", "Bildmodus" and, in authoring mode, "Create template"; the first four are
 // in shell/SetupPages.h). The page "Kalender" chooses the calendar year,
 // the country and region whose holidays calendars show and the language of the calendar
@@ -11,6 +11,7 @@
 #include "platform/ui/SpinButtonCtrl.h"
 #include "shell/HolidayListCtrl.h"
 #include "shell/SetupPages.h"
+#include "shell/SetupTwainPage.h"
 
 class CBaseProject;
 class CComboBox;
@@ -106,6 +107,7 @@ class CSetupPropSheet : public CPropertySheet {
   bool IsYearChanged() const { return m_holidaysPage.IsYearChanged(); }
   bool IsLanguageChanged() const { return m_holidaysPage.IsLanguageChanged(); }
   bool AreHolidaysChanged() const { return m_holidaysPage.AreHolidaysChanged(); }
+  CSetupTwainPage& GetTwainPage() { return m_twainPage; }
   CSetupHolidaysPage& GetHolidaysPage() { return m_holidaysPage; }
   CSetupInterfacePage& GetInterfacePage() { return m_interfacePage; }
   CSetupEditProjPage& GetEditProjPage() { return m_editProjPage; }
@@ -118,6 +120,7 @@ class CSetupPropSheet : public CPropertySheet {
 
  private:
   void AddPages();
+  CSetupTwainPage m_twainPage;
   CSetupInterfacePage m_interfacePage;
   CSetupEditProjPage m_editProjPage;
   CSetupHolidaysPage m_holidaysPage;

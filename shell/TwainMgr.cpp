@@ -1,27 +1,108 @@
 #include "shell/TwainMgr.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <strings.h>
+#include <thread>
 
+#include "albums/ResType.h"
 #include "foundation/PictureInfo.h"
-#include "platform/Scanner.h"
+#include "platform/MessageBox.h"
+#include "platform/StringTable.h"
+#include "platform/Text.h"
 #include "platform/Settings.h"
+#include "platform/ui/Wnd.h"
+#include "shell/MainWnd.h"
+#include "shell/PavrinoApp.h"
+#include "shell/SetupPropSheet.h"
 
 namespace {
 
-CTwainMgr*& TwainMgrSlot() {
-  static CTwainMgr* instance = nullptr;
-  return instance;
+enum : unsigned { kTwainImageSaved = 187, kTwainNoDriver = 31287, kTwainSaveFailed = 61523 };
+const kv::StringEntry kTwainStrings[] = {
+    {kTwainNoDriver, "Es wurde kein TWAIN-Treiber gefunden. Bitte installieren Sie den Treiber, der zusammen mit Ihrem "
+                  "Gerät ausgeliefert wurde!"},
+};
+const kv::StringRegistrar kTwainStringRegistrar(kTwainStrings);
+
+}  // namespace
+
+CTwainMgr* g_pTwainMgr = nullptr;
+std::vector<std::string> g_twainSources;
+
+// Shared with its worker, which is not waited for when the program ends before it.
+struct CTwainMgr::Lookup {
+  std::atomic<bool> done{false};
+  bool available = false;
+  bool listed = false;
+  std::vector<kv::scan::DeviceInfo> devices;
+};
+
+namespace {
+
+// Runs the windows' events until `done` is set: they keep painting; requests to close
+// them wait until the scanner has answered.
+void PaintUntil(const std::atomic<bool>& done) {
+  while (!done) {
+    kv::PumpUiEventsDroppingClose();
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+  }
+}
+
+// Runs `work` on a worker and waits for it while the windows keep painting.
+template <typename Work>
+void WaitPainting(Work&& work) {
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    work();
+    done = true;
+  });
+  PaintUntil(done);
+  worker.join();
 }
 
 }  // namespace
 
-CTwainMgr::CTwainMgr() { TwainMgrSlot() = this; }
+CTwainMgr::CTwainMgr() { g_pTwainMgr = this; }
 
 CTwainMgr::~CTwainMgr() {
-  if (TwainMgrSlot() == this) TwainMgrSlot() = nullptr;
+  if (g_pTwainMgr == this) g_pTwainMgr = nullptr;
 }
 
-CTwainMgr* CTwainMgr::Instance() { return TwainMgrSlot(); }
+void CTwainMgr::StartLookup() {
+  if (lookup_) return;
+  lookup_ = std::make_shared<Lookup>();
+  const bool listNeeded = g_twainSources.empty();
+  std::thread([lookup = lookup_, listNeeded] {
+    lookup->available = kv::scan::IsAvailable();
+    if (lookup->available && listNeeded) lookup->listed = kv::scan::ListDevices(lookup->devices);
+    lookup->done = true;
+  }).detach();
+}
+
+void CTwainMgr::FinishLookup() {
+  if (!lookup_) return;
+  PaintUntil(lookup_->done);
+  available_ = lookup_->available;
+  if (lookup_->available && g_twainSources.empty()) {
+    listed_ = lookup_->listed;
+    for (const kv::scan::DeviceInfo& device : lookup_->devices) lookedUp_.push_back(device.name);
+  }
+  lookup_.reset();
+}
+
+CTwainMgr* CTwainMgr::Instance() { return g_pTwainMgr; }
+
+std::optional<bool> CTwainMgr::ScanningUsableNow() {
+  if (lookup_ && !lookup_->done) return std::nullopt;
+  FinishLookup();  // a finished lookup hands its answers over at once
+  if (available_ && !*available_) return false;
+  if (!g_twainSources.empty()) return true;
+  if (available_ && listed_) return EnumSources() && !g_twainSources.empty();
+  StartLookup();
+  return std::nullopt;
+}
 
 bool CTwainMgr::LoadSettings() {
   sourceName_ = kv::SettingsStore::Instance().GetProfileString("Settings", "TwainSource", "");
@@ -32,42 +113,75 @@ bool CTwainMgr::SaveSettings() const {
   return kv::SettingsStore::Instance().WriteProfileString("Settings", "TwainSource", sourceName_);
 }
 
-bool CTwainMgr::Bind(CWnd* mainWnd) {
-  mainWnd_ = mainWnd;
-  return mainWnd != nullptr;
-}
-
-bool CTwainMgr::EnumSources() {
-  if (enumerated_) return true;
-  kv::scan::Session session;
-  if (!session.IsOpen()) return false;
-  sources_.clear();
-  for (const kv::scan::DeviceInfo& device : session.ListDevices()) sources_.push_back(device.name);
-  enumerated_ = true;
+bool CTwainMgr::AttachMainWindow() {
+  CPavrinoApp* app = CPavrinoApp::Instance();
+  CWnd* main = app ? app->GetMainWnd() : nullptr;
+  if (!g_pTwainMgr || !main || !main->GetSafeHwnd()) return false;
+  g_pTwainMgr->SetWindow(main);
   return true;
 }
 
-bool CTwainMgr::SelectSource() { return EnumSources() && !sources_.empty(); }
-
-bool CTwainMgr::GetSourceName(std::string& name) const {
-  name = sourceName_;
-  return !name.empty();
+bool CTwainMgr::IsTwainAvailable() {
+  FinishLookup();
+  if (!available_) {
+    bool available = false;
+    WaitPainting([&available] { available = kv::scan::IsAvailable(); });
+    available_ = available;
+  }
+  return *available_;
 }
 
-bool CTwainMgr::SelectRememberedSource() {
-  selected_.clear();
-  if (sourceName_.empty() || !EnumSources()) return false;
-  if (std::find(sources_.begin(), sources_.end(), sourceName_) == sources_.end()) return false;
-  selected_ = sourceName_;
+bool CTwainMgr::EnumSources() {
+  if (!g_twainSources.empty()) return true;
+  FinishLookup();
+  bool listed = false;
+  std::vector<std::string> names;
+  if (listed_) {
+    listed = *listed_;
+    names = std::move(lookedUp_);
+    listed_.reset();
+  } else {
+    WaitPainting([&] {
+      std::vector<kv::scan::DeviceInfo> devices;
+      listed = kv::scan::ListDevices(devices);
+      for (const kv::scan::DeviceInfo& device : devices) names.push_back(device.name);
+    });
+  }
+  g_twainSources.insert(g_twainSources.end(), names.begin(), names.end());
+  if (sourceName_.empty() && g_twainSources.size() == 1) sourceName_ = g_twainSources.front();
+  return listed;
+}
+
+bool CTwainMgr::ApplySource() {
+  applied_.clear();
+  if (g_twainSources.empty()) return true;
+  // SANE names are compared as the settings page shows them: without regard to case.
+  const auto listed = std::find_if(g_twainSources.begin(), g_twainSources.end(), [this](const std::string& name) {
+    return strcasecmp(name.c_str(), sourceName_.c_str()) == 0;
+  });
+  if (listed == g_twainSources.end()) return false;
+  applied_ = *listed;
   return true;
 }
 
 std::unique_ptr<CPictureInfo> CTwainMgr::Acquire(int) {
-  if (selected_.empty()) return nullptr;
-  kv::scan::Session session;
-  kv::scan::RgbImage image;
-  if (!session.Acquire(selected_, image)) return nullptr;
-  return ToPicture(image);
+  lastResult_ = kv::scan::ScanResult::kOpenFailed;
+  if (applied_.empty()) return nullptr;
+  kv::scan::ScanRequest request;
+  request.device = applied_;
+  kv::scan::RgbImage picture;
+  kv::scan::ScanResult result = kv::scan::ScanResult::kHelperLost;
+  // The windows go on painting meanwhile, but take no input, so that nothing starts a
+  // second scan or changes the side under this one.
+  const bool disable = window_ && window_->GetSafeHwnd() && window_->IsWindowEnabled();
+  if (disable) window_->EnableWindow(FALSE);
+  WaitPainting([&] {
+    result = kv::scan::Scan(request, [&picture](kv::scan::RgbImage&& page) { picture = std::move(page); });
+  });
+  if (disable) window_->EnableWindow(TRUE);
+  lastResult_ = result;
+  if (result != kv::scan::ScanResult::kDone) return nullptr;
+  return ToPicture(picture);
 }
 
 std::unique_ptr<CPictureInfo> CTwainMgr::ToPicture(const kv::scan::RgbImage& image) {
@@ -88,3 +202,43 @@ std::unique_ptr<CPictureInfo> CTwainMgr::ToPicture(const kv::scan::RgbImage& ima
   }
   return picture;
 }
+
+namespace kv::shell {
+
+std::unique_ptr<CPictureInfo> ScanForCommand() {
+  CTwainMgr* twain = g_pTwainMgr;
+  if (!twain || !twain->IsTwainAvailable()) {
+    kv::ShowMessage(kTwainNoDriver, kv::MB_OK | kv::MB_ICONWARNING);
+    return nullptr;
+  }
+  if (!twain->EnumSources() || g_twainSources.empty()) return nullptr;
+  if (twain->GetSourceName().empty()) {
+    // The sheet's first page is the scanner page.
+    CSetupPropSheet sheet(IDS_SETUP_CAPTION, twain->GetWindow(), 0);
+    if (sheet.DoModal() != IDOK || twain->GetSourceName().empty()) return nullptr;
+  }
+  twain->ApplySource();
+  std::unique_ptr<CPictureInfo> picture = twain->Acquire(3);
+  if (!picture) {
+    const kv::scan::ScanResult result = twain->LastResult();
+    if (result != kv::scan::ScanResult::kCancelled && result != kv::scan::ScanResult::kDone)
+      kv::ShowMessage(kv::scan::ScanResultText(result), kv::MB_OK | kv::MB_ICONWARNING);
+    return nullptr;
+  }
+  if (picture->GetWidth() <= 0 || picture->GetHeight() <= 0) return nullptr;
+  return picture;
+}
+
+std::filesystem::path StoreScannedPicture(CPictureInfo& picture, const CResType& type) {
+  const std::filesystem::path path = type.GetNewImagePath("bmp");
+  if (path.empty()) {
+    kv::ShowMessage(kTwainSaveFailed, kv::MB_OK | kv::MB_ICONWARNING);
+    return {};
+  }
+  // A file that cannot be written is told with its reason by the picture itself.
+  if (!picture.SaveBmpFile(path)) return {};
+  kv::ShowMessage(kv::Format(kv::LoadString(kTwainImageSaved).c_str(), path.string().c_str()), kv::MB_OK);
+  return path;
+}
+
+}  // namespace kv::shell

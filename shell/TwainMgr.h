@@ -1,17 +1,18 @@
 #pragma once
-// The scanner manager: the scanners the system offers (through SANE), the one the user
-// chose ("TwainSource" in the profile section "Settings") and one picture acquired from
-// it. Exactly one instance is registered at a time.
+// The scanner manager: the scanners the system offers (through SANE's helper program,
+// platform/Scanner.h), the one the user chose ("TwainSource" in the profile section
+// "Settings" holds its SANE device name) and one picture acquired from it. Exactly one
+// instance is registered at a time, in g_pTwainMgr.
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/Scanner.h"
+
 class CPictureInfo;
 class CWnd;
-
-namespace kv::scan {
-struct RgbImage;
-}
 
 class CTwainMgr {
  public:
@@ -25,33 +26,70 @@ class CTwainMgr {
   // "TwainSource" of the section "Settings".
   bool LoadSettings();
   bool SaveSettings() const;
-  // The window dialogs of the scanner belong to; false without one.
-  bool Bind(CWnd* mainWnd);
+  // Takes the application's main window as the owner of the scan's waiting; false
+  // (nothing changed) without a main window.
+  static bool AttachMainWindow();
+  void SetWindow(CWnd* window) { window_ = window; }
+  CWnd* GetWindow() const { return window_; }
 
-  // False when no scanner can be used: the system offers none.
-  bool SelectSource();
-  // Lists the scanners once; true when they could be listed. The names stay in their
-  // order in GetSources.
+  // Starts asking SANE (whether it runs, and its devices) on a worker, so that the first
+  // IsTwainAvailable and EnumSources need not wait for slow backends at start-up.
+  void StartLookup();
+
+  // Whether scanners can be used at all: the helper program runs and SANE starts. Asked
+  // once per manager.
+  bool IsTwainAvailable();
+  // Whether scanning can be used, answered without waiting for SANE: empty while it is
+  // still being asked. With no source listed so far a new lookup starts in the background
+  // (a scanner may have been plugged in since); ask again a little later.
+  std::optional<bool> ScanningUsableNow();
+  // Fills g_twainSources once per run (a second call does not ask again); with no source
+  // chosen and exactly one listed, that one becomes the source (not saved). False when
+  // the list could not be read.
   bool EnumSources();
-  const std::vector<std::string>& GetSources() const { return sources_; }
-  // The remembered scanner; false when none is remembered.
-  bool GetSourceName(std::string& name) const;
+  std::string GetSourceName() const { return sourceName_; }
   void SetSourceName(const std::string& name) { sourceName_ = name; }
-  // Makes the remembered scanner the one to acquire from; false when the system does
-  // not offer it (any more).
-  bool SelectRememberedSource();
-  // One picture from the selected scanner as a 24-bit picture; null when the scan fails
-  // or nothing is selected. The flags (3: the scanner's own dialog hidden, one picture)
-  // are the only way this program acquires.
-  std::unique_ptr<CPictureInfo> Acquire(int flags = 3);
+  // Makes the current source the one to acquire from; true at once with no listed
+  // sources, else whether the current source is listed.
+  bool ApplySource();
+  // One picture from the applied source as a 24-bit picture; null when the scan fails,
+  // is cancelled or nothing is applied (LastResult tells why). The flags (3: the
+  // scanner's own dialog hidden, one picture) are the only way this program acquires.
+  // The helper is waited for while the windows keep painting.
+  std::unique_ptr<CPictureInfo> Acquire(int flags);
+  kv::scan::ScanResult LastResult() const { return lastResult_; }
 
   // A 24-bit bottom-up picture of the scanned rows; null for an empty scan.
   static std::unique_ptr<CPictureInfo> ToPicture(const kv::scan::RgbImage& image);
 
  private:
-  std::vector<std::string> sources_;
-  bool enumerated_ = false;
   std::string sourceName_;
-  std::string selected_;
-  CWnd* mainWnd_ = nullptr;
+  std::string applied_;
+  CWnd* window_ = nullptr;
+  struct Lookup;
+  // Waits for a started lookup (the windows keep painting) and takes its answers.
+  void FinishLookup();
+  std::optional<bool> available_;
+  std::shared_ptr<Lookup> lookup_;
+  std::optional<bool> listed_;
+  std::vector<std::string> lookedUp_;
+  kv::scan::ScanResult lastResult_ = kv::scan::ScanResult::kDone;
 };
+
+// The single instance; null before start-up made it and after shut-down.
+extern CTwainMgr* g_pTwainMgr;
+// The names of the scanners SANE offers, in its order; filled at most once per run.
+extern std::vector<std::string> g_twainSources;
+
+class CResType;
+namespace kv::shell {
+// The way of every scanning command to a picture: no scanner → message 31287; no sources
+// → nothing; no source chosen → the settings sheet on its scanner page (cancelled:
+// nothing); then one picture from the chosen source. Null when the command ends; a scan
+// that failed for another reason than the user's cancel is told.
+std::unique_ptr<CPictureInfo> ScanForCommand();
+// Stores a scanned picture as a new bitmap of the type's picture folder and tells its
+// path (187); an empty path after telling why not ("Fehler beim Speichern der Datei"
+// (61523) when no file name can be made, else the reason the file could not be written).
+std::filesystem::path StoreScannedPicture(CPictureInfo& picture, const CResType& type);
+}  // namespace kv::shell

@@ -259,7 +259,7 @@ void CMainFrame::OnPreview() {
   if (m_bBatchMode) m_batchPane->hide();
 }
 
-void CMainFrame::UseScannerLibrary(const std::string& library) { m_scanner = std::make_unique<CScanner>(library); }
+void CMainFrame::UseScanHelper(const std::string& helper) { m_scanner = std::make_unique<CScanner>(helper); }
 
 void CMainFrame::OnScan() {
   if (!m_scanner->InitSession()) {

@@ -72,8 +72,8 @@ class CMainFrame : public QMainWindow {
   // picture in the view. False, with the reason told, when the scan ended in an error.
   bool ScanWith(const ScanRequest& request);
   CScanner& Scanner() const { return *m_scanner; }
-  // The scanner library to load (a new connection; the old one is closed).
-  void UseScannerLibrary(const std::string& library);
+  // The scanner helper program to use (a new connection).
+  void UseScanHelper(const std::string& helper);
   void ShowMainToolBar(bool show);
   void SetCropLinkCaption(int itemId, const QString& text);
   void EnableCropLink(int itemId, bool enable);

@@ -1,16 +1,18 @@
 #pragma once
-// The scanner connection of the poster program over the system's scanner library, which
-// is loaded when the first scan is asked for: the devices, the choices a device offers,
-// and the reading of one page or of every page of a document feeder.
+// The scanner connection of the poster program: the suite's scanner helper
+// (platform/Scanner.h) asked for the devices, the choices a device offers, and one page
+// or every page of a document feeder, as pictures for the view.
 #include <QImage>
 #include <QStringList>
 
 #include <atomic>
 #include <functional>
-#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/Scanner.h"
 
 namespace kv::poster {
 
@@ -37,19 +39,19 @@ struct ScanRequest {
 };
 
 // Pages read off one feeder at most: a feeder that never reports itself empty ends here.
-inline constexpr int kMaxScanPages = 500;
+inline constexpr int kMaxScanPages = kv::scan::kMaxScanPages;
 
 class CScanner {
  public:
-  // `library`: the file name of the scanner library to load.
-  explicit CScanner(std::string library = "libsane.so.1");
+  // `helper`: the scanner helper program to use; empty: the suite's own.
+  explicit CScanner(std::string helper = {});
   ~CScanner();
   CScanner(const CScanner&) = delete;
   CScanner& operator=(const CScanner&) = delete;
 
-  // Loads the library and starts it; true at once when it already runs.
+  // Whether the helper runs and SANE starts; asked once.
   bool InitSession();
-  bool IsDriverLoaded() const;
+  bool IsDriverLoaded() const { return started_.value_or(false); }
   std::vector<ScanDevice> Devices();
   bool ReadChoices(const std::string& device, ScanChoices& choices);
 
@@ -60,12 +62,12 @@ class CScanner {
   std::string Acquire(const ScanRequest& request, const std::function<void(const QImage&)>& page,
                       const std::function<void(int)>& progress, const std::atomic<bool>& cancel);
 
-  // The library's entry points (Scanner.cpp).
-  struct Api;
+  // A scanned picture as the view shows it, with the scan's resolution.
+  static QImage ToImage(const kv::scan::RgbImage& picture);
 
  private:
-  std::string library_;
-  std::shared_ptr<Api> api_;
+  std::string helper_;
+  std::optional<bool> started_;
 };
 
 // Whether a source name stands for a document feeder ("Automatic Document Feeder", "ADF").

@@ -120,8 +120,8 @@ TEST_F(TessalyScan, ReadErrorEndsTheScanWithAMessage) {
   }
 }
 
-TEST_F(TessalyScan, MissingLibraryIsToldOnce) {
-  frame_->UseScannerLibrary("libsane-nicht-da.so.1");
+TEST_F(TessalyScan, MissingHelperIsToldOnce) {
+  frame_->UseScanHelper((folder_ / "kolvane-scan-nicht-da").string());
   frame_->Action(ID_SCAN)->trigger();
   ASSERT_EQ(messages_.Messages().size(), 1u);
   EXPECT_EQ(messages_.Messages()[0].text, "Der Scanner-Treiber kann nicht geladen werden.");

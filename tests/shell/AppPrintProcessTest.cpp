@@ -1044,8 +1044,9 @@ TEST_F(AppPrintProcess, CalendarSettingsChooseBerlinAndTheOpenWallCalendarRedraw
   ClickAt(549, 56);
   const auto sheet = WindowOf("^Einstellungen$");
   ASSERT_TRUE(sheet) << kv::test::ReadFile(log_);
-  // In project editing the sheet opens on "Projekt-Modus": its tab "Kalender".
-  ClickAt(sheet->x() + 330, sheet->y() + 23);
+  // In project editing the sheet opens on "Projekt-Modus": its tab "Kalender" (after "Twain",
+  // "Benutzeroberfläche" and "Projekt-Modus").
+  ClickAt(sheet->x() + 381, sheet->y() + 23);
   GrabScreen(x_->Display(), picture("2-settings"));
   ClickAt(sheet->x() + 193, sheet->y() + 149);  // "Gebiet:"
   ClickAt(sheet->x() + 102, sheet->y() + 173);  // its third entry, "Berlin"

@@ -4345,3 +4345,90 @@ TEST_F(AppProcess, ATrackListReadFromMp3FilesShowsOnTheCoverPrintsAndIsUndoneInO
   ::kill(pid, SIGTERM);
   ASSERT_TRUE(Finish(pid, kStartTimeoutMs).has_value());
 }
+
+// ---- scanning a background -------------------------------------------------------------
+
+namespace {
+
+// The scan button of project editing: the row of album buttons sits at the foot of the
+// categories window (left edge of the main window), "Neu" first and "Scannen" third.
+constexpr QRgb kAlbumButtonFace = qRgb(0xE9, 0xEC, 0xF0);
+// Left edges of the faces (no text there), and the centre of "Scannen".
+constexpr int kNewButtonX = 8 + 3, kScanButtonEdgeX = 146 + 3, kScanButtonX = 146 + 33;
+
+// The screen row of the album buttons: the middle of the first face below the lists at
+// the left edge of "Neu" (the page buttons further down have the same face).
+int AlbumButtonRow(const QImage& screen, const Geometry& window) {
+  for (int y = window.y + 100; y < window.y + window.height; ++y)
+    if ((screen.pixel(window.x + kNewButtonX, y) & 0xFFFFFF) == (kAlbumButtonFace & 0xFFFFFF)) return y + 11;
+  return -1;
+}
+
+}  // namespace
+
+// With SANE's test scanner as the only device, project editing shows "Scannen"; pressing
+// it scans, tells where the new picture is kept, and the side shows it as its background.
+TEST_F(AppProcess, TheScanButtonOfProjectEditingPutsAScannedPictureOntoTheSide) {
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  const VirtualDisplay& x = *x_;
+  const fs::path sane = dir_ / "sane";
+  fs::create_directories(sane);
+  kv::test::WriteFile(sane / "dll.conf", "test\n");
+  kv::test::WriteFile(sane / "test.conf",
+                      "number_of_devices 1\nmode Color\nresolution 50.0\ntl_x 0.0\ntl_y 0.0\nbr_x 100.0\nbr_y 140.0\n"
+                      "test-picture \"Color pattern\"\n");
+  env_["SANE_CONFIG_DIR"] = sane.string();
+  const fs::path project = dir_ / "Leer.kvp";
+  ASSERT_TRUE(SaveProjectWithRects(project, [](const CSize&) { return ColouredRects{}; }));
+  const fs::path artefacts = ArtefactFolder();
+  fs::create_directories(artefacts);
+
+  const pid_t pid = Start({"-log", project.string()}, "kolvane.txt");
+  ASSERT_TRUE(WaitForLog(pid, "Start-up: main window shown")) << kv::test::ReadFile(log_);
+  const auto window = WaitForMainWindow(x.Display(), [](const Geometry& g) { return g.width > 800; });
+  ASSERT_TRUE(window);
+  // The button shows once the scanner has been looked for.
+  const fs::path before = artefacts / "scan-before.png";
+  int row = -1;
+  ASSERT_TRUE(WaitForScreen(x.Display(), before, [&] {
+    const QImage screen(QString::fromStdString(before.string()));
+    row = AlbumButtonRow(screen, *window);
+    return row > 0 && (screen.pixel(window->x + kScanButtonEdgeX, row) & 0xFFFFFF) == (kAlbumButtonFace & 0xFFFFFF);
+  })) << "no scan button beside the album buttons";
+
+  const std::vector<std::string> known = VisibleWindows(x.Display(), ".*");
+  kv::test::RunCommand("DISPLAY=" + x.Display() + " xdotool mousemove " + std::to_string(window->x + kScanButtonX) +
+                       " " + std::to_string(row) + " click 1");
+  // The message with the new file's path; Return closes it.
+  const std::string message = WaitForNewWindow(x.Display(), ".*", known, 60000);
+  ASSERT_FALSE(message.empty()) << "no message after the scan\n" << kv::test::ReadFile(log_);
+  Screenshot(x.Display(), artefacts / "scan-message.png", 10, 10, 5000);
+  kv::test::RunCommand("DISPLAY=" + x.Display() + " xdotool windowfocus --sync " + message + " key Return");
+  fs::path stored;
+  for (const auto& entry : fs::recursive_directory_iterator(dir_ / "home"))
+    if (entry.path().filename() == "image0.bmp") stored = entry.path();
+  EXPECT_FALSE(stored.empty()) << "the scanned picture was not kept as a file";
+
+  // The side shows the colour pattern: the view's pixels change where the white side was.
+  const QImage first = QImage(QString::fromStdString(before.string())).convertToFormat(QImage::Format_RGB32);
+  const fs::path after = artefacts / "scan-after.png";
+  const QRect view(window->x + 300, window->y + 150, window->width - 400, window->height - 300);
+  int changed = 0;
+  WaitForScreen(
+      x.Display(), after,
+      [&] {
+        const QImage now = QImage(QString::fromStdString(after.string())).convertToFormat(QImage::Format_RGB32);
+        changed = 0;
+        for (int y = view.top(); y < view.bottom(); y += 4)
+          for (int x2 = view.left(); x2 < view.right(); x2 += 4)
+            if (now.pixel(x2, y) != first.pixel(x2, y) && qRed(now.pixel(x2, y)) < 200) ++changed;
+        return changed > 500;
+      },
+      20000);
+  EXPECT_GT(changed, 500) << "the side does not show the scanned picture";
+
+  ::kill(pid, SIGTERM);
+  const auto code = Finish(pid, kStartTimeoutMs);
+  ASSERT_TRUE(code.has_value()) << "the program did not end";
+  EXPECT_EQ(*code, 0);
+}

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <QTimer>
+
 #include "albums/KVAlbum.h"
 #include "albums/ResType.h"
 #include "platform/MessageBox.h"
@@ -19,7 +21,9 @@
 #include "shell/KVObjWnd.h"
 #include "templates/selection/SelTypeGroupWnd.h"
 #include "templates/selection/SelWizardGroupWnd.h"
+#include "shell/TwainMgr.h"
 #include "tests/shell/MainWndFixture.h"
+#include "tests/shell/SaneTestConfig.h"
 #include "ui/XMLListCtrl.h"
 
 namespace {
@@ -425,3 +429,65 @@ TEST_F(CategWndTest, TheWizardListsItsSlotsAndTheAlbumsOfTheChosenOne) {
 }
 
 }  // namespace
+
+// ---- the scan button of project editing
+
+namespace {
+
+bool ScanButtonShown(CCategWnd& pane) {
+  CWnd* scan = pane.FindChildById(int(CCategWnd::kCmdScan));
+  return scan && (scan->GetStyle() & WS_VISIBLE) != 0;
+}
+
+}  // namespace
+
+TEST_F(CategWndTest, TheScanButtonHidesWithoutAScannerManagerAndWhileTemplatesAreMade) {
+  kv::test::SaneTestConfig sane;
+  sane.Configure("test\n", "");
+  g_twainSources.clear();
+  // Authoring mode: the profile says so before the object manager reads it.
+  kv::SettingsStore::Instance().WriteProfileString("Settings", "ST", "1");
+  objects_.reset();
+  objects_ = std::make_unique<CKVObjMgr>(&kv::SettingsStore::Instance(),
+                                         std::filesystem::path(KV_BIN_DIR) / "DefaultSettings.ini");
+  objects_->LoadResTypes();
+  ASSERT_TRUE(objects_->LoadPrjTypes());
+  kv::SettingsStore::Instance().WriteProfileString("Settings", "ST", "");
+  Enter(APPMODE_EDIT_PROJECT);
+  CCategWnd* pane = Categories(CMainWnd::kGroupEditProject);
+  ASSERT_NE(pane, nullptr);
+  ASSERT_NE(pane->FindChildById(int(CCategWnd::kCmdScan)), nullptr);
+  pane->UpdateScanButton();
+  EXPECT_FALSE(ScanButtonShown(*pane));
+  // A scanner is there, but templates are being made.
+  CTwainMgr twain;
+  ASSERT_TRUE(twain.IsTwainAvailable());
+  ASSERT_TRUE(twain.EnumSources());
+  EXPECT_FALSE(g_twainSources.empty());
+  pane->UpdateScanButton();
+  EXPECT_FALSE(ScanButtonShown(*pane));
+  g_twainSources.clear();
+}
+
+// Entering project editing asks about the scanner without waiting for SANE (nor running the
+// windows' events in the middle of the main window's layout); the button shows once SANE
+// has answered.
+TEST_F(CategWndTest, TheScanButtonShowsOnceSaneAnsweredWithoutHoldingUpProjectEditing) {
+  kv::test::SaneTestConfig sane;
+  sane.Configure("test\n", "");
+  g_twainSources.clear();
+  Enter(APPMODE_EDIT_PROJECT);
+  CCategWnd* pane = Categories(CMainWnd::kGroupEditProject);
+  ASSERT_NE(pane, nullptr);
+  CTwainMgr twain;
+  twain.StartLookup();
+  bool eventRan = false;
+  QTimer::singleShot(0, [&eventRan] { eventRan = true; });
+  pane->UpdateScanButton();
+  EXPECT_FALSE(eventRan) << "the check ran the windows' events";
+  EXPECT_TRUE(kv::PumpUiEventsUntil([&] { return ScanButtonShown(*pane); }, 30000));
+  // Known now: asked again, the answer comes at once.
+  pane->UpdateScanButton();
+  EXPECT_TRUE(ScanButtonShown(*pane));
+  g_twainSources.clear();
+}

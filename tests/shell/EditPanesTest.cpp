@@ -524,6 +524,7 @@ TEST_F(EditPanesTest, AScannedBackgroundIsKeptAsAFileAndPlacedAsOneUndoStep) {
   CKVObjMgr objects(&settings);
   ASSERT_TRUE(objects.LoadResTypes());
   objects.SetExtMgr(&host);
+  g_twainSources.clear();
   CTwainMgr twain;
   twain.SetSourceName("test:0");
 
@@ -547,6 +548,15 @@ TEST_F(EditPanesTest, AScannedBackgroundIsKeptAsAFileAndPlacedAsOneUndoStep) {
   undo_.Undo(2);
   EXPECT_FALSE(side->HasBackground());
   EXPECT_EQ(side->GetBackgroundColor(), RGB(1, 2, 3));
+  // A picture that cannot be stored is told and not placed.
+  std::filesystem::rename(dir_ / "Hintergruende" / "images", dir_ / "Hintergruende" / "images-alt");
+  kv::test::WriteFile(dir_ / "Hintergruende" / "images", "keine Ordner");
+  messages.Clear();
+  EXPECT_FALSE(pane_->ScanBackground());
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(messages.Messages()[0].text.rfind("Die Datei kann nicht geschrieben werden", 0), 0u);
+  EXPECT_FALSE(side->HasBackground());
+  EXPECT_EQ(undo_.GetUndoCount(), 0u);
   // The history goes before the project whose side its commands refer to.
   undo_.ClearAll();
   app_.SetCurrentProject(nullptr);

@@ -144,7 +144,7 @@ TEST_F(SettingsCommandsTest, PagesInTheirOrderAndTheFirstByTheEditorShown) {
     app_mode mode;
     const char* first;
   };
-  const Row rows[] = {{false, APPMODE_SELECT_TEMPLATE, "Benutzeroberfläche"},
+  const Row rows[] = {{false, APPMODE_SELECT_TEMPLATE, "Twain"},
                       {false, APPMODE_EDIT_PROJECT, "Projekt-Modus"},
                       {true, APPMODE_EDIT_PICTURE, "Bildmodus"}};
   CCreateTplMgr templates;
@@ -159,7 +159,7 @@ TEST_F(SettingsCommandsTest, PagesInTheirOrderAndTheFirstByTheEditorShown) {
       first = sheet.GetActivePage()->m_strCaption;
       caption = sheet.GetWindowText();
     });
-    std::vector<std::string> expected = {"Benutzeroberfläche", "Projekt-Modus", "Kalender", "Bildmodus"};
+    std::vector<std::string> expected = {"Twain", "Benutzeroberfläche", "Projekt-Modus", "Kalender", "Bildmodus"};
     if (row.authoring) expected.push_back("Create template");
     EXPECT_EQ(tabs, expected);
     EXPECT_EQ(first, row.first);

@@ -2,9 +2,11 @@
 // that no test reads or changes the real user's settings and data.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/Scanner.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -36,6 +38,14 @@ int main(int argc, char** argv) {
   }
   std::filesystem::permissions(root / "runtime", std::filesystem::perms::owner_all);
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // Scanners: the helper of the build, and no SANE backend unless a test names one (its
+  // own SANE_CONFIG_DIR), so that no real device is looked for.
+#ifdef KV_BIN_DIR
+  kv::scan::SetHelperProgram(std::filesystem::path(KV_BIN_DIR) / "kolvane-scan");
+#endif
+  std::filesystem::create_directories(root / "sane");
+  if (FILE* none = std::fopen((root / "sane" / "dll.conf").c_str(), "w")) std::fclose(none);
+  ::setenv("SANE_CONFIG_DIR", (root / "sane").c_str(), 0);
   int rc = RUN_ALL_TESTS();
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
