@@ -198,7 +198,7 @@ TEST_F(ShippedAlbumsTest, ProjectTypesComeFromTheTypeArchives) {
   CKVObjMgr mgr(&settings, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
   EXPECT_EQ(&kv::GetProductServices(), &mgr);
   ASSERT_TRUE(mgr.LoadPrjTypes());
-  ASSERT_EQ(mgr.GetPrjTypeCount(), 4);
+  ASSERT_EQ(mgr.GetPrjTypeCount(), 5);
   for (CPrjType* type : mgr.GetPrjTypeList()) {
     EXPECT_EQ(mgr.FindPrjType(type->GetId()), type);
     if (!type->GetTemplateExtension().empty())
