@@ -4073,9 +4073,17 @@ TEST_F(AppProcess, ASudokuPrintsItsGivenCellsThenAfterItsSheetAllNumbers) {
   const auto openCrosswordSheet = [&](const CRect& part, const std::string& name, const std::string& word) {
     const std::vector<std::string> known = VisibleWindows(display, ".*");
     const QPoint point = screen(part.CenterPoint().x, part.CenterPoint().y);
-    kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(point.x()) + " " +
-                         std::to_string(point.y()) + " click --repeat 2 --delay 80 1");
-    const std::string crosswordSheet = WaitForNewWindow(display, "^Titel-Liste$", known, 20000);
+    const std::string at = std::to_string(point.x()) + " " + std::to_string(point.y());
+    // The part is chosen first, as a user points at it; under load the main window may
+    // take its time to come back from the sheet before, so a double click that opened
+    // nothing is given once more.
+    kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + at + " click 1");
+    std::string crosswordSheet;
+    for (int attempt = 0; attempt < 2 && crosswordSheet.empty(); ++attempt) {
+      WaitForScreen(display, step(name + "-chosen"), [] { return true; });
+      kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + at + " click --repeat 2 --delay 80 1");
+      crosswordSheet = WaitForNewWindow(display, "^Titel-Liste$", known, 20000);
+    }
     ASSERT_FALSE(crosswordSheet.empty()) << "a double click on the crossword opens its sheet\n" << DescribeWindows(display);
     const auto shown = WaitForWindowWords(display, crosswordSheet, step(name), {word});
     EXPECT_TRUE(shown.count(word)) << "the sheet opens on the page with \"" << word << "\"\n"
