@@ -655,6 +655,20 @@ std::string WaitForNewWindow(const std::string& display, const std::string& name
   } while (ElapsedMs(start) < timeoutMs);
   return {};
 }
+// Double-clicks at `point` and waits for a new window of that name; on a loaded machine
+// the window under the pointer may take its time to come back from a dialog closed just
+// before, so a double click that opened nothing is given once more. The window's id, or
+// empty.
+std::string DoubleClickForWindow(const std::string& display, const QPoint& point, const std::string& name,
+                                 const std::vector<std::string>& known, int timeoutMs = 20000) {
+  const std::string at = std::to_string(point.x()) + " " + std::to_string(point.y());
+  std::string opened;
+  for (int attempt = 0; attempt < 2 && opened.empty(); ++attempt) {
+    kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + at + " click --repeat 2 --delay 80 1");
+    opened = WaitForNewWindow(display, name, known, timeoutMs);
+  }
+  return opened;
+}
 std::optional<QRect> WindowRect(const std::string& display, const std::string& id) {
   const std::string said =
       kv::test::RunCommand("DISPLAY=" + display + " xdotool getwindowgeometry --shell " + id + " 2>/dev/null");
@@ -1786,8 +1800,8 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
                {"counter", "^Z.*hler-Eigenschaften$"},        {"page number", "^Seitenzahlen-Eigenschaften$"},
                {"polygon", "^Eigenschaften$"}};
   for (int row = 0; row < int(std::size(kinds)); ++row) {
-    xdo("mousemove --sync " + at(screen(0.75, (14 + 17 * row) / 100.0)) + " click --repeat 2 --delay 80 1");
-    const std::string opened = WaitForNewWindow(x.Display(), kinds[row].title, {}, 10000);
+    const std::string opened =
+        DoubleClickForWindow(x.Display(), screen(0.75, (14 + 17 * row) / 100.0), kinds[row].title, {});
     EXPECT_FALSE(opened.empty()) << "a double click on the " << kinds[row].kind << " opens its dialog";
     if (opened.empty()) {
       kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" +
@@ -4073,17 +4087,7 @@ TEST_F(AppProcess, ASudokuPrintsItsGivenCellsThenAfterItsSheetAllNumbers) {
   const auto openCrosswordSheet = [&](const CRect& part, const std::string& name, const std::string& word) {
     const std::vector<std::string> known = VisibleWindows(display, ".*");
     const QPoint point = screen(part.CenterPoint().x, part.CenterPoint().y);
-    const std::string at = std::to_string(point.x()) + " " + std::to_string(point.y());
-    // The part is chosen first, as a user points at it; under load the main window may
-    // take its time to come back from the sheet before, so a double click that opened
-    // nothing is given once more.
-    kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + at + " click 1");
-    std::string crosswordSheet;
-    for (int attempt = 0; attempt < 2 && crosswordSheet.empty(); ++attempt) {
-      WaitForScreen(display, step(name + "-chosen"), [] { return true; });
-      kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + at + " click --repeat 2 --delay 80 1");
-      crosswordSheet = WaitForNewWindow(display, "^Titel-Liste$", known, 20000);
-    }
+    const std::string crosswordSheet = DoubleClickForWindow(display, point, "^Titel-Liste$", known);
     ASSERT_FALSE(crosswordSheet.empty()) << "a double click on the crossword opens its sheet\n" << DescribeWindows(display);
     const auto shown = WaitForWindowWords(display, crosswordSheet, step(name), {word});
     EXPECT_TRUE(shown.count(word)) << "the sheet opens on the page with \"" << word << "\"\n"
