@@ -206,7 +206,12 @@ void EndLabelEdit(HWND tree, bool cancel, HWND only = nullptr) {
     w->labelItem = nullptr;
     w->labelEnding = false;
   }
+  // An edit ended by Enter or Escape gives the focus back to the tree; one ended by a
+  // click elsewhere leaves it where the click put it.
+  const WindowCore* ec = WindowCore::FromHandle(editor);
+  const bool hadFocus = ec && ec->widget && ec->widget->hasFocus();
   if (CWnd* editWnd = CWnd::FromHandle(editor)) editWnd->DestroyWindow();
+  if (hadFocus && (core = WindowCore::FromHandle(tree)) && core->widget) core->widget->setFocus();
 }
 
 // TVM_EDITLABEL: the editor over the item's text, once the parent has agreed

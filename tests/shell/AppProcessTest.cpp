@@ -3598,7 +3598,9 @@ TEST_F(AppProcess, APhotoCroppedAndPaintedInPictureEditingIsSavedAsAPictureFile)
   ASSERT_TRUE(WaitForScreen(display, step("3-view"), [&] {
     const QImage shot(QString::fromStdString(step("3-view").string()));
     const QRgb middle = shot.pixel(viewArea.center());
-    if ((middle & 0xFFFFFF) == (kAround & 0xFFFFFF)) return false;
+    // Not yet the grey around the photo, nor the white page of project editing that a
+    // slow repaint may still show.
+    if ((middle & 0xFFFFFF) == (kAround & 0xFFFFFF) || qGray(middle) > 240) return false;
     whole = ColourBox(step("3-view"), middle, viewArea);
     return large(whole);
   }, 20000)) << "the photo view shows no photo";
