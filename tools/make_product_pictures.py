@@ -164,10 +164,12 @@ def preview(accent, motif, selected, hot):
                 if (x - cx) ** 2 + (y - cy) ** 2 <= r * r and 0 <= x < PREVIEW_W and 0 <= y < PREVIEW_H:
                     px[y * PREVIEW_W + x] = c
 
-    if motif == "prints":  # a sheet, a folded card and a disc
-        fill(10, 10, 36, 62, 3), fill(11, 11, 35, 61, 0), fill(14, 16, 32, 20, ACCENT)
-        fill(40, 22, 62, 56, 3), fill(41, 23, 61, 55, 0), fill(50, 23, 51, 55, 3)
-        disc(76, 40, 14, 3), disc(76, 40, 13, ACCENT), disc(76, 40, 4, 2 if hot else 1)
+    if motif == "prints":  # a sheet and a folded card
+        fill(18, 10, 44, 62, 3), fill(19, 11, 43, 61, 0), fill(22, 16, 40, 20, ACCENT)
+        fill(52, 22, 78, 56, 3), fill(53, 23, 77, 55, 0), fill(65, 23, 66, 55, 3)
+    elif motif == "disc":  # a CD case and its disc
+        fill(14, 14, 56, 58, 3), fill(15, 15, 55, 57, 0), fill(18, 18, 52, 24, ACCENT)
+        disc(64, 40, 18, 3), disc(64, 40, 17, ACCENT), disc(64, 40, 5, 2 if hot else 1)
     elif motif == "book":  # an open book
         fill(14, 14, 82, 60, 3), fill(15, 15, 47, 59, 0), fill(49, 15, 81, 59, 0)
         fill(47, 12, 49, 62, ACCENT)
@@ -204,7 +206,7 @@ def preview(accent, motif, selected, hot):
 
 TYPES = [
     ("Drucksachen.zip", (200, 60, 40), "prints"),
-    ("CD.zip", (200, 60, 40), "prints"),
+    ("CD.zip", (90, 60, 160), "disc"),
     ("Buecher.zip", (40, 110, 190), "book"),
     ("Zeitungen.zip", (60, 150, 70), "news"),
     ("Kalender.zip", (230, 150, 30), "calendar"),
@@ -258,8 +260,8 @@ def category_preview(kind, width, height, accent):
 CATEGORY_PREVIEWS = [
     ("Drucksachen", "vorschau_grusskarte.png", "card", 120, 86, (200, 60, 40)),
     ("Drucksachen", "vorschau_briefbogen.png", "book", 84, 120, (40, 90, 150)),
-    ("Drucksachen", "vorschau_cd_cover.png", "card", 100, 100, (90, 60, 160)),
-    ("Drucksachen", "vorschau_cd_etikett.png", "disc", 100, 100, (40, 130, 180)),
+    ("CD", "vorschau_cd_cover.png", "card", 100, 100, (90, 60, 160)),
+    ("CD", "vorschau_cd_etikett.png", "disc", 100, 100, (40, 130, 180)),
     ("Kalender", "vorschau_kalender.png", "calendar", 84, 120, (230, 150, 30)),
     ("Buecher", "vorschau_buch.png", "book", 84, 120, (40, 110, 190)),
     ("Zeitungen", "vorschau_zeitung.png", "news", 84, 120, (60, 150, 70)),
@@ -274,8 +276,8 @@ def write(path, data):
 
 def main():
     shape, contour = cd_label(1170, 410)
-    write(os.path.join(DATA, "Drucksachen", "cd_shape.wmf"), shape)
-    write(os.path.join(DATA, "Drucksachen", "cd_contour.wmf"), contour)
+    write(os.path.join(DATA, "CD", "cd_shape.wmf"), shape)
+    write(os.path.join(DATA, "CD", "cd_contour.wmf"), contour)
     for archive, accent, motif in TYPES:
         for name, selected, hot in (("u", False, False), ("uf", False, True), ("d", True, False), ("df", True, True)):
             write(os.path.join(DATA, "Types", archive, "preview_%s.bmp" % name), preview(accent, motif, selected, hot))
