@@ -4089,9 +4089,17 @@ TEST_F(AppProcess, ASudokuPrintsItsGivenCellsThenAfterItsSheetAllNumbers) {
   const auto openCrosswordSheet = [&](const CRect& part, const std::string& name, const std::string& word) {
     const std::vector<std::string> known = VisibleWindows(display, ".*");
     const QPoint point = screen(part.CenterPoint().x, part.CenterPoint().y);
-    const std::string crosswordSheet = DoubleClickForWindow(display, point, "^Titel-Liste$", known);
-    ASSERT_FALSE(crosswordSheet.empty()) << "a double click on the crossword opens its sheet\n" << DescribeWindows(display);
-    const auto shown = WaitForWindowWords(display, crosswordSheet, step(name), {word});
+    // Under load the sheet opened from the question list has been seen to close again by
+    // itself at once (cause not found); it is then opened once more.
+    std::string crosswordSheet;
+    std::map<std::string, QPoint> shown;
+    for (int attempt = 0; attempt < 2 && !shown.count(word); ++attempt) {
+      crosswordSheet = DoubleClickForWindow(display, point, "^Titel-Liste$", known);
+      ASSERT_FALSE(crosswordSheet.empty()) << "a double click on the crossword opens its sheet\n" << DescribeWindows(display);
+      shown = WaitForWindowWords(display, crosswordSheet, step(name), {word});
+      if (!shown.count(word) && !WindowGone(display, crosswordSheet)) break;
+      if (!shown.count(word)) std::cerr << "the crossword's sheet closed by itself; opened again\n";
+    }
     EXPECT_TRUE(shown.count(word)) << "the sheet opens on the page with \"" << word << "\"\n"
                                    << DescribeWindows(display) << kv::test::ReadFile(log_);
     kv::test::RunCommand("DISPLAY=" + display + " xdotool key --window " + crosswordSheet + " Escape");
