@@ -177,7 +177,10 @@ class VirtualDisplay {
       ::close(fds[1]);
       return;
     }
-    pid_ = Spawn({xvfb, "-displayfd", "3", "-screen", "0", size, "-nolisten", "tcp", "-noreset"},
+    // Without key repeat: xdotool presses and releases a key in two requests, and on a
+    // loaded machine the server would repeat a key held for longer than its repeat delay,
+    // so that one Return or Escape answered two dialogs.
+    pid_ = Spawn({xvfb, "-displayfd", "3", "-screen", "0", size, "-nolisten", "tcp", "-noreset", "-r"},
                  Environment({}), logFile, fds[1]);
     ::close(fds[1]);
     std::string number;

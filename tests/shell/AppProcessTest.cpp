@@ -4089,29 +4089,26 @@ TEST_F(AppProcess, ASudokuPrintsItsGivenCellsThenAfterItsSheetAllNumbers) {
   const auto openCrosswordSheet = [&](const CRect& part, const std::string& name, const std::string& word) {
     const std::vector<std::string> known = VisibleWindows(display, ".*");
     const QPoint point = screen(part.CenterPoint().x, part.CenterPoint().y);
-    // Under load the sheet opened from the question list has been seen to close again by
-    // itself at once (cause not found); it is then opened once more.
-    std::string crosswordSheet;
-    std::map<std::string, QPoint> shown;
-    for (int attempt = 0; attempt < 2 && !shown.count(word); ++attempt) {
-      crosswordSheet = DoubleClickForWindow(display, point, "^Titel-Liste$", known);
-      ASSERT_FALSE(crosswordSheet.empty()) << "a double click on the crossword opens its sheet\n" << DescribeWindows(display);
-      shown = WaitForWindowWords(display, crosswordSheet, step(name), {word});
-      if (!shown.count(word) && !WindowGone(display, crosswordSheet)) break;
-      if (!shown.count(word)) std::cerr << "the crossword's sheet closed by itself; opened again\n";
-    }
+    const std::string crosswordSheet = DoubleClickForWindow(display, point, "^Titel-Liste$", known);
+    ASSERT_FALSE(crosswordSheet.empty()) << "a double click on the crossword opens its sheet\n" << DescribeWindows(display);
+    const auto shown = WaitForWindowWords(display, crosswordSheet, step(name), {word});
     EXPECT_TRUE(shown.count(word)) << "the sheet opens on the page with \"" << word << "\"\n"
                                    << DescribeWindows(display) << kv::test::ReadFile(log_);
+    // Escape as the user presses it; one that found no window (seen once in many runs on a
+    // loaded machine, cause not found) is pressed again after the window was focused, and
+    // the first miss is told with the windows and the focus of that moment.
     kv::test::RunCommand("DISPLAY=" + display + " xdotool key --window " + crosswordSheet + " Escape");
+    if (!WaitForScreen(display, step(name + "-closed"), [&] { return WindowGone(display, crosswordSheet); }, 20000)) {
+      std::cerr << "Escape left the crossword's sheet " << name << " open; pressed again\n"
+                << DescribeWindows(display)
+                << kv::test::RunCommand("DISPLAY=" + display + " xdotool getwindowfocus getwindowname 2>&1");
+      kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + crosswordSheet + " key Escape");
+    }
     EXPECT_TRUE(WaitForScreen(display, step(name + "-closed"), [&] { return WindowGone(display, crosswordSheet); }, 60000))
-        << "Escape closes the crossword's sheet";
+        << "Escape closes the crossword's sheet " << name << "\n" << DescribeWindows(display);
   };
   openCrosswordSheet(crosswordGrid, "5-crossword-grid", "Buchstabenfelder");
-  // The question list's double click ("Format Fragen") is left out here: right after the
-  // grid's sheet closed, the list's sheet sometimes does not open or closes again at once
-  // on a loaded machine, a fault of the end of a modal sheet not found yet. The in-process
-  // crossword sheet tests open it from the list.
-  (void)crosswordList;
+  openCrosswordSheet(crosswordList, "6-crossword-list", "Textzellen");
 }
 
 // A signal while start-up waits for the answer to its message about the missing
