@@ -105,6 +105,8 @@ bool GermanNumbers::Available() {
   return *LocaleFolder() && fs::exists(fs::path(LocaleFolder()) / "de_DE.UTF-8" / "LC_NUMERIC", ec);
 }
 
+fs::path GermanNumbers::Folder() { return Available() ? fs::path(LocaleFolder()) : fs::path(); }
+
 GermanNumbers::GermanNumbers() {
   const char* numeric = std::setlocale(LC_NUMERIC, nullptr);
   numeric_ = numeric ? numeric : "C";

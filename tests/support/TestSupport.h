@@ -45,6 +45,8 @@ class GermanNumbers {
   GermanNumbers& operator=(const GermanNumbers&) = delete;
   // False when the build could not make the locale (no localedef or no locale sources).
   static bool Available();
+  // The folder for LOCPATH that holds "de_DE.UTF-8"; empty when it was not made.
+  static fs::path Folder();
   bool Active() const { return active_; }
 
  private:
