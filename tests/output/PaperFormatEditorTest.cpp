@@ -3,10 +3,14 @@
 // them.
 #include <gtest/gtest.h>
 
-#include <clocale>
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
+#include "document/BaseProject.h"
+#include "document/CategoryKinds.h"
 #include "document/KVCategory.h"
 #include "document/PrjType.h"
 #include "document/XmlPage.h"
@@ -15,6 +19,7 @@
 #include "output/PrintManager.h"
 #include "output/PrintTexts.h"
 #include "output/PrinterFile.h"
+#include "output/PrinterInstalled.h"
 #include "output/PrinterMapping.h"
 #include "output/PrinterPageType.h"
 #include "output/print/KVPrintDialog.h"
@@ -25,6 +30,7 @@
 #include "document/ProductServices.h"
 #include "foundation/ExtMgr.h"
 #include "platform/MessageBox.h"
+#include "platform/Settings.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
 #include "platform/ui/ListBox.h"
@@ -32,6 +38,7 @@
 #include "platform/ui/UiTest.h"
 #include "tests/document/ProductTestSupport.h"
 #include "tests/output/PrintTestSupport.h"
+#include "tests/output/PrivateScheduler.h"
 
 namespace {
 
@@ -84,9 +91,9 @@ class PaperFormatTest : public ::testing::Test {
   }
 
   // Opens the editor on the list, showing format `index`, without a modal loop.
-  CPaperFormatDialog& OpenEditor(int index) {
+  CPaperFormatDialog& OpenEditor(int index, CPrinterObject* target = nullptr) {
     given_ = list_.GetAt(index)->Clone();
-    editor_ = std::make_unique<CPaperFormatDialog>(&list_, given_.get(), pdf_, &parent_);
+    editor_ = std::make_unique<CPaperFormatDialog>(&list_, given_.get(), target ? target : pdf_, &parent_);
     EXPECT_TRUE(editor_->Create(IDD_PAPER_FORMAT, nullptr));
     editor_->ShowWindow(SW_SHOW);
     kv::uitest::Pump();
@@ -111,18 +118,30 @@ class PaperFormatTest : public ::testing::Test {
 TEST(PaperFormatLine, AllFieldsComeBackAndNumbersAreShortWithAPointInEveryLocale) {
   CPrinterPageType type;
   type.Parse("Art;Hersteller;Nr 1;A4;Quer;3;4;0.5;10;0.25;1.5;8.5;5.4;0.1;0.2;Ellipse;Ja;File;A5;Beschreibung;");
-  const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-  const std::string saved = previous ? previous : "C";
-  const bool german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-  const std::string line = type.FormatLine();
-  std::setlocale(LC_NUMERIC, saved.c_str());
-  if (!german) GTEST_LOG_(INFO) << "no German locale installed; written in the C locale";
-  EXPECT_EQ(line, "Art;Hersteller;Nr 1;A4;Quer;3;4;0.5;10;0.25;1.5;8.5;5.4;0.1;0.2;Ellipse;Ja;File;A5;Beschreibung;");
+  // Written and read back the same in the C locale and under the German decimal comma.
+  for (const bool inGerman : {false, true}) {
+    SCOPED_TRACE(inGerman ? "German" : "C");
+    std::optional<kv::test::GermanNumbers> german;
+    if (inGerman) {
+      if (!kv::test::GermanNumbers::Available())
+        GTEST_SKIP() << "the build could not make the German locale (localedef; tools/setup.sh installs 'locales')";
+      german.emplace();
+      ASSERT_TRUE(german->Active());
+      ASSERT_EQ(kv::Format("%g", 0.5), "0.5");
+      char comma[8];
+      std::snprintf(comma, sizeof comma, "%g", 0.5);
+      ASSERT_STREQ(comma, "0,5");  // the C library really writes German numbers now
+    }
+    const std::string line = type.FormatLine();
+    EXPECT_EQ(line, "Art;Hersteller;Nr 1;A4;Quer;3;4;0.5;10;0.25;1.5;8.5;5.4;0.1;0.2;Ellipse;Ja;File;A5;Beschreibung;");
+    CPrinterPageType back;
+    back.Parse(line);
+    EXPECT_TRUE(back.IsEqual(type));
+    EXPECT_EQ(back.m_strExtra, "File");
+    EXPECT_FLOAT_EQ(back.m_fFoldLeft, 0.2f);
+    EXPECT_FLOAT_EQ(back.m_fColumnGap, 0.25f);
+  }
   CPrinterPageType back;
-  back.Parse(line);
-  EXPECT_TRUE(back.IsEqual(type));
-  EXPECT_EQ(back.m_strExtra, "File");
-  EXPECT_FLOAT_EQ(back.m_fFoldLeft, 0.2f);
 
   // A ";" or a line break in a text would shift every later field: they are left out.
   type.m_strDescription = "Karten; 10\r\nStück";
@@ -242,6 +261,154 @@ TEST_F(PaperFormatTest, ThePreviewDrawsThePaperToScaleAndRefusesPapersItCannotMe
   EXPECT_EQ(preview->GetBitmapDC(), nullptr);
 }
 
+// The first shipped format's test page in `pdf`: 2 x 5 cards of 8.5 x 5.4 cm at 1 cm from
+// the left and 0.95 cm from the top, 1 cm between the columns and 2 mm between the rows,
+// each light grey in its middle, the paper white around them.
+void ExpectTheFirstFormatsCards(const fs::path& pdf, const fs::path& workFolder) {
+  const fs::path stem = workFolder / "page";
+  kv::test::Tool("pdftoppm -r 25.4 -singlefile " + kv::test::Quote(pdf) + " " + kv::test::Quote(stem));
+  const std::string ppm = kv::test::ReadFile(stem.string() + ".ppm");
+  int w = 0, h = 0, maxval = 0, consumed = 0;
+  ASSERT_EQ(std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &w, &h, &maxval, &consumed), 3);
+  ASSERT_NEAR(w, 210, 1);  // A4 upright, one pixel a millimetre
+  ASSERT_NEAR(h, 297, 1);
+  const auto grey = [&](int x, int y) {  // millimetres
+    return uint8_t(ppm[size_t(consumed) + 1 + (size_t(y) * size_t(w) + size_t(x)) * 3]);
+  };
+  // Every card's middle is light grey; between the two columns, above the first row and
+  // below the last white.
+  for (int row = 0; row < 5; ++row)
+    for (int column = 0; column < 2; ++column) {
+      SCOPED_TRACE(testing::Message() << "row " << row << " column " << column);
+      EXPECT_NEAR(grey(10 + column * 95 + 42, int(9.5 + row * 56 + 27)), 192, 12);
+    }
+  EXPECT_GT(grey(10 + 85 + 5, 40), 240);
+  EXPECT_GT(grey(50, 4), 240);
+  EXPECT_GT(grey(50, 9 + 5 * 56 + 4), 240);
+}
+
+// Black near (x, y) of the preview's drawing, given in tenths of a millimetre on the paper.
+bool InkNear(CPaperFormatPreviewWnd& preview, int paperWidthTenths, int x, int y) {
+  CDC* drawing = preview.GetBitmapDC();
+  if (!drawing) return false;
+  const double perTenth = double(preview.GetBitmapSize().cx) / paperWidthTenths;
+  const int px = int(x * perTenth), py = int(y * perTenth);
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx)
+      if (drawing->GetPixel(px + dx, py + dy) == RGB(0, 0, 0)) return true;
+  return false;
+}
+
+TEST_F(PaperFormatTest, TheGapMarksShowOnlyWithASecondColumnOrRow) {
+  // Cards of 6 x 4 cm at 2 cm from the edges with 3 cm gaps, so every mark has room.
+  CPrinterPageType& format = *list_.GetAt(0);
+  format.m_fLeftMargin = format.m_fTopMargin = 2.0f;
+  format.m_fColumnGap = format.m_fRowGap = 3.0f;
+  format.m_fWidth = 6.0f;
+  format.m_fHeight = 4.0f;
+  CPaperFormatDialog& editor = OpenEditor(0);
+  CPaperFormatPreviewWnd* preview = editor.GetPreview();
+  ASSERT_NE(preview, nullptr);
+  ASSERT_TRUE(editor.IsDlgButtonChecked(int(IDC_PF_SHOW_DIMENSIONS)));
+  struct Case {
+    const char* columns;
+    const char* rows;
+    bool mark3;  // between the first two columns, at the middle of the first card's height
+    bool mark4;  // between the first two rows, at the middle of the first card's width
+  };
+  for (const Case& c : {Case{"1", "1", false, false}, Case{"2", "1", true, false}, Case{"1", "2", false, true},
+                        Case{"2", "2", true, true}}) {
+    SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows);
+    // Typing redraws the preview at once.
+    editor.SetDlgItemText(int(IDC_PF_COLUMNS), c.columns);
+    editor.SetDlgItemText(int(IDC_PF_ROWS), c.rows);
+    kv::uitest::Pump();
+    EXPECT_TRUE(InkNear(*preview, 2100, 100, 400));  // mark 1, left of the first card
+    EXPECT_EQ(InkNear(*preview, 2100, 950, 400), c.mark3);
+    EXPECT_EQ(InkNear(*preview, 2100, 500, 750), c.mark4);
+  }
+  // Without the marks the gaps stay empty.
+  editor.CheckDlgButton(int(IDC_PF_SHOW_DIMENSIONS), BST_UNCHECKED);
+  editor.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PF_SHOW_DIMENSIONS, BN_CLICKED), 0);
+  EXPECT_FALSE(InkNear(*preview, 2100, 100, 400));
+  EXPECT_FALSE(InkNear(*preview, 2100, 950, 400));
+}
+
+TEST_F(PaperFormatTest, AWindowNarrowerThanThePaperShowsItsMiddle) {
+  CPaperFormatDialog& editor = OpenEditor(0);  // two columns of cards on A4
+  CPaperFormatPreviewWnd* preview = editor.GetPreview();
+  ASSERT_NE(preview, nullptr);
+  const CSize drawn = preview->GetBitmapSize();
+  ASSERT_GT(drawn.cx, 40);
+  CRect place;
+  preview->GetWindowRect(&place);
+  editor.ScreenToClient(&place);
+  // The window gets half as wide after the paper was drawn for it.
+  preview->MoveWindow(place.left, place.top, drawn.cx / 2, place.Height());
+  kv::uitest::Pump();
+  CRect client;
+  preview->GetClientRect(&client);
+  ASSERT_LT(client.Width(), drawn.cx);
+  const kv::uitest::Picture shown = kv::uitest::Grab(preview);
+  ASSERT_TRUE(shown.Valid());
+  kv::uitest::SavePng(shown, kv::uitest::ArtefactFolder() / "PaperFormatPreviewNarrow.png");
+  // Inside the frame the window shows the drawing from its middle on, pixel for pixel.
+  CDC* drawing = preview->GetBitmapDC();
+  ASSERT_NE(drawing, nullptr);
+  const int fromX = (drawn.cx - client.Width()) / 2;
+  const int top = std::max(0, (client.Height() - drawn.cy) / 2) + 1;
+  int differing = 0, shownLeftEdge = 0;
+  for (int y = 0; y < std::min(client.Height(), drawn.cy) - 3; y += 7)
+    for (int x = 1; x < client.Width() - 2; ++x) {
+      differing += shown.At(x, top + y) != drawing->GetPixel(fromX + x - 1, y);
+      shownLeftEdge += shown.At(x, top + y) != drawing->GetPixel(x - 1, y);
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(shownLeftEdge, 0);  // the left part of the paper looks different
+}
+
+TEST_F(PaperFormatTest, ARoundProductLeavesTheCardCornersGrey) {
+  kv::test::DataFolders installed(KV_BIN_DIR);
+  std::unique_ptr<CPrjType> type = kv::CreatePrjType((fs::path(KV_BIN_DIR) / "Types" / "CD.zip").string());
+  ASSERT_NE(type, nullptr);
+  CKVCategory* label = type->FindCategoryByName("CD-Etikett rund");
+  ASSERT_NE(label, nullptr);
+  ASSERT_TRUE(label->LoadShape());
+  std::unique_ptr<CXmlProject> disc = label->CreateProject();
+  ASSERT_NE(disc, nullptr);
+  // One label of 11.7 cm at 2 cm from the left and the top.
+  CPrinterPageType& format = *list_.GetAt(0);
+  format.m_nColumns = format.m_nRows = 1;
+  format.m_fLeftMargin = format.m_fTopMargin = 2.0f;
+  format.m_fWidth = format.m_fHeight = 11.7f;
+  CPaperFormatDialog& editor = OpenEditor(0);
+  CPaperFormatPreviewWnd* preview = editor.GetPreview();
+  ASSERT_NE(preview, nullptr);
+  editor.CheckDlgButton(int(IDC_PF_SHOW_DIMENSIONS), BST_UNCHECKED);
+  const auto at = [&](int x, int y) {  // tenths of a millimetre on the paper
+    const double perTenth = double(preview->GetBitmapSize().cx) / 2100;
+    return preview->GetBitmapDC()->GetPixel(int(x * perTenth), int(y * perTenth));
+  };
+  constexpr COLORREF kGrey = RGB(128, 128, 128), kLightGrey = RGB(192, 192, 192);
+  struct Case {
+    bool withProject;
+    COLORREF corner;
+  };
+  for (const Case& c : {Case{false, kLightGrey}, Case{true, kGrey}}) {
+    SCOPED_TRACE(c.withProject ? "round label" : "no project");
+    CBaseProject* current = c.withProject ? disc.get() : nullptr;
+    manager_.SetCurrentProjectSource([current] { return current; });
+    editor.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PF_SHOW_DIMENSIONS, BN_CLICKED), 0);  // draws anew
+    ASSERT_NE(preview->GetBitmapDC(), nullptr);
+    for (const CPoint corner : {CPoint(200 + 60, 200 + 60), CPoint(1370 - 60, 200 + 60), CPoint(200 + 60, 1370 - 60),
+                                CPoint(1370 - 60, 1370 - 60)})
+      EXPECT_EQ(at(corner.x, corner.y), c.corner) << corner.x << ", " << corner.y;
+    EXPECT_EQ(at(785, 200 + 146), kLightGrey);  // on the ring
+    EXPECT_EQ(at(2000, 200 + 585), RGB(255, 255, 255));  // the paper beside the label
+  }
+  manager_.SetCurrentProjectSource({});
+}
+
 TEST_F(PaperFormatTest, TestPrintDrawsTheCardsInPlaceAndWorksAgainAfterAStop) {
   CPaperFormatDialog& editor = OpenEditor(0);  // 2 x 5 cards of 8.5 x 5.4 cm
   fs::create_directories(folders_.User());
@@ -254,22 +421,51 @@ TEST_F(PaperFormatTest, TestPrintDrawsTheCardsInPlaceAndWorksAgainAfterAStop) {
   host.LoadPlugins(KV_BIN_DIR);
   ASSERT_TRUE(editor.OnTestPrint());
   ASSERT_TRUE(fs::exists(out));
-  const fs::path stem = folders_.User() / "page";
-  kv::test::Tool("pdftoppm -r 25.4 -singlefile " + kv::test::Quote(out) + " " + kv::test::Quote(stem));
-  const std::string ppm = kv::test::ReadFile(stem.string() + ".ppm");
-  int w = 0, h = 0, maxval = 0, consumed = 0;
-  ASSERT_EQ(std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &w, &h, &maxval, &consumed), 3);
-  const auto grey = [&](int x, int y) {  // millimetres
-    return uint8_t(ppm[size_t(consumed) + 1 + (size_t(y) * size_t(w) + size_t(x)) * 3]);
+  ExpectTheFirstFormatsCards(out, folders_.User());
+}
+
+TEST_F(PaperFormatTest, TestPrintOnAPrintQueueGivesOneJobWithTheCardsAndWorksAgainAfterAStop) {
+  if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
+  kv::test::TestQueue queue;
+  ASSERT_TRUE(queue.failure.empty()) << queue.failure;
+  CPrinterInstalled target;
+  ASSERT_TRUE(target.Initialize(kv::test::kQueue));
+  kv::SettingsStore& settings = kv::SettingsStore::Instance();
+  settings.WriteProfileInt("Settings", "MAX_HRESOLUTION", 300);  // the queue's filters are quicker so
+  settings.WriteProfileInt("Settings", "MAX_VRESOLUTION", 300);
+  // A sheet name the queue has no paper for, and the user picks none.
+  int asked = 0;
+  manager_.GetPrinterMappingList().SetPaperChooser([&](const std::string&, CPrinterObject&, const CPrinterPageType*) {
+    ++asked;
+    return std::optional<uint16_t>();
+  });
+  list_.GetAt(0)->m_strPaperFormat = "Kartenbogen ohne Papier";
+  CPaperFormatDialog& editor = OpenEditor(0, &target);  // 2 x 5 cards of 8.5 x 5.4 cm
+  const auto clickTestPrint = [&] {
+    editor.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PF_TEST_PRINT, BN_CLICKED), 0);
+    kv::uitest::Pump();
   };
-  // Every card's middle is light grey; between the two columns and above the first row white.
-  for (int row = 0; row < 5; ++row)
-    for (int column = 0; column < 2; ++column) {
-      SCOPED_TRACE(testing::Message() << "row " << row << " column " << column);
-      EXPECT_NEAR(grey(10 + column * 95 + 42, int(9.5 + row * 56 + 27)), 192, 12);
-    }
-  EXPECT_GT(grey(10 + 85 + 5, 40), 240);
-  EXPECT_GT(grey(50, 4), 240);
+  messages_.Clear();
+  clickTestPrint();
+  EXPECT_GT(asked, 0);
+  ASSERT_FALSE(messages_.Messages().empty());
+  EXPECT_EQ(messages_.Messages().back().text, kv::LoadString(kIdsPaperNotSupported));
+  EXPECT_FALSE(fs::exists(queue.Job()));
+
+  // With "A4" the button works again: one job of one page, named as the test print names it.
+  editor.SetDlgItemText(int(IDC_PF_PAPER_FORMAT), "A4");
+  editor.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PF_PAPER_FORMAT, EN_KILLFOCUS), 0);
+  messages_.Clear();
+  clickTestPrint();
+  const std::string waited = queue.WaitForJob();
+  ASSERT_TRUE(waited.empty()) << waited;
+  EXPECT_TRUE(messages_.Messages().empty());
+  const std::string info = kv::test::Tool("pdfinfo " + kv::test::Quote(queue.Job()));
+  EXPECT_EQ(kv::test::PdfInfoField(info, "Pages"), "1");
+  EXPECT_EQ(kv::test::PdfInfoField(info, "Title"), "Doc");
+  ExpectTheFirstFormatsCards(queue.Job(), queue.root.path);
+  settings.WriteProfileInt("Settings", "MAX_HRESOLUTION", 600);
+  settings.WriteProfileInt("Settings", "MAX_VRESOLUTION", 600);
 }
 
 TEST_F(PaperFormatTest, ThePrintDialogEditsACopyAndTakesItOnlyWithOk) {

@@ -2,7 +2,6 @@
 // papers of a print target.
 #include <gtest/gtest.h>
 
-#include <clocale>
 
 #include "output/PrinterFile.h"
 #include "output/PrinterMapping.h"
@@ -42,12 +41,12 @@ TEST(PrinterPageType, ParsesTheLineFormat) {
   EXPECT_EQ(short19.m_strDescription, "");
 
   // Comma decimals give the integer parts, whatever the process locale; "hoch" is portrait.
-  const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-  const std::string saved = previous ? previous : "C";
-  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
   CPrinterPageType comma;
-  comma.Parse("a;b;c;d;hoch;3x;4;1,35;2.5e1;;-0.5;abc;7;0;0;s;k;e;A4;D;");
-  std::setlocale(LC_NUMERIC, saved.c_str());
+  {
+    kv::test::GermanNumbers german;
+    EXPECT_EQ(german.Active(), kv::test::GermanNumbers::Available());
+    comma.Parse("a;b;c;d;hoch;3x;4;1,35;2.5e1;;-0.5;abc;7;0;0;s;k;e;A4;D;");
+  }
   EXPECT_FLOAT_EQ(comma.m_fTopMargin, 1.0f);
   EXPECT_FLOAT_EQ(comma.m_fLeftMargin, 25.0f);
   EXPECT_FLOAT_EQ(comma.m_fColumnGap, 0.0f);

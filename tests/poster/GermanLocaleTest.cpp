@@ -1,6 +1,6 @@
 // Numbers the poster program shows and reads do not depend on the process locale: the
 // unit, sheet-grid and dialog tests run again in a child process under de_DE.UTF-8 (made
-// with localedef into the sandbox, so the machine's locales are not touched).
+// by the build with localedef, so the machine's locales are not touched).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -29,11 +29,8 @@ TEST(PosterGermanLocale, ChildRunsUnderTheGermanLocale) {
 
 TEST(PosterGermanLocale, NumbersReadTheSameUnderCAndGerman) {
   if (std::getenv("KV_POSTER_REQUIRE_LOCALE")) GTEST_SKIP() << "the child does not start another";
-  const fs::path locales = kv::test::SandboxRoot() / "locales";
-  fs::create_directories(locales);
-  const std::string make = "localedef -i de_DE -f UTF-8 '" + (locales / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
-  if (std::system(make.c_str()) != 0 || !fs::exists(locales / "de_DE.UTF-8"))
-    GTEST_SKIP() << "localedef cannot make the German locale here";
+  const fs::path locales = kv::test::GermanNumbers::Folder();
+  if (locales.empty()) GTEST_SKIP() << "the build could not make the German locale with localedef";
   char self[4096] = {};
   const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
   ASSERT_GT(length, 0);

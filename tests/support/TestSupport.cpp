@@ -3,8 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -86,6 +88,44 @@ std::string FillInPaths(std::string_view recipe, const std::string& src, const s
     }
   }
   return out;
+}
+
+namespace {
+const char* LocaleFolder() {
+#ifdef KV_TEST_LOCALES
+  return KV_TEST_LOCALES;
+#else
+  return "";
+#endif
+}
+}  // namespace
+
+bool GermanNumbers::Available() {
+  std::error_code ec;
+  return *LocaleFolder() && fs::exists(fs::path(LocaleFolder()) / "de_DE.UTF-8" / "LC_NUMERIC", ec);
+}
+
+fs::path GermanNumbers::Folder() { return Available() ? fs::path(LocaleFolder()) : fs::path(); }
+
+GermanNumbers::GermanNumbers() {
+  const char* numeric = std::setlocale(LC_NUMERIC, nullptr);
+  numeric_ = numeric ? numeric : "C";
+  if (const char* locpath = std::getenv("LOCPATH")) {
+    hadLocpath_ = true;
+    locpath_ = locpath;
+  }
+  if (!Available()) return;
+  ::setenv("LOCPATH", LocaleFolder(), 1);
+  active_ = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr && std::strcmp(std::localeconv()->decimal_point, ",") == 0;
+}
+
+GermanNumbers::~GermanNumbers() {
+  // LOCPATH first: the earlier locale may live in the machine's own folder.
+  if (hadLocpath_)
+    ::setenv("LOCPATH", locpath_.c_str(), 1);
+  else
+    ::unsetenv("LOCPATH");
+  std::setlocale(LC_NUMERIC, numeric_.c_str());
 }
 
 }  // namespace kv::test

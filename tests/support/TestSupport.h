@@ -34,4 +34,26 @@ bool HaveCommand(const std::string& name);
 // one pass, so a path that happens to contain a marker is never replaced again.
 std::string FillInPaths(std::string_view recipe, const std::string& src, const std::string& dst);
 
+// The German number format (decimal comma) of the C library while the object lives, from
+// the locale the build made with localedef (found through LOCPATH); the process's number
+// locale and LOCPATH come back at the end.
+class GermanNumbers {
+ public:
+  GermanNumbers();
+  ~GermanNumbers();
+  GermanNumbers(const GermanNumbers&) = delete;
+  GermanNumbers& operator=(const GermanNumbers&) = delete;
+  // False when the build could not make the locale (no localedef or no locale sources).
+  static bool Available();
+  // The folder for LOCPATH that holds "de_DE.UTF-8"; empty when it was not made.
+  static fs::path Folder();
+  bool Active() const { return active_; }
+
+ private:
+  std::string numeric_;
+  std::string locpath_;
+  bool hadLocpath_ = false;
+  bool active_ = false;
+};
+
 }  // namespace kv::test
