@@ -4372,15 +4372,19 @@ TEST_F(AppProcess, ATrackListReadFromMp3FilesShowsOnTheCoverPrintsAndIsUndoneInO
     ASSERT_TRUE(tabs.count("Format")) << "the sheet shows no page \"Format\"";
     ClickAt(display, tabs.at("Format"));
     auto format = WaitForWindowWords(display, again, step("12-format"), {"Untertitel", "Spieldauer", "OK"});
-    const std::string style = format.count("Stil:") ? "Stil:" : "Stil";
-    ASSERT_TRUE(format.count(style) && format.count("Untertitel") && format.count("Spieldauer") && format.count("OK"))
+    ASSERT_TRUE(format.count("Untertitel") && format.count("Spieldauer") && format.count("OK"))
         << "the page \"Format\" shows its texts";
-    // The picker sits under "Hintergrund-Farbe:", left-aligned with "Stil:", 30.5 dialog units
-    // above it; "Untertitel" and "Spieldauer" lie 24 units apart.
+    // The picker sits under "Hintergrund-Farbe:", left-aligned with "Stil:" 30.5 dialog units
+    // below, and 16.5 units above the title of "Umrandungen"; "Untertitel" and "Spieldauer"
+    // lie 24 units apart.
     const double unit = (format.at("Spieldauer").y() - format.at("Untertitel").y()) / 24.0;
-    const QPoint picker(format.at(style).x() + 20, format.at(style).y() - int(30.5 * unit));
-    ClickAt(display, picker);
-    const QRect palette(picker - QPoint(150, 0), QSize(400, 300));
+    std::optional<QPoint> picker;
+    for (const char* label : {"Stil", "stil"})
+      if (format.count(label)) picker = format.at(label) + QPoint(20, -int(30.5 * unit));
+    if (!picker && format.count("Umrandungen")) picker = format.at("Umrandungen") - QPoint(0, int(16.5 * unit));
+    ASSERT_TRUE(picker) << "neither \"Stil:\" nor \"Umrandungen\" is read on the page \"Format\"";
+    ClickAt(display, *picker);
+    const QRect palette(*picker - QPoint(150, 0), QSize(400, 300));
     QRect cell;
     WaitForScreen(display, step("13-palette"), [&] {
       cell = ColourBox(step("13-palette"), yellow, palette);
