@@ -620,6 +620,12 @@ BOOL CPlayListTablePropertyPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     return TRUE;
   }
+  // A typed size is taken on apply; typing it already counts as a change, so that OK
+  // pressed without leaving the field still commits it.
+  if (id == IDC_DAYFMT_SIZE && code == CBN_EDITCHANGE) {
+    NotifyChanged();
+    return TRUE;
+  }
   bool handled = false;
   if (kv::dayformat::ApplyFontCommand(*this, id, code, m_font, m_effect, handled)) NotifyChanged();
   if (handled) return TRUE;

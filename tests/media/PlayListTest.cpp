@@ -6,6 +6,8 @@
 #include <random>
 #include <string>
 
+#include "foundation/ExtMgr.h"
+#include "foundation/PictureInfo.h"
 #include "foundation/Xml.h"
 #include "media/DrawPlayList.h"
 #include "media/MP3Info.h"
@@ -286,6 +288,53 @@ TEST(DrawPlayList, ClonesAndStoredFormsKeepTheListAndStyle) {
   ASSERT_NE(plain.GetPlayList(), nullptr);
   EXPECT_EQ(plain.GetPlayList()->GetCount(), 0);
   EXPECT_EQ(plain.GetStyle(), 15u);
+}
+
+TEST(DrawPlayList, AClonedPictureBackgroundIsLoadedAgainAndOutlivesTheOriginal) {
+  CExtMgr host;
+  host.LoadPlugins(KV_BIN_DIR);
+  const std::string photo = KV_FIXTURES "/eigenes_foto.png";
+  auto original = std::make_unique<CDrawPlayList>(CRect(0, 0, 1000, 1000), 1, 1);
+  {
+    auto list = ListOf(2);
+    list->GetBackground()->SetType(1);
+    list->GetBackground()->SetFilePath(photo);
+    if (!list->GetBackground()->LoadPicture()) GTEST_SKIP() << "the picture plug-ins are not built";
+    original->SetPlayList(std::move(list));
+  }
+  original->RebuildTable();
+  const CPictureInfo* originalPicture = original->GetPlayList()->GetBackground()->GetPicture();
+  const int width = originalPicture->GetWidth();
+
+  // The list alone and the whole object: each copy holds a picture of its own.
+  const std::unique_ptr<CPlayListObject> listCopy = original->GetPlayList()->Clone();
+  auto clone = original->Clone();
+  auto* copy = dynamic_cast<CDrawPlayList*>(clone.get());
+  ASSERT_NE(copy, nullptr);
+  for (const CPlayListObject* list : {listCopy.get(), copy->GetPlayList()}) {
+    const CTableBackground* background = list->GetBackground();
+    EXPECT_EQ(background->GetType(), 1);
+    EXPECT_EQ(background->GetFilePath(), photo);
+    ASSERT_NE(background->GetPicture(), nullptr);
+    EXPECT_NE(background->GetPicture(), originalPicture) << "no picture is shared";
+    EXPECT_NE(background, original->GetPlayList()->GetBackground());
+    EXPECT_EQ(background->GetPicture()->GetWidth(), width);
+  }
+  // The copy's cells paint its own background, also once the original is gone.
+  original.reset();
+  copy->RebuildTable();
+  const CTableBackground* own = copy->GetPlayList()->GetBackground();
+  bool painted = false;
+  for (int r = 0; r < Rows(*copy); ++r)
+    for (int c = 0; c < 3; ++c)
+      if (const CTableCellContent* cell = copy->GetContent()->GetCell(r, c))
+        if (const CTableBackground* background = cell->GetBackground()) {
+          EXPECT_EQ(background, own) << r << "," << c;
+          EXPECT_EQ(background->GetPicture()->GetWidth(), width);
+          painted = true;
+        }
+  EXPECT_TRUE(painted) << "the cells show the list's background";
+  EXPECT_EQ(listCopy->GetBackground()->GetPicture()->GetWidth(), width);
 }
 
 TEST(DrawPlayList, CommandsSwapTheListAndTheStyleAndUndoThem) {

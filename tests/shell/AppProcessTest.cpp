@@ -4357,9 +4357,56 @@ TEST_F(AppProcess, ATrackListReadFromMp3FilesShowsOnTheCoverPrintsAndIsUndoneInO
       EXPECT_TRUE(read.count(word)) << word << " is not printed";
   }
 
-  // One undo takes the tracks back.
+  // A double click opens the sheet again; on its page "Format" the text cells get a
+  // yellow background from the palette of "Hintergrund-Farbe:".
+  const QRgb yellow = qRgb(255, 255, 0);
+  {
+    const std::vector<std::string> known = VisibleWindows(display, ".*");
+    DoubleClickAt(display, screen(600, 700));
+    const std::string again = WaitForNewWindow(display, "^Titel-Liste$", known, 20000);
+    ASSERT_FALSE(again.empty()) << "a double click does not open the sheet\n" << DescribeWindows(display);
+    auto tabs = WaitForWindowWords(display, again, step("11-sheet"), {"Format"});
+    ASSERT_TRUE(tabs.count("Format")) << "the sheet shows no page \"Format\"";
+    ClickAt(display, tabs.at("Format"));
+    auto format = WaitForWindowWords(display, again, step("12-format"), {"Untertitel", "Spieldauer", "OK"});
+    ASSERT_TRUE(format.count("Untertitel") && format.count("Spieldauer") && format.count("OK"))
+        << "the page \"Format\" shows its texts";
+    // The picker sits under "Hintergrund-Farbe:", left-aligned with "Stil:" 30.5 dialog units
+    // below, and 16.5 units above the title of "Umrandungen"; "Untertitel" and "Spieldauer"
+    // lie 24 units apart.
+    const double unit = (format.at("Spieldauer").y() - format.at("Untertitel").y()) / 24.0;
+    std::optional<QPoint> picker;
+    for (const char* label : {"Stil", "stil"})
+      if (format.count(label)) picker = format.at(label) + QPoint(20, -int(30.5 * unit));
+    if (!picker && format.count("Umrandungen")) picker = format.at("Umrandungen") - QPoint(0, int(16.5 * unit));
+    ASSERT_TRUE(picker) << "neither \"Stil:\" nor \"Umrandungen\" is read on the page \"Format\"";
+    ClickAt(display, *picker);
+    const QRect palette(*picker - QPoint(150, 0), QSize(400, 300));
+    QRect cell;
+    WaitForScreen(display, step("13-palette"), [&] {
+      cell = ColourBox(step("13-palette"), yellow, palette);
+      return cell.width() > 4 && cell.width() < 40;
+    }, 10000);
+    ASSERT_TRUE(cell.width() > 4 && cell.width() < 40) << "the background's palette does not open";
+    ClickAt(display, cell.center());
+    ClickAt(display, format.at("OK"));
+    ASSERT_TRUE(WaitForScreen(display, step("14-closed"), [&] { return WindowGone(display, again); }, 10000))
+        << "OK closes the sheet";
+  }
+  const auto yellowCells = [&](const fs::path& picture) {
+    const QRect box = ColourBox(picture, yellow, table);
+    return box.width() > table.width() / 3 && box.height() > table.height() / 4;
+  };
+  EXPECT_TRUE(WaitForScreen(display, step("15-yellow"), [&] { return yellowCells(step("15-yellow")); }))
+      << "the cover shows the yellow background of the track list";
+
+  // Each OK was one step: the first undo takes the background back, the second the tracks.
   kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(window->x + 640) + " " +
                        std::to_string(window->y + 5) + " key ctrl+z");
+  EXPECT_TRUE(WaitForScreen(display, step("16-undone-format"), [&] {
+    return !yellowCells(step("16-undone-format")) && ReadScreenWords(step("16-undone-format"), table).count("Zugabe");
+  })) << "one undo takes the background back and keeps the tracks";
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool key ctrl+z");
   std::map<std::string, QPoint> undone;
   EXPECT_TRUE(WaitForScreen(display, step("10-undone"), [&] {
     undone = ReadScreenWords(step("10-undone"), table);
