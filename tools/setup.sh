@@ -33,6 +33,7 @@ packages=(
   openclipart-svg
   python3-pyftpdlib
   libtag1-dev lame sox
+  python3-aiosmtpd
 )
 
 missing=()
