@@ -33,7 +33,7 @@ packages=(
   openclipart-svg
   python3-pyftpdlib
   libtag1-dev lame sox
-  python3-aiosmtpd
+  python3-aiosmtpd libsecret-1-dev gnome-keyring dbus-daemon
 )
 
 missing=()
