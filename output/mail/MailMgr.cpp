@@ -13,7 +13,6 @@ CMailMgr* g_pMailMgr = nullptr;
 
 namespace {
 
-const char kSection[] = "Settings";
 
 void Report(CSMTP::ProgressCallback callback, void* context1, void* context2, unsigned textId) {
   if (callback) callback(context1, context2, kv::LoadString(textId));
@@ -30,26 +29,26 @@ CMailMgr::~CMailMgr() {
 
 bool CMailMgr::LoadSettings() {
   kv::SettingsStore& store = kv::SettingsStore::Instance();
-  m_server = store.GetProfileString(kSection, "SMTPServer");
-  m_sender = store.GetProfileString(kSection, "MailSender");
-  m_authenticate = store.GetProfileInt(kSection, "SMTPAuth", 0) == 1;
-  m_account = store.GetProfileString(kSection, "SMTPAuthAccountName");
-  m_helpFile = store.GetProfileString(kSection, "EmailHelpFile");
+  m_server = store.GetProfileString(CMailMgr::kSection, "SMTPServer");
+  m_sender = store.GetProfileString(CMailMgr::kSection, "MailSender");
+  m_authenticate = store.GetProfileInt(CMailMgr::kSection, "SMTPAuth", 0) == 1;
+  m_account = store.GetProfileString(CMailMgr::kSection, "SMTPAuthAccountName");
+  m_helpFile = store.GetProfileString(CMailMgr::kSection, "EmailHelpFile");
   // A password of older settings stands in the profile in the clear: it moves to the
   // secret store and leaves the profile.
-  const std::string plain = store.GetProfileString(kSection, "SMTPAuthPassword");
+  const std::string plain = store.GetProfileString(CMailMgr::kSection, "SMTPAuthPassword");
   if (!plain.empty() && kv::StoreSecret(kPasswordSecret, plain))
-    store.DeleteValue(store.ProfileKey(kSection), "SMTPAuthPassword");
+    store.DeleteValue(store.ProfileKey(CMailMgr::kSection), "SMTPAuthPassword");
   m_password = kv::LoadSecret(kPasswordSecret).value_or(std::string());
   return true;
 }
 
 bool CMailMgr::SaveSettings() {
   kv::SettingsStore& store = kv::SettingsStore::Instance();
-  bool ok = store.WriteProfileString(kSection, "SMTPServer", m_server);
-  ok = store.WriteProfileString(kSection, "MailSender", m_sender) && ok;
-  ok = store.WriteProfileInt(kSection, "SMTPAuth", m_authenticate ? 1 : 0) && ok;
-  ok = store.WriteProfileString(kSection, "SMTPAuthAccountName", m_account) && ok;
+  bool ok = store.WriteProfileString(CMailMgr::kSection, "SMTPServer", m_server);
+  ok = store.WriteProfileString(CMailMgr::kSection, "MailSender", m_sender) && ok;
+  ok = store.WriteProfileInt(CMailMgr::kSection, "SMTPAuth", m_authenticate ? 1 : 0) && ok;
+  ok = store.WriteProfileString(CMailMgr::kSection, "SMTPAuthAccountName", m_account) && ok;
   ok = (m_password.empty() ? kv::ClearSecret(kPasswordSecret) : kv::StoreSecret(kPasswordSecret, m_password)) && ok;
   return ok;
 }

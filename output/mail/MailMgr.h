@@ -12,6 +12,7 @@ class CMailMessage;
 class CMailMgr {
  public:
   static constexpr const char* kPasswordSecret = "smtp-password";
+  static constexpr const char* kSection = "Settings";
 
   // Registers the object as g_pMailMgr.
   CMailMgr();
