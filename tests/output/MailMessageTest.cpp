@@ -103,7 +103,7 @@ TEST(MailMessage, NonAsciiHeaderTextBecomesFoldedEncodedWords) {
 TEST(MailMessage, DateIsTheEnglishFormWithFourDigitYearAndNumericZone) {
   const char* previous = std::setlocale(LC_TIME, nullptr);
   const std::string saved = previous ? previous : "C";
-  std::setlocale(LC_TIME, "de_DE.UTF-8");
+  std::setlocale(LC_TIME, "de_DE.UTF-8");  // when the machine has it; the date ignores the locale
   const std::string date = CMailMessage::FormatDate(1797336000);  // 15 Dec 2026, noon UTC
   std::setlocale(LC_TIME, saved.c_str());
   EXPECT_TRUE(std::regex_match(date, std::regex(R"(Tue, 15 Dec 2026 \d\d:\d\d:\d\d [+-]\d{4})")))
