@@ -39,7 +39,11 @@ bool CMailMgr::LoadSettings() {
   const std::string plain = store.GetProfileString(CMailMgr::kSection, "SMTPAuthPassword");
   if (!plain.empty() && kv::StoreSecret(kPasswordSecret, plain))
     store.DeleteValue(store.ProfileKey(CMailMgr::kSection), "SMTPAuthPassword");
-  m_password = kv::LoadSecret(kPasswordSecret).value_or(std::string());
+  // The password itself is asked of the secret store only when a mail goes out, so the
+  // start of the program never waits for the desktop's keyring.
+  std::fill(m_password.begin(), m_password.end(), '\0');
+  m_password.clear();
+  m_passwordLoaded = false;
   return true;
 }
 
@@ -49,7 +53,8 @@ bool CMailMgr::SaveSettings() {
   ok = store.WriteProfileString(CMailMgr::kSection, "MailSender", m_sender) && ok;
   ok = store.WriteProfileInt(CMailMgr::kSection, "SMTPAuth", m_authenticate ? 1 : 0) && ok;
   ok = store.WriteProfileString(CMailMgr::kSection, "SMTPAuthAccountName", m_account) && ok;
-  ok = (m_password.empty() ? kv::ClearSecret(kPasswordSecret) : kv::StoreSecret(kPasswordSecret, m_password)) && ok;
+  if (m_passwordLoaded)
+    ok = (m_password.empty() ? kv::ClearSecret(kPasswordSecret) : kv::StoreSecret(kPasswordSecret, m_password)) && ok;
   return ok;
 }
 
@@ -58,11 +63,16 @@ void CMailMgr::SetAuthentication(bool on, const std::string& account, const std:
   m_account = account;
   std::fill(m_password.begin(), m_password.end(), '\0');
   m_password = password;
+  m_passwordLoaded = true;
 }
 
 bool CMailMgr::SendMail(CMailMessage* message, CSMTP::ProgressCallback callback, void* context1, void* context2) {
   if (!message) return true;
   message->Sender = m_sender;
+  if (m_authenticate && !m_passwordLoaded) {
+    m_password = kv::LoadSecret(kPasswordSecret).value_or(std::string());
+    m_passwordLoaded = true;
+  }
   CSMTP smtp(m_server, 25);
   smtp.SetServerProperties(m_server.c_str(), m_authenticate, m_account, m_password, 25);
   smtp.SetTimeout(m_timeoutSeconds);

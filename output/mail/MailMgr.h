@@ -43,6 +43,7 @@ class CMailMgr {
   std::string m_sender;
   std::string m_account;
   std::string m_password;
+  bool m_passwordLoaded = false;  // read from the secret store, or set
   bool m_authenticate = false;
   std::string m_helpFile;
   int m_timeoutSeconds = 30;

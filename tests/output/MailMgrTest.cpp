@@ -93,6 +93,26 @@ TEST_F(MailMgrTest, ARefusedRecipientIsShownAndNothingReportsSuccess) {
   for (const std::string& text : progress.texts) EXPECT_NE(text, kv::LoadString(408));
 }
 
+TEST_F(MailMgrTest, TheLoginTakesThePasswordFromTheSecretStore) {
+  kv::test::LocalSmtpServer server({.user = "kunde", .password = "store-geheim-3"});
+  ASSERT_NE(server.Port(), 0) << "python3-aiosmtpd";
+  store_.WriteProfileString("Settings", "SMTPServer", server.Address());
+  store_.WriteProfileString("Settings", "MailSender", "kunde@example.org");
+  store_.WriteProfileInt("Settings", "SMTPAuth", 1);
+  store_.WriteProfileString("Settings", "SMTPAuthAccountName", "kunde");
+  ASSERT_TRUE(kv::StoreSecret(CMailMgr::kPasswordSecret, "store-geheim-3"));
+  CMailMgr mgr;
+  mgr.LoadSettings();
+  mgr.SetTimeout(10);
+  CMIMEMessage m;
+  ASSERT_TRUE(m.AppendRecipientList(0, "a@example.org"));
+  kv::MessageRecorder boxes;
+  EXPECT_TRUE(mgr.SendMail(&m, nullptr, nullptr, nullptr));
+  EXPECT_TRUE(boxes.Messages().empty()) << boxes.Texts().front();
+  EXPECT_TRUE(server.LoginTried());
+  EXPECT_EQ(server.Envelope(1), "kunde@example.org\na@example.org");
+}
+
 TEST_F(MailMgrTest, AuthenticationIsOnlyOneAndSavedAsZeroOrOne) {
   store_.WriteProfileInt("Settings", "SMTPAuth", 2);
   CMailMgr mgr;
