@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "output/mail/MIMEMessage.h"
+#include "output/mail/MailTexts.h"
 #include "output/mail/SMTP.h"
 #include "platform/StringTable.h"
 #include "tests/support/LocalSmtpServer.h"
@@ -258,6 +259,23 @@ TEST_F(SmtpTest, LoginNeedsTheRightPasswordAndNeverAnEmptyOne) {
   EXPECT_TRUE(right.SendMessage(m, 20, nullptr, nullptr, nullptr)) << right.GetErrorText();
   EXPECT_TRUE(right.Disconnect());
   EXPECT_EQ(server.Envelope(1), "kunde@example.org\na@example.org");
+}
+
+TEST_F(SmtpTest, APasswordNeverGoesToAnotherMachineWithoutTls) {
+  // This machine's own outside address stands for another machine.
+  std::string address = kv::test::RunCommand("hostname -I 2>/dev/null");
+  address = address.substr(0, address.find_first_of(" \n"));
+  if (address.empty() || address.find(':') != std::string::npos || address.rfind("127.", 0) == 0)
+    GTEST_SKIP() << "no outside IPv4 address";
+  LocalSmtpServer server({.user = "kunde", .password = "geheim", .anyAddress = true});
+  ASSERT_NE(server.Port(), 0) << "python3-aiosmtpd";
+  const std::string outside = address + ":" + std::to_string(server.Port());
+  CSMTP client(outside);
+  client.SetTimeout(10);
+  client.SetServerProperties(outside.c_str(), true, "kunde", "geheim", 25);
+  EXPECT_FALSE(client.Connect());
+  EXPECT_EQ(client.GetErrorText(), kTextMailNoTls);
+  EXPECT_FALSE(server.LoginTried());
 }
 
 TEST_F(SmtpTest, StartTlsIsUsedWhenOfferedAndAnUntrustedCertificateStopsBeforeTheLogin) {

@@ -6,6 +6,7 @@
 //   user         with a password (from the environment, so in no file): AUTH LOGIN on
 //   certificate  PEM certificate and key: STARTTLS offered and required before AUTH
 //   badquit      QUIT answered with 500
+//   anyAddress   listens on every address of the machine
 // A login attempt leaves the file "auth-tried". Describe() reads a mail back with
 // Python's own mail parser.
 #include <signal.h>
@@ -24,6 +25,8 @@ struct SmtpServerOptions {
   std::string user, password;
   fs::path certificate, key;
   bool badQuit = false;
+  // Listens on every address of the machine, not only 127.0.0.1.
+  bool anyAddress = false;
 };
 
 class LocalSmtpServer {
@@ -77,8 +80,9 @@ class LocalSmtpServer {
               "            c.load_cert_chain(cert, key)\n"
               "            kw.update(tls_context=c, require_starttls=True)\n"
               "        return Server(self.handler, **kw)\n"
-              "s = socket.socket(); s.bind(('127.0.0.1', 0)); port = s.getsockname()[1]; s.close()\n"
-              "ctl = Ctl(Handler(), hostname='127.0.0.1', port=port)\n"
+              "bind = '" + std::string(options.anyAddress ? "0.0.0.0" : "127.0.0.1") + "'\n"
+              "s = socket.socket(); s.bind((bind, 0)); port = s.getsockname()[1]; s.close()\n"
+              "ctl = Ctl(Handler(), hostname=bind, port=port)\n"
               "ctl.start()\n"
               "open(portfile + '.tmp', 'w').write(str(port))\n"
               "os.rename(portfile + '.tmp', portfile)\n"
