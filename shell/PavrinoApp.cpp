@@ -31,6 +31,7 @@
 #include "foundation/Xml.h"
 #include "document/PdfExport.h"
 #include "output/ExportMgr.h"
+#include "output/mail/MailMgr.h"
 #include "output/OnlineUpdateMgr.h"
 #include "output/PDFExportDlg.h"
 #include "output/PrintManager.h"
@@ -361,6 +362,9 @@ bool CPavrinoApp::InitInstance() {
                                 [this] { return m_pInterfaceMgr->GetUnitName(); },
                                 [this](double value) { return m_pInterfaceMgr->FromUserUnits(value); });
   WriteLog("Start-up: print manager\n");
+  // The mail settings (a password still stored plainly in the profile moves to the secret store).
+  m_pMailMgr = std::make_unique<CMailMgr>();
+  m_pMailMgr->LoadSettings();
 
   // 15. The data CD of a compact installation.
   if (!CheckDataCD()) return EndStartUp(1, "the data CD was not inserted");
@@ -481,6 +485,7 @@ int CPavrinoApp::ExitInstance() {
     m_pPrintManager.reset();
     note("print manager");
   }
+  m_pMailMgr.reset();
   // A main window still there (start-up ended after making it, or a signal ended the
   // session) goes before the album items its item windows hold and before the skin.
   if (m_pMainWnd) {

@@ -21,6 +21,7 @@ class CCreateTplMgr;
 class CDeviceMgr;
 class CExportMgr;
 class COnlineUpdateMgr;
+class CMailMgr;
 class CEffMgr;
 class CPrjMgr;
 class CExtMgr;
@@ -155,6 +156,7 @@ class CPavrinoApp {
   std::unique_ptr<CShapeMgr> m_pShapeMgr;
   std::unique_ptr<CKVDictionaryMgr> m_pDictionaryMgr;
   std::unique_ptr<CPrintManager> m_pPrintManager;
+  std::unique_ptr<CMailMgr> m_pMailMgr;
   std::unique_ptr<CHolidayManager> m_pHolidayMgr;
   std::unique_ptr<CSudokuManager> m_pSudokuMgr;
   std::unique_ptr<CTwainMgr> m_pTwainMgr;

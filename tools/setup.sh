@@ -34,6 +34,7 @@ packages=(
   python3-pyftpdlib
   libtag1-dev lame sox
   locales
+  python3-aiosmtpd libsecret-1-dev gnome-keyring dbus-daemon
 )
 
 missing=()

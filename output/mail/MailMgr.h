@@ -1,0 +1,52 @@
+#pragma once
+// The user's outgoing-mail settings and the sending of one prepared message through a
+// fresh SMTP connection, with a status text for each stage. The settings live in the
+// profile section "Settings"; the SMTP password lives in the user's secret store (a
+// plain password found in the profile moves there when the settings are loaded).
+#include <string>
+
+#include "output/mail/SMTP.h"
+
+class CMailMessage;
+
+class CMailMgr {
+ public:
+  static constexpr const char* kPasswordSecret = "smtp-password";
+  static constexpr const char* kSection = "Settings";
+
+  // Registers the object as g_pMailMgr.
+  CMailMgr();
+  ~CMailMgr();
+  CMailMgr(const CMailMgr&) = delete;
+  CMailMgr& operator=(const CMailMgr&) = delete;
+
+  bool LoadSettings();
+  bool SaveSettings();
+  // Sends `message` (null: nothing to do, true); failures show the reason in a message box.
+  bool SendMail(CMailMessage* message, CSMTP::ProgressCallback callback, void* context1, void* context2);
+
+  int GetProgressSteps() const { return m_progressSteps; }
+  const std::string& GetHelpFile() const { return m_helpFile; }
+  const std::string& GetSmtpServer() const { return m_server; }
+  void SetSmtpServer(const std::string& server) { m_server = server; }
+  const std::string& GetMailSender() const { return m_sender; }
+  void SetMailSender(const std::string& sender) { m_sender = sender; }
+  bool GetAuthenticate() const { return m_authenticate; }
+  void SetAuthentication(bool on, const std::string& account, const std::string& password);
+  const std::string& GetAccount() const { return m_account; }
+  // Seconds for each answer of the server (tests shorten it).
+  void SetTimeout(int seconds) { m_timeoutSeconds = seconds; }
+
+ private:
+  int m_progressSteps = 20;
+  std::string m_server;
+  std::string m_sender;
+  std::string m_account;
+  std::string m_password;
+  bool m_passwordLoaded = false;  // read from the secret store, or set
+  bool m_authenticate = false;
+  std::string m_helpFile;
+  int m_timeoutSeconds = 30;
+};
+
+extern CMailMgr* g_pMailMgr;
