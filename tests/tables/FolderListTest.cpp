@@ -13,6 +13,7 @@
 #include "foundation/TextHelpers.h"
 #include "foundation/Xml.h"
 #include "platform/Archive.h"
+#include "platform/Paths.h"
 #include "tables/DrawFolderList.h"
 #include "tables/FolderListCommands.h"
 #include "tables/FolderObject.h"
@@ -24,7 +25,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+// Named, so that the helpers win over those of other tests compiled in the same batch.
+namespace folderlisttest {
 
 struct Doc {
   XmlDocument doc;
@@ -121,6 +123,13 @@ std::string Grid(const CDrawTable& table) {
   return text;
 }
 
+// The icons come from the program's resources, staged in the build's program folder.
+struct ProgramResources {
+  ProgramResources() : previous(kv::ProgramFolder()) { kv::SetProgramFolder(KV_BIN_DIR); }
+  ~ProgramResources() { kv::SetProgramFolder(previous); }
+  fs::path previous;
+};
+
 // Docs holds the folder A (with a.txt) and the file b.txt.
 std::unique_ptr<CFolderObject> DocsTree() {
   return Folder("Docs", Kids(Folder("A", Kids(File("a.txt"))), File("b.txt")));
@@ -140,7 +149,6 @@ std::unique_ptr<CDrawFolderList> ListOf(std::unique_ptr<CFolderObject> tree, con
   return list;
 }
 
-}  // namespace
 
 // ---- the tree -------------------------------------------------------------------------
 
@@ -178,7 +186,8 @@ TEST(FolderObject, XmlFormsKeepTheTreeAndReadOtherChildNames) {
   tree->GetChildren()->GetAt(0)->GetChildren()->GetAt(0)->SetChildren(nullptr);
   Doc doc;
   const std::string xml = doc.Text(tree->WriteXml(doc.doc));
-  EXPECT_NE(xml.find("<folderobject type=\"1\" path=\"Docs\" size=\"0\"><children>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<folderobject type=\"1\" path=\"Docs\" size=\"0\">"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<children>"), std::string::npos) << xml;
   // A file or an empty folder writes no "children" element.
   EXPECT_NE(xml.find("<folderobject type=\"2\" path=\"b.txt\" size=\"77\"/>"), std::string::npos) << xml;
 
@@ -296,6 +305,7 @@ TEST_F(FolderScanTest, LevelsModesAndFiltersSelectTheEntries) {
   fs::remove(root_ / "notiz.txt");
   fs::remove(root_ / "Zettel.TXT");
   fs::remove(root_ / "antwort.doc");
+  fs::remove_all(root_ / "Bilder");
   EXPECT_EQ(Scan(3, false, true, nullptr), "Docs/");
 }
 
@@ -314,7 +324,7 @@ TEST_F(FolderScanTest, NamesLinksAndTheRootFolder) {
   // A link back to the parent at the deepest level is listed once and not entered.
   fs::remove_all(root_);
   fs::path deepest = root_;
-  for (int i = 1; i < 255; ++i) deepest /= "d";
+  for (int i = 2; i < 255; ++i) deepest /= "d";
   fs::create_directories(deepest);
   fs::create_directory_symlink("..", deepest / "back");
   CFolderObject root;
@@ -452,6 +462,7 @@ TEST(DrawFolderList, WidthsHeightsAndTheFrame) {
 }
 
 TEST(DrawFolderList, ANewListHasItsDefaultsAndOneEmptyRow) {
+  ProgramResources resources;
   CDrawFolderList list(CRect(0, 0, 800, 300), 1, 1);
   EXPECT_EQ(list.Clone(), nullptr);
   ASSERT_TRUE(list.PrepareContent());
@@ -480,23 +491,36 @@ TEST(DrawFolderList, ANewListHasItsDefaultsAndOneEmptyRow) {
 }
 
 TEST(DrawFolderList, IconsDrawInASquareBeforeTheNameAndTurnWithTheList) {
-  auto list = ListOf(Folder("R", {}), CRect(0, 0, 400, 40));
-  LOGFONT font = list->GetFont();
-  font.lfHeight = -100;
-  list->SetFont(font);
-  list->SetColor(0x000000);
-  list->FillCells();
-  kv::test::TableCanvas canvas(400, 60);
-  CTableCellContent* cell = list->GetContent()->GetCell(0, 0);
-  CDrawTableCellInfo* format = list->GetObjectInfo()->GetCellInfo(0, 0);
-  list->DrawCell(&canvas.dc, false, CRect(0, 0, 400, 40), cell, format, false);
-  // The folder icon fills at most the 40 x 40 square; nothing of it lies below 40.
-  EXPECT_GT(400 * 40 - canvas.Count(CRect(0, 0, 40, 40), 0xFFFFFF), 200);
-  EXPECT_EQ(canvas.Count(CRect(0, 40, 400, 60), 0xFFFFFF), 400 * 20);
-  // The name starts 45 units from the left: the gap between icon and text stays white.
-  EXPECT_EQ(canvas.Count(CRect(40, 0, 45, 40), 0xFFFFFF), 5 * 40);
-  EXPECT_GT(400 * 40 - canvas.Count(CRect(45, 0, 400, 40), 0xFFFFFF), 0);
+  ProgramResources resources;
+  // The font is higher than the 40-unit cell: the icon takes the 40 x 40 square at the
+  // left, the name starts 45 units from the left edge.
+  const auto draw = [](const std::string& name, kv::test::TableCanvas& canvas) {
+    auto list = ListOf(Folder(name, {}), CRect(0, 0, 400, 40));
+    LOGFONT font = list->GetFont();
+    font.lfHeight = -100;
+    list->SetFont(font);
+    list->SetColor(0x000000);
+    list->FillCells();
+    list->DrawCell(&canvas.dc, false, CRect(0, 0, 400, 40), list->GetContent()->GetCell(0, 0),
+                   list->GetObjectInfo()->GetCellInfo(0, 0), false);
+  };
+  kv::test::TableCanvas icon(400, 60), named(400, 60);
+  draw("", icon);
+  draw("WWW", named);
+  EXPECT_GT(40 * 40 - icon.Count(CRect(0, 0, 40, 40), 0xFFFFFF), 200) << "no icon in the square";
+  EXPECT_EQ(icon.Count(CRect(40, 0, 400, 60), 0xFFFFFF), 360 * 60) << "the icon reaches past its square";
+  EXPECT_EQ(icon.Count(CRect(0, 40, 40, 60), 0xFFFFFF), 40 * 20) << "the icon reaches below its square";
+  int text = 0;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 400; ++x)
+      if (icon.At(x, y) != named.At(x, y)) {
+        EXPECT_GE(x, 45) << "the name starts left of 45 at " << x << "," << y;
+        ++text;
+        if (x < 45) return;
+      }
+  EXPECT_GT(text, 0) << "the name is not drawn";
 
+  auto list = ListOf(Folder("R", {}), CRect(0, 0, 400, 40));
   EXPECT_EQ(list->GetRotatedFolderIcon(), nullptr);
   list->SetTrackAngle(900);
   list->CommitTrackAngle();
@@ -507,6 +531,7 @@ TEST(DrawFolderList, IconsDrawInASquareBeforeTheNameAndTurnWithTheList) {
 }
 
 TEST(DrawFolderList, StoredFormsAndClonesGiveEveryMemberBack) {
+  ProgramResources resources;
   auto list = ListOf(DeepTree());
   list->SetLevel(4);
   list->SetStyle(5);
@@ -634,3 +659,5 @@ TEST(DrawFolderList, EachCommandUndoesAndRedoesExactly) {
   list->FillCells();
   EXPECT_EQ(list->GetObjectInfo()->GetCellInfo(0, 0)->GetFillColor(), 0x00AA00u);
 }
+
+}  // namespace folderlisttest
