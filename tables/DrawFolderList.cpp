@@ -9,6 +9,7 @@
 #include "platform/gfx/GdiObjects.h"
 #include "tables/NewObjectFont.h"
 #include "tables/TableCellContent.h"
+#include "tables/TablePartCounts.h"
 
 IMPLEMENT_SERIAL(CDrawFolderList, CDrawTable, 0)
 
@@ -78,16 +79,7 @@ void CDrawFolderList::FillCells() {
     --rows;
     --columns;
   }
-  if (content->GetRowCount() != rows || content->GetColumnCount() != columns) {
-    content->SetRowCount(rows);
-    content->SetColumnCount(columns);
-    if (!content->Rebuild()) return;
-  }
-  if (info->GetRowCount() != rows || info->GetColumnCount() != columns) {
-    info->SetRowCount(rows);
-    info->SetColumnCount(columns);
-    if (!info->Rebuild()) return;
-  }
+  if (!kv::RebuildTablePartsToCounts(*content, *info, rows, columns)) return;
   if (rows <= 0 || columns <= 0) return;
   // Every row keeps at least one unit: a frame of height 0 would never grow again.
   const int rowHeight = std::max(1, rect.Height() / rows);

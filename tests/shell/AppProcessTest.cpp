@@ -4234,6 +4234,59 @@ TEST_F(AppProcess, ACardIsExportedAsPicturesAndAsAWebPage) {
   EXPECT_EQ(*code, 0);
 }
 
+// ---- CD covers ------------------------------------------------------------------------
+
+namespace {
+
+// A CD cover project with a green rectangle at `marker` on its side, to find the side on
+// the screen by.
+void SaveCdCoverWithMarker(const fs::path& project, const CRect& marker) {
+  kv::test::ShippedTypes shipped;
+  CKVCategory* cover = nullptr;
+  for (CKVCategory* category : shipped.Categories())
+    if (category->GetName() == "CD-Cover 12 × 12 cm") cover = category;
+  ASSERT_NE(cover, nullptr) << "the data are staged by the build target kv_data";
+  ASSERT_EQ(cover->GetPrjType()->GetId(), 4);
+  std::unique_ptr<CXmlProject> made = cover->CreateProject();
+  auto rect = std::make_unique<CDrawRect>(marker);
+  rect->SetFill(true);
+  rect->SetFillColor(RGB(0x21, 0xB4, 0x5C));
+  rect->SetBorderWidth(0);
+  ASSERT_TRUE(made->GetCurrentSheet()->AddObject(std::move(rect), true));
+  ASSERT_TRUE(made->SaveAs(project.string(), false, false));
+}
+
+// "Drucken..." of project editing to the PDF target into `pdf`; the first page becomes
+// the picture `printed` (100 dpi).
+void PrintToPdfTarget(const std::string& display, const Geometry& window, const EditorSkin& skin, const fs::path& pdf,
+                      const fs::path& menuShot, const fs::path& dialogShot, const fs::path& printed) {
+  const std::vector<std::string> known = VisibleWindows(display, ".*");
+  ASSERT_TRUE(ChooseMenuItem(display, QPoint(window.x, window.y) + skin.editFileMenu->rect.center(), "Drucken",
+                             menuShot));
+  const std::string dialog = WaitForNewWindow(display, "^Drucken\\.\\.\\.$", known, 60000);
+  const auto rect = dialog.empty() ? std::nullopt : WindowRect(display, dialog);
+  ASSERT_TRUE(rect) << "no print dialog\n" << DescribeWindows(display);
+  ClickAt(display, rect->topLeft() + QPoint(632, 82));
+  ClickAt(display, rect->topLeft() + QPoint(560, 92));
+  WaitForScreen(display, dialogShot, [] { return true; });
+  ClickAt(display, rect->topLeft() + QPoint(652, 540));
+  const std::string save = WaitForNewWindow(display, "^Speichern unter$", known, 60000);
+  ASSERT_FALSE(save.empty()) << "no save dialog of the PDF target";
+  AnswerFileDialogOf(display, save, pdf);
+  std::uintmax_t size = 0;
+  for (int i = 0; i < 600; ++i) {
+    std::error_code ec;
+    const std::uintmax_t now = fs::file_size(pdf, ec);
+    if (!ec && now > 0 && now == size) break;
+    if (!ec) size = now;
+    ::usleep(100000);
+  }
+  kv::test::RunCommand("pdftoppm -r 100 -png -singlefile '" + pdf.string() + "' '" +
+                       fs::path(printed).replace_extension().string() + "'");
+}
+
+}  // namespace
+
 // ---- CD track lists -------------------------------------------------------------------
 
 // On a CD cover the track-list button and a drag put a track list on the side, whose sheet
@@ -4252,21 +4305,7 @@ TEST_F(AppProcess, ATrackListReadFromMp3FilesShowsOnTheCoverPrintsAndIsUndoneInO
   ASSERT_TRUE(kv::test::MakeMp3Folder(music));
   const CRect marker(100, 60, 400, 200);
   const fs::path project = dir_ / "Cover.kdp";
-  {
-    kv::test::ShippedTypes shipped;
-    CKVCategory* cover = nullptr;
-    for (CKVCategory* category : shipped.Categories())
-      if (category->GetName() == "CD-Cover 12 × 12 cm") cover = category;
-    ASSERT_NE(cover, nullptr) << "the data are staged by the build target kv_data";
-    ASSERT_EQ(cover->GetPrjType()->GetId(), 4);
-    std::unique_ptr<CXmlProject> made = cover->CreateProject();
-    auto rect = std::make_unique<CDrawRect>(marker);
-    rect->SetFill(true);
-    rect->SetFillColor(RGB(0x21, 0xB4, 0x5C));
-    rect->SetBorderWidth(0);
-    ASSERT_TRUE(made->GetCurrentSheet()->AddObject(std::move(rect), true));
-    ASSERT_TRUE(made->SaveAs(project.string(), false, false));
-  }
+  ASSERT_NO_FATAL_FAILURE(SaveCdCoverWithMarker(project, marker));
   kv::SettingsStore settings(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
   settings.SetInt(kv::ParseKeyPath("Software\\Orlenhaus\\Kolvane Lunavel 2008\\Settings"), "PdfOpenPrintout", 0);
   const fs::path artefacts = ArtefactFolder();
@@ -4328,33 +4367,11 @@ TEST_F(AppProcess, ATrackListReadFromMp3FilesShowsOnTheCoverPrintsAndIsUndoneInO
 
   // "Drucken..." to the PDF target: the printout holds the table's texts.
   {
-    const std::vector<std::string> known = VisibleWindows(display, ".*");
-    ASSERT_TRUE(ChooseMenuItem(display, QPoint(window->x, window->y) + skin.editFileMenu->rect.center(), "Drucken",
-                               step("7-menu")));
-    const std::string dialog = WaitForNewWindow(display, "^Drucken\\.\\.\\.$", known, 60000);
-    const auto rect = dialog.empty() ? std::nullopt : WindowRect(display, dialog);
-    ASSERT_TRUE(rect) << "no print dialog\n" << DescribeWindows(display);
-    ClickAt(display, rect->topLeft() + QPoint(632, 82));
-    ClickAt(display, rect->topLeft() + QPoint(560, 92));
-    WaitForScreen(display, step("8-dialog"), [] { return true; });
-    ClickAt(display, rect->topLeft() + QPoint(652, 540));
-    const std::string save = WaitForNewWindow(display, "^Speichern unter$", known, 60000);
-    ASSERT_FALSE(save.empty()) << "no save dialog of the PDF target\n" << kv::test::ReadFile(log_);
-    const fs::path pdf = dir_ / "tracks.pdf";
-    AnswerFileDialogOf(display, save, pdf);
-    std::uintmax_t size = 0;
-    for (int i = 0; i < 600; ++i) {
-      std::error_code ec;
-      const std::uintmax_t now = fs::file_size(pdf, ec);
-      if (!ec && now > 0 && now == size) break;
-      if (!ec) size = now;
-      ::usleep(100000);
-    }
     const fs::path printed = step("9-printed");
-    kv::test::RunCommand("pdftoppm -r 100 -png -singlefile '" + pdf.string() + "' '" +
-                         fs::path(printed).replace_extension().string() + "'");
+    ASSERT_NO_FATAL_FAILURE(
+        PrintToPdfTarget(display, *window, skin, dir_ / "tracks.pdf", step("7-menu"), step("8-dialog"), printed));
     const QImage page(QString::fromStdString(printed.string()));
-    ASSERT_FALSE(page.isNull()) << "the printout " << pdf << " cannot be read";
+    ASSERT_FALSE(page.isNull()) << "the printout cannot be read";
     const auto read = ReadScreenWords(printed, page.rect());
     for (const char* word : {"Abend", "Zugabe", "Schluss"})
       EXPECT_TRUE(read.count(word)) << word << " is not printed";
@@ -4393,20 +4410,7 @@ TEST_F(AppProcess, AFolderListScannedFromAFolderShowsOnTheCoverPrintsAndIsUndone
   kv::test::WriteFile(data / "Rechnung.txt", "x");
   const CRect marker(100, 60, 400, 200);
   const fs::path project = dir_ / "Ordner.kdp";
-  {
-    kv::test::ShippedTypes shipped;
-    CKVCategory* cover = nullptr;
-    for (CKVCategory* category : shipped.Categories())
-      if (category->GetName() == "CD-Cover 12 × 12 cm") cover = category;
-    ASSERT_NE(cover, nullptr) << "the data are staged by the build target kv_data";
-    std::unique_ptr<CXmlProject> made = cover->CreateProject();
-    auto rect = std::make_unique<CDrawRect>(marker);
-    rect->SetFill(true);
-    rect->SetFillColor(RGB(0x21, 0xB4, 0x5C));
-    rect->SetBorderWidth(0);
-    ASSERT_TRUE(made->GetCurrentSheet()->AddObject(std::move(rect), true));
-    ASSERT_TRUE(made->SaveAs(project.string(), false, false));
-  }
+  ASSERT_NO_FATAL_FAILURE(SaveCdCoverWithMarker(project, marker));
   kv::SettingsStore settings(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
   settings.SetInt(kv::ParseKeyPath("Software\\Orlenhaus\\Kolvane Lunavel 2008\\Settings"), "PdfOpenPrintout", 0);
   const fs::path artefacts = ArtefactFolder();
@@ -4462,47 +4466,31 @@ TEST_F(AppProcess, AFolderListScannedFromAFolderShowsOnTheCoverPrintsAndIsUndone
   ASSERT_TRUE(WaitForScreen(display, step("5-closed"), [&] { return WindowGone(display, sheet); }, 10000))
       << "OK closes the sheet";
 
-  // The cover shows the rows, with the folder icons' yellow before the folders.
+  // The cover shows the rows, with the folder icons' yellow before the folders. The reader
+  // may take an icon's edge for a letter before the name.
   const QRect table(screen(100, 300), screen(1100, 1100));
+  const auto has = [](const std::map<std::string, QPoint>& read, const std::string& word) {
+    for (const auto& entry : read)
+      if (entry.first.find(word) != std::string::npos) return true;
+    return false;
+  };
   std::map<std::string, QPoint> cover;
   WaitForScreen(display, step("6-cover"), [&] {
     cover = ReadScreenWords(step("6-cover"), table);
-    return cover.count("Urlaub") > 0;
+    return has(cover, "Urlaub");
   });
-  EXPECT_TRUE(cover.count("Urlaub") && cover.count("Sicherung")) << "the folders show on the cover";
+  EXPECT_TRUE(has(cover, "Urlaub") && has(cover, "Sicherung")) << "the folders show on the cover";
   EXPECT_TRUE(ColourBox(step("6-cover"), qRgb(250, 200, 70), table).width() > 3) << "no folder icon on the cover";
 
   // "Drucken..." to the PDF target: the printout holds the names.
   {
-    const std::vector<std::string> known = VisibleWindows(display, ".*");
-    ASSERT_TRUE(ChooseMenuItem(display, QPoint(window->x, window->y) + skin.editFileMenu->rect.center(), "Drucken",
-                               step("7-menu")));
-    const std::string dialog = WaitForNewWindow(display, "^Drucken\\.\\.\\.$", known, 60000);
-    const auto rect = dialog.empty() ? std::nullopt : WindowRect(display, dialog);
-    ASSERT_TRUE(rect) << "no print dialog\n" << DescribeWindows(display);
-    ClickAt(display, rect->topLeft() + QPoint(632, 82));
-    ClickAt(display, rect->topLeft() + QPoint(560, 92));
-    WaitForScreen(display, step("8-dialog"), [] { return true; });
-    ClickAt(display, rect->topLeft() + QPoint(652, 540));
-    const std::string save = WaitForNewWindow(display, "^Speichern unter$", known, 60000);
-    ASSERT_FALSE(save.empty()) << "no save dialog of the PDF target\n" << kv::test::ReadFile(log_);
-    const fs::path pdf = dir_ / "ordner.pdf";
-    AnswerFileDialogOf(display, save, pdf);
-    std::uintmax_t size = 0;
-    for (int i = 0; i < 600; ++i) {
-      std::error_code ec;
-      const std::uintmax_t now = fs::file_size(pdf, ec);
-      if (!ec && now > 0 && now == size) break;
-      if (!ec) size = now;
-      ::usleep(100000);
-    }
     const fs::path printed = step("9-printed");
-    kv::test::RunCommand("pdftoppm -r 100 -png -singlefile '" + pdf.string() + "' '" +
-                         fs::path(printed).replace_extension().string() + "'");
+    ASSERT_NO_FATAL_FAILURE(
+        PrintToPdfTarget(display, *window, skin, dir_ / "ordner.pdf", step("7-menu"), step("8-dialog"), printed));
     const QImage page(QString::fromStdString(printed.string()));
-    ASSERT_FALSE(page.isNull()) << "the printout " << pdf << " cannot be read";
+    ASSERT_FALSE(page.isNull()) << "the printout cannot be read";
     const auto read = ReadScreenWords(printed, page.rect());
-    for (const char* word : {"Sicherung", "Urlaub"}) EXPECT_TRUE(read.count(word)) << word << " is not printed";
+    for (const char* word : {"Sicherung", "Urlaub"}) EXPECT_TRUE(has(read, word)) << word << " is not printed";
   }
 
   // One undo takes the rows back, one redo brings them again.
@@ -4514,13 +4502,13 @@ TEST_F(AppProcess, AFolderListScannedFromAFolderShowsOnTheCoverPrintsAndIsUndone
   std::map<std::string, QPoint> undone;
   EXPECT_TRUE(WaitForScreen(display, step("10-undone"), [&] {
     undone = ReadScreenWords(step("10-undone"), table);
-    return undone.count("Urlaub") == 0;
+    return !has(undone, "Urlaub");
   })) << "one undo takes the rows back";
   key("ctrl+y");
   std::map<std::string, QPoint> redone;
   EXPECT_TRUE(WaitForScreen(display, step("11-redone"), [&] {
     redone = ReadScreenWords(step("11-redone"), table);
-    return redone.count("Urlaub") > 0;
+    return has(redone, "Urlaub");
   })) << "one redo brings the rows again";
   ::kill(pid, SIGTERM);
   ASSERT_TRUE(Finish(pid, kStartTimeoutMs).has_value());
