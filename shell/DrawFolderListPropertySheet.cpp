@@ -476,7 +476,7 @@ BOOL CFolderTablePropertyPage::OnInitDialog() {
   }
   if (auto* spin = static_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_FOLDERFMT_TAB_SIZE_SPIN))) {
     spin->SetBuddy(GetDlgItem(IDC_FOLDERFMT_TAB_SIZE));
-    spin->SetRange32(0, 2970);
+    spin->SetRange32(0, CDrawFolderList::kMaxTabSize);
   }
   const bool filled = LoadFromObject();
   m_bFilling = false;
@@ -506,8 +506,8 @@ bool CFolderTablePropertyPage::LoadFromObject() {
 BOOL CFolderTablePropertyPage::OnApply() {
   if (m_pFolderList && m_pFolderList->GetFolder()) {
     const int tabSize = int(GetDlgItemInt(IDC_FOLDERFMT_TAB_SIZE, nullptr, FALSE));
-    if (tabSize < 0 || tabSize > 2970) {
-      kv::ShowMessage("Bitte geben Sie eine Zahl zwischen 0 und 2970 ein.", kv::MB_OK);
+    if (tabSize < 0 || tabSize > CDrawFolderList::kMaxTabSize) {
+      kv::ShowMessage(kv::Format("Bitte geben Sie eine Zahl zwischen 0 und %d ein.", CDrawFolderList::kMaxTabSize), kv::MB_OK);
       return FALSE;
     }
     if (m_bBackgroundPicked || m_pFolderList->GetCellBackground()->GetType() != 1)

@@ -83,13 +83,15 @@ void CDrawFolderList::FillCells() {
   if (rows <= 0 || columns <= 0) return;
   // Every row keeps at least one unit: a frame of height 0 would never grow again.
   const int rowHeight = std::max(1, rect.Height() / rows);
-  int used = 0;
+  // A stored tab size outside the format page's range is used within it.
+  const int tab = std::clamp(m_nTabSize, 0, kMaxTabSize);
+  int64_t used = 0;
   for (int c = 0; c + 1 < columns; ++c) {
-    SetColumnWidth(c, m_nTabSize);
-    used += m_nTabSize;
+    SetColumnWidth(c, tab);
+    used += tab;
   }
-  const int last = rect.Width() - used;
-  SetColumnWidth(columns - 1, last > 0 ? last : m_nTabSize);
+  const int64_t last = int64_t(rect.Width()) - used;
+  SetColumnWidth(columns - 1, last > 0 ? int(last) : tab);
   for (int c = 0; c < columns; ++c) SetColumnHAlign(c, 0);
   for (int r = 0; r < rows; ++r) {
     SetRowHeight(r, rowHeight);

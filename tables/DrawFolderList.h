@@ -19,6 +19,7 @@ class CDrawFolderList : public CDrawTable {
   // Style bits.
   enum : int32_t { kShowRoot = 1, kShowIcons = 2, kShowLines = 4, kDefaultStyle = 7 };
   static constexpr int32_t kDefaultTabSize = 48;
+  static constexpr int32_t kMaxTabSize = 2970;
 
   CDrawFolderList();
   explicit CDrawFolderList(const CRect& rect);

@@ -4461,6 +4461,13 @@ TEST_F(AppProcess, AFolderListScannedFromAFolderShowsOnTheCoverPrintsAndIsUndone
   EXPECT_TRUE(words.count("Urlaub") && words.count("Strand") && words.count("Rechnung.txt"))
       << "the tree shows the scanned folder fully open";
   EXPECT_FALSE(words.count("Muschel.jpg")) << "level 2 does not open Strand";
+  // The format page shows the parts of the list and the column width.
+  words = WaitForWindowWords(display, sheet, step("4-scanned"), {"Format"});
+  ASSERT_TRUE(words.count("Format")) << "the sheet has no page \"Format\"";
+  ClickAt(display, words.at("Format"));
+  words = WaitForWindowWords(display, sheet, step("4-format"), {"Symbole", "Linien", "Weite", "OK"});
+  for (const char* word : {"Symbole", "Linien", "Weite"})
+    EXPECT_TRUE(words.count(word)) << "the format page shows no \"" << word << "\"";
   ASSERT_TRUE(words.count("OK"));
   ClickAt(display, words.at("OK"));
   ASSERT_TRUE(WaitForScreen(display, step("5-closed"), [&] { return WindowGone(display, sheet); }, 10000))
