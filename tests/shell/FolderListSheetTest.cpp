@@ -155,4 +155,40 @@ TEST_F(FolderListSheetTest, TheFormatPageKeepsWhatItDoesNotTouch) {
   EXPECT_EQ(list_->GetAngle(), 0);
 }
 
+TEST_F(FolderListSheetTest, TheTickedCommonTypesFilterTheFiles) {
+  std::unique_ptr<CDrawObj> clone = list_->Clone();
+  auto* copy = static_cast<CDrawFolderList*>(clone.get());
+  CDrawFolderListPropertySheet sheet(copy, list_, view_);
+  std::string tree;
+  WhenModal([&] {
+    CFolderObjectPropertyPage& page = sheet.GetFolderPage();
+    page.SetDlgItemText(IDC_FOLDER_LEVEL, "3");
+    page.CheckRadioButton(IDC_FOLDER_ONLY_FOLDERS, IDC_FOLDER_BOTH, IDC_FOLDER_ONLY_FILES);
+    Press(page, IDC_FOLDER_ONLY_FILES);
+    page.CheckRadioButton(IDC_FOLDER_ALL_TYPES, IDC_FOLDER_OWN_TYPES, IDC_FOLDER_COMMON_TYPES);
+    Press(page, IDC_FOLDER_COMMON_TYPES);
+    CCheckListBox& types = page.GetTypeList();
+    ASSERT_TRUE(types.IsWindowEnabled());
+    // The space bar toggles the focused entry's tick and tells the page.
+    for (int i = 0; i < types.GetCount(); ++i) {
+      if (types.GetText(i).rfind("Textdateien", 0) == 0) continue;
+      types.SetCurSel(i);
+      types.SendMessage(WM_KEYDOWN, VK_SPACE, 0);
+      EXPECT_EQ(types.GetCheck(i), 0) << types.GetText(i);
+    }
+    ASSERT_TRUE(page.ScanInto(root_.string()));
+    tree = Items(page.GetTree(), page.GetTree().GetRootItem());
+    EXPECT_FALSE(Enabled(page, IDC_FOLDER_REFRESH));
+    types.SetCurSel(0);
+    types.SendMessage(WM_KEYDOWN, VK_SPACE, 0);
+    EXPECT_EQ(types.GetCheck(0), 1);
+    EXPECT_TRUE(Enabled(page, IDC_FOLDER_REFRESH)) << "a changed tick allows a new scan";
+    sheet.PressButton(PSBTN_CANCEL);
+  });
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  // Only text files are ticked: the folders without one drop out.
+  EXPECT_EQ(tree, "Sicherung(Rechnung.txt)");
+  EXPECT_EQ(list_->GetFolder()->GetPath(), "") << "Cancel leaves the folder list";
+}
+
 }  // namespace folder_list_sheet_test
