@@ -85,18 +85,21 @@ void CDrawFolderList::FillCells() {
   const int rowHeight = std::max(1, rect.Height() / rows);
   // A stored tab size outside the format page's range is used within it.
   const int tab = std::clamp(m_nTabSize, 0, kMaxTabSize);
+  // Sizes go straight into the layout, which is laid out once at the end: a layout per
+  // row would make a long list slow.
   int64_t used = 0;
   for (int c = 0; c + 1 < columns; ++c) {
-    SetColumnWidth(c, tab);
+    info->SetColumnWidth(c, tab);
     used += tab;
   }
   const int64_t last = int64_t(rect.Width()) - used;
-  SetColumnWidth(columns - 1, last > 0 ? int(last) : tab);
-  for (int c = 0; c < columns; ++c) SetColumnHAlign(c, 0);
+  info->SetColumnWidth(columns - 1, last > 0 ? int(last) : tab);
+  for (int c = 0; c < columns; ++c) info->SetColumnHAlign(c, 0);
   for (int r = 0; r < rows; ++r) {
-    SetRowHeight(r, rowHeight);
-    SetRowVAlign(r, 4);
+    info->SetRowHeight(r, rowHeight);
+    info->SetRowVAlign(r, 4);
   }
+  if (m_cellBackground.GetType() == 1) m_cellBackground.SetModified(true);
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < columns; ++c) {
       CTableCellContent* cell = content->GetCell(r, c);
@@ -122,6 +125,7 @@ void CDrawFolderList::FillCells() {
   }
   int row = 0;
   m_pRoot->FillTableCells(content, info, row, 0, folderIcon, fileIcon, flags);
+  RecalcLayout(false);
   CDrawObj::SetRect(CRect(rect.left, rect.top, rect.left + info->GetTotalWidth(), rect.top + info->GetTotalHeight()));
 }
 
