@@ -8,6 +8,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
 #include "tables/TableCellContent.h"
+#include "tables/TablePartCounts.h"
 
 IMPLEMENT_SERIAL(CDrawPlayList, CDrawTable, 0)
 
@@ -85,16 +86,7 @@ void CDrawPlayList::RebuildTable() {
   const int tracks = m_pPlayList->GetCount();
   const int rows = tracks + ((m_nStyle & kShowTitle) ? 1 : 0) + ((m_nStyle & kShowSubtitle) ? 1 : 0);
   const int columns = 1 + ((m_nStyle & kShowNumber) ? 1 : 0) + ((m_nStyle & kShowLength) ? 1 : 0);
-  if (content->GetRowCount() != rows || content->GetColumnCount() != columns) {
-    content->SetRowCount(rows);
-    content->SetColumnCount(columns);
-    if (!content->Rebuild()) return;
-  }
-  if (info->GetRowCount() != rows || info->GetColumnCount() != columns) {
-    info->SetRowCount(rows);
-    info->SetColumnCount(columns);
-    if (!info->Rebuild()) return;
-  }
+  if (!kv::RebuildTablePartsToCounts(*content, *info, rows, columns)) return;
   if (rows == 0) return;
   const int rowHeight = rect.Height() / rows;
   CTableBackground* background = m_pPlayList->GetBackground();

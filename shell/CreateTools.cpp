@@ -4,6 +4,7 @@
 
 #include "calendar/DrawMonth.h"
 #include "media/DrawPlayList.h"
+#include "tables/DrawFolderList.h"
 #include "calendar/DrawYear.h"
 #include "platform/MessageBox.h"
 #include "document/XmlSheet.h"
@@ -454,6 +455,14 @@ std::unique_ptr<CDrawObj> CPlayListTool::MakeObject(const CRect& frame) const {
 
 bool CPlayListTool::IsOwnKind(const CDrawObj* object) const {
   return dynamic_cast<const CDrawPlayList*>(object) != nullptr;
+}
+
+std::unique_ptr<CDrawObj> CFolderListTool::MakeObject(const CRect& frame) const {
+  return std::make_unique<CDrawFolderList>(frame, 1, 1);
+}
+
+bool CFolderListTool::IsOwnKind(const CDrawObj* object) const {
+  return dynamic_cast<const CDrawFolderList*>(object) != nullptr;
 }
 
 std::unique_ptr<CDrawObj> CYearTool::MakeObject(const CRect& frame) const { return std::make_unique<CDrawYear>(frame); }

@@ -167,6 +167,16 @@ class CPlayListTool : public CCalendarTool {
   bool IsOwnKind(const CDrawObj* object) const override;
 };
 
+// Tool 16: a folder list, whose sheet opens at once.
+class CFolderListTool : public CCalendarTool {
+ public:
+  CFolderListTool() : CCalendarTool(kFolderListTool) {}
+
+ protected:
+  std::unique_ptr<CDrawObj> MakeObject(const CRect& frame) const override;
+  bool IsOwnKind(const CDrawObj* object) const override;
+};
+
 class CYearTool : public CCalendarTool {
  public:
   CYearTool() : CCalendarTool(kYearTool) {}

@@ -65,6 +65,7 @@ void EnsureToolsBuilt() {
   static CMonthTool monthTool;
   static CYearTool yearTool;
   static CPlayListTool playListTool;
+  static CFolderListTool folderListTool;
   static CRoundTextTool roundTextTool;
   static CSheetCounterTool sheetCounterTool;
   static CPaintBucketTool paintBucketTool;

@@ -34,6 +34,7 @@ class CDrawTool {
     kSheetCounterTool = 21,
     kSudokuTool = 22,
     kPlayListTool = 15,
+    kFolderListTool = 16,
   };
 
   explicit CDrawTool(int id);

@@ -55,8 +55,7 @@ void CDrawToolWnd::UpdateButtons() {
   if (!type) return;
   const bool titles = type->GetId() == 4 || type->GetId() == 20;
   if (CWnd* button = FindChildById(kBtnTypeFirst)) button->EnableWindow(titles ? TRUE : FALSE);
-  // The folder list has no tool yet.
-  if (CWnd* button = FindChildById(kBtnTypeSecond)) button->EnableWindow(FALSE);
+  if (CWnd* button = FindChildById(kBtnTypeSecond)) button->EnableWindow(titles ? TRUE : FALSE);
 }
 
 int CDrawToolPictureWnd::OnCreate(LPCREATESTRUCT cs) {

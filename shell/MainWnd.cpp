@@ -242,6 +242,7 @@ void CMainWnd::OnDrawToolCommand(UINT id) {
     case 2512: view->OnToolZoom(); break;
     case 2513: view->OnToolRoundText(); break;
     case 2515: view->OnToolPlayList(); break;
+    case 2516: view->OnToolFolderList(); break;
     case 2517: view->OnToolMonth(); break;
     case 2518: view->OnToolYear(); break;
     case 2519: view->OnToolCrosswords(); break;

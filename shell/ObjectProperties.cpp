@@ -45,6 +45,8 @@
 #include "shell/DrawPictureInfoDlg.h"
 #include "shell/DrawSudokuPropertySheet.h"
 #include "shell/DrawPlayListPropertySheet.h"
+#include "shell/DrawFolderListPropertySheet.h"
+#include "tables/DrawFolderList.h"
 #include "media/DrawPlayList.h"
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/FFTextPropertiesDlg.h"
@@ -349,6 +351,21 @@ void CTemplatesView::RunObjectProperties(bool fromCommand) {
       result = sheet.DoModal();
     }
     if (result != IDOK) InvalidateDrawObj(playList);
+    return;
+  }
+
+  // ---- folder list: its sheet edits a working copy and makes the undo step itself
+  if (auto* folderList = dynamic_cast<CDrawFolderList*>(target)) {
+    std::unique_ptr<CDrawObj> clone = folderList->Clone();
+    auto* workingCopy = dynamic_cast<CDrawFolderList*>(clone.get());
+    if (!workingCopy) return;
+    intptr_t result = IDCANCEL;
+    {
+      PageButtonsOff buttonsOff;
+      CDrawFolderListPropertySheet sheet(workingCopy, folderList, this);
+      result = sheet.DoModal();
+    }
+    if (result != IDOK) InvalidateDrawObj(folderList);
     return;
   }
 

@@ -180,6 +180,7 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   void OnToolMonth() { ChooseCalendarTool(CToolIds::kMonth); }
   void OnToolYear() { ChooseCalendarTool(CToolIds::kYear); }
   void OnToolPlayList() { ChooseTool(CToolIds::kPlayList, false); }
+  void OnToolFolderList() { ChooseTool(CToolIds::kFolderList, false); }
   // The eye dropper's colour (second parameter) becomes the paint bucket's, and the paint
   // bucket the current tool; 0.
   LRESULT OnEyeDropperColor(WPARAM, LPARAM color);
@@ -343,6 +344,7 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
     enum : int { kTable = 8 };
     enum : int { kMonth = 17, kYear = 19 };
     enum : int { kPlayList = 15 };
+    enum : int { kFolderList = 16 };
   };
   void ChooseCalendarTool(int id);
   // Makes a tool current; with `onlyWhenOther` nothing happens while it is current.

@@ -4231,6 +4231,59 @@ TEST_F(AppProcess, ACardIsExportedAsPicturesAndAsAWebPage) {
   EXPECT_EQ(*code, 0);
 }
 
+// ---- CD covers ------------------------------------------------------------------------
+
+namespace {
+
+// A CD cover project with a green rectangle at `marker` on its side, to find the side on
+// the screen by.
+void SaveCdCoverWithMarker(const fs::path& project, const CRect& marker) {
+  kv::test::ShippedTypes shipped;
+  CKVCategory* cover = nullptr;
+  for (CKVCategory* category : shipped.Categories())
+    if (category->GetName() == "CD-Cover 12 × 12 cm") cover = category;
+  ASSERT_NE(cover, nullptr) << "the data are staged by the build target kv_data";
+  ASSERT_EQ(cover->GetPrjType()->GetId(), 4);
+  std::unique_ptr<CXmlProject> made = cover->CreateProject();
+  auto rect = std::make_unique<CDrawRect>(marker);
+  rect->SetFill(true);
+  rect->SetFillColor(RGB(0x21, 0xB4, 0x5C));
+  rect->SetBorderWidth(0);
+  ASSERT_TRUE(made->GetCurrentSheet()->AddObject(std::move(rect), true));
+  ASSERT_TRUE(made->SaveAs(project.string(), false, false));
+}
+
+// "Drucken..." of project editing to the PDF target into `pdf`; the first page becomes
+// the picture `printed` (100 dpi).
+void PrintToPdfTarget(const std::string& display, const Geometry& window, const EditorSkin& skin, const fs::path& pdf,
+                      const fs::path& menuShot, const fs::path& dialogShot, const fs::path& printed) {
+  const std::vector<std::string> known = VisibleWindows(display, ".*");
+  ASSERT_TRUE(ChooseMenuItem(display, QPoint(window.x, window.y) + skin.editFileMenu->rect.center(), "Drucken",
+                             menuShot));
+  const std::string dialog = WaitForNewWindow(display, "^Drucken\\.\\.\\.$", known, 60000);
+  const auto rect = dialog.empty() ? std::nullopt : WindowRect(display, dialog);
+  ASSERT_TRUE(rect) << "no print dialog\n" << DescribeWindows(display);
+  ClickAt(display, rect->topLeft() + QPoint(632, 82));
+  ClickAt(display, rect->topLeft() + QPoint(560, 92));
+  WaitForScreen(display, dialogShot, [] { return true; });
+  ClickAt(display, rect->topLeft() + QPoint(652, 540));
+  const std::string save = WaitForNewWindow(display, "^Speichern unter$", known, 60000);
+  ASSERT_FALSE(save.empty()) << "no save dialog of the PDF target";
+  AnswerFileDialogOf(display, save, pdf);
+  std::uintmax_t size = 0;
+  for (int i = 0; i < 600; ++i) {
+    std::error_code ec;
+    const std::uintmax_t now = fs::file_size(pdf, ec);
+    if (!ec && now > 0 && now == size) break;
+    if (!ec) size = now;
+    ::usleep(100000);
+  }
+  kv::test::RunCommand("pdftoppm -r 100 -png -singlefile '" + pdf.string() + "' '" +
+                       fs::path(printed).replace_extension().string() + "'");
+}
+
+}  // namespace
+
 // ---- CD track lists -------------------------------------------------------------------
 
 // On a CD cover the track-list button and a drag put a track list on the side, whose sheet
@@ -4249,21 +4302,7 @@ TEST_F(AppProcess, ATrackListReadFromMp3FilesShowsOnTheCoverPrintsAndIsUndoneInO
   ASSERT_TRUE(kv::test::MakeMp3Folder(music));
   const CRect marker(100, 60, 400, 200);
   const fs::path project = dir_ / "Cover.kdp";
-  {
-    kv::test::ShippedTypes shipped;
-    CKVCategory* cover = nullptr;
-    for (CKVCategory* category : shipped.Categories())
-      if (category->GetName() == "CD-Cover 12 × 12 cm") cover = category;
-    ASSERT_NE(cover, nullptr) << "the data are staged by the build target kv_data";
-    ASSERT_EQ(cover->GetPrjType()->GetId(), 4);
-    std::unique_ptr<CXmlProject> made = cover->CreateProject();
-    auto rect = std::make_unique<CDrawRect>(marker);
-    rect->SetFill(true);
-    rect->SetFillColor(RGB(0x21, 0xB4, 0x5C));
-    rect->SetBorderWidth(0);
-    ASSERT_TRUE(made->GetCurrentSheet()->AddObject(std::move(rect), true));
-    ASSERT_TRUE(made->SaveAs(project.string(), false, false));
-  }
+  ASSERT_NO_FATAL_FAILURE(SaveCdCoverWithMarker(project, marker));
   kv::SettingsStore settings(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
   settings.SetInt(kv::ParseKeyPath("Software\\Orlenhaus\\Kolvane Lunavel 2008\\Settings"), "PdfOpenPrintout", 0);
   const fs::path artefacts = ArtefactFolder();
@@ -4325,33 +4364,11 @@ TEST_F(AppProcess, ATrackListReadFromMp3FilesShowsOnTheCoverPrintsAndIsUndoneInO
 
   // "Drucken..." to the PDF target: the printout holds the table's texts.
   {
-    const std::vector<std::string> known = VisibleWindows(display, ".*");
-    ASSERT_TRUE(ChooseMenuItem(display, QPoint(window->x, window->y) + skin.editFileMenu->rect.center(), "Drucken",
-                               step("7-menu")));
-    const std::string dialog = WaitForNewWindow(display, "^Drucken\\.\\.\\.$", known, 60000);
-    const auto rect = dialog.empty() ? std::nullopt : WindowRect(display, dialog);
-    ASSERT_TRUE(rect) << "no print dialog\n" << DescribeWindows(display);
-    ClickAt(display, rect->topLeft() + QPoint(632, 82));
-    ClickAt(display, rect->topLeft() + QPoint(560, 92));
-    WaitForScreen(display, step("8-dialog"), [] { return true; });
-    ClickAt(display, rect->topLeft() + QPoint(652, 540));
-    const std::string save = WaitForNewWindow(display, "^Speichern unter$", known, 60000);
-    ASSERT_FALSE(save.empty()) << "no save dialog of the PDF target\n" << kv::test::ReadFile(log_);
-    const fs::path pdf = dir_ / "tracks.pdf";
-    AnswerFileDialogOf(display, save, pdf);
-    std::uintmax_t size = 0;
-    for (int i = 0; i < 600; ++i) {
-      std::error_code ec;
-      const std::uintmax_t now = fs::file_size(pdf, ec);
-      if (!ec && now > 0 && now == size) break;
-      if (!ec) size = now;
-      ::usleep(100000);
-    }
     const fs::path printed = step("9-printed");
-    kv::test::RunCommand("pdftoppm -r 100 -png -singlefile '" + pdf.string() + "' '" +
-                         fs::path(printed).replace_extension().string() + "'");
+    ASSERT_NO_FATAL_FAILURE(
+        PrintToPdfTarget(display, *window, skin, dir_ / "tracks.pdf", step("7-menu"), step("8-dialog"), printed));
     const QImage page(QString::fromStdString(printed.string()));
-    ASSERT_FALSE(page.isNull()) << "the printout " << pdf << " cannot be read";
+    ASSERT_FALSE(page.isNull()) << "the printout cannot be read";
     const auto read = ReadScreenWords(printed, page.rect());
     for (const char* word : {"Abend", "Zugabe", "Schluss"})
       EXPECT_TRUE(read.count(word)) << word << " is not printed";
@@ -4412,6 +4429,138 @@ TEST_F(AppProcess, ATrackListReadFromMp3FilesShowsOnTheCoverPrintsAndIsUndoneInO
     undone = ReadScreenWords(step("10-undone"), table);
     return undone.count("Zugabe") == 0;
   })) << "one undo takes the tracks back";
+  ::kill(pid, SIGTERM);
+  ASSERT_TRUE(Finish(pid, kStartTimeoutMs).has_value());
+}
+
+// ---- CD folder lists -------------------------------------------------------------------
+
+// On a CD cover the folder-list button and a drag put a folder list on the side, whose
+// sheet "Ordner-Liste" opens at once; with "Ebenen" 2 and "Ordner und Dateien", "Root
+// auswählen" scans a prepared folder, the tree shows it fully open, and OK puts the rows
+// with folder icons on the cover and into the printout; one undo takes them back, one
+// redo brings them again.
+TEST_F(AppProcess, AFolderListScannedFromAFolderShowsOnTheCoverPrintsAndIsUndoneInOneStep) {
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to find the controls by their texts";
+  if (!kv::test::HaveCommand("pdftoppm")) GTEST_SKIP() << "pdftoppm is needed";
+  const std::string display = x_->Display();
+  EditorSkin skin;
+  ASSERT_TRUE(skin.Read());
+  const fs::path data = dir_ / "Sicherung";
+  fs::create_directories(data / "Urlaub" / "Strand");
+  kv::test::WriteFile(data / "Urlaub" / "Strand" / "Muschel.jpg", "x");
+  kv::test::WriteFile(data / "Urlaub" / "Sonne.jpg", "x");
+  kv::test::WriteFile(data / "Rechnung.txt", "x");
+  const CRect marker(100, 60, 400, 200);
+  const fs::path project = dir_ / "Ordner.kdp";
+  ASSERT_NO_FATAL_FAILURE(SaveCdCoverWithMarker(project, marker));
+  kv::SettingsStore settings(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
+  settings.SetInt(kv::ParseKeyPath("Software\\Orlenhaus\\Kolvane Lunavel 2008\\Settings"), "PdfOpenPrintout", 0);
+  const fs::path artefacts = ArtefactFolder();
+  fs::create_directories(artefacts);
+  auto step = [&](const std::string& name) { return artefacts / ("folderlist-" + name + ".png"); };
+  const pid_t pid = Start({"-log", project.string()}, "kolvane.txt");
+  ASSERT_TRUE(WaitForLog(pid, "Start-up: main window shown")) << kv::test::ReadFile(log_);
+  const auto window = WaitForMainWindow(display, [](const Geometry& g) { return g.width == 1280; });
+  ASSERT_TRUE(window);
+  MoveAlignmentWindowAside(display);
+  auto shown = [](const QRect& box) { return box.width() > 20 && box.height() > 10; };
+  const QRect box = WaitForColourBox(display, step("1-side"), qRgb(0x21, 0xB4, 0x5C), shown, 30000);
+  ASSERT_TRUE(shown(box)) << "the cover is not shown\n" << kv::test::ReadFile(log_);
+  const double scale = box.width() / double(marker.Width());
+  const auto screen = [&](int x, int y) {
+    return box.topLeft() + QPoint(int((x - marker.left) * scale), int((y - marker.top) * scale));
+  };
+
+  // The folder-list button beside the track list's, then a drag over the lower part.
+  const std::string tools = ShownWindowOfSize(display, QSize(88, 200));
+  ASSERT_FALSE(tools.empty()) << "no drawing tools\n" << DescribeWindows(display);
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool windowmove --sync " + tools + " 1000 120");
+  ClickAt(display, QPoint(1000 + 72, 120 + 128));
+  const QPoint from = screen(100, 300), to = screen(1100, 1100);
+  const std::vector<std::string> before = VisibleWindows(display, ".*");
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(from.x()) + " " +
+                       std::to_string(from.y()) + " mousedown 1 mousemove --sync " + std::to_string(from.x() + 20) +
+                       " " + std::to_string(from.y() + 20) + " mousemove --sync " + std::to_string(to.x()) + " " +
+                       std::to_string(to.y()) + " mouseup 1");
+  const std::string sheet = WaitForNewWindow(display, "^Ordner-Liste$", before, 20000);
+  ASSERT_FALSE(sheet.empty()) << "the new folder list's sheet does not open\n" << DescribeWindows(display);
+  auto words = WaitForWindowWords(display, sheet, step("2-sheet"), {"Ebenen", "und", "auswählen", "OK"});
+  for (const char* word : {"Ebenen", "und", "auswählen", "OK"})
+    ASSERT_TRUE(words.count(word)) << "the sheet shows no \"" << word << "\"";
+
+  // "Ebenen" 2, "Ordner und Dateien", then the root folder.
+  ClickAt(display, words.at("Ebenen") + QPoint(70, 0));
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool key ctrl+a type 2");
+  ClickAt(display, words.at("und"));
+  const std::vector<std::string> beforeFolder = VisibleWindows(display, ".*");
+  ClickAt(display, words.at("auswählen"));
+  const std::string folder = WaitForNewWindow(display, "^Wählen Sie bitte das Root-Verzeichnis", beforeFolder, 20000);
+  ASSERT_FALSE(folder.empty()) << "\"Root auswählen\" shows no folder dialog\n" << DescribeWindows(display);
+  AnswerFileDialogOf(display, folder, data);
+  ASSERT_TRUE(WaitForScreen(display, step("3-folder-closed"), [&] { return WindowGone(display, folder); }, 20000));
+  // Level 2 lists Strand without its picture; the tree is open down to it.
+  words = WaitForWindowWords(display, sheet, step("4-scanned"), {"Urlaub", "Strand", "Rechnung.txt", "OK"});
+  EXPECT_TRUE(words.count("Urlaub") && words.count("Strand") && words.count("Rechnung.txt"))
+      << "the tree shows the scanned folder fully open";
+  EXPECT_FALSE(words.count("Muschel.jpg")) << "level 2 does not open Strand";
+  // The format page shows the parts of the list and the column width.
+  words = WaitForWindowWords(display, sheet, step("4-scanned"), {"Format"});
+  ASSERT_TRUE(words.count("Format")) << "the sheet has no page \"Format\"";
+  ClickAt(display, words.at("Format"));
+  words = WaitForWindowWords(display, sheet, step("4-format"), {"Symbole", "Linien", "Weite", "OK"});
+  for (const char* word : {"Symbole", "Linien", "Weite"})
+    EXPECT_TRUE(words.count(word)) << "the format page shows no \"" << word << "\"";
+  ASSERT_TRUE(words.count("OK"));
+  ClickAt(display, words.at("OK"));
+  ASSERT_TRUE(WaitForScreen(display, step("5-closed"), [&] { return WindowGone(display, sheet); }, 10000))
+      << "OK closes the sheet";
+
+  // The cover shows the rows, with the folder icons' yellow before the folders. The reader
+  // may take an icon's edge for a letter before the name.
+  const QRect table(screen(100, 300), screen(1100, 1100));
+  const auto has = [](const std::map<std::string, QPoint>& read, const std::string& word) {
+    for (const auto& entry : read)
+      if (entry.first.find(word) != std::string::npos) return true;
+    return false;
+  };
+  std::map<std::string, QPoint> cover;
+  WaitForScreen(display, step("6-cover"), [&] {
+    cover = ReadScreenWords(step("6-cover"), table);
+    return has(cover, "Urlaub");
+  });
+  EXPECT_TRUE(has(cover, "Urlaub") && has(cover, "Sicherung")) << "the folders show on the cover";
+  EXPECT_TRUE(ColourBox(step("6-cover"), qRgb(250, 200, 70), table).width() > 3) << "no folder icon on the cover";
+
+  // "Drucken..." to the PDF target: the printout holds the names.
+  {
+    const fs::path printed = step("9-printed");
+    ASSERT_NO_FATAL_FAILURE(
+        PrintToPdfTarget(display, *window, skin, dir_ / "ordner.pdf", step("7-menu"), step("8-dialog"), printed));
+    const QImage page(QString::fromStdString(printed.string()));
+    ASSERT_FALSE(page.isNull()) << "the printout cannot be read";
+    const auto read = ReadScreenWords(printed, page.rect());
+    for (const char* word : {"Sicherung", "Urlaub"}) EXPECT_TRUE(has(read, word)) << word << " is not printed";
+  }
+
+  // One undo takes the rows back, one redo brings them again.
+  const auto key = [&](const char* keys) {
+    kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(window->x + 640) + " " +
+                         std::to_string(window->y + 5) + " key " + keys);
+  };
+  key("ctrl+z");
+  std::map<std::string, QPoint> undone;
+  EXPECT_TRUE(WaitForScreen(display, step("10-undone"), [&] {
+    undone = ReadScreenWords(step("10-undone"), table);
+    return !has(undone, "Urlaub");
+  })) << "one undo takes the rows back";
+  key("ctrl+y");
+  std::map<std::string, QPoint> redone;
+  EXPECT_TRUE(WaitForScreen(display, step("11-redone"), [&] {
+    redone = ReadScreenWords(step("11-redone"), table);
+    return has(redone, "Urlaub");
+  })) << "one redo brings the rows again";
   ::kill(pid, SIGTERM);
   ASSERT_TRUE(Finish(pid, kStartTimeoutMs).has_value());
 }

@@ -400,7 +400,7 @@ TEST_F(EditPanesTest, DrawToolWindowComesAtItsSettingsPlaceAndIsForgottenWhenDes
     main_->SetCurrentPrjType(type);
     tools->UpdateButtons();
     EXPECT_TRUE(tools->FindChildById(2515)->IsWindowEnabled());
-    EXPECT_FALSE(tools->FindChildById(2516)->IsWindowEnabled()) << "the folder list has no tool yet";
+    EXPECT_TRUE(tools->FindChildById(2516)->IsWindowEnabled());
   }
 
   // Leaving the mode and hiding the pane keep where the user put the window.
