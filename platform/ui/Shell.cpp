@@ -188,6 +188,8 @@ bool PickFolder(HWND owner, const std::string& startFolder, std::string& chosen,
   if (ui::WindowCore* core = ui::WindowCore::FromHandle(owner)) parent = core->widget;
   if (!parent) parent = QApplication::activeModalWidget();
   if (!parent) parent = QApplication::activeWindow();
+  kv::ui::CancelModeForModalWindow();
+  kv::ui::EnterModalLoop();
   QString folder = QFileDialog::getExistingDirectory(parent, title.empty() ? QStringLiteral("Ordner suchen") : Q(title),
                                                      Q(startFolder), QFileDialog::ShowDirsOnly);
   if (folder.isEmpty()) return false;

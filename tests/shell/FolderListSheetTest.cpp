@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include <QApplication>
+#include <QWidget>
+
+#include "platform/StringTable.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/TreeCtrl.h"
 #include "shell/DayFormatControls.h"
@@ -13,6 +18,7 @@
 #include "tables/DrawFolderList.h"
 #include "tests/shell/EditingViewFixture.h"
 #include "tests/support/TestSupport.h"
+#include "ui/ColorPopup.h"
 
 namespace folder_list_sheet_test {
 
@@ -189,6 +195,68 @@ TEST_F(FolderListSheetTest, TheTickedCommonTypesFilterTheFiles) {
   // Only text files are ticked: the folders without one drop out.
   EXPECT_EQ(tree, "Sicherung(Rechnung.txt)");
   EXPECT_EQ(list_->GetFolder()->GetPath(), "") << "Cancel leaves the folder list";
+}
+
+TEST_F(FolderListSheetTest, RefreshBeforeAnyRootAsksForOneAndACancelChangesNothing) {
+  CFolderObjectPropertyPage::LastRootFolder().clear();
+  std::unique_ptr<CDrawObj> clone = list_->Clone();
+  auto* copy = static_cast<CDrawFolderList*>(clone.get());
+  CDrawFolderListPropertySheet sheet(copy, list_, view_);
+  const unsigned before = undo_.GetUndoCount();
+  std::string title, tree;
+  bool asked = false;
+  WhenModal([&] {
+    CFolderObjectPropertyPage& page = sheet.GetFolderPage();
+    page.CheckRadioButton(IDC_FOLDER_ONLY_FOLDERS, IDC_FOLDER_BOTH, IDC_FOLDER_BOTH);
+    Press(page, IDC_FOLDER_BOTH);
+    ASSERT_TRUE(Enabled(page, IDC_FOLDER_REFRESH));
+    WhenModal([&] {
+      if (QWidget* picker = QApplication::activeModalWidget()) title = picker->windowTitle().toStdString();
+      asked = AnswerFileDialog(false);
+    });
+    Press(page, IDC_FOLDER_REFRESH);
+    tree = Items(page.GetTree(), page.GetTree().GetRootItem());
+    sheet.PressButton(PSBTN_OK);
+  });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_TRUE(asked) << "\"Aktualisieren\" without a root opens the folder picker";
+  EXPECT_EQ(title, kv::LoadString(IDS_CHOOSE_ROOT_FOLDER));
+  EXPECT_EQ(CFolderObjectPropertyPage::LastRootFolder(), "");
+  EXPECT_EQ(tree, "");
+  EXPECT_EQ(copy->GetFolder()->GetPath(), "");
+  EXPECT_EQ(list_->GetFolder()->GetPath(), "");
+  EXPECT_EQ(undo_.GetUndoCount(), before) << "a cancelled picker scans nothing and records nothing";
+}
+
+TEST_F(FolderListSheetTest, APictureBackgroundStaysUntilAColourIsPicked) {
+  list_->GetCellBackground()->SetType(1);
+  list_->GetCellBackground()->SetFilePath(KV_FIXTURES "/eigenes_foto.png");
+  const auto run = [&](const std::function<void(CFolderTablePropertyPage&)>& body) {
+    std::unique_ptr<CDrawObj> clone = list_->Clone();
+    auto* copy = static_cast<CDrawFolderList*>(clone.get());
+    CDrawFolderListPropertySheet sheet(copy, list_, view_);
+    WhenModal([&] {
+      ASSERT_TRUE(sheet.SetActivePage(1));
+      body(sheet.GetFormatPage());
+      sheet.PressButton(PSBTN_OK);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+  };
+  run([](CFolderTablePropertyPage& format) {
+    format.CheckDlgButton(IDC_DAYFMT_BOLD, BST_CHECKED);
+    Press(format, IDC_DAYFMT_BOLD);
+  });
+  EXPECT_EQ(list_->GetFont().lfWeight, 700);
+  EXPECT_EQ(list_->GetCellBackground()->GetType(), 1);
+  EXPECT_EQ(list_->GetCellBackground()->GetFilePath(), KV_FIXTURES "/eigenes_foto.png");
+
+  run([](CFolderTablePropertyPage& format) {
+    auto* picker = static_cast<CColorPickerCtrl*>(format.GetDlgItem(IDC_FOLDERFMT_BACKGROUND));
+    picker->SetColor(0x00FFFF);
+    format.SendMessage(WM_PICKER_SELENDOK, 0x00FFFF, IDC_FOLDERFMT_BACKGROUND);
+  });
+  EXPECT_EQ(list_->GetCellBackground()->GetType(), 0);
+  EXPECT_EQ(list_->GetCellBackground()->GetColor(), COLORREF(0x00FFFF));
 }
 
 }  // namespace folder_list_sheet_test

@@ -530,6 +530,38 @@ TEST(DrawFolderList, IconsDrawInASquareBeforeTheNameAndTurnWithTheList) {
   EXPECT_EQ(list->GetContent()->GetCell(0, 0)->GetTag(), reinterpret_cast<uintptr_t>(list->GetRotatedFolderIcon()));
 }
 
+TEST(DrawFolderList, AtAQuarterTurnThePageShowsTheIconTurned) {
+  ProgramResources resources;
+  // One nameless entry in a 40 x 40 cell: the icon fills the cell, and a quarter turn
+  // about the centre keeps the cell where it is.
+  const auto draw = [](int angle, kv::test::TableCanvas& canvas) {
+    auto list = ListOf(Folder("", {}), CRect(0, 0, 40, 40));
+    LOGFONT font = list->GetFont();
+    font.lfHeight = -100;
+    list->SetFont(font);
+    list->SetTrackAngle(angle);
+    list->CommitTrackAngle();
+    list->DrawContent(&canvas.dc, false, list->GetRect(), CRect(0, 0, 40, 40), false);
+  };
+  kv::test::TableCanvas plain(40, 40), turned(40, 40);
+  draw(0, plain);
+  draw(900, turned);
+  ASSERT_GT(40 * 40 - plain.Count(CRect(0, 0, 40, 40), 0xFFFFFF), 200) << "no icon drawn";
+  // A tenth-degree angle turns counter-clockwise: the plain icon's top row becomes the
+  // turned one's left column, its right end at the top.
+  int same = 0, counter = 0, clockwise = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const COLORREF pixel = turned.At(x, y);
+      same += pixel == plain.At(x, y);
+      counter += pixel == plain.At(39 - y, x);
+      clockwise += pixel == plain.At(y, 39 - x);
+    }
+  EXPECT_GT(counter, 40 * 40 * 9 / 10) << "same " << same << ", clockwise " << clockwise;
+  EXPECT_LT(same, counter - 100) << "the icon is drawn unturned";
+  EXPECT_LT(clockwise, counter - 100) << "the icon is turned the wrong way";
+}
+
 TEST(DrawFolderList, StoredFormsAndClonesGiveEveryMemberBack) {
   ProgramResources resources;
   auto list = ListOf(DeepTree());
