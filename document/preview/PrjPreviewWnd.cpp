@@ -9,6 +9,7 @@
 #include "foundation/StringHelpers.h"
 #include "platform/StringTable.h"
 #include "platform/gfx/DeviceContext.h"
+#include "platform/ui/CentredPicture.h"
 #include "platform/ui/PaintDC.h"
 #include "ui/ToolGlyphs.h"
 
@@ -127,25 +128,11 @@ BOOL CPrjPreviewView::PreCreateWindow(CREATESTRUCT& cs) {
 
 void CPrjPreviewView::OnUpdate() {
   if (!m_pDocument || !GetSafeHwnd()) return;
-  CRect client;
-  GetClientRect(&client);
-  // The client area as it is without the bars the last layout needed.
-  if (client.Width() < totalDev_.cx) client.right += GetSystemMetrics(SM_CXVSCROLL);
-  if (client.Height() < totalDev_.cy) client.bottom += GetSystemMetrics(SM_CYHSCROLL);
   const int zoom = m_pDocument->GetZoom();
   m_nViewZoom = zoom > 100 ? zoom : 100;
   const CSize zoomed = m_pDocument->GetZoomedSize();
   const CSize shown(int(int64_t(zoomed.cx) * m_nViewZoom / 100), int(int64_t(zoomed.cy) * m_nViewZoom / 100));
-  if (client.Width() - 20 < shown.cx)
-    m_rectMargins.left = m_rectMargins.right = 10;
-  else
-    m_rectMargins.left = m_rectMargins.right = (client.Width() - shown.cx) / 2;
-  if (client.Height() - 20 < shown.cy)
-    m_rectMargins.top = m_rectMargins.bottom = 10;
-  else
-    m_rectMargins.top = m_rectMargins.bottom = (client.Height() - shown.cy) / 2;
-  SetScrollSizes(MM_TEXT, CSize(m_rectMargins.left + shown.cx + m_rectMargins.right,
-                                m_rectMargins.top + shown.cy + m_rectMargins.bottom));
+  m_rectMargins = CentrePictureInView(*this, shown, CSize(10, 10));
   Invalidate(TRUE);
   if (auto* frame = dynamic_cast<CPrjPreviewWndFrame*>(GetParent())) frame->GetToolBar().UpdateButtons(this);
 }

@@ -11,6 +11,7 @@
 #include "output/print/PrintPreviewWndFrame.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
+#include "platform/ui/CentredPicture.h"
 #include "platform/ui/CmdUI.h"
 
 IMPLEMENT_DYNCREATE(CKVPreviewView, CScrollView)
@@ -56,26 +57,11 @@ void CKVPreviewView::TellRulers(UINT message, LPARAM horizontal, LPARAM vertical
 
 void CKVPreviewView::OnUpdate(CKVPreviewView*, intptr_t) {
   if (!m_pDocument || !GetSafeHwnd()) return;
-  CRect client;
-  GetClientRect(&client);
-  // The client area as it is without the bars the last layout needed.
-  if (client.Width() < totalDev_.cx) client.right += GetSystemMetrics(SM_CXVSCROLL);
-  if (client.Height() < totalDev_.cy) client.bottom += GetSystemMetrics(SM_CYHSCROLL);
-
   const int zoom = m_pDocument->GetZoom();
   m_nViewZoom = zoom > 100 ? zoom : 100;
   const CSize bitmap = m_pDocument->GetBitmapSize();
   const CSize display(int(int64_t(bitmap.cx) * m_nViewZoom / 100), int(int64_t(bitmap.cy) * m_nViewZoom / 100));
-  if (client.Width() - 50 < display.cx)
-    m_rectMargins.left = m_rectMargins.right = 25;
-  else
-    m_rectMargins.left = m_rectMargins.right = (client.Width() - display.cx) / 2;
-  if (client.Height() - 40 < display.cy)
-    m_rectMargins.top = m_rectMargins.bottom = 20;
-  else
-    m_rectMargins.top = m_rectMargins.bottom = (client.Height() - display.cy) / 2;
-  SetScrollSizes(MM_TEXT, CSize(m_rectMargins.left + display.cx + m_rectMargins.right,
-                                m_rectMargins.top + display.cy + m_rectMargins.bottom));
+  m_rectMargins = CentrePictureInView(*this, display, CSize(25, 20));
 
   const double scale = zoom / 100.0;
   TellRulers(kPreviewRulerScaleMsg, LPARAM(&scale), LPARAM(&scale));

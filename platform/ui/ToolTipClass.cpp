@@ -350,7 +350,9 @@ AppTip& Tip() {
 void ShowAppTip() {
   AppTip& tip = Tip();
   if (tip.id < 0) return;
-  const bool callback = tip.info.lpszText == LPSTR_TEXTCALLBACK || !tip.info.lpszText;
+  // A text the tool handed over with its hit test is shown as it is; without one the
+  // tool's window is asked for it.
+  const bool callback = tip.staticText.empty();
   const std::string text = callback ? AskText(tip.hwnd, tip.info.hwnd ? tip.info.hwnd : tip.hwnd, tip.info.uId,
                                               tip.info.uFlags, tip.info.lParam)
                                     : tip.staticText;
@@ -381,16 +383,19 @@ void RelayToolTipMouse(WindowCore& core, QPoint clientPoint) {
   TOOLINFO ti{sizeof(TOOLINFO), 0, nullptr, 0, RECT{0, 0, 0, 0}, nullptr, nullptr, 0};
   const bool inside = QRect(QPoint(0, 0), core.ClientSize()).contains(clientPoint);
   const intptr_t id = inside && core.wnd ? core.wnd->OnToolHitTest(CPoint(clientPoint.x(), clientPoint.y()), &ti) : -1;
+  // OnToolHitTest hands over a malloc'ed text, whether the tool is new or not.
+  std::string staticText;
+  if (ti.lpszText && ti.lpszText != LPSTR_TEXTCALLBACK) {
+    staticText = ti.lpszText;
+    free(ti.lpszText);
+    ti.lpszText = nullptr;
+  }
   if (id == tip.id && core.Handle() == tip.hwnd) return;
   HideAppTip();
   tip.hwnd = core.Handle();
   tip.id = id;
   tip.info = ti;
-  tip.staticText = ti.lpszText && ti.lpszText != LPSTR_TEXTCALLBACK ? std::string(ti.lpszText) : std::string();
-  if (ti.lpszText && ti.lpszText != LPSTR_TEXTCALLBACK) {
-    free(ti.lpszText);  // OnToolHitTest hands over a malloc'ed text
-    tip.info.lpszText = nullptr;
-  }
+  tip.staticText = std::move(staticText);
   if (id < 0) return;
   if (!tip.timer) {
     tip.timer = new QTimer(qApp);

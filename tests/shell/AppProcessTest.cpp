@@ -1226,6 +1226,33 @@ std::map<std::string, QPoint> WaitForWindowWords(const std::string& display, con
   return words;
 }
 
+// Rests the mouse at `at` and waits for a tooltip: a small window, none of `known`, whose
+// line of text OCR reads as holding `word`. A tip that went away again before it was read is
+// called once more by leaving the place and coming back.
+bool WaitForToolTip(const std::string& display, const QPoint& at, const std::vector<std::string>& known,
+                    const std::string& word, const fs::path& picture) {
+  const std::string there = std::to_string(at.x()) + " " + std::to_string(at.y());
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(at.x() - 30) + " " +
+                         std::to_string(at.y() + 60) + " mousemove --sync " + there + " mousemove_relative 1 0");
+    const bool shown = WaitForScreen(
+        display, picture,
+        [&] {
+          for (const std::string& id : VisibleWindows(display, ".*")) {
+            if (std::find(known.begin(), known.end(), id) != known.end()) continue;
+            const auto rect = WindowRect(display, id);
+            if (rect && rect->height() < 60 && rect->width() < 400 &&
+                ReadScreenLine(picture, *rect).find(word) != std::string::npos)
+              return true;
+          }
+          return false;
+        },
+        8000);
+    if (shown) return true;
+  }
+  return false;
+}
+
 // The birthday card of the shipped templates, saved as the user's project in `folder`.
 fs::path SaveBirthdayCard(const fs::path& folder) {
   kv::test::ShippedTypes shipped;
@@ -1486,6 +1513,24 @@ TEST_F(AppProcess, TheSearchAndThePropertiesOfATemplateShowTheirControls) {
         grey += screen.valid(x, y) && (screen.pixel(x, y) & 0xFFFFFF) == 0x808080;
     return grey * 4 > sheetRect->width() * sheetRect->height() / 20;
   })) << "the preview page shows no preview";
+  // Resting the mouse on the page list ("Seite 1") or on the button beside it that goes
+  // to the next sheet shows their tips over the sheet.
+  // The list draws its entry in grey: read with a lighter threshold (OCR may join the
+  // list's edge to the word).
+  std::optional<QPoint> pageList;
+  WaitForScreen(display, step("6-bar"), [&] {
+    for (const auto& [word, at] : ReadScreenWords(step("6-bar"), *sheetRect, 70))
+      if (!pageList && QString::fromStdString(word).contains(QStringLiteral("seite"), Qt::CaseInsensitive))
+        pageList = at;
+    return pageList.has_value();
+  });
+  ASSERT_TRUE(pageList) << "the preview shows no page list";
+  const std::vector<std::string> shownWindows = VisibleWindows(display, ".*");
+  EXPECT_TRUE(WaitForToolTip(display, *pageList, shownWindows, "Select", step("6-list-tip")))
+      << "no tip on the page list\n" << DescribeWindows(display);
+  // The list is 100 pixels wide with "Seite 1" at its left; the next button follows it.
+  EXPECT_TRUE(WaitForToolTip(display, *pageList + QPoint(100, 0), shownWindows, "Nächsten", step("6-button-tip")))
+      << "no tip on the button of the next sheet\n" << DescribeWindows(display);
   kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + id + " key Escape");
   EXPECT_TRUE(WaitForScreen(display, step("7-closed"),
                             [&] { return VisibleWindows(display, "^Dokument-Eigenschaften$").empty(); }, 10000));

@@ -79,10 +79,17 @@ TEST_F(ProjectPreviewTest, SheetsAreRenderedOnceAndPagingStaysInsideTheProject) 
   ASSERT_EQ(pages.GetCount(), 3);
   EXPECT_EQ(pages.GetLBText(2), "Seite 3");
   EXPECT_EQ(pages.GetCurSel(), 0);
-  // Resting the mouse on the list shows its tip.
+  // Resting the mouse on the list or on a button shows its tip.
   kv::uitest::MouseMove(kv::uitest::ToScreen(&pages, CPoint(5, 5)));
   kv::uitest::MouseMove(kv::uitest::ToScreen(&pages, CPoint(6, 6)));
   EXPECT_TRUE(kv::uitest::WaitFor([] { return kv::uitest::ShownToolTipText() == "Select page"; }))
+      << kv::uitest::ShownToolTipText();
+  CTextToolBar& bar = frame_->GetToolBar();
+  CRect next;
+  bar.GetItemRect(bar.CommandToIndex(ID_PRJPREVIEW_NEXT), &next);
+  kv::uitest::MouseMove(kv::uitest::ToScreen(&bar, next.CenterPoint()));
+  kv::uitest::MouseMove(kv::uitest::ToScreen(&bar, next.CenterPoint() + CPoint(1, 1)));
+  EXPECT_TRUE(kv::uitest::WaitFor([] { return kv::uitest::ShownToolTipText() == "Zur Nächsten Seite"; }))
       << kv::uitest::ShownToolTipText();
   kv::uitest::MouseMove(kv::uitest::ToScreen(frame_, CPoint(300, 300)));
   EXPECT_FALSE(Enabled(ID_PRJPREVIEW_FIRST));
