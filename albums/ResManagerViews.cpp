@@ -1262,31 +1262,17 @@ void CObjectsView::OnSort(bool ascending) {
 }
 
 void CObjectsView::OnThumbSettings() {
-  CBrowseFileSettingsDlg dialog(this);
-  dialog.m_nThumbWidth = m_nThumbCx;
-  dialog.m_nThumbHeight = m_nThumbCy;
-  dialog.m_nHorzSpacing = m_nSpacingCx;
-  dialog.m_nVertSpacing = m_nSpacingCy;
-  dialog.m_crBackground = m_crBackground;
-  dialog.m_crText = m_crText;
-  dialog.SetRegistrySection(kThumbSection);
-  if (dialog.DoModal() != IDOK) return;
-  if (dialog.m_crBackground != m_crBackground || dialog.m_crText != m_crText) {
-    m_crBackground = dialog.m_crBackground;
-    m_crText = dialog.m_crText;
-    m_list.SetBkColor(m_crBackground);
-    m_list.SetTextBkColor(m_crBackground);
-    m_list.SetTextColor(m_crText);
-    m_list.Invalidate();
-    m_list.UpdateWindow();
-  }
-  const bool spacing = dialog.m_nHorzSpacing != m_nSpacingCx || dialog.m_nVertSpacing != m_nSpacingCy;
-  m_nSpacingCx = dialog.m_nHorzSpacing;
-  m_nSpacingCy = dialog.m_nVertSpacing;
-  const bool size = dialog.m_nThumbWidth != m_nThumbCx || dialog.m_nThumbHeight != m_nThumbCy;
+  kv::ManagerThumbSettings settings{m_nThumbCx, m_nThumbCy, m_nSpacingCx, m_nSpacingCy, m_crBackground, m_crText};
+  if (!kv::EditManagerThumbSettings(m_list, settings, kThumbSection)) return;
+  m_crBackground = settings.background;
+  m_crText = settings.text;
+  const bool spacing = settings.spacingCx != m_nSpacingCx || settings.spacingCy != m_nSpacingCy;
+  m_nSpacingCx = settings.spacingCx;
+  m_nSpacingCy = settings.spacingCy;
+  const bool size = settings.thumbCx != m_nThumbCx || settings.thumbCy != m_nThumbCy;
   if (size) {
-    m_nThumbCx = std::max(16, dialog.m_nThumbWidth);
-    m_nThumbCy = std::max(16, dialog.m_nThumbHeight);
+    m_nThumbCx = std::max(16, settings.thumbCx);
+    m_nThumbCy = std::max(16, settings.thumbCy);
     if (m_list.GetImageList(LVSIL_NORMAL) == m_thumbnails.get()) m_list.SetImageList(nullptr, LVSIL_NORMAL);
     m_thumbnails = std::make_unique<CImageList>();
     m_thumbnails->Create(m_nThumbCx, m_nThumbCy, ILC_COLOR24 | ILC_MASK, 0, 1);

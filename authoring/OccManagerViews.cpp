@@ -9,7 +9,6 @@
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
-#include "ui/BrowseFileSettingsDlg.h"
 #include "ui/ManagerPanes.h"
 
 IMPLEMENT_DYNCREATE(COccManagerListView, CListView)
@@ -58,13 +57,14 @@ struct BorrowedOccasions : COccasionList {
 // ==== list ==================================================================================
 
 COccManagerListView::COccManagerListView() {
-  kv::SettingsStore& settings = kv::SettingsStore::Instance();
-  m_nThumbCx = settings.GetProfileInt(kThumbSection, "thumbcx", GetSystemMetrics(SM_CXICON));
-  m_nThumbCy = settings.GetProfileInt(kThumbSection, "thumbcy", GetSystemMetrics(SM_CYICON));
-  m_nSpacingCx = settings.GetProfileInt(kThumbSection, "spacingcx", GetSystemMetrics(kSmCxIconSpacing) - m_nThumbCx);
-  m_nSpacingCy = settings.GetProfileInt(kThumbSection, "spacingcy", GetSystemMetrics(kSmCyIconSpacing) - m_nThumbCy);
-  m_crBackground = COLORREF(settings.GetProfileInt(kThumbSection, "bkcolor", int(GetSysColor(COLOR_WINDOW))));
-  m_crText = COLORREF(settings.GetProfileInt(kThumbSection, "textcolor", int(GetSysColor(COLOR_WINDOWTEXT))));
+  kv::SettingsStore& store = kv::SettingsStore::Instance();
+  kv::ManagerThumbSettings& s = m_settings;
+  s.thumbCx = store.GetProfileInt(kThumbSection, "thumbcx", GetSystemMetrics(SM_CXICON));
+  s.thumbCy = store.GetProfileInt(kThumbSection, "thumbcy", GetSystemMetrics(SM_CYICON));
+  s.spacingCx = store.GetProfileInt(kThumbSection, "spacingcx", GetSystemMetrics(kSmCxIconSpacing) - s.thumbCx);
+  s.spacingCy = store.GetProfileInt(kThumbSection, "spacingcy", GetSystemMetrics(kSmCyIconSpacing) - s.thumbCy);
+  s.background = COLORREF(store.GetProfileInt(kThumbSection, "bkcolor", int(GetSysColor(COLOR_WINDOW))));
+  s.text = COLORREF(store.GetProfileInt(kThumbSection, "textcolor", int(GetSysColor(COLOR_WINDOWTEXT))));
 }
 
 COccManagerListView::~COccManagerListView() = default;
@@ -78,9 +78,9 @@ int COccManagerListView::OnCreate(LPCREATESTRUCT cs) {
   if (CListView::OnCreate(cs) == -1) return -1;
   auto icons = std::make_unique<CImageList>();
   if (icons->Create("RES_MANAGER_LIST", 32, 1, kMagenta)) m_icons = std::move(icons);
-  m_list.SetBkColor(m_crBackground);
-  m_list.SetTextBkColor(m_crBackground);
-  m_list.SetTextColor(m_crText);
+  m_list.SetBkColor(m_settings.background);
+  m_list.SetTextBkColor(m_settings.background);
+  m_list.SetTextColor(m_settings.text);
   return 0;
 }
 
@@ -224,28 +224,8 @@ void COccManagerListView::OnCreateDatFile() {
 }
 
 void COccManagerListView::OnThumbnailSettings() {
-  CBrowseFileSettingsDlg dialog(this);
-  dialog.m_nThumbWidth = m_nThumbCx;
-  dialog.m_nThumbHeight = m_nThumbCy;
-  dialog.m_nHorzSpacing = m_nSpacingCx;
-  dialog.m_nVertSpacing = m_nSpacingCy;
-  dialog.m_crBackground = m_crBackground;
-  dialog.m_crText = m_crText;
-  dialog.SetRegistrySection(kThumbSection);
-  if (dialog.DoModal() != IDOK) return;
-  if (dialog.m_crBackground != m_crBackground || dialog.m_crText != m_crText) {
-    m_crBackground = dialog.m_crBackground;
-    m_crText = dialog.m_crText;
-    m_list.SetBkColor(m_crBackground);
-    m_list.SetTextBkColor(m_crBackground);
-    m_list.SetTextColor(m_crText);
-    m_list.Invalidate();
-    m_list.UpdateWindow();
-  }
-  m_nSpacingCx = dialog.m_nHorzSpacing;
-  m_nSpacingCy = dialog.m_nVertSpacing;
-  m_nThumbCx = dialog.m_nThumbWidth;
-  m_nThumbCy = dialog.m_nThumbHeight;
+  // Only the colours change what this list shows; the sizes are kept for the dialog.
+  kv::EditManagerThumbSettings(m_list, m_settings, kThumbSection);
 }
 
 void COccManagerListView::OnSort() {

@@ -10,6 +10,7 @@
 #include "authoring/OccasionPropertiesDialog.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/ImageList.h"
+#include "ui/ManagerPanes.h"
 
 class COccManagerListView : public CListView {
   DECLARE_DYNCREATE(COccManagerListView)
@@ -44,12 +45,7 @@ class COccManagerListView : public CListView {
 
   void* m_pCurrent = nullptr;  // not owned: an occasion or a project-type entry
   bool m_bFilled = false;
-  int m_nThumbCx = 0;
-  int m_nThumbCy = 0;
-  int m_nSpacingCx = 0;
-  int m_nSpacingCy = 0;
-  COLORREF m_crBackground = 0;
-  COLORREF m_crText = 0;
+  kv::ManagerThumbSettings m_settings;
   std::unique_ptr<CImageList> m_icons;
 };
 

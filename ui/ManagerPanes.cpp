@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/ScrollBar.h"
+#include "ui/BrowseFileSettingsDlg.h"
 
 namespace kv {
 
@@ -48,6 +49,32 @@ void ScrollPanelPane(CWnd& pane, int bar, UINT code, int thumb) {
     pane.ScrollWindow(pos - next, 0);
   else
     pane.ScrollWindow(0, pos - next);
+}
+
+bool EditManagerThumbSettings(CListCtrl& list, ManagerThumbSettings& settings, const std::string& section) {
+  CBrowseFileSettingsDlg dialog(list.GetParent());
+  dialog.m_nThumbWidth = settings.thumbCx;
+  dialog.m_nThumbHeight = settings.thumbCy;
+  dialog.m_nHorzSpacing = settings.spacingCx;
+  dialog.m_nVertSpacing = settings.spacingCy;
+  dialog.m_crBackground = settings.background;
+  dialog.m_crText = settings.text;
+  dialog.SetRegistrySection(section);
+  if (dialog.DoModal() != IDOK) return false;
+  if (dialog.m_crBackground != settings.background || dialog.m_crText != settings.text) {
+    settings.background = dialog.m_crBackground;
+    settings.text = dialog.m_crText;
+    list.SetBkColor(settings.background);
+    list.SetTextBkColor(settings.background);
+    list.SetTextColor(settings.text);
+    list.Invalidate();
+    list.UpdateWindow();
+  }
+  settings.spacingCx = dialog.m_nHorzSpacing;
+  settings.spacingCy = dialog.m_nVertSpacing;
+  settings.thumbCx = dialog.m_nThumbWidth;
+  settings.thumbCy = dialog.m_nThumbHeight;
+  return true;
 }
 
 }  // namespace kv

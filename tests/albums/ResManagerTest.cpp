@@ -20,6 +20,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/UiTest.h"
 #include "tests/support/TestSupport.h"
 
@@ -370,6 +371,9 @@ TEST_F(ResManagerTest, DraggingAnItemOntoAnotherAlbumMovesOnlyWhatTheTargetTook)
     for (int step = 1; step <= 8; ++step)
       kv::uitest::MouseMove(CPoint(from.x + (to.x - from.x) * step / 8, from.y + (to.y - from.y) * step / 8), kv::uitest::kLeft);
     ASSERT_TRUE(list_->IsDragging());
+    // Over an album that may take it the program's own move cursor shows.
+    EXPECT_NE(kv::LoadCursorResource(149), 0u);
+    EXPECT_EQ(kv::uitest::ShownCursor(), kv::LoadCursorResource(149));
     kv::uitest::MouseUp(to);
     kv::uitest::Pump();
   };
