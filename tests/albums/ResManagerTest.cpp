@@ -18,6 +18,7 @@
 #include "albums/ResType.h"
 #include "foundation/PictureInfo.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Resources.h"
@@ -344,6 +345,12 @@ TEST_F(ResManagerTest, DraggingAnItemOntoAnotherAlbumMovesOnlyWhatTheTargetTook)
   CKVAlbum* source = pictures_->FindAlbum("Urlaub");
   CKVAlbum* target = pictures_->FindAlbum("Natur");
   ASSERT_TRUE(source && target);
+  // The drag cursors come from the program's resources.
+  struct ProgramFolder {
+    fs::path old = kv::ProgramFolder();
+    ProgramFolder() { kv::SetProgramFolder(KV_BIN_DIR); }
+    ~ProgramFolder() { kv::SetProgramFolder(old); }
+  } program;
   const std::unique_ptr<CKVAlbum> maker(pictures_->NewAlbumObject());
   for (int i = 0; i < 2; ++i) {
     CKVObj* obj = maker->CreateObj();
