@@ -397,6 +397,10 @@ bool COccManagerPropertyPage::CreateFrame() {
 }
 
 BOOL COccManagerPropertyPage::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  if (message == WM_DESTROY) m_pFrame = nullptr;
+  if (message == WM_DESTROY && m_pFrame) {
+    // The occasion's pending edits are applied while every pane still stands.
+    if (COccManagerDetailsView* details = m_pFrame->GetDetailsView()) details->ShowDetails(kOmDetailsNone, nullptr, false);
+    m_pFrame = nullptr;
+  }
   return CPropertyPage::OnWndMsg(message, wParam, lParam, result);
 }

@@ -358,4 +358,35 @@ TEST_F(OccManagerTest, TheSheetHasTheOccasionPageInAuthoringModeOnly) {
   }
 }
 
+// Closing the sheet while an occasion's name is edited saves the edit first.
+TEST_F(OccManagerTest, ClosingTheSheetAppliesThePendingEditOfTheOccasion) {
+  WriteOccasion("a_geburtstag", 1, "Geburtstag");
+  settings_.WriteProfileString("Settings", "ST", "1");
+  CKVObjMgr manager(&settings_, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+  ASSERT_TRUE(manager.LoadResTypes());
+  ASSERT_TRUE(manager.LoadOccasions());
+  CResManagerPropertySheet sheet(nullptr);
+  ASSERT_EQ(sheet.GetPageCount(), 2);
+  auto* page = dynamic_cast<COccManagerPropertyPage*>(sheet.GetPage(1));
+  ASSERT_NE(page, nullptr);
+  bool edited = false;
+  kv::uitest::WhenModal([&] {
+    sheet.SetActivePage(page);
+    COccManagerWnd* frame = page->GetFrame();
+    if (frame && frame->GetTreeView() && frame->GetListView()) {
+      CTreeCtrl& tree = frame->GetTreeView()->GetTreeCtrl();
+      tree.SelectItem(tree.GetRootItem());
+      frame->GetListView()->GetListCtrl().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+      COccasionPropertiesDialog& panel = frame->GetDetailsView()->GetOccasionPanel();
+      edited = panel.GetSafeHwnd() && panel.GetOccasion();
+      if (edited) panel.SetDlgItemText(COccasionPropertiesDialog::IDC_OCC_NAME, "Geburtstagsfeier");
+    }
+    sheet.EndDialog(IDCANCEL);
+  });
+  sheet.DoModal();
+  ASSERT_TRUE(edited) << "no occasion panel";
+  EXPECT_EQ(manager.GetOccasionList().front()->GetName(), "Geburtstagsfeier");
+  EXPECT_EQ(COccasion((folder_ / "a_geburtstag.zip").string(), &manager).GetName(), "Geburtstagsfeier");
+}
+
 }  // namespace
