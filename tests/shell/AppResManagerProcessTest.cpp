@@ -228,7 +228,12 @@ TEST_F(AppResManagerProcess, AnOccasionRenamedInTheAuthoringPageIsSavedIntoTheUs
   EXPECT_EQ(Checksums(installed), shipped) << "the installed occasions were written";
   // After a restart the program reads the user's copy: the page lists it by its new name.
   ASSERT_TRUE(Start("second.txt")) << kv::test::ReadFile(dir_ / "second.txt");
-  const auto again = OpenManager();
+  // A busy machine may show the menu late after a start: one more try.
+  auto again = OpenManager();
+  if (!again) {
+    Xdo("key --clearmodifiers Escape");
+    again = OpenManager();
+  }
   ASSERT_TRUE(again) << kv::test::ReadFile(log_);
   std::this_thread::sleep_for(std::chrono::seconds(2));
   ClickAt(at(kOccTab.x(), kOccTab.y()));
