@@ -112,6 +112,10 @@ class CKVObjMgr : public kv::ProductServices, public CKVObjOwner {
   void ResetOccasionPrjTypes(COccasion* occasion) const;
   // Writes the occasion's data file into the user's data folder.
   bool SavePrjTypesXml(const COccasion* occasion) const;
+  // Makes the occasion's project-type entries anew from the templates; the old entries go.
+  void RebuildOccasion(COccasion* occasion) const {
+    if (occasion) occasion->RebuildPrjTypes(this);
+  }
   CResType* GetResTypeAt(int index) const;
   void GetResTypes(std::list<CResType*>& types) const;
   CResType* GetAlbumResType(const CKVAlbum* album) const;

@@ -485,10 +485,13 @@ void COccasionList::BuildPrjTypes(const CKVObjMgr* manager) {
   }
 }
 
-bool COccasionList::SaveAll(const CKVObjMgr* manager) const {
+bool COccasionList::SavePrjTypes(const CKVObjMgr* manager, StringList* failed) const {
   manager = OccManager(manager);
   bool all = true;
   for (const COccasion* occasion : *this)
-    if (!manager || !manager->SavePrjTypesXml(occasion)) all = false;
+    if (!manager || !manager->SavePrjTypesXml(occasion)) {
+      all = false;
+      if (failed && occasion) failed->push_back(occasion->GetDatFile());
+    }
   return all;
 }

@@ -316,6 +316,7 @@ class COccasionList : public std::list<COccasion*> {
   void ClearPrjTypes();
   void BuildPrjTypes(const CKVObjMgr* manager = nullptr);
   // Writes every occasion's data file; true only when all were written. Every occasion is
-  // tried.
-  bool SaveAll(const CKVObjMgr* manager = nullptr) const;
+  // tried; the data file names of those not written go to `failed`.
+  bool SavePrjTypes(const CKVObjMgr* manager = nullptr, StringList* failed = nullptr) const;
+  bool SaveAll(const CKVObjMgr* manager = nullptr) const { return SavePrjTypes(manager); }
 };

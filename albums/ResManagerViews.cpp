@@ -22,6 +22,7 @@
 #include "ui/BrowseFileDlg.h"
 #include "ui/BrowseFileFilter.h"
 #include "ui/BrowseFileSettingsDlg.h"
+#include "ui/ManagerPanes.h"
 
 IMPLEMENT_DYNCREATE(CAlbumsView, CTreeView)
 IMPLEMENT_DYNCREATE(CObjectsView, CListView)
@@ -1261,31 +1262,17 @@ void CObjectsView::OnSort(bool ascending) {
 }
 
 void CObjectsView::OnThumbSettings() {
-  CBrowseFileSettingsDlg dialog(this);
-  dialog.m_nThumbWidth = m_nThumbCx;
-  dialog.m_nThumbHeight = m_nThumbCy;
-  dialog.m_nHorzSpacing = m_nSpacingCx;
-  dialog.m_nVertSpacing = m_nSpacingCy;
-  dialog.m_crBackground = m_crBackground;
-  dialog.m_crText = m_crText;
-  dialog.SetRegistrySection(kThumbSection);
-  if (dialog.DoModal() != IDOK) return;
-  if (dialog.m_crBackground != m_crBackground || dialog.m_crText != m_crText) {
-    m_crBackground = dialog.m_crBackground;
-    m_crText = dialog.m_crText;
-    m_list.SetBkColor(m_crBackground);
-    m_list.SetTextBkColor(m_crBackground);
-    m_list.SetTextColor(m_crText);
-    m_list.Invalidate();
-    m_list.UpdateWindow();
-  }
-  const bool spacing = dialog.m_nHorzSpacing != m_nSpacingCx || dialog.m_nVertSpacing != m_nSpacingCy;
-  m_nSpacingCx = dialog.m_nHorzSpacing;
-  m_nSpacingCy = dialog.m_nVertSpacing;
-  const bool size = dialog.m_nThumbWidth != m_nThumbCx || dialog.m_nThumbHeight != m_nThumbCy;
+  kv::ManagerThumbSettings settings{m_nThumbCx, m_nThumbCy, m_nSpacingCx, m_nSpacingCy, m_crBackground, m_crText};
+  if (!kv::EditManagerThumbSettings(m_list, settings, kThumbSection)) return;
+  m_crBackground = settings.background;
+  m_crText = settings.text;
+  const bool spacing = settings.spacingCx != m_nSpacingCx || settings.spacingCy != m_nSpacingCy;
+  m_nSpacingCx = settings.spacingCx;
+  m_nSpacingCy = settings.spacingCy;
+  const bool size = settings.thumbCx != m_nThumbCx || settings.thumbCy != m_nThumbCy;
   if (size) {
-    m_nThumbCx = std::max(16, dialog.m_nThumbWidth);
-    m_nThumbCy = std::max(16, dialog.m_nThumbHeight);
+    m_nThumbCx = std::max(16, settings.thumbCx);
+    m_nThumbCy = std::max(16, settings.thumbCy);
     if (m_list.GetImageList(LVSIL_NORMAL) == m_thumbnails.get()) m_list.SetImageList(nullptr, LVSIL_NORMAL);
     m_thumbnails = std::make_unique<CImageList>();
     m_thumbnails->Create(m_nThumbCx, m_nThumbCy, ILC_COLOR24 | ILC_MASK, 0, 1);
@@ -1440,22 +1427,7 @@ LRESULT CResManagerDetailsView::CommitDetails() {
 void CResManagerDetailsView::LayoutScroll() {
   if (!GetSafeHwnd() || m_bLayingOut) return;
   m_bLayingOut = true;
-  CRect client;
-  // A bar shows only while the page is larger than the pane; showing or hiding one
-  // changes the client area, so the sizes are taken again once.
-  for (int pass = 0; pass < 2; ++pass) {
-    GetClientRect(&client);
-    ShowScrollBar(SB_HORZ, m_pageSize.cx > client.Width());
-    ShowScrollBar(SB_VERT, m_pageSize.cy > client.Height());
-  }
-  GetClientRect(&client);
-  const int cx = std::max(int(client.Width()), int(m_pageSize.cx));
-  const int cy = std::max(int(client.Height()), int(m_pageSize.cy));
-  SetScrollRange(SB_HORZ, 0, cx - client.Width(), FALSE);
-  SetScrollPos(SB_HORZ, 0);
-  SetScrollRange(SB_VERT, 0, cy - client.Height(), FALSE);
-  SetScrollPos(SB_VERT, 0);
-  if (m_pPage && m_pPage->GetSafeHwnd()) m_pPage->MoveWindow(0, 0, cx, cy);
+  kv::LayoutPanelPane(*this, m_pageSize, m_pPage);
   m_bLayingOut = false;
 }
 
@@ -1466,29 +1438,7 @@ void CResManagerDetailsView::OnSize(UINT type, int cx, int cy) {
   LayoutScroll();
 }
 
-void CResManagerDetailsView::Scroll(int bar, UINT code, int thumb) {
-  int minimum = 0, maximum = 0;
-  GetScrollRange(bar, &minimum, &maximum);
-  const int pos = GetScrollPos(bar);
-  int next = pos;
-  switch (code) {
-    case SB_LINEUP: next = std::max(minimum, pos - 1); break;
-    case SB_LINEDOWN: next = std::min(maximum, pos + 1); break;
-    case SB_PAGEUP: next = std::max(minimum, pos - 10); break;
-    case SB_PAGEDOWN: next = std::min(maximum, pos + 10); break;
-    case SB_TOP: next = minimum; break;
-    case SB_BOTTOM: next = maximum; break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: next = thumb; break;
-    default: break;
-  }
-  if (next == pos) return;
-  SetScrollPos(bar, next);
-  if (bar == SB_HORZ)
-    ScrollWindow(pos - next, 0);
-  else
-    ScrollWindow(0, pos - next);
-}
+void CResManagerDetailsView::Scroll(int bar, UINT code, int thumb) { kv::ScrollPanelPane(*this, bar, code, thumb); }
 
 void CResManagerDetailsView::OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
   Scroll(SB_HORZ, code, int(pos));

@@ -8,14 +8,14 @@
 #include "platform/StringTable.h"
 #include "platform/Text.h"
 #include "platform/ui/Edit.h"
-#include "ui/ToolGlyphs.h"
+#include "ui/ManagerGlyphs.h"
 
 IMPLEMENT_DYNCREATE(CResManagerDocument, CDocument)
 IMPLEMENT_DYNCREATE(CResManagerWnd, CFrameWnd)
 IMPLEMENT_DYNCREATE(CResManagerSplitterView, CView)
 
 namespace {
-enum : unsigned { kStrSheetTitle = 62051, kStrClose = 62052, kStrSortOrder = 62059 };
+enum : unsigned { kStrSheetTitle = 62051, kStrClose = 62052 };
 constexpr UINT IDD_RES_MANAGER = 112;
 constexpr UINT IDC_RM_FRAME_PLACE = 1355;
 constexpr UINT VK_F2_KEY = 0x71;
@@ -24,7 +24,6 @@ constexpr UINT VK_F5_KEY = 0x74;
 const kv::StringEntry kResManagerTexts[] = {
     {kStrSheetTitle, "Ressourcen Verwaltung"},
     {kStrClose, "Schließen"},
-    {kStrSortOrder, " Sortier-Reihenfolge"},
 };
 const kv::StringRegistrar kResManagerRegistrar(kResManagerTexts);
 
@@ -35,103 +34,25 @@ const kv::DialogTemplateRegistration kResManagerRegistration(IDD_RES_MANAGER, kR
 
 RmFullScreenOpener g_fullScreenOpener = nullptr;
 
-// The bars' pictures, 16 x 15: '#' black, 'o' dark grey, 'w' white, 'b' blue.
-constexpr ToolGlyph kGlyphNew = {"..........b.....", ".........b.b....", "..######..b.....", "..#wwww#o.......",
-                                 "..#wwww#wo......", "..#wwww####.....", "..#wwwwwww#.....", "..#wwwwwww#.....",
-                                 "..#wwwwwww#.....", "..#wwwwwww#.....", "..#wwwwwww#.....", "..#wwwwwww#.....",
-                                 "..#wwwwwww#.....", "..#########.....", "................"};
-constexpr ToolGlyph kGlyphDuplicate = {"................", ".######.........", ".#wwww#.........", ".#w######.......",
-                                       ".#w#wwww#.......", ".#w#wwww#.......", ".#w#wwww#.......", ".###wwww#.......",
-                                       "...#wwww#.......", "...######.......", "................", "................",
-                                       "................", "................", "................"};
-constexpr ToolGlyph kGlyphRename = {"................", "...........##...", "..........#oo#..", ".........#ww#...",
-                                    "........#ww#....", ".......#ww#.....", "......#ww#......", ".....#ww#.......",
-                                    "....#ww#........", "...#ww#.........", "...##o#.........", "...###..........",
-                                    "................", ".##############.", "................"};
-constexpr ToolGlyph kGlyphDelete = {"................", "................", "...##......##...", "....##....##....",
-                                    ".....##..##.....", "......####......", ".......##.......", "......####......",
-                                    ".....##..##.....", "....##....##....", "...##......##...", "................",
-                                    "................", "................", "................"};
-constexpr ToolGlyph kGlyphSave = {"................", ".#############..", ".#o#wwwwwww#o#..", ".#o#wwwwwww#o#..",
-                                  ".#o#wwwwwww#o#..", ".#o#########o#..", ".#ooooooooooo#..", ".#oo#######oo#..",
-                                  ".#oo#ww##w#oo#..", ".#oo#ww##w#oo#..", ".#oo#wwwww#oo#..", "..############..",
-                                  "................", "................", "................"};
-constexpr ToolGlyph kGlyphScreen = {"................", ".##############.", ".#bbbbbbbbbbbb#.", ".#bbbbbbbbbbbb#.",
-                                    ".#bbbbwwwbbbbb#.", ".#bbbwwwwwbbbb#.", ".#bbbbwwwbbbbb#.", ".#bbbbbbbbbbbb#.",
-                                    ".#bbbbbbbbbbbb#.", ".##############.", "......####......", "....########....",
-                                    "................", "................", "................"};
-constexpr ToolGlyph kGlyphSettings = {"................", "...#.#.#.#.#....", "..###########...", "..#wwwwwwwww#...",
-                                      "..#w#######w#...", "..#wwwwwwwww#...", "..#w#######w#...", "..#wwwwwwwww#...",
-                                      "..#w#####www#...", "..#wwwwwwwww#...", "..#w#######w#...", "..#wwwwwwwww#...",
-                                      "..###########...", "................", "................"};
-constexpr ToolGlyph kGlyphGlobe = {"................", ".....######.....", "....#bbwwbb#....", "...#bwwwwbbb#...",
-                                   "..#bbwwwbbbbb#..", "..#bbbwwbbwwb#..", "..#bbbbbbwwwb#..", "..#bwwbbbbwwb#..",
-                                   "..#bwwwbbbbbb#..", "..#bbwwbbbbbb#..", "...#bbwbbbbb#...", "....#bbbbbb#....",
-                                   ".....######.....", "................", "................"};
-constexpr ToolGlyph kGlyphToTop = {"................", "..############..", "..############..", "................",
-                                   ".......##.......", "......####......", ".....######.....", "....########....",
-                                   "...##########...", ".......##.......", ".......##.......", ".......##.......",
-                                   ".......##.......", "................", "................"};
-constexpr ToolGlyph kGlyphUp = {"................", ".......##.......", "......####......", ".....######.....",
-                                "....########....", "...##########...", ".......##.......", ".......##.......",
-                                ".......##.......", ".......##.......", ".......##.......", ".......##.......",
-                                "................", "................", "................"};
-constexpr ToolGlyph kGlyphDown = {"................", ".......##.......", ".......##.......", ".......##.......",
-                                  ".......##.......", ".......##.......", ".......##.......", "...##########...",
-                                  "....########....", ".....######.....", "......####......", ".......##.......",
-                                  "................", "................", "................"};
-constexpr ToolGlyph kGlyphToBottom = {"................", ".......##.......", ".......##.......", ".......##.......",
-                                      ".......##.......", "...##########...", "....########....", ".....######.....",
-                                      "......####......", ".......##.......", "................", "..############..",
-                                      "..############..", "................", "................"};
-constexpr ToolGlyph kGlyphAscending = {"................", "................", "................", ".......#........",
-                                       "......###.......", ".....#####......", "....#######.....", "...#########....",
-                                       "..###########...", "................", "................", "................",
-                                       "................", "................", "................"};
-constexpr ToolGlyph kGlyphDescending = {"................", "................", "................", "..###########...",
-                                        "...#########....", "....#######.....", ".....#####......", "......###......",
-                                        ".......#........", "................", "................", "................",
-                                        "................", "................", "................"};
+using kv::ManagerButton;
+using namespace kv::glyphs;
 
 const ToolGlyph kMainGlyphs[] = {kGlyphNew, kGlyphDuplicate, kGlyphRename, kGlyphDelete,
                                  kGlyphSave, kGlyphScreen,    kGlyphSettings, kGlyphGlobe};
-const ToolGlyph kSortGlyphs[] = {kGlyphToTop, kGlyphUp, kGlyphDown, kGlyphToBottom, kGlyphAscending, kGlyphDescending};
-
-ToolBarButton Button(UINT id, int image, const char* tip) {
-  ToolBarButton button;
-  button.id = id;
-  button.image = image;
-  if (tip) button.tip = tip;
-  return button;
-}
 
 std::vector<ToolBarButton> MainButtons() {
-  return {Button(ID_RM_NEW, 0, "Neu"),
-          Button(ID_RM_DUPLICATE, 1, "Duplizieren"),
-          Button(ID_RM_RENAME, 2, "Umbenennen"),
-          Button(ID_RM_DELETE, 3, "Löschen"),
+  return {ManagerButton(ID_RM_NEW, 0, "Neu"),
+          ManagerButton(ID_RM_DUPLICATE, 1, "Duplizieren"),
+          ManagerButton(ID_RM_RENAME, 2, "Umbenennen"),
+          ManagerButton(ID_RM_DELETE, 3, "Löschen"),
           CTextToolBar::Separator(),
-          Button(ID_RM_SAVE, 4, "Speichern"),
+          ManagerButton(ID_RM_SAVE, 4, "Speichern"),
           CTextToolBar::Separator(),
-          Button(ID_RM_FULL_SCREEN, 5, "Vollbild"),
+          ManagerButton(ID_RM_FULL_SCREEN, 5, "Vollbild"),
           CTextToolBar::Separator(),
-          Button(ID_RM_THUMB_SETTINGS, 6, "Einstellungen"),
+          ManagerButton(ID_RM_THUMB_SETTINGS, 6, "Einstellungen"),
           CTextToolBar::Separator(),
-          Button(ID_RM_WEB, 7, nullptr)};
-}
-
-std::vector<ToolBarButton> SortButtons() {
-  ToolBarButton combo = CTextToolBar::Separator(IDC_RM_SORT_ORDER, CResManagerSortToolBar::kComboWidth);
-  combo.tip = kv::LoadString(kStrSortOrder);
-  return {Button(ID_RM_MOVE_TOP, 0, "An den Anfang"),
-          Button(ID_RM_MOVE_UP, 1, "nach Vorne"),
-          Button(ID_RM_MOVE_DOWN, 2, "nach Hinten"),
-          Button(ID_RM_MOVE_BOTTOM, 3, "An das Ende"),
-          combo,
-          CTextToolBar::Separator(),
-          CTextToolBar::Separator(),
-          Button(ID_RM_SORT_ASCENDING, 4, "Aufsteigend sortiert"),
-          Button(ID_RM_SORT_DESCENDING, 5, "Absteigend sortiert")};
+          ManagerButton(ID_RM_WEB, 7, nullptr)};
 }
 
 // The label editor of a tree or list control, when one is open.
@@ -161,8 +82,8 @@ int CResManagerWnd::OnCreate(LPCREATESTRUCT cs) {
   if (CFrameWnd::OnCreate(cs) == -1) return -1;
   if (!m_statusBar.Create(this, AFX_IDW_STATUS_BAR)) return -1;
   if (!m_toolBar.Create(this, AFX_IDW_TOOLBAR, MainButtons(), kMainGlyphs, int(std::size(kMainGlyphs)))) return -1;
-  if (!m_sortToolBar.Create(this, AFX_IDW_TOOLBAR, SortButtons(), kSortGlyphs, int(std::size(kSortGlyphs)),
-                            IDC_RM_SORT_ORDER))
+  if (!m_sortToolBar.Create(this, AFX_IDW_TOOLBAR, kv::ManagerSortButtons(), kv::kManagerSortGlyphs,
+                            int(std::size(kv::kManagerSortGlyphs)), IDC_RM_SORT_ORDER))
     return 0;
   m_toolBar.SetUpdateTarget(this);
   m_sortToolBar.SetUpdateTarget(this);
@@ -370,43 +291,15 @@ BOOL CResTypeManagerPropertyPage::OnInitDialog() {
 }
 
 bool CResTypeManagerPropertyPage::CreateFrame() {
-  CRect place;
-  if (CWnd* marker = GetDlgItem(IDC_RM_FRAME_PLACE)) {
-    marker->GetWindowRect(&place);
-    ScreenToClient(&place);
-    marker->ShowWindow(SW_HIDE);
-  } else {
-    GetClientRect(&place);
-  }
-  CObject* document = RUNTIME_CLASS(CResManagerDocument)->CreateObject();
-  auto* doc = dynamic_cast<CResManagerDocument*>(document);
-  if (!doc) {
-    delete document;
-    return false;
-  }
-  CObject* made = RUNTIME_CLASS(CResManagerWnd)->CreateObject();
-  auto* frame = dynamic_cast<CResManagerWnd*>(made);
-  if (!frame) {
-    delete made;
-    delete doc;
-    return false;
-  }
-  CCreateContext context;
-  context.m_pCurrentDoc = doc;
-  context.m_pCurrentFrame = frame;
-  const char* cls = AfxRegisterWndClass(CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 0, GetSysColor(COLOR_WINDOW));
-  if (!frame->Create(cls, "", WS_CHILD | WS_VISIBLE, place, this, WS_EX_CONTROLPARENT, &context)) {
-    delete doc;
-    return false;
-  }
-  m_pFrame = frame;
-  m_document.reset(doc);
-  std::list<CResType*> types;
-  if (CKVObjMgr* manager = CKVObjMgr::Instance()) manager->GetResTypes(types);
-  for (CResType* type : types) frame->AddResType(type);
-  if (!doc->OnNewDocument()) return false;
-  frame->ActivateFrame(SW_SHOW);
-  return true;
+  auto addTypes = [](CFrameWnd& made) {
+    std::list<CResType*> types;
+    if (CKVObjMgr* manager = CKVObjMgr::Instance()) manager->GetResTypes(types);
+    if (auto* frame = dynamic_cast<CResManagerWnd*>(&made))
+      for (CResType* type : types) frame->AddResType(type);
+  };
+  m_pFrame = dynamic_cast<CResManagerWnd*>(kv::CreateHostedFrame(*this, IDC_RM_FRAME_PLACE, "CResManagerDocument",
+                                                                 "CResManagerWnd", m_document, addTypes));
+  return m_pFrame != nullptr;
 }
 
 BOOL CResTypeManagerPropertyPage::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -419,9 +312,13 @@ CResManagerPropertySheet::CResManagerPropertySheet(CWnd* parent) : CPropertyShee
   AddPage(&m_resTypePage);
   const CKVObjMgr* manager = CKVObjMgr::Instance();
   if (manager && manager->IsAuthoringMode()) {
-    // The pages of the authoring library, when the program holds it.
-    for (const char* name : {"CTplTypeManagerPropertyPage", "COccManagerPropertyPage", "CResTplManagerPropertyPage"}) {
-      const CRuntimeClass* cls = CRuntimeClass::FromName(name);
+    // The pages of the authoring library, when the program holds it and the manager
+    // each page hosts.
+    const std::pair<const char*, const char*> pages[] = {{"CTplTypeManagerPropertyPage", "CTplManagerWnd"},
+                                                         {"COccManagerPropertyPage", "COccManagerWnd"},
+                                                         {"CResTplManagerPropertyPage", "CResTplManagerWnd"}};
+    for (const auto& [name, hosted] : pages) {
+      const CRuntimeClass* cls = CRuntimeClass::FromName(hosted) ? CRuntimeClass::FromName(name) : nullptr;
       CObject* object = cls ? cls->CreateObject() : nullptr;
       auto* page = dynamic_cast<CPropertyPage*>(object);
       if (!page) {

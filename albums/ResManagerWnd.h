@@ -147,7 +147,7 @@ class CResTypeManagerPropertyPage : public CPropertyPage {
   bool CreateFrame();
   CResManagerWnd* m_pFrame = nullptr;
   // The frame's document, kept as long as the page.
-  std::unique_ptr<CResManagerDocument> m_document;
+  std::unique_ptr<CDocument> m_document;
 };
 
 class CResManagerPropertySheet : public CPropertySheet {

@@ -1,6 +1,7 @@
 #include "shell/ResManagerCommand.h"
 
 #include "albums/ResManagerWnd.h"
+#include "authoring/OccManagerWnd.h"
 #include "media/DiaShowViewer.h"
 
 namespace kv::shell {
@@ -12,6 +13,8 @@ bool RouteResManagerCommand(CWnd* main, UINT id, bool probe) {
   if (id != kCmdResManager) return false;
   if (probe) return true;
   SetRmFullScreenOpener(&OpenFullScreen);
+  // The sheet finds the authoring pages by their class names.
+  kv::LinkAuthoringPages();
   RunResourceManager(main);
   return true;
 }

@@ -291,7 +291,34 @@ def zoom_cursor(plus):
     return (12, 12), draw
 
 
+def drag_cursor(mark):
+    """An arrow carrying a sheet: moving items; with a plus copying them, with the sign nowhere."""
+    def draw(c):
+        arrow = polygon([(1, 1), (1, 17), (5, 13), (8, 20), (11, 19), (8, 12), (13, 12)])
+        c.add(lambda x, y: arrow(x, y) or polyline([(1, 1), (1, 17), (5, 13), (8, 20), (11, 19), (8, 12), (13, 12)],
+                                                   2.5, True)(x, y), WHITE)
+        c.add(polyline([(1, 1), (1, 17), (5, 13), (8, 20), (11, 19), (8, 12), (13, 12)], 1.2, True), BLACK)
+        c.add(polygon([(1.8, 3), (1.8, 15), (5.2, 11.6), (8.5, 18.5), (10, 18), (6.8, 11), (11, 11)]), BLACK)
+        if mark != "none":
+            c.add(rect(11, 15, 24, 28), WHITE)
+            c.add(ring_rect(11, 15, 24, 28, 1.2), BLACK)
+            for row in (19, 22, 25):
+                c.add(segment(13.5, row, 21.5, row, 1), (120, 120, 120, 255))
+        if mark == "copy":
+            c.add(rect(20, 20, 31, 31), WHITE)
+            c.add(ring_rect(20, 20, 31, 31, 1), BLACK)
+            c.add(segment(22.5, 25.5, 28.5, 25.5, 1.8), BLACK)
+            c.add(segment(25.5, 22.5, 25.5, 28.5, 1.8), BLACK)
+        if mark == "none":
+            no_sign(c, 21, 23, 6)
+    return (1, 1), draw
+
+
 CURSORS = {
+    # dragging album items: no drop, move, copy
+    "148": drag_cursor("none"),
+    "149": drag_cursor("move"),
+    "717": drag_cursor("copy"),
     # paint bucket: outline area, nothing, page background, texts, rectangles, ellipses, polygons
     "653": bucket_cursor(small(lambda c: c.add(ring_ellipse(26, 5, 4.5, 4.5, 1.2), BLACK))),
     "1003": bucket_cursor(lambda c: no_sign(c, 25, 7, 5)),

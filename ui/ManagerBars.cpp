@@ -1,6 +1,37 @@
 #include "ui/ManagerBars.h"
 
+#include "platform/StringTable.h"
 #include "platform/ui/FrameWnd.h"
+
+namespace {
+constexpr unsigned kStrSortOrder = 62059;
+const kv::StringEntry kManagerBarTexts[] = {{kStrSortOrder, " Sortier-Reihenfolge"}};
+const kv::StringRegistrar kManagerBarRegistrar(kManagerBarTexts);
+}  // namespace
+
+namespace kv {
+ToolBarButton ManagerButton(UINT id, int image, const char* tip) {
+  ToolBarButton button;
+  button.id = id;
+  button.image = image;
+  if (tip) button.tip = tip;
+  return button;
+}
+
+std::vector<ToolBarButton> ManagerSortButtons() {
+  ToolBarButton combo = CTextToolBar::Separator(kIdManagerSortOrder, CResManagerSortToolBar::kComboWidth);
+  combo.tip = LoadString(kStrSortOrder);
+  return {ManagerButton(kCmdManagerMoveTop, 0, "An den Anfang"),
+          ManagerButton(kCmdManagerMoveUp, 1, "nach Vorne"),
+          ManagerButton(kCmdManagerMoveDown, 2, "nach Hinten"),
+          ManagerButton(kCmdManagerMoveBottom, 3, "An das Ende"),
+          combo,
+          CTextToolBar::Separator(),
+          CTextToolBar::Separator(),
+          ManagerButton(kCmdManagerSortAscending, 4, "Aufsteigend sortiert"),
+          ManagerButton(kCmdManagerSortDescending, 5, "Absteigend sortiert")};
+}
+}  // namespace kv
 
 BOOL CManagerToolBar::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   if (message == WM_IDLEUPDATECMDUI) {

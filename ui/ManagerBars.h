@@ -66,3 +66,25 @@ class CResManagerStatusBar : public CPaneStatusBar {
   CStatic m_text;
   CProgressCtrl m_progress;
 };
+
+// The templates' and occasions' managers use the same bars.
+using CTplManagerSortToolBar = CResManagerSortToolBar;
+using CTplManagerStatusBar = CResManagerStatusBar;
+
+namespace kv {
+// Commands of the managers' sort bar.
+enum : UINT {
+  kCmdManagerMoveTop = 32884,
+  kCmdManagerMoveUp = 32885,
+  kCmdManagerMoveDown = 32886,
+  kCmdManagerMoveBottom = 32887,
+  kCmdManagerSortDescending = 32889,
+  kCmdManagerSortAscending = 32890,
+  kIdManagerSortOrder = 62059,
+};
+// A button with the picture `image` of its bar; a null tip gives none.
+ToolBarButton ManagerButton(UINT id, int image, const char* tip);
+// The sort bar: four move buttons, the sort order box (" Sortier-Reihenfolge"), two
+// separators and the two directions; pictures from kManagerSortGlyphs.
+std::vector<ToolBarButton> ManagerSortButtons();
+}  // namespace kv

@@ -412,3 +412,46 @@ void CListView::OnSetFocus(CWnd* oldWnd) {
   CView::OnSetFocus(oldWnd);
   if (m_list.GetSafeHwnd()) m_list.SetFocus();
 }
+
+namespace kv {
+
+CFrameWnd* CreateHostedFrame(CWnd& host, int markerId, const char* documentClass, const char* frameClass,
+                             std::unique_ptr<CDocument>& document, const std::function<void(CFrameWnd&)>& prepare) {
+  CRect place;
+  if (CWnd* marker = host.GetDlgItem(markerId)) {
+    marker->GetWindowRect(&place);
+    host.ScreenToClient(&place);
+    marker->ShowWindow(SW_HIDE);
+  } else {
+    host.GetClientRect(&place);
+  }
+  auto make = [](const char* name) {
+    const CRuntimeClass* cls = name ? CRuntimeClass::FromName(name) : nullptr;
+    return cls ? cls->CreateObject() : nullptr;
+  };
+  CObject* madeDocument = make(documentClass);
+  std::unique_ptr<CDocument> doc(dynamic_cast<CDocument*>(madeDocument));
+  if (!doc) {
+    delete madeDocument;
+    return nullptr;
+  }
+  CObject* madeFrame = make(frameClass);
+  auto* frame = dynamic_cast<CFrameWnd*>(madeFrame);
+  if (!frame) {
+    delete madeFrame;
+    return nullptr;
+  }
+  CCreateContext context;
+  context.m_pCurrentDoc = doc.get();
+  context.m_pCurrentFrame = frame;
+  const char* cls = AfxRegisterWndClass(CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 0, GetSysColor(COLOR_WINDOW));
+  // A frame whose window fails deletes itself.
+  if (!frame->Create(cls, "", WS_CHILD | WS_VISIBLE, place, &host, WS_EX_CONTROLPARENT, &context)) return nullptr;
+  document = std::move(doc);
+  if (prepare) prepare(*frame);
+  if (!document->OnNewDocument()) return nullptr;
+  frame->ActivateFrame(SW_SHOWNORMAL);
+  return frame;
+}
+
+}  // namespace kv

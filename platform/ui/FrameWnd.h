@@ -10,6 +10,8 @@
 //
 // The tree and list views are views holding one tree or list control over their whole
 // client area; the control's notifications reach the view's OnNotify.
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -196,3 +198,15 @@ class CListView : public CView {
   CListCtrl m_list;
   DWORD m_dwControlStyle = 0;
 };
+
+namespace kv {
+// A manager's frame inside a dialog page: a frame of the class named `frameClass` with a
+// new document of the class named `documentClass`, made as a visible child of `host` over
+// the place of its control `markerId` (which is hidden; the whole client area without
+// one). `prepare` runs after the frame's window exists and before the document starts.
+// The document goes to `document`; null when a class is missing or of the wrong kind, or
+// the frame or the new document fails.
+CFrameWnd* CreateHostedFrame(CWnd& host, int markerId, const char* documentClass, const char* frameClass,
+                             std::unique_ptr<CDocument>& document,
+                             const std::function<void(CFrameWnd&)>& prepare = {});
+}  // namespace kv

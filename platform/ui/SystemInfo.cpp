@@ -16,6 +16,9 @@
 using kv::ui::WindowCore;
 
 namespace {
+// The spacing of icons in a list (not among the shared metric names).
+constexpr int kSmCxIconSpacing = 38;
+constexpr int kSmCyIconSpacing = 39;
 
 // The classic grey scheme at 96 pixels per inch, which the program's own drawing
 // (skins, controls that draw their frames) was made to match.
@@ -147,6 +150,8 @@ int GetSystemMetrics(int index) {
     case SM_CYICON:
     case SM_CXCURSOR:
     case SM_CYCURSOR: return 32;
+    case kSmCxIconSpacing:
+    case kSmCyIconSpacing: return 75;
     case SM_CYMENU: return 19;
     case SM_CXFRAME:
     case SM_CYFRAME: return 4;

@@ -21,8 +21,15 @@ CTplTypeManagerPropertyPage::CTplTypeManagerPropertyPage() : CPropertyPage(IDD_T
 
 BOOL CTplTypeManagerPropertyPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
-  // The template manager's document and frame window are not part of this program, so
-  // the page ends the way it does when their creation fails.
-  EndDialog(IDCANCEL);
+  // The template manager belongs to the authoring tools, found by class name.
+  managerWnd_ =
+      kv::CreateHostedFrame(*this, IDC_MANAGER_AREA, "CTplManagerDocument", "CTplManagerWnd", document_);
+  if (!managerWnd_) EndDialog(IDCANCEL);
   return TRUE;
+}
+
+BOOL CTplTypeManagerPropertyPage::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  // The frame goes with its window, a child of the page's.
+  if (message == WM_DESTROY) managerWnd_ = nullptr;
+  return CPropertyPage::OnWndMsg(message, wParam, lParam, result);
 }

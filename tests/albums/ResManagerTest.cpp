@@ -18,8 +18,10 @@
 #include "albums/ResType.h"
 #include "foundation/PictureInfo.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/UiTest.h"
 #include "tests/support/TestSupport.h"
 
@@ -343,6 +345,12 @@ TEST_F(ResManagerTest, DraggingAnItemOntoAnotherAlbumMovesOnlyWhatTheTargetTook)
   CKVAlbum* source = pictures_->FindAlbum("Urlaub");
   CKVAlbum* target = pictures_->FindAlbum("Natur");
   ASSERT_TRUE(source && target);
+  // The drag cursors come from the program's resources.
+  struct ProgramFolder {
+    fs::path old = kv::ProgramFolder();
+    ProgramFolder() { kv::SetProgramFolder(KV_BIN_DIR); }
+    ~ProgramFolder() { kv::SetProgramFolder(old); }
+  } program;
   const std::unique_ptr<CKVAlbum> maker(pictures_->NewAlbumObject());
   for (int i = 0; i < 2; ++i) {
     CKVObj* obj = maker->CreateObj();
@@ -370,6 +378,9 @@ TEST_F(ResManagerTest, DraggingAnItemOntoAnotherAlbumMovesOnlyWhatTheTargetTook)
     for (int step = 1; step <= 8; ++step)
       kv::uitest::MouseMove(CPoint(from.x + (to.x - from.x) * step / 8, from.y + (to.y - from.y) * step / 8), kv::uitest::kLeft);
     ASSERT_TRUE(list_->IsDragging());
+    // Over an album that may take it the program's own move cursor shows.
+    EXPECT_NE(kv::LoadCursorResource(149), 0u);
+    EXPECT_EQ(kv::uitest::ShownCursor(), kv::LoadCursorResource(149));
     kv::uitest::MouseUp(to);
     kv::uitest::Pump();
   };

@@ -4,6 +4,8 @@
 // while it is made, then renamed with F2 in the tree; "Schließen" during that edit only
 // ends it, the next press closes the manager. The album is stored in the user's data
 // folder (a sound archive, a valid album list) and the installed albums stay untouched.
+// In authoring mode the sheet's page " Anlässe Verwaltung" renames an occasion; the name
+// is saved into the user's copy of its archive and read again after a restart.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -27,6 +29,12 @@ namespace fs = std::filesystem;
 using namespace kv::apptest;
 
 constexpr int kResManagerStartMs = 90000;  // sanitizer builds start slowly
+// Places in the sheet of the occasion manager's page.
+const QPoint kOccTab(510, 24);
+const QPoint kOccRoot(90, 114);
+const QPoint kOccFirstItem(273, 122);
+const QPoint kOccName(465, 484);
+const QPoint kOccSave(67, 60);
 
 class AppResManagerProcess : public ::testing::Test {
  protected:
@@ -173,6 +181,68 @@ TEST_F(AppResManagerProcess, ResVerwaltungOpensTheManagerWhereAlbumsAreMadeAndRe
   // The installed albums were not written.
   for (const auto& entry : fs::recursive_directory_iterator(dir_ / "bin" / "Albums"))
     EXPECT_LT(fs::last_write_time(entry.path()), started) << entry.path();
+}
+
+// The checksums of the files below a folder, one line each.
+std::string Checksums(const fs::path& folder) {
+  return kv::test::RunCommand("cd '" + folder.string() + "/' && find -L . -type f | sort | xargs md5sum");
+}
+
+TEST_F(AppResManagerProcess, AnOccasionRenamedInTheAuthoringPageIsSavedIntoTheUsersData) {
+  if (!kv::test::HaveCommand("unzip")) GTEST_SKIP() << "unzip is needed";
+  kv::SettingsStore registry(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
+  registry.SetString({"Software", "Orlenhaus", "Kolvane Lunavel 2008", "Settings"}, "ST", "1");
+  const fs::path installed = dir_ / "bin" / "Occasions";
+  const std::string shipped = Checksums(installed);
+  ASSERT_FALSE(shipped.empty());
+  ASSERT_TRUE(Start("first.txt")) << kv::test::ReadFile(dir_ / "first.txt");
+  const auto sheet = OpenManager();
+  ASSERT_TRUE(sheet) << kv::test::ReadFile(log_);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  auto at = [&](int x, int y) { return QPoint(sheet->x() + x, sheet->y() + y); };
+  // The page's tab, the root "Anlässe", the first occasion of the list ("Geburtstag").
+  ClickAt(at(kOccTab.x(), kOccTab.y()));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Grab("occ-1-page");
+  ClickAt(at(kOccRoot.x(), kOccRoot.y()));
+  ClickAt(at(kOccFirstItem.x(), kOccFirstItem.y()));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Grab("occ-2-occasion");
+  // Its name in the panel below, then "Speichern" of the bar.
+  ClickAt(at(kOccName.x(), kOccName.y()));
+  Xdo("key --clearmodifiers ctrl+a type --delay 40 'Geburtstag und Feier'");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ClickAt(at(kOccSave.x(), kOccSave.y()));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Grab("occ-3-saved");
+  const fs::path copy = dir_ / "home" / "data" / "Orlenhaus" / "Kolvane Lunavel 2008" / "Occasions" / "geburtstag.zip";
+  const auto saving = std::chrono::steady_clock::now();
+  while (!fs::exists(copy) && ElapsedMs(saving) < 10000) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(fs::exists(copy)) << "no occasion in the user's data";
+  ClickAt(at(635, 591));
+  Stop();
+
+  EXPECT_NE(kv::test::RunCommand("unzip -tq '" + copy.string() + "'").find("No errors"), std::string::npos);
+  EXPECT_NE(kv::test::RunCommand("unzip -p '" + copy.string() + "' index.xml").find("name=\"Geburtstag und Feier\""),
+            std::string::npos);
+  EXPECT_EQ(Checksums(installed), shipped) << "the installed occasions were written";
+  // After a restart the program reads the user's copy: the page lists it by its new name.
+  ASSERT_TRUE(Start("second.txt")) << kv::test::ReadFile(dir_ / "second.txt");
+  // A busy machine may show the menu late after a start: one more try.
+  auto again = OpenManager();
+  if (!again) {
+    Xdo("key --clearmodifiers Escape");
+    again = OpenManager();
+  }
+  ASSERT_TRUE(again) << kv::test::ReadFile(log_);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ClickAt(at(kOccTab.x(), kOccTab.y()));
+  ClickAt(at(kOccRoot.x(), kOccRoot.y()));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Grab("occ-4-restarted");
+  Stop();
+  EXPECT_NE(kv::test::RunCommand("unzip -p '" + copy.string() + "' index.xml").find("Geburtstag und Feier"),
+            std::string::npos);
 }
 
 }  // namespace

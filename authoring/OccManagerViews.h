@@ -1,0 +1,82 @@
+#pragma once
+// The right half of the occasion manager: the list of the selected tree node's children
+// (occasions, their project types, a type's categories) and below it the details pane,
+// which shows the panel of the selected occasion.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "authoring/OccManagerWnd.h"
+#include "authoring/OccasionPropertiesDialog.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/ImageList.h"
+#include "ui/ManagerPanes.h"
+
+class COccManagerListView : public CListView {
+  DECLARE_DYNCREATE(COccManagerListView)
+
+ public:
+  COccManagerListView();
+  ~COccManagerListView() override;
+
+  // Shows the children of `node` (null: the root's occasions).
+  LRESULT FillList(void* node);
+  LRESULT RefreshItem(void* object);
+  void* GetCurrentNode() const { return m_pCurrent; }
+  // The objects of the rows, in row order.
+  std::vector<void*> RowObjects() const;
+
+  BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) override;
+
+ protected:
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  int OnCreate(LPCREATESTRUCT cs) override;
+  void OnDestroy() override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+ private:
+  void SendFrame(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+  void WriteStatus();
+  void OnOpen();
+  void OnCreateDatFile();
+  void OnThumbnailSettings();
+  void OnSort();
+  void OnMoveCommand();
+
+  void* m_pCurrent = nullptr;  // not owned: an occasion or a project-type entry
+  bool m_bFilled = false;
+  kv::ManagerThumbSettings m_settings;
+  std::unique_ptr<CImageList> m_icons;
+};
+
+class COccManagerDetailsView : public CView {
+  DECLARE_DYNCREATE(COccManagerDetailsView)
+
+ public:
+  COccManagerDetailsView();
+  ~COccManagerDetailsView() override;
+
+  // Kind 5 shows the occasion's panel, 0 hides it; `discard` drops the pending edits of
+  // the occasion shown before instead of applying them.
+  LRESULT ShowDetails(int kind, void* object, bool discard);
+  int GetCurrentKind() const { return m_nKind; }
+  COccasionPropertiesDialog& GetOccasionPanel() { return m_occasionPanel; }
+  bool IsPanelShown() const { return m_pPanel != nullptr; }
+
+  BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) override;
+
+ protected:
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  void OnSize(UINT type, int cx, int cy) override;
+  void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
+  void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
+
+ private:
+  void Layout();
+
+  COccasionPropertiesDialog m_occasionPanel;
+  CWnd* m_pPanel = nullptr;
+  int m_nKind = kOmDetailsNone;
+  CSize m_contentSize;
+  bool m_bLayingOut = false;
+};

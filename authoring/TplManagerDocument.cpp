@@ -1,0 +1,3 @@
+#include "authoring/TplManagerDocument.h"
+
+IMPLEMENT_DYNCREATE(CTplManagerDocument, CDocument)
