@@ -1,11 +1,13 @@
 #include "platform/Camera.h"
 
+#include <dlfcn.h>
 #include <gphoto2/gphoto2.h>
 #include <strings.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 
 namespace kv::camera {
@@ -47,6 +49,23 @@ std::string FileBytes(CameraFile* file) {
   return std::string(data, size);
 }
 
+// libgphoto2 loads every camera and port driver for each detection and unloads it
+// afterwards. They are loaded once here and stay for the run, so that later detections
+// find them in memory and what they keep is accounted to them.
+void KeepDriversLoaded() {
+  static const bool loaded = [] {
+    for (const char* variable : {"CAMLIBS", "IOLIBS"}) {
+      const char* own = std::getenv(variable);
+      const std::string folder = own && *own ? own : std::string(variable[0] == 'C' ? KV_GPHOTO2_CAMLIBS : KV_GPHOTO2_IOLIBS);
+      std::error_code ec;
+      for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.path().extension() == ".so") dlopen(entry.path().c_str(), RTLD_LAZY | RTLD_NODELETE);
+    }
+    return true;
+  }();
+  (void)loaded;
+}
+
 constexpr int kMaxFolderDepth = 16;
 constexpr uint64_t kMaxThumbnailSource = uint64_t(8) << 20;
 
@@ -84,6 +103,7 @@ int Context::CancelRequested(void*, void* data) {
 bool ListCameras(Context& context, std::vector<CameraInfo>& cameras) {
   cameras.clear();
   if (!context.IsValid()) return false;
+  KeepDriversLoaded();
   CameraList* list = nullptr;
   if (gp_list_new(&list) < GP_OK) return false;
   const int found = gp_camera_autodetect(list, Ctx(context));
@@ -107,6 +127,7 @@ Camera::~Camera() {
 
 std::unique_ptr<Camera> Camera::Open(Context& context, const CameraInfo& info) {
   if (!context.IsValid()) return nullptr;
+  KeepDriversLoaded();
   ::Camera* camera = nullptr;
   if (gp_camera_new(&camera) < GP_OK) return nullptr;
   bool ok = false;
