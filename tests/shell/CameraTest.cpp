@@ -54,7 +54,11 @@ HRESULT GoOn(long, long, void* counter) {
 // Chooses picture `row` in the pictures dialog when it shows.
 void ChoosePictureWhenAsked(int row, std::vector<std::string>* shown = nullptr) {
   kv::uitest::WhenModal([row, shown] {
-    auto* dialog = dynamic_cast<CCameraPicturesDlg*>(CWnd::GetActiveWindow());
+    CCameraPicturesDlg* dialog = nullptr;
+    kv::uitest::WaitFor([&dialog] {
+      dialog = dynamic_cast<CCameraPicturesDlg*>(CWnd::GetActiveWindow());
+      return dialog != nullptr;
+    });
     ASSERT_NE(dialog, nullptr);
     auto* list = dynamic_cast<CListCtrl*>(dialog->GetDlgItem(IDC_CAMERA_PICTURES));
     ASSERT_NE(list, nullptr);
