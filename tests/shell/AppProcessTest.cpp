@@ -4382,6 +4382,17 @@ constexpr QRgb kAlbumButtonFace = qRgb(0xE9, 0xEC, 0xF0);
 // Left edges of the faces (no text there), and the centre of "Scannen".
 constexpr int kNewButtonX = 8 + 3, kScanButtonEdgeX = 146 + 3, kScanButtonX = 146 + 33;
 
+// How many pixels of every fourth row and column of `view` differ between `first` and
+// the screenshot `after` and have a colour that `counts`.
+int ChangedPixels(const QImage& first, const fs::path& after, const QRect& view, bool (*counts)(QRgb)) {
+  const QImage now = QImage(QString::fromStdString(after.string())).convertToFormat(QImage::Format_RGB32);
+  int changed = 0;
+  for (int y = view.top(); y < view.bottom(); y += 4)
+    for (int x = view.left(); x < view.right(); x += 4)
+      if (now.pixel(x, y) != first.pixel(x, y) && counts(now.pixel(x, y))) ++changed;
+  return changed;
+}
+
 // The screen row of the album buttons: the middle of the first face below the lists at
 // the left edge of "Neu" (the page buttons further down have the same face).
 int AlbumButtonRow(const QImage& screen, const Geometry& window) {
@@ -4443,11 +4454,7 @@ TEST_F(AppProcess, TheScanButtonOfProjectEditingPutsAScannedPictureOntoTheSide) 
   WaitForScreen(
       x.Display(), after,
       [&] {
-        const QImage now = QImage(QString::fromStdString(after.string())).convertToFormat(QImage::Format_RGB32);
-        changed = 0;
-        for (int y = view.top(); y < view.bottom(); y += 4)
-          for (int x2 = view.left(); x2 < view.right(); x2 += 4)
-            if (now.pixel(x2, y) != first.pixel(x2, y) && qRed(now.pixel(x2, y)) < 200) ++changed;
+        changed = ChangedPixels(first, after, view, [](QRgb c) { return qRed(c) < 200; });
         return changed > 500;
       },
       20000);
@@ -4508,12 +4515,7 @@ TEST_F(AppProcess, ACameraPictureChosenThroughTheCameraAlbumLandsOnTheSide) {
   WaitForScreen(
       x.Display(), after,
       [&] {
-        const QImage now = QImage(QString::fromStdString(after.string())).convertToFormat(QImage::Format_RGB32);
-        changed = 0;
-        for (int y = view.top(); y < view.bottom(); y += 4)
-          for (int x2 = view.left(); x2 < view.right(); x2 += 4)
-            if (now.pixel(x2, y) != first.pixel(x2, y) && qRed(now.pixel(x2, y)) > 150 && qGreen(now.pixel(x2, y)) < 110)
-              ++changed;
+        changed = ChangedPixels(first, after, view, [](QRgb c) { return qRed(c) > 150 && qGreen(c) < 110; });
         return changed > 20;
       },
       20000);
