@@ -414,6 +414,10 @@ HRESULT Acquire(CWnd* parent, long flags, kv::camera::Context* devMgr, const kv:
   WriteLog("WIA: Start the transfer of the selected items count = %d\n", int(selected.size()));
   const WiaFormat wanted = toFile && !format ? WiaFormat::kBmp : format ? *format : WiaFormat::kNone;
   devMgr->SetCancelCounter(dialog ? &dialog->CancelCounter() : nullptr);
+  // The windows go on painting during the transfer but take no input, so that nothing
+  // starts a second transfer or changes the side meanwhile; the progress dialog stays usable.
+  const bool disable = parent && parent->GetSafeHwnd() && parent->IsWindowEnabled();
+  if (disable) parent->EnableWindow(FALSE);
   HRESULT result = kS_OK;
   for (int index : selected) {
     if (index < 0 || size_t(index) >= pictures.size()) continue;
@@ -450,6 +454,7 @@ HRESULT Acquire(CWnd* parent, long flags, kv::camera::Context* devMgr, const kv:
       }
     }
   }
+  if (disable) parent->EnableWindow(TRUE);
   devMgr->SetCancelCounter(nullptr);
   return result;
 }

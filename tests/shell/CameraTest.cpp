@@ -205,8 +205,12 @@ TEST(CameraTransfer, BitmapsAreCompletedFromTheBytesThatArrived) {
 
 TEST(CameraTransfer, CancelTurnsTheButtonAtOnceAndStopsAtTheNextReport) {
   EXPECT_EQ(ShowTransferProgress(kStatusFromDevice, 10, nullptr), kE_POINTER);
+  // The dialog's owner takes no input during a transfer; the dialog still does.
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, nullptr, "Kolvane", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0));
+  owner.EnableWindow(FALSE);
   {
-    CProgressDlg dialog(nullptr);
+    CProgressDlg dialog(&owner);
     ASSERT_NE(dialog.GetSafeHwnd(), nullptr);
     EXPECT_EQ(ShowTransferProgress(kStatusFromDevice | kStatusToClient, 10, &dialog), kE_INVALIDARG);
     EXPECT_EQ(ShowTransferProgress(kStatusToClient, 40, &dialog), kS_OK);
