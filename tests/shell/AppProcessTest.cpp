@@ -309,7 +309,7 @@ TEST_F(AppProcess, RunsFromSplashToMainWindowOnAnXServerAndShutsDownInOrderWhenC
   const std::vector<std::string> expected = {
       "instance lock",   "undo manager",   "resampling library", "holiday manager", "sudoku manager", "calendar word lists",
       "plug-in host",    "print manager",  "object manager",     "interface manager", "skin manager",
-      "memory manager",  "user manager",  "shape manager",  "online update", "export manager", "template creation settings", "device manager", "job queue"};
+      "memory manager", "camera manager",  "user manager",  "shape manager",  "online update", "export manager", "template creation settings", "device manager", "job queue"};
   EXPECT_EQ(ShutDownSteps(log), expected) << log;
 }
 
