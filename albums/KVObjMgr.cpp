@@ -20,6 +20,7 @@
 #include "document/KVCategory.h"
 #include "document/KVCategoryList.h"
 #include "document/TemplateAlbum.h"
+#include "foundation/WIAMgr.h"
 #include "foundation/Crc32Static.h"
 #include "foundation/ExtMgr.h"
 #include "foundation/PictureFileInfo.h"
@@ -629,7 +630,7 @@ void CKVObjMgr::LoadSpecialAlbums(CResType* type) {
       hdd(39);
       type->SetUsbAlbum(titled(61050));
       type->SetTwainAlbum(titled(61052));
-      // No WIA acquisition exists here, so there is no WIA album.
+      if (CWIAMgr::IsWiaAvailable()) type->SetWiaAlbum(titled(61051));
       type->SetScannerAlbum(titled(61053));
       type->SetInternetAlbum(titled(61054));
       break;

@@ -22,6 +22,7 @@
 #include "document/PrjMgr.h"
 #include "foundation/EffMgr.h"
 #include "foundation/ExtMgr.h"
+#include "foundation/WIAMgr.h"
 #include "foundation/Helpers.h"
 #include "foundation/Ini.h"
 #include "foundation/JobQueue.h"
@@ -256,7 +257,9 @@ bool CPavrinoApp::InitInstance() {
   m_pMemMgr = std::make_unique<CMemMgr>();
   m_pMemMgr->Init();
   WriteLog("Start-up: memory manager\n");
-  // The WIA manager joins here once picture acquisition exists.
+  m_pWIAMgr = std::make_unique<CWIAMgr>();
+  m_pWIAMgr->CreateDevMgr();
+  WriteLog("Start-up: camera manager\n");
   m_pUserMgr = std::make_unique<CUserMgr>();
   m_pUserMgr->LoadSettings();
   m_pUserMgr->Init();
@@ -513,7 +516,10 @@ int CPavrinoApp::ExitInstance() {
     m_pMemMgr.reset();
     note("memory manager");
   }
-  // The WIA manager leaves here once it exists.
+  if (m_pWIAMgr) {
+    m_pWIAMgr.reset();
+    note("camera manager");
+  }
   if (m_pUserMgr) {
     m_pUserMgr->SaveSettings();
     m_pUserMgr.reset();

@@ -29,6 +29,7 @@ class CSpellCheckerMgr;
 class CHolidayManager;
 class CSudokuManager;
 class CTwainMgr;
+class CWIAMgr;
 class CInterfaceMgr;
 class CKVCategory;
 class CKVDictionaryMgr;
@@ -141,6 +142,7 @@ class CPavrinoApp {
   // Managers, each null until created.
   std::unique_ptr<CMThreadedJobQMgr> m_pJobQMgr;
   std::unique_ptr<CMemMgr> m_pMemMgr;
+  std::unique_ptr<CWIAMgr> m_pWIAMgr;
   std::unique_ptr<CExtMgr> m_pExtMgr;
   std::unique_ptr<CEffMgr> m_pEffMgr;
   std::unique_ptr<CPrjMgr> m_pPrjMgr;

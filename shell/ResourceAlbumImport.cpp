@@ -39,6 +39,7 @@
 #include "shell/MainWnd.h"
 #include "shell/TemplatesView.h"
 #include "shell/TwainMgr.h"
+#include "shell/WiaAcquire.h"
 #include "ui/BrowseFileDlg.h"
 #include "ui/ShellFolders.h"
 #include "ui/XMLProgressCtrl.h"
@@ -302,6 +303,40 @@ void ImportFromRemovableVolume(CResType& type) {
   }
 }
 
+// A camera through the camera library: one chosen picture, kept as a file of the type's
+// picture folder with its own file type, then placed like a picture from the disk.
+void ImportFromCamera(CResType& type) {
+  enum : unsigned { kCameraReadFailed = 186, kCameraSaveFailed = 61523 };
+  CMainWnd* main = ImportMain();
+  WiaWrap::WiaFormat format = WiaWrap::WiaFormat::kNone;
+  long count = 0;
+  std::vector<std::string> streams;
+  const WiaWrap::HRESULT hr = WiaWrap::WiaGetImage(main, 0, WiaWrap::kSinglePicture, 0,
+                                                   g_pWIAMgr ? g_pWIAMgr->GetDevMgr() : nullptr, nullptr, nullptr,
+                                                   nullptr, &format, &count, &streams);
+  if (WiaWrap::Failed(hr)) {
+    kv::ShowMessage(kCameraReadFailed, kv::MB_OK | kv::MB_ICONERROR);
+    return;
+  }
+  for (const std::string& stream : streams) {
+    if (stream.empty()) continue;
+    const std::filesystem::path path = type.GetNewImagePath(WiaWrap::FormatExtension(format));
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (path.empty() || !out.write(stream.data(), std::streamsize(stream.size())) || !out.flush()) {
+      kv::ShowMessage(kCameraSaveFailed, kv::MB_OK | kv::MB_ICONWARNING);
+      return;
+    }
+    out.close();
+    if (type.GetId() == kImportPhoto) {
+      auto item = std::make_unique<CPictureKVObj>(path.string());
+      item->SetPersistent(false);
+      PlacePhoto(std::move(item), true);
+    } else {
+      PlaceBackground(path.string(), true);
+    }
+  }
+}
+
 // After a source album acted, the album list goes back to an ordinary album.
 void ArmSourceAlbumTimer() {
   CMainWnd* main = ImportMain();
@@ -385,16 +420,19 @@ void OnResourceAlbumSelected(CKVAlbum* album) {
   const bool fromScanner = photoOrBackground && (album == type->GetSpecialAlbum(CResType::kScanner) ||
                                                  album == type->GetSpecialAlbum(CResType::kTwain));
   const bool fromCamera = photoOrBackground && album == type->GetSpecialAlbum(CResType::kUsb);
+  const bool fromWia = photoOrBackground && album == type->GetSpecialAlbum(CResType::kWia);
   if (fromDisk)
     ImportFromDisk(*type, *album);
   else if (fromScanner && !suppress)
     ImportFromScanner(*type);
   else if (fromCamera && !suppress)
     ImportFromRemovableVolume(*type);
+  else if (fromWia && !suppress)
+    ImportFromCamera(*type);
   // Every way out leaves the flag clear, and a source album does not stay chosen, also
   // when its handling stopped early or was skipped.
   suppress = false;
-  if (fromDisk || fromScanner || fromCamera) ArmSourceAlbumTimer();
+  if (fromDisk || fromScanner || fromCamera || fromWia) ArmSourceAlbumTimer();
 }
 
 }  // namespace kv::shell

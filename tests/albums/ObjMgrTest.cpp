@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "albums/AlbumKinds.h"
 #include "albums/KVObjMgr.h"
 #include "albums/TextAlbum.h"
+#include "foundation/WIAMgr.h"
 #include "foundation/ZipArchive.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
@@ -277,5 +280,31 @@ TEST(ObjMgrTest, SpecialAlbumsComeBeforeTheOrdinaryOnes) {
   mgr.GetTypeAlbums(mgr.FindResType(12), list, 2);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_NE(dynamic_cast<CVirtualHDDAlbum*>(list.front()), nullptr);
+}
+TEST(ObjMgrTest, PhotosAndBackgroundsOfferTheCameraOnlyWhenCamerasCanBeReached) {
+  TempDir dir;
+  kv::SettingsStore settings(dir / "settings");
+  for (const char* value : {"PictureInstallType", "BackgroundInstallType", "TextInstallType", "ClipartInstallType"})
+    settings.WriteProfileInt("Settings", value, 0);
+  settings.WriteProfileString("Settings", "PictureDataPath", (dir / "Fotos").string());
+  CWIAMgr cameras;
+  ASSERT_TRUE(cameras.CreateDevMgr());
+  CKVObjMgr mgr(&settings);
+  ASSERT_TRUE(mgr.LoadResTypes());
+  struct Case {
+    int type;
+    bool offered;
+  };
+  for (const Case& c : {Case{0, true}, Case{6, true}, Case{3, false}, Case{12, false}}) {
+    SCOPED_TRACE(c.type);
+    std::list<CKVAlbum*> list;
+    mgr.GetTypeAlbums(mgr.FindResType(c.type), list, 2);
+    std::vector<std::string> titles;
+    for (const CKVAlbum* a : list) titles.push_back(a->GetTitle());
+    const auto camera = std::find(titles.begin(), titles.end(), "- von DigiCam (WIA) -");
+    ASSERT_FALSE(titles.empty());
+    ASSERT_EQ(camera != titles.end(), c.offered);
+    if (c.offered) EXPECT_EQ(*(camera + 1), "- von Scanner -");
+  }
 }
 }  // namespace

@@ -6,6 +6,7 @@
 // sides undoably.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <list>
@@ -22,8 +23,10 @@
 #include "document/PrjType.h"
 #include "document/XmlPage.h"
 #include "document/XmlSheet.h"
+#include "foundation/WIAMgr.h"
 #include "pageobjects/DrawPicture.h"
 #include "platform/MessageBox.h"
+#include "platform/ui/ListCtrl.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/UiTest.h"
 #include "ui/BrowseFileDlg.h"
@@ -34,6 +37,7 @@
 #include "shell/ResourceAlbumImport.h"
 #include "shell/SideCommands.h"
 #include "shell/TemplatesView.h"
+#include "shell/WiaAcquire.h"
 #include "tests/albums/PictureTestSupport.h"
 #include "tests/shell/MainWndFixture.h"
 #include "undo/UndoManager.h"
@@ -418,6 +422,70 @@ TEST_F(AlbumItemPaneTest, AHardDiskPhotoGoesOntoTheSideOrIntoTheSelectedPicture)
   EXPECT_EQ(side->GetObjectList().size(), before + 1);
   ASSERT_NE(placed->GetItem(), nullptr);
   EXPECT_EQ(placed->GetItem()->GetPixelSize(), CSize(160, 120));
+}
+
+// With cameras reachable, "- von DigiCam (WIA) -" of the photo albums lists the folder
+// camera's pictures; the chosen one is kept as a file of the photo folder with its own
+// file type and lands on the side as a new picture.
+class CameraAlbumTest : public AlbumItemPaneTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(cameras_.CreateDevMgr());
+    AlbumItemPaneTest::SetUp();
+  }
+  void TearDown() override {
+    ::unsetenv("KV_CAMERA_FOLDERS");
+    AlbumItemPaneTest::TearDown();
+  }
+  CWIAMgr cameras_;
+};
+
+TEST_F(CameraAlbumTest, AChosenCameraPictureLandsOnTheSide) {
+  CXmlProject* project = EditCard();
+  ASSERT_NE(project, nullptr);
+  const std::filesystem::path card = dir_ / "card";
+  std::filesystem::create_directories(card);
+  std::filesystem::copy_file(std::filesystem::path(KV_FIXTURES) / "eigenes_foto.jpg", card / "IMG_0001.jpg");
+  ::setenv("KV_CAMERA_FOLDERS", card.c_str(), 1);
+  CResType* photos = objects_->FindResType(0);
+  CCategWnd* categ = CCategWnd::OfGroup(*main_, CMainWnd::kGroupEditProject);
+  ASSERT_TRUE(photos && categ);
+  ASSERT_TRUE(categ->FillResourceTypes(photos, nullptr));
+  kv::PumpUiEvents();
+  CXMLListCtrl* albums = categ->GetAlbumListBox();
+  int cameraRow = -1;
+  for (int i = 0; i < albums->GetItemCount(); ++i)
+    if (albums->GetItemText(i, 0) == "- von DigiCam (WIA) -") cameraRow = i;
+  ASSERT_GE(cameraRow, 0);
+  std::vector<std::string> offered;
+  kv::uitest::WhenModal([&offered] {
+    CCameraPicturesDlg* dialog = nullptr;
+    kv::uitest::WaitFor([&dialog] {
+      dialog = dynamic_cast<CCameraPicturesDlg*>(CWnd::GetActiveWindow());
+      return dialog != nullptr;
+    });
+    if (!dialog) {
+      CWnd* active = CWnd::GetActiveWindow();
+      ADD_FAILURE() << "no picture choice: " << (active ? active->GetWindowText() : std::string("none"));
+      if (active) active->SendMessage(WM_COMMAND, IDCANCEL);
+      return;
+    }
+    auto* list = dynamic_cast<CListCtrl*>(dialog->GetDlgItem(IDC_CAMERA_PICTURES));
+    for (int i = 0; list && i < list->GetItemCount(); ++i) offered.push_back(list->GetItemText(i, 0));
+    dialog->SendMessage(WM_COMMAND, IDOK);
+  });
+  CXmlSheet* side = project->GetCurrentSheet();
+  const size_t before = side->GetObjectList().size();
+  albums->SetItemState(cameraRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  kv::PumpUiEvents();
+  EXPECT_EQ(offered, std::vector<std::string>{"IMG_0001.jpg"});
+  ASSERT_EQ(side->GetObjectList().size(), before + 1);
+  auto* placed = dynamic_cast<CDrawPicture*>(side->GetObjectList().back().get());
+  ASSERT_NE(placed, nullptr);
+  ASSERT_NE(placed->GetItem(), nullptr);
+  EXPECT_EQ(placed->GetItem()->GetPixelSize(), CSize(400, 300));
+  const std::filesystem::path kept = photos->GetNewImagePath("jpg").parent_path() / "image0.jpg";
+  EXPECT_EQ(kv::test::ReadFile(kept), kv::test::ReadFile(card / "IMG_0001.jpg"));
 }
 
 }  // namespace

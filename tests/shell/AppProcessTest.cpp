@@ -309,7 +309,7 @@ TEST_F(AppProcess, RunsFromSplashToMainWindowOnAnXServerAndShutsDownInOrderWhenC
   const std::vector<std::string> expected = {
       "instance lock",   "undo manager",   "resampling library", "holiday manager", "sudoku manager", "calendar word lists",
       "plug-in host",    "print manager",  "object manager",     "interface manager", "skin manager",
-      "memory manager",  "user manager",  "shape manager",  "online update", "export manager", "template creation settings", "device manager", "job queue"};
+      "memory manager", "camera manager",  "user manager",  "shape manager",  "online update", "export manager", "template creation settings", "device manager", "job queue"};
   EXPECT_EQ(ShutDownSteps(log), expected) << log;
 }
 
@@ -4620,6 +4620,17 @@ constexpr QRgb kAlbumButtonFace = qRgb(0xE9, 0xEC, 0xF0);
 // Left edges of the faces (no text there), and the centre of "Scannen".
 constexpr int kNewButtonX = 8 + 3, kScanButtonEdgeX = 146 + 3, kScanButtonX = 146 + 33;
 
+// How many pixels of every fourth row and column of `view` differ between `first` and
+// the screenshot `after` and have a colour that `counts`.
+int ChangedPixels(const QImage& first, const fs::path& after, const QRect& view, bool (*counts)(QRgb)) {
+  const QImage now = QImage(QString::fromStdString(after.string())).convertToFormat(QImage::Format_RGB32);
+  int changed = 0;
+  for (int y = view.top(); y < view.bottom(); y += 4)
+    for (int x = view.left(); x < view.right(); x += 4)
+      if (now.pixel(x, y) != first.pixel(x, y) && counts(now.pixel(x, y))) ++changed;
+  return changed;
+}
+
 // The screen row of the album buttons: the middle of the first face below the lists at
 // the left edge of "Neu" (the page buttons further down have the same face).
 int AlbumButtonRow(const QImage& screen, const Geometry& window) {
@@ -4681,16 +4692,72 @@ TEST_F(AppProcess, TheScanButtonOfProjectEditingPutsAScannedPictureOntoTheSide) 
   WaitForScreen(
       x.Display(), after,
       [&] {
-        const QImage now = QImage(QString::fromStdString(after.string())).convertToFormat(QImage::Format_RGB32);
-        changed = 0;
-        for (int y = view.top(); y < view.bottom(); y += 4)
-          for (int x2 = view.left(); x2 < view.right(); x2 += 4)
-            if (now.pixel(x2, y) != first.pixel(x2, y) && qRed(now.pixel(x2, y)) < 200) ++changed;
+        changed = ChangedPixels(first, after, view, [](QRgb c) { return qRed(c) < 200; });
         return changed > 500;
       },
       20000);
   EXPECT_GT(changed, 500) << "the side does not show the scanned picture";
 
+  ::kill(pid, SIGTERM);
+  const auto code = Finish(pid, kStartTimeoutMs);
+  ASSERT_TRUE(code.has_value()) << "the program did not end";
+  EXPECT_EQ(*code, 0);
+}
+
+// A camera in the running program: the photo albums' "- von DigiCam (WIA) -" offers the
+// pictures of the folder camera; the chosen one lands on the side.
+TEST_F(AppProcess, ACameraPictureChosenThroughTheCameraAlbumLandsOnTheSide) {
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  const VirtualDisplay& x = *x_;
+  const fs::path card = dir_ / "card";
+  fs::create_directories(card);
+  fs::copy_file(fs::path(KV_FIXTURES) / "eigenes_foto.jpg", card / "IMG_0001.jpg");
+  env_["KV_CAMERA_FOLDERS"] = card.string();
+  const fs::path project = dir_ / "Leer.kvp";
+  ASSERT_TRUE(SaveProjectWithRects(project, [](const CSize&) { return ColouredRects{}; }));
+  const fs::path artefacts = ArtefactFolder();
+  fs::create_directories(artefacts);
+  const pid_t pid = Start({"-log", project.string()}, "kolvane.txt");
+  ASSERT_TRUE(WaitForLog(pid, "Start-up: main window shown")) << kv::test::ReadFile(log_);
+  const auto window = WaitForMainWindow(x.Display(), [](const Geometry& g) { return g.width > 800; });
+  ASSERT_TRUE(window);
+  const fs::path before = artefacts / "camera-before.png";
+  int row = -1;
+  ASSERT_TRUE(WaitForScreen(x.Display(), before, [&] {
+    const QImage screen(QString::fromStdString(before.string()));
+    row = AlbumButtonRow(screen, *window);
+    return row > 0;
+  }));
+  // The camera entry is the fourth row above "Neu" in the photo albums' list.
+  const std::vector<std::string> known = VisibleWindows(x.Display(), ".*");
+  kv::test::RunCommand("DISPLAY=" + x.Display() + " xdotool mousemove " + std::to_string(window->x + 60) + " " +
+                       std::to_string(row - 116) + " click 1");
+  const std::string dialog = WaitForNewWindow(x.Display(), "^Bilder von der Kamera$", known, 60000);
+  ASSERT_FALSE(dialog.empty()) << "the camera entry offers no pictures\n" << kv::test::ReadFile(log_);
+  Screenshot(x.Display(), artefacts / "camera-pictures.png", 10, 10, 5000);
+  // The only picture is chosen already; the default button takes it.
+  kv::test::RunCommand("DISPLAY=" + x.Display() + " xdotool windowfocus --sync " + dialog + " key Return");
+  fs::path stored;
+  for (int i = 0; i < 100 && stored.empty(); ++i) {
+    for (const auto& entry : fs::recursive_directory_iterator(dir_ / "home"))
+      if (entry.path().filename() == "image0.jpg") stored = entry.path();
+    if (stored.empty()) ::usleep(100000);
+  }
+  ASSERT_FALSE(stored.empty()) << "the camera picture was not kept as a file";
+  EXPECT_EQ(kv::test::ReadFile(stored), kv::test::ReadFile(card / "IMG_0001.jpg"));
+  // The side shows the photo: its red disc turns pixels of the white side red.
+  const QImage first = QImage(QString::fromStdString(before.string())).convertToFormat(QImage::Format_RGB32);
+  const fs::path after = artefacts / "camera-after.png";
+  const QRect view(window->x + 300, window->y + 100, window->width - 400, window->height - 250);
+  int changed = 0;
+  WaitForScreen(
+      x.Display(), after,
+      [&] {
+        changed = ChangedPixels(first, after, view, [](QRgb c) { return qRed(c) > 150 && qGreen(c) < 110; });
+        return changed > 20;
+      },
+      20000);
+  EXPECT_GT(changed, 20) << "the side does not show the camera picture";
   ::kill(pid, SIGTERM);
   const auto code = Finish(pid, kStartTimeoutMs);
   ASSERT_TRUE(code.has_value()) << "the program did not end";

@@ -53,7 +53,7 @@ const char* const kGoodIndex = R"(<?xml version="1.0" encoding="UTF-8"?>
 const std::vector<std::string> kFullShutDown = {
     "instance lock",     "undo manager",   "resampling library", "holiday manager", "sudoku manager", "calendar word lists",
     "plug-in host",      "print manager",  "object manager",     "interface manager", "skin manager",
-    "memory manager",    "user manager",    "shape manager",  "online update", "export manager", "template creation settings", "device manager", "job queue"};
+    "memory manager", "camera manager",    "user manager",    "shape manager",  "online update", "export manager", "template creation settings", "device manager", "job queue"};
 
 class AppStartup : public ::testing::Test {
  protected:
@@ -280,16 +280,16 @@ TEST_F(AppStartup, AProjectFileThatCannotBeReadIsReportedAndStartUpGoesOn) {
 // Each step that can end start-up, with what it says and what shut-down then deletes.
 TEST_F(AppStartup, EachFailingStepEndsStartUpAndShutDownDeletesOnlyWhatWasMade) {
   const std::vector<std::string> upToSkinManager = {"calendar word lists", "plug-in host",   "object manager",
-                                                    "skin manager",        "memory manager", "user manager", "online update", "export manager", "template creation settings",
+                                                    "skin manager",        "memory manager", "camera manager", "user manager", "online update", "export manager", "template creation settings",
                                                     "device manager",      "job queue"};
   const std::vector<std::string> upToSkinIndex = {"undo manager",   "holiday manager", "sudoku manager",   "calendar word lists",
                                                   "plug-in host",   "object manager",    "interface manager",
-                                                  "skin manager",   "memory manager",    "user manager",    "online update", "export manager", "template creation settings",
+                                                  "skin manager",   "memory manager", "camera manager",    "user manager",    "online update", "export manager", "template creation settings",
                                                   "device manager", "job queue"};
   const std::vector<std::string> upToScreen = {"undo manager",      "resampling library", "holiday manager", "sudoku manager",
                                                "calendar word lists", "plug-in host",     "print manager",
                                                "object manager",
-                                               "interface manager", "skin manager",       "memory manager",
+                                               "interface manager", "skin manager",       "memory manager", "camera manager",
                                                "user manager",
                                                "shape manager",     "online update", "export manager", "template creation settings",
                                                "device manager",    "job queue"};
