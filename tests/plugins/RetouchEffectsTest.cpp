@@ -118,7 +118,8 @@ TEST(RetouchEffects, BlurAndSharpenGiveTheMeanOfTheNeighbourhoodOnEveryPixel) {
     seed = seed * 1664525 + 1013904223;
     return RGB(seed >> 24, (seed >> 16) & 0xFF, (seed >> 8) & 0xFF);
   };
-  for (const auto& [width, height] : {std::pair{37, 23}, std::pair{9, 5}}) {
+  for (const auto& size : {std::pair{37, 23}, std::pair{9, 5}}) {
+    const int width = size.first, height = size.second;
     auto source = kv::test::MakePicture24(width, height, noise);
     auto mean = [&](int x, int y, int radius) {
       int sum[3] = {0, 0, 0};
