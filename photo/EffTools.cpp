@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "foundation/PictureInfo.h"
 #include "pageobjects/PictureOperation.h"
@@ -83,8 +85,48 @@ void ShowStamp(CPictureView* view, const CPoint& point) {
   view->UpdateWindow();
 }
 
-// A closed outline drawn as four-pixel dashes of black and white, shifted by the phase.
-void DrawMarchingOutline(CDC& dc, const std::vector<CPoint>& points, int phase) {
+// The moving outline's stripes: bitmap 741 as 32-bit pixels, top row first; empty when
+// the bitmap is missing or damaged.
+struct Stripes {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+};
+const Stripes& OutlineStripes() {
+  static const Stripes stripes = [] {
+    Stripes s;
+    const std::unique_ptr<CBitmap> bitmap = kv::LoadBitmapResource(741u);
+    if (!bitmap || bitmap->Width() <= 0 || bitmap->Height() <= 0 || bitmap->Width() > 64 || bitmap->Height() > 64)
+      return s;
+    std::vector<uint32_t> pixels(size_t(bitmap->Width()) * size_t(bitmap->Height()));
+    const BITMAPINFOHEADER format{40, bitmap->Width(), -bitmap->Height(), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    if (bitmap->GetDIBits(0, bitmap->Height(), pixels.data(), format) != bitmap->Height()) return s;
+    s.width = bitmap->Width();
+    s.height = bitmap->Height();
+    s.pixels = std::move(pixels);
+    return s;
+  }();
+  return stripes;
+}
+
+// The stripes as a pattern brush whose origin lies at (tick, tick): each tick moves them
+// one pixel along the diagonal. False without the bitmap.
+bool MakeOutlineBrush(int tick, CBrush& brush) {
+  const Stripes& stripes = OutlineStripes();
+  if (stripes.pixels.empty()) return false;
+  const int w = stripes.width, h = stripes.height;
+  // Patterns repeat from device (0, 0): moving the origin is moving the pixels.
+  std::vector<uint32_t> moved(stripes.pixels.size());
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      moved[size_t(y) * w + x] = stripes.pixels[size_t(((y - tick) % h + h) % h) * w + ((x - tick) % w + w) % w];
+  BITMAPINFO info{};
+  info.bmiHeader = BITMAPINFOHEADER{40, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  CBitmap bitmap;
+  return bitmap.CreateFromDib(&info, moved.data()) && brush.CreatePatternBrush(&bitmap);
+}
+
+// Without the stripes: the outline as four-pixel dashes of black and white.
+void DrawDashedOutline(CDC& dc, const std::vector<CPoint>& points, int phase) {
   if (points.size() < 2) return;
   CPen white(PS_SOLID, 1, RGB(255, 255, 255));
   CPen black(PS_SOLID, 1, RGB(0, 0, 0));
@@ -107,6 +149,20 @@ void DrawMarchingOutline(CDC& dc, const std::vector<CPoint>& points, int phase) 
     walked += length;
   }
   dc.SelectObject(old);
+}
+
+// The one-pixel line around the rectangle (right and bottom edge included), or around
+// the ellipse inscribed in it, filled with the brush.
+void FillOutline(CDC& dc, const CRect& r, bool ellipse, CBrush& brush) {
+  CRgn outer, inner, ring;
+  if (ellipse) {
+    outer.CreateEllipticRgn(r.left, r.top, r.right + 1, r.bottom + 1);
+    inner.CreateEllipticRgn(r.left + 1, r.top + 1, r.right, r.bottom);
+  } else {
+    outer.CreateRectRgn(r.left, r.top, r.right + 1, r.bottom + 1);
+    inner.CreateRectRgn(r.left + 1, r.top + 1, r.right, r.bottom);
+  }
+  if (ring.CombineRgn(&outer, &inner, RGN_DIFF) != ERROR_REGION) dc.FillRgn(&ring, &brush);
 }
 
 }  // namespace
@@ -301,24 +357,32 @@ void CSelRgnTool::DrawOutline(CPictureView* view, int tick) const {
   const CPoint scroll = view->GetScrollPosition();
   CRect r = view->PictureRectToView(selection);
   r.OffsetRect(CPoint(0, 0) - scroll);
-  std::vector<CPoint> points;
-  if (m_nMode == 2) {
-    const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
-    const double rx = r.Width() / 2.0, ry = r.Height() / 2.0;
-    const int steps = std::clamp(int((rx + ry) * 2), 16, 720);
-    for (int i = 0; i <= steps; ++i) {
-      const double a = 2 * 3.14159265358979 * i / steps;
-      points.emplace_back(int(std::lround(cx + rx * std::cos(a))), int(std::lround(cy + ry * std::sin(a))));
-    }
+  CBrush stripes;
+  if (MakeOutlineBrush(tick, stripes)) {
+    FillOutline(*dc, r, m_nMode == 2, stripes);
   } else {
-    points = {r.TopLeft(), CPoint(r.right, r.top), r.BottomRight(), CPoint(r.left, r.bottom), r.TopLeft()};
+    std::vector<CPoint> points;
+    if (m_nMode == 2) {
+      const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
+      const double rx = r.Width() / 2.0, ry = r.Height() / 2.0;
+      const int steps = std::clamp(int((rx + ry) * 2), 16, 720);
+      for (int i = 0; i <= steps; ++i) {
+        const double a = 2 * 3.14159265358979 * i / steps;
+        points.emplace_back(int(std::lround(cx + rx * std::cos(a))), int(std::lround(cy + ry * std::sin(a))));
+      }
+    } else {
+      points = {r.TopLeft(), CPoint(r.right, r.top), r.BottomRight(), CPoint(r.left, r.bottom), r.TopLeft()};
+    }
+    DrawDashedOutline(*dc, points, tick);
   }
-  DrawMarchingOutline(*dc, points, tick);
   if (m_nMode != 0) {
     for (int i = 1; i <= 8; ++i) {
       const CPoint p = view->PictureToView(HandlePoint(selection, i)) - scroll;
       const CRect handle(p.x - 2, p.y - 2, p.x + 3, p.y + 3);
-      dc->FillSolidRect(&handle, (tick / 4) % 2 ? RGB(0, 0, 0) : RGB(255, 255, 255));
+      if (stripes.IsValid())
+        dc->FillRect(&handle, &stripes);
+      else
+        dc->FillSolidRect(&handle, (tick / 4) % 2 ? RGB(0, 0, 0) : RGB(255, 255, 255));
     }
   }
   view->ReleaseDC(dc);

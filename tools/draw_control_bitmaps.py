@@ -31,6 +31,8 @@
 - "RED_EYE_TURQUOISE", "RED_EYE_BROWN", "RED_EYE_GRAY", "RED_EYE_GREEN", "RED_EYE_BLUE"
   (48 x 48): the red-eye effect's colour tiles, an eye with a black pupil in an iris of
   that colour, on the white of the eye and a skin-coloured lid.
+- "741.bmp" (8 x 8): the photo selection's moving outline, diagonal black and white
+  stripes 4 pixels wide, each row shifted by one pixel.
 Plain Python, no libraries; bottom-up bitmaps, 24-bit unless said otherwise.
 """
 import os
@@ -362,6 +364,10 @@ def eye_picture(iris):
     return pixel
 
 
+def marching_stripes(x, y):
+    return (0, 0, 0) if (x + y) % 8 < 4 else (255, 255, 255)
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data", "res")
     write_bmp(os.path.join(folder, "890.bmp"), 30, 15, font_icons)
@@ -379,6 +385,7 @@ def main():
               border_picture(37, 37, ["left", "top", "right", "bottom"]))
     for name, iris in EYE_COLOURS.items():
         write_bmp(os.path.join(folder, "RED_EYE_" + name + ".bmp"), 48, 48, eye_picture(iris))
+    write_bmp(os.path.join(folder, "741.bmp"), 8, 8, marching_stripes)
     for side in ("left", "top", "right", "bottom"):
         write_bmp(os.path.join(folder, side + "_border.bmp"), 24, 29, border_picture(24, 29, [side]))
 

@@ -314,6 +314,58 @@ def drag_cursor(mark):
     return (1, 1), draw
 
 
+def pencil_cursor():
+    # A pencil lying from the upper right down to its tip at the lower left.
+    def draw(c):
+        outlined(c, lambda w: segment(7, 25, 26, 6, w + 6))
+        c.add(segment(9, 23, 24, 8, 6), (240, 190, 60, 255))
+        c.add(segment(24.5, 7.5, 26.5, 5.5, 6.5), ERASER)
+        c.add(segment(22, 10, 23.5, 8.5, 7), (170, 170, 170, 255))
+        c.add(polygon([(2.5, 29.5), (5, 21.5), (10.5, 27)]), (235, 205, 160, 255))
+        c.add(polygon([(2.5, 29.5), (3.6, 26), (6, 28.4)]), BLACK)
+        c.add(polyline([(5, 21.5), (2.5, 29.5), (10.5, 27)], 1.2), BLACK)
+        c.add(polyline([(5, 21.5), (22, 4.5), (27.5, 10), (10.5, 27)], 1.2), BLACK)
+    return (2, 29), draw
+
+
+def stamp_cursor(source_set):
+    # A rubber stamp: round handle, neck, wide foot; the middle of its face is the hot spot.
+    def draw(c):
+        body = [ellipse(16, 7, 5.5, 5), rect(13.5, 10, 18.5, 18), round_rect(6, 17, 26, 24, 2), rect(7, 24, 25, 27)]
+        c.add(lambda x, y: any(t(x, y) for t in body) or round_rect(4.5, 15.5, 27.5, 28.5, 3)(x, y) or
+              ellipse(16, 7, 7, 6.5)(x, y), WHITE)
+        c.add(ellipse(16, 7, 5, 4.5), (150, 95, 60, 255))
+        c.add(rect(14, 10.5, 18, 17.5), (150, 95, 60, 255))
+        c.add(round_rect(6.5, 17.5, 25.5, 23.5, 2), (110, 110, 110, 255))
+        c.add(rect(7.5, 24, 24.5, 26.5), PAINT if source_set else (40, 40, 40, 255))
+        c.add(ring_ellipse(16, 7, 5, 4.5, 1.2), BLACK)
+        c.add(ring_round_rect(6.5, 17.5, 25.5, 23.5, 2, 1.2), BLACK)
+        if not source_set:
+            # Not yet a source to copy from: a small target to click on one.
+            c.add(ellipse(26, 6, 5.5, 5.5), WHITE)
+            c.add(ring_ellipse(26, 6, 4, 4, 1.3), NO_SIGN)
+            c.add(lambda x, y: segment(26, 0.5, 26, 11.5, 1.3)(x, y) or segment(20.5, 6, 31.5, 6, 1.3)(x, y), NO_SIGN)
+    return (16, 25), draw
+
+
+def hand_cursor():
+    # An open hand, palm towards the viewer: four fingers, a thumb, the palm.
+    def draw(c):
+        fingers = [(10, 6, 10, 17), (14, 3.5, 14, 16), (18, 3.5, 18, 16), (22, 6, 22, 17)]
+
+        def hand(w):
+            parts = [segment(x0, y0, x1, y1, 3.2 + w) for (x0, y0, x1, y1) in fingers]
+            parts.append(segment(5, 15, 10, 21, 3.2 + w))
+            parts.append(round_rect(8.5 - w / 2, 13 - w / 2, 23.5 + w / 2, 28 + w / 2, 4))
+            return lambda x, y: any(t(x, y) for t in parts)
+        c.add(hand(3), WHITE)
+        c.add(hand(1.4), BLACK)
+        c.add(hand(0), (255, 224, 190, 255))
+        for (x0, y0, x1, y1) in fingers[1:]:
+            c.add(segment(x0 - 2, 14, x0 - 2, 17, 0.8), BLACK)
+    return (16, 16), draw
+
+
 CURSORS = {
     # dragging album items: no drop, move, copy
     "148": drag_cursor("none"),
@@ -332,6 +384,11 @@ CURSORS = {
     "1007": eraser_cursor(True),
     "655": eyedropper_cursor(),
     "1002": scroll_cursor(),
+    # picture editing: pencil, clone stamp before and after its source is set, hand
+    "804": pencil_cursor(),
+    "803": stamp_cursor(False),
+    "1010": stamp_cursor(True),
+    "1001": hand_cursor(),
     "CURSOR_ZOOM_PLUS": zoom_cursor(True),
     "CURSOR_ZOOM_MINUS": zoom_cursor(False),
     # creating tools: idle and pressed

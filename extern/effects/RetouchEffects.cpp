@@ -1,6 +1,7 @@
 #include "extern/effects/RetouchEffects.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -47,6 +48,7 @@ class Zone {
   int Bottom() const { return std::clamp(int(rect_.bottom), 0, height_); }
   int Left() const { return std::clamp(int(rect_.left), 0, width_); }
   int Right() const { return std::clamp(int(rect_.right), 0, width_); }
+  bool IsEllipse() const { return shape_ == CEffect::kEllipse; }
   bool Contains(int x, int y) const {
     if (x < rect_.left || x >= rect_.right || y < rect_.top || y >= rect_.bottom) return false;
     if (shape_ != CEffect::kEllipse) return true;
@@ -113,61 +115,115 @@ std::optional<Work> Start(const CPictureInfo& source) {
   return work;
 }
 
-void ApplyPixels(Work& work, const Zone& zone, PixelFn fn, int value, int extra) {
+// Each pixel of the zone through `fn` (blue, green, red in place), rows over the cores.
+template <typename Fn>
+void ApplyPixels(Work& work, const Zone& zone, Fn fn) {
   uint8_t* bits = work.result->GetBits();
   const DibLayout& l = work.layout;
   const int top = zone.Top(), bottom = zone.Bottom(), left = zone.Left(), right = zone.Right();
   if (bottom <= top || right <= left) return;
+  const bool ellipse = zone.IsEllipse();
   kv::pic::ParallelRows(bottom - top, l.stride, [&](int from, int to) {
     for (int y = top + from; y < top + to; ++y) {
       uint8_t* row = kv::pic::TopRow(bits, l, y);
       for (int x = left; x < right; ++x)
-        if (zone.Contains(x, y)) fn(row + x * 3, value, extra);
+        if (!ellipse || zone.Contains(x, y)) fn(row + x * 3);
     }
   });
 }
 
+// A colour change that treats each channel alone: one table of 256 values.
+void ApplyTable(Work& work, const Zone& zone, const std::array<uint8_t, 256>& table) {
+  ApplyPixels(work, zone, [&table](uint8_t* p) {
+    p[0] = table[p[0]];
+    p[1] = table[p[1]];
+    p[2] = table[p[2]];
+  });
+}
+
+template <typename Channel>
+std::array<uint8_t, 256> ChannelTable(Channel channel) {
+  std::array<uint8_t, 256> table{};
+  for (int v = 0; v < 256; ++v) table[size_t(v)] = channel(v);
+  return table;
+}
+
 // Neighbourhood effects: each pixel of the zone from the box average of radius r around it
-// (taken from the unchanged picture), combined by `mix`. Reports progress per band of rows.
+// (the integer mean of the (2r + 1)^2 pixels of the unchanged picture, edge pixels
+// repeated outwards), combined by `mix` (own value, average). Reports progress per band
+// of rows. Each thread keeps the horizontal sums of the 2r + 1 rows around its row and
+// the running sums of their columns, so a pixel costs the same whatever the radius.
 template <typename Mix>
-bool ApplyNeighbourhood(Work& work, const Zone& zone, const CEffect& effect, int radius, Mix mix) {
+bool ApplyNeighbourhood(Work& work, const CPictureInfo& source, const Zone& zone, const CEffect& effect, int radius,
+                        Mix mix) {
   const DibLayout& l = work.layout;
   const int w = l.width, h = l.height;
-  const std::vector<uint8_t> original(work.result->GetBits(), work.result->GetBits() + l.imageSize);
-  // Horizontal sums first, then vertical: every pixel costs the same whatever the radius.
-  std::vector<int> across(size_t(w) * size_t(h) * 3);
-  kv::pic::ParallelRows(h, l.stride, [&](int from, int to) {
-    for (int y = from; y < to; ++y) {
-      const uint8_t* row = kv::pic::TopRow(original.data(), l, y);
-      for (int x = 0; x < w; ++x) {
-        int sum[3] = {0, 0, 0};
-        for (int i = -radius; i <= radius; ++i) {
-          const uint8_t* p = row + std::clamp(x + i, 0, w - 1) * 3;
-          for (int k = 0; k < 3; ++k) sum[k] += p[k];
-        }
-        for (int k = 0; k < 3; ++k) across[(size_t(y) * w + x) * 3 + k] = sum[k];
-      }
-    }
-  });
+  // The unchanged pixels: the source itself when it has the result's 24 bits.
+  std::vector<uint8_t> copy;
+  const uint8_t* original = nullptr;
+  DibLayout from = l;
+  if (const auto layout = kv::pic::LayoutOf(source); layout && layout->bitCount == 24 && layout->width == w &&
+                                                     layout->height == h && source.GetBits()) {
+    original = source.GetBits();
+    from = *layout;
+  } else {
+    copy.assign(work.result->GetBits(), work.result->GetBits() + l.imageSize);
+    original = copy.data();
+  }
   const int top = zone.Top(), bottom = zone.Bottom(), left = zone.Left(), right = zone.Right();
   const int count = (2 * radius + 1) * (2 * radius + 1);
+  // The mean of every possible sum, and what the mix makes of every value and mean.
+  std::vector<uint8_t> mean(size_t(count) * 255 + 1);
+  for (size_t sum = 0; sum < mean.size(); ++sum) mean[sum] = uint8_t(sum / size_t(count));
+  std::vector<uint8_t> mixed(256 * 256);
+  for (int p = 0; p < 256; ++p)
+    for (int a = 0; a < 256; ++a) mixed[size_t(p) * 256 + size_t(a)] = mix(p, a);
+  const bool ellipse = zone.IsEllipse();
+  const int span = 2 * radius + 1;
   uint8_t* bits = work.result->GetBits();
+  // The horizontal sums of one row, channel by channel, for columns left to right - 1.
+  auto sumRow = [&](int y, uint16_t* out) {
+    const uint8_t* row = kv::pic::TopRow(original, from, std::clamp(y, 0, h - 1));
+    auto at = [&](int x, int k) { return int(row[std::clamp(x, 0, w - 1) * 3 + k]); };
+    for (int k = 0; k < 3; ++k) {
+      int sum = 0;
+      for (int i = -radius; i <= radius; ++i) sum += at(left + i, k);
+      for (int x = left; x < right; ++x) {
+        out[size_t(x - left) * 3 + size_t(k)] = uint16_t(sum);
+        sum += at(x + radius + 1, k) - at(x - radius, k);
+      }
+    }
+  };
+  const size_t rowValues = size_t(std::max(0, right - left)) * 3;
   constexpr int kBands = 10;
   const int rows = std::max(0, bottom - top);
   for (int band = 0; band < kBands; ++band) {
     const int first = top + rows * band / kBands, last = top + rows * (band + 1) / kBands;
-    kv::pic::ParallelRows(last - first, l.stride, [&](int from, int to) {
-      for (int y = first + from; y < first + to; ++y) {
-        uint8_t* row = kv::pic::TopRow(bits, l, y);
-        for (int x = left; x < right; ++x) {
-          if (!zone.Contains(x, y)) continue;
-          int sum[3] = {0, 0, 0};
-          for (int j = -radius; j <= radius; ++j) {
-            const int* a = &across[(size_t(std::clamp(y + j, 0, h - 1)) * w + x) * 3];
-            for (int k = 0; k < 3; ++k) sum[k] += a[k];
-          }
-          uint8_t* p = row + x * 3;
-          for (int k = 0; k < 3; ++k) p[k] = mix(p[k], sum[k] / count);
+    kv::pic::ParallelRows(last - first, l.stride, [&](int partFrom, int partTo) {
+      if (partFrom >= partTo || rowValues == 0) return;
+      // ring[(y + radius) % span] holds the horizontal sums of row y (edges repeated).
+      std::vector<uint16_t> ring(rowValues * size_t(span));
+      std::vector<int> columns(rowValues, 0);
+      auto slot = [&](int y) { return ring.data() + size_t(((y % span) + span) % span) * rowValues; };
+      const int y0 = first + partFrom;
+      for (int y = y0 - radius; y <= y0 + radius; ++y) {
+        uint16_t* sums = slot(y);
+        sumRow(y, sums);
+        for (size_t i = 0; i < rowValues; ++i) columns[i] += sums[i];
+      }
+      for (int y = y0; y < first + partTo; ++y) {
+        if (y > y0) {
+          // Row y + radius comes in where row y - radius - 1 leaves.
+          uint16_t* sums = slot(y + radius);
+          for (size_t i = 0; i < rowValues; ++i) columns[i] -= sums[i];
+          sumRow(y + radius, sums);
+          for (size_t i = 0; i < rowValues; ++i) columns[i] += sums[i];
+        }
+        uint8_t* row = kv::pic::TopRow(bits, l, y) + left * 3;
+        const int* c = columns.data();
+        for (int x = left; x < right; ++x, row += 3, c += 3) {
+          if (ellipse && !zone.Contains(x, y)) continue;
+          for (int k = 0; k < 3; ++k) row[k] = mixed[size_t(row[k]) * 256 + mean[size_t(c[k])]];
         }
       }
     });
@@ -213,31 +269,37 @@ std::unique_ptr<CPictureInfo> Apply(const CPictureInfo& source, const CEffect& e
   if (!work) return nullptr;
   const Zone zone(effect, work->layout.width, work->layout.height);
   const int value = effect.GetParamValue(0);
-  struct Simple {
-    const char* name;
-    PixelFn fn;
-    int minimum, maximum;
-  };
-  static constexpr Simple kSimple[] = {{kBrightness, Brightness, -100, 100}, {kContrast, Contrast, -100, 100},
-                                       {kSaturation, Saturation, -100, 100}, {kGrayscale, Grayscale, 0, 100},
-                                       {kSepia, Sepia, 0, 100},               {kRedEye, RedEye, 0, 100}};
-  for (const auto& simple : kSimple) {
-    if (!kv::EqualsNoCase(name, simple.name)) continue;
-    const int extra = kv::EqualsNoCase(name, kRedEye) ? effect.GetParamValue(1) : 0;
-    ApplyPixels(*work, zone, simple.fn, std::clamp(value, simple.minimum, simple.maximum), extra);
+  // Brightness and contrast treat each channel alone: a table; the others mix channels.
+  if (kv::EqualsNoCase(name, kBrightness) || kv::EqualsNoCase(name, kContrast)) {
+    const int v = std::clamp(value, -100, 100);
+    const PixelFn fn = kv::EqualsNoCase(name, kBrightness) ? Brightness : Contrast;
+    ApplyTable(*work, zone, ChannelTable([fn, v](int c) {
+                 uint8_t p[3] = {uint8_t(c), uint8_t(c), uint8_t(c)};
+                 fn(p, v, 0);
+                 return p[0];
+               }));
     return std::move(work->result);
   }
+  const auto pixels = [&](auto fn, int minimum, int maximum, int extra) {
+    const int v = std::clamp(value, minimum, maximum);
+    ApplyPixels(*work, zone, [fn, v, extra](uint8_t* p) { fn(p, v, extra); });
+    return std::move(work->result);
+  };
+  if (kv::EqualsNoCase(name, kSaturation)) return pixels([](uint8_t* p, int v, int e) { Saturation(p, v, e); }, -100, 100, 0);
+  if (kv::EqualsNoCase(name, kGrayscale)) return pixels([](uint8_t* p, int v, int e) { Grayscale(p, v, e); }, 0, 100, 0);
+  if (kv::EqualsNoCase(name, kSepia)) return pixels([](uint8_t* p, int v, int e) { Sepia(p, v, e); }, 0, 100, 0);
+  if (kv::EqualsNoCase(name, kRedEye)) return pixels([](uint8_t* p, int v, int e) { RedEye(p, v, e); }, 0, 100, effect.GetParamValue(1));
   const int strength = std::clamp(value, 0, 100);
   if (kv::EqualsNoCase(name, kSharpen)) {
     // Unsharp masking: the difference to the neighbourhood, enlarged.
-    const bool done = ApplyNeighbourhood(*work, zone, effect, 1, [strength](int p, int average) {
+    const bool done = ApplyNeighbourhood(*work, source, zone, effect, 1, [strength](int p, int average) {
       return Clamp(p + (p - average) * strength / 25);
     });
     return done ? std::move(work->result) : nullptr;
   }
   if (kv::EqualsNoCase(name, kBlur)) {
     const int radius = 1 + strength / 20;
-    const bool done = ApplyNeighbourhood(*work, zone, effect, radius, [strength](int p, int average) {
+    const bool done = ApplyNeighbourhood(*work, source, zone, effect, radius, [strength](int p, int average) {
       return strength > 0 ? uint8_t(average) : uint8_t(p);
     });
     return done ? std::move(work->result) : nullptr;

@@ -2,6 +2,9 @@
 // input and progress.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <utility>
 #include <vector>
 
 #include "foundation/EffMgr.h"
@@ -103,6 +106,69 @@ TEST(RetouchEffects, RedEyeRecoloursOnlyRedPixelsInsideTheEllipse) {
   const COLORREF eye = At(*result, 5, 5);
   EXPECT_LT(GetRValue(eye), GetBValue(eye)) << "red became the blue eye colour";
   EXPECT_EQ(At(*result, 1, 0), RGB(220, 30, 30)) << "red, but outside the ellipse";
+}
+
+// Blur and sharpening against the plain definition: each channel from the integer mean of
+// the (2r + 1)^2 neighbours, the picture's edge pixels repeated outwards; blur takes the
+// mean (radius 1 + strength / 20), sharpening adds (p - mean) * strength / 25 (radius 1).
+// Noise, a picture narrower and lower than the largest box, every zone shape.
+TEST(RetouchEffects, BlurAndSharpenGiveTheMeanOfTheNeighbourhoodOnEveryPixel) {
+  uint32_t seed = 7;
+  auto noise = [&seed](int, int) {
+    seed = seed * 1664525 + 1013904223;
+    return RGB(seed >> 24, (seed >> 16) & 0xFF, (seed >> 8) & 0xFF);
+  };
+  for (const auto& size : {std::pair{37, 23}, std::pair{9, 5}}) {
+    const int width = size.first, height = size.second;
+    auto source = kv::test::MakePicture24(width, height, noise);
+    auto mean = [&](int x, int y, int radius) {
+      int sum[3] = {0, 0, 0};
+      for (int j = -radius; j <= radius; ++j)
+        for (int i = -radius; i <= radius; ++i) {
+          const COLORREF c = At(*source, std::clamp(x + i, 0, width - 1), std::clamp(y + j, 0, height - 1));
+          sum[0] += GetRValue(c), sum[1] += GetGValue(c), sum[2] += GetBValue(c);
+        }
+      const int count = (2 * radius + 1) * (2 * radius + 1);
+      return std::array<int, 3>{sum[0] / count, sum[1] / count, sum[2] / count};
+    };
+    struct Case {
+      const char* name;
+      int strength, shape;
+    } cases[] = {{"Weichzeichnen", 50, 0}, {"Weichzeichnen", 100, 1}, {"Weichzeichnen", 0, 0},
+                 {"Weichzeichnen", 19, 2}, {"Schärfen", 50, 0},       {"Schärfen", 100, 2}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.strength) + " shape " + std::to_string(c.shape) +
+                   " on " + std::to_string(width) + " x " + std::to_string(height));
+      auto effect = Effect(c.name, c.strength);
+      const CRect zone(2, 1, width - 3, height - 1);
+      effect->SetZoneRect(&zone);
+      effect->SetZoneShape(c.shape);
+      auto result = Host().ApplyEffect(source.get(), *effect);
+      ASSERT_NE(result, nullptr);
+      const bool blur = std::string(c.name) == "Weichzeichnen";
+      int wrong = 0;
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+          const COLORREF p = At(*source, x, y);
+          bool inside = c.shape == 0 || zone.PtInRect(CPoint(x, y));
+          if (c.shape == 2 && inside) {
+            const double rx = zone.Width() / 2.0, ry = zone.Height() / 2.0;
+            const double dx = (x + 0.5 - zone.left - rx) / rx, dy = (y + 0.5 - zone.top - ry) / ry;
+            inside = dx * dx + dy * dy <= 1.0;
+          }
+          COLORREF expected = p;
+          if (inside && !(blur && c.strength == 0)) {
+            const auto m = mean(x, y, blur ? 1 + c.strength / 20 : 1);
+            const int own[3] = {GetRValue(p), GetGValue(p), GetBValue(p)};
+            int out[3];
+            for (int k = 0; k < 3; ++k)
+              out[k] = blur ? m[size_t(k)] : std::clamp(own[k] + (own[k] - m[size_t(k)]) * c.strength / 25, 0, 255);
+            expected = RGB(out[0], out[1], out[2]);
+          }
+          if (At(*result, x, y) != expected && ++wrong <= 3) ADD_FAILURE() << "pixel " << x << ", " << y;
+        }
+    }
+  }
 }
 
 std::vector<int> g_progress;

@@ -3653,6 +3653,31 @@ TEST_F(AppProcess, APhotoCroppedAndPaintedInPictureEditingIsSavedAsAPictureFile)
   // "Zuschneiden", the lower right handle to the middle, "Übernehmen".
   ClickAt(display, toolsAt + QPoint(44, 100));
   ::usleep(500000);
+  // The region around the photo: an outline of black and white stripes that moves on.
+  const QRect border = whole.adjusted(-3, -3, 3, 3);
+  auto blackOnBorder = [&](const fs::path& file, int& white) {
+    const QImage shot(QString::fromStdString(file.string()));
+    std::vector<QPoint> black;
+    white = 0;
+    for (int y = border.top(); y <= border.bottom(); ++y)
+      for (int x = border.left(); x <= border.right(); ++x) {
+        if (border.adjusted(6, 6, -6, -6).contains(x, y)) continue;
+        const QRgb c = shot.pixel(x, y) & 0xFFFFFF;
+        if (c == 0) black.push_back(QPoint(x, y));
+        if (c == 0xFFFFFF) ++white;
+      }
+    return black;
+  };
+  std::vector<QPoint> stripes;
+  ASSERT_TRUE(WaitForScreen(display, step("3-outline"), [&] {
+    int white = 0;
+    stripes = blackOnBorder(step("3-outline"), white);
+    return stripes.size() >= 40 && white >= 40;
+  }, 10000)) << "no black and white outline around the photo";
+  EXPECT_TRUE(WaitForScreen(display, step("3-outline-moved"), [&] {
+    int white = 0;
+    return blackOnBorder(step("3-outline-moved"), white) != stripes;
+  }, 5000)) << "the outline does not move";
   drag(whole.bottomRight() + QPoint(1, 1), whole.center());
   ::usleep(500000);
   ClickAt(display, pane + QPoint(110, 600 + grown + 12));  // "Übernehmen"

@@ -19,6 +19,8 @@
 #include "photo/PictureProject.h"
 #include "photo/PictureView.h"
 #include "platform/MessageBox.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/UiTest.h"
 #include "shell/CategWnd.h"
 #include "shell/DrawToolWnd.h"
 #include "shell/EditPictureGroupWnd.h"
@@ -213,17 +215,31 @@ TEST_F(PhotoEditModeTest, TheToolWindowChoosesThePhotoToolsAndShowsTheCurrentOne
     EXPECT_EQ(GetSelRgnTool()->GetMode(), shape);
     EXPECT_TRUE(checked(5501 + shape)) << shape;
   }
+  // Each tool shows its own cursor (0: one of the standard cursors or a named one).
   const struct {
     UINT command;
     int tool;
-  } buttons[] = {{5512, CEffTool::kZoom},       {5513, CEffTool::kCloneStamp}, {5514, CEffTool::kPencil},
-                 {5516, CEffTool::kEyeDropper}, {5517, CEffTool::kHand},       {5518, CEffTool::kFill},
-                 {5511, CEffTool::kSelect}};
+    unsigned cursor;
+  } buttons[] = {{5512, CEffTool::kZoom, 0},         {5513, CEffTool::kCloneStamp, 803}, {5514, CEffTool::kPencil, 804},
+                 {5516, CEffTool::kEyeDropper, 655}, {5517, CEffTool::kHand, 1001},      {5518, CEffTool::kFill, 653},
+                 {5511, CEffTool::kSelect, 0}};
   for (const auto& button : buttons) {
     Command(button.command);
     EXPECT_EQ(GetCurrentEffTool(), button.tool) << button.command;
+    if (button.cursor == 0) continue;
+    ASSERT_NE(kv::LoadCursorResource(button.cursor), HCURSOR{}) << "cursor " << button.cursor << " is not staged";
+    EXPECT_EQ(kv::uitest::ShownCursor(), kv::LoadCursorResource(button.cursor)) << button.command;
   }
   EXPECT_TRUE(checked(5511));
+  // The stamp's first click sets its source and its cursor says so.
+  Command(5513);
+  CEffTool* stamp = FindEffTool(CEffTool::kCloneStamp);
+  stamp->OnLButtonDown(pane->GetPictureView(), MK_LBUTTON, CPoint(120, 120));
+  stamp->OnMouseMove(pane->GetPictureView(), 0, CPoint(125, 120));
+  EXPECT_EQ(kv::uitest::ShownCursor(), kv::LoadCursorResource(1010u));
+  stamp->OnLButtonDown(pane->GetPictureView(), MK_LBUTTON, CPoint(130, 120));
+  stamp->OnLButtonUp(pane->GetPictureView(), 0, CPoint(130, 120));
+  Command(5511);
 
   // The crop makes the region a rectangle and a crop the operation to preview and commit.
   GetSelRgnTool()->SetMode(0);
