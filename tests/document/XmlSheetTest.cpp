@@ -223,10 +223,10 @@ TEST(XmlSheet, TypesIgnoreCaseAndUnknownOnesAreSkipped) {
       "</objects></page>";
   CXmlSheet sheet;
   sheet.ReadXml(XmlScratch::Parse(text));
-  EXPECT_EQ(Ids(sheet), (std::vector<int>{1, 5}));
-  EXPECT_EQ(sheet.GetObjectAt(1)->GetRect(), CRect(1, 2, 30, 40));
+  EXPECT_EQ(Ids(sheet), (std::vector<int>{1, 4, 5}));
+  EXPECT_EQ(sheet.GetObjectAt(2)->GetRect(), CRect(1, 2, 30, 40));
   sheet.ReadXml(XmlElement());
-  EXPECT_EQ(sheet.GetObjectList().size(), 2u);
+  EXPECT_EQ(sheet.GetObjectList().size(), 3u);
 }
 
 // Printing counts the side's counters; a counter bound into a group keeps its value.

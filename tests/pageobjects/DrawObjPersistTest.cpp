@@ -312,7 +312,9 @@ TEST(ObjectFactory, KeysIgnoreCaseAndUnknownKindsAreMissing) {
   EXPECT_EQ(kv::FindObjectKind("wobble"), nullptr);
   EXPECT_EQ(kv::FindObjectKind(""), nullptr);
   EXPECT_EQ(kv::GetObjectKinds().size(), 21u);
-  EXPECT_EQ(kv::CreateObjectOfKind(*kv::FindObjectKind("folderlist")), nullptr);
+  // A kind whose class is not in the program makes nothing.
+  const kv::ObjectKind classless{"classless", "CNoSuchDrawObject", false};
+  EXPECT_EQ(kv::CreateObjectOfKind(classless), nullptr);
   {
     kv::test::SampleKindsInPlace kinds;
     auto made = kv::CreateObjectOfKind(*kv::FindObjectKind("PICTURE"));
