@@ -15,7 +15,7 @@ IMPLEMENT_DYNCREATE(COccManagerListView, CListView)
 IMPLEMENT_DYNCREATE(COccManagerDetailsView, CView)
 
 namespace {
-enum : unsigned { kStrItemsStatus = 62056, kStrDatFilesNotWritten = 65524 };
+enum : unsigned { kStrItemsStatus = 62056, kStrDatFilesNotWritten = 65490 };
 
 const kv::StringEntry kOccListTexts[] = {
     {kStrDatFilesNotWritten, "Die Anlass-Dateien %s konnten nicht geschrieben werden."},

@@ -12,7 +12,7 @@
 #include "platform/ui/SpinButtonCtrl.h"
 
 namespace {
-enum : unsigned { kStrIdTaken = 565, kStrNameTaken = 566, kStrOccasionNotSaved = 65523 };
+enum : unsigned { kStrIdTaken = 565, kStrNameTaken = 566, kStrOccasionNotSaved = 65491 };
 
 const kv::StringEntry kOccasionPanelTexts[] = {
     {kStrIdTaken, "Die ID `%d` ist mit einem anderen Anlass verknüpft."},

@@ -68,6 +68,13 @@ class PrintWizardTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(fs::path(KV_BIN_DIR) / "DefaultSettings.ini")) GTEST_SKIP() << "data not staged";
+    // The print page lists the printers; the print library keeps the first server it asks
+    // for the whole process: ask the test program's own scheduler socket, as the tests with
+    // a queue do, never the machine's spooler.
+    if (!std::getenv("CUPS_SERVER")) {
+      setenv("CUPS_SERVER", kv::test::PrivateScheduler::Socket().c_str(), 1);
+      setServer_ = true;
+    }
     kv::EnsureUiApplication();
     folders_ = std::make_unique<kv::test::DataFolders>(fs::path(KV_BIN_DIR));
     kv::templates::InstallTemplateCatalogue();
@@ -96,6 +103,7 @@ class PrintWizardTest : public ::testing::Test {
     manager_.SetJobParts(std::make_unique<CCardPrinting>(manager_));
   }
   void TearDown() override {
+    if (setServer_) unsetenv("CUPS_SERVER");
     if (sheet_ && sheet_->GetSafeHwnd()) sheet_->DestroyWindow();
     sheet_.reset();
     CFolderPreviewListCtrl::StopThumbnailWorker();
@@ -161,6 +169,7 @@ class PrintWizardTest : public ::testing::Test {
   CPrjType* type_ = nullptr;
   fs::path photos_;
   fs::path cwd_;
+  bool setServer_ = false;
   std::unique_ptr<CPrintCalWSheet> sheet_;
 };
 
