@@ -64,6 +64,8 @@ namespace {
 constexpr int kStartTimeoutMs = 90000;  // sanitizer builds start slowly
 const char* const kLogName = "Kolvane Lunavel 2008.log";
 
+struct CoverWalk;
+
 class AppProcess : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -119,6 +121,13 @@ class AppProcess : public ::testing::Test {
       "height": 1024, "logicalDpiX": 96, "logicalDpiY": 96}]})");
     env_["QT_QPA_PLATFORM"] = "offscreen:configfile=" + config.string();
   }
+
+  // Starts the program on the CD cover `project` (its side found by the green `marker`),
+  // chooses the drawing tool whose button stands `toolX` pixels into the moved tool window
+  // and drags it over the lower part of the cover, until the new object's sheet titled
+  // `sheetTitle` opens; screenshots are named with `prefix`.
+  void StartCoverAndDrawWithTool(const fs::path& project, const CRect& marker, int toolX,
+                                 const std::string& sheetTitle, const std::string& prefix, struct CoverWalk* walk);
 
   kv::test::TempDir dir_;
   std::string program_;
@@ -4356,6 +4365,58 @@ void PrintToPdfTarget(const std::string& display, const Geometry& window, const 
 
 // ---- CD track lists -------------------------------------------------------------------
 
+namespace {
+// The program on a CD cover with a new object drawn by one of the drawing tools.
+struct CoverWalk {
+  pid_t pid = -1;
+  std::optional<Geometry> window;
+  QRect box;     // the side's marker on the screen
+  double scale = 1;
+  std::string sheet;  // the new object's sheet
+  std::function<fs::path(const std::string&)> step;
+  std::function<QPoint(int, int)> screen;  // a point of the side on the screen
+};
+}  // namespace
+
+void AppProcess::StartCoverAndDrawWithTool(const fs::path& project, const CRect& marker, int toolX,
+                                           const std::string& sheetTitle, const std::string& prefix,
+                                           CoverWalk* walk) {
+  const std::string display = x_->Display();
+  kv::SettingsStore settings(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
+  settings.SetInt(kv::ParseKeyPath("Software\\Orlenhaus\\Kolvane Lunavel 2008\\Settings"), "PdfOpenPrintout", 0);
+  const fs::path artefacts = ArtefactFolder();
+  fs::create_directories(artefacts);
+  walk->step = [artefacts, prefix](const std::string& name) { return artefacts / (prefix + name + ".png"); };
+  walk->pid = Start({"-log", project.string()}, "kolvane.txt");
+  ASSERT_TRUE(WaitForLog(walk->pid, "Start-up: main window shown")) << kv::test::ReadFile(log_);
+  walk->window = WaitForMainWindow(display, [](const Geometry& g) { return g.width == 1280; });
+  ASSERT_TRUE(walk->window);
+  MoveAlignmentWindowAside(display);
+  auto shown = [](const QRect& box) { return box.width() > 20 && box.height() > 10; };
+  walk->box = WaitForColourBox(display, walk->step("1-side"), qRgb(0x21, 0xB4, 0x5C), shown, 30000);
+  ASSERT_TRUE(shown(walk->box)) << "the cover is not shown\n" << kv::test::ReadFile(log_);
+  walk->scale = walk->box.width() / double(marker.Width());
+  walk->screen = [box = walk->box, scale = walk->scale, marker](int x, int y) {
+    return box.topLeft() + QPoint(int((x - marker.left) * scale), int((y - marker.top) * scale));
+  };
+
+  // The tool's button, then a drag over the lower part of the cover.
+  const std::string tools = ShownWindowOfSize(display, QSize(88, 200));
+  ASSERT_FALSE(tools.empty()) << "no drawing tools\n" << DescribeWindows(display);
+  // Aside, as a user drags it off the cover.
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool windowmove --sync " + tools + " 1000 120");
+  ClickAt(display, QPoint(1000 + toolX, 120 + 128));
+  const QPoint from = walk->screen(100, 300), to = walk->screen(1100, 1100);
+  const std::vector<std::string> before = VisibleWindows(display, ".*");
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(from.x()) + " " +
+                       std::to_string(from.y()) + " mousedown 1 mousemove --sync " + std::to_string(from.x() + 20) +
+                       " " + std::to_string(from.y() + 20) + " mousemove --sync " + std::to_string(to.x()) + " " +
+                       std::to_string(to.y()) + " mouseup 1");
+  walk->sheet = WaitForNewWindow(display, "^" + sheetTitle + "$", before, 20000);
+  ASSERT_FALSE(walk->sheet.empty()) << "the new object's sheet \"" << sheetTitle << "\" does not open\n"
+                                    << DescribeWindows(display);
+}
+
 // On a CD cover the track-list button and a drag put a track list on the side, whose sheet
 // "Titel-Liste" opens at once; "MP3 Dateien auslesen" reads a folder of MP3 files with its
 // subfolder, and OK shows the CD's title and the numbered tracks with their times on the
@@ -4373,38 +4434,13 @@ TEST_F(AppProcess, ATrackListReadFromMp3FilesShowsOnTheCoverPrintsAndIsUndoneInO
   const CRect marker(100, 60, 400, 200);
   const fs::path project = dir_ / "Cover.kdp";
   ASSERT_NO_FATAL_FAILURE(SaveCdCoverWithMarker(project, marker));
-  kv::SettingsStore settings(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
-  settings.SetInt(kv::ParseKeyPath("Software\\Orlenhaus\\Kolvane Lunavel 2008\\Settings"), "PdfOpenPrintout", 0);
-  const fs::path artefacts = ArtefactFolder();
-  fs::create_directories(artefacts);
-  auto step = [&](const std::string& name) { return artefacts / ("tracklist-" + name + ".png"); };
-  const pid_t pid = Start({"-log", project.string()}, "kolvane.txt");
-  ASSERT_TRUE(WaitForLog(pid, "Start-up: main window shown")) << kv::test::ReadFile(log_);
-  const auto window = WaitForMainWindow(display, [](const Geometry& g) { return g.width == 1280; });
-  ASSERT_TRUE(window);
-  MoveAlignmentWindowAside(display);
-  auto shown = [](const QRect& box) { return box.width() > 20 && box.height() > 10; };
-  const QRect box = WaitForColourBox(display, step("1-side"), qRgb(0x21, 0xB4, 0x5C), shown, 30000);
-  ASSERT_TRUE(shown(box)) << "the cover is not shown\n" << kv::test::ReadFile(log_);
-  const double scale = box.width() / double(marker.Width());
-  const auto screen = [&](int x, int y) {
-    return box.topLeft() + QPoint(int((x - marker.left) * scale), int((y - marker.top) * scale));
-  };
-
-  // The track-list button of the drawing tools, then a drag over the lower part of the cover.
-  const std::string tools = ShownWindowOfSize(display, QSize(88, 200));
-  ASSERT_FALSE(tools.empty()) << "no drawing tools\n" << DescribeWindows(display);
-  // Aside, as a user drags it off the cover.
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool windowmove --sync " + tools + " 1000 120");
-  ClickAt(display, QPoint(1000 + 44, 120 + 128));
-  const QPoint from = screen(100, 300), to = screen(1100, 1100);
-  const std::vector<std::string> before = VisibleWindows(display, ".*");
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(from.x()) + " " +
-                       std::to_string(from.y()) + " mousedown 1 mousemove --sync " + std::to_string(from.x() + 20) +
-                       " " + std::to_string(from.y() + 20) + " mousemove --sync " + std::to_string(to.x()) + " " +
-                       std::to_string(to.y()) + " mouseup 1");
-  const std::string sheet = WaitForNewWindow(display, "^Titel-Liste$", before, 20000);
-  ASSERT_FALSE(sheet.empty()) << "the new track list's sheet does not open\n" << DescribeWindows(display);
+  CoverWalk walk;
+  ASSERT_NO_FATAL_FAILURE(StartCoverAndDrawWithTool(project, marker, 44, "Titel-Liste", "tracklist-", &walk));
+  const pid_t pid = walk.pid;
+  const auto& window = walk.window;
+  const auto& step = walk.step;
+  const auto& screen = walk.screen;
+  const std::string sheet = walk.sheet;
   auto words = WaitForWindowWords(display, sheet, step("2-sheet"), {"Dateien", "OK", "Liedtitel"});
   ASSERT_TRUE(words.count("Dateien") && words.count("OK")) << "the sheet shows no \"MP3 Dateien auslesen\" and OK";
   EXPECT_TRUE(words.count("Liedtitel")) << "the track grid shows its headings";
@@ -4525,37 +4561,13 @@ TEST_F(AppProcess, AFolderListScannedFromAFolderShowsOnTheCoverPrintsAndIsUndone
   const CRect marker(100, 60, 400, 200);
   const fs::path project = dir_ / "Ordner.kdp";
   ASSERT_NO_FATAL_FAILURE(SaveCdCoverWithMarker(project, marker));
-  kv::SettingsStore settings(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
-  settings.SetInt(kv::ParseKeyPath("Software\\Orlenhaus\\Kolvane Lunavel 2008\\Settings"), "PdfOpenPrintout", 0);
-  const fs::path artefacts = ArtefactFolder();
-  fs::create_directories(artefacts);
-  auto step = [&](const std::string& name) { return artefacts / ("folderlist-" + name + ".png"); };
-  const pid_t pid = Start({"-log", project.string()}, "kolvane.txt");
-  ASSERT_TRUE(WaitForLog(pid, "Start-up: main window shown")) << kv::test::ReadFile(log_);
-  const auto window = WaitForMainWindow(display, [](const Geometry& g) { return g.width == 1280; });
-  ASSERT_TRUE(window);
-  MoveAlignmentWindowAside(display);
-  auto shown = [](const QRect& box) { return box.width() > 20 && box.height() > 10; };
-  const QRect box = WaitForColourBox(display, step("1-side"), qRgb(0x21, 0xB4, 0x5C), shown, 30000);
-  ASSERT_TRUE(shown(box)) << "the cover is not shown\n" << kv::test::ReadFile(log_);
-  const double scale = box.width() / double(marker.Width());
-  const auto screen = [&](int x, int y) {
-    return box.topLeft() + QPoint(int((x - marker.left) * scale), int((y - marker.top) * scale));
-  };
-
-  // The folder-list button beside the track list's, then a drag over the lower part.
-  const std::string tools = ShownWindowOfSize(display, QSize(88, 200));
-  ASSERT_FALSE(tools.empty()) << "no drawing tools\n" << DescribeWindows(display);
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool windowmove --sync " + tools + " 1000 120");
-  ClickAt(display, QPoint(1000 + 72, 120 + 128));
-  const QPoint from = screen(100, 300), to = screen(1100, 1100);
-  const std::vector<std::string> before = VisibleWindows(display, ".*");
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(from.x()) + " " +
-                       std::to_string(from.y()) + " mousedown 1 mousemove --sync " + std::to_string(from.x() + 20) +
-                       " " + std::to_string(from.y() + 20) + " mousemove --sync " + std::to_string(to.x()) + " " +
-                       std::to_string(to.y()) + " mouseup 1");
-  const std::string sheet = WaitForNewWindow(display, "^Ordner-Liste$", before, 20000);
-  ASSERT_FALSE(sheet.empty()) << "the new folder list's sheet does not open\n" << DescribeWindows(display);
+  CoverWalk walk;
+  ASSERT_NO_FATAL_FAILURE(StartCoverAndDrawWithTool(project, marker, 72, "Ordner-Liste", "folderlist-", &walk));
+  const pid_t pid = walk.pid;
+  const auto& window = walk.window;
+  const auto& step = walk.step;
+  const auto& screen = walk.screen;
+  const std::string sheet = walk.sheet;
   auto words = WaitForWindowWords(display, sheet, step("2-sheet"), {"Ebenen", "und", "auswählen", "OK"});
   for (const char* word : {"Ebenen", "und", "auswählen", "OK"})
     ASSERT_TRUE(words.count(word)) << "the sheet shows no \"" << word << "\"";
