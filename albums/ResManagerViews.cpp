@@ -46,7 +46,7 @@ enum : unsigned {
   kStrDeleteFiles = 394,
   kStrAlbumHasBase = 65519,
   kStrItemIsBase = 65520,
-  kStrAlbumListNotWritten = 65521,
+  kStrAlbumListNotWritten = 65493,  // ours
 };
 
 const kv::StringEntry kViewTexts[] = {

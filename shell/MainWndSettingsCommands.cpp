@@ -28,7 +28,7 @@ namespace kv::shell {
 
 namespace {
 
-constexpr unsigned kIdsNoPdfReader = 138;
+constexpr unsigned kIdsNoPdfReader = 65494;  // ours: the manual's own text (138 is the printout's)
 constexpr unsigned kIdsFileNotFound = 31304;
 const kv::StringEntry kWindowCommandStrings[] = {
     {kIdsNoPdfReader,

@@ -23,7 +23,7 @@ namespace {
 constexpr unsigned kIdsDeleteRows = 610;
 constexpr unsigned kIdsDeleteColumns = 611;
 constexpr unsigned kIdsTextFileFilter = 62005;
-constexpr unsigned kIdsImportFailed = 62008;
+constexpr unsigned kIdsImportFailed = 65492;  // ours
 
 const kv::StringEntry kTablePropertiesTexts[] = {
     {kIdsDeleteRows, "Sie löschen gerade %d Reihen. Sind Sie sicher?"},
