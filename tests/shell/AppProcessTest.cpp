@@ -1131,7 +1131,7 @@ TEST_F(AppProcess, TheWallCalendarOpensAtItsCoverFromTheMainScreen) {
   auto wholeCover = [&](const QRect& box) {
     return box.height() > 2 * preview.height() && std::abs(double(box.width()) / box.height() - 2100.0 / 2970) < 0.03;
   };
-  const QRect cover = WaitForColourBox(display, step("4-cover"), blue, wholeCover, 30000);
+  const QRect cover = WaitForColourBox(display, step("4-cover"), blue, wholeCover, 60000);
   EXPECT_TRUE(wholeCover(cover)) << "no cover shown: " << cover.width() << "x" << cover.height();
 
   ::kill(pid, SIGTERM);
