@@ -2469,7 +2469,9 @@ TEST_F(AppProcess, ABookPageMovedInThePageWindowMakesClosingAskAndIsSavedInItsNe
 
   // Closing asks; "Ja" (the default) and a name save the book.
   ClickButton(display, *window, *close);
-  const std::string question = WaitForNewWindow(display, "Kolvane Lunavel 2008$", mainIds, 10000);
+  // The main window carries the program's name too and may be listed under an id not
+  // seen before: only a window smaller than the screen is the question.
+  const std::string question = WaitForMessageBox(display, mainIds, 10000);
   EXPECT_TRUE(WaitForScreen(display, shot("3-question"), [] { return true; }, 5000));
   ASSERT_FALSE(question.empty()) << "closing after the page move asked nothing";
   // Under load the key can reach the question before it takes the focus: pressed again
