@@ -425,7 +425,8 @@ TEST_F(SaneTestBackend, ScannerPageSelectsTheStoredDeviceAndOkWritesTheChoice) {
 }
 
 // Cancelled at any moment, a scan ends; the C library's locks are never held by a scanner
-// thread of ours, so the next setlocale and the next scan go through.
+// thread of ours, so the next setlocale and the next scan go through. Each round starts
+// the helper anew; bench_ScanCancelBench runs 200 of them.
 TEST_F(SaneTestBackend, ScansCancelledAtAnyMomentEndAndTheNextOneWorks) {
   Configure("test\n", "mode Color\nresolution 150.0\n");
   kv::scan::ScanRequest request{"test:0", {}, false};
