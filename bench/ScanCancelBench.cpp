@@ -5,13 +5,11 @@
 //   build-*/bench/bench_ScanCancelBench
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <clocale>
 #include <filesystem>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "platform/Scanner.h"
 #include "tests/shell/SaneTestConfig.h"
@@ -29,14 +27,7 @@ void BM_TwoHundredCancelledScans(benchmark::State& state) {
   const auto started = std::chrono::steady_clock::now();
   for (auto _ : state) {
     for (int round = 0; round < kRounds; ++round) {
-      std::atomic<bool> cancel{false};
-      const int delayMs = int(random() % 120);
-      std::thread canceller([&cancel, delayMs] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-        cancel = true;
-      });
-      const kv::scan::ScanResult result = kv::scan::Scan(request, {}, {}, &cancel);
-      canceller.join();
+      const kv::scan::ScanResult result = kv::test::ScanCancelledAfter(request, int(random() % 120));
       if (result == kv::scan::ScanResult::kCancelled) {
         ++cancelled;
       } else if (result != kv::scan::ScanResult::kDone) {

@@ -432,14 +432,8 @@ TEST_F(SaneTestBackend, ScansCancelledAtAnyMomentEndAndTheNextOneWorks) {
   kv::scan::ScanRequest request{"test:0", {}, false};
   std::mt19937 random(7);
   for (int round = 0; round < 25; ++round) {
-    std::atomic<bool> cancel{false};
     const int delayMs = int(random() % 120);
-    std::thread canceller([&cancel, delayMs] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-      cancel = true;
-    });
-    const kv::scan::ScanResult result = kv::scan::Scan(request, {}, {}, &cancel);
-    canceller.join();
+    const kv::scan::ScanResult result = kv::test::ScanCancelledAfter(request, delayMs);
     EXPECT_TRUE(result == kv::scan::ScanResult::kCancelled || result == kv::scan::ScanResult::kDone) << delayMs;
     ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr);
   }
