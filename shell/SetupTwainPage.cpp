@@ -65,6 +65,11 @@ BOOL CSetupTwainPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
   return CPropertyPage::OnNotify(wParam, lParam, result);
 }
 
+HBRUSH CSetupTwainPage::OnCtlColor(CDC* dc, CWnd*, UINT) {
+  if (dc) dc->SetBkMode(TRANSPARENT);
+  return &m_controlBrush;
+}
+
 BOOL CSetupTwainPage::OnApply() {
   CListCtrl* list = Sources();
   const int row = list ? list->GetNextItem(-1, LVNI_SELECTED) : -1;

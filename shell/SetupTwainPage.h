@@ -1,6 +1,7 @@
 #pragma once
 // "Twain", the first page of the settings sheet: the scanner to scan from, out of the
 // devices SANE offers.
+#include "platform/gfx/GdiObjects.h"
 #include "platform/ui/PropertySheet.h"
 #include "ui/TransparentStatic.h"
 
@@ -24,7 +25,12 @@ class CSetupTwainPage : public CPropertyPage {
 
  protected:
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  // The page leaves its background as it is; its controls are filled green and draw
+  // their text without a background of its own.
+  BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlType) override;
 
  private:
   CTransparentStatic m_label;
+  CBrush m_controlBrush{RGB(0, 255, 0)};
 };

@@ -18,6 +18,17 @@ std::string DisplayNameOf(const std::string& diskName) {
   return IsValidUtf8(diskName) ? diskName : Cp1252ToUtf8(diskName);
 }
 
+namespace {
+std::function<void(const FolderScanState&)>& FolderScanProbe() {
+  static std::function<void(const FolderScanState&)> probe;
+  return probe;
+}
+}  // namespace
+
+void SetFolderScanProbeForTesting(std::function<void(const FolderScanState&)> probe) {
+  FolderScanProbe() = std::move(probe);
+}
+
 }  // namespace kv
 
 namespace {
@@ -79,6 +90,7 @@ void ScanAt(CFolderObject* entry, std::string folder, int depth, int level, bool
   const std::pair<uint64_t, uint64_t> id{uint64_t(info.st_dev), uint64_t(info.st_ino)};
   // A folder already on the path (a link back to a parent) is listed, not entered again.
   if (std::find(state.path.begin(), state.path.end(), id) != state.path.end()) return;
+  if (const auto& probe = kv::FolderScanProbe()) probe(state);
   std::vector<DiskEntry> folders;
   std::vector<DiskEntry> files;
   if (!ReadFolder(folder, folders, foldersOnly ? nullptr : &files)) return;

@@ -7,6 +7,7 @@
 // from another thread.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,10 @@ struct FolderScanState {
 // The name a folder list shows for a name read from the disk: UTF-8 as it stands,
 // anything else read as Windows-1252.
 std::string DisplayNameOf(const std::string& diskName);
+
+// Tests hold a scan here: called on the scanning thread before each folder is read (set it
+// while no scan runs; an empty function removes it).
+void SetFolderScanProbeForTesting(std::function<void(const FolderScanState&)> probe);
 
 }  // namespace kv
 

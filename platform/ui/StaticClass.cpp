@@ -82,7 +82,10 @@ class StaticWidget : public QFrame {
       default: break;
     }
     const ControlColors colors = AskControlColors(core, WM_CTLCOLORSTATIC);
-    if (!colors.transparent) p.fillRect(r, colors.brush.value_or(ToQColor(GetSysColor(COLOR_3DFACE))));
+    // The parent's brush fills the control; a transparent text background only keeps the
+    // text from painting one of its own.
+    if (colors.brush) p.fillRect(r, *colors.brush);
+    else if (!colors.transparent) p.fillRect(r, ToQColor(GetSysColor(COLOR_3DFACE)));
     if (type == SS_BITMAP) {
       const QImage img = ImageOf(bitmap);
       if (!img.isNull()) {

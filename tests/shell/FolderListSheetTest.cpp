@@ -2,10 +2,13 @@
 // shows it fully open, its format page sets the look; what was applied is one undo step.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <QApplication>
 #include <QWidget>
@@ -16,6 +19,7 @@
 #include "shell/DayFormatControls.h"
 #include "shell/DrawFolderListPropertySheet.h"
 #include "tables/DrawFolderList.h"
+#include "tables/FolderScan.h"
 #include "tests/shell/EditingViewFixture.h"
 #include "tests/support/TestSupport.h"
 #include "ui/ColorPopup.h"
@@ -226,6 +230,53 @@ TEST_F(FolderListSheetTest, RefreshBeforeAnyRootAsksForOneAndACancelChangesNothi
   EXPECT_EQ(copy->GetFolder()->GetPath(), "");
   EXPECT_EQ(list_->GetFolder()->GetPath(), "");
   EXPECT_EQ(undo_.GetUndoCount(), before) << "a cancelled picker scans nothing and records nothing";
+}
+
+// The scan runs on its own thread: the sheet keeps painting under the progress window, and
+// "Abbrechen" there leaves the tree of the last scan.
+TEST_F(FolderListSheetTest, TheSheetRepaintsWhileTheScanRunsAndAbbrechenKeepsTheLastTree) {
+  std::unique_ptr<CDrawObj> clone = list_->Clone();
+  auto* copy = static_cast<CDrawFolderList*>(clone.get());
+  CDrawFolderListPropertySheet sheet(copy, list_, view_);
+  std::atomic<bool> held{false};
+  std::string first, progressText, afterCancel;
+  bool rescanned = true, repainted = false;
+  WhenModal([&] {
+    CFolderObjectPropertyPage& page = sheet.GetFolderPage();
+    ASSERT_TRUE(page.ScanInto(root_.string()));
+    first = Items(page.GetTree(), page.GetTree().GetRootItem());
+    page.SetDlgItemText(IDC_FOLDER_LEVEL, "2");
+    // The next scan waits in its first folder until it is cancelled (10 s at most).
+    kv::SetFolderScanProbeForTesting([&held](const kv::FolderScanState& state) {
+      held = true;
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!state.Stopped() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    WhenModal([&] {
+      ASSERT_TRUE(kv::uitest::WaitFor([&] { return held.load(); }));
+      CWnd* progress = CWnd::GetActiveWindow();
+      ASSERT_NE(progress, nullptr);
+      ASSERT_NE(progress, &sheet);
+      for (CWnd* child = progress->GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT))
+        progressText += child->GetWindowText() + "|";
+      page.Invalidate();
+      repainted = kv::uitest::WaitFor([&] { return !page.GetUpdateRect(nullptr); });
+      progress->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), LPARAM(progress->GetDlgItem(IDCANCEL)->m_hWnd));
+    });
+    rescanned = page.ScanInto(root_.string());
+    kv::SetFolderScanProbeForTesting({});
+    afterCancel = Items(page.GetTree(), page.GetTree().GetRootItem());
+    sheet.PressButton(PSBTN_CANCEL);
+  });
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  kv::SetFolderScanProbeForTesting({});
+  EXPECT_TRUE(held) << "the second scan never started";
+  EXPECT_EQ(progressText, "Der Ordner wird gelesen ...||Abbrechen|");
+  EXPECT_TRUE(repainted) << "the sheet did not paint while the scan ran";
+  EXPECT_FALSE(rescanned);
+  EXPECT_EQ(first, "Sicherung(Urlaub)");
+  EXPECT_EQ(afterCancel, first) << "a cancelled scan changed the tree";
 }
 
 TEST_F(FolderListSheetTest, APictureBackgroundStaysUntilAColourIsPicked) {

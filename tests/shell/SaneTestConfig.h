@@ -4,11 +4,15 @@
 // whose "test.conf" sets the test backend's options, so that no real device is ever
 // touched. The scanner helper reads them anew at each start; when a test ends, no
 // backend is left.
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
+#include "platform/Scanner.h"
 #include "tests/support/TestSupport.h"
 
 namespace kv::test {
@@ -37,5 +41,17 @@ class SaneTestConfig {
     return folder.Path();
   }
 };
+
+// Scans the request and cancels it from another thread after `delayMs`.
+inline kv::scan::ScanResult ScanCancelledAfter(const kv::scan::ScanRequest& request, int delayMs) {
+  std::atomic<bool> cancel{false};
+  std::thread canceller([&cancel, delayMs] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    cancel = true;
+  });
+  const kv::scan::ScanResult result = kv::scan::Scan(request, {}, {}, &cancel);
+  canceller.join();
+  return result;
+}
 
 }  // namespace kv::test

@@ -23,7 +23,9 @@
 #include "foundation/PictureInfo.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "platform/gfx/DeviceContext.h"
 #include "platform/ui/ListCtrl.h"
+#include "platform/ui/Static.h"
 #include "platform/ui/UiTest.h"
 #include "platform/Scanner.h"
 #include "shell/EditTplProjGroupWnd.h"
@@ -371,12 +373,28 @@ TEST_F(SaneTestBackend, ScannerPageSelectsTheStoredDeviceAndOkWritesTheChoice) {
   twain.SetSourceName("Test:1");
   kv::SettingsStore::Instance().WriteProfileString("Settings", "TwainSource", "");
   int selected = -2;
+  COLORREF filled = 0;
+  bool sameBrush = false, transparentText = false;
   kv::uitest::WhenModal([&] {
     auto* sheet = dynamic_cast<CSetupPropSheet*>(CWnd::GetActiveWindow());
     ASSERT_NE(sheet, nullptr);
-    CListCtrl* list = sheet->GetTwainPage().Sources();
+    CSetupTwainPage& page = sheet->GetTwainPage();
+    CListCtrl* list = page.Sources();
     ASSERT_NE(list, nullptr);
     selected = list->GetNextItem(-1, LVNI_SELECTED);
+    // A control on the page is filled with the page's one green brush, its text without a
+    // background of its own.
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CWnd* label = page.GetDlgItem(IDC_SETUP_TWAIN_LABEL);
+    const LRESULT brush = page.SendMessage(WM_CTLCOLORSTATIC, WPARAM(&dc), LPARAM(label->m_hWnd));
+    transparentText = dc.GetBkMode() == TRANSPARENT;
+    sameBrush = brush != 0 && page.SendMessage(WM_CTLCOLORBTN, WPARAM(&dc), LPARAM(label->m_hWnd)) == brush;
+    CStatic plain;
+    ASSERT_TRUE(plain.Create("", WS_CHILD | WS_VISIBLE | SS_LEFT, CRect(220, 200, 260, 220), &page));
+    kv::uitest::Pump();
+    filled = kv::uitest::Grab(&plain).At(20, 10);
+    plain.DestroyWindow();
     // The user takes the first one.
     list->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     sheet->PressButton(PSBTN_OK);
@@ -384,6 +402,9 @@ TEST_F(SaneTestBackend, ScannerPageSelectsTheStoredDeviceAndOkWritesTheChoice) {
   CSetupPropSheet sheet(IDS_SETUP_CAPTION, nullptr, 0);
   EXPECT_EQ(sheet.DoModal(), IDOK);
   EXPECT_EQ(selected, 1);
+  EXPECT_EQ(filled, RGB(0, 255, 0));
+  EXPECT_TRUE(sameBrush) << "one brush for the life of the page";
+  EXPECT_TRUE(transparentText);
   EXPECT_EQ(twain.GetSourceName(), "test:0");
   EXPECT_EQ(kv::SettingsStore::Instance().GetProfileString("Settings", "TwainSource", ""), "test:0");
 
@@ -404,20 +425,15 @@ TEST_F(SaneTestBackend, ScannerPageSelectsTheStoredDeviceAndOkWritesTheChoice) {
 }
 
 // Cancelled at any moment, a scan ends; the C library's locks are never held by a scanner
-// thread of ours, so the next setlocale and the next scan go through.
+// thread of ours, so the next setlocale and the next scan go through. Each round starts
+// the helper anew; bench_ScanCancelBench runs 200 of them.
 TEST_F(SaneTestBackend, ScansCancelledAtAnyMomentEndAndTheNextOneWorks) {
   Configure("test\n", "mode Color\nresolution 150.0\n");
   kv::scan::ScanRequest request{"test:0", {}, false};
   std::mt19937 random(7);
   for (int round = 0; round < 25; ++round) {
-    std::atomic<bool> cancel{false};
     const int delayMs = int(random() % 120);
-    std::thread canceller([&cancel, delayMs] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-      cancel = true;
-    });
-    const kv::scan::ScanResult result = kv::scan::Scan(request, {}, {}, &cancel);
-    canceller.join();
+    const kv::scan::ScanResult result = kv::test::ScanCancelledAfter(request, delayMs);
     EXPECT_TRUE(result == kv::scan::ScanResult::kCancelled || result == kv::scan::ScanResult::kDone) << delayMs;
     ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr);
   }
