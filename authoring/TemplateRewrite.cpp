@@ -52,7 +52,8 @@ void TemplateRewrite::AdaptToSizes(const std::vector<CSize>& sizes) {
 }
 
 void TemplateRewrite::SetTwoSided(bool twoSided) {
-  for (const Template& t : m_templates) t.project->SetTwoSided(twoSided);
+  for (const Template& t : m_templates)
+    for (const auto& page : t.project->GetPageList()) page->SetTwoSided(twoSided);
 }
 
 void TemplateRewrite::Save(bool withPreviews) {

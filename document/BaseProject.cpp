@@ -154,10 +154,6 @@ void CBaseProject::CopyPageContent(const CXmlPage* source, int index) {
   target->SetUnitId(unitId);
 }
 
-void CBaseProject::SetTwoSided(bool twoSided) {
-  for (const auto& page : m_pages) page->SetTwoSided(twoSided);
-}
-
 // ---- category and properties --------------------------------------------------------
 
 CSize CBaseProject::GetPreviewSize() const { return m_pCategory ? m_pCategory->GetPreviewSize() : CSize(0, 0); }

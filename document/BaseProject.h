@@ -62,9 +62,6 @@ class CBaseProject : public CObject, public kv::SharedPictureHost {
   // Moving forward the page lands at `to`, moving backward at `to` + 1.
   void MovePage(int from, int to);
   void CopyPageContent(const CXmlPage* source, int index);
-  // Every page gets an empty back where it has only a front (true), or keeps only its
-  // front (false).
-  void SetTwoSided(bool twoSided);
 
   // ---- category, version and properties ---------------------------------------------------
   virtual void SetCategory(kv::ProjectCategory* category) { m_pCategory = category; }

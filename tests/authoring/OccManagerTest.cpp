@@ -180,12 +180,12 @@ TEST_F(OccManagerTest, TheTreeAndTheListShowOccasionsTheirTypesAndCategories) {
   EXPECT_EQ(Children(birthday), std::vector<std::string>{entry->GetName()});
   EXPECT_EQ(Tree().GetSelectedItem(), Child(birthday, 0));
   EXPECT_EQ(List().GetItemCount(), 2);
-  const CKVCategory* second = entry->GetCategories().back()->FindCategory();
-  ASSERT_NE(second, nullptr);
-  Select(1, true);
+  const CKVCategory* first = entry->GetCategories().front()->FindCategory();
+  ASSERT_NE(first, nullptr);
+  Select(0, true);
   EXPECT_EQ(details_->GetCurrentPanel(), &details_->GetCategoryPanel());
-  EXPECT_EQ(details_->GetCategoryPanel().GetCategory(), second);
-  Select(1, false);
+  EXPECT_EQ(details_->GetCategoryPanel().GetCategory(), first);
+  Select(0, false);
   EXPECT_FALSE(details_->IsPanelShown());
   // Opening a category changes nothing; no node is renamed.
   Select(0, true);
