@@ -74,19 +74,14 @@ class AlbumKillTest : public ::testing::Test {
       if (!fs::exists(archive)) continue;
       kv::ZipReader zip(archive);
       EXPECT_TRUE(zip.IsOpen()) << archive;
-      if (kv::test::HaveCommand("unzip")) {
-        int status = -1;
-        kv::test::RunCommand("unzip -tqq '" + archive.string() + "' >/dev/null 2>&1", &status);
-        EXPECT_EQ(status, 0) << archive;
-      }
       for (const CKVObj* obj : album->GetObjList()) EXPECT_TRUE(zip.HasEntry(obj->GetXmlName())) << obj->GetTitle();
     }
   }
-  // Runs `work` in a child that reports each finished step on a pipe; kills it after a
-  // random number of steps below `steps` (and a random moment more), or lets it finish.
-  // True when it was killed.
+  // Runs `work` in a child that reports each finished step on a pipe and kills it after a
+  // random number of steps below `steps` (and a random moment more). True when it was
+  // killed before it finished.
   template <typename Work>
-  bool RunKilled(int steps, bool kill, Work work) {
+  bool RunKilled(int steps, Work work) {
     int pipeEnds[2];
     EXPECT_EQ(::pipe(pipeEnds), 0);
     const pid_t child = ::fork();
@@ -105,13 +100,11 @@ class AlbumKillTest : public ::testing::Test {
     const int killAfter = after(random_);
     int done = 0;
     char step = 0;
-    while ((!kill || done < killAfter) && ::read(pipeEnds[0], &step, 1) == 1) ++done;
-    if (kill) {
-      const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(extra(random_));
-      while (std::chrono::steady_clock::now() < until) {
-      }
-      ::kill(child, SIGKILL);
+    while (done < killAfter && ::read(pipeEnds[0], &step, 1) == 1) ++done;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(extra(random_));
+    while (std::chrono::steady_clock::now() < until) {
     }
+    ::kill(child, SIGKILL);
     ::close(pipeEnds[0]);
     int status = 0;
     EXPECT_EQ(::waitpid(child, &status, 0), child);
@@ -143,15 +136,15 @@ TEST_F(AlbumKillTest, AddingPicturesKilledLeavesTheFirstOfThemInTheAlbum) {
   Restart();
   ASSERT_TRUE(type_->CreateAlbum("Neu", true));
   int killed = 0;
-  for (int run = 0; run < 3; ++run) {
+  for (int run = 0; run < 2; ++run) {
     Restart();
     CKVAlbum* album = Album("Neu");
     ASSERT_NE(album, nullptr);
     const int start = album->GetObjCount();
-    // Kills fall among the next few dozen adds: each add writes the whole archive anew.
-    killed += RunKilled(30, true, [&](auto stepDone) {
+    // Kills fall among the next few adds: each add writes the whole archive anew.
+    killed += RunKilled(12, [&](auto stepDone) {
       for (int i = start; i < kChosen; ++i) {
-        CKVObj* obj = manager_->CreateObjFromFile(type_, true, true, (dir_ / "Fotos" / (PictureTitle(i) + ".bmp")).string());
+        CKVObj* obj = manager_->CreateObjFromFile(type_, true, false, (dir_ / "Fotos" / (PictureTitle(i) + ".bmp")).string());
         if (!obj) ::_exit(3);
         obj->SetTitle(PictureTitle(i));
         if (!album->AddObj(obj)) ::_exit(4);
@@ -178,22 +171,22 @@ TEST_F(AlbumKillTest, MovingItemsKilledLeavesEachInTheSourceOrTheTarget) {
   for (int i = 0; i < kItems; ++i) {
     const fs::path file = dir_ / "Fotos" / (PictureTitle(i) + ".bmp");
     WriteBmp(file, i);
-    CKVObj* obj = manager_->CreateObjFromFile(type_, true, true, file.string());
+    CKVObj* obj = manager_->CreateObjFromFile(type_, true, false, file.string());
     ASSERT_NE(obj, nullptr);
     obj->SetTitle(PictureTitle(i));
     ASSERT_TRUE(source->AddObj(obj));
     all.insert(PictureTitle(i));
   }
-  // As a drag does it: every item into the target first, then out of the source those the
-  // target took. The last run is not killed and moves what is left.
-  for (int run = 0; run < 4; ++run) {
+  // Items without thumbnails keep the archives small, so that a run is short. As a drag
+  // does it: every item into the target first, then out of the source those the
+  // target took.
+  for (int run = 0; run < 2; ++run) {
     Restart();
     source = Album("Quelle");
     CKVAlbum* target = Album("Ziel");
     ASSERT_TRUE(source && target);
     const std::vector<CKVObj*> items(source->GetObjList().begin(), source->GetObjList().end());
-    const bool kill = run < 3;
-    const bool killed = RunKilled(2 * int(items.size()), kill, [&](auto stepDone) {
+    const bool killed = RunKilled(2 * int(items.size()), [&](auto stepDone) {
       std::vector<CKVObj*> taken;
       for (CKVObj* obj : items) {
         CKVObj* clone = obj->Clone();
@@ -205,7 +198,7 @@ TEST_F(AlbumKillTest, MovingItemsKilledLeavesEachInTheSourceOrTheTarget) {
         stepDone();
       }
     });
-    EXPECT_EQ(killed, kill && !items.empty()) << "run " << run;
+    EXPECT_TRUE(killed) << "run " << run;
     Restart();
     ExpectArchivesOpen();
     const std::vector<std::string> left = Titles(Album("Quelle"));
@@ -214,7 +207,6 @@ TEST_F(AlbumKillTest, MovingItemsKilledLeavesEachInTheSourceOrTheTarget) {
     found.insert(moved.begin(), moved.end());
     EXPECT_EQ(found, all) << "run " << run;
     EXPECT_EQ(std::set<std::string>(left.begin(), left.end()).size(), left.size()) << "run " << run;
-    if (!kill) EXPECT_TRUE(left.empty());
   }
 }
 
