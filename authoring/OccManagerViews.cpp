@@ -4,6 +4,8 @@
 
 #include "albums/KVObjMgr.h"
 #include "albums/Occasion.h"
+#include "document/KVCategory.h"
+#include "document/PrjType.h"
 #include "foundation/StringHelpers.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
@@ -46,6 +48,18 @@ std::vector<std::pair<CObject*, std::string>> ChildrenOf(void* node) {
       if (category) children.emplace_back(category, category->GetName());
   }
   return children;
+}
+
+// The panel that shows a row's object, and what it shows: an occasion itself, the project
+// type of a type entry, the category of a category entry.
+std::pair<int, CObject*> DetailsOf(void* data) {
+  CObject* object = AsObject(data);
+  if (auto* occasion = dynamic_cast<COccasion*>(object)) return {kOmDetailsOccasion, occasion};
+  if (auto* entry = dynamic_cast<COccPrjType*>(object))
+    if (CPrjType* type = entry->FindPrjType()) return {kOmDetailsPrjType, type};
+  if (auto* entry = dynamic_cast<COccCategory*>(object))
+    if (CKVCategory* category = entry->FindCategory()) return {kOmDetailsCategory, category};
+  return {kOmDetailsNone, nullptr};
 }
 
 // A list of occasions that owns none of them.
@@ -152,18 +166,14 @@ BOOL COccManagerListView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result
       const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
       if (!m_bFilled || change->iItem < 0 || !(change->uChanged & (LVIF_STATE | LVIF_TEXT | LVIF_PARAM))) break;
       void* data = reinterpret_cast<void*>(m_list.GetItemData(change->iItem));
-      int kind = kOmDetailsNone;
-      void* shown = nullptr;
-      if (dynamic_cast<COccasion*>(AsObject(data)) && (change->uChanged & LVIF_STATE)) {
-        if (m_list.GetItemState(change->iItem, LVIS_SELECTED) & LVIS_SELECTED) {
-          kind = kOmDetailsOccasion;
-          shown = data;
-        } else if (const int next = m_list.GetNextItem(change->iItem, LVNI_SELECTED); next >= 0) {
-          kind = kOmDetailsOccasion;
-          shown = reinterpret_cast<void*>(m_list.GetItemData(next));
-        }
+      std::pair<int, CObject*> details{kOmDetailsNone, nullptr};
+      if (change->uChanged & LVIF_STATE) {
+        if (m_list.GetItemState(change->iItem, LVIS_SELECTED) & LVIS_SELECTED)
+          details = DetailsOf(data);
+        else if (const int next = m_list.GetNextItem(change->iItem, LVNI_SELECTED); next >= 0)
+          details = DetailsOf(reinterpret_cast<void*>(m_list.GetItemData(next)));
       }
-      SendFrame(WM_OM_SHOW_DETAILS, MAKEWPARAM(0, kind), LPARAM(shown));
+      SendFrame(WM_OM_SHOW_DETAILS, MAKEWPARAM(0, details.first), LPARAM(details.second));
       WriteStatus();
       *result = 0;
       return TRUE;
@@ -285,27 +295,36 @@ BOOL COccManagerDetailsView::PreCreateWindow(CREATESTRUCT& cs) {
   return CView::PreCreateWindow(cs);
 }
 
+CPropertyPanel* COccManagerDetailsView::PanelOf(int kind) {
+  switch (kind) {
+    case kOmDetailsCategory: return &m_categoryPanel;
+    case kOmDetailsOccasion: return &m_occasionPanel;
+    case kOmDetailsPrjType: return &m_prjTypePanel;
+    default: return nullptr;
+  }
+}
+
 LRESULT COccManagerDetailsView::ShowDetails(int kind, void* object, bool discard) {
-  auto* occasion = dynamic_cast<COccasion*>(static_cast<CObject*>(object));
+  CObject* shown = static_cast<CObject*>(object);
   if (kind == m_nKind) {
-    if (kind == kOmDetailsOccasion && m_occasionPanel.GetSafeHwnd()) m_occasionPanel.SetOccasion(occasion, discard);
+    if (CPropertyPanel* panel = PanelOf(kind); panel && panel->GetSafeHwnd()) panel->ShowObject(shown, discard);
     return 0;
   }
   if (m_pPanel) {
-    m_occasionPanel.SetOccasion(nullptr, discard);
+    m_pPanel->ShowObject(nullptr, discard);
     m_pPanel->ShowWindow(SW_HIDE);
   }
   m_nKind = kOmDetailsNone;
   m_pPanel = nullptr;
   m_contentSize = CSize(0, 0);
-  if (kind == kOmDetailsOccasion) {
-    if (!m_occasionPanel.GetSafeHwnd() && !m_occasionPanel.Create(IDD_OCCASION_PROPERTIES, this)) return 0;
-    m_occasionPanel.SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    m_occasionPanel.ShowWindow(SW_SHOW);
-    m_occasionPanel.SetOccasion(occasion, discard);
-    m_pPanel = &m_occasionPanel;
-    m_nKind = kOmDetailsOccasion;
-    m_contentSize = m_occasionPanel.GetNaturalSize();
+  if (CPropertyPanel* panel = PanelOf(kind)) {
+    if (!panel->GetSafeHwnd() && !panel->CreatePanel(this)) return 0;
+    panel->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    panel->ShowWindow(SW_SHOW);
+    panel->ShowObject(shown, discard);
+    m_pPanel = panel;
+    m_nKind = kind;
+    m_contentSize = panel->GetNaturalSize();
   }
   Layout();
   return 0;
@@ -320,7 +339,7 @@ void COccManagerDetailsView::Layout() {
 
 void COccManagerDetailsView::OnSize(UINT type, int cx, int cy) {
   CView::OnSize(type, cx, cy);
-  m_contentSize = m_pPanel ? m_occasionPanel.GetNaturalSize() : CSize(0, 0);
+  m_contentSize = m_pPanel ? m_pPanel->GetNaturalSize() : CSize(0, 0);
   Layout();
 }
 
@@ -338,13 +357,13 @@ BOOL COccManagerDetailsView::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool pro
   UINT forward = 0;
   switch (id) {
     case ID_OM_SAVE: {
-      const bool enabled = m_pPanel == &m_occasionPanel && m_occasionPanel.IsModified();
+      const bool enabled = m_pPanel && m_pPanel->IsModified();
       if (code == CN_UPDATE_COMMAND_UI) {
         if (!probe && cmdUI) cmdUI->Enable(enabled);
         return TRUE;
       }
       if (code != CN_COMMAND) return FALSE;
-      if (!probe && enabled) m_occasionPanel.Apply(true);
+      if (!probe && enabled) m_pPanel->Apply(true);
       return TRUE;
     }
     case ID_OM_SETTINGS: forward = WM_OM_THUMB_SETTINGS; break;

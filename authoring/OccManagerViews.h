@@ -1,13 +1,15 @@
 #pragma once
 // The right half of the occasion manager: the list of the selected tree node's children
 // (occasions, their project types, a type's categories) and below it the details pane,
-// which shows the panel of the selected occasion.
+// which shows the panel of the selected occasion, project type or category.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "authoring/CategoryPropertiesDialog.h"
 #include "authoring/OccManagerWnd.h"
 #include "authoring/OccasionPropertiesDialog.h"
+#include "authoring/ProjectTypePropertiesDialog.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/ImageList.h"
 #include "ui/ManagerPanes.h"
@@ -56,12 +58,16 @@ class COccManagerDetailsView : public CView {
   COccManagerDetailsView();
   ~COccManagerDetailsView() override;
 
-  // Kind 5 shows the occasion's panel, 0 hides it; `discard` drops the pending edits of
-  // the occasion shown before instead of applying them.
+  // Shows the panel of the kind (4 category, 5 occasion, 6 project type) with the object;
+  // 0 hides the panel. `discard` drops the pending edits of the object shown before
+  // instead of applying them.
   LRESULT ShowDetails(int kind, void* object, bool discard);
   int GetCurrentKind() const { return m_nKind; }
   COccasionPropertiesDialog& GetOccasionPanel() { return m_occasionPanel; }
+  CCategoryPropertiesDialog& GetCategoryPanel() { return m_categoryPanel; }
+  CProjectTypePropertiesDialog& GetPrjTypePanel() { return m_prjTypePanel; }
   bool IsPanelShown() const { return m_pPanel != nullptr; }
+  CPropertyPanel* GetCurrentPanel() const { return m_pPanel; }
 
   BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) override;
 
@@ -72,10 +78,13 @@ class COccManagerDetailsView : public CView {
   void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
 
  private:
+  CPropertyPanel* PanelOf(int kind);
   void Layout();
 
+  CCategoryPropertiesDialog m_categoryPanel;
   COccasionPropertiesDialog m_occasionPanel;
-  CWnd* m_pPanel = nullptr;
+  CProjectTypePropertiesDialog m_prjTypePanel;
+  CPropertyPanel* m_pPanel = nullptr;
   int m_nKind = kOmDetailsNone;
   CSize m_contentSize;
   bool m_bLayingOut = false;

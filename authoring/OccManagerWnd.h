@@ -50,7 +50,7 @@ enum : UINT {
 };
 
 // Details kinds.
-enum : int { kOmDetailsNone = 0, kOmDetailsOccasion = 5 };
+enum : int { kOmDetailsNone = 0, kOmDetailsCategory = 4, kOmDetailsOccasion = 5, kOmDetailsPrjType = 6 };
 
 constexpr UINT IDD_OCC_MANAGER = 6075;
 

@@ -4,7 +4,6 @@
 
 #include "albums/KVObjMgr.h"
 #include "albums/Occasion.h"
-#include "authoring/OccManagerWnd.h"
 #include "foundation/StringHelpers.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
@@ -51,41 +50,37 @@ const COccasionList* Occasions() {
 }
 }  // namespace
 
-COccasionPropertiesDialog::COccasionPropertiesDialog() : CDialog(IDD_OCCASION_PROPERTIES) {}
+IMPLEMENT_DYNCREATE(COccasionPropertiesDialog, CPropertyPanel)
+
+COccasionPropertiesDialog::COccasionPropertiesDialog() : CPropertyPanel(IDD_OCCASION_PROPERTIES) {}
 
 COccasionPropertiesDialog::~COccasionPropertiesDialog() {
   if (GetSafeHwnd()) DestroyWindow();
 }
 
 BOOL COccasionPropertiesDialog::OnInitDialog() {
-  CDialog::OnInitDialog();
-  CRect client;
-  GetClientRect(&client);
-  m_naturalSize = CSize(client.Width(), client.Height());
+  CPropertyPanel::OnInitDialog();
   if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_OCC_ID_SPIN))) spin->SetRange32(0, INT_MAX);
   return TRUE;
 }
 
-BOOL COccasionPropertiesDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  // The occasion is let go with the controls; pending edits are applied while they exist.
-  if (message == WM_DESTROY) SetOccasion(nullptr, false);
-  return CDialog::OnWndMsg(message, wParam, lParam, result);
+void COccasionPropertiesDialog::ShowObject(CObject* object, bool discard) {
+  SetOccasion(dynamic_cast<COccasion*>(object), discard);
 }
+
+CObject* COccasionPropertiesDialog::GetShownObject() const { return m_pOccasion; }
 
 void COccasionPropertiesDialog::ReadFields() {
   if (!GetSafeHwnd()) return;
-  BOOL translated = FALSE;
-  const int id = int(GetDlgItemInt(IDC_OCC_ID, &translated, FALSE));
   // A field without a number keeps its value and those read after it.
-  if (!translated) return;
-  m_nId = id;
+  if (!ReadInt(IDC_OCC_ID, m_nId)) return;
   m_strName = GetDlgItemText(IDC_OCC_NAME);
   m_strKeywords = GetDlgItemText(IDC_OCC_KEYWORDS);
 }
 
 void COccasionPropertiesDialog::WriteFields() {
   if (!GetSafeHwnd()) return;
-  SetDlgItemText(IDC_OCC_ID, kv::Format("%d", m_nId));
+  WriteInt(IDC_OCC_ID, m_nId);
   SetDlgItemText(IDC_OCC_NAME, m_strName);
   SetDlgItemText(IDC_OCC_KEYWORDS, m_strKeywords);
 }
@@ -135,7 +130,7 @@ bool COccasionPropertiesDialog::Apply(bool notify) {
   if (m_nId != oldId && !IsIdUnique(m_nId)) {
     kv::ShowMessage(kv::Format(kv::LoadString(kStrIdTaken).c_str(), m_nId), kv::MB_OK | kv::MB_ICONWARNING);
     m_nId = oldId;
-    SetDlgItemText(IDC_OCC_ID, kv::Format("%d", m_nId));
+    WriteInt(IDC_OCC_ID, m_nId);
     return false;
   }
   if (m_strName != oldName) {
@@ -160,15 +155,6 @@ bool COccasionPropertiesDialog::Apply(bool notify) {
                     kv::MB_OK | kv::MB_ICONWARNING);
     return false;
   }
-  if (notify) Notify();
+  if (notify) NotifyChanged(occasion);
   return true;
-}
-
-void COccasionPropertiesDialog::Notify() {
-  CWnd* host = GetParent();
-  auto* view = dynamic_cast<CView*>(host);
-  CFrameWnd* frame = view ? view->GetParentFrame() : nullptr;
-  if (!frame) return;
-  frame->SendMessage(WM_OM_OBJECT_CHANGED_TREE, 0, LPARAM(m_pOccasion));
-  frame->SendMessage(WM_OM_OBJECT_CHANGED_LIST, 0, LPARAM(m_pOccasion));
 }

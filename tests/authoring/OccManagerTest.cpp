@@ -171,12 +171,22 @@ TEST_F(OccManagerTest, TheTreeAndTheListShowOccasionsTheirTypesAndCategories) {
   EXPECT_EQ(Rows(), std::vector<std::string>{entry->GetName()});
   EXPECT_FALSE(entry->GetName().empty());
   EXPECT_EQ(Shown(), nullptr);
+  // A type's row shows the project type's panel, a category's row the category's.
   Select(0, true);
   EXPECT_EQ(Shown(), nullptr);
+  EXPECT_EQ(details_->GetCurrentPanel(), &details_->GetPrjTypePanel());
+  EXPECT_EQ(details_->GetPrjTypePanel().GetPrjType(), entry->FindPrjType());
   ASSERT_TRUE(frame_->RunCommand(ID_OM_OPEN));
   EXPECT_EQ(Children(birthday), std::vector<std::string>{entry->GetName()});
   EXPECT_EQ(Tree().GetSelectedItem(), Child(birthday, 0));
   EXPECT_EQ(List().GetItemCount(), 2);
+  const CKVCategory* first = entry->GetCategories().front()->FindCategory();
+  ASSERT_NE(first, nullptr);
+  Select(0, true);
+  EXPECT_EQ(details_->GetCurrentPanel(), &details_->GetCategoryPanel());
+  EXPECT_EQ(details_->GetCategoryPanel().GetCategory(), first);
+  Select(0, false);
+  EXPECT_FALSE(details_->IsPanelShown());
   // Opening a category changes nothing; no node is renamed.
   Select(0, true);
   ASSERT_TRUE(frame_->RunCommand(ID_OM_OPEN));
