@@ -11,7 +11,7 @@ namespace kv::shell {
 
 namespace {
 
-void ShowModelessSheet(CMainWnd& main) {
+void ShowModelessAnalyseSheet(CMainWnd& main) {
   auto* group = dynamic_cast<CEditTplProjGroupWnd*>(main.GetEditTplProjGroupWnd());
   if (!group) return;
   if (CAnalyseTemplatesPropSheet* held = group->GetAnalyseSheet()) {
@@ -33,7 +33,7 @@ bool RouteTemplateAnalysisCommand(CMainWnd* main, UINT id, bool probe) {
   if (!kv::GetProductServices().IsAuthoringMode()) return false;
   if (probe) return true;
   if (id == kCmdAnalyseTemplates) {
-    ShowModelessSheet(*main);
+    ShowModelessAnalyseSheet(*main);
     return true;
   }
   CAnalyseTemplatesPropSheet sheet(CAnalyseTemplatesPropSheet::kCaption, main);

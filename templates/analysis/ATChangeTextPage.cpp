@@ -10,33 +10,34 @@
 
 IMPLEMENT_DYNAMIC(CATChangeTextPage, CPropertyPage)
 
-using namespace kv::templates::analysis;
+namespace kvta = kv::templates::analysis;
 
 namespace {
 
-using P = CATChangeTextPage;
-
-const DialogTemplate& PageTemplate() {
+const DialogTemplate& ChangeTextPageTemplate() {
   static const DialogTemplate page = [] {
-    DialogTemplate t{WS_CHILD | WS_CAPTION, 0, 0, 0, 337, 330, "Change texts", "MS Sans Serif", 8, FrameItems(7, true)};
+    DialogTemplate t{WS_CHILD | WS_CAPTION,    0, 0, 0, 337, 330, "Change texts", "MS Sans Serif", 8,
+                     kvta::FrameItems(7, true)};
     const DWORD push = BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE;
-    t.items.insert(t.items.end(),
-                   {{P::IDC_FIND_TEXTS, "BUTTON", "Find texts", 7, 156, 90, 10,
-                     BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP | WS_VISIBLE},
-                    {P::IDC_REPLACE_TEXTS, "BUTTON", "Replace texts", 7, 168, 90, 10, BS_AUTORADIOBUTTON | WS_VISIBLE},
-                    {P::IDC_FULL_TEXT, "BUTTON", "Check full text", 106, 156, 130, 10,
-                     BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP | WS_VISIBLE},
-                    {IDC_AT_PREVIEW, "BUTTON", "Create new preview for modified templates", 106, 168, 170, 10,
-                     BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE},
-                    {P::IDC_LOAD_PAIRS, "BUTTON", "Load texts from Excel file", 7, 184, 110, 14, push},
-                    {P::IDC_PAIRS, kGridWindowClass, "", 7, 202, 323, 121, WS_BORDER | WS_TABSTOP | WS_VISIBLE}});
+    t.items.insert(
+        t.items.end(),
+        {{CATChangeTextPage::IDC_FIND_TEXTS, "BUTTON", "Find texts", 7, 156, 90, 10,
+          BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP | WS_VISIBLE},
+         {CATChangeTextPage::IDC_REPLACE_TEXTS, "BUTTON", "Replace texts", 7, 168, 90, 10,
+          BS_AUTORADIOBUTTON | WS_VISIBLE},
+         {CATChangeTextPage::IDC_FULL_TEXT, "BUTTON", "Check full text", 106, 156, 130, 10,
+          BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP | WS_VISIBLE},
+         {kvta::IDC_AT_PREVIEW, "BUTTON", "Create new preview for modified templates", 106, 168, 170, 10,
+          BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE},
+         {CATChangeTextPage::IDC_LOAD_PAIRS, "BUTTON", "Load texts from Excel file", 7, 184, 110, 14, push},
+         {CATChangeTextPage::IDC_PAIRS, kGridWindowClass, "", 7, 202, 323, 121, WS_BORDER | WS_TABSTOP | WS_VISIBLE}});
     return t;
   }();
   return page;
 }
-const kv::DialogTemplateRegistration kChangeTextRegistration(IDD_AT_CHANGE_TEXT, PageTemplate());
+const kv::DialogTemplateRegistration kChangeTextRegistration(IDD_AT_CHANGE_TEXT, ChangeTextPageTemplate());
 
-std::string WithoutCarriageReturns(std::string text) {
+std::string TextWithoutCarriageReturns(std::string text) {
   text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
   return text;
 }
@@ -80,7 +81,7 @@ BOOL CATChangeTextPage::OnInitDialog() {
 BOOL CATChangeTextPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (HIWORD(wParam) != BN_CLICKED) return CPropertyPage::OnCommand(wParam, lParam);
   switch (LOWORD(wParam)) {
-    case IDC_AT_CHOOSE_REPORT: {
+    case kvta::IDC_AT_CHOOSE_REPORT: {
       UpdateData(TRUE);
       const std::string extension = IsReplaceMode() ? "txt" : "xls";
       const std::string filter = "Text Datei(*." + extension + ")|*." + extension + "||";
@@ -90,14 +91,14 @@ BOOL CATChangeTextPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     case IDC_LOAD_PAIRS:
       OnLoadPairs();
       return TRUE;
-    case IDC_AT_START:
+    case kvta::IDC_AT_START:
       OnStart();
       return TRUE;
-    case IDC_AT_SHOW_REPORT:
+    case kvta::IDC_AT_SHOW_REPORT:
       UpdateData(TRUE);
       frame_.ShowReport();
       return TRUE;
-    case IDC_AT_PREVIEW:
+    case kvta::IDC_AT_PREVIEW:
       UpdateData(TRUE);
       return TRUE;
     case IDC_FIND_TEXTS:
@@ -113,7 +114,7 @@ BOOL CATChangeTextPage::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 void CATChangeTextPage::SetMode(bool replace) {
   UpdateData(TRUE);
-  for (UINT id : {UINT(IDC_PAIRS), UINT(IDC_AT_PREVIEW), UINT(IDC_LOAD_PAIRS)})
+  for (UINT id : {UINT(IDC_PAIRS), UINT(kvta::IDC_AT_PREVIEW), UINT(IDC_LOAD_PAIRS)})
     if (CWnd* control = GetDlgItem(int(id))) control->ShowWindow(replace ? SW_SHOW : SW_HIDE);
   SetDlgItemText(IDC_FULL_TEXT, replace ? "Check full text" : "Group results based on text");
 }
@@ -133,7 +134,7 @@ void CATChangeTextPage::ReadPairs(StringList& find, StringList& replace) const {
 }
 
 bool CATChangeTextPage::LoadPairs(const std::string& path) {
-  CSpreadSheet sheet(path, SpreadsheetSheetArgument(path), false);
+  CSpreadSheet sheet(path, kvta::SpreadsheetSheetArgument(path), false);
   const int rows = sheet.GetTotalRows();
   for (int row = 2; row <= rows; ++row) {
     std::vector<std::string> values;
@@ -164,54 +165,56 @@ void CATChangeTextPage::OnStart() {
   if (IsReplaceMode()) {
     StringList find, replace;
     ReadPairs(find, replace);
-    TextReport report;
+    kvta::TextReport report;
     if (!frame_.OpenReport(report)) return;
-    for (int k : KindsOf(kind)) ReplaceWalk(type, k, report, find, replace, m_bFullText);
+    for (int k : kvta::KindsOf(kind)) ReplaceWalk(type, k, report, find, replace, m_bFullText);
     return;
   }
   FindResult result;
-  for (int k : KindsOf(kind)) FindWalk(type, k, m_bFullText, result);
+  for (int k : kvta::KindsOf(kind)) FindWalk(type, k, m_bFullText, result);
   std::vector<std::vector<std::string>> rows = FindRows(result, m_bFullText);
   const std::vector<std::string> header = rows.front();
   rows.erase(rows.begin());
-  WriteSpreadsheetReport(frame_.m_strReportPath, header, rows);
+  std::string written;
+  if (kvta::WriteSpreadsheetReport(frame_.m_strReportPath, header, rows, &written) && written != frame_.m_strReportPath)
+    frame_.SetReportPath(written);
 }
 
 void CATChangeTextPage::FindWalk(CPrjType* type, int kind, bool grouped, FindResult& result) {
   if (!type) return;
-  frame_.Walk(*type, kind, [&](const WalkItem& item) {
+  frame_.Walk(*type, kind, [&](const kvta::WalkItem& item) {
     if (item.relativePath.empty()) return;
     frame_.ShowTemplate(item.relativePath);
-    std::unique_ptr<CXmlProject> project = LoadTemplate(item);
+    std::unique_ptr<CXmlProject> project = kvta::LoadTemplate(item);
     StringList texts;
-    if (!project || !CollectTexts(*project, texts)) return;
+    if (!project || !kvta::CollectTexts(*project, texts)) return;
     if (!grouped) {
       result.Replace(item.relativePath, std::move(texts));
       return;
     }
     for (const std::string& text : texts) {
-      StringList& templates = result.Entry(WithoutCarriageReturns(text));
+      StringList& templates = result.Entry(TextWithoutCarriageReturns(text));
       if (std::find(templates.begin(), templates.end(), item.relativePath) == templates.end())
         templates.push_back(item.relativePath);
     }
   });
-  frame_.ShowTemplate(kFinished);
+  frame_.ShowTemplate(kvta::kFinished);
 }
 
-void CATChangeTextPage::ReplaceWalk(CPrjType* type, int kind, TextReport& report, const StringList& find,
+void CATChangeTextPage::ReplaceWalk(CPrjType* type, int kind, kvta::TextReport& report, const StringList& find,
                                     const StringList& replace, bool fullText) {
   if (!type) return;
   const std::string name = type->GetName(), kindText = frame_.KindText(kind);
   report.Write(kv::Format("REPORT START: \n\t%s\n\t%s\n", name.c_str(), kindText.c_str()));
-  frame_.Walk(*type, kind, [&](const WalkItem& item) {
+  frame_.Walk(*type, kind, [&](const kvta::WalkItem& item) {
     if (item.relativePath.empty()) return;
     frame_.ShowTemplate(item.relativePath);
-    std::unique_ptr<CXmlProject> project = LoadTemplate(item);
+    std::unique_ptr<CXmlProject> project = kvta::LoadTemplate(item);
     if (!project || !project->ReplaceText(find, replace, fullText)) return;
     frame_.SaveAndReport(*project, item, report, item.relativePath + "." + type->GetTemplateExtension() + "\n");
   });
   report.Write(kv::Format("REPORT END: (%s,%s)\n\n", name.c_str(), kindText.c_str()));
-  frame_.ShowTemplate(kFinished);
+  frame_.ShowTemplate(kvta::kFinished);
 }
 
 std::vector<std::vector<std::string>> CATChangeTextPage::FindRows(const FindResult& result, bool grouped) {

@@ -34,17 +34,17 @@ namespace {
 const kv::StringEntry kAnalysisTexts[] = {{IDS_FOR_DESIGN_PAPER, "für Design-Papier"}};
 const kv::StringRegistrar kAnalysisRegistrar(kAnalysisTexts);
 
-constexpr unsigned IDS_BROWSER_FAILED = 31307;
-constexpr const char* kSheetName = "tabela1";
+constexpr unsigned IDS_ANALYSIS_BROWSER_FAILED = 31307;
+constexpr const char* kAnalysisSheetName = "tabela1";
 
 // In the middle of a run the loader's and writer's messages would stop the walk at every
 // damaged template: they go to the log, and the report names what failed.
-class LoggedMessages : public kv::MessagePresenter {
+class AnalysisLoggedMessages : public kv::MessagePresenter {
  public:
-  LoggedMessages() : previous_(kv::SetMessagePresenter(this)) {}
-  ~LoggedMessages() override { kv::SetMessagePresenter(previous_); }
-  LoggedMessages(const LoggedMessages&) = delete;
-  LoggedMessages& operator=(const LoggedMessages&) = delete;
+  AnalysisLoggedMessages() : previous_(kv::SetMessagePresenter(this)) {}
+  ~AnalysisLoggedMessages() override { kv::SetMessagePresenter(previous_); }
+  AnalysisLoggedMessages(const AnalysisLoggedMessages&) = delete;
+  AnalysisLoggedMessages& operator=(const AnalysisLoggedMessages&) = delete;
   int Show(const kv::MessageRequest& request) override {
     WriteLog("Vorlagen-Analyse: %s\n", request.text.c_str());
     return kv::DefaultAnswer(request.type);
@@ -54,10 +54,10 @@ class LoggedMessages : public kv::MessagePresenter {
   kv::MessagePresenter* previous_;
 };
 
-DialogItem Label(const char* text, short x, short y, short cx) {
+DialogItem AnalysisLabel(const char* text, short x, short y, short cx) {
   return {UINT(-1), "STATIC", text, x, y, cx, 8, SS_LEFT | WS_VISIBLE};
 }
-DialogItem ReadOnlyEdit(UINT id, short x, short y, short cx, DWORD extra = 0) {
+DialogItem AnalysisReadOnlyEdit(UINT id, short x, short y, short cx, DWORD extra = 0) {
   return {id, "EDIT", "", x, y, cx, 12, ES_READONLY | ES_AUTOHSCROLL | WS_BORDER | WS_VISIBLE | extra};
 }
 
@@ -67,24 +67,24 @@ std::vector<DialogItem> FrameItems(short top, bool swapLabels) {
   const short y = top;
   const DWORD list = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_VISIBLE;
   return {
-      Label(swapLabels ? "Template type" : "Template category", 7, short(y + 2), 96),
+      AnalysisLabel(swapLabels ? "Template type" : "Template category", 7, short(y + 2), 96),
       {IDC_AT_PRJ_TYPE, "COMBOBOX", "", 106, y, 160, 120, list},
-      Label(swapLabels ? "Template category" : "Template type", 7, short(y + 18), 96),
+      AnalysisLabel(swapLabels ? "Template category" : "Template type", 7, short(y + 18), 96),
       {IDC_AT_KIND, "COMBOBOX", "", 106, short(y + 16), 160, 60, list},
-      Label("Choose report file", 7, short(y + 34), 96),
-      ReadOnlyEdit(IDC_AT_REPORT, 106, short(y + 32), 200),
+      AnalysisLabel("Choose report file", 7, short(y + 34), 96),
+      AnalysisReadOnlyEdit(IDC_AT_REPORT, 106, short(y + 32), 200),
       {IDC_AT_CHOOSE_REPORT, "BUTTON", "...", 310, short(y + 32), 20, 12, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE},
       {IDC_AT_START, "BUTTON", "Start Analyze", 7, short(y + 52), 70, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE},
       {IDC_AT_SHOW_REPORT, "BUTTON", "Show report", 82, short(y + 52), 70, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE},
       {IDC_AT_PROGRESS, PROGRESS_CLASS, "", 7, short(y + 72), 323, 10, WS_BORDER | WS_VISIBLE},
-      Label("Current category", 7, short(y + 90), 96),
-      ReadOnlyEdit(IDC_AT_CATEGORY, 106, short(y + 88), 224),
-      Label("Current subcategory", 7, short(y + 104), 96),
-      ReadOnlyEdit(IDC_AT_ALBUM, 106, short(y + 102), 224),
-      Label("Templates processed", 7, short(y + 118), 96),
-      ReadOnlyEdit(IDC_AT_PROCESSED, 106, short(y + 116), 80, ES_CENTER),
-      Label("Current template processed", 7, short(y + 132), 96),
-      ReadOnlyEdit(IDC_AT_TEMPLATE, 106, short(y + 130), 224),
+      AnalysisLabel("Current category", 7, short(y + 90), 96),
+      AnalysisReadOnlyEdit(IDC_AT_CATEGORY, 106, short(y + 88), 224),
+      AnalysisLabel("Current subcategory", 7, short(y + 104), 96),
+      AnalysisReadOnlyEdit(IDC_AT_ALBUM, 106, short(y + 102), 224),
+      AnalysisLabel("Templates processed", 7, short(y + 118), 96),
+      AnalysisReadOnlyEdit(IDC_AT_PROCESSED, 106, short(y + 116), 80, ES_CENTER),
+      AnalysisLabel("Current template processed", 7, short(y + 132), 96),
+      AnalysisReadOnlyEdit(IDC_AT_TEMPLATE, 106, short(y + 130), 224),
   };
 }
 
@@ -110,11 +110,11 @@ void TextReport::Close() {
 
 std::string SpreadsheetSheetArgument(const std::string& path) {
   const std::string extension = fs::path(path).extension().string();
-  return kv::EqualsNoCase(extension, ".xls") || kv::EqualsNoCase(extension, ".xlsx") ? kSheetName : "";
+  return kv::EqualsNoCase(extension, ".xls") || kv::EqualsNoCase(extension, ".xlsx") ? kAnalysisSheetName : "";
 }
 
 bool WriteSpreadsheetReport(const std::string& path, const std::vector<std::string>& header,
-                            const std::vector<std::vector<std::string>>& rows, std::string* error) {
+                            const std::vector<std::vector<std::string>>& rows, std::string* written) {
   // A report starts afresh; the user agreed to replace the file when choosing it.
   std::error_code ec;
   fs::remove(path, ec);
@@ -123,7 +123,8 @@ bool WriteSpreadsheetReport(const std::string& path, const std::vector<std::stri
   bool ok = sheet.AddHeaders(header);
   for (const auto& row : rows) ok = ok && sheet.AddRow(row);
   ok = ok && sheet.Commit();
-  if (!ok && error) *error = sheet.GetLastError();
+  if (!ok) WriteLog("Bericht nicht geschrieben: %s %s\n", path.c_str(), sheet.GetLastError().c_str());
+  if (written) *written = sheet.GetFileName();
   return ok;
 }
 
@@ -155,7 +156,7 @@ bool CollectTexts(const CXmlProject& project, StringList& texts) {
 
 std::unique_ptr<CXmlProject> LoadTemplate(const WalkItem& item) {
   if (item.fullPath.empty() || !item.category) return nullptr;
-  LoggedMessages quiet;
+  AnalysisLoggedMessages quiet;
   std::unique_ptr<CXmlProject> project = item.category->CreateEmptyProject();
   if (!project) return nullptr;
   project->SetCategory(item.category);
@@ -165,7 +166,7 @@ std::unique_ptr<CXmlProject> LoadTemplate(const WalkItem& item) {
 
 bool SaveTemplate(CXmlProject& project, const WalkItem& item, bool previews) {
   if (item.fullPath.empty()) return false;
-  LoggedMessages quiet;
+  AnalysisLoggedMessages quiet;
   const fs::path target = kv::WritableCopyOf(item.fullPath);
   if (target.empty()) return false;
   std::error_code ec;
@@ -240,12 +241,11 @@ std::string AnalysisFrame::KindText(int kind) const {
 void AnalysisFrame::ChooseReportFile(const char* extension, const char* filter) {
   CFileDialog dialog(FALSE, extension, m_strReportPath.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, &page_);
   if (dialog.DoModal() != IDOK) return;
-  m_strReportPath = dialog.GetPathName();
-  SetStatus(m_strReportPath, IDC_AT_REPORT, m_strReportPath);
+  SetReportPath(dialog.GetPathName());
 }
 
 void AnalysisFrame::ShowReport() const {
-  if (kv::ShellOpenDocument(m_strReportPath) <= 32) kv::ShowMessage(IDS_BROWSER_FAILED, kv::MB_OK);
+  if (kv::ShellOpenDocument(m_strReportPath) <= 32) kv::ShowMessage(IDS_ANALYSIS_BROWSER_FAILED, kv::MB_OK);
 }
 
 bool AnalysisFrame::OpenReport(TextReport& report) const {

@@ -67,10 +67,11 @@ class TextReport {
 // (".xls", ".xlsx"); the default separator for a delimited text.
 std::string SpreadsheetSheetArgument(const std::string& path);
 // Writes a spreadsheet report anew: the header row, then one row per entry. A name
-// ending ".xls" becomes a workbook with the sheet "tabela1", any other a comma-separated
-// text. False with the spreadsheet's reason when it cannot be written.
+// ending ".xls" or ".xlsx" becomes a workbook with the sheet "tabela1" (written in the
+// newer format: a new ".xls" comes out as "<name>.xlsx"), any other a comma-separated
+// text. `written` receives the file's name. False when it cannot be written.
 bool WriteSpreadsheetReport(const std::string& path, const std::vector<std::string>& header,
-                            const std::vector<std::vector<std::string>>& rows, std::string* error = nullptr);
+                            const std::vector<std::vector<std::string>>& rows, std::string* written = nullptr);
 
 // The kinds a run walks: the one chosen, or blank paper and then design paper for 2.
 inline std::vector<int> KindsOf(int kind) { return kind == 2 ? std::vector<int>{0, 1} : std::vector<int>{kind}; }
@@ -124,6 +125,8 @@ class AnalysisFrame {
   void ChooseReportFile(const char* extension, const char* filter);
   // "Show report": the desktop opens the report file.
   void ShowReport() const;
+  // Shows another report path (the file a spreadsheet was written to).
+  void SetReportPath(const std::string& path) { SetStatus(m_strReportPath, IDC_AT_REPORT, path); }
   // Opens the report; shows "Error opening file %s" when it cannot.
   bool OpenReport(TextReport& report) const;
 

@@ -24,13 +24,13 @@ class TemplateAnalysisTest : public kv::test::CatalogueFixture {
  protected:
   void SetUp() override {
     kv::EnsureUiApplication();
-    designAlbums_ = "<album name=\"Papiere\"><family path=\"\\k\\d0\" tpl=\"true\"/></album>";
+    designAlbums_ = "<album name=\"Papiere\"><family path=\"\\p\\d0\" tpl=\"true\"/></album>";
     MakeType(
         "<album name=\"Grüße\"><family path=\"\\k\\t0\" tpl=\"true\"/><family path=\"\\k\\t1\" tpl=\"true\"/>"
         "<family path=\"\\k\\fehlt\" tpl=\"true\"/></album>");
     MakeTextTemplate(category_, "\\k\\t0", {"Alles Gute zum Geburtstag", "Dein Team"});
     MakeTextTemplate(category_, "\\k\\t1", {"Hallo"});
-    MakeTextTemplate(type_->FindCategoryById(7), "\\k\\d0", {"Alles Gute"});
+    MakeTextTemplate(type_->FindCategoryById(7), "\\p\\d0", {"Alles Gute"});
     sheet_ = std::make_unique<CAnalyseTemplatesPropSheet>(CAnalyseTemplatesPropSheet::kCaption);
     ASSERT_TRUE(sheet_->Create(nullptr, WS_POPUP | WS_CAPTION));
     page_ = &sheet_->GetChangeTextPage();
@@ -100,10 +100,10 @@ TEST_F(TemplateAnalysisTest, ReplacesTextsIntoTheUsersCopiesAndReportsEachKind) 
 
   EXPECT_EQ(ReadFile(out_ / "report.TXT"),
             "REPORT START: \n\tKarten\n\tfür Blanko-Papier\n\\k\\t0.kdt\nREPORT END: (Karten,für Blanko-Papier)\n\n"
-            "REPORT START: \n\tKarten\n\tfür Design-Papier\n\\k\\d0.kdt\nREPORT END: (Karten,für Design-Papier)\n\n");
+            "REPORT START: \n\tKarten\n\tfür Design-Papier\n\\p\\d0.kdt\nREPORT END: (Karten,für Design-Papier)\n\n");
   EXPECT_EQ(InstalledBytes(), installed);
   EXPECT_EQ(TextsOf(User("\\k\\t0.kdt")), (StringList{"Herzlichen Glückwunsch zum Geburtstag", "Dein Team"}));
-  EXPECT_EQ(TextsOf(User("\\k\\d0.kdt")), StringList{"Herzlichen Glückwunsch"});
+  EXPECT_EQ(TextsOf(User("\\p\\d0.kdt")), StringList{"Herzlichen Glückwunsch"});
   EXPECT_FALSE(fs::exists(User("\\k\\t1.kdt")));
   EXPECT_EQ(page_->GetDlgItemText(an::IDC_AT_PROCESSED), "1 / 1");
   EXPECT_EQ(page_->GetDlgItemText(an::IDC_AT_TEMPLATE), "Finished");
@@ -115,18 +115,20 @@ TEST_F(TemplateAnalysisTest, ReplacesTextsIntoTheUsersCopiesAndReportsEachKind) 
 }
 
 TEST_F(TemplateAnalysisTest, ATemplateThatCannotBeSavedIsReportedAndTheRunGoesOn) {
-  // The user's copy cannot be written: a folder stands in its place.
-  fs::create_directories(User("\\k\\t0.kdt"));
-  MakeTextTemplate(category_, "\\k\\t1", {"Alles Gute"});
+  // The user's copies of the cards cannot be written: a file stands where their folder goes.
+  WriteFile(User("\\k"), "");
+  const auto installed = InstalledBytes();
   page_->GetPairGrid().SetItemText(1, 0, "Alles Gute");
   page_->GetPairGrid().SetItemText(1, 1, "Frohes Fest");
   kv::MessageRecorder messages;
-  Run(true, false, 0, out_ / "report.txt");
+  Run(true, false, 2, out_ / "report.txt");
   EXPECT_EQ(ReadFile(out_ / "report.txt"),
-            "REPORT START: \n\tKarten\n\tfür Blanko-Papier\nERROR: template \\k\\t0 not saved\n\\k\\t1.kdt\n"
-            "REPORT END: (Karten,für Blanko-Papier)\n\n");
+            "REPORT START: \n\tKarten\n\tfür Blanko-Papier\nERROR: template \\k\\t0 not saved\n"
+            "REPORT END: (Karten,für Blanko-Papier)\n\n"
+            "REPORT START: \n\tKarten\n\tfür Design-Papier\n\\p\\d0.kdt\nREPORT END: (Karten,für Design-Papier)\n\n");
   EXPECT_TRUE(messages.Messages().empty());
-  EXPECT_EQ(TextsOf(User("\\k\\t1.kdt")), StringList{"Frohes Fest"});
+  EXPECT_EQ(InstalledBytes(), installed);
+  EXPECT_EQ(TextsOf(User("\\p\\d0.kdt")), StringList{"Frohes Fest"});
 }
 
 TEST_F(TemplateAnalysisTest, ReportErrorsAndAnEmptyPathStartNothing) {
@@ -177,7 +179,9 @@ TEST_F(TemplateAnalysisTest, FindListsTextsPerTemplateOrGroupedPerText) {
   MakeTextTemplate(category_, "\\k\\t1", {"Gruß\nDir"});
   const auto installed = InstalledBytes();
   Run(false, true, 2, out_ / "grouped.xls");
-  CSpreadSheet grouped((out_ / "grouped.xls").string(), "tabela1", false);
+  // A new workbook is written in the newer format, and the page shows where.
+  EXPECT_EQ(page_->GetDlgItemText(an::IDC_AT_REPORT), (out_ / "grouped.xlsx").string());
+  CSpreadSheet grouped((out_ / "grouped.xlsx").string(), "tabela1", false);
   std::vector<std::vector<std::string>> rows;
   for (int row = 1; row <= grouped.GetTotalRows(); ++row) {
     std::vector<std::string> values;
@@ -188,7 +192,7 @@ TEST_F(TemplateAnalysisTest, FindListsTextsPerTemplateOrGroupedPerText) {
                                                          {"Gruß\nDir", "\\k\\t0"},
                                                          {"", "\\k\\t1"},
                                                          {"", "\\k\\t0"},
-                                                         {"Alles Gute", "\\k\\d0"}}));
+                                                         {"Alles Gute", "\\p\\d0"}}));
 
   CATChangeTextPage::FindResult result;
   page_->FindWalk(type_, 0, false, result);
