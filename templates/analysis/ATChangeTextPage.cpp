@@ -25,9 +25,9 @@ const DialogTemplate& ChangeTextPageTemplate() {
           BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP | WS_VISIBLE},
          {CATChangeTextPage::IDC_REPLACE_TEXTS, "BUTTON", "Replace texts", 7, 168, 90, 10,
           BS_AUTORADIOBUTTON | WS_VISIBLE},
-         {CATChangeTextPage::IDC_FULL_TEXT, "BUTTON", "Check full text", 106, 156, 130, 10,
+         {CATChangeTextPage::IDC_FULL_TEXT, "BUTTON", "Check full text", 116, 156, 200, 10,
           BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP | WS_VISIBLE},
-         {kvta::IDC_AT_PREVIEW, "BUTTON", "Create new preview for modified templates", 106, 168, 170, 10,
+         {kvta::IDC_AT_PREVIEW, "BUTTON", "Create new preview for modified templates", 116, 168, 200, 10,
           BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE},
          {CATChangeTextPage::IDC_LOAD_PAIRS, "BUTTON", "Load texts from Excel file", 7, 184, 110, 14, push},
          {CATChangeTextPage::IDC_PAIRS, kGridWindowClass, "", 7, 202, 323, 121, WS_BORDER | WS_TABSTOP | WS_VISIBLE}});
@@ -50,7 +50,10 @@ StringList& CATChangeTextPage::FindResult::Entry(const std::string& key) {
   return entries_[found->second].second;
 }
 
-CATChangeTextPage::CATChangeTextPage() : CPropertyPage(IDD_AT_CHANGE_TEXT) {}
+CATChangeTextPage::CATChangeTextPage() : CPropertyPage(IDD_AT_CHANGE_TEXT) {
+  // The dialog template names the grid's class: it must be known before the page is made.
+  CGridCtrl::RegisterWindowClass();
+}
 
 void CATChangeTextPage::DoDataExchange(CDataExchange* dx) {
   CPropertyPage::DoDataExchange(dx);
@@ -60,7 +63,6 @@ void CATChangeTextPage::DoDataExchange(CDataExchange* dx) {
 BOOL CATChangeTextPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   frame_.FillSelectors(nullptr);
-  CGridCtrl::RegisterWindowClass();
   m_grid.SubclassDlgItem(IDC_PAIRS, this);
   m_grid.SetEditable(true);
   m_grid.SetDefaultBkColor(0xFFFFFF);

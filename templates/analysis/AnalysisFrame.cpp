@@ -67,24 +67,24 @@ std::vector<DialogItem> FrameItems(short top, bool swapLabels) {
   const short y = top;
   const DWORD list = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_VISIBLE;
   return {
-      AnalysisLabel(swapLabels ? "Template type" : "Template category", 7, short(y + 2), 96),
-      {IDC_AT_PRJ_TYPE, "COMBOBOX", "", 106, y, 160, 120, list},
-      AnalysisLabel(swapLabels ? "Template category" : "Template type", 7, short(y + 18), 96),
-      {IDC_AT_KIND, "COMBOBOX", "", 106, short(y + 16), 160, 60, list},
-      AnalysisLabel("Choose report file", 7, short(y + 34), 96),
-      AnalysisReadOnlyEdit(IDC_AT_REPORT, 106, short(y + 32), 200),
+      AnalysisLabel(swapLabels ? "Template type" : "Template category", 7, short(y + 2), 106),
+      {IDC_AT_PRJ_TYPE, "COMBOBOX", "", 116, y, 160, 120, list},
+      AnalysisLabel(swapLabels ? "Template category" : "Template type", 7, short(y + 18), 106),
+      {IDC_AT_KIND, "COMBOBOX", "", 116, short(y + 16), 160, 60, list},
+      AnalysisLabel("Choose report file", 7, short(y + 34), 106),
+      AnalysisReadOnlyEdit(IDC_AT_REPORT, 116, short(y + 32), 190),
       {IDC_AT_CHOOSE_REPORT, "BUTTON", "...", 310, short(y + 32), 20, 12, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE},
       {IDC_AT_START, "BUTTON", "Start Analyze", 7, short(y + 52), 70, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE},
       {IDC_AT_SHOW_REPORT, "BUTTON", "Show report", 82, short(y + 52), 70, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE},
       {IDC_AT_PROGRESS, PROGRESS_CLASS, "", 7, short(y + 72), 323, 10, WS_BORDER | WS_VISIBLE},
-      AnalysisLabel("Current category", 7, short(y + 90), 96),
-      AnalysisReadOnlyEdit(IDC_AT_CATEGORY, 106, short(y + 88), 224),
-      AnalysisLabel("Current subcategory", 7, short(y + 104), 96),
-      AnalysisReadOnlyEdit(IDC_AT_ALBUM, 106, short(y + 102), 224),
-      AnalysisLabel("Templates processed", 7, short(y + 118), 96),
-      AnalysisReadOnlyEdit(IDC_AT_PROCESSED, 106, short(y + 116), 80, ES_CENTER),
-      AnalysisLabel("Current template processed", 7, short(y + 132), 96),
-      AnalysisReadOnlyEdit(IDC_AT_TEMPLATE, 106, short(y + 130), 224),
+      AnalysisLabel("Current category", 7, short(y + 90), 106),
+      AnalysisReadOnlyEdit(IDC_AT_CATEGORY, 116, short(y + 88), 214),
+      AnalysisLabel("Current subcategory", 7, short(y + 104), 106),
+      AnalysisReadOnlyEdit(IDC_AT_ALBUM, 116, short(y + 102), 214),
+      AnalysisLabel("Templates processed", 7, short(y + 118), 106),
+      AnalysisReadOnlyEdit(IDC_AT_PROCESSED, 116, short(y + 116), 80, ES_CENTER),
+      AnalysisLabel("Current template processed", 7, short(y + 132), 106),
+      AnalysisReadOnlyEdit(IDC_AT_TEMPLATE, 116, short(y + 130), 214),
   };
 }
 
