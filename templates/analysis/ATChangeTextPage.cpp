@@ -68,6 +68,7 @@ BOOL CATChangeTextPage::OnInitDialog() {
   m_grid.SetDefaultBkColor(0xFFFFFF);
   m_grid.SetColumnCount(2);
   m_grid.SetFixedRowCount(1);
+  m_grid.SetFixedColumnCount(0);
   m_grid.SetRowCount(kPairRows);
   m_grid.SetRowHeight(0, 15);
   m_grid.SetColumnWidth(0, 240);
