@@ -34,6 +34,7 @@
 #include "shell/PavrinoApp.h"
 #include "shell/TemplatesView.h"
 #include "shell/Workspace.h"
+#include "templates/analysis/AnalyseTemplatesPropSheet.h"
 #include "templates/selection/SelectionPane.h"
 #include "ui/XMLBitmapButton.h"
 #include "ui/XMLComboBox.h"
@@ -45,6 +46,13 @@
 #include "undo/UndoManager.h"
 
 IMPLEMENT_DYNAMIC(CEditTplProjGroupWnd, CXMLGroupWnd)
+
+CEditTplProjGroupWnd::CEditTplProjGroupWnd() = default;
+CEditTplProjGroupWnd::~CEditTplProjGroupWnd() = default;
+
+void CEditTplProjGroupWnd::SetAnalyseSheet(std::unique_ptr<CAnalyseTemplatesPropSheet> sheet) {
+  analyseSheet_ = std::move(sheet);
+}
 
 namespace {
 

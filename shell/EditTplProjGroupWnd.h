@@ -7,10 +7,12 @@
 //
 // Members are looked up among the group's windows each time they are needed; the tool
 // windows clear their own pointers here when they are destroyed.
+#include <memory>
 #include <string>
 
 #include "ui/XMLGroupWnd.h"
 
+class CAnalyseTemplatesPropSheet;
 class CBaseProject;
 class CCmdUI;
 class CDrawToolWnd;
@@ -66,8 +68,8 @@ class CEditTplProjGroupWnd : public CXMLGroupWnd {
   // Entries of the zoom box: "Beste Ansicht" and 10 % to 150 %.
   static constexpr int kZoomEntries = 16;
 
-  CEditTplProjGroupWnd() = default;
-  ~CEditTplProjGroupWnd() override = default;
+  CEditTplProjGroupWnd();
+  ~CEditTplProjGroupWnd() override;
 
   // The pane of the main window alive now; null without one.
   static CEditTplProjGroupWnd* GetCurrent();
@@ -131,6 +133,10 @@ class CEditTplProjGroupWnd : public CXMLGroupWnd {
   void Undo();
   void Redo();
 
+  // ---- the template-analysis sheet opened without blocking the main window (1064)
+  CAnalyseTemplatesPropSheet* GetAnalyseSheet() const { return analyseSheet_.get(); }
+  void SetAnalyseSheet(std::unique_ptr<CAnalyseTemplatesPropSheet> sheet);
+
   // ---- what the category window sets
   CResType* GetCurrentResType() const { return currentResType_; }
   void SetCurrentResType(CResType* type) { currentResType_ = type; }
@@ -181,6 +187,7 @@ class CEditTplProjGroupWnd : public CXMLGroupWnd {
   CResType* currentResType_ = nullptr;
   CKVAlbum* currentAlbum_ = nullptr;
   CXMLToolbar* lowerToolbar_ = nullptr;
+  std::unique_ptr<CAnalyseTemplatesPropSheet> analyseSheet_;
 };
 
 namespace kv::shell {

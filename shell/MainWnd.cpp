@@ -41,6 +41,7 @@
 #include "photo/PictureView.h"
 #include "shell/ProjectManagerCommand.h"
 #include "shell/ResManagerCommand.h"
+#include "shell/TemplateAnalysisCommand.h"
 #include "shell/TemplatesView.h"
 #include "ui/XMLAniButton.h"
 #include "ui/XMLComboBox.h"
@@ -191,6 +192,7 @@ BOOL CMainWnd::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
   if (code == CN_COMMAND && kv::shell::RoutePhotoEditCommand(*this, id, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RouteProjectManagerCommand(this, id, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RouteResManagerCommand(this, id, probe)) return TRUE;
+  if (code == CN_COMMAND && kv::shell::RouteTemplateAnalysisCommand(this, id, probe)) return TRUE;
   return kv::RouteCommand(this, kCommands, id, code, cmdUI, probe) ||
          kv::RouteCommand(this, kWorkCommands, id, code, cmdUI, probe) ||
          CXMLDibWnd::OnCmdMsg(id, code, cmdUI, probe);

@@ -8,6 +8,7 @@
 // is saved into the user's copy of its archive and read again after a restart.
 #include <gtest/gtest.h>
 
+#include <QRect>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -15,8 +16,6 @@
 #include <regex>
 #include <string>
 #include <thread>
-
-#include <QRect>
 
 #include "platform/Settings.h"
 #include "platform/ui/UiTest.h"
@@ -29,6 +28,18 @@ namespace fs = std::filesystem;
 using namespace kv::apptest;
 
 constexpr int kResManagerStartMs = 90000;  // sanitizer builds start slowly
+// The toolbar button "Analyse" of project editing in the main window, and places in the
+// sheet "Analyse templates": the project-type box (and the keys
+// that choose the printed matter in it), "Replace texts", the first pair's two cells,
+// "..." and "Start Analyze".
+const QPoint kAnalyseButton(1212, 60);
+const QPoint kTypeBox(306, 59);
+constexpr const char* kTypeDownKeys = "Down Down";
+const QPoint kReplaceRadio(31, 297);
+const QPoint kPairFrom(145, 366);
+const QPoint kPairTo(385, 366);
+const QPoint kChooseReport(492, 106);
+const QPoint kStart(76, 137);
 // Places in the sheet of the occasion manager's page.
 const QPoint kOccTab(510, 24);
 const QPoint kOccRoot(90, 114);
@@ -79,8 +90,10 @@ class AppResManagerProcess : public ::testing::Test {
                          (artefacts / ("res-manager-" + name + ".png")).string() + "' 2>/dev/null");
   }
   bool Alive() const { return ::kill(pid_, 0) == 0; }
-  bool Start(const std::string& output) {
-    pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log"}, Environment(env_), dir_ / output);
+  bool Start(const std::string& output, const std::string& project = {}) {
+    std::vector<std::string> argv{(dir_ / "bin" / "kolvane").string(), "-log"};
+    if (!project.empty()) argv.push_back(project);
+    pid_ = Spawn(argv, Environment(env_), dir_ / output);
     return WaitForText(log_, "Start-up: main window shown", kResManagerStartMs, [this] { return Alive(); });
   }
   // "Datei" of the type selection, then its second item "Res.-Verwaltung...".
@@ -120,7 +133,8 @@ class AppResManagerProcess : public ::testing::Test {
 };
 
 TEST_F(AppResManagerProcess, ResVerwaltungOpensTheManagerWhereAlbumsAreMadeAndRenamed) {
-  if (!kv::test::HaveCommand("unzip") || !kv::test::HaveCommand("xmllint")) GTEST_SKIP() << "unzip and xmllint are needed";
+  if (!kv::test::HaveCommand("unzip") || !kv::test::HaveCommand("xmllint"))
+    GTEST_SKIP() << "unzip and xmllint are needed";
   const auto started = fs::file_time_type::clock::now();
   ASSERT_TRUE(Start("first.txt")) << kv::test::ReadFile(dir_ / "first.txt");
   const auto sheet = OpenManager();
@@ -243,6 +257,83 @@ TEST_F(AppResManagerProcess, AnOccasionRenamedInTheAuthoringPageIsSavedIntoTheUs
   Stop();
   EXPECT_NE(kv::test::RunCommand("unzip -p '" + copy.string() + "' index.xml").find("Geburtstag und Feier"),
             std::string::npos);
+}
+
+// Project editing in authoring mode: the toolbar button "Analyse" opens "Analyse templates",
+// pressed again it shows the same sheet. Its texts page replaces "Alles Gute" with
+// "Herzlichen Glückwunsch" in the printed matter's cards: the report lists the birthday
+// card, the user's copy is a sound archive with the new text, and the installed data stay
+// byte for byte as they were.
+TEST_F(AppResManagerProcess, AnalyseTemplatesReplacesACardTextIntoTheUsersCopy) {
+  if (!kv::test::HaveCommand("unzip") || !kv::test::HaveCommand("xmllint"))
+    GTEST_SKIP() << "unzip and xmllint are needed";
+  kv::SettingsStore registry(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
+  registry.SetString({"Software", "Orlenhaus", "Kolvane Lunavel 2008", "Settings"}, "ST", "1");
+  const fs::path installed = dir_ / "bin" / "Drucksachen";
+  const std::string shipped = Checksums(installed);
+  ASSERT_FALSE(shipped.empty());
+  const fs::path card = dir_ / "Karte.kdp";
+  fs::copy_file(installed / "karten" / "geburtstag" / "tpl0.kdt", card);
+  ASSERT_TRUE(Start("first.txt", card.string())) << kv::test::ReadFile(dir_ / "first.txt");
+  const auto main = WindowOf("^Karte - Kolvane Lunavel 2008$", 60000);
+  ASSERT_TRUE(main) << kv::test::ReadFile(log_);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ClickAt(QPoint(main->x() + kAnalyseButton.x(), main->y() + kAnalyseButton.y()));
+  const auto sheet = WindowOf("^Analyse templates$", 60000);
+  ASSERT_TRUE(sheet) << kv::test::ReadFile(log_);
+  ClickAt(QPoint(main->x() + kAnalyseButton.x(), main->y() + kAnalyseButton.y()));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_EQ(kv::test::RunCommand("DISPLAY=" + x_->Display() +
+                                 " xdotool search --onlyvisible --name '^Analyse templates$' | wc -l"),
+            "1\n");
+  Grab("analyse-1-open");
+  auto at = [&](const QPoint& p) { return QPoint(sheet->x() + p.x(), sheet->y() + p.y()); };
+  // On "Change texts": the printed matter as project type, "Replace texts", one pair.
+  ClickAt(at(kTypeBox));
+  Xdo("key --clearmodifiers --delay 200 Home " + std::string(kTypeDownKeys) + " Return");
+  ClickAt(at(kReplaceRadio));
+  Xdo("mousemove --sync " + std::to_string(at(kPairFrom).x()) + " " + std::to_string(at(kPairFrom).y()) +
+      " click --repeat 2 1");
+  Xdo("type --delay 40 'Alles Gute'");
+  Xdo("key --clearmodifiers Return");
+  Xdo("mousemove --sync " + std::to_string(at(kPairTo).x()) + " " + std::to_string(at(kPairTo).y()) +
+      " click --repeat 2 1");
+  // The virtual keyboard has no "ü" to type: its key by name.
+  Xdo("type --delay 40 'Herzlichen Gl'");
+  Xdo("key udiaeresis");
+  Xdo("type --delay 40 'ckwunsch'");
+  Xdo("key --clearmodifiers Return");
+  Grab("analyse-2-pairs");
+  // The report file through "...", then "Start Analyze".
+  const fs::path report = dir_ / "bericht.txt";
+  ClickAt(at(kChooseReport));
+  ASSERT_TRUE(WindowOf("^Speichern unter$", 60000)) << kv::test::ReadFile(log_);
+  Xdo("type --delay 20 '" + report.string() + "'");
+  Xdo("key --clearmodifiers Return");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ClickAt(at(kStart));
+  auto finished = [&] { return kv::test::ReadFile(report).find("REPORT END: ") != std::string::npos; };
+  const auto running = std::chrono::steady_clock::now();
+  while (fs::exists(report) && !finished() && ElapsedMs(running) < 120000)
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Grab("analyse-3-done");
+  Stop();
+
+  const std::string text = kv::test::ReadFile(report);
+  EXPECT_EQ(text.rfind("REPORT START: \n\tKarten und Etiketten\n\tfür Blanko-Papier\n", 0), 0u) << text;
+  EXPECT_NE(text.find("\\karten\\geburtstag\\tpl0.kdt\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("REPORT END: (Karten und Etiketten,für Blanko-Papier)"), std::string::npos) << text;
+  EXPECT_EQ(text.find("ERROR"), std::string::npos) << text;
+  EXPECT_EQ(Checksums(installed), shipped) << "the installed templates were written";
+  const fs::path copy = dir_ / "home" / "data" / "Orlenhaus" / "Kolvane Lunavel 2008" / "Drucksachen" / "karten" /
+                        "geburtstag" / "tpl0.kdt";
+  ASSERT_TRUE(fs::exists(copy));
+  EXPECT_NE(kv::test::RunCommand("unzip -tq '" + copy.string() + "'").find("No errors"), std::string::npos);
+  EXPECT_EQ(kv::test::RunCommand("unzip -p '" + copy.string() + "' index.xml | xmllint --noout - 2>&1"), "");
+  // "Herzlichen Glückwunsch zum Geburtstag!", plain or in the stored form of texts.
+  const std::string index = kv::test::RunCommand("unzip -p '" + copy.string() + "' index.xml");
+  EXPECT_TRUE(index.find("SGVyemxpY2hlbiBHbPxja3d1bnNjaCB6dW0gR2VidXJ0c3RhZyE=") != std::string::npos ||
+              index.find("Herzlichen Gl&#xFC;ckwunsch zum Geburtstag!") != std::string::npos);
 }
 
 }  // namespace

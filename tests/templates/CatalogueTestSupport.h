@@ -40,7 +40,8 @@ class CatalogueFixture : public ::testing::Test {
                            albums + "</category>"));
     WriteFile(folders_.Installed() / "Karten" / "dp.dat",
               CategoryFile("<category id=\"7\" name=\"Papier\" size_x=\"2100\" size_y=\"2970\">"
-                           "<SHEETS><SHEET id=\"0\" name=\"Blatt\"/></SHEETS></category>"));
+                           "<SHEETS><SHEET id=\"0\" name=\"Blatt\"/></SHEETS>" +
+                           designAlbums_ + "</category>"));
     kv::templates::InstallTemplateCatalogue();
     manager_ = std::make_unique<CKVObjMgr>(&settings_, folders_.Installed() / "none.ini");
     ASSERT_TRUE(manager_->LoadPrjTypes());
@@ -79,6 +80,8 @@ class CatalogueFixture : public ::testing::Test {
 
   // Further attributes of the blank-paper category.
   std::string categoryAttributes_;
+  // Album elements of the design-paper category.
+  std::string designAlbums_;
   DataFolders folders_;
   TempDir settingsDir_;
   kv::SettingsStore settings_{settingsDir_ / "settings"};

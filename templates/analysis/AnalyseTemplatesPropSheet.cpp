@@ -1,0 +1,17 @@
+#include "templates/analysis/AnalyseTemplatesPropSheet.h"
+
+#include "platform/StringTable.h"
+
+IMPLEMENT_DYNAMIC(CAnalyseTemplatesPropSheet, CPropertySheet)
+
+CAnalyseTemplatesPropSheet::CAnalyseTemplatesPropSheet(const std::string& caption, CWnd* parent, UINT selectPage)
+    : CPropertySheet(caption, parent, selectPage) {
+  AddPages();
+}
+
+CAnalyseTemplatesPropSheet::CAnalyseTemplatesPropSheet(UINT captionId, CWnd* parent, UINT selectPage)
+    : CPropertySheet(kv::LoadString(captionId), parent, selectPage) {
+  AddPages();
+}
+
+void CAnalyseTemplatesPropSheet::AddPages() { AddPage(&m_changeText); }

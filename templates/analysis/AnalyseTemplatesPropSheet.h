@@ -1,0 +1,24 @@
+#pragma once
+// "Analyse templates": the authoring tool that walks every template of a project type's
+// catalogue and checks or repairs them in one run, one kind of work per page.
+#include <string>
+
+#include "platform/ui/PropertySheet.h"
+#include "templates/analysis/ATChangeTextPage.h"
+
+class CAnalyseTemplatesPropSheet : public CPropertySheet {
+  DECLARE_DYNAMIC(CAnalyseTemplatesPropSheet)
+
+ public:
+  static constexpr const char* kCaption = "Analyse templates";
+
+  explicit CAnalyseTemplatesPropSheet(const std::string& caption, CWnd* parent = nullptr, UINT selectPage = 0);
+  CAnalyseTemplatesPropSheet(UINT captionId, CWnd* parent = nullptr, UINT selectPage = 0);
+
+  CATChangeTextPage& GetChangeTextPage() { return m_changeText; }
+
+ private:
+  void AddPages();
+
+  CATChangeTextPage m_changeText;
+};
