@@ -3,12 +3,22 @@
 // cards on the PDF target (its pages are 254 dpi), from the side's rendering to the
 // written file; and the same sheet on a 600-dpi printer: the print scheduler's PDF
 // printer in a scheduler of the benchmark's own, up to the job handed to the scheduler.
+// Last, the memory a print needs: one A4 side with a frame over the whole side holding a
+// 12-megapixel camera photo, printed at 600 dpi to that queue, with the peak resident memory
+// of the print above the program's own (aim: below 60 MB). Under the address checks, run it
+// with ASAN_OPTIONS=quarantine_size_mb=0, or the checker's quarantine counts as memory held.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <string>
 
+#include "albums/ImageItems.h"
+#include "bench/CameraPhotos.h"
 #include "document/ProjectCategory.h"
 #include "foundation/ExtMgr.h"
 #include "document/XmlPage.h"
@@ -18,6 +28,7 @@
 #include "output/PrinterFile.h"
 #include "output/PrinterPageType.h"
 #include "output/print/CardPrinting.h"
+#include "pageobjects/DrawPicture.h"
 #include "pageobjects/DrawRect.h"
 #include "platform/Settings.h"
 #include "platform/gfx/DeviceContext.h"
@@ -115,35 +126,138 @@ void BM_TenCardsToPdf(benchmark::State& state) {
 }
 BENCHMARK(BM_TenCardsToPdf)->Unit(benchmark::kMillisecond);
 
-// One sheet of ten cards on a print queue that prints at 600 dpi.
-void BM_TenCardsToAQueueAt600Dpi(benchmark::State& state) {
+// The scheduler's queue, with the program's resolution limit at 600 dpi; null (and the
+// benchmark skipped) without it.
+std::unique_ptr<kv::test::TestQueue> StartQueueAt600Dpi(benchmark::State& state) {
   if (!kv::test::HaveScheduler()) {
     state.SkipWithError(kv::test::kNoSchedulerReason);
-    return;
+    return nullptr;
   }
-  kv::test::TestQueue queue;
-  if (!queue.failure.empty()) {
-    state.SkipWithError(queue.failure.c_str());
-    return;
+  auto queue = std::make_unique<kv::test::TestQueue>();
+  if (!queue->failure.empty()) {
+    state.SkipWithError(queue->failure.c_str());
+    return nullptr;
   }
   kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_HRESOLUTION", 600);
   kv::SettingsStore::Instance().WriteProfileInt("Settings", "MAX_VRESOLUTION", 600);
-  CardJob cards;
-  if (cards.manager.LoadPrinters(true) != 0 || !cards.manager.SelectPrinterByName(kv::test::kQueue)) {
+  return queue;
+}
+
+// The queue as the job's printer, prepared for the job's paper; null (and the benchmark
+// skipped) when that fails.
+CPrinterObject* ChooseQueue(benchmark::State& state, CPrintManager& manager, _tPRINT_INFO& job) {
+  if (manager.LoadPrinters(true) != 0 || !manager.SelectPrinterByName(kv::test::kQueue)) {
     state.SkipWithError("the scheduler's queue is not listed");
-    return;
+    return nullptr;
   }
-  CPrinterObject* printer = cards.manager.GetCurrentPrinter();
-  cards.job.pPrinter = printer;
-  if (!CreatePrinterDC(printer, &cards.job)) {
+  CPrinterObject* printer = manager.GetCurrentPrinter();
+  job.pPrinter = printer;
+  if (!CreatePrinterDC(printer, &job)) {
     state.SkipWithError("the queue does not take A4");
-    return;
+    return nullptr;
   }
+  return printer;
+}
+
+// One sheet of ten cards on a print queue that prints at 600 dpi.
+void BM_TenCardsToAQueueAt600Dpi(benchmark::State& state) {
+  const auto queue = StartQueueAt600Dpi(state);
+  if (!queue) return;
+  CardJob cards;
+  CPrinterObject* printer = ChooseQueue(state, cards.manager, cards.job);
+  if (!printer) return;
   state.counters["dpi"] = double(printer->GetDeviceCaps(LOGPIXELSX));
   for (auto _ : state) benchmark::DoNotOptimize(cards.manager.Print(&cards.job));
-  queue.WaitForJob();
+  queue->WaitForJob();
 }
 BENCHMARK(BM_TenCardsToAQueueAt600Dpi)->Unit(benchmark::kMillisecond);
+
+// An A4 side in one piece on A4 paper.
+class FullPageCategory : public kv::ProjectCategory {
+ public:
+  bool IsVerso() const override { return false; }
+  std::vector<int> GetUnitIds() const override { return {1}; }
+  CSize GetSize(int) const override { return CSize(2100, 2970); }
+  std::string GetContourFullPath(int) const override { return {}; }
+  std::string GetPreviewExtension() const override { return "jpg"; }
+  CSize GetPreviewSize() const override { return CSize(210, 297); }
+  std::unique_ptr<CXmlProject> CreateEmptyProject() const override { return nullptr; }
+};
+
+// Resident memory of the process in megabytes: now (VmRSS), and its peak since the peak
+// was last set back to now (VmHWM, the figure getrusage reports as ru_maxrss; read here
+// because getrusage also keeps the peak of threads that ended before the reset).
+double StatusMb(const char* key) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(key, 0) == 0) return std::stod(line.substr(std::string(key).size())) / 1024.0;
+  return 0;
+}
+void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// The photo side printed at 600 dpi: the print's peak memory above what the program held
+// before it (the project with its photo loaded), and that of its two steps.
+void BM_FullPagePhotoToAQueueAt600Dpi(benchmark::State& state) {
+  const auto queue = StartQueueAt600Dpi(state);
+  if (!queue) return;
+  CExtMgr host;  // the JPEG reader of the photo
+  host.LoadPlugins(KV_BIN_DIR);
+  const std::string photo = kv::bench::CameraPhotos("kv_bench_print_photo", 1).front();
+
+  FullPageCategory category;
+  CXmlProject project{&category};
+  CXmlSheet* side = project.GetPage(0)->GetSheet(0);
+  auto object = std::make_unique<CDrawPicture>(CRect(0, 0, 2100, 2970), std::make_unique<CPictureKVObj>(photo));
+  CDrawPicture* picture = object.get();
+  side->AddObject(std::move(object), false);
+  if (!picture->PrepareContent()) {
+    state.SkipWithError("the photo does not load (are the plug-ins built?)");
+    return;
+  }
+  CPrinterPageType paper;
+  paper.m_strPaperFormat = "A4";
+  paper.m_strOrientation = "Hoch";
+  paper.m_fWidth = 21.0f;
+  paper.m_fHeight = 29.7f;
+  paper.m_nRows = 1;
+  paper.m_nColumns = 1;
+  CPrintManager manager;
+  manager.SetJobParts(std::make_unique<CCardPrinting>(manager));
+  _tPRINT_INFO job;
+  job.pPageType = &paper;
+  job.pSheet = project.GetPage(0);
+  job.nLast = 1;
+  CPrinterObject* printer = ChooseQueue(state, manager, job);
+  if (!printer) return;
+  // Where the memory goes: the side rendered at a tenth of a millimetre per pixel, then its
+  // plan placed on the printer's page, then the whole print as the user starts it.
+  const auto peakAbove = [](const std::function<void()>& step) {
+    ResetPeakResident();
+    const double before = StatusMb("VmRSS:");
+    step();
+    return StatusMb("VmHWM:") - before;
+  };
+  const double own = StatusMb("VmRSS:");
+  job.pSheetDC = nullptr;
+  const double rendering =
+      peakAbove([&] { job.pSheetDC = manager.CreateSheetMemDC(job.pSheet, 0, false, &job, nullptr); });
+  const double placing = peakAbove([&] { benchmark::DoNotOptimize(manager.PrintSheet(&job, 0, 0, nullptr)); });
+  delete job.pSheetDC;
+  job.pSheetDC = nullptr;
+  queue->WaitForJob();
+  double above = 0;
+  for (auto _ : state) above = std::max(above, peakAbove([&] { benchmark::DoNotOptimize(manager.Print(&job)); }));
+  delete job.pSheetDC;
+  job.pSheetDC = nullptr;
+  queue->WaitForJob();
+  state.counters["dpi"] = double(printer->GetDeviceCaps(LOGPIXELSX));
+  state.counters["own_MB"] = own;
+  state.counters["render_MB"] = rendering;
+  state.counters["place_MB"] = placing;
+  state.counters["print_peak_MB_above_own"] = above;
+  state.counters["aim_MB"] = 60;
+}
+BENCHMARK(BM_FullPagePhotoToAQueueAt600Dpi)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

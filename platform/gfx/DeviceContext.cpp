@@ -28,6 +28,9 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 constexpr int64_t kCoordLimit = int64_t(1) << 27;
 int ClampCoord(int64_t v) { return int(std::clamp(v, -kCoordLimit, kCoordLimit)); }
 
+// Pixels of one band of a bitmap transfer (four megabytes at 32 bits).
+constexpr int kBlitBandPixels = 1 << 20;
+
 // round((v - fromOrg) * toExt / fromExt) + toOrg with round(x) = floor(x + 1/2).
 int MapCoord(int64_t v, int fromOrg, int fromExt, int toExt, int toOrg) {
   v = std::clamp(v, -kCoordLimit * 16, kCoordLimit * 16);
@@ -639,14 +642,21 @@ struct CDC::Impl {
     if (visible.isEmpty()) return true;
     QPainter* p = Painter();
     if (!p) return true;
-    QImage out(visible.size(), QImage::Format_RGB32);
-    if (out.isNull()) return true;
-    kv::gfx::StretchPixels(src, t.src.left(), t.src.top(), t.src.width(), t.src.height(), t.dest.width(),
-                           t.dest.height(), t.mirrorX, t.mirrorY, visible.left() - t.dest.left(),
-                           visible.top() - t.dest.top(), s.stretchMode == HALFTONE, out);
     if (!target->SupportsRasterOps()) mode = QPainter::CompositionMode_Source;
     p->setCompositionMode(mode);
-    p->drawImage(visible.topLeft(), out);
+    // The stretched pixels reach the device in bands of whole rows: a picture stretched
+    // over a printed page at the printer's resolution never needs the page's pixels at
+    // once, neither here nor in the print engine that takes them.
+    const int bandRows = std::max(1, kBlitBandPixels / visible.width());
+    for (int top = visible.top(); top <= visible.bottom(); top += bandRows) {
+      const QRect band(visible.left(), top, visible.width(), std::min(bandRows, visible.bottom() + 1 - top));
+      QImage out(band.size(), QImage::Format_RGB32);
+      if (out.isNull()) return true;
+      kv::gfx::StretchPixels(src, t.src.left(), t.src.top(), t.src.width(), t.src.height(), t.dest.width(),
+                             t.dest.height(), t.mirrorX, t.mirrorY, band.left() - t.dest.left(),
+                             band.top() - t.dest.top(), s.stretchMode == HALFTONE, out);
+      p->drawImage(band.topLeft(), out);
+    }
     return true;
   }
 

@@ -166,6 +166,49 @@ TEST(StretchDIBits, StretchModes) {
   EXPECT_TRUE(small.At(0, 0) == W || small.At(0, 0) == K);
 }
 
+// The whole canvas as 32-bit rows, read in one go.
+std::vector<uint32_t> AllPixels(const Canvas& c) {
+  const int w = c.bitmap.Width(), h = c.bitmap.Height();
+  BITMAPINFOHEADER format{40, w, -h, 1, 32, uint32_t(BI_RGB), 0, 0, 0, 0, 0};
+  std::vector<uint32_t> pixels(size_t(w) * size_t(h));
+  EXPECT_EQ(c.bitmap.GetDIBits(0, h, pixels.data(), format), h);
+  return pixels;
+}
+
+// A stretch over a large area reaches the device in parts; every row of it is the row the
+// same stretch gives when it is clipped to a strip of a few rows around it.
+TEST(StretchDIBits, LargeStretchesGiveThePixelsOfTheirParts) {
+  std::vector<std::vector<COLORREF>> picture(5, std::vector<COLORREF>(7));
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x) picture[y][x] = RGB(x * 40, y * 60, (x * y * 23) & 0xFF);
+  const PackedDib dib = MakeDib(picture, 24);
+  constexpr int kSize = 1100, kStrip = 50;
+  struct Case {
+    const char* name;
+    int mode;
+    bool mirrored;
+  } cases[] = {{"nearest", COLORONCOLOR, false}, {"halftone", HALFTONE, false}, {"halftone, upside down", HALFTONE, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto draw = [&](Canvas& canvas) {
+      canvas.dc.SetStretchBltMode(c.mode);
+      EXPECT_EQ(canvas.dc.StretchDIBits(0, c.mirrored ? kSize : 0, kSize, c.mirrored ? -kSize : kSize, 0, 0, 7, 5,
+                                        dib.Bits(), dib.Info(), DIB_RGB_COLORS, SRCCOPY),
+                5);
+    };
+    Canvas whole(kSize, kSize);
+    draw(whole);
+    Canvas strips(kSize, kSize);
+    for (int top = 0; top < kSize; top += kStrip) {
+      CRgn strip;
+      strip.CreateRectRgn(0, top, kSize, top + kStrip);
+      strips.dc.SelectClipRgn(&strip);
+      draw(strips);
+    }
+    EXPECT_TRUE(AllPixels(whole) == AllPixels(strips));
+  }
+}
+
 TEST(StretchDIBits, RasterOperationsApply) {
   PackedDib dib = MakeDib({{RGB(0xAA, 0x55, 0xFF)}}, 24);
   Canvas canvas(1, 1, RGB(0x0F, 0x33, 0xF0));
