@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -165,20 +166,22 @@ TEST_F(SendMailSheetTest, SendingTextAndHtmlMailsOfACard) {
   for (const char* name : {"name=img_1_1.jpg", "name=img_2_1.jpg", "name=img_2_2.jpg"})
     EXPECT_NE(text.find(name), std::string::npos) << name << "\n" << text;
   EXPECT_EQ(text.find("img_1_2.jpg"), std::string::npos) << "the blank back went out";
-  // The picture is the side at 10 %.
+  // The picture is the side at 10 % (25 dots per inch: 39 x 30 pixels of 40 x 30 mm).
   const size_t bytes = text.find("bytes: ");
   ASSERT_NE(bytes, std::string::npos);
   const std::string hex = text.substr(bytes + 7, text.find('\n', bytes) - bytes - 7);
   const QImage picture = QImage::fromData(QByteArray::fromHex(QByteArray::fromStdString(hex)), "JPG");
-  EXPECT_EQ(picture.size(), QSize(40, 30));
+  EXPECT_EQ(picture.size(), QSize(39, 30));
 
   const std::string html = server.Describe(2);
   EXPECT_NE(html.find("type: multipart/related"), std::string::npos) << html;
-  EXPECT_NE(html.find("text: <html><body>a&nbsp;&lt;&nbsp;b&nbsp;&amp;&nbsp;&lt;b&gt;fett&lt;/b&gt;<br>"
-                      "<img src=\"cid:1234568\"><br><br><br><img src=\"cid:1234569\"><br><br><br>"
-                      "<img src=\"cid:1234570\"><br><br><br></body></html>"),
-            std::string::npos)
-      << html;
+  // Long lines of the text part are broken at blanks ("|" here), which HTML reads as blanks.
+  std::string body = html.substr(html.find("text: "));
+  body = body.substr(0, body.find('\n'));
+  std::replace(body.begin(), body.end(), '|', ' ');
+  EXPECT_EQ(body, "text: <html><body>a&nbsp;&lt;&nbsp;b&nbsp;&amp;&nbsp;&lt;b&gt;fett&lt;/b&gt;<br>"
+                  "<img src=\"cid:1234568\"><br><br><br><img src=\"cid:1234569\"><br><br><br>"
+                  "<img src=\"cid:1234570\"><br><br><br></body></html>");
   for (const char* cid : {"cid=<1234568>", "cid=<1234569>", "cid=<1234570>"})
     EXPECT_NE(html.find(cid), std::string::npos) << cid << "\n" << html;
   EXPECT_EQ(MailFolders(), before) << "the pictures' folder was left behind";
