@@ -4347,14 +4347,14 @@ TEST_F(AppProcess, ACardIsMailedAsAnHtmlMailWithItsPicture) {
   ASSERT_TRUE(ChooseMenuItem(display, fileMenu, "E-Mail", step("1-menu"))) << "no item \"E-Mail senden...\"";
   const std::string sheet = WaitForNewWindow(display, "^E-Mail versenden$");
   ASSERT_FALSE(sheet.empty()) << "no send-mail sheet\n" << DescribeWindows(display);
-  const std::vector<std::string> labels = {"Betreff:", "Nachricht:", "HTML-Mail", "Senden"};
+  const std::vector<std::string> labels = {"Betreff", "Nachricht", "HTML-Mail", "Senden"};
   auto words = WaitForWindowWords(display, sheet, step("2-sheet"), labels);
   for (const std::string& word : labels) ASSERT_TRUE(words.count(word)) << "the sheet shows no \"" << word << "\"";
   // The fields stand right of their labels, the text field below its label; "An:" is two
   // fields before "Betreff:".
-  type(words.at("Betreff:") + QPoint(120, 0), "Karte");
+  type(words.at("Betreff") + QPoint(120, 0), "Karte");
   kv::test::RunCommand("DISPLAY=" + display + " xdotool key shift+Tab shift+Tab type --delay 40 'Oma <oma@example.org>'");
-  type(words.at("Nachricht:") + QPoint(60, 40), "a < b & c");
+  type(words.at("Nachricht") + QPoint(60, 40), "a < b & c");
   ClickAt(display, words.at("HTML-Mail"));
   WaitForScreen(display, step("3-filled"), [] { return true; });
   ClickAt(display, words.at("Senden"));
@@ -4368,7 +4368,8 @@ TEST_F(AppProcess, ACardIsMailedAsAnHtmlMailWithItsPicture) {
   EXPECT_NE(mail.find("type: multipart/related"), std::string::npos) << mail;
   EXPECT_NE(mail.find("header To: Oma <oma@example.org>"), std::string::npos) << mail;
   EXPECT_NE(mail.find("header Subject: Karte"), std::string::npos) << mail;
-  EXPECT_NE(mail.find("text: <html><body>a&nbsp;&lt;&nbsp;b&nbsp;&amp;&nbsp;c<br><img src=\"cid:1234568\">"),
+  // The typed text escaped; the part's long line is broken at a blank ("|").
+  EXPECT_NE(mail.find("text: <html><body>a&nbsp;&lt;&nbsp;b&nbsp;&amp;&nbsp;c<br><img|src=\"cid:1234568\">"),
             std::string::npos)
       << mail;
   // The side as a JPEG picture under the Content-ID the text names.
