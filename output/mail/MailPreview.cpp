@@ -47,6 +47,12 @@ std::string PictureSizeText(const CSize& size, int percent) {
   return std::to_string(MulDiv(size.cx, percent, 100)) + " x " + std::to_string(MulDiv(size.cy, percent, 100));
 }
 
+bool EndSheetWithoutProject(CPropertyPage& page, const CXmlProject* project) {
+  if (project) return false;
+  if (CPropertySheet* sheet = page.GetSheet()) sheet->EndDialog(IDCANCEL);
+  return true;
+}
+
 }  // namespace kv::mail
 
 // ---- the document -------------------------------------------------------------------------
@@ -193,8 +199,7 @@ BOOL CMailPreviewPropertyPage::OnInitDialog() {
   m_bFilling = true;
   CPropertyPage::OnInitDialog();
   CSendMailPropertySheet* sheet = MailSheet();
-  if (!m_pProject) {
-    if (sheet) sheet->EndDialog(IDCANCEL);
+  if (kv::mail::EndSheetWithoutProject(*this, m_pProject)) {
     m_bFilling = false;
     return TRUE;
   }

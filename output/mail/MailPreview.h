@@ -114,4 +114,6 @@ namespace kv::mail {
 // "%d x %d": the picture size in pixels of a sheet of `size` tenths of a millimetre at
 // `percent`.
 std::string PictureSizeText(const CSize& size, int percent);
+// A page of the sheet opened without a project ends the sheet with the cancel code.
+bool EndSheetWithoutProject(CPropertyPage& page, const CXmlProject* project);
 }  // namespace kv::mail

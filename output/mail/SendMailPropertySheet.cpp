@@ -187,8 +187,7 @@ BOOL CSendMailPropertyPage::OnInitDialog() {
   m_bFilling = true;
   CPropertyPage::OnInitDialog();
   CSendMailPropertySheet* sheet = MailSheet();
-  if (!m_pProject) {
-    if (sheet) sheet->EndDialog(IDCANCEL);
+  if (kv::mail::EndSheetWithoutProject(*this, m_pProject)) {
     m_bFilling = false;
     return TRUE;
   }
