@@ -307,8 +307,6 @@ void CEditTplProjGroupWnd::UpdateToolbar() {
     EnableControl(control(kBtnOpen), true);
     for (int id : {kBtnSaveAs, kBtnMail, kBtnPrint}) EnableControl(control(id), false);
   }
-  // No send-mail sheet yet: the e-mail button stays disabled.
-  EnableControl(control(kBtnMail), false);
   const CEditProjModuleSettings* settings = EditProjSettings();
   kv::shell::SetButtonPressed(control(kBtnGrid), settings && settings->IsGridVisible());
   CTemplatesView* view = GetTemplatesView();

@@ -6,6 +6,8 @@
 #include "platform/StringTable.h"
 #include "document/XmlProject.h"
 #include "output/PrintManager.h"
+#include "output/mail/SendMailPropertySheet.h"
+#include "platform/MessageBox.h"
 #include "output/print/KVPrintDialog.h"
 #include "shell/CategWnd.h"
 #include "shell/EditTplProjGroupWnd.h"
@@ -71,8 +73,12 @@ class MainWndSelectionHost : public CSelectionHost {
     return PrintSheetWithDialog(*manager, type, page, placeholders) == IDOK ? PrintResult::kPrinted
                                                                             : PrintResult::kCancelled;
   }
-  // Nor does the send-mail sheet.
-  bool MailProject(CXmlProject&) override { return false; }
+  // The panes asked about an empty project already.
+  bool MailProject(CXmlProject& project) override {
+    CSendMailPropertySheet sheet(&project, Main());
+    sheet.DoModal();
+    return true;
+  }
   void OnAlbumSelectionChanged() override {
     auto* pane = dynamic_cast<CSelTplGroupWnd*>(GetPane(CMainWnd::kGroupSelTpl));
     CSelectTplView* view = pane ? pane->GetSelectView() : nullptr;
@@ -186,6 +192,29 @@ void ShowCurrentFamily(CMainWnd& main) {
                    host.GetCategoryOption() && unit && unit->IsVerso());
 }
 
+namespace {
+
+// A template is mailed from a project of its own, which goes when the sheet closes.
+void MailSelectedTemplate(CSelTplGroupWnd& templates, CMainWnd& main) {
+  bool loaded = false;
+  std::unique_ptr<CXmlProject> project = templates.LoadSelectedTemplate(&loaded);
+  // A template file that did not load has nothing to mail.
+  if (!project || !loaded) return;
+  project->Initialize(-1, -1, nullptr);
+  MailProjectWithSheet(*project, &main);
+}
+
+}  // namespace
+
+bool MailProjectWithSheet(CXmlProject& project, CWnd* parent) {
+  if (project.IsEmpty() &&
+      kv::ShowMessage(IDS_MAIL_EMPTY_DOCUMENT, kv::MB_YESNO | kv::MB_ICONQUESTION) != kv::IDYES)
+    return false;
+  CSendMailPropertySheet sheet(&project, parent);
+  sheet.DoModal();
+  return true;
+}
+
 bool RouteSelectionCommand(CMainWnd& main, UINT id, bool probe) {
   const int mode = int(GetCurrentAppMode());
   auto* templates = PaneOf<CSelTplGroupWnd>(main, CMainWnd::kGroupSelTpl);
@@ -206,8 +235,19 @@ bool RouteSelectionCommand(CMainWnd& main, UINT id, bool probe) {
       if (editing) editing->Print();
       return true;
     }
-    // "E-Mail senden..." has no handler while there is no send-mail sheet: it shows
-    // disabled in every mode.
+    case kCmdMail:
+    case kCmdMailButton: {
+      CEditTplProjGroupWnd* editing = mode == APPMODE_EDIT_PROJECT ? CEditTplProjGroupWnd::GetCurrent() : nullptr;
+      CPavrinoApp* app = CPavrinoApp::Instance();
+      auto* current = editing && app ? dynamic_cast<CXmlProject*>(app->GetCurrentProject()) : nullptr;
+      if (!inTemplates && !inFamily && !inWizard && !current) return false;
+      if (probe) return true;
+      if (inTemplates) MailSelectedTemplate(*templates, main);
+      if (inFamily) family->MailSelectedTemplate();
+      if (inWizard) wizard->MailProject();
+      if (current) MailProjectWithSheet(*current, &main);
+      return true;
+    }
     case kCmdProperties:
       if (!inTemplates && !inFamily && !inWizard) return false;
       if (probe) return true;

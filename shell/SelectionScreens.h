@@ -6,13 +6,14 @@
 
 class CMainWnd;
 class CSelectionHost;
+class CXmlProject;
 
 namespace kv::shell {
 // The main window's commands that go to the pane of the current mode: print, e-mail,
 // properties, search, the selection kind and the wizard's variant.
 enum : UINT { kCmdPrint = 2015, kCmdMail = 784, kCmdProperties = 904, kCmdSearch = 906, kCmdApplyVariant = 3252 };
-// The print button of the main toolbar, as "Drucken...".
-enum : UINT { kCmdPrintButton = 3007 };
+// The print and e-mail buttons of the main toolbar, as "Drucken..." and "E-Mail senden...".
+enum : UINT { kCmdPrintButton = 3007, kCmdMailButton = 3006 };
 
 void RegisterSelectionScreens();
 // The pane of the mode just entered fills its view anew.
@@ -25,6 +26,9 @@ void OnUnitListSelected(CMainWnd& main, int index, HWND list);
 // The family view shows the family pane's current item for the category's current unit
 // and the back-side option.
 void ShowCurrentFamily(CMainWnd& main);
+// The send-mail sheet for `project`, modally; an empty project asks first whether to
+// mail it all the same. False when the user said no.
+bool MailProjectWithSheet(CXmlProject& project, CWnd* parent);
 // What the panes and views know of the program.
 CSelectionHost& GetSelectionHost();
 }  // namespace kv::shell

@@ -60,20 +60,23 @@ tPagePreview* CPrjPreviewDocument::GetPagePreview(int page) {
   auto preview = std::make_unique<tPagePreview>();
   preview->page = page;
   if (CXmlPage* sheet = m_pProject ? m_pProject->GetPage(page) : nullptr) {
-    // One pixel per tenth of a millimetre; placeholders and guides are left out.
-    const CSize size = sheet->GetSize();
     for (int side = 0; side < 2; ++side) {
       CXmlSheet* shown = sheet->GetSheet(side);
       if (!shown) continue;
-      CSheetPreviewer previewer(nullptr, size);
-      previewer.SetSheet(shown);
-      previewer.Render(0xFFFFFF, false, true, false, false, false, true, false, false);
-      (side == 0 ? preview->front : preview->back) = previewer.GetPicture();
+      (side == 0 ? preview->front : preview->back) = RenderSide(*sheet, *shown);
       ++m_nRenders;
     }
   }
   m_previews.push_back(std::move(preview));
   return m_previews.back().get();
+}
+
+std::unique_ptr<CPictureInfo> CPrjPreviewDocument::RenderSide(CXmlPage& sheet, CXmlSheet& side) {
+  // One pixel per tenth of a millimetre; placeholders and guides are left out.
+  CSheetPreviewer previewer(nullptr, sheet.GetSize());
+  previewer.SetSheet(&side);
+  previewer.Render(0xFFFFFF, false, true, false, false, false, true, false, false);
+  return previewer.GetPicture();
 }
 
 void CPrjPreviewDocument::GoToPage(int page) {

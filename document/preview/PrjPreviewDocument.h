@@ -13,7 +13,9 @@ class CBitmap;
 class CDC;
 class CPictureInfo;
 class CPrjPreviewView;
+class CXmlPage;
 class CXmlProject;
+class CXmlSheet;
 
 // The pictures of one sheet of paper; `back` is null for a one-sided sheet, both are
 // null for an index without a sheet.
@@ -69,6 +71,12 @@ class CPrjPreviewDocument : public CObject {
   CDC* GetZoomSurface() const { return m_pZoomDC.get(); }
   CSize GetZoomedSize() const { return m_sizeZoomed; }
   CSize GetPictureSize() const { return m_sizePicture; }
+
+ protected:
+  // One side of a sheet of paper as a picture (one pixel per tenth of a millimetre here).
+  virtual std::unique_ptr<CPictureInfo> RenderSide(CXmlPage& sheet, CXmlSheet& side);
+  // The next GoToPage renders its page even when it is the one shown.
+  void ForgetCurrentPage() { m_nPage = -1; }
 
  private:
   void FreeZoomSurface();

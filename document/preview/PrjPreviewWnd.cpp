@@ -57,7 +57,8 @@ CPrjPreviewToolBar::~CPrjPreviewToolBar() = default;
 
 BOOL CPrjPreviewToolBar::Create(CWnd* parent, UINT id) {
   if (!parent) return FALSE;
-  std::vector<ToolBarButton> buttons;
+  std::vector<ToolBarButton> buttons = LeadingButtons();
+  m_nLeading = int(buttons.size());
   int image = 0;
   for (size_t i = 0; i < std::size(kToolBarButtons); ++i) {
     if (int(i) == kPageListPlace)
@@ -69,7 +70,7 @@ BOOL CPrjPreviewToolBar::Create(CWnd* parent, UINT id) {
   }
   if (!CTextToolBar::Create(parent, id, std::move(buttons), kGlyphs, int(std::size(kGlyphs)))) return FALSE;
   CRect place;
-  GetItemRect(kPageListPlace, &place);
+  GetItemRect(PageListPlace(), &place);
   if (!m_wndPages.Create(CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_CHILD | WS_VISIBLE,
                          CRect(place.left, place.top, place.right, place.top + 500), this, ID_PRJPREVIEW_PAGELIST))
     return FALSE;
@@ -80,14 +81,16 @@ BOOL CPrjPreviewToolBar::Create(CWnd* parent, UINT id) {
   return TRUE;
 }
 
+int CPrjPreviewToolBar::PageListPlace() const { return m_nLeading + kPageListPlace; }
+
 int CPrjPreviewToolBar::SeparatorWidth(int index, CDC& dc) {
-  return index == kPageListPlace ? kPageListWidth : CTextToolBar::SeparatorWidth(index, dc);
+  return index == PageListPlace() ? kPageListWidth : CTextToolBar::SeparatorWidth(index, dc);
 }
 
 void CPrjPreviewToolBar::OnLayoutChanged() {
   if (!m_wndPages.GetSafeHwnd()) return;
   CRect place, field;
-  GetItemRect(kPageListPlace, &place);
+  GetItemRect(PageListPlace(), &place);
   m_wndPages.GetWindowRect(&field);
   m_wndPages.MoveWindow(place.left, place.top + std::max(0, (place.Height() - field.Height()) / 2), place.Width(),
                         field.Height());
@@ -297,7 +300,7 @@ void CPrjPreviewView::OnUpdateSide(CCmdUI* cmdUI) {
 
 // ---- the frame ----------------------------------------------------------------------------
 
-CPrjPreviewWndFrame::CPrjPreviewWndFrame() = default;
+CPrjPreviewWndFrame::CPrjPreviewWndFrame() : m_pToolBar(std::make_unique<CPrjPreviewToolBar>()) {}
 CPrjPreviewWndFrame::~CPrjPreviewWndFrame() = default;
 
 BOOL CPrjPreviewWndFrame::Create(CWnd* host, const RECT& rect, std::unique_ptr<CPrjPreviewDocument> document) {
@@ -311,14 +314,15 @@ BOOL CPrjPreviewWndFrame::Create(CWnd* host, const RECT& rect, std::unique_ptr<C
 
 int CPrjPreviewWndFrame::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
+  m_pToolBar = MakeToolBar();
   CRect client;
   GetClientRect(&client);
   auto view = std::make_unique<CPrjPreviewView>();
   view->SetDocument(m_pDocument.get());
   if (!view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, client, this, kIdwPaneFirst)) return -1;
   m_pView = view.release();  // deletes itself with its window
-  if (!m_wndToolBar.Create(this, kIdwToolBar)) return -1;
-  m_wndToolBar.SetUpdateTarget(m_pView);
+  if (!m_pToolBar->Create(this, kIdwToolBar)) return -1;
+  m_pToolBar->SetUpdateTarget(m_pView);
   RecalcLayout();
   return 0;
 }
@@ -333,10 +337,10 @@ void CPrjPreviewWndFrame::RecalcLayout() {
   if (!GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
-  if (m_wndToolBar.GetSafeHwnd()) {
-    m_wndToolBar.MoveWindow(client.left, client.top, client.Width(), m_wndToolBar.GetBarHeight());
-    m_wndToolBar.Relayout();
-    client.top += m_wndToolBar.GetBarHeight();
+  if (m_pToolBar->GetSafeHwnd()) {
+    m_pToolBar->MoveWindow(client.left, client.top, client.Width(), m_pToolBar->GetBarHeight());
+    m_pToolBar->Relayout();
+    client.top += m_pToolBar->GetBarHeight();
   }
   if (m_pView && m_pView->GetSafeHwnd())
     m_pView->SetWindowPos(nullptr, client.left, client.top, client.Width(), client.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
@@ -348,7 +352,7 @@ void CPrjPreviewWndFrame::OnSize(UINT type, int cx, int cy) {
 }
 
 void CPrjPreviewWndFrame::OnFillPageList() {
-  CComboBox& pages = m_wndToolBar.GetPageList();
+  CComboBox& pages = m_pToolBar->GetPageList();
   if (!pages.GetSafeHwnd()) return;
   pages.ResetContent();
   const int count = m_pDocument ? m_pDocument->GetPageCount() : 0;
@@ -366,7 +370,7 @@ BOOL CPrjPreviewWndFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, L
       *result = 0;
       return TRUE;
     case kPrjPreviewPageShownMsg:
-      if (m_wndToolBar.GetPageList().GetSafeHwnd()) m_wndToolBar.GetPageList().SetCurSel(int(lParam));
+      if (m_pToolBar->GetPageList().GetSafeHwnd()) m_pToolBar->GetPageList().SetCurSel(int(lParam));
       *result = 0;
       return TRUE;
     case kPrjPreviewFillPagesMsg:
@@ -376,7 +380,7 @@ BOOL CPrjPreviewWndFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, L
     default: break;
   }
   const BOOL handled = CWnd::OnWndMsg(message, wParam, lParam, result);
-  if (message == WM_COMMAND && m_pView && GetSafeHwnd()) m_wndToolBar.UpdateButtons(m_pView);
+  if (message == WM_COMMAND && m_pView && GetSafeHwnd()) m_pToolBar->UpdateButtons(m_pView);
   return handled;
 }
 

@@ -4,6 +4,7 @@
 // last, front/back) and a scrolling view that shows the document's zoomed picture
 // centred on grey; the picture is dragged with the hand.
 #include <memory>
+#include <vector>
 
 #include "platform/gfx/GdiObjects.h"
 #include "platform/ui/CmdUI.h"
@@ -45,21 +46,25 @@ class CPrjPreviewToolBar : public CTextToolBar {
   using CTextToolBar::Create;
 
   // The bar along the top of `parent` with its buttons and the page list.
-  BOOL Create(CWnd* parent, UINT id);
+  virtual BOOL Create(CWnd* parent, UINT id);
   CComboBox& GetPageList() { return m_wndPages; }
   // The tooltip of the page list (the toolbar's own tips cover only its buttons).
   CToolTipCtrl& GetPageListTip() { return m_pageListTip; }
 
  protected:
+  // Places a derived bar puts before the paging buttons (separators carrying its controls).
+  virtual std::vector<ToolBarButton> LeadingButtons() const { return {}; }
   int SeparatorWidth(int index, CDC& dc) override;
   void OnLayoutChanged() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  private:
   void OnSelChangePage();
+  int PageListPlace() const;
 
   CComboBox m_wndPages;
   CToolTipCtrl m_pageListTip;
+  int m_nLeading = 0;
 };
 
 class CPrjPreviewView : public CScrollView {
@@ -131,10 +136,12 @@ class CPrjPreviewWndFrame : public CWnd {
   BOOL Create(CWnd* host, const RECT& rect, std::unique_ptr<CPrjPreviewDocument> document);
   CPrjPreviewView* GetView() const { return m_pView; }
   CPrjPreviewDocument* GetDocument() const { return m_pDocument.get(); }
-  CPrjPreviewToolBar& GetToolBar() { return m_wndToolBar; }
+  CPrjPreviewToolBar& GetToolBar() { return *m_pToolBar; }
   void RecalcLayout();
 
  protected:
+  // The bar the frame shows; a derived frame brings its own kind.
+  virtual std::unique_ptr<CPrjPreviewToolBar> MakeToolBar() { return std::make_unique<CPrjPreviewToolBar>(); }
   int OnCreate(LPCREATESTRUCT cs) override;
   void OnSize(UINT type, int cx, int cy) override;
   BOOL OnEraseBkgnd(CDC* dc) override;
@@ -145,7 +152,7 @@ class CPrjPreviewWndFrame : public CWnd {
  private:
   void OnFillPageList();
 
-  CPrjPreviewToolBar m_wndToolBar;
+  std::unique_ptr<CPrjPreviewToolBar> m_pToolBar;
   CPrjPreviewView* m_pView = nullptr;  // a child window that deletes itself
   std::unique_ptr<CPrjPreviewDocument> m_pDocument;
   bool m_bAutoDelete = false;

@@ -94,11 +94,41 @@ void CMailSettingsDlg::OnOK() {
 }
 
 void CMailSettingsDlg::OnHelp() {
-  const std::string name = kv::SettingsStore::Instance().GetProfileString(CMailMgr::kSection, "EmailHelpFile");
+  kv::mail::OpenMailHelp(kv::SettingsStore::Instance().GetProfileString(CMailMgr::kSection, "EmailHelpFile"));
+}
+
+namespace kv::mail {
+
+void OpenMailHelp(const std::string& name) {
   // Without a name the shell would open the program folder itself.
   const int result = name.empty() ? kv::kShellFileNotFound : kv::ShellOpenDocument(kv::ProgramFolder().string() + "/" + name);
   if (result == kv::kShellFileNotFound || result == kv::kShellPathNotFound)
     kv::ShowMessage(kIdsFileNotFound, kv::MB_OK | kv::MB_ICONWARNING);
   else if (result == kv::kShellNoAssociation)
     kv::ShowMessage(kIdsNoPdfReader, kv::MB_OK | kv::MB_ICONWARNING);
+}
+
+}  // namespace kv::mail
+
+CMailSettings::CMailSettings(CWnd* parent) : CDialog(IDD_MAIL_SETTINGS, parent) {}
+
+void CMailSettings::DoDataExchange(CDataExchange* dx) {
+  CDialog::DoDataExchange(dx);
+  DDX_Text(dx, IDC_MAIL_SENDER, m_strEmailAddress);
+  DDX_Text(dx, IDC_MAIL_SERVER, m_strServer);
+}
+
+BOOL CMailSettings::OnInitDialog() {
+  kv::SettingsStore& store = kv::SettingsStore::Instance();
+  m_strServer = store.GetProfileString(CMailMgr::kSection, "Server");
+  m_strEmailAddress = store.GetProfileString(CMailMgr::kSection, "EmailAddress");
+  return CDialog::OnInitDialog();
+}
+
+void CMailSettings::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  kv::SettingsStore& store = kv::SettingsStore::Instance();
+  store.WriteProfileString(CMailMgr::kSection, "Server", m_strServer);
+  store.WriteProfileString(CMailMgr::kSection, "EmailAddress", m_strEmailAddress);
+  EndDialog(IDOK);
 }

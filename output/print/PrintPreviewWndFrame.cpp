@@ -126,11 +126,15 @@ BOOL CPreviewToolBar::Create(CWnd* parent, UINT id) {
   m_wndZoom.GetWindowRect(&field);
   m_wndZoom.MoveWindow(place.left, place.top + std::max(0, (place.Height() - field.Height()) / 2), place.Width(),
                        field.Height());
-  for (const ZoomItem& item : kZoomItems) {
-    const int index = m_wndZoom.AddString(item.text ? std::string(item.text) : kv::LoadString(UINT(item.data)));
-    m_wndZoom.SetItemData(index, uintptr_t(item.data));
-  }
+  FillPreviewZoomBox(m_wndZoom);
   return TRUE;
+}
+
+void FillPreviewZoomBox(CComboBox& box) {
+  for (const ZoomItem& item : kZoomItems) {
+    const int index = box.AddString(item.text ? std::string(item.text) : kv::LoadString(UINT(item.data)));
+    box.SetItemData(index, uintptr_t(item.data));
+  }
 }
 
 int CPreviewToolBar::SeparatorWidth(int index, CDC& dc) {

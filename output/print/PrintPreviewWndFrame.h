@@ -76,6 +76,10 @@ class CPreviewToolBar : public CTextToolBar {
   CComboBox m_wndZoom;
 };
 
+// The zoom entries of the previews: "Beste Ansicht", "Aktuelle Ansicht" and percentages,
+// each with its zoom code as item data.
+void FillPreviewZoomBox(CComboBox& box);
+
 // The status bar: three panes of text.
 class CPreviewStatusBar : public CPaneStatusBar {
  public:

@@ -158,8 +158,6 @@ void CSelectionPane::UpdateUpperToolbar(CXMLToolbar* upper, const CKVCategory* c
     for (int id : {kCmdPrint, kCmdMail, kCmdMyData})
       if (CWnd* button = ToolbarControl(upper, id)) button->EnableWindow(FALSE);
   }
-  // No send-mail sheet yet: the e-mail button stays disabled.
-  if (CWnd* mail = ToolbarControl(upper, kCmdMail)) mail->EnableWindow(FALSE);
   if (CWnd* titles = ToolbarControl(upper, kCmdTitleManager)) {
     const CPrjType* type = category ? category->GetPrjType() : nullptr;
     titles->EnableWindow(type && (type->GetId() == 4 || type->GetId() == 20));

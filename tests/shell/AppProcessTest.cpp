@@ -53,6 +53,7 @@
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/media/Mp3Fixtures.h"
 #include "tests/shell/AppProcessSupport.h"
+#include "tests/support/LocalSmtpServer.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Skin.h"
 
@@ -1684,7 +1685,7 @@ TEST_F(AppProcess, EveryToolbarButtonThatShowsEnabledDoesSomething) {
   // "Speichern" waits for a change; one page has no other page to go to.
   for (int id : {3002, 2250, 2251})
     EXPECT_EQ(std::count(enabled.begin(), enabled.end(), id), 0) << "button " << id << " shows enabled";
-  EXPECT_NE(std::count(enabled.begin(), enabled.end(), 3007), 0) << "\"Drucken\" shows disabled";
+  for (int id : {3006, 3007}) EXPECT_NE(std::count(enabled.begin(), enabled.end(), id), 0) << "button " << id << " shows disabled";
 
   // The template screen of the card type.
   ClickAt(display, origin + skin.navTemplate->rect.center());
@@ -1706,7 +1707,7 @@ TEST_F(AppProcess, EveryToolbarButtonThatShowsEnabledDoesSomething) {
   WalkToolbarButtons(display, lowerOrigin, lowerButtons, artefacts / "toolbars-templates-lower.png", enabled, dead);
   EXPECT_TRUE(dead.empty()) << "buttons that show enabled and do nothing: " << ::testing::PrintToString(dead);
   // "Rückseite" (3010) works where the unit has a back side, so it is not among them.
-  for (int id : {3006, 1250, 2250, 2251})
+  for (int id : {1250, 2250, 2251})
     EXPECT_EQ(std::count(enabled.begin(), enabled.end(), id), 0) << "button " << id << " shows enabled";
 
   ::kill(pid, SIGTERM);
@@ -4306,6 +4307,84 @@ TEST_F(AppProcess, ACardIsExportedAsPicturesAndAsAWebPage) {
   kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + saveDialog + " key Escape");
   EXPECT_TRUE(WaitForScreen(display, step("14-save-closed"), [&] { return WindowGone(display, saveDialog); }, 10000));
 
+  ::kill(pid, SIGTERM);
+  const auto code = Finish(pid, kStartTimeoutMs);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0);
+}
+
+// "E-Mail senden..." of an open card: recipient, subject and a text with markup typed,
+// "HTML-Mail" and "Senden" mail the card's side inside the HTML text to the SMTP server
+// the settings name; the typed text arrives escaped.
+TEST_F(AppProcess, ACardIsMailedAsAnHtmlMailWithItsPicture) {
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to find the controls by their texts";
+  kv::test::LocalSmtpServer server;
+  ASSERT_NE(server.Port(), 0) << "python3-aiosmtpd";
+  const std::string display = x_->Display();
+  EditorSkin skin;
+  ASSERT_TRUE(skin.Read()) << "the shipped skin lacks a control of the way";
+  const fs::path card = SaveBirthdayCard(dir_.Path());
+  ASSERT_FALSE(card.empty());
+  {
+    kv::SettingsStore settings(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
+    const auto key = kv::ParseKeyPath("Software\\Orlenhaus\\Kolvane Lunavel 2008\\Settings");
+    settings.SetString(key, "SMTPServer", server.Address());
+    settings.SetString(key, "MailSender", "ich@example.org");
+  }
+  const fs::path artefacts = ArtefactFolder();
+  fs::create_directories(artefacts);
+  auto step = [&](const std::string& name) { return artefacts / ("mail-" + name + ".png"); };
+  auto type = [&](const QPoint& at, const std::string& text) {
+    ClickAt(display, at);
+    kv::test::RunCommand("DISPLAY=" + display + " xdotool type --delay 40 '" + text + "'");
+  };
+
+  const pid_t pid = Start({"-log", card.string()}, "kolvane.txt");
+  ASSERT_TRUE(WaitForLog(pid, "Edit template group: show group")) << kv::test::ReadFile(log_);
+  const auto window = WaitForMainWindow(display, [](const Geometry& g) { return g.width == 1280; });
+  ASSERT_TRUE(window);
+  const std::vector<std::string> mainIds = VisibleWindows(display, "Kolvane Lunavel 2008$");
+  const QPoint fileMenu = QPoint(window->x, window->y) + skin.editFileMenu->rect.center();
+  ASSERT_TRUE(ChooseMenuItem(display, fileMenu, "E-Mail", step("1-menu"))) << "no item \"E-Mail senden...\"";
+  const std::string sheet = WaitForNewWindow(display, "^E-Mail versenden$");
+  ASSERT_FALSE(sheet.empty()) << "no send-mail sheet\n" << DescribeWindows(display);
+  const std::vector<std::string> labels = {"Betreff", "Nachricht", "HTML-Mail", "Senden"};
+  auto words = WaitForWindowWords(display, sheet, step("2-sheet"), labels);
+  for (const std::string& word : labels) ASSERT_TRUE(words.count(word)) << "the sheet shows no \"" << word << "\"";
+  // The fields stand right of their labels, the text field below its label; "An:" is two
+  // fields before "Betreff:".
+  type(words.at("Betreff") + QPoint(120, 0), "Karte");
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool key shift+Tab shift+Tab type --delay 40 'Oma <oma@example.org>'");
+  type(words.at("Nachricht") + QPoint(60, 40), "a < b & c");
+  ClickAt(display, words.at("HTML-Mail"));
+  WaitForScreen(display, step("3-filled"), [] { return true; });
+  ClickAt(display, words.at("Senden"));
+  const std::string done = WaitForMessageBox(display, mainIds, 120000);
+  ASSERT_FALSE(done.empty()) << "no message after sending\n" << kv::test::ReadFile(log_);
+  WaitForScreen(display, step("4-sent"), [] { return true; });
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + done + " key Return");
+  ASSERT_TRUE(WaitForScreen(display, step("5-answered"), [&] { return WindowGone(display, done); }, 10000));
+
+  const std::string mail = server.Describe(1);
+  EXPECT_NE(mail.find("type: multipart/related"), std::string::npos) << mail;
+  EXPECT_NE(mail.find("header To: Oma <oma@example.org>"), std::string::npos) << mail;
+  EXPECT_NE(mail.find("header Subject: Karte"), std::string::npos) << mail;
+  // The typed text escaped; the part's long line is broken at a blank ("|").
+  EXPECT_NE(mail.find("text: <html><body>a&nbsp;&lt;&nbsp;b&nbsp;&amp;&nbsp;c<br><img|src=\"cid:1234568\">"),
+            std::string::npos)
+      << mail;
+  // The side as a JPEG picture under the Content-ID the text names.
+  const size_t part = mail.find("part: image/jpeg charset=None cid=<1234568>");
+  ASSERT_NE(part, std::string::npos) << mail;
+  const size_t bytes = mail.find("bytes: ", part);
+  ASSERT_NE(bytes, std::string::npos);
+  const std::string hex = mail.substr(bytes + 7, mail.find('\n', bytes) - bytes - 7);
+  const QImage picture = QImage::fromData(QByteArray::fromHex(QByteArray::fromStdString(hex)), "JPG");
+  EXPECT_GT(picture.width(), 500) << "the side at full size";
+
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + sheet + " key Escape");
+  EXPECT_TRUE(WaitForScreen(display, step("6-closed"), [&] { return WindowGone(display, sheet); }, 10000));
   ::kill(pid, SIGTERM);
   const auto code = Finish(pid, kStartTimeoutMs);
   ASSERT_TRUE(code.has_value());

@@ -205,17 +205,35 @@ TEST_F(MainWndEditorCommandsTest, CalendarTemplatesAskForYearAndCountryAndFallBa
   }
 }
 
-TEST_F(MainWndEditorCommandsTest, MailShowsDisabledInEveryModeUntilItCanBeSent) {
-  for (app_mode mode : {APPMODE_SELECT_TYPE, APPMODE_SELECT_TEMPLATE, APPMODE_SELECT_FAMILY, APPMODE_WIZARD}) {
-    Enter(mode);
-    EXPECT_FALSE(ShowsEnabled(784)) << mode;
-    EXPECT_FALSE(ShowsEnabled(3006)) << mode;
-  }
-  ASSERT_NE(EditCard(), nullptr);
+// "E-Mail senden..." and the e-mail button work on the selection of the template modes,
+// the wizard and project editing; type selection has nothing to mail. An empty project
+// asks first, and "Nein" opens no sheet.
+TEST_F(MainWndEditorCommandsTest, MailShowsEnabledWhereThereIsSomethingToMail) {
+  Enter(APPMODE_SELECT_TYPE);
   EXPECT_FALSE(ShowsEnabled(784));
   EXPECT_FALSE(ShowsEnabled(3006));
-  // Its neighbours in project editing work.
-  EXPECT_TRUE(ShowsEnabled(kv::shell::kCmdProperties6));
+  for (app_mode mode : {APPMODE_SELECT_TEMPLATE, APPMODE_SELECT_FAMILY, APPMODE_WIZARD}) {
+    Enter(mode);
+    EXPECT_TRUE(ShowsEnabled(784)) << mode;
+    EXPECT_TRUE(ShowsEnabled(3006)) << mode;
+  }
+  CXmlProject* card = EditCard();
+  ASSERT_NE(card, nullptr);
+  EXPECT_TRUE(ShowsEnabled(784));
+  EXPECT_TRUE(ShowsEnabled(3006));
+
+  for (int page = 0; page < card->GetPageCount(); ++page)
+    for (int side = 0; side < card->GetPage(page)->GetSheetCount(); ++side)
+      card->GetPage(page)->GetSheet(side)->GetObjectList().clear();
+  ASSERT_TRUE(card->IsEmpty());
+  kv::MessageRecorder messages;
+  messages.QueueAnswer(kv::IDNO);
+  bool sheetShown = false;
+  WhenModal([&] { sheetShown = true; });
+  Command(784);
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Das Dokument ist leer.  Soll die Mail trotzdem versandt werden?"});
+  EXPECT_FALSE(sheetShown);
+  DropModalActions();
 }
 
 // "Neue Sudokus" shows enabled where the project holds a sudoku, the master-page menu

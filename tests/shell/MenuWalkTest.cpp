@@ -49,7 +49,8 @@ struct Waiting {
   const char* why;
 };
 const Waiting kWaiting[] = {
-    {0, 784, "e-mail: the send-mail sheet is not built yet"},
+    {APPMODE_SELECT_TYPE, 784, "e-mail: a project type is nothing to mail"},
+    {APPMODE_EDIT_PICTURE, 784, "e-mail: picture editing mails nothing"},
     {0, 858, "online update: not built yet"},
     {0, 2006, "cut: offered by the editing view only with a selection"},
     {0, 2004, "undo: nothing to undo"},

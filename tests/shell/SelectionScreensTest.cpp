@@ -120,11 +120,12 @@ TEST_F(StandardSkinPanesTest, CommandsAndModeEntryReachThePaneOfTheCurrentMode) 
   enter(APPMODE_SELECT_TEMPLATE);
   EXPECT_EQ(texts(kv::shell::kCmdPrint), none);
   EXPECT_EQ(texts(kv::shell::kCmdProperties), none);
-  EXPECT_TRUE(texts(kv::shell::kCmdMail).empty());
+  EXPECT_EQ(texts(kv::shell::kCmdMail), none);
   enter(APPMODE_SELECT_FAMILY);
-  EXPECT_TRUE(texts(kv::shell::kCmdMail).empty());
+  EXPECT_EQ(texts(kv::shell::kCmdMail), none);
   EXPECT_EQ(texts(kv::shell::kCmdPrint), none);
   enter(APPMODE_WIZARD);
+  EXPECT_EQ(texts(kv::shell::kCmdMail), none);
   EXPECT_EQ(texts(kv::shell::kCmdProperties), none);
   EXPECT_EQ(texts(kv::shell::kCmdPrint), none);
   EXPECT_EQ(texts(kv::shell::kCmdApplyVariant), chooseFirst);

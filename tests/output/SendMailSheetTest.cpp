@@ -1,0 +1,241 @@
+// The send-mail sheet: the user's text as HTML, the Content-IDs of the sides that are not
+// blank, a card mailed as text and as HTML to a real SMTP server on this machine (read
+// back with Python's mail parser), and the preview page with its picture size.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "document/XmlPage.h"
+#include "document/XmlProject.h"
+#include "document/XmlSheet.h"
+#include "document/preview/PrjPreviewWnd.h"
+#include "foundation/ExtMgr.h"
+#include "foundation/PictureInfo.h"
+#include "output/mail/MailMgr.h"
+#include "output/mail/SendMailPropertySheet.h"
+#include "pageobjects/DrawRect.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/ui/UiTest.h"
+#include "tests/document/DocumentTestSupport.h"
+#include "tests/support/LocalSmtpServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kv::uitest;
+
+// A product of one size with one sheet of paper per unit, folded or not.
+class MailCategory : public kv::ProjectCategory {
+ public:
+  MailCategory(CSize size, std::vector<int> units, bool twoSided)
+      : size_(size), units_(std::move(units)), twoSided_(twoSided) {}
+  bool IsVerso() const override { return twoSided_; }
+  std::vector<int> GetUnitIds() const override { return units_; }
+  CSize GetSize(int) const override { return size_; }
+  std::string GetContourFullPath(int) const override { return {}; }
+  std::string GetPreviewExtension() const override { return "jpg"; }
+  CSize GetPreviewSize() const override { return CSize(100, 140); }
+  std::unique_ptr<CXmlProject> CreateEmptyProject() const override {
+    auto project = std::make_unique<CXmlProject>();
+    project->SetCategory(const_cast<MailCategory*>(this));
+    return project;
+  }
+
+ private:
+  CSize size_;
+  std::vector<int> units_;
+  bool twoSided_;
+};
+
+void PaintSide(CXmlSheet* side) {
+  auto rect = std::make_unique<CDrawRect>(CRect(10, 10, 80, 60));
+  rect->SetFill(true);
+  rect->SetFillColor(RGB(220, 60, 30));
+  side->AddObject(std::move(rect), false);
+}
+
+std::vector<fs::path> MailFolders() {
+  std::vector<fs::path> found;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(kv::TempFolder(), ec))
+    if (entry.path().filename().string().rfind("kv-mail-", 0) == 0) found.push_back(entry.path());
+  return found;
+}
+
+TEST(MailText, TheUsersTextBecomesEscapedHtmlWithItsBlanksAndBreaks) {
+  const struct {
+    const char* text;
+    const char* html;
+  } cases[] = {
+      {"a  b\r\nc", "a&nbsp;&nbsp;b<br>c"},
+      {"a < b & c > d", "a&nbsp;&lt;&nbsp;b&nbsp;&amp;&nbsp;c&nbsp;&gt;&nbsp;d"},
+      {"<img src=x onerror=alert(1)>", "&lt;img&nbsp;src=x&nbsp;onerror=alert(1)&gt;"},
+      {"&nbsp;", "&amp;nbsp;"},
+      {"x\ny\rz", "x<br>y<br>z"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kv::mail::MailTextToHtml(c.text), c.html) << c.text;
+  EXPECT_EQ(kv::mail::MailHtmlBody("a  b\r\nc", {"1234568"}),
+            "<html><body>a&nbsp;&nbsp;b<br>c<br><img src=\"cid:1234568\"><br><br><br></body></html>");
+}
+
+TEST(MailText, OnlySidesThatAreNotBlankGetAContentId) {
+  MailCategory card(CSize(400, 300), {100, 101}, true);
+  CXmlProject project(&card);
+  ASSERT_EQ(project.GetPageCount(), 2);
+  PaintSide(project.GetPage(0)->GetSheet(0));
+  project.GetPage(1)->GetSheet(0)->SetBackgroundColor(RGB(0, 0, 255));
+  PaintSide(project.GetPage(1)->GetSheet(1));
+  EXPECT_EQ(kv::mail::MailContentIds(project), (std::vector<std::string>{"1234568", "1234569", "1234570"}));
+  CXmlProject blank(&card);
+  EXPECT_TRUE(kv::mail::MailContentIds(blank).empty());
+}
+
+class SendMailSheetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host_.LoadPlugins(KV_BIN_DIR);
+    mail_.SetMailSender("ich@example.org");
+  }
+  void TearDown() override { EXPECT_EQ(kv::uitest::DropModalActions(), 0u); }
+
+  static CSendMailPropertySheet* ActiveSheet() {
+    return dynamic_cast<CSendMailPropertySheet*>(CWnd::GetActiveWindow());
+  }
+  static void Press(CWnd& page, UINT id) { page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+
+  CExtMgr host_;
+  CMailMgr mail_;
+  kv::MessageRecorder messages_;
+};
+
+// "Senden" of a two-page card: the empty "An:" is refused, a picture size below 10 becomes
+// 10, a text mail carries one picture per side that is not blank, an HTML mail shows them
+// through their Content-IDs with the typed text escaped; the pictures' folder is gone.
+TEST_F(SendMailSheetTest, SendingTextAndHtmlMailsOfACard) {
+  kv::test::LocalSmtpServer server;
+  ASSERT_NE(server.Port(), 0) << "python3-aiosmtpd";
+  mail_.SetSmtpServer(server.Address());
+  MailCategory card(CSize(400, 300), {100, 101}, true);
+  CXmlProject project(&card);
+  PaintSide(project.GetPage(0)->GetSheet(0));
+  PaintSide(project.GetPage(1)->GetSheet(0));
+  PaintSide(project.GetPage(1)->GetSheet(1));
+  const std::vector<fs::path> before = MailFolders();
+
+  WhenModal([&] {
+    CSendMailPropertySheet* sheet = ActiveSheet();
+    ASSERT_NE(sheet, nullptr);
+    CSendMailPropertyPage& page = sheet->GetSendPage();
+    EXPECT_FALSE(sheet->GetDlgItem(IDOK)->IsWindowVisible());
+    EXPECT_EQ(sheet->GetDlgItem(IDCANCEL)->GetWindowText(), "Schließen");
+    EXPECT_EQ(page.GetDlgItemText(IDC_MAIL_SIZE), "400 x 300");
+    EXPECT_EQ(page.IsDlgButtonChecked(IDC_MAIL_KIND_TEXT), UINT(BST_CHECKED));
+    Press(page, IDC_MAIL_SEND);
+    EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"Feld \"An\" ist leer"});
+    messages_.Clear();
+
+    page.SetDlgItemText(IDC_MAIL_TO, "Jörg <joerg@example.org>");
+    page.SetDlgItemText(IDC_MAIL_SUBJECT, "Grüße");
+    page.SetDlgItemText(IDC_MAIL_TEXT, "Hallo\r\nbis bald");
+    page.SetDlgItemText(IDC_MAIL_SCALE, "5");
+    Press(page, IDC_MAIL_SEND);
+    EXPECT_EQ(page.GetDlgItemText(IDC_MAIL_SCALE), "10");
+    EXPECT_EQ(page.GetDlgItemText(IDC_MAIL_SIZE), "40 x 30");
+    EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"Die E-Mail wurde erfolgreich versandt!"});
+    messages_.Clear();
+
+    page.CheckRadioButton(IDC_MAIL_KIND_TEXT, IDC_MAIL_KIND_HTML, IDC_MAIL_KIND_HTML);
+    page.SetDlgItemText(IDC_MAIL_TEXT, "a < b & <b>fett</b>");
+    page.SetDlgItemText(IDC_MAIL_SCALE, "50");
+    Press(page, IDC_MAIL_SEND);
+    EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"Die E-Mail wurde erfolgreich versandt!"});
+    sheet->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  CSendMailPropertySheet sheet(&project);
+  sheet.DoModal();
+
+  const std::string text = server.Describe(1);
+  EXPECT_NE(text.find("type: multipart/mixed"), std::string::npos) << text;
+  EXPECT_NE(text.find("header Subject: Grüße"), std::string::npos) << text;
+  EXPECT_NE(text.find("text: Hallo|bis bald"), std::string::npos) << text;
+  for (const char* name : {"name=img_1_1.jpg", "name=img_2_1.jpg", "name=img_2_2.jpg"})
+    EXPECT_NE(text.find(name), std::string::npos) << name << "\n" << text;
+  EXPECT_EQ(text.find("img_1_2.jpg"), std::string::npos) << "the blank back went out";
+  // The picture is the side at 10 % (25 dots per inch: 39 x 30 pixels of 40 x 30 mm).
+  const size_t bytes = text.find("bytes: ");
+  ASSERT_NE(bytes, std::string::npos);
+  const std::string hex = text.substr(bytes + 7, text.find('\n', bytes) - bytes - 7);
+  const QImage picture = QImage::fromData(QByteArray::fromHex(QByteArray::fromStdString(hex)), "JPG");
+  EXPECT_EQ(picture.size(), QSize(39, 30));
+
+  const std::string html = server.Describe(2);
+  EXPECT_NE(html.find("type: multipart/related"), std::string::npos) << html;
+  // Long lines of the text part are broken at blanks ("|" here), which HTML reads as blanks.
+  std::string body = html.substr(html.find("text: "));
+  body = body.substr(0, body.find('\n'));
+  std::replace(body.begin(), body.end(), '|', ' ');
+  EXPECT_EQ(body, "text: <html><body>a&nbsp;&lt;&nbsp;b&nbsp;&amp;&nbsp;&lt;b&gt;fett&lt;/b&gt;<br>"
+                  "<img src=\"cid:1234568\"><br><br><br><img src=\"cid:1234569\"><br><br><br>"
+                  "<img src=\"cid:1234570\"><br><br><br></body></html>");
+  for (const char* cid : {"cid=<1234568>", "cid=<1234569>", "cid=<1234570>"})
+    EXPECT_NE(html.find(cid), std::string::npos) << cid << "\n" << html;
+  EXPECT_EQ(MailFolders(), before) << "the pictures' folder was left behind";
+}
+
+// The preview page: an A4 side at 50 % is a picture of 1050 x 1485; typing a size changes
+// only the size text, leaving the field renders the shown page again at the new size; the
+// size travels with the pages of the sheet.
+TEST_F(SendMailSheetTest, ThePreviewShowsThePicturesAtTheChosenSize) {
+  MailCategory a4(CSize(2100, 2970), {100, 101, 102}, false);
+  CXmlProject project(&a4);
+  ASSERT_EQ(project.GetPageCount(), 3);
+  for (int i = 0; i < 3; ++i) PaintSide(project.GetPage(i)->GetSheet(0));
+
+  WhenModal([&] {
+    CSendMailPropertySheet* sheet = ActiveSheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->GetSendPage().SetDlgItemText(IDC_MAIL_SCALE, "50");
+    Press(sheet->GetSendPage(), IDC_MAIL_OTHER_PAGE);
+    CMailPreviewPropertyPage& page = sheet->GetPreviewPage();
+    ASSERT_EQ(sheet->GetActivePage(), &page);
+    CMailPreviewWndFrame* frame = page.GetPreviewFrame();
+    ASSERT_NE(frame, nullptr);
+    CMailPreviewDocument* document = frame->GetMailDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(page.GetDlgItemText(IDC_MAIL_SIZE), "1050 x 1485");
+    ASSERT_NE(document->GetPicture(), nullptr);
+    EXPECT_EQ(document->GetPicture()->GetWidth(), 1050);
+    EXPECT_EQ(document->GetPicture()->GetHeight(), 1485);
+    // "Beste Ansicht": the picture fits the view with 10 pixels around it.
+    CRect client;
+    frame->GetView()->GetClientRect(&client);
+    EXPECT_LE(MulDiv(1485, document->GetZoom(), 100), client.Height() - 20);
+    EXPECT_GT(MulDiv(1485, document->GetZoom() + 1, 100), client.Height() - 20);
+
+    frame->SendMessage(kPrjPreviewGoToPageMsg, 1, 2);
+    ASSERT_EQ(document->GetCurrentPage(), 2);
+    const int renders = document->GetRenderCount();
+    page.SetDlgItemText(IDC_MAIL_SCALE, "10");
+    EXPECT_EQ(page.GetDlgItemText(IDC_MAIL_SIZE), "210 x 297");
+    EXPECT_EQ(document->GetPicture()->GetWidth(), 1050) << "typing rendered the preview";
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MAIL_SCALE, EN_KILLFOCUS), 0);
+    EXPECT_EQ(document->GetRenderCount(), renders + 1);
+    EXPECT_EQ(document->GetCurrentPage(), 2);
+    EXPECT_EQ(document->GetPicture()->GetWidth(), 210);
+
+    Press(page, IDC_MAIL_OTHER_PAGE);
+    EXPECT_EQ(sheet->GetActivePage(), &sheet->GetSendPage());
+    EXPECT_EQ(sheet->GetSendPage().GetDlgItemText(IDC_MAIL_SCALE), "10");
+    sheet->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  CSendMailPropertySheet sheet(&project);
+  sheet.DoModal();
+  EXPECT_EQ(sheet.GetImageScale(), 10);
+}
+
+}  // namespace
