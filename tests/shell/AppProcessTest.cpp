@@ -674,7 +674,7 @@ std::string DoubleClickForWindow(const std::string& display, const QPoint& point
   const std::string at = std::to_string(point.x()) + " " + std::to_string(point.y());
   std::string opened;
   for (int attempt = 0; attempt < 2 && opened.empty(); ++attempt) {
-    kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + at + " click --repeat 2 --delay 80 1");
+    kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + at + " click --repeat 2 --delay 0 1");
     opened = WaitForNewWindow(display, name, known, timeoutMs);
   }
   return opened;
@@ -843,9 +843,11 @@ std::vector<QRect> ShownTypeTiles(const fs::path& picture, const QRect& view, QR
     if (std::abs(tile.width() - tiles[0].width()) > 2 || std::abs(tile.height() - tiles[0].height()) > 2) return {};
   return tiles;
 }
+// Both clicks of a double click go out at once: on a busy machine xdotool may not run
+// again for longer than the double-click time, and the program would see two clicks.
 void DoubleClickAt(const std::string& display, const QPoint& at) {
   kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(at.x()) + " " +
-                       std::to_string(at.y()) + " click --repeat 2 --delay 80 1");
+                       std::to_string(at.y()) + " click --repeat 2 --delay 0 1");
 }
 
 // The place of the type `typeId` among the main screen's types (the program lists the type
@@ -1121,10 +1123,13 @@ TEST_F(AppProcess, TheWallCalendarOpensAtItsCoverFromTheMainScreen) {
   // family's designs, where a double click on the dark blue one opens it.
   DoubleClickAt(display, preview.center());
   ASSERT_TRUE(WaitForLog(pid, "Select family group: show group")) << kv::test::ReadFile(log_);
-  ::usleep(1000000);
+  // The family lists the dark blue design first, left of where the family's preview stood
+  // (there the family shows another design): until the dark blue box has moved, the screen
+  // still shows the templates, however long a busy machine takes to paint.
+  const QRect familyPreview = preview;
   ASSERT_TRUE(WaitForScreen(display, step("3-family"), [&] {
     preview = ColourBox(step("3-family"), blue, templateView);
-    return preview.width() > 20 && preview.height() > 20;
+    return preview.width() > 20 && preview.height() > 20 && preview.center().x() < familyPreview.left();
   })) << kv::test::ReadFile(log_);
   DoubleClickAt(display, preview.center());
   ASSERT_TRUE(WaitForLog(pid, "Edit template group: show group")) << kv::test::ReadFile(log_);
@@ -1826,7 +1831,7 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   const auto xdo = [&x](const std::string& what) { kv::test::RunCommand("DISPLAY=" + x.Display() + " xdotool " + what); };
   const auto at = [](const QPoint& p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); };
 
-  xdo("mousemove --sync " + at(box.center()) + " click --repeat 2 --delay 80 1");
+  xdo("mousemove --sync " + at(box.center()) + " click --repeat 2 --delay 0 1");
   const std::string shape = WaitForNewWindow(x.Display(), "^Eigenschaften$", {}, 10000);
   ASSERT_FALSE(shape.empty()) << "a double click on the shape opens its dialog";
   kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + (artefacts / "properties-shape.png").string() + "'");
@@ -1874,7 +1879,7 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
     double x, y;
   } informed[] = {{"clipart", "^Clipart Info$", 0.10, 0.70}, {"outline", "^Outline Info$", 0.10, 0.35}};
   for (const auto& kind : informed) {
-    xdo("mousemove --sync " + at(screen(kind.x, kind.y)) + " click --repeat 2 --delay 80 1");
+    xdo("mousemove --sync " + at(screen(kind.x, kind.y)) + " click --repeat 2 --delay 0 1");
     const std::string opened = WaitForNewWindow(x.Display(), kind.title, {}, 10000);
     EXPECT_FALSE(opened.empty()) << "a double click on the " << kind.kind << " opens its dialog";
     if (opened.empty()) {
@@ -2002,7 +2007,7 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   xdo("mousemove --sync " + at(text) + " click 1");
   EXPECT_EQ(waitFor("redone", [&](const QImage& now) { return now == changed; }), changed);
   // Changes ended with Escape leave the side as it was.
-  xdo("mousemove --sync " + at(text) + " click --repeat 2 --delay 80 1");
+  xdo("mousemove --sync " + at(text) + " click --repeat 2 --delay 0 1");
   const std::string again = WaitForNewWindow(x.Display(), "^Text-Eigenschaften$", {}, 10000);
   ASSERT_FALSE(again.empty());
   xdo("windowfocus --sync " + again + " key ctrl+a");
@@ -2546,7 +2551,7 @@ TEST_F(AppProcess, AnOwnPhotoPutIntoThePlaceholderIsShownAndSaved) {
   };
 
   xdo("mousemove --sync " + std::to_string(placeholder.center().x()) + " " + std::to_string(placeholder.center().y()) +
-      " click --repeat 2 --delay 80 1");
+      " click --repeat 2 --delay 0 1");
   const std::string dialog = WaitForNewWindow(display, "^Bild einfügen", mainIds, 20000);
   ASSERT_FALSE(dialog.empty()) << "a double click on the placeholder opens the picture file dialog\n"
                                << kv::test::ReadFile(log_);
@@ -3334,7 +3339,7 @@ TEST_F(AppProcess, ATablesDialogChangesTheTableOnTheSideAndOneUndoTakesItBack) {
   };
   const QImage empty = cellImage("empty");
 
-  xdo("mousemove --sync " + at(screen(0.3, 0.57)) + " click --repeat 2 --delay 80 1");
+  xdo("mousemove --sync " + at(screen(0.3, 0.57)) + " click --repeat 2 --delay 0 1");
   const std::string dialog = WaitForNewWindow(x.Display(), "^Tabellen-Eigenschaften$", {}, 10000);
   ASSERT_FALSE(dialog.empty()) << "a double click on the table opens its dialog";
   const auto dialogRect = WindowRect(x.Display(), dialog);
@@ -4154,7 +4159,7 @@ TEST_F(AppProcess, ASudokuPrintsItsGivenCellsThenAfterItsSheetAllNumbers) {
   const std::vector<std::string> before = VisibleWindows(display, ".*");
   const QPoint middle = screen(puzzleRect.CenterPoint().x, puzzleRect.CenterPoint().y);
   kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(middle.x()) + " " +
-                       std::to_string(middle.y()) + " click --repeat 2 --delay 80 1");
+                       std::to_string(middle.y()) + " click --repeat 2 --delay 0 1");
   const std::string sheet = WaitForNewWindow(display, "^Eigenschaften - Sudoku$", before, 20000);
   ASSERT_FALSE(sheet.empty()) << "a double click on the sudoku opens its sheet\n" << DescribeWindows(display);
   auto words = WaitForWindowWords(display, sheet, step("2-sheet"), {"anzeigen", "OK"});
