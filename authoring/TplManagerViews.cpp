@@ -23,8 +23,6 @@ enum : unsigned { kStrItemsStatus = 62056 };
 
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 constexpr const char* kThumbSection = "Settings\\Thumbnails\\TplManager";
-constexpr int kSmCxIconSpacing = 38;
-constexpr int kSmCyIconSpacing = 39;
 constexpr int kMaxSpacing = 150;
 constexpr int kIconFolder = 0;
 constexpr int kIconSingleTemplate = 2;
@@ -74,16 +72,7 @@ std::vector<Row> RowsOf(CObject* node) {
 
 // ==== list ==================================================================================
 
-CTplManagerListView::CTplManagerListView() {
-  kv::SettingsStore& store = kv::SettingsStore::Instance();
-  kv::ManagerThumbSettings& s = m_settings;
-  s.thumbCx = store.GetProfileInt(kThumbSection, "thumbcx", GetSystemMetrics(SM_CXICON));
-  s.thumbCy = store.GetProfileInt(kThumbSection, "thumbcy", GetSystemMetrics(SM_CYICON));
-  s.spacingCx = store.GetProfileInt(kThumbSection, "spacingcx", GetSystemMetrics(kSmCxIconSpacing) - s.thumbCx);
-  s.spacingCy = store.GetProfileInt(kThumbSection, "spacingcy", GetSystemMetrics(kSmCyIconSpacing) - s.thumbCy);
-  s.background = COLORREF(store.GetProfileInt(kThumbSection, "bkcolor", int(GetSysColor(COLOR_WINDOW))));
-  s.text = COLORREF(store.GetProfileInt(kThumbSection, "textcolor", int(GetSysColor(COLOR_WINDOWTEXT))));
-}
+CTplManagerListView::CTplManagerListView() : m_settings(kv::ReadManagerThumbSettings(kThumbSection)) {}
 
 CTplManagerListView::~CTplManagerListView() = default;
 
@@ -471,6 +460,9 @@ BOOL CTplManagerDetailsView::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool pro
     case kv::kCmdManagerImport: forward = WM_TM_IMPORT; break;
     default: return CView::OnCmdMsg(id, code, cmdUI, probe);
   }
+  // What the list cannot do stays disabled here as well.
+  auto* frame = dynamic_cast<CTplManagerWnd*>(GetParentFrame());
+  if (!frame || !frame->ListTakes(id)) return CView::OnCmdMsg(id, code, cmdUI, probe);
   if (code != CN_COMMAND) return FALSE;
   if (!probe)
     if (CFrameWnd* frame = GetParentFrame()) frame->SendMessage(forward);

@@ -253,6 +253,11 @@ BOOL CTplManagerWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
   return CFrameWnd::OnWndMsg(message, wParam, lParam, result);
 }
 
+bool CTplManagerWnd::ListTakes(UINT id) const {
+  CTplManagerListView* list = GetListView();
+  return list && list->OnCmdMsg(id, CN_COMMAND, nullptr, true);
+}
+
 BOOL CTplManagerWnd::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
   // The frame's own settings command is the list's thumbnail settings.
   if (id == ID_TM_SETTINGS_FRAME) {
@@ -566,6 +571,9 @@ BOOL CTplManagerTreeView::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe)
     case ID_TM_OPEN: break;
     default: return CTreeView::OnCmdMsg(id, code, cmdUI, probe);
   }
+  // What the list cannot do stays disabled here as well.
+  auto* frame = dynamic_cast<CTplManagerWnd*>(GetParentFrame());
+  if (message && (!frame || !frame->ListTakes(id))) return CTreeView::OnCmdMsg(id, code, cmdUI, probe);
   if (code != CN_COMMAND) return FALSE;
   if (probe) return TRUE;
   switch (id) {

@@ -90,6 +90,8 @@ class CTplManagerWnd : public CFrameWnd {
   CManagerToolBar& GetToolBar() { return m_toolBar; }
 
   BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) override;
+  // Whether the list has a handler for a command that the other panes send it.
+  bool ListTakes(UINT id) const;
 
  protected:
   int OnCreate(LPCREATESTRUCT cs) override;
