@@ -343,7 +343,90 @@ void CTplManagerListView::OnThumbnailSettings() {
   if (GetShownFamily() && (sized || spaced)) FillList(m_pCurrent);
 }
 
+namespace {
+// The items in the order of the node's model list.
+int CompareItems(LPARAM first, LPARAM second, LPARAM nodeData) {
+  CObject* node = AsObject(uintptr_t(nodeData));
+  CObject* a = AsObject(uintptr_t(first));
+  CObject* b = AsObject(uintptr_t(second));
+  if (auto* categories = dynamic_cast<CKVCategoryList*>(node))
+    return categories->ComparePositions(dynamic_cast<CKVCategory*>(a), dynamic_cast<CKVCategory*>(b));
+  if (auto* category = dynamic_cast<CKVCategory*>(node))
+    return category->CompareAlbumPositions(dynamic_cast<kv::TemplateAlbum*>(a), dynamic_cast<kv::TemplateAlbum*>(b));
+  if (auto* album = dynamic_cast<CTplAlbum*>(node))
+    return album->CompareFamilyPositions(dynamic_cast<CXmlTplFamily*>(a), dynamic_cast<CXmlTplFamily*>(b));
+  if (auto* family = dynamic_cast<CXmlTplFamily*>(node)) {
+    auto* x = dynamic_cast<CXmlProject*>(a);
+    auto* y = dynamic_cast<CXmlProject*>(b);
+    return x && y ? family->CompareTemplatePositions(x->GetOriginalPathName(), y->GetOriginalPathName()) : 0;
+  }
+  return 0;
+}
+
+bool IsOrderCommand(UINT id) {
+  return id == kv::kCmdManagerSortAscending || id == kv::kCmdManagerSortDescending || id == kv::kCmdManagerMoveTop ||
+         id == kv::kCmdManagerMoveUp || id == kv::kCmdManagerMoveDown || id == kv::kCmdManagerMoveBottom;
+}
+}  // namespace
+
+bool CTplManagerListView::CanOrder(UINT id) const {
+  CObject* node = m_bFilled ? m_pCurrent : nullptr;
+  const bool ordered = dynamic_cast<CKVCategoryList*>(node) || dynamic_cast<CKVCategory*>(node) ||
+                       dynamic_cast<CTplAlbum*>(node) || dynamic_cast<CXmlTplFamily*>(node);
+  if (!ordered) return false;
+  const bool sort = id == kv::kCmdManagerSortAscending || id == kv::kCmdManagerSortDescending;
+  return sort || m_list.GetSelectedCount() == 1;
+}
+
+void CTplManagerListView::OnOrder(UINT id) {
+  CObject* node = m_pCurrent;
+  if (id == kv::kCmdManagerSortAscending || id == kv::kCmdManagerSortDescending) {
+    const int key = int(SendFrame(WM_TM_GET_SORT_KEY));
+    const bool ascending = id == kv::kCmdManagerSortAscending;
+    if (auto* categories = dynamic_cast<CKVCategoryList*>(node)) categories->Sort(key, ascending);
+    if (auto* category = dynamic_cast<CKVCategory*>(node)) category->SortAlbums(key, ascending);
+    if (auto* album = dynamic_cast<CTplAlbum*>(node)) album->SortFamilies(key, ascending);
+    if (auto* family = dynamic_cast<CXmlTplFamily*>(node)) family->SortTemplates(key, ascending);
+  } else {
+    const int row = m_list.GetNextItem(-1, LVNI_SELECTED);
+    CObject* item = row >= 0 ? AsObject(m_list.GetItemData(row)) : nullptr;
+    const int step = id == kv::kCmdManagerMoveTop ? 0 : id == kv::kCmdManagerMoveUp ? 1 : id == kv::kCmdManagerMoveDown ? 2 : 3;
+    bool moved = false;
+    if (auto* categories = dynamic_cast<CKVCategoryList*>(node)) {
+      auto* category = dynamic_cast<CKVCategory*>(item);
+      moved = step == 0 ? categories->MoveToTop(category) : step == 1 ? categories->MoveUp(category)
+              : step == 2 ? categories->MoveDown(category) : categories->MoveToBottom(category);
+    } else if (auto* category = dynamic_cast<CKVCategory*>(node)) {
+      auto* album = dynamic_cast<kv::TemplateAlbum*>(item);
+      moved = step == 0 ? category->MoveAlbumToTop(album) : step == 1 ? category->MoveAlbumUp(album)
+              : step == 2 ? category->MoveAlbumDown(album) : category->MoveAlbumToBottom(album);
+    } else if (auto* album = dynamic_cast<CTplAlbum*>(node)) {
+      auto* family = dynamic_cast<CXmlTplFamily*>(item);
+      moved = step == 0 ? album->MoveFamilyToFront(family) : step == 1 ? album->MoveFamilyUp(family)
+              : step == 2 ? album->MoveFamilyDown(family) : album->MoveFamilyToEnd(family);
+    } else if (auto* family = dynamic_cast<CXmlTplFamily*>(node)) {
+      auto* project = dynamic_cast<CXmlProject*>(item);
+      const std::string path = project ? project->GetOriginalPathName() : std::string();
+      moved = step == 0 ? family->MoveTemplateToFront(path) : step == 1 ? family->MoveTemplateUp(path)
+              : step == 2 ? family->MoveTemplateDown(path) : family->MoveTemplateToEnd(path);
+    }
+    if (!moved) return;
+  }
+  m_list.SortItems(CompareItems, LPARAM(node));
+  SendFrame(WM_TM_SORT_CHILDREN, 0, LPARAM(node));
+}
+
 BOOL CTplManagerListView::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
+  if (IsOrderCommand(id)) {
+    const bool enabled = CanOrder(id);
+    if (code == CN_UPDATE_COMMAND_UI) {
+      if (!probe && cmdUI) cmdUI->Enable(enabled);
+      return TRUE;
+    }
+    if (code != CN_COMMAND || !enabled) return FALSE;
+    if (!probe) OnOrder(id);
+    return TRUE;
+  }
   switch (id) {
     case kv::kCmdManagerFirstPage:
     case kv::kCmdManagerPrevPage:

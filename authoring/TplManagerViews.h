@@ -60,6 +60,9 @@ class CTplManagerListView : public CListView {
   void DropProjects();
   void OnOpen();
   void OnThumbnailSettings();
+  // Sorting and moving the node's children in the model, then the items and the tree.
+  bool CanOrder(UINT id) const;
+  void OnOrder(UINT id);
   // The page commands: the index they go to, -1 while they are disabled.
   int PageTarget(UINT id) const;
 

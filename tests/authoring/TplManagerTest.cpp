@@ -424,4 +424,34 @@ TEST_F(TplManagerTest, TheTemplatePanelSavesTheUsersCopyAndASwitchAppliesOrDrops
   EXPECT_EQ(details.GetPanel(), nullptr);
 }
 
+// Moving and sorting reorder the model, the items and the tree; the first item stays first.
+TEST_F(TplManagerTest, MovingAnAlbumToTheFrontReordersModelListAndTree) {
+  MakeFrame();
+  CKVCategory* cards = Category(kCards);
+  const HTREEITEM node = CategoryNode(kCards);
+  tree_->ExpandNode(node);
+  Tree().SelectItem(node);
+  ASSERT_EQ(Rows()[1], "Hochzeit");
+  frame_->SetActiveView(list_);
+  List().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+  ASSERT_TRUE(frame_->RunCommand(kv::kCmdManagerMoveTop));
+  EXPECT_EQ(cards->GetAlbumList().front()->GetName(), "Hochzeit");
+  EXPECT_EQ(Rows()[0], "Hochzeit");
+  ASSERT_FALSE(Children(node).empty());
+  EXPECT_EQ(Children(node)[0], "Hochzeit");
+  const std::string written = kv::test::ReadFile(kv::CategoryCollectionFile(cards));
+  EXPECT_LT(written.find("name=\"Hochzeit\""), written.find("name=\"Grußkarten\""));
+  // The first item to the front, and sorting by "Benutzerdefiniert..." (key 0), change nothing.
+  const std::vector<std::string> order = Rows();
+  List().SetItemState(1, 0, LVIS_SELECTED);
+  List().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  frame_->RunCommand(kv::kCmdManagerMoveTop);
+  CComboBox& keys = frame_->GetSortToolBar().GetComboBox();
+  keys.SetCurSel(keys.GetCount() - 1);
+  ASSERT_EQ(frame_->SendMessage(WM_TM_GET_SORT_KEY), 0);
+  frame_->RunCommand(kv::kCmdManagerSortDescending);
+  EXPECT_EQ(Rows(), order);
+  EXPECT_EQ(Children(node), order);
+}
+
 }  // namespace
