@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <string_view>
 
 #include "albums/AlbumKinds.h"
 #include "albums/AlbumSideResources.h"
@@ -605,7 +606,9 @@ bool CKVObjMgr::FillSortAlgorithms(const CObject* owner, std::list<_tSORT_ALGORI
     AddSort(list, 2, 61035);
     AddSort(list, 3, 61036);
     AddSort(list, 0, 61032);
-  } else if (dynamic_cast<const CKVCategory*>(owner) || dynamic_cast<const kv::TemplateAlbum*>(owner)) {
+  } else if (dynamic_cast<const CKVCategory*>(owner) || dynamic_cast<const kv::TemplateAlbum*>(owner) ||
+             (owner && std::string_view(owner->GetRuntimeClass()->m_lpszClassName) == "CXmlTplFamily")) {
+    // Template families belong to the templates' library, known here by class name.
     AddSort(list, 1, 61034);
     AddSort(list, 0, 61032);
   }

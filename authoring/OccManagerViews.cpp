@@ -26,8 +26,6 @@ const kv::StringRegistrar kOccListRegistrar(kOccListTexts);
 
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 constexpr const char* kThumbSection = "Settings\\Thumbnails\\TplManager";
-constexpr int kSmCxIconSpacing = 38;
-constexpr int kSmCyIconSpacing = 39;
 
 CObject* AsObject(void* data) { return static_cast<CObject*>(data); }
 
@@ -70,16 +68,7 @@ struct BorrowedOccasions : COccasionList {
 
 // ==== list ==================================================================================
 
-COccManagerListView::COccManagerListView() {
-  kv::SettingsStore& store = kv::SettingsStore::Instance();
-  kv::ManagerThumbSettings& s = m_settings;
-  s.thumbCx = store.GetProfileInt(kThumbSection, "thumbcx", GetSystemMetrics(SM_CXICON));
-  s.thumbCy = store.GetProfileInt(kThumbSection, "thumbcy", GetSystemMetrics(SM_CYICON));
-  s.spacingCx = store.GetProfileInt(kThumbSection, "spacingcx", GetSystemMetrics(kSmCxIconSpacing) - s.thumbCx);
-  s.spacingCy = store.GetProfileInt(kThumbSection, "spacingcy", GetSystemMetrics(kSmCyIconSpacing) - s.thumbCy);
-  s.background = COLORREF(store.GetProfileInt(kThumbSection, "bkcolor", int(GetSysColor(COLOR_WINDOW))));
-  s.text = COLORREF(store.GetProfileInt(kThumbSection, "textcolor", int(GetSysColor(COLOR_WINDOWTEXT))));
-}
+COccManagerListView::COccManagerListView() : m_settings(kv::ReadManagerThumbSettings(kThumbSection)) {}
 
 COccManagerListView::~COccManagerListView() = default;
 

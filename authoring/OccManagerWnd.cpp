@@ -8,7 +8,7 @@
 #include "ui/ManagerGlyphs.h"
 
 IMPLEMENT_DYNCREATE(COccManagerWnd, CFrameWnd)
-IMPLEMENT_DYNCREATE(COccManagerSplitterView, CView)
+IMPLEMENT_DYNCREATE(COccManagerSplitterView, CManagerSplitterView)
 IMPLEMENT_DYNCREATE(COccManagerTreeView, CTreeView)
 IMPLEMENT_DYNCREATE(COccManagerPropertyPage, CPropertyPage)
 
@@ -45,11 +45,6 @@ std::vector<ToolBarButton> MainButtons() {
           ManagerButton(ID_OM_SETTINGS, 3, "Einstellungen")};
 }
 
-template <class T>
-T* PaneOf(CWnd* pane) {
-  return dynamic_cast<T*>(pane);
-}
-
 COccasion* OccasionOf(void* data) { return dynamic_cast<COccasion*>(static_cast<CObject*>(data)); }
 }  // namespace
 
@@ -81,26 +76,16 @@ int COccManagerWnd::OnCreate(LPCREATESTRUCT cs) {
 }
 
 BOOL COccManagerWnd::OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context) {
-  if (!m_splitter.CreateStatic(this, 1, 2, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST)) return FALSE;
-  const int left = int(cs->cx / 3.0 + 0.5);
-  if (!m_splitter.CreateView(0, 0, RUNTIME_CLASS(COccManagerTreeView), CSize(left, 100), context) ||
-      !m_splitter.CreateView(0, 1, RUNTIME_CLASS(COccManagerSplitterView), CSize(cs->cx - left, 100), context)) {
-    m_splitter.DestroyWindow();
-    return FALSE;
-  }
-  return TRUE;
+  return kv::CreateManagerPanes(*this, m_splitter, *cs, context, RUNTIME_CLASS(COccManagerTreeView),
+                                RUNTIME_CLASS(COccManagerSplitterView));
 }
 
-COccManagerTreeView* COccManagerWnd::GetTreeView() const { return PaneOf<COccManagerTreeView>(m_splitter.GetPane(0, 0)); }
+COccManagerTreeView* COccManagerWnd::GetTreeView() const { return kv::ManagerPane<COccManagerTreeView>(m_splitter, -1); }
 
-COccManagerListView* COccManagerWnd::GetListView() const {
-  auto* right = PaneOf<COccManagerSplitterView>(m_splitter.GetPane(0, 1));
-  return right ? PaneOf<COccManagerListView>(right->GetSplitter().GetPane(0, 0)) : nullptr;
-}
+COccManagerListView* COccManagerWnd::GetListView() const { return kv::ManagerPane<COccManagerListView>(m_splitter, 0); }
 
 COccManagerDetailsView* COccManagerWnd::GetDetailsView() const {
-  auto* right = PaneOf<COccManagerSplitterView>(m_splitter.GetPane(0, 1));
-  return right ? PaneOf<COccManagerDetailsView>(right->GetSplitter().GetPane(1, 0)) : nullptr;
+  return kv::ManagerPane<COccManagerDetailsView>(m_splitter, 1);
 }
 
 LRESULT COccManagerWnd::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -176,36 +161,10 @@ BOOL COccManagerWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
 
 // ---- right half -------------------------------------------------------------------------
 
-int COccManagerSplitterView::OnCreate(LPCREATESTRUCT cs) {
-  if (CView::OnCreate(cs) == -1) return -1;
-  auto* context = static_cast<CCreateContext*>(cs->lpCreateParams);
-  if (m_splitter.CreateStatic(this, 2, 1, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST)) {
-    m_splitter.CreateView(0, 0, RUNTIME_CLASS(COccManagerListView), CSize(0, 0), context);
-    m_splitter.CreateView(1, 0, RUNTIME_CLASS(COccManagerDetailsView), CSize(0, 0), context);
-  }
-  return 0;
-}
+const CRuntimeClass* COccManagerSplitterView::GetListClass() const { return RUNTIME_CLASS(COccManagerListView); }
 
-void COccManagerSplitterView::OnSize(UINT type, int cx, int cy) {
-  CView::OnSize(type, cx, cy);
-  if (!m_splitter.GetSafeHwnd()) return;
-  m_splitter.MoveWindow(0, 0, cx, cy);
-  m_splitter.SetRowInfo(0, cy * 3 / 4, 100);
-  m_splitter.RecalcLayout();
-}
-
-BOOL COccManagerSplitterView::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
-  UINT message = 0;
-  switch (id) {
-    case ID_OM_SETTINGS: message = WM_OM_THUMB_SETTINGS; break;
-    case ID_OM_CREATE_DAT: message = WM_OM_CREATE_DAT; break;
-    case ID_OM_IMPORT: message = WM_OM_IMPORT; break;
-    default: return CView::OnCmdMsg(id, code, cmdUI, probe);
-  }
-  if (code != CN_COMMAND) return FALSE;
-  if (!probe)
-    if (CFrameWnd* frame = GetParentFrame()) frame->SendMessage(message);
-  return TRUE;
+const CRuntimeClass* COccManagerSplitterView::GetDetailsClass() const {
+  return RUNTIME_CLASS(COccManagerDetailsView);
 }
 
 // ---- tree -------------------------------------------------------------------------------

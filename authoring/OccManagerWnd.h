@@ -5,6 +5,7 @@
 // bar, the sort bar and a status bar. The panes talk only through messages to the frame.
 #include <memory>
 
+#include "authoring/ManagerSplitter.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/PropertySheet.h"
@@ -80,19 +81,13 @@ class COccManagerWnd : public CFrameWnd {
 };
 
 // The right half: the list above the details.
-class COccManagerSplitterView : public CView {
+class COccManagerSplitterView : public CManagerSplitterView {
   DECLARE_DYNCREATE(COccManagerSplitterView)
 
- public:
-  CSplitterWnd& GetSplitter() { return m_splitter; }
-  BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) override;
-
  protected:
-  int OnCreate(LPCREATESTRUCT cs) override;
-  void OnSize(UINT type, int cx, int cy) override;
-
- private:
-  CSplitterWnd m_splitter;
+  const CRuntimeClass* GetListClass() const override;
+  const CRuntimeClass* GetDetailsClass() const override;
+  UINT GetRebuildCommand() const override { return ID_OM_CREATE_DAT; }
 };
 
 // The root "Anlässe", one node per occasion, and each occasion's project types (made on

@@ -31,7 +31,34 @@ std::vector<ToolBarButton> ManagerSortButtons() {
           ManagerButton(kCmdManagerSortAscending, 4, "Aufsteigend sortiert"),
           ManagerButton(kCmdManagerSortDescending, 5, "Absteigend sortiert")};
 }
+
+std::vector<ToolBarButton> ManagerPageButtons() {
+  ToolBarButton combo = CTextToolBar::Separator(kIdManagerPageBox, CResManagerSortToolBar::kComboWidth);
+  combo.tip = "Seite auswählen";
+  return {CTextToolBar::Separator(),
+          ManagerButton(kCmdManagerFirstPage, 0, "Zur Ersten Seite"),
+          ManagerButton(kCmdManagerPrevPage, 1, "Zur Vorhergehenden Seite"),
+          CTextToolBar::Separator(),
+          combo,
+          CTextToolBar::Separator(),
+          ManagerButton(kCmdManagerNextPage, 2, "Zur Nächsten Seite"),
+          ManagerButton(kCmdManagerLastPage, 3, "Zur Letzten Seite")};
+}
 }  // namespace kv
+
+BOOL CManagerPageToolBar::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  CComboBox& combo = GetComboBox();
+  if (message == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE && combo.GetSafeHwnd() &&
+      LOWORD(wParam) == combo.GetDlgCtrlID()) {
+    int index = combo.GetCurSel();
+    if (index < 0 && combo.GetCount() > 0) index = 0;
+    if (index >= 0)
+      if (CWnd* parent = GetParent()) parent->SendMessage(kMsgPage, 1, LPARAM(combo.GetItemData(index)));
+    if (result) *result = 0;
+    return TRUE;
+  }
+  return CResManagerSortToolBar::OnWndMsg(message, wParam, lParam, result);
+}
 
 BOOL CManagerToolBar::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   if (message == WM_IDLEUPDATECMDUI) {

@@ -41,6 +41,17 @@ class CResManagerSortToolBar : public CManagerToolBar {
   UINT m_nComboId = 0;
 };
 
+// The template manager's page bar: page buttons and the page box (item data: the page's
+// index). Choosing a page sends the parent WM_USER+9 with wParam 1 and that index; an
+// empty box sends nothing. (The print wizard's page strip is a window of its own.)
+class CManagerPageToolBar : public CResManagerSortToolBar {
+ public:
+  static constexpr UINT kMsgPage = WM_USER + 9;
+
+ protected:
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+};
+
 // Status bar of two panes: a text field over the first, a progress bar (hidden until
 // asked for) over the second.
 class CResManagerStatusBar : public CPaneStatusBar {
@@ -87,4 +98,15 @@ ToolBarButton ManagerButton(UINT id, int image, const char* tip);
 // The sort bar: four move buttons, the sort order box (" Sortier-Reihenfolge"), two
 // separators and the two directions; pictures from kManagerSortGlyphs.
 std::vector<ToolBarButton> ManagerSortButtons();
+// Commands and box of the page bar.
+enum : UINT {
+  kCmdManagerFirstPage = 32931,
+  kCmdManagerPrevPage = 32932,
+  kCmdManagerLastPage = 32934,
+  kCmdManagerNextPage = 32935,
+  kIdManagerPageBox = 423,
+};
+// The page bar: first and previous, the page box ("Seite auswählen"), next and last;
+// pictures from kManagerPageGlyphs.
+std::vector<ToolBarButton> ManagerPageButtons();
 }  // namespace kv

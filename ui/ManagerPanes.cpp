@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Settings.h"
 #include "platform/ui/ScrollBar.h"
 #include "ui/BrowseFileSettingsDlg.h"
 
@@ -49,6 +50,20 @@ void ScrollPanelPane(CWnd& pane, int bar, UINT code, int thumb) {
     pane.ScrollWindow(pos - next, 0);
   else
     pane.ScrollWindow(0, pos - next);
+}
+
+ManagerThumbSettings ReadManagerThumbSettings(const std::string& section) {
+  constexpr int kSmCxIconSpacing = 38;
+  constexpr int kSmCyIconSpacing = 39;
+  SettingsStore& store = SettingsStore::Instance();
+  ManagerThumbSettings s;
+  s.thumbCx = store.GetProfileInt(section, "thumbcx", GetSystemMetrics(SM_CXICON));
+  s.thumbCy = store.GetProfileInt(section, "thumbcy", GetSystemMetrics(SM_CYICON));
+  s.spacingCx = store.GetProfileInt(section, "spacingcx", GetSystemMetrics(kSmCxIconSpacing) - s.thumbCx);
+  s.spacingCy = store.GetProfileInt(section, "spacingcy", GetSystemMetrics(kSmCyIconSpacing) - s.thumbCy);
+  s.background = COLORREF(store.GetProfileInt(section, "bkcolor", int(GetSysColor(COLOR_WINDOW))));
+  s.text = COLORREF(store.GetProfileInt(section, "textcolor", int(GetSysColor(COLOR_WINDOWTEXT))));
+  return s;
 }
 
 bool EditManagerThumbSettings(CListCtrl& list, ManagerThumbSettings& settings, const std::string& section) {

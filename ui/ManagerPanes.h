@@ -23,6 +23,9 @@ struct ManagerThumbSettings {
   COLORREF background = 0;
   COLORREF text = 0;
 };
+// The settings stored under `section` (thumbcx, thumbcy, spacingcx, spacingcy, bkcolor,
+// textcolor), with the system's icon size, icon spacing and window colours by default.
+ManagerThumbSettings ReadManagerThumbSettings(const std::string& section);
 // Lets the user change them in the thumbnail settings dialog (whose own button stores
 // them under `section`); on OK they are taken and a changed colour is shown in `list` at
 // once. False when the dialog was cancelled.

@@ -118,7 +118,8 @@ void CFrameWnd::RecalcLayout() {
   GetClientRect(&client);
   int top = client.top, bottom = client.bottom;
   for (const Bar& bar : m_bars) {
-    if (!bar.wnd->GetSafeHwnd()) continue;
+    // A hidden bar takes no room.
+    if (!bar.wnd->GetSafeHwnd() || !(bar.wnd->GetStyle() & WS_VISIBLE)) continue;
     if (bar.top) {
       bar.wnd->MoveWindow(client.left, top, client.Width(), bar.height);
       top += bar.height;
@@ -129,6 +130,12 @@ void CFrameWnd::RecalcLayout() {
   }
   if (CWnd* pane = GetDlgItem(int(AFX_IDW_PANE_FIRST))) pane->MoveWindow(client.left, top, client.Width(), std::max(0, bottom - top));
   UpdateBars();
+}
+
+void CFrameWnd::ShowControlBar(CWnd* bar, BOOL show) {
+  if (!bar || !bar->GetSafeHwnd()) return;
+  bar->ShowWindow(show ? SW_SHOW : SW_HIDE);
+  RecalcLayout();
 }
 
 void CFrameWnd::UpdateBars() {

@@ -87,6 +87,8 @@ class CFrameWnd : public CWnd {
   void ActivateFrame(int showCommand = -1);
   // A bar along the top (in the order added, top first) or bottom edge; the bar stays the caller's.
   void AddBar(CWnd* bar, bool top, int height);
+  // Shows or hides a bar; a hidden bar leaves its room to the pane.
+  void ShowControlBar(CWnd* bar, BOOL show);
   void SetAccelerators(std::vector<FrameAccelerator> keys) { m_accelerators = std::move(keys); }
   // Lays the bars and the pane out again and asks the bars for their commands' states.
   virtual void RecalcLayout();

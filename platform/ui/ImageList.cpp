@@ -171,6 +171,15 @@ BOOL CImageList::Replace(int index, CBitmap* bitmap, CBitmap* mask) {
   return TRUE;
 }
 
+BOOL CImageList::Replace(int index, CBitmap* bitmap, COLORREF maskColor) {
+  if (!impl_ || index < 0 || index >= GetImageCount()) return FALSE;
+  const size_t before = impl_->images.size();
+  if (Add(bitmap, maskColor) < 0) return FALSE;
+  impl_->images[size_t(index)] = std::move(impl_->images[before]);
+  impl_->images.resize(before);
+  return TRUE;
+}
+
 BOOL CImageList::Remove(int index) {
   if (!impl_) return FALSE;
   if (index == -1) {

@@ -63,6 +63,8 @@ class CImageList {
   int Add(CBitmap* bitmap, CBitmap* mask);
   int Add(CBitmap* bitmap, COLORREF maskColor);
   BOOL Replace(int index, CBitmap* bitmap, CBitmap* mask);
+  // The same with `maskColor` transparent.
+  BOOL Replace(int index, CBitmap* bitmap, COLORREF maskColor);
   BOOL Remove(int index);  // -1: all
   // Overlay `overlay` (1..15) is image `image`, drawn over another with
   // INDEXTOOVERLAYMASK(overlay).

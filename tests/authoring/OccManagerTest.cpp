@@ -21,6 +21,7 @@
 #include "platform/Settings.h"
 #include "platform/ui/LabelEdit.h"
 #include "platform/ui/UiTest.h"
+#include "templates/selection/TplTypeManagerPropertyPage.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -353,8 +354,8 @@ TEST_F(OccManagerTest, TheTreeTakesAThirdAndTheListThreeQuartersOfTheRightHalf) 
   }
 }
 
-// In authoring mode the resource manager's sheet has the occasion manager's page; the
-// template manager's page waits for its manager. Outside authoring mode neither shows.
+// In authoring mode the resource manager's sheet has the template and occasion managers'
+// pages. Outside authoring mode neither shows.
 TEST_F(OccManagerTest, TheSheetHasTheOccasionPageInAuthoringModeOnly) {
   for (bool authoring : {true, false}) {
     settings_.WriteProfileString("Settings", "ST", authoring ? "1" : "");
@@ -363,8 +364,11 @@ TEST_F(OccManagerTest, TheSheetHasTheOccasionPageInAuthoringModeOnly) {
     CResManagerPropertySheet sheet(nullptr);
     std::vector<std::string> captions;
     for (int i = 0; i < sheet.GetPageCount(); ++i)
-      captions.push_back(dynamic_cast<COccManagerPropertyPage*>(sheet.GetPage(i)) ? "occasions" : "other");
-    EXPECT_EQ(captions, authoring ? (std::vector<std::string>{"other", "occasions"}) : std::vector<std::string>{"other"});
+      captions.push_back(dynamic_cast<COccManagerPropertyPage*>(sheet.GetPage(i))          ? "occasions"
+                         : dynamic_cast<CTplTypeManagerPropertyPage*>(sheet.GetPage(i)) ? "templates"
+                                                                                         : "other");
+    EXPECT_EQ(captions, authoring ? (std::vector<std::string>{"other", "templates", "occasions"})
+                                  : std::vector<std::string>{"other"});
   }
 }
 
@@ -376,8 +380,8 @@ TEST_F(OccManagerTest, ClosingTheSheetAppliesThePendingEditOfTheOccasion) {
   ASSERT_TRUE(manager.LoadResTypes());
   ASSERT_TRUE(manager.LoadOccasions());
   CResManagerPropertySheet sheet(nullptr);
-  ASSERT_EQ(sheet.GetPageCount(), 2);
-  auto* page = dynamic_cast<COccManagerPropertyPage*>(sheet.GetPage(1));
+  ASSERT_EQ(sheet.GetPageCount(), 3);
+  auto* page = dynamic_cast<COccManagerPropertyPage*>(sheet.GetPage(2));
   ASSERT_NE(page, nullptr);
   bool edited = false;
   kv::uitest::WhenModal([&] {

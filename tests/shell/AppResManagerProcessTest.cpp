@@ -5,7 +5,8 @@
 // ends it, the next press closes the manager. The album is stored in the user's data
 // folder (a sound archive, a valid album list) and the installed albums stay untouched.
 // In authoring mode the sheet's page " Anlässe Verwaltung" renames an occasion; the name
-// is saved into the user's copy of its archive and read again after a restart.
+// is saved into the user's copy of its archive and read again after a restart; on the page
+// "Vorlagen Verwaltung" a family is renamed in the tree and a template gets a new name.
 #include <gtest/gtest.h>
 
 #include <QRect>
@@ -41,11 +42,17 @@ const QPoint kPairTo(385, 366);
 const QPoint kChooseReport(492, 106);
 const QPoint kStart(76, 137);
 // Places in the sheet of the occasion manager's page.
-const QPoint kOccTab(510, 24);
+const QPoint kOccTab(563, 24);
 const QPoint kOccRoot(90, 114);
 const QPoint kOccFirstItem(273, 122);
 const QPoint kOccName(465, 484);
 const QPoint kOccSave(67, 60);
+// Places in the sheet of the template manager's page.
+const QPoint kTplTab(342, 24);
+const QPoint kTplRoot(92, 114);
+const QPoint kTplFirstItem(277, 113);
+const QPoint kTplName(462, 453);
+const QPoint kTplSave(144, 60);
 
 class AppResManagerProcess : public ::testing::Test {
  protected:
@@ -334,6 +341,57 @@ TEST_F(AppResManagerProcess, AnalyseTemplatesReplacesACardTextIntoTheUsersCopy) 
   const std::string index = kv::test::RunCommand("unzip -p '" + copy.string() + "' index.xml");
   EXPECT_TRUE(index.find("SGVyemxpY2hlbiBHbPxja3d1bnNjaCB6dW0gR2VidXJ0c3RhZyE=") != std::string::npos ||
               index.find("Herzlichen Gl&#xFC;ckwunsch zum Geburtstag!") != std::string::npos);
+}
+
+TEST_F(AppResManagerProcess, TheTemplatePageRenamesAFamilyAndATemplateInTheUsersCopies) {
+  if (!kv::test::HaveCommand("unzip")) GTEST_SKIP() << "unzip is needed";
+  kv::SettingsStore registry(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
+  registry.SetString({"Software", "Orlenhaus", "Kolvane Lunavel 2008", "Settings"}, "ST", "1");
+  const fs::path installed = dir_ / "bin" / "Drucksachen";
+  const std::string shipped = Checksums(installed);
+  ASSERT_FALSE(shipped.empty());
+  ASSERT_TRUE(Start("first.txt")) << kv::test::ReadFile(dir_ / "first.txt");
+  const auto sheet = OpenManager();
+  ASSERT_TRUE(sheet) << kv::test::ReadFile(log_);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  auto at = [&](const QPoint& p) { return QPoint(sheet->x() + p.x(), sheet->y() + p.y()); };
+  ClickAt(at(kTplTab));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // "Vorlagen", "Karten und Etiketten", "Blanko", the greeting cards, their album and its
+  // first family, by keyboard; F2 renames the family.
+  ClickAt(at(kTplRoot));
+  for (const char* keys : {"Right", "Down Down Down Right", "Down Right", "Down Down Right", "Down Right", "Down"}) {
+    Xdo(std::string("key --delay 150 ") + keys);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  }
+  Grab("tpl-1-family");
+  Xdo("key F2");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Xdo("key --clearmodifiers ctrl+a type --delay 40 'Geburtstag neu'");
+  Xdo("key Return");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // The family's first template, its "Name:" below, then "Speichern".
+  ClickAt(at(kTplFirstItem));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ClickAt(at(kTplName));
+  Xdo("key --clearmodifiers ctrl+a type --delay 40 'Konfetti neu'");
+  ClickAt(at(kTplSave));
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  Grab("tpl-2-saved");
+  const fs::path user = dir_ / "home" / "data" / "Orlenhaus" / "Kolvane Lunavel 2008" / "Drucksachen" / "karten";
+  const fs::path copy = user / "geburtstag" / "tpl0.kdt";
+  const auto saving = std::chrono::steady_clock::now();
+  while (!fs::exists(copy) && ElapsedMs(saving) < 10000) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ClickAt(at(QPoint(635, 591)));
+  Stop();
+  EXPECT_NE(kv::test::ReadFile(user / "geburtstag.kdf").find("Geburtstag neu"), std::string::npos);
+  ASSERT_TRUE(fs::exists(copy)) << "no template in the user's data";
+  EXPECT_NE(kv::test::RunCommand("unzip -tq '" + copy.string() + "'").find("No errors"), std::string::npos);
+  // The title is stored Base64-encoded: "Konfetti neu".
+  EXPECT_NE(kv::test::RunCommand("unzip -p '" + copy.string() + "' index.xml").find("S29uZmV0dGkgbmV1"),
+            std::string::npos);
+  EXPECT_NE(kv::test::RunCommand("unzip -l '" + copy.string() + "'").find("thumb.jpg"), std::string::npos);
+  EXPECT_EQ(Checksums(installed), shipped) << "the installed templates were written";
 }
 
 }  // namespace

@@ -1,0 +1,117 @@
+#pragma once
+// The right half of the template manager: the list of the tree node's children (project
+// types, collections, categories, albums, families, or a family's templates as thumbnails
+// of their stored page previews) and below it the details pane with the property panel of
+// the list's selected object.
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "authoring/TplManagerWnd.h"
+#include "authoring/TplPropertyPanels.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/ImageList.h"
+#include "ui/ManagerPanes.h"
+
+class CBitmap;
+class CXmlProject;
+class CXmlTplFamily;
+
+class CTplManagerListView : public CListView {
+  DECLARE_DYNCREATE(CTplManagerListView)
+
+ public:
+  CTplManagerListView();
+  ~CTplManagerListView() override;
+
+  // Shows the children of `node` (null: the project types).
+  LRESULT FillList(CObject* node);
+  // Takes an object's new name or a template's new preview; 1 while nothing is shown.
+  LRESULT RefreshItem(CObject* object);
+  // Shows the previews of another page of the family's templates.
+  LRESULT SetCurrentUnit(int unit);
+  int GetCurrentUnit() const { return m_nCurrentUnit; }
+  CObject* GetCurrentNode() const { return m_pCurrent; }
+  // The family shown, or null.
+  CXmlTplFamily* GetShownFamily() const;
+  const kv::ManagerThumbSettings& GetSettings() const { return m_settings; }
+  // The image list the template items show.
+  CImageList* GetThumbnails() const { return m_thumbs.get(); }
+
+  BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) override;
+
+ protected:
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  int OnCreate(LPCREATESTRUCT cs) override;
+  void OnDestroy() override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+ private:
+  LRESULT SendFrame(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+  void WriteStatus(int selected);
+  void InsertRow(const std::string& text, int image, CObject* object);
+  void FillFamily(CXmlTplFamily& family);
+  // The template's thumbnail of the current page, in the item's own slot of the
+  // thumbnails; a template without preview for that page shows none.
+  void SetThumbnail(int row);
+  std::unique_ptr<CBitmap> MakeThumbnail(const CXmlProject& project) const;
+  void MakeThumbnailList();
+  void SetFamilySpacing();
+  void DropProjects();
+  void OnOpen();
+  void OnThumbnailSettings();
+  // Sorting and moving the node's children in the model, then the items and the tree.
+  bool CanOrder(UINT id) const;
+  void OnOrder(UINT id);
+  // The page commands: the index they go to, -1 while they are disabled.
+  int PageTarget(UINT id) const;
+
+  kv::ManagerThumbSettings m_settings;
+  int m_nCurrentUnit = -1;
+  std::unique_ptr<CImageList> m_icons;
+  std::unique_ptr<CImageList> m_thumbs;
+  CObject* m_pCurrent = nullptr;  // not owned: the tree node's object
+  bool m_bFilled = false;
+  // The template items' projects, and each one's slot in the thumbnails.
+  std::vector<std::unique_ptr<CXmlProject>> m_projects;
+  std::map<const CXmlProject*, int> m_slots;
+};
+
+class CTplManagerDetailsView : public CView {
+  DECLARE_DYNCREATE(CTplManagerDetailsView)
+
+ public:
+  CTplManagerDetailsView();
+  ~CTplManagerDetailsView() override;
+
+  // The panel of `kind` showing `object`; kind 0 hides the shown one. `discard` drops the
+  // pending edits of the object shown before instead of applying them.
+  LRESULT ShowDetails(int kind, CObject* object, bool discard);
+  int GetCurrentKind() const { return m_nKind; }
+  // The panel shown, or null.
+  CTplManagerPanel* GetPanel() const { return m_pPanel; }
+  CTplAlbumPropertiesDlg& GetAlbumPanel() { return m_albumPanel; }
+  CXmlTplFamilyPropertiesDialog& GetFamilyPanel() { return m_familyPanel; }
+  CTemplatePropertiesDialog& GetTemplatePanel() { return m_templatePanel; }
+
+  BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) override;
+
+ protected:
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  void OnSize(UINT type, int cx, int cy) override;
+  void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
+  void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
+
+ private:
+  void Layout();
+  // The panel of a kind; null for the kinds without one here.
+  CTplManagerPanel* PanelOf(int kind);
+
+  CTplAlbumPropertiesDlg m_albumPanel;
+  CXmlTplFamilyPropertiesDialog m_familyPanel;
+  CTemplatePropertiesDialog m_templatePanel;
+  int m_nKind = kTmDetailsNone;
+  CTplManagerPanel* m_pPanel = nullptr;
+  CSize m_contentSize;
+  bool m_bLayingOut = false;
+};

@@ -1,0 +1,457 @@
+// The template manager's frame over the shipped catalogue, with the user's data in a
+// temporary folder: the tree and what it fills on expansion, renaming and deleting there,
+// the list with the templates' thumbnails and their pages, the frame's messages and bars.
+#include "authoring/TplManagerWnd.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "albums/KVObjMgr.h"
+#include "authoring/TplManagerDocument.h"
+#include "authoring/TplManagerViews.h"
+#include "document/KVCategory.h"
+#include "document/PrjType.h"
+#include "document/ProductServices.h"
+#include "document/XmlProject.h"
+#include "foundation/ExtMgr.h"
+#include "platform/MessageBox.h"
+#include "platform/Settings.h"
+#include "platform/Text.h"
+#include "platform/ui/LabelEdit.h"
+#include "platform/ui/UiTest.h"
+#include "templates/catalogue/TplAlbum.h"
+#include "templates/catalogue/XmlTplFamily.h"
+#include "tests/document/ProductTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kCards = "Grußkarte A5 gefaltet";
+constexpr const char* kWallCalendar = "Wandkalender A4 hoch";
+
+class TplManagerTest : public ::testing::Test {
+ protected:
+  TplManagerTest() { kv::EnsureUiApplication(); }
+  void SetUp() override {
+    if (!fs::exists(fs::path(KV_BIN_DIR) / "DefaultSettings.ini")) GTEST_SKIP() << "data not staged";
+    folders_ = std::make_unique<kv::test::DataFolders>(fs::path(KV_BIN_DIR));
+    // Previews are written as JPEG files through the picture plug-ins.
+    host_.LoadPlugins(KV_BIN_DIR);
+    kv::templates::InstallTemplateCatalogue();
+    manager_ = std::make_unique<CKVObjMgr>(&settings_, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+    ASSERT_TRUE(manager_->LoadPrjTypes());
+  }
+  void TearDown() override {
+    if (parent_.GetSafeHwnd()) parent_.DestroyWindow();
+    manager_.reset();
+    kv::templates::UninstallTemplateCatalogue();
+    folders_.reset();
+  }
+  void MakeFrame(int width = 900) {
+    ASSERT_TRUE(parent_.CreateEx(0, nullptr, "Vorlagen", WS_POPUP | WS_VISIBLE, CRect(0, 0, width + 20, 640), nullptr, 0));
+    frame_ = new CTplManagerWnd;
+    CCreateContext context;
+    context.m_pCurrentDoc = &document_;
+    context.m_pCurrentFrame = frame_;
+    ASSERT_TRUE(frame_->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, width, 620), &parent_,
+                               WS_EX_CONTROLPARENT, &context));
+    frame_->ActivateFrame(SW_SHOW);
+    tree_ = frame_->GetTreeView();
+    list_ = frame_->GetListView();
+    ASSERT_TRUE(tree_ && list_ && frame_->GetDetailsView());
+  }
+  CTreeCtrl& Tree() { return tree_->GetTreeCtrl(); }
+  CListCtrl& List() { return list_->GetListCtrl(); }
+  std::vector<std::string> Children(HTREEITEM node) {
+    std::vector<std::string> texts;
+    for (HTREEITEM child = Tree().GetChildItem(node); child; child = Tree().GetNextSiblingItem(child))
+      texts.push_back(Tree().GetItemText(child));
+    return texts;
+  }
+  HTREEITEM ChildNamed(HTREEITEM node, const std::string& text) {
+    tree_->ExpandNode(node);
+    for (HTREEITEM child = Tree().GetChildItem(node); child; child = Tree().GetNextSiblingItem(child))
+      if (Tree().GetItemText(child) == text) return child;
+    return nullptr;
+  }
+  CKVCategory* Category(const std::string& name) {
+    for (CPrjType* type : manager_->GetPrjTypeList())
+      if (CKVCategory* category = type->FindCategoryByName(name)) return category;
+    return nullptr;
+  }
+  // The node of a category, found below its type's blank-paper collection.
+  HTREEITEM CategoryNode(const std::string& name) {
+    CKVCategory* category = Category(name);
+    if (!category) return nullptr;
+    HTREEITEM type = ChildNamed(Tree().GetRootItem(), category->GetPrjType()->GetName());
+    return type ? ChildNamed(ChildNamed(type, "Blanko"), name) : nullptr;
+  }
+  std::vector<std::string> Rows() {
+    std::vector<std::string> rows;
+    for (int i = 0; i < List().GetItemCount(); ++i) rows.push_back(List().GetItemText(i, 0));
+    return rows;
+  }
+  int RowImage(int row) {
+    LVITEM item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = row;
+    List().GetItem(&item);
+    return item.iImage;
+  }
+  // Saves the user's copy of a template with its page previews.
+  void SavePreviews(CKVCategory* category, const std::string& listed) {
+    const std::string full = manager_->GetTemplateFilePath(listed, category->GetPrjType(), false);
+    std::unique_ptr<CXmlProject> project = category->CreateEmptyProject();
+    ASSERT_TRUE(project->Load(full, true, true)) << full;
+    ASSERT_TRUE(project->SaveAs(kv::WritableCopyOf(full).string(), false, true));
+  }
+  std::string Status() { return frame_->GetStatusBar().GetStatusText(); }
+
+  std::unique_ptr<kv::test::DataFolders> folders_;
+  CExtMgr host_;
+  kv::test::TempDir dir_;
+  kv::SettingsStore settings_{dir_ / "settings"};
+  std::unique_ptr<CKVObjMgr> manager_;
+  CWnd parent_;
+  CTplManagerDocument document_;
+  CTplManagerWnd* frame_ = nullptr;
+  CTplManagerTreeView* tree_ = nullptr;
+  CTplManagerListView* list_ = nullptr;
+};
+
+TEST_F(TplManagerTest, TheTreeShowsTheCatalogueAndTheListTheSelectedNodesChildren) {
+  MakeFrame();
+  const HTREEITEM root = Tree().GetRootItem();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(Tree().GetItemText(root), "Vorlagen");
+  std::vector<std::string> types;
+  for (CPrjType* type : manager_->GetPrjTypeList()) types.push_back(type->GetName());
+  EXPECT_EQ(Children(root), types);
+  const HTREEITEM firstType = Tree().GetChildItem(root);
+  EXPECT_EQ(Children(firstType), (std::vector<std::string>{"Blanko", "DP"}));
+
+  // Categories, albums and families appear on expansion; single templates show in cyan.
+  const HTREEITEM cards = CategoryNode(kCards);
+  ASSERT_NE(cards, nullptr);
+  const HTREEITEM album = ChildNamed(cards, "Grußkarten");
+  ASSERT_NE(album, nullptr);
+  tree_->ExpandNode(album);
+  ASSERT_EQ(Children(album).size(), 3u);
+  int image = -1, selected = -1;
+  Tree().GetItemImage(Tree().GetChildItem(album), image, selected);
+  EXPECT_EQ(image, 0);
+  HTREEITEM single = ChildNamed(album, Children(album)[2]);
+  Tree().GetItemImage(single, image, selected);
+  EXPECT_EQ(std::pair(image, selected), std::pair(3, 4));
+  EXPECT_FALSE(Tree().ItemHasChildren(single));
+
+  // The root lists the project types; an album its families, with the counts below.
+  Tree().SelectItem(root);
+  EXPECT_EQ(Rows(), types);
+  EXPECT_EQ(Status(), "0 Objekt(e) ausgewählt / " + std::to_string(types.size()) + " Objekte");
+  EXPECT_FALSE(frame_->GetStatusBar().IsProgressVisible());
+  EXPECT_EQ(frame_->SendMessage(WM_TM_GET_SORT_KEY), 0);  // nothing to sort by
+  Tree().SelectItem(album);
+  EXPECT_EQ(Rows(), Children(album));
+  EXPECT_EQ(frame_->GetSortToolBar().GetComboBox().GetCount(), 2);
+  EXPECT_EQ(frame_->SendMessage(WM_TM_GET_SORT_KEY), 1);
+  List().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  EXPECT_EQ(Status(), "1 Objekt(e) ausgewählt / 3 Objekte");
+
+  // Opening a row selects its node, which lists the family's templates.
+  frame_->SendMessage(WM_TM_STATUS_TEXT, 0, 0);
+  EXPECT_EQ(Status(), "");
+  list_->SendMessage(WM_COMMAND, ID_TM_OPEN);
+  EXPECT_EQ(Tree().GetItemText(Tree().GetSelectedItem()), Children(album)[0]);
+  ASSERT_FALSE(Rows().empty());
+  EXPECT_EQ(Rows()[0].substr(0, 18), "\\karten\\geburtstag");
+}
+
+TEST_F(TplManagerTest, TheTreeTakesAThirdOfTheWidth) {
+  for (const auto& [width, tree] : {std::pair(900, 300), std::pair(901, 300), std::pair(902, 301)}) {
+    MakeFrame(width);
+    auto* outer = dynamic_cast<CSplitterWnd*>(tree_->GetParent());
+    ASSERT_NE(outer, nullptr);
+    int current = 0, minimum = 0;
+    outer->GetColumnInfo(0, current, minimum);
+    EXPECT_EQ(current, tree) << width;
+    parent_.DestroyWindow();
+  }
+}
+
+TEST_F(TplManagerTest, AFamilyShowsItsTemplatesThumbnailsPageByPage) {
+  CKVCategory* calendar = Category(kWallCalendar);
+  ASSERT_NE(calendar, nullptr);
+  ASSERT_GE(calendar->GetUnitCount(), 3);
+  auto* album = dynamic_cast<CTplAlbum*>(calendar->GetAlbumList().front().get());
+  CXmlTplFamily* family = album->GetFamilies().front().get();
+  ASSERT_TRUE(family->Read(false));
+  ASSERT_GE(family->GetTemplateList().size(), 2u);
+  // The second template has previews, the first none.
+  SavePreviews(calendar, family->GetTemplateList()[1]);
+  kv::SettingsStore::Instance().WriteProfileInt("Settings\\Thumbnails\\TplManager", "thumbcx", 120);
+  kv::SettingsStore::Instance().WriteProfileInt("Settings\\Thumbnails\\TplManager", "spacingcx", 40);
+  kv::SettingsStore::Instance().WriteProfileInt("Settings\\Thumbnails\\TplManager", "thumbcy", 90);
+  kv::SettingsStore::Instance().WriteProfileInt("Settings\\Thumbnails\\TplManager", "spacingcy", 20);
+  MakeFrame();
+  EXPECT_FALSE(frame_->GetNavigateToolBar().IsWindowVisible());
+  frame_->SendMessage(WM_TM_FILL_LIST, 0, LPARAM(static_cast<CObject*>(family)));
+  ASSERT_EQ(List().GetItemCount(), int(family->GetTemplateList().size()));
+  EXPECT_EQ(RowImage(0), -1);
+  EXPECT_EQ(RowImage(1), 0);
+  EXPECT_EQ(List().SetIconSpacing(-1, -1), CSize(150, 110));
+
+  // The page box lists the units; only the forward buttons are on at the first page.
+  CManagerPageToolBar& pages = frame_->GetNavigateToolBar();
+  EXPECT_TRUE(pages.IsWindowVisible());
+  CComboBox& box = pages.GetComboBox();
+  ASSERT_EQ(box.GetCount(), calendar->GetUnitCount());
+  EXPECT_EQ(box.GetLBText(2), calendar->GetUnit(2)->GetName());
+  // The page commands belong to the list: they work while it is the active view.
+  frame_->SetActiveView(list_);
+  auto enabled = [&](UINT id) {
+    frame_->UpdateBars();
+    return pages.IsButtonEnabled(id);
+  };
+  EXPECT_FALSE(enabled(kv::kCmdManagerFirstPage));
+  EXPECT_FALSE(enabled(kv::kCmdManagerPrevPage));
+  EXPECT_TRUE(enabled(kv::kCmdManagerNextPage));
+  EXPECT_TRUE(enabled(kv::kCmdManagerLastPage));
+
+  // Choosing a page in the box shows its previews; an index no entry has changes nothing.
+  box.SetCurSel(2);
+  pages.SendMessage(WM_COMMAND, MAKEWPARAM(kv::kIdManagerPageBox, CBN_SELCHANGE), LPARAM(box.GetSafeHwnd()));
+  EXPECT_EQ(list_->GetCurrentUnit(), 2);
+  frame_->SendMessage(WM_TM_PAGE, 2, 99);
+  EXPECT_EQ(box.GetCurSel(), 2);
+
+  // Last, then next, stays on the last page; the box follows.
+  ASSERT_TRUE(frame_->RunCommand(kv::kCmdManagerLastPage));
+  EXPECT_EQ(list_->GetCurrentUnit(), calendar->GetUnitCount() - 1);
+  EXPECT_EQ(box.GetCurSel(), calendar->GetUnitCount() - 1);
+  EXPECT_FALSE(frame_->RunCommand(kv::kCmdManagerNextPage));
+  EXPECT_EQ(list_->GetCurrentUnit(), calendar->GetUnitCount() - 1);
+  ASSERT_TRUE(frame_->RunCommand(kv::kCmdManagerFirstPage));
+  EXPECT_EQ(RowImage(1), 0);  // the item keeps its own slot
+
+  // A family of a category of one page hides the page bar.
+  CXmlTplFamily* card = dynamic_cast<CTplAlbum*>(Category(kCards)->GetAlbumList().front().get())->GetFamilies().front().get();
+  frame_->SendMessage(WM_TM_FILL_LIST, 0, LPARAM(static_cast<CObject*>(card)));
+  EXPECT_FALSE(pages.IsWindowVisible());
+  // Opening a template does nothing.
+  List().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  const HTREEITEM before = Tree().GetSelectedItem();
+  list_->SendMessage(WM_COMMAND, ID_TM_OPEN);
+  EXPECT_EQ(Tree().GetSelectedItem(), before);
+}
+
+TEST_F(TplManagerTest, OnlyAlbumsAndFamiliesOfSeveralTemplatesAreRenamedAndTakenNamesAreRefused) {
+  MakeFrame();
+  const HTREEITEM cards = CategoryNode(kCards);
+  ASSERT_NE(cards, nullptr);
+  const HTREEITEM album = ChildNamed(cards, "Grußkarten");
+  tree_->ExpandNode(album);
+  const HTREEITEM family = Tree().GetChildItem(album);
+  HTREEITEM single = family;
+  while (Tree().GetNextSiblingItem(single)) single = Tree().GetNextSiblingItem(single);
+  const HTREEITEM root = Tree().GetRootItem();
+  for (HTREEITEM node : {root, Tree().GetChildItem(root), Tree().GetChildItem(Tree().GetChildItem(root)), cards, single})
+    EXPECT_EQ(kv::TreeEditLabel(Tree(), node), nullptr) << Tree().GetItemText(node);
+
+  auto rename = [&](HTREEITEM node, const std::string& text) {
+    CWnd* editor = kv::TreeEditLabel(Tree(), node);
+    if (!editor) return false;
+    editor->SetWindowText(text);
+    kv::TreeEndEditLabelNow(Tree(), false);
+    return Tree().GetItemText(node) == text;
+  };
+  EXPECT_FALSE(rename(album, "grußkarten"));
+  EXPECT_FALSE(rename(album, "Hochzeit"));
+  EXPECT_TRUE(rename(album, "Karten"));
+  EXPECT_EQ(Category(kCards)->GetAlbumList().front()->GetName(), "Karten");
+  EXPECT_TRUE(rename(family, "Geburtstagskarten"));
+  auto* model = dynamic_cast<CXmlTplFamily*>(reinterpret_cast<CObject*>(Tree().GetItemData(family)));
+  EXPECT_EQ(model->GetName(), "Geburtstagskarten");
+  // The names are in the user's copy of the category file; the installed one is untouched.
+  const std::string written = kv::test::ReadFile(kv::CategoryCollectionFile(Category(kCards)));
+  EXPECT_NE(written.find("name=\"Karten\""), std::string::npos);
+}
+
+TEST_F(TplManagerTest, DeletingInTheTreeAsksAndDropsTheNodeOfARemovedFamilyAlsoWhenTheFileFails) {
+  MakeFrame();
+  const HTREEITEM album = ChildNamed(CategoryNode(kCards), "Grußkarten");
+  tree_->ExpandNode(album);
+  auto* model = dynamic_cast<CTplAlbum*>(reinterpret_cast<CObject*>(Tree().GetItemData(album)));
+  const HTREEITEM family = Tree().GetChildItem(album);
+  Tree().SelectItem(family);
+  kv::MessageRecorder messages;
+  messages.QueueAnswer(IDNO);
+  tree_->SendMessage(WM_COMMAND, ID_TM_DELETE);
+  EXPECT_EQ(model->GetFamilyCount(), 3);
+  EXPECT_EQ(Children(album).size(), 3u);
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_EQ(messages.Texts()[0],
+            "Sie möchten die Vorlage(n) Variante(n) 1 aus dem Vorlagen-Archiv 'Grußkarten' löschen. Sind Sie sicher?");
+
+  // The category file cannot be written: the family is gone all the same, so its node
+  // goes, the album is shown, and the message names the file.
+  const std::string file = kv::CategoryCollectionFile(model->GetCategory());
+  fs::create_directories(file);
+  messages.Clear();
+  messages.QueueAnswer(IDYES);
+  messages.QueueAnswer(IDNO);
+  tree_->SendMessage(WM_COMMAND, ID_TM_DELETE);
+  EXPECT_EQ(model->GetFamilyCount(), 2);
+  EXPECT_EQ(Children(album).size(), 2u);
+  EXPECT_EQ(Tree().GetSelectedItem(), album);
+  EXPECT_EQ(Rows(), Children(album));
+  ASSERT_GE(messages.Texts().size(), 3u);
+  EXPECT_NE(messages.Texts().back().find(file), std::string::npos);
+}
+
+// The panels refuse names taken in other letters and write changes only when there are any.
+TEST_F(TplManagerTest, ThePanelsRefuseTakenNamesAndCaseOnlyChangesAreNone) {
+  MakeFrame();
+  CKVCategory* cards = Category(kCards);
+  auto* album = dynamic_cast<CTplAlbum*>(cards->GetAlbumList().front().get());
+  ASSERT_TRUE(album->GetFamilies()[0]->Read(false) && album->GetFamilies()[2]->Read(false));
+  CXmlTplFamily* family = album->GetFamilies()[0].get();
+  CXmlTplFamily* single = album->GetFamilies()[2].get();
+  ASSERT_TRUE(single->IsSingleTemplate());
+  CTplManagerDetailsView& details = *frame_->GetDetailsView();
+  // Saving belongs to the details pane: it works while the pane is the active view.
+  frame_->SetActiveView(&details);
+  kv::MessageRecorder messages;
+
+  struct Case {
+    int kind;
+    CObject* object;
+    UINT field;
+    std::string text;
+    bool modified;
+    std::string refusal;  // the start of the message, empty when it is saved
+  };
+  const std::string otherFamily = album->GetFamilies()[1]->GetName();
+  const Case cases[] = {
+      {kTmDetailsAlbum, album, CTplAlbumPropertiesDlg::IDC_NAME, "HOCHZEIT", true, "Das Vorlagen-Archiv 'HOCHZEIT'"},
+      {kTmDetailsAlbum, album, CTplAlbumPropertiesDlg::IDC_NAME, "grußkarten", false, ""},
+      {kTmDetailsFamily, family, CXmlTplFamilyPropertiesDialog::IDC_NAME, kv::ToUpper(otherFamily), true,
+       "Die Vorlagen-Familie '" + kv::ToUpper(otherFamily) + "'"},
+      {kTmDetailsFamily, single, CXmlTplFamilyPropertiesDialog::IDC_NAME, "Anders", false, ""},
+      {kTmDetailsFamily, family, CXmlTplFamilyPropertiesDialog::IDC_NAME, "Geburtstag bunt", true, ""},
+  };
+  for (const Case& c : cases) {
+    frame_->SendMessage(WM_TM_SHOW_DETAILS, MAKEWPARAM(1, c.kind), LPARAM(c.object));
+    CTplManagerPanel* panel = details.GetPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->SetDlgItemText(c.field, c.text);
+    EXPECT_EQ(panel->IsModified(), c.modified) << c.text;
+    if (!c.modified) continue;
+    messages.Clear();
+    frame_->UpdateBars();
+    EXPECT_TRUE(frame_->GetToolBar().IsButtonEnabled(ID_TM_SAVE)) << c.text;
+    EXPECT_EQ(frame_->RunCommand(ID_TM_SAVE), true);
+    if (c.refusal.empty()) {
+      EXPECT_TRUE(messages.Texts().empty()) << c.text;
+      EXPECT_FALSE(panel->IsModified());
+    } else {
+      ASSERT_EQ(messages.Texts().size(), 1u) << c.text;
+      EXPECT_EQ(messages.Texts()[0].substr(0, c.refusal.size()), c.refusal);
+    }
+  }
+  EXPECT_EQ(album->GetName(), "Grußkarten");
+  EXPECT_EQ(family->GetName(), "Geburtstag bunt");
+  // The family file written is the user's copy.
+  EXPECT_NE(kv::test::ReadFile(kv::DataFileForWriting(manager_->GetDataPath() + cards->GetPrjType()->GetDataPath() +
+                                                      family->GetPath() + "." + cards->GetPrjType()->GetFamilyExtension()))
+                .find("Geburtstag bunt"),
+            std::string::npos);
+}
+
+// The template panel writes the user's copy with a new modification time and previews, and
+// the list shows the new thumbnail; a switch by selection applies edits, a refresh drops them.
+TEST_F(TplManagerTest, TheTemplatePanelSavesTheUsersCopyAndASwitchAppliesOrDropsEdits) {
+  CKVCategory* cards = Category(kCards);
+  auto* album = dynamic_cast<CTplAlbum*>(cards->GetAlbumList().front().get());
+  CXmlTplFamily* family = album->GetFamilies()[0].get();
+  MakeFrame();
+  frame_->SendMessage(WM_TM_FILL_LIST, 0, LPARAM(static_cast<CObject*>(family)));
+  ASSERT_GE(List().GetItemCount(), 2);
+  EXPECT_EQ(RowImage(0), -1);  // the shipped templates have no previews
+  auto* project = dynamic_cast<CXmlProject*>(reinterpret_cast<CObject*>(List().GetItemData(0)));
+  const std::string installed = project->GetPathName();
+  const std::string shipped = kv::test::ReadFile(installed);
+  const std::time_t before = project->GetModifiedTime();
+
+  List().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  CTplManagerDetailsView& details = *frame_->GetDetailsView();
+  ASSERT_EQ(details.GetCurrentKind(), kTmDetailsTemplate);
+  CTemplatePropertiesDialog& panel = details.GetTemplatePanel();
+  EXPECT_EQ(panel.GetDlgItemText(CTemplatePropertiesDialog::IDC_CATEGORY), cards->GetName());
+  EXPECT_EQ(panel.GetDlgItemText(CTemplatePropertiesDialog::IDC_TITLE), project->GetTitle());
+  panel.SetDlgItemText(CTemplatePropertiesDialog::IDC_TITLE, kv::ToUpper(project->GetTitle()));
+  EXPECT_FALSE(panel.IsModified());
+  panel.SetDlgItemText(CTemplatePropertiesDialog::IDC_TITLE, "Neuer Titel");
+  frame_->SetActiveView(&details);
+  ASSERT_TRUE(frame_->RunCommand(ID_TM_SAVE));
+  EXPECT_FALSE(panel.IsModified());
+  EXPECT_EQ(kv::test::ReadFile(installed), shipped);
+  const fs::path copy = kv::WritableCopyOf(installed);
+  ASSERT_TRUE(fs::exists(copy));
+  std::unique_ptr<CXmlProject> saved = cards->CreateEmptyProject();
+  ASSERT_TRUE(saved->Load(copy.string(), false, true));
+  EXPECT_EQ(saved->GetTitle(), "Neuer Titel");
+  EXPECT_GE(saved->GetModifiedTime(), before);
+  EXPECT_NE(saved->LoadStoredPreview(0, 0), nullptr);
+  EXPECT_EQ(RowImage(0), 0);  // the item shows its new thumbnail
+
+  // Selecting the next template applies the pending edit; a refresh drops it.
+  panel.SetDlgItemText(CTemplatePropertiesDialog::IDC_AUTHOR, "Jemand");
+  List().SetItemState(0, 0, LVIS_SELECTED);
+  List().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+  EXPECT_EQ(project->GetAuthor(), "Jemand");
+  auto* second = dynamic_cast<CXmlProject*>(reinterpret_cast<CObject*>(List().GetItemData(1)));
+  const std::string author = second->GetAuthor();
+  panel.SetDlgItemText(CTemplatePropertiesDialog::IDC_AUTHOR, "Verworfen");
+  frame_->SendMessage(WM_TM_SHOW_DETAILS, MAKEWPARAM(1, kTmDetailsTemplate), LPARAM(project));
+  EXPECT_EQ(second->GetAuthor(), author);
+  frame_->SendMessage(WM_TM_SHOW_DETAILS, MAKEWPARAM(1, kTmDetailsNone), 0);
+  EXPECT_EQ(details.GetPanel(), nullptr);
+}
+
+// Moving and sorting reorder the model, the items and the tree; the first item stays first.
+TEST_F(TplManagerTest, MovingAnAlbumToTheFrontReordersModelListAndTree) {
+  MakeFrame();
+  CKVCategory* cards = Category(kCards);
+  const HTREEITEM node = CategoryNode(kCards);
+  tree_->ExpandNode(node);
+  Tree().SelectItem(node);
+  ASSERT_EQ(Rows()[1], "Hochzeit");
+  frame_->SetActiveView(list_);
+  List().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+  ASSERT_TRUE(frame_->RunCommand(kv::kCmdManagerMoveTop));
+  EXPECT_EQ(cards->GetAlbumList().front()->GetName(), "Hochzeit");
+  EXPECT_EQ(Rows()[0], "Hochzeit");
+  ASSERT_FALSE(Children(node).empty());
+  EXPECT_EQ(Children(node)[0], "Hochzeit");
+  const std::string written = kv::test::ReadFile(kv::CategoryCollectionFile(cards));
+  EXPECT_LT(written.find("name=\"Hochzeit\""), written.find("name=\"Grußkarten\""));
+  // The first item to the front, and sorting by "Benutzerdefiniert..." (key 0), change nothing.
+  const std::vector<std::string> order = Rows();
+  List().SetItemState(1, 0, LVIS_SELECTED);
+  List().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  frame_->RunCommand(kv::kCmdManagerMoveTop);
+  CComboBox& keys = frame_->GetSortToolBar().GetComboBox();
+  keys.SetCurSel(keys.GetCount() - 1);
+  ASSERT_EQ(frame_->SendMessage(WM_TM_GET_SORT_KEY), 0);
+  frame_->RunCommand(kv::kCmdManagerSortDescending);
+  EXPECT_EQ(Rows(), order);
+  EXPECT_EQ(Children(node), order);
+}
+
+}  // namespace
