@@ -465,33 +465,33 @@ BOOL CTplManagerDetailsView::PreCreateWindow(CREATESTRUCT& cs) {
   return CView::PreCreateWindow(cs);
 }
 
-CTplManagerPanel* CTplManagerDetailsView::PanelOf(int kind) {
+CPropertyPanel* CTplManagerDetailsView::PanelOf(int kind) {
   switch (kind) {
     case kTmDetailsAlbum: return &m_albumPanel;
     case kTmDetailsFamily: return &m_familyPanel;
     case kTmDetailsTemplate: return &m_templatePanel;
+    case kTmDetailsCategory: return &m_categoryPanel;
+    case kTmDetailsPrjType: return &m_prjTypePanel;
     default: return nullptr;
   }
 }
 
 LRESULT CTplManagerDetailsView::ShowDetails(int kind, CObject* object, bool discard) {
   if (kind == m_nKind) {
-    if (m_pPanel && m_pPanel->GetSafeHwnd()) m_pPanel->SetObject(object, discard);
+    if (m_pPanel && m_pPanel->GetSafeHwnd()) m_pPanel->ShowObject(object, discard);
     return 0;
   }
   if (m_pPanel && m_pPanel->GetSafeHwnd()) {
-    m_pPanel->SetObject(nullptr, discard);
+    m_pPanel->ShowObject(nullptr, discard);
     m_pPanel->ShowWindow(SW_HIDE);
   }
   m_pPanel = nullptr;
   m_nKind = kTmDetailsNone;
   m_contentSize = CSize(0, 0);
-  static constexpr UINT kTemplates[] = {0, IDD_TPL_ALBUM_PROPERTIES, IDD_TPL_FAMILY_PROPERTIES, IDD_TEMPLATE_PROPERTIES};
-  if (CTplManagerPanel* panel = PanelOf(kind);
-      panel && (panel->GetSafeHwnd() || panel->Create(kTemplates[kind], this))) {
+  if (CPropertyPanel* panel = PanelOf(kind); panel && (panel->GetSafeHwnd() || panel->CreatePanel(this))) {
     panel->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     panel->ShowWindow(SW_SHOW);
-    panel->SetObject(object, discard);
+    panel->ShowObject(object, discard);
     m_pPanel = panel;
     m_nKind = kind;
     m_contentSize = panel->GetNaturalSize();

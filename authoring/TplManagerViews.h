@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "authoring/TplManagerWnd.h"
+#include "authoring/CategoryPropertiesDialog.h"
+#include "authoring/ProjectTypePropertiesDialog.h"
 #include "authoring/TplPropertyPanels.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/ImageList.h"
@@ -89,7 +91,7 @@ class CTplManagerDetailsView : public CView {
   LRESULT ShowDetails(int kind, CObject* object, bool discard);
   int GetCurrentKind() const { return m_nKind; }
   // The panel shown, or null.
-  CTplManagerPanel* GetPanel() const { return m_pPanel; }
+  CPropertyPanel* GetPanel() const { return m_pPanel; }
   CTplAlbumPropertiesDlg& GetAlbumPanel() { return m_albumPanel; }
   CXmlTplFamilyPropertiesDialog& GetFamilyPanel() { return m_familyPanel; }
   CTemplatePropertiesDialog& GetTemplatePanel() { return m_templatePanel; }
@@ -105,13 +107,15 @@ class CTplManagerDetailsView : public CView {
  private:
   void Layout();
   // The panel of a kind; null for the kinds without one here.
-  CTplManagerPanel* PanelOf(int kind);
+  CPropertyPanel* PanelOf(int kind);
 
   CTplAlbumPropertiesDlg m_albumPanel;
   CXmlTplFamilyPropertiesDialog m_familyPanel;
   CTemplatePropertiesDialog m_templatePanel;
+  CCategoryPropertiesDialog m_categoryPanel;
+  CProjectTypePropertiesDialog m_prjTypePanel;
   int m_nKind = kTmDetailsNone;
-  CTplManagerPanel* m_pPanel = nullptr;
+  CPropertyPanel* m_pPanel = nullptr;
   CSize m_contentSize;
   bool m_bLayingOut = false;
 };

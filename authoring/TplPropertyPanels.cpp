@@ -107,20 +107,6 @@ CTplManagerPanel::~CTplManagerPanel() {
   if (GetSafeHwnd()) DestroyWindow();
 }
 
-BOOL CTplManagerPanel::OnInitDialog() {
-  CDialog::OnInitDialog();
-  CRect client;
-  GetClientRect(&client);
-  m_naturalSize = CSize(client.Width(), client.Height());
-  return TRUE;
-}
-
-BOOL CTplManagerPanel::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  // Pending edits are applied while the controls still exist.
-  if (message == WM_DESTROY) SetObject(nullptr, false);
-  return CDialog::OnWndMsg(message, wParam, lParam, result);
-}
-
 void CTplManagerPanel::NotifyFrame(CObject* object, bool tree) {
   auto* view = dynamic_cast<CView*>(GetParent());
   CFrameWnd* frame = view ? view->GetParentFrame() : nullptr;
@@ -130,6 +116,10 @@ void CTplManagerPanel::NotifyFrame(CObject* object, bool tree) {
 }
 
 // ---- album ------------------------------------------------------------------------------
+
+CObject* CTplAlbumPropertiesDlg::GetShownObject() const { return m_pAlbum; }
+CObject* CXmlTplFamilyPropertiesDialog::GetShownObject() const { return m_pFamily; }
+CObject* CTemplatePropertiesDialog::GetShownObject() const { return m_pProject; }
 
 void CTplAlbumPropertiesDlg::SetObject(CObject* object, bool discard) { SetAlbum(dynamic_cast<CTplAlbum*>(object), discard); }
 

@@ -5,7 +5,7 @@
 // and on Apply checks, changes and writes the object.
 #include <string>
 
-#include "platform/ui/Dialog.h"
+#include "authoring/PropertyPanel.h"
 
 class CObject;
 class CTplAlbum;
@@ -16,33 +16,21 @@ constexpr UINT IDD_TPL_ALBUM_PROPERTIES = 6016;
 constexpr UINT IDD_TPL_FAMILY_PROPERTIES = 6017;
 constexpr UINT IDD_TEMPLATE_PROPERTIES = 6018;
 
-// What the details pane asks of every panel.
-class CTplManagerPanel : public CDialog {
+// What the details pane asks of every panel, on top of what every property panel shares.
+class CTplManagerPanel : public CPropertyPanel {
  public:
-  explicit CTplManagerPanel(UINT templateId) : CDialog(templateId) {}
+  explicit CTplManagerPanel(UINT templateId) : CPropertyPanel(templateId) {}
   ~CTplManagerPanel() override;
-
-  BOOL OnInitDialog() override;
-  void OnOK() override {}
-  void OnCancel() override {}
 
   // Shows another object (or none; null also when it is of another class); without
   // `discard` the pending edits of the one shown are applied first.
   virtual void SetObject(CObject* object, bool discard) = 0;
-  // Checks and writes the edits; with `notify` the frame hears of the change. False when
-  // nothing was written.
-  virtual bool Apply(bool notify) = 0;
-  virtual bool IsModified() = 0;
-  CSize GetNaturalSize() const { return m_naturalSize; }
+  void ShowObject(CObject* object, bool discard) override { SetObject(object, discard); }
 
  protected:
-  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   // Sends the managers' object-changed messages to the frame around the pane: to the tree
   // (WM_USER+102) when asked, then to the list (WM_USER+203).
   void NotifyFrame(CObject* object, bool tree);
-
- private:
-  CSize m_naturalSize;
 };
 
 class CTplAlbumPropertiesDlg : public CTplManagerPanel {
@@ -52,6 +40,7 @@ class CTplAlbumPropertiesDlg : public CTplManagerPanel {
   void SetObject(CObject* object, bool discard) override;
   void SetAlbum(CTplAlbum* album, bool discard);
   CTplAlbum* GetAlbum() const { return m_pAlbum; }
+  CObject* GetShownObject() const override;
   bool Apply(bool notify) override;
   bool IsModified() override;
 
@@ -66,6 +55,7 @@ class CXmlTplFamilyPropertiesDialog : public CTplManagerPanel {
   void SetObject(CObject* object, bool discard) override;
   void SetFamily(CXmlTplFamily* family, bool discard);
   CXmlTplFamily* GetFamily() const { return m_pFamily; }
+  CObject* GetShownObject() const override;
   bool Apply(bool notify) override;
   bool IsModified() override;
 
@@ -89,6 +79,7 @@ class CTemplatePropertiesDialog : public CTplManagerPanel {
   void SetObject(CObject* object, bool discard) override;
   void SetTemplate(CXmlProject* project, bool discard);
   CXmlProject* GetTemplate() const { return m_pProject; }
+  CObject* GetShownObject() const override;
   // Writes the texts and a new modification time into the user's copy of the template
   // file, with new previews.
   bool Apply(bool notify) override;

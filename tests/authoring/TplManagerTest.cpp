@@ -347,7 +347,7 @@ TEST_F(TplManagerTest, ThePanelsRefuseTakenNamesAndCaseOnlyChangesAreNone) {
   };
   for (const Case& c : cases) {
     frame_->SendMessage(WM_TM_SHOW_DETAILS, MAKEWPARAM(1, c.kind), LPARAM(c.object));
-    CTplManagerPanel* panel = details.GetPanel();
+    CPropertyPanel* panel = details.GetPanel();
     ASSERT_NE(panel, nullptr);
     panel->SetDlgItemText(c.field, c.text);
     EXPECT_EQ(panel->IsModified(), c.modified) << c.text;
@@ -366,6 +366,14 @@ TEST_F(TplManagerTest, ThePanelsRefuseTakenNamesAndCaseOnlyChangesAreNone) {
   }
   EXPECT_EQ(album->GetName(), "Grußkarten");
   EXPECT_EQ(family->GetName(), "Geburtstag bunt");
+  // Categories and project types have the panels the occasion manager shows them in.
+  frame_->SendMessage(WM_TM_SHOW_DETAILS, MAKEWPARAM(1, kTmDetailsCategory), LPARAM(cards));
+  ASSERT_NE(dynamic_cast<CCategoryPropertiesDialog*>(details.GetPanel()), nullptr);
+  EXPECT_EQ(details.GetPanel()->GetShownObject(), cards);
+  EXPECT_FALSE(details.GetPanel()->IsModified());
+  frame_->SendMessage(WM_TM_SHOW_DETAILS, MAKEWPARAM(1, kTmDetailsPrjType), LPARAM(cards->GetPrjType()));
+  ASSERT_NE(dynamic_cast<CProjectTypePropertiesDialog*>(details.GetPanel()), nullptr);
+  EXPECT_EQ(details.GetPanel()->GetShownObject(), cards->GetPrjType());
   // The family file written is the user's copy.
   EXPECT_NE(kv::test::ReadFile(kv::DataFileForWriting(manager_->GetDataPath() + cards->GetPrjType()->GetDataPath() +
                                                       family->GetPath() + "." + cards->GetPrjType()->GetFamilyExtension()))
