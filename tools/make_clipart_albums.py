@@ -44,47 +44,54 @@ THUMB_W, THUMB_H = 64, 48
 # ---- reading the PNG that rsvg-convert writes (8-bit RGBA, not interlaced) ----------------
 
 def read_png(data):
+    """Width, height and rows of RGBA bytes of an 8-bit RGBA or RGB PNG (not interlaced)."""
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise ValueError("kein PNG")
-    pos, idat, width = 8, bytearray(), 0
+    pos, idat, width, bpp = 8, bytearray(), 0, 4
     while pos < len(data):
         length, kind = struct.unpack(">I4s", data[pos:pos + 8])
         body = data[pos + 8:pos + 8 + length]
         if kind == b"IHDR":
             width, height, depth, color, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            if depth != 8 or color != 6 or interlace:
+            if depth != 8 or color not in (2, 6) or interlace:
                 raise ValueError("unerwartetes PNG-Format")
+            bpp = 4 if color == 6 else 3
         elif kind == b"IDAT":
             idat += body
         elif kind == b"IEND":
             break
         pos += 12 + length
     raw = zlib.decompress(bytes(idat))
-    stride = width * 4
+    stride = width * bpp
     rows, prev = [], bytearray(stride)
     for y in range(height):
         start = y * (stride + 1)
         kind = raw[start]
         line = bytearray(raw[start + 1:start + 1 + stride])
         if kind == 1:
-            for i in range(4, stride):
-                line[i] = (line[i] + line[i - 4]) & 255
+            for i in range(bpp, stride):
+                line[i] = (line[i] + line[i - bpp]) & 255
         elif kind == 2:
             line = bytearray((a + b) & 255 for a, b in zip(line, prev))
         elif kind == 3:
             for i in range(stride):
-                left = line[i - 4] if i >= 4 else 0
+                left = line[i - bpp] if i >= bpp else 0
                 line[i] = (line[i] + ((left + prev[i]) >> 1)) & 255
         elif kind == 4:
             for i in range(stride):
-                a = line[i - 4] if i >= 4 else 0
+                a = line[i - bpp] if i >= bpp else 0
                 b = prev[i]
-                c = prev[i - 4] if i >= 4 else 0
+                c = prev[i - bpp] if i >= bpp else 0
                 p = a + b - c
                 pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else (b if pb <= pc else c))) & 255
-        rows.append(line)
         prev = line
+        if bpp == 3:
+            rgba = bytearray(b"\xff" * (width * 4))
+            for channel in range(3):
+                rgba[channel::4] = line[channel::3]
+            line = rgba
+        rows.append(line)
     return width, height, rows
 
 
@@ -145,6 +152,12 @@ def vips(*args):
                           timeout=600)
     if done.returncode != 0:
         raise ValueError(done.stderr.decode("utf-8", "replace").strip() or "vips schlug fehl")
+    return done.stdout.decode("ascii", "replace").strip()
+
+
+def vips_header(path, field):
+    done = subprocess.run(["vipsheader", "-f", field, path], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          check=False, timeout=60)
     return done.stdout.decode("ascii", "replace").strip()
 
 
@@ -273,12 +286,17 @@ def make_item(job):
         os.makedirs(os.path.dirname(target), exist_ok=True)
         width, height, thumb = render(svg, work + ".png")
         vips("copy", work + ".png", work + ".v", "--xres", str(CLIP_DPM / 1000.0), "--yres", str(CLIP_DPM / 1000.0))
-        vips("flatten", work + ".v", work + ".rgb.png", "--background", "255 255 255")
-        vips("extract_band", work + ".v", work + ".alpha.raw", "3")
+        if vips_header(work + ".v", "bands") == "4":
+            vips("flatten", work + ".v", work + ".rgb.png", "--background", "255 255 255")
+            vips("extract_band", work + ".v", work + ".alpha.raw", "3")
+            with open(work + ".alpha.raw", "rb") as f:
+                alpha = f.read()
+        else:
+            # A drawing that covers all of its box comes without alpha.
+            vips("copy", work + ".v", work + ".rgb.png")
+            alpha = b"\xff" * (width * height)
         with open(work + ".rgb.png", "rb") as f:
             picture = f.read()
-        with open(work + ".alpha.raw", "rb") as f:
-            alpha = f.read()
         if len(alpha) != width * height:
             raise ValueError("unerwartete Maskengröße")
         return target, picture, rle8_mask(width, height, alpha), thumb
