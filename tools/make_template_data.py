@@ -621,8 +621,15 @@ def calendars():
         "Geburtstagskalender Fröhlich", rgb(240, 140, 20), rgb(255, 252, 235), "Arial",
         "Wer hat Geburtstag?",
         "Ein Kalender für immer: Familie, Freunde und Nachbarn, jeder bekommt seinen Platz.", "Fröhlich, warm"))
+    write_template("Kalender", "\\immerwaehrend\\tpl2", "kkt", calendar(
+        "Geburtstagskalender Blütenzeit", rgb(170, 60, 120), rgb(255, 246, 250), "Times New Roman",
+        "Unsere Ehrentage",
+        "Für jeden Monat ein Foto und Platz für alle, die wir zum Geburtstag überraschen.", "Blumig, beere"))
+    write_template("Kalender", "\\immerwaehrend\\tpl3", "kkt", calendar(
+        "Geburtstagskalender Modern", rgb(40, 110, 130), WHITE, "Arial", "Geburtstage",
+        "Namen eintragen, Jahrgang dazu, und nie wieder zu spät gratulieren.", "Modern, petrol"))
     write_family("Kalender", "\\immerwaehrend", "kkf", "Immerwährender Geburtstagskalender",
-                 ["\\immerwaehrend\\tpl0", "\\immerwaehrend\\tpl1"], "\\immerwaehrend\\tpl0")
+                 ["\\immerwaehrend\\tpl%d" % i for i in range(4)], "\\immerwaehrend\\tpl0")
 
 
 # ---- photo calendars with month calendars (wall A4 portrait, desk A5 landscape) ---------------------
@@ -667,20 +674,29 @@ def year_text(rect, before, font, color):
     return base("year", rect, children=props)
 
 
-def photo_calendar(category, size, title, subject, keywords, style, accent, paper, face, cover_title, layout):
+def photo_calendar(category, size, title, subject, keywords, style, accent, paper, face, cover_title, layout,
+                   motif="\\bilder\\sonne.bmp"):
     width, height = size
     t = Template(CALENDAR[0], CALENDAR[1], category[0], category[1], title, subject, keywords, style)
-    t.sheets.append(sheet(0, [side(paper, layout["cover"](width, height, accent, face, cover_title))]))
+    t.sheets.append(sheet(0, [side(paper, layout["cover"](width, height, accent, face, cover_title, motif))]))
     for month in range(1, 13):
         t.sheets.append(sheet(month, [side(paper, layout["month"](width, height, accent, face, month))]))
     return t
 
 
-def wall_cover(width, height, accent, face, title):
+def cover_motif(motif, cx, cy, size):
+    """The cover's clipart: the small sun of the data set as it is, a drawing of the albums
+    in its own proportion."""
+    if motif.count("\\") == 2:
+        return clipart((cx - size // 2, cy - size // 2, cx + size // 2, cy + size // 2), motif)
+    return clipart(fitted(motif, cx, cy, size), motif)
+
+
+def wall_cover(width, height, accent, face, title, motif):
     return [
         rectangle((0, 0, width, 420), accent),
         text((100, 80, width - 100, 360), title, Font(face, -150, bold=True), WHITE),
-        clipart((700, 900, 1400, 1600), "\\bilder\\sonne.bmp"),
+        cover_motif(motif, 1050, 1250, 700),
         year_text((200, 2000, width - 200, 2300), "Kalender ", Font(face, -160, bold=True), accent),
         rectangle((0, height - 120, width, height), accent),
     ]
@@ -694,10 +710,10 @@ def wall_month(width, height, accent, face, month):
     ]
 
 
-def desk_cover(width, height, accent, face, title):
+def desk_cover(width, height, accent, face, title, motif):
     return [
         rectangle((0, 0, 700, height), accent),
-        clipart((150, 450, 550, 850), "\\bilder\\sonne.bmp"),
+        cover_motif(motif, 350, 650, 400),
         text((800, 250, width - 100, 600), title, Font(face, -120, bold=True), accent),
         year_text((800, 700, width - 100, 950), "Kalender ", Font(face, -110, bold=True), BLACK),
     ]
@@ -723,12 +739,36 @@ def photo_calendars():
         WALL_CALENDAR, (2100, 2970), "Wandkalender Sommer", "Jahr - Kalender",
         "Kalender; Wandkalender; Fotokalender; Feiertage; Mondphasen", "Fröhlich, orange",
         rgb(230, 120, 20), rgb(255, 252, 240), "Arial", "Schöne Momente", WALL))
+    write_template("Kalender", "\\wandkalender\\tpl2", "kkt", photo_calendar(
+        WALL_CALENDAR, (2100, 2970), "Wandkalender Blumenjahr", "Jahr - Kalender",
+        "Kalender; Wandkalender; Fotokalender; Blumen; Feiertage", "Blumig, grün",
+        rgb(60, 130, 60), rgb(248, 252, 244), "Times New Roman", "Ein Jahr voller Blüten", WALL,
+        "\\bilder\\album6\\sonnenblume.png"))
+    write_template("Kalender", "\\wandkalender\\tpl3", "kkt", photo_calendar(
+        WALL_CALENDAR, (2100, 2970), "Wandkalender Fernweh", "Jahr - Kalender",
+        "Kalender; Wandkalender; Fotokalender; Reisen; Urlaub", "Maritim, blau",
+        rgb(20, 90, 140), WHITE, "Arial", "Unterwegs", WALL, "\\bilder\\album9\\leuchtturm.png"))
     write_family("Kalender", "\\wandkalender", "kkf", "Wandkalender mit Fotos",
-                 ["\\wandkalender\\tpl0", "\\wandkalender\\tpl1"], "\\wandkalender\\tpl0")
+                 ["\\wandkalender\\tpl%d" % i for i in range(4)], "\\wandkalender\\tpl0")
     write_template("Kalender", "\\tischkalender\\tpl0", "kkt", photo_calendar(
         DESK_CALENDAR, (2100, 1480), "Tischkalender Grün", "Jahr - Kalender",
         "Kalender; Tischkalender; Fotokalender; Feiertage; Mondphasen", "Ruhig, grün",
         rgb(40, 120, 70), WHITE, "Arial", "Mein Tischkalender", DESK))
+    write_template("Kalender", "\\tischkalender\\tpl1", "kkt", photo_calendar(
+        DESK_CALENDAR, (2100, 1480), "Tischkalender Sonnig", "Jahr - Kalender",
+        "Kalender; Tischkalender; Fotokalender; Sommer; Feiertage", "Fröhlich, gelb",
+        rgb(220, 150, 20), rgb(255, 252, 238), "Arial", "Sonnige Tage", DESK,
+        "\\bilder\\album6\\sonnenblume.png"))
+    write_template("Kalender", "\\tischkalender\\tpl2", "kkt", photo_calendar(
+        DESK_CALENDAR, (2100, 1480), "Tischkalender Winter", "Jahr - Kalender",
+        "Kalender; Tischkalender; Fotokalender; Winter; Feiertage", "Kühl, blau",
+        rgb(50, 90, 150), WHITE, "Times New Roman", "Mein Jahr", DESK, "\\bilder\\album2\\schneemann.png"))
+    write_template("Kalender", "\\tischkalender\\tpl3", "kkt", photo_calendar(
+        DESK_CALENDAR, (2100, 1480), "Tischkalender Reise", "Jahr - Kalender",
+        "Kalender; Tischkalender; Fotokalender; Reisen; Urlaub", "Maritim, türkis",
+        rgb(20, 120, 130), rgb(244, 252, 252), "Arial", "Fernweh", DESK, "\\bilder\\album9\\leuchtturm.png"))
+    write_family("Kalender", "\\tischkalender", "kkf", "Tischkalender mit Fotos",
+                 ["\\tischkalender\\tpl%d" % i for i in range(4)], "\\tischkalender\\tpl0")
 
 
 # ---- book ------------------------------------------------------------------------------------------------

@@ -112,7 +112,7 @@ TEST_F(ShippedTemplates, EveryTemplateLoadsAndEveryFamilyReads) {
         }
       }
   EXPECT_EQ(families, 18);
-  EXPECT_EQ(files.size(), 92u);
+  EXPECT_EQ(files.size(), 99u);
   EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
   for (const std::string& file : files) kv::test::ExpectIntactArchive(file);
   for (COccasion* occasion : manager_->GetOccasionList()) kv::test::ExpectIntactArchive(occasion->GetPath());
