@@ -395,7 +395,7 @@ TEST_F(CardPrintingTest, AShippedClipartPrintsWithSmoothEdges) {
   ASSERT_EQ(page.width, onPaper.Width());
   // Each line of pixels across (rows) and down (columns): whether it shows some of the
   // drawing, and whether it repeats the line before it (the page is stored as a fine JPEG:
-  // repeated means less than one step of difference on average).
+  // repeated means no pixel differs by more than 16 steps).
   struct Lines {
     int drawn = 0, repeated = 0;
   };
@@ -403,17 +403,17 @@ TEST_F(CardPrintingTest, AShippedClipartPrintsWithSmoothEdges) {
     Lines lines;
     const int n = rows ? page.height : page.width, length = rows ? page.width : page.height;
     for (int i = 1; i < n; ++i) {
-      long difference = 0;
+      int difference = 0;
       bool drawn = false;
       for (int j = 0; j < length; ++j) {
         const uint8_t* now = rows ? page.At(j, i) : page.At(i, j);
         const uint8_t* before = rows ? page.At(j, i - 1) : page.At(i - 1, j);
-        for (int c = 0; c < 3; ++c) difference += std::abs(now[c] - before[c]);
+        for (int c = 0; c < 3; ++c) difference = std::max(difference, std::abs(now[c] - before[c]));
         drawn = drawn || !(rows ? page.White(j, i) : page.White(i, j));
       }
       if (!drawn) continue;
       ++lines.drawn;
-      if (difference < 3L * length) ++lines.repeated;
+      if (difference <= 16) ++lines.repeated;
     }
     return lines;
   };
