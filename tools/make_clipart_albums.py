@@ -263,6 +263,12 @@ def xml_text(text):
             .replace('"', "&quot;"))
 
 
+def album_index(title, description, objects):
+    """The "index.xml" of an album archive listing the item files `objects` (XML)."""
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<ALBUM><PROPERTY producer="KV" title="%s" description="%s" '
+            'userAlbum="false"/><OBJECTS>%s</OBJECTS></ALBUM>\n' % (xml_text(title), xml_text(description), objects))
+
+
 def read_list(path):
     """[(svg path, album, title, keywords)]; a wrong line stops the build with its number."""
     entries = []
@@ -373,10 +379,7 @@ def main():
                 objects += '<OBJECT href="%s(0).xml"/>' % name
             if not objects:
                 continue
-            write(os.path.join(staging, "index.xml"),
-                  '<?xml version="1.0" encoding="UTF-8"?>\n<ALBUM><PROPERTY producer="KV" title="%s" '
-                  'description="%s" userAlbum="false"/><OBJECTS>%s</OBJECTS></ALBUM>\n'
-                  % (xml_text(album), xml_text(album), objects))
+            write(os.path.join(staging, "index.xml"), album_index(album, album, objects))
             pack(staging, os.path.join(args.out, folder + ".zip"))
             archives.append(folder + ".zip")
         shutil.rmtree(work, ignore_errors=True)

@@ -239,9 +239,7 @@ def main():
                          'crc32="%d"/></OBJECT>\n' % (name, name, albums.xml_text(title), zlib.crc32(picture)))
             objects += '<OBJECT href="%s.png(0).xml"/>' % name
         albums.write(os.path.join(staging, "index.xml"),
-                     '<?xml version="1.0" encoding="UTF-8"?>\n<ALBUM><PROPERTY producer="KV" title="Briefpapiere" '
-                     'description="Briefpapiere mit Rand, Kopf und Muster" userAlbum="false"/><OBJECTS>%s</OBJECTS>'
-                     '</ALBUM>\n' % objects)
+                     albums.album_index("Briefpapiere", "Briefpapiere mit Rand, Kopf und Muster", objects))
         albums.pack(staging, os.path.join(out, "album1.zip"))
         archives.append("album1.zip")
     shutil.rmtree(work, ignore_errors=True)

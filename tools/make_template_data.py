@@ -674,8 +674,7 @@ def year_text(rect, before, font, color):
     return base("year", rect, children=props)
 
 
-def photo_calendar(category, size, title, subject, keywords, style, accent, paper, face, cover_title, layout,
-                   motif="\\bilder\\sonne.bmp"):
+def photo_calendar(category, size, title, subject, keywords, style, accent, paper, face, cover_title, layout, motif):
     width, height = size
     t = Template(CALENDAR[0], CALENDAR[1], category[0], category[1], title, subject, keywords, style)
     t.sheets.append(sheet(0, [side(paper, layout["cover"](width, height, accent, face, cover_title, motif))]))
@@ -730,45 +729,46 @@ WALL = {"cover": wall_cover, "month": wall_month}
 DESK = {"cover": desk_cover, "month": desk_month}
 
 
+SUN = "\\bilder\\sonne.bmp"
+SUNFLOWER = "\\bilder\\album6\\sonnenblume.png"
+LIGHTHOUSE = "\\bilder\\album9\\leuchtturm.png"
+SNOWMAN = "\\bilder\\album2\\schneemann.png"
+# Per kind of photo calendar: its folder, category, page size, layout, family name, and its
+# templates (title, keywords besides the kind's own, style, accent, paper, face, cover
+# title, cover motif).
+PHOTO_CALENDARS = [
+    ("wandkalender", WALL_CALENDAR, (2100, 2970), WALL, "Wandkalender", "Wandkalender mit Fotos", [
+        ("Wandkalender Klassisch", "Feiertage; Mondphasen", "Klassisch, dunkelblau", rgb(30, 50, 110), WHITE,
+         "Times New Roman", "Mein Jahr in Bildern", SUN),
+        ("Wandkalender Sommer", "Feiertage; Mondphasen", "Fröhlich, orange", rgb(230, 120, 20),
+         rgb(255, 252, 240), "Arial", "Schöne Momente", SUN),
+        ("Wandkalender Blumenjahr", "Blumen; Feiertage", "Blumig, grün", rgb(60, 130, 60), rgb(248, 252, 244),
+         "Times New Roman", "Ein Jahr voller Blüten", SUNFLOWER),
+        ("Wandkalender Fernweh", "Reisen; Urlaub", "Maritim, blau", rgb(20, 90, 140), WHITE, "Arial", "Unterwegs",
+         LIGHTHOUSE),
+    ]),
+    ("tischkalender", DESK_CALENDAR, (2100, 1480), DESK, "Tischkalender", "Tischkalender mit Fotos", [
+        ("Tischkalender Grün", "Feiertage; Mondphasen", "Ruhig, grün", rgb(40, 120, 70), WHITE, "Arial",
+         "Mein Tischkalender", SUN),
+        ("Tischkalender Sonnig", "Sommer; Feiertage", "Fröhlich, gelb", rgb(220, 150, 20), rgb(255, 252, 238),
+         "Arial", "Sonnige Tage", SUNFLOWER),
+        ("Tischkalender Winter", "Winter; Feiertage", "Kühl, blau", rgb(50, 90, 150), WHITE, "Times New Roman",
+         "Mein Jahr", SNOWMAN),
+        ("Tischkalender Reise", "Reisen; Urlaub", "Maritim, türkis", rgb(20, 120, 130), rgb(244, 252, 252), "Arial",
+         "Fernweh", LIGHTHOUSE),
+    ]),
+]
+
+
 def photo_calendars():
-    write_template("Kalender", "\\wandkalender\\tpl0", "kkt", photo_calendar(
-        WALL_CALENDAR, (2100, 2970), "Wandkalender Klassisch", "Jahr - Kalender",
-        "Kalender; Wandkalender; Fotokalender; Feiertage; Mondphasen", "Klassisch, dunkelblau",
-        rgb(30, 50, 110), WHITE, "Times New Roman", "Mein Jahr in Bildern", WALL))
-    write_template("Kalender", "\\wandkalender\\tpl1", "kkt", photo_calendar(
-        WALL_CALENDAR, (2100, 2970), "Wandkalender Sommer", "Jahr - Kalender",
-        "Kalender; Wandkalender; Fotokalender; Feiertage; Mondphasen", "Fröhlich, orange",
-        rgb(230, 120, 20), rgb(255, 252, 240), "Arial", "Schöne Momente", WALL))
-    write_template("Kalender", "\\wandkalender\\tpl2", "kkt", photo_calendar(
-        WALL_CALENDAR, (2100, 2970), "Wandkalender Blumenjahr", "Jahr - Kalender",
-        "Kalender; Wandkalender; Fotokalender; Blumen; Feiertage", "Blumig, grün",
-        rgb(60, 130, 60), rgb(248, 252, 244), "Times New Roman", "Ein Jahr voller Blüten", WALL,
-        "\\bilder\\album6\\sonnenblume.png"))
-    write_template("Kalender", "\\wandkalender\\tpl3", "kkt", photo_calendar(
-        WALL_CALENDAR, (2100, 2970), "Wandkalender Fernweh", "Jahr - Kalender",
-        "Kalender; Wandkalender; Fotokalender; Reisen; Urlaub", "Maritim, blau",
-        rgb(20, 90, 140), WHITE, "Arial", "Unterwegs", WALL, "\\bilder\\album9\\leuchtturm.png"))
-    write_family("Kalender", "\\wandkalender", "kkf", "Wandkalender mit Fotos",
-                 ["\\wandkalender\\tpl%d" % i for i in range(4)], "\\wandkalender\\tpl0")
-    write_template("Kalender", "\\tischkalender\\tpl0", "kkt", photo_calendar(
-        DESK_CALENDAR, (2100, 1480), "Tischkalender Grün", "Jahr - Kalender",
-        "Kalender; Tischkalender; Fotokalender; Feiertage; Mondphasen", "Ruhig, grün",
-        rgb(40, 120, 70), WHITE, "Arial", "Mein Tischkalender", DESK))
-    write_template("Kalender", "\\tischkalender\\tpl1", "kkt", photo_calendar(
-        DESK_CALENDAR, (2100, 1480), "Tischkalender Sonnig", "Jahr - Kalender",
-        "Kalender; Tischkalender; Fotokalender; Sommer; Feiertage", "Fröhlich, gelb",
-        rgb(220, 150, 20), rgb(255, 252, 238), "Arial", "Sonnige Tage", DESK,
-        "\\bilder\\album6\\sonnenblume.png"))
-    write_template("Kalender", "\\tischkalender\\tpl2", "kkt", photo_calendar(
-        DESK_CALENDAR, (2100, 1480), "Tischkalender Winter", "Jahr - Kalender",
-        "Kalender; Tischkalender; Fotokalender; Winter; Feiertage", "Kühl, blau",
-        rgb(50, 90, 150), WHITE, "Times New Roman", "Mein Jahr", DESK, "\\bilder\\album2\\schneemann.png"))
-    write_template("Kalender", "\\tischkalender\\tpl3", "kkt", photo_calendar(
-        DESK_CALENDAR, (2100, 1480), "Tischkalender Reise", "Jahr - Kalender",
-        "Kalender; Tischkalender; Fotokalender; Reisen; Urlaub", "Maritim, türkis",
-        rgb(20, 120, 130), rgb(244, 252, 252), "Arial", "Fernweh", DESK, "\\bilder\\album9\\leuchtturm.png"))
-    write_family("Kalender", "\\tischkalender", "kkf", "Tischkalender mit Fotos",
-                 ["\\tischkalender\\tpl%d" % i for i in range(4)], "\\tischkalender\\tpl0")
+    for folder, category, size, layout, kind, family, designs in PHOTO_CALENDARS:
+        paths = []
+        for number, (title, keywords, style, accent, paper, face, cover_title, motif) in enumerate(designs):
+            paths.append("\\%s\\tpl%d" % (folder, number))
+            write_template("Kalender", paths[-1], "kkt", photo_calendar(
+                category, size, title, "Jahr - Kalender", "Kalender; %s; Fotokalender; %s" % (kind, keywords), style,
+                accent, paper, face, cover_title, layout, motif))
+        write_family("Kalender", "\\" + folder, "kkf", family, paths, paths[0])
 
 
 # ---- book ------------------------------------------------------------------------------------------------
