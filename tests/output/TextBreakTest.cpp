@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
-#include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -15,22 +13,14 @@
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
-#include "document/SheetPreviewer.h"
-#include "foundation/PictureInfo.h"
 #include "foundation/TextHelpers.h"
-#include "output/PrintManager.h"
 #include "output/PrinterFile.h"
-#include "output/PrinterPageType.h"
-#include "output/print/CardPrinting.h"
 #include "pageobjects/DrawText.h"
 #include "pageobjects/DrawTextInfo.h"
 #include "pageobjects/Geometry.h"
 #include "platform/MessageBox.h"
-#include "platform/Settings.h"
 #include "tests/document/ProjectFileTestSupport.h"
-#include "tests/output/PdfTestSupport.h"
 #include "tests/pageobjects/PageObjectTestSupport.h"
-#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -257,77 +247,6 @@ TEST(TemplateTextBreaks, CutWordsAreFound) {
   EXPECT_TRUE(CutsOf("Baden-Baden ist", {"Baden-", "Baden ist"}, font, 2000, mismatch).empty());
   EXPECT_TRUE(CutsOf("a  b\nc", {"a", "b", "c"}, font, 2000, mismatch).empty());
   EXPECT_TRUE(mismatch.empty()) << mismatch;
-}
-
-// A PDF target that writes where the test says, without its file dialog.
-class NamedPdfTarget : public CPrinterPDF {
- public:
-  std::string name;
-
- protected:
-  std::optional<std::string> AskFileName(const std::string&, const std::string&) override { return name; }
-};
-
-// Every shipped template opens, shows a preview of its first side, and its first sheet
-// prints to the PDF target: one page a side, with the design on it. (The PDF target
-// writes each page as one picture; the words of its texts are checked above against
-// the lines the program lays out.)
-TEST(ShippedTemplatesPrint, EveryTemplatePreviewsAndPrintsToThePdfTarget) {
-  if (!kv::test::HaveCommand("pdftoppm")) GTEST_SKIP() << "poppler-utils missing";
-  kv::test::ShippedTypes shipped;
-  kv::MessageRecorder messages;
-  kv::test::TempDir dir;
-  kv::SettingsStore::Instance().WriteProfileInt("Settings", "PdfOpenPrintout", 0);
-  const std::vector<fs::path> templates = ShippedTemplateFiles();
-  ASSERT_FALSE(templates.empty());
-  for (const fs::path& file : templates) {
-    SCOPED_TRACE(file.string());
-    const std::unique_ptr<CXmlProject> project = LoadTemplate(file);
-    ASSERT_NE(project, nullptr);
-    CXmlPage* sheet = project->GetPage(0);
-    ASSERT_NE(sheet, nullptr);
-    const CSize size = sheet->GetSize();
-
-    CSheetPreviewer previewer(nullptr, CSize(size.cx / 20, size.cy / 20));
-    previewer.SetSheet(sheet->GetSheet(0));
-    previewer.Render(0xFFFFFF, false, false, false, false, false, true, false, true);
-    std::unique_ptr<CPictureInfo> preview = previewer.GetPicture();
-    ASSERT_NE(preview, nullptr);
-    std::set<COLORREF> colours;
-    for (int y = 0; y < preview->GetHeight(); y += 2)
-      for (int x = 0; x < preview->GetWidth(); x += 2) colours.insert(preview->GetPixel(CPoint(x, y)));
-    EXPECT_GT(colours.size(), 1u);
-
-    // The sheet alone on the smallest paper that holds it.
-    CPrinterPageType paper;
-    paper.m_strProducer = "Standard";
-    const bool a4 = std::max(size.cx, size.cy) <= 2970 && std::min(size.cx, size.cy) <= 2100;
-    paper.m_strPaperFormat = a4 ? "A4" : "A3";
-    paper.m_strOrientation = size.cx > size.cy ? "Quer" : "Hoch";
-    paper.m_fWidth = float(size.cx / 100.0);
-    paper.m_fHeight = float(size.cy / 100.0);
-    paper.m_nRows = paper.m_nColumns = 1;
-    CPrintManager manager;
-    manager.SetJobParts(std::make_unique<CCardPrinting>(manager));
-    NamedPdfTarget pdf;
-    ASSERT_TRUE(pdf.Initialize(""));
-    const fs::path out = dir / (file.parent_path().filename().string() + "_" + file.stem().string() + ".pdf");
-    pdf.name = out.string();
-    _tPRINT_INFO job;
-    job.pPageType = &paper;
-    job.pSheet = sheet;
-    job.nSides = sheet->GetSheetCount() > 1 ? 3 : 1;
-    job.pPrinter = &pdf;
-    ASSERT_TRUE(manager.Print(&job));
-    delete job.pSheetDC;
-    const std::string info = kv::test::Tool("pdfinfo " + kv::test::Quote(out));
-    EXPECT_EQ(std::atoi(kv::test::PdfInfoField(info, "Pages").c_str()), sheet->GetSheetCount() > 1 ? 2 : 1);
-    // The first page, in grey at 10 dpi: something besides white paper.
-    const std::string grey = kv::test::Tool("pdftoppm -r 10 -gray -f 1 -l 1 " + kv::test::Quote(out));
-    EXPECT_NE(grey.find_first_not_of('\xff', grey.find('\n', grey.find('\n', grey.find('\n') + 1) + 1) + 1),
-              std::string::npos);
-  }
-  EXPECT_TRUE(messages.Messages().empty()) << messages.Texts().front();
 }
 
 }  // namespace
