@@ -536,7 +536,7 @@ TEST_F(ShippedTemplates, PhotoCalendarsHoldAMonthCalendarOfTheirMonthUnderAPhoto
     int width, height;
   };
   for (const Design& design : {Design{"Wandkalender A4 hoch", "\\wandkalender", 2100, 2970},
-                               Design{"Tischkalender A5 quer", "\\tischkalender\\tpl0", 2100, 1480}}) {
+                               Design{"Tischkalender A5 quer", "\\tischkalender", 2100, 1480}}) {
     SCOPED_TRACE(design.category);
     kv::MessageRecorder messages;
     CKVCategory* category = Category(12, design.category);
