@@ -211,9 +211,7 @@ def main():
                      % (name, name, albums.xml_text(title), zlib.crc32(picture), "true" if tile else "false"))
         objects += '<OBJECT href="%s.bmp(0).xml"/>' % name
     albums.write(os.path.join(staging, "index.xml"),
-                 '<?xml version="1.0" encoding="UTF-8"?>\n<ALBUM><PROPERTY producer="KV" title="Papiere und Verläufe" '
-                 'description="Muster, Papierstrukturen und Farbverläufe" userAlbum="false"/><OBJECTS>%s</OBJECTS>'
-                 '</ALBUM>\n' % objects)
+                 albums.album_index("Papiere und Verläufe", "Muster, Papierstrukturen und Farbverläufe", objects))
     albums.pack(staging, os.path.join(out, "album1.zip"))
     shutil.rmtree(os.path.join(out, ".entstehung"), ignore_errors=True)
     albums.write(os.path.join(out, "albums.dat"), '<ALBUMS><ALBUM path="\\album0.zip"/><ALBUM path="\\album1.zip"/></ALBUMS>')

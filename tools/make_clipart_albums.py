@@ -9,18 +9,22 @@ LIST (tools/clipart/drawings.txt) names every drawing we ship, one a line:
 The albums are numbered in the order they first appear (album1.zip, album2.zip, ...);
 album0.zip is the small "Symbole" album that the data set stages from data/Albums/Clipart.
 
-Every drawing is rendered with librsvg's rsvg-convert, cropped to what it draws, at
-CLIP_PX pixels along its longer side (300 dpi at 5 cm) and stored as the album takes it:
-a 24-bit bitmap on white with its mask beside it (".msk", 8-bit grey, white where the
-drawing covers, grey along its smooth edges), a 64 x 48 thumbnail and an item file in
-the album archive. OUT (the program's Albums/Clipart folder) receives "albums.dat", the
-album archives and the pictures below "bilder". A drawing librsvg cannot render is left
-out with a message. Without SVG_ROOT or rsvg-convert only the small album is listed, and
-the tool says so.
+Every drawing is rendered with librsvg's rsvg-convert, cropped to what it draws, large enough
+to print at 300 dpi at the size the editor gives a clipart dropped on a page (as large as fits
+into half the page's width and half its height) on the largest page of the shipped products,
+an A3 newspaper page. It is stored as the album takes it: the picture on white as a PNG file,
+its mask beside it (".msk", an 8-bit grey bitmap, run-length compressed, white where the
+drawing covers, grey along its smooth edges), a 64 x 48 thumbnail and an item file in the
+album archive. libvips does the pixel work. OUT (the program's Albums/Clipart folder)
+receives "albums.dat", the album archives and the pictures below "bilder". A drawing librsvg
+cannot render is left out with a message. Without SVG_ROOT, rsvg-convert or vips only the
+small album is listed, and the tool says so.
 """
 import argparse
 import concurrent.futures
+import math
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -29,8 +33,10 @@ import unicodedata
 import zipfile
 import zlib
 
-CLIP_PX = 600          # the longer side: 5 cm at 300 dpi
+CLIP_DPI = 300
 CLIP_DPM = 11811       # 300 dpi in pixels per metre
+# Half the largest shipped page (A3 portrait), in millimetres: a dropped clipart fits into it.
+DROP_BOX_MM = (297 / 2.0, 420 / 2.0)
 PROBE_PX = 240         # first, small rendering that finds what the drawing covers
 THUMB_W, THUMB_H = 64, 48
 
@@ -38,47 +44,54 @@ THUMB_W, THUMB_H = 64, 48
 # ---- reading the PNG that rsvg-convert writes (8-bit RGBA, not interlaced) ----------------
 
 def read_png(data):
+    """Width, height and rows of RGBA bytes of an 8-bit RGBA or RGB PNG (not interlaced)."""
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise ValueError("kein PNG")
-    pos, idat, width = 8, bytearray(), 0
+    pos, idat, width, bpp = 8, bytearray(), 0, 4
     while pos < len(data):
         length, kind = struct.unpack(">I4s", data[pos:pos + 8])
         body = data[pos + 8:pos + 8 + length]
         if kind == b"IHDR":
             width, height, depth, color, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            if depth != 8 or color != 6 or interlace:
+            if depth != 8 or color not in (2, 6) or interlace:
                 raise ValueError("unerwartetes PNG-Format")
+            bpp = 4 if color == 6 else 3
         elif kind == b"IDAT":
             idat += body
         elif kind == b"IEND":
             break
         pos += 12 + length
     raw = zlib.decompress(bytes(idat))
-    stride = width * 4
+    stride = width * bpp
     rows, prev = [], bytearray(stride)
     for y in range(height):
         start = y * (stride + 1)
         kind = raw[start]
         line = bytearray(raw[start + 1:start + 1 + stride])
         if kind == 1:
-            for i in range(4, stride):
-                line[i] = (line[i] + line[i - 4]) & 255
+            for i in range(bpp, stride):
+                line[i] = (line[i] + line[i - bpp]) & 255
         elif kind == 2:
             line = bytearray((a + b) & 255 for a, b in zip(line, prev))
         elif kind == 3:
             for i in range(stride):
-                left = line[i - 4] if i >= 4 else 0
+                left = line[i - bpp] if i >= bpp else 0
                 line[i] = (line[i] + ((left + prev[i]) >> 1)) & 255
         elif kind == 4:
             for i in range(stride):
-                a = line[i - 4] if i >= 4 else 0
+                a = line[i - bpp] if i >= bpp else 0
                 b = prev[i]
-                c = prev[i - 4] if i >= 4 else 0
+                c = prev[i - bpp] if i >= bpp else 0
                 p = a + b - c
                 pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else (b if pb <= pc else c))) & 255
-        rows.append(line)
         prev = line
+        if bpp == 3:
+            rgba = bytearray(b"\xff" * (width * 4))
+            for channel in range(3):
+                rgba[channel::4] = line[channel::3]
+            line = rgba
+        rows.append(line)
     return width, height, rows
 
 
@@ -103,9 +116,17 @@ def covered_box(width, height, rows):
     return (left, top, right, bottom) if right > left else None
 
 
-def render(svg):
-    """Rows of RGBA bytes of the drawing cropped to what it covers, CLIP_PX along the
-    longer side."""
+def drop_pixels(width, height):
+    """Pixels (width, height) a drawing of this proportion needs to print at CLIP_DPI at the
+    size a dropped clipart takes on the largest shipped page."""
+    scale = min(DROP_BOX_MM[0] / width, DROP_BOX_MM[1] / height)
+    return (max(1, math.ceil(width * scale * CLIP_DPI / 25.4)),
+            max(1, math.ceil(height * scale * CLIP_DPI / 25.4)))
+
+
+def render(svg, png):
+    """Renders the drawing cropped to what it covers into the RGBA PNG `png`, large enough
+    for print (drop_pixels); returns its width and height and a small thumbnail of it."""
     pw, ph, rows = rsvg(svg, ["-a", "-w", str(PROBE_PX), "-h", str(PROBE_PX)])
     box = covered_box(pw, ph, rows)
     if not box:
@@ -113,13 +134,38 @@ def render(svg):
     # One probe pixel of margin on each side, for antialiasing outside the probe's box.
     left, top = max(0, box[0] - 1), max(0, box[1] - 1)
     right, bottom = min(pw, box[2] + 1), min(ph, box[3] + 1)
-    scale = CLIP_PX / max(right - left, bottom - top)
-    width, height = max(1, round((right - left) * scale)), max(1, round((bottom - top) * scale))
+    width, height = drop_pixels(right - left, bottom - top)
+    scale = max(width / (right - left), height / (bottom - top))
     args = ["-a", "-w", str(round(pw * scale)), "-h", str(round(ph * scale)),
             "--page-width=%dpx" % width, "--page-height=%dpx" % height,
-            "--left=%dpx" % -round(left * scale), "--top=%dpx" % -round(top * scale)]
-    w, h, rows = rsvg(svg, args)
-    return w, h, rows
+            "--left=%dpx" % -round(left * scale), "--top=%dpx" % -round(top * scale), "-o", png]
+    done = subprocess.run(["rsvg-convert", *args, svg], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          check=False, timeout=600)
+    if done.returncode != 0 or not os.path.isfile(png):
+        raise ValueError(done.stderr.decode("utf-8", "replace").strip() or "rsvg-convert schlug fehl")
+    probe = [row[4 * left:4 * right] for row in rows[top:bottom]]
+    return width, height, thumbnail(right - left, bottom - top, probe)
+
+
+def vips(*args):
+    done = subprocess.run(["vips", *args], stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=False,
+                          timeout=600)
+    if done.returncode != 0:
+        raise ValueError(done.stderr.decode("utf-8", "replace").strip() or "vips schlug fehl")
+    return done.stdout.decode("ascii", "replace").strip()
+
+
+def vips_header(path, field):
+    done = subprocess.run(["vipsheader", "-f", field, path], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          check=False, timeout=60)
+    return done.stdout.decode("ascii", "replace").strip()
+
+
+def rle8_mask(width, height, alpha):
+    """The 8-bit grey mask bitmap of the alpha bytes (rows top down), run-length compressed."""
+    rows = [rle8_row(alpha[y * width:(y + 1) * width]) for y in range(height - 1, -1, -1)]
+    rows.append(b"\x00\x01")
+    return bmp(width, height, 8, rows, GREY_PALETTE, 256, compression=1)
 
 
 # ---- the album's files --------------------------------------------------------------------
@@ -135,15 +181,18 @@ def bmp(width, height, bits, rows_bottom_up, palette=b"", colors=0, compression=
 GREY_PALETTE = b"".join(bytes((i, i, i, 0)) for i in range(256))
 
 
+RUNS = re.compile(rb"(.)\1*", re.S)
+
+
 def rle8_row(values):
     """One row of an 8-bit bitmap compressed with runs (BI_RLE8), with its end-of-line mark."""
-    out, x, width = bytearray(), 0, len(values)
-    while x < width:
-        run = 1
-        while x + run < width and run < 255 and values[x + run] == values[x]:
-            run += 1
-        out += bytes((run, values[x]))
-        x += run
+    out = bytearray()
+    for run in RUNS.finditer(bytes(values)):
+        value, length = values[run.start()], run.end() - run.start()
+        while length:
+            part = min(length, 255)
+            out += bytes((part, value))
+            length -= part
     return bytes(out) + b"\x00\x00"
 
 
@@ -214,6 +263,12 @@ def xml_text(text):
             .replace('"', "&quot;"))
 
 
+def album_index(title, description, objects):
+    """The "index.xml" of an album archive listing the item files `objects` (XML)."""
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<ALBUM><PROPERTY producer="KV" title="%s" description="%s" '
+            'userAlbum="false"/><OBJECTS>%s</OBJECTS></ALBUM>\n' % (xml_text(title), xml_text(description), objects))
+
+
 def read_list(path):
     """[(svg path, album, title, keywords)]; a wrong line stops the build with its number."""
     entries = []
@@ -230,14 +285,34 @@ def read_list(path):
 
 
 def make_item(job):
+    """Renders one drawing: its picture (PNG on white, 300 dpi), mask and thumbnail as bytes."""
     svg, target = job
+    work = target + ".entstehung"
     try:
-        width, height, rows = render(svg)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        width, height, thumb = render(svg, work + ".png")
+        vips("copy", work + ".png", work + ".v", "--xres", str(CLIP_DPM / 1000.0), "--yres", str(CLIP_DPM / 1000.0))
+        if vips_header(work + ".v", "bands") == "4":
+            vips("flatten", work + ".v", work + ".rgb.png", "--background", "255 255 255")
+            vips("extract_band", work + ".v", work + ".alpha.raw", "3")
+            with open(work + ".alpha.raw", "rb") as f:
+                alpha = f.read()
+        else:
+            # A drawing that covers all of its box comes without alpha.
+            vips("copy", work + ".v", work + ".rgb.png")
+            alpha = b"\xff" * (width * height)
+        with open(work + ".rgb.png", "rb") as f:
+            picture = f.read()
+        if len(alpha) != width * height:
+            raise ValueError("unerwartete Maskengröße")
+        return target, picture, rle8_mask(width, height, alpha), thumb
     except (ValueError, OSError, subprocess.SubprocessError, zlib.error) as error:
         print("%s: %s; die Zeichnung wird ausgelassen" % (svg, error), file=sys.stderr)
         return None
-    picture, mask = picture_and_mask(width, height, rows)
-    return target, picture, mask, thumbnail(width, height, rows)
+    finally:
+        for suffix in (".png", ".v", ".rgb.png", ".alpha.raw"):
+            if os.path.exists(work + suffix):
+                os.remove(work + suffix)
 
 
 def write(path, data):
@@ -267,15 +342,15 @@ def main():
     work = os.path.join(args.out, ".entstehung")
     shutil.rmtree(work, ignore_errors=True)
     archives = ["album0.zip"]
-    if not os.path.isdir(args.svg_root) or not shutil.which("rsvg-convert"):
-        print("Die Cliparts aus openclipart-svg fehlen (Paket openclipart-svg oder rsvg-convert nicht "
+    if not os.path.isdir(args.svg_root) or not all(shutil.which(tool) for tool in ("rsvg-convert", "vips")):
+        print("Die Cliparts aus openclipart-svg fehlen (Paket openclipart-svg, rsvg-convert oder vips nicht "
               "installiert); nur das kleine Album \"Symbole\" wird eingerichtet.")
     else:
         albums, jobs = {}, []
         for svg, album, title, keywords in entries:
             number = albums.setdefault(album, (len(albums) + 1, []))[0]
             folder = "album%d" % number
-            name = slug(title) + ".bmp"
+            name = slug(title) + ".png"
             if any(item[1] == name for item in albums[album][1]):
                 sys.exit("%s: zwei Bilder heißen \"%s\" im Album \"%s\"" % (args.list, title, album))
             albums[album][1].append((title, name, keywords))
@@ -304,10 +379,7 @@ def main():
                 objects += '<OBJECT href="%s(0).xml"/>' % name
             if not objects:
                 continue
-            write(os.path.join(staging, "index.xml"),
-                  '<?xml version="1.0" encoding="UTF-8"?>\n<ALBUM><PROPERTY producer="KV" title="%s" '
-                  'description="%s" userAlbum="false"/><OBJECTS>%s</OBJECTS></ALBUM>\n'
-                  % (xml_text(album), xml_text(album), objects))
+            write(os.path.join(staging, "index.xml"), album_index(album, album, objects))
             pack(staging, os.path.join(args.out, folder + ".zip"))
             archives.append(folder + ".zip")
         shutil.rmtree(work, ignore_errors=True)

@@ -276,7 +276,7 @@ def clipart_drawings():
     numbers, drawings = {}, {}
     for svg, album, title, _ in albums.read_list(os.path.join(HERE, "clipart", "drawings.txt")):
         number = numbers.setdefault(album, len(numbers) + 1)
-        drawings["\\bilder\\album%d\\%s.bmp" % (number, albums.slug(title))] = svg
+        drawings["\\bilder\\album%d\\%s.png" % (number, albums.slug(title))] = svg
     return drawings
 
 
@@ -336,127 +336,127 @@ def occasion_card(subject, keywords, design, layout):
 # and as a large motif.
 OCCASION_CARDS = [
     ("\\karten\\hochzeit", "Hochzeitskarten", "Hochzeit", "Hochzeit; Glückwunsch; Trauung; Karte", [
-        ("Eheringe", rgb(170, 40, 90), "\\bilder\\album4\\eheringe.bmp", "Alles Liebe zur Hochzeit",
+        ("Eheringe", rgb(170, 40, 90), "\\bilder\\album4\\eheringe.png", "Alles Liebe zur Hochzeit",
          "Zwei Ringe, ein Versprechen –\nfür alle Zeit.",
          "Liebes Brautpaar,\n\nzu Eurer Hochzeit wünschen wir Euch von Herzen Glück, Zuversicht und viele "
          "gemeinsame Jahre voller Liebe und Lachen.", "In herzlicher Verbundenheit", "Romantisch, beere"),
-        ("Tauben", rgb(70, 100, 160), "\\bilder\\album4\\taube.bmp", "Für Euren Weg zu zweit",
+        ("Tauben", rgb(70, 100, 160), "\\bilder\\album4\\taube.png", "Für Euren Weg zu zweit",
          "Wo Liebe ist,\nda ist auch Frieden.",
          "Liebe Sarah, lieber Jonas,\n\nmöge Euer gemeinsamer Weg immer von Vertrauen, Geduld und viel "
          "Freude begleitet sein.", "Mit den besten Wünschen", "Ruhig, taubenblau"),
-        ("Rose", rgb(180, 30, 50), "\\bilder\\album4\\rose.bmp", "Herzlichen Glückwunsch",
+        ("Rose", rgb(180, 30, 50), "\\bilder\\album4\\rose.png", "Herzlichen Glückwunsch",
          "Die Liebe ist das Einzige,\ndas wächst, wenn man es verschenkt.",
          "Liebes Hochzeitspaar,\n\nwir freuen uns mit Euch über diesen besonderen Tag und wünschen Euch "
          "eine wunderbare gemeinsame Zukunft.", "Von Herzen", "Klassisch, rot"),
-        ("Schwäne", rgb(50, 110, 130), "\\bilder\\album4\\schwanenpaar.bmp", "Zum schönsten Tag",
+        ("Schwäne", rgb(50, 110, 130), "\\bilder\\album4\\schwanenpaar.png", "Zum schönsten Tag",
          "Ein Leben lang Hand in Hand –\ndas wünschen wir Euch.",
          "Liebe Anna, lieber Felix,\n\nzu Eurer Trauung gratulieren wir Euch herzlich und wünschen Euch "
          "alles Glück dieser Erde.", "Gestaltet für das Brautpaar", "Elegant, petrol"),
     ]),
     ("\\karten\\geburt", "Geburtskarten", "Geburt", "Geburt; Baby; Glückwunsch; Karte", [
-        ("Teddy", rgb(70, 120, 190), "\\bilder\\album5\\teddybaer.bmp", "Willkommen, kleiner Schatz!",
+        ("Teddy", rgb(70, 120, 190), "\\bilder\\album5\\teddybaer.png", "Willkommen, kleiner Schatz!",
          "Ein kleines Wunder ist da –\nwir freuen uns mit Euch.",
          "Liebe Eltern,\n\nzur Geburt Eures Kindes gratulieren wir Euch von Herzen und wünschen der kleinen "
          "Familie Gesundheit und viel Glück.", "Mit lieben Grüßen", "Zart, hellblau"),
-        ("Quietscheente", rgb(200, 140, 20), "\\bilder\\album5\\quietscheente.bmp", "Hallo Baby!",
+        ("Quietscheente", rgb(200, 140, 20), "\\bilder\\album5\\quietscheente.png", "Hallo Baby!",
          "Klein sind die Hände,\ngroß ist das Glück.",
          "Liebe Familie Berger,\n\nherzlichen Glückwunsch zum Nachwuchs! Wir wünschen Euch ruhige Nächte "
          "und viele glückliche Momente zu dritt.", "Für die kleine Familie", "Fröhlich, gelb"),
-        ("Babyflasche", rgb(190, 80, 130), "\\bilder\\album5\\babyflasche.bmp", "Es ist ein Mädchen!",
+        ("Babyflasche", rgb(190, 80, 130), "\\bilder\\album5\\babyflasche.png", "Es ist ein Mädchen!",
          "Willkommen auf der Welt,\nkleine Prinzessin.",
          "Liebe Eltern,\n\nwir freuen uns riesig über Eure Tochter und wünschen Euch allen einen guten "
          "Start ins Familienleben.", "Mit herzlichen Glückwünschen", "Zart, rosa"),
-        ("Bauklötze", rgb(40, 130, 110), "\\bilder\\album5\\baukloetze.bmp", "Es ist ein Junge!",
+        ("Bauklötze", rgb(40, 130, 110), "\\bilder\\album5\\baukloetze.png", "Es ist ein Junge!",
          "Herzlich willkommen,\nkleiner Mann!",
          "Liebe Eltern,\n\nwir gratulieren Euch herzlich zur Geburt Eures Sohnes und wünschen ihm einen "
          "behüteten Start ins Leben.", "Mit herzlichen Glückwünschen", "Verspielt, türkis"),
     ]),
     ("\\karten\\advent", "Weihnachtskarten", "Weihnachten", "Weihnachten; Advent; Fest; Karte", [
-        ("Christbaum", rgb(30, 110, 60), "\\bilder\\album2\\weihnachtsbaum.bmp", "Frohe Weihnachten",
+        ("Christbaum", rgb(30, 110, 60), "\\bilder\\album2\\weihnachtsbaum.png", "Frohe Weihnachten",
          "Lichterglanz und Tannenduft –\nwir wünschen frohe Festtage.",
          "Liebe Freunde,\n\nwir wünschen Euch ein friedliches Weihnachtsfest, besinnliche Stunden mit Euren "
          "Lieben und einen guten Start ins neue Jahr.", "Gedruckt auf Recyclingpapier", "Festlich, tannengrün"),
-        ("Weihnachtsmann", rgb(180, 30, 40), "\\bilder\\album2\\weihnachtsmann.bmp", "Ho, ho, ho!",
+        ("Weihnachtsmann", rgb(180, 30, 40), "\\bilder\\album2\\weihnachtsmann.png", "Ho, ho, ho!",
          "Der Weihnachtsmann ist unterwegs –\nhoffentlich auch zu Dir.",
          "Liebe Kinder,\n\nwir wünschen Euch ein fröhliches Fest mit vielen Geschenken, Plätzchen und "
          "leuchtenden Augen unter dem Tannenbaum.", "Frohe Feiertage", "Fröhlich, rot"),
-        ("Schneemann", rgb(40, 80, 140), "\\bilder\\album2\\schneemann.bmp", "Frohes Fest",
+        ("Schneemann", rgb(40, 80, 140), "\\bilder\\album2\\schneemann.png", "Frohes Fest",
          "Draußen Schnee, drinnen Kerzenschein –\nso soll Weihnachten sein.",
          "Liebe Nachbarn,\n\nfür die Feiertage wünschen wir Ihnen Ruhe, Wärme und Gemütlichkeit und für "
          "das neue Jahr Gesundheit und Glück.", "Winterliche Grüße", "Winterlich, blau"),
-        ("Engel", rgb(170, 130, 30), "\\bilder\\album2\\engel.bmp", "Gesegnete Weihnachten",
+        ("Engel", rgb(170, 130, 30), "\\bilder\\album2\\engel.png", "Gesegnete Weihnachten",
          "Ein Engel wache über Dich\nin dieser Heiligen Nacht.",
          "Liebe Familie,\n\nwir denken an Euch und wünschen Euch eine gesegnete Weihnachtszeit voller "
          "Frieden und Zuversicht.", "In Gedanken bei Euch", "Besinnlich, gold"),
     ]),
     ("\\karten\\ostern", "Osterkarten", "Ostern", "Ostern; Frühling; Fest; Karte", [
-        ("Osterhase", rgb(70, 140, 50), "\\bilder\\album3\\osterhase.bmp", "Frohe Ostern!",
+        ("Osterhase", rgb(70, 140, 50), "\\bilder\\album3\\osterhase.png", "Frohe Ostern!",
          "Der Osterhase war schon da –\nnun wird gesucht!",
          "Liebe Lena,\n\nwir wünschen Dir ein sonniges Osterfest, viele bunte Eier im Garten und schöne "
          "Stunden mit der ganzen Familie.", "Frühlingshafte Grüße", "Frisch, grün"),
-        ("Ostereier", rgb(190, 70, 130), "\\bilder\\album3\\ostereier.bmp", "Fröhliche Ostern",
+        ("Ostereier", rgb(190, 70, 130), "\\bilder\\album3\\ostereier.png", "Fröhliche Ostern",
          "Bunte Eier, grüne Wiesen –\nder Frühling ist da.",
          "Liebe Großeltern,\n\nzum Osterfest senden wir Euch herzliche Grüße und freuen uns schon auf den "
          "gemeinsamen Spaziergang am Ostermontag.", "Eure Enkel", "Bunt, fröhlich"),
-        ("Osterglocke", rgb(190, 140, 10), "\\bilder\\album3\\osterglocke.bmp", "Frühlingsgrüße",
+        ("Osterglocke", rgb(190, 140, 10), "\\bilder\\album3\\osterglocke.png", "Frühlingsgrüße",
          "Wenn die Osterglocken blühen,\nist Ostern nicht mehr weit.",
          "Liebe Freunde,\n\nwir wünschen Euch frohe Ostertage mit viel Sonne, gutem Essen und einer Prise "
          "Frühlingsgefühl.", "Mit sonnigen Grüßen", "Sonnig, gelb"),
-        ("Küken", rgb(210, 120, 20), "\\bilder\\album3\\kueken.bmp", "Frohe Ostertage",
+        ("Küken", rgb(210, 120, 20), "\\bilder\\album3\\kueken.png", "Frohe Ostertage",
          "Klein und gelb und flauschig –\nein Ostergruß für Dich.",
          "Lieber Paul,\n\nein kleines Küken bringt Dir unsere Ostergrüße und wünscht Dir schöne Feiertage "
          "und viel Erfolg beim Eiersuchen.", "Frohe Feiertage", "Verspielt, orange"),
     ]),
     ("\\karten\\danke", "Dankeskarten", "Danke", "Danke; Dankeschön; Karte", [
-        ("Blumenstrauß", rgb(170, 50, 100), "\\bilder\\album6\\blumenstrauss.bmp", "Vielen Dank!",
+        ("Blumenstrauß", rgb(170, 50, 100), "\\bilder\\album6\\blumenstrauss.png", "Vielen Dank!",
          "Danke für alles,\nwas Du für mich getan hast.",
          "Liebe Claudia,\n\nfür Deine Hilfe beim Umzug möchte ich mich ganz herzlich bedanken. Ohne Dich "
          "hätte ich das nicht geschafft!", "Von Herzen", "Herzlich, beere"),
-        ("Sonnenblume", rgb(190, 130, 10), "\\bilder\\album6\\sonnenblume.bmp", "Danke schön",
+        ("Sonnenblume", rgb(190, 130, 10), "\\bilder\\album6\\sonnenblume.png", "Danke schön",
          "Ein kleines Dankeschön\nmit großer Wirkung.",
          "Liebe Familie Weber,\n\nherzlichen Dank für die vielen Glückwünsche und Geschenke. Wir haben uns "
          "sehr darüber gefreut.", "Mit sonnigen Grüßen", "Sonnig, gelb"),
-        ("Gänseblümchen", rgb(60, 120, 60), "\\bilder\\album6\\gaensebluemchen.bmp", "Von Herzen danke",
+        ("Gänseblümchen", rgb(60, 120, 60), "\\bilder\\album6\\gaensebluemchen.png", "Von Herzen danke",
          "Manchmal sagt ein Danke\nmehr als tausend Worte.",
          "Liebe Kolleginnen und Kollegen,\n\nvielen Dank für die schöne Abschiedsfeier und das wunderbare "
          "Geschenk. Ich werde Euch vermissen.", "Mit lieben Grüßen", "Natürlich, grün"),
-        ("Magnolie", rgb(110, 80, 150), "\\bilder\\album6\\magnolie.bmp", "Herzlichen Dank",
+        ("Magnolie", rgb(110, 80, 150), "\\bilder\\album6\\magnolie.png", "Herzlichen Dank",
          "Für Deine Freundschaft\ndanke ich Dir von Herzen.",
          "Lieber Michael,\n\ndanke für Deine Zeit, Deine Geduld und Deinen guten Rat in den letzten Wochen. "
          "Das werde ich nicht vergessen.", "In Freundschaft", "Ruhig, violett"),
     ]),
     ("\\karten\\einladung", "Einladungskarten", "Einladung", "Einladung; Feier; Fest; Karte", [
-        ("Sommerfest", rgb(40, 130, 70), "\\bilder\\album8\\limonade.bmp", "Einladung zum Sommerfest",
+        ("Sommerfest", rgb(40, 130, 70), "\\bilder\\album8\\limonade.png", "Einladung zum Sommerfest",
          "Sonne, Musik und gute Freunde –\nmehr braucht es nicht.",
          "Liebe Nachbarn,\n\nam Samstag, dem 5. Juli, feiern wir ab 16 Uhr unser Sommerfest im Garten. "
          "Wir freuen uns auf Euch!", "Wir freuen uns auf Euch", "Sommerlich, grün"),
-        ("Kaffeetafel", rgb(130, 80, 40), "\\bilder\\album8\\kaffeetasse.bmp", "Einladung zum Kaffee",
+        ("Kaffeetafel", rgb(130, 80, 40), "\\bilder\\album8\\kaffeetasse.png", "Einladung zum Kaffee",
          "Ein Stück Kuchen,\neine Tasse Kaffee und Zeit.",
          "Liebe Tante Erika,\n\nam Sonntag um 15 Uhr laden wir Dich herzlich zu Kaffee und Kuchen ein. "
          "Bring gern gute Laune mit!", "Bis Sonntag", "Gemütlich, braun"),
-        ("Tanzabend", rgb(60, 60, 140), "\\bilder\\album11\\achtelnoten.bmp", "Komm zum Tanzen!",
+        ("Tanzabend", rgb(60, 60, 140), "\\bilder\\album11\\achtelnoten.png", "Komm zum Tanzen!",
          "Musik an, Licht aus –\nheute wird getanzt!",
          "Liebe Freunde,\n\nam Freitag, dem 12. September, feiern wir ab 20 Uhr im Gemeindehaus. Für Musik "
          "und Getränke ist gesorgt.", "Tanzschuhe nicht vergessen", "Abendlich, blau"),
-        ("Kinderparty", rgb(210, 80, 30), "\\bilder\\album1\\partyhut.bmp", "Einladung zur Party",
+        ("Kinderparty", rgb(210, 80, 30), "\\bilder\\album1\\partyhut.png", "Einladung zur Party",
          "Spiele, Kuchen und viel Spaß –\nsei dabei!",
          "Lieber Leon,\n\nich werde sieben Jahre alt und lade Dich am Mittwoch um 14 Uhr zu meiner "
          "Geburtstagsfeier ein. Bis bald!", "Antwort bitte bis Montag", "Bunt, verspielt"),
     ]),
     ("\\karten\\trauer", "Trauerkarten", "Trauer", "Trauer; Beileid; Anteilnahme; Karte", [
-        ("Lotusblüte", rgb(80, 80, 95), "\\bilder\\album6\\lotusbluete.bmp", "In stiller Trauer",
+        ("Lotusblüte", rgb(80, 80, 95), "\\bilder\\album6\\lotusbluete.png", "In stiller Trauer",
          "Was man tief im Herzen besitzt,\nkann man nicht verlieren.",
          "Liebe Familie Schneider,\n\nmit großer Anteilnahme haben wir vom Tod Eures Vaters erfahren. In "
          "diesen schweren Stunden sind wir bei Euch.", "In Gedanken bei Euch", "Still, grau"),
-        ("Taube", rgb(70, 90, 120), "\\bilder\\album4\\friedenstaube.bmp", "Herzliche Anteilnahme",
+        ("Taube", rgb(70, 90, 120), "\\bilder\\album4\\friedenstaube.png", "Herzliche Anteilnahme",
          "Erinnerungen sind kleine Sterne,\ndie tröstend ins Dunkel leuchten.",
          "Liebe Monika,\n\nwir sind tief betroffen und sprechen Dir unser aufrichtiges Beileid aus. Wenn "
          "Du Hilfe brauchst, sind wir für Dich da.", "In Verbundenheit", "Ruhig, blaugrau"),
-        ("Ornament", rgb(90, 90, 90), "\\bilder\\album12\\eckornament.bmp", "In Gedenken",
+        ("Ornament", rgb(90, 90, 90), "\\bilder\\album12\\eckornament.png", "In Gedenken",
          "Das Schönste, was ein Mensch\nhinterlassen kann, ist ein Lächeln.",
          "Lieber Herr Krause,\n\nzum Verlust Ihrer Frau sprechen wir Ihnen unser tief empfundenes Mitgefühl "
          "aus. Wir behalten sie in guter Erinnerung.", "Mit stillem Gruß", "Schlicht, grau"),
-        ("Blüte", rgb(100, 80, 110), "\\bilder\\album6\\bluete.bmp", "Mit stillem Gruß",
+        ("Blüte", rgb(100, 80, 110), "\\bilder\\album6\\bluete.png", "Mit stillem Gruß",
          "Wir teilen Deine Trauer\nund denken an Dich.",
          "Liebe Familie,\n\nin Gedanken sind wir bei Euch und wünschen Euch viel Kraft und Trost in dieser "
          "schweren Zeit.", "In Anteilnahme", "Still, violett"),
@@ -465,16 +465,16 @@ OCCASION_CARDS = [
 
 # Five more birthday cards join the three of the birthday family.
 BIRTHDAY_DESIGNS = [
-    ("Torte", rgb(190, 40, 50), "\\bilder\\album1\\geburtstagstorte.bmp", "Hoch sollst Du leben!",
+    ("Torte", rgb(190, 40, 50), "\\bilder\\album1\\geburtstagstorte.png", "Hoch sollst Du leben!",
      "Kerzen aus, Wunsch gedacht –\nmöge er in Erfüllung gehen.", "Liebe Julia,\n\n" + BIRTHDAY_TEXT,
      "Mit den besten Wünschen", "Festlich, rot"),
-    ("Luftballons", rgb(40, 100, 180), "\\bilder\\album1\\luftballons.bmp", "Hurra, Geburtstag!",
+    ("Luftballons", rgb(40, 100, 180), "\\bilder\\album1\\luftballons.png", "Hurra, Geburtstag!",
      "Lass die Ballons steigen\nund feiere Dich selbst.", "Lieber Thomas,\n\n" + BIRTHDAY_TEXT,
      "Mit fröhlichen Grüßen", "Luftig, blau"),
-    ("Geschenk", rgb(120, 60, 160), "\\bilder\\album1\\geschenk_mit_schleife.bmp", "Für Dich!",
+    ("Geschenk", rgb(120, 60, 160), "\\bilder\\album1\\geschenk_mit_schleife.png", "Für Dich!",
      "Das schönste Geschenk\nbist Du selbst.", "Liebe Oma,\n\n" + BIRTHDAY_TEXT,
      "Von Deinen Enkeln", "Verspielt, violett"),
-    ("Partyhut", rgb(210, 100, 20), "\\bilder\\album1\\partyhut.bmp", "Lass uns feiern!",
+    ("Partyhut", rgb(210, 100, 20), "\\bilder\\album1\\partyhut.png", "Lass uns feiern!",
      "Heute ist Dein Tag –\ngenieße jede Minute.", "Lieber Max,\n\n" + BIRTHDAY_TEXT,
      "Auf viele weitere Jahre", "Fröhlich, orange"),
 ]
@@ -621,8 +621,15 @@ def calendars():
         "Geburtstagskalender Fröhlich", rgb(240, 140, 20), rgb(255, 252, 235), "Arial",
         "Wer hat Geburtstag?",
         "Ein Kalender für immer: Familie, Freunde und Nachbarn, jeder bekommt seinen Platz.", "Fröhlich, warm"))
+    write_template("Kalender", "\\immerwaehrend\\tpl2", "kkt", calendar(
+        "Geburtstagskalender Blütenzeit", rgb(170, 60, 120), rgb(255, 246, 250), "Times New Roman",
+        "Unsere Ehrentage",
+        "Für jeden Monat ein Foto und Platz für alle, die wir zum Geburtstag überraschen.", "Blumig, beere"))
+    write_template("Kalender", "\\immerwaehrend\\tpl3", "kkt", calendar(
+        "Geburtstagskalender Modern", rgb(40, 110, 130), WHITE, "Arial", "Geburtstage",
+        "Namen eintragen, Jahrgang dazu, und nie wieder zu spät gratulieren.", "Modern, petrol"))
     write_family("Kalender", "\\immerwaehrend", "kkf", "Immerwährender Geburtstagskalender",
-                 ["\\immerwaehrend\\tpl0", "\\immerwaehrend\\tpl1"], "\\immerwaehrend\\tpl0")
+                 ["\\immerwaehrend\\tpl%d" % i for i in range(4)], "\\immerwaehrend\\tpl0")
 
 
 # ---- photo calendars with month calendars (wall A4 portrait, desk A5 landscape) ---------------------
@@ -667,20 +674,28 @@ def year_text(rect, before, font, color):
     return base("year", rect, children=props)
 
 
-def photo_calendar(category, size, title, subject, keywords, style, accent, paper, face, cover_title, layout):
+def photo_calendar(category, size, title, subject, keywords, style, accent, paper, face, cover_title, layout, motif):
     width, height = size
     t = Template(CALENDAR[0], CALENDAR[1], category[0], category[1], title, subject, keywords, style)
-    t.sheets.append(sheet(0, [side(paper, layout["cover"](width, height, accent, face, cover_title))]))
+    t.sheets.append(sheet(0, [side(paper, layout["cover"](width, height, accent, face, cover_title, motif))]))
     for month in range(1, 13):
         t.sheets.append(sheet(month, [side(paper, layout["month"](width, height, accent, face, month))]))
     return t
 
 
-def wall_cover(width, height, accent, face, title):
+def cover_motif(motif, cx, cy, size):
+    """The cover's clipart: the small sun of the data set as it is, a drawing of the albums
+    in its own proportion."""
+    if motif.count("\\") == 2:
+        return clipart((cx - size // 2, cy - size // 2, cx + size // 2, cy + size // 2), motif)
+    return clipart(fitted(motif, cx, cy, size), motif)
+
+
+def wall_cover(width, height, accent, face, title, motif):
     return [
         rectangle((0, 0, width, 420), accent),
         text((100, 80, width - 100, 360), title, Font(face, -150, bold=True), WHITE),
-        clipart((700, 900, 1400, 1600), "\\bilder\\sonne.bmp"),
+        cover_motif(motif, 1050, 1250, 700),
         year_text((200, 2000, width - 200, 2300), "Kalender ", Font(face, -160, bold=True), accent),
         rectangle((0, height - 120, width, height), accent),
     ]
@@ -694,10 +709,10 @@ def wall_month(width, height, accent, face, month):
     ]
 
 
-def desk_cover(width, height, accent, face, title):
+def desk_cover(width, height, accent, face, title, motif):
     return [
         rectangle((0, 0, 700, height), accent),
-        clipart((150, 450, 550, 850), "\\bilder\\sonne.bmp"),
+        cover_motif(motif, 350, 650, 400),
         text((800, 250, width - 100, 600), title, Font(face, -120, bold=True), accent),
         year_text((800, 700, width - 100, 950), "Kalender ", Font(face, -110, bold=True), BLACK),
     ]
@@ -714,21 +729,46 @@ WALL = {"cover": wall_cover, "month": wall_month}
 DESK = {"cover": desk_cover, "month": desk_month}
 
 
+SUN = "\\bilder\\sonne.bmp"
+SUNFLOWER = "\\bilder\\album6\\sonnenblume.png"
+LIGHTHOUSE = "\\bilder\\album9\\leuchtturm.png"
+SNOWMAN = "\\bilder\\album2\\schneemann.png"
+# Per kind of photo calendar: its folder, category, page size, layout, family name, and its
+# templates (title, keywords besides the kind's own, style, accent, paper, face, cover
+# title, cover motif).
+PHOTO_CALENDARS = [
+    ("wandkalender", WALL_CALENDAR, (2100, 2970), WALL, "Wandkalender", "Wandkalender mit Fotos", [
+        ("Wandkalender Klassisch", "Feiertage; Mondphasen", "Klassisch, dunkelblau", rgb(30, 50, 110), WHITE,
+         "Times New Roman", "Mein Jahr in Bildern", SUN),
+        ("Wandkalender Sommer", "Feiertage; Mondphasen", "Fröhlich, orange", rgb(230, 120, 20),
+         rgb(255, 252, 240), "Arial", "Schöne Momente", SUN),
+        ("Wandkalender Blumenjahr", "Blumen; Feiertage", "Blumig, grün", rgb(60, 130, 60), rgb(248, 252, 244),
+         "Times New Roman", "Ein Jahr voller Blüten", SUNFLOWER),
+        ("Wandkalender Fernweh", "Reisen; Urlaub", "Maritim, blau", rgb(20, 90, 140), WHITE, "Arial", "Unterwegs",
+         LIGHTHOUSE),
+    ]),
+    ("tischkalender", DESK_CALENDAR, (2100, 1480), DESK, "Tischkalender", "Tischkalender mit Fotos", [
+        ("Tischkalender Grün", "Feiertage; Mondphasen", "Ruhig, grün", rgb(40, 120, 70), WHITE, "Arial",
+         "Mein Tischkalender", SUN),
+        ("Tischkalender Sonnig", "Sommer; Feiertage", "Fröhlich, gelb", rgb(220, 150, 20), rgb(255, 252, 238),
+         "Arial", "Sonnige Tage", SUNFLOWER),
+        ("Tischkalender Winter", "Winter; Feiertage", "Kühl, blau", rgb(50, 90, 150), WHITE, "Times New Roman",
+         "Mein Jahr", SNOWMAN),
+        ("Tischkalender Reise", "Reisen; Urlaub", "Maritim, türkis", rgb(20, 120, 130), rgb(244, 252, 252), "Arial",
+         "Fernweh", LIGHTHOUSE),
+    ]),
+]
+
+
 def photo_calendars():
-    write_template("Kalender", "\\wandkalender\\tpl0", "kkt", photo_calendar(
-        WALL_CALENDAR, (2100, 2970), "Wandkalender Klassisch", "Jahr - Kalender",
-        "Kalender; Wandkalender; Fotokalender; Feiertage; Mondphasen", "Klassisch, dunkelblau",
-        rgb(30, 50, 110), WHITE, "Times New Roman", "Mein Jahr in Bildern", WALL))
-    write_template("Kalender", "\\wandkalender\\tpl1", "kkt", photo_calendar(
-        WALL_CALENDAR, (2100, 2970), "Wandkalender Sommer", "Jahr - Kalender",
-        "Kalender; Wandkalender; Fotokalender; Feiertage; Mondphasen", "Fröhlich, orange",
-        rgb(230, 120, 20), rgb(255, 252, 240), "Arial", "Schöne Momente", WALL))
-    write_family("Kalender", "\\wandkalender", "kkf", "Wandkalender mit Fotos",
-                 ["\\wandkalender\\tpl0", "\\wandkalender\\tpl1"], "\\wandkalender\\tpl0")
-    write_template("Kalender", "\\tischkalender\\tpl0", "kkt", photo_calendar(
-        DESK_CALENDAR, (2100, 1480), "Tischkalender Grün", "Jahr - Kalender",
-        "Kalender; Tischkalender; Fotokalender; Feiertage; Mondphasen", "Ruhig, grün",
-        rgb(40, 120, 70), WHITE, "Arial", "Mein Tischkalender", DESK))
+    for folder, category, size, layout, kind, family, designs in PHOTO_CALENDARS:
+        paths = []
+        for number, (title, keywords, style, accent, paper, face, cover_title, motif) in enumerate(designs):
+            paths.append("\\%s\\tpl%d" % (folder, number))
+            write_template("Kalender", paths[-1], "kkt", photo_calendar(
+                category, size, title, "Jahr - Kalender", "Kalender; %s; Fotokalender; %s" % (kind, keywords), style,
+                accent, paper, face, cover_title, layout, motif))
+        write_family("Kalender", "\\" + folder, "kkf", family, paths, paths[0])
 
 
 # ---- book ------------------------------------------------------------------------------------------------
@@ -868,7 +908,7 @@ def more_products():
         user_field((250, 480, 1100, 530), 26, Font(size=-25), GREY),
         user_field((250, 2780, 1900, 2850), 7, Font(size=-30), accent, 1),
     ])
-    flowers = "\\bilder\\album6\\blumenstrauss.bmp"
+    flowers = "\\bilder\\album6\\blumenstrauss.png"
     floral = letter_sheet("Briefbogen Blumengruß", "Brief; Briefbogen; Briefpapier; Blumen", "Verspielt, Blumen", [
         clipart(fitted(flowers, 1700, 300, 300), flowers),
         user_field((200, 170, 1450, 300), 26, Font("Times New Roman", -80, italic=True), rgb(60, 110, 60)),
@@ -898,11 +938,11 @@ def more_products():
     labels = [
         cd_label(),
         cd_label("Weihnachtslieder", "CD; Etikett; Musik; Weihnachten", "Festlich, grün",
-                 (rgb(30, 110, 60), rgb(200, 230, 200), rgb(20, 70, 40)), "\\bilder\\album2\\weihnachtsbaum.bmp"),
+                 (rgb(30, 110, 60), rgb(200, 230, 200), rgb(20, 70, 40)), "\\bilder\\album2\\weihnachtsbaum.png"),
         cd_label("Tanzmusik", "CD; Etikett; Musik; Tanz", "Abendlich, blau",
-                 (rgb(40, 60, 140), rgb(190, 200, 240), rgb(20, 30, 90)), "\\bilder\\album11\\achtelnoten.bmp"),
+                 (rgb(40, 60, 140), rgb(190, 200, 240), rgb(20, 30, 90)), "\\bilder\\album11\\achtelnoten.png"),
         cd_label("Urlaubsfotos", "CD; Etikett; Fotos; Urlaub", "Maritim, türkis",
-                 (rgb(30, 140, 170), rgb(190, 230, 240), rgb(10, 70, 90)), "\\bilder\\album9\\leuchtturm.bmp",
+                 (rgb(30, 140, 170), rgb(190, 230, 240), rgb(10, 70, 90)), "\\bilder\\album9\\leuchtturm.png",
                  "2026"),
     ]
     for i, t in enumerate(labels):

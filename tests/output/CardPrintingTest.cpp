@@ -363,6 +363,83 @@ TEST_F(CardPrintingTest, TenCardsOfATwoByFiveFormatLieOnOnePageWhereTheFormatPut
   host.DestroyWindow();
 }
 
+// A clipart of the shipped "Geburtstag" album, 5 cm wide on a card, printed through the PDF
+// target: read back at the target's own pixels, its edges are smooth. A picture stretched
+// up from too few pixels shows as blocks: whole rows or columns repeated next to each other.
+TEST_F(CardPrintingTest, AShippedClipartPrintsWithSmoothEdges) {
+  const fs::path picture = fs::path(KV_BIN_DIR) / "Albums/Clipart/bilder/album1/festtorte.png";
+  if (!fs::exists(picture)) GTEST_SKIP() << "the clipart albums were not rendered (openclipart-svg missing)";
+  auto item = std::make_unique<CClipartKVObj>();
+  item->SetPersistent(false);
+  item->SetUrl("\\bilder\\album1\\festtorte.png");
+  std::unique_ptr<CPictureInfo> unused;
+  item->GetPicture().m_pImage = host_.LoadFile(picture.string(), unused, 0);
+  item->GetPicture().m_pMask =
+      host_.LoadFileAs((picture.parent_path() / "festtorte.msk").string(), "bmp", unused, 0);
+  ASSERT_TRUE(item->GetPicture().IsValid());
+  const CSize pixels = item->GetPictureSize();
+  // 5 cm wide in its own proportion, on a card of 8.5 x 5.4 cm.
+  const CRect place(175, 60, 675, 60 + 500 * pixels.cy / pixels.cx);
+  ASSERT_LE(place.bottom, 540);
+  project_.GetPage(0)->GetSheet(0)->SetBackgroundColor(RGB(255, 255, 255));
+  auto clipart = std::make_unique<CDrawClipart>(place, std::move(item));
+  ASSERT_TRUE(clipart->PrepareContent());
+  project_.GetPage(0)->GetSheet(0)->AddObject(std::move(clipart), false);
+  OneCardOnA6(0.5, 0.95);
+  const auto files = PrintToPdf({"clipart.pdf"});
+  // The target draws a tenth of a millimetre a pixel: the clipart's place in pixels.
+  CRect onPaper = place;
+  onPaper.OffsetRect(50, 95);
+  PageRaster page;
+  ASSERT_TRUE(page.Load(files[0], 1, 254, dir_.Path(), onPaper));
+  ASSERT_EQ(page.width, onPaper.Width());
+  // Each line of pixels across (rows) and down (columns): whether it shows some of the
+  // drawing, and whether it repeats the line before it (the page is stored as a fine JPEG:
+  // repeated means no pixel differs by more than 16 steps).
+  struct Lines {
+    int drawn = 0, repeated = 0;
+  };
+  const auto count = [&](bool rows) {
+    Lines lines;
+    const int n = rows ? page.height : page.width, length = rows ? page.width : page.height;
+    for (int i = 1; i < n; ++i) {
+      int difference = 0;
+      bool drawn = false;
+      for (int j = 0; j < length; ++j) {
+        const uint8_t* now = rows ? page.At(j, i) : page.At(i, j);
+        const uint8_t* before = rows ? page.At(j, i - 1) : page.At(i - 1, j);
+        for (int c = 0; c < 3; ++c) difference = std::max(difference, std::abs(now[c] - before[c]));
+        drawn = drawn || !(rows ? page.White(j, i) : page.White(i, j));
+      }
+      if (!drawn) continue;
+      ++lines.drawn;
+      if (difference <= 16) ++lines.repeated;
+    }
+    return lines;
+  };
+  const Lines rows = count(true);
+  const Lines columns = count(false);
+  // The cake fills its place; hardly a line of it repeats the one before.
+  EXPECT_GT(rows.drawn, page.height * 8 / 10);
+  EXPECT_GT(columns.drawn, page.width * 8 / 10);
+  EXPECT_LE(rows.repeated, rows.drawn / 10) << rows.repeated << " of " << rows.drawn;
+  EXPECT_LE(columns.repeated, columns.drawn / 10) << columns.repeated << " of " << columns.drawn;
+  // The edge against the white paper is smoothed: the first pixel of the drawing in a row
+  // is lighter than the drawing two pixels further in, a mix of motif and paper.
+  int mixed = 0, edges = 0;
+  for (int y = 0; y < page.height; ++y) {
+    const auto runs = page.Runs(y, true);
+    if (runs.empty() || runs.front().second - runs.front().first < 4) continue;
+    const int x = runs.front().first - onPaper.left;
+    ++edges;
+    const uint8_t* edge = page.At(x, y);
+    const uint8_t* inside = page.At(x + 2, y);
+    if (edge[0] + edge[1] + edge[2] > inside[0] + inside[1] + inside[2] + 30) ++mixed;
+  }
+  EXPECT_GT(mixed, edges / 2) << mixed << " of " << edges;
+  EXPECT_TRUE(messages_.Messages().empty());
+}
+
 TEST_F(CardPrintingTest, ThePreviewShowsWizardClipartsWithoutTheirMarkAndGivesTheAuthoringLookBack) {
   // A wizard clipart placeholder, its mark shown as while templates are authored.
   kv::SettingsStore& settings = kv::SettingsStore::Instance();

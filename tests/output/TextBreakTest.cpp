@@ -166,7 +166,7 @@ std::vector<Cut> CutsOf(const std::string& text, const StringList& lines, const 
 // Every template file of every product below the program folder.
 std::vector<fs::path> ShippedTemplateFiles() {
   std::vector<fs::path> files;
-  for (const char* folder : {"Drucksachen", "Buecher", "Kalender", "Zeitungen"}) {
+  for (const char* folder : {"Drucksachen", "CD", "Buecher", "Kalender", "Zeitungen"}) {
     const fs::path root = fs::path(KV_BIN_DIR) / folder;
     if (!fs::is_directory(root)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
@@ -180,6 +180,16 @@ std::vector<fs::path> ShippedTemplateFiles() {
   return files;
 }
 
+// A template file as a new project of its category; null when it does not load.
+std::unique_ptr<CXmlProject> LoadTemplate(const fs::path& file) {
+  CPrjType* type = nullptr;
+  CKVCategory* category = nullptr;
+  if (!CXmlProject::ReadFileHeader(file.string(), type, category) || !category) return nullptr;
+  std::unique_ptr<CXmlProject> project = category->CreateEmptyProject();
+  if (!project->Load(file.string(), false, true)) return nullptr;
+  return project;
+}
+
 // Every shipped template: every text of every side, laid out as each device lays it out,
 // cuts no word that fits its frame's width, and its lines fit the frame's height.
 TEST(TemplateTextBreaks, TheShippedTemplatesCutNoWordThatFitsItsFrame) {
@@ -191,11 +201,8 @@ TEST(TemplateTextBreaks, TheShippedTemplatesCutNoWordThatFitsItsFrame) {
   ASSERT_FALSE(templates.empty());
   for (const fs::path& file : templates) {
     SCOPED_TRACE(file.string());
-    CPrjType* type = nullptr;
-    CKVCategory* category = nullptr;
-    ASSERT_TRUE(CXmlProject::ReadFileHeader(file.string(), type, category) && category) << file;
-    std::unique_ptr<CXmlProject> project = category->CreateEmptyProject();
-    ASSERT_TRUE(project->Load(file.string(), false, true));
+    const std::unique_ptr<CXmlProject> project = LoadTemplate(file);
+    ASSERT_NE(project, nullptr);
     for (int p = 0; p < project->GetPageCount(); ++p)
       for (int side = 0; side < 2; ++side) {
         CXmlSheet* sheet = project->GetPage(p)->GetSheet(side);

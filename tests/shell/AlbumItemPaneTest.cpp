@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <list>
 #include <memory>
@@ -486,6 +487,39 @@ TEST_F(CameraAlbumTest, AChosenCameraPictureLandsOnTheSide) {
   EXPECT_EQ(placed->GetItem()->GetPixelSize(), CSize(400, 300));
   const std::filesystem::path kept = photos->GetNewImagePath("jpg").parent_path() / "image0.jpg";
   EXPECT_EQ(kv::test::ReadFile(kept), kv::test::ReadFile(card / "IMG_0001.jpg"));
+}
+
+// Every clipart of the rendered albums prints at 300 dpi or more at the size a drop gives
+// it, on every page size the products have (the greeting card's sheet, A4 both ways, the
+// desk calendar, the CD cover and the A3 newspaper); its mask has its size.
+TEST(ShippedCliparts, PrintAt300DpiWhereADropPutsThem) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(KV_BIN_DIR) / "Albums/Clipart/bilder";
+  if (!fs::is_directory(root / "album1")) GTEST_SKIP() << "the clipart albums were not rendered";
+  // Width and height from a PNG's header or a bitmap's header.
+  const auto sizeOf = [](const fs::path& file, bool png) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[26] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    if (png) return CSize(int(header[16] << 24 | header[17] << 16 | header[18] << 8 | header[19]),
+                          int(header[20] << 24 | header[21] << 16 | header[22] << 8 | header[23]));
+    return CSize(int(header[18] | header[19] << 8 | header[20] << 16 | header[21] << 24),
+                 int(header[22] | header[23] << 8 | header[24] << 16 | header[25] << 24));
+  };
+  const CSize pages[] = {{2970, 2100}, {2100, 2970}, {2100, 1480}, {1200, 1200}, {2970, 4200}};
+  int cliparts = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.path().extension() != ".png") continue;
+    ++cliparts;
+    const CSize pixels = sizeOf(entry.path(), true);
+    EXPECT_EQ(sizeOf(fs::path(entry.path()).replace_extension(".msk"), false), pixels) << entry.path();
+    for (const CSize& page : pages) {
+      const CSize half = CKVObjWnd::DropHalfSize(pixels, page);
+      // Pixels per inch across the dropped object: its width is 2 x half in tenths of a mm.
+      EXPECT_GE(pixels.cx * 254.0 / (2 * half.cx), 299.5) << entry.path() << " on " << page.cx << " x " << page.cy;
+    }
+  }
+  EXPECT_GT(cliparts, 0);
 }
 
 }  // namespace

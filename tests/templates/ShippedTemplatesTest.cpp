@@ -112,7 +112,7 @@ TEST_F(ShippedTemplates, EveryTemplateLoadsAndEveryFamilyReads) {
         }
       }
   EXPECT_EQ(families, 18);
-  EXPECT_EQ(files.size(), 92u);
+  EXPECT_EQ(files.size(), 99u);
   EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front();
   for (const std::string& file : files) kv::test::ExpectIntactArchive(file);
   for (COccasion* occasion : manager_->GetOccasionList()) kv::test::ExpectIntactArchive(occasion->GetPath());
@@ -536,7 +536,7 @@ TEST_F(ShippedTemplates, PhotoCalendarsHoldAMonthCalendarOfTheirMonthUnderAPhoto
     int width, height;
   };
   for (const Design& design : {Design{"Wandkalender A4 hoch", "\\wandkalender", 2100, 2970},
-                               Design{"Tischkalender A5 quer", "\\tischkalender\\tpl0", 2100, 1480}}) {
+                               Design{"Tischkalender A5 quer", "\\tischkalender", 2100, 1480}}) {
     SCOPED_TRACE(design.category);
     kv::MessageRecorder messages;
     CKVCategory* category = Category(12, design.category);
