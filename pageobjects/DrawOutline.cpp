@@ -204,7 +204,7 @@ bool CDrawOutline::TraceAt(const CSize& size, RegionTable& runs, int& background
 
 bool CDrawOutline::HasFilledRegion() const {
   if (!m_pRegions) return false;
-  for (size_t i = 2; i < m_pRegions->size(); ++i)
+  for (size_t i = 2; i < m_pRegions->KeptCount(); ++i)
     if ((*m_pRegions)[i].fill) return true;
   return false;
 }
@@ -220,12 +220,15 @@ bool CDrawOutline::WouldLoseColouring(const RegionTable& runs, int background) c
 }
 
 void CDrawOutline::BuildRegionData(const RegionTable& runs, const CSize& size, bool lost) {
-  std::vector<RECT> rects;
-  for (int i = 0; i < kRegionCount; ++i) {
-    RgnInfo& entry = (*m_pRegions)[size_t(i)];
+  for (RgnInfo& entry : *m_pRegions) {
     entry.blocks.clear();
     if (lost) entry.fill = false;
+  }
+  std::vector<RECT> rects;
+  const int numbers = int(std::min(runs.Size(), size_t(kRegionCount)));
+  for (int i = 0; i < numbers; ++i) {
     if (i == m_nBackgroundIndex || !runs.Head(i)) continue;
+    RgnInfo& entry = m_pRegions->Edit(size_t(i));
     rects.clear();
     for (const RegionRun* run = runs.Head(i); run; run = run->pNext) {
       // Runs count stored rows from the bottom; blocks hold rows from the top.
@@ -252,16 +255,14 @@ void CDrawOutline::BuildRegionData(const RegionTable& runs, const CSize& size, b
 
 void CDrawOutline::RebuildRegionHandles() {
   if (!m_pRegions) return;
-  for (int i = 0; i < kRegionCount; ++i) {
-    if (i == m_nBackgroundIndex) continue;
-    if (i == kLineRegion) (*m_pRegions)[size_t(i)].fill = true;
-    RebuildRegionHandle(i);
-  }
+  if (m_nBackgroundIndex != kLineRegion) m_pRegions->Edit(kLineRegion).fill = true;
+  for (int i = 0; i < int(m_pRegions->KeptCount()); ++i)
+    if (i != m_nBackgroundIndex) RebuildRegionHandle(i);
 }
 
 void CDrawOutline::RebuildRegionHandle(int index) {
-  if (!m_pRegions || index < 0 || index >= kRegionCount) return;
-  RgnInfo& entry = (*m_pRegions)[size_t(index)];
+  if (!m_pRegions || index < 0 || size_t(index) >= m_pRegions->KeptCount()) return;
+  RgnInfo& entry = m_pRegions->Edit(size_t(index));
   for (RgnBlock& block : entry.blocks) {
     block.handle.reset();
     if (entry.fill) BuildBlockHandle(block);
@@ -305,8 +306,9 @@ bool CDrawOutline::CanResizeTo(const CRect& rect) const {
 
 int CDrawOutline::FindRegionAt(const CPoint& point) const {
   if (!m_pRegions) return -1;
-  for (int i = 0; i < kRegionCount; ++i)
-    for (const RgnBlock& block : (*m_pRegions)[size_t(i)].blocks)
+  const RgnTable& table = *m_pRegions;
+  for (int i = 0; i < int(table.KeptCount()); ++i)
+    for (const RgnBlock& block : table[size_t(i)].blocks)
       for (int32_t k = 0; k < block.GetCount(); ++k) {
         const RECT r = block.GetRect(k);
         if (point.y == r.top && r.left <= point.x && point.x <= r.right) return i;
@@ -340,7 +342,7 @@ RgnInfo CDrawOutline::GetRgnInfoAt(const CPoint& point) const {
 bool CDrawOutline::SetRgnInfoAt(const CPoint& point, const RgnInfo& info) {
   const int index = FindRegionAt(point);
   if (index < 0) return false;
-  RgnInfo& entry = (*m_pRegions)[size_t(index)];
+  RgnInfo& entry = m_pRegions->Edit(size_t(index));
   entry.color = info.color;
   entry.fill = info.fill;
   if (entry.fill && !entry.blocks.empty() && !entry.blocks.front().handle) RebuildRegionHandle(index);
@@ -352,7 +354,7 @@ bool CDrawOutline::SetRgnInfoAt(const CPoint& point, const RgnInfo& info) {
 bool CDrawOutline::ClearRegionAt(const CPoint& point) {
   const int index = FindRegionAt(CPoint(point.x - m_rect.left, point.y - m_rect.top));
   if (index < 0) return false;
-  (*m_pRegions)[size_t(index)].fill = false;
+  m_pRegions->Edit(size_t(index)).fill = false;
   OnOutlineChanged();
   MarkModified();
   return true;
@@ -366,8 +368,8 @@ void CDrawOutline::DrawRegions(CDC* dc, const CPoint& origin) const {
   for (const RgnBlock& block : (*m_pRegions)[kLineRegion].blocks)
     if (block.handle) FillRegionAt(dc, *block.handle, origin, m_outlineColor);
   if (!m_bDrawOutlineOnly)
-    for (int i = 2; i < kRegionCount; ++i) {
-      const RgnInfo& entry = (*m_pRegions)[size_t(i)];
+    for (size_t i = 2; i < m_pRegions->KeptCount(); ++i) {
+      const RgnInfo& entry = (*m_pRegions)[i];
       if (!entry.fill) continue;
       for (const RgnBlock& block : entry.blocks)
         if (block.handle) FillRegionAt(dc, *block.handle, origin, entry.color);
@@ -394,8 +396,8 @@ void CDrawOutline::DrawRegionsScaled(CDC* dc, const CRect& target) const {
   };
   fillScaled((*m_pRegions)[kLineRegion], m_outlineColor);
   if (!m_bDrawOutlineOnly)
-    for (int i = 2; i < kRegionCount; ++i)
-      if ((*m_pRegions)[size_t(i)].fill) fillScaled((*m_pRegions)[size_t(i)], (*m_pRegions)[size_t(i)].color);
+    for (size_t i = 2; i < m_pRegions->KeptCount(); ++i)
+      if ((*m_pRegions)[i].fill) fillScaled((*m_pRegions)[i], (*m_pRegions)[i].color);
   dc->SetBkColor(oldBack);
 }
 
@@ -434,7 +436,7 @@ std::unique_ptr<CPictureInfo> CDrawOutline::CreateMaskForRect(bool option, const
   // Everything that draws, drawn white; the colours come back afterwards.
   const COLORREF line = m_outlineColor;
   std::vector<COLORREF> colors;
-  if (m_pRegions) colors.reserve(m_pRegions->size());
+  if (m_pRegions) colors.reserve(m_pRegions->KeptCount());
   if (m_pRegions)
     for (RgnInfo& entry : *m_pRegions) {
       colors.push_back(entry.color);
@@ -444,7 +446,7 @@ std::unique_ptr<CPictureInfo> CDrawOutline::CreateMaskForRect(bool option, const
   auto mask = kv::RenderWhiteOnBlackMask(box, [&](CDC& dc) { DrawContent(&dc, option, rect, box, false); });
   m_outlineColor = line;
   if (m_pRegions)
-    for (size_t i = 0; i < colors.size(); ++i) (*m_pRegions)[i].color = colors[i];
+    for (size_t i = 0; i < colors.size(); ++i) m_pRegions->Edit(i).color = colors[i];
   return mask;
 }
 

@@ -49,7 +49,38 @@ struct RgnInfo {
   std::vector<RgnBlock> blocks;
 };
 
-using RgnTable = std::vector<RgnInfo>;
+// The area numbers 0 to size() - 1. Only the numbers up to the highest one ever written
+// are kept; every later number reads as an empty entry (colour 0, no fill, no blocks).
+// Iterating visits the kept entries only, which is enough for any pass over the entries
+// that skips empty ones.
+class RgnTable {
+ public:
+  explicit RgnTable(size_t count) : count_(count) {}
+
+  size_t size() const { return count_; }
+  const RgnInfo& operator[](size_t index) const { return index < kept_.size() ? kept_[index] : Empty(); }
+  // The entry of `index` (below size()) for writing; kept from now on.
+  RgnInfo& Edit(size_t index) {
+    if (index >= kept_.size()) kept_.resize(index + 1);
+    return kept_[index];
+  }
+  // Numbers from here on are empty.
+  size_t KeptCount() const { return kept_.size(); }
+
+  std::vector<RgnInfo>::iterator begin() { return kept_.begin(); }
+  std::vector<RgnInfo>::iterator end() { return kept_.end(); }
+  std::vector<RgnInfo>::const_iterator begin() const { return kept_.begin(); }
+  std::vector<RgnInfo>::const_iterator end() const { return kept_.end(); }
+
+ private:
+  static const RgnInfo& Empty() {
+    static const RgnInfo empty;
+    return empty;
+  }
+
+  size_t count_;
+  std::vector<RgnInfo> kept_;
+};
 
 class CDrawOutline : public CDrawObj {
   DECLARE_SERIAL(CDrawOutline)

@@ -38,6 +38,7 @@ constexpr uint64_t kMinStoredBlock = 4 + 32;
 
 namespace {
 uint64_t StoredTableBytes(const RgnTable& table) {
+  // Every number has its entry, kept or not.
   uint64_t size = uint64_t(table.size()) * kEntryBytes;
   for (const RgnInfo& entry : table)
     for (const RgnBlock& block : entry.blocks) size += 4 + block.data.size();
@@ -56,7 +57,7 @@ uint64_t CDrawOutline::GetDataBlockSize() const {
 
 int CDrawOutline::GetLastRegionIndex() const {
   if (!m_pRegions) return 0;
-  for (int i = kRegionCount - 1; i > 0; --i)
+  for (int i = int(m_pRegions->KeptCount()) - 1; i > 0; --i)
     if (!(*m_pRegions)[size_t(i)].blocks.empty()) return i;
   return 0;
 }
@@ -66,7 +67,8 @@ int CDrawOutline::GetLastRegionIndex() const {
 void CDrawOutline::StoreRegionTable(std::vector<uint8_t>& bytes) const {
   bytes.clear();
   if (!m_pRegions) return;
-  // Sized once and written in place: the table has 10000 entries, mostly empty.
+  // Sized once and written in place: the table has 10000 entries, mostly empty, and an
+  // empty entry is 12 zero bytes, which the resize has written already.
   bytes.resize(size_t(StoredTableBytes(*m_pRegions)));
   uint8_t* at = bytes.data();
   for (const RgnInfo& entry : *m_pRegions) {
@@ -84,14 +86,18 @@ std::unique_ptr<RgnTable> CDrawOutline::LoadRegionTable(const uint8_t* bytes, si
   auto table = CreateRegionTable();
   size_t at = 0;
   auto left = [&] { return length - at; };
-  for (RgnInfo& entry : *table) {
+  for (size_t index = 0; index < table->size(); ++index) {
     if (left() < kEntryBytes) return nullptr;
-    entry.fill = TakeLe32(bytes + at) == 1;
-    entry.color = COLORREF(TakeLe32(bytes + at + 4));
+    const bool fill = TakeLe32(bytes + at) == 1;
+    const auto color = COLORREF(TakeLe32(bytes + at + 4));
     const int32_t count = TakeLe32(bytes + at + 8);
     at += kEntryBytes;
     // Every block needs its length and a header: a count beyond the bytes left is damage.
     if (count < 0 || uint64_t(count) * kMinStoredBlock > left()) return nullptr;
+    if (!fill && color == 0 && count == 0) continue;
+    RgnInfo& entry = table->Edit(index);
+    entry.fill = fill;
+    entry.color = color;
     for (int32_t b = 0; b < count; ++b) {
       if (left() < 4) return nullptr;
       const int32_t blockLength = TakeLe32(bytes + at);
@@ -131,13 +137,15 @@ void CDrawOutline::Serialize(CArchive& ar) {
   m_nBackgroundIndex = background;
   if (tablePresent == 1) {
     auto table = CreateRegionTable();
-    for (RgnInfo& entry : *table) {
+    for (size_t index = 0; index < table->size(); ++index) {
       int32_t fill = 0, color = 0, count = 0;
       ar >> fill >> color >> count;
-      entry.fill = fill == 1;
-      entry.color = COLORREF(color);
       if (count < 0 || uint64_t(count) * kMinStoredBlock > ar.BytesLeft())
         throw kv::ArchiveError("damaged outline regions");
+      if (fill != 1 && color == 0 && count == 0) continue;
+      RgnInfo& entry = table->Edit(index);
+      entry.fill = fill == 1;
+      entry.color = COLORREF(color);
       for (int32_t b = 0; b < count; ++b) {
         int32_t length = 0;
         ar >> length;
@@ -307,7 +315,7 @@ void CDrawOutline::ReadXml(const XmlElement& element) {
     if (GetAttributeInt(region, "idx", number)) index = number;
     // A number outside the table names no area.
     if (index < 0 || index >= kRegionCount) continue;
-    RgnInfo& entry = (*m_pRegions)[size_t(index)];
+    RgnInfo& entry = m_pRegions->Edit(size_t(index));
     entry.fill = GetAttribute(region, "fill", value) && value == "true";
     if (GetAttributeInt(region, "color", number)) entry.color = COLORREF(number);
   }
@@ -326,9 +334,9 @@ std::unique_ptr<CDrawObj> CDrawOutline::Clone() const {
   // A copy shows its line in the same colour.
   copy->m_outlineColor = m_outlineColor;
   if (m_pRegions) {
-    for (size_t i = 0; i < m_pRegions->size(); ++i) {
+    for (size_t i = 0; i < m_pRegions->KeptCount(); ++i) {
       const RgnInfo& from = (*m_pRegions)[i];
-      RgnInfo& to = (*copy->m_pRegions)[i];
+      RgnInfo& to = copy->m_pRegions->Edit(i);
       to.color = from.color;
       to.fill = from.fill;
       for (const RgnBlock& block : from.blocks) {

@@ -10,9 +10,8 @@
 
 #include "albums/KVAlbum.h"
 #include "albums/TextAlbum.h"
-#include "foundation/ZipArchive.h"
-#include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
+#include "tests/fuzz/FuzzScratchFiles.h"
 
 namespace {
 
@@ -49,10 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::error_code ec;
   std::filesystem::remove(zip, ec);
   if (data[0] & 1) {
-    if (!kv::WriteFileAtomically(zip, rest)) return 0;
+    if (!kv::fuzz::WriteScratchFile(zip, rest)) return 0;
   } else {
     const auto parts = Split(rest, 3);
-    if (!kv::WriteZipArchive(zip, {{"index.xml", parts[0]}, {"a.xml", parts[1]}, {"a.bmp", parts[2]}})) return 0;
+    if (!kv::fuzz::WriteScratchZip(zip, {{"index.xml", parts[0]}, {"a.xml", parts[1]}, {"a.bmp", parts[2]}})) return 0;
   }
   CKVTextAlbum album;
   album.SetTypeFolder(Folder());

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "document/KVCategory.h"
@@ -16,8 +15,8 @@
 #include "document/XmlProject.h"
 #include "document/XmlProjectFile.h"
 #include "foundation/Xml.h"
-#include "foundation/ZipArchive.h"
 #include "platform/MessageBox.h"
+#include "tests/fuzz/FuzzScratchFiles.h"
 
 namespace {
 
@@ -65,10 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = (Folder() / "projekt.kvp").string();
   const std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
   if (data[0] & 1) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(rest.data(), std::streamsize(rest.size()));
-    if (!out) return 0;
-  } else if (!kv::WriteZipArchive(path, {{"index.xml", rest}, {"thumb.jpg", rest.substr(0, 64)}})) {
+    if (!kv::fuzz::WriteScratchFile(path, rest)) return 0;
+  } else if (!kv::fuzz::WriteScratchZip(path, {{"index.xml", rest}, {"thumb.jpg", rest.substr(0, 64)}})) {
     return 0;
   }
 
