@@ -1721,6 +1721,143 @@ TEST_F(AppProcess, EveryToolbarButtonThatShowsEnabledDoesSomething) {
   EXPECT_EQ(*code, 0);
 }
 
+// The menus of the main screen and of project editing as a user opens them from the menu
+// bar by the mouse: each pops up under its button, a few of its rows drawn dark where they
+// work and grey where they wait, as the in-process walk of every menu has them, and a row
+// of each screen chosen by the mouse opens its window: "Öffnen..." on the main screen
+// opens the card for editing, "Über..." there shows the program's box, closed by Escape.
+TEST_F(AppProcess, TheMenusOfTheMainScreenAndOfProjectEditingPopUpByTheMouseWithTheirRowsDrawnAsTheyWork) {
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to find the rows by their texts";
+  const std::string display = x_->Display();
+  EditorSkin skin;
+  ASSERT_TRUE(skin.Read());
+  const fs::path card = SaveBirthdayCard(dir_.Path());
+  ASSERT_FALSE(card.empty());
+  const fs::path artefacts = ArtefactFolder();
+  fs::create_directories(artefacts);
+  const auto step = [&](const std::string& name) { return artefacts / ("menus-" + name + ".png"); };
+
+  // A menu button of the skin, the words of rows drawn dark and of rows drawn grey, and
+  // the row chosen by the mouse with the window it opens (a name pattern).
+  struct MenuRows {
+    int button;
+    std::vector<std::string> dark, grey;
+    std::string choose = {}, opens = {};
+  };
+  const MenuRows mainScreen[] = {
+      {1211, {"Einstellungen", "Meine"}, {}},
+      {1210, {"Assistent", "Beenden"}, {}, "Öffnen", "^Öffnen$"},
+  };
+  const MenuRows editing[] = {
+      {1218, {"Eigenschaften", "Drucken"}, {"E-Mail"}},
+      {1219, {"Löschen"}, {"Wiederholen", "Kopieren"}},
+      {1220, {"Gitternetz", "Lineal"}, {}},
+      {1221, {"Suche"}, {}},
+      {1222, {"Hilfe"}, {}, "Über", "^Über Kolvane$"},
+  };
+
+  const pid_t pid = Start({"-log"}, "kolvane.txt");
+  ASSERT_TRUE(WaitForLog(pid, "Start-up: main window shown")) << kv::test::ReadFile(log_);
+  const auto window = WaitForMainWindow(display, [](const Geometry& g) { return g.width == 1280; });
+  ASSERT_TRUE(window);
+  const QPoint origin(window->x, window->y);
+
+  const auto gone = [&](const std::string& id) {
+    for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < 5000; ::usleep(50000))
+      if (WindowGone(display, id)) return true;
+    return false;
+  };
+  // Opens a menu by a click on its button and checks it; the chosen row's window, or empty.
+  const auto walk = [&](const MenuRows& m) -> std::string {
+    SCOPED_TRACE("menu button " + std::to_string(m.button));
+    const auto element = FindSkinElement(skin.index, "<menubutton id=\"" + std::to_string(m.button) + "\"");
+    EXPECT_TRUE(element) << "the skin has no such menu button";
+    if (!element) return {};
+    const QRect button = element->rect.translated(origin);
+    const fs::path picture = step(std::to_string(m.button));
+    const std::vector<std::string> before = VisibleWindows(display, ".*");
+    // The menu is the new window whose corner is at the button's lower left corner (a tool
+    // window of the editor may still come up meanwhile). A click that a busy program missed
+    // is given once more.
+    std::string menu;
+    std::optional<QRect> rect;
+    for (int attempt = 0; attempt < 2 && !rect; ++attempt) {
+      ClickAt(display, button.center());
+      for (const auto start = std::chrono::steady_clock::now(); !rect && ElapsedMs(start) < 10000; ::usleep(50000))
+        for (const std::string& id : VisibleWindows(display, ".*")) {
+          if (std::find(before.begin(), before.end(), id) != before.end()) continue;
+          const auto r = WindowRect(display, id);
+          if (r && std::abs(r->top() - button.bottom()) <= 8 && std::abs(r->left() - button.left()) <= 8) {
+            menu = id;
+            rect = r;
+            break;
+          }
+        }
+    }
+    EXPECT_TRUE(rect) << "no menu popped up under its button\n" << DescribeWindows(display);
+    if (!rect) return {};
+    // Grey rows are read too: the threshold makes them black as well.
+    std::vector<std::string> wanted = m.dark;
+    wanted.insert(wanted.end(), m.grey.begin(), m.grey.end());
+    if (!m.choose.empty()) wanted.push_back(m.choose);
+    std::map<std::string, QPoint> words;
+    const bool read = WaitForScreen(
+        display, picture,
+        [&] {
+          words = ReadScreenWords(picture, *rect, 80);
+          return std::all_of(wanted.begin(), wanted.end(), [&](const std::string& w) { return words.count(w) > 0; });
+        },
+        15000);
+    EXPECT_TRUE(read) << "the menu lacks a row of " << ::testing::PrintToString(wanted);
+    const auto drawnDark = [&](const std::string& word) {
+      return ShowsEnabled(picture, QRect(words.at(word) - QPoint(12, 4), QSize(24, 9)));
+    };
+    for (const std::string& word : m.dark)
+      if (words.count(word)) EXPECT_TRUE(drawnDark(word)) << word << " is drawn grey";
+    for (const std::string& word : m.grey)
+      if (words.count(word)) EXPECT_FALSE(drawnDark(word)) << word << " is drawn dark";
+    if (!m.choose.empty() && words.count(m.choose)) {
+      const std::vector<std::string> named = VisibleWindows(display, ".+");
+      ClickAt(display, words.at(m.choose));
+      const std::string opened = WaitForNewWindow(display, m.opens, named, 20000);
+      EXPECT_FALSE(opened.empty()) << m.choose << " opened nothing\n" << DescribeWindows(display);
+      return opened;
+    }
+    // Escape closes the menu again; a second click on its button when a busy program missed it.
+    kv::test::RunCommand("DISPLAY=" + display + " xdotool key Escape");
+    if (!gone(menu)) ClickAt(display, button.center());
+    EXPECT_TRUE(gone(menu)) << "the menu stays open";
+    return {};
+  };
+
+  std::string openDialog;
+  for (const MenuRows& m : mainScreen)
+    if (std::string opened = walk(m); !opened.empty()) openDialog = opened;
+  ASSERT_FALSE(openDialog.empty()) << "no open dialog from the file menu";
+  AnswerFileDialogOf(display, openDialog, card);
+  ASSERT_TRUE(WaitForLog(pid, "Edit template group: show group")) << kv::test::ReadFile(log_);
+  ASSERT_TRUE(WaitForColourBox(
+                  display, step("editing"), kPlaceholderGrey, [](const QRect& box) { return box.width() > 40; }, 30000)
+                  .width() > 40)
+      << "the card is not shown for editing";
+
+  std::string about;
+  for (const MenuRows& m : editing)
+    if (std::string opened = walk(m); !opened.empty()) about = opened;
+  ASSERT_FALSE(about.empty());
+  for (int attempt = 0; attempt < 3 && !WindowGone(display, about); ++attempt) {
+    kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + about + " key Escape");
+    gone(about);
+  }
+  EXPECT_TRUE(WindowGone(display, about)) << "Escape did not close the box\n" << DescribeWindows(display);
+
+  ::kill(pid, SIGTERM);
+  const auto code = Finish(pid, kStartTimeoutMs);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0);
+}
+
 }  // namespace
 
 // The objects of a project file as its "index.xml" writes them, one text each, in order.
