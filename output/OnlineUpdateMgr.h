@@ -37,6 +37,8 @@ class COnlineUpdateMgr {
   // with one that is not exactly "%s", "%s", "%d" in this order, and when the browser
   // does not start (then message 31307).
   bool OpenWebUpdatePage();
+  // Whether the settings name an update page to open.
+  bool HasWebUpdatePage() const { return !m_strWebUpdate.empty(); }
 
   // Accepted addresses: https, or http to the loopback host.
   static bool IsAllowedAddress(const std::string& url);

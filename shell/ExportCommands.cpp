@@ -76,7 +76,8 @@ void ExportWord(CXmlProject& project) {
 
 bool RouteExportCommand(UINT id, bool probe) {
   if (id == kCmdOnlineUpdate) {
-    if (!g_pOnlineUpdateMgr) return false;
+    // Without an update page in the settings the row would open nothing.
+    if (!g_pOnlineUpdateMgr || !g_pOnlineUpdateMgr->HasWebUpdatePage()) return false;
     if (!probe) g_pOnlineUpdateMgr->OpenWebUpdatePage();
     return true;
   }

@@ -1746,11 +1746,11 @@ TEST_F(AppProcess, TheMenusOfTheMainScreenAndOfProjectEditingPopUpByTheMouseWith
     std::string choose = {}, opens = {};
   };
   const MenuRows mainScreen[] = {
-      {1211, {"Einstellungen", "Meine"}, {}},
+      {1211, {"Einstellungen", "Meine"}, {"Online"}},
       {1210, {"Assistent", "Beenden"}, {}, "Öffnen", "^Öffnen$"},
   };
   const MenuRows editing[] = {
-      {1218, {"Eigenschaften", "Drucken"}, {"E-Mail"}},
+      {1218, {"Eigenschaften", "Drucken", "E-Mail"}, {}},
       {1219, {"Löschen"}, {"Wiederholen", "Kopieren"}},
       {1220, {"Gitternetz", "Lineal"}, {}},
       {1221, {"Suche"}, {}},

@@ -51,7 +51,7 @@ struct Waiting {
 const Waiting kWaiting[] = {
     {APPMODE_SELECT_TYPE, 784, "e-mail: a project type is nothing to mail"},
     {APPMODE_EDIT_PICTURE, 784, "e-mail: picture editing mails nothing"},
-    {0, 858, "online update: not built yet"},
+    {0, 858, "online update: no update page in the settings"},
     {0, 2006, "cut: offered by the editing view only with a selection"},
     {0, 2004, "undo: nothing to undo"},
     {0, 2005, "redo: nothing to redo"},
