@@ -150,6 +150,8 @@ CBrowseFileDlg::~CBrowseFileDlg() {
   m_pWatch.reset();
 }
 
+void CBrowseFileDlg::ForgetLastFolderForTesting() { LastBrowseFolder().clear(); }
+
 std::string CBrowseFileDlg::LastFolder() {
   if (LastBrowseFolder().empty()) {
     const char* home = std::getenv("HOME");

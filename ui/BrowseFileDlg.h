@@ -94,6 +94,8 @@ class CBrowseFileDlg : public CDialog {
   // The folder the next dialog of this run opens when its caller names none: the one
   // of the last OK, at first the home folder.
   static std::string LastFolder();
+  // Tests start where a first run starts, in the home folder.
+  static void ForgetLastFolderForTesting();
 
   // ---- state for callers and tests
   bool IsThumbnailRunActive() const { return m_bRunActive; }

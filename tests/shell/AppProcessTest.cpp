@@ -1746,7 +1746,7 @@ TEST_F(AppProcess, TheMenusOfTheMainScreenAndOfProjectEditingPopUpByTheMouseWith
     std::string choose = {}, opens = {};
   };
   const MenuRows mainScreen[] = {
-      {1211, {"Einstellungen", "Meine"}, {"Online"}},
+      {1211, {"Einstellungen", "Meine"}, {"Online-Update"}},
       {1210, {"Assistent", "Beenden"}, {}, "Öffnen", "^Öffnen$"},
   };
   const MenuRows editing[] = {

@@ -763,6 +763,7 @@ TEST_F(EditPaneAlbumsTest, ChosenPicturesBecomeUntitledItemsAndUnreadableFilesAr
   const char* oldHome = std::getenv("HOME");
   const std::string savedHome = oldHome ? oldHome : "";
   ::setenv("HOME", home.c_str(), 1);
+  CBrowseFileDlg::ForgetLastFolderForTesting();  // an earlier test may have browsed elsewhere
   auto picture = CPictureInfo::CreateFilled(CSize(40, 30), RGB(0, 128, 0), 24);
   ASSERT_TRUE(picture->SaveBmpFile(home / "strand.bmp"));
   std::ofstream(home / "kaputt.bmp") << "kein Bild";

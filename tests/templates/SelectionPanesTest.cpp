@@ -389,7 +389,8 @@ TEST_F(SelectionPanesTest, TheNotesCheckBoxWritesAtOnce) {
   kv::SettingsStore::Instance().WriteProfileInt("Settings", "wizard_warning", 0);
 }
 
-TEST(TplTypeManagerPageTest, EndsAsWhenTheTemplateManagerCannotBeMade) {
+// The program links the template manager, so the page hosts it in its area.
+TEST(TplTypeManagerPageTest, HostsTheTemplateManagerInItsArea) {
   kv::EnsureUiApplication();
   CTplTypeManagerPropertyPage page;
   CPropertySheet sheet("Ressourcen Verwaltung");
@@ -397,7 +398,7 @@ TEST(TplTypeManagerPageTest, EndsAsWhenTheTemplateManagerCannotBeMade) {
   bool checked = false;
   kv::uitest::WhenModal([&] {
     ASSERT_TRUE(page.GetSafeHwnd());
-    EXPECT_EQ(page.GetManagerWnd(), nullptr);
+    EXPECT_NE(page.GetManagerWnd(), nullptr);
     EXPECT_NE(page.GetDlgItem(CTplTypeManagerPropertyPage::IDC_MANAGER_AREA), nullptr);
     checked = true;
     sheet.EndDialog(IDCANCEL);
