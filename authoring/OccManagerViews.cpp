@@ -14,7 +14,7 @@
 #include "ui/ManagerPanes.h"
 
 IMPLEMENT_DYNCREATE(COccManagerListView, CListView)
-IMPLEMENT_DYNCREATE(COccManagerDetailsView, CView)
+IMPLEMENT_DYNCREATE(COccManagerDetailsView, CManagerDetailsView)
 
 namespace {
 enum : unsigned { kStrItemsStatus = 62056, kStrDatFilesNotWritten = 65490 };
@@ -279,11 +279,6 @@ BOOL COccManagerListView::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe)
 COccManagerDetailsView::COccManagerDetailsView() = default;
 COccManagerDetailsView::~COccManagerDetailsView() = default;
 
-BOOL COccManagerDetailsView::PreCreateWindow(CREATESTRUCT& cs) {
-  cs.style |= WS_HSCROLL | WS_VSCROLL;
-  return CView::PreCreateWindow(cs);
-}
-
 CPropertyPanel* COccManagerDetailsView::PanelOf(int kind) {
   switch (kind) {
     case kOmDetailsCategory: return &m_categoryPanel;
@@ -293,68 +288,10 @@ CPropertyPanel* COccManagerDetailsView::PanelOf(int kind) {
   }
 }
 
-LRESULT COccManagerDetailsView::ShowDetails(int kind, void* object, bool discard) {
-  CObject* shown = static_cast<CObject*>(object);
-  if (kind == m_nKind) {
-    if (CPropertyPanel* panel = PanelOf(kind); panel && panel->GetSafeHwnd()) panel->ShowObject(shown, discard);
-    return 0;
-  }
-  if (m_pPanel) {
-    m_pPanel->ShowObject(nullptr, discard);
-    m_pPanel->ShowWindow(SW_HIDE);
-  }
-  m_nKind = kOmDetailsNone;
-  m_pPanel = nullptr;
-  m_contentSize = CSize(0, 0);
-  if (CPropertyPanel* panel = PanelOf(kind)) {
-    if (!panel->GetSafeHwnd() && !panel->CreatePanel(this)) return 0;
-    panel->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    panel->ShowWindow(SW_SHOW);
-    panel->ShowObject(shown, discard);
-    m_pPanel = panel;
-    m_nKind = kind;
-    m_contentSize = panel->GetNaturalSize();
-  }
-  Layout();
-  return 0;
-}
-
-void COccManagerDetailsView::Layout() {
-  if (m_bLayingOut) return;
-  m_bLayingOut = true;
-  kv::LayoutPanelPane(*this, m_contentSize, m_pPanel);
-  m_bLayingOut = false;
-}
-
-void COccManagerDetailsView::OnSize(UINT type, int cx, int cy) {
-  CView::OnSize(type, cx, cy);
-  m_contentSize = m_pPanel ? m_pPanel->GetNaturalSize() : CSize(0, 0);
-  Layout();
-}
-
-void COccManagerDetailsView::OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
-  kv::ScrollPanelPane(*this, SB_HORZ, code, int(pos));
-  CView::OnHScroll(code, pos, bar);
-}
-
-void COccManagerDetailsView::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
-  kv::ScrollPanelPane(*this, SB_VERT, code, int(pos));
-  CView::OnVScroll(code, pos, bar);
-}
-
 BOOL COccManagerDetailsView::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
   UINT forward = 0;
   switch (id) {
-    case ID_OM_SAVE: {
-      const bool enabled = m_pPanel && m_pPanel->IsModified();
-      if (code == CN_UPDATE_COMMAND_UI) {
-        if (!probe && cmdUI) cmdUI->Enable(enabled);
-        return TRUE;
-      }
-      if (code != CN_COMMAND) return FALSE;
-      if (!probe && enabled) m_pPanel->Apply(true);
-      return TRUE;
-    }
+    case ID_OM_SAVE: return OnSaveCommand(code, cmdUI, probe);
     case ID_OM_SETTINGS: forward = WM_OM_THUMB_SETTINGS; break;
     case kv::kCmdManagerSortAscending: forward = WM_OM_SORT_ASCENDING; break;
     case kv::kCmdManagerSortDescending: forward = WM_OM_SORT_DESCENDING; break;

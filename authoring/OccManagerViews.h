@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "authoring/CategoryPropertiesDialog.h"
+#include "authoring/ManagerDetailsView.h"
 #include "authoring/OccManagerWnd.h"
 #include "authoring/OccasionPropertiesDialog.h"
 #include "authoring/ProjectTypePropertiesDialog.h"
@@ -51,7 +52,7 @@ class COccManagerListView : public CListView {
   std::unique_ptr<CImageList> m_icons;
 };
 
-class COccManagerDetailsView : public CView {
+class COccManagerDetailsView : public CManagerDetailsView {
   DECLARE_DYNCREATE(COccManagerDetailsView)
 
  public:
@@ -59,33 +60,22 @@ class COccManagerDetailsView : public CView {
   ~COccManagerDetailsView() override;
 
   // Shows the panel of the kind (4 category, 5 occasion, 6 project type) with the object;
-  // 0 hides the panel. `discard` drops the pending edits of the object shown before
-  // instead of applying them.
-  LRESULT ShowDetails(int kind, void* object, bool discard);
-  int GetCurrentKind() const { return m_nKind; }
+  // 0 hides the panel.
+  LRESULT ShowDetails(int kind, void* object, bool discard) {
+    return CManagerDetailsView::ShowDetails(kind, static_cast<CObject*>(object), discard);
+  }
   COccasionPropertiesDialog& GetOccasionPanel() { return m_occasionPanel; }
   CCategoryPropertiesDialog& GetCategoryPanel() { return m_categoryPanel; }
   CProjectTypePropertiesDialog& GetPrjTypePanel() { return m_prjTypePanel; }
-  bool IsPanelShown() const { return m_pPanel != nullptr; }
-  CPropertyPanel* GetCurrentPanel() const { return m_pPanel; }
+  bool IsPanelShown() const { return GetCurrentPanel() != nullptr; }
 
   BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) override;
 
  protected:
-  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
-  void OnSize(UINT type, int cx, int cy) override;
-  void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
-  void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
+  CPropertyPanel* PanelOf(int kind) override;
 
  private:
-  CPropertyPanel* PanelOf(int kind);
-  void Layout();
-
   CCategoryPropertiesDialog m_categoryPanel;
   COccasionPropertiesDialog m_occasionPanel;
   CProjectTypePropertiesDialog m_prjTypePanel;
-  CPropertyPanel* m_pPanel = nullptr;
-  int m_nKind = kOmDetailsNone;
-  CSize m_contentSize;
-  bool m_bLayingOut = false;
 };

@@ -16,7 +16,7 @@
 #include "templates/catalogue/XmlTplFamily.h"
 
 IMPLEMENT_DYNCREATE(CTplManagerListView, CListView)
-IMPLEMENT_DYNCREATE(CTplManagerDetailsView, CView)
+IMPLEMENT_DYNCREATE(CTplManagerDetailsView, CManagerDetailsView)
 
 namespace {
 enum : unsigned { kStrItemsStatus = 62056 };
@@ -460,11 +460,6 @@ BOOL CTplManagerListView::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe)
 CTplManagerDetailsView::CTplManagerDetailsView() = default;
 CTplManagerDetailsView::~CTplManagerDetailsView() = default;
 
-BOOL CTplManagerDetailsView::PreCreateWindow(CREATESTRUCT& cs) {
-  cs.style |= WS_HSCROLL | WS_VSCROLL;
-  return CView::PreCreateWindow(cs);
-}
-
 CPropertyPanel* CTplManagerDetailsView::PanelOf(int kind) {
   switch (kind) {
     case kTmDetailsAlbum: return &m_albumPanel;
@@ -476,66 +471,10 @@ CPropertyPanel* CTplManagerDetailsView::PanelOf(int kind) {
   }
 }
 
-LRESULT CTplManagerDetailsView::ShowDetails(int kind, CObject* object, bool discard) {
-  if (kind == m_nKind) {
-    if (m_pPanel && m_pPanel->GetSafeHwnd()) m_pPanel->ShowObject(object, discard);
-    return 0;
-  }
-  if (m_pPanel && m_pPanel->GetSafeHwnd()) {
-    m_pPanel->ShowObject(nullptr, discard);
-    m_pPanel->ShowWindow(SW_HIDE);
-  }
-  m_pPanel = nullptr;
-  m_nKind = kTmDetailsNone;
-  m_contentSize = CSize(0, 0);
-  if (CPropertyPanel* panel = PanelOf(kind); panel && (panel->GetSafeHwnd() || panel->CreatePanel(this))) {
-    panel->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    panel->ShowWindow(SW_SHOW);
-    panel->ShowObject(object, discard);
-    m_pPanel = panel;
-    m_nKind = kind;
-    m_contentSize = panel->GetNaturalSize();
-  }
-  Layout();
-  return 0;
-}
-
-void CTplManagerDetailsView::Layout() {
-  if (m_bLayingOut) return;
-  m_bLayingOut = true;
-  kv::LayoutPanelPane(*this, m_contentSize, m_pPanel);
-  m_bLayingOut = false;
-}
-
-void CTplManagerDetailsView::OnSize(UINT type, int cx, int cy) {
-  CView::OnSize(type, cx, cy);
-  m_contentSize = m_pPanel ? m_pPanel->GetNaturalSize() : CSize(0, 0);
-  Layout();
-}
-
-void CTplManagerDetailsView::OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
-  kv::ScrollPanelPane(*this, SB_HORZ, code, int(pos));
-  CView::OnHScroll(code, pos, bar);
-}
-
-void CTplManagerDetailsView::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
-  kv::ScrollPanelPane(*this, SB_VERT, code, int(pos));
-  CView::OnVScroll(code, pos, bar);
-}
-
 BOOL CTplManagerDetailsView::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
   UINT forward = 0;
   switch (id) {
-    case ID_TM_SAVE: {
-      const bool enabled = m_pPanel && m_pPanel->IsModified();
-      if (code == CN_UPDATE_COMMAND_UI) {
-        if (!probe && cmdUI) cmdUI->Enable(enabled);
-        return TRUE;
-      }
-      if (code != CN_COMMAND) return FALSE;
-      if (!probe && enabled) m_pPanel->Apply(true);
-      return TRUE;
-    }
+    case ID_TM_SAVE: return OnSaveCommand(code, cmdUI, probe);
     case kv::kCmdManagerSettings: forward = WM_TM_THUMB_SETTINGS; break;
     case kv::kCmdManagerSortAscending: forward = WM_TM_SORT_ASCENDING; break;
     case kv::kCmdManagerSortDescending: forward = WM_TM_SORT_DESCENDING; break;

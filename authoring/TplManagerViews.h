@@ -9,6 +9,7 @@
 
 #include "authoring/TplManagerWnd.h"
 #include "authoring/CategoryPropertiesDialog.h"
+#include "authoring/ManagerDetailsView.h"
 #include "authoring/ProjectTypePropertiesDialog.h"
 #include "authoring/TplPropertyPanels.h"
 #include "platform/ui/FrameWnd.h"
@@ -79,19 +80,15 @@ class CTplManagerListView : public CListView {
   std::map<const CXmlProject*, int> m_slots;
 };
 
-class CTplManagerDetailsView : public CView {
+class CTplManagerDetailsView : public CManagerDetailsView {
   DECLARE_DYNCREATE(CTplManagerDetailsView)
 
  public:
   CTplManagerDetailsView();
   ~CTplManagerDetailsView() override;
 
-  // The panel of `kind` showing `object`; kind 0 hides the shown one. `discard` drops the
-  // pending edits of the object shown before instead of applying them.
-  LRESULT ShowDetails(int kind, CObject* object, bool discard);
-  int GetCurrentKind() const { return m_nKind; }
   // The panel shown, or null.
-  CPropertyPanel* GetPanel() const { return m_pPanel; }
+  CPropertyPanel* GetPanel() const { return GetCurrentPanel(); }
   CTplAlbumPropertiesDlg& GetAlbumPanel() { return m_albumPanel; }
   CXmlTplFamilyPropertiesDialog& GetFamilyPanel() { return m_familyPanel; }
   CTemplatePropertiesDialog& GetTemplatePanel() { return m_templatePanel; }
@@ -99,23 +96,12 @@ class CTplManagerDetailsView : public CView {
   BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) override;
 
  protected:
-  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
-  void OnSize(UINT type, int cx, int cy) override;
-  void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
-  void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
+  CPropertyPanel* PanelOf(int kind) override;
 
  private:
-  void Layout();
-  // The panel of a kind; null for the kinds without one here.
-  CPropertyPanel* PanelOf(int kind);
-
   CTplAlbumPropertiesDlg m_albumPanel;
   CXmlTplFamilyPropertiesDialog m_familyPanel;
   CTemplatePropertiesDialog m_templatePanel;
   CCategoryPropertiesDialog m_categoryPanel;
   CProjectTypePropertiesDialog m_prjTypePanel;
-  int m_nKind = kTmDetailsNone;
-  CPropertyPanel* m_pPanel = nullptr;
-  CSize m_contentSize;
-  bool m_bLayingOut = false;
 };
