@@ -536,9 +536,9 @@ BOOL CTplManagerTreeView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result
       return TRUE;
     }
     case TVN_SELCHANGED: {
+      // A click makes the node current before it is drawn selected: the current node counts.
       const auto* change = reinterpret_cast<const NMTREEVIEW*>(lParam);
-      if (change->itemNew.hItem && (m_tree.GetItemState(change->itemNew.hItem, TVIS_SELECTED) & TVIS_SELECTED))
-        SendFrame(WM_TM_FILL_LIST, 0, LPARAM(m_tree.GetItemData(change->itemNew.hItem)));
+      if (change->itemNew.hItem) SendFrame(WM_TM_FILL_LIST, 0, LPARAM(m_tree.GetItemData(change->itemNew.hItem)));
       break;
     }
     case TVN_BEGINLABELEDIT: {
