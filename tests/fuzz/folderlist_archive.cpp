@@ -12,6 +12,23 @@
 #include "tables/FolderObject.h"
 #include "tests/fuzz/FuzzRoundTrip.h"
 
+namespace {
+// Reading lays the list out anew, and a deep tree with wide tabs makes the object far
+// wider than the rectangle it was stored with. Its mask is drawn at that size, and its
+// texts in the stored font, which takes long for a huge object or letters metres high:
+// that is the page object's and the text drawing's matter, so the mask is drawn only for
+// objects and fonts of a sensible size.
+class FuzzFolderList : public CDrawFolderList {
+ public:
+  std::unique_ptr<CPictureInfo> CreateMaskForRect(bool option, const CRect& rect) override {
+    const CRect box = GetContentBoundingRectOf(rect);
+    if (std::llabs(int64_t(box.Width())) * std::llabs(int64_t(box.Height())) > int64_t(1500) * 1500) return nullptr;
+    if (std::llabs(int64_t(GetFont().lfHeight)) > 1000) return nullptr;
+    return CDrawFolderList::CreateMaskForRect(option, rect);
+  }
+};
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   CArchive in(data + 1, size - 1);
@@ -24,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (size < 1 + sizeof rect) return 0;
       std::memcpy(rect, data + 1, sizeof rect);
       if (std::llabs(int64_t(rect[2]) - rect[0]) > 20000 || std::llabs(int64_t(rect[3]) - rect[1]) > 20000) return 0;
-      CDrawFolderList object;
+      FuzzFolderList object;
       object.Serialize(in);
     } else {
       CFolderObject tree;

@@ -741,6 +741,23 @@ void AnswerFileDialogOf(const std::string& display, const std::string& id, const
                        file.string() + "'");
   kv::test::RunCommand("DISPLAY=" + display + " xdotool key Return");
 }
+// Opens `file` through the open dialog `id`: whether the dialog went away. On a loaded
+// machine the name may be typed while the dialog still sets itself up and come out
+// mangled; the dialog then stays with a message over it, which is closed, and the name is
+// typed once more in place of what the field holds.
+bool OpenThroughFileDialog(const std::string& display, const std::string& id, const fs::path& file) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + id + " key ctrl+a type --delay 5 '" +
+                         file.string() + "'");
+    kv::test::RunCommand("DISPLAY=" + display + " xdotool key Return");
+    for (int i = 0; i < 300 && !WindowGone(display, id); ++i) ::usleep(50000);
+    if (WindowGone(display, id)) return true;
+    kv::test::RunCommand("DISPLAY=" + display + " xdotool key Return");
+    ::usleep(500000);
+    if (WindowGone(display, id)) return true;
+  }
+  return false;
+}
 // The first line of text of a pop-up menu on the screen: its vertical centre, or -1.
 int FirstMenuLine(const fs::path& picture, const QRect& menu) {
   const QImage image = QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32);
@@ -4080,8 +4097,7 @@ TEST_F(AppProcess, TheTitleManagerAddsSearchesAndOpensOwnProjectsAndShowsAMissin
     ClickAt(display, control(*rect, addButton));
     const std::string files = WaitForNewWindow(display, "^Öffnen$", {}, 20000);
     ASSERT_FALSE(files.empty()) << "\"Hinzufügen...\" shows no file dialog";
-    AnswerFileDialogOf(display, files, file);
-    for (int i = 0; i < 200 && !WindowGone(display, files); ++i) ::usleep(50000);
+    EXPECT_TRUE(OpenThroughFileDialog(display, files, file)) << "the open dialog does not take " << file;
   }
   // The newest entry comes first in the stored list.
   std::string list;
