@@ -18,6 +18,9 @@
 
 namespace {
 
+// The programs keep freed memory for reuse from their start; so does this one.
+const bool kHeapKept = (kv::KeepFreedHeapForReuse(), true);
+
 namespace fs = std::filesystem;
 
 constexpr int kPages = 24;

@@ -1,5 +1,7 @@
 #include "platform/GlobalMemory.h"
 
+#include <malloc.h>
+
 #include <cstring>
 #include <new>
 
@@ -37,6 +39,13 @@ void GlobalMemory::Free() {
   data_.reset();
   size_ = 0;
   allocated_ = false;
+}
+
+void KeepFreedHeapForReuse() {
+  // The heap grows in steps of 16 MB and keeps up to 64 MB free at its top; larger blocks
+  // (pictures) still come from and go back to the system on their own.
+  ::mallopt(M_TOP_PAD, 16 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
 }
 
 }  // namespace kv

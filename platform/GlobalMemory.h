@@ -54,4 +54,10 @@ class GlobalMemory {
   bool allocated_ = false;
 };
 
+// Lets the process keep memory it freed for the next allocations instead of handing it
+// back to the system at once and faulting it in again: loading or saving a project builds
+// and frees many small XML nodes, and giving the heap's top back after every document
+// made a load several times slower. Called once at the start of each program.
+void KeepFreedHeapForReuse();
+
 }  // namespace kv

@@ -3,11 +3,13 @@
 
 #include "horoscope/ChartState.h"
 #include "horoscope/program/MainForm.h"
+#include "platform/GlobalMemory.h"
 #include "platform/Paths.h"
 #include "platform/ui/QtMessagePresenter.h"
 #include "platform/ui/QtTranslations.h"
 
 int main(int argc, char** argv) {
+  kv::KeepFreedHeapForReuse();
   QApplication application(argc, argv);
   QApplication::setApplicationName("Quenmark - Ihr Rorevuve");
   kv::SetAppIdentity("Feldmoor", "Quivra");

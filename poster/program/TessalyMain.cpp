@@ -2,6 +2,7 @@
 #include <QApplication>
 
 
+#include "platform/GlobalMemory.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/StringTable.h"
@@ -12,6 +13,7 @@
 #include "poster/program/MainFrame.h"
 
 int main(int argc, char** argv) {
+  kv::KeepFreedHeapForReuse();
   QApplication application(argc, argv);
   kv::SetAppIdentity(kv::poster::kMaker, kv::poster::kProductTitle);
   kv::poster::RegisterPosterStrings();

@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/GlobalMemory.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/QtMessagePresenter.h"
 #include "shell/PavrinoApp.h"
 
 int main(int argc, char** argv) {
+  kv::KeepFreedHeapForReuse();
   // A session that ends while the program starts still gets the orderly shut-down.
   kv::WatchSessionEnd();
   std::string reason;
