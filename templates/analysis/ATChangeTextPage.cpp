@@ -207,17 +207,8 @@ void CATChangeTextPage::FindWalk(CPrjType* type, int kind, bool grouped, FindRes
 void CATChangeTextPage::ReplaceWalk(CPrjType* type, int kind, kvta::TextReport& report, const StringList& find,
                                     const StringList& replace, bool fullText) {
   if (!type) return;
-  const std::string name = type->GetName(), kindText = frame_.KindText(kind);
-  report.Write(kv::Format("REPORT START: \n\t%s\n\t%s\n", name.c_str(), kindText.c_str()));
-  frame_.Walk(*type, kind, [&](const kvta::WalkItem& item) {
-    if (item.relativePath.empty()) return;
-    frame_.ShowTemplate(item.relativePath);
-    std::unique_ptr<CXmlProject> project = kvta::LoadTemplate(item);
-    if (!project || !project->ReplaceText(find, replace, fullText)) return;
-    frame_.SaveAndReport(*project, item, report, item.relativePath + "." + type->GetTemplateExtension() + "\n");
-  });
-  report.Write(kv::Format("REPORT END: (%s,%s)\n\n", name.c_str(), kindText.c_str()));
-  frame_.ShowTemplate(kvta::kFinished);
+  frame_.ChangeWalk(*type, kind, report, {type->GetName(), frame_.KindText(kind)}, false,
+                    [&](CXmlProject& project) { return project.ReplaceText(find, replace, fullText); });
 }
 
 std::vector<std::vector<std::string>> CATChangeTextPage::FindRows(const FindResult& result, bool grouped) {

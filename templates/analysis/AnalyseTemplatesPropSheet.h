@@ -4,7 +4,9 @@
 #include <string>
 
 #include "platform/ui/PropertySheet.h"
+#include "templates/analysis/ATChangePathPage.h"
 #include "templates/analysis/ATChangeTextPage.h"
+#include "templates/analysis/ATChangeUserDataIdPage.h"
 
 class CAnalyseTemplatesPropSheet : public CPropertySheet {
   DECLARE_DYNAMIC(CAnalyseTemplatesPropSheet)
@@ -15,10 +17,14 @@ class CAnalyseTemplatesPropSheet : public CPropertySheet {
   explicit CAnalyseTemplatesPropSheet(const std::string& caption, CWnd* parent = nullptr, UINT selectPage = 0);
   CAnalyseTemplatesPropSheet(UINT captionId, CWnd* parent = nullptr, UINT selectPage = 0);
 
+  CATChangePathPage& GetChangePathPage() { return m_changePath; }
   CATChangeTextPage& GetChangeTextPage() { return m_changeText; }
+  CATChangeUserDataIdPage& GetChangeUserDataIdPage() { return m_changeUserDataId; }
 
  private:
   void AddPages();
 
+  CATChangePathPage m_changePath;
   CATChangeTextPage m_changeText;
+  CATChangeUserDataIdPage m_changeUserDataId;
 };

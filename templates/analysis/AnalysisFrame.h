@@ -131,9 +131,15 @@ class AnalysisFrame {
   bool OpenReport(TextReport& report) const;
 
   // Walks the templates of the type and kind (0 blank, 1 design paper) in catalogue order,
-  // counting them in the progress bar and 1356 and naming category and album; calls
-  // `visit` for each. The page decides what to do with empty paths and shows the path.
-  void Walk(CPrjType& type, int kind, const std::function<void(const WalkItem&)>& visit);
+  // counting them in the progress bar and 1356 and naming category and album (unless
+  // `quiet`); calls `visit` for each. The page decides what to do with empty paths and
+  // shows the path.
+  void Walk(CPrjType& type, int kind, const std::function<void(const WalkItem&)>& visit, bool quiet = false);
+  // A walk that changes templates: the report block "REPORT START: " with the fields, one
+  // line per template that `change` changed and that was saved, "REPORT END: (...)".
+  // Templates without a path are passed over, with a warning line when `warnMissing`.
+  void ChangeWalk(CPrjType& type, int kind, TextReport& report, const std::vector<std::string>& fields,
+                  bool warnMissing, const std::function<bool(CXmlProject&)>& change);
   // Shows one status text now (template path, "Finished", ...).
   void ShowTemplate(const std::string& text) { SetStatus(m_strTemplate, IDC_AT_TEMPLATE, text); }
   // Saves the changed template and writes `line` to the report, or an error line when it
