@@ -89,21 +89,8 @@ BOOL CATChangePathPage::OnInitDialog() {
 
 BOOL CATChangePathPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (HIWORD(wParam) != BN_CLICKED) return CPropertyPage::OnCommand(wParam, lParam);
+  if (frame_.OnClicked(LOWORD(wParam), [this] { OnStart(); })) return TRUE;
   switch (LOWORD(wParam)) {
-    case kvta::IDC_AT_CHOOSE_REPORT:
-      UpdateData(TRUE);
-      frame_.ChooseReportFile("txt", kvta::kTextReportFilter);
-      return TRUE;
-    case kvta::IDC_AT_START:
-      OnStart();
-      return TRUE;
-    case kvta::IDC_AT_SHOW_REPORT:
-      UpdateData(TRUE);
-      frame_.ShowReport();
-      return TRUE;
-    case kvta::IDC_AT_PREVIEW:
-      UpdateData(TRUE);
-      return TRUE;
     case IDC_CLEAR_GRID:
       ClearGrid();
       return TRUE;
@@ -128,16 +115,9 @@ void CATChangePathPage::ClearGrid() {
 }
 
 void CATChangePathPage::ReadPairs(StringList& from, StringList& to) const {
-  from.clear();
-  to.clear();
-  for (int row = 1; row < m_grid.GetRowCount(); ++row) {
-    const CGridCtrl::Item* find = m_grid.GetItem(row, kFromColumn);
-    const CGridCtrl::Item* replace = m_grid.GetItem(row, kToColumn);
-    if (!find || !replace) continue;
-    if (find->text.empty() || replace->text.empty()) break;
-    from.push_back(kv::ToLower(find->text));
-    to.push_back(kv::ToLower(replace->text));
-  }
+  kvta::ReadGridPairs(m_grid, kFromColumn, kToColumn, from, to);
+  for (std::string& text : from) text = kv::ToLower(text);
+  for (std::string& text : to) text = kv::ToLower(text);
 }
 
 std::vector<int> CATChangePathPage::SelectedResTypes() const {

@@ -71,22 +71,8 @@ LRESULT CATChangeUserDataIdPage::WindowProc(UINT message, WPARAM wParam, LPARAM 
 }
 
 BOOL CATChangeUserDataIdPage::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (HIWORD(wParam) != BN_CLICKED) return CPropertyPage::OnCommand(wParam, lParam);
-  switch (LOWORD(wParam)) {
-    case kvta::IDC_AT_CHOOSE_REPORT:
-      UpdateData(TRUE);
-      frame_.ChooseReportFile("txt", kvta::kTextReportFilter);
-      return TRUE;
-    case kvta::IDC_AT_START:
-      OnStart();
-      return TRUE;
-    case kvta::IDC_AT_SHOW_REPORT:
-      UpdateData(TRUE);
-      frame_.ShowReport();
-      return TRUE;
-    default:
-      return CPropertyPage::OnCommand(wParam, lParam);
-  }
+  if (HIWORD(wParam) == BN_CLICKED && frame_.OnClicked(LOWORD(wParam), [this] { OnStart(); })) return TRUE;
+  return CPropertyPage::OnCommand(wParam, lParam);
 }
 
 void CATChangeUserDataIdPage::ReadPairs(std::vector<int>& from, std::vector<int>& to) const {

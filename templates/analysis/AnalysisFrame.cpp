@@ -18,6 +18,7 @@
 #include "platform/Text.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/GridCtrl.h"
 #include "platform/ui/ProgressCtrl.h"
 #include "tables/DrawTable.h"
 #include "tables/TableContent.h"
@@ -128,6 +129,20 @@ bool WriteSpreadsheetReport(const std::string& path, const std::vector<std::stri
   return ok;
 }
 
+void ReadGridPairs(const CGridCtrl& grid, int fromColumn, int toColumn, StringList& from, StringList& to) {
+  from.clear();
+  to.clear();
+  for (int row = 1; row < grid.GetRowCount(); ++row) {
+    const CGridCtrl::Item* find = grid.GetItem(row, fromColumn);
+    const CGridCtrl::Item* replace = grid.GetItem(row, toColumn);
+    if (!find || !replace) continue;
+    // Nothing is replaced by nothing: the first incomplete row ends the pairs.
+    if (find->text.empty() || replace->text.empty()) break;
+    from.push_back(find->text);
+    to.push_back(replace->text);
+  }
+}
+
 // ---- templates -----------------------------------------------------------------------------
 
 bool CollectTexts(const CXmlProject& project, StringList& texts) {
@@ -236,6 +251,27 @@ std::string AnalysisFrame::KindText(int kind) const {
   auto* kinds = dynamic_cast<CComboBox*>(page_.GetDlgItem(IDC_AT_KIND));
   if (kinds && kind < kinds->GetCount()) return kinds->GetLBText(kind);
   return kv::LoadString(kind == 0 ? IDS_FOR_BLANK_PAPER : IDS_FOR_DESIGN_PAPER);
+}
+
+bool AnalysisFrame::OnClicked(UINT id, const std::function<void()>& start) {
+  switch (id) {
+    case IDC_AT_CHOOSE_REPORT:
+      page_.UpdateData(TRUE);
+      ChooseReportFile("txt", kTextReportFilter);
+      return true;
+    case IDC_AT_START:
+      start();
+      return true;
+    case IDC_AT_SHOW_REPORT:
+      page_.UpdateData(TRUE);
+      ShowReport();
+      return true;
+    case IDC_AT_PREVIEW:
+      page_.UpdateData(TRUE);
+      return true;
+    default:
+      return false;
+  }
 }
 
 void AnalysisFrame::ChooseReportFile(const char* extension, const char* filter) {
