@@ -18,4 +18,5 @@ void CAnalyseTemplatesPropSheet::AddPages() {
   AddPage(&m_changePath);
   AddPage(&m_changeText);
   AddPage(&m_changeUserDataId);
+  AddPage(&m_invalidObjects);
 }

@@ -7,6 +7,7 @@
 #include "templates/analysis/ATChangePathPage.h"
 #include "templates/analysis/ATChangeTextPage.h"
 #include "templates/analysis/ATChangeUserDataIdPage.h"
+#include "templates/analysis/ATInvalidObjectsPage.h"
 
 class CAnalyseTemplatesPropSheet : public CPropertySheet {
   DECLARE_DYNAMIC(CAnalyseTemplatesPropSheet)
@@ -20,6 +21,7 @@ class CAnalyseTemplatesPropSheet : public CPropertySheet {
   CATChangePathPage& GetChangePathPage() { return m_changePath; }
   CATChangeTextPage& GetChangeTextPage() { return m_changeText; }
   CATChangeUserDataIdPage& GetChangeUserDataIdPage() { return m_changeUserDataId; }
+  CATInvalidObjectsPage& GetInvalidObjectsPage() { return m_invalidObjects; }
 
  private:
   void AddPages();
@@ -27,4 +29,5 @@ class CAnalyseTemplatesPropSheet : public CPropertySheet {
   CATChangePathPage m_changePath;
   CATChangeTextPage m_changeText;
   CATChangeUserDataIdPage m_changeUserDataId;
+  CATInvalidObjectsPage m_invalidObjects;
 };

@@ -8,15 +8,18 @@
 #include <functional>
 
 #include "CatalogueTestSupport.h"
+#include "albums/BackgroundItems.h"
 #include "albums/ClipartItems.h"
 #include "albums/ImageItems.h"
 #include "albums/ResType.h"
 #include "document/XmlPage.h"
 #include "document/XmlSheet.h"
 #include "foundation/SpreadSheet.h"
+#include "pageobjects/DrawBackground.h"
 #include "pageobjects/DrawClipart.h"
 #include "pageobjects/DrawGroup.h"
 #include "pageobjects/DrawPicture.h"
+#include "pageobjects/DrawPoly.h"
 #include "pageobjects/DrawText.h"
 #include "pageobjects/DrawUserData.h"
 #include "platform/ui/ComboBox.h"
@@ -412,6 +415,79 @@ TEST_F(TemplateAnalysisTest, TheUserFieldsPageRepointsFieldsByThePickedPairs) {
         if (auto* field = dynamic_cast<CDrawUserData*>(member.get())) ids.push_back(field->GetFieldId());
   }
   EXPECT_EQ(ids, (std::vector<int>{12, 13, 11}));
+}
+
+// Each kind in turn over one template: a polygon without width goes only with the box, one
+// drawn right to left stays; a clipart whose picture is missing goes always; a plain
+// background whose picture is missing goes, design paper stays; choosing backgrounds hides
+// and clears the box.
+TEST_F(TemplateAnalysisTest, TheInvalidObjectsPageRemovesBrokenObjectsOfTheChosenKind) {
+  MakeObjectTemplate(category_, "\\k\\t0", [](CXmlSheet& side) {
+    side.AddObject(std::make_unique<CDrawPoly>(CRect(100, 100, 100, 600)), true);
+    side.AddObject(std::make_unique<CDrawPoly>(CRect(600, 100, 100, 600)), true);
+    side.AddObject(std::make_unique<CDrawClipart>(CRect(0, 0, 500, 500), Item<CClipartKVObj>("\\fehlt\\stern.bmp")),
+                   true);
+    side.SetBackground(std::make_unique<CDrawBackground>(Item<CBackgroundKVObj>("\\fehlt\\papier.jpg")));
+  });
+  MakeObjectTemplate(type_->FindCategoryById(7), "\\p\\d0", [](CXmlSheet& side) {
+    side.SetBackground(std::make_unique<CDrawBackground>(Item<CDPBackgroundKVObj>("\\fehlt\\karo.jpg")));
+  });
+  CATInvalidObjectsPage& page = Show(sheet_->GetInvalidObjectsPage(), 0, out_ / "objekte.txt");
+  auto* kinds = dynamic_cast<CComboBox*>(page.GetDlgItem(CATInvalidObjectsPage::IDC_OBJECT_KIND));
+  ASSERT_EQ(kinds->GetCount(), 3);
+  CWnd* zeroSize = page.GetDlgItem(CATInvalidObjectsPage::IDC_ZERO_SIZE);
+  auto shown = [&] { return (zeroSize->GetStyle() & WS_VISIBLE) != 0; };
+  EXPECT_FALSE(shown());
+  auto choose = [&](int index, bool zero) {
+    kinds->SetCurSel(index);
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(CATInvalidObjectsPage::IDC_OBJECT_KIND, CBN_SELCHANGE), 0);
+    if (zero) page.CheckDlgButton(CATInvalidObjectsPage::IDC_ZERO_SIZE, BST_CHECKED);
+  };
+  auto block = [&](const std::string& kind, const std::string& object, const std::string& lines) {
+    return "REPORT START: \n\tKarten\n\t" + kind + "\n\t" + object + "\n" + lines + "REPORT END: (Karten," + kind +
+           "," + object + ")\n\n";
+  };
+  auto objects = [&] {
+    an::WalkItem item{type_, category_, "", User("\\k\\t0.kdt").string()};
+    std::unique_ptr<CXmlProject> project = an::LoadTemplate(item);
+    std::vector<std::string> kinds;
+    if (!project) return kinds;
+    const CXmlSheet* side = project->GetPage(0)->GetSheet(0);
+    if (side->GetBackground()) kinds.push_back("background");
+    for (const auto& object : side->GetObjectList()) kinds.push_back(object->GetRuntimeClass()->m_lpszClassName);
+    return kinds;
+  };
+  const std::string blank = "für Blanko-Papier", design = "für Design-Papier";
+
+  choose(2, false);
+  EXPECT_TRUE(shown());
+  Click(an::IDC_AT_START, &page);
+  EXPECT_EQ(ReadFile(out_ / "objekte.txt"), block(blank, "Polygons", ""));
+  EXPECT_FALSE(fs::exists(User("\\k\\t0.kdt")));
+  page.CheckDlgButton(CATInvalidObjectsPage::IDC_ZERO_SIZE, BST_CHECKED);
+  Click(an::IDC_AT_START, &page);
+  EXPECT_EQ(ReadFile(out_ / "objekte.txt"), block(blank, "Polygons", "\\k\\t0.kdt\n"));
+  EXPECT_EQ(objects(), (std::vector<std::string>{"background", "CDrawPoly", "CDrawClipart"}));
+
+  choose(1, false);
+  EXPECT_EQ(page.IsDlgButtonChecked(CATInvalidObjectsPage::IDC_ZERO_SIZE), UINT(BST_CHECKED));
+  page.CheckDlgButton(CATInvalidObjectsPage::IDC_ZERO_SIZE, BST_UNCHECKED);
+  Click(an::IDC_AT_START, &page);
+  const std::string cliparts = kinds->GetLBText(1);
+  EXPECT_EQ(ReadFile(out_ / "objekte.txt"), block(blank, cliparts, "\\k\\t0.kdt\n"));
+  EXPECT_EQ(objects(), (std::vector<std::string>{"background", "CDrawPoly"}));
+
+  choose(0, true);
+  choose(0, false);
+  EXPECT_FALSE(shown());
+  EXPECT_EQ(page.IsDlgButtonChecked(CATInvalidObjectsPage::IDC_ZERO_SIZE), UINT(BST_UNCHECKED));
+  dynamic_cast<CComboBox*>(page.GetDlgItem(an::IDC_AT_KIND))->SetCurSel(2);
+  Click(an::IDC_AT_START, &page);
+  const std::string backgrounds = kinds->GetLBText(0);
+  EXPECT_EQ(ReadFile(out_ / "objekte.txt"),
+            block(blank, backgrounds, "\\k\\t0.kdt\n") + block(design, backgrounds, ""));
+  EXPECT_EQ(objects(), (std::vector<std::string>{"CDrawPoly"}));
+  EXPECT_FALSE(fs::exists(User("\\p\\d0.kdt")));
 }
 
 }  // namespace
