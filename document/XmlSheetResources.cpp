@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "document/BaseProject.h"
+#include "document/InvalidObjects.h"
 #include "document/ProductServices.h"
 #include "document/ProjectCategory.h"
 #include "document/SideResources.h"
@@ -20,9 +21,7 @@
 namespace {
 
 // The album item behind an item interface of a page object.
-CObject* AlbumItemObject(const kv::AlbumItem* item) {
-  return const_cast<CObject*>(dynamic_cast<const CObject*>(item));
-}
+CObject* AlbumItemObject(const kv::AlbumItem* item) { return const_cast<CObject*>(dynamic_cast<const CObject*>(item)); }
 
 // The url up to its last "." (empty without one) followed by the extension.
 std::string UrlWithExtension(const std::string& url, const char* extension) {
@@ -130,27 +129,39 @@ bool CXmlSheet::ReplaceUrlParts(const StringList& from, const StringList& to, in
   return changed;
 }
 
-bool CXmlSheet::RemoveInvalidObjects(const CRuntimeClass* cls) {
+bool CXmlSheet::RemoveInvalidObjects(const CRuntimeClass* cls) { return kv::RemoveInvalidObjects(*this, cls, true); }
+
+bool kv::RemoveInvalidObjects(CXmlSheet& side, const CRuntimeClass* cls, bool zeroSize) {
   if (!cls) return false;
   if (cls == RUNTIME_CLASS(CDrawBackground)) {
-    auto* background = dynamic_cast<CDrawBackground*>(m_pBackground.get());
+    auto* background = dynamic_cast<CDrawBackground*>(side.GetBackground());
     kv::BackgroundItem* item = background ? background->GetItem() : nullptr;
     if (!item || item->IsDesignPaper() || item->LoadData()) return false;
-    RemoveBackground();
+    side.RemoveBackground();
     return true;
   }
   const bool cliparts = cls == RUNTIME_CLASS(CDrawClipart);
   if (!cliparts && cls != RUNTIME_CLASS(CDrawPoly)) return false;
   std::vector<CDrawObj*> invalid;
-  for (const auto& object : m_objects) {
+  for (const auto& object : side.GetObjectList()) {
     if (!object || object->GetRuntimeClass() != cls) continue;
     // A clipart is prepared even when its frame already condemns it, as the side does
     // when it prepares.
     const bool broken = cliparts && !object->PrepareContent();
-    if (broken || HasNoArea(*object)) invalid.push_back(object.get());
+    if (broken || (zeroSize && HasNoArea(*object))) invalid.push_back(object.get());
   }
-  for (CDrawObj* object : invalid) RemoveObject(object);
+  for (CDrawObj* object : invalid) side.RemoveObject(object);
   return !invalid.empty();
+}
+
+bool kv::RemoveInvalidObjects(CBaseProject& project, const CRuntimeClass* cls, bool zeroSize) {
+  bool removed = false;
+  for (int p = 0; p < project.GetPageCount(); ++p) {
+    CXmlPage* page = project.GetPage(p);
+    for (int s = 0; page && s < page->GetSheetCount(); ++s)
+      if (CXmlSheet* side = page->GetSheet(s); side && kv::RemoveInvalidObjects(*side, cls, zeroSize)) removed = true;
+  }
+  return removed;
 }
 
 void CXmlSheet::SetWizardClipartItems(const kv::ClipartItem* item) {
@@ -226,8 +237,8 @@ CKVLayout* CXmlSheet::TakeLayout() {
   CXmlPage* page = holder->GetPage(pageIndex);
   CXmlSheet* target = page ? page->GetSheet(0) : nullptr;
   if (!target) return nullptr;
-  CKVLayout* layout =
-      resources->CreateLayout(category, pageIndex, m_layoutName.empty() ? project->GetOriginalPathName() : m_layoutName);
+  CKVLayout* layout = resources->CreateLayout(category, pageIndex,
+                                              m_layoutName.empty() ? project->GetOriginalPathName() : m_layoutName);
   if (!layout) return nullptr;
   target->Clear();
   target->MoveContentFrom(*this);

@@ -83,6 +83,9 @@ BOOL CATChangeTextPage::OnInitDialog() {
 
 BOOL CATChangeTextPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (HIWORD(wParam) != BN_CLICKED) return CPropertyPage::OnCommand(wParam, lParam);
+  // The report's kind follows the mode: this page chooses its file itself.
+  if (LOWORD(wParam) != kvta::IDC_AT_CHOOSE_REPORT && frame_.OnClicked(LOWORD(wParam), [this] { OnStart(); }))
+    return TRUE;
   switch (LOWORD(wParam)) {
     case kvta::IDC_AT_CHOOSE_REPORT: {
       UpdateData(TRUE);
@@ -93,16 +96,6 @@ BOOL CATChangeTextPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     case IDC_LOAD_PAIRS:
       OnLoadPairs();
-      return TRUE;
-    case kvta::IDC_AT_START:
-      OnStart();
-      return TRUE;
-    case kvta::IDC_AT_SHOW_REPORT:
-      UpdateData(TRUE);
-      frame_.ShowReport();
-      return TRUE;
-    case kvta::IDC_AT_PREVIEW:
-      UpdateData(TRUE);
       return TRUE;
     case IDC_FIND_TEXTS:
       SetMode(false);
@@ -123,17 +116,7 @@ void CATChangeTextPage::SetMode(bool replace) {
 }
 
 void CATChangeTextPage::ReadPairs(StringList& find, StringList& replace) const {
-  find.clear();
-  replace.clear();
-  for (int row = 1; row < m_grid.GetRowCount(); ++row) {
-    const CGridCtrl::Item* from = m_grid.GetItem(row, 0);
-    const CGridCtrl::Item* to = m_grid.GetItem(row, 1);
-    if (!from || !to) continue;
-    // Texts cannot be replaced by nothing: the first incomplete row ends the pairs.
-    if (from->text.empty() || to->text.empty()) break;
-    find.push_back(from->text);
-    replace.push_back(to->text);
-  }
+  kvta::ReadGridPairs(m_grid, 0, 1, find, replace);
 }
 
 bool CATChangeTextPage::LoadPairs(const std::string& path) {
@@ -207,17 +190,8 @@ void CATChangeTextPage::FindWalk(CPrjType* type, int kind, bool grouped, FindRes
 void CATChangeTextPage::ReplaceWalk(CPrjType* type, int kind, kvta::TextReport& report, const StringList& find,
                                     const StringList& replace, bool fullText) {
   if (!type) return;
-  const std::string name = type->GetName(), kindText = frame_.KindText(kind);
-  report.Write(kv::Format("REPORT START: \n\t%s\n\t%s\n", name.c_str(), kindText.c_str()));
-  frame_.Walk(*type, kind, [&](const kvta::WalkItem& item) {
-    if (item.relativePath.empty()) return;
-    frame_.ShowTemplate(item.relativePath);
-    std::unique_ptr<CXmlProject> project = kvta::LoadTemplate(item);
-    if (!project || !project->ReplaceText(find, replace, fullText)) return;
-    frame_.SaveAndReport(*project, item, report, item.relativePath + "." + type->GetTemplateExtension() + "\n");
-  });
-  report.Write(kv::Format("REPORT END: (%s,%s)\n\n", name.c_str(), kindText.c_str()));
-  frame_.ShowTemplate(kvta::kFinished);
+  frame_.ChangeWalk(*type, kind, report, {type->GetName(), frame_.KindText(kind)}, false,
+                    [&](CXmlProject& project) { return project.ReplaceText(find, replace, fullText); });
 }
 
 std::vector<std::vector<std::string>> CATChangeTextPage::FindRows(const FindResult& result, bool grouped) {

@@ -14,4 +14,9 @@ CAnalyseTemplatesPropSheet::CAnalyseTemplatesPropSheet(UINT captionId, CWnd* par
   AddPages();
 }
 
-void CAnalyseTemplatesPropSheet::AddPages() { AddPage(&m_changeText); }
+void CAnalyseTemplatesPropSheet::AddPages() {
+  AddPage(&m_changePath);
+  AddPage(&m_changeText);
+  AddPage(&m_changeUserDataId);
+  AddPage(&m_invalidObjects);
+}

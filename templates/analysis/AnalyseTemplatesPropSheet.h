@@ -4,7 +4,10 @@
 #include <string>
 
 #include "platform/ui/PropertySheet.h"
+#include "templates/analysis/ATChangePathPage.h"
 #include "templates/analysis/ATChangeTextPage.h"
+#include "templates/analysis/ATChangeUserDataIdPage.h"
+#include "templates/analysis/ATInvalidObjectsPage.h"
 
 class CAnalyseTemplatesPropSheet : public CPropertySheet {
   DECLARE_DYNAMIC(CAnalyseTemplatesPropSheet)
@@ -15,10 +18,16 @@ class CAnalyseTemplatesPropSheet : public CPropertySheet {
   explicit CAnalyseTemplatesPropSheet(const std::string& caption, CWnd* parent = nullptr, UINT selectPage = 0);
   CAnalyseTemplatesPropSheet(UINT captionId, CWnd* parent = nullptr, UINT selectPage = 0);
 
+  CATChangePathPage& GetChangePathPage() { return m_changePath; }
   CATChangeTextPage& GetChangeTextPage() { return m_changeText; }
+  CATChangeUserDataIdPage& GetChangeUserDataIdPage() { return m_changeUserDataId; }
+  CATInvalidObjectsPage& GetInvalidObjectsPage() { return m_invalidObjects; }
 
  private:
   void AddPages();
 
+  CATChangePathPage m_changePath;
   CATChangeTextPage m_changeText;
+  CATChangeUserDataIdPage m_changeUserDataId;
+  CATInvalidObjectsPage m_invalidObjects;
 };

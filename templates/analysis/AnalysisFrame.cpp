@@ -18,6 +18,7 @@
 #include "platform/Text.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/GridCtrl.h"
 #include "platform/ui/ProgressCtrl.h"
 #include "tables/DrawTable.h"
 #include "tables/TableContent.h"
@@ -126,6 +127,20 @@ bool WriteSpreadsheetReport(const std::string& path, const std::vector<std::stri
   if (!ok) WriteLog("Bericht nicht geschrieben: %s %s\n", path.c_str(), sheet.GetLastError().c_str());
   if (written) *written = sheet.GetFileName();
   return ok;
+}
+
+void ReadGridPairs(const CGridCtrl& grid, int fromColumn, int toColumn, StringList& from, StringList& to) {
+  from.clear();
+  to.clear();
+  for (int row = 1; row < grid.GetRowCount(); ++row) {
+    const CGridCtrl::Item* find = grid.GetItem(row, fromColumn);
+    const CGridCtrl::Item* replace = grid.GetItem(row, toColumn);
+    if (!find || !replace) continue;
+    // Nothing is replaced by nothing: the first incomplete row ends the pairs.
+    if (find->text.empty() || replace->text.empty()) break;
+    from.push_back(find->text);
+    to.push_back(replace->text);
+  }
 }
 
 // ---- templates -----------------------------------------------------------------------------
@@ -238,6 +253,27 @@ std::string AnalysisFrame::KindText(int kind) const {
   return kv::LoadString(kind == 0 ? IDS_FOR_BLANK_PAPER : IDS_FOR_DESIGN_PAPER);
 }
 
+bool AnalysisFrame::OnClicked(UINT id, const std::function<void()>& start) {
+  switch (id) {
+    case IDC_AT_CHOOSE_REPORT:
+      page_.UpdateData(TRUE);
+      ChooseReportFile("txt", kTextReportFilter);
+      return true;
+    case IDC_AT_START:
+      start();
+      return true;
+    case IDC_AT_SHOW_REPORT:
+      page_.UpdateData(TRUE);
+      ShowReport();
+      return true;
+    case IDC_AT_PREVIEW:
+      page_.UpdateData(TRUE);
+      return true;
+    default:
+      return false;
+  }
+}
+
 void AnalysisFrame::ChooseReportFile(const char* extension, const char* filter) {
   CFileDialog dialog(FALSE, extension, m_strReportPath.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, &page_);
   if (dialog.DoModal() != IDOK) return;
@@ -261,26 +297,29 @@ void AnalysisFrame::SetStatus(std::string& member, UINT id, const std::string& t
     control->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
-void AnalysisFrame::Walk(CPrjType& type, int kind, const std::function<void(const WalkItem&)>& visit) {
+void AnalysisFrame::Walk(CPrjType& type, int kind, const std::function<void(const WalkItem&)>& visit, bool quiet) {
   const bool blank = kind == 0;
   const CKVObjMgr* manager = CKVObjMgr::Instance();
-  const int total = manager ? manager->GetPrjTypeTemplateCount(&type, blank) : 0;
+  const int total = manager && !quiet ? manager->GetPrjTypeTemplateCount(&type, blank) : 0;
   int done = 0;
-  auto* progress = dynamic_cast<CProgressCtrl*>(page_.GetDlgItem(IDC_AT_PROGRESS));
+  auto* progress = quiet ? nullptr : dynamic_cast<CProgressCtrl*>(page_.GetDlgItem(IDC_AT_PROGRESS));
+  auto show = [&](std::string& member, UINT id, const std::string& text) {
+    if (!quiet) SetStatus(member, id, text);
+  };
   if (progress) {
     progress->SetRange32(0, total);
     progress->SetStep(1);
     progress->SetPos(0);
   }
-  auto showCount = [&] { SetStatus(m_strProcessed, IDC_AT_PROCESSED, kv::Format("%d / %d", done, total)); };
+  auto showCount = [&] { show(m_strProcessed, IDC_AT_PROCESSED, kv::Format("%d / %d", done, total)); };
   showCount();
   for (CKVCategory* category : blank ? type.GetBlankoCategories() : type.GetDesignPaperCategories()) {
     if (!category) continue;
-    SetStatus(m_strCategory, IDC_AT_CATEGORY, category->GetName());
+    show(m_strCategory, IDC_AT_CATEGORY, category->GetName());
     for (const auto& entry : category->GetAlbumList()) {
       auto* album = dynamic_cast<CTplAlbum*>(entry.get());
       if (!album) continue;
-      SetStatus(m_strAlbum, IDC_AT_ALBUM, album->GetName());
+      show(m_strAlbum, IDC_AT_ALBUM, album->GetName());
       for (const auto& family : album->GetFamilies()) {
         if (!family) continue;
         family->Read(false);
@@ -297,6 +336,29 @@ void AnalysisFrame::Walk(CPrjType& type, int kind, const std::function<void(cons
     }
   }
   showCount();
+}
+
+void AnalysisFrame::ChangeWalk(CPrjType& type, int kind, TextReport& report, const std::vector<std::string>& fields,
+                               bool warnMissing, const std::function<bool(CXmlProject&)>& change) {
+  std::string start = "REPORT START: ", end = "REPORT END: (";
+  for (size_t i = 0; i < fields.size(); ++i) {
+    start += "\n\t" + fields[i];
+    end += (i ? "," : "") + fields[i];
+  }
+  report.Write(start + "\n");
+  const std::string extension = type.GetTemplateExtension();
+  Walk(type, kind, [&](const WalkItem& item) {
+    if (item.relativePath.empty()) {
+      if (warnMissing) report.Write(kv::Format("WARNING: template %s not found\n", item.relativePath.c_str()));
+      return;
+    }
+    ShowTemplate(item.relativePath);
+    std::unique_ptr<CXmlProject> project = LoadTemplate(item);
+    if (!project || !change(*project)) return;
+    SaveAndReport(*project, item, report, item.relativePath + "." + extension + "\n");
+  });
+  report.Write(end + ")\n\n");
+  ShowTemplate(kFinished);
 }
 
 void AnalysisFrame::SaveAndReport(CXmlProject& project, const WalkItem& item, TextReport& report,

@@ -13,6 +13,7 @@
 #include "foundation/StringHelpers.h"
 #include "platform/ui/Dialog.h"
 
+class CGridCtrl;
 class CKVCategory;
 class CPrjType;
 class CXmlProject;
@@ -73,6 +74,10 @@ std::string SpreadsheetSheetArgument(const std::string& path);
 bool WriteSpreadsheetReport(const std::string& path, const std::vector<std::string>& header,
                             const std::vector<std::vector<std::string>>& rows, std::string* written = nullptr);
 
+// The pairs typed into two columns of a grid: rows from 1 on, up to the first row with an
+// empty text in either column.
+void ReadGridPairs(const CGridCtrl& grid, int fromColumn, int toColumn, StringList& from, StringList& to);
+
 // The kinds a run walks: the one chosen, or blank paper and then design paper for 2.
 inline std::vector<int> KindsOf(int kind) { return kind == 2 ? std::vector<int>{0, 1} : std::vector<int>{kind}; }
 
@@ -121,6 +126,9 @@ class AnalysisFrame {
   // The kind selector's text for kind 0 or 1.
   std::string KindText(int kind) const;
 
+  // A click on one of the frame's buttons: "..." for a text report, "Show report", the
+  // preview flag, and "Start Analyze", which calls `start`. False for other controls.
+  bool OnClicked(UINT id, const std::function<void()>& start);
   // "...": a save dialog over the report path.
   void ChooseReportFile(const char* extension, const char* filter);
   // "Show report": the desktop opens the report file.
@@ -131,9 +139,15 @@ class AnalysisFrame {
   bool OpenReport(TextReport& report) const;
 
   // Walks the templates of the type and kind (0 blank, 1 design paper) in catalogue order,
-  // counting them in the progress bar and 1356 and naming category and album; calls
-  // `visit` for each. The page decides what to do with empty paths and shows the path.
-  void Walk(CPrjType& type, int kind, const std::function<void(const WalkItem&)>& visit);
+  // counting them in the progress bar and 1356 and naming category and album (unless
+  // `quiet`); calls `visit` for each. The page decides what to do with empty paths and
+  // shows the path.
+  void Walk(CPrjType& type, int kind, const std::function<void(const WalkItem&)>& visit, bool quiet = false);
+  // A walk that changes templates: the report block "REPORT START: " with the fields, one
+  // line per template that `change` changed and that was saved, "REPORT END: (...)".
+  // Templates without a path are passed over, with a warning line when `warnMissing`.
+  void ChangeWalk(CPrjType& type, int kind, TextReport& report, const std::vector<std::string>& fields,
+                  bool warnMissing, const std::function<bool(CXmlProject&)>& change);
   // Shows one status text now (template path, "Finished", ...).
   void ShowTemplate(const std::string& text) { SetStatus(m_strTemplate, IDC_AT_TEMPLATE, text); }
   // Saves the changed template and writes `line` to the report, or an error line when it

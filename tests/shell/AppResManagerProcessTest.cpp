@@ -34,6 +34,7 @@ constexpr int kResManagerStartMs = 90000;  // sanitizer builds start slowly
 // that choose the printed matter in it), "Replace texts", the first pair's two cells,
 // "..." and "Start Analyze".
 const QPoint kAnalyseButton(1212, 60);
+const QPoint kTextsTab(270, 24);
 const QPoint kTypeBox(306, 59);
 constexpr const char* kTypeDownKeys = "Down Down";
 const QPoint kReplaceRadio(31, 297);
@@ -295,6 +296,9 @@ TEST_F(AppResManagerProcess, AnalyseTemplatesReplacesACardTextIntoTheUsersCopy) 
             "1\n");
   Grab("analyse-1-open");
   auto at = [&](const QPoint& p) { return QPoint(sheet->x() + p.x(), sheet->y() + p.y()); };
+  // The sheet opens on the paths page; the texts page is the tab beside it.
+  ClickAt(at(kTextsTab));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
   // On "Change texts": the printed matter as project type, "Replace texts", one pair.
   ClickAt(at(kTypeBox));
   Xdo("key --clearmodifiers --delay 200 Home " + std::string(kTypeDownKeys) + " Return");
@@ -315,6 +319,9 @@ TEST_F(AppResManagerProcess, AnalyseTemplatesReplacesACardTextIntoTheUsersCopy) 
   const fs::path report = dir_ / "bericht.txt";
   ClickAt(at(kChooseReport));
   ASSERT_TRUE(WindowOf("^Speichern unter$", 60000)) << kv::test::ReadFile(log_);
+  // On a loaded machine the dialog may still fill its name field: the name replaces it all.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  Xdo("key --clearmodifiers ctrl+a");
   Xdo("type --delay 20 '" + report.string() + "'");
   Xdo("key --clearmodifiers Return");
   std::this_thread::sleep_for(std::chrono::seconds(1));
