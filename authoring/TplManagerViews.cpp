@@ -19,7 +19,19 @@ IMPLEMENT_DYNCREATE(CTplManagerListView, CListView)
 IMPLEMENT_DYNCREATE(CTplManagerDetailsView, CManagerDetailsView)
 
 namespace {
-enum : unsigned { kStrItemsStatus = 62056 };
+enum : unsigned {
+  kStrDeleteFiles = 349,
+  kStrDeleteCategories = 666,
+  kStrNewAlbum = 62016,
+  kStrItemsStatus = 62056,
+  kStrDeleteAlbums = 65503,
+  kStrDeleteFamilies = 65508,
+};
+
+const kv::StringEntry kListTexts[] = {
+    {kStrDeleteCategories, "You selected %d categories to be deleted. Are you sure?"},
+};
+const kv::StringRegistrar kListRegistrar(kListTexts);
 
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 constexpr const char* kThumbSection = "Settings\\Thumbnails\\TplManager";
@@ -308,8 +320,10 @@ BOOL CTplManagerListView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result
     }
     case NM_DBLCLK: OnOpen(); break;
     case LVN_BEGINLABELEDIT:
-      // Renaming in the list comes with the list's commands.
-      *result = 1;
+      *result = !CanRename(reinterpret_cast<const NMLVDISPINFO*>(lParam)->item.iItem);
+      return TRUE;
+    case LVN_ENDLABELEDIT:
+      *result = OnEndLabelEdit(*reinterpret_cast<const NMLVDISPINFO*>(lParam));
       return TRUE;
     case LVN_BEGINDRAG: *result = 0; return TRUE;
     default: break;
@@ -417,6 +431,16 @@ void CTplManagerListView::OnOrder(UINT id) {
 }
 
 BOOL CTplManagerListView::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
+  if (id == ID_TM_NEW || id == ID_TM_RENAME || id == ID_TM_DELETE) {
+    const bool enabled = CanEdit(id);
+    if (code == CN_UPDATE_COMMAND_UI) {
+      if (!probe && cmdUI) cmdUI->Enable(enabled);
+      return TRUE;
+    }
+    if (code != CN_COMMAND || !enabled) return FALSE;
+    if (!probe) OnEdit(id);
+    return TRUE;
+  }
   if (IsOrderCommand(id)) {
     const bool enabled = CanOrder(id);
     if (code == CN_UPDATE_COMMAND_UI) {
@@ -453,6 +477,122 @@ BOOL CTplManagerListView::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe)
   if (id == ID_TM_OPEN) OnOpen();
   if (id == ID_TM_SETTINGS) OnThumbnailSettings();
   return TRUE;
+}
+
+// ---- making, renaming and deleting ----------------------------------------------------------
+
+bool CTplManagerListView::CanRename(int row) const {
+  CObject* object = row >= 0 && row < m_list.GetItemCount() ? AsObject(m_list.GetItemData(row)) : nullptr;
+  const auto* family = dynamic_cast<CXmlTplFamily*>(object);
+  return dynamic_cast<CTplAlbum*>(object) || (family && !family->IsSingleTemplate());
+}
+
+bool CTplManagerListView::CanEdit(UINT id) const {
+  if (!m_bFilled) return false;
+  switch (id) {
+    case ID_TM_NEW: return dynamic_cast<CKVCategory*>(m_pCurrent) != nullptr;
+    case ID_TM_RENAME: return CanRename(m_list.GetNextItem(-1, LVNI_SELECTED));
+    case ID_TM_DELETE:
+      return m_list.GetSelectedCount() > 0 && (dynamic_cast<CKVCategoryList*>(m_pCurrent) ||
+                                              dynamic_cast<CKVCategory*>(m_pCurrent) || dynamic_cast<CTplAlbum*>(m_pCurrent));
+    default: return false;
+  }
+}
+
+void CTplManagerListView::OnEdit(UINT id) {
+  if (id == ID_TM_NEW) OnNew();
+  if (id == ID_TM_RENAME)
+    if (const int row = m_list.GetNextItem(-1, LVNI_SELECTED); row >= 0) m_list.EditLabel(row);
+  if (id == ID_TM_DELETE) OnDelete();
+}
+
+void CTplManagerListView::OnNew() {
+  m_list.SetFocus();
+  auto* category = dynamic_cast<CKVCategory*>(m_pCurrent);
+  if (!category) return;
+  const std::string name = category->MakeUniqueAlbumName(kv::LoadString(kStrNewAlbum));
+  const bool saved = category->AddAlbumByName(name, true);
+  auto* album = dynamic_cast<CTplAlbum*>(category->FindAlbumByName(name));
+  if (!album) return;
+  SendFrame(WM_TM_ADD_OR_UPDATE_CHILD, 0, LPARAM(static_cast<CObject*>(album)));
+  InsertRow(album->GetName(), kIconFolder, album);
+  WriteStatus(int(m_list.GetSelectedCount()));
+  // The album stays: it is in the catalogue until the program ends.
+  if (!saved) kv::ShowTplManagerSaveFailed(kv::CategoryCollectionFile(category));
+  m_list.EditLabel(m_list.GetItemCount() - 1);
+}
+
+BOOL CTplManagerListView::OnEndLabelEdit(const NMLVDISPINFO& info) {
+  if (!info.item.pszText) return FALSE;
+  CObject* object = CanRename(info.item.iItem) ? AsObject(m_list.GetItemData(info.item.iItem)) : nullptr;
+  if (!object) return FALSE;
+  const std::string text = info.item.pszText;
+  auto* album = dynamic_cast<CTplAlbum*>(object);
+  const std::string old = album ? album->GetName() : dynamic_cast<CXmlTplFamily*>(object)->GetName();
+  // The old name in other letters stays as typed in the list only.
+  if (kv::CompareNoCase(text, old) == 0) return TRUE;
+  if (!kv::RenameCatalogueObject(object, text)) return FALSE;
+  SendFrame(WM_TM_ADD_OR_UPDATE_CHILD, 0, LPARAM(object));
+  return TRUE;
+}
+
+void CTplManagerListView::OnDelete() {
+  if (CEdit* editor = m_list.GetEditControl()) {
+    reinterpret_cast<CWnd*>(editor)->SendMessage(WM_KEYDOWN, VK_DELETE);
+    return;
+  }
+  auto* categories = dynamic_cast<CKVCategoryList*>(m_pCurrent);
+  auto* category = dynamic_cast<CKVCategory*>(m_pCurrent);
+  auto* album = dynamic_cast<CTplAlbum*>(m_pCurrent);
+  const int count = int(m_list.GetSelectedCount());
+  if (count == 0 || (!categories && !category && !album)) return;
+  std::string question;
+  if (categories)
+    question = kv::Format(kv::LoadString(kStrDeleteCategories).c_str(), count);
+  else if (category)
+    question = kv::Format(kv::LoadString(kStrDeleteAlbums).c_str(), count, category->GetName().c_str());
+  else
+    question = kv::Format(kv::LoadString(kStrDeleteFamilies).c_str(), count, album->GetName().c_str());
+  if (kv::ShowMessage(question, kv::MB_YESNO | kv::MB_ICONQUESTION) != IDYES) return;
+  SendFrame(WM_TM_PROGRESS, MAKEWPARAM(0, count), MAKELPARAM(1, SW_SHOW));
+  std::vector<int> rows;
+  for (int row = m_list.GetNextItem(-1, LVNI_SELECTED); row >= 0; row = m_list.GetNextItem(row, LVNI_SELECTED))
+    rows.push_back(row);
+  SendFrame(WM_TM_SHOW_DETAILS, MAKEWPARAM(1, kTmDetailsNone), 0);
+  const bool deleteFiles = kv::ShowMessage(kStrDeleteFiles, kv::MB_YESNO | kv::MB_ICONQUESTION) == IDYES;
+  std::string failed;
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    CObject* object = AsObject(m_list.GetItemData(*it));
+    bool saved = true;
+    bool gone = false;
+    std::string file;
+    if (auto* listed = dynamic_cast<CKVCategory*>(object); listed && categories) {
+      file = kv::CategoryCollectionFile(listed);
+      saved = categories->RemoveCategory(listed, deleteFiles, true);
+      gone = categories->Find(listed) < 0;
+    } else if (auto* tplAlbum = dynamic_cast<CTplAlbum*>(object); tplAlbum && category) {
+      file = kv::CategoryCollectionFile(category);
+      saved = category->RemoveAlbum(tplAlbum, deleteFiles, true);
+      gone = std::none_of(category->GetAlbumList().begin(), category->GetAlbumList().end(),
+                          [&](const auto& left) { return left.get() == tplAlbum; });
+    } else if (auto* family = dynamic_cast<CXmlTplFamily*>(object); family && album) {
+      file = kv::CategoryCollectionFile(album->GetCategory());
+      CXmlTplFamily* removed = family;
+      saved = album->RemoveFamily(removed, deleteFiles, true);
+      gone = removed == nullptr;
+    }
+    // The model deletes the object also when its file cannot be written: the item goes
+    // whenever the object is gone, and the failure is shown.
+    if (!gone) continue;
+    SendFrame(WM_TM_REMOVE_CHILD, 0, LPARAM(object));
+    m_list.SetItemData(*it, 0);
+    m_list.DeleteItem(*it);
+    SendFrame(WM_TM_PROGRESS_STEP);
+    if (!saved && failed.empty()) failed = file;
+  }
+  SendFrame(WM_TM_PROGRESS, 0, MAKELPARAM(1, SW_HIDE));
+  WriteStatus(int(m_list.GetSelectedCount()));
+  if (!failed.empty()) kv::ShowTplManagerSaveFailed(failed);
 }
 
 // ==== details ===============================================================================

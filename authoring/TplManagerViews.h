@@ -68,6 +68,13 @@ class CTplManagerListView : public CListView {
   void OnOrder(UINT id);
   // The page commands: the index they go to, -1 while they are disabled.
   int PageTarget(UINT id) const;
+  // Making, renaming and deleting the node's children.
+  bool CanEdit(UINT id) const;
+  void OnEdit(UINT id);
+  void OnNew();
+  void OnDelete();
+  bool CanRename(int row) const;
+  BOOL OnEndLabelEdit(const NMLVDISPINFO& info);
 
   kv::ManagerThumbSettings m_settings;
   int m_nCurrentUnit = -1;

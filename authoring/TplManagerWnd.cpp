@@ -96,6 +96,27 @@ void ShowTplManagerSaveFailed(const std::string& file) {
   ShowMessage(Format(LoadString(kStrSaveFailed).c_str(), file.c_str()), MB_OK | MB_ICONWARNING);
 }
 
+bool RenameCatalogueObject(CObject* object, const std::string& name) {
+  if (auto* album = dynamic_cast<CTplAlbum*>(object)) {
+    CKVCategory* category = album->GetCategory();
+    if (!category || !category->IsAlbumNameFree(name)) return false;
+    const std::string old = album->GetName();
+    if (category->RenameAlbum(album, name, true)) return true;
+    album->SetName(old);
+    ShowTplManagerSaveFailed(CategoryCollectionFile(category));
+    return false;
+  }
+  auto* family = dynamic_cast<CXmlTplFamily*>(object);
+  CTplAlbum* album = family ? family->GetAlbum() : nullptr;
+  if (!album || family->IsSingleTemplate() || !album->IsFamilyNameUnique(name)) return false;
+  const std::string old = family->GetName();
+  if (album->RenameFamily(family, name, true)) return true;
+  family->SetName(old);
+  const CPrjType* type = family->GetPrjType();
+  ShowTplManagerSaveFailed(type ? family->GetPath() + "." + type->GetFamilyExtension() : family->GetPath());
+  return false;
+}
+
 std::string CategoryCollectionFile(const CKVCategory* category) {
   CPrjType* type = category ? category->GetPrjType() : nullptr;
   if (!type) return {};
@@ -462,18 +483,9 @@ CObject* CTplManagerTreeView::EndDropTarget() {
 bool CTplManagerTreeView::EndLabelEdit(const NMTVDISPINFO& info) {
   if (!info.item.pszText) return false;
   CObject* object = ObjectOf(info.item.hItem);
-  const std::string text = info.item.pszText;
-  if (auto* album = dynamic_cast<CTplAlbum*>(object)) {
-    CKVCategory* category = album->GetCategory();
-    if (!category || kv::CompareNoCase(text, album->GetName()) == 0) return false;
-    return category->RenameAlbum(album, text, true);
-  }
-  if (auto* family = dynamic_cast<CXmlTplFamily*>(object)) {
-    CTplAlbum* album = family->GetAlbum();
-    if (!album || family->IsSingleTemplate()) return false;
-    return album->RenameFamily(family, text, true);
-  }
-  return false;
+  // The same name in other letters is no new name here.
+  if (kv::CompareNoCase(info.item.pszText, NodeText(object)) == 0) return false;
+  return kv::RenameCatalogueObject(object, info.item.pszText);
 }
 
 void CTplManagerTreeView::DeleteSelected() {

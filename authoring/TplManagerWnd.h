@@ -73,6 +73,10 @@ enum : int {
 namespace kv {
 // Shows that writing `file` failed (German, naming the file).
 void ShowTplManagerSaveFailed(const std::string& file);
+// Renames an album, or a family of several templates, and writes its file. False for
+// other objects and taken names; a name that cannot be written is taken back and the
+// failure shown.
+bool RenameCatalogueObject(CObject* object, const std::string& name);
 // The collection file the category is written into; empty without project type.
 std::string CategoryCollectionFile(const CKVCategory* category);
 }  // namespace kv

@@ -2,6 +2,7 @@
 // the list it fills, the occasion panel and its checks, writing the occasions' data files
 // and what a rebuild leaves of the tree and the list, the layout, and the sheet's page.
 #include "authoring/OccManagerWnd.h"
+#include "authoring/ResTplManager.h"
 
 #include <gtest/gtest.h>
 
@@ -354,8 +355,8 @@ TEST_F(OccManagerTest, TheTreeTakesAThirdAndTheListThreeQuartersOfTheRightHalf) 
   }
 }
 
-// In authoring mode the resource manager's sheet has the template and occasion managers'
-// pages. Outside authoring mode neither shows.
+// In authoring mode the resource manager's sheet has the template, occasion and resource
+// template managers' pages. Outside authoring mode none shows.
 TEST_F(OccManagerTest, TheSheetHasTheOccasionPageInAuthoringModeOnly) {
   for (bool authoring : {true, false}) {
     settings_.WriteProfileString("Settings", "ST", authoring ? "1" : "");
@@ -366,8 +367,9 @@ TEST_F(OccManagerTest, TheSheetHasTheOccasionPageInAuthoringModeOnly) {
     for (int i = 0; i < sheet.GetPageCount(); ++i)
       captions.push_back(dynamic_cast<COccManagerPropertyPage*>(sheet.GetPage(i))          ? "occasions"
                          : dynamic_cast<CTplTypeManagerPropertyPage*>(sheet.GetPage(i)) ? "templates"
+                         : dynamic_cast<CResTplManagerPropertyPage*>(sheet.GetPage(i))  ? "resource templates"
                                                                                          : "other");
-    EXPECT_EQ(captions, authoring ? (std::vector<std::string>{"other", "templates", "occasions"})
+    EXPECT_EQ(captions, authoring ? (std::vector<std::string>{"other", "templates", "occasions", "resource templates"})
                                   : std::vector<std::string>{"other"});
   }
 }
@@ -380,7 +382,7 @@ TEST_F(OccManagerTest, ClosingTheSheetAppliesThePendingEditOfTheOccasion) {
   ASSERT_TRUE(manager.LoadResTypes());
   ASSERT_TRUE(manager.LoadOccasions());
   CResManagerPropertySheet sheet(nullptr);
-  ASSERT_EQ(sheet.GetPageCount(), 3);
+  ASSERT_EQ(sheet.GetPageCount(), 4);
   auto* page = dynamic_cast<COccManagerPropertyPage*>(sheet.GetPage(2));
   ASSERT_NE(page, nullptr);
   bool edited = false;

@@ -20,6 +20,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/LabelEdit.h"
 #include "platform/ui/UiTest.h"
 #include "templates/catalogue/TplAlbum.h"
@@ -460,6 +461,108 @@ TEST_F(TplManagerTest, MovingAnAlbumToTheFrontReordersModelListAndTree) {
   frame_->RunCommand(kv::kCmdManagerSortDescending);
   EXPECT_EQ(Rows(), order);
   EXPECT_EQ(Children(node), order);
+}
+
+TEST_F(TplManagerTest, NewAlbumsInTheListTakeTheNextFreeNameAndOpenTheirLabel) {
+  MakeFrame();
+  CKVCategory* cards = Category(kCards);
+  const HTREEITEM node = CategoryNode(kCards);
+  Tree().SelectItem(node);
+  frame_->SetActiveView(list_);
+  const size_t before = cards->GetAlbumList().size();
+  for (int i = 0; i < 3; ++i) {
+    list_->SendMessage(WM_COMMAND, ID_TM_NEW);
+    ASSERT_NE(List().GetEditControl(), nullptr);
+    kv::ListCancelEditLabel(List());
+  }
+  ASSERT_EQ(cards->GetAlbumList().size(), before + 3);
+  EXPECT_EQ(cards->GetAlbumList().back()->GetName(), "Neues Archiv (3)");
+  EXPECT_EQ(Rows().back(), "Neues Archiv (3)");
+  EXPECT_EQ(Children(node).back(), "Neues Archiv (3)");
+  EXPECT_EQ(Status(), "0 Objekt(e) ausgewählt / " + std::to_string(before + 3) + " Objekte");
+  const std::string written = kv::test::ReadFile(kv::CategoryCollectionFile(cards));
+  EXPECT_NE(written.find("name=\"Neues Archiv (2)\""), std::string::npos);
+  // Nothing is made below an album's families or a collection.
+  Tree().SelectItem(ChildNamed(node, "Grußkarten"));
+  EXPECT_EQ(list_->OnCmdMsg(ID_TM_NEW, CN_COMMAND, nullptr, true), FALSE);
+}
+
+TEST_F(TplManagerTest, RenamingInTheListGoesToTheModelAndTheTree) {
+  MakeFrame();
+  const HTREEITEM node = CategoryNode(kCards);
+  const HTREEITEM album = ChildNamed(node, "Grußkarten");
+  tree_->ExpandNode(album);
+  Tree().SelectItem(album);
+  frame_->SetActiveView(list_);
+  auto* model = dynamic_cast<CTplAlbum*>(reinterpret_cast<CObject*>(Tree().GetItemData(album)));
+  ASSERT_EQ(Rows().size(), 3u);
+  // A single template is never renamed.
+  EXPECT_EQ(List().EditLabel(2), nullptr);
+  const std::string second = Rows()[1];
+  auto rename = [&](int row, const std::string& text) {
+    List().SetItemState(-1, 0, LVIS_SELECTED);
+    List().SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    list_->SendMessage(WM_COMMAND, ID_TM_RENAME);
+    CEdit* editor = List().GetEditControl();
+    ASSERT_NE(editor, nullptr);
+    editor->SetWindowText(text);
+    kv::uitest::Key(VK_RETURN);
+    ASSERT_TRUE(kv::uitest::WaitFor([&] { return List().GetEditControl() == nullptr; }));
+  };
+  rename(0, second);  // taken by the second family
+  EXPECT_NE(Rows()[0], second);
+  const std::string first = model->GetFamilies()[0]->GetName();
+  rename(0, kv::ToUpper(first));  // the same name: kept in the model
+  EXPECT_EQ(Rows()[0], kv::ToUpper(first));
+  EXPECT_EQ(model->GetFamilies()[0]->GetName(), first);
+  rename(0, "Geburtstagskarten");
+  EXPECT_EQ(model->GetFamilies()[0]->GetName(), "Geburtstagskarten");
+  EXPECT_EQ(Tree().GetSelectedItem(), album);
+  EXPECT_EQ(Tree().GetItemText(Tree().GetSelectedItem()), "Grußkarten");
+  ASSERT_FALSE(Children(album).empty());
+  EXPECT_EQ(Children(album)[0], "Geburtstagskarten");
+}
+
+TEST_F(TplManagerTest, DeletingInTheListAsksTwiceAndDropsTheItemsOfRemovedObjects) {
+  MakeFrame();
+  const HTREEITEM album = ChildNamed(CategoryNode(kCards), "Grußkarten");
+  tree_->ExpandNode(album);
+  Tree().SelectItem(album);
+  frame_->SetActiveView(list_);
+  auto* model = dynamic_cast<CTplAlbum*>(reinterpret_cast<CObject*>(Tree().GetItemData(album)));
+  const std::vector<std::string> rows = Rows();
+  ASSERT_EQ(rows.size(), 3u);
+  List().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  List().SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+  kv::MessageRecorder messages;
+  messages.QueueAnswer(IDNO);
+  list_->SendMessage(WM_COMMAND, ID_TM_DELETE);
+  EXPECT_EQ(Rows(), rows);
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_EQ(messages.Texts()[0],
+            "Sie möchten die Vorlage(n) Variante(n) 2 aus dem Vorlagen-Archiv 'Grußkarten' löschen. Sind Sie sicher?");
+
+  // Yes, and No to deleting the files: the catalogue loses both, the files stay. The
+  // category file cannot be written: the items go all the same and the file is named.
+  CXmlTplFamily& removed = *model->GetFamilies()[0];
+  ASSERT_TRUE(removed.Read(false));
+  const std::string first =
+      manager_->GetTemplateFilePath(removed.GetTemplateList().front(), model->GetCategory()->GetPrjType(), false);
+  ASSERT_TRUE(fs::exists(first)) << first;
+  const std::string file = kv::CategoryCollectionFile(model->GetCategory());
+  fs::create_directories(file);
+  messages.Clear();
+  messages.QueueAnswer(IDYES);
+  messages.QueueAnswer(IDNO);
+  list_->SendMessage(WM_COMMAND, ID_TM_DELETE);
+  EXPECT_EQ(Rows(), std::vector<std::string>{rows[1]});
+  EXPECT_EQ(Children(album), std::vector<std::string>{rows[1]});
+  EXPECT_EQ(model->GetFamilyCount(), 1);
+  EXPECT_TRUE(fs::exists(first)) << first;
+  ASSERT_GE(messages.Texts().size(), 3u);
+  EXPECT_EQ(messages.Texts()[1], "Soll die Vorlagendatei von der Festplatte gelöscht werden?");
+  EXPECT_NE(messages.Texts().back().find(file), std::string::npos);
+  EXPECT_EQ(Status(), "0 Objekt(e) ausgewählt / 1 Objekte");
 }
 
 }  // namespace
