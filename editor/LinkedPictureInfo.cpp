@@ -19,6 +19,7 @@ void CLinkedPictureInfo::Unlink(bool keepCopy) {
 }
 
 void CLinkedPictureInfo::SetStore(kv::SharedPictureHost* store) {
+  m_borrowed = nullptr;
   if (store == m_store) return;
   if (m_linked) Unlink(true);
   std::unique_ptr<CPictureInfo> picture = std::move(m_owned);
@@ -32,6 +33,7 @@ void CLinkedPictureInfo::SetStore(kv::SharedPictureHost* store) {
 }
 
 void CLinkedPictureInfo::SetPicture(std::unique_ptr<CPictureInfo> picture) {
+  m_borrowed = nullptr;
   kv::SharedPictureHost* store = m_linked ? m_store : nullptr;
   if (m_linked) Unlink(false);
   m_owned.reset();
@@ -44,7 +46,14 @@ void CLinkedPictureInfo::SetPicture(std::unique_ptr<CPictureInfo> picture) {
   }
 }
 
+void CLinkedPictureInfo::Borrow(CPictureInfo* picture) {
+  if (m_linked) Unlink(false);
+  m_owned.reset();
+  m_borrowed = picture;
+}
+
 std::unique_ptr<CPictureInfo> CLinkedPictureInfo::DetachPicture() {
+  m_borrowed = nullptr;
   if (!m_linked) return std::move(m_owned);
   if (!m_shared) return nullptr;
   std::unique_ptr<CPictureInfo> copy = m_shared->Clone();
@@ -55,6 +64,7 @@ std::unique_ptr<CPictureInfo> CLinkedPictureInfo::DetachPicture() {
 
 void CLinkedPictureInfo::CopyFrom(const CLinkedPictureInfo& other) {
   if (&other == this) return;
+  m_borrowed = nullptr;
   if (m_linked) Unlink(false);
   m_owned.reset();
   const CPictureInfo* source = other.GetPicture();

@@ -17,7 +17,7 @@ class CLinkedPictureInfo {
   CLinkedPictureInfo(const CLinkedPictureInfo&) = delete;
   CLinkedPictureInfo& operator=(const CLinkedPictureInfo&) = delete;
 
-  CPictureInfo* GetPicture() const { return m_linked ? m_shared : m_owned.get(); }
+  CPictureInfo* GetPicture() const { return m_borrowed ? m_borrowed : m_linked ? m_shared : m_owned.get(); }
   bool IsLinked() const { return m_linked; }
   kv::SharedPictureHost* GetStore() const { return m_store; }
 
@@ -26,8 +26,11 @@ class CLinkedPictureInfo {
   void SetStore(kv::SharedPictureHost* store);
   // Replaces the picture, staying with the current store.
   void SetPicture(std::unique_ptr<CPictureInfo> picture);
+  // Shows `picture`, owned elsewhere, without copying it, until the holder's picture is
+  // next set or detached; the holder leaves its store and drops its own picture.
+  void Borrow(CPictureInfo* picture);
   // The picture for the caller to keep (a copy of a shared one, whose use is handed
-  // back). A linked holder stays linked without picture.
+  // back; nothing for a borrowed one). A linked holder stays linked without picture.
   std::unique_ptr<CPictureInfo> DetachPicture();
   // For an empty holder of a newly cloned object: shares the other's store entry, or
   // takes a private copy.
@@ -43,5 +46,6 @@ class CLinkedPictureInfo {
   std::unique_ptr<CPictureInfo> m_owned;  // while not linked
   CPictureInfo* m_shared = nullptr;       // while linked: the store's entry owns it
   bool m_linked = false;
+  CPictureInfo* m_borrowed = nullptr;  // shown instead of the holder's own while set
   kv::SharedPictureHost* m_store = nullptr;
 };

@@ -32,6 +32,9 @@ std::optional<NewDib> Like(const CPictureInfo& p, const DibLayout& l, int width,
   return dib;
 }
 
+// Bytes from one row to the row below it as seen: negative for rows stored bottom-up.
+ptrdiff_t RowStepDown(const DibLayout& l) { return l.topDown ? ptrdiff_t(l.stride) : -ptrdiff_t(l.stride); }
+
 // --- Resizing --------------------------------------------------------------------------
 
 std::unique_ptr<CPictureInfo> ResizeNearest(const CPictureInfo& p, const DibLayout& l, int w, int h) {
@@ -72,15 +75,20 @@ std::unique_ptr<CPictureInfo> ResizeFiltered(const CPictureInfo& p, const DibLay
       if (q.rgbRed != q.rgbGreen || q.rgbRed != q.rgbBlue) return ResizeNearest(p, l, w, h);
     }
   }
+  const auto kernel = cubic ? kv::ResampleKernel::CatmullRom : kv::ResampleKernel::Triangle;
+  if (l.bitCount == 24) {
+    // Samples as the filter takes them: scaled straight from the rows into the new bitmap.
+    auto dib = Like(p, l, w, h);
+    if (!dib) return nullptr;
+    kv::ResampleRows(TopRow(p.GetBits(), l, 0), RowStepDown(l), l.width, l.height, 3, TopRow(dib->bits, dib->layout, 0),
+                     RowStepDown(dib->layout), w, h, kernel, true);
+    return ToPicture(std::move(*dib));
+  }
   const int n = indexed ? 1 : (l.bitCount == 32 ? 4 : 3);
   std::vector<uint8_t> src(size_t(l.width) * l.height * n);
   for (int y = 0; y < l.height; ++y) {
     uint8_t* out = src.data() + size_t(y) * l.width * n;
     const int r = l.height - 1 - y;
-    if (l.bitCount == 24) {
-      std::memcpy(out, StoredRow(p.GetBits(), l, r), size_t(l.width) * 3);
-      continue;
-    }
     for (int x = 0; x < l.width; ++x) {
       const Bgra c = reader.Color(x, r);
       if (n == 1) {
@@ -94,8 +102,7 @@ std::unique_ptr<CPictureInfo> ResizeFiltered(const CPictureInfo& p, const DibLay
     }
   }
   std::vector<uint8_t> dst;
-  kv::ResampleInterleaved(src, l.width, l.height, n, dst, w, h,
-                          cubic ? kv::ResampleKernel::CatmullRom : kv::ResampleKernel::Triangle, true);
+  kv::ResampleInterleaved(src, l.width, l.height, n, dst, w, h, kernel, true);
 
   auto dib = Like(p, l, w, h);
   if (!dib) return nullptr;
@@ -104,10 +111,6 @@ std::unique_ptr<CPictureInfo> ResizeFiltered(const CPictureInfo& p, const DibLay
   for (int y = 0; y < h; ++y) {
     const uint8_t* in = dst.data() + size_t(y) * w * n;
     uint8_t* row = TopRow(dib->bits, dib->layout, y);
-    if (l.bitCount == 24) {
-      std::memcpy(row, in, size_t(w) * 3);
-      continue;
-    }
     for (int x = 0; x < w; ++x) {
       Bgra c = n == 1 ? Bgra{in[x], in[x], in[x], 255}
                       : Bgra{in[size_t(x) * n], in[size_t(x) * n + 1], in[size_t(x) * n + 2], 255};
@@ -218,6 +221,11 @@ bool InRoundRect(int x, int y, int w, int h, int cw, int ch) {
 }  // namespace
 
 std::unique_ptr<CPictureInfo> CPictureInfo::Scale(const CSize& size, int bitsPerPixel, unsigned sizeFlags) const {
+  // A bottom-up picture of the depth asked for is scaled from its own rows: converting it
+  // would only copy it.
+  const auto own = LayoutOf(*this);
+  if (own && !own->topDown && (bitsPerPixel == 0 || bitsPerPixel == own->bitCount))
+    return ScaleLoaded(*this, size, sizeFlags);
   auto loaded = ConvertDepth(*this, bitsPerPixel);
   if (!loaded) return nullptr;
   return ScaleLoaded(*loaded, size, sizeFlags);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace kv {
@@ -55,42 +56,60 @@ std::vector<ResampleTaps> TapsFor(int from, int to, ResampleKernel kind, bool wi
   return out;
 }
 
-void ResampleNearest(const uint8_t* src, size_t srcStride, int sw, int sh, int n, uint8_t* dst, size_t dstStride,
+void ResampleNearest(const uint8_t* src, ptrdiff_t srcStride, int sw, int sh, int n, uint8_t* dst, ptrdiff_t dstStride,
                      int dw, int dh) {
   std::vector<int> xs(static_cast<size_t>(dw));
   for (int x = 0; x < dw; ++x) xs[size_t(x)] = std::min(int((x + 0.5) * sw / dw), sw - 1);
   for (int y = 0; y < dh; ++y) {
     const int sy = std::min(int((y + 0.5) * sh / dh), sh - 1);
-    const uint8_t* srow = src + size_t(sy) * srcStride;
-    uint8_t* drow = dst + size_t(y) * dstStride;
+    const uint8_t* srow = src + ptrdiff_t(sy) * srcStride;
+    uint8_t* drow = dst + ptrdiff_t(y) * dstStride;
     for (int x = 0; x < dw; ++x) std::memcpy(drow + size_t(x) * n, srow + size_t(xs[size_t(x)]) * n, size_t(n));
   }
+}
+
+// The most source rows one target row reads.
+size_t WidestTaps(const std::vector<ResampleTaps>& taps) {
+  size_t widest = 1;
+  for (const ResampleTaps& t : taps) widest = std::max(widest, t.weights.size());
+  return widest;
 }
 
 }  // namespace
 
 uint64_t ResampleWorkingBytes(int sw, int sh, int n, int dw, int dh) {
-  return uint64_t(dw) * uint64_t(sh) * uint64_t(n) * sizeof(float) + uint64_t(dw) * n * sizeof(float);
+  // The horizontally scaled rows one target row reads (at most the kernel's reach over
+  // both scales), and one row of sums.
+  const double scale = dh > 0 ? double(sh) / dh : 1.0;
+  const uint64_t rows = std::min<uint64_t>(uint64_t(sh), uint64_t(std::ceil(4 * std::max(scale, 1.0))) + 2);
+  return (rows + 1) * uint64_t(std::max(dw, 0)) * uint64_t(n) * sizeof(float);
 }
 
 void ResampleInterleaved(const std::vector<uint8_t>& src, int sw, int sh, int n, std::vector<uint8_t>& dst, int dw,
                          int dh, ResampleKernel kernel, bool widen) {
   dst.assign(size_t(dw) * dh * n, 0);
-  ResampleRows(src.data(), size_t(sw) * n, sw, sh, n, dst.data(), size_t(dw) * n, dw, dh, kernel, widen);
+  ResampleRows(src.data(), ptrdiff_t(sw) * n, sw, sh, n, dst.data(), ptrdiff_t(dw) * n, dw, dh, kernel, widen);
 }
 
-void ResampleRows(const uint8_t* src, size_t srcStride, int sw, int sh, int n, uint8_t* dst, size_t dstStride, int dw,
-                  int dh, ResampleKernel kernel, bool widen) {
+void ResampleRows(const uint8_t* src, ptrdiff_t srcStride, int sw, int sh, int n, uint8_t* dst, ptrdiff_t dstStride,
+                  int dw, int dh, ResampleKernel kernel, bool widen) {
   if (kernel == ResampleKernel::Nearest) {
     ResampleNearest(src, srcStride, sw, sh, n, dst, dstStride, dw, dh);
     return;
   }
   const auto cx = TapsFor(sw, dw, kernel, widen);
   const auto cy = TapsFor(sh, dh, kernel, widen);
-  std::vector<float> mid(size_t(dw) * sh * n);
-  for (int y = 0; y < sh; ++y) {
-    const uint8_t* srow = src + size_t(y) * srcStride;
-    float* mrow = mid.data() + size_t(y) * dw * n;
+  // Source rows scaled across are kept only while target rows read them: a ring of as many
+  // rows as one target row reads, each slot knowing which row it holds.
+  const size_t rowFloats = size_t(dw) * n;
+  const size_t slots = WidestTaps(cy);
+  std::vector<float> ring(slots * rowFloats);
+  std::vector<int> held(slots, -1);
+  const auto scaledRow = [&](int y) -> const float* {
+    const size_t slot = size_t(y) % slots;
+    float* mrow = ring.data() + slot * rowFloats;
+    if (held[slot] == y) return mrow;
+    const uint8_t* srow = src + ptrdiff_t(y) * srcStride;
     for (int x = 0; x < dw; ++x) {
       const ResampleTaps& c = cx[size_t(x)];
       for (int k = 0; k < n; ++k) {
@@ -99,17 +118,19 @@ void ResampleRows(const uint8_t* src, size_t srcStride, int sw, int sh, int n, u
         mrow[size_t(x) * n + k] = acc;
       }
     }
-  }
-  std::vector<float> acc(size_t(dw) * n);
+    held[slot] = y;
+    return mrow;
+  };
+  std::vector<float> acc(rowFloats);
   for (int y = 0; y < dh; ++y) {
     const ResampleTaps& c = cy[size_t(y)];
     std::fill(acc.begin(), acc.end(), 0.0f);
     for (size_t t = 0; t < c.weights.size(); ++t) {
-      const float* mrow = mid.data() + (size_t(c.first) + t) * dw * n;
+      const float* mrow = scaledRow(c.first + int(t));
       const float wgt = c.weights[t];
       for (size_t i = 0; i < acc.size(); ++i) acc[i] += wgt * mrow[i];
     }
-    uint8_t* drow = dst + size_t(y) * dstStride;
+    uint8_t* drow = dst + ptrdiff_t(y) * dstStride;
     for (size_t i = 0; i < acc.size(); ++i) drow[i] = uint8_t(std::clamp(int(std::lround(acc[i])), 0, 255));
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Separable resampling of interleaved 8-bit samples (n channels per pixel, rows top-down,
 // no padding): the one filter every scaled picture of the program goes through.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -18,10 +19,11 @@ enum class ResampleKernel {
 // Throws std::bad_alloc when the working memory cannot be had.
 void ResampleInterleaved(const std::vector<uint8_t>& src, int sw, int sh, int n, std::vector<uint8_t>& dst, int dw,
                          int dh, ResampleKernel kernel, bool widen);
-// The same on rows that lie `srcStride` and `dstStride` bytes apart (padded bitmap rows);
-// `dst` holds dh rows already.
-void ResampleRows(const uint8_t* src, size_t srcStride, int sw, int sh, int n, uint8_t* dst, size_t dstStride, int dw,
-                  int dh, ResampleKernel kernel, bool widen);
+// The same on rows that lie `srcStride` and `dstStride` bytes apart (padded bitmap rows;
+// negative for rows stored bottom-up, `src` and `dst` then point at the top row); `dst`
+// holds dh rows already.
+void ResampleRows(const uint8_t* src, ptrdiff_t srcStride, int sw, int sh, int n, uint8_t* dst, ptrdiff_t dstStride,
+                  int dw, int dh, ResampleKernel kernel, bool widen);
 
 // Working memory ResampleInterleaved needs beyond source and result, in bytes.
 uint64_t ResampleWorkingBytes(int sw, int sh, int n, int dw, int dh);

@@ -419,8 +419,14 @@ bool CDrawPicture::DrawFullResolution(CDC* dc, const CRect& clip, bool highQuali
   kv::SharedPictureHost* store = m_displayed.GetStore();
   m_displayed.SetStore(nullptr);
 
+  // A 24-bit photo that no operation or mirror changes is drawn as the item holds it: a
+  // copy would be the same pixels, with another photo's worth of memory.
+  CPictureInfo* photo = m_pItem ? m_pItem->GetImage() : nullptr;
+  const bool asHeld =
+      photo && photo->IsValid() && photo->Is24Bit() && m_operations.empty() && !m_bMirrorH && !m_bMirrorV;
+  if (asHeld) m_displayed.Borrow(photo);
   bool drawn = false;
-  if (BuildFullResolutionImage(true) &&
+  if ((asHeld || BuildFullResolutionImage(true)) &&
       (m_nAngle % 3600 == 0 || RebuildRotatedImage(m_displayed.GetPicture(), m_nAngle, false))) {
     UpdateMask();
     SetShadowDirty(true);

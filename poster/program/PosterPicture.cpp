@@ -215,8 +215,8 @@ QImage ScalePictureRegion(const QImage& picture, const QRect& region, int width,
     if (bgr.isNull() || out.isNull()) return {};
     const QPoint origin = inPlace ? part.topLeft() : QPoint(0, 0);
     const uint8_t* first = bgr.constBits() + size_t(origin.y()) * size_t(bgr.bytesPerLine()) + size_t(origin.x()) * 3;
-    ResampleRows(first, size_t(bgr.bytesPerLine()), part.width(), part.height(), 3, out.bits(),
-                 size_t(out.bytesPerLine()), width, height, kernel, widen);
+    ResampleRows(first, ptrdiff_t(bgr.bytesPerLine()), part.width(), part.height(), 3, out.bits(),
+                 ptrdiff_t(out.bytesPerLine()), width, height, kernel, widen);
     out.setDotsPerMeterX(picture.dotsPerMeterX());
     out.setDotsPerMeterY(picture.dotsPerMeterY());
     return out;

@@ -119,6 +119,39 @@ TEST_F(PictureObjectTest, LargePhotosAreDrawnFromTheFullPhotoAndThePreviewIsRefi
   }
 }
 
+// A mirrored object always draws from a copy built of its photo. Over the photo mirrored
+// beforehand it must give exactly the pixels of the plain object over the plain photo,
+// drawn fast and in output quality, upright and turned; the photo itself stays as it was.
+TEST_F(PictureObjectTest, TheFullPhotoDrawsThePixelsOfACopyBuiltFromIt) {
+  constexpr int kWidth = 900, kHeight = 640;
+  const auto colorAt = [](int x, int y) {
+    return RGB((x * 7 + y * 3) & 255, (x * x / 5 + y) & 255, (x ^ (y * 3)) & 255);
+  };
+  struct Case {
+    bool highQuality;
+    int angle;
+  };
+  for (const Case& c : std::vector<Case>{{false, 0}, {true, 0}, {true, 300}, {false, 900}}) {
+    const auto drawn = [&](std::unique_ptr<CPictureInfo> photo, bool mirror) {
+      auto object = std::make_unique<CDrawPicture>(CRect(10, 20, 310, 250), Photo(std::move(photo)));
+      EXPECT_TRUE(object->PrepareContent());
+      if (mirror) object->SetMirrorH(true);
+      if (c.angle) object->SetAngle(c.angle);
+      const CPictureInfo* held = object->GetItem() ? object->GetItem()->GetImage() : nullptr;
+      const std::string before = held ? kv::test::PictureBytes(*held) : std::string();
+      MemoryCanvas canvas(340, 340);
+      EXPECT_TRUE(object->DrawFullResolution(&canvas.dc, CRect(0, 0, 340, 340), c.highQuality));
+      EXPECT_TRUE(held && kv::test::PictureBytes(*held) == before) << "the item's photo changed";
+      return canvas.Pixels();
+    };
+    const auto plain = drawn(kv::test::PaintedPicture(kWidth, kHeight, colorAt), false);
+    const auto twin = drawn(
+        kv::test::PaintedPicture(kWidth, kHeight, [&](int x, int y) { return colorAt(kWidth - 1 - x, y); }), true);
+    EXPECT_TRUE(plain == twin) << "quality " << c.highQuality << ", angle " << c.angle;
+    EXPECT_NE(plain.front(), plain[170 * 340 + 170]) << "nothing drawn";
+  }
+}
+
 TEST_F(PictureObjectTest, APhotoIsFittedIntoItsFrameUnlessContentPositioningIsOff) {
   auto object = Prepared(CRect(0, 0, 40, 40), QuadrantPicture(40, 30));
   EXPECT_TRUE(object->GetContentPos());

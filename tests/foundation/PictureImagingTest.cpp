@@ -1,8 +1,13 @@
 // Scaling, cutting out, turning with a fill colour, filled pictures and combining.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
 #include "foundation/Dib.h"
 #include "foundation/PictureInfo.h"
+#include "foundation/Resampling.h"
 #include "tests/foundation/PictureTestSupport.h"
 
 namespace {
@@ -33,6 +38,63 @@ TEST(PictureImaging, ScaleMirrorsWithNegativeSizes) {
     }
   EXPECT_TRUE(p->Scale(CSize(100, 50), 0, 0)->IsEqual(*p));
   EXPECT_TRUE(p->Scale(CSize(100, 50), 24, 4)->IsEqual(*p));
+}
+
+bool SamePixels(const CPictureInfo& a, const CPictureInfo& b) {
+  if (a.GetWidth() != b.GetWidth() || std::abs(a.GetHeight()) != std::abs(b.GetHeight())) return false;
+  for (int y = 0; y < std::abs(a.GetHeight()); ++y)
+    for (int x = 0; x < a.GetWidth(); ++x)
+      if (a.GetPixel(CPoint(x, y)) != b.GetPixel(CPoint(x, y))) return false;
+  return true;
+}
+
+TEST(PictureImaging, FilteredScalingKeepsItsSamples) {
+  // The filter's results, pinned by checksum: shrinking with a widened kernel, enlarging,
+  // both at once, shrinking with the plain kernel, and a tall strip to a few rows.
+  struct Case {
+    int sw, sh, n, dw, dh;
+    kv::ResampleKernel kernel;
+    bool widen;
+    uint64_t checksum;
+  };
+  for (const Case& c :
+       std::vector<Case>{{97, 61, 3, 23, 17, kv::ResampleKernel::CatmullRom, true, 0x746b2cd3ce210bc4ull},
+                         {31, 19, 3, 80, 70, kv::ResampleKernel::Triangle, true, 0x57cd0b5738a0a2e3ull},
+                         {64, 40, 4, 150, 13, kv::ResampleKernel::CatmullRom, true, 0x3c710ea415b94eafull},
+                         {90, 90, 1, 30, 45, kv::ResampleKernel::Triangle, false, 0xff43ecaa00e5e7d7ull},
+                         {50, 300, 3, 40, 7, kv::ResampleKernel::CatmullRom, true, 0x372c8037475e383eull}}) {
+    std::vector<uint8_t> src(size_t(c.sw) * c.sh * c.n);
+    uint32_t state = 12345;
+    for (uint8_t& b : src) {
+      state = state * 1103515245u + 12345u;
+      b = uint8_t(state >> 16);
+    }
+    std::vector<uint8_t> dst;
+    kv::ResampleInterleaved(src, c.sw, c.sh, c.n, dst, c.dw, c.dh, c.kernel, c.widen);
+    uint64_t hash = 14695981039346656037ull;
+    for (uint8_t b : dst) hash = (hash ^ b) * 1099511628211ull;
+    EXPECT_EQ(hash, c.checksum) << c.sw << "x" << c.sh << " to " << c.dw << "x" << c.dh;
+  }
+
+  // A 24-bit picture, stored either way up, is filtered straight from its rows: every
+  // channel as that of its 32-bit copy, which goes through a packed copy of the samples.
+  auto bottomUp = MakePicture24(
+      53, 37, [](int x, int y) { return RGB((x * 37 + y * 11) & 255, (x * y) & 255, (x ^ y) * 5 & 255); });
+  auto topDown = MakeDib(53, -37, 24);
+  const size_t stride = size_t(bottomUp->GetBytesPerLine());
+  for (int y = 0; y < 37; ++y)
+    std::memcpy(topDown->GetBits() + size_t(y) * stride, bottomUp->GetBits() + size_t(36 - y) * stride, stride);
+  for (const unsigned flags : {2u, 4u})
+    for (const CSize size : {CSize(20, 15), CSize(131, 90), CSize(70, 9)}) {
+      auto expected = bottomUp->Scale(size, 32, flags)->Scale(size, 24, 0);
+      ASSERT_NE(expected, nullptr);
+      for (const CPictureInfo* source : {bottomUp.get(), topDown.get()}) {
+        auto scaled = source->Scale(size, 24, flags);
+        ASSERT_NE(scaled, nullptr);
+        EXPECT_TRUE(SamePixels(*scaled, *expected)) << flags << " " << size.cx << "x" << size.cy;
+      }
+      EXPECT_TRUE(bottomUp->Scale(size, 0, flags)->IsEqual(*bottomUp->Scale(size, 24, flags)));
+    }
 }
 
 TEST(PictureImaging, EmptyPicturesGiveNull) {
