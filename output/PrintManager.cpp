@@ -342,8 +342,11 @@ bool CPrintManager::PrintOwnSheet(_tPRINT_INFO* job, int sheets, bool verso, boo
     delete job->pSheetDC;
     job->pSheetDC = nullptr;
   };
-  const bool printFront = IsPrintFront() && IsPrintableSide(front);
   const bool printBack = verso && IsPrintBack();
+  // An empty front is left out when a back carries the job; printed on its own it comes
+  // out as the blank sheet it is, rather than a job that ends without a page.
+  const bool printFront =
+      IsPrintFront() && (IsPrintableSide(front) || !printBack || !IsPrintableSide(back));
 
   if (job->dwFlags & kPrintJobCollate) {
     for (int copy = 0; copy < job->nCopies; ++copy) {

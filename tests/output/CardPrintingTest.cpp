@@ -49,26 +49,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using kv::test::BusinessCards;
+using kv::test::CardPdfTarget;
 using kv::test::Quote;
 using kv::test::SizedCategory;
 
 constexpr COLORREF kCardColor = RGB(30, 90, 200);
 constexpr COLORREF kMarkColor = RGB(230, 40, 30);
-
-// A PDF target whose file dialog answers from a list; cancelled when it runs out.
-class CardPdfTarget : public CPrinterPDF {
- public:
-  std::vector<std::string> answers;
-
- protected:
-  std::optional<std::string> AskFileName(const std::string&, const std::string&) override {
-    if (next_ >= answers.size()) return std::nullopt;
-    return answers[next_++];
-  }
-
- private:
-  size_t next_ = 0;
-};
 
 // One page of a PDF rendered by poppler's tool into RGB rows; with a crop, only that part
 // of the page (its pixels counted from the crop's corner, the runs from the page's).
@@ -361,6 +347,22 @@ TEST_F(CardPrintingTest, TenCardsOfATwoByFiveFormatLieOnOnePageWhereTheFormatPut
   }
   EXPECT_TRUE(messages_.Messages().empty());
   host.DestroyWindow();
+}
+
+// A side left white and empty, as a blank letter sheet is, prints as a blank page: the
+// job makes its file instead of ending without one.
+TEST_F(CardPrintingTest, AnEmptyWhiteSidePrintsAsABlankPage) {
+  project_.GetPage(0)->GetSheet(0)->SetBackgroundColor(RGB(255, 255, 255));
+  ASSERT_TRUE(project_.GetPage(0)->GetSheet(0)->IsEmpty());
+  OneCardOnA6(0.5, 0.95);
+  const auto files = PrintToPdf({"leer.pdf"});
+  ASSERT_TRUE(fs::exists(files[0]));
+  EXPECT_EQ(Pages(files[0]), 1);
+  PageRaster page;
+  ASSERT_TRUE(page.Load(files[0], 1, 25, dir_.Path()));
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x) ASSERT_TRUE(page.White(x, y)) << x << "," << y;
+  EXPECT_TRUE(messages_.Messages().empty());
 }
 
 // A clipart of the shipped "Geburtstag" album, 5 cm wide on a card, printed through the PDF

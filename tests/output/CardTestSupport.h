@@ -1,11 +1,13 @@
 #pragma once
 // Products and paper formats of the card-printing tests.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "document/CategoryKinds.h"
 #include "document/XmlProject.h"
+#include "output/PrinterFile.h"
 #include "output/PrinterPageType.h"
 
 namespace kv::test {
@@ -45,5 +47,20 @@ inline void BusinessCards(CPrinterPageType& paper) {
   paper.m_nRows = 5;
   paper.m_nColumns = 2;
 }
+
+// A PDF target whose file dialog answers from a list; cancelled when it runs out.
+class CardPdfTarget : public CPrinterPDF {
+ public:
+  std::vector<std::string> answers;
+
+ protected:
+  std::optional<std::string> AskFileName(const std::string&, const std::string&) override {
+    if (next_ >= answers.size()) return std::nullopt;
+    return answers[next_++];
+  }
+
+ private:
+  size_t next_ = 0;
+};
 
 }  // namespace kv::test

@@ -20,6 +20,7 @@
 #include "pageobjects/Geometry.h"
 #include "platform/MessageBox.h"
 #include "tests/document/ProjectFileTestSupport.h"
+#include "tests/output/ShippedTemplateSupport.h"
 #include "tests/pageobjects/PageObjectTestSupport.h"
 
 namespace {
@@ -163,33 +164,6 @@ std::vector<Cut> CutsOf(const std::string& text, const StringList& lines, const 
   return cuts;
 }
 
-// Every template file of every product below the program folder.
-std::vector<fs::path> ShippedTemplateFiles() {
-  std::vector<fs::path> files;
-  for (const char* folder : {"Drucksachen", "CD", "Buecher", "Kalender", "Zeitungen"}) {
-    const fs::path root = fs::path(KV_BIN_DIR) / folder;
-    if (!fs::is_directory(root)) continue;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-      const std::string extension = entry.path().extension().string();
-      if (entry.is_regular_file() &&
-          (extension == ".kdt" || extension == ".kbt" || extension == ".kkt" || extension == ".kzt"))
-        files.push_back(entry.path());
-    }
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-// A template file as a new project of its category; null when it does not load.
-std::unique_ptr<CXmlProject> LoadTemplate(const fs::path& file) {
-  CPrjType* type = nullptr;
-  CKVCategory* category = nullptr;
-  if (!CXmlProject::ReadFileHeader(file.string(), type, category) || !category) return nullptr;
-  std::unique_ptr<CXmlProject> project = category->CreateEmptyProject();
-  if (!project->Load(file.string(), false, true)) return nullptr;
-  return project;
-}
-
 // Every shipped template: every text of every side, laid out as each device lays it out,
 // cuts no word that fits its frame's width, and its lines fit the frame's height.
 TEST(TemplateTextBreaks, TheShippedTemplatesCutNoWordThatFitsItsFrame) {
@@ -197,11 +171,11 @@ TEST(TemplateTextBreaks, TheShippedTemplatesCutNoWordThatFitsItsFrame) {
   kv::MessageRecorder messages;
   int brokenTexts = 0;
   int texts = 0;
-  const std::vector<fs::path> templates = ShippedTemplateFiles();
+  const std::vector<fs::path> templates = kv::test::ShippedTemplateFiles();
   ASSERT_FALSE(templates.empty());
   for (const fs::path& file : templates) {
     SCOPED_TRACE(file.string());
-    const std::unique_ptr<CXmlProject> project = LoadTemplate(file);
+    const std::unique_ptr<CXmlProject> project = kv::test::LoadTemplate(file);
     ASSERT_NE(project, nullptr);
     for (int p = 0; p < project->GetPageCount(); ++p)
       for (int side = 0; side < 2; ++side) {
