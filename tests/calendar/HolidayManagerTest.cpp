@@ -215,6 +215,36 @@ TEST_F(OwnHolidayFiles, AbsentLibraryIsReportedAndPathsLoadNothing) {
       << saved;
 }
 
+// A holiday library cut short in the program folder (a broken copy or download) is refused
+// before it is loaded, like a missing one: the other holidays of the region still load and
+// answer, and the program does not end inside the loader.
+TEST_F(OwnHolidayFiles, ACutOffLibraryIsRefusedAndTheOthersLoad) {
+  const std::filesystem::path shipped = std::filesystem::path(KV_BIN_DIR) / "holidays";
+  std::filesystem::remove(folder_ / "holidays");
+  std::filesystem::create_directory(folder_ / "holidays");
+  std::filesystem::copy_file(shipped / "karfreitag.so", folder_ / "holidays" / "karfreitag.so");
+  std::string cut = ReadFile(shipped / "advent1.so");
+  ASSERT_GT(cut.size(), 3000u);
+  cut.resize(3000);
+  WriteFile(folder_ / "holidays" / "advent1.so", cut);
+  WriteFile(folder_ / "holiday.dat",
+            "<countries><country id=\"1\" name=\"Land\"><region id=\"1\" name=\"R\">"
+            "<holiday type=\"1000007\" name=\"1. Advent\" dll=\"advent1.so\" enabled=\"1\"/>"
+            "<holiday type=\"1000007\" name=\"Karfreitag\" dll=\"karfreitag.so\" enabled=\"1\"/>"
+            "</region></country></countries>");
+  kv::MessageRecorder messages;
+  CHolidayManager manager;
+  EXPECT_TRUE(manager.LoadCountries());
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_EQ(messages.Texts()[0], "holiday - module  advent1.so not found");
+  manager.SetCurrentCountry(1, false);
+  manager.SetCurrentRegion(1, false);
+  manager.SetCurrentYear(2009, true);
+  COleDateTime first, last;
+  EXPECT_FALSE(manager.GetCurrentRegion()->GetHolidays()[0]->GetDatesForYear(2009, first, last));
+  EXPECT_EQ(manager.GetDayHolidayNames(D(2009, 4, 10), true), "Karfreitag");
+}
+
 TEST_F(OwnHolidayFiles, LibraryThatAnswersForSomeYearsOnly) {
   auto holiday = std::make_unique<CHoliday>();
   holiday->SetDll("reformationstag_2017.so");
