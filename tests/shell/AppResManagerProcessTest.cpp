@@ -43,13 +43,13 @@ const QPoint kPairTo(385, 366);
 const QPoint kChooseReport(492, 106);
 const QPoint kStart(76, 137);
 // Places in the sheet of the occasion manager's page.
-const QPoint kOccTab(563, 24);
+const QPoint kOccTab(425, 24);
 const QPoint kOccRoot(90, 114);
 const QPoint kOccFirstItem(273, 122);
 const QPoint kOccName(465, 484);
 const QPoint kOccSave(67, 60);
 // Places in the sheet of the template manager's page.
-const QPoint kTplTab(342, 24);
+const QPoint kTplTab(260, 24);
 const QPoint kTplRoot(92, 114);
 const QPoint kTplFirstItem(277, 113);
 const QPoint kTplName(462, 453);

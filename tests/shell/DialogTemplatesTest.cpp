@@ -31,8 +31,9 @@ TEST(DialogTemplates, EveryTemplateShowsControlsAndAWayToClose) {
     const auto visible = [](const DialogItem& item) { return (item.style & WS_VISIBLE) != 0; };
     // Pages whose whole content is a window made at run time in the place of a hidden
     // item: the resource manager's frame (112), the project-type manager's (113), the
-    // project preview (6066) and the occasion manager's frame (6075).
-    const bool filledAtRunTime = id == 112 || id == 113 || id == 6066 || id == 6075;
+    // project preview (6066), the occasion manager's frame (6075) and the resource-template
+    // manager's (6077).
+    const bool filledAtRunTime = id == 112 || id == 113 || id == 6066 || id == 6075 || id == 6077;
     if (!t->items.empty() && !filledAtRunTime)
       EXPECT_TRUE(std::any_of(t->items.begin(), t->items.end(), visible)) << "dialog " << id << " opens empty";
     // A dialog with OK or Cancel buttons shows at least one of them.
