@@ -771,6 +771,14 @@ TEST_F(AppPrintProcess, AnOwnPhotoAClipartAndABackgroundFromTheAlbumPaneAreSaved
     objectsBefore = card->GetPage(0)->GetSheet(0)->GetObjectList().size();
     ASSERT_TRUE(card->SaveAs(project.string(), false, false));
   }
+  // The birthday album's pictures lie in "album1"; the card may use some of them already.
+  auto birthdayPictures = [](const std::string& xml) {
+    size_t count = 0;
+    for (size_t at = xml.find("album1"); at != std::string::npos; at = xml.find("album1", at + 1)) ++count;
+    return count;
+  };
+  const size_t birthdayBefore =
+      birthdayPictures(kv::test::RunCommand("unzip -p '" + project.string() + "' index.xml"));
   const fs::path photo = dir_ / "Fotos" / "eigenes_foto.jpg";
   fs::create_directories(photo.parent_path());
   fs::copy_file(fs::path(KV_FIXTURES) / "eigenes_foto.jpg", photo);
@@ -843,13 +851,21 @@ TEST_F(AppPrintProcess, AnOwnPhotoAClipartAndABackgroundFromTheAlbumPaneAreSaved
   Xdo("key --clearmodifiers ctrl+y");
   EXPECT_TRUE(photoShown(waitForScreen("3-redone", photoShown))) << "redo does not show the photo again";
 
-  // "Clipart": the first item of its first album dragged onto the white inner side.
+  // "Clipart", then its album "Geburtstag": the album's first item dragged onto the white
+  // inner side.
   ClickAt(origin.x() + 38, origin.y() + 121);
   const QPoint inner = origin + QPoint(430, 260), tile = origin + QPoint(44, 502);
-  const QImage clipartBefore = waitForScreen("4-cliparts", [&](const QImage& now) {
+  auto tileShown = [&](const QImage& now) {
     return (now.pixel(tile) & 0xFFFFFF) != (now.pixel(tile + QPoint(40, 0)) & 0xFFFFFF) ||
            qGray(now.pixel(tile)) < 230;
-  });
+  };
+  auto tileOf = [&](const QImage& now) { return now.copy(QRect(tile - QPoint(24, 24), QSize(48, 48))); };
+  const QImage firstAlbum = waitForScreen("4-cliparts", tileShown);
+  // The album list shows the selected "Symbole" second, "Geburtstag" below it.
+  ClickAt(origin.x() + 60, origin.y() + 322);
+  const QImage clipartBefore = waitForScreen(
+      "4-birthday-cliparts", [&](const QImage& now) { return tileShown(now) && tileOf(now) != tileOf(firstAlbum); });
+  ASSERT_NE(tileOf(clipartBefore), tileOf(firstAlbum)) << "\"Geburtstag\" shows no cliparts of its own";
   ASSERT_EQ(clipartBefore.pixel(inner) & 0xFFFFFF, 0xFFFFFFu) << "the inner side is not white where the clipart goes";
   std::string drag = "mousemove --sync " + std::to_string(tile.x()) + " " + std::to_string(tile.y()) + " mousedown 1";
   for (int i = 1; i <= 6; ++i) {
@@ -891,6 +907,8 @@ TEST_F(AppPrintProcess, AnOwnPhotoAClipartAndABackgroundFromTheAlbumPaneAreSaved
   const std::string savedXml = kv::test::RunCommand("unzip -p '" + project.string() + "' index.xml");
   EXPECT_NE(savedXml.find(photo.string()), std::string::npos) << savedXml.substr(0, 3000);
   EXPECT_TRUE(std::regex_search(savedXml, std::regex(R"(<background [^>]*path=")"))) << savedXml.substr(0, 3000);
+  EXPECT_EQ(birthdayPictures(savedXml), birthdayBefore + 1) << "the clipart is not from \"Geburtstag\"\n"
+                                                              << savedXml.substr(0, 3000);
   {
     std::unique_ptr<CXmlProject> saved = category->CreateEmptyProject();
     ASSERT_TRUE(saved->Load(project.string(), false, true));
