@@ -174,6 +174,9 @@ TEST_P(ShippedTemplatePrinting, EveryPagePrintsToThePdfTargetAsItsPreviewShowsIt
     job.pSheet = page;
     job.nSides = 3;
     job.pPrinter = &pdf;
+    // The print dialog scales the side to the format's card, as a newspaper page reduced to A4.
+    job.fScaleX = paper.m_fWidth * 100 / float(page->GetSize().cx);
+    job.fScaleY = paper.m_fHeight * 100 / float(page->GetSize().cy);
     ASSERT_TRUE(manager.Print(&job)) << (messages.Messages().empty() ? "" : messages.Texts().front());
     delete job.pSheetDC;
     job.pSheetDC = nullptr;
@@ -188,10 +191,6 @@ TEST_P(ShippedTemplatePrinting, EveryPagePrintsToThePdfTargetAsItsPreviewShowsIt
     // calendar's months or a book's inner pages, are drawn alike; the preview costs).
     if (p != 0) continue;
     const CardGrid grid(paper);
-    // A format that scales the side (the newspaper page reduced to A4) is printed and its
-    // pages counted, but not compared: its print is not reduced yet, it shows the side's
-    // top-left part at full size.
-    if (grid.width != page->GetSize().cx || grid.height != page->GetSize().cy) continue;
     for (size_t i = 0; i < sides.size(); ++i) {
       CSheetPreviewer previewer(nullptr, CSize(grid.width / 10, grid.height / 10));
       previewer.SetSheet(page->GetSheet(sides[i]));
