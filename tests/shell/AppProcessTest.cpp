@@ -1345,6 +1345,25 @@ TEST_F(AppProcess, ADiscardedProjectLeavesGreyPlaceholdersAndQuittingAsksNothing
   auto large = [](const QRect& box) { return box.width() > 40 && box.height() > 40; };
   const QRect placeholder = WaitForColourBox(display, step("1-editing"), kPlaceholderGrey, large, 30000);
   ASSERT_TRUE(large(placeholder)) << "no grey photo placeholder in project editing";
+  // The picture the undo below is compared with, taken once the screen has settled: a
+  // window just moved aside may still be drawn black over the side in the first picture.
+  {
+    QImage last;
+    WaitForScreen(
+        display, step("1-editing"),
+        [&] {
+          const QImage now = QImage(QString::fromStdString(step("1-editing").string()))
+                                 .convertToFormat(QImage::Format_RGB32)
+                                 .copy(placeholder);
+          int black = 0;
+          for (int y = 0; y < now.height(); ++y)
+            for (int x = 0; x < now.width(); ++x) black += (now.pixel(x, y) & 0xFFFFFF) == 0;
+          const bool settled = !last.isNull() && now == last && black < now.width() * now.height() / 20;
+          last = now;
+          return settled;
+        },
+        10000);
+  }
 
   // The placeholder dragged 80 pixels to the left.
   const QPoint grip = placeholder.center();
