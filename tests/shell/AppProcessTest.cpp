@@ -273,6 +273,26 @@ QRect WaitForColourBox(const std::string& display, const fs::path& file, QRgb co
   return box;
 }
 
+// A picture of the whole screen once `box` shows the same in two pictures in a row and is
+// not mostly black: a window just moved aside may still be drawn black over the side in
+// the first pictures, the more so on a loaded machine.
+bool WaitForSettledBox(const std::string& display, const fs::path& file, const QRect& box) {
+  QImage last;
+  return WaitForScreen(
+      display, file,
+      [&] {
+        const QImage now =
+            QImage(QString::fromStdString(file.string())).convertToFormat(QImage::Format_RGB32).copy(box);
+        int black = 0;
+        for (int y = 0; y < now.height(); ++y)
+          for (int x = 0; x < now.width(); ++x) black += (now.pixel(x, y) & 0xFFFFFF) == 0;
+        const bool settled = !last.isNull() && now == last && black < now.width() * now.height() / 20;
+        last = now;
+        return settled;
+      },
+      10000);
+}
+
 // A picture of the whole screen once the pixel at (x, y) is no longer black.
 bool Screenshot(const std::string& display, const fs::path& file, int x, int y, int timeoutMs) {
   return WaitForScreen(
@@ -1345,25 +1365,8 @@ TEST_F(AppProcess, ADiscardedProjectLeavesGreyPlaceholdersAndQuittingAsksNothing
   auto large = [](const QRect& box) { return box.width() > 40 && box.height() > 40; };
   const QRect placeholder = WaitForColourBox(display, step("1-editing"), kPlaceholderGrey, large, 30000);
   ASSERT_TRUE(large(placeholder)) << "no grey photo placeholder in project editing";
-  // The picture the undo below is compared with, taken once the screen has settled: a
-  // window just moved aside may still be drawn black over the side in the first picture.
-  {
-    QImage last;
-    WaitForScreen(
-        display, step("1-editing"),
-        [&] {
-          const QImage now = QImage(QString::fromStdString(step("1-editing").string()))
-                                 .convertToFormat(QImage::Format_RGB32)
-                                 .copy(placeholder);
-          int black = 0;
-          for (int y = 0; y < now.height(); ++y)
-            for (int x = 0; x < now.width(); ++x) black += (now.pixel(x, y) & 0xFFFFFF) == 0;
-          const bool settled = !last.isNull() && now == last && black < now.width() * now.height() / 20;
-          last = now;
-          return settled;
-        },
-        10000);
-  }
+  // The picture the undo below is compared with.
+  WaitForSettledBox(display, step("1-editing"), placeholder);
 
   // The placeholder dragged 80 pixels to the left.
   const QPoint grip = placeholder.center();
@@ -2717,6 +2720,8 @@ TEST_F(AppProcess, AnOwnPhotoPutIntoThePlaceholderIsShownAndSaved) {
   auto large = [](const QRect& box) { return box.width() > 40 && box.height() > 40; };
   const QRect placeholder = WaitForColourBox(display, step("1-editing"), kPlaceholderGrey, large, 30000);
   ASSERT_TRUE(large(placeholder)) << "no grey photo placeholder in project editing";
+  // The picture the undo below is compared with.
+  ASSERT_TRUE(WaitForSettledBox(display, step("1-editing"), placeholder)) << "the side is not drawn in full";
   // Whether the middle of the frame shows the placeholder's grey.
   auto greyInFrame = [&](const fs::path& picture) {
     const QImage image(QString::fromStdString(picture.string()));
