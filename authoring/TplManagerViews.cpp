@@ -431,7 +431,7 @@ void CTplManagerListView::OnOrder(UINT id) {
 }
 
 BOOL CTplManagerListView::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
-  if (id == ID_TM_NEW || id == ID_TM_RENAME || id == ID_TM_DELETE) {
+  if (id == ID_TM_NEW || id == ID_TM_RENAME || id == ID_TM_DELETE || id == ID_TM_IMPORT) {
     const bool enabled = CanEdit(id);
     if (code == CN_UPDATE_COMMAND_UI) {
       if (!probe && cmdUI) cmdUI->Enable(enabled);
@@ -490,11 +490,13 @@ bool CTplManagerListView::CanRename(int row) const {
 bool CTplManagerListView::CanEdit(UINT id) const {
   if (!m_bFilled) return false;
   switch (id) {
-    case ID_TM_NEW: return dynamic_cast<CKVCategory*>(m_pCurrent) != nullptr;
+    case ID_TM_NEW: return dynamic_cast<CKVCategory*>(m_pCurrent) || dynamic_cast<CTplAlbum*>(m_pCurrent);
+    case ID_TM_IMPORT: return dynamic_cast<CTplAlbum*>(m_pCurrent) != nullptr;
     case ID_TM_RENAME: return CanRename(m_list.GetNextItem(-1, LVNI_SELECTED));
     case ID_TM_DELETE:
       return m_list.GetSelectedCount() > 0 && (dynamic_cast<CKVCategoryList*>(m_pCurrent) ||
-                                              dynamic_cast<CKVCategory*>(m_pCurrent) || dynamic_cast<CTplAlbum*>(m_pCurrent));
+                                              dynamic_cast<CKVCategory*>(m_pCurrent) || dynamic_cast<CTplAlbum*>(m_pCurrent) ||
+                                              dynamic_cast<CXmlTplFamily*>(m_pCurrent));
     default: return false;
   }
 }
@@ -504,9 +506,11 @@ void CTplManagerListView::OnEdit(UINT id) {
   if (id == ID_TM_RENAME)
     if (const int row = m_list.GetNextItem(-1, LVNI_SELECTED); row >= 0) m_list.EditLabel(row);
   if (id == ID_TM_DELETE) OnDelete();
+  if (id == ID_TM_IMPORT) OnAddFiles(true);
 }
 
 void CTplManagerListView::OnNew() {
+  if (dynamic_cast<CTplAlbum*>(m_pCurrent)) return OnAddFiles(false);
   m_list.SetFocus();
   auto* category = dynamic_cast<CKVCategory*>(m_pCurrent);
   if (!category) return;
@@ -541,6 +545,7 @@ void CTplManagerListView::OnDelete() {
     reinterpret_cast<CWnd*>(editor)->SendMessage(WM_KEYDOWN, VK_DELETE);
     return;
   }
+  if (GetShownFamily()) return OnDeleteTemplates();
   auto* categories = dynamic_cast<CKVCategoryList*>(m_pCurrent);
   auto* category = dynamic_cast<CKVCategory*>(m_pCurrent);
   auto* album = dynamic_cast<CTplAlbum*>(m_pCurrent);

@@ -75,6 +75,12 @@ class CTplManagerListView : public CListView {
   void OnDelete();
   bool CanRename(int row) const;
   BOOL OnEndLabelEdit(const NMLVDISPINFO& info);
+  // An album's families from chosen files: added as they are, or imported into the
+  // album's category first.
+  void OnAddFiles(bool import);
+  // Deleting templates of the family shown; all of them delete the family.
+  void OnDeleteTemplates();
+  void DeleteWholeFamily(CXmlTplFamily& family);
 
   kv::ManagerThumbSettings m_settings;
   int m_nCurrentUnit = -1;
