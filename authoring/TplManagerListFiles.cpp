@@ -46,12 +46,12 @@ constexpr int kIconSingleTemplate = 2;
 
 CObject* ObjectOfData(uintptr_t data) { return reinterpret_cast<CObject*>(data); }
 
-// The project type's folders, the user's first, each as a canonical path.
+// The project type's folders, the installed one first, each as a canonical path.
 std::vector<fs::path> TypeFolders(const CPrjType& type) {
   const fs::path relative = kv::DataFileRelative(kv::GetPrjTypeFolder(&type));
   std::vector<fs::path> folders;
   if (relative.empty()) return folders;
-  for (const fs::path& root : {kv::UserDataFolder(), kv::InstalledDataFolder()}) {
+  for (const fs::path& root : {kv::InstalledDataFolder(), kv::UserDataFolder()}) {
     std::error_code ec;
     const fs::path folder = fs::weakly_canonical(kv::ResolveCaseInsensitive(root / relative), ec);
     if (!ec && !folder.empty()) folders.push_back(folder);
@@ -77,7 +77,8 @@ std::string ListedPathOf(const std::string& file, const std::vector<fs::path>& f
   return {};
 }
 
-// The files the user picks, starting in the type's own folder (the user's when there is one).
+// The files the user picks, starting in the type's installed folder (the user's when the
+// installation has none).
 std::vector<std::string> ChooseFiles(CWnd* owner, const std::string& filter, const std::vector<fs::path>& folders) {
   CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST, filter.c_str(),
                      owner);
