@@ -167,6 +167,15 @@ void CTplManagerListView::OnAddFiles(bool import) {
   if (!saved) kv::ShowTplManagerSaveFailed(kv::CategoryCollectionFile(category));
 }
 
+bool CTplManagerListView::StartDeleting(int count, std::vector<int>& rows) {
+  SendFrame(WM_TM_PROGRESS, MAKEWPARAM(0, count), MAKELPARAM(1, SW_SHOW));
+  rows.clear();
+  for (int row = m_list.GetNextItem(-1, LVNI_SELECTED); row >= 0; row = m_list.GetNextItem(row, LVNI_SELECTED))
+    rows.push_back(row);
+  SendFrame(WM_TM_SHOW_DETAILS, MAKEWPARAM(1, kTmDetailsNone), 0);
+  return kv::ShowMessage(kStrDeleteFiles, kv::MB_YESNO | kv::MB_ICONQUESTION) == IDYES;
+}
+
 void CTplManagerListView::OnDeleteTemplates() {
   CXmlTplFamily* family = GetShownFamily();
   CTplAlbum* album = family ? family->GetAlbum() : nullptr;
@@ -178,12 +187,8 @@ void CTplManagerListView::OnDeleteTemplates() {
   }
   const std::string question = kv::Format(kv::LoadString(kStrDeleteTemplates).c_str(), count, family->GetName().c_str());
   if (kv::ShowMessage(question, kv::MB_YESNO | kv::MB_ICONQUESTION) != IDYES) return;
-  SendFrame(WM_TM_PROGRESS, MAKEWPARAM(0, count), MAKELPARAM(1, SW_SHOW));
   std::vector<int> rows;
-  for (int row = m_list.GetNextItem(-1, LVNI_SELECTED); row >= 0; row = m_list.GetNextItem(row, LVNI_SELECTED))
-    rows.push_back(row);
-  SendFrame(WM_TM_SHOW_DETAILS, MAKEWPARAM(1, kTmDetailsNone), 0);
-  const bool deleteFiles = kv::ShowMessage(kStrDeleteFiles, kv::MB_YESNO | kv::MB_ICONQUESTION) == IDYES;
+  const bool deleteFiles = StartDeleting(count, rows);
   bool saved = true;
   for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
     auto* project = dynamic_cast<CXmlProject*>(ObjectOfData(m_list.GetItemData(*it)));

@@ -20,7 +20,6 @@ IMPLEMENT_DYNCREATE(CTplManagerDetailsView, CManagerDetailsView)
 
 namespace {
 enum : unsigned {
-  kStrDeleteFiles = 349,
   kStrDeleteCategories = 666,
   kStrNewAlbum = 62016,
   kStrItemsStatus = 62056,
@@ -559,12 +558,8 @@ void CTplManagerListView::OnDelete() {
   else
     question = kv::Format(kv::LoadString(kStrDeleteFamilies).c_str(), count, album->GetName().c_str());
   if (kv::ShowMessage(question, kv::MB_YESNO | kv::MB_ICONQUESTION) != IDYES) return;
-  SendFrame(WM_TM_PROGRESS, MAKEWPARAM(0, count), MAKELPARAM(1, SW_SHOW));
   std::vector<int> rows;
-  for (int row = m_list.GetNextItem(-1, LVNI_SELECTED); row >= 0; row = m_list.GetNextItem(row, LVNI_SELECTED))
-    rows.push_back(row);
-  SendFrame(WM_TM_SHOW_DETAILS, MAKEWPARAM(1, kTmDetailsNone), 0);
-  const bool deleteFiles = kv::ShowMessage(kStrDeleteFiles, kv::MB_YESNO | kv::MB_ICONQUESTION) == IDYES;
+  const bool deleteFiles = StartDeleting(count, rows);
   std::string failed;
   for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
     CObject* object = AsObject(m_list.GetItemData(*it));
