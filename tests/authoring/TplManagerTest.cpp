@@ -696,14 +696,21 @@ TEST_F(TplManagerTest, DeletingTemplatesOfAFamilyTakesTheUsersFilesOnlyAndAllOfT
   ASSERT_TRUE(onDisk.Read(false));
   EXPECT_EQ(onDisk.GetTemplateList(), left);
 
-  // "Nein" to the files: the template leaves the family, its file stays.
+  // "Nein" to the files: the template leaves the family, its file stays. The family file
+  // cannot be written: the item goes all the same and the file is named.
   ASSERT_EQ(left[1], paths[3]);
+  const fs::path familyFile = TypeFile(kv::UserDataFolder(), type, family->GetPath(), type->GetFamilyExtension());
+  ASSERT_TRUE(fs::remove(familyFile));
+  fs::create_directories(familyFile);
   SelectRows({1});
+  messages.Clear();
   messages.QueueAnswer(IDYES);
   messages.QueueAnswer(IDNO);
   list_->SendMessage(WM_COMMAND, ID_TM_DELETE);
   EXPECT_EQ(Rows().size(), left.size() - 1);
   EXPECT_TRUE(fs::exists(user(3)));
+  ASSERT_GE(messages.Texts().size(), 3u);
+  EXPECT_NE(messages.Texts().back().find(familyFile.string()), std::string::npos);
 
   // All of them: the family goes, and the list shows the album's families.
   const int families = album->GetFamilyCount();
