@@ -20,7 +20,6 @@ IMPLEMENT_DYNCREATE(CTplManagerDetailsView, CManagerDetailsView)
 
 namespace {
 enum : unsigned {
-  kStrDeleteFiles = 349,
   kStrDeleteCategories = 666,
   kStrNewAlbum = 62016,
   kStrItemsStatus = 62056,
@@ -431,7 +430,7 @@ void CTplManagerListView::OnOrder(UINT id) {
 }
 
 BOOL CTplManagerListView::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
-  if (id == ID_TM_NEW || id == ID_TM_RENAME || id == ID_TM_DELETE) {
+  if (id == ID_TM_NEW || id == ID_TM_RENAME || id == ID_TM_DELETE || id == ID_TM_IMPORT) {
     const bool enabled = CanEdit(id);
     if (code == CN_UPDATE_COMMAND_UI) {
       if (!probe && cmdUI) cmdUI->Enable(enabled);
@@ -490,11 +489,13 @@ bool CTplManagerListView::CanRename(int row) const {
 bool CTplManagerListView::CanEdit(UINT id) const {
   if (!m_bFilled) return false;
   switch (id) {
-    case ID_TM_NEW: return dynamic_cast<CKVCategory*>(m_pCurrent) != nullptr;
+    case ID_TM_NEW: return dynamic_cast<CKVCategory*>(m_pCurrent) || dynamic_cast<CTplAlbum*>(m_pCurrent);
+    case ID_TM_IMPORT: return dynamic_cast<CTplAlbum*>(m_pCurrent) != nullptr;
     case ID_TM_RENAME: return CanRename(m_list.GetNextItem(-1, LVNI_SELECTED));
     case ID_TM_DELETE:
       return m_list.GetSelectedCount() > 0 && (dynamic_cast<CKVCategoryList*>(m_pCurrent) ||
-                                              dynamic_cast<CKVCategory*>(m_pCurrent) || dynamic_cast<CTplAlbum*>(m_pCurrent));
+                                              dynamic_cast<CKVCategory*>(m_pCurrent) || dynamic_cast<CTplAlbum*>(m_pCurrent) ||
+                                              dynamic_cast<CXmlTplFamily*>(m_pCurrent));
     default: return false;
   }
 }
@@ -504,9 +505,11 @@ void CTplManagerListView::OnEdit(UINT id) {
   if (id == ID_TM_RENAME)
     if (const int row = m_list.GetNextItem(-1, LVNI_SELECTED); row >= 0) m_list.EditLabel(row);
   if (id == ID_TM_DELETE) OnDelete();
+  if (id == ID_TM_IMPORT) OnAddFiles(true);
 }
 
 void CTplManagerListView::OnNew() {
+  if (dynamic_cast<CTplAlbum*>(m_pCurrent)) return OnAddFiles(false);
   m_list.SetFocus();
   auto* category = dynamic_cast<CKVCategory*>(m_pCurrent);
   if (!category) return;
@@ -541,6 +544,7 @@ void CTplManagerListView::OnDelete() {
     reinterpret_cast<CWnd*>(editor)->SendMessage(WM_KEYDOWN, VK_DELETE);
     return;
   }
+  if (GetShownFamily()) return OnDeleteTemplates();
   auto* categories = dynamic_cast<CKVCategoryList*>(m_pCurrent);
   auto* category = dynamic_cast<CKVCategory*>(m_pCurrent);
   auto* album = dynamic_cast<CTplAlbum*>(m_pCurrent);
@@ -554,12 +558,8 @@ void CTplManagerListView::OnDelete() {
   else
     question = kv::Format(kv::LoadString(kStrDeleteFamilies).c_str(), count, album->GetName().c_str());
   if (kv::ShowMessage(question, kv::MB_YESNO | kv::MB_ICONQUESTION) != IDYES) return;
-  SendFrame(WM_TM_PROGRESS, MAKEWPARAM(0, count), MAKELPARAM(1, SW_SHOW));
   std::vector<int> rows;
-  for (int row = m_list.GetNextItem(-1, LVNI_SELECTED); row >= 0; row = m_list.GetNextItem(row, LVNI_SELECTED))
-    rows.push_back(row);
-  SendFrame(WM_TM_SHOW_DETAILS, MAKEWPARAM(1, kTmDetailsNone), 0);
-  const bool deleteFiles = kv::ShowMessage(kStrDeleteFiles, kv::MB_YESNO | kv::MB_ICONQUESTION) == IDYES;
+  const bool deleteFiles = StartDeleting(count, rows);
   std::string failed;
   for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
     CObject* object = AsObject(m_list.GetItemData(*it));

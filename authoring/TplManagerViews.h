@@ -75,6 +75,15 @@ class CTplManagerListView : public CListView {
   void OnDelete();
   bool CanRename(int row) const;
   BOOL OnEndLabelEdit(const NMLVDISPINFO& info);
+  // An album's families from chosen files: added as they are, or imported into the
+  // album's category first.
+  void OnAddFiles(bool import);
+  // Deleting templates of the family shown; all of them delete the family.
+  void OnDeleteTemplates();
+  void DeleteWholeFamily(CXmlTplFamily& family);
+  // Once deleting `count` items is confirmed: shows the progress, notes the selected rows,
+  // drops pending edits of the details and asks whether the files go too.
+  bool StartDeleting(int count, std::vector<int>& rows);
 
   kv::ManagerThumbSettings m_settings;
   int m_nCurrentUnit = -1;

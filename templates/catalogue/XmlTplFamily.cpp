@@ -34,9 +34,14 @@ int FindTemplateIndex(const StringList& list, const std::string& path) {
   return -1;
 }
 
+// Deleting a catalogue file removes the user's copy only: the installed data stay as shipped.
 void RemoveFileQuietly(const std::string& path) {
+  if (path.empty()) return;
   std::error_code ec;
-  if (!path.empty()) fs::remove(path, ec);
+  const fs::path file = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  const fs::path relative = file.lexically_relative(fs::weakly_canonical(kv::UserDataFolder(), ec));
+  if (ec || relative.empty() || relative == "." || *relative.begin() == "..") return;
+  fs::remove(file, ec);
 }
 
 bool FileExistsQuietly(const fs::path& path) {

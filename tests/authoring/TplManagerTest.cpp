@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "document/XmlProject.h"
 #include "foundation/ExtMgr.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
 #include "platform/ui/Edit.h"
@@ -112,6 +114,29 @@ class TplManagerTest : public ::testing::Test {
     ASSERT_TRUE(project->SaveAs(kv::WritableCopyOf(full).string(), false, true));
   }
   std::string Status() { return frame_->GetStatusBar().GetStatusText(); }
+  // A file of the type's folder below the installed or the user's data, by its listed path.
+  static fs::path TypeFile(const fs::path& root, const CPrjType* type, const std::string& listed, const std::string& ext) {
+    return kv::ResolveCaseInsensitive(root / kv::DataFileRelative(kv::GetPrjTypeFolder(type) + listed + "." + ext));
+  }
+  static fs::path TypeFolder(const fs::path& root, const CPrjType* type) {
+    return kv::ResolveCaseInsensitive(root / kv::DataFileRelative(kv::GetPrjTypeFolder(type)));
+  }
+  // Shows the tree node's children in the list, which then has the focus.
+  void ShowNode(HTREEITEM node) {
+    tree_->ExpandNode(node);
+    Tree().SelectItem(node);
+    frame_->SetActiveView(list_);
+  }
+  void SelectRows(const std::vector<int>& rows) {
+    List().SetItemState(-1, 0, LVIS_SELECTED);
+    for (int row : rows) List().SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+  }
+  // Runs a list command whose file dialog is answered with `file`.
+  void ChooseFile(UINT id, const fs::path& file) {
+    kv::uitest::WhenModal([file] { kv::uitest::AnswerFileDialog(true, file.string()); });
+    list_->SendMessage(WM_COMMAND, id);
+    EXPECT_EQ(kv::uitest::DropModalActions(), 0u) << "no file dialog for " << file;
+  }
 
   std::unique_ptr<kv::test::DataFolders> folders_;
   CExtMgr host_;
@@ -482,8 +507,8 @@ TEST_F(TplManagerTest, NewAlbumsInTheListTakeTheNextFreeNameAndOpenTheirLabel) {
   EXPECT_EQ(Status(), "0 Objekt(e) ausgewählt / " + std::to_string(before + 3) + " Objekte");
   const std::string written = kv::test::ReadFile(kv::CategoryCollectionFile(cards));
   EXPECT_NE(written.find("name=\"Neues Archiv (2)\""), std::string::npos);
-  // Nothing is made below an album's families or a collection.
-  Tree().SelectItem(ChildNamed(node, "Grußkarten"));
+  // Nothing is made in a collection's list.
+  Tree().SelectItem(Tree().GetParentItem(node));
   EXPECT_EQ(list_->OnCmdMsg(ID_TM_NEW, CN_COMMAND, nullptr, true), FALSE);
 }
 
@@ -565,4 +590,190 @@ TEST_F(TplManagerTest, DeletingInTheListAsksTwiceAndDropsTheItemsOfRemovedObject
   EXPECT_EQ(Status(), "0 Objekt(e) ausgewählt / 1 Objekte");
 }
 
+// "Neu" on an album adds family and template files of the type's folder, the installed
+// one or the user's, keeping the letter case of their paths; a template listed already is
+// not added again, and a file in a folder whose name only begins like the type's is refused.
+TEST_F(TplManagerTest, NewOnAnAlbumAddsFilesOfTheTypeFolderOnce) {
+  MakeFrame();
+  CKVCategory* cards = Category(kCards);
+  CPrjType* type = cards->GetPrjType();
+  auto* source = dynamic_cast<CTplAlbum*>(cards->FindAlbumByName("Grußkarten"));
+  ASSERT_NE(source, nullptr);
+  ASSERT_GE(source->GetFamilyCount(), 3);
+  CXmlTplFamily& several = *source->GetFamilies()[0];
+  CXmlTplFamily& single = *source->GetFamilies()[2];
+  ASSERT_FALSE(several.IsSingleTemplate());
+  ASSERT_TRUE(single.IsSingleTemplate());
+  const fs::path familyFile = TypeFile(kv::InstalledDataFolder(), type, several.GetPath(), type->GetFamilyExtension());
+  const fs::path templateFile = TypeFile(kv::InstalledDataFolder(), type, single.GetPath(), type->GetTemplateExtension());
+  ASSERT_TRUE(fs::exists(familyFile) && fs::exists(templateFile));
+  const std::string shipped = kv::test::ReadFile(templateFile);
+  const fs::path own = TypeFolder(kv::UserDataFolder(), type) / "Eigene" / ("Mein Entwurf." + type->GetTemplateExtension());
+  fs::create_directories(own.parent_path());
+  fs::copy_file(templateFile, own);
+  const fs::path typeFolder = TypeFolder(kv::UserDataFolder(), type);
+  const fs::path sibling = typeFolder.parent_path() / (typeFolder.filename().string() + "-alt") / own.filename();
+  fs::create_directories(sibling.parent_path());
+  fs::copy_file(templateFile, sibling);
+
+  const HTREEITEM node = ChildNamed(CategoryNode(kCards), "Hochzeit");
+  ShowNode(node);
+  auto* album = dynamic_cast<CTplAlbum*>(reinterpret_cast<CObject*>(Tree().GetItemData(node)));
+  ASSERT_NE(album, nullptr);
+  std::vector<std::string> rows = Rows();
+  kv::MessageRecorder messages;
+  for (const fs::path& file : {familyFile, templateFile, templateFile, own}) ChooseFile(ID_TM_NEW, file);
+  EXPECT_TRUE(messages.Texts().empty());
+  rows.insert(rows.end(), {several.GetName(), single.GetName(), "Mein Entwurf"});
+  EXPECT_EQ(Rows(), rows);
+  EXPECT_EQ(Children(node), rows);
+  EXPECT_EQ(RowImage(int(rows.size()) - 1), 2);
+  EXPECT_EQ(RowImage(int(rows.size()) - 3), 0);
+  ASSERT_EQ(album->GetFamilyCount(), int(rows.size()));
+  EXPECT_EQ(album->GetFamilies().back()->GetPath(), "\\Eigene\\Mein Entwurf");
+  EXPECT_EQ(Status(), "0 Objekt(e) ausgewählt / " + std::to_string(rows.size()) + " Objekte");
+  const std::string written = kv::test::ReadFile(kv::CategoryCollectionFile(cards));
+  EXPECT_NE(written.find("path=\"\\Eigene\\Mein Entwurf\""), std::string::npos);
+
+  ChooseFile(ID_TM_NEW, sibling);
+  EXPECT_EQ(messages.Texts(),
+            std::vector<std::string>{"Die gewählten Vorlagen-Variante(n) befindet(en) sich nicht im richtigen Ordner!"});
+  EXPECT_EQ(Rows(), rows);
+  EXPECT_EQ(album->GetFamilyCount(), int(rows.size()));
+  EXPECT_EQ(kv::test::ReadFile(templateFile), shipped);
+  // Cancelled, nothing happens.
+  kv::uitest::WhenModal([] { kv::uitest::AnswerFileDialog(false); });
+  list_->SendMessage(WM_COMMAND, ID_TM_NEW);
+  EXPECT_EQ(Rows(), rows);
+}
+
+// Deleting templates of the family shown asks twice; "Ja" to the files takes the user's
+// copies and leaves the installed files, "Nein" keeps them. All templates take the family,
+// and the tree shows the album.
+TEST_F(TplManagerTest, DeletingTemplatesOfAFamilyTakesTheUsersFilesOnlyAndAllOfThemTheFamily) {
+  MakeFrame();
+  CKVCategory* cards = Category(kCards);
+  CPrjType* type = cards->GetPrjType();
+  const HTREEITEM albumNode = ChildNamed(CategoryNode(kCards), "Grußkarten");
+  tree_->ExpandNode(albumNode);
+  auto* album = dynamic_cast<CTplAlbum*>(reinterpret_cast<CObject*>(Tree().GetItemData(albumNode)));
+  CXmlTplFamily* family = album->GetFamilies()[0].get();
+  ASSERT_TRUE(family->Read(false));
+  const std::string name = family->GetName();
+  const StringList paths = family->GetTemplateList();
+  ASSERT_GE(paths.size(), 4u);
+  auto installed = [&](size_t i) { return TypeFile(kv::InstalledDataFolder(), type, paths[i], type->GetTemplateExtension()); };
+  auto user = [&](size_t i) { return kv::WritableCopyOf(installed(i)); };
+  for (size_t i : {1, 3}) {
+    fs::create_directories(user(i).parent_path());
+    fs::copy_file(installed(i), user(i));
+  }
+  const std::string shipped = kv::test::ReadFile(installed(1));
+  ASSERT_TRUE(fs::exists(user(1)));
+  ShowNode(ChildNamed(albumNode, name));
+  ASSERT_EQ(Rows().size(), paths.size());
+
+  kv::MessageRecorder messages;
+  SelectRows({1, 2});
+  messages.QueueAnswer(IDNO);
+  list_->SendMessage(WM_COMMAND, ID_TM_DELETE);
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Es werden 2 Vorlage(n) aus der Familie '" + name +
+                                                       "' family gelöscht. Sind Sie sicher?"});
+  EXPECT_EQ(Rows().size(), paths.size());
+
+  StringList left = paths;
+  left.erase(left.begin() + 1, left.begin() + 3);
+  SelectRows({1, 2});
+  messages.QueueAnswer(IDYES);
+  messages.QueueAnswer(IDYES);
+  list_->SendMessage(WM_COMMAND, ID_TM_DELETE);
+  EXPECT_EQ(family->GetTemplateList(), left);
+  EXPECT_EQ(Rows().size(), left.size());
+  EXPECT_FALSE(fs::exists(user(1)));
+  EXPECT_EQ(kv::test::ReadFile(installed(1)), shipped);
+  EXPECT_TRUE(fs::exists(installed(2)));
+  CXmlTplFamily onDisk(family->GetPath(), album, false);
+  ASSERT_TRUE(onDisk.Read(false));
+  EXPECT_EQ(onDisk.GetTemplateList(), left);
+
+  // "Nein" to the files: the template leaves the family, its file stays. The family file
+  // cannot be written: the item goes all the same and the file is named.
+  ASSERT_EQ(left[1], paths[3]);
+  const fs::path familyFile = TypeFile(kv::UserDataFolder(), type, family->GetPath(), type->GetFamilyExtension());
+  ASSERT_TRUE(fs::remove(familyFile));
+  fs::create_directories(familyFile);
+  SelectRows({1});
+  messages.Clear();
+  messages.QueueAnswer(IDYES);
+  messages.QueueAnswer(IDNO);
+  list_->SendMessage(WM_COMMAND, ID_TM_DELETE);
+  EXPECT_EQ(Rows().size(), left.size() - 1);
+  EXPECT_TRUE(fs::exists(user(3)));
+  ASSERT_GE(messages.Texts().size(), 3u);
+  EXPECT_NE(messages.Texts().back().find(familyFile.string()), std::string::npos);
+
+  // All of them: the family goes, and the list shows the album's families.
+  const int families = album->GetFamilyCount();
+  std::vector<int> all(size_t(List().GetItemCount()));
+  for (size_t i = 0; i < all.size(); ++i) all[i] = int(i);
+  SelectRows(all);
+  messages.Clear();
+  messages.QueueAnswer(IDYES);
+  messages.QueueAnswer(IDNO);
+  list_->SendMessage(WM_COMMAND, ID_TM_DELETE);
+  ASSERT_FALSE(messages.Texts().empty());
+  EXPECT_EQ(messages.Texts()[0],
+            "Sie möchten die Vorlage(n) Variante(n) 1 aus dem Vorlagen-Archiv 'Grußkarten' löschen. Sind Sie sicher?");
+  EXPECT_EQ(album->GetFamilyCount(), families - 1);
+  EXPECT_EQ(Tree().GetSelectedItem(), albumNode);
+  EXPECT_EQ(list_->GetCurrentNode(), album);
+  EXPECT_EQ(Rows(), Children(albumNode));
+  const std::vector<std::string> shown = Rows();
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), name), 0);
+  EXPECT_TRUE(fs::exists(installed(0)));
+}
+
+// Import saves each chosen template into the album's category (the user's copy of an
+// installed file) and lists it; a file that is no template is named and skipped.
+TEST_F(TplManagerTest, ImportSavesTemplatesIntoTheAlbumsCategoryAndSkipsUnreadableOnes) {
+  MakeFrame();
+  CKVCategory* cards = Category(kCards);
+  CPrjType* type = cards->GetPrjType();
+  // A template of another category of the same type.
+  std::string listed;
+  for (CKVCategory* other : type->GetBlankoCategories()) {
+    if (other == cards || !listed.empty()) continue;
+    for (const auto& entry : other->GetAlbumList())
+      if (auto* album = dynamic_cast<CTplAlbum*>(entry.get()); album && listed.empty())
+        for (const auto& family : album->GetFamilies())
+          if (listed.empty() && family->Read(false) && !family->GetTemplateList().empty())
+            listed = family->GetTemplateList().front();
+  }
+  ASSERT_FALSE(listed.empty());
+  const fs::path file = TypeFile(kv::InstalledDataFolder(), type, listed, type->GetTemplateExtension());
+  const std::string shipped = kv::test::ReadFile(file);
+  const fs::path damaged = TypeFolder(kv::UserDataFolder(), type) / ("kaputt." + type->GetTemplateExtension());
+  fs::create_directories(damaged.parent_path());
+  kv::test::WriteFile(damaged, "keine Vorlage");
+
+  const HTREEITEM node = ChildNamed(CategoryNode(kCards), "Hochzeit");
+  ShowNode(node);
+  auto* album = dynamic_cast<CTplAlbum*>(reinterpret_cast<CObject*>(Tree().GetItemData(node)));
+  const int before = album->GetFamilyCount();
+  kv::MessageRecorder messages;
+  ChooseFile(ID_TM_IMPORT, damaged);
+  EXPECT_EQ(messages.Texts().back(), "Die Vorlage " + damaged.string() + " kann nicht gelesen werden!");
+  EXPECT_EQ(album->GetFamilyCount(), before);
+  messages.Clear();
+  ChooseFile(ID_TM_IMPORT, file);
+  EXPECT_TRUE(messages.Texts().empty());
+  ASSERT_EQ(album->GetFamilyCount(), before + 1);
+  EXPECT_EQ(album->GetFamilies().back()->GetPath(), listed);
+  EXPECT_EQ(Rows().back(), album->GetFamilies().back()->GetName());
+  EXPECT_EQ(kv::test::ReadFile(file), shipped);
+  CPrjType* savedType = nullptr;
+  CKVCategory* savedCategory = nullptr;
+  ASSERT_TRUE(CXmlProject::ReadFileHeader(kv::WritableCopyOf(file).string(), savedType, savedCategory));
+  EXPECT_EQ(savedCategory, cards);
+}
 }  // namespace
