@@ -118,12 +118,10 @@ std::string CATChangePathPage::ResTypeText(int resType) const {
 }
 
 void CATChangePathPage::OnStart() {
-  UpdateData(TRUE);
-  if (frame_.m_strReportPath.empty()) return;
+  kvta::TextReport report;
+  if (!frame_.BeginRun(report)) return;
   StringList from, to;
   ReadPairs(from, to);
-  kvta::TextReport report;
-  if (!frame_.OpenReport(report)) return;
   const std::vector<CPrjType*> types = frame_.SelectedPrjTypes();
   CPrjType* type = types.size() == 1 ? types.front() : nullptr;
   for (int kind : kvta::KindsOf(frame_.SelectedKind())) {

@@ -110,10 +110,8 @@ BOOL CATResourcesPage::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CATResourcesPage::OnStart() {
-  UpdateData(TRUE);
-  if (frame_.m_strReportPath.empty()) return;
   kvta::TextReport report;
-  if (!frame_.OpenReport(report)) return;
+  if (!frame_.BeginRun(report)) return;
   auto* reports = dynamic_cast<CComboBox*>(GetDlgItem(IDC_REPORT_TYPE));
   const int reportType = reports ? reports->GetCurSel() : -1;
   if (reportType < 0) return;

@@ -97,10 +97,8 @@ BOOL CATTemplatesPage::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CATTemplatesPage::OnStart() {
-  UpdateData(TRUE);
-  if (frame_.m_strReportPath.empty()) return;
   kvta::TextReport report;
-  if (!frame_.OpenReport(report)) return;
+  if (!frame_.BeginRun(report)) return;
   // Moving needs both folders just as copying does.
   if (m_bCopy || m_bMove) {
     if (m_strFromFolder.empty()) {

@@ -385,6 +385,11 @@ bool AnalysisFrame::OpenReport(TextReport& report) const {
   return false;
 }
 
+bool AnalysisFrame::BeginRun(TextReport& report) {
+  page_.UpdateData(TRUE);
+  return !m_strReportPath.empty() && OpenReport(report);
+}
+
 void AnalysisFrame::SetStatus(std::string& member, UINT id, const std::string& text) {
   member = text;
   page_.UpdateData(FALSE);

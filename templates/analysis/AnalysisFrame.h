@@ -175,6 +175,9 @@ class AnalysisFrame {
   void SetReportPath(const std::string& path) { SetStatus(m_strReportPath, IDC_AT_REPORT, path); }
   // Opens the report; shows "Error opening file %s" when it cannot.
   bool OpenReport(TextReport& report) const;
+  // The start of "Start Analyze" on a page with a text report: reads the controls; false
+  // without a report path or when the report cannot be opened.
+  bool BeginRun(TextReport& report);
 
   // Walks the templates of the type and kind (0 blank, 1 design paper) in catalogue order,
   // counting them in the progress bar and 1356 and naming category and album (unless
