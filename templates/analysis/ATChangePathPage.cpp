@@ -10,6 +10,7 @@
 #include "platform/Text.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommonDialogs.h"
+#include "templates/analysis/ATResourcesPage.h"
 #include "ui/BrowseFileDlg.h"
 
 IMPLEMENT_DYNAMIC(CATChangePathPage, CPropertyPage)
@@ -18,8 +19,6 @@ namespace kvta = kv::templates::analysis;
 
 namespace {
 
-// The resource types whose references a template holds, in the order the selector shows them.
-constexpr int kPathResTypes[] = {6, 11, 7, 0, 3, 1, 2, 8};
 
 const DialogTemplate& ChangePathPageTemplate() {
   static const DialogTemplate page = [] {
@@ -56,7 +55,7 @@ BOOL CATChangePathPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   frame_.FillSelectors(nullptr);
   if (auto* types = dynamic_cast<CComboBox*>(GetDlgItem(IDC_RES_TYPE)))
-    kvta::FillResourceKinds(*types, {std::begin(kPathResTypes), std::end(kPathResTypes)});
+    kvta::FillResourceKinds(*types, kvta::kItemReferenceKinds);
   m_grid.SubclassDlgItem(IDC_PAIRS, this);
   m_grid.SetEditable(true);
   m_grid.SetDefaultBkColor(0xFFFFFF);

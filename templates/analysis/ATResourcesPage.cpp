@@ -18,10 +18,6 @@ namespace kvta = kv::templates::analysis;
 
 namespace {
 
-// The kinds of references, in the order the selector shows them.
-constexpr int kFontKind = 13;
-const std::vector<int> kResourceKinds = {6, 11, 7, 0, 3, 1, 2, 8, kFontKind};
-const char* const kResourceReportTypes[] = {"Invalid resource links", "Valid resource links", "All resource links"};
 
 const DialogTemplate& ResourcesPageTemplate() {
   static const DialogTemplate page = [] {
@@ -69,10 +65,14 @@ void CATResourcesPage::DoDataExchange(CDataExchange* dx) {
 BOOL CATResourcesPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   if (auto* reports = dynamic_cast<CComboBox*>(GetDlgItem(IDC_REPORT_TYPE))) {
-    for (const char* text : kResourceReportTypes) reports->AddString(text);
+    for (const std::string& text : kvta::kResourceReportTypes) reports->AddString(text);
     reports->SetCurSel(0);
   }
-  if (auto* kinds = dynamic_cast<CComboBox*>(GetDlgItem(IDC_RES_TYPE))) kvta::FillResourceKinds(*kinds, kResourceKinds);
+  if (auto* kinds = dynamic_cast<CComboBox*>(GetDlgItem(IDC_RES_TYPE))) {
+    std::vector<int> ids = kvta::kItemReferenceKinds;
+    ids.push_back(kvta::kFontReferenceKind);
+    kvta::FillResourceKinds(*kinds, ids);
+  }
   frame_.FillSelectors("All categories");
   UpdateData(FALSE);
   if (CWnd* copy = GetDlgItem(IDC_COPY)) copy->EnableWindow(FALSE);
@@ -119,45 +119,51 @@ void CATResourcesPage::OnStart() {
     kv::ShowMessage("Destination folder for copying files not found", kv::MB_OK);
     return;
   }
+  kvta::RunResourceCheck(frame_, dynamic_cast<CComboBox*>(GetDlgItem(IDC_RES_TYPE)), reportType, report,
+                         m_bCopy && reportType == kValidLinks ? m_strToFolder : std::string());
+}
+
+void kvta::RunResourceCheck(AnalysisFrame& frame, const CComboBox* kinds, int reportType, TextReport& report,
+                            const std::string& copyTo) {
   const CKVObjMgr* manager = CKVObjMgr::Instance();
-  const std::vector<int> resTypes = kvta::SelectedResourceKinds(dynamic_cast<CComboBox*>(GetDlgItem(IDC_RES_TYPE)));
-  for (int kind : kvta::KindsOf(frame_.SelectedKind()))
-    for (CPrjType* type : frame_.SelectedPrjTypes()) {
+  const std::vector<int> resTypes = SelectedResourceKinds(kinds);
+  for (int kind : KindsOf(frame.SelectedKind()))
+    for (CPrjType* type : frame.SelectedPrjTypes()) {
       bool first = true;
       for (int resType : resTypes) {
         const CResType* res = manager ? manager->FindResType(resType) : nullptr;
         if (!res) continue;
         // The files of each kind go below the kind's own folder, as in the data folders.
-        std::string destination = kvta::PathBelow(m_strToFolder, res->GetFolder());
-        if (destination.empty()) destination = m_strToFolder;
-        ResourceWalk(type, kind, resType, first, reportType, report, destination);
+        std::string destination = copyTo.empty() ? copyTo : PathBelow(copyTo, res->GetFolder());
+        if (destination.empty()) destination = copyTo;
+        ResourceWalk(frame, kinds, type, kind, resType, first, reportType, report, destination);
         first = false;
       }
     }
 }
 
-bool CATResourcesPage::ResourceWalk(CPrjType* type, int kind, int resType, bool warnMissing, int reportType,
-                                    kvta::TextReport& report, const std::string& destination) {
+bool kvta::ResourceWalk(AnalysisFrame& frame, const CComboBox* kinds, CPrjType* type, int kind, int resType,
+                        bool warnMissing, int reportType, TextReport& report, const std::string& destination) {
   const CKVObjMgr* manager = CKVObjMgr::Instance();
   const CResType* res = manager && resType >= 0 ? manager->FindResType(resType) : nullptr;
-  if (!type || !res || reportType < kInvalidLinks || reportType > kAllLinks) return true;
-  const std::vector<std::string> fields = {
-      type->GetName(), frame_.KindText(kind),
-      kvta::ResourceKindText(dynamic_cast<CComboBox*>(GetDlgItem(IDC_RES_TYPE)), resType), kResourceReportTypes[reportType]};
-  report.Write(kvta::ReportStart(fields));
+  if (!type || !res || reportType < 0 || reportType >= int(kResourceReportTypes.size())) return true;
+  const std::vector<std::string> fields = {type->GetName(), frame.KindText(kind), ResourceKindText(kinds, resType),
+                                           kResourceReportTypes[size_t(reportType)]};
+  report.Write(ReportStart(fields));
+  const bool valid = reportType == CATResourcesPage::kValidLinks;
   const std::string extension = "." + type->GetTemplateExtension();
-  const CKVAlbum* fonts = resType == kFontKind ? FontFaceAlbum(*res) : nullptr;
-  const bool copy = m_bCopy && reportType == kValidLinks && resType != kFontKind;
-  const bool finished = frame_.Walk(*type, kind, [&](const kvta::WalkItem& item) {
+  const CKVAlbum* fonts = resType == kFontReferenceKind ? FontFaceAlbum(*res) : nullptr;
+  const bool copy = !destination.empty() && valid && resType != kFontReferenceKind;
+  const bool finished = frame.Walk(*type, kind, [&](const WalkItem& item) {
     if (item.relativePath.empty() && warnMissing) {
       report.Write(kv::Format("WARNING: template %s not found\n", item.relativePath.c_str()));
       return;
     }
-    frame_.ShowTemplate(item.relativePath);
-    std::unique_ptr<CXmlProject> project = kvta::LoadTemplate(item);
+    frame.ShowTemplate(item.relativePath);
+    std::unique_ptr<CXmlProject> project = LoadTemplate(item);
     StringList refs;
     if (project) project->CollectResourceFiles(refs, resType);
-    if (reportType == kAllLinks) {
+    if (reportType == CATResourcesPage::kAllLinks) {
       if (refs.empty()) return;
       report.Write(item.relativePath + "\n");
       for (const std::string& ref : refs) report.Write("\t" + ref + "\n");
@@ -168,17 +174,17 @@ bool CATResourcesPage::ResourceWalk(CPrjType* type, int kind, int resType, bool 
       std::string located;
       // A font counts when the installation offers a face of that name (any case); no
       // font is missing where the installation lists none.
-      const bool found = resType == kFontKind ? !fonts || fonts->ContainsTitle(ref)
-                                              : !(located = manager->LocateResFile(res, ref)).empty();
-      if (found != (reportType == kValidLinks)) continue;
+      const bool found = resType == kFontReferenceKind ? !fonts || fonts->ContainsTitle(ref)
+                                                       : !(located = manager->LocateResFile(res, ref)).empty();
+      if (found != valid) continue;
       std::string refused;
       if (copy) {
         // The reference comes from the template: it must not lead the copy out of the folder.
-        const std::string target = kvta::PathBelow(destination, ref);
+        const std::string target = PathBelow(destination, ref);
         if (target.empty()) {
           refused = kv::Format("ERROR: %s not copied, its target lies outside %s\n", ref.c_str(), destination.c_str());
-        } else if (!kvta::TransferFile(located, target, false)) {
-          frame_.StopWalk();
+        } else if (!TransferFile(located, target, false)) {
+          frame.StopWalk();
           return;
         }
       }
@@ -188,7 +194,7 @@ bool CATResourcesPage::ResourceWalk(CPrjType* type, int kind, int resType, bool 
     }
   });
   if (!finished) return false;
-  report.Write(kvta::ReportEnd(fields));
-  frame_.ShowTemplate(kvta::kFinished);
+  report.Write(ReportEnd(fields));
+  frame.ShowTemplate(kFinished);
   return true;
 }

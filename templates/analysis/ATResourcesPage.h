@@ -4,13 +4,38 @@
 // report; with the found ones it can copy every referenced file into one folder, sorted
 // by kind, to gather what a set of templates needs. It never changes a template.
 #include <string>
+#include <vector>
 
 #include "platform/ui/PropertySheet.h"
 #include "templates/analysis/AnalysisFrame.h"
 
+class CComboBox;
 class CPrjType;
 
 constexpr UINT IDD_AT_RESOURCES = 686;
+
+namespace kv::templates::analysis {
+
+// The kinds of references to album items, in the order the selectors show them.
+inline const std::vector<int> kItemReferenceKinds = {6, 11, 7, 0, 3, 1, 2, 8};
+constexpr int kFontReferenceKind = 13;
+// The report types of a resource check, in selector order.
+inline const std::vector<std::string> kResourceReportTypes = {"Invalid resource links", "Valid resource links",
+                                                              "All resource links"};
+
+// "Start Analyze" of a resource check with the report opened: for each paper kind and
+// project type of the frame, one walk per kind that `kinds` selects (a warning line for a
+// template without a path on the first only). With `copyTo`, the found files of the valid
+// links are copied below it, each kind into its own folder.
+void RunResourceCheck(AnalysisFrame& frame, const CComboBox* kinds, int reportType, TextReport& report,
+                      const std::string& copyTo);
+// One walk over the templates of a project type and paper kind for one kind of
+// references. False when the user stopped it after a failed copy (the block then has no
+// last line).
+bool ResourceWalk(AnalysisFrame& frame, const CComboBox* kinds, CPrjType* type, int kind, int resType,
+                  bool warnMissing, int reportType, TextReport& report, const std::string& destination);
+
+}  // namespace kv::templates::analysis
 
 class CATResourcesPage : public CPropertyPage {
   DECLARE_DYNAMIC(CATResourcesPage)
@@ -22,11 +47,6 @@ class CATResourcesPage : public CPropertyPage {
   CATResourcesPage();
 
   kv::templates::analysis::AnalysisFrame& Frame() { return frame_; }
-  // One walk over the templates of a project type and paper kind for one resource kind,
-  // copying found files below `destination` when the page copies. False when the user
-  // stopped it after a failed copy (the block then has no last line).
-  bool ResourceWalk(CPrjType* type, int kind, int resType, bool warnMissing, int reportType,
-                    kv::templates::analysis::TextReport& report, const std::string& destination);
 
   std::string m_strToFolder;
   int m_bCopy = 0;

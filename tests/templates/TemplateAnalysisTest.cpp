@@ -27,6 +27,7 @@
 #include "pageobjects/DrawUserData.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/UiTest.h"
+#include "templates/analysis/AnalyseTemplateDlg.h"
 #include "templates/analysis/AnalyseTemplatesPropSheet.h"
 
 using kv::test::ReadFile;
@@ -549,6 +550,24 @@ TEST_F(TemplateAnalysisTest, TheResourcesPageListsMissingFoundOrAllReferences) {
                 block(design, cliparts, 0, ""));
   EXPECT_EQ(page.GetDlgItemText(an::IDC_AT_TEMPLATE), "Finished");
   EXPECT_EQ(InstalledBytes(), installed);
+}
+
+// The stand-alone check runs the page's walk over one project type.
+TEST_F(TemplateAnalysisTest, TheStandAloneResourceCheckWritesThePagesReport) {
+  MakeObjectTemplate(category_, "\\k\\t0", [](CXmlSheet& side) {
+    side.AddObject(std::make_unique<CDrawPicture>(CRect(0, 0, 500, 500), Item<CPictureKVObj>("\\weg.jpg")), true);
+  });
+  CAnalyseTemplateDlg dialog;
+  ASSERT_TRUE(dialog.Create(0u));
+  EXPECT_EQ(dialog.GetWindowText(), "Check resources");
+  EXPECT_EQ(dynamic_cast<CComboBox*>(dialog.GetDlgItem(an::IDC_AT_PRJ_TYPE))->GetCount(), 1);
+  dialog.Frame().m_strReportPath = (out_ / "check.txt").string();
+  dialog.UpdateData(FALSE);
+  Click(an::IDC_AT_START, &dialog);
+  const std::vector<std::string> fields = {"Karten", "für Blanko-Papier", manager_->FindResType(0)->GetName(),
+                                           "Invalid resource links"};
+  EXPECT_EQ(ReadFile(out_ / "check.txt"), an::ReportStart(fields) + "\\k\\t0.kdt\n\t\\weg.jpg\n" + an::ReportEnd(fields));
+  dialog.DestroyWindow();
 }
 
 // The found files go below the chosen folder in their kind's folder; a reference that
