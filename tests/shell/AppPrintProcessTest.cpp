@@ -1002,7 +1002,7 @@ TEST_F(AppPrintProcess, CalendarSettingsChooseBerlinAndTheOpenWallCalendarRedraw
     ClickAt(30, 879);
     // A busy machine drops the list late: while a list still hangs below the page box
     // (a window at the screen's left edge reaching below 800), "März" is clicked again.
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
       std::this_thread::sleep_for(std::chrono::milliseconds(700));
       bool dropped = false;
       std::istringstream ids(Xdo("search --onlyvisible --name '.*'"));
@@ -1039,22 +1039,29 @@ TEST_F(AppPrintProcess, CalendarSettingsChooseBerlinAndTheOpenWallCalendarRedraw
       }
     return orange;
   };
-  auto redIn = [&](const std::string& name) {
+  // The count once two pictures in a row agree on one above `above` (or the last one seen
+  // after half a minute): a loaded machine draws the month late.
+  auto redIn = [&](const std::string& name, int above = -1) {
     const auto begin = std::chrono::steady_clock::now();
     while (!Xdo("search --onlyvisible --name '^Einstellungen$'").empty() && ElapsedMs(begin) < 10000)
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    GrabScreen(x_->Display(), picture(name));
-    const QImage shot = QImage(QString::fromStdString(picture(name).string())).convertToFormat(QImage::Format_RGB32);
-    int red = 0;
-    for (int y = 0; y < shot.height(); ++y)
-      for (int x = 0; x < shot.width(); ++x)
-        if (qRed(shot.pixel(x, y)) > 180 && qGreen(shot.pixel(x, y)) < 90 && qBlue(shot.pixel(x, y)) < 90) ++red;
-    return red;
+    int red = -1;
+    for (const auto since = std::chrono::steady_clock::now();;) {
+      const int last = red;
+      std::this_thread::sleep_for(std::chrono::milliseconds(last < 0 ? 1500 : 700));
+      GrabScreen(x_->Display(), picture(name));
+      const QImage shot =
+          QImage(QString::fromStdString(picture(name).string())).convertToFormat(QImage::Format_RGB32);
+      red = 0;
+      for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+          if (qRed(shot.pixel(x, y)) > 180 && qGreen(shot.pixel(x, y)) < 90 && qBlue(shot.pixel(x, y)) < 90) ++red;
+      if ((red > above && red == last) || ElapsedMs(since) > 30000) return red;
+    }
   };
   ASSERT_TRUE(start()) << kv::test::ReadFile(dir_ / "kolvane.txt") << kv::test::ReadFile(log_);
   showMarch();
-  const int sundays = redIn("1-march-bw");
+  const int sundays = redIn("1-march-bw", 20);
   EXPECT_GT(sundays, 20) << "no red Sundays";
 
   // "Einstellungen" > "Einstellungen": the program settings.
@@ -1103,11 +1110,13 @@ TEST_F(AppPrintProcess, CalendarSettingsChooseBerlinAndTheOpenWallCalendarRedraw
   Xdo("key --delay 150 G Tab");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   GrabScreen(x_->Display(), picture("8-birthday"));
-  ClickAt(sheet->x() + 318, sheet->y() + 400);  // "OK"
-  // A list still dropped down takes the first click.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-  if (!Xdo("search --onlyvisible --name '^Einstellungen$'").empty()) ClickAt(sheet->x() + 318, sheet->y() + 400);
-  EXPECT_GT(redIn("4-march-berlin"), sundays + 10) << "8 March is not drawn as a holiday";
+  // "OK": a list still dropped down or a cell still edited takes a click first, the more
+  // so on a loaded machine, so it is clicked again while the sheet stays.
+  for (int attempt = 0; attempt < 10 && !Xdo("search --onlyvisible --name '^Einstellungen$'").empty(); ++attempt) {
+    ClickAt(sheet->x() + 318, sheet->y() + 400);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  }
+  EXPECT_GT(redIn("4-march-berlin", sundays + 10), sundays + 10) << "8 March is not drawn as a holiday";
   EXPECT_GT(orangeIn("4-march-berlin"), orangeBefore + 10) << "12 March is not drawn as a birthday";
 
   ::kill(pid_, SIGTERM);
@@ -1126,7 +1135,7 @@ TEST_F(AppPrintProcess, CalendarSettingsChooseBerlinAndTheOpenWallCalendarRedraw
   EXPECT_EQ(kv::test::ReadFile(fs::path(KV_BIN_DIR) / "holiday_types.dat"), shippedTypes);
   ASSERT_TRUE(start()) << kv::test::ReadFile(log_);
   showMarch();
-  EXPECT_GT(redIn("5-march-again"), sundays + 10) << "Berlin did not hold";
+  EXPECT_GT(redIn("5-march-again", sundays + 10), sundays + 10) << "Berlin did not hold";
   EXPECT_GT(orangeIn("5-march-again"), orangeBefore + 10) << "the birthday did not hold";
 }
 

@@ -130,7 +130,9 @@ TEST_F(AppPrintWizardProcess, TwelvePhotosOfAFolderMakeAWallCalendarPdfOfThirtee
   std::this_thread::sleep_for(std::chrono::seconds(1));
   Grab("wizard-menu.png");
   ClickAt(QPoint(main->x() + 292, main->y() + 107));
-  const auto wizard = WindowOf("^Druck Assistent$", 60000);
+  // The wizard loads and draws every design of its album before it shows: on a loaded
+  // machine that takes more than a minute.
+  const auto wizard = WindowOf("^Druck Assistent$", 150000);
   ASSERT_TRUE(wizard) << kv::test::ReadFile(log_);
   wizard_ = *wizard;
   // The wall calendar, the first product with the wizard's album, shows its designs.

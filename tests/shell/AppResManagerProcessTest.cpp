@@ -282,6 +282,9 @@ TEST_F(AppResManagerProcess, AnalyseTemplatesReplacesACardTextIntoTheUsersCopy) 
   ASSERT_FALSE(shipped.empty());
   const fs::path card = dir_ / "Karte.kdp";
   fs::copy_file(installed / "karten" / "geburtstag" / "tpl0.kdt", card);
+  // A German keyboard, as the program's users have: its "ü" is a key of its own. (A key the
+  // layout lacks is mapped for a moment only, and a loaded machine may read it too late.)
+  kv::test::RunCommand("setxkbmap -display " + x_->Display() + " de");
   ASSERT_TRUE(Start("first.txt", card.string())) << kv::test::ReadFile(dir_ / "first.txt");
   const auto main = WindowOf("^Karte - Kolvane Lunavel 2008$", 60000);
   ASSERT_TRUE(main) << kv::test::ReadFile(log_);
@@ -309,10 +312,7 @@ TEST_F(AppResManagerProcess, AnalyseTemplatesReplacesACardTextIntoTheUsersCopy) 
   Xdo("key --clearmodifiers Return");
   Xdo("mousemove --sync " + std::to_string(at(kPairTo).x()) + " " + std::to_string(at(kPairTo).y()) +
       " click --repeat 2 1");
-  // The virtual keyboard has no "ü" to type: its key by name.
-  Xdo("type --delay 40 'Herzlichen Gl'");
-  Xdo("key udiaeresis");
-  Xdo("type --delay 40 'ckwunsch'");
+  Xdo("type --delay 40 'Herzlichen Glückwunsch'");
   Xdo("key --clearmodifiers Return");
   Grab("analyse-2-pairs");
   // The report file through "...", then "Start Analyze".
