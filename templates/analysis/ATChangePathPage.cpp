@@ -10,6 +10,7 @@
 #include "platform/Text.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommonDialogs.h"
+#include "templates/analysis/ATResourcesPage.h"
 #include "ui/BrowseFileDlg.h"
 
 IMPLEMENT_DYNAMIC(CATChangePathPage, CPropertyPage)
@@ -18,9 +19,6 @@ namespace kvta = kv::templates::analysis;
 
 namespace {
 
-// The resource types whose references a template holds, in the order the selector shows them.
-constexpr int kPathResTypes[] = {6, 11, 7, 0, 3, 1, 2, 8};
-constexpr const char* kAllResources = "All resources";
 
 const DialogTemplate& ChangePathPageTemplate() {
   static const DialogTemplate page = [] {
@@ -56,18 +54,8 @@ void CATChangePathPage::DoDataExchange(CDataExchange* dx) {
 BOOL CATChangePathPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   frame_.FillSelectors(nullptr);
-  if (auto* types = dynamic_cast<CComboBox*>(GetDlgItem(IDC_RES_TYPE))) {
-    const CKVObjMgr* manager = CKVObjMgr::Instance();
-    for (int id : kPathResTypes) {
-      const CResType* type = manager ? manager->FindResType(id) : nullptr;
-      if (!type) continue;  // a kind this installation does not have
-      const int index = types->AddString(type->GetName());
-      if (index >= 0) types->SetItemData(index, uintptr_t(intptr_t(id)));
-    }
-    const int all = types->AddString(kAllResources);
-    if (all >= 0) types->SetItemData(all, uintptr_t(intptr_t(-1)));
-    types->SetCurSel(0);
-  }
+  if (auto* types = dynamic_cast<CComboBox*>(GetDlgItem(IDC_RES_TYPE)))
+    kvta::FillResourceKinds(*types, kvta::kItemReferenceKinds);
   m_grid.SubclassDlgItem(IDC_PAIRS, this);
   m_grid.SetEditable(true);
   m_grid.SetDefaultBkColor(0xFFFFFF);
@@ -121,31 +109,18 @@ void CATChangePathPage::ReadPairs(StringList& from, StringList& to) const {
 }
 
 std::vector<int> CATChangePathPage::SelectedResTypes() const {
-  auto* types = dynamic_cast<CComboBox*>(GetDlgItem(IDC_RES_TYPE));
-  const int selected = types ? types->GetCurSel() : -1;
-  if (selected < 0) return {};
-  const int id = int(types->GetItemData(selected));
-  if (id >= 0) return {id};
-  std::vector<int> all;
-  for (int i = 0; i < types->GetCount(); ++i)
-    if (int(types->GetItemData(i)) >= 0) all.push_back(int(types->GetItemData(i)));
-  return all;
+  return kvta::SelectedResourceKinds(dynamic_cast<CComboBox*>(GetDlgItem(IDC_RES_TYPE)));
 }
 
 std::string CATChangePathPage::ResTypeText(int resType) const {
-  auto* types = dynamic_cast<CComboBox*>(GetDlgItem(IDC_RES_TYPE));
-  for (int i = 0; types && i < types->GetCount(); ++i)
-    if (int(types->GetItemData(i)) == resType) return types->GetLBText(i);
-  return {};
+  return kvta::ResourceKindText(dynamic_cast<CComboBox*>(GetDlgItem(IDC_RES_TYPE)), resType);
 }
 
 void CATChangePathPage::OnStart() {
-  UpdateData(TRUE);
-  if (frame_.m_strReportPath.empty()) return;
+  kvta::TextReport report;
+  if (!frame_.BeginRun(report)) return;
   StringList from, to;
   ReadPairs(from, to);
-  kvta::TextReport report;
-  if (!frame_.OpenReport(report)) return;
   const std::vector<CPrjType*> types = frame_.SelectedPrjTypes();
   CPrjType* type = types.size() == 1 ? types.front() : nullptr;
   for (int kind : kvta::KindsOf(frame_.SelectedKind())) {

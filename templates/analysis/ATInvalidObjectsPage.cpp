@@ -91,10 +91,8 @@ BOOL CATInvalidObjectsPage::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CATInvalidObjectsPage::OnStart() {
-  UpdateData(TRUE);
-  if (frame_.m_strReportPath.empty()) return;
   kvta::TextReport report;
-  if (!frame_.OpenReport(report)) return;
+  if (!frame_.BeginRun(report)) return;
   const std::vector<CPrjType*> types = frame_.SelectedPrjTypes();
   CPrjType* type = types.size() == 1 ? types.front() : nullptr;
   auto* kinds = dynamic_cast<CComboBox*>(GetDlgItem(IDC_OBJECT_KIND));

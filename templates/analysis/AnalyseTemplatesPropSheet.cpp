@@ -15,8 +15,10 @@ CAnalyseTemplatesPropSheet::CAnalyseTemplatesPropSheet(UINT captionId, CWnd* par
 }
 
 void CAnalyseTemplatesPropSheet::AddPages() {
+  AddPage(&m_resources);
   AddPage(&m_changePath);
   AddPage(&m_changeText);
   AddPage(&m_changeUserDataId);
   AddPage(&m_invalidObjects);
+  AddPage(&m_templates);
 }

@@ -8,6 +8,8 @@
 #include "templates/analysis/ATChangeTextPage.h"
 #include "templates/analysis/ATChangeUserDataIdPage.h"
 #include "templates/analysis/ATInvalidObjectsPage.h"
+#include "templates/analysis/ATResourcesPage.h"
+#include "templates/analysis/ATTemplatesPage.h"
 
 class CAnalyseTemplatesPropSheet : public CPropertySheet {
   DECLARE_DYNAMIC(CAnalyseTemplatesPropSheet)
@@ -18,16 +20,20 @@ class CAnalyseTemplatesPropSheet : public CPropertySheet {
   explicit CAnalyseTemplatesPropSheet(const std::string& caption, CWnd* parent = nullptr, UINT selectPage = 0);
   CAnalyseTemplatesPropSheet(UINT captionId, CWnd* parent = nullptr, UINT selectPage = 0);
 
+  CATResourcesPage& GetResourcesPage() { return m_resources; }
   CATChangePathPage& GetChangePathPage() { return m_changePath; }
   CATChangeTextPage& GetChangeTextPage() { return m_changeText; }
   CATChangeUserDataIdPage& GetChangeUserDataIdPage() { return m_changeUserDataId; }
   CATInvalidObjectsPage& GetInvalidObjectsPage() { return m_invalidObjects; }
+  CATTemplatesPage& GetTemplatesPage() { return m_templates; }
 
  private:
   void AddPages();
 
+  CATResourcesPage m_resources;
   CATChangePathPage m_changePath;
   CATChangeTextPage m_changeText;
   CATChangeUserDataIdPage m_changeUserDataId;
   CATInvalidObjectsPage m_invalidObjects;
+  CATTemplatesPage m_templates;
 };

@@ -1,14 +1,17 @@
 #include "templates/analysis/AnalysisFrame.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "albums/KVObjMgr.h"
+#include "albums/ResType.h"
 #include "document/KVCategory.h"
 #include "document/PrjType.h"
 #include "document/ProductServices.h"
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
+#include "foundation/FileHelpers.h"
 #include "foundation/Log.h"
 #include "foundation/SpreadSheet.h"
 #include "platform/AtomicFile.h"
@@ -20,6 +23,7 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/GridCtrl.h"
 #include "platform/ui/ProgressCtrl.h"
+#include "platform/ui/Shell.h"
 #include "tables/DrawTable.h"
 #include "tables/TableContent.h"
 #include "templates/catalogue/TplAlbum.h"
@@ -32,7 +36,10 @@ namespace kv::templates::analysis {
 
 namespace {
 
-const kv::StringEntry kAnalysisTexts[] = {{IDS_FOR_DESIGN_PAPER, "für Design-Papier"}};
+constexpr unsigned IDS_CHOOSE_COPY_FOLDER = 113;
+const kv::StringEntry kAnalysisTexts[] = {
+    {IDS_FOR_DESIGN_PAPER, "für Design-Papier"},
+    {IDS_CHOOSE_COPY_FOLDER, "Wählen Sie bitte das Root-Verzeichnis aus ab dem die Liste erstellt werden soll."}};
 const kv::StringRegistrar kAnalysisRegistrar(kAnalysisTexts);
 
 constexpr unsigned IDS_ANALYSIS_BROWSER_FAILED = 31307;
@@ -127,6 +134,94 @@ bool WriteSpreadsheetReport(const std::string& path, const std::vector<std::stri
   if (!ok) WriteLog("Bericht nicht geschrieben: %s %s\n", path.c_str(), sheet.GetLastError().c_str());
   if (written) *written = sheet.GetFileName();
   return ok;
+}
+
+std::string ReportStart(const std::vector<std::string>& fields) {
+  std::string line = "REPORT START: ";
+  for (const std::string& field : fields) line += "\n\t" + field;
+  return line + "\n";
+}
+
+std::string ReportEnd(const std::vector<std::string>& fields) {
+  std::string line = "REPORT END: (";
+  for (size_t i = 0; i < fields.size(); ++i) line += (i ? "," : "") + fields[i];
+  return line + ")\n\n";
+}
+
+void FillResourceKinds(CComboBox& box, const std::vector<int>& ids) {
+  box.ResetContent();
+  const CKVObjMgr* manager = CKVObjMgr::Instance();
+  for (int id : ids) {
+    const CResType* type = manager ? manager->FindResType(id) : nullptr;
+    if (!type) continue;  // a kind this installation does not have
+    const int index = box.AddString(type->GetName());
+    if (index >= 0) box.SetItemData(index, uintptr_t(intptr_t(id)));
+  }
+  const int all = box.AddString(kAllResources);
+  if (all >= 0) box.SetItemData(all, uintptr_t(intptr_t(-1)));
+  box.SetCurSel(0);
+}
+
+std::vector<int> SelectedResourceKinds(const CComboBox* box) {
+  const int selected = box ? box->GetCurSel() : -1;
+  if (selected < 0) return {};
+  const int id = int(intptr_t(box->GetItemData(selected)));
+  if (id >= 0) return {id};
+  std::vector<int> all;
+  for (int i = 0; i < box->GetCount(); ++i)
+    if (int(intptr_t(box->GetItemData(i))) >= 0) all.push_back(int(intptr_t(box->GetItemData(i))));
+  return all;
+}
+
+std::string ResourceKindText(const CComboBox* box, int id) {
+  for (int i = 0; box && i < box->GetCount(); ++i)
+    if (int(intptr_t(box->GetItemData(i))) == id) return box->GetLBText(i);
+  return {};
+}
+
+std::string PathBelow(const std::string& folder, const std::string& name) {
+  auto slashes = [](std::string text) {
+    std::replace(text.begin(), text.end(), '\\', '/');
+    return text;
+  };
+  const fs::path base = fs::path(slashes(folder)).lexically_normal();
+  // Joined as text: a name that begins with a separator stays below the folder.
+  const fs::path joined = fs::path(slashes(folder) + "/" + slashes(name)).lexically_normal();
+  const fs::path rest = joined.lexically_relative(base);
+  if (base.empty() || rest.empty() || rest == "." || *rest.begin() == "..") return {};
+  return joined.string();
+}
+
+bool TransferFile(const std::string& source, const std::string& target, bool move) {
+  std::error_code ec;
+  const std::string folder = fs::path(target).parent_path().string();
+  if (!fs::is_directory(folder, ec) && !EnsureFolderExists(folder, false))
+    kv::ShowMessage(kv::Format("Failed to create folder %s", folder.c_str()), kv::MB_OK);
+  bool done = false;
+  if (!move) {
+    done = fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
+  } else if (!fs::exists(target, ec) && fs::exists(source, ec)) {
+    fs::rename(source, target, ec);
+    done = !ec;
+    if (!done && ec == std::errc::cross_device_link) {
+      // Another file system: a copy that becomes the target only when complete.
+      const fs::path part = target + ".part";
+      done = fs::copy_file(source, part, ec) && (fs::rename(part, target, ec), !ec) && fs::remove(source, ec);
+      if (!done) fs::remove(part, ec);
+    }
+  }
+  if (done) return true;
+  const char* question =
+      move ? "Failed to move file %s to file %s. Continue processing?" : "Failed to copy file %s to file %s. Continue processing?";
+  return kv::ShowMessage(kv::Format(question, source.c_str(), target.c_str()), kv::MB_YESNO) == kv::IDYES;
+}
+
+bool ChooseFolder(CWnd& owner, std::string& folder) {
+  std::string chosen;
+  if (!kv::PickFolder(owner.GetSafeHwnd(), folder, chosen, kv::LoadString(IDS_CHOOSE_COPY_FOLDER))) return false;
+  while (chosen.size() > 1 && (chosen.back() == '/' || chosen.back() == '\\')) chosen.pop_back();
+  folder = chosen;
+  return true;
 }
 
 void ReadGridPairs(const CGridCtrl& grid, int fromColumn, int toColumn, StringList& from, StringList& to) {
@@ -290,6 +385,11 @@ bool AnalysisFrame::OpenReport(TextReport& report) const {
   return false;
 }
 
+bool AnalysisFrame::BeginRun(TextReport& report) {
+  page_.UpdateData(TRUE);
+  return !m_strReportPath.empty() && OpenReport(report);
+}
+
 void AnalysisFrame::SetStatus(std::string& member, UINT id, const std::string& text) {
   member = text;
   page_.UpdateData(FALSE);
@@ -297,7 +397,9 @@ void AnalysisFrame::SetStatus(std::string& member, UINT id, const std::string& t
     control->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
-void AnalysisFrame::Walk(CPrjType& type, int kind, const std::function<void(const WalkItem&)>& visit, bool quiet) {
+bool AnalysisFrame::Walk(CPrjType& type, int kind, const std::function<void(const WalkItem&)>& visit, bool quiet,
+                         const FamilyHooks* hooks) {
+  stopped_ = false;
   const bool blank = kind == 0;
   const CKVObjMgr* manager = CKVObjMgr::Instance();
   const int total = manager && !quiet ? manager->GetPrjTypeTemplateCount(&type, blank) : 0;
@@ -322,7 +424,8 @@ void AnalysisFrame::Walk(CPrjType& type, int kind, const std::function<void(cons
       show(m_strAlbum, IDC_AT_ALBUM, album->GetName());
       for (const auto& family : album->GetFamilies()) {
         if (!family) continue;
-        family->Read(false);
+        const bool read = family->Read(false);
+        if (hooks && hooks->before && !hooks->before(*family, read)) continue;
         const StringList paths = family->GetTemplateList();
         for (const std::string& path : paths) {
           if (progress) progress->StepIt();
@@ -331,21 +434,20 @@ void AnalysisFrame::Walk(CPrjType& type, int kind, const std::function<void(cons
           WalkItem item{&type, category, path, {}};
           if (manager && !path.empty()) item.fullPath = manager->GetTemplateFilePath(path, &type, false);
           visit(item);
+          if (stopped_) return false;
         }
+        if (hooks && hooks->after) hooks->after(*family);
+        if (stopped_) return false;
       }
     }
   }
   showCount();
+  return true;
 }
 
 void AnalysisFrame::ChangeWalk(CPrjType& type, int kind, TextReport& report, const std::vector<std::string>& fields,
                                bool warnMissing, const std::function<bool(CXmlProject&)>& change) {
-  std::string start = "REPORT START: ", end = "REPORT END: (";
-  for (size_t i = 0; i < fields.size(); ++i) {
-    start += "\n\t" + fields[i];
-    end += (i ? "," : "") + fields[i];
-  }
-  report.Write(start + "\n");
+  report.Write(ReportStart(fields));
   const std::string extension = type.GetTemplateExtension();
   Walk(type, kind, [&](const WalkItem& item) {
     if (item.relativePath.empty()) {
@@ -357,7 +459,7 @@ void AnalysisFrame::ChangeWalk(CPrjType& type, int kind, TextReport& report, con
     if (!project || !change(*project)) return;
     SaveAndReport(*project, item, report, item.relativePath + "." + extension + "\n");
   });
-  report.Write(end + ")\n\n");
+  report.Write(ReportEnd(fields));
   ShowTemplate(kFinished);
 }
 

@@ -13,10 +13,12 @@
 #include "foundation/StringHelpers.h"
 #include "platform/ui/Dialog.h"
 
+class CComboBox;
 class CGridCtrl;
 class CKVCategory;
 class CPrjType;
 class CXmlProject;
+class CXmlTplFamily;
 
 namespace kv::templates::analysis {
 
@@ -37,6 +39,7 @@ enum : UINT {
 };
 constexpr unsigned IDS_FOR_DESIGN_PAPER = 31572;
 constexpr const char* kAllTypes = "All types";
+constexpr const char* kAllResources = "All resources";
 constexpr const char* kFinished = "Finished";
 constexpr const char* kTextReportFilter = "Text Datei(*.txt)|*.txt||";
 constexpr const char* kExportReportFilter =
@@ -74,6 +77,32 @@ std::string SpreadsheetSheetArgument(const std::string& path);
 bool WriteSpreadsheetReport(const std::string& path, const std::vector<std::string>& header,
                             const std::vector<std::vector<std::string>>& rows, std::string* written = nullptr);
 
+// The first and the last line of a report block: "REPORT START: " with the fields in
+// tab-indented lines, "REPORT END: (" with the fields separated by commas.
+std::string ReportStart(const std::vector<std::string>& fields);
+std::string ReportEnd(const std::vector<std::string>& fields);
+
+// A resource-kind selector: the kinds of `ids` that the installation has, by their names
+// (item data the id), then "All resources" (-1); the first entry selected.
+void FillResourceKinds(CComboBox& box, const std::vector<int>& ids);
+// The kind ids a run covers: the selected one, or every kind of the list for "All resources".
+std::vector<int> SelectedResourceKinds(const CComboBox* box);
+// The selector's text of a kind id.
+std::string ResourceKindText(const CComboBox* box, int id);
+
+// Where `name` (a reference or relative path as templates hold it, with either separator)
+// lands below `folder`: the two joined with a separator and normalised. Empty when the
+// result would not lie below the folder ("..", a name that climbs out of it).
+std::string PathBelow(const std::string& folder, const std::string& name);
+// Copies `source` onto `target`, replacing a file there, or moves it there (a move does
+// not replace an existing file), creating the target's folders first ("Failed to create
+// folder %s" when that fails, and the transfer is tried all the same). A failed transfer
+// asks whether to go on: false when the user answers No.
+bool TransferFile(const std::string& source, const std::string& target, bool move);
+// The folder picker for a page's copy folders (title string 113), starting at `folder`;
+// the chosen path, without a separator at its end, goes into `folder`. False when cancelled.
+bool ChooseFolder(CWnd& owner, std::string& folder);
+
 // The pairs typed into two columns of a grid: rows from 1 on, up to the first row with an
 // empty text in either column.
 void ReadGridPairs(const CGridCtrl& grid, int fromColumn, int toColumn, StringList& from, StringList& to);
@@ -84,6 +113,15 @@ inline std::vector<int> KindsOf(int kind) { return kind == 2 ? std::vector<int>{
 // The texts of the objects placed directly on every side of every page, in order: one
 // string per text frame (empty ones too), one per filled table cell. False when none.
 bool CollectTexts(const CXmlProject& project, StringList& texts);
+
+// Calls of a walk around each family, for the pages that look at families themselves.
+struct FamilyHooks {
+  // Before the family's templates, with whether its file could be read; false passes
+  // over its templates.
+  std::function<bool(CXmlTplFamily&, bool read)> before;
+  // After the family's last template.
+  std::function<void(CXmlTplFamily&)> after;
+};
 
 // One template of the walk.
 struct WalkItem {
@@ -137,12 +175,19 @@ class AnalysisFrame {
   void SetReportPath(const std::string& path) { SetStatus(m_strReportPath, IDC_AT_REPORT, path); }
   // Opens the report; shows "Error opening file %s" when it cannot.
   bool OpenReport(TextReport& report) const;
+  // The start of "Start Analyze" on a page with a text report: reads the controls; false
+  // without a report path or when the report cannot be opened.
+  bool BeginRun(TextReport& report);
 
   // Walks the templates of the type and kind (0 blank, 1 design paper) in catalogue order,
   // counting them in the progress bar and 1356 and naming category and album (unless
   // `quiet`); calls `visit` for each. The page decides what to do with empty paths and
-  // shows the path.
-  void Walk(CPrjType& type, int kind, const std::function<void(const WalkItem&)>& visit, bool quiet = false);
+  // shows the path. `hooks`, when given, are called around each family. False when the
+  // walk was stopped.
+  bool Walk(CPrjType& type, int kind, const std::function<void(const WalkItem&)>& visit, bool quiet = false,
+            const FamilyHooks* hooks = nullptr);
+  // Ends the running walk after the current template, without its last count.
+  void StopWalk() { stopped_ = true; }
   // A walk that changes templates: the report block "REPORT START: " with the fields, one
   // line per template that `change` changed and that was saved, "REPORT END: (...)".
   // Templates without a path are passed over, with a warning line when `warnMissing`.
@@ -158,6 +203,7 @@ class AnalysisFrame {
   void SetStatus(std::string& member, UINT id, const std::string& text);
 
   CDialog& page_;
+  bool stopped_ = false;
 };
 
 }  // namespace kv::templates::analysis

@@ -34,7 +34,7 @@ constexpr int kResManagerStartMs = 90000;  // sanitizer builds start slowly
 // that choose the printed matter in it), "Replace texts", the first pair's two cells,
 // "..." and "Start Analyze".
 const QPoint kAnalyseButton(1212, 60);
-const QPoint kTextsTab(270, 24);
+const QPoint kTextsTab(344, 24);
 const QPoint kTypeBox(306, 59);
 constexpr const char* kTypeDownKeys = "Down Down";
 const QPoint kReplaceRadio(31, 297);
@@ -299,7 +299,7 @@ TEST_F(AppResManagerProcess, AnalyseTemplatesReplacesACardTextIntoTheUsersCopy) 
             "1\n");
   Grab("analyse-1-open");
   auto at = [&](const QPoint& p) { return QPoint(sheet->x() + p.x(), sheet->y() + p.y()); };
-  // The sheet opens on the paths page; the texts page is the tab beside it.
+  // The sheet opens on the resources page; the texts page is its third tab.
   ClickAt(at(kTextsTab));
   std::this_thread::sleep_for(std::chrono::seconds(1));
   // On "Change texts": the printed matter as project type, "Replace texts", one pair.

@@ -1,11 +1,13 @@
 // The template-analysis sheet over a catalogue of the tests' own: the texts page finds
 // and replaces texts in every template of a project type, writes its reports, saves into
 // the user's copies only, and reports a template it could not save; the paths page
-// rewrites item references and finds missing files; the user-fields page re-points fields.
+// rewrites item references and finds missing files; the user-fields page re-points fields;
+// the resources and templates pages list what is missing and gather files in a folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "CatalogueTestSupport.h"
 #include "albums/BackgroundItems.h"
@@ -15,6 +17,7 @@
 #include "document/XmlPage.h"
 #include "document/XmlSheet.h"
 #include "foundation/SpreadSheet.h"
+#include "foundation/StringHelpers.h"
 #include "pageobjects/DrawBackground.h"
 #include "pageobjects/DrawClipart.h"
 #include "pageobjects/DrawGroup.h"
@@ -24,6 +27,7 @@
 #include "pageobjects/DrawUserData.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/UiTest.h"
+#include "templates/analysis/AnalyseTemplateDlg.h"
 #include "templates/analysis/AnalyseTemplatesPropSheet.h"
 
 using kv::test::ReadFile;
@@ -53,7 +57,7 @@ class TemplateAnalysisTest : public kv::test::CatalogueFixture {
     designAlbums_ = "<album name=\"Papiere\"><family path=\"\\p\\d0\" tpl=\"true\"/></album>";
     MakeType(
         "<album name=\"Grüße\"><family path=\"\\k\\t0\" tpl=\"true\"/><family path=\"\\k\\t1\" tpl=\"true\"/>"
-        "<family path=\"\\k\\fehlt\" tpl=\"true\"/></album>");
+        "<family path=\"\\k\\fehlt\" tpl=\"true\"/><family path=\"\\k\\fam\"/><family path=\"\\k\\los\"/></album>");
     MakeTextTemplate(category_, "\\k\\t0", {"Alles Gute zum Geburtstag", "Dein Team"});
     MakeTextTemplate(category_, "\\k\\t1", {"Hallo"});
     MakeTextTemplate(type_->FindCategoryById(7), "\\p\\d0", {"Alles Gute"});
@@ -488,6 +492,239 @@ TEST_F(TemplateAnalysisTest, TheInvalidObjectsPageRemovesBrokenObjectsOfTheChose
             block(blank, backgrounds, "\\k\\t0.kdt\n") + block(design, backgrounds, ""));
   EXPECT_EQ(objects(), (std::vector<std::string>{"CDrawPoly"}));
   EXPECT_FALSE(fs::exists(User("\\p\\d0.kdt")));
+}
+
+// Where a copy lands: always below the chosen folder, whatever the reference holds.
+TEST_F(TemplateAnalysisTest, CopyTargetsStayBelowTheChosenFolder) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"\\a\\b.jpg", "/z/Fotos/a/b.jpg"}, {"a.jpg", "/z/Fotos/a.jpg"},
+      {"/etc/passwd", "/z/Fotos/etc/passwd"}, {"\\a\\..\\b.jpg", "/z/Fotos/b.jpg"},
+      {"\\..\\x.jpg", ""}, {"\\a\\..\\..\\..\\x.jpg", ""},
+      {"..\\Fotos-alt\\x.jpg", ""}, {"", ""},
+  };
+  for (const auto& [name, target] : cases) EXPECT_EQ(an::PathBelow("/z/Fotos", name), target) << name;
+  EXPECT_EQ(an::PathBelow("/z/Fotos/", "\\b.jpg"), "/z/Fotos/b.jpg");
+  EXPECT_EQ(an::PathBelow("", "b.jpg"), "");
+}
+
+// Per template the missing, the found or all references of a kind; "All resources" with
+// "All categories" and both paper kinds writes a block per kind, kind after kind.
+TEST_F(TemplateAnalysisTest, TheResourcesPageListsMissingFoundOrAllReferences) {
+  MakeObjectTemplate(category_, "\\k\\t0", [](CXmlSheet& side) {
+    for (const char* url : {"\\urlaub\\Strand.jpg", "\\da.jpg", "\\weg.jpg"})
+      side.AddObject(std::make_unique<CDrawPicture>(CRect(0, 0, 500, 500), Item<CPictureKVObj>(url)), true);
+    side.AddObject(std::make_unique<CDrawClipart>(CRect(0, 0, 500, 500), Item<CClipartKVObj>("\\stern.bmp")), true);
+  });
+  WriteFile(folders_.Installed() / "Fotos" / "da.jpg", "x");
+  const auto installed = InstalledBytes();
+  CATResourcesPage& page = Show(sheet_->GetResourcesPage(), 0, out_ / "res.txt");
+  auto* types = dynamic_cast<CComboBox*>(page.GetDlgItem(an::IDC_AT_PRJ_TYPE));
+  EXPECT_EQ(types->GetLBText(types->GetCount() - 1), "All categories");
+  auto* kinds = dynamic_cast<CComboBox*>(page.GetDlgItem(CATResourcesPage::IDC_RES_TYPE));
+  ASSERT_EQ(kinds->GetCount(), 3);  // only photos and cliparts are installed here
+  auto* reports = dynamic_cast<CComboBox*>(page.GetDlgItem(CATResourcesPage::IDC_REPORT_TYPE));
+  const std::string photos = kinds->GetLBText(0), cliparts = kinds->GetLBText(1);
+  auto block = [&](const std::string& paper, const std::string& kind, int report, const std::string& lines) {
+    const std::vector<std::string> fields = {"Karten", paper, kind, reports->GetLBText(report)};
+    return an::ReportStart(fields) + lines + an::ReportEnd(fields);
+  };
+  const std::string blank = "für Blanko-Papier", design = "für Design-Papier";
+  const std::pair<int, std::string> cases[] = {
+      {CATResourcesPage::kInvalidLinks, "\\k\\t0.kdt\n\t\\urlaub\\Strand.jpg\n\t\\weg.jpg\n"},
+      {CATResourcesPage::kValidLinks, "\\k\\t0.kdt\n\t\\da.jpg\n"},
+      {CATResourcesPage::kAllLinks, "\\k\\t0\n\t\\urlaub\\Strand.jpg\n\t\\da.jpg\n\t\\weg.jpg\n"},
+  };
+  for (const auto& [report, lines] : cases) {
+    reports->SetCurSel(report);
+    Click(an::IDC_AT_START, &page);
+    EXPECT_EQ(ReadFile(out_ / "res.txt"), block(blank, photos, report, lines));
+  }
+  types->SetCurSel(types->GetCount() - 1);
+  kinds->SetCurSel(2);
+  dynamic_cast<CComboBox*>(page.GetDlgItem(an::IDC_AT_KIND))->SetCurSel(2);
+  reports->SetCurSel(CATResourcesPage::kInvalidLinks);
+  Click(an::IDC_AT_START, &page);
+  EXPECT_EQ(ReadFile(out_ / "res.txt"),
+            block(blank, photos, 0, "\\k\\t0.kdt\n\t\\urlaub\\Strand.jpg\n\t\\weg.jpg\n") +
+                block(blank, cliparts, 0, "\\k\\t0.kdt\n\t\\stern.bmp\n") + block(design, photos, 0, "") +
+                block(design, cliparts, 0, ""));
+  EXPECT_EQ(page.GetDlgItemText(an::IDC_AT_TEMPLATE), "Finished");
+  EXPECT_EQ(InstalledBytes(), installed);
+}
+
+// The stand-alone check runs the page's walk over one project type.
+TEST_F(TemplateAnalysisTest, TheStandAloneResourceCheckWritesThePagesReport) {
+  MakeObjectTemplate(category_, "\\k\\t0", [](CXmlSheet& side) {
+    side.AddObject(std::make_unique<CDrawPicture>(CRect(0, 0, 500, 500), Item<CPictureKVObj>("\\weg.jpg")), true);
+  });
+  CAnalyseTemplateDlg dialog;
+  ASSERT_TRUE(dialog.Create(0u));
+  EXPECT_EQ(dialog.GetWindowText(), "Check resources");
+  EXPECT_EQ(dynamic_cast<CComboBox*>(dialog.GetDlgItem(an::IDC_AT_PRJ_TYPE))->GetCount(), 1);
+  dialog.Frame().m_strReportPath = (out_ / "check.txt").string();
+  dialog.UpdateData(FALSE);
+  Click(an::IDC_AT_START, &dialog);
+  const std::vector<std::string> fields = {"Karten", "für Blanko-Papier", manager_->FindResType(0)->GetName(),
+                                           "Invalid resource links"};
+  EXPECT_EQ(ReadFile(out_ / "check.txt"), an::ReportStart(fields) + "\\k\\t0.kdt\n\t\\weg.jpg\n" + an::ReportEnd(fields));
+  dialog.DestroyWindow();
+}
+
+// The found files go below the chosen folder in their kind's folder; a reference that
+// would climb out of it is refused with a report line, an absolute one lands inside; a
+// failed copy asks, and No ends that walk without its last line.
+TEST_F(TemplateAnalysisTest, TheResourcesPageCopiesFoundFilesOnlyBelowTheChosenFolder) {
+  const fs::path elsewhere = out_ / "anderswo" / "c.jpg";
+  WriteFile(elsewhere, "c");
+  fs::create_directories(out_ / "x");
+  std::string climbing = (out_ / "x").string();
+  for (int i = 0; i < 16; ++i) climbing += "/..";
+  climbing += elsewhere.string();
+  MakeObjectTemplate(category_, "\\k\\t0", [&](CXmlSheet& side) {
+    for (const std::string& url : {std::string("\\da.jpg"), std::string("\\sub\\b.jpg"), elsewhere.string(), climbing})
+      side.AddObject(std::make_unique<CDrawPicture>(CRect(0, 0, 500, 500), Item<CPictureKVObj>(url)), true);
+  });
+  WriteFile(folders_.Installed() / "Fotos" / "da.jpg", "a");
+  WriteFile(folders_.Installed() / "Fotos" / "sub" / "b.jpg", "b");
+  CATResourcesPage& page = Show(sheet_->GetResourcesPage(), 0, out_ / "res.txt");
+  CWnd* copy = page.GetDlgItem(CATResourcesPage::IDC_COPY);
+  CWnd* folder = page.GetDlgItem(CATResourcesPage::IDC_TO_FOLDER);
+  EXPECT_FALSE(copy->IsWindowEnabled());
+  EXPECT_FALSE(folder->IsWindowEnabled());
+  dynamic_cast<CComboBox*>(page.GetDlgItem(CATResourcesPage::IDC_REPORT_TYPE))->SetCurSel(CATResourcesPage::kValidLinks);
+  page.SendMessage(WM_COMMAND, MAKEWPARAM(CATResourcesPage::IDC_REPORT_TYPE, CBN_SELCHANGE), 0);
+  EXPECT_TRUE(copy->IsWindowEnabled());
+  page.CheckDlgButton(CATResourcesPage::IDC_COPY, BST_CHECKED);
+  Click(CATResourcesPage::IDC_COPY, &page);
+  EXPECT_TRUE(folder->IsWindowEnabled());
+
+  kv::MessageRecorder messages;
+  Click(an::IDC_AT_START, &page);
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Destination folder for copying files not found"});
+  page.m_strToFolder = (out_ / "ziel").string();
+  page.UpdateData(FALSE);
+  messages.Clear();
+  Click(an::IDC_AT_START, &page);
+  EXPECT_TRUE(messages.Messages().empty());
+  const fs::path photos = out_ / "ziel" / "Fotos";
+  EXPECT_EQ(ReadFile(out_ / "res.txt"),
+            an::ReportStart({"Karten", "für Blanko-Papier", manager_->FindResType(0)->GetName(), "Valid resource links"}) +
+                "\\k\\t0.kdt\n\t\\da.jpg\n\t\\sub\\b.jpg\n\t" + elsewhere.string() + "\n\t" + climbing + "\nERROR: " +
+                climbing + " not copied, its target lies outside " + photos.string() + "\n" +
+                an::ReportEnd({"Karten", "für Blanko-Papier", manager_->FindResType(0)->GetName(), "Valid resource links"}));
+  std::set<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(out_.Path()))
+    if (entry.is_regular_file()) files.insert(entry.path());
+  EXPECT_EQ(files, (std::set<fs::path>{out_ / "res.txt", elsewhere, photos / "da.jpg", photos / "sub" / "b.jpg",
+                                       photos / elsewhere.relative_path()}));
+  EXPECT_EQ(ReadFile(photos / "sub" / "b.jpg"), "b");
+
+  // A copy that fails: No ends the blank-paper walk; the design-paper walk still runs.
+  fs::remove(photos / "da.jpg");
+  fs::create_directories(photos / "da.jpg" / "besetzt");
+  messages.Clear();
+  messages.QueueAnswer(kv::IDNO);
+  dynamic_cast<CComboBox*>(page.GetDlgItem(an::IDC_AT_KIND))->SetCurSel(2);
+  Click(an::IDC_AT_START, &page);
+  const std::string located = manager_->LocateResFile(manager_->FindResType(0), "\\da.jpg");
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Failed to copy file " + located + " to file " +
+                                                       (photos / "da.jpg").string() + ". Continue processing?"});
+  const std::vector<std::string> designFields = {"Karten", "für Design-Papier", manager_->FindResType(0)->GetName(),
+                                                 "Valid resource links"};
+  EXPECT_EQ(ReadFile(out_ / "res.txt"),
+            an::ReportStart({"Karten", "für Blanko-Papier", manager_->FindResType(0)->GetName(), "Valid resource links"}) +
+                an::ReportStart(designFields) + an::ReportEnd(designFields));
+}
+
+// Missing templates and families, present ones with full paths, missing or damaged ones;
+// the present ones copied or moved between two folders, family files after their templates.
+TEST_F(TemplateAnalysisTest, TheTemplatesPageListsAndGathersTemplateFiles) {
+  MakeTextTemplate(category_, "\\k\\t2", {"Zwei"});
+  WriteFile(Installed("\\k\\fam.kdf"), "<tpl_family name=\"Fam\"><tpl path=\"\\k\\t2\"/><tpl path=\"\\k\\neu\"/></tpl_family>");
+  WriteFile(InstalledTemplate("\\k\\t1"), "");
+  const auto installed = InstalledBytes();
+  CATTemplatesPage& page = Show(sheet_->GetTemplatesPage(), 2, out_ / "vorlagen.txt");
+  auto* reports = dynamic_cast<CComboBox*>(page.GetDlgItem(CATTemplatesPage::IDC_REPORT_TYPE));
+  auto block = [&](int report, const std::string& blankLines, const std::string& designLines) {
+    const std::string text = reports->GetLBText(report);
+    return an::ReportStart({"Karten", "für Blanko-Papier", text}) + blankLines +
+           an::ReportEnd({"Karten", "für Blanko-Papier", text}) + an::ReportStart({"Karten", "für Design-Papier", text}) +
+           designLines + an::ReportEnd({"Karten", "für Design-Papier", text});
+  };
+  const std::pair<int, std::string> cases[] = {
+      {CATTemplatesPage::kInvalidLinks, "\t\\k\\fehlt\n\t\\k\\neu\n\t family: \\k\\los\n"},
+      {CATTemplatesPage::kCorruptFiles, "\t\\k\\t1\n\t\\k\\fehlt\n\t\\k\\neu\n"},
+      {CATTemplatesPage::kValidLinks, "\t" + InstalledTemplate("\\k\\t0").string() + "\n\t" +
+                                          InstalledTemplate("\\k\\t1").string() + "\n\t" +
+                                          InstalledTemplate("\\k\\t2").string() + "\n"},
+  };
+  for (const auto& [report, lines] : cases) {
+    reports->SetCurSel(report);
+    Click(an::IDC_AT_START, &page);
+    const std::string design =
+        report == CATTemplatesPage::kValidLinks ? "\t" + InstalledTemplate("\\p\\d0").string() + "\n" : "";
+    EXPECT_EQ(ReadFile(out_ / "vorlagen.txt"), block(report, lines, design));
+  }
+
+  // Copying and moving exclude each other; without either the folders are locked.
+  auto enabled = [&] { return page.GetDlgItem(CATTemplatesPage::IDC_CHOOSE_FROM)->IsWindowEnabled() != FALSE; };
+  EXPECT_FALSE(enabled());
+  auto check = [&](UINT id, bool on) {
+    page.CheckDlgButton(id, on ? BST_CHECKED : BST_UNCHECKED);
+    Click(id, &page);
+  };
+  check(CATTemplatesPage::IDC_COPY, true);
+  EXPECT_TRUE(enabled());
+  check(CATTemplatesPage::IDC_MOVE, true);
+  EXPECT_EQ(page.IsDlgButtonChecked(CATTemplatesPage::IDC_COPY), UINT(BST_UNCHECKED));
+  check(CATTemplatesPage::IDC_MOVE, false);
+  EXPECT_FALSE(enabled());
+
+  // Moving asks for both folders, as copying does.
+  check(CATTemplatesPage::IDC_MOVE, true);
+  kv::MessageRecorder messages;
+  Click(an::IDC_AT_START, &page);
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Source folder for copying files not found"});
+
+  const fs::path from = folders_.Installed() / "Karten", to = out_ / "ziel";
+  check(CATTemplatesPage::IDC_COPY, true);
+  page.m_strFromFolder = from.string();
+  page.m_strToFolder = to.string();
+  page.UpdateData(FALSE);
+  messages.Clear();
+  Click(an::IDC_AT_START, &page);
+  EXPECT_TRUE(messages.Messages().empty());
+  for (const char* file : {"k/t0.kdt", "k/t1.kdt", "k/t2.kdt", "k/fam.kdf", "p/d0.kdt"})
+    EXPECT_TRUE(fs::exists(to / file) && ReadFile(to / file) == ReadFile(from / file)) << file;
+  EXPECT_EQ(InstalledBytes(), installed);
+
+  // Moving (single templates too) out of a folder of the user's: a target that is there
+  // already fails, and No ends the blank-paper walk; design paper still follows.
+  const fs::path source = out_ / "quelle", target = out_ / "neu";
+  fs::copy(from, source, fs::copy_options::recursive);
+  WriteFile(target / "k" / "t1.kdt", "besetzt");
+  check(CATTemplatesPage::IDC_MOVE, true);
+  page.m_strFromFolder = source.string();
+  page.m_strToFolder = target.string();
+  page.UpdateData(FALSE);
+  messages.Clear();
+  messages.QueueAnswer(kv::IDNO);
+  Click(an::IDC_AT_START, &page);
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Failed to move file " + (source / "k" / "t1.kdt").string() +
+                                                       " to file " + (target / "k" / "t1.kdt").string() +
+                                                       ". Continue processing?"});
+  EXPECT_FALSE(fs::exists(source / "k" / "t0.kdt"));
+  EXPECT_TRUE(fs::exists(target / "k" / "t0.kdt"));
+  EXPECT_TRUE(fs::exists(source / "k" / "t1.kdt"));
+  EXPECT_TRUE(fs::exists(source / "k" / "t2.kdt"));
+  EXPECT_TRUE(fs::exists(target / "p" / "d0.kdt"));
+  const std::string text = reports->GetLBText(CATTemplatesPage::kValidLinks);
+  EXPECT_EQ(ReadFile(out_ / "vorlagen.txt"),
+            an::ReportStart({"Karten", "für Blanko-Papier", text}) + "\t" + InstalledTemplate("\\k\\t0").string() +
+                "\n\t" + InstalledTemplate("\\k\\t1").string() + "\n" +
+                an::ReportStart({"Karten", "für Design-Papier", text}) + "\t" +
+                InstalledTemplate("\\p\\d0").string() + "\n" + an::ReportEnd({"Karten", "für Design-Papier", text}));
+  EXPECT_EQ(InstalledBytes(), installed);
 }
 
 }  // namespace
