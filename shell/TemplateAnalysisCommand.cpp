@@ -5,7 +5,10 @@
 #include "document/ProductServices.h"
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/MainWnd.h"
+#include "shell/SelectionScreens.h"
 #include "templates/analysis/AnalyseTemplatesPropSheet.h"
+#include "templates/analysis/CheckMonthFontDlg.h"
+#include "templates/analysis/TemplateResults.h"
 
 namespace kv::shell {
 
@@ -26,12 +29,34 @@ void ShowModelessAnalyseSheet(CMainWnd& main) {
   group->SetAnalyseSheet(std::move(sheet));
 }
 
+void ShowMonthFontCheck(CMainWnd& main) {
+  auto* group = dynamic_cast<CEditTplProjGroupWnd*>(main.GetEditTplProjGroupWnd());
+  if (!group) return;
+  if (CCheckMonthFontDlg* held = group->GetMonthFontDlg()) {
+    if (IsWindow(held->GetSafeHwnd())) {
+      held->ShowWindow(SW_SHOW);
+      return;
+    }
+    group->SetMonthFontDlg(nullptr);
+  }
+  auto dialog = std::make_unique<CCheckMonthFontDlg>(&main);
+  if (!dialog->Create(IDD_CHECK_MONTH_FONT, &main)) return;
+  dialog->ShowWindow(SW_SHOW);
+  group->SetMonthFontDlg(std::move(dialog));
+}
+
 }  // namespace
 
 bool RouteTemplateAnalysisCommand(CMainWnd* main, UINT id, bool probe) {
-  if ((id != kCmdAnalyseTemplatesModal && id != kCmdAnalyseTemplates) || !main) return false;
+  if ((id != kCmdAnalyseTemplatesModal && id != kCmdAnalyseTemplates && id != CMainWnd::kCmdCheckMonths) || !main) return false;
   if (!kv::GetProductServices().IsAuthoringMode()) return false;
   if (probe) return true;
+  // A listed template opens in project editing through the selection screens' host.
+  kv::templates::analysis::SetSelectionHost(&GetSelectionHost());
+  if (id == CMainWnd::kCmdCheckMonths) {
+    ShowMonthFontCheck(*main);
+    return true;
+  }
   if (id == kCmdAnalyseTemplates) {
     ShowModelessAnalyseSheet(*main);
     return true;

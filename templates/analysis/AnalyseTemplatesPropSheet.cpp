@@ -19,4 +19,6 @@ void CAnalyseTemplatesPropSheet::AddPages() {
   AddPage(&m_changeText);
   AddPage(&m_changeUserDataId);
   AddPage(&m_invalidObjects);
+  AddPage(&m_changeDocProp);
+  AddPage(&m_changeFont);
 }

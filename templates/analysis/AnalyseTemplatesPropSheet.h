@@ -4,6 +4,8 @@
 #include <string>
 
 #include "platform/ui/PropertySheet.h"
+#include "templates/analysis/ATChangeDocPropPage.h"
+#include "templates/analysis/ATChangeFontPage.h"
 #include "templates/analysis/ATChangePathPage.h"
 #include "templates/analysis/ATChangeTextPage.h"
 #include "templates/analysis/ATChangeUserDataIdPage.h"
@@ -22,6 +24,8 @@ class CAnalyseTemplatesPropSheet : public CPropertySheet {
   CATChangeTextPage& GetChangeTextPage() { return m_changeText; }
   CATChangeUserDataIdPage& GetChangeUserDataIdPage() { return m_changeUserDataId; }
   CATInvalidObjectsPage& GetInvalidObjectsPage() { return m_invalidObjects; }
+  CATChangeDocPropPage& GetChangeDocPropPage() { return m_changeDocProp; }
+  CATChangeFontPage& GetChangeFontPage() { return m_changeFont; }
 
  private:
   void AddPages();
@@ -30,4 +34,6 @@ class CAnalyseTemplatesPropSheet : public CPropertySheet {
   CATChangeTextPage m_changeText;
   CATChangeUserDataIdPage m_changeUserDataId;
   CATInvalidObjectsPage m_invalidObjects;
+  CATChangeDocPropPage m_changeDocProp;
+  CATChangeFontPage m_changeFont;
 };

@@ -339,7 +339,8 @@ void AnalysisFrame::Walk(CPrjType& type, int kind, const std::function<void(cons
 }
 
 void AnalysisFrame::ChangeWalk(CPrjType& type, int kind, TextReport& report, const std::vector<std::string>& fields,
-                               bool warnMissing, const std::function<bool(CXmlProject&)>& change) {
+                               bool warnMissing, const std::function<bool(CXmlProject&)>& change,
+                               const std::function<void(const WalkItem&)>& saved) {
   std::string start = "REPORT START: ", end = "REPORT END: (";
   for (size_t i = 0; i < fields.size(); ++i) {
     start += "\n\t" + fields[i];
@@ -355,18 +356,20 @@ void AnalysisFrame::ChangeWalk(CPrjType& type, int kind, TextReport& report, con
     ShowTemplate(item.relativePath);
     std::unique_ptr<CXmlProject> project = LoadTemplate(item);
     if (!project || !change(*project)) return;
-    SaveAndReport(*project, item, report, item.relativePath + "." + extension + "\n");
+    if (SaveAndReport(*project, item, report, item.relativePath + "." + extension + "\n") && saved) saved(item);
   });
   report.Write(end + ")\n\n");
   ShowTemplate(kFinished);
 }
 
-void AnalysisFrame::SaveAndReport(CXmlProject& project, const WalkItem& item, TextReport& report,
+bool AnalysisFrame::SaveAndReport(CXmlProject& project, const WalkItem& item, TextReport& report,
                                   const std::string& line) {
-  if (SaveTemplate(project, item, m_bPreview != 0))
+  if (SaveTemplate(project, item, m_bPreview != 0)) {
     report.Write(line);
-  else
-    report.Write(kv::Format("ERROR: template %s not saved\n", item.relativePath.c_str()));
+    return true;
+  }
+  report.Write(kv::Format("ERROR: template %s not saved\n", item.relativePath.c_str()));
+  return false;
 }
 
 }  // namespace kv::templates::analysis

@@ -145,14 +145,16 @@ class AnalysisFrame {
   void Walk(CPrjType& type, int kind, const std::function<void(const WalkItem&)>& visit, bool quiet = false);
   // A walk that changes templates: the report block "REPORT START: " with the fields, one
   // line per template that `change` changed and that was saved, "REPORT END: (...)".
-  // Templates without a path are passed over, with a warning line when `warnMissing`.
+  // Templates without a path are passed over, with a warning line when `warnMissing`;
+  // `saved` hears of every template that was changed and saved.
   void ChangeWalk(CPrjType& type, int kind, TextReport& report, const std::vector<std::string>& fields,
-                  bool warnMissing, const std::function<bool(CXmlProject&)>& change);
+                  bool warnMissing, const std::function<bool(CXmlProject&)>& change,
+                  const std::function<void(const WalkItem&)>& saved = {});
   // Shows one status text now (template path, "Finished", ...).
   void ShowTemplate(const std::string& text) { SetStatus(m_strTemplate, IDC_AT_TEMPLATE, text); }
   // Saves the changed template and writes `line` to the report, or an error line when it
-  // could not be saved.
-  void SaveAndReport(CXmlProject& project, const WalkItem& item, TextReport& report, const std::string& line);
+  // could not be saved. True when it was saved.
+  bool SaveAndReport(CXmlProject& project, const WalkItem& item, TextReport& report, const std::string& line);
 
  private:
   void SetStatus(std::string& member, UINT id, const std::string& text);
