@@ -21,4 +21,5 @@ void CAnalyseTemplatesPropSheet::AddPages() {
   AddPage(&m_invalidObjects);
   AddPage(&m_changeDocProp);
   AddPage(&m_changeFont);
+  AddPage(&m_albums);
 }

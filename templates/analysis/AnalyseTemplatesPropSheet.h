@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/ui/PropertySheet.h"
+#include "templates/analysis/ATAlbumsPage.h"
 #include "templates/analysis/ATChangeDocPropPage.h"
 #include "templates/analysis/ATChangeFontPage.h"
 #include "templates/analysis/ATChangePathPage.h"
@@ -26,6 +27,7 @@ class CAnalyseTemplatesPropSheet : public CPropertySheet {
   CATInvalidObjectsPage& GetInvalidObjectsPage() { return m_invalidObjects; }
   CATChangeDocPropPage& GetChangeDocPropPage() { return m_changeDocProp; }
   CATChangeFontPage& GetChangeFontPage() { return m_changeFont; }
+  CATAlbumsPage& GetAlbumsPage() { return m_albums; }
 
  private:
   void AddPages();
@@ -36,4 +38,5 @@ class CAnalyseTemplatesPropSheet : public CPropertySheet {
   CATInvalidObjectsPage m_invalidObjects;
   CATChangeDocPropPage m_changeDocProp;
   CATChangeFontPage m_changeFont;
+  CATAlbumsPage m_albums;
 };

@@ -11,7 +11,10 @@
 
 #include "CatalogueTestSupport.h"
 #include "SelectionTestSupport.h"
+#include "albums/KVAlbum.h"
+#include "albums/ResType.h"
 #include "document/XmlPage.h"
+#include "foundation/SpreadSheet.h"
 #include "document/XmlSheet.h"
 #include "pageobjects/DrawRoundText.h"
 #include "pageobjects/DrawText.h"
@@ -372,6 +375,63 @@ TEST_F(TemplateAnalysisFontsTest, TheMonthCheckWithoutCalendarsEmptiesItsListAnd
   dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   EXPECT_FALSE(dialog.IsWindowVisible());
   EXPECT_TRUE(IsWindow(dialog.GetSafeHwnd()));
+}
+
+TEST_F(TemplateAnalysisPropertiesTest, TheAlbumsPageListsTheAlbumsOfCategoriesAndResourceTypes) {
+  settings_.WriteProfileInt("Settings", "PictureInstallType", 0);
+  settings_.WriteProfileString("Settings", "PictureDataPath", "\\Fotos");
+  ASSERT_TRUE(manager_->LoadResTypes());
+  // The page fills its selectors when it is first shown.
+  CAnalyseTemplatesPropSheet sheet(CAnalyseTemplatesPropSheet::kCaption);
+  ASSERT_TRUE(sheet.Create(nullptr, WS_POPUP | WS_CAPTION));
+  CATAlbumsPage& albums = sheet.GetAlbumsPage();
+  ASSERT_TRUE(sheet.SetActivePage(&albums));
+  auto run = [&](UINT button, const fs::path& report) {
+    albums.Frame().m_strReportPath = report.string();
+    albums.UpdateData(FALSE);
+    albums.SendMessage(WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+  };
+  EXPECT_EQ(albums.GetDlgItemText(CATAlbumsPage::IDC_START_RESOURCES), "Start Analyze");
+  auto* types = dynamic_cast<CComboBox*>(albums.GetDlgItem(an::IDC_AT_PRJ_TYPE));
+  ASSERT_EQ(types->GetCount(), 2);
+  EXPECT_EQ(types->GetLBText(1), "All categories");
+  types->SetCurSel(1);
+  run(CATAlbumsPage::IDC_START_TEMPLATES, out_ / "alben.txt");
+  // Design-paper categories are not listed.
+  EXPECT_EQ(ReadFile(out_ / "alben.txt"), "REPORT START: \n\tKarten\n\n\tKarte A4\n\t\tGrüße\nREPORT END: (Karten)\n\n");
+  run(CATAlbumsPage::IDC_START_TEMPLATES, out_ / "alben.csv");
+  CSpreadSheet csv((out_ / "alben.csv").string(), "", false);
+  std::vector<std::vector<std::string>> rows;
+  for (int row = 1; row <= csv.GetTotalRows(); ++row) {
+    std::vector<std::string> values;
+    ASSERT_TRUE(csv.ReadRow(values, row));
+    rows.push_back(values);
+  }
+  EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"Text", "Album"}, {"Karte A4"}, {"", "Grüße"}}));
+
+  // One block per resource type; a kind the installation lacks gives an empty block.
+  auto* resTypes = dynamic_cast<CComboBox*>(albums.GetDlgItem(CATAlbumsPage::IDC_RES_TYPE));
+  ASSERT_EQ(resTypes->GetCount(), 10);
+  EXPECT_EQ(resTypes->GetLBText(9), "All resources");
+  resTypes->SetCurSel(0);  // backgrounds, which this installation has not
+  run(CATAlbumsPage::IDC_START_RESOURCES, out_ / "typ.txt");
+  EXPECT_EQ(ReadFile(out_ / "typ.txt"), "REPORT START: \n\t\n\nREPORT END: ()\n\n");
+  resTypes->SetCurSel(9);
+  run(CATAlbumsPage::IDC_START_RESOURCES, out_ / "alle.txt");
+  std::list<CResType*> all;
+  manager_->GetResTypes(all);
+  std::string expected;
+  for (const CResType* type : all) {
+    expected += "REPORT START: \n\t" + type->GetName() + "\n\n";
+    for (const CKVAlbum* album : type->GetAlbumList()) expected += "\t" + album->GetTitle() + "\n";
+    expected += "REPORT END: (" + type->GetName() + ")\n\n";
+  }
+  EXPECT_FALSE(all.empty());
+  EXPECT_EQ(ReadFile(out_ / "alle.txt"), expected);
+
+  kv::MessageRecorder messages;
+  run(CATAlbumsPage::IDC_START_TEMPLATES, out_ / "fehlt" / "alben.txt");
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Error opening file " + (out_ / "fehlt" / "alben.txt").string()});
 }
 
 }  // namespace
