@@ -35,9 +35,9 @@ const DialogTemplate& ChangeFontPageTemplate() {
           BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE},
          {Page::IDC_PAIRS, kGridWindowClass, "", 7, 186, 215, 70, WS_BORDER | WS_TABSTOP | WS_VISIBLE},
          {Page::IDC_CLEAR, "BUTTON", "Clear grid", 228, 186, 60, 14, push},
-         {Page::IDC_RESULTS, kGridWindowClass, "", 7, 260, 265, 63, WS_BORDER | WS_TABSTOP | WS_VISIBLE},
-         {Page::IDC_VIEW_PROPERTIES, "BUTTON", "View properties", 276, 260, 54, 14, push},
-         {Page::IDC_EDIT_TEMPLATE, "BUTTON", "Edit template", 276, 278, 54, 14, push}});
+         {Page::IDC_RESULTS, kGridWindowClass, "", 7, 260, 252, 63, WS_BORDER | WS_TABSTOP | WS_VISIBLE},
+         {Page::IDC_VIEW_PROPERTIES, "BUTTON", "View properties", 264, 260, 66, 14, push},
+         {Page::IDC_EDIT_TEMPLATE, "BUTTON", "Edit template", 264, 278, 66, 14, push}});
     return t;
   }();
   return page;
