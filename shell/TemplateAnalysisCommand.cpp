@@ -14,16 +14,22 @@ namespace kv::shell {
 
 namespace {
 
+// A window project editing keeps is shown again while it exists; one whose window has
+// gone is forgotten. True when it was shown.
+template <class Window, class Forget>
+bool ShowKeptWindow(Window* held, Forget forget) {
+  if (!held) return false;
+  if (IsWindow(held->GetSafeHwnd())) {
+    held->ShowWindow(SW_SHOW);
+    return true;
+  }
+  forget();
+  return false;
+}
+
 void ShowModelessAnalyseSheet(CMainWnd& main) {
   auto* group = dynamic_cast<CEditTplProjGroupWnd*>(main.GetEditTplProjGroupWnd());
-  if (!group) return;
-  if (CAnalyseTemplatesPropSheet* held = group->GetAnalyseSheet()) {
-    if (IsWindow(held->GetSafeHwnd())) {
-      held->ShowWindow(SW_SHOW);
-      return;
-    }
-    group->SetAnalyseSheet(nullptr);
-  }
+  if (!group || ShowKeptWindow(group->GetAnalyseSheet(), [group] { group->SetAnalyseSheet(nullptr); })) return;
   auto sheet = std::make_unique<CAnalyseTemplatesPropSheet>(CAnalyseTemplatesPropSheet::kCaption, &main);
   if (!sheet->Create(&main)) return;
   group->SetAnalyseSheet(std::move(sheet));
@@ -31,14 +37,7 @@ void ShowModelessAnalyseSheet(CMainWnd& main) {
 
 void ShowMonthFontCheck(CMainWnd& main) {
   auto* group = dynamic_cast<CEditTplProjGroupWnd*>(main.GetEditTplProjGroupWnd());
-  if (!group) return;
-  if (CCheckMonthFontDlg* held = group->GetMonthFontDlg()) {
-    if (IsWindow(held->GetSafeHwnd())) {
-      held->ShowWindow(SW_SHOW);
-      return;
-    }
-    group->SetMonthFontDlg(nullptr);
-  }
+  if (!group || ShowKeptWindow(group->GetMonthFontDlg(), [group] { group->SetMonthFontDlg(nullptr); })) return;
   auto dialog = std::make_unique<CCheckMonthFontDlg>(&main);
   if (!dialog->Create(IDD_CHECK_MONTH_FONT, &main)) return;
   dialog->ShowWindow(SW_SHOW);

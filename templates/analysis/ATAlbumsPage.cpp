@@ -64,7 +64,7 @@ const kv::DialogTemplateRegistration kAlbumsRegistration(IDD_AT_ALBUMS, AlbumsPa
 
 }  // namespace
 
-CATAlbumsPage::CATAlbumsPage() : CPropertyPage(IDD_AT_ALBUMS) {}
+CATAlbumsPage::CATAlbumsPage() : CPropertyPage(IDD_AT_ALBUMS) { frame_.m_reportFilter = kvta::kExportReportFilter; }
 
 void CATAlbumsPage::DoDataExchange(CDataExchange* dx) {
   CPropertyPage::DoDataExchange(dx);
@@ -94,21 +94,15 @@ BOOL CATAlbumsPage::OnInitDialog() {
 BOOL CATAlbumsPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (HIWORD(wParam) != BN_CLICKED) return CPropertyPage::OnCommand(wParam, lParam);
   switch (LOWORD(wParam)) {
-    case kvta::IDC_AT_CHOOSE_REPORT:
-      UpdateData(TRUE);
-      frame_.ChooseReportFile("txt", kvta::kExportReportFilter);
-      return TRUE;
     case IDC_START_TEMPLATES:
       ReportTemplateAlbums();
       return TRUE;
     case IDC_START_RESOURCES:
       ReportResourceAlbums();
       return TRUE;
-    case kvta::IDC_AT_SHOW_REPORT:
-      UpdateData(TRUE);
-      frame_.ShowReport();
-      return TRUE;
     default:
+      // The page has no frame "Start Analyze" of its own.
+      if (frame_.OnClicked(LOWORD(wParam), [] {})) return TRUE;
       return CPropertyPage::OnCommand(wParam, lParam);
   }
 }

@@ -77,7 +77,9 @@ bool DocPropIsTextReport(const std::string& path) {
 
 }  // namespace
 
-CATChangeDocPropPage::CATChangeDocPropPage() : CPropertyPage(IDD_AT_CHANGE_DOC_PROP) {}
+CATChangeDocPropPage::CATChangeDocPropPage() : CPropertyPage(IDD_AT_CHANGE_DOC_PROP) {
+  frame_.m_reportFilter = kvta::kExportReportFilter;
+}
 
 void CATChangeDocPropPage::DoDataExchange(CDataExchange* dx) {
   CPropertyPage::DoDataExchange(dx);
@@ -109,10 +111,6 @@ BOOL CATChangeDocPropPage::OnInitDialog() {
 BOOL CATChangeDocPropPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (HIWORD(wParam) != BN_CLICKED) return CPropertyPage::OnCommand(wParam, lParam);
   switch (LOWORD(wParam)) {
-    case kvta::IDC_AT_CHOOSE_REPORT:
-      UpdateData(TRUE);
-      frame_.ChooseReportFile("txt", kvta::kExportReportFilter);
-      return TRUE;
     case IDC_BY_TEXT:
     case IDC_BY_FORMULA:
       SetReplaceByText(LOWORD(wParam) == IDC_BY_TEXT);

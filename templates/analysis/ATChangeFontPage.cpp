@@ -75,17 +75,7 @@ BOOL CATChangeFontPage::OnInitDialog() {
     types->SetCurSel(0);
   }
   m_pairs.SubclassDlgItem(IDC_PAIRS, this);
-  m_pairs.SetEditable(true);
-  m_pairs.SetDefaultBkColor(0xFFFFFF);
-  m_pairs.SetColumnCount(2);
-  m_pairs.SetFixedRowCount(1);
-  m_pairs.SetFixedColumnCount(0);
-  m_pairs.SetRowCount(kPairRows);
-  m_pairs.SetRowHeight(0, 15);
-  m_pairs.SetColumnWidth(0, 155);
-  m_pairs.SetColumnWidth(1, 155);
-  m_pairs.SetItemText(0, 0, "Font to be replaced");
-  m_pairs.SetItemText(0, 1, "Replace with");
+  kvta::SetUpTwoColumnGrid(m_pairs, true, "Font to be replaced", 155, "Replace with", 155, kPairRows);
   m_results.SubclassDlgItem(IDC_RESULTS, this);
   kvta::SetUpResultGrid(m_results, "Templates modified", 360, 10);
   frame_.m_bPreview = 1;

@@ -257,7 +257,7 @@ bool AnalysisFrame::OnClicked(UINT id, const std::function<void()>& start) {
   switch (id) {
     case IDC_AT_CHOOSE_REPORT:
       page_.UpdateData(TRUE);
-      ChooseReportFile("txt", kTextReportFilter);
+      ChooseReportFile("txt", m_reportFilter);
       return true;
     case IDC_AT_START:
       start();

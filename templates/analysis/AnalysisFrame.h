@@ -113,6 +113,8 @@ class AnalysisFrame {
   std::string m_strAlbum;
   std::string m_strProcessed;
   int m_bPreview = 0;
+  // The file kinds "..." offers.
+  const char* m_reportFilter = kTextReportFilter;
 
   // Data exchange of the strings (and of the preview flag when the page has 1453).
   void Exchange(CDataExchange* dx);
@@ -126,7 +128,7 @@ class AnalysisFrame {
   // The kind selector's text for kind 0 or 1.
   std::string KindText(int kind) const;
 
-  // A click on one of the frame's buttons: "..." for a text report, "Show report", the
+  // A click on one of the frame's buttons: "..." for a report, "Show report", the
   // preview flag, and "Start Analyze", which calls `start`. False for other controls.
   bool OnClicked(UINT id, const std::function<void()>& start);
   // "...": a save dialog over the report path.

@@ -49,18 +49,23 @@ void EditTemplateInProjectEditing(const std::string& fullPath, const char* refus
   host->OpenInProjectEditing(fullPath);
 }
 
-void SetUpResultGrid(CGridCtrl& grid, const char* title, int titleWidth, int rows) {
-  grid.SetEditable(false);
+void SetUpTwoColumnGrid(CGridCtrl& grid, bool editable, const char* firstTitle, int firstWidth,
+                        const char* secondTitle, int secondWidth, int rows) {
+  grid.SetEditable(editable);
   grid.SetDefaultBkColor(0xFFFFFF);
   grid.SetColumnCount(2);
   grid.SetFixedRowCount(1);
   grid.SetFixedColumnCount(0);
   grid.SetRowCount(rows);
   grid.SetRowHeight(0, 15);
-  grid.SetColumnWidth(0, 30);
-  grid.SetColumnWidth(1, titleWidth);
-  grid.SetItemText(0, 0, "No.");
-  grid.SetItemText(0, 1, title);
+  grid.SetColumnWidth(0, firstWidth);
+  grid.SetColumnWidth(1, secondWidth);
+  grid.SetItemText(0, 0, firstTitle);
+  grid.SetItemText(0, 1, secondTitle);
+}
+
+void SetUpResultGrid(CGridCtrl& grid, const char* title, int titleWidth, int rows) {
+  SetUpTwoColumnGrid(grid, false, "No.", 30, title, titleWidth, rows);
 }
 
 void ClearResultGrid(CGridCtrl& grid, int rows) {

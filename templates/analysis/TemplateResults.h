@@ -30,8 +30,10 @@ bool EditTemplateProperties(WalkItem item, CWnd* parent);
 // opens nothing.
 void EditTemplateInProjectEditing(const std::string& fullPath, const char* refusal);
 
-// The grid of changed templates: a header row 15 high, "No." 30 pixels and the title
-// column, `rows` rows in all, read-only.
+// A grid of two columns under a header row 15 high, `rows` rows in all.
+void SetUpTwoColumnGrid(CGridCtrl& grid, bool editable, const char* firstTitle, int firstWidth,
+                        const char* secondTitle, int secondWidth, int rows);
+// The grid of changed templates: "No." 30 pixels and the title column, read-only.
 void SetUpResultGrid(CGridCtrl& grid, const char* title, int titleWidth, int rows);
 // Empties both columns of the rows below the header and sets the row count.
 void ClearResultGrid(CGridCtrl& grid, int rows);

@@ -5,6 +5,7 @@
 // catalogue installed. Templates are made through the project classes themselves.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -73,6 +74,13 @@ class CatalogueFixture : public ::testing::Test {
     const fs::path file = InstalledTemplate(path);
     fs::create_directories(file.parent_path());
     ASSERT_TRUE(project->SaveAs(file.string(), false, false)) << file;
+  }
+  // Every installed file with its bytes, to show that nothing wrote to them.
+  std::map<fs::path, std::string> InstalledBytes() const {
+    std::map<fs::path, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folders_.Installed()))
+      if (entry.is_regular_file()) files[entry.path()] = ReadFile(entry.path());
+    return files;
   }
   CTplAlbum* Album(int index = 0) const {
     return dynamic_cast<CTplAlbum*>(category_->GetAlbumList().at(size_t(index)).get());

@@ -86,12 +86,6 @@ class TemplateAnalysisPropertiesTest : public kv::test::CatalogueFixture {
     std::unique_ptr<CXmlProject> project = an::LoadTemplate(item);
     return project ? project->GetSubject() : "<nicht geladen>";
   }
-  std::map<fs::path, std::string> InstalledBytes() const {
-    std::map<fs::path, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folders_.Installed()))
-      if (entry.is_regular_file()) files[entry.path()] = ReadFile(entry.path());
-    return files;
-  }
 
   kv::test::TempDir out_;
   std::unique_ptr<CAnalyseTemplatesPropSheet> sheet_;
