@@ -32,7 +32,9 @@ class CatalogueFixture : public ::testing::Test {
   // `albums` is the content of the blank-paper category (album elements).
   void MakeType(const std::string& albums = "") {
     kv::SettingsStore::Instance().WriteProfileInt("Settings", "InstKartenTest", 0);
-    WriteTypeArchive(folders_.Installed() / "Types" / "karten.zip", kTestTypeIndex);
+    std::string index = kTestTypeIndex;
+    if (typeId_ != 1) index.replace(index.find("id=\"1\""), 6, "id=\"" + std::to_string(typeId_) + "\"");
+    WriteTypeArchive(folders_.Installed() / "Types" / "karten.zip", index);
     WriteFile(folders_.Installed() / "Karten" / "Category.dat",
               CategoryFile("<category id=\"2\" name=\"Karte A4\" size_x=\"2100\" size_y=\"2970\" verso=\"true\" " +
                            categoryAttributes_ +
@@ -46,7 +48,7 @@ class CatalogueFixture : public ::testing::Test {
     kv::templates::InstallTemplateCatalogue();
     manager_ = std::make_unique<CKVObjMgr>(&settings_, folders_.Installed() / "none.ini");
     ASSERT_TRUE(manager_->LoadPrjTypes());
-    type_ = manager_->FindPrjType(1);
+    type_ = manager_->FindPrjType(typeId_);
     ASSERT_NE(type_, nullptr);
     category_ = type_->FindCategoryById(2);
     ASSERT_NE(category_, nullptr);
@@ -86,6 +88,8 @@ class CatalogueFixture : public ::testing::Test {
     return dynamic_cast<CTplAlbum*>(category_->GetAlbumList().at(size_t(index)).get());
   }
 
+  // The id of the project type (some tools look for a type by its id).
+  int typeId_ = 1;
   // Further attributes of the blank-paper category.
   std::string categoryAttributes_;
   // Album elements of the design-paper category.

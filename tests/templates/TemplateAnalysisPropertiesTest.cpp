@@ -12,6 +12,9 @@
 #include "CatalogueTestSupport.h"
 #include "SelectionTestSupport.h"
 #include "albums/KVAlbum.h"
+#include "calendar/DrawMonth.h"
+#include "calendar/HolidayType.h"
+#include "editor/TextFormat.h"
 #include "albums/ResType.h"
 #include "document/XmlPage.h"
 #include "foundation/SpreadSheet.h"
@@ -426,6 +429,77 @@ TEST_F(TemplateAnalysisPropertiesTest, TheAlbumsPageListsTheAlbumsOfCategoriesAn
   kv::MessageRecorder messages;
   run(CATAlbumsPage::IDC_START_TEMPLATES, out_ / "fehlt" / "alben.txt");
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Error opening file " + (out_ / "fehlt" / "alben.txt").string()});
+}
+
+// A calendar type (id 12) with a month whose Sundays are larger than its other days and
+// one whose sizes are equal.
+class TemplateAnalysisMonthTest : public kv::test::CatalogueFixture {
+ protected:
+  void SetUp() override {
+    kv::EnsureUiApplication();
+    typeId_ = 12;
+    MakeType("<album name=\"Monate\"><family path=\"\\k\\m0\" tpl=\"true\"/>"
+             "<family path=\"\\k\\m1\" tpl=\"true\"/></album>");
+    MakeMonthTemplate("\\k\\m0", 14);
+    MakeMonthTemplate("\\k\\m1", 12);
+    ASSERT_TRUE(dialog_.Create(IDD_CHECK_MONTH_FONT, nullptr));
+  }
+  void MakeMonthTemplate(const std::string& path, int sundayPoints) {
+    std::unique_ptr<CXmlProject> project = category_->CreateProject();
+    ASSERT_NE(project, nullptr);
+    auto month = std::make_unique<CDrawMonth>(CRect(100, 100, 1500, 1200), 1, 1);
+    AddDayFormat(*month, kDayTypeNormal, 12);
+    AddDayFormat(*month, kDayTypeSunday, sundayPoints);
+    project->GetPage(0)->GetSheet(0)->AddObject(std::move(month), true);
+    fs::create_directories(InstalledTemplate(path).parent_path());
+    ASSERT_TRUE(project->SaveAs(InstalledTemplate(path).string(), false, false));
+  }
+  static void AddDayFormat(CDrawMonth& month, int id, int points) {
+    auto format = std::make_unique<CTextFormat>();
+    format->TypeId = id;
+    LOGFONT font = *format->GetLogFont();
+    font.lfHeight = -(points * 254 + 36) / 72;
+    format->SetLogFont(font);
+    month.GetObjectInfo()->AddTextFormat(std::move(format));
+  }
+  // The Sunday and normal-day heights of the month in the file.
+  std::pair<int, int> Heights(const fs::path& file) {
+    an::WalkItem item{type_, category_, "", file.string()};
+    std::unique_ptr<CXmlProject> project = an::LoadTemplate(item);
+    if (!project) return {0, 0};
+    for (const auto& object : project->GetPage(0)->GetSheet(0)->GetObjectList())
+      if (auto* month = dynamic_cast<CDrawMonth*>(object.get()))
+        if (month->FindTextFormat(kDayTypeSunday) && month->FindTextFormat(kDayTypeNormal))
+          return {month->FindTextFormat(kDayTypeSunday)->GetLogFont()->lfHeight,
+                  month->FindTextFormat(kDayTypeNormal)->GetLogFont()->lfHeight};
+    return {0, 0};
+  }
+
+  CCheckMonthFontDlg dialog_;
+};
+
+TEST_F(TemplateAnalysisMonthTest, ListsTheLargerSpecialDaysAndRepairsThemOnlyWhenAsked) {
+  const auto installed = InstalledBytes();
+  CGridCtrl& results = dialog_.GetResultGrid();
+  // Cleared: listed, nothing saved.
+  dialog_.CheckDlgButton(CCheckMonthFontDlg::IDC_REPAIR, BST_UNCHECKED);
+  dialog_.Run();
+  EXPECT_EQ(results.GetItemText(1, 1), InstalledTemplate("\\k\\m0").string());
+  EXPECT_EQ(results.GetItemText(2, 1), "");
+  EXPECT_FALSE(fs::exists(User("\\k\\m0.kdt")));
+  EXPECT_EQ(dialog_.GetDlgItemText(an::IDC_AT_PROCESSED), "2 / 2");
+  EXPECT_EQ(dialog_.GetDlgItemText(an::IDC_AT_TEMPLATE), "Finished");
+  // Checked: the sizes are made equal in the user's copy.
+  dialog_.CheckDlgButton(CCheckMonthFontDlg::IDC_REPAIR, BST_CHECKED);
+  dialog_.Run();
+  EXPECT_EQ(results.GetItemText(1, 0), "1");
+  EXPECT_EQ(results.GetItemText(1, 1), User("\\k\\m0.kdt").string());
+  EXPECT_EQ(results.GetItemText(2, 1), "");
+  const auto [sunday, normal] = Heights(User("\\k\\m0.kdt"));
+  EXPECT_NE(normal, 0);
+  EXPECT_EQ(sunday, normal);
+  EXPECT_FALSE(fs::exists(User("\\k\\m1.kdt")));
+  EXPECT_EQ(InstalledBytes(), installed);
 }
 
 }  // namespace
