@@ -35,6 +35,7 @@
 #include "shell/TemplatesView.h"
 #include "shell/Workspace.h"
 #include "templates/analysis/AnalyseTemplatesPropSheet.h"
+#include "templates/analysis/CheckMonthFontDlg.h"
 #include "templates/selection/SelectionPane.h"
 #include "ui/XMLBitmapButton.h"
 #include "ui/XMLComboBox.h"
@@ -52,6 +53,10 @@ CEditTplProjGroupWnd::~CEditTplProjGroupWnd() = default;
 
 void CEditTplProjGroupWnd::SetAnalyseSheet(std::unique_ptr<CAnalyseTemplatesPropSheet> sheet) {
   analyseSheet_ = std::move(sheet);
+}
+
+void CEditTplProjGroupWnd::SetMonthFontDlg(std::unique_ptr<CCheckMonthFontDlg> dialog) {
+  monthFontDlg_ = std::move(dialog);
 }
 
 namespace {

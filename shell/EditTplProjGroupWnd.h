@@ -13,6 +13,7 @@
 #include "ui/XMLGroupWnd.h"
 
 class CAnalyseTemplatesPropSheet;
+class CCheckMonthFontDlg;
 class CBaseProject;
 class CCmdUI;
 class CDrawToolWnd;
@@ -136,6 +137,9 @@ class CEditTplProjGroupWnd : public CXMLGroupWnd {
   // ---- the template-analysis sheet opened without blocking the main window (1064)
   CAnalyseTemplatesPropSheet* GetAnalyseSheet() const { return analyseSheet_.get(); }
   void SetAnalyseSheet(std::unique_ptr<CAnalyseTemplatesPropSheet> sheet);
+  // ---- the month-font check, likewise (1400)
+  CCheckMonthFontDlg* GetMonthFontDlg() const { return monthFontDlg_.get(); }
+  void SetMonthFontDlg(std::unique_ptr<CCheckMonthFontDlg> dialog);
 
   // ---- what the category window sets
   CResType* GetCurrentResType() const { return currentResType_; }
@@ -188,6 +192,7 @@ class CEditTplProjGroupWnd : public CXMLGroupWnd {
   CKVAlbum* currentAlbum_ = nullptr;
   CXMLToolbar* lowerToolbar_ = nullptr;
   std::unique_ptr<CAnalyseTemplatesPropSheet> analyseSheet_;
+  std::unique_ptr<CCheckMonthFontDlg> monthFontDlg_;
 };
 
 namespace kv::shell {

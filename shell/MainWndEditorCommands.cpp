@@ -111,7 +111,12 @@ void ToggleSide(CMainWnd& main) {
 void ShowMasterPageMenu(CMainWnd& main) {
   CMenu menu;
   if (!menu.LoadMenu(kv::MasterPageMenuId())) return;
-  if (CMenu* popup = menu.GetSubMenu(0)) popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, 0, 0, &main);
+  CMenu* popup = menu.GetSubMenu(0);
+  if (!popup) return;
+  // Marked as the menu of its button, so that authoring mode adds "Check months" to it.
+  MENUINFO info{sizeof(MENUINFO), MIM_MENUDATA, 0, 0, nullptr, 0, CMainWnd::kMenuButtonMaster};
+  popup->SetMenuInfo(&info);
+  popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, 0, 0, &main);
 }
 
 bool RunCommand(CMainWnd& main, UINT id) {

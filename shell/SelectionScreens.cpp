@@ -79,6 +79,21 @@ class MainWndSelectionHost : public CSelectionHost {
     sheet.DoModal();
     return true;
   }
+  bool IsProjectEditingShown() const override {
+    const CXMLGroupWnd* group = Main() ? Main()->GetEditTplProjGroupWnd() : nullptr;
+    return group && group->IsShown();
+  }
+  bool OpenInProjectEditing(const std::string& path) override {
+    auto* group = Main() ? dynamic_cast<CEditTplProjGroupWnd*>(Main()->GetEditTplProjGroupWnd()) : nullptr;
+    if (!group || !group->OpenProject(path)) return false;
+    CPavrinoApp* app = CPavrinoApp::Instance();
+    auto* project = app ? dynamic_cast<CXmlProject*>(app->GetCurrentProject()) : nullptr;
+    if (auto* category = project ? dynamic_cast<CKVCategory*>(project->GetCategory()) : nullptr) {
+      Main()->SetCurrentCategory(category);
+      Main()->SetCurrentPrjType(category->GetPrjType());
+    }
+    return true;
+  }
   void OnAlbumSelectionChanged() override {
     auto* pane = dynamic_cast<CSelTplGroupWnd*>(GetPane(CMainWnd::kGroupSelTpl));
     CSelectTplView* view = pane ? pane->GetSelectView() : nullptr;

@@ -7,6 +7,7 @@
 #include "foundation/SpreadSheet.h"
 #include "platform/Text.h"
 #include "platform/ui/CommonDialogs.h"
+#include "templates/analysis/TemplateResults.h"
 
 IMPLEMENT_DYNAMIC(CATChangeTextPage, CPropertyPage)
 
@@ -64,17 +65,7 @@ BOOL CATChangeTextPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   frame_.FillSelectors(nullptr);
   m_grid.SubclassDlgItem(IDC_PAIRS, this);
-  m_grid.SetEditable(true);
-  m_grid.SetDefaultBkColor(0xFFFFFF);
-  m_grid.SetColumnCount(2);
-  m_grid.SetFixedRowCount(1);
-  m_grid.SetFixedColumnCount(0);
-  m_grid.SetRowCount(kPairRows);
-  m_grid.SetRowHeight(0, 15);
-  m_grid.SetColumnWidth(0, 240);
-  m_grid.SetColumnWidth(1, 240);
-  m_grid.SetItemText(0, 0, "Text to be replaced");
-  m_grid.SetItemText(0, 1, "Replace with");
+  kvta::SetUpTwoColumnGrid(m_grid, true, "Text to be replaced", 240, "Replace with", 240, kPairRows);
   UpdateData(FALSE);
   CheckRadioButton(IDC_FIND_TEXTS, IDC_REPLACE_TEXTS, IDC_FIND_TEXTS);
   SetMode(false);

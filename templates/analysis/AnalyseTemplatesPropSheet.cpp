@@ -21,4 +21,7 @@ void CAnalyseTemplatesPropSheet::AddPages() {
   AddPage(&m_changeUserDataId);
   AddPage(&m_invalidObjects);
   AddPage(&m_templates);
+  AddPage(&m_changeDocProp);
+  AddPage(&m_changeFont);
+  AddPage(&m_albums);
 }

@@ -4,6 +4,9 @@
 #include <string>
 
 #include "platform/ui/PropertySheet.h"
+#include "templates/analysis/ATAlbumsPage.h"
+#include "templates/analysis/ATChangeDocPropPage.h"
+#include "templates/analysis/ATChangeFontPage.h"
 #include "templates/analysis/ATChangePathPage.h"
 #include "templates/analysis/ATChangeTextPage.h"
 #include "templates/analysis/ATChangeUserDataIdPage.h"
@@ -26,6 +29,9 @@ class CAnalyseTemplatesPropSheet : public CPropertySheet {
   CATChangeUserDataIdPage& GetChangeUserDataIdPage() { return m_changeUserDataId; }
   CATInvalidObjectsPage& GetInvalidObjectsPage() { return m_invalidObjects; }
   CATTemplatesPage& GetTemplatesPage() { return m_templates; }
+  CATChangeDocPropPage& GetChangeDocPropPage() { return m_changeDocProp; }
+  CATChangeFontPage& GetChangeFontPage() { return m_changeFont; }
+  CATAlbumsPage& GetAlbumsPage() { return m_albums; }
 
  private:
   void AddPages();
@@ -36,4 +42,7 @@ class CAnalyseTemplatesPropSheet : public CPropertySheet {
   CATChangeUserDataIdPage m_changeUserDataId;
   CATInvalidObjectsPage m_invalidObjects;
   CATTemplatesPage m_templates;
+  CATChangeDocPropPage m_changeDocProp;
+  CATChangeFontPage m_changeFont;
+  CATAlbumsPage m_albums;
 };

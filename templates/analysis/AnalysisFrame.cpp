@@ -352,7 +352,7 @@ bool AnalysisFrame::OnClicked(UINT id, const std::function<void()>& start) {
   switch (id) {
     case IDC_AT_CHOOSE_REPORT:
       page_.UpdateData(TRUE);
-      ChooseReportFile("txt", kTextReportFilter);
+      ChooseReportFile("txt", m_reportFilter);
       return true;
     case IDC_AT_START:
       start();
@@ -446,7 +446,8 @@ bool AnalysisFrame::Walk(CPrjType& type, int kind, const std::function<void(cons
 }
 
 void AnalysisFrame::ChangeWalk(CPrjType& type, int kind, TextReport& report, const std::vector<std::string>& fields,
-                               bool warnMissing, const std::function<bool(CXmlProject&)>& change) {
+                               bool warnMissing, const std::function<bool(CXmlProject&)>& change,
+                               const std::function<void(const WalkItem&)>& saved) {
   report.Write(ReportStart(fields));
   const std::string extension = type.GetTemplateExtension();
   Walk(type, kind, [&](const WalkItem& item) {
@@ -457,18 +458,20 @@ void AnalysisFrame::ChangeWalk(CPrjType& type, int kind, TextReport& report, con
     ShowTemplate(item.relativePath);
     std::unique_ptr<CXmlProject> project = LoadTemplate(item);
     if (!project || !change(*project)) return;
-    SaveAndReport(*project, item, report, item.relativePath + "." + extension + "\n");
+    if (SaveAndReport(*project, item, report, item.relativePath + "." + extension + "\n") && saved) saved(item);
   });
   report.Write(ReportEnd(fields));
   ShowTemplate(kFinished);
 }
 
-void AnalysisFrame::SaveAndReport(CXmlProject& project, const WalkItem& item, TextReport& report,
+bool AnalysisFrame::SaveAndReport(CXmlProject& project, const WalkItem& item, TextReport& report,
                                   const std::string& line) {
-  if (SaveTemplate(project, item, m_bPreview != 0))
+  if (SaveTemplate(project, item, m_bPreview != 0)) {
     report.Write(line);
-  else
-    report.Write(kv::Format("ERROR: template %s not saved\n", item.relativePath.c_str()));
+    return true;
+  }
+  report.Write(kv::Format("ERROR: template %s not saved\n", item.relativePath.c_str()));
+  return false;
 }
 
 }  // namespace kv::templates::analysis

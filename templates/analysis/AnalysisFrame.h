@@ -151,6 +151,8 @@ class AnalysisFrame {
   std::string m_strAlbum;
   std::string m_strProcessed;
   int m_bPreview = 0;
+  // The file kinds "..." offers.
+  const char* m_reportFilter = kTextReportFilter;
 
   // Data exchange of the strings (and of the preview flag when the page has 1453).
   void Exchange(CDataExchange* dx);
@@ -164,7 +166,7 @@ class AnalysisFrame {
   // The kind selector's text for kind 0 or 1.
   std::string KindText(int kind) const;
 
-  // A click on one of the frame's buttons: "..." for a text report, "Show report", the
+  // A click on one of the frame's buttons: "..." for a report, "Show report", the
   // preview flag, and "Start Analyze", which calls `start`. False for other controls.
   bool OnClicked(UINT id, const std::function<void()>& start);
   // "...": a save dialog over the report path.
@@ -190,14 +192,16 @@ class AnalysisFrame {
   void StopWalk() { stopped_ = true; }
   // A walk that changes templates: the report block "REPORT START: " with the fields, one
   // line per template that `change` changed and that was saved, "REPORT END: (...)".
-  // Templates without a path are passed over, with a warning line when `warnMissing`.
+  // Templates without a path are passed over, with a warning line when `warnMissing`;
+  // `saved` hears of every template that was changed and saved.
   void ChangeWalk(CPrjType& type, int kind, TextReport& report, const std::vector<std::string>& fields,
-                  bool warnMissing, const std::function<bool(CXmlProject&)>& change);
+                  bool warnMissing, const std::function<bool(CXmlProject&)>& change,
+                  const std::function<void(const WalkItem&)>& saved = {});
   // Shows one status text now (template path, "Finished", ...).
   void ShowTemplate(const std::string& text) { SetStatus(m_strTemplate, IDC_AT_TEMPLATE, text); }
   // Saves the changed template and writes `line` to the report, or an error line when it
-  // could not be saved.
-  void SaveAndReport(CXmlProject& project, const WalkItem& item, TextReport& report, const std::string& line);
+  // could not be saved. True when it was saved.
+  bool SaveAndReport(CXmlProject& project, const WalkItem& item, TextReport& report, const std::string& line);
 
  private:
   void SetStatus(std::string& member, UINT id, const std::string& text);

@@ -299,7 +299,8 @@ BOOL CDocPropSheet::OnInitDialog() {
 
 namespace kv::templates {
 
-bool EditDocumentProperties(CXmlProject& project, bool readOnly, CWnd* parent) {
+bool EditDocumentProperties(CXmlProject& project, bool readOnly, CWnd* parent,
+                            const std::function<bool(CXmlProject&)>& save) {
   CDocPropSheet sheet(IDS_DOCUMENT_PROPERTIES, &project, parent);
   sheet.SetReadOnly(readOnly);
   if (sheet.DoModal() != IDOK) return false;
@@ -311,7 +312,7 @@ bool EditDocumentProperties(CXmlProject& project, bool readOnly, CWnd* parent) {
   project.SetKeywords(sheet.GetKeywords());
   project.SetComments(sheet.GetComments());
   if (!project.IsModified()) return false;
-  const bool saved = project.Save(false, true);
+  const bool saved = save ? save(project) : project.Save(false, true);
   project.SetModified(false);
   return saved;
 }

@@ -3,6 +3,7 @@
 // ("Allgemein"), the summary properties it stores ("Zusammenfassung"), which the
 // caller reads back after OK, its contents ("Inhalt") and a preview of its sheets
 // ("Vorschau"). Read-only outside template authoring; it always opens on the summary.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -138,6 +139,8 @@ class CDocPropSheet : public CPropertySheet {
 
 namespace kv::templates {
 // Shows the sheet for the project (read-only when asked) and, after OK, stores the six
-// summary texts in it and saves it once when they changed it. True when it was saved.
-bool EditDocumentProperties(CXmlProject& project, bool readOnly, CWnd* parent);
+// summary texts in it and saves it once when they changed it (through `save` when given,
+// else to its own file). True when it was saved.
+bool EditDocumentProperties(CXmlProject& project, bool readOnly, CWnd* parent,
+                            const std::function<bool(CXmlProject&)>& save = {});
 }  // namespace kv::templates

@@ -4,6 +4,7 @@
 // display settings of the interface manager. The application shell implements it over
 // its main window; the panes and views are handed it when they are made.
 #include <memory>
+#include <string>
 
 #include "platform/GdiTypes.h"
 
@@ -64,4 +65,9 @@ class CSelectionHost {
   virtual PrintResult PrintSheet(CPrjType* type, CXmlPage* page, bool placeholders) = 0;
   // Opens the send-mail sheet for the project, modally; false where there is none.
   virtual bool MailProject(CXmlProject& project) = 0;
+  // Project editing is on the screen.
+  virtual bool IsProjectEditingShown() const { return false; }
+  // Opens the project file in project editing and makes its project type and category
+  // the chosen ones; false when it cannot be opened.
+  virtual bool OpenInProjectEditing(const std::string& path) { return false; }
 };

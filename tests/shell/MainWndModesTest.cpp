@@ -22,6 +22,7 @@
 #include "shell/MainWnd.h"
 #include "shell/PavrinoApp.h"
 #include "shell/TemplatesView.h"
+#include "templates/analysis/CheckMonthFontDlg.h"
 #include "templates/selection/SelectionPane.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/InterfaceTestSkin.h"
@@ -325,6 +326,20 @@ TEST_F(MainWndModesTest, MonthsCheckOnlyInAuthoringModeWhileEditing) {
     // The guide objects have a switch of their own, beside the workspace submenu.
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "Hilfsobjekte anzeigen"), 1);
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "Arbeitsbereich"), 1);
+    // The command opens one dialog and, closed, shows the same one again.
+    auto* group = dynamic_cast<CEditTplProjGroupWnd*>(main_->GetEditTplProjGroupWnd());
+    if (row.check) {
+      ASSERT_NE(group, nullptr);
+      main_->SendMessage(WM_COMMAND, CMainWnd::kCmdCheckMonths, 0);
+      CCheckMonthFontDlg* dialog = group->GetMonthFontDlg();
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_TRUE(dialog->IsWindowVisible());
+      dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      EXPECT_FALSE(dialog->IsWindowVisible());
+      main_->SendMessage(WM_COMMAND, CMainWnd::kCmdCheckMonths, 0);
+      EXPECT_EQ(group->GetMonthFontDlg(), dialog);
+      EXPECT_TRUE(dialog->IsWindowVisible());
+    }
     main_->DestroyWindow();
     main_ = nullptr;
     intf_->SetAppMode(APPMODE_SELECT_TYPE);

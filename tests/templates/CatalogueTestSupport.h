@@ -5,6 +5,7 @@
 // catalogue installed. Templates are made through the project classes themselves.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -31,7 +32,9 @@ class CatalogueFixture : public ::testing::Test {
   // `albums` is the content of the blank-paper category (album elements).
   void MakeType(const std::string& albums = "") {
     kv::SettingsStore::Instance().WriteProfileInt("Settings", "InstKartenTest", 0);
-    WriteTypeArchive(folders_.Installed() / "Types" / "karten.zip", kTestTypeIndex);
+    std::string index = kTestTypeIndex;
+    if (typeId_ != 1) index.replace(index.find("id=\"1\""), 6, "id=\"" + std::to_string(typeId_) + "\"");
+    WriteTypeArchive(folders_.Installed() / "Types" / "karten.zip", index);
     WriteFile(folders_.Installed() / "Karten" / "Category.dat",
               CategoryFile("<category id=\"2\" name=\"Karte A4\" size_x=\"2100\" size_y=\"2970\" verso=\"true\" " +
                            categoryAttributes_ +
@@ -45,7 +48,7 @@ class CatalogueFixture : public ::testing::Test {
     kv::templates::InstallTemplateCatalogue();
     manager_ = std::make_unique<CKVObjMgr>(&settings_, folders_.Installed() / "none.ini");
     ASSERT_TRUE(manager_->LoadPrjTypes());
-    type_ = manager_->FindPrjType(1);
+    type_ = manager_->FindPrjType(typeId_);
     ASSERT_NE(type_, nullptr);
     category_ = type_->FindCategoryById(2);
     ASSERT_NE(category_, nullptr);
@@ -74,10 +77,19 @@ class CatalogueFixture : public ::testing::Test {
     fs::create_directories(file.parent_path());
     ASSERT_TRUE(project->SaveAs(file.string(), false, false)) << file;
   }
+  // Every installed file with its bytes, to show that nothing wrote to them.
+  std::map<fs::path, std::string> InstalledBytes() const {
+    std::map<fs::path, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folders_.Installed()))
+      if (entry.is_regular_file()) files[entry.path()] = ReadFile(entry.path());
+    return files;
+  }
   CTplAlbum* Album(int index = 0) const {
     return dynamic_cast<CTplAlbum*>(category_->GetAlbumList().at(size_t(index)).get());
   }
 
+  // The id of the project type (some tools look for a type by its id).
+  int typeId_ = 1;
   // Further attributes of the blank-paper category.
   std::string categoryAttributes_;
   // Album elements of the design-paper category.

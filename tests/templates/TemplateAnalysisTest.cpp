@@ -125,12 +125,6 @@ class TemplateAnalysisTest : public kv::test::CatalogueFixture {
     page_->UpdateData(FALSE);
     Click(an::IDC_AT_START);
   }
-  std::map<fs::path, std::string> InstalledBytes() const {
-    std::map<fs::path, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folders_.Installed()))
-      if (entry.is_regular_file()) files[entry.path()] = ReadFile(entry.path());
-    return files;
-  }
 
   kv::test::TempDir out_;
   std::unique_ptr<CAnalyseTemplatesPropSheet> sheet_;
