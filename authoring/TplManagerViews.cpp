@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "albums/KVObjMgr.h"
+#include "authoring/TplManagerCommands.h"
 #include "document/KVCategory.h"
 #include "document/KVCategoryList.h"
 #include "document/PrjType.h"
@@ -451,6 +452,7 @@ BOOL CTplManagerListView::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe)
     if (!probe) OnOrder(id);
     return TRUE;
   }
+  if (BOOL handled = FALSE; kv::RouteTplListFileCommand(*this, id, code, cmdUI, probe, handled)) return handled;
   switch (id) {
     case kv::kCmdManagerFirstPage:
     case kv::kCmdManagerPrevPage:
