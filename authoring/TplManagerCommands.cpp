@@ -15,6 +15,7 @@
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
+#include "platform/ui/Resources.h"
 #include "templates/catalogue/TplAlbum.h"
 #include "templates/catalogue/XmlTplFamily.h"
 
@@ -140,6 +141,47 @@ bool AddCategoryUnit(CKVCategory& category, const std::string& name, const std::
   return true;
 }
 
+std::string MakeTemplateFromFirstPages(const std::vector<CXmlProject*>& templates, CXmlTplFamily& target) {
+  CKVCategory* category = target.GetCategory();
+  CPrjType* type = category ? category->GetPrjType() : nullptr;
+  const std::string listed = type ? target.MakeNewTemplatePath() : std::string();
+  const std::filesystem::path file =
+      listed.empty() ? std::filesystem::path()
+                     : DataFileForWriting(GetPrjTypeFolder(type) + listed + "." + type->GetTemplateExtension());
+  if (file.empty()) return {};
+  CXmlProject project(category);
+  int page = 1;
+  for (CXmlProject* source : templates)
+    if (source) project.CopyPageContent(source->GetPage(0), page++);
+  project.SetOriginalPathName(listed);
+  if (!project.SaveAs(file.string(), false, true)) return {};
+  if (target.AddTemplate(listed, true)) return listed;
+  // The family file cannot be written: the new file would be listed nowhere.
+  target.RemoveTemplate(listed, true, false);
+  ShowTplManagerSaveFailed(target.GetPath() + "." + type->GetFamilyExtension());
+  return {};
+}
+
+bool MoveFamiliesToAlbum(CTplAlbum& from, const std::vector<CXmlTplFamily*>& families, CTplAlbum& target,
+                         bool& saved) {
+  saved = true;
+  CKVCategory* source = from.GetCategory();
+  CKVCategory* destination = target.GetCategory();
+  const CPrjType* sourceType = source ? source->GetPrjType() : nullptr;
+  const CPrjType* destinationType = destination ? destination->GetPrjType() : nullptr;
+  if (&from == &target || !sourceType || !destinationType || source->GetId() != destination->GetId() ||
+      sourceType->GetId() != destinationType->GetId())
+    return false;
+  for (CXmlTplFamily* family : families) {
+    CXmlTplFamily* moved = family;
+    if (from.DetachFamily(moved, false)) target.AttachFamily(moved);
+  }
+  saved = destination->SaveCategoryFile();
+  // A category of the same id in the other collection keeps its albums in another file.
+  if (CategoryCollectionFile(source) != CategoryCollectionFile(destination)) saved = source->SaveCategoryFile() && saved;
+  return true;
+}
+
 // ---- the list's commands --------------------------------------------------------------------
 
 namespace {
@@ -245,3 +287,92 @@ bool RouteTplListFileCommand(CTplManagerListView& view, UINT id, int code, CCmdU
 }
 
 }  // namespace kv
+
+// ---- dragging onto the tree ------------------------------------------------------------------
+
+namespace {
+HCURSOR TplDragCursor(unsigned id, HCURSOR fallback) {
+  const HCURSOR cursor = kv::LoadCursorResource(id);
+  return cursor ? cursor : LoadCursor(fallback);
+}
+}  // namespace
+
+void CTplManagerListView::BeginDrag() {
+  if (!m_bFilled || (!dynamic_cast<CTplAlbum*>(m_pCurrent) && !dynamic_cast<CXmlTplFamily*>(m_pCurrent))) return;
+  SetCursor(TplDragCursor(148, IDC_NO));
+  SetCapture();
+  m_list.SetFocus();
+  m_bDragging = true;
+}
+
+void CTplManagerListView::UpdateDragCursor() {
+  CPoint cursor;
+  GetCursorPos(&cursor);
+  POINT point{cursor.x, cursor.y};
+  const bool target = SendFrame(WM_TM_HIGHLIGHT_DROP, WPARAM(&point), TRUE) != 0;
+  if (!target)
+    SetCursor(TplDragCursor(148, IDC_NO));
+  else
+    SetCursor(TplDragCursor(m_bCopyKey ? 717 : 149, IDC_ARROW));
+}
+
+void CTplManagerListView::OnMouseMove(UINT flags, CPoint point) {
+  if (m_bDragging) UpdateDragCursor();
+  CListView::OnMouseMove(flags, point);
+}
+
+void CTplManagerListView::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
+  if (vk == VK_CONTROL) {
+    m_bCopyKey = true;
+    if (m_bDragging) UpdateDragCursor();
+  }
+  CListView::OnKeyDown(vk, repeat, flags);
+}
+
+void CTplManagerListView::OnKeyUp(UINT vk, UINT repeat, UINT flags) {
+  if (vk == VK_CONTROL) {
+    m_bCopyKey = false;
+    if (m_bDragging) UpdateDragCursor();
+  }
+  CListView::OnKeyUp(vk, repeat, flags);
+}
+
+void CTplManagerListView::OnLButtonUp(UINT flags, CPoint point) {
+  if (!m_bDragging) {
+    CListView::OnLButtonUp(flags, point);
+    return;
+  }
+  if (GetCapture() == this) ReleaseCapture();
+  SetCursor(LoadCursor(IDC_ARROW));
+  m_bDragging = false;
+  DropOnTree(reinterpret_cast<CObject*>(SendFrame(WM_TM_END_DROP)));
+}
+
+void CTplManagerListView::DropOnTree(CObject* target) {
+  std::vector<int> rows;
+  for (int row = m_list.GetNextItem(-1, LVNI_SELECTED); row >= 0; row = m_list.GetNextItem(row, LVNI_SELECTED))
+    rows.push_back(row);
+  auto* shownFamily = GetShownFamily();
+  auto* targetFamily = dynamic_cast<CXmlTplFamily*>(target);
+  if (shownFamily && targetFamily && targetFamily != shownFamily) {
+    std::vector<CXmlProject*> templates;
+    for (int row : rows) templates.push_back(dynamic_cast<CXmlProject*>(reinterpret_cast<CObject*>(m_list.GetItemData(row))));
+    kv::MakeTemplateFromFirstPages(templates, *targetFamily);
+    return;
+  }
+  auto* shownAlbum = m_bFilled ? dynamic_cast<CTplAlbum*>(m_pCurrent) : nullptr;
+  auto* targetAlbum = dynamic_cast<CTplAlbum*>(target);
+  if (!shownAlbum || !targetAlbum) return;
+  std::vector<CXmlTplFamily*> families;
+  for (int row : rows) families.push_back(dynamic_cast<CXmlTplFamily*>(reinterpret_cast<CObject*>(m_list.GetItemData(row))));
+  bool saved = true;
+  if (!kv::MoveFamiliesToAlbum(*shownAlbum, families, *targetAlbum, saved)) return;
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    // The tree drops the moved family's node below the album shown.
+    SendFrame(WM_TM_REMOVE_CHILD, 0, LPARAM(m_list.GetItemData(*it)));
+    m_list.SetItemData(*it, 0);
+    m_list.DeleteItem(*it);
+  }
+  WriteStatus(int(m_list.GetSelectedCount()));
+  if (!saved) kv::ShowTplManagerSaveFailed(kv::CategoryCollectionFile(targetAlbum->GetCategory()));
+}

@@ -13,7 +13,9 @@
 class CCmdUI;
 class CKVCategory;
 class CObject;
+class CTplAlbum;
 class CTplManagerListView;
+class CXmlProject;
 class CXmlTplFamily;
 
 namespace kv {
@@ -49,6 +51,18 @@ bool ApplyTemplatePreviewAction(const CatalogueTemplate& entry, TemplatePreviewA
 // paths of templates that could not be read or written.
 bool AddCategoryUnit(CKVCategory& category, const std::string& name, const std::function<void()>& step,
                      std::vector<std::string>& failed);
+
+// Dropping templates onto another family: a new template of the family's category with a
+// blank page per unit, whose pages 1, 2, ... take copies of the first pages of the
+// templates in their order (page 0 stays blank; templates past the last page are left
+// out), saved with previews as a new file in the user's data and added to the family. The
+// new template's listed path; empty when it could not be written (nothing is added then).
+std::string MakeTemplateFromFirstPages(const std::vector<CXmlProject*>& templates, CXmlTplFamily& target);
+// Moving families of an album onto another album whose category has the same id and whose
+// project type has the same id. False, moving nothing, for any other target. The category
+// collections of both albums are written (once each); `saved` tells whether that worked.
+bool MoveFamiliesToAlbum(CTplAlbum& from, const std::vector<CXmlTplFamily*>& families, CTplAlbum& target,
+                         bool& saved);
 
 // The list view's handling of the commands above: true when the command is one of them,
 // with `handled` the answer for the command routing.

@@ -326,7 +326,10 @@ BOOL CTplManagerListView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result
     case LVN_ENDLABELEDIT:
       *result = OnEndLabelEdit(*reinterpret_cast<const NMLVDISPINFO*>(lParam));
       return TRUE;
-    case LVN_BEGINDRAG: *result = 0; return TRUE;
+    case LVN_BEGINDRAG:
+      BeginDrag();
+      *result = 0;
+      return TRUE;
     default: break;
   }
   return CListView::OnNotify(wParam, lParam, result);

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@
 #include "platform/ui/UiTest.h"
 #include "templates/catalogue/TplAlbum.h"
 #include "templates/catalogue/XmlTplFamily.h"
+#include "tests/document/DocumentTestSupport.h"
 #include "tests/document/ProductTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -369,6 +371,88 @@ TEST_F(TplManagerCommandsTest, AddingAUnitGivesEveryTemplateOfTheCategoryAPageFo
     EXPECT_TRUE(page->IsEmpty());
   }
   for (const auto& [file, bytes] : shipped) EXPECT_EQ(kv::test::ReadFile(file), bytes) << file;
+}
+
+}  // namespace
+
+namespace {
+
+// Two templates dropped onto another family of a category of several units: one new
+// template whose pages 1 and 2 are their first pages and whose other pages are blank,
+// written into the user's data and listed by the family.
+TEST_F(TplManagerCommandsTest, TemplatesDroppedOnAFamilyMakeOneTemplateOfTheirFirstPages) {
+  CKVCategory* calendar = Category(kWallCalendarA4);
+  ASSERT_NE(calendar, nullptr);
+  ASSERT_GE(calendar->GetUnitCount(), 3);
+  CTplAlbum* album = FirstAlbum(calendar);
+  CXmlTplFamily* source = album->GetFamilies().front().get();
+  ASSERT_TRUE(source->Read(false));
+  ASSERT_GE(source->GetTemplateList().size(), 2u);
+  std::vector<std::unique_ptr<CXmlProject>> loaded;
+  for (int i = 0; i < 2; ++i) {
+    loaded.push_back(calendar->CreateEmptyProject());
+    ASSERT_TRUE(loaded.back()->Load(FileOf(calendar, source->GetTemplateList()[size_t(i)]), false, true));
+  }
+  CXmlTplFamily target(source->GetFolder() + "\\ziel", album, false);
+  target.SetFolder(source->GetFolder() + "\\ziel");
+  target.SetName("Ziel");
+  ASSERT_TRUE(target.Write());
+
+  const std::string listed = kv::MakeTemplateFromFirstPages({loaded[0].get(), loaded[1].get()}, target);
+  ASSERT_FALSE(listed.empty());
+  EXPECT_EQ(target.GetTemplateList(), std::vector<std::string>{listed});
+  CXmlTplFamily reread(target.GetPath(), album, false);
+  ASSERT_TRUE(reread.Read(false));
+  EXPECT_EQ(reread.GetTemplateList(), std::vector<std::string>{listed});
+  const std::string file = FileOf(calendar, listed);
+  EXPECT_EQ(file, kv::WritableCopyOf(file).string()) << "written into the user's data";
+  std::unique_ptr<CXmlProject> made = calendar->CreateEmptyProject();
+  ASSERT_TRUE(made->Load(file, false, true));
+  ASSERT_EQ(made->GetPageCount(), calendar->GetUnitCount());
+  kv::test::XmlScratch scratch;
+  // The sides' objects; their ids are the new project's own.
+  auto sides = [&scratch](const CXmlPage* page) {
+    std::string text;
+    for (int i = 0; i < page->GetSheetCount(); ++i) text += scratch.Text(page->GetSheet(i)->WriteXml(scratch.doc));
+    return std::regex_replace(text, std::regex(" id=\"[0-9]+\""), "");
+  };
+  EXPECT_TRUE(made->GetPage(0)->IsEmpty());
+  EXPECT_EQ(sides(made->GetPage(1)), sides(loaded[0]->GetPage(0)));
+  EXPECT_EQ(sides(made->GetPage(2)), sides(loaded[1]->GetPage(0)));
+  for (int i = 0; i < made->GetPageCount(); ++i)
+    EXPECT_EQ(made->GetPage(i)->GetUnitId(), calendar->GetUnit(i)->GetId()) << i;
+  for (int i = 3; i < made->GetPageCount(); ++i) EXPECT_TRUE(made->GetPage(i)->IsEmpty()) << i;
+}
+
+// Families dropped onto an album: moved to an album of the same category (the category
+// file says so), never to an album of a category of another id.
+TEST_F(TplManagerCommandsTest, FamiliesMoveOnlyToAnAlbumOfACategoryOfTheSameId) {
+  CKVCategory* cards = Category("Grußkarte A5 gefaltet");
+  CKVCategory* letters = Category(kLetterPaper);
+  ASSERT_TRUE(cards && letters);
+  ASSERT_NE(cards->GetId(), letters->GetId());
+  ASSERT_GE(cards->GetAlbumList().size(), 2u);
+  CTplAlbum* from = FirstAlbum(cards);
+  auto* to = dynamic_cast<CTplAlbum*>(cards->GetAlbumList()[1].get());
+  CXmlTplFamily* family = from->GetFamilies().front().get();
+  const int fromCount = from->GetFamilyCount();
+  const int toCount = to->GetFamilyCount();
+  bool saved = false;
+  EXPECT_FALSE(kv::MoveFamiliesToAlbum(*from, {family}, *FirstAlbum(letters), saved));
+  EXPECT_FALSE(kv::MoveFamiliesToAlbum(*from, {family}, *from, saved));
+  EXPECT_EQ(from->GetFamilyCount(), fromCount);
+
+  ASSERT_TRUE(kv::MoveFamiliesToAlbum(*from, {family}, *to, saved));
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(from->GetFamilyCount(), fromCount - 1);
+  ASSERT_EQ(to->GetFamilyCount(), toCount + 1);
+  EXPECT_EQ(to->GetFamilies().back().get(), family);
+  EXPECT_EQ(family->GetAlbum(), to);
+  // In the written file the family's entry follows the target album's name.
+  const std::string written = kv::test::ReadFile(kv::CategoryCollectionFile(cards));
+  const size_t album = written.find("name=\"" + to->GetName() + "\"");
+  ASSERT_NE(album, std::string::npos);
+  EXPECT_NE(written.find(family->GetPath(), album), std::string::npos);
 }
 
 }  // namespace
