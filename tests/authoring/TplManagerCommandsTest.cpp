@@ -456,3 +456,39 @@ TEST_F(TplManagerCommandsTest, FamiliesMoveOnlyToAnAlbumOfACategoryOfTheSameId) 
 }
 
 }  // namespace
+
+namespace {
+
+// A family moved out of an album whose node was never expanded: the node keeps its button
+// and, expanded, shows the families left.
+TEST_F(TplManagerCommandsTest, AnAlbumNodeNotYetExpandedKeepsTheFamiliesLeftWhenOneMovesOut) {
+  CKVCategory* cards = Category("Grußkarte A5 gefaltet");
+  ASSERT_NE(cards, nullptr);
+  CTplAlbum* from = FirstAlbum(cards);
+  auto* to = dynamic_cast<CTplAlbum*>(cards->GetAlbumList()[1].get());
+  CPrjType* type = cards->GetPrjType();
+  MakeFrame();
+  CTplManagerTreeView* tree = frame_->GetTreeView();
+  CTreeCtrl& nodes = tree->GetTreeCtrl();
+  HTREEITEM node = nodes.GetRootItem();
+  for (CObject* step : std::vector<CObject*>{type, &type->GetBlankoCategories(), cards, from}) {
+    tree->ExpandNode(node);
+    node = tree->FindChild(node, step);
+    ASSERT_NE(node, nullptr);
+  }
+  nodes.SelectItem(node);
+  ASSERT_EQ(nodes.GetChildItem(node), nullptr);  // not expanded yet
+  CXmlTplFamily* family = from->GetFamilies().front().get();
+  bool saved = false;
+  ASSERT_TRUE(kv::MoveFamiliesToAlbum(*from, {family}, *to, saved));
+  frame_->SendMessage(WM_TM_REMOVE_CHILD, 0, LPARAM(static_cast<CObject*>(family)));
+  EXPECT_TRUE(nodes.ItemHasChildren(node));
+  int children = 0;
+  for (HTREEITEM child = nodes.GetChildItem(node); child; child = nodes.GetNextSiblingItem(child)) {
+    EXPECT_NE(nodes.GetItemData(child), uintptr_t(static_cast<CObject*>(family)));
+    ++children;
+  }
+  EXPECT_EQ(children, from->GetFamilyCount());
+}
+
+}  // namespace
