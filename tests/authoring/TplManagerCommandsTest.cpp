@@ -36,6 +36,7 @@
 #include "platform/ui/UiTest.h"
 #include "templates/catalogue/TplAlbum.h"
 #include "templates/catalogue/XmlTplFamily.h"
+#include "tests/authoring/TplManagerFixture.h"
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/document/ProductTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -47,69 +48,15 @@ namespace fs = std::filesystem;
 constexpr const char* kLetterPaper = "Briefbogen A4";
 constexpr const char* kWallCalendarA4 = "Wandkalender A4 hoch";
 
-class TplManagerCommandsTest : public ::testing::Test {
+class TplManagerCommandsTest : public kv::test::TplManagerFixture {
  protected:
-  TplManagerCommandsTest() { kv::EnsureUiApplication(); }
-  void SetUp() override {
-    if (!fs::exists(fs::path(KV_BIN_DIR) / "DefaultSettings.ini")) GTEST_SKIP() << "data not staged";
-    folders_ = std::make_unique<kv::test::DataFolders>(fs::path(KV_BIN_DIR));
-    // Previews are written through the picture plug-ins.
-    host_.LoadPlugins(KV_BIN_DIR);
-    kv::templates::InstallTemplateCatalogue();
-    manager_ = std::make_unique<CKVObjMgr>(&settings_, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
-    ASSERT_TRUE(manager_->LoadPrjTypes());
-  }
-  void TearDown() override {
-    if (parent_.GetSafeHwnd()) parent_.DestroyWindow();
-    manager_.reset();
-    kv::templates::UninstallTemplateCatalogue();
-    folders_.reset();
-  }
-  void MakeFrame() {
-    ASSERT_TRUE(parent_.CreateEx(0, nullptr, "Vorlagen", WS_POPUP | WS_VISIBLE, CRect(0, 0, 920, 640), nullptr, 0));
-    frame_ = new CTplManagerWnd;
-    CCreateContext context;
-    context.m_pCurrentDoc = &document_;
-    context.m_pCurrentFrame = frame_;
-    ASSERT_TRUE(frame_->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 900, 620), &parent_,
-                               WS_EX_CONTROLPARENT, &context));
-    frame_->ActivateFrame(SW_SHOW);
-    list_ = frame_->GetListView();
-    ASSERT_NE(list_, nullptr);
+  // The frame with the list as the view the bars' commands go to.
+  void MakeListFrame() {
+    MakeFrame();
     frame_->SetActiveView(list_);
-  }
-  void Show(CObject* node) { frame_->SendMessage(WM_TM_FILL_LIST, 0, LPARAM(node)); }
-  CListCtrl& List() { return list_->GetListCtrl(); }
-  int RowImage(int row) {
-    LVITEM item{};
-    item.mask = LVIF_IMAGE;
-    item.iItem = row;
-    List().GetItem(&item);
-    return item.iImage;
-  }
-  CKVCategory* Category(const std::string& name) {
-    for (CPrjType* type : manager_->GetPrjTypeList())
-      if (CKVCategory* category = type->FindCategoryByName(name)) return category;
-    return nullptr;
-  }
-  static CTplAlbum* FirstAlbum(CKVCategory* category) {
-    return dynamic_cast<CTplAlbum*>(category->GetAlbumList().front().get());
-  }
-  std::string FileOf(CKVCategory* category, const std::string& listed) {
-    return manager_->GetTemplateFilePath(listed, category->GetPrjType(), false);
   }
   // The entries of a template's archive, as an archive lister shows them.
   static std::vector<std::string> Entries(const std::string& file) { return kv::ZipReader(file).EntryNames(); }
-
-  std::unique_ptr<kv::test::DataFolders> folders_;
-  CExtMgr host_;
-  kv::test::TempDir dir_;
-  kv::SettingsStore settings_{dir_ / "settings"};
-  std::unique_ptr<CKVObjMgr> manager_;
-  CWnd parent_;
-  CTplManagerDocument document_;
-  CTplManagerWnd* frame_ = nullptr;
-  CTplManagerListView* list_ = nullptr;
 };
 
 size_t CountTemplates(const std::vector<std::vector<kv::CatalogueTemplate>>& steps) {
@@ -178,7 +125,7 @@ TEST_F(TplManagerCommandsTest, RemovingThenRegeneratingPreviewsOnAFamilyBringsTh
   std::map<std::string, std::string> shipped;
   for (const std::string& path : listed) shipped[FileOf(letters, path)] = kv::test::ReadFile(FileOf(letters, path));
 
-  MakeFrame();
+  MakeListFrame();
   Show(family);
   ASSERT_EQ(List().GetItemCount(), int(listed.size()));
   // Nothing to remove yet: no file is written.
@@ -317,7 +264,7 @@ TEST_F(TplManagerCommandsTest, AddingAUnitGivesEveryTemplateOfTheCategoryAPageFo
   std::map<std::string, std::string> shipped;
   for (const auto& entry : templates) shipped[FileOf(letters, entry.listed)] = kv::test::ReadFile(FileOf(letters, entry.listed));
 
-  MakeFrame();
+  MakeListFrame();
   Show(&collection);
   int row = 0;
   while (row < List().GetItemCount() && reinterpret_cast<CObject*>(List().GetItemData(row)) != letters) ++row;
@@ -467,7 +414,7 @@ TEST_F(TplManagerCommandsTest, AnAlbumNodeNotYetExpandedKeepsTheFamiliesLeftWhen
   CTplAlbum* from = FirstAlbum(cards);
   auto* to = dynamic_cast<CTplAlbum*>(cards->GetAlbumList()[1].get());
   CPrjType* type = cards->GetPrjType();
-  MakeFrame();
+  MakeListFrame();
   CTplManagerTreeView* tree = frame_->GetTreeView();
   CTreeCtrl& nodes = tree->GetTreeCtrl();
   HTREEITEM node = nodes.GetRootItem();
