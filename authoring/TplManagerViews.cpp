@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "albums/KVObjMgr.h"
+#include "authoring/TplManagerCommands.h"
 #include "document/KVCategory.h"
 #include "document/KVCategoryList.h"
 #include "document/PrjType.h"
@@ -324,7 +325,10 @@ BOOL CTplManagerListView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result
     case LVN_ENDLABELEDIT:
       *result = OnEndLabelEdit(*reinterpret_cast<const NMLVDISPINFO*>(lParam));
       return TRUE;
-    case LVN_BEGINDRAG: *result = 0; return TRUE;
+    case LVN_BEGINDRAG:
+      BeginDrag();
+      *result = 0;
+      return TRUE;
     default: break;
   }
   return CListView::OnNotify(wParam, lParam, result);
@@ -450,6 +454,7 @@ BOOL CTplManagerListView::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe)
     if (!probe) OnOrder(id);
     return TRUE;
   }
+  if (BOOL handled = FALSE; kv::RouteTplListFileCommand(*this, id, code, cmdUI, probe, handled)) return handled;
   switch (id) {
     case kv::kCmdManagerFirstPage:
     case kv::kCmdManagerPrevPage:

@@ -85,6 +85,20 @@ class CTplManagerListView : public CListView {
   // drops pending edits of the details and asks whether the files go too.
   bool StartDeleting(int count, std::vector<int>& rows);
 
+  // Dragging templates onto a family or families onto an album of the tree.
+ protected:
+  void OnMouseMove(UINT flags, CPoint point) override;
+  void OnLButtonUp(UINT flags, CPoint point) override;
+  void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
+  void OnKeyUp(UINT vk, UINT repeat, UINT flags) override;
+
+ private:
+  void BeginDrag();
+  void UpdateDragCursor();
+  void DropOnTree(CObject* target);
+  bool m_bDragging = false;
+  bool m_bCopyKey = false;
+
   kv::ManagerThumbSettings m_settings;
   int m_nCurrentUnit = -1;
   std::unique_ptr<CImageList> m_icons;

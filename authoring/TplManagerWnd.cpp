@@ -422,6 +422,9 @@ LRESULT CTplManagerTreeView::AddOrUpdateChild(CObject* object) {
 LRESULT CTplManagerTreeView::RemoveChild(CObject* object) {
   const HTREEITEM selected = m_tree.GetSelectedItem();
   if (!selected) return 1;
+  // A node not expanded yet gets its children first: the model has let the object go, so
+  // only the ones left are made, and the node keeps its button while there are any.
+  if (!m_tree.GetChildItem(selected)) PopulateItem(selected);
   if (const HTREEITEM child = FindChild(selected, object)) {
     if (m_dropTarget == child) m_dropTarget = nullptr;
     m_tree.DeleteItem(child);

@@ -3,8 +3,10 @@
 #include "document/KVCategory.h"
 #include "document/PrjType.h"
 #include "document/SideResources.h"
+#include "document/WritableCopy.h"
 #include "editor/StencilItem.h"
 #include "pageobjects/AlbumItems.h"
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 
@@ -106,6 +108,16 @@ fs::path WritableCopyOf(const fs::path& path) {
   if (IsBelow(path, UserDataFolder(), relative)) return path;
   if (IsBelow(path, InstalledDataFolder(), relative)) return DataPathForWriting(relative);
   return path;
+}
+
+fs::path StartWritableCopy(const fs::path& path) {
+  const fs::path target = WritableCopyOf(path);
+  std::error_code ec;
+  if (target.empty() || target == path || fs::exists(target, ec)) return target;
+  std::string bytes;
+  fs::create_directories(target.parent_path(), ec);
+  if (!ReadWholeFile(path, bytes) || !WriteFileAtomically(target, bytes)) return {};
+  return target;
 }
 
 }  // namespace kv

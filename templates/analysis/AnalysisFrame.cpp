@@ -8,13 +8,13 @@
 #include "document/KVCategory.h"
 #include "document/PrjType.h"
 #include "document/ProductServices.h"
+#include "document/WritableCopy.h"
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
 #include "foundation/FileHelpers.h"
 #include "foundation/Log.h"
 #include "foundation/SpreadSheet.h"
-#include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "platform/ShellRun.h"
 #include "platform/StringTable.h"
@@ -277,16 +277,10 @@ std::unique_ptr<CXmlProject> LoadTemplate(const WalkItem& item) {
 bool SaveTemplate(CXmlProject& project, const WalkItem& item, bool previews) {
   if (item.fullPath.empty()) return false;
   AnalysisLoggedMessages quiet;
-  const fs::path target = kv::WritableCopyOf(item.fullPath);
+  // The user's copy starts as the shipped file, so that what the save keeps of the old
+  // archive (previews of pages not rendered now) is there.
+  const fs::path target = kv::StartWritableCopy(item.fullPath);
   if (target.empty()) return false;
-  std::error_code ec;
-  if (target != fs::path(item.fullPath) && !fs::exists(target, ec)) {
-    // The user's copy starts as the shipped file, so that what the save keeps of the old
-    // archive (previews of pages not rendered now) is there.
-    std::string bytes;
-    fs::create_directories(target.parent_path(), ec);
-    if (!kv::ReadWholeFile(item.fullPath, bytes) || !kv::WriteFileAtomically(target, bytes)) return false;
-  }
   if (previews) project.Initialize(-1, -1, nullptr);
   return project.SaveAs(target.string(), false, previews);
 }

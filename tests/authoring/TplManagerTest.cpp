@@ -27,6 +27,7 @@
 #include "platform/ui/UiTest.h"
 #include "templates/catalogue/TplAlbum.h"
 #include "templates/catalogue/XmlTplFamily.h"
+#include "tests/authoring/TplManagerFixture.h"
 #include "tests/document/ProductTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -37,83 +38,8 @@ namespace fs = std::filesystem;
 constexpr const char* kCards = "Grußkarte A5 gefaltet";
 constexpr const char* kWallCalendar = "Wandkalender A4 hoch";
 
-class TplManagerTest : public ::testing::Test {
+class TplManagerTest : public kv::test::TplManagerFixture {
  protected:
-  TplManagerTest() { kv::EnsureUiApplication(); }
-  void SetUp() override {
-    if (!fs::exists(fs::path(KV_BIN_DIR) / "DefaultSettings.ini")) GTEST_SKIP() << "data not staged";
-    folders_ = std::make_unique<kv::test::DataFolders>(fs::path(KV_BIN_DIR));
-    // Previews are written as JPEG files through the picture plug-ins.
-    host_.LoadPlugins(KV_BIN_DIR);
-    kv::templates::InstallTemplateCatalogue();
-    manager_ = std::make_unique<CKVObjMgr>(&settings_, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
-    ASSERT_TRUE(manager_->LoadPrjTypes());
-  }
-  void TearDown() override {
-    if (parent_.GetSafeHwnd()) parent_.DestroyWindow();
-    manager_.reset();
-    kv::templates::UninstallTemplateCatalogue();
-    folders_.reset();
-  }
-  void MakeFrame(int width = 900) {
-    ASSERT_TRUE(parent_.CreateEx(0, nullptr, "Vorlagen", WS_POPUP | WS_VISIBLE, CRect(0, 0, width + 20, 640), nullptr, 0));
-    frame_ = new CTplManagerWnd;
-    CCreateContext context;
-    context.m_pCurrentDoc = &document_;
-    context.m_pCurrentFrame = frame_;
-    ASSERT_TRUE(frame_->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, width, 620), &parent_,
-                               WS_EX_CONTROLPARENT, &context));
-    frame_->ActivateFrame(SW_SHOW);
-    tree_ = frame_->GetTreeView();
-    list_ = frame_->GetListView();
-    ASSERT_TRUE(tree_ && list_ && frame_->GetDetailsView());
-  }
-  CTreeCtrl& Tree() { return tree_->GetTreeCtrl(); }
-  CListCtrl& List() { return list_->GetListCtrl(); }
-  std::vector<std::string> Children(HTREEITEM node) {
-    std::vector<std::string> texts;
-    for (HTREEITEM child = Tree().GetChildItem(node); child; child = Tree().GetNextSiblingItem(child))
-      texts.push_back(Tree().GetItemText(child));
-    return texts;
-  }
-  HTREEITEM ChildNamed(HTREEITEM node, const std::string& text) {
-    tree_->ExpandNode(node);
-    for (HTREEITEM child = Tree().GetChildItem(node); child; child = Tree().GetNextSiblingItem(child))
-      if (Tree().GetItemText(child) == text) return child;
-    return nullptr;
-  }
-  CKVCategory* Category(const std::string& name) {
-    for (CPrjType* type : manager_->GetPrjTypeList())
-      if (CKVCategory* category = type->FindCategoryByName(name)) return category;
-    return nullptr;
-  }
-  // The node of a category, found below its type's blank-paper collection.
-  HTREEITEM CategoryNode(const std::string& name) {
-    CKVCategory* category = Category(name);
-    if (!category) return nullptr;
-    HTREEITEM type = ChildNamed(Tree().GetRootItem(), category->GetPrjType()->GetName());
-    return type ? ChildNamed(ChildNamed(type, "Blanko"), name) : nullptr;
-  }
-  std::vector<std::string> Rows() {
-    std::vector<std::string> rows;
-    for (int i = 0; i < List().GetItemCount(); ++i) rows.push_back(List().GetItemText(i, 0));
-    return rows;
-  }
-  int RowImage(int row) {
-    LVITEM item{};
-    item.mask = LVIF_IMAGE;
-    item.iItem = row;
-    List().GetItem(&item);
-    return item.iImage;
-  }
-  // Saves the user's copy of a template with its page previews.
-  void SavePreviews(CKVCategory* category, const std::string& listed) {
-    const std::string full = manager_->GetTemplateFilePath(listed, category->GetPrjType(), false);
-    std::unique_ptr<CXmlProject> project = category->CreateEmptyProject();
-    ASSERT_TRUE(project->Load(full, true, true)) << full;
-    ASSERT_TRUE(project->SaveAs(kv::WritableCopyOf(full).string(), false, true));
-  }
-  std::string Status() { return frame_->GetStatusBar().GetStatusText(); }
   // A file of the type's folder below the installed or the user's data, by its listed path.
   static fs::path TypeFile(const fs::path& root, const CPrjType* type, const std::string& listed, const std::string& ext) {
     return kv::ResolveCaseInsensitive(root / kv::DataFileRelative(kv::GetPrjTypeFolder(type) + listed + "." + ext));
@@ -137,17 +63,6 @@ class TplManagerTest : public ::testing::Test {
     list_->SendMessage(WM_COMMAND, id);
     EXPECT_EQ(kv::uitest::DropModalActions(), 0u) << "no file dialog for " << file;
   }
-
-  std::unique_ptr<kv::test::DataFolders> folders_;
-  CExtMgr host_;
-  kv::test::TempDir dir_;
-  kv::SettingsStore settings_{dir_ / "settings"};
-  std::unique_ptr<CKVObjMgr> manager_;
-  CWnd parent_;
-  CTplManagerDocument document_;
-  CTplManagerWnd* frame_ = nullptr;
-  CTplManagerTreeView* tree_ = nullptr;
-  CTplManagerListView* list_ = nullptr;
 };
 
 TEST_F(TplManagerTest, TheTreeShowsTheCatalogueAndTheListTheSelectedNodesChildren) {
