@@ -110,7 +110,7 @@ struct PartsJob {
   void* context = nullptr;
   int parts = 0;
   bool pinned = false;  // the caller's cores are known
-  cpu_set_t cores;
+  cpu_set_t cores;      // where helpers may run
   std::atomic<int> next{0};
   std::mutex mutex;
   std::condition_variable ended;
@@ -128,40 +128,40 @@ void TakeParts(PartsJob& job) {
 
 // Threads that help with parts and then wait for the next call, so that a picture
 // operation starts no threads (nor maps their stacks) once the workers are there. A worker
-// runs on the cores of the thread it helps.
+// runs on the cores of the thread it helps, except the one that thread works on: woken
+// helpers are otherwise often put on the waking thread's core and wait for it.
 class Workers {
  public:
-  // Asks for up to `helpers` more threads to take parts of the job.
+  // Asks for up to `helpers` threads to take parts of the job. Threads are started until
+  // there are as many as the largest number asked for; a call made while they are all
+  // busy (a part that splits its rows again, another thread's call) is left to its caller.
   void Offer(const std::shared_ptr<PartsJob>& job, int helpers) {
     std::lock_guard lock(mutex_);
     // Calls whose parts are all taken need no more helpers.
     std::erase_if(waiting_, [](const std::shared_ptr<PartsJob>& j) { return j->next.load() >= j->parts; });
     for (int i = 0; i < helpers; ++i) waiting_.push_back(job);
-    while (idle_ < int(waiting_.size()) && started_ < kMostWorkers) {
+    while (started_ < std::min(helpers, kMostWorkers)) {
       try {
         std::thread([this] { Serve(); }).detach();
       } catch (const std::exception&) {
         break;  // no thread to be had (memory short): the caller takes the parts
       }
       ++started_;
-      ++idle_;
     }
     wake_.notify_all();
   }
 
  private:
-  static constexpr int kMostWorkers = 64;
+  static constexpr int kMostWorkers = 63;
 
   void Serve() {
     cpu_set_t mine;
-    const bool known = sched_getaffinity(0, sizeof mine, &mine) == 0;
-    bool pinned = known;
+    bool pinned = sched_getaffinity(0, sizeof mine, &mine) == 0;
     std::unique_lock lock(mutex_);
     for (;;) {
       wake_.wait(lock, [this] { return !waiting_.empty(); });
       std::shared_ptr<PartsJob> job = std::move(waiting_.front());
       waiting_.pop_front();
-      --idle_;
       lock.unlock();
       if (job->next.load() < job->parts) {
         if (job->pinned && (!pinned || !CPU_EQUAL(&mine, &job->cores)) &&
@@ -173,14 +173,12 @@ class Workers {
       }
       job.reset();
       lock.lock();
-      ++idle_;
     }
   }
 
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::shared_ptr<PartsJob>> waiting_;  // one entry per helper asked for
-  int idle_ = 0;
   int started_ = 0;
 };
 
@@ -208,6 +206,8 @@ void RunParts(int parts, void (*run)(void* context, int part), void* context) {
   job->context = context;
   job->parts = parts;
   job->pinned = sched_getaffinity(0, sizeof job->cores, &job->cores) == 0;
+  const int here = sched_getcpu();
+  if (job->pinned && here >= 0 && here < CPU_SETSIZE && CPU_COUNT(&job->cores) > 1) CPU_CLR(here, &job->cores);
   try {
     TheWorkers().Offer(job, parts - 1);
   } catch (const std::bad_alloc&) {
