@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <sched.h>
+#include <unistd.h>
 
 #include <atomic>
-#include <filesystem>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -319,35 +319,32 @@ TEST(PictureGeometry, ParallelRowsHandsAThrowingPartToTheCaller) {
   }
 }
 
-int ThreadsOfThisProcess() {
-  int n = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
-  return n;
-}
-
-// Calls after the first start no threads; the helpers run only on the cores the calling
-// thread may use, also when they helped a thread with other cores before; parts that split
-// rows again on their own finish.
+// Calls after the first start no threads of their own; the helpers run only on the cores
+// the calling thread may use, also when they helped a thread with other cores before; parts
+// that split their rows again finish.
 TEST(PictureGeometry, ParallelRowsKeepsItsWorkersOnTheCallersCores) {
   cpu_set_t all;
   ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
   if (CPU_COUNT(&all) < 3) GTEST_SKIP() << "fewer than three cores";
-  auto rowsDone = [](int rows) {
+  // The threads that ran parts, over many calls: the caller and the same few helpers.
+  std::mutex guard;
+  std::set<pid_t> threads;
+  for (int i = 0; i < 20; ++i) {
     std::atomic<int> done{0};
-    kv::pic::ParallelRows(rows, size_t(1) << 20, [&](int from, int to) { done += to - from; });
-    return done.load();
-  };
-  ASSERT_EQ(rowsDone(64), 64);
-  const int threads = ThreadsOfThisProcess();
-  for (int i = 0; i < 20; ++i) ASSERT_EQ(rowsDone(64), 64);
-  EXPECT_EQ(ThreadsOfThisProcess(), threads);
+    kv::pic::ParallelRows(64, size_t(1) << 20, [&](int from, int to) {
+      done += to - from;
+      std::lock_guard<std::mutex> hold(guard);
+      threads.insert(gettid());
+    });
+    ASSERT_EQ(done.load(), 64);
+  }
+  EXPECT_LE(threads.size(), size_t(std::min(16, kv::pic::UsableCores())));
 
   cpu_set_t two;
   CPU_ZERO(&two);
   for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
     if (CPU_ISSET(cpu, &all)) CPU_SET(cpu, &two), ++taken;
   ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
-  std::mutex guard;
   std::set<int> cpus;
   bool outside = false;
   for (int i = 0; i < 20; ++i)
