@@ -129,14 +129,15 @@ void ParallelRows(int rows, size_t bytesPerRow, Fn fn) {
     int rows, parts;
     std::vector<std::exception_ptr> errors;
   } job{fn, rows, parts, std::vector<std::exception_ptr>(static_cast<size_t>(parts))};
-  RunParts(parts, [](void* context, int p) {
+  auto part = [](void* context, int p) {
     Job& j = *static_cast<Job*>(context);
     try {
       j.fn(int(int64_t(j.rows) * p / j.parts), int(int64_t(j.rows) * (p + 1) / j.parts));
     } catch (...) {
       j.errors[size_t(p)] = std::current_exception();
     }
-  }, &job);
+  };
+  RunParts(parts, part, &job);
   for (const auto& error : job.errors)
     if (error) std::rethrow_exception(error);
 }
