@@ -4,6 +4,9 @@
 
 #include <bit>
 #include <climits>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 
 namespace kv::pic {
 
@@ -96,6 +99,123 @@ int UsableCores() {
   CPU_ZERO(&set);
   if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
   return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+namespace {
+
+// One call of RunParts: its parts are taken in turn by the caller and by workers that
+// come free.
+struct PartsJob {
+  void (*run)(void*, int) = nullptr;
+  void* context = nullptr;
+  int parts = 0;
+  bool pinned = false;  // the caller's cores are known
+  cpu_set_t cores;      // where helpers may run
+  std::atomic<int> next{0};
+  std::mutex mutex;
+  std::condition_variable ended;
+  int done = 0;  // under mutex
+};
+
+void TakeParts(PartsJob& job) {
+  int taken = 0;
+  for (int p; (p = job.next.fetch_add(1)) < job.parts; ++taken) job.run(job.context, p);
+  if (taken == 0) return;
+  std::lock_guard lock(job.mutex);
+  job.done += taken;
+  if (job.done == job.parts) job.ended.notify_all();
+}
+
+// Threads that help with parts and then wait for the next call, so that a picture
+// operation starts no threads (nor maps their stacks) once the workers are there. A worker
+// runs on the cores of the thread it helps, except the one that thread works on: woken
+// helpers are otherwise often put on the waking thread's core and wait for it.
+class Workers {
+ public:
+  // Asks for up to `helpers` threads to take parts of the job. Threads are started until
+  // there are as many as the largest number asked for; a call made while they are all
+  // busy (a part that splits its rows again, another thread's call) is left to its caller.
+  void Offer(const std::shared_ptr<PartsJob>& job, int helpers) {
+    std::lock_guard lock(mutex_);
+    // Calls whose parts are all taken need no more helpers.
+    std::erase_if(waiting_, [](const std::shared_ptr<PartsJob>& j) { return j->next.load() >= j->parts; });
+    for (int i = 0; i < helpers; ++i) waiting_.push_back(job);
+    while (started_ < std::min(helpers, kMostWorkers)) {
+      try {
+        std::thread([this] { Serve(); }).detach();
+      } catch (const std::exception&) {
+        break;  // no thread to be had (memory short): the caller takes the parts
+      }
+      ++started_;
+    }
+    wake_.notify_all();
+  }
+
+ private:
+  static constexpr int kMostWorkers = 63;
+
+  void Serve() {
+    cpu_set_t mine;
+    bool pinned = sched_getaffinity(0, sizeof mine, &mine) == 0;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return !waiting_.empty(); });
+      std::shared_ptr<PartsJob> job = std::move(waiting_.front());
+      waiting_.pop_front();
+      lock.unlock();
+      if (job->next.load() < job->parts) {
+        if (job->pinned && (!pinned || !CPU_EQUAL(&mine, &job->cores)) &&
+            sched_setaffinity(0, sizeof job->cores, &job->cores) == 0) {
+          mine = job->cores;
+          pinned = true;
+        }
+        TakeParts(*job);
+      }
+      job.reset();
+      lock.lock();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::shared_ptr<PartsJob>> waiting_;  // one entry per helper asked for
+  int started_ = 0;
+};
+
+// Kept to the end of the process: its threads wait on it.
+Workers& TheWorkers() {
+  static Workers* workers = new Workers;
+  return *workers;
+}
+
+}  // namespace
+
+void RunParts(int parts, void (*run)(void* context, int part), void* context) {
+  std::shared_ptr<PartsJob> job;
+  if (parts > 1) {
+    try {
+      job = std::make_shared<PartsJob>();
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  if (!job) {
+    for (int p = 0; p < parts; ++p) run(context, p);
+    return;
+  }
+  job->run = run;
+  job->context = context;
+  job->parts = parts;
+  job->pinned = sched_getaffinity(0, sizeof job->cores, &job->cores) == 0;
+  const int here = sched_getcpu();
+  if (job->pinned && here >= 0 && here < CPU_SETSIZE && CPU_COUNT(&job->cores) > 1) CPU_CLR(here, &job->cores);
+  try {
+    TheWorkers().Offer(job, parts - 1);
+  } catch (const std::bad_alloc&) {
+    // No helpers: this thread takes every part.
+  }
+  TakeParts(*job);
+  std::unique_lock lock(job->mutex);
+  job->ended.wait(lock, [&job] { return job->done == job->parts; });
 }
 
 uint32_t GetRaw(const uint8_t* row, int x, int bitCount) {

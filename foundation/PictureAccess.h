@@ -8,7 +8,6 @@
 #include <memory>
 #include <algorithm>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -110,6 +109,11 @@ class PixelReader {
 // container, gets as many parts as it has cores, not as the machine has).
 int UsableCores();
 
+// Runs run(context, 0) ... run(context, parts - 1), each once, on this thread and on
+// worker threads that stay for later calls (a thread is started only when none is free).
+// Returns when every part has ended; run must not throw.
+void RunParts(int parts, void (*run)(void* context, int part), void* context);
+
 // Rows [0, rows) split over the usable cores; small jobs stay on this thread. When a part
 // throws, every other part still ends before the first exception is thrown again here.
 template <typename Fn>
@@ -120,27 +124,21 @@ void ParallelRows(int rows, size_t bytesPerRow, Fn fn) {
     fn(0, rows);
     return;
   }
-  std::vector<std::exception_ptr> errors(static_cast<size_t>(parts));
-  auto part = [&fn, &errors](int p, int from, int to) {
+  struct Job {
+    Fn& fn;
+    int rows, parts;
+    std::vector<std::exception_ptr> errors;
+  } job{fn, rows, parts, std::vector<std::exception_ptr>(static_cast<size_t>(parts))};
+  auto part = [](void* context, int p) {
+    Job& j = *static_cast<Job*>(context);
     try {
-      fn(from, to);
+      j.fn(int(int64_t(j.rows) * p / j.parts), int(int64_t(j.rows) * (p + 1) / j.parts));
     } catch (...) {
-      errors[size_t(p)] = std::current_exception();
+      j.errors[size_t(p)] = std::current_exception();
     }
   };
-  std::vector<std::thread> threads;
-  threads.reserve(size_t(parts));
-  for (int p = 1; p < parts; ++p) {
-    const int from = int(int64_t(rows) * p / parts), to = int(int64_t(rows) * (p + 1) / parts);
-    try {
-      threads.emplace_back(part, p, from, to);
-    } catch (const std::system_error&) {
-      part(p, from, to);  // no thread to be had (memory short): this one takes the part
-    }
-  }
-  part(0, 0, int(int64_t(rows) / parts));
-  for (auto& t : threads) t.join();
-  for (const auto& error : errors)
+  RunParts(parts, part, &job);
+  for (const auto& error : job.errors)
     if (error) std::rethrow_exception(error);
 }
 

@@ -4,13 +4,10 @@
 // picture comes out as the library would give it.
 #include "plugins/pixlane/JpegEighth.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "foundation/PictureAccess.h"
@@ -748,12 +745,6 @@ bool Render(const Segment& seg, const Scan& s, Raster& out) {
   return true;
 }
 
-int Processors() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-  return int(std::max(1u, std::thread::hardware_concurrency()));
-}
-
 bool SetUp(const JpegScanLayout& l, Scan& s) {
   if (l.width <= 0 || l.height <= 0) return false;
   if (l.components == 3) {
@@ -798,7 +789,7 @@ bool DecodeEighthScan(Bytes data, const JpegScanLayout& layout, size_t partBytes
   const uint8_t* end = data.data() + data.size();
   size_t scanBytes = size_t(end - start);
   if (scanBytes >= 2 && end[-2] == 0xFF && end[-1] == kEndOfImage) scanBytes -= 2;
-  const int threads = std::min(Processors(), kMostThreads);
+  const int threads = std::min(kv::pic::UsableCores(), kMostThreads);
   size_t count = partBytes ? std::max<size_t>(1, (scanBytes + partBytes - 1) / partBytes)
                            : std::clamp<size_t>(scanBytes / kLeastPartBytes, 1, size_t(threads) * kPartsPerThread);
   count = std::min<size_t>(count, 256);

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <sched.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 
 #include "foundation/PictureAccess.h"
@@ -315,6 +317,56 @@ TEST(PictureGeometry, ParallelRowsHandsAThrowingPartToTheCaller) {
     EXPECT_THROW(kv::pic::ParallelRows(16, size_t(1) << 20, work), std::runtime_error);
     if (callerThrows) EXPECT_EQ(rowsDone.load(), 16 - 16 / std::min(16, kv::pic::UsableCores()));
   }
+}
+
+// Calls after the first start no threads of their own; the helpers run only on the cores
+// the calling thread may use, also when they helped a thread with other cores before; parts
+// that split their rows again finish.
+TEST(PictureGeometry, ParallelRowsKeepsItsWorkersOnTheCallersCores) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  if (CPU_COUNT(&all) < 3) GTEST_SKIP() << "fewer than three cores";
+  // The threads that ran parts, over many calls: the caller and the same few helpers.
+  std::mutex guard;
+  std::set<pid_t> threads;
+  for (int i = 0; i < 20; ++i) {
+    std::atomic<int> done{0};
+    kv::pic::ParallelRows(64, size_t(1) << 20, [&](int from, int to) {
+      done += to - from;
+      std::lock_guard<std::mutex> hold(guard);
+      threads.insert(gettid());
+    });
+    ASSERT_EQ(done.load(), 64);
+  }
+  EXPECT_LE(threads.size(), size_t(std::min(16, kv::pic::UsableCores())));
+
+  cpu_set_t two;
+  CPU_ZERO(&two);
+  for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
+    if (CPU_ISSET(cpu, &all)) CPU_SET(cpu, &two), ++taken;
+  ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+  std::set<int> cpus;
+  bool outside = false;
+  for (int i = 0; i < 20; ++i)
+    kv::pic::ParallelRows(64, size_t(1) << 20, [&](int, int) {
+      cpu_set_t mine;
+      sched_getaffinity(0, sizeof mine, &mine);
+      cpu_set_t extra;
+      CPU_OR(&extra, &mine, &two);
+      std::lock_guard<std::mutex> hold(guard);
+      outside |= !CPU_EQUAL(&extra, &two);
+      cpus.insert(sched_getcpu());
+    });
+  sched_setaffinity(0, sizeof all, &all);
+  EXPECT_FALSE(outside);
+  for (int cpu : cpus) EXPECT_TRUE(CPU_ISSET(cpu, &two)) << cpu;
+
+  std::atomic<int> inner{0};
+  kv::pic::ParallelRows(16, size_t(1) << 20, [&](int from, int to) {
+    for (int row = from; row < to; ++row)
+      kv::pic::ParallelRows(32, size_t(1) << 20, [&](int a, int b) { inner += b - a; });
+  });
+  EXPECT_EQ(inner.load(), 16 * 32);
 }
 
 }  // namespace
