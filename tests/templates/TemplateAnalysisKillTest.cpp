@@ -1,4 +1,5 @@
-// A run of the texts page over many templates that is cut short: by a file-size limit that
+// After a run, the next start of the program opens the changed templates from template
+// selection. A run of the texts page over many templates that is cut short: by a file-size limit that
 // fails one template's write, and by SIGKILL at random moments. Afterwards every template
 // opens as the next start of the program would find it (the user's copy before the
 // shipped file) and holds either its old text or its new one; the report names a template
@@ -22,6 +23,9 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/UiTest.h"
 #include "templates/analysis/AnalyseTemplatesPropSheet.h"
+#include "templates/catalogue/TplAlbum.h"
+#include "templates/catalogue/XmlTplFamily.h"
+#include "templates/selection/SelectionPane.h"
 
 using kv::test::ReadFile;
 namespace an = kv::templates::analysis;
@@ -168,6 +172,33 @@ TEST_F(TemplateAnalysisKillTest, ARunKilledAtRandomMomentsLeavesEveryTemplateOld
   // A last run to the end finishes what the killed ones left.
   RunReplace(out_ / "last.txt");
   for (int i = 0; i < kCards; ++i) EXPECT_EQ(TextOf(i), NewText(i)) << i;
+}
+
+TEST_F(TemplateAnalysisKillTest, AfterARestartTemplateSelectionOpensTheChangedTemplate) {
+  MakeCards(2);
+  RunReplace(out_ / "report.txt");
+  // The next start: a catalogue read anew from the disk.
+  manager_.reset();
+  manager_ = std::make_unique<CKVObjMgr>(&settings_, folders_.Installed() / "none.ini");
+  ASSERT_TRUE(manager_->LoadPrjTypes());
+  CKVCategory* category = manager_->FindPrjType(1)->FindCategoryById(2);
+  ASSERT_NE(category, nullptr);
+  auto* album = dynamic_cast<CTplAlbum*>(category->GetAlbumList().at(0).get());
+  ASSERT_NE(album, nullptr);
+  ASSERT_EQ(album->GetFamilies().size(), 2u);
+  // As the selection screen opens the template chosen there.
+  for (int i = 0; i < 2; ++i) {
+    CXmlTplFamily& family = *album->GetFamilies()[size_t(i)];
+    ASSERT_TRUE(family.Read(false));
+    const std::string listed = family.GetMasterPath();
+    bool loaded = false;
+    std::unique_ptr<CXmlProject> project =
+        kv::templates::LoadTemplateProject(*category, family.GetFullPath(listed), listed, &loaded);
+    ASSERT_TRUE(loaded) << listed;
+    StringList texts;
+    ASSERT_TRUE(an::CollectTexts(*project, texts));
+    EXPECT_EQ(texts.front(), NewText(i));
+  }
 }
 
 }  // namespace
