@@ -325,7 +325,14 @@ TEST_F(AppResManagerProcess, AnalyseTemplatesReplacesACardTextIntoTheUsersCopy) 
   Xdo("type --delay 20 '" + report.string() + "'");
   Xdo("key --clearmodifiers Return");
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  ClickAt(at(kStart));
+  // "Start Analyze" opens the report first. On a loaded machine a click while the save
+  // dialog still closes is lost: without a report after a while, it is clicked again.
+  for (int attempt = 0; attempt < 3 && !fs::exists(report); ++attempt) {
+    ClickAt(at(kStart));
+    const auto clicked = std::chrono::steady_clock::now();
+    while (!fs::exists(report) && ElapsedMs(clicked) < 15000)
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
   auto finished = [&] { return kv::test::ReadFile(report).find("REPORT END: ") != std::string::npos; };
   const auto running = std::chrono::steady_clock::now();
   while (fs::exists(report) && !finished() && ElapsedMs(running) < 120000)
