@@ -7,17 +7,21 @@
 #include "albums/KVObjMgr.h"
 #include "albums/ResType.h"
 #include "document/PrjType.h"
+#include "document/XmlPage.h"
 #include "document/XmlProject.h"
+#include "document/XmlSheet.h"
+#include "pageobjects/DrawText.h"
+#include "pageobjects/DrawTextInfo.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
 #include "platform/ui/ComboBox.h"
+#include "tables/DrawTable.h"
 
 IMPLEMENT_DYNAMIC(CATResourcesPage, CPropertyPage)
 
 namespace kvta = kv::templates::analysis;
 
 namespace {
-
 
 const DialogTemplate& ResourcesPageTemplate() {
   static const DialogTemplate page = [] {
@@ -123,6 +127,32 @@ void CATResourcesPage::OnStart() {
                          m_bCopy && reportType == kValidLinks ? m_strToFolder : std::string());
 }
 
+void kvta::CollectFontNames(const CXmlProject& project, StringList& names) {
+  const CRuntimeClass* month = CRuntimeClass::FromName("CDrawMonth");
+  for (int p = 0; p < project.GetPageCount(); ++p) {
+    const CXmlPage* page = project.GetPage(p);
+    for (int s = 0; page && s < page->GetSheetCount(); ++s) {
+      const CXmlSheet* side = page->GetSheet(s);
+      if (!side) continue;
+      for (const auto& object : side->GetObjectList()) {
+        if (const auto* text = dynamic_cast<const CDrawTextInfo*>(object.get())) {
+          names.push_back(text->GetFaceName());
+        } else if (const auto* frame = dynamic_cast<const CDrawText*>(object.get())) {
+          std::string face;
+          frame->GetFaceName(face);
+          names.push_back(face);
+        } else if (const auto* table = dynamic_cast<const CDrawTable*>(object.get());
+                   table && month && object->IsKindOf(month)) {
+          // The calendar names each of its fonts once; a text before it may share one.
+          StringList fonts;
+          table->GetFontNames(fonts);
+          names.insert(names.end(), fonts.begin(), fonts.end());
+        }
+      }
+    }
+  }
+}
+
 void kvta::RunResourceCheck(AnalysisFrame& frame, const CComboBox* kinds, int reportType, TextReport& report,
                             const std::string& copyTo) {
   const CKVObjMgr* manager = CKVObjMgr::Instance();
@@ -162,7 +192,10 @@ bool kvta::ResourceWalk(AnalysisFrame& frame, const CComboBox* kinds, CPrjType* 
     frame.ShowTemplate(item.relativePath);
     std::unique_ptr<CXmlProject> project = LoadTemplate(item);
     StringList refs;
-    if (project) project->CollectResourceFiles(refs, resType);
+    if (project && resType == kFontReferenceKind)
+      kvta::CollectFontNames(*project, refs);
+    else if (project)
+      project->CollectResourceFiles(refs, resType);
     if (reportType == CATResourcesPage::kAllLinks) {
       if (refs.empty()) return;
       report.Write(item.relativePath + "\n");

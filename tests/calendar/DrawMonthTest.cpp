@@ -17,9 +17,11 @@
 #include "document/XmlSheet.h"
 #include "editor/TextFormatList.h"
 #include "pageobjects/DrawRect.h"
+#include "pageobjects/DrawText.h"
 #include "platform/Archive.h"
 #include "platform/ui/TreeCtrl.h"
 #include "platform/ui/UiTest.h"
+#include "templates/analysis/ATResourcesPage.h"
 #include "templates/selection/DocPropSheet.h"
 #include "tests/calendar/CalendarTestSupport.h"
 #include "tests/calendar/MonthPrintCheck.h"
@@ -474,6 +476,31 @@ TEST_F(MonthCalendar, TheContentsPageNamesTheMonth) {
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[0], "Monat");
   EXPECT_EQ(shown[2], "Wert = Mai");
+}
+
+// The template-analysis check of fonts finds the fonts of a month calendar beside the
+// faces of the texts, in the order of the side's objects.
+TEST_F(MonthCalendar, TheFontCheckOfTemplatesListsTheMonthsFonts) {
+  kv::test::ShippedTypes shipped;
+  CPrjType* calendars = shipped.FindPrjType(12);
+  ASSERT_NE(calendars, nullptr);
+  std::unique_ptr<CXmlProject> project = calendars->GetCategories(true).GetAt(0)->CreateProject();
+  ASSERT_NE(project, nullptr);
+  CXmlSheet* side = project->GetPage(0)->GetSheet(0);
+  side->GetObjectList().clear();
+  std::unique_ptr<CDrawMonth> may = Month(5, 1);
+  StringList expected;
+  may->GetFontNames(expected);
+  ASSERT_FALSE(expected.empty());
+  auto text = std::make_unique<CDrawText>(CRect(0, 0, 800, 200), "Mai");
+  std::string face;
+  text->GetFaceName(face);
+  expected.insert(expected.begin(), face);
+  side->AddObject(std::move(text), true);
+  side->AddObject(std::move(may), true);
+  StringList names;
+  kv::templates::analysis::CollectFontNames(*project, names);
+  EXPECT_EQ(names, expected);
 }
 
 TEST_F(MonthCalendar, WeekendHeadersTakeTheWeekendColourWhenSameAsDay) {
