@@ -201,25 +201,15 @@ TEST_F(TplManagerCommandsTest, RegeneratingKilledAtAnyMomentLeavesEveryTemplateO
   int asBefore = 0, resaved = 0;
   for (int run = 0; run < kRuns; ++run) {
     for (const fs::path& file : files) kv::test::WriteFile(file, original);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(ready[0]);
-      const char go = 'g';
-      if (::write(ready[1], &go, 1) != 1) ::_exit(2);
+    const pid_t child = kv::test::ForkWhenReady([&] {
       bool all = true;
       std::string written;
       for (const auto& step : steps)
         for (const kv::CatalogueTemplate& entry : step)
           all = kv::ApplyTemplatePreviewAction(entry, kv::TemplatePreviewAction::Regenerate, written) && all;
-      ::_exit(all ? 0 : 3);
-    }
-    ::close(ready[1]);
-    char go = 0;
-    ASSERT_EQ(::read(ready[0], &go, 1), 1);
-    ::close(ready[0]);
+      return all;
+    });
+    ASSERT_GT(child, 0);
     const auto begin = Clock::now();
     if (run > 0) {
       const auto until = begin + std::chrono::microseconds(std::uniform_int_distribution<long long>(0, walkTime / 2)(random));

@@ -48,21 +48,9 @@ TEST(ProjectFileKill, ASaveKilledAtAnyMomentLeavesAnOpenableProject) {
   int killed = 0;
   for (int i = 1; i <= 120; ++i) {
     project.SetTitle("Stand " + std::to_string(i));
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(ready[0]);
-      const char go = 'g';
-      if (::write(ready[1], &go, 1) != 1) ::_exit(2);
-      // Every other save writes previews as well (when the picture plug-ins are built).
-      ::_exit(project.Save(false, i % 2 == 1) ? 0 : 3);
-    }
-    ::close(ready[1]);
-    char go = 0;
-    ASSERT_EQ(::read(ready[0], &go, 1), 1);
-    ::close(ready[0]);
+    // Every other save writes previews as well (when the picture plug-ins are built).
+    const pid_t child = kv::test::ForkWhenReady([&] { return project.Save(false, i % 2 == 1); });
+    ASSERT_GT(child, 0);
     const auto until = Clock::now() + std::chrono::microseconds(delay(random));
     while (Clock::now() < until) {
     }

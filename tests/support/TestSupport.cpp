@@ -128,4 +128,21 @@ GermanNumbers::~GermanNumbers() {
   std::setlocale(LC_NUMERIC, numeric_.c_str());
 }
 
+pid_t ForkWhenReady(const std::function<bool()>& work) {
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(ready[0]);
+    const char go = 'g';
+    if (::write(ready[1], &go, 1) != 1) ::_exit(2);
+    ::_exit(work() ? 0 : 3);
+  }
+  ::close(ready[1]);
+  char go = 0;
+  const bool begun = child > 0 && ::read(ready[0], &go, 1) == 1;
+  ::close(ready[0]);
+  return begun ? child : -1;
+}
+
 }  // namespace kv::test

@@ -1,6 +1,9 @@
 #pragma once
 // Helpers shared by the test programs.
+#include <sys/types.h>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +36,11 @@ bool HaveCommand(const std::string& name);
 // Puts the source and target paths for the markers "SRC" and "DST" of a command recipe in
 // one pass, so a path that happens to contain a marker is never replaced again.
 std::string FillInPaths(std::string_view recipe, const std::string& src, const std::string& dst);
+
+// Runs `work` in a forked child and returns once the child has begun, so that a kill the
+// caller sends after it falls into the work; -1 when no child could be made. The child
+// ends with 0 when `work` answers true, else 3.
+pid_t ForkWhenReady(const std::function<bool()>& work);
 
 // The German number format (decimal comma) of the C library while the object lives, from
 // the locale the build made with localedef (found through LOCPATH); the process's number
