@@ -772,15 +772,9 @@ TEST_F(TplManagerTest, TheNextStartShowsTheRenamedFamilyTheAlbumOrderTheTitleAnd
 
   // The resource-template page excludes the cliparts of the category.
   CWnd resParent;
-  ASSERT_TRUE(resParent.CreateEx(0, nullptr, "Vorlagen", WS_POPUP | WS_VISIBLE, CRect(0, 0, 920, 640), nullptr, 0));
   CResTplManagerDocument resDocument;
-  auto* resFrame = new CResTplManagerWnd;
-  CCreateContext context;
-  context.m_pCurrentDoc = &resDocument;
-  context.m_pCurrentFrame = resFrame;
-  ASSERT_TRUE(resFrame->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 900, 620), &resParent,
-                               WS_EX_CONTROLPARENT, &context));
-  resFrame->ActivateFrame(SW_SHOW);
+  auto* resFrame = kv::test::OpenManagerFrame<CResTplManagerWnd>(resParent, resDocument, 900);
+  ASSERT_NE(resFrame, nullptr);
   CTreeCtrl& resTree = resFrame->GetTreeView()->GetTreeCtrl();
   auto child = [&](HTREEITEM node, const std::string& text) -> HTREEITEM {
     resFrame->GetTreeView()->ExpandNode(node);
