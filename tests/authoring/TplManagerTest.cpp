@@ -30,9 +30,11 @@
 #include "platform/ui/UiTest.h"
 #include "templates/catalogue/TplAlbum.h"
 #include "templates/catalogue/XmlTplFamily.h"
+#include "templates/selection/SelectTplView.h"
 #include "templates/selection/SelectionPane.h"
 #include "tests/authoring/TplManagerFixture.h"
 #include "tests/document/ProductTestSupport.h"
+#include "tests/templates/SelectionTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -812,9 +814,20 @@ TEST_F(TplManagerTest, TheNextStartShowsTheRenamedFamilyTheAlbumOrderTheTitleAnd
     if (album->GetName() == "Grußkarten") greetings = dynamic_cast<CTplAlbum*>(album.get());
   ASSERT_NE(greetings, nullptr);
   ASSERT_FALSE(greetings->GetFamilies().empty());
-  // Read in full, as the selection reads each family it shows.
-  CXmlTplFamily* renamed = greetings->GetFamilies().front().get();
-  ASSERT_TRUE(renamed->Read(false));
+  // The template selection shows the album with the renamed family first and selected.
+  CWnd selectionParent;
+  ASSERT_TRUE(selectionParent.CreateEx(0, nullptr, "Auswahl", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 700), nullptr, 0));
+  kv::test::RecordingSelectionHost host;
+  host.main = &selectionParent;
+  host.category = cards;
+  host.type = cards->GetPrjType();
+  auto* selection = new CSelectTplView(&host);
+  ASSERT_TRUE(selection->CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 780, 680), &selectionParent, 50));
+  ASSERT_TRUE(selection->ShowAlbum(greetings, 0, false));
+  auto* renamed = dynamic_cast<CXmlTplFamily*>(selection->GetSelectedObject());
+  selectionParent.DestroyWindow();
+  kv::uitest::Pump();
+  ASSERT_NE(renamed, nullptr);
   EXPECT_EQ(renamed->GetName(), "Geburtstagskarten");
   ASSERT_EQ(renamed->GetMasterPath(), master);
   // The template opens as the selection opens it, with its new title.
