@@ -21,6 +21,7 @@
 #include "platform/Settings.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/UiTest.h"
+#include "tests/authoring/TplManagerFixture.h"
 #include "tests/document/ProductTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -58,14 +59,8 @@ class ResTplManagerTest : public ::testing::Test {
     folders_.reset();
   }
   void MakeFrame() {
-    ASSERT_TRUE(parent_.CreateEx(0, nullptr, "Vorlagen", WS_POPUP | WS_VISIBLE, CRect(0, 0, 920, 640), nullptr, 0));
-    frame_ = new CResTplManagerWnd;
-    CCreateContext context;
-    context.m_pCurrentDoc = &document_;
-    context.m_pCurrentFrame = frame_;
-    ASSERT_TRUE(frame_->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 900, 620), &parent_,
-                               WS_EX_CONTROLPARENT, &context));
-    frame_->ActivateFrame(SW_SHOW);
+    frame_ = kv::test::OpenManagerFrame<CResTplManagerWnd>(parent_, document_, 900);
+    ASSERT_NE(frame_, nullptr);
     tree_ = frame_->GetTreeView();
     view_ = frame_->GetView();
     ASSERT_TRUE(tree_ && view_ && view_->GetList() && view_->GetTabs());

@@ -27,6 +27,22 @@
 
 namespace kv::test {
 
+// A manager's frame on the document, shown in a window of its own (`width` wide); null
+// when a window cannot be made.
+template <class Frame>
+Frame* OpenManagerFrame(CWnd& parent, CDocument& document, int width) {
+  if (!parent.CreateEx(0, nullptr, "Vorlagen", WS_POPUP | WS_VISIBLE, CRect(0, 0, width + 20, 640), nullptr, 0))
+    return nullptr;
+  auto* frame = new Frame;
+  CCreateContext context;
+  context.m_pCurrentDoc = &document;
+  context.m_pCurrentFrame = frame;
+  if (!frame->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, width, 620), &parent, WS_EX_CONTROLPARENT, &context))
+    return nullptr;
+  frame->ActivateFrame(SW_SHOW);
+  return frame;
+}
+
 class TplManagerFixture : public ::testing::Test {
  protected:
   TplManagerFixture() { kv::EnsureUiApplication(); }
@@ -46,14 +62,8 @@ class TplManagerFixture : public ::testing::Test {
     folders_.reset();
   }
   void MakeFrame(int width = 900) {
-    ASSERT_TRUE(parent_.CreateEx(0, nullptr, "Vorlagen", WS_POPUP | WS_VISIBLE, CRect(0, 0, width + 20, 640), nullptr, 0));
-    frame_ = new CTplManagerWnd;
-    CCreateContext context;
-    context.m_pCurrentDoc = &document_;
-    context.m_pCurrentFrame = frame_;
-    ASSERT_TRUE(frame_->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, width, 620), &parent_,
-                               WS_EX_CONTROLPARENT, &context));
-    frame_->ActivateFrame(SW_SHOW);
+    frame_ = OpenManagerFrame<CTplManagerWnd>(parent_, document_, width);
+    ASSERT_NE(frame_, nullptr);
     tree_ = frame_->GetTreeView();
     list_ = frame_->GetListView();
     ASSERT_TRUE(tree_ && list_ && frame_->GetDetailsView());

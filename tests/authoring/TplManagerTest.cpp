@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "albums/KVObjMgr.h"
+#include "albums/ResType.h"
+#include "authoring/ResTplManager.h"
 #include "authoring/TplManagerDocument.h"
 #include "authoring/TplManagerViews.h"
 #include "document/KVCategory.h"
@@ -27,8 +30,11 @@
 #include "platform/ui/UiTest.h"
 #include "templates/catalogue/TplAlbum.h"
 #include "templates/catalogue/XmlTplFamily.h"
+#include "templates/selection/SelectTplView.h"
+#include "templates/selection/SelectionPane.h"
 #include "tests/authoring/TplManagerFixture.h"
 #include "tests/document/ProductTestSupport.h"
+#include "tests/templates/SelectionTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -690,5 +696,158 @@ TEST_F(TplManagerTest, ImportSavesTemplatesIntoTheAlbumsCategoryAndSkipsUnreadab
   CKVCategory* savedCategory = nullptr;
   ASSERT_TRUE(CXmlProject::ReadFileHeader(kv::WritableCopyOf(file).string(), savedType, savedCategory));
   EXPECT_EQ(savedCategory, cards);
+}
+
+// What the manager changed is what the next start shows: a renamed family, an album moved to
+// the front, a template's new title and cliparts excluded from the category, all read back
+// from the user's data by a fresh object manager; the installed files stay as shipped.
+TEST_F(TplManagerTest, TheNextStartShowsTheRenamedFamilyTheAlbumOrderTheTitleAndNoCliparts) {
+  const fs::path settingsFile = fs::path(KV_BIN_DIR) / "DefaultSettings.ini";
+  auto start = [&] {
+    manager_.reset();
+    manager_ = std::make_unique<CKVObjMgr>(&settings_, settingsFile);
+    ASSERT_TRUE(manager_->LoadResTypes());
+    ASSERT_TRUE(manager_->LoadPrjTypes());
+  };
+  start();
+  CKVCategory* cards = Category(kCards);
+  ASSERT_NE(cards, nullptr);
+  const CPrjType* type = cards->GetPrjType();
+  constexpr int kCliparts = 3;
+  ASSERT_NE(cards->FindResourceEntry(kCliparts), nullptr);
+  ASSERT_NE(cards->GetUsedType(kCliparts), kResUsedNone);
+  // The installed type folder and category file, byte by byte.
+  const fs::path categoryFile = type->GetCategoryFilePath(true);
+  const fs::path typeFolder = TypeFolder(KV_BIN_DIR, type);
+  auto installed = [&] {
+    std::map<fs::path, std::string> files{{categoryFile, kv::test::ReadFile(categoryFile)}};
+    for (const auto& entry : fs::recursive_directory_iterator(typeFolder))
+      if (entry.is_regular_file()) files[entry.path()] = kv::test::ReadFile(entry.path());
+    return files;
+  };
+  const std::map<fs::path, std::string> shipped = installed();
+  ASSERT_GT(shipped.size(), 1u);
+  std::vector<std::string> order;
+  for (const auto& album : cards->GetAlbumList()) order.push_back(album->GetName());
+  ASSERT_GE(order.size(), 2u);
+  ASSERT_EQ(order[1], "Hochzeit");
+  std::rotate(order.begin(), order.begin() + 1, order.begin() + 2);
+
+  MakeFrame();
+  // The family is renamed in the tree.
+  const HTREEITEM cardsNode = CategoryNode(kCards);
+  ASSERT_NE(cardsNode, nullptr);
+  const HTREEITEM albumNode = ChildNamed(cardsNode, "Grußkarten");
+  ASSERT_NE(albumNode, nullptr);
+  tree_->ExpandNode(albumNode);
+  const HTREEITEM familyNode = Tree().GetChildItem(albumNode);
+  CWnd* editor = kv::TreeEditLabel(Tree(), familyNode);
+  ASSERT_NE(editor, nullptr);
+  editor->SetWindowText("Geburtstagskarten");
+  kv::TreeEndEditLabelNow(Tree(), false);
+  auto* family = dynamic_cast<CXmlTplFamily*>(reinterpret_cast<CObject*>(Tree().GetItemData(familyNode)));
+  ASSERT_NE(family, nullptr);
+  ASSERT_EQ(family->GetName(), "Geburtstagskarten");
+  const std::string master = family->GetMasterPath();
+
+  // The family's first template gets a new title, saved from the details.
+  Show(family);
+  int row = 0;
+  while (row < List().GetItemCount() &&
+         reinterpret_cast<CXmlProject*>(List().GetItemData(row))->GetPathName() != family->GetFullPath(master))
+    ++row;
+  ASSERT_LT(row, List().GetItemCount()) << family->GetFullPath(master);
+  List().SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+  CTplManagerDetailsView& details = *frame_->GetDetailsView();
+  ASSERT_EQ(details.GetCurrentKind(), kTmDetailsTemplate);
+  details.GetTemplatePanel().SetDlgItemText(CTemplatePropertiesDialog::IDC_TITLE, "Neuer Titel");
+  frame_->SetActiveView(&details);
+  ASSERT_TRUE(frame_->RunCommand(ID_TM_SAVE));
+
+  // "Hochzeit" goes to the front of the category.
+  ShowNode(cardsNode);
+  ASSERT_EQ(Rows()[1], "Hochzeit");
+  SelectRows({1});
+  ASSERT_TRUE(frame_->RunCommand(kv::kCmdManagerMoveTop));
+  ASSERT_EQ(Rows()[0], "Hochzeit");
+  parent_.DestroyWindow();
+
+  // The resource-template page excludes the cliparts of the category.
+  CWnd resParent;
+  CResTplManagerDocument resDocument;
+  auto* resFrame = kv::test::OpenManagerFrame<CResTplManagerWnd>(resParent, resDocument, 900);
+  ASSERT_NE(resFrame, nullptr);
+  CTreeCtrl& resTree = resFrame->GetTreeView()->GetTreeCtrl();
+  auto child = [&](HTREEITEM node, const std::string& text) -> HTREEITEM {
+    resFrame->GetTreeView()->ExpandNode(node);
+    for (HTREEITEM item = resTree.GetChildItem(node); item; item = resTree.GetNextSiblingItem(item))
+      if (resTree.GetItemText(item) == text) return item;
+    return nullptr;
+  };
+  const HTREEITEM resCategory = child(child(child(resTree.GetRootItem(), type->GetName()), "Blanko"), kCards);
+  ASSERT_NE(resCategory, nullptr);
+  resTree.SelectItem(resCategory);
+  CResTplManagerView* view = resFrame->GetView();
+  ASSERT_EQ(view->GetCategory(), cards);
+  int tab = 0;
+  while (manager_->GetResTypeAt(tab) && manager_->GetResTypeAt(tab)->GetId() != kCliparts) ++tab;
+  view->GetTabs()->SetCurSel(tab);
+  NMHDR change{view->GetTabs()->GetSafeHwnd(), CResTplManagerView::IDC_TABS, TCN_SELCHANGE};
+  view->SendMessage(WM_NOTIFY, CResTplManagerView::IDC_TABS, LPARAM(&change));
+  ASSERT_EQ(view->GetCurrentType(), manager_->FindResType(kCliparts));
+  CResAvailableTypeDialog* panel = view->GetAvailabilityPanel();
+  for (UINT id : {CResAvailableTypeDialog::IDC_ALL, CResAvailableTypeDialog::IDC_NONE, CResAvailableTypeDialog::IDC_CUSTOM})
+    panel->CheckDlgButton(int(id), id == CResAvailableTypeDialog::IDC_NONE ? BST_CHECKED : BST_UNCHECKED);
+  panel->SendMessage(WM_COMMAND, MAKEWPARAM(CResAvailableTypeDialog::IDC_NONE, BN_CLICKED), 0);
+  ASSERT_EQ(cards->GetUsedType(kCliparts), kResUsedNone);
+  resParent.DestroyWindow();
+
+  // The next start reads the user's data.
+  start();
+  cards = Category(kCards);
+  ASSERT_NE(cards, nullptr);
+  std::vector<std::string> albums;
+  for (const auto& album : cards->GetAlbumList()) albums.push_back(album->GetName());
+  EXPECT_EQ(albums, order);
+  CTplAlbum* greetings = nullptr;
+  for (const auto& album : cards->GetAlbumList())
+    if (album->GetName() == "Grußkarten") greetings = dynamic_cast<CTplAlbum*>(album.get());
+  ASSERT_NE(greetings, nullptr);
+  ASSERT_FALSE(greetings->GetFamilies().empty());
+  // The template selection shows the album with the renamed family first and selected.
+  CWnd selectionParent;
+  ASSERT_TRUE(selectionParent.CreateEx(0, nullptr, "Auswahl", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 700), nullptr, 0));
+  kv::test::RecordingSelectionHost host;
+  host.main = &selectionParent;
+  host.category = cards;
+  host.type = cards->GetPrjType();
+  auto* selection = new CSelectTplView(&host);
+  ASSERT_TRUE(selection->CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 780, 680), &selectionParent, 50));
+  ASSERT_TRUE(selection->ShowAlbum(greetings, 0, false));
+  auto* renamed = dynamic_cast<CXmlTplFamily*>(selection->GetSelectedObject());
+  selectionParent.DestroyWindow();
+  kv::uitest::Pump();
+  ASSERT_NE(renamed, nullptr);
+  EXPECT_EQ(renamed->GetName(), "Geburtstagskarten");
+  ASSERT_EQ(renamed->GetMasterPath(), master);
+  // The template opens as the selection opens it, with its new title.
+  bool loaded = false;
+  std::unique_ptr<CXmlProject> project =
+      kv::templates::LoadTemplateProject(*cards, renamed->GetFullPath(master), master, &loaded);
+  ASSERT_TRUE(loaded) << renamed->GetFullPath(master);
+  EXPECT_EQ(project->GetTitle(), "Neuer Titel");
+  // Project editing's album pane offers no clipart type and no clipart album for the category.
+  std::vector<CResType*> used;
+  cards->GetUsedResTypes(used);
+  EXPECT_TRUE(std::none_of(used.begin(), used.end(), [](CResType* t) { return t->GetId() == kCliparts; }));
+  std::vector<CKVAlbum*> cliparts;
+  cards->GetUsedAlbums(kCliparts, cliparts);
+  EXPECT_TRUE(cliparts.empty());
+
+  EXPECT_TRUE(installed() == shipped);
+  // The file read above is the user's copy: the installed one still has the old title.
+  kv::test::ExpectIntactArchive(renamed->GetFullPath(master));
+  kv::test::ExpectWellFormedXml(kv::DataFileForWriting(categoryFile.string()));
+  kv::test::ExpectWellFormedXml(kv::CategoryCollectionFile(cards));
 }
 }  // namespace
