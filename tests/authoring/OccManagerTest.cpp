@@ -23,6 +23,7 @@
 #include "platform/ui/LabelEdit.h"
 #include "platform/ui/UiTest.h"
 #include "templates/selection/TplTypeManagerPropertyPage.h"
+#include "tests/authoring/TplManagerFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -75,14 +76,8 @@ class OccManagerTest : public ::testing::Test {
     manager_ = std::make_unique<CKVObjMgr>(&settings_, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
     ASSERT_TRUE(manager_->LoadPrjTypes());
     ASSERT_TRUE(manager_->LoadOccasions());
-    ASSERT_TRUE(parent_.CreateEx(0, nullptr, "Anlässe", WS_POPUP | WS_VISIBLE, CRect(0, 0, width + 20, 640), nullptr, 0));
-    frame_ = new COccManagerWnd;
-    CCreateContext context;
-    context.m_pCurrentDoc = &document_;
-    context.m_pCurrentFrame = frame_;
-    ASSERT_TRUE(frame_->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, width, 620), &parent_,
-                               WS_EX_CONTROLPARENT, &context));
-    frame_->ActivateFrame(SW_SHOW);
+    frame_ = kv::test::OpenManagerFrame<COccManagerWnd>(parent_, document_, width, "Anlässe");
+    ASSERT_NE(frame_, nullptr);
     tree_ = frame_->GetTreeView();
     list_ = frame_->GetListView();
     details_ = frame_->GetDetailsView();

@@ -30,8 +30,8 @@ namespace kv::test {
 // A manager's frame on the document, shown in a window of its own (`width` wide); null
 // when a window cannot be made.
 template <class Frame>
-Frame* OpenManagerFrame(CWnd& parent, CDocument& document, int width) {
-  if (!parent.CreateEx(0, nullptr, "Vorlagen", WS_POPUP | WS_VISIBLE, CRect(0, 0, width + 20, 640), nullptr, 0))
+Frame* OpenManagerFrame(CWnd& parent, CDocument& document, int width, const char* caption = "Vorlagen") {
+  if (!parent.CreateEx(0, nullptr, caption, WS_POPUP | WS_VISIBLE, CRect(0, 0, width + 20, 640), nullptr, 0))
     return nullptr;
   auto* frame = new Frame;
   CCreateContext context;
