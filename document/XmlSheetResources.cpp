@@ -15,6 +15,7 @@
 #include "pageobjects/DrawClipart.h"
 #include "pageobjects/DrawPicture.h"
 #include "pageobjects/DrawPoly.h"
+#include "pageobjects/DrawText.h"
 #include "pageobjects/DrawTextInfo.h"
 #include "pageobjects/DrawUserData.h"
 
@@ -105,8 +106,16 @@ std::vector<CXmlSheet::ItemOfType> CXmlSheet::ItemsOfType(int resType) const {
 
 void CXmlSheet::CollectResourceFiles(StringList& list, int resType) const {
   if (resType == 13) {
-    for (const auto& object : m_objects)
-      if (const auto* text = dynamic_cast<const CDrawTextInfo*>(object.get())) list.push_back(text->GetFaceName());
+    // The faces of text objects and of text frames.
+    for (const auto& object : m_objects) {
+      if (const auto* text = dynamic_cast<const CDrawTextInfo*>(object.get())) {
+        list.push_back(text->GetFaceName());
+      } else if (const auto* frame = dynamic_cast<const CDrawText*>(object.get())) {
+        std::string face;
+        frame->GetFaceName(face);
+        list.push_back(face);
+      }
+    }
     return;
   }
   const kv::SideResources* resources = Resources();

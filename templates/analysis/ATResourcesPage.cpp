@@ -10,8 +10,6 @@
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
-#include "pageobjects/DrawText.h"
-#include "pageobjects/DrawTextInfo.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
 #include "platform/ui/ComboBox.h"
@@ -134,20 +132,14 @@ void kvta::CollectFontNames(const CXmlProject& project, StringList& names) {
     for (int s = 0; page && s < page->GetSheetCount(); ++s) {
       const CXmlSheet* side = page->GetSheet(s);
       if (!side) continue;
+      side->CollectResourceFiles(names, kFontReferenceKind);
       for (const auto& object : side->GetObjectList()) {
-        if (const auto* text = dynamic_cast<const CDrawTextInfo*>(object.get())) {
-          names.push_back(text->GetFaceName());
-        } else if (const auto* frame = dynamic_cast<const CDrawText*>(object.get())) {
-          std::string face;
-          frame->GetFaceName(face);
-          names.push_back(face);
-        } else if (const auto* table = dynamic_cast<const CDrawTable*>(object.get());
-                   table && month && object->IsKindOf(month)) {
-          // The calendar names each of its fonts once; a text before it may share one.
-          StringList fonts;
-          table->GetFontNames(fonts);
-          names.insert(names.end(), fonts.begin(), fonts.end());
-        }
+        const auto* table = dynamic_cast<const CDrawTable*>(object.get());
+        if (!table || !month || !object->IsKindOf(month)) continue;
+        // The calendar names each of its fonts once; a text beside it may share one.
+        StringList fonts;
+        table->GetFontNames(fonts);
+        names.insert(names.end(), fonts.begin(), fonts.end());
       }
     }
   }

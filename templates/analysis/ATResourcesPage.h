@@ -23,10 +23,10 @@ constexpr int kFontReferenceKind = 13;
 inline const std::vector<std::string> kResourceReportTypes = {"Invalid resource links", "Valid resource links",
                                                               "All resource links"};
 
-// The font names a template uses, side by side and object by object: the face of every
-// text frame and text object, and every font a month calendar draws with (the calendars
-// live in a library of their own, so theirs are found by class name: none where the
-// program has no calendars).
+// The font names a template uses, side by side: the faces of its text objects and text
+// frames, then every font a month calendar on the side draws with (the calendars live in
+// a library of their own, so theirs are found by class name: none where the program has
+// no calendars).
 void CollectFontNames(const CXmlProject& project, StringList& names);
 
 // "Start Analyze" of a resource check with the report opened: for each paper kind and
