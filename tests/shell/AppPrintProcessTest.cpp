@@ -200,10 +200,7 @@ class AppPrintProcess : public ::testing::Test {
         << kv::test::ReadFile(log_);
     const auto dialog = WindowOf("^Drucken\\.\\.\\.$");
     ASSERT_TRUE(dialog);
-    // The printer list opens below its box; the PDF target is its second entry.
-    ClickAt(dialog->x() + 632, dialog->y() + 82);
-    ClickAt(dialog->x() + 560, dialog->y() + 92);
-    GrabScreen(x_->Display(), picture);
+    ASSERT_TRUE(ChoosePdfTarget(x_->Display(), dialog->topLeft(), picture)) << "the printer list stays open";
     ClickAt(dialog->x() + 652, dialog->y() + 540);  // "Drucken"
     ASSERT_TRUE(WindowOf("^Speichern unter$", 60000)) << kv::test::ReadFile(log_);
     GrabScreen(x_->Display(), picture.parent_path() / (picture.stem().string() + "-save.png"));
@@ -1228,9 +1225,9 @@ TEST_F(AppPrintProcess, MeineDatenGiveTheLetterItsTownAndSeriendruckPrintsOneLet
     ASSERT_TRUE(WaitForText(log_, "Print dialog: launched.", kPrintStartTimeoutMs, alive)) << kv::test::ReadFile(log_);
     const auto dialog = WindowOf("^Drucken\\.\\.\\.$");
     ASSERT_TRUE(dialog);
-    // The PDF target (the second entry of the printer list), then "Seriendruck".
-    ClickAt(dialog->x() + 632, dialog->y() + 82);
-    ClickAt(dialog->x() + 560, dialog->y() + 92);
+    // The PDF target, then "Seriendruck".
+    ASSERT_TRUE(ChoosePdfTarget(x_->Display(), dialog->topLeft(), picture(serial ? "8-serial" : "7-single")))
+        << "the printer list stays open";
     if (serial) ClickAt(dialog->x() + 670, dialog->y() + 371);
     GrabScreen(x_->Display(), picture(serial ? "8-serial" : "7-single"));
     ClickAt(dialog->x() + 652, dialog->y() + 540);  // "Drucken"
@@ -1323,8 +1320,7 @@ TEST_F(AppPrintProcess, DruckFormatMovesTheLabelsAndSeitenZuordnenTakesAnotherPa
     if (!WaitForText(log_, "Print dialog: launched.", kPrintStartTimeoutMs, alive)) return std::nullopt;
     const auto dialog = WindowOf("^Drucken\\.\\.\\.$");
     if (!dialog) return std::nullopt;
-    ClickAt(dialog->x() + 632, dialog->y() + 82);
-    ClickAt(dialog->x() + 560, dialog->y() + 92);
+    if (!ChoosePdfTarget(x_->Display(), dialog->topLeft(), artefacts / picture)) return std::nullopt;
     std::this_thread::sleep_for(std::chrono::seconds(2));
     GrabScreen(x_->Display(), artefacts / picture);
     return dialog;

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
+
 #include "platform/Settings.h"
 
 extern char** environ;
@@ -232,6 +234,50 @@ inline std::map<std::string, std::string> FreshUser(const fs::path& home, bool a
           {"XDG_DATA_HOME", (home / "data").string()},
           {"XDG_CACHE_HOME", (home / "cache").string()},
           {"XDG_RUNTIME_DIR", (home / "runtime").string()}};
+}
+
+// Whether the screen picture `picture` shows the printer list of the print dialog whose
+// corner is `dialog` rolled open: rows over the list's box filled with the selection
+// colour (a closed box is white; its focus frame is a line, not rows).
+inline bool PrinterListOpenIn(const fs::path& picture, const QPoint& dialog) {
+  const QImage image = QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32);
+  const auto near = [](int value, int to) { return value > to - 14 && value < to + 14; };
+  int filledRows = 0;
+  for (int y = std::max(0, dialog.y() + 40); y < std::min(image.height(), dialog.y() + 140); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    int run = 0, longest = 0;
+    for (int x = std::max(0, dialog.x() + 470); x < std::min(image.width(), dialog.x() + 790); ++x) {
+      const QRgb c = row[x];
+      run = near(qRed(c), 48) && near(qGreen(c), 140) && near(qBlue(c), 198) ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+    if (longest >= 100) ++filledRows;
+  }
+  return filledRows >= 6;
+}
+
+// In the open print dialog whose corner is `dialog`: the printer list opened and its
+// second entry, the PDF target, clicked, as a user does. The list rolls open with a short
+// animation; on a loaded machine the entry can be clicked before the list is there, and
+// the open list would then eat the dialog's next click. So the entry is clicked again
+// until the screen (kept in `picture`) shows the list closed. Whether it closed.
+inline bool ChoosePdfTarget(const std::string& display, const QPoint& dialog, const fs::path& picture) {
+  const auto click = [&](int x, int y) {
+    const std::string command = "DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(dialog.x() + x) +
+                                " " + std::to_string(dialog.y() + y) + " click 1 >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+  };
+  const std::string grab = "DISPLAY=" + display + " import -window root '" + picture.string() + "' 2>/dev/null";
+  click(632, 82);
+  click(560, 92);
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < 5000;) {
+      if (std::system(grab.c_str()) == 0 && !PrinterListOpenIn(picture, dialog)) return true;
+      ::usleep(200000);
+    }
+    click(560, 92);
+  }
+  return false;
 }
 
 }  // namespace kv::apptest

@@ -4291,10 +4291,10 @@ TEST_F(AppProcess, ASudokuPrintsItsGivenCellsThenAfterItsSheetAllNumbers) {
       ADD_FAILURE() << "no print dialog\n" << DescribeWindows(display);
       return inked;
     }
-    // The printer list opens below its box; the PDF target is its second entry.
-    ClickAt(display, rect->topLeft() + QPoint(632, 82));
-    ClickAt(display, rect->topLeft() + QPoint(560, 92));
-    WaitForScreen(display, step(name + "-dialog"), [] { return true; });
+    if (!ChoosePdfTarget(display, rect->topLeft(), step(name + "-dialog"))) {
+      ADD_FAILURE() << "the printer list stays open";
+      return inked;
+    }
     ClickAt(display, rect->topLeft() + QPoint(652, 540));
     const std::string save = WaitForNewWindow(display, "^Speichern unter$", before, 60000);
     if (save.empty()) {
@@ -4605,9 +4605,7 @@ void PrintToPdfTarget(const std::string& display, const Geometry& window, const 
   const std::string dialog = WaitForNewWindow(display, "^Drucken\\.\\.\\.$", known, 60000);
   const auto rect = dialog.empty() ? std::nullopt : WindowRect(display, dialog);
   ASSERT_TRUE(rect) << "no print dialog\n" << DescribeWindows(display);
-  ClickAt(display, rect->topLeft() + QPoint(632, 82));
-  ClickAt(display, rect->topLeft() + QPoint(560, 92));
-  WaitForScreen(display, dialogShot, [] { return true; });
+  ASSERT_TRUE(ChoosePdfTarget(display, rect->topLeft(), dialogShot)) << "the printer list stays open";
   ClickAt(display, rect->topLeft() + QPoint(652, 540));
   const std::string save = WaitForNewWindow(display, "^Speichern unter$", known, 60000);
   ASSERT_FALSE(save.empty()) << "no save dialog of the PDF target";
