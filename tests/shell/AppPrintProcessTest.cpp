@@ -131,6 +131,14 @@ class AppPrintProcess : public ::testing::Test {
     } while (ElapsedMs(start) < timeoutMs);
     return std::nullopt;
   }
+  // Whether no window named `name` is shown any more within `timeoutMs`: a dialog closes
+  // a little after its button is clicked.
+  bool WindowClosed(const std::string& name, int timeoutMs = 20000) {
+    const auto start = std::chrono::steady_clock::now();
+    while (WindowOf(name, 0) && ElapsedMs(start) < timeoutMs)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return !WindowOf(name, 0);
+  }
   // The draw-tool window (88 × 200 pixels, no title), raised: the X server runs without a
   // window manager, which would keep it above its main window.
   std::optional<QRect> ToolWindow() {
@@ -204,8 +212,7 @@ class AppPrintProcess : public ::testing::Test {
     ClickAt(dialog->x() + 652, dialog->y() + 540);  // "Drucken"
     ASSERT_TRUE(WindowOf("^Speichern unter$", 60000)) << kv::test::ReadFile(log_);
     GrabScreen(x_->Display(), picture.parent_path() / (picture.stem().string() + "-save.png"));
-    Xdo("type --delay 20 '" + typed.string() + "'");
-    Xdo("key --clearmodifiers Return");
+    AnswerFileDialogNamed(x_->Display(), "^Speichern unter$", typed);
   }
   // A file that exists and stopped growing; false after a minute.
   static bool WaitForFile(const fs::path& file) {
@@ -581,8 +588,7 @@ TEST_F(AppPrintProcess, TheWallCalendarTakesAMonthAndAYearThatSurviveSavingAndRe
   ASSERT_TRUE(WindowOf("^Speichern unter$")) << kv::test::ReadFile(log_);
   GrabScreen(x_->Display(), picture("6-save-dialog"));
   project = dir_ / ("Mein Kalender." + category->GetPrjType()->GetProjectExtension());
-  Xdo("type --delay 20 '" + project.string() + "'");
-  Xdo("key --clearmodifiers Return");
+  AnswerFileDialogNamed(x_->Display(), "^Speichern unter$", project);
   ASSERT_TRUE(WaitForFile(project));
   int status = -1;
   const std::string lint =
@@ -834,8 +840,7 @@ TEST_F(AppPrintProcess, AnOwnPhotoAClipartAndABackgroundFromTheAlbumPaneAreSaved
   ASSERT_TRUE(std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))")));
   // The name box, by its place in the dialog's 500 by 341 units.
   ClickAt(std::stoi(m[1]) + std::stoi(m[3]) * 328 / 500, std::stoi(m[2]) + std::stoi(m[4]) * 268 / 341);
-  Xdo("windowfocus --sync " + browser + " type --delay 5 '" + photo.string() + "'");
-  Xdo("key --clearmodifiers Return");
+  AnswerFileDialogOf(x_->Display(), browser, photo);
   EXPECT_TRUE(photoShown(waitForScreen("3-photo", photoShown))) << "the photo does not show in the frame\n"
                                                                << kv::test::ReadFile(log_);
   // Back on the side (the album list kept the keys): Ctrl+Z shows the grey frame again,
@@ -894,12 +899,8 @@ TEST_F(AppPrintProcess, AnOwnPhotoAClipartAndABackgroundFromTheAlbumPaneAreSaved
   ClickAt(origin.x() + 223, origin.y() + 60);
   ASSERT_TRUE(WindowOf("^Speichern unter$")) << kv::test::ReadFile(log_);
   GrabScreen(x_->Display(), picture("8-save-dialog"));
-  std::istringstream saveIds(Xdo("search --onlyvisible --name '^Speichern unter$'"));
-  std::string saveId;
-  saveIds >> saveId;
   project = dir_ / ("Meine Karte." + extension);
-  Xdo("windowfocus --sync " + saveId + " type --delay 20 '" + project.string() + "'");
-  Xdo("key --clearmodifiers Return");
+  AnswerFileDialogNamed(x_->Display(), "^Speichern unter$", project);
   ASSERT_TRUE(WaitForFile(project));
   const std::string savedXml = kv::test::RunCommand("unzip -p '" + project.string() + "' index.xml");
   EXPECT_NE(savedXml.find(photo.string()), std::string::npos) << savedXml.substr(0, 3000);
@@ -1212,10 +1213,7 @@ TEST_F(AppPrintProcess, MeineDatenGiveTheLetterItsTownAndSeriendruckPrintsOneLet
   ASSERT_TRUE(question && question->width() < 800) << kv::test::ReadFile(log_);
   GrabScreen(x_->Display(), picture("5-question"));
   Xdo("key --clearmodifiers Return");
-  const auto closed = std::chrono::steady_clock::now();
-  while (WindowOf("^Benutzereinstellungen$", 0) && ElapsedMs(closed) < 20000)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  ASSERT_FALSE(WindowOf("^Benutzereinstellungen$", 0)) << "the user settings stay open";
+  ASSERT_TRUE(WindowClosed("^Benutzereinstellungen$")) << "the user settings stay open";
   GrabScreen(x_->Display(), picture("6-letter-with-town"));
 
   // "Drucken..." to the PDF target: the letter shows the town.
@@ -1232,12 +1230,8 @@ TEST_F(AppPrintProcess, MeineDatenGiveTheLetterItsTownAndSeriendruckPrintsOneLet
     GrabScreen(x_->Display(), picture(serial ? "8-serial" : "7-single"));
     ClickAt(dialog->x() + 652, dialog->y() + 540);  // "Drucken"
     ASSERT_TRUE(WindowOf("^Speichern unter$", 60000)) << kv::test::ReadFile(log_);
-    // The name field takes keys once the dialog has settled; what it proposes goes.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    Xdo("key --clearmodifiers ctrl+a");
-    Xdo("type --delay 20 '" + file.string() + "'");
     GrabScreen(x_->Display(), picture(serial ? "8-serial-save" : "7-single-save"));
-    Xdo("key --clearmodifiers Return");
+    AnswerFileDialogNamed(x_->Display(), "^Speichern unter$", file);
     const bool written = WaitForFile(file);
     GrabScreen(x_->Display(), picture(serial ? "8-serial-printed" : "7-single-printed"));
     ASSERT_TRUE(written) << kv::test::ReadFile(log_);
@@ -1357,7 +1351,7 @@ TEST_F(AppPrintProcess, DruckFormatMovesTheLabelsAndSeitenZuordnenTakesAnotherPa
   EXPECT_TRUE(WindowOf("^Papierformat 2 von 4$", 10000));
   GrabScreen(x_->Display(), artefacts / "paper-import-done.png");
   ClickAt(import->x() + 444, import->y() + 273);  // "Schließen"
-  EXPECT_FALSE(WindowOf("^Papierformat Import-Dialog$", 2000));
+  EXPECT_TRUE(WindowClosed("^Papierformat Import-Dialog$"));
   ClickAt(editor->x() + 58, editor->y() + 393);  // "<< Anfang"
   ASSERT_TRUE(WindowOf("^Papierformat 1 von 4$", 10000));
   ClickAt(editor->x() + 573, editor->y() + 436);  // "OK"
@@ -1396,8 +1390,7 @@ TEST_F(AppPrintProcess, DruckFormatMovesTheLabelsAndSeitenZuordnenTakesAnotherPa
   GrabScreen(x_->Display(), artefacts / "paper-mapping-picked.png");
   ASSERT_TRUE(WindowOf("^Drucker Papierformat-Einstellungen$", 2000));  // Return was the list's
   ClickAt(mapping->x() + 135, mapping->y() + 318);  // "OK"
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  EXPECT_FALSE(WindowOf("^Drucker Papierformat-Einstellungen$", 2000));
+  EXPECT_TRUE(WindowClosed("^Drucker Papierformat-Einstellungen$"));
   EXPECT_TRUE(WindowOf("^Drucken\\.\\.\\.$", 2000));
   GrabScreen(x_->Display(), artefacts / "paper-dialog-mapped.png");
 }

@@ -97,9 +97,11 @@ class AppPrintWizardProcess : public ::testing::Test {
   bool WaitForLog(const std::string& text, int timeoutMs = 60000) {
     return WaitForText(log_, text, timeoutMs, [this] { return Alive(); });
   }
+  // A file that exists and stopped growing; false after five minutes (the PDF of
+  // thirteen pages is written once all are drawn, which takes a loaded machine minutes).
   static bool WaitForFile(const fs::path& file) {
     std::uintmax_t size = 0;
-    for (int i = 0; i < 1200; ++i) {
+    for (int i = 0; i < 3000; ++i) {
       std::error_code ec;
       const std::uintmax_t now = fs::file_size(file, ec);
       if (!ec && now > 0 && now == size) return true;
@@ -157,8 +159,7 @@ TEST_F(AppPrintWizardProcess, TwelvePhotosOfAFolderMakeAWallCalendarPdfOfThirtee
   ClickAt(SheetPoint(346, 278));           // "Drucken"
   ASSERT_TRUE(WindowOf("^Speichern unter$", 60000)) << kv::test::ReadFile(log_);
   const fs::path typed = dir_ / "Kalender.pdf";
-  Xdo("type --delay 20 '" + typed.string() + "'");
-  Xdo("key --clearmodifiers Return");
+  AnswerFileDialogNamed(x_->Display(), "^Speichern unter$", typed);
   ASSERT_TRUE(WaitForFile(typed)) << kv::test::ReadFile(log_);
   fs::copy_file(typed, kv::uitest::ArtefactFolder() / "wizard-calendar.pdf", fs::copy_options::overwrite_existing);
 

@@ -149,20 +149,58 @@ bool WaitForText(const fs::path& file, const std::string& text, int timeoutMs, A
   return found;
 }
 
+// The standard output of a shell command.
+inline std::string OutputOf(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return output;
+}
+
 // The colour of one pixel of a picture file, as "r,g,b" (ImageMagick's convert); empty
 // when it cannot be read.
 inline std::string PixelOf(const fs::path& picture, int x, int y) {
-  const std::string command = "convert '" + picture.string() + "' -crop 1x1+" + std::to_string(x) + "+" +
-                              std::to_string(y) +
-                              " -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info: 2>/dev/null";
-  std::string rgb;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[64];
-    while (std::fgets(buffer, sizeof buffer, pipe)) rgb += buffer;
-    ::pclose(pipe);
-  }
+  std::string rgb = OutputOf("convert '" + picture.string() + "' -crop 1x1+" + std::to_string(x) + "+" +
+                             std::to_string(y) +
+                             " -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info: 2>/dev/null");
   while (!rgb.empty() && (rgb.back() == '\n' || rgb.back() == ' ')) rgb.pop_back();
   return rgb;
+}
+
+// Types `file` into the name field of the file dialog `id` (an X window) and confirms it.
+// On a loaded machine the dialog may still set itself up while the name is typed and lose
+// or replace a part of it, which would open or save another file. Where xclip is at hand,
+// the field's text is read back (select all, copy, the clipboard read) and typed once more
+// until it holds the name.
+inline void AnswerFileDialogOf(const std::string& display, const std::string& id, const fs::path& file) {
+  const std::string xdotool = "DISPLAY=" + display + " xdotool ";
+  const bool canRead = std::system("command -v xclip >/dev/null 2>&1") == 0;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const std::string type = xdotool + "windowfocus --sync " + id + " key --clearmodifiers ctrl+a type --delay 5 '" +
+                             file.string() + "' >/dev/null 2>&1";
+    std::system(type.c_str());
+    if (!canRead) break;
+    bool holds = false;
+    for (const auto start = std::chrono::steady_clock::now(); !holds && ElapsedMs(start) < 3000;) {
+      const std::string copy = xdotool + "key --clearmodifiers ctrl+a ctrl+c >/dev/null 2>&1";
+      std::system(copy.c_str());
+      holds = OutputOf("DISPLAY=" + display + " timeout 5 xclip -selection clipboard -o 2>/dev/null") == file.string();
+      if (!holds) ::usleep(300000);
+    }
+    if (holds) break;
+  }
+  const std::string confirm = xdotool + "key --clearmodifiers Return >/dev/null 2>&1";
+  std::system(confirm.c_str());
+}
+
+// The same for the first shown file dialog titled `title` (a regular expression).
+inline void AnswerFileDialogNamed(const std::string& display, const std::string& title, const fs::path& file) {
+  std::string id = OutputOf("DISPLAY=" + display + " xdotool search --onlyvisible --name '" + title + "' 2>/dev/null");
+  id = id.substr(0, id.find('\n'));
+  AnswerFileDialogOf(display, id, file);
 }
 
 // A virtual X server on a free display; Display() is empty when none could start.

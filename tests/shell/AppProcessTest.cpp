@@ -755,21 +755,12 @@ void ClickAt(const std::string& display, const QPoint& at) {
   kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(at.x()) + " " +
                        std::to_string(at.y()) + " click 1");
 }
-// Types a file name into the file dialog `id` and confirms it.
-void AnswerFileDialogOf(const std::string& display, const std::string& id, const fs::path& file) {
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + id + " type --delay 5 '" +
-                       file.string() + "'");
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool key Return");
-}
-// Opens `file` through the open dialog `id`: whether the dialog went away. On a loaded
-// machine the name may be typed while the dialog still sets itself up and come out
-// mangled; the dialog then stays with a message over it, which is closed, and the name is
-// typed once more in place of what the field holds.
+// Opens `file` through the open dialog `id`: whether the dialog went away. Should a name
+// come out mangled all the same, the dialog stays with a message over it, which is
+// closed, and the name is typed once more.
 bool OpenThroughFileDialog(const std::string& display, const std::string& id, const fs::path& file) {
   for (int attempt = 0; attempt < 3; ++attempt) {
-    kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + id + " key ctrl+a type --delay 5 '" +
-                         file.string() + "'");
-    kv::test::RunCommand("DISPLAY=" + display + " xdotool key Return");
+    AnswerFileDialogOf(display, id, file);
     for (int i = 0; i < 300 && !WindowGone(display, id); ++i) ::usleep(50000);
     if (WindowGone(display, id)) return true;
     kv::test::RunCommand("DISPLAY=" + display + " xdotool key Return");

@@ -319,11 +319,7 @@ TEST_F(AppResManagerProcess, AnalyseTemplatesReplacesACardTextIntoTheUsersCopy) 
   const fs::path report = dir_ / "bericht.txt";
   ClickAt(at(kChooseReport));
   ASSERT_TRUE(WindowOf("^Speichern unter$", 60000)) << kv::test::ReadFile(log_);
-  // On a loaded machine the dialog may still fill its name field: the name replaces it all.
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  Xdo("key --clearmodifiers ctrl+a");
-  Xdo("type --delay 20 '" + report.string() + "'");
-  Xdo("key --clearmodifiers Return");
+  AnswerFileDialogNamed(x_->Display(), "^Speichern unter$", report);
   std::this_thread::sleep_for(std::chrono::seconds(1));
   // "Start Analyze" opens the report first. On a loaded machine a click while the save
   // dialog still closes is lost: without a report after a while, it is clicked again.

@@ -216,8 +216,7 @@ TEST_F(AppUserDataProcess, ATextFoundInTheTextSheetGoesOntoTheSideAndIsSaved) {
   const std::string save = WindowId("^Speichern unter$", 20000);
   ASSERT_FALSE(save.empty()) << Xdo("search --onlyvisible --name '.' getwindowname %@");
   const fs::path named = dir_ / ("Meine Karte." + category->GetPrjType()->GetProjectExtension());
-  Xdo("windowfocus --sync " + save + " type --delay 20 '" + named.string() + "'");
-  Xdo("key --clearmodifiers Return");
+  AnswerFileDialogOf(x_->Display(), save, named);
   const std::string wanted = "Herzlichen Glückwunsch zum Geburtstag!\r\nAlles Liebe, Gesundheit und viel Freude im neuen Lebensjahr.";
   bool saved = false;
   for (const auto begin = std::chrono::steady_clock::now(); !saved && ElapsedMs(begin) < 30000;) {
