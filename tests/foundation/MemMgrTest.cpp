@@ -29,25 +29,11 @@ constexpr uint64_t kGiB = uint64_t{1} << 30;
 // Every test gets its own temporary folder, so the scratch file is easy to find.
 class MemMgrTest : public testing::Test {
  protected:
-  void SetUp() override {
-    const char* old = std::getenv("TMPDIR");
-    oldTmp_ = old ? old : "";
-    hadTmp_ = old != nullptr;
-    ::setenv("TMPDIR", temp_.Path().c_str(), 1);
-  }
-  void TearDown() override {
-    if (hadTmp_)
-      ::setenv("TMPDIR", oldTmp_.c_str(), 1);
-    else
-      ::unsetenv("TMPDIR");
-  }
   std::string ScratchPath(CMemMgr& mgr) { return static_cast<CHDDPool*>(mgr.GetPool(false))->GetPath(); }
   uint64_t OffsetOf(CMemMgr& mgr, uint32_t handle) { return mgr.GetBlock(handle)->offset; }
   const std::vector<Block>& Holes(CMemMgr& mgr) { return mgr.GetPool(false)->GetFreeBlocks(); }
 
-  kv::test::TempDir temp_;
-  std::string oldTmp_;
-  bool hadTmp_ = false;
+  kv::test::PrivateTempFolder temp_;
 };
 
 // Applies a file-size limit for its lifetime; writes past it fail instead of killing

@@ -45,6 +45,8 @@ class FileTargetTest : public ::testing::Test {
   }
   CExtMgr host_;
   kv::MessageRecorder messages_;
+  // The poster files' folder below the temporary folder is not shared with other tests.
+  kv::test::PrivateTempFolder temp_;
 };
 
 // Sends one side through the steps of a printed side: context, document, page, drawing.

@@ -98,6 +98,8 @@ class PrintJobTargetsTest : public ::testing::Test {
     job_.nLast = 2;
   }
   void TearDown() override { delete job_.pSheetDC; }
+  // The poster files' folder below the temporary folder is not shared with other tests.
+  kv::test::PrivateTempFolder temp_;
 
   CExtMgr host_;
   kv::MessageRecorder messages_;

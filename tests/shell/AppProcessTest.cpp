@@ -3680,10 +3680,17 @@ TEST_F(AppProcess, APhotoBrightenedInPictureEditingShowsOnTheSideIsUndoneAndSurv
     return qRed(c) + qGreen(c) + qBlue(c) > qRed(kPhoto) + qGreen(kPhoto) + qBlue(kPhoto) + 60 &&
            (c & 0xFFFFFF) != 0xFFFFFF;
   };
+  // The drag's steps are previewed one after the other; a busy machine draws them slowly,
+  // so the colour counts once it has stayed the same for a second and a half.
+  QRgb seen = 0;
+  auto seenSince = std::chrono::steady_clock::now();
   ASSERT_TRUE(WaitForScreen(display, step("4-strength"), [&] {
-    bright = QImage(QString::fromStdString(step("4-strength").string())).pixel(viewMiddle);
-    return isBrighter(bright);
-  }, 10000)) << "the photo view shows no brighter preview";
+    const QRgb now = QImage(QString::fromStdString(step("4-strength").string())).pixel(viewMiddle);
+    if (now != seen) seenSince = std::chrono::steady_clock::now();
+    seen = now;
+    bright = now;
+    return isBrighter(now) && ElapsedMs(seenSince) >= 1500;
+  }, 20000)) << "the photo view shows no brighter preview";
   const QRect preview = ColourBox(step("4-strength"), bright);
   ClickAt(display, pane + QPoint(110, 600 + grown + 12));  // "Übernehmen"
   ::usleep(500000);
@@ -4520,8 +4527,9 @@ TEST_F(AppProcess, ACardIsMailedAsAnHtmlMailWithItsPicture) {
   const std::vector<std::string> mainIds = VisibleWindows(display, "Kolvane Lunavel 2008$");
   const QPoint fileMenu = QPoint(window->x, window->y) + skin.editFileMenu->rect.center();
   ASSERT_TRUE(ChooseMenuItem(display, fileMenu, "E-Mail", step("1-menu"))) << "no item \"E-Mail senden...\"";
-  const std::string sheet = WaitForNewWindow(display, "^E-Mail versenden$");
-  ASSERT_FALSE(sheet.empty()) << "no send-mail sheet\n" << DescribeWindows(display);
+  // On a busy machine the sheet has not always shown within half a minute.
+  const std::string sheet = WaitForNewWindow(display, "^E-Mail versenden$", {}, 90000);
+  ASSERT_FALSE(sheet.empty()) << "no send-mail sheet\n" << DescribeWindows(display) << kv::test::ReadFile(log_);
   const std::vector<std::string> labels = {"Betreff", "Nachricht", "HTML-Mail", "Senden"};
   auto words = WaitForWindowWords(display, sheet, step("2-sheet"), labels);
   for (const std::string& word : labels) ASSERT_TRUE(words.count(word)) << "the sheet shows no \"" << word << "\"";

@@ -2,6 +2,7 @@
 // Helpers shared by the test programs.
 #include <sys/types.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -23,6 +24,30 @@ class TempDir {
 
  private:
   fs::path path_;
+};
+
+// A fresh folder that TMPDIR names while the object lives, for code that keeps files in
+// fixed places below the temporary folder, which test programs running at once share.
+class PrivateTempFolder {
+ public:
+  PrivateTempFolder() : had_(std::getenv("TMPDIR") != nullptr), old_(had_ ? std::getenv("TMPDIR") : "") {
+    ::setenv("TMPDIR", folder_.Path().c_str(), 1);
+  }
+  ~PrivateTempFolder() {
+    if (had_)
+      ::setenv("TMPDIR", old_.c_str(), 1);
+    else
+      ::unsetenv("TMPDIR");
+  }
+  PrivateTempFolder(const PrivateTempFolder&) = delete;
+  PrivateTempFolder& operator=(const PrivateTempFolder&) = delete;
+  const fs::path& Path() const { return folder_.Path(); }
+  fs::path operator/(const fs::path& rel) const { return folder_ / rel; }
+
+ private:
+  TempDir folder_;
+  bool had_;
+  std::string old_;
 };
 
 // Every test program runs with its own HOME and XDG folders below this root.
