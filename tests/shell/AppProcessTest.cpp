@@ -3230,8 +3230,17 @@ TEST_F(AppProcess, AMatAGroupAndAShadowGoThroughDeletingUndoSavingAndOpeningAgai
   // The two shapes selected (the red one with Shift), "Gruppieren" in the alignment window:
   // one group, its handles around both, so one in the middle above the gap between them.
   const QPoint gapTop((greenBox.right() + redBox.left()) / 2, greenBox.top());
-  xdo("mousemove --sync " + at(greenBox.center()) + " click 1 mousemove --sync " + at(redBox.center()) +
-      " keydown shift click 1 keyup shift");
+  // Both selected show their handles at their corners. On a busy machine the clicks have
+  // come to nothing once; they are made again until both show handles.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    xdo("mousemove --sync " + at(greenBox.center()) + " click 1 mousemove --sync " + at(redBox.center()) +
+        " keydown shift click 1 keyup shift");
+    if (WaitForScreen(display, step("10-selected"), [&] {
+          return DarkPixelsAround(step("10-selected"), greenBox.topLeft(), 4) > 0 &&
+                 DarkPixelsAround(step("10-selected"), redBox.topLeft(), 4) > 0;
+        }, 5000))
+      break;
+  }
   const QPoint alignment(1160, 813);
   ClickAt(display, alignment + QPoint(31 + 13, 87 + 13));
   EXPECT_TRUE(WaitForScreen(display, step("10-grouped"), [&] { return DarkPixelsAround(step("10-grouped"), gapTop, 8) > 0; },
