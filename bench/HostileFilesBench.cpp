@@ -21,7 +21,7 @@
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/ui/Wnd.h"
-#include "shell/InterfaceMgr.h"
+#include "shell/app/InterfaceMgr.h"
 #include "tests/support/HostileXml.h"
 #include "ui/Skin.h"
 

@@ -10,7 +10,7 @@
 #include "pageobjects/DrawCounter.h"
 #include "pageobjects/IntCounter.h"
 #include "platform/StringTable.h"
-#include "shell/Globals.h"
+#include "shell/app/Globals.h"
 
 IMPLEMENT_DYNCREATE(CCounterInfoDlg, CTextObjectFormatDlg)
 

@@ -16,7 +16,7 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Wnd.h"
 #include "shell/CreateTools.h"
-#include "shell/InterfaceMgr.h"
+#include "shell/app/InterfaceMgr.h"
 #include "shell/PaintTools.h"
 #include "shell/PlaceholderPicture.h"
 #include "shell/TemplatesView.h"

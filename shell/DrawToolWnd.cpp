@@ -5,8 +5,8 @@
 #include "shell/DrawTool.h"
 #include "shell/EditPictureGroupWnd.h"
 #include "shell/EditTplProjGroupWnd.h"
-#include "shell/InterfaceMgr.h"
-#include "shell/MainWnd.h"
+#include "shell/app/InterfaceMgr.h"
+#include "shell/app/MainWnd.h"
 #include "ui/XMLBitmapButton.h"
 
 IMPLEMENT_DYNAMIC(CDrawToolWnd, CToolWnd)

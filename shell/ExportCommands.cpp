@@ -13,8 +13,8 @@
 #include "pageobjects/DrawText.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
-#include "shell/InterfaceMgr.h"
-#include "shell/PavrinoApp.h"
+#include "shell/app/InterfaceMgr.h"
+#include "shell/app/PavrinoApp.h"
 
 namespace kv::shell {
 

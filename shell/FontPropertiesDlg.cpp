@@ -12,9 +12,9 @@
 #include "platform/Paths.h"
 #include "platform/ShellRun.h"
 #include "platform/StringTable.h"
-#include "shell/PavrinoApp.h"
 #include "shell/SpellCheckerMgr.h"
 #include "shell/TextObjectFormatDlg.h"
+#include "shell/app/PavrinoApp.h"
 #include "ui/ColorPopup.h"
 
 IMPLEMENT_DYNAMIC(CFontPropertiesDlg, CDialog)

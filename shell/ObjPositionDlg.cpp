@@ -6,7 +6,7 @@
 #include "platform/StringTable.h"
 #include "platform/Text.h"
 #include "platform/ui/Edit.h"
-#include "shell/InterfaceMgr.h"
+#include "shell/app/InterfaceMgr.h"
 
 IMPLEMENT_DYNAMIC(CObjPositionDlg, CDialog)
 

@@ -10,11 +10,11 @@
 #include "pageobjects/ShadowBlend.h"
 #include "platform/ui/PaintDC.h"
 #include "shell/DrawTool.h"
-#include "shell/InterfaceMgr.h"
 #include "shell/ObjEffectPreview.h"
 #include "shell/PaintTools.h"
 #include "shell/TemplatesView.h"
 #include "shell/WorkspaceModuleSettings.h"
+#include "shell/app/InterfaceMgr.h"
 
 IMPLEMENT_DYNAMIC(CObjShadowCtrl, CStatic)
 IMPLEMENT_DYNAMIC(CObjShadowDlg, CDialog)

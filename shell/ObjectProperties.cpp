@@ -51,7 +51,7 @@
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/FFTextPropertiesDlg.h"
 #include "shell/FontPropertiesDlg.h"
-#include "shell/InterfaceMgr.h"
+#include "shell/app/InterfaceMgr.h"
 #include "shell/RectInfoDlg.h"
 #include "shell/SheetCounterPropertiesDlg.h"
 #include "shell/TableProperties.h"

@@ -3,7 +3,7 @@
 #include "albums/KVObjMgr.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/ui/Menu.h"
-#include "shell/InterfaceMgr.h"
+#include "shell/app/InterfaceMgr.h"
 
 IMPLEMENT_DYNAMIC(CPageLayoutView, CXMLScrollView)
 

@@ -8,7 +8,7 @@
 #include "platform/gfx/GdiObjects.h"
 #include "platform/ui/Resources.h"
 #include "shell/EditTplProjGroupWnd.h"
-#include "shell/PavrinoApp.h"
+#include "shell/app/PavrinoApp.h"
 #include "ui/XMLListCtrl.h"
 
 IMPLEMENT_DYNAMIC(CPageLayoutWnd, CToolWnd)

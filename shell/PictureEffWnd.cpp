@@ -14,8 +14,8 @@
 #include "platform/gfx/GdiObjects.h"
 #include "platform/ui/PaintDC.h"
 #include "shell/EditPictureGroupWnd.h"
-#include "shell/InterfaceMgr.h"
-#include "shell/MainWnd.h"
+#include "shell/app/InterfaceMgr.h"
+#include "shell/app/MainWnd.h"
 #include "ui/XMLProgressCtrl.h"
 
 IMPLEMENT_DYNAMIC(CPictureEffectWnd, CXMLDibWnd)

@@ -1,6 +1,6 @@
 #include "shell/PolyToolMsgDlg.h"
 
-#include "shell/InterfaceMgr.h"
+#include "shell/app/InterfaceMgr.h"
 
 IMPLEMENT_DYNAMIC(CPolyToolMsgDlg, CDialog)
 

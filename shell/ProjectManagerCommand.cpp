@@ -10,10 +10,10 @@
 #include "platform/StringTable.h"
 #include "platform/Text.h"
 #include "shell/EditTplProjGroupWnd.h"
-#include "shell/InterfaceMgr.h"
-#include "shell/MainWnd.h"
-#include "shell/PavrinoApp.h"
 #include "shell/PrjMgrDlg.h"
+#include "shell/app/InterfaceMgr.h"
+#include "shell/app/MainWnd.h"
+#include "shell/app/PavrinoApp.h"
 
 namespace {
 enum : unsigned { kStrTitlesProjectWords = 31435, kStrTitlesSaveQuestion = 31404 };

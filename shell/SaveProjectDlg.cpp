@@ -1,8 +1,8 @@
 #include "shell/SaveProjectDlg.h"
 
 #include "document/ProductServices.h"
-#include "shell/InterfaceMgr.h"
-#include "shell/MainWnd.h"
+#include "shell/app/InterfaceMgr.h"
+#include "shell/app/MainWnd.h"
 
 namespace {
 

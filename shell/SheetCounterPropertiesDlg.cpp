@@ -2,7 +2,7 @@
 
 #include "pageobjects/DrawSheetCounter.h"
 #include "platform/StringTable.h"
-#include "shell/Globals.h"
+#include "shell/app/Globals.h"
 
 IMPLEMENT_DYNCREATE(CSheetCounterPropertiesDlg, CTextObjectFormatDlg)
 

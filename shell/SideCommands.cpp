@@ -9,8 +9,8 @@
 #include "document/XmlSheet.h"
 #include "pageobjects/DrawBackground.h"
 #include "shell/EditTplProjGroupWnd.h"
-#include "shell/InterfaceMgr.h"
 #include "shell/TemplatesView.h"
+#include "shell/app/InterfaceMgr.h"
 #include "undo/SheetCommands.h"
 #include "undo/UndoManager.h"
 

@@ -4,8 +4,8 @@
 
 #include "document/ProductServices.h"
 #include "shell/EditTplProjGroupWnd.h"
-#include "shell/MainWnd.h"
-#include "shell/SelectionScreens.h"
+#include "shell/app/MainWnd.h"
+#include "shell/app/SelectionScreens.h"
 #include "templates/analysis/AnalyseTemplatesPropSheet.h"
 #include "templates/analysis/CheckMonthFontDlg.h"
 #include "templates/analysis/TemplateResults.h"

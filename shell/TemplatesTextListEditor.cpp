@@ -4,8 +4,8 @@
 #include "document/XmlSheet.h"
 #include "pageobjects/DrawText.h"
 #include "shell/EditTplProjGroupWnd.h"
-#include "shell/InterfaceMgr.h"
 #include "shell/TemplatesView.h"
+#include "shell/app/InterfaceMgr.h"
 #include "undo/PlacementCommands.h"
 #include "undo/UndoManager.h"
 

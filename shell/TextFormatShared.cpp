@@ -10,10 +10,10 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/SpinButtonCtrl.h"
 #include "shell/DrawTool.h"
-#include "shell/InterfaceMgr.h"
 #include "shell/PaintTools.h"
 #include "shell/TemplatesView.h"
 #include "shell/TextObjectFormatDlg.h"
+#include "shell/app/InterfaceMgr.h"
 #include "ui/TextFormatControls.h"
 
 namespace {

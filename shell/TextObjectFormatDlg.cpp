@@ -9,8 +9,8 @@
 #include "platform/Text.h"
 #include "platform/ui/Edit.h"
 #include "shell/DrawTool.h"
-#include "shell/InterfaceMgr.h"
 #include "shell/TextFormatShared.h"
+#include "shell/app/InterfaceMgr.h"
 
 IMPLEMENT_DYNAMIC(CTextObjectFormatDlg, CDialog)
 

@@ -13,8 +13,8 @@
 #include "platform/Text.h"
 #include "platform/Settings.h"
 #include "platform/ui/Wnd.h"
-#include "shell/MainWnd.h"
-#include "shell/PavrinoApp.h"
+#include "shell/app/MainWnd.h"
+#include "shell/app/PavrinoApp.h"
 #include "shell/SetupPropSheet.h"
 
 namespace {

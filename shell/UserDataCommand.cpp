@@ -3,9 +3,9 @@
 #include "albums/UserAttribDlg.h"
 #include "albums/UserMgr.h"
 #include "document/XmlProject.h"
-#include "shell/InterfaceMgr.h"
-#include "shell/MainWnd.h"
-#include "shell/PavrinoApp.h"
+#include "shell/app/InterfaceMgr.h"
+#include "shell/app/MainWnd.h"
+#include "shell/app/PavrinoApp.h"
 
 namespace kv::shell {
 

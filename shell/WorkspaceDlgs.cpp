@@ -6,9 +6,9 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/ComboBox.h"
 #include "shell/EditTplProjGroupWnd.h"
-#include "shell/InterfaceMgr.h"
-#include "shell/MainWnd.h"
 #include "shell/WorkspaceModuleSettings.h"
+#include "shell/app/InterfaceMgr.h"
+#include "shell/app/MainWnd.h"
 
 IMPLEMENT_DYNAMIC(CWorkspaceSaveDlg, CDialog)
 IMPLEMENT_DYNAMIC(CWorkspaceLoadDlg, CDialog)

@@ -4,7 +4,7 @@
 
 #include "platform/Settings.h"
 #include "platform/Text.h"
-#include "shell/Globals.h"
+#include "shell/app/Globals.h"
 
 namespace {
 

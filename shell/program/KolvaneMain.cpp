@@ -7,7 +7,7 @@
 #include "platform/GlobalMemory.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/QtMessagePresenter.h"
-#include "shell/PavrinoApp.h"
+#include "shell/app/PavrinoApp.h"
 
 int main(int argc, char** argv) {
   kv::KeepFreedHeapForReuse();

@@ -36,7 +36,7 @@
 #include "platform/Settings.h"
 #include "platform/ui/TabCtrl.h"
 #include "platform/ui/UiTest.h"
-#include "shell/PavrinoApp.h"
+#include "shell/app/PavrinoApp.h"
 #include "templates/catalogue/TplAlbum.h"
 #include "templates/selection/TemplateWizardView.h"
 #include "tests/document/ProductTestSupport.h"

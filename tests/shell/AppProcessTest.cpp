@@ -47,7 +47,7 @@
 #include "puzzles/DrawSudoku.h"
 #include "puzzles/Sudoku.h"
 #include "puzzles/SudokuManager.h"
-#include "shell/PavrinoApp.h"
+#include "shell/app/PavrinoApp.h"
 #include "tables/DrawTable.h"
 #include "tests/albums/PictureTestSupport.h"
 #include "tests/document/ProjectFileTestSupport.h"

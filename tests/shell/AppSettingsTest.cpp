@@ -8,10 +8,10 @@
 #include "foundation/Log.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
-#include "shell/AppSettings.h"
-#include "shell/DeviceMgr.h"
-#include "shell/Globals.h"
-#include "shell/PavrinoApp.h"
+#include "shell/app/AppSettings.h"
+#include "shell/app/DeviceMgr.h"
+#include "shell/app/Globals.h"
+#include "shell/app/PavrinoApp.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

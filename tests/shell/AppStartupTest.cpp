@@ -24,9 +24,9 @@
 #include "platform/ui/Shell.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/Wnd.h"
-#include "shell/InterfaceMgr.h"
-#include "shell/MainWnd.h"
-#include "shell/PavrinoApp.h"
+#include "shell/app/InterfaceMgr.h"
+#include "shell/app/MainWnd.h"
+#include "shell/app/PavrinoApp.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;

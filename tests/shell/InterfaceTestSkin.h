@@ -13,7 +13,7 @@
 #include "platform/Settings.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/Wnd.h"
-#include "shell/InterfaceMgr.h"
+#include "shell/app/InterfaceMgr.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Skin.h"
 

@@ -15,11 +15,11 @@
 #include "platform/ui/UiTest.h"
 #include "puzzles/DrawSudoku.h"
 #include "shell/DrawTool.h"
-#include "shell/Globals.h"
-#include "shell/MainWndEditorCommands.h"
-#include "shell/NavigationBarWnd.h"
 #include "shell/SetupPropSheet.h"
 #include "shell/TemplatesView.h"
+#include "shell/app/Globals.h"
+#include "shell/app/MainWndEditorCommands.h"
+#include "shell/app/NavigationBarWnd.h"
 #include "tests/shell/MainWndFixture.h"
 
 namespace main_wnd_editor_commands_test {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/InterfaceMgr.h"
-#include "shell/MainWnd.h"
-#include "shell/NavigationBarWnd.h"
+#include "shell/app/InterfaceMgr.h"
+#include "shell/app/MainWnd.h"
+#include "shell/app/NavigationBarWnd.h"
 #include "tests/shell/InterfaceTestSkin.h"
 #include "ui/SkinControls.h"
 #include "ui/XMLStatic.h"

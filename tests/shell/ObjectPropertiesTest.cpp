@@ -37,7 +37,7 @@
 #include "shell/DrawPictureInfoDlg.h"
 #include "shell/FFTextPropertiesDlg.h"
 #include "shell/FontPropertiesDlg.h"
-#include "shell/InterfaceMgr.h"
+#include "shell/app/InterfaceMgr.h"
 #include "shell/RectInfoDlg.h"
 #include "shell/TextObjectFormatDlg.h"
 #include "shell/UserDataInfoDlg.h"

@@ -5,12 +5,12 @@
 #include <filesystem>
 
 #include "platform/ui/UiTest.h"
-#include "shell/InterfaceMgr.h"
-#include "shell/MainWnd.h"
+#include "shell/app/InterfaceMgr.h"
+#include "shell/app/MainWnd.h"
 #include "document/KVCategory.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
-#include "shell/SelectionScreens.h"
+#include "shell/app/SelectionScreens.h"
 #include "templates/selection/SearchDialog.h"
 #include "templates/selection/SelFamilyGroupWnd.h"
 #include "templates/selection/SelTplGroupWnd.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/UiTest.h"
-#include "shell/InterfaceMgr.h"
-#include "shell/SplashWnd.h"
+#include "shell/app/InterfaceMgr.h"
+#include "shell/app/SplashWnd.h"
 #include "tests/shell/InterfaceTestSkin.h"
 
 namespace {

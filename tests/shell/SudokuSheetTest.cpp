@@ -12,7 +12,7 @@
 #include "puzzles/Sudoku.h"
 #include "puzzles/SudokuManager.h"
 #include "shell/DrawSudokuPropertySheet.h"
-#include "shell/MainWndEditorCommands.h"
+#include "shell/app/MainWndEditorCommands.h"
 #include "document/XmlProject.h"
 #include "tables/TableLayoutInfo.h"
 #include "tests/shell/EditingViewFixture.h"

@@ -32,7 +32,7 @@
 #include "shell/AlignToolWnd.h"
 #include "shell/DrawTool.h"
 #include "shell/HistoryWnd.h"
-#include "shell/InterfaceMgr.h"
+#include "shell/app/InterfaceMgr.h"
 #include "shell/ObjPositionDlg.h"
 #include "shell/PageObjectClipboard.h"
 #include "shell/TemplatesView.h"

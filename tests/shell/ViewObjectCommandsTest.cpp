@@ -34,7 +34,7 @@
 #include "puzzles/CrosswordsObject.h"
 #include "puzzles/DrawCrosswords.h"
 #include "shell/FillEffectsDlg.h"
-#include "shell/InterfaceMgr.h"
+#include "shell/app/InterfaceMgr.h"
 #include "shell/RectInfoDlg.h"
 #include "shell/ObjBlendingDlg.h"
 #include "shell/ObjShadowDlg.h"

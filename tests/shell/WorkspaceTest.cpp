@@ -9,9 +9,9 @@
 
 #include "platform/Settings.h"
 #include "platform/ui/Wnd.h"
-#include "shell/InterfaceMgr.h"
 #include "shell/Workspace.h"
 #include "shell/WorkspaceModuleSettings.h"
+#include "shell/app/InterfaceMgr.h"
 #include "tests/shell/InterfaceTestSkin.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/MainWndEditorCommands.h"
+#include "shell/app/MainWndEditorCommands.h"
 
 #include <algorithm>
 #include <memory>
@@ -15,13 +15,13 @@
 #include "platform/ui/Menu.h"
 #include "puzzles/DrawSudoku.h"
 #include "shell/EditTplProjGroupWnd.h"
-#include "shell/InterfaceMgr.h"
-#include "shell/MainMenus.h"
-#include "shell/MainWnd.h"
-#include "shell/MainWndSettingsCommands.h"
-#include "shell/PavrinoApp.h"
-#include "shell/SelectionScreens.h"
 #include "shell/TemplatesView.h"
+#include "shell/app/InterfaceMgr.h"
+#include "shell/app/MainMenus.h"
+#include "shell/app/MainWnd.h"
+#include "shell/app/MainWndSettingsCommands.h"
+#include "shell/app/PavrinoApp.h"
+#include "shell/app/SelectionScreens.h"
 #include "templates/selection/SelFamilyGroupWnd.h"
 #include "templates/selection/SelectionHost.h"
 #include "ui/ProgressDialog.h"

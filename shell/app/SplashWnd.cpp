@@ -1,7 +1,7 @@
-#include "shell/SplashWnd.h"
+#include "shell/app/SplashWnd.h"
 
 #include "platform/ui/UiThread.h"
-#include "shell/InterfaceMgr.h"
+#include "shell/app/InterfaceMgr.h"
 
 IMPLEMENT_DYNAMIC(CSplashWnd, CXMLDibWnd)
 

@@ -1,11 +1,11 @@
-#include "shell/AboutDlg.h"
+#include "shell/app/AboutDlg.h"
 
 #include <memory>
 
 #include "platform/ui/PaintDC.h"
-#include "shell/InterfaceMgr.h"
-#include "shell/MainWnd.h"
-#include "shell/PavrinoApp.h"
+#include "shell/app/InterfaceMgr.h"
+#include "shell/app/MainWnd.h"
+#include "shell/app/PavrinoApp.h"
 
 IMPLEMENT_DYNAMIC(CAboutDlg, CXMLDialog)
 

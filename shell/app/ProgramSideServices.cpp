@@ -1,4 +1,4 @@
-#include "shell/ProgramSideServices.h"
+#include "shell/app/ProgramSideServices.h"
 
 #include "tables/DrawTable.h"
 

@@ -1,9 +1,9 @@
-#include "shell/CommandButtons.h"
+#include "shell/app/CommandButtons.h"
 
 #include <unordered_set>
 
 #include "platform/ui/CmdUI.h"
-#include "shell/MainWnd.h"
+#include "shell/app/MainWnd.h"
 #include "ui/XMLBitmapButton.h"
 #include "ui/XMLMenuButton.h"
 #include "ui/XMLToolbar.h"

@@ -1,4 +1,4 @@
-#include "shell/DeviceMgr.h"
+#include "shell/app/DeviceMgr.h"
 
 #include "platform/Settings.h"
 

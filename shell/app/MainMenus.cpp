@@ -1,9 +1,9 @@
-#include "shell/MainMenus.h"
+#include "shell/app/MainMenus.h"
 
 #include <vector>
 
 #include "platform/ui/Menu.h"
-#include "shell/MainWnd.h"
+#include "shell/app/MainWnd.h"
 #include "ui/XMLMenuButton.h"
 
 namespace {

@@ -1,5 +1,5 @@
-#include "shell/InterfaceMgr.h"
 #include "shell/TemplatesView.h"
+#include "shell/app/InterfaceMgr.h"
 
 #include <ctime>
 #include <map>
@@ -14,7 +14,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Wnd.h"
-#include "shell/AboutDlg.h"
+#include "shell/app/AboutDlg.h"
 #include "shell/AlignToolWnd.h"
 #include "shell/DrawToolWnd.h"
 #include "shell/HistoryWnd.h"
@@ -26,11 +26,11 @@
 #include "shell/EditTplProjGroupWnd.h"
 #include "shell/KVObjWnd.h"
 #include "shell/PictureEffWnd.h"
-#include "shell/MainWnd.h"
+#include "shell/app/MainWnd.h"
 #include "shell/PageLayoutView.h"
-#include "shell/PavrinoApp.h"
-#include "shell/SelectionScreens.h"
-#include "shell/SplashWnd.h"
+#include "shell/app/PavrinoApp.h"
+#include "shell/app/SelectionScreens.h"
+#include "shell/app/SplashWnd.h"
 #include "ui/Skin.h"
 #include "ui/SkinMenu.h"
 #include "ui/XMLDibWnd.h"

@@ -1,4 +1,4 @@
-#include "shell/NavigationBarWnd.h"
+#include "shell/app/NavigationBarWnd.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "platform/ui/OutlineOverlay.h"
-#include "shell/InterfaceMgr.h"
+#include "shell/app/InterfaceMgr.h"
 #include "ui/XMLStatic.h"
 
 IMPLEMENT_DYNAMIC(CNavigationBarWnd, CXMLDibWnd)

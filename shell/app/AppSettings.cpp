@@ -1,4 +1,4 @@
-#include "shell/AppSettings.h"
+#include "shell/app/AppSettings.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "shell/MainWndSettingsCommands.h"
+#include "shell/app/MainWndSettingsCommands.h"
 
 #include <string>
 
@@ -10,15 +10,15 @@
 #include "platform/Paths.h"
 #include "platform/ShellRun.h"
 #include "platform/StringTable.h"
-#include "shell/AboutDlg.h"
 #include "shell/DrawToolWnd.h"
 #include "shell/EditTplProjGroupWnd.h"
-#include "shell/InterfaceMgr.h"
-#include "shell/MainWnd.h"
-#include "shell/PavrinoApp.h"
-#include "shell/SelectionScreens.h"
 #include "shell/TemplatesView.h"
 #include "shell/WorkspaceModuleSettings.h"
+#include "shell/app/AboutDlg.h"
+#include "shell/app/InterfaceMgr.h"
+#include "shell/app/MainWnd.h"
+#include "shell/app/PavrinoApp.h"
+#include "shell/app/SelectionScreens.h"
 #include "templates/catalogue/XmlTplFamily.h"
 #include "templates/selection/SelFamilyGroupWnd.h"
 #include "templates/selection/SelTplGroupWnd.h"

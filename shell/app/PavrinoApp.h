@@ -14,7 +14,7 @@
 #include "platform/GdiTypes.h"
 #include "platform/InstanceLock.h"
 #include "platform/ui/WindowDefs.h"
-#include "shell/AppSettings.h"
+#include "shell/app/AppSettings.h"
 
 class CBaseProject;
 class CCreateTplMgr;

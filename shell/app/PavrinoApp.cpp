@@ -1,6 +1,6 @@
-#include "shell/PavrinoApp.h"
 #include "shell/TemplatesView.h"
 #include "shell/TwainMgr.h"
+#include "shell/app/PavrinoApp.h"
 
 #include <unistd.h>
 
@@ -48,11 +48,11 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/Wnd.h"
 #include "puzzles/SudokuManager.h"
-#include "shell/DeviceMgr.h"
-#include "shell/Globals.h"
-#include "shell/InterfaceMgr.h"
-#include "shell/CommandButtons.h"
-#include "shell/MainWnd.h"
+#include "shell/app/DeviceMgr.h"
+#include "shell/app/Globals.h"
+#include "shell/app/InterfaceMgr.h"
+#include "shell/app/CommandButtons.h"
+#include "shell/app/MainWnd.h"
 #include "shell/ProjectManagerCommand.h"
 #include "shell/SpellCheckerMgr.h"
 #include "templates/catalogue/CreateTplMgr.h"
@@ -65,7 +65,7 @@
 #include "ui/XMLMenuButton.h"
 #include "ui/XMLWndData.h"
 #include "tables/NewObjectFont.h"
-#include "shell/ProgramSideServices.h"
+#include "shell/app/ProgramSideServices.h"
 #include "undo/UndoManager.h"
 
 namespace {
