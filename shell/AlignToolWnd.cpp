@@ -2,8 +2,8 @@
 
 #include "pageobjects/DrawGroup.h"
 #include "platform/ui/CmdUI.h"
-#include "shell/EditTplProjGroupWnd.h"
 #include "shell/TemplatesView.h"
+#include "shell/panes/EditTplProjGroupWnd.h"
 
 IMPLEMENT_DYNAMIC(CAlignToolWnd, CToolWnd)
 

@@ -4,9 +4,9 @@
 #include "photo/EffTools.h"
 #include "shell/DrawTool.h"
 #include "shell/EditPictureGroupWnd.h"
-#include "shell/EditTplProjGroupWnd.h"
 #include "shell/app/InterfaceMgr.h"
 #include "shell/app/MainWnd.h"
+#include "shell/panes/EditTplProjGroupWnd.h"
 #include "ui/XMLBitmapButton.h"
 
 IMPLEMENT_DYNAMIC(CDrawToolWnd, CToolWnd)

@@ -1,8 +1,8 @@
 #include "shell/HistoryWnd.h"
 
 #include "platform/StringTable.h"
-#include "shell/EditTplProjGroupWnd.h"
 #include "shell/TemplatesView.h"
+#include "shell/panes/EditTplProjGroupWnd.h"
 #include "undo/CommandGroup.h"
 
 IMPLEMENT_DYNAMIC(CHistoryWnd, CToolWnd)

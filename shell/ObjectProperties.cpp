@@ -48,7 +48,7 @@
 #include "shell/DrawFolderListPropertySheet.h"
 #include "tables/DrawFolderList.h"
 #include "media/DrawPlayList.h"
-#include "shell/EditTplProjGroupWnd.h"
+#include "shell/panes/EditTplProjGroupWnd.h"
 #include "shell/FFTextPropertiesDlg.h"
 #include "shell/FontPropertiesDlg.h"
 #include "shell/app/InterfaceMgr.h"

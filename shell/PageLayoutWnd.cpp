@@ -7,8 +7,8 @@
 #include "platform/Text.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/ui/Resources.h"
-#include "shell/EditTplProjGroupWnd.h"
 #include "shell/app/PavrinoApp.h"
+#include "shell/panes/EditTplProjGroupWnd.h"
 #include "ui/XMLListCtrl.h"
 
 IMPLEMENT_DYNAMIC(CPageLayoutWnd, CToolWnd)

@@ -9,11 +9,11 @@
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
-#include "shell/EditTplProjGroupWnd.h"
 #include "shell/PrjMgrDlg.h"
 #include "shell/app/InterfaceMgr.h"
 #include "shell/app/MainWnd.h"
 #include "shell/app/PavrinoApp.h"
+#include "shell/panes/EditTplProjGroupWnd.h"
 
 namespace {
 enum : unsigned { kStrTitlesProjectWords = 31435, kStrTitlesSaveQuestion = 31404 };

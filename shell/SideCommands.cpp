@@ -8,9 +8,9 @@
 #include "document/XmlPage.h"
 #include "document/XmlSheet.h"
 #include "pageobjects/DrawBackground.h"
-#include "shell/EditTplProjGroupWnd.h"
 #include "shell/TemplatesView.h"
 #include "shell/app/InterfaceMgr.h"
+#include "shell/panes/EditTplProjGroupWnd.h"
 #include "undo/SheetCommands.h"
 #include "undo/UndoManager.h"
 

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "document/ProductServices.h"
-#include "shell/EditTplProjGroupWnd.h"
 #include "shell/app/MainWnd.h"
 #include "shell/app/SelectionScreens.h"
+#include "shell/panes/EditTplProjGroupWnd.h"
 #include "templates/analysis/AnalyseTemplatesPropSheet.h"
 #include "templates/analysis/CheckMonthFontDlg.h"
 #include "templates/analysis/TemplateResults.h"

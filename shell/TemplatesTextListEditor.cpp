@@ -3,9 +3,9 @@
 #include "albums/TextAlbum.h"
 #include "document/XmlSheet.h"
 #include "pageobjects/DrawText.h"
-#include "shell/EditTplProjGroupWnd.h"
 #include "shell/TemplatesView.h"
 #include "shell/app/InterfaceMgr.h"
+#include "shell/panes/EditTplProjGroupWnd.h"
 #include "undo/PlacementCommands.h"
 #include "undo/UndoManager.h"
 

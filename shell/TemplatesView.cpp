@@ -33,7 +33,7 @@
 #include "platform/gfx/Region.h"
 #include "foundation/Log.h"
 #include "shell/DrawTool.h"
-#include "shell/EditTplProjGroupWnd.h"
+#include "shell/panes/EditTplProjGroupWnd.h"
 #include "shell/app/InterfaceMgr.h"
 #include "shell/PaintTools.h"
 #include "shell/PolyToolMsgDlg.h"

@@ -23,7 +23,7 @@
 #include "platform/StringTable.h"
 #include "platform/ui/CmdUI.h"
 #include "puzzles/DrawCrosswords.h"
-#include "shell/EditTplProjGroupWnd.h"
+#include "shell/panes/EditTplProjGroupWnd.h"
 #include "shell/app/InterfaceMgr.h"
 #include "shell/ObjBlendingDlg.h"
 #include "shell/ObjShadowDlg.h"

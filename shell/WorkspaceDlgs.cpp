@@ -5,10 +5,10 @@
 #include "platform/Text.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/ComboBox.h"
-#include "shell/EditTplProjGroupWnd.h"
 #include "shell/WorkspaceModuleSettings.h"
 #include "shell/app/InterfaceMgr.h"
 #include "shell/app/MainWnd.h"
+#include "shell/panes/EditTplProjGroupWnd.h"
 
 IMPLEMENT_DYNAMIC(CWorkspaceSaveDlg, CDialog)
 IMPLEMENT_DYNAMIC(CWorkspaceLoadDlg, CDialog)

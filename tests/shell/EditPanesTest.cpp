@@ -38,7 +38,7 @@
 #include "shell/DrawTool.h"
 #include "shell/DrawToolWnd.h"
 #include "shell/EditPictureGroupWnd.h"
-#include "shell/EditTplProjGroupWnd.h"
+#include "shell/panes/EditTplProjGroupWnd.h"
 #include "shell/app/InterfaceMgr.h"
 #include "shell/app/MainWnd.h"
 #include "shell/app/PavrinoApp.h"

@@ -29,7 +29,7 @@
 #include "platform/Settings.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/UiTest.h"
-#include "shell/EditTplProjGroupWnd.h"
+#include "shell/panes/EditTplProjGroupWnd.h"
 #include "shell/app/InterfaceMgr.h"
 #include "shell/app/MainWnd.h"
 #include "undo/PlacementCommands.h"

@@ -28,7 +28,7 @@
 #include "platform/ui/Static.h"
 #include "platform/ui/UiTest.h"
 #include "platform/Scanner.h"
-#include "shell/EditTplProjGroupWnd.h"
+#include "shell/panes/EditTplProjGroupWnd.h"
 #include "shell/SetupPropSheet.h"
 #include "shell/TwainMgr.h"
 #include "tests/shell/SaneTestConfig.h"

@@ -20,7 +20,7 @@
 #include "shell/app/MainWnd.h"
 #include "shell/app/MainWndSettingsCommands.h"
 #include "shell/DrawToolWnd.h"
-#include "shell/EditTplProjGroupWnd.h"
+#include "shell/panes/EditTplProjGroupWnd.h"
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
 #include "shell/SetupPropSheet.h"

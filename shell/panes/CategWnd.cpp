@@ -1,4 +1,4 @@
-#include "shell/CategWnd.h"
+#include "shell/panes/CategWnd.h"
 
 #include <algorithm>
 #include <list>
@@ -26,11 +26,11 @@
 #include "foundation/EffMgr.h"
 #include "foundation/Effect.h"
 #include "shell/EditPictureGroupWnd.h"
-#include "shell/EditTplProjGroupWnd.h"
+#include "shell/panes/EditTplProjGroupWnd.h"
 #include "shell/PhotoEditMode.h"
 #include "shell/app/InterfaceMgr.h"
-#include "shell/KVObjWnd.h"
-#include "shell/ResourceAlbumImport.h"
+#include "shell/panes/KVObjWnd.h"
+#include "shell/panes/ResourceAlbumImport.h"
 #include "shell/app/MainWnd.h"
 #include "shell/app/SelectionScreens.h"
 #include "shell/SideCommands.h"

@@ -1,4 +1,4 @@
-#include "shell/KVTextContainerWnd.h"
+#include "shell/panes/KVTextContainerWnd.h"
 
 #include <algorithm>
 
@@ -10,9 +10,9 @@
 #include "albums/TextListCtrl.h"
 #include "platform/StringTable.h"
 #include "platform/ui/ListCtrl.h"
-#include "shell/KVObjWnd.h"
 #include "shell/TemplatesTextListEditor.h"
 #include "shell/TemplatesView.h"
+#include "shell/panes/KVObjWnd.h"
 
 IMPLEMENT_DYNAMIC(CKVTextContainerWnd, CXMLDibWnd)
 

@@ -1,4 +1,4 @@
-#include "shell/KVObjWnd.h"
+#include "shell/panes/KVObjWnd.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -38,9 +38,9 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/ui/PaintDC.h"
-#include "shell/EditTplProjGroupWnd.h"
+#include "shell/panes/EditTplProjGroupWnd.h"
 #include "shell/app/InterfaceMgr.h"
-#include "shell/KVTextContainerWnd.h"
+#include "shell/panes/KVTextContainerWnd.h"
 #include "shell/app/MainWnd.h"
 #include "shell/TemplatesView.h"
 #include "ui/XMLProgressCtrl.h"

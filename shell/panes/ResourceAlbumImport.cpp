@@ -1,4 +1,4 @@
-#include "shell/ResourceAlbumImport.h"
+#include "shell/panes/ResourceAlbumImport.h"
 
 #include <algorithm>
 #include <fstream>
@@ -32,14 +32,14 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/ui/PaintDC.h"
-#include "shell/CategWnd.h"
-#include "shell/EditTplProjGroupWnd.h"
-#include "shell/KVObjWnd.h"
 #include "shell/TemplatesView.h"
 #include "shell/TwainMgr.h"
 #include "shell/WiaAcquire.h"
 #include "shell/app/InterfaceMgr.h"
 #include "shell/app/MainWnd.h"
+#include "shell/panes/CategWnd.h"
+#include "shell/panes/EditTplProjGroupWnd.h"
+#include "shell/panes/KVObjWnd.h"
 #include "ui/BrowseFileDlg.h"
 #include "ui/ShellFolders.h"
 #include "ui/XMLProgressCtrl.h"

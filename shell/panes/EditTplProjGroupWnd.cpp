@@ -1,4 +1,4 @@
-#include "shell/EditTplProjGroupWnd.h"
+#include "shell/panes/EditTplProjGroupWnd.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -23,7 +23,7 @@
 #include "shell/AlignToolWnd.h"
 #include "document/ProjectKinds.h"
 #include "shell/BookViewerCommand.h"
-#include "shell/CategWnd.h"
+#include "shell/panes/CategWnd.h"
 #include "shell/DrawToolWnd.h"
 #include "shell/HistoryWnd.h"
 #include "shell/PageLayoutWnd.h"
