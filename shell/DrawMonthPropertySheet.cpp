@@ -15,7 +15,7 @@
 #include "platform/Text.h"
 #include "platform/ui/ComboBox.h"
 #include "shell/TextFormatShared.h"
-#include "shell/TemplatesView.h"
+#include "shell/editing/TemplatesView.h"
 #include "tables/TableCommands.h"
 #include "tables/TableLayoutInfo.h"
 #include "undo/PlacementCommands.h"

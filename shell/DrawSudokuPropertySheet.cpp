@@ -14,7 +14,7 @@
 #include "puzzles/Sudoku.h"
 #include "puzzles/SudokuManager.h"
 #include "shell/DayFormatControls.h"
-#include "shell/TemplatesView.h"
+#include "shell/editing/TemplatesView.h"
 #include "tables/TableCommands.h"
 #include "tables/TableLayoutInfo.h"
 #include "undo/UndoManager.h"

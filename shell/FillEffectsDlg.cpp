@@ -2,7 +2,7 @@
 
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/PaintDC.h"
-#include "shell/TemplatesView.h"
+#include "shell/editing/TemplatesView.h"
 
 IMPLEMENT_DYNAMIC(CFillEffectsDlg, CDialog)
 

@@ -9,12 +9,12 @@
 #include "pageobjects/DrawObj.h"
 #include "pageobjects/ShadowBlend.h"
 #include "platform/ui/PaintDC.h"
-#include "shell/DrawTool.h"
 #include "shell/ObjEffectPreview.h"
-#include "shell/PaintTools.h"
-#include "shell/TemplatesView.h"
 #include "shell/WorkspaceModuleSettings.h"
 #include "shell/app/InterfaceMgr.h"
+#include "shell/editing/DrawTool.h"
+#include "shell/editing/PaintTools.h"
+#include "shell/editing/TemplatesView.h"
 
 IMPLEMENT_DYNAMIC(CObjShadowCtrl, CStatic)
 IMPLEMENT_DYNAMIC(CObjShadowDlg, CDialog)

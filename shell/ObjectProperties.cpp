@@ -55,7 +55,7 @@
 #include "shell/RectInfoDlg.h"
 #include "shell/SheetCounterPropertiesDlg.h"
 #include "shell/TableProperties.h"
-#include "shell/TemplatesView.h"
+#include "shell/editing/TemplatesView.h"
 #include "shell/UserDataInfoDlg.h"
 #include "shell/YearPropertiesDlg.h"
 #include "undo/AppearanceCommands.h"

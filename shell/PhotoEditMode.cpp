@@ -23,7 +23,7 @@
 #include "shell/app/PavrinoApp.h"
 #include "shell/PictureEffWnd.h"
 #include "shell/panes/ResourceAlbumImport.h"
-#include "shell/TemplatesView.h"
+#include "shell/editing/TemplatesView.h"
 #include "ui/XMLProgressCtrl.h"
 #include "ui/XMLSliderWnd.h"
 #include "undo/ItemCommands.h"

@@ -6,9 +6,9 @@
 #include "platform/StringTable.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
-#include "shell/TemplatesView.h"
 #include "shell/WorkspaceModuleSettings.h"
 #include "shell/app/InterfaceMgr.h"
+#include "shell/editing/TemplatesView.h"
 #include "templates/catalogue/CreateTplMgr.h"
 #include "undo/UndoManager.h"
 

@@ -23,11 +23,11 @@
 #include "platform/ui/ImageList.h"
 #include "shell/HolidayNameDialogs.h"
 #include "shell/HolidayTypesPropertySheet.h"
-#include "shell/TemplatesView.h"
 #include "shell/app/InterfaceMgr.h"
 #include "shell/app/MainWnd.h"
 #include "shell/app/PavrinoApp.h"
 #include "shell/app/SelectionScreens.h"
+#include "shell/editing/TemplatesView.h"
 
 IMPLEMENT_DYNAMIC(CSetupHolidaysPage, CPropertyPage)
 IMPLEMENT_DYNAMIC(CSetupPropSheet, CPropertySheet)

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "document/XmlSheet.h"
-#include "shell/TemplatesView.h"
+#include "shell/editing/TemplatesView.h"
 #include "tables/DrawTable.h"
 #include "tables/DrawTablePropertiesDlg.h"
 #include "tables/TableCommands.h"

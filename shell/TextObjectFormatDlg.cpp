@@ -8,9 +8,9 @@
 #include "platform/StringTable.h"
 #include "platform/Text.h"
 #include "platform/ui/Edit.h"
-#include "shell/DrawTool.h"
 #include "shell/TextFormatShared.h"
 #include "shell/app/InterfaceMgr.h"
+#include "shell/editing/DrawTool.h"
 
 IMPLEMENT_DYNAMIC(CTextObjectFormatDlg, CDialog)
 

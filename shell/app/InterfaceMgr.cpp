@@ -1,5 +1,5 @@
-#include "shell/TemplatesView.h"
 #include "shell/app/InterfaceMgr.h"
+#include "shell/editing/TemplatesView.h"
 
 #include <ctime>
 #include <map>
@@ -15,11 +15,11 @@
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Wnd.h"
 #include "shell/app/AboutDlg.h"
-#include "shell/AlignToolWnd.h"
-#include "shell/DrawToolWnd.h"
-#include "shell/HistoryWnd.h"
-#include "shell/PageLayoutWnd.h"
-#include "shell/PageObjectClipboard.h"
+#include "shell/editing/AlignToolWnd.h"
+#include "shell/editing/DrawToolWnd.h"
+#include "shell/editing/HistoryWnd.h"
+#include "shell/editing/PageLayoutWnd.h"
+#include "shell/editing/PageObjectClipboard.h"
 #include "shell/EditPictureGroupWnd.h"
 #include "photo/PictureView.h"
 #include "shell/PhotoEditMode.h"
@@ -27,7 +27,7 @@
 #include "shell/panes/KVObjWnd.h"
 #include "shell/PictureEffWnd.h"
 #include "shell/app/MainWnd.h"
-#include "shell/PageLayoutView.h"
+#include "shell/editing/PageLayoutView.h"
 #include "shell/app/PavrinoApp.h"
 #include "shell/app/SelectionScreens.h"
 #include "shell/app/SplashWnd.h"

@@ -36,7 +36,7 @@
 #include "shell/panes/ResourceAlbumImport.h"
 #include "shell/ProjectManagerCommand.h"
 #include "shell/app/SelectionScreens.h"
-#include "shell/TemplatesView.h"
+#include "shell/editing/TemplatesView.h"
 #include "templates/catalogue/AddTplFamilyDlg.h"
 #include "templates/catalogue/CreateTplMgr.h"
 #include "templates/catalogue/TplAlbum.h"

@@ -1,6 +1,6 @@
-#include "shell/TemplatesView.h"
 #include "shell/TwainMgr.h"
 #include "shell/app/PavrinoApp.h"
+#include "shell/editing/TemplatesView.h"
 
 #include <unistd.h>
 

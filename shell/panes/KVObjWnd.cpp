@@ -42,7 +42,7 @@
 #include "shell/app/InterfaceMgr.h"
 #include "shell/panes/KVTextContainerWnd.h"
 #include "shell/app/MainWnd.h"
-#include "shell/TemplatesView.h"
+#include "shell/editing/TemplatesView.h"
 #include "ui/XMLProgressCtrl.h"
 #include "undo/AppearanceCommands.h"
 #include "undo/ItemCommands.h"

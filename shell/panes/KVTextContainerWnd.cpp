@@ -10,8 +10,8 @@
 #include "albums/TextListCtrl.h"
 #include "platform/StringTable.h"
 #include "platform/ui/ListCtrl.h"
-#include "shell/TemplatesTextListEditor.h"
-#include "shell/TemplatesView.h"
+#include "shell/editing/TemplatesTextListEditor.h"
+#include "shell/editing/TemplatesView.h"
 #include "shell/panes/KVObjWnd.h"
 
 IMPLEMENT_DYNAMIC(CKVTextContainerWnd, CXMLDibWnd)

@@ -11,7 +11,7 @@
 #include "pageobjects/AlbumItems.h"
 #include "pageobjects/DrawObj.h"
 #include "platform/MessageBox.h"
-#include "shell/PageObjectClipboard.h"
+#include "shell/editing/PageObjectClipboard.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static kv::MessageRecorder* quiet = [] {

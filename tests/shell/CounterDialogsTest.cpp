@@ -17,8 +17,8 @@
 #include "platform/Paths.h"
 #include "platform/ui/UiTest.h"
 #include "shell/CounterInfoDlg.h"
-#include "shell/DrawTool.h"
 #include "shell/SheetCounterPropertiesDlg.h"
+#include "shell/editing/DrawTool.h"
 
 namespace {
 

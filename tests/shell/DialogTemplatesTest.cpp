@@ -11,7 +11,7 @@
 #include "templates/catalogue/ConfigureTemplateDestination.h"
 #include "templates/selection/TplTypeManagerPropertyPage.h"
 #include "templates/selection/WizardWarningDlg.h"
-#include "shell/PolyToolMsgDlg.h"
+#include "shell/editing/PolyToolMsgDlg.h"
 #include "ui/BrowseFileDlg.h"
 #include "ui/BrowseFileSettingsDlg.h"
 #include "ui/ProgressDialog.h"

@@ -8,8 +8,8 @@
 #include "platform/ui/UiTest.h"
 #include "platform/ui/Wnd.h"
 #include "shell/HistoryListBox.h"
-#include "shell/PageLayoutView.h"
 #include "shell/app/InterfaceMgr.h"
+#include "shell/editing/PageLayoutView.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "shell/app/PavrinoApp.h"
 #include "shell/panes/EditTplProjGroupWnd.h"
 #include "shell/panes/ResourceAlbumImport.h"
-#include "shell/TemplatesView.h"
+#include "shell/editing/TemplatesView.h"
 #include "templates/catalogue/TplAlbum.h"
 #include "templates/catalogue/XmlTplFamily.h"
 #include "templates/selection/SelTplGroupWnd.h"

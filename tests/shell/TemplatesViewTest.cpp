@@ -15,7 +15,7 @@
 #include "shell/app/InterfaceMgr.h"
 #include "shell/app/MainWnd.h"
 #include "shell/app/PavrinoApp.h"
-#include "shell/TemplatesView.h"
+#include "shell/editing/TemplatesView.h"
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/document/MetafileBuilder.h"
 #include "tests/document/ProductTestSupport.h"

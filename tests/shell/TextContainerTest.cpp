@@ -21,7 +21,7 @@
 #include "platform/Text.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/UiTest.h"
-#include "shell/TemplatesView.h"
+#include "shell/editing/TemplatesView.h"
 #include "shell/panes/EditTplProjGroupWnd.h"
 #include "shell/panes/KVObjWnd.h"
 #include "shell/panes/KVTextContainerWnd.h"

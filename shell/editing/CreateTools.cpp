@@ -1,4 +1,4 @@
-#include "shell/CreateTools.h"
+#include "shell/editing/CreateTools.h"
 
 #include <memory>
 
@@ -25,7 +25,7 @@
 #include "platform/ui/Resources.h"
 #include "editor/TextContent.h"
 #include "platform/ui/Wnd.h"
-#include "shell/TemplatesView.h"
+#include "shell/editing/TemplatesView.h"
 #include "shell/SetupPropSheet.h"
 #include "undo/PlacementCommands.h"
 #include "undo/SelectionCommands.h"

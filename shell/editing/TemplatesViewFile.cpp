@@ -12,12 +12,12 @@
 #include "platform/StringTable.h"
 #include "platform/Text.h"
 #include "platform/ui/CommonDialogs.h"
-#include "shell/PageObjectClipboard.h"
 #include "shell/SaveProjectDlg.h"
-#include "shell/TemplatesView.h"
 #include "shell/app/InterfaceMgr.h"
 #include "shell/app/MainWnd.h"
 #include "shell/app/PavrinoApp.h"
+#include "shell/editing/PageObjectClipboard.h"
+#include "shell/editing/TemplatesView.h"
 #include "undo/UndoManager.h"
 
 namespace {

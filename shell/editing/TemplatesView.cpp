@@ -1,4 +1,4 @@
-#include "shell/TemplatesView.h"
+#include "shell/editing/TemplatesView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,11 +32,11 @@
 #include "platform/gfx/GdiObjects.h"
 #include "platform/gfx/Region.h"
 #include "foundation/Log.h"
-#include "shell/DrawTool.h"
+#include "shell/editing/DrawTool.h"
 #include "shell/panes/EditTplProjGroupWnd.h"
 #include "shell/app/InterfaceMgr.h"
-#include "shell/PaintTools.h"
-#include "shell/PolyToolMsgDlg.h"
+#include "shell/editing/PaintTools.h"
+#include "shell/editing/PolyToolMsgDlg.h"
 #include "shell/app/PavrinoApp.h"
 #include "ui/XMLScrollViewFrame.h"
 #include "platform/ui/Wnd.h"

@@ -1,7 +1,7 @@
-#include "shell/HistoryWnd.h"
+#include "shell/editing/HistoryWnd.h"
 
 #include "platform/StringTable.h"
-#include "shell/TemplatesView.h"
+#include "shell/editing/TemplatesView.h"
 #include "shell/panes/EditTplProjGroupWnd.h"
 #include "undo/CommandGroup.h"
 

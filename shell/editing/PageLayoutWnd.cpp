@@ -1,4 +1,4 @@
-#include "shell/PageLayoutWnd.h"
+#include "shell/editing/PageLayoutWnd.h"
 
 #include "document/BaseProject.h"
 #include "document/XmlPage.h"

@@ -1,10 +1,10 @@
-#include "shell/TemplatesTextListEditor.h"
+#include "shell/editing/TemplatesTextListEditor.h"
 
 #include "albums/TextAlbum.h"
 #include "document/XmlSheet.h"
 #include "pageobjects/DrawText.h"
-#include "shell/TemplatesView.h"
 #include "shell/app/InterfaceMgr.h"
+#include "shell/editing/TemplatesView.h"
 #include "shell/panes/EditTplProjGroupWnd.h"
 #include "undo/PlacementCommands.h"
 #include "undo/UndoManager.h"

@@ -21,7 +21,7 @@
 #include "pageobjects/DrawPicture.h"
 #include "pageobjects/DrawText.h"
 #include "pageobjects/DrawUserData.h"
-#include "shell/TemplatesView.h"
+#include "shell/editing/TemplatesView.h"
 #include "tables/DrawTable.h"
 #include "undo/CounterCommands.h"
 #include "undo/ItemCommands.h"

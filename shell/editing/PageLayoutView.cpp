@@ -1,4 +1,4 @@
-#include "shell/PageLayoutView.h"
+#include "shell/editing/PageLayoutView.h"
 
 #include "albums/KVObjMgr.h"
 #include "platform/gfx/GdiObjects.h"

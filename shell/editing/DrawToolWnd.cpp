@@ -1,11 +1,11 @@
-#include "shell/DrawToolWnd.h"
+#include "shell/editing/DrawToolWnd.h"
 
 #include "document/PrjType.h"
 #include "photo/EffTools.h"
-#include "shell/DrawTool.h"
 #include "shell/EditPictureGroupWnd.h"
 #include "shell/app/InterfaceMgr.h"
 #include "shell/app/MainWnd.h"
+#include "shell/editing/DrawTool.h"
 #include "shell/panes/EditTplProjGroupWnd.h"
 #include "ui/XMLBitmapButton.h"
 

@@ -22,8 +22,8 @@
 #include "platform/StringTable.h"
 #include "platform/ui/Wnd.h"
 #include "shell/ObjPositionDlg.h"
-#include "shell/TemplatesView.h"
 #include "shell/app/InterfaceMgr.h"
+#include "shell/editing/TemplatesView.h"
 #include "undo/PlacementCommands.h"
 #include "undo/UndoManager.h"
 

@@ -6,7 +6,7 @@
 // closes the one undo step of the whole creation and hands back to the select tool.
 #include <memory>
 
-#include "shell/DrawTool.h"
+#include "shell/editing/DrawTool.h"
 
 class CDrawObj;
 class CDrawPoly;

@@ -1,4 +1,4 @@
-#include "shell/PlaceholderPicture.h"
+#include "shell/editing/PlaceholderPicture.h"
 
 #include <memory>
 
@@ -6,7 +6,7 @@
 #include "document/ProductServices.h"
 #include "pageobjects/DrawPicture.h"
 #include "platform/StringTable.h"
-#include "shell/TemplatesView.h"
+#include "shell/editing/TemplatesView.h"
 #include "ui/BrowseFileDlg.h"
 
 namespace {

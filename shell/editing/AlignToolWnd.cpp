@@ -1,8 +1,8 @@
-#include "shell/AlignToolWnd.h"
+#include "shell/editing/AlignToolWnd.h"
 
 #include "pageobjects/DrawGroup.h"
 #include "platform/ui/CmdUI.h"
-#include "shell/TemplatesView.h"
+#include "shell/editing/TemplatesView.h"
 #include "shell/panes/EditTplProjGroupWnd.h"
 
 IMPLEMENT_DYNAMIC(CAlignToolWnd, CToolWnd)

@@ -1,4 +1,4 @@
-#include "shell/PolyToolMsgDlg.h"
+#include "shell/editing/PolyToolMsgDlg.h"
 
 #include "shell/app/InterfaceMgr.h"
 

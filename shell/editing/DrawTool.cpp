@@ -1,4 +1,4 @@
-#include "shell/DrawTool.h"
+#include "shell/editing/DrawTool.h"
 
 #include <algorithm>
 #include <memory>
@@ -15,11 +15,11 @@
 #include "puzzles/DrawCrosswords.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Wnd.h"
-#include "shell/CreateTools.h"
+#include "shell/editing/CreateTools.h"
 #include "shell/app/InterfaceMgr.h"
-#include "shell/PaintTools.h"
-#include "shell/PlaceholderPicture.h"
-#include "shell/TemplatesView.h"
+#include "shell/editing/PaintTools.h"
+#include "shell/editing/PlaceholderPicture.h"
+#include "shell/editing/TemplatesView.h"
 #include "undo/PlacementCommands.h"
 #include "undo/SelectionCommands.h"
 #include "undo/AppearanceCommands.h"

@@ -29,7 +29,7 @@
 #include "shell/ObjShadowDlg.h"
 #include "shell/app/MainWnd.h"
 #include "shell/RemoveDialogs.h"
-#include "shell/TemplatesView.h"
+#include "shell/editing/TemplatesView.h"
 #include "tables/DrawTable.h"
 #include "undo/AppearanceCommands.h"
 #include "undo/ItemCommands.h"

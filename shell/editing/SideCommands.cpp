@@ -1,4 +1,4 @@
-#include "shell/SideCommands.h"
+#include "shell/editing/SideCommands.h"
 
 #include <memory>
 
@@ -8,8 +8,8 @@
 #include "document/XmlPage.h"
 #include "document/XmlSheet.h"
 #include "pageobjects/DrawBackground.h"
-#include "shell/TemplatesView.h"
 #include "shell/app/InterfaceMgr.h"
+#include "shell/editing/TemplatesView.h"
 #include "shell/panes/EditTplProjGroupWnd.h"
 #include "undo/SheetCommands.h"
 #include "undo/UndoManager.h"

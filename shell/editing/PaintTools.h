@@ -4,7 +4,7 @@
 // colour shown under the mouse, the scroll tool drags the visible part of the page, and
 // the zoom tool steps the zoom.
 #include "platform/ui/WindowDefs.h"
-#include "shell/DrawTool.h"
+#include "shell/editing/DrawTool.h"
 
 class CWnd;
 

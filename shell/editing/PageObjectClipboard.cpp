@@ -1,4 +1,4 @@
-#include "shell/PageObjectClipboard.h"
+#include "shell/editing/PageObjectClipboard.h"
 
 #include <exception>
 #include <new>
@@ -12,7 +12,7 @@
 #include "platform/gfx/GdiObjects.h"
 #include "platform/ui/Clipboard.h"
 #include "puzzles/DrawCrosswords.h"
-#include "shell/TemplatesView.h"
+#include "shell/editing/TemplatesView.h"
 
 namespace kv::shell {
 

@@ -1,4 +1,4 @@
-#include "shell/PaintTools.h"
+#include "shell/editing/PaintTools.h"
 
 #include <algorithm>
 #include <memory>
@@ -16,7 +16,7 @@
 #include "platform/gfx/GdiObjects.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/Wnd.h"
-#include "shell/TemplatesView.h"
+#include "shell/editing/TemplatesView.h"
 #include "undo/AppearanceCommands.h"
 #include "undo/OutlineCommands.h"
 #include "undo/UndoManager.h"
