@@ -5,7 +5,7 @@
 
 #include "editor/TextFormat.h"
 #include "platform/ui/ComboBox.h"
-#include "shell/TextFormatShared.h"
+#include "shell/properties/TextFormatShared.h"
 #include "ui/TextFormatControls.h"
 
 namespace kv::dayformat {

@@ -15,8 +15,8 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Shell.h"
 #include "shell/DayFormatControls.h"
-#include "shell/TextFormatShared.h"
 #include "shell/editing/TemplatesView.h"
+#include "shell/properties/TextFormatShared.h"
 #include "undo/PlacementCommands.h"
 #include "undo/UndoManager.h"
 

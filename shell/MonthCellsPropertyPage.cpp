@@ -15,7 +15,7 @@
 #include "shell/DayFormatControls.h"
 #include "shell/DrawMonthPropertySheet.h"
 #include "shell/HolidayTypesPropertySheet.h"
-#include "shell/TextFormatShared.h"
+#include "shell/properties/TextFormatShared.h"
 #include "tables/TableLayoutInfo.h"
 
 IMPLEMENT_DYNAMIC(CMonthCellsPropertyPage, CMonthFormatPage)

@@ -21,9 +21,9 @@
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 #include "platform/ui/Wnd.h"
-#include "shell/ObjPositionDlg.h"
 #include "shell/app/InterfaceMgr.h"
 #include "shell/editing/TemplatesView.h"
+#include "shell/properties/ObjPositionDlg.h"
 #include "undo/PlacementCommands.h"
 #include "undo/UndoManager.h"
 

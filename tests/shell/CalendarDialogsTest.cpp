@@ -17,7 +17,7 @@
 #include "platform/ui/ListBox.h"
 #include "tables/TableLayoutInfo.h"
 #include "shell/DrawMonthPropertySheet.h"
-#include "shell/YearPropertiesDlg.h"
+#include "shell/properties/YearPropertiesDlg.h"
 #include "tests/shell/EditingViewFixture.h"
 
 namespace calendar_dialogs_test {

@@ -16,9 +16,9 @@
 #include "pageobjects/IntCounter.h"
 #include "platform/Paths.h"
 #include "platform/ui/UiTest.h"
-#include "shell/CounterInfoDlg.h"
-#include "shell/SheetCounterPropertiesDlg.h"
 #include "shell/editing/DrawTool.h"
+#include "shell/properties/CounterInfoDlg.h"
+#include "shell/properties/SheetCounterPropertiesDlg.h"
 
 namespace {
 

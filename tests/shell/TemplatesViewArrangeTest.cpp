@@ -33,7 +33,7 @@
 #include "shell/editing/DrawTool.h"
 #include "shell/editing/HistoryWnd.h"
 #include "shell/app/InterfaceMgr.h"
-#include "shell/ObjPositionDlg.h"
+#include "shell/properties/ObjPositionDlg.h"
 #include "shell/editing/PageObjectClipboard.h"
 #include "shell/editing/TemplatesView.h"
 #include "tests/shell/EditingViewFixture.h"

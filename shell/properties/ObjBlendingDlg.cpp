@@ -1,4 +1,4 @@
-#include "shell/ObjBlendingDlg.h"
+#include "shell/properties/ObjBlendingDlg.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "platform/StringTable.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/ui/PaintDC.h"
-#include "shell/ObjEffectPreview.h"
+#include "shell/properties/ObjEffectPreview.h"
 
 IMPLEMENT_DYNAMIC(CObjBlendingCtrl, CStatic)
 IMPLEMENT_DYNAMIC(CObjBlendingDlg, CDialog)

@@ -4,7 +4,7 @@
 // each changed one into an undo command after OK.
 #include "platform/ui/Dialog.h"
 #include "platform/ui/SpinButtonCtrl.h"
-#include "shell/TextFormatShared.h"
+#include "shell/properties/TextFormatShared.h"
 #include "ui/ColorButton.h"
 
 class CDrawObj;

@@ -4,7 +4,7 @@
 // separator between its digits.
 #include <string>
 
-#include "shell/TextObjectFormatDlg.h"
+#include "shell/properties/TextObjectFormatDlg.h"
 
 class CDrawYear;
 

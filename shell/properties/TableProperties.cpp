@@ -1,4 +1,4 @@
-#include "shell/TableProperties.h"
+#include "shell/properties/TableProperties.h"
 
 #include <memory>
 

@@ -1,11 +1,11 @@
-#include "shell/RectInfoDlg.h"
+#include "shell/properties/RectInfoDlg.h"
 
 #include "editor/FillEffect.h"
 #include "pageobjects/DrawObj.h"
 #include "pageobjects/DrawRect.h"
 #include "platform/ui/CommonDialogs.h"
-#include "shell/FillEffectsDlg.h"
-#include "shell/TextObjectFormatDlg.h"
+#include "shell/properties/FillEffectsDlg.h"
+#include "shell/properties/TextObjectFormatDlg.h"
 
 IMPLEMENT_DYNAMIC(CRectInfoDlg, CDialog)
 

@@ -1,8 +1,8 @@
-#include "shell/FFTextPropertiesDlg.h"
+#include "shell/properties/FFTextPropertiesDlg.h"
 
 #include "pageobjects/DrawObjView.h"
 #include "pageobjects/DrawRoundText.h"
-#include "shell/TextObjectFormatDlg.h"
+#include "shell/properties/TextObjectFormatDlg.h"
 
 IMPLEMENT_DYNCREATE(CFFTextPropertiesDlg, CDialog)
 

@@ -1,4 +1,4 @@
-#include "shell/DrawPictureInfoDlg.h"
+#include "shell/properties/DrawPictureInfoDlg.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@
 #include "pageobjects/DrawPicture.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/SpinButtonCtrl.h"
-#include "shell/TextFormatShared.h"
+#include "shell/properties/TextFormatShared.h"
 
 namespace {
 

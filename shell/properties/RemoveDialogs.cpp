@@ -1,4 +1,4 @@
-#include "shell/RemoveDialogs.h"
+#include "shell/properties/RemoveDialogs.h"
 
 IMPLEMENT_DYNAMIC(CRemoveDlgBase, CDialog)
 IMPLEMENT_DYNAMIC(CDeleteBackgroundDlg, CRemoveDlgBase)

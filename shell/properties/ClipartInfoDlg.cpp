@@ -1,10 +1,10 @@
-#include "shell/ClipartInfoDlg.h"
+#include "shell/properties/ClipartInfoDlg.h"
 
 #include "albums/ClipartItems.h"
 #include "albums/KVObjMgr.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/SpinButtonCtrl.h"
-#include "shell/TextFormatShared.h"
+#include "shell/properties/TextFormatShared.h"
 
 namespace {
 

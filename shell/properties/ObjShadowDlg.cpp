@@ -1,4 +1,4 @@
-#include "shell/ObjShadowDlg.h"
+#include "shell/properties/ObjShadowDlg.h"
 
 #include <algorithm>
 #include <chrono>
@@ -9,12 +9,12 @@
 #include "pageobjects/DrawObj.h"
 #include "pageobjects/ShadowBlend.h"
 #include "platform/ui/PaintDC.h"
-#include "shell/ObjEffectPreview.h"
 #include "shell/WorkspaceModuleSettings.h"
 #include "shell/app/InterfaceMgr.h"
 #include "shell/editing/DrawTool.h"
 #include "shell/editing/PaintTools.h"
 #include "shell/editing/TemplatesView.h"
+#include "shell/properties/ObjEffectPreview.h"
 
 IMPLEMENT_DYNAMIC(CObjShadowCtrl, CStatic)
 IMPLEMENT_DYNAMIC(CObjShadowDlg, CDialog)

@@ -7,7 +7,7 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/SpinButtonCtrl.h"
-#include "shell/TextFormatShared.h"
+#include "shell/properties/TextFormatShared.h"
 #include "ui/ColorPicker.h"
 
 class CDrawUserData;

@@ -1,4 +1,4 @@
-#include "shell/FillEffectsDlg.h"
+#include "shell/properties/FillEffectsDlg.h"
 
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/PaintDC.h"

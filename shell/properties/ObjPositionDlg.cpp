@@ -1,4 +1,4 @@
-#include "shell/ObjPositionDlg.h"
+#include "shell/properties/ObjPositionDlg.h"
 
 #include "pageobjects/DrawGroup.h"
 #include "pageobjects/DrawObj.h"

@@ -1,4 +1,4 @@
-#include "shell/TextObjectFormatDlg.h"
+#include "shell/properties/TextObjectFormatDlg.h"
 
 #include <algorithm>
 
@@ -8,9 +8,9 @@
 #include "platform/StringTable.h"
 #include "platform/Text.h"
 #include "platform/ui/Edit.h"
-#include "shell/TextFormatShared.h"
 #include "shell/app/InterfaceMgr.h"
 #include "shell/editing/DrawTool.h"
+#include "shell/properties/TextFormatShared.h"
 
 IMPLEMENT_DYNAMIC(CTextObjectFormatDlg, CDialog)
 

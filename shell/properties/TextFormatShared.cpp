@@ -1,4 +1,4 @@
-#include "shell/TextFormatShared.h"
+#include "shell/properties/TextFormatShared.h"
 
 #include <cstdlib>
 
@@ -9,11 +9,11 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/SpinButtonCtrl.h"
-#include "shell/TextObjectFormatDlg.h"
 #include "shell/app/InterfaceMgr.h"
 #include "shell/editing/DrawTool.h"
 #include "shell/editing/PaintTools.h"
 #include "shell/editing/TemplatesView.h"
+#include "shell/properties/TextObjectFormatDlg.h"
 #include "ui/TextFormatControls.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/SheetCounterPropertiesDlg.h"
+#include "shell/properties/SheetCounterPropertiesDlg.h"
 
 #include "pageobjects/DrawSheetCounter.h"
 #include "platform/StringTable.h"

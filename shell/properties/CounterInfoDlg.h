@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/ui/DateTimeCtrl.h"
-#include "shell/TextObjectFormatDlg.h"
+#include "shell/properties/TextObjectFormatDlg.h"
 
 class CCounterItem;
 class CDrawCounter;

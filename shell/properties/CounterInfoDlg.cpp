@@ -1,4 +1,4 @@
-#include "shell/CounterInfoDlg.h"
+#include "shell/properties/CounterInfoDlg.h"
 
 #include <charconv>
 #include <cmath>

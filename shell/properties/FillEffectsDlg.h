@@ -8,7 +8,7 @@
 #include "foundation/PictureInfo.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Dialog.h"
-#include "shell/TextFormatShared.h"
+#include "shell/properties/TextFormatShared.h"
 #include "ui/ColorButton.h"
 
 class CFillEffectsDlg : public CDialog {

@@ -1,4 +1,4 @@
-#include "shell/YearPropertiesDlg.h"
+#include "shell/properties/YearPropertiesDlg.h"
 
 #include "calendar/DrawYear.h"
 #include "platform/StringTable.h"

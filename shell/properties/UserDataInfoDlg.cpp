@@ -1,10 +1,10 @@
-#include "shell/UserDataInfoDlg.h"
+#include "shell/properties/UserDataInfoDlg.h"
 
 #include "albums/UserData.h"
 #include "pageobjects/DrawObjView.h"
 #include "pageobjects/DrawUserData.h"
 #include "platform/StringTable.h"
-#include "shell/TextObjectFormatDlg.h"
+#include "shell/properties/TextObjectFormatDlg.h"
 #include "ui/ColorPopup.h"
 
 IMPLEMENT_SERIAL(CUserDataInfoDlg, CDialog, 0)

@@ -8,7 +8,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/SpinButtonCtrl.h"
-#include "shell/TextFormatShared.h"
+#include "shell/properties/TextFormatShared.h"
 #include "ui/ColorPicker.h"
 
 class CDrawText;

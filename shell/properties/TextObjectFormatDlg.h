@@ -15,7 +15,7 @@
 #include "ui/CheckBitmapButton.h"
 #include "ui/ColorPicker.h"
 #include "ui/MaskEdit.h"
-#include "shell/TextFormatShared.h"
+#include "shell/properties/TextFormatShared.h"
 
 class CDrawTextInfo;
 namespace kv {

@@ -4,7 +4,7 @@
 // whether it shows the side's own number or the number of sides.
 #include <string>
 
-#include "shell/TextObjectFormatDlg.h"
+#include "shell/properties/TextObjectFormatDlg.h"
 
 class CDrawSheetCounter;
 

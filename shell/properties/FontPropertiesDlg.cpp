@@ -1,4 +1,4 @@
-#include "shell/FontPropertiesDlg.h"
+#include "shell/properties/FontPropertiesDlg.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -13,8 +13,8 @@
 #include "platform/ShellRun.h"
 #include "platform/StringTable.h"
 #include "shell/SpellCheckerMgr.h"
-#include "shell/TextObjectFormatDlg.h"
 #include "shell/app/PavrinoApp.h"
+#include "shell/properties/TextObjectFormatDlg.h"
 #include "ui/ColorPopup.h"
 
 IMPLEMENT_DYNAMIC(CFontPropertiesDlg, CDialog)

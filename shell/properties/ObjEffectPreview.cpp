@@ -1,4 +1,4 @@
-#include "shell/ObjEffectPreview.h"
+#include "shell/properties/ObjEffectPreview.h"
 
 #include <algorithm>
 #include <cstring>

@@ -9,7 +9,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/SpinButtonCtrl.h"
 #include "platform/ui/Static.h"
-#include "shell/TextFormatShared.h"
+#include "shell/properties/TextFormatShared.h"
 #include "ui/ColorPicker.h"
 #include "ui/RoundSliderCtrl.h"
 #include "ui/SliderCtrlEx.h"
