@@ -54,7 +54,7 @@
 #include "shell/app/CommandButtons.h"
 #include "shell/app/MainWnd.h"
 #include "shell/ProjectManagerCommand.h"
-#include "shell/SpellCheckerMgr.h"
+#include "shell/spelling/SpellCheckerMgr.h"
 #include "templates/catalogue/CreateTplMgr.h"
 #include "templates/catalogue/TplAlbum.h"
 #include "ui/XMLGroupWnd.h"

@@ -12,9 +12,9 @@
 #include "platform/Paths.h"
 #include "platform/ShellRun.h"
 #include "platform/StringTable.h"
-#include "shell/SpellCheckerMgr.h"
 #include "shell/app/PavrinoApp.h"
 #include "shell/properties/TextObjectFormatDlg.h"
+#include "shell/spelling/SpellCheckerMgr.h"
 #include "ui/ColorPopup.h"
 
 IMPLEMENT_DYNAMIC(CFontPropertiesDlg, CDialog)

@@ -15,8 +15,8 @@
 #include "platform/Spelling.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/UiTest.h"
-#include "shell/SpellCheckDlg.h"
-#include "shell/SpellCheckerMgr.h"
+#include "shell/spelling/SpellCheckDlg.h"
+#include "shell/spelling/SpellCheckerMgr.h"
 #include "tests/ui/UiTestSupport.h"
 
 namespace {

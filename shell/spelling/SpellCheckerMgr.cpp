@@ -1,4 +1,4 @@
-#include "shell/SpellCheckerMgr.h"
+#include "shell/spelling/SpellCheckerMgr.h"
 
 #include <algorithm>
 #include <set>
@@ -8,7 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
-#include "shell/SpellCheckDlg.h"
+#include "shell/spelling/SpellCheckDlg.h"
 
 CSpellCheckerMgr* g_pSpellCheckerMgr = nullptr;
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/ui/Dialog.h"
-#include "shell/SpellCheckerMgr.h"
+#include "shell/spelling/SpellCheckerMgr.h"
 
 class CEdit;
 

@@ -1,4 +1,4 @@
-#include "shell/SpellCheckDlg.h"
+#include "shell/spelling/SpellCheckDlg.h"
 
 #include "platform/Spelling.h"
 #include "platform/ui/ComboBox.h"
