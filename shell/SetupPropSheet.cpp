@@ -21,13 +21,13 @@
 #include "platform/Text.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ImageList.h"
-#include "shell/HolidayNameDialogs.h"
-#include "shell/HolidayTypesPropertySheet.h"
 #include "shell/app/InterfaceMgr.h"
 #include "shell/app/MainWnd.h"
 #include "shell/app/PavrinoApp.h"
 #include "shell/app/SelectionScreens.h"
 #include "shell/editing/TemplatesView.h"
+#include "shell/sheets/HolidayNameDialogs.h"
+#include "shell/sheets/HolidayTypesPropertySheet.h"
 
 IMPLEMENT_DYNAMIC(CSetupHolidaysPage, CPropertyPage)
 IMPLEMENT_DYNAMIC(CSetupPropSheet, CPropertySheet)

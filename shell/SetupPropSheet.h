@@ -9,9 +9,9 @@
 
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/SpinButtonCtrl.h"
-#include "shell/HolidayListCtrl.h"
 #include "shell/SetupPages.h"
 #include "shell/SetupTwainPage.h"
+#include "shell/sheets/HolidayListCtrl.h"
 
 class CBaseProject;
 class CComboBox;

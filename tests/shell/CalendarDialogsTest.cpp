@@ -16,7 +16,7 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ListBox.h"
 #include "tables/TableLayoutInfo.h"
-#include "shell/DrawMonthPropertySheet.h"
+#include "shell/sheets/DrawMonthPropertySheet.h"
 #include "shell/properties/YearPropertiesDlg.h"
 #include "tests/shell/EditingViewFixture.h"
 

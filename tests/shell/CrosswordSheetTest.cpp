@@ -13,7 +13,7 @@
 #include "puzzles/CrosswordTable.h"
 #include "puzzles/CrosswordsObject.h"
 #include "puzzles/DrawCrosswords.h"
-#include "shell/DrawCrosswordsPropertySheet.h"
+#include "shell/sheets/DrawCrosswordsPropertySheet.h"
 #include "tables/TableBackground.h"
 #include "ui/ColorPicker.h"
 #include "ui/ColorPopup.h"

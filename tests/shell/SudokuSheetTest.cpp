@@ -11,7 +11,7 @@
 #include "puzzles/DrawSudoku.h"
 #include "puzzles/Sudoku.h"
 #include "puzzles/SudokuManager.h"
-#include "shell/DrawSudokuPropertySheet.h"
+#include "shell/sheets/DrawSudokuPropertySheet.h"
 #include "shell/app/MainWndEditorCommands.h"
 #include "document/XmlProject.h"
 #include "tables/TableLayoutInfo.h"

@@ -1,4 +1,4 @@
-#include "shell/MonthCellsPropertyPage.h"
+#include "shell/sheets/MonthCellsPropertyPage.h"
 
 #include <cstdlib>
 #include <string>
@@ -12,10 +12,10 @@
 #include "platform/StringTable.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ListBox.h"
-#include "shell/DayFormatControls.h"
-#include "shell/DrawMonthPropertySheet.h"
-#include "shell/HolidayTypesPropertySheet.h"
 #include "shell/properties/TextFormatShared.h"
+#include "shell/sheets/DayFormatControls.h"
+#include "shell/sheets/DrawMonthPropertySheet.h"
+#include "shell/sheets/HolidayTypesPropertySheet.h"
 #include "tables/TableLayoutInfo.h"
 
 IMPLEMENT_DYNAMIC(CMonthCellsPropertyPage, CMonthFormatPage)

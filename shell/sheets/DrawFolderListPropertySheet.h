@@ -14,7 +14,7 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/TreeCtrl.h"
-#include "shell/SheetChanges.h"
+#include "shell/sheets/SheetChanges.h"
 #include "ui/ColorPicker.h"
 
 class CDrawFolderList;

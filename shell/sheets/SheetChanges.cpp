@@ -1,4 +1,4 @@
-#include "shell/SheetChanges.h"
+#include "shell/sheets/SheetChanges.h"
 
 #include <algorithm>
 

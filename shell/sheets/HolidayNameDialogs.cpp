@@ -1,4 +1,4 @@
-#include "shell/HolidayNameDialogs.h"
+#include "shell/sheets/HolidayNameDialogs.h"
 
 #include "platform/Text.h"
 

@@ -1,9 +1,9 @@
-#include "shell/MonthFormatPage.h"
+#include "shell/sheets/MonthFormatPage.h"
 
 #include "platform/MessageBox.h"
 #include "platform/ui/ListBox.h"
-#include "shell/DayFormatControls.h"
-#include "shell/DrawMonthPropertySheet.h"
+#include "shell/sheets/DayFormatControls.h"
+#include "shell/sheets/DrawMonthPropertySheet.h"
 
 IMPLEMENT_DYNAMIC(CMonthFormatPage, CPropertyPage)
 

@@ -1,4 +1,4 @@
-#include "shell/DrawSudokuPropertySheet.h"
+#include "shell/sheets/DrawSudokuPropertySheet.h"
 
 #include <algorithm>
 #include <memory>
@@ -13,8 +13,8 @@
 #include "puzzles/PuzzleCommands.h"
 #include "puzzles/Sudoku.h"
 #include "puzzles/SudokuManager.h"
-#include "shell/DayFormatControls.h"
 #include "shell/editing/TemplatesView.h"
+#include "shell/sheets/DayFormatControls.h"
 #include "tables/TableCommands.h"
 #include "tables/TableLayoutInfo.h"
 #include "undo/UndoManager.h"

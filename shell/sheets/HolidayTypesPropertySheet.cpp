@@ -1,4 +1,4 @@
-#include "shell/HolidayTypesPropertySheet.h"
+#include "shell/sheets/HolidayTypesPropertySheet.h"
 
 #include <algorithm>
 
@@ -10,8 +10,8 @@
 #include "platform/Text.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ListBox.h"
-#include "shell/DayFormatControls.h"
-#include "shell/HolidayNameDialogs.h"
+#include "shell/sheets/DayFormatControls.h"
+#include "shell/sheets/HolidayNameDialogs.h"
 
 IMPLEMENT_DYNAMIC(CHolidayTypesPageBase, CPropertyPage)
 IMPLEMENT_DYNAMIC(CHolidayTypesPropertyPage1, CHolidayTypesPageBase)

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "calendar/HolidayType.h"
-#include "shell/MonthFormatPage.h"
+#include "shell/sheets/MonthFormatPage.h"
 #include "ui/ColorPicker.h"
 
 class CDrawMonth;

@@ -1,4 +1,4 @@
-#include "shell/DrawFolderListPropertySheet.h"
+#include "shell/sheets/DrawFolderListPropertySheet.h"
 
 #include <atomic>
 #include <filesystem>
@@ -11,9 +11,9 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Shell.h"
 #include "platform/ui/SpinButtonCtrl.h"
-#include "shell/DayFormatControls.h"
 #include "shell/editing/TemplatesView.h"
 #include "shell/properties/TextFormatShared.h"
+#include "shell/sheets/DayFormatControls.h"
 #include "tables/DrawFolderList.h"
 #include "tables/FolderListCommands.h"
 #include "tables/FolderScan.h"

@@ -1,4 +1,4 @@
-#include "shell/DayFormatControls.h"
+#include "shell/sheets/DayFormatControls.h"
 
 #include <cstdio>
 #include <cstdlib>

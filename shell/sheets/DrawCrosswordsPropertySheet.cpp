@@ -1,4 +1,4 @@
-#include "shell/DrawCrosswordsPropertySheet.h"
+#include "shell/sheets/DrawCrosswordsPropertySheet.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,9 +14,9 @@
 #include "puzzles/CrosswordsObject.h"
 #include "puzzles/DrawCrosswords.h"
 #include "puzzles/PuzzleCommands.h"
-#include "shell/DayFormatControls.h"
 #include "shell/editing/TemplatesView.h"
 #include "shell/properties/TextFormatShared.h"
+#include "shell/sheets/DayFormatControls.h"
 #include "tables/TableBackground.h"
 #include "ui/BrowseFileDlg.h"
 #include "undo/UndoManager.h"

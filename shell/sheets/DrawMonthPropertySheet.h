@@ -6,12 +6,12 @@
 
 #include "platform/gfx/GdiDefs.h"
 #include "platform/ui/PropertySheet.h"
-#include "shell/SheetChanges.h"
+#include "shell/sheets/SheetChanges.h"
 #include "platform/ui/SpinButtonCtrl.h"
 #include "ui/BorderPicker.h"
 #include "ui/ColorPicker.h"
-#include "shell/MonthCellsPropertyPage.h"
-#include "shell/MonthHolidaysPropertyPage.h"
+#include "shell/sheets/MonthCellsPropertyPage.h"
+#include "shell/sheets/MonthHolidaysPropertyPage.h"
 
 class CDrawMonth;
 class CTemplatesView;

@@ -1,4 +1,4 @@
-#include "shell/DrawPlayListPropertySheet.h"
+#include "shell/sheets/DrawPlayListPropertySheet.h"
 
 #include <sys/stat.h>
 
@@ -14,9 +14,9 @@
 #include "platform/Text.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Shell.h"
-#include "shell/DayFormatControls.h"
 #include "shell/editing/TemplatesView.h"
 #include "shell/properties/TextFormatShared.h"
+#include "shell/sheets/DayFormatControls.h"
 #include "undo/PlacementCommands.h"
 #include "undo/UndoManager.h"
 

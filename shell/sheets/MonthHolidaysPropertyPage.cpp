@@ -1,4 +1,4 @@
-#include "shell/MonthHolidaysPropertyPage.h"
+#include "shell/sheets/MonthHolidaysPropertyPage.h"
 
 #include "calendar/DrawMonth.h"
 #include "calendar/HolidayManager.h"
@@ -7,9 +7,9 @@
 #include "platform/StringTable.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ListBox.h"
-#include "shell/DayFormatControls.h"
-#include "shell/DrawMonthPropertySheet.h"
-#include "shell/HolidayTypesPropertySheet.h"
+#include "shell/sheets/DayFormatControls.h"
+#include "shell/sheets/DrawMonthPropertySheet.h"
+#include "shell/sheets/HolidayTypesPropertySheet.h"
 
 IMPLEMENT_DYNAMIC(CMonthHolidaysPropertyPage, CMonthFormatPage)
 

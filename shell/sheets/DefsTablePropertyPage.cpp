@@ -1,4 +1,4 @@
-#include "shell/DefsTablePropertyPage.h"
+#include "shell/sheets/DefsTablePropertyPage.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "shell/HolidayListCtrl.h"
+#include "shell/sheets/HolidayListCtrl.h"
 
 #include <algorithm>
 

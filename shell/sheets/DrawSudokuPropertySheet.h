@@ -10,7 +10,7 @@
 #include "platform/gfx/GdiDefs.h"
 #include "platform/ui/GridCtrl.h"
 #include "platform/ui/PropertySheet.h"
-#include "shell/SheetChanges.h"
+#include "shell/sheets/SheetChanges.h"
 #include "ui/BorderPicker.h"
 #include "ui/ColorPicker.h"
 

@@ -1,4 +1,4 @@
-#include "shell/DrawMonthPropertySheet.h"
+#include "shell/sheets/DrawMonthPropertySheet.h"
 
 #include <algorithm>
 #include <memory>
