@@ -4,7 +4,7 @@
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ListCtrl.h"
-#include "shell/TwainMgr.h"
+#include "shell/photo/TwainMgr.h"
 
 IMPLEMENT_DYNAMIC(CSetupTwainPage, CPropertyPage)
 

@@ -1,6 +1,6 @@
-#include "shell/TwainMgr.h"
 #include "shell/app/PavrinoApp.h"
 #include "shell/editing/TemplatesView.h"
+#include "shell/photo/TwainMgr.h"
 
 #include <unistd.h>
 

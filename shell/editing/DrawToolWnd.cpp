@@ -2,11 +2,11 @@
 
 #include "document/PrjType.h"
 #include "photo/EffTools.h"
-#include "shell/EditPictureGroupWnd.h"
 #include "shell/app/InterfaceMgr.h"
 #include "shell/app/MainWnd.h"
 #include "shell/editing/DrawTool.h"
 #include "shell/panes/EditTplProjGroupWnd.h"
+#include "shell/photo/EditPictureGroupWnd.h"
 #include "ui/XMLBitmapButton.h"
 
 IMPLEMENT_DYNAMIC(CDrawToolWnd, CToolWnd)

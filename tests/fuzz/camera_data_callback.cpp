@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/WiaDataCallback.h"
+#include "shell/photo/WiaDataCallback.h"
 
 namespace {
 

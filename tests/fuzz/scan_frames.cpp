@@ -7,7 +7,7 @@
 
 #include "foundation/PictureInfo.h"
 #include "platform/Scanner.h"
-#include "shell/TwainMgr.h"
+#include "shell/photo/TwainMgr.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kv::scan::wire::RecordReader reader;

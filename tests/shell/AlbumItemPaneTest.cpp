@@ -38,7 +38,7 @@
 #include "shell/panes/ResourceAlbumImport.h"
 #include "shell/editing/SideCommands.h"
 #include "shell/editing/TemplatesView.h"
-#include "shell/WiaAcquire.h"
+#include "shell/photo/WiaAcquire.h"
 #include "tests/albums/PictureTestSupport.h"
 #include "tests/shell/MainWndFixture.h"
 #include "undo/UndoManager.h"

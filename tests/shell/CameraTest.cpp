@@ -18,7 +18,7 @@
 #include "platform/DibFormat.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/UiTest.h"
-#include "shell/WiaAcquire.h"
+#include "shell/photo/WiaAcquire.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

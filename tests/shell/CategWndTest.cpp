@@ -21,7 +21,7 @@
 #include "shell/panes/KVObjWnd.h"
 #include "templates/selection/SelTypeGroupWnd.h"
 #include "templates/selection/SelWizardGroupWnd.h"
-#include "shell/TwainMgr.h"
+#include "shell/photo/TwainMgr.h"
 #include "tests/shell/MainWndFixture.h"
 #include "tests/shell/SaneTestConfig.h"
 #include "ui/XMLListCtrl.h"

@@ -7,9 +7,9 @@
 #include "pageobjects/PictureOperation.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/Wnd.h"
-#include "shell/HistoryListBox.h"
 #include "shell/app/InterfaceMgr.h"
 #include "shell/editing/PageLayoutView.h"
+#include "shell/photo/HistoryListBox.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "platform/Scanner.h"
 #include "shell/panes/EditTplProjGroupWnd.h"
 #include "shell/SetupPropSheet.h"
-#include "shell/TwainMgr.h"
+#include "shell/photo/TwainMgr.h"
 #include "tests/shell/SaneTestConfig.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "shell/WiaAcquire.h"
+#include "shell/photo/WiaAcquire.h"
 
 #include <chrono>
 #include <condition_variable>

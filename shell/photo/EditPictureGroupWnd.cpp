@@ -1,4 +1,4 @@
-#include "shell/EditPictureGroupWnd.h"
+#include "shell/photo/EditPictureGroupWnd.h"
 
 #include <cstdlib>
 
@@ -10,13 +10,13 @@
 #include "photo/PhotoEditHost.h"
 #include "photo/PictureProject.h"
 #include "photo/PictureView.h"
-#include "shell/PictureEffWnd.h"
-#include "shell/PictureOpHistoryDlg.h"
 #include "shell/app/InterfaceMgr.h"
 #include "shell/app/MainWnd.h"
 #include "shell/editing/DrawToolWnd.h"
 #include "shell/panes/CategWnd.h"
 #include "shell/panes/EditTplProjGroupWnd.h"
+#include "shell/photo/PictureEffWnd.h"
+#include "shell/photo/PictureOpHistoryDlg.h"
 #include "ui/XMLBitmapButton.h"
 #include "ui/XMLComboBox.h"
 #include "ui/XMLProgressCtrl.h"

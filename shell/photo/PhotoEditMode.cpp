@@ -1,4 +1,4 @@
-#include "shell/PhotoEditMode.h"
+#include "shell/photo/PhotoEditMode.h"
 
 #include <memory>
 
@@ -17,11 +17,11 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/StringTable.h"
 #include "shell/panes/CategWnd.h"
-#include "shell/EditPictureGroupWnd.h"
+#include "shell/photo/EditPictureGroupWnd.h"
 #include "shell/app/InterfaceMgr.h"
 #include "shell/app/MainWnd.h"
 #include "shell/app/PavrinoApp.h"
-#include "shell/PictureEffWnd.h"
+#include "shell/photo/PictureEffWnd.h"
 #include "shell/panes/ResourceAlbumImport.h"
 #include "shell/editing/TemplatesView.h"
 #include "ui/XMLProgressCtrl.h"

@@ -1,4 +1,4 @@
-#include "shell/TwainMgr.h"
+#include "shell/photo/TwainMgr.h"
 
 #include <algorithm>
 #include <atomic>

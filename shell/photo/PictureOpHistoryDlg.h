@@ -4,7 +4,7 @@
 // to the picture after it; the next operation committed drops the steps after it.
 // Picture editing shows it while its pane shows.
 #include "platform/ui/Dialog.h"
-#include "shell/HistoryListBox.h"
+#include "shell/photo/HistoryListBox.h"
 
 class CPictureOpHistoryDlg : public CDialog {
   DECLARE_DYNAMIC(CPictureOpHistoryDlg)

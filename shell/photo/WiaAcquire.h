@@ -10,7 +10,7 @@
 #include "foundation/WIAMgr.h"
 #include "platform/Camera.h"
 #include "platform/ui/Dialog.h"
-#include "shell/WiaDataCallback.h"
+#include "shell/photo/WiaDataCallback.h"
 
 class CWnd;
 

@@ -1,4 +1,4 @@
-#include "shell/WiaDataCallback.h"
+#include "shell/photo/WiaDataCallback.h"
 
 #include <strings.h>
 

@@ -1,4 +1,4 @@
-#include "shell/PictureOpHistoryDlg.h"
+#include "shell/photo/PictureOpHistoryDlg.h"
 
 #include "photo/PhotoEditHost.h"
 #include "photo/PictureProject.h"

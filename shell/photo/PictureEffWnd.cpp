@@ -1,4 +1,4 @@
-#include "shell/PictureEffWnd.h"
+#include "shell/photo/PictureEffWnd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,9 +13,9 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/ui/PaintDC.h"
-#include "shell/EditPictureGroupWnd.h"
 #include "shell/app/InterfaceMgr.h"
 #include "shell/app/MainWnd.h"
+#include "shell/photo/EditPictureGroupWnd.h"
 #include "ui/XMLProgressCtrl.h"
 
 IMPLEMENT_DYNAMIC(CPictureEffectWnd, CXMLDibWnd)

@@ -1,4 +1,4 @@
-#include "shell/HistoryListBox.h"
+#include "shell/photo/HistoryListBox.h"
 
 #include "pageobjects/PictureOperation.h"
 #include "platform/gfx/DeviceContext.h"
