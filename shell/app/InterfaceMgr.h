@@ -14,7 +14,7 @@
 
 #include "foundation/Xml.h"
 #include "platform/GdiTypes.h"
-#include "shell/WorkspaceModuleSettings.h"
+#include "shell/settings/WorkspaceModuleSettings.h"
 
 class CBmpRes;
 class CFont;

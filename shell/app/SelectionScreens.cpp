@@ -15,7 +15,7 @@
 #include "shell/app/MainWnd.h"
 #include "shell/app/NavigationBarWnd.h"
 #include "shell/app/PavrinoApp.h"
-#include "shell/SetupPropSheet.h"
+#include "shell/settings/SetupPropSheet.h"
 #include "templates/selection/SelFamilyGroupWnd.h"
 #include "templates/selection/SelTplGroupWnd.h"
 #include "templates/selection/SelTypeGroupWnd.h"

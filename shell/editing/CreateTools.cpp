@@ -26,7 +26,7 @@
 #include "editor/TextContent.h"
 #include "platform/ui/Wnd.h"
 #include "shell/editing/TemplatesView.h"
-#include "shell/SetupPropSheet.h"
+#include "shell/settings/SetupPropSheet.h"
 #include "undo/PlacementCommands.h"
 #include "undo/SelectionCommands.h"
 #include "undo/StructureCommands.h"

@@ -33,7 +33,7 @@
 #include "shell/editing/PageObjectClipboard.h"
 #include "shell/app/PavrinoApp.h"
 #include "shell/editing/TemplatesView.h"
-#include "shell/Workspace.h"
+#include "shell/settings/Workspace.h"
 #include "templates/analysis/AnalyseTemplatesPropSheet.h"
 #include "templates/analysis/CheckMonthFontDlg.h"
 #include "templates/selection/SelectionPane.h"

@@ -15,7 +15,7 @@
 #include "platform/ui/Wnd.h"
 #include "shell/app/MainWnd.h"
 #include "shell/app/PavrinoApp.h"
-#include "shell/SetupPropSheet.h"
+#include "shell/settings/SetupPropSheet.h"
 
 namespace {
 

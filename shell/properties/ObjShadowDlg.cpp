@@ -9,12 +9,12 @@
 #include "pageobjects/DrawObj.h"
 #include "pageobjects/ShadowBlend.h"
 #include "platform/ui/PaintDC.h"
-#include "shell/WorkspaceModuleSettings.h"
 #include "shell/app/InterfaceMgr.h"
 #include "shell/editing/DrawTool.h"
 #include "shell/editing/PaintTools.h"
 #include "shell/editing/TemplatesView.h"
 #include "shell/properties/ObjEffectPreview.h"
+#include "shell/settings/WorkspaceModuleSettings.h"
 
 IMPLEMENT_DYNAMIC(CObjShadowCtrl, CStatic)
 IMPLEMENT_DYNAMIC(CObjShadowDlg, CDialog)

@@ -24,7 +24,7 @@
 #include "platform/ui/ListBox.h"
 #include "platform/ui/MonthCalCtrl.h"
 #include "platform/ui/UiTest.h"
-#include "shell/SetupPropSheet.h"
+#include "shell/settings/SetupPropSheet.h"
 #include "shell/sheets/DayFormatControls.h"
 #include "shell/sheets/DrawMonthPropertySheet.h"
 #include "shell/sheets/HolidayNameDialogs.h"

@@ -30,7 +30,7 @@
 #include "shell/app/MainWnd.h"
 #include "shell/editing/PaintTools.h"
 #include "shell/editing/PolyToolMsgDlg.h"
-#include "shell/SetupPropSheet.h"
+#include "shell/settings/SetupPropSheet.h"
 #include "tests/albums/PictureTestSupport.h"
 #include "tests/shell/EditingViewFixture.h"
 #include "document/XmlSheetDrawPrint.h"

@@ -14,12 +14,12 @@
 #include "platform/ShellRun.h"
 #include "platform/ui/UiTest.h"
 #include "puzzles/DrawSudoku.h"
-#include "shell/SetupPropSheet.h"
 #include "shell/app/Globals.h"
 #include "shell/app/MainWndEditorCommands.h"
 #include "shell/app/NavigationBarWnd.h"
 #include "shell/editing/DrawTool.h"
 #include "shell/editing/TemplatesView.h"
+#include "shell/settings/SetupPropSheet.h"
 #include "tests/shell/MainWndFixture.h"
 
 namespace main_wnd_editor_commands_test {

@@ -29,7 +29,7 @@
 #include "platform/ui/UiTest.h"
 #include "platform/Scanner.h"
 #include "shell/panes/EditTplProjGroupWnd.h"
-#include "shell/SetupPropSheet.h"
+#include "shell/settings/SetupPropSheet.h"
 #include "shell/photo/TwainMgr.h"
 #include "tests/shell/SaneTestConfig.h"
 #include "tests/support/TestSupport.h"

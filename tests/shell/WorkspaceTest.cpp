@@ -9,9 +9,9 @@
 
 #include "platform/Settings.h"
 #include "platform/ui/Wnd.h"
-#include "shell/Workspace.h"
-#include "shell/WorkspaceModuleSettings.h"
 #include "shell/app/InterfaceMgr.h"
+#include "shell/settings/Workspace.h"
+#include "shell/settings/WorkspaceModuleSettings.h"
 #include "tests/shell/InterfaceTestSkin.h"
 
 namespace {

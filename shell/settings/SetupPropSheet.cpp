@@ -1,4 +1,4 @@
-#include "shell/SetupPropSheet.h"
+#include "shell/settings/SetupPropSheet.h"
 
 #include <algorithm>
 #include <cstdlib>

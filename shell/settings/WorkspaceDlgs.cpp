@@ -1,14 +1,14 @@
-#include "shell/WorkspaceDlgs.h"
+#include "shell/settings/WorkspaceDlgs.h"
 
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/ComboBox.h"
-#include "shell/WorkspaceModuleSettings.h"
 #include "shell/app/InterfaceMgr.h"
 #include "shell/app/MainWnd.h"
 #include "shell/panes/EditTplProjGroupWnd.h"
+#include "shell/settings/WorkspaceModuleSettings.h"
 
 IMPLEMENT_DYNAMIC(CWorkspaceSaveDlg, CDialog)
 IMPLEMENT_DYNAMIC(CWorkspaceLoadDlg, CDialog)

@@ -1,4 +1,4 @@
-#include "shell/WorkspaceModuleSettings.h"
+#include "shell/settings/WorkspaceModuleSettings.h"
 
 #include <algorithm>
 

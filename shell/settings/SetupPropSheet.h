@@ -9,8 +9,8 @@
 
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/SpinButtonCtrl.h"
-#include "shell/SetupPages.h"
-#include "shell/SetupTwainPage.h"
+#include "shell/settings/SetupPages.h"
+#include "shell/settings/SetupTwainPage.h"
 #include "shell/sheets/HolidayListCtrl.h"
 
 class CBaseProject;

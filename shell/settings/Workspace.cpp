@@ -1,4 +1,4 @@
-#include "shell/Workspace.h"
+#include "shell/settings/Workspace.h"
 
 #include "platform/Settings.h"
 #include "platform/Text.h"

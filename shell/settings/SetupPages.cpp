@@ -1,4 +1,4 @@
-#include "shell/SetupPages.h"
+#include "shell/settings/SetupPages.h"
 
 #include "document/ProductServices.h"
 #include "platform/MessageBox.h"
@@ -6,9 +6,9 @@
 #include "platform/StringTable.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
-#include "shell/WorkspaceModuleSettings.h"
 #include "shell/app/InterfaceMgr.h"
 #include "shell/editing/TemplatesView.h"
+#include "shell/settings/WorkspaceModuleSettings.h"
 #include "templates/catalogue/CreateTplMgr.h"
 #include "undo/UndoManager.h"
 

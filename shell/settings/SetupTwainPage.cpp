@@ -1,4 +1,4 @@
-#include "shell/SetupTwainPage.h"
+#include "shell/settings/SetupTwainPage.h"
 
 #include <strings.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/GdiTypes.h"
-#include "shell/Workspace.h"
+#include "shell/settings/Workspace.h"
 
 class CUIModuleSettings {
  public:
