@@ -53,7 +53,7 @@
 #include "shell/app/InterfaceMgr.h"
 #include "shell/app/CommandButtons.h"
 #include "shell/app/MainWnd.h"
-#include "shell/ProjectManagerCommand.h"
+#include "shell/commands/ProjectManagerCommand.h"
 #include "shell/spelling/SpellCheckerMgr.h"
 #include "templates/catalogue/CreateTplMgr.h"
 #include "templates/catalogue/TplAlbum.h"

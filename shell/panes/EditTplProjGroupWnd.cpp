@@ -22,7 +22,7 @@
 #include "platform/ui/CmdUI.h"
 #include "shell/editing/AlignToolWnd.h"
 #include "document/ProjectKinds.h"
-#include "shell/BookViewerCommand.h"
+#include "shell/commands/BookViewerCommand.h"
 #include "shell/panes/CategWnd.h"
 #include "shell/editing/DrawToolWnd.h"
 #include "shell/editing/HistoryWnd.h"

@@ -33,7 +33,7 @@
 #include "shell/app/InterfaceMgr.h"
 #include "shell/app/MainWnd.h"
 #include "undo/PlacementCommands.h"
-#include "shell/MultipagePrjCountDlg.h"
+#include "shell/commands/MultipagePrjCountDlg.h"
 #include "shell/editing/PageLayoutWnd.h"
 #include "shell/app/PavrinoApp.h"
 #include "shell/editing/TemplatesView.h"

@@ -21,11 +21,11 @@
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/WindowCore.h"
-#include "shell/PrjMgrDlg.h"
-#include "shell/ProjectManagerCommand.h"
 #include "shell/app/InterfaceMgr.h"
 #include "shell/app/MainWnd.h"
 #include "shell/app/PavrinoApp.h"
+#include "shell/commands/PrjMgrDlg.h"
+#include "shell/commands/ProjectManagerCommand.h"
 #include "tests/shell/MainWndFixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/Settings.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/UiTest.h"
-#include "shell/SaveProjectDlg.h"
+#include "shell/commands/SaveProjectDlg.h"
 #include "tests/shell/InterfaceTestSkin.h"
 
 namespace {

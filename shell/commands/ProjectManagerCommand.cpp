@@ -1,4 +1,4 @@
-#include "shell/ProjectManagerCommand.h"
+#include "shell/commands/ProjectManagerCommand.h"
 
 #include <memory>
 #include <string>
@@ -9,10 +9,10 @@
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
-#include "shell/PrjMgrDlg.h"
 #include "shell/app/InterfaceMgr.h"
 #include "shell/app/MainWnd.h"
 #include "shell/app/PavrinoApp.h"
+#include "shell/commands/PrjMgrDlg.h"
 #include "shell/panes/EditTplProjGroupWnd.h"
 
 namespace {

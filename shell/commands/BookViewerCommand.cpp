@@ -1,4 +1,4 @@
-#include "shell/BookViewerCommand.h"
+#include "shell/commands/BookViewerCommand.h"
 
 #include <memory>
 

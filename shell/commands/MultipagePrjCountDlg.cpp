@@ -1,4 +1,4 @@
-#include "shell/MultipagePrjCountDlg.h"
+#include "shell/commands/MultipagePrjCountDlg.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "shell/SaveProjectDlg.h"
+#include "shell/commands/SaveProjectDlg.h"
 
 #include "document/ProductServices.h"
 #include "shell/app/InterfaceMgr.h"

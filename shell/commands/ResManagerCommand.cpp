@@ -1,4 +1,4 @@
-#include "shell/ResManagerCommand.h"
+#include "shell/commands/ResManagerCommand.h"
 
 #include "albums/ResManagerWnd.h"
 #include "authoring/OccManagerWnd.h"

@@ -1,4 +1,4 @@
-#include "shell/PrjMgrDlg.h"
+#include "shell/commands/PrjMgrDlg.h"
 
 #include <algorithm>
 
@@ -15,7 +15,7 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/PaintDC.h"
-#include "shell/ProjectManagerCommand.h"
+#include "shell/commands/ProjectManagerCommand.h"
 
 IMPLEMENT_DYNAMIC(CPrjMgrDlg, CDialog)
 

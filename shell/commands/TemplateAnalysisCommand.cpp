@@ -1,4 +1,4 @@
-#include "shell/TemplateAnalysisCommand.h"
+#include "shell/commands/TemplateAnalysisCommand.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "shell/UserDataCommand.h"
+#include "shell/commands/UserDataCommand.h"
 
 #include "albums/UserAttribDlg.h"
 #include "albums/UserMgr.h"

@@ -1,4 +1,4 @@
-#include "shell/ExportCommands.h"
+#include "shell/commands/ExportCommands.h"
 
 #include <cstdlib>
 

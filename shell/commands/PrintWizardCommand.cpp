@@ -1,4 +1,4 @@
-#include "shell/PrintWizardCommand.h"
+#include "shell/commands/PrintWizardCommand.h"
 
 #include "albums/KVObjMgr.h"
 #include "calendar/PrintCalWizard.h"
