@@ -12,7 +12,7 @@
 #include <regex>
 #include <string>
 
-#include "tests/shell/AppProcessSupport.h"
+#include "tests/shell/support/AppProcessSupport.h"
 
 namespace fs = std::filesystem;
 using namespace kv::apptest;

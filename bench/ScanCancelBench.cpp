@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/Scanner.h"
-#include "tests/shell/SaneTestConfig.h"
+#include "tests/shell/support/SaneTestConfig.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "horoscope/DataFiles.h"
 #include "platform/Text.h"
-#include "tests/shell/AppProcessSupport.h"
+#include "tests/shell/support/AppProcessSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

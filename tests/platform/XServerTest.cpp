@@ -16,7 +16,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/Wnd.h"
-#include "tests/shell/AppProcessSupport.h"
+#include "tests/shell/support/AppProcessSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -1,0 +1,1399 @@
+// Printing from the running program on a virtual X server, driven with xdotool as a user
+// would: a saved one-sided A4 project goes to the print scheduler's test queue, to the
+// PDF target under a typed name and through "PDF Datei...", and each PDF renders like
+// the side; a birthday card filled from the album pane prints the user's own photo.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QDate>
+#include <QImage>
+
+#include "calendar/DrawMonth.h"
+#include "calendar/DrawYear.h"
+#include "calendar/HolidayManager.h"
+#include "calendar/KVDictionary.h"
+#include "document/KVCategory.h"
+#include "document/PrjType.h"
+#include "document/SheetPreviewer.h"
+#include "document/XmlProject.h"
+#include "document/XmlSheet.h"
+#include "pageobjects/DrawRect.h"
+#include "pageobjects/DrawText.h"
+#include "pageobjects/DrawUserData.h"
+#include "pageobjects/Geometry.h"
+#include "platform/Settings.h"
+#include "tests/calendar/MonthPrintCheck.h"
+#include "tests/document/ProjectFileTestSupport.h"
+#include "tests/editor/EditorTestSupport.h"
+#include "tests/output/PrintTestSupport.h"
+#include "tests/output/PrivateScheduler.h"
+#include "tests/shell/support/AppProcessSupport.h"
+#include "platform/ui/UiTest.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kv::apptest;
+
+constexpr int kPrintStartTimeoutMs = 90000;  // sanitizer builds start slowly
+constexpr COLORREF kPrintFill = RGB(0x21, 0xB4, 0x5C);
+
+// The X server's screen as a picture file.
+bool GrabScreen(const std::string& display, const fs::path& file) {
+  int status = 0;
+  kv::test::RunCommand("DISPLAY=" + display + " import -window root '" + file.string() + "' 2>/dev/null", &status);
+  return status == 0;
+}
+
+// The box of the pixels of `colour` on the screen once it is at least 20 pixels each
+// way; empty after `timeoutMs`. The last picture stays in `file`.
+QRect WaitForColourOnScreen(const std::string& display, const fs::path& file, QRgb colour, int timeoutMs) {
+  const auto start = std::chrono::steady_clock::now();
+  do {
+    if (!GrabScreen(display, file)) continue;
+    const QImage image = QImage(QString::fromStdString(file.string())).convertToFormat(QImage::Format_RGB32);
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+      const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+      for (int x = 0; x < image.width(); ++x)
+        if ((row[x] & 0xFFFFFF) == (colour & 0xFFFFFF)) box |= QRect(x, y, 1, 1);
+    }
+    if (box.width() > 20 && box.height() > 20) return box;
+  } while (ElapsedMs(start) < timeoutMs);
+  return {};
+}
+
+class AppPrintProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(fs::path(KV_BIN_DIR) / "kolvane")) GTEST_SKIP() << "the program is not built";
+    if (!kv::test::HaveCommand("import") || !kv::test::HaveCommand("xdotool"))
+      GTEST_SKIP() << "ImageMagick's import and xdotool are needed";
+    ASSERT_TRUE(MakeProgramFolder(KV_BIN_DIR, dir_ / "bin"));
+    log_ = dir_ / "bin" / "Kolvane Lunavel 2008.log";
+    x_ = std::make_unique<VirtualDisplay>(1280, 1024, dir_ / "xvfb.txt");
+    if (x_->Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir_ / "xvfb.txt");
+    env_ = FreshUser(dir_ / "home");
+    env_["ASAN_OPTIONS"] = "detect_leaks=0";
+    env_["QT_QPA_PLATFORM"] = "";
+    env_["WAYLAND_DISPLAY"] = "";
+    env_["DISPLAY"] = x_->Display();
+    // No viewer opens the printed PDF file.
+    kv::SettingsStore settings(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
+    settings.SetInt(kv::ParseKeyPath("Software\\Orlenhaus\\Kolvane Lunavel 2008\\Settings"), "PdfOpenPrintout", 0);
+  }
+  void TearDown() override { Kill(pid_); }
+
+  // A one-sided A4 letter sheet with a green rectangle, saved as a project; its side as
+  // the picture the pages are compared with.
+  fs::path SaveProject() {
+    kv::test::ShippedTypes shipped;
+    CKVCategory* a4 = nullptr;
+    for (CKVCategory* category : shipped.Categories())
+      if (category->GetName() == "Briefbogen A4") a4 = category;
+    if (!a4) return {};
+    std::unique_ptr<CXmlProject> project = a4->CreateProject();
+    CXmlSheet* side = project->GetCurrentSheet();
+    auto rect = std::make_unique<CDrawRect>(CRect(300, 400, 1500, 1600));
+    rect->SetFill(true);
+    rect->SetFillColor(kPrintFill);
+    rect->SetBorderWidth(0);
+    side->AddObject(std::move(rect), true);
+    CSheetPreviewer previewer(nullptr, CSize(2100, 2970));
+    previewer.SetSheet(side);
+    previewer.Render(0xFFFFFF, false, true, false, false, false, true, true, false);
+    side_ = previewer.GetPicture();
+    const fs::path file = dir_ / "Brief.kvp";
+    return project->SaveAs(file.string(), false, false) ? file : fs::path();
+  }
+  std::string Xdo(const std::string& arguments) {
+    return kv::test::RunCommand("DISPLAY=" + x_->Display() + " xdotool " + arguments + " 2>&1");
+  }
+  // The position and size of the first visible window whose title matches `name`.
+  std::optional<QRect> WindowOf(const std::string& name, int timeoutMs = 20000) {
+    const auto start = std::chrono::steady_clock::now();
+    do {
+      const std::string geometry = Xdo("search --onlyvisible --name '" + name + "' getwindowgeometry --shell");
+      std::smatch m;
+      if (std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))")))
+        return QRect(std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]));
+    } while (ElapsedMs(start) < timeoutMs);
+    return std::nullopt;
+  }
+  // Whether no window named `name` is shown any more within `timeoutMs`: a dialog closes
+  // a little after its button is clicked.
+  bool WindowClosed(const std::string& name, int timeoutMs = 20000) {
+    const auto start = std::chrono::steady_clock::now();
+    while (WindowOf(name, 0) && ElapsedMs(start) < timeoutMs)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return !WindowOf(name, 0);
+  }
+  // The draw-tool window (88 × 200 pixels, no title), raised: the X server runs without a
+  // window manager, which would keep it above its main window.
+  std::optional<QRect> ToolWindow() {
+    const auto begin = std::chrono::steady_clock::now();
+    while (ElapsedMs(begin) < 20000) {
+      std::istringstream ids(Xdo("search --onlyvisible --name '.*'"));
+      for (std::string id; ids >> id;) {
+        std::smatch m;
+        const std::string geometry = Xdo("getwindowgeometry --shell " + id);
+        if (std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=88\s+HEIGHT=200)"))) {
+          Xdo("windowraise " + id);
+          return QRect(std::stoi(m[1]), std::stoi(m[2]), 88, 200);
+        }
+      }
+    }
+    return std::nullopt;
+  }
+  // The alignment window (115 × 171) and the draw-tool window (88 × 200), which project
+  // editing shows over the side, moved to the screen's right edge below the side, as a
+  // user drags them aside.
+  void MoveToolWindowsAside() {
+    const struct {
+      const char* size;
+      const char* to;
+    } windows[] = {{"WIDTH=115\nHEIGHT=171", "1160 813"}, {"WIDTH=88\nHEIGHT=200", "1180 590"}};
+    for (const auto& window : windows) {
+      const auto begin = std::chrono::steady_clock::now();
+      bool moved = false;
+      while (!moved && ElapsedMs(begin) < 5000) {
+        std::istringstream ids(Xdo("search --onlyvisible --name '.*'"));
+        for (std::string id; !moved && ids >> id;)
+          if (Xdo("getwindowgeometry --shell " + id).find(window.size) != std::string::npos) {
+            Xdo("windowmove --sync " + id + " " + window.to);
+            moved = true;
+          }
+        if (!moved) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    }
+  }
+  void ClickAt(int x, int y) {
+    Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+  }
+  // The question whether to print the placeholders too, answered "Nein" (the small window
+  // of the program's name).
+  void AnswerPlaceholderQuestion(const fs::path& picture) {
+    const auto start = std::chrono::steady_clock::now();
+    while (ElapsedMs(start) < 30000) {
+      std::istringstream ids(Xdo("search --onlyvisible --name '^Kolvane Lunavel 2008$'"));
+      for (std::string id; ids >> id;) {
+        const std::string geometry = Xdo("getwindowgeometry --shell " + id);
+        std::smatch m;
+        if (std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))")) &&
+            std::stoi(m[3]) < 800) {
+          GrabScreen(x_->Display(), picture);
+          ClickAt(std::stoi(m[1]) + 354, std::stoi(m[2]) + 112);
+          return;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ADD_FAILURE() << "no question about the placeholders";
+  }
+  // In the open "Drucken..." dialog: the PDF target, "Drucken", the file typed into its
+  // save dialog.
+  void PrintToThePdfTarget(const fs::path& typed, const fs::path& picture) {
+    ASSERT_TRUE(WaitForText(log_, "Print dialog: launched.", kPrintStartTimeoutMs, [this] { return ::kill(pid_, 0) == 0; }))
+        << kv::test::ReadFile(log_);
+    const auto dialog = WindowOf("^Drucken\\.\\.\\.$");
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(ChoosePdfTarget(x_->Display(), dialog->topLeft(), picture)) << "the printer list stays open";
+    ClickAt(dialog->x() + 652, dialog->y() + 540);  // "Drucken"
+    ASSERT_TRUE(WindowOf("^Speichern unter$", 60000)) << kv::test::ReadFile(log_);
+    GrabScreen(x_->Display(), picture.parent_path() / (picture.stem().string() + "-save.png"));
+    AnswerFileDialogNamed(x_->Display(), "^Speichern unter$", typed);
+  }
+  // A file that exists and stopped growing; false after a minute.
+  static bool WaitForFile(const fs::path& file) {
+    std::uintmax_t size = 0;
+    for (int i = 0; i < 600; ++i) {
+      std::error_code ec;
+      const std::uintmax_t now = fs::file_size(file, ec);
+      if (!ec && now > 0 && now == size) return true;
+      if (!ec) size = now;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  // The PDF file that the export wrote somewhere in the user's home; empty after a minute.
+  fs::path ExportedPdf() const {
+    const auto start = std::chrono::steady_clock::now();
+    do {
+      std::error_code ec;
+      for (const auto& entry : fs::recursive_directory_iterator(dir_ / "home", ec))
+        if (entry.path().extension() == ".pdf") return entry.path();
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (ElapsedMs(start) < 60000);
+    return {};
+  }
+  void ExpectPdfLikeTheSide(const fs::path& pdf, double tolerance) {
+    const std::string info = kv::test::Tool("pdfinfo " + kv::test::Quote(pdf));
+    EXPECT_EQ(kv::test::PdfInfoField(info, "Pages"), "1") << info;
+    ASSERT_NE(side_, nullptr);
+    const double difference = kv::test::MeanDifferenceToSide(pdf, *side_, dir_.Path());
+    EXPECT_GE(difference, 0);
+    EXPECT_LT(difference, tolerance) << pdf;
+  }
+
+  kv::test::TempDir dir_;
+  fs::path log_;
+  std::map<std::string, std::string> env_;
+  std::unique_ptr<VirtualDisplay> x_;
+  pid_t pid_ = -1;
+  std::unique_ptr<CPictureInfo> side_;
+};
+
+TEST_F(AppPrintProcess, DruckenToTheQueueAndToAPdfAndPdfDateiGiveThePageOfTheSide) {
+  std::unique_ptr<kv::test::TestQueue> queue;
+  if (kv::test::HaveScheduler()) {
+    queue = std::make_unique<kv::test::TestQueue>();
+    ASSERT_TRUE(queue->failure.empty()) << queue->failure;
+  }
+  const fs::path project = SaveProject();
+  ASSERT_FALSE(project.empty()) << "the data are staged by the build target kv_data";
+  const fs::path artefacts = kv::uitest::ArtefactFolder();
+  fs::create_directories(artefacts);
+  pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env_),
+               dir_ / "kolvane.txt");
+  ASSERT_TRUE(WaitForText(log_, "Start-up: main window shown", kPrintStartTimeoutMs,
+                          [this] { return ::kill(pid_, 0) == 0; }))
+      << kv::test::ReadFile(dir_ / "kolvane.txt");
+  const QRect shown = WaitForColourOnScreen(x_->Display(), artefacts / "print-project.png", qRgb(0x21, 0xB4, 0x5C), 30000);
+  ASSERT_FALSE(shown.isEmpty()) << "the side is not shown";
+  // Project editing names the project before the program.
+  const auto main = WindowOf("^Brief - Kolvane Lunavel 2008$");
+  ASSERT_TRUE(main);
+  auto alive = [this] { return ::kill(pid_, 0) == 0; };
+  // "Datei" of project editing, then one of its items (the rows of the menu as it opens
+  // below its button): the print dialog, or the PDF export.
+  auto chooseFromFileMenu = [&](int itemY) {
+    ClickAt(main->x() + 272, main->y() + 20);
+    ClickAt(main->x() + 292, main->y() + itemY);
+  };
+  constexpr int kDruckenY = 308, kPdfDateiY = 220;
+
+  // "Drucken..." on the default queue: the print scheduler's test queue.
+  if (queue) {
+    chooseFromFileMenu(kDruckenY);
+    ASSERT_TRUE(WaitForText(log_, "Print dialog: launched.", kPrintStartTimeoutMs, alive)) << kv::test::ReadFile(log_);
+    ASSERT_TRUE(WindowOf("^Drucken\\.\\.\\.$"));
+    GrabScreen(x_->Display(), artefacts / "print-dialog.png");
+    Xdo("key --clearmodifiers Return");
+    const std::string waited = queue->WaitForJob();
+    ASSERT_TRUE(waited.empty()) << waited << kv::test::ReadFile(log_);
+    ExpectPdfLikeTheSide(queue->Job(), 10);
+  }
+
+  // "Drucken..." on the PDF target, the file named in its save dialog.
+  chooseFromFileMenu(kDruckenY);
+  const fs::path typed = dir_ / "Gedruckt.pdf";
+  PrintToThePdfTarget(typed, artefacts / "print-dialog-pdf.png");
+  ASSERT_TRUE(WaitForFile(typed)) << kv::test::ReadFile(log_);
+  ExpectPdfLikeTheSide(typed, 4);
+
+  // "PDF Datei...": the export proposes a file in the user's PDF folder.
+  chooseFromFileMenu(kPdfDateiY);
+  const auto exportDialog = WindowOf("^PDF Export$");
+  ASSERT_TRUE(exportDialog) << kv::test::ReadFile(log_);
+  GrabScreen(x_->Display(), artefacts / "print-pdf-export.png");
+  ClickAt(exportDialog->x() + 63, exportDialog->y() + 202);  // "PDF-Export"
+  const fs::path exported = ExportedPdf();
+  ASSERT_FALSE(exported.empty()) << kv::test::ReadFile(log_);
+  EXPECT_EQ(exported.filename(), "Brief.pdf");
+  ASSERT_TRUE(WaitForFile(exported));
+  ExpectPdfLikeTheSide(exported, 4);
+}
+
+// Rows of a picture region that hold ink (a colour far from the region's first pixel),
+// gathered into lines: per line its top, bottom, left and right. `pixel` answers the
+// colour at (x, y) as r, g, b.
+template <class Pixel>
+std::vector<QRect> InkLinesIn(const QRect& region, Pixel pixel) {
+  std::vector<QRect> lines;
+  const QRgb paper = pixel(region.left(), region.top());
+  int lastRow = -2;
+  for (int y = region.top(); y <= region.bottom(); ++y) {
+    int left = -1, right = -1;
+    for (int x = region.left(); x <= region.right(); ++x) {
+      const QRgb c = pixel(x, y);
+      if (std::abs(qRed(c) - qRed(paper)) + std::abs(qGreen(c) - qGreen(paper)) + std::abs(qBlue(c) - qBlue(paper)) < 240)
+        continue;
+      if (left < 0) left = x;
+      right = x;
+    }
+    if (left < 0) continue;
+    if (y == lastRow + 1)
+      lines.back() |= QRect(QPoint(left, y), QPoint(right, y));
+    else
+      lines.push_back(QRect(QPoint(left, y), QPoint(right, y)));
+    lastRow = y;
+  }
+  return lines;
+}
+
+// The birthday card as a user prints it: saved from its template, opened, "Drucken..." on
+// the queue with both sides and the back-side prompt between them, then "PDF Datei...".
+// In every text frame the exported pages show the lines the program lays out (the side
+// drawn here), whose breaks cut no word that fits (see the template test of the output).
+TEST_F(AppPrintProcess, TheBirthdayCardPrintsAndExportsItsTextsInTheLinesOfTheLayout) {
+  std::unique_ptr<kv::test::TestQueue> queue;
+  if (kv::test::HaveScheduler()) {
+    queue = std::make_unique<kv::test::TestQueue>();
+    ASSERT_TRUE(queue->failure.empty()) << queue->failure;
+  }
+  fs::path project;
+  // Per side: its picture (one pixel per page unit) and the frames of its upright texts.
+  std::vector<std::unique_ptr<CPictureInfo>> sides;
+  std::vector<std::vector<CRect>> frames;
+  {
+    kv::test::ShippedTypes shipped;
+    const fs::path file = fs::path(KV_BIN_DIR) / "Drucksachen" / "karten" / "geburtstag" / "tpl0.kdt";
+    CPrjType* type = nullptr;
+    CKVCategory* category = nullptr;
+    ASSERT_TRUE(CXmlProject::ReadFileHeader(file.string(), type, category) && category) << file;
+    std::unique_ptr<CXmlProject> card = category->CreateEmptyProject();
+    ASSERT_TRUE(card->Load(file.string(), false, true));
+    for (int s = 0; s < 2; ++s) {
+      CXmlSheet* side = card->GetPage(0)->GetSheet(s);
+      ASSERT_NE(side, nullptr);
+      CSheetPreviewer previewer(nullptr, side->GetSize());
+      previewer.SetSheet(side);
+      previewer.Render(0xFFFFFF, false, true, false, false, false, true, true, false);
+      sides.push_back(previewer.GetPicture());
+      ASSERT_NE(sides.back(), nullptr);
+      frames.emplace_back();
+      for (const auto& object : side->GetObjectList())
+        if (auto* text = dynamic_cast<CDrawText*>(object.get()); text && text->GetAngle() == 0)
+          frames.back().push_back(kv::Normalized(text->GetRect()));
+    }
+    project = dir_ / ("Karte." + category->GetPrjType()->GetProjectExtension());
+    ASSERT_TRUE(card->SaveAs(project.string(), false, false));
+  }
+  const fs::path artefacts = kv::uitest::ArtefactFolder();
+  fs::create_directories(artefacts);
+  pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env_),
+               dir_ / "kolvane.txt");
+  auto alive = [this] { return ::kill(pid_, 0) == 0; };
+  ASSERT_TRUE(WaitForText(log_, "Start-up: main window shown", kPrintStartTimeoutMs, alive))
+      << kv::test::ReadFile(dir_ / "kolvane.txt");
+  const auto main = WindowOf("^Karte - Kolvane Lunavel 2008$");
+  ASSERT_TRUE(main);
+  auto chooseFromFileMenu = [&](int itemY) {
+    ClickAt(main->x() + 272, main->y() + 20);
+    ClickAt(main->x() + 292, main->y() + itemY);
+  };
+  constexpr int kDruckenY = 308, kPdfDateiY = 220;
+
+  // The card holds placeholders: the question whether to print them too, answered "Nein".
+  const auto answerPlaceholderQuestion = [&] { AnswerPlaceholderQuestion(artefacts / "print-card-placeholders.png"); };
+
+  // Both sides to the queue: the front, the prompt to turn the paper, the back.
+  if (queue) {
+    chooseFromFileMenu(kDruckenY);
+    answerPlaceholderQuestion();
+    ASSERT_TRUE(WaitForText(log_, "Print dialog: launched.", kPrintStartTimeoutMs, alive)) << kv::test::ReadFile(log_);
+    ASSERT_TRUE(WindowOf("^Drucken\\.\\.\\.$"));
+    GrabScreen(x_->Display(), artefacts / "print-card-dialog.png");
+    Xdo("key --clearmodifiers Return");
+    int jobs = 0;
+    for (bool more = true; more; ++jobs) {
+      // A card at the queue's resolution takes a while in a sanitizer build.
+      std::string waited;
+      for (int tries = 0; tries < 4; ++tries)
+        if ((waited = queue->WaitForJob()).empty()) break;
+      ASSERT_TRUE(waited.empty()) << waited << kv::test::ReadFile(log_);
+      EXPECT_EQ(kv::test::PdfInfoField(kv::test::Tool("pdfinfo " + kv::test::Quote(queue->Job())), "Pages"), "1");
+      fs::remove(queue->Job());
+      more = jobs == 0 && WindowOf("^Drucken$", 15000).has_value();
+      if (more) {
+        GrabScreen(x_->Display(), artefacts / "print-card-back-prompt.png");
+        Xdo("key --clearmodifiers Return");
+      }
+    }
+    EXPECT_GE(jobs, 1);
+  }
+
+  // "PDF Datei...": one page per side.
+  chooseFromFileMenu(kPdfDateiY);
+  const auto exportDialog = WindowOf("^PDF Export$");
+  ASSERT_TRUE(exportDialog) << kv::test::ReadFile(log_);
+  ClickAt(exportDialog->x() + 63, exportDialog->y() + 202);  // "PDF-Export"
+  const fs::path exported = ExportedPdf();
+  ASSERT_FALSE(exported.empty()) << kv::test::ReadFile(log_);
+  ASSERT_TRUE(WaitForFile(exported));
+  ASSERT_EQ(kv::test::PdfInfoField(kv::test::Tool("pdfinfo " + kv::test::Quote(exported)), "Pages"), "2");
+
+  int compared = 0;
+  for (int s = 0; s < 2; ++s) {
+    const CPictureInfo& side = *sides[size_t(s)];
+    const fs::path stem = dir_ / ("side" + std::to_string(s));
+    kv::test::Tool("pdftoppm -png -singlefile -f " + std::to_string(s + 1) + " -l " + std::to_string(s + 1) +
+                   " -scale-to-x " + std::to_string(side.GetWidth()) + " -scale-to-y " + std::to_string(side.GetHeight()) +
+                   " " + kv::test::Quote(exported) + " " + kv::test::Quote(stem));
+    const QImage page = QImage(QString::fromStdString(stem.string() + ".png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(page.width(), side.GetWidth());
+    ASSERT_EQ(page.height(), side.GetHeight());
+    page.save(QString::fromStdString((artefacts / ("print-card-export-" + std::to_string(s) + ".png")).string()));
+    const auto drawn = [&side](int x, int y) {
+      const uint8_t* p = side.GetBits() + size_t(side.GetHeight() - 1 - y) * size_t(side.GetBytesPerLine()) + size_t(x) * 3;
+      return qRgb(p[2], p[1], p[0]);
+    };
+    const auto shown = [&page](int x, int y) { return page.pixel(x, y); };
+    for (const CRect& frame : frames[size_t(s)]) {
+      const QRect region = QRect(frame.left, frame.top, frame.Width(), frame.Height()) & page.rect();
+      if (region.isEmpty()) continue;
+      const std::vector<QRect> expected = InkLinesIn(region, drawn);
+      const std::vector<QRect> got = InkLinesIn(region, shown);
+      ASSERT_EQ(got.size(), expected.size()) << "side " << s << ", frame at " << frame.left << "," << frame.top;
+      for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(got[i].left(), expected[i].left(), 6) << "side " << s << ", line " << i;
+        EXPECT_NEAR(got[i].right(), expected[i].right(), 6) << "side " << s << ", line " << i;
+      }
+      compared += int(expected.size());
+    }
+  }
+  EXPECT_GE(compared, 5);
+}
+
+// The shipped wall calendar as a Bavarian user of 2026 works with it: saved from its
+// template and opened from the command line at its cover, a month calendar dragged with
+// the draw-tool window's month button, undone and redone, a year text dragged with the year
+// button, saved under a name of the user's, the program closed and started again on the
+// project, which shows both and holds the same objects; its January and May printed to the
+// PDF target show Bavaria's holidays and the moon's phases.
+TEST_F(AppPrintProcess, TheWallCalendarTakesAMonthAndAYearThatSurviveSavingAndReopening) {
+  if (!kv::test::HaveCommand("unzip") || !kv::test::HaveCommand("xmllint"))
+    GTEST_SKIP() << "unzip and xmllint are needed";
+  {
+    kv::SettingsStore settings(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
+    const auto calendar = kv::ParseKeyPath("Software\\Orlenhaus\\Kolvane Lunavel 2008\\Settings\\Calendar");
+    settings.SetInt(calendar, "CurrentCountry", 1);
+    settings.SetInt(calendar, "CurrentRegion", 2);
+    settings.SetInt(calendar, "CurrentYear", 2026);
+  }
+  // The moon's phase days are those of Berlin time, here and in the program.
+  const kv::test::BerlinTime berlin;
+  env_["TZ"] = "Europe/Berlin";
+  kv::test::ShippedTypes shipped;
+  kv::test::BavarianCalendar bavaria(2026);
+  ASSERT_TRUE(bavaria.loaded);
+
+  // The first wall-calendar design, saved as the user's project.
+  const fs::path design = fs::path(KV_BIN_DIR) / "Kalender" / "wandkalender" / "tpl0.kkt";
+  CPrjType* type = nullptr;
+  CKVCategory* category = nullptr;
+  ASSERT_TRUE(CXmlProject::ReadFileHeader(design.string(), type, category) && category) << design;
+  ASSERT_EQ(category->GetName(), "Wandkalender A4 hoch");
+  fs::path project = dir_ / ("Wandkalender." + category->GetPrjType()->GetProjectExtension());
+  {
+    std::unique_ptr<CXmlProject> calendar = category->CreateEmptyProject();
+    ASSERT_TRUE(calendar->Load(design.string(), false, true));
+    ASSERT_TRUE(calendar->SaveAs(project.string(), false, false));
+  }
+  const fs::path artefacts = kv::uitest::ArtefactFolder();
+  fs::create_directories(artefacts);
+  auto picture = [&](const std::string& name) { return artefacts / ("wall-calendar-" + name + ".png"); };
+  auto alive = [this] { return ::kill(pid_, 0) == 0; };
+  auto start = [&] {
+    pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env_),
+                 dir_ / "kolvane.txt");
+    return WaitForText(log_, "Edit template group: show group", kPrintStartTimeoutMs, alive);
+  };
+  ASSERT_TRUE(start()) << kv::test::ReadFile(dir_ / "kolvane.txt") << kv::test::ReadFile(log_);
+
+  // The cover: its two bands in the design's colour span the page's width, from its top to
+  // its bottom.
+  const QRect page = WaitForColourOnScreen(x_->Display(), picture("1-cover"), qRgb(0x1E, 0x32, 0x6E), 30000);
+  ASSERT_GT(page.height(), 200) << "the cover is not shown";
+  const double scale = page.width() / 2100.0;
+  auto onScreen = [&](int x, int y) { return page.topLeft() + QPoint(int(x * scale + 0.5), int(y * scale + 0.5)); };
+  // Ink (what is far from the white page) on the screen within a part of the cover.
+  auto inkIn = [&](const std::string& name, const CRect& part) {
+    GrabScreen(x_->Display(), picture(name));
+    const QImage screen = QImage(QString::fromStdString(picture(name).string())).convertToFormat(QImage::Format_RGB32);
+    const QRect area(onScreen(part.left, part.top), onScreen(part.right, part.bottom));
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) ink += qGray(screen.pixel(x, y)) < 160;
+    return ink;
+  };
+  // The draw-tool window (88 × 200 pixels, no title) and its month and year buttons.
+  const std::optional<QRect> tools = ToolWindow();
+  ASSERT_TRUE(tools) << "no draw-tool window";
+  // A drag with the tool of the button at (`bx`, `by`) of the draw-tool window over `part`.
+  auto dragWith = [&](int bx, int by, const CRect& part) {
+    ClickAt(tools->x() + bx, tools->y() + by);
+    const QPoint from = onScreen(part.left, part.top), to = onScreen(part.right, part.bottom);
+    std::string drag = "mousemove --sync " + std::to_string(from.x()) + " " + std::to_string(from.y()) + " mousedown 1";
+    for (int i = 1; i <= 4; ++i)
+      drag += " mousemove --sync " + std::to_string(from.x() + (to.x() - from.x()) * i / 4) + " " +
+              std::to_string(from.y() + (to.y() - from.y()) * i / 4);
+    Xdo(drag + " mouseup 1");
+  };
+  // A new calendar or year opens its properties at once: cancelled here.
+  auto cancelProperties = [&](const std::string& title) {
+    ASSERT_TRUE(WindowOf(title, 15000)) << "no window " << title;
+    const auto begin = std::chrono::steady_clock::now();
+    while (ElapsedMs(begin) < 10000) {
+      std::istringstream ids(Xdo("search --onlyvisible --name '" + title + "'"));
+      std::string id;
+      if (!(ids >> id)) return;
+      Xdo("windowfocus --sync " + id + " key Escape");
+      ::usleep(300000);
+    }
+    ADD_FAILURE() << title << " stayed open";
+  };
+  // Between the clipart and the year, and between the top band and the clipart: free.
+  const CRect monthPart(200, 1620, 1900, 1980), yearPart(300, 480, 1800, 860);
+  const int blank = inkIn("1-cover", monthPart);
+  EXPECT_LT(blank, 20);
+  dragWith(3 + 13, 143 + 13, monthPart);
+  cancelProperties("^Eigenschaften - Monat$");
+  const auto waitForInk = [&](const std::string& name, const CRect& part, bool wanted, int enough = 400) {
+    const auto begin = std::chrono::steady_clock::now();
+    int ink = 0;
+    do ink = inkIn(name, part);
+    while ((ink > enough) != wanted && ElapsedMs(begin) < 10000);
+    return ink;
+  };
+  EXPECT_GT(waitForInk("2-month", monthPart, true), 400) << "no month calendar drawn";
+  // The closed properties hand the keys back to the side: one Ctrl+Z takes the new
+  // calendar away, Ctrl+Y brings it back.
+  // On a busy machine the properties may still be closing when the key comes; without an
+  // undo after ten seconds it is pressed once more.
+  Xdo("key --clearmodifiers ctrl+z");
+  if (waitForInk("3-undone", monthPart, false) >= 400) Xdo("key --clearmodifiers ctrl+z");
+  EXPECT_LT(waitForInk("3-undone", monthPart, false), 400) << "Ctrl+Z left the month calendar";
+  Xdo("key --clearmodifiers ctrl+y");
+  EXPECT_GT(waitForInk("4-redone", monthPart, true), 400) << "Ctrl+Y did not bring the month calendar back";
+  dragWith(31 + 13, 143 + 13, yearPart);
+  cancelProperties("^Jahr-Eigenschaften$");
+  // The year's text in its default size is small.
+  EXPECT_GT(waitForInk("5-year", yearPart, true, 40), 40) << "no year text drawn";
+
+  // Saved with the toolbar's "Speichern", which asks for a name for a project that did not
+  // come from the user's folder: the cover holds a month calendar of the present month and
+  // the year, the file's XML is clean.
+  const auto editing = WindowOf("^Wandkalender - Kolvane Lunavel 2008$");
+  ASSERT_TRUE(editing);
+  ClickAt(editing->x() + 223, editing->y() + 60);
+  ASSERT_TRUE(WindowOf("^Speichern unter$")) << kv::test::ReadFile(log_);
+  GrabScreen(x_->Display(), picture("6-save-dialog"));
+  project = dir_ / ("Mein Kalender." + category->GetPrjType()->GetProjectExtension());
+  AnswerFileDialogNamed(x_->Display(), "^Speichern unter$", project);
+  ASSERT_TRUE(WaitForFile(project));
+  int status = -1;
+  const std::string lint =
+      kv::test::RunCommand("unzip -p '" + project.string() + "' index.xml | xmllint --noout - 2>&1", &status);
+  EXPECT_EQ(status, 0) << lint;
+  std::unique_ptr<CXmlProject> saved = category->CreateEmptyProject();
+  ASSERT_TRUE(saved->Load(project.string(), false, true));
+  CXmlSheet* cover = saved->GetPage(0)->GetSheet(0);
+  ASSERT_NE(cover, nullptr);
+  const CDrawMonth* month = nullptr;
+  const CDrawYear* year = nullptr;
+  for (const auto& object : cover->GetObjectList()) {
+    if (auto* m = dynamic_cast<const CDrawMonth*>(object.get())) month = m;
+    if (auto* y = dynamic_cast<const CDrawYear*>(object.get()); y && y->GetRect().top < 1000) year = y;
+  }
+  ASSERT_NE(month, nullptr) << "no month calendar saved on the cover";
+  ASSERT_NE(year, nullptr) << "no year text saved on the cover";
+  ASSERT_NE(month->GetMonthObject(), nullptr);
+  EXPECT_EQ(month->GetMonthObject()->GetDate().GetMonth(), COleDateTime::GetCurrentTime().GetMonth());
+  // Written again, the objects read back give the same XML.
+  auto objectsXml = [](const CXmlSheet& sheet) {
+    kv::test::XmlFixture xml;
+    for (const auto& object : sheet.GetObjectList()) AddChild(xml.root, object->WriteXml(xml.doc), -1);
+    return xml.SaveAndLint();
+  };
+  const std::string savedXml = objectsXml(*cover);
+
+  // Closed and started again on the project: the month calendar and the year are there.
+  ::kill(pid_, SIGTERM);
+  ASSERT_TRUE(WaitExit(pid_, kPrintStartTimeoutMs).has_value()) << "the program did not end";
+  pid_ = -1;
+  ASSERT_TRUE(start()) << kv::test::ReadFile(log_);
+  ASSERT_FALSE(WaitForColourOnScreen(x_->Display(), picture("6-reopened"), qRgb(0x1E, 0x32, 0x6E), 30000).isEmpty());
+  EXPECT_GT(waitForInk("6-reopened", monthPart, true), 400);
+  EXPECT_GT(waitForInk("6-reopened", yearPart, true, 40), 40);
+  {
+    std::unique_ptr<CXmlProject> again = category->CreateEmptyProject();
+    ASSERT_TRUE(again->Load(project.string(), false, true));
+    EXPECT_EQ(objectsXml(*again->GetPage(0)->GetSheet(0)), savedXml);
+  }
+
+  // January and May, each chosen in the sheet list at the bottom and printed through
+  // "Drucken..." without the placeholders to the PDF target: the weekdays drawn in the
+  // public-holiday colour are Bavaria's public holidays, the moon pictures sit top right in
+  // the cells of the moon's main phase days.
+  const auto reopened = WindowOf("^Mein Kalender - Kolvane Lunavel 2008$");
+  ASSERT_TRUE(reopened);
+  std::unique_ptr<CXmlProject> printedProject = category->CreateEmptyProject();
+  ASSERT_TRUE(printedProject->Load(project.string(), false, true));
+  const kv::test::MonthMarks marks = kv::test::OracleMonthMarks(2026);
+  const COLORREF holidayColour = bavaria.holidays.GetTypeTextFormat(kDayTypePublicHoliday)->GetFillColor();
+  const int dpi = 150;
+  const double f = dpi / 254.0;
+  int shownSheet = 0;
+  for (int m : {1, 5}) {
+    SCOPED_TRACE(m);
+    ClickAt(reopened->x() + 100, reopened->y() + 977);
+    ::usleep(300000);
+    for (; shownSheet < m; ++shownSheet) Xdo("key Down");
+    Xdo("key Return");
+    ::usleep(1000000);
+    ClickAt(reopened->x() + 681, reopened->y() + 62);  // "Drucken" of the toolbar
+    AnswerPlaceholderQuestion(picture("7-placeholders-" + std::to_string(m)));
+    const fs::path printed = dir_ / ("Monat" + std::to_string(m) + ".pdf");
+    PrintToThePdfTarget(printed, picture("8-print-dialog-" + std::to_string(m)));
+    ASSERT_TRUE(WaitForFile(printed)) << kv::test::ReadFile(log_);
+    ASSERT_EQ(kv::test::PdfInfoField(kv::test::Tool("pdfinfo " + kv::test::Quote(printed)), "Pages"), "1");
+
+    CXmlPage* monthPage = printedProject->GetPage(m);
+    ASSERT_NE(monthPage, nullptr);
+    CXmlSheet* sheet = monthPage->GetSheet(0);
+    ASSERT_NE(sheet, nullptr);
+    CDrawMonth* calendar = nullptr;
+    for (const auto& object : sheet->GetObjectList())
+      if (auto* found = dynamic_cast<CDrawMonth*>(object.get())) calendar = found;
+    ASSERT_NE(calendar, nullptr);
+    const CRect frame = kv::Normalized(calendar->GetRect());
+    calendar->RebuildContent(false);
+    const fs::path stem = dir_ / ("month" + std::to_string(m));
+    kv::test::Tool("pdftoppm -png -singlefile -r " + std::to_string(dpi) + " " + kv::test::Quote(printed) + " " +
+                   kv::test::Quote(stem));
+    const QImage page = QImage(QString::fromStdString(stem.string() + ".png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    page.save(QString::fromStdString(picture("9-printed-" + std::to_string(m)).string()));
+    const QPoint origin(int(frame.left * f + 0.5), int(frame.top * f + 0.5));
+    const auto at = [&](int x, int y) {
+      const QRgb c = page.pixel(origin.x() + x, origin.y() + y);
+      return RGB(qRed(c), qGreen(c), qBlue(c));
+    };
+    EXPECT_EQ(kv::test::ExpectPrintedMonthMarks(*calendar, 2026, m, f, at, holidayColour, 90, marks), 31);
+  }
+}
+
+
+// On a fresh installation no calendar year and Land are chosen: the draw-tool window's
+// month button first warns with the calendar message and opens the settings sheet; left
+// without a choice, it takes Germany, its first region and the present year, which the
+// program keeps in its settings.
+TEST_F(AppPrintProcess, TheMonthButtonWarnsFirstWhenNoCalendarYearIsChosen) {
+  kv::test::ShippedTypes shipped;
+  const fs::path design = fs::path(KV_BIN_DIR) / "Kalender" / "wandkalender" / "tpl0.kkt";
+  CPrjType* type = nullptr;
+  CKVCategory* category = nullptr;
+  ASSERT_TRUE(CXmlProject::ReadFileHeader(design.string(), type, category) && category) << design;
+  const fs::path project = dir_ / ("Wandkalender." + category->GetPrjType()->GetProjectExtension());
+  {
+    std::unique_ptr<CXmlProject> calendar = category->CreateEmptyProject();
+    ASSERT_TRUE(calendar->Load(design.string(), false, true));
+    ASSERT_TRUE(calendar->SaveAs(project.string(), false, false));
+  }
+  const fs::path artefacts = kv::uitest::ArtefactFolder();
+  fs::create_directories(artefacts);
+  auto alive = [this] { return ::kill(pid_, 0) == 0; };
+  pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env_),
+               dir_ / "kolvane.txt");
+  ASSERT_TRUE(WaitForText(log_, "Edit template group: show group", kPrintStartTimeoutMs, alive))
+      << kv::test::ReadFile(dir_ / "kolvane.txt");
+  const std::optional<QRect> tools = ToolWindow();
+  ASSERT_TRUE(tools) << "no draw-tool window";
+  ClickAt(tools->x() + 3 + 13, tools->y() + 143 + 13);
+  // The message: a small window of the program's name.
+  std::string box;
+  const auto begin = std::chrono::steady_clock::now();
+  while (box.empty() && ElapsedMs(begin) < 20000) {
+    std::istringstream ids(Xdo("search --onlyvisible --name '^Kolvane Lunavel 2008$'"));
+    for (std::string id; ids >> id && box.empty();) {
+      std::smatch m;
+      const std::string geometry = Xdo("getwindowgeometry --shell " + id);
+      if (std::regex_search(geometry, m, std::regex(R"(WIDTH=(\d+))")) && std::stoi(m[1]) < 800) box = id;
+    }
+  }
+  ASSERT_FALSE(box.empty()) << "no message before the month tool";
+  GrabScreen(x_->Display(), artefacts / "calendar-choice-message.png");
+  const fs::path store = dir_ / "home" / "config" / "Orlenhaus" / "registry.conf";
+  EXPECT_EQ(kv::test::ReadFile(store).find("CurrentYear"), std::string::npos) << "the year was taken before the message";
+  Xdo("windowfocus --sync " + box + " key Return");
+  // The settings sheet opens at the calendar's page; cancelled, nothing is chosen there.
+  ASSERT_TRUE(WindowOf("^Einstellungen$", 20000)) << "no settings sheet after the message";
+  GrabScreen(x_->Display(), artefacts / "calendar-choice-settings.png");
+  for (const auto begin = std::chrono::steady_clock::now(); ElapsedMs(begin) < 10000;) {
+    std::istringstream ids(Xdo("search --onlyvisible --name '^Einstellungen$'"));
+    std::string id;
+    if (!(ids >> id)) break;
+    Xdo("windowfocus --sync " + id + " key Escape");
+    ::usleep(300000);
+  }
+  // Once answered, the calendar starts with Germany, its first region and the present year.
+  const auto calendar = kv::ParseKeyPath("Software\\Orlenhaus\\Kolvane Lunavel 2008\\Settings\\Calendar");
+  uint32_t year = 0, country = 0, region = 0;
+  const auto saved = std::chrono::steady_clock::now();
+  do {
+    kv::SettingsStore settings(store);
+    if (settings.GetInt(kv::Hive::CurrentUser, calendar, "CurrentYear", year) &&
+        settings.GetInt(kv::Hive::CurrentUser, calendar, "CurrentCountry", country) &&
+        settings.GetInt(kv::Hive::CurrentUser, calendar, "CurrentRegion", region))
+      break;
+    ::usleep(200000);
+  } while (ElapsedMs(saved) < 10000);
+  EXPECT_EQ(int(year), COleDateTime::GetCurrentTime().GetYear());
+  EXPECT_EQ(country, 1u);
+  EXPECT_EQ(region, 1u);
+}
+
+// The birthday card as a user fills it from the album pane: the photo frame selected and a
+// photo of his own put in through "- von Festplatte -", a clipart dragged from the pane
+// onto the side, a background clicked; saved under a name of his, the program closed and
+// started again on the project, which shows the photo, holds the objects and prints them
+// to the PDF target: the page of the PDF shows the photo in its frame.
+TEST_F(AppPrintProcess, AnOwnPhotoAClipartAndABackgroundFromTheAlbumPaneAreSavedReopenedAndPrinted) {
+  if (!kv::test::HaveCommand("unzip") || !kv::test::HaveCommand("pdftoppm"))
+    GTEST_SKIP() << "unzip and pdftoppm are needed";
+  kv::test::ShippedTypes shipped;
+  const fs::path design = fs::path(KV_BIN_DIR) / "Drucksachen" / "karten" / "geburtstag" / "tpl0.kdt";
+  CPrjType* type = nullptr;
+  CKVCategory* category = nullptr;
+  ASSERT_TRUE(CXmlProject::ReadFileHeader(design.string(), type, category) && category) << design;
+  const std::string extension = category->GetPrjType()->GetProjectExtension();
+  fs::path project = dir_ / ("Karte." + extension);
+  size_t objectsBefore = 0;
+  {
+    std::unique_ptr<CXmlProject> card = category->CreateEmptyProject();
+    ASSERT_TRUE(card->Load(design.string(), false, true));
+    objectsBefore = card->GetPage(0)->GetSheet(0)->GetObjectList().size();
+    ASSERT_TRUE(card->SaveAs(project.string(), false, false));
+  }
+  // The birthday album's pictures lie in "album1"; the card may use some of them already.
+  auto birthdayPictures = [](const std::string& xml) {
+    size_t count = 0;
+    for (size_t at = xml.find("album1"); at != std::string::npos; at = xml.find("album1", at + 1)) ++count;
+    return count;
+  };
+  const size_t birthdayBefore =
+      birthdayPictures(kv::test::RunCommand("unzip -p '" + project.string() + "' index.xml"));
+  const fs::path photo = dir_ / "Fotos" / "eigenes_foto.jpg";
+  fs::create_directories(photo.parent_path());
+  fs::copy_file(fs::path(KV_FIXTURES) / "eigenes_foto.jpg", photo);
+  const fs::path artefacts = kv::uitest::ArtefactFolder();
+  fs::create_directories(artefacts);
+  auto picture = [&](const std::string& name) { return artefacts / ("album-pane-" + name + ".png"); };
+  auto alive = [this] { return ::kill(pid_, 0) == 0; };
+  auto start = [&] {
+    pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env_),
+                 dir_ / "kolvane.txt");
+    return WaitForText(log_, "Edit template group: show group", kPrintStartTimeoutMs, alive);
+  };
+  ASSERT_TRUE(start()) << kv::test::ReadFile(dir_ / "kolvane.txt") << kv::test::ReadFile(log_);
+  const auto main = WindowOf("^Karte - Kolvane Lunavel 2008$");
+  ASSERT_TRUE(main);
+  const QPoint origin = main->topLeft();
+  MoveToolWindowsAside();
+  const QRect frame = WaitForColourOnScreen(x_->Display(), picture("1-editing"), qRgb(192, 192, 192), 30000);
+  ASSERT_FALSE(frame.isEmpty()) << "no grey photo placeholder";
+  auto screen = [&](const std::string& name) {
+    GrabScreen(x_->Display(), picture(name));
+    return QImage(QString::fromStdString(picture(name).string())).convertToFormat(QImage::Format_RGB32);
+  };
+  // Waits until the screen satisfies `ready`; the last picture.
+  auto waitForScreen = [&](const std::string& name, const std::function<bool(const QImage&)>& ready,
+                           int timeoutMs = 20000) {
+    const auto begin = std::chrono::steady_clock::now();
+    QImage now = screen(name);
+    while (!ready(now) && ElapsedMs(begin) < timeoutMs) now = screen(name);
+    return now;
+  };
+  auto reddish = [](QRgb c) { return qRed(c) > 150 && qGreen(c) < 110 && qBlue(c) < 110; };
+  // The photo's red disc sits in its middle, in the middle of the frame (beside the
+  // selection's centre mark).
+  auto photoShown = [&](const QImage& now) { return reddish(now.pixel(frame.center() + QPoint(8, 8))); };
+  auto visibleWindows = [&] {
+    std::istringstream ids(Xdo("search --onlyvisible --name '.'"));
+    std::vector<std::string> all;
+    for (std::string id; ids >> id;) all.push_back(id);
+    return all;
+  };
+
+  // The frame selected, "- von Festplatte -" of the photo albums, the photo's path typed
+  // into the file browser: the photo goes into the frame.
+  ClickAt(frame.center().x(), frame.center().y());
+  const std::vector<std::string> before = visibleWindows();
+  ClickAt(origin.x() + 73, origin.y() + 278);
+  std::string browser;
+  for (const auto begin = std::chrono::steady_clock::now(); browser.empty() && ElapsedMs(begin) < 20000;)
+    for (const std::string& id : visibleWindows())
+      if (std::find(before.begin(), before.end(), id) == before.end()) browser = id;
+  ASSERT_FALSE(browser.empty()) << "\"- von Festplatte -\" opens no file browser\n" << kv::test::ReadFile(log_);
+  GrabScreen(x_->Display(), picture("2-browser"));
+  const std::string geometry = Xdo("getwindowgeometry --shell " + browser);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))")));
+  // The name box, by its place in the dialog's 500 by 341 units.
+  ClickAt(std::stoi(m[1]) + std::stoi(m[3]) * 328 / 500, std::stoi(m[2]) + std::stoi(m[4]) * 268 / 341);
+  AnswerFileDialogOf(x_->Display(), browser, photo);
+  EXPECT_TRUE(photoShown(waitForScreen("3-photo", photoShown))) << "the photo does not show in the frame\n"
+                                                               << kv::test::ReadFile(log_);
+  // Back on the side (the album list kept the keys): Ctrl+Z shows the grey frame again,
+  // Ctrl+Y the photo.
+  ClickAt(frame.center().x(), frame.center().y());
+  Xdo("key --clearmodifiers ctrl+z");
+  const QPoint aboveHint = frame.center() - QPoint(0, frame.height() / 4);
+  auto grey = [&](const QImage& now) { return (now.pixel(aboveHint) & 0xFFFFFF) == 0xC0C0C0u; };
+  EXPECT_TRUE(grey(waitForScreen("3-undone", grey))) << "undo does not show the grey frame again";
+  Xdo("key --clearmodifiers ctrl+y");
+  EXPECT_TRUE(photoShown(waitForScreen("3-redone", photoShown))) << "redo does not show the photo again";
+
+  // "Clipart", then its album "Geburtstag": the album's first item dragged onto the white
+  // inner side.
+  ClickAt(origin.x() + 38, origin.y() + 121);
+  const QPoint inner = origin + QPoint(430, 260), tile = origin + QPoint(44, 502);
+  auto tileShown = [&](const QImage& now) {
+    return (now.pixel(tile) & 0xFFFFFF) != (now.pixel(tile + QPoint(40, 0)) & 0xFFFFFF) ||
+           qGray(now.pixel(tile)) < 230;
+  };
+  auto tileOf = [&](const QImage& now) { return now.copy(QRect(tile - QPoint(24, 24), QSize(48, 48))); };
+  const QImage firstAlbum = waitForScreen("4-cliparts", tileShown);
+  // The album list shows the selected "Symbole" second, "Geburtstag" below it.
+  ClickAt(origin.x() + 60, origin.y() + 322);
+  const QImage clipartBefore = waitForScreen(
+      "4-birthday-cliparts", [&](const QImage& now) { return tileShown(now) && tileOf(now) != tileOf(firstAlbum); });
+  ASSERT_NE(tileOf(clipartBefore), tileOf(firstAlbum)) << "\"Geburtstag\" shows no cliparts of its own";
+  ASSERT_EQ(clipartBefore.pixel(inner) & 0xFFFFFF, 0xFFFFFFu) << "the inner side is not white where the clipart goes";
+  std::string drag = "mousemove --sync " + std::to_string(tile.x()) + " " + std::to_string(tile.y()) + " mousedown 1";
+  for (int i = 1; i <= 6; ++i) {
+    const QPoint at = tile + (inner - tile) * i / 6;
+    drag += " mousemove --sync " + std::to_string(at.x()) + " " + std::to_string(at.y());
+  }
+  Xdo(drag + " mouseup 1");
+  const QRect around(inner - QPoint(30, 30), QSize(60, 60));
+  auto inked = [&](const QImage& now) {
+    int ink = 0;
+    for (int y = around.top(); y <= around.bottom(); ++y)
+      for (int x = around.left(); x <= around.right(); ++x) ink += (now.pixel(x, y) & 0xFFFFFF) != 0xFFFFFFu;
+    return ink > 200;
+  };
+  EXPECT_TRUE(inked(waitForScreen("5-clipart", inked))) << "no clipart where it was dropped\n" << kv::test::ReadFile(log_);
+
+  // "Hintergrundmotive": its first item clicked becomes the side's background.
+  ClickAt(origin.x() + 80, origin.y() + 165);
+  const QPoint blank = origin + QPoint(330, 420);
+  ASSERT_EQ(screen("6-backgrounds").pixel(blank) & 0xFFFFFF, 0xFFFFFFu);
+  ::usleep(500000);
+  ClickAt(tile.x(), tile.y());
+  auto background = [&](const QImage& now) { return (now.pixel(blank) & 0xFFFFFF) != 0xFFFFFFu; };
+  EXPECT_TRUE(background(waitForScreen("7-background", background))) << "no background on the side\n"
+                                                                      << kv::test::ReadFile(log_);
+
+  // "Speichern" asks for a name; the project holds the photo, one more object and the
+  // background.
+  ClickAt(origin.x() + 223, origin.y() + 60);
+  ASSERT_TRUE(WindowOf("^Speichern unter$")) << kv::test::ReadFile(log_);
+  GrabScreen(x_->Display(), picture("8-save-dialog"));
+  project = dir_ / ("Meine Karte." + extension);
+  AnswerFileDialogNamed(x_->Display(), "^Speichern unter$", project);
+  ASSERT_TRUE(WaitForFile(project));
+  const std::string savedXml = kv::test::RunCommand("unzip -p '" + project.string() + "' index.xml");
+  EXPECT_NE(savedXml.find(photo.string()), std::string::npos) << savedXml.substr(0, 3000);
+  EXPECT_TRUE(std::regex_search(savedXml, std::regex(R"(<background [^>]*path=")"))) << savedXml.substr(0, 3000);
+  EXPECT_EQ(birthdayPictures(savedXml), birthdayBefore + 1) << "the clipart is not from \"Geburtstag\"\n"
+                                                              << savedXml.substr(0, 3000);
+  {
+    std::unique_ptr<CXmlProject> saved = category->CreateEmptyProject();
+    ASSERT_TRUE(saved->Load(project.string(), false, true));
+    EXPECT_EQ(saved->GetPage(0)->GetSheet(0)->GetObjectList().size(), objectsBefore + 1);
+  }
+
+  // Closed and started again on the saved project: the photo shows, the objects are the same.
+  ::kill(pid_, SIGTERM);
+  ASSERT_TRUE(WaitExit(pid_, kPrintStartTimeoutMs).has_value()) << "the program did not end";
+  pid_ = -1;
+  ASSERT_TRUE(start()) << kv::test::ReadFile(log_);
+  MoveToolWindowsAside();
+  // A sanitizer build on a busy machine takes a while to show the side again.
+  const QImage reopened = waitForScreen("9-reopened", photoShown, 60000);
+  EXPECT_TRUE(photoShown(reopened)) << "the reopened project shows no photo";
+  EXPECT_TRUE(inked(reopened)) << "the reopened project shows no clipart";
+  EXPECT_TRUE(background(reopened)) << "the reopened project shows no background";
+
+  // "Drucken..." to the PDF target: its first page shows the photo's red disc in the frame.
+  const auto editing = WindowOf("^Meine Karte - Kolvane Lunavel 2008$");
+  ASSERT_TRUE(editing);
+  ClickAt(editing->x() + 272, editing->y() + 20);
+  ClickAt(editing->x() + 292, editing->y() + 308);
+  const fs::path printed = dir_ / "Karte gedruckt.pdf";
+  PrintToThePdfTarget(printed, picture("10-print-dialog"));
+  // A card of two sides asks to turn the paper between them.
+  if (WindowOf("^Drucken$", 15000)) Xdo("key --clearmodifiers Return");
+  ASSERT_TRUE(WaitForFile(printed)) << kv::test::ReadFile(log_);
+  const fs::path stem = dir_ / "gedruckt";
+  kv::test::Tool("pdftoppm -png -singlefile -f 1 -l 1 -scale-to-x 297 -scale-to-y 210 " + kv::test::Quote(printed) +
+                 " " + kv::test::Quote(stem));
+  const QImage page = QImage(QString::fromStdString(stem.string() + ".png")).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(page.size(), QSize(297, 210)) << kv::test::Tool("pdfinfo " + kv::test::Quote(printed));
+  page.save(QString::fromStdString(picture("11-printed").string()));
+  // The frame spans 1735..2720 by 260..1260 of the side's 2970 by 2100 units.
+  EXPECT_TRUE(reddish(page.pixel((1735 + 2720) / 20, (260 + 1260) / 20))) << "the printed page shows no photo";
+  EXPECT_NE(page.pixel(33, 42) & 0xFFFFFF, 0xFFFFFFu) << "the printed page shows no background";
+}
+
+// ---- the calendar settings
+
+// "Einstellungen" in the running program: the wall calendar's March of 2025 shown for
+// Baden-Württemberg, the settings' "Kalender" set to Berlin and OK: the open calendar
+// redraws 8 March (a Saturday) in the red of a holiday. Started again, the program keeps
+// Berlin and 2025; the user's holiday file lies in the user's data folder and the shipped
+// one is unchanged.
+TEST_F(AppPrintProcess, CalendarSettingsChooseBerlinAndTheOpenWallCalendarRedraws) {
+  if (!kv::test::HaveCommand("unzip")) GTEST_SKIP() << "unzip is needed";
+  const fs::path registry = dir_ / "home" / "config" / "Orlenhaus" / "registry.conf";
+  const auto calendarKey = kv::ParseKeyPath("Software\\Orlenhaus\\Kolvane Lunavel 2008\\Settings\\Calendar");
+  {
+    kv::SettingsStore settings(registry);
+    settings.SetInt(calendarKey, "CurrentCountry", 1);
+    settings.SetInt(calendarKey, "CurrentRegion", 1);
+    settings.SetInt(calendarKey, "CurrentYear", 2025);
+  }
+  const std::string shippedHolidays = kv::test::ReadFile(fs::path(KV_BIN_DIR) / "holiday.dat");
+  const std::string shippedTypes = kv::test::ReadFile(fs::path(KV_BIN_DIR) / "holiday_types.dat");
+  ASSERT_FALSE(shippedTypes.empty());
+  kv::test::ShippedTypes shipped;
+  const fs::path design = fs::path(KV_BIN_DIR) / "Kalender" / "wandkalender" / "tpl0.kkt";
+  CPrjType* type = nullptr;
+  CKVCategory* category = nullptr;
+  ASSERT_TRUE(CXmlProject::ReadFileHeader(design.string(), type, category) && category) << design;
+  const fs::path project = dir_ / ("Wandkalender." + category->GetPrjType()->GetProjectExtension());
+  {
+    std::unique_ptr<CXmlProject> calendar = category->CreateEmptyProject();
+    ASSERT_TRUE(calendar->Load(design.string(), false, true));
+    ASSERT_TRUE(calendar->SaveAs(project.string(), false, false));
+  }
+  const fs::path artefacts = kv::uitest::ArtefactFolder();
+  fs::create_directories(artefacts);
+  auto picture = [&](const std::string& name) { return artefacts / ("calendar-settings-" + name + ".png"); };
+  auto alive = [this] { return ::kill(pid_, 0) == 0; };
+  auto start = [&] {
+    pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env_),
+                 dir_ / "kolvane.txt");
+    return WaitForText(log_, "Edit template group: show group", kPrintStartTimeoutMs, alive) &&
+           !WaitForColourOnScreen(x_->Display(), picture("cover"), qRgb(0x1E, 0x32, 0x6E), 30000).isEmpty();
+  };
+  // March from the page box at the bottom left; the red (Sundays and holidays) on screen
+  // once no settings are shown.
+  auto showMarch = [&] {
+    // Three steps down from "Deckblatt", whether the list has dropped down yet or not.
+    ClickAt(180, 977);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Xdo("key --delay 150 Down Down Down Return");
+    // A list still dropped down takes "März" from a click; else the click meets the empty
+    // foot of the album pane.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ClickAt(30, 879);
+    // A busy machine drops the list late: while a list still hangs below the page box
+    // (a window at the screen's left edge reaching below 800), "März" is clicked again.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+      bool dropped = false;
+      std::istringstream ids(Xdo("search --onlyvisible --name '.*'"));
+      for (std::string id; !dropped && ids >> id;) {
+        std::smatch m;
+        const std::string geometry = Xdo("getwindowgeometry --shell " + id);
+        if (std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))")))
+          dropped = std::stoi(m[1]) < 20 && std::stoi(m[2]) > 700 && std::stoi(m[3]) < 300 && std::stoi(m[4]) > 60;
+      }
+      if (!dropped) break;
+      ClickAt(30, 879);
+    }
+  };
+  // The middle of the pixels of `match` in `area` of a fresh screen picture.
+  auto findOnScreen = [&](const std::string& name, const QRect& area, auto match) -> std::optional<QPoint> {
+    GrabScreen(x_->Display(), picture(name));
+    const QImage shot = QImage(QString::fromStdString(picture(name).string())).convertToFormat(QImage::Format_RGB32);
+    QRect box;
+    for (int y = std::max(0, area.top()); y <= std::min(area.bottom(), shot.height() - 1); ++y)
+      for (int x = std::max(0, area.left()); x <= std::min(area.right(), shot.width() - 1); ++x)
+        if (match(shot.pixel(x, y))) box |= QRect(x, y, 1, 1);
+    if (box.isEmpty()) return std::nullopt;
+    return box.center();
+  };
+  const auto selected = [](QRgb c) { return qBlue(c) > 150 && qRed(c) < 110 && qBlue(c) - qRed(c) > 80; };
+  // The birthday's day number: the day type's orange.
+  auto orangeIn = [&](const std::string& name) {
+    const QImage shot = QImage(QString::fromStdString(picture(name).string())).convertToFormat(QImage::Format_RGB32);
+    int orange = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) {
+        const QRgb c = shot.pixel(x, y);
+        if (qRed(c) > 190 && qGreen(c) > 80 && qGreen(c) < 150 && qBlue(c) < 60) ++orange;
+      }
+    return orange;
+  };
+  // The count once two pictures in a row agree on one above `above` (or the last one seen
+  // after half a minute): a loaded machine draws the month late.
+  auto redIn = [&](const std::string& name, int above = -1) {
+    const auto begin = std::chrono::steady_clock::now();
+    while (!Xdo("search --onlyvisible --name '^Einstellungen$'").empty() && ElapsedMs(begin) < 10000)
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    int red = -1;
+    for (const auto since = std::chrono::steady_clock::now();;) {
+      const int last = red;
+      std::this_thread::sleep_for(std::chrono::milliseconds(last < 0 ? 1500 : 700));
+      GrabScreen(x_->Display(), picture(name));
+      const QImage shot =
+          QImage(QString::fromStdString(picture(name).string())).convertToFormat(QImage::Format_RGB32);
+      red = 0;
+      for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+          if (qRed(shot.pixel(x, y)) > 180 && qGreen(shot.pixel(x, y)) < 90 && qBlue(shot.pixel(x, y)) < 90) ++red;
+      if ((red > above && red == last) || ElapsedMs(since) > 30000) return red;
+    }
+  };
+  ASSERT_TRUE(start()) << kv::test::ReadFile(dir_ / "kolvane.txt") << kv::test::ReadFile(log_);
+  showMarch();
+  const int sundays = redIn("1-march-bw", 20);
+  EXPECT_GT(sundays, 20) << "no red Sundays";
+
+  // "Einstellungen" > "Einstellungen": the program settings.
+  ClickAt(544, 22);
+  ClickAt(549, 56);
+  const auto sheet = WindowOf("^Einstellungen$");
+  ASSERT_TRUE(sheet) << kv::test::ReadFile(log_);
+  // In project editing the sheet opens on "Projekt-Modus": its tab "Kalender" (after "Twain",
+  // "Benutzeroberfläche" and "Projekt-Modus").
+  ClickAt(sheet->x() + 381, sheet->y() + 23);
+  GrabScreen(x_->Display(), picture("2-settings"));
+  ClickAt(sheet->x() + 193, sheet->y() + 149);  // "Gebiet:"
+  ClickAt(sheet->x() + 102, sheet->y() + 173);  // its third entry, "Berlin"
+  GrabScreen(x_->Display(), picture("3-berlin"));
+  const int orangeBefore = orangeIn("1-march-bw");
+
+  // "Neu": the proposed name typed over, a day of March chosen in the calendar of the
+  // start cell, "Geburtstag" from the list of the type cell.
+  ClickAt(sheet->x() + 63, sheet->y() + 348);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Xdo("key --delay 100 ctrl+a");
+  Xdo("type --delay 60 'Omas Geburtstag'");
+  Xdo("key Return");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const QRect holidayList(sheet->x() + 36, sheet->y() + 195, 390, 134);
+  const auto newRow = findOnScreen("6-new-holiday", holidayList, selected);
+  ASSERT_TRUE(newRow) << "the new holiday is not selected";
+  ClickAt(sheet->x() + 169, newRow->y());  // "Ab"
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The calendar starts on today's day in 2025: to 12 March 2025 by keys, then a click.
+  const int month = QDate::currentDate().month();
+  std::string keys = "key --delay 80";
+  for (int m = month; m > 3; --m) keys += " Prior";
+  for (int m = month; m < 3; ++m) keys += " Next";
+  keys += " Home";
+  for (int day = 1; day < 12; ++day) keys += " Right";
+  Xdo(keys);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const auto day = findOnScreen("7-calendar", QRect(sheet->x() + 134, holidayList.top(), 220, holidayList.height()),
+                                selected);
+  ASSERT_TRUE(day) << "no chosen day in the calendar";
+  ClickAt(day->x(), day->y());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ClickAt(sheet->x() + 369, newRow->y());  // "Tages-Art"
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Xdo("key --delay 150 G Tab");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  GrabScreen(x_->Display(), picture("8-birthday"));
+  // "OK": a list still dropped down or a cell still edited takes a click first, the more
+  // so on a loaded machine, so it is clicked again while the sheet stays.
+  for (int attempt = 0; attempt < 10 && !Xdo("search --onlyvisible --name '^Einstellungen$'").empty(); ++attempt) {
+    ClickAt(sheet->x() + 318, sheet->y() + 400);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  }
+  EXPECT_GT(redIn("4-march-berlin", sundays + 10), sundays + 10) << "8 March is not drawn as a holiday";
+  EXPECT_GT(orangeIn("4-march-berlin"), orangeBefore + 10) << "12 March is not drawn as a birthday";
+
+  ::kill(pid_, SIGTERM);
+  ASSERT_TRUE(WaitExit(pid_, kPrintStartTimeoutMs).has_value()) << "the program did not end";
+  pid_ = -1;
+  {
+    kv::SettingsStore settings(registry);
+    uint32_t region = 0, year = 0;
+    EXPECT_TRUE(settings.GetInt(kv::Hive::CurrentUser, calendarKey, "CurrentRegion", region));
+    EXPECT_TRUE(settings.GetInt(kv::Hive::CurrentUser, calendarKey, "CurrentYear", year));
+    EXPECT_EQ(region, 3u);
+    EXPECT_EQ(year, 2025u);
+  }
+  EXPECT_TRUE(fs::exists(dir_ / "home" / "data" / "Orlenhaus" / "Kolvane Lunavel 2008" / "holiday.dat"));
+  EXPECT_EQ(kv::test::ReadFile(fs::path(KV_BIN_DIR) / "holiday.dat"), shippedHolidays);
+  EXPECT_EQ(kv::test::ReadFile(fs::path(KV_BIN_DIR) / "holiday_types.dat"), shippedTypes);
+  ASSERT_TRUE(start()) << kv::test::ReadFile(log_);
+  showMarch();
+  EXPECT_GT(redIn("5-march-again", sundays + 10), sundays + 10) << "Berlin did not hold";
+  EXPECT_GT(orangeIn("5-march-again"), orangeBefore + 10) << "the birthday did not hold";
+}
+
+// A user keeps their data and an occasion with two guests in "Meine Daten" while a letter
+// with the fields "Ort" and "T_Vorname" is open: the letter printed shows the new town,
+// and "Seriendruck" prints one letter per guest, each with the guest's first name.
+TEST_F(AppPrintProcess, MeineDatenGiveTheLetterItsTownAndSeriendruckPrintsOneLetterPerGuest) {
+  if (!kv::test::HaveCommand("pdftoppm") || !kv::test::HaveCommand("tesseract"))
+    GTEST_SKIP() << "pdftoppm and tesseract are needed";
+  constexpr int kTownField = 6, kGuestFirstNameField = 48;
+  {
+    kv::test::ShippedTypes shipped;
+    CKVCategory* a4 = nullptr;
+    for (CKVCategory* category : shipped.Categories())
+      if (category->GetName() == "Briefbogen A4") a4 = category;
+    ASSERT_NE(a4, nullptr) << "the data are staged by the build target kv_data";
+    std::unique_ptr<CXmlProject> letter = a4->CreateProject();
+    CXmlSheet* side = letter->GetCurrentSheet();
+    for (const auto& [field, top] : {std::pair{kTownField, 300}, std::pair{kGuestFirstNameField, 800}}) {
+      auto shown = std::make_unique<CDrawUserData>(CRect(200, top, 1900, top + 300), field);
+      shown->SetFontHeight(-150);
+      shown->SetTextColor(RGB(0, 0, 0));
+      side->AddObject(std::move(shown), true);
+    }
+    ASSERT_TRUE(letter->SaveAs((dir_ / "Brief.kvp").string(), false, false));
+  }
+  const fs::path artefacts = kv::uitest::ArtefactFolder();
+  fs::create_directories(artefacts);
+  auto picture = [&](const std::string& name) { return artefacts / ("user-data-print-" + name + ".png"); };
+  auto alive = [this] { return ::kill(pid_, 0) == 0; };
+  pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", (dir_ / "Brief.kvp").string()}, Environment(env_),
+               dir_ / "kolvane.txt");
+  ASSERT_TRUE(WaitForText(log_, "Start-up: main window shown", kPrintStartTimeoutMs, alive))
+      << kv::test::ReadFile(dir_ / "kolvane.txt");
+  const auto main = WindowOf("^Brief - Kolvane Lunavel 2008$");
+  ASSERT_TRUE(main);
+  MoveToolWindowsAside();
+  GrabScreen(x_->Display(), picture("1-letter"));
+
+  // "Einstellungen", "Meine Daten": first name, last name and town typed.
+  ClickAt(main->x() + 544, main->y() + 20);
+  GrabScreen(x_->Display(), picture("2-menu"));
+  ClickAt(main->x() + 544, main->y() + 82);
+  // Without a user yet, a hint asks for the data first.
+  const auto hint = WindowOf("^Kolvane Lunavel 2008$", 30000);
+  ASSERT_TRUE(hint) << kv::test::ReadFile(log_);
+  Xdo("key --clearmodifiers Return");
+  const auto users = WindowOf("^Benutzereinstellungen$", 30000);
+  ASSERT_TRUE(users) << kv::test::ReadFile(log_);
+  auto typeInto = [&](const QRect& window, int x, int y, const std::string& text) {
+    ClickAt(window.x() + x, window.y() + y);
+    Xdo("type --delay 20 '" + text + "'");
+  };
+  typeInto(*users, 184, 71, "Anna");
+  typeInto(*users, 184, 89, "Berg");
+  typeInto(*users, 184, 197, "Kiel");
+  GrabScreen(x_->Display(), picture("3-user"));
+  // "Anlass": an occasion saved, then two guests on "Personendaten".
+  ClickAt(users->x() + 301, users->y() + 402);
+  const auto occasions = WindowOf("^Anlass - Verwaltung$", 20000);
+  ASSERT_TRUE(occasions) << kv::test::ReadFile(log_);
+  typeInto(*occasions, 335, 48, "Sommerfest");
+  typeInto(*occasions, 335, 72, "01.07.2027");
+  ClickAt(occasions->x() + 142, occasions->y() + 320);  // "Speichern"
+  ClickAt(occasions->x() + 298, occasions->y() + 24);   // "Personendaten"
+  for (const auto& [first, last] : {std::pair{"Jonas", "Kurz"}, std::pair{"Lena", "Wolf"}}) {
+    ClickAt(occasions->x() + 52, occasions->y() + 320);  // "Neu"
+    typeInto(*occasions, 256, 69, first);
+    typeInto(*occasions, 256, 89, last);
+    ClickAt(occasions->x() + 142, occasions->y() + 320);
+  }
+  GrabScreen(x_->Display(), picture("4-guests"));
+  ClickAt(occasions->x() + 352, occasions->y() + 320);  // "Schließen"
+  // "Schließen" of the user settings asks whether to save: "Ja".
+  ClickAt(users->x() + 515, users->y() + 402);
+  const auto question = WindowOf("^Kolvane Lunavel 2008$", 20000);
+  ASSERT_TRUE(question && question->width() < 800) << kv::test::ReadFile(log_);
+  GrabScreen(x_->Display(), picture("5-question"));
+  Xdo("key --clearmodifiers Return");
+  ASSERT_TRUE(WindowClosed("^Benutzereinstellungen$")) << "the user settings stay open";
+  GrabScreen(x_->Display(), picture("6-letter-with-town"));
+
+  // "Drucken..." to the PDF target: the letter shows the town.
+  auto print = [&](bool serial, const fs::path& file) {
+    ClickAt(main->x() + 272, main->y() + 20);
+    ClickAt(main->x() + 292, main->y() + 308);
+    ASSERT_TRUE(WaitForText(log_, "Print dialog: launched.", kPrintStartTimeoutMs, alive)) << kv::test::ReadFile(log_);
+    const auto dialog = WindowOf("^Drucken\\.\\.\\.$");
+    ASSERT_TRUE(dialog);
+    // The PDF target, then "Seriendruck".
+    ASSERT_TRUE(ChoosePdfTarget(x_->Display(), dialog->topLeft(), picture(serial ? "8-serial" : "7-single")))
+        << "the printer list stays open";
+    if (serial) ClickAt(dialog->x() + 670, dialog->y() + 371);
+    GrabScreen(x_->Display(), picture(serial ? "8-serial" : "7-single"));
+    ClickAt(dialog->x() + 652, dialog->y() + 540);  // "Drucken"
+    ASSERT_TRUE(WindowOf("^Speichern unter$", 60000)) << kv::test::ReadFile(log_);
+    GrabScreen(x_->Display(), picture(serial ? "8-serial-save" : "7-single-save"));
+    AnswerFileDialogNamed(x_->Display(), "^Speichern unter$", file);
+    const bool written = WaitForFile(file);
+    GrabScreen(x_->Display(), picture(serial ? "8-serial-printed" : "7-single-printed"));
+    ASSERT_TRUE(written) << kv::test::ReadFile(log_);
+  };
+  // The words on a printed page, read back by text recognition (the fields are printed
+  // as pictures).
+  auto pageText = [this](const fs::path& pdf, int page) {
+    const fs::path picture = dir_ / ("seite" + std::to_string(page));
+    kv::test::Tool("pdftoppm -png -singlefile -r 60 -f " + std::to_string(page) + " -l " + std::to_string(page) + " " +
+                   kv::test::Quote(pdf) + " " + kv::test::Quote(picture));
+    return kv::test::RunCommand("tesseract " + kv::test::Quote(picture.string() + ".png") + " - 2>/dev/null");
+  };
+  const fs::path single = dir_ / "Brief.pdf";
+  print(false, single);
+  EXPECT_EQ(kv::test::PdfInfoField(kv::test::Tool("pdfinfo " + kv::test::Quote(single)), "Pages"), "1");
+  EXPECT_NE(pageText(single, 1).find("Kiel"), std::string::npos) << pageText(single, 1);
+
+  // "Seriendruck": a letter per guest.
+  const fs::path serial = dir_ / "Serienbrief.pdf";
+  print(true, serial);
+  ASSERT_EQ(kv::test::PdfInfoField(kv::test::Tool("pdfinfo " + kv::test::Quote(serial)), "Pages"), "2");
+  EXPECT_NE(pageText(serial, 1).find("Jonas"), std::string::npos) << pageText(serial, 1);
+  EXPECT_NE(pageText(serial, 2).find("Lena"), std::string::npos) << pageText(serial, 2);
+}
+
+}  // namespace
+
+// ---- paper formats and page mapping from the print dialog -----------------------------------
+
+// The box of the pixels of `colour` inside `area` of a screen picture; empty when none.
+QRect ColourBoxIn(const fs::path& file, QRgb colour, const QRect& area) {
+  const QImage image = QImage(QString::fromStdString(file.string())).convertToFormat(QImage::Format_RGB32);
+  QRect box;
+  const QRect within = area & image.rect();
+  for (int y = within.top(); y <= within.bottom(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = within.left(); x <= within.right(); ++x)
+      if ((row[x] & 0xFFFFFF) == (colour & 0xFFFFFF)) box |= QRect(x, y, 1, 1);
+  }
+  return box;
+}
+
+// A user prints round CD labels on the PDF target: "Druck-Format" opens the editor of the
+// product's paper formats, a larger top margin and OK move the labels down in the print
+// dialog's preview and stay for the next print dialog; "Seiten zuordnen" shows the
+// printer's mapping of another paper-format name, another paper picked there and OK.
+TEST_F(AppPrintProcess, DruckFormatMovesTheLabelsAndSeitenZuordnenTakesAnotherPaper) {
+  {
+    kv::SettingsStore settings(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
+    settings.SetInt(kv::ParseKeyPath("Software\\Orlenhaus\\Kolvane Lunavel 2008\\PageMapping\\Printer PDF Driver"),
+                    "Postkarte", 9);
+  }
+  kv::test::ShippedTypes shipped;
+  CKVCategory* cd = nullptr;
+  for (CKVCategory* category : shipped.Categories())
+    if (category->GetName() == "CD-Etikett rund") cd = category;
+  ASSERT_NE(cd, nullptr) << "the data are staged by the build target kv_data";
+  std::unique_ptr<CXmlProject> project = cd->CreateProject();
+  auto rect = std::make_unique<CDrawRect>(CRect(0, 0, 1170, 1170));
+  rect->SetFill(true);
+  rect->SetFillColor(kPrintFill);
+  rect->SetBorderWidth(0);
+  project->GetCurrentSheet()->AddObject(std::move(rect), true);
+  const fs::path file = dir_ / "Etikett.kvp";
+  ASSERT_TRUE(project->SaveAs(file.string(), false, false));
+  const fs::path artefacts = kv::uitest::ArtefactFolder();
+  fs::create_directories(artefacts);
+  pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", file.string()}, Environment(env_), dir_ / "kolvane.txt");
+  auto alive = [this] { return ::kill(pid_, 0) == 0; };
+  ASSERT_TRUE(WaitForText(log_, "Start-up: main window shown", kPrintStartTimeoutMs, alive))
+      << kv::test::ReadFile(dir_ / "kolvane.txt");
+  ASSERT_FALSE(WaitForColourOnScreen(x_->Display(), artefacts / "paper-project.png", qRgb(0x21, 0xB4, 0x5C), 30000)
+                   .isEmpty());
+  const auto main = WindowOf("^Etikett - Kolvane Lunavel 2008$");
+  ASSERT_TRUE(main);
+  // "Datei", "Drucken...", the PDF target chosen; answers the dialog's place.
+  auto openPrintDialog = [&](const std::string& picture) -> std::optional<QRect> {
+    ClickAt(main->x() + 272, main->y() + 20);
+    ClickAt(main->x() + 292, main->y() + 308);
+    if (!WaitForText(log_, "Print dialog: launched.", kPrintStartTimeoutMs, alive)) return std::nullopt;
+    const auto dialog = WindowOf("^Drucken\\.\\.\\.$");
+    if (!dialog) return std::nullopt;
+    if (!ChoosePdfTarget(x_->Display(), dialog->topLeft(), artefacts / picture)) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    GrabScreen(x_->Display(), artefacts / picture);
+    return dialog;
+  };
+  // The labels' box in the preview (dialog units 12, 32, 297 x 240 at 1.5 pixels each).
+  auto labelsIn = [&](const QRect& dialog, const std::string& picture) {
+    return ColourBoxIn(artefacts / picture, qRgb(0x21, 0xB4, 0x5C),
+                       QRect(dialog.x() + 18, dialog.y() + 48, 446, 360));
+  };
+  auto dialog = openPrintDialog("paper-dialog.png");
+  ASSERT_TRUE(dialog) << kv::test::ReadFile(log_);
+  const QRect before = labelsIn(*dialog, "paper-dialog.png");
+  ASSERT_FALSE(before.isEmpty());
+
+  ClickAt(dialog->x() + 721, dialog->y() + 270);  // "Druck-Format"
+  const auto editor = WindowOf("^Papierformat 1 von 1$");
+  ASSERT_TRUE(editor) << kv::test::ReadFile(log_);
+  GrabScreen(x_->Display(), artefacts / "paper-editor.png");
+  ClickAt(editor->x() + 213, editor->y() + 247);  // "2. Rand oben"
+  Xdo("key --clearmodifiers ctrl+a");
+  Xdo("type --delay 30 '600'");  // tenths of a millimetre, the program's first unit
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  GrabScreen(x_->Display(), artefacts / "paper-editor-changed.png");
+  // "Import" appends the formats of a spreadsheet; "<< Anfang" goes back to the edited one.
+  const fs::path sheet = dir_ / "formate.xls";
+  fs::copy_file(fs::path(KV_FIXTURES) / "papierformate.xls", sheet);
+  ClickAt(editor->x() + 648, editor->y() + 346);  // "Import"
+  const auto import = WindowOf("^Papierformat Import-Dialog$");
+  ASSERT_TRUE(import) << kv::test::ReadFile(log_);
+  ClickAt(import->x() + 285, import->y() + 19);  // "XLS Quell-Datei"
+  Xdo("type --delay 20 '" + sheet.string() + "'");
+  GrabScreen(x_->Display(), artefacts / "paper-import.png");
+  ClickAt(import->x() + 354, import->y() + 273);  // "Importieren"
+  EXPECT_TRUE(WindowOf("^Papierformat 2 von 4$", 10000));
+  GrabScreen(x_->Display(), artefacts / "paper-import-done.png");
+  ClickAt(import->x() + 444, import->y() + 273);  // "Schließen"
+  EXPECT_TRUE(WindowClosed("^Papierformat Import-Dialog$"));
+  ClickAt(editor->x() + 58, editor->y() + 393);  // "<< Anfang"
+  ASSERT_TRUE(WindowOf("^Papierformat 1 von 4$", 10000));
+  ClickAt(editor->x() + 573, editor->y() + 436);  // "OK"
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  GrabScreen(x_->Display(), artefacts / "paper-dialog-moved.png");
+  const QRect after = labelsIn(*dialog, "paper-dialog-moved.png");
+  ASSERT_FALSE(after.isEmpty());
+  EXPECT_GT(after.top(), before.top() + 10);
+  // The user's copy of the print file holds the new margin (6 cm).
+  fs::path written;
+  for (const auto& entry : fs::recursive_directory_iterator(dir_ / "home"))
+    if (entry.path().filename() == "CD-Etikett.txt") written = entry.path();
+  ASSERT_FALSE(written.empty());
+  EXPECT_EQ(kv::test::ReadFile(written).rfind("CD-Etikett;Standard;;A4;Hoch;1;2;6;4.65;", 0), 0u)
+      << kv::test::ReadFile(written);
+
+  // The next print dialog reads it: the labels stand as low as before "Abbrechen".
+  ClickAt(dialog->x() + 748, dialog->y() + 540);  // "Abbrechen"
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  dialog = openPrintDialog("paper-dialog-again.png");
+  ASSERT_TRUE(dialog);
+  EXPECT_NEAR(labelsIn(*dialog, "paper-dialog-again.png").top(), after.top(), 2);
+
+  // "Seiten zuordnen": the printer's mapping of "Postkarte" on A4; the next paper picked.
+  ClickAt(dialog->x() + 720, dialog->y() + 109);
+  const auto mapping = WindowOf("^Drucker Papierformat-Einstellungen$");
+  ASSERT_TRUE(mapping) << kv::test::ReadFile(log_);
+  GrabScreen(x_->Display(), artefacts / "paper-mapping.png");
+  // The first row has the focus: a click on its paper opens the printer's papers.
+  ClickAt(mapping->x() + 240, mapping->y() + 82);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  GrabScreen(x_->Display(), artefacts / "paper-mapping-list.png");
+  Xdo("key --clearmodifiers Down");
+  Xdo("key --clearmodifiers Return");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  GrabScreen(x_->Display(), artefacts / "paper-mapping-picked.png");
+  ASSERT_TRUE(WindowOf("^Drucker Papierformat-Einstellungen$", 2000));  // Return was the list's
+  ClickAt(mapping->x() + 135, mapping->y() + 318);  // "OK"
+  EXPECT_TRUE(WindowClosed("^Drucker Papierformat-Einstellungen$"));
+  EXPECT_TRUE(WindowOf("^Drucken\\.\\.\\.$", 2000));
+  GrabScreen(x_->Display(), artefacts / "paper-dialog-mapped.png");
+}

@@ -1,0 +1,199 @@
+// The calendar print wizard in the running program on a virtual X server, driven with
+// xdotool as a user would: "Druck Assistent..." from the type selection's "Datei", the wall
+// calendar, "Use All" with a folder of twelve photos, "Drucken" to the PDF target. The PDF
+// holds the cover and the twelve months, each month with its photo.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QColor>
+#include <QImage>
+
+#include "platform/Settings.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/UiTest.h"
+#include "tests/output/PdfTestSupport.h"
+#include "tests/shell/support/AppProcessSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kv::apptest;
+
+constexpr int kWizardStartTimeoutMs = 90000;  // sanitizer builds start slowly
+
+// The photo of month k (1 to 12): one clear colour each.
+QColor WizardPhotoColour(int k) { return QColor::fromHsv((k - 1) * 30, 255, 230); }
+
+class AppPrintWizardProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(fs::path(KV_BIN_DIR) / "kolvane")) GTEST_SKIP() << "the program is not built";
+    if (!kv::test::HaveCommand("xdotool") || !kv::test::HaveCommand("pdftoppm") || !kv::test::HaveCommand("import"))
+      GTEST_SKIP() << "xdotool, poppler's tools and ImageMagick's import are needed";
+    ASSERT_TRUE(MakeProgramFolder(KV_BIN_DIR, dir_ / "bin"));
+    log_ = dir_ / "bin" / "Kolvane Lunavel 2008.log";
+    x_ = std::make_unique<VirtualDisplay>(1280, 1024, dir_ / "xvfb.txt");
+    if (x_->Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir_ / "xvfb.txt");
+    env_ = FreshUser(dir_ / "home");
+    env_["ASAN_OPTIONS"] = "detect_leaks=0";
+    env_["QT_QPA_PLATFORM"] = "";
+    env_["WAYLAND_DISPLAY"] = "";
+    env_["DISPLAY"] = x_->Display();
+    photos_ = dir_ / "Fotos";
+    fs::create_directories(photos_);
+    for (int k = 1; k <= 12; ++k) {
+      QImage photo(160, 120, QImage::Format_RGB32);
+      photo.fill(WizardPhotoColour(k));
+      char name[16];
+      std::snprintf(name, sizeof name, "%02d.png", k);
+      ASSERT_TRUE(photo.save(QString::fromStdString((photos_ / name).string())));
+    }
+    kv::SettingsStore settings(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
+    const auto key = kv::ParseKeyPath("Software\\Orlenhaus\\Kolvane Lunavel 2008\\Settings");
+    settings.SetInt(key, "PdfOpenPrintout", 0);
+    settings.SetString(key, "pwc_last_folder", photos_.string());
+  }
+  void TearDown() override { Kill(pid_); }
+
+  std::string Xdo(const std::string& arguments) {
+    return kv::test::RunCommand("DISPLAY=" + x_->Display() + " xdotool " + arguments + " 2>&1");
+  }
+  std::optional<QRect> WindowOf(const std::string& name, int timeoutMs = 20000) {
+    const auto start = std::chrono::steady_clock::now();
+    do {
+      const std::string geometry = Xdo("search --onlyvisible --name '" + name + "' getwindowgeometry --shell");
+      std::smatch m;
+      if (std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))")))
+        return QRect(std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]));
+    } while (ElapsedMs(start) < timeoutMs);
+    return std::nullopt;
+  }
+  void ClickAt(const QPoint& p) {
+    Xdo("mousemove --sync " + std::to_string(p.x()) + " " + std::to_string(p.y()) + " click 1");
+  }
+  void Grab(const std::string& name) {
+    const fs::path artefacts = kv::uitest::ArtefactFolder();
+    fs::create_directories(artefacts);
+    kv::test::RunCommand("DISPLAY=" + x_->Display() + " import -window root '" + (artefacts / name).string() +
+                         "' 2>/dev/null");
+  }
+  // A point of the wizard given in its dialog units: on the sheet, or on its pages, which
+  // lie 7 units in from the sheet's corner.
+  QPoint SheetPoint(int x, int y) const {
+    const CRect r = kv::MapDialogUnits(CRect(x, y, x, y), kv::DialogBaseUnits("MS Sans Serif", 8));
+    return QPoint(wizard_.x() + r.left, wizard_.y() + r.top);
+  }
+  QPoint PagePoint(int x, int y) const { return SheetPoint(7 + x, 7 + y); }
+  bool Alive() const { return ::kill(pid_, 0) == 0; }
+  bool WaitForLog(const std::string& text, int timeoutMs = 60000) {
+    return WaitForText(log_, text, timeoutMs, [this] { return Alive(); });
+  }
+  // A file that exists and stopped growing; false after five minutes (the PDF of
+  // thirteen pages is written once all are drawn, which takes a loaded machine minutes).
+  static bool WaitForFile(const fs::path& file) {
+    std::uintmax_t size = 0;
+    for (int i = 0; i < 3000; ++i) {
+      std::error_code ec;
+      const std::uintmax_t now = fs::file_size(file, ec);
+      if (!ec && now > 0 && now == size) return true;
+      if (!ec) size = now;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
+  kv::test::TempDir dir_;
+  fs::path log_;
+  fs::path photos_;
+  std::map<std::string, std::string> env_;
+  std::unique_ptr<VirtualDisplay> x_;
+  pid_t pid_ = -1;
+  QRect wizard_;
+};
+
+TEST_F(AppPrintWizardProcess, TwelvePhotosOfAFolderMakeAWallCalendarPdfOfThirteenPages) {
+  pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log"}, Environment(env_), dir_ / "kolvane.txt");
+  ASSERT_TRUE(WaitForLog("Start-up: main window shown", kWizardStartTimeoutMs)) << kv::test::ReadFile(dir_ / "kolvane.txt");
+  const auto main = WindowOf("Kolvane Lunavel 2008$");
+  ASSERT_TRUE(main);
+  // "Datei" of the type selection, then its third item "Druck Assistent...", once the
+  // menu is open.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ClickAt(QPoint(main->x() + 272, main->y() + 20));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Grab("wizard-menu.png");
+  ClickAt(QPoint(main->x() + 292, main->y() + 107));
+  // The wizard loads and draws every design of its album before it shows: on a loaded
+  // machine that takes more than a minute.
+  const auto wizard = WindowOf("^Druck Assistent$", 150000);
+  ASSERT_TRUE(wizard) << kv::test::ReadFile(log_);
+  wizard_ = *wizard;
+  // The wall calendar, the first product with the wizard's album, shows its designs.
+  ASSERT_TRUE(WaitForLog("Print wizard : end load templates")) << kv::test::ReadFile(log_);
+  Grab("wizard-1.png");
+  ClickAt(PagePoint(199, 55));             // the first design
+  ClickAt(SheetPoint(346, 278));           // "Weiter >"
+  ASSERT_TRUE(WindowOf("^Druck Assistent$"));
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  Grab("wizard-2.png");
+  ClickAt(PagePoint(37, 189));             // "Use All"
+  ASSERT_TRUE(WaitForLog("Print wizard: 12 photos used, 0 placeholders free")) << kv::test::ReadFile(log_);
+  // January beside its photo: ">" right of the page list.
+  ClickAt(PagePoint(208, 31) + QPoint(173, 0));
+  std::this_thread::sleep_for(std::chrono::seconds(4));
+  Grab("wizard-2-used.png");
+  ClickAt(SheetPoint(346, 278));           // "Weiter >"
+  // Page 3 prepares its print copy of all 13 pages first, which takes a busy machine long.
+  ASSERT_TRUE(WaitForLog("Print wizard: 13 pages to print", 180000)) << kv::test::ReadFile(log_);
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  Grab("wizard-3.png");
+  ClickAt(SheetPoint(346, 278));           // "Drucken"
+  ASSERT_TRUE(WindowOf("^Speichern unter$", 60000)) << kv::test::ReadFile(log_);
+  const fs::path typed = dir_ / "Kalender.pdf";
+  AnswerFileDialogNamed(x_->Display(), "^Speichern unter$", typed);
+  ASSERT_TRUE(WaitForFile(typed)) << kv::test::ReadFile(log_);
+  fs::copy_file(typed, kv::uitest::ArtefactFolder() / "wizard-calendar.pdf", fs::copy_options::overwrite_existing);
+
+  const std::string info = kv::test::Tool("pdfinfo " + kv::test::Quote(typed));
+  EXPECT_EQ(kv::test::PdfInfoField(info, "Pages"), "13") << info;
+  // Page k + 1 shows photo k in the middle of its photo frame; the cover shows none.
+  const auto colourNear = [](const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 60;
+  };
+  for (int page = 1; page <= 13; ++page) {
+    const fs::path stem = dir_ / ("page" + std::to_string(page));
+    kv::test::Tool("pdftoppm -r 20 -png -singlefile -f " + std::to_string(page) + " -l " + std::to_string(page) + " " +
+                   kv::test::Quote(typed) + " " + kv::test::Quote(stem));
+    const QImage image(QString::fromStdString(stem.string() + ".png"));
+    ASSERT_FALSE(image.isNull()) << page;
+    // The frame runs from 15 to 195 mm across and 15 to 145 mm down on A4.
+    const QColor middle = image.pixelColor(image.width() / 2, int(image.height() * 80.0 / 297.0));
+    if (page == 1) {
+      for (int k = 1; k <= 12; ++k) EXPECT_FALSE(colourNear(middle, WizardPhotoColour(k))) << "cover shows photo " << k;
+    } else {
+      EXPECT_TRUE(colourNear(middle, WizardPhotoColour(page - 1)))
+          << "page " << page << " shows " << middle.name().toStdString() << " for "
+          << WizardPhotoColour(page - 1).name().toStdString();
+    }
+  }
+
+  // The folder stays for the next run.
+  Kill(pid_);
+  pid_ = -1;
+  kv::SettingsStore settings(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
+  std::string folder;
+  settings.GetString(kv::Hive::CurrentUser, kv::ParseKeyPath("Software\\Orlenhaus\\Kolvane Lunavel 2008\\Settings"),
+                     "pwc_last_folder", folder);
+  EXPECT_EQ(folder, photos_.string());
+}
+
+}  // namespace

@@ -1,0 +1,407 @@
+// The resource manager in the running program on a virtual X server, driven with xdotool
+// as a user would: "Res.-Verwaltung..." from the type selection's "Datei" opens
+// "Ressourcen Verwaltung"; a new album made with Ctrl+N in the list of "Fotos" is named
+// while it is made, then renamed with F2 in the tree; "Schließen" during that edit only
+// ends it, the next press closes the manager. The album is stored in the user's data
+// folder (a sound archive, a valid album list) and the installed albums stay untouched.
+// In authoring mode the sheet's page " Anlässe Verwaltung" renames an occasion; the name
+// is saved into the user's copy of its archive and read again after a restart; on the page
+// "Vorlagen Verwaltung" a family is renamed in the tree and a template gets a new name.
+#include <gtest/gtest.h>
+
+#include <QRect>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "platform/Settings.h"
+#include "platform/ui/UiTest.h"
+#include "tests/shell/support/AppProcessSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kv::apptest;
+
+constexpr int kResManagerStartMs = 90000;  // sanitizer builds start slowly
+// The toolbar button "Analyse" of project editing in the main window, and places in the
+// sheet "Analyse templates": the project-type box (and the keys
+// that choose the printed matter in it), "Replace texts", the first pair's two cells,
+// "..." and "Start Analyze".
+const QPoint kAnalyseButton(1212, 60);
+const QPoint kTextsTab(344, 24);
+const QPoint kTypeBox(306, 59);
+constexpr const char* kTypeDownKeys = "Down Down";
+const QPoint kReplaceRadio(31, 297);
+const QPoint kPairFrom(145, 366);
+const QPoint kPairTo(385, 366);
+const QPoint kChooseReport(492, 106);
+const QPoint kStart(76, 137);
+// Places in the sheet of the occasion manager's page.
+const QPoint kOccTab(425, 24);
+const QPoint kOccRoot(90, 114);
+const QPoint kOccFirstItem(273, 122);
+const QPoint kOccName(465, 484);
+const QPoint kOccSave(67, 60);
+// Places in the sheet of the template manager's page.
+const QPoint kTplTab(260, 24);
+const QPoint kTplRoot(92, 114);
+const QPoint kTplFirstItem(277, 113);
+const QPoint kTplName(462, 453);
+const QPoint kTplSave(144, 60);
+
+class AppResManagerProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(fs::path(KV_BIN_DIR) / "kolvane")) GTEST_SKIP() << "the program is not built";
+    if (!kv::test::HaveCommand("xdotool") || !kv::test::HaveCommand("import"))
+      GTEST_SKIP() << "xdotool and ImageMagick's import are needed";
+    ASSERT_TRUE(MakeProgramFolder(KV_BIN_DIR, dir_ / "bin"));
+    log_ = dir_ / "bin" / "Kolvane Lunavel 2008.log";
+    x_ = std::make_unique<VirtualDisplay>(1280, 1024, dir_ / "xvfb.txt");
+    if (x_->Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir_ / "xvfb.txt");
+    env_ = FreshUser(dir_ / "home");
+    env_["ASAN_OPTIONS"] = "detect_leaks=0";
+    env_["QT_QPA_PLATFORM"] = "";
+    env_["WAYLAND_DISPLAY"] = "";
+    env_["DISPLAY"] = x_->Display();
+  }
+  void TearDown() override { Kill(pid_); }
+
+  std::string Xdo(const std::string& arguments) {
+    return kv::test::RunCommand("DISPLAY=" + x_->Display() + " xdotool " + arguments + " 2>&1");
+  }
+  std::optional<QRect> WindowOf(const std::string& name, int timeoutMs = 20000) {
+    const auto start = std::chrono::steady_clock::now();
+    do {
+      const std::string geometry = Xdo("search --onlyvisible --name '" + name + "' getwindowgeometry --shell");
+      std::smatch m;
+      if (std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))")))
+        return QRect(std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (ElapsedMs(start) < timeoutMs);
+    return std::nullopt;
+  }
+  void ClickAt(const QPoint& p) {
+    Xdo("mousemove --sync " + std::to_string(p.x()) + " " + std::to_string(p.y()) + " click 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  void Grab(const std::string& name) {
+    const fs::path artefacts = kv::uitest::ArtefactFolder();
+    fs::create_directories(artefacts);
+    kv::test::RunCommand("DISPLAY=" + x_->Display() + " import -window root '" +
+                         (artefacts / ("res-manager-" + name + ".png")).string() + "' 2>/dev/null");
+  }
+  bool Alive() const { return ::kill(pid_, 0) == 0; }
+  bool Start(const std::string& output, const std::string& project = {}) {
+    std::vector<std::string> argv{(dir_ / "bin" / "kolvane").string(), "-log"};
+    if (!project.empty()) argv.push_back(project);
+    pid_ = Spawn(argv, Environment(env_), dir_ / output);
+    return WaitForText(log_, "Start-up: main window shown", kResManagerStartMs, [this] { return Alive(); });
+  }
+  // "Datei" of the type selection, then its second item "Res.-Verwaltung...".
+  std::optional<QRect> OpenManager() {
+    const auto main = WindowOf("Kolvane Lunavel 2008$");
+    if (!main) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ClickAt(QPoint(main->x() + 272, main->y() + 20));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ClickAt(QPoint(main->x() + 321, main->y() + 82));
+    return WindowOf("^Ressourcen Verwaltung$", 60000);
+  }
+  fs::path UserAlbums() const {
+    return dir_ / "home" / "data" / "Orlenhaus" / "Kolvane Lunavel 2008" / "Albums" / "Fotos";
+  }
+  // The index files of the albums "albums.dat" lists in the user's data, one after the other.
+  std::string StoredTitles() const {
+    const fs::path user = UserAlbums();
+    const std::string list = kv::test::ReadFile(user / "albums.dat");
+    std::string titles;
+    for (const auto& entry : fs::directory_iterator(user))
+      if (entry.path().extension() == ".zip" && list.find(entry.path().filename().string()) != std::string::npos)
+        titles += kv::test::RunCommand("unzip -p '" + entry.path().string() + "' index.xml");
+    return titles;
+  }
+  void Stop() {
+    ::kill(pid_, SIGTERM);
+    ASSERT_TRUE(WaitExit(pid_, kResManagerStartMs).has_value()) << "the program did not end";
+    pid_ = -1;
+  }
+
+  kv::test::TempDir dir_;
+  fs::path log_;
+  std::map<std::string, std::string> env_;
+  std::unique_ptr<VirtualDisplay> x_;
+  pid_t pid_ = -1;
+};
+
+TEST_F(AppResManagerProcess, ResVerwaltungOpensTheManagerWhereAlbumsAreMadeAndRenamed) {
+  if (!kv::test::HaveCommand("unzip") || !kv::test::HaveCommand("xmllint"))
+    GTEST_SKIP() << "unzip and xmllint are needed";
+  const auto started = fs::file_time_type::clock::now();
+  ASSERT_TRUE(Start("first.txt")) << kv::test::ReadFile(dir_ / "first.txt");
+  const auto sheet = OpenManager();
+  ASSERT_TRUE(sheet) << kv::test::ReadFile(log_);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  Grab("1-open");
+  auto at = [&](int x, int y) { return QPoint(sheet->x() + x, sheet->y() + y); };
+  // "Fotos", the first type of the tree, lists its albums; Ctrl+N in the list makes one
+  // whose name is typed at once.
+  ClickAt(at(61, 111));
+  ClickAt(at(433, 265));
+  Xdo("key --clearmodifiers ctrl+n");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Xdo("key --clearmodifiers ctrl+a type --delay 40 'Reise'");
+  Xdo("key --clearmodifiers Return");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Grab("2-new");
+  // The type opened in the tree: its second album is the new one; F2 renames it.
+  ClickAt(at(61, 111));
+  Xdo("key --clearmodifiers --delay 300 Right Down Down");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Xdo("key --clearmodifiers F2");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Xdo("key --clearmodifiers ctrl+a type --delay 40 'Urlaub 2008'");
+  Xdo("key --clearmodifiers Return");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Grab("3-renamed");
+  ASSERT_NE(StoredTitles().find("Urlaub 2008"), std::string::npos) << StoredTitles();
+  // "Schließen" while a name is edited ends the edit only: the manager still stands a
+  // while later, and the typed name was not stored.
+  Xdo("key --clearmodifiers F2");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Xdo("type --delay 40 'verworfen'");
+  ClickAt(at(635, 591));
+  std::this_thread::sleep_for(std::chrono::seconds(4));
+  Grab("4-closing-during-edit");
+  EXPECT_TRUE(WindowOf("^Ressourcen Verwaltung$", 0)) << "the manager closed during an edit";
+  const std::string during = StoredTitles();
+  EXPECT_NE(during.find("Urlaub 2008"), std::string::npos) << during;
+  EXPECT_EQ(during.find("verworfen"), std::string::npos) << "the edit's text was stored: " << during;
+  ClickAt(at(635, 591));
+  const auto closing = std::chrono::steady_clock::now();
+  while (WindowOf("^Ressourcen Verwaltung$", 0) && ElapsedMs(closing) < 20000)
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(WindowOf("^Ressourcen Verwaltung$", 0)) << "Schließen did not close the manager";
+  Stop();
+
+  const fs::path user = UserAlbums();
+  ASSERT_TRUE(fs::exists(user / "albums.dat")) << "no album list in the user's data";
+  EXPECT_EQ(kv::test::RunCommand("xmllint --noout '" + (user / "albums.dat").string() + "' 2>&1"), "");
+  for (const auto& entry : fs::directory_iterator(user))
+    if (entry.path().extension() == ".zip")
+      EXPECT_NE(kv::test::RunCommand("unzip -tq '" + entry.path().string() + "'").find("No errors"), std::string::npos);
+  const std::string titles = StoredTitles();
+  EXPECT_NE(titles.find("Urlaub 2008"), std::string::npos) << titles;
+  EXPECT_EQ(titles.find("Reise"), std::string::npos) << titles;
+  EXPECT_EQ(titles.find("verworfen"), std::string::npos) << titles;
+  // The installed albums were not written.
+  for (const auto& entry : fs::recursive_directory_iterator(dir_ / "bin" / "Albums"))
+    EXPECT_LT(fs::last_write_time(entry.path()), started) << entry.path();
+}
+
+// The checksums of the files below a folder, one line each.
+std::string Checksums(const fs::path& folder) {
+  return kv::test::RunCommand("cd '" + folder.string() + "/' && find -L . -type f | sort | xargs md5sum");
+}
+
+TEST_F(AppResManagerProcess, AnOccasionRenamedInTheAuthoringPageIsSavedIntoTheUsersData) {
+  if (!kv::test::HaveCommand("unzip")) GTEST_SKIP() << "unzip is needed";
+  kv::SettingsStore registry(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
+  registry.SetString({"Software", "Orlenhaus", "Kolvane Lunavel 2008", "Settings"}, "ST", "1");
+  const fs::path installed = dir_ / "bin" / "Occasions";
+  const std::string shipped = Checksums(installed);
+  ASSERT_FALSE(shipped.empty());
+  ASSERT_TRUE(Start("first.txt")) << kv::test::ReadFile(dir_ / "first.txt");
+  const auto sheet = OpenManager();
+  ASSERT_TRUE(sheet) << kv::test::ReadFile(log_);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  auto at = [&](int x, int y) { return QPoint(sheet->x() + x, sheet->y() + y); };
+  // The page's tab, the root "Anlässe", the first occasion of the list ("Geburtstag").
+  ClickAt(at(kOccTab.x(), kOccTab.y()));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Grab("occ-1-page");
+  ClickAt(at(kOccRoot.x(), kOccRoot.y()));
+  ClickAt(at(kOccFirstItem.x(), kOccFirstItem.y()));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Grab("occ-2-occasion");
+  // Its name in the panel below, then "Speichern" of the bar.
+  ClickAt(at(kOccName.x(), kOccName.y()));
+  Xdo("key --clearmodifiers ctrl+a type --delay 40 'Geburtstag und Feier'");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ClickAt(at(kOccSave.x(), kOccSave.y()));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Grab("occ-3-saved");
+  const fs::path copy = dir_ / "home" / "data" / "Orlenhaus" / "Kolvane Lunavel 2008" / "Occasions" / "geburtstag.zip";
+  const auto saving = std::chrono::steady_clock::now();
+  while (!fs::exists(copy) && ElapsedMs(saving) < 10000) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(fs::exists(copy)) << "no occasion in the user's data";
+  ClickAt(at(635, 591));
+  Stop();
+
+  EXPECT_NE(kv::test::RunCommand("unzip -tq '" + copy.string() + "'").find("No errors"), std::string::npos);
+  EXPECT_NE(kv::test::RunCommand("unzip -p '" + copy.string() + "' index.xml").find("name=\"Geburtstag und Feier\""),
+            std::string::npos);
+  EXPECT_EQ(Checksums(installed), shipped) << "the installed occasions were written";
+  // After a restart the program reads the user's copy: the page lists it by its new name.
+  ASSERT_TRUE(Start("second.txt")) << kv::test::ReadFile(dir_ / "second.txt");
+  // A busy machine may show the menu late after a start: one more try.
+  auto again = OpenManager();
+  if (!again) {
+    Xdo("key --clearmodifiers Escape");
+    again = OpenManager();
+  }
+  ASSERT_TRUE(again) << kv::test::ReadFile(log_);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ClickAt(at(kOccTab.x(), kOccTab.y()));
+  ClickAt(at(kOccRoot.x(), kOccRoot.y()));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Grab("occ-4-restarted");
+  Stop();
+  EXPECT_NE(kv::test::RunCommand("unzip -p '" + copy.string() + "' index.xml").find("Geburtstag und Feier"),
+            std::string::npos);
+}
+
+// Project editing in authoring mode: the toolbar button "Analyse" opens "Analyse templates",
+// pressed again it shows the same sheet. Its texts page replaces "Alles Gute" with
+// "Herzlichen Glückwunsch" in the printed matter's cards: the report lists the birthday
+// card, the user's copy is a sound archive with the new text, and the installed data stay
+// byte for byte as they were.
+TEST_F(AppResManagerProcess, AnalyseTemplatesReplacesACardTextIntoTheUsersCopy) {
+  if (!kv::test::HaveCommand("unzip") || !kv::test::HaveCommand("xmllint"))
+    GTEST_SKIP() << "unzip and xmllint are needed";
+  kv::SettingsStore registry(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
+  registry.SetString({"Software", "Orlenhaus", "Kolvane Lunavel 2008", "Settings"}, "ST", "1");
+  const fs::path installed = dir_ / "bin" / "Drucksachen";
+  const std::string shipped = Checksums(installed);
+  ASSERT_FALSE(shipped.empty());
+  const fs::path card = dir_ / "Karte.kdp";
+  fs::copy_file(installed / "karten" / "geburtstag" / "tpl0.kdt", card);
+  // A German keyboard, as the program's users have: its "ü" is a key of its own. (A key the
+  // layout lacks is mapped for a moment only, and a loaded machine may read it too late.)
+  kv::test::RunCommand("setxkbmap -display " + x_->Display() + " de");
+  ASSERT_TRUE(Start("first.txt", card.string())) << kv::test::ReadFile(dir_ / "first.txt");
+  const auto main = WindowOf("^Karte - Kolvane Lunavel 2008$", 60000);
+  ASSERT_TRUE(main) << kv::test::ReadFile(log_);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ClickAt(QPoint(main->x() + kAnalyseButton.x(), main->y() + kAnalyseButton.y()));
+  const auto sheet = WindowOf("^Analyse templates$", 60000);
+  ASSERT_TRUE(sheet) << kv::test::ReadFile(log_);
+  ClickAt(QPoint(main->x() + kAnalyseButton.x(), main->y() + kAnalyseButton.y()));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_EQ(kv::test::RunCommand("DISPLAY=" + x_->Display() +
+                                 " xdotool search --onlyvisible --name '^Analyse templates$' | wc -l"),
+            "1\n");
+  Grab("analyse-1-open");
+  auto at = [&](const QPoint& p) { return QPoint(sheet->x() + p.x(), sheet->y() + p.y()); };
+  // The sheet opens on the resources page; the texts page is its third tab.
+  ClickAt(at(kTextsTab));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // On "Change texts": the printed matter as project type, "Replace texts", one pair.
+  ClickAt(at(kTypeBox));
+  Xdo("key --clearmodifiers --delay 200 Home " + std::string(kTypeDownKeys) + " Return");
+  ClickAt(at(kReplaceRadio));
+  Xdo("mousemove --sync " + std::to_string(at(kPairFrom).x()) + " " + std::to_string(at(kPairFrom).y()) +
+      " click --repeat 2 1");
+  Xdo("type --delay 40 'Alles Gute'");
+  Xdo("key --clearmodifiers Return");
+  Xdo("mousemove --sync " + std::to_string(at(kPairTo).x()) + " " + std::to_string(at(kPairTo).y()) +
+      " click --repeat 2 1");
+  Xdo("type --delay 40 'Herzlichen Glückwunsch'");
+  Xdo("key --clearmodifiers Return");
+  Grab("analyse-2-pairs");
+  // The report file through "...", then "Start Analyze".
+  const fs::path report = dir_ / "bericht.txt";
+  ClickAt(at(kChooseReport));
+  ASSERT_TRUE(WindowOf("^Speichern unter$", 60000)) << kv::test::ReadFile(log_);
+  AnswerFileDialogNamed(x_->Display(), "^Speichern unter$", report);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // "Start Analyze" opens the report first. On a loaded machine a click while the save
+  // dialog still closes is lost: without a report after a while, it is clicked again.
+  for (int attempt = 0; attempt < 3 && !fs::exists(report); ++attempt) {
+    ClickAt(at(kStart));
+    const auto clicked = std::chrono::steady_clock::now();
+    while (!fs::exists(report) && ElapsedMs(clicked) < 15000)
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  auto finished = [&] { return kv::test::ReadFile(report).find("REPORT END: ") != std::string::npos; };
+  const auto running = std::chrono::steady_clock::now();
+  while (fs::exists(report) && !finished() && ElapsedMs(running) < 120000)
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Grab("analyse-3-done");
+  Stop();
+
+  const std::string text = kv::test::ReadFile(report);
+  EXPECT_EQ(text.rfind("REPORT START: \n\tKarten und Etiketten\n\tfür Blanko-Papier\n", 0), 0u) << text;
+  EXPECT_NE(text.find("\\karten\\geburtstag\\tpl0.kdt\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("REPORT END: (Karten und Etiketten,für Blanko-Papier)"), std::string::npos) << text;
+  EXPECT_EQ(text.find("ERROR"), std::string::npos) << text;
+  EXPECT_EQ(Checksums(installed), shipped) << "the installed templates were written";
+  const fs::path copy = dir_ / "home" / "data" / "Orlenhaus" / "Kolvane Lunavel 2008" / "Drucksachen" / "karten" /
+                        "geburtstag" / "tpl0.kdt";
+  ASSERT_TRUE(fs::exists(copy));
+  EXPECT_NE(kv::test::RunCommand("unzip -tq '" + copy.string() + "'").find("No errors"), std::string::npos);
+  EXPECT_EQ(kv::test::RunCommand("unzip -p '" + copy.string() + "' index.xml | xmllint --noout - 2>&1"), "");
+  // "Herzlichen Glückwunsch zum Geburtstag!", plain or in the stored form of texts.
+  const std::string index = kv::test::RunCommand("unzip -p '" + copy.string() + "' index.xml");
+  EXPECT_TRUE(index.find("SGVyemxpY2hlbiBHbPxja3d1bnNjaCB6dW0gR2VidXJ0c3RhZyE=") != std::string::npos ||
+              index.find("Herzlichen Gl&#xFC;ckwunsch zum Geburtstag!") != std::string::npos);
+}
+
+TEST_F(AppResManagerProcess, TheTemplatePageRenamesAFamilyAndATemplateInTheUsersCopies) {
+  if (!kv::test::HaveCommand("unzip")) GTEST_SKIP() << "unzip is needed";
+  kv::SettingsStore registry(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
+  registry.SetString({"Software", "Orlenhaus", "Kolvane Lunavel 2008", "Settings"}, "ST", "1");
+  const fs::path installed = dir_ / "bin" / "Drucksachen";
+  const std::string shipped = Checksums(installed);
+  ASSERT_FALSE(shipped.empty());
+  ASSERT_TRUE(Start("first.txt")) << kv::test::ReadFile(dir_ / "first.txt");
+  const auto sheet = OpenManager();
+  ASSERT_TRUE(sheet) << kv::test::ReadFile(log_);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  auto at = [&](const QPoint& p) { return QPoint(sheet->x() + p.x(), sheet->y() + p.y()); };
+  ClickAt(at(kTplTab));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // "Vorlagen", "Karten und Etiketten", "Blanko", the greeting cards, their album and its
+  // first family, by keyboard; F2 renames the family.
+  ClickAt(at(kTplRoot));
+  for (const char* keys : {"Right", "Down Down Down Right", "Down Right", "Down Down Right", "Down Right", "Down"}) {
+    Xdo(std::string("key --delay 150 ") + keys);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  }
+  Grab("tpl-1-family");
+  Xdo("key F2");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Xdo("key --clearmodifiers ctrl+a type --delay 40 'Geburtstag neu'");
+  Xdo("key Return");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // The family's first template, its "Name:" below, then "Speichern".
+  ClickAt(at(kTplFirstItem));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ClickAt(at(kTplName));
+  Xdo("key --clearmodifiers ctrl+a type --delay 40 'Konfetti neu'");
+  ClickAt(at(kTplSave));
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  Grab("tpl-2-saved");
+  const fs::path user = dir_ / "home" / "data" / "Orlenhaus" / "Kolvane Lunavel 2008" / "Drucksachen" / "karten";
+  const fs::path copy = user / "geburtstag" / "tpl0.kdt";
+  const auto saving = std::chrono::steady_clock::now();
+  while (!fs::exists(copy) && ElapsedMs(saving) < 10000) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ClickAt(at(QPoint(635, 591)));
+  Stop();
+  EXPECT_NE(kv::test::ReadFile(user / "geburtstag.kdf").find("Geburtstag neu"), std::string::npos);
+  ASSERT_TRUE(fs::exists(copy)) << "no template in the user's data";
+  EXPECT_NE(kv::test::RunCommand("unzip -tq '" + copy.string() + "'").find("No errors"), std::string::npos);
+  // The title is stored Base64-encoded: "Konfetti neu".
+  EXPECT_NE(kv::test::RunCommand("unzip -p '" + copy.string() + "' index.xml").find("S29uZmV0dGkgbmV1"),
+            std::string::npos);
+  EXPECT_NE(kv::test::RunCommand("unzip -l '" + copy.string() + "'").find("thumb.jpg"), std::string::npos);
+  EXPECT_EQ(Checksums(installed), shipped) << "the installed templates were written";
+}
+
+}  // namespace

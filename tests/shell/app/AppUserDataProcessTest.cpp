@@ -1,0 +1,323 @@
+// The running program on a virtual X server asks a new user for their data: the first
+// start shows the hint and "Benutzereinstellungen"; a last name typed and "Schließen"
+// (saving when asked) stores the user, and the next start does not ask again. A text of
+// a text album, found in the text sheet of the album pane, goes onto a card's side and is
+// saved with it. "i" of the item pane shows the details of a photo and of a text.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QPoint>
+
+#include "albums/BackgroundItems.h"
+#include "albums/KVObjMgr.h"
+#include "document/KVCategory.h"
+#include "document/PrjType.h"
+#include "document/XmlPage.h"
+#include "document/XmlProject.h"
+#include "document/XmlSheet.h"
+#include "pageobjects/DrawBackground.h"
+#include "pageobjects/DrawText.h"
+#include "platform/Settings.h"
+#include "platform/ui/UiTest.h"
+#include "tests/document/ProjectFileTestSupport.h"
+#include "tests/shell/support/AppProcessSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kv::apptest;
+
+constexpr int kUserDataStartMs = 90000;  // sanitizer builds start slowly
+
+class AppUserDataProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(fs::path(KV_BIN_DIR) / "kolvane")) GTEST_SKIP() << "the program is not built";
+    if (!kv::test::HaveCommand("import") || !kv::test::HaveCommand("xdotool"))
+      GTEST_SKIP() << "ImageMagick's import and xdotool are needed";
+    ASSERT_TRUE(MakeProgramFolder(KV_BIN_DIR, dir_ / "bin"));
+    log_ = dir_ / "bin" / "Kolvane Lunavel 2008.log";
+    x_ = std::make_unique<VirtualDisplay>(1280, 1024, dir_ / "xvfb.txt");
+    if (x_->Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir_ / "xvfb.txt");
+    env_ = FreshUser(dir_ / "home", true);
+    env_["ASAN_OPTIONS"] = "detect_leaks=0";
+    env_["QT_QPA_PLATFORM"] = "";
+    env_["WAYLAND_DISPLAY"] = "";
+    env_["DISPLAY"] = x_->Display();
+  }
+  void TearDown() override { Kill(pid_); }
+
+  std::string Xdo(const std::string& arguments) {
+    return kv::test::RunCommand("DISPLAY=" + x_->Display() + " xdotool " + arguments + " 2>&1");
+  }
+  // The id of the first visible window whose title matches `name` and that is lower than
+  // `maxHeight`; empty after the time.
+  std::string WindowId(const std::string& name, int timeoutMs, int maxHeight = 100000) {
+    const auto start = std::chrono::steady_clock::now();
+    do {
+      std::istringstream ids(Xdo("search --onlyvisible --name '" + name + "'"));
+      for (std::string id; ids >> id;) {
+        if (id.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::smatch m;
+        const std::string geometry = Xdo("getwindowgeometry --shell " + id);
+        if (std::regex_search(geometry, m, std::regex(R"(HEIGHT=(\d+))")) && std::stoi(m[1]) < maxHeight) return id;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (ElapsedMs(start) < timeoutMs);
+    return {};
+  }
+  // A message box of the program: a low window of its name (the start-up picture is
+  // higher).
+  std::string MessageBoxId(int timeoutMs) { return WindowId("^Kolvane Lunavel 2008$", timeoutMs, 200); }
+  void Grab(const std::string& name) {
+    const fs::path artefacts = kv::uitest::ArtefactFolder();
+    fs::create_directories(artefacts);
+    kv::test::RunCommand("DISPLAY=" + x_->Display() + " import -window root '" +
+                         (artefacts / ("user-data-" + name + ".png")).string() + "' 2>/dev/null");
+  }
+  bool Start(const std::string& output, const std::string& project = {}) {
+    std::vector<std::string> argv = {(dir_ / "bin" / "kolvane").string(), "-log"};
+    if (!project.empty()) argv.push_back(project);
+    pid_ = Spawn(argv, Environment(env_), dir_ / output);
+    return WaitForText(log_, project.empty() ? "Start-up: main window shown" : "Edit template group: show group",
+                       kUserDataStartMs, [this] { return ::kill(pid_, 0) == 0; });
+  }
+  // The position of a window by its id.
+  QPoint Origin(const std::string& id) {
+    std::smatch m;
+    const std::string geometry = Xdo("getwindowgeometry --shell " + id);
+    if (!std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+))"))) return QPoint(-1, -1);
+    return QPoint(std::stoi(m[1]), std::stoi(m[2]));
+  }
+  void ClickAt(QPoint at) {
+    Xdo("mousemove --sync " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " click 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  void Stop() {
+    ::kill(pid_, SIGTERM);
+    ASSERT_TRUE(WaitExit(pid_, kUserDataStartMs).has_value()) << "the program did not end";
+    pid_ = -1;
+  }
+
+  kv::test::TempDir dir_;
+  fs::path log_;
+  std::map<std::string, std::string> env_;
+  std::unique_ptr<VirtualDisplay> x_;
+  pid_t pid_ = -1;
+};
+
+TEST_F(AppUserDataProcess, TheFirstStartAsksForTheUsersDataAndTheNextDoesNot) {
+  ASSERT_TRUE(Start("first.txt")) << kv::test::ReadFile(dir_ / "first.txt") << kv::test::ReadFile(log_);
+  // The hint comes first (a small box of the program's name), then the dialog.
+  const std::string hint = MessageBoxId(30000);
+  ASSERT_FALSE(hint.empty()) << "no hint on the first start\n" << kv::test::ReadFile(log_);
+  Grab("1-hint");
+  Xdo("windowfocus --sync " + hint + " key --clearmodifiers Return");
+  const std::string dialog = WindowId("^Benutzereinstellungen$", 30000);
+  ASSERT_FALSE(dialog.empty()) << "no user settings on the first start\n" << kv::test::ReadFile(log_);
+  // From the list of users: first name, last name.
+  Xdo("windowfocus --sync " + dialog + " key --clearmodifiers Tab type --delay 20 'Anna'");
+  Xdo("key --clearmodifiers Tab type --delay 20 'Berg'");
+  Grab("2-typed");
+  // "Schließen" asks whether to save: yes.
+  Xdo("key --clearmodifiers Return");
+  const std::string question = MessageBoxId(20000);
+  ASSERT_FALSE(question.empty()) << "no question whether to save";
+  Grab("3-question");
+  Xdo("windowfocus --sync " + question + " key --clearmodifiers Return");
+  const auto closed = std::chrono::steady_clock::now();
+  while (!WindowId("^Benutzereinstellungen$", 0).empty() && ElapsedMs(closed) < 20000)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(WindowId("^Benutzereinstellungen$", 0).empty()) << "the dialog stays open";
+  Stop();
+
+  // The user is stored and the question answered.
+  {
+    kv::SettingsStore settings(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
+    EXPECT_EQ(settings.GetProfileInt("Settings", "InitUserData", 0), 1);
+  }
+  bool stored = false;
+  std::error_code ec;
+  for (const auto& entry : fs::recursive_directory_iterator(dir_ / "home" / "data", ec))
+    stored = stored || (entry.path().filename() == "users_2.dat" &&
+                        kv::test::ReadFile(entry.path()).find("Berg") != std::string::npos);
+  EXPECT_TRUE(stored) << "no users file with the user in the user's data folder";
+
+  // The next start shows the main window without asking.
+  ASSERT_TRUE(Start("second.txt")) << kv::test::ReadFile(log_);
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  Grab("4-next-start");
+  EXPECT_TRUE(WindowId("^Benutzereinstellungen$", 0).empty()) << "the next start asks again";
+}
+
+TEST_F(AppUserDataProcess, ATextFoundInTheTextSheetGoesOntoTheSideAndIsSaved) {
+  {
+    kv::SettingsStore settings(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
+    settings.SetInt({"Software", "Orlenhaus", "Kolvane Lunavel 2008", "Settings"}, "InitUserData", 1);
+  }
+  kv::test::ShippedTypes shipped;
+  const fs::path design = fs::path(KV_BIN_DIR) / "Drucksachen" / "karten" / "geburtstag" / "tpl0.kdt";
+  CPrjType* type = nullptr;
+  CKVCategory* category = nullptr;
+  ASSERT_TRUE(CXmlProject::ReadFileHeader(design.string(), type, category) && category) << design;
+  const fs::path project = dir_ / ("Karte." + category->GetPrjType()->GetProjectExtension());
+  size_t textsBefore = 0;
+  auto texts = [](const CXmlProject& card, const std::string& wanted) {
+    size_t count = 0;
+    for (const auto& object : card.GetPage(0)->GetSheet(0)->GetObjectList())
+      if (auto* text = dynamic_cast<CDrawText*>(object.get())) {
+        std::string plain;
+        text->GetPlainText(plain);
+        count += wanted.empty() || plain == wanted;
+      }
+    return count;
+  };
+  {
+    std::unique_ptr<CXmlProject> card = category->CreateEmptyProject();
+    ASSERT_TRUE(card->Load(design.string(), false, true));
+    textsBefore = texts(*card, {});
+    ASSERT_TRUE(card->SaveAs(project.string(), false, false));
+  }
+  ASSERT_TRUE(Start("texts.txt", project.string())) << kv::test::ReadFile(dir_ / "texts.txt") << kv::test::ReadFile(log_);
+  const std::string main = WindowId("^Karte - Kolvane Lunavel 2008$", 20000);
+  ASSERT_FALSE(main.empty());
+  const QPoint origin = Origin(main);
+  // The list of resource types scrolled down to "Textbausteine", then "Sprüche".
+  for (int i = 0; i < 4; ++i) ClickAt(origin + QPoint(206, 251));
+  ClickAt(origin + QPoint(60, 211));
+  ClickAt(origin + QPoint(45, 321));
+  Grab("5-texts");
+  // "Text" opens the sheet; "herzlichen" searched in every album, the first hit taken.
+  ClickAt(origin + QPoint(198, 941));
+  const std::string sheet = WindowId("^Textbausteine$", 20000);
+  ASSERT_FALSE(sheet.empty()) << "\"Text\" opens no text sheet\n" << kv::test::ReadFile(log_);
+  const QPoint at = Origin(sheet);
+  ClickAt(at + QPoint(252, 73));
+  Xdo("type --delay 30 'herzlichen'");
+  ClickAt(at + QPoint(555, 73));
+  Grab("6-found");
+  ClickAt(at + QPoint(442, 540));
+  const auto closed = std::chrono::steady_clock::now();
+  while (!WindowId("^Textbausteine$", 0).empty() && ElapsedMs(closed) < 10000)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  Grab("7-inserted");
+  // "Speichern" asks for a name.
+  ClickAt(origin + QPoint(225, 62));
+  const std::string save = WindowId("^Speichern unter$", 20000);
+  ASSERT_FALSE(save.empty()) << Xdo("search --onlyvisible --name '.' getwindowname %@");
+  const fs::path named = dir_ / ("Meine Karte." + category->GetPrjType()->GetProjectExtension());
+  AnswerFileDialogOf(x_->Display(), save, named);
+  const std::string wanted = "Herzlichen Glückwunsch zum Geburtstag!\r\nAlles Liebe, Gesundheit und viel Freude im neuen Lebensjahr.";
+  bool saved = false;
+  for (const auto begin = std::chrono::steady_clock::now(); !saved && ElapsedMs(begin) < 30000;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::unique_ptr<CXmlProject> card = category->CreateEmptyProject();
+    saved = fs::exists(named) && card->Load(named.string(), false, true) && texts(*card, {}) == textsBefore + 1;
+    if (saved) EXPECT_EQ(texts(*card, wanted), 1u) << "the saved side lacks the chosen text";
+  }
+  Grab("8-saved");
+  EXPECT_TRUE(saved) << "the saved card has no new text\n" << kv::test::ReadFile(log_);
+}
+
+TEST_F(AppUserDataProcess, TheDetailsOfAnAlbumItemOpenFromTheItemPane) {
+  {
+    kv::SettingsStore settings(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
+    settings.SetInt({"Software", "Orlenhaus", "Kolvane Lunavel 2008", "Settings"}, "InitUserData", 1);
+  }
+  kv::test::ShippedTypes shipped;
+  const fs::path design = fs::path(KV_BIN_DIR) / "Drucksachen" / "karten" / "geburtstag" / "tpl0.kdt";
+  CPrjType* type = nullptr;
+  CKVCategory* category = nullptr;
+  ASSERT_TRUE(CXmlProject::ReadFileHeader(design.string(), type, category) && category) << design;
+  const fs::path project = dir_ / ("Karte." + category->GetPrjType()->GetProjectExtension());
+  {
+    std::unique_ptr<CXmlProject> card = category->CreateEmptyProject();
+    ASSERT_TRUE(card->Load(design.string(), false, true));
+    ASSERT_TRUE(card->SaveAs(project.string(), false, false));
+  }
+  ASSERT_TRUE(Start("details.txt", project.string())) << kv::test::ReadFile(dir_ / "details.txt");
+  const std::string main = WindowId("^Karte - Kolvane Lunavel 2008$", 20000);
+  ASSERT_FALSE(main.empty());
+  const QPoint origin = Origin(main);
+  Grab("d1-start");
+  // The first item of the album shown, then "i".
+  ClickAt(origin + QPoint(44, 500));
+  Grab("d2-chosen");
+  ClickAt(origin + QPoint(145, 941));
+  const std::string details = WindowId("^(Detailinfo|Design Papier Info)$", 20000);
+  Grab("d3-details");
+  ASSERT_FALSE(details.empty()) << "\"i\" opens no details\n" << kv::test::ReadFile(log_);
+  ClickAt(Origin(details) + QPoint(345, 230));  // "OK"
+  const auto closed = std::chrono::steady_clock::now();
+  while (!WindowId("^(Detailinfo|Design Papier Info)$", 0).empty() && ElapsedMs(closed) < 10000)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(WindowId("^(Detailinfo|Design Papier Info)$", 0).empty()) << "OK leaves the details open";
+  // A text of "Sprüche" chosen in the list has its details too.
+  for (int i = 0; i < 4; ++i) ClickAt(origin + QPoint(206, 251));
+  ClickAt(origin + QPoint(60, 211));
+  ClickAt(origin + QPoint(45, 321));
+  ClickAt(origin + QPoint(60, 470));
+  ClickAt(origin + QPoint(145, 941));
+  const std::string text = WindowId("^Detailinfo$", 20000);
+  Grab("d4-text");
+  ASSERT_FALSE(text.empty()) << "\"i\" opens no details of the text\n" << kv::test::ReadFile(log_);
+  ClickAt(Origin(text) + QPoint(311, 175));  // "OK"
+  Stop();
+}
+
+// A user who starts on design papers opens a letter whose side lies on the design paper
+// "Karo": "Papierinfo" in the bar below it shows the paper's product facts.
+TEST_F(AppUserDataProcess, PapierinfoShowsTheFactsOfTheSidesDesignPaper) {
+  {
+    kv::SettingsStore settings(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
+    settings.SetInt({"Software", "Orlenhaus", "Kolvane Lunavel 2008", "Settings"}, "InitUserData", 1);
+    settings.SetInt({"Software", "Orlenhaus", "Kolvane Lunavel 2008", "Settings"}, "First_Category", 1);
+  }
+  const fs::path project = dir_ / "Karo.kvp";
+  {
+    kv::test::ShippedTypes shipped;
+    CKVCategory* a4 = nullptr;
+    for (CKVCategory* category : shipped.Categories())
+      if (category->GetName() == "Briefbogen A4") a4 = category;
+    ASSERT_NE(a4, nullptr);
+    // The album manager writes the side's reference to its album item.
+    CKVObjMgr albums(&kv::SettingsStore::Instance(), fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+    kv::SetProductServices(&shipped);
+    std::unique_ptr<CXmlProject> letter = a4->CreateProject();
+    auto paper = std::make_unique<CDPBackgroundKVObj>();
+    paper->SetUrl("\\bilder\\karo.bmp");
+    paper->SetRelativePath(true);
+    paper->SetTitle("Karo");
+    letter->GetCurrentSheet()->SetBackground(std::make_unique<CDrawBackground>(std::move(paper)));
+    ASSERT_TRUE(letter->SaveAs(project.string(), false, false));
+  }
+  ASSERT_NE(kv::test::ReadFile(project).size(), 0u);
+  ASSERT_TRUE(Start("paper.txt", project.string())) << kv::test::ReadFile(dir_ / "paper.txt");
+  const std::string main = WindowId("^Karo - Kolvane Lunavel 2008$", 20000);
+  ASSERT_FALSE(main.empty());
+  const QPoint origin = Origin(main);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  Grab("p1-letter");
+  ClickAt(origin + QPoint(630, 978));  // "Papierinfo"
+  const std::string info = WindowId("^Design Papier Info$", 20000);
+  Grab("p2-info");
+  ASSERT_FALSE(info.empty()) << "\"Papierinfo\" opens no facts\n" << kv::test::ReadFile(log_);
+  Xdo("windowfocus --sync " + info + " key --clearmodifiers Escape");
+  const auto closed = std::chrono::steady_clock::now();
+  while (!WindowId("^Design Papier Info$", 0).empty() && ElapsedMs(closed) < 10000)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(WindowId("^Design Papier Info$", 0).empty()) << "Escape leaves the facts open";
+  Stop();
+}
+
+}  // namespace

@@ -1,0 +1,970 @@
+// The main window's navigation between the modes, its project commands and its edit
+// commands, over the shipped skin and the shipped templates.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <QPixmap>
+#include <QWidget>
+
+#include "albums/BackgroundItems.h"
+#include "albums/KVObjMgr.h"
+#include "albums/ResType.h"
+#include "albums/ResourceInfoDlg.h"
+#include "document/KVCategory.h"
+#include "foundation/ExtMgr.h"
+#include "document/ProjectKinds.h"
+#include "document/PrjType.h"
+#include "document/XmlPage.h"
+#include "document/XmlProject.h"
+#include "document/XmlSheet.h"
+#include "pageobjects/DrawBackground.h"
+#include "pageobjects/DrawObj.h"
+#include "pageobjects/DrawRect.h"
+#include "pageobjects/PictureOperation.h"
+#include "platform/MessageBox.h"
+#include "platform/Settings.h"
+#include "platform/ui/EventLoop.h"
+#include "platform/ui/UiTest.h"
+#include "shell/panes/EditTplProjGroupWnd.h"
+#include "shell/app/InterfaceMgr.h"
+#include "shell/app/MainWnd.h"
+#include "undo/PlacementCommands.h"
+#include "shell/commands/MultipagePrjCountDlg.h"
+#include "shell/editing/PageLayoutWnd.h"
+#include "shell/app/PavrinoApp.h"
+#include "shell/editing/TemplatesView.h"
+#include "templates/catalogue/AddTplFamilyDlg.h"
+#include "templates/catalogue/CreateTplMgr.h"
+#include "templates/catalogue/TplAlbum.h"
+#include "templates/catalogue/XmlTplFamily.h"
+#include "templates/selection/PreviewObj.h"
+#include "templates/selection/SelFamilyGroupWnd.h"
+#include "templates/selection/SelTplGroupWnd.h"
+#include "templates/selection/SelWizardGroupWnd.h"
+#include "templates/selection/SelectFamilyView.h"
+#include "templates/selection/SelectTplView.h"
+#include "templates/selection/SelectWizardView.h"
+#include "tests/document/ProductTestSupport.h"
+#include "tests/shell/support/InterfaceTestSkin.h"
+#include "tests/shell/support/MainWndFixture.h"
+#include "ui/SkinControls.h"
+#include "ui/XMLAniButton.h"
+#include "ui/XMLListCtrl.h"
+#include "ui/XMLToolbar.h"
+#include "undo/AppearanceCommands.h"
+#include "undo/UndoManager.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+// The modal dialog of the class once it is active; without one a test failure, and the
+// active window (if any) cancelled.
+template <class Dialog>
+Dialog* WaitForActiveDialog() {
+  Dialog* dialog = nullptr;
+  kv::uitest::WaitFor([&] { return (dialog = dynamic_cast<Dialog*>(CWnd::GetActiveWindow())) != nullptr; });
+  if (!dialog) {
+    ADD_FAILURE() << "the expected dialog is not shown";
+    if (CWnd* active = CWnd::GetActiveWindow()) active->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  }
+  return dialog;
+}
+
+// What the update handler of a command said.
+class RecordingCmdUI : public CCmdUI {
+ public:
+  void Enable(BOOL on) override {
+    asked = true;
+    enabled = on != FALSE;
+  }
+  bool asked = false;
+  bool enabled = false;
+};
+
+class MainWndCommandsTest : public kv::test::MainWndFixture {
+ protected:
+  // The album of one small family, where rendering previews costs little.
+  CXmlTplFamily* ShowCovers() { return ShowAlbum(4, "CD-Cover"); }
+  CSelFamilyGroupWnd* FamilyPane() const {
+    return dynamic_cast<CSelFamilyGroupWnd*>(main_->GetGroupWnd(CMainWnd::kGroupSelFamily));
+  }
+  CSelectFamilyView* FamilyView() const { return FamilyPane() ? FamilyPane()->GetSelectView() : nullptr; }
+  CSelWizardGroupWnd* WizardPane() const {
+    return dynamic_cast<CSelWizardGroupWnd*>(main_->GetGroupWnd(CMainWnd::kGroupSelWizard));
+  }
+  // Authoring mode: the profile says so before the object manager reads it.
+  void UseAuthoring() {
+    kv::SettingsStore::Instance().WriteProfileString("Settings", "ST", "1");
+    objects_.reset();
+    objects_ = std::make_unique<CKVObjMgr>(&kv::SettingsStore::Instance(), fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+    objects_->LoadResTypes();
+    ASSERT_TRUE(objects_->LoadPrjTypes());
+    ASSERT_TRUE(objects_->IsAuthoringMode());
+    // Templates are saved with their previews.
+    LoadPicturePlugins();
+  }
+  // Authoring: the CD-cover album's item for a new family chosen, 1010, and the dialog
+  // answered with a folder below the type's data and the name. The family pane's family.
+  CXmlTplFamily* AddFamilyThroughDialog(const std::string& name) {
+    if (!ShowCovers()) return nullptr;
+    CSelectTplView* view = TemplateView();
+    CPreviewObj* newFamily = view->GetItems().empty() ? nullptr : view->GetItems().front().get();
+    if (!newFamily || newFamily->GetObject()) return nullptr;
+    view->SelectItem(newFamily);
+    kv::uitest::WhenModal([&] {
+      auto* dialog = WaitForActiveDialog<CAddTplFamilyDlg>();
+      if (!dialog) return;
+      dialog->SetChosenFolder((fs::path(dialog->GetRootFolder()) / "Neue Karten").string());
+      dialog->GetDlgItem(IDC_TPL_FAMILY_NAME)->SetWindowText(name);
+      dialog->SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    Command(CMainWnd::kNavFamily);
+    return FamilyPane() ? FamilyPane()->GetCurrentTplFamily() : nullptr;
+  }
+  // The family view's item of the template loaded from that path; null for none.
+  CPreviewObj* FamilyItemOf(const std::string& path) const {
+    if (!FamilyView()) return nullptr;
+    for (const auto& item : FamilyView()->GetItems())
+      if (auto* project = dynamic_cast<CXmlProject*>(item->GetObject()); project && project->GetOriginalPathName() == path)
+        return item.get();
+    return nullptr;
+  }
+  // The file of a template path of the family's type in the user's data.
+  fs::path UserTemplateFile(const CXmlTplFamily& family, const std::string& path) const {
+    const CPrjType* type = family.GetPrjType();
+    return type ? kv::DataFileForWriting(kv::GetPrjTypeFolder(type) + path + "." + type->GetTemplateExtension())
+                : fs::path();
+  }
+  // A modified project of a card category in project editing, with one undo step.
+  CXmlProject* ModifiedProjectInEditing() {
+    CPrjType* type = objects_->FindPrjType(1);
+    CKVCategory* category = type ? type->GetCategories(true).GetAt(0) : nullptr;
+    if (!category) return nullptr;
+    main_->SetCurrentPrjType(type);
+    std::unique_ptr<CXmlProject> project = category->CreateProject();
+    CXmlProject* raw = project.get();
+    app_.SetCurrentProject(project.release());
+    Enter(APPMODE_EDIT_PROJECT);
+    raw->SetTitle("geändert");
+    undo_.Execute(std::make_unique<UndoRedo::CCrtPageCommand>(raw, 0));
+    return raw;
+  }
+
+};
+
+TEST_F(MainWndCommandsTest, TransitionsThatStopKeepTheModeAndShowTheButtonOfIt) {
+  kv::MessageRecorder messages;
+  Enter(APPMODE_SELECT_TYPE);
+  Command(CMainWnd::kNavType);
+  EXPECT_EQ(Mode(), APPMODE_SELECT_TYPE);
+  // The family button from the main screen only shows the main screen's button again.
+  Command(CMainWnd::kNavFamily);
+  EXPECT_EQ(Mode(), APPMODE_SELECT_TYPE);
+  EXPECT_TRUE(Checked(CMainWnd::kNavType));
+  EXPECT_TRUE(messages.Texts().empty());
+
+  Enter(APPMODE_SELECT_TEMPLATE);
+  TemplateView()->DeleteAllItems();
+  Command(CMainWnd::kNavTemplate);
+  EXPECT_EQ(Mode(), APPMODE_SELECT_TEMPLATE);
+  EXPECT_TRUE(messages.Texts().empty());
+  // Nothing selected: the message, and the template button again.
+  for (UINT id : {UINT(CMainWnd::kNavProject), UINT(CMainWnd::kNavWizard), UINT(CMainWnd::kNavFamily)}) {
+    SCOPED_TRACE(id);
+    Command(id);
+    EXPECT_EQ(Mode(), APPMODE_SELECT_TEMPLATE);
+    EXPECT_TRUE(Checked(CMainWnd::kNavTemplate));
+  }
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>(3, "Bitte wählen Sie zuerst eine Vorlage aus"));
+  EXPECT_EQ(app_.GetCurrentProject(), nullptr);
+}
+
+TEST_F(MainWndCommandsTest, ATemplateChosenInTemplateSelectionIsEditedUnmodified) {
+  kv::MessageRecorder messages;
+  CXmlTplFamily* family = ShowCovers();
+  ASSERT_NE(family, nullptr);
+  Command(CMainWnd::kNavProject);
+  EXPECT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+  CXmlProject* project = Current();
+  ASSERT_NE(project, nullptr);
+  EXPECT_FALSE(project->IsModified());
+  EXPECT_GT(project->GetPageCount(), 0);
+  EXPECT_EQ(project->GetOriginalPathName(), family->IsSingleTemplate() ? family->GetTemplateList().front()
+                                                                       : family->GetMasterPath());
+  EXPECT_TRUE(Checked(CMainWnd::kNavProject));
+  EXPECT_TRUE(messages.Texts().empty());
+  kv::uitest::SavePng(kv::uitest::Grab(main_), kv::uitest::ArtefactFolder() / "navigation_template_to_editing.png");
+}
+
+TEST_F(MainWndCommandsTest, LeavingProjectEditingAsksAndStopsOnCancelOrAFailedSave) {
+  CXmlProject* project = ModifiedProjectInEditing();
+  ASSERT_NE(project, nullptr);
+  ASSERT_TRUE(undo_.CanUndo());
+  kv::MessageRecorder messages;
+  const std::string question =
+      "Sie wechseln nun in einen anderen Programm-Modus. Dabei gehen alle Änderungen in Ihrem aktuellen Dokument "
+      "verloren, wenn Sie es nicht zuvor speichern.\nSoll das Dokument gespeichert werden?";
+  const auto stays = [&] {
+    EXPECT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+    EXPECT_EQ(Current(), project);
+    EXPECT_TRUE(project->IsModified());
+    EXPECT_TRUE(undo_.CanUndo());
+  };
+  // Cancel.
+  messages.QueueAnswer(IDCANCEL);
+  Command(CMainWnd::kNavType);
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_EQ(messages.Texts()[0], question);
+  stays();
+  // Yes, and the save dialog cancelled.
+  messages.QueueAnswer(IDYES);
+  kv::uitest::WhenModal([] { kv::uitest::AnswerFileDialog(false); });
+  Command(CMainWnd::kNavTemplate);
+  stays();
+  // Yes, and a target that cannot be written (its folder is a file).
+  const fs::path blocked = dir_ / "keinOrdner";
+  std::ofstream(blocked) << "Datei";
+  messages.QueueAnswer(IDYES);
+  kv::uitest::WhenModal([&] { kv::uitest::AnswerFileDialog(true, (blocked / "Karte.kvp").string()); });
+  Command(CMainWnd::kNavFamily);
+  stays();
+  EXPECT_EQ(messages.Texts().back(), "Fehler beim Speichern der Datei");
+  // Yes, saved: the move goes on and the file opens as the project was.
+  const fs::path saved = dir_ / "Karte.kvp";
+  messages.QueueAnswer(IDYES);
+  kv::uitest::WhenModal([&] { kv::uitest::AnswerFileDialog(true, saved.string()); });
+  Command(CMainWnd::kNavType);
+  EXPECT_EQ(Mode(), APPMODE_SELECT_TYPE);
+  EXPECT_FALSE(undo_.CanUndo());
+  std::unique_ptr<CXmlProject> reopened = CPavrinoApp::LoadProjectFile(saved.string());
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->GetTitle(), "geändert");
+  EXPECT_EQ(reopened->GetPageCount(), project->GetPageCount());
+}
+
+TEST_F(MainWndCommandsTest, LeavingProjectEditingWithNoDropsTheHistoryAndTheProject) {
+  ASSERT_NE(ModifiedProjectInEditing(), nullptr);
+  kv::MessageRecorder messages;
+  messages.QueueAnswer(IDNO);
+  Command(CMainWnd::kNavType);
+  EXPECT_EQ(Mode(), APPMODE_SELECT_TYPE);
+  EXPECT_FALSE(undo_.CanUndo());
+  EXPECT_EQ(messages.Texts().size(), 1u);
+  // The discarded project is gone: closing asks nothing about it.
+  EXPECT_EQ(app_.GetCurrentProject(), nullptr);
+  EXPECT_TRUE(main_->AskToSaveCurrentProject());
+  EXPECT_EQ(messages.Texts().size(), 1u);
+}
+
+TEST_F(MainWndCommandsTest, LeavingPictureEditingAsksAndEndsItsHistory) {
+  CXmlProject* project = ModifiedProjectInEditing();
+  ASSERT_NE(project, nullptr);
+  Enter(APPMODE_EDIT_PICTURE);
+  ASSERT_TRUE(undo_.CanUndo());
+  kv::MessageRecorder messages;
+  messages.QueueAnswer(IDCANCEL);
+  Command(CMainWnd::kNavType);
+  EXPECT_EQ(Mode(), APPMODE_EDIT_PICTURE);
+  EXPECT_TRUE(undo_.CanUndo());
+  messages.QueueAnswer(IDNO);
+  Command(CMainWnd::kNavTemplate);
+  EXPECT_EQ(Mode(), APPMODE_SELECT_TEMPLATE);
+  EXPECT_FALSE(undo_.CanUndo());
+  EXPECT_EQ(messages.Texts().size(), 2u);
+}
+
+TEST_F(MainWndCommandsTest, OpenFiltersAndOpeningByMode) {
+  // Main screen: every type's projects, each pattern with its semicolon, two bars at the end.
+  std::string patterns = "alle Pavrino Dateien|";
+  std::string entries;
+  for (const CPrjType* type : objects_->GetPrjTypeList()) {
+    const std::string ext = type->GetProjectExtension();
+    patterns += "*." + ext + ";";
+    entries += type->GetName() + " projekte (*." + ext + ")|*." + ext + "|";
+  }
+  ASSERT_GE(objects_->GetPrjTypeList().size(), 2u);
+  EXPECT_EQ(main_->BuildOpenFilter(APPMODE_SELECT_TYPE), patterns + "|" + entries + "|");
+
+  // A file that does not load changes nothing and is reported.
+  CXmlProject* project = ModifiedProjectInEditing();
+  ASSERT_NE(project, nullptr);
+  Enter(APPMODE_SELECT_TEMPLATE);
+  const fs::path junk = dir_ / "kaputt.kvp";
+  std::ofstream(junk) << "kein Archiv";
+  kv::MessageRecorder messages;
+  messages.QueueAnswer(IDNO);
+  kv::uitest::WhenModal([&] { kv::uitest::AnswerFileDialog(true, junk.string()); });
+  Command(1050);
+  EXPECT_EQ(Mode(), APPMODE_SELECT_TEMPLATE);
+  EXPECT_EQ(Current(), project);
+  EXPECT_GE(messages.Texts().size(), 2u);  // the save question, then the load's report
+
+  // A saved project opens from the main screen with its category and type.
+  const fs::path saved = dir_ / "Offen.kvp";
+  ASSERT_TRUE(project->SaveAs(saved.string(), false, false));
+  Enter(APPMODE_SELECT_TYPE);
+  main_->SetCurrentPrjType(nullptr);
+  main_->SetCurrentCategory(nullptr);
+  project->SetModified(false);
+  kv::uitest::WhenModal([&] { kv::uitest::AnswerFileDialog(true, saved.string()); });
+  Command(1050);
+  EXPECT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+  ASSERT_NE(Current(), nullptr);
+  EXPECT_NE(Current(), project);
+  EXPECT_EQ(main_->GetCurrentCategory(), Current()->GetCategory());
+  ASSERT_NE(main_->GetCurrentCategory(), nullptr);
+  EXPECT_EQ(main_->GetCurrentPrjType(), main_->GetCurrentCategory()->GetPrjType());
+}
+
+TEST_F(MainWndCommandsTest, NewAsksForAModifiedProjectAndEntersEditing) {
+  Enter(APPMODE_SELECT_TYPE);
+  Command(801);
+  EXPECT_EQ(app_.GetCurrentProject(), nullptr);
+  EXPECT_EQ(Mode(), APPMODE_SELECT_TYPE);
+
+  CXmlProject* project = ModifiedProjectInEditing();
+  ASSERT_NE(project, nullptr);
+  CKVCategory* category = dynamic_cast<CKVCategory*>(project->GetCategory());
+  main_->SetCurrentCategory(category);
+  Enter(APPMODE_SELECT_TEMPLATE);
+  kv::MessageRecorder messages;
+  messages.QueueAnswer(IDCANCEL);
+  Command(801);
+  EXPECT_EQ(Current(), project);
+  EXPECT_EQ(Mode(), APPMODE_SELECT_TEMPLATE);
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_EQ(messages.Texts()[0].rfind("Sie öffnen nun ein neues Projekt/Dokument.", 0), 0u);
+  messages.QueueAnswer(IDNO);
+  Command(3008);
+  EXPECT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+  ASSERT_NE(Current(), nullptr);
+  EXPECT_NE(Current(), project);
+  EXPECT_EQ(Current()->GetCategory(), category);
+}
+
+TEST_F(MainWndCommandsTest, NewInEditingKeepsTheProjectOnCancelOrAFailedSaveElseStartsEmpty) {
+  CXmlProject* project = ModifiedProjectInEditing();
+  ASSERT_NE(project, nullptr);
+  CKVCategory* category = dynamic_cast<CKVCategory*>(project->GetCategory());
+  main_->SetCurrentCategory(category);
+  auto* view = dynamic_cast<CTemplatesView*>(main_->GetModeView(APPMODE_EDIT_PROJECT));
+  ASSERT_NE(view, nullptr);
+  kv::MessageRecorder messages;
+  const auto stays = [&] {
+    EXPECT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+    EXPECT_EQ(Current(), project);
+    EXPECT_TRUE(project->IsModified());
+    EXPECT_TRUE(undo_.CanUndo());
+  };
+  // Yes, and the save dialog cancelled (menu item and toolbar button alike).
+  for (UINT id : {801u, 3008u}) {
+    SCOPED_TRACE(id);
+    messages.QueueAnswer(IDYES);
+    bool asked = false;
+    kv::uitest::WhenModal([&] { asked = kv::uitest::AnswerFileDialog(false); });
+    Command(id);
+    EXPECT_TRUE(asked);
+    stays();
+  }
+  ASSERT_EQ(messages.Texts().size(), 2u);
+  EXPECT_EQ(messages.Texts()[0],
+            "Sie erstellen nun ein neues, leeres Dokument. Möchten Sie das aktuelle Dokument zuvor speichern?");
+  // Yes, and a target that cannot be written (its folder is a file).
+  const fs::path blocked = dir_ / "keinOrdner";
+  std::ofstream(blocked) << "Datei";
+  messages.QueueAnswer(IDYES);
+  kv::uitest::WhenModal([&] { kv::uitest::AnswerFileDialog(true, (blocked / "Karte.kvp").string()); });
+  Command(801);
+  stays();
+  EXPECT_EQ(messages.Texts().back(), "Fehler beim Speichern der Datei");
+  // Cancel on the question.
+  messages.QueueAnswer(IDCANCEL);
+  Command(801);
+  stays();
+  // Yes and saved: an empty document of the category, no history, nothing selected.
+  CXmlSheet* sheet = CTemplatesView::GetCurrentSheet();
+  ASSERT_NE(sheet, nullptr);
+  auto shape = std::make_unique<CDrawRect>(CRect(100, 100, 300, 200));
+  CDrawRect* rect = shape.get();
+  sheet->AddObject(std::move(shape), true);
+  view->SelectDrawObj(rect, false);
+  EXPECT_EQ(view->GetSelectedCount(), 1);
+  const fs::path saved = dir_ / "VorNeu.kvp";
+  messages.QueueAnswer(IDYES);
+  kv::uitest::WhenModal([&] { kv::uitest::AnswerFileDialog(true, saved.string()); });
+  Command(3008);
+  EXPECT_TRUE(fs::exists(saved));
+  EXPECT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+  ASSERT_NE(Current(), nullptr);
+  EXPECT_NE(Current(), project);
+  EXPECT_EQ(Current()->GetCategory(), category);
+  EXPECT_FALSE(undo_.CanUndo());
+  EXPECT_FALSE(undo_.CanRedo());
+  EXPECT_EQ(view->GetSelectedCount(), 0);
+}
+
+TEST_F(MainWndCommandsTest, ThePageLayoutWindowListsABooksPagesAndMovesThemBehindAnEntry) {
+  CPrjType* books = objects_->FindPrjType(13);
+  ASSERT_NE(books, nullptr);
+  CKVCategory* category = books->GetCategories(true).GetAt(0);
+  ASSERT_NE(category, nullptr);
+  std::unique_ptr<CXmlProject> made = category->CreateProject();
+  ASSERT_NE(made, nullptr);
+  while (made->GetPageCount() > 0) made->RemovePage(made->GetPage(0));
+  std::vector<CXmlPage*> pages;
+  for (int i = 0; i < 4; ++i) {
+    auto page = std::make_unique<CXmlPage>();
+    page->SetUnitId(i == 0 || i == 2 ? 0 : 1);  // the inner page of unit 0 is no title page
+    pages.push_back(page.get());
+    made->InsertPageAt(std::move(page), i);
+  }
+  CXmlProject* project = made.get();
+  app_.SetCurrentProject(made.release());
+  main_->SetCurrentPrjType(books);
+  Enter(APPMODE_EDIT_PROJECT);
+  project->SetModified(false);
+  auto* group = dynamic_cast<CEditTplProjGroupWnd*>(main_->GetEditTplProjGroupWnd());
+  ASSERT_NE(group, nullptr);
+
+  Command(900);
+  auto* layout = dynamic_cast<CPageLayoutWnd*>(group->GetPageLayoutWnd());
+  ASSERT_NE(layout, nullptr);
+  EXPECT_TRUE(layout->IsWindowVisible());
+  CXMLListCtrl* list = layout->GetPageList();
+  ASSERT_NE(list, nullptr);
+  const auto entries = [&] {
+    std::vector<std::string> out;
+    for (int i = 0; i < list->GetItemCount(); ++i) {
+      LVITEM item{};
+      item.mask = LVIF_IMAGE;
+      item.iItem = i;
+      list->GetItem(&item);
+      out.push_back(list->GetItemText(i, 0) + "/" + std::to_string(item.iImage));
+    }
+    return out;
+  };
+  EXPECT_EQ(entries(), (std::vector<std::string>{"Titelseite/1", "Seite 2/0", "Seite 3/1", "Seite 4/0"}));
+  kv::uitest::Pump();
+  kv::uitest::SavePng(kv::uitest::Grab(layout), kv::uitest::ArtefactFolder() / "page_layout_window.png");
+
+  // The title page stays where it is.
+  kv::MessageRecorder messages;
+  EXPECT_FALSE(layout->BeginDrag(0, CPoint(4, 4)));
+  EXPECT_FALSE(layout->IsDragging());
+  EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"Die Titelseite kann nicht verschoben werden."}));
+  EXPECT_FALSE(project->IsModified());
+
+  // The fourth page dropped just below the second entry follows the second page, which
+  // becomes current; the project is modified, so closing asks.
+  POINT second{};
+  ASSERT_TRUE(list->GetItemPosition(1, &second));
+  ASSERT_TRUE(layout->BeginDrag(3, CPoint(second.x + 4, second.y + 60)));
+  layout->MoveDraggedPage(CPoint(second.x + 4, second.y + 4));
+  EXPECT_EQ(project->GetPage(2), pages[3]);
+  EXPECT_EQ(project->GetPage(3), pages[2]);
+  EXPECT_EQ(project->GetCurrentPageIndex(), 1);
+  EXPECT_TRUE(project->IsModified());
+  EXPECT_EQ(list->GetItemData(2), uintptr_t(pages[3]));
+
+  // Dropped with only the title page above it, nothing moves.
+  ASSERT_TRUE(layout->BeginDrag(2, CPoint(second.x + 4, second.y + 30)));
+  layout->MoveDraggedPage(CPoint(second.x + 4, second.y));
+  EXPECT_EQ(project->GetPage(2), pages[3]);
+  EXPECT_EQ(project->GetCurrentPageIndex(), 1);
+
+  // Dragged with the mouse, the last entry's page picture follows the pointer with its
+  // top-left corner 8 pixels up and left of it, and is gone after the drop, which moves
+  // the page behind the second one.
+  namespace ut = kv::uitest;
+  // Released outside the list, the drag ends without a move.
+  EXPECT_NE(CImageList::GetDragWindow(), nullptr);
+  ut::MouseUp(ut::ToScreen(layout, CPoint(2, 2)));
+  EXPECT_FALSE(layout->IsDragging());
+  EXPECT_EQ(CImageList::GetDragWindow(), nullptr);
+  EXPECT_EQ(project->GetPage(2), pages[3]);
+  CRect lastIcon;
+  ASSERT_TRUE(list->GetItemRect(3, &lastIcon, LVIR_ICON));
+  const CPoint start = ut::ToScreen(list, lastIcon.CenterPoint());
+  ut::MouseDown(start);
+  ut::MouseMove(start + CPoint(0, -12), ut::kLeft);
+  ASSERT_TRUE(layout->IsDragging());
+  QWidget* picture = CImageList::GetDragWindow();
+  ASSERT_NE(picture, nullptr);
+  const CPoint over = ut::ToScreen(list, CPoint(second.x + 4, second.y + 4));
+  ut::MouseMove(over, ut::kLeft);
+  ut::Pump();
+  EXPECT_TRUE(picture->isVisible());
+  EXPECT_EQ(picture->geometry(), QRect(over.x - 8, over.y - 8, 24, 24));
+  LVITEM lastItem{};
+  lastItem.mask = LVIF_IMAGE;
+  lastItem.iItem = 3;
+  ASSERT_TRUE(list->GetItem(&lastItem));
+  std::vector<uint32_t> icon;
+  std::vector<uint8_t> seeThrough;
+  ASSERT_TRUE(list->GetImageList(LVSIL_NORMAL)->GetPixels(lastItem.iImage, &icon, &seeThrough));
+  const QImage shown = picture->grab().toImage();
+  int same = 0, opaque = 0;
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 24; ++x) {
+      const size_t i = size_t(y) * 24 + size_t(x);
+      const QRgb px = shown.pixel(x, y);
+      EXPECT_EQ(qAlpha(px) == 0, seeThrough[i] != 0) << x << "," << y;
+      if (seeThrough[i]) continue;
+      ++opaque;
+      same += (px & 0xFFFFFFu) == icon[i];
+    }
+  EXPECT_GT(opaque, 0);
+  EXPECT_EQ(same, opaque) << "the entry's picture";
+  ut::SavePng(ut::GrabPixels(layout), ut::ArtefactFolder() / "page_layout_dragging.png");
+  ut::MouseUp(over);
+  ut::Pump();
+  EXPECT_FALSE(layout->IsDragging());
+  EXPECT_EQ(CImageList::GetDragWindow(), nullptr);
+  EXPECT_EQ(project->GetPage(2), pages[2]);
+  EXPECT_EQ(project->GetPage(3), pages[3]);
+
+  messages.Clear();
+  messages.QueueAnswer(IDCANCEL);
+  EXPECT_FALSE(main_->AskToSaveCurrentProject());
+  EXPECT_EQ(messages.Texts().size(), 1u);
+
+  Command(900);
+  EXPECT_FALSE(layout->IsWindowVisible());
+  // Other products have no page-layout window.
+  ASSERT_NE(ModifiedProjectInEditing(), nullptr);
+  Command(900);
+  EXPECT_FALSE(layout->IsWindowVisible());
+}
+
+TEST_F(MainWndCommandsTest, UndoAndRedoFollowTheManagerAndDeleteNeedsASelection) {
+  CXmlProject* project = ModifiedProjectInEditing();
+  ASSERT_NE(project, nullptr);
+  const auto state = [&](UINT id) {
+    RecordingCmdUI ui;
+    ui.m_nID = id;
+    ui.DoUpdate(main_, FALSE);
+    return ui.asked && ui.enabled;
+  };
+  EXPECT_TRUE(state(2004));
+  EXPECT_FALSE(state(2005));
+  Command(2004);
+  EXPECT_FALSE(undo_.CanUndo());
+  EXPECT_FALSE(state(2004));
+  EXPECT_TRUE(state(2005));
+  Command(3005);
+  EXPECT_TRUE(undo_.CanUndo());
+
+  kv::MessageRecorder messages;
+  Enter(APPMODE_SELECT_TEMPLATE);
+  TemplateView()->DeleteAllItems();
+  Command(2012);
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Es ist kein Dokument ausgewählt!"});
+}
+
+TEST_F(MainWndCommandsTest, BooksAndNewspapersFromATemplateGetTheChosenNumberOfPages) {
+  kv::MessageRecorder messages;
+  struct Case {
+    int type;
+    int count;
+    int sheets;  // the project's pages: one per book page, one per two newspaper pages
+    int single;  // the template page that is not repeated (the cover, the title sheet)
+  };
+  // A book repeats its inner first page before its cover, a newspaper its inner sheet
+  // after its title sheet: the shipped templates come out at exactly the chosen count.
+  for (const Case c : {Case{13, 6, 6, 1}, Case{13, 4, 4, 1}, Case{27, 8, 4, 0}, Case{27, 4, 2, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.type << " " << c.count);
+    CXmlTplFamily* family = ShowAlbum(c.type);
+    ASSERT_NE(family, nullptr);
+    const std::string path = family->IsSingleTemplate() ? family->GetTemplateList().front() : family->GetMasterPath();
+    std::unique_ptr<CXmlProject> plain = CPavrinoApp::LoadProjectFile(family->GetFullPath(path));
+    ASSERT_NE(plain, nullptr);
+    ASSERT_EQ(plain->GetPageCount(), 2);
+    bool asked = false;
+    kv::uitest::WhenModal([&] {
+      auto* dialog = WaitForActiveDialog<CMultipagePrjCountDlg>();
+      if (!dialog) return;
+      asked = true;
+      dialog->GetDlgItem(CMultipagePrjCountDlg::IDC_COUNT)->SetWindowText(std::to_string(c.count));
+      dialog->SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    Command(CMainWnd::kNavProject);
+    EXPECT_TRUE(asked);
+    ASSERT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+    ASSERT_NE(Current(), nullptr);
+    ASSERT_EQ(Current()->GetPageCount(), c.sheets);
+    EXPECT_FALSE(Current()->IsModified());
+    // The single page appears once, at its place: first for a newspaper, last for a book.
+    const auto objects = [](CXmlPage* page) {
+      const CDrawObj* first = page->GetSheet(0)->GetObjectAt(0);
+      return first ? first->GetRuntimeClass() : nullptr;
+    };
+    const int singleAt = c.single == 0 ? 0 : c.sheets - 1;
+    for (int i = 0; i < c.sheets; ++i)
+      EXPECT_EQ(objects(Current()->GetPage(i)) == objects(plain->GetPage(c.single)), i == singleAt) << i;
+  }
+}
+
+TEST_F(MainWndCommandsTest, ANewFamilyIsWrittenAndKeptByItsAlbum) {
+  ASSERT_NO_FATAL_FAILURE(UseAuthoring());
+  CCreateTplMgr creation;
+  creation.SetAuthor("Anna Autorin");
+  creation.SetCompany("Kartenwerk");
+  kv::MessageRecorder messages;
+  // The dialog cancelled: template selection stays, with its button.
+  ASSERT_NE(ShowCovers(), nullptr);
+  TemplateView()->SelectItem(TemplateView()->GetItems().front().get());
+  kv::uitest::WhenModal([] {
+    if (auto* dialog = WaitForActiveDialog<CAddTplFamilyDlg>()) dialog->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  });
+  Command(CMainWnd::kNavFamily);
+  EXPECT_EQ(Mode(), APPMODE_SELECT_TEMPLATE);
+  EXPECT_TRUE(Checked(CMainWnd::kNavTemplate));
+
+  CXmlTplFamily* family = AddFamilyThroughDialog("Sommer");
+  ASSERT_NE(family, nullptr);
+  EXPECT_EQ(Mode(), APPMODE_SELECT_FAMILY);
+  CTplAlbum* album = main_->GetCurrentTplAlbum();
+  EXPECT_EQ(family->GetAlbum(), album);
+  EXPECT_EQ(family->GetPath(), "\\neue karten\\Sommer");
+  ASSERT_EQ(family->GetTemplateList().size(), 1u);
+  const std::string master = family->GetTemplateList().front();
+  EXPECT_EQ(master, "\\neue karten\\tpl0");
+  EXPECT_EQ(family->GetMasterPath(), master);
+  EXPECT_TRUE(fs::exists(UserTemplateFile(*family, master)));
+  // The master is the project being edited, with the properties of a new template.
+  ASSERT_NE(Current(), nullptr);
+  EXPECT_EQ(Current()->GetOriginalPathName(), master);
+  EXPECT_EQ(Current()->GetAuthor(), "Anna Autorin");
+  EXPECT_EQ(Current()->GetCompany(), "Kartenwerk");
+  EXPECT_EQ(Current()->GetTitle(), family->GetPrjType()->GetName() + "/" + album->GetCategory()->GetName() + "/" +
+                                       album->GetName());
+  EXPECT_EQ(Current()->GetSubject(), album->GetName());
+  EXPECT_TRUE(messages.Texts().empty());
+
+  // The next start finds the family in its album, with its master.
+  {
+    CKVObjMgr fresh(&kv::SettingsStore::Instance(), fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+    fresh.LoadResTypes();
+    ASSERT_TRUE(fresh.LoadPrjTypes());
+    CXmlTplFamily* reloaded = nullptr;
+    if (CPrjType* type = fresh.FindPrjType(family->GetPrjType()->GetId()))
+      for (bool blank : {true, false})
+        for (CKVCategory* category : type->GetCategories(blank))
+          for (const auto& entry : category->GetAlbumList())
+            if (auto* other = dynamic_cast<CTplAlbum*>(entry.get()); other && other->GetName() == album->GetName())
+              if (CXmlTplFamily* found = other->FindFamilyByPath(family->GetPath())) reloaded = found;
+    ASSERT_NE(reloaded, nullptr);
+    ASSERT_TRUE(reloaded->Read(false));
+    EXPECT_EQ(reloaded->GetName(), "Sommer");
+    EXPECT_EQ(reloaded->GetMasterPath(), master);
+  }
+}
+
+TEST_F(MainWndCommandsTest, TheFamilyMenuDuplicatesATemplateAndMakesItTheMaster) {
+  ASSERT_NO_FATAL_FAILURE(UseAuthoring());
+  CCreateTplMgr creation;
+  creation.SetAuthor("Anna Autorin");
+  CXmlTplFamily* family = AddFamilyThroughDialog("Herbst");
+  ASSERT_NE(family, nullptr);
+  CSelectFamilyView* view = FamilyView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->GetItems().size(), 1u);
+  view->SelectItem(view->GetItems().front().get());
+  view->GetSelectedItem()->SetTitle("Vorlage");
+  kv::MessageRecorder messages;
+  // The menu's commands go from the view to the main window.
+  view->SendMessage(WM_COMMAND, CSelectFamilyView::kCmdDuplicate, 0);
+  kv::PumpUiEvents();
+  ASSERT_EQ(family->GetTemplateList().size(), 2u);
+  const std::string copy = family->GetTemplateList()[1];
+  EXPECT_EQ(copy, "\\neue karten\\tpl1");
+  EXPECT_TRUE(fs::exists(UserTemplateFile(*family, copy)));
+  EXPECT_EQ(view->GetItems().size(), 2u);
+  CXmlProject stored;
+  ASSERT_TRUE(stored.LoadProperties(UserTemplateFile(*family, copy).string()));
+  EXPECT_EQ(stored.GetAuthor(), "Anna Autorin");
+  const CTplAlbum* album = family->GetAlbum();
+  EXPECT_EQ(stored.GetTitle(), family->GetPrjType()->GetName() + "/" + album->GetCategory()->GetName() + "/" +
+                                   album->GetName());
+
+  // The copy becomes the master, in the family file as well.
+  CPreviewObj* second = FamilyItemOf(copy);
+  ASSERT_NE(second, nullptr);
+  view->SelectItem(second);
+  view->SendMessage(WM_COMMAND, CSelectFamilyView::kCmdMakeMaster, 0);
+  kv::PumpUiEvents();
+  EXPECT_EQ(family->GetMasterPath(), copy);
+  CXmlTplFamily onDisk(family->GetPath(), family->GetAlbum(), false);
+  ASSERT_TRUE(onDisk.Read(false));
+  EXPECT_EQ(onDisk.GetMasterPath(), copy);
+  EXPECT_EQ(onDisk.GetTemplateList().size(), 2u);
+
+  // Without a selected template both ask for one; outside family selection neither acts.
+  view->SelectItem(nullptr);
+  for (UINT id : {UINT(CSelectFamilyView::kCmdDuplicate), UINT(CSelectFamilyView::kCmdMakeMaster)}) Command(id);
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>(2, "Bitte wählen Sie zuerst eine Vorlage aus"));
+  Enter(APPMODE_SELECT_TEMPLATE);
+  Command(CSelectFamilyView::kCmdDuplicate);
+  EXPECT_EQ(family->GetTemplateList().size(), 2u);
+  EXPECT_EQ(messages.Texts().size(), 2u);
+}
+
+TEST_F(MainWndCommandsTest, DeleteRemovesFromTheListAndTheFilesOnlyOnYes) {
+  ASSERT_NO_FATAL_FAILURE(UseAuthoring());
+  CXmlTplFamily* family = AddFamilyThroughDialog("Winter");
+  ASSERT_NE(family, nullptr);
+  CSelectFamilyView* view = FamilyView();
+  ASSERT_NE(view, nullptr);
+  view->SelectItem(view->GetItems().front().get());
+  Command(CSelectFamilyView::kCmdDuplicate);
+  ASSERT_EQ(family->GetTemplateList().size(), 2u);
+  const std::string first = family->GetTemplateList()[0], second = family->GetTemplateList()[1];
+  kv::MessageRecorder messages;
+  // Family selection: No keeps the file, Yes deletes it; both leave the family file.
+  for (const auto& [answer, path] : {std::pair{IDNO, second}, std::pair{IDYES, first}}) {
+    SCOPED_TRACE(path);
+    CPreviewObj* item = FamilyItemOf(path);
+    ASSERT_NE(item, nullptr);
+    view->SelectItem(item);
+    messages.QueueAnswer(answer);
+    // The menu's "Löschen" and the view's own delete command do the same.
+    Command(answer == IDNO ? 2012 : CSelectFamilyView::kCmdDelete);
+    EXPECT_EQ(messages.Texts().back(), "Soll die Vorlagendatei von der Festplatte gelöscht werden?");
+    CXmlTplFamily onDisk(family->GetPath(), family->GetAlbum(), false);
+    ASSERT_TRUE(onDisk.Read(false));
+    EXPECT_EQ(std::count(onDisk.GetTemplateList().begin(), onDisk.GetTemplateList().end(), path), 0);
+    EXPECT_EQ(fs::exists(UserTemplateFile(*family, path)), answer == IDNO);
+  }
+  EXPECT_TRUE(view->GetItems().empty());
+
+  // Template selection: the family leaves its album either way; Yes takes its files.
+  ASSERT_NE(AddFamilyThroughDialog("Frühling"), nullptr);
+  CTplAlbum* album = main_->GetCurrentTplAlbum();
+  for (const auto& [answer, name] : {std::pair{IDNO, std::string("Winter")}, std::pair{IDYES, std::string("Frühling")}}) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(ShowCovers(), nullptr);
+    CXmlTplFamily* target = album->FindFamilyByPath("\\neue karten\\" + name);
+    ASSERT_NE(target, nullptr);
+    const std::string path = target->GetPath();
+    const fs::path familyFile = objects_->GetTplFamilyFilePath(path, target->GetPrjType());
+    ASSERT_TRUE(fs::exists(familyFile));
+    target->Read(false);
+    const StringList templates = target->GetTemplateList();
+    std::vector<fs::path> files;
+    for (const std::string& tpl : templates) files.push_back(UserTemplateFile(*target, tpl));
+    CPreviewObj* item = nullptr;
+    for (const auto& entry : TemplateView()->GetItems())
+      if (entry->GetObject() == target) item = entry.get();
+    ASSERT_NE(item, nullptr);
+    TemplateView()->SelectItem(item);
+    messages.QueueAnswer(answer);
+    Command(2012);
+    EXPECT_EQ(album->FindFamilyByPath(path), nullptr);
+    EXPECT_EQ(fs::exists(familyFile), answer == IDNO);
+    for (const fs::path& file : files) EXPECT_EQ(fs::exists(file), answer == IDNO) << file;
+    for (const auto& entry : TemplateView()->GetItems()) EXPECT_NE(entry->GetObject(), static_cast<CObject*>(target));
+  }
+  EXPECT_EQ(FamilyPane()->GetCurrentItem(), nullptr);
+}
+
+TEST_F(MainWndCommandsTest, TheWizardFromFamilySelection) {
+  kv::MessageRecorder messages;
+  ASSERT_NE(ShowCovers(), nullptr);
+  Command(CMainWnd::kNavFamily);
+  ASSERT_EQ(Mode(), APPMODE_SELECT_FAMILY);
+  CSelectFamilyView* view = FamilyView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_FALSE(view->GetItems().empty());
+  view->SelectItem(view->GetItems().front().get());
+  CXmlProject* selected = view->GetSelectedItem();
+  ASSERT_NE(selected, nullptr);
+  // 892: a copy of the selected template goes to the wizard.
+  Command(892);
+  EXPECT_EQ(Mode(), APPMODE_WIZARD);
+  ASSERT_NE(WizardPane()->GetProject(), nullptr);
+  EXPECT_NE(WizardPane()->GetProject(), selected);
+  EXPECT_EQ(WizardPane()->GetProject()->GetPageCount(), selected->GetPageCount());
+  EXPECT_EQ(WizardPane()->GetProject()->GetOriginalPathName(), selected->GetOriginalPathName());
+  // Without a selection: the message, and family selection stays.
+  Enter(APPMODE_SELECT_FAMILY);
+  view->SelectItem(nullptr);
+  Command(892);
+  EXPECT_EQ(Mode(), APPMODE_SELECT_FAMILY);
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Bitte wählen Sie zuerst eine Vorlage aus"});
+}
+
+TEST_F(MainWndCommandsTest, InAuthoringTheWizardButtonEditsTheSelectedTemplate) {
+  ASSERT_NO_FATAL_FAILURE(UseAuthoring());
+  ASSERT_NE(ShowCovers(), nullptr);
+  // The first family, not the item for a new one.
+  CPreviewObj* family = nullptr;
+  for (const auto& item : TemplateView()->GetItems())
+    if (!family && dynamic_cast<CXmlTplFamily*>(item->GetObject())) family = item.get();
+  ASSERT_NE(family, nullptr);
+  TemplateView()->SelectItem(family);
+  Command(CMainWnd::kNavFamily);
+  ASSERT_EQ(Mode(), APPMODE_SELECT_FAMILY);
+  CSelectFamilyView* view = FamilyView();
+  ASSERT_FALSE(view->GetItems().empty());
+  view->SelectItem(view->GetItems().front().get());
+  const std::string path = view->GetSelectedItem()->GetOriginalPathName();
+  Command(CMainWnd::kNavWizard);
+  EXPECT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+  ASSERT_NE(Current(), nullptr);
+  EXPECT_EQ(Current()->GetOriginalPathName(), path);
+  EXPECT_EQ(WizardPane()->GetProject(), nullptr);
+}
+
+TEST_F(MainWndCommandsTest, TheChosenVariantGoesIntoTheEditedProject) {
+  ASSERT_NE(ShowCovers(), nullptr);
+  Command(CMainWnd::kNavWizard);
+  ASSERT_EQ(Mode(), APPMODE_WIZARD);
+  CSelWizardGroupWnd* wizard = WizardPane();
+  ASSERT_NE(wizard->GetProject(), nullptr);
+  CSelectWizardView* view = wizard->GetSelectView();
+  ASSERT_NE(view, nullptr);
+  CResType background(6, "Hintergrund", 0);
+  std::vector<std::unique_ptr<CBackgroundKVObj>> items;
+  std::vector<CKVObj*> list;
+  for (const char* url : {"/grund0.jpg", "/grund1.jpg"}) {
+    items.push_back(std::make_unique<CBackgroundKVObj>(url));
+    list.push_back(items.back().get());
+  }
+  view->StopFilling();
+  ASSERT_TRUE(view->ShowVariants(wizard->GetProject(), 0, {nullptr, &background}, list));
+  ASSERT_EQ(view->GetItems().size(), 3u);
+  view->SelectItem(view->GetItems()[2].get());
+  Command(CMainWnd::kNavProject);
+  ASSERT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+  ASSERT_NE(Current(), nullptr);
+  EXPECT_FALSE(Current()->IsModified());
+  EXPECT_EQ(wizard->GetProject(), nullptr);
+  const CXmlSheet* side = Current()->GetPage(0) ? Current()->GetPage(0)->GetSheet(0) : nullptr;
+  ASSERT_NE(side, nullptr);
+  auto* drawn = dynamic_cast<CDrawBackground*>(side->GetBackground());
+  ASSERT_NE(drawn, nullptr);
+  ASSERT_NE(drawn->GetItem(), nullptr);
+  EXPECT_EQ(drawn->GetItem()->GetItemUrl(), "/grund1.jpg");
+}
+
+TEST(MultipagePrjCountDlg, TheCountStaysEvenFromFourToAHundred) {
+  kv::EnsureUiApplication();
+  CBookProject book;
+  CMultipagePrjCountDlg dialog(&book);
+  kv::MessageRecorder messages;
+  std::string prompt;
+  std::vector<std::string> counts;
+  kv::uitest::WhenModal([&] {
+    CWnd* edit = nullptr;
+    kv::uitest::WaitFor([&] { return (edit = dialog.GetSafeHwnd() ? dialog.GetDlgItem(1234) : nullptr) != nullptr; });
+    if (!edit) {
+      ADD_FAILURE() << "no dialog";
+      return;
+    }
+    prompt = dialog.GetDlgItem(1358)->GetWindowText();
+    counts.push_back(edit->GetWindowText());
+    CWnd* spin = dialog.GetDlgItem(1538);
+    CRect rect;
+    spin->GetClientRect(&rect);
+    for (int up : {1, 1, 0, 0, 0}) {
+      kv::uitest::Click(spin, CPoint(rect.Width() / 2, up ? 2 : rect.Height() - 2));
+      kv::uitest::Pump();
+      counts.push_back(edit->GetWindowText());
+    }
+    for (const char* typed : {"7", "98", "99", "101"}) {
+      edit->SetWindowText(typed);
+      kv::uitest::Pump();
+      counts.push_back(edit->GetWindowText());
+    }
+    CWnd* create = dialog.GetDlgItem(IDOK);
+    EXPECT_EQ(create->GetWindowText(), "Erstellen");
+    dialog.SendMessage(WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(prompt, "Wieviele Seiten möchten Sie anlegen?");
+  EXPECT_EQ(counts, (std::vector<std::string>{"4", "6", "8", "6", "4", "4", "8", "98", "100", "100"}));
+  EXPECT_EQ(dialog.GetPageCount(), 100);
+  // 101 is out of range: reported, then moved into it.
+  EXPECT_EQ(messages.Texts().size(), 1u);
+}
+
+TEST_F(MainWndCommandsTest, ResettingTheBackgroundsEffectsIsOneUndoStep) {
+  CXmlProject* project = ModifiedProjectInEditing();
+  ASSERT_NE(project, nullptr);
+  CXmlSheet* sheet = project->GetCurrentSheet();
+  ASSERT_NE(sheet, nullptr);
+  auto background = std::make_unique<CDrawBackground>();
+  CPictureOperationList effects;
+  effects.push_back(std::make_unique<CPictureOperationCrop>(CRect(0, 0, 20, 20)));
+  background->SetOperations(effects);
+  auto* raw = background.get();
+  sheet->SetBackground(std::move(background));
+  const size_t steps = undo_.GetUndoCount();
+  Command(32823);
+  EXPECT_TRUE(raw->GetOperations().empty());
+  EXPECT_EQ(undo_.GetUndoCount(), steps + 1);
+  undo_.Undo(1);
+  EXPECT_EQ(raw->GetOperations().size(), 1u);
+  // Nothing to take off: no step.
+  undo_.Redo(1);
+  Command(32823);
+  EXPECT_EQ(undo_.GetUndoCount(), steps + 1);
+}
+
+// "Details" of the side's design paper: the button of the lower bar is enabled only on a
+// side with a design paper and opens "Design Papier Info" with the paper's product line.
+TEST_F(MainWndCommandsTest, DetailsOfTheDesignPaperShowItsProductLine) {
+  CXmlProject* project = EditCard();
+  ASSERT_NE(project, nullptr);
+  // A project from a template, not blank paper, shows the button.
+  main_->SetBlankoMode(false);
+  CXmlSheet* side = project->GetCurrentSheet();
+  ASSERT_NE(side, nullptr);
+  auto* pane = dynamic_cast<CEditTplProjGroupWnd*>(main_->GetEditTplProjGroupWnd());
+  ASSERT_NE(pane, nullptr);
+  auto button = [&] {
+    pane->Refresh();
+    kv::uitest::Pump();
+    CXMLToolbar* lower = pane->GetLowerToolbar();
+    return lower ? lower->FindChildById(CEditTplProjGroupWnd::kDesignPaperInfo) : nullptr;
+  };
+  auto opened = [&] {
+    bool shown = false;
+    kv::uitest::WhenModal([&] {
+      auto* dialog = WaitForActiveDialog<CResourceInfoDlg>();
+      if (!dialog) return;
+      shown = true;
+      EXPECT_EQ(dialog->GetWindowText(), "Design Papier Info");
+      EXPECT_EQ(dialog->GetDlgItemText(int(IDC_DPINFO_MAKER)), "Kolvane Papierwerk");
+      EXPECT_EQ(dialog->GetDlgItemText(int(IDC_DPINFO_ORDER_NUMBER)), "KV 100.01");
+      EXPECT_EQ(dialog->GetDlgItemText(int(IDC_RESINFO_DESCRIPTION)),
+                "Kariertes Briefpapier in zartem Blau für Notizen, Listen und Briefe.");
+      EXPECT_EQ(dialog->GetDlgItemText(int(IDC_DPINFO_NAME)), "karo");
+      dialog->EndDialog(IDOK);
+    });
+    Command(CEditTplProjGroupWnd::kDesignPaperInfo);
+    kv::uitest::DropModalActions();
+    return shown;
+  };
+  // A plain picture background: the button stays disabled and the command shows nothing.
+  auto photo = std::make_unique<CBackgroundKVObj>();
+  photo->SetUrl("\\bilder\\papier.jpg");
+  side->SetBackground(std::make_unique<CDrawBackground>(std::move(photo)));
+  ASSERT_NE(button(), nullptr);
+  EXPECT_TRUE(button()->IsWindowVisible());
+  EXPECT_FALSE(button()->IsWindowEnabled());
+  EXPECT_FALSE(opened());
+
+  auto paper = std::make_unique<CDPBackgroundKVObj>();
+  paper->SetUrl("\\bilder\\karo.bmp");
+  paper->SetTitle("Karo");
+  side->SetBackground(std::make_unique<CDrawBackground>(std::move(paper)));
+  EXPECT_TRUE(button()->IsWindowEnabled());
+  EXPECT_TRUE(opened());
+}
+
+}  // namespace

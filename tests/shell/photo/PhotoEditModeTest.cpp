@@ -1,0 +1,473 @@
+// Picture editing in the main window made from the shipped skin: a photo of a card is
+// taken into the photo editor, brightened with our effect plug-in, committed, and put
+// back into the card as one undo step that survives saving.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "albums/ImageItems.h"
+#include "document/XmlSheet.h"
+#include "foundation/EffMgr.h"
+#include "foundation/PictureInfo.h"
+#include "pageobjects/DrawPicture.h"
+#include "pageobjects/PictureOperation.h"
+#include "photo/EffTools.h"
+#include "photo/PictureProject.h"
+#include "photo/PictureView.h"
+#include "platform/MessageBox.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/UiTest.h"
+#include "shell/editing/DrawToolWnd.h"
+#include "shell/editing/TemplatesView.h"
+#include "shell/panes/CategWnd.h"
+#include "shell/panes/EditTplProjGroupWnd.h"
+#include "shell/panes/ResourceAlbumImport.h"
+#include "shell/photo/EditPictureGroupWnd.h"
+#include "shell/photo/PictureEffWnd.h"
+#include "shell/photo/PictureOpHistoryDlg.h"
+#include "tests/shell/support/MainWndFixture.h"
+#include "ui/XMLBitmapButton.h"
+#include "ui/XMLListCtrl.h"
+#include "ui/XMLSliderWnd.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+int Brightness(const CPictureInfo* picture) {
+  if (!picture) return -1;
+  const COLORREF c = picture->GetPixel(CPoint(picture->GetWidth() / 2, std::abs(picture->GetHeight()) / 2));
+  return GetRValue(c) + GetGValue(c) + GetBValue(c);
+}
+
+class PhotoEditModeTest : public kv::test::MainWndFixture {
+ protected:
+  void SetUp() override {
+    MainWndFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    LoadPicturePlugins();
+    effects_.LoadPlugins(KV_BIN_DIR);
+  }
+  CEditPictureGroupWnd* Pane() const { return dynamic_cast<CEditPictureGroupWnd*>(main_->GetEditPictureGroupWnd()); }
+  static CTemplatesView* View() { return CEditTplProjGroupWnd::GetCurrent()->GetTemplatesView(); }
+
+  // Chooses the effect in the effect list of picture editing; false when it is not listed.
+  bool ChooseEffect(const std::string& name) {
+    CCategWnd* list = Pane() ? Pane()->GetCategWnd() : nullptr;
+    CXMLListCtrl* effects = list ? list->GetTypeListBox() : nullptr;
+    if (!effects) return false;
+    for (int i = 0; i < effects->GetItemCount(); ++i)
+      if (effects->GetItemText(i, 0) == name) {
+        effects->SetItemState(i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        kv::PumpUiEvents();
+        return true;
+      }
+    return false;
+  }
+  CEffect* PendingEffect() const {
+    auto* operation = Pane() ? dynamic_cast<CPictureOperationEffect*>(Pane()->GetCurrentOperation()) : nullptr;
+    return operation ? operation->GetEffect() : nullptr;
+  }
+  static void Click(CWnd* wnd) {
+    wnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+    wnd->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
+    kv::PumpUiEvents();
+  }
+
+  CEffMgr effects_;
+};
+
+TEST_F(PhotoEditModeTest, ABrightenedPhotoGoesBackAsOneUndoStepAndSurvivesSaving) {
+  kv::MessageRecorder messages;
+  CDrawPicture* picture = CardWithPhoto();
+  ASSERT_NE(picture, nullptr);
+  const int unedited = Brightness(picture->GetDisplayedImage());
+
+  // Nothing selected: the message, no mode change.
+  View()->DeselectAll(true);
+  Command(2031);
+  EXPECT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_EQ(messages.Texts()[0], "Kein Foto gewählt! Bitte wählen Sie zuvor ein Foto aus.");
+  messages.Clear();
+
+  View()->SelectDrawObj(picture, false);
+  Command(2031);
+  ASSERT_EQ(Mode(), APPMODE_EDIT_PICTURE);
+  CEditPictureGroupWnd* pane = Pane();
+  ASSERT_NE(pane, nullptr);
+  CPictureProject* photo = app_.GetPictureProject();
+  ASSERT_NE(photo, nullptr);
+  ASSERT_NE(pane->GetPictureView(), nullptr);
+  EXPECT_GE(pane->GetPictureView()->GetZoom(), 10);
+
+  // "Helligkeit" chosen in the effect list, the slider moved: the preview is brighter.
+  CCategWnd* list = pane->GetCategWnd();
+  ASSERT_NE(list, nullptr);
+  CXMLListCtrl* effects = list->GetTypeListBox();
+  int row = -1;
+  for (int i = 0; i < effects->GetItemCount(); ++i)
+    if (effects->GetItemText(i, 0) == "Helligkeit") row = i;
+  ASSERT_GE(row, 0) << "no effects listed";
+  effects->SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  kv::PumpUiEvents();
+  CXMLSliderWnd* slider = pane->GetStrengthSlider();
+  ASSERT_NE(slider, nullptr);
+  main_->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 60), LPARAM(slider->GetSafeHwnd()));
+  kv::PumpUiEvents();
+  EXPECT_EQ(pane->GetEffectStrength(), 60);
+  const int preview = Brightness(photo->GetCurrentPicture());
+  EXPECT_GT(preview, unedited + 30);
+
+  // "Übernehmen": the history lists both steps.
+  list->SendMessage(WM_COMMAND, MAKEWPARAM(CCategWnd::kCmdApplyEffect, BN_CLICKED), 0);
+  kv::PumpUiEvents();
+  EXPECT_TRUE(pane->IsCommitted());
+  ASSERT_EQ(photo->GetOperations().size(), 2u);
+  ASSERT_NE(pane->GetHistoryDlg(), nullptr);
+  CHistoryListBox& steps = pane->GetHistoryDlg()->GetList();
+  ASSERT_EQ(steps.GetCount(), 2);
+  EXPECT_EQ(CHistoryListBox::OperationName(*static_cast<CPictureOperation*>(steps.GetItemDataPtr(1))), "Helligkeit");
+  EXPECT_EQ(steps.GetCurSel(), 1);
+  // A step chosen in the history brings its picture back, the last one the brighter.
+  for (int step : {0, 1}) {
+    steps.SetCurSel(step);
+    pane->GetHistoryDlg()->OnSelChangeList();
+    EXPECT_EQ(photo->GetCurrentStep(), step);
+    EXPECT_NEAR(Brightness(photo->GetCurrentPicture()), step == 0 ? unedited : preview, 6) << step;
+  }
+
+  // Back: Cancel stays, Yes puts the photo back.
+  messages.QueueAnswer(IDCANCEL);
+  Command(CMainWnd::kNavProject);
+  EXPECT_EQ(Mode(), APPMODE_EDIT_PICTURE);
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_EQ(messages.Texts()[0],
+            "Das Bild wurde verändert. Soll es das in Ihrer geöffneten Vorlage enthaltene Bild ersetzen?");
+  messages.QueueAnswer(IDYES);
+  Command(CMainWnd::kNavProject);
+  ASSERT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+  EXPECT_TRUE(Current()->IsModified());
+  ASSERT_EQ(picture->GetOperations().size(), 1u);
+  EXPECT_EQ(picture->GetOperations()[0]->GetName(), "Helligkeit");
+  // Applied once: as bright as the preview was, not brighter.
+  const int edited = Brightness(picture->GetDisplayedImage());
+  EXPECT_NEAR(edited, preview, 6);
+
+  // One undo step.
+  Command(2004);
+  EXPECT_TRUE(picture->GetOperations().empty());
+  EXPECT_NEAR(Brightness(picture->GetDisplayedImage()), unedited, 6);
+  Command(2005);
+  ASSERT_EQ(picture->GetOperations().size(), 1u);
+
+  // Entering again starts from what the card shows; leaving without a commit asks nothing.
+  messages.Clear();
+  View()->SelectDrawObj(picture, false);
+  Command(2031);
+  ASSERT_EQ(Mode(), APPMODE_EDIT_PICTURE);
+  photo = app_.GetPictureProject();
+  ASSERT_EQ(photo->GetOperations().size(), 2u);
+  EXPECT_EQ(photo->GetCurrentStep(), 1);
+  EXPECT_GT(Brightness(photo->GetOriginalPicture()), unedited + 30);
+  Command(2031);
+  EXPECT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+  EXPECT_TRUE(messages.Texts().empty());
+
+  // Saved and read again, the card shows the brightened photo.
+  const fs::path saved = dir_ / "Foto-Karte.kdp";
+  ASSERT_TRUE(Current()->SaveAs(saved.string(), false, false));
+  std::unique_ptr<CXmlProject> reopened = CPavrinoApp::LoadProjectFile(saved.string());
+  ASSERT_NE(reopened, nullptr);
+  CDrawPicture* again = nullptr;
+  for (const auto& object : reopened->GetCurrentSheet()->GetObjectList())
+    if (auto* p = dynamic_cast<CDrawPicture*>(object.get()); p && !p->GetOperations().empty()) again = p;
+  ASSERT_NE(again, nullptr);
+  EXPECT_NEAR(Brightness(again->GetDisplayedImage()), edited, 6);
+}
+
+// The buttons of the tool window choose the photo tools in picture editing only; the
+// window shows the current tool, the region's shape and the paint colour.
+TEST_F(PhotoEditModeTest, TheToolWindowChoosesThePhotoToolsAndShowsTheCurrentOne) {
+  CDrawPicture* picture = CardWithPhoto();
+  ASSERT_NE(picture, nullptr);
+  Command(5514);
+  EXPECT_EQ(GetCurrentEffTool(), CEffTool::kSelect) << "project editing has no photo tools";
+
+  Command(2031);
+  ASSERT_EQ(Mode(), APPMODE_EDIT_PICTURE);
+  CEditPictureGroupWnd* pane = Pane();
+  ASSERT_NE(pane, nullptr);
+  CDrawToolPictureWnd* tools = pane->GetDrawToolWnd();
+  ASSERT_NE(tools, nullptr) << "picture editing opens its tool window";
+  auto checked = [&](int id) {
+    auto* radio = dynamic_cast<CXMLRadioButton*>(tools->FindChildById(id));
+    return radio && radio->GetCheck() != 0;
+  };
+
+  // The region's shapes: whole picture, rectangle, ellipse.
+  for (int shape = 0; shape < 3; ++shape) {
+    Command(UINT(5501 + shape));
+    EXPECT_EQ(GetCurrentEffTool(), CEffTool::kRegion);
+    EXPECT_EQ(GetSelRgnTool()->GetMode(), shape);
+    EXPECT_TRUE(checked(5501 + shape)) << shape;
+  }
+  // Each tool shows its own cursor (0: one of the standard cursors or a named one).
+  const struct {
+    UINT command;
+    int tool;
+    unsigned cursor;
+  } buttons[] = {{5512, CEffTool::kZoom, 0},         {5513, CEffTool::kCloneStamp, 803}, {5514, CEffTool::kPencil, 804},
+                 {5516, CEffTool::kEyeDropper, 655}, {5517, CEffTool::kHand, 1001},      {5518, CEffTool::kFill, 653},
+                 {5511, CEffTool::kSelect, 0}};
+  for (const auto& button : buttons) {
+    Command(button.command);
+    EXPECT_EQ(GetCurrentEffTool(), button.tool) << button.command;
+    if (button.cursor == 0) continue;
+    ASSERT_NE(kv::LoadCursorResource(button.cursor), HCURSOR{}) << "cursor " << button.cursor << " is not staged";
+    EXPECT_EQ(kv::uitest::ShownCursor(), kv::LoadCursorResource(button.cursor)) << button.command;
+  }
+  EXPECT_TRUE(checked(5511));
+  // The stamp's first click sets its source and its cursor says so.
+  Command(5513);
+  CEffTool* stamp = FindEffTool(CEffTool::kCloneStamp);
+  stamp->OnLButtonDown(pane->GetPictureView(), MK_LBUTTON, CPoint(120, 120));
+  stamp->OnMouseMove(pane->GetPictureView(), 0, CPoint(125, 120));
+  EXPECT_EQ(kv::uitest::ShownCursor(), kv::LoadCursorResource(1010u));
+  stamp->OnLButtonDown(pane->GetPictureView(), MK_LBUTTON, CPoint(130, 120));
+  stamp->OnLButtonUp(pane->GetPictureView(), 0, CPoint(130, 120));
+  Command(5511);
+
+  // The crop makes the region a rectangle and a crop the operation to preview and commit.
+  GetSelRgnTool()->SetMode(0);
+  Command(5519);
+  EXPECT_EQ(GetCurrentEffTool(), CEffTool::kCrop);
+  EXPECT_EQ(GetSelRgnTool()->GetMode(), 1);
+  EXPECT_NE(dynamic_cast<CPictureOperationCrop*>(pane->GetCurrentOperation()), nullptr);
+
+  // The colour button shows the paint colour the dropper or the colour dialog set.
+  SetEffPaintColor(RGB(200, 10, 20));
+  pane->UpdateDrawToolWnd();
+  auto* colour = dynamic_cast<CXMLColorBitmapButton*>(tools->FindChildById(5515));
+  ASSERT_NE(colour, nullptr);
+  EXPECT_EQ(colour->GetColor(), RGB(200, 10, 20));
+
+  SetEffPaintColor(0);
+  Command(5511);
+  GetSelRgnTool()->SetMode(0);
+}
+
+// Closing the program from picture editing offers the edits to the project first and
+// then the project for saving; Cancel at either keeps the window.
+TEST_F(PhotoEditModeTest, ClosingFromPictureEditingAsksForThePhotoThenForTheProject) {
+  kv::MessageRecorder messages;
+  CDrawPicture* picture = CardWithPhoto();
+  ASSERT_NE(picture, nullptr);
+  Command(2031);
+  ASSERT_EQ(Mode(), APPMODE_EDIT_PICTURE);
+  ASSERT_NE(Pane(), nullptr);
+  Pane()->SetCommitted(true);
+  Current()->SetModified(true);
+  const std::string photoQuestion =
+      "Das Bild wurde verändert. Soll es das in Ihrer geöffneten Vorlage enthaltene Bild ersetzen?";
+  messages.QueueAnswer(IDCANCEL);
+  main_->SendMessage(WM_CLOSE);
+  kv::PumpUiEvents();
+  ASSERT_TRUE(IsWindow(hwnd_));
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{photoQuestion});
+  // No for the photo, Cancel for the project: still open, the photo not asked again.
+  messages.Clear();
+  messages.QueueAnswer(IDNO);
+  messages.QueueAnswer(IDCANCEL);
+  main_->SendMessage(WM_CLOSE);
+  kv::PumpUiEvents();
+  ASSERT_TRUE(IsWindow(hwnd_));
+  ASSERT_EQ(messages.Texts().size(), 2u);
+  EXPECT_EQ(messages.Texts()[0], photoQuestion);
+  EXPECT_NE(messages.Texts()[1].find("Sie beenden nun das Programm"), std::string::npos);
+  messages.Clear();
+  messages.QueueAnswer(IDCANCEL);
+  main_->SendMessage(WM_CLOSE);
+  kv::PumpUiEvents();
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_NE(messages.Texts()[0].find("Sie beenden nun das Programm"), std::string::npos);
+  EXPECT_EQ(Mode(), APPMODE_EDIT_PICTURE);
+}
+
+}  // namespace
+
+// ---- the effect strip -------------------------------------------------------------------
+
+TEST(EffectStripSteps, TenStrengthsSpanTheRangeInWholeNumbers) {
+  EXPECT_EQ(CPictureEffContainerWnd::StrengthSteps(0, 100), (std::vector<int>{0, 11, 22, 33, 44, 55, 66, 77, 88, 100}));
+  EXPECT_EQ(CPictureEffContainerWnd::StrengthSteps(-50, 50),
+            (std::vector<int>{-50, -39, -28, -17, -6, 5, 16, 27, 38, 50}));
+}
+
+// Choosing an effect fills the strip with its ten strengths from dark to bright; a click
+// on a tile previews that strength on the photo and moves the slider, and the pending
+// effect is not left at the strip's last strength.
+TEST_F(PhotoEditModeTest, TheEffectStripShowsTenStrengthsAndAClickPreviewsOne) {
+  CDrawPicture* picture = CardWithPhoto();
+  ASSERT_NE(picture, nullptr);
+  Command(2031);
+  ASSERT_EQ(Mode(), APPMODE_EDIT_PICTURE);
+  CEditPictureGroupWnd* pane = Pane();
+  ASSERT_NE(pane, nullptr);
+  CPictureEffFrameWnd* strip = pane->GetEffectFrame();
+  ASSERT_NE(strip, nullptr) << "the skin's picture editing has no effect strip";
+  CPictureEffContainerWnd* tiles = strip->GetContainer();
+  ASSERT_NE(tiles, nullptr);
+  CPictureProject* photo = app_.GetPictureProject();
+  const int unedited = Brightness(photo->GetOriginalPicture());
+
+  ASSERT_TRUE(ChooseEffect("Helligkeit"));
+  CEffect* pending = PendingEffect();
+  ASSERT_NE(pending, nullptr);
+  EXPECT_EQ(strip->GetEffect(), pending) << "the strip shows the effect that is previewed and committed";
+  const int strength = pending->GetParamValue(0);
+  const EffectParam* range = pending->GetParam(0);
+  ASSERT_TRUE(range && range->m_values.size() == 2);
+  const std::vector<int> steps = CPictureEffContainerWnd::StrengthSteps(range->m_values[0], range->m_values[1]);
+  ASSERT_EQ(tiles->GetTiles().size(), 10u);
+  for (size_t i = 0; i < 10; ++i) {
+    CPictureEffectWnd* tile = tiles->GetTiles()[i];
+    EXPECT_EQ(tile->GetDlgCtrlID(), int(1000 + i));
+    EXPECT_EQ(int(tile->GetValue()), steps[i]);
+    ASSERT_NE(tile->GetPicture(), nullptr) << i;
+    EXPECT_EQ(tile->GetPicture()->GetWidth(), 100);
+    EXPECT_FALSE(tile->IsSelected());
+  }
+  EXPECT_LT(Brightness(tiles->GetTiles()[0]->GetPicture()) + 60, Brightness(tiles->GetTiles()[9]->GetPicture()));
+  EXPECT_EQ(pending->GetParamValue(0), strength) << "the previews changed the pending effect";
+  // The skin's strip holds all ten on one page: no page button is offered.
+  for (int id = 3001; id <= 3004; ++id) EXPECT_FALSE(strip->FindChildById(id)->IsWindowEnabled()) << id;
+
+  Click(tiles->GetTiles()[9]);
+  EXPECT_TRUE(tiles->GetTiles()[9]->IsSelected());
+  EXPECT_EQ(tiles->GetSelectedTile(), tiles->GetTiles()[9]);
+  EXPECT_EQ(pane->GetEffectStrength(), steps[9]);
+  EXPECT_EQ(pane->GetStrengthSlider()->GetPos(), steps[9]);
+  EXPECT_GT(Brightness(photo->GetCurrentPicture()), unedited + 100);
+  Click(tiles->GetTiles()[2]);
+  EXPECT_FALSE(tiles->GetTiles()[9]->IsSelected());
+  EXPECT_EQ(pane->GetEffectStrength(), steps[2]);
+
+  // A key typed on a tile reaches the current photo tool: the space bar scrolls.
+  Command(5511);
+  tiles->GetTiles()[0]->SendMessage(WM_KEYDOWN, VK_SPACE, 0);
+  EXPECT_EQ(GetCurrentEffTool(), CEffTool::kScroll);
+  tiles->GetTiles()[0]->SendMessage(WM_KEYUP, VK_SPACE, 0);
+  pane->GetPictureView()->SendMessage(WM_KEYUP, VK_SPACE, 0);
+  Command(5511);
+
+  // Another operation empties the strip rather than leave it pointing at a gone effect.
+  Command(5519);
+  EXPECT_EQ(strip->GetEffect(), nullptr);
+  EXPECT_TRUE(tiles->GetTiles().empty());
+  Command(5511);
+}
+
+// The red-eye effect offers five eye colours, the first chosen at once; the colour of the
+// chosen tile is what "Übernehmen" puts into the photo's history.
+TEST_F(PhotoEditModeTest, TheRedEyeStripChoosesTheEyeColourThatIsCommitted) {
+  CDrawPicture* picture = CardWithPhoto();
+  ASSERT_NE(picture, nullptr);
+  Command(2031);
+  ASSERT_EQ(Mode(), APPMODE_EDIT_PICTURE);
+  CPictureEffFrameWnd* strip = Pane()->GetEffectFrame();
+  ASSERT_NE(strip, nullptr);
+  CPictureEffContainerWnd* tiles = strip->GetContainer();
+  ASSERT_TRUE(ChooseEffect("Rote Augen entfernen"));
+  ASSERT_EQ(tiles->GetTiles().size(), 5u);
+  const std::vector<COLORREF>& colours = CPictureEffContainerWnd::EyeColors();
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(tiles->GetTiles()[i]->GetDlgCtrlID(), int(1001 + i));
+    EXPECT_EQ(COLORREF(tiles->GetTiles()[i]->GetValue()), colours[i]);
+    ASSERT_NE(tiles->GetTiles()[i]->GetPicture(), nullptr);
+    EXPECT_TRUE(tiles->GetTiles()[i]->GetPicture()->IsValid()) << "eye picture " << i << " missing";
+  }
+  EXPECT_TRUE(tiles->GetTiles()[0]->IsSelected());
+  ASSERT_NE(PendingEffect(), nullptr);
+  EXPECT_EQ(COLORREF(PendingEffect()->GetParamValue(1)), RGB(67, 123, 138));
+
+  Click(tiles->GetTiles()[3]);
+  EXPECT_EQ(COLORREF(PendingEffect()->GetParamValue(1)), RGB(89, 148, 92));
+  Pane()->GetCategWnd()->SendMessage(WM_COMMAND, MAKEWPARAM(CCategWnd::kCmdApplyEffect, BN_CLICKED), 0);
+  kv::PumpUiEvents();
+  const auto& steps = app_.GetPictureProject()->GetOperations();
+  ASSERT_EQ(steps.size(), 2u);
+  auto* committed = dynamic_cast<CPictureOperationEffect*>(steps[1].get());
+  ASSERT_TRUE(committed && committed->GetEffect());
+  EXPECT_EQ(COLORREF(committed->GetEffect()->GetParamValue(1)), RGB(89, 148, 92));
+}
+
+// A row 300 pixels wide holds four tiles centred with 16 pixels on the left; ten tiles
+// page 1-4, 5-8, 9-10, five tiles' last page starts at 5. A row narrower than a tile
+// still pages one at a time.
+TEST_F(PhotoEditModeTest, TheEffectStripPagesItsTiles) {
+  CDrawPicture* picture = CardWithPhoto();
+  ASSERT_NE(picture, nullptr);
+  Command(2031);
+  ASSERT_EQ(Mode(), APPMODE_EDIT_PICTURE);
+  CPictureEffFrameWnd* strip = Pane()->GetEffectFrame();
+  ASSERT_NE(strip, nullptr);
+  CPictureProject* photo = app_.GetPictureProject();
+  std::unique_ptr<CEffect> brightness = effects_.FindEffect("Helligkeit");
+  std::unique_ptr<CEffect> redEye = effects_.FindEffect("rote augen ENTFERNEN");
+  ASSERT_TRUE(brightness && redEye);
+
+  auto* row = new CPictureEffContainerWnd;
+  ASSERT_TRUE(row->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 74), strip, 4711));
+  EXPECT_EQ(row->GetTilesPerPage(), 4);
+  EXPECT_EQ(row->GetLeftOffset(), 16);
+  row->Fill(brightness.get(), photo->GetOriginalPicture());
+  ASSERT_EQ(row->GetTiles().size(), 10u);
+  EXPECT_EQ(row->FirstPage(), 12u);
+  CRect first;
+  row->GetTiles()[0]->GetWindowRect(&first);
+  row->ScreenToClient(&first);
+  EXPECT_EQ(first, CRect(16, 5, 79, 68));
+  EXPECT_EQ(row->PreviousPage(), 0u);
+  EXPECT_EQ(row->NextPage(), 15u);
+  EXPECT_EQ(row->GetFirstVisible(), 5);
+  EXPECT_EQ(row->LastPage(), 3u);
+  EXPECT_EQ(row->GetFirstVisible(), 9);
+  EXPECT_EQ(row->NextPage(), 0u);
+  EXPECT_EQ(row->PreviousPage(), 15u);
+
+  // The red-eye effect, named in another letter case: five tiles, the last page at 5.
+  row->Fill(redEye.get(), photo->GetOriginalPicture());
+  ASSERT_EQ(row->GetTiles().size(), 5u);
+  EXPECT_EQ(row->LastPage(), 3u);
+  EXPECT_EQ(row->GetFirstVisible(), 5);
+  row->DestroyWindow();
+
+  // A large photo is sampled, not filtered whole: the preview keeps its top and bottom.
+  auto large = CPictureInfo::CreateFilled(CSize(1600, 1200), RGB(220, 20, 20), 24);
+  ASSERT_NE(large, nullptr);
+  large->TintRect(CRect(0, 600, 1600, 1200), RGB(20, 20, 220), 0);
+  std::unique_ptr<CEffect> gray = effects_.FindEffect("Graustufen");
+  ASSERT_NE(gray, nullptr);
+  row = new CPictureEffContainerWnd;
+  ASSERT_TRUE(row->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 74), strip, 4713));
+  row->Fill(gray.get(), large.get());
+  ASSERT_EQ(row->GetTiles().size(), 10u);
+  const CPictureInfo* unchanged = row->GetTiles()[0]->GetPicture();
+  ASSERT_NE(unchanged, nullptr);
+  EXPECT_EQ(unchanged->GetWidth(), 100);
+  EXPECT_EQ(unchanged->GetPixel(CPoint(50, 10)), RGB(220, 20, 20));
+  EXPECT_EQ(unchanged->GetPixel(CPoint(50, 90)), RGB(20, 20, 220));
+  row->DestroyWindow();
+
+  auto* narrow = new CPictureEffContainerWnd;
+  ASSERT_TRUE(narrow->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 40, 74), strip, 4712));
+  narrow->Fill(brightness.get(), photo->GetOriginalPicture());
+  EXPECT_EQ(narrow->GetTilesPerPage(), 1);
+  EXPECT_EQ(narrow->LastPage(), 3u);
+  EXPECT_EQ(narrow->GetFirstVisible(), 10);
+  narrow->DestroyWindow();
+}
