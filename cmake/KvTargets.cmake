@@ -66,7 +66,7 @@ set(KV_TEST_DIRECT_LIBS PkgConfig::LIBZIP PkgConfig::LIBXML2 ZLIB::ZLIB)
 # property takes a single value here). Leak suppressions are built into the test main.
 set(KV_TEST_ENV "QT_QPA_PLATFORM=offscreen")
 
-# kv_test_suite(<folder>): every .cpp in tests/<folder> and its subfolders makes one test program. It runs as
+# kv_test_suite(<folder>): every .cpp in tests/<folder> and its subfolders (but stubs) makes one test program. It runs as
 # few processes: one, or for a large program one per shard of its tests (GoogleTest's own
 # sharding), so Qt, fontconfig and the sanitizer run-time start a handful of times, not
 # once per test. Each process writes its GoogleTest report to test-results/ for the summary.
@@ -74,6 +74,8 @@ set(KV_TESTS_PER_SHARD 50 CACHE STRING "Test cases per process of a test program
 function(kv_test_suite folder)
   get_property(A_LIBS GLOBAL PROPERTY KV_ALL_LIBS)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  # Stand-in plug-ins and engines beside the tests are libraries of their own.
+  list(FILTER srcs EXCLUDE REGEX "/[a-z_]*stubs/")
   if(NOT srcs)
     return()
   endif()

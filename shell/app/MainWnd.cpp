@@ -16,6 +16,7 @@
 #include "platform/Text.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/DisplayWatch.h"
+#include "shell/app/FileTypeWords.h"
 #include "shell/panes/CategWnd.h"
 #include "shell/editing/DrawTool.h"
 #include "shell/panes/EditTplProjGroupWnd.h"
@@ -53,15 +54,15 @@ IMPLEMENT_DYNAMIC(CMainWnd, CXMLDibWnd)
 
 namespace {
 
-enum : unsigned { kStrSaveQuestion = 31405, kStrSaveFailed = 61523, kStrProjects = 31435 };
+enum : unsigned { kStrSaveQuestion = 31405, kStrSaveFailed = 61523 };
 
 const kv::StringEntry kMainWndStrings[] = {
     {kStrSaveQuestion,
      "Sie beenden nun das Programm. Dabei gehen alle Änderungen in Ihrem aktuellen \nDokument verloren, wenn Sie "
      "es nicht zuvor speichern.\nSoll das Dokument gespeichert werden?"},
     {kStrSaveFailed, "Fehler beim Speichern der Datei"},
-    {kStrProjects, "projekte"},
-    {31436, "vorlage"},
+    {kv::kStrProjectWords, "projekte"},
+    {kv::kStrTemplateWords, "vorlage"},
     {31547, "Rote Augen entfernen"},
     {31538, "Schwarz/Weiß"},
     {31539, "Grautöne"},
@@ -261,7 +262,6 @@ void CMainWnd::OnPaintBucketColor() {
   CColorDialog dialog(bucket->GetFillColor(), 0, this);
   if (dialog.DoModal() != IDOK) return;
   bucket->SetFillColor(dialog.GetColor());
-  // The draw-tool window shows the new colour once it exists.
 }
 
 CNavigationBarWnd* CMainWnd::GetNavigationBar() const {
@@ -556,7 +556,7 @@ bool CMainWnd::SaveBeforeClosing(unsigned questionId) {
   } else {
     const std::string ext = currentPrjType_ ? currentPrjType_->GetProjectExtension() : std::string();
     const std::string name = currentPrjType_ ? currentPrjType_->GetName() : std::string();
-    const std::string words = kv::LoadString(kStrProjects);
+    const std::string words = kv::LoadString(kv::kStrProjectWords);
     const std::string filter = kv::Format("%s %s (*.%s)|*.%s||", name.c_str(), words.c_str(), ext.c_str(), ext.c_str());
     std::string path;
     if (!ChooseProjectPath(this, ext, filter, path, project)) return false;

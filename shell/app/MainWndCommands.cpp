@@ -2,6 +2,7 @@
 // wizard from the selection) and its edit commands (undo, redo, delete).
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "albums/KVObjData.h"
@@ -25,6 +26,7 @@
 #include "platform/Text.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/CommonDialogs.h"
+#include "shell/app/FileTypeWords.h"
 #include "shell/photo/EditPictureGroupWnd.h"
 #include "shell/panes/EditTplProjGroupWnd.h"
 #include "shell/app/Globals.h"
@@ -63,8 +65,6 @@ enum : unsigned {
   kStrMainNewSaveQuestion = 31404,
   kStrMainDeleteFiles = 349,
   kStrMainAllFiles = 386,
-  kStrMainProjectWords = 31435,
-  kStrMainTemplateWords = 31436,
   kStrMainSaveFailed = 61523,
 };
 
@@ -662,21 +662,26 @@ void CMainWnd::OnGoToEditProject() {
 
 std::string CMainWnd::BuildOpenFilter(int mode) const {
   const bool authoring = CommandsAuthoringMode();
-  const std::string projects = kv::LoadString(kStrMainProjectWords);
-  const std::string templates = kv::LoadString(kStrMainTemplateWords);
+  const std::string projects = kv::LoadString(kv::kStrProjectWords);
+  const std::string templates = kv::LoadString(kv::kStrTemplateWords);
   auto entry = [](const CPrjType& type, const std::string& words, const std::string& ext) {
     return kv::Format("%s %s (*.%s)|*.%s|", type.GetName().c_str(), words.c_str(), ext.c_str(), ext.c_str());
   };
   if (mode == APPMODE_SELECT_TYPE) {
     std::string patterns = kv::LoadString(kStrMainAllFiles) + "|";
     std::string entries;
+    // Several product types share an extension; the first entry lists each once.
+    std::set<std::string> listed;
+    auto addPattern = [&](const std::string& ext) {
+      if (listed.insert(kv::ToLower(ext)).second) patterns += "*." + ext + ";";
+    };
     if (CKVObjMgr* objects = CKVObjMgr::Instance()) {
       for (const CPrjType* type : objects->GetPrjTypeList()) {
         entries += entry(*type, projects, type->GetProjectExtension());
-        patterns += "*." + type->GetProjectExtension() + ";";
+        addPattern(type->GetProjectExtension());
         if (authoring) {
           entries += entry(*type, templates, type->GetTemplateExtension());
-          patterns += "*." + type->GetTemplateExtension() + ";";
+          addPattern(type->GetTemplateExtension());
         }
       }
     }

@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
+#include "shell/app/FileTypeWords.h"
 #include "shell/app/InterfaceMgr.h"
 #include "shell/app/MainWnd.h"
 #include "shell/app/PavrinoApp.h"
@@ -16,7 +17,7 @@
 #include "shell/panes/EditTplProjGroupWnd.h"
 
 namespace {
-enum : unsigned { kStrTitlesProjectWords = 31435, kStrTitlesSaveQuestion = 31404 };
+enum : unsigned { kStrTitlesSaveQuestion = 31404 };
 }  // namespace
 
 namespace kv::shell {
@@ -41,7 +42,7 @@ void CMainWnd::OnProjectManager() {
   std::string extension;
   if (const CPrjType* type = GetCurrentPrjType()) {
     extension = type->GetProjectExtension();
-    filter = kv::Format("%s %s (*.%s)|*.%s|", type->GetName().c_str(), kv::LoadString(kStrTitlesProjectWords).c_str(),
+    filter = kv::Format("%s %s (*.%s)|*.%s|", type->GetName().c_str(), kv::LoadString(kv::kStrProjectWords).c_str(),
                         extension.c_str(), extension.c_str());
   } else {
     filter = BuildOpenFilter(APPMODE_SELECT_TYPE);

@@ -12,6 +12,7 @@
 #include "platform/StringTable.h"
 #include "platform/Text.h"
 #include "platform/ui/CommonDialogs.h"
+#include "shell/app/FileTypeWords.h"
 #include "shell/app/InterfaceMgr.h"
 #include "shell/app/MainWnd.h"
 #include "shell/app/PavrinoApp.h"
@@ -26,8 +27,6 @@ enum : unsigned {
   kStrSaveFailed = 61523,
   kStrWrongFileType = 31346,
   kStrNewDocumentQuestion = 31339,
-  kStrProjectWords = 31435,
-  kStrTemplateWords = 31436,
 };
 
 const kv::StringEntry kViewFileStrings[] = {
@@ -76,11 +75,11 @@ void CTemplatesView::OnFileSaveAs() {
   const CPrjType* type = PrjTypeOf(*project);
   const std::string name = type ? type->GetName() : std::string();
   const std::string ext = type ? type->GetProjectExtension() : std::string();
-  const std::string projects = kv::LoadString(kStrProjectWords);
+  const std::string projects = kv::LoadString(kv::kStrProjectWords);
   std::string filter = kv::Format("%s %s (*.%s)|*.%s|", name.c_str(), projects.c_str(), ext.c_str(), ext.c_str());
   if (ViewAuthoringMode()) {
     const std::string templateExt = type ? type->GetTemplateExtension() : std::string();
-    const std::string templates = kv::LoadString(kStrTemplateWords);
+    const std::string templates = kv::LoadString(kv::kStrTemplateWords);
     filter += kv::Format("%s %s (*.%s)|*.%s|", name.c_str(), templates.c_str(), templateExt.c_str(),
                          templateExt.c_str());
   }
@@ -123,7 +122,7 @@ void CTemplatesView::OnFileNew() {
     if (answer == IDCANCEL) return;
     if (answer == IDYES) {
       const std::string ext = type->GetProjectExtension();
-      const std::string words = kv::LoadString(kStrProjectWords);
+      const std::string words = kv::LoadString(kv::kStrProjectWords);
       const std::string filter =
           kv::Format("%s %s (*.%s)|*.%s||", type->GetName().c_str(), words.c_str(), ext.c_str(), ext.c_str());
       CFileDialog dialog(FALSE, ext.c_str(), nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter.c_str(), main);

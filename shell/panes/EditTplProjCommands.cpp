@@ -25,6 +25,7 @@
 #include "platform/Text.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/CommonDialogs.h"
+#include "shell/app/FileTypeWords.h"
 #include "shell/app/InterfaceMgr.h"
 #include "shell/app/MainWnd.h"
 #include "shell/app/PavrinoApp.h"
@@ -44,8 +45,6 @@ namespace {
 
 enum : unsigned {
   kStrOpenSaveQuestion = 31404,
-  kStrProjectWords = 31435,
-  kStrTemplateWords = 31436,
   kStrUntitled = 62053,
   kStrImageSaved = 187,
 };
@@ -127,7 +126,7 @@ void CEditTplProjGroupWnd::OnFileOpen() {
   const std::string name = type ? type->GetName() : std::string();
   const std::string ext =
       type ? (authoring ? type->GetTemplateExtension() : type->GetProjectExtension()) : std::string();
-  const std::string words = kv::LoadString(authoring ? kStrTemplateWords : kStrProjectWords);
+  const std::string words = kv::LoadString(authoring ? kv::kStrTemplateWords : kv::kStrProjectWords);
   const std::string filter = kv::Format("%s %s (*.%s)|*.%s|", name.c_str(), words.c_str(), ext.c_str(), ext.c_str());
   CFileDialog dialog(TRUE, ext.c_str(), nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter.c_str(), main);
   if (dialog.DoModal() != IDOK) return;
@@ -157,7 +156,6 @@ CKVAlbum* CEditTplProjGroupWnd::AddAlbum() {
   if (dialog.DoModal() != IDOK) return nullptr;
   // Outside authoring mode every new album is the user's own.
   if (!objects->CreateAlbum(currentResType_, dialog.GetName(), !EditCmdAuthoringMode())) return nullptr;
-  // The category window lists and selects the new album once it exists.
   return currentResType_->FindAlbum(dialog.GetName());
 }
 
