@@ -4,23 +4,15 @@
 // undo step on OK or puts the copy back on Cancel.
 #include <string>
 
-#include "platform/ui/ComboBox.h"
-#include "platform/ui/Dialog.h"
-#include "platform/ui/Edit.h"
-#include "platform/ui/SpinButtonCtrl.h"
-#include "shell/properties/TextFormatShared.h"
-#include "ui/ColorPicker.h"
+#include "shell/properties/TextFormatDialog.h"
 
 class CDrawText;
-namespace kv {
-class DrawObjView;
-}  // namespace kv
 
 constexpr UINT IDD_ROUNDTEXT_PROPERTIES = 6011;
 constexpr UINT IDC_ROUNDTEXT_COLOR = 1003;
 constexpr UINT IDC_ROUNDTEXT_ORIENTATION = 1138;
 
-class CFFTextPropertiesDlg : public CDialog {
+class CFFTextPropertiesDlg : public CTextFormatDialog, private TextFormatTarget {
   DECLARE_DYNCREATE(CFFTextPropertiesDlg)
 
  public:
@@ -30,36 +22,29 @@ class CFFTextPropertiesDlg : public CDialog {
   ~CFFTextPropertiesDlg() override;
 
   BOOL OnInitDialog() override;
-  bool IsEyeDropperActive() const { return m_eyeDropper.IsActive(); }
 
  protected:
-  void DoDataExchange(CDataExchange* dx) override;
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
-  void OnDestroy() override;
+  TextFormatTarget* FormatTarget() override { return m_pObject ? this : nullptr; }
+  void ExchangeOwn(CDataExchange* dx) override;
+  bool OnOwnCommand(UINT id, UINT code) override;
 
  private:
-  void Refresh();
-  void ApplySize(const std::string& text);
-  void ApplyColor(COLORREF color);
+  // A round text takes face, size, style, colour and rotation; it has no effects,
+  // alignments or "Angepasst".
+  void SetFaceName(const std::string& face) override;
+  void SetFontHeight(int height) override;
+  void SetStyle(bool bold, bool italic, bool underline) override;
+  int GetTextEffect() const override { return 0; }
+  void SetTextEffect(int) override {}
+  void SetTextColor(COLORREF color) override;
+  void SetHAlign(int) override {}
+  void SetVAlign(int) override {}
+  void SetAngle(int angle) override;
+  void SetFitted(bool) override {}
+  void Repaint() override;
 
   CDrawText* m_pObject;
   kv::DrawObjView* m_pView;
-
-  CColorPickerCtrl m_colorPicker;
-  CSpinButtonCtrl m_rotationSpin;
-  CComboBox m_sizeList;
-  CComboBox m_faceList;
-  CEyeDropperSwitch m_eyeDropper;
-
   std::string m_strText;
-  int m_bBold = 0;
-  int m_bItalic = 0;
-  int m_bUnderline = 0;
-  int m_bPreview = 1;
-  std::string m_strFontSize;
-  int m_nRotation = 0;
   int m_bOrientation = 0;
-  COLORREF m_pickedColor = 0;
-  bool m_bFilling = false;
 };

@@ -5,25 +5,18 @@
 // and makes the undo step on OK or puts the copy back on Cancel.
 #include <string>
 
-#include "platform/ui/ComboBox.h"
-#include "platform/ui/Dialog.h"
 #include "platform/ui/Edit.h"
-#include "platform/ui/SpinButtonCtrl.h"
-#include "shell/properties/TextFormatShared.h"
-#include "ui/ColorPicker.h"
+#include "shell/properties/TextFormatDialog.h"
 
 class CDrawText;
 class CTextContent;
 class CTextInfo;
-namespace kv {
-class DrawObjView;
-}  // namespace kv
 
 constexpr UINT IDD_FONT_PROPERTIES = 418;
 constexpr UINT IDC_FONTPROP_SPELLING = 4;
 constexpr UINT IDC_FONTPROP_HOROSCOPE = 5;
 
-class CFontPropertiesDlg : public CDialog {
+class CFontPropertiesDlg : public CTextFormatDialog, private TextFormatTarget {
   DECLARE_DYNAMIC(CFontPropertiesDlg)
 
  public:
@@ -36,25 +29,32 @@ class CFontPropertiesDlg : public CDialog {
   void OnOK() override;
   // While set OK does nothing (the colour picker's own colour dialog is open).
   void SetIgnoreOk(bool ignore) { m_bIgnoreOk = ignore; }
-  bool IsEyeDropperActive() const { return m_eyeDropper.IsActive(); }
 
   // Starts the horoscope program (data path + the setting "HoroscopeExeFile") in its own
   // folder; the program's current folder stays.
   static void StartHoroscopeProgram();
 
  protected:
-  void DoDataExchange(CDataExchange* dx) override;
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
-  void OnDestroy() override;
+  TextFormatTarget* FormatTarget() override { return m_pFormat ? this : nullptr; }
+  void ExchangeOwn(CDataExchange* dx) override;
+  bool OnOwnCommand(UINT id, UINT code) override;
 
  private:
-  void Redraw();
   void ApplyTextEdit();
-  void ApplySize(const std::string& text);
-  void ApplyEffectBits(int mask, int bits);
-  void ApplyPickedColor(COLORREF color);
   void CheckSpelling();
+
+  // The format goes to the object, or to the format alone where there is none.
+  void SetFaceName(const std::string& face) override;
+  void SetFontHeight(int height) override;
+  void SetStyle(bool bold, bool italic, bool underline) override;
+  int GetTextEffect() const override;
+  void SetTextEffect(int effect) override;
+  void SetTextColor(COLORREF color) override;
+  void SetHAlign(int align) override;
+  void SetVAlign(int align) override;
+  void SetAngle(int angle) override;
+  void SetFitted(bool fitted) override;
+  void Repaint() override;
 
   CDrawText* m_pObject;
   CTextContent* m_pContent;
@@ -62,25 +62,6 @@ class CFontPropertiesDlg : public CDialog {
   kv::DrawObjView* m_pView;
 
   CEdit m_textEdit;
-  CComboBox m_faceList;
-  CComboBox m_sizeList;
-  CColorPickerCtrl m_colorPicker;
-  CEyeDropperSwitch m_eyeDropper;
-  CComboBox m_hAlignList;
-  CComboBox m_vAlignList;
-  CSpinButtonCtrl m_rotationSpin;
-
   std::string m_strText;
-  int m_bBold = 0;
-  int m_bItalic = 0;
-  int m_bUnderline = 0;
-  int m_bPreview = 1;
-  std::string m_strFontSize;
-  int m_nRotation = 0;
-  int m_bJustified = 0;
-  int m_nHAlign = 0;
-  int m_nVAlign = 0;
   bool m_bIgnoreOk = false;
-  COLORREF m_pickedColor = 0;
-  bool m_bFilling = false;
 };

@@ -308,7 +308,7 @@ void CTemplatesView::RunObjectProperties(bool fromCommand) {
     return;
   }
   if (auto* picture = dynamic_cast<CDrawPicture*>(target)) {
-    // A double click leads to photo editing, which is not there yet.
+    // The photo's properties open from the command only.
     if (!fromCommand) return;
     SideModifiedMark mark;
     const bool inverted = picture->GetStencilInvert();

@@ -5,7 +5,7 @@
 #include "pageobjects/DrawRect.h"
 #include "platform/ui/CommonDialogs.h"
 #include "shell/properties/FillEffectsDlg.h"
-#include "shell/properties/TextObjectFormatDlg.h"
+#include "shell/properties/TextFormatDialog.h"
 
 IMPLEMENT_DYNAMIC(CRectInfoDlg, CDialog)
 

@@ -13,7 +13,7 @@
 #include "shell/editing/DrawTool.h"
 #include "shell/editing/PaintTools.h"
 #include "shell/editing/TemplatesView.h"
-#include "shell/properties/TextObjectFormatDlg.h"
+#include "shell/properties/TextFormatDialog.h"
 #include "ui/TextFormatControls.h"
 
 namespace {

@@ -46,7 +46,7 @@ void InitRotationField(CWnd* dialog, UINT editId, UINT spinId, bool positionFixe
 void SetLabelFont(CWnd* dialog, CFont& font, std::initializer_list<UINT> ids);
 
 // What the format part of the text dialogs shares (the controls' ids are the ones of
-// CTextObjectFormatDlg):
+// CTextFormatDialog):
 // the values "Fett", "Kursiv", "Unterstrichen", "Vorschau", the size text (3 characters
 // at most) and the rotation in the user's unit, to and from their controls;
 void ExchangeFormatValues(CDataExchange* dx, int& bold, int& italic, int& underline, int& preview,
