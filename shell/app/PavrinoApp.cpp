@@ -378,7 +378,7 @@ bool CPavrinoApp::InitInstance() {
   m_pSpellCheckerMgr->LoadSettings();
   m_pSpellCheckerMgr->OpenSession();
   WriteLog("Start-up: spelling\n");
-  // 17. The mail manager joins here once sending by mail exists.
+  // 17. The mail manager was made with the print manager above.
 
   // 18. The outside resampling library; the program goes on without it.
   m_bResampleLoaded = kv::LoadResampleLibrary(kv::ProgramFolder());
@@ -386,9 +386,8 @@ bool CPavrinoApp::InitInstance() {
   WriteLog("Start-up: resampling library %s\n", m_bResampleLoaded ? "loaded" : "missing");
   if (kv::SessionEndPending()) return EndStartUp(0, kSessionEnded);
 
-  // 19. The effect manager joins here once photo editing exists.
-  // 20. The project manager joins here once it exists.
-  // 21. The export manager joins here once export exists.
+  // 19.-21. The effect plug-ins, the project manager and the export manager were made
+  // above, before the catalogue reads any photo with stored effects.
 
   // 22. The screen.
   if (!CheckScreenRequirements()) return EndStartUp(1, "the screen is too small");

@@ -100,7 +100,6 @@ void CPressCreateTool::OnMouseMove(CTemplatesView* view, UINT flags, const CPoin
 
 void CPressCreateTool::OnLButtonUp(CTemplatesView* view, UINT flags, const CPoint& point) {
   pressed_ = false;
-  // The draw-tool window follows the current tool once it exists.
   if (!FinishCreation(view, flags, point)) return;
   SetCurrentToolIdQuietly(kSelectTool);
   // A new text or round text opens its properties at once.

@@ -946,7 +946,6 @@ void CTemplatesView::OnToolEyeDropper() {
 LRESULT CTemplatesView::OnEyeDropperColor(WPARAM, LPARAM color) {
   if (auto* bucket = dynamic_cast<CPaintBucketTool*>(CDrawTool::FindTool(CToolIds::kPaintBucket)))
     bucket->SetFillColor(COLORREF(color));
-  // The draw-tool window shows the new colour once it exists.
   CDrawTool::SetCurrentToolId(CToolIds::kPaintBucket);
   return 0;
 }

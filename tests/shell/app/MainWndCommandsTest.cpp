@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <QPixmap>
@@ -278,14 +279,17 @@ TEST_F(MainWndCommandsTest, LeavingPictureEditingAsksAndEndsItsHistory) {
 }
 
 TEST_F(MainWndCommandsTest, OpenFiltersAndOpeningByMode) {
-  // Main screen: every type's projects, each pattern with its semicolon, two bars at the end.
+  // Main screen: every type's projects, each pattern once with its semicolon (the types
+  // share extensions), two bars at the end.
   std::string patterns = "alle Pavrino Dateien|";
   std::string entries;
+  std::set<std::string> listed;
   for (const CPrjType* type : objects_->GetPrjTypeList()) {
     const std::string ext = type->GetProjectExtension();
-    patterns += "*." + ext + ";";
+    if (listed.insert(ext).second) patterns += "*." + ext + ";";
     entries += type->GetName() + " projekte (*." + ext + ")|*." + ext + "|";
   }
+  ASSERT_LT(listed.size(), objects_->GetPrjTypeList().size()) << "the shipped types share an extension";
   ASSERT_GE(objects_->GetPrjTypeList().size(), 2u);
   EXPECT_EQ(main_->BuildOpenFilter(APPMODE_SELECT_TYPE), patterns + "|" + entries + "|");
 
