@@ -115,7 +115,8 @@ int ShowSummerTimeDialog(QWidget* parent, const std::vector<std::string>& items)
   for (const std::string& item : items) list->addItem(FromUtf8(item));
   list->setCurrentIndex(0);
   QObject::connect(list, &QComboBox::activated, &dialog, [&dialog] { dialog.accept(); });
-  dialog.exec();
+  // Escape (or closing the box) answers nothing: -1.
+  if (dialog.exec() != QDialog::Accepted) return -1;
   return list->currentIndex();
 }
 
@@ -426,7 +427,9 @@ void MainForm::FormShow() {
   UpdateInputButtons();
 
   if (ComboBox1->currentIndex() >= 0) TakeBirthplace(true);
-  for (int number : {8, 10, 11, 12, 13}) Button[static_cast<size_t>(number)]->setEnabled(true);
+  for (int number : {8, 10, 12, 13}) Button[static_cast<size_t>(number)]->setEnabled(true);
+  partnerReady_ = true;
+  UpdatePartnerButton();
   WinwordItem->setEnabled(true);
   DrawStarField();
   if (placeGone) ShowMessage(kChoosePlaceMessage, MB_OK | MB_ICONWARNING, kAttentionCaption);
@@ -455,6 +458,15 @@ void MainForm::UpdateInputButtons() {
   const bool complete = !Edit1->text().isEmpty() && !Edit2->text().isEmpty() && !Edit3->text().isEmpty();
   for (int number : {1, 3, 4, 12}) Button[static_cast<size_t>(number)]->setEnabled(complete);
   Button[5]->setEnabled(ComboBox2->currentText().size() > 5);
+  UpdatePartnerButton();
+}
+
+void MainForm::UpdatePartnerButton() {
+  // After a character reading or a comparison the next comparison waits for "Löschen"; the
+  // button says so instead of doing nothing.
+  const bool waiting = state_.characterReadingDone != 0;
+  Button[11]->setEnabled(partnerReady_ && !waiting);
+  Button[11]->setToolTip(waiting ? kPartnerWaitsHint : "Compositrorevuve mit einem Partner");
 }
 
 void MainForm::ResetReadingState() {
@@ -548,6 +560,7 @@ void MainForm::ComboBox2Click() {
   Button[2]->setEnabled(false);
   Button[6]->setEnabled(false);
   state_.ClearReadingFlags();
+  UpdatePartnerButton();
   const int chosen = ComboBox2->currentIndex();
   if (chosen < 0) return;
   const std::optional<std::string> value = NamedValue(state_.personList, ToUtf8(ComboBox2->itemText(chosen)));
@@ -563,7 +576,7 @@ void MainForm::ComboBox2Click() {
   TakeBirthplace(true);
 }
 
-void MainForm::AskSummerTime(int who) {
+bool MainForm::AskSummerTime(int who) {
   int& target = who == 0 ? state_.birthSummerTime : state_.partnerSummerTime;
   target = 0;
   QLineEdit* day = who == 0 ? Edit1 : partner_->Edit1;
@@ -574,8 +587,15 @@ void MainForm::AskSummerTime(int who) {
        MatchingSummerLines(state_.summerTimeList, ToUtf8(year->text()), ToUtf8(day->text()), ToUtf8(month->text()))) {
     items.push_back(line);
     const int choice = chooseSummerTime ? chooseSummerTime(items) : 0;
-    target = choice <= 0 || static_cast<size_t>(choice) >= items.size() ? 0 : SummerLineHours(items[static_cast<size_t>(choice)]);
+    if (choice < 0) {
+      // No answer is no "keine Sommerzeit": a summer birth would come out an hour off. The
+      // entry is cancelled and the question comes again with the next reading.
+      target = who == 0 ? ChartState::kSummerTimeUnknown : 0;
+      return false;
+    }
+    target = static_cast<size_t>(choice) >= items.size() ? 0 : SummerLineHours(items[static_cast<size_t>(choice)]);
   }
+  return true;
 }
 
 bool MainForm::PrepareBirthChart() {
@@ -587,7 +607,7 @@ bool MainForm::PrepareBirthChart() {
   if (!refusal.empty() || !placeChosen) {
     return RefuseInput(refusal.empty() ? kChoosePlaceMessage : refusal);
   }
-  if (state_.birthSummerTime == ChartState::kSummerTimeUnknown) AskSummerTime(0);
+  if (state_.birthSummerTime == ChartState::kSummerTimeUnknown && !AskSummerTime(0)) return false;
   BirthMoment moment;
   if (!ReadBirthMoment(texts, state_.birthTimeZone, state_.birthSummerTime, moment)) {
     return RefuseInput(kBirthYearMessage);
@@ -616,6 +636,7 @@ void MainForm::Button3Click() {
   const CharacterReadingResult result =
       WriteCharacterReading(state_, ToUtf8(ComboBox2->currentText()), reading_, glyphs);
   ShowReading();
+  UpdatePartnerButton();
   if (!result.message.empty()) ShowMessage(result.message, MB_OK | MB_ICONWARNING, kAttentionCaption);
   // A reading file that cannot be written costs this reading nothing: the pane holds it.
   if (result.complete) SaveReading(nullptr);
@@ -651,6 +672,8 @@ void MainForm::ShowReading() {
 void MainForm::TexteinWinworddarstellen1Click() {
   if (!state_.optionFlags.empty()) state_.optionFlags[0] = WinwordItem->isChecked() ? '1' : '0';
   word_.enabled = WinwordItem->isChecked();
+  // Switched off, the document made so far is let go: no later reading writes or asks for it.
+  if (!word_.enabled) word_.Disconnect();
 }
 
 void MainForm::WordProcessorMissing() {
@@ -663,7 +686,7 @@ void MainForm::WordProcessorMissing() {
 
 void MainForm::FinishWordReading() {
   auto* document = dynamic_cast<RtfWordDocument*>(word_.Processor());
-  if (!document) return;
+  if (!document || !word_.enabled) return;
   // The document goes where the user says, once; cancelled, the next reading asks again.
   if (wordFilePath_.empty()) {
     const QString chosen = chooseWordFile ? chooseWordFile() : QString();
@@ -706,8 +729,7 @@ void MainForm::Partnervergleich1Click() {
     }
   }
   partner_->exec();
-  AskSummerTime(1);
-  if (partner_->Tag() != 1) return;
+  if (!AskSummerTime(1) || partner_->Tag() != 1) return;
 
   const BirthDataTexts texts{ToUtf8(partner_->Edit1->text()), ToUtf8(partner_->Edit2->text()),
                              ToUtf8(partner_->Edit3->text()), ToUtf8(partner_->Edit4->text())};
@@ -733,6 +755,7 @@ void MainForm::Partnervergleich1Click() {
   // positions are new.
   if (state_.characterReadingDone) return;
   state_.characterReadingDone = 1;
+  UpdatePartnerButton();
   if (!FindChartAspects(state_, state_.partnerPositions)) QApplication::beep();
   state_.partnerShown = 1;
   const int told = WritePartnerReading(state_, reading_);
