@@ -20,6 +20,7 @@
 #include "platform/StringTable.h"
 #include "poster/PosterStrings.h"
 #include "poster/program/BatchJob.h"
+#include "poster/program/PreviewFileDialog.h"
 
 namespace kv::poster {
 
@@ -89,8 +90,8 @@ void CBatchDlg::SetFolder(const std::string& folder) {
 }
 
 void CBatchDlg::OnBrowse() {
-  const QString chosen = QFileDialog::getExistingDirectory(this, QString::fromStdString(LoadString(IDS_CHOOSE_FOLDER)),
-                                                           QString::fromStdString(m_strFolder));
+  const QString chosen = QFileDialog::getExistingDirectory(
+      this, QString::fromStdString(LoadString(IDS_CHOOSE_FOLDER)), ExistingStartFolder(QString::fromStdString(m_strFolder)));
   if (!chosen.isEmpty()) SetFolder(chosen.toStdString());
 }
 

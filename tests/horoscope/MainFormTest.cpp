@@ -1033,6 +1033,27 @@ TEST_F(RorevuveForm, UntickingTheWordProcessorStopsItAtOnce) {
   EXPECT_EQ(choices, 2);
 }
 
+// The desktop's opener is asked for real; one that answers that no program takes rich text
+// (here the system's "false") brings the message that names the saved file.
+TEST_F(RorevuveForm, NoProgramForRichTextNamesTheSavedFile) {
+  MakeData();
+  auto form = OpenForm();
+  Type(*form, "6", "2", "1970", "14,30");
+  const fs::path document = dir_ / "text.rtf";
+  form->chooseWordFile = [&] { return QString::fromStdString(document.string()); };
+  kv::test::TempDir openers;
+  fs::create_symlink("/bin/false", openers / "xdg-open");
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", openers.Path().c_str(), 1);
+  kv::MessageRecorder messages;
+  form->WinwordItem->trigger();
+  form->Button20Click();
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_TRUE(fs::exists(document));
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Es ist kein Programm für RTF-Dateien eingerichtet. Der Text "
+                                                       "ist gespeichert in:\n" + document.string()});
+}
+
 // "Partnervergleich" after a character reading waits for "Löschen", and its button says so.
 TEST_F(RorevuveForm, PartnerComparisonWaitsVisiblyForLoeschen) {
   MakeData();
