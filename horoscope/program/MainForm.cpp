@@ -23,6 +23,9 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
@@ -32,6 +35,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 
 #include "horoscope/AngleMath.h"
 #include "horoscope/AspectSearch.h"
@@ -377,6 +381,8 @@ void MainForm::FormShow() {
   const KeyPath key = ParseKeyPath(kSettingsKey);
   store.CreateKey(key);
   bool placeGone = false;
+  std::string window;
+  if (store.GetString(Hive::CurrentUser, key, kWindowValue, window)) RestoreWindowPlace(window);
   // First group: an integer that is missing ends it (the first run stops at "Tag").
   [&] {
     uint32_t number = 0;
@@ -643,6 +649,7 @@ void MainForm::Button3Click() {
 }
 
 void MainForm::ShowReading() {
+  Label8->setVisible(false);
   RichEdit1->clear();
   QTextCursor cursor(RichEdit1->document());
   bool first = true;
@@ -1056,6 +1063,7 @@ void MainForm::NchsterMonat1Click() {
 
 bool MainForm::ShowBiorhythm(bool toPrinter) {
   state_.pictureMode = 2;
+  Label8->setVisible(false);  // the wheel's hover text belongs to the wheel only
   RichEdit1->setVisible(false);
   Image1->setVisible(true);
   if (ComboBox2->currentText().trimmed().isEmpty()) return RefuseInput(kNameMessage);
@@ -1169,6 +1177,13 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Image1 && event->type() == QEvent::MouseMove) {
     const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
     Image1MouseMove(at.x(), at.y());
+  } else if ((watched == Image1 || watched == Label8) && event->type() == QEvent::Leave) {
+    // The hover text goes with the mouse: leaving the wheel (not onto the text itself) or
+    // the text (not back onto the wheel) hides it.
+    const QPoint cursor = QCursor::pos();
+    const bool onLabel = Label8->isVisible() && Label8->rect().contains(Label8->mapFromGlobal(cursor));
+    const bool onWheel = Image1->isVisible() && Image1->rect().contains(Image1->mapFromGlobal(cursor));
+    if (!onLabel && !(watched == Label8 && onWheel)) Label8->setVisible(false);
   } else if (watched == Label8 && event->type() == QEvent::MouseButtonRelease) {
     Label8Click();
     return true;
@@ -1233,6 +1248,22 @@ void MainForm::FormCloseQuery() {
   if (state_.optionFlags.size() >= 2) state_.optionFlags[1] = state_.extendedTransits ? '1' : '0';
   store.SetString(key, "Optionen", state_.optionFlags);
   store.SetString(key, "Font", state_.textFontName);
+  const QRect placed = geometry();
+  store.SetString(key, kWindowValue,
+                  Format("%d,%d,%d,%d", placed.x(), placed.y(), placed.width(), placed.height()));
+}
+
+void MainForm::RestoreWindowPlace(const std::string& stored) {
+  int x = 0, y = 0, w = 0, h = 0;
+  char end = 0;
+  if (std::sscanf(stored.c_str(), "%d,%d,%d,%d%c", &x, &y, &w, &h, &end) != 4) return;
+  const QRect placed(x, y, w, h);
+  // Only a place that is still on a screen, at a size the controls fit in.
+  if (w < 400 || h < 300 || w > 10000 || h > 10000) return;
+  bool seen = false;
+  for (const QScreen* screen : QGuiApplication::screens())
+    seen = seen || screen->availableGeometry().intersects(placed.adjusted(0, 0, -w + 100, -h + 50));
+  if (seen) setGeometry(placed);
 }
 
 void MainForm::ReleaseSymbolBitmaps() {

@@ -39,6 +39,8 @@ inline constexpr const char* kChoosePlaceMessage = "Bitte wählen Sie den Geburt
 inline constexpr const char* kSettingsKey = "Software\\Feldmoor\\Quivra";
 // The birthplace's name, kept beside its index "Ort" in the list.
 inline constexpr const char* kPlaceNameValue = "Ortsname";
+// The main window's place and size, "x,y,width,height".
+inline constexpr const char* kWindowValue = "Fenster";
 inline constexpr const char* kNameMessage = "Bitte geben Sie einen Namen ein.";
 // The maker's picture and sound programs are not shipped: their buttons stay hidden.
 inline constexpr bool kOutsidePrograms = false;
@@ -163,6 +165,8 @@ class MainForm : public QWidget {
   // "Partnervergleich" is enabled once the data are loaded and while no character reading or
   // comparison waits for "Löschen".
   void UpdatePartnerButton();
+  // Puts the window where the last run left it, when that place is on a screen.
+  void RestoreWindowPlace(const std::string& stored);
 
   ChartState& State() { return state_; }
   PartnerForm& Partner() { return *partner_; }

@@ -1075,6 +1075,75 @@ TEST_F(RorevuveForm, PartnerComparisonWaitsVisiblyForLoeschen) {
   EXPECT_TRUE(partner->isEnabled());
 }
 
+// The wheel's hover text leaves with the mouse and never stays over the biorhythm or a text.
+TEST_F(RorevuveForm, TheHoverTextGoesWhenTheMouseLeavesTheWheel) {
+  auto form = OpenFormWithWheel();
+  const HintRegion first = state_->hintRegions[0];
+  const auto hover = [&] {
+    form->Image1MouseMove(first.left + 1, first.top + 1);
+    ASSERT_TRUE(form->Label8->isVisibleTo(form.get()));
+  };
+  // Out of the window altogether.
+  hover();
+  QCursor::setPos(form->mapToGlobal(QPoint(-50, -50)));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(form->Image1, &leave);
+  EXPECT_FALSE(form->Label8->isVisibleTo(form.get()));
+  // Onto the text itself it stays (it can be clicked to copy).
+  hover();
+  QCursor::setPos(form->Label8->mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(form->Image1, &leave);
+  EXPECT_TRUE(form->Label8->isVisibleTo(form.get()));
+  // The biorhythm and a reading take the pane without it.
+  form->Button4Click();
+  EXPECT_FALSE(form->Label8->isVisibleTo(form.get()));
+  form->Button6Click();
+  hover();
+  form->Button17Click();
+  form->Button3Click();
+  EXPECT_FALSE(form->Label8->isVisibleTo(form.get()));
+}
+
+// The partner form's captions fit: no label runs under a field, no button cuts its text.
+TEST_F(RorevuveForm, PartnerFormCaptionsFit) {
+  MakeData();
+  auto form = OpenForm();
+  kv::PartnerForm& partner = form->Partner();
+  for (QLabel* label : partner.findChildren<QLabel*>()) {
+    // The caption with a little room after it.
+    const QRect text = QRect(label->pos(), label->sizeHint()).adjusted(0, 0, 4, 0);
+    for (QWidget* field : partner.findChildren<QWidget*>()) {
+      if (!qobject_cast<QLineEdit*>(field) && !qobject_cast<QComboBox*>(field)) continue;
+      if (field->parentWidget() != &partner) continue;
+      EXPECT_FALSE(text.intersects(field->geometry()))
+          << label->text().toStdString() << " runs under " << field->toolTip().toStdString();
+    }
+  }
+  for (QPushButton* button : partner.findChildren<QPushButton*>()) {
+    EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+    EXPECT_LE(button->geometry().right(), partner.width()) << button->text().toStdString();
+  }
+}
+
+// The main window opens where and as large as the last run left it, while that is on a screen.
+TEST_F(RorevuveForm, TheWindowKeepsItsPlaceAndSize) {
+  MakeData();
+  {
+    auto form = OpenForm();
+    EXPECT_EQ(form->size(), QSize(640, 424));
+    form->setGeometry(30, 40, 700, 500);
+    form->close();
+  }
+  {
+    auto form = OpenForm();
+    EXPECT_EQ(form->geometry(), QRect(30, 40, 700, 500));
+    form->close();
+  }
+  kv::SettingsStore::Instance().SetString(kv::ParseKeyPath(kv::kSettingsKey), kv::kWindowValue, "9000,9000,700,500");
+  auto form = OpenForm();
+  EXPECT_EQ(form->size(), QSize(640, 424));
+}
+
 }  // namespace
 
 TEST_F(RorevuveForm, CharacterReadingWithTheShippedTextsIsSavedAsRichText) {
