@@ -68,10 +68,7 @@ TEST(RorevuveProcess, ShowsAReadingOnAnXServerAndClosesWithCodeZero) {
   ASSERT_FALSE(birth.empty());
   const fs::path settings = dir / "home" / "config" / "Feldmoor" / "registry.conf";
   const pid_t pid = StartRorevuve(dir.Path(), x.Display(), birth);
-  struct Reaper {
-    pid_t pid;
-    ~Reaper() { Kill(pid); }
-  } reaper{pid};
+  ProcessReaper reaper{pid};
 
   // The main window, found by its title.
   const std::string xdotool = "DISPLAY=" + x.Display() + " xdotool ";
@@ -132,14 +129,9 @@ TEST(RorevuveProcess, UntickedWordProcessorOpensNoSaveDialog) {
   const std::string birth = BirthSettings("\"Optionen\"=string:\"100000000\"\n");
   ASSERT_FALSE(birth.empty());
   const pid_t pid = StartRorevuve(dir.Path(), x.Display(), birth);
-  struct Reaper {
-    pid_t pid;
-    ~Reaper() { Kill(pid); }
-  } reaper{pid};
+  ProcessReaper reaper{pid};
   const std::string xdotool = "DISPLAY=" + x.Display() + " xdotool ";
-  const auto click = [&](int px, int py) {
-    kv::test::RunCommand(xdotool + "mousemove --sync " + std::to_string(px) + " " + std::to_string(py) + " click 1");
-  };
+  const auto click = [&](int px, int py) { ClickAt(x.Display(), px, py); };
   const fs::path reading = dir / "home" / "data" / "Feldmoor" / "Quivra" / "deutung.rtf";
   const auto alive = [&] { return ::kill(pid, 0) == 0; };
 
@@ -154,7 +146,7 @@ TEST(RorevuveProcess, UntickedWordProcessorOpensNoSaveDialog) {
   click(left + 60, top + 193);
   const std::string save = WaitForWindow(x.Display(), "^Speichern$", pid, kProcessTimeoutMs);
   ASSERT_FALSE(save.empty()) << kv::test::ReadFile(dir / "output.txt");
-  kv::test::RunCommand(xdotool + "windowfocus --sync " + save + " key --clearmodifiers Escape");
+  PressIn(x.Display(), save, "Escape");
   ASSERT_TRUE(WaitForText(reading, "\\rtf1", kProcessTimeoutMs, alive));
   fs::remove(reading);
 

@@ -61,17 +61,9 @@ TEST(TessalyProcess, BatchIntoAMissingDocumentsFolderAndTheLogClosesLikeAnyWindo
   env["DISPLAY"] = x.Display();
   // Started in the pictures folder, where the folder dialog opens.
   const pid_t pid = Spawn({program.string()}, Environment(env), dir / "output.txt", -1, pictures);
-  struct Reaper {
-    pid_t pid;
-    ~Reaper() { Kill(pid); }
-  } reaper{pid};
-  const std::string xdotool = "DISPLAY=" + x.Display() + " xdotool ";
-  const auto click = [&](int px, int py) {
-    kv::test::RunCommand(xdotool + "mousemove --sync " + std::to_string(px) + " " + std::to_string(py) + " click 1");
-  };
-  const auto press = [&](const std::string& window, const std::string& key) {
-    kv::test::RunCommand(xdotool + "windowfocus --sync " + window + " key --clearmodifiers " + key);
-  };
+  ProcessReaper reaper{pid};
+  const auto click = [&](int px, int py) { ClickAt(x.Display(), px, py); };
+  const auto press = [&](const std::string& window, const std::string& key) { PressIn(x.Display(), window, key); };
 
   const std::string main = WaitForWindow(x.Display(), "^Kolvane Tessalin", pid, kTimeoutMs);
   ASSERT_FALSE(main.empty()) << kv::test::ReadFile(dir / "output.txt");

@@ -263,6 +263,23 @@ inline std::string WaitForWindow(const std::string& display, const std::string& 
   return {};
 }
 
+// Ends a process at the end of the scope unless it was seen to end (pid set to -1).
+struct ProcessReaper {
+  pid_t pid;
+  ~ProcessReaper() { Kill(pid); }
+};
+
+// A click of the left button at a place of the screen.
+inline void ClickAt(const std::string& display, int x, int y) {
+  OutputOf("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) +
+           " click 1 2>&1");
+}
+
+// A key pressed in a window, once it has the focus.
+inline void PressIn(const std::string& display, const std::string& window, const std::string& key) {
+  OutputOf("DISPLAY=" + display + " xdotool windowfocus --sync " + window + " key --clearmodifiers " + key + " 2>&1");
+}
+
 // Whether no shown window's title matches `title` any more, waited for up to `timeoutMs`.
 inline bool WaitForWindowGone(const std::string& display, const std::string& title, int timeoutMs) {
   const std::string search = "DISPLAY=" + display + " xdotool search --onlyvisible --name '" + title + "' 2>/dev/null";
