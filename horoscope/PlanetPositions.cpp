@@ -3,36 +3,35 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "horoscope/AngleMath.h"
 
 namespace {
 
-// The theory's own degree factor, kept rounded as its constants were fitted with it.
-constexpr double kDeg = 57.2957795;
+constexpr double kRadPerDeg = 0.017453292519943295769;
+constexpr double kEpoch = 2415020.0;  // 1900 January 0.5: T counts Julian centuries from here
+constexpr double kLightDaysPerAu = 0.0057755183;
 
-double SinD(double deg) { return std::sin(deg / kDeg); }
-double CosD(double deg) { return std::cos(deg / kDeg); }
-double TanD(double deg) { return std::tan(deg / kDeg); }
-double AtanD(double x) { return std::atan(x) * kDeg; }
+double SinD(double deg) { return std::sin(deg * kRadPerDeg); }
 
 struct Poly {
   double c0, c1, c2, c3;
-  double At(double t) const { return c0 + c1 * t + c2 * t * t + c3 * t * t * t; }
+  double At(double t) const { return c0 + t * (c1 + t * (c2 + t * c3)); }
 };
 
-// Mean elements per planet, Merkur .. Pluto (body indices 1 .. 8). Those of Saturn, Uranus
-// and Pluto are kept for their place in the table only: these three come from their series.
+// Mean elements of Merkur, Venus and Mars; their fitted corrections below take up what
+// the Kepler orbit leaves out (the pull of the other planets).
 struct Elements {
   Poly meanLongitude;
   double semiMajorAxis;  // AU
   Poly eccentricity;
   Poly inclination;
   Poly node;
-  Poly meanAnomaly;  // zero for Uranus, Neptun and Pluto: they derive it from the longitude
+  Poly meanAnomaly;
 };
 
-constexpr Elements kElements[8] = {
+constexpr Elements kElements[3] = {
     // Merkur
     {{178.179078, 149474.07078, 0.0003011, 0},
      0.3870986,
@@ -54,60 +53,133 @@ constexpr Elements kElements[8] = {
      {1.850333, -0.000675, 0.0000126, 0},
      {48.786442, 0.7709917, -0.0000014, -0.00000533},
      {319.51913, 19139.85475, 0.000181, 0}},
-    // Jupiter
-    {{238.049257, 3036.301986, 0.0003347, -0.00000165},
-     5.202561,
-     {0.04833475, 0.00016418, -0.0000004676, -0.0000000017},
-     {1.308736, -0.0056961, 0.0000039, 0},
-     {99.443414, 1.01053, 0.00035222, -0.00000851},
-     {225.32833, 3034.69202, -0.0007220001, 0}},
-    // Saturn
-    {{266.564377, 1223.509884, 0.0003245, -0.0000058},
-     9.554746,
-     {0.05589232, -0.0003455, -0.000000728, 0.00000000074},
-     {2.492519, -0.0039189, -0.00001549, 0.00000004},
-     {112.790414, 0.8731951, -0.00015218, -0.00000531},
-     {175.46622, 1221.55147, -0.000502, 0}},
-    // Uranus
-    {{243.49747, 429.863546, 0.000316, -0.0000006},
-     19.21814,
-     {0.0463444, -0.00002658, 0.000000077, 0},
-     {0.772464, 0.0006253, 0.0000395, 0},
-     {73.477111, 0.4986678, 0.0013117, 0},
-     {0, 0, 0, 0}},
-    // Neptun
-    {{84.957994, 219.885914, 0.0003205, 0.0000006},
-     30.10957,
-     {0.00897704, 0.00000633, -0.000000002, 0},
-     {1.779242, -0.009543599, -0.0000091, 0},
-     {130.681389, 1.098935, 0.00024987, -0.000004718},
-     {0, 0, 0, 0}},
-    // Pluto
-    {{181.64632, 0, 0, 0}, 39.43871, {0.250236, 0, 0, 0}, {17.1699, 0, 0, 0}, {109.88562, 0, 0, 0}, {0, 0, 0, 0}},
 };
 
-constexpr int kJupiter = 4, kSaturn = 5, kUranus = 6, kNeptun = 7, kPluto = 8;
+// A periodic term of a correction: sin and cos of a sum of whole multiples of mean angles
+// (degrees), with amplitudes that change with T. All multipliers zero make a polynomial.
+struct PeriodicTerm {
+  int8_t multipliers[9];
+  double s0, s1, s2, c0, c1, c2;
+};
+
+// The angles of the planetary terms: mean longitudes of Merkur, Venus, Earth, Mars, Jupiter,
+// Saturn, Uranus, Neptun and the Moon's elongation.
+constexpr double kPlanetAngles[9][2] = {{178.179078, 149474.07078}, {342.767053, 58519.21191},
+                                        {99.69668, 36000.76892},    {293.737334, 19141.69551},
+                                        {238.049257, 3036.301986},  {266.564377, 1223.509884},
+                                        {243.49747, 429.863546},    {84.957994, 219.885914},
+                                        {350.737486, 445267.1142}};
+// The angles of the lunar terms: elongation D, the Sun's and the Moon's mean anomalies, the
+// Moon's argument of latitude, its node and Venus's long-period argument.
+constexpr double kMoonAngles[6][2] = {{350.737486, 445267.1142}, {358.47583, 35999.04975},
+                                      {296.104608, 477198.8491}, {11.250889, 483202.0251},
+                                      {259.183275, -1934.1419},  {-12.099, 131.849}};
+
+struct OuterSeries {
+  int segments;
+  const double* coefficients;  // per segment x, y, z, each kSeriesDegree + 1 values
+};
+constexpr int kSeriesDegree = 10;
 
 // The accepted days: the years 1800 to 2199 with a day's margin on either side.
 constexpr double kFirstDay = 2378495.5;  // 1799-12-31 0h UT
 constexpr double kLastDay = 2524594.5;   // 2200-01-02 0h UT
 
-// Saturn, Uranus and Pluto are perturbed too strongly for mean elements over four centuries:
-// their heliocentric places come from Chebyshev series fitted segment by segment over the
-// accepted days (x, y, z each of degree 10, ecliptic and equinox of date, AU).
-constexpr int kSeriesDegree = 10;
-struct OuterSeries {
-  int segments;
-  double coefficients[40 * 3 * (kSeriesDegree + 1)];
-};
 #include "horoscope/OuterPlanetSeries.inc"
+#include "horoscope/PlanetCorrections.inc"
 
-// Heliocentric ecliptic x, y, z of date at `jd` (within the accepted days).
-std::array<double, 3> OuterPlace(const OuterSeries& series, double jd) {
+template <size_t TermCount, size_t AngleCount>
+double SumTerms(const PeriodicTerm (&terms)[TermCount], double cube, const double (&angles)[AngleCount][2],
+                double t) {
+  double values[AngleCount];
+  for (size_t i = 0; i < AngleCount; ++i) values[i] = angles[i][0] + angles[i][1] * t;
+  double total = cube * t * t * t;
+  for (const PeriodicTerm& term : terms) {
+    double phase = 0;
+    for (size_t i = 0; i < AngleCount; ++i) phase += term.multipliers[i] * values[i];
+    phase *= kRadPerDeg;
+    total += (term.s0 + t * (term.s1 + t * term.s2)) * std::sin(phase) +
+             (term.c0 + t * (term.c1 + t * term.c2)) * std::cos(phase);
+  }
+  return total;
+}
+
+// Delta T (TT - UT) in days, from the five-yearly table.
+double DeltaTDays(double jdUt) {
+  constexpr double kTableStart = 2376670.5;  // 1795-01-01 0h
+  constexpr double kStep = 365.2425 * 5;
+  constexpr int kCount = sizeof kDeltaTSeconds / sizeof kDeltaTSeconds[0];
+  const double x = (jdUt - kTableStart) / kStep;
+  const int i = std::clamp(static_cast<int>(std::floor(x)), 0, kCount - 2);
+  const double f = x - i;
+  return (kDeltaTSeconds[i] + (kDeltaTSeconds[i + 1] - kDeltaTSeconds[i]) * f) / 86400.0;
+}
+
+// Eccentric anomaly (radians) for the mean anomaly in degrees.
+double EccentricAnomaly(double meanAnomalyDeg, double e) {
+  const double m = meanAnomalyDeg * kRadPerDeg;
+  double ea = m;
+  for (int n = 0; n < 50; ++n) {
+    const double step = (ea - e * std::sin(ea) - m) / (1.0 - e * std::cos(ea));
+    ea -= step;
+    if (std::fabs(step) < 1e-14) break;
+  }
+  return ea;
+}
+
+double TrueAnomaly(double ea, double e) { return 2.0 * std::atan(std::sqrt((1.0 + e) / (1.0 - e)) * std::tan(ea / 2.0)); }
+
+using Place = std::array<double, 3>;  // ecliptic x, y, z of date in AU
+
+// The Earth seen from the Sun at T (TT).
+Place EarthPlace(double t) {
+  const double mean = 279.69668 + 36000.76892 * t + 0.0003025 * t * t;
+  const double ms = 358.47583 + 35999.04975 * t - 0.00015 * t * t - 0.0000033 * t * t * t;
+  const double ecc = 0.01675104 - 0.0000418 * t - 0.000000126 * t * t;
+  const double ea = EccentricAnomaly(ms, ecc);
+  const double sun = mean - ms + TrueAnomaly(ea, ecc) / kRadPerDeg +
+                     SumTerms(kSunLongitudeTerms, kSunLongitudeCube, kPlanetAngles, t);
+  const double r = 1.0000002 * (1.0 - ecc * std::cos(ea)) + SumTerms(kSunRadiusTerms, kSunRadiusCube, kPlanetAngles, t);
+  const double l = (sun + 180.0) * kRadPerDeg;
+  return {r * std::cos(l), r * std::sin(l), 0.0};
+}
+
+// Merkur (1), Venus (2) or Mars (3) seen from the Sun at T (TT).
+Place InnerPlace(int body, double t) {
+  const Elements& el = kElements[body - 1];
+  const double e = el.eccentricity.At(t);
+  const double incl = el.inclination.At(t) * kRadPerDeg;
+  const double node = el.node.At(t);
+  const double m = el.meanAnomaly.At(t);
+  const double ea = EccentricAnomaly(m, e);
+  double r = el.semiMajorAxis * (1.0 - e * std::cos(ea));
+  const double u = (el.meanLongitude.At(t) - m - node) * kRadPerDeg + TrueAnomaly(ea, e);
+  double longitude = std::atan2(std::cos(incl) * std::sin(u), std::cos(u)) / kRadPerDeg + node;
+  const double latitude = std::asin(std::sin(u) * std::sin(incl));
+  switch (body) {
+    case 1:
+      longitude += SumTerms(kMercuryLongitudeTerms, kMercuryLongitudeCube, kPlanetAngles, t);
+      r += SumTerms(kMercuryRadiusTerms, kMercuryRadiusCube, kPlanetAngles, t);
+      break;
+    case 2:
+      longitude += SumTerms(kVenusLongitudeTerms, kVenusLongitudeCube, kPlanetAngles, t);
+      r += SumTerms(kVenusRadiusTerms, kVenusRadiusCube, kPlanetAngles, t);
+      break;
+    default:
+      longitude += SumTerms(kMarsLongitudeTerms, kMarsLongitudeCube, kPlanetAngles, t);
+      r += SumTerms(kMarsRadiusTerms, kMarsRadiusCube, kPlanetAngles, t);
+      break;
+  }
+  const double l = longitude * kRadPerDeg;
+  return {r * std::cos(latitude) * std::cos(l), r * std::cos(latitude) * std::sin(l), r * std::sin(latitude)};
+}
+
+// Jupiter .. Pluto seen from the Sun on the day `jd` (TT), from their series.
+Place OuterPlace(const OuterSeries& series, double jd) {
   const double length = (kLastDay - kFirstDay) / series.segments;
   const int segment = std::clamp(static_cast<int>((jd - kFirstDay) / length), 0, series.segments - 1);
   const double x = 2.0 * (jd - kFirstDay - segment * length) / length - 1.0;
-  std::array<double, 3> place{};
+  Place place{};
   for (int c = 0; c < 3; ++c) {
     const double* a = series.coefficients + (segment * 3 + c) * (kSeriesDegree + 1);
     // Clenshaw's recurrence.
@@ -122,21 +194,33 @@ std::array<double, 3> OuterPlace(const OuterSeries& series, double jd) {
   return place;
 }
 
-const OuterSeries* SeriesOf(int body) {
-  switch (body) {
-    case kSaturn: return &kSaturnSeries;
-    case kUranus: return &kUranusSeries;
-    case kPluto: return &kPlutoSeries;
-    default: return nullptr;
-  }
+Place PlanetPlace(int body, double jd, double t) {
+  static constexpr const OuterSeries* kOuter[] = {&kJupiterSeries, &kSaturnSeries, &kUranusSeries, &kNeptunSeries,
+                                                  &kPlutoSeries};
+  return body <= 3 ? InnerPlace(body, t) : OuterPlace(*kOuter[body - 4], jd);
 }
 
-// atan of k = y / x in degrees, brought into the quadrant given by the signs of k and y.
-double QuadrantAtan(double k, double y) {
-  double angle = AtanD(k);
-  if ((k > 0 && y < 0) || (k < 0 && y > 0)) angle += 180.0;
-  else if (k < 0 && y < 0) angle += 360.0;
-  return angle;
+// Nutation in longitude, degrees (its four largest terms).
+double Nutation(double t) {
+  const double t2000 = t - 1.0;
+  const double omega = 125.04452 - 1934.136261 * t2000;
+  const double sun = 280.4665 + 36000.7698 * t2000;
+  const double moon = 218.3165 + 481267.8813 * t2000;
+  return (-17.20 * SinD(omega) - 1.32 * SinD(2 * sun) - 0.23 * SinD(2 * moon) + 0.21 * SinD(2 * omega)) / 3600.0;
+}
+
+// The short lunar series the Moon's fitted terms build on, degrees.
+double MoonSeries(double t) {
+  const double lm = 270.434164 + 481267.8831 * t;
+  const double mm = 296.104608 + 477198.8491 * t;
+  const double dm = 350.737486 + 445267.1142 * t;
+  const double fm = 11.250889 + 483202.0251 * t;
+  const double ms = 358.47583 + 35999.04975 * t;
+  const double em = 1.0 - 0.002495 * t - 0.00000752 * t * t;
+  return lm + 6.28875 * SinD(mm) + 1.274018 * SinD(2 * dm - mm) + 0.658309 * SinD(2 * dm) + 0.213616 * SinD(2 * mm) -
+         0.185596 * em * SinD(ms) - 0.114336 * SinD(2 * fm) + 0.058793 * SinD(2 * dm - 2 * mm) +
+         0.057212 * em * SinD(2 * dm - ms - mm) + 0.05332 * SinD(2 * dm + mm) + 0.045874 * em * SinD(2 * dm - ms) +
+         0.041024 * em * SinD(mm - ms) - 0.034718 * SinD(dm) - 0.030465 * em * SinD(ms + mm);
 }
 
 }  // namespace
@@ -159,109 +243,36 @@ bool ComputePlanetPositions(int year, int month, int day, float time, LongitudeA
 bool ComputePlanetPositionsUt(int year, int month, int day, double utHours, LongitudeArray& positions) {
   positions[0] = positions[1] = positions[2] = 0.0;
 
-  const double jd = JulianDay(year, month, day, utHours);
-  // The theory keeps its accuracy for the birth years 1800 to 2199 (one day more on either
-  // side, for a local time that reaches across the year's first or last midnight).
-  if (!(jd >= kFirstDay && jd < kLastDay)) {
+  const double jdUt = JulianDay(year, month, day, utHours);
+  // The series hold for the birth years 1800 to 2199 (one day more on either side, for a
+  // local time that reaches across the year's first or last midnight).
+  if (!(jdUt >= kFirstDay && jdUt < kLastDay)) {
     std::fill(positions.begin(), positions.begin() + 11, 0.0);
     return false;
   }
-  const double T = (jd - 2415020.0) / 36525.0;
-  const double T2 = T * T, T3 = T2 * T;
+  // The bodies move in terrestrial time; the birth moment is given in universal time.
+  const double jd = jdUt + DeltaTDays(jdUt);
+  const double t = (jd - kEpoch) / 36525.0;
+  const double nutation = Nutation(t);
 
-  // Sun: mean longitude plus the equation of the centre.
-  const double sunMeanLongitude = NormalizeDegrees(279.69668 + 36000.76892 * T + 0.0003025 * T2);
-  const double ms = NormalizeDegrees(358.47583 + 35999.04975 * T - 0.00015 * T2 - 0.0000033 * T3);
-  const double ecc = 0.01675104 - 0.0000418 * T - 0.000000126 * T2;
-  const double centre = (1.91946 - 0.004789 * T - 0.000014 * T2) * SinD(ms) + (0.020094 - 0.0001 * T) * SinD(2 * ms) +
-                        0.000293 * SinD(3 * ms);
-  const double sun = sunMeanLongitude + centre;
-  const double v = ms + centre;
-  const double sunDistance = 1.0000002 * (1.0 - ecc * ecc) / (1.0 + ecc * CosD(v));
-
-  // Moon: 14-term series. Its solar terms use the Sun's true anomaly v.
-  const double lm = NormalizeDegrees(270.434164 + 481267.8831 * T);
-  const double mm = 296.104608 + 477198.8491 * T;
-  const double dm = NormalizeDegrees(350.737486 + 445267.1142 * T);
-  const double fm = 11.250889 + 483202.0251 * T;
-  const double em = 1.0 - 0.002495 * T - 0.00000752 * T2;
-  double moon = lm;
-  moon += 6.28875 * SinD(mm);
-  moon += 1.274018 * SinD(2 * dm - mm);
-  moon += 0.658309 * SinD(2 * dm);
-  moon += 0.213616 * SinD(2 * mm);
-  moon -= 0.185596 * em * SinD(v);
-  moon -= 0.114336 * SinD(2 * fm);
-  moon += 0.058793 * SinD(2 * dm - 2 * mm);
-  moon += 0.057212 * em * SinD(2 * dm - v - mm);
-  moon += 0.05332 * SinD(2 * dm + mm);
-  moon += 0.045874 * em * SinD(2 * dm - v);
-  moon += 0.041024 * em * SinD(mm - v);
-  moon -= 0.034718 * SinD(dm);
-  moon -= 0.030465 * em * SinD(v + mm);
-
-  // Great inequality of Jupiter; these angles are in radians.
-  const double tau = T / 5.0 + 0.1;
-  const double p = (237.47555 + 3034.9061 * T) / kDeg;
-  const double q = (265.9165 + 1222.1139 * T) / kDeg;
-  const double bigV = 5 * q - 2 * p;
-  const double zeta = q - p;
-  const double aj = 0.331 * std::sin(bigV) - 0.064 * tau * std::cos(bigV) - 0.034 * std::cos(zeta) * std::sin(q) -
-                    0.036 * std::sin(zeta) * std::cos(q);
-  const double bj =
-      -0.02 * std::cos(bigV) + 0.034 * std::cos(zeta) * std::sin(q) + 0.037 * std::sin(zeta) * std::cos(q);
-
+  // Each planet where it was when the light now seen left it, seen from where the Earth was
+  // then: that is light time and aberration together.
   for (int body = 1; body <= 8; ++body) {
-    if (const OuterSeries* series = SeriesOf(body)) {
-      const std::array<double, 3> place = OuterPlace(*series, jd);
-      const double helioLongitude = std::atan2(place[1], place[0]) * kDeg;
-      const double rc = std::hypot(place[0], place[1]);
-      const double n = rc * SinD(helioLongitude - sun);
-      const double dn = rc * CosD(helioLongitude - sun) + sunDistance;
-      positions[body] = NormalizeDegrees(std::atan2(n, dn) * kDeg + sun);
-      continue;
+    double lightDays = 0;
+    Place seen{};
+    for (int pass = 0; pass < 2; ++pass) {
+      const double then = t - lightDays / 36525.0;
+      const Place planet = PlanetPlace(body, jd - lightDays, then);
+      const Place earth = EarthPlace(then);
+      for (size_t c = 0; c < 3; ++c) seen[c] = planet[c] - earth[c];
+      lightDays = kLightDaysPerAu * std::sqrt(seen[0] * seen[0] + seen[1] * seen[1] + seen[2] * seen[2]);
     }
-    const Elements& el = kElements[body - 1];
-    const double e = el.eccentricity.At(T);
-    const double incl = el.inclination.At(T);
-    const double node = el.node.At(T);
-
-    double l = el.meanLongitude.At(T);
-    if (body == kJupiter) l += aj;
-
-    double m = el.meanAnomaly.At(T);
-    if (body == kJupiter) m += aj - bj / e;
-    m = NormalizeDegrees(m);
-    if (body == kNeptun) m = l - node - 276.045975 - 0.3256394 * T;
-    if (m < 0) m += 360.0;
-    if (m < 0) m += 360.0;
-
-    double ea = m;
-    for (int n = 0; n < 6; ++n) ea = m + kDeg * e * SinD(ea);
-
-    double nu = 2.0 * AtanD(std::sqrt((1.0 + e) / (1.0 - e)) * TanD(ea / 2.0));
-    if (nu < 0) nu += 360.0;
-    if (nu > 360) nu -= 360.0;
-    const double r = el.semiMajorAxis * (1.0 - e * CosD(ea));
-    const double u = l + nu - m - node;
-
-    // Heliocentric longitude and latitude.
-    const double y = CosD(incl) * SinD(u);
-    const double k = y / CosD(u);
-    double helioLongitude = QuadrantAtan(k, y) + node;
-    if (helioLongitude > 360.0) helioLongitude -= 360.0;
-    const double s = SinD(u) * SinD(incl);
-    const double helioLatitude = std::atan(s / std::sqrt(1.0 - s * s));  // radians
-
-    // Seen from the Earth.
-    const double rc = r * std::cos(helioLatitude);
-    const double n = rc * SinD(helioLongitude - sun);
-    const double dn = rc * CosD(helioLongitude - sun) + sunDistance;
-    positions[body] = NormalizeDegrees(QuadrantAtan(n / dn, n) + sun);
+    positions[body] = NormalizeDegrees(std::atan2(seen[1], seen[0]) / kRadPerDeg + nutation);
   }
-
-  positions[9] = NormalizeDegrees(sun);
-  positions[10] = NormalizeDegrees(moon);
+  const Place now = EarthPlace(t);
+  const Place earth = EarthPlace(t - kLightDaysPerAu * std::hypot(now[0], now[1]) / 36525.0);
+  positions[9] = NormalizeDegrees(std::atan2(-earth[1], -earth[0]) / kRadPerDeg + nutation);
+  positions[10] = NormalizeDegrees(MoonSeries(t) + SumTerms(kMoonTerms, kMoonCube, kMoonAngles, t) + nutation);
 
   for (int body = 1; body <= 10; ++body) {
     if (!std::isfinite(positions[body])) {

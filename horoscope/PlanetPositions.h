@@ -1,8 +1,10 @@
 #pragma once
-// Geocentric ecliptic longitudes of Sun, Moon and the planets Merkur to Pluto: from mean
-// orbital elements counted from 1900 January 0.5 (closed-form theory; accuracy a few
-// hundredths of a degree for the inner bodies), Saturn, Uranus and Pluto from series fitted
-// over the accepted years (within a hundredth of a degree).
+// Apparent geocentric ecliptic longitudes of date of Sun, Moon and the planets Merkur to
+// Pluto, within a hundredth of a degree over the accepted years: the Sun, Merkur, Venus and
+// Mars from Kepler orbits of mean elements counted from 1900 January 0.5 with fitted periodic
+// corrections, the Moon from a short lunar series with fitted terms, Jupiter to Pluto from
+// fitted Chebyshev series; light time, aberration and nutation as seen from the Earth.
+// tools/fit_planet_series.py makes the fitted parts.
 #include "horoscope/ChartState.h"
 
 // Time in hours.minutes form (14.30 = 14 h 30 min), universal time; negative values reach

@@ -1,10 +1,13 @@
 #include "platform/ShellRun.h"
 
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -65,6 +68,35 @@ bool SpawnDetached(const std::string& executable, const std::vector<std::string>
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The desktop's opener ends with a non-zero status when no program takes the document (no
+// browser for a page, no word processor for rich text), but a program it starts may run as
+// its child for as long as the document is shown. So its answer is awaited for a while; an
+// opener still running then is showing the document. True when it shows.
+constexpr int kOpenerAnswerMs = 3000;
+
+bool OpenWithOpener(const std::string& opener, const std::string& path) {
+  char* argv[] = {const_cast<char*>(opener.c_str()), const_cast<char*>(path.c_str()), nullptr};
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    // Only calls that are safe after a fork of a threaded program from here on.
+    pid_t grandchild = 0;
+    if (posix_spawn(&grandchild, opener.c_str(), nullptr, nullptr, argv, environ) != 0) _exit(1);
+    const int fd = static_cast<int>(syscall(SYS_pidfd_open, grandchild, 0));
+    if (fd >= 0) {
+      pollfd ready{fd, POLLIN, 0};
+      poll(&ready, 1, kOpenerAnswerMs);
+    }
+    int status = 0;
+    if (waitpid(grandchild, &status, WNOHANG) != grandchild) _exit(0);  // still showing it
+    _exit(WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 }  // namespace
 
 void SetShellRunHandlersForTesting(ShellRunHandlers handlers) {
@@ -81,7 +113,7 @@ int ShellOpenDocument(const std::string& path) {
   if (path.empty() || !std::filesystem::exists(path, ec)) return kShellFileNotFound;
   const std::string opener = FindExecutable("xdg-open");
   if (opener.empty()) return kShellNoAssociation;
-  return SpawnDetached(opener, {path}) ? kShellStarted : kShellNoAssociation;
+  return OpenWithOpener(opener, path) ? kShellStarted : kShellNoAssociation;
 }
 
 int ShellStartProgram(const std::string& program, const std::string& argument) {

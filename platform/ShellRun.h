@@ -14,6 +14,8 @@ constexpr int kShellPathNotFound = 3;
 constexpr int kShellNoAssociation = 31;
 constexpr int kShellStarted = 42;
 
+// 31 also when the desktop's opener answers that no program takes the document (it is then
+// given a few seconds to answer; one still running has shown the document).
 int ShellOpenDocument(const std::string& path);
 int ShellStartProgram(const std::string& program, const std::string& argument);
 // Starts a program without arguments with `folder` as its current folder; the caller's

@@ -23,6 +23,9 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
@@ -32,6 +35,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 
 #include "horoscope/AngleMath.h"
 #include "horoscope/AspectSearch.h"
@@ -115,7 +119,8 @@ int ShowSummerTimeDialog(QWidget* parent, const std::vector<std::string>& items)
   for (const std::string& item : items) list->addItem(FromUtf8(item));
   list->setCurrentIndex(0);
   QObject::connect(list, &QComboBox::activated, &dialog, [&dialog] { dialog.accept(); });
-  dialog.exec();
+  // Escape (or closing the box) answers nothing: -1.
+  if (dialog.exec() != QDialog::Accepted) return -1;
   return list->currentIndex();
 }
 
@@ -376,6 +381,8 @@ void MainForm::FormShow() {
   const KeyPath key = ParseKeyPath(kSettingsKey);
   store.CreateKey(key);
   bool placeGone = false;
+  std::string window;
+  if (store.GetString(Hive::CurrentUser, key, kWindowValue, window)) RestoreWindowPlace(window);
   // First group: an integer that is missing ends it (the first run stops at "Tag").
   [&] {
     uint32_t number = 0;
@@ -426,7 +433,9 @@ void MainForm::FormShow() {
   UpdateInputButtons();
 
   if (ComboBox1->currentIndex() >= 0) TakeBirthplace(true);
-  for (int number : {8, 10, 11, 12, 13}) Button[static_cast<size_t>(number)]->setEnabled(true);
+  for (int number : {8, 10, 12, 13}) Button[static_cast<size_t>(number)]->setEnabled(true);
+  partnerReady_ = true;
+  UpdatePartnerButton();
   WinwordItem->setEnabled(true);
   DrawStarField();
   if (placeGone) ShowMessage(kChoosePlaceMessage, MB_OK | MB_ICONWARNING, kAttentionCaption);
@@ -455,6 +464,15 @@ void MainForm::UpdateInputButtons() {
   const bool complete = !Edit1->text().isEmpty() && !Edit2->text().isEmpty() && !Edit3->text().isEmpty();
   for (int number : {1, 3, 4, 12}) Button[static_cast<size_t>(number)]->setEnabled(complete);
   Button[5]->setEnabled(ComboBox2->currentText().size() > 5);
+  UpdatePartnerButton();
+}
+
+void MainForm::UpdatePartnerButton() {
+  // After a character reading or a comparison the next comparison waits for "Löschen"; the
+  // button says so instead of doing nothing.
+  const bool waiting = state_.characterReadingDone != 0;
+  Button[11]->setEnabled(partnerReady_ && !waiting);
+  Button[11]->setToolTip(waiting ? kPartnerWaitsHint : "Compositrorevuve mit einem Partner");
 }
 
 void MainForm::ResetReadingState() {
@@ -548,6 +566,7 @@ void MainForm::ComboBox2Click() {
   Button[2]->setEnabled(false);
   Button[6]->setEnabled(false);
   state_.ClearReadingFlags();
+  UpdatePartnerButton();
   const int chosen = ComboBox2->currentIndex();
   if (chosen < 0) return;
   const std::optional<std::string> value = NamedValue(state_.personList, ToUtf8(ComboBox2->itemText(chosen)));
@@ -563,7 +582,7 @@ void MainForm::ComboBox2Click() {
   TakeBirthplace(true);
 }
 
-void MainForm::AskSummerTime(int who) {
+bool MainForm::AskSummerTime(int who) {
   int& target = who == 0 ? state_.birthSummerTime : state_.partnerSummerTime;
   target = 0;
   QLineEdit* day = who == 0 ? Edit1 : partner_->Edit1;
@@ -574,8 +593,15 @@ void MainForm::AskSummerTime(int who) {
        MatchingSummerLines(state_.summerTimeList, ToUtf8(year->text()), ToUtf8(day->text()), ToUtf8(month->text()))) {
     items.push_back(line);
     const int choice = chooseSummerTime ? chooseSummerTime(items) : 0;
-    target = choice <= 0 || static_cast<size_t>(choice) >= items.size() ? 0 : SummerLineHours(items[static_cast<size_t>(choice)]);
+    if (choice < 0) {
+      // No answer is no "keine Sommerzeit": a summer birth would come out an hour off. The
+      // entry is cancelled and the question comes again with the next reading.
+      target = who == 0 ? ChartState::kSummerTimeUnknown : 0;
+      return false;
+    }
+    target = static_cast<size_t>(choice) >= items.size() ? 0 : SummerLineHours(items[static_cast<size_t>(choice)]);
   }
+  return true;
 }
 
 bool MainForm::PrepareBirthChart() {
@@ -587,7 +613,7 @@ bool MainForm::PrepareBirthChart() {
   if (!refusal.empty() || !placeChosen) {
     return RefuseInput(refusal.empty() ? kChoosePlaceMessage : refusal);
   }
-  if (state_.birthSummerTime == ChartState::kSummerTimeUnknown) AskSummerTime(0);
+  if (state_.birthSummerTime == ChartState::kSummerTimeUnknown && !AskSummerTime(0)) return false;
   BirthMoment moment;
   if (!ReadBirthMoment(texts, state_.birthTimeZone, state_.birthSummerTime, moment)) {
     return RefuseInput(kBirthYearMessage);
@@ -616,12 +642,14 @@ void MainForm::Button3Click() {
   const CharacterReadingResult result =
       WriteCharacterReading(state_, ToUtf8(ComboBox2->currentText()), reading_, glyphs);
   ShowReading();
+  UpdatePartnerButton();
   if (!result.message.empty()) ShowMessage(result.message, MB_OK | MB_ICONWARNING, kAttentionCaption);
   // A reading file that cannot be written costs this reading nothing: the pane holds it.
   if (result.complete) SaveReading(nullptr);
 }
 
 void MainForm::ShowReading() {
+  Label8->setVisible(false);
   RichEdit1->clear();
   QTextCursor cursor(RichEdit1->document());
   bool first = true;
@@ -651,6 +679,8 @@ void MainForm::ShowReading() {
 void MainForm::TexteinWinworddarstellen1Click() {
   if (!state_.optionFlags.empty()) state_.optionFlags[0] = WinwordItem->isChecked() ? '1' : '0';
   word_.enabled = WinwordItem->isChecked();
+  // Switched off, the document made so far is let go: no later reading writes or asks for it.
+  if (!word_.enabled) word_.Disconnect();
 }
 
 void MainForm::WordProcessorMissing() {
@@ -663,7 +693,7 @@ void MainForm::WordProcessorMissing() {
 
 void MainForm::FinishWordReading() {
   auto* document = dynamic_cast<RtfWordDocument*>(word_.Processor());
-  if (!document) return;
+  if (!document || !word_.enabled) return;
   // The document goes where the user says, once; cancelled, the next reading asks again.
   if (wordFilePath_.empty()) {
     const QString chosen = chooseWordFile ? chooseWordFile() : QString();
@@ -706,8 +736,7 @@ void MainForm::Partnervergleich1Click() {
     }
   }
   partner_->exec();
-  AskSummerTime(1);
-  if (partner_->Tag() != 1) return;
+  if (!AskSummerTime(1) || partner_->Tag() != 1) return;
 
   const BirthDataTexts texts{ToUtf8(partner_->Edit1->text()), ToUtf8(partner_->Edit2->text()),
                              ToUtf8(partner_->Edit3->text()), ToUtf8(partner_->Edit4->text())};
@@ -733,6 +762,7 @@ void MainForm::Partnervergleich1Click() {
   // positions are new.
   if (state_.characterReadingDone) return;
   state_.characterReadingDone = 1;
+  UpdatePartnerButton();
   if (!FindChartAspects(state_, state_.partnerPositions)) QApplication::beep();
   state_.partnerShown = 1;
   const int told = WritePartnerReading(state_, reading_);
@@ -1033,6 +1063,7 @@ void MainForm::NchsterMonat1Click() {
 
 bool MainForm::ShowBiorhythm(bool toPrinter) {
   state_.pictureMode = 2;
+  Label8->setVisible(false);  // the wheel's hover text belongs to the wheel only
   RichEdit1->setVisible(false);
   Image1->setVisible(true);
   if (ComboBox2->currentText().trimmed().isEmpty()) return RefuseInput(kNameMessage);
@@ -1146,6 +1177,13 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Image1 && event->type() == QEvent::MouseMove) {
     const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
     Image1MouseMove(at.x(), at.y());
+  } else if ((watched == Image1 || watched == Label8) && event->type() == QEvent::Leave) {
+    // The hover text goes with the mouse: leaving the wheel (not onto the text itself) or
+    // the text (not back onto the wheel) hides it.
+    const QPoint cursor = QCursor::pos();
+    const bool onLabel = Label8->isVisible() && Label8->rect().contains(Label8->mapFromGlobal(cursor));
+    const bool onWheel = Image1->isVisible() && Image1->rect().contains(Image1->mapFromGlobal(cursor));
+    if (!onLabel && !(watched == Label8 && onWheel)) Label8->setVisible(false);
   } else if (watched == Label8 && event->type() == QEvent::MouseButtonRelease) {
     Label8Click();
     return true;
@@ -1210,6 +1248,22 @@ void MainForm::FormCloseQuery() {
   if (state_.optionFlags.size() >= 2) state_.optionFlags[1] = state_.extendedTransits ? '1' : '0';
   store.SetString(key, "Optionen", state_.optionFlags);
   store.SetString(key, "Font", state_.textFontName);
+  const QRect placed = geometry();
+  store.SetString(key, kWindowValue,
+                  Format("%d,%d,%d,%d", placed.x(), placed.y(), placed.width(), placed.height()));
+}
+
+void MainForm::RestoreWindowPlace(const std::string& stored) {
+  int x = 0, y = 0, w = 0, h = 0;
+  char end = 0;
+  if (std::sscanf(stored.c_str(), "%d,%d,%d,%d%c", &x, &y, &w, &h, &end) != 4) return;
+  const QRect placed(x, y, w, h);
+  // Only a place that is still on a screen, at a size the controls fit in.
+  if (w < 400 || h < 300 || w > 10000 || h > 10000) return;
+  bool seen = false;
+  for (const QScreen* screen : QGuiApplication::screens())
+    seen = seen || screen->availableGeometry().intersects(placed.adjusted(0, 0, -w + 100, -h + 50));
+  if (seen) setGeometry(placed);
 }
 
 void MainForm::ReleaseSymbolBitmaps() {

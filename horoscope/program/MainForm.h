@@ -33,10 +33,14 @@ class TextEditorForm;
 
 // Caption of every refusal and failure message of a reading.
 inline constexpr const char* kAttentionCaption = "Achtung";
+inline constexpr const char* kPartnerWaitsHint =
+    "Erst mit „Löschen“ die Anzeige leeren, dann ist ein neuer Partnervergleich möglich.";
 inline constexpr const char* kChoosePlaceMessage = "Bitte wählen Sie den Geburtsort aus der Liste.";
 inline constexpr const char* kSettingsKey = "Software\\Feldmoor\\Quivra";
 // The birthplace's name, kept beside its index "Ort" in the list.
 inline constexpr const char* kPlaceNameValue = "Ortsname";
+// The main window's place and size, "x,y,width,height".
+inline constexpr const char* kWindowValue = "Fenster";
 inline constexpr const char* kNameMessage = "Bitte geben Sie einen Namen ein.";
 // The maker's picture and sound programs are not shipped: their buttons stay hidden.
 inline constexpr bool kOutsidePrograms = false;
@@ -144,10 +148,11 @@ class MainForm : public QWidget {
   // The printer of "Druck", made on first use: start-up never needs one.
   QPrinter& Printer();
 
-  // Asks the summer-time question for the person (0) or the partner (1).
-  void AskSummerTime(int who);
-  // Chooses one of the lines of the summer-time dialog: 0 = "keine Sommerzeit". Replaced in
-  // tests; the program shows the dialog.
+  // Asks the summer-time question for the person (0) or the partner (1); false when it was
+  // not answered (Escape), and then nothing is to be computed.
+  bool AskSummerTime(int who);
+  // Chooses one of the lines of the summer-time dialog: 0 = "keine Sommerzeit", -1 no answer.
+  // Replaced in tests; the program shows the dialog.
   std::function<int(const std::vector<std::string>& items)> chooseSummerTime;
 
   void ResetReadingState();
@@ -157,6 +162,11 @@ class MainForm : public QWidget {
   // Saves the reading as "deutung.rtf" in the user's data folder.
   bool SaveReading(std::string* error);
   void UpdateInputButtons();
+  // "Partnervergleich" is enabled once the data are loaded and while no character reading or
+  // comparison waits for "Löschen".
+  void UpdatePartnerButton();
+  // Puts the window where the last run left it, when that place is on a screen.
+  void RestoreWindowPlace(const std::string& stored);
 
   ChartState& State() { return state_; }
   PartnerForm& Partner() { return *partner_; }
@@ -223,6 +233,7 @@ class MainForm : public QWidget {
   ReadingDocument reading_;
   WordOutput word_;
   bool wordDocumentShown_ = false;
+  bool partnerReady_ = false;
   std::string wordFilePath_;
   QImage chartPicture_;
   int labelRegion_ = -1;

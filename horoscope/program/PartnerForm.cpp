@@ -1,6 +1,9 @@
 #include "horoscope/program/PartnerForm.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,12 +27,19 @@ PartnerForm::PartnerForm(ChartState& state, MainForm& mainForm)
   font.setBold(true);
   setFont(font);
 
+  // The date's labels and fields follow one another by the width of the labels in this font,
+  // so that none runs under the next field.
+  const QFontMetrics metrics(font);
+  const auto after = [&](int x, const char* text) { return x + metrics.horizontalAdvance(text) + 8; };
+  const int monthLabel = 100, month = after(monthLabel, "Monat");
+  const int yearLabel = month + 40 + 16, year = after(yearLabel, "Jahr");
   struct LabelSpec {
     const char* text;
     int x, y;
   };
-  for (const LabelSpec& spec : {LabelSpec{"Name", 8, 12}, {"Geburtsdatum", 8, 52}, {"Tag", 8, 80}, {"Monat", 110, 80},
-                                {"Jahr", 230, 80}, {"Geburtszeit", 8, 120}, {"Ort", 8, 160}})
+  for (const LabelSpec& spec : {LabelSpec{"Name", 8, 12}, {"Geburtsdatum", 8, 52}, {"Tag", 8, 80},
+                                {"Monat", monthLabel, 80}, {"Jahr", yearLabel, 80}, {"Geburtszeit", 8, 120},
+                                {"Ort", 8, 160}})
     (new QLabel(spec.text, this))->move(spec.x, spec.y);
 
   ComboBox2 = new QComboBox(this);
@@ -39,16 +49,18 @@ PartnerForm::PartnerForm(ChartState& state, MainForm& mainForm)
   Button3 = new QPushButton("Speichern", this);
   Button3->setGeometry(330, 8, 100, 26);
   MakeBirthEdits(this, {{&Edit1, 50, 76, 40, 26, 2, "Tag der Geburt"},
-                        {&Edit2, 170, 76, 40, 26, 2, "Monat der Geburt"},
-                        {&Edit3, 280, 76, 70, 26, 32767, "Jahr der Geburt (z.B. 1970)"},
+                        {&Edit2, month, 76, 40, 26, 2, "Monat der Geburt"},
+                        {&Edit3, year, 76, 70, 26, 32767, "Jahr der Geburt (z.B. 1970)"},
                         {&Edit4, 120, 116, 60, 26, 5, "Geburtszeit, zwischen Stunde und Minuten bitte ein Komma"}});
   ComboBox1 = new QComboBox(this);
   ComboBox1->setGeometry(50, 156, 250, 26);
   ComboBox1->setToolTip("Geburtsort oder nächstgelegene Stadt");
   Button1 = new QPushButton("Partnervergleich", this);
-  Button1->setGeometry(330, 150, 140, 30);
   Button2 = new QPushButton("Schließen", this);
-  Button2->setGeometry(330, 190, 140, 30);
+  // Both buttons as wide as the longer caption needs, against the right edge.
+  const int buttonWidth = std::max(140, Button1->sizeHint().width());
+  Button1->setGeometry(width() - 10 - buttonWidth, 150, buttonWidth, 30);
+  Button2->setGeometry(width() - 10 - buttonWidth, 190, buttonWidth, 30);
 
   connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Click(); });
   connect(ComboBox2, &QComboBox::activated, this, [this] { ComboBox2Click(); });

@@ -16,8 +16,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 #include "poster/PosterStrings.h"
+#include "poster/program/BatchJob.h"
+#include "poster/program/PreviewFileDialog.h"
 
 namespace kv::poster {
 
@@ -28,8 +31,8 @@ CBatchDlg::CBatchDlg(QWidget* parent) : QDialog(parent) {
   auto* folderBox = new QGroupBox("Ausgabe-Ordner", this);
   auto* folderRow = new QHBoxLayout(folderBox);
   folder_ = new QLineEdit(folderBox);
-  // Only a folder chosen with ".." (or the documents folder) is used.
-  folder_->setReadOnly(true);
+  // A typed folder counts as much as one chosen with "..".
+  connect(folder_, &QLineEdit::textEdited, this, [this](const QString& text) { m_strFolder = text.trimmed().toStdString(); });
   auto* browse = new QPushButton("..", folderBox);
   folderRow->addWidget(folder_);
   folderRow->addWidget(browse);
@@ -57,13 +60,26 @@ CBatchDlg::CBatchDlg(QWidget* parent) : QDialog(parent) {
   layout->addWidget(policyBox);
 
   auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton("OK", QDialogButtonBox::AcceptRole);
+  // Return in the folder field means OK.
+  buttons->addButton("OK", QDialogButtonBox::AcceptRole)->setDefault(true);
   buttons->addButton("Abbrechen", QDialogButtonBox::RejectRole);
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
   SetFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString());
+}
+
+void CBatchDlg::accept() {
+  // A missing folder is made here; one that cannot be made is named, and the dialog stays
+  // open for another.
+  std::string why;
+  if (!PrepareOutputFolder(m_strFolder, why)) {
+    ShowMessage(why, MB_OK | MB_ICONWARNING);
+    folder_->setFocus();
+    return;
+  }
+  QDialog::accept();
 }
 
 int CBatchDlg::Policy() const { return std::max(policy_->checkedId(), 0); }
@@ -74,8 +90,8 @@ void CBatchDlg::SetFolder(const std::string& folder) {
 }
 
 void CBatchDlg::OnBrowse() {
-  const QString chosen = QFileDialog::getExistingDirectory(this, QString::fromStdString(LoadString(IDS_CHOOSE_FOLDER)),
-                                                           QString::fromStdString(m_strFolder));
+  const QString chosen = QFileDialog::getExistingDirectory(
+      this, QString::fromStdString(LoadString(IDS_CHOOSE_FOLDER)), ExistingStartFolder(QString::fromStdString(m_strFolder)));
   if (!chosen.isEmpty()) SetFolder(chosen.toStdString());
 }
 
@@ -92,9 +108,13 @@ CBatchProcessDlg::CBatchProcessDlg(QWidget* parent) : QDialog(parent) {
   log_->setColumnWidth(0, 500);
   log_->setMinimumWidth(520);
   status_ = new QLabel("Stapelverarbeitung...", this);
+  auto* buttons = new QDialogButtonBox(this);
+  closeButton_ = buttons->addButton("Schließen", QDialogButtonBox::RejectRole);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(progress_);
   layout->addWidget(log_);
   layout->addWidget(status_);
+  layout->addWidget(buttons);
 }
 
 void CBatchProcessDlg::SetRange(int minimum, int maximum) { progress_->setRange(minimum, maximum); }

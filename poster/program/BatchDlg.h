@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QTreeWidget;
 class QProgressBar;
+class QPushButton;
 
 namespace kv::poster {
 
@@ -30,6 +31,9 @@ class CBatchDlg : public QDialog {
   QLineEdit* FolderEdit() const { return folder_; }
   QComboBox* FormatList() const { return format_; }
   QButtonGroup* PolicyGroup() const { return policy_; }
+
+ protected:
+  void accept() override;
 
  private:
   QLineEdit* folder_;
@@ -51,12 +55,10 @@ class CBatchProcessDlg : public QDialog {
   QProgressBar* Progress() const { return progress_; }
   QTreeWidget* Log() const { return log_; }
   QLabel* Status() const { return status_; }
-
- protected:
-  // Escape does nothing: the run cannot be stopped from here.
-  void reject() override {}
+  QPushButton* CloseButton() const { return closeButton_; }
 
  private:
+  QPushButton* closeButton_;
   QProgressBar* progress_;
   QTreeWidget* log_;
   QLabel* status_;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/FileError.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 #include "poster/PosterStrings.h"
@@ -204,8 +205,13 @@ bool BatchJob::ConvertItem(const BatchItem& item, const LogLine& log, const std:
   QImage scaled;
   if (size.width > 0 && size.height > 0 && size.width <= INT32_MAX && size.height <= INT32_MAX)
     scaled = ScalePicture(picture.Image(), int(size.width), int(size.height), item.interpolation);
-  if (scaled.isNull() || !WritePictureFile(scaled, target, MimeTypeForExtension(extension))) {
-    line(IDS_LOG_SAVE_ERROR);
+  std::string why;
+  if (scaled.isNull())
+    why = "Für " + target + " reicht der Speicher nicht (" + std::to_string(size.width) + " x " +
+          std::to_string(size.height) + " Pixel).";
+  if (!why.empty() || !WritePictureFile(scaled, target, MimeTypeForExtension(extension), &why)) {
+    // The line names the file and the reason, so that a failed picture can be found again.
+    line(IDS_LOG_SAVE_ERROR, " " + why);
     return done(false);
   }
   line(IDS_LOG_OUTPUT_FILE, target);
@@ -218,12 +224,32 @@ bool BatchJob::CanStartRun(const std::string& folder, std::string& out) const {
     return false;
   }
   out = folder;
-  if (!out.empty() && out.back() == '/') out.pop_back();
-  if (out.empty()) {
-    ShowMessage("Bitte wählen Sie einen Ausgabe-Ordner.", MB_OK);
+  if (out.size() > 1 && out.back() == '/') out.pop_back();
+  std::string why;
+  if (!PrepareOutputFolder(out, why)) {
+    ShowMessage(why, MB_OK | MB_ICONWARNING);
     return false;
   }
   return true;
+}
+
+bool PrepareOutputFolder(const std::string& folder, std::string& why) {
+  if (folder.empty()) {
+    why = "Bitte wählen Sie einen Ausgabe-Ordner.";
+    return false;
+  }
+  std::error_code ec;
+  if (fs::is_directory(folder, ec)) return true;
+  if (fs::exists(folder, ec)) {
+    why = "Der Ausgabe-Ordner " + folder + " ist eine Datei und kein Ordner. Bitte wählen Sie einen anderen Ordner.";
+    return false;
+  }
+  // A missing folder (the documents folder of a fresh account, say) is made.
+  fs::create_directories(folder, ec);
+  if (!ec && fs::is_directory(folder, ec)) return true;
+  why = "Der Ausgabe-Ordner " + folder + " fehlt und kann nicht angelegt werden. " +
+        FileErrorText(folder, ec.value()) + " Bitte wählen Sie einen anderen Ordner.";
+  return false;
 }
 
 int BatchJob::ConvertAll(const std::string& folder, int format, int policy, const LogLine& log,

@@ -39,6 +39,10 @@ enum BatchPolicy : int { kPolicyAsk = 0, kPolicyOtherName = 1, kPolicyOverwrite 
 std::string BatchTargetPath(const std::string& folder, const std::string& path, const std::string& extension,
                             int policy);
 
+// Makes sure `folder` is a folder the run can write into, making it when it is missing;
+// false with the German reason (naming the folder) when it is empty, a file or cannot be made.
+bool PrepareOutputFolder(const std::string& folder, std::string& why);
+
 class BatchJob {
  public:
   // Settings new pictures get (width and height are replaced by 64 cm wide).
@@ -83,7 +87,8 @@ class BatchJob {
   // `step` advances the progress once the picture was dealt with (not for one too large).
   bool ConvertItem(const BatchItem& item, const LogLine& log, const std::function<void()>& step = {});
   // Whether a run can start: pictures in the job and an output folder (returned without a
-  // trailing separator in `out`); the reason is told to the user when it cannot.
+  // trailing separator in `out`, made when missing); the reason is told to the user when
+  // it cannot.
   bool CanStartRun(const std::string& folder, std::string& out) const;
   // Converts every picture into `folder`; the number of files written, -1 when the run
   // could not start (no pictures, no folder), with the reason told to the user.

@@ -366,10 +366,16 @@ int CBatchView::RunConversion(const std::string& folder, int format, int policy)
                  main.top() + (main.height() - process_->height()) / 2);
   process_->show();
   process_->repaint();
+  // The log window may be closed while a question of the run is open.
   const int written = job_.ConvertAll(
-      out, format, policy, [this](const std::string& line) { process_->AddLogLine(line); },
-      [this] { process_->StepProgress(); });
-  process_->SetStatus("Batch is finish...");
+      out, format, policy,
+      [this](const std::string& line) {
+        if (process_) process_->AddLogLine(line);
+      },
+      [this] {
+        if (process_) process_->StepProgress();
+      });
+  if (process_) process_->SetStatus("Batch is finish...");
   return written;
 }
 

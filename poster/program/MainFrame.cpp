@@ -422,7 +422,7 @@ void CMainFrame::OnFileSave() {
                                          "GIF Files (*.gif)", "TIFF Files (*.tiff)"};
   QString all;
   for (const char* filter : kFilters) all += QString(all.isEmpty() ? "" : ";;") + filter;
-  QFileDialog dialog(this, QString(), QString::fromStdString(folder), all);
+  QFileDialog dialog(this, QString(), ExistingStartFolder(QString::fromStdString(folder)), all);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   // The overwrite question comes once the final name is known.
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
@@ -462,7 +462,13 @@ void CMainFrame::OnAbout() {
 void CMainFrame::OnHelp() {
   const fs::path page = ProgramFolder() / "tessaly.html";
   std::error_code ec;
-  if (!fs::exists(page, ec) || ShellOpenDocument(page.string()) <= 32) ShowMessage(IDS_HELP_MISSING, MB_OK);
+  if (!fs::exists(page, ec)) {
+    ShowMessage(IDS_HELP_MISSING, MB_OK);
+    return;
+  }
+  if (ShellOpenDocument(page.string()) <= 32)
+    ShowMessage(LoadString(IDS_HELP_MISSING) + " Es ist kein Programm zum Anzeigen von HTML-Seiten eingerichtet. Die Hilfe liegt in:\n" + page.string(),
+                MB_OK | MB_ICONINFORMATION);
 }
 
 void CMainFrame::OnCustomize() {

@@ -376,10 +376,14 @@ QPointF PrinterPerScreenPixel(const QPrinter& printer) {
 }  // namespace
 
 bool CMaravinView::PrintPages(QPrinter& printer, QPainter& painter, int pages, bool firstInJob) {
+  return PrintPageRange(printer, painter, 1, pages, firstInJob);
+}
+
+bool CMaravinView::PrintPageRange(QPrinter& printer, QPainter& painter, int first, int last, bool firstInJob) {
   const QPointF scale = PrinterPerScreenPixel(printer);
   const QRect area(0, 0, int(printer.width() / scale.x()), int(printer.height() / scale.y()));
-  for (int page = 1; page <= pages; ++page) {
-    if ((page > 1 || !firstInJob) && !printer.newPage()) return false;
+  for (int page = first; page <= last; ++page) {
+    if ((page > first || !firstInJob) && !printer.newPage()) return false;
     painter.resetTransform();
     painter.scale(scale.x(), scale.y());
     PrintSheet(painter, area, page);
@@ -528,35 +532,54 @@ bool CMaravinView::StartPreview() {
     ShowMessage(IDS_COMMAND_FAILED, MB_OK);
     return false;
   }
-  const int pages = PrintedPageCount(grid.columns, grid.rows, m_skippedSheets);
+  m_nPreviewPages = PrintedPageCount(grid.columns, grid.rows, m_skippedSheets);
+  m_nPreviewFirst = 1;
+  // The crop bar stays with the poster view; the preview covers all of it.
+  m_wndCropBar->hide();
   m_pPreviewPane = new QWidget(this);
+  m_pPreviewPane->setAutoFillBackground(true);
   auto* layout = new QVBoxLayout(m_pPreviewPane);
   layout->setContentsMargins(0, 0, 0, 0);
   auto* bar = new QToolBar(m_pPreviewPane);
   layout->addWidget(bar);
   m_pPreviewWidget = new QPrintPreviewWidget(printer, m_pPreviewPane);
-  m_pPreviewWidget->setViewMode(QPrintPreviewWidget::FacingPagesView);
+  // Two pages side by side, page 1 on the left: the widget lays out the pair it is given.
+  m_pPreviewWidget->setViewMode(QPrintPreviewWidget::AllPagesView);
   layout->addWidget(m_pPreviewWidget);
-  connect(m_pPreviewWidget, &QPrintPreviewWidget::paintRequested, this, [this, pages](QPrinter* target) {
+  connect(m_pPreviewWidget, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* target) {
     QPainter painter(target);
-    PrintPages(*target, painter, pages);
+    PrintPageRange(*target, painter, m_nPreviewFirst, std::min(m_nPreviewFirst + 1, m_nPreviewPages));
   });
   // The preview's print command prints the poster itself.
   connect(bar->addAction("&Drucken..."), &QAction::triggered, this, [this] {
     ClosePreview();
     PrintPoster();
   });
+  m_previewBack = bar->addAction("Vorherige Seite");
+  m_previewNext = bar->addAction("Nächste Seite");
+  connect(m_previewBack, &QAction::triggered, this, [this] { ShowPreviewPair(m_nPreviewFirst - 2); });
+  connect(m_previewNext, &QAction::triggered, this, [this] { ShowPreviewPair(m_nPreviewFirst + 2); });
   connect(bar->addAction("Schließen"), &QAction::triggered, this, [this] { ClosePreview(); });
   m_pPreviewPane->setGeometry(rect());
   m_pPreviewPane->show();
-  m_pPreviewWidget->updatePreview();
+  m_pPreviewPane->raise();
   frame_->ShowMainToolBar(false);
+  ShowPreviewPair(1);
   frame_->UpdateCommands();
   return true;
 }
 
+void CMaravinView::ShowPreviewPair(int first) {
+  if (!m_pPreviewWidget || first < 1 || first > std::max(m_nPreviewPages, 1)) return;
+  m_nPreviewFirst = first;
+  m_previewBack->setEnabled(first > 1);
+  m_previewNext->setEnabled(first + 2 <= m_nPreviewPages);
+  m_pPreviewWidget->updatePreview();
+}
+
 void CMaravinView::ClosePreview() {
   if (!m_pPreviewPane) return;
+  if (m_bCropMode) m_wndCropBar->show();
   m_pPreviewPane->hide();
   m_pPreviewPane->deleteLater();
   m_pPreviewPane = nullptr;

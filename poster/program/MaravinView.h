@@ -151,8 +151,11 @@ class CMaravinView : public QWidget {
   // The skipped sheets changed: in batch mode the shown entry keeps them.
   void SkippedSheetsChanged();
   void EndPrinting();
-  // Paints pages from..to of the job; false when a page could not be started.
+  // Paints pages 1..pages of the job; false when a page could not be started.
   bool PrintPages(QPrinter& printer, QPainter& painter, int pages, bool firstInJob = true);
+  bool PrintPageRange(QPrinter& printer, QPainter& painter, int first, int last, bool firstInJob = true);
+  // The preview shows two pages side by side, the first of them `first`.
+  void ShowPreviewPair(int first);
   void PrintSheet(QPainter& painter, const QRect& area, int page);
 
   CMainFrame* frame_;
@@ -212,6 +215,10 @@ class CMaravinView : public QWidget {
   CPrintProcessDlg* m_pPrintProcess = nullptr;
   QWidget* m_pPreviewPane = nullptr;
   QPrintPreviewWidget* m_pPreviewWidget = nullptr;
+  int m_nPreviewFirst = 1;  // the left page of the preview's pair
+  int m_nPreviewPages = 0;
+  QAction* m_previewBack = nullptr;
+  QAction* m_previewNext = nullptr;
 };
 
 }  // namespace kv::poster

@@ -15,6 +15,7 @@
 #include "foundation/PictureInfo.h"
 #include "foundation/Resampling.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileError.h"
 #include "plugins/pixlane/Codecs.h"
 #include "plugins/pixlane/Pixlane.h"
 #include "poster/Units.h"
@@ -229,25 +230,33 @@ std::string MimeTypeForExtension(const std::string& extension) {
   return "image/" + (extension == "jpg" ? std::string("jpeg") : extension);
 }
 
-bool WritePictureFile(const QImage& picture, const std::string& path, const std::string& mimeType) {
+bool WritePictureFile(const QImage& picture, const std::string& path, const std::string& mimeType,
+                      std::string* error) {
+  const auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  const std::string cannotEncode = "Das Bild kann nicht als " + mimeType + " gespeichert werden.";
   std::string bytes;
   if (mimeType == "image/gif") {
-    if (!EncodeGifFile(picture, bytes)) return false;
+    if (!EncodeGifFile(picture, bytes)) return fail(cannotEncode);
   } else {
     static const std::pair<const char*, const char*> kWriters[] = {
         {"image/jpeg", "jpeg"}, {"image/bmp", "bmp"}, {"image/png", "png"}, {"image/tiff", "tiff"}};
     const char* format = nullptr;
     for (const auto& [mime, name] : kWriters)
       if (mimeType == mime) format = name;
-    if (!format) return false;
+    if (!format) return fail(cannotEncode);
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
-    if (!writer.write(picture)) return false;
+    if (!writer.write(picture)) return fail(cannotEncode);
     bytes.assign(data.constData(), size_t(data.size()));
   }
-  return WriteFileAtomically(path, bytes);
+  AtomicFileWriter file;
+  if (file.Open(path) && file.Write(bytes) && file.Commit()) return true;
+  return fail(FileErrorText(path, file.LastError()));
 }
 
 unsigned PosterPicture::DpiX() const { return DpiFromDotsPerMetre(image_.dotsPerMeterX()); }

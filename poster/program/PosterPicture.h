@@ -53,8 +53,9 @@ QImage ScalePictureRegion(const QImage& picture, const QRect& region, int width,
 // "image/" and the extension, "jpg" giving "image/jpeg" (exact, case-sensitive).
 std::string MimeTypeForExtension(const std::string& extension);
 // Writes the picture with the encoder of a MIME type, replacing the file atomically.
-// False when there is no encoder for it or writing fails.
-bool WritePictureFile(const QImage& picture, const std::string& path, const std::string& mimeType);
+// False when there is no encoder for it or writing fails; `error` then says why (German).
+bool WritePictureFile(const QImage& picture, const std::string& path, const std::string& mimeType,
+                      std::string* error = nullptr);
 
 class PosterPicture {
  public:

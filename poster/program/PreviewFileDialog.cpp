@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,9 +85,20 @@ void CPreviewPane::paintEvent(QPaintEvent*) {
   painter.fillRect(rect().adjusted(1, 1, -1, -1), palette.color(QPalette::Window));
 }
 
+QString ExistingStartFolder(const QString& folder) {
+  if (folder.isEmpty()) return folder;
+  QString path = QDir::cleanPath(folder);
+  while (!QDir(path).exists()) {
+    const QString parent = QFileInfo(path).path();
+    if (parent == path) return QDir::homePath();
+    path = parent;
+  }
+  return path;
+}
+
 CPreviewFileDialog::CPreviewFileDialog(QWidget* owner, const QString& folder, const QString& filter,
                                        bool multipleSelection)
-    : QFileDialog(owner, QString(), folder, filter) {
+    : QFileDialog(owner, QString(), ExistingStartFolder(folder), filter) {
   setOption(QFileDialog::DontUseNativeDialog, true);
   setAcceptMode(QFileDialog::AcceptOpen);
   setFileMode(multipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);

@@ -39,6 +39,10 @@ class CPreviewPane : public QWidget {
   QString path_;
 };
 
+// Where a file dialog opens for `folder`: the folder itself, or its nearest parent that
+// exists (a dialog given a missing folder would offer its name as the file name).
+QString ExistingStartFolder(const QString& folder);
+
 class CPreviewFileDialog : public QFileDialog {
  public:
   CPreviewFileDialog(QWidget* owner, const QString& folder, const QString& filter, bool multipleSelection);

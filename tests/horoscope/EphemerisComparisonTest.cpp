@@ -28,8 +28,9 @@ constexpr int kMoments = 400;
 constexpr double kHouseTolerance = 0.02;  // degrees, up to 60° latitude
 // Without nutation, which the theory leaves out, only rounding in the constants remains.
 constexpr double kMeanHouseTolerance = 0.005;
-// Known accuracy of the theory over 1800 .. 2199, by body index 1 .. 10.
-constexpr double kBodyTolerance[11] = {kHouseTolerance, 0.05, 0.05, 0.15, 0.15, 0.1, 0.1, 0.2, 0.1, 0.05, 0.15};
+// Accuracy of the chart's bodies over 1800 .. 2199, by body index 1 .. 10. PyEphem's own Moon
+// lies up to 0.05° from the Swiss Ephemeris's, hence the Moon's wider bound here.
+constexpr double kBodyTolerance[11] = {kHouseTolerance, 0.05, 0.05, 0.05, 0.05, 0.05, 0.05, 0.05, 0.05, 0.05, 0.1};
 const char* const kBodyName[11] = {"Aszendent", "Merkur", "Venus",  "Mars",  "Jupiter", "Saturn",
                                    "Uranus",    "Neptun", "Pluto", "Sonne", "Mond"};
 

@@ -443,7 +443,7 @@ TEST_F(RorevuveForm, TheSummerTimeDialogClosesOnAChoice) {
     for (int i = 0; i < list->count(); ++i) shown.push_back(list->itemText(i).toStdString());
     EXPECT_EQ(list->currentIndex(), 0);
     if (pick < 0) {
-      dialog->close();  // the window command keeps "keine Sommerzeit"
+      dialog->reject();  // Escape answers nothing
       return;
     }
     list->setCurrentIndex(pick);
@@ -456,12 +456,22 @@ TEST_F(RorevuveForm, TheSummerTimeDialogClosesOnAChoice) {
   EXPECT_EQ(shown[1].substr(0, 4), "1985");
   EXPECT_EQ(state_->birthSummerTime, 1);
 
+  // Escape cancels the entry: the question stays open and no reading is computed, not
+  // even as "keine Sommerzeit".
   pick = -1;
   shown.clear();
   QTimer::singleShot(0, answer);
-  form.AskSummerTime(0);
+  EXPECT_FALSE(form.AskSummerTime(0));
   EXPECT_EQ(shown.size(), 2u);
-  EXPECT_EQ(state_->birthSummerTime, 0);
+  EXPECT_EQ(state_->birthSummerTime, ChartState::kSummerTimeUnknown);
+  shown.clear();
+  QTimer::singleShot(0, answer);
+  kv::MessageRecorder quiet;
+  form.Button3Click();
+  EXPECT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(form.Reading().Lines().empty());
+  EXPECT_FALSE(state_->characterReadingDone);
+  EXPECT_TRUE(quiet.Texts().empty());
 }
 
 TEST_F(RorevuveForm, TypedBirthsGiveTheChartOfTheirUniversalTime) {
@@ -474,8 +484,8 @@ TEST_F(RorevuveForm, TypedBirthsGiveTheChartOfTheirUniversalTime) {
   form->Button3Click();
   EXPECT_TRUE(asked_.empty());
   ASSERT_TRUE(state_->HasChart());
-  EXPECT_NEAR(state_->natalPositions[9], 54.35, 0.005);
-  EXPECT_NEAR(state_->natalPositions[10], 168.07, 0.005);
+  EXPECT_NEAR(state_->natalPositions[9], 54.339, 0.01);
+  EXPECT_NEAR(state_->natalPositions[10], 168.060, 0.01);
   EXPECT_NEAR(state_->houseCusps[0], 187.068, 0.0005);
   EXPECT_TRUE(form->RichEdit1->toPlainText().contains("Sonne"));
 
@@ -990,6 +1000,148 @@ TEST_F(RorevuveForm, TheSaveDialogIsGermanAndStartsInTheDocumentsFolder) {
   EXPECT_TRUE(form->chooseSaveFile().isEmpty());
   EXPECT_TRUE(shown.Shows("Abbrechen") && shown.Shows("Dateiname:")) << testing::PrintToString(shown.texts);
   EXPECT_EQ(fs::path(shown.folder), fs::canonical(documents));
+}
+
+// Switched off, the word processor gets nothing more and nobody asks for its file, from the
+// next reading on, without a restart.
+TEST_F(RorevuveForm, UntickingTheWordProcessorStopsItAtOnce) {
+  MakeData();
+  auto form = OpenForm();
+  Type(*form, "6", "2", "1970", "14,30");
+  int choices = 0;
+  form->chooseWordFile = [&] {
+    ++choices;
+    return QString();  // the user cancels: the next reading would ask again
+  };
+  kv::SetShellRunHandlersForTesting({[](const std::string&) { return kv::kShellStarted; }, {}});
+  kv::MessageRecorder quiet;
+  form->WinwordItem->trigger();
+  form->Button20Click();
+  EXPECT_EQ(choices, 1);
+  form->WinwordItem->trigger();
+  EXPECT_EQ(state_->optionFlags[0], '0');
+  for (int reading = 0; reading < 2; ++reading) {
+    Type(*form, "5", "2", "1970", "14,30");
+    form->Button20Click();
+  }
+  EXPECT_EQ(choices, 1);
+  // Ticked again, the next reading asks once more.
+  form->WinwordItem->trigger();
+  Type(*form, "6", "2", "1970", "14,30");
+  form->Button20Click();
+  kv::SetShellRunHandlersForTesting({});
+  EXPECT_EQ(choices, 2);
+}
+
+// The desktop's opener is asked for real; one that answers that no program takes rich text
+// (here the system's "false") brings the message that names the saved file.
+TEST_F(RorevuveForm, NoProgramForRichTextNamesTheSavedFile) {
+  MakeData();
+  auto form = OpenForm();
+  Type(*form, "6", "2", "1970", "14,30");
+  const fs::path document = dir_ / "text.rtf";
+  form->chooseWordFile = [&] { return QString::fromStdString(document.string()); };
+  kv::test::TempDir openers;
+  fs::create_symlink("/bin/false", openers / "xdg-open");
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", openers.Path().c_str(), 1);
+  kv::MessageRecorder messages;
+  form->WinwordItem->trigger();
+  form->Button20Click();
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_TRUE(fs::exists(document));
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Es ist kein Programm für RTF-Dateien eingerichtet. Der Text "
+                                                       "ist gespeichert in:\n" + document.string()});
+}
+
+// "Partnervergleich" after a character reading waits for "Löschen", and its button says so.
+TEST_F(RorevuveForm, PartnerComparisonWaitsVisiblyForLoeschen) {
+  MakeData();
+  auto form = OpenForm();
+  ChoosePlace(*form, 0);
+  Type(*form, "15", "5", "1970", "15,30");
+  QPushButton* partner = form->Button[11];
+  EXPECT_TRUE(partner->isEnabled());
+  form->Button3Click();
+  EXPECT_FALSE(partner->isEnabled());
+  EXPECT_EQ(partner->toolTip().toStdString(), kv::kPartnerWaitsHint);
+  form->Button17Click();
+  EXPECT_TRUE(partner->isEnabled());
+  EXPECT_EQ(partner->toolTip().toStdString(), "Compositrorevuve mit einem Partner");
+  // A new person frees it as well.
+  form->Button3Click();
+  EXPECT_FALSE(partner->isEnabled());
+  Type(*form, "16", "5", "1970", "15,30");
+  EXPECT_TRUE(partner->isEnabled());
+}
+
+// The wheel's hover text leaves with the mouse and never stays over the biorhythm or a text.
+TEST_F(RorevuveForm, TheHoverTextGoesWhenTheMouseLeavesTheWheel) {
+  auto form = OpenFormWithWheel();
+  const HintRegion first = state_->hintRegions[0];
+  const auto hover = [&] {
+    form->Image1MouseMove(first.left + 1, first.top + 1);
+    ASSERT_TRUE(form->Label8->isVisibleTo(form.get()));
+  };
+  // Out of the window altogether.
+  hover();
+  QCursor::setPos(form->mapToGlobal(QPoint(-50, -50)));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(form->Image1, &leave);
+  EXPECT_FALSE(form->Label8->isVisibleTo(form.get()));
+  // Onto the text itself it stays (it can be clicked to copy).
+  hover();
+  QCursor::setPos(form->Label8->mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(form->Image1, &leave);
+  EXPECT_TRUE(form->Label8->isVisibleTo(form.get()));
+  // The biorhythm and a reading take the pane without it.
+  form->Button4Click();
+  EXPECT_FALSE(form->Label8->isVisibleTo(form.get()));
+  form->Button6Click();
+  hover();
+  form->Button17Click();
+  form->Button3Click();
+  EXPECT_FALSE(form->Label8->isVisibleTo(form.get()));
+}
+
+// The partner form's captions fit: no label runs under a field, no button cuts its text.
+TEST_F(RorevuveForm, PartnerFormCaptionsFit) {
+  MakeData();
+  auto form = OpenForm();
+  kv::PartnerForm& partner = form->Partner();
+  for (QLabel* label : partner.findChildren<QLabel*>()) {
+    // The caption with a little room after it.
+    const QRect text = QRect(label->pos(), label->sizeHint()).adjusted(0, 0, 4, 0);
+    for (QWidget* field : partner.findChildren<QWidget*>()) {
+      if (!qobject_cast<QLineEdit*>(field) && !qobject_cast<QComboBox*>(field)) continue;
+      if (field->parentWidget() != &partner) continue;
+      EXPECT_FALSE(text.intersects(field->geometry()))
+          << label->text().toStdString() << " runs under " << field->toolTip().toStdString();
+    }
+  }
+  for (QPushButton* button : partner.findChildren<QPushButton*>()) {
+    EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+    EXPECT_LE(button->geometry().right(), partner.width()) << button->text().toStdString();
+  }
+}
+
+// The main window opens where and as large as the last run left it, while that is on a screen.
+TEST_F(RorevuveForm, TheWindowKeepsItsPlaceAndSize) {
+  MakeData();
+  {
+    auto form = OpenForm();
+    EXPECT_EQ(form->size(), QSize(640, 424));
+    form->setGeometry(30, 40, 700, 500);
+    form->close();
+  }
+  {
+    auto form = OpenForm();
+    EXPECT_EQ(form->geometry(), QRect(30, 40, 700, 500));
+    form->close();
+  }
+  kv::SettingsStore::Instance().SetString(kv::ParseKeyPath(kv::kSettingsKey), kv::kWindowValue, "9000,9000,700,500");
+  auto form = OpenForm();
+  EXPECT_EQ(form->size(), QSize(640, 424));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The program rorevuve as a user runs it: on a virtual X server, with the birth data of
 // the last run in the settings, one reading by a click and the window closed by its close
 // box; the program ends with code 0 and has written its settings back.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,55 +21,38 @@ using namespace kv::apptest;
 
 constexpr int kProcessTimeoutMs = 90000;  // sanitizer builds start slowly
 
-// The X client message a window manager sends when the user clicks a window's close box,
-// laid out as the X library's event union (the library is loaded at run time, and its
-// header's macros stay out of the test program).
-struct CloseClientMessage {
-  int type;
-  unsigned long serial;
-  int sendEvent;
-  void* display;
-  unsigned long window;
-  unsigned long messageType;
-  int format;
-  long data[5];
-};
-union CloseEventBuffer {
-  CloseClientMessage message;
-  long pad[24];
-};
-constexpr int kClientMessageType = 33;
-
-bool SendCloseRequest(const std::string& display, unsigned long window) {
-  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-  if (!x11) return false;
-  auto open = reinterpret_cast<void* (*)(const char*)>(::dlsym(x11, "XOpenDisplay"));
-  auto atom = reinterpret_cast<unsigned long (*)(void*, const char*, int)>(::dlsym(x11, "XInternAtom"));
-  auto send = reinterpret_cast<int (*)(void*, unsigned long, int, long, CloseEventBuffer*)>(::dlsym(x11, "XSendEvent"));
-  auto flush = reinterpret_cast<int (*)(void*)>(::dlsym(x11, "XFlush"));
-  auto close = reinterpret_cast<int (*)(void*)>(::dlsym(x11, "XCloseDisplay"));
-  bool sent = false;
-  if (open && atom && send && flush && close) {
-    if (void* d = open(display.c_str())) {
-      CloseEventBuffer event{};
-      event.message.type = kClientMessageType;
-      event.message.window = window;
-      event.message.messageType = atom(d, "WM_PROTOCOLS", 0);
-      event.message.format = 32;
-      event.message.data[0] = static_cast<long>(atom(d, "WM_DELETE_WINDOW", 0));
-      event.message.data[1] = 0;  // the current time
-      sent = send(d, window, 0, 0, &event) != 0;
-      flush(d);
-      close(d);
-    }
-  }
-  ::dlclose(x11);
-  return sent;
-}
-
 std::string PixelOfWindow(const std::string& display, const fs::path& picture, int x, int y) {
   kv::test::RunCommand("DISPLAY=" + display + " import -window root '" + picture.string() + "' 2>/dev/null");
   return PixelOf(picture, x, y);
+}
+
+// Settings of a user whose last run typed 15.1.1970 12,00 in Hannover (no summer time that
+// year, so no question comes up), with `more` lines added.
+int HannoverIndex() {
+  const std::vector<std::string> places =
+      kv::SplitTextLines(kv::test::ReadFile(fs::path(KV_BIN_DIR) / "Rorevuve" / "staedte.dat"));
+  for (size_t i = 0; i < places.size(); ++i)
+    if (kv::Trim(kv::NameOfLine(places[i])) == "Hannover") return static_cast<int>(i);
+  return -1;
+}
+
+std::string BirthSettings(const std::string& more = {}) {
+  const int hannover = HannoverIndex();
+  if (hannover < 0) return {};
+  return "[Software\\Feldmoor\\Quivra]\n\"Tag\"=int:15\n\"Monat\"=int:1\n\"Jahr\"=int:1970\n"
+         "\"Name\"=string:\"Erika\"\n\"Zeit\"=string:\"12,00\"\n\"Ort\"=int:" +
+         std::to_string(hannover) + "\n" + more;
+}
+
+// Starts the program for a fresh user below `dir` with `settings` on the display.
+pid_t StartRorevuve(const fs::path& dir, const std::string& display, const std::string& settings) {
+  auto env = FreshUser(dir / "home");
+  kv::test::WriteFile(dir / "home" / "config" / "Feldmoor" / "registry.conf", settings);
+  env["ASAN_OPTIONS"] = "detect_leaks=0";
+  env["QT_QPA_PLATFORM"] = "";
+  env["WAYLAND_DISPLAY"] = "";
+  env["DISPLAY"] = display;
+  return Spawn({(fs::path(KV_BIN_DIR) / "rorevuve").string()}, Environment(env), dir / "output.txt");
 }
 
 TEST(RorevuveProcess, ShowsAReadingOnAnXServerAndClosesWithCodeZero) {
@@ -82,28 +64,11 @@ TEST(RorevuveProcess, ShowsAReadingOnAnXServerAndClosesWithCodeZero) {
   VirtualDisplay x(1024, 768, dir / "xvfb.txt");
   if (x.Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir / "xvfb.txt");
 
-  // The birth data of the last run: 15.1.1970 12,00 in Hannover (no summer time that year,
-  // so no question comes up).
-  const std::vector<std::string> places =
-      kv::SplitTextLines(kv::test::ReadFile(fs::path(KV_BIN_DIR) / "Rorevuve" / "staedte.dat"));
-  int hannover = -1;
-  for (size_t i = 0; i < places.size() && hannover < 0; ++i)
-    if (kv::Trim(kv::NameOfLine(places[i])) == "Hannover") hannover = static_cast<int>(i);
-  ASSERT_GE(hannover, 0);
-  auto env = FreshUser(dir / "home");
+  const std::string birth = BirthSettings();
+  ASSERT_FALSE(birth.empty());
   const fs::path settings = dir / "home" / "config" / "Feldmoor" / "registry.conf";
-  kv::test::WriteFile(settings, "[Software\\Feldmoor\\Quivra]\n\"Tag\"=int:15\n\"Monat\"=int:1\n\"Jahr\"=int:1970\n"
-                                "\"Name\"=string:\"Erika\"\n\"Zeit\"=string:\"12,00\"\n\"Ort\"=int:" +
-                                    std::to_string(hannover) + "\n");
-  env["ASAN_OPTIONS"] = "detect_leaks=0";
-  env["QT_QPA_PLATFORM"] = "";
-  env["WAYLAND_DISPLAY"] = "";
-  env["DISPLAY"] = x.Display();
-  const pid_t pid = Spawn({program.string()}, Environment(env), dir / "output.txt");
-  struct Reaper {
-    pid_t pid;
-    ~Reaper() { Kill(pid); }
-  } reaper{pid};
+  const pid_t pid = StartRorevuve(dir.Path(), x.Display(), birth);
+  ProcessReaper reaper{pid};
 
   // The main window, found by its title.
   const std::string xdotool = "DISPLAY=" + x.Display() + " xdotool ";
@@ -149,7 +114,63 @@ TEST(RorevuveProcess, ShowsAReadingOnAnXServerAndClosesWithCodeZero) {
   const std::string written = kv::test::ReadFile(settings);
   EXPECT_NE(written.find("# Settings of the current user"), std::string::npos) << written;
   EXPECT_NE(written.find("\"Jahr\"=int:1970"), std::string::npos) << written;
-  EXPECT_NE(written.find("\"Ort\"=int:" + std::to_string(hannover)), std::string::npos) << written;
+  EXPECT_NE(written.find("\"Ort\"=int:" + std::to_string(HannoverIndex())), std::string::npos) << written;
+}
+
+// Ticked at start, the word processor asks for its file after a reading; unticked in
+// "Optionen", the next reading opens no save dialog, without a restart.
+TEST(RorevuveProcess, UntickedWordProcessorOpensNoSaveDialog) {
+  if (!fs::exists(fs::path(KV_BIN_DIR) / "rorevuve")) GTEST_SKIP() << "the program is not built";
+  if (!kv::test::HaveCommand("import") || !kv::test::HaveCommand("xdotool"))
+    GTEST_SKIP() << "ImageMagick's import and xdotool are needed";
+  kv::test::TempDir dir;
+  VirtualDisplay x(1024, 768, dir / "xvfb.txt");
+  if (x.Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir / "xvfb.txt");
+  const std::string birth = BirthSettings("\"Optionen\"=string:\"100000000\"\n");
+  ASSERT_FALSE(birth.empty());
+  const pid_t pid = StartRorevuve(dir.Path(), x.Display(), birth);
+  ProcessReaper reaper{pid};
+  const std::string xdotool = "DISPLAY=" + x.Display() + " xdotool ";
+  const auto click = [&](int px, int py) { ClickAt(x.Display(), px, py); };
+  const fs::path reading = dir / "home" / "data" / "Feldmoor" / "Quivra" / "deutung.rtf";
+  const auto alive = [&] { return ::kill(pid, 0) == 0; };
+
+  const std::string window = WaitForWindow(x.Display(), "^Quenmark - Ihr Rorevuve$", pid, kProcessTimeoutMs);
+  ASSERT_FALSE(window.empty()) << kv::test::ReadFile(dir / "output.txt");
+  const std::string geometry = kv::test::RunCommand(xdotool + "getwindowgeometry --shell " + window);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(geometry, m, std::regex("X=(\\d+)\\s+Y=(\\d+)"))) << geometry;
+  const int left = std::stoi(m[1]), top = std::stoi(m[2]);
+
+  // "Charakterdeutung" with the switch on: the word processor's file is asked for.
+  click(left + 60, top + 193);
+  const std::string save = WaitForWindow(x.Display(), "^Speichern$", pid, kProcessTimeoutMs);
+  ASSERT_FALSE(save.empty()) << kv::test::ReadFile(dir / "output.txt");
+  PressIn(x.Display(), save, "Escape");
+  ASSERT_TRUE(WaitForText(reading, "\\rtf1", kProcessTimeoutMs, alive));
+  fs::remove(reading);
+
+  // "Optionen" drops its menu over the window's corner; its first line is the switch.
+  click(left + 213, top + 323);
+  std::string pixel;
+  for (const auto start = std::chrono::steady_clock::now();
+       pixel != "255,255,255" && ElapsedMs(start) < kProcessTimeoutMs;)
+    pixel = PixelOfWindow(x.Display(), dir / "menu.png", left + 205, top + 60);
+  ASSERT_EQ(pixel, "255,255,255");
+  click(left + 100, top + 11);
+
+  // The next reading is saved as always, and no save dialog comes up before it.
+  click(left + 60, top + 193);
+  ASSERT_TRUE(WaitForText(reading, "\\rtf1", kProcessTimeoutMs, alive)) << kv::test::ReadFile(dir / "output.txt");
+  EXPECT_TRUE(OutputOf(xdotool + "search --onlyvisible --name '^Speichern$' 2>/dev/null").empty());
+
+  ASSERT_TRUE(SendCloseRequest(x.Display(), std::stoul(window)));
+  const auto code = WaitExit(pid, kProcessTimeoutMs);
+  ASSERT_TRUE(code.has_value()) << "the program did not end";
+  EXPECT_EQ(*code, 0) << kv::test::ReadFile(dir / "output.txt");
+  reaper.pid = -1;
+  const std::string written = kv::test::ReadFile(dir / "home" / "config" / "Feldmoor" / "registry.conf");
+  EXPECT_NE(written.find("\"Optionen\"=string:\"0"), std::string::npos) << written;
 }
 
 }  // namespace

@@ -15,6 +15,11 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QCheckBox>
+#include <QPointer>
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include <functional>
 
 #include "platform/MessageBox.h"
 #include "poster/PosterStrings.h"
@@ -29,6 +34,7 @@
 #include "poster/program/ResizeMethodDlg.h"
 #include "tests/output/PdfTestSupport.h"
 #include "tests/poster/TessalyTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -75,6 +81,14 @@ class BatchPane : public ::testing::Test {
     for (int row : rows)
       pane.List()->selectionModel()->select(pane.List()->model()->index(row, 0),
                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+
+  // A key as the keyboard sends it, with its text.
+  static void Press(QWidget* widget, int key, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &release);
   }
 
   static std::string Cell(CBatchView& pane, int row, int column) {
@@ -321,6 +335,79 @@ TEST_F(BatchPane, ConversionRunsLogIntoOneWindow) {
   EXPECT_EQ(log->topLevelItem(11)->text(0).toStdString(),
             "     Ausgabedatei  : " + (folder_ / "aus" / "p0(1).png").string());
   EXPECT_EQ(process->Status()->text().toStdString(), "Batch is finish...");
+}
+
+// A missing folder is made, in the dialog (typed or default) and in the run; one that cannot
+// be made is named and the dialog stays open; a file that cannot be written is named in its
+// log line with the reason, and the others are still written.
+TEST_F(BatchPane, MissingFoldersAreMadeAndFailedFilesSayWhy) {
+  auto frame = BatchFrame(2);
+  CBatchView& pane = frame->BatchView();
+  for (size_t i = 0; i < 2; ++i) {
+    pane.Job().Item(i).width = 5;
+    pane.Job().Item(i).height = 5.0 * 2 / 3;
+  }
+  const fs::path fresh = folder_ / "Dokumente" / "Poster";
+  EXPECT_EQ(pane.RunConversion(fresh.string(), 2, kPolicyAsk), 2);
+  EXPECT_TRUE(fs::exists(fresh / "p0.png") && fs::exists(fresh / "p1.png"));
+  EXPECT_TRUE(messages_.Texts().empty()) << testing::PrintToString(messages_.Texts());
+
+  // A folder below a file cannot be made: the dialog names it and stays open; a typed folder
+  // that can be made is taken.
+  kv::test::WriteFile(folder_ / "datei", "x");
+  CBatchDlg dialog(frame.get());
+  dialog.show();
+  const fs::path impossible = folder_ / "datei" / "aus";
+  for (const fs::path& typed : {impossible, folder_ / "getippt"}) {
+    dialog.FolderEdit()->selectAll();
+    for (QChar c : QString::fromStdString(typed.string())) Press(dialog.FolderEdit(), 0, c);
+    Press(dialog.FolderEdit(), Qt::Key_Return);
+  }
+  ASSERT_EQ(messages_.Texts().size(), 1u);
+  EXPECT_NE(messages_.Texts()[0].find("Der Ausgabe-Ordner " + impossible.string() + " fehlt"), std::string::npos)
+      << messages_.Texts()[0];
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.Folder(), (folder_ / "getippt").string());
+  EXPECT_TRUE(fs::is_directory(folder_ / "getippt"));
+
+  // A folder where p0's file should go: that line names the file and the reason.
+  fs::create_directories(folder_ / "getippt" / "p0.png");
+  EXPECT_EQ(pane.RunConversion(dialog.Folder(), 2, kPolicyOverwrite), 1);
+  QTreeWidget* log = pane.ProcessDlg()->Log();
+  std::vector<std::string> failed;
+  for (int i = 0; i < log->topLevelItemCount(); ++i) {
+    const std::string line = log->topLevelItem(i)->text(0).toStdString();
+    if (line.rfind("     Dateispeicherungsfehler...", 0) == 0) failed.push_back(line);
+  }
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_NE(failed[0].find((folder_ / "getippt" / "p0.png").string()), std::string::npos) << failed[0];
+  EXPECT_GT(failed[0].size(), std::string("     Dateispeicherungsfehler... ").size() +
+                                  (folder_ / "getippt" / "p0.png").string().size() + 10)
+      << failed[0];
+  EXPECT_TRUE(fs::exists(folder_ / "getippt" / "p1.png"));
+}
+
+// The log window closes like every other: by its button, by Escape and by the window's close.
+TEST_F(BatchPane, TheLogWindowCloses) {
+  auto frame = BatchFrame(1);
+  CBatchView& pane = frame->BatchView();
+  pane.Job().Item(0).width = 5;
+  pane.Job().Item(0).height = 5.0 * 2 / 3;
+  const std::string out = (folder_ / "aus").string();
+  const std::function<void(CBatchProcessDlg*)> closers[] = {
+      [](CBatchProcessDlg* log) { log->CloseButton()->click(); },
+      [](CBatchProcessDlg* log) { Press(log, Qt::Key_Escape); },
+      [](CBatchProcessDlg* log) { log->close(); },
+  };
+  for (const auto& close : closers) {
+    ASSERT_GE(pane.RunConversion(out, 2, kPolicyOtherName), 1);
+    QPointer<CBatchProcessDlg> log = pane.ProcessDlg();
+    ASSERT_TRUE(log && log->isVisible());
+    close(log);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(log.isNull());
+    EXPECT_EQ(pane.ProcessDlg(), nullptr);
+  }
 }
 
 TEST_F(BatchPane, BatchPrintingPrintsEveryEntryInOneJob) {

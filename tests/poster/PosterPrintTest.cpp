@@ -3,6 +3,8 @@
 // window and the preview. The PDF is read back with the Poppler tools.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QApplication>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -13,6 +15,7 @@
 #include <QToolBar>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -286,7 +289,7 @@ TEST_F(TessalyPrint, OneSheetJobFillsTheProgressAndPreviewComesAndGoes) {
   QApplication::processEvents();
   ASSERT_NE(two->View().PreviewWidget(), nullptr);
   EXPECT_EQ(two->View().PreviewWidget()->pageCount(), 2);
-  EXPECT_EQ(two->View().PreviewWidget()->viewMode(), QPrintPreviewWidget::FacingPagesView);
+  EXPECT_EQ(two->View().PreviewWidget()->viewMode(), QPrintPreviewWidget::AllPagesView);
   EXPECT_TRUE(two->MainToolBar()->isHidden());
   // Closing the window during the preview ends only the preview.
   two->close();
@@ -294,6 +297,46 @@ TEST_F(TessalyPrint, OneSheetJobFillsTheProgressAndPreviewComesAndGoes) {
   EXPECT_FALSE(two->View().InPreview());
   EXPECT_FALSE(two->MainToolBar()->isHidden());
   EXPECT_TRUE(messages_.Texts().empty());
+}
+
+// The preview covers the whole view, the crop bar of a running crop included, and shows two
+// pages side by side from page 1 on; the crop bar comes back with the poster view.
+TEST_F(TessalyPrint, PreviewCoversTheCropBarAndPairsPagesFromTheFirst) {
+  const fs::path picture = folder_ / "bloecke.png";
+  WriteBlockPicture(picture, 2, 1, 50, kSixColours);
+  auto frame = PosterOnPdf(picture, 3, 1);
+  CMaravinView& view = frame->View();
+  view.SetCropMode(true, true);
+  auto* cropBar = view.findChild<QToolBar*>("CropBar");
+  ASSERT_NE(cropBar, nullptr);
+  ASSERT_TRUE(cropBar->isVisible());
+  ASSERT_TRUE(view.StartPreview());
+  QApplication::processEvents();
+  EXPECT_FALSE(cropBar->isVisible());
+  ASSERT_NE(view.PreviewPane(), nullptr);
+  EXPECT_EQ(view.PreviewPane()->geometry(), view.rect());
+  // What the top rows of the view show belongs to the preview: its own tool bar.
+  for (const QPoint at : {QPoint(5, 5), QPoint(view.width() / 2, 5), QPoint(view.width() - 5, 5)}) {
+    QWidget* shown = view.childAt(at);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(view.PreviewPane()->isAncestorOf(shown)) << shown->metaObject()->className();
+  }
+  QPrintPreviewWidget* preview = view.PreviewWidget();
+  EXPECT_EQ(preview->pageCount(), 2);  // pages 1 and 2
+  auto* bar = view.PreviewPane()->findChild<QToolBar*>();
+  ASSERT_NE(bar, nullptr);
+  std::map<std::string, QAction*> actions;
+  for (QAction* action : bar->actions()) actions[action->text().toStdString()] = action;
+  ASSERT_TRUE(actions.count("Nächste Seite") && actions.count("Vorherige Seite"));
+  EXPECT_FALSE(actions["Vorherige Seite"]->isEnabled());
+  actions["Nächste Seite"]->trigger();
+  EXPECT_EQ(preview->pageCount(), 1);  // page 3
+  EXPECT_FALSE(actions["Nächste Seite"]->isEnabled());
+  actions["Vorherige Seite"]->trigger();
+  EXPECT_EQ(preview->pageCount(), 2);
+  actions["Schließen"]->trigger();
+  EXPECT_FALSE(view.InPreview());
+  EXPECT_TRUE(cropBar->isVisible());
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "poster/program/PageSetupDlg.h"
 #include "poster/program/PicPropertiesDlg.h"
 #include "poster/program/PosterSizeDlg.h"
+#include "poster/program/PreviewFileDialog.h"
 #include "poster/program/ResizeMethodDlg.h"
 #include "poster/program/TaskPanel.h"
 #include "tests/poster/TessalyTestSupport.h"
@@ -535,6 +536,42 @@ TEST_F(Tessaly, HelpOpensTheGermanPageBesideTheProgram) {
   const std::string text((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("lang=\"de\""), std::string::npos);
   EXPECT_TRUE(messages_.Texts().empty());
+}
+
+// The desktop's opener is asked for real; when it answers that no program takes the page
+// (here the opener is the system's "false"), the user is told so, with the page's place.
+TEST_F(Tessaly, HelpWithoutAProgramToShowItSaysSo) {
+  auto frame = ShownFrame();
+  kv::test::TempDir openers;
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", openers.Path().c_str(), 1);
+  for (const char* opener : {"/bin/false", "/bin/true"}) {
+    std::error_code ec;
+    fs::remove(openers / "xdg-open", ec);
+    fs::create_symlink(opener, openers / "xdg-open");
+    frame->Action(ID_HELP)->trigger();
+  }
+  setenv("PATH", path.c_str(), 1);
+  ASSERT_EQ(messages_.Texts().size(), 1u);
+  EXPECT_NE(messages_.Texts()[0].find("Es ist kein Programm zum Anzeigen von HTML-Seiten eingerichtet"), std::string::npos)
+      << messages_.Texts()[0];
+  EXPECT_NE(messages_.Texts()[0].find((kv::ProgramFolder() / "tessaly.html").string()), std::string::npos);
+}
+
+// A start folder that does not exist gives way to its nearest existing parent, so that the
+// dialogs never offer the folder's name as a file name.
+TEST_F(Tessaly, FileDialogsStartInAFolderThatExists) {
+  const fs::path folder = kv::test::SandboxRoot() / "dialoge";
+  fs::create_directories(folder);
+  EXPECT_EQ(ExistingStartFolder(QString::fromStdString((folder / "Pictures").string())).toStdString(),
+            folder.string());
+  EXPECT_EQ(ExistingStartFolder(QString::fromStdString((folder / "a" / "b").string())).toStdString(), folder.string());
+  EXPECT_EQ(ExistingStartFolder(QString::fromStdString(folder.string())).toStdString(), folder.string());
+  CPreviewFileDialog dialog(nullptr, QString::fromStdString((folder / "Pictures").string()), "All Files (*)", false);
+  EXPECT_EQ(dialog.directory().absolutePath().toStdString(), folder.string());
+  EXPECT_TRUE(dialog.selectedFiles().isEmpty() ||
+              fs::path(dialog.selectedFiles().first().toStdString()).filename() != "Pictures")
+      << dialog.selectedFiles().first().toStdString();
 }
 
 TEST_F(Tessaly, ThemeMenuHasNineEntriesWithStandardChecked) {

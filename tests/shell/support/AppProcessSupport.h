@@ -4,6 +4,7 @@
 // it, so the log and user data stay apart from other runs), child processes with their
 // own environment, waiting for their end or for a line in a file without fixed sleeps,
 // and a virtual X server.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -74,9 +75,9 @@ inline std::vector<std::string> Environment(const std::map<std::string, std::str
 }
 
 // Starts `argv` with `env`; its output goes to `output`. `passFd`, when not negative, is
-// handed to the child as descriptor 3.
+// handed to the child as descriptor 3; `folder`, when given, is its current folder.
 inline pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                   const fs::path& output, int passFd = -1) {
+                   const fs::path& output, int passFd = -1, const fs::path& folder = {}) {
   std::vector<char*> args, envp;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -93,6 +94,7 @@ inline pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::
     ::fcntl(3, F_SETFD, 0);
   else if (passFd >= 0)
     ::dup2(passFd, 3);
+  if (!folder.empty() && ::chdir(folder.c_str()) != 0) ::_exit(126);
   ::execve(args[0], args.data(), envp.data());
   ::_exit(127);
 }
@@ -201,6 +203,91 @@ inline void AnswerFileDialogNamed(const std::string& display, const std::string&
   std::string id = OutputOf("DISPLAY=" + display + " xdotool search --onlyvisible --name '" + title + "' 2>/dev/null");
   id = id.substr(0, id.find('\n'));
   AnswerFileDialogOf(display, id, file);
+}
+
+// The X client message a window manager sends when the user clicks a window's close box,
+// laid out as the X library's event union (the library is loaded at run time, and its
+// header's macros stay out of the test programs).
+struct CloseClientMessage {
+  int type;
+  unsigned long serial;
+  int sendEvent;
+  void* display;
+  unsigned long window;
+  unsigned long messageType;
+  int format;
+  long data[5];
+};
+union CloseEventBuffer {
+  CloseClientMessage message;
+  long pad[24];
+};
+
+inline bool SendCloseRequest(const std::string& display, unsigned long window) {
+  constexpr int kClientMessageType = 33;
+  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (!x11) return false;
+  auto open = reinterpret_cast<void* (*)(const char*)>(::dlsym(x11, "XOpenDisplay"));
+  auto atom = reinterpret_cast<unsigned long (*)(void*, const char*, int)>(::dlsym(x11, "XInternAtom"));
+  auto send = reinterpret_cast<int (*)(void*, unsigned long, int, long, CloseEventBuffer*)>(::dlsym(x11, "XSendEvent"));
+  auto flush = reinterpret_cast<int (*)(void*)>(::dlsym(x11, "XFlush"));
+  auto close = reinterpret_cast<int (*)(void*)>(::dlsym(x11, "XCloseDisplay"));
+  bool sent = false;
+  if (open && atom && send && flush && close) {
+    if (void* d = open(display.c_str())) {
+      CloseEventBuffer event{};
+      event.message.type = kClientMessageType;
+      event.message.window = window;
+      event.message.messageType = atom(d, "WM_PROTOCOLS", 0);
+      event.message.format = 32;
+      event.message.data[0] = static_cast<long>(atom(d, "WM_DELETE_WINDOW", 0));
+      event.message.data[1] = 0;  // the current time
+      sent = send(d, window, 0, 0, &event) != 0;
+      flush(d);
+      close(d);
+    }
+  }
+  ::dlclose(x11);
+  return sent;
+}
+
+// The first shown window whose title matches `title` (a regular expression), waited for up to
+// `timeoutMs` while the process `pid` runs; empty when none showed.
+inline std::string WaitForWindow(const std::string& display, const std::string& title, pid_t pid, int timeoutMs) {
+  const std::string search = "DISPLAY=" + display + " xdotool search --onlyvisible --name '" + title + "' 2>/dev/null";
+  for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < timeoutMs && ::kill(pid, 0) == 0;) {
+    const std::string found = OutputOf(search);
+    if (!found.empty()) return found.substr(0, found.find('\n'));
+    ::usleep(200000);
+  }
+  return {};
+}
+
+// Ends a process at the end of the scope unless it was seen to end (pid set to -1).
+struct ProcessReaper {
+  pid_t pid;
+  ~ProcessReaper() { Kill(pid); }
+};
+
+// A click of the left button at a place of the screen.
+inline void ClickAt(const std::string& display, int x, int y) {
+  OutputOf("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) +
+           " click 1 2>&1");
+}
+
+// A key pressed in a window, once it has the focus.
+inline void PressIn(const std::string& display, const std::string& window, const std::string& key) {
+  OutputOf("DISPLAY=" + display + " xdotool windowfocus --sync " + window + " key --clearmodifiers " + key + " 2>&1");
+}
+
+// Whether no shown window's title matches `title` any more, waited for up to `timeoutMs`.
+inline bool WaitForWindowGone(const std::string& display, const std::string& title, int timeoutMs) {
+  const std::string search = "DISPLAY=" + display + " xdotool search --onlyvisible --name '" + title + "' 2>/dev/null";
+  for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < timeoutMs;) {
+    if (OutputOf(search).empty()) return true;
+    ::usleep(200000);
+  }
+  return false;
 }
 
 // A virtual X server on a free display; Display() is empty when none could start.
