@@ -401,7 +401,6 @@ intptr_t CDialog::DoModal() {
   modal_ = true;
   ended_ = false;
   result_ = IDCANCEL;
-  const bool ownerWasEnabled = owner && owner->IsWindowEnabled();
   // Disabling the owner takes the keyboard focus from its window that held it; that
   // window gets it back when the dialog is gone.
   CWnd* focused = owner ? CWnd::GetFocus() : nullptr;
@@ -415,7 +414,7 @@ intptr_t CDialog::DoModal() {
   const HWND hwnd = m_hWnd;
   kv::ui::ModalDialogScope running(hwnd);
   if (!ended_) {
-    if (owner && ownerWasEnabled) owner->EnableWindow(FALSE);
+    kv::ui::ModalDisabling disabled(hwnd);
     ShowWindow(SW_SHOW);
     EnterModalLoop();
     // Whenever the queue runs dry the owner hears that the dialog idles (WM_ENTERIDLE,
@@ -448,7 +447,9 @@ intptr_t CDialog::DoModal() {
       FlushGraveyard();
       idleTold = false;
     }
-    if (owner && ownerWasEnabled && IsWindow(owner->m_hWnd)) owner->EnableWindow(TRUE);
+    // The windows below take input again before the dialog goes, so that the activation
+    // returns to the owner rather than to no window.
+    disabled.Restore();
   }
   if (IsWindow(hwnd)) {
     ShowWindow(SW_HIDE);
