@@ -322,6 +322,64 @@ TEST(OnXModal, AModalDialogShowsAboveItsOwnerAndNoOtherWindowTakesInput) {
   frame.DestroyWindow();
 }
 
+// A window that counts the keys it gets.
+class KeyCounter : public CWnd {
+ public:
+  int keys = 0;
+  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+    if (m == WM_KEYDOWN) ++keys;
+    return CWnd::WindowProc(m, w, l);
+  }
+};
+
+// A dialog that tells when it is cancelled.
+class CancelWatch : public CDialog {
+ public:
+  using CDialog::CDialog;
+  bool cancelled = false;
+
+ protected:
+  void OnCancel() override {
+    cancelled = true;
+    CDialog::OnCancel();
+  }
+};
+
+// While a modal dialog runs, the keyboard of the window system may rest on a window below
+// it (a window manager gives it to a window the user clicks; a tool window may still hold
+// it): a key pressed then is the dialog's. Escape cancels the dialog and never reaches the
+// window that held the keyboard.
+TEST(OnXModal, AKeyUnderAModalDialogIsTheDialogsWhereverTheKeyboardRests) {
+  if (!OnX()) GTEST_SKIP() << "runs on an X server only";
+  kv::EnsureUiApplication();
+  CWnd frame;
+  ASSERT_TRUE(frame.CreateEx(WS_EX_APPWINDOW, nullptr, "Hauptfenster", WS_POPUP | WS_VISIBLE, CRect(40, 40, 640, 540),
+                             nullptr, 0));
+  KeyCounter palette;
+  ASSERT_TRUE(palette.CreateEx(WS_EX_TOOLWINDOW, nullptr, "Ausrichten", WS_POPUP | WS_CAPTION | WS_VISIBLE,
+                               CRect(660, 40, 800, 240), &frame, 0));
+  ASSERT_TRUE(kv::PumpUiEventsUntil([&] { return Shown(&frame) && Shown(&palette); }, 10000)) << "the windows never came";
+
+  CancelWatch dialog(&kQuestion, &frame);
+  bool shown = false, cancelled = false;
+  kv::uitest::WhenModal([&] {
+    shown = kv::PumpUiEventsUntil([&] { return ShownAndActive(&dialog); }, 10000);
+    if (!shown) {
+      dialog.EndDialog(IDCANCEL);
+      return;
+    }
+    Xdotool("windowfocus --sync " + std::to_string(XId(&palette)) + " key Escape");
+    cancelled = kv::PumpUiEventsUntil([&] { return dialog.cancelled; }, 10000);
+    if (!cancelled) dialog.EndDialog(IDOK);
+  });
+  const intptr_t result = dialog.DoModal();
+  ASSERT_TRUE(shown) << "the dialog was never shown with the keyboard";
+  EXPECT_TRUE(cancelled) << "Escape did not reach the dialog";
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(palette.keys, 0) << "the key reached the window below the dialog";
+  frame.DestroyWindow();
+}
+
 // A window manager (openbox) on `display` for the life of the object; none for an empty
 // display.
 class WindowManager {
@@ -388,7 +446,8 @@ TEST(XServer, InputRightAfterAModalDialogReachesTheWindowItWasAimedAt) { RunOnX(
 // succession get lost there whatever the program does, so the double clicks above run on
 // the bare X server only.)
 TEST(XServer, UnderAWindowManagerModalDialogsStayAboveAndModal) {
-  RunOnX("OnXModal.AModalDialogShowsAboveItsOwnerAndNoOtherWindowTakesInput", 120000, true);
+  RunOnX("OnXModal.AModalDialogShowsAboveItsOwnerAndNoOtherWindowTakesInput:OnXModal.AKeyUnderAModalDialog*", 120000,
+         true);
 }
 
 }  // namespace
