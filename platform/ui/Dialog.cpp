@@ -15,6 +15,7 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ControlSupport.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/EventLoop.h"
 #include "platform/ui/ListBox.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
@@ -395,6 +396,9 @@ CWnd* ModalOwner(CWnd* parent) {
 intptr_t CDialog::DoModal() {
   const DialogTemplate* t = Template();
   if (!t) return -1;
+  // Once the session has ended nobody answers: the dialog ends as cancelled unseen, and
+  // the program goes on to its shut-down.
+  if (kv::SessionEnded()) return IDCANCEL;
   kv::ui::CancelModeForModalWindow();
   CWnd* owner = m_pParentWnd ? ModalOwner(m_pParentWnd) : kv::ui::SafeOwnerWindow();
   if (owner == this) owner = nullptr;
@@ -413,6 +417,12 @@ intptr_t CDialog::DoModal() {
   }
   const HWND hwnd = m_hWnd;
   kv::ui::ModalDialogScope running(hwnd);
+  // The session may have ended while the dialog set itself up (a message it showed was
+  // open then, and ended as answered).
+  if (!ended_ && kv::SessionEnded()) {
+    result_ = IDCANCEL;
+    ended_ = true;
+  }
   if (!ended_) {
     kv::ui::ModalDisabling disabled(hwnd);
     ShowWindow(SW_SHOW);
