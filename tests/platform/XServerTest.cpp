@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "platform/gfx/DeviceContext.h"
-#include "platform/ui/Dialog.h"
 #include "platform/gfx/Region.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/WindowCore.h"
@@ -149,6 +149,12 @@ const DialogTemplate kQuestion = {
 
 std::string At(const QPoint& p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); }
 
+QPoint Centre(CWnd* wnd) {
+  CRect r;
+  wnd->GetWindowRect(&r);
+  return QPoint(r.CenterPoint().x, r.CenterPoint().y);
+}
+
 QWindow* WindowOf(CWnd* wnd) {
   kv::ui::WindowCore* core = wnd->Core();
   return core && core->widget ? core->widget->windowHandle() : nullptr;
@@ -190,13 +196,10 @@ TEST(OnXModal, EveryDoubleClickRightAfterAModalDialogClosedOpensItAgain) {
         dialog.EndDialog(IDCANCEL);
         return;
       }
-      if (round % 2 == 0) {
-        CRect ok;
-        dialog.GetDlgItem(IDOK)->GetWindowRect(&ok);
-        Xdotool("mousemove " + At(QPoint(ok.CenterPoint().x, ok.CenterPoint().y)) + " click 1");
-      } else {
+      if (round % 2 == 0)
+        Xdotool("mousemove " + At(Centre(dialog.GetDlgItem(IDOK))) + " click 1");
+      else
         Xdotool("key Escape");
-      }
     });
     dialog.DoModal();
     ++closed;
@@ -224,12 +227,6 @@ class PressCounter : public CWnd {
     return CWnd::WindowProc(m, w, l);
   }
 };
-
-QPoint Centre(CWnd* wnd) {
-  CRect r;
-  wnd->GetWindowRect(&r);
-  return QPoint(r.CenterPoint().x, r.CenterPoint().y);
-}
 
 unsigned long XId(CWnd* wnd) {
   kv::ui::WindowCore* core = wnd->Core();
