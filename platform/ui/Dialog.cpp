@@ -15,6 +15,7 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ControlSupport.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/EventLoop.h"
 #include "platform/ui/ListBox.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
@@ -395,13 +396,15 @@ CWnd* ModalOwner(CWnd* parent) {
 intptr_t CDialog::DoModal() {
   const DialogTemplate* t = Template();
   if (!t) return -1;
+  // Once the session has ended nobody answers: the dialog ends as cancelled unseen, and
+  // the program goes on to its shut-down.
+  if (kv::SessionEnded()) return IDCANCEL;
   kv::ui::CancelModeForModalWindow();
   CWnd* owner = m_pParentWnd ? ModalOwner(m_pParentWnd) : kv::ui::SafeOwnerWindow();
   if (owner == this) owner = nullptr;
   modal_ = true;
   ended_ = false;
   result_ = IDCANCEL;
-  const bool ownerWasEnabled = owner && owner->IsWindowEnabled();
   // Disabling the owner takes the keyboard focus from its window that held it; that
   // window gets it back when the dialog is gone.
   CWnd* focused = owner ? CWnd::GetFocus() : nullptr;
@@ -414,8 +417,14 @@ intptr_t CDialog::DoModal() {
   }
   const HWND hwnd = m_hWnd;
   kv::ui::ModalDialogScope running(hwnd);
+  // The session may have ended while the dialog set itself up (a message it showed was
+  // open then, and ended as answered).
+  if (!ended_ && kv::SessionEnded()) {
+    result_ = IDCANCEL;
+    ended_ = true;
+  }
   if (!ended_) {
-    if (owner && ownerWasEnabled) owner->EnableWindow(FALSE);
+    kv::ui::ModalDisabling disabled(hwnd);
     ShowWindow(SW_SHOW);
     EnterModalLoop();
     // Whenever the queue runs dry the owner hears that the dialog idles (WM_ENTERIDLE,
@@ -448,7 +457,9 @@ intptr_t CDialog::DoModal() {
       FlushGraveyard();
       idleTold = false;
     }
-    if (owner && ownerWasEnabled && IsWindow(owner->m_hWnd)) owner->EnableWindow(TRUE);
+    // The windows below take input again before the dialog goes, so that the activation
+    // returns to the owner rather than to no window.
+    disabled.Restore();
   }
   if (IsWindow(hwnd)) {
     ShowWindow(SW_HIDE);

@@ -261,6 +261,8 @@ void WatchSessionEnd() {
 
 bool SessionEndPending() { return g_sessionEndPending != 0; }
 
+bool SessionEnded() { return g_watchedForProcess && g_sessionEndPending != 0; }
+
 void ui::WatchSessionEndInModalLoops() {
   if (g_watchedForProcess || g_eventLoops > 0) WatchSignalPipe();
 }

@@ -34,6 +34,10 @@ void WatchSessionEnd();
 // True once such a signal came while they were caught: start-up asks between its steps
 // and ends early in order.
 bool SessionEndPending();
+// True once such a signal came while the program catches them for its whole life
+// (WatchSessionEnd): from then on no dialog or message waits for an answer, so that the
+// program reaches its shut-down whatever it was showing.
+bool SessionEnded();
 
 // True when windows can be shown: a platform other than X was chosen explicitly
 // (QT_QPA_PLATFORM), a Wayland display is named, or the X display named by DISPLAY accepts a connection.

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/Paths.h"
+#include "platform/ui/EventLoop.h"
 #include "platform/ui/WindowCore.h"
 
 namespace kv {
@@ -82,8 +83,17 @@ QWidget* EnabledOwner(QWidget* parent) {
   return best;
 }
 
-// Runs the box; only on the user-interface thread.
+// The answer of a box that was closed without a button: cancel where the set has it.
+int ClosedAnswer(const MessageRequest& request) {
+  for (int answer : Answers(request.type))
+    if (answer == IDCANCEL) return IDCANCEL;
+  return DefaultAnswer(request.type);
+}
+
+// Runs the box; only on the user-interface thread. Once the session has ended nobody
+// answers: the box is not shown and ends as closed.
 int RunBox(const MessageRequest& request) {
+  if (SessionEnded()) return ClosedAnswer(request);
   ui::CancelModeForModalWindow();
   QWidget* parent = QApplication::activeModalWidget();
   if (!parent)
@@ -109,10 +119,8 @@ int RunBox(const MessageRequest& request) {
     for (int answer : answers)
       if (InfoOf(answer).button == button) return answer;
   }
-  // Closed without a button (the window was closed): cancel where the set can.
-  for (int answer : answers)
-    if (answer == IDCANCEL) return IDCANCEL;
-  return DefaultAnswer(request.type);
+  // Closed without a button (the window was closed).
+  return ClosedAnswer(request);
 }
 
 }  // namespace

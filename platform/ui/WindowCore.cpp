@@ -214,6 +214,29 @@ std::vector<HWND>& RunningModalDialogs() {
 ModalDialogScope::ModalDialogScope(HWND dialog) { RunningModalDialogs().push_back(dialog); }
 ModalDialogScope::~ModalDialogScope() { RunningModalDialogs().pop_back(); }
 
+ModalDisabling::ModalDisabling(HWND modal) {
+  WindowCore* dialog = WindowCore::FromHandle(modal);
+  const auto ownedByDialog = [dialog](const WindowCore* core) {
+    for (const WindowCore* c = core; c; c = c->owner)
+      if (c == dialog) return true;
+    return false;
+  };
+  for (WindowCore* core : std::vector<WindowCore*>(TopLevelZOrder())) {
+    if (!WindowCore::FromHandle(core->Handle()) || core->IsChild() || ownedByDialog(core)) continue;
+    if (!(core->style & WS_VISIBLE) || (core->style & WS_DISABLED) || !core->wnd) continue;
+    const HWND hwnd = core->Handle();
+    core->wnd->EnableWindow(FALSE);
+    disabled_.push_back(hwnd);
+  }
+}
+
+void ModalDisabling::Restore() {
+  // The last disabled first: the owner of a family comes back after the windows over it.
+  for (auto it = disabled_.rbegin(); it != disabled_.rend(); ++it)
+    if (WindowCore* core = WindowCore::FromHandle(*it); core && core->wnd) core->wnd->EnableWindow(TRUE);
+  disabled_.clear();
+}
+
 CWnd* SafeOwnerWindow() {
   for (auto it = RunningModalDialogs().rbegin(); it != RunningModalDialogs().rend(); ++it)
     if (WindowCore* dialog = WindowCore::FromHandle(*it); dialog && (dialog->style & WS_VISIBLE)) return dialog->wnd;
@@ -977,6 +1000,14 @@ bool IgnoresKeys(const WindowCore& core) {
   return (top->style & WS_DISABLED) != 0;
 }
 
+// A disabled window, or one inside a disabled window (a window under a modal dialog), takes
+// no clicks and no wheel: the toolkit hands them to the widget all the same.
+bool TakesNoClicks(const WindowCore& core) {
+  for (const WindowCore* c = &core; c; c = c->IsChild() ? c->parent : nullptr)
+    if (c->style & WS_DISABLED) return true;
+  return false;
+}
+
 WindowCore* ModalKeyTarget() {
   for (auto it = RunningModalDialogs().rbegin(); it != RunningModalDialogs().rend(); ++it) {
     WindowCore* dialog = WindowCore::FromHandle(*it);
@@ -1037,12 +1068,20 @@ bool HandleHostEvent(WindowCore& core, QWidget* receiver, QEvent* e) {
       else if (CaptureCore() && CaptureCore() != &core &&
                WindowCore::FromHandle(CaptureCore()->Handle()))
         target = CaptureCore();
+      if (e->type() != QEvent::MouseMove && TakesNoClicks(*target)) {
+        e->accept();
+        return true;
+      }
       const bool r = DispatchMouse(*target, target == &core ? receiver : target->host->InputWidget(), me);
       if (r) e->accept();
       return r;
     }
     case QEvent::Wheel: {
       auto* we = static_cast<QWheelEvent*>(e);
+      if (TakesNoClicks(core)) {
+        e->accept();
+        return true;
+      }
       const QPoint global = we->globalPosition().toPoint();
       NoteInputPosition(global);
       const UINT flags = MouseKeyFlags(we->buttons(), we->modifiers());

@@ -418,6 +418,23 @@ class ModalDialogScope {
   ModalDialogScope(const ModalDialogScope&) = delete;
   ModalDialogScope& operator=(const ModalDialogScope&) = delete;
 };
+// While a modal dialog runs, every other shown top-level window of the program takes no
+// input: its owner, the windows that float over the owner (a navigation bar, tool
+// palettes) and the windows of other families. Those that were enabled are disabled here
+// and enabled again by Restore (or at the end of the scope), which the dialog calls before
+// it goes so that the activation can return to its owner. Windows the dialog owns stay
+// usable.
+class ModalDisabling {
+ public:
+  explicit ModalDisabling(HWND modal);
+  ~ModalDisabling() { Restore(); }
+  ModalDisabling(const ModalDisabling&) = delete;
+  ModalDisabling& operator=(const ModalDisabling&) = delete;
+  void Restore();
+
+ private:
+  std::vector<HWND> disabled_;
+};
 // The offscreen platform of the tests has no window manager: top-level windows cannot
 // be raised, grab the mouse or be masked there, and the layer keeps those itself.
 bool OffscreenPlatform();

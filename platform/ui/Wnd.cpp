@@ -272,10 +272,15 @@ void DestroyCore(WindowCore* core) {
 // whoever sizes them.
 bool KeepsTrackSizes(const WindowCore& core) { return !core.IsChild() && (core.style & WS_THICKFRAME); }
 
-Qt::WindowFlags TopLevelFlags(DWORD style, DWORD exStyle) {
+// The window manager keeps an owned window above its owner only when the window is one of
+// the transient kinds (a dialog, a tool window) and names its owner: an owned window with
+// a caption is a dialog, an owned pop-up without one a tool window. A window without an
+// owner is an application window of its own, never transient for a hidden window.
+Qt::WindowFlags TopLevelFlags(DWORD style, DWORD exStyle, bool owned) {
   Qt::WindowFlags f = Qt::Window;
   const bool caption = (style & WS_CAPTION) == WS_CAPTION;
-  if (style & WS_POPUP && !caption) f = Qt::Tool | Qt::FramelessWindowHint;
+  if (caption && owned) f = Qt::Dialog;
+  else if (style & WS_POPUP && !caption && owned) f = Qt::Tool | Qt::FramelessWindowHint;
   else if (!caption) f |= Qt::FramelessWindowHint;
   if (exStyle & WS_EX_TOOLWINDOW) f |= Qt::Tool;
   if (exStyle & WS_EX_TOPMOST) f |= Qt::WindowStaysOnTopHint;
@@ -421,7 +426,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
   w->setMouseTracking(true);
   core->host->InputWidget()->setMouseTracking(true);
   if (!child) {
-    w->setParent(parentWidget, TopLevelFlags(cs.style, cs.dwExStyle));
+    w->setParent(parentWidget, TopLevelFlags(cs.style, cs.dwExStyle, parentWidget != nullptr));
     RaiseTopLevel(core);
     ApplyWindowIcon(*core);
   }

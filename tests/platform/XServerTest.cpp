@@ -9,12 +9,18 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Region.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/UiTest.h"
+#include "platform/ui/WindowCore.h"
 #include "platform/ui/Wnd.h"
 #include "tests/shell/support/AppProcessSupport.h"
 #include "tests/support/TestSupport.h"
@@ -118,23 +124,327 @@ TEST(OnX, AWindowRegionLetsTheScreenShowThroughOutsideIt) {
   shaped.DestroyWindow();
 }
 
-// Runs the OnX tests in a child of this program on a virtual X server.
-TEST(XServer, TheWindowLayerHoldsOnARealWindowSystem) {
+// A view that opens a modal dialog on a double click, as a double click on an object of a
+// side opens its sheet.
+class DoubleClickView : public CWnd {
+ public:
+  std::function<void()> onDoubleClick;
+  int doubleClicks = 0;
+  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+    if (m == WM_LBUTTONDBLCLK) {
+      ++doubleClicks;
+      if (onDoubleClick) onDoubleClick();
+      return 0;
+    }
+    return CWnd::WindowProc(m, w, l);
+  }
+};
+
+const DialogTemplate kQuestion = {
+    DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 120, 50, "Frage", "MS Sans Serif", 8,
+    {
+        {IDOK, "BUTTON", "OK", 10, 28, 45, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE},
+        {IDCANCEL, "BUTTON", "Abbrechen", 65, 28, 45, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE},
+    }};
+
+std::string At(const QPoint& p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); }
+
+QPoint Centre(CWnd* wnd) {
+  CRect r;
+  wnd->GetWindowRect(&r);
+  return QPoint(r.CenterPoint().x, r.CenterPoint().y);
+}
+
+QWindow* WindowOf(CWnd* wnd) {
+  kv::ui::WindowCore* core = wnd->Core();
+  return core && core->widget ? core->widget->windowHandle() : nullptr;
+}
+
+// Whether the window system shows `wnd`.
+bool Shown(CWnd* wnd) {
+  QWindow* window = WindowOf(wnd);
+  return window && window->isExposed();
+}
+
+// Whether the window system shows `wnd` and has given it the keyboard.
+bool ShownAndActive(CWnd* wnd) { return Shown(wnd) && WindowOf(wnd)->isActive(); }
+
+// The user answers a modal dialog and double-clicks the window below at once, many
+// times: with the mouse on the dialog's button (which leaves the mouse held by the button
+// until its release) and with Escape (the keyboard goes back to the window below). Every
+// double click reaches the view and opens the dialog again; every answer closes it.
+TEST(OnXModal, EveryDoubleClickRightAfterAModalDialogClosedOpensItAgain) {
+  if (!OnX()) GTEST_SKIP() << "runs on an X server only";
+  kv::EnsureUiApplication();
+  // A frameless main window, as the program's.
+  CWnd frame;
+  ASSERT_TRUE(frame.CreateEx(WS_EX_APPWINDOW, nullptr, "Fenster", WS_POPUP | WS_VISIBLE, CRect(40, 40, 640, 540),
+                             nullptr, 0));
+  DoubleClickView view;
+  ASSERT_TRUE(view.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 500), &frame, 1));
+  ASSERT_TRUE(kv::PumpUiEventsUntil([&] { return ShownAndActive(&frame); }, 10000)) << "the window never came";
+
+  int round = 0, opened = 0, closed = 0;
+  bool answered = true;
+  view.onDoubleClick = [&] {
+    CDialog dialog(&kQuestion, &view);
+    kv::uitest::WhenModal([&] {
+      ++opened;
+      // The answer comes once the window system shows the dialog and gave it the keyboard.
+      answered = kv::PumpUiEventsUntil([&] { return ShownAndActive(&dialog); }, 10000);
+      if (!answered) {
+        dialog.EndDialog(IDCANCEL);
+        return;
+      }
+      if (round % 2 == 0)
+        Xdotool("mousemove " + At(Centre(dialog.GetDlgItem(IDOK))) + " click 1");
+      else
+        Xdotool("key Escape");
+    });
+    dialog.DoModal();
+    ++closed;
+  };
+  // Away from where the dialog shows, and the same point each time.
+  const QPoint target(140, 440);
+  for (round = 0; round < 200; ++round) {
+    Xdotool("mousemove " + At(target) + " click --repeat 2 --delay 0 1");
+    ASSERT_TRUE(kv::PumpUiEventsUntil([&] { return closed == round + 1; }, 20000))
+        << "round " << round << ": the double click " << (opened == round ? "opened nothing" : "opened the dialog")
+        << ", the " << (round % 2 == 0 ? "click on OK" : "Escape") << (closed == round ? " did not close it" : "");
+    ASSERT_TRUE(answered) << "round " << round << ": the dialog was never shown with the keyboard";
+    ASSERT_EQ(view.doubleClicks, round + 1) << "round " << round;
+  }
+  kv::uitest::DropModalActions();
+  frame.DestroyWindow();
+}
+
+// A window that counts the presses it gets.
+class PressCounter : public CWnd {
+ public:
+  int presses = 0;
+  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+    if (m == WM_LBUTTONDOWN) ++presses;
+    return CWnd::WindowProc(m, w, l);
+  }
+};
+
+unsigned long XId(CWnd* wnd) {
+  kv::ui::WindowCore* core = wnd->Core();
+  return core && core->widget ? static_cast<unsigned long>(core->widget->winId()) : 0;
+}
+
+// The top-level X windows, bottom first: as the window manager stacks the windows it
+// manages, else as the X server stacks the children of the root window.
+std::vector<unsigned long> StackingOrder() {
+  std::vector<unsigned long> ids;
+  const auto collect = [&](const std::string& said) {
+    for (size_t at = said.find("0x"); at != std::string::npos; at = said.find("0x", at + 2))
+      ids.push_back(std::stoul(said.substr(at, 12), nullptr, 16));
+  };
+  collect(kv::test::RunCommand("xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | grep 'window id'"));
+  if (ids.empty()) {
+    // xwininfo names the root's children topmost first.
+    const std::string said = kv::test::RunCommand("xwininfo -root -children 2>/dev/null");
+    const size_t list = said.find("children:");
+    if (list != std::string::npos) collect(said.substr(list));
+    std::reverse(ids.begin(), ids.end());
+  }
+  return ids;
+}
+
+// The window that an X window is transient for (WM_TRANSIENT_FOR), 0 for none.
+unsigned long TransientFor(unsigned long id) {
+  const std::string said =
+      kv::test::RunCommand("xprop -id " + std::to_string(id) + " WM_TRANSIENT_FOR 2>/dev/null");
+  const size_t at = said.find("window id # 0x");
+  return at == std::string::npos ? 0 : std::stoul(said.substr(at + 12), nullptr, 16);
+}
+
+size_t StackPlace(const std::vector<unsigned long>& order, unsigned long id) {
+  return size_t(std::find(order.begin(), order.end(), id) - order.begin());
+}
+
+// A dialog opened over a frameless main window: it shows above the main window, and while
+// it runs neither the window floating over the main window (as the navigation bar does)
+// nor another window of the program takes a click. Afterwards both do again.
+TEST(OnXModal, AModalDialogShowsAboveItsOwnerAndNoOtherWindowTakesInput) {
+  if (!OnX()) GTEST_SKIP() << "runs on an X server only";
+  kv::EnsureUiApplication();
+  PressCounter bar, other;
+  ASSERT_TRUE(other.CreateEx(0, nullptr, "Anderes", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, CRect(660, 320, 860, 460),
+                             nullptr, 0));
+  CWnd frame;
+  ASSERT_TRUE(frame.CreateEx(WS_EX_APPWINDOW, nullptr, "Hauptfenster", WS_POPUP | WS_VISIBLE, CRect(40, 40, 640, 540),
+                             nullptr, 0));
+  ASSERT_TRUE(bar.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, CRect(660, 40, 760, 240), &frame, 0));
+  ASSERT_TRUE(kv::PumpUiEventsUntil([&] { return Shown(&frame) && Shown(&bar) && Shown(&other); }, 10000))
+      << "the windows never came";
+
+  CDialog dialog(&kQuestion, &frame);
+  std::vector<unsigned long> stacking;
+  unsigned long dialogId = 0, dialogTransientFor = 0;
+  bool shown = false;
+  kv::uitest::WhenModal([&] {
+    shown = kv::PumpUiEventsUntil([&] { return ShownAndActive(&dialog); }, 10000);
+    if (!shown) {
+      dialog.EndDialog(IDCANCEL);
+      return;
+    }
+    stacking = StackingOrder();
+    dialogId = XId(&dialog);
+    dialogTransientFor = TransientFor(dialogId);
+    Xdotool("mousemove " + At(Centre(&bar)) + " click 1");
+    Xdotool("mousemove " + At(Centre(&other)) + " click 1");
+    // The dialog's own button ends it: the clicks before it have been handled by then.
+    Xdotool("mousemove " + At(Centre(dialog.GetDlgItem(IDOK))) + " click 1");
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  ASSERT_TRUE(shown) << "the dialog was never shown with the keyboard";
+  EXPECT_EQ(bar.presses, 0) << "the window over the main window took a click under the dialog";
+  EXPECT_EQ(other.presses, 0) << "another window took a click under the dialog";
+  const size_t framePlace = StackPlace(stacking, XId(&frame));
+  ASSERT_LT(framePlace, stacking.size()) << "the main window is not stacked";
+  ASSERT_LT(StackPlace(stacking, dialogId), stacking.size()) << "the dialog is not stacked";
+  EXPECT_GT(StackPlace(stacking, dialogId), framePlace) << "the dialog opened below the main window";
+  // What keeps it there under any window manager: the dialog names the main window as the
+  // one it belongs to, the main window none (it is no dialog of a hidden window).
+  EXPECT_EQ(dialogTransientFor, XId(&frame)) << "the dialog is not transient for the main window";
+  EXPECT_EQ(TransientFor(XId(&frame)), 0ul) << "the main window is transient for another window";
+  EXPECT_EQ(TransientFor(XId(&bar)), XId(&frame)) << "the window over the main window is not transient for it";
+
+  Xdotool("mousemove " + At(Centre(&bar)) + " click 1");
+  EXPECT_TRUE(kv::PumpUiEventsUntil([&] { return bar.presses == 1; }, 10000)) << "the bar takes no click afterwards";
+  EXPECT_TRUE(frame.IsWindowEnabled() && bar.IsWindowEnabled() && other.IsWindowEnabled());
+  other.DestroyWindow();
+  frame.DestroyWindow();
+}
+
+// A window that counts the keys it gets.
+class KeyCounter : public CWnd {
+ public:
+  int keys = 0;
+  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+    if (m == WM_KEYDOWN) ++keys;
+    return CWnd::WindowProc(m, w, l);
+  }
+};
+
+// A dialog that tells when it is cancelled.
+class CancelWatch : public CDialog {
+ public:
+  using CDialog::CDialog;
+  bool cancelled = false;
+
+ protected:
+  void OnCancel() override {
+    cancelled = true;
+    CDialog::OnCancel();
+  }
+};
+
+// While a modal dialog runs, the keyboard of the window system may rest on a window below
+// it (a window manager gives it to a window the user clicks; a tool window may still hold
+// it): a key pressed then is the dialog's. Escape cancels the dialog and never reaches the
+// window that held the keyboard.
+TEST(OnXModal, AKeyUnderAModalDialogIsTheDialogsWhereverTheKeyboardRests) {
+  if (!OnX()) GTEST_SKIP() << "runs on an X server only";
+  kv::EnsureUiApplication();
+  CWnd frame;
+  ASSERT_TRUE(frame.CreateEx(WS_EX_APPWINDOW, nullptr, "Hauptfenster", WS_POPUP | WS_VISIBLE, CRect(40, 40, 640, 540),
+                             nullptr, 0));
+  KeyCounter palette;
+  ASSERT_TRUE(palette.CreateEx(WS_EX_TOOLWINDOW, nullptr, "Ausrichten", WS_POPUP | WS_CAPTION | WS_VISIBLE,
+                               CRect(660, 40, 800, 240), &frame, 0));
+  ASSERT_TRUE(kv::PumpUiEventsUntil([&] { return Shown(&frame) && Shown(&palette); }, 10000)) << "the windows never came";
+
+  CancelWatch dialog(&kQuestion, &frame);
+  bool shown = false, cancelled = false;
+  kv::uitest::WhenModal([&] {
+    shown = kv::PumpUiEventsUntil([&] { return ShownAndActive(&dialog); }, 10000);
+    if (!shown) {
+      dialog.EndDialog(IDCANCEL);
+      return;
+    }
+    Xdotool("windowfocus --sync " + std::to_string(XId(&palette)) + " key Escape");
+    cancelled = kv::PumpUiEventsUntil([&] { return dialog.cancelled; }, 10000);
+    if (!cancelled) dialog.EndDialog(IDOK);
+  });
+  const intptr_t result = dialog.DoModal();
+  ASSERT_TRUE(shown) << "the dialog was never shown with the keyboard";
+  EXPECT_TRUE(cancelled) << "Escape did not reach the dialog";
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(palette.keys, 0) << "the key reached the window below the dialog";
+  frame.DestroyWindow();
+}
+
+// A window manager (openbox) on `display` for the life of the object; none for an empty
+// display.
+class WindowManager {
+ public:
+  WindowManager(const std::string& display, const fs::path& log) {
+    if (display.empty()) return;
+    pid_ = Spawn({"/usr/bin/openbox", "--sm-disable"}, Environment({{"DISPLAY", display}}), log);
+    // The manager announces itself on the root window once it manages the screen.
+    const std::string ask = "DISPLAY=" + display + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null";
+    for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < 20000; ::usleep(50000)) {
+      if (WaitExit(pid_, 0)) {
+        pid_ = -1;
+        return;
+      }
+      if (kv::test::RunCommand(ask).find("window id") != std::string::npos) {
+        running_ = true;
+        return;
+      }
+    }
+  }
+  ~WindowManager() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    if (!WaitExit(pid_, 5000)) Kill(pid_);
+  }
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+  bool Running() const { return running_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool running_ = false;
+};
+
+// Runs the tests that `filter` names in a child of this program on a virtual X server,
+// under a window manager (openbox) when `managed`.
+void RunOnX(const std::string& filter, int timeoutMs, bool managed = false) {
   if (OnX()) GTEST_SKIP() << "this is the run on the X server";
   if (!kv::test::HaveCommand("xdotool")) GTEST_SKIP() << "xdotool is needed";
+  if (managed && !kv::test::HaveCommand("openbox")) GTEST_SKIP() << "openbox is needed";
   kv::test::TempDir dir;
   VirtualDisplay x(1024, 768, dir.Path() / "xvfb.txt");
   if (x.Display().empty()) GTEST_SKIP() << "no X server could be started: " << kv::test::ReadFile(dir.Path() / "xvfb.txt");
+  WindowManager manager(managed ? x.Display() : std::string(), dir.Path() / "openbox.txt");
+  if (managed) ASSERT_TRUE(manager.Running()) << kv::test::ReadFile(dir.Path() / "openbox.txt");
   const std::string self = fs::read_symlink("/proc/self/exe").string();
-  const pid_t pid = Spawn({self, "--gtest_filter=OnX.*"},
+  const pid_t pid = Spawn({self, "--gtest_filter=" + filter},
                           Environment({{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", x.Display()}, {"WAYLAND_DISPLAY", ""}}),
                           dir.Path() / "run.txt");
-  const auto code = WaitExit(pid, 120000);
+  const auto code = WaitExit(pid, timeoutMs);
   if (!code) Kill(pid);
   const std::string output = kv::test::ReadFile(dir.Path() / "run.txt");
   ASSERT_TRUE(code.has_value()) << "the run on the X server hangs\n" << output;
   EXPECT_EQ(*code, 0) << output;
   EXPECT_EQ(output.find("[  SKIPPED ]"), std::string::npos) << output;
+}
+
+TEST(XServer, TheWindowLayerHoldsOnARealWindowSystem) { RunOnX("OnX.*", 120000); }
+
+TEST(XServer, InputRightAfterAModalDialogReachesTheWindowItWasAimedAt) { RunOnX("OnXModal.*", 170000); }
+
+// The same dialog under a window manager, which stacks the windows by their hints. (A
+// window manager takes a click on a window for itself and hands it on: clicks in quick
+// succession get lost there whatever the program does, so the double clicks above run on
+// the bare X server only.)
+TEST(XServer, UnderAWindowManagerModalDialogsStayAboveAndModal) {
+  RunOnX("OnXModal.AModalDialogShowsAboveItsOwnerAndNoOtherWindowTakesInput:OnXModal.AKeyUnderAModalDialog*", 120000,
+         true);
 }
 
 }  // namespace
