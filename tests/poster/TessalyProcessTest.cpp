@@ -10,7 +10,7 @@
 
 #include "platform/Settings.h"
 #include "poster/PosterSettings.h"
-#include "tests/shell/AppProcessSupport.h"
+#include "tests/shell/support/AppProcessSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
