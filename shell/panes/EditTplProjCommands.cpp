@@ -44,8 +44,8 @@ namespace {
 
 enum : unsigned {
   kStrOpenSaveQuestion = 31404,
-  kStrProjectWords = 31435,
-  kStrTemplateWords = 31436,
+  kStrPaneProjectWords = 31435,
+  kStrPaneTemplateWords = 31436,
   kStrUntitled = 62053,
   kStrImageSaved = 187,
 };
@@ -127,7 +127,7 @@ void CEditTplProjGroupWnd::OnFileOpen() {
   const std::string name = type ? type->GetName() : std::string();
   const std::string ext =
       type ? (authoring ? type->GetTemplateExtension() : type->GetProjectExtension()) : std::string();
-  const std::string words = kv::LoadString(authoring ? kStrTemplateWords : kStrProjectWords);
+  const std::string words = kv::LoadString(authoring ? kStrPaneTemplateWords : kStrPaneProjectWords);
   const std::string filter = kv::Format("%s %s (*.%s)|*.%s|", name.c_str(), words.c_str(), ext.c_str(), ext.c_str());
   CFileDialog dialog(TRUE, ext.c_str(), nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter.c_str(), main);
   if (dialog.DoModal() != IDOK) return;
