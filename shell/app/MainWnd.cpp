@@ -182,6 +182,7 @@ BOOL CMainWnd::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
   if (code == CN_COMMAND && kv::shell::RouteSideCommand(id, false, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RouteSetupCommand(id, probe)) return TRUE;
   if (kv::shell::RouteWorkspaceCommand(*this, id, code, cmdUI, probe)) return TRUE;
+  if (kv::shell::RoutePictureViewCommand(*this, id, code, cmdUI, probe)) return TRUE;
   if (kv::shell::RouteWindowCommand(*this, id, code, cmdUI, probe)) return TRUE;
   if (kv::shell::RouteEditorCommand(*this, id, code, cmdUI, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RouteUserDataCommand(this, id, probe)) return TRUE;
