@@ -18,6 +18,7 @@
 #include "platform/ui/DisplayWatch.h"
 #include "shell/panes/CategWnd.h"
 #include "shell/editing/DrawTool.h"
+#include "shell/editing/DrawToolWnd.h"
 #include "shell/panes/EditTplProjGroupWnd.h"
 #include "shell/app/Globals.h"
 #include "shell/app/InterfaceMgr.h"
@@ -262,8 +263,10 @@ void CMainWnd::OnPaintBucketColor() {
   CColorDialog dialog(bucket->GetFillColor(), 0, this);
   if (dialog.DoModal() != IDOK) return;
   bucket->SetFillColor(dialog.GetColor());
-  // The draw-tool window shows the new colour once it exists.
+  UpdateDrawToolWnd();
 }
+
+void CMainWnd::UpdateDrawToolWnd() { CDrawToolWnd::UpdateShown(); }
 
 CNavigationBarWnd* CMainWnd::GetNavigationBar() const {
   for (CWnd* child : GetChildList())

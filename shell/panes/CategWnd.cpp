@@ -659,7 +659,7 @@ BOOL CCategWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     default: break;
   }
   // The rest (the pane's other buttons) belongs to the main window.
-  if (CToolWnd::ForwardCommand(this, wParam)) return TRUE;
+  if (CToolWnd::ForwardCommand(this, wParam, lParam)) return TRUE;
   return CXMLDibWnd::OnCommand(wParam, lParam);
 }
 
