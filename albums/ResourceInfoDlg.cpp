@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <utility>
 #include <system_error>
 
 #include "albums/BackgroundItems.h"
@@ -32,6 +33,11 @@
 namespace {
 
 enum : unsigned { kInfoInternetTip = 31385, kInfoPreview = 31571 };
+
+CResourceInfoDlg::FullScreenViewer& Viewer() {
+  static CResourceInfoDlg::FullScreenViewer viewer;
+  return viewer;
+}
 
 const kv::StringEntry kResourceInfoTexts[] = {
     {kInfoInternetTip, "Mehr Informationen zu diesem Produkt aus dem Internet"},
@@ -250,8 +256,7 @@ BOOL CResourceInfoDlg::OnInitDialog() {
   const bool tagged = CExInfoDlg::HasDetailInfo(m_strFullPath);
   for (UINT id : {IDC_RESINFO_TAGS, IDC_RESINFO_TAGS_LABEL})
     if (CWnd* control = GetDlgItem(int(id))) control->ShowWindow(tagged ? SW_SHOW : SW_HIDE);
-  // The full-screen view of an item belongs to the slide show, which this program lacks.
-  if (CWnd* fullScreen = GetDlgItem(IDC_RESINFO_FULL_SCREEN)) fullScreen->ShowWindow(SW_HIDE);
+  if (CWnd* fullScreen = GetDlgItem(IDC_RESINFO_FULL_SCREEN)) fullScreen->ShowWindow(Viewer() ? SW_SHOW : SW_HIDE);
   if (CWnd* preview = GetDlgItem(IDC_RESINFO_PREVIEW); preview && !dynamic_cast<CTextKVObj*>(m_pItem)) {
     CRect rect;
     preview->GetWindowRect(&rect);
@@ -333,9 +338,14 @@ void CResourceInfoDlg::OnInfoPerInternet() {
   if (address.empty() || kv::OpenAddress(address) <= 32) kv::ShowMessage(kIdsBrowserFailed);
 }
 
+void CResourceInfoDlg::SetFullScreenViewer(FullScreenViewer viewer) { Viewer() = std::move(viewer); }
+
 BOOL CResourceInfoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   switch (LOWORD(wParam)) {
     case IDC_RESINFO_INTERNET: OnInfoPerInternet(); return TRUE;
+    case IDC_RESINFO_FULL_SCREEN:
+      if (Viewer() && m_pItem) Viewer()(this, m_pItem);
+      return TRUE;
     case IDC_RESINFO_TAGS: {
       CExInfoDlg tags(m_pItem, this);
       tags.DoModal();

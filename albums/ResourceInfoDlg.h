@@ -2,6 +2,7 @@
 // The details of one album item: its file, its picture facts and a preview; for a design
 // paper the product data of its maker; for a text the whole text. "&Info per Internet"
 // opens the product's page, "Verfügbar" lists a photo's camera facts (CExInfoDlg).
+#include <functional>
 #include <string>
 
 #include "platform/ui/Dialog.h"
@@ -48,6 +49,11 @@ class CResourceInfoDlg : public CDialog {
   // The address "&Info per Internet" opens (empty for items without a product page).
   std::string ProductPageAddress() const;
   const std::string& GetFullPath() const { return m_strFullPath; }
+
+  // How "Vollbild-Ansicht" shows an item over the whole screen (the slide show, which
+  // lives above the albums); the button is shown only once a viewer is set.
+  using FullScreenViewer = std::function<void(CWnd* parent, CKVObj* item)>;
+  static void SetFullScreenViewer(FullScreenViewer viewer);
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;

@@ -9,6 +9,7 @@
 #include "photo/PictureProject.h"
 #include "photo/PreviewSaveFileDlg.h"
 #include "foundation/ExtMgr.h"
+#include "platform/MessageBox.h"
 #include "platform/gfx/GdiObjects.h"
 #include "ui/XMLScrollViewFrame.h"
 
@@ -237,7 +238,10 @@ void CPictureView::SavePictureAs() {
   if (newWidth != width || newHeight != height)
     scaled = picture->Scale(CSize(newWidth, newHeight), 0, unsigned(dialog.GetMethod()));
   const CPictureInfo* saved = scaled ? scaled.get() : picture.get();
-  g_pExtMgr->SaveFile(saved, dialog.GetPathName(), dialog.GetColorDepth(), dialog.GetQuality());
+  // A picture that could not be written is said so; the picture stays open as it is.
+  if (g_pExtMgr->SaveFile(saved, dialog.GetPathName(), dialog.GetColorDepth(), dialog.GetQuality()) != 1)
+    kv::ShowMessage("Das Bild konnte nicht gespeichert werden:\n" + dialog.GetPathName(),
+                    kv::MB_OK | kv::MB_ICONWARNING);
 }
 
 // ---- display switches ---------------------------------------------------------------

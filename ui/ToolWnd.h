@@ -14,8 +14,9 @@ class CToolWnd : public CXMLDibWnd {
   CToolWnd() = default;
   ~CToolWnd() override = default;
 
-  // Sends `from`'s parent the command (code 0, no control) when its id lies in 100..8000.
-  static bool ForwardCommand(CWnd* from, WPARAM wParam);
+  // Sends `from`'s parent the command (code 0, no control) when its id lies in 100..8000;
+  // one from a disabled control (`lParam`) is taken and dropped.
+  static bool ForwardCommand(CWnd* from, WPARAM wParam, LPARAM lParam = 0);
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

@@ -160,13 +160,14 @@ void CXMLBitmapButton::OnMouseLeave() {
 void CXMLBitmapButton::OnLButtonUp(UINT flags, CPoint point) {
   ReleaseCapture();
   CButton::OnLButtonUp(flags, point);
-  PostCommand(WPARAM(GetDlgCtrlID()));
+  // A button that shows disabled runs nothing.
+  if (IsWindowEnabled()) PostCommand(WPARAM(GetDlgCtrlID()));
 }
 
 void CXMLBitmapButton::OnRButtonUp(UINT flags, CPoint point) {
   ReleaseCapture();
   CButton::OnRButtonUp(flags, point);
-  PostCommand(MAKEWPARAM(GetDlgCtrlID(), 5));
+  if (IsWindowEnabled()) PostCommand(MAKEWPARAM(GetDlgCtrlID(), 5));
 }
 
 void CXMLBitmapButton::PostNcDestroy() {

@@ -6,7 +6,7 @@
 IMPLEMENT_DYNAMIC(CXMLToolbar, CXMLDibWnd)
 
 BOOL CXMLToolbar::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (CToolWnd::ForwardCommand(this, wParam)) return TRUE;
+  if (CToolWnd::ForwardCommand(this, wParam, lParam)) return TRUE;
   return CXMLDibWnd::OnCommand(wParam, lParam);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "document/XmlSheet.h"
+#include "pageobjects/DrawBackground.h"
 #include "pageobjects/DrawClipart.h"
 #include "pageobjects/DrawCounter.h"
 #include "pageobjects/DrawPoly.h"
@@ -10,6 +11,7 @@
 #include "pageobjects/DrawText.h"
 #include "pageobjects/DrawTextInfo.h"
 #include "undo/ObjectKindLabel.h"
+#include "undo/Parking.h"
 
 namespace UndoRedo {
 
@@ -49,14 +51,45 @@ bool CRoundnessCommand::Undo() {
   return true;
 }
 
+namespace {
+
+constexpr int kResTypeBackgrounds = 6;
+
+// A background that leaves its side waits with its picture in the memory manager; best
+// effort: one that cannot be written keeps its picture or loads it from its file again.
+void ParkBackground(CDrawObj& background, uint32_t& block) {
+  uint32_t handle = 0;
+  uint64_t offset = 0;
+  const bool parked = background.WriteDataBlock(handle, offset);
+  if (parked && handle != 0) {
+    block = handle;
+    return;
+  }
+  FreeParkedBlock(handle);
+}
+
+// Before it goes onto its side again, the background reads its picture back; the block
+// is given back either way (without it the picture comes from its file).
+void UnparkBackground(CDrawObj& background, uint32_t& block) {
+  if (block == 0) return;
+  uint64_t offset = 0;
+  background.ReadDataBlock(block, offset);
+  FreeParkedBlock(block);
+}
+
+}  // namespace
+
 CBkgColorCommand::CBkgColorCommand(CXmlSheet* sheet, COLORREF color)
     : CCommand("Farbe geändert (Hintergrund)"), m_pSheet(sheet), m_newColor(color) {}
 
-CBkgColorCommand::~CBkgColorCommand() = default;
+CBkgColorCommand::~CBkgColorCommand() { FreeParkedBlock(m_block); }
+
+std::string CBkgColorCommand::GetInfoText() const { return AppliedToText(kResTypeBackgrounds); }
 
 bool CBkgColorCommand::Do() {
   if (!m_pSheet) return false;
   m_background = m_pSheet->DetachBackground();
+  if (m_background) ParkBackground(*m_background, m_block);
   m_oldColor = m_pSheet->GetBackgroundColor();
   m_pSheet->SetBackgroundColor(m_newColor);
   SetState(stateDone);
@@ -66,6 +99,7 @@ bool CBkgColorCommand::Do() {
 bool CBkgColorCommand::Undo() {
   if (!m_pSheet) return false;
   if (m_background) {
+    UnparkBackground(*m_background, m_block);
     m_pSheet->SetBackground(std::move(m_background));
   } else {
     m_pSheet->SetBackgroundColor(m_oldColor);
@@ -78,9 +112,14 @@ CBkgImageCommand::CBkgImageCommand(CXmlSheet* sheet, std::unique_ptr<CDrawObj> b
     : CCommand("Bild geändert (Hintergrund)"),
       m_pSheet(sheet),
       m_incoming(std::move(background)),
-      m_hasIncoming(m_incoming != nullptr) {}
+      m_hasIncoming(m_incoming != nullptr),
+      m_incomingIsBackground(dynamic_cast<CDrawBackground*>(m_incoming.get()) != nullptr) {}
 
-CBkgImageCommand::~CBkgImageCommand() = default;
+CBkgImageCommand::~CBkgImageCommand() { FreeParkedBlock(m_block); }
+
+std::string CBkgImageCommand::GetInfoText() const {
+  return m_incomingIsBackground ? AppliedToText(kResTypeBackgrounds) : AppliedToKindText({}, {});
+}
 
 std::string CBkgImageCommand::GetLabel() const {
   if (GetState() == stateNew) return GetDescription();
@@ -94,12 +133,14 @@ bool CBkgImageCommand::Do() {
   m_outgoing = m_pSheet->DetachBackground();
   m_hadOutgoing = m_outgoing != nullptr;
   m_oldColor = m_pSheet->GetBackgroundColor();
+  if (m_incoming) UnparkBackground(*m_incoming, m_block);
   if (std::unique_ptr<CDrawObj> refused = m_pSheet->SetBackground(std::move(m_incoming))) {
     // The side would not take it: everything stays as it was.
     m_incoming = std::move(refused);
     m_pSheet->SetBackground(std::move(m_outgoing));
     return false;
   }
+  if (m_outgoing) ParkBackground(*m_outgoing, m_block);
   SetState(stateDone);
   return true;
 }
@@ -107,8 +148,10 @@ bool CBkgImageCommand::Do() {
 bool CBkgImageCommand::Undo() {
   if (!m_pSheet) return false;
   m_incoming = m_pSheet->DetachBackground();
+  if (m_outgoing) UnparkBackground(*m_outgoing, m_block);
   m_pSheet->SetBackground(std::move(m_outgoing));
   if (!m_hadOutgoing) m_pSheet->SetBackgroundColor(m_oldColor);
+  if (m_incoming) ParkBackground(*m_incoming, m_block);
   SetState(stateUndone);
   return true;
 }

@@ -2,6 +2,7 @@
 // Undoable changes of how a page object or a side looks: fill colour, filling, fill
 // effect, line colour and width, the corner rounding of a rectangle, the wizard flag of
 // a clipart, and the background colour and picture of a side.
+#include <cstdint>
 #include <memory>
 
 #include "editor/FillEffect.h"
@@ -38,14 +39,19 @@ class CBkgColorCommand : public CCommand {
  public:
   CBkgColorCommand(CXmlSheet* sheet, COLORREF color);
   ~CBkgColorCommand() override;
+  std::string GetInfoText() const override;
   bool Do() override;
   bool Undo() override;
+  // The memory-manager block that holds the picture of the background while it is off
+  // the side; 0 when nothing is parked.
+  uint32_t GetParkedBlock() const { return m_block; }
 
  private:
   CXmlSheet* m_pSheet;
   COLORREF m_newColor;
   COLORREF m_oldColor = 0;
   std::unique_ptr<CDrawObj> m_background;
+  uint32_t m_block = 0;
 };
 
 // A side's background object exchanged for another one (none removes it). The object
@@ -58,15 +64,20 @@ class CBkgImageCommand : public CCommand {
   CBkgImageCommand(CXmlSheet* sheet, std::unique_ptr<CDrawObj> background);
   ~CBkgImageCommand() override;
   std::string GetLabel() const override;
-  std::string GetInfoText() const override { return {}; }
+  std::string GetInfoText() const override;
   bool Do() override;
   bool Undo() override;
+  // The memory-manager block that holds the picture of the background that is off the
+  // side; 0 when nothing is parked.
+  uint32_t GetParkedBlock() const { return m_block; }
 
  private:
   CXmlSheet* m_pSheet;
   std::unique_ptr<CDrawObj> m_incoming;
   std::unique_ptr<CDrawObj> m_outgoing;
   bool m_hasIncoming;
+  bool m_incomingIsBackground;
+  uint32_t m_block = 0;
   bool m_hadOutgoing = false;
   COLORREF m_oldColor = 0xFF000000;
 };

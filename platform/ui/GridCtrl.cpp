@@ -462,8 +462,8 @@ void CGridCtrl::OnPaint() {
 void CGridCtrl::OnLButtonDown(UINT flags, CPoint point) {
   SetFocus();
   EndEditing(true);
-  const int edgeColumn = ColumnEdgeAt(point);
-  const int edgeRow = edgeColumn < 0 ? RowEdgeAt(point) : -1;
+  const int edgeColumn = m_bResizable ? ColumnEdgeAt(point) : -1;
+  const int edgeRow = m_bResizable && edgeColumn < 0 ? RowEdgeAt(point) : -1;
   if (edgeColumn >= 0 || edgeRow >= 0) {
     m_resizeColumn = edgeColumn;
     m_resizeRow = edgeRow;
@@ -476,6 +476,7 @@ void CGridCtrl::OnLButtonDown(UINT flags, CPoint point) {
       Notify(GVN_ROW_RESIZE_BEGIN, edgeRow, 0);
     return;
   }
+  if (!m_bSelectable) return;
   const CCellID cell = GetCellFromPt(point);
   if (!cell.IsValid() || (cell.row < m_fixedRows && cell.col < m_fixedColumns)) return;
   const int lastRow = GetRowCount() - 1, lastCol = GetColumnCount() - 1;

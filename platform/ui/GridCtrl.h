@@ -115,6 +115,10 @@ class CGridCtrl : public CWnd {
   void SetDefaultMargin(int margin) { m_margin = margin; }
   void SetDefaultBkColor(COLORREF color) { m_defaultBack = color; }
   void SetEditable(bool editable) { m_bEditable = editable; }
+  // Whether the user may drag the header lines to resize rows and columns, and select
+  // cells with the mouse; both are allowed unless turned off.
+  void SetResizable(bool resizable) { m_bResizable = resizable; }
+  void EnableSelection(bool selectable) { m_bSelectable = selectable; }
   // The dialog's zoom (grid pixels per table unit), read while drawing; not owned.
   void SetZoom(const double* zoom) { m_pZoom = zoom; }
 
@@ -180,6 +184,8 @@ class CGridCtrl : public CWnd {
   int m_margin = 0;
   COLORREF m_defaultBack = 0xFFFFFF;
   bool m_bEditable = false;
+  bool m_bResizable = true;
+  bool m_bSelectable = true;
   const double* m_pZoom = nullptr;
   CCellRange m_selection;
   CCellID m_focus;

@@ -6,7 +6,9 @@
 
 #include "foundation/BmpRes.h"
 #include "foundation/Log.h"
+#include "albums/ResourceInfoDlg.h"
 #include "foundation/PictureInfo.h"
+#include "media/DiaShowViewer.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
@@ -121,6 +123,7 @@ CInterfaceMgr::CInterfaceMgr() {
   CEditPictureGroupWnd::Register();
   RegisterView(CPictureView::kViewName, [] { return new CPictureView; });
   kv::shell::InstallPhotoEditHost();
+  CResourceInfoDlg::SetFullScreenViewer([](CWnd* parent, CKVObj* item) { CDiaShowViewer::Open(parent, nullptr, item); });
   CPageLayoutView::Register();
   kv::shell::RegisterSelectionScreens();
   CZoomComboBox::SetCurrentZoomSource([] {

@@ -19,6 +19,7 @@
 #include "shell/app/FileTypeWords.h"
 #include "shell/panes/CategWnd.h"
 #include "shell/editing/DrawTool.h"
+#include "shell/editing/DrawToolWnd.h"
 #include "shell/panes/EditTplProjGroupWnd.h"
 #include "shell/app/Globals.h"
 #include "shell/app/InterfaceMgr.h"
@@ -183,6 +184,7 @@ BOOL CMainWnd::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
   if (code == CN_COMMAND && kv::shell::RouteSideCommand(id, false, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RouteSetupCommand(id, probe)) return TRUE;
   if (kv::shell::RouteWorkspaceCommand(*this, id, code, cmdUI, probe)) return TRUE;
+  if (kv::shell::RoutePictureViewCommand(*this, id, code, cmdUI, probe)) return TRUE;
   if (kv::shell::RouteWindowCommand(*this, id, code, cmdUI, probe)) return TRUE;
   if (kv::shell::RouteEditorCommand(*this, id, code, cmdUI, probe)) return TRUE;
   if (code == CN_COMMAND && kv::shell::RouteUserDataCommand(this, id, probe)) return TRUE;
@@ -262,7 +264,10 @@ void CMainWnd::OnPaintBucketColor() {
   CColorDialog dialog(bucket->GetFillColor(), 0, this);
   if (dialog.DoModal() != IDOK) return;
   bucket->SetFillColor(dialog.GetColor());
+  UpdateDrawToolWnd();
 }
+
+void CMainWnd::UpdateDrawToolWnd() { CDrawToolWnd::UpdateShown(); }
 
 CNavigationBarWnd* CMainWnd::GetNavigationBar() const {
   for (CWnd* child : GetChildList())

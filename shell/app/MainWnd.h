@@ -151,6 +151,9 @@ class CMainWnd : public CXMLDibWnd {
   void OnEditDelete();
   // The photo effects of the current side's background taken off as one undo step.
   void ResetBackgroundOperations();
+  // The draw-tool window of project editing, when there is one, shows the current tool
+  // and the paint bucket's colour.
+  void UpdateDrawToolWnd();
   // Authoring, in family selection: the selected template copied under a new path of its
   // family (32892), or made the family's master (32894).
   void OnDuplicateTemplate();

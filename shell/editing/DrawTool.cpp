@@ -17,6 +17,7 @@
 #include "platform/ui/Wnd.h"
 #include "shell/editing/CreateTools.h"
 #include "shell/app/InterfaceMgr.h"
+#include "shell/editing/DrawToolWnd.h"
 #include "shell/editing/PaintTools.h"
 #include "shell/editing/PlaceholderPicture.h"
 #include "shell/editing/TemplatesView.h"
@@ -137,6 +138,7 @@ void CDrawTool::SetCurrentToolId(int id) {
   if (CurrentToolIdSlot() == id) return;
   WriteLog("SetCrtDrawTool = %d\n", CurrentToolIdSlot());
   CurrentToolIdSlot() = id;
+  CDrawToolWnd::UpdateShown();
 }
 
 void CDrawTool::SetCurrentToolIdQuietly(int id) { CurrentToolIdSlot() = id; }

@@ -5,6 +5,7 @@
 #include "shell/app/InterfaceMgr.h"
 #include "shell/app/MainWnd.h"
 #include "shell/editing/DrawTool.h"
+#include "shell/editing/PaintTools.h"
 #include "shell/panes/EditTplProjGroupWnd.h"
 #include "shell/photo/EditPictureGroupWnd.h"
 #include "ui/XMLBitmapButton.h"
@@ -24,17 +25,29 @@ void ForgetDrawToolWnd(CXMLGroupWnd* (CMainWnd::*paneOf)() const, Wnd* wnd) {
   if (pane && pane->GetDrawToolWnd() == wnd) pane->SetDrawToolWnd(nullptr);
 }
 
+// The draw-tool window of project editing while it exists.
+CDrawToolWnd*& ShownDrawToolWnd() {
+  static CDrawToolWnd* shown = nullptr;
+  return shown;
+}
+
 }  // namespace
 
 int CDrawToolWnd::OnCreate(LPCREATESTRUCT cs) {
   if (CToolWnd::OnCreate(cs) == -1) return -1;
+  ShownDrawToolWnd() = this;
   UpdateButtons();
   return 0;
 }
 
 void CDrawToolWnd::OnNcDestroy() {
+  if (ShownDrawToolWnd() == this) ShownDrawToolWnd() = nullptr;
   ForgetDrawToolWnd<CEditTplProjGroupWnd>(&CMainWnd::GetEditTplProjGroupWnd, this);
   CToolWnd::OnNcDestroy();
+}
+
+void CDrawToolWnd::UpdateShown() {
+  if (CDrawToolWnd* shown = ShownDrawToolWnd(); shown && IsWindow(shown->GetSafeHwnd())) shown->UpdateButtons();
 }
 
 void CDrawToolWnd::UpdateButtons() {
@@ -49,7 +62,11 @@ void CDrawToolWnd::UpdateButtons() {
     radio->Select();
     radio->Invalidate();
   }
-  // The bucket's colour on 2514 comes with the paint bucket.
+  if (auto* swatch = dynamic_cast<CXMLColorBitmapButton*>(FindChildById(kBtnBucketColor)))
+    if (auto* bucket = dynamic_cast<CPaintBucketTool*>(CDrawTool::FindTool(CDrawTool::kPaintBucketTool))) {
+      swatch->SetColor(bucket->GetFillColor());
+      swatch->Invalidate();
+    }
   CMainWnd* main = DrawToolMainWnd();
   const CPrjType* type = main ? main->GetCurrentPrjType() : nullptr;
   if (!type) return;

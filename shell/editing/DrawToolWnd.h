@@ -14,9 +14,11 @@ class CDrawToolWnd : public CToolWnd {
   enum : int { kBtnSelect = 2501, kBtnRect = 2502, kBtnBucket = 2511, kBtnBucketColor = 2514 };
   enum : int { kBtnTypeFirst = 2515, kBtnTypeSecond = 2516 };
 
-  // The current drawing tool's button is selected; 2515 and 2516 follow the main
-  // window's project type (and keep their state without one).
+  // The current drawing tool's button is selected, 2514 shows the paint bucket's colour;
+  // 2515 and 2516 follow the main window's project type (and keep their state without one).
   void UpdateButtons();
+  // The same for the window that exists now, when there is one.
+  static void UpdateShown();
 
  protected:
   int OnCreate(LPCREATESTRUCT cs) override;

@@ -35,6 +35,7 @@
 #include "shell/editing/DrawTool.h"
 #include "shell/panes/EditTplProjGroupWnd.h"
 #include "shell/app/InterfaceMgr.h"
+#include "shell/editing/DrawToolWnd.h"
 #include "shell/editing/PaintTools.h"
 #include "shell/editing/PolyToolMsgDlg.h"
 #include "shell/app/PavrinoApp.h"
@@ -946,6 +947,7 @@ void CTemplatesView::OnToolEyeDropper() {
 LRESULT CTemplatesView::OnEyeDropperColor(WPARAM, LPARAM color) {
   if (auto* bucket = dynamic_cast<CPaintBucketTool*>(CDrawTool::FindTool(CToolIds::kPaintBucket)))
     bucket->SetFillColor(COLORREF(color));
+  CDrawToolWnd::UpdateShown();
   CDrawTool::SetCurrentToolId(CToolIds::kPaintBucket);
   return 0;
 }

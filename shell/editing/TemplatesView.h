@@ -282,6 +282,8 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   void OnResetEffects();
   // The photo effects of the side's background taken off (through the main window).
   void OnResetBackgroundEffects();
+  // The settings sheet with the pages of project editing only.
+  void OnEditorSettings();
   // A copy of the selection pasted beside it.
   void OnDuplicate();
   // The first selected outline mirrored or drawn as contour only; a beep for other objects.

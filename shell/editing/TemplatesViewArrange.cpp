@@ -267,14 +267,16 @@ void CTemplatesView::OnSameFontSize() {
   for (CDrawObj* object : selection) {
     if (object == reference) continue;
     InvalidateDrawObj(object);
-    // The font carries no turn of its own here: each text keeps its angle.
-    const int angle = object->GetAngle();
+    // The reference's font without its turn: the letters of each text keep the text's
+    // own angle, as its frame does.
+    LOGFONT own = font;
+    own.lfEscapement = object->GetAngle();
     if (auto* text = dynamic_cast<CDrawText*>(object)) {
-      text->SetLogFont(&font);
-      text->SetAngle(angle);
+      own.lfOrientation = text->GetLogFont()->lfOrientation;
+      text->SetLogFont(&own);
     } else if (auto* info = dynamic_cast<CDrawTextInfo*>(object)) {
-      info->SetLogFont(font);
-      info->SetAngle(angle);
+      own.lfOrientation = info->GetLogFont()->lfOrientation;
+      info->SetLogFont(own);
     }
     InvalidateDrawObj(object);
   }

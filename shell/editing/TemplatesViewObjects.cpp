@@ -34,6 +34,7 @@
 #include "undo/AppearanceCommands.h"
 #include "undo/ItemCommands.h"
 #include "undo/OutlineCommands.h"
+#include "shell/settings/SetupPropSheet.h"
 #include "undo/PlacementCommands.h"
 #include "undo/SelectionCommands.h"
 #include "undo/ShadowCommands.h"
@@ -85,6 +86,7 @@ enum : UINT {
   kObjBtnBlending = 3524,
   kObjCmdResetEffects = 32943,
   kObjCmdResetBackgroundEffects = 32823,
+  kObjCmdEditorSettings = 956,
   kObjCmdOutlineFlipH = 32869,
   kObjCmdOutlineFlipV = 32870,
   kObjCmdOutlineOnly = 32871,
@@ -491,6 +493,8 @@ void CTemplatesView::OnResetBackgroundEffects() {
   if (CMainWnd* main = g_pInterfaceMgr ? g_pInterfaceMgr->GetMainWnd() : nullptr) main->ResetBackgroundOperations();
 }
 
+void CTemplatesView::OnEditorSettings() { kv::shell::ShowEditorSettings(this); }
+
 void CTemplatesView::OnDuplicate() {
   OnEditCopy();
   OnEditPaste();
@@ -539,6 +543,7 @@ const ObjectCommand kObjectCommands[] = {
     {kObjBtnBlending, &CTemplatesView::OnObjectBlendingCmd, OneSelected},
     {kObjCmdResetEffects, &CTemplatesView::OnResetEffects, nullptr},
     {kObjCmdResetBackgroundEffects, &CTemplatesView::OnResetBackgroundEffects, ProjectOpen},
+    {kObjCmdEditorSettings, &CTemplatesView::OnEditorSettings, nullptr},
     {kObjCmdOutlineFlipH, &CTemplatesView::OnOutlineFlipH, nullptr},
     {kObjCmdOutlineFlipV, &CTemplatesView::OnOutlineFlipV, nullptr},
     {kObjCmdOutlineOnly, &CTemplatesView::OnOutlineOnly, OneSelected},

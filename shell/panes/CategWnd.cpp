@@ -276,6 +276,18 @@ bool CCategWnd::FillResourceTypes(CResType* current, CKVCategory* category) {
   return true;
 }
 
+namespace {
+
+// A user field's slot shows what the field holds for the project's user; a field without
+// a value shows its name, so that the slot can still be told apart.
+std::string UserFieldLabel(const CDrawUserData& field) {
+  std::string value;
+  field.GetDisplayText(value);
+  return value.empty() ? field.GetFieldName() : value;
+}
+
+}  // namespace
+
 bool CCategWnd::FillWizardSlots() {
   if (!BeginFill()) return false;
   auto* wizard = CategGroupOf<CSelWizardGroupWnd>(Main(), CMainWnd::kGroupSelWizard);
@@ -303,7 +315,7 @@ bool CCategWnd::FillWizardSlots() {
     else if (auto* clipart = dynamic_cast<CDrawClipart*>(object.get()))
       AppendEntry(typeList_, typeName(kResCliparts), clipart);
     else if (auto* field = dynamic_cast<CDrawUserData*>(object.get()))
-      AppendEntry(typeList_, field->GetFieldName(), field);
+      AppendEntry(typeList_, UserFieldLabel(*field), field);
   }
   SelectEntry(typeList_, 0);
   typeList_->UpdateScrollBar();
@@ -647,7 +659,7 @@ BOOL CCategWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     default: break;
   }
   // The rest (the pane's other buttons) belongs to the main window.
-  if (CToolWnd::ForwardCommand(this, wParam)) return TRUE;
+  if (CToolWnd::ForwardCommand(this, wParam, lParam)) return TRUE;
   return CXMLDibWnd::OnCommand(wParam, lParam);
 }
 

@@ -14,8 +14,10 @@
 #include "photo/PictureProject.h"
 #include "photo/PictureView.h"
 #include "platform/MessageBox.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/StringTable.h"
+#include "shell/editing/DrawToolWnd.h"
 #include "shell/panes/CategWnd.h"
 #include "shell/photo/EditPictureGroupWnd.h"
 #include "shell/app/InterfaceMgr.h"
@@ -270,27 +272,39 @@ bool RoutePhotoEditCommand(CMainWnd& main, UINT id, bool probe) {
     }
     case kCmdDrawTools:
     case kCmdGrid:
-    case kCmdRulers: {
-      if (PictureEditMode() != APPMODE_EDIT_PICTURE) return false;
-      CEditPictureGroupWnd* pane = PicturePane(main);
-      if (!pane) return false;
-      if (probe) return true;
-      CPictureView* view = pane->GetPictureView();
-      if (id == kCmdDrawTools)
-        pane->ToggleDrawToolWnd();
-      else if (view && id == kCmdGrid)
-        view->ToggleGrid();
-      else if (view)
-        view->ToggleRulers();
-      pane->UpdateToolbar();
-      return true;
-    }
+    case kCmdRulers: return RoutePictureViewCommand(main, id, CN_COMMAND, nullptr, probe);
     default:
       if (id < kCmdRegionWhole || id > kCmdToolCrop || (id > kCmdRegionEllipse && id < kCmdToolSelect)) return false;
       if (PictureEditMode() != APPMODE_EDIT_PICTURE) return false;
       if (!probe) OnPhotoToolCommand(main, id);
       return true;
   }
+}
+
+bool RoutePictureViewCommand(CMainWnd& main, UINT id, int code, CCmdUI* cmdUI, bool probe) {
+  if (id != kCmdDrawTools && id != kCmdGrid && id != kCmdRulers) return false;
+  if (PictureEditMode() != APPMODE_EDIT_PICTURE) return false;
+  CEditPictureGroupWnd* pane = PicturePane(main);
+  if (!pane || (code != CN_COMMAND && code != CN_UPDATE_COMMAND_UI)) return false;
+  if (probe) return true;
+  CPictureView* view = pane->GetPictureView();
+  if (code == CN_UPDATE_COMMAND_UI) {
+    if (!cmdUI) return false;
+    CWnd* tools = pane->GetDrawToolWnd();
+    bool shown = tools && IsWindow(tools->GetSafeHwnd()) && tools->IsWindowVisible();
+    if (id != kCmdDrawTools) shown = view && (id == kCmdGrid ? view->IsGridShown() : view->AreRulersShown());
+    cmdUI->Enable(id == kCmdDrawTools || view ? TRUE : FALSE);
+    cmdUI->SetCheck(shown ? 1 : 0);
+    return true;
+  }
+  if (id == kCmdDrawTools)
+    pane->ToggleDrawToolWnd();
+  else if (view && id == kCmdGrid)
+    view->ToggleGrid();
+  else if (view)
+    view->ToggleRulers();
+  pane->UpdateToolbar();
+  return true;
 }
 
 bool IsProjectEditCommand(UINT id) {

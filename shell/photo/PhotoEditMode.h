@@ -5,6 +5,7 @@
 // undo step.
 #include "platform/ui/WindowDefs.h"
 
+class CCmdUI;
 class CEffect;
 class CMainWnd;
 
@@ -15,6 +16,9 @@ void InstallPhotoEditHost();
 // The commands of picture editing: 2031 and 805 in every mode, the pane's buttons in
 // picture editing. True when taken; with `probe` nothing runs.
 bool RoutePhotoEditCommand(CMainWnd& main, UINT id, bool probe);
+// The picture view's switches in picture editing (the draw-tool window, grid and
+// rulers), their commands and their check marks; false in every other mode.
+bool RoutePictureViewCommand(CMainWnd& main, UINT id, int code, CCmdUI* cmdUI, bool probe);
 // The edit menu's commands of project editing (undo, redo, cut, copy, paste, delete),
 // which picture editing keeps off.
 bool IsProjectEditCommand(UINT id);

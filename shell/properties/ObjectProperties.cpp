@@ -52,6 +52,7 @@
 #include "shell/properties/FFTextPropertiesDlg.h"
 #include "shell/properties/FontPropertiesDlg.h"
 #include "shell/app/InterfaceMgr.h"
+#include "shell/app/MainWnd.h"
 #include "shell/properties/RectInfoDlg.h"
 #include "shell/properties/SheetCounterPropertiesDlg.h"
 #include "shell/properties/TableProperties.h"
@@ -66,6 +67,8 @@
 #include "undo/UserDataCommands.h"
 
 namespace {
+
+constexpr UINT kCmdPhotoEffects = 2031;  // "Foto-Effekte"
 
 int ToUser(int tenths) { return g_pInterfaceMgr ? g_pInterfaceMgr->RotationToUser(tenths) : tenths; }
 int FromUser(int value) { return g_pInterfaceMgr ? g_pInterfaceMgr->RotationFromUser(value) : value; }
@@ -308,8 +311,13 @@ void CTemplatesView::RunObjectProperties(bool fromCommand) {
     return;
   }
   if (auto* picture = dynamic_cast<CDrawPicture*>(target)) {
-    // The photo's properties open from the command only.
-    if (!fromCommand) return;
+    // A double click opens the photo in picture editing, through the main window's
+    // "Foto-Effekte"; posted, so that the mode changes after the click has been handled.
+    if (!fromCommand) {
+      if (CMainWnd* main = g_pInterfaceMgr ? g_pInterfaceMgr->GetMainWnd() : nullptr)
+        main->PostMessage(WM_COMMAND, kCmdPhotoEffects, 0);
+      return;
+    }
     SideModifiedMark mark;
     const bool inverted = picture->GetStencilInvert();
     CDrawPictureInfoDlg dialog(picture, this);

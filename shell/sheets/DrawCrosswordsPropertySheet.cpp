@@ -1,13 +1,12 @@
 #include "shell/sheets/DrawCrosswordsPropertySheet.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
+#include "platform/gfx/GdiDefs.h"
 #include "platform/Text.h"
 #include "platform/ui/ComboBox.h"
 #include "puzzles/CrosswordTable.h"
@@ -119,7 +118,7 @@ DialogTemplate CwHintsFormatTemplate() {
           {0xFFFF, "STATIC", "Farbe:", 13, 191, 30, 8, kCwLabel},
           {IDC_HINTFMT_BORDER_COLOR, "BUTTON", "", 45, 188, 40, 13, kCwColorButton},
           {0xFFFF, "STATIC", "Schriftname", 153, 4, 140, 8, kCwLabel},
-          {1126, "COMBOBOX", "", 153, 14, 140, 120, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP},
+          {1126, "COMBOBOX", "", 153, 14, 140, 120, CBS_DROPDOWNLIST | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP},
           {1024, "BUTTON", "Fett", 153, 30, 40, 10, kCwCheck},
           {1131, "BUTTON", "Kursiv", 195, 30, 40, 10, kCwCheck},
           {1132, "BUTTON", "Unterstrichen", 237, 30, 56, 10, kCwCheck},
@@ -165,13 +164,8 @@ void CwSendToSheet(CPropertyPage* page, UINT message, int code) {
   if (CPropertySheet* sheet = page->GetSheet()) sheet->SendMessage(message, WPARAM(code), 0);
 }
 
-std::string CwUpper(const std::string& text) {
-  std::string out = text;
-  // Letters outside ASCII are written as the user entered them.
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 0x80) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
+// The umlauts too: "Bär" shows "BÄR".
+std::string CwUpper(const std::string& text) { return kv::ToUpper(text); }
 
 }  // namespace
 
@@ -451,7 +445,10 @@ void CGenerateCrosswordsPropertyPage::NotifyModified() {
 BOOL CGenerateCrosswordsPropertyPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   m_grid.SubclassDlgItem(IDC_CROSSWORD_PREVIEW, this);
+  // A preview only: no header line to drag, no cell to select.
   m_grid.SetEditable(false);
+  m_grid.SetResizable(false);
+  m_grid.EnableSelection(false);
   return TRUE;
 }
 
@@ -699,7 +696,7 @@ BOOL CHintsTablePropertyPage::OnApply() {
   m_pGenerator->SetHintsTextColor(m_textColor.GetColor());
   CComboBox* faces = CwCombo(this, 1126);
   const std::string face = faces->GetCurSel() >= 0 ? faces->GetLBText(faces->GetCurSel()) : std::string();
-  if (!face.empty()) std::snprintf(font.lfFaceName, sizeof(font.lfFaceName), "%s", face.substr(0, 31).c_str());
+  if (!face.empty()) kv::SetLogFontFaceName(font, face);
   font.lfWeight = IsDlgButtonChecked(1024) == BST_CHECKED ? 700 : 400;
   font.lfItalic = IsDlgButtonChecked(1131) == BST_CHECKED ? 1 : 0;
   font.lfUnderline = IsDlgButtonChecked(1132) == BST_CHECKED ? 1 : 0;

@@ -55,13 +55,13 @@ const kv::StringEntry kPlayListStrings[] = {
 };
 const kv::StringRegistrar kPlayListStringRegistrar(kPlayListStrings);
 
-constexpr DWORD kLabel = SS_LEFT | WS_VISIBLE;
+constexpr DWORD kPlayListLabel = SS_LEFT | WS_VISIBLE;
 constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_VISIBLE | WS_TABSTOP;
 constexpr DWORD kButton = BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kRadio = BS_AUTORADIOBUTTON | WS_VISIBLE;
+constexpr DWORD kPlayListCheck = BS_AUTOCHECKBOX | WS_VISIBLE | WS_TABSTOP;
+constexpr DWORD kPlayListRadio = BS_AUTORADIOBUTTON | WS_VISIBLE;
 constexpr DWORD kGroup = BS_GROUPBOX | WS_VISIBLE;
-constexpr DWORD kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP;
+constexpr DWORD kPlayListDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP;
 constexpr DWORD kColorButton = BS_OWNERDRAW | WS_VISIBLE | WS_TABSTOP;
 constexpr DWORD kSpin = UDS_ALIGNRIGHT | UDS_SETBUDDYINT | UDS_ARROWKEYS | WS_VISIBLE;
 
@@ -75,17 +75,17 @@ const DialogTemplate kTrackTemplate{WS_CHILD | WS_CAPTION,
                                     "MS Sans Serif",
                                     8,
                                     {
-                                        {IDC_PLAYLIST_TITLE_LABEL, "STATIC", "Titel der CD", 7, 6, 140, 8, kLabel},
+                                        {IDC_PLAYLIST_TITLE_LABEL, "STATIC", "Titel der CD", 7, 6, 140, 8, kPlayListLabel},
                                         {IDC_PLAYLIST_TITLE, "EDIT", "", 7, 16, 140, 12, kEdit},
-                                        {IDC_PLAYLIST_SUBTITLE_LABEL, "STATIC", "Interpret", 153, 6, 140, 8, kLabel},
+                                        {IDC_PLAYLIST_SUBTITLE_LABEL, "STATIC", "Interpret", 153, 6, 140, 8, kPlayListLabel},
                                         {IDC_PLAYLIST_SUBTITLE, "EDIT", "", 153, 16, 140, 12, kEdit},
-                                        {0xFFFF, "STATIC", "CD-Typ:", 7, 35, 30, 8, kLabel},
+                                        {0xFFFF, "STATIC", "CD-Typ:", 7, 35, 30, 8, kPlayListLabel},
                                         {IDC_PLAYLIST_ONE_ARTIST, "BUTTON", "Einzelner Interpret", 40, 34, 80, 10,
-                                         kRadio | WS_GROUP | WS_TABSTOP},
+                                         kPlayListRadio | WS_GROUP | WS_TABSTOP},
                                         {IDC_PLAYLIST_SEVERAL_ARTISTS, "BUTTON", "Mehrere Interpreten", 125, 34, 85,
-                                         10, kRadio},
+                                         10, kPlayListRadio},
                                         {IDC_PLAYLIST_SUBFOLDERS, "BUTTON", "Unterverzeichnisse auslesen", 7, 49, 130,
-                                         10, kCheck | WS_GROUP},
+                                         10, kPlayListCheck | WS_GROUP},
                                         {IDC_PLAYLIST_READ_MP3, "BUTTON", "MP3 Dateien auslesen", 153, 46, 90, 14,
                                          kButton},
                                         {IDC_PLAYLIST_IMPORT, "BUTTON", "Import", 247, 46, 46, 14, BS_PUSHBUTTON},
@@ -109,28 +109,28 @@ DialogTemplate FormatTemplate() {
                         8,
                         {
                             {0xFFFF, "BUTTON", "Hintergrund der Textzellen", 7, 4, 110, 40, kGroup},
-                            {0xFFFF, "STATIC", "Hintergrund-Farbe:", 13, 15, 98, 8, kLabel},
+                            {0xFFFF, "STATIC", "Hintergrund-Farbe:", 13, 15, 98, 8, kPlayListLabel},
                             {IDC_PLAYLIST_BACKGROUND, "BUTTON", "", 13, 25, 70, 13, kColorButton},
                             {0xFFFF, "BUTTON", "Umrandungen", 7, 48, 110, 96, kGroup},
-                            {0xFFFF, "STATIC", "Stil:", 13, 58, 30, 8, kLabel},
+                            {0xFFFF, "STATIC", "Stil:", 13, 58, 30, 8, kPlayListLabel},
                             {IDC_PLAYLIST_BORDER, "STATIC", "", 13, 68, 98, 52, SS_NOTIFY | WS_BORDER | WS_VISIBLE},
-                            {0xFFFF, "STATIC", "Farbe:", 13, 127, 30, 8, kLabel},
+                            {0xFFFF, "STATIC", "Farbe:", 13, 127, 30, 8, kPlayListLabel},
                             {IDC_PLAYLIST_BORDER_COLOR, "BUTTON", "", 45, 124, 40, 13, kColorButton},
                             {0xFFFF, "BUTTON", "Anzeigen", 7, 148, 110, 60, kGroup},
-                            {IDC_PLAYLIST_SHOW_TITLE, "BUTTON", "Titel", 13, 159, 98, 10, kCheck},
-                            {IDC_PLAYLIST_SHOW_SUBTITLE, "BUTTON", "Untertitel", 13, 171, 98, 10, kCheck},
-                            {IDC_PLAYLIST_SHOW_NUMBER, "BUTTON", "laufende Nummer", 13, 183, 98, 10, kCheck},
-                            {IDC_PLAYLIST_SHOW_LENGTH, "BUTTON", "Spieldauer", 13, 195, 98, 10, kCheck},
-                            {0xFFFF, "STATIC", "Farbe", 123, 162, 40, 8, kLabel},
+                            {IDC_PLAYLIST_SHOW_TITLE, "BUTTON", "Titel", 13, 159, 98, 10, kPlayListCheck},
+                            {IDC_PLAYLIST_SHOW_SUBTITLE, "BUTTON", "Untertitel", 13, 171, 98, 10, kPlayListCheck},
+                            {IDC_PLAYLIST_SHOW_NUMBER, "BUTTON", "laufende Nummer", 13, 183, 98, 10, kPlayListCheck},
+                            {IDC_PLAYLIST_SHOW_LENGTH, "BUTTON", "Spieldauer", 13, 195, 98, 10, kPlayListCheck},
+                            {0xFFFF, "STATIC", "Farbe", 123, 162, 40, 8, kPlayListLabel},
                             {IDC_PLAYLIST_TEXT_COLOR, "BUTTON", "", 165, 160, 40, 13, kColorButton},
-                            {0xFFFF, "STATIC", "Horizontal ausrichten", 123, 176, 84, 8, kLabel},
-                            {IDC_PLAYLIST_HALIGN, "COMBOBOX", "", 123, 186, 84, 60, kDropList},
-                            {0xFFFF, "STATIC", "Vertikal ausrichten", 211, 176, 82, 8, kLabel},
-                            {IDC_PLAYLIST_VALIGN, "COMBOBOX", "", 211, 186, 82, 60, kDropList},
-                            {0xFFFF, "STATIC", "Drehung", 211, 160, 32, 8, kLabel},
+                            {0xFFFF, "STATIC", "Horizontal ausrichten", 123, 176, 84, 8, kPlayListLabel},
+                            {IDC_PLAYLIST_HALIGN, "COMBOBOX", "", 123, 186, 84, 60, kPlayListDropList},
+                            {0xFFFF, "STATIC", "Vertikal ausrichten", 211, 176, 82, 8, kPlayListLabel},
+                            {IDC_PLAYLIST_VALIGN, "COMBOBOX", "", 211, 186, 82, 60, kPlayListDropList},
+                            {0xFFFF, "STATIC", "Drehung", 211, 160, 32, 8, kPlayListLabel},
                             {IDC_PLAYLIST_ROTATION, "EDIT", "", 245, 158, 36, 12, kEdit | ES_NUMBER},
                             {IDC_PLAYLIST_ROTATION_SPIN, UPDOWN_CLASS, "", 281, 158, 10, 12, kSpin},
-                            {IDC_PLAYLIST_UNIT, "STATIC", "", 211, 202, 82, 8, kLabel},
+                            {IDC_PLAYLIST_UNIT, "STATIC", "", 211, 202, 82, 8, kPlayListLabel},
                         }};
   // Face, size, style and effects from (123, 4): the effect group ends at 158.
   for (const DialogItem& item : kv::dayformat::FontItems(123, 4)) format.items.push_back(item);

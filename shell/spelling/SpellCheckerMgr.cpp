@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
+#include "platform/Text.h"
 #include "shell/spelling/SpellCheckDlg.h"
 
 CSpellCheckerMgr* g_pSpellCheckerMgr = nullptr;
@@ -127,13 +129,17 @@ bool CSpellCheckerMgr::IsIgnored(const std::string& word, const Options& options
   if (word.empty()) return true;
   const bool digits = std::any_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
   if (options.ignoreWithDigits && digits) return true;
-  const auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
-  const auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
-  const bool anyLower = std::any_of(word.begin(), word.end(), lower);
-  const bool anyUpper = std::any_of(word.begin(), word.end(), upper);
-  if (options.ignoreAllCaps && anyUpper && !anyLower && word.size() > 1) return true;
-  if (options.ignoreCapitalised && upper(word.front())) return true;
-  if (options.ignoreMixedCase && anyLower && std::any_of(word.begin() + 1, word.end(), upper)) return true;
+  // The letters as characters, so that Ä, Ö, Ü (and the other Latin-1 capitals) count
+  // as capitals and ä, ö, ü, ß as small letters.
+  const auto upper = [](char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7); };
+  const auto lower = [](char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 0xDF && c <= 0xFF && c != 0xF7); };
+  std::vector<char32_t> letters;
+  for (size_t pos = 0; pos < word.size();) letters.push_back(kv::DecodeUtf8(word, pos));
+  const bool anyLower = std::any_of(letters.begin(), letters.end(), lower);
+  const bool anyUpper = std::any_of(letters.begin(), letters.end(), upper);
+  if (options.ignoreAllCaps && anyUpper && !anyLower && letters.size() > 1) return true;
+  if (options.ignoreCapitalised && upper(letters.front())) return true;
+  if (options.ignoreMixedCase && anyLower && std::any_of(letters.begin() + 1, letters.end(), upper)) return true;
   return false;
 }
 

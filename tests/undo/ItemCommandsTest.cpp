@@ -11,8 +11,11 @@
 #include "albums/ImageItems.h"
 #include "albums/MatItems.h"
 #include "albums/OutlineItems.h"
+#include "albums/ResType.h"
 #include "albums/StencilItems.h"
+#include "document/ProductServices.h"
 #include "document/XmlSheet.h"
+#include "foundation/PictureInfo.h"
 #include "foundation/MemMgr.h"
 #include "pageobjects/DrawBackground.h"
 #include "pageobjects/DrawOutline.h"
@@ -151,6 +154,66 @@ TEST_F(ItemCommandsTest, LabelsFollowWhatTheExchangeDid) {
   UndoRedo::CMatCommand removeMat(&roundText, nullptr);
   ASSERT_TRUE(removeMat.Do());
   EXPECT_EQ(removeMat.GetLabel(), "Rahmen gelöscht (Text)");
+}
+
+// A background that leaves its side, replaced by another or by a colour, waits in the
+// memory manager without its picture; it reads the picture back when it returns.
+TEST_F(ItemCommandsTest, AReplacedBackgroundWaitsInTheMemoryManager) {
+  auto makeBackground = [](COLORREF color) {
+    auto item = std::make_unique<CBackgroundKVObj>();
+    item->SetPersistent(false);
+    item->SetImage(FilledPicture(24, 16, color));
+    return std::make_unique<CDrawBackground>(std::move(item));
+  };
+  auto imageOf = [](CDrawObj* object) {
+    auto* background = dynamic_cast<CDrawBackground*>(object);
+    const CPictureInfo* image = background && background->GetItem() ? background->GetItem()->GetImage() : nullptr;
+    return image ? PictureBytes(*image) : std::string();
+  };
+  const std::string blue = PictureBytes(*FilledPicture(24, 16, RGB(0, 0, 255)));
+  const std::string red = PictureBytes(*FilledPicture(24, 16, RGB(255, 0, 0)));
+  auto project = Project(1);
+  CXmlSheet* sheet = project->GetPage(0)->GetSheet(0);
+  std::unique_ptr<CDrawBackground> first = makeBackground(RGB(0, 0, 255));
+  CDrawBackground* old = first.get();
+  ASSERT_EQ(sheet->SetBackground(std::move(first)), nullptr);
+  std::unique_ptr<CDrawBackground> second = makeBackground(RGB(255, 0, 0));
+  CDrawBackground* replacement = second.get();
+
+  UndoRedo::CBkgImageCommand replace(sheet, std::move(second));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(replace.Do());
+    EXPECT_EQ(sheet->GetBackground(), replacement);
+    EXPECT_EQ(imageOf(replacement), red);
+    ASSERT_NE(replace.GetParkedBlock(), 0u);
+    EXPECT_TRUE(pool_.IsValidHandle(replace.GetParkedBlock()));
+    EXPECT_EQ(imageOf(old), "") << "the replaced background keeps its picture in memory";
+    const uint32_t parked = replace.GetParkedBlock();
+    ASSERT_TRUE(replace.Undo());
+    EXPECT_EQ(sheet->GetBackground(), old);
+    EXPECT_EQ(imageOf(old), blue);
+    ASSERT_NE(replace.GetParkedBlock(), 0u);
+    // The block read back is given back (the pool may hand it out again at once).
+    if (replace.GetParkedBlock() != parked) EXPECT_FALSE(pool_.IsValidHandle(parked));
+    EXPECT_EQ(imageOf(replacement), "");
+  }
+  const std::string info = replace.GetInfoText();
+  EXPECT_EQ(info.rfind("Angewendet auf die Objekte:", 0), 0u) << info;
+  if (const CResType* type = kv::GetProductServices().FindResType(6))
+    EXPECT_NE(info.find(type->GetName()), std::string::npos) << info;
+
+  // A colour takes the background off the side: parked as well, back with its picture.
+  UndoRedo::CBkgColorCommand colour(sheet, RGB(10, 20, 30));
+  ASSERT_TRUE(colour.Do());
+  EXPECT_FALSE(sheet->HasBackground());
+  ASSERT_NE(colour.GetParkedBlock(), 0u);
+  EXPECT_EQ(imageOf(old), "");
+  ASSERT_TRUE(colour.Undo());
+  EXPECT_EQ(sheet->GetBackground(), old);
+  EXPECT_EQ(imageOf(old), blue);
+  EXPECT_EQ(colour.GetParkedBlock(), 0u);
+  EXPECT_EQ(colour.GetInfoText().rfind("Angewendet auf die Objekte:", 0), 0u) << colour.GetInfoText();
 }
 
 // Resetting a picture's effects puts the given picture on and the old one back on undo.

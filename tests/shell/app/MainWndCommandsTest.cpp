@@ -12,11 +12,13 @@
 #include <QWidget>
 
 #include "albums/BackgroundItems.h"
+#include "albums/ImageItems.h"
 #include "albums/KVObjMgr.h"
 #include "albums/ResType.h"
 #include "albums/ResourceInfoDlg.h"
 #include "document/KVCategory.h"
 #include "foundation/ExtMgr.h"
+#include "media/DiaShowViewer.h"
 #include "document/ProjectKinds.h"
 #include "document/PrjType.h"
 #include "document/XmlPage.h"
@@ -32,10 +34,14 @@
 #include "platform/ui/UiTest.h"
 #include "shell/panes/EditTplProjGroupWnd.h"
 #include "shell/app/InterfaceMgr.h"
+#include "shell/app/CommandButtons.h"
 #include "shell/app/MainWnd.h"
 #include "undo/PlacementCommands.h"
 #include "shell/commands/MultipagePrjCountDlg.h"
+#include "shell/editing/DrawTool.h"
+#include "shell/editing/DrawToolWnd.h"
 #include "shell/editing/PageLayoutWnd.h"
+#include "shell/editing/PaintTools.h"
 #include "shell/app/PavrinoApp.h"
 #include "shell/editing/TemplatesView.h"
 #include "templates/catalogue/AddTplFamilyDlg.h"
@@ -54,6 +60,7 @@
 #include "tests/shell/support/MainWndFixture.h"
 #include "ui/SkinControls.h"
 #include "ui/XMLAniButton.h"
+#include "ui/XMLBitmapButton.h"
 #include "ui/XMLListCtrl.h"
 #include "ui/XMLToolbar.h"
 #include "undo/AppearanceCommands.h"
@@ -969,6 +976,124 @@ TEST_F(MainWndCommandsTest, DetailsOfTheDesignPaperShowItsProductLine) {
   side->SetBackground(std::make_unique<CDrawBackground>(std::move(paper)));
   EXPECT_TRUE(button()->IsWindowEnabled());
   EXPECT_TRUE(opened());
+}
+
+}  // namespace
+
+namespace {
+
+// The details of a photo (template 596) offer "Vollbild-Ansicht", which shows the photo in
+// the slide show over the whole screen; Escape closes it again.
+TEST_F(MainWndCommandsTest, TheDetailsOfAPhotoOpenItsFullScreenView) {
+  auto photo = std::make_unique<CPictureKVObj>(std::string(KV_FIXTURES) + "/eigenes_foto.jpg");
+  photo->SetPersistent(false);
+  CResourceInfoDlg dialog(photo.get(), IDD_RESOURCE_INFO, main_);
+  ASSERT_TRUE(dialog.Create(IDD_RESOURCE_INFO, main_));
+  CWnd* button = dialog.GetDlgItem(int(IDC_RESINFO_FULL_SCREEN));
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->GetStyle() & WS_VISIBLE);
+  auto shownViewer = [&]() -> CDiaShowViewer* {
+    for (CWnd* w = main_->GetWindow(GW_HWNDFIRST); w; w = w->GetWindow(GW_HWNDNEXT))
+      if (auto* viewer = dynamic_cast<CDiaShowViewer*>(w); viewer && viewer->IsWindowVisible()) return viewer;
+    return nullptr;
+  };
+  ASSERT_EQ(shownViewer(), nullptr);
+  button->SendMessage(BM_CLICK);
+  kv::PumpUiEvents();
+  CDiaShowViewer* viewer = shownViewer();
+  ASSERT_NE(viewer, nullptr) << "no full-screen view";
+  EXPECT_EQ(viewer->GetCurrentItem(), photo.get());
+  viewer->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+  kv::PumpUiEvents();
+  EXPECT_EQ(shownViewer(), nullptr);
+  dialog.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// The draw-tool window follows the tools: after the eye dropper took a colour, the paint
+// bucket's button is the pressed one and "Füllfarbe" shows the colour; a colour chosen
+// through "Füllfarbe" shows there too.
+TEST_F(MainWndCommandsTest, TheDrawToolWindowShowsTheCurrentToolAndTheBucketsColour) {
+  ASSERT_NE(EditCard(), nullptr);
+  auto* group = dynamic_cast<CEditTplProjGroupWnd*>(main_->GetEditTplProjGroupWnd());
+  ASSERT_NE(group, nullptr);
+  group->ShowDrawToolWnd();
+  CDrawToolWnd* tools = group->GetDrawToolWnd();
+  ASSERT_NE(tools, nullptr);
+  auto* dropper = dynamic_cast<CXMLRadioButton*>(tools->FindChildById(2510));
+  auto* bucket = dynamic_cast<CXMLRadioButton*>(tools->FindChildById(CDrawToolWnd::kBtnBucket));
+  auto* swatch = dynamic_cast<CXMLColorBitmapButton*>(tools->FindChildById(CDrawToolWnd::kBtnBucketColor));
+  ASSERT_TRUE(dropper && bucket && swatch);
+  // The user presses the eye dropper; it reports a colour to the view.
+  dropper->Select();
+  Command(2510);
+  const COLORREF taken = RGB(12, 140, 70);
+  CTemplatesView* view = group->GetTemplatesView();
+  ASSERT_NE(view, nullptr);
+  view->SendMessage(CTemplatesView::kMsgEyeDropperColor, 0, LPARAM(taken));
+  kv::PumpUiEvents();
+  EXPECT_EQ(CDrawTool::GetCurrentToolId(), int(CDrawTool::kPaintBucketTool));
+  EXPECT_EQ(bucket->GetCheck(), 1);
+  EXPECT_EQ(dropper->GetCheck(), 0);
+  EXPECT_EQ(swatch->GetColor(), taken);
+  // "Füllfarbe" with the colour dialog.
+  const COLORREF chosen = RGB(200, 30, 90);
+  kv::uitest::WhenModal([&] { kv::uitest::AnswerColorDialog(true, chosen); });
+  Command(CDrawToolWnd::kBtnBucketColor);
+  kv::uitest::DropModalActions();
+  auto* tool = dynamic_cast<CPaintBucketTool*>(CDrawTool::FindTool(CDrawTool::kPaintBucketTool));
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(tool->GetFillColor(), chosen);
+  EXPECT_EQ(swatch->GetColor(), chosen);
+  // Back to the select tool: its button is pressed.
+  Command(2501);
+  EXPECT_EQ(dynamic_cast<CXMLRadioButton*>(tools->FindChildById(CDrawToolWnd::kBtnSelect))->GetCheck(), 1);
+  EXPECT_EQ(bucket->GetCheck(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// "Speichern" on the toolbar of project editing shows disabled while the card is unchanged,
+// and a click on it then does nothing; once the card changed, the same click saves (the
+// new card asks where).
+TEST_F(MainWndCommandsTest, ADisabledToolbarButtonRunsNothingWhenClicked) {
+  CXmlProject* card = EditCard();
+  ASSERT_NE(card, nullptr);
+  card->SetModified(false);
+  auto* group = dynamic_cast<CEditTplProjGroupWnd*>(main_->GetEditTplProjGroupWnd());
+  ASSERT_NE(group, nullptr);
+  CXMLToolbar* toolbar = group->GetMainToolbar();
+  ASSERT_NE(toolbar, nullptr);
+  CWnd* save = toolbar->FindChildById(CEditTplProjGroupWnd::kBtnSave);
+  ASSERT_NE(save, nullptr);
+  auto clickAsked = [&] {
+    bool asked = false;
+    kv::uitest::WhenModal([&] {
+      asked = true;
+      kv::uitest::AnswerFileDialog(false);
+      if (CWnd* active = CWnd::GetActiveWindow(); active && active != main_) active->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    CRect client;
+    save->GetClientRect(&client);
+    kv::uitest::Click(save, client.CenterPoint());
+    kv::PumpUiEvents();
+    kv::uitest::DropModalActions();
+    return asked;
+  };
+  group->UpdateToolbar();
+  kv::shell::UpdateCommandButtons(*main_);
+  ASSERT_FALSE(save->IsWindowEnabled());
+  EXPECT_FALSE(clickAsked()) << "the disabled button saved";
+  card->SetModified(true);
+  group->UpdateToolbar();
+  kv::shell::UpdateCommandButtons(*main_);
+  ASSERT_TRUE(save->IsWindowEnabled());
+  EXPECT_TRUE(clickAsked()) << "the enabled button did not save";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "albums/UserMgr.h"
+#include "photo/PictureView.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/ShellRun.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/UiTest.h"
 #include "shell/editing/TemplatesView.h"
 #include "shell/panes/EditTplProjGroupWnd.h"
+#include "shell/photo/EditPictureGroupWnd.h"
 #include "shell/settings/WorkspaceModuleSettings.h"
 #include "templates/selection/SelFamilyGroupWnd.h"
 #include "tests/shell/support/MainWndFixture.h"
@@ -57,8 +59,6 @@ const Waiting kWaiting[] = {
     {0, 2005, "redo: nothing to redo"},
     {0, 893, "load workspace: no workspace saved"},
     {0, 895, "delete workspace: no workspace saved"},
-    {APPMODE_EDIT_PICTURE, 782, "grid of the picture view: with the photo editor's view commands"},
-    {APPMODE_EDIT_PICTURE, 783, "rulers of the picture view: with the photo editor's view commands"},
 };
 
 bool IsWaiting(const Situation& s, UINT id, bool project) {
@@ -178,6 +178,9 @@ class MenuWalkTest : public kv::test::MainWndFixture {
           out << '|' << rect.left << ',' << rect.top;
         }
     }
+    if (auto* pane = dynamic_cast<CEditPictureGroupWnd*>(main_->GetEditPictureGroupWnd()))
+      if (CPictureView* view = pane->GetPictureView())
+        out << "|picture " << view->IsGridShown() << view->AreRulersShown();
     for (CWnd* w = main_->GetWindow(GW_HWNDFIRST); w; w = w->GetWindow(GW_HWNDNEXT))
       if (w->IsWindowVisible()) {
         CRect rect;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <utility>
 #include <string>
 
 #include "albums/ImageItems.h"
@@ -158,14 +159,19 @@ TEST_F(TemplatesViewArrangeTest, SameFontSizeTakesTheLastTextsFontAndKeepsEachTu
     Sheet()->AddObject(std::move(text), true);
     return raw;
   };
-  CDrawText* turned = make(CRect(100, 100, 500, 200), -20, 300);
-  CDrawText* reference = make(CRect(100, 400, 500, 500), -40, 0);
-  Select({turned, reference});
-  view_->OnSameFontSize();
-  EXPECT_EQ(turned->GetLogFont()->lfHeight, -40);
-  EXPECT_EQ(turned->GetAngle(), 300);
-  EXPECT_EQ(reference->GetAngle(), 0);
-  EXPECT_EQ(undo_.GetUndoCount(), 0u);
+  // Turned both ways round: the reference's turn never reaches the letters of the other.
+  for (const auto& [own, theirs] : {std::pair{300, 0}, std::pair{0, 450}}) {
+    CDrawText* turned = make(CRect(100, 100, 500, 200), -20, own);
+    CDrawText* reference = make(CRect(100, 400, 500, 500), -40, theirs);
+    Select({turned, reference});
+    view_->OnSameFontSize();
+    EXPECT_EQ(turned->GetLogFont()->lfHeight, -40);
+    EXPECT_EQ(turned->GetAngle(), own);
+    EXPECT_EQ(turned->GetLogFont()->lfEscapement, own) << "the letters are drawn at the font's turn";
+    EXPECT_EQ(reference->GetAngle(), theirs);
+    EXPECT_EQ(reference->GetLogFont()->lfEscapement, theirs);
+    EXPECT_EQ(undo_.GetUndoCount(), 0u);
+  }
 }
 
 TEST_F(TemplatesViewArrangeTest, KeepWidthGivesAPhotoItsPicturesProportions) {

@@ -13,10 +13,14 @@
 
 #include "albums/KVAlbum.h"
 #include "albums/ResType.h"
+#include "albums/UserMgr.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/ListCtrl.h"
 #include "albums/Occasion.h"
+#include "document/User.h"
+#include "document/XmlProject.h"
 #include "pageobjects/DrawPicture.h"
+#include "pageobjects/DrawUserData.h"
 #include "shell/panes/CategWnd.h"
 #include "shell/panes/KVObjWnd.h"
 #include "templates/selection/SelTypeGroupWnd.h"
@@ -357,6 +361,20 @@ TEST_F(CategWndTest, TheWizardListsItsSlotsAndTheAlbumsOfTheChosenOne) {
   ASSERT_TRUE(project && loaded);
   CXmlSheet* side = project->GetCurrentPage() ? project->GetCurrentPage()->GetSheet(0) : nullptr;
   ASSERT_NE(side, nullptr);
+  // A name field of the project's user: its slot reads the name, not the field's title.
+  CUserMgr users(nullptr);
+  users.Init();
+  auto user = std::make_unique<CUser>(true);
+  user->SetFieldValueAt(0, "Muster");
+  user->SetFieldValueAt(1, "Max");
+  project->SetUser(std::move(user));
+  auto nameField = std::make_unique<CDrawUserData>(CRect(100, 100, 600, 160), 27);
+  CDrawUserData* field = nameField.get();
+  ASSERT_TRUE(side->AddObject(std::move(nameField), true));
+  std::string fieldValue;
+  field->GetDisplayText(fieldValue);
+  ASSERT_NE(fieldValue.find("Muster"), std::string::npos);
+  ASSERT_NE(fieldValue, field->GetFieldName());
   wizard->SetProject(std::move(project));
   // The wizard's pane, its view's variants made by the chosen album.
   intf_->SetAppMode(APPMODE_WIZARD);
@@ -377,6 +395,11 @@ TEST_F(CategWndTest, TheWizardListsItsSlotsAndTheAlbumsOfTheChosenOne) {
   int photoSlots = 0;
   for (int i = 0; i < slotList->GetItemCount(); ++i) photoSlots += slotList->GetItemText(i, 0) == objects_->FindResType(0)->GetName();
   EXPECT_EQ(photoSlots, pictures);
+  int fieldRow = -1;
+  for (int i = 0; i < slotList->GetItemCount(); ++i)
+    if (slotList->GetItemData(i) == uintptr_t(static_cast<CObject*>(field))) fieldRow = i;
+  ASSERT_GE(fieldRow, 0) << "the user field has no slot";
+  EXPECT_EQ(slotList->GetItemText(fieldRow, 0), fieldValue);
   // The chosen slot's albums: those of the backgrounds.
   const std::list<CKVAlbum*>* albums = objects_->GetTypeAlbumList(objects_->FindResType(6));
   ASSERT_NE(albums, nullptr);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "albums/ImageItems.h"
@@ -21,6 +22,8 @@
 #include "platform/MessageBox.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/UiTest.h"
+#include "platform/ui/CmdUI.h"
+#include "shell/app/CommandButtons.h"
 #include "shell/editing/DrawToolWnd.h"
 #include "shell/editing/TemplatesView.h"
 #include "shell/panes/CategWnd.h"
@@ -33,6 +36,7 @@
 #include "ui/XMLBitmapButton.h"
 #include "ui/XMLListCtrl.h"
 #include "ui/XMLSliderWnd.h"
+#include "ui/XMLToolbar.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -187,6 +191,105 @@ TEST_F(PhotoEditModeTest, ABrightenedPhotoGoesBackAsOneUndoStepAndSurvivesSaving
     if (auto* p = dynamic_cast<CDrawPicture*>(object.get()); p && !p->GetOperations().empty()) again = p;
   ASSERT_NE(again, nullptr);
   EXPECT_NEAR(Brightness(again->GetDisplayedImage()), edited, 6);
+}
+
+// A double click on a photo (the drawing tools call the object's properties) opens it in
+// picture editing, as "Foto-Effekte" does; its way back leads to project editing.
+TEST_F(PhotoEditModeTest, ADoubleClickOnAPhotoOpensItInPictureEditing) {
+  kv::MessageRecorder messages;
+  CDrawPicture* picture = CardWithPhoto();
+  ASSERT_NE(picture, nullptr);
+  View()->OnObjectProperties();
+  kv::PumpUiEvents();
+  ASSERT_EQ(Mode(), APPMODE_EDIT_PICTURE);
+  ASSERT_NE(Pane(), nullptr);
+  EXPECT_EQ(Pane()->GetEditedObject(), picture);
+  ASSERT_NE(app_.GetPictureProject(), nullptr);
+  EXPECT_NE(app_.GetPictureProject()->GetCurrentPicture(), nullptr);
+  EXPECT_TRUE(messages.Texts().empty());
+  Command(2031);
+  EXPECT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+  EXPECT_EQ(undo_.GetUndoCount(), 0u);
+}
+
+// "Speichern als..." of picture editing into a folder that is not there says so in
+// German and leaves the photo open as it was; into a folder that is there it writes the
+// file without a word.
+TEST_F(PhotoEditModeTest, AFailedPictureSaveIsToldAndThePictureStaysOpen) {
+  kv::MessageRecorder messages;
+  CDrawPicture* picture = CardWithPhoto();
+  ASSERT_NE(picture, nullptr);
+  Command(2031);
+  ASSERT_EQ(Mode(), APPMODE_EDIT_PICTURE);
+  CPictureProject* photo = app_.GetPictureProject();
+  ASSERT_NE(photo, nullptr);
+  const int shown = Brightness(photo->GetCurrentPicture());
+  const size_t steps = photo->GetOperations().size();
+
+  const fs::path missing = dir_ / "fehlt" / "foto.png";
+  kv::uitest::WhenModal([&] { kv::uitest::AnswerFileDialog(true, missing.string()); });
+  Command(3003);
+  kv::uitest::DropModalActions();
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  const std::string told = messages.Texts()[0];
+  EXPECT_EQ(told.rfind("Das Bild konnte nicht gespeichert werden:\n", 0), 0u) << told;
+  EXPECT_NE(told.find("fehlt/foto.png"), std::string::npos) << told;
+  EXPECT_FALSE(fs::exists(missing));
+  EXPECT_EQ(Mode(), APPMODE_EDIT_PICTURE);
+  ASSERT_EQ(app_.GetPictureProject(), photo);
+  EXPECT_EQ(photo->GetOperations().size(), steps);
+  EXPECT_EQ(Brightness(photo->GetCurrentPicture()), shown);
+
+  messages.Clear();
+  const fs::path written = dir_ / "foto.png";
+  kv::uitest::WhenModal([&] { kv::uitest::AnswerFileDialog(true, written.string()); });
+  Command(3003);
+  kv::uitest::DropModalActions();
+  EXPECT_TRUE(messages.Texts().empty());
+  EXPECT_TRUE(fs::exists(written));
+}
+
+// Grid and rulers of picture editing: the toolbar's buttons and the menu rows (the same
+// commands) show enabled, switch the picture view's grid and rulers and show them checked.
+TEST_F(PhotoEditModeTest, GridAndRulersSwitchThePictureViewFromTheToolbarAndTheMenu) {
+  struct RowState : CCmdUI {
+    void Enable(BOOL on) override { enabled = on != FALSE; }
+    void SetCheck(int check) override { checked = check; }
+    void SetText(const char*) override {}
+    bool enabled = false;
+    int checked = -1;
+  };
+  auto row = [this](UINT id) {
+    RowState state;
+    state.m_nID = id;
+    state.DoUpdate(main_, TRUE);
+    return std::pair{state.enabled, state.checked};
+  };
+  CDrawPicture* picture = CardWithPhoto();
+  ASSERT_NE(picture, nullptr);
+  const bool projectGrid = intf_->GetEditProjModuleSettings()->IsGridVisible();
+  Command(2031);
+  ASSERT_EQ(Mode(), APPMODE_EDIT_PICTURE);
+  CPictureView* view = Pane()->GetPictureView();
+  ASSERT_NE(view, nullptr);
+  CXMLToolbar* toolbar = Pane()->GetMainToolbar();
+  ASSERT_NE(toolbar, nullptr);
+  for (UINT id : {782u, 783u}) {
+    SCOPED_TRACE(id);
+    auto shown = [&] { return id == 782 ? view->IsGridShown() : view->AreRulersShown(); };
+    ASSERT_FALSE(shown());
+    EXPECT_EQ(row(id), std::pair(true, 0));
+    EXPECT_TRUE(kv::shell::IsCommandEnabled(*main_, id));
+    CWnd* button = toolbar->FindChildById(int(id));
+    ASSERT_NE(button, nullptr);
+    toolbar->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(button->GetSafeHwnd()));
+    kv::PumpUiEvents();
+    EXPECT_TRUE(shown()) << "the toolbar button";
+    EXPECT_EQ(row(id), std::pair(true, 1));
+    Command(id);
+    EXPECT_FALSE(shown()) << "the menu row";
+  }
+  EXPECT_EQ(intf_->GetEditProjModuleSettings()->IsGridVisible(), projectGrid) << "project editing's grid stays";
 }
 
 // The buttons of the tool window choose the photo tools in picture editing only; the

@@ -284,7 +284,7 @@ TEST_F(ObjectPropertiesTest, ShapesComparedInTheUsersUnitAndPolygonsNeverTurn) {
   EXPECT_EQ(rawPolygon->GetAngle(), 0);
 }
 
-TEST_F(ObjectPropertiesTest, APhotosRotationIsOneStepFromTheCommandAndNothingFromTheDoubleClick) {
+TEST_F(ObjectPropertiesTest, APhotosRotationIsOneStepFromTheCommandAndTheDoubleClickOpensNoDialog) {
   CInterfaceMgr interface;
   interface.SetRotationUnit(CInterfaceMgr::kRotationDegree);
   auto photo = std::make_unique<CDrawPicture>(CRect(100, 100, 300, 300), nullptr);
@@ -292,7 +292,9 @@ TEST_F(ObjectPropertiesTest, APhotosRotationIsOneStepFromTheCommandAndNothingFro
   Sheet()->AddObject(std::move(photo), true);
   picture->SetAngle(455);
   SelectOnly(picture);
-  view_->OnObjectProperties();  // photo editing is not there yet: nothing opens
+  // The double click hands the photo to the main window's picture editing, which this
+  // view has none of: no dialog opens.
+  view_->OnObjectProperties();
   WhenModal([] {
     auto* dialog = ShownPropertiesDlg<CDrawPictureInfoDlg>();
     ASSERT_NE(dialog, nullptr);

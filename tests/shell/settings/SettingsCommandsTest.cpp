@@ -181,6 +181,22 @@ TEST_F(SettingsCommandsTest, PagesInTheirOrderAndTheFirstByTheEditorShown) {
   }
 }
 
+// The editing view's own settings command (956) opens the sheet with the page of project
+// editing only; outside project editing nobody takes it.
+TEST_F(SettingsCommandsTest, TheEditorsSettingsCommandShowsTheProjectPageOnly) {
+  ASSERT_NE(EditCard(), nullptr);
+  std::vector<std::string> tabs;
+  std::string caption;
+  RunModal<CSetupPropSheet>(956, [&](CSetupPropSheet& sheet) {
+    tabs = Tabs(sheet);
+    caption = sheet.GetWindowText();
+  });
+  EXPECT_EQ(tabs, (std::vector<std::string>{"Projekt-Modus"}));
+  EXPECT_EQ(caption, "Einstellungen");
+  Enter(APPMODE_SELECT_TYPE);
+  EXPECT_FALSE(static_cast<CWnd*>(main_)->OnCmdMsg(956, CN_COMMAND, nullptr, true));
+}
+
 TEST_F(SettingsCommandsTest, GridSpacingOutsideOneToThousandIsRefused) {
   kv::MessageRecorder messages;
   const struct {

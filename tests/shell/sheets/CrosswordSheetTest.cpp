@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/MessageBox.h"
+#include "platform/Text.h"
+#include "platform/gfx/GdiDefs.h"
 #include "platform/ui/ComboBox.h"
 #include "puzzles/CrosswordTable.h"
 #include "puzzles/CrosswordsObject.h"
@@ -42,14 +44,15 @@ std::vector<std::string> Rows(CHintDefListCtrl& list) {
 
 class CrosswordSheetTest : public kv::test::EditingViewFixture {
  protected:
-  // A crossword of 10 × `columns` holding the one word a new crossword starts with.
-  CDrawCrosswords* AddCrossword(int columns = 10) {
+  // A crossword of 10 × `columns` holding one word, by default the one a new crossword
+  // starts with.
+  CDrawCrosswords* AddCrossword(int columns = 10, const std::string& answer = "Antwort") {
     auto crossword = std::make_unique<CDrawCrosswords>(CRect(100, 100, 700, 700));
     EXPECT_TRUE(crossword->PrepareContent());
     CCrosswordsObject* generator = crossword->GetGenerator();
     generator->SetRows(10);
     generator->SetColumns(columns);
-    generator->AddItem("Antwort", "Frage");
+    generator->AddItem(answer, "Frage");
     int index = -1;
     EXPECT_TRUE(generator->Generate(index));
     generator->SetCurrentTable(index);
@@ -269,6 +272,50 @@ TEST_F(CrosswordSheetTest, TheQuestionListOpensItsFormatWhichKeepsAPictureUntilA
   view_->OnEditUndo();
   EXPECT_EQ(crossword->GetGenerator()->GetDefsFont()->lfHeight, before.lfHeight);
   EXPECT_EQ(crossword->GetGenerator()->GetDefsBackground()->GetType(), 1);
+}
+
+// The preview writes umlauts in upper case too, keeps its header lines where they are and
+// selects no cell; the answers' font keeps a long face name whole up to a letter.
+TEST_F(CrosswordSheetTest, ThePreviewShowsUmlautsInCapitalsAndIsOnlyToBeLookedAt) {
+  CDrawCrosswords* crossword = AddCrossword(10, "Bär");
+  RunSheet(crossword, 1, [&](CDrawCrosswordsPropertySheet& sheet, CCrosswordsObject& generator) {
+    CGenerateCrosswordsPropertyPage& page = sheet.GetGeneratorPage();
+    auto* grids = static_cast<CComboBox*>(page.GetDlgItem(IDC_CROSSWORD_GRIDS));
+    grids->SetCurSel(generator.GetCurrentTableIndex());
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CROSSWORD_GRIDS, CBN_SELCHANGE), LPARAM(grids->m_hWnd));
+    CGridCtrl& preview = page.GetPreview();
+    std::vector<std::string> letters;
+    for (int r = 1; r < preview.GetRowCount(); ++r)
+      for (int c = 1; c < preview.GetColumnCount(); ++c)
+        if (!preview.GetItemText(r, c).empty()) letters.push_back(preview.GetItemText(r, c));
+    std::sort(letters.begin(), letters.end());
+    EXPECT_EQ(letters, (std::vector<std::string>{"B", "R", "Ä"}));
+    // A drag on the first column's right header line and a click into a cell.
+    const CRect header = preview.GetCellRect(0, 1);
+    const int width = preview.GetColumnWidth(1);
+    preview.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(header.right, header.top + 5));
+    preview.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(header.right + 20, header.top + 5));
+    preview.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(header.right + 20, header.top + 5));
+    EXPECT_EQ(preview.GetColumnWidth(1), width);
+    const CRect cell = preview.GetCellRect(2, 2);
+    preview.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cell.CenterPoint().x, cell.CenterPoint().y));
+    preview.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(cell.CenterPoint().x, cell.CenterPoint().y));
+    EXPECT_FALSE(preview.IsCellSelected(2, 2));
+    EXPECT_FALSE(preview.GetFocusCell().IsValid());
+  });
+
+  // A face name of more than 31 bytes whose cut would fall inside "Ü".
+  const std::string face = "Schöne Schrift für Überschriften Ünd mehr";
+  RunSheet(crossword, 2, [&](CDrawCrosswordsPropertySheet& sheet, CCrosswordsObject&) {
+    CHintsTablePropertyPage& page = sheet.GetHintsFormatPage();
+    auto* faces = static_cast<CComboBox*>(page.GetDlgItem(1126));
+    faces->SetCurSel(faces->AddString(face));
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(1126, CBN_SELCHANGE), LPARAM(faces->m_hWnd));
+  });
+  const std::string stored = kv::LogFontFaceName(*crossword->GetGenerator()->GetHintsFont());
+  EXPECT_TRUE(kv::IsValidUtf8(stored)) << stored;
+  EXPECT_FALSE(stored.empty());
+  EXPECT_EQ(face.compare(0, stored.size(), stored), 0) << stored;
 }
 
 }  // namespace crossword_sheet_test

@@ -133,4 +133,34 @@ TEST(SpellingWords, TheWordsOfATextAndWhatTheOptionsIgnore) {
   EXPECT_TRUE(CSpellCheckerMgr::IsIgnored("Kanada", options));
 }
 
+// The German capitals count as capitals, the small umlauts and ß as small letters.
+TEST(SpellingWords, UmlautsAreCapitalsAndSmallLettersForTheOptions) {
+  CSpellCheckerMgr::Options options;
+  options.ignoreCapitalised = false;
+  options.ignoreAllCaps = false;
+  options.ignoreMixedCase = false;
+  options.ignoreWithDigits = false;
+  const struct {
+    const char* word;
+    bool capitalised, allCaps, mixed;
+  } kCases[] = {
+      {"Äpfel", true, false, false},  {"Öl", true, false, false},       {"Übel", true, false, false},
+      {"übel", false, false, false},  {"ärger", false, false, false},   {"ÄÖÜ", true, true, false},
+      {"ÜBEL", true, true, false},    {"superÄrger", false, false, true}, {"Grüße", true, false, false},
+      {"straßE", false, false, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.word);
+    CSpellCheckerMgr::Options only = options;
+    only.ignoreCapitalised = true;
+    EXPECT_EQ(CSpellCheckerMgr::IsIgnored(c.word, only), c.capitalised);
+    only = options;
+    only.ignoreAllCaps = true;
+    EXPECT_EQ(CSpellCheckerMgr::IsIgnored(c.word, only), c.allCaps);
+    only = options;
+    only.ignoreMixedCase = true;
+    EXPECT_EQ(CSpellCheckerMgr::IsIgnored(c.word, only), c.mixed);
+  }
+}
+
 }  // namespace

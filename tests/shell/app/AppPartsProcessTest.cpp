@@ -1,0 +1,240 @@
+// The running program on a virtual X server, driven as a user does with xdotool: a photo
+// of a card double-clicked in project editing opens in picture editing, whose toolbar
+// shows the grid and the rulers over the photo.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <QImage>
+
+#include "albums/ImageItems.h"
+#include "document/KVCategory.h"
+#include "document/XmlProject.h"
+#include "document/XmlSheet.h"
+#include "pageobjects/DrawPicture.h"
+#include "tests/document/ProjectFileTestSupport.h"
+#include "tests/shell/support/AppProcessSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace fs = std::filesystem;
+using namespace kv::apptest;
+
+namespace parts_walk {
+
+constexpr int kStartTimeoutMs = 90000;  // sanitizer builds start slowly
+const char* const kLogName = "Kolvane Lunavel 2008.log";
+
+class AppPartsProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(fs::path(KV_BIN_DIR) / "kolvane")) GTEST_SKIP() << "the program is not built";
+    ASSERT_TRUE(MakeProgramFolder(KV_BIN_DIR, dir_ / "bin"));
+    program_ = (dir_ / "bin" / "kolvane").string();
+    log_ = dir_ / "bin" / kLogName;
+    env_ = FreshUser(dir_ / "home");
+    env_["ASAN_OPTIONS"] = "detect_leaks=0";
+  }
+  void TearDown() override {
+    for (pid_t pid : started_) Kill(pid);
+  }
+  pid_t Start(const std::vector<std::string>& args, const std::string& outputName) {
+    std::vector<std::string> argv = {program_};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const pid_t pid = Spawn(argv, Environment(env_), dir_ / outputName);
+    started_.push_back(pid);
+    return pid;
+  }
+  std::optional<int> Finish(pid_t pid, int timeoutMs) {
+    auto code = WaitExit(pid, timeoutMs);
+    if (code) started_.erase(std::remove(started_.begin(), started_.end(), pid), started_.end());
+    return code;
+  }
+  bool WaitForLog(pid_t pid, const std::string& text) {
+    return WaitForText(log_, text, kStartTimeoutMs, [pid] { return ::kill(pid, 0) == 0; });
+  }
+  bool UseXServer(std::string* why) {
+    if (!kv::test::HaveCommand("import") || !kv::test::HaveCommand("xdotool")) {
+      *why = "ImageMagick's import and xdotool are needed";
+      return false;
+    }
+    x_ = std::make_unique<VirtualDisplay>(1280, 1024, dir_ / "xvfb.txt");
+    if (x_->Display().empty()) {
+      *why = "no X server could be started: " + kv::test::ReadFile(dir_ / "xvfb.txt");
+      return false;
+    }
+    env_["QT_QPA_PLATFORM"] = "";
+    env_["WAYLAND_DISPLAY"] = "";
+    env_["DISPLAY"] = x_->Display();
+    return true;
+  }
+  void Xdo(const std::string& what) const { kv::test::RunCommand("DISPLAY=" + x_->Display() + " xdotool " + what); }
+
+  kv::test::TempDir dir_;
+  std::string program_;
+  fs::path log_;
+  std::map<std::string, std::string> env_;
+  std::vector<pid_t> started_;
+  std::unique_ptr<VirtualDisplay> x_;
+};
+
+fs::path ArtefactFolder() {
+  if (const char* dir = std::getenv("KV_TEST_ARTEFACTS")) return dir;
+  return fs::path(KV_BIN_DIR).parent_path() / "artefacts";
+}
+
+// The main window's place on the screen, once it is mapped 1280 pixels wide.
+std::optional<QRect> WaitForMainWindow(const std::string& display) {
+  const std::regex geometry(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))");
+  for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < 30000; ::usleep(50000)) {
+    const std::string said = kv::test::RunCommand(
+        "DISPLAY=" + display +
+        " xdotool search --onlyvisible --name 'Kolvane Lunavel 2008$' getwindowgeometry --shell %@ 2>/dev/null");
+    std::optional<QRect> largest;
+    for (auto it = std::sregex_iterator(said.begin(), said.end(), geometry); it != std::sregex_iterator(); ++it) {
+      const QRect g(std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3]), std::stoi((*it)[4]));
+      if (!largest || g.width() * g.height() > largest->width() * largest->height()) largest = g;
+    }
+    if (largest && largest->width() == 1280) return largest;
+  }
+  return std::nullopt;
+}
+
+// Pictures of the whole screen into `file` until `ready` (which may read it) holds.
+template <typename Ready>
+bool WaitForScreen(const std::string& display, const fs::path& file, Ready ready, int timeoutMs) {
+  const auto start = std::chrono::steady_clock::now();
+  const std::string grab = "DISPLAY=" + display + " import -window root '" + file.string() + "' 2>/dev/null";
+  do {
+    int status = 0;
+    kv::test::RunCommand(grab, &status);
+    if (status == 0 && ready()) return true;
+  } while (ElapsedMs(start) < timeoutMs);
+  return false;
+}
+
+QImage ScreenOf(const fs::path& file) {
+  return QImage(QString::fromStdString(file.string())).convertToFormat(QImage::Format_RGB32);
+}
+
+// The smallest rectangle holding every pixel of `colour` (inside `area`, when given);
+// empty without one.
+QRect ColourBox(const QImage& image, QRgb colour, const QRect& area = {}) {
+  const QRect inside = area.isNull() ? image.rect() : area & image.rect();
+  int left = image.width(), top = image.height(), right = -1, bottom = -1;
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = inside.left(); x <= inside.right(); ++x)
+      if ((row[x] & 0xFFFFFF) == (colour & 0xFFFFFF)) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  }
+  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Pixels inside `box` (a rim of two pixels left out) that are not `colour`.
+int OtherPixels(const QImage& image, const QRect& box, QRgb colour) {
+  int other = 0;
+  const QRect inside = box.adjusted(2, 2, -2, -2) & image.rect();
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x) other += (image.pixel(x, y) & 0xFFFFFF) != (colour & 0xFFFFFF);
+  return other;
+}
+
+// A card whose first side holds one photo of a single colour.
+bool SaveProjectWithPhoto(const fs::path& path, const fs::path& photo, QRgb colour) {
+  QImage picture(240, 180, QImage::Format_RGB32);
+  picture.fill(colour);
+  if (!picture.save(QString::fromStdString(photo.string()))) return false;
+  kv::test::ShippedTypes shipped;
+  if (shipped.Categories().empty()) return false;
+  std::unique_ptr<CXmlProject> made = shipped.Categories().front()->CreateProject();
+  CXmlSheet* sheet = made ? made->GetCurrentSheet() : nullptr;
+  if (!sheet) return false;
+  const CSize size = sheet->GetSize();
+  auto object = std::make_unique<CDrawPicture>(CRect(size.cx / 5, size.cy / 5, size.cx / 2, size.cy / 2),
+                                               std::make_unique<CPictureKVObj>(photo.string()));
+  if (!sheet->AddObject(std::move(object), true)) return false;
+  return made->SaveAs(path.string(), false, false);
+}
+
+// The photo double-clicked on the side: picture editing opens with it. There the
+// toolbar's "Gitter" draws the grid over the photo and "Lineal" shows the rulers beside
+// the picture view.
+TEST_F(AppPartsProcess, ADoubleClickedPhotoOpensInPictureEditingWhereGridAndRulersShow) {
+  if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
+  const std::string display = x_->Display();
+  const QRgb kPhoto = qRgb(60, 100, 140);
+  const fs::path project = dir_ / "Fotokarte.kvp";
+  ASSERT_TRUE(SaveProjectWithPhoto(project, dir_ / "foto.png", kPhoto)) << "the data are staged by the build target kv_data";
+  const fs::path artefacts = ArtefactFolder();
+  fs::create_directories(artefacts);
+  auto step = [&](const std::string& name) { return artefacts / ("parts-photo-" + name + ".png"); };
+  const auto at = [](const QPoint& p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); };
+
+  const pid_t pid = Start({"-log", project.string()}, "kolvane.txt");
+  ASSERT_TRUE(WaitForLog(pid, "Edit template group: show group")) << kv::test::ReadFile(log_);
+  const std::optional<QRect> window = WaitForMainWindow(display);
+  ASSERT_TRUE(window) << "no main window";
+  const QPoint origin = window->topLeft();
+  auto large = [](const QRect& box) { return box.width() > 40 && box.height() > 40; };
+  QRect photo;
+  ASSERT_TRUE(WaitForScreen(display, step("1-side"), [&] { return large(photo = ColourBox(ScreenOf(step("1-side")), kPhoto)); },
+                            30000))
+      << "the side does not show the photo\n" << kv::test::ReadFile(log_);
+
+  // One double click on the photo.
+  Xdo("mousemove --sync " + at(photo.center()) + " click --repeat 2 --delay 80 1");
+  ASSERT_TRUE(WaitForLog(pid, "Edit picture group: show group"))
+      << "the double click did not open picture editing\n" << kv::test::ReadFile(log_);
+  // The picture view, between the effect pane and the effect strip, shows the photo in its
+  // middle larger than the side did (in the colour of the effect's preview), without lines
+  // over it.
+  const QRect view(origin.x() + 220, origin.y() + 80, window->width() - 230, window->height() - 80 - 160);
+  QRect shown;
+  QRgb face = 0;
+  ASSERT_TRUE(WaitForScreen(display, step("2-picture"), [&] {
+    const QImage before = ScreenOf(step("2-picture"));
+    face = before.pixel(view.center());
+    shown = ColourBox(before, face, view);
+    return shown.width() > photo.width() && shown.width() < view.width() - 40 && OtherPixels(before, shown, face) == 0;
+  }, 30000)) << "the picture view does not show the photo";
+
+  // "Gitter" on the toolbar of picture editing: lines across the photo. The mouse leaves
+  // each button for an empty part of the title bar, so that no tooltip covers the view.
+  const std::string away = " mousemove --sync " + at(origin + QPoint(800, 20));
+  Xdo("mousemove --sync " + at(origin + QPoint(198 + 25, 42 + 6 + 12)) + " click 1" + away);
+  int lines = 0;
+  QImage grid;
+  EXPECT_TRUE(WaitForScreen(display, step("3-grid"), [&] {
+    grid = ScreenOf(step("3-grid"));
+    lines = OtherPixels(grid, shown, face);
+    return lines >= shown.height() - 4;
+  }, 20000)) << "no grid over the photo (" << lines << " pixels of lines)";
+
+  // "Lineal": the rulers take the top edge of the picture view.
+  const QRect viewTop(origin.x() + 230, origin.y() + 80, window->width() - 260, 20);
+  Xdo("mousemove --sync " + at(origin + QPoint(250 + 25, 42 + 6 + 12)) + " click 1" + away);
+  EXPECT_TRUE(WaitForScreen(display, step("4-rulers"), [&] {
+    return ScreenOf(step("4-rulers")).copy(viewTop) != grid.copy(viewTop);
+  }, 20000)) << "no rulers over the picture view";
+
+  ::kill(pid, SIGTERM);
+  const auto code = Finish(pid, kStartTimeoutMs);
+  ASSERT_TRUE(code.has_value()) << "the program did not end";
+  EXPECT_EQ(*code, 0);
+}
+
+}  // namespace parts_walk
