@@ -193,6 +193,7 @@ void CUserAttribDlg::OnSelChangeUser() {
   const int selected = m_list.GetCurSel();
   m_nCurrentIndex = -1;
   m_bNewEntry = false;
+  m_bUnsavedTyping = false;
   if (selected < 0) return;
   CUser* user = m_pUsers ? m_pUsers->GetUserAt(selected) : nullptr;
   if (user) {
@@ -249,11 +250,20 @@ void CUserAttribDlg::OnSave() {
   m_nCurrentIndex = at;
   EnableSave(false);
   m_bNewEntry = false;
+  m_bUnsavedTyping = false;
   m_pShownUser = user.get();
   users->InsertAt(at, user.release());
 }
 
+void CUserAttribDlg::OnNewClicked() {
+  AskToSave();
+  OnNew();
+  // The new entry is empty: there is nothing to store until something is typed.
+  EnableSave(false);
+}
+
 void CUserAttribDlg::OnNew() {
+  m_bUnsavedTyping = false;
   for (std::string& field : m_fields) field.clear();
   m_bFilling = true;
   UpdateData(FALSE);
@@ -302,10 +312,22 @@ void CUserAttribDlg::OnFieldUpdate(UINT id) {
   if (id == 1008 || m_pShownUser) {
     EnableSave(true);
     m_bModified = true;
+  } else {
+    m_bUnsavedTyping = true;
   }
 }
 
 void CUserAttribDlg::OnOK() {
+  if (m_bUnsavedTyping && !m_pShownUser && !SaveEnabled()) {
+    const int answer = kv::ShowMessage(
+        "Die eingegebenen Daten sind noch nicht gesichert. Zum Sichern fehlt der Nachname.\n"
+        "Wollen Sie den Dialog trotzdem schließen? Die Eingaben gehen dann verloren.",
+        kv::MB_YESNO | kv::MB_ICONQUESTION);
+    if (answer != IDYES) {
+      if (CWnd* lastName = GetDlgItem(1008)) GotoDlgCtrl(lastName);
+      return;
+    }
+  }
   if (m_bModified && m_pUsers) {
     AskToSave();
     if (m_nCurrentIndex >= 0) {
@@ -363,7 +385,7 @@ BOOL CUserAttribDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (code == BN_CLICKED) {
     switch (id) {
       case IDC_USER_SAVE: OnSave(); return TRUE;
-      case IDC_USER_NEW: OnNew(); return TRUE;
+      case IDC_USER_NEW: OnNewClicked(); return TRUE;
       case IDC_USER_DELETE: OnDelete(); return TRUE;
       case IDC_USER_BUSINESS: OnBusinessAddress(); return TRUE;
       case IDC_USER_OCCASION: OnOccasion(); return TRUE;

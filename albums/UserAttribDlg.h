@@ -42,6 +42,8 @@ class CUserAttribDlg : public CDialog {
   void OnSelChangeUser();
   void OnSave();
   void OnNew();
+  // The button "Neu": edits of the shown entry are asked for first, as on a change of entry.
+  void OnNewClicked();
   void OnDelete();
   void OnBusinessAddress();
   void OnOccasion();
@@ -77,4 +79,6 @@ class CUserAttribDlg : public CDialog {
   bool m_bNewEntry = false;
   bool m_bModified = false;
   bool m_bFilling = false;
+  // Something was typed into a new entry that "Sichern" cannot store yet (no last name).
+  bool m_bUnsavedTyping = false;
 };

@@ -187,6 +187,13 @@ void CTplManagerListView::OnDeleteTemplates() {
   }
   const std::string question = kv::Format(kv::LoadString(kStrDeleteTemplates).c_str(), count, family->GetName().c_str());
   if (kv::ShowMessage(question, kv::MB_YESNO | kv::MB_ICONQUESTION) != IDYES) return;
+  // The family file is one file: another album that lists it loses the templates too.
+  if (const CTplAlbum* other = album->FindOtherAlbumListing(*family)) {
+    const std::string shared = kv::Format(
+        "Die Familie '%s' steht auch im Vorlagen-Archiv '%s'. Die Vorlage(n) fehlen danach auch dort. Trotzdem löschen?",
+        family->GetName().c_str(), other->GetName().c_str());
+    if (kv::ShowMessage(shared, kv::MB_YESNO | kv::MB_ICONQUESTION) != IDYES) return;
+  }
   std::vector<int> rows;
   const bool deleteFiles = StartDeleting(count, rows);
   bool saved = true;

@@ -110,6 +110,13 @@ fs::path WritableCopyOf(const fs::path& path) {
   return path;
 }
 
+fs::path ExistingCopyOf(const fs::path& path) {
+  std::error_code ec;
+  fs::path relative;
+  if (!fs::exists(path, ec) && IsBelow(path, UserDataFolder(), relative)) return InstalledDataFolder() / relative;
+  return path;
+}
+
 fs::path StartWritableCopy(const fs::path& path) {
   const fs::path target = WritableCopyOf(path);
   std::error_code ec;

@@ -86,5 +86,8 @@ std::filesystem::path DataFileForWriting(const std::string& dataPath);
 // Where a file that was read from `path` is written: the user's copy of a file of the
 // installed data, the file itself anywhere else.
 std::filesystem::path WritableCopyOf(const std::filesystem::path& path);
+// The file that holds what `path` stands for: the path itself when it exists; for a user's
+// copy that does not exist (yet), the installed file it would copy.
+std::filesystem::path ExistingCopyOf(const std::filesystem::path& path);
 
 }  // namespace kv

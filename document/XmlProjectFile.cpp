@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "document/KVCategory.h"
@@ -226,8 +227,33 @@ bool CXmlProject::Load(const std::string& path, bool initialize, bool quiet) {
   bool result = true;
   if (initialize) result = Initialize(0, -1, nullptr);
   SetModified(false);
-  if (!result && !quiet) result = kv::ShowMessage(kv::LoadString(31393), kv::MB_YESNO | kv::MB_ICONQUESTION) == kv::IDYES;
+  if (!result && !quiet) {
+    std::string question = kv::LoadString(31393);
+    const std::vector<std::string> missing = MissingFiles();
+    if (!missing.empty()) {
+      question += "\n\nNicht gefunden:";
+      for (const std::string& file : missing) question += "\n" + file;
+    }
+    result = kv::ShowMessage(question, kv::MB_YESNO | kv::MB_ICONQUESTION) == kv::IDYES;
+  }
   return result;
+}
+
+std::vector<std::string> CXmlProject::MissingFiles() const {
+  // Photos, mats, cliparts, backgrounds, outlines and design-paper backgrounds taken
+  // from the disk are kept by their full paths: those that are gone are named.
+  std::vector<std::string> missing;
+  for (int resType : {0, 2, 3, 6, 8, 11}) {
+    StringList files;
+    CollectResourceFiles(files, resType);
+    for (const std::string& file : files) {
+      std::error_code ec;
+      const fs::path path(file);
+      if (file.empty() || !path.is_absolute() || fs::exists(path, ec)) continue;
+      if (std::find(missing.begin(), missing.end(), file) == missing.end()) missing.push_back(file);
+    }
+  }
+  return missing;
 }
 
 bool CXmlProject::LoadProperties(const std::string& path) {

@@ -4,6 +4,7 @@
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -112,7 +113,25 @@ void KeepFirstError(void* user, xmlErrorPtr e) {
   first->expecting = e->message ? kv::Trim(e->message) : "XML-Dokument";
 }
 
-std::shared_ptr<DocumentData> Parse(std::string_view bytes, ParseError& error) {
+// The C0 control characters that XML 1.0 cannot carry (all but tab, line feed and
+// carriage return). In every form the loader reads (UTF-8 and 8-bit character sets) each
+// of them is one byte of its own that is never part of another character.
+bool IsForbiddenControl(unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; }
+
+// Earlier builds wrote such characters into attribute values as they were, and the parser
+// refuses those files. They are read without them: the same rule by which they are left
+// out on writing.
+std::string WithoutForbiddenControls(std::string_view bytes) {
+  std::string kept;
+  kept.reserve(bytes.size());
+  for (char c : bytes)
+    if (!IsForbiddenControl(static_cast<unsigned char>(c))) kept.push_back(c);
+  return kept;
+}
+
+// `strict` reads the bytes as they are; otherwise the forbidden control characters of
+// files from earlier builds are left out first.
+std::shared_ptr<DocumentData> Parse(std::string_view bytes, ParseError& error, bool strict = false) {
   InitParser();
   if (bytes.size() > INT_MAX) {
     error.expecting = "Datei zu groß";
@@ -127,6 +146,11 @@ std::shared_ptr<DocumentData> Parse(std::string_view bytes, ParseError& error) {
   }
   const char* encoding = nullptr;
   if (!HasEncodingDeclaration(bytes) && !kv::IsValidUtf8(bytes)) encoding = "WINDOWS-1252";
+  std::string cleaned;
+  if (!strict && std::any_of(bytes.begin(), bytes.end(), [](char c) { return IsForbiddenControl(static_cast<unsigned char>(c)); })) {
+    cleaned = WithoutForbiddenControls(bytes);
+    bytes = cleaned;
+  }
   xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
   if (!ctxt) {
     error.expecting = "out of memory";
@@ -163,6 +187,25 @@ const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>
 // as Windows-1252 rather than written out as broken bytes.
 std::string AsUtf8(const std::string& s) { return kv::TextFileToUtf8(s); }
 
+// A value as XML 1.0 can carry it: the forbidden control characters and the two
+// non-characters U+FFFE and U+FFFF are left out (a vertical tab pasted from a word
+// processor would otherwise make the whole file unreadable).
+std::string XmlCarriable(const std::string& utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (IsForbiddenControl(c)) continue;
+    if (c == 0xEF && i + 2 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) == 0xBF &&
+        (static_cast<unsigned char>(utf8[i + 2]) & 0xFE) == 0xBE) {
+      i += 2;
+      continue;
+    }
+    out.push_back(utf8[i]);
+  }
+  return out;
+}
+
 std::string Serialize(const DocumentData& data, bool& ok) {
   ok = false;
   std::string out;
@@ -191,6 +234,25 @@ std::string Serialize(const DocumentData& data, bool& ok) {
   }
   xmlBufferFree(buffer);
   return out;
+}
+
+// The serialised document, parsed again as the loader will parse it, before it goes
+// anywhere: a document that could not be read back must not replace a readable file.
+// False with a German explanation in `problem` when serialising or reading back fails.
+bool SerializeReadable(const DocumentData& data, std::string& bytes, std::string& problem) {
+  bool ok = false;
+  bytes = Serialize(data, ok);
+  if (!ok) {
+    problem = "Das Dokument konnte nicht in Text umgewandelt werden.";
+    return false;
+  }
+  ParseError error;
+  if (!Parse(bytes, error, true)) {
+    problem = kv::Format("Das geschriebene Dokument ließe sich nicht wieder lesen (Zeile %d: %s).", error.line,
+                         error.expecting.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -276,10 +338,15 @@ XmlDocument LoadXmlDocumentFromMemory(const kv::GlobalMemory& block, size_t coun
 
 bool SaveXmlDocument(const XmlDocument& doc, const std::string& path) {
   if (!doc || !doc.Data()->doc) return false;
-  bool ok = false;
-  std::string bytes = Serialize(*doc.Data(), ok);
-  if (!ok) {
-    kv::ShowMessage(ErrorReport(ParseError{}));
+  std::string bytes;
+  std::string problem;
+  if (SerializeReadable(*doc.Data(), bytes, problem) && bytes.size() > kMaxXmlFileBytes)
+    problem = kv::Format("Das Dokument wäre mit %llu Bytes größer, als es sich wieder lesen ließe.",
+                         static_cast<unsigned long long>(bytes.size()));
+  if (!problem.empty()) {
+    kv::ShowMessage(kv::Format("\"%s\" wurde nicht gespeichert.\n%s Die bisherige Datei bleibt unverändert.",
+                               path.c_str(), problem.c_str()),
+                    kv::MB_ICONERROR);
     return false;
   }
   std::string error;
@@ -292,10 +359,10 @@ bool SaveXmlDocument(const XmlDocument& doc, const std::string& path) {
 
 kv::GlobalMemory SaveXmlDocumentToMemory(const XmlDocument& doc, size_t& count) {
   if (!doc || !doc.Data()->doc) return {};
-  bool ok = false;
-  std::string bytes = Serialize(*doc.Data(), ok);
-  if (!ok) {
-    kv::ShowMessage(ErrorReport(ParseError{}));
+  std::string bytes;
+  std::string problem;
+  if (!SerializeReadable(*doc.Data(), bytes, problem)) {
+    kv::ShowMessage(problem + " Es wurde nichts gespeichert.", kv::MB_ICONERROR);
     return {};
   }
   kv::GlobalMemory block = kv::GlobalMemory::CopyOf(bytes);
@@ -454,7 +521,7 @@ bool SetAttribute(const XmlElement& element, const std::string& name, const std:
   if (!element || name.empty()) return false;
   std::string n = AsUtf8(name);
   if (xmlValidateName(X(n), 0) != 0) return false;
-  return xmlSetProp(NodeOf(element), X(n), X(AsUtf8(value))) != nullptr;
+  return xmlSetProp(NodeOf(element), X(n), X(XmlCarriable(AsUtf8(value)))) != nullptr;
 }
 
 bool SetAttributeBool(const XmlElement& element, const std::string& name, const int& flag) {

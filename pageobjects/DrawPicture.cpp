@@ -162,7 +162,14 @@ void CDrawPicture::RemoveResourceReference() {
 }
 
 bool CDrawPicture::PrepareContent() {
-  if (!m_pItem) return true;
+  if (!m_pItem) {
+    // An empty frame may carry a mat of its own.
+    if (!m_pMat || m_pMat->IsDataLoaded()) return true;
+    if (!m_pMat->LoadData()) return false;
+    RebuildImage(false);
+    MarkChanged();
+    return true;
+  }
   if (m_pSheet && !m_bRegistered && m_pSheet->BelongsToProject()) RegisterItem();
   // Every step runs, whatever failed before.
   const bool itemLoaded = m_pItem->LoadPicture();
@@ -272,7 +279,12 @@ CRect CDrawPicture::TargetRect() const {
 }
 
 void CDrawPicture::RebuildImage(bool skipStencil) {
-  if (m_pItem) RebuildRotatedImage(m_displayed.GetPicture(), m_nAngle, skipStencil);
+  if (m_pItem) {
+    RebuildRotatedImage(m_displayed.GetPicture(), m_nAngle, skipStencil);
+  } else if (!skipStencil && MatLoaded()) {
+    const CRect content = Normalized(GetContentRect());
+    m_pMat->RotateImage(CSize(content.Width(), content.Height()), m_nAngle);
+  }
 }
 
 bool CDrawPicture::RebuildRotatedImage(const CPictureInfo* picture, int angle, bool skipStencil) {
@@ -363,18 +375,23 @@ bool CDrawPicture::DrawImage(CDC* dc, const CRect& dest, const CRect& clip, int 
   }
   if (m_pMat) {
     if (!m_pMat->IsDataLoaded()) return false;
-    const CRect matBounds = GetRotatedBoundingRect(Normalized(dest), angle);
-    RECT matVisible;
-    if (IntersectRectInclusive(matBounds, clip, matVisible))
-      m_pMat->DrawMasked(dc, CRect(matVisible), matBounds, highQuality);
+    DrawMat(dc, dest, clip, angle, highQuality);
   }
   return result;
+}
+
+void CDrawPicture::DrawMat(CDC* dc, const CRect& dest, const CRect& clip, int angle, bool highQuality) {
+  const CRect matBounds = GetRotatedBoundingRect(Normalized(dest), angle);
+  RECT matVisible;
+  if (IntersectRectInclusive(matBounds, clip, matVisible)) m_pMat->DrawMasked(dc, CRect(matVisible), matBounds, highQuality);
 }
 
 void CDrawPicture::DrawWithoutShadow(CDC* dc, const CRect& clip, bool output) {
   if (!dc) return;
   if (!m_displayed.GetPicture()) {
     DrawFilledRect(dc);
+    // The mat of an empty frame lies over its fill.
+    if (MatLoaded()) DrawMat(dc, Normalized(GetContentRect()), clip, m_nAngle, output);
     return;
   }
   const int oldMode = dc->SetStretchBltMode(COLORONCOLOR);
@@ -615,8 +632,11 @@ XmlElement CDrawPicture::WriteXml(const XmlDocument& doc) {
   XmlElement properties = CreateElement(doc, XMLELEMTYPE_ELEMENT, "properties");
   if (!properties) return element;
   AddChild(element, properties, -1);
-  // Stencil and mat belong to the photo: without one neither is written.
-  if (!m_pItem) return element;
+  // The stencil belongs to the photo; a mat stays on an empty frame as well.
+  if (!m_pItem) {
+    if (m_pMat) AddChild(properties, kv::WriteItemReference(doc, "frame", *m_pMat), -1);
+    return element;
+  }
   XmlElement picture = kv::WriteItemReference(doc, "picture", *m_pItem);
   XmlElement operations = CreateElement(doc, XMLELEMTYPE_ELEMENT, "operations");
   for (const auto& operation : m_operations)

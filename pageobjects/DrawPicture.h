@@ -137,6 +137,8 @@ class CDrawPicture : public CDrawObj {
   // Hands the held item to the project and goes on with the shared instance.
   void RegisterItem();
   bool DrawMasked(CDC* dc, const CRect& bounds, const CRect& visible, bool highQuality);
+  // The loaded mat over the frame rectangle `dest`, turned by `angle`.
+  void DrawMat(CDC* dc, const CRect& dest, const CRect& clip, int angle, bool highQuality);
 
   kv::PhotoItem* m_pItem = nullptr;  // owned unless registered
   bool m_bRegistered = false;

@@ -83,11 +83,15 @@ class MainWndSelectionHost : public CSelectionHost {
     const CXMLGroupWnd* group = Main() ? Main()->GetEditTplProjGroupWnd() : nullptr;
     return group && group->IsShown();
   }
-  bool OpenInProjectEditing(const std::string& path) override {
+  bool OpenInProjectEditing(const std::string& path, const std::string& saveTo) override {
     auto* group = Main() ? dynamic_cast<CEditTplProjGroupWnd*>(Main()->GetEditTplProjGroupWnd()) : nullptr;
     if (!group || !group->OpenProject(path)) return false;
     CPavrinoApp* app = CPavrinoApp::Instance();
     auto* project = app ? dynamic_cast<CXmlProject*>(app->GetCurrentProject()) : nullptr;
+    if (project) {
+      project->SetPathName(saveTo);
+      project->SetSecondPathName(saveTo);
+    }
     if (auto* category = project ? dynamic_cast<CKVCategory*>(project->GetCategory()) : nullptr) {
       Main()->SetCurrentCategory(category);
       Main()->SetCurrentPrjType(category->GetPrjType());

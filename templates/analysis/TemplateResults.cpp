@@ -1,6 +1,7 @@
 #include "templates/analysis/TemplateResults.h"
 
 #include "albums/UserMgr.h"
+#include "document/ProductServices.h"
 #include "document/XmlProject.h"
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
@@ -46,7 +47,7 @@ void EditTemplateInProjectEditing(const std::string& fullPath, const char* refus
     return;
   }
   if (fullPath.empty()) return;
-  host->OpenInProjectEditing(fullPath);
+  host->OpenInProjectEditing(kv::ExistingCopyOf(fullPath).string(), kv::WritableCopyOf(fullPath).string());
 }
 
 void SetUpTwoColumnGrid(CGridCtrl& grid, bool editable, const char* firstTitle, int firstWidth,

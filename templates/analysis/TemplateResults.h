@@ -27,7 +27,8 @@ std::unique_ptr<CXmlProject> LoadTemplateForChange(WalkItem& item);
 // copy. False when nothing was saved.
 bool EditTemplateProperties(WalkItem item, CWnd* parent);
 // Opens the template in project editing; outside project editing shows `refusal` and
-// opens nothing.
+// opens nothing. Installed files are never written: what is saved from there goes to the
+// user's copy, and a user's copy that does not exist yet is read from the installed file.
 void EditTemplateInProjectEditing(const std::string& fullPath, const char* refusal);
 
 // A grid of two columns under a header row 15 high, `rows` rows in all.

@@ -10,6 +10,14 @@
 
 IMPLEMENT_DYNCREATE(CTplAlbum, CObject)
 
+namespace {
+
+bool SameFamilyFile(const CXmlTplFamily& a, const CXmlTplFamily& b) {
+  return a.IsSingleTemplate() == b.IsSingleTemplate() && kv::EqualsNoCase(a.GetPath(), b.GetPath());
+}
+
+}  // namespace
+
 CTplAlbum::CTplAlbum() = default;
 
 CTplAlbum::CTplAlbum(const std::string& name, CKVCategory* category) : m_pCategory(category), m_strName(name) {}
@@ -43,7 +51,28 @@ bool CTplAlbum::ContainsTemplate(const std::string& fullPath) const {
 
 void CTplAlbum::DeleteAllFiles() {
   if (!m_pCategory || !m_pCategory->GetPrjType()) return;
-  for (const auto& family : m_families) family->DeleteFiles();
+  for (const auto& family : m_families)
+    if (!FindOtherAlbumListing(*family)) family->DeleteFiles();
+}
+
+CTplAlbum* CTplAlbum::FindOtherAlbumListing(const CXmlTplFamily& family) const {
+  CPrjType* type = m_pCategory ? m_pCategory->GetPrjType() : nullptr;
+  if (!type) return nullptr;
+  auto lists = [&](const kv::TemplateAlbum* candidate) {
+    const auto* album = dynamic_cast<const CTplAlbum*>(candidate);
+    if (!album || album == this) return false;
+    for (const auto& other : album->m_families)
+      if (SameFamilyFile(*other, family)) return true;
+    return false;
+  };
+  for (bool blanko : {true, false})
+    for (CKVCategory* category : type->GetCategories(blanko)) {
+      if (!category) continue;
+      for (const auto& album : category->GetAlbumList())
+        if (lists(album.get())) return dynamic_cast<CTplAlbum*>(album.get());
+      if (lists(category->GetOwnTemplatesAlbum())) return dynamic_cast<CTplAlbum*>(category->GetOwnTemplatesAlbum());
+    }
+  return nullptr;
 }
 
 int CTplAlbum::GetTemplateCount() const {
@@ -73,9 +102,10 @@ void CTplAlbum::SetPathsAbsolute() {
 }
 
 CXmlTplFamily* CTplAlbum::AddFamily(const std::string& path, bool singleTemplate) {
-  if (singleTemplate)
-    for (const auto& family : m_families)
-      if (family->IsSingleTemplate() && kv::EqualsNoCase(family->GetMasterPath(), path)) return nullptr;
+  for (const auto& family : m_families) {
+    if (family->IsSingleTemplate() != singleTemplate) continue;
+    if (kv::EqualsNoCase(singleTemplate ? family->GetMasterPath() : family->GetPath(), path)) return nullptr;
+  }
   auto family = std::make_unique<CXmlTplFamily>(path, this, singleTemplate);
   family->Read(true);
   m_families.push_back(std::move(family));
@@ -120,7 +150,8 @@ bool CTplAlbum::DetachFamily(CXmlTplFamily*& family, bool save) {
 bool CTplAlbum::RemoveFamily(CXmlTplFamily*& family, bool deleteFiles, bool save) {
   const int index = FindFamilyIndex(family);
   if (!family || index < 0) return true;
-  if (deleteFiles) family->DeleteFiles();
+  // Files that another album lists as well stay for that album.
+  if (deleteFiles && !FindOtherAlbumListing(*family)) family->DeleteFiles();
   m_families.erase(m_families.begin() + index);
   family = nullptr;
   return save ? SaveListed() : true;

@@ -45,16 +45,19 @@ class CTplAlbum : public kv::TemplateAlbum {
 
   // ---- families ---------------------------------------------------------------------------
   const FamilyList& GetFamilies() const { return m_families; }
-  // A new family with its header read; null when a single template of that master path
-  // (no case) is listed already and a single template is asked for.
+  // A new family with its header read; null when the album lists a family of that kind
+  // with that path (a single template by its master path; no case) already.
   virtual CXmlTplFamily* AddFamily(const std::string& path, bool singleTemplate);
   // Takes ownership.
   void AttachFamily(CXmlTplFamily* family);
   // Hands the family to the caller (its pointer stays valid); with `save` the collection
   // file is written.
   bool DetachFamily(CXmlTplFamily*& family, bool save);
-  // Deletes the family (and with `deleteFiles` its files) and clears the pointer.
+  // Deletes the family (and with `deleteFiles` its files, unless another album lists the
+  // same file) and clears the pointer.
   bool RemoveFamily(CXmlTplFamily*& family, bool deleteFiles, bool save);
+  // Another album of the project type that lists the family's file too; null when none.
+  CTplAlbum* FindOtherAlbumListing(const CXmlTplFamily& family) const;
   // False, changing nothing, when a family of the album has that name already.
   bool RenameFamily(CXmlTplFamily*& family, const std::string& name, bool write);
   bool IsFamilyNameUnique(const std::string& name) const;

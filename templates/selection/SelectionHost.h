@@ -68,6 +68,7 @@ class CSelectionHost {
   // Project editing is on the screen.
   virtual bool IsProjectEditingShown() const { return false; }
   // Opens the project file in project editing and makes its project type and category
-  // the chosen ones; false when it cannot be opened.
-  virtual bool OpenInProjectEditing(const std::string& path) { return false; }
+  // the chosen ones; every save of it from there goes to `saveTo`. False when it cannot
+  // be opened.
+  virtual bool OpenInProjectEditing(const std::string& path, const std::string& saveTo) { return false; }
 };

@@ -17,6 +17,7 @@
 #include "pageobjects/DrawPicture.h"
 #include "pageobjects/OutputRendering.h"
 #include "platform/Archive.h"
+#include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "tests/albums/AlbumObjectFixture.h"
 #include "tests/albums/PictureTestSupport.h"
@@ -404,6 +405,73 @@ TEST_F(PictureObjectTest, XmlFormWithOperationsStencilAndMatReadsBackEqual) {
   EXPECT_EQ(SizeOf(object.GetDisplayedImage()), CSize(28, 17));
   EXPECT_TRUE(object.GetMatItem()->IsEllipse());
   ASSERT_NE(object.GetOperations()[0]->GetPicture(), nullptr);
+}
+
+// A mat put on a frame that holds no photo yet is written, read back, loaded and drawn
+// over the frame's grey fill.
+TEST_F(PictureObjectTest, AnEmptyFrameKeepsAndDrawsItsMat) {
+  // A mat of 20 x 20 pixels: red and opaque around its window (4, 4)-(16, 16).
+  const auto inside = [](int x, int y) { return x >= 4 && x < 16 && y >= 4 && y < 16; };
+  const std::string frame = kv::test::WriteBmpFile(
+      dir_ / "rahmen.bmp", *kv::test::PaintedPicture(20, 20, [&](int x, int y) { return inside(x, y) ? kWhite : kRed; }));
+  kv::test::WriteBmpFile(dir_ / "rahmen.msk", *kv::test::PaintedPicture(20, 20, [&](int x, int y) {
+    return inside(x, y) ? RGB(0, 0, 0) : kWhite;
+  }));
+  kv::test::WriteFile(dir_ / "rahmen.frm", "20\n20\n4\n4\n16\n16\nRechteck\n");
+  XmlScratch scratch;
+  CDrawPicture empty(CRect(0, 0, 60, 60), nullptr);
+  empty.ReadXml(XmlScratch::Parse("<object type=\"picture\"><properties><frame path=\"" + frame +
+                                  "\" relpath=\"false\"/></properties></object>"));
+  ASSERT_TRUE(empty.HasMat());
+  const std::string written = scratch.Text(empty.WriteXml(scratch.doc));
+  EXPECT_NE(written.find("rahmen.bmp"), std::string::npos) << written;
+
+  CDrawPicture again(CRect(0, 0, 60, 60), nullptr);
+  again.SetPlaceholder(true);
+  again.ReadXml(XmlScratch::ParseElement(written));
+  ASSERT_TRUE(again.HasMat());
+  if (!again.PrepareContent()) GTEST_SKIP() << "no picture plug-in built";
+  MemoryCanvas canvas(60, 60);
+  canvas.dc.FillSolidRect(0, 0, 60, 60, kBlue);
+  again.Draw(&canvas.dc, CRect(0, 0, 60, 60), false);
+  EXPECT_EQ(canvas.Pixel(3, 30), kRed);                    // the mat's border
+  EXPECT_EQ(canvas.Pixel(30, 30), RGB(192, 192, 192));     // the frame's fill in its window
+}
+
+// A photo from the disk that was renamed: opening the project names the missing file, the
+// frame keeps its photo's path, and once the file is back the photo shows again.
+TEST_F(PictureObjectTest, ARenamedPhotoIsNamedOnOpeningAndItsLinkStays) {
+  const std::filesystem::path photo = dir_ / "urlaub.bmp";
+  const std::filesystem::path renamed = dir_ / "urlaub-alt.bmp";
+  kv::test::WriteBmpFile(photo, *FilledPicture(8, 8, kRed));
+  const std::filesystem::path file = dir_ / "karte.kvp";
+  {
+    auto project = Project(1);
+    project->GetSheet(0)->AddObject(
+        std::make_unique<CDrawPicture>(CRect(0, 0, 40, 40), Photo(FilledPicture(8, 8, kRed), photo.string())), false);
+    ASSERT_TRUE(project->SaveAs(file.string(), true, false));
+  }
+  std::filesystem::rename(photo, renamed);
+  kv::MessageRecorder messages;
+  messages.QueueAnswer(kv::IDYES);
+  CXmlProject opened;
+  opened.SetCategory(&category_);
+  ASSERT_TRUE(opened.Load(file.string(), true, false));
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_NE(messages.Texts()[0].find(photo.string()), std::string::npos) << messages.Texts()[0];
+  ASSERT_TRUE(opened.SaveAs(file.string(), true, false));
+
+  std::filesystem::rename(renamed, photo);
+  messages.Clear();
+  CXmlProject back;
+  back.SetCategory(&category_);
+  ASSERT_TRUE(back.Load(file.string(), true, false));
+  EXPECT_TRUE(messages.Texts().empty()) << messages.Texts()[0];
+  const auto& objects = back.GetPage(0)->GetSheet(0)->GetObjectList();
+  ASSERT_EQ(objects.size(), 1u);
+  auto* picture = dynamic_cast<CDrawPicture*>(objects.front().get());
+  ASSERT_NE(picture, nullptr);
+  EXPECT_TRUE(picture->IsReady());
 }
 
 TEST_F(PictureObjectTest, ArchiveAndDataBlockFormsKeepItemOperationsAndPicture) {

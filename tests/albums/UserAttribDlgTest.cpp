@@ -142,6 +142,42 @@ TEST_F(UserAttribDlgTest, BothListsKeepOneOrderAndRefusalsLoseNothing) {
   });
 }
 
+// What was typed is never dropped without a word: "Neu" asks for the edits of the shown
+// user, and closing asks for a new entry that cannot be saved yet (no last name).
+TEST_F(UserAttribDlgTest, NewAndCloseAskBeforeTypedDataIsLost) {
+  CUserMgr users(&settings_);
+  kv::MessageRecorder messages;
+  CUserAttribDlg dialog(&users, nullptr);
+  auto click = [](CUserAttribDlg& d, UINT id) { d.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED)); };
+  bool stayed = false;
+  Run(dialog, [&](CUserAttribDlg& d) {
+    AddUser(d, "Anna", "Berg");
+    List(d)->SetCurSel(0);
+    d.OnSelChangeUser();
+    Type(d, 1017, "Trier");
+    messages.Clear();
+    messages.QueueAnswer(kv::IDYES);
+    click(d, IDC_USER_NEW);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Wollen sie speichern!"});
+    EXPECT_EQ(users.GetUserAt(0)->GetFieldValueAt(6), "Trier");
+    EXPECT_FALSE(SaveOn(d)) << "the new entry holds nothing to store";
+
+    // A first name alone cannot be stored: closing asks, and No keeps the dialog open.
+    Type(d, 1007, "Carla");
+    messages.Clear();
+    messages.QueueAnswer(kv::IDNO);
+    click(d, IDOK);
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_NE(messages.Texts()[0].find("noch nicht gesichert"), std::string::npos) << messages.Texts()[0];
+    stayed = ::IsWindow(d.GetSafeHwnd()) && d.GetDlgItemText(1007) == "Carla";
+    // Yes closes without it.
+    messages.QueueAnswer(kv::IDYES);
+    click(d, IDOK);
+  });
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(users.GetUserCount(), 1);
+}
+
 TEST_F(UserAttribDlgTest, TheBusinessBoxFollowsTheValuesAndDeletingTheLastLeavesANewEntry) {
   CUserMgr users(&settings_);
   kv::MessageRecorder messages;

@@ -8,7 +8,9 @@
 
 #include "ProjectFileTestSupport.h"
 #include "foundation/Base64.h"
+#include "document/XmlSheet.h"
 #include "pageobjects/DrawObj.h"
+#include "pageobjects/DrawText.h"
 #include "pageobjects/ObjectFactory.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
@@ -151,6 +153,29 @@ TEST(ProjectFile, IndexHoldsTextsInBase64AndTheUserOnlyInTheOwnCopy) {
   CXmlProject loaded;
   ASSERT_TRUE(loaded.Load((dir / "eigen.kvp").string(), false, true));
   EXPECT_EQ(loaded.GetTitle(), "Łódź ☺");
+}
+
+// A vertical tab (a word processor's manual line break) pasted into a card's text: the
+// project saves without a word and opens again with the text, the character left out.
+TEST(ProjectFile, ATextWithAControlCharacterSavesAndOpensAgain) {
+  ShippedTypes shipped;
+  CKVCategory* category = shipped.Categories().front();
+  std::unique_ptr<CXmlProject> project = category->CreateProject();
+  project->GetPage(0)->GetSheet(0)->AddObject(
+      std::make_unique<CDrawText>(CRect(100, 100, 1500, 300), "Erste Zeile\vzweite\x1F Zeile"), true);
+  TempDir dir;
+  kv::MessageRecorder messages;
+  ASSERT_TRUE(project->SaveAs((dir / "karte.kvp").string(), true, false));
+  CXmlProject loaded;
+  ASSERT_TRUE(loaded.Load((dir / "karte.kvp").string(), false, true));
+  std::vector<std::string> texts;
+  for (const auto& object : loaded.GetPage(0)->GetSheet(0)->GetObjectList())
+    if (auto* text = dynamic_cast<CDrawText*>(object.get())) {
+      texts.emplace_back();
+      text->GetPlainText(texts.back());
+    }
+  EXPECT_EQ(texts, std::vector<std::string>{"Erste Zeilezweite Zeile"});
+  EXPECT_TRUE(messages.Texts().empty());
 }
 
 TEST(ProjectFile, OlderAndSmallerFilesLoad) {

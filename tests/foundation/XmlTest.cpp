@@ -364,6 +364,86 @@ TEST(Xml, MemoryRoundTrip) {
   EXPECT_FALSE(messages.Messages().empty());
 }
 
+// Every character below U+0020 and the two non-characters U+FFFE and U+FFFF, in every
+// way an attribute is set and both ways a document is stored, in both file forms: the
+// document always loads again, and the value comes back without the characters XML 1.0
+// cannot carry (tab, line feed and carriage return stay).
+TEST(Xml, ControlCharactersNeverMakeASavedDocumentUnreadable) {
+  kv::MessageRecorder messages;
+  TempDir dir;
+  std::vector<std::string> forbidden;
+  for (int c = 0; c < 0x20; ++c) forbidden.push_back(std::string(1, static_cast<char>(c)));
+  forbidden.push_back("\xEF\xBF\xBE");
+  forbidden.push_back("\xEF\xBF\xBF");
+  using Setter = bool (*)(const XmlElement&, const std::string&, const std::string&);
+  const std::pair<const char*, Setter> setters[] = {{"SetAttribute", &SetAttribute},
+                                                    {"SetAttributeAnyCase", &SetAttributeAnyCase}};
+  for (const char* encoding : {"ISO-8859-2", ""}) {
+    for (const auto& [how, set] : setters) {
+      for (const std::string& ch : forbidden) {
+        const unsigned char code = static_cast<unsigned char>(ch.back());
+        const bool carried = ch == "\t" || ch == "\n" || ch == "\r";
+        const std::string value = "Zeile" + ch + "zwei";
+        const std::string expected = carried ? value : "Zeilezwei";
+        const std::string what = std::string(how) + " '" + encoding + "' " + std::to_string(code);
+        XmlDocument doc = NewDoc("XMLProject", encoding);
+        XmlElement text = AddNew(doc, GetRootElement(doc), "TEXT", 0);
+        ASSERT_TRUE(set(text, "text", value)) << what;
+
+        const auto file = dir / "p.xml";
+        ASSERT_TRUE(SaveXmlDocument(doc, file.string())) << what;
+        size_t size = 0;
+        kv::GlobalMemory block = SaveXmlDocumentToMemory(doc, size);
+        ASSERT_TRUE(block) << what;
+        for (const XmlDocument& back : {LoadXmlDocument(file.string()), LoadXmlDocumentFromMemory(block, size)}) {
+          std::string read;
+          ASSERT_TRUE(GetAttribute(GetChildElement(GetRootElement(back), "TEXT"), "text", read)) << what;
+          EXPECT_EQ(read, expected) << what;
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(messages.Texts().empty()) << messages.Texts()[0];
+}
+
+// Files that earlier builds wrote with a raw control character in an attribute open, and
+// the character is left out as it is on writing.
+TEST(Xml, FilesWithRawControlCharactersFromEarlierBuildsOpen) {
+  kv::MessageRecorder messages;
+  TempDir dir;
+  const std::string bytes = "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\n<XMLProject><TEXT text=\"Gr\xFC\xDF" "e\x0B" "aus\x1F" "Bonn\"/></XMLProject>\n";
+  WriteFile(dir / "old.xml", bytes);
+  std::string read;
+  EXPECT_TRUE(GetAttribute(GetChildElement(GetRootElement(LoadXmlDocument((dir / "old.xml").string())), "TEXT"),
+                           "text", read));
+  EXPECT_EQ(read, "GrüßeausBonn");
+  kv::GlobalMemory block = kv::GlobalMemory::CopyOf(bytes);
+  read.clear();
+  EXPECT_TRUE(GetAttribute(GetChildElement(GetRootElement(LoadXmlDocumentFromMemory(block, bytes.size())), "TEXT"),
+                           "text", read));
+  EXPECT_EQ(read, "GrüßeausBonn");
+  EXPECT_TRUE(messages.Texts().empty());
+}
+
+// A document the loader would refuse (here: more attributes on one element than any file
+// of the program has) is not written: the earlier file stays, and the user is told in German.
+TEST(Xml, SaveThatCouldNotBeReadBackKeepsTheEarlierFile) {
+  kv::MessageRecorder messages;
+  TempDir dir;
+  const auto file = dir / "familie.xml";
+  WriteFile(file, "<FAMILY name=\"alt\"/>");
+  XmlDocument doc = NewDoc("FAMILY");
+  for (int i = 0; i < 300; ++i) SetAttributeInt(GetRootElement(doc), "a" + std::to_string(i), i);
+  EXPECT_FALSE(SaveXmlDocument(doc, file.string()));
+  EXPECT_EQ(ReadFile(file), "<FAMILY name=\"alt\"/>");
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_NE(messages.Texts()[0].find("wurde nicht gespeichert"), std::string::npos) << messages.Texts()[0];
+  size_t size = 0;
+  EXPECT_FALSE(SaveXmlDocumentToMemory(doc, size));
+  ASSERT_EQ(messages.Messages().size(), 2u);
+  EXPECT_NE(messages.Texts()[1].find("nicht wieder lesen"), std::string::npos) << messages.Texts()[1];
+}
+
 TEST(Xml, ReferencesOutliveTheirDocumentVariable) {
   XmlElement child;
   {

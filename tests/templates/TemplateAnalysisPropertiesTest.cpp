@@ -224,9 +224,11 @@ class EditingHost : public kv::test::RecordingSelectionHost {
  public:
   bool shown = false;
   std::vector<std::string> opened;
+  std::vector<std::string> savedTo;
   bool IsProjectEditingShown() const override { return shown; }
-  bool OpenInProjectEditing(const std::string& path) override {
+  bool OpenInProjectEditing(const std::string& path, const std::string& saveTo) override {
     opened.push_back(path);
+    savedTo.push_back(saveTo);
     return true;
   }
 };
@@ -334,6 +336,7 @@ TEST_F(TemplateAnalysisFontsTest, EditTemplateOpensTheSelectedResultOnlyInProjec
   results.SetSelectedRange(1, 0, 1, 1);
   click(CATChangeFontPage::IDC_EDIT_TEMPLATE);
   EXPECT_EQ(host_.opened, std::vector<std::string>{User("\\k\\t0.kdt").string()});
+  EXPECT_EQ(host_.savedTo, host_.opened);
   host_.shown = false;
   click(CATChangeFontPage::IDC_EDIT_TEMPLATE);
   EXPECT_EQ(messages.Texts(),
@@ -350,6 +353,18 @@ TEST_F(TemplateAnalysisFontsTest, EditTemplateOpensTheSelectedResultOnlyInProjec
   click(CATChangeFontPage::IDC_VIEW_PROPERTIES);
   EXPECT_EQ(SubjectOf("\\k\\t0"), "Neue Schrift");
   EXPECT_EQ(FacesOf("\\k\\t0"), (std::vector<std::string>{"Helvetica", "Arial"}));
+}
+
+// A result the tool did not save (the month check without repair lists those) is an
+// installed file: it opens, and what is saved from project editing goes to the user's copy.
+TEST_F(TemplateAnalysisFontsTest, EditTemplateNeverSavesOverAnInstalledFile) {
+  host_.shown = true;
+  an::EditTemplateInProjectEditing(InstalledTemplate("\\k\\t1").string(), "");
+  // A listed user's copy that is not there (yet) is read from the installed file.
+  an::EditTemplateInProjectEditing(User("\\k\\t2.kdt").string(), "");
+  EXPECT_EQ(host_.opened, (std::vector<std::string>{InstalledTemplate("\\k\\t1").string(),
+                                                    InstalledTemplate("\\k\\t2").string()}));
+  EXPECT_EQ(host_.savedTo, (std::vector<std::string>{User("\\k\\t1.kdt").string(), User("\\k\\t2.kdt").string()}));
 }
 
 TEST_F(TemplateAnalysisFontsTest, TheMonthCheckWithoutCalendarsEmptiesItsListAndEnds) {

@@ -51,10 +51,53 @@ TEST_F(TplAlbumTest, SingleTemplatesAreUniqueWithoutRegardToCase) {
   ASSERT_NE(album->AddFamily("\\k\\X", true), nullptr);
   EXPECT_EQ(album->AddFamily("\\k\\x", true), nullptr);
   EXPECT_NE(album->AddFamily("\\k\\x", false), nullptr);
-  EXPECT_NE(album->AddFamily("\\k\\x", false), nullptr);
-  EXPECT_EQ(album->GetFamilyCount(), 3);
+  // A family file listed already is not listed twice.
+  EXPECT_EQ(album->AddFamily("\\k\\X", false), nullptr);
+  EXPECT_EQ(album->GetFamilyCount(), 2);
   EXPECT_FALSE(album->IsFamilyPathUnique("\\K\\X"));
   EXPECT_EQ(album->FindFamilyByPath("\\K\\X"), album->GetFamilies()[0].get());
+}
+
+// Two albums list one family file. Deleting the family with its files in one album keeps
+// the files for the other; once no other album lists it, the files go.
+TEST_F(TplAlbumTest, DeletingASharedFamilyKeepsItsFilesForTheOtherAlbum) {
+  MakeType("<album name=\"Eins\"><family path=\"\\k\\fam\" tpl=\"false\"/></album>"
+           "<album name=\"Zwei\"><family path=\"\\K\\FAM\" tpl=\"false\"/></album>");
+  const std::vector<fs::path> files = {User("\\k\\fam.kdf"), User("\\k\\a.kdt"), User("\\k\\b.kdt")};
+  WriteFile(files[0], "<tpl_family name=\"F\"><tpl path=\"\\k\\a\"/><tpl path=\"\\k\\b\"/></tpl_family>");
+  WriteFile(files[1], "a");
+  WriteFile(files[2], "b");
+  CTplAlbum* one = Album(0);
+  CTplAlbum* two = Album(1);
+  ASSERT_EQ(one->GetFamilyCount(), 1);
+  ASSERT_EQ(two->GetFamilyCount(), 1);
+  EXPECT_EQ(one->FindOtherAlbumListing(*one->GetFamilies()[0]), two);
+
+  CXmlTplFamily* family = one->GetFamilies()[0].get();
+  EXPECT_TRUE(one->RemoveFamily(family, true, true));
+  EXPECT_EQ(one->GetFamilyCount(), 0);
+  for (const fs::path& file : files) EXPECT_TRUE(fs::exists(file)) << file;
+  EXPECT_EQ(two->GetTemplateCount(), 2);
+
+  family = two->GetFamilies()[0].get();
+  EXPECT_EQ(two->FindOtherAlbumListing(*family), nullptr);
+  EXPECT_TRUE(two->RemoveFamily(family, true, true));
+  for (const fs::path& file : files) EXPECT_FALSE(fs::exists(file)) << file;
+}
+
+// Deleting a whole album with its files keeps the families that another album lists.
+TEST_F(TplAlbumTest, DeletingAnAlbumKeepsTheFamiliesAnotherAlbumLists) {
+  MakeType("<album name=\"Eins\"><family path=\"\\k\\fam\" tpl=\"false\"/>"
+           "<family path=\"\\k\\solo\" tpl=\"true\"/></album>"
+           "<album name=\"Zwei\"><family path=\"\\k\\fam\" tpl=\"false\"/></album>");
+  WriteFile(User("\\k\\fam.kdf"), "<tpl_family name=\"F\"><tpl path=\"\\k\\a\"/></tpl_family>");
+  WriteFile(User("\\k\\a.kdt"), "a");
+  WriteFile(User("\\k\\solo.kdt"), "s");
+  EXPECT_TRUE(category_->RemoveAlbum(Album(0), true, true));
+  EXPECT_TRUE(fs::exists(User("\\k\\fam.kdf")));
+  EXPECT_TRUE(fs::exists(User("\\k\\a.kdt")));
+  EXPECT_FALSE(fs::exists(User("\\k\\solo.kdt")));
+  EXPECT_EQ(Album(0)->GetTemplateCount(), 1);
 }
 
 TEST_F(TplAlbumTest, NamesRenamesAndPositions) {
