@@ -42,7 +42,7 @@ const kv::DialogTemplateRegistration kRoundTextRegistration(IDD_ROUNDTEXT_PROPER
 }  // namespace
 
 CFFTextPropertiesDlg::CFFTextPropertiesDlg(CDrawText* object, CWnd* view)
-    : CTextFormatDialog(&kRoundTextTemplate, view, {IDC_ROUNDTEXT_COLOR, false, false, false}),
+    : CTextFormatDialog(&kRoundTextTemplate, view, {IDC_ROUNDTEXT_COLOR, false, false, false, false}),
       m_pObject(object),
       m_pView(dynamic_cast<kv::DrawObjView*>(view)) {
   m_nIDTemplate = IDD_ROUNDTEXT_PROPERTIES;

@@ -148,7 +148,12 @@ void CTextFormatDialog::InitFormat(const LOGFONT* font, COLORREF color, int effe
   // The size as the font's character height shows it.
   m_strFontSize = kv::textformat::MeasuredSizeText(*font);
   m_faceList.SetCurSel(m_faceList.FindStringExact(-1, font->lfFaceName));
-  if (m_parts.effects) kv::textformat::CheckEffectButtons(this, effect);
+  if (m_parts.shadeOnly) {
+    const int shade = effect & 0x0F;
+    kv::textformat::CheckEffectButtons(this, shade == 1 || shade == 4 || shade == 8 ? shade : 0);
+  } else if (m_parts.effects) {
+    kv::textformat::CheckEffectButtons(this, effect);
+  }
   m_bBold = font->lfWeight == 700 ? 1 : 0;
   m_bItalic = font->lfItalic ? 1 : 0;
   m_bUnderline = font->lfUnderline ? 1 : 0;
@@ -229,7 +234,7 @@ bool CTextFormatDialog::OnFormatCommand(UINT id, UINT code, TextFormatTarget& ta
   }
   if (code != BN_CLICKED) return false;
   if (int mask = 0, bits = 0; m_parts.effects && kv::textformat::EffectBitsOfButton(id, mask, bits)) {
-    target.SetTextEffect((target.GetTextEffect() & ~mask) | bits);
+    target.SetTextEffect(m_parts.shadeOnly ? bits : (target.GetTextEffect() & ~mask) | bits);
     RepaintIfPreview(target);
     return true;
   }

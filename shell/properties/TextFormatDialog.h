@@ -106,8 +106,11 @@ class CTextFormatDialog : public CDialog {
     bool alignments;  // "Horizontal ausrichten", "Vertikal ausrichten"
     bool effects;     // the effect groups
     bool fitted;      // "Angepasst"
+    // The shade buttons alone, each setting the whole effect ("kein Effekt" shown for
+    // any other value), as a user field's dialog has them.
+    bool shadeOnly;
   };
-  static constexpr Parts kAllParts{IDC_TEXTFMT_COLOR, true, true, true};
+  static constexpr Parts kAllParts{IDC_TEXTFMT_COLOR, true, true, true, false};
 
   bool IsEyeDropperActive() const { return m_eyeDropper.IsActive(); }
 

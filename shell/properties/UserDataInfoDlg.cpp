@@ -70,7 +70,7 @@ void SetUserDataDialogOpen(CWnd* owner, bool open) { static_cast<CUserDataInfoDl
 }  // namespace
 
 CUserDataInfoDlg::CUserDataInfoDlg(CDrawUserData* object, CWnd* view)
-    : CTextFormatDialog(&kUserDataInfoTemplate, view),
+    : CTextFormatDialog(&kUserDataInfoTemplate, view, {IDC_TEXTFMT_COLOR, true, true, true, true}),
       m_pObject(object),
       m_target(object, dynamic_cast<kv::DrawObjView*>(view)) {
   m_nIDTemplate = IDD_USERDATA_INFO;
