@@ -501,6 +501,7 @@ bool CPageGrabber::GetPageInfo(const std::string& url, std::string& lastModified
   if (statusWindow) session_->SetStatusWindow(statusWindow);
 
   Transfer t;
+  t.stopEvent = stopEvent_;
   t.flags = GetOpenFlags(true);
   if (!Perform(url, t)) return false;
   // An error page carries the same headers as a real answer: the status decides first.

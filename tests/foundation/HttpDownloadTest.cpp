@@ -174,7 +174,7 @@ TEST(HttpDownload, ARedirectIsFollowedOnlyToHttps) {
 TEST(HttpDownload, AServerThatKeepsTricklingRunsIntoTheDeadline) {
   // Never silent for the receive time-out; only the deadline of the whole request ends it.
   LocalHttpServer server;
-  server.Trickle("/slow", 100, 100000);
+  server.Trickle("/slow", 100, 40);
   CPageGrabber grabber;
   grabber.SetTimeout(7500);
   grabber.SetDeadline(1000);
@@ -217,6 +217,27 @@ TEST(HttpDownload, StopEventEndsAWaitingRequest) {
   stopper.join();
   EXPECT_EQ(text, "");
   EXPECT_FALSE(grabber.HasError());
+}
+
+TEST(HttpDownload, StopEventEndsAWaitingPageInfoRequest) {
+  // A grabber ended at shut-down: the request for the headers stops as a download does,
+  // long before its deadline.
+  LocalHttpServer server;
+  server.Hang("/slow");
+  kv::Event stop;
+  CPageGrabber grabber;
+  grabber.SetDeadline(60000);
+  grabber.SetStopEvent(&stop);
+  std::thread stopper([&] {
+    while (server.Requests().empty()) std::this_thread::yield();
+    stop.Set();
+  });
+  std::string lastModified;
+  uint64_t length = 0;
+  uint32_t status = 0;
+  EXPECT_FALSE(grabber.GetPageInfo(server.Url("/slow"), lastModified, length, status, "s", nullptr));
+  stopper.join();
+  EXPECT_NE(grabber.GetLastStatus(), "Das Zeitlimit für den Vorgang wurde überschritten.");
 }
 
 TEST(HttpDownload, SilentServerRunsIntoTheTimeout) {

@@ -72,11 +72,11 @@ class LocalHttpServer {
     responses_[path] = std::string();
   }
 
-  // Answers `path` with a header that grows by one byte every `intervalMs`, never silent
-  // for long, until `bytes` bytes are sent (then the answer ends) or the server stops.
-  void Trickle(const std::string& path, int intervalMs, int bytes) {
+  // Answers `path` with one more header line every `intervalMs`, never silent for long,
+  // until `lines` lines are sent (then the answer ends) or the server stops.
+  void Trickle(const std::string& path, int intervalMs, int lines) {
     std::lock_guard g(lock_);
-    trickles_[path] = {intervalMs, bytes};
+    trickles_[path] = {intervalMs, lines};
     responses_[path] = "trickle";
   }
   // Connections of trickled answers still being sent.
@@ -148,18 +148,18 @@ class LocalHttpServer {
     for (std::thread& t : tricklers_) t.join();
   }
 
-  void SendTrickle(int c, int intervalMs, int bytes) {
+  void SendTrickle(int c, int intervalMs, int lines) {
     const auto send = [c](const std::string& text) {
       return ::send(c, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
     };
-    bool open = send("HTTP/1.1 200 OK\r\nX-Slow: ");
-    for (int i = 0; open && i < bytes; ++i) {
+    bool open = send("HTTP/1.1 200 OK\r\n");
+    for (int i = 0; open && i < lines; ++i) {
       std::unique_lock l(stopLock_);
       if (stopped_.wait_for(l, std::chrono::milliseconds(intervalMs), [&] { return stopping_; })) break;
       l.unlock();
-      open = send("a");
+      open = send("X-Slow: " + std::to_string(i) + "\r\n");
     }
-    if (open) send("\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    if (open) send("Content-Length: 0\r\nConnection: close\r\n\r\n");
     --openTrickles_;
     ::close(c);
   }

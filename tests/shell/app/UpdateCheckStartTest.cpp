@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/ZipArchive.h"
+#include "output/OnlineUpdateMgr.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
@@ -61,7 +62,8 @@ class UpdateCheckStart : public ::testing::Test {
 };
 
 TEST_F(UpdateCheckStart, ATricklingServerHoldsNeitherTheMainWindowNorTheEnd) {
-  // One byte a second for 30 seconds: never silent long enough for the receive time-out.
+  // A header line a second for 30 seconds: never silent long enough for the receive
+  // time-out.
   kv::test::LocalHttpServer server;
   server.Trickle("/info.dat", 1000, 30);
   kv::SettingsStore::Instance().WriteProfileString("Settings", "onlineupdatefile", server.Url("/info.dat"));
@@ -73,8 +75,9 @@ TEST_F(UpdateCheckStart, ATricklingServerHoldsNeitherTheMainWindowNorTheEnd) {
     ASSERT_NE(app.GetMainWnd(), nullptr);
     EXPECT_TRUE(app.GetMainWnd()->IsWindowVisible());
     // The window is there while the answer is still coming.
-    EXPECT_FALSE(server.OpenTrickles() == 0 && server.Requests().size() == 1u)
-        << "the check was over before the main window showed";
+    ASSERT_TRUE(kv::uitest::WaitFor([&] { return server.Requests().size() == 1u; })) << "no check was made";
+    ASSERT_NE(g_pOnlineUpdateMgr, nullptr);
+    EXPECT_FALSE(g_pOnlineUpdateMgr->IsCheckFinished()) << "the check was over before the main window showed";
     app.GetMainWnd()->SendMessage(WM_CLOSE);
     kv::uitest::Pump();
     // Shut-down ends the request instead of waiting for it.
