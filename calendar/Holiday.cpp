@@ -219,7 +219,9 @@ bool CHoliday::BindDll() {
   auto library = std::make_shared<kv::DynamicLibrary>();
   const std::string path = GetDllPath();
   if (path.empty() || !library->Open(path)) {
-    kv::ShowMessage(kv::Format("holiday - module  %s not found", m_dll.c_str()), kv::MB_OK);
+    CHolidayManager* manager = CHolidayManager::Instance();
+    if (!manager || manager->FirstReportOfMissingLibrary(m_dll))
+      kv::ShowMessage(kv::Format("holiday - module  %s not found", m_dll.c_str()), kv::MB_OK);
     return false;
   }
   m_library = library;

@@ -5,6 +5,7 @@
 // calendars use and that is stored, and an edit copy for the settings and dialogs.
 #include <array>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "calendar/HolidayCountry.h"
@@ -42,6 +43,9 @@ class CHolidayManager {
   CHolidayRegion* FindRegion(int id) const;
   CHolidayRegion* GetCurrentRegion() const { return FindRegion(m_currentRegionId); }
   std::string GetPluginPath() const { return m_pluginPath; }
+  // True the first time a library of this name is reported missing: a library that many
+  // regions name is reported once while the manager lives (once per start).
+  bool FirstReportOfMissingLibrary(const std::string& dll) { return m_reportedLibraries.insert(dll).second; }
 
   // The day table's cell; 1000000 outside months 1-12 and days 1-31.
   int GetDayType(int month, int day) const;
@@ -98,6 +102,7 @@ class CHolidayManager {
   int m_currentRegionId = 0;
   int m_savedRegionId = -1;
   std::string m_pluginPath;
+  std::set<std::string> m_reportedLibraries;
   int m_currentCountryId = 0;
   int m_savedCountryId = -1;
   int m_currentYear = -1;

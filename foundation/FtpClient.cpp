@@ -29,6 +29,17 @@ bool IsSafeHost(const std::string& host) {
   return true;
 }
 
+bool& ThisMachineIsRemote() {
+  static bool remote = false;
+  return remote;
+}
+
+// Whether the host is this machine, to which a password may go without TLS.
+bool IsThisMachine(const std::string& host) {
+  if (ThisMachineIsRemote()) return false;
+  return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
+}
+
 // "/a//b/" -> "/a/b"; the root stays "/".
 std::string NormalPath(const std::string& path) {
   std::string out = "/";
@@ -54,6 +65,7 @@ int ResultOf(CURLcode code) {
     case CURLE_OK: return CUT_FTPClient::kOk;
     case CURLE_OPERATION_TIMEDOUT: return CUT_FTPClient::kTimedOut;
     case CURLE_LOGIN_DENIED: return CUT_FTPClient::kLoginRefused;
+    case CURLE_USE_SSL_FAILED: return CUT_FTPClient::kNoTls;
     case CURLE_URL_MALFORMAT: return CUT_FTPClient::kBadAddress;
     case CURLE_READ_ERROR: return CUT_FTPClient::kLocalFile;
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -120,7 +132,8 @@ int CUT_FTPClient::Perform() {
   curl_easy_setopt(h, CURLOPT_PORT, long(port_));
   curl_easy_setopt(h, CURLOPT_USERNAME, user_.c_str());
   curl_easy_setopt(h, CURLOPT_PASSWORD, password_.c_str());
-  curl_easy_setopt(h, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+  // The password goes only over TLS, or to a server on this machine.
+  curl_easy_setopt(h, CURLOPT_USE_SSL, long(IsThisMachine(host_) ? CURLUSESSL_TRY : CURLUSESSL_ALL));
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
   if (const char* bundle = std::getenv("SSL_CERT_FILE"); bundle && *bundle) curl_easy_setopt(h, CURLOPT_CAINFO, bundle);
@@ -262,6 +275,11 @@ std::string CUT_FTPClient::GetErrorText(int result) {
     case kLoginRefused: return "Die Anmeldung wurde abgelehnt. Bitte prüfen Sie Benutzername und Kennwort.";
     case kTimedOut: return "Der FTP-Server antwortet nicht (Zeitüberschreitung).";
     case kLocalFile: return "Die Datei kann nicht gelesen werden.";
+    case kNoTls:
+      return "Der FTP-Server bietet keine verschlüsselte Verbindung an. Das Kennwort wird nicht unverschlüsselt "
+             "gesendet.";
     default: return "Der FTP-Server hat den Befehl abgelehnt.";
   }
 }
+
+void CUT_FTPClient::SetThisMachineIsRemoteForTesting(bool remote) { ThisMachineIsRemote() = remote; }

@@ -8,7 +8,9 @@
 // start another one, so it is refused before anything is sent. The password is given to
 // libcurl as its password option (never in an address), kept only while connected and
 // never logged. TLS is used when the server offers it; its certificate is then checked
-// against the system's trust store (SSL_CERT_FILE names another bundle).
+// against the system's trust store (SSL_CERT_FILE names another bundle). A server on
+// another machine that offers no TLS is refused before the password goes out; only this
+// machine ("localhost", 127.x.x.x, ::1) is sent it in clear.
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@ class CUT_FTPClient {
     kTimedOut = 6,
     kRefused = 7,
     kLocalFile = 8,
+    kNoTls = 9,
   };
   struct DirEntry {
     std::string name;
@@ -62,6 +65,8 @@ class CUT_FTPClient {
 
   // The German text of a result code.
   static std::string GetErrorText(int result);
+  // Tests let a server on this machine stand for one on another machine.
+  static void SetThisMachineIsRemoteForTesting(bool remote);
 
  private:
   int Quote(const std::vector<std::string>& commands);

@@ -406,7 +406,9 @@ bool CPageGrabber::Perform(const std::string& url, kv::HttpTransfer& t) {
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
   if (const char* bundle = std::getenv("SSL_CERT_FILE"); bundle && *bundle) curl_easy_setopt(h, CURLOPT_CAINFO, bundle);
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // A redirect leads only to HTTPS: a plain address, also one on this machine, is asked
+  // for directly or not at all, and never reached behind the address the caller checked.
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
@@ -428,6 +430,7 @@ bool CPageGrabber::Perform(const std::string& url, kv::HttpTransfer& t) {
   curl_easy_setopt(h, CURLOPT_PREREQDATA, &t);
   if (uint32_t timeout = session_->GetReceiveTimeout())
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout));
+  if (deadlineMs_ != 0) curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(deadlineMs_));
   if (!session_->GetProxy().empty()) curl_easy_setopt(h, CURLOPT_PROXY, session_->GetProxy().c_str());
   curl_slist* extra = nullptr;
   if (t.flags & kFlagReload) {
@@ -498,6 +501,7 @@ bool CPageGrabber::GetPageInfo(const std::string& url, std::string& lastModified
   if (statusWindow) session_->SetStatusWindow(statusWindow);
 
   Transfer t;
+  t.stopEvent = stopEvent_;
   t.flags = GetOpenFlags(true);
   if (!Perform(url, t)) return false;
   // An error page carries the same headers as a real answer: the status decides first.

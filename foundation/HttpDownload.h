@@ -102,6 +102,11 @@ class CPageGrabber {
 
   // Receive time-out for sessions made afterwards; 0 keeps the library's default.
   void SetTimeout(uint32_t milliseconds) { timeoutMs_ = milliseconds; }
+  // The longest a whole request may take, connection and every byte of the answer
+  // included; 0 for no limit. The receive time-out counts only silence, so a server that
+  // sends a byte now and then is ended by this one.
+  void SetDeadline(uint32_t milliseconds) { deadlineMs_ = milliseconds; }
+  uint32_t GetDeadline() const { return deadlineMs_; }
   void SetReload(bool reload) { reload_ = reload; }
   void SetProxy(const std::string& host, uint32_t port, bool enable);
   void SetProxyHost(const std::string& host) { proxyHost_ = host; }
@@ -143,6 +148,7 @@ class CPageGrabber {
 
   std::unique_ptr<CPageGrabberSession> session_;
   uint32_t timeoutMs_ = 0;
+  uint32_t deadlineMs_ = 0;
   uint64_t maxPageBytes_ = 0;
   bool reload_ = false;
   kv::Event* stopEvent_ = nullptr;

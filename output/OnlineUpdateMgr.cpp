@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <system_error>
 
@@ -47,6 +48,8 @@ COnlineUpdateMgr::COnlineUpdateMgr(const std::filesystem::path& dataFolder)
 }
 
 COnlineUpdateMgr::~COnlineUpdateMgr() {
+  m_stop.Set();
+  if (m_checker.joinable()) m_checker.join();
   if (g_pOnlineUpdateMgr == this) g_pOnlineUpdateMgr = nullptr;
 }
 
@@ -108,11 +111,25 @@ std::string COnlineUpdateMgr::FormatPageAddress(const std::string& format, const
   return FillWebAddress(format, {name, version, std::to_string(code)});
 }
 
+bool COnlineUpdateMgr::StartCheckForUpdate(std::function<void()> finished) {
+  if (m_bChecking.exchange(true)) return false;
+  if (m_checker.joinable()) m_checker.join();
+  m_checker = std::thread([this, finished = std::move(finished)] {
+    CheckForUpdate();
+    m_bChecking = false;
+    if (finished) finished();
+  });
+  return true;
+}
+
 bool COnlineUpdateMgr::CheckForUpdate() {
   if (m_strInfoUrl.empty() || !IsAllowedAddress(m_strInfoUrl)) return false;
+  const auto started = std::chrono::steady_clock::now();
   CPageGrabber grabber;
   grabber.SetTimeout(kTimeoutMs);
+  grabber.SetDeadline(kDeadlineMs);
   grabber.SetReload(true);
+  grabber.SetStopEvent(&m_stop);
   std::string lastModified;
   uint64_t length = 0;
   uint32_t status = 0;
@@ -124,6 +141,10 @@ bool COnlineUpdateMgr::CheckForUpdate() {
   const bool haveLocal = ::stat(local.c_str(), &info) == 0;
   if (haveLocal && (serverTime < 0 || serverTime <= info.st_mtime)) return true;
   // Newer, or nothing kept yet: the file becomes the copy, dated as the server's.
+  // The download gets what is left of the check's time.
+  const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  if (spent.count() >= static_cast<long long>(kDeadlineMs)) return true;
+  grabber.SetDeadline(kDeadlineMs - static_cast<unsigned>(spent.count()));
   std::string body;
   if (!grabber.GetPage(m_strInfoUrl, body, kSessionName, nullptr) || grabber.GetStatusCode() > 399) return true;
   std::error_code error;
@@ -138,8 +159,7 @@ bool COnlineUpdateMgr::CheckForUpdate() {
 }
 
 void COnlineUpdateMgr::AskAboutNews() {
-  if (!m_bNews) return;
-  m_bNews = false;
+  if (!m_bNews.exchange(false)) return;
   if (kv::ShowMessage(kStrUpdateQuestion, kv::MB_YESNO | kv::MB_ICONQUESTION) == kv::IDYES) OpenWebUpdatePage();
 }
 

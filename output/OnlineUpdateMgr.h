@@ -7,19 +7,28 @@
 // "Online-Update..." opens the update page, whose address is the profile's "webupdate"
 // with the installation's name, the program version and a language code filled in.
 // Addresses are HTTPS (plain HTTP only to this machine); nothing personal is sent.
+#include <atomic>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
+
+#include "foundation/Event.h"
 
 class COnlineUpdateMgr {
  public:
   static constexpr const char* kSessionName = "Kolvane Lunavel 2008";
   static constexpr const char* kLocalFileName = "onlineupdate.dat";
   static constexpr unsigned kTimeoutMs = 7500;
+  // The longest the whole check may take, both requests together; a server that keeps
+  // sending a byte now and then never reaches the silence time-out above.
+  static constexpr unsigned kDeadlineMs = 20000;
 
   // Registers the object as g_pOnlineUpdateMgr; the copy lives in `dataFolder` (the
   // user's data folder when empty).
   explicit COnlineUpdateMgr(const std::filesystem::path& dataFolder = {});
+  // Ends a running check at once and waits for its thread.
   ~COnlineUpdateMgr();
   COnlineUpdateMgr(const COnlineUpdateMgr&) = delete;
   COnlineUpdateMgr& operator=(const COnlineUpdateMgr&) = delete;
@@ -29,6 +38,12 @@ class COnlineUpdateMgr {
   // The start-up request: true when the server answered (below 400). A newer file is
   // stored and marked for the question.
   bool CheckForUpdate();
+  // Runs CheckForUpdate on a thread of its own, so that nothing waits for the server;
+  // `finished` is called on that thread when the check is over. One check at a time:
+  // false when one runs already.
+  bool StartCheckForUpdate(std::function<void()> finished);
+  // Whether a check started by StartCheckForUpdate is over (or none was started).
+  bool IsCheckFinished() const { return !m_bChecking; }
   // Whether a newer file came and the user was not asked yet.
   bool HasNews() const { return m_bNews; }
   // Asks once (when there is news) whether to open the update page.
@@ -54,7 +69,11 @@ class COnlineUpdateMgr {
   std::filesystem::path m_dataFolder;
   std::string m_strInfoUrl;
   std::string m_strWebUpdate;
-  bool m_bNews = false;
+  std::atomic<bool> m_bNews{false};
+  std::atomic<bool> m_bChecking{false};
+  // Set at shut-down: ends the request of a running check.
+  kv::Event m_stop;
+  std::thread m_checker;
 };
 
 extern COnlineUpdateMgr* g_pOnlineUpdateMgr;

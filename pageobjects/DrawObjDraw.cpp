@@ -43,6 +43,7 @@ void DrawObjectInClip(CDrawObj& object, const CRect& clip, CDC* dc) {
 }  // namespace kv
 
 void CDrawObj::Draw(CDC* dc, const CRect& clip, bool output) {
+  EnsureMask();
   const kv::GlobalShadowSettings& global = kv::GetGlobalShadowSettings();
   if (global.show && (!global.custom || m_bShadowShow)) DrawShadow(dc, clip);
   DrawBlended(dc, clip, output);
@@ -122,6 +123,7 @@ CRect CDrawObj::GetExtentWithShadow() const {
 
 void CDrawObj::RebuildShadow() {
   m_pShadowImage.reset();
+  EnsureMask();
   if (!m_pMask) return;
   const CRect box = GetContentBoundingRect();
   const int radius = std::max(GetEffectiveShadow().size, 2);
@@ -207,9 +209,16 @@ std::unique_ptr<CPictureInfo> CDrawObj::CreateBlendedMask() const {
 
 void CDrawObj::UpdateMask() { m_pMask = CreateMask(); }
 
+void CDrawObj::EnsureMask() {
+  if (!m_bMaskDeferred) return;
+  m_bMaskDeferred = false;
+  m_pMask = CreateMask();
+}
+
 std::unique_ptr<CPictureInfo> CDrawObj::CreateMask() { return CreateMaskForRect(false, m_rect); }
 
 std::unique_ptr<CPictureInfo> CDrawObj::GetMaskDib24(const CRect& rect) {
+  EnsureMask();
   if (!m_pMask) return nullptr;
   return m_pMask->Trim(rect, 24);
 }

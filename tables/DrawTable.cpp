@@ -354,7 +354,13 @@ void CDrawTable::ReadXml(const XmlElement& element) {
 bool CDrawTable::IsPrepared() const {
   if (m_pBackground && !m_pBackground->IsPictureReady()) return false;
   if (m_pMat && !m_pMat->IsDataLoaded()) return false;
-  return GetMask() && GetBlendingAlpha() && GetBlendingShapeMask();
+  return (GetMask() || IsMaskDeferred()) && GetBlendingAlpha() && GetBlendingShapeMask();
+}
+
+void CDrawTable::UpdateMask() {
+  // Drawing the mask draws the whole table: it is made when the table is next drawn.
+  m_pMask.reset();
+  m_bMaskDeferred = true;
 }
 
 bool CDrawTable::PrepareContent() {

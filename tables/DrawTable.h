@@ -32,8 +32,11 @@ class CDrawTable : public CDrawObj {
   virtual void DrawBackground(CDC* dc, const CRect& rect);
   // A clone attached to the side.
   virtual std::unique_ptr<CDrawObj> CloneToSheet(kv::DrawObjSheet* sheet) const;
-  // The table background's picture, the mat and the masks are all there.
+  // The table background's picture, the mat and the masks are all there (the shape mask
+  // or its promise to be made when first drawn).
   virtual bool IsPrepared() const;
+  // Leaves the mask to be made when the table is next drawn.
+  void UpdateMask() override;
   // Widths and heights rescaled to add up to the rectangle's size.
   virtual void ScaleCellsToRect(const CRect& rect);
   virtual void RebuildContent(bool redraw) {}

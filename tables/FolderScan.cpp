@@ -43,13 +43,27 @@ bool ByShownName(const DiskEntry& a, const DiskEntry& b) {
   return order != 0 ? order < 0 : a.diskName < b.diskName;
 }
 
-// The folder's visible folders and files; false when it cannot be read.
-bool ReadFolder(const std::string& folder, std::vector<DiskEntry>& folders, std::vector<DiskEntry>* files) {
+bool CountEntry(kv::FolderScanState& state) {
+  if (state.Stopped()) return false;
+  if (state.entries >= state.maxEntries) {
+    state.truncated = true;
+    return false;
+  }
+  ++state.entries;
+  return true;
+}
+
+// The folder's visible folders and files; false when it cannot be read. Every entry read
+// counts toward the scan's bound, also one that is hidden or not listed, so that links to
+// a large folder cannot make the scan read it again and again.
+bool ReadFolder(const std::string& folder, std::vector<DiskEntry>& folders, std::vector<DiskEntry>* files,
+                kv::FolderScanState& state) {
   std::error_code error;
   fs::directory_iterator it(fs::path(folder), fs::directory_options::none, error);
   if (error) return false;
   for (; it != fs::directory_iterator(); it.increment(error)) {
     if (error) return false;
+    if (!CountEntry(state)) break;
     std::string name = it->path().filename().string();
     if (name.empty() || name[0] == '.') continue;
     std::error_code ignored;
@@ -65,16 +79,6 @@ bool ReadFolder(const std::string& folder, std::vector<DiskEntry>& folders, std:
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
   return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
-bool CountEntry(kv::FolderScanState& state) {
-  if (state.Stopped()) return false;
-  if (state.entries >= state.maxEntries) {
-    state.truncated = true;
-    return false;
-  }
-  ++state.entries;
-  return true;
 }
 
 void ScanAt(CFolderObject* entry, std::string folder, int depth, int level, bool foldersOnly, bool filesOnly,
@@ -93,19 +97,19 @@ void ScanAt(CFolderObject* entry, std::string folder, int depth, int level, bool
   if (const auto& probe = kv::FolderScanProbe()) probe(state);
   std::vector<DiskEntry> folders;
   std::vector<DiskEntry> files;
-  if (!ReadFolder(folder, folders, foldersOnly ? nullptr : &files)) return;
+  if (!ReadFolder(folder, folders, foldersOnly ? nullptr : &files, state)) return;
   state.path.push_back(id);
   auto children = std::make_unique<CFolderObjectList>();
   for (const DiskEntry& sub : folders) {
-    if (!CountEntry(state)) break;
+    if (state.cancel && state.cancel->load()) break;
     auto child = std::make_unique<CFolderObject>(CFolderObject::kFolder, sub.shown);
     ScanAt(child.get(), JoinPath(folder, sub.diskName), depth + 1, level, foldersOnly, filesOnly, filters, state);
     child->SetPath(sub.shown);
     if (!filesOnly || child->ContainsType(CFolderObject::kFile)) children->AddTail(std::move(child));
   }
   for (const DiskEntry& file : files) {
+    if (state.cancel && state.cancel->load()) break;
     if (filters && !filters->Accept(JoinPath(folder, file.diskName))) continue;
-    if (!CountEntry(state)) break;
     children->AddTail(std::make_unique<CFolderObject>(CFolderObject::kFile, file.shown));
   }
   state.path.pop_back();

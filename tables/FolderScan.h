@@ -3,8 +3,8 @@
 // are never listed; a link to a folder is a folder, every other entry a file; each
 // folder's sub-folders come first, then its files, both sorted by name without regard to
 // case. The scan never enters a folder that is already on the path being scanned (a link
-// back to a parent is listed once), stops at a bound of entries, and can be cancelled
-// from another thread.
+// back to a parent is listed once), stops at a bound of entries read (listed or not), and
+// can be cancelled from another thread.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -24,7 +24,7 @@ struct FolderScanState {
   // Set from another thread to stop; the tree then holds what was read so far.
   const std::atomic<bool>* cancel = nullptr;
   int maxEntries = kMaxFolderScanEntries;
-  // Entries created so far, and whether the bound cut the listing.
+  // Entries read so far (also those not listed), and whether the bound cut the listing.
   int entries = 0;
   bool truncated = false;
   // Device and inode of the folders on the path being scanned.

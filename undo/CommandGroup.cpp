@@ -20,8 +20,7 @@ CCommandGroup::~CCommandGroup() {
 }
 
 bool CCommandGroup::Do() {
-  for (int i = 0; i < m_commands.GetCount(); ++i) {
-    CCommand* member = m_commands.GetAt(i);
+  for (CCommand* member : m_commands) {
     if (member->GetState() == stateDone) continue;
     if (!member->Do()) return false;
   }

@@ -302,8 +302,16 @@ bool CSMTP::TransmitMessage(CMailMessage& message, int steps, ProgressCallback c
   }
   switch (rc) {
     case CURLE_OPERATION_TIMEDOUT: m_error = kv::LoadString(kStrMailServerMute); break;
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE: m_error = kTextMailConnectionLost; break;
     case CURLE_SEND_ERROR:
     case CURLE_WEIRD_SERVER_REPLY:
+      // 354 asked for the data: the send broke off while it went, no server refused it.
+      if (code == 354) {
+        m_error = kTextMailConnectionLost;
+        break;
+      }
       if (code >= 100) {
         m_error = CodeText(code, kReplyOk);
         break;

@@ -46,6 +46,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/UiThread.h"
 #include "platform/ui/Wnd.h"
 #include "puzzles/SudokuManager.h"
 #include "shell/app/DeviceMgr.h"
@@ -271,10 +272,17 @@ bool CPavrinoApp::InitInstance() {
   m_pObjMgr = std::make_unique<CKVObjMgr>();
   m_pObjMgr->SetExtMgr(m_pExtMgr.get());
   WriteLog("Start-up: object manager\n");
-  // Without an address in the profile nothing goes to the network.
+  // Without an address in the profile nothing goes to the network. The check runs beside
+  // the start, so a slow server never holds the main window back; news that comes after
+  // the window shows is asked about then.
   m_pOnlineUpdateMgr = std::make_unique<COnlineUpdateMgr>();
   m_pOnlineUpdateMgr->LoadSettings();
-  m_pOnlineUpdateMgr->CheckForUpdate();
+  m_pOnlineUpdateMgr->StartCheckForUpdate([] {
+    kv::PostToUiThread([] {
+      if (!g_pOnlineUpdateMgr || !g_pApp || !g_pApp->GetMainWnd() || !g_pApp->GetMainWnd()->IsWindowVisible()) return;
+      g_pOnlineUpdateMgr->AskAboutNews();
+    });
+  });
   WriteLog("Start-up: online update\n");
   m_pDictionaryMgr = std::make_unique<CKVDictionaryMgr>();
   m_pDictionaryMgr->LoadSettings();

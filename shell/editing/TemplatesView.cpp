@@ -97,7 +97,7 @@ int ZoomPreset(int index) { return index == 1 ? CTemplatesView::kFitPageZoom : i
 CTemplatesView::CTemplatesView() { CurrentTemplatesViewSlot() = this; }
 
 CTemplatesView::~CTemplatesView() {
-  selection_.clear();
+  ClearSelection();
   if (CurrentTemplatesViewSlot() == this) CurrentTemplatesViewSlot() = nullptr;
 }
 
@@ -529,9 +529,7 @@ void CTemplatesView::OnUpdate(CWnd*, LPARAM hint, const std::vector<CDrawObj*>* 
 
 // ---- selection
 
-bool CTemplatesView::IsSelected(const CObject* object) const {
-  return std::find(selection_.begin(), selection_.end(), object) != selection_.end();
-}
+bool CTemplatesView::IsSelected(const CObject* object) const { return selected_.count(object) != 0; }
 
 bool CTemplatesView::IsSelectionAllText() const {
   return std::all_of(selection_.begin(), selection_.end(), [](const CDrawObj* o) {
@@ -545,24 +543,36 @@ bool CTemplatesView::IsSelectionKindOf(const CRuntimeClass* cls) const {
 }
 
 void CTemplatesView::SelectDrawObj(CDrawObj* object, bool add) {
-  OnUpdate(nullptr, 4, nullptr);
+  // In a batch the whole view is redrawn at its end; walking the selection for each
+  // object would make selecting many objects grow with the square of their number.
+  const bool drawNow = selectionBatch_ == 0;
+  if (drawNow) OnUpdate(nullptr, 4, nullptr);
   if (!add) {
-    OnUpdate(nullptr, 2, nullptr);
+    if (drawNow) OnUpdate(nullptr, 2, nullptr);
     DeselectAll(false);
   }
-  if (object && !IsSelected(object)) {
+  if (object && selected_.insert(object).second) {
     selection_.push_back(object);
-    InvalidateDrawObj(object);
-    OnUpdate(nullptr, 4, nullptr);
+    if (drawNow) {
+      InvalidateDrawObj(object);
+      OnUpdate(nullptr, 4, nullptr);
+    }
   }
+  if (!drawNow) return;
   if (CEditTplProjGroupWnd* group = CEditTplProjGroupWnd::GetCurrent()) group->UpdateAlignToolWnd();
 }
 
 void CTemplatesView::DeselectDrawObj(CDrawObj* object) {
-  auto it = std::find(selection_.begin(), selection_.end(), object);
-  if (it == selection_.end()) return;
+  if (!IsSelected(object)) return;
   InvalidateDrawObj(object);
   selection_.erase(std::find(selection_.begin(), selection_.end(), object));
+  selected_.erase(object);
+  if (CEditTplProjGroupWnd* group = CEditTplProjGroupWnd::GetCurrent()) group->UpdateAlignToolWnd();
+}
+
+void CTemplatesView::EndSelectionBatch() {
+  if (selectionBatch_ > 0 && --selectionBatch_ > 0) return;
+  InvalidateAll(true);
   if (CEditTplProjGroupWnd* group = CEditTplProjGroupWnd::GetCurrent()) group->UpdateAlignToolWnd();
 }
 
@@ -621,7 +631,7 @@ int CTemplatesView::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CTemplatesView::OnNcDestroy() {
-  selection_.clear();
+  ClearSelection();
   if (CEyeDropperTool* dropper = CEyeDropperTool::Find()) dropper->ResetTargetWnd(this);
   if (CurrentTemplatesViewSlot() == this) CurrentTemplatesViewSlot() = nullptr;
   CXMLScrollView::OnNcDestroy();

@@ -9,6 +9,7 @@
 // (logical × zoom / 100 minus the scroll position).
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "pageobjects/DrawObjView.h"
@@ -91,6 +92,10 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   // ---- selection
   void SelectDrawObj(CDrawObj* object, bool add) override;
   void DeselectDrawObj(CDrawObj* object) override;
+  // Many objects are selected between these two: the view is redrawn and the align tools
+  // updated once, at the end.
+  void BeginSelectionBatch() { ++selectionBatch_; }
+  void EndSelectionBatch();
   bool IsSelected(const CObject* object) const;
   bool IsSelectionAllText() const;
   void InvalidateDrawObj(CDrawObj* object) override;
@@ -127,7 +132,10 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   const std::vector<CDrawObj*>& GetSelection() const { return selection_; }
   bool IsSelectionKindOf(const CRuntimeClass* cls) const;
   // Empties the list without commands.
-  void ClearSelection() { selection_.clear(); }
+  void ClearSelection() {
+    selection_.clear();
+    selected_.clear();
+  }
   void SetSelectMode(int mode) { selectMode_ = mode; }
   int GetSelectMode() const { return selectMode_; }
   bool IsTracking() const override { return tracking_; }
@@ -380,6 +388,11 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   bool rulersShown_ = false;
   int selectMode_ = 0;
   std::vector<CDrawObj*> selection_;
+  // The same objects as selection_, for asking about one without walking the list.
+  std::unordered_set<const CObject*> selected_;
+  // Above 0 while many objects are selected at once (a paste): the selection's frame and
+  // the align tools are brought up to date once at the end instead of for each object.
+  int selectionBatch_ = 0;
   CPoint dragStart_{kv::kNoDragStart, kv::kNoDragStart};
   std::vector<CDC*> trackerDcs_;
 };

@@ -356,7 +356,9 @@ void CTemplatesView::OnEditPaste() {
   std::vector<std::unique_ptr<CDrawObj>> objects;
   if (!block.IsNull()) objects = kv::shell::ReadPageObjects(block.View());
   std::vector<CDrawObj*> pasted;
+  pasted.reserve(objects.size());
   const bool several = objects.size() > 1;
+  BeginSelectionBatch();
   for (std::unique_ptr<CDrawObj>& object : objects) {
     CDrawObj* raw = object.get();
     pasted.push_back(raw);
@@ -378,7 +380,7 @@ void CTemplatesView::OnEditPaste() {
   }
   g_pUndoManager->EndGroup();
   for (CDrawObj* object : pasted) object->PrepareContent();
-  InvalidateAll(true);
+  EndSelectionBatch();
   CloseClipboard();
 }
 

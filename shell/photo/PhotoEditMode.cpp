@@ -17,6 +17,7 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/StringTable.h"
+#include "platform/Text.h"
 #include "shell/editing/DrawToolWnd.h"
 #include "shell/panes/CategWnd.h"
 #include "shell/photo/EditPictureGroupWnd.h"

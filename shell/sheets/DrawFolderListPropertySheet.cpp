@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <filesystem>
-#include <thread>
 
 #include "foundation/TextHelpers.h"
 #include "platform/MessageBox.h"
@@ -14,6 +13,7 @@
 #include "shell/editing/TemplatesView.h"
 #include "shell/properties/TextFormatShared.h"
 #include "shell/sheets/DayFormatControls.h"
+#include "shell/sheets/WorkerProgressDlg.h"
 #include "tables/DrawFolderList.h"
 #include "tables/FolderListCommands.h"
 #include "tables/FolderScan.h"
@@ -122,85 +122,7 @@ const kv::DialogTemplateRegistration kFolderFormatRegistration(IDD_FOLDERLIST_FO
 
 // ---- the scan behind a progress window ------------------------------------------------
 
-const DialogTemplate kScanTemplate{WS_POPUP | WS_CAPTION | DS_MODALFRAME,
-                                   0,
-                                   0,
-                                   0,
-                                   200,
-                                   52,
-                                   "Ordner-Liste",
-                                   "MS Sans Serif",
-                                   8,
-                                   {
-                                       {0xFFFF, "STATIC", "Der Ordner wird gelesen ...", 7, 7, 186, 8, kFlLabel},
-                                       {1001, "STATIC", "", 7, 18, 186, 8, kFlLabel},
-                                       {IDCANCEL, "BUTTON", "Abbrechen", 75, 32, 50, 14, kFlButton},
-                                   }};
-
-constexpr UINT_PTR kScanTimer = 1;
-
-// Runs the scan on a worker into a tree of its own; the window keeps painting and
-// "Abbrechen" stops the worker. The finished tree is handed over on this thread.
-class CFolderScanDlg : public CDialog {
- public:
-  CFolderScanDlg(CWnd* parent, std::string folder, int level, bool foldersOnly, bool filesOnly,
-                 CBrowseFileFilterList* filters)
-      : CDialog(&kScanTemplate, parent),
-        m_folder(std::move(folder)),
-        m_level(level),
-        m_bFoldersOnly(foldersOnly),
-        m_bFilesOnly(filesOnly),
-        m_pFilters(filters) {
-    m_state.cancel = &m_cancel;
-  }
-  ~CFolderScanDlg() override { Join(); }
-
-  BOOL OnInitDialog() override {
-    CDialog::OnInitDialog();
-    m_worker = std::thread([this] {
-      ScanFolder(m_root.get(), m_folder, 1, m_level, m_bFoldersOnly, m_bFilesOnly, m_pFilters, &m_state);
-      m_done = true;
-    });
-    SetTimer(kScanTimer, 50);
-    return TRUE;
-  }
-  void OnCancel() override {
-    m_cancel = true;
-    Join();
-    CDialog::OnCancel();
-  }
-  std::unique_ptr<CFolderObject> TakeTree() { return std::move(m_root); }
-  bool WasCut() const { return m_state.truncated; }
-
- protected:
-  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
-    if (message == WM_TIMER && wParam == kScanTimer) {
-      if (m_done) {
-        KillTimer(kScanTimer);
-        Join();
-        EndDialog(IDOK);
-      }
-      return TRUE;
-    }
-    return CDialog::OnWndMsg(message, wParam, lParam, result);
-  }
-
- private:
-  void Join() {
-    if (m_worker.joinable()) m_worker.join();
-  }
-
-  std::string m_folder;
-  int m_level;
-  bool m_bFoldersOnly;
-  bool m_bFilesOnly;
-  CBrowseFileFilterList* m_pFilters;
-  std::unique_ptr<CFolderObject> m_root = std::make_unique<CFolderObject>();
-  std::atomic<bool> m_cancel{false};
-  std::atomic<bool> m_done{false};
-  kv::FolderScanState m_state;
-  std::thread m_worker;
-};
+const DialogTemplate kScanTemplate = WorkerProgressTemplate("Ordner-Liste", "Der Ordner wird gelesen ...");
 
 }  // namespace
 
@@ -357,11 +279,16 @@ bool CFolderObjectPropertyPage::ScanInto(const std::string& folder) {
   level = std::clamp(level, 1, kv::kMaxFolderScanLevel);
   std::vector<std::unique_ptr<CExtensionFilter>> owned;
   std::unique_ptr<CBrowseFileFilterList> filters = BuildFilterList(owned);
-  CFolderScanDlg progress(this, folder, level, IsDlgButtonChecked(IDC_FOLDER_ONLY_FOLDERS) == BST_CHECKED,
-                          IsDlgButtonChecked(IDC_FOLDER_ONLY_FILES) == BST_CHECKED, filters.get());
+  const bool foldersOnly = IsDlgButtonChecked(IDC_FOLDER_ONLY_FOLDERS) == BST_CHECKED;
+  const bool filesOnly = IsDlgButtonChecked(IDC_FOLDER_ONLY_FILES) == BST_CHECKED;
+  // The scan runs on a worker into a tree of its own, taken over here when it finished.
+  auto tree = std::make_unique<CFolderObject>();
+  kv::FolderScanState state;
+  CWorkerProgressDlg progress(&kScanTemplate, this, [&](const std::atomic<bool>& cancel) {
+    state.cancel = &cancel;
+    ScanFolder(tree.get(), folder, 1, level, foldersOnly, filesOnly, filters.get(), &state);
+  });
   if (progress.DoModal() != IDOK) return false;
-  std::unique_ptr<CFolderObject> tree = progress.TakeTree();
-  if (!tree) return false;
   // The working copy's root takes the new tree; the list keeps its root object.
   CFolderObject* root = m_pFolderList->GetFolder();
   root->SetType(tree->GetType());
@@ -371,7 +298,7 @@ bool CFolderObjectPropertyPage::ScanInto(const std::string& folder) {
   FillTree();
   NotifyChanged();
   if (CWnd* refresh = GetDlgItem(IDC_FOLDER_REFRESH)) refresh->EnableWindow(FALSE);
-  if (progress.WasCut())
+  if (state.truncated)
     kv::ShowMessage(kv::Format("Der Ordner enthält mehr als %d Einträge. Die Liste wurde nach %d Einträgen "
                                "abgeschnitten.",
                                kv::kMaxFolderScanEntries, kv::kMaxFolderScanEntries),

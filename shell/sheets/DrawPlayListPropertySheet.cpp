@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "media/DrawPlayList.h"
@@ -14,9 +16,11 @@
 #include "platform/Text.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Shell.h"
+#include "platform/ui/SpinButtonCtrl.h"
 #include "shell/editing/TemplatesView.h"
 #include "shell/properties/TextFormatShared.h"
 #include "shell/sheets/DayFormatControls.h"
+#include "shell/sheets/WorkerProgressDlg.h"
 #include "undo/PlacementCommands.h"
 #include "undo/UndoManager.h"
 
@@ -165,6 +169,49 @@ std::vector<std::filesystem::directory_entry> SortedEntries(const std::string& f
             [](const auto& a, const auto& b) { return a.path().filename().string() < b.path().filename().string(); });
   return entries;
 }
+
+// One MP3 file of a folder being read: its name without extension and what its tags say.
+struct TrackFile {
+  std::string fileTitle;
+  bool read = false;
+  CMP3Info info;
+};
+
+std::function<void(const std::atomic<bool>&)>& ReadProbe() {
+  static std::function<void(const std::atomic<bool>&)> probe;
+  return probe;
+}
+
+// The MP3 files of `folder` in name order, then those of its sub-folders when asked; runs
+// on the worker. A link back to a folder on the way down is not entered again.
+void CollectTracks(const std::string& folder, bool subfolders, std::vector<std::pair<uint64_t, uint64_t>>& path,
+                   std::vector<TrackFile>& tracks, const std::atomic<bool>& cancel) {
+  struct stat status {};
+  if (::stat(folder.c_str(), &status) != 0) return;
+  const std::pair<uint64_t, uint64_t> id{uint64_t(status.st_dev), uint64_t(status.st_ino)};
+  if (std::find(path.begin(), path.end(), id) != path.end()) return;
+  path.push_back(id);
+  const std::vector<std::filesystem::directory_entry> entries = SortedEntries(folder);
+  for (const auto& entry : entries) {
+    if (cancel) return;
+    std::error_code error;
+    if (!entry.is_regular_file(error) || !EndsWithMp3(entry.path().filename().string())) continue;
+    if (const auto& probe = ReadProbe()) probe(cancel);
+    TrackFile track;
+    track.fileTitle = entry.path().stem().string();
+    track.read = track.info.Read(entry.path().string());
+    tracks.push_back(std::move(track));
+  }
+  if (subfolders)
+    for (const auto& entry : entries) {
+      if (cancel) return;
+      std::error_code error;
+      if (entry.is_directory(error)) CollectTracks(entry.path().string(), true, path, tracks, cancel);
+    }
+  path.pop_back();
+}
+
+const DialogTemplate kReadTemplate = WorkerProgressTemplate("Titel-Liste", "Die MP3 Dateien werden gelesen ...");
 
 }  // namespace
 
@@ -378,24 +425,37 @@ void CPlayListObjectPropertyPage::OnMoveDown() {
   NotifyChanged();
 }
 
-void CPlayListObjectPropertyPage::ReadOneFolder(const std::string& folder, int& row, std::string& album,
-                                                std::string& artist, bool& first) {
+void CPlayListObjectPropertyPage::SetReadProbeForTesting(std::function<void(const std::atomic<bool>&)> probe) {
+  ReadProbe() = std::move(probe);
+}
+
+void CPlayListObjectPropertyPage::ReadFolder(const std::string& folder, bool subfolders) {
+  // The files are read on a worker behind a window with "Abbrechen"; a cancelled read
+  // leaves the grid as it was.
+  std::vector<TrackFile> tracks;
+  CWorkerProgressDlg progress(&kReadTemplate, this, [&](const std::atomic<bool>& cancel) {
+    std::vector<std::pair<uint64_t, uint64_t>> path;
+    CollectTracks(folder, subfolders, path, tracks, cancel);
+  });
+  if (progress.DoModal() != IDOK || tracks.empty()) return;
+
   const bool oneArtist = !m_pPlayList || m_pPlayList->GetType() == CPlayListObject::kOneArtist;
-  for (const auto& entry : SortedEntries(folder)) {
-    std::error_code error;
-    if (!entry.is_regular_file(error) || !EndsWithMp3(entry.path().filename().string())) continue;
+  int row = FirstEmptyRow();
+  std::string album;
+  std::string artist;
+  bool first = true;
+  for (const TrackFile& track : tracks) {
     if (row >= m_grid.GetRowCount()) {
       m_grid.SetRowCount(row + 1);
       m_grid.SetItemText(row, kColNumber, kv::Format("%d", row));
       for (int c = 0; c <= kLastColumn; ++c) m_grid.SetItemFormat(row, c, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     }
-    const std::string fileTitle = entry.path().stem().string();
-    CMP3Info info;
-    if (!info.Read(entry.path().string())) {
-      m_grid.SetItemText(row++, kColTitle, fileTitle);
+    if (!track.read) {
+      m_grid.SetItemText(row++, kColTitle, track.fileTitle);
       continue;
     }
-    m_grid.SetItemText(row, kColTitle, info.GetTitle().empty() ? fileTitle : info.GetTitle());
+    const CMP3Info& info = track.info;
+    m_grid.SetItemText(row, kColTitle, info.GetTitle().empty() ? track.fileTitle : info.GetTitle());
     m_grid.SetItemText(row, kColArtist, info.GetArtist());
     m_grid.SetItemText(row, kColLength, CMP3Info::FormatDuration(info.GetDuration()));
     if (first) {
@@ -408,38 +468,11 @@ void CPlayListObjectPropertyPage::ReadOneFolder(const std::string& folder, int& 
     }
     ++row;
   }
-}
-
-void CPlayListObjectPropertyPage::ReadTree(const std::string& folder,
-                                           std::vector<std::pair<uint64_t, uint64_t>>& path, int& row,
-                                           std::string& album, std::string& artist, bool& first) {
-  // A link back to a folder on the way down is not entered again.
-  struct stat status {};
-  if (::stat(folder.c_str(), &status) != 0) return;
-  const std::pair<uint64_t, uint64_t> id{uint64_t(status.st_dev), uint64_t(status.st_ino)};
-  if (std::find(path.begin(), path.end(), id) != path.end()) return;
-  path.push_back(id);
-  ReadOneFolder(folder, row, album, artist, first);
-  for (const auto& entry : SortedEntries(folder)) {
-    std::error_code error;
-    if (entry.is_directory(error)) ReadTree(entry.path().string(), path, row, album, artist, first);
+  if (first) {
+    m_grid.Refresh();
+    return;
   }
-  path.pop_back();
-}
-
-void CPlayListObjectPropertyPage::ReadFolder(const std::string& folder, bool subfolders) {
-  int row = FirstEmptyRow();
-  std::string album;
-  std::string artist;
-  bool first = true;
-  std::vector<std::pair<uint64_t, uint64_t>> path;
-  if (subfolders)
-    ReadTree(folder, path, row, album, artist, first);
-  else
-    ReadOneFolder(folder, row, album, artist, first);
-  if (first) return;
   if (GetDlgItemText(IDC_PLAYLIST_TITLE).empty()) SetDlgItemText(IDC_PLAYLIST_TITLE, album);
-  const bool oneArtist = !m_pPlayList || m_pPlayList->GetType() == CPlayListObject::kOneArtist;
   if (oneArtist && GetDlgItemText(IDC_PLAYLIST_SUBTITLE).empty()) SetDlgItemText(IDC_PLAYLIST_SUBTITLE, artist);
   m_grid.Refresh();
 }

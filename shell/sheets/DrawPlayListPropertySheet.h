@@ -5,6 +5,8 @@
 // effects, rotation and the parts of the table shown). Both pages edit a working copy;
 // once every page that reported a change has applied, the sheet turns the differences
 // into commands, all in one undo step.
+#include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,8 +82,12 @@ class CPlayListObjectPropertyPage : public CPropertyPage {
   void OnDelete();
   void OnMoveUp();
   void OnMoveDown();
-  // Reads the MP3 files of a folder (and of its subfolders when asked) into the grid.
+  // Reads the MP3 files of a folder (and of its subfolders when asked) into the grid, on a
+  // worker behind a progress window whose "Abbrechen" leaves the grid as it was.
   void ReadFolder(const std::string& folder, bool subfolders);
+  // Tests hold the read here: called on the worker before each file (an empty function
+  // removes it).
+  static void SetReadProbeForTesting(std::function<void(const std::atomic<bool>&)> probe);
   void OnReadMp3();
 
  protected:
@@ -91,9 +97,6 @@ class CPlayListObjectPropertyPage : public CPropertyPage {
  private:
   void NotifyChanged();
   void ShowLabels(int type);
-  void ReadOneFolder(const std::string& folder, int& row, std::string& album, std::string& artist, bool& first);
-  void ReadTree(const std::string& folder, std::vector<std::pair<uint64_t, uint64_t>>& path, int& row,
-                std::string& album, std::string& artist, bool& first);
   void SwapRows(int a, int b);
 
   CPlayListObject* m_pPlayList = nullptr;

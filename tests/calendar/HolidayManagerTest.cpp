@@ -245,6 +245,37 @@ TEST_F(OwnHolidayFiles, ACutOffLibraryIsRefusedAndTheOthersLoad) {
   EXPECT_EQ(manager.GetDayHolidayNames(D(2009, 4, 10), true), "Karfreitag");
 }
 
+// Every region of a country names the same movable holidays: one library cut short is
+// reported once for the whole start, not once per region, and each library once by name.
+TEST_F(OwnHolidayFiles, ALibraryThatManyRegionsNameIsReportedOncePerStart) {
+  std::filesystem::remove(folder_ / "holidays");
+  std::filesystem::create_directory(folder_ / "holidays");
+  std::string cut = ReadFile(std::filesystem::path(KV_BIN_DIR) / "holidays" / "advent1.so");
+  ASSERT_GT(cut.size(), 3000u);
+  cut.resize(3000);
+  WriteFile(folder_ / "holidays" / "advent1.so", cut);
+  std::string file = "<countries><country id=\"1\" name=\"Land\">";
+  for (int region = 1; region <= 16; ++region)
+    file += "<region id=\"" + std::to_string(region) + "\" name=\"R\">"
+            "<holiday type=\"1000007\" name=\"1. Advent\" dll=\"advent1.so\" enabled=\"1\"/>"
+            "<holiday type=\"1000007\" name=\"Fehlt\" dll=\"fehlt.so\" enabled=\"1\"/></region>";
+  WriteFile(folder_ / "holiday.dat", file + "</country></countries>");
+  kv::MessageRecorder messages;
+  {
+    CHolidayManager manager;
+    EXPECT_TRUE(manager.LoadCountries());
+    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"holiday - module  advent1.so not found",
+                                                          "holiday - module  fehlt.so not found"}));
+    manager.SetCurrentCountry(1, false);
+    ASSERT_NE(manager.FindRegion(16), nullptr);
+    EXPECT_EQ(manager.FindRegion(16)->GetHolidays().size(), 2u);
+  }
+  // The next start says it again.
+  CHolidayManager next;
+  EXPECT_TRUE(next.LoadCountries());
+  EXPECT_EQ(messages.Texts().size(), 4u);
+}
+
 TEST_F(OwnHolidayFiles, LibraryThatAnswersForSomeYearsOnly) {
   auto holiday = std::make_unique<CHoliday>();
   holiday->SetDll("reformationstag_2017.so");

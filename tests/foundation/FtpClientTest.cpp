@@ -104,6 +104,19 @@ TEST_F(FtpClientTest, FailuresGiveGermanReasons) {
   EXPECT_NE(CUT_FTPClient::GetErrorText(CUT_FTPClient::kTimedOut).find("Zeitüberschreitung"), std::string::npos);
 }
 
+TEST_F(FtpClientTest, APasswordNeverGoesToAnotherMachineWithoutTls) {
+  // The plain server on this machine stands for one elsewhere: nothing is logged in.
+  CUT_FTPClient::SetThisMachineIsRemoteForTesting(true);
+  const int result = client_.Connect("127.0.0.1", server_.Port(), kUser, kPassword);
+  CUT_FTPClient::SetThisMachineIsRemoteForTesting(false);
+  EXPECT_EQ(result, CUT_FTPClient::kNoTls);
+  EXPECT_FALSE(client_.IsConnected());
+  EXPECT_EQ(CUT_FTPClient::GetErrorText(result),
+            "Der FTP-Server bietet keine verschlüsselte Verbindung an. Das Kennwort wird nicht unverschlüsselt gesendet.");
+  // This machine itself is still reached without TLS.
+  EXPECT_EQ(client_.Connect("127.0.0.1", server_.Port(), kUser, kPassword), 0);
+}
+
 TEST(FtpClientTls, ALoginOverTlsNeedsATrustedCertificate) {
   if (!kv::test::HaveCommand("openssl")) GTEST_SKIP() << "openssl";
   kv::test::TempDir dir;
@@ -125,6 +138,10 @@ TEST(FtpClientTls, ALoginOverTlsNeedsATrustedCertificate) {
 
   ::setenv("SSL_CERT_FILE", cert.c_str(), 1);
   EXPECT_EQ(client.Connect("127.0.0.1", server.Port(), kUser, kPassword), 0);
+  // Over TLS a server on another machine is given the password too.
+  CUT_FTPClient::SetThisMachineIsRemoteForTesting(true);
+  EXPECT_EQ(client.Connect("127.0.0.1", server.Port(), kUser, kPassword), 0);
+  CUT_FTPClient::SetThisMachineIsRemoteForTesting(false);
   EXPECT_TRUE(client.IsConnected());
   client.Close();
   if (previous) ::setenv("SSL_CERT_FILE", saved.c_str(), 1);

@@ -153,6 +153,42 @@ TEST(HttpDownload, RefusedConnectionAndForeignSchemesFail) {
   EXPECT_EQ(text, "");
 }
 
+TEST(HttpDownload, ARedirectIsFollowedOnlyToHttps) {
+  // Plain HTTP behind a redirect is refused, also to this machine: the body of the second
+  // address is never asked for.
+  LocalHttpServer server;
+  server.Respond("/moved", 302, "Found", {"Location: " + server.Url("/target")}, "");
+  server.Respond("/target", 200, "OK", {}, "abc");
+  CPageGrabber grabber;
+  std::string text = "old";
+  EXPECT_FALSE(grabber.GetPage(server.Url("/moved"), text, "s", nullptr));
+  EXPECT_EQ(text, "");
+  std::string lastModified;
+  uint64_t length = 0;
+  uint32_t status = 0;
+  EXPECT_FALSE(grabber.GetPageInfo(server.Url("/moved"), lastModified, length, status, "s", nullptr));
+  for (const std::string& request : server.Requests()) EXPECT_EQ(request.find("/target"), std::string::npos);
+  EXPECT_EQ(server.Requests().size(), 2u);
+}
+
+TEST(HttpDownload, AServerThatKeepsTricklingRunsIntoTheDeadline) {
+  // Never silent for the receive time-out; only the deadline of the whole request ends it.
+  LocalHttpServer server;
+  server.Trickle("/slow", 100, 40);
+  CPageGrabber grabber;
+  grabber.SetTimeout(7500);
+  grabber.SetDeadline(1000);
+  std::string lastModified;
+  uint64_t length = 0;
+  uint32_t status = 0;
+  EXPECT_FALSE(grabber.GetPageInfo(server.Url("/slow"), lastModified, length, status, "s", nullptr));
+  EXPECT_EQ(grabber.GetLastStatus(), "Das Zeitlimit für den Vorgang wurde überschritten.");
+  std::string text;
+  EXPECT_FALSE(grabber.GetPage(server.Url("/slow"), text, "s", nullptr));
+  EXPECT_EQ(grabber.GetLastStatus(), "Das Zeitlimit für den Vorgang wurde überschritten.");
+  EXPECT_EQ(server.Requests().size(), 2u);
+}
+
 TEST(HttpDownload, StopEventSetBeforeTheCallOpensNothing) {
   LocalHttpServer server;
   server.Respond("/page", 200, "OK", {}, "abc");
@@ -181,6 +217,27 @@ TEST(HttpDownload, StopEventEndsAWaitingRequest) {
   stopper.join();
   EXPECT_EQ(text, "");
   EXPECT_FALSE(grabber.HasError());
+}
+
+TEST(HttpDownload, StopEventEndsAWaitingPageInfoRequest) {
+  // A grabber ended at shut-down: the request for the headers stops as a download does,
+  // long before its deadline.
+  LocalHttpServer server;
+  server.Hang("/slow");
+  kv::Event stop;
+  CPageGrabber grabber;
+  grabber.SetDeadline(60000);
+  grabber.SetStopEvent(&stop);
+  std::thread stopper([&] {
+    while (server.Requests().empty()) std::this_thread::yield();
+    stop.Set();
+  });
+  std::string lastModified;
+  uint64_t length = 0;
+  uint32_t status = 0;
+  EXPECT_FALSE(grabber.GetPageInfo(server.Url("/slow"), lastModified, length, status, "s", nullptr));
+  stopper.join();
+  EXPECT_NE(grabber.GetLastStatus(), "Das Zeitlimit für den Vorgang wurde überschritten.");
 }
 
 TEST(HttpDownload, SilentServerRunsIntoTheTimeout) {

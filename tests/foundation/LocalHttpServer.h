@@ -8,6 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -69,6 +72,16 @@ class LocalHttpServer {
     responses_[path] = std::string();
   }
 
+  // Answers `path` with one more header line every `intervalMs`, never silent for long,
+  // until `lines` lines are sent (then the answer ends) or the server stops.
+  void Trickle(const std::string& path, int intervalMs, int lines) {
+    std::lock_guard g(lock_);
+    trickles_[path] = {intervalMs, lines};
+    responses_[path] = "trickle";
+  }
+  // Connections of trickled answers still being sent.
+  int OpenTrickles() const { return openTrickles_; }
+
   std::vector<std::string> Requests() const {
     std::lock_guard g(lock_);
     return requests_;
@@ -97,6 +110,7 @@ class LocalHttpServer {
       if (sp != std::string::npos) path = request.substr(sp + 1, request.find(' ', sp + 1) - sp - 1);
       std::string response;
       bool known = false;
+      std::pair<int, int> trickle{0, 0};
       {
         std::lock_guard g(lock_);
         requests_.push_back(request);
@@ -105,6 +119,12 @@ class LocalHttpServer {
           known = true;
           response = it->second;
         }
+        if (auto t = trickles_.find(path); t != trickles_.end()) trickle = t->second;
+      }
+      if (trickle.first > 0) {
+        ++openTrickles_;
+        tricklers_.emplace_back([this, c, trickle] { SendTrickle(c, trickle.first, trickle.second); });
+        continue;
       }
       if (known && response.empty()) {
         hanging.push_back(c);  // closed when the server stops
@@ -120,6 +140,28 @@ class LocalHttpServer {
       ::close(c);
     }
     for (int c : hanging) ::close(c);
+    {
+      std::lock_guard g(stopLock_);
+      stopping_ = true;
+    }
+    stopped_.notify_all();
+    for (std::thread& t : tricklers_) t.join();
+  }
+
+  void SendTrickle(int c, int intervalMs, int lines) {
+    const auto send = [c](const std::string& text) {
+      return ::send(c, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
+    };
+    bool open = send("HTTP/1.1 200 OK\r\n");
+    for (int i = 0; open && i < lines; ++i) {
+      std::unique_lock l(stopLock_);
+      if (stopped_.wait_for(l, std::chrono::milliseconds(intervalMs), [&] { return stopping_; })) break;
+      l.unlock();
+      open = send("X-Slow: " + std::to_string(i) + "\r\n");
+    }
+    if (open) send("Content-Length: 0\r\nConnection: close\r\n\r\n");
+    --openTrickles_;
+    ::close(c);
   }
 
   int listener_ = -1;
@@ -128,6 +170,12 @@ class LocalHttpServer {
   mutable std::mutex lock_;
   std::map<std::string, std::string> responses_;
   std::vector<std::string> requests_;
+  std::map<std::string, std::pair<int, int>> trickles_;
+  std::vector<std::thread> tricklers_;
+  std::atomic<int> openTrickles_{0};
+  std::mutex stopLock_;
+  std::condition_variable stopped_;
+  bool stopping_ = false;
   std::thread thread_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -361,6 +362,43 @@ TEST(DrawPlayList, CommandsSwapTheListAndTheStyleAndUndoThem) {
 }
 
 // ---- MP3 files --------------------------------------------------------------------------
+
+// Bytes this process has read from files so far.
+uint64_t BytesReadByThisProcess() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return 0;
+}
+
+TEST(MP3Info, AHugeFileOfZerosIsReadOnlyAsFarAsTheBound) {
+  // 300 MB of zeros (sparse on the disk): no tag, no frame; the search for one stops early.
+  kv::test::TempDir dir;
+  const fs::path zeros = dir.Path() / "leer.mp3";
+  std::ofstream(zeros).close();
+  fs::resize_file(zeros, uint64_t(300) << 20);
+  const uint64_t before = BytesReadByThisProcess();
+  CMP3Info info;
+  EXPECT_TRUE(info.Read(zeros.string()));
+  EXPECT_LT(BytesReadByThisProcess() - before, uint64_t(8) << 20);
+  EXPECT_EQ(info.GetTitle(), "");
+  EXPECT_EQ(info.GetDuration(), 0);
+
+  // A tagged file with the zeros in front of its frames still gives its tag.
+  if (!kv::test::HaveMp3Tools()) GTEST_SKIP() << "sox and lame are needed to make MP3 files";
+  ASSERT_TRUE(kv::test::MakeMp3Folder(dir.Path() / "cd"));
+  std::string tagged = kv::test::ReadFile(dir.Path() / "cd" / "03 Bild.mp3");
+  const std::string bytes = tagged + std::string(size_t(40) << 20, '\0');
+  kv::test::WriteFile(zeros, bytes);
+  CMP3Info padded;
+  const uint64_t again = BytesReadByThisProcess();
+  EXPECT_TRUE(padded.Read(zeros.string()));
+  EXPECT_LT(BytesReadByThisProcess() - again, uint64_t(8) << 20);
+  EXPECT_EQ(padded.GetTitle(), "Bild");
+  EXPECT_EQ(padded.GetArtist(), "Künstlerin");
+}
 
 TEST(MP3Info, TagsAndTimesOfFilesMadeByLame) {
   EXPECT_EQ(CMP3Info::FormatDuration(225), "3:45");

@@ -31,6 +31,64 @@ void SetProfile(const std::string& infoUrl, const std::string& webUpdate) {
   store.WriteProfileString("Settings", "webupdate", webUpdate);
 }
 
+// An HTTPS server on 127.0.0.1 with a certificate made for it, serving the files of
+// `folder`/www; a file "<name>.moved" beside one makes "<name>" a redirect to the address
+// the file holds.
+class LocalHttpsServer {
+ public:
+  explicit LocalHttpsServer(const fs::path& folder) : folder_(folder) {
+    kv::test::RunCommand("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 -addext "
+                         "subjectAltName=IP:127.0.0.1 -keyout '" + Key().string() + "' -out '" +
+                         Certificate().string() + "' 2>/dev/null");
+    if (!fs::exists(Certificate())) return;
+    kv::test::WriteFile(folder_ / "serve.py",
+                        "import http.server, ssl, sys, os\n"
+                        "os.chdir(sys.argv[1])\n"
+                        "class Handler(http.server.SimpleHTTPRequestHandler):\n"
+                        "    def do_HEAD(self): self.route(super().do_HEAD)\n"
+                        "    def do_GET(self): self.route(super().do_GET)\n"
+                        "    def route(self, serve):\n"
+                        "        moved = self.path.lstrip('/') + '.moved'\n"
+                        "        if not os.path.exists(moved): return serve()\n"
+                        "        self.send_response(302)\n"
+                        "        self.send_header('Location', open(moved).read())\n"
+                        "        self.send_header('Content-Length', '0')\n"
+                        "        self.end_headers()\n"
+                        "s = http.server.HTTPServer(('127.0.0.1', 0), Handler)\n"
+                        "c = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER); c.load_cert_chain(sys.argv[2], sys.argv[3])\n"
+                        "s.socket = c.wrap_socket(s.socket, server_side=True)\n"
+                        "open(sys.argv[4], 'w').write(str(s.server_address[1]))\n"
+                        "s.serve_forever()\n");
+    const fs::path portFile = folder_ / "port";
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::execlp("python3", "python3", (folder_ / "serve.py").c_str(), (folder_ / "www").c_str(),
+               Certificate().c_str(), Key().c_str(), portFile.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    for (int i = 0; i < 300 && kv::test::ReadFile(portFile).empty(); ++i) ::usleep(20000);
+    port_ = kv::test::ReadFile(portFile);
+  }
+  ~LocalHttpsServer() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  LocalHttpsServer(const LocalHttpsServer&) = delete;
+  LocalHttpsServer& operator=(const LocalHttpsServer&) = delete;
+
+  bool Started() const { return !port_.empty(); }
+  fs::path Certificate() const { return folder_ / "cert.pem"; }
+  std::string Url(const std::string& path) const { return "https://127.0.0.1:" + port_ + path; }
+
+ private:
+  fs::path Key() const { return folder_ / "key.pem"; }
+
+  fs::path folder_;
+  pid_t pid_ = -1;
+  std::string port_;
+};
+
 class OnlineUpdateTest : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -131,33 +189,12 @@ TEST_F(OnlineUpdateTest, OnlyHttpsOrThisMachineIsAskedAndTheCertificateMustBeTru
 
   // A local HTTPS server with a certificate of its own.
   if (!kv::test::HaveCommand("openssl") || !kv::test::HaveCommand("python3")) GTEST_SKIP() << "openssl and python3";
-  const fs::path cert = dir_ / "cert.pem", key = dir_ / "key.pem";
-  kv::test::RunCommand("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 -addext "
-                       "subjectAltName=IP:127.0.0.1 -keyout '" + key.string() + "' -out '" + cert.string() +
-                       "' 2>/dev/null");
-  ASSERT_TRUE(fs::exists(cert));
   fs::create_directories(dir_ / "www");
   kv::test::WriteFile(dir_ / "www" / "info.dat", "Neu");
-  kv::test::WriteFile(dir_ / "serve.py",
-                      "import http.server, ssl, sys, os\n"
-                      "os.chdir(sys.argv[1])\n"
-                      "s = http.server.HTTPServer(('127.0.0.1', 0), http.server.SimpleHTTPRequestHandler)\n"
-                      "c = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER); c.load_cert_chain(sys.argv[2], sys.argv[3])\n"
-                      "s.socket = c.wrap_socket(s.socket, server_side=True)\n"
-                      "open(sys.argv[4], 'w').write(str(s.server_address[1]))\n"
-                      "s.serve_forever()\n");
-  const fs::path portFile = dir_ / "port";
-  const pid_t server = ::fork();
-  ASSERT_GE(server, 0);
-  if (server == 0) {
-    ::execlp("python3", "python3", (dir_ / "serve.py").c_str(), (dir_ / "www").c_str(), cert.c_str(), key.c_str(),
-             portFile.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  for (int i = 0; i < 300 && kv::test::ReadFile(portFile).empty(); ++i) ::usleep(20000);
-  const std::string port = kv::test::ReadFile(portFile);
-  ASSERT_FALSE(port.empty());
-  SetProfile("https://127.0.0.1:" + port + "/info.dat", "");
+  LocalHttpsServer https(dir_.Path());
+  ASSERT_TRUE(https.Started());
+  const fs::path cert = https.Certificate();
+  SetProfile(https.Url("/info.dat"), "");
 
   const char* previous = std::getenv("SSL_CERT_FILE");
   const std::string saved = previous ? previous : "";
@@ -179,8 +216,34 @@ TEST_F(OnlineUpdateTest, OnlyHttpsOrThisMachineIsAskedAndTheCertificateMustBeTru
   }
   if (previous) ::setenv("SSL_CERT_FILE", saved.c_str(), 1);
   else ::unsetenv("SSL_CERT_FILE");
-  ::kill(server, SIGTERM);
-  ::waitpid(server, nullptr, 0);
+  EXPECT_TRUE(messages_.Messages().empty());
+}
+
+TEST_F(OnlineUpdateTest, AnHttpsAddressThatRedirectsToPlainHttpIsRefused) {
+  if (!kv::test::HaveCommand("openssl") || !kv::test::HaveCommand("python3")) GTEST_SKIP() << "openssl and python3";
+  // The trusted HTTPS server sends the client on to plain HTTP on this machine, which
+  // would hand out the file.
+  LocalHttpServer plain;
+  plain.Respond("/info.dat", 200, "OK", {kMarch}, "Version 9");
+  fs::create_directories(dir_ / "www");
+  kv::test::WriteFile(dir_ / "www" / "info.dat.moved", plain.Url("/info.dat"));
+  LocalHttpsServer https(dir_.Path());
+  ASSERT_TRUE(https.Started());
+  const char* previous = std::getenv("SSL_CERT_FILE");
+  const std::string saved = previous ? previous : "";
+  ::setenv("SSL_CERT_FILE", https.Certificate().c_str(), 1);
+  SetProfile(https.Url("/info.dat"), "");
+  {
+    COnlineUpdateMgr update(dir_.Path());
+    update.LoadSettings();
+    EXPECT_FALSE(update.CheckForUpdate());
+    EXPECT_FALSE(update.HasNews());
+    update.AskAboutNews();
+  }
+  if (previous) ::setenv("SSL_CERT_FILE", saved.c_str(), 1);
+  else ::unsetenv("SSL_CERT_FILE");
+  EXPECT_FALSE(fs::exists(dir_ / COnlineUpdateMgr::kLocalFileName));
+  EXPECT_TRUE(plain.Requests().empty());
   EXPECT_TRUE(messages_.Messages().empty());
 }
 

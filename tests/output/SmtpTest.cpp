@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -231,6 +232,55 @@ TEST_F(SmtpTest, ServersThatDoNotGreetOrAnswerGiveGermanMessages) {
     EXPECT_FALSE(client.Connect()) << bad;
     EXPECT_EQ(client.GetErrorText(), "Verbindung zum Mail-Server konnte nicht hergestellt werden.") << bad;
   }
+}
+
+TEST_F(SmtpTest, AConnectionLostWhileTheMailIsSentIsSaidSo) {
+  // A server that takes the mail's data and drops the connection in the middle of it.
+  MuteServer dropping;
+  std::thread server([&] {
+    for (;;) {
+      const int client = ::accept(dropping.Socket(), nullptr, nullptr);
+      if (client < 0) return;
+      const auto say = [client](const char* text) { (void)!::write(client, text, std::strlen(text)); };
+      say("220 bereit\r\n");
+      std::string pending;
+      char buffer[4096];
+      bool data = false;
+      size_t dataBytes = 0;
+      for (ssize_t got; (got = ::read(client, buffer, sizeof buffer)) > 0;) {
+        if (data) {
+          dataBytes += size_t(got);
+          if (dataBytes > 1000) break;
+          continue;
+        }
+        pending.append(buffer, size_t(got));
+        for (size_t end; !data && (end = pending.find("\r\n")) != std::string::npos;) {
+          const std::string line = pending.substr(0, end);
+          pending.erase(0, end + 2);
+          if (line.rfind("EHLO", 0) == 0) {
+            say("250 hier\r\n");
+          } else if (line == "DATA") {
+            say("354 weiter\r\n");
+            data = true;
+          } else if (line == "QUIT") {
+            say("221 tschuess\r\n");
+          } else {
+            say("250 gut\r\n");
+          }
+        }
+      }
+      ::close(client);
+    }
+  });
+  CMailMessage message;
+  message.Sender = "kunde@example.org";
+  ASSERT_TRUE(message.AppendRecipientList(0, "a@example.org"));
+  message.BodyText = std::string(200000, 'x');
+  std::string error;
+  EXPECT_FALSE(Send(message, "127.0.0.1:" + std::to_string(dropping.Port()), &error));
+  EXPECT_EQ(error, kTextMailConnectionLost);
+  ::shutdown(dropping.Socket(), SHUT_RDWR);
+  server.join();
 }
 
 TEST_F(SmtpTest, LoginNeedsTheRightPasswordAndNeverAnEmptyOne) {

@@ -401,6 +401,36 @@ TEST_F(FolderScanTest, TheBoundCutsALargeTreeAndACancelStopsTheScan) {
   EXPECT_EQ(Describe(*kept), "Docs/(A/(a.txt),b.txt)");
 }
 
+TEST_F(FolderScanTest, EntriesThatAreNotListedCountTowardTheBound) {
+  // Fifty links to one folder of files that the filter (or their hidden names) keeps out of
+  // the list: each would be read again in full if only listed entries counted.
+  fs::remove_all(root_);
+  fs::create_directories(root_ / "viele");
+  for (int file = 0; file < 200; ++file) {
+    std::ofstream(root_ / "viele" / ("n" + std::to_string(file) + ".dat"));
+    std::ofstream(root_ / "viele" / (".v" + std::to_string(file)));
+  }
+  for (int link = 0; link < 50; ++link)
+    fs::create_directory_symlink(root_ / "viele", root_ / ("link" + std::to_string(link)));
+  CExtensionFilter textOnly("*.txt");
+  CBrowseFileFilterList filters;
+  filters.AddTail(&textOnly);
+  int foldersRead = 0;
+  kv::SetFolderScanProbeForTesting([&](const kv::FolderScanState&) { ++foldersRead; });
+  kv::FolderScanState state;
+  state.maxEntries = 2000;
+  CFolderObject root;
+  ScanFolder(&root, root_.string(), 1, 255, false, false, &filters, &state);
+  kv::SetFolderScanProbeForTesting({});
+  EXPECT_TRUE(state.truncated);
+  EXPECT_EQ(state.entries, 2000);
+  // The root and the first few links: 2000 entries hold five readings of 400.
+  EXPECT_LE(foldersRead, 6);
+  int count = 0;
+  root.CountEntries(count);
+  EXPECT_EQ(count, 1 + 51);
+}
+
 // ---- the page object ------------------------------------------------------------------
 
 TEST(DrawFolderList, RowsColumnsAndLinesFollowTheTreeAndTheStyle) {

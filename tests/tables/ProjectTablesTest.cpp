@@ -95,3 +95,49 @@ TEST(ProjectTables, SavedReopenedDrawnAndPrinted) {
   // No table background on paper.
   EXPECT_EQ(paper.GetPixel(260, 260), 0xFFFFFFu);
 }
+
+TEST(ProjectTables, AThousandTablesLoadWithoutDrawingTheirMasksWhichComeWhenDrawn) {
+  // Drawing a table's mask draws the whole table twice: reading a project draws none.
+  kv::MessageRecorder messages;
+  kv::test::TestCategory category(1, false);
+  CXmlProject project(&category);
+  CXmlSheet* made = project.GetPage(0)->GetSheet(0);
+  for (int i = 0; i < 1001; ++i) {
+    const int x = (i % 20) * 100, y = (i / 20) * 60;
+    auto table = std::make_unique<CDrawTable>(CRect(x, y, x + 90, y + 50), 2, 2);
+    table->GetBackground()->SetColor(0x0000FF);
+    ASSERT_TRUE(made->AddObject(std::move(table), true));
+  }
+  kv::test::TempDir dir;
+  const std::string path = (dir / "tabellen.kvp").string();
+  ASSERT_TRUE(project.SaveAs(path, false, false));
+  std::unique_ptr<CXmlProject> loaded = category.CreateEmptyProject();
+  ASSERT_TRUE(loaded->Load(path, false, true));
+  CXmlSheet* side = loaded->GetPage(0)->GetSheet(0);
+  std::vector<CDrawTable*> tables;
+  for (const auto& object : side->GetObjectList())
+    if (auto* table = dynamic_cast<CDrawTable*>(object.get())) tables.push_back(table);
+  ASSERT_EQ(tables.size(), 1001u);
+  int withMask = 0;
+  for (CDrawTable* table : tables) withMask += table->GetMask() != nullptr;
+  EXPECT_EQ(withMask, 0);
+
+  // The first drawing makes the mask, of the table's size; the table shows.
+  CDrawTable* first = tables.front();
+  CDC screen;
+  screen.AttachTarget(std::make_unique<kv::MemoryTarget>(254, 254));
+  CBitmap bitmap;
+  ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&screen, 200, 200));
+  screen.SelectObject(&bitmap);
+  screen.FillSolidRect(0, 0, 200, 200, 0xFFFFFF);
+  first->Draw(&screen, CRect(0, 0, 200, 200), false);
+  screen.Flush();
+  int red = 0;
+  for (int y = 0; y < 50; ++y)
+    for (int x = 0; x < 90; ++x) red += bitmap.GetPixel(x, y) == 0x0000FFu;
+  EXPECT_GT(red, 90 * 50 / 2);
+  ASSERT_NE(first->GetMask(), nullptr);
+  EXPECT_EQ(first->GetMask()->GetWidth(), first->GetContentBoundingRect().Width());
+  EXPECT_EQ(tables[1]->GetMask(), nullptr);
+  EXPECT_TRUE(messages.Texts().empty());
+}

@@ -243,6 +243,38 @@ TEST_F(TemplatesViewArrangeTest, CopyReplacesTheClipboardAndPasteAddsMovedCopies
   EXPECT_EQ(undo_.GetUndoCount(), 1u);
 }
 
+TEST_F(TemplatesViewArrangeTest, TenThousandObjectsPasteIntoASelectionAsOneStepThatUndoes) {
+  // Each object added to a selection that is already large: the paste keeps to linear time.
+  std::vector<std::unique_ptr<CDrawRect>> copies;
+  std::vector<CDrawObj*> written;
+  for (int i = 0; i < 10000; ++i) {
+    const int x = (i % 100) * 20, y = (i / 100) * 20;
+    copies.push_back(std::make_unique<CDrawRect>(CRect(x, y, x + 15, y + 15)));
+    written.push_back(copies.back().get());
+  }
+  std::string bytes;
+  ASSERT_TRUE(kv::shell::WritePageObjects(written, bytes));
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  SetClipboardData(CTemplatesView::GetClipboardFormat(), kv::GlobalMemory::CopyOf(bytes));
+  CloseClipboard();
+  CDrawRect* before = AddShape(CRect(0, 0, 10, 10));
+  Select({before});
+
+  view_->OnEditPaste();
+  ASSERT_EQ(ObjectCount(), 10001u);
+  ASSERT_EQ(view_->GetSelectedCount(), 10000);
+  EXPECT_FALSE(view_->IsSelected(before));
+  EXPECT_TRUE(view_->IsSelected(Sheet()->GetObjectAt(10000)));
+  // Moved by the usual step, as a paste into a selection is.
+  EXPECT_EQ(view_->GetSelection()[9999]->GetRect(), CRect(1980 + 20, 1980 + 20, 1995 + 20, 1995 + 20));
+  EXPECT_EQ(undo_.GetUndoCount(), 1u);
+  view_->OnEditUndo();
+  EXPECT_EQ(ObjectCount(), 1u);
+  EXPECT_TRUE(view_->IsSelected(before));
+  EXPECT_EQ(view_->GetSelectedCount(), 1);
+}
+
 TEST_F(TemplatesViewArrangeTest, DamagedClipboardDataPastesNothingAndClosesItsStep) {
   AddShape(CRect(0, 0, 100, 100));
   const std::string garbage("\x02\x00\xff\xff\x00\x00\x08\x00NoObject\x01\x02\x03", 19);

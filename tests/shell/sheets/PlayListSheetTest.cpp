@@ -3,9 +3,13 @@
 // format page's sizes, effects, shown parts and background. What OK commits is one undo step.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "media/DrawPlayList.h"
@@ -304,6 +308,52 @@ bool MakeMp3s(const fs::path& folder, const std::vector<Mp3>& files) {
     if (status != 0 || !fs::is_regular_file(file)) return false;
   }
   return true;
+}
+
+TEST_F(PlayListSheetTest, AHugeFileOfZerosIsReadAndTheReadingCanBeCancelled) {
+  // 300 MB of zeros named .mp3 (sparse on the disk) beside two small files.
+  kv::test::TempDir dir;
+  const fs::path folder = dir.Path() / "cd";
+  fs::create_directories(folder);
+  std::ofstream(folder / "a Leer.mp3").close();
+  fs::resize_file(folder / "a Leer.mp3", uint64_t(300) << 20);
+  kv::test::WriteFile(folder / "b Kurz.mp3", "ID3");
+  kv::test::WriteFile(folder / "c Kurz.mp3", "ID3");
+  AddList(1);
+  std::vector<std::string> read, cancelled;
+  std::string progressText;
+  int filesStarted = 0;
+  RunSheet([&](CDrawPlayListPropertySheet& sheet) {
+    Page& page = sheet.GetTrackPage();
+    page.ReadFolder(folder.string(), false);
+    for (int r = 1; r <= 4; ++r)
+      read.push_back(page.GetGrid().GetItemText(r, Page::kColTitle) + "|" +
+                     page.GetGrid().GetItemText(r, Page::kColLength));
+    // A second reading is held in its first file until "Abbrechen" is pressed.
+    std::atomic<bool> held{false};
+    Page::SetReadProbeForTesting([&](const std::atomic<bool>& cancel) {
+      ++filesStarted;
+      held = true;
+      while (!cancel) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    WhenModal([&] {
+      ASSERT_TRUE(WaitFor([&] { return held.load(); }));
+      CWnd* progress = CWnd::GetActiveWindow();
+      ASSERT_NE(progress, nullptr);
+      for (CWnd* child = progress->GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT))
+        progressText += child->GetWindowText() + "|";
+      progress->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), LPARAM(progress->GetDlgItem(IDCANCEL)->m_hWnd));
+    });
+    page.ReadFolder(folder.string(), false);
+    Page::SetReadProbeForTesting({});
+    for (int r = 1; r <= 5; ++r) cancelled.push_back(page.GetGrid().GetItemText(r, Page::kColTitle));
+  }, PSBTN_CANCEL);
+  Page::SetReadProbeForTesting({});
+  EXPECT_EQ(read, (std::vector<std::string>{"Lied 1|3:01", "a Leer|0:00", "b Kurz|0:00", "c Kurz|0:00"}));
+  EXPECT_EQ(progressText, "Die MP3 Dateien werden gelesen ...||Abbrechen|");
+  EXPECT_EQ(filesStarted, 1);
+  // The cancelled reading added nothing.
+  EXPECT_EQ(cancelled, (std::vector<std::string>{"Lied 1", "a Leer", "b Kurz", "c Kurz", ""}));
 }
 
 TEST_F(PlayListSheetTest, ReadingAFolderFillsAnEmptyTitleFromOneAlbumOnly) {

@@ -1,0 +1,67 @@
+#include "shell/sheets/WorkerProgressDlg.h"
+
+#include <utility>
+
+namespace {
+constexpr UINT_PTR kDoneTimer = 1;
+constexpr UINT kDoneTimerMs = 50;
+}  // namespace
+
+DialogTemplate WorkerProgressTemplate(const char* caption, const char* text) {
+  constexpr DWORD kLabel = SS_LEFT | WS_VISIBLE;
+  constexpr DWORD kButton = BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP;
+  return DialogTemplate{WS_POPUP | WS_CAPTION | DS_MODALFRAME,
+                        0,
+                        0,
+                        0,
+                        200,
+                        52,
+                        caption,
+                        "MS Sans Serif",
+                        8,
+                        {
+                            {0xFFFF, "STATIC", text, 7, 7, 186, 8, kLabel},
+                            {1001, "STATIC", "", 7, 18, 186, 8, kLabel},
+                            {IDCANCEL, "BUTTON", "Abbrechen", 75, 32, 50, 14, kButton},
+                        }};
+}
+
+CWorkerProgressDlg::CWorkerProgressDlg(const DialogTemplate* dialogTemplate, CWnd* parent, Work work)
+    : CDialog(dialogTemplate, parent), m_work(std::move(work)) {}
+
+CWorkerProgressDlg::~CWorkerProgressDlg() {
+  m_cancel = true;
+  Join();
+}
+
+BOOL CWorkerProgressDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  m_worker = std::thread([this] {
+    if (m_work) m_work(m_cancel);
+    m_done = true;
+  });
+  SetTimer(kDoneTimer, kDoneTimerMs);
+  return TRUE;
+}
+
+void CWorkerProgressDlg::OnCancel() {
+  m_cancel = true;
+  Join();
+  CDialog::OnCancel();
+}
+
+BOOL CWorkerProgressDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (message == WM_TIMER && wParam == kDoneTimer) {
+    if (m_done) {
+      KillTimer(kDoneTimer);
+      Join();
+      EndDialog(IDOK);
+    }
+    return TRUE;
+  }
+  return CDialog::OnWndMsg(message, wParam, lParam, result);
+}
+
+void CWorkerProgressDlg::Join() {
+  if (m_worker.joinable()) m_worker.join();
+}
