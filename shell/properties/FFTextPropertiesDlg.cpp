@@ -16,27 +16,19 @@ std::vector<DialogItem> RoundTextItems() {
       {IDC_TEXTFMT_TEXT, "EDIT", "", 7, 7, 236, 40,
        ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_VISIBLE | WS_TABSTOP},
   };
-  for (const auto& part : {CTextFormatDialog::FaceRowItems(54, IDC_ROUNDTEXT_COLOR), CTextFormatDialog::RotationItems(84)})
+  for (const auto& part :
+       {CTextFormatDialog::FaceRowItems(54, IDC_ROUNDTEXT_COLOR), CTextFormatDialog::RotationItems(84)})
     items.insert(items.end(), part.begin(), part.end());
   items.push_back({IDC_ROUNDTEXT_ORIENTATION, "BUTTON", "Orientation", 72, 95, 70, 10, kCheck});
   const std::vector<DialogItem> style = CTextFormatDialog::StyleItems(160, 84, 83);
   items.insert(items.end(), style.begin(), style.end());
   items.push_back(CTextFormatDialog::PreviewItem(118));
-  const std::vector<DialogItem> buttons = CTextFormatDialog::OkCancelItems(243, 139, 55);
-  items.insert(items.end(), buttons.begin(), buttons.end());
+  CTextFormatDialog::AddOkCancel(items, 243, 139, 55);
   return items;
 }
 
-const DialogTemplate kRoundTextTemplate{DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                                        0,
-                                        0,
-                                        0,
-                                        250,
-                                        160,
-                                        "Rund Text-Eigenschaften",
-                                        "MS Sans Serif",
-                                        8,
-                                        RoundTextItems()};
+const DialogTemplate kRoundTextTemplate =
+    CTextFormatDialog::ModalTemplate("Rund Text-Eigenschaften", 250, 160, RoundTextItems());
 const kv::DialogTemplateRegistration kRoundTextRegistration(IDD_ROUNDTEXT_PROPERTIES, kRoundTextTemplate);
 
 }  // namespace
@@ -58,21 +50,16 @@ void CFFTextPropertiesDlg::ExchangeOwn(CDataExchange* dx) {
 }
 
 BOOL CFFTextPropertiesDlg::OnInitDialog() {
-  m_bFilling = true;
-  CDialog::OnInitDialog();
+  CTextFormatDialog::OnInitDialog();
   if (m_pObject) {
-    InitFormat(m_pObject->GetLogFont(), m_pObject->GetTextColor(), 0, 0, 0, false);
+    TakeFormat(*m_pObject->GetLogFont(), m_pObject->GetTextColor(), 0, 0, 0, false);
     int pos = 0;
     std::string text;
     m_pObject->GetPlainText(text);
     m_strText = kv::textformat::TextForEdit(text, pos);
     if (auto* round = dynamic_cast<CDrawRoundText*>(m_pObject)) m_bOrientation = round->GetOrientation() ? 1 : 0;
-  } else {
-    InitFormat(nullptr, 0, 0, 0, 0, false);
   }
-  UpdateData(FALSE);
-  ShowFormat();
-  m_bFilling = false;
+  ShowValues();
   return TRUE;
 }
 

@@ -34,21 +34,12 @@ std::vector<DialogItem> FontPropertiesItems() {
   items.insert(items.end(),
                {{IDC_FONTPROP_SPELLING, "BUTTON", "Rechtschreibung", 72, 263, 70, 14, BS_PUSHBUTTON | WS_TABSTOP},
                 {IDC_FONTPROP_HOROSCOPE, "BUTTON", "Rorevuvee", 147, 263, 60, 14, BS_PUSHBUTTON | WS_TABSTOP}});
-  const std::vector<DialogItem> buttons = CTextFormatDialog::OkCancelItems(333, 263, 58);
-  items.insert(items.end(), buttons.begin(), buttons.end());
+  CTextFormatDialog::AddOkCancel(items, 333, 263, 58);
   return items;
 }
 
-const DialogTemplate kFontPropertiesTemplate{DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                                             0,
-                                             0,
-                                             0,
-                                             340,
-                                             284,
-                                             "Text-Eigenschaften",
-                                             "MS Sans Serif",
-                                             8,
-                                             FontPropertiesItems()};
+const DialogTemplate kFontPropertiesTemplate =
+    CTextFormatDialog::ModalTemplate("Text-Eigenschaften", 340, 284, FontPropertiesItems());
 const kv::DialogTemplateRegistration kFontPropertiesRegistration(IDD_FONT_PROPERTIES, kFontPropertiesTemplate);
 
 void SetFontDialogOpen(CWnd* owner, bool open) { static_cast<CFontPropertiesDlg*>(owner)->SetIgnoreOk(open); }
@@ -73,10 +64,9 @@ void CFontPropertiesDlg::ExchangeOwn(CDataExchange* dx) {
 }
 
 BOOL CFontPropertiesDlg::OnInitDialog() {
-  m_bFilling = true;
-  CDialog::OnInitDialog();
+  CTextFormatDialog::OnInitDialog();
   if (m_pFormat) {
-    InitFormat(m_pFormat->GetLogFont(), m_pFormat->GetFillColor(), m_pFormat->GetTextEffect(), m_pFormat->GetHAlign(),
+    TakeFormat(*m_pFormat->GetLogFont(), m_pFormat->GetFillColor(), m_pFormat->GetTextEffect(), m_pFormat->GetHAlign(),
                m_pFormat->GetVAlign(), m_pObject && m_pObject->IsJustified());
     if (m_pContent) {
       int pos = 0;
@@ -86,14 +76,10 @@ BOOL CFontPropertiesDlg::OnInitDialog() {
       GetDlgItem(IDC_TEXTFMT_ROTATION)->EnableWindow(FALSE);
       RotationSpin().EnableWindow(FALSE);
     }
-  } else {
-    InitFormat(nullptr, 0, 0, 0, 0, false);
   }
   GetDlgItem(IDC_FONTPROP_SPELLING)->ShowWindow(SW_SHOW);
   GetDlgItem(IDC_FONTPROP_HOROSCOPE)->ShowWindow(SW_SHOW);
-  UpdateData(FALSE);
-  ShowFormat();
-  m_bFilling = false;
+  ShowValues();
   return TRUE;
 }
 
@@ -162,8 +148,7 @@ void CFontPropertiesDlg::SetFitted(bool fitted) {
 
 void CFontPropertiesDlg::CheckSpelling() {
   if (!g_pSpellCheckerMgr) return;
-  if (g_pSpellCheckerMgr->CheckEdit(this, &m_textEdit) >= 0)
-    kv::ShowMessage(370, kv::MB_OK | kv::MB_ICONINFORMATION);
+  if (g_pSpellCheckerMgr->CheckEdit(this, &m_textEdit) >= 0) kv::ShowMessage(370, kv::MB_OK | kv::MB_ICONINFORMATION);
 }
 
 void CFontPropertiesDlg::StartHoroscopeProgram() {

@@ -84,38 +84,25 @@ DialogItem CTextFormatDialog::PreviewItem(short y) {
   return {IDC_TEXTFMT_PREVIEW, "BUTTON", "Vorschau", 7, y, 60, 10, kCheck};
 }
 
-std::vector<DialogItem> CTextFormatDialog::OkCancelItems(short right, short y, short width) {
-  return {
-      {IDOK, "BUTTON", "OK", short(right - 2 * width - 4), y, width, 14, BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP},
-      {IDCANCEL, "BUTTON", "Abbrechen", short(right - width), y, width, 14, BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP},
-  };
+void CTextFormatDialog::AddOkCancel(std::vector<DialogItem>& items, short right, short y, short width) {
+  items.push_back(
+      {IDOK, "BUTTON", "OK", short(right - 2 * width - 4), y, width, 14, BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP});
+  items.push_back(
+      {IDCANCEL, "BUTTON", "Abbrechen", short(right - width), y, width, 14, BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP});
 }
 
-std::vector<DialogItem> CTextFormatDialog::FormatItems(short dy) {
-  std::vector<DialogItem> items = FaceRowItems(40);
-  for (const auto& part : {AlignItems(40), RotationItems(66)}) items.insert(items.end(), part.begin(), part.end());
-  items.insert(items.end(), {
-      {IDC_TEXTFMT_FITTED, "BUTTON", "Angepasst", 122, 77, 70, 10, kCheck},
-      {1133, "BUTTON", "Effekte", 7, 96, 62, 72, BS_GROUPBOX | WS_VISIBLE},
-      {IDC_TEXTFMT_NO_EFFECT, "BUTTON", "kein Effekt", 11, 106, 56, 10, kRadio | WS_GROUP | WS_TABSTOP},
-      {IDC_TEXTFMT_SHADOW, "BUTTON", "Schatten", 11, 118, 56, 10, kRadio},
-      {IDC_TEXTFMT_CONTOUR, "BUTTON", "Kontur", 11, 130, 56, 10, kRadio},
-      {IDC_TEXTFMT_RELIEF, "BUTTON", "Relief", 11, 142, 56, 10, kRadio},
-      {IDC_TEXTFMT_ENGRAVED, "BUTTON", "Graviert", 11, 154, 56, 10, kRadio},
-      {1134, "BUTTON", "Effekte", 72, 96, 70, 46, BS_GROUPBOX | WS_VISIBLE},
-      {IDC_TEXTFMT_NO_POSITION, "BUTTON", "kein Effekt", 76, 106, 64, 10, kRadio | WS_GROUP | WS_TABSTOP},
-      {IDC_TEXTFMT_SUPERSCRIPT, "BUTTON", "Hochgestellt", 76, 118, 64, 10, kRadio},
-      {IDC_TEXTFMT_SUBSCRIPT, "BUTTON", "Tiefgestellt", 76, 130, 64, 10, kRadio},
-      {1142, "BUTTON", "Effekte", 145, 96, 116, 46, BS_GROUPBOX | WS_VISIBLE},
-      {IDC_TEXTFMT_NO_STRIKE, "BUTTON", "kein Effekt", 149, 106, 110, 10, kRadio | WS_GROUP | WS_TABSTOP},
-      {IDC_TEXTFMT_STRIKE, "BUTTON", "Durchgestrichen", 149, 118, 110, 10, kRadio},
-      {IDC_TEXTFMT_DOUBLE_STRIKE, "BUTTON", "Doppelt durchgestrichen", 149, 130, 110, 10, kRadio},
-  });
-  const std::vector<DialogItem> style = StyleItems(264, 96, 69);
-  items.insert(items.end(), style.begin(), style.end());
-  items.push_back(PreviewItem(176));
-  for (DialogItem& item : items) item.y = short(item.y + dy);
-  return items;
+DialogTemplate CTextFormatDialog::ModalTemplate(const char* caption, short cx, short cy,
+                                                std::vector<DialogItem> items) {
+  return {DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+          0,
+          0,
+          0,
+          cx,
+          cy,
+          caption,
+          "MS Sans Serif",
+          8,
+          std::move(items)};
 }
 
 // ---- the page
@@ -138,35 +125,42 @@ void CTextFormatDialog::DoDataExchange(CDataExchange* dx) {
   kv::textformat::ExchangeFormatValues(dx, m_bBold, m_bItalic, m_bUnderline, m_bPreview, m_strFontSize, m_nRotation);
 }
 
-void CTextFormatDialog::InitFormat(const LOGFONT* font, COLORREF color, int effect, int hAlign, int vAlign,
-                                   bool fitted) {
+BOOL CTextFormatDialog::OnInitDialog() {
+  m_bFilling = true;
+  CDialog::OnInitDialog();
   kv::textformat::FillFaceNames(m_faceList);
   m_sizeList.LimitText(3);
+  return TRUE;
+}
+
+void CTextFormatDialog::TakeFormat(const LOGFONT& font, COLORREF color, int effect, int hAlign, int vAlign,
+                                   bool fitted) {
   m_bFitted = fitted ? 1 : 0;
-  if (!font) return;
-  kv::textformat::FillSizeList(m_sizeList, font->lfHeight);
+  kv::textformat::FillSizeList(m_sizeList, font.lfHeight);
   // The size as the font's character height shows it.
-  m_strFontSize = kv::textformat::MeasuredSizeText(*font);
-  m_faceList.SetCurSel(m_faceList.FindStringExact(-1, font->lfFaceName));
+  m_strFontSize = kv::textformat::MeasuredSizeText(font);
+  m_faceList.SetCurSel(m_faceList.FindStringExact(-1, font.lfFaceName));
   if (m_parts.shadeOnly) {
     const int shade = effect & 0x0F;
     kv::textformat::CheckEffectButtons(this, shade == 1 || shade == 4 || shade == 8 ? shade : 0);
   } else if (m_parts.effects) {
     kv::textformat::CheckEffectButtons(this, effect);
   }
-  m_bBold = font->lfWeight == 700 ? 1 : 0;
-  m_bItalic = font->lfItalic ? 1 : 0;
-  m_bUnderline = font->lfUnderline ? 1 : 0;
+  m_bBold = font.lfWeight == 700 ? 1 : 0;
+  m_bItalic = font.lfItalic ? 1 : 0;
+  m_bUnderline = font.lfUnderline ? 1 : 0;
   m_colorPicker.SetColor(color);
   if (m_parts.alignments) kv::textformat::FillAlignLists(m_hAlignList, m_vAlignList, hAlign, vAlign);
-  m_nRotation = kv::textformat::RotationToUser(font->lfEscapement);
+  m_nRotation = kv::textformat::RotationToUser(font.lfEscapement);
   kv::textformat::InitRotationSpin(this, m_rotationSpin);
 }
 
-void CTextFormatDialog::ShowFormat() {
+void CTextFormatDialog::ShowValues() {
+  UpdateData(FALSE);
   m_eyeDropper.Init();
   if (!m_strFontSize.empty() && m_sizeList.FindStringExact(-1, m_strFontSize) < 0)
     m_sizeList.SetWindowText(m_strFontSize);
+  m_bFilling = false;
 }
 
 void CTextFormatDialog::OnDestroy() {

@@ -127,7 +127,9 @@ class CTextFormatDialog : public CDialog {
   static std::vector<DialogItem> FormatItems(short dy);
   // "Vorschau", and OK and "Abbrechen" side by side ending at `right`.
   static DialogItem PreviewItem(short y);
-  static std::vector<DialogItem> OkCancelItems(short right, short y, short width);
+  static void AddOkCancel(std::vector<DialogItem>& items, short right, short y, short width);
+  // A text dialog's template: modal frame, caption and size in dialog units.
+  static DialogTemplate ModalTemplate(const char* caption, short cx, short cy, std::vector<DialogItem> items);
 
  protected:
   CTextFormatDialog(const DialogTemplate* dialogTemplate, CWnd* parent, Parts parts = kAllParts);
@@ -140,13 +142,14 @@ class CTextFormatDialog : public CDialog {
   // A notification of the dialog's own controls; false when it is none of them.
   virtual bool OnOwnCommand(UINT id, UINT code) { return false; }
 
-  // Fills the face list and, with a font, the size list and every value from the font,
-  // the colour, the effect, the alignments and "Angepasst"; the rotation's spin gets its
-  // range. Before UpdateData(FALSE).
-  void InitFormat(const LOGFONT* font, COLORREF color, int effect, int hAlign, int vAlign, bool fitted);
-  // After UpdateData(FALSE): the eye dropper's pictures, and a size that is none of the
-  // list's entries shown in the list's edit field.
-  void ShowFormat();
+  // Starts filling (notifications change nothing until ShowValues): the face list.
+  BOOL OnInitDialog() override;
+  // The values of the page from the font, the colour, the effect, the alignments and
+  // "Angepasst", with the size list around the font's size and the rotation's range.
+  void TakeFormat(const LOGFONT& font, COLORREF color, int effect, int hAlign, int vAlign, bool fitted);
+  // Moves every value into the controls, with the eye dropper's pictures and a size that
+  // is none of the list's entries in the list's edit field; notifications count from here.
+  void ShowValues();
   // Shows the object anew when "Vorschau" is checked.
   void RepaintIfPreview(TextFormatTarget& target) const {
     if (m_bPreview) target.Repaint();

@@ -15,9 +15,15 @@ IMPLEMENT_DYNAMIC(CTextObjectFormatDlg, CTextFormatDialog)
 namespace {
 
 const kv::StringEntry kTextFormatDialogStrings[] = {
-    {31583, "Linksbündig"}, {31584, "Zentriert"},     {31585, "Rechtsbündig"},
-    {31586, "Oben"},        {31587, "Zentriert"},     {31588, "Unten"},
-    {65531, "arabisch"},    {65532, "römisch"},       {703, "zeigt die aktuelle Seitenzahl"},
+    {31583, "Linksbündig"},
+    {31584, "Zentriert"},
+    {31585, "Rechtsbündig"},
+    {31586, "Oben"},
+    {31587, "Zentriert"},
+    {31588, "Unten"},
+    {65531, "arabisch"},
+    {65532, "römisch"},
+    {703, "zeigt die aktuelle Seitenzahl"},
     {704, "zeigt die Gesamtseitenzahl der Zeitung"},
 };
 const kv::StringRegistrar kTextFormatDialogStringRegistrar(kTextFormatDialogStrings);
@@ -64,10 +70,9 @@ void CTextObjectFormatDlg::ExchangeOwn(CDataExchange* dx) {
 // ---- start --------------------------------------------------------------------------
 
 BOOL CTextObjectFormatDlg::OnInitDialog() {
-  m_bFilling = true;
-  CDialog::OnInitDialog();
+  CTextFormatDialog::OnInitDialog();
   if (!m_pObject) return TRUE;
-  InitFormat(m_pObject->GetLogFont(), m_pObject->GetFillColor(), m_pObject->GetTextEffect(), m_pObject->GetHAlign(),
+  TakeFormat(*m_pObject->GetLogFont(), m_pObject->GetFillColor(), m_pObject->GetTextEffect(), m_pObject->GetHAlign(),
              m_pObject->GetVAlign(), m_pObject->IsJustified());
   InitNumberControls();
 
@@ -75,10 +80,8 @@ BOOL CTextObjectFormatDlg::OnInitDialog() {
   m_strText = TextForEdit(kv::counters::InsertAtCharacter(GetObjectText(), pos, m_strMarker), pos);
   m_textEdit.SetMask(m_strMarker);
 
-  UpdateData(FALSE);
-  ShowFormat();
+  ShowValues();
   m_textEdit.SetMaskPos(std::max(0, pos));
-  m_bFilling = false;
   return TRUE;
 }
 

@@ -21,8 +21,8 @@ class CTextObjectFormatDlg : public CTextFormatDialog {
 
  public:
   // The object and the view stay the caller's; the view (may be null) repaints.
-  CTextObjectFormatDlg(const DialogTemplate* dialogTemplate, CDrawTextInfo* object, kv::DrawObjView* view,
-                       CWnd* parent, std::string marker);
+  CTextObjectFormatDlg(const DialogTemplate* dialogTemplate, CDrawTextInfo* object, kv::DrawObjView* view, CWnd* parent,
+                       std::string marker);
   ~CTextObjectFormatDlg() override;
 
   BOOL OnInitDialog() override;

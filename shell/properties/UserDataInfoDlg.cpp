@@ -23,46 +23,38 @@ std::vector<DialogItem> UserDataInfoItems() {
       {0xFFFF, "STATIC", "Name:", 7, 9, 30, 8, kLabel},
       {IDC_USERDATA_NAME, "STATIC", "", 40, 9, 293, 8, SS_CENTER | WS_VISIBLE},
   };
-  for (const auto& part : {CTextFormatDialog::FaceRowItems(24), CTextFormatDialog::AlignItems(24),
-                           CTextFormatDialog::RotationItems(50)})
+  for (const auto& part :
+       {CTextFormatDialog::FaceRowItems(24), CTextFormatDialog::AlignItems(24), CTextFormatDialog::RotationItems(50)})
     items.insert(items.end(), part.begin(), part.end());
-  items.insert(items.end(), {
-      {IDC_TEXTFMT_FITTED, "BUTTON", "Angepasst", 122, 61, 70, 10, kCheck},
-      {1133, "BUTTON", "Effekte", 7, 80, 70, 60, BS_GROUPBOX | WS_VISIBLE},
-      {IDC_TEXTFMT_NO_EFFECT, "BUTTON", "kein Effekt", 11, 90, 62, 10, kRadio | WS_GROUP | WS_TABSTOP},
-      {IDC_TEXTFMT_SHADOW, "BUTTON", "Schatten", 11, 102, 62, 10, kRadio},
-      {IDC_TEXTFMT_RELIEF, "BUTTON", "Relief", 11, 114, 62, 10, kRadio},
-      {IDC_TEXTFMT_ENGRAVED, "BUTTON", "Graviert", 11, 126, 62, 10, kRadio},
-  });
+  items.insert(items.end(),
+               {
+                   {IDC_TEXTFMT_FITTED, "BUTTON", "Angepasst", 122, 61, 70, 10, kCheck},
+                   {1133, "BUTTON", "Effekte", 7, 80, 70, 60, BS_GROUPBOX | WS_VISIBLE},
+                   {IDC_TEXTFMT_NO_EFFECT, "BUTTON", "kein Effekt", 11, 90, 62, 10, kRadio | WS_GROUP | WS_TABSTOP},
+                   {IDC_TEXTFMT_SHADOW, "BUTTON", "Schatten", 11, 102, 62, 10, kRadio},
+                   {IDC_TEXTFMT_RELIEF, "BUTTON", "Relief", 11, 114, 62, 10, kRadio},
+                   {IDC_TEXTFMT_ENGRAVED, "BUTTON", "Graviert", 11, 126, 62, 10, kRadio},
+               });
   const std::vector<DialogItem> style = CTextFormatDialog::StyleItems(82, 80, 75);
   items.insert(items.end(), style.begin(), style.end());
   items.insert(items.end(), {
-      {IDC_USERDATA_SEPARATOR_LABEL, "STATIC", "Trennzeichen", 164, 82, 60, 8, kLabel},
-      {IDC_USERDATA_SEPARATOR, "COMBOBOX", "", 164, 92, 60, 120, kDropList},
-      CTextFormatDialog::PreviewItem(150),
-  });
-  const std::vector<DialogItem> buttons = CTextFormatDialog::OkCancelItems(333, 149, 58);
-  items.insert(items.end(), buttons.begin(), buttons.end());
+                                {IDC_USERDATA_SEPARATOR_LABEL, "STATIC", "Trennzeichen", 164, 82, 60, 8, kLabel},
+                                {IDC_USERDATA_SEPARATOR, "COMBOBOX", "", 164, 92, 60, 120, kDropList},
+                                CTextFormatDialog::PreviewItem(150),
+                            });
+  CTextFormatDialog::AddOkCancel(items, 333, 149, 58);
   return items;
 }
 
-const DialogTemplate kUserDataInfoTemplate{DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                                           0,
-                                           0,
-                                           0,
-                                           340,
-                                           170,
-                                           "Attribut Info",
-                                           "MS Sans Serif",
-                                           8,
-                                           UserDataInfoItems()};
+const DialogTemplate kUserDataInfoTemplate =
+    CTextFormatDialog::ModalTemplate("Attribut Info", 340, 170, UserDataInfoItems());
 const kv::DialogTemplateRegistration kUserDataInfoRegistration(IDD_USERDATA_INFO, kUserDataInfoTemplate);
 
 struct Separator {
   const char* shown;
   char character;
 };
-constexpr Separator kSeparators[] = {{"<Space>", ' '}, {",", ','}, {";", ';'},  {"-", '-'}, {"_", '_'},
+constexpr Separator kSeparators[] = {{"<Space>", ' '}, {",", ','}, {";", ';'},   {"-", '-'}, {"_", '_'},
                                      {"+", '+'},       {"=", '='}, {"\\", '\\'}, {"/", '/'}};
 
 void SetUserDataDialogOpen(CWnd* owner, bool open) { static_cast<CUserDataInfoDlg*>(owner)->BlockOk(open); }
@@ -98,22 +90,17 @@ void CUserDataInfoDlg::FillSeparatorList() {
 }
 
 BOOL CUserDataInfoDlg::OnInitDialog() {
-  m_bFilling = true;
-  CDialog::OnInitDialog();
+  CTextFormatDialog::OnInitDialog();
   if (m_pObject) {
-    InitFormat(m_pObject->GetLogFont(), m_pObject->GetFillColor(), m_pObject->GetTextEffect(), m_pObject->GetHAlign(),
+    TakeFormat(*m_pObject->GetLogFont(), m_pObject->GetFillColor(), m_pObject->GetTextEffect(), m_pObject->GetHAlign(),
                m_pObject->GetVAlign(), m_pObject->IsJustified());
     const CUserData* item = m_pObject->GetUserDataItem();
     const bool composite = item && item->IsComposite();
     GetDlgItem(IDC_USERDATA_SEPARATOR_LABEL)->ShowWindow(composite ? SW_SHOW : SW_HIDE);
     m_separatorList.ShowWindow(composite ? SW_SHOW : SW_HIDE);
     if (composite) FillSeparatorList();
-  } else {
-    InitFormat(nullptr, 0, 0, 0, 0, false);
   }
-  UpdateData(FALSE);
-  ShowFormat();
-  m_bFilling = false;
+  ShowValues();
   return TRUE;
 }
 
