@@ -443,9 +443,12 @@ TEST(BrowseFileFilter, ExtensionPatterns) {
     bool accepted;
   } cases[] = {
       {"*.jpg;*.png", "/bilder/A.JPG", true},   {"*.jpg;*.png", "/bilder/a.jpeg", false},
-      {"*.jpg;*.png", "/bilder/a.png", true},   {"*.jpg; *.png", "/bilder/a.png", false},  // never trimmed
+      {"*.jpg;*.png", "/bilder/a.png", true},   {"*.jpg; *.png", "/bilder/a.png", true},
       {"*.*", "/bilder/ohne", true},            {"*.jpg", "/bilder.jpg/ohne", false},
       {"*.JPG", "/x/y.jpg", true},
+      // The all-pictures entry of the plug-in host starts with its separator.
+      {"; *.bmp; *.jpg", "/bilder/a.jpg", true}, {"; *.bmp; *.jpg", "/bilder/a.png", false},
+      {"; ", "/bilder/a.jpg", false},
   };
   for (const Case& c : cases) EXPECT_EQ(CExtensionFilter(c.patterns).Accept(c.path), c.accepted) << c.patterns << " " << c.path;
 }
