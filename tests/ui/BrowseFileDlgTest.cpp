@@ -140,6 +140,35 @@ TEST_F(BrowseFileDlgTest, TheDialogShowsItsControlsAndTakesAWholePath) {
   EXPECT_EQ(dialog.GetPathName(), elsewhere);
 }
 
+// A folder typed as the name, whole or inside the shown one, is opened; the dialog goes on
+// and a picture there is chosen next.
+TEST_F(BrowseFileDlgTest, AFolderTypedAsTheNameIsOpened) {
+  const fs::path folder = root_ / "Bilder";
+  Picture(folder, "a.jpg");
+  Picture(folder / "Urlaub", "b.jpg");
+  const std::string elsewhere = Picture(root_ / "Anderswo", "c.jpg");
+  CBrowseFileDlg dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, kPictureFilter);
+  const intptr_t result = Browse(dialog, folder, [&] {
+    const struct {
+      std::string typed;
+      fs::path opened;
+      const char* listed;
+    } cases[] = {{"Urlaub", folder / "Urlaub", "b.jpg"}, {(root_ / "Anderswo").string() + "/", root_ / "Anderswo", "c.jpg"}};
+    for (const auto& c : cases) {
+      dialog.SetDlgItemText(IDC_BROWSE_FILENAME, c.typed);
+      ClickOk(dialog);
+      ASSERT_TRUE(WaitForRun(dialog)) << c.typed;
+      EXPECT_EQ(dialog.GetDlgItemText(IDC_BROWSE_FILENAME), "") << c.typed;
+      EXPECT_EQ(dialog.GetFolderPath(), c.opened.string());
+      EXPECT_EQ(ItemTexts(dialog), std::vector<std::string>{c.listed});
+    }
+    dialog.SetDlgItemText(IDC_BROWSE_FILENAME, "c.jpg");
+    ClickOk(dialog);
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(dialog.GetPathName(), elsewhere);
+}
+
 TEST_F(BrowseFileDlgTest, TwoSelectedPicturesGiveTheFolderAndBothNames) {
   const fs::path folder = root_ / "Bilder";
   Picture(folder, "b.jpg");
