@@ -169,6 +169,21 @@ TEST_F(BrowseFileDlgTest, AFolderTypedAsTheNameIsOpened) {
   EXPECT_EQ(dialog.GetPathName(), elsewhere);
 }
 
+// The plug-in host's "Alle Grafiken", whose patterns each follow "; ", lists the pictures.
+TEST_F(BrowseFileDlgTest, AlleGrafikenOfThePluginHostListsThePictures) {
+  const fs::path folder = root_ / "Alle";
+  Picture(folder, "a.jpg");
+  Picture(folder, "b.png");
+  TouchBrowseFile(folder / "notiz.txt");
+  const std::string filter = host_.GetOpenFilter(true);
+  ASSERT_EQ(filter.rfind("Alle Grafiken |; *.", 0), 0u) << filter;
+  CBrowseFileDlg dialog(TRUE, nullptr, nullptr, 0, filter.c_str());
+  Browse(dialog, folder, [&] {
+    EXPECT_EQ(ItemTexts(dialog), (std::vector<std::string>{"a.jpg", "b.png"}));
+    dialog.EndDialog(IDCANCEL);
+  });
+}
+
 TEST_F(BrowseFileDlgTest, TwoSelectedPicturesGiveTheFolderAndBothNames) {
   const fs::path folder = root_ / "Bilder";
   Picture(folder, "b.jpg");
