@@ -150,6 +150,10 @@ class CXmlProject : public CBaseProject {
   bool ExportSheetImages(const std::string& folder, const std::string& baseName, const std::string& extension,
                          int dpi, bool includeEmpty, std::vector<std::string>* files, COLORREF background,
                          const ProgressCallbackInfo* progress = nullptr);
+  // The files of that folder an export under these names would replace, in the order
+  // of the pages and sides.
+  std::vector<std::string> ExistingExportFiles(const std::string& folder, const std::string& baseName,
+                                               const std::string& extension) const;
   // One side as a picture file named as above; `fileName` receives its path.
   bool ExportSheetImage(int pageIndex, int sheetIndex, const std::string& folder, const std::string& baseName,
                         const std::string& extension, int dpi, std::string& fileName,

@@ -241,6 +241,20 @@ bool CXmlProject::ExportSheetImages(const std::string& folder, const std::string
       [&](int page, int side) { return ExportFileName(folder, baseName, page, side, extension); }, files, progress);
 }
 
+std::vector<std::string> CXmlProject::ExistingExportFiles(const std::string& folder, const std::string& baseName,
+                                                          const std::string& extension) const {
+  std::vector<std::string> existing;
+  for (int pageIndex = 0; pageIndex < GetPageCount(); ++pageIndex) {
+    const CXmlPage* page = GetPage(pageIndex);
+    for (int sheetIndex = 0; page && sheetIndex < page->GetSheetCount(); ++sheetIndex) {
+      const std::string path = ExportFileName(folder, baseName, pageIndex + 1, sheetIndex + 1, extension);
+      std::error_code ec;
+      if (std::filesystem::exists(path, ec)) existing.push_back(path);
+    }
+  }
+  return existing;
+}
+
 bool CXmlProject::ExportSheetImage(int pageIndex, int sheetIndex, const std::string& folder,
                                    const std::string& baseName, const std::string& extension, int dpi,
                                    std::string& fileName, const ProgressCallbackInfo* progress) {

@@ -252,8 +252,13 @@ CPoint CSelRgnTool::HandlePoint(const CRect& r, int handle) {
   }
 }
 
-int CSelRgnTool::HitTest(const CPoint& point) const {
-  const int h = GetHandleSize();
+int CSelRgnTool::GetHandleSizeAt(int zoom) const {
+  if (zoom <= 0) return GetHandleSize();
+  return std::max(1, (GetHandleSize() * 100 + zoom - 1) / zoom);
+}
+
+int CSelRgnTool::HitTest(const CPoint& point, int halfSize) const {
+  const int h = halfSize;
   for (int i = 1; i <= 8; ++i) {
     const CPoint p = HandlePoint(m_selection, i);
     if (CRect(p.x - h, p.y - h, p.x + h, p.y + h).PtInRect(point)) return i;
@@ -297,7 +302,7 @@ void CSelRgnTool::OnLButtonDown(CPictureView* view, UINT, CPoint point) {
   if ((m_nMode != 1 && m_nMode != 2) || !view) return;
   const CPoint p = view->ViewToPicture(point);
   m_tracking = m_selection;
-  m_nDragHandle = HitTest(p);
+  m_nDragHandle = HitTest(p, GetHandleSizeAt(view->GetZoom()));
   if (m_nDragHandle < 0) return;
   ::SetCursor(HitCursor(m_nDragHandle));
   DrawTracker(view);
@@ -309,7 +314,7 @@ void CSelRgnTool::OnMouseMove(CPictureView* view, UINT flags, CPoint point) {
   if ((m_nMode != 1 && m_nMode != 2) || !view) return;
   const CPoint p = view->ViewToPicture(point);
   if (m_nDragHandle < 0) {
-    if (const int hit = HitTest(p); hit >= 0) ::SetCursor(HitCursor(hit));
+    if (const int hit = HitTest(p, GetHandleSizeAt(view->GetZoom())); hit >= 0) ::SetCursor(HitCursor(hit));
     return;
   }
   ::SetCursor(HitCursor(m_nDragHandle));

@@ -115,10 +115,15 @@ class CSelRgnTool : public CEffTool {
   // The outline runs while the picture-editing pane shows.
   void SetTimerActive(bool active) { m_bTimerActive = active; }
   bool IsTimerActive() const { return m_bTimerActive; }
+  // The half size of a handle square: in picture pixels at 100 %; on the screen in
+  // device pixels at any zoom, so a handle stays as large as it is drawn.
   int GetHandleSize() const { return 2; }
+  // The half size in picture pixels of a handle shown at `zoom` percent.
+  int GetHandleSizeAt(int zoom) const;
   // 1 to 8 for the handle under the picture point (lower numbers win), 0 inside the
-  // selection, -1 elsewhere.
-  int HitTest(const CPoint& point) const;
+  // selection, -1 elsewhere; `halfSize` in picture pixels (GetHandleSize without one).
+  int HitTest(const CPoint& point) const { return HitTest(point, GetHandleSize()); }
+  int HitTest(const CPoint& point, int halfSize) const;
   // The handle being dragged, 0 for the whole rectangle, -1 without a drag.
   int GetDragHandle() const { return m_nDragHandle; }
 

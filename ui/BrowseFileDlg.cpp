@@ -815,6 +815,19 @@ void CBrowseFileDlg::OnOK() {
   std::vector<std::string> names = ChosenNames(m_strFileName);
   if (names.empty()) return;
   std::string folder = GetFolderPath();
+  // A folder typed as the name is opened, as a folder of the tree is; it is no picture.
+  if (names.size() == 1) {
+    const fs::path typed = names.front().front() == '/' ? fs::path(names.front()) : fs::path(folder) / names.front();
+    std::error_code error;
+    if (fs::is_directory(typed, error)) {
+      fs::path normal = typed.lexically_normal();
+      if (!normal.has_filename() && normal.has_parent_path()) normal = normal.parent_path();
+      const std::vector<kv::shell::FolderItem> path = kv::shell::PathFromDesktop(normal.string());
+      if (HTREEITEM root = m_Tree.GetRootItem(); root && !path.empty()) ExpandFolder(root, &path);
+      SetDlgItemText(IDC_BROWSE_FILENAME, "");
+      return;
+    }
+  }
   // A whole path typed as the name chooses that file wherever the dialog stands.
   if (names.size() == 1 && names.front().front() == '/') {
     const fs::path typed(names.front());

@@ -20,10 +20,15 @@ bool CBPPFilter::Accept(const std::string& path) {
 }
 
 CExtensionFilter::CExtensionFilter(const std::string& patterns) {
+  // The program's own lists join their patterns with "; " (the all-pictures entry even
+  // starts with it), so blanks around a piece belong to the separator and an empty piece
+  // is none.
   size_t start = 0;
   for (;;) {
     const size_t end = patterns.find(';', start);
-    m_Patterns.push_back(kv::ToLower(patterns.substr(start, end == std::string::npos ? std::string::npos : end - start)));
+    std::string piece =
+        kv::Trim(patterns.substr(start, end == std::string::npos ? std::string::npos : end - start), " \t");
+    if (!piece.empty()) m_Patterns.push_back(kv::ToLower(piece));
     if (end == std::string::npos) break;
     start = end + 1;
   }

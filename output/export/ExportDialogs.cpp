@@ -103,9 +103,13 @@ const kv::StringEntry kExportDialogTexts[] = {
     {kIdsHtmlExportDone, "Die HTML-Datei wurde erfolgreich erzeugt. Soll diese nun angezeigt werden?"},
     {kIdsNoExportFolder, "Sie haben kein Export-Verzeichnis ausgewählt. Bitte wählen Sie ein Verzeichnis."},
     {kIdsImageExportDone,
-     "Die Grafik-Datei wurde erfolgreich exportiert:\n%s.\n\nMöchten Sie mit dem Windows-Explorer nun das "
+     "Die Grafik-Datei wurde erfolgreich exportiert:\n%s.\n\nMöchten Sie mit dem Dateimanager nun das "
      "Export-Verzeichnis öffnen, in dem diese Grafik-Datei liegt?"},
     {kIdsCopyLinkTip, "Kopiert den Link in die Zwischenablage"},
+    {kIdsReplaceExported, "Im Export-Verzeichnis gibt es diese Grafik-Dateien schon:\n%s.\n\nSollen sie ersetzt werden?"},
+    {kIdsImageExportFailed,
+     "Die Grafik-Dateien konnten nicht im Format %s geschrieben werden. Bitte wählen Sie ein anderes Format oder ein "
+     "anderes Export-Verzeichnis."},
 };
 const kv::StringRegistrar kExportDialogRegistrar(kExportDialogTexts);
 
@@ -118,6 +122,13 @@ struct PictureFormat {
   const char* extension;
 };
 // In the order the choice is read.
+// The paths as the messages list them, each on a line of its own.
+std::string PathLines(const std::vector<std::string>& paths) {
+  std::string lines;
+  for (const std::string& path : paths) lines += "\n- " + path;
+  return lines;
+}
+
 constexpr PictureFormat kPictureFormats[] = {
     {IDC_EXPORT_BMP, "bmp"}, {IDC_EXPORT_JPG, "jpg"}, {IDC_EXPORT_PNG, "png"},  {IDC_EXPORT_PCX, "pcx"},
     {IDC_EXPORT_GIF, "gif"}, {IDC_EXPORT_TIFF, "tif"}, {IDC_EXPORT_WMF, "wmf"},
@@ -244,22 +255,30 @@ void CImageExportDlg::OnExport() {
   const int dpi = IsDlgButtonChecked(IDC_EXPORT_300DPI)   ? 300
                   : IsDlgButtonChecked(IDC_EXPORT_150DPI) ? 150
                                                           : 72;
+  const std::string baseName = ExportBaseName(*m_pProject);
+  // Files of an earlier export are replaced only when the user says so.
+  if (const std::vector<std::string> existing = m_pProject->ExistingExportFiles(m_strFolder, baseName, extension);
+      !existing.empty() &&
+      kv::ShowMessage(kv::Format(kv::LoadString(kIdsReplaceExported).c_str(), PathLines(existing).c_str()),
+                      kv::MB_YESNO | kv::MB_ICONQUESTION) != kv::IDYES)
+    return;
   ResetExportProgress(*this, m_pProject->GetPageCount());
   ProgressCallbackInfo steps;
   steps.callback = &StepExportProgress;
   steps.context = static_cast<CDialog*>(this);
   m_files.clear();
-  if (!m_pProject->ExportSheetImages(m_strFolder, ExportBaseName(*m_pProject), extension, dpi, m_bIncludeEmpty != 0,
-                                     &m_files, 0xFFFFFF, &steps))
+  if (!m_pProject->ExportSheetImages(m_strFolder, baseName, extension, dpi, m_bIncludeEmpty != 0, &m_files, 0xFFFFFF,
+                                     &steps)) {
+    kv::ShowMessage(kv::Format(kv::LoadString(kIdsImageExportFailed).c_str(), kv::ToUpper(extension).c_str()),
+                    kv::MB_OK | kv::MB_ICONWARNING);
     return;
+  }
   if (g_pExportMgr) {
     g_pExportMgr->SetImageExportFolder(m_strFolder);
     g_pExportMgr->SaveSettings();
   }
   GetDlgItem(IDC_EXPORT_OPEN_FOLDER)->EnableWindow(TRUE);
-  std::string list;
-  for (const std::string& file : m_files) list += "\n- " + file;
-  if (kv::ShowMessage(kv::Format(kv::LoadString(kIdsImageExportDone).c_str(), list.c_str()),
+  if (kv::ShowMessage(kv::Format(kv::LoadString(kIdsImageExportDone).c_str(), PathLines(m_files).c_str()),
                       kv::MB_YESNO | kv::MB_ICONQUESTION) == kv::IDYES)
     OnOpenFolder();
 }

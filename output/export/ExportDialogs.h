@@ -38,6 +38,9 @@ constexpr UINT IDC_LINK_TEXT = 1234;
 constexpr unsigned kIdsHtmlExportDone = 484;
 constexpr unsigned kIdsNoExportFolder = 485;
 constexpr unsigned kIdsImageExportDone = 486;
+// Our own: a second export into the same names, and an export that wrote nothing.
+constexpr unsigned kIdsReplaceExported = 31995;
+constexpr unsigned kIdsImageExportFailed = 31996;
 constexpr unsigned kIdsCopyLinkTip = 61511;
 
 // The name an export gives the project's files: the base name of its second path, else

@@ -138,7 +138,7 @@ std::string CAppOctetStreamImage::BuildPartHeader(const std::string& content, co
   for (char c : parameters)
     if (c != '\r' && c != '\n' && c != '<' && c != '>') id += c;
   return "Content-Type: " + GetContentType() + "; name=" + name + "\r\n" +
-         "Content-Transfer-Encoding: base64\r\n" + "Content-Disposition: attachment; filename=" + name + "\r\n" +
+         "Content-Transfer-Encoding: base64\r\n" + "Content-Disposition: inline; filename=" + name + "\r\n" +
          "Content-ID: <" + id + ">\r\n\r\n";
 }
 

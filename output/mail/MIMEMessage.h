@@ -43,7 +43,8 @@ class CAppOctetStream : public CMIMEContentAgent {
   static std::string FileNameOf(const std::string& path);
 };
 
-// A JPEG picture whose Content-ID (the parameters) an HTML part names with "cid:".
+// A JPEG picture shown inline, whose Content-ID (the parameters) an HTML part names with
+// "cid:".
 class CAppOctetStreamImage : public CAppOctetStream {
  public:
   explicit CAppOctetStreamImage(int typeCode) : CAppOctetStream(typeCode) {}

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <chrono>
+#include <random>
 
 #include "foundation/Base64.h"
 
@@ -146,6 +148,12 @@ void CMailMessage::WriteHeaderFields() {
   AppendHeaderLine("CC: " + RecipientLine(CcList));
   SentTime = static_cast<std::int64_t>(std::time(nullptr));
   AppendHeaderLine("Date: " + FormatDate(SentTime));
+  // Readers thread and de-duplicate mails by it; the sender's domain keeps it unique.
+  const std::string sender = WithoutLineBreaks(Sender);
+  const size_t at = sender.rfind('@');
+  std::string domain = at == std::string::npos ? std::string() : sender.substr(at + 1);
+  if (const size_t end = domain.find_first_of("> \t"); end != std::string::npos) domain.erase(end);
+  AppendHeaderLine("Message-ID: <" + MakeUniqueId(domain) + ">");
   AppendHeaderLine("Subject: " + EncodeHeaderText(Subject, false));
   AppendHeaderLine("X-Mailer: " + EncodeHeaderText(MailerName, false));
 }
@@ -166,6 +174,20 @@ std::string CMailMessage::FormatDate(std::int64_t time) {
                 local.tm_mday, kMonths[local.tm_mon % 12], local.tm_year + 1900, local.tm_hour, local.tm_min,
                 local.tm_sec, offsetMin < 0 ? '-' : '+', absMin / 60, absMin % 60);
   return buffer;
+}
+
+std::string CMailMessage::MakeUniqueId(const std::string& domain) {
+  bool plain = !domain.empty() && domain.size() < 200 && domain.front() != '.' && domain.back() != '.';
+  for (unsigned char c : domain)
+    if (!(std::isalnum(c) || c == '-' || c == '.')) plain = false;
+  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count();
+  std::random_device device;
+  const unsigned long long random = (static_cast<unsigned long long>(device()) << 32) ^ device();
+  char left[64];
+  std::snprintf(left, sizeof left, "%lld.%016llx", static_cast<long long>(micros), random);
+  return std::string(left) + "@" + (plain ? domain : std::string("localhost"));
 }
 
 std::string CMailMessage::EncodeHeaderText(const std::string& text, bool asName) {

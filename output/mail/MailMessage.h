@@ -40,6 +40,10 @@ class CMailMessage {
   // The "Date" value of RFC 5322 for `time` in the local zone ("Tue, 15 Dec 2026
   // 06:40:00 +0100"), English names whatever the locale.
   static std::string FormatDate(std::int64_t time);
+  // A world-unique identifier "left@right" for a Message-ID or Content-ID (RFC 5322
+  // msg-id without its brackets): the time in microseconds and 64 random bits before the
+  // "@", `domain` after it ("localhost" when it is no plain domain name).
+  static std::string MakeUniqueId(const std::string& domain);
   // A header value that may hold any user text: CR and LF dropped, the text as it is
   // when plain ASCII, else RFC 2047 encoded words (UTF-8, Base64) folded onto lines of
   // their own. `asName` quotes an ASCII name that is no plain phrase.

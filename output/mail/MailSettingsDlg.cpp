@@ -18,7 +18,7 @@ const DialogTemplate kMailSettingsTemplate{
     0,
     236,
     154,
-    "Mail Settings",
+    "E-Mail-Einstellungen",
     "MS Sans Serif",
     8,
     {{0xFFFF, "STATIC", "E-Mail-Adresse:", 10, 12, 70, 8, SS_LEFT | WS_VISIBLE},

@@ -24,7 +24,6 @@
 namespace {
 
 constexpr unsigned kStrClose = 62052;  // "Schließen"
-constexpr int kFirstContentId = 1234567;
 
 const DialogTemplate kSendMailTemplate{
     WS_CHILD | WS_CAPTION,
@@ -119,7 +118,11 @@ std::string MailTextToHtml(const std::string& text) {
       case '&': html += "&amp;"; break;
       case '<': html += "&lt;"; break;
       case '>': html += "&gt;"; break;
-      case ' ': html += "&nbsp;"; break;
+      case ' ':
+        // Single blanks stay blanks, so the text wraps; a run of them and the indent of a
+        // line keep their width.
+        html += i == 0 || text[i - 1] == ' ' || text[i - 1] == '\r' || text[i - 1] == '\n' ? "&nbsp;" : " ";
+        break;
       case '\r':
         // CR LF, a lone CR and a lone LF are each one line break.
         if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
@@ -134,13 +137,16 @@ std::string MailTextToHtml(const std::string& text) {
 
 std::vector<std::string> MailContentIds(const CXmlProject& project) {
   std::vector<std::string> ids;
+  // Unique in the world, not only in this mail: a reader that keeps mails together
+  // (a thread, a forward) must not mix up the pictures of two of them.
+  const std::string unique = CMailMessage::MakeUniqueId("kolvane.invalid");
   int n = 0;
   for (int page = 0; page < project.GetPageCount(); ++page) {
     const CXmlPage* sheet = project.GetPage(page);
     if (!sheet) continue;
     for (int side = 0; side < sheet->GetSheetCount(); ++side) {
       const CXmlSheet* shown = sheet->GetSheet(side);
-      if (shown && !shown->IsEmpty()) ids.push_back(std::to_string(kFirstContentId + ++n));
+      if (shown && !shown->IsEmpty()) ids.push_back("side" + std::to_string(++n) + "." + unique);
     }
   }
   return ids;

@@ -61,6 +61,26 @@ std::string FileKind(const std::string& defaultExt, const std::string& filter) {
   return kind;
 }
 
+// The suffix a name without one gets under the file type `patterns` ("*.jpg;*.jpeg"):
+// the dialog's default extension when the type lists it, else the type's first plain
+// extension; the default extension for a type without one ("*.*").
+std::string SuffixForType(const std::string& patterns, const std::string& defaultExt) {
+  std::string first;
+  size_t start = 0;
+  while (start <= patterns.size()) {
+    size_t end = patterns.find_first_of("; ", start);
+    if (end == std::string::npos) end = patterns.size();
+    const std::string pattern = patterns.substr(start, end - start);
+    start = end + 1;
+    if (pattern.size() < 3 || pattern.compare(0, 2, "*.") != 0) continue;
+    const std::string ext = pattern.substr(2);
+    if (ext.find_first_of("*?") != std::string::npos) continue;
+    if (!defaultExt.empty() && kv::EqualsNoCase(ext, defaultExt)) return defaultExt;
+    if (first.empty()) first = ext;
+  }
+  return first.empty() ? defaultExt : first;
+}
+
 std::string StartFolder(const std::string& kind) {
   const std::string last = kv::SettingsStore::Instance().GetProfileString(kFileDialogSection, kind);
   std::error_code error;
@@ -154,7 +174,8 @@ intptr_t CFileDialog::DoModal() {
     dialog.setFileMode(QFileDialog::AnyFile);
   if (!(flags_ & OFN_OVERWRITEPROMPT)) dialog.setOption(QFileDialog::DontConfirmOverwrite);
   QStringList filters;
-  for (const auto& [desc, patterns] : ParseFilter(filter_)) {
+  const auto types = ParseFilter(filter_);
+  for (const auto& [desc, patterns] : types) {
     QString p = Q(patterns);
     p.replace(QLatin1Char(';'), QLatin1Char(' '));
     // The description often shows the patterns already; Qt adds them itself.
@@ -165,7 +186,18 @@ intptr_t CFileDialog::DoModal() {
     dialog.setNameFilters(filters);
     if (filterIndex_ >= 1 && filterIndex_ <= filters.size()) dialog.selectNameFilter(filters[filterIndex_ - 1]);
   }
-  if (!defaultExt_.empty()) dialog.setDefaultSuffix(Q(defaultExt_));
+  // The file type chosen decides the suffix of a name typed without one.
+  const auto applyTypeSuffix = [&dialog, &types, this](int index) {
+    const std::string suffix = index >= 1 && index <= int(types.size())
+                                   ? SuffixForType(types[size_t(index - 1)].second, defaultExt_)
+                                   : defaultExt_;
+    dialog.setDefaultSuffix(Q(suffix));
+  };
+  applyTypeSuffix(int(filters.indexOf(dialog.selectedNameFilter())) + 1);
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&filters, applyTypeSuffix](const QString& filter) {
+                     applyTypeSuffix(int(filters.indexOf(filter)) + 1);
+                   });
   // A given folder holds; otherwise the folder this kind of file was last chosen in.
   const std::string kind = FileKind(defaultExt_, filter_);
   const bool givenFolder = std::filesystem::path(fileName_).has_parent_path();

@@ -43,8 +43,8 @@ class CMonthCalCtrl : public CWnd {
 };
 
 namespace kv {
-// A day as the user's locale writes dates (German: "24.12.2026", always with the full
-// year); empty for a day that does not exist.
+// A day as a German user writes dates ("24.12.2026", always with the full year), whatever
+// the locale of the process; empty for a day that does not exist.
 std::string FormatUserDate(const SYSTEMTIME& day);
 // Reads a date written as FormatUserDate writes it; false when the text names no day.
 bool ParseUserDate(const std::string& text, SYSTEMTIME& day);

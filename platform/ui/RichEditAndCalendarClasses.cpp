@@ -445,8 +445,11 @@ void RegisterMonthCalClass() { RegisterClassObject(std::make_unique<MonthCalClas
 namespace kv {
 
 namespace {
+// The program speaks German whatever the locale the process was started in.
+QLocale UserDateLocale() { return QLocale(QLocale::German, QLocale::Germany); }
+
 QString UserDateFormat() {
-  QString format = QLocale().dateFormat(QLocale::ShortFormat);
+  QString format = UserDateLocale().dateFormat(QLocale::ShortFormat);
   // The short formats of the toolkit write two-digit years; the program's always had four.
   if (!format.contains(QLatin1String("yyyy"))) format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
   return format;
@@ -456,11 +459,11 @@ QString UserDateFormat() {
 std::string FormatUserDate(const SYSTEMTIME& day) {
   const QDate date(day.wYear, day.wMonth, day.wDay);
   if (!date.isValid()) return {};
-  return QLocale().toString(date, UserDateFormat()).toStdString();
+  return UserDateLocale().toString(date, UserDateFormat()).toStdString();
 }
 
 bool ParseUserDate(const std::string& text, SYSTEMTIME& day) {
-  const QDate date = QLocale().toDate(QString::fromStdString(text).trimmed(), UserDateFormat());
+  const QDate date = UserDateLocale().toDate(QString::fromStdString(text).trimmed(), UserDateFormat());
   if (!date.isValid()) return false;
   day = SYSTEMTIME{WORD(date.year()), WORD(date.month()), WORD(date.dayOfWeek() % 7), WORD(date.day()), 0, 0, 0, 0};
   return true;

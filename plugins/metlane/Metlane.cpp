@@ -12,14 +12,14 @@
 namespace kv::metlane {
 
 const CExtList& ReadingFormats() {
-  static const CExtList list = {CExt("WMF file", "wmf", kFileFormatWmf), CExt("EMF file", "emf", kFileFormatWmf)};
+  static const CExtList list = {CExt("WMF Dateien", "wmf", kFileFormatWmf), CExt("EMF Dateien", "emf", kFileFormatWmf)};
   return list;
 }
 
 const CExtList& WritingFormats() {
   static const CExtList list = [] {
     CExtList l;
-    l.emplace_back("WMF file", "wmf", kFileFormatWmf).AddColorDepth("8-bit", 8).AddColorDepth("24-bit", 24);
+    l.emplace_back("WMF Dateien", "wmf", kFileFormatWmf).AddColorDepth("8-bit", 8).AddColorDepth("24-bit", 24);
     return l;
   }();
   return list;

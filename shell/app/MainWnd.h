@@ -158,6 +158,11 @@ class CMainWnd : public CXMLDibWnd {
   // family (32892), or made the family's master (32894).
   void OnDuplicateTemplate();
   void OnMakeMasterTemplate();
+  // Authoring, "Sichern als" with the template type: a copy of `project` becomes a new
+  // template of the family the family pane shows, written into the user's data and listed
+  // in the user's copy of the family file, so that template selection offers it. False,
+  // said, without a family of the project's category or when the files cannot be written.
+  bool SaveProjectAsTemplate(const CXmlProject& project);
   // The filter of the open dialog in the mode (2 to 5).
   std::string BuildOpenFilter(int mode) const;
   // The title manager (790, ProjectManagerCommand.cpp): the chosen project is opened for

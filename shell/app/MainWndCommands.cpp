@@ -66,6 +66,8 @@ enum : unsigned {
   kStrMainDeleteFiles = 349,
   kStrMainAllFiles = 386,
   kStrMainSaveFailed = 61523,
+  // Our own: saving a project as a template needs a family to list it in.
+  kStrNoFamilyForTemplate = 31997,
 };
 
 // The commands of this file.
@@ -94,6 +96,9 @@ const kv::StringEntry kMainWndCommandStrings[] = {
      "verloren, wenn Sie es nicht zuvor speichern.\nSoll das Dokument gespeichert werden?"},
     {kStrMainDeleteFiles, "Soll die Vorlagendatei von der Festplatte gelöscht werden?"},
     {kStrMainAllFiles, "alle Pavrino Dateien"},
+    {kStrNoFamilyForTemplate,
+     "Die Vorlage kann nicht gespeichert werden: Es ist keine Vorlagen-Familie dieser Kategorie gewählt. Bitte "
+     "wählen Sie zuerst in der Familienauswahl die Familie, in die die Vorlage gehört."},
 };
 const kv::StringRegistrar kMainWndCommandStringRegistrar(kMainWndCommandStrings);
 
@@ -919,6 +924,29 @@ void CMainWnd::OnDuplicateTemplate() {
   if (!family->AddTemplate(path, true)) kv::ShowMessage(kStrMainSaveFailed, kv::MB_OK | kv::MB_ICONWARNING);
   // The view shows the family again, the copy with it.
   kv::shell::OnSelectionModeEntered(*this, APPMODE_SELECT_FAMILY);
+}
+
+bool CMainWnd::SaveProjectAsTemplate(const CXmlProject& project) {
+  auto* pane = CommandsPane<CSelFamilyGroupWnd>(*this, kGroupSelFamily);
+  CXmlTplFamily* family = pane ? pane->GetCurrentTplFamily() : nullptr;
+  CTplAlbum* album = family ? family->GetAlbum() : nullptr;
+  const auto* category = dynamic_cast<const CKVCategory*>(project.GetCategory());
+  if (!album || !family->GetPrjType() || !category || family->GetCategory() != category) {
+    kv::ShowMessage(kStrNoFamilyForTemplate, kv::MB_OK | kv::MB_ICONINFORMATION);
+    return false;
+  }
+  std::unique_ptr<CXmlProject> copy = CopyProject(project, -1, nullptr);
+  if (!copy) return false;
+  GiveNewTemplateProperties(*copy, *album);
+  const std::string path = SaveAsNewTemplate(*copy, *family);
+  if (path.empty()) return false;
+  if (!family->AddTemplate(path, true)) {
+    // Listed nowhere, the file would only take the name of the next new template.
+    family->RemoveTemplate(path, true, false);
+    kv::ShowMessage(kStrMainSaveFailed, kv::MB_OK | kv::MB_ICONWARNING);
+    return false;
+  }
+  return true;
 }
 
 void CMainWnd::OnMakeMasterTemplate() {

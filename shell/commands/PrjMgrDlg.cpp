@@ -98,8 +98,15 @@ BOOL CPrjMgrDlg::OnInitDialog() {
     list->InsertColumn(2, kv::LoadString(kStrCategoryColumn), LVCFMT_LEFT, 80);
   }
   m_searchCombo.LoadHistory("SearchHistory", "Item");
-  CheckRadioButton(IDC_SHOW_ALL, IDC_FILTER, IDC_FILTER);
   ShowProject(nullptr);
+  // The user's projects show at once; an empty list would hide that any are kept.
+  const CPrjMgr* manager = CPrjMgr::GetInstance();
+  if (manager && !manager->GetEntries().empty()) {
+    CheckRadioButton(IDC_SHOW_ALL, IDC_FILTER, IDC_SHOW_ALL);
+    OnShowAll();
+  } else {
+    CheckRadioButton(IDC_SHOW_ALL, IDC_FILTER, IDC_FILTER);
+  }
   return TRUE;
 }
 

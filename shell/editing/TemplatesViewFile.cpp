@@ -1,5 +1,6 @@
-// The editing view's file commands: save, save as (a project file or a PDF file) and a
-// new empty document of the chosen category.
+// The editing view's file commands: save, save as (a project file, a PDF file or, in
+// authoring, a new template of the family) and a new empty document of the chosen
+// category.
 #include <string>
 
 #include "albums/KVObjMgr.h"
@@ -108,8 +109,12 @@ void CTemplatesView::OnFileSaveAs() {
   } else if (kv::EqualsNoCase(chosenExt, "pdf")) {
     // An export: the project keeps its paths and its modified state.
     if (!project->ExportPdf(path, 100, false)) kv::ShowMessage(kStrSaveFailed, kv::MB_OK | kv::MB_ICONWARNING);
+  } else if (ViewAuthoringMode() && type && kv::EqualsNoCase(chosenExt, type->GetTemplateExtension())) {
+    // A template belongs in the catalogue, where template selection finds it, not at the
+    // typed place; the project itself stays as it is.
+    if (CMainWnd* main = ViewMainWnd()) main->SaveProjectAsTemplate(*project);
   }
-  // Any other name, the template's extension included, writes nothing.
+  // Any other name writes nothing.
 }
 
 void CTemplatesView::OnFileNew() {

@@ -207,9 +207,13 @@ void CEditPictureGroupWnd::CommitOperation() {
   CSelRgnTool* region = GetSelRgnTool();
   if (auto* crop = dynamic_cast<CPictureOperationCrop*>(currentOperation_.get())) {
     (void)crop;
-    const CRect selection = region->GetSelectionRect();
     const CPictureInfo* original = project->GetOriginalPicture();
-    auto result = original ? original->Crop(selection) : nullptr;
+    // A frame dragged beyond the photo crops what of the photo lies inside it.
+    CRect selection;
+    const bool inside =
+        original && selection.IntersectRect(region->GetSelectionRect(),
+                                            CRect(0, 0, original->GetWidth(), std::abs(original->GetHeight())));
+    auto result = inside ? original->Crop(selection) : nullptr;
     if (result && result->IsValid()) {
       auto operation = std::make_unique<CPictureOperationCrop>(selection);
       operation->SetPicture(std::move(result));
@@ -238,16 +242,28 @@ void CEditPictureGroupWnd::SaveSelection() {
   const CSelRgnTool* region = GetSelRgnTool();
   savedMode_ = region->GetMode();
   savedRect_ = region->GetSelectionRect();
+  selectionSaved_ = true;
 }
 
 void CEditPictureGroupWnd::SwitchSelectionToMode2() {
-  GetSelRgnTool()->SetMode(2);
+  CSelRgnTool* region = GetSelRgnTool();
+  region->SetMode(2);
+  switchedRect_ = region->GetSelectionRect();
   RefreshPictureView(false);
 }
 
 void CEditPictureGroupWnd::RestoreSelection() {
+  if (!selectionSaved_) return;
+  selectionSaved_ = false;
   CSelRgnTool* region = GetSelRgnTool();
-  region->SetMode(savedMode_);
-  if (savedMode_ != 0) region->SetSelectionRect(savedRect_);
+  // What the user chose since (another shape, the whole photo, a dragged frame) is what
+  // the next effect works on; the kept selection only replaces the red-eye ellipse.
+  if (region->GetMode() != 2 || region->GetSelectionRect() != switchedRect_) return;
+  int mode = savedMode_;
+  CRect rect;
+  // A rectangle kept from before a crop may reach beyond the photo it comes back to.
+  if (mode != 0 && !rect.IntersectRect(savedRect_, WholePicture(kv::photo::CurrentPictureProject()))) mode = 0;
+  region->SetMode(mode);
+  if (mode != 0) region->SetSelectionRect(rect);
   RefreshPictureView(false);
 }

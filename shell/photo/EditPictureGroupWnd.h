@@ -75,7 +75,8 @@ class CEditPictureGroupWnd : public CXMLGroupWnd {
   // Records the current operation in the photo's history with the picture it gave.
   void CommitOperation();
   // Around the red-eye effect: the region tool's shape and rectangle are kept, the tool
-  // switched to an ellipse, and given back.
+  // switched to an ellipse, and given back (inside the photo) unless the user chose
+  // another selection meanwhile.
   void SaveSelection();
   void SwitchSelectionToMode2();
   void RestoreSelection();
@@ -100,6 +101,8 @@ class CEditPictureGroupWnd : public CXMLGroupWnd {
   int effectStrength_ = 0;
   int savedMode_ = 0;
   CRect savedRect_;
+  CRect switchedRect_;
+  bool selectionSaved_ = false;
   CDrawObj* editedObject_ = nullptr;  // not owned
   bool committed_ = false;
 };

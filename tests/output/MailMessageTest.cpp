@@ -78,7 +78,12 @@ TEST(MailMessage, UserTextNeverAddsAHeaderLine) {
     EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
     pos = end + 2;
   }
-  EXPECT_EQ(fields, "From,To,CC,Date,Subject,X-Mailer,MIME-Version,Content-Type,");
+  EXPECT_EQ(fields, "From,To,CC,Date,Message-ID,Subject,X-Mailer,MIME-Version,Content-Type,");
+  // A sender without a plain domain gives none of its text to the identifier.
+  m.Sender = "ich@[127.0.0.1]";
+  m.ComposeMessage();
+  EXPECT_TRUE(std::regex_match(HeaderLine(m.HeaderText, "Message-ID"), std::regex(R"(<\d+\.[0-9a-f]{16}@localhost>)")))
+      << HeaderLine(m.HeaderText, "Message-ID");
   EXPECT_EQ(HeaderLine(m.HeaderText, "Subject"), "aBcc: x@y.deX: 1");
   EXPECT_EQ(HeaderLine(m.HeaderText, "To"), "\"Evil: 1\" <a@x.de>");
   EXPECT_EQ(HeaderLine(m.HeaderText, "CC").substr(0, 10), "=?UTF-8?B?");
@@ -148,7 +153,7 @@ TEST(MailMessage, TextPartComesFirstStrippedAndPicturesInBase64Lines) {
                             "\r\n"
                             "Content-Type: image/jpeg; name=img_1_1.jpg\r\n"
                             "Content-Transfer-Encoding: base64\r\n"
-                            "Content-Disposition: attachment; filename=img_1_1.jpg\r\n"
+                            "Content-Disposition: inline; filename=img_1_1.jpg\r\n"
                             "Content-ID: <1234568>\r\n\r\n" +
                             b64 + "\r\neA==\r\n\r\n" + kBoundary + "\r\n" + kBoundary + "--\r\n");
   EXPECT_EQ(b64.size(), 52u);

@@ -37,6 +37,7 @@ TEST(MailSettingsDlg, ReadsWritesAndRefusesALoginWithoutPassword) {
   WhenModal([&] {
     auto* dialog = dynamic_cast<CDialog*>(CWnd::GetActiveWindow());
     ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetWindowText(), "E-Mail-Einstellungen");
     EXPECT_EQ(dialog->GetDlgItemText(IDC_MAIL_SERVER), "mail.example.org:587");
     EXPECT_EQ(dialog->GetDlgItemText(IDC_MAIL_SENDER), "ich@example.org");
     EXPECT_EQ(dialog->IsDlgButtonChecked(IDC_MAIL_AUTH), UINT(BST_UNCHECKED));

@@ -295,6 +295,7 @@ TEST_F(PictureExportTest, PictureDialogShowsThePixelSizesAndWritesTheChosenForma
                                          0),
               0u)
         << messages_.Texts()[0];
+    EXPECT_NE(messages_.Texts()[0].find("mit dem Dateimanager"), std::string::npos) << messages_.Texts()[0];
     EXPECT_TRUE(shown.GetDlgItem(IDC_EXPORT_OPEN_FOLDER)->IsWindowEnabled());
     ASSERT_EQ(shell.opened.size(), 1u);
     EXPECT_EQ(shell.opened[0], folder.string());
@@ -307,6 +308,49 @@ TEST_F(PictureExportTest, PictureDialogShowsThePixelSizesAndWritesTheChosenForma
 
   CImageExportDlg none(nullptr);
   EXPECT_EQ(none.DoModal(), IDCANCEL);
+}
+
+// A second export into the names of the first asks before it replaces them: No keeps the
+// files, Yes writes them anew. A format no picture plug-in writes says so.
+TEST_F(PictureExportTest, PictureExportAsksBeforeReplacingAndSaysWhenItWroteNothing) {
+  CExportMgr exports;
+  PictureExportCategory a4(CSize(2100, 2970), {100}, false);
+  CXmlProject project(&a4);
+  PaintSide(project.GetPage(0)->GetSheet(0));
+  const fs::path folder = dir_ / "nochmal";
+  const fs::path png = folder / "_1_1.png";
+  fs::create_directories(folder);
+  kv::test::WriteFile(png, "alt");
+
+  CImageExportDlg dialog(&project);
+  WithDialog([&](CDialog& shown) {
+    shown.SetDlgItemText(IDC_EXPORT_TARGET, folder.string());
+    shown.CheckRadioButton(IDC_EXPORT_BMP, IDC_EXPORT_WMF, IDC_EXPORT_PNG);
+    messages_.QueueAnswer(IDNO);
+    Press(shown, IDC_EXPORT_START);
+    ASSERT_EQ(messages_.Texts().size(), 1u);
+    EXPECT_EQ(messages_.Texts()[0], "Im Export-Verzeichnis gibt es diese Grafik-Dateien schon:\n\n- " + png.string() +
+                                        ".\n\nSollen sie ersetzt werden?");
+    EXPECT_EQ(kv::test::ReadFile(png), "alt");
+    messages_.Clear();
+
+    messages_.QueueAnswer(IDYES);
+    messages_.QueueAnswer(IDNO);  // the folder stays closed
+    Press(shown, IDC_EXPORT_START);
+    ASSERT_EQ(messages_.Texts().size(), 2u);
+    EXPECT_EQ(messages_.Texts()[1].rfind("Die Grafik-Datei wurde erfolgreich exportiert:", 0), 0u);
+    EXPECT_NE(kv::test::ReadFile(png), "alt");
+    messages_.Clear();
+
+    shown.CheckRadioButton(IDC_EXPORT_BMP, IDC_EXPORT_WMF, IDC_EXPORT_TIFF);
+    Press(shown, IDC_EXPORT_START);
+    ASSERT_EQ(messages_.Texts().size(), 1u);
+    EXPECT_EQ(messages_.Texts()[0].rfind("Die Grafik-Dateien konnten nicht im Format TIF geschrieben werden.", 0), 0u)
+        << messages_.Texts()[0];
+  });
+  dialog.DoModal();
+  EXPECT_FALSE(fs::exists(folder / "_1_1.tif"));
+  EXPECT_NE(kv::test::Tool("identify -format '%w x %h' " + Quote(png)).find("595 x 842"), std::string::npos);
 }
 
 TEST_F(PictureExportTest, HtmlDialogShowsTheRenderedSizeAndOpensThePage) {

@@ -3,6 +3,8 @@
 // back with Python's mail parser), and the preview page with its picture size.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <QImage>
 #include <algorithm>
 #include <filesystem>
@@ -71,16 +73,18 @@ TEST(MailText, TheUsersTextBecomesEscapedHtmlWithItsBlanksAndBreaks) {
     const char* text;
     const char* html;
   } cases[] = {
-      {"a  b\r\nc", "a&nbsp;&nbsp;b<br>c"},
-      {"a < b & c > d", "a&nbsp;&lt;&nbsp;b&nbsp;&amp;&nbsp;c&nbsp;&gt;&nbsp;d"},
-      {"<img src=x onerror=alert(1)>", "&lt;img&nbsp;src=x&nbsp;onerror=alert(1)&gt;"},
+      // Blanks between words stay blanks (the text wraps); runs and indents keep their width.
+      {"a  b\r\nc", "a &nbsp;b<br>c"},
+      {"a < b & c > d", "a &lt; b &amp; c &gt; d"},
+      {"<img src=x onerror=alert(1)>", "&lt;img src=x onerror=alert(1)&gt;"},
       {"&nbsp;", "&amp;nbsp;"},
+      {"  zwei\r\n eins\n\r ", "&nbsp;&nbsp;zwei<br>&nbsp;eins<br><br>&nbsp;"},
       {"x\ny\rz", "x<br>y<br>z"},
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(kv::mail::MailTextToHtml(c.text), c.html) << c.text;
-  EXPECT_EQ(kv::mail::MailHtmlBody("a  b\r\nc", {"1234568"}),
-            "<html><body>a&nbsp;&nbsp;b<br>c<br><img src=\"cid:1234568\"><br><br><br></body></html>");
+  EXPECT_EQ(kv::mail::MailHtmlBody("a  b\r\nc", {"side1.7@kolvane.invalid"}),
+            "<html><body>a &nbsp;b<br>c<br><img src=\"cid:side1.7@kolvane.invalid\"><br><br><br></body></html>");
 }
 
 TEST(MailText, OnlySidesThatAreNotBlankGetAContentId) {
@@ -90,7 +94,16 @@ TEST(MailText, OnlySidesThatAreNotBlankGetAContentId) {
   PaintSide(project.GetPage(0)->GetSheet(0));
   project.GetPage(1)->GetSheet(0)->SetBackgroundColor(RGB(0, 0, 255));
   PaintSide(project.GetPage(1)->GetSheet(1));
-  EXPECT_EQ(kv::mail::MailContentIds(project), (std::vector<std::string>{"1234568", "1234569", "1234570"}));
+  // Unique in the world: numbered per side, and another mail of the same card gets others.
+  const std::vector<std::string> ids = kv::mail::MailContentIds(project);
+  ASSERT_EQ(ids.size(), 3u);
+  for (size_t i = 0; i < ids.size(); ++i)
+    EXPECT_TRUE(std::regex_match(ids[i], std::regex("side" + std::to_string(i + 1) +
+                                                    R"(\.\d+\.[0-9a-f]{16}@kolvane\.invalid)")))
+        << ids[i];
+  const std::vector<std::string> again = kv::mail::MailContentIds(project);
+  ASSERT_EQ(again.size(), 3u);
+  for (size_t i = 0; i < ids.size(); ++i) EXPECT_NE(again[i], ids[i]);
   CXmlProject blank(&card);
   EXPECT_TRUE(kv::mail::MailContentIds(blank).empty());
 }
@@ -179,11 +192,30 @@ TEST_F(SendMailSheetTest, SendingTextAndHtmlMailsOfACard) {
   std::string body = html.substr(html.find("text: "));
   body = body.substr(0, body.find('\n'));
   std::replace(body.begin(), body.end(), '|', ' ');
-  EXPECT_EQ(body, "text: <html><body>a&nbsp;&lt;&nbsp;b&nbsp;&amp;&nbsp;&lt;b&gt;fett&lt;/b&gt;<br>"
-                  "<img src=\"cid:1234568\"><br><br><br><img src=\"cid:1234569\"><br><br><br>"
-                  "<img src=\"cid:1234570\"><br><br><br></body></html>");
-  for (const char* cid : {"cid=<1234568>", "cid=<1234569>", "cid=<1234570>"})
-    EXPECT_NE(html.find(cid), std::string::npos) << cid << "\n" << html;
+  // Every picture part is shown inline under the Content-ID its <img> names.
+  std::vector<std::string> cids;
+  const std::regex img(R"re(<img src="cid:([^"]+)">)re");
+  for (auto it = std::sregex_iterator(body.begin(), body.end(), img); it != std::sregex_iterator(); ++it)
+    cids.push_back((*it)[1]);
+  ASSERT_EQ(cids.size(), 3u) << body;
+  EXPECT_EQ(body, "text: <html><body>a &lt; b &amp; &lt;b&gt;fett&lt;/b&gt;<br>"
+                  "<img src=\"cid:" + cids[0] + "\"><br><br><br><img src=\"cid:" + cids[1] + "\"><br><br><br>"
+                  "<img src=\"cid:" + cids[2] + "\"><br><br><br></body></html>");
+  EXPECT_EQ(body.find("&nbsp;"), std::string::npos);
+  for (const std::string& cid : cids) {
+    const size_t part = html.find("cid=<" + cid + ">");
+    ASSERT_NE(part, std::string::npos) << cid << "\n" << html;
+    const size_t disposition = html.find("disposition: ", part);
+    ASSERT_NE(disposition, std::string::npos) << html;
+    EXPECT_EQ(html.compare(disposition, 19, "disposition: inline"), 0) << html.substr(disposition, 30);
+  }
+  EXPECT_NE(cids[0], cids[1]);
+  // Both mails carry a Message-ID of their own at the sender's domain.
+  const std::regex messageId(R"(header Message-ID: <[^@> ]+@example\.org>)");
+  std::smatch first, second;
+  ASSERT_TRUE(std::regex_search(text, first, messageId)) << text;
+  ASSERT_TRUE(std::regex_search(html, second, messageId)) << html;
+  EXPECT_NE(first.str(), second.str());
   EXPECT_EQ(MailFolders(), before) << "the pictures' folder was left behind";
 }
 

@@ -100,6 +100,36 @@ TEST_F(PhotoToolMouse, HandlesResizeAndMoveTheRegionAndTheReleaseNormalisesAndPr
   EXPECT_EQ(region->GetSelectionRect(), CRect(10, 10, 50, 30));
 }
 
+// At 20 % a picture pixel is a fifth of a screen pixel: a handle is hit as large as it is
+// drawn on the screen, so a press just beside a corner takes the corner, not the frame.
+TEST_F(PhotoToolMouse, AtTwentyPercentAPressBesideACornerResizesTheFrame) {
+  view_.SetZoom(20);
+  CSelRgnTool* region = GetSelRgnTool();
+  SetCurrentEffTool(CEffTool::kCrop);
+  CEffTool* crop = FindEffTool(CEffTool::kCrop);
+  ASSERT_NE(crop, nullptr);
+  struct Case {
+    CPoint press, release;  // screen pixels from the lower right corner
+    int handle;
+    CRect result;
+  } cases[] = {
+      {CPoint(1, 1), CPoint(3, 2), 5, CRect(0, 0, 65, 40)},     // the corner, five picture pixels beside it
+      {CPoint(-2, 0), CPoint(-4, 0), 5, CRect(0, 0, 30, 30)},   // from inside the frame, two screen pixels in
+      {CPoint(-8, -3), CPoint(-7, -2), 0, CRect(5, 5, 55, 35)}, // farther in: the frame moves
+      {CPoint(4, 4), CPoint(8, 8), -1, CRect(0, 0, 50, 30)},    // outside the handle: nothing
+  };
+  for (const Case& c : cases) {
+    region->SetSelectionRect(CRect(0, 0, 50, 30));
+    const CPoint corner = view_.PictureToView(CPoint(50, 30));
+    crop->OnLButtonDown(&view_, MK_LBUTTON, corner + c.press);
+    EXPECT_EQ(region->GetDragHandle(), c.handle) << c.press.x << "," << c.press.y;
+    crop->OnMouseMove(&view_, MK_LBUTTON, corner + c.release);
+    crop->OnLButtonUp(&view_, 0, corner + c.release);
+    EXPECT_EQ(region->GetSelectionRect(), c.result) << c.press.x << "," << c.press.y;
+  }
+  view_.SetZoom(100);
+}
+
 TEST_F(PhotoToolMouse, PencilBlendsTowardsTheColourOnlyInsideAndNeverDarkensTwice) {
   SetEffPaintColor(RGB(255, 0, 0));
   SetCurrentEffTool(CEffTool::kPencil);

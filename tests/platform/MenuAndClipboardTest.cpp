@@ -207,4 +207,38 @@ TEST(CommonDialogTest, FileDialogSpeaksGermanAndStartsInTheFolderLastUsedForItsK
   EXPECT_EQ(fs::path(shown.folder), fs::canonical(documents));
 }
 
+TEST(CommonDialogTest, TheFileTypeChosenInASaveDialogDecidesTheSuffixOfANameWithoutOne) {
+  kv::EnsureUiApplication();
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / "kv_dialog_types";
+  fs::create_directories(folder);
+  const char* pictures = "Windows Metafile (*.wmf)|*.wmf|JPEG Dateien (*.jpg;*.jpeg)|*.jpg;*.jpeg|Alle Dateien (*.*)|*.*||";
+  const char* projects = "Karten projekte (*.kdp)|*.kdp|Karten vorlage (*.kdt)|*.kdt||";
+  struct Case {
+    const char* filter;
+    const char* defaultExt;
+    int type;  // 0: the type the dialog opens with
+    const char* typed;
+    const char* saved;
+  } cases[] = {
+      {pictures, "wmf", 2, "retusche", "retusche.jpg"},
+      {pictures, "wmf", 0, "retusche", "retusche.wmf"},
+      {pictures, "wmf", 3, "retusche", "retusche.wmf"},
+      {pictures, "wmf", 2, "retusche.png", "retusche.png"},  // a suffix of the user's stays
+      {pictures, "jpeg", 2, "retusche", "retusche.jpeg"},     // the default where the type lists it
+      {projects, "kdp", 2, "vorlage", "vorlage.kdt"},
+      {projects, "kdp", 1, "projekt", "projekt.kdp"},
+  };
+  for (const Case& c : cases) {
+    CFileDialog dialog(FALSE, c.defaultExt, nullptr, OFN_HIDEREADONLY, c.filter);
+    WhenModal([&] {
+      if (c.type > 0) ChooseFileDialogType(c.type);
+      AnswerFileDialog(true, (folder / c.typed).string());
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK) << c.typed;
+    EXPECT_EQ(dialog.GetPathName(), (folder / c.saved).string()) << c.filter << " type " << c.type;
+    if (c.type > 0) EXPECT_EQ(dialog.GetFilterIndex(), c.type);
+  }
+}
+
 }  // namespace

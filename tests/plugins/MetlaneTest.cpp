@@ -40,13 +40,13 @@ TEST(Metlane, HostLoadsItBesidePixlane) {
   ASSERT_NE(host.FindOpenPlugin("png"), nullptr);
   EXPECT_EQ(host.FindOpenPlugin("png")->GetPath().filename(), "pixlane.phl");
   EXPECT_EQ(metlane->GetOpenExtensions(), (std::vector<std::string>{"wmf", "emf"}));
-  EXPECT_EQ(metlane->GetOpenDescriptions(), (std::vector<std::string>{"WMF file", "EMF file"}));
+  EXPECT_EQ(metlane->GetOpenDescriptions(), (std::vector<std::string>{"WMF Dateien", "EMF Dateien"}));
   EXPECT_EQ(metlane->GetSaveExtensions(), (std::vector<std::string>{"wmf"}));
   std::vector<CColorDepth> depths;
   host.GetColorDepthsForExtension(depths, "wmf");
   EXPECT_EQ(depths, (std::vector<CColorDepth>{{"8-bit", 8}, {"24-bit", 24}}));
   EXPECT_FALSE(host.ExtensionHasQuality("wmf"));
-  EXPECT_NE(host.GetOpenFilter(false).find("WMF file (*.wmf)|*.wmf|EMF file (*.emf)|*.emf|"), std::string::npos);
+  EXPECT_NE(host.GetOpenFilter(false).find("WMF Dateien (*.wmf)|*.wmf|EMF Dateien (*.emf)|*.emf|"), std::string::npos);
 }
 
 TEST(Metlane, LargeMetafileIsRenderedAt800PixelsOnWhiteWithItsShapeAsMask) {

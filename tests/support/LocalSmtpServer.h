@@ -125,13 +125,14 @@ class LocalSmtpServer {
   // The mail as Python's mail parser reads it, one fact a line: "type: ..." of the whole
   // mail, "header NAME: decoded value" of the main headers present, then per leaf part
   // "part: TYPE charset=... cid=... name=..." followed by "text: ..." (decoded, lines
-  // joined by "|") or "bytes: <hex of the decoded bytes>".
+  // joined by "|") or "bytes: <hex of the decoded bytes>", then "disposition: ..." (inline,
+  // attachment or None).
   std::string Describe(int n) const {
     WriteFile(dir_ / "describe.py",
               "import sys, email, email.policy\n"
               "m = email.message_from_bytes(open(sys.argv[1], 'rb').read(), policy=email.policy.default)\n"
               "print('type:', m.get_content_type())\n"
-              "for h in ['From', 'To', 'CC', 'Subject', 'Bcc', 'X-Evil']:\n"
+              "for h in ['From', 'To', 'CC', 'Subject', 'Message-ID', 'Bcc', 'X-Evil']:\n"
               "    if h in m: print('header %s: %s' % (h, str(m[h])))\n"
               "for p in m.walk():\n"
               "    if p.is_multipart(): continue\n"
@@ -140,7 +141,8 @@ class LocalSmtpServer {
               "    if p.get_content_maintype() == 'text':\n"
               "        print('text: ' + p.get_content().replace('\\r\\n', '|').replace('\\n', '|'))\n"
               "    else:\n"
-              "        print('bytes: ' + p.get_payload(decode=True).hex())\n");
+              "        print('bytes: ' + p.get_payload(decode=True).hex())\n"
+              "    print('disposition: %s' % p.get_content_disposition())\n");
     return RunCommand("/usr/bin/python3 '" + (dir_ / "describe.py").string() + "' '" + Mail(n).string() + "'");
   }
 

@@ -140,6 +140,50 @@ TEST_F(BrowseFileDlgTest, TheDialogShowsItsControlsAndTakesAWholePath) {
   EXPECT_EQ(dialog.GetPathName(), elsewhere);
 }
 
+// A folder typed as the name, whole or inside the shown one, is opened; the dialog goes on
+// and a picture there is chosen next.
+TEST_F(BrowseFileDlgTest, AFolderTypedAsTheNameIsOpened) {
+  const fs::path folder = root_ / "Bilder";
+  Picture(folder, "a.jpg");
+  Picture(folder / "Urlaub", "b.jpg");
+  const std::string elsewhere = Picture(root_ / "Anderswo", "c.jpg");
+  CBrowseFileDlg dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, kPictureFilter);
+  const intptr_t result = Browse(dialog, folder, [&] {
+    const struct {
+      std::string typed;
+      fs::path opened;
+      const char* listed;
+    } cases[] = {{"Urlaub", folder / "Urlaub", "b.jpg"}, {(root_ / "Anderswo").string() + "/", root_ / "Anderswo", "c.jpg"}};
+    for (const auto& c : cases) {
+      dialog.SetDlgItemText(IDC_BROWSE_FILENAME, c.typed);
+      ClickOk(dialog);
+      ASSERT_TRUE(WaitForRun(dialog)) << c.typed;
+      EXPECT_EQ(dialog.GetDlgItemText(IDC_BROWSE_FILENAME), "") << c.typed;
+      EXPECT_EQ(dialog.GetFolderPath(), c.opened.string());
+      EXPECT_EQ(ItemTexts(dialog), std::vector<std::string>{c.listed});
+    }
+    dialog.SetDlgItemText(IDC_BROWSE_FILENAME, "c.jpg");
+    ClickOk(dialog);
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(dialog.GetPathName(), elsewhere);
+}
+
+// The plug-in host's "Alle Grafiken", whose patterns each follow "; ", lists the pictures.
+TEST_F(BrowseFileDlgTest, AlleGrafikenOfThePluginHostListsThePictures) {
+  const fs::path folder = root_ / "Alle";
+  Picture(folder, "a.jpg");
+  Picture(folder, "b.png");
+  TouchBrowseFile(folder / "notiz.txt");
+  const std::string filter = host_.GetOpenFilter(true);
+  ASSERT_EQ(filter.rfind("Alle Grafiken |; *.", 0), 0u) << filter;
+  CBrowseFileDlg dialog(TRUE, nullptr, nullptr, 0, filter.c_str());
+  Browse(dialog, folder, [&] {
+    EXPECT_EQ(ItemTexts(dialog), (std::vector<std::string>{"a.jpg", "b.png"}));
+    dialog.EndDialog(IDCANCEL);
+  });
+}
+
 TEST_F(BrowseFileDlgTest, TwoSelectedPicturesGiveTheFolderAndBothNames) {
   const fs::path folder = root_ / "Bilder";
   Picture(folder, "b.jpg");
@@ -443,9 +487,12 @@ TEST(BrowseFileFilter, ExtensionPatterns) {
     bool accepted;
   } cases[] = {
       {"*.jpg;*.png", "/bilder/A.JPG", true},   {"*.jpg;*.png", "/bilder/a.jpeg", false},
-      {"*.jpg;*.png", "/bilder/a.png", true},   {"*.jpg; *.png", "/bilder/a.png", false},  // never trimmed
+      {"*.jpg;*.png", "/bilder/a.png", true},   {"*.jpg; *.png", "/bilder/a.png", true},
       {"*.*", "/bilder/ohne", true},            {"*.jpg", "/bilder.jpg/ohne", false},
       {"*.JPG", "/x/y.jpg", true},
+      // The all-pictures entry of the plug-in host starts with its separator.
+      {"; *.bmp; *.jpg", "/bilder/a.jpg", true}, {"; *.bmp; *.jpg", "/bilder/a.png", false},
+      {"; ", "/bilder/a.jpg", false},
   };
   for (const Case& c : cases) EXPECT_EQ(CExtensionFilter(c.patterns).Accept(c.path), c.accepted) << c.patterns << " " << c.path;
 }

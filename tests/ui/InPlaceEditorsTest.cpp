@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/OleDateTime.h"
+#include "platform/ui/MonthCalCtrl.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/CBListCtrl.h"
 #include "ui/InPlaceEditors.h"
@@ -163,6 +164,21 @@ TEST_F(InPlaceEditorsTest, CellScrolledOffToTheLeftIsScrolledInFirst) {
   EXPECT_LT(r.left, client.right);
   list_.SetFocus();
   ui::Pump();
+}
+
+// Dates read German under any locale of the process: "06.12.2026", never "6 Dec 2026".
+TEST(UserDates, AreGermanWhateverTheLocaleOfTheProcess) {
+  kv::EnsureUiApplication();
+  for (const char* locale : {"C", "en_US", "fr_FR", "de_DE"}) {
+    kv::SetUserLocale(locale);
+    const SYSTEMTIME nikolaus{2026, 12, 0, 6, 0, 0, 0, 0};
+    EXPECT_EQ(kv::FormatUserDate(nikolaus), "06.12.2026") << locale;
+    SYSTEMTIME read{};
+    ASSERT_TRUE(kv::ParseUserDate("24.12.2026", read)) << locale;
+    EXPECT_EQ((std::vector<int>{read.wYear, read.wMonth, read.wDay}), (std::vector<int>{2026, 12, 24})) << locale;
+    EXPECT_FALSE(kv::ParseUserDate("Dec 24, 2026", read)) << locale;
+  }
+  kv::SetUserLocale("C");
 }
 
 TEST_F(InPlaceEditorsTest, CalendarCommitsAChosenDayInTheUsersFormat) {

@@ -4560,12 +4560,17 @@ TEST_F(AppProcess, ACardIsMailedAsAnHtmlMailWithItsPicture) {
   EXPECT_NE(mail.find("type: multipart/related"), std::string::npos) << mail;
   EXPECT_NE(mail.find("header To: Oma <oma@example.org>"), std::string::npos) << mail;
   EXPECT_NE(mail.find("header Subject: Karte"), std::string::npos) << mail;
-  // The typed text escaped; the part's long line is broken at a blank ("|").
-  EXPECT_NE(mail.find("text: <html><body>a&nbsp;&lt;&nbsp;b&nbsp;&amp;&nbsp;c<br><img|src=\"cid:1234568\">"),
-            std::string::npos)
-      << mail;
+  // The typed text escaped, its blanks kept; the part's long lines are broken at blanks
+  // ("|").
+  const size_t text = mail.find("text: <html>");
+  ASSERT_NE(text, std::string::npos) << mail;
+  std::string body = mail.substr(text, mail.find('\n', text) - text);
+  std::replace(body.begin(), body.end(), '|', ' ');
+  const std::string html = "text: <html><body>a &lt; b &amp; c<br><img src=\"cid:";
+  ASSERT_EQ(body.compare(0, html.size(), html), 0) << mail;
+  const std::string cid = body.substr(html.size(), body.find('"', html.size()) - html.size());
   // The side as a JPEG picture under the Content-ID the text names.
-  const size_t part = mail.find("part: image/jpeg charset=None cid=<1234568>");
+  const size_t part = mail.find("part: image/jpeg charset=None cid=<" + cid + ">");
   ASSERT_NE(part, std::string::npos) << mail;
   const size_t bytes = mail.find("bytes: ", part);
   ASSERT_NE(bytes, std::string::npos);

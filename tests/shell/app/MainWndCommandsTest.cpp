@@ -724,6 +724,71 @@ TEST_F(MainWndCommandsTest, TheFamilyMenuDuplicatesATemplateAndMakesItTheMaster)
   EXPECT_EQ(messages.Texts().size(), 2u);
 }
 
+// Authoring: a template edited from its family and saved with "Sichern als" as the
+// template type under a bare name becomes a new template of that family, in the user's
+// data and in the user's family file, which a fresh catalogue reads. The typed place gets
+// nothing and the edited project keeps its own template.
+TEST_F(MainWndCommandsTest, SavingAsTheTemplateTypeAddsATemplateToTheFamily) {
+  ASSERT_NO_FATAL_FAILURE(UseAuthoring());
+  CXmlTplFamily* family = AddFamilyThroughDialog("Winter");
+  ASSERT_NE(family, nullptr);
+  CSelectFamilyView* view = FamilyView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->GetItems().size(), 1u);
+  view->SelectItem(view->GetItems().front().get());
+  Command(CMainWnd::kNavWizard);
+  ASSERT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+  CXmlProject* edited = Current();
+  ASSERT_NE(edited, nullptr);
+  const std::string master = edited->GetOriginalPathName();
+  auto* editing = dynamic_cast<CTemplatesView*>(main_->GetModeView(APPMODE_EDIT_PROJECT));
+  ASSERT_NE(editing, nullptr);
+  const fs::path typed = fs::temp_directory_path() / "kv-e06-vorlage";
+  fs::remove_all(typed);
+  fs::create_directories(typed);
+  kv::MessageRecorder messages;
+
+  kv::uitest::WhenModal([&] {
+    // The dialog's second type is the template type.
+    EXPECT_TRUE(kv::uitest::ChooseFileDialogType(2));
+    kv::uitest::AnswerFileDialog(true, (typed / "vorlage").string());
+  });
+  editing->OnFileSaveAs();
+  EXPECT_TRUE(messages.Texts().empty()) << testing::PrintToString(messages.Texts());
+  ASSERT_EQ(family->GetTemplateList().size(), 2u);
+  const std::string added = family->GetTemplateList()[1];
+  EXPECT_EQ(added, "\\neue karten\\tpl1");
+  EXPECT_TRUE(fs::exists(UserTemplateFile(*family, added)));
+  EXPECT_TRUE(fs::is_empty(typed));
+  EXPECT_EQ(edited->GetOriginalPathName(), master);
+  CXmlTplFamily onDisk(family->GetPath(), family->GetAlbum(), false);
+  ASSERT_TRUE(onDisk.Read(false));
+  EXPECT_EQ(onDisk.GetTemplateList(), family->GetTemplateList());
+
+  // The project type's own extension typed with the template type chosen stays a project.
+  kv::uitest::WhenModal([&] {
+    kv::uitest::ChooseFileDialogType(2);
+    kv::uitest::AnswerFileDialog(true, (typed / ("projekt." + family->GetPrjType()->GetProjectExtension())).string());
+  });
+  editing->OnFileSaveAs();
+  EXPECT_TRUE(fs::exists(typed / ("projekt." + family->GetPrjType()->GetProjectExtension())));
+  EXPECT_EQ(family->GetTemplateList().size(), 2u);
+
+  // A card has no family among the chosen CD covers: the message says why, nothing is
+  // written.
+  ASSERT_NE(ModifiedProjectInEditing(), nullptr);
+  kv::uitest::WhenModal([&] {
+    kv::uitest::ChooseFileDialogType(2);
+    kv::uitest::AnswerFileDialog(true, (typed / "karte").string());
+  });
+  editing->OnFileSaveAs();
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_EQ(messages.Texts()[0].rfind("Die Vorlage kann nicht gespeichert werden", 0), 0u) << messages.Texts()[0];
+  EXPECT_EQ(family->GetTemplateList().size(), 2u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(typed), fs::directory_iterator()), 1);
+  fs::remove_all(typed);
+}
+
 TEST_F(MainWndCommandsTest, DeleteRemovesFromTheListAndTheFilesOnlyOnYes) {
   ASSERT_NO_FATAL_FAILURE(UseAuthoring());
   CXmlTplFamily* family = AddFamilyThroughDialog("Winter");

@@ -96,8 +96,14 @@ TEST_F(ProjectManagerTest, SearchesPreviewsAndRemovesWithoutTouchingFilesOrTheSt
 
   CPrjMgrDlg dialog("", "", main_);
   const auto check = [&](CPrjMgrDlg* shown) {
-    EXPECT_FALSE(Enabled(shown, IDOK));
-    EXPECT_EQ(shown->GetCheckedRadioButton(CPrjMgrDlg::IDC_SHOW_ALL, CPrjMgrDlg::IDC_FILTER), CPrjMgrDlg::IDC_FILTER);
+    // The stored projects show at once, the first one previewed.
+    EXPECT_EQ(shown->GetCheckedRadioButton(CPrjMgrDlg::IDC_SHOW_ALL, CPrjMgrDlg::IDC_FILTER),
+              CPrjMgrDlg::IDC_SHOW_ALL);
+    ASSERT_EQ(List(shown)->GetItemCount(), 2);
+    EXPECT_EQ(List(shown)->GetItemText(0, 0), apples.string());
+    ASSERT_NE(shown->GetSelectedProject(), nullptr);
+    EXPECT_EQ(shown->GetSelectedProject()->GetPathName(), apples.string());
+    EXPECT_TRUE(Enabled(shown, IDOK));
     shown->GetDlgItem(CPrjMgrDlg::IDC_SEARCH_TEXT)->SetWindowText(" , ,");
     shown->OnSearch();
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Sie haben keine Suchwörter angegeben!"});

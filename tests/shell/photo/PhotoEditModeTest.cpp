@@ -508,6 +508,65 @@ TEST_F(PhotoEditModeTest, TheRedEyeStripChoosesTheEyeColourThatIsCommitted) {
   EXPECT_EQ(COLORREF(committed->GetEffect()->GetParamValue(1)), RGB(89, 148, 92));
 }
 
+// The red-eye effect borrows the region as an ellipse. What the user selects after it is
+// what the next effect works on: the whole photo chosen, sepia colours all of it. Without
+// a choice the rectangle from before comes back, inside the photo. A crop frame dragged
+// beyond the photo crops what of the photo lies in it.
+TEST_F(PhotoEditModeTest, AfterTheRedEyeTheNextEffectWorksOnWhatTheUserSelected) {
+  CDrawPicture* picture = CardWithPhoto();
+  ASSERT_NE(picture, nullptr);
+  Command(2031);
+  ASSERT_EQ(Mode(), APPMODE_EDIT_PICTURE);
+  CPictureProject* photo = app_.GetPictureProject();
+  ASSERT_NE(photo, nullptr);
+  const int width = photo->GetOriginalPicture()->GetWidth();
+  const int height = std::abs(photo->GetOriginalPicture()->GetHeight());
+  ASSERT_GT(width, 8);
+  ASSERT_GT(height, 8);
+  // How many of a grid of points in `area` the preview changed.
+  const auto changed = [&](const CRect& area) {
+    int count = 0;
+    for (int y = area.top; y < area.bottom; y += std::max(1, area.Height() / 8))
+      for (int x = area.left; x < area.right; x += std::max(1, area.Width() / 8))
+        count += photo->GetCurrentPicture()->GetPixel(CPoint(x, y)) != photo->GetOriginalPicture()->GetPixel(CPoint(x, y));
+    return count;
+  };
+  const CRect topLeft(0, 0, width / 2, height / 2);
+  CSelRgnTool* region = GetSelRgnTool();
+  // A rectangle of the lower right quarter reaching far beyond the photo.
+  const auto selectQuarter = [&] {
+    Command(5502);
+    region->SetSelectionRect(CRect(width / 2, height / 2, width * 3, height * 3));
+  };
+
+  selectQuarter();
+  ASSERT_TRUE(ChooseEffect("Rote Augen entfernen"));
+  EXPECT_EQ(region->GetMode(), 2);
+  Command(5501);
+  ASSERT_TRUE(ChooseEffect("Sepia"));
+  EXPECT_EQ(region->GetMode(), 0);
+  EXPECT_GT(changed(topLeft), 40) << "sepia went onto the old rectangle";
+
+  selectQuarter();
+  ASSERT_TRUE(ChooseEffect("Rote Augen entfernen"));
+  ASSERT_TRUE(ChooseEffect("Sepia"));
+  EXPECT_EQ(region->GetMode(), 1);
+  EXPECT_EQ(region->GetSelectionRect(), CRect(width / 2, height / 2, width, height));
+  EXPECT_EQ(changed(topLeft), 0);
+
+  Command(5519);
+  region->SetSelectionRect(CRect(-1880, 2, width / 2, height * 2));
+  Pane()->GetCategWnd()->SendMessage(WM_COMMAND, MAKEWPARAM(CCategWnd::kCmdApplyEffect, BN_CLICKED), 0);
+  kv::PumpUiEvents();
+  ASSERT_EQ(photo->GetOperations().size(), 2u);
+  const CPictureInfo* cropped = photo->GetCurrentPicture();
+  ASSERT_NE(cropped, nullptr);
+  EXPECT_EQ(cropped->GetWidth(), width / 2);
+  EXPECT_EQ(std::abs(cropped->GetHeight()), height - 2);
+  Command(5511);
+  region->SetMode(0);
+}
+
 // A row 300 pixels wide holds four tiles centred with 16 pixels on the left; ten tiles
 // page 1-4, 5-8, 9-10, five tiles' last page starts at 5. A row narrower than a tile
 // still pages one at a time.
