@@ -105,6 +105,33 @@ DialogTemplate CTextFormatDialog::ModalTemplate(const char* caption, short cx, s
           std::move(items)};
 }
 
+std::vector<DialogItem> CTextFormatDialog::FormatItems(short dy) {
+  std::vector<DialogItem> items = FaceRowItems(40);
+  for (const auto& part : {AlignItems(40), RotationItems(66)}) items.insert(items.end(), part.begin(), part.end());
+  items.insert(items.end(), {
+      {IDC_TEXTFMT_FITTED, "BUTTON", "Angepasst", 122, 77, 70, 10, kCheck},
+      {1133, "BUTTON", "Effekte", 7, 96, 62, 72, BS_GROUPBOX | WS_VISIBLE},
+      {IDC_TEXTFMT_NO_EFFECT, "BUTTON", "kein Effekt", 11, 106, 56, 10, kRadio | WS_GROUP | WS_TABSTOP},
+      {IDC_TEXTFMT_SHADOW, "BUTTON", "Schatten", 11, 118, 56, 10, kRadio},
+      {IDC_TEXTFMT_CONTOUR, "BUTTON", "Kontur", 11, 130, 56, 10, kRadio},
+      {IDC_TEXTFMT_RELIEF, "BUTTON", "Relief", 11, 142, 56, 10, kRadio},
+      {IDC_TEXTFMT_ENGRAVED, "BUTTON", "Graviert", 11, 154, 56, 10, kRadio},
+      {1134, "BUTTON", "Effekte", 72, 96, 70, 46, BS_GROUPBOX | WS_VISIBLE},
+      {IDC_TEXTFMT_NO_POSITION, "BUTTON", "kein Effekt", 76, 106, 64, 10, kRadio | WS_GROUP | WS_TABSTOP},
+      {IDC_TEXTFMT_SUPERSCRIPT, "BUTTON", "Hochgestellt", 76, 118, 64, 10, kRadio},
+      {IDC_TEXTFMT_SUBSCRIPT, "BUTTON", "Tiefgestellt", 76, 130, 64, 10, kRadio},
+      {1142, "BUTTON", "Effekte", 145, 96, 116, 46, BS_GROUPBOX | WS_VISIBLE},
+      {IDC_TEXTFMT_NO_STRIKE, "BUTTON", "kein Effekt", 149, 106, 110, 10, kRadio | WS_GROUP | WS_TABSTOP},
+      {IDC_TEXTFMT_STRIKE, "BUTTON", "Durchgestrichen", 149, 118, 110, 10, kRadio},
+      {IDC_TEXTFMT_DOUBLE_STRIKE, "BUTTON", "Doppelt durchgestrichen", 149, 130, 110, 10, kRadio},
+  });
+  const std::vector<DialogItem> style = StyleItems(264, 96, 69);
+  items.insert(items.end(), style.begin(), style.end());
+  items.push_back(PreviewItem(176));
+  for (DialogItem& item : items) item.y = short(item.y + dy);
+  return items;
+}
+
 // ---- the page
 
 CTextFormatDialog::CTextFormatDialog(const DialogTemplate* dialogTemplate, CWnd* parent, Parts parts)
