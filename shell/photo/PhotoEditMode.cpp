@@ -16,6 +16,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/StringTable.h"
+#include "platform/Text.h"
 #include "shell/panes/CategWnd.h"
 #include "shell/photo/EditPictureGroupWnd.h"
 #include "shell/app/InterfaceMgr.h"

@@ -14,6 +14,7 @@
 #include "platform/Text.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Shell.h"
+#include "platform/ui/SpinButtonCtrl.h"
 #include "shell/editing/TemplatesView.h"
 #include "shell/properties/TextFormatShared.h"
 #include "shell/sheets/DayFormatControls.h"
