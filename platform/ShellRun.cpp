@@ -5,11 +5,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <sstream>
+#include <thread>
 #include <vector>
+
+#include "platform/MessageBox.h"
+#include "platform/Text.h"
 
 extern char** environ;
 
@@ -65,6 +70,28 @@ bool SpawnDetached(const std::string& executable, const std::vector<std::string>
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The desktop's opener may give up after it started: no program for the file's type, or
+// the program it chose failed. It is watched until it ends, and when it gives up the user
+// is told once, with the file's name; a program that shows the file keeps the opener
+// waiting and says nothing.
+bool OpenWatched(const std::string& opener, const std::string& path) {
+  std::vector<char*> argv{const_cast<char*>(opener.c_str()), const_cast<char*>(path.c_str()), nullptr};
+  pid_t child = 0;
+  if (posix_spawn(&child, opener.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+  std::thread([child, path] {
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (ended != child || !WIFEXITED(status) || WEXITSTATUS(status) == 0) return;
+    ShowMessage(Format("Die Datei \"%s\" kann nicht geöffnet werden: Es ist kein Programm eingerichtet, das sie "
+                       "anzeigen kann.",
+                       path.c_str()),
+                MB_OK | MB_ICONWARNING);
+  }).detach();
+  return true;
+}
+
 }  // namespace
 
 void SetShellRunHandlersForTesting(ShellRunHandlers handlers) {
@@ -81,7 +108,7 @@ int ShellOpenDocument(const std::string& path) {
   if (path.empty() || !std::filesystem::exists(path, ec)) return kShellFileNotFound;
   const std::string opener = FindExecutable("xdg-open");
   if (opener.empty()) return kShellNoAssociation;
-  return SpawnDetached(opener, {path}) ? kShellStarted : kShellNoAssociation;
+  return OpenWatched(opener, path) ? kShellStarted : kShellNoAssociation;
 }
 
 int ShellStartProgram(const std::string& program, const std::string& argument) {

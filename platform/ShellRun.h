@@ -14,6 +14,8 @@ constexpr int kShellPathNotFound = 3;
 constexpr int kShellNoAssociation = 31;
 constexpr int kShellStarted = 42;
 
+// The desktop's opener is watched after it started: when it gives up on the file later
+// (no program for its type, or that program failed), a message naming the file says so.
 int ShellOpenDocument(const std::string& path);
 int ShellStartProgram(const std::string& program, const std::string& argument);
 // Starts a program without arguments with `folder` as its current folder; the caller's
