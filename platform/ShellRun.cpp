@@ -12,7 +12,11 @@
 #include <filesystem>
 #include <mutex>
 #include <sstream>
+#include <thread>
 #include <vector>
+
+#include "platform/MessageBox.h"
+#include "platform/Text.h"
 
 extern char** environ;
 

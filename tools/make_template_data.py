@@ -48,8 +48,13 @@ def attrs(pairs):
 
 # ---- page objects -------------------------------------------------------------------------------
 
+# Faces the set-up installs: the metric-compatible stand-ins of the faces the templates were
+# drawn with, so that the font box names the face the text is drawn in.
+SANS, SERIF, HEAVY = "Liberation Sans", "Liberation Serif", "DejaVu Sans"
+
+
 class Font:
-    def __init__(self, face="Arial", size=-67, bold=False, italic=False):
+    def __init__(self, face=SANS, size=-67, bold=False, italic=False):
         self.face, self.size, self.bold, self.italic = face, size, bold, italic
 
     def xml(self):
@@ -59,9 +64,13 @@ class Font:
                                    ([("lfItalic", 1)] if self.italic else []))
 
 
+# The program's vertical alignments are the text-drawing flags: 0 top, 4 centre, 8 bottom.
+V_FLAGS = (0, 4, 8)
+
+
 def format_attrs(color, h_align, v_align):
     # h_align 0 left, 1 centre, 2 right; v_align 0 top, 1 centre, 2 bottom
-    return [("h_align", h_align), ("v_align", v_align), ("fill_color", color)]
+    return [("h_align", h_align), ("v_align", V_FLAGS[v_align]), ("fill_color", color)]
 
 
 def base(kind, rect, extra=(), children="", fill=False, brush=WHITE, border=BLACK, width=0, placeholder=False):
@@ -96,6 +105,10 @@ def text(rect, content, font=None, color=BLACK, h_align=1, v_align=1):
         attrs([("justified", "false"), ("encoding", "base64"), ("text", b64(content))] +
               format_attrs(color, h_align, v_align)), font.xml())
     return base("text", rect, children=props)
+
+
+# Items of the program's user-data catalogue.
+USER_STREET, USER_FIRST_AND_LAST_NAME, USER_POSTCODE_AND_TOWN = 4, 26, 28
 
 
 def user_field(rect, field_id, font=None, color=BLACK, h_align=0):
@@ -197,7 +210,7 @@ def card(title, subject, keywords, accent, motif_url, headline, inside_left, ins
         rectangle((1585, 100, CARD_W - 100, CARD_H - 100), WHITE),
         photo((1735, 260, CARD_W - 250, 1260)),
         clipart((2085, 1320, 2385, 1620), motif_url),
-        text((1685, 1640, CARD_W - 200, 1940), headline, Font("Times New Roman", -110, bold=True), accent),
+        text((1685, 1640, CARD_W - 200, 1940), headline, Font(SERIF, -110, bold=True), accent),
         text((200, 1650, 1285, 1900), back_note, Font(size=-38), GREY),
         line(300, 1600, 1185, 1600, GREY, 2),
     ])
@@ -210,15 +223,17 @@ def card_inside(inside_left, inside_right, paper=rgb(250, 247, 240)):
     and address on the right."""
     return side(WHITE, [
         rectangle((0, 0, 1485, CARD_H), paper),
-        text((150, 200, 1335, 1700), inside_left, Font("Times New Roman", -58, italic=True), BLACK, 1, 1),
+        text((150, 200, 1335, 1700), inside_left, Font(SERIF, -58, italic=True), BLACK, 1, 1),
         text((1635, 200, CARD_W - 150, 1350), inside_right, Font(size=-50), BLACK, 0, 0),
         line(1635, 1450, CARD_W - 150, 1450, GREY, 2),
-        user_field((1635, 1500, CARD_W - 150, 1620), 0, Font(size=-46)),
-        user_field((1635, 1640, CARD_W - 150, 1740), 2, Font(size=-38)),
-        user_field((1635, 1760, CARD_W - 150, 1860), 3, Font(size=-38)),
+        user_field((1635, 1500, CARD_W - 150, 1620), USER_FIRST_AND_LAST_NAME, Font(size=-46)),
+        user_field((1635, 1640, CARD_W - 150, 1740), USER_STREET, Font(size=-38)),
+        user_field((1635, 1760, CARD_W - 150, 1860), USER_POSTCODE_AND_TOWN, Font(size=-38)),
     ])
 
 
+# Addressed to nobody in particular: the user writes the name in, or keeps it as it is.
+BIRTHDAY_GREETING = "Liebes Geburtstagskind,\n\n"
 BIRTHDAY_TEXT = ("Zum Geburtstag wünschen wir Dir von Herzen alles Gute, viel Glück, Gesundheit "
                  "und ein Jahr voller schöner Überraschungen. Lass Dich heute feiern!")
 
@@ -229,15 +244,15 @@ def greeting_cards():
         card("Geburtstagskarte Konfetti", "Geburtstag", "Geburtstag; Karte; Konfetti", red,
              "\\bilder\\ballon.bmp", "Alles Gute zum Geburtstag!",
              "Ein Jahr älter, ein Jahr weiser –\nund noch immer jung genug für jedes Abenteuer.",
-             "Liebe Anna,\n\n" + BIRTHDAY_TEXT, "Mit herzlichen Grüßen aus der Heimat", "Verspielt, bunt"),
+             BIRTHDAY_GREETING + BIRTHDAY_TEXT, "Mit herzlichen Grüßen aus der Heimat", "Verspielt, bunt"),
         card("Geburtstagskarte Sonnenschein", "Geburtstag", "Geburtstag; Karte; Sonne", gold,
              "\\bilder\\sonne.bmp", "Herzlichen Glückwunsch!",
              "Möge Dein neues Lebensjahr so hell werden\nwie ein Sommermorgen am See.",
-             "Lieber Peter,\n\n" + BIRTHDAY_TEXT, "Gestaltet mit viel Sonnenschein", "Hell, sommerlich"),
+             BIRTHDAY_GREETING + BIRTHDAY_TEXT, "Gestaltet mit viel Sonnenschein", "Hell, sommerlich"),
         card("Geburtstagskarte Sternstunde", "Geburtstag", "Geburtstag; Karte; Sterne", blue,
              "\\bilder\\stern.bmp", "Du bist ein Star!",
              "Für jeden Tag des neuen Jahres\nwünschen wir Dir eine kleine Sternstunde.",
-             "Liebe Marie,\n\n" + BIRTHDAY_TEXT, "Für alle, die heute strahlen", "Elegant, nachtblau"),
+             BIRTHDAY_GREETING + BIRTHDAY_TEXT, "Für alle, die heute strahlen", "Elegant, nachtblau"),
     ]
     for i, t in enumerate(birthday):
         write_template("Drucksachen", "\\karten\\geburtstag\\tpl%d" % i, "kdt", t)
@@ -322,7 +337,7 @@ def occasion_card(subject, keywords, design, layout):
         rectangle((1485, 0, CARD_W, 120), accent),
         rectangle((1485, CARD_H - 120, CARD_W, CARD_H), accent),
         clipart(fitted(url, 2227, 760, 500), url),
-        text((1635, 1150, CARD_W - 150, 1750), headline, Font("Times New Roman", -120, bold=True), accent),
+        text((1635, 1150, CARD_W - 150, 1750), headline, Font(SERIF, -120, bold=True), accent),
         line(1835, 1800, CARD_W - 350, 1800, accent, 4),
         text((200, 1650, 1285, 1900), back_note, Font(size=-38), GREY),
         line(300, 1600, 1185, 1600, GREY, 2),
@@ -466,16 +481,16 @@ OCCASION_CARDS = [
 # Five more birthday cards join the three of the birthday family.
 BIRTHDAY_DESIGNS = [
     ("Torte", rgb(190, 40, 50), "\\bilder\\album1\\geburtstagstorte.png", "Hoch sollst Du leben!",
-     "Kerzen aus, Wunsch gedacht –\nmöge er in Erfüllung gehen.", "Liebe Julia,\n\n" + BIRTHDAY_TEXT,
+     "Kerzen aus, Wunsch gedacht –\nmöge er in Erfüllung gehen.", BIRTHDAY_GREETING + BIRTHDAY_TEXT,
      "Mit den besten Wünschen", "Festlich, rot"),
     ("Luftballons", rgb(40, 100, 180), "\\bilder\\album1\\luftballons.png", "Hurra, Geburtstag!",
-     "Lass die Ballons steigen\nund feiere Dich selbst.", "Lieber Thomas,\n\n" + BIRTHDAY_TEXT,
+     "Lass die Ballons steigen\nund feiere Dich selbst.", BIRTHDAY_GREETING + BIRTHDAY_TEXT,
      "Mit fröhlichen Grüßen", "Luftig, blau"),
     ("Geschenk", rgb(120, 60, 160), "\\bilder\\album1\\geschenk_mit_schleife.png", "Für Dich!",
-     "Das schönste Geschenk\nbist Du selbst.", "Liebe Oma,\n\n" + BIRTHDAY_TEXT,
+     "Das schönste Geschenk\nbist Du selbst.", BIRTHDAY_GREETING + BIRTHDAY_TEXT,
      "Von Deinen Enkeln", "Verspielt, violett"),
     ("Partyhut", rgb(210, 100, 20), "\\bilder\\album1\\partyhut.png", "Lass uns feiern!",
-     "Heute ist Dein Tag –\ngenieße jede Minute.", "Lieber Max,\n\n" + BIRTHDAY_TEXT,
+     "Heute ist Dein Tag –\ngenieße jede Minute.", BIRTHDAY_GREETING + BIRTHDAY_TEXT,
      "Auf viele weitere Jahre", "Fröhlich, orange"),
 ]
 
@@ -514,7 +529,7 @@ def letter_sheets():
     # The sender's own data heads the sheet; the window of a DL envelope shows the
     # return line and the address field (DIN 5008 form B).
     letterhead = letter_sheet("Briefbogen Klassisch", "Brief; Briefbogen; Briefpapier", "Schlicht, blau", [
-        user_field((200, 150, 1900, 280), 26, Font("Times New Roman", -80, bold=True), accent, 2),
+        user_field((200, 150, 1900, 280), 26, Font(SERIF, -80, bold=True), accent, 2),
         user_field((200, 290, 1900, 360), 4, Font(size=-38), GREY, 2),
         user_field((200, 360, 1900, 430), 28, Font(size=-38), GREY, 2),
         line(200, 460, 1900, 460, accent, 4),
@@ -537,7 +552,7 @@ def cd_cover(title, subject, keywords, accent, album_title, artist, tracks, styl
     t = Template(CD_TYPE[0], CD_TYPE[1], CD_COVER[0], CD_COVER[1], title, subject, keywords, style)
     t.sheets.append(sheet(0, [side(rgb(20, 20, 30), [
         rectangle((0, 0, 1200, 420), accent),
-        text((60, 60, 1140, 240), album_title, Font("Arial Black", -90, bold=True), WHITE),
+        text((60, 60, 1140, 240), album_title, Font(HEAVY, -90, bold=True), WHITE),
         text((60, 250, 1140, 370), artist, Font(size=-50), WHITE),
         photo((150, 470, 1050, 900)),
         text((80, 930, 1120, 1160), tracks, Font(size=-30), rgb(230, 230, 230), 0, 0),
@@ -554,10 +569,10 @@ def cd_label(title="Sommerlieder", keywords="CD; Etikett; Musik; Sommer", style=
         ellipse((0, 0, 1170, 1170), outer),
         ellipse((180, 180, 990, 990), middle),
         ellipse((380, 380, 790, 790), WHITE),
-        text((150, 60, 1020, 300), title, Font("Arial Black", -80, bold=True), ink),
+        text((150, 60, 1020, 300), title, Font(HEAVY, -80, bold=True), ink),
         clipart(fitted(motif, 585, 935, 230), motif) if motif else clipart((470, 820, 700, 1050), "\\bilder\\sonne.bmp"),
         text((200, 860, 460, 960), volume, Font(size=-40), ink),
-        user_field((710, 860, 1000, 960), 0, Font(size=-32), ink, 1),
+        user_field((710, 860, 1000, 960), USER_FIRST_AND_LAST_NAME, Font(size=-32), ink, 1),
     ])]))
     return t
 
@@ -592,7 +607,7 @@ def calendar(title, accent, paper, face, cover_title, cover_text, style):
         text((100, 60, 2000, 300), cover_title, Font(face, -150, bold=True), WHITE),
         photo((250, 500, 1850, 2100)),
         text((200, 2200, 1900, 2700), cover_text, Font(face, -60, italic=True), BLACK),
-        user_field((200, 2750, 1900, 2850), 0, Font(face, -45), GREY, 1),
+        user_field((200, 2750, 1900, 2850), USER_FIRST_AND_LAST_NAME, Font(face, -45), GREY, 1),
     ])]))
     for month, name in enumerate(MONTHS):
         objects = [
@@ -614,19 +629,19 @@ def calendar(title, accent, paper, face, cover_title, cover_text, style):
 
 def calendars():
     write_template("Kalender", "\\immerwaehrend\\tpl0", "kkt", calendar(
-        "Geburtstagskalender Klassisch", rgb(150, 30, 40), WHITE, "Times New Roman", "Unsere Geburtstage",
+        "Geburtstagskalender Klassisch", rgb(150, 30, 40), WHITE, SERIF, "Unsere Geburtstage",
         "Damit kein Geburtstag mehr vergessen wird: Tragen Sie Namen und Jahrgang ein, Jahr für Jahr.",
         "Klassisch, Serifenschrift"))
     write_template("Kalender", "\\immerwaehrend\\tpl1", "kkt", calendar(
-        "Geburtstagskalender Fröhlich", rgb(240, 140, 20), rgb(255, 252, 235), "Arial",
+        "Geburtstagskalender Fröhlich", rgb(240, 140, 20), rgb(255, 252, 235), SANS,
         "Wer hat Geburtstag?",
         "Ein Kalender für immer: Familie, Freunde und Nachbarn, jeder bekommt seinen Platz.", "Fröhlich, warm"))
     write_template("Kalender", "\\immerwaehrend\\tpl2", "kkt", calendar(
-        "Geburtstagskalender Blütenzeit", rgb(170, 60, 120), rgb(255, 246, 250), "Times New Roman",
+        "Geburtstagskalender Blütenzeit", rgb(170, 60, 120), rgb(255, 246, 250), SERIF,
         "Unsere Ehrentage",
         "Für jeden Monat ein Foto und Platz für alle, die wir zum Geburtstag überraschen.", "Blumig, beere"))
     write_template("Kalender", "\\immerwaehrend\\tpl3", "kkt", calendar(
-        "Geburtstagskalender Modern", rgb(40, 110, 130), WHITE, "Arial", "Geburtstage",
+        "Geburtstagskalender Modern", rgb(40, 110, 130), WHITE, SANS, "Geburtstage",
         "Namen eintragen, Jahrgang dazu, und nie wieder zu spät gratulieren.", "Modern, petrol"))
     write_family("Kalender", "\\immerwaehrend", "kkf", "Immerwährender Geburtstagskalender",
                  ["\\immerwaehrend\\tpl%d" % i for i in range(4)], "\\immerwaehrend\\tpl0")
@@ -739,22 +754,22 @@ SNOWMAN = "\\bilder\\album2\\schneemann.png"
 PHOTO_CALENDARS = [
     ("wandkalender", WALL_CALENDAR, (2100, 2970), WALL, "Wandkalender", "Wandkalender mit Fotos", [
         ("Wandkalender Klassisch", "Feiertage; Mondphasen", "Klassisch, dunkelblau", rgb(30, 50, 110), WHITE,
-         "Times New Roman", "Mein Jahr in Bildern", SUN),
+         SERIF, "Mein Jahr in Bildern", SUN),
         ("Wandkalender Sommer", "Feiertage; Mondphasen", "Fröhlich, orange", rgb(230, 120, 20),
-         rgb(255, 252, 240), "Arial", "Schöne Momente", SUN),
+         rgb(255, 252, 240), SANS, "Schöne Momente", SUN),
         ("Wandkalender Blumenjahr", "Blumen; Feiertage", "Blumig, grün", rgb(60, 130, 60), rgb(248, 252, 244),
-         "Times New Roman", "Ein Jahr voller Blüten", SUNFLOWER),
-        ("Wandkalender Fernweh", "Reisen; Urlaub", "Maritim, blau", rgb(20, 90, 140), WHITE, "Arial", "Unterwegs",
+         SERIF, "Ein Jahr voller Blüten", SUNFLOWER),
+        ("Wandkalender Fernweh", "Reisen; Urlaub", "Maritim, blau", rgb(20, 90, 140), WHITE, SANS, "Unterwegs",
          LIGHTHOUSE),
     ]),
     ("tischkalender", DESK_CALENDAR, (2100, 1480), DESK, "Tischkalender", "Tischkalender mit Fotos", [
-        ("Tischkalender Grün", "Feiertage; Mondphasen", "Ruhig, grün", rgb(40, 120, 70), WHITE, "Arial",
+        ("Tischkalender Grün", "Feiertage; Mondphasen", "Ruhig, grün", rgb(40, 120, 70), WHITE, SANS,
          "Mein Tischkalender", SUN),
         ("Tischkalender Sonnig", "Sommer; Feiertage", "Fröhlich, gelb", rgb(220, 150, 20), rgb(255, 252, 238),
-         "Arial", "Sonnige Tage", SUNFLOWER),
-        ("Tischkalender Winter", "Winter; Feiertage", "Kühl, blau", rgb(50, 90, 150), WHITE, "Times New Roman",
+         SANS, "Sonnige Tage", SUNFLOWER),
+        ("Tischkalender Winter", "Winter; Feiertage", "Kühl, blau", rgb(50, 90, 150), WHITE, SERIF,
          "Mein Jahr", SNOWMAN),
-        ("Tischkalender Reise", "Reisen; Urlaub", "Maritim, türkis", rgb(20, 120, 130), rgb(244, 252, 252), "Arial",
+        ("Tischkalender Reise", "Reisen; Urlaub", "Maritim, türkis", rgb(20, 120, 130), rgb(244, 252, 252), SANS,
          "Fernweh", LIGHTHOUSE),
     ]),
 ]
@@ -785,21 +800,21 @@ def book(title="Erinnerungsbuch Unser Jahr", style="Ruhig, Leinenoptik", accent=
                  "Geburtstag - Erinnerung", "Buch; Erinnerungen; Fotobuch; Geburtstag", style)
     ink = rgb(40, 40, 40)
     t.sheets.append(sheet(0, [side(WHITE, [
-        text((120, 120, 1360, 300), "Frühling", Font("Times New Roman", -95, bold=True), accent, 0, 1),
+        text((120, 120, 1360, 300), "Frühling", Font(SERIF, -95, bold=True), accent, 0, 1),
         line(120, 310, 1360, 310, accent, 4),
         photo((120, 380, 1360, 1100)),
         text((120, 1160, 1360, 1880),
              "Im März blühten die ersten Krokusse im Garten, und wir haben das Frühstück wieder "
              "auf die Terrasse verlegt. Am Osterwochenende kam die ganze Familie zusammen; die "
-             "Kinder suchten bis zum Mittag nach bunten Eiern.", Font("Times New Roman", -45), ink, 0, 0),
+             "Kinder suchten bis zum Mittag nach bunten Eiern.", Font(SERIF, -45), ink, 0, 0),
         page_number((590, 1950, 890, 2040)),
     ])]))
     t.sheets.append(sheet(0, [side(cover, [
         rectangle((0, 0, 1480, 120), accent),
-        text((100, 260, 1380, 520), "Unser Jahr", Font("Times New Roman", -140, bold=True), accent),
-        text((100, 540, 1380, 660), "Ein Buch voller Erinnerungen", Font("Times New Roman", -55, italic=True), ink),
+        text((100, 260, 1380, 520), "Unser Jahr", Font(SERIF, -140, bold=True), accent),
+        text((100, 540, 1380, 660), "Ein Buch voller Erinnerungen", Font(SERIF, -55, italic=True), ink),
         photo((240, 760, 1240, 1660)),
-        user_field((100, 1800, 1380, 1900), 0, Font("Times New Roman", -50), ink, 1),
+        user_field((100, 1800, 1380, 1900), USER_FIRST_AND_LAST_NAME, Font(SERIF, -50), ink, 1),
     ])]))
     return t
 
@@ -816,7 +831,7 @@ def columns(top, bottom, texts, ink):
     width = (NEWS_W - 300) // len(texts)
     for i, body in enumerate(texts):
         left = 150 + i * width
-        objects.append(text((left + 20, top, left + width - 20, bottom), body, Font("Times New Roman", -40), ink, 0, 0))
+        objects.append(text((left + 20, top, left + width - 20, bottom), body, Font(SERIF, -40), ink, 0, 0))
         if i:
             objects.append(line(left, top, left, bottom, GREY, 2))
     return objects
@@ -829,20 +844,20 @@ def newspaper(title="Geburtstagszeitung Der Jubilar", style="Nostalgisch, Zeitun
     ink = rgb(20, 20, 20)
     masthead = [
         rectangle((150, 80, NEWS_W - 150, 420), tint),
-        text((150, 80, NEWS_W - 150, 420), "Der Jubilar", Font("Times New Roman", -260, bold=True), ink),
+        text((150, 80, NEWS_W - 150, 420), "Der Jubilar", Font(SERIF, -260, bold=True), ink),
         line(150, 440, NEWS_W - 150, 440, ink, 8),
         text((150, 460, NEWS_W - 150, 560), "Sonderausgabe zum 60. Geburtstag · Samstag, 14. Juni 2008 · Preis: ein Lächeln",
-             Font("Times New Roman", -42, italic=True), ink),
+             Font(SERIF, -42, italic=True), ink),
         line(150, 580, NEWS_W - 150, 580, ink, 3),
     ]
     front = side(WHITE, masthead + [
         text((150, 640, NEWS_W - 150, 900), "Sechzig Jahre und kein bisschen leise!",
-             Font("Times New Roman", -120, bold=True), accent),
+             Font(SERIF, -120, bold=True), accent),
         photo((150, 950, 1800, 2250)),
         text((1860, 950, NEWS_W - 150, 2250),
              "Unser Jubilar wurde an einem stürmischen Junitag geboren. Die Hebamme soll gesagt haben: "
              "Der wird einmal laut. Sie sollte recht behalten – in den besten Sinnen des Wortes.",
-             Font("Times New Roman", -46, italic=True), ink, 0, 0),
+             Font(SERIF, -46, italic=True), ink, 0, 0),
         line(150, 2300, NEWS_W - 150, 2300, GREY, 3),
     ] + columns(2350, 4000, [
         "Kindheit am Fluss: Schon mit sechs Jahren baute er Flöße aus Brettern und Wäscheleinen. "
@@ -853,7 +868,7 @@ def newspaper(title="Geburtstagszeitung Der Jubilar", style="Nostalgisch, Zeitun
         "Sie verzieh ihm, und seitdem tanzen sie gemeinsam.",
     ], ink) + [page_number((1335, 4060, 1635, 4150))])
     second = side(WHITE, [
-        text((150, 120, NEWS_W - 150, 320), "Glückwünsche aus aller Welt", Font("Times New Roman", -110, bold=True), accent),
+        text((150, 120, NEWS_W - 150, 320), "Glückwünsche aus aller Welt", Font(SERIF, -110, bold=True), accent),
         line(150, 340, NEWS_W - 150, 340, ink, 4),
         photo((150, 400, 1450, 1400)), photo((1520, 400, NEWS_W - 150, 1400)),
     ] + columns(1480, 3900, [
@@ -863,12 +878,12 @@ def newspaper(title="Geburtstagszeitung Der Jubilar", style="Nostalgisch, Zeitun
     ], ink) + [page_number((1335, 4060, 1635, 4150))])
     t.sheets.append(sheet(0, [front, second]))
     inner_front = side(WHITE, [
-        text((150, 120, NEWS_W - 150, 320), "Das Jahr, in dem alles begann", Font("Times New Roman", -110, bold=True), ink),
+        text((150, 120, NEWS_W - 150, 320), "Das Jahr, in dem alles begann", Font(SERIF, -110, bold=True), ink),
         line(150, 340, NEWS_W - 150, 340, ink, 4),
         rectangle((150, 400, NEWS_W - 150, 1100), rgb(240, 235, 220)),
         text((200, 430, NEWS_W - 200, 1070),
              "1948: Ein Brot kostete wenige Pfennige, im Radio lief Tanzmusik, und in einem kleinen "
-             "Haus am Fluss tat ein Junge seinen ersten Schrei.", Font("Times New Roman", -55, italic=True), ink),
+             "Haus am Fluss tat ein Junge seinen ersten Schrei.", Font(SERIF, -55, italic=True), ink),
     ] + columns(1180, 3900, [
         "Was sonst geschah: Die Sommer waren heiß, die Winter lang, und auf den Straßen fuhren mehr "
         "Fahrräder als Autos.",
@@ -876,7 +891,7 @@ def newspaper(title="Geburtstagszeitung Der Jubilar", style="Nostalgisch, Zeitun
         "Hits des Jahres: Man tanzte Foxtrott und Walzer, und jede Familie sang am Sonntag gemeinsam.",
     ], ink) + [page_number((1335, 4060, 1635, 4150))])
     inner_back = side(WHITE, [
-        text((150, 120, NEWS_W - 150, 320), "Rätsel, Rezepte und Gratulanten", Font("Times New Roman", -110, bold=True), ink),
+        text((150, 120, NEWS_W - 150, 320), "Rätsel, Rezepte und Gratulanten", Font(SERIF, -110, bold=True), ink),
         line(150, 340, NEWS_W - 150, 340, ink, 4),
         clipart((1285, 420, 1685, 820), "\\bilder\\ballon.bmp"),
     ] + columns(900, 3500, [
@@ -886,7 +901,7 @@ def newspaper(title="Geburtstagszeitung Der Jubilar", style="Nostalgisch, Zeitun
         "Es gratulieren: Familie, Freunde, Nachbarn und der Briefträger, der jedes Jahr die meiste Post bringt.",
     ], ink) + [
         line(150, 3550, NEWS_W - 150, 3550, GREY, 3),
-        user_field((150, 3600, NEWS_W - 150, 3700), 0, Font("Times New Roman", -48), ink, 1),
+        user_field((150, 3600, NEWS_W - 150, 3700), USER_FIRST_AND_LAST_NAME, Font(SERIF, -48), ink, 1),
         page_number((1335, 4060, 1635, 4150)),
     ])
     t.sheets.append(sheet(1, [inner_front, inner_back]))
@@ -911,7 +926,7 @@ def more_products():
     flowers = "\\bilder\\album6\\blumenstrauss.png"
     floral = letter_sheet("Briefbogen Blumengruß", "Brief; Briefbogen; Briefpapier; Blumen", "Verspielt, Blumen", [
         clipart(fitted(flowers, 1700, 300, 300), flowers),
-        user_field((200, 170, 1450, 300), 26, Font("Times New Roman", -80, italic=True), rgb(60, 110, 60)),
+        user_field((200, 170, 1450, 300), 26, Font(SERIF, -80, italic=True), rgb(60, 110, 60)),
         user_field((200, 310, 1450, 380), 4, Font(size=-36), GREY),
         user_field((200, 380, 1450, 450), 28, Font(size=-36), GREY),
         line(200, 500, 1900, 500, rgb(60, 110, 60), 2),

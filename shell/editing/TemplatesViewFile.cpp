@@ -8,6 +8,7 @@
 #include "document/KVCategory.h"
 #include "document/PrjType.h"
 #include "document/ProductServices.h"
+#include "document/ProjectName.h"
 #include "document/XmlProject.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
@@ -84,8 +85,11 @@ void CTemplatesView::OnFileSaveAs() {
     filter += kv::Format("%s %s (*.%s)|*.%s|", name.c_str(), templates.c_str(), templateExt.c_str(),
                          templateExt.c_str());
   }
-  CSaveProjectDlg dialog(FALSE, ext.c_str(), nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter.c_str(),
-                         ViewMainWnd());
+  // The name the project goes by ("Unbenannt" before its first save) is proposed.
+  std::string proposed = kv::ProjectDisplayName(project);
+  if (!ext.empty()) proposed += "." + ext;
+  CSaveProjectDlg dialog(FALSE, ext.c_str(), proposed.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                         filter.c_str(), ViewMainWnd());
   if (CPavrinoApp* app = CPavrinoApp::Instance()) dialog.m_strInitialDir = app->GetSaveProjectPath();
   dialog.m_bSaveEmbeddedObjects = 1;
   dialog.m_bAddToTitleDatabase = 0;

@@ -20,6 +20,7 @@
 #include "pageobjects/DrawPicture.h"
 #include "pageobjects/DrawUserData.h"
 #include "platform/MessageBox.h"
+#include "platform/Settings.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
 #include "platform/ui/ListCtrl.h"
@@ -55,6 +56,8 @@ enum : int { kResPhotos = 0, kResCliparts = 3, kResBackgrounds = 6, kResFrames =
              kResDesignPaper = 11, kResTexts = 12, kResFonts = 13, kResLayouts = 15 };
 
 constexpr UINT kStateSelectedFocused = LVIS_SELECTED | LVIS_FOCUSED;
+// The title of the album chosen last, by resource type id.
+constexpr std::string_view kLastAlbumSection = "Settings\\LastAlbum";
 
 enum : unsigned { kStrLoadVariant = 536, kStrStandardAlbum = 491, kStrDeleteAlbum = 62017, kStrAlbumHasBaseItems = 65519 };
 const kv::StringEntry kCategWndStrings[] = {
@@ -413,14 +416,7 @@ void CCategWnd::OnFillAlbumList() {
       manager->GetTypeAlbums(type, albums, 2);
     }
     for (CKVAlbum* album : albums) AppendAlbum(albumList_, album);
-    int index = 0;
-    for (CKVAlbum* album : albums) {
-      if (!type->IsSpecialAlbum(album)) {
-        selected = index;
-        break;
-      }
-      ++index;
-    }
+    selected = OrdinaryAlbumToShow(*type);
     if (selected < 0 && !albums.empty()) selected = int(albums.size()) - 1;
   }
   SelectEntry(albumList_, selected);
@@ -533,6 +529,11 @@ void CCategWnd::OnAlbumListItemChanged(int index) {
       // The album's items show in the item pane.
       if (auto* editing = CategGroupOf<CEditTplProjGroupWnd>(main, CMainWnd::kGroupEditProject)) {
         auto* album = reinterpret_cast<CKVAlbum*>(albumList_->GetItemData(index));
+        // The album chosen last of a type shows again when the type is chosen, also at
+        // the next start; the hard-disk and internet albums only act and are not kept.
+        if (CResType* type = editing->GetCurrentResType(); type && album && !type->IsSpecialAlbum(album))
+          kv::SettingsStore::Instance().WriteProfileString(kLastAlbumSection, std::to_string(type->GetId()),
+                                                           album->GetTitle());
         editing->SetCurrentAlbum(album);
         kv::shell::OnResourceAlbumSelected(album);
       }
@@ -596,11 +597,20 @@ void CCategWnd::SelectFirstOrdinaryAlbum() {
   auto* editing = CategGroupOf<CEditTplProjGroupWnd>(Main(), CMainWnd::kGroupEditProject);
   CResType* type = editing ? editing->GetCurrentResType() : nullptr;
   if (!albumList_ || !type) return;
+  if (const int index = OrdinaryAlbumToShow(*type); index >= 0) SelectOnly(albumList_, index);
+}
+
+int CCategWnd::OrdinaryAlbumToShow(CResType& type) const {
+  const std::string remembered =
+      kv::SettingsStore::Instance().GetProfileString(kLastAlbumSection, std::to_string(type.GetId()));
+  int first = -1;
   for (int index = 0; index < albumList_->GetItemCount(); ++index) {
-    if (type->IsSpecialAlbum(reinterpret_cast<CKVAlbum*>(albumList_->GetItemData(index)))) continue;
-    SelectOnly(albumList_, index);
-    return;
+    const auto* album = reinterpret_cast<CKVAlbum*>(albumList_->GetItemData(index));
+    if (!album || type.IsSpecialAlbum(album)) continue;
+    if (!remembered.empty() && album->GetTitle() == remembered) return index;
+    if (first < 0) first = index;
   }
+  return first;
 }
 
 LRESULT CCategWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -112,6 +112,9 @@ class CCategWnd : public CXMLDibWnd {
   // Command 3118 in project editing: a new album of the current resource type, chosen.
   void AddAlbum();
   void SelectFirstOrdinaryAlbum();
+  // In project editing: the entry of the album of `type` chosen last, else the first that
+  // is not a special album; -1 when every album is special.
+  int OrdinaryAlbumToShow(CResType& type) const;
   // Mode 5: an album's items show in the wizard pane's item frame; 1062 starts the wizard
   // with the items of its current page.
   void ShowWizardAlbum(CKVAlbum* album);

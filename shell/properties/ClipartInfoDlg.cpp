@@ -1,5 +1,7 @@
 #include "shell/properties/ClipartInfoDlg.h"
 
+#include <algorithm>
+
 #include "albums/ClipartItems.h"
 #include "albums/KVObjMgr.h"
 #include "platform/ui/PaintDC.h"
@@ -62,7 +64,12 @@ BOOL CClipartInfoDlg::OnInitDialog() {
     const CKVObjMgr* manager = CKVObjMgr::Instance();
     SetDlgItemText(IDC_CLIPINFO_TITLE, m_pItem->GetTitle());
     SetDlgItemText(IDC_CLIPINFO_CATEGORY, m_pItem->GetInfoText());
-    SetDlgItemText(IDC_CLIPINFO_FILE, manager ? manager->GetObjUrl(m_pItem) : m_pItem->GetUrl());
+    // The file the clipart comes from as this system names it, not the album's stored
+    // reference with its backslashes; a reference that resolves to no folder keeps its
+    // name with our separators.
+    std::string file = manager ? manager->GetObjFilePath(m_pItem) : m_pItem->GetFilePath();
+    if (!file.empty() && file.front() != '/') std::replace(file.begin(), file.end(), '\\', '/');
+    SetDlgItemText(IDC_CLIPINFO_FILE, file);
   }
   kv::textformat::InitRotationField(this, IDC_CLIPINFO_ROTATION, IDC_CLIPINFO_ROTATION_SPIN, m_bPositionFixed);
   UpdateData(FALSE);

@@ -66,7 +66,9 @@ CObjBlendingCtrl::~CObjBlendingCtrl() = default;
 CSize CObjBlendingCtrl::PreviewSizeFor(const CSize& client, const CSize& picture) {
   if (picture.cx <= 0 || picture.cy <= 0) return CSize(0, 0);
   float scale = std::min(float(client.cx) / float(picture.cx), float(client.cy) / float(picture.cy));
-  scale -= 0.05f;
+  // A margin of a twentieth of the box. Taken off the scale itself, it left a picture of
+  // print resolution a few pixels wide, or nothing.
+  scale *= 0.95f;
   if (scale > 1.0f) scale = 1.0f;
   return CSize(int(float(picture.cx) * scale + 0.5f), int(float(picture.cy) * scale + 0.5f));
 }

@@ -99,6 +99,8 @@ BOOL CSelectTypeView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
 }
 
 void CSelectTypeView::OnLButtonDblClk(UINT flags, CPoint point) {
-  ClickMainButton(kNavTemplate, false);
+  // The whole click: the mouse's own release stays with this view, so a button pressed
+  // alone would stay down and never open the templates.
+  ClickMainButton(kNavTemplate, true);
   CThumbnailView::OnLButtonDblClk(flags, point);
 }

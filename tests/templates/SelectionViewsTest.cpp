@@ -359,7 +359,8 @@ TEST_F(SelectionViewsTest, TypeViewSelectsTheFirstTypeAndMovesOnByButton1009) {
   EXPECT_EQ(view->GetToolTipText(0), "");
   view->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(5, 5));
   kv::uitest::Pump();
-  EXPECT_EQ(main_.Button(1009).got, std::vector<UINT>{WM_LBUTTONDOWN});
+  // A whole click: the mouse's own release does not reach the button.
+  EXPECT_EQ(main_.Button(1009).got, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
   // No occasions: an empty view without selection.
   view->Fill(1);
   EXPECT_TRUE(view->GetItems().empty());

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "albums/KVObjMgr.h"
 #include "calendar/DrawMonth.h"
@@ -15,8 +17,10 @@
 #include "document/KVCategory.h"
 #include "document/PrjType.h"
 #include "document/User.h"
+#include "document/XmlPage.h"
 #include "document/XmlProject.h"
 #include "document/XmlProjectFile.h"
+#include "document/XmlSheet.h"
 #include "foundation/Base64.h"
 #include "foundation/ExtMgr.h"
 #include "foundation/PictureInfo.h"
@@ -26,6 +30,7 @@
 #include "pageobjects/DrawClipart.h"
 #include "pageobjects/DrawPicture.h"
 #include "pageobjects/DrawText.h"
+#include "pageobjects/DrawUserData.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/ui/Wnd.h"
@@ -474,6 +479,98 @@ TEST_F(ShippedTemplates, GreetingCardPreviewsShowTheUsersName) {
   EXPECT_GE(difference.box.left, size.cx * 1635 / 2970 - 2);
   EXPECT_GE(difference.box.top, size.cy * 1450 / 2100);
   EXPECT_LE(difference.box.bottom, size.cy * 1860 / 2100 + 2);
+}
+
+// Every element below `element`, depth first, with the element itself.
+void ForEachElement(const XmlElement& element, const std::function<void(const XmlElement&)>& visit) {
+  visit(element);
+  const XmlCollection children = GetChildren(element);
+  for (long i = 0; i < GetChildCount(children); ++i) ForEachElement(GetChildItem(children, i), visit);
+}
+
+// The families fontconfig knows, each name of a family with several names.
+std::set<std::string> InstalledFontFamilies() {
+  std::set<std::string> families;
+  std::istringstream lines(kv::test::RunCommand("fc-list : family"));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream names(line);
+    for (std::string name; std::getline(names, name, ',');) families.insert(name);
+  }
+  return families;
+}
+
+// Texts of the templates sit where their boxes put them (the alignment values are the
+// text-drawing flags), and the font box names a face the text is really drawn with.
+TEST_F(ShippedTemplates, TextsAlignByTheProgramsValuesInInstalledFaces) {
+  if (!kv::test::HaveCommand("fc-list")) GTEST_SKIP() << "fontconfig's fc-list is needed";
+  const std::set<std::string> installed = InstalledFontFamilies();
+  ASSERT_TRUE(installed.count("DejaVu Sans")) << "fc-list lists no families";
+  std::set<std::string> files;
+  for (CPrjType* type : manager_->GetPrjTypeList())
+    for (CKVCategory* category : type->GetBlankoCategories())
+      for (const auto& album : category->GetAlbumList())
+        for (const auto& family : dynamic_cast<CTplAlbum&>(*album).GetFamilies()) {
+          ASSERT_TRUE(family->Read(false)) << family->GetPath();
+          for (const std::string& path : family->GetTemplateList()) files.insert(family->GetFullPath(path));
+        }
+  ASSERT_EQ(files.size(), 99u);
+  int alignments = 0, fonts = 0;
+  for (const std::string& file : files) {
+    kv::ZipReader archive(file);
+    std::string index;
+    ASSERT_TRUE(archive.ReadEntry("index.xml", index, 1u << 24)) << file;
+    XmlDocument doc = LoadXmlDocumentFromMemory(kv::GlobalMemory::CopyOf(index), index.size());
+    ForEachElement(GetRootElement(doc), [&](const XmlElement& element) {
+      for (const char* name : {"v_align", "vAlign"}) {
+        std::string value;
+        if (!GetAttribute(element, name, value)) continue;
+        ++alignments;
+        EXPECT_TRUE(value == "0" || value == "4" || value == "8") << file << ": " << name << "=" << value;
+      }
+      if (GetTagName(element) != "font") return;
+      ++fonts;
+      const std::string face = GetAttributeText(element, "lfFaceName");
+      EXPECT_TRUE(installed.count(face)) << file << ": the face \"" << face << "\" is not installed";
+    });
+  }
+  EXPECT_GT(alignments, 1000);
+  EXPECT_GT(fonts, 1000);
+}
+
+// The inside of the birthday card is signed with the user's first and last name, under a
+// greeting that names nobody.
+TEST_F(ShippedTemplates, TheBirthdayCardSignsWithTheUsersFirstAndLastName) {
+  CUserMgr users(&settings_);
+  users.CreateUserDataItems();
+  CKVCategory* category = Category(1, "Grußkarte A5 gefaltet");
+  ASSERT_NE(category, nullptr);
+  CXmlTplFamily* family = Family(category, "\\karten\\geburtstag");
+  ASSERT_NE(family, nullptr);
+  ASSERT_TRUE(family->Read(false));
+  ASSERT_FALSE(family->GetTemplateList().empty());
+  for (const std::string& path : family->GetTemplateList()) {
+    std::unique_ptr<CXmlProject> card = category->CreateEmptyProject();
+    ASSERT_TRUE(card->Load(family->GetFullPath(path), true, true)) << path;
+    auto user = std::make_unique<CUser>(true);
+    user->SetFieldValueAt(0, "Berg");
+    user->SetFieldValueAt(1, "Anna");
+    card->SetUser(std::move(user));
+    ASSERT_EQ(card->GetPage(0)->GetSheetCount(), 2) << path;
+    std::vector<std::string> fields, texts;
+    for (const auto& object : card->GetPage(0)->GetSheet(1)->GetObjectList()) {
+      std::string shown;
+      if (auto* field = dynamic_cast<CDrawUserData*>(object.get())) {
+        field->GetDisplayText(shown);
+        fields.push_back(shown);
+      } else if (auto* text = dynamic_cast<CDrawText*>(object.get())) {
+        text->GetPlainText(shown);
+        texts.push_back(shown);
+      }
+    }
+    ASSERT_FALSE(fields.empty()) << path;
+    EXPECT_EQ(fields.front(), "Anna Berg") << path;
+    for (const std::string& text : texts) EXPECT_EQ(text.find("Anna"), std::string::npos) << path << ": " << text;
+  }
 }
 
 TEST_F(ShippedTemplates, OccasionDataFilesAreTheCataloguesOwnRebuild) {

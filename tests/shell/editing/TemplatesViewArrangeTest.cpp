@@ -649,6 +649,25 @@ TEST_F(TemplatesViewArrangeTest, SetModifiedTrueMarksTheProject) {
   EXPECT_FALSE(project->IsModified());
 }
 
+// "Speichern als..." proposes the name the project goes by: "Unbenannt" before its first
+// save, the name of its file after it.
+TEST_F(TemplatesViewArrangeTest, SaveAsProposesTheProjectsName) {
+  auto* project = dynamic_cast<CXmlProject*>(CTemplatesView::GetProject());
+  ASSERT_TRUE(project);
+  for (const auto& [file, proposed] : {std::pair<std::string, std::string>{"", "Unbenannt"},
+                                       {"/tmp/Karten/Meine Karte.kdp", "Meine Karte"}}) {
+    project->SetSecondPathName(file);
+    kv::uitest::ShownFileDialog shown;
+    kv::uitest::WhenModal([&] {
+      kv::uitest::ReadFileDialog(shown);
+      kv::uitest::AnswerFileDialog(false);
+    });
+    view_->OnFileSaveAs();
+    EXPECT_EQ(shown.name.substr(0, shown.name.rfind('.')), proposed) << shown.name;
+  }
+  project->SetSecondPathName({});
+}
+
 TEST_F(TemplatesViewArrangeTest, SaveAsksForANameFirstAndAPdfNameExportsWithoutTouchingTheProject) {
   auto* project = dynamic_cast<CXmlProject*>(CTemplatesView::GetProject());
   ASSERT_TRUE(project);

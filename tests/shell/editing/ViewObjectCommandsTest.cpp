@@ -645,6 +645,50 @@ TEST_F(ViewObjectCommandsTest, TransparencyDialogPreviewsAndRecordsItsThreeValue
   EXPECT_EQ(LastStepSize(), 3);
 }
 
+// The picture is fitted into the box less a twentieth; a picture of print resolution in a
+// small box keeps that proportion, and a small picture is never enlarged.
+TEST(ObjBlendingPreviewSize, FillsTheBoxLessAMarginAndNeverEnlarges) {
+  struct Case {
+    CSize client, picture, expected;
+  } cases[] = {
+      {{100, 100}, {1500, 1500}, {95, 95}},
+      {{312, 98}, {2400, 1200}, {186, 93}},
+      {{312, 98}, {100, 50}, {100, 50}},
+      {{312, 98}, {0, 50}, {0, 0}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CObjBlendingCtrl::PreviewSizeFor(c.client, c.picture), c.expected)
+        << c.picture.cx << "x" << c.picture.cy << " in " << c.client.cx << "x" << c.client.cy;
+}
+
+TEST_F(ViewObjectCommandsTest, TheTransparencyPreviewOfALargeObjectFillsItsBox) {
+  CDrawRect* shape = AddShape(CRect(100, 100, 1900, 1300));
+  shape->SetFillColor(RGB(0, 0, 255));
+  Select({shape});
+  const COLORREF face = GetSysColor(COLOR_3DFACE);
+  CRect box, drawn;
+  kv::uitest::WhenModal([&] {
+    auto* d = dynamic_cast<CObjBlendingDlg*>(kv::test::ShownModalDialog());
+    if (!d) return;
+    const std::unique_ptr<CPictureInfo> preview = d->Preview().RenderPreview();
+    box = CRect(0, 0, preview->GetWidth(), preview->GetHeight());
+    drawn = CRect(box.right, box.bottom, 0, 0);
+    for (int32_t y = 0; y < preview->GetHeight(); ++y)
+      for (int32_t x = 0; x < preview->GetWidth(); ++x) {
+        const uint8_t* p = preview->GetBits() + ptrdiff_t(y) * preview->GetBytesPerLine() + ptrdiff_t(x) * 3;
+        if (RGB(p[2], p[1], p[0]) == face) continue;
+        drawn = CRect(std::min(drawn.left, x), std::min(drawn.top, y), std::max(drawn.right, x + 1),
+                      std::max(drawn.bottom, y + 1));
+      }
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
+  });
+  view_->OnCmdMsg(3524, CN_COMMAND, nullptr, false);
+  ASSERT_GT(box.Height(), 20);
+  // Wider than its box is high: the object spans nine tenths of the box's height at least.
+  EXPECT_GE(drawn.Height() * 10, box.Height() * 9) << drawn.Width() << "x" << drawn.Height() << " in "
+                                                    << box.Width() << "x" << box.Height();
+}
+
 TEST_F(ViewObjectCommandsTest, FillEffectsDialogPreviewsAndItsEyeDroppersTakeTurns) {
   const COLORREF blue = RGB(0, 0, 255);
   CFillEffectsDlg plain(0, RGB(255, 0, 0), blue);

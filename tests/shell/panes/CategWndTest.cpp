@@ -222,6 +222,47 @@ TEST_F(CategWndTest, APaneWithoutItsListsFillsNothing) {
 
 namespace {
 
+// The clipart album chosen last is chosen again when the cliparts come back, after other
+// resource types and at the next start of editing, not the first album.
+TEST_F(CategWndTest, TheAlbumChosenLastOfATypeIsChosenAgain) {
+  CResType* cliparts = objects_->FindResType(3);
+  CResType* photos = objects_->FindResType(0);
+  ASSERT_TRUE(cliparts && photos);
+  main_->SetCurrentResType(cliparts);
+  Enter(APPMODE_EDIT_PROJECT);
+  CCategWnd* pane = Categories(CMainWnd::kGroupEditProject);
+  ASSERT_NE(pane, nullptr);
+  ASSERT_TRUE(pane->FillResourceTypes(cliparts, nullptr));
+  kv::PumpUiEvents();
+  CXMLListCtrl* albums = pane->GetAlbumListBox();
+  const int first = Selected(albums);
+  ASSERT_GE(first, 0);
+  int other = -1;
+  for (int i = albums->GetItemCount() - 1; i > first && other < 0; --i)
+    if (!cliparts->IsSpecialAlbum(reinterpret_cast<CKVAlbum*>(albums->GetItemData(i)))) other = i;
+  ASSERT_GT(other, first) << "the cliparts need two ordinary albums";
+  const std::string chosen = albums->GetItemText(other, 0);
+  albums->EnsureVisible(other, FALSE);
+  ClickRow(albums, other);
+  ASSERT_EQ(Selected(albums), other);
+
+  ASSERT_TRUE(pane->FillResourceTypes(photos, nullptr));
+  kv::PumpUiEvents();
+  ASSERT_TRUE(pane->FillResourceTypes(cliparts, nullptr));
+  kv::PumpUiEvents();
+  ASSERT_GE(Selected(albums), 0);
+  EXPECT_EQ(albums->GetItemText(Selected(albums), 0), chosen);
+
+  // Editing entered anew, as at the next start.
+  Enter(APPMODE_SELECT_TYPE);
+  main_->SetCurrentResType(cliparts);
+  Enter(APPMODE_EDIT_PROJECT);
+  ASSERT_TRUE(pane->FillResourceTypes(cliparts, nullptr));
+  kv::PumpUiEvents();
+  ASSERT_GE(Selected(albums), 0);
+  EXPECT_EQ(albums->GetItemText(Selected(albums), 0), chosen);
+}
+
 TEST_F(CategWndTest, DeletingAnAlbumAsksAndRefusesTheStandardAlbum) {
   kv::MessageRecorder messages;
   CResType* photos = objects_->FindResType(0);

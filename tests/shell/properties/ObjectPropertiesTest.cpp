@@ -369,6 +369,10 @@ TEST_F(ObjectPropertiesTest, TheClipartDialogInTheUsersUnitAndAFixedPositionKeep
   item->SetPersistent(false);
   item->GetPicture().m_pImage = kv::test::FilledPicture(40, 20, RGB(200, 0, 0));
   item->GetPicture().m_pMask = kv::test::FilledPicture(40, 20, RGB(255, 255, 255));
+  // An album's reference, relative to the cliparts' folder.
+  item->SetUrl("\\bilder\\album4\\eheringe.png");
+  item->SetRelativePath(true);
+  item->SetTypeFolder("/daten/Clipart");
   auto object = std::make_unique<CDrawClipart>(CRect(100, 100, 300, 200), std::move(item));
   CDrawClipart* clipart = object.get();
   Sheet()->AddObject(std::move(object), true);
@@ -377,6 +381,7 @@ TEST_F(ObjectPropertiesTest, TheClipartDialogInTheUsersUnitAndAFixedPositionKeep
   WhenModal([] {
     auto* dialog = ShownPropertiesDlg<CClipartInfoDlg>();
     ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetDlgItemText(IDC_CLIPINFO_FILE), "/daten/Clipart/bilder/album4/eheringe.png");
     EXPECT_EQ(dialog->GetDlgItemText(IDC_CLIPINFO_ROTATION), "45");
     EXPECT_EQ(dialog->GetDlgItemText(1580), "( 1 Einheit = 1° )");
     int lower = -1;
