@@ -20,6 +20,8 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/UiTest.h"
+#include "shell/editing/DrawToolWnd.h"
+#include "shell/editing/AlignToolWnd.h"
 #include "shell/editing/TemplatesView.h"
 #include "shell/panes/EditTplProjGroupWnd.h"
 #include "shell/photo/EditPictureGroupWnd.h"
