@@ -25,6 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!line.empty() && line[0] != ' ') fields += line.substr(0, line.find(':')) + ",";
     pos = end + 2;
   }
-  if (fields != "From,To,CC,Date,Subject,X-Mailer,MIME-Version,Content-Type,") std::abort();
+  if (fields != "From,To,CC,Date,Message-ID,Subject,X-Mailer,MIME-Version,Content-Type,") std::abort();
   return 0;
 }

@@ -292,8 +292,8 @@ TEST_F(FolderScanTest, LevelsModesAndFiltersSelectTheEntries) {
       {255, true, false, "*.nichts", "Docs/(Bilder/,leer/,tief/(eins/(zwei/)))"},
       {255, false, false, "*.JPG", "Docs/(Bilder/(a.jpg,B.Jpg),leer/,tief/(eins/(zwei/)))"},
       {255, false, true, "photo*.jpg", "Docs/"},
-      // The parts are not trimmed: " *.txt" selects nothing.
-      {255, false, true, "*.doc; *.txt", "Docs/(tief/(eins/(zwei/(brief.doc))),antwort.doc)"},
+      // Blanks around a part are left out: " *.txt" selects the text files too.
+      {255, false, true, "*.doc; *.txt", "Docs/(tief/(eins/(zwei/(brief.doc))),antwort.doc,notiz.txt,Zettel.TXT)"},
       // Level 3 with files only five deep below: a root without children.
       {2, false, true, "*.doc", "Docs/(antwort.doc)"},
   };
