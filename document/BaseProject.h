@@ -161,6 +161,10 @@ class CBaseProject : public CObject, public kv::SharedPictureHost {
   // Texts of the project (CXmlProject's getters and setters use them).
   const std::string& Property(int selector) const;
 
+  // Expires when the project goes: a window that may outlive the project it shows holds
+  // this beside its address and asks it before each use.
+  std::weak_ptr<const void> LifeToken() const { return m_life; }
+
  protected:
   CBaseProject();
   // Sets the page's owner.
@@ -194,4 +198,6 @@ class CBaseProject : public CObject, public kv::SharedPictureHost {
 
  private:
   static kv::AlbumItem* AddTo(std::unique_ptr<kv::ItemRegistry>& registry, kv::AlbumItem* item);
+
+  std::shared_ptr<const int> m_life = std::make_shared<const int>(0);
 };

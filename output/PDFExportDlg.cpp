@@ -63,7 +63,7 @@ std::string ProposedPdfPath(const std::string& folder, const std::string& projec
 }  // namespace
 
 CPercentExportDlg::CPercentExportDlg(UINT idd, UINT showId, CXmlProject* project, CWnd* parent)
-    : CDialog(idd, parent), m_pProject(project), m_nShowId(showId) {}
+    : CProjectExportDlg(idd, project, parent), m_nShowId(showId) {}
 
 void CPercentExportDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);

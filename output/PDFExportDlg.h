@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "document/PdfExport.h"
-#include "platform/ui/Dialog.h"
+#include "output/ProjectExportDlg.h"
 
 class CXmlProject;
 
@@ -42,7 +42,7 @@ void StepExportProgress(void* context, const std::string& text);
 // or a folder, edit 1234), the percentage with the size it gives, whether empty sides are
 // exported too, "Durchsuchen" (1351), "Export starten" (1359), the progress bar and a
 // button that shows the result, enabled once something was written.
-class CPercentExportDlg : public CDialog {
+class CPercentExportDlg : public CProjectExportDlg {
  public:
   // The project stays the caller's; without one the dialog ends at once.
   CPercentExportDlg(UINT idd, UINT showId, CXmlProject* project, CWnd* parent);
@@ -58,7 +58,6 @@ class CPercentExportDlg : public CDialog {
   // After an export that wrote: the result may be shown, and the user is asked whether now.
   void OfferToShow(unsigned question);
 
-  CXmlProject* m_pProject;
   std::string m_strTarget;
   int m_nPercent = 100;
   int m_bIncludeEmpty = 0;

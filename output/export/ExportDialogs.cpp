@@ -194,7 +194,7 @@ void CHtmlExportDlg::OnShow() {
 // ---- pictures ---------------------------------------------------------------------------
 
 CImageExportDlg::CImageExportDlg(CXmlProject* project, CWnd* parent)
-    : CDialog(IDD_IMAGE_EXPORT, parent), m_pProject(project) {
+    : CProjectExportDlg(IDD_IMAGE_EXPORT, project, parent) {
   if (g_pExportMgr) m_strFolder = g_pExportMgr->GetImageExportFolder();
 }
 
@@ -262,6 +262,8 @@ void CImageExportDlg::OnExport() {
       kv::ShowMessage(kv::Format(kv::LoadString(kIdsReplaceExported).c_str(), PathLines(existing).c_str()),
                       kv::MB_YESNO | kv::MB_ICONQUESTION) != kv::IDYES)
     return;
+  // The project may have gone while the question stood.
+  if (ProjectGone()) return;
   ResetExportProgress(*this, m_pProject->GetPageCount());
   ProgressCallbackInfo steps;
   steps.callback = &StepExportProgress;

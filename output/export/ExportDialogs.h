@@ -60,7 +60,7 @@ class CHtmlExportDlg : public CPercentExportDlg {
   void OnShow() override;
 };
 
-class CImageExportDlg : public CDialog {
+class CImageExportDlg : public CProjectExportDlg {
  public:
   // The project stays the caller's; without one the dialog ends at once.
   explicit CImageExportDlg(CXmlProject* project, CWnd* parent = nullptr);
@@ -79,7 +79,6 @@ class CImageExportDlg : public CDialog {
   void OnExport();
   void OnOpenFolder();
 
-  CXmlProject* m_pProject;
   std::string m_strFolder;
   int m_bIncludeEmpty = 0;
   std::vector<std::string> m_files;

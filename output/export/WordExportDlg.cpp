@@ -40,7 +40,7 @@ constexpr int kFolderBufferSize = 260;
 }  // namespace
 
 CWordExportDlg::CWordExportDlg(CXmlProject* project, CWnd* parent)
-    : CDialog(IDD_WORD_EXPORT, parent), m_pProject(project) {
+    : CProjectExportDlg(IDD_WORD_EXPORT, project, parent) {
   if (g_pExportMgr) m_strFolder = g_pExportMgr->GetWordExportFolder();
 }
 

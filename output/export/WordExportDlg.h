@@ -5,7 +5,7 @@
 // the profile value "WordSampleFile") copied beside it and opened.
 #include <string>
 
-#include "platform/ui/Dialog.h"
+#include "output/ProjectExportDlg.h"
 
 class CXmlProject;
 
@@ -13,7 +13,7 @@ constexpr UINT IDD_WORD_EXPORT = 6094;
 constexpr char kWordExportKey[] = "Software\\VB and VBA Program Settings\\QX51\\Word-Export";
 constexpr char kWordExportPictureValue[] = "Bilddatei";
 
-class CWordExportDlg : public CDialog {
+class CWordExportDlg : public CProjectExportDlg {
  public:
   // The project stays the caller's; without one the dialog ends at once.
   explicit CWordExportDlg(CXmlProject* project, CWnd* parent = nullptr);
@@ -29,7 +29,6 @@ class CWordExportDlg : public CDialog {
  private:
   void OnExport();
 
-  CXmlProject* m_pProject;
   std::string m_strFolder;
   std::string m_strDocument;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "document/XmlPage.h"
@@ -308,6 +309,38 @@ TEST_F(PictureExportTest, PictureDialogShowsThePixelSizesAndWritesTheChosenForma
 
   CImageExportDlg none(nullptr);
   EXPECT_EQ(none.DoModal(), IDCANCEL);
+}
+
+// The project of an open export dialog may go under it (the user left the editor): the
+// dialog then ends as cancelled, at its next button or on its own once its loop idles,
+// and never reaches the project.
+TEST_F(PictureExportTest, AnExportDialogWhoseProjectWentEndsWithoutReachingIt) {
+  CExportMgr exports;
+  PictureExportCategory a4(CSize(2100, 2970), {100}, false);
+  const fs::path target = dir_ / "weg" / "karte.pdf";
+  using Make = std::function<std::unique_ptr<CDialog>(CXmlProject*)>;
+  const std::vector<std::pair<std::string, Make>> dialogs = {
+      {"Grafik Export", [](CXmlProject* p) { return std::make_unique<CImageExportDlg>(p); }},
+      {"PDF Export", [](CXmlProject* p) { return std::make_unique<CPDFExportDlg>(p); }},
+      {"HTML Export", [](CXmlProject* p) { return std::make_unique<CHtmlExportDlg>(p); }},
+      {"Word Export", [](CXmlProject* p) { return std::make_unique<CWordExportDlg>(p); }},
+  };
+  for (const auto& [name, make] : dialogs)
+    for (const bool press : {true, false}) {
+      SCOPED_TRACE(name + (press ? ": its export button" : ": left alone"));
+      auto project = std::make_unique<CXmlProject>(&a4);
+      PaintSide(project->GetPage(0)->GetSheet(0));
+      const std::unique_ptr<CDialog> dialog = make(project.get());
+      kv::uitest::WhenModal([&] {
+        dialog->SetDlgItemText(IDC_EXPORT_TARGET, target.string());
+        project.reset();
+        if (press) Press(*dialog, IDC_EXPORT_START);
+      });
+      EXPECT_EQ(dialog->DoModal(), IDCANCEL);
+      EXPECT_FALSE(::IsWindow(dialog->m_hWnd));
+      EXPECT_TRUE(messages_.Texts().empty()) << messages_.Texts().front();
+      EXPECT_FALSE(fs::exists(target.parent_path()));
+    }
 }
 
 // A second export into the names of the first asks before it replaces them: No keeps the
