@@ -652,8 +652,11 @@ BOOL CSetupHolidaysPage::OnApply() {
     if (chosen != words->GetCurrentDictionary()) {
       m_bLanguageChanged = true;
       words->SetCurrentDictionary(chosen);
+      words->SaveSettings();
     }
   }
+  // The choice is stored as it is made, so that a program that dies later keeps it.
+  holidays->SaveSettings();
   // The file layer tells why a write failed; the sheet then stays open, so the user
   // does not take the holidays for stored.
   const bool saved = holidays->SaveCountries();

@@ -20,6 +20,7 @@
 #include "calendar/HolidayType.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/Settings.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/MonthCalCtrl.h"
@@ -132,6 +133,8 @@ class CalendarSettingsTest : public kv::test::EditingViewFixture {
 TEST_F(CalendarSettingsTest, LandRegionAndYearTakeEffectOnOkAndTheUsersCopyIsWritten) {
   const std::string shipped = Bytes(fs::path(KV_BIN_DIR) / "holiday.dat");
   ASSERT_FALSE(shipped.empty());
+  constexpr const char* kSection = "Settings\\Calendar";
+  kv::SettingsStore::Instance().WriteProfileInt(kSection, "CurrentYear", 1999);
   std::string caption;
   std::vector<std::string> tabs;
   RunSettings([&](CSetupPropSheet& sheet, CSetupHolidaysPage& page) {
@@ -156,6 +159,11 @@ TEST_F(CalendarSettingsTest, LandRegionAndYearTakeEffectOnOkAndTheUsersCopyIsWri
   EXPECT_NE(holidays_->GetDayType(1, 6), kDayTypePublicHoliday);
   EXPECT_TRUE(fs::exists(kv::UserDataFolder() / "holiday.dat"));
   EXPECT_EQ(Bytes(fs::path(KV_BIN_DIR) / "holiday.dat"), shipped);
+  // The choice is in the settings file at once, as a program killed now would leave it.
+  kv::SettingsStore stored(kv::SettingsStore::Instance().File());
+  EXPECT_EQ(stored.GetProfileInt(kSection, "CurrentYear", -1), 2025);
+  EXPECT_EQ(stored.GetProfileInt(kSection, "CurrentCountry", -1), 1);
+  EXPECT_EQ(stored.GetProfileInt(kSection, "CurrentRegion", -1), Berlin()->GetId());
 }
 
 TEST_F(CalendarSettingsTest, CancelLeavesTheLiveListsAndWritesNothing) {
