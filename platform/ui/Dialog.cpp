@@ -479,6 +479,7 @@ intptr_t CDialog::DoModal() {
 void CDialog::EndDialog(int result) {
   result_ = result;
   ended_ = true;
+  if (modal_ && m_hWnd) kv::ui::NoteModalDialogEnded(m_hWnd);
   if (!modal_ && m_hWnd) ShowWindow(SW_HIDE);
 }
 

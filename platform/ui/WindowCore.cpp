@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimerEvent>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <unordered_set>
 #include <utility>
 
@@ -209,10 +211,44 @@ std::vector<HWND>& RunningModalDialogs() {
   static std::vector<HWND> dialogs;
   return dialogs;
 }
+// The running modal dialogs whose answer has been given; their loops are winding up.
+std::vector<HWND>& EndedModalDialogs() {
+  static std::vector<HWND> dialogs;
+  return dialogs;
+}
+bool InnermostModalDialogEnded() {
+  const std::vector<HWND>& ended = EndedModalDialogs();
+  return !RunningModalDialogs().empty() &&
+         std::find(ended.begin(), ended.end(), RunningModalDialogs().back()) != ended.end();
+}
+// Input that came for the windows below an ended dialog, in its order; it goes on its way
+// when the dialog has gone.
+struct HeldInput {
+  QPointer<QWidget> receiver;
+  std::unique_ptr<QEvent> event;
+};
+std::vector<HeldInput>& HeldInputs() {
+  static std::vector<HeldInput> inputs;
+  return inputs;
+}
 }  // namespace
 
 ModalDialogScope::ModalDialogScope(HWND dialog) { RunningModalDialogs().push_back(dialog); }
-ModalDialogScope::~ModalDialogScope() { RunningModalDialogs().pop_back(); }
+ModalDialogScope::~ModalDialogScope() {
+  std::vector<HWND>& ended = EndedModalDialogs();
+  ended.erase(std::remove(ended.begin(), ended.end(), RunningModalDialogs().back()), ended.end());
+  RunningModalDialogs().pop_back();
+  // The windows below take input again: what came for them meanwhile is theirs now.
+  std::vector<HeldInput> held = std::move(HeldInputs());
+  HeldInputs().clear();
+  for (HeldInput& input : held)
+    if (input.receiver) QCoreApplication::postEvent(input.receiver, input.event.release());
+}
+
+void NoteModalDialogEnded(HWND dialog) {
+  const std::vector<HWND>& running = RunningModalDialogs();
+  if (std::find(running.begin(), running.end(), dialog) != running.end()) EndedModalDialogs().push_back(dialog);
+}
 
 ModalDisabling::ModalDisabling(HWND modal) {
   WindowCore* dialog = WindowCore::FromHandle(modal);
@@ -1008,6 +1044,18 @@ bool TakesNoClicks(const WindowCore& core) {
   return false;
 }
 
+// Input for a window under a modal dialog whose answer has been given, while the dialog's
+// loop still winds up: the user answered and went on at once, and the window system handed
+// over both together. The input is held until the dialog has gone and the windows below
+// take input again, and then reaches the window it was aimed at, in its order. True when
+// the event was held.
+bool DeferredPastEndedDialog(QWidget* receiver, QEvent* e) {
+  if (!receiver || !InnermostModalDialogEnded()) return false;
+  HeldInputs().push_back(HeldInput{receiver, std::unique_ptr<QEvent>(e->clone())});
+  e->accept();
+  return true;
+}
+
 WindowCore* ModalKeyTarget() {
   for (auto it = RunningModalDialogs().rbegin(); it != RunningModalDialogs().rend(); ++it) {
     WindowCore* dialog = WindowCore::FromHandle(*it);
@@ -1069,6 +1117,7 @@ bool HandleHostEvent(WindowCore& core, QWidget* receiver, QEvent* e) {
                WindowCore::FromHandle(CaptureCore()->Handle()))
         target = CaptureCore();
       if (e->type() != QEvent::MouseMove && TakesNoClicks(*target)) {
+        if (DeferredPastEndedDialog(receiver, e)) return true;
         e->accept();
         return true;
       }
@@ -1079,6 +1128,7 @@ bool HandleHostEvent(WindowCore& core, QWidget* receiver, QEvent* e) {
     case QEvent::Wheel: {
       auto* we = static_cast<QWheelEvent*>(e);
       if (TakesNoClicks(core)) {
+        if (DeferredPastEndedDialog(receiver, e)) return true;
         e->accept();
         return true;
       }
@@ -1092,6 +1142,7 @@ bool HandleHostEvent(WindowCore& core, QWidget* receiver, QEvent* e) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
       if (IgnoresKeys(core)) {
+        if (DeferredPastEndedDialog(receiver, e)) return true;
         e->accept();
         WindowCore* modal = ModalKeyTarget();
         return modal && !IgnoresKeys(*modal) ? DispatchKey(*modal, static_cast<QKeyEvent*>(e)) : true;

@@ -410,6 +410,9 @@ void WatchSessionEndInModalLoops();
 // the modal dialog running now, else the root of the owner chain of the active (or
 // topmost) window, never a tool window that floats over it. Null without windows.
 CWnd* SafeOwnerWindow();
+// A running modal dialog has its answer (EndDialog): until its loop has let it go, input
+// for the windows below it waits for them instead of being refused.
+void NoteModalDialogEnded(HWND dialog);
 // Marks a dialog as the running modal one for its lifetime (nested dialogs stack).
 class ModalDialogScope {
  public:

@@ -171,8 +171,10 @@ bool ShownAndActive(CWnd* wnd) { return Shown(wnd) && WindowOf(wnd)->isActive();
 
 // The user answers a modal dialog and double-clicks the window below at once, many
 // times: with the mouse on the dialog's button (which leaves the mouse held by the button
-// until its release) and with Escape (the keyboard goes back to the window below). Every
-// double click reaches the view and opens the dialog again; every answer closes it.
+// until its release) and with Escape (the keyboard goes back to the window below). The
+// double click goes out together with the answer, so that it reaches the program while the
+// program still handles the answer. Every double click reaches the view and opens the
+// dialog again; every answer closes it.
 TEST(OnXModal, EveryDoubleClickRightAfterAModalDialogClosedOpensItAgain) {
   if (!OnX()) GTEST_SKIP() << "runs on an X server only";
   kv::EnsureUiApplication();
@@ -184,9 +186,14 @@ TEST(OnXModal, EveryDoubleClickRightAfterAModalDialogClosedOpensItAgain) {
   ASSERT_TRUE(view.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 500), &frame, 1));
   ASSERT_TRUE(kv::PumpUiEventsUntil([&] { return ShownAndActive(&frame); }, 10000)) << "the window never came";
 
-  int round = 0, opened = 0, closed = 0;
+  constexpr int kRounds = 200;
+  // Away from where the dialog shows, and the same point each time.
+  const QPoint target(140, 440);
+  const std::string doubleClick = "mousemove " + At(target) + " click --repeat 2 --delay 0 1";
+  int opened = 0, closed = 0;
   bool answered = true;
   view.onDoubleClick = [&] {
+    const int round = opened;
     CDialog dialog(&kQuestion, &view);
     kv::uitest::WhenModal([&] {
       ++opened;
@@ -196,24 +203,23 @@ TEST(OnXModal, EveryDoubleClickRightAfterAModalDialogClosedOpensItAgain) {
         dialog.EndDialog(IDCANCEL);
         return;
       }
-      if (round % 2 == 0)
-        Xdotool("mousemove " + At(Centre(dialog.GetDlgItem(IDOK))) + " click 1");
-      else
-        Xdotool("key Escape");
+      std::string input =
+          round % 2 == 0 ? "mousemove " + At(Centre(dialog.GetDlgItem(IDOK))) + " click 1" : std::string("key Escape");
+      if (round + 1 < kRounds) input += " " + doubleClick;
+      Xdotool(input);
     });
     dialog.DoModal();
     ++closed;
   };
-  // Away from where the dialog shows, and the same point each time.
-  const QPoint target(140, 440);
-  for (round = 0; round < 200; ++round) {
-    Xdotool("mousemove " + At(target) + " click --repeat 2 --delay 0 1");
-    ASSERT_TRUE(kv::PumpUiEventsUntil([&] { return closed == round + 1; }, 20000))
+  Xdotool(doubleClick);
+  for (int round = 0; round < kRounds; ++round) {
+    ASSERT_TRUE(kv::PumpUiEventsUntil([&] { return closed > round; }, 20000))
         << "round " << round << ": the double click " << (opened == round ? "opened nothing" : "opened the dialog")
-        << ", the " << (round % 2 == 0 ? "click on OK" : "Escape") << (closed == round ? " did not close it" : "");
+        << ", the " << (round % 2 == 0 ? "click on OK" : "Escape")
+        << (closed == round && opened > round ? " did not close it" : "");
     ASSERT_TRUE(answered) << "round " << round << ": the dialog was never shown with the keyboard";
-    ASSERT_EQ(view.doubleClicks, round + 1) << "round " << round;
   }
+  EXPECT_EQ(view.doubleClicks, kRounds);
   kv::uitest::DropModalActions();
   frame.DestroyWindow();
 }
