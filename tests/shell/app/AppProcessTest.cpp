@@ -484,11 +484,7 @@ TEST_F(AppProcess, ASignalAtAnyMomentOfStartUpEndsInOrderAndKeepsTheSettings) {
     std::vector<std::thread> signallers;
     for (Run& run : runs)
       signallers.emplace_back([&run] {
-        const fs::path log = run.folder / "bin" / kLogName;
-        if (!WaitForText(log, "Kolvane Lunavel 2008\n", kStartTimeoutMs, [&run] { return ::kill(run.pid, 0) == 0; }))
-          return;
-        ::usleep(useconds_t(run.delayMs) * 1000);
-        ::kill(run.pid, SIGTERM);
+        SignalAfterFirstLogLine(run.pid, run.folder / "bin" / kLogName, run.delayMs, SIGTERM, kStartTimeoutMs);
       });
     for (std::thread& t : signallers) t.join();
     for (Run& run : runs) run.code = Finish(run.pid, kStartTimeoutMs);

@@ -151,6 +151,14 @@ bool WaitForText(const fs::path& file, const std::string& text, int timeoutMs, A
   return found;
 }
 
+// Sends `signal` to the program `pid` `delayMs` after its log `log` got its first line (it
+// runs its own code from then on); nothing when that line does not come in `timeoutMs`.
+inline void SignalAfterFirstLogLine(pid_t pid, const fs::path& log, int delayMs, int signal, int timeoutMs) {
+  if (!WaitForText(log, "Kolvane Lunavel 2008\n", timeoutMs, [pid] { return ::kill(pid, 0) == 0; })) return;
+  ::usleep(useconds_t(delayMs) * 1000);
+  ::kill(pid, signal);
+}
+
 // The standard output of a shell command.
 inline std::string OutputOf(const std::string& command) {
   std::string output;
