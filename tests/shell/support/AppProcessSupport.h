@@ -489,10 +489,10 @@ inline bool PrinterListOpenIn(const fs::path& picture, const QPoint& dialog) {
 }
 
 // In the open print dialog whose corner is `dialog`: the printer list opened and its
-// second entry, the PDF target, clicked, as a user does. The list rolls open with a short
-// animation; on a loaded machine the entry can be clicked before the list is there, and
-// the open list would then eat the dialog's next click. So the entry is clicked again
-// until the screen (kept in `picture`) shows the list closed. Whether it closed.
+// second entry, the PDF target, clicked, as a user does. The list is a window of its own
+// that the X server maps and the program then draws; the entry is clicked once the screen
+// (kept in `picture`) shows the list drawn open, and the list closing is waited for.
+// Whether it closed.
 inline bool ChoosePdfTarget(const std::string& display, const QPoint& dialog, const fs::path& picture) {
   const auto click = [&](int x, int y) {
     const std::string command = "DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(dialog.x() + x) +
@@ -500,15 +500,9 @@ inline bool ChoosePdfTarget(const std::string& display, const QPoint& dialog, co
     return std::system(command.c_str()) == 0;
   };
   click(632, 82);
+  if (!WaitForScreen(display, picture, [&] { return PrinterListOpenIn(picture, dialog); })) return false;
   click(560, 92);
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < 5000;) {
-      if (GrabScreen(display, picture) && !PrinterListOpenIn(picture, dialog)) return true;
-      ::usleep(200000);
-    }
-    click(560, 92);
-  }
-  return false;
+  return WaitForScreen(display, picture, [&] { return !PrinterListOpenIn(picture, dialog); });
 }
 
 }  // namespace kv::apptest
