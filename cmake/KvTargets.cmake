@@ -71,6 +71,8 @@ set(KV_TEST_ENV "QT_QPA_PLATFORM=offscreen")
 # sharding), so Qt, fontconfig and the sanitizer run-time start a handful of times, not
 # once per test. Each process writes its GoogleTest report to test-results/ for the summary.
 set(KV_TESTS_PER_SHARD 50 CACHE STRING "Test cases per process of a test program, about")
+# Sources whose test cases each run as a process of their own (whole-program walks).
+set(KV_WALK_SOURCES "/shell/app/[A-Za-z]*ProcessTest\\.cpp$|/shell/app/MenuWalkTest\\.cpp$|/shell/app/WholePathTest\\.cpp$")
 function(kv_test_suite folder)
   get_property(A_LIBS GLOBAL PROPERTY KV_ALL_LIBS)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
@@ -95,13 +97,41 @@ function(kv_test_suite folder)
   endif()
   # Scanning goes through the helper program of the build.
   add_dependencies(${exe} kolvane-scan)
-  # Shards by the number of test cases written in the sources.
+  # Shards by the number of test cases written in the sources. The whole-program walks
+  # (and the in-process walks of every menu and path) last minutes each: every one is a
+  # process of its own, so that the slowest process stays as short as its walk and the
+  # test command can start the longest first; the shards leave them out.
   set(cases 0)
+  set(walks "")
   foreach(src ${srcs})
     file(STRINGS ${src} lines REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
+    if(src MATCHES "${KV_WALK_SOURCES}")
+      foreach(line ${lines})
+        if(line MATCHES "^TEST(_F)?\\(([A-Za-z0-9_]+), *([A-Za-z0-9_]+)\\)")
+          list(APPEND walks "${CMAKE_MATCH_2}.${CMAKE_MATCH_3}")
+          continue()
+        endif()
+        math(EXPR cases "${cases} + 1")
+      endforeach()
+      continue()
+    endif()
     list(LENGTH lines n)
     math(EXPR cases "${cases} + ${n}")
   endforeach()
+  foreach(walk ${walks})
+    set(name ${folder}.${walk})
+    add_test(NAME ${name} COMMAND ${exe})
+    set_tests_properties(${name} PROPERTIES LABELS "unit;walk" ENVIRONMENT
+      "${KV_TEST_ENV};KV_TEST_PART=${walk};GTEST_BRIEF=1;GTEST_OUTPUT=xml:${CMAKE_BINARY_DIR}/test-results/${name}.xml")
+  endforeach()
+  if(walks AND cases EQUAL 0)
+    return()
+  endif()
+  set(env ${KV_TEST_ENV})
+  if(walks)
+    string(REPLACE ";" ":" rest "${walks}")
+    list(APPEND env "KV_TEST_PART=-${rest}")
+  endif()
   math(EXPR shards "(${cases} + ${KV_TESTS_PER_SHARD} - 1) / ${KV_TESTS_PER_SHARD}")
   if(shards LESS 1)
     set(shards 1)
@@ -116,7 +146,7 @@ function(kv_test_suite folder)
     endif()
     add_test(NAME ${name} COMMAND ${exe})
     set_tests_properties(${name} PROPERTIES LABELS unit ENVIRONMENT
-      "${KV_TEST_ENV};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};GTEST_BRIEF=1;GTEST_OUTPUT=xml:${CMAKE_BINARY_DIR}/test-results/${name}.xml")
+      "${env};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};GTEST_BRIEF=1;GTEST_OUTPUT=xml:${CMAKE_BINARY_DIR}/test-results/${name}.xml")
   endforeach()
 endfunction()
 

@@ -17,6 +17,7 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/WindowReport.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
@@ -431,7 +432,7 @@ intptr_t CDialog::DoModal() {
     // unless DS_NOIDLEMSG) and the dialog gets WM_KICKIDLE with a growing count for as
     // long as it answers non-zero and nothing else arrives.
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    bool idleTold = false;
+    bool idleTold = false, readyTold = false;
     while (!ended_ && IsWindow(hwnd)) {
       const bool busy = dispatcher->processEvents(QEventLoop::AllEvents);
       FlushGraveyard();
@@ -442,6 +443,10 @@ intptr_t CDialog::DoModal() {
       }
       if (!idleTold) {
         idleTold = true;
+        if (!readyTold) {
+          readyTold = true;
+          if (kv::ui::WindowCore* core = kv::ui::WindowCore::FromHandle(hwnd)) kv::ui::ReportModalLoopIdle(core->widget);
+        }
         if (owner && IsWindow(owner->m_hWnd) && !(GetStyle() & DS_NOIDLEMSG))
           owner->SendMessage(WM_ENTERIDLE, MSGF_DIALOGBOX, LPARAM(hwnd));
         for (LPARAM count = 0; !ended_ && IsWindow(hwnd) && SendMessage(WM_KICKIDLE, MSGF_DIALOGBOX, count); ++count) {

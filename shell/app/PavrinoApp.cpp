@@ -47,6 +47,7 @@
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/UiThread.h"
+#include "platform/ui/WindowReport.h"
 #include "platform/ui/Wnd.h"
 #include "puzzles/SudokuManager.h"
 #include "shell/app/DeviceMgr.h"
@@ -212,8 +213,10 @@ bool CPavrinoApp::InitInstance() {
   LogSystemInfo();
   LogLoadedModules();
 
-  // 2. The toolkit in place of the component model.
+  // 2. The toolkit in place of the component model. The log hears of every window shown,
+  // activated or hidden and of each dialog ready for input.
   kv::EnsureUiApplication();
+  kv::ui::SetWindowReport([](const std::string& line) { WriteLog("%s\n", line.c_str()); });
 
   // 3. The XML parser.
   long xmlResult = 0;

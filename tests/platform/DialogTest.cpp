@@ -25,6 +25,7 @@
 #include "platform/ui/UiThread.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/WindowCore.h"
+#include "platform/ui/WindowReport.h"
 
 namespace {
 
@@ -273,6 +274,30 @@ TEST_F(DialogTest, DataExchangeRefusesWhatIsNotANumberInRange) {
   ASSERT_EQ(boxes.Texts().size(), 2u);
   EXPECT_EQ(boxes.Texts()[0], "Geben Sie eine ganze Zahl ein.");
   EXPECT_EQ(boxes.Texts()[1], "Geben Sie eine ganze Zahl zwischen 1 und 9 ein.");
+}
+
+// The report tells of the dialog shown, then ready (its loop ran dry), then hidden; the
+// dialog ends by the report of its readiness alone.
+TEST_F(DialogTest, TheWindowReportTellsOfAModalDialogShownReadyAndHidden) {
+  TestDialog dlg;
+  std::vector<std::string> lines;
+  kv::ui::SetWindowReport([&](const std::string& line) {
+    if (line.find("\"Testdialog\"") == std::string::npos) return;
+    lines.push_back(line.substr(0, line.find(':')));
+    if (line.starts_with("Window idle")) dlg.EndDialog(IDOK);
+  });
+  // Should the readiness never be told, the dialog still ends, as cancelled.
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] { dlg.EndDialog(IDCANCEL); });
+  guard.start(20000);
+  const intptr_t result = dlg.DoModal();
+  kv::ui::SetWindowReport({});
+  EXPECT_EQ(result, IDOK);
+  // Activation and mapping depend on the platform; the order of the rest does not.
+  std::erase(lines, "Window activated");
+  std::erase(lines, "Window exposed");
+  EXPECT_EQ(lines, (std::vector<std::string>{"Window shown", "Window idle", "Window hidden"}));
 }
 
 TEST_F(DialogTest, ModalDialogDisablesItsOwnerWhileItRuns) {

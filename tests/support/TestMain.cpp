@@ -4,7 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "platform/Scanner.h"
 #include "tests/support/TestSupport.h"
@@ -18,16 +21,62 @@ class ChildProcessEnvironment : public testing::Environment {
  public:
   void SetUp() override {
     for (const char* var : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT",
-                            "GTEST_BRIEF", "GTEST_FILTER"}) {
+                            "GTEST_BRIEF", "GTEST_FILTER", "KV_TEST_PART"}) {
       ::unsetenv(var);
     }
   }
 };
 
+// Whether `name` matches the wildcard pattern `pattern` ('*' any run, '?' one character).
+bool MatchesPattern(std::string_view pattern, std::string_view name) {
+  if (pattern.empty()) return name.empty();
+  if (pattern.front() == '*')
+    return MatchesPattern(pattern.substr(1), name) || (!name.empty() && MatchesPattern(pattern, name.substr(1)));
+  return !name.empty() && (pattern.front() == '?' || pattern.front() == name.front()) &&
+         MatchesPattern(pattern.substr(1), name.substr(1));
+}
+
+bool MatchesAny(std::string_view patterns, std::string_view name) {
+  for (size_t start = 0;;) {
+    const size_t end = patterns.find(':', start);
+    if (MatchesPattern(patterns.substr(start, end - start), name)) return true;
+    if (end == std::string_view::npos) return false;
+    start = end + 1;
+  }
+}
+
+// Whether `name` passes a filter in GoogleTest's form ("positive:patterns-negative:patterns").
+bool PassesFilter(std::string_view filter, std::string_view name) {
+  const size_t dash = filter.find('-');
+  const std::string_view positive = filter.substr(0, dash);
+  const bool in = positive.empty() ? true : MatchesAny(positive, name);
+  return in && (dash == std::string_view::npos || !MatchesAny(filter.substr(dash + 1), name));
+}
+
+// The test command gives each test process its part of the program's tests in KV_TEST_PART
+// (a walk of its own, or all but the walks), a filter of the same form. It narrows what the
+// filter of the caller chose, so that "GTEST_FILTER=... ctest -R ..." still picks tests.
+void NarrowToPart() {
+  const char* part = std::getenv("KV_TEST_PART");
+  if (!part || !*part) return;
+  const std::string chosen = GTEST_FLAG_GET(filter);
+  std::string names;
+  const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
+  for (int s = 0; s < unit.total_test_suite_count(); ++s) {
+    const testing::TestSuite& suite = *unit.GetTestSuite(s);
+    for (int t = 0; t < suite.total_test_count(); ++t) {
+      const std::string name = std::string(suite.name()) + "." + suite.GetTestInfo(t)->name();
+      if (PassesFilter(part, name) && PassesFilter(chosen, name)) names += (names.empty() ? "" : ":") + name;
+    }
+  }
+  GTEST_FLAG_SET(filter, names.empty() ? std::string("-*") : names);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  NarrowToPart();
   testing::AddGlobalTestEnvironment(new ChildProcessEnvironment);
   const auto& root = kv::test::SandboxRoot();
   for (auto [var, sub] : {std::pair{"HOME", "home"}, {"XDG_DATA_HOME", "data"},

@@ -109,18 +109,6 @@ std::optional<QRect> WaitForMainWindow(const std::string& display) {
   return std::nullopt;
 }
 
-// Pictures of the whole screen into `file` until `ready` (which may read it) holds.
-template <typename Ready>
-bool WaitForScreen(const std::string& display, const fs::path& file, Ready ready, int timeoutMs) {
-  const auto start = std::chrono::steady_clock::now();
-  const std::string grab = "DISPLAY=" + display + " import -window root '" + file.string() + "' 2>/dev/null";
-  do {
-    int status = 0;
-    kv::test::RunCommand(grab, &status);
-    if (status == 0 && ready()) return true;
-  } while (ElapsedMs(start) < timeoutMs);
-  return false;
-}
 
 QImage ScreenOf(const fs::path& file) {
   return QImage(QString::fromStdString(file.string())).convertToFormat(QImage::Format_RGB32);

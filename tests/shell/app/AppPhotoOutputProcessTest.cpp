@@ -52,17 +52,6 @@ fs::path Artefacts() {
   return folder;
 }
 
-// Pictures of the whole screen into `file` until `ready` (which may read it) holds.
-template <typename Ready>
-bool ScreenUntil(const std::string& display, const fs::path& file, Ready ready, int timeoutMs = 30000) {
-  const auto start = std::chrono::steady_clock::now();
-  do {
-    int status = 0;
-    kv::test::RunCommand("DISPLAY=" + display + " import -window root '" + file.string() + "' 2>/dev/null", &status);
-    if (status == 0 && ready()) return true;
-  } while (ElapsedMs(start) < timeoutMs);
-  return false;
-}
 
 QImage Read(const fs::path& file) {
   return QImage(QString::fromStdString(file.string())).convertToFormat(QImage::Format_RGB32);
@@ -143,7 +132,7 @@ std::map<std::string, QPoint> WordsOf(const std::string& display, const std::str
                                       const std::vector<std::string>& wanted) {
   constexpr int kScale = 3;
   std::map<std::string, QPoint> words;
-  ScreenUntil(display, picture, [&] {
+  WaitForScreen(display, picture, [&] {
     const auto rect = RectOf(display, id);
     if (!rect) return false;
     const fs::path enlarged = picture.parent_path() / (picture.stem().string() + "-ocr.png");
@@ -256,7 +245,7 @@ class AppPhotoOutputProcess : public ::testing::Test {
     // The alignment window of project editing stands over the side; a user drags it aside.
     if (const std::string align = WindowOfSize(display(), QSize(115, 171), 5000); !align.empty())
       Xdo(display(), "windowmove --sync " + align + " 1160 813");
-    const bool shown = ScreenUntil(display(), Shot("1-card"), [&] {
+    const bool shown = WaitForScreen(display(), Shot("1-card"), [&] {
       cardPhoto_ = BoxOf(Read(Shot("1-card")), kPhoto, window_);
       return cardPhoto_.width() > 40 && cardPhoto_.height() > 30;
     });
@@ -289,7 +278,7 @@ class AppPhotoOutputProcess : public ::testing::Test {
   QRect PhotoInView(const std::string& step) {
     constexpr QRgb kAround = qRgb(197, 196, 195);
     QRect box;
-    ScreenUntil(display(), Shot(step), [&] {
+    WaitForScreen(display(), Shot(step), [&] {
       const QImage shot = Read(Shot(step));
       const QRgb middle = shot.pixel(ViewArea().center());
       if ((middle & 0xFFFFFF) == (kAround & 0xFFFFFF) || qGray(middle) > 240) return false;
@@ -350,7 +339,7 @@ TEST_F(AppPhotoOutputProcess, SpeichernAlsWithJpegDateienWritesAJpegFile) {
       << "the dialog does not show the type \"JPEG Dateien\"";
   Xdo(display(), "key --clearmodifiers Return");
   const fs::path jpeg = dir_ / "retusche.jpg";
-  ASSERT_TRUE(ScreenUntil(display(), Shot("7-saved"), [&] { return !Read(jpeg).isNull(); }, 30000))
+  ASSERT_TRUE(WaitForScreen(display(), Shot("7-saved"), [&] { return !Read(jpeg).isNull(); }, 30000))
       << "no retusche.jpg; the folder holds:\n"
       << kv::test::RunCommand("ls -la '" + dir_.Path().string() + "'");
   EXPECT_NE(kv::test::RunCommand("file -b '" + jpeg.string() + "'").find("JPEG image data"), std::string::npos);
@@ -378,7 +367,7 @@ TEST_F(AppPhotoOutputProcess, AfterRedEyeTheWholePhotoChosenTakesSepiaAllOver) {
   // Sepia turns the bluish photo brown: more red than blue.
   const auto brown = [](QRgb c) { return qRed(c) > qBlue(c) + 20; };
   QRgb seen = 0;
-  EXPECT_TRUE(ScreenUntil(display(), Shot("4-sepia"), [&] {
+  EXPECT_TRUE(WaitForScreen(display(), Shot("4-sepia"), [&] {
     const QImage shot = Read(Shot("4-sepia"));
     seen = shot.pixel(lowerRight);
     return brown(shot.pixel(upperLeft)) && brown(seen);
@@ -399,7 +388,7 @@ TEST_F(AppPhotoOutputProcess, AtTwentyPercentACornerDragResizesTheCropFrame) {
   Drag(whole.bottomRight() + QPoint(2, 2), whole.center());
   Click(display(), window_.topLeft() + QPoint(110, 78 + 600 + (window_.height() - 768) + 12));  // "Übernehmen"
   QRect cropped;
-  EXPECT_TRUE(ScreenUntil(display(), Shot("4-cropped"), [&] {
+  EXPECT_TRUE(WaitForScreen(display(), Shot("4-cropped"), [&] {
     const QImage shot = Read(Shot("4-cropped"));
     cropped = BoxOf(shot, shot.pixel(ViewArea().center()), ViewArea());
     return std::abs(cropped.width() - 400) <= 6 && std::abs(cropped.height() - 300) <= 6;

@@ -49,13 +49,6 @@ using namespace kv::apptest;
 constexpr int kPrintStartTimeoutMs = 90000;  // sanitizer builds start slowly
 constexpr COLORREF kPrintFill = RGB(0x21, 0xB4, 0x5C);
 
-// The X server's screen as a picture file.
-bool GrabScreen(const std::string& display, const fs::path& file) {
-  int status = 0;
-  kv::test::RunCommand("DISPLAY=" + display + " import -window root '" + file.string() + "' 2>/dev/null", &status);
-  return status == 0;
-}
-
 // The box of the pixels of `colour` on the screen once it is at least 20 pixels each
 // way; empty after `timeoutMs`. The last picture stays in `file`.
 QRect WaitForColourOnScreen(const std::string& display, const fs::path& file, QRgb colour, int timeoutMs) {

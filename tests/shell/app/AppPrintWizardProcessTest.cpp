@@ -83,8 +83,7 @@ class AppPrintWizardProcess : public ::testing::Test {
   void Grab(const std::string& name) {
     const fs::path artefacts = kv::uitest::ArtefactFolder();
     fs::create_directories(artefacts);
-    kv::test::RunCommand("DISPLAY=" + x_->Display() + " import -window root '" + (artefacts / name).string() +
-                         "' 2>/dev/null");
+    GrabScreen(x_->Display(), artefacts / name);
   }
   // A point of the wizard given in its dialog units: on the sheet, or on its pages, which
   // lie 7 units in from the sheet's corner.
@@ -123,18 +122,27 @@ class AppPrintWizardProcess : public ::testing::Test {
 TEST_F(AppPrintWizardProcess, TwelvePhotosOfAFolderMakeAWallCalendarPdfOfThirteenPages) {
   pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log"}, Environment(env_), dir_ / "kolvane.txt");
   ASSERT_TRUE(WaitForLog("Start-up: main window shown", kWizardStartTimeoutMs)) << kv::test::ReadFile(dir_ / "kolvane.txt");
+  const auto alive = [this] { return Alive(); };
+  // The main window takes clicks once the X server has mapped it.
+  ASSERT_FALSE(WaitForWindowReport(log_, 0, "exposed", ".*Kolvane Lunavel 2008", 60000, alive).empty())
+      << kv::test::ReadFile(log_);
   const auto main = WindowOf("Kolvane Lunavel 2008$");
   ASSERT_TRUE(main);
   // "Datei" of the type selection, then its third item "Druck Assistent...", once the
-  // menu is open.
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  // menu's window is mapped.
+  size_t mark = TextMark(log_);
   ClickAt(QPoint(main->x() + 272, main->y() + 20));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_FALSE(WaitForWindowReport(log_, mark, "exposed", ".*", 20000, alive).empty()) << kv::test::ReadFile(log_);
   Grab("wizard-menu.png");
+  mark = TextMark(log_);
   ClickAt(QPoint(main->x() + 292, main->y() + 107));
-  // The wizard loads and draws every design of its album before it shows: on a loaded
-  // machine that takes more than a minute.
-  const auto wizard = WindowOf("^Druck Assistent$", 150000);
+  // The wizard loads and draws every design of its album before it shows; it takes clicks
+  // once mapped and its loop has run dry.
+  ASSERT_FALSE(WaitForWindowReport(log_, mark, "idle", "Druck Assistent", 150000, alive).empty())
+      << kv::test::ReadFile(log_);
+  ASSERT_FALSE(WaitForWindowReport(log_, mark, "exposed", "Druck Assistent", 20000, alive).empty())
+      << kv::test::ReadFile(log_);
+  const auto wizard = WindowOf("^Druck Assistent$");
   ASSERT_TRUE(wizard) << kv::test::ReadFile(log_);
   wizard_ = *wizard;
   // The wall calendar, the first product with the wizard's album, shows its designs.
@@ -142,19 +150,15 @@ TEST_F(AppPrintWizardProcess, TwelvePhotosOfAFolderMakeAWallCalendarPdfOfThirtee
   Grab("wizard-1.png");
   ClickAt(PagePoint(199, 55));             // the first design
   ClickAt(SheetPoint(346, 278));           // "Weiter >"
-  ASSERT_TRUE(WindowOf("^Druck Assistent$"));
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  Grab("wizard-2.png");
-  ClickAt(PagePoint(37, 189));             // "Use All"
+  ClickAt(PagePoint(37, 189));             // "Use All" of the page it turned to
   ASSERT_TRUE(WaitForLog("Print wizard: 12 photos used, 0 placeholders free")) << kv::test::ReadFile(log_);
+  Grab("wizard-2.png");
   // January beside its photo: ">" right of the page list.
   ClickAt(PagePoint(208, 31) + QPoint(173, 0));
-  std::this_thread::sleep_for(std::chrono::seconds(4));
   Grab("wizard-2-used.png");
   ClickAt(SheetPoint(346, 278));           // "Weiter >"
   // Page 3 prepares its print copy of all 13 pages first, which takes a busy machine long.
   ASSERT_TRUE(WaitForLog("Print wizard: 13 pages to print", 180000)) << kv::test::ReadFile(log_);
-  std::this_thread::sleep_for(std::chrono::seconds(3));
   Grab("wizard-3.png");
   ClickAt(SheetPoint(346, 278));           // "Drucken"
   ASSERT_TRUE(WindowOf("^Speichern unter$", 60000)) << kv::test::ReadFile(log_);

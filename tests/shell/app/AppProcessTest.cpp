@@ -245,20 +245,6 @@ QRect ColourBox(const fs::path& picture, QRgb colour, const QRect& area = {}) {
   return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-// Pictures of the whole screen into `file` until `ready` (which may read the file) holds;
-// false when it does not within `timeoutMs`.
-template <typename Ready>
-bool WaitForScreen(const std::string& display, const fs::path& file, Ready ready, int timeoutMs = 30000) {
-  const auto start = std::chrono::steady_clock::now();
-  const std::string grab = "DISPLAY=" + display + " import -window root '" + file.string() + "' 2>/dev/null";
-  do {
-    int status = 0;
-    kv::test::RunCommand(grab, &status);
-    if (status == 0 && ready()) return true;
-  } while (ElapsedMs(start) < timeoutMs);
-  return false;
-}
-
 // A picture of the whole screen once `ready` accepts what it shows; the last box seen.
 template <typename Ready>
 QRect WaitForColourBox(const std::string& display, const fs::path& file, QRgb colour, Ready ready, int timeoutMs) {
@@ -298,8 +284,8 @@ bool Screenshot(const std::string& display, const fs::path& file, int x, int y, 
   return WaitForScreen(
       display, file,
       [&] {
-        const std::string rgb = PixelOf(file, x, y);
-        return !rgb.empty() && rgb != "0,0,0";
+        const QImage image(QString::fromStdString(file.string()));
+        return image.valid(x, y) && (image.pixel(x, y) & 0xFFFFFF) != 0;
       },
       timeoutMs);
 }
@@ -1997,7 +1983,7 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   xdo("mousemove --sync " + at(box.center()) + " click --repeat 2 --delay 0 1");
   const std::string shape = WaitForNewWindow(x.Display(), "^Eigenschaften$", {}, 10000);
   ASSERT_FALSE(shape.empty()) << "a double click on the shape opens its dialog";
-  kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + (artefacts / "properties-shape.png").string() + "'");
+  GrabScreen(x.Display(), (artefacts / "properties-shape.png").string());
   xdo("key --window " + shape + " Escape");
   ASSERT_TRUE(WaitForNewWindow(x.Display(), "^Eigenschaften$", {shape}, 300).empty());
 
@@ -2027,8 +2013,7 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
         DoubleClickForWindow(x.Display(), screen(0.75, (14 + 17 * row) / 100.0), kinds[row].title, {});
     EXPECT_FALSE(opened.empty()) << "a double click on the " << kinds[row].kind << " opens its dialog";
     if (opened.empty()) {
-      kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" +
-                           (artefacts / ("properties-row" + std::to_string(row) + ".png")).string() + "'");
+      GrabScreen(x.Display(), (artefacts / ("properties-row" + std::to_string(row) + ".png")).string());
       xdo("key Escape");
       continue;
     }
@@ -2046,8 +2031,7 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
     const std::string opened = WaitForNewWindow(x.Display(), kind.title, {}, 10000);
     EXPECT_FALSE(opened.empty()) << "a double click on the " << kind.kind << " opens its dialog";
     if (opened.empty()) {
-      kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" +
-                           (artefacts / ("properties-" + std::string(kind.kind) + ".png")).string() + "'");
+      GrabScreen(x.Display(), (artefacts / ("properties-" + std::string(kind.kind) + ".png")).string());
       xdo("key Escape");
       continue;
     }
@@ -2057,8 +2041,7 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
       for (int i = 0; i < 10 && !VisibleWindows(x.Display(), kind.title).empty(); ++i) ::usleep(50000);
     } while (!VisibleWindows(x.Display(), kind.title).empty() && ElapsedMs(since) < 10000);
     EXPECT_TRUE(VisibleWindows(x.Display(), kind.title).empty()) << "OK closes the " << kind.kind << "'s dialog";
-    kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" +
-                         (artefacts / ("properties-" + std::string(kind.kind) + ".png")).string() + "'");
+    GrabScreen(x.Display(), (artefacts / ("properties-" + std::string(kind.kind) + ".png")).string());
   }
   // Alt+Enter on each kind selected with one click opens the same dialog; Enter alone
   // opens nothing.
@@ -2093,7 +2076,7 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   ASSERT_TRUE(toolbar && saveButton);
   const QRect save = saveButton->rect.translated(toolbar->rect.topLeft());
   const fs::path unchanged = artefacts / "properties-unchanged.png";
-  kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + unchanged.string() + "'");
+  GrabScreen(x.Display(), unchanged.string());
   EXPECT_FALSE(ShowsEnabled(unchanged, save)) << "dialogs closed without a change leave the project unmodified";
 
   // The text lies below the shape, 0.6 to 0.8 of the side's height; its inside, clear of
@@ -2102,7 +2085,7 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   const QRect inside(screen(0.2, 0.6) + QPoint(10, 10), screen(0.5, 0.8) - QPoint(10, 10));
   const auto textArea = [&](const std::string& name) {
     const fs::path shot = artefacts / ("properties-" + name + ".png");
-    kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + shot.string() + "'");
+    GrabScreen(x.Display(), shot.string());
     return QImage(QString::fromStdString(shot.string())).copy(inside);
   };
   // Without a window manager nothing gives the main window the keyboard back after the
@@ -2135,7 +2118,7 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   xdo("key ctrl+a");
   xdo("type --delay 20 'Tschuess'");
   ::usleep(1500000);
-  kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + (artefacts / "properties-text.png").string() + "'");
+  GrabScreen(x.Display(), (artefacts / "properties-text.png").string());
   // Tab leaves the text box; Return is then the dialog's OK.
   xdo("key --window " + dialog + " Tab Return");
   const auto start = std::chrono::steady_clock::now();
@@ -2181,7 +2164,7 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   // Saved under a name of the user's: the new word is there, every other object is
   // written as it was, byte for byte.
   const fs::path changedShot = artefacts / "properties-modified.png";
-  kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + changedShot.string() + "'");
+  GrabScreen(x.Display(), changedShot.string());
   EXPECT_TRUE(ShowsEnabled(changedShot, save)) << "the new word leaves something to save";
   ClickAt(x.Display(), save.center());
   const std::string saveDialog = WaitForNewWindow(x.Display(), "^Speichern unter$", {}, 10000);
@@ -2195,7 +2178,7 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
     if (ElapsedMs(since) > 3000 && !VisibleWindows(x.Display(), "^Speichern unter$").empty())
       xdo("key --window " + saveDialog + " Return");
   }
-  kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + (artefacts / "properties-saved.png").string() + "'");
+  GrabScreen(x.Display(), (artefacts / "properties-saved.png").string());
   ASSERT_TRUE(fs::exists(named)) << "the project was not saved";
   std::vector<std::string> objectsAfter = SavedObjectsXml(named);
   for (const auto since = std::chrono::steady_clock::now(); objectsAfter.empty() && ElapsedMs(since) < 30000;) {
@@ -2258,7 +2241,7 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   xdo("mousemove --sync " + at(screen(0.25, 0.86)) + " mousedown 1");
   xdo("mousemove --sync " + at(screen(0.35, 0.90)) + " mousemove --sync " + at(screen(0.45, 0.95)) + " mouseup 1");
   const std::string drawn = WaitForNewWindow(x.Display(), "^Text-Eigenschaften$", {}, 10000);
-  kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + (artefacts / "properties-drawn.png").string() + "'");
+  GrabScreen(x.Display(), (artefacts / "properties-drawn.png").string());
   EXPECT_FALSE(drawn.empty()) << "a new text opens its dialog at button-up";
   if (!drawn.empty()) EXPECT_TRUE(escape(drawn, "^Text-Eigenschaften$"));
   ::kill(restarted, SIGTERM);
@@ -3508,7 +3491,7 @@ TEST_F(AppProcess, ATablesDialogChangesTheTableOnTheSideAndOneUndoTakesItBack) {
   const QRect cell(screen(0.1, 0.5) + QPoint(8, 8), screen(0.5, 0.65) - QPoint(8, 8));
   const auto cellImage = [&](const std::string& name) {
     const fs::path shot = artefacts / ("table-" + name + ".png");
-    kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + shot.string() + "'");
+    GrabScreen(x.Display(), shot.string());
     return QImage(QString::fromStdString(shot.string())).copy(cell);
   };
   const QImage empty = cellImage("empty");
@@ -3524,7 +3507,7 @@ TEST_F(AppProcess, ATablesDialogChangesTheTableOnTheSideAndOneUndoTakesItBack) {
   xdo("type --delay 40 'Tabelle'");
   xdo("key Return");
   ::usleep(300000);
-  kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + (artefacts / "table-dialog.png").string() + "'");
+  GrabScreen(x.Display(), (artefacts / "table-dialog.png").string());
   // Return stored the text and enabled OK: from the grid on to the cell text, then to OK.
   xdo("key Tab Tab space");
   for (int i = 0; i < 100 && !VisibleWindows(x.Display(), "^Tabellen-Eigenschaften$").empty(); ++i) ::usleep(50000);
@@ -3552,7 +3535,7 @@ TEST_F(AppProcess, ATablesDialogChangesTheTableOnTheSideAndOneUndoTakesItBack) {
   const QRect area(screen(0.55, 0.12), screen(0.9, 0.35));
   const auto areaImage = [&](const std::string& name) {
     const fs::path shot = artefacts / ("table-tool-" + name + ".png");
-    kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + shot.string() + "'");
+    GrabScreen(x.Display(), shot.string());
     return QImage(QString::fromStdString(shot.string())).copy(area.adjusted(-12, -12, 12, 12));
   };
   const QImage blank = areaImage("blank");
@@ -3573,7 +3556,7 @@ TEST_F(AppProcess, ATablesDialogChangesTheTableOnTheSideAndOneUndoTakesItBack) {
   xdo("key --window " + ask + " Return");
   const std::string properties = WaitForNewWindow(x.Display(), "^Tabellen-Eigenschaften$", {ask}, 10000);
   ASSERT_FALSE(properties.empty()) << "the new table's dialog follows";
-  kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + (artefacts / "table-tool-dialog.png").string() + "'");
+  GrabScreen(x.Display(), (artefacts / "table-tool-dialog.png").string());
   // A cell chosen in the grid, "Eigenschaften" opens its sheet; Escape as the user presses
   // it (to the window with the keyboard focus) closes the sheet and leaves the dialog open.
   const auto propertiesRect = WindowRect(x.Display(), properties);
@@ -3589,7 +3572,7 @@ TEST_F(AppProcess, ATablesDialogChangesTheTableOnTheSideAndOneUndoTakesItBack) {
     if (kv::test::RunCommand("DISPLAY=" + x.Display() + " xdotool getwindowfocus 2>/dev/null").find(cells) == 0) break;
     ::usleep(50000);
   }
-  kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window root '" + (artefacts / "table-cells-sheet.png").string() + "'");
+  GrabScreen(x.Display(), (artefacts / "table-cells-sheet.png").string());
   xdo("key Escape");
   for (int i = 0; i < 100 && !VisibleWindows(x.Display(), "^Zellen Eigenschaften$").empty(); ++i) ::usleep(50000);
   EXPECT_TRUE(VisibleWindows(x.Display(), "^Zellen Eigenschaften$").empty()) << "Escape closes the cells' sheet";
@@ -4354,25 +4337,24 @@ TEST_F(AppProcess, ASudokuPrintsItsGivenCellsThenAfterItsSheetAllNumbers) {
   // A double click on the crossword's grid opens the crossword's sheet on the answers'
   // format, one on its question list on the questions' format; Escape closes it.
   const auto openCrosswordSheet = [&](const CRect& part, const std::string& name, const std::string& word) {
-    const std::vector<std::string> known = VisibleWindows(display, ".*");
+    const auto alive = [pid] { return ::kill(pid, 0) == 0; };
     const QPoint point = screen(part.CenterPoint().x, part.CenterPoint().y);
-    const std::string crosswordSheet = DoubleClickForWindow(display, point, "^Titel-Liste$", known);
-    ASSERT_FALSE(crosswordSheet.empty()) << "a double click on the crossword opens its sheet\n" << DescribeWindows(display);
+    size_t mark = TextMark(log_);
+    DoubleClickAt(display, point);
+    // The sheet takes keys once the program reports its loop idle.
+    const std::string crosswordSheet = WaitForWindowReport(log_, mark, "idle", "^Titel-Liste$", 30000, alive);
+    ASSERT_FALSE(crosswordSheet.empty()) << "a double click on the crossword opens its sheet\n" << DescribeWindows(display)
+                                         << kv::test::ReadFile(log_);
     const auto shown = WaitForWindowWords(display, crosswordSheet, step(name), {word});
     EXPECT_TRUE(shown.count(word)) << "the sheet opens on the page with \"" << word << "\"\n"
                                    << DescribeWindows(display) << kv::test::ReadFile(log_);
-    // Escape as the user presses it; one that found no window (seen once in many runs on a
-    // loaded machine, cause not found) is pressed again after the window was focused, and
-    // the first miss is told with the windows and the focus of that moment.
+    // Escape as the user presses it, once.
+    mark = TextMark(log_);
     kv::test::RunCommand("DISPLAY=" + display + " xdotool key --window " + crosswordSheet + " Escape");
-    if (!WaitForScreen(display, step(name + "-closed"), [&] { return WindowGone(display, crosswordSheet); }, 20000)) {
-      std::cerr << "Escape left the crossword's sheet " << name << " open; pressed again\n"
-                << DescribeWindows(display)
-                << kv::test::RunCommand("DISPLAY=" + display + " xdotool getwindowfocus getwindowname 2>&1");
-      kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + crosswordSheet + " key Escape");
-    }
-    EXPECT_TRUE(WaitForScreen(display, step(name + "-closed"), [&] { return WindowGone(display, crosswordSheet); }, 60000))
-        << "Escape closes the crossword's sheet " << name << "\n" << DescribeWindows(display);
+    EXPECT_FALSE(WaitForWindowReport(log_, mark, "hidden", "^Titel-Liste$", 20000, alive).empty())
+        << "Escape closes the crossword's sheet " << name << "\n" << DescribeWindows(display) << kv::test::ReadFile(log_);
+    EXPECT_TRUE(WaitForScreen(display, step(name + "-closed"), [&] { return WindowGone(display, crosswordSheet); }, 20000))
+        << "the crossword's sheet " << name << " stays on the screen\n" << DescribeWindows(display);
   };
   openCrosswordSheet(crosswordGrid, "5-crossword-grid", "Buchstabenfelder");
   openCrosswordSheet(crosswordList, "6-crossword-list", "Textzellen");

@@ -94,8 +94,7 @@ class AppResManagerProcess : public ::testing::Test {
   void Grab(const std::string& name) {
     const fs::path artefacts = kv::uitest::ArtefactFolder();
     fs::create_directories(artefacts);
-    kv::test::RunCommand("DISPLAY=" + x_->Display() + " import -window root '" +
-                         (artefacts / ("res-manager-" + name + ".png")).string() + "' 2>/dev/null");
+    GrabScreen(x_->Display(), artefacts / ("res-manager-" + name + ".png"));
   }
   bool Alive() const { return ::kill(pid_, 0) == 0; }
   bool Start(const std::string& output, const std::string& project = {}) {

@@ -82,8 +82,7 @@ class AppUserDataProcess : public ::testing::Test {
   void Grab(const std::string& name) {
     const fs::path artefacts = kv::uitest::ArtefactFolder();
     fs::create_directories(artefacts);
-    kv::test::RunCommand("DISPLAY=" + x_->Display() + " import -window root '" +
-                         (artefacts / ("user-data-" + name + ".png")).string() + "' 2>/dev/null");
+    GrabScreen(x_->Display(), artefacts / ("user-data-" + name + ".png"));
   }
   bool Start(const std::string& output, const std::string& project = {}) {
     std::vector<std::string> argv = {(dir_ / "bin" / "kolvane").string(), "-log"};

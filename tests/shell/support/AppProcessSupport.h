@@ -23,7 +23,9 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QImage>
@@ -124,17 +126,18 @@ inline void Kill(pid_t pid) {
   ::waitpid(pid, &status, 0);
 }
 
-// Waits until `file` holds `text`, woken by changes in its folder; false after
-// `timeoutMs` or when `alive` says the writer is gone.
-template <typename Alive>
-bool WaitForText(const fs::path& file, const std::string& text, int timeoutMs, Alive alive) {
+// Waits until `found` answers true for the text of `file` from the offset `from` on, woken
+// by changes in its folder; false after `timeoutMs` or when `alive` says the writer is gone.
+template <typename Found, typename Alive>
+bool WaitForFileText(const fs::path& file, size_t from, Found found, int timeoutMs, Alive alive) {
   const auto start = std::chrono::steady_clock::now();
   const int fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
   if (fd >= 0) ::inotify_add_watch(fd, file.parent_path().c_str(), IN_MODIFY | IN_CREATE | IN_CLOSE_WRITE);
-  bool found = false;
+  bool seen = false;
   for (;;) {
-    if (ReadText(file).find(text) != std::string::npos) {
-      found = true;
+    const std::string text = ReadText(file);
+    if (text.size() > from && found(std::string_view(text).substr(from))) {
+      seen = true;
       break;
     }
     const int left = timeoutMs - ElapsedMs(start);
@@ -148,7 +151,51 @@ bool WaitForText(const fs::path& file, const std::string& text, int timeoutMs, A
     }
   }
   if (fd >= 0) ::close(fd);
-  return found;
+  return seen;
+}
+
+// Waits until `file` holds `text` (after the offset `from`); false after `timeoutMs` or
+// when `alive` says the writer is gone.
+template <typename Alive>
+bool WaitForText(const fs::path& file, const std::string& text, int timeoutMs, Alive alive, size_t from = 0) {
+  return WaitForFileText(
+      file, from, [&](std::string_view said) { return said.find(text) != std::string_view::npos; }, timeoutMs, alive);
+}
+
+// The length of `file` now: the mark after which the lines written from now on stand.
+inline size_t TextMark(const fs::path& file) {
+  std::error_code ec;
+  const auto size = fs::file_size(file, ec);
+  return ec ? 0 : size_t(size);
+}
+
+// The program's log tells of each top-level window shown, activated or hidden and of each
+// modal dialog whose loop first ran dry ("idle": it takes input from then on), as
+// `Window <what>: 0x<X id> "<title>"`. The X id (in decimal, as xdotool names windows) of
+// the first window reported as `what` after `from` whose title matches `title` (a regular
+// expression as xdotool takes it: a part of the title, or with ^ and $ its start and end);
+// empty after `timeoutMs` or once `alive` says the program ended.
+template <typename Alive>
+std::string WaitForWindowReport(const fs::path& log, size_t from, const std::string& what, const std::string& title,
+                                int timeoutMs, Alive alive) {
+  std::string core = title;
+  const bool fromStart = !core.empty() && core.front() == '^', toEnd = !core.empty() && core.back() == '$';
+  if (fromStart) core.erase(0, 1);
+  if (toEnd) core.pop_back();
+  const std::string rest = "[^\"\n]*";
+  const std::regex line("Window " + what + ": 0x([0-9a-f]+) \"" + (fromStart ? "" : rest) + "(" + core + ")" +
+                        (toEnd ? "" : rest) + "\"\n");
+  std::string id;
+  WaitForFileText(
+      log, from,
+      [&](std::string_view said) {
+        std::match_results<std::string_view::const_iterator> m;
+        if (!std::regex_search(said.begin(), said.end(), m, line)) return false;
+        id = std::to_string(std::stoul(m[1].str(), nullptr, 16));
+        return true;
+      },
+      timeoutMs, alive);
+  return id;
 }
 
 // Sends `signal` to the program `pid` `delayMs` after its log `log` got its first line (it
@@ -298,6 +345,66 @@ inline bool WaitForWindowGone(const std::string& display, const std::string& tit
   return false;
 }
 
+// The head of the X library's image structure, as its header lays it out (the library is
+// loaded at run time, as for SendCloseRequest).
+struct XImageHead {
+  int width, height, xoffset, format;
+  char* data;
+  int byteOrder, bitmapUnit, bitmapBitOrder, bitmapPad, depth, bytesPerLine, bitsPerPixel;
+  unsigned long redMask, greenMask, blueMask;
+};
+
+// The picture of the whole screen of `display` as a picture file (PNG unless the name says
+// otherwise), read from the X server in this process: starting a program to grab it and
+// compressing the picture cost about a second each, which the polls of the walks repeat
+// hundreds of times. Whether the file was written.
+inline bool GrabScreen(const std::string& display, const fs::path& file) {
+  constexpr int kZPixmap = 2;
+  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (!x11) return false;
+  auto open = reinterpret_cast<void* (*)(const char*)>(::dlsym(x11, "XOpenDisplay"));
+  auto root = reinterpret_cast<unsigned long (*)(void*)>(::dlsym(x11, "XDefaultRootWindow"));
+  auto width = reinterpret_cast<int (*)(void*, int)>(::dlsym(x11, "XDisplayWidth"));
+  auto height = reinterpret_cast<int (*)(void*, int)>(::dlsym(x11, "XDisplayHeight"));
+  auto screen = reinterpret_cast<int (*)(void*)>(::dlsym(x11, "XDefaultScreen"));
+  auto get = reinterpret_cast<XImageHead* (*)(void*, unsigned long, int, int, unsigned, unsigned, unsigned long, int)>(
+      ::dlsym(x11, "XGetImage"));
+  auto destroy = reinterpret_cast<int (*)(XImageHead*)>(::dlsym(x11, "XDestroyImage"));
+  auto close = reinterpret_cast<int (*)(void*)>(::dlsym(x11, "XCloseDisplay"));
+  bool saved = false;
+  if (open && root && width && height && screen && get && destroy && close) {
+    if (void* d = open(display.c_str())) {
+      const int number = screen(d);
+      if (XImageHead* image = get(d, root(d), 0, 0, unsigned(width(d, number)), unsigned(height(d, number)), ~0UL,
+                                  kZPixmap)) {
+        // Xvfb's screens of depth 24 hold a pixel in 32 bits, red in the high byte.
+        if (image->bitsPerPixel == 32 && image->redMask == 0xFF0000 && image->blueMask == 0xFF) {
+          const QImage picture(reinterpret_cast<const uchar*>(image->data), image->width, image->height,
+                               image->bytesPerLine, QImage::Format_RGB32);
+          // Quality 100 writes an uncompressed PNG: quick to write and to read again.
+          saved = picture.save(QString::fromStdString(file.string()), nullptr, 100);
+        }
+        destroy(image);
+      }
+      close(d);
+    }
+  }
+  ::dlclose(x11);
+  return saved;
+}
+
+// Pictures of the whole screen into `file` until `ready` (which may read the file) holds,
+// a tenth of a second apart; false when it does not within `timeoutMs`.
+template <typename Ready>
+bool WaitForScreen(const std::string& display, const fs::path& file, Ready ready, int timeoutMs = 30000) {
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    if (GrabScreen(display, file) && ready()) return true;
+    if (ElapsedMs(start) >= timeoutMs) return false;
+    ::usleep(100000);
+  }
+}
+
 // A virtual X server on a free display; Display() is empty when none could start.
 class VirtualDisplay {
  public:
@@ -390,27 +497,20 @@ inline bool PrinterListOpenIn(const fs::path& picture, const QPoint& dialog) {
 }
 
 // In the open print dialog whose corner is `dialog`: the printer list opened and its
-// second entry, the PDF target, clicked, as a user does. The list rolls open with a short
-// animation; on a loaded machine the entry can be clicked before the list is there, and
-// the open list would then eat the dialog's next click. So the entry is clicked again
-// until the screen (kept in `picture`) shows the list closed. Whether it closed.
+// second entry, the PDF target, clicked, as a user does. The list is a window of its own
+// that the X server maps and the program then draws; the entry is clicked once the screen
+// (kept in `picture`) shows the list drawn open, and the list closing is waited for.
+// Whether it closed.
 inline bool ChoosePdfTarget(const std::string& display, const QPoint& dialog, const fs::path& picture) {
   const auto click = [&](int x, int y) {
     const std::string command = "DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(dialog.x() + x) +
                                 " " + std::to_string(dialog.y() + y) + " click 1 >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
   };
-  const std::string grab = "DISPLAY=" + display + " import -window root '" + picture.string() + "' 2>/dev/null";
   click(632, 82);
+  if (!WaitForScreen(display, picture, [&] { return PrinterListOpenIn(picture, dialog); })) return false;
   click(560, 92);
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < 5000;) {
-      if (std::system(grab.c_str()) == 0 && !PrinterListOpenIn(picture, dialog)) return true;
-      ::usleep(200000);
-    }
-    click(560, 92);
-  }
-  return false;
+  return WaitForScreen(display, picture, [&] { return !PrinterListOpenIn(picture, dialog); });
 }
 
 }  // namespace kv::apptest
