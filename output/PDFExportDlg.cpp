@@ -5,6 +5,7 @@
 #include "document/ProgressCallbackInfo.h"
 #include "document/ProjectName.h"
 #include "document/XmlProject.h"
+#include "foundation/DesktopOpen.h"
 #include "foundation/FileHelpers.h"
 #include "output/ExportMgr.h"
 #include "output/PrintTexts.h"
@@ -12,7 +13,6 @@
 #include "output/pdf/PDFElement.h"
 #include "output/pdf/PDFImage.h"
 #include "platform/MessageBox.h"
-#include "platform/ShellRun.h"
 #include "platform/StringTable.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/ProgressCtrl.h"
@@ -176,7 +176,7 @@ void CPDFExportDlg::OnExport() {
 
 void CPDFExportDlg::OnShow() {
   const std::string path = GetDlgItemText(IDC_EXPORT_TARGET);
-  if (kv::ShellOpenDocument(path) <= 32) kv::ShowMessage(kIdsPdfViewerFailed, kv::MB_OK | kv::MB_ICONERROR);
+  OpenFileOnDesktop(path, kIdsPdfViewerFailed, kv::MB_ICONERROR);
 }
 
 bool WritePdfImagePages(const std::string& path, std::vector<kv::PdfImagePage>& pages) {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "foundation/DesktopOpen.h"
 #include "foundation/ExtMgr.h"
 #include "output/PrintTexts.h"
 #include "output/PrinterPDFSettingsDlg.h"
@@ -368,7 +369,7 @@ int CPrinterPDF::WriteDocument() {
   const bool saved = m_pDocument->Save(m_strFileName);
   m_pDocument.reset();
   if (!saved) return -1;
-  if (m_bOpenAfterPrint) ReportShellResult(kv::ShellOpenDocument(m_strFileName));
+  if (m_bOpenAfterPrint) OpenFileOnDesktop(m_strFileName, kIdsNoPdfReader, 0);
   return 1;
 }
 

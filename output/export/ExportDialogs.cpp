@@ -4,6 +4,7 @@
 
 #include "document/ProgressCallbackInfo.h"
 #include "document/XmlProject.h"
+#include "foundation/DesktopOpen.h"
 #include "foundation/FileHelpers.h"
 #include "foundation/ShellHelpers.h"
 #include "output/ExportMgr.h"
@@ -187,8 +188,7 @@ void CHtmlExportDlg::OnExport() {
 
 void CHtmlExportDlg::OnShow() {
   const std::string folder = g_pExportMgr ? g_pExportMgr->GetHtmlExportFolder() : m_strTarget;
-  if (kv::ShellOpenDocument(folder + "/" + kHtmlFileName) <= 32)
-    kv::ShowMessage(kIdsBrowserFailed, kv::MB_OK | kv::MB_ICONERROR);
+  OpenFileOnDesktop(folder + "/" + kHtmlFileName, kIdsBrowserFailed, kv::MB_ICONERROR);
 }
 
 // ---- pictures ---------------------------------------------------------------------------

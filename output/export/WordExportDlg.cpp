@@ -5,6 +5,7 @@
 
 #include "albums/KVObjMgr.h"
 #include "document/XmlProject.h"
+#include "foundation/DesktopOpen.h"
 #include "foundation/FileHelpers.h"
 #include "foundation/ShellHelpers.h"
 #include "output/ExportMgr.h"
@@ -12,10 +13,15 @@
 #include "output/export/ExportDialogs.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
-#include "platform/ShellRun.h"
+#include "platform/StringTable.h"
 #include "platform/Text.h"
 
 namespace {
+
+constexpr unsigned kIdsNoWordProgram = 65489;  // ours
+const kv::StringEntry kWordExportTexts[] = {
+    {kIdsNoWordProgram, "Es ist kein Programm für Word-Dokumente eingerichtet. Das Dokument liegt in:"}};
+const kv::StringRegistrar kWordExportRegistrar(kWordExportTexts);
 
 const DialogTemplate kWordExportTemplate{
     DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
@@ -99,5 +105,5 @@ void CWordExportDlg::OnExport() {
   if (!std::filesystem::is_regular_file(source, error)) return;
   if (!std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error)) return;
   m_strDocument = target.string();
-  kv::ShellOpenDocument(m_strDocument);
+  OpenFileOnDesktop(m_strDocument, kIdsNoWordProgram, kv::MB_ICONINFORMATION);
 }

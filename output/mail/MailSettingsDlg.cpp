@@ -1,11 +1,11 @@
 #include "output/mail/MailSettingsDlg.h"
 
+#include "foundation/DesktopOpen.h"
 #include "output/PrintTexts.h"
 #include "output/mail/MailMgr.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
-#include "platform/ShellRun.h"
 #include "platform/secret/SecretStore.h"
 #include "platform/ui/Button.h"
 
@@ -101,11 +101,7 @@ namespace kv::mail {
 
 void OpenMailHelp(const std::string& name) {
   // Without a name the shell would open the program folder itself.
-  const int result = name.empty() ? kv::kShellFileNotFound : kv::ShellOpenDocument(kv::ProgramFolder().string() + "/" + name);
-  if (result == kv::kShellFileNotFound || result == kv::kShellPathNotFound)
-    kv::ShowMessage(kIdsFileNotFound, kv::MB_OK | kv::MB_ICONWARNING);
-  else if (result == kv::kShellNoAssociation)
-    kv::ShowMessage(kIdsNoPdfReader, kv::MB_OK | kv::MB_ICONWARNING);
+  OpenFileOnDesktop(name.empty() ? std::string() : kv::ProgramFolder().string() + "/" + name, kIdsNoPdfReader);
 }
 
 }  // namespace kv::mail

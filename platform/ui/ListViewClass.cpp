@@ -145,6 +145,18 @@ struct ListData {
   bool clearBackground = false;  // LVM_SETBKCOLOR with CLR_NONE: the parent shows through
 };
 
+// An item's image index. An item laid out before its picture was in the image list was
+// measured without one: the view measures it again also when the index stays.
+void SetListItemImage(QStandardItemModel& model, int row, int image) {
+  QStandardItem* first = model.item(row, 0);
+  if (first->data(kImageRole) != QVariant(image)) {
+    first->setData(image, kImageRole);
+    return;
+  }
+  const QModelIndex at = first->index();
+  emit model.dataChanged(at, at, {kImageRole});
+}
+
 bool OwnerDrawnRows(const WindowCore& core) {
   return (core.style & LVS_OWNERDRAWFIXED) && (core.style & LVS_TYPEMASK) == LVS_REPORT;
 }
@@ -607,7 +619,7 @@ class ListViewClass : public WindowClass {
           if (item->mask & LVIF_STATE) item->state = StateOf(lh, item->iItem) & item->stateMask;
           if (item->mask & LVIF_IMAGE) item->iImage = model.item(item->iItem, 0)->data(kImageRole).toInt();
         } else {
-          if (item->mask & LVIF_IMAGE) model.item(item->iItem, 0)->setData(item->iImage, kImageRole);
+          if (item->mask & LVIF_IMAGE) SetListItemImage(model, item->iItem, item->iImage);
           if ((item->mask & LVIF_TEXT) && item->pszText) it->setText(Q(item->pszText));
           if (item->mask & LVIF_PARAM)
             model.item(item->iItem, 0)->setData(QVariant::fromValue<qlonglong>(item->lParam), kParamRole);
@@ -828,6 +840,13 @@ class ListViewClass : public WindowClass {
         *r = TRUE;
         return true;
       case LVM_REDRAWITEMS:
+        // The pictures of the items may have changed in their image list: the view
+        // measures them again, as the item's size follows its picture.
+        if (rows > 0) {
+          const int first = std::clamp(int(wp), 0, rows - 1);
+          const int last = std::clamp(int(l), first, rows - 1);
+          emit model.dataChanged(model.index(first, 0), model.index(last, 0), {kImageRole});
+        }
         v->viewport()->update();
         *r = TRUE;
         return true;

@@ -524,11 +524,50 @@ void CMainWnd::ClearEditorSelection() {
     view->SelectDrawObj(nullptr, false);
 }
 
+namespace {
+
+// The modes whose view takes the main window's keys.
+bool ViewTakesKeys(int mode) {
+  return mode == APPMODE_SELECT_TEMPLATE || mode == APPMODE_SELECT_FAMILY || mode == APPMODE_EDIT_PROJECT;
+}
+
+// Ctrl+Z, Ctrl+Y, Ctrl+X, Ctrl+C, Ctrl+V, Delete and Insert (with Ctrl or Shift, as the
+// clipboard's older keys): the keys of the edit commands.
+bool IsEditingKey(UINT vk) {
+  if (vk == VK_DELETE || vk == VK_INSERT) return true;
+  const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+  const bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0;
+  return ctrl && !alt && (vk == 'Z' || vk == 'Y' || vk == 'X' || vk == 'C' || vk == 'V');
+}
+
+// Whether the window takes typed text: an edit field, or a combo box with one.
+bool TakesText(CWnd* wnd) {
+  if (wnd->SendMessage(WM_GETDLGCODE) & DLGC_HASSETSEL) return true;
+  return dynamic_cast<CComboBox*>(wnd) && (wnd->GetStyle() & CBS_DROPDOWNLIST) != CBS_DROPDOWNLIST;
+}
+
+}  // namespace
+
 void CMainWnd::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
   const int mode = MainWndAppMode();
-  if (mode == APPMODE_SELECT_TEMPLATE || mode == APPMODE_SELECT_FAMILY || mode == APPMODE_EDIT_PROJECT)
+  if (ViewTakesKeys(mode))
     if (CWnd* view = GetModeView(mode)) view->SendMessage(WM_KEYDOWN, vk, MAKELPARAM(repeat, flags));
   CXMLDibWnd::OnKeyDown(vk, repeat, flags);
+}
+
+BOOL CMainWnd::PreTranslateMessage(MSG* msg) {
+  const int mode = MainWndAppMode();
+  if (ViewTakesKeys(mode) && msg->message == WM_KEYDOWN && msg->hwnd != GetSafeHwnd() &&
+      IsEditingKey(UINT(msg->wParam))) {
+    CWnd* target = CWnd::FromHandle(msg->hwnd);
+    CWnd* view = GetModeView(mode);
+    // The view takes its keys itself.
+    if (view && target && !TakesText(target) && view != target && !view->IsChild(target)) {
+      SendMessage(WM_KEYDOWN, msg->wParam, msg->lParam);
+      return TRUE;
+    }
+  }
+  return CXMLDibWnd::PreTranslateMessage(msg);
 }
 
 BOOL CMainWnd::OnMouseWheel(UINT flags, short delta, CPoint screenPoint) {

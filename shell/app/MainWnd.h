@@ -191,6 +191,9 @@ class CMainWnd : public CXMLDibWnd {
   LRESULT OnNcHitTest(CPoint screenPoint) override;
   void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) override;
   void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
+  // The editing keys (undo, redo, the clipboard, delete) are the main window's wherever
+  // among its child windows the keyboard rests, unless there a text is typed.
+  BOOL PreTranslateMessage(MSG* msg) override;
   BOOL OnMouseWheel(UINT flags, short delta, CPoint screenPoint) override;
   void OnClose() override;
   void OnDestroy() override;

@@ -6,6 +6,7 @@
 #include "document/BaseProject.h"
 #include "document/KVCategory.h"
 #include "document/ProductServices.h"
+#include "foundation/DesktopOpen.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/ShellRun.h"
@@ -28,12 +29,12 @@ namespace kv::shell {
 
 namespace {
 
-constexpr unsigned kIdsNoPdfReader = 65494;  // ours: the manual's own text (138 is the printout's)
+constexpr unsigned kIdsNoPdfReader = 65494;  // ours: the manual's and the information's (138 is the printout's)
 constexpr unsigned kIdsFileNotFound = 31304;
 const kv::StringEntry kWindowCommandStrings[] = {
     {kIdsNoPdfReader,
-     "Für das Handbuch >Handbuch.pdf< wurde kein Programm zum Anzeigen von PDF-Dateien gefunden. Bitte "
-     "installieren Sie einen PDF-Betrachter aus den Paketen Ihrer Linux-Distribution."},
+     "Es wurde kein Programm zum Anzeigen von PDF-Dateien gefunden. Bitte installieren Sie einen PDF-Betrachter aus "
+     "den Paketen Ihrer Linux-Distribution."},
     {kIdsFileNotFound, "Datei nicht gefunden!"},
 };
 const kv::StringRegistrar kWindowCommandStringRegistrar(kWindowCommandStrings);
@@ -220,18 +221,7 @@ void OpenHelpFile() {
   OpenDocumentReported((kv::ProgramFolder() / name).string());
 }
 
-void OpenDocumentReported(const std::string& path) {
-  // Without a name the shell would open the current folder.
-  if (path.empty()) {
-    kv::ShowMessage(kIdsFileNotFound, kv::MB_OK | kv::MB_ICONWARNING);
-    return;
-  }
-  const int result = kv::ShellOpenDocument(path);
-  if (result == kv::kShellFileNotFound || result == kv::kShellPathNotFound)
-    kv::ShowMessage(kIdsFileNotFound, kv::MB_OK | kv::MB_ICONWARNING);
-  else if (result == kv::kShellNoAssociation)
-    kv::ShowMessage(kIdsNoPdfReader, kv::MB_OK | kv::MB_ICONWARNING);
-}
+void OpenDocumentReported(const std::string& path) { OpenFileOnDesktop(path, kIdsNoPdfReader); }
 
 bool RouteWindowCommand(CMainWnd& main, UINT id, int code, CCmdUI* cmdUI, bool probe) {
   if (code == CN_COMMAND) {

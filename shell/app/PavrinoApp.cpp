@@ -384,10 +384,10 @@ bool CPavrinoApp::InitInstance() {
   if (!CheckDataCD()) return EndStartUp(1, "the data CD was not inserted");
   if (kv::SessionEndPending()) return EndStartUp(0, kSessionEnded);
 
-  // 16. German spelling; without a dictionary the check says so when asked.
+  // 16. German spelling; without a dictionary the check says so when asked. The
+  // dictionary is read once the main window shows (or when a check comes first).
   m_pSpellCheckerMgr = std::make_unique<CSpellCheckerMgr>();
   m_pSpellCheckerMgr->LoadSettings();
-  m_pSpellCheckerMgr->OpenSession();
   WriteLog("Start-up: spelling\n");
   // 17. The mail manager was made with the print manager above.
 
@@ -444,6 +444,9 @@ bool CPavrinoApp::InitInstance() {
   // 29. The splash goes.
   m_pInterfaceMgr->CloseSplash();
   WriteLog("Start-up: main window shown after %ld ms\n", MsSinceProcessStart());
+  kv::PostToUiThread([] {
+    if (g_pSpellCheckerMgr && !g_pSpellCheckerMgr->IsSessionOpen()) g_pSpellCheckerMgr->OpenSession();
+  });
   // News of an update: asked once, over the main window.
   if (m_pOnlineUpdateMgr) m_pOnlineUpdateMgr->AskAboutNews();
   return true;

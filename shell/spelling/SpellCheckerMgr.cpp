@@ -75,6 +75,8 @@ bool CSpellCheckerMgr::WriteUserWords() const {
 }
 
 bool CSpellCheckerMgr::AddUserWord(const std::string& word) {
+  // The user's words are read first: they are written back with the new one.
+  if (!IsSessionOpen()) OpenSession();
   // Only what the file can give back as one word goes into it.
   const std::vector<std::string> checked = kv::ParseWordList(word);
   if (checked.size() != 1 || checked.front() != word) return false;
@@ -84,6 +86,7 @@ bool CSpellCheckerMgr::AddUserWord(const std::string& word) {
 }
 
 bool CSpellCheckerMgr::RemoveUserWord(const std::string& word) {
+  if (!IsSessionOpen()) OpenSession();
   const auto found = std::find(m_userWords.begin(), m_userWords.end(), word);
   if (found == m_userWords.end()) return false;
   m_userWords.erase(found);

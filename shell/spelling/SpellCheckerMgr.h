@@ -27,7 +27,8 @@ class CSpellCheckerMgr {
   // "MainLexPath" of the section "Settings" (empty when missing); always true.
   bool LoadSettings();
   // Opens the dictionary and the user's words (the file is made when missing); false
-  // when there is no German dictionary.
+  // when there is no German dictionary. Start-up opens it once the main window shows;
+  // the user's words are read first also when a word comes before.
   bool OpenSession();
   bool IsSessionOpen() const { return m_dictionary.IsOpen(); }
   const std::string& GetMainLexPath() const { return m_strMainLexPath; }

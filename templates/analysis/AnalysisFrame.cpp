@@ -12,11 +12,11 @@
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
+#include "foundation/DesktopOpen.h"
 #include "foundation/FileHelpers.h"
 #include "foundation/Log.h"
 #include "foundation/SpreadSheet.h"
 #include "platform/MessageBox.h"
-#include "platform/ShellRun.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
 #include "platform/ui/ComboBox.h"
@@ -369,9 +369,7 @@ void AnalysisFrame::ChooseReportFile(const char* extension, const char* filter) 
   SetReportPath(dialog.GetPathName());
 }
 
-void AnalysisFrame::ShowReport() const {
-  if (kv::ShellOpenDocument(m_strReportPath) <= 32) kv::ShowMessage(IDS_ANALYSIS_BROWSER_FAILED, kv::MB_OK);
-}
+void AnalysisFrame::ShowReport() const { OpenFileOnDesktop(m_strReportPath, IDS_ANALYSIS_BROWSER_FAILED, 0); }
 
 bool AnalysisFrame::OpenReport(TextReport& report) const {
   if (report.Open(m_strReportPath)) return true;

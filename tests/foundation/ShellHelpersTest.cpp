@@ -1,11 +1,14 @@
-#include "foundation/ShellHelpers.h"
-
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 
+#include "foundation/DesktopOpen.h"
+#include "foundation/ShellHelpers.h"
+#include "platform/MessageBox.h"
+#include "platform/StringTable.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -111,6 +114,34 @@ TEST(ShellHelpers, DriveMediaTypeFromTheDeviceTree) {
   EXPECT_EQ(GetDriveMediaType("/gibt/es/nicht"), kMediaUnknown);
   EXPECT_EQ(GetDriveMediaType(""), kMediaUnknown);
   EXPECT_EQ(GetDriveMediaType("/proc"), kMediaUnknown);
+}
+
+// A file the desktop cannot open is named in the one message; a missing file as well.
+TEST(ShellHelpers, AFileTheDesktopCannotOpenIsNamedInOneMessage) {
+  TempDir dir;
+  WriteFile(dir / "Handbuch.pdf", "%PDF-1.4");
+  const std::string manual = (dir / "Handbuch.pdf").string();
+  const std::string missing = (dir / "fehlt.pdf").string();
+  const char* path = std::getenv("PATH");
+  const std::string savedPath = path ? path : "";
+  // No desktop opener on the search path: no program takes the file.
+  setenv("PATH", dir.Path().c_str(), 1);
+  kv::MessageRecorder messages;
+  constexpr unsigned kNoProgram = 65488;
+  const kv::StringEntry texts[] = {{kNoProgram, "Kein Programm."}};
+  kv::RegisterStrings(texts);
+  const struct {
+    std::string path;
+    std::string message;
+  } rows[] = {{manual, "Kein Programm.\n\n" + manual},
+              {missing, "Datei nicht gefunden!\n\n" + missing},
+              {"", "Datei nicht gefunden!"}};
+  for (const auto& row : rows) {
+    messages.Clear();
+    EXPECT_FALSE(OpenFileOnDesktop(row.path, kNoProgram)) << row.path;
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{row.message});
+  }
+  setenv("PATH", savedPath.c_str(), 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the two export dialogs and the link window around them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -417,14 +418,15 @@ TEST_F(PictureExportTest, HtmlDialogShowsTheRenderedSizeAndOpensThePage) {
     EXPECT_FALSE(fs::exists(folder));
     messages_.Clear();
 
-    // Written: 484 asks; Yes opens the page, and a browser that does not start is told.
+    // Written: 484 asks; Yes opens the page, and a browser that does not start is told,
+    // with the page's file.
     shown.SetDlgItemText(IDC_EXPORT_PERCENT, "10");
     shellResult = kv::kShellNoAssociation;
     messages_.QueueAnswer(IDYES);
     Press(shown, IDC_EXPORT_START);
     ASSERT_EQ(messages_.Texts().size(), 2u);
     EXPECT_EQ(messages_.Texts()[0], "Die HTML-Datei wurde erfolgreich erzeugt. Soll diese nun angezeigt werden?");
-    EXPECT_EQ(messages_.Texts()[1], "Fehler beim Starten des Browsers");
+    EXPECT_EQ(messages_.Texts()[1], "Fehler beim Starten des Browsers\n\n" + (folder / "index.htm").string());
     EXPECT_TRUE(shown.GetDlgItem(IDC_EXPORT_SHOW_HTML)->IsWindowEnabled());
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], (folder / "index.htm").string());
@@ -495,18 +497,31 @@ TEST_F(PictureExportTest, WordExportLeavesThePicturesPathAndOpensACopyOfTheSampl
   fs::current_path(dir_.Path());
   kv::test::WriteFile(dir_ / "Muster.doc", "Muster");
   store.WriteProfileString("Settings", "WordSampleFile", "Muster.doc");
-  {
+  // The export into the folder; the path of the document's copy.
+  const auto exportWithSample = [&] {
     CExportMgr exports;
     exports.LoadSettings();
     exports.SetWordExportFolder(folder.string());
     CWordExportDlg dialog(&project);
     WithDialog([&](CDialog& shown) { Press(shown, IDC_EXPORT_START); });
     dialog.DoModal();
-    EXPECT_EQ(dialog.GetDocument(), (folder / "Muster.doc").string());
-    EXPECT_EQ(kv::test::ReadFile(folder / "Muster.doc"), "Muster");
-    ASSERT_EQ(shell.opened.size(), 1u);
-    EXPECT_EQ(shell.opened[0], (folder / "Muster.doc").string());
-  }
+    return dialog.GetDocument();
+  };
+  EXPECT_EQ(exportWithSample(), (folder / "Muster.doc").string());
+  EXPECT_EQ(kv::test::ReadFile(folder / "Muster.doc"), "Muster");
+  ASSERT_EQ(shell.opened.size(), 1u);
+  EXPECT_EQ(shell.opened[0], (folder / "Muster.doc").string());
+  // A desktop without a program for the document says so and names the copy.
+  kv::SetShellRunHandlersForTesting({[](const std::string&) { return kv::kShellNoAssociation; }, {}});
+  messages_.Clear();
+  exportWithSample();
+  const std::vector<std::string> texts = messages_.Texts();
+  EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                          [&](const std::string& text) {
+                            return text.find((folder / "Muster.doc").string()) != std::string::npos;
+                          }),
+            1)
+      << "no message names the document";
   store.DeleteValue(store.ProfileKey("Settings"), "WordSampleFile");
   fs::current_path(previous);
 }

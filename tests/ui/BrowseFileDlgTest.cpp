@@ -2,6 +2,7 @@
 // and filters, the chosen names and paths, the folder watch, and the thumbnail settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -322,6 +323,29 @@ TEST_F(BrowseFileDlgTest, TheFocusedFileIsDescribed) {
     auto* preview = dynamic_cast<CDIBStatic1*>(dialog.GetDlgItem(IDC_BROWSE_PREVIEW));
     ASSERT_NE(preview, nullptr);
     EXPECT_NE(preview->GetPicture(), nullptr);
+    dialog.EndDialog(IDCANCEL);
+  });
+}
+
+// What the list draws in its first view: the thumbnail made in the background shows at
+// once, without a switch of views; in the icon view the file's icon replaces it.
+TEST_F(BrowseFileDlgTest, TheListDrawsTheThumbnailsMadeInTheBackground) {
+  const fs::path folder = root_ / "Gezeichnet";
+  Picture(folder, "a.jpg");
+  CBrowseFileDlg dialog(TRUE, nullptr, nullptr, 0, kPictureFilter);
+  const auto greenPixels = [&] {
+    const kv::uitest::Picture shown = Grab(&List(dialog));
+    return std::count_if(shown.pixels.begin(), shown.pixels.end(), [](COLORREF c) {
+      return GetRValue(c) < 40 && GetGValue(c) > 100 && GetGValue(c) < 160 && GetBValue(c) < 40;
+    });
+  };
+  Browse(dialog, folder, [&] {
+    ASSERT_EQ(dialog.GetThumbnailImageList()->GetImageCount(), 1);
+    // The whole 40 x 30 picture (a thumbnail does not enlarge it).
+    EXPECT_GE(greenPixels(), 40 * 30 * 9 / 10);
+    Press(dialog, IDC_BROWSE_ICONS);
+    Pump();
+    EXPECT_EQ(greenPixels(), 0);
     dialog.EndDialog(IDCANCEL);
   });
 }

@@ -12,6 +12,7 @@
 #include "calendar/HolidayManager.h"
 #include "platform/MessageBox.h"
 #include "platform/ShellRun.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/UiTest.h"
 #include "puzzles/DrawSudoku.h"
 #include "shell/app/Globals.h"
@@ -19,8 +20,12 @@
 #include "shell/app/NavigationBarWnd.h"
 #include "shell/editing/DrawTool.h"
 #include "shell/editing/TemplatesView.h"
+#include "shell/panes/CategWnd.h"
 #include "shell/settings/SetupPropSheet.h"
+#include "tests/shell/support/EditingViewFixture.h"
 #include "tests/shell/support/MainWndFixture.h"
+#include "ui/XMLListCtrl.h"
+#include "undo/PlacementCommands.h"
 
 namespace main_wnd_editor_commands_test {
 
@@ -284,6 +289,68 @@ TEST_F(MainWndEditorCommandsTest, NavigationBarStaysAtItsPlaceInTheWindowAndCove
       }
     }
   }
+}
+
+// The editing keys act on the side also while another pane has the keyboard (here the
+// album list); an edit field keeps them for its text.
+TEST_F(MainWndEditorCommandsTest, TheEditingKeysWorkWhileTheAlbumListHasTheKeyboard) {
+  LoadPicturePlugins();
+  CDrawPicture* picture = CardWithPhoto();
+  ASSERT_NE(picture, nullptr);
+  CXmlSheet* side = Current()->GetCurrentSheet();
+  CCategWnd* categ = CCategWnd::OfGroup(*main_, CMainWnd::kGroupEditProject);
+  ASSERT_TRUE(categ && categ->GetAlbumListBox());
+  const CRect before = picture->GetRect();
+  CRect moved = before;
+  moved.OffsetRect(100, 0);
+  ASSERT_TRUE(undo_.Execute(
+      std::make_unique<UndoRedo::CPositionCommand>(picture, moved.left, moved.top, moved.right, moved.bottom), true));
+  ASSERT_EQ(picture->GetRect(), moved);
+  const auto inAlbumList = [&](UINT vk, unsigned mods) {
+    categ->GetAlbumListBox()->SetFocus();
+    ASSERT_EQ(CWnd::GetFocus(), categ->GetAlbumListBox());
+    Key(vk, mods);
+    kv::PumpUiEvents();
+  };
+  inAlbumList('Z', kCtrl);
+  EXPECT_EQ(picture->GetRect(), before) << "Ctrl+Z";
+  inAlbumList('Y', kCtrl);
+  EXPECT_EQ(picture->GetRect(), moved) << "Ctrl+Y";
+  const size_t objects = side->GetObjectList().size();
+  inAlbumList('C', kCtrl);
+  inAlbumList('V', kCtrl);
+  EXPECT_EQ(side->GetObjectList().size(), objects + 1) << "Ctrl+C, Ctrl+V";
+  // The pasted photo is selected: Del asks what to remove, with the photo checked.
+  bool asked = false;
+  WhenModal([&asked] {
+    asked = true;
+    if (CDialog* shown = kv::test::ShownModalDialog()) shown->SendMessage(WM_COMMAND, IDOK);
+  });
+  inAlbumList(VK_DELETE, kNone);
+  EXPECT_TRUE(asked) << "Del asks first";
+  EXPECT_EQ(side->GetObjectList().size(), objects) << "Del";
+  DropModalActions();
+
+  // A text field among the panes keeps the keys for its text.
+  kv::MessageRecorder messages;
+  bool askedAgain = false;
+  WhenModal([&askedAgain] {
+    askedAgain = true;
+    if (CDialog* shown = kv::test::ShownModalDialog()) shown->SendMessage(WM_COMMAND, IDCANCEL);
+  });
+  CEdit field;
+  ASSERT_TRUE(field.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 120, 20), categ, 4711));
+  field.SetFocus();
+  ASSERT_EQ(CWnd::GetFocus(), &field);
+  const int steps = undo_.GetUndoList().GetCount();
+  Key(VK_DELETE);
+  Key('Z', kCtrl);
+  kv::PumpUiEvents();
+  DropModalActions();
+  EXPECT_FALSE(askedAgain) << "Del in a text field asked what to remove";
+  EXPECT_TRUE(messages.Texts().empty());
+  EXPECT_EQ(undo_.GetUndoList().GetCount(), steps) << "Ctrl+Z in a text field undid a step of the side";
+  field.DestroyWindow();
 }
 
 // Every tool of the drawing tool table is found by its id once the program's objects

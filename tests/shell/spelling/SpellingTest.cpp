@@ -62,6 +62,21 @@ TEST_F(SpellingTest, AnAddedWordIsWrittenAndKnownAtTheNextStart) {
   EXPECT_TRUE(next.IsCorrect("Kolvanewort"));
 }
 
+// The dictionary is read after the program's start: a word added before keeps the words
+// the user had.
+TEST_F(SpellingTest, AWordAddedBeforeTheDictionaryWasReadKeepsTheUsersWords) {
+  std::filesystem::create_directories(kv::UserDataFolder());
+  ASSERT_TRUE(kv::WriteFileAtomically(kv::UserDataFolder() / CSpellCheckerMgr::kUserLexicon, "Erstwort\n"));
+  CSpellCheckerMgr manager;
+  EXPECT_FALSE(manager.IsSessionOpen());
+  EXPECT_TRUE(manager.AddUserWord("Kolvanewort"));
+  EXPECT_TRUE(manager.IsSessionOpen());
+  EXPECT_TRUE(manager.IsCorrect("Erstwort"));
+  std::string content;
+  ASSERT_TRUE(kv::ReadWholeFile(kv::UserDataFolder() / CSpellCheckerMgr::kUserLexicon, content));
+  EXPECT_EQ(content, "Erstwort\nKolvanewort\n");
+}
+
 TEST_F(SpellingTest, ADamagedWordListLosesOnlyItsBadLines) {
   std::string content = "Erstwort\n";
   content += std::string("\x00\x01\xff\xfe binär", 12) + "\n";

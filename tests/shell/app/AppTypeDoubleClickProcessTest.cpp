@@ -1,0 +1,155 @@
+// The running program on a virtual X server: a double click on a product type of the
+// main screen opens that type's templates, as the template button does after a click.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <QImage>
+
+#include "document/CategoryKinds.h"
+#include "document/PrjType.h"
+#include "tests/shell/support/AppProcessSupport.h"
+#include "tests/support/TestSupport.h"
+#include "ui/Skin.h"
+
+namespace fs = std::filesystem;
+using namespace kv::apptest;
+
+namespace type_double_click_walk {
+
+constexpr int kStartTimeoutMs = 90000;  // sanitizer builds start slowly
+
+// The place of the first tag beginning with `start` at or after `from` in the skin's
+// "index.xml"; nothing without one.
+std::optional<QRect> SkinRect(const std::string& index, const std::string& start, size_t from = 0) {
+  const size_t at = index.find(start, from);
+  if (at == std::string::npos) return std::nullopt;
+  const std::string tag = index.substr(at, index.find('>', at) - at);
+  int values[4] = {0, 0, 0, 0};
+  const char* names[4] = {"left", "top", "width", "height"};
+  for (int i = 0; i < 4; ++i) {
+    std::smatch m;
+    if (std::regex_search(tag, m, std::regex(std::string("\\s") + names[i] + "=\"(-?\\d+)\"")))
+      values[i] = std::stoi(m[1]);
+    else if (i >= 2)
+      return std::nullopt;
+  }
+  return QRect(values[0], values[1], values[2], values[3]);
+}
+
+// The type tiles along the first row of the type view `view` (in screen coordinates) whose
+// background is `background`: runs of other pixels on a line a little below the row's top.
+std::vector<QRect> TypeTiles(const QImage& image, QRect view, QRgb background) {
+  auto differs = [&](int x, int y) { return (image.pixel(x, y) & 0xFFFFFF) != (background & 0xFFFFFF); };
+  view &= image.rect();
+  int border = 0;
+  while (border < 8 && differs(view.left() + border, view.top() + border)) ++border;
+  view.adjust(border, border, -border, -border);
+  int top = -1;
+  for (int y = view.top(); y <= view.bottom() && top < 0; ++y)
+    for (int x = view.left(); x <= view.right() && top < 0; ++x)
+      if (differs(x, y)) top = y;
+  std::vector<QRect> tiles;
+  if (top < 0 || top + 4 > view.bottom()) return tiles;
+  for (int x = view.left(); x <= view.right(); ++x) {
+    if (!differs(x, top + 4)) continue;
+    const int left = x;
+    while (x <= view.right() && differs(x, top + 4)) ++x;
+    tiles.emplace_back(QPoint(left, top), QPoint(x - 1, top + 8));
+  }
+  return tiles;
+}
+
+// The card type double-clicked on the main screen: template selection shows.
+TEST(AppTypeDoubleClickProcess, ADoubleClickOnTheCardTypeShowsTheCardTemplates) {
+  if (!fs::exists(fs::path(KV_BIN_DIR) / "kolvane")) GTEST_SKIP() << "the program is not built";
+  if (!kv::test::HaveCommand("import") || !kv::test::HaveCommand("xdotool"))
+    GTEST_SKIP() << "ImageMagick's import and xdotool are needed";
+  kv::test::TempDir dir;
+  VirtualDisplay x(1280, 1024, dir / "xvfb.txt");
+  if (x.Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir / "xvfb.txt");
+  const std::string display = x.Display();
+  ASSERT_TRUE(MakeProgramFolder(KV_BIN_DIR, dir / "bin"));
+  const fs::path log = dir / "bin" / "Kolvane Lunavel 2008.log";
+
+  // Where the skin puts the type view, and its background.
+  std::string index;
+  ASSERT_TRUE(CSkin(fs::path(KV_BIN_DIR) / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index));
+  const auto mainWnd = SkinRect(index, "<mainwnd ");
+  const size_t typeGroup = index.find("<wndgroup id=\"1\">");
+  const size_t frameAt = index.find("<window id=\"1100\"", typeGroup);
+  const auto frame = SkinRect(index, "<window id=\"1100\"", typeGroup);
+  const auto scrollBar = SkinRect(index, "<scrollbar ", frameAt);
+  std::smatch m;
+  ASSERT_TRUE(mainWnd && frame && scrollBar &&
+              std::regex_search(index.cbegin() + long(frameAt), index.cend(), m,
+                                std::regex(R"re(<scrollview class="selecttype"><ZONES><z0><unit type="color" src="(\d+)")re")))
+      << "the shipped skin lacks the type view";
+  const unsigned long colour = std::stoul(m[1]);
+  const QRgb background = qRgb(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+
+  // The card type's place: the main screen lists the type archives in name order.
+  std::vector<fs::path> archives;
+  for (const auto& entry : fs::directory_iterator(fs::path(KV_BIN_DIR) / "Types"))
+    if (entry.path().extension() == ".zip") archives.push_back(entry.path());
+  std::sort(archives.begin(), archives.end());
+  int cardIndex = -1;
+  for (size_t i = 0; i < archives.size() && cardIndex < 0; ++i)
+    if (auto type = kv::CreatePrjType(archives[i].string()); type && type->GetId() == 1) cardIndex = int(i);
+  ASSERT_GE(cardIndex, 0) << "no card type staged";
+
+  auto env = FreshUser(dir / "home");
+  env["ASAN_OPTIONS"] = "detect_leaks=0";
+  env["QT_QPA_PLATFORM"] = "";
+  env["WAYLAND_DISPLAY"] = "";
+  env["DISPLAY"] = display;
+  ProcessReaper program{Spawn({(dir / "bin" / "kolvane").string(), "-log"}, Environment(env),
+                              dir / "kolvane.txt")};
+  const auto alive = [&] { return ::kill(program.pid, 0) == 0; };
+  ASSERT_TRUE(WaitForText(log, "Start-up: main window shown", kStartTimeoutMs, alive)) << kv::test::ReadFile(log);
+  const std::string window = WaitForWindow(display, "^Kolvane Lunavel 2008$", program.pid, 30000);
+  ASSERT_FALSE(window.empty()) << "no main window";
+  const std::string said = OutputOf("DISPLAY=" + display + " xdotool getwindowgeometry --shell " + window);
+  ASSERT_TRUE(std::regex_search(said, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))"))) << said;
+  const QRect shown(std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]));
+  // The frame stretches with the window; the scroll bars stay out of the view.
+  const QRect view = QRect(frame->topLeft(), frame->size() + shown.size() - mainWnd->size())
+                         .adjusted(0, 0, -scrollBar->width(), -scrollBar->width())
+                         .translated(shown.topLeft());
+
+  // The types drawn: the screen is read until the first row holds the card.
+  const fs::path picture = dir / "main-screen.png";
+  std::vector<QRect> tiles;
+  const auto start = std::chrono::steady_clock::now();
+  while (int(tiles.size()) <= cardIndex && ElapsedMs(start) < 30000 && alive()) {
+    OutputOf("DISPLAY=" + display + " import -window root '" + picture.string() + "' 2>/dev/null");
+    tiles = TypeTiles(QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32), view,
+                      background);
+  }
+  ASSERT_GT(int(tiles.size()), cardIndex) << tiles.size() << " types shown";
+  EXPECT_EQ(kv::test::ReadFile(log).find("Select template group: show group"), std::string::npos);
+
+  // Both clicks in one run of xdotool, so that a busy machine does not part them.
+  const QPoint card = tiles[size_t(cardIndex)].center();
+  OutputOf("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(card.x()) + " " +
+           std::to_string(card.y()) + " click --repeat 2 --delay 0 1");
+  EXPECT_TRUE(WaitForText(log, "Select template group: show group", 20000, alive))
+      << "the double click left the main screen\n" << kv::test::ReadFile(log);
+
+  ::kill(program.pid, SIGTERM);
+  const auto code = WaitExit(program.pid, kStartTimeoutMs);
+  ASSERT_TRUE(code.has_value()) << "the program did not end";
+  program.pid = -1;
+  EXPECT_EQ(*code, 0);
+}
+
+}  // namespace type_double_click_walk
