@@ -1,13 +1,24 @@
 #include "pageobjects/PictureOperation.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "foundation/EffMgr.h"
 #include "foundation/Effect.h"
 #include "foundation/PictureInfo.h"
 #include "platform/Archive.h"
+#include "platform/ParseNumber.h"
 #include "platform/StringTable.h"
 #include "platform/Text.h"
 
 namespace {
+
+// The painting tools: the pencil 80 % picture and 20 % colour, the clone stamp half and
+// half, both in 10 x 10 squares; the fill brightens by 40 per channel.
+constexpr int kPencilOpacity = 80;
+constexpr int kPencilHalfSize = 5;
+constexpr int kCloneOpacity = 50;
+constexpr int kFillStep = 40;
 
 constexpr unsigned kIdsOriginalPhoto = 345;
 constexpr unsigned kIdsCrop = 913;
@@ -49,6 +60,7 @@ std::unique_ptr<CPictureOperation> CPictureOperation::FromTypeName(const std::st
   if (kv::EqualsNoCase(type, "crop")) return std::make_unique<CPictureOperationCrop>();
   if (kv::EqualsNoCase(type, "effect")) return std::make_unique<CPictureOperationEffect>();
   if (kv::EqualsNoCase(type, "null")) return std::make_unique<CPictureOperationNull>();
+  if (kv::EqualsNoCase(type, "paint")) return std::make_unique<CPictureOperationPaint>();
   return nullptr;
 }
 
@@ -169,6 +181,194 @@ void CPictureOperationEffect::Serialize(CArchive& ar) {
   m_pEffect = std::move(effect);
 }
 
+// ---- painted strokes ------------------------------------------------------------------
+
+namespace {
+
+struct ToolName {
+  kv::PaintStroke::Tool tool;
+  const char* xml;
+  const char* shown;
+};
+constexpr ToolName kToolNames[] = {{kv::PaintStroke::kPencil, "pencil", "Stift"},
+                                   {kv::PaintStroke::kCloneStamp, "stamp", "Stempel"},
+                                   {kv::PaintStroke::kFill, "fill", "Aufhellen"}};
+
+const ToolName* FindTool(int tool) {
+  for (const ToolName& name : kToolNames)
+    if (name.tool == tool) return &name;
+  return nullptr;
+}
+
+// "x,y x,y ..."; pairs that are not two integers are left out.
+std::string FormatPoints(const std::vector<CPoint>& points) {
+  std::string text;
+  for (const CPoint& p : points) {
+    if (!text.empty()) text += ' ';
+    text += std::to_string(p.x) + ',' + std::to_string(p.y);
+  }
+  return text;
+}
+
+std::vector<CPoint> ParsePoints(const std::string& text) {
+  std::vector<CPoint> points;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = std::min(text.find(' ', at), text.size());
+    const std::string pair = text.substr(at, end - at);
+    at = end + 1;
+    const size_t comma = pair.find(',');
+    if (comma == std::string::npos) continue;
+    int x = 0, y = 0;
+    if (kv::ParseInt(pair.substr(0, comma), x) && kv::ParseInt(pair.substr(comma + 1), y)) points.emplace_back(x, y);
+  }
+  return points;
+}
+
+void Stamp(const kv::PaintStroke& stroke, const CPoint& point, CPictureInfo& target, const CPictureInfo& reference) {
+  if (stroke.tool == kv::PaintStroke::kPencil)
+    target.ColorBrush(reference, point, stroke.color, kPencilOpacity, kPencilHalfSize);
+  else if (stroke.tool == kv::PaintStroke::kCloneStamp)
+    target.CloneStamp(reference, stroke.offset, point, kCloneOpacity);
+}
+
+// The tools work on 24-bit pictures: blended colours need no colour table.
+std::unique_ptr<CPictureInfo> Copy24Bit(const CPictureInfo& picture) {
+  if (picture.GetBitCount() == 24) return picture.Clone();
+  auto converted = picture.ConvertTo24Bit();
+  return converted && converted->IsValid() ? std::move(converted) : picture.Clone();
+}
+
+}  // namespace
+
+CPictureOperationPaint::CPictureOperationPaint() : CPictureOperation("paint") {}
+
+std::unique_ptr<CPictureOperation> CPictureOperationPaint::Clone() const {
+  auto copy = std::make_unique<CPictureOperationPaint>();
+  copy->m_strokes = m_strokes;
+  copy->CopyPictureFrom(*this);
+  return copy;
+}
+
+std::string CPictureOperationPaint::GetName() const {
+  std::string name;
+  std::vector<int> named;
+  for (const kv::PaintStroke& stroke : m_strokes) {
+    const ToolName* tool = FindTool(stroke.tool);
+    if (!tool || std::find(named.begin(), named.end(), int(stroke.tool)) != named.end()) continue;
+    named.push_back(stroke.tool);
+    name += (name.empty() ? "" : ", ") + std::string(tool->shown);
+  }
+  return name;
+}
+
+bool CPictureOperationPaint::PaintsAnything() const {
+  return std::any_of(m_strokes.begin(), m_strokes.end(), [](const kv::PaintStroke& stroke) {
+    return stroke.tool == kv::PaintStroke::kFill || !stroke.points.empty();
+  });
+}
+
+void CPictureOperationPaint::BeginStroke(const kv::PaintStroke& stroke, CPictureInfo& target) {
+  m_strokes.push_back(stroke);
+  m_strokes.back().points.clear();
+  if (stroke.tool == kv::PaintStroke::kFill) target.AdjustBrightness(kFillStep);
+}
+
+void CPictureOperationPaint::StampAt(const CPoint& point, CPictureInfo& target, const CPictureInfo& reference) {
+  if (m_strokes.empty() || m_strokes.back().tool == kv::PaintStroke::kFill) return;
+  m_strokes.back().points.push_back(point);
+  Stamp(m_strokes.back(), point, target, reference);
+}
+
+std::unique_ptr<CPictureInfo> CPictureOperationPaint::PaintOn(const CPictureInfo& picture) const {
+  const std::unique_ptr<CPictureInfo> reference = Copy24Bit(picture);
+  std::unique_ptr<CPictureInfo> target = reference ? reference->Clone() : nullptr;
+  if (!target || !target->IsValid()) return nullptr;
+  for (const kv::PaintStroke& stroke : m_strokes) {
+    if (stroke.tool == kv::PaintStroke::kFill) target->AdjustBrightness(kFillStep);
+    for (const CPoint& point : stroke.points) Stamp(stroke, point, *target, *reference);
+  }
+  return target;
+}
+
+XmlElement CPictureOperationPaint::WriteXml(const XmlDocument& doc) const {
+  XmlElement element = CreateElement(doc, XMLELEMTYPE_ELEMENT, "operation");
+  if (!element) return element;
+  SetAttribute(element, "type", "paint");
+  for (const kv::PaintStroke& stroke : m_strokes) {
+    const ToolName* tool = FindTool(stroke.tool);
+    if (!tool) continue;
+    XmlElement child = CreateElement(doc, XMLELEMTYPE_ELEMENT, "stroke");
+    SetAttribute(child, "tool", tool->xml);
+    if (stroke.tool == kv::PaintStroke::kPencil) SetAttributeInt(child, "color", int32_t(stroke.color));
+    if (stroke.tool == kv::PaintStroke::kCloneStamp) {
+      SetAttributeInt(child, "offsetx", stroke.offset.x);
+      SetAttributeInt(child, "offsety", stroke.offset.y);
+    }
+    if (stroke.tool != kv::PaintStroke::kFill) SetAttribute(child, "points", FormatPoints(stroke.points));
+    AddChild(element, child, -1);
+  }
+  return element;
+}
+
+void CPictureOperationPaint::ReadXml(const XmlElement& element) {
+  m_strokes.clear();
+  const XmlCollection children = GetChildren(element);
+  for (long i = 0, n = GetChildCount(children); i < n; ++i) {
+    const XmlElement child = GetChildItem(children, i);
+    if (GetTagName(child) != "stroke") continue;
+    std::string toolName;
+    GetAttribute(child, "tool", toolName);
+    const auto tool = std::find_if(std::begin(kToolNames), std::end(kToolNames),
+                                   [&](const ToolName& t) { return kv::EqualsNoCase(toolName, t.xml); });
+    // A tool of a later build: its stroke is left out, the others still paint.
+    if (tool == std::end(kToolNames)) continue;
+    kv::PaintStroke stroke;
+    stroke.tool = tool->tool;
+    int value = 0;
+    if (GetAttributeInt(child, "color", value)) stroke.color = COLORREF(uint32_t(value)) & 0xFFFFFFu;
+    if (GetAttributeInt(child, "offsetx", value)) stroke.offset.x = value;
+    if (GetAttributeInt(child, "offsety", value)) stroke.offset.y = value;
+    if (stroke.tool != kv::PaintStroke::kFill) stroke.points = ParsePoints(GetAttributeText(child, "points"));
+    m_strokes.push_back(std::move(stroke));
+  }
+}
+
+void CPictureOperationPaint::Serialize(CArchive& ar) {
+  CPictureOperation::Serialize(ar);
+  if (ar.IsStoring()) {
+    ar << uint32_t(m_strokes.size());
+    for (const kv::PaintStroke& stroke : m_strokes) {
+      ar << int32_t(stroke.tool) << uint32_t(stroke.color) << int32_t(stroke.offset.x) << int32_t(stroke.offset.y);
+      ar << uint32_t(stroke.points.size());
+      for (const CPoint& p : stroke.points) ar << int32_t(p.x) << int32_t(p.y);
+    }
+    return;
+  }
+  m_strokes.clear();
+  uint32_t count = 0;
+  ar >> count;
+  // A stroke takes at least 20 bytes, a point 8.
+  if (count > ar.BytesLeft() / 20) throw kv::ArchiveError("stroke count past the data");
+  for (uint32_t i = 0; i < count; ++i) {
+    int32_t tool = 0, x = 0, y = 0;
+    uint32_t color = 0, points = 0;
+    ar >> tool >> color >> x >> y >> points;
+    if (!FindTool(tool)) throw kv::ArchiveError("unknown paint tool");
+    if (points > ar.BytesLeft() / 8) throw kv::ArchiveError("point count past the data");
+    kv::PaintStroke stroke;
+    stroke.tool = kv::PaintStroke::Tool(tool);
+    stroke.color = color & 0xFFFFFFu;
+    stroke.offset = CPoint(x, y);
+    stroke.points.reserve(points);
+    for (uint32_t k = 0; k < points; ++k) {
+      ar >> x >> y;
+      stroke.points.emplace_back(x, y);
+    }
+    m_strokes.push_back(std::move(stroke));
+  }
+}
+
 // ---- null -------------------------------------------------------------------------
 
 CPictureOperationNull::CPictureOperationNull() : CPictureOperation("null") {}
@@ -193,6 +393,10 @@ std::unique_ptr<CPictureInfo> ApplyPictureOperation(const CPictureInfo& picture,
   if (const auto* crop = dynamic_cast<const CPictureOperationCrop*>(&operation)) {
     auto cropped = picture.Crop(crop->GetRect());
     return cropped && cropped->IsValid() ? std::move(cropped) : nullptr;
+  }
+  if (const auto* paint = dynamic_cast<const CPictureOperationPaint*>(&operation)) {
+    auto painted = paint->PaintOn(picture);
+    return painted && painted->IsValid() ? std::move(painted) : nullptr;
   }
   if (const auto* effect = dynamic_cast<const CPictureOperationEffect*>(&operation)) {
     const CEffMgr* manager = CEffMgr::Instance();

@@ -1,8 +1,8 @@
 #pragma once
-// The photo operations a picture keeps with its photo: crops and effects, applied in order
-// when the displayed picture is built, and the null operation that starts a photo's
-// history. An effect that no plug-in offers keeps its name, zone and values, is written
-// back as it was read and leaves the picture as it is.
+// The photo operations a picture keeps with its photo: crops, effects and painted strokes,
+// applied in order when the displayed picture is built, and the null operation that starts
+// a photo's history. An effect that no plug-in offers keeps its name, zone and values, is
+// written back as it was read and leaves the picture as it is.
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +19,7 @@ class CPictureOperation {
   CPictureOperation(const CPictureOperation&) = delete;
   CPictureOperation& operator=(const CPictureOperation&) = delete;
 
-  // "crop", "effect" or "null".
+  // "crop", "effect", "paint" or "null".
   const std::string& GetTypeName() const { return m_typeName; }
   virtual std::unique_ptr<CPictureOperation> Clone() const = 0;
   // The name shown in the history.
@@ -86,6 +86,52 @@ class CPictureOperationEffect : public CPictureOperation {
 
  private:
   std::unique_ptr<CEffect> m_pEffect;
+};
+
+namespace kv {
+
+// One stroke of the photo editor's painting tools, in pixels of the picture it is painted on.
+struct PaintStroke {
+  enum Tool : int { kPencil = 0, kCloneStamp = 1, kFill = 2 };
+  Tool tool = kPencil;
+  // The pencil's colour.
+  COLORREF color = 0;
+  // The clone stamp copies from this far off each point (source minus target).
+  CPoint offset;
+  // The stamps of the pencil and the clone stamp; the fill has none.
+  std::vector<CPoint> points;
+};
+
+}  // namespace kv
+
+// What the painting tools did between two steps, kept as strokes and painted again on the
+// picture before them: each stamp blends with that picture (so strokes over the same place
+// never darken each other), a fill brightens what is painted so far.
+class CPictureOperationPaint : public CPictureOperation {
+ public:
+  CPictureOperationPaint();
+  std::unique_ptr<CPictureOperation> Clone() const override;
+  // The tools used, in order ("Stift", "Stempel", "Aufhellen").
+  std::string GetName() const override;
+  // One child "stroke" per stroke: "tool" ("pencil", "stamp", "fill"), the pencil's
+  // "color", the stamp's "offsetx" and "offsety", and the stamps as "points" ("x,y x,y").
+  XmlElement WriteXml(const XmlDocument& doc) const override;
+  void ReadXml(const XmlElement& element) override;
+  void Serialize(CArchive& ar) override;
+
+  const std::vector<kv::PaintStroke>& GetStrokes() const { return m_strokes; }
+  // True when a stroke changes anything (a fill, or a stamp somewhere).
+  bool PaintsAnything() const;
+  // Starts a stroke (its points are ignored); a fill brightens `target` at once.
+  void BeginStroke(const kv::PaintStroke& stroke, CPictureInfo& target);
+  // A stamp of the last stroke at the point: `target` painted, `reference` the picture
+  // before the strokes. Nothing without a stroke begun.
+  void StampAt(const CPoint& point, CPictureInfo& target, const CPictureInfo& reference);
+  // A 24-bit copy of the picture with every stroke painted on it.
+  std::unique_ptr<CPictureInfo> PaintOn(const CPictureInfo& picture) const;
+
+ private:
+  std::vector<kv::PaintStroke> m_strokes;
 };
 
 class CPictureOperationNull : public CPictureOperation {

@@ -18,11 +18,8 @@
 
 namespace {
 
-// The pencil: 80 % picture, 20 % colour, ±5 pixels; the clone stamp half and half.
-constexpr int kPencilOpacity = 80;
+// The pencil and the clone stamp paint ±5 pixels around the pointer.
 constexpr int kBrushHalfSize = 5;
-constexpr int kCloneOpacity = 50;
-constexpr int kFillStep = 40;
 
 std::vector<CEffTool*>& ToolList() {
   static std::vector<CEffTool*> tools;
@@ -492,17 +489,18 @@ void CEffPencilTool::OnLButtonDown(CPictureView* view, UINT flags, CPoint point)
   CEffTool::OnLButtonDown(view, flags, point);
   SetToolCursor();
   m_bDrawing = true;
+  kv::PaintStroke stroke;
+  stroke.tool = kv::PaintStroke::kPencil;
+  stroke.color = PaintColor();
+  if (CPictureProject* project = Project()) project->BeginPaintStroke(stroke);
 }
 
 void CEffPencilTool::OnMouseMove(CPictureView* view, UINT flags, CPoint point) {
   CEffCursorTool::OnMouseMove(view, flags, point);
   CPictureProject* project = Project();
   if (!m_bDrawing || !view || !project) return;
-  CPictureInfo* target = project->GetCurrentPicture();
-  const CPictureInfo* reference = project->GetOriginalPicture();
-  if (!target || !reference) return;
   const CPoint p = view->ViewToPicture(point);
-  target->ColorBrush(*reference, p, PaintColor(), kPencilOpacity, kBrushHalfSize);
+  project->PaintAt(p);
   ShowStamp(view, p);
 }
 
@@ -531,6 +529,10 @@ void CEffCloneStampTool::OnLButtonDown(CPictureView* view, UINT, CPoint point) {
   m_bPainting = true;
   m_offset = view->ViewToPicture(m_anchor) - view->ViewToPicture(point);
   if (view->GetSafeHwnd()) view->SetCapture();
+  kv::PaintStroke stroke;
+  stroke.tool = kv::PaintStroke::kCloneStamp;
+  stroke.offset = m_offset;
+  if (CPictureProject* project = Project()) project->BeginPaintStroke(stroke);
 }
 
 void CEffCloneStampTool::OnMouseMove(CPictureView* view, UINT flags, CPoint point) {
@@ -538,11 +540,8 @@ void CEffCloneStampTool::OnMouseMove(CPictureView* view, UINT flags, CPoint poin
   CEffTool::OnMouseMove(view, flags, point);
   CPictureProject* project = Project();
   if (!m_bPainting || !view || !project) return;
-  CPictureInfo* target = project->GetCurrentPicture();
-  const CPictureInfo* source = project->GetOriginalPicture();
-  if (!target || !source) return;
   const CPoint p = view->ViewToPicture(point);
-  target->CloneStamp(*source, m_offset, p, kCloneOpacity);
+  project->PaintAt(p);
   ShowStamp(view, p);
 }
 
@@ -569,9 +568,10 @@ void CEffFillTool::OnLButtonDown(CPictureView* view, UINT flags, CPoint point) {
   SetToolCursor();
   CEffTool::OnLButtonDown(view, flags, point);
   CPictureProject* project = Project();
-  CPictureInfo* picture = project ? project->GetCurrentPicture() : nullptr;
-  if (!picture) return;
-  picture->AdjustBrightness(kFillStep);
+  if (!project || !project->GetCurrentPicture()) return;
+  kv::PaintStroke stroke;
+  stroke.tool = kv::PaintStroke::kFill;
+  project->BeginPaintStroke(stroke);
   if (view && view->GetSafeHwnd()) view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 

@@ -3,7 +3,8 @@
 // current at a time. The photo view hands each mouse press, move and release and each key
 // to the current tool. The region tool (id 3) holds the selection that effects and crops
 // work on: its shape (0 the whole picture, 1 a rectangle, 2 an ellipse) and rectangle.
-// The painting tools change only the photo project's current picture.
+// The painting tools paint into the photo project's current picture and leave their strokes
+// with the project, which keeps them until they become a step of its history.
 #include <vector>
 
 #include "platform/GdiTypes.h"

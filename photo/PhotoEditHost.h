@@ -20,6 +20,9 @@ struct PhotoEditHost {
   std::function<void()> applyCurrentTool;
   // Makes the operation the pending one (a crop chosen as tool).
   std::function<void(std::unique_ptr<CPictureOperation>)> setPendingOperation;
+  // Strokes of the painting tools not yet in the photo's history become a step of it;
+  // false when there were none.
+  std::function<bool()> takeOverStrokes;
   // The current picture changed its content or size (a history step chosen): the
   // photo view lays itself out again and repaints.
   std::function<void()> pictureChanged;

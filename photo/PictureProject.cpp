@@ -82,6 +82,28 @@ void CPictureProject::PreviewCrop(const CRect& rect) {
   m_pCurrent = std::move(shaded);
 }
 
+void CPictureProject::BeginPaintStroke(const kv::PaintStroke& stroke) {
+  if (!m_pCurrent) return;
+  if (!m_pPaint) m_pPaint = std::make_unique<CPictureOperationPaint>();
+  m_pPaint->BeginStroke(stroke, *m_pCurrent);
+}
+
+void CPictureProject::PaintAt(const CPoint& point) {
+  if (m_pPaint && m_pCurrent && m_pOriginal) m_pPaint->StampAt(point, *m_pCurrent, *m_pOriginal);
+}
+
+bool CPictureProject::CommitPaint() {
+  std::unique_ptr<CPictureOperationPaint> paint = std::move(m_pPaint);
+  if (!paint || !paint->PaintsAnything() || !m_pOriginal) return false;
+  // The step's picture is the original painted again: what the strokes did, without a
+  // preview that happened to lie under them.
+  std::unique_ptr<CPictureInfo> painted = paint->PaintOn(*m_pOriginal);
+  if (!painted) return false;
+  paint->SetPicture(std::move(painted));
+  AddOperation(std::move(paint));
+  return true;
+}
+
 std::unique_ptr<CPictureInfo> CPictureProject::GetCurrentPictureCopy() const {
   return m_pCurrent ? m_pCurrent->Clone() : nullptr;
 }

@@ -2,7 +2,8 @@
 // The photo being retouched: the picture as of the current history step (the original,
 // from which previews and the next operation are computed), the working picture the view
 // shows, and the history of operations, each with a copy of the picture after it. Step 0
-// is the null operation with the start picture.
+// is the null operation with the start picture. Strokes of the painting tools wait beside
+// the history until they become a step of it.
 #include <memory>
 
 #include "pageobjects/PictureOperation.h"
@@ -38,6 +39,16 @@ class CPictureProject {
   // A copy of the original, shaded outside the rectangle, becomes the current picture.
   void PreviewCrop(const CRect& rect);
 
+  // The painting tools paint into the current picture, each stamp blended with the
+  // original, and the strokes are kept until CommitPaint makes them one step. Whoever
+  // computes the current picture afresh from the original commits them first.
+  void BeginPaintStroke(const kv::PaintStroke& stroke);
+  void PaintAt(const CPoint& point);
+  bool HasPendingPaint() const { return m_pPaint && m_pPaint->PaintsAnything(); }
+  // The strokes since the last step become a step with the original painted by them;
+  // false when nothing was painted.
+  bool CommitPaint();
+
   CPictureInfo* GetOriginalPicture() const { return m_pOriginal.get(); }
   void SetOriginalPicture(std::unique_ptr<CPictureInfo> picture) { m_pOriginal = std::move(picture); }
   CPictureInfo* GetCurrentPicture() const { return m_pCurrent.get(); }
@@ -60,4 +71,5 @@ class CPictureProject {
   CSize m_size;
   CPictureOperationList m_history;
   int m_nCurrentStep = -1;
+  std::unique_ptr<CPictureOperationPaint> m_pPaint;
 };

@@ -178,9 +178,19 @@ void CEditPictureGroupWnd::RefreshPictureView(bool relayout) {
   view->Invalidate(TRUE);
 }
 
+bool CEditPictureGroupWnd::TakeOverStrokes() {
+  CPictureProject* project = kv::photo::CurrentPictureProject();
+  if (!project || !project->CommitPaint()) return false;
+  committed_ = true;
+  if (historyDlg_) historyDlg_->Fill();
+  return true;
+}
+
 void CEditPictureGroupWnd::ApplyCurrentTool() {
   CSelRgnTool* region = GetSelRgnTool();
   CPictureProject* project = kv::photo::CurrentPictureProject();
+  // The preview is computed from the original: what was painted goes into it first.
+  if (project && currentOperation_) TakeOverStrokes();
   if (project && currentOperation_) {
     const CRect selection = region->GetSelectionRect();
     if (dynamic_cast<CPictureOperationCrop*>(currentOperation_.get())) {
@@ -200,6 +210,12 @@ void CEditPictureGroupWnd::ApplyCurrentTool() {
 }
 
 void CEditPictureGroupWnd::CommitOperation() {
+  // Painted strokes are taken over by themselves; the pending effect or crop stays pending
+  // and shows again on the painted picture, as the next "Übernehmen" would record it.
+  if (TakeOverStrokes()) {
+    ApplyCurrentTool();
+    return;
+  }
   CPictureProject* project = kv::photo::CurrentPictureProject();
   if (!project || !currentOperation_) return;
   std::unique_ptr<CPictureOperation> step;

@@ -72,8 +72,12 @@ class CEditPictureGroupWnd : public CXMLGroupWnd {
   // crop shades what it cuts away, an effect gets the strength (held in its first
   // parameter's range), the selection as zone and the tool's shape.
   void ApplyCurrentTool();
-  // Records the current operation in the photo's history with the picture it gave.
+  // "Übernehmen": what the painting tools did becomes a step of the photo's history; when
+  // nothing was painted, the current operation is recorded with the picture it gave.
   void CommitOperation();
+  // Strokes of the painting tools not yet in the history become a step of it (before
+  // anything computes the picture afresh, or picture editing ends); false without any.
+  bool TakeOverStrokes();
   // Around the red-eye effect: the region tool's shape and rectangle are kept, the tool
   // switched to an ellipse, and given back (inside the photo) unless the user chose
   // another selection meanwhile.

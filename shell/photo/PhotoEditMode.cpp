@@ -231,6 +231,10 @@ void InstallPhotoEditHost() {
   host.setPendingOperation = [](std::unique_ptr<CPictureOperation> operation) {
     if (CEditPictureGroupWnd* pane = HostPane()) pane->SetCurrentOperation(std::move(operation));
   };
+  host.takeOverStrokes = [] {
+    CEditPictureGroupWnd* pane = HostPane();
+    return pane && pane->TakeOverStrokes();
+  };
   host.pictureChanged = [] {
     if (CEditPictureGroupWnd* pane = HostPane()) pane->RefreshPictureView(true);
   };
@@ -377,6 +381,8 @@ void OnStrengthSliderMoved(CMainWnd& main, int position) {
 bool FinishPictureEditing(CMainWnd& main) {
   CEditPictureGroupWnd* pane = PicturePane(main);
   CPictureProject* project = AppPictureProject();
+  // What was painted and not yet taken over counts as a change like any other.
+  if (pane) pane->TakeOverStrokes();
   if (!pane || !project || !pane->IsCommitted()) return true;
   const int answer = kv::ShowMessage(kStrReplacePicture, kv::MB_YESNOCANCEL | kv::MB_ICONQUESTION);
   if (answer == IDCANCEL) return false;

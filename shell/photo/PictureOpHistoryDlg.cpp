@@ -56,6 +56,14 @@ void CPictureOpHistoryDlg::OnSelChangeList() {
   CPictureProject* project = kv::photo::CurrentPictureProject();
   if (index < 0 || !project) return;
   m_list.Invalidate();
+  // Strokes painted since the last step become a step first (the list is filled again);
+  // a step that came after the one they were painted on is no longer there to choose.
+  const int paintedOn = project->GetCurrentStep();
+  const auto& takeOver = kv::photo::GetPhotoEditHost().takeOverStrokes;
+  if (takeOver && takeOver()) {
+    if (index > paintedOn) return;
+    m_list.SetCurSel(index);
+  }
   project->SetCurrentStep(index, true);
   if (const auto& changed = kv::photo::GetPhotoEditHost().pictureChanged) changed();
 }

@@ -31,11 +31,13 @@ class PictureEffectsTest : public kv::test::AlbumObjectFixture {
  protected:
   PictureEffectsTest() : AlbumObjectFixture({"Picture"}) { effects_.LoadPlugins(KV_BIN_DIR); }
 
-  // A picture object over a grey 40 x 30 photo with the operations of the XML text.
-  std::unique_ptr<CDrawPicture> WithOperations(const std::string& operations) {
+  // A picture object over the photo (a grey 40 x 30 one without) with the operations of
+  // the XML text.
+  std::unique_ptr<CDrawPicture> WithOperations(const std::string& operations,
+                                               std::unique_ptr<CPictureInfo> photo = nullptr) {
     auto item = std::make_unique<CPictureKVObj>();
     item->SetPersistent(false);
-    item->SetImage(FilledPicture(40, 30, RGB(100, 100, 100)));
+    item->SetImage(photo ? std::move(photo) : FilledPicture(40, 30, RGB(100, 100, 100)));
     auto object = std::make_unique<CDrawPicture>(CRect(0, 0, 40, 30), std::move(item));
     const std::string text = "<object type=\"picture\"><properties><picture><operations>" + operations +
                              "</operations></picture></properties></object>";
@@ -158,6 +160,80 @@ TEST_F(PictureEffectsTest, OperationListArchiveKeepsKindsFlagsAndPictures) {
     CPictureOperationList partial;
     EXPECT_THROW(kv::SerializeOperations(ar, partial), kv::ArchiveError) << cut;
   }
+}
+
+// Strokes of the painting tools are kept as strokes: stored with the photo, read again and
+// painted on the photo, they give the very pixels the tools painted.
+TEST_F(PictureEffectsTest, PaintedStrokesAreStoredWithThePhotoAndPaintTheSamePixelsAgain) {
+  const auto pattern = [](int x, int y) { return RGB(4 * x, 6 * y, 90); };
+  const auto photo = kv::test::PaintedPicture(40, 30, pattern);
+  auto live = photo->Clone();
+  CPictureOperationPaint painted;
+  kv::PaintStroke pencil;
+  pencil.color = RGB(255, 0, 0);
+  painted.BeginStroke(pencil, *live);
+  for (int x = 0; x < 40; x += 3) painted.StampAt(CPoint(x, 8), *live, *photo);
+  kv::PaintStroke fill;
+  fill.tool = kv::PaintStroke::kFill;
+  painted.BeginStroke(fill, *live);
+  kv::PaintStroke stamp;
+  stamp.tool = kv::PaintStroke::kCloneStamp;
+  stamp.offset = CPoint(-20, 2);
+  painted.BeginStroke(stamp, *live);
+  for (int x = 25; x < 35; ++x) painted.StampAt(CPoint(x, 20), *live, *photo);
+  EXPECT_EQ(painted.GetName(), "Stift, Aufhellen, Stempel");
+  ASSERT_NE(At(live.get(), 10, 8), At(photo.get(), 10, 8));
+
+  // Through the picture object's XML, as a saved project holds it.
+  auto item = std::make_unique<CPictureKVObj>();
+  item->SetPersistent(false);
+  item->SetImage(photo->Clone());
+  CDrawPicture object(CRect(0, 0, 40, 30), std::move(item));
+  CPictureOperationList operations;
+  operations.push_back(painted.Clone());
+  object.SetOperations(operations);
+  XmlScratch scratch;
+  const std::string written = scratch.Text(object.WriteXml(scratch.doc));
+  EXPECT_TRUE(WellFormed(written));
+  EXPECT_NE(written.find("<operation type=\"paint\">"), std::string::npos) << written;
+  const size_t from = written.find("<operation ");
+  auto again = WithOperations(written.substr(from, written.find("</operations>") - from), photo->Clone());
+  ASSERT_EQ(again->GetOperations().size(), 1u);
+  ASSERT_TRUE(again->BuildFullResolutionImage(true));
+  const CPictureInfo* shown = again->GetDisplayedImage();
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) ASSERT_EQ(At(shown, x, y), At(live.get(), x, y)) << x << "," << y;
+
+  // And through the archive form.
+  std::string bytes;
+  {
+    CArchive out(&bytes);
+    kv::SerializeOperations(out, operations);
+  }
+  CArchive in(bytes);
+  CPictureOperationList back;
+  kv::SerializeOperations(in, back);
+  EXPECT_EQ(in.BytesLeft(), 0u);
+  ASSERT_EQ(back.size(), 1u);
+  auto* read = dynamic_cast<CPictureOperationPaint*>(back[0].get());
+  ASSERT_NE(read, nullptr);
+  const auto repainted = read->PaintOn(*photo);
+  EXPECT_EQ(kv::test::PictureBytes(*repainted), kv::test::PictureBytes(*live));
+  for (size_t cut = 0; cut < bytes.size(); cut += 5) {
+    const std::string cutShort = bytes.substr(0, cut);
+    CArchive part(cutShort);
+    CPictureOperationList partial;
+    EXPECT_THROW(kv::SerializeOperations(part, partial), kv::ArchiveError) << cut;
+  }
+
+  // A tool of a later build is left out; the strokes beside it still paint.
+  auto later = WithOperations(
+      "<operation type=\"paint\"><stroke tool=\"spray\" points=\"1,1\"/>"
+      "<stroke tool=\"pencil\" color=\"255\" points=\"5,5 x,y 7\"/></operation>");
+  ASSERT_EQ(later->GetOperations().size(), 1u);
+  const auto& strokes = static_cast<CPictureOperationPaint&>(*later->GetOperations()[0]).GetStrokes();
+  ASSERT_EQ(strokes.size(), 1u);
+  EXPECT_EQ(strokes[0].points, std::vector<CPoint>{CPoint(5, 5)});
 }
 
 TEST_F(PictureEffectsTest, ARetouchedBackgroundKeepsItsOperationsInTheSideAndShowsThemAgain) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/PictureInfo.h"
+#include "pageobjects/PictureOperation.h"
 #include "photo/EffTools.h"
 #include "photo/PhotoEditHost.h"
 #include "photo/PictureProject.h"
@@ -204,6 +205,40 @@ TEST_F(PhotoToolMouse, FillBrightensEachClickAndTheDropperTakesTheColourFromTheO
   project_.reset();
   Stroke({CPoint(3, 3)});
   EXPECT_EQ(GetEffPaintColor(), RGB(255, 255, 255));
+}
+
+// What the pencil, the fill and the clone stamp paint waits beside the history, the
+// original untouched, until it becomes one step that paints the same pixels again.
+TEST_F(PhotoToolMouse, StrokesWaitBesideTheHistoryUntilTheyBecomeOneStep) {
+  SetEffPaintColor(RGB(0, 0, 255));
+  SetCurrentEffTool(CEffTool::kPencil);
+  Stroke({CPoint(10, 10), CPoint(12, 10), CPoint(14, 11)});
+  SetCurrentEffTool(CEffTool::kFill);
+  Stroke({CPoint(5, 5)});
+  SetCurrentEffTool(CEffTool::kCloneStamp);
+  Stroke({CPoint(40, 30)});
+  Stroke({CPoint(20, 30), CPoint(22, 30)});
+  EXPECT_TRUE(project_->HasPendingPaint());
+  ASSERT_EQ(project_->GetOperations().size(), 1u);
+  const auto start = project_->GetOperationAt(0)->GetPicture()->Clone();
+  EXPECT_EQ(Original(12, 10), start->GetPixel(CPoint(12, 10))) << "the original stays until the step";
+  const auto shown = project_->GetCurrentPictureCopy();
+
+  ASSERT_TRUE(project_->CommitPaint());
+  EXPECT_FALSE(project_->HasPendingPaint());
+  ASSERT_EQ(project_->GetOperations().size(), 2u);
+  EXPECT_EQ(project_->GetCurrentStep(), 1);
+  const auto* step = dynamic_cast<const CPictureOperationPaint*>(project_->GetOperationAt(1));
+  ASSERT_NE(step, nullptr);
+  EXPECT_EQ(step->GetName(), "Stift, Aufhellen, Stempel");
+  for (CPoint p : {CPoint(12, 10), CPoint(30, 30), CPoint(21, 30), CPoint(55, 2)}) {
+    EXPECT_EQ(Original(p.x, p.y), shown->GetPixel(p)) << p.x << "," << p.y;
+    EXPECT_EQ(step->PaintOn(*start)->GetPixel(p), shown->GetPixel(p)) << p.x << "," << p.y;
+  }
+  // Nothing painted since: no step; the start picture comes back by the history.
+  EXPECT_FALSE(project_->CommitPaint());
+  project_->SetCurrentStep(0, true);
+  EXPECT_EQ(Current(12, 10), start->GetPixel(CPoint(12, 10)));
 }
 
 TEST_F(PhotoToolMouse, SpaceScrollsWhileHeldAndEscapeLeavesTheZoom) {

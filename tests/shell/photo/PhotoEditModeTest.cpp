@@ -55,6 +55,10 @@ class PhotoEditModeTest : public kv::test::MainWndFixture {
     LoadPicturePlugins();
     effects_.LoadPlugins(KV_BIN_DIR);
   }
+  void TearDown() override {
+    reopened_.reset();
+    MainWndFixture::TearDown();
+  }
   CEditPictureGroupWnd* Pane() const { return dynamic_cast<CEditPictureGroupWnd*>(main_->GetEditPictureGroupWnd()); }
   static CTemplatesView* View() { return CEditTplProjGroupWnd::GetCurrent()->GetTemplatesView(); }
 
@@ -81,7 +85,20 @@ class PhotoEditModeTest : public kv::test::MainWndFixture {
     kv::PumpUiEvents();
   }
 
+  // The project saved under `name` in the test's folder and read again: its photo with
+  // operations, null when there is none.
+  CDrawPicture* SavedAndReopened(const std::string& name) {
+    const fs::path saved = dir_ / name;
+    if (!Current()->SaveAs(saved.string(), false, false)) return nullptr;
+    reopened_ = CPavrinoApp::LoadProjectFile(saved.string());
+    if (!reopened_) return nullptr;
+    for (const auto& object : reopened_->GetCurrentSheet()->GetObjectList())
+      if (auto* p = dynamic_cast<CDrawPicture*>(object.get()); p && !p->GetOperations().empty()) return p;
+    return nullptr;
+  }
+
   CEffMgr effects_;
+  std::unique_ptr<CXmlProject> reopened_;
 };
 
 TEST_F(PhotoEditModeTest, ABrightenedPhotoGoesBackAsOneUndoStepAndSurvivesSaving) {
@@ -182,15 +199,89 @@ TEST_F(PhotoEditModeTest, ABrightenedPhotoGoesBackAsOneUndoStepAndSurvivesSaving
   EXPECT_TRUE(messages.Texts().empty());
 
   // Saved and read again, the card shows the brightened photo.
-  const fs::path saved = dir_ / "Foto-Karte.kdp";
-  ASSERT_TRUE(Current()->SaveAs(saved.string(), false, false));
-  std::unique_ptr<CXmlProject> reopened = CPavrinoApp::LoadProjectFile(saved.string());
-  ASSERT_NE(reopened, nullptr);
-  CDrawPicture* again = nullptr;
-  for (const auto& object : reopened->GetCurrentSheet()->GetObjectList())
-    if (auto* p = dynamic_cast<CDrawPicture*>(object.get()); p && !p->GetOperations().empty()) again = p;
+  CDrawPicture* again = SavedAndReopened("Foto-Karte.kdp");
   ASSERT_NE(again, nullptr);
   EXPECT_NEAR(Brightness(again->GetDisplayedImage()), edited, 6);
+}
+
+// How far the pixel leans to red rather than blue.
+int Redness(const CPictureInfo* picture, CPoint at) {
+  if (!picture) return -1000;
+  const COLORREF c = picture->GetPixel(at);
+  return int(GetRValue(c)) - int(GetBValue(c));
+}
+
+// Pencil strokes are a step of the photo's history: an effect chosen after them works on
+// the painted photo, and leaving puts them on the card as one undo step that is saved.
+TEST_F(PhotoEditModeTest, PaintedStrokesGoOntoTheCardAsOneUndoStepAndAreSaved) {
+  kv::MessageRecorder messages;
+  CDrawPicture* picture = CardWithPhoto();
+  ASSERT_NE(picture, nullptr);
+  const CPoint middle(200, 150);
+  const int unedited = Redness(picture->GetDisplayedImage(), middle);
+  Command(2031);
+  ASSERT_EQ(Mode(), APPMODE_EDIT_PICTURE);
+  CEditPictureGroupWnd* pane = Pane();
+  CPictureProject* photo = app_.GetPictureProject();
+  ASSERT_NE(photo, nullptr);
+  CPictureView* view = pane->GetPictureView();
+  ASSERT_NE(view, nullptr);
+  // A blue line across the middle of the (reddish) photo.
+  auto paintLine = [&] {
+    SetEffPaintColor(RGB(0, 0, 255));
+    Command(5514);
+    CEffTool* pencil = FindEffTool(CEffTool::kPencil);
+    pencil->OnLButtonDown(view, MK_LBUTTON, view->PictureToView(CPoint(0, 150)));
+    for (int x = 0; x < 400; x += 4) pencil->OnMouseMove(view, MK_LBUTTON, view->PictureToView(CPoint(x, 150)));
+    pencil->OnLButtonUp(view, 0, view->PictureToView(CPoint(399, 150)));
+    SetEffPaintColor(0);
+  };
+  paintLine();
+  EXPECT_LT(Redness(photo->GetCurrentPicture(), middle), unedited - 30);
+
+  // The effect's strength moved now previews on the painted photo; "Übernehmen" records
+  // the effect after the strokes.
+  ASSERT_TRUE(ChooseEffect("Helligkeit"));
+  main_->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 20), LPARAM(pane->GetStrengthSlider()->GetSafeHwnd()));
+  kv::PumpUiEvents();
+  EXPECT_LT(Redness(photo->GetCurrentPicture(), middle), unedited - 30) << "the preview dropped the stroke";
+  ASSERT_EQ(photo->GetOperations().size(), 2u);
+  EXPECT_EQ(photo->GetOperationAt(1)->GetName(), "Stift");
+  ASSERT_EQ(pane->GetHistoryDlg()->GetList().GetCount(), 2);
+  Pane()->GetCategWnd()->SendMessage(WM_COMMAND, MAKEWPARAM(CCategWnd::kCmdApplyEffect, BN_CLICKED), 0);
+  kv::PumpUiEvents();
+  ASSERT_EQ(photo->GetOperations().size(), 3u);
+  EXPECT_EQ(photo->GetOperationAt(2)->GetName(), "Helligkeit");
+
+  messages.QueueAnswer(IDYES);
+  Command(CMainWnd::kNavProject);
+  ASSERT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+  ASSERT_EQ(picture->GetOperations().size(), 2u);
+  EXPECT_LT(Redness(picture->GetDisplayedImage(), middle), unedited - 30) << "the card lost the stroke";
+  Command(2004);
+  EXPECT_TRUE(picture->GetOperations().empty());
+  EXPECT_NEAR(Redness(picture->GetDisplayedImage(), middle), unedited, 3);
+  Command(2005);
+
+  // Painted and left without "Übernehmen": asked, and on Yes on the card too.
+  View()->SelectDrawObj(picture, false);
+  Command(2031);
+  ASSERT_EQ(Mode(), APPMODE_EDIT_PICTURE);
+  view = Pane()->GetPictureView();
+  paintLine();
+  messages.Clear();
+  messages.QueueAnswer(IDYES);
+  Command(CMainWnd::kNavProject);
+  ASSERT_EQ(Mode(), APPMODE_EDIT_PROJECT);
+  EXPECT_EQ(messages.Texts().size(), 1u);
+  ASSERT_EQ(picture->GetOperations().size(), 3u);
+
+  // Saved and read again, the card shows the strokes.
+  CDrawPicture* again = SavedAndReopened("Gemalte-Karte.kdp");
+  ASSERT_NE(again, nullptr);
+  ASSERT_EQ(again->GetOperations().size(), 3u);
+  EXPECT_EQ(again->GetOperations()[0]->GetTypeName(), "paint");
+  EXPECT_LT(Redness(again->GetDisplayedImage(), middle), unedited - 30);
 }
 
 // A double click on a photo (the drawing tools call the object's properties) opens it in

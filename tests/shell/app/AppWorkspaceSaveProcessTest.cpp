@@ -1,0 +1,141 @@
+// The running program on a virtual X server saves workspaces of project editing as a
+// user does it: "Fenster", "Arbeitsbereich", "Speichern...", a name typed and Return.
+// A name with umlauts, a new one, one that exists already (in other letter case) and no
+// name at all: the program goes on after each, and the workspaces are kept for the next
+// start.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <QPoint>
+
+#include "document/KVCategory.h"
+#include "document/PrjType.h"
+#include "document/XmlProject.h"
+#include "tests/document/ProjectFileTestSupport.h"
+#include "tests/shell/support/AppProcessSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kv::apptest;
+
+constexpr int kStartMs = 90000;  // sanitizer builds start slowly
+constexpr int kWindowMs = 30000;
+
+class AppWorkspaceSaveProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(fs::path(KV_BIN_DIR) / "kolvane")) GTEST_SKIP() << "the program is not built";
+    if (!kv::test::HaveCommand("xdotool")) GTEST_SKIP() << "xdotool is needed";
+    ASSERT_TRUE(MakeProgramFolder(KV_BIN_DIR, dir_ / "bin"));
+    log_ = dir_ / "bin" / "Kolvane Lunavel 2008.log";
+    x_ = std::make_unique<VirtualDisplay>(1280, 1024, dir_ / "xvfb.txt");
+    if (x_->Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir_ / "xvfb.txt");
+    env_ = FreshUser(dir_ / "home");
+    env_["ASAN_OPTIONS"] = "detect_leaks=0";
+    env_["QT_QPA_PLATFORM"] = "";
+    env_["WAYLAND_DISPLAY"] = "";
+    env_["DISPLAY"] = x_->Display();
+  }
+  void TearDown() override { Kill(pid_); }
+
+  std::string Xdo(const std::string& arguments) {
+    return kv::test::RunCommand("DISPLAY=" + x_->Display() + " xdotool " + arguments + " 2>&1");
+  }
+  QPoint Origin(const std::string& id) {
+    std::smatch m;
+    const std::string geometry = Xdo("getwindowgeometry --shell " + id);
+    if (!std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+))"))) return QPoint(-1, -1);
+    return QPoint(std::stoi(m[1]), std::stoi(m[2]));
+  }
+  // How many windows are shown (a menu that opens is one more).
+  size_t ShownWindows() {
+    const std::string ids = Xdo("search --onlyvisible --name '.*'");
+    return size_t(std::count(ids.begin(), ids.end(), '\n'));
+  }
+  bool Running() const { return ::kill(pid_, 0) == 0 && !WaitExit(pid_, 0).has_value(); }
+
+  kv::test::TempDir dir_;
+  fs::path log_;
+  std::map<std::string, std::string> env_;
+  std::unique_ptr<VirtualDisplay> x_;
+  pid_t pid_ = -1;
+};
+
+TEST_F(AppWorkspaceSaveProcess, SavingWorkspacesOfEveryNameKeepsTheProgramRunning) {
+  kv::test::ShippedTypes shipped;
+  const fs::path design = fs::path(KV_BIN_DIR) / "Drucksachen" / "karten" / "geburtstag" / "tpl0.kdt";
+  CPrjType* type = nullptr;
+  CKVCategory* category = nullptr;
+  ASSERT_TRUE(CXmlProject::ReadFileHeader(design.string(), type, category) && category) << design;
+  const fs::path project = dir_ / ("Karte." + category->GetPrjType()->GetProjectExtension());
+  {
+    std::unique_ptr<CXmlProject> card = category->CreateEmptyProject();
+    ASSERT_TRUE(card->Load(design.string(), false, true));
+    ASSERT_TRUE(card->SaveAs(project.string(), false, false));
+  }
+  pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env_), dir_ / "out.txt");
+  ASSERT_TRUE(WaitForText(log_, "Edit template group: show group", kStartMs, [this] { return Running(); }))
+      << kv::test::ReadFile(dir_ / "out.txt");
+  const std::string main = WaitForWindow(x_->Display(), "^Karte - Kolvane Lunavel 2008$", pid_, kWindowMs);
+  ASSERT_FALSE(main.empty());
+  const QPoint menu = Origin(main) + QPoint(444, 20);  // "Fenster"
+
+  struct Name {
+    const char* typed;
+    bool asksToOverwrite;
+  } names[] = {{"Büro Ähre", false}, {"Abend", false}, {"abend", true}, {"", false}};
+  for (const Name& name : names) {
+    SCOPED_TRACE(std::string("name \"") + name.typed + "\"");
+    // "Fenster" opens its menu.
+    const size_t shown = ShownWindows();
+    Xdo("mousemove --sync " + std::to_string(menu.x()) + " " + std::to_string(menu.y()) + " click 1");
+    for (const auto start = std::chrono::steady_clock::now(); ShownWindows() <= shown && ElapsedMs(start) < kWindowMs;)
+      ::usleep(100000);
+    ASSERT_GT(ShownWindows(), shown) << "the menu did not open";
+    // Its last row, "Arbeitsbereich", opens the submenu; its first row is clicked.
+    Xdo("key --clearmodifiers Up Right");
+    for (const auto start = std::chrono::steady_clock::now(); ShownWindows() <= shown + 1 && ElapsedMs(start) < kWindowMs;)
+      ::usleep(100000);
+    ASSERT_GT(ShownWindows(), shown + 1) << "the submenu did not open";
+    const QPoint save = Origin(main) + QPoint(680, 195);
+    Xdo("mousemove --sync " + std::to_string(save.x()) + " " + std::to_string(save.y()) + " click 1");
+    const std::string dialog = WaitForWindow(x_->Display(), "^Arbeitsbereich speichern$", pid_, kWindowMs);
+    ASSERT_FALSE(dialog.empty()) << "no dialog\n" << kv::test::ReadFile(log_);
+    if (*name.typed) Xdo("windowfocus --sync " + dialog + " type --delay 20 '" + std::string(name.typed) + "'");
+    PressIn(x_->Display(), dialog, "Return");
+    if (name.asksToOverwrite) {
+      const std::string question = WaitForWindow(x_->Display(), "^Kolvane Lunavel 2008$", pid_, kWindowMs);
+      ASSERT_FALSE(question.empty()) << "no question whether to overwrite";
+      PressIn(x_->Display(), question, "Return");
+    }
+    // Without a name "Speichern" does nothing; Escape leaves the dialog.
+    if (!*name.typed) PressIn(x_->Display(), dialog, "Escape");
+    EXPECT_TRUE(WaitForWindowGone(x_->Display(), "^Arbeitsbereich speichern$", kWindowMs));
+    ASSERT_TRUE(Running()) << "the program ended\n" << kv::test::ReadFile(log_);
+    ASSERT_FALSE(WaitForWindow(x_->Display(), "^Karte - Kolvane Lunavel 2008$", pid_, kWindowMs).empty())
+        << "the main window is gone";
+  }
+  ::kill(pid_, SIGTERM);
+  ASSERT_TRUE(WaitExit(pid_, kStartMs).has_value()) << "the program did not end";
+  pid_ = -1;
+  // Two workspaces are kept: "Abend" (overwritten once) and the one of the first name.
+  const std::string settings = kv::test::ReadFile(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
+  const std::string key = "[Software\\Orlenhaus\\Kolvane Lunavel 2008\\Settings\\Workspaces\\EditProj\\";
+  size_t kept = 0;
+  for (size_t at = settings.find(key); at != std::string::npos; at = settings.find(key, at + 1)) ++kept;
+  EXPECT_EQ(kept, 2u) << settings;
+  EXPECT_NE(settings.find(key + "Abend]"), std::string::npos) << settings;
+}
+
+}  // namespace
