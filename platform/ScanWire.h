@@ -14,6 +14,7 @@ enum Kind : uint8_t {
   kDevice = 'D',      // name, vendor, model, type, each ended by a zero byte
   kChoice = 'C',      // option name, then its values, each ended by a zero byte
   kRange = 'R',       // three 32-bit numbers: lowest, highest and current resolution
+  kArea = 'A',        // six 32-bit numbers in tenths of a millimetre: the glass's width and height, the area's left, top, right, bottom
   kResolution = 'I',  // one 32-bit number: the resolution of the scan
   kFrame = 'P',       // six 32-bit numbers: kind, last frame, bytes per line, pixels per line, lines, depth
   kBytes = 'B',       // bytes of the running frame

@@ -9,7 +9,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
+#include <string>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -109,6 +112,7 @@ bool KnownScanRecordKind(uint8_t kind) {
     case kDevice:
     case kChoice:
     case kRange:
+    case kArea:
     case kResolution:
     case kFrame:
     case kBytes:
@@ -412,10 +416,48 @@ bool ReadChoices(const std::string& device, DeviceChoices& choices) {
       read.resolution = wire::ScanNumberAt(record.bytes, 2);
       return true;
     }
+    if (record.kind == wire::kArea) {
+      int* const fields[] = {&read.areaWidth, &read.areaHeight, &read.areaLeft,
+                             &read.areaTop,   &read.areaRight,  &read.areaBottom};
+      for (size_t i = 0; i < 6; ++i) *fields[i] = std::max(0, wire::ScanNumberAt(record.bytes, i));
+      return true;
+    }
     return record.kind == wire::kDone;
   });
   if (done) choices = std::move(read);
   return done;
+}
+
+bool IsFeederSource(const std::string& source) {
+  std::string lower(source);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return lower.find("feeder") != std::string::npos || lower.find("adf") != std::string::npos;
+}
+
+namespace {
+// Tenths of a millimetre as the helper reads millimetres, whatever the program's locale.
+std::string Millimetres(int tenths) {
+  const int whole = std::abs(tenths);
+  return (tenths < 0 ? "-" : "") + std::to_string(whole / 10) + "." + std::to_string(whole % 10);
+}
+}  // namespace
+
+ScanRequest MakeScanRequest(const std::string& device, const ScanSettings& settings) {
+  ScanRequest request;
+  request.device = device;
+  if (!settings.mode.empty()) request.options.emplace_back("mode", settings.mode);
+  if (!settings.source.empty()) request.options.emplace_back("source", settings.source);
+  if (settings.resolution > 0) request.options.emplace_back("resolution", std::to_string(settings.resolution));
+  if (settings.width > 0 && settings.height > 0) {
+    // The corners as the device names them: top left first, so that the bottom right is
+    // never set left of or above it.
+    request.options.emplace_back("tl-x", Millimetres(settings.left));
+    request.options.emplace_back("tl-y", Millimetres(settings.top));
+    request.options.emplace_back("br-x", Millimetres(settings.left + settings.width));
+    request.options.emplace_back("br-y", Millimetres(settings.top + settings.height));
+  }
+  request.feeder = IsFeederSource(settings.source);
+  return request;
 }
 
 ScanResult Scan(const ScanRequest& request, const std::function<void(RgbImage&&)>& page,

@@ -71,6 +71,21 @@ struct DeviceChoices {
   std::vector<std::string> sources;
   int minResolution = 0, maxResolution = 0;  // 0: the device has no resolution option
   int resolution = 0;                          // its current resolution
+  // The size of the glass and the corners of the area set now, in tenths of a
+  // millimetre; all 0 when the device sets no area in millimetres.
+  int areaWidth = 0, areaHeight = 0;
+  int areaLeft = 0, areaTop = 0, areaRight = 0, areaBottom = 0;
+};
+
+// The settings of one scan as the user chose them; an empty or zero field keeps the
+// device's own.
+struct ScanSettings {
+  std::string mode;    // "Color", "Gray", ... as the device names them
+  std::string source;  // "Flatbed", "Automatic Document Feeder", ...
+  int resolution = 0;  // dots per inch
+  // The part of the glass to scan, in tenths of a millimetre from its top left corner;
+  // a width or height of 0 scans the whole glass.
+  int left = 0, top = 0, width = 0, height = 0;
 };
 
 struct ScanRequest {
@@ -94,6 +109,12 @@ enum class ScanResult {
   kCancelled,
   kHelperLost,  // the helper ended in the middle of the scan
 };
+
+// A request for `device` with `settings` as the device's options, in the order mode,
+// source, resolution, area; a feeder source reads every page.
+ScanRequest MakeScanRequest(const std::string& device, const ScanSettings& settings);
+// Whether a source name stands for a document feeder ("Automatic Document Feeder", "ADF").
+bool IsFeederSource(const std::string& source);
 
 // The helper program; by default "kolvane-scan" in the program's folder.
 void SetHelperProgram(const std::filesystem::path& program);

@@ -5,23 +5,16 @@
 
 #include "albums/KVObjMgr.h"
 #include "document/XmlProject.h"
-#include "foundation/DesktopOpen.h"
 #include "foundation/FileHelpers.h"
 #include "foundation/ShellHelpers.h"
 #include "output/ExportMgr.h"
 #include "output/PDFExportDlg.h"
 #include "output/export/ExportDialogs.h"
 #include "platform/MessageBox.h"
-#include "platform/Settings.h"
-#include "platform/StringTable.h"
+#include "platform/ShellRun.h"
 #include "platform/Text.h"
 
 namespace {
-
-constexpr unsigned kIdsNoWordProgram = 65489;  // ours
-const kv::StringEntry kWordExportTexts[] = {
-    {kIdsNoWordProgram, "Es ist kein Programm für Word-Dokumente eingerichtet. Das Dokument liegt in:"}};
-const kv::StringRegistrar kWordExportRegistrar(kWordExportTexts);
 
 const DialogTemplate kWordExportTemplate{
     DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
@@ -42,6 +35,9 @@ const kv::DialogTemplateRegistration kWordExportRegistration(IDD_WORD_EXPORT, kW
 
 constexpr int kWordPictureDpi = 150;
 constexpr int kFolderBufferSize = 260;
+constexpr char kWordPictureKept[] =
+    "Das Bild für Ihre Textverarbeitung wurde unter folgendem Pfad/Dateinamen gespeichert: %s.\n"
+    "Es wurde kein Programm gefunden, das es öffnet.";
 
 }  // namespace
 
@@ -90,20 +86,26 @@ void CWordExportDlg::OnExport() {
   if (!m_pProject->ExportSheetImage(0, 0, m_strFolder, ExportBaseName(*m_pProject), "jpg", kWordPictureDpi, picture))
     return;
   if (g_pExportMgr) g_pExportMgr->SetWordExportFolder(m_strFolder);
-  kv::SettingsStore::Instance().SetString(kv::ParseKeyPath(kWordExportKey), kWordExportPictureValue, picture);
 
-  // The installation's sample document, when it names one, beside the picture.
+  // The installation's sample document, when it names one, is copied beside the picture
+  // and opened; otherwise the picture itself goes to the desktop's program for it.
+  std::string toOpen = picture;
   const std::string sample = g_pExportMgr ? g_pExportMgr->GetWordSampleFile() : std::string();
-  if (sample.empty()) return;
-  CKVObjMgr* objects = CKVObjMgr::Instance();
-  const std::filesystem::path source = std::filesystem::path(objects ? objects->GetDataPath() : std::string()) / sample;
-  const std::filesystem::path target = std::filesystem::path(m_strFolder) / sample;
-  const std::string targetFolder = target.parent_path().string();
-  if (!EnsureFolderExists(targetFolder, false))
-    kv::ShowMessage(kv::Format("Failed to create folder %s", targetFolder.c_str()), kv::MB_OK);
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(source, error)) return;
-  if (!std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error)) return;
-  m_strDocument = target.string();
-  OpenFileOnDesktop(m_strDocument, kIdsNoWordProgram, kv::MB_ICONINFORMATION);
+  if (!sample.empty()) {
+    CKVObjMgr* objects = CKVObjMgr::Instance();
+    const std::filesystem::path source = std::filesystem::path(objects ? objects->GetDataPath() : std::string()) / sample;
+    const std::filesystem::path target = std::filesystem::path(m_strFolder) / sample;
+    const std::string targetFolder = target.parent_path().string();
+    if (!EnsureFolderExists(targetFolder, false))
+      kv::ShowMessage(kv::Format("Failed to create folder %s", targetFolder.c_str()), kv::MB_OK);
+    std::error_code error;
+    if (std::filesystem::is_regular_file(source, error) &&
+        std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error)) {
+      m_strDocument = target.string();
+      toOpen = m_strDocument;
+    }
+  }
+  // Where nothing takes it, the user learns where the picture is.
+  if (kv::ShellOpenDocument(toOpen) <= 32)
+    kv::ShowMessage(kv::Format(kWordPictureKept, picture.c_str()), kv::MB_OK | kv::MB_ICONINFORMATION);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The Word export (dialog 6094 "Word Export"): the front of the project's first page as a
-// JPEG picture in a chosen folder, its path left in the settings store under the key a
-// document macro reads ("Bilddatei"), and the installation's sample document (named by
-// the profile value "WordSampleFile") copied beside it and opened.
+// JPEG picture in a chosen folder, handed to the user's word processor through the
+// desktop: the installation's sample document (named by the profile value
+// "WordSampleFile") copied beside the picture and opened, or without one the picture
+// itself. When nothing opens it, the user is told where the picture is.
 #include <string>
 
 #include "output/ProjectExportDlg.h"
@@ -10,8 +11,6 @@
 class CXmlProject;
 
 constexpr UINT IDD_WORD_EXPORT = 6094;
-constexpr char kWordExportKey[] = "Software\\VB and VBA Program Settings\\QX51\\Word-Export";
-constexpr char kWordExportPictureValue[] = "Bilddatei";
 
 class CWordExportDlg : public CProjectExportDlg {
  public:

@@ -2,7 +2,7 @@
 // one job each and read its records (platform/ScanWire.h) from its standard output:
 //   kolvane-scan probe                      whether SANE starts
 //   kolvane-scan list                       the devices
-//   kolvane-scan choices DEVICE             modes, sources and resolutions of a device
+//   kolvane-scan choices DEVICE             modes, sources, resolutions and the glass of a device
 //   kolvane-scan scan DEVICE feeder|single [NAME=VALUE]...
 // Any byte or the end of its standard input asks it to stop: it cancels the device and
 // ends. It always ends with _exit, so nothing of SANE runs after its last record.
@@ -154,6 +154,38 @@ void PutResolutionRange(SANE_Handle device) {
   PutNumbers(wire::kRange, {lo, hi, GetNumber(device, SANE_NAME_SCAN_RESOLUTION)});
 }
 
+// A corner option's value in tenths of a millimetre; 0 without it.
+int32_t CornerValue(SANE_Handle device, const char* name) {
+  SANE_Int n = 0;
+  const SANE_Option_Descriptor* d = FindOption(device, name, n);
+  if (!d || !SANE_OPTION_IS_ACTIVE(d->cap) || d->unit != SANE_UNIT_MM || d->size != SANE_Int(sizeof(SANE_Word)))
+    return 0;
+  SANE_Word word = 0;
+  if (sane_control_option(device, n, SANE_ACTION_GET_VALUE, &word, nullptr) != SANE_STATUS_GOOD) return 0;
+  if (d->type == SANE_TYPE_FIXED) return int32_t(std::lround(SANE_UNFIX(word) * 10));
+  return d->type == SANE_TYPE_INT ? int32_t(word) * 10 : 0;
+}
+
+// The largest value of a corner option in tenths of a millimetre; 0 when the device does
+// not give it in millimetres.
+int32_t CornerLimit(SANE_Handle device, const char* name) {
+  SANE_Int n = 0;
+  const SANE_Option_Descriptor* d = FindOption(device, name, n);
+  if (!d || d->unit != SANE_UNIT_MM || d->constraint_type != SANE_CONSTRAINT_RANGE || !d->constraint.range) return 0;
+  const SANE_Word top = d->constraint.range->max;
+  if (d->type == SANE_TYPE_FIXED) return int32_t(std::lround(SANE_UNFIX(top) * 10));
+  return d->type == SANE_TYPE_INT ? int32_t(top) * 10 : 0;
+}
+
+// The glass and the area set now; nothing of it when the device has no corners in
+// millimetres.
+void PutArea(SANE_Handle device) {
+  const int32_t width = CornerLimit(device, SANE_NAME_SCAN_BR_X), height = CornerLimit(device, SANE_NAME_SCAN_BR_Y);
+  if (width <= 0 || height <= 0) return PutNumbers(wire::kArea, {0, 0, 0, 0, 0, 0});
+  PutNumbers(wire::kArea, {width, height, CornerValue(device, SANE_NAME_SCAN_TL_X), CornerValue(device, SANE_NAME_SCAN_TL_Y),
+                           CornerValue(device, SANE_NAME_SCAN_BR_X), CornerValue(device, SANE_NAME_SCAN_BR_Y)});
+}
+
 SANE_Handle OpenDevice(const char* name) {
   SANE_Handle device = nullptr;
   if (sane_open(name, &device) != SANE_STATUS_GOOD || !device) FailWith(ScanResult::kOpenFailed);
@@ -211,6 +243,7 @@ int main(int argc, char** argv) {
     PutTexts(wire::kChoice, StringChoices(device, SANE_NAME_SCAN_MODE));
     PutTexts(wire::kChoice, StringChoices(device, SANE_NAME_SCAN_SOURCE));
     PutResolutionRange(device);
+    PutArea(device);
     sane_close(device);
     Finish();
   }

@@ -2,17 +2,9 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace kv::poster {
-
-bool IsFeederSource(const std::string& source) {
-  std::string lower(source);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return lower.find("feeder") != std::string::npos || lower.find("adf") != std::string::npos;
-}
 
 CScanner::CScanner(std::string helper) : helper_(std::move(helper)) {}
 
@@ -72,13 +64,12 @@ QImage CScanner::ToImage(const kv::scan::RgbImage& picture) {
 std::string CScanner::Acquire(const ScanRequest& request, const std::function<void(const QImage&)>& page,
                               const std::function<void(int)>& progress, const std::atomic<bool>& cancel) {
   if (!IsDriverLoaded()) return kv::scan::ScanResultText(kv::scan::ScanResult::kNoScanner);
-  kv::scan::ScanRequest scan;
-  scan.device = request.device;
-  if (!request.mode.empty()) scan.options.emplace_back("mode", request.mode);
-  if (!request.source.empty()) scan.options.emplace_back("source", request.source);
-  if (request.resolution > 0) scan.options.emplace_back("resolution", std::to_string(request.resolution));
+  kv::scan::ScanSettings settings;
+  settings.mode = request.mode;
+  settings.source = request.source;
+  settings.resolution = request.resolution;
+  kv::scan::ScanRequest scan = kv::scan::MakeScanRequest(request.device, settings);
   scan.options.insert(scan.options.end(), request.options.begin(), request.options.end());
-  scan.feeder = IsFeederSource(request.source);
   const kv::scan::ScanResult result = kv::scan::Scan(
       scan,
       [&page](kv::scan::RgbImage&& picture) {

@@ -70,7 +70,4 @@ class CScanner {
   std::optional<bool> started_;
 };
 
-// Whether a source name stands for a document feeder ("Automatic Document Feeder", "ADF").
-bool IsFeederSource(const std::string& source);
-
 }  // namespace kv::poster

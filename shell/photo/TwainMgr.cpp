@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "albums/ResType.h"
+#include "foundation/Log.h"
 #include "foundation/PictureInfo.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
@@ -15,7 +16,9 @@
 #include "platform/ui/Wnd.h"
 #include "shell/app/MainWnd.h"
 #include "shell/app/PavrinoApp.h"
+#include "shell/photo/ScanSettingsDlg.h"
 #include "shell/settings/SetupPropSheet.h"
+#include "shell/sheets/WorkerProgressDlg.h"
 
 namespace {
 
@@ -24,6 +27,10 @@ const kv::StringEntry kTwainStrings[] = {
     {kTwainNoDriver, "Es wurde kein TWAIN-Treiber gefunden. Bitte installieren Sie den Treiber, der zusammen mit Ihrem "
                   "Gerät ausgeliefert wurde!"},
 };
+
+constexpr const char* kScanPercent = "%d%% eingelesen";
+constexpr const char* kScanCancelled = "Scan abgebrochen";
+const DialogTemplate kScanProgressTemplate = WorkerProgressTemplate("Scanvorgang", "Das Bild wird eingescannt ...");
 const kv::StringRegistrar kTwainStringRegistrar(kTwainStrings);
 
 }  // namespace
@@ -164,21 +171,30 @@ bool CTwainMgr::ApplySource() {
   return true;
 }
 
+bool CTwainMgr::ReadChoices(kv::scan::DeviceChoices& choices) {
+  if (applied_.empty()) return false;
+  bool read = false;
+  WaitPainting([&] { read = kv::scan::ReadChoices(applied_, choices); });
+  return read;
+}
+
 std::unique_ptr<CPictureInfo> CTwainMgr::Acquire(int) {
   lastResult_ = kv::scan::ScanResult::kOpenFailed;
   if (applied_.empty()) return nullptr;
-  kv::scan::ScanRequest request;
-  request.device = applied_;
+  const kv::scan::ScanRequest request = kv::scan::MakeScanRequest(applied_, settings_);
   kv::scan::RgbImage picture;
   kv::scan::ScanResult result = kv::scan::ScanResult::kHelperLost;
-  // The windows go on painting meanwhile, but take no input, so that nothing starts a
-  // second scan or changes the side under this one.
-  const bool disable = window_ && window_->GetSafeHwnd() && window_->IsWindowEnabled();
-  if (disable) window_->EnableWindow(FALSE);
-  WaitPainting([&] {
-    result = kv::scan::Scan(request, [&picture](kv::scan::RgbImage&& page) { picture = std::move(page); });
-  });
-  if (disable) window_->EnableWindow(TRUE);
+  std::atomic<int> percent{0};
+  // The progress window is modal: the other windows go on painting but take no input, so
+  // that nothing starts a second scan or changes the side under this one.
+  CWorkerProgressDlg progress(&kScanProgressTemplate, window_ && window_->GetSafeHwnd() ? window_ : nullptr,
+                              [&](const std::atomic<bool>& cancel) {
+                                result = kv::scan::Scan(
+                                    request, [&picture](kv::scan::RgbImage&& page) { picture = std::move(page); },
+                                    [&percent](int share) { percent = share; }, &cancel);
+                              });
+  progress.SetStatus([&percent] { return kv::Format(kScanPercent, percent.load()); });
+  if (progress.DoModal() == IDCANCEL) result = kv::scan::ScanResult::kCancelled;
   lastResult_ = result;
   if (result != kv::scan::ScanResult::kDone) return nullptr;
   return ToPicture(picture);
@@ -218,11 +234,25 @@ std::unique_ptr<CPictureInfo> ScanForCommand() {
     if (sheet.DoModal() != IDOK || twain->GetSourceName().empty()) return nullptr;
   }
   twain->ApplySource();
+  kv::scan::DeviceChoices choices;
+  if (!twain->ReadChoices(choices)) {
+    kv::ShowMessage(kv::scan::ScanResultText(kv::scan::ScanResult::kOpenFailed), kv::MB_OK | kv::MB_ICONWARNING);
+    return nullptr;
+  }
+  // What a scanner's own dialog asks before it scans.
+  CScanSettingsDlg settings(choices, twain->ScanSettings(), twain->GetWindow());
+  if (settings.DoModal() != IDOK) return nullptr;
+  WriteLog("Scan: started\n");
   std::unique_ptr<CPictureInfo> picture = twain->Acquire(3);
   if (!picture) {
     const kv::scan::ScanResult result = twain->LastResult();
-    if (result != kv::scan::ScanResult::kCancelled && result != kv::scan::ScanResult::kDone)
+    if (result == kv::scan::ScanResult::kCancelled) {
+      WriteLog("Scan: cancelled\n");
+      kv::ShowMessage(std::string(kScanCancelled), kv::MB_OK | kv::MB_ICONINFORMATION);
+    } else if (result != kv::scan::ScanResult::kDone) {
+      WriteLog("Scan: failed: %s\n", kv::scan::ScanResultText(result).c_str());
       kv::ShowMessage(kv::scan::ScanResultText(result), kv::MB_OK | kv::MB_ICONWARNING);
+    }
     return nullptr;
   }
   if (picture->GetWidth() <= 0 || picture->GetHeight() <= 0) return nullptr;

@@ -52,10 +52,16 @@ class CTwainMgr {
   // Makes the current source the one to acquire from; true at once with no listed
   // sources, else whether the current source is listed.
   bool ApplySource();
-  // One picture from the applied source as a 24-bit picture; null when the scan fails,
-  // is cancelled or nothing is applied (LastResult tells why). The flags (3: the
-  // scanner's own dialog hidden, one picture) are the only way this program acquires.
-  // The helper is waited for while the windows keep painting.
+  // What the applied source offers (modes, resolutions, its glass); false when it cannot
+  // be opened. The windows keep painting meanwhile.
+  bool ReadChoices(kv::scan::DeviceChoices& choices);
+  // The settings the next scans use (mode, resolution, area); kept for the run.
+  const kv::scan::ScanSettings& GetScanSettings() const { return settings_; }
+  kv::scan::ScanSettings& ScanSettings() { return settings_; }
+  // One picture from the applied source with the scan settings, as a 24-bit picture;
+  // null when the scan fails, is cancelled or nothing is applied (LastResult tells why).
+  // The flags (3: one picture) are the only way this program acquires. A progress window
+  // shows meanwhile; its "Abbrechen" ends the scan.
   std::unique_ptr<CPictureInfo> Acquire(int flags);
   kv::scan::ScanResult LastResult() const { return lastResult_; }
 
@@ -65,6 +71,7 @@ class CTwainMgr {
  private:
   std::string sourceName_;
   std::string applied_;
+  kv::scan::ScanSettings settings_;
   CWnd* window_ = nullptr;
   struct Lookup;
   // Waits for a started lookup (the windows keep painting) and takes its answers.
@@ -85,8 +92,9 @@ class CResType;
 namespace kv::shell {
 // The way of every scanning command to a picture: no scanner → message 31287; no sources
 // → nothing; no source chosen → the settings sheet on its scanner page (cancelled:
-// nothing); then one picture from the chosen source. Null when the command ends; a scan
-// that failed for another reason than the user's cancel is told.
+// nothing); then the scan's settings (cancelled: nothing) and one picture from the chosen
+// source. Null when the command ends; a failed scan is told with its reason, a scan the
+// user cancelled with "Scan abgebrochen".
 std::unique_ptr<CPictureInfo> ScanForCommand();
 // Stores a scanned picture as a new bitmap of the type's picture folder and tells its
 // path (187); an empty path after telling why not ("Fehler beim Speichern der Datei"

@@ -5,6 +5,7 @@
 namespace {
 constexpr UINT_PTR kDoneTimer = 1;
 constexpr UINT kDoneTimerMs = 50;
+constexpr int kWorkerStatusLine = 1001;
 }  // namespace
 
 DialogTemplate WorkerProgressTemplate(const char* caption, const char* text) {
@@ -21,7 +22,7 @@ DialogTemplate WorkerProgressTemplate(const char* caption, const char* text) {
                         8,
                         {
                             {0xFFFF, "STATIC", text, 7, 7, 186, 8, kLabel},
-                            {1001, "STATIC", "", 7, 18, 186, 8, kLabel},
+                            {kWorkerStatusLine, "STATIC", "", 7, 18, 186, 8, kLabel},
                             {IDCANCEL, "BUTTON", "Abbrechen", 75, 32, 50, 14, kButton},
                         }};
 }
@@ -52,6 +53,7 @@ void CWorkerProgressDlg::OnCancel() {
 
 BOOL CWorkerProgressDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   if (message == WM_TIMER && wParam == kDoneTimer) {
+    ShowStatus();
     if (m_done) {
       KillTimer(kDoneTimer);
       Join();
@@ -60,6 +62,14 @@ BOOL CWorkerProgressDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LR
     return TRUE;
   }
   return CDialog::OnWndMsg(message, wParam, lParam, result);
+}
+
+void CWorkerProgressDlg::ShowStatus() {
+  if (!m_status) return;
+  std::string status = m_status();
+  if (status == m_shownStatus) return;
+  m_shownStatus = std::move(status);
+  SetDlgItemText(kWorkerStatusLine, m_shownStatus);
 }
 
 void CWorkerProgressDlg::Join() {

@@ -4,6 +4,7 @@
 // it. The dialog ends with IDOK when the work finished, IDCANCEL when it was cancelled.
 #include <atomic>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "platform/ui/Dialog.h"
@@ -22,6 +23,9 @@ class CWorkerProgressDlg : public CDialog {
   // `dialogTemplate` (kept, not copied) holds an IDCANCEL button "Abbrechen".
   CWorkerProgressDlg(const DialogTemplate* dialogTemplate, CWnd* parent, Work work);
   ~CWorkerProgressDlg() override;
+  // What the status line shows, asked on the user-interface thread while the work runs
+  // (the work may change what it reads, so it must read shared state safely).
+  void SetStatus(std::function<std::string()> status) { m_status = std::move(status); }
 
   BOOL OnInitDialog() override;
   void OnCancel() override;
@@ -32,7 +36,11 @@ class CWorkerProgressDlg : public CDialog {
  private:
   void Join();
 
+  void ShowStatus();
+
   Work m_work;
+  std::function<std::string()> m_status;
+  std::string m_shownStatus;
   std::atomic<bool> m_cancel{false};
   std::atomic<bool> m_done{false};
   std::thread m_worker;

@@ -457,8 +457,18 @@ TEST_F(PictureExportTest, LinkWindowCopiesTheLinkOnItsButtonAndOnEscape) {
   EXPECT_EQ(dialog.DoModal(), IDOK);
 }
 
-TEST_F(PictureExportTest, WordExportLeavesThePicturesPathAndOpensACopyOfTheSample) {
-  kv::test::ShellRecorder shell;
+// The picture goes to the user's word processor through the desktop: without a sample
+// document the picture itself is opened, with one a copy of it beside the picture. Nothing
+// is left in the settings store for a macro, and where nothing opens them the user is told
+// where the picture is.
+TEST_F(PictureExportTest, WordExportOpensThePictureOrACopyOfTheSampleAndTellsWhereThePictureIsWhenNothingOpensIt) {
+  std::vector<std::string> opened;
+  int answer = kv::kShellStarted;
+  kv::SetShellRunHandlersForTesting({[&](const std::string& path) {
+                                       opened.push_back(path);
+                                       return answer;
+                                     },
+                                     {}});
   kv::SettingsStore& store = kv::SettingsStore::Instance();
   const fs::path folder = dir_ / "word";
   PictureExportCategory letter(CSize(2100, 2970), {100, 101}, false);
@@ -466,8 +476,11 @@ TEST_F(PictureExportTest, WordExportLeavesThePicturesPathAndOpensACopyOfTheSampl
   project.SetPathName((dir_ / "Brief.kvp").string());
   PaintSide(project.GetPage(0)->GetSheet(0));
   const std::string picture = (folder / "Brief_1_1.jpg").string();
+  const std::string told = "Das Bild für Ihre Textverarbeitung wurde unter folgendem Pfad/Dateinamen gespeichert: " +
+                           picture + ".\nEs wurde kein Programm gefunden, das es öffnet.";
+  const std::vector<std::string> macroKey = {"Software", "VB and VBA Program Settings", "QX51", "Word-Export"};
 
-  // Without a sample document the export ends after the picture and its path.
+  // Without a sample document the picture itself is opened.
   {
     store.DeleteValue(store.ProfileKey("Settings"), "WordSampleFile");
     CExportMgr exports;
@@ -480,16 +493,21 @@ TEST_F(PictureExportTest, WordExportLeavesThePicturesPathAndOpensACopyOfTheSampl
       ASSERT_EQ(messages_.Texts().size(), 1u);  // no folder: 485
       shown.SetDlgItemText(IDC_EXPORT_TARGET, folder.string());
       Press(shown, IDC_EXPORT_START);
+      EXPECT_EQ(messages_.Texts().size(), 1u);
+      // Nothing takes the picture: the user learns where it is.
+      answer = kv::kShellNoAssociation;
+      Press(shown, IDC_EXPORT_START);
+      ASSERT_EQ(messages_.Texts().size(), 2u);
+      EXPECT_EQ(messages_.Texts()[1], told);
     });
     dialog.DoModal();
     EXPECT_TRUE(fs::is_regular_file(picture));
     EXPECT_FALSE(fs::exists(folder / "Brief_2_1.jpg"));  // the first page only
     std::string stored;
-    EXPECT_TRUE(store.GetString(kv::Hive::CurrentUser, kv::ParseKeyPath(kWordExportKey), "Bilddatei", stored));
-    EXPECT_EQ(stored, picture);
+    EXPECT_FALSE(store.GetString(kv::Hive::CurrentUser, macroKey, "Bilddatei", stored)) << stored;
     EXPECT_EQ(exports.GetWordExportFolder(), folder.string());
     EXPECT_TRUE(dialog.GetDocument().empty());
-    EXPECT_TRUE(shell.opened.empty());
+    EXPECT_EQ(opened, (std::vector<std::string>{picture, picture}));
   }
 
   // With one (from the data folder, here the current one), the copy is opened.
@@ -497,33 +515,29 @@ TEST_F(PictureExportTest, WordExportLeavesThePicturesPathAndOpensACopyOfTheSampl
   fs::current_path(dir_.Path());
   kv::test::WriteFile(dir_ / "Muster.doc", "Muster");
   store.WriteProfileString("Settings", "WordSampleFile", "Muster.doc");
-  // The export into the folder; the path of the document's copy.
-  const auto exportWithSample = [&] {
+  opened.clear();
+  messages_.Clear();
+  answer = kv::kShellStarted;
+  {
     CExportMgr exports;
     exports.LoadSettings();
     exports.SetWordExportFolder(folder.string());
     CWordExportDlg dialog(&project);
-    WithDialog([&](CDialog& shown) { Press(shown, IDC_EXPORT_START); });
+    WithDialog([&](CDialog& shown) {
+      Press(shown, IDC_EXPORT_START);
+      answer = kv::kShellNoAssociation;
+      Press(shown, IDC_EXPORT_START);
+    });
     dialog.DoModal();
-    return dialog.GetDocument();
-  };
-  EXPECT_EQ(exportWithSample(), (folder / "Muster.doc").string());
-  EXPECT_EQ(kv::test::ReadFile(folder / "Muster.doc"), "Muster");
-  ASSERT_EQ(shell.opened.size(), 1u);
-  EXPECT_EQ(shell.opened[0], (folder / "Muster.doc").string());
-  // A desktop without a program for the document says so and names the copy.
-  kv::SetShellRunHandlersForTesting({[](const std::string&) { return kv::kShellNoAssociation; }, {}});
-  messages_.Clear();
-  exportWithSample();
-  const std::vector<std::string> texts = messages_.Texts();
-  EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
-                          [&](const std::string& text) {
-                            return text.find((folder / "Muster.doc").string()) != std::string::npos;
-                          }),
-            1)
-      << "no message names the document";
+    EXPECT_EQ(dialog.GetDocument(), (folder / "Muster.doc").string());
+    EXPECT_EQ(kv::test::ReadFile(folder / "Muster.doc"), "Muster");
+    EXPECT_EQ(opened, (std::vector<std::string>(2, (folder / "Muster.doc").string())));
+    ASSERT_EQ(messages_.Texts().size(), 1u);
+    EXPECT_EQ(messages_.Texts()[0], told);
+  }
   store.DeleteValue(store.ProfileKey("Settings"), "WordSampleFile");
   fs::current_path(previous);
+  kv::SetShellRunHandlersForTesting({});
 }
 
 }  // namespace

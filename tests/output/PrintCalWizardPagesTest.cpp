@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <regex>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,6 +17,8 @@
 
 #include "albums/ImageItems.h"
 #include "albums/KVObjMgr.h"
+#include "calendar/HolidayManager.h"
+#include "calendar/KVDictionary.h"
 #include "calendar/PrintCalWizard.h"
 #include "document/KVCategory.h"
 #include "document/PrjType.h"
@@ -77,6 +80,14 @@ class PrintWizardTest : public ::testing::Test {
     }
     kv::EnsureUiApplication();
     folders_ = std::make_unique<kv::test::DataFolders>(fs::path(KV_BIN_DIR));
+    // The month names and the day types of the calendars, as the program has them from
+    // its start.
+    words_ = std::make_unique<CKVDictionaryMgr>();
+    words_->LoadSettings();
+    words_->LoadDictionaries();
+    holidays_ = std::make_unique<CHolidayManager>();
+    holidays_->LoadSettings();
+    holidays_->LoadAll();
     kv::templates::InstallTemplateCatalogue();
     objects_ = std::make_unique<CKVObjMgr>(&kv::SettingsStore::Instance(), fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
     objects_->LoadResTypes();
@@ -112,6 +123,8 @@ class PrintWizardTest : public ::testing::Test {
     if (!cwd_.empty()) fs::current_path(cwd_, ec);
     objects_.reset();
     kv::templates::UninstallTemplateCatalogue();
+    holidays_.reset();
+    words_.reset();
     folders_.reset();
   }
 
@@ -161,6 +174,8 @@ class PrintWizardTest : public ::testing::Test {
 
   kv::test::TempDir dir_;
   std::unique_ptr<kv::test::DataFolders> folders_;
+  std::unique_ptr<CKVDictionaryMgr> words_;
+  std::unique_ptr<CHolidayManager> holidays_;
   CExtMgr plugins_;
   std::unique_ptr<CKVObjMgr> objects_;
   CPrintManager manager_;
@@ -583,8 +598,12 @@ TEST_F(PrintWizardTest, TheWizardLeavesTheDesignAndTheEditorsProjectAlone) {
   EXPECT_EQ(kv::SettingsStore::Instance().GetProfileString("Settings", "pwc_last_folder", ""), photos_.string());
 }
 
+const char* const kMonthNames[12] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
+                                     "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+
 // The print button of page 3's preview on an installed printer: the wizard closes and every
-// sheet of the calendar reaches the printer queue as a print job of its own, cover first.
+// sheet of the calendar reaches the printer queue as a print job of its own, cover first,
+// each month with its name and its grid of days below the photo.
 TEST_F(PrintWizardTest, ThePreviewsPrintButtonSendsEverySheetToTheQueueAsAJobOfItsOwn) {
   if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
   kv::test::TestQueue queue;
@@ -645,10 +664,17 @@ TEST_F(PrintWizardTest, ThePreviewsPrintButtonSendsEverySheetToTheQueueAsAJobOfI
     ASSERT_FALSE(image.isNull()) << documents[k];
     // The photo frame's middle.
     const QColor middle = image.pixelColor(image.width() / 2, int(image.height() * 80.0 / 297.0));
-    if (k == 0)
+    if (k == 0) {
       EXPECT_FALSE(near(middle, PhotoColour(1))) << "the cover shows photo 1";
-    else
-      EXPECT_TRUE(near(middle, PhotoColour(int(k)))) << "sheet " << k << " shows " << middle.name().toStdString();
+      continue;
+    }
+    EXPECT_TRUE(near(middle, PhotoColour(int(k)))) << "sheet " << k << " shows " << middle.name().toStdString();
+    // Below the photo the month's name and its grid of days.
+    const std::string text = kv::test::Tool("pdftotext -layout " + kv::test::Quote(documents[k]) + " -");
+    EXPECT_NE(text.find(kMonthNames[k - 1]), std::string::npos) << "sheet " << k << " without its month's name:\n" << text;
+    for (const char* day : {"1", "14", "28"})
+      EXPECT_TRUE(std::regex_search(text, std::regex(std::string("(^|\\s)") + day + "(\\s|$)")))
+          << "sheet " << k << " without day " << day << ":\n" << text;
   }
   EXPECT_TRUE(messages_.Messages().empty()) << messages_.Texts()[0];
 }

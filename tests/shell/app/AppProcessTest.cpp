@@ -4963,8 +4963,13 @@ TEST_F(AppProcess, TheScanButtonOfProjectEditingPutsAScannedPictureOntoTheSide) 
   const std::vector<std::string> known = VisibleWindows(x.Display(), ".*");
   kv::test::RunCommand("DISPLAY=" + x.Display() + " xdotool mousemove " + std::to_string(window->x + kScanButtonX) +
                        " " + std::to_string(row) + " click 1");
+  // The scan's settings come first; Return takes them as offered.
+  const std::string settings = WaitForNewWindow(x.Display(), "^Scannen$", known, 60000);
+  ASSERT_FALSE(settings.empty()) << "no settings before the scan\n" << kv::test::ReadFile(log_);
+  const std::vector<std::string> beforeScan = VisibleWindows(x.Display(), ".*");
+  kv::test::RunCommand("DISPLAY=" + x.Display() + " xdotool windowfocus --sync " + settings + " key Return");
   // The message with the new file's path; Return closes it.
-  const std::string message = WaitForNewWindow(x.Display(), ".*", known, 60000);
+  const std::string message = WaitForNewWindow(x.Display(), "Kolvane Lunavel 2008$", beforeScan, 60000);
   ASSERT_FALSE(message.empty()) << "no message after the scan\n" << kv::test::ReadFile(log_);
   Screenshot(x.Display(), artefacts / "scan-message.png", 10, 10, 5000);
   kv::test::RunCommand("DISPLAY=" + x.Display() + " xdotool windowfocus --sync " + message + " key Return");

@@ -44,9 +44,11 @@
 #include "shell/app/PavrinoApp.h"
 #include "shell/editing/TemplatesTextListEditor.h"
 #include "shell/editing/TemplatesView.h"
+#include "shell/photo/ScanSettingsDlg.h"
 #include "shell/photo/TwainMgr.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/support/InterfaceTestSkin.h"
+#include "tests/shell/support/EditingViewFixture.h"
 #include "tests/shell/support/SaneTestConfig.h"
 #include "ui/SkinControls.h"
 #include "ui/XMLBitmapButton.h"
@@ -534,6 +536,14 @@ TEST_F(EditPanesTest, AScannedBackgroundIsKeptAsAFileAndPlacedAsOneUndoStep) {
   side->RemoveBackground();
   side->SetBackgroundColor(RGB(1, 2, 3));
   kv::MessageRecorder messages;
+  // Each scan asks for its settings first; the user takes them as offered.
+  const auto takeSettings = [] {
+    kv::uitest::WhenModal([] {
+      if (auto* dialog = dynamic_cast<CScanSettingsDlg*>(kv::test::ShownModalDialog()))
+        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+    });
+  };
+  takeSettings();
   ASSERT_TRUE(pane_->ScanBackground());
   const std::filesystem::path saved = dir_ / "Hintergruende" / "images" / "image0.bmp";
   EXPECT_TRUE(std::filesystem::exists(saved));
@@ -543,6 +553,7 @@ TEST_F(EditPanesTest, AScannedBackgroundIsKeptAsAFileAndPlacedAsOneUndoStep) {
   ASSERT_TRUE(side->HasBackground());
   EXPECT_EQ(undo_.GetUndoCount(), 1u);
   // A second scan gets a new file.
+  takeSettings();
   ASSERT_TRUE(pane_->ScanBackground());
   EXPECT_TRUE(std::filesystem::exists(dir_ / "Hintergruende" / "images" / "image1.bmp"));
   undo_.Undo(2);
@@ -552,6 +563,7 @@ TEST_F(EditPanesTest, AScannedBackgroundIsKeptAsAFileAndPlacedAsOneUndoStep) {
   std::filesystem::rename(dir_ / "Hintergruende" / "images", dir_ / "Hintergruende" / "images-alt");
   kv::test::WriteFile(dir_ / "Hintergruende" / "images", "keine Ordner");
   messages.Clear();
+  takeSettings();
   EXPECT_FALSE(pane_->ScanBackground());
   ASSERT_EQ(messages.Messages().size(), 1u);
   EXPECT_EQ(messages.Messages()[0].text.rfind("Die Datei kann nicht geschrieben werden", 0), 0u);

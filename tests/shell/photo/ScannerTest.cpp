@@ -30,7 +30,10 @@
 #include "platform/Scanner.h"
 #include "shell/panes/EditTplProjGroupWnd.h"
 #include "shell/settings/SetupPropSheet.h"
+#include "shell/photo/ScanSettingsDlg.h"
 #include "shell/photo/TwainMgr.h"
+#include "shell/sheets/WorkerProgressDlg.h"
+#include "platform/ui/ComboBox.h"
 #include "tests/shell/support/SaneTestConfig.h"
 #include "tests/support/TestSupport.h"
 
@@ -422,6 +425,110 @@ TEST_F(SaneTestBackend, ScannerPageSelectsTheStoredDeviceAndOkWritesTheChoice) {
   EXPECT_EQ(twain.GetSourceName(), "test:0");
   EXPECT_EQ(kv::SettingsStore::Instance().GetProfileString("Settings", "TwainSource", ""), "test:0");
   kv::SettingsStore::Instance().WriteProfileString("Settings", "TwainSource", "");
+}
+
+// The scan command asks for the scan's settings first, offering what the device has and
+// the area it has set now; the chosen mode, resolution and area reach the device, so the
+// picture equals what scanimage makes with the same options. A value outside the device's
+// range is refused with a message and the dialog stays; the next scan offers the last choice.
+TEST_F(SaneTestBackend, TheScanCommandScansWithTheChosenModeResolutionAndArea) {
+  Configure("test\n", "mode Color\n");
+  g_twainSources.clear();
+  CTwainMgr twain;
+  kv::MessageRecorder messages;
+  std::vector<std::string> modes, shown;
+  bool refusedStaysOpen = false;
+  const auto fields = [](CDialog& dialog) {
+    std::vector<std::string> texts;
+    for (UINT id : {IDC_SCAN_RESOLUTION, IDC_SCAN_LEFT, IDC_SCAN_TOP, IDC_SCAN_WIDTH, IDC_SCAN_HEIGHT})
+      texts.push_back(dialog.GetDlgItemText(int(id)));
+    return texts;
+  };
+  kv::uitest::WhenModal([&] {
+    auto* dialog = dynamic_cast<CScanSettingsDlg*>(CWnd::GetActiveWindow());
+    ASSERT_NE(dialog, nullptr);
+    auto* mode = dynamic_cast<CComboBox*>(dialog->GetDlgItem(IDC_SCAN_MODE));
+    ASSERT_NE(mode, nullptr);
+    for (int i = 0; i < mode->GetCount(); ++i) modes.push_back(mode->GetLBText(i));
+    modes.push_back("chosen: " + mode->GetLBText(mode->GetCurSel()));
+    shown = fields(*dialog);
+    dialog->SetDlgItemText(IDC_SCAN_RESOLUTION, "100000");
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+    refusedStaysOpen = dialog->GetSafeHwnd() && dialog->IsWindowVisible();
+    mode->SetCurSel(mode->FindStringExact(-1, "Gray"));
+    dialog->SetDlgItemText(IDC_SCAN_RESOLUTION, "100");
+    dialog->SetDlgItemText(IDC_SCAN_LEFT, "5");
+    dialog->SetDlgItemText(IDC_SCAN_TOP, "4");
+    dialog->SetDlgItemText(IDC_SCAN_WIDTH, "12");
+    dialog->SetDlgItemText(IDC_SCAN_HEIGHT, "9");
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+  });
+  std::unique_ptr<CPictureInfo> picture = kv::shell::ScanForCommand();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(modes, (std::vector<std::string>{"Gray", "Color", "chosen: Color"}));
+  // The device's resolution and the 20 by 25 mm it has set now.
+  EXPECT_EQ(shown, (std::vector<std::string>{"50", "0", "0", "20", "25"}));
+  EXPECT_TRUE(refusedStaysOpen);
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(messages.Messages()[0].text.rfind("Geben Sie eine ganze Zahl zwischen", 0), 0u) << messages.Messages()[0].text;
+  const kv::scan::RgbImage expected = ScanImage("test:0 --mode Gray --resolution 100 -l 5 -t 4 -x 12 -y 9");
+  ASSERT_FALSE(expected.Empty()) << "scanimage gave no picture";
+  EXPECT_EQ(picture->GetWidth(), expected.width);
+  EXPECT_EQ(picture->GetHeight(), expected.height);
+  EXPECT_TRUE(RowsOf(*picture) == expected.rgb);
+
+  // The next scan offers the last choice; "Abbrechen" scans nothing and tells nothing.
+  messages.Clear();
+  kv::uitest::WhenModal([&] {
+    auto* dialog = dynamic_cast<CScanSettingsDlg*>(CWnd::GetActiveWindow());
+    ASSERT_NE(dialog, nullptr);
+    auto* mode = dynamic_cast<CComboBox*>(dialog->GetDlgItem(IDC_SCAN_MODE));
+    ASSERT_NE(mode, nullptr);
+    shown = fields(*dialog);
+    shown.push_back(mode->GetLBText(mode->GetCurSel()));
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
+  });
+  EXPECT_EQ(kv::shell::ScanForCommand(), nullptr);
+  EXPECT_EQ(shown, (std::vector<std::string>{"100", "5", "4", "12", "9", "Gray"}));
+  EXPECT_TRUE(messages.Messages().empty());
+}
+
+// A scan shows a progress window with "Abbrechen"; pressing it ends the scan at once, the
+// user is told "Scan abgebrochen", no picture comes, and the next scan works.
+TEST_F(SaneTestBackend, AScanCancelledInItsProgressWindowIsToldAndGivesNoPicture) {
+  // One byte a tenth of a second: this scan would take many minutes.
+  Configure("test\n", "mode Color\nread-limit true\nread-limit-size 1\nread-delay true\nread-delay-duration 100000\n");
+  g_twainSources.clear();
+  CTwainMgr twain;
+  kv::MessageRecorder messages;
+  std::string button, caption;
+  kv::uitest::WhenModal([] {
+    auto* dialog = dynamic_cast<CScanSettingsDlg*>(CWnd::GetActiveWindow());
+    ASSERT_NE(dialog, nullptr);
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+  });
+  kv::uitest::WhenModal([&] {
+    auto* progress = dynamic_cast<CWorkerProgressDlg*>(CWnd::GetActiveWindow());
+    ASSERT_NE(progress, nullptr);
+    caption = progress->GetWindowText();
+    button = progress->GetDlgItemText(IDCANCEL);
+    progress->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
+  });
+  EXPECT_EQ(kv::shell::ScanForCommand(), nullptr);
+  EXPECT_EQ(caption, "Scanvorgang");
+  EXPECT_EQ(button, "Abbrechen");
+  EXPECT_EQ(twain.LastResult(), kv::scan::ScanResult::kCancelled);
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(messages.Messages()[0].text, "Scan abgebrochen");
+
+  Configure("test\n", "mode Color\n");
+  messages.Clear();
+  kv::uitest::WhenModal([] {
+    if (auto* dialog = dynamic_cast<CScanSettingsDlg*>(CWnd::GetActiveWindow()))
+      dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+  });
+  EXPECT_NE(kv::shell::ScanForCommand(), nullptr);
+  EXPECT_TRUE(messages.Messages().empty());
 }
 
 // Cancelled at any moment, a scan ends; the C library's locks are never held by a scanner

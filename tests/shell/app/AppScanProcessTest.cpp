@@ -1,0 +1,202 @@
+// The running program on a virtual X server with SANE's test scanner, driven as a user
+// does with xdotool: "Scannen" in project editing asks for the scan's settings, scans with
+// the resolution typed there and keeps the picture; a second scan, slowed down, is
+// cancelled in its progress window and told.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QImage>
+
+#include "document/KVCategory.h"
+#include "document/XmlProject.h"
+#include "tests/document/ProjectFileTestSupport.h"
+#include "tests/shell/support/AppProcessSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace fs = std::filesystem;
+using namespace kv::apptest;
+
+namespace scan_walk {
+
+constexpr int kStartTimeoutMs = 90000;  // sanitizer builds start slowly
+const char* const kLogName = "Kolvane Lunavel 2008.log";
+// The album buttons at the foot of the categories window: "Neu" first, "Scannen" third,
+// both with this face.
+constexpr QRgb kAlbumButtonFace = qRgb(0xE9, 0xEC, 0xF0);
+constexpr int kNewButtonX = 8 + 3, kScanButtonEdgeX = 146 + 3, kScanButtonX = 146 + 33;
+
+// SANE's test scanner alone, a colour pattern of 20 by 25 mm at 50 dpi, with `extra`
+// settings.
+void ConfigureSane(const fs::path& folder, const std::string& extra) {
+  kv::test::WriteFile(folder / "dll.conf", "test\n");
+  kv::test::WriteFile(folder / "test.conf",
+                      "number_of_devices 1\nmode Color\nresolution 50.0\ntl_x 0.0\ntl_y 0.0\nbr_x 20.0\nbr_y 25.0\n"
+                      "test-picture \"Color pattern\"\n" +
+                          extra);
+}
+
+std::vector<std::string> ShownWindows(const std::string& display, const std::string& name) {
+  std::istringstream said(
+      OutputOf("DISPLAY=" + display + " xdotool search --onlyvisible --name '" + name + "' 2>/dev/null"));
+  std::vector<std::string> ids;
+  for (std::string id; std::getline(said, id);)
+    if (!id.empty()) ids.push_back(id);
+  return ids;
+}
+
+// The first shown window named `name` that is not among `known`, waited for while `pid`
+// runs; empty when none came.
+std::string WaitForNewWindow(const std::string& display, const std::string& name, const std::vector<std::string>& known,
+                             pid_t pid, int timeoutMs) {
+  for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < timeoutMs && ::kill(pid, 0) == 0;
+       ::usleep(100000))
+    for (const std::string& id : ShownWindows(display, name))
+      if (std::find(known.begin(), known.end(), id) == known.end()) return id;
+  return {};
+}
+
+// The main window's place on the screen, once it is mapped 1280 pixels wide.
+std::optional<QRect> WaitForMainWindow(const std::string& display) {
+  const std::regex geometry(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))");
+  for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < 30000; ::usleep(50000)) {
+    const std::string said = OutputOf("DISPLAY=" + display +
+                                      " xdotool search --onlyvisible --name 'Kolvane Lunavel 2008$' getwindowgeometry "
+                                      "--shell %@ 2>/dev/null");
+    for (auto it = std::sregex_iterator(said.begin(), said.end(), geometry); it != std::sregex_iterator(); ++it) {
+      const QRect g(std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3]), std::stoi((*it)[4]));
+      if (g.width() == 1280) return g;
+    }
+  }
+  return std::nullopt;
+}
+
+// The screen row of the album buttons, once "Scannen" shows beside "Neu"; -1 when it
+// never did.
+int WaitForScanButtonRow(const std::string& display, const QRect& window, const fs::path& picture) {
+  const std::string grab = "DISPLAY=" + display + " import -window root '" + picture.string() + "' 2>/dev/null";
+  for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < 60000; ::usleep(200000)) {
+    if (std::system(grab.c_str()) != 0) continue;
+    const QImage screen = QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32);
+    const auto face = [&](int x, int y) {
+      return x < screen.width() && y < screen.height() && (screen.pixel(x, y) & 0xFFFFFF) == (kAlbumButtonFace & 0xFFFFFF);
+    };
+    for (int y = window.y() + 100; y < window.y() + window.height(); ++y)
+      if (face(window.x() + kNewButtonX, y)) {
+        if (face(window.x() + kScanButtonEdgeX, y + 11)) return y + 11;
+        break;
+      }
+  }
+  return -1;
+}
+
+// The width of a BMP file in pixels; 0 when it is none.
+int BmpWidth(const fs::path& file) {
+  const std::string bytes = ReadText(file);
+  if (bytes.size() < 26 || bytes.compare(0, 2, "BM") != 0) return 0;
+  return int(uint8_t(bytes[18]) | uint8_t(bytes[19]) << 8 | uint8_t(bytes[20]) << 16 | uint8_t(bytes[21]) << 24);
+}
+
+std::vector<fs::path> ScannedFiles(const fs::path& home) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(home, ec); it != fs::recursive_directory_iterator(); it.increment(ec))
+    if (std::regex_match(it->path().filename().string(), std::regex(R"(image\d+\.bmp)"))) files.push_back(it->path());
+  return files;
+}
+
+TEST(AppScanProcess, TheScanCommandAsksForItsSettingsScansWithThemAndACancelInItsProgressWindowIsTold) {
+  if (!fs::exists(fs::path(KV_BIN_DIR) / "kolvane")) GTEST_SKIP() << "the program is not built";
+  for (const char* tool : {"import", "xdotool"})
+    if (!kv::test::HaveCommand(tool)) GTEST_SKIP() << tool << " is needed to drive the screen";
+  kv::test::TempDir dir;
+  VirtualDisplay x(1280, 1024, dir.Path() / "xvfb.txt");
+  if (x.Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir.Path() / "xvfb.txt");
+  const std::string& display = x.Display();
+  ASSERT_TRUE(MakeProgramFolder(KV_BIN_DIR, dir.Path() / "bin"));
+  const fs::path log = dir.Path() / "bin" / kLogName;
+  std::map<std::string, std::string> env = FreshUser(dir.Path() / "home");
+  env["ASAN_OPTIONS"] = "detect_leaks=0";
+  env["QT_QPA_PLATFORM"] = "";
+  env["WAYLAND_DISPLAY"] = "";
+  env["DISPLAY"] = display;
+  const fs::path sane = dir.Path() / "sane";
+  fs::create_directories(sane);
+  ConfigureSane(sane, "");
+  env["SANE_CONFIG_DIR"] = sane.string();
+  kv::test::ShippedTypes shipped;
+  ASSERT_FALSE(shipped.Categories().empty()) << "the data are staged by the build target kv_data";
+  std::unique_ptr<CXmlProject> made = shipped.Categories().front()->CreateProject();
+  ASSERT_NE(made, nullptr);
+  const fs::path project = dir.Path() / "Leer.kvp";
+  ASSERT_TRUE(made->SaveAs(project.string(), false, false));
+
+  const pid_t pid = Spawn({(dir.Path() / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env),
+                          dir.Path() / "kolvane.txt");
+  ProcessReaper reaper{pid};
+  const auto alive = [pid] { return ::kill(pid, 0) == 0; };
+  const auto logSays = [&](const std::string& text) { return WaitForText(log, text, kStartTimeoutMs, alive); };
+  ASSERT_TRUE(logSays("Edit template group: show group")) << kv::test::ReadFile(log);
+  const std::optional<QRect> window = WaitForMainWindow(display);
+  ASSERT_TRUE(window) << "no main window";
+  const int row = WaitForScanButtonRow(display, *window, dir.Path() / "screen.png");
+  ASSERT_GT(row, 0) << "no scan button beside the album buttons";
+  const std::string clickScan = "mousemove --sync " + std::to_string(window->x() + kScanButtonX) + " " +
+                                std::to_string(row) + " click 1";
+  const auto xdo = [&](const std::string& what) { return OutputOf("DISPLAY=" + display + " xdotool " + what + " 2>&1"); };
+
+  // "Scannen": the settings; the resolution (after the colour mode) typed as 100 dpi.
+  xdo(clickScan);
+  const std::string settings = WaitForWindow(display, "^Scannen$", pid, 60000);
+  ASSERT_FALSE(settings.empty()) << "no settings before the scan\n" << kv::test::ReadFile(log);
+  xdo("windowfocus --sync " + settings + " key --clearmodifiers Tab ctrl+a type --delay 20 100");
+  std::vector<std::string> known = ShownWindows(display, ".*");
+  xdo("windowfocus --sync " + settings + " key --clearmodifiers Return");
+  // The message that tells where the picture is kept.
+  ASSERT_TRUE(logSays("Scan: started")) << kv::test::ReadFile(log);
+  const std::string kept = WaitForNewWindow(display, "Kolvane Lunavel 2008$", known, pid, 120000);
+  ASSERT_FALSE(kept.empty()) << "no message after the scan\n" << kv::test::ReadFile(log);
+  xdo("windowfocus --sync " + kept + " key --clearmodifiers Return");
+  ASSERT_TRUE(WaitForWindowGone(display, "^Scanvorgang$", 30000));
+  const std::vector<fs::path> files = ScannedFiles(dir.Path() / "home");
+  ASSERT_EQ(files.size(), 1u) << "the scanned picture was not kept as one file";
+  // 20 mm at 100 dpi, where the device's own 50 dpi would give 39 pixels.
+  EXPECT_EQ(BmpWidth(files[0]), 78);
+
+  // A slow scan, cancelled in its progress window.
+  ConfigureSane(sane, "read-limit true\nread-limit-size 1\nread-delay true\nread-delay-duration 100000\n");
+  ASSERT_TRUE(WaitForWindowGone(display, "^Scannen$", 30000));
+  xdo(clickScan);
+  const std::string again = WaitForWindow(display, "^Scannen$", pid, 60000);
+  ASSERT_FALSE(again.empty()) << "no settings before the second scan\n" << kv::test::ReadFile(log);
+  xdo("windowfocus --sync " + again + " key --clearmodifiers Return");
+  const std::string progress = WaitForWindow(display, "^Scanvorgang$", pid, 60000);
+  ASSERT_FALSE(progress.empty()) << "no progress window\n" << kv::test::ReadFile(log);
+  known = ShownWindows(display, ".*");
+  xdo("windowfocus --sync " + progress + " key --clearmodifiers Escape");
+  ASSERT_TRUE(logSays("Scan: cancelled")) << kv::test::ReadFile(log);
+  const std::string told = WaitForNewWindow(display, "Kolvane Lunavel 2008$", known, pid, 60000);
+  ASSERT_FALSE(told.empty()) << "the cancel was not told";
+  xdo("windowfocus --sync " + told + " key --clearmodifiers Return");
+  EXPECT_TRUE(WaitForWindowGone(display, "^Scanvorgang$", 30000));
+  EXPECT_EQ(ScannedFiles(dir.Path() / "home").size(), 1u) << "the cancelled scan kept a picture";
+
+  ::kill(pid, SIGTERM);
+  const std::optional<int> code = WaitExit(pid, kStartTimeoutMs);
+  ASSERT_TRUE(code.has_value()) << "the program did not end";
+  reaper.pid = -1;
+  EXPECT_EQ(*code, 0);
+}
+
+}  // namespace scan_walk
