@@ -2,8 +2,9 @@
 // does it: the editor opens (the photo project from two copies of the picture), a preview
 // of "Helligkeit", "Übernehmen" (the step goes into the history), and the way back to the
 // card after "Zurück" → "Ja" (the history as the picture's operations, as one undo step,
-// and the picture computed from its photo with them). Ten rounds at 12 and 24 megapixels;
-// the medians are printed beside the goals (the way back within 2 s for 24 megapixels).
+// and the picture computed from its photo with them). Five rounds (or as many as the first
+// argument says) at 12 and 24 megapixels; the medians are printed beside the goals (the
+// way back within 2 s for 24 megapixels).
 //
 // Build optimised with the benchmarks and run from the build tree:
 //   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=ON
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -73,7 +75,7 @@ Round EditOnce(const CPictureInfo& photo, const CEffMgr& effects) {
   CPictureOperationList operations;
   for (int step = 1; step <= project->GetCurrentStep(); ++step)
     operations.push_back(project->GetOperationAt(step)->Clone());
-  UndoRedo::CPictureOpListCommand command(&object, &operations,
+  UndoRedo::CPictureOpListCommand command(&object, std::move(operations),
                                           project->GetOperationAt(0)->GetPicture()->Clone());
   command.Do();
   round.back = MsSince(started);
@@ -82,14 +84,14 @@ Round EditOnce(const CPictureInfo& photo, const CEffMgr& effects) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   CEffMgr effects;
   effects.LoadPlugins(KV_BIN_DIR);
   if (!effects.FindEffect("Helligkeit")) {
     std::fprintf(stderr, "retusche.epl not found beside the program (build the target retusche)\n");
     return 1;
   }
-  constexpr int kRounds = 10;
+  const int kRounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   for (const auto& [width, height] : {std::pair{4000, 3000}, std::pair{6000, 4000}}) {
     const auto photo = kv::bench::MakePhoto(5, width, height);
     std::vector<double> open, preview, commit, back;
