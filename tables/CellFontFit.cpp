@@ -9,25 +9,27 @@ namespace kv {
 
 int StepDownFontHeight(int height, const std::function<bool(int)>& fits, int hint) {
   const int magnitude = std::abs(height);
-  if (magnitude <= 1 || fits(height)) return height;
+  if (magnitude <= 1) return height;
   const int sign = height < 0 ? -1 : 1;
-  // The steps end at five units without measuring it.
-  if (magnitude <= 6) return sign * std::min(5, magnitude - 1);
-  // Fits at `fitting` (5 stands for the end of the steps), not at `failing`.
-  int fitting = 5, failing = magnitude;
+  // The size found fits at `fitting` (5 stands for the end of the steps) and not at
+  // `failing`; one past the height while the height itself has not been tried.
+  int fitting = 5, failing = magnitude + 1;
   const int guess = hint * sign;
-  if (guess >= 6 && guess < magnitude) {
+  if (magnitude > 6 && guess >= 6 && guess < magnitude) {
     if (fits(sign * guess)) {
       fitting = guess;
-      if (guess + 1 < magnitude && fits(sign * (guess + 1)))
-        fitting = guess + 1;
-      else
-        failing = guess + 1;
+      (fits(sign * (guess + 1)) ? fitting : failing) = guess + 1;
     } else {
       failing = guess;
       if (guess > 6) (fits(sign * (guess - 1)) ? fitting : failing) = guess - 1;
     }
   }
+  if (failing > magnitude) {
+    if (fitting == magnitude || fits(height)) return height;
+    failing = magnitude;
+  }
+  // The steps end at five units without measuring it.
+  if (magnitude <= 6) return sign * std::min(5, magnitude - 1);
   if (fitting == 5) {
     if (failing <= 6 || !fits(sign * 6)) return sign * std::min(5, magnitude - 1);
     fitting = 6;
