@@ -1,10 +1,11 @@
 // Tables: a 30 × 30 table with borders, texts and tiled cell pictures drawn at 100 % into a
 // 1920 × 1080 bitmap and printed on a 600-dpi page; fitting the fonts of a 20 × 20 table
-// from −400; parking a 200 × 20 table in the memory manager and loading it back.
+// from −400, with empty cells and with 400 different texts (goal: under 20 ms); parking a 200 × 20 table in the memory manager and loading it back.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "foundation/MemMgr.h"
 #include "foundation/PictureInfo.h"
@@ -94,6 +95,27 @@ void BM_FitFonts20x20From400(benchmark::State& bench) {
   }
 }
 BENCHMARK(BM_FitFonts20x20From400)->Unit(benchmark::kMillisecond);
+
+// Every cell with a text of its own: one to four words of different lengths.
+void BM_FitFonts20x20DistinctTexts(benchmark::State& bench) {
+  static const char* const kWords[] = {"Januar", "Geburtstag", "am", "Nachmittag", "Kaffee", "und", "Kuchen", "Gäste"};
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    CDrawTable table(CRect(0, 0, 2000, 1340), 20, 20);
+    for (int r = 0; r < 20; ++r)
+      for (int c = 0; c < 20; ++c) {
+        const int n = r * 20 + c;
+        std::string text = std::to_string(n + 1);
+        for (int w = 0; w <= n % 4; ++w) text += std::string(" ") + kWords[(n / 4 + w * 3) % 8];
+        table.GetContent()->GetCell(r, c)->SetText(text);
+        table.GetObjectInfo()->GetCellInfo(r, c)->GetLogFont()->lfHeight = -400;
+      }
+    bench.ResumeTiming();
+    table.FitFontsToCells();
+  }
+  bench.SetLabel("goal: under 20 ms");
+}
+BENCHMARK(BM_FitFonts20x20DistinctTexts)->Unit(benchmark::kMillisecond);
 
 void BM_ParkTable200x20(benchmark::State& bench) {
   CMemMgr pool;

@@ -26,8 +26,9 @@ std::optional<NewDib> AllocateDib(int width, int height, int bitCount, size_t co
   const uint64_t total = sizeof(BITMAPINFOHEADER) + colorBytes + image;
   if (total > uint64_t(INT32_MAX) || image > UINT32_MAX) return std::nullopt;
   d.size = size_t(total);
-  d.block.reset(new (std::nothrow) uint8_t[d.size]());
+  d.block = NewPictureBlock(d.size);
   if (!d.block) return std::nullopt;
+  std::memset(d.block.get(), 0, d.size);
   d.header = reinterpret_cast<BITMAPINFOHEADER*>(d.block.get());
   if (base) {
     *d.header = *base;

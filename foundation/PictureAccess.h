@@ -50,7 +50,7 @@ inline size_t RowBytes(int width, int bitCount) { return size_t(DibLineBytes(wid
 
 // A new packed bitmap under construction: header, colour region, zeroed rows.
 struct NewDib {
-  std::unique_ptr<uint8_t[]> block;
+  PictureBlock block;
   size_t size = 0;
   BITMAPINFOHEADER* header = nullptr;
   uint8_t* colors = nullptr;  // colour table or masks

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <fstream>
 #include <string_view>
 #include <system_error>
@@ -89,7 +90,8 @@ int CPictureInfo::GetBytesPerLine() const {
 std::unique_ptr<CPictureInfo> CPictureInfo::Clone() const {
   auto copy = std::make_unique<CPictureInfo>();
   if (m_pBlock && m_nSize > 0) {
-    copy->m_pBlock.reset(new uint8_t[size_t(m_nSize)]);
+    copy->m_pBlock = kv::NewPictureBlock(size_t(m_nSize));
+    if (!copy->m_pBlock) throw std::bad_alloc();
     std::memcpy(copy->m_pBlock.get(), m_pBlock.get(), size_t(m_nSize));
     copy->m_nSize = m_nSize;
   }
@@ -103,6 +105,10 @@ bool CPictureInfo::IsEqual(const CPictureInfo& other) const {
 }
 
 bool CPictureInfo::SetBlock(std::unique_ptr<uint8_t[]> block, int size) {
+  return SetBlock(kv::PictureBlock(std::move(block)), size);
+}
+
+bool CPictureInfo::SetBlock(kv::PictureBlock block, int size) {
   if (!block || size <= 0 || !kv::CheckPackedDib(block.get(), size_t(size))) return false;
   m_pBlock = std::move(block);
   m_nSize = size;
@@ -110,19 +116,12 @@ bool CPictureInfo::SetBlock(std::unique_ptr<uint8_t[]> block, int size) {
 }
 
 bool CPictureInfo::SetMallocBlock(uint8_t* block, int size) {
-  std::unique_ptr<uint8_t[], kv::PictureBlockRelease> owned(block, kv::PictureBlockRelease{});
+  kv::PictureBlock owned(block, kv::PictureBlockRelease{});
   owned.get_deleter().fromMalloc = true;
   if (!block || size <= 0 || !kv::CheckPackedDib(block, size_t(size))) return false;
   m_pBlock = std::move(owned);
   m_nSize = size;
   return true;
-}
-
-void kv::PictureBlockRelease::operator()(uint8_t* block) const {
-  if (fromMalloc)
-    std::free(block);
-  else
-    delete[] block;
 }
 
 void CPictureInfo::Empty() {

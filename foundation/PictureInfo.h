@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/PictureBlocks.h"
 #include "platform/DibFormat.h"
 #include "platform/GdiTypes.h"
 #include "platform/GlobalMemory.h"
@@ -26,16 +27,6 @@ class CTransPicture;
 class RegionTable;
 typedef struct zip zip_t;
 
-namespace kv {
-// How a picture's block is released: blocks come from new[] (the program's own) or from
-// malloc (CPictureInfo::SetMallocBlock).
-struct PictureBlockRelease {
-  bool fromMalloc = false;
-  PictureBlockRelease() = default;
-  PictureBlockRelease(std::default_delete<uint8_t[]>) {}
-  void operator()(uint8_t* block) const;
-};
-}  // namespace kv
 
 class CPictureInfo {
  public:
@@ -64,6 +55,7 @@ class CPictureInfo {
   // Takes a packed bitmap built elsewhere (an operation, a plug-in). The block is checked
   // first; a bad one is released and the picture stays as it was.
   bool SetBlock(std::unique_ptr<uint8_t[]> block, int size);
+  bool SetBlock(kv::PictureBlock block, int size);
   // The same for a block allocated with malloc (a library's result), which the picture
   // then releases with free; a bad block is released at once.
   bool SetMallocBlock(uint8_t* block, int size);
@@ -222,7 +214,7 @@ class CPictureInfo {
   bool LabelRegions(RegionTable& table, int fixedLabel, int* firstLabel) const;
 
  private:
-  std::unique_ptr<uint8_t[], kv::PictureBlockRelease> m_pBlock;
+  kv::PictureBlock m_pBlock;
   int32_t m_nSize = 0;
 };
 

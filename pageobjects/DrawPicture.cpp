@@ -215,15 +215,18 @@ std::unique_ptr<CPictureInfo> CDrawPicture::BuildImage(bool applyOperations, int
                                                        bool keepCrops) {
   CPictureInfo* source = m_pItem ? m_pItem->GetImage() : nullptr;
   if (!source || !source->IsValid()) return nullptr;
-  std::unique_ptr<CPictureInfo> work = source->Clone();
-  if (!work) return nullptr;
+  // The operations read the item's photo and each other's results; none changes what it
+  // reads, so the photo itself is not copied first.
+  std::unique_ptr<CPictureInfo> made;
+  const CPictureInfo* work = source;
   if (applyOperations) {
     for (const auto& operation : m_operations) {
       // An operation that gives nothing (an effect no plug-in offers) leaves the picture.
       std::unique_ptr<CPictureInfo> result = kv::ApplyPictureOperation(*work, *operation);
       if (!result) continue;
       if (keepCrops && dynamic_cast<CPictureOperationCrop*>(operation.get())) operation->SetPicture(result->Clone());
-      work = std::move(result);
+      made = std::move(result);
+      work = made.get();
     }
   }
   const int width = work->GetWidth();

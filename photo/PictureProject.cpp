@@ -15,6 +15,11 @@ std::unique_ptr<CPictureInfo> Copy24(const CPictureInfo& picture) {
   return converted && converted->IsValid() ? std::move(converted) : picture.Clone();
 }
 
+// A picture made for the project: kept as it is when it already has 24 bits.
+std::unique_ptr<CPictureInfo> Made24(std::unique_ptr<CPictureInfo> picture) {
+  return picture->GetBitCount() == 24 ? std::move(picture) : Copy24(*picture);
+}
+
 CSize SizeOf(const CPictureInfo& picture) { return CSize(picture.GetWidth(), std::abs(picture.GetHeight())); }
 
 }  // namespace
@@ -55,7 +60,9 @@ void CPictureProject::AddOperations(const CPictureOperationList& operations, boo
 
 void CPictureProject::ApplyOperation(const CPictureOperation* operation) {
   if (!operation || !m_pOriginal) return;
-  if (auto result = kv::ApplyPictureOperation(*m_pOriginal, *operation)) m_pCurrent = Copy24(*result);
+  if (auto result = kv::ApplyPictureOperation(*m_pOriginal, *operation)) {
+    m_pCurrent = Made24(std::move(result));
+  }
 }
 
 void CPictureProject::SetCurrentStep(int step, bool restore) {

@@ -300,6 +300,12 @@ CPictureOpListCommand::CPictureOpListCommand(CDrawObj* target, const CPictureOpe
     CloneOperations(background->GetOperations(), m_old);
 }
 
+CPictureOpListCommand::CPictureOpListCommand(CDrawObj* target, CPictureOperationList&& operations,
+                                             std::unique_ptr<CPictureInfo> image)
+    : CPictureOpListCommand(target, nullptr, std::move(image)) {
+  m_new = std::move(operations);
+}
+
 CPictureOpListCommand::~CPictureOpListCommand() = default;
 
 std::string CPictureOpListCommand::GetLabel() const {

@@ -180,6 +180,8 @@ class CPictureOpListCommand : public CCommand {
  public:
   CPictureOpListCommand(CDrawObj* target, const CPictureOperationList* operations,
                         std::unique_ptr<CPictureInfo> image);
+  // The same with a list made for the command, which it takes over instead of copying.
+  CPictureOpListCommand(CDrawObj* target, CPictureOperationList&& operations, std::unique_ptr<CPictureInfo> image);
   ~CPictureOpListCommand() override;
   std::string GetLabel() const override;
   std::string GetInfoText() const override { return {}; }

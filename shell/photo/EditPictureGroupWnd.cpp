@@ -4,6 +4,7 @@
 
 #include "foundation/Effect.h"
 #include "foundation/Log.h"
+#include "foundation/PictureBlocks.h"
 #include "foundation/PictureInfo.h"
 #include "pageobjects/PictureOperation.h"
 #include "photo/EffTools.h"
@@ -103,6 +104,8 @@ void CEditPictureGroupWnd::Show(bool show) {
   if (CPictureEffFrameWnd* strip = GetEffectFrame()) strip->SetEffect(nullptr, nullptr);
   effectStrength_ = 0;
   committed_ = false;
+  // The blocks kept for the photo's next steps go back to the system with the editor.
+  kv::ReleaseSparePictureBlocks();
 }
 
 void CEditPictureGroupWnd::ShowHistoryDlg() {

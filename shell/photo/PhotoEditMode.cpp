@@ -1,9 +1,11 @@
 #include "shell/photo/PhotoEditMode.h"
 
+#include <chrono>
 #include <memory>
 
 #include "document/XmlSheet.h"
 #include "foundation/Effect.h"
+#include "foundation/Log.h"
 #include "foundation/PictureInfo.h"
 #include "pageobjects/AlbumItems.h"
 #include "pageobjects/DrawBackground.h"
@@ -133,7 +135,7 @@ void WriteBack(CMainWnd& main, CEditPictureGroupWnd& pane, const CPictureProject
   for (int step = 1; step <= project.GetCurrentStep(); ++step)
     if (const CPictureOperation* operation = project.GetOperationAt(step)) operations.push_back(operation->Clone());
   g_pUndoManager->Execute(
-      std::make_unique<UndoRedo::CPictureOpListCommand>(target, &operations, start->GetPicture()->Clone()));
+      std::make_unique<UndoRedo::CPictureOpListCommand>(target, std::move(operations), start->GetPicture()->Clone()));
   if (auto* view = dynamic_cast<CTemplatesView*>(main.GetModeView(APPMODE_EDIT_PROJECT))) {
     if (dynamic_cast<CDrawBackground*>(target))
       view->Invalidate(TRUE);
@@ -386,7 +388,12 @@ bool FinishPictureEditing(CMainWnd& main) {
   if (!pane || !project || !pane->IsCommitted()) return true;
   const int answer = kv::ShowMessage(kStrReplacePicture, kv::MB_YESNOCANCEL | kv::MB_ICONQUESTION);
   if (answer == IDCANCEL) return false;
-  if (answer == IDYES) WriteBack(main, *pane, *project);
+  if (answer == IDYES) {
+    const auto started = std::chrono::steady_clock::now();
+    WriteBack(main, *pane, *project);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    WriteLog("Edit picture group: picture back on the side after %lld ms\n", static_cast<long long>(ms.count()));
+  }
   // Decided either way: nothing asks again on the next way out.
   pane->SetCommitted(false);
   return true;

@@ -356,13 +356,24 @@ TEST(DrawTable, StepDownFontHeightEndsAtFiveAndKeepsTheSmallest) {
       {-6, 2, -5},     {-3, 1, -2},     {3, 1, 2},       {-1, 0, -1},   {0, 0, 0},     {-1000000, 999999, -999999},
   };
   for (const Case& c : cases) {
-    int asked = 0;
-    const int got = kv::StepDownFontHeight(c.from, [&](int h) {
-      ++asked;
-      return std::abs(h) <= c.largestFitting;
-    });
-    EXPECT_EQ(got, c.expected) << c.from << " fitting up to " << c.largestFitting;
-    EXPECT_LE(asked, 24) << "the range is halved, not walked";
+    // A hint (the last cell's size) changes where the search starts, never what it finds;
+    // a right one or one off by a unit is settled with at most three questions.
+    const int sign = c.from < 0 ? -1 : 1;
+    for (const int hint : {0, c.expected, c.expected + sign, c.expected - sign, c.from / 2, 7 * sign, -c.expected,
+                           c.from}) {
+      int asked = 0;
+      const int got = kv::StepDownFontHeight(
+          c.from,
+          [&](int h) {
+            ++asked;
+            return std::abs(h) <= c.largestFitting;
+          },
+          hint);
+      EXPECT_EQ(got, c.expected) << c.from << " fitting up to " << c.largestFitting << ", hint " << hint;
+      EXPECT_LE(asked, 24) << "the range is halved, not walked";
+      if ((hint == c.expected || hint == c.expected + sign) && std::abs(hint) < std::abs(c.from))
+        EXPECT_LE(asked, 3) << c.from << " fitting up to " << c.largestFitting << ", hint " << hint;
+    }
   }
 }
 

@@ -230,6 +230,28 @@ TEST_F(ItemCommandsTest, ThePhotoEffectsResetIsUndoneWithItsPicture) {
   EXPECT_EQ(picture.GetOperations().size(), 1u);
 }
 
+// A list made for the command goes on the picture, which shows the photo computed with
+// it; undo and redo swap the lists and the pictures.
+TEST_F(ItemCommandsTest, AnOperationListHandedOverGoesOnThePictureAndComesOffWithUndo) {
+  CDrawPicture picture(CRect(0, 0, 400, 300), LoadedPhoto(RGB(255, 0, 0)));
+  const CPictureInfo* photo = picture.GetItem()->GetImage();
+  ASSERT_TRUE(photo);
+  CPictureOperationList crop;
+  crop.push_back(std::make_unique<CPictureOperationCrop>(CRect(0, 0, 20, 10)));
+  UndoRedo::CPictureOpListCommand add(&picture, std::move(crop), photo->Clone());
+  EXPECT_EQ(add.GetLabel(), "Effekt hinzugefügt (Bild)");
+  ASSERT_TRUE(add.Do());
+  ASSERT_EQ(picture.GetOperations().size(), 1u);
+  const CPictureInfo* shown = picture.GetDisplayedImage();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->GetWidth() * 10, std::abs(shown->GetHeight()) * 20) << "the crop's proportions";
+  EXPECT_EQ(shown->GetPixel(CPoint(0, 0)), RGB(255, 0, 0));
+  ASSERT_TRUE(add.Undo());
+  EXPECT_TRUE(picture.GetOperations().empty());
+  ASSERT_TRUE(add.Do());
+  EXPECT_EQ(picture.GetOperations().size(), 1u);
+}
+
 // A drawing of 30 by 20 with vertical lines at 10 and 20: three areas.
 std::unique_ptr<COutlineKVObj> OutlineDrawing() {
   auto painted = kv::test::PaintedPicture(
