@@ -12,6 +12,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/gfx/Region.h"
+#include "tables/CellFontFit.h"
 
 struct CDrawMonth::CellLook {
   const CTextFormat* format = nullptr;
@@ -45,6 +46,51 @@ void TakeTextFormat(CDrawTableCellInfo& layer, const CTextFormat& format) {
 
 void SetAllBorders(CDrawTableCellInfo& layer, const LOGPEN& pen) {
   for (int side = CDrawTableCellInfo::kLeft; side <= CDrawTableCellInfo::kBottom; ++side) layer.SetBorder(side, pen);
+}
+
+// The smallest names font the fitting goes down to (1.5 mm); names still too wide at that
+// size are cut with an ellipsis.
+constexpr int kMinNamesHeight = 15;
+
+int NamesWidth(CDC& dc, const LOGFONT& font, const std::string& text) {
+  CFont made;
+  if (!made.CreateFontIndirect(&font)) return 0;
+  CFont* old = dc.SelectObject(&made);
+  const int width = dc.GetTextExtent(text).cx;
+  dc.SelectObject(old);
+  return width;
+}
+
+// Makes the names line of a day fit `width` page units, so that the names of neighbouring
+// days never run into each other: a smaller font first, then the text cut at a character
+// with "…" after it.
+void FitNamesLine(LOGFONT& font, std::string& names, int width) {
+  CDC desktop;
+  if (width <= 0 || font.lfHeight == 0 || !desktop.CreateCompatibleDC(nullptr)) return;
+  LOGFONT trial = font;
+  trial.lfWidth = 0;
+  trial.lfEscapement = trial.lfOrientation = 0;
+  const auto fits = [&](int height) {
+    trial.lfHeight = height;
+    return NamesWidth(desktop, trial, names) <= width;
+  };
+  if (fits(font.lfHeight)) return;
+  const int sign = font.lfHeight < 0 ? -1 : 1;
+  const int smallest = std::min(std::abs(font.lfHeight), kMinNamesHeight);
+  int fitted = kv::StepDownFontHeight(font.lfHeight, fits);
+  if (std::abs(fitted) < smallest) fitted = sign * smallest;
+  font.lfHeight = fitted;
+  trial.lfHeight = fitted;
+  if (NamesWidth(desktop, trial, names) <= width) return;
+  const std::string ellipsis = "\xE2\x80\xA6";
+  while (!names.empty()) {
+    // One whole character off the end, never half of a UTF-8 sequence.
+    size_t cut = names.size() - 1;
+    while (cut > 0 && (static_cast<unsigned char>(names[cut]) & 0xC0) == 0x80) --cut;
+    names.erase(cut);
+    if (NamesWidth(desktop, trial, names + ellipsis) <= width) break;
+  }
+  names += ellipsis;
 }
 
 }  // namespace
@@ -141,10 +187,17 @@ void CDrawMonth::PaintMonthCell(CDC* dc, CRect rect, CCalendarCellContent& cell,
 
   if (cell.GetKind() == 4 && look.names && look.names->ShowHolidayName != 0) {
     const CHolidayManager* manager = CHolidayManager::Instance();
-    const std::string names = manager ? manager->GetDayHolidayNames(look.date, true) : std::string();
+    std::string names = manager ? manager->GetDayHolidayNames(look.date, true) : std::string();
     if (!names.empty()) {
+      // The cell's width in page units, as the table breaks its texts.
+      double width = rect.Width();
+      if (paint == Paint::kPrint) width = rect.Width() * 254.0 / std::max(1, dc->GetDeviceCaps(LOGPIXELSX));
+      if (paint == Paint::kScaled && sx > 0) width = rect.Width() / sx;
+      LOGFONT font = look.names->font;
+      // Printing goes through whole points: a little room is kept for the rounding.
+      FitNamesLine(font, names, int(width * 0.94));
       CDrawTableCellInfo line;
-      line.SetLogFont(look.names->font);
+      line.SetLogFont(font);
       line.SetFillColor(look.names->TextColor);
       line.SetTextEffect(look.names->Effect);
       line.SetHAlign(1);

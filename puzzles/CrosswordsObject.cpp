@@ -159,6 +159,25 @@ bool CCrosswordsObject::Generate(int& newIndex) {
   return true;
 }
 
+std::vector<std::string> CCrosswordsObject::UnplacedAnswers(const CCrosswordTable& grid) const {
+  std::vector<bool> placed(size_t(GetWordCount()), false);
+  const auto mark = [&placed](int index) {
+    if (index >= 0 && size_t(index) < placed.size()) placed[size_t(index)] = true;
+  };
+  for (const auto& row : grid.rows) {
+    if (!row) continue;
+    for (const auto& cell : row->cells)
+      if (cell) {
+        if (cell->row_head) mark(cell->row_index);
+        if (cell->col_head) mark(cell->col_index);
+      }
+  }
+  std::vector<std::string> answers;
+  for (size_t i = 0; i < placed.size(); ++i)
+    if (!placed[i]) answers.push_back(GetItemAt(int(i))->GetHint());
+  return answers;
+}
+
 bool CCrosswordsObject::PlaceWord(CCrosswordTable& grid, CCrosswordItem& entry, int relax) {
   const std::vector<std::string> word = SplitCrosswordLetters(entry.GetHint());
   const int n = static_cast<int>(word.size());

@@ -31,6 +31,8 @@ class CCrosswordsObject : public CObject {
   // Generation and grids. Generate appends a new grid and gives its position; false (and
   // -1) when the word list is empty, the size is out of range or no first word fitted.
   bool Generate(int& newIndex);
+  // The answers of the word list that `grid` does not hold, in list order.
+  std::vector<std::string> UnplacedAnswers(const CCrosswordTable& grid) const;
   void SetRows(int rows) { m_rows = rows; }
   int GetRows() const { return m_rows; }
   void SetColumns(int columns) { m_columns = columns; }

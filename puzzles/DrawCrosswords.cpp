@@ -1,6 +1,7 @@
 #include "puzzles/DrawCrosswords.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "pageobjects/Geometry.h"
@@ -10,6 +11,7 @@
 #include "platform/gfx/GdiObjects.h"
 #include "platform/gfx/Region.h"
 #include "puzzles/CrosswordsObject.h"
+#include "tables/NewObjectFont.h"
 
 IMPLEMENT_SERIAL(CDrawCrosswordsTable, CDrawTable, 0)
 IMPLEMENT_SERIAL(CDrawCrosswords, CDrawObj, 0)
@@ -289,6 +291,38 @@ bool CDrawCrosswords::LayOutGrid(bool whole, bool fitWhenBelow) {
   return true;
 }
 
+namespace {
+
+// The smallest question font a page is given (2.5 mm).
+constexpr int kMinQuestionFontHeight = 25;
+
+// The height of one question line in `font`, as the list lays it out.
+int QuestionLineHeight(CDC& dc, const LOGFONT& font) {
+  CFont made;
+  if (!made.CreateFontIndirect(&font)) return 10;
+  CFont* old = dc.SelectObject(&made);
+  TEXTMETRIC tm{};
+  dc.GetTextMetrics(&tm);
+  dc.SelectObject(old);
+  return tm.tmHeight + tm.tmExternalLeading + 10;
+}
+
+// Makes `font` small enough that `lines` question lines from `top` down stay on the
+// current page: a list has at most one line per grid row and column and two headings.
+void FitQuestionFontToPage(LOGFONT& font, int top, int lines) {
+  CSize page(0, 0);
+  if (!kv::CurrentPageSize(page) || font.lfHeight == 0 || lines <= 0) return;
+  CDC desktop;
+  if (!desktop.CreateCompatibleDC(nullptr)) return;
+  const int room = page.cy - top;
+  const int sign = font.lfHeight < 0 ? -1 : 1;
+  while (std::abs(font.lfHeight) > kMinQuestionFontHeight &&
+         int64_t(lines) * QuestionLineHeight(desktop, font) > room)
+    font.lfHeight -= sign;
+}
+
+}  // namespace
+
 void CDrawCrosswords::LayOutQuestions(bool fresh, bool keepQuestionFont) {
   CCrosswordsObject& generator = *m_pGenerator;
   const CCrosswordTable* current = generator.GetCurrentTable();
@@ -317,7 +351,11 @@ void CDrawCrosswords::LayOutQuestions(bool fresh, bool keepQuestionFont) {
     if (rows != H + V + 2 || columns != 2) m_pDefsTable->SetSize(H + V + 2, 2);
   } else {
     m_pDefsTable = MakeTable(L, H + V + 2, 2);
-    if (!keepQuestionFont) *generator.GetDefsFont() = *generator.GetHintsFont();
+    if (!keepQuestionFont) {
+      *generator.GetDefsFont() = *generator.GetHintsFont();
+      const int top = fresh && m_pHintsTable ? kv::Normalized(m_pHintsTable->GetRect()).bottom + 1 : kv::Normalized(L).top;
+      FitQuestionFontToPage(*generator.GetDefsFont(), top, R + C + 2);
+    }
   }
   CDrawCrosswordsTable& list = *m_pDefsTable;
   CDrawTableObjectInfo* info = list.GetObjectInfo();

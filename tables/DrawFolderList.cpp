@@ -18,6 +18,21 @@ namespace {
 // The gap between an icon and the name after it, in the units of the cell rectangle.
 constexpr int kIconGap = 5;
 
+// The smallest character height a name is drawn with (1.5 mm), and the row that holds it:
+// a line of text takes about 115 % of its character height.
+constexpr int kMinNameHeight = 15;
+constexpr int kLinePercent = 115;
+constexpr int kMinRowHeight = (kMinNameHeight * kLinePercent + 99) / 100;
+
+// The font of the cells: the list's own, made smaller where a line of it would reach into
+// the next row.
+LOGFONT RowFont(const LOGFONT& font, int rowHeight) {
+  LOGFONT fitted = font;
+  const int fits = std::max(kMinNameHeight, rowHeight * 100 / kLinePercent);
+  if (std::abs(font.lfHeight) > fits) fitted.lfHeight = font.lfHeight < 0 ? -fits : fits;
+  return fitted;
+}
+
 std::unique_ptr<CTransPicture> LoadFolderListIcon(const char* name) {
   auto icon = std::make_unique<CTransPicture>();
   icon->m_pImage = std::make_unique<CPictureInfo>();
@@ -81,8 +96,10 @@ void CDrawFolderList::FillCells() {
   }
   if (!kv::RebuildTablePartsToCounts(*content, *info, rows, columns)) return;
   if (rows <= 0 || columns <= 0) return;
-  // Every row keeps at least one unit: a frame of height 0 would never grow again.
-  const int rowHeight = std::max(1, rect.Height() / rows);
+  // A row keeps the height of the smallest readable name: a frame too low for all rows
+  // grows rather than letting the names run into each other.
+  const int rowHeight = std::max(kMinRowHeight, rect.Height() / rows);
+  const LOGFONT cellFont = RowFont(m_font, rowHeight);
   // A stored tab size outside the format page's range is used within it.
   const int tab = std::clamp(m_nTabSize, 0, kMaxTabSize);
   // Sizes go straight into the layout, which is laid out once at the end: a layout per
@@ -108,7 +125,7 @@ void CDrawFolderList::FillCells() {
       format->SetOverlap(false);
       cell->SetText({});
       cell->SetBackground(&m_cellBackground, false);
-      format->SetLogFont(m_font);
+      format->SetLogFont(cellFont);
       format->SetFillColor(m_color);
       format->SetTextEffect(m_nEffect);
       cell->SetTag(0);

@@ -378,7 +378,7 @@ void CDrawTablePropertiesDlg::FollowHeight(int totalBefore) {
 void CDrawTablePropertiesDlg::RowFromNewLine(int gridColumn, const std::string& text) {
   const int line = m_grid.GetRowCount() - 1;
   const int before = TotalHeight();
-  if (!m_pTable->AddRow(nullptr)) return;
+  if (!AddRowLikeLast()) return;
   const int row = line - 1;
   for (int c = 0; c < m_nColumns; ++c) {
     if (c + 1 == gridColumn) {
@@ -471,9 +471,21 @@ void CDrawTablePropertiesDlg::OnResizeEnd(bool column, int index) {
   Repaint();
 }
 
+bool CDrawTablePropertiesDlg::AddRowLikeLast() {
+  if (!m_pTable->AddRow(nullptr)) return false;
+  // A default row (6.7 mm fonts) would be cut where the fonts of the rows above were
+  // fitted to smaller cells.
+  if (CDrawTableObjectInfo* info = m_pTable->GetObjectInfo()) {
+    auto& rows = info->GetRows();
+    if (rows.size() >= 2 && rows[rows.size() - 2]) rows.back() = info->CreateRow(rows[rows.size() - 2].get());
+    m_pTable->RecalcLayout(false);
+  }
+  return true;
+}
+
 void CDrawTablePropertiesDlg::AppendRow() {
   const int before = TotalHeight();
-  if (!m_pTable->AddRow(nullptr)) return;
+  if (!AddRowLikeLast()) return;
   const int line = m_grid.GetRowCount() - 1;
   for (int c = 0; c < m_nColumns; ++c) FillGridCell(line, c + 1, m_nRows, c);
   ++m_nRows;

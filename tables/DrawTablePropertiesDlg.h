@@ -110,6 +110,9 @@ class CDrawTablePropertiesDlg : public CDialog {
   CTableCellContent* CellOf(int gridRow, int gridColumn) const;
   // A row made from the new-row line, the edited column taking `text`.
   void RowFromNewLine(int gridColumn, const std::string& text);
+  // Appends a table row shaped like the last one: its height and cell formats, so that a
+  // text typed there is drawn like the rows above it.
+  bool AddRowLikeLast();
   void OnCellTextTyped();
   void OnSizeTyped(bool row);
   void OnAngleTyped();

@@ -23,9 +23,11 @@ int FontHeightForPage(const CSize& page) {
   return -int(smaller * 0.0319 + 0.5);
 }
 
+bool CurrentPageSize(CSize& size) { return Provider() && Provider()(size); }
+
 int NewObjectFontHeight() {
   CSize page(0, 0);
-  if (!Provider() || !Provider()(page)) return kDefaultFontHeight;
+  if (!CurrentPageSize(page)) return kDefaultFontHeight;
   return FontHeightForPage(page);
 }
 

@@ -15,6 +15,9 @@ using CurrentPageSizeProvider = std::function<bool(CSize& size)>;
 // Installs the provider (empty restores the default: no page).
 void SetCurrentPageSizeProvider(CurrentPageSizeProvider provider);
 
+// The current page's size through the provider; false without a provider or a page.
+bool CurrentPageSize(CSize& size);
+
 // -trunc(min(width, height) * 0.0319 + 0.5) for the current page, -67 without one.
 int NewObjectFontHeight();
 // The same rule for a given page size.

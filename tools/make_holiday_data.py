@@ -153,7 +153,7 @@ TYPES = [  # id, class, name, colour, bold, show the holiday name
     (1000006, 2, "Ferien", rgb(0, 128, 0), False, False),
     (1000007, 2, "Feiertag", rgb(255, 0, 0), False, True),
     (1000008, 2, "Sondertag", rgb(0, 0, 192), False, True),
-    (1000009, 2, "Geburtstag", rgb(224, 112, 0), False, False),
+    (1000009, 2, "Geburtstag", rgb(224, 112, 0), False, True),
 ]
 
 # ---- the word lists ---------------------------------------------------------------------------

@@ -99,12 +99,13 @@ def line(x0, y0, x1, y1, color=GREY, width=3):
     return base("line", (x0, y0, x1, y1), border=color, width=width)
 
 
-def text(rect, content, font=None, color=BLACK, h_align=1, v_align=1):
+def text(rect, content, font=None, color=BLACK, h_align=1, v_align=1, placeholder=False):
+    """A text frame; as a placeholder its text invites the user's own."""
     font = font or Font()
     props = "<properties%s>%s</properties>" % (
         attrs([("justified", "false"), ("encoding", "base64"), ("text", b64(content))] +
               format_attrs(color, h_align, v_align)), font.xml())
-    return base("text", rect, children=props)
+    return base("text", rect, children=props, placeholder=placeholder)
 
 
 # Items of the program's user-data catalogue.
@@ -792,24 +793,26 @@ BOOKS = (13, "Bücher")
 BOOK_A5 = (1, "Buch A5 hoch")
 
 
+# The units of a book: its inner pages, numbered in the page list, and its back cover.
+BOOK_PAGE_UNIT, BOOK_BACK_UNIT = 1, 3
+
+
 def book(title="Erinnerungsbuch Unser Jahr", style="Ruhig, Leinenoptik", accent=rgb(40, 90, 150),
          cover=rgb(245, 240, 230)):
     """A book made from the template repeats its first page for every further page it is
-    asked for: the first page is the inner page, the closing cover the only other one."""
+    asked for: the first page is a neutral inner page (a photo, a text and the page number,
+    which every repeated page fills in its own way), the back cover the only other one."""
     t = Template(BOOKS[0], BOOKS[1], BOOK_A5[0], BOOK_A5[1], title,
                  "Geburtstag - Erinnerung", "Buch; Erinnerungen; Fotobuch; Geburtstag", style)
     ink = rgb(40, 40, 40)
-    t.sheets.append(sheet(0, [side(WHITE, [
-        text((120, 120, 1360, 300), "Frühling", Font(SERIF, -95, bold=True), accent, 0, 1),
-        line(120, 310, 1360, 310, accent, 4),
-        photo((120, 380, 1360, 1100)),
-        text((120, 1160, 1360, 1880),
-             "Im März blühten die ersten Krokusse im Garten, und wir haben das Frühstück wieder "
-             "auf die Terrasse verlegt. Am Osterwochenende kam die ganze Familie zusammen; die "
-             "Kinder suchten bis zum Mittag nach bunten Eiern.", Font(SERIF, -45), ink, 0, 0),
+    t.sheets.append(sheet(BOOK_PAGE_UNIT, [side(WHITE, [
+        line(120, 150, 1360, 150, accent, 4),
+        photo((120, 220, 1360, 1100)),
+        text((120, 1160, 1360, 1880), "Hier ist Platz für Ihre Erinnerungen.", Font(SERIF, -45), ink, 0, 0,
+             placeholder=True),
         page_number((590, 1950, 890, 2040)),
     ])]))
-    t.sheets.append(sheet(0, [side(cover, [
+    t.sheets.append(sheet(BOOK_BACK_UNIT, [side(cover, [
         rectangle((0, 0, 1480, 120), accent),
         text((100, 260, 1380, 520), "Unser Jahr", Font(SERIF, -140, bold=True), accent),
         text((100, 540, 1380, 660), "Ein Buch voller Erinnerungen", Font(SERIF, -55, italic=True), ink),

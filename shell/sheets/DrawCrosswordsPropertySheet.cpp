@@ -35,6 +35,15 @@ const kv::StringEntry kCrosswordSheetStrings[] = {
 };
 const kv::StringRegistrar kCrosswordSheetStringRegistrar(kCrosswordSheetStrings);
 
+// Names the answers `grid` could not take on the page's line for them; empty when all fit.
+void ShowUnplacedAnswers(CDialog* page, const CCrosswordsObject* generator, const CCrosswordTable* grid) {
+  std::string text;
+  if (generator && grid)
+    for (const std::string& answer : generator->UnplacedAnswers(*grid))
+      text += (text.empty() ? "Nicht untergebracht: " : ", ") + answer;
+  page->SetDlgItemText(IDC_CROSSWORD_UNPLACED, text);
+}
+
 constexpr DWORD kCwLabel = SS_LEFT | WS_VISIBLE;
 constexpr DWORD kCwDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP;
 constexpr DWORD kCwGroup = BS_GROUPBOX | WS_VISIBLE;
@@ -56,8 +65,9 @@ const DialogTemplate kCwWordsTemplate{
     "MS Sans Serif",
     8,
     {
-        {IDC_HINTDEF_LIST, "SysListView32", "", 7, 7, 286, 160,
+        {IDC_HINTDEF_LIST, "SysListView32", "", 7, 7, 286, 148,
          LVS_REPORT | LVS_EDITLABELS | LVS_SHOWSELALWAYS | WS_BORDER | WS_VISIBLE | WS_TABSTOP},
+        {IDC_CROSSWORD_UNPLACED, "STATIC", "", 7, 158, 286, 10, kCwLabel | SS_ENDELLIPSIS},
         {IDC_HINTDEF_ADD, "BUTTON", "Hinzufügen", 7, 173, 60, 14, kCwPush},
         {IDC_HINTDEF_REMOVE, "BUTTON", "Entfernen", 71, 173, 60, 14, kCwPush},
         {0xFFFF, "STATIC", "Zeilen:", 145, 176, 28, 8, kCwLabel},
@@ -84,6 +94,7 @@ const DialogTemplate kCwGeneratorTemplate{
         {IDC_CROSSWORD_GRIDS, "COMBOBOX", "", 7, 16, 100, 120, kCwDropList},
         {IDC_CROSSWORD_NEW, "BUTTON", "Neu", 7, 36, 48, 14, kCwPush},
         {IDC_CROSSWORD_DELETE, "BUTTON", "Löschen", 59, 36, 48, 14, kCwPush},
+        {IDC_CROSSWORD_UNPLACED, "STATIC", "", 7, 58, 100, 148, kCwLabel},
         {IDC_CROSSWORD_PREVIEW, "MFCGridCtrl", "", 113, 6, 180, 200, WS_BORDER | WS_VISIBLE},
     }};
 const kv::DialogTemplateRegistration kCwGeneratorRegistration(IDD_GENERATE_CROSSWORDS_PAGE, kCwGeneratorTemplate);
@@ -263,6 +274,7 @@ BOOL CHintsDefsPropertyPage::OnInitDialog() {
   SetDlgItemText(IDC_HINTDEF_COLUMNS, kv::Format("%d", m_pGenerator->GetColumns()));
   m_rowsSpin.SetPos32(m_pGenerator->GetRows());
   m_columnsSpin.SetPos32(m_pGenerator->GetColumns());
+  ShowUnplacedAnswers(this, m_pGenerator, m_pGenerator->GetCurrentTable());
   return TRUE;
 }
 
@@ -270,6 +282,7 @@ void CHintsDefsPropertyPage::Regenerate() {
   m_pGenerator->RemoveAllTables();
   int grid = -1;
   if (m_pGenerator->Generate(grid)) m_pGenerator->SetCurrentTable(grid);
+  ShowUnplacedAnswers(this, m_pGenerator, m_pGenerator->GetCurrentTable());
 }
 
 void CHintsDefsPropertyPage::RenumberList() {
@@ -516,6 +529,7 @@ void CGenerateCrosswordsPropertyPage::ShowTable(int position) {
       m_grid.SetItemText(r + 1, c + 1, letter ? CwUpper(cell->string) : std::string());
       m_grid.SetItemBkColour(r + 1, c + 1, letter ? 0xFFFFFF : 0);
     }
+  ShowUnplacedAnswers(this, m_pGenerator, table);
   m_grid.Invalidate(TRUE);
   m_grid.UpdateWindow();
 }

@@ -48,6 +48,8 @@ constexpr UINT IDC_CROSSWORD_GRIDS = 1454;
 constexpr UINT IDC_CROSSWORD_NEW = 1052;
 constexpr UINT IDC_CROSSWORD_DELETE = 1035;
 constexpr UINT IDC_CROSSWORD_PREVIEW = 1291;
+// Both pages: the answers the current grid could not take.
+constexpr UINT IDC_CROSSWORD_UNPLACED = 1461;
 // Answer-format page controls (the font ones are those of the text dialogs).
 constexpr UINT IDC_HINTFMT_TEXT_COLOR_MODE = 1334;
 constexpr UINT IDC_HINTFMT_TEXT_PICTURE_MODE = 1335;

@@ -431,6 +431,29 @@ CTextFormat* OwnFormat(CDrawMonth& month, int typeId, COLORREF text) {
   return kept;
 }
 
+// The month calendar of the sheet of `month` in a shipped calendar template, read into
+// `calendar` and moved to the page's corner.
+void ReadShippedMonth(const std::string& file, int month, CDrawMonth& calendar) {
+  const XmlDocument doc = LoadXmlDocument(file);
+  ASSERT_TRUE(doc);
+  XmlElement found;
+  const XmlCollection sheets = GetChildren(GetChildItemByName(GetChildren(GetRootElement(doc)), "SHEETS"));
+  for (long i = 0; i < GetChildCount(sheets) && !found; ++i) {
+    const XmlElement unit = GetChildItem(sheets, i);
+    int id = -1;
+    if (!GetAttributeInt(unit, "unitId", id) || id != month) continue;
+    const XmlElement page = GetChildItem(GetChildren(GetChildItemByName(GetChildren(unit), "PAGES")), 0);
+    const XmlCollection objects = GetChildren(GetChildItemByName(GetChildren(page), "objects"));
+    for (long k = 0; k < GetChildCount(objects); ++k)
+      if (Attr(GetChildItem(objects, k), "type") == "monthobject") found = GetChildItem(objects, k);
+  }
+  ASSERT_TRUE(found);
+  calendar.ReadXml(found);
+  const CRect frame = calendar.GetRect();
+  calendar.SetRect(CRect(0, 0, frame.Width(), frame.Height()));
+  calendar.RebuildContent(false);
+}
+
 // Draws cell (r, c) alone into `rect` of a 400 × 300 canvas (printing at 300 dpi).
 void PaintOne(CDrawMonth& month, int r, int c, const CRect& rect, kv::test::TableCanvas& canvas, bool print = false) {
   CTableCellContent* cell = month.GetContent()->GetCell(r, c);
@@ -674,33 +697,54 @@ TEST_F(MonthCalendar, AClonePaintsLikeItsSourceAlsoTurned) {
 // The shipped wall calendar's January and May 2026, printed at 150 dpi in Bavaria: the
 // weekdays in the public-holiday colour are exactly the outside calendar's public holidays,
 // and moon pictures sit top right in exactly the cells of the phase days (Berlin time).
+TEST_F(MonthCalendar, TheShippedDeskCalendarPrintsHolidayNamesInsideTheirCells) {
+  // February 2027 in Bavaria: Rosenmontag, Faschingsdienstag and Aschermittwoch side by
+  // side in narrow cells.
+  holidays_.SetCurrentYear(2027, true);
+  CDrawMonth calendar;
+  ReadShippedMonth(KV_SOURCE_DIR "/data/Kalender/tischkalender/tpl0.kkt/index.xml", 2, calendar);
+  if (HasFatalFailure()) return;
+  const int dpi = 150;
+  const double f = dpi / 254.0;
+  const CDrawTableObjectInfo& info = *calendar.GetObjectInfo();
+  int named = 0;
+  for (int r = 0; r < calendar.GetContent()->GetRowCount(); ++r)
+    for (int c = 0; c < calendar.GetContent()->GetColumnCount(); ++c) {
+      const CCalendarCellContent* cell = Cell(calendar, r, c);
+      if (!cell || cell->GetKind() != 4) continue;
+      const COleDateTime day(2027, 2, cell->GetValue(), 0, 0, 0);
+      if (holidays_.GetDayHolidayNames(day, true).empty()) continue;
+      ++named;
+      int w = 0, h = 0;
+      info.GetColumnWidth(c, w);
+      info.GetRowHeight(r, h);
+      // The cell alone, printed in the middle of a canvas three cells wide.
+      const int cw = int(w * f + 0.5), ch = int(h * f + 0.5);
+      kv::test::TableCanvas canvas(3 * cw, ch + 40, dpi);
+      const CRect rect(cw, 20, 2 * cw, 20 + ch);
+      calendar.PrintCell(&canvas.dc, rect, calendar.GetContent()->GetCell(r, c),
+                         calendar.GetObjectInfo()->GetCellInfo(r, c), nullptr, 0);
+      EXPECT_GT(FindInk(canvas, rect, 0, true).count, 0) << cell->GetValue();
+      EXPECT_EQ(FindInk(canvas, CRect(0, 0, cw, ch + 40), 0, true).count, 0)
+          << "the names of " << cell->GetValue() << ". reach into the cell on the left";
+      EXPECT_EQ(FindInk(canvas, CRect(2 * cw, 0, 3 * cw, ch + 40), 0, true).count, 0)
+          << "the names of " << cell->GetValue() << ". reach into the cell on the right";
+    }
+  EXPECT_GE(named, 3);
+}
+
 TEST_F(MonthCalendar, TheShippedWallCalendarPrintsBavariasHolidaysAndTheMoon) {
   const kv::test::BerlinTime berlin;
   holidays_.SetCurrentYear(2026, true);
   const kv::test::MonthMarks marks = kv::test::OracleMonthMarks(2026);
-  const XmlDocument doc = LoadXmlDocument(KV_SOURCE_DIR "/data/Kalender/wandkalender/tpl0.kkt/index.xml");
-  ASSERT_TRUE(doc);
   const COLORREF holidayColour = holidays_.GetTypeTextFormat(kDayTypePublicHoliday)->GetFillColor();
   for (int month : {1, 5}) {
     SCOPED_TRACE(month);
     // The calendar of the month's sheet.
-    XmlElement found;
-    const XmlCollection sheets = GetChildren(GetChildItemByName(GetChildren(GetRootElement(doc)), "SHEETS"));
-    for (long i = 0; i < GetChildCount(sheets) && !found; ++i) {
-      const XmlElement unit = GetChildItem(sheets, i);
-      int id = -1;
-      if (!GetAttributeInt(unit, "unitId", id) || id != month) continue;
-      const XmlElement page = GetChildItem(GetChildren(GetChildItemByName(GetChildren(unit), "PAGES")), 0);
-      const XmlCollection objects = GetChildren(GetChildItemByName(GetChildren(page), "objects"));
-      for (long k = 0; k < GetChildCount(objects); ++k)
-        if (Attr(GetChildItem(objects, k), "type") == "monthobject") found = GetChildItem(objects, k);
-    }
-    ASSERT_TRUE(found);
     CDrawMonth calendar;
-    calendar.ReadXml(found);
+    ReadShippedMonth(KV_SOURCE_DIR "/data/Kalender/wandkalender/tpl0.kkt/index.xml", month, calendar);
+    if (HasFatalFailure()) return;
     const CRect frame = calendar.GetRect();
-    calendar.SetRect(CRect(0, 0, frame.Width(), frame.Height()));
-    calendar.RebuildContent(false);
     const int dpi = 150;
     const double f = dpi / 254.0;
     const CRect target(0, 0, int(frame.Width() * f + 0.5), int(frame.Height() * f + 0.5));

@@ -155,6 +155,8 @@ TEST_F(ShippedHolidayFiles, BavariaIn2009) {
   EXPECT_EQ(manager.GetDayType(10, 31), 1000002);  // no Reformationstag in Bavaria in 2009
   EXPECT_EQ(manager.GetTypeTextFormat(1000002)->GetFillColor(), 0x606060u);
   EXPECT_EQ(manager.GetTypeHolidayTextFormat(1000007)->ShowHolidayName, 1);
+  // The user's own birthdays show whose they are, as holidays and special days do.
+  EXPECT_EQ(manager.GetTypeHolidayTextFormat(1000009)->ShowHolidayName, 1);
   EXPECT_EQ(manager.GetTypeTextFormat(1000004)->GetLogFont()->lfWeight, 700);
 }
 

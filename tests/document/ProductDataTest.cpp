@@ -151,8 +151,9 @@ TEST(ShippedProducts, BooksAndNewspapersMakeProjectsOfTheirKind) {
   EXPECT_EQ(book->GetRuntimeClass(), RUNTIME_CLASS(CBookCategory));
   std::unique_ptr<CXmlProject> bookProject = book->CreateProject();
   EXPECT_EQ(bookProject->GetRuntimeClass(), RUNTIME_CLASS(CBookProject));
-  EXPECT_EQ(bookProject->GetPageCount(), 1);
-  EXPECT_EQ(bookProject->GetSheetCount(), 1);
+  // An inner page and the back cover.
+  EXPECT_EQ(bookProject->GetPageCount(), 2);
+  EXPECT_EQ(bookProject->GetSheetCount(), 2);
 
   CPrjType& newspapers = *types.at(27);
   EXPECT_EQ(newspapers.GetRuntimeClass(), RUNTIME_CLASS(CNewspaperPrjType));

@@ -338,6 +338,17 @@ std::string CellText(const CDrawTable& table, int row, int column) {
   return table.GetContent()->GetCell(row, column)->GetText();
 }
 
+// What the crossword tool does with a new crossword: the default word, one grid, the tables.
+void PrepareLikeTheTool(CDrawCrosswords& crosswords) {
+  ASSERT_TRUE(crosswords.PrepareContent());
+  CCrosswordsObject* generator = crosswords.GetGenerator();
+  generator->AddItem("Antwort", "Frage");
+  int index = -1;
+  ASSERT_TRUE(generator->Generate(index));
+  generator->SetCurrentTable(index);
+  ASSERT_TRUE(crosswords.Rebuild(false));
+}
+
 }  // namespace
 
 TEST(DrawCrosswords, GridIsNumberedAndQuestionsJoinByRow) {
@@ -465,18 +476,35 @@ TEST(DrawCrosswords, ResizingAndStoredFormsKeepTheTables) {
 
 TEST(DrawCrosswords, PreparedLikeTheToolMakesIt) {
   CDrawCrosswords crosswords(CRect(0, 0, 1000, 1000));
-  ASSERT_TRUE(crosswords.PrepareContent());
+  PrepareLikeTheTool(crosswords);
+  if (HasFatalFailure()) return;
   CCrosswordsObject* generator = crosswords.GetGenerator();
-  generator->AddItem("Antwort", "Frage");
-  int index = -1;
-  ASSERT_TRUE(generator->Generate(index));
-  generator->SetCurrentTable(index);
-  ASSERT_TRUE(crosswords.Rebuild(false));
   int rows = 0;
   crosswords.GetDefsTable()->GetRowCount(rows);
   EXPECT_EQ(rows, 3);
   EXPECT_EQ(CellText(*crosswords.GetDefsTable(), 1, 1), "Frage");
   EXPECT_EQ(generator->GetDefsFont()->lfHeight, generator->GetHintsFont()->lfHeight);
+}
+
+TEST(DrawCrosswords, ANewQuestionListHasRoomOnThePageForALineOfEveryRowAndColumn) {
+  // A 10 x 10 crossword drawn across an A4 page: its grid font is far larger than a
+  // question list of up to 22 lines below it can take.
+  kv::SetCurrentPageSizeProvider([](CSize& size) {
+    size = CSize(2100, 2970);
+    return true;
+  });
+  CDrawCrosswords crosswords(CRect(100, 150, 2000, 1900));
+  PrepareLikeTheTool(crosswords);
+  kv::SetCurrentPageSizeProvider(nullptr);
+  if (HasFatalFailure()) return;
+  CCrosswordsObject* generator = crosswords.GetGenerator();
+  const CRect list = crosswords.GetDefsTable()->GetRect();
+  EXPECT_EQ(list.top, crosswords.GetHintsTable()->GetRect().bottom + 1);
+  int line = 0;
+  ASSERT_TRUE(crosswords.GetDefsTable()->GetRowHeight(0, line));
+  EXPECT_LE(list.top + 22 * line, 2970) << "the question lines run off the page";
+  EXPECT_LT(std::abs(generator->GetDefsFont()->lfHeight), std::abs(generator->GetHintsFont()->lfHeight));
+  EXPECT_GE(std::abs(generator->GetDefsFont()->lfHeight), 25);
 }
 
 // ---- undo commands --------------------------------------------------------------------

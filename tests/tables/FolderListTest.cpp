@@ -477,9 +477,10 @@ TEST(DrawFolderList, WidthsHeightsAndTheFrame) {
   list->FillCells();
   list->GetColumnWidth(2, width);
   EXPECT_EQ(width, 60);
-  // More rows than units of height: each row keeps one unit and the frame can grow again.
+  // A frame too low for its rows: each row keeps the height of the smallest readable
+  // name (1.5 mm and its line's leading), and the frame can grow again.
   auto flat = ListOf(DocsTree(), CRect(0, 0, 300, 2));
-  EXPECT_EQ(flat->GetRect().Height(), 4);
+  EXPECT_EQ(flat->GetRect().Height(), 4 * 18);
   flat->SetRect(CRect(0, 0, 300, 400));
   flat->FillCells();
   EXPECT_EQ(flat->GetRect().Height(), 400);
@@ -489,6 +490,34 @@ TEST(DrawFolderList, WidthsHeightsAndTheFrame) {
   lone->FillCells();
   EXPECT_EQ(Rows(*lone), 0);
   EXPECT_EQ(lone->GetRect(), CRect(5, 5, 305, 205));
+}
+
+TEST(DrawFolderList, AFolderOfManyFilesKeepsItsNamesInTheirRows) {
+  // 200 files in a page-high frame: a row is far lower than the list's 6.7 mm font.
+  std::vector<std::unique_ptr<CFolderObject>> files;
+  for (int i = 0; i < 200; ++i) files.push_back(File("Ägyptenreise " + std::to_string(i) + ".jpg"));
+  auto list = ListOf(Folder("Bilder", std::move(files)), CRect(0, 0, 1900, 2700));
+  ASSERT_EQ(Rows(*list), 201);
+  kv::test::TableCanvas canvas(10, 10);
+  int top = 0, previousHeight = -1;
+  for (int r = 0; r < 201; ++r) {
+    int height = 0;
+    list->GetObjectInfo()->GetRowHeight(r, height);
+    const int column = r == 0 ? 0 : 1;
+    CFont font;
+    ASSERT_TRUE(font.CreateFontIndirect(list->GetObjectInfo()->GetCellInfo(r, column)->GetLogFont()));
+    CFont* old = canvas.dc.SelectObject(&font);
+    const CSize box = canvas.dc.GetTextExtent(CellText(*list, r, column));
+    canvas.dc.SelectObject(old);
+    // The name's line stays within its row, and a readable size is kept.
+    EXPECT_LE(box.cy, height) << "row " << r;
+    EXPECT_GE(box.cy, 15) << "row " << r;
+    if (previousHeight >= 0) EXPECT_EQ(height, previousHeight);
+    previousHeight = height;
+    top += height;
+  }
+  // The rows that do not fit the frame make it grow.
+  EXPECT_EQ(list->GetRect().Height(), top);
 }
 
 TEST(DrawFolderList, ANewListHasItsDefaultsAndOneEmptyRow) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/MessageBox.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/GdiObjects.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/Wnd.h"
@@ -67,6 +69,46 @@ TEST(TablePropertiesDlg, GridShowsHeadersAndTheNewRowLineAndTypingThereMakesARow
   EXPECT_EQ(CellText(table, 0, 0), "x");
   ASSERT_TRUE(table.GetRowCount(rows));
   EXPECT_EQ(rows, 3);
+}
+
+TEST(TablePropertiesDlg, AnAppendedRowTakesTheShapeOfTheRowAboveAndTheFrameGrows) {
+  // Drawn as the table tool leaves it: two rows of 4 mm, the fonts fitted to them.
+  CDrawTable table(CRect(0, 0, 2310, 80), 2, 3);
+  for (int r = 0; r < 2; ++r) {
+    table.SetRowHeight(r, 40);
+    for (int c = 0; c < 3; ++c) table.GetContent()->GetCell(r, c)->SetText("Zeile");
+  }
+  table.FitFontsToCells();
+  const LOGFONT fitted = *table.GetObjectInfo()->GetCellInfo(1, 0)->GetLogFont();
+  OpenDialog open(&table);
+  CGridCtrl& grid = open.dialog.GetGrid();
+  // "Hinzufügen", then a text typed into the new row; the new-row line makes a third.
+  open.dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TABLE_ADD_ROW, BN_CLICKED),
+                          LPARAM(open.dialog.GetDlgItem(IDC_TABLE_ADD_ROW)->m_hWnd));
+  ASSERT_TRUE(grid.EditCell(3, 1));
+  grid.GetEditor()->SetWindowText("Zeile");
+  grid.EndEditing(true);
+  ASSERT_TRUE(grid.EditCell(4, 1));
+  grid.GetEditor()->SetWindowText("Zeile");
+  grid.EndEditing(true);
+  int rows = 0;
+  ASSERT_TRUE(table.GetRowCount(rows));
+  ASSERT_EQ(rows, 4);
+  CDC measure;
+  ASSERT_TRUE(measure.CreateCompatibleDC(nullptr));
+  for (int r = 2; r < 4; ++r) {
+    int height = 0;
+    ASSERT_TRUE(table.GetRowHeight(r, height));
+    EXPECT_EQ(height, 40) << r;
+    const LOGFONT* font = table.GetObjectInfo()->GetCellInfo(r, 0)->GetLogFont();
+    EXPECT_EQ(font->lfHeight, fitted.lfHeight) << r;
+    CFont made;
+    ASSERT_TRUE(made.CreateFontIndirect(font));
+    CFont* old = measure.SelectObject(&made);
+    EXPECT_LE(measure.GetTextExtent(CellText(table, r, 0)).cy, height) << "the text of row " << r << " is cut";
+    measure.SelectObject(old);
+  }
+  EXPECT_EQ(table.GetRect().Height(), 160);
 }
 
 TEST(TablePropertiesDlg, EscapeWhileEditingACellEndsTheEditAndLeavesTheDialogOpen) {

@@ -148,6 +148,49 @@ TEST_F(ShippedTemplates, CalendarNewspaperAndCdCategoriesAreThere) {
   EXPECT_EQ(book->GetPageCount(), 2);
 }
 
+// A book of eight pages repeats the neutral inner page seven times and ends with the back
+// cover, each of its own unit.
+TEST_F(ShippedTemplates, ABookOfEightPagesRepeatsItsInnerPageBeforeTheBackCover) {
+  CKVCategory* category = Category(13, "Buch A5 hoch");
+  CXmlTplFamily* books = Family(category, "\\buch\\erinnerungen");
+  ASSERT_NE(books, nullptr);
+  ASSERT_TRUE(books->Read(false));
+  for (const std::string& path : books->GetTemplateList()) {
+    SCOPED_TRACE(path);
+    std::unique_ptr<CXmlProject> book = category->CreateEmptyProject();
+    ASSERT_TRUE(book->Load(books->GetFullPath(path), true, true));
+    ASSERT_EQ(book->GetPageCount(), 2);
+    // What the page-count dialog's 8 makes of it.
+    book->DuplicatePage(0, 7, nullptr);
+    ASSERT_EQ(book->GetPageCount(), 8);
+    const auto kinds = [&book](int page) {
+      std::vector<std::string> names;
+      for (const auto& object : book->GetPage(page)->GetSheet(0)->GetObjectList()) {
+        std::string name = object->GetRuntimeClass()->m_lpszClassName;
+        if (const auto* text = dynamic_cast<const CDrawText*>(object.get())) {
+          std::string shown;
+          text->GetPlainText(shown);
+          // The inner page carries no title of its own, only a text to be replaced.
+          EXPECT_TRUE(page == 7 || object->IsPlaceholder()) << shown;
+          name += ":" + shown;
+        }
+        names.push_back(name);
+      }
+      return names;
+    };
+    for (int page = 1; page < 7; ++page) EXPECT_EQ(kinds(page), kinds(0)) << page;
+    EXPECT_NE(kinds(7), kinds(0));
+    // The page list numbers the pages of a book's unit 1 and names every other unit.
+    std::vector<std::string> units;
+    for (int page = 0; page < 8; ++page) {
+      const CKVCategory::CUnit* unit = category->FindUnitById(book->GetPage(page)->GetUnitId());
+      units.push_back(unit ? std::to_string(unit->GetId()) + " " + unit->GetName() : "none");
+    }
+    EXPECT_EQ(units, (std::vector<std::string>{"1 Seite", "1 Seite", "1 Seite", "1 Seite", "1 Seite", "1 Seite",
+                                               "1 Seite", "3 Rückseite"}));
+  }
+}
+
 // How many objects of each "type" the sides of a template file hold, and the texts of its
 // text objects.
 struct TemplateContent {

@@ -174,6 +174,25 @@ TEST_F(CrosswordSheetTest, AnswersAreNumberedCheckedAgainstTheGridAndSizesAskBef
   EXPECT_EQ(generator->GetWordCount(), 3);
 }
 
+TEST_F(CrosswordSheetTest, AnAnswerTheGridCannotTakeIsNamedOnBothPages) {
+  // One row of ten: two answers without a common letter cannot both lie in it.
+  CDrawCrosswords* crossword = AddCrossword(10, "Kreuzwort");
+  crossword->GetGenerator()->SetRows(1);
+  RunSheet(crossword, 0, [&](CDrawCrosswordsPropertySheet& sheet, CCrosswordsObject& generator) {
+    CHintsDefsPropertyPage& page = sheet.GetWordsPage();
+    EXPECT_EQ(page.GetDlgItemText(IDC_CROSSWORD_UNPLACED), "") << "one answer always fits";
+    page.OnAdd();
+    EXPECT_TRUE(page.OnListEdit(1, 1, "Rätsel"));
+    ASSERT_NE(generator.GetCurrentTable(), nullptr);
+    const std::vector<std::string> left = generator.UnplacedAnswers(*generator.GetCurrentTable());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(left[0] == "Kreuzwort" || left[0] == "Rätsel") << left[0];
+    EXPECT_EQ(page.GetDlgItemText(IDC_CROSSWORD_UNPLACED), "Nicht untergebracht: " + left[0]);
+    sheet.SetActivePage(1);
+    EXPECT_EQ(sheet.GetGeneratorPage().GetDlgItemText(IDC_CROSSWORD_UNPLACED), "Nicht untergebracht: " + left[0]);
+  });
+}
+
 TEST_F(CrosswordSheetTest, GridsKeepTheirLabelsUntilShownAgainAndApplyRefusesWithoutAGrid) {
   CDrawCrosswords* crossword = AddCrossword();
   kv::MessageRecorder messages;
