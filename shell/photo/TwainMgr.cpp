@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "albums/ResType.h"
+#include "foundation/PictureAccess.h"
 #include "foundation/PictureInfo.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
@@ -200,6 +201,8 @@ std::unique_ptr<CPictureInfo> CTwainMgr::ToPicture(const kv::scan::RgbImage& ima
       out[x * 3 + 2] = in[x * 3];
     }
   }
+  // The picture prints at the size it was scanned at.
+  kv::pic::SetDpi(*picture, image.dpi);
   return picture;
 }
 
