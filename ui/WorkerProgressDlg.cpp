@@ -1,4 +1,4 @@
-#include "shell/sheets/WorkerProgressDlg.h"
+#include "ui/WorkerProgressDlg.h"
 
 #include <utility>
 
@@ -21,7 +21,7 @@ DialogTemplate WorkerProgressTemplate(const char* caption, const char* text) {
                         8,
                         {
                             {0xFFFF, "STATIC", text, 7, 7, 186, 8, kLabel},
-                            {1001, "STATIC", "", 7, 18, 186, 8, kLabel},
+                            {CWorkerProgressDlg::kStatusLine, "STATIC", "", 7, 18, 186, 8, kLabel},
                             {IDCANCEL, "BUTTON", "Abbrechen", 75, 32, 50, 14, kButton},
                         }};
 }
@@ -52,7 +52,9 @@ void CWorkerProgressDlg::OnCancel() {
 
 BOOL CWorkerProgressDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   if (message == WM_TIMER && wParam == kDoneTimer) {
-    if (m_done) {
+    const bool done = m_done;
+    if (m_tick) m_tick();
+    if (done) {
       KillTimer(kDoneTimer);
       Join();
       EndDialog(IDOK);

@@ -23,8 +23,14 @@ class CWorkerProgressDlg : public CDialog {
   CWorkerProgressDlg(const DialogTemplate* dialogTemplate, CWnd* parent, Work work);
   ~CWorkerProgressDlg() override;
 
+  // The status line of WorkerProgressTemplate's layout.
+  static constexpr int kStatusLine = 1001;
+
   BOOL OnInitDialog() override;
   void OnCancel() override;
+  // Runs on the user-interface thread at every look at the work, the last one after the
+  // work ended: there the work's news reach the windows.
+  void SetTick(std::function<void()> tick) { m_tick = std::move(tick); }
 
  protected:
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -33,6 +39,7 @@ class CWorkerProgressDlg : public CDialog {
   void Join();
 
   Work m_work;
+  std::function<void()> m_tick;
   std::atomic<bool> m_cancel{false};
   std::atomic<bool> m_done{false};
   std::thread m_worker;
