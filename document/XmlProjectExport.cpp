@@ -15,6 +15,7 @@
 #include "document/XmlProjectFile.h"
 #include "foundation/ExtMgr.h"
 #include "foundation/FileHelpers.h"
+#include "foundation/PictureAccess.h"
 #include "foundation/PictureInfo.h"
 #include "foundation/TransPicture.h"
 #include "platform/AtomicFile.h"
@@ -49,9 +50,6 @@ const kv::StringEntry kExportTexts[] = {
 };
 const kv::StringRegistrar kExportTextRegistrar(kExportTexts);
 
-// Pixels per metre of `dpi` as picture headers state it.
-int PixelsPerMetre(int dpi) { return dpi * 10000 / 254; }
-
 // The pixel size of the project's first sheet at `dpi`.
 CSize ExportPixelSize(const CXmlProject& project, int dpi) {
   const CSize size = project.GetPageSize(0);
@@ -76,11 +74,7 @@ std::unique_ptr<CPictureInfo> RenderExportPicture(CXmlSheet* side, const CSize& 
   previewer.Render(background, false, true, false, false, false, true, true, false);
   side->SetPlaceholderLook(kv::GetProductServices().IsAuthoringMode());
   std::unique_ptr<CPictureInfo> picture = previewer.GetPicture();
-  if (picture && dpi > 0)
-    if (BITMAPINFOHEADER* header = picture->GetInfoHeader()) {
-      header->biXPelsPerMeter = PixelsPerMetre(dpi);
-      header->biYPelsPerMeter = PixelsPerMetre(dpi);
-    }
+  if (picture) kv::pic::SetDpi(*picture, dpi);
   return picture;
 }
 

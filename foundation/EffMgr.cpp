@@ -35,12 +35,13 @@ std::filesystem::path SubfolderOf(std::string value) {
 }
 
 // A picture from a plug-in is taken only when its block is sound and it has the size of
-// the picture it was made from.
+// the picture it was made from, whose resolution it keeps.
 std::unique_ptr<CPictureInfo> Checked(CPictureInfo* raw, const CPictureInfo& source) {
   std::unique_ptr<CPictureInfo> picture(raw);
   if (!picture || !picture->IsValid() || !kv::pic::LayoutOf(*picture)) return nullptr;
   if (picture->GetWidth() != source.GetWidth() || std::abs(picture->GetHeight()) != std::abs(source.GetHeight()))
     return nullptr;
+  kv::pic::TakeResolution(*picture->GetInfoHeader(), source.GetInfoHeader());
   return picture;
 }
 

@@ -2,6 +2,7 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <condition_variable>
@@ -55,6 +56,20 @@ std::optional<NewDib> AllocateDib(int width, int height, int bitCount, size_t co
 }
 
 std::optional<NewDib> AllocateDib24(int width, int height) { return AllocateDib(width, height, 24, 0); }
+
+void SetDpi(CPictureInfo& picture, int dpi) {
+  BITMAPINFOHEADER* header = picture.GetInfoHeader();
+  if (!header) return;
+  // Whole pixels per metre, as picture headers state them (150 dpi: 5905).
+  const int32_t perMetre = dpi > 0 ? int32_t(int64_t(dpi) * 10000 / 254) : 0;
+  header->biXPelsPerMeter = perMetre;
+  header->biYPelsPerMeter = perMetre;
+}
+
+void TakeResolution(BITMAPINFOHEADER& to, const BITMAPINFOHEADER* from) {
+  to.biXPelsPerMeter = from ? std::max<int32_t>(from->biXPelsPerMeter, 0) : 0;
+  to.biYPelsPerMeter = from ? std::max<int32_t>(from->biYPelsPerMeter, 0) : 0;
+}
 
 std::unique_ptr<CPictureInfo> ToPicture(NewDib&& dib) {
   auto picture = std::make_unique<CPictureInfo>();

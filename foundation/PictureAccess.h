@@ -67,6 +67,10 @@ std::optional<NewDib> AllocateDib(int width, int height, int bitCount, size_t co
                                   const BITMAPINFOHEADER* base = nullptr);
 // A fresh 24-bit picture of that size.
 std::optional<NewDib> AllocateDib24(int width, int height);
+// A picture made from another keeps its resolution (pixels per metre; none stays none).
+void TakeResolution(BITMAPINFOHEADER& to, const BITMAPINFOHEADER* from);
+// The resolution in the picture's header as dots per inch, both ways (0 or less: none).
+void SetDpi(CPictureInfo& picture, int dpi);
 // Wraps a finished bitmap in a new picture (null when it fails the check).
 std::unique_ptr<CPictureInfo> ToPicture(NewDib&& dib);
 

@@ -150,6 +150,7 @@ std::unique_ptr<CPictureInfo> ConvertDepth(const CPictureInfo& picture, int bitC
     // An indexed picture going deeper keeps its own colours and indices.
     auto dib = AllocateDib(l->width, l->height, target, l->numColors * sizeof(RGBQUAD));
     if (!dib) return nullptr;
+    TakeResolution(*dib->header, sh);
     dib->header->biClrUsed = l->numColors;
     std::memcpy(dib->colors, reader.Table(), l->numColors * sizeof(RGBQUAD));
     for (int r = 0; r < l->height; ++r) {
@@ -163,6 +164,7 @@ std::unique_ptr<CPictureInfo> ConvertDepth(const CPictureInfo& picture, int bitC
   if (target <= 8) palette = PaletteFor(target, target != 1 && IsGreyPicture(reader));
   auto dib = AllocateDib(l->width, l->height, target, palette.size() * sizeof(RGBQUAD));
   if (!dib) return nullptr;
+  TakeResolution(*dib->header, sh);
   if (!palette.empty()) {
     std::memcpy(dib->colors, palette.data(), palette.size() * sizeof(RGBQUAD));
     dib->header->biClrUsed = palette.size() == (1u << target) ? 0 : uint32_t(palette.size());

@@ -73,6 +73,7 @@ std::unique_ptr<CPictureInfo> CutOut24(const CPictureInfo& picture, const CRect&
   if (s.IsRectEmpty() || s.left < 0 || s.top < 0 || s.right > l->width || s.bottom > l->height) return nullptr;
   auto dib = kv::pic::AllocateDib24(s.Width(), s.Height());
   if (!dib) return nullptr;
+  kv::pic::TakeResolution(*dib->header, picture.GetInfoHeader());
   // The stored rows h - bottom .. h - top - 1 are the ones the rectangle covers.
   for (int i = 0; i < s.Height(); ++i) {
     const uint8_t* from = kv::pic::StoredRow(picture.GetBits(), *l, l->height - s.bottom + i) + size_t(s.left) * 3;
@@ -320,7 +321,9 @@ std::unique_ptr<CPictureInfo> CPictureInfo::ConvertTo24Bit() const {
   to.Dc().SetStretchBltMode(COLORONCOLOR);
   if (to.Dc().StretchDIBits(0, 0, w, h, 0, 0, w, h, GetBits(), InfoOf(*this), DIB_RGB_COLORS, SRCCOPY) == GDI_ERROR)
     return nullptr;
-  return to.TakePicture();
+  std::unique_ptr<CPictureInfo> converted = to.TakePicture();
+  if (converted && converted->GetInfoHeader()) kv::pic::TakeResolution(*converted->GetInfoHeader(), GetInfoHeader());
+  return converted;
 }
 
 std::unique_ptr<CPictureInfo> CPictureInfo::CopyRectStretched(const CRect& size, const CRect& source) const {

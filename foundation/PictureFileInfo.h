@@ -13,6 +13,7 @@ enum PictureFileFormat : int {
   kFileFormatUnknown = 0,
   kFileFormatPcx = 1,
   kFileFormatGif = 2,
+  kFileFormatTiff = 4,  // written only
   kFileFormatBmp = 6,
   kFileFormatJpeg = 10,
   kFileFormatWmf = 15,

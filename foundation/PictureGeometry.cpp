@@ -29,6 +29,7 @@ std::unique_ptr<CPictureInfo> CPictureInfo::Crop(const CRect& rect) const {
     if (dib) std::memcpy(dib->colors, reinterpret_cast<const uint8_t*>(GetInfoHeader()) + 40, colorBytes);
   } else {
     dib = AllocateDib24(r.Width(), r.Height());
+    if (dib) TakeResolution(*dib->header, GetInfoHeader());
   }
   if (!dib) return nullptr;
   for (int y = r.top; y < r.bottom; ++y)
@@ -245,6 +246,7 @@ std::unique_ptr<CPictureInfo> Mirrored24(const CPictureInfo& picture, bool leftR
   if (!l) return nullptr;
   auto dib = AllocateDib24(l->width, l->height);
   if (!dib) return nullptr;
+  TakeResolution(*dib->header, picture.GetInfoHeader());
   const PixelReader reader(picture, *l);
   for (int r = 0; r < l->height; ++r) {
     const int sr = topBottom ? l->height - 1 - r : r;

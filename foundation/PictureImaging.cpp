@@ -434,6 +434,7 @@ std::unique_ptr<CPictureInfo> CPictureInfo::ExtendBorders(int left, int top, int
   if (!l) return nullptr;
   auto dib = AllocateDib24(l->width + left + right, l->height + top + bottom);
   if (!dib) return nullptr;
+  TakeResolution(*dib->header, GetInfoHeader());
   // Margins repeat the nearest edge row or column; corners take the corner pixel.
   for (int y = 0; y < dib->layout.height; ++y) {
     const int sy = std::clamp(y - top, 0, l->height - 1);

@@ -4,6 +4,9 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
@@ -16,8 +19,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <fstream>
 #include <limits>
+#include <mutex>
 
 #include "foundation/ZipArchive.h"
 #include "platform/AtomicFile.h"
@@ -38,6 +43,11 @@ constexpr size_t kMaxSheets = 256;
 
 const char* const kNotAWorkbook = "Die Datei ist keine Excel-Arbeitsmappe oder sie ist beschädigt.";
 const char* const kTooLarge = "Die Excel-Arbeitsmappe ist zu groß.";
+const char* const kReadTooLong =
+    "Das Lesen der Excel-Arbeitsmappe dauerte zu lange und wurde abgebrochen. Die Datei ist vermutlich beschädigt.";
+
+std::mutex g_boundsMutex;
+BinaryWorkbookReaderBounds g_bounds;
 
 // Cells go into the sheet through here, which keeps the bounds.
 class SheetFiller {
@@ -165,7 +175,51 @@ class Taker {
   size_t pos_ = 0;
 };
 
+// The address space the process holds now, from the kernel's count of its pages.
+uint64_t AddressSpaceInUse() {
+  unsigned long long pages = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%llu", &pages) != 1) pages = 0;
+    std::fclose(statm);
+  }
+  return uint64_t(pages) * uint64_t(sysconf(_SC_PAGESIZE));
+}
+
+// In the child: processor time and address space are bounded, so that a damaged workbook
+// that sends the library into a loop or a runaway allocation ends the child.
+void LimitReaderChild(const BinaryWorkbookReaderBounds& bounds) {
+  if (bounds.cpuSeconds > 0) {
+    const rlimit cpu{rlim_t(bounds.cpuSeconds), rlim_t(bounds.cpuSeconds) + 1};
+    setrlimit(RLIMIT_CPU, &cpu);
+  }
+  if (bounds.extraAddressSpace > 0) {
+    const rlim_t limit = rlim_t(AddressSpaceInUse() + bounds.extraAddressSpace);
+    const rlimit space{limit, limit};
+    setrlimit(RLIMIT_AS, &space);
+  }
+}
+
+// Reads the child's output until it closes the pipe; false when the deadline passed first.
+bool ReadUntilClosed(int fd, std::chrono::steady_clock::time_point deadline, std::string& bytes, bool& tooMuch) {
+  char buffer[65536];
+  while (true) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd ready{fd, POLLIN, 0};
+    const int polled = poll(&ready, 1, int(std::min<int64_t>(left.count(), 60000)));
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled < 0) return true;
+    if (polled == 0) continue;
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return true;
+    if (bytes.size() > 2 * kMaxWorkbookText + (size_t(16) << 20)) tooMuch = true;
+    if (!tooMuch) bytes.append(buffer, size_t(got));
+  }
+}
+
 bool ReadBinary(const std::filesystem::path& path, std::vector<WorkSheet>& sheets, std::string& error) {
+  const BinaryWorkbookReaderBounds bounds = GetBinaryWorkbookReaderBounds();
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
     error = kNotAWorkbook;
@@ -183,6 +237,8 @@ bool ReadBinary(const std::filesystem::path& path, std::vector<WorkSheet>& sheet
     // A fault in the child is the parent's "damaged file", not a crash of the process a
     // sanitizer or fuzzer watches.
     if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(nullptr);
+    LimitReaderChild(bounds);
+    if (bounds.beforeReading) bounds.beforeReading();
     std::vector<WorkSheet> read;
     std::string message;
     const bool ok = ReadBinaryHere(path, read, message);
@@ -207,18 +263,18 @@ bool ReadBinary(const std::filesystem::path& path, std::vector<WorkSheet>& sheet
   }
   close(fds[1]);
   std::string bytes;
-  char buffer[65536];
   bool tooMuch = false;
-  while (true) {
-    const ssize_t got = read(fds[0], buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    if (bytes.size() > 2 * kMaxWorkbookText + (size_t(16) << 20)) tooMuch = true;
-    if (!tooMuch) bytes.append(buffer, size_t(got));
-  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(std::max(bounds.wallSeconds, 1));
+  const bool closed = ReadUntilClosed(fds[0], deadline, bytes, tooMuch);
+  // A child still busy at the deadline is ended.
+  if (!closed) kill(child, SIGKILL);
   close(fds[0]);
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!closed || (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)) {
+    error = kReadTooLong;
+    return false;
   }
   if (tooMuch || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     error = kNotAWorkbook;
@@ -475,6 +531,16 @@ WorkbookKind WorkbookKindOf(const std::filesystem::path& path) {
   if (std::memcmp(head, kCompound, sizeof kCompound) == 0) return WorkbookKind::Binary;
   if (head[0] == 'P' && head[1] == 'K' && head[2] == 3 && head[3] == 4) return WorkbookKind::OpenXml;
   return WorkbookKind::None;
+}
+
+BinaryWorkbookReaderBounds GetBinaryWorkbookReaderBounds() {
+  std::lock_guard<std::mutex> lock(g_boundsMutex);
+  return g_bounds;
+}
+
+void SetBinaryWorkbookReaderBounds(const BinaryWorkbookReaderBounds& bounds) {
+  std::lock_guard<std::mutex> lock(g_boundsMutex);
+  g_bounds = bounds;
 }
 
 bool ReadWorkbook(const std::filesystem::path& path, std::vector<WorkSheet>& sheets, std::string& error) {

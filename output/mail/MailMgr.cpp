@@ -1,6 +1,9 @@
 #include "output/mail/MailMgr.h"
 
 #include <algorithm>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "output/mail/MailMessage.h"
 #include "output/mail/MailTexts.h"
@@ -8,6 +11,7 @@
 #include "platform/secret/SecretStore.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
+#include "ui/WorkerProgressDlg.h"
 
 CMailMgr* g_pMailMgr = nullptr;
 
@@ -17,6 +21,25 @@ namespace {
 void Report(CSMTP::ProgressCallback callback, void* context1, void* context2, unsigned textId) {
   if (callback) callback(context1, context2, kv::LoadString(textId));
 }
+
+// The news of a send on the worker (status lines, and empty texts for finished pieces),
+// handed to the user-interface thread in their order.
+class ProgressQueue {
+ public:
+  static void Add(void* queue, void*, const std::string& text) {
+    auto* self = static_cast<ProgressQueue*>(queue);
+    std::lock_guard<std::mutex> lock(self->mutex_);
+    self->texts_.push_back(text);
+  }
+  std::vector<std::string> Take() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::exchange(texts_, {});
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> texts_;
+};
 
 }  // namespace
 
@@ -66,24 +89,27 @@ void CMailMgr::SetAuthentication(bool on, const std::string& account, const std:
   m_passwordLoaded = true;
 }
 
-bool CMailMgr::SendMail(CMailMessage* message, CSMTP::ProgressCallback callback, void* context1, void* context2) {
-  if (!message) return true;
-  message->Sender = m_sender;
-  if (m_authenticate && !m_passwordLoaded) {
-    m_password = kv::LoadSecret(kPasswordSecret).value_or(std::string());
-    m_passwordLoaded = true;
-  }
+void CMailMgr::LoadPassword() {
+  if (!m_authenticate || m_passwordLoaded) return;
+  m_password = kv::LoadSecret(kPasswordSecret).value_or(std::string());
+  m_passwordLoaded = true;
+}
+
+bool CMailMgr::Transmit(CMailMessage& message, CSMTP::ProgressCallback callback, void* context1, void* context2,
+                        const std::atomic<bool>* cancel, std::string& error) const {
+  message.Sender = m_sender;
   CSMTP smtp(m_server, 25);
   smtp.SetServerProperties(m_server.c_str(), m_authenticate, m_account, m_password, 25);
   smtp.SetTimeout(m_timeoutSeconds);
+  smtp.SetCancelFlag(cancel);
   Report(callback, context1, context2, kStrMailConnecting);
   if (!smtp.Connect()) {
-    kv::ShowMessage(smtp.GetErrorText());
+    error = smtp.GetErrorText();
     return false;
   }
   Report(callback, context1, context2, kStrMailConnected);
-  if (!smtp.SendMessage(*message, m_progressSteps, callback, context1, context2)) {
-    kv::ShowMessage(smtp.GetErrorText());
+  if (!smtp.SendMessage(message, m_progressSteps, callback, context1, context2)) {
+    error = smtp.GetErrorText();
     smtp.Disconnect();
     return false;
   }
@@ -92,4 +118,38 @@ bool CMailMgr::SendMail(CMailMessage* message, CSMTP::ProgressCallback callback,
   Report(callback, context1, context2, kStrMailDisconnecting);
   Report(callback, context1, context2, kStrMailDone);
   return true;
+}
+
+bool CMailMgr::SendMail(CMailMessage* message, CSMTP::ProgressCallback callback, void* context1, void* context2) {
+  if (!message) return true;
+  LoadPassword();
+  std::string error;
+  if (Transmit(*message, callback, context1, context2, nullptr, error)) return true;
+  kv::ShowMessage(error);
+  return false;
+}
+
+bool CMailMgr::SendMailWithProgress(CMailMessage* message, CWnd* parent, CSMTP::ProgressCallback callback,
+                                    void* context1, void* context2) {
+  if (!message) return true;
+  LoadPassword();
+  static const std::string caption = kv::LoadString(kStrMailSheetCaption);
+  static const DialogTemplate kSendingTemplate = WorkerProgressTemplate(caption.c_str(), kTextMailSendingNow);
+  bool sent = false;
+  std::string error;
+  ProgressQueue news;
+  CWorkerProgressDlg progress(&kSendingTemplate, parent, [&](const std::atomic<bool>& cancel) {
+    sent = Transmit(*message, &ProgressQueue::Add, &news, nullptr, &cancel, error);
+  });
+  progress.SetTick([&] {
+    for (const std::string& text : news.Take()) {
+      if (callback) callback(context1, context2, text);
+      if (!text.empty()) progress.SetDlgItemText(CWorkerProgressDlg::kStatusLine, text);
+    }
+  });
+  const intptr_t result = progress.DoModal();
+  // A mail that went out before "Abbrechen" took hold counts as sent.
+  if (sent) return true;
+  kv::ShowMessage(result == IDCANCEL ? std::string(kTextMailCancelled) : error);
+  return false;
 }

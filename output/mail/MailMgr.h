@@ -3,11 +3,13 @@
 // fresh SMTP connection, with a status text for each stage. The settings live in the
 // profile section "Settings"; the SMTP password lives in the user's secret store (a
 // plain password found in the profile moves there when the settings are loaded).
+#include <atomic>
 #include <string>
 
 #include "output/mail/SMTP.h"
 
 class CMailMessage;
+class CWnd;
 
 class CMailMgr {
  public:
@@ -24,6 +26,11 @@ class CMailMgr {
   bool SaveSettings();
   // Sends `message` (null: nothing to do, true); failures show the reason in a message box.
   bool SendMail(CMailMessage* message, CSMTP::ProgressCallback callback, void* context1, void* context2);
+  // The same on a worker, behind a progress window over `parent` whose "Abbrechen" closes
+  // the connection; the windows go on painting meanwhile, and the callback hears of the
+  // stages on this thread. A cancel is told like a failure.
+  bool SendMailWithProgress(CMailMessage* message, CWnd* parent, CSMTP::ProgressCallback callback, void* context1,
+                            void* context2);
 
   int GetProgressSteps() const { return m_progressSteps; }
   const std::string& GetHelpFile() const { return m_helpFile; }
@@ -38,6 +45,12 @@ class CMailMgr {
   void SetTimeout(int seconds) { m_timeoutSeconds = seconds; }
 
  private:
+  // The password comes from the secret store once, on the calling thread.
+  void LoadPassword();
+  // The connection and the send; false with the reason in `error`, never a message box.
+  bool Transmit(CMailMessage& message, CSMTP::ProgressCallback callback, void* context1, void* context2,
+                const std::atomic<bool>* cancel, std::string& error) const;
+
   int m_progressSteps = 20;
   std::string m_server;
   std::string m_sender;

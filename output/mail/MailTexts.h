@@ -21,5 +21,8 @@ inline constexpr const char* kTextMailTlsFailed =
     "Die verschlüsselte Verbindung zum Mail-Server konnte nicht hergestellt werden: sein Zertifikat ist nicht "
     "vertrauenswürdig.";
 inline constexpr const char* kTextMailBadSender = "Die Absenderadresse in den Mail-Einstellungen ist ungültig.";
+inline constexpr const char* kTextMailCancelled =
+    "Das Senden wurde abgebrochen und die Verbindung zum Mail-Server getrennt. Die Nachricht wurde nicht gesendet.";
+inline constexpr const char* kTextMailSendingNow = "Die E-Mail wird an den Mail-Server übergeben ...";
 inline constexpr const char* kTextMailConnectionLost =
     "Die Verbindung zum Mail-Server wurde während des Sendens unterbrochen. Die Nachricht wurde nicht gesendet.";

@@ -1,13 +1,16 @@
 #include "output/mail/SMTP.h"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "output/mail/MailMessage.h"
@@ -40,6 +43,24 @@ void InitCurlOnce() {
 }
 
 size_t DiscardReply(char*, size_t size, size_t count, void*) { return size * count; }
+
+// libcurl asks this now and then while data flows; non-zero ends the transfer.
+int CancelWhenAsked(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
+}
+
+// The connection's socket is noted, so that a cancel can cut it while libcurl waits for
+// the server, which it does without asking the callback above.
+curl_socket_t OpenNotedSocket(void* noted, curlsocktype, curl_sockaddr* address) {
+  const curl_socket_t fd = ::socket(address->family, address->socktype, address->protocol);
+  static_cast<std::atomic<int>*>(noted)->store(fd);
+  return fd;
+}
+
+int CloseNotedSocket(void* noted, curl_socket_t fd) {
+  static_cast<std::atomic<int>*>(noted)->compare_exchange_strong(fd, -1);
+  return ::close(fd);
+}
 
 bool IsHostText(const std::string& host) {
   if (host.empty()) return false;
@@ -142,6 +163,15 @@ void CSMTP::SetCommonOptions(const std::string& host, int port) {
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(m_timeoutSeconds));
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, DiscardReply);
+  if (m_cancel) {
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, CancelWhenAsked);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(m_cancel));
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, OpenNotedSocket);
+    curl_easy_setopt(h, CURLOPT_OPENSOCKETDATA, &m_socket);
+    curl_easy_setopt(h, CURLOPT_CLOSESOCKETFUNCTION, CloseNotedSocket);
+    curl_easy_setopt(h, CURLOPT_CLOSESOCKETDATA, &m_socket);
+  }
   // Peers are checked against the system's trust store, or the bundle SSL_CERT_FILE names.
   if (const char* bundle = std::getenv("SSL_CERT_FILE"); bundle && *bundle) curl_easy_setopt(h, CURLOPT_CAINFO, bundle);
   // A password goes only over TLS, or to a server on this machine.
@@ -175,7 +205,7 @@ bool CSMTP::Connect() {
   SetCommonOptions(host, port);
   CURL* h = Easy(m_curl);
   curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "NOOP");
-  const CURLcode rc = curl_easy_perform(h);
+  const CURLcode rc = CURLcode(Perform());
   long code = 0;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
   curl_off_t pretransfer = 0;
@@ -190,6 +220,7 @@ bool CSMTP::Connect() {
     case CURLE_COULDNT_CONNECT:
     case CURLE_URL_MALFORMAT: m_error = kv::LoadString(kStrMailServerUnreachable); break;
     case CURLE_OPERATION_TIMEDOUT: m_error = kv::LoadString(kStrMailServerMute); break;
+    case CURLE_ABORTED_BY_CALLBACK: m_error = kTextMailCancelled; break;
     case CURLE_LOGIN_DENIED:
       m_error = CodeText(code, code == 535 ? kReplyAuthAccepted : kReplyAuthContinue);
       break;
@@ -206,6 +237,25 @@ bool CSMTP::Connect() {
   }
   Close();
   return false;
+}
+
+int CSMTP::Perform() {
+  CURL* h = Easy(m_curl);
+  if (!m_cancel) return curl_easy_perform(h);
+  // A watch beside the transfer: once the flag is set, the socket is shut (and any socket
+  // opened after it), and every wait for the server ends at once.
+  std::atomic<bool> finished{false};
+  std::thread watch([this, &finished] {
+    while (!finished) {
+      if (m_cancel->load())
+        if (const int fd = m_socket.load(); fd >= 0) ::shutdown(fd, SHUT_RDWR);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  });
+  const CURLcode rc = curl_easy_perform(h);
+  finished = true;
+  watch.join();
+  return m_cancel->load() ? CURLE_ABORTED_BY_CALLBACK : rc;
 }
 
 void CSMTP::Close() {
@@ -289,7 +339,7 @@ bool CSMTP::TransmitMessage(CMailMessage& message, int steps, ProgressCallback c
   curl_easy_setopt(h, CURLOPT_READDATA, &up);
   curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(up.data.size()));
   if (callback) callback(context1, context2, kv::LoadString(kStrMailSending));
-  const CURLcode rc = curl_easy_perform(h);
+  const CURLcode rc = CURLcode(Perform());
   long code = 0;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
   curl_easy_setopt(h, CURLOPT_MAIL_RCPT, nullptr);
@@ -302,6 +352,10 @@ bool CSMTP::TransmitMessage(CMailMessage& message, int steps, ProgressCallback c
   }
   switch (rc) {
     case CURLE_OPERATION_TIMEDOUT: m_error = kv::LoadString(kStrMailServerMute); break;
+    case CURLE_ABORTED_BY_CALLBACK:
+      m_error = kTextMailCancelled;
+      Close();
+      break;
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE: m_error = kTextMailConnectionLost; break;

@@ -5,6 +5,7 @@
 // over TLS or to this machine. Every wait for the server has a time-out. Failures leave a
 // text for the user in GetErrorText: the server's reply code with the text of the step
 // that failed ("550:SMTP server error"), or a German message.
+#include <atomic>
 #include <string>
 
 class CMailMessage;
@@ -34,6 +35,9 @@ class CSMTP {
   bool IsConnected() const { return m_connected; }
   // Seconds for connecting and for each reply of the server (30 unless set).
   void SetTimeout(int seconds) { m_timeoutSeconds = seconds > 0 ? seconds : 30; }
+  // Once the flag is set, the step under way ends within a second or so and closes the
+  // connection (null: nothing cancels). Set before Connect; the flag outlives the client.
+  void SetCancelFlag(const std::atomic<bool>* cancel) { m_cancel = cancel; }
 
   // The step texts of the reply codes.
   static constexpr const char* kReplyOk = "SMTP server error";
@@ -52,6 +56,8 @@ class CSMTP {
   // Host and port of the server text; false for a name that is no host name or address.
   bool ServerAddress(std::string& host, int& port) const;
   void SetCommonOptions(const std::string& host, int port);
+  // The transfer set up on the handle; a cancel cuts the connection.
+  int Perform();
   void Close();
 
   std::string m_error = "OK";
@@ -62,5 +68,7 @@ class CSMTP {
   std::string m_account;
   std::string m_password;
   int m_timeoutSeconds = 30;
+  const std::atomic<bool>* m_cancel = nullptr;
+  std::atomic<int> m_socket{-1};  // the connection's socket while libcurl holds it
   void* m_curl = nullptr;
 };

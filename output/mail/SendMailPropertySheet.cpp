@@ -308,8 +308,8 @@ void CSendMailPropertyPage::OnSend() {
 
   CWnd* progress = GetDlgItem(IDC_MAIL_PROGRESS);
   if (progress) progress->SendMessage(PBM_SETPOS, 0);
-  if (g_pMailMgr &&
-      g_pMailMgr->SendMail(&message, &kv::mail::SendProgressCallback, progress, GetDlgItem(IDC_MAIL_STATUS)))
+  if (g_pMailMgr && g_pMailMgr->SendMailWithProgress(&message, this, &kv::mail::SendProgressCallback, progress,
+                                                     GetDlgItem(IDC_MAIL_STATUS)))
     kv::ShowMessage(kStrMailSent, kv::MB_OK | kv::MB_ICONINFORMATION);
   if (progress) progress->SendMessage(PBM_SETPOS, 0);
 }

@@ -64,6 +64,8 @@ int EncodeJpeg(const PictureView& picture, int qualityFactor, std::string& out);
 int EncodePng(const PictureView& picture, const PictureView* mask, std::string& out);
 int EncodeGif(const PictureView& picture, const PictureView* mask, std::string& out);
 int EncodePcx(const PictureView& picture, std::string& out);
+// 24-bit pictures only.
+int EncodeTiff(const PictureView& picture, std::string& out);
 int EncodeCursor(const PictureView& picture, const PictureView* mask, std::string& out);
 
 // The colour of the pixel at (x, y) from the top, as 0x00RRGGBB.

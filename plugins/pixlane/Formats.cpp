@@ -45,6 +45,7 @@ const CExtList& WritingFormats() {
         .AddColorDepth("8-bit", 8)
         .AddColorDepth("24-bit", 24);
     l.emplace_back("GIF Dateien", "gif", kFileFormatGif).AddColorDepth("8-bit", 8);
+    l.emplace_back("TIFF Dateien", "tif", kFileFormatTiff).AddColorDepth("24-bit", 24);
     l.emplace_back("Cursor Dateien", "cur", kFileFormatCur)
         .AddColorDepth("1-bit", 1)
         .AddColorDepth("4-bit", 4)

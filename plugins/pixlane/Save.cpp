@@ -46,6 +46,7 @@ int EncodePicture(const CPictureInfo& picture, const CPictureInfo* mask, const C
     case kFileFormatPcx: return EncodePcx(view, out);
     case kFileFormatPng: return EncodePng(view, maskPtr, out);
     case kFileFormatGif: return EncodeGif(view, maskPtr, out);
+    case kFileFormatTiff: return EncodeTiff(view, out);
     case kFileFormatCur: return EncodeCursor(view, maskPtr, out);
     default: return kv::plugin::kSaveNoFormat;
   }

@@ -8,6 +8,7 @@
 
 #include "albums/ResType.h"
 #include "foundation/Log.h"
+#include "foundation/PictureAccess.h"
 #include "foundation/PictureInfo.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
@@ -18,7 +19,7 @@
 #include "shell/app/PavrinoApp.h"
 #include "shell/photo/ScanSettingsDlg.h"
 #include "shell/settings/SetupPropSheet.h"
-#include "shell/sheets/WorkerProgressDlg.h"
+#include "ui/WorkerProgressDlg.h"
 
 namespace {
 
@@ -193,7 +194,13 @@ std::unique_ptr<CPictureInfo> CTwainMgr::Acquire(int) {
                                     request, [&picture](kv::scan::RgbImage&& page) { picture = std::move(page); },
                                     [&percent](int share) { percent = share; }, &cancel);
                               });
-  progress.SetStatus([&percent] { return kv::Format(kScanPercent, percent.load()); });
+  std::string shownStatus;
+  progress.SetTick([&] {
+    std::string status = kv::Format(kScanPercent, percent.load());
+    if (status == shownStatus) return;
+    shownStatus = std::move(status);
+    progress.SetDlgItemText(CWorkerProgressDlg::kStatusLine, shownStatus);
+  });
   if (progress.DoModal() == IDCANCEL) result = kv::scan::ScanResult::kCancelled;
   lastResult_ = result;
   if (result != kv::scan::ScanResult::kDone) return nullptr;
@@ -216,6 +223,8 @@ std::unique_ptr<CPictureInfo> CTwainMgr::ToPicture(const kv::scan::RgbImage& ima
       out[x * 3 + 2] = in[x * 3];
     }
   }
+  // The picture prints at the size it was scanned at.
+  kv::pic::SetDpi(*picture, image.dpi);
   return picture;
 }
 

@@ -13,7 +13,7 @@
 #include "shell/editing/TemplatesView.h"
 #include "shell/properties/TextFormatShared.h"
 #include "shell/sheets/DayFormatControls.h"
-#include "shell/sheets/WorkerProgressDlg.h"
+#include "ui/WorkerProgressDlg.h"
 #include "tables/DrawFolderList.h"
 #include "tables/FolderListCommands.h"
 #include "tables/FolderScan.h"

@@ -20,7 +20,7 @@
 #include "shell/editing/TemplatesView.h"
 #include "shell/properties/TextFormatShared.h"
 #include "shell/sheets/DayFormatControls.h"
-#include "shell/sheets/WorkerProgressDlg.h"
+#include "ui/WorkerProgressDlg.h"
 #include "undo/PlacementCommands.h"
 #include "undo/UndoManager.h"
 

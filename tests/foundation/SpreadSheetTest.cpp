@@ -3,7 +3,11 @@
 // and workbooks that another spreadsheet reader sees as we wrote them.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -85,6 +89,58 @@ TEST(SpreadSheet, RowsPastTheEndColumnLettersAndTheBackup) {
   EXPECT_EQ(table.GetTotalRows(), 5);
   EXPECT_FALSE(table.ReplaceRows({"c"}, {"a"}));
   EXPECT_EQ(table.GetLastError(), "Function not available for text delimited file\n");
+}
+
+// What a damaged workbook can make the reading child do: spin, hang, or take memory.
+void Spin() {
+  for (volatile unsigned n = 0;; n = n + 1) {
+  }
+}
+void Hang() {
+  for (;;) pause();
+}
+void TakeFourGigabytes() {
+  // Untouched, the block costs nothing; only a bounded address space refuses it.
+  if (mmap(nullptr, size_t(4) << 30, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0) ==
+      MAP_FAILED)
+    std::abort();
+}
+
+// A reader that runs away is ended by its bounds and its workbook reported, and the next
+// workbook reads as before.
+TEST(SpreadSheet, ARunawayBinaryReaderIsEndedAndReported) {
+  const fs::path xls = fs::path(KV_FIXTURES) / "papierformate.xls";
+  const kv::BinaryWorkbookReaderBounds defaults = kv::GetBinaryWorkbookReaderBounds();
+  struct Case {
+    const char* what;
+    void (*runaway)();
+    int cpuSeconds, wallSeconds;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"spins", &Spin, 1, 600,
+       "Das Lesen der Excel-Arbeitsmappe dauerte zu lange und wurde abgebrochen. Die Datei ist vermutlich beschädigt."},
+      {"hangs", &Hang, 600, 1,
+       "Das Lesen der Excel-Arbeitsmappe dauerte zu lange und wurde abgebrochen. Die Datei ist vermutlich beschädigt."},
+      {"takes memory", &TakeFourGigabytes, 600, 600,
+       "Die Datei ist keine Excel-Arbeitsmappe oder sie ist beschädigt."},
+  };
+  for (const Case& c : cases) {
+    kv::BinaryWorkbookReaderBounds bounds = defaults;
+    bounds.cpuSeconds = c.cpuSeconds;
+    bounds.wallSeconds = c.wallSeconds;
+    bounds.beforeReading = c.runaway;
+    kv::SetBinaryWorkbookReaderBounds(bounds);
+    std::vector<kv::WorkSheet> sheets;
+    std::string error;
+    EXPECT_FALSE(kv::ReadWorkbook(xls, sheets, error)) << c.what;
+    EXPECT_EQ(error, c.error) << c.what;
+    EXPECT_TRUE(sheets.empty()) << c.what;
+  }
+  kv::SetBinaryWorkbookReaderBounds(defaults);
+  std::vector<kv::WorkSheet> sheets;
+  std::string error;
+  EXPECT_TRUE(kv::ReadWorkbook(xls, sheets, error)) << error;
 }
 
 TEST(SpreadSheet, BinaryWorkbooksReadAsTextAndChangesGoBesideThem) {

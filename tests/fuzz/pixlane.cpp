@@ -25,8 +25,16 @@ void Decoders(Bytes data) {
   DecodeIcon(data, r);
 }
 
+// Formats written only (TIFF) are not read back here.
+bool ReadsBack(const CExt& format) {
+  for (const CExt& readable : ReadingFormats())
+    if (readable.m_nFormat == format.m_nFormat) return true;
+  return false;
+}
+
 void WriteAndReadBack(const CPictureInfo& picture, const CPictureInfo* mask) {
   for (const CExt& format : WritingFormats()) {
+    if (!ReadsBack(format)) continue;
     std::string out;
     if (EncodePicture(picture, mask, format, 0, 40, out) != kv::plugin::kSaveOk) continue;
     const Bytes written(reinterpret_cast<const uint8_t*>(out.data()), out.size());

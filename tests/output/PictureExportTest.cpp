@@ -345,7 +345,7 @@ TEST_F(PictureExportTest, AnExportDialogWhoseProjectWentEndsWithoutReachingIt) {
 }
 
 // A second export into the names of the first asks before it replaces them: No keeps the
-// files, Yes writes them anew. A format no picture plug-in writes says so.
+// files, Yes writes them anew. TIFF is written too; an export that wrote nothing says so.
 TEST_F(PictureExportTest, PictureExportAsksBeforeReplacingAndSaysWhenItWroteNothing) {
   CExportMgr exports;
   PictureExportCategory a4(CSize(2100, 2970), {100}, false);
@@ -376,15 +376,28 @@ TEST_F(PictureExportTest, PictureExportAsksBeforeReplacingAndSaysWhenItWroteNoth
     EXPECT_NE(kv::test::ReadFile(png), "alt");
     messages_.Clear();
 
+    // TIFF is written as the other formats are, with the chosen resolution.
     shown.CheckRadioButton(IDC_EXPORT_BMP, IDC_EXPORT_WMF, IDC_EXPORT_TIFF);
+    shown.CheckRadioButton(IDC_EXPORT_72DPI, IDC_EXPORT_300DPI, IDC_EXPORT_150DPI);
+    messages_.QueueAnswer(IDNO);
+    Press(shown, IDC_EXPORT_START);
+    ASSERT_EQ(messages_.Texts().size(), 1u);
+    EXPECT_EQ(messages_.Texts()[0].rfind("Die Grafik-Datei wurde erfolgreich exportiert:", 0), 0u)
+        << messages_.Texts()[0];
+    messages_.Clear();
+
+    // A folder that cannot be made says so.
+    kv::test::WriteFile(dir_ / "datei", "x");
+    shown.SetDlgItemText(IDC_EXPORT_TARGET, (dir_ / "datei" / "out").string());
     Press(shown, IDC_EXPORT_START);
     ASSERT_EQ(messages_.Texts().size(), 1u);
     EXPECT_EQ(messages_.Texts()[0].rfind("Die Grafik-Dateien konnten nicht im Format TIF geschrieben werden.", 0), 0u)
         << messages_.Texts()[0];
   });
   dialog.DoModal();
-  EXPECT_FALSE(fs::exists(folder / "_1_1.tif"));
   EXPECT_NE(kv::test::Tool("identify -format '%w x %h' " + Quote(png)).find("595 x 842"), std::string::npos);
+  EXPECT_EQ(kv::test::Tool("identify -units PixelsPerInch -format '%m %w x %h %x' " + Quote(folder / "_1_1.tif")),
+            "TIFF 1240 x 1754 150");
 }
 
 TEST_F(PictureExportTest, HtmlDialogShowsTheRenderedSizeAndOpensThePage) {

@@ -22,6 +22,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/ui/UiTest.h"
+#include "ui/WorkerProgressDlg.h"
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/support/LocalSmtpServer.h"
 
@@ -217,6 +218,53 @@ TEST_F(SendMailSheetTest, SendingTextAndHtmlMailsOfACard) {
   ASSERT_TRUE(std::regex_search(html, second, messageId)) << html;
   EXPECT_NE(first.str(), second.str());
   EXPECT_EQ(MailFolders(), before) << "the pictures' folder was left behind";
+}
+
+// A server that never answers the end of the data: the send waits on its worker behind a
+// progress window, the sheet keeps painting, and "Abbrechen" closes the connection and
+// tells the user that nothing was sent.
+TEST_F(SendMailSheetTest, AbbrechenLeavesAStalledServer) {
+  kv::test::SmtpServerOptions stalling;
+  stalling.stallData = true;
+  kv::test::LocalSmtpServer server(stalling);
+  ASSERT_NE(server.Port(), 0) << "python3-aiosmtpd";
+  mail_.SetSmtpServer(server.Address());
+  MailCategory card(CSize(400, 300), {100}, false);
+  CXmlProject project(&card);
+  PaintSide(project.GetPage(0)->GetSheet(0));
+  std::string progressText;
+  bool repainted = false;
+  WhenModal([&] {
+    CSendMailPropertySheet* sheet = ActiveSheet();
+    ASSERT_NE(sheet, nullptr);
+    CSendMailPropertyPage& page = sheet->GetSendPage();
+    page.SetDlgItemText(IDC_MAIL_TO, "joerg@example.org");
+    WhenModal([&] {
+      ASSERT_TRUE(WaitFor([&] { return fs::exists(server.Folder() / "data-stalled"); }, 120000));
+      CWnd* progress = CWnd::GetActiveWindow();
+      ASSERT_NE(progress, nullptr);
+      ASSERT_NE(progress, sheet);
+      ASSERT_TRUE(WaitFor([&] {
+        return progress->GetDlgItem(CWorkerProgressDlg::kStatusLine)->GetWindowText() == "Die E-Mail wird gesendet...";
+      }));
+      for (CWnd* child = progress->GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT))
+        progressText += child->GetWindowText() + "|";
+      page.Invalidate();
+      repainted = WaitFor([&] { return !page.GetUpdateRect(nullptr); });
+      progress->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), LPARAM(progress->GetDlgItem(IDCANCEL)->m_hWnd));
+    });
+    Press(page, IDC_MAIL_SEND);
+    sheet->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  CSendMailPropertySheet sheet(&project);
+  sheet.DoModal();
+  EXPECT_EQ(progressText, "Die E-Mail wird an den Mail-Server übergeben ...|Die E-Mail wird gesendet...|Abbrechen|");
+  EXPECT_TRUE(repainted) << "the sheet did not paint while the mail went out";
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"Das Senden wurde abgebrochen und die Verbindung zum "
+                                                        "Mail-Server getrennt. Die Nachricht wurde nicht gesendet."});
+  EXPECT_TRUE(WaitFor([&] { return fs::exists(server.Folder() / "closed"); }, 120000))
+      << "the connection stayed open";
+  EXPECT_FALSE(fs::exists(server.Mail(1)));
 }
 
 // The preview page: an A4 side at 50 % is a picture of 1050 x 1485; typing a size changes

@@ -4,9 +4,13 @@
 
 #include "foundation/EffMgr.h"
 #include "foundation/Effect.h"
+#include "foundation/PictureAccess.h"
 #include "foundation/PictureInfo.h"
+#include "pageobjects/PictureOperation.h"
 #include "photo/PictureProject.h"
 #include "tests/foundation/PictureTestSupport.h"
+#include "tests/plugins/PluginTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace picture_project_test {
 
@@ -109,6 +113,48 @@ TEST(PictureProject, CropPreviewShadesOutsideAndEightBitPicturesBecomeTwentyFour
   EXPECT_EQ(project.GetPixel(CPoint(0, 0)), RGB(10, 10, 10)) << "the original stays";
   auto copy = project.GetCurrentPictureCopy();
   EXPECT_NE(copy.get(), shown);
+}
+
+// A photo of 300 dpi, read from an 8-bit file, cropped, greyed and turned sepia, is
+// saved in every format that carries a resolution with its 300 dpi.
+TEST(PictureProject, PrintResolutionSurvivesTheStepsAndEverySavedFormat) {
+  CExtMgr& host = kv::test::BuildHost();
+  CEffMgr effects;
+  effects.LoadPlugins(KV_BIN_DIR);
+  kv::test::TempDir dir;
+  auto made = kv::test::MakePicture24(40, 30, [](int x, int y) { return RGB(x * 6, y * 8, 90); });
+  kv::pic::SetDpi(*made, 300);
+  const std::string eightBit = (dir / "quelle.bmp").string();
+  ASSERT_EQ(host.SaveFile(made.get(), eightBit, 8, 0), 1);
+  std::unique_ptr<CPictureInfo> mask;
+  std::unique_ptr<CPictureInfo> loaded = host.LoadFile(eightBit, mask);
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_EQ(loaded->GetBitCount(), 8);
+
+  CPictureProject project(loaded->Clone(), loaded->Clone());
+  std::vector<std::unique_ptr<CPictureOperation>> steps;
+  steps.push_back(std::make_unique<CPictureOperationCrop>(CRect(2, 3, 32, 23)));
+  for (const char* name : {"Graustufen", "Sepia"}) {
+    std::unique_ptr<CEffect> effect = effects.FindEffect(name);
+    ASSERT_NE(effect, nullptr) << name;
+    effect->SetZoneShape(0);
+    steps.push_back(std::make_unique<CPictureOperationEffect>(std::move(effect), nullptr));
+  }
+  for (auto& step : steps) {
+    std::unique_ptr<CPictureInfo> result = kv::ApplyPictureOperation(*project.GetOriginalPicture(), *step);
+    ASSERT_NE(result, nullptr) << step->GetName();
+    step->SetPicture(std::move(result));
+    project.AddOperation(std::move(step));
+  }
+  const std::unique_ptr<CPictureInfo> edited = project.GetCurrentPictureCopy();
+  ASSERT_EQ(edited->GetWidth(), 30);
+  for (const char* extension : {"jpg", "png", "bmp", "tif"}) {
+    const std::string path = (dir / (std::string("retusche.") + extension)).string();
+    ASSERT_EQ(host.SaveFile(edited.get(), path, 0, 80), 1) << extension;
+    EXPECT_EQ(kv::test::RunCommand("identify -units PixelsPerInch -format '%w %h %x %y' '" + path + "'"),
+              "30 20 300 300")
+        << extension;
+  }
 }
 
 }  // namespace picture_project_test

@@ -16,7 +16,7 @@ using kv::test::TempDir;
 namespace fs = std::filesystem;
 
 const std::vector<std::string> kReadable = {"bmp", "jpg", "jpeg", "pcx", "png", "gif", "ico", "cur"};
-const std::vector<std::string> kWritable = {"bmp", "jpg", "jpeg", "pcx", "png", "gif", "cur"};
+const std::vector<std::string> kWritable = {"bmp", "jpg", "jpeg", "pcx", "png", "gif", "tif", "cur"};
 
 const fs::path kPixlane = fs::path(KV_PLUGIN_DIR) / "pixlane.phl";
 const fs::path kStubs = KV_PLUGIN_STUB_DIR;
@@ -68,7 +68,7 @@ TEST(PluginHost, FiltersAreSpelledExactly) {
   EXPECT_EQ(host.GetSaveFilter(false),
             "bitmap Dateien (*.bmp)|*.bmp|JPEG Dateien (*.jpg)|*.jpg|JPEG Dateien (*.jpeg)|*.jpeg|"
             "pcx Dateien (*.pcx)|*.pcx|png Dateien (*.png)|*.png|GIF Dateien (*.gif)|*.gif|"
-            "Cursor Dateien (*.cur)|*.cur||");
+            "TIFF Dateien (*.tif)|*.tif|Cursor Dateien (*.cur)|*.cur||");
   EXPECT_EQ(host.GetSaveFilter(true).substr(0, 59), "Alle Grafiken |; *.bmp; *.jpg; *.jpeg; *.pcx; *.png; *.gif;");
   EXPECT_EQ(host.GetFirstOpenExtension(), "bmp");
   EXPECT_EQ(host.GetFirstSaveExtension(), "bmp");

@@ -7,6 +7,8 @@
 //   certificate  PEM certificate and key: STARTTLS offered and required before AUTH
 //   badquit      QUIT answered with 500
 //   anyAddress   listens on every address of the machine
+//   stallData    never answers the end of a mail's data: leaves the file "data-stalled"
+//                then, and "closed" once the client closed the connection
 // A login attempt leaves the file "auth-tried". Describe() reads a mail back with
 // Python's own mail parser.
 #include <signal.h>
@@ -27,6 +29,7 @@ struct SmtpServerOptions {
   bool badQuit = false;
   // Listens on every address of the machine, not only 127.0.0.1.
   bool anyAddress = false;
+  bool stallData = false;
 };
 
 class LocalSmtpServer {
@@ -38,7 +41,7 @@ class LocalSmtpServer {
     for (const std::string& r : options.refuse) refuse += "'" + r + "',";
     refuse += "]";
     WriteFile(dir_ / "serve.py",
-              "import os, sys, ssl, socket, time\n"
+              "import asyncio, os, sys, ssl, socket, time\n"
               "from aiosmtpd.controller import Controller\n"
               "from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword\n"
               "folder, portfile = sys.argv[1], sys.argv[2]\n"
@@ -46,6 +49,7 @@ class LocalSmtpServer {
               "user = '" + options.user + "'\n"
               "cert, key = '" + options.certificate.string() + "', '" + options.key.string() + "'\n"
               "badquit = " + (options.badQuit ? "True" : "False") + "\n"
+              "stall = " + (options.stallData ? "True" : "False") + "\n"
               "class Handler:\n"
               "    n = 0\n"
               "    async def handle_RCPT(self, server, session, envelope, address, options):\n"
@@ -53,6 +57,9 @@ class LocalSmtpServer {
               "        envelope.rcpt_tos.append(address)\n"
               "        return '250 OK'\n"
               "    async def handle_DATA(self, server, session, envelope):\n"
+              "        if stall:\n"
+              "            open(os.path.join(folder, 'data-stalled'), 'w').write('x')\n"
+              "            await asyncio.sleep(3600)\n"
               "        Handler.n += 1\n"
               "        p = os.path.join(folder, 'mail-%d' % Handler.n)\n"
               "        open(p + '.env', 'w').write('\\n'.join([envelope.mail_from] + envelope.rcpt_tos))\n"
@@ -65,6 +72,9 @@ class LocalSmtpServer {
               "data.password.decode() == os.environ.get('KV_SMTP_PASSWORD', '')\n"
               "    return AuthResult(success=ok, handled=False)\n"
               "class Server(SMTP):\n"
+              "    def connection_lost(self, error):\n"
+              "        if stall: open(os.path.join(folder, 'closed'), 'w').write('x')\n"
+              "        super().connection_lost(error)\n"
               "    async def smtp_QUIT(self, arg):\n"
               "        if badquit:\n"
               "            await self.push('500 not now')\n"

@@ -32,7 +32,7 @@
 #include "shell/settings/SetupPropSheet.h"
 #include "shell/photo/ScanSettingsDlg.h"
 #include "shell/photo/TwainMgr.h"
-#include "shell/sheets/WorkerProgressDlg.h"
+#include "ui/WorkerProgressDlg.h"
 #include "platform/ui/ComboBox.h"
 #include "tests/shell/support/SaneTestConfig.h"
 #include "tests/support/TestSupport.h"
@@ -99,12 +99,15 @@ TEST(ScanFrames, EveryKindAndDepthBecomesRgb) {
     EXPECT_EQ(image.rgb, c.rgb) << c.what;
   }
 
-  // The 24-bit picture is bottom-up with blue first.
-  const kv::scan::RgbImage two = kv::scan::FramesToRgb(
+  // The 24-bit picture is bottom-up with blue first, and keeps the scan's resolution.
+  kv::scan::RgbImage two = kv::scan::FramesToRgb(
       {MakeScanFrame(FrameParams::kRgb, 8, 1, 2, 3, {1, 2, 3, 4, 5, 6})});
+  two.dpi = 300;
   std::unique_ptr<CPictureInfo> picture = CTwainMgr::ToPicture(two);
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->GetBitCount(), 24);
+  EXPECT_EQ(picture->GetInfoHeader()->biXPelsPerMeter, 11811);
+  EXPECT_EQ(picture->GetInfoHeader()->biYPelsPerMeter, 11811);
   const uint8_t* bits = picture->GetBits();
   EXPECT_EQ(std::vector<uint8_t>(bits, bits + 3), (std::vector<uint8_t>{6, 5, 4}));
   EXPECT_EQ(std::vector<uint8_t>(bits + 4, bits + 7), (std::vector<uint8_t>{3, 2, 1}));

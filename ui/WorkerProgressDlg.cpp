@@ -1,11 +1,10 @@
-#include "shell/sheets/WorkerProgressDlg.h"
+#include "ui/WorkerProgressDlg.h"
 
 #include <utility>
 
 namespace {
 constexpr UINT_PTR kDoneTimer = 1;
 constexpr UINT kDoneTimerMs = 50;
-constexpr int kWorkerStatusLine = 1001;
 }  // namespace
 
 DialogTemplate WorkerProgressTemplate(const char* caption, const char* text) {
@@ -22,7 +21,7 @@ DialogTemplate WorkerProgressTemplate(const char* caption, const char* text) {
                         8,
                         {
                             {0xFFFF, "STATIC", text, 7, 7, 186, 8, kLabel},
-                            {kWorkerStatusLine, "STATIC", "", 7, 18, 186, 8, kLabel},
+                            {CWorkerProgressDlg::kStatusLine, "STATIC", "", 7, 18, 186, 8, kLabel},
                             {IDCANCEL, "BUTTON", "Abbrechen", 75, 32, 50, 14, kButton},
                         }};
 }
@@ -53,8 +52,9 @@ void CWorkerProgressDlg::OnCancel() {
 
 BOOL CWorkerProgressDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   if (message == WM_TIMER && wParam == kDoneTimer) {
-    ShowStatus();
-    if (m_done) {
+    const bool done = m_done;
+    if (m_tick) m_tick();
+    if (done) {
       KillTimer(kDoneTimer);
       Join();
       EndDialog(IDOK);
@@ -62,14 +62,6 @@ BOOL CWorkerProgressDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LR
     return TRUE;
   }
   return CDialog::OnWndMsg(message, wParam, lParam, result);
-}
-
-void CWorkerProgressDlg::ShowStatus() {
-  if (!m_status) return;
-  std::string status = m_status();
-  if (status == m_shownStatus) return;
-  m_shownStatus = std::move(status);
-  SetDlgItemText(kWorkerStatusLine, m_shownStatus);
 }
 
 void CWorkerProgressDlg::Join() {

@@ -4,7 +4,6 @@
 // it. The dialog ends with IDOK when the work finished, IDCANCEL when it was cancelled.
 #include <atomic>
 #include <functional>
-#include <string>
 #include <thread>
 
 #include "platform/ui/Dialog.h"
@@ -23,12 +22,15 @@ class CWorkerProgressDlg : public CDialog {
   // `dialogTemplate` (kept, not copied) holds an IDCANCEL button "Abbrechen".
   CWorkerProgressDlg(const DialogTemplate* dialogTemplate, CWnd* parent, Work work);
   ~CWorkerProgressDlg() override;
-  // What the status line shows, asked on the user-interface thread while the work runs
-  // (the work may change what it reads, so it must read shared state safely).
-  void SetStatus(std::function<std::string()> status) { m_status = std::move(status); }
+
+  // The status line of WorkerProgressTemplate's layout.
+  static constexpr int kStatusLine = 1001;
 
   BOOL OnInitDialog() override;
   void OnCancel() override;
+  // Runs on the user-interface thread at every look at the work, the last one after the
+  // work ended: there the work's news reach the windows.
+  void SetTick(std::function<void()> tick) { m_tick = std::move(tick); }
 
  protected:
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -36,11 +38,8 @@ class CWorkerProgressDlg : public CDialog {
  private:
   void Join();
 
-  void ShowStatus();
-
   Work m_work;
-  std::function<std::string()> m_status;
-  std::string m_shownStatus;
+  std::function<void()> m_tick;
   std::atomic<bool> m_cancel{false};
   std::atomic<bool> m_done{false};
   std::thread m_worker;
