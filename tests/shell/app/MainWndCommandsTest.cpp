@@ -2,6 +2,7 @@
 // commands, over the shipped skin and the shipped templates.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -609,9 +610,14 @@ TEST_F(MainWndCommandsTest, BooksAndNewspapersFromATemplateGetTheChosenNumberOfP
     ASSERT_EQ(Current()->GetPageCount(), c.sheets);
     EXPECT_FALSE(Current()->IsModified());
     // The single page appears once, at its place: first for a newspaper, last for a book.
+    // A page's design: the kind and place of each of its objects.
     const auto objects = [](CXmlPage* page) {
-      const CDrawObj* first = page->GetSheet(0)->GetObjectAt(0);
-      return first ? first->GetRuntimeClass() : nullptr;
+      std::vector<std::pair<const CRuntimeClass*, std::array<int, 4>>> design;
+      for (int i = 0; const CDrawObj* object = page->GetSheet(0)->GetObjectAt(i); ++i) {
+        const CRect& r = object->GetRect();
+        design.emplace_back(object->GetRuntimeClass(), std::array<int, 4>{r.left, r.top, r.right, r.bottom});
+      }
+      return design;
     };
     const int singleAt = c.single == 0 ? 0 : c.sheets - 1;
     for (int i = 0; i < c.sheets; ++i)
