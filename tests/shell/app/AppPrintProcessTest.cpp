@@ -534,25 +534,24 @@ TEST_F(AppPrintProcess, TheWallCalendarTakesAMonthAndAYearThatSurviveSavingAndRe
               std::to_string(from.y() + (to.y() - from.y()) * i / 4);
     Xdo(drag + " mouseup 1");
   };
-  // A new calendar or year opens its properties at once: cancelled here.
-  auto cancelProperties = [&](const std::string& title) {
-    ASSERT_TRUE(WindowOf(title, 15000)) << "no window " << title;
-    const auto begin = std::chrono::steady_clock::now();
-    while (ElapsedMs(begin) < 10000) {
-      std::istringstream ids(Xdo("search --onlyvisible --name '" + title + "'"));
-      std::string id;
-      if (!(ids >> id)) return;
-      Xdo("windowfocus --sync " + id + " key Escape");
-      ::usleep(300000);
-    }
-    ADD_FAILURE() << title << " stayed open";
+  // A new calendar or year opens its properties at once: cancelled here by one Escape once
+  // its loop takes input (the report after the offset `mark`), and waited for to go; then
+  // the editing window is active again and takes the keys.
+  auto cancelProperties = [&](const std::string& title, size_t mark) {
+    const std::string id = WaitForWindowReport(log_, mark, "idle", title, 15000, alive);
+    ASSERT_FALSE(id.empty()) << "no window " << title << "\n" << kv::test::ReadFile(log_);
+    Xdo("windowfocus --sync " + id + " key Escape");
+    EXPECT_FALSE(WaitForWindowReport(log_, mark, "hidden", title, 10000, alive).empty()) << title << " stayed open";
+    EXPECT_FALSE(WaitForWindowReport(log_, mark, "activated", "^Wandkalender - ", 10000, alive).empty())
+        << "the editing window is not active again";
   };
   // Between the clipart and the year, and between the top band and the clipart: free.
   const CRect monthPart(200, 1620, 1900, 1980), yearPart(300, 480, 1800, 860);
   const int blank = inkIn("1-cover", monthPart);
   EXPECT_LT(blank, 20);
+  size_t mark = TextMark(log_);
   dragWith(3 + 13, 143 + 13, monthPart);
-  cancelProperties("^Eigenschaften - Monat$");
+  cancelProperties("^Eigenschaften - Monat$", mark);
   const auto waitForInk = [&](const std::string& name, const CRect& part, bool wanted, int enough = 400) {
     const auto begin = std::chrono::steady_clock::now();
     int ink = 0;
@@ -563,15 +562,13 @@ TEST_F(AppPrintProcess, TheWallCalendarTakesAMonthAndAYearThatSurviveSavingAndRe
   EXPECT_GT(waitForInk("2-month", monthPart, true), 400) << "no month calendar drawn";
   // The closed properties hand the keys back to the side: one Ctrl+Z takes the new
   // calendar away, Ctrl+Y brings it back.
-  // On a busy machine the properties may still be closing when the key comes; without an
-  // undo after ten seconds it is pressed once more.
   Xdo("key --clearmodifiers ctrl+z");
-  if (waitForInk("3-undone", monthPart, false) >= 400) Xdo("key --clearmodifiers ctrl+z");
   EXPECT_LT(waitForInk("3-undone", monthPart, false), 400) << "Ctrl+Z left the month calendar";
   Xdo("key --clearmodifiers ctrl+y");
   EXPECT_GT(waitForInk("4-redone", monthPart, true), 400) << "Ctrl+Y did not bring the month calendar back";
+  mark = TextMark(log_);
   dragWith(31 + 13, 143 + 13, yearPart);
-  cancelProperties("^Jahr-Eigenschaften$");
+  cancelProperties("^Jahr-Eigenschaften$", mark);
   // The year's text in its default size is small.
   EXPECT_GT(waitForInk("5-year", yearPart, true, 40), 40) << "no year text drawn";
 

@@ -737,19 +737,11 @@ void ClickAt(const std::string& display, const QPoint& at) {
   kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(at.x()) + " " +
                        std::to_string(at.y()) + " click 1");
 }
-// Opens `file` through the open dialog `id`: whether the dialog went away. Should a name
-// come out mangled all the same, the dialog stays with a message over it, which is
-// closed, and the name is typed once more.
+// Opens `file` through the open dialog `id`: whether the dialog went away.
 bool OpenThroughFileDialog(const std::string& display, const std::string& id, const fs::path& file) {
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    AnswerFileDialogOf(display, id, file);
-    for (int i = 0; i < 300 && !WindowGone(display, id); ++i) ::usleep(50000);
-    if (WindowGone(display, id)) return true;
-    kv::test::RunCommand("DISPLAY=" + display + " xdotool key Return");
-    ::usleep(500000);
-    if (WindowGone(display, id)) return true;
-  }
-  return false;
+  AnswerFileDialogOf(display, id, file);
+  for (int i = 0; i < 300 && !WindowGone(display, id); ++i) ::usleep(50000);
+  return WindowGone(display, id);
 }
 // The first line of text of a pop-up menu on the screen: its vertical centre, or -1.
 int FirstMenuLine(const fs::path& picture, const QRect& menu) {

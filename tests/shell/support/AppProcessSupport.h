@@ -227,28 +227,15 @@ inline std::string PixelOf(const fs::path& picture, int x, int y) {
   return rgb;
 }
 
-// Types `file` into the name field of the file dialog `id` (an X window) and confirms it.
-// On a loaded machine the dialog may still set itself up while the name is typed and lose
-// or replace a part of it, which would open or save another file. Where xclip is at hand,
-// the field's text is read back (select all, copy, the clipboard read) and typed once more
-// until it holds the name.
+// Types `file` into the name field of the file dialog `id` (an X window) and confirms it,
+// once the X server has given the dialog the keyboard focus: the keys then queue up
+// behind the focus change and reach the field in their order.
 inline void AnswerFileDialogOf(const std::string& display, const std::string& id, const fs::path& file) {
   const std::string xdotool = "DISPLAY=" + display + " xdotool ";
-  const bool canRead = std::system("command -v xclip >/dev/null 2>&1") == 0;
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    const std::string type = xdotool + "windowfocus --sync " + id + " key --clearmodifiers ctrl+a type --delay 5 '" +
-                             file.string() + "' >/dev/null 2>&1";
-    std::system(type.c_str());
-    if (!canRead) break;
-    bool holds = false;
-    for (const auto start = std::chrono::steady_clock::now(); !holds && ElapsedMs(start) < 3000;) {
-      const std::string copy = xdotool + "key --clearmodifiers ctrl+a ctrl+c >/dev/null 2>&1";
-      std::system(copy.c_str());
-      holds = OutputOf("DISPLAY=" + display + " timeout 5 xclip -selection clipboard -o 2>/dev/null") == file.string();
-      if (!holds) ::usleep(300000);
-    }
-    if (holds) break;
-  }
+  // (xdotool's "type" takes all the words after it as text: Return goes in a call of its own.)
+  const std::string type = xdotool + "windowfocus --sync " + id + " key --clearmodifiers ctrl+a type --delay 5 '" +
+                           file.string() + "' >/dev/null 2>&1";
+  std::system(type.c_str());
   const std::string confirm = xdotool + "key --clearmodifiers Return >/dev/null 2>&1";
   std::system(confirm.c_str());
 }
