@@ -18,6 +18,7 @@
 #include "document/CategoryKinds.h"
 #include "document/PrjType.h"
 #include "tests/shell/support/AppProcessSupport.h"
+#include "tests/shell/support/SkinPlaceSupport.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Skin.h"
 
@@ -27,24 +28,6 @@ using namespace kv::apptest;
 namespace type_double_click_walk {
 
 constexpr int kStartTimeoutMs = 90000;  // sanitizer builds start slowly
-
-// The place of the first tag beginning with `start` at or after `from` in the skin's
-// "index.xml"; nothing without one.
-std::optional<QRect> SkinRect(const std::string& index, const std::string& start, size_t from = 0) {
-  const size_t at = index.find(start, from);
-  if (at == std::string::npos) return std::nullopt;
-  const std::string tag = index.substr(at, index.find('>', at) - at);
-  int values[4] = {0, 0, 0, 0};
-  const char* names[4] = {"left", "top", "width", "height"};
-  for (int i = 0; i < 4; ++i) {
-    std::smatch m;
-    if (std::regex_search(tag, m, std::regex(std::string("\\s") + names[i] + "=\"(-?\\d+)\"")))
-      values[i] = std::stoi(m[1]);
-    else if (i >= 2)
-      return std::nullopt;
-  }
-  return QRect(values[0], values[1], values[2], values[3]);
-}
 
 // The type tiles along the first row of the type view `view` (in screen coordinates) whose
 // background is `background`: runs of other pixels on a line a little below the row's top.
@@ -84,11 +67,11 @@ TEST(AppTypeDoubleClickProcess, ADoubleClickOnTheCardTypeShowsTheCardTemplates) 
   // Where the skin puts the type view, and its background.
   std::string index;
   ASSERT_TRUE(CSkin(fs::path(KV_BIN_DIR) / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index));
-  const auto mainWnd = SkinRect(index, "<mainwnd ");
+  const auto mainWnd = SkinTagRect(index, "<mainwnd ");
   const size_t typeGroup = index.find("<wndgroup id=\"1\">");
   const size_t frameAt = index.find("<window id=\"1100\"", typeGroup);
-  const auto frame = SkinRect(index, "<window id=\"1100\"", typeGroup);
-  const auto scrollBar = SkinRect(index, "<scrollbar ", frameAt);
+  const auto frame = SkinTagRect(index, "<window id=\"1100\"", typeGroup);
+  const auto scrollBar = SkinTagRect(index, "<scrollbar ", frameAt);
   std::smatch m;
   ASSERT_TRUE(mainWnd && frame && scrollBar &&
               std::regex_search(index.cbegin() + long(frameAt), index.cend(), m,
@@ -118,9 +101,8 @@ TEST(AppTypeDoubleClickProcess, ADoubleClickOnTheCardTypeShowsTheCardTemplates) 
   ASSERT_TRUE(WaitForText(log, "Start-up: main window shown", kStartTimeoutMs, alive)) << kv::test::ReadFile(log);
   const std::string window = WaitForWindow(display, "^Kolvane Lunavel 2008$", program.pid, 30000);
   ASSERT_FALSE(window.empty()) << "no main window";
-  const std::string said = OutputOf("DISPLAY=" + display + " xdotool getwindowgeometry --shell " + window);
-  ASSERT_TRUE(std::regex_search(said, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))"))) << said;
-  const QRect shown(std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]));
+  const QRect shown = ShownWindowRect(display, window);
+  ASSERT_FALSE(shown.isEmpty()) << "the main window has no place";
   // The frame stretches with the window; the scroll bars stay out of the view.
   const QRect view = QRect(frame->topLeft(), frame->size() + shown.size() - mainWnd->size())
                          .adjusted(0, 0, -scrollBar->width(), -scrollBar->width())

@@ -1,0 +1,146 @@
+// The running program on a virtual X server: after a click into the album list of
+// project editing, Ctrl+Z still undoes on the side.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <QImage>
+
+#include "document/KVCategory.h"
+#include "document/XmlProject.h"
+#include "document/XmlSheet.h"
+#include "pageobjects/DrawRect.h"
+#include "tests/document/ProjectFileTestSupport.h"
+#include "tests/shell/support/AppProcessSupport.h"
+#include "tests/shell/support/SkinPlaceSupport.h"
+#include "tests/support/TestSupport.h"
+#include "ui/Skin.h"
+
+namespace fs = std::filesystem;
+using namespace kv::apptest;
+
+namespace album_list_undo_walk {
+
+constexpr int kStartTimeoutMs = 90000;  // sanitizer builds start slowly
+
+// The smallest rectangle holding every pixel of `colour` in the picture file; empty without.
+QRect ColourBoxIn(const fs::path& picture, QRgb colour) {
+  const QImage image = QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32);
+  int left = image.width(), top = image.height(), right = -1, bottom = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if ((row[x] & 0xFFFFFF) == (colour & 0xFFFFFF)) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  }
+  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Pictures of the screen until the box of `colour` satisfies `ready`; the last box seen.
+template <typename Ready>
+QRect WaitForColourBox(const std::string& display, const fs::path& picture, QRgb colour, Ready ready, pid_t pid) {
+  QRect box;
+  for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < 20000 && ::kill(pid, 0) == 0;) {
+    OutputOf("DISPLAY=" + display + " import -window root '" + picture.string() + "' 2>/dev/null");
+    if (ready(box = ColourBoxIn(picture, colour))) break;
+  }
+  return box;
+}
+
+// A card whose first side holds one rectangle of a colour nothing of the program draws,
+// dragged on the side; the album list clicked; Ctrl+Z puts the rectangle back.
+TEST(AppAlbumListUndoProcess, CtrlZAfterAClickIntoTheAlbumListUndoesTheDrag) {
+  if (!fs::exists(fs::path(KV_BIN_DIR) / "kolvane")) GTEST_SKIP() << "the program is not built";
+  if (!kv::test::HaveCommand("import") || !kv::test::HaveCommand("xdotool"))
+    GTEST_SKIP() << "ImageMagick's import and xdotool are needed";
+  kv::test::TempDir dir;
+  VirtualDisplay x(1280, 1024, dir / "xvfb.txt");
+  if (x.Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir / "xvfb.txt");
+  const std::string display = x.Display();
+  ASSERT_TRUE(MakeProgramFolder(KV_BIN_DIR, dir / "bin"));
+  const fs::path log = dir / "bin" / "Kolvane Lunavel 2008.log";
+
+  // The album list of project editing's category window, as the skin places it.
+  std::string index;
+  ASSERT_TRUE(CSkin(fs::path(KV_BIN_DIR) / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index));
+  const size_t group = index.find("<wndgroup id=\"5\"");
+  const size_t categAt = index.find("class=\"categwnd\"", group);
+  const auto categ = SkinTagRect(index, "<window id=", index.rfind("<window id=", categAt));
+  const auto albumList = SkinTagRect(index, "<list id=\"1054\"", categAt);
+  ASSERT_TRUE(group != std::string::npos && categAt != std::string::npos && categ && albumList)
+      << "the shipped skin lacks the album list of project editing";
+
+  const QRgb fill = qRgb(0x21, 0xB4, 0x5C);
+  const fs::path project = dir / "Rechteck.kvp";
+  {
+    kv::test::ShippedTypes shipped;
+    ASSERT_FALSE(shipped.Categories().empty()) << "the data are staged by the build target kv_data";
+    std::unique_ptr<CXmlProject> made = shipped.Categories().front()->CreateProject();
+    CXmlSheet* sheet = made ? made->GetCurrentSheet() : nullptr;
+    ASSERT_NE(sheet, nullptr);
+    const CSize size = sheet->GetSize();
+    auto shape = std::make_unique<CDrawRect>(CRect(size.cx / 5, size.cy / 5, size.cx / 2, size.cy / 2));
+    shape->SetFill(true);
+    shape->SetFillColor(RGB(qRed(fill), qGreen(fill), qBlue(fill)));
+    shape->SetBorderWidth(0);
+    ASSERT_TRUE(sheet->AddObject(std::move(shape), true));
+    ASSERT_TRUE(made->SaveAs(project.string(), false, false));
+  }
+
+  auto env = FreshUser(dir / "home");
+  env["ASAN_OPTIONS"] = "detect_leaks=0";
+  env["QT_QPA_PLATFORM"] = "";
+  env["WAYLAND_DISPLAY"] = "";
+  env["DISPLAY"] = display;
+  ProcessReaper program{Spawn({(dir / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env),
+                              dir / "kolvane.txt")};
+  const pid_t pid = program.pid;
+  ASSERT_TRUE(WaitForText(log, "Edit template group: show group", kStartTimeoutMs, [pid] { return ::kill(pid, 0) == 0; }))
+      << kv::test::ReadFile(log);
+  auto shown = [](const QRect& box) { return box.width() > 20 && box.height() > 20; };
+  const QRect before = WaitForColourBox(display, dir / "side.png", fill, shown, pid);
+  ASSERT_TRUE(shown(before)) << "the side is not shown\n" << kv::test::ReadFile(log);
+  const std::string window = WaitForWindow(display, "Kolvane Lunavel 2008$", pid, 30000);
+  const QRect main = ShownWindowRect(display, window);
+  ASSERT_FALSE(main.isEmpty()) << "no main window";
+
+  // The rectangle dragged by (80, 60) pixels in a few steps, as a hand does.
+  const QPoint from = before.center();
+  std::string drag = "DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(from.x()) + " " +
+                     std::to_string(from.y()) + " mousedown 1";
+  for (int step = 1; step <= 4; ++step)
+    drag += " mousemove --sync " + std::to_string(from.x() + 20 * step) + " " + std::to_string(from.y() + 15 * step);
+  OutputOf(drag + " mouseup 1");
+  const QRect moved = WaitForColourBox(display, dir / "moved.png", fill,
+                                       [&](const QRect& box) { return box == before.translated(80, 60); }, pid);
+  ASSERT_EQ(moved, before.translated(80, 60)) << "the drag did not move the rectangle";
+
+  // A click on the album list gives it the keyboard; Ctrl+Z goes to the window. The list
+  // starts with the picture sources (a camera, the scanner, the internet), which open their
+  // dialogs when chosen: the click goes to the last whole row in view, a photo album.
+  const int rowPx = 22;  // the list's "rowheight"
+  const int lastRow = albumList->height() / rowPx - 1;
+  const QPoint row = main.topLeft() + categ->topLeft() + albumList->topLeft() +
+                     QPoint(albumList->width() / 3, lastRow * rowPx + rowPx / 2);
+  ClickAt(display, row.x(), row.y());
+  OutputOf("DISPLAY=" + display + " xdotool key --clearmodifiers ctrl+z 2>&1");
+  const QRect back = WaitForColourBox(display, dir / "undone.png", fill, [&](const QRect& box) { return box == before; }, pid);
+  EXPECT_EQ(back, before) << "Ctrl+Z after the click into the album list did not undo the drag";
+
+  ::kill(pid, SIGTERM);
+  const auto code = WaitExit(pid, kStartTimeoutMs);
+  ASSERT_TRUE(code.has_value()) << "the program did not end";
+  program.pid = -1;
+  EXPECT_EQ(*code, 0);
+}
+
+}  // namespace album_list_undo_walk
