@@ -17,16 +17,14 @@
 #include "pageobjects/DrawRect.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/support/AppProcessSupport.h"
+#include "tests/shell/support/ScreenWalkFixture.h"
 #include "tests/shell/support/SkinPlaceSupport.h"
 #include "tests/support/TestSupport.h"
-#include "ui/Skin.h"
 
 namespace fs = std::filesystem;
 using namespace kv::apptest;
 
 namespace album_list_undo_walk {
-
-constexpr int kStartTimeoutMs = 90000;  // sanitizer builds start slowly
 
 // The smallest rectangle holding every pixel of `colour` in the picture file; empty without.
 QRect ColourBoxIn(const fs::path& picture, QRgb colour) {
@@ -58,20 +56,13 @@ QRect WaitForColourBox(const std::string& display, const fs::path& picture, QRgb
 
 // A card whose first side holds one rectangle of a colour nothing of the program draws,
 // dragged on the side; the album list clicked; Ctrl+Z puts the rectangle back.
-TEST(AppAlbumListUndoProcess, CtrlZAfterAClickIntoTheAlbumListUndoesTheDrag) {
-  if (!fs::exists(fs::path(KV_BIN_DIR) / "kolvane")) GTEST_SKIP() << "the program is not built";
-  if (!kv::test::HaveCommand("import") || !kv::test::HaveCommand("xdotool"))
-    GTEST_SKIP() << "ImageMagick's import and xdotool are needed";
-  kv::test::TempDir dir;
-  VirtualDisplay x(1280, 1024, dir / "xvfb.txt");
-  if (x.Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir / "xvfb.txt");
-  const std::string display = x.Display();
-  ASSERT_TRUE(MakeProgramFolder(KV_BIN_DIR, dir / "bin"));
-  const fs::path log = dir / "bin" / "Kolvane Lunavel 2008.log";
+using AppAlbumListUndoProcess = ScreenWalk;
+
+TEST_F(AppAlbumListUndoProcess, CtrlZAfterAClickIntoTheAlbumListUndoesTheDrag) {
+  const std::string& display = display_;
+  const std::string& index = index_;
 
   // The album list of project editing's category window, as the skin places it.
-  std::string index;
-  ASSERT_TRUE(CSkin(fs::path(KV_BIN_DIR) / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index));
   const size_t group = index.find("<wndgroup id=\"5\"");
   const size_t categAt = index.find("class=\"categwnd\"", group);
   const auto categ = SkinTagRect(index, "<window id=", index.rfind("<window id=", categAt));
@@ -80,7 +71,7 @@ TEST(AppAlbumListUndoProcess, CtrlZAfterAClickIntoTheAlbumListUndoesTheDrag) {
       << "the shipped skin lacks the album list of project editing";
 
   const QRgb fill = qRgb(0x21, 0xB4, 0x5C);
-  const fs::path project = dir / "Rechteck.kvp";
+  const fs::path project = dir_ / "Rechteck.kvp";
   {
     kv::test::ShippedTypes shipped;
     ASSERT_FALSE(shipped.Categories().empty()) << "the data are staged by the build target kv_data";
@@ -96,19 +87,12 @@ TEST(AppAlbumListUndoProcess, CtrlZAfterAClickIntoTheAlbumListUndoesTheDrag) {
     ASSERT_TRUE(made->SaveAs(project.string(), false, false));
   }
 
-  auto env = FreshUser(dir / "home");
-  env["ASAN_OPTIONS"] = "detect_leaks=0";
-  env["QT_QPA_PLATFORM"] = "";
-  env["WAYLAND_DISPLAY"] = "";
-  env["DISPLAY"] = display;
-  ProcessReaper program{Spawn({(dir / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env),
-                              dir / "kolvane.txt")};
-  const pid_t pid = program.pid;
-  ASSERT_TRUE(WaitForText(log, "Edit template group: show group", kStartTimeoutMs, [pid] { return ::kill(pid, 0) == 0; }))
-      << kv::test::ReadFile(log);
+  Start({"-log", project.string()});
+  const pid_t pid = program_.pid;
+  ASSERT_TRUE(WaitForLog("Edit template group: show group")) << kv::test::ReadFile(log_);
   auto shown = [](const QRect& box) { return box.width() > 20 && box.height() > 20; };
-  const QRect before = WaitForColourBox(display, dir / "side.png", fill, shown, pid);
-  ASSERT_TRUE(shown(before)) << "the side is not shown\n" << kv::test::ReadFile(log);
+  const QRect before = WaitForColourBox(display, dir_ / "side.png", fill, shown, pid);
+  ASSERT_TRUE(shown(before)) << "the side is not shown\n" << kv::test::ReadFile(log_);
   const std::string window = WaitForWindow(display, "Kolvane Lunavel 2008$", pid, 30000);
   const QRect main = ShownWindowRect(display, window);
   ASSERT_FALSE(main.isEmpty()) << "no main window";
@@ -120,7 +104,7 @@ TEST(AppAlbumListUndoProcess, CtrlZAfterAClickIntoTheAlbumListUndoesTheDrag) {
   for (int step = 1; step <= 4; ++step)
     drag += " mousemove --sync " + std::to_string(from.x() + 20 * step) + " " + std::to_string(from.y() + 15 * step);
   OutputOf(drag + " mouseup 1");
-  const QRect moved = WaitForColourBox(display, dir / "moved.png", fill,
+  const QRect moved = WaitForColourBox(display, dir_ / "moved.png", fill,
                                        [&](const QRect& box) { return box == before.translated(80, 60); }, pid);
   ASSERT_EQ(moved, before.translated(80, 60)) << "the drag did not move the rectangle";
 
@@ -133,13 +117,11 @@ TEST(AppAlbumListUndoProcess, CtrlZAfterAClickIntoTheAlbumListUndoesTheDrag) {
                      QPoint(albumList->width() / 3, lastRow * rowPx + rowPx / 2);
   ClickAt(display, row.x(), row.y());
   OutputOf("DISPLAY=" + display + " xdotool key --clearmodifiers ctrl+z 2>&1");
-  const QRect back = WaitForColourBox(display, dir / "undone.png", fill, [&](const QRect& box) { return box == before; }, pid);
+  const QRect back = WaitForColourBox(display, dir_ / "undone.png", fill, [&](const QRect& box) { return box == before; }, pid);
   EXPECT_EQ(back, before) << "Ctrl+Z after the click into the album list did not undo the drag";
 
-  ::kill(pid, SIGTERM);
-  const auto code = WaitExit(pid, kStartTimeoutMs);
+  const auto code = Quit();
   ASSERT_TRUE(code.has_value()) << "the program did not end";
-  program.pid = -1;
   EXPECT_EQ(*code, 0);
 }
 
