@@ -26,34 +26,6 @@ using namespace kv::apptest;
 
 namespace album_list_undo_walk {
 
-// The smallest rectangle holding every pixel of `colour` in the picture file; empty without.
-QRect ColourBoxIn(const fs::path& picture, QRgb colour) {
-  const QImage image = QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32);
-  int left = image.width(), top = image.height(), right = -1, bottom = -1;
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x)
-      if ((row[x] & 0xFFFFFF) == (colour & 0xFFFFFF)) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-      }
-  }
-  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
-// Pictures of the screen until the box of `colour` satisfies `ready`; the last box seen.
-template <typename Ready>
-QRect WaitForColourBox(const std::string& display, const fs::path& picture, QRgb colour, Ready ready, pid_t pid) {
-  QRect box;
-  for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < 20000 && ::kill(pid, 0) == 0;) {
-    OutputOf("DISPLAY=" + display + " import -window root '" + picture.string() + "' 2>/dev/null");
-    if (ready(box = ColourBoxIn(picture, colour))) break;
-  }
-  return box;
-}
-
 // A card whose first side holds one rectangle of a colour nothing of the program draws,
 // dragged on the side; the album list clicked; Ctrl+Z puts the rectangle back.
 using AppAlbumListUndoProcess = ScreenWalk;
@@ -88,12 +60,11 @@ TEST_F(AppAlbumListUndoProcess, CtrlZAfterAClickIntoTheAlbumListUndoesTheDrag) {
   }
 
   Start({"-log", project.string()});
-  const pid_t pid = program_.pid;
   ASSERT_TRUE(WaitForLog("Edit template group: show group")) << kv::test::ReadFile(log_);
   auto shown = [](const QRect& box) { return box.width() > 20 && box.height() > 20; };
-  const QRect before = WaitForColourBox(display, dir_ / "side.png", fill, shown, pid);
+  const QRect before = WaitForScreenColour(dir_ / "side.png", fill, shown);
   ASSERT_TRUE(shown(before)) << "the side is not shown\n" << kv::test::ReadFile(log_);
-  const std::string window = WaitForWindow(display, "Kolvane Lunavel 2008$", pid, 30000);
+  const std::string window = WaitForWindow(display, "Kolvane Lunavel 2008$", program_.pid, 30000);
   const QRect main = ShownWindowRect(display, window);
   ASSERT_FALSE(main.isEmpty()) << "no main window";
 
@@ -104,8 +75,8 @@ TEST_F(AppAlbumListUndoProcess, CtrlZAfterAClickIntoTheAlbumListUndoesTheDrag) {
   for (int step = 1; step <= 4; ++step)
     drag += " mousemove --sync " + std::to_string(from.x() + 20 * step) + " " + std::to_string(from.y() + 15 * step);
   OutputOf(drag + " mouseup 1");
-  const QRect moved = WaitForColourBox(display, dir_ / "moved.png", fill,
-                                       [&](const QRect& box) { return box == before.translated(80, 60); }, pid);
+  const QRect moved = WaitForScreenColour(dir_ / "moved.png", fill,
+                                       [&](const QRect& box) { return box == before.translated(80, 60); });
   ASSERT_EQ(moved, before.translated(80, 60)) << "the drag did not move the rectangle";
 
   // A click on the album list gives it the keyboard; Ctrl+Z goes to the window. The list
@@ -117,7 +88,7 @@ TEST_F(AppAlbumListUndoProcess, CtrlZAfterAClickIntoTheAlbumListUndoesTheDrag) {
                      QPoint(albumList->width() / 3, lastRow * rowPx + rowPx / 2);
   ClickAt(display, row.x(), row.y());
   OutputOf("DISPLAY=" + display + " xdotool key --clearmodifiers ctrl+z 2>&1");
-  const QRect back = WaitForColourBox(display, dir_ / "undone.png", fill, [&](const QRect& box) { return box == before; }, pid);
+  const QRect back = WaitForScreenColour(dir_ / "undone.png", fill, [&](const QRect& box) { return box == before; });
   EXPECT_EQ(back, before) << "Ctrl+Z after the click into the album list did not undo the drag";
 
   const auto code = Quit();

@@ -5,17 +5,38 @@
 
 #include <signal.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <QImage>
+
 #include "tests/shell/support/AppProcessSupport.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Skin.h"
 
 namespace kv::apptest {
+
+// The bounding box of the pixels of `colour` in a picture file; empty without one.
+inline QRect ScreenColourBox(const std::filesystem::path& picture, QRgb colour) {
+  const QImage image = QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32);
+  int left = image.width(), top = image.height(), right = -1, bottom = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if ((row[x] & 0xFFFFFF) == (colour & 0xFFFFFF)) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  }
+  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
 
 class ScreenWalk : public ::testing::Test {
  protected:
@@ -49,6 +70,17 @@ class ScreenWalk : public ::testing::Test {
   bool Alive() const { return program_.pid > 0 && ::kill(program_.pid, 0) == 0; }
   bool WaitForLog(const std::string& text, int timeoutMs = kStartTimeoutMs) const {
     return WaitForText(log_, text, timeoutMs, [this] { return Alive(); });
+  }
+  // Pictures of the screen into `picture` until the box of `colour` satisfies `ready`, for
+  // up to `timeoutMs` while the program runs; the last box seen.
+  template <typename Ready>
+  QRect WaitForScreenColour(const std::filesystem::path& picture, QRgb colour, Ready ready, int timeoutMs = 20000) const {
+    QRect box;
+    for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < timeoutMs && Alive();) {
+      OutputOf("DISPLAY=" + display_ + " import -window root '" + picture.string() + "' 2>/dev/null");
+      if (ready(box = ScreenColourBox(picture, colour))) break;
+    }
+    return box;
   }
   // The program asked to end as the session's end does; its exit status.
   std::optional<int> Quit() {
