@@ -18,33 +18,14 @@
 #include "document/CategoryKinds.h"
 #include "document/PrjType.h"
 #include "tests/shell/support/AppProcessSupport.h"
+#include "tests/shell/support/ScreenWalkFixture.h"
+#include "tests/shell/support/SkinPlaceSupport.h"
 #include "tests/support/TestSupport.h"
-#include "ui/Skin.h"
 
 namespace fs = std::filesystem;
 using namespace kv::apptest;
 
 namespace type_double_click_walk {
-
-constexpr int kStartTimeoutMs = 90000;  // sanitizer builds start slowly
-
-// The place of the first tag beginning with `start` at or after `from` in the skin's
-// "index.xml"; nothing without one.
-std::optional<QRect> SkinRect(const std::string& index, const std::string& start, size_t from = 0) {
-  const size_t at = index.find(start, from);
-  if (at == std::string::npos) return std::nullopt;
-  const std::string tag = index.substr(at, index.find('>', at) - at);
-  int values[4] = {0, 0, 0, 0};
-  const char* names[4] = {"left", "top", "width", "height"};
-  for (int i = 0; i < 4; ++i) {
-    std::smatch m;
-    if (std::regex_search(tag, m, std::regex(std::string("\\s") + names[i] + "=\"(-?\\d+)\"")))
-      values[i] = std::stoi(m[1]);
-    else if (i >= 2)
-      return std::nullopt;
-  }
-  return QRect(values[0], values[1], values[2], values[3]);
-}
 
 // The type tiles along the first row of the type view `view` (in screen coordinates) whose
 // background is `background`: runs of other pixels on a line a little below the row's top.
@@ -70,25 +51,18 @@ std::vector<QRect> TypeTiles(const QImage& image, QRect view, QRgb background) {
 }
 
 // The card type double-clicked on the main screen: template selection shows.
-TEST(AppTypeDoubleClickProcess, ADoubleClickOnTheCardTypeShowsTheCardTemplates) {
-  if (!fs::exists(fs::path(KV_BIN_DIR) / "kolvane")) GTEST_SKIP() << "the program is not built";
-  if (!kv::test::HaveCommand("import") || !kv::test::HaveCommand("xdotool"))
-    GTEST_SKIP() << "ImageMagick's import and xdotool are needed";
-  kv::test::TempDir dir;
-  VirtualDisplay x(1280, 1024, dir / "xvfb.txt");
-  if (x.Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir / "xvfb.txt");
-  const std::string display = x.Display();
-  ASSERT_TRUE(MakeProgramFolder(KV_BIN_DIR, dir / "bin"));
-  const fs::path log = dir / "bin" / "Kolvane Lunavel 2008.log";
+using AppTypeDoubleClickProcess = ScreenWalk;
+
+TEST_F(AppTypeDoubleClickProcess, ADoubleClickOnTheCardTypeShowsTheCardTemplates) {
+  const std::string& display = display_;
+  const std::string& index = index_;
 
   // Where the skin puts the type view, and its background.
-  std::string index;
-  ASSERT_TRUE(CSkin(fs::path(KV_BIN_DIR) / "Skins" / "Standard.zip", "standard").ReadEntry("index.xml", index));
-  const auto mainWnd = SkinRect(index, "<mainwnd ");
+  const auto mainWnd = SkinTagRect(index, "<mainwnd ");
   const size_t typeGroup = index.find("<wndgroup id=\"1\">");
   const size_t frameAt = index.find("<window id=\"1100\"", typeGroup);
-  const auto frame = SkinRect(index, "<window id=\"1100\"", typeGroup);
-  const auto scrollBar = SkinRect(index, "<scrollbar ", frameAt);
+  const auto frame = SkinTagRect(index, "<window id=\"1100\"", typeGroup);
+  const auto scrollBar = SkinTagRect(index, "<scrollbar ", frameAt);
   std::smatch m;
   ASSERT_TRUE(mainWnd && frame && scrollBar &&
               std::regex_search(index.cbegin() + long(frameAt), index.cend(), m,
@@ -107,48 +81,38 @@ TEST(AppTypeDoubleClickProcess, ADoubleClickOnTheCardTypeShowsTheCardTemplates) 
     if (auto type = kv::CreatePrjType(archives[i].string()); type && type->GetId() == 1) cardIndex = int(i);
   ASSERT_GE(cardIndex, 0) << "no card type staged";
 
-  auto env = FreshUser(dir / "home");
-  env["ASAN_OPTIONS"] = "detect_leaks=0";
-  env["QT_QPA_PLATFORM"] = "";
-  env["WAYLAND_DISPLAY"] = "";
-  env["DISPLAY"] = display;
-  ProcessReaper program{Spawn({(dir / "bin" / "kolvane").string(), "-log"}, Environment(env),
-                              dir / "kolvane.txt")};
-  const auto alive = [&] { return ::kill(program.pid, 0) == 0; };
-  ASSERT_TRUE(WaitForText(log, "Start-up: main window shown", kStartTimeoutMs, alive)) << kv::test::ReadFile(log);
-  const std::string window = WaitForWindow(display, "^Kolvane Lunavel 2008$", program.pid, 30000);
+  Start({"-log"});
+  ASSERT_TRUE(WaitForLog("Start-up: main window shown")) << kv::test::ReadFile(log_);
+  const std::string window = WaitForWindow(display, "^Kolvane Lunavel 2008$", program_.pid, 30000);
   ASSERT_FALSE(window.empty()) << "no main window";
-  const std::string said = OutputOf("DISPLAY=" + display + " xdotool getwindowgeometry --shell " + window);
-  ASSERT_TRUE(std::regex_search(said, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))"))) << said;
-  const QRect shown(std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]));
+  const QRect shown = ShownWindowRect(display, window);
+  ASSERT_FALSE(shown.isEmpty()) << "the main window has no place";
   // The frame stretches with the window; the scroll bars stay out of the view.
   const QRect view = QRect(frame->topLeft(), frame->size() + shown.size() - mainWnd->size())
                          .adjusted(0, 0, -scrollBar->width(), -scrollBar->width())
                          .translated(shown.topLeft());
 
   // The types drawn: the screen is read until the first row holds the card.
-  const fs::path picture = dir / "main-screen.png";
+  const fs::path picture = dir_ / "main-screen.png";
   std::vector<QRect> tiles;
   const auto start = std::chrono::steady_clock::now();
-  while (int(tiles.size()) <= cardIndex && ElapsedMs(start) < 30000 && alive()) {
+  while (int(tiles.size()) <= cardIndex && ElapsedMs(start) < 30000 && Alive()) {
     OutputOf("DISPLAY=" + display + " import -window root '" + picture.string() + "' 2>/dev/null");
     tiles = TypeTiles(QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32), view,
                       background);
   }
   ASSERT_GT(int(tiles.size()), cardIndex) << tiles.size() << " types shown";
-  EXPECT_EQ(kv::test::ReadFile(log).find("Select template group: show group"), std::string::npos);
+  EXPECT_EQ(kv::test::ReadFile(log_).find("Select template group: show group"), std::string::npos);
 
   // Both clicks in one run of xdotool, so that a busy machine does not part them.
   const QPoint card = tiles[size_t(cardIndex)].center();
   OutputOf("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(card.x()) + " " +
            std::to_string(card.y()) + " click --repeat 2 --delay 0 1");
-  EXPECT_TRUE(WaitForText(log, "Select template group: show group", 20000, alive))
-      << "the double click left the main screen\n" << kv::test::ReadFile(log);
+  EXPECT_TRUE(WaitForLog("Select template group: show group", 20000))
+      << "the double click left the main screen\n" << kv::test::ReadFile(log_);
 
-  ::kill(program.pid, SIGTERM);
-  const auto code = WaitExit(program.pid, kStartTimeoutMs);
+  const auto code = Quit();
   ASSERT_TRUE(code.has_value()) << "the program did not end";
-  program.pid = -1;
   EXPECT_EQ(*code, 0);
 }
 
