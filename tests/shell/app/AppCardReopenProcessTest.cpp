@@ -1,0 +1,282 @@
+// The running program on a virtual X server opens saved cards again. A card whose photo
+// was renamed on the disk: the question on opening names the missing file, and the card
+// shows the photo's frame where the photo was; saved so and the photo renamed back, the
+// card opens with the photo again. A card whose text got a vertical tab pasted from the
+// clipboard: saved, it opens again with its text.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <QRect>
+
+#include "albums/ImageItems.h"
+#include "document/KVCategory.h"
+#include "document/PrjType.h"
+#include "document/XmlProject.h"
+#include "document/XmlSheet.h"
+#include "pageobjects/DrawPicture.h"
+#include "pageobjects/DrawText.h"
+#include "tests/document/ProjectFileTestSupport.h"
+#include "tests/shell/support/AppProcessSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace app_card_reopen_test {
+
+namespace fs = std::filesystem;
+using namespace kv::apptest;
+
+constexpr int kStartMs = 90000;  // sanitizer builds start slowly
+constexpr int kWindowMs = 30000;
+constexpr QRgb kPhoto = qRgb(40, 150, 90);
+
+class AppCardReopenProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(fs::path(KV_BIN_DIR) / "kolvane")) GTEST_SKIP() << "the program is not built";
+    for (const char* tool : {"xdotool", "import", "convert", "tesseract", "xclip"})
+      if (!kv::test::HaveCommand(tool)) GTEST_SKIP() << tool << " is needed";
+    ASSERT_TRUE(MakeProgramFolder(KV_BIN_DIR, dir_ / "bin"));
+    log_ = dir_ / "bin" / "Kolvane Lunavel 2008.log";
+    x_ = std::make_unique<VirtualDisplay>(1280, 1024, dir_ / "xvfb.txt");
+    if (x_->Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir_ / "xvfb.txt");
+    env_ = FreshUser(dir_ / "home");
+    env_["ASAN_OPTIONS"] = "detect_leaks=0";
+    env_["QT_QPA_PLATFORM"] = "";
+    env_["WAYLAND_DISPLAY"] = "";
+    env_["DISPLAY"] = x_->Display();
+  }
+  void TearDown() override {
+    Kill(pid_);
+    Kill(clipboard_);
+  }
+
+  std::string Xdo(const std::string& arguments) {
+    return kv::test::RunCommand("DISPLAY=" + x_->Display() + " xdotool " + arguments + " 2>/dev/null");
+  }
+  QRect RectOf(const std::string& id) {
+    std::smatch m;
+    const std::string said = Xdo("getwindowgeometry --shell " + id);
+    if (!std::regex_search(said, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))")))
+      return {};
+    return QRect(std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]));
+  }
+  // A shown window titled as the program whose size is that of a message box, not of the
+  // main window.
+  std::string MessageBox() {
+    for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < kStartMs && Running();) {
+      std::istringstream ids(Xdo("search --onlyvisible --name '^Kolvane Lunavel 2008$'"));
+      for (std::string id; std::getline(ids, id);)
+        if (const QRect rect = RectOf(id); rect.isValid() && rect.width() < 900) return id;
+      ::usleep(200000);
+    }
+    return {};
+  }
+  bool Running() const { return ::kill(pid_, 0) == 0; }
+  void Start() {
+    logStart_ = ReadText(log_).size();
+    pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project_.string()}, Environment(env_),
+                 dir_ / "out.txt");
+  }
+  // The program ended as a user's window close ends it.
+  void Quit() {
+    ::kill(pid_, SIGTERM);
+    EXPECT_TRUE(WaitExit(pid_, kStartMs).has_value()) << "the program did not end";
+    pid_ = -1;
+  }
+  // The main window once the card shows in it.
+  QRect CardWindow() {
+    // Project editing shows the card once it reports its group shown in this start's part
+    // of the log (the main window's title comes earlier, over the start picture).
+    for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < kStartMs && Running(); ::usleep(200000)) {
+      const std::string log = ReadText(log_);
+      if (log.size() < logStart_) logStart_ = 0;
+      if (log.find("Edit template group: show group", logStart_) != std::string::npos) break;
+    }
+    const std::string title = "^" + project_.stem().string() + " - Kolvane Lunavel 2008$";
+    const std::string id = WaitForWindow(x_->Display(), title, pid_, kStartMs);
+    return id.empty() ? QRect() : RectOf(id);
+  }
+  // What OCR reads in the window `id` once the screen, kept in `shot`, is taken.
+  std::string TextOf(const std::string& id, const fs::path& shot) {
+    const QRect rect = RectOf(id);
+    kv::test::RunCommand("DISPLAY=" + x_->Display() + " import -window root '" + shot.string() + "' 2>/dev/null");
+    const fs::path enlarged = dir_ / "ocr.png";
+    kv::test::RunCommand("convert '" + shot.string() + "' -crop " + std::to_string(rect.width()) + "x" +
+                         std::to_string(rect.height()) + "+" + std::to_string(rect.x()) + "+" +
+                         std::to_string(rect.y()) + " +repage -colorspace Gray -resize 300% '" + enlarged.string() +
+                         "' 2>/dev/null");
+    return kv::test::RunCommand("OMP_THREAD_LIMIT=1 timeout 60 tesseract '" + enlarged.string() +
+                                "' - -l deu 2>/dev/null");
+  }
+  // A new card named `name` holding the object that `place` makes for the page's size,
+  // saved in the test's folder; `project_` is its file and `extension_` its type's.
+  template <typename Place>
+  bool SaveCard(const std::string& name, Place place) {
+    kv::test::ShippedTypes shipped;
+    EXPECT_FALSE(shipped.Categories().empty()) << "the data are staged by the build target kv_data";
+    if (shipped.Categories().empty()) return false;
+    CKVCategory* category = shipped.Categories().front();
+    extension_ = category->GetPrjType()->GetProjectExtension();
+    project_ = dir_ / (name + "." + extension_);
+    std::unique_ptr<CXmlProject> card = category->CreateProject();
+    CXmlSheet* sheet = card ? card->GetCurrentSheet() : nullptr;
+    return sheet && sheet->AddObject(place(sheet->GetSize()), true) && card->SaveAs(project_.string(), false, false);
+  }
+  // The toolbar's button at `button` in the main window clicked, the name of `project_`
+  // typed into the save dialog's name field, which has the focus, and Return: whether the
+  // project was written.
+  bool SaveAs(const QRect& window, const QPoint& button) {
+    ClickAt(x_->Display(), window.x() + button.x(), window.y() + button.y());
+    const std::string dialog = WaitForWindow(x_->Display(), "^Speichern unter$", pid_, kWindowMs);
+    EXPECT_FALSE(dialog.empty()) << "no save dialog";
+    if (dialog.empty()) return false;
+    Xdo("windowfocus --sync " + dialog + " key --clearmodifiers ctrl+a type --delay 20 '" + project_.string() + "'");
+    PressIn(x_->Display(), dialog, "Return");
+    EXPECT_TRUE(WaitForWindowGone(x_->Display(), "^Speichern unter$", kWindowMs));
+    for (const auto start = std::chrono::steady_clock::now(); !fs::exists(project_) && ElapsedMs(start) < kWindowMs;)
+      ::usleep(200000);
+    EXPECT_TRUE(fs::exists(project_)) << "not saved; the folder holds:\n"
+                                      << kv::test::RunCommand("find '" + dir_.Path().string() + "' -name '*." +
+                                                              project_.extension().string().substr(1) + "'");
+    return fs::exists(project_);
+  }
+  // The box of the pixels of `colour` in `area` once it is larger than `least` pixels each way;
+  // empty when it does not come. The last screen stays in `shot`.
+  QRect BoxOnScreen(QRgb colour, const QRect& area, const fs::path& shot, int least = 30) {
+    for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < kWindowMs;) {
+      int status = 0;
+      kv::test::RunCommand("DISPLAY=" + x_->Display() + " import -window root '" + shot.string() + "' 2>/dev/null",
+                           &status);
+      if (status != 0) continue;
+      const QImage image = QImage(QString::fromStdString(shot.string())).convertToFormat(QImage::Format_RGB32);
+      QRect box;
+      for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y)
+        for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x)
+          if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) box |= QRect(x, y, 1, 1);
+      if (box.width() > least && box.height() > least) return box;
+    }
+    return {};
+  }
+
+  kv::test::TempDir dir_;
+  fs::path log_;
+  fs::path project_;
+  std::map<std::string, std::string> env_;
+  std::unique_ptr<VirtualDisplay> x_;
+  pid_t pid_ = -1;
+  std::string extension_;
+  pid_t clipboard_ = -1;
+  size_t logStart_ = 0;
+};
+
+TEST_F(AppCardReopenProcess, ARenamedPhotoIsNamedItsFrameStaysAndItComesBack) {
+  const fs::path photo = dir_ / "Urlaubsfoto.png";
+  const fs::path renamed = dir_ / "Urlaubsfoto-alt.png";
+  QImage picture(240, 180, QImage::Format_RGB32);
+  picture.fill(kPhoto);
+  ASSERT_TRUE(picture.save(QString::fromStdString(photo.string())));
+  ASSERT_TRUE(SaveCard("Fotokarte", [&](const CSize& side) {
+    return std::make_unique<CDrawPicture>(CRect(side.cx / 5, side.cy / 5, side.cx / 2, side.cy / 2),
+                                          std::make_unique<CPictureKVObj>(photo.string()));
+  }));
+  fs::rename(photo, renamed);
+
+  // Opening asks whether to open the card anyway and names the photo.
+  Start();
+  const std::string box = MessageBox();
+  ASSERT_FALSE(box.empty()) << "no question on opening\n" << kv::test::ReadFile(dir_ / "out.txt");
+  const fs::path artefacts = std::getenv("KV_TEST_ARTEFACTS") ? fs::path(std::getenv("KV_TEST_ARTEFACTS"))
+                                                              : fs::path(KV_BIN_DIR).parent_path() / "artefacts";
+  fs::create_directories(artefacts);
+  // The box may be read before it is painted: the screen is read again until the name shows.
+  std::string read;
+  for (const auto start = std::chrono::steady_clock::now();
+       read.find("Urlaubsfoto.png") == std::string::npos && ElapsedMs(start) < kWindowMs;)
+    read = TextOf(box, artefacts / "missing-photo-0-question.png");
+  EXPECT_NE(read.find("Urlaubsfoto.png"), std::string::npos) << read;
+  PressIn(x_->Display(), box, "Return");  // "Ja"
+  QRect window = CardWindow();
+  ASSERT_TRUE(window.isValid()) << kv::test::ReadFile(log_);
+  const QRect frame = BoxOnScreen(qRgb(192, 192, 192), window, artefacts / "missing-photo-1-frame.png");
+  EXPECT_FALSE(frame.isEmpty()) << "the card shows no frame where the photo was";
+
+  // Saved with the toolbar's "Speichern als" under a new name ("Speichern" is off for
+  // an unchanged card).
+  project_ = dir_ / ("Fotokarte gespeichert." + extension_);
+  ASSERT_TRUE(SaveAs(window, QPoint(315, 62)));
+  Quit();
+
+  // The photo back in its place: the card opens without a question and shows it in the frame.
+  fs::rename(renamed, photo);
+  Start();
+  window = CardWindow();
+  ASSERT_TRUE(window.isValid()) << kv::test::ReadFile(log_);
+  const QRect shown = BoxOnScreen(kPhoto, window, artefacts / "missing-photo-2-photo.png");
+  ASSERT_FALSE(shown.isEmpty()) << "the card shows no photo";
+  EXPECT_LE((shown.center() - frame.center()).manhattanLength(), 4);
+  Quit();
+}
+
+// A text with a vertical tab (a word processor's manual line break) pasted into a card's
+// text in "Text-Eigenschaften" and saved: the card opens again, with its text.
+TEST_F(AppCardReopenProcess, APastedVerticalTabOpensAgain) {
+  ASSERT_TRUE(SaveCard("Textkarte", [](const CSize& side) {
+    return std::make_unique<CDrawText>(CRect(side.cx / 5, side.cy / 5, side.cx * 4 / 5, side.cy * 2 / 5), "Hallo");
+  }));
+  // The clipboard holds the text until it was pasted once.
+  const fs::path pasted = dir_ / "eingefuegt.txt";
+  kv::test::WriteFile(pasted, "Erste Zeile\vzweite Zeile");
+  clipboard_ = Spawn({"/usr/bin/xclip", "-quiet", "-loops", "1", "-selection", "clipboard", pasted.string()},
+                     Environment(env_), dir_ / "xclip.txt");
+  Start();
+  const QRect window = CardWindow();
+  ASSERT_TRUE(window.isValid()) << kv::test::ReadFile(log_);
+  const fs::path artefacts = std::getenv("KV_TEST_ARTEFACTS") ? fs::path(std::getenv("KV_TEST_ARTEFACTS"))
+                                                              : fs::path(KV_BIN_DIR).parent_path() / "artefacts";
+  fs::create_directories(artefacts);
+  // The page is the white right of the panes, larger than the start picture's; the text
+  // lies in its upper part.
+  const QRect page = BoxOnScreen(qRgb(255, 255, 255), window.adjusted(230, 85, -60, -60), artefacts / "vtab-1-card.png", 300);
+  ASSERT_FALSE(page.isEmpty()) << "no page";
+  const QPoint text(page.left() + page.width() / 2, page.top() + page.height() * 3 / 10);
+  Xdo("mousemove --sync " + std::to_string(text.x()) + " " + std::to_string(text.y()) + " click --repeat 2 --delay 80 1");
+  const std::string dialog = WaitForWindow(x_->Display(), "^Text-Eigenschaften$", pid_, kWindowMs);
+  ASSERT_FALSE(dialog.empty()) << "no \"Text-Eigenschaften\"";
+  // Into the text box at the top, all of it selected and replaced by the clipboard's; Tab
+  // leaves the box, and Return is the dialog's OK.
+  const QRect box = RectOf(dialog);
+  ClickAt(x_->Display(), box.x() + 60, box.y() + 30);
+  PressIn(x_->Display(), dialog, "ctrl+a ctrl+v");
+  ASSERT_TRUE(WaitExit(clipboard_, kWindowMs).has_value()) << "nothing was pasted";
+  clipboard_ = -1;
+  PressIn(x_->Display(), dialog, "Tab Return");
+  ASSERT_TRUE(WaitForWindowGone(x_->Display(), "^Text-Eigenschaften$", kWindowMs));
+  // "Speichern" asks for a name.
+  project_ = dir_ / ("Textkarte gespeichert." + extension_);
+  ASSERT_TRUE(SaveAs(window, QPoint(223, 62)));
+  Quit();
+
+  // Opened again without a question; the text is what was pasted, less the vertical tab.
+  Start();
+  ASSERT_TRUE(CardWindow().isValid()) << kv::test::ReadFile(log_);
+  Quit();
+  kv::test::ShippedTypes shipped;
+  CXmlProject opened;
+  ASSERT_TRUE(opened.Load(project_.string(), false, true));
+  std::vector<std::string> texts;
+  for (const auto& object : opened.GetPage(0)->GetSheet(0)->GetObjectList())
+    if (auto* drawn = dynamic_cast<CDrawText*>(object.get())) drawn->GetPlainText(texts.emplace_back());
+  EXPECT_EQ(texts, std::vector<std::string>{"Erste Zeilezweite Zeile"});
+}
+
+}  // namespace app_card_reopen_test
