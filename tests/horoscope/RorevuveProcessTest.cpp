@@ -49,9 +49,7 @@ pid_t StartRorevuve(const fs::path& dir, const std::string& display, const std::
   auto env = FreshUser(dir / "home");
   kv::test::WriteFile(dir / "home" / "config" / "Feldmoor" / "registry.conf", settings);
   env["ASAN_OPTIONS"] = "detect_leaks=0";
-  env["QT_QPA_PLATFORM"] = "";
-  env["WAYLAND_DISPLAY"] = "";
-  env["DISPLAY"] = display;
+  ShowOnDisplay(env, display);
   return Spawn({(fs::path(KV_BIN_DIR) / "rorevuve").string()}, Environment(env), dir / "output.txt");
 }
 

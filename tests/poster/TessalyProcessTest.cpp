@@ -56,9 +56,7 @@ TEST(TessalyProcess, BatchIntoAMissingDocumentsFolderAndTheLogClosesLikeAnyWindo
   const fs::path documents = home / "Documents";
   ASSERT_FALSE(fs::exists(documents));
   env["ASAN_OPTIONS"] = "detect_leaks=0";
-  env["QT_QPA_PLATFORM"] = "";
-  env["WAYLAND_DISPLAY"] = "";
-  env["DISPLAY"] = x.Display();
+  ShowOnDisplay(env, x.Display());
   // Started in the pictures folder, where the folder dialog opens.
   const pid_t pid = Spawn({program.string()}, Environment(env), dir / "output.txt", -1, pictures);
   ProcessReaper reaper{pid};

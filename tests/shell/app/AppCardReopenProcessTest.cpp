@@ -43,7 +43,7 @@ class AppCardReopenProcess : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(fs::path(KV_BIN_DIR) / "kolvane")) GTEST_SKIP() << "the program is not built";
-    for (const char* tool : {"xdotool", "import", "convert", "tesseract", "xclip"})
+    for (const char* tool : {"xdotool", "convert", "tesseract", "xclip"})
       if (!kv::test::HaveCommand(tool)) GTEST_SKIP() << tool << " is needed";
     ASSERT_TRUE(MakeProgramFolder(KV_BIN_DIR, dir_ / "bin"));
     log_ = dir_ / "bin" / "Kolvane Lunavel 2008.log";
@@ -51,9 +51,7 @@ class AppCardReopenProcess : public ::testing::Test {
     if (x_->Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir_ / "xvfb.txt");
     env_ = FreshUser(dir_ / "home");
     env_["ASAN_OPTIONS"] = "detect_leaks=0";
-    env_["QT_QPA_PLATFORM"] = "";
-    env_["WAYLAND_DISPLAY"] = "";
-    env_["DISPLAY"] = x_->Display();
+    ShowOnDisplay(env_, x_->Display());
   }
   void TearDown() override {
     Kill(pid_);
@@ -109,7 +107,7 @@ class AppCardReopenProcess : public ::testing::Test {
   // What OCR reads in the window `id` once the screen, kept in `shot`, is taken.
   std::string TextOf(const std::string& id, const fs::path& shot) {
     const QRect rect = RectOf(id);
-    kv::test::RunCommand("DISPLAY=" + x_->Display() + " import -window root '" + shot.string() + "' 2>/dev/null");
+    GrabScreen(x_->Display(), shot);
     const fs::path enlarged = dir_ / "ocr.png";
     kv::test::RunCommand("convert '" + shot.string() + "' -crop " + std::to_string(rect.width()) + "x" +
                          std::to_string(rect.height()) + "+" + std::to_string(rect.x()) + "+" +
@@ -154,10 +152,7 @@ class AppCardReopenProcess : public ::testing::Test {
   // empty when it does not come. The last screen stays in `shot`.
   QRect BoxOnScreen(QRgb colour, const QRect& area, const fs::path& shot, int least = 30) {
     for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < kWindowMs;) {
-      int status = 0;
-      kv::test::RunCommand("DISPLAY=" + x_->Display() + " import -window root '" + shot.string() + "' 2>/dev/null",
-                           &status);
-      if (status != 0) continue;
+      if (!GrabScreen(x_->Display(), shot)) continue;
       const QImage image = QImage(QString::fromStdString(shot.string())).convertToFormat(QImage::Format_RGB32);
       QRect box;
       for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y)

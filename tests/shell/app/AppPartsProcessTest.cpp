@@ -72,9 +72,7 @@ class AppPartsProcess : public ::testing::Test {
       *why = "no X server could be started: " + kv::test::ReadFile(dir_ / "xvfb.txt");
       return false;
     }
-    env_["QT_QPA_PLATFORM"] = "";
-    env_["WAYLAND_DISPLAY"] = "";
-    env_["DISPLAY"] = x_->Display();
+    ShowOnDisplay(env_, x_->Display());
     return true;
   }
   void Xdo(const std::string& what) const { kv::test::RunCommand("DISPLAY=" + x_->Display() + " xdotool " + what); }

@@ -220,9 +220,7 @@ class AppPhotoOutputProcess : public ::testing::Test {
     env_["ASAN_OPTIONS"] = "detect_leaks=0";
     x_ = std::make_unique<VirtualDisplay>(1280, 1024, dir_ / "xvfb.txt");
     if (x_->Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir_ / "xvfb.txt");
-    env_["QT_QPA_PLATFORM"] = "";
-    env_["WAYLAND_DISPLAY"] = "";
-    env_["DISPLAY"] = x_->Display();
+    ShowOnDisplay(env_, x_->Display());
   }
   void TearDown() override {
     if (pid_ > 0) Kill(pid_);

@@ -79,9 +79,7 @@ class AppPrintProcess : public ::testing::Test {
     if (x_->Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir_ / "xvfb.txt");
     env_ = FreshUser(dir_ / "home");
     env_["ASAN_OPTIONS"] = "detect_leaks=0";
-    env_["QT_QPA_PLATFORM"] = "";
-    env_["WAYLAND_DISPLAY"] = "";
-    env_["DISPLAY"] = x_->Display();
+    ShowOnDisplay(env_, x_->Display());
     // No viewer opens the printed PDF file.
     kv::SettingsStore settings(dir_ / "home" / "config" / "Orlenhaus" / "registry.conf");
     settings.SetInt(kv::ParseKeyPath("Software\\Orlenhaus\\Kolvane Lunavel 2008\\Settings"), "PdfOpenPrintout", 0);

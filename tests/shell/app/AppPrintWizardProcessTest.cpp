@@ -45,9 +45,7 @@ class AppPrintWizardProcess : public ::testing::Test {
     if (x_->Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir_ / "xvfb.txt");
     env_ = FreshUser(dir_ / "home");
     env_["ASAN_OPTIONS"] = "detect_leaks=0";
-    env_["QT_QPA_PLATFORM"] = "";
-    env_["WAYLAND_DISPLAY"] = "";
-    env_["DISPLAY"] = x_->Display();
+    ShowOnDisplay(env_, x_->Display());
     photos_ = dir_ / "Fotos";
     fs::create_directories(photos_);
     for (int k = 1; k <= 12; ++k) {

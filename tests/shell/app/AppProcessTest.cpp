@@ -110,9 +110,7 @@ class AppProcess : public ::testing::Test {
       *why = "no X server could be started: " + kv::test::ReadFile(dir_ / "xvfb.txt");
       return false;
     }
-    env_["QT_QPA_PLATFORM"] = "";
-    env_["WAYLAND_DISPLAY"] = "";
-    env_["DISPLAY"] = x_->Display();
+    ShowOnDisplay(env_, x_->Display());
     return true;
   }
   // An offscreen screen of 1280 by 1024.
@@ -186,9 +184,7 @@ TEST_F(AppProcess, WithoutADisplayTheProgramSaysSoAndFails) {
   };
   for (const Case& c : {Case{"", "DISPLAY ist leer"}, Case{":4711", "antwortet nicht"}}) {
     SCOPED_TRACE(c.display);
-    env_["QT_QPA_PLATFORM"] = "";
-    env_["WAYLAND_DISPLAY"] = "";
-    env_["DISPLAY"] = c.display;
+    ShowOnDisplay(env_, c.display);
     const pid_t pid = Start({}, "out.txt");
     const auto code = Finish(pid, kStartTimeoutMs);
     ASSERT_TRUE(code.has_value());

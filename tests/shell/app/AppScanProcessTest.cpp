@@ -85,9 +85,8 @@ std::optional<QRect> WaitForMainWindow(const std::string& display) {
 // The screen row of the album buttons, once "Scannen" shows beside "Neu"; -1 when it
 // never did.
 int WaitForScanButtonRow(const std::string& display, const QRect& window, const fs::path& picture) {
-  const std::string grab = "DISPLAY=" + display + " import -window root '" + picture.string() + "' 2>/dev/null";
   for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < 60000; ::usleep(200000)) {
-    if (std::system(grab.c_str()) != 0) continue;
+    if (!GrabScreen(display, picture)) continue;
     const QImage screen = QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32);
     const auto face = [&](int x, int y) {
       return x < screen.width() && y < screen.height() && (screen.pixel(x, y) & 0xFFFFFF) == (kAlbumButtonFace & 0xFFFFFF);
@@ -118,8 +117,7 @@ std::vector<fs::path> ScannedFiles(const fs::path& home) {
 
 TEST(AppScanProcess, TheScanCommandAsksForItsSettingsScansWithThemAndACancelInItsProgressWindowIsTold) {
   if (!fs::exists(fs::path(KV_BIN_DIR) / "kolvane")) GTEST_SKIP() << "the program is not built";
-  for (const char* tool : {"import", "xdotool"})
-    if (!kv::test::HaveCommand(tool)) GTEST_SKIP() << tool << " is needed to drive the screen";
+  if (!kv::test::HaveCommand("xdotool")) GTEST_SKIP() << "xdotool is needed to drive the screen";
   kv::test::TempDir dir;
   VirtualDisplay x(1280, 1024, dir.Path() / "xvfb.txt");
   if (x.Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir.Path() / "xvfb.txt");
@@ -128,9 +126,7 @@ TEST(AppScanProcess, TheScanCommandAsksForItsSettingsScansWithThemAndACancelInIt
   const fs::path log = dir.Path() / "bin" / kLogName;
   std::map<std::string, std::string> env = FreshUser(dir.Path() / "home");
   env["ASAN_OPTIONS"] = "detect_leaks=0";
-  env["QT_QPA_PLATFORM"] = "";
-  env["WAYLAND_DISPLAY"] = "";
-  env["DISPLAY"] = display;
+  ShowOnDisplay(env, display);
   const fs::path sane = dir.Path() / "sane";
   fs::create_directories(sane);
   ConfigureSane(sane, "");

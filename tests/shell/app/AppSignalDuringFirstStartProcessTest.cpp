@@ -49,9 +49,7 @@ TEST(AppSignalDuringFirstStart, EndsInOrderAndLeavesTheSettingsAtEveryMoment) {
   }
   for (Run& run : runs) {
     std::map<std::string, std::string> env = FreshUser(run.folder / "home", /*askForUserData=*/true);
-    env["QT_QPA_PLATFORM"] = "";
-    env["WAYLAND_DISPLAY"] = "";
-    env["DISPLAY"] = x.Display();
+    ShowOnDisplay(env, x.Display());
     // Leaks of the whole program are the in-process tests' business.
     env["ASAN_OPTIONS"] = "detect_leaks=0";
     run.pid = Spawn({(run.folder / "bin" / "kolvane").string(), "-log"}, Environment(env), run.folder / "out.txt");

@@ -97,7 +97,7 @@ TEST_F(AppTypeDoubleClickProcess, ADoubleClickOnTheCardTypeShowsTheCardTemplates
   std::vector<QRect> tiles;
   const auto start = std::chrono::steady_clock::now();
   while (int(tiles.size()) <= cardIndex && ElapsedMs(start) < 30000 && Alive()) {
-    OutputOf("DISPLAY=" + display + " import -window root '" + picture.string() + "' 2>/dev/null");
+    GrabScreen(display, picture);
     tiles = TypeTiles(QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32), view,
                       background);
   }

@@ -43,9 +43,7 @@ class AppWorkspaceSaveProcess : public ::testing::Test {
     if (x_->Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir_ / "xvfb.txt");
     env_ = FreshUser(dir_ / "home");
     env_["ASAN_OPTIONS"] = "detect_leaks=0";
-    env_["QT_QPA_PLATFORM"] = "";
-    env_["WAYLAND_DISPLAY"] = "";
-    env_["DISPLAY"] = x_->Display();
+    ShowOnDisplay(env_, x_->Display());
   }
   void TearDown() override { Kill(pid_); }
 

@@ -463,6 +463,13 @@ inline std::map<std::string, std::string> FreshUser(const fs::path& home, bool a
           {"XDG_RUNTIME_DIR", (home / "runtime").string()}};
 }
 
+// The program's windows go to the X server `display`, never offscreen or to Wayland.
+inline void ShowOnDisplay(std::map<std::string, std::string>& env, const std::string& display) {
+  env["QT_QPA_PLATFORM"] = "";
+  env["WAYLAND_DISPLAY"] = "";
+  env["DISPLAY"] = display;
+}
+
 // Whether the screen picture `picture` shows the printer list of the print dialog whose
 // corner is `dialog` rolled open: rows over the list's box filled with the selection
 // colour (a closed box is white; its focus frame is a line, not rows).

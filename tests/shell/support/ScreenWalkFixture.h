@@ -45,8 +45,7 @@ class ScreenWalk : public ::testing::Test {
   void SetUp() override {
     namespace fs = std::filesystem;
     if (!fs::exists(fs::path(KV_BIN_DIR) / "kolvane")) GTEST_SKIP() << "the program is not built";
-    if (!kv::test::HaveCommand("import") || !kv::test::HaveCommand("xdotool"))
-      GTEST_SKIP() << "ImageMagick's import and xdotool are needed";
+    if (!kv::test::HaveCommand("xdotool")) GTEST_SKIP() << "xdotool is needed";
     x_ = std::make_unique<VirtualDisplay>(1280, 1024, dir_ / "xvfb.txt");
     if (x_->Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir_ / "xvfb.txt");
     display_ = x_->Display();
@@ -60,9 +59,7 @@ class ScreenWalk : public ::testing::Test {
   void Start(const std::vector<std::string>& args) {
     auto env = FreshUser(dir_ / "home");
     env["ASAN_OPTIONS"] = "detect_leaks=0";
-    env["QT_QPA_PLATFORM"] = "";
-    env["WAYLAND_DISPLAY"] = "";
-    env["DISPLAY"] = display_;
+    ShowOnDisplay(env, display_);
     std::vector<std::string> argv = {(dir_ / "bin" / "kolvane").string()};
     argv.insert(argv.end(), args.begin(), args.end());
     program_.pid = Spawn(argv, Environment(env), dir_ / "kolvane.txt");
@@ -77,7 +74,7 @@ class ScreenWalk : public ::testing::Test {
   QRect WaitForScreenColour(const std::filesystem::path& picture, QRgb colour, Ready ready, int timeoutMs = 20000) const {
     QRect box;
     for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < timeoutMs && Alive();) {
-      OutputOf("DISPLAY=" + display_ + " import -window root '" + picture.string() + "' 2>/dev/null");
+      GrabScreen(display_, picture);
       if (ready(box = ScreenColourBox(picture, colour))) break;
     }
     return box;
