@@ -101,6 +101,11 @@ void InitLog() {
   s.setUp = true;
 }
 
+bool LogEnabled() {
+  InitLog();
+  return State().enabled;
+}
+
 void WriteLog(const char* format, ...) {
   InitLog();
   va_list args;

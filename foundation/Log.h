@@ -10,6 +10,8 @@ void WriteLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void WriteLog2(const char* format, ...) __attribute__((format(printf, 1, 2)));
 bool LogSystemInfo();
 bool LogLoadedModules();
+// Whether the first writer writes (the program was started with "-log" or "-log2").
+bool LogEnabled();
 
 namespace kv {
 // The command line the log set-up reads (the application object hands it over at

@@ -213,10 +213,10 @@ bool CPavrinoApp::InitInstance() {
   LogSystemInfo();
   LogLoadedModules();
 
-  // 2. The toolkit in place of the component model. The log hears of every window shown,
-  // activated or hidden and of each dialog ready for input.
+  // 2. The toolkit in place of the component model. A log hears of every window shown,
+  // activated or hidden and of each dialog ready for input; without one no event is watched.
   kv::EnsureUiApplication();
-  kv::ui::SetWindowReport([](const std::string& line) { WriteLog("%s\n", line.c_str()); });
+  if (LogEnabled()) kv::ui::SetWindowReport([](const std::string& line) { WriteLog("%s\n", line.c_str()); });
 
   // 3. The XML parser.
   long xmlResult = 0;
