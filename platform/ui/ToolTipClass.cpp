@@ -219,6 +219,9 @@ class ToolTipClass : public WindowClass {
     return w;
   }
   CWnd* MakeObject() const override { return new CToolTipCtrl; }
+  Qt::WindowFlags TopLevelKind(Qt::WindowFlags byStyles) const override {
+    return Qt::ToolTip | Qt::FramelessWindowHint | (byStyles & Qt::WindowStaysOnTopHint);
+  }
 
   bool Proc(WindowCore& core, UINT m, WPARAM wp, LPARAM l, LRESULT* r) const override {
     TipWidget* w = TipOf(core);

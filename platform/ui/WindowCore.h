@@ -180,6 +180,10 @@ class WindowClass {
   // coordinates for a child, screen otherwise); a combo box keeps the height for its
   // dropped list and is as high as its selection field.
   virtual void AdjustGeometry(WindowCore& core, QRect& rect) const {}
+  // The kind of top-level window the toolkit makes for a window of this class, from the
+  // kind its styles ask for (a tip is a tooltip of the window system: never managed, never
+  // given the keyboard).
+  virtual Qt::WindowFlags TopLevelKind(Qt::WindowFlags byStyles) const { return byStyles; }
   // Called once the window exists (styles applied, before WM_CREATE returns).
   virtual void Created(WindowCore& core) const {}
   virtual void StyleChanged(WindowCore& core) const {}

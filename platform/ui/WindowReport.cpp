@@ -1,10 +1,13 @@
 #include "platform/ui/WindowReport.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEvent>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
+
+#include <glib.h>
 
 #include <cstdio>
 
@@ -26,11 +29,33 @@ void Tell(const char* what, unsigned long window, const std::string& title) {
 
 // Watches the events of every object for those of top-level windows; tooltips stay out.
 // A window is "exposed" once the X server has mapped it after it was shown: from then on
-// a click aimed at it reaches it.
+// a click aimed at it reaches it. After a mouse button or a key was let go, the first time
+// nothing at all waits in the event loop (the input and all it set off handled, a dialog it
+// opened running), the active window is told "idle".
 class WindowWatch : public QObject {
+ public:
+  WindowWatch() {
+    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
+      connect(d, &QAbstractEventDispatcher::aboutToBlock, this, &WindowWatch::AboutToBlock);
+  }
+
+ private:
+  void AboutToBlock() {
+    // The toolkit's loop says so before each round, also when events still wait for it.
+    if (!inputHandled_ || g_main_context_pending(nullptr)) return;
+    inputHandled_ = false;
+    if (QWidget* active = QApplication::activeWindow())
+      Tell("idle", static_cast<unsigned long>(active->internalWinId()), active->windowTitle().toStdString());
+    else
+      Tell("idle", 0, "");
+  }
+
+  bool inputHandled_ = false;
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonRelease || type == QEvent::KeyRelease) inputHandled_ = true;
     if (type != QEvent::Expose && type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate)
       return QObject::eventFilter(watched, event);
     if (auto* window = qobject_cast<QWindow*>(watched); window && window->isTopLevel() && window->type() != Qt::ToolTip) {

@@ -426,7 +426,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
   w->setMouseTracking(true);
   core->host->InputWidget()->setMouseTracking(true);
   if (!child) {
-    w->setParent(parentWidget, TopLevelFlags(cs.style, cs.dwExStyle, parentWidget != nullptr));
+    w->setParent(parentWidget, cls->TopLevelKind(TopLevelFlags(cs.style, cs.dwExStyle, parentWidget != nullptr)));
     RaiseTopLevel(core);
     ApplyWindowIcon(*core);
   }

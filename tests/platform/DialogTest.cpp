@@ -3,6 +3,8 @@
 // runs and data exchange.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
 
@@ -298,6 +300,40 @@ TEST_F(DialogTest, TheWindowReportTellsOfAModalDialogShownReadyAndHidden) {
   std::erase(lines, "Window activated");
   std::erase(lines, "Window exposed");
   EXPECT_EQ(lines, (std::vector<std::string>{"Window shown", "Window idle", "Window hidden"}));
+}
+
+// A window that answers a let-go mouse button with work of its own posted for later, as a
+// toolbar button posts its command.
+class PostingWnd : public CWnd {
+ public:
+  std::vector<std::string>* lines = nullptr;
+  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+    if (m == WM_LBUTTONUP) PostMessage(WM_APP + 1);
+    if (m == WM_APP + 1) lines->push_back("command");
+    return CWnd::WindowProc(m, w, l);
+  }
+};
+
+// After a mouse button was let go, the report tells "idle" once the program did all that
+// the input set off (the work it posted included), and not before.
+TEST_F(DialogTest, TheWindowReportTellsIdleOnceTheWorkOfAnInputIsDone) {
+  PostingWnd wnd;
+  std::vector<std::string> lines;
+  wnd.lines = &lines;
+  ASSERT_TRUE(wnd.CreateEx(0, nullptr, "Werkzeugleiste", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+  kv::ui::SetWindowReport([&](const std::string& line) {
+    if (line.starts_with("Window idle")) lines.push_back("idle");
+  });
+  QWidget* widget = wnd.Core()->widget;
+  const QPointF at(20, 20);
+  QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &press);
+  QCoreApplication::sendEvent(widget, &release);
+  EXPECT_TRUE(kv::PumpUiEventsUntil([&] { return !lines.empty() && lines.back() == "idle"; }, 10000));
+  kv::ui::SetWindowReport({});
+  EXPECT_EQ(lines, (std::vector<std::string>{"command", "idle"}));
+  wnd.DestroyWindow();
 }
 
 TEST_F(DialogTest, ModalDialogDisablesItsOwnerWhileItRuns) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <random>
@@ -1586,35 +1587,59 @@ bool ShowsEnabled(const fs::path& picture, const QRect& button) {
   return dark >= 6;
 }
 
-// Clicks every button of the toolbars that shows enabled: each must open a window or
-// change the screen elsewhere than on itself within 15 seconds (loading a template for
-// printing takes a while). A new window is closed
-// with Escape again. The ids of the buttons found enabled and dead go to `enabled`/`dead`.
-void WalkToolbarButtons(const std::string& display, const QPoint& origin,
-                        std::vector<std::pair<int, QRect>> buttons, const fs::path& picture,
+// Whether the X window `id` is a tip (the window system's tooltip kind): a tip comes and
+// goes with the mouse and is nobody's window to close.
+bool IsTipWindow(const std::string& display, const std::string& id) {
+  static std::map<std::string, bool> known;
+  const std::string key = display + "/" + id;
+  if (const auto it = known.find(key); it != known.end()) return it->second;
+  const bool tip = kv::test::RunCommand("DISPLAY=" + display + " xprop -id " + id + " _NET_WM_WINDOW_TYPE 2>/dev/null")
+                       .find("_NET_WM_WINDOW_TYPE_TOOLTIP") != std::string::npos;
+  return known[key] = tip;
+}
+
+// The shown windows of the program whose name matches `name`, tips left out.
+std::vector<std::string> WindowsBesideTips(const std::string& display, const std::string& name) {
+  std::vector<std::string> ids = VisibleWindows(display, name);
+  std::erase_if(ids, [&](const std::string& id) { return IsTipWindow(display, id); });
+  return ids;
+}
+
+// Waits until the program `pid` tells in its log `log` (after the mark `from`) that it
+// handled the input given last and idles.
+bool WaitForIdleReport(const fs::path& log, size_t from, pid_t pid) {
+  return !WaitForWindowReport(log, from, "idle", "", 60000, [pid] { return ::kill(pid, 0) == 0; }).empty();
+}
+
+// Clicks every button of the toolbars that shows enabled: once the program handled the
+// click, each must have opened a window or changed the screen elsewhere than on itself. A
+// new window is closed with one Escape. The ids of the buttons found enabled and dead go
+// to `enabled`/`dead`. `log` is the log of the program `pid`.
+void WalkToolbarButtons(const std::string& display, const fs::path& log, pid_t pid, const QPoint& origin,
+                        const std::vector<std::pair<int, QRect>>& buttons, const fs::path& picture,
                         std::vector<int>& enabled, std::vector<int>& dead) {
-  // "Öffnen" goes last: its file dialog does not always give way to Escape on a busy screen.
-  std::stable_partition(buttons.begin(), buttons.end(), [](const auto& b) { return b.first != 3001; });
   for (const auto& [id, skinRect] : buttons) {
     const fs::path after = picture.parent_path() / (picture.stem().string() + "-" + std::to_string(id) + ".png");
     const QRect rect = skinRect.translated(origin);
-    // Resting on the button first lets its hover look and tooltip come before the picture.
+    // Resting on the button first lets its hover look and tip come before the picture.
     kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(rect.center().x()) + " " +
                          std::to_string(rect.center().y()) + " sleep 1.2");
-    const std::vector<std::string> windows = VisibleWindows(display, ".*");
+    const std::vector<std::string> windows = WindowsBesideTips(display, ".*");
     WaitForScreen(display, picture, [] { return true; }, 5000);
     if (!ShowsEnabled(picture, rect)) continue;
     enabled.push_back(id);
     std::vector<QRect> ignored = {rect.adjusted(-4, -4, 4, 4)};
-    for (const std::string& w : windows)
+    for (const std::string& w : VisibleWindows(display, ".*"))
       if (const auto r = WindowRect(display, w); r && r->width() < 600) ignored.push_back(*r);
     const QImage before = QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32);
+    const size_t mark = TextMark(log);
     kv::test::RunCommand("DISPLAY=" + display + " xdotool click 1");
+    EXPECT_TRUE(WaitForIdleReport(log, mark, pid)) << "the program never handled the click on button " << id;
     std::string opened;
     const bool changed = WaitForScreen(
         display, after,
         [&] {
-          const std::vector<std::string> shown = VisibleWindows(display, ".*");
+          const std::vector<std::string> shown = WindowsBesideTips(display, ".*");
           for (const std::string& w : shown)
             if (std::find(windows.begin(), windows.end(), w) == windows.end()) opened = w;
           if (!opened.empty()) return true;
@@ -1632,21 +1657,16 @@ void WalkToolbarButtons(const std::string& display, const QPoint& origin,
         },
         15000);
     if (!changed) dead.push_back(id);
-    // A window it opened is closed again (a busy program may need a second Escape).
-    for (int attempt = 0; attempt < 3 && !opened.empty(); ++attempt) {
-      for (const std::string& w : VisibleWindows(display, ".+"))
-        if (std::find(windows.begin(), windows.end(), w) == windows.end())
-          kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + w + " key Escape");
-      if (WaitForScreen(display, after, [&] { return SameWindows(VisibleWindows(display, ".*"), windows); }, 5000)) break;
-    }
-    // A question that Escape did not reach is answered with its "Abbrechen".
-    if (!opened.empty() && !SameWindows(VisibleWindows(display, ".*"), windows) && HaveOcr())
-      for (const std::string& w : VisibleWindows(display, ".+"))
-        if (std::find(windows.begin(), windows.end(), w) == windows.end()) {
-          const auto words = WaitForWindowWords(display, w, after, {"Abbrechen"});
-          if (words.count("Abbrechen")) ClickAt(display, words.at("Abbrechen"));
-          WaitForScreen(display, after, [&] { return SameWindows(VisibleWindows(display, ".*"), windows); }, 5000);
-        }
+    if (opened.empty()) continue;
+    // A window with a name that it opened (a dialog; a tool window stays) takes one Escape.
+    std::vector<std::string> dialogs;
+    for (const std::string& w : WindowsBesideTips(display, ".+"))
+      if (std::find(windows.begin(), windows.end(), w) == windows.end()) dialogs.push_back(w);
+    for (const std::string& w : dialogs)
+      kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + w + " key Escape");
+    EXPECT_TRUE(WaitForScreen(display, after, [&] {
+      return std::all_of(dialogs.begin(), dialogs.end(), [&](const std::string& w) { return WindowGone(display, w); });
+    })) << "the window that button " << id << " opened does not close on Escape\n" << DescribeWindows(display);
   }
 }
 
@@ -1681,8 +1701,8 @@ TEST_F(AppProcess, EveryToolbarButtonThatShowsEnabledDoesSomething) {
                                [](const QRect& box) { return box.width() > 40; }, 30000)
                   .width() > 40);
   std::vector<int> enabled, dead;
-  WalkToolbarButtons(display, origin, editButtons, artefacts / "toolbars-editing.png", enabled, dead);
-  WalkToolbarButtons(display, lowerOrigin, editLower, artefacts / "toolbars-editing-lower.png", enabled, dead);
+  WalkToolbarButtons(display, log_, pid, origin, editButtons, artefacts / "toolbars-editing.png", enabled, dead);
+  WalkToolbarButtons(display, log_, pid, lowerOrigin, editLower, artefacts / "toolbars-editing-lower.png", enabled, dead);
   // The front side's radio button stands for the side shown: choosing it again changes nothing.
   dead.erase(std::remove(dead.begin(), dead.end(), 3009), dead.end());
   EXPECT_TRUE(dead.empty()) << "buttons of project editing that show enabled and do nothing: "
@@ -1699,7 +1719,9 @@ TEST_F(AppProcess, EveryToolbarButtonThatShowsEnabledDoesSomething) {
   const QRect preview = WaitForColourBox(display, artefacts / "toolbars-templates.png", kPlaceholderGrey,
                                          [](const QRect& box) { return box.width() > 20; }, 30000);
   ASSERT_GT(preview.width(), 20) << "no template shown";
+  const size_t chosen = TextMark(log_);
   ClickAt(display, preview.center());
+  ASSERT_TRUE(WaitForIdleReport(log_, chosen, pid)) << "the template was never chosen";
   enabled.clear();
   // "Drucken" of the chosen template asks first whether its placeholders are printed, a
   // question the print tests answer; here it stays out of the walk.
@@ -1708,8 +1730,8 @@ TEST_F(AppProcess, EveryToolbarButtonThatShowsEnabledDoesSomething) {
   // "Meine Daten" opens the user settings, which ask a user without data to enter them
   // before Escape closes them; the user-data runs walk them.
   std::erase_if(templateButtons, [](const auto& b) { return b.first == 777; });
-  WalkToolbarButtons(display, origin, templateButtons, artefacts / "toolbars-templates.png", enabled, dead);
-  WalkToolbarButtons(display, lowerOrigin, lowerButtons, artefacts / "toolbars-templates-lower.png", enabled, dead);
+  WalkToolbarButtons(display, log_, pid, origin, templateButtons, artefacts / "toolbars-templates.png", enabled, dead);
+  WalkToolbarButtons(display, log_, pid, lowerOrigin, lowerButtons, artefacts / "toolbars-templates-lower.png", enabled, dead);
   EXPECT_TRUE(dead.empty()) << "buttons that show enabled and do nothing: " << ::testing::PrintToString(dead);
   // "Rückseite" (3010) works where the unit has a back side, so it is not among them.
   for (int id : {1250, 2250, 2251})
