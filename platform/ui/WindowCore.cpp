@@ -1200,6 +1200,13 @@ bool HandleHostEvent(WindowCore& core, QWidget* receiver, QEvent* e) {
     }
     case QEvent::Close:
       e->ignore();
+      // A window under a running modal dialog takes no close request, although the window
+      // system still offers its close box: the dialog comes to the front instead and keeps
+      // the window and the work in it.
+      if (IgnoresKeys(core) && !RunningModalDialogs().empty()) {
+        ModalKeyTarget();
+        return true;
+      }
       if (!DroppingCloseRequests()) core.Send(WM_CLOSE, 0, 0, e);
       return true;
     case QEvent::ContextMenu: {

@@ -224,7 +224,7 @@ bool RouteWorkspaceCommand(CMainWnd& main, UINT id, int code, CCmdUI* cmdUI, boo
   switch (id) {
     case kCmdSave: {
       if (group) group->SaveToolWindowPositions();
-      CWorkspaceSaveDlg dialog;
+      CWorkspaceSaveDlg dialog(&main);
       if (dialog.DoModal() != IDOK) break;
       if (settings->HasWorkspace(dialog.GetName()))
         settings->UpdateWorkspace(dialog.GetName());
@@ -233,13 +233,13 @@ bool RouteWorkspaceCommand(CMainWnd& main, UINT id, int code, CCmdUI* cmdUI, boo
       break;
     }
     case kCmdLoad: {
-      CWorkspaceLoadDlg dialog;
+      CWorkspaceLoadDlg dialog(&main);
       if (dialog.DoModal() == IDOK && group && settings->LoadWorkspace(dialog.GetName()))
         group->ApplyWorkspacePositions(settings->GetCurrentWorkspace());
       break;
     }
     case kCmdDelete: {
-      CWorkspaceDeleteDlg dialog;
+      CWorkspaceDeleteDlg dialog(&main);
       if (dialog.DoModal() != IDOK) break;
       if (dialog.GetResultKind() == 0) settings->DeleteWorkspace(dialog.GetName());
       if (dialog.GetResultKind() == 1) settings->DeleteAllWorkspaces();

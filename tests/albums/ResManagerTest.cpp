@@ -229,6 +229,15 @@ TEST_F(ResManagerTest, SchliessenDuringARenameInTheSheetCancelsOnlyTheEdit) {
     EXPECT_EQ(tree.GetItemText(first), "Ferien");
     EXPECT_EQ(StoredTitles(), (std::vector<std::string>{"Ferien", "Natur"}));
 
+    // Tab leaves the editor for the next control of the sheet and takes the name there, as
+    // a click elsewhere does, before "Schließen" can be reached; the sheet stays.
+    ASSERT_TRUE(rename("Reise"));
+    kv::uitest::Key(VK_TAB);
+    EXPECT_TRUE(editEnded());
+    EXPECT_EQ(tree.GetItemText(first), "Reise");
+    EXPECT_EQ(StoredTitles(), (std::vector<std::string>{"Reise", "Natur"}));
+    EXPECT_TRUE(sheet.IsWindowVisible());
+
     // Pressed on "Schließen" and let go beside it: no click, the name is taken.
     ASSERT_TRUE(rename("Sommer"));
     kv::uitest::MouseDown(kv::uitest::ToScreen(close, closeRect.CenterPoint()));

@@ -3,6 +3,8 @@
 // runs and data exchange.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QTimer>
@@ -377,6 +379,42 @@ TEST_F(DialogTest, ModalDialogDisablesItsOwnerWhileItRuns) {
   EXPECT_NE(focusInside, &field);
   EXPECT_EQ(CWnd::GetFocus(), &field);
   owner.DestroyWindow();
+}
+
+// The window system's close request (the close box of its frame) for a window under a
+// running modal dialog is not taken: the window and the dialog stay, whether the dialog
+// was given the window as its parent or found it as the active window. Once the dialog
+// has been answered, the request closes the window.
+TEST_F(DialogTest, AWindowUnderAModalDialogTakesNoCloseRequest) {
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, nullptr, "Besitzer", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 300), nullptr, 0));
+  const HWND window = owner.m_hWnd;
+  const auto requestClose = [window] {
+    kv::ui::WindowCore* core = kv::ui::WindowCore::FromHandle(window);
+    if (!core || !core->widget) return;
+    QCloseEvent request;
+    QApplication::sendEvent(core->widget.data(), &request);
+  };
+  for (CWnd* parent : {&owner, static_cast<CWnd*>(nullptr)}) {
+    SCOPED_TRACE(parent ? "with a parent" : "without a parent");
+    owner.SetActiveWindow();
+    Pump();
+    TestDialog dlg;
+    dlg.m_pParentWnd = parent;
+    bool dialogStayed = false;
+    WhenModal([&] {
+      requestClose();
+      Pump();
+      dialogStayed = ::IsWindow(dlg.m_hWnd) && dlg.IsWindowVisible();
+      dlg.EndDialog(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(dialogStayed);
+    ASSERT_TRUE(::IsWindow(window)) << "the window under the dialog closed";
+  }
+  requestClose();
+  Pump();
+  EXPECT_FALSE(::IsWindow(window));
 }
 
 // The owner's child that held the keyboard focus has it again once the dialog is gone,

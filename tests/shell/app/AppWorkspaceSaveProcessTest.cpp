@@ -1,8 +1,8 @@
 // The running program on a virtual X server saves workspaces of project editing as a
 // user does it: "Fenster", "Arbeitsbereich", "Speichern...", a name typed and Return.
 // A name with umlauts, a new one, one that exists already (in other letter case) and no
-// name at all: the program goes on after each, and the workspaces are kept for the next
-// start.
+// name at all: the program goes on after each, also when the main window is asked to
+// close while the dialog is open, and the workspaces are kept for the next start.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -110,6 +110,9 @@ TEST_F(AppWorkspaceSaveProcess, SavingWorkspacesOfEveryNameKeepsTheProgramRunnin
     Xdo("mousemove --sync " + std::to_string(save.x()) + " " + std::to_string(save.y()) + " click 1");
     const std::string dialog = WaitForWindow(x_->Display(), "^Arbeitsbereich speichern$", pid_, kWindowMs);
     ASSERT_FALSE(dialog.empty()) << "no dialog\n" << kv::test::ReadFile(log_);
+    // A click on the main window's close box while the dialog is open ends nothing: the
+    // dialog stays and takes the name.
+    ASSERT_TRUE(SendCloseRequest(x_->Display(), std::stoul(main)));
     if (*name.typed) Xdo("windowfocus --sync " + dialog + " type --delay 20 '" + std::string(name.typed) + "'");
     PressIn(x_->Display(), dialog, "Return");
     if (name.asksToOverwrite) {
