@@ -3,8 +3,9 @@
 // items (selection, focus), also the program's own, are reported with LVN_ITEMCHANGED;
 // insertions and deletions with LVN_INSERTITEM and LVN_DELETEITEM (the item data in
 // lParam); clicks as NM_CLICK, NM_DBLCLK and NM_RCLICK (NMITEMACTIVATE), keys as
-// LVN_KEYDOWN, header clicks as LVN_COLUMNCLICK and the start of a drag as
-// LVN_BEGINDRAG.
+// LVN_KEYDOWN, header clicks as LVN_COLUMNCLICK, the start of a drag as LVN_BEGINDRAG,
+// and a scrolled view (by its bars, the wheel, keys or the program) as LVN_ENDSCROLL
+// (NMLVSCROLL with the pixels it moved).
 //
 // An owner-drawn list (LVS_OWNERDRAWFIXED, report view) asks its parent once for the row
 // height (WM_MEASUREITEM, ODT_LISTVIEW) and lets it draw every visible row
@@ -182,6 +183,11 @@ struct NMLVKEYDOWN {
   NMHDR hdr;
   WORD wVKey;
   UINT flags;
+};
+struct NMLVSCROLL {
+  NMHDR hdr;
+  int dx;
+  int dy;
 };
 // LVN_BEGINLABELEDIT (answer TRUE to refuse) and LVN_ENDLABELEDIT (pszText null when
 // the edit was cancelled; answer TRUE to take the new text).

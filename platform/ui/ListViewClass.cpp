@@ -475,6 +475,19 @@ class ListViewClass : public WindowClass {
                          NotifyItem(*c, LVN_ITEMCHANGED, now.row(), s, s & ~LVIS_FOCUSED, LVIF_STATE);
                        }
                      });
+    // A scrolled view tells its parent, which may fill in what came into sight.
+    for (QScrollBar* bar : {v->horizontalScrollBar(), v->verticalScrollBar()}) {
+      const bool vertical = bar == v->verticalScrollBar();
+      QObject::connect(bar, &QScrollBar::valueChanged, v, [hwnd, vertical, last = bar->value()](int value) mutable {
+        const int moved = value - last;
+        last = value;
+        WindowCore* c = WindowCore::FromHandle(hwnd);
+        if (!c) return;
+        NMLVSCROLL info{};
+        (vertical ? info.dy : info.dx) = moved;
+        NotifyParent(*c, &info.hdr, LVN_ENDSCROLL);
+      });
+    }
     return host;
   }
   CWnd* MakeObject() const override { return new CListCtrl; }

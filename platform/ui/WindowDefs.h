@@ -640,6 +640,7 @@ constexpr UINT LVN_BEGINRDRAG = NotifyCode(-111);
 constexpr UINT LVN_ITEMACTIVATE = NotifyCode(-114);
 constexpr UINT LVN_GETDISPINFO = NotifyCode(-150);
 constexpr UINT LVN_KEYDOWN = NotifyCode(-155);
+constexpr UINT LVN_ENDSCROLL = NotifyCode(-181);
 
 constexpr UINT TTN_GETDISPINFO = NotifyCode(-520);
 constexpr UINT TTN_NEEDTEXTA = NotifyCode(-520);

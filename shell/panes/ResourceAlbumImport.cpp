@@ -118,12 +118,12 @@ bool InsertObject(std::unique_ptr<CDrawObj> object) {
   return true;
 }
 
-// A photo item into the selected picture, or as a new picture object; false when its
-// picture cannot be loaded.
-bool PlacePhoto(std::unique_ptr<CPictureKVObj> item, bool checkLoad = true) {
+// A photo item into the selected picture (unless `intoSelection` is false), or as a new
+// picture object; false when its picture cannot be loaded.
+bool PlacePhoto(std::unique_ptr<CPictureKVObj> item, bool checkLoad = true, bool intoSelection = true) {
   CTemplatesView* view = ImportView();
   if (!view || !item) return false;
-  if (view->IsSelectionKindOf(RUNTIME_CLASS(CDrawPicture)))
+  if (intoSelection && view->IsSelectionKindOf(RUNTIME_CLASS(CDrawPicture)))
     return view->SetPictureKVObjToSelectedObject(std::move(item)), true;
   WriteLog("photo size = %d x %d\n", item->GetWidth(), item->GetHeight());
   CXmlPage* page = CTemplatesView::GetCurrentPage();
@@ -303,24 +303,30 @@ void ImportFromRemovableVolume(CResType& type) {
   }
 }
 
-// A camera through the camera library: one chosen picture, kept as a file of the type's
-// picture folder with its own file type, then placed like a picture from the disk.
+// A camera through the camera library: the chosen pictures (photos several, a background
+// one), each kept as a file of the type's picture folder with its own file type, then
+// placed like a picture from the disk. A selected picture takes the first photo; the
+// others become pictures of their own.
 void ImportFromCamera(CResType& type) {
   enum : unsigned { kCameraReadFailed = 186, kCameraSaveFailed = 61523 };
   CMainWnd* main = ImportMain();
   WiaWrap::WiaFormat format = WiaWrap::WiaFormat::kNone;
   long count = 0;
   std::vector<std::string> streams;
-  const WiaWrap::HRESULT hr = WiaWrap::WiaGetImage(main, 0, WiaWrap::kSinglePicture, 0,
+  const long flags = type.GetId() == kImportPhoto ? 0 : WiaWrap::kSinglePicture;
+  const WiaWrap::HRESULT hr = WiaWrap::WiaGetImage(main, 0, flags, 0,
                                                    g_pWIAMgr ? g_pWIAMgr->GetDevMgr() : nullptr, nullptr, nullptr,
                                                    nullptr, &format, &count, &streams);
   if (WiaWrap::Failed(hr)) {
     kv::ShowMessage(kCameraReadFailed, kv::MB_OK | kv::MB_ICONERROR);
     return;
   }
+  bool first = true;
   for (const std::string& stream : streams) {
     if (stream.empty()) continue;
-    const std::filesystem::path path = type.GetNewImagePath(WiaWrap::FormatExtension(format));
+    const WiaWrap::WiaFormat own = WiaWrap::FormatOfStream(stream);
+    const std::filesystem::path path =
+        type.GetNewImagePath(WiaWrap::FormatExtension(own != WiaWrap::WiaFormat::kNone ? own : format));
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (path.empty() || !out.write(stream.data(), std::streamsize(stream.size())) || !out.flush()) {
       kv::ShowMessage(kCameraSaveFailed, kv::MB_OK | kv::MB_ICONWARNING);
@@ -330,7 +336,8 @@ void ImportFromCamera(CResType& type) {
     if (type.GetId() == kImportPhoto) {
       auto item = std::make_unique<CPictureKVObj>(path.string());
       item->SetPersistent(false);
-      PlacePhoto(std::move(item), true);
+      PlacePhoto(std::move(item), true, first);
+      first = false;
     } else {
       PlaceBackground(path.string(), true);
     }

@@ -5,6 +5,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -19,6 +20,7 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/ProgressCtrl.h"
+#include "platform/ui/UiThread.h"
 #include "platform/ui/Wnd.h"
 
 namespace {
@@ -184,13 +186,84 @@ BOOL CCameraSelectDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
 
 // --- The camera's pictures -----------------------------------------------------------------
 
+namespace {
+
+// Runs are numbered across all dialogs, so a thumbnail never meets a later dialog's items.
+std::atomic<uint64_t> g_lastCameraRun{0};
+
+// The camera's preview of `picture` as a thumbnail of the list; null when it cannot be had.
+std::shared_ptr<const CPictureInfo> MakeCameraThumbnail(kv::camera::Camera& camera,
+                                                        const kv::camera::PictureRef& picture) {
+  const std::string bytes = camera.Thumbnail(picture);
+  if (bytes.empty() || !g_pExtMgr) return nullptr;
+  const std::string type = kv::camera::PictureExtension(picture);
+  const kv::GlobalMemory block = kv::GlobalMemory::CopyOf(bytes);
+  std::unique_ptr<CPictureInfo> mask;
+  std::unique_ptr<CPictureInfo> source =
+      g_pExtMgr->LoadFromMemory(&block, (unsigned long)bytes.size(), type.empty() ? "jpg" : type, mask);
+  auto thumbnail = std::make_shared<CPictureInfo>();
+  if (!source || !thumbnail->CreateThumbnail(CSize(kThumbWidth, kThumbHeight), RGB(255, 255, 255), source.get()))
+    return nullptr;
+  return thumbnail;
+}
+
+}  // namespace
+
+// What the worker shares with the dialog: the pictures asked for, in the order asked. The
+// worker never touches the dialog; it posts each thumbnail to the user-interface thread.
+struct CCameraPicturesDlg::Loader {
+  Loader(kv::camera::Camera& camera, std::vector<kv::camera::PictureRef> pictures, HWND dialog, uint64_t run)
+      : camera(camera), pictures(std::move(pictures)), dialog(dialog), run(run) {}
+
+  void Run(const std::atomic<bool>& stop) {
+    for (;;) {
+      int index = -1;
+      {
+        std::unique_lock<std::mutex> hold(lock);
+        wake.wait(hold, [&] { return closed || stop || !wanted.empty(); });
+        if (closed || stop) return;
+        index = wanted.front();
+        wanted.pop_front();
+      }
+      std::shared_ptr<const CPictureInfo> thumbnail = MakeCameraThumbnail(camera, pictures[size_t(index)]);
+      kv::PostToUiThread([dialog = dialog, run = run, index, thumbnail] {
+        if (auto* shown = dynamic_cast<CCameraPicturesDlg*>(CWnd::FromHandle(dialog)))
+          shown->TakeThumbnail(run, index, thumbnail);
+      });
+    }
+  }
+  void Ask(int index) {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      wanted.push_back(index);
+    }
+    wake.notify_one();
+  }
+  void Close() {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      closed = true;
+    }
+    wake.notify_all();
+  }
+
+  kv::camera::Camera& camera;
+  const std::vector<kv::camera::PictureRef> pictures;
+  const HWND dialog;
+  const uint64_t run;
+  std::mutex lock;
+  std::condition_variable wake;
+  std::deque<int> wanted;
+  bool closed = false;
+};
+
 CCameraPicturesDlg::CCameraPicturesDlg(kv::camera::Camera& camera, const std::vector<kv::camera::PictureRef>& pictures,
                                        bool single, CWnd* parent)
     : CDialog(&kCameraPicturesTemplate, parent), camera_(camera), pictures_(pictures), single_(single) {
   m_nIDTemplate = IDD_CAMERA_PICTURES;
 }
 
-CCameraPicturesDlg::~CCameraPicturesDlg() = default;
+CCameraPicturesDlg::~CCameraPicturesDlg() { StopThumbnails(); }
 
 BOOL CCameraPicturesDlg::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -203,24 +276,53 @@ BOOL CCameraPicturesDlg::OnInitDialog() {
     list->SetIconSpacing(kThumbWidth + 24, kThumbHeight + 30);
   }
   for (const kv::camera::PictureRef& picture : pictures_) {
-    int image = -1;
-    const std::string bytes = camera_.Thumbnail(picture);
-    const std::string type = kv::camera::PictureExtension(picture);
-    if (!bytes.empty() && g_pExtMgr) {
-      const kv::GlobalMemory block = kv::GlobalMemory::CopyOf(bytes);
-      std::unique_ptr<CPictureInfo> mask;
-      std::unique_ptr<CPictureInfo> source =
-          g_pExtMgr->LoadFromMemory(&block, (unsigned long)bytes.size(), type.empty() ? "jpg" : type, mask);
-      CPictureInfo thumbnail;
-      if (source && thumbnail.CreateThumbnail(CSize(kThumbWidth, kThumbHeight), RGB(255, 255, 255), source.get()))
-        if (std::unique_ptr<CBitmap> bitmap = thumbnail.CreateBitmap()) image = images_->Add(bitmap.get(), RGB(255, 0, 255));
-    }
     std::string title = picture.name;
-    LVITEM item{LVIF_TEXT | LVIF_IMAGE, list->GetItemCount(), 0, 0, 0, title.data(), 0, image, 0, 0};
+    LVITEM item{LVIF_TEXT | LVIF_IMAGE, list->GetItemCount(), 0, 0, 0, title.data(), 0, I_IMAGENONE, 0, 0};
     list->InsertItem(&item);
   }
-  if (!pictures_.empty()) list->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  requested_.assign(pictures_.size(), false);
+  if (!pictures_.empty()) {
+    list->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    loader_ = std::make_shared<Loader>(camera_, pictures_, GetSafeHwnd(), ++g_lastCameraRun);
+    worker_.Start([loader = loader_](const std::atomic<bool>& stop) { loader->Run(stop); }, [] {});
+    // The pictures in sight are known once the dialog shows and its list has laid them out.
+    kv::PostToUiThread([dialog = GetSafeHwnd()] {
+      if (auto* shown = dynamic_cast<CCameraPicturesDlg*>(CWnd::FromHandle(dialog))) shown->RequestShownThumbnails();
+    });
+  }
   return TRUE;
+}
+
+void CCameraPicturesDlg::RequestShownThumbnails() {
+  auto* list = dynamic_cast<CListCtrl*>(GetDlgItem(IDC_CAMERA_PICTURES));
+  if (!list || !loader_) return;
+  CRect client;
+  list->GetClientRect(&client);
+  for (int index = 0; index < list->GetItemCount() && size_t(index) < requested_.size(); ++index) {
+    if (requested_[size_t(index)]) continue;
+    CRect item;
+    if (!list->GetItemRect(index, &item, LVIR_BOUNDS)) continue;
+    CRect seen;
+    if (!seen.IntersectRect(item, client)) continue;
+    requested_[size_t(index)] = true;
+    loader_->Ask(index);
+  }
+}
+
+void CCameraPicturesDlg::TakeThumbnail(uint64_t run, int index, const std::shared_ptr<const CPictureInfo>& thumbnail) {
+  auto* list = dynamic_cast<CListCtrl*>(GetDlgItem(IDC_CAMERA_PICTURES));
+  if (!list || !loader_ || run != loader_->run || !thumbnail || !images_ || index >= list->GetItemCount()) return;
+  const std::unique_ptr<CBitmap> bitmap = thumbnail->CreateBitmap();
+  const int image = bitmap ? images_->Add(bitmap.get(), RGB(255, 0, 255)) : -1;
+  if (image < 0) return;
+  LVITEM item{LVIF_IMAGE, index, 0, 0, 0, nullptr, 0, image, 0, 0};
+  list->SetItem(&item);
+  list->SendMessage(LVM_REDRAWITEMS, WPARAM(index), LPARAM(index));
+}
+
+void CCameraPicturesDlg::StopThumbnails() {
+  if (loader_) loader_->Close();
+  worker_.Stop();
 }
 
 void CCameraPicturesDlg::OnOK() {
@@ -229,7 +331,19 @@ void CCameraPicturesDlg::OnOK() {
   for (int row = list ? list->GetNextItem(-1, LVNI_SELECTED) : -1; row >= 0; row = list->GetNextItem(row, LVNI_SELECTED))
     choice_.push_back(row);
   if (choice_.empty()) return;
+  // The transfer that follows needs the camera.
+  StopThumbnails();
   CDialog::OnOK();
+}
+
+void CCameraPicturesDlg::OnCancel() {
+  StopThumbnails();
+  CDialog::OnCancel();
+}
+
+void CCameraPicturesDlg::OnDestroy() {
+  StopThumbnails();
+  CDialog::OnDestroy();
 }
 
 BOOL CCameraPicturesDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -238,6 +352,7 @@ BOOL CCameraPicturesDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
     OnOK();
     return TRUE;
   }
+  if (header && header->idFrom == IDC_CAMERA_PICTURES && header->code == LVN_ENDSCROLL) RequestShownThumbnails();
   return CDialog::OnNotify(wParam, lParam, result);
 }
 

@@ -11,7 +11,9 @@
 #include "platform/Camera.h"
 #include "platform/ui/Dialog.h"
 #include "shell/photo/WiaDataCallback.h"
+#include "ui/ThumbnailWorker.h"
 
+class CPictureInfo;
 class CWnd;
 
 
@@ -60,7 +62,10 @@ class CCameraSelectDlg : public CDialog {
   int choice_ = -1;
 };
 
-// Thumbnails of a camera's pictures; one choice or several.
+// Thumbnails of a camera's pictures; one choice or several (Shift adds a range, Ctrl one
+// picture more). The pictures are listed at once; a worker asks the camera for the
+// thumbnails of those in sight, in the background, and again for those a scroll brings
+// into sight. The camera is the worker's while the dialog shows.
 class CCameraPicturesDlg : public CDialog {
  public:
   CCameraPicturesDlg(kv::camera::Camera& camera, const std::vector<kv::camera::PictureRef>& pictures, bool single,
@@ -71,14 +76,25 @@ class CCameraPicturesDlg : public CDialog {
  protected:
   BOOL OnInitDialog() override;
   void OnOK() override;
+  void OnCancel() override;
+  void OnDestroy() override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
  private:
+  struct Loader;
+  // Asks for the thumbnails of the pictures in sight that were not asked for yet.
+  void RequestShownThumbnails();
+  void TakeThumbnail(uint64_t run, int index, const std::shared_ptr<const CPictureInfo>& thumbnail);
+  void StopThumbnails();
+
   kv::camera::Camera& camera_;
   const std::vector<kv::camera::PictureRef>& pictures_;
   bool single_;
   std::unique_ptr<class CImageList> images_;
   std::vector<int> choice_;
+  std::vector<bool> requested_;
+  std::shared_ptr<Loader> loader_;
+  CThumbnailWorker worker_;
 };
 
 namespace WiaWrap {

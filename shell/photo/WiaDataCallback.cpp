@@ -33,6 +33,13 @@ WiaFormat FormatOfExtension(const std::string& extension) {
   return WiaFormat::kNone;
 }
 
+WiaFormat FormatOfStream(const std::string& bytes) {
+  if (bytes.rfind("\xFF\xD8\xFF", 0) == 0) return WiaFormat::kJpeg;
+  if (bytes.rfind("\x89PNG\r\n\x1A\n", 0) == 0) return WiaFormat::kPng;
+  if (bytes.rfind("BM", 0) == 0) return WiaFormat::kBmp;
+  return WiaFormat::kNone;
+}
+
 CDataCallback::CDataCallback(ProgressFn progress, void* parameter, long* count, std::vector<std::string>* streams)
     : progress_(progress), parameter_(parameter), count_(count), streams_(streams) {}
 

@@ -25,6 +25,9 @@ enum class WiaFormat { kNone, kMemoryBmp, kBmp, kJpeg, kPng };
 std::string FormatExtension(WiaFormat format);
 // The format of a file type "jpg"/"png"/"bmp" (any case), kNone for others.
 WiaFormat FormatOfExtension(const std::string& extension);
+// The format a picture file's bytes begin with (JPEG, PNG or BMP), kNone for others: the
+// pictures of one transfer may differ in format.
+WiaFormat FormatOfStream(const std::string& bytes);
 
 // Messages of a transfer.
 enum : long { kMsgDataHeader = 1, kMsgData = 2, kMsgStatus = 3, kMsgTermination = 4, kMsgNewPage = 5 };

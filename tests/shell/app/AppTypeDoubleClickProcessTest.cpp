@@ -27,29 +27,6 @@ using namespace kv::apptest;
 
 namespace type_double_click_walk {
 
-// The type tiles along the first row of the type view `view` (in screen coordinates) whose
-// background is `background`: runs of other pixels on a line a little below the row's top.
-std::vector<QRect> TypeTiles(const QImage& image, QRect view, QRgb background) {
-  auto differs = [&](int x, int y) { return (image.pixel(x, y) & 0xFFFFFF) != (background & 0xFFFFFF); };
-  view &= image.rect();
-  int border = 0;
-  while (border < 8 && differs(view.left() + border, view.top() + border)) ++border;
-  view.adjust(border, border, -border, -border);
-  int top = -1;
-  for (int y = view.top(); y <= view.bottom() && top < 0; ++y)
-    for (int x = view.left(); x <= view.right() && top < 0; ++x)
-      if (differs(x, y)) top = y;
-  std::vector<QRect> tiles;
-  if (top < 0 || top + 4 > view.bottom()) return tiles;
-  for (int x = view.left(); x <= view.right(); ++x) {
-    if (!differs(x, top + 4)) continue;
-    const int left = x;
-    while (x <= view.right() && differs(x, top + 4)) ++x;
-    tiles.emplace_back(QPoint(left, top), QPoint(x - 1, top + 8));
-  }
-  return tiles;
-}
-
 // The card type double-clicked on the main screen: template selection shows.
 using AppTypeDoubleClickProcess = ScreenWalk;
 
@@ -63,22 +40,10 @@ TEST_F(AppTypeDoubleClickProcess, ADoubleClickOnTheCardTypeShowsTheCardTemplates
   const size_t frameAt = index.find("<window id=\"1100\"", typeGroup);
   const auto frame = SkinTagRect(index, "<window id=\"1100\"", typeGroup);
   const auto scrollBar = SkinTagRect(index, "<scrollbar ", frameAt);
-  std::smatch m;
-  ASSERT_TRUE(mainWnd && frame && scrollBar &&
-              std::regex_search(index.cbegin() + long(frameAt), index.cend(), m,
-                                std::regex(R"re(<scrollview class="selecttype"><ZONES><z0><unit type="color" src="(\d+)")re")))
-      << "the shipped skin lacks the type view";
-  const unsigned long colour = std::stoul(m[1]);
-  const QRgb background = qRgb(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+  const auto background = SkinViewColour(index, "selecttype", frameAt);
+  ASSERT_TRUE(mainWnd && frame && scrollBar && background) << "the shipped skin lacks the type view";
 
-  // The card type's place: the main screen lists the type archives in name order.
-  std::vector<fs::path> archives;
-  for (const auto& entry : fs::directory_iterator(fs::path(KV_BIN_DIR) / "Types"))
-    if (entry.path().extension() == ".zip") archives.push_back(entry.path());
-  std::sort(archives.begin(), archives.end());
-  int cardIndex = -1;
-  for (size_t i = 0; i < archives.size() && cardIndex < 0; ++i)
-    if (auto type = kv::CreatePrjType(archives[i].string()); type && type->GetId() == 1) cardIndex = int(i);
+  const int cardIndex = TypeTileIndex(1);
   ASSERT_GE(cardIndex, 0) << "no card type staged";
 
   Start({"-log"});
@@ -99,7 +64,7 @@ TEST_F(AppTypeDoubleClickProcess, ADoubleClickOnTheCardTypeShowsTheCardTemplates
   while (int(tiles.size()) <= cardIndex && ElapsedMs(start) < 30000 && Alive()) {
     GrabScreen(display, picture);
     tiles = TypeTiles(QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32), view,
-                      background);
+                      *background);
   }
   ASSERT_GT(int(tiles.size()), cardIndex) << tiles.size() << " types shown";
   EXPECT_EQ(kv::test::ReadFile(log_).find("Select template group: show group"), std::string::npos);

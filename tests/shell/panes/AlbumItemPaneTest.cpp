@@ -6,6 +6,9 @@
 // sides undoably.
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -487,6 +490,76 @@ TEST_F(CameraAlbumTest, AChosenCameraPictureLandsOnTheSide) {
   EXPECT_EQ(placed->GetItem()->GetPixelSize(), CSize(400, 300));
   const std::filesystem::path kept = photos->GetNewImagePath("jpg").parent_path() / "image0.jpg";
   EXPECT_EQ(kv::test::ReadFile(kept), kv::test::ReadFile(card / "IMG_0001.jpg"));
+}
+
+// Several camera pictures chosen as in a file list, a click on the first, Shift on the
+// third (the first three), Ctrl on the second (off again) and on the fourth: each chosen
+// picture is kept with its own file type and lands on the side as a picture of its own.
+TEST_F(CameraAlbumTest, ShiftAndCtrlChooseSeveralCameraPicturesAndEachLandsOnTheSide) {
+  CXmlProject* project = EditCard();
+  ASSERT_NE(project, nullptr);
+  const std::filesystem::path card = dir_ / "card";
+  std::filesystem::create_directories(card);
+  const std::vector<std::string> names = {"IMG_0001.jpg", "IMG_0002.jpg", "IMG_0003.png", "IMG_0004.jpg"};
+  for (size_t i = 0; i < names.size(); ++i) {
+    QImage picture(40 + int(i) * 10, 30, QImage::Format_RGB32);
+    picture.fill(QColor(200, 40 * int(i), 30));
+    ASSERT_TRUE(picture.save(QString::fromStdString((card / names[i]).string()), i == 2 ? "PNG" : "JPG"));
+  }
+  ::setenv("KV_CAMERA_FOLDERS", card.c_str(), 1);
+  CResType* photos = objects_->FindResType(0);
+  CCategWnd* categ = CCategWnd::OfGroup(*main_, CMainWnd::kGroupEditProject);
+  ASSERT_TRUE(photos && categ);
+  ASSERT_TRUE(categ->FillResourceTypes(photos, nullptr));
+  kv::PumpUiEvents();
+  CXMLListCtrl* albums = categ->GetAlbumListBox();
+  int cameraRow = -1;
+  for (int i = 0; i < albums->GetItemCount(); ++i)
+    if (albums->GetItemText(i, 0) == "- von DigiCam (WIA) -") cameraRow = i;
+  ASSERT_GE(cameraRow, 0);
+  std::vector<int> chosen;
+  kv::uitest::WhenModal([&chosen] {
+    CCameraPicturesDlg* dialog = nullptr;
+    kv::uitest::WaitFor([&dialog] {
+      dialog = dynamic_cast<CCameraPicturesDlg*>(CWnd::GetActiveWindow());
+      return dialog != nullptr;
+    });
+    auto* list = dialog ? dynamic_cast<CListCtrl*>(dialog->GetDlgItem(IDC_CAMERA_PICTURES)) : nullptr;
+    if (!list) {
+      ADD_FAILURE() << "no picture choice";
+      if (dialog) dialog->SendMessage(WM_COMMAND, IDCANCEL);
+      return;
+    }
+    const auto click = [list](int index, unsigned mods) {
+      CRect item;
+      list->GetItemRect(index, &item, LVIR_ICON);
+      kv::uitest::Click(list, item.CenterPoint(), kv::uitest::kLeft, mods);
+    };
+    click(0, kv::uitest::kNone);
+    click(2, kv::uitest::kShift);
+    click(1, kv::uitest::kCtrl);
+    click(3, kv::uitest::kCtrl);
+    for (int row = list->GetNextItem(-1, LVNI_SELECTED); row >= 0; row = list->GetNextItem(row, LVNI_SELECTED))
+      chosen.push_back(row);
+    dialog->SendMessage(WM_COMMAND, IDOK);
+  });
+  CXmlSheet* side = project->GetCurrentSheet();
+  const size_t before = side->GetObjectList().size();
+  albums->SetItemState(cameraRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  kv::PumpUiEvents();
+  EXPECT_EQ(chosen, (std::vector<int>{0, 2, 3}));
+  ASSERT_EQ(side->GetObjectList().size(), before + 3);
+  std::vector<std::string> kept;
+  for (size_t i = before; i < side->GetObjectList().size(); ++i) {
+    auto* placed = dynamic_cast<CDrawPicture*>(side->GetObjectList()[i].get());
+    ASSERT_TRUE(placed && placed->GetItem());
+    kept.push_back(std::filesystem::path(placed->GetItem()->GetItemUrl()).filename().string());
+  }
+  EXPECT_EQ(kept, (std::vector<std::string>{"image0.jpg", "image0.png", "image1.jpg"}));
+  const std::filesystem::path folder = photos->GetNewImagePath("jpg").parent_path();
+  EXPECT_EQ(kv::test::ReadFile(folder / "image0.jpg"), kv::test::ReadFile(card / names[0]));
+  EXPECT_EQ(kv::test::ReadFile(folder / "image0.png"), kv::test::ReadFile(card / names[2]));
+  EXPECT_EQ(kv::test::ReadFile(folder / "image1.jpg"), kv::test::ReadFile(card / names[3]));
 }
 
 // Every clipart of the rendered albums prints at 300 dpi or more at the size a drop gives

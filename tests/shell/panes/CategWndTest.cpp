@@ -553,5 +553,8 @@ TEST_F(CategWndTest, TheScanButtonShowsOnceSaneAnsweredWithoutHoldingUpProjectEd
   // Known now: asked again, the answer comes at once.
   pane->UpdateScanButton();
   EXPECT_TRUE(ScanButtonShown(*pane));
+  // The button scans the side's background, also beside the photo albums; its tooltip says so.
+  EXPECT_EQ(pane->GetToolTipCtrl().GetText(pane->FindChildById(int(CCategWnd::kCmdScan))),
+            "Einen Hintergrund einscannen");
   g_twainSources.clear();
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ExtMgr.h"
 #include "foundation/WIAMgr.h"
 #include "platform/Camera.h"
 #include "platform/DibFormat.h"
@@ -241,6 +242,54 @@ TEST(CameraTransfer, CancelTurnsTheButtonAtOnceAndStopsAtTheNextReport) {
   EXPECT_EQ(WiaGetImage(nullptr, 0, kSinglePicture, 0, &context, &camera, stopAtOnce, nullptr, nullptr, &count,
                         &streams),
             kS_FALSE);
+  EXPECT_TRUE(streams.empty());
+}
+
+// A card of many pictures: the dialog lists them all at once and makes the thumbnails of
+// those in sight, the first row among them; the last ones come when a scroll brings them.
+TEST(CameraTransfer, ThePicturesDialogMakesTheThumbnailsOfThePicturesInSight) {
+  CExtMgr plugins;
+  plugins.LoadPlugins(KV_BIN_DIR);
+  kv::test::TempDir card;
+  static constexpr int kPictures = 40;
+  for (int i = 0; i < kPictures; ++i) {
+    QImage picture(16, 12, QImage::Format_RGB32);
+    picture.fill(QColor(i * 6, 100, 200 - i * 4));
+    char name[32];
+    std::snprintf(name, sizeof name, "IMG_%04d.jpg", i);
+    ASSERT_TRUE(picture.save(QString::fromStdString((card.Path() / name).string()), "JPG"));
+  }
+  const kv::camera::CameraInfo camera{"Directory Browse", "disk:" + card.Path().string()};
+  kv::camera::Context context;
+  bool looked = false;
+  kv::uitest::WhenModal([&looked] {
+    CCameraPicturesDlg* dialog = nullptr;
+    kv::uitest::WaitFor([&dialog] {
+      dialog = dynamic_cast<CCameraPicturesDlg*>(CWnd::GetActiveWindow());
+      return dialog != nullptr;
+    });
+    ASSERT_NE(dialog, nullptr);
+    auto* list = dynamic_cast<CListCtrl*>(dialog->GetDlgItem(IDC_CAMERA_PICTURES));
+    ASSERT_NE(list, nullptr);
+    const auto image = [list](int index) {
+      LVITEM item{LVIF_IMAGE, index, 0, 0, 0, nullptr, 0, I_IMAGENONE, 0, 0};
+      list->GetItem(&item);
+      return item.iImage;
+    };
+    EXPECT_EQ(list->GetItemCount(), kPictures);
+    EXPECT_TRUE(kv::uitest::WaitFor([&] { return image(0) >= 0 && image(1) >= 0; }));
+    EXPECT_LT(image(kPictures - 1), 0) << "the thumbnail of a picture out of sight was made";
+    list->EnsureVisible(kPictures - 1, FALSE);
+    EXPECT_TRUE(kv::uitest::WaitFor([&] { return image(kPictures - 1) >= 0; }));
+    looked = true;
+    dialog->SendMessage(WM_COMMAND, IDCANCEL);
+  });
+  long count = 0;
+  std::vector<std::string> streams;
+  int reports = 0;
+  EXPECT_EQ(WiaGetImage(nullptr, 0, 0, 0, &context, &camera, &GoOn, &reports, nullptr, &count, &streams), kS_FALSE);
+  EXPECT_EQ(kv::uitest::DropModalActions(), 0u);
+  EXPECT_TRUE(looked);
   EXPECT_TRUE(streams.empty());
 }
 
