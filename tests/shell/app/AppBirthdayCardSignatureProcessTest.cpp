@@ -95,6 +95,10 @@ TEST_F(AppBirthdayCardSignatureProcess, TheCardSignsWithTheFirstAndLastNameTyped
   const std::string exportId = WaitForWindowReport(log_, mark, "idle", "^PDF Export$", 60000, alive);
   ASSERT_FALSE(exportId.empty()) << kv::test::ReadFile(log_);
   const QRect exportDialog = ShownWindowRect(display_, exportId);
+  // Half the size ("Prozent:" 50) is plenty to read the words and quicker to write.
+  ClickAt(display_, exportDialog.x() + 68 * exportDialog.width() / 280,
+          exportDialog.y() + 63 * exportDialog.height() / 150);
+  OutputOf("DISPLAY=" + display_ + " xdotool key --clearmodifiers ctrl+a type --delay 50 50 2>&1");
   GrabScreen(display_, picture("2-export"));
   mark = TextMark(log_);
   ClickAt(display_, exportDialog.x() + 63, exportDialog.y() + 202);
