@@ -914,7 +914,8 @@ TEST_F(AppPrintProcess, AnOwnPhotoAClipartAndABackgroundFromTheAlbumPaneAreSaved
   pid_ = -1;
   ASSERT_TRUE(start()) << kv::test::ReadFile(log_);
   MoveToolWindowsAside();
-  // A sanitizer build on a busy machine takes a while to show the side again.
+  // The side shows once the reopened project has loaded its photo; a sanitizer build takes
+  // up to a minute for that.
   const QImage reopened = waitForScreen("9-reopened", photoShown, 60000);
   EXPECT_TRUE(photoShown(reopened)) << "the reopened project shows no photo";
   EXPECT_TRUE(inked(reopened)) << "the reopened project shows no clipart";
@@ -1025,7 +1026,8 @@ TEST_F(AppPrintProcess, CalendarSettingsChooseBerlinAndTheOpenWallCalendarRedraw
     return orange;
   };
   // The count once two pictures in a row agree on one above `above` (or the last one seen
-  // after half a minute): a loaded machine draws the month late.
+  // after half a minute): the month is drawn after the window shows, and the program
+  // reports no end of drawing.
   auto redIn = [&](const std::string& name, int above = -1) {
     const auto begin = std::chrono::steady_clock::now();
     while (!Xdo("search --onlyvisible --name '^Einstellungen$'").empty() && ElapsedMs(begin) < 10000)
