@@ -497,6 +497,8 @@ TEST_F(AppPrintProcess, TheWallCalendarTakesAMonthAndAYearThatSurviveSavingAndRe
   auto picture = [&](const std::string& name) { return artefacts / ("wall-calendar-" + name + ".png"); };
   auto alive = [this] { return ::kill(pid_, 0) == 0; };
   auto start = [&] {
+    // The log of the first run would tell of its windows until the second one writes.
+    fs::remove(log_);
     pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env_),
                  dir_ / "kolvane.txt");
     return WaitForText(log_, "Edit template group: show group", kPrintStartTimeoutMs, alive);
@@ -781,6 +783,8 @@ TEST_F(AppPrintProcess, AnOwnPhotoAClipartAndABackgroundFromTheAlbumPaneAreSaved
   auto picture = [&](const std::string& name) { return artefacts / ("album-pane-" + name + ".png"); };
   auto alive = [this] { return ::kill(pid_, 0) == 0; };
   auto start = [&] {
+    // The log of the first run would tell of its windows until the second one writes.
+    fs::remove(log_);
     pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env_),
                  dir_ / "kolvane.txt");
     return WaitForText(log_, "Edit template group: show group", kPrintStartTimeoutMs, alive);
@@ -910,7 +914,8 @@ TEST_F(AppPrintProcess, AnOwnPhotoAClipartAndABackgroundFromTheAlbumPaneAreSaved
   pid_ = -1;
   ASSERT_TRUE(start()) << kv::test::ReadFile(log_);
   MoveToolWindowsAside();
-  // A sanitizer build on a busy machine takes a while to show the side again.
+  // The side shows once the reopened project has loaded its photo; a sanitizer build takes
+  // up to a minute for that.
   const QImage reopened = waitForScreen("9-reopened", photoShown, 60000);
   EXPECT_TRUE(photoShown(reopened)) << "the reopened project shows no photo";
   EXPECT_TRUE(inked(reopened)) << "the reopened project shows no clipart";
@@ -973,37 +978,29 @@ TEST_F(AppPrintProcess, CalendarSettingsChooseBerlinAndTheOpenWallCalendarRedraw
   auto picture = [&](const std::string& name) { return artefacts / ("calendar-settings-" + name + ".png"); };
   auto alive = [this] { return ::kill(pid_, 0) == 0; };
   auto start = [&] {
+    // The log of the first run would tell of its windows until the second one writes.
+    fs::remove(log_);
     pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env_),
                  dir_ / "kolvane.txt");
     return WaitForText(log_, "Edit template group: show group", kPrintStartTimeoutMs, alive) &&
            !WaitForColourOnScreen(x_->Display(), picture("cover"), qRgb(0x1E, 0x32, 0x6E), 30000).isEmpty();
   };
-  // March from the page box at the bottom left; the red (Sundays and holidays) on screen
-  // once no settings are shown.
+  // A drop-down list of the combo box at (`x`, `y`) takes keys and clicks once the X server
+  // has mapped it (a window without a title); `choose` picks from it, and the list is
+  // awaited to close.
+  auto chooseFromList = [&](int x, int y, const std::function<void()>& choose) {
+    size_t mark = TextMark(log_);
+    ClickAt(x, y);
+    const std::string list = WaitForWindowReport(log_, mark, "exposed", "^$", 20000, alive);
+    if (list.empty()) return false;
+    mark = TextMark(log_);
+    choose();
+    return !WaitForWindowReport(log_, mark, "hidden", "^$", 20000, alive).empty();
+  };
+  // March from the page box at the bottom left, three steps down from "Deckblatt"; the
+  // red (Sundays and holidays) on screen once no settings are shown.
   auto showMarch = [&] {
-    // Three steps down from "Deckblatt", whether the list has dropped down yet or not.
-    ClickAt(180, 977);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    Xdo("key --delay 150 Down Down Down Return");
-    // A list still dropped down takes "März" from a click; else the click meets the empty
-    // foot of the album pane.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ClickAt(30, 879);
-    // A busy machine drops the list late: while a list still hangs below the page box
-    // (a window at the screen's left edge reaching below 800), "März" is clicked again.
-    for (int attempt = 0; attempt < 20; ++attempt) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(700));
-      bool dropped = false;
-      std::istringstream ids(Xdo("search --onlyvisible --name '.*'"));
-      for (std::string id; !dropped && ids >> id;) {
-        std::smatch m;
-        const std::string geometry = Xdo("getwindowgeometry --shell " + id);
-        if (std::regex_search(geometry, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))")))
-          dropped = std::stoi(m[1]) < 20 && std::stoi(m[2]) > 700 && std::stoi(m[3]) < 300 && std::stoi(m[4]) > 60;
-      }
-      if (!dropped) break;
-      ClickAt(30, 879);
-    }
+    EXPECT_TRUE(chooseFromList(180, 977, [&] { Xdo("key Down Down Down Return"); })) << kv::test::ReadFile(log_);
   };
   // The middle of the pixels of `match` in `area` of a fresh screen picture.
   auto findOnScreen = [&](const std::string& name, const QRect& area, auto match) -> std::optional<QPoint> {
@@ -1029,7 +1026,8 @@ TEST_F(AppPrintProcess, CalendarSettingsChooseBerlinAndTheOpenWallCalendarRedraw
     return orange;
   };
   // The count once two pictures in a row agree on one above `above` (or the last one seen
-  // after half a minute): a loaded machine draws the month late.
+  // after half a minute): the month is drawn after the window shows, and the program
+  // reports no end of drawing.
   auto redIn = [&](const std::string& name, int above = -1) {
     const auto begin = std::chrono::steady_clock::now();
     while (!Xdo("search --onlyvisible --name '^Einstellungen$'").empty() && ElapsedMs(begin) < 10000)
@@ -1054,16 +1052,22 @@ TEST_F(AppPrintProcess, CalendarSettingsChooseBerlinAndTheOpenWallCalendarRedraw
   EXPECT_GT(sundays, 20) << "no red Sundays";
 
   // "Einstellungen" > "Einstellungen": the program settings.
+  size_t mark = TextMark(log_);
   ClickAt(544, 22);
+  ASSERT_FALSE(WaitForWindowReport(log_, mark, "exposed", "^$", 20000, alive).empty()) << kv::test::ReadFile(log_);
+  mark = TextMark(log_);
   ClickAt(549, 56);
+  ASSERT_FALSE(WaitForWindowReport(log_, mark, "idle", "^Einstellungen$", 60000, alive).empty())
+      << kv::test::ReadFile(log_);
   const auto sheet = WindowOf("^Einstellungen$");
   ASSERT_TRUE(sheet) << kv::test::ReadFile(log_);
   // In project editing the sheet opens on "Projekt-Modus": its tab "Kalender" (after "Twain",
   // "Benutzeroberfläche" and "Projekt-Modus").
   ClickAt(sheet->x() + 381, sheet->y() + 23);
   GrabScreen(x_->Display(), picture("2-settings"));
-  ClickAt(sheet->x() + 193, sheet->y() + 149);  // "Gebiet:"
-  ClickAt(sheet->x() + 102, sheet->y() + 173);  // its third entry, "Berlin"
+  // "Gebiet:", its third entry "Berlin".
+  ASSERT_TRUE(chooseFromList(sheet->x() + 193, sheet->y() + 149, [&] { ClickAt(sheet->x() + 102, sheet->y() + 173); }))
+      << kv::test::ReadFile(log_);
   GrabScreen(x_->Display(), picture("3-berlin"));
   const int orangeBefore = orangeIn("1-march-bw");
 
@@ -1099,12 +1103,11 @@ TEST_F(AppPrintProcess, CalendarSettingsChooseBerlinAndTheOpenWallCalendarRedraw
   Xdo("key --delay 150 G Tab");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   GrabScreen(x_->Display(), picture("8-birthday"));
-  // "OK": a list still dropped down or a cell still edited takes a click first, the more
-  // so on a loaded machine, so it is clicked again while the sheet stays.
-  for (int attempt = 0; attempt < 10 && !Xdo("search --onlyvisible --name '^Einstellungen$'").empty(); ++attempt) {
-    ClickAt(sheet->x() + 318, sheet->y() + 400);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  }
+  // "OK" closes the sheet.
+  mark = TextMark(log_);
+  ClickAt(sheet->x() + 318, sheet->y() + 400);
+  ASSERT_FALSE(WaitForWindowReport(log_, mark, "hidden", "^Einstellungen$", 30000, alive).empty())
+      << "OK did not close the settings\n" << kv::test::ReadFile(log_);
   EXPECT_GT(redIn("4-march-berlin", sundays + 10), sundays + 10) << "8 March is not drawn as a holiday";
   EXPECT_GT(orangeIn("4-march-berlin"), orangeBefore + 10) << "12 March is not drawn as a birthday";
 

@@ -98,18 +98,29 @@ class AppResManagerProcess : public ::testing::Test {
   bool Start(const std::string& output, const std::string& project = {}) {
     std::vector<std::string> argv{(dir_ / "bin" / "kolvane").string(), "-log"};
     if (!project.empty()) argv.push_back(project);
+    // The log of an earlier run still tells of its windows until the new run writes its
+    // first line: without it, the waits below would hear the run that ended.
+    fs::remove(log_);
     pid_ = Spawn(argv, Environment(env_), dir_ / output);
     return WaitForText(log_, "Start-up: main window shown", kResManagerStartMs, [this] { return Alive(); });
   }
-  // "Datei" of the type selection, then its second item "Res.-Verwaltung...".
+  // "Datei" of the type selection once the X server has mapped the main window, then its
+  // second item "Res.-Verwaltung..." once the menu's window is mapped; the manager once
+  // its loop takes input.
   std::optional<QRect> OpenManager() {
+    const auto alive = [this] { return Alive(); };
+    if (WaitForWindowReport(log_, 0, "exposed", "Kolvane Lunavel 2008$", kResManagerStartMs, alive).empty())
+      return std::nullopt;
     const auto main = WindowOf("Kolvane Lunavel 2008$");
     if (!main) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    size_t mark = TextMark(log_);
     ClickAt(QPoint(main->x() + 272, main->y() + 20));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (WaitForWindowReport(log_, mark, "exposed", "^$", 20000, alive).empty()) return std::nullopt;
+    mark = TextMark(log_);
     ClickAt(QPoint(main->x() + 321, main->y() + 82));
-    return WindowOf("^Ressourcen Verwaltung$", 60000);
+    if (WaitForWindowReport(log_, mark, "idle", "^Ressourcen Verwaltung$", kResManagerStartMs, alive).empty())
+      return std::nullopt;
+    return WindowOf("^Ressourcen Verwaltung$");
   }
   fs::path UserAlbums() const {
     return dir_ / "home" / "data" / "Orlenhaus" / "Kolvane Lunavel 2008" / "Albums" / "Fotos";
@@ -247,13 +258,7 @@ TEST_F(AppResManagerProcess, AnOccasionRenamedInTheAuthoringPageIsSavedIntoTheUs
   EXPECT_EQ(Checksums(installed), shipped) << "the installed occasions were written";
   // After a restart the program reads the user's copy: the page lists it by its new name.
   ASSERT_TRUE(Start("second.txt")) << kv::test::ReadFile(dir_ / "second.txt");
-  // A busy machine may show the menu late after a start: one more try.
-  auto again = OpenManager();
-  if (!again) {
-    Xdo("key --clearmodifiers Escape");
-    again = OpenManager();
-  }
-  ASSERT_TRUE(again) << kv::test::ReadFile(log_);
+  ASSERT_TRUE(OpenManager()) << kv::test::ReadFile(log_);
   std::this_thread::sleep_for(std::chrono::seconds(2));
   ClickAt(at(kOccTab.x(), kOccTab.y()));
   ClickAt(at(kOccRoot.x(), kOccRoot.y()));
@@ -314,18 +319,20 @@ TEST_F(AppResManagerProcess, AnalyseTemplatesReplacesACardTextIntoTheUsersCopy) 
   Grab("analyse-2-pairs");
   // The report file through "...", then "Start Analyze".
   const fs::path report = dir_ / "bericht.txt";
+  const auto alive = [this] { return Alive(); };
+  size_t mark = TextMark(log_);
   ClickAt(at(kChooseReport));
-  ASSERT_TRUE(WindowOf("^Speichern unter$", 60000)) << kv::test::ReadFile(log_);
-  AnswerFileDialogNamed(x_->Display(), "^Speichern unter$", report);
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  // "Start Analyze" opens the report first. On a loaded machine a click while the save
-  // dialog still closes is lost: without a report after a while, it is clicked again.
-  for (int attempt = 0; attempt < 3 && !fs::exists(report); ++attempt) {
-    ClickAt(at(kStart));
-    const auto clicked = std::chrono::steady_clock::now();
-    while (!fs::exists(report) && ElapsedMs(clicked) < 15000)
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  }
+  // The file dialog runs a loop of its own: it takes the keys once it is active.
+  const std::string saveDialog = WaitForWindowReport(log_, mark, "activated", "^Speichern unter$", 60000, alive);
+  ASSERT_FALSE(saveDialog.empty()) << kv::test::ReadFile(log_);
+  AnswerFileDialogOf(x_->Display(), saveDialog, report);
+  // "Start Analyze" once the save dialog is gone; it opens the report first.
+  ASSERT_FALSE(WaitForWindowReport(log_, mark, "hidden", "^Speichern unter$", 20000, alive).empty())
+      << kv::test::ReadFile(log_);
+  ClickAt(at(kStart));
+  const auto clicked = std::chrono::steady_clock::now();
+  while (!fs::exists(report) && ElapsedMs(clicked) < 60000) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(fs::exists(report)) << "Start Analyze wrote no report\n" << kv::test::ReadFile(log_);
   auto finished = [&] { return kv::test::ReadFile(report).find("REPORT END: ") != std::string::npos; };
   const auto running = std::chrono::steady_clock::now();
   while (fs::exists(report) && !finished() && ElapsedMs(running) < 120000)

@@ -13,6 +13,7 @@
 #include "platform/ui/Shell.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/Wnd.h"
+#include "shell/app/MainWnd.h"
 #include "shell/app/PavrinoApp.h"
 #include "tests/foundation/LocalHttpServer.h"
 #include "tests/support/TestSupport.h"
