@@ -271,8 +271,8 @@ QRect WaitForColourBox(const std::string& display, const fs::path& file, QRgb co
 }
 
 // A picture of the whole screen once `box` shows the same in two pictures in a row and is
-// not mostly black: a window just moved aside may still be drawn black over the side in
-// the first pictures, the more so on a loaded machine.
+// not mostly black: where a window was just moved aside, the X server (which keeps no
+// picture of covered windows) shows black until the program has drawn the side again.
 bool WaitForSettledBox(const std::string& display, const fs::path& file, const QRect& box) {
   QImage last;
   return WaitForScreen(
@@ -842,8 +842,9 @@ std::vector<QRect> ShownTypeTiles(const fs::path& picture, const QRect& view, QR
     if (std::abs(tile.width() - tiles[0].width()) > 2 || std::abs(tile.height() - tiles[0].height()) > 2) return {};
   return tiles;
 }
-// Both clicks of a double click go out at once: on a busy machine xdotool may not run
-// again for longer than the double-click time, and the program would see two clicks.
+// Both clicks of a double click go out in one xdotool call: two calls are two processes,
+// which may start further apart than the double-click time, and the program would see two
+// clicks.
 void DoubleClickAt(const std::string& display, const QPoint& at) {
   kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(at.x()) + " " +
                        std::to_string(at.y()) + " click --repeat 2 --delay 0 1");
@@ -1124,7 +1125,7 @@ TEST_F(AppProcess, TheWallCalendarOpensAtItsCoverFromTheMainScreen) {
   ASSERT_TRUE(WaitForLog(pid, "Select family group: show group")) << kv::test::ReadFile(log_);
   // The family lists the dark blue design first, left of where the family's preview stood
   // (there the family shows another design): until the dark blue box has moved, the screen
-  // still shows the templates, however long a busy machine takes to paint.
+  // still shows the templates, however long the program takes to paint the family.
   const QRect familyPreview = preview;
   ASSERT_TRUE(WaitForScreen(display, step("3-family"), [&] {
     preview = ColourBox(step("3-family"), blue, templateView);
@@ -1181,7 +1182,7 @@ std::string RunOcr(const fs::path& picture, const QRect& part, const std::string
                        " +repage -colorspace Gray -resize " + std::to_string(kOcrScale * 100) + "% -threshold " +
                        std::to_string(threshold) + "% '" +
                        enlarged.string() + "' 2>/dev/null");
-  // One thread: the parallel one crawls on a busy machine.
+  // One thread: tesseract's parallel threads crawl where the test programs share the cores.
   return kv::test::RunCommand("OMP_THREAD_LIMIT=1 timeout 60 tesseract '" + enlarged.string() + "' - -l deu " +
                               arguments + " 2>/dev/null");
 }
@@ -1433,7 +1434,7 @@ TEST_F(AppProcess, TheQuestionAfterAPdfExportTakesAMouseClick) {
   auto words = WaitForWindowWords(display, dialog, step("2-dialog"), {"PDF-Export"});
   ASSERT_TRUE(words.count("PDF-Export")) << "the dialog shows no button \"PDF-Export\"";
   ClickAt(display, words.at("PDF-Export"));
-  // The export of the card at 300 dpi takes a while on a busy machine.
+  // The export of the card at 300 dpi takes a while in a sanitizer build.
   const std::string question = WaitForMessageBox(display, mainIds, 90000);
   ASSERT_FALSE(question.empty()) << "no question after the export\n" << kv::test::ReadFile(log_);
   words = WaitForWindowWords(display, question, step("3-question"), {"Nein"});
@@ -2307,7 +2308,7 @@ TEST_F(AppProcess, CopyAndPasteGoThroughTheDesktopClipboard) {
   EXPECT_TRUE(WaitForScreen(display, shot("4-garbage"), [&] { return ColourBox(shot("4-garbage"), green) == a; }));
   EXPECT_EQ(ColourBox(shot("4-garbage"), blue), b);
 
-  // The blue one copied and pasted once more, then "Speichern" on the toolbar: a project
+  // The blue one copied and pasted a further time, then "Speichern" on the toolbar: a project
   // opened from the command line has no file of the user's yet, so it asks for a name
   // and writes the project there, copy and all.
   click(b.center(), "");
@@ -3631,8 +3632,8 @@ TEST_F(AppProcess, APhotoBrightenedInPictureEditingShowsOnTheSideIsUndoneAndSurv
     return qRed(c) + qGreen(c) + qBlue(c) > qRed(kPhoto) + qGreen(kPhoto) + qBlue(kPhoto) + 60 &&
            (c & 0xFFFFFF) != 0xFFFFFF;
   };
-  // The drag's steps are previewed one after the other; a busy machine draws them slowly,
-  // so the colour counts once it has stayed the same for a second and a half.
+  // The drag's steps are previewed one after the other, each drawn in its turn, so the
+  // colour counts once it has stayed the same for a second and a half.
   QRgb seen = 0;
   auto seenSince = std::chrono::steady_clock::now();
   ASSERT_TRUE(WaitForScreen(display, step("4-strength"), [&] {
@@ -4477,9 +4478,10 @@ TEST_F(AppProcess, ACardIsMailedAsAnHtmlMailWithItsPicture) {
   ASSERT_TRUE(window);
   const std::vector<std::string> mainIds = VisibleWindows(display, "Kolvane Lunavel 2008$");
   const QPoint fileMenu = QPoint(window->x, window->y) + skin.editFileMenu->rect.center();
+  const size_t chosen = TextMark(log_);
   ASSERT_TRUE(ChooseMenuItem(display, fileMenu, "E-Mail", step("1-menu"))) << "no item \"E-Mail senden...\"";
-  // On a busy machine the sheet has not always shown within half a minute.
-  const std::string sheet = WaitForNewWindow(display, "^E-Mail versenden$", {}, 90000);
+  // The sheet once it takes input; a sanitizer build takes its time to set it up.
+  const std::string sheet = WaitForReport(pid, chosen, "idle", "^E-Mail versenden$", 90000);
   ASSERT_FALSE(sheet.empty()) << "no send-mail sheet\n" << DescribeWindows(display) << kv::test::ReadFile(log_);
   const std::vector<std::string> labels = {"Betreff", "Nachricht", "HTML-Mail", "Senden"};
   auto words = WaitForWindowWords(display, sheet, step("2-sheet"), labels);
