@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPointer>
 #include <QPushButton>
 #include <QThread>
 #include <cstdio>
@@ -112,7 +113,11 @@ int RunBox(const MessageRequest& request) {
     box.addButton(info.button)->setText(QString::fromUtf8(info.text));
   }
   box.setDefaultButton(InfoOf(DefaultAnswer(request.type)).button);
+  const QPointer<QWidget> owner = parent;
   box.exec();
+  // The window the box belonged to takes the keyboard again, as after a dialog: on a bare
+  // X server nobody else gives it back, and the next key would reach no window.
+  if (owner && owner->isVisible() && owner->isEnabled() && !owner->isActiveWindow()) owner->activateWindow();
 
   if (QAbstractButton* clicked = box.clickedButton()) {
     QMessageBox::StandardButton button = box.standardButton(clicked);

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -17,6 +19,8 @@
 
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Region.h"
+#include "platform/MessageBox.h"
+#include "platform/ui/QtMessagePresenter.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/UiTest.h"
@@ -380,6 +384,47 @@ TEST(OnXModal, AKeyUnderAModalDialogIsTheDialogsWhereverTheKeyboardRests) {
   EXPECT_TRUE(cancelled) << "Escape did not reach the dialog";
   EXPECT_EQ(result, IDCANCEL);
   EXPECT_EQ(palette.keys, 0) << "the key reached the window below the dialog";
+  frame.DestroyWindow();
+}
+
+// A message box answered from the keyboard hands the keyboard back to the window it
+// belonged to, as a dialog does: on a bare X server nobody else does, and a key pressed
+// next (Ctrl+Z after answering a question) would reach no window. Many times, with the
+// mouse resting outside every window, where it gives no window the keys.
+TEST(OnXModal, AMessageBoxAnsweredGivesTheKeyboardBackToItsWindow) {
+  if (!OnX()) GTEST_SKIP() << "runs on an X server only";
+  kv::EnsureUiApplication();
+  kv::MessagePresenter* before = kv::SetMessagePresenter(nullptr);
+  kv::InstallQtMessagePresenter();
+  KeyCounter frame;
+  ASSERT_TRUE(frame.CreateEx(WS_EX_APPWINDOW, nullptr, "Hauptfenster", WS_POPUP | WS_VISIBLE, CRect(40, 40, 640, 540),
+                             nullptr, 0));
+  ASSERT_TRUE(kv::PumpUiEventsUntil([&] { return ShownAndActive(&frame); }, 10000)) << "the window never came";
+  Xdotool("mousemove 1000 740");
+  for (int round = 0; round < 20; ++round) {
+    // Return once the box is shown with the keyboard.
+    bool asked = false;
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, &asked] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->windowHandle() || !box->windowHandle()->isExposed() || !box->isActiveWindow()) return;
+      timer->stop();
+      timer->deleteLater();
+      asked = true;
+      Xdotool("key Return");
+    });
+    timer->start();
+    EXPECT_EQ(kv::ShowMessage("Speichern?", kv::MB_YESNO), IDYES) << "round " << round;
+    ASSERT_TRUE(asked) << "round " << round << ": the box never had the keyboard";
+    ASSERT_TRUE(kv::PumpUiEventsUntil([&] { return ShownAndActive(&frame); }, 5000))
+        << "round " << round << ": the window is not active again after the box";
+    const int keys = frame.keys;
+    Xdotool("key a");
+    ASSERT_TRUE(kv::PumpUiEventsUntil([&] { return frame.keys > keys; }, 5000))
+        << "round " << round << ": the key after the box reached no window";
+  }
+  kv::SetMessagePresenter(before);
   frame.DestroyWindow();
 }
 

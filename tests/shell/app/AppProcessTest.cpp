@@ -99,6 +99,21 @@ class AppProcess : public ::testing::Test {
   bool WaitForLog(pid_t pid, const std::string& text) {
     return WaitForText(log_, text, kStartTimeoutMs, [pid] { return ::kill(pid, 0) == 0; });
   }
+  // The X id of the first window the log reports as `what` after the offset `from` (a
+  // TextMark taken before the input that leads to it) whose title matches `title`, while
+  // the program `pid` runs; empty when none comes in `timeoutMs`.
+  std::string WaitForReport(pid_t pid, size_t from, const std::string& what, const std::string& title,
+                            int timeoutMs = 30000) {
+    return WaitForWindowReport(log_, from, what, title, timeoutMs, [pid] { return ::kill(pid, 0) == 0; });
+  }
+  // Whether the log reports the window `id` (in decimal, as xdotool names windows) as `what`
+  // after the offset `from`, waited for up to `timeoutMs` while the program `pid` runs.
+  bool WaitForReportOf(pid_t pid, size_t from, const std::string& what, const std::string& id,
+                       int timeoutMs = 30000) {
+    std::ostringstream line;
+    line << "Window " << what << ": 0x" << std::hex << std::stoul(id) << " ";
+    return WaitForText(log_, line.str(), timeoutMs, [pid] { return ::kill(pid, 0) == 0; }, from);
+  }
   // A virtual X server of 1280 by 1024 for the program; false (with the reason in
   // `why`) when it or the tools that drive it are missing.
   bool UseXServer(std::string* why) {
@@ -257,8 +272,8 @@ QRect WaitForColourBox(const std::string& display, const fs::path& file, QRgb co
 }
 
 // A picture of the whole screen once `box` shows the same in two pictures in a row and is
-// not mostly black: a window just moved aside may still be drawn black over the side in
-// the first pictures, the more so on a loaded machine.
+// not mostly black: where a window was just moved aside, the X server (which keeps no
+// picture of covered windows) shows black until the program has drawn the side again.
 bool WaitForSettledBox(const std::string& display, const fs::path& file, const QRect& box) {
   QImage last;
   return WaitForScreen(
@@ -664,20 +679,6 @@ std::string WaitForNewWindow(const std::string& display, const std::string& name
   } while (ElapsedMs(start) < timeoutMs);
   return {};
 }
-// Double-clicks at `point` and waits for a new window of that name; on a loaded machine
-// the window under the pointer may take its time to come back from a dialog closed just
-// before, so a double click that opened nothing is given once more. The window's id, or
-// empty.
-std::string DoubleClickForWindow(const std::string& display, const QPoint& point, const std::string& name,
-                                 const std::vector<std::string>& known, int timeoutMs = 20000) {
-  const std::string at = std::to_string(point.x()) + " " + std::to_string(point.y());
-  std::string opened;
-  for (int attempt = 0; attempt < 2 && opened.empty(); ++attempt) {
-    kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + at + " click --repeat 2 --delay 0 1");
-    opened = WaitForNewWindow(display, name, known, timeoutMs);
-  }
-  return opened;
-}
 std::optional<QRect> WindowRect(const std::string& display, const std::string& id) {
   const std::string said =
       kv::test::RunCommand("DISPLAY=" + display + " xdotool getwindowgeometry --shell " + id + " 2>/dev/null");
@@ -842,8 +843,9 @@ std::vector<QRect> ShownTypeTiles(const fs::path& picture, const QRect& view, QR
     if (std::abs(tile.width() - tiles[0].width()) > 2 || std::abs(tile.height() - tiles[0].height()) > 2) return {};
   return tiles;
 }
-// Both clicks of a double click go out at once: on a busy machine xdotool may not run
-// again for longer than the double-click time, and the program would see two clicks.
+// Both clicks of a double click go out in one xdotool call: two calls are two processes,
+// which may start further apart than the double-click time, and the program would see two
+// clicks.
 void DoubleClickAt(const std::string& display, const QPoint& at) {
   kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(at.x()) + " " +
                        std::to_string(at.y()) + " click --repeat 2 --delay 0 1");
@@ -1124,7 +1126,7 @@ TEST_F(AppProcess, TheWallCalendarOpensAtItsCoverFromTheMainScreen) {
   ASSERT_TRUE(WaitForLog(pid, "Select family group: show group")) << kv::test::ReadFile(log_);
   // The family lists the dark blue design first, left of where the family's preview stood
   // (there the family shows another design): until the dark blue box has moved, the screen
-  // still shows the templates, however long a busy machine takes to paint.
+  // still shows the templates, however long the program takes to paint the family.
   const QRect familyPreview = preview;
   ASSERT_TRUE(WaitForScreen(display, step("3-family"), [&] {
     preview = ColourBox(step("3-family"), blue, templateView);
@@ -1181,7 +1183,7 @@ std::string RunOcr(const fs::path& picture, const QRect& part, const std::string
                        " +repage -colorspace Gray -resize " + std::to_string(kOcrScale * 100) + "% -threshold " +
                        std::to_string(threshold) + "% '" +
                        enlarged.string() + "' 2>/dev/null");
-  // One thread: the parallel one crawls on a busy machine.
+  // One thread: tesseract's parallel threads crawl where the test programs share the cores.
   return kv::test::RunCommand("OMP_THREAD_LIMIT=1 timeout 60 tesseract '" + enlarged.string() + "' - -l deu " +
                               arguments + " 2>/dev/null");
 }
@@ -1241,30 +1243,44 @@ std::map<std::string, QPoint> WaitForWindowWords(const std::string& display, con
 }
 
 // Rests the mouse at `at` and waits for a tooltip: a small window, none of `known`, whose
-// line of text OCR reads as holding `word`. A tip that went away again before it was read is
-// called once more by leaving the place and coming back.
+// line of text OCR reads as holding `word`. The tip is read from the first picture of the
+// screen that shows it drawn (dark text inside the window the X server mapped), which keeps
+// it however soon the tip hides again.
 bool WaitForToolTip(const std::string& display, const QPoint& at, const std::vector<std::string>& known,
                     const std::string& word, const fs::path& picture) {
-  const std::string there = std::to_string(at.x()) + " " + std::to_string(at.y());
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(at.x() - 30) + " " +
-                         std::to_string(at.y() + 60) + " mousemove --sync " + there + " mousemove_relative 1 0");
-    const bool shown = WaitForScreen(
-        display, picture,
-        [&] {
-          for (const std::string& id : VisibleWindows(display, ".*")) {
-            if (std::find(known.begin(), known.end(), id) != known.end()) continue;
-            const auto rect = WindowRect(display, id);
-            if (rect && rect->height() < 60 && rect->width() < 400 &&
-                ReadScreenLine(picture, *rect).find(word) != std::string::npos)
-              return true;
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(at.x() - 30) + " " +
+                       std::to_string(at.y() + 60));
+  // What lies under the tip before it shows: a window the X server mapped but the program
+  // has not drawn yet still shows that.
+  GrabScreen(display, picture);
+  const QImage before = QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32);
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(at.x()) + " " +
+                       std::to_string(at.y()) + " mousemove_relative 1 0");
+  std::optional<QRect> tip;
+  const bool drawn = WaitForScreen(
+      display, picture,
+      [&] {
+        const QImage image = QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32);
+        for (const std::string& id : VisibleWindows(display, ".*")) {
+          if (std::find(known.begin(), known.end(), id) != known.end()) continue;
+          const auto rect = WindowRect(display, id);
+          if (!rect || rect->height() >= 60 || rect->width() >= 400) continue;
+          int dark = 0, changed = 0;
+          const QRect inside = rect->adjusted(2, 2, -2, -2) & image.rect() & before.rect();
+          for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+              dark += qGray(image.pixel(x, y)) < 96;
+              changed += image.pixel(x, y) != before.pixel(x, y);
+            }
+          if (dark > 10 && changed * 2 > inside.width() * inside.height()) {
+            tip = rect;
+            return true;
           }
-          return false;
-        },
-        8000);
-    if (shown) return true;
-  }
-  return false;
+        }
+        return false;
+      },
+      8000);
+  return drawn && ReadScreenLine(picture, *tip).find(word) != std::string::npos;
 }
 
 // The birthday card of the shipped templates, saved as the user's project in `folder`.
@@ -1341,22 +1357,18 @@ TEST_F(AppProcess, ADiscardedProjectLeavesGreyPlaceholdersAndQuittingAsksNothing
   auto moved = [&](const QRect& box) { return large(box) && box.left() < placeholder.left() - 40; };
   ASSERT_TRUE(moved(WaitForColourBox(display, step("2-moved"), kPlaceholderGrey, moved, 10000)));
 
-  // Home, and "Nein" (the second button) to the save question.
+  // Home, and "Nein" (the second button) to the save question, once the box is active.
+  const size_t asked = TextMark(log_);
   ClickAt(display, origin + skin.navType->rect.center());
   const std::string question = WaitForMessageBox(display, mainIds);
   ASSERT_FALSE(question.empty()) << "no save question";
+  ASSERT_TRUE(WaitForReportOf(pid, asked, "activated", question)) << kv::test::ReadFile(log_);
   EXPECT_TRUE(WaitForScreen(display, step("3-question"), [] { return true; }, 10000));
   // "Nein" clicked where OCR reads it; without OCR, the keyboard's way to it.
   if (HaveOcr()) {
     const auto words = WaitForWindowWords(display, question, step("3-words"), {"Nein"});
     ASSERT_TRUE(words.count("Nein")) << "the save question shows no \"Nein\"";
-    // A box that comes up under a moving mouse may miss the first click.
-    // Clicked again only while the box is still there, so that no click reaches the
-    // main screen behind it.
-    for (int attempt = 0; attempt < 3 && !WindowGone(display, question); ++attempt) {
-      ClickAt(display, words.at("Nein"));
-      WaitForScreen(display, step("3-answered"), [&] { return WindowGone(display, question); }, 5000);
-    }
+    ClickAt(display, words.at("Nein"));
   } else {
     kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + question + " key Tab space");
   }
@@ -1423,7 +1435,7 @@ TEST_F(AppProcess, TheQuestionAfterAPdfExportTakesAMouseClick) {
   auto words = WaitForWindowWords(display, dialog, step("2-dialog"), {"PDF-Export"});
   ASSERT_TRUE(words.count("PDF-Export")) << "the dialog shows no button \"PDF-Export\"";
   ClickAt(display, words.at("PDF-Export"));
-  // The export of the card at 300 dpi takes a while on a busy machine.
+  // The export of the card at 300 dpi takes a while in a sanitizer build.
   const std::string question = WaitForMessageBox(display, mainIds, 90000);
   ASSERT_FALSE(question.empty()) << "no question after the export\n" << kv::test::ReadFile(log_);
   words = WaitForWindowWords(display, question, step("3-question"), {"Nein"});
@@ -1800,25 +1812,25 @@ TEST_F(AppProcess, TheMenusOfTheMainScreenAndOfProjectEditingPopUpByTheMouseWith
     const fs::path picture = step(std::to_string(m.button));
     const std::vector<std::string> before = VisibleWindows(display, ".*");
     // The menu is the new window whose corner is at the button's lower left corner (a tool
-    // window of the editor may still come up meanwhile). A click that a busy program missed
-    // is given once more.
+    // window of the editor may still come up meanwhile), read once the program reports it
+    // exposed.
     std::string menu;
     std::optional<QRect> rect;
-    for (int attempt = 0; attempt < 2 && !rect; ++attempt) {
-      ClickAt(display, button.center());
-      for (const auto start = std::chrono::steady_clock::now(); !rect && ElapsedMs(start) < 10000; ::usleep(50000))
-        for (const std::string& id : VisibleWindows(display, ".*")) {
-          if (std::find(before.begin(), before.end(), id) != before.end()) continue;
-          const auto r = WindowRect(display, id);
-          if (r && std::abs(r->top() - button.bottom()) <= 8 && std::abs(r->left() - button.left()) <= 8) {
-            menu = id;
-            rect = r;
-            break;
-          }
+    const size_t clicked = TextMark(log_);
+    ClickAt(display, button.center());
+    for (const auto start = std::chrono::steady_clock::now(); !rect && ElapsedMs(start) < 10000; ::usleep(50000))
+      for (const std::string& id : VisibleWindows(display, ".*")) {
+        if (std::find(before.begin(), before.end(), id) != before.end()) continue;
+        const auto r = WindowRect(display, id);
+        if (r && std::abs(r->top() - button.bottom()) <= 8 && std::abs(r->left() - button.left()) <= 8) {
+          menu = id;
+          rect = r;
+          break;
         }
-    }
+      }
     EXPECT_TRUE(rect) << "no menu popped up under its button\n" << DescribeWindows(display);
     if (!rect) return {};
+    EXPECT_TRUE(WaitForReportOf(pid, clicked, "exposed", menu, 10000)) << kv::test::ReadFile(log_);
     // Grey rows are read too: the threshold makes them black as well.
     std::vector<std::string> wanted = m.dark;
     wanted.insert(wanted.end(), m.grey.begin(), m.grey.end());
@@ -1840,16 +1852,16 @@ TEST_F(AppProcess, TheMenusOfTheMainScreenAndOfProjectEditingPopUpByTheMouseWith
     for (const std::string& word : m.grey)
       if (words.count(word)) EXPECT_FALSE(drawnDark(word)) << word << " is drawn dark";
     if (!m.choose.empty() && words.count(m.choose)) {
-      const std::vector<std::string> named = VisibleWindows(display, ".+");
+      const size_t chosen = TextMark(log_);
       ClickAt(display, words.at(m.choose));
-      const std::string opened = WaitForNewWindow(display, m.opens, named, 20000);
+      const std::string opened = WaitForReport(pid, chosen, "activated", m.opens, 20000);
       EXPECT_FALSE(opened.empty()) << m.choose << " opened nothing\n" << DescribeWindows(display);
       return opened;
     }
-    // Escape closes the menu again; a second click on its button when a busy program missed it.
+    // Escape closes the menu, which holds the keyboard while it is open.
+    const size_t closing = TextMark(log_);
     kv::test::RunCommand("DISPLAY=" + display + " xdotool key Escape");
-    if (!gone(menu)) ClickAt(display, button.center());
-    EXPECT_TRUE(gone(menu)) << "the menu stays open";
+    EXPECT_TRUE(WaitForReportOf(pid, closing, "hidden", menu, 10000) && gone(menu)) << "the menu stays open";
     return {};
   };
 
@@ -1868,11 +1880,10 @@ TEST_F(AppProcess, TheMenusOfTheMainScreenAndOfProjectEditingPopUpByTheMouseWith
   for (const MenuRows& m : editing)
     if (std::string opened = walk(m); !opened.empty()) about = opened;
   ASSERT_FALSE(about.empty());
-  for (int attempt = 0; attempt < 3 && !WindowGone(display, about); ++attempt) {
-    kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + about + " key Escape");
-    gone(about);
-  }
-  EXPECT_TRUE(WindowGone(display, about)) << "Escape did not close the box\n" << DescribeWindows(display);
+  const size_t closing = TextMark(log_);
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + about + " key Escape");
+  EXPECT_TRUE(WaitForReportOf(pid, closing, "hidden", about, 10000) && gone(about))
+      << "Escape did not close the box\n" << DescribeWindows(display);
 
   ::kill(pid, SIGTERM);
   const auto code = Finish(pid, kStartTimeoutMs);
@@ -1989,28 +2000,37 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   ASSERT_TRUE(shown(box)) << "the side of the project is not shown\n" << kv::test::ReadFile(log_);
   const auto xdo = [&x](const std::string& what) { kv::test::RunCommand("DISPLAY=" + x.Display() + " xdotool " + what); };
   const auto at = [](const QPoint& p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); };
+  // Every input is given once, when the program has said that the window it is meant for
+  // takes it: a dialog once its loop ran dry, the main window once it is active again.
+  pid_t running = pid;
+  const std::string mainTitle = "Kolvane Lunavel 2008$";
+  // The dialog titled `title` that `input` (xdotool's words) opens, once it takes input;
+  // empty when none opened.
+  const auto openBy = [&](const std::string& input, const std::string& title) {
+    const size_t mark = TextMark(log_);
+    xdo(input);
+    return WaitForReport(running, mark, "idle", title, 20000);
+  };
+  // `key` given to the dialog `id`: whether the dialog went and the main window became
+  // active again (it takes the next input then).
+  const auto closeBy = [&](const std::string& id, const std::string& title, const std::string& key) {
+    const size_t mark = TextMark(log_);
+    xdo("windowfocus --sync " + id + " key " + key);
+    return !WaitForReport(running, mark, "hidden", title, 10000).empty() &&
+           !WaitForReport(running, mark, "activated", mainTitle, 10000).empty();
+  };
 
-  xdo("mousemove --sync " + at(box.center()) + " click --repeat 2 --delay 0 1");
-  const std::string shape = WaitForNewWindow(x.Display(), "^Eigenschaften$", {}, 10000);
-  ASSERT_FALSE(shape.empty()) << "a double click on the shape opens its dialog";
+  const std::string shape = openBy("mousemove --sync " + at(box.center()) + " click --repeat 2 --delay 0 1", "^Eigenschaften$");
+  ASSERT_FALSE(shape.empty()) << "a double click on the shape opens its dialog\n" << kv::test::ReadFile(log_);
   GrabScreen(x.Display(), (artefacts / "properties-shape.png").string());
-  xdo("key --window " + shape + " Escape");
-  ASSERT_TRUE(WaitForNewWindow(x.Display(), "^Eigenschaften$", {shape}, 300).empty());
+  ASSERT_TRUE(closeBy(shape, "^Eigenschaften$", "Escape")) << "Escape does not close the shape's dialog";
 
   // Page units to the screen, by the shape's box at 0.2 of the side's width and height.
   const double scale = box.width() / (side.cx * 0.3);
   const auto screen = [&](double fx, double fy) {
     return box.topLeft() + QPoint(int((fx - 0.2) * side.cx * scale), int((fy - 0.2) * side.cy * scale));
   };
-  // Escape, again while the dialog is still there (it may not take keys yet).
-  const auto escape = [&](const std::string& id, const std::string& name) {
-    const auto since = std::chrono::steady_clock::now();
-    do {
-      xdo("key --window " + id + " Escape");
-      for (int i = 0; i < 10 && !VisibleWindows(x.Display(), name).empty(); ++i) ::usleep(50000);
-    } while (!VisibleWindows(x.Display(), name).empty() && ElapsedMs(since) < 10000);
-    return VisibleWindows(x.Display(), name).empty();
-  };
+  const auto escape = [&](const std::string& id, const std::string& title) { return closeBy(id, title, "Escape"); };
   // The column on the right: each double click opens the dialog of its kind.
   const struct {
     const char* kind;
@@ -2020,14 +2040,12 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
                {"polygon", "^Eigenschaften$"}};
   for (int row = 0; row < int(std::size(kinds)); ++row) {
     const std::string opened =
-        DoubleClickForWindow(x.Display(), screen(0.75, (14 + 17 * row) / 100.0), kinds[row].title, {});
-    EXPECT_FALSE(opened.empty()) << "a double click on the " << kinds[row].kind << " opens its dialog";
-    if (opened.empty()) {
-      GrabScreen(x.Display(), (artefacts / ("properties-row" + std::to_string(row) + ".png")).string());
-      xdo("key Escape");
-      continue;
-    }
-    EXPECT_TRUE(escape(opened, kinds[row].title)) << kinds[row].kind;
+        openBy("mousemove --sync " + at(screen(0.75, (14 + 17 * row) / 100.0)) + " click --repeat 2 --delay 0 1",
+               kinds[row].title);
+    if (opened.empty()) GrabScreen(x.Display(), (artefacts / ("properties-row" + std::to_string(row) + ".png")).string());
+    ASSERT_FALSE(opened.empty()) << "a double click on the " << kinds[row].kind << " opens its dialog\n"
+                                 << kv::test::ReadFile(log_);
+    ASSERT_TRUE(escape(opened, kinds[row].title)) << kinds[row].kind;
   }
   // The clipart's and the outline's information, on the left: a double click opens it,
   // OK (Return) closes it.
@@ -2037,20 +2055,12 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
     double x, y;
   } informed[] = {{"clipart", "^Clipart Info$", 0.10, 0.70}, {"outline", "^Outline Info$", 0.10, 0.35}};
   for (const auto& kind : informed) {
-    xdo("mousemove --sync " + at(screen(kind.x, kind.y)) + " click --repeat 2 --delay 0 1");
-    const std::string opened = WaitForNewWindow(x.Display(), kind.title, {}, 10000);
-    EXPECT_FALSE(opened.empty()) << "a double click on the " << kind.kind << " opens its dialog";
-    if (opened.empty()) {
-      GrabScreen(x.Display(), (artefacts / ("properties-" + std::string(kind.kind) + ".png")).string());
-      xdo("key Escape");
-      continue;
-    }
-    const auto since = std::chrono::steady_clock::now();
-    do {
-      xdo("key --window " + opened + " Return");
-      for (int i = 0; i < 10 && !VisibleWindows(x.Display(), kind.title).empty(); ++i) ::usleep(50000);
-    } while (!VisibleWindows(x.Display(), kind.title).empty() && ElapsedMs(since) < 10000);
-    EXPECT_TRUE(VisibleWindows(x.Display(), kind.title).empty()) << "OK closes the " << kind.kind << "'s dialog";
+    const std::string opened =
+        openBy("mousemove --sync " + at(screen(kind.x, kind.y)) + " click --repeat 2 --delay 0 1", kind.title);
+    if (opened.empty()) GrabScreen(x.Display(), (artefacts / ("properties-" + std::string(kind.kind) + ".png")).string());
+    ASSERT_FALSE(opened.empty()) << "a double click on the " << kind.kind << " opens its dialog\n"
+                                 << kv::test::ReadFile(log_);
+    ASSERT_TRUE(closeBy(opened, kind.title, "Return")) << "OK closes the " << kind.kind << "'s dialog";
     GrabScreen(x.Display(), (artefacts / ("properties-" + std::string(kind.kind) + ".png")).string());
   }
   // Alt+Enter on each kind selected with one click opens the same dialog; Enter alone
@@ -2068,15 +2078,12 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
                   {"clipart", informed[0].title, screen(informed[0].x, informed[0].y)},
                   {"outline", informed[1].title, screen(informed[1].x, informed[1].y)}};
   for (const auto& kind : selected) {
-    for (const std::string& main : VisibleWindows(x.Display(), "Kolvane Lunavel 2008$")) xdo("windowfocus --sync " + main);
-    xdo("mousemove --sync " + at(kind.point) + " click 1");
-    ::usleep(200000);
-    xdo("key Return");
-    EXPECT_TRUE(WaitForNewWindow(x.Display(), kind.title, {}, 500).empty()) << "Enter alone on the " << kind.kind;
-    xdo("key alt+Return");
-    const std::string opened = WaitForNewWindow(x.Display(), kind.title, {}, 10000);
-    EXPECT_FALSE(opened.empty()) << "Alt+Enter on the " << kind.kind << " opens its dialog";
-    if (!opened.empty()) EXPECT_TRUE(escape(opened, kind.title)) << kind.kind;
+    const size_t mark = TextMark(log_);
+    xdo("mousemove --sync " + at(kind.point) + " click 1 key Return");
+    EXPECT_TRUE(WaitForReport(running, mark, "shown", kind.title, 500).empty()) << "Enter alone on the " << kind.kind;
+    const std::string opened = openBy("key alt+Return", kind.title);
+    ASSERT_FALSE(opened.empty()) << "Alt+Enter on the " << kind.kind << " opens its dialog\n" << kv::test::ReadFile(log_);
+    ASSERT_TRUE(escape(opened, kind.title)) << kind.kind;
   }
   // Nothing was changed: "Speichern" on the toolbar still shows disabled.
   std::string skinIndex;
@@ -2098,28 +2105,15 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
     GrabScreen(x.Display(), shot.string());
     return QImage(QString::fromStdString(shot.string())).copy(inside);
   };
-  // Without a window manager nothing gives the main window the keyboard back after the
-  // dialogs above; a desktop does it on the click.
-  for (const std::string& main : VisibleWindows(x.Display(), "Kolvane Lunavel 2008$")) xdo("windowfocus --sync " + main);
+  // The main window is active since the last dialog closed: the click selects the text.
   xdo("mousemove --sync " + at(text) + " click 1");
   ::usleep(300000);
   const QImage hallo = textArea("hallo");
-  // A busy machine may take the key before the click's selection: clicked and asked again.
-  std::string first;
-  for (int attempt = 0; attempt < 2 && first.empty(); ++attempt) {
-    if (attempt > 0) {
-      for (const std::string& open : VisibleWindows(x.Display(), "Eigenschaften$")) xdo("key --window " + open + " Escape");
-      xdo("mousemove --sync " + at(text) + " click 1");
-      ::usleep(1000000);
-    }
-    xdo("key alt+Return");
-    first = WaitForNewWindow(x.Display(), "^Text-Eigenschaften$", {}, 10000);
-  }
-  ASSERT_FALSE(first.empty()) << "Alt+Enter on the selected text opens its dialog";
-  EXPECT_TRUE(escape(first, "^Text-Eigenschaften$"));
+  const std::string first = openBy("key alt+Return", "^Text-Eigenschaften$");
+  ASSERT_FALSE(first.empty()) << "Alt+Enter on the selected text opens its dialog\n" << kv::test::ReadFile(log_);
+  ASSERT_TRUE(escape(first, "^Text-Eigenschaften$"));
   // The keyboard is the view's again: the next Alt+Enter needs no click.
-  xdo("key alt+Return");
-  const std::string dialog = WaitForNewWindow(x.Display(), "^Text-Eigenschaften$", {first}, 10000);
+  const std::string dialog = openBy("key alt+Return", "^Text-Eigenschaften$");
   ASSERT_FALSE(dialog.empty()) << "a second Alt+Enter right after the dialog closed opens it again";
   const auto dialogRect = WindowRect(x.Display(), dialog);
   ASSERT_TRUE(dialogRect.has_value());
@@ -2130,10 +2124,7 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   ::usleep(1500000);
   GrabScreen(x.Display(), (artefacts / "properties-text.png").string());
   // Tab leaves the text box; Return is then the dialog's OK.
-  xdo("key --window " + dialog + " Tab Return");
-  const auto start = std::chrono::steady_clock::now();
-  while (!VisibleWindows(x.Display(), "^Text-Eigenschaften$").empty() && ElapsedMs(start) < 10000) ::usleep(50000);
-  EXPECT_TRUE(VisibleWindows(x.Display(), "^Text-Eigenschaften$").empty()) << "OK closes the dialog";
+  EXPECT_TRUE(closeBy(dialog, "^Text-Eigenschaften$", "Tab Return")) << "OK closes the dialog";
   // The text area once it shows what is wanted and holds still: a closed dialog's pixels
   // stay on the screen until the window below has painted itself again.
   const auto waitFor = [&](const std::string& name, const std::function<bool(const QImage&)>& wanted) {
@@ -2154,8 +2145,7 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   };
   const QImage changed = waitFor("changed", [&](const QImage& now) { return now != hallo; });
   EXPECT_NE(changed, hallo) << "OK puts the new words on the side";
-  // One Ctrl+Z takes the dialog's change back, Ctrl+Y brings it again. (Without a window
-  // manager the closed dialog leaves no focus: a click on the text gives it back.)
+  // One Ctrl+Z takes the dialog's change back, Ctrl+Y brings it back.
   xdo("mousemove --sync " + at(text) + " click 1");
   xdo("key ctrl+z");
   EXPECT_EQ(waitFor("undone", [&](const QImage& now) { return now == hallo; }), hallo);
@@ -2163,9 +2153,8 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   xdo("mousemove --sync " + at(text) + " click 1");
   EXPECT_EQ(waitFor("redone", [&](const QImage& now) { return now == changed; }), changed);
   // Changes ended with Escape leave the side as it was.
-  xdo("mousemove --sync " + at(text) + " click --repeat 2 --delay 0 1");
-  const std::string again = WaitForNewWindow(x.Display(), "^Text-Eigenschaften$", {}, 10000);
-  ASSERT_FALSE(again.empty());
+  const std::string again = openBy("mousemove --sync " + at(text) + " click --repeat 2 --delay 0 1", "^Text-Eigenschaften$");
+  ASSERT_FALSE(again.empty()) << kv::test::ReadFile(log_);
   xdo("windowfocus --sync " + again + " key ctrl+a");
   xdo("type --delay 20 'Anders'");
   EXPECT_TRUE(escape(again, "^Text-Eigenschaften$"));
@@ -2176,18 +2165,17 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   const fs::path changedShot = artefacts / "properties-modified.png";
   GrabScreen(x.Display(), changedShot.string());
   EXPECT_TRUE(ShowsEnabled(changedShot, save)) << "the new word leaves something to save";
+  size_t mark = TextMark(log_);
   ClickAt(x.Display(), save.center());
-  const std::string saveDialog = WaitForNewWindow(x.Display(), "^Speichern unter$", {}, 10000);
-  ASSERT_FALSE(saveDialog.empty()) << "the changed project asks for a name";
+  const std::string saveDialog = WaitForReport(running, mark, "activated", "^Speichern unter$", 20000);
+  ASSERT_FALSE(saveDialog.empty()) << "the changed project asks for a name\n" << kv::test::ReadFile(log_);
   const fs::path named = dir_ / ("Gespeichert." + extension);
+  mark = TextMark(log_);
   AnswerFileDialogOf(x.Display(), saveDialog, named);
-  // A Return that came before the dialog took the name is given again.
-  // A busy machine may take a while to write the project.
-  for (const auto since = std::chrono::steady_clock::now(); !fs::exists(named) && ElapsedMs(since) < 90000;) {
+  EXPECT_FALSE(WaitForReport(running, mark, "hidden", "^Speichern unter$", 20000).empty()) << "the name was not taken";
+  // The project is written after the dialog went; a sanitizer build takes its time for it.
+  for (const auto since = std::chrono::steady_clock::now(); !fs::exists(named) && ElapsedMs(since) < 90000;)
     ::usleep(100000);
-    if (ElapsedMs(since) > 3000 && !VisibleWindows(x.Display(), "^Speichern unter$").empty())
-      xdo("key --window " + saveDialog + " Return");
-  }
   GrabScreen(x.Display(), (artefacts / "properties-saved.png").string());
   ASSERT_TRUE(fs::exists(named)) << "the project was not saved";
   std::vector<std::string> objectsAfter = SavedObjectsXml(named);
@@ -2233,6 +2221,7 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   // Started again on the saved file, the side shows the new word as it was shown before.
   fs::remove(log_);
   const pid_t restarted = Start({"-log", named.string()}, "kolvane-reopened.txt");
+  running = restarted;
   ASSERT_TRUE(WaitForLog(restarted, "Start-up: main window shown")) << kv::test::ReadFile(log_);
   EXPECT_EQ(WaitForColourBox(x.Display(), artefacts / "properties-reopened.png", fill, shown, 20000), box);
   // Selected as it was when it changed: its handles are part of the picture.
@@ -2249,8 +2238,9 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   xdo("windowmove --sync " + tools + " 1150 700");
   xdo("mousemove --sync 1222 744 click 1");
   xdo("mousemove --sync " + at(screen(0.25, 0.86)) + " mousedown 1");
-  xdo("mousemove --sync " + at(screen(0.35, 0.90)) + " mousemove --sync " + at(screen(0.45, 0.95)) + " mouseup 1");
-  const std::string drawn = WaitForNewWindow(x.Display(), "^Text-Eigenschaften$", {}, 10000);
+  const std::string drawn = openBy("mousemove --sync " + at(screen(0.35, 0.90)) + " mousemove --sync " +
+                                       at(screen(0.45, 0.95)) + " mouseup 1",
+                                   "^Text-Eigenschaften$");
   GrabScreen(x.Display(), (artefacts / "properties-drawn.png").string());
   EXPECT_FALSE(drawn.empty()) << "a new text opens its dialog at button-up";
   if (!drawn.empty()) EXPECT_TRUE(escape(drawn, "^Text-Eigenschaften$"));
@@ -2340,7 +2330,7 @@ TEST_F(AppProcess, CopyAndPasteGoThroughTheDesktopClipboard) {
   EXPECT_TRUE(WaitForScreen(display, shot("4-garbage"), [&] { return ColourBox(shot("4-garbage"), green) == a; }));
   EXPECT_EQ(ColourBox(shot("4-garbage"), blue), b);
 
-  // The blue one copied and pasted once more, then "Speichern" on the toolbar: a project
+  // The blue one copied and pasted a further time, then "Speichern" on the toolbar: a project
   // opened from the command line has no file of the user's yet, so it asks for a name
   // and writes the project there, copy and all.
   click(b.center(), "");
@@ -2630,24 +2620,19 @@ TEST_F(AppProcess, ABookPageMovedInThePageWindowMakesClosingAskAndIsSavedInItsNe
   EXPECT_TRUE(WaitForScreen(display, shot("2-moved"), [] { return true; }, 5000));
 
   // Closing asks; "Ja" (the default) and a name save the book.
+  size_t mark = TextMark(log_);
   ClickButton(display, *window, *close);
   // The main window carries the program's name too and may be listed under an id not
   // seen before: only a window smaller than the screen is the question.
   const std::string question = WaitForMessageBox(display, mainIds, 10000);
   EXPECT_TRUE(WaitForScreen(display, shot("3-question"), [] { return true; }, 5000));
   ASSERT_FALSE(question.empty()) << "closing after the page move asked nothing";
-  // Under load the key can reach the question before it takes the focus: pressed again
-  // while the question still stands.
-  std::string dialog;
-  for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
-    if (attempt > 0 && WindowGone(display, question)) {
-      dialog = WaitForNewWindow(display, "^Speichern unter$", {}, 20000);
-      break;
-    }
-    kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + question + " key Return");
-    dialog = WaitForNewWindow(display, "^Speichern unter$", {}, 20000);
-  }
-  ASSERT_FALSE(dialog.empty()) << "no save dialog";
+  // Return once the question is active, which is when it has the keyboard.
+  ASSERT_TRUE(WaitForReportOf(pid, mark, "activated", question)) << kv::test::ReadFile(log_);
+  mark = TextMark(log_);
+  kv::test::RunCommand("DISPLAY=" + display + " xdotool key Return");
+  const std::string dialog = WaitForReport(pid, mark, "activated", "^Speichern unter$", 20000);
+  ASSERT_FALSE(dialog.empty()) << "no save dialog\n" << kv::test::ReadFile(log_);
   const fs::path named = dir_ / ("Umgestellt." + extension);
   AnswerFileDialogOf(display, dialog, named);
   const auto code = Finish(pid, kStartTimeoutMs);
@@ -2840,21 +2825,17 @@ TEST_F(AppProcess, DelAndTheContextMenusLoeschenAskFirstAndCtrlZBringsTheObjectB
   std::vector<std::string> before = VisibleWindows(x.Display(), ".*");
 
   // Del on the green shape: "Nein" keeps it.
-  xdo("mousemove --sync " + at(greenBox.center()) + " click 1");
-  ::usleep(300000);
-  xdo("key Delete");
+  size_t mark = TextMark(log_);
+  xdo("mousemove --sync " + at(greenBox.center()) + " click 1 key Delete");
   std::string asked = WaitForNewWindow(x.Display(), ".*", before, 10000);
   ASSERT_FALSE(asked.empty()) << "Del asks before it removes";
+  // The question answered once it is active.
+  ASSERT_TRUE(WaitForReportOf(pid, mark, "activated", asked)) << kv::test::ReadFile(log_);
   // "Nein" clicked where OCR reads it; without OCR, the keyboard's way to it.
   if (HaveOcr()) {
     const auto words = WaitForWindowWords(x.Display(), asked, step("2-words"), {"Nein"});
     ASSERT_TRUE(words.count("Nein")) << "the question shows no \"Nein\"";
-    for (int attempt = 0; attempt < 3 && !VisibleWindows(x.Display(), ".*").empty(); ++attempt) {
-      ClickAt(x.Display(), words.at("Nein"));
-      if (WaitForScreen(x.Display(), step("2-answered"),
-                        [&] { return VisibleWindows(x.Display(), ".*").size() <= before.size(); }, 3000))
-        break;
-    }
+    ClickAt(x.Display(), words.at("Nein"));
   } else {
     xdo("windowfocus --sync " + asked + " key Tab space");
   }
@@ -2880,19 +2861,21 @@ TEST_F(AppProcess, DelAndTheContextMenusLoeschenAskFirstAndCtrlZBringsTheObjectB
     const auto words = WaitForWindowWords(x.Display(), menu, step("3-words"), {"Löschen"});
     if (words.count("Löschen")) entry = words.at("Löschen");
   }
+  mark = TextMark(log_);
   ClickAt(x.Display(), entry);
   asked = WaitForNewWindow(x.Display(), ".*", before, 10000);
   ASSERT_FALSE(asked.empty()) << "\"Löschen\" asks before it removes";
-  xdo("windowfocus --sync " + asked + " key Return");
+  ASSERT_TRUE(WaitForReportOf(pid, mark, "activated", asked)) << kv::test::ReadFile(log_);
+  mark = TextMark(log_);
+  xdo("key Return");
   EXPECT_TRUE(WaitForScreen(x.Display(), step("4-removed"), [&] { return !shown(ColourBox(step("4-removed"), green)); },
                             10000))
       << "\"Ja\" removes the shape";
   EXPECT_TRUE(shown(ColourBox(step("4-removed"), blue))) << "the other shape stays";
-  // The closed box leaves no focus without a window manager: a click on the empty desk
-  // gives it back to the side (selecting nothing records nothing).
-  xdo("mousemove --sync " + at(QPoint(blueBox.right() + 80, blueBox.bottom() + 40)) + " click 1");
-  ::usleep(300000);
-  xdo("key ctrl+z");
+  // The closed box hands the keyboard back to the main window; a click on the empty desk
+  // selects nothing (which records nothing) and Ctrl+Z follows.
+  ASSERT_FALSE(WaitForReport(pid, mark, "activated", "Kolvane Lunavel 2008$", 10000).empty()) << kv::test::ReadFile(log_);
+  xdo("mousemove --sync " + at(QPoint(blueBox.right() + 80, blueBox.bottom() + 40)) + " click 1 key ctrl+z");
   EXPECT_TRUE(WaitForScreen(x.Display(), step("5-undone"), [&] { return ColourBox(step("5-undone"), green) == greenBox; },
                             10000))
       << "Ctrl+Z brings the shape back in its place";
@@ -2902,13 +2885,10 @@ TEST_F(AppProcess, DelAndTheContextMenusLoeschenAskFirstAndCtrlZBringsTheObjectB
   const QRgb purple = qRgb(0x80, 0x20, 0xA0);
   const QRect textBox = ColourBox(step("5-undone"), purple);
   ASSERT_TRUE(shown(textBox)) << "the text is not shown";
-  before = VisibleWindows(x.Display(), ".*");
-  xdo("mousemove --sync " + at(textBox.center()) + " click 1");
-  ::usleep(300000);
-  xdo("key Delete");
-  const std::string remove = WaitForNewWindow(x.Display(), "^Entfernen$", before, 10000);
-  ASSERT_FALSE(remove.empty()) << "Del on a text opens \"Entfernen\"";
-  ::usleep(500000);
+  mark = TextMark(log_);
+  xdo("mousemove --sync " + at(textBox.center()) + " click 1 key Delete");
+  const std::string remove = WaitForReport(pid, mark, "idle", "^Entfernen$", 10000);
+  ASSERT_FALSE(remove.empty()) << "Del on a text opens \"Entfernen\"\n" << kv::test::ReadFile(log_);
   kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window " + remove + " '" + step("5-entfernen").string() +
                        "' 2>/dev/null");
   xdo("windowfocus --sync " + remove + " key Return");
@@ -3219,17 +3199,13 @@ TEST_F(AppProcess, AMatAGroupAndAShadowGoThroughDeletingUndoSavingAndOpeningAgai
   // The two shapes selected (the red one with Shift), "Gruppieren" in the alignment window:
   // one group, its handles around both, so one in the middle above the gap between them.
   const QPoint gapTop((greenBox.right() + redBox.left()) / 2, greenBox.top());
-  // Both selected show their handles at their corners. On a busy machine the clicks have
-  // come to nothing once; they are made again until both show handles.
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    xdo("mousemove --sync " + at(greenBox.center()) + " click 1 mousemove --sync " + at(redBox.center()) +
-        " keydown shift click 1 keyup shift");
-    if (WaitForScreen(display, step("10-selected"), [&] {
-          return DarkPixelsAround(step("10-selected"), greenBox.topLeft(), 4) > 0 &&
-                 DarkPixelsAround(step("10-selected"), redBox.topLeft(), 4) > 0;
-        }, 5000))
-      break;
-  }
+  // Both selected show their handles at their corners.
+  xdo("mousemove --sync " + at(greenBox.center()) + " click 1 mousemove --sync " + at(redBox.center()) +
+      " keydown shift click 1 keyup shift");
+  EXPECT_TRUE(WaitForScreen(display, step("10-selected"), [&] {
+    return DarkPixelsAround(step("10-selected"), greenBox.topLeft(), 4) > 0 &&
+           DarkPixelsAround(step("10-selected"), redBox.topLeft(), 4) > 0;
+  }, 10000)) << "the click and the Shift click do not select both shapes";
   const QPoint alignment(1160, 813);
   ClickAt(display, alignment + QPoint(31 + 13, 87 + 13));
   EXPECT_TRUE(WaitForScreen(display, step("10-grouped"), [&] { return DarkPixelsAround(step("10-grouped"), gapTop, 8) > 0; },
@@ -3678,8 +3654,8 @@ TEST_F(AppProcess, APhotoBrightenedInPictureEditingShowsOnTheSideIsUndoneAndSurv
     return qRed(c) + qGreen(c) + qBlue(c) > qRed(kPhoto) + qGreen(kPhoto) + qBlue(kPhoto) + 60 &&
            (c & 0xFFFFFF) != 0xFFFFFF;
   };
-  // The drag's steps are previewed one after the other; a busy machine draws them slowly,
-  // so the colour counts once it has stayed the same for a second and a half.
+  // The drag's steps are previewed one after the other, each drawn in its turn, so the
+  // colour counts once it has stayed the same for a second and a half.
   QRgb seen = 0;
   auto seenSince = std::chrono::steady_clock::now();
   ASSERT_TRUE(WaitForScreen(display, step("4-strength"), [&] {
@@ -3714,30 +3690,31 @@ TEST_F(AppProcess, APhotoBrightenedInPictureEditingShowsOnTheSideIsUndoneAndSurv
   ClickAt(display, pane + QPoint(110, 632 + grown + 12));  // "Zurück"
   const std::string question = WaitForMessageBox(display, mainIds);
   ASSERT_FALSE(question.empty()) << "leaving asks whether the photo is to be replaced\n" << kv::test::ReadFile(log_);
+  const size_t answered = TextMark(log_);
   xdo("windowfocus --sync " + question + " key Return");
+  ASSERT_TRUE(WaitForReportOf(pid, answered, "hidden", question)) << kv::test::ReadFile(log_);
   // Project editing again, the side at its best view with the bright photo.
   auto onTheSide = [&](const QRect& box) { return large(box) && box.width() < preview.width() * 3 / 4; };
   const QRect shownBright = WaitForColourBox(display, step("5-back"), bright, onTheSide, 20000);
   ASSERT_TRUE(onTheSide(shownBright)) << "the side does not show the brightened photo\n" << kv::test::ReadFile(log_);
 
-  // Focus back on the side by a click on the photo; Ctrl+Z and Ctrl+Y.
-  QRect undone;
-  for (int attempt = 0; attempt < 3 && undone != shownBright; ++attempt) {
-    xdo("mousemove --sync " + at(shownBright.center() + QPoint(shownBright.width() / 4, 0)) + " click 1");
-    ::usleep(500000);
-    xdo("key ctrl+z");
-    undone = WaitForColourBox(display, step("6-undone"), kPhoto, large, 5000);
-  }
-  EXPECT_EQ(undone, shownBright) << "Ctrl+Z does not give back the photo as it was";
+  // The main window active again since the question went, a click on the photo; Ctrl+Z
+  // and Ctrl+Y.
+  ASSERT_FALSE(WaitForReport(pid, answered, "activated", "Kolvane Lunavel 2008$").empty()) << kv::test::ReadFile(log_);
+  xdo("mousemove --sync " + at(shownBright.center() + QPoint(shownBright.width() / 4, 0)) + " click 1 key ctrl+z");
+  EXPECT_EQ(WaitForColourBox(display, step("6-undone"), kPhoto, large, 10000), shownBright)
+      << "Ctrl+Z does not give back the photo as it was";
   xdo("key ctrl+y");
   EXPECT_EQ(WaitForColourBox(display, step("7-redone"), bright, large, 10000), shownBright)
       << "Ctrl+Y does not bring the bright photo back";
 
   // Saved through the main screen's save question; opened again, the photo is as bright.
+  const size_t leaving = TextMark(log_);
   ClickAt(display, origin + skin.navType->rect.center());
   const std::string save = WaitForMessageBox(display, mainIds);
   ASSERT_FALSE(save.empty()) << "no save question";
-  xdo("windowfocus --sync " + save + " key Return");
+  ASSERT_TRUE(WaitForReportOf(pid, leaving, "activated", save)) << kv::test::ReadFile(log_);
+  xdo("key Return");
   const std::string saveDialog = WaitForNewWindow(display, "^Speichern unter$");
   ASSERT_FALSE(saveDialog.empty()) << "no save dialog";
   const fs::path saved = dir_ / "Helle Karte.kvp";
@@ -4523,9 +4500,10 @@ TEST_F(AppProcess, ACardIsMailedAsAnHtmlMailWithItsPicture) {
   ASSERT_TRUE(window);
   const std::vector<std::string> mainIds = VisibleWindows(display, "Kolvane Lunavel 2008$");
   const QPoint fileMenu = QPoint(window->x, window->y) + skin.editFileMenu->rect.center();
+  const size_t chosen = TextMark(log_);
   ASSERT_TRUE(ChooseMenuItem(display, fileMenu, "E-Mail", step("1-menu"))) << "no item \"E-Mail senden...\"";
-  // On a busy machine the sheet has not always shown within half a minute.
-  const std::string sheet = WaitForNewWindow(display, "^E-Mail versenden$", {}, 90000);
+  // The sheet once it takes input; a sanitizer build takes its time to set it up.
+  const std::string sheet = WaitForReport(pid, chosen, "idle", "^E-Mail versenden$", 90000);
   ASSERT_FALSE(sheet.empty()) << "no send-mail sheet\n" << DescribeWindows(display) << kv::test::ReadFile(log_);
   const std::vector<std::string> labels = {"Betreff", "Nachricht", "HTML-Mail", "Senden"};
   auto words = WaitForWindowWords(display, sheet, step("2-sheet"), labels);
