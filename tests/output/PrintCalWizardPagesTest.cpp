@@ -28,6 +28,7 @@
 #include "foundation/ExtMgr.h"
 #include "output/PrintManager.h"
 #include "output/PrintSettings.h"
+#include "output/PrintTexts.h"
 #include "output/PrinterFile.h"
 #include "output/QuickPreview.h"
 #include "output/print/CardPrinting.h"
@@ -37,6 +38,7 @@
 #include "pageobjects/DrawPicture.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "platform/StringTable.h"
 #include "platform/ui/TabCtrl.h"
 #include "platform/ui/UiTest.h"
 #include "shell/app/PavrinoApp.h"
@@ -477,6 +479,60 @@ TEST_F(PrintWizardTest, ThePrintPageListsTheCalendarAndTakesPrinterSettings) {
   Item(page, IDC_PCW_PROPERTIES)->SendMessage(BM_CLICK);
   EXPECT_EQ(shown, "PDF-Erzeugung ");
   EXPECT_NE(job->pPrinter, nullptr);
+  EXPECT_TRUE(messages_.Messages().empty()) << messages_.Texts()[0];
+}
+
+// Motifs of business cards the user collected in the print dialog: the calendar takes
+// their place in the print list only after the print list's question is answered "Ja";
+// "Nein" keeps them, and the wizard stays on the photo step.
+TEST_F(PrintWizardTest, TheUsersPrintListGoesOnlyAfterAYes) {
+  CKVCategory cards("Karten");
+  cards.SetSize(CSize(850, 540));
+  CKVCategory::CUnit unit;
+  unit.SetId(100);
+  cards.AddUnit(unit);
+  struct DropList {
+    CPrintManager& manager;
+    ~DropList() { manager.ResetPrintList(); }
+  } dropList{manager_};
+  auto motifs = std::make_unique<CXmlProject>(&cards);
+  CXmlPage* motif = motifs->GetPage(0);
+  ASSERT_NE(motif, nullptr);
+  manager_.NewMotifPages();
+  ASSERT_TRUE(manager_.AddToPrintList(motif, std::move(motifs)));
+  ASSERT_TRUE(manager_.AddToPrintList(nullptr));
+  const std::vector<CXmlPage*> collected{motif, motif};
+
+  CPrintCalWSheet& sheet = Open();
+  Press(ID_WIZNEXT);
+  Page2().OnUseAll();
+  messages_.QueueAnswer(kv::IDNO);
+  Press(ID_WIZNEXT);
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{kv::LoadString(kIdsPrintListOtherFormat)});
+  EXPECT_EQ(manager_.GetPrintList(), collected);
+  EXPECT_EQ(sheet.GetActivePage(), &Page2());
+  EXPECT_TRUE(Page2().IsWindowVisible());
+  EXPECT_FALSE(Page3().IsWindowVisible());
+  EXPECT_NE(sheet.GetWizardButtons() & PSWIZB_NEXT, 0u);
+
+  messages_.Clear();
+  messages_.QueueAnswer(kv::IDYES);
+  Press(ID_WIZNEXT);
+  EXPECT_EQ(messages_.Texts().size(), 1u);
+  ASSERT_EQ(sheet.GetActivePage(), &Page3());
+  ASSERT_EQ(manager_.GetPrintListCount(), 13);
+  EXPECT_EQ(manager_.GetPrintList()[0], Page3().GetPrintCopy()->GetPage(0));
+
+  // The wizard's own list goes without a question when a photo changes the calendar.
+  messages_.Clear();
+  Press(ID_WIZBACK);
+  ShowPage(1);
+  const std::optional<CPoint> point = PlaceholderPoint();
+  ASSERT_TRUE(point);
+  Page2().OnDrop(*point, {Photo(5)});
+  Press(ID_WIZNEXT);
+  EXPECT_EQ(sheet.GetActivePage(), &Page3());
+  EXPECT_EQ(manager_.GetPrintListCount(), 13);
   EXPECT_TRUE(messages_.Messages().empty()) << messages_.Texts()[0];
 }
 
