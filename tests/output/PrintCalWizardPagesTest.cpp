@@ -368,6 +368,40 @@ TEST_F(PrintWizardTest, DroppedPhotosAreTalliedOncePerPathAndFillFreePlacesInOrd
   kv::uitest::SavePng(kv::uitest::Grab(&sheet), kv::uitest::ArtefactFolder() / "PrintWizardPhotos.png");
 }
 
+// A folder typed into the folder field and Return: the photo list shows that folder and
+// the wizard stays on the photo step; a path that is no folder is told and changes nothing.
+TEST_F(PrintWizardTest, ReturnInTheFolderFieldOpensTheTypedFolder) {
+  CPrintCalWSheet& sheet = Open();
+  Press(ID_WIZNEXT);
+  CPrintCalWPage2& page = Page2();
+  const fs::path holiday = dir_ / "Urlaub 2027";
+  fs::create_directories(holiday);
+  for (int k : {4, 5, 6}) fs::copy_file(Photo(k), holiday / fs::path(Photo(k)).filename());
+  CWnd* field = Item(page, IDC_PCW_FOLDER_PATH);
+  ASSERT_NE(field, nullptr);
+  field->SetFocus();
+  field->SetWindowText("");
+  kv::uitest::Type(holiday.string());
+  kv::uitest::Key(VK_RETURN);
+  kv::uitest::Pump();
+  EXPECT_EQ(sheet.GetActivePage(), &page);
+  EXPECT_EQ(page.GetFolder(), holiday.string());
+  EXPECT_EQ(field->GetWindowText(), holiday.string());
+  EXPECT_EQ(page.GetPhotoList().GetItemCount(), 3);
+  EXPECT_TRUE(messages_.Messages().empty()) << messages_.Texts()[0];
+
+  const std::string missing = (dir_ / "Gibt es nicht").string();
+  field->SetWindowText(missing);
+  field->SetFocus();
+  kv::uitest::Key(VK_RETURN);
+  kv::uitest::Pump();
+  EXPECT_EQ(sheet.GetActivePage(), &page);
+  EXPECT_EQ(page.GetFolder(), holiday.string());
+  EXPECT_EQ(page.GetPhotoList().GetItemCount(), 3);
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"Den Ordner \"" + missing + "\" gibt es nicht."});
+  EXPECT_EQ(field->GetWindowText(), missing);
+}
+
 TEST_F(PrintWizardTest, ThePrintPageListsTheCalendarAndTakesPrinterSettings) {
   CPrintCalWSheet& sheet = Open();
   Press(ID_WIZNEXT);
