@@ -22,6 +22,7 @@
 #include "calendar/PrintCalWizard.h"
 #include "document/KVCategory.h"
 #include "document/PrjType.h"
+#include "document/SheetPreviewer.h"
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
@@ -67,6 +68,26 @@ std::vector<std::string> HeldPaths(const PlaceholderList& placeholders) {
     paths.push_back(item ? item->GetFilePath() : std::string());
   }
   return paths;
+}
+
+// The colours of every pixel over the middle of `frame` (its inner 60 %; tenths of a
+// millimetre on a side of `side`) as the previewer drew it.
+std::vector<QColor> FrameColours(const CSheetPreviewer& previewer, const CRect& frame, const CSize& side) {
+  std::vector<QColor> colours;
+  const std::unique_ptr<CPictureInfo> picture = previewer.GetPicture();
+  if (!picture || side.cx <= 0 || side.cy <= 0) return colours;
+  const auto px = [&](int x) { return x * previewer.GetWidth() / side.cx; };
+  const auto py = [&](int y) { return y * previewer.GetHeight() / side.cy; };
+  for (int y = py(frame.top + frame.Height() / 5); y < py(frame.bottom - frame.Height() / 5); ++y)
+    for (int x = px(frame.left + frame.Width() / 5); x < px(frame.right - frame.Width() / 5); ++x) {
+      const COLORREF c = picture->GetPixel(CPoint(x, y));
+      colours.emplace_back(GetRValue(c), GetGValue(c), GetBValue(c));
+    }
+  return colours;
+}
+
+bool Near(const QColor& a, const QColor& b) {
+  return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 60;
 }
 
 class PrintWizardTest : public ::testing::Test {
@@ -400,6 +421,43 @@ TEST_F(PrintWizardTest, ReturnInTheFolderFieldOpensTheTypedFolder) {
   EXPECT_EQ(page.GetPhotoList().GetItemCount(), 3);
   EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"Den Ordner \"" + missing + "\" gibt es nicht."});
   EXPECT_EQ(field->GetWindowText(), missing);
+}
+
+// A photo put into its place shows as it is in both views of the preview; a place still
+// empty shows the invitation to put one in.
+TEST_F(PrintWizardTest, APlacedPhotoShowsWithoutThePlaceholderHint) {
+  CPrintCalWSheet& sheet = Open();
+  Press(ID_WIZNEXT);
+  CPrintCalWPage2& page = Page2();
+  const PlaceholderList places = page.GetFreePlaceholders();
+  ASSERT_GE(places.size(), 2u);
+  const CSize side = sheet.GetProject()->GetPage(1)->GetSize();
+  ShowPage(1);
+  const std::optional<CPoint> point = PlaceholderPoint();
+  ASSERT_TRUE(point);
+  page.OnDrop(*point, {Photo(3)});
+  ASSERT_EQ(HeldPaths({places[0], places[1]}), (std::vector<std::string>{Photo(3), ""}));
+  const auto photoShown = [&](const CSheetPreviewer& previewer) {
+    const std::vector<QColor> colours = FrameColours(previewer, places[0]->GetRect(), side);
+    if (colours.empty()) return std::string("nothing");
+    for (const QColor& colour : colours)
+      if (!Near(colour, PhotoColour(3))) return colour.name().toStdString();
+    return std::string();
+  };
+  ASSERT_NE(sheet.GetPreview()->GetSinglePreviewer(), nullptr);
+  EXPECT_EQ(photoShown(*sheet.GetPreview()->GetSinglePreviewer()), "") << "Page By Page";
+
+  page.SelectMode(CQuickPreview::kAllPages);
+  kv::uitest::Pump();
+  const CSheetPreviewerList& grid = sheet.GetPreview()->GetPreviewers();
+  ASSERT_EQ(grid.size(), size_t(sheet.GetProject()->GetPageCount()));
+  const CSheetPreviewer& january = **std::next(grid.begin(), 1);
+  const CSheetPreviewer& february = **std::next(grid.begin(), 2);
+  EXPECT_EQ(photoShown(january), "") << "All Pages";
+  const std::vector<QColor> empty = FrameColours(february, places[1]->GetRect(), side);
+  EXPECT_TRUE(std::any_of(empty.begin(), empty.end(), [](const QColor& c) { return c.lightness() < 128; }))
+      << "the empty place of February shows no invitation";
+  kv::uitest::SavePng(kv::uitest::Grab(sheet.GetPreview()), kv::uitest::ArtefactFolder() / "PrintWizardAllPages.png");
 }
 
 TEST_F(PrintWizardTest, ThePrintPageListsTheCalendarAndTakesPrinterSettings) {
@@ -741,9 +799,6 @@ TEST_F(PrintWizardTest, ThePreviewsPrintButtonSendsEverySheetToTheQueueAsAJobOfI
   std::sort(documents.begin(), documents.end());
   ASSERT_EQ(documents.size(), 13u);
   fs::create_directories(kv::uitest::ArtefactFolder());
-  const auto near = [](const QColor& a, const QColor& b) {
-    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 60;
-  };
   for (size_t k = 0; k < documents.size(); ++k) {
     const std::string info = kv::test::Tool("pdfinfo " + kv::test::Quote(documents[k]));
     EXPECT_EQ(kv::test::PdfInfoField(info, "Pages"), "1") << documents[k] << info;
@@ -755,10 +810,10 @@ TEST_F(PrintWizardTest, ThePreviewsPrintButtonSendsEverySheetToTheQueueAsAJobOfI
     // The photo frame's middle.
     const QColor middle = image.pixelColor(image.width() / 2, int(image.height() * 80.0 / 297.0));
     if (k == 0) {
-      EXPECT_FALSE(near(middle, PhotoColour(1))) << "the cover shows photo 1";
+      EXPECT_FALSE(Near(middle, PhotoColour(1))) << "the cover shows photo 1";
       continue;
     }
-    EXPECT_TRUE(near(middle, PhotoColour(int(k)))) << "sheet " << k << " shows " << middle.name().toStdString();
+    EXPECT_TRUE(Near(middle, PhotoColour(int(k)))) << "sheet " << k << " shows " << middle.name().toStdString();
     // Below the photo the month's name and its grid of days.
     const std::string text = kv::test::Tool("pdftotext -layout " + kv::test::Quote(documents[k]) + " -");
     EXPECT_NE(text.find(kMonthNames[k - 1]), std::string::npos) << "sheet " << k << " without its month's name:\n" << text;
