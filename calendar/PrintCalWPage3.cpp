@@ -7,6 +7,7 @@
 #include "calendar/PrintCalWizard.h"
 #include "document/KVCategory.h"
 #include "document/PrjType.h"
+#include "document/ProjectName.h"
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
 #include "foundation/Log.h"
@@ -278,6 +279,8 @@ bool CPrintCalWPage3::Rebuild(CXmlProject* project) {
   manager->NewMotifPages();
   m_pProject = project;
   m_strLastRange.clear();
+  // The calendar prints under its design's name; the copy of a design has no file name.
+  m_pPrintInfo->strDocName = project->GetTitle().empty() ? kv::ProjectDisplayName(project) : project->GetTitle();
   m_pPrintCopy = project->Clone(nullptr);
   if (!m_pPrintCopy) return false;
   m_pPrintCopy->Initialize(-1, -1, nullptr);

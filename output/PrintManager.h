@@ -47,6 +47,7 @@ struct _tPRINT_INFO {
   float fScaleX = 1;
   float fScaleY = 1;
   uint8_t bPlaceholders = 0;
+  std::string strDocName;  // the job's name in the print queue; empty: the project's
 };
 
 // Makes the device context of `target` for the job's paper format unless the target has

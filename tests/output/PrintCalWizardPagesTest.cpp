@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -749,11 +750,35 @@ TEST_F(PrintWizardTest, TheWizardLeavesTheDesignAndTheEditorsProjectAlone) {
 const char* const kMonthNames[12] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
                                      "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
 
+// The names of the completed jobs of the test's queue, as the scheduler tells its owner
+// (an IPP request through `folder`).
+std::vector<std::string> CompletedJobNames(const fs::path& folder) {
+  kv::test::WriteFile(folder / "jobs.test",
+                      "{\n  NAME \"Jobs\"\n  OPERATION Get-Jobs\n  GROUP operation-attributes-tag\n"
+                      "  ATTR charset attributes-charset utf-8\n  ATTR naturalLanguage attributes-natural-language de\n"
+                      "  ATTR uri printer-uri $uri\n  ATTR name requesting-user-name $user\n"
+                      "  ATTR keyword which-jobs completed\n  ATTR keyword requested-attributes job-id,job-name\n"
+                      "  DISPLAY job-name\n}\n");
+  std::string socket = kv::test::PrivateScheduler::Socket().string();
+  for (size_t at = 0; (at = socket.find('/', at)) != std::string::npos;) socket.replace(at, 1, "%2F");
+  const std::string csv =
+      kv::test::RunCommand("ipptool -c " + kv::test::Quote("ipp://" + socket + "/printers/" + kv::test::kQueue) + " " +
+                           kv::test::Quote(folder / "jobs.test") + " 2>&1");
+  std::vector<std::string> names;
+  std::istringstream lines(csv);
+  std::string line;
+  std::getline(lines, line);  // the column's name
+  while (std::getline(lines, line))
+    if (!line.empty()) names.push_back(line.size() > 1 && line.front() == '"' ? line.substr(1, line.size() - 2) : line);
+  return names;
+}
+
 // The print button of page 3's preview on an installed printer: the wizard closes and every
-// sheet of the calendar reaches the printer queue as a print job of its own, cover first,
-// each month with its name and its grid of days below the photo.
+// sheet of the calendar reaches the printer queue as a print job of its own named after the
+// design, cover first, each month with its name and its grid of days below the photo.
 TEST_F(PrintWizardTest, ThePreviewsPrintButtonSendsEverySheetToTheQueueAsAJobOfItsOwn) {
   if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
+  if (!kv::test::HaveCommand("ipptool")) GTEST_SKIP() << "ipptool is not installed (tools/setup.sh installs it)";
   kv::test::TestQueue queue;
   ASSERT_TRUE(queue.failure.empty()) << queue.failure;
   // Pages rendered at a lower resolution keep the test quick.
@@ -765,10 +790,12 @@ TEST_F(PrintWizardTest, ThePreviewsPrintButtonSendsEverySheetToTheQueueAsAJobOfI
     if (manager_.GetPrinterList().GetAt(i)->GetPrinterName() == kv::test::kQueue) queueIndex = i;
   ASSERT_GE(queueIndex, 0);
   int listed = 0;
-  std::string printer;
+  std::string printer, design;
   kv::uitest::WhenModal([&] {
     auto* sheet = dynamic_cast<CPrintCalWSheet*>(CWnd::GetActiveWindow());
     ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(sheet->GetProject(), nullptr);
+    design = sheet->GetProject()->GetTitle();
     sheet->SendMessage(WM_COMMAND, MAKEWPARAM(ID_WIZNEXT, BN_CLICKED), 0);
     kv::uitest::Pump();
     sheet->GetPage2().OnUseAll();
@@ -791,6 +818,8 @@ TEST_F(PrintWizardTest, ThePreviewsPrintButtonSendsEverySheetToTheQueueAsAJobOfI
   ASSERT_TRUE(waited.empty()) << waited;
   const std::string done = kv::test::RunCommand(std::string("lpstat -W completed -o ") + kv::test::kQueue + " 2>&1");
   EXPECT_EQ(std::count(done.begin(), done.end(), '\n'), 13) << done;
+  EXPECT_EQ(design, "Wandkalender Klassisch");
+  EXPECT_EQ(CompletedJobNames(dir_.Path()), std::vector<std::string>(13, design));
   // The scheduler keeps each job's document, in the order sent: one A4 page each, the
   // cover without a photo, then month k with photo k.
   std::vector<fs::path> documents;
