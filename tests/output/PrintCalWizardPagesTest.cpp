@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <regex>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QColor>
@@ -769,7 +771,7 @@ std::vector<std::string> CompletedJobNames(const fs::path& folder) {
   std::string line;
   std::getline(lines, line);  // the column's name
   while (std::getline(lines, line))
-    if (!line.empty()) names.push_back(line.size() > 1 && line.front() == '"' ? line.substr(1, line.size() - 2) : line);
+    names.push_back(line.size() > 1 && line.front() == '"' ? line.substr(1, line.size() - 2) : line);
   return names;
 }
 
@@ -819,7 +821,13 @@ TEST_F(PrintWizardTest, ThePreviewsPrintButtonSendsEverySheetToTheQueueAsAJobOfI
   const std::string done = kv::test::RunCommand(std::string("lpstat -W completed -o ") + kv::test::kQueue + " 2>&1");
   EXPECT_EQ(std::count(done.begin(), done.end(), '\n'), 13) << done;
   EXPECT_EQ(design, "Wandkalender Klassisch");
-  EXPECT_EQ(CompletedJobNames(dir_.Path()), std::vector<std::string>(13, design));
+  // The scheduler may name its last job a moment after it counts it as completed.
+  std::vector<std::string> names;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  for (names = CompletedJobNames(dir_.Path()); names.size() < 13 && std::chrono::steady_clock::now() < until;
+       names = CompletedJobNames(dir_.Path()))
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(names, std::vector<std::string>(13, design)) << done;
   // The scheduler keeps each job's document, in the order sent: one A4 page each, the
   // cover without a photo, then month k with photo k.
   std::vector<fs::path> documents;
@@ -832,6 +840,7 @@ TEST_F(PrintWizardTest, ThePreviewsPrintButtonSendsEverySheetToTheQueueAsAJobOfI
     const std::string info = kv::test::Tool("pdfinfo " + kv::test::Quote(documents[k]));
     EXPECT_EQ(kv::test::PdfInfoField(info, "Pages"), "1") << documents[k] << info;
     EXPECT_NE(kv::test::PdfInfoField(info, "Page size").find("(A4)"), std::string::npos) << info;
+    EXPECT_EQ(kv::test::PdfInfoField(info, "Title"), design) << info;
     const fs::path stem = kv::uitest::ArtefactFolder() / ("PrintWizardQueue-" + std::to_string(k));
     kv::test::Tool("pdftoppm -r 20 -png -singlefile " + kv::test::Quote(documents[k]) + " " + kv::test::Quote(stem));
     const QImage image(QString::fromStdString(stem.string() + ".png"));
