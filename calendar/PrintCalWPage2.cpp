@@ -11,8 +11,10 @@
 #include "foundation/Log.h"
 #include "output/QuickPreview.h"
 #include "pageobjects/DrawPicture.h"
+#include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
+#include "platform/Text.h"
 #include "platform/ui/Shell.h"
 
 IMPLEMENT_DYNAMIC(CPrintCalWPage2, CPrintCalWPage)
@@ -20,8 +22,10 @@ IMPLEMENT_DYNAMIC(CPrintCalWPage2, CPrintCalWPage)
 namespace {
 constexpr unsigned IDS_PCW_PAGE_BY_PAGE = 6094;
 constexpr unsigned IDS_PCW_ALL_PAGES_TAB = 6095;
+constexpr unsigned IDS_PCW_NO_FOLDER = 6106;
 const kv::StringEntry kPhotoPageTexts[] = {{IDS_PCW_PAGE_BY_PAGE, "Page By Page"},
-                                           {IDS_PCW_ALL_PAGES_TAB, "All Pages"}};
+                                           {IDS_PCW_ALL_PAGES_TAB, "All Pages"},
+                                           {IDS_PCW_NO_FOLDER, "Den Ordner \"%s\" gibt es nicht."}};
 const kv::StringRegistrar kPhotoPageRegistrar(kPhotoPageTexts);
 constexpr const char* kFolderSetting = "pwc_last_folder";
 
@@ -35,7 +39,7 @@ const DialogTemplate kPage2Template{
     "Fotos",
     "MS Sans Serif",
     8,
-    {{IDC_PCW_FOLDER_PATH, "EDIT", "", 7, 7, 190, 12, WS_VISIBLE | WS_BORDER | ES_READONLY | ES_AUTOHSCROLL},
+    {{IDC_PCW_FOLDER_PATH, "EDIT", "", 7, 7, 190, 12, WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
      {IDC_PCW_FOLDER_COMBO, "ComboBoxEx32", "", 7, 22, 190, 150, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST},
      {IDC_PCW_FOLDER_LIST, "SysListView32", "", 7, 38, 190, 56,
       WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_LIST | LVS_SINGLESEL},
@@ -102,6 +106,32 @@ bool CPrintCalWPage2::ShowFolder(const std::string& folder) {
   }
   SetFolder(folder);
   return true;
+}
+
+void CPrintCalWPage2::OpenTypedFolder() {
+  const std::string typed = kv::Trim(m_path.GetWindowText());
+  std::error_code error;
+  // A relative path starts in the folder shown, which is the current directory.
+  std::filesystem::path folder = typed.empty() ? std::filesystem::path() : std::filesystem::absolute(typed, error);
+  folder = folder.lexically_normal();
+  if (!folder.has_filename() && folder != folder.root_path()) folder = folder.parent_path();
+  if (!folder.empty() && std::filesystem::is_directory(folder, error)) {
+    ShowFolder(folder.string());
+    return;
+  }
+  kv::ShowMessage(kv::Format(kv::LoadString(IDS_PCW_NO_FOLDER).c_str(), typed.c_str()), kv::MB_OK | kv::MB_ICONWARNING);
+  m_path.SetFocus();
+  m_path.SetSel(0, -1);
+}
+
+BOOL CPrintCalWPage2::PreTranslateMessage(MSG* msg) {
+  // Return in the folder field opens the folder typed there; the wizard stays on this step.
+  if (m_path.m_hWnd && msg->hwnd == m_path.m_hWnd && msg->wParam == VK_RETURN &&
+      (msg->message == WM_KEYDOWN || msg->message == WM_CHAR)) {
+    if (msg->message == WM_KEYDOWN) OpenTypedFolder();
+    return TRUE;
+  }
+  return CPropertyPage::PreTranslateMessage(msg);
 }
 
 void CPrintCalWPage2::SetFolder(const std::string& folder) {

@@ -7,6 +7,7 @@
 #include "calendar/PrintCalWizard.h"
 #include "document/KVCategory.h"
 #include "document/PrjType.h"
+#include "document/ProjectName.h"
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
 #include "foundation/Log.h"
@@ -87,6 +88,12 @@ const DialogTemplate kPage3Template{
 const kv::DialogTemplateRegistration kPage3Registration(IDD_PRINTCAL_PAGE3, kPage3Template);
 
 bool IsChecked(const CDialog* page, UINT id) { return page->IsDlgButtonChecked(int(id)) == BST_CHECKED; }
+
+// How many entries of the print list are pages of `project`.
+size_t EntriesOf(const std::vector<CXmlPage*>& list, const CBaseProject* project) {
+  return size_t(std::count_if(list.begin(), list.end(),
+                              [project](CXmlPage* page) { return page && page->GetProject() == project; }));
+}
 }  // namespace
 
 CPrintCalWPage3::CPrintCalWPage3()
@@ -102,10 +109,7 @@ CPrintCalWPage3::CPrintCalWPage3()
 CPrintCalWPage3::~CPrintCalWPage3() {
   // The print list names pages of the print copy, which goes now.
   if (CPrintManager* manager = CPrintManager::GetInstance(); manager && m_pPrintCopy) {
-    const std::vector<CXmlPage*>& list = manager->GetPrintList();
-    const bool ours = std::any_of(list.begin(), list.end(),
-                                  [this](CXmlPage* page) { return page && page->GetProject() == m_pPrintCopy.get(); });
-    if (ours) manager->ResetPrintList();
+    if (EntriesOf(manager->GetPrintList(), m_pPrintCopy.get()) > 0) manager->ResetPrintList();
   }
   if (m_pPrintInfo->pPrinter) m_pPrintInfo->pPrinter->Close();
   delete m_pPrintInfo->pPageType;
@@ -252,25 +256,31 @@ void CPrintCalWPage3::OnToggleFullScreen() {
 BOOL CPrintCalWPage3::OnSetActive() {
   CPrintCalWSheet* sheet = Sheet();
   if (!sheet) return FALSE;
-  sheet->PostMessage(PSM_SETWIZBUTTONS, 0, PSWIZB_BACK | PSWIZB_FINISH);
   CXmlProject* project = sheet->GetProject();
   if (project && project == m_pProject) {
     if (IsChecked(this, IDC_PCW_CURRENT_PAGE)) OnCurrentPage();
   } else if (project && !Rebuild(project)) {
+    // The step before stays, with its buttons.
     return FALSE;
   }
+  sheet->PostMessage(PSM_SETWIZBUTTONS, 0, PSWIZB_BACK | PSWIZB_FINISH);
   return CPropertyPage::OnSetActive();
 }
 
 bool CPrintCalWPage3::Rebuild(CXmlProject* project) {
   CPrintManager* manager = CPrintManager::GetInstance();
   if (!manager) return false;
+  // Motifs the user collected for a print of their own go only when the user says so.
+  const std::vector<CXmlPage*>& list = manager->GetPrintList();
+  if (EntriesOf(list, m_pPrintCopy.get()) < list.size() && !manager->ConfirmNewPrintList()) return false;
   // The print list lets go of the old copy before it goes.
   manager->ResetPrintList();
   manager->SetPrintMode(2);
   manager->NewMotifPages();
   m_pProject = project;
   m_strLastRange.clear();
+  // The calendar prints under its design's name; the copy of a design has no file name.
+  m_pPrintInfo->strDocName = project->GetTitle().empty() ? kv::ProjectDisplayName(project) : project->GetTitle();
   m_pPrintCopy = project->Clone(nullptr);
   if (!m_pPrintCopy) return false;
   m_pPrintCopy->Initialize(-1, -1, nullptr);

@@ -171,6 +171,9 @@ class CPrintCalWPage2 : public CPrintCalWPage {
   LRESULT OnShowSheet(int page);
   // Shows `folder` in the folder controls and the photo list.
   bool ShowFolder(const std::string& folder);
+  // The folder typed into the folder field, shown as ShowFolder does; a path that is no
+  // folder is told and stays in the field.
+  void OpenTypedFolder();
 
   const std::string& GetFolder() const { return m_strFolder; }
   const std::vector<std::string>& GetUsedPaths() const { return m_usedPaths; }
@@ -186,6 +189,7 @@ class CPrintCalWPage2 : public CPrintCalWPage {
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL PreTranslateMessage(MSG* msg) override;
   void OnDestroy() override;
 
  private:

@@ -508,15 +508,20 @@ bool CPrintManager::CheckPrintListFormat() {
   }
   const int typeId = m_pPrjType ? m_pPrjType->GetId() : -1;
   if (m_nPrintMode == 2 && (typeId != m_nListPrjTypeId || !IsListFormat())) {
-    if (kv::ShowMessage(kIdsPrintListOtherFormat, kv::MB_YESNO | kv::MB_ICONQUESTION) == kv::IDYES) {
+    if (ConfirmNewPrintList()) {
       m_nListPrjTypeId = typeId;
-      ResetPrintList();
-      m_bMotifAdded = false;
       return SetListCategory();
     }
     m_nPrintMode = 1;
     return false;
   }
+  return true;
+}
+
+bool CPrintManager::ConfirmNewPrintList() {
+  if (kv::ShowMessage(kIdsPrintListOtherFormat, kv::MB_YESNO | kv::MB_ICONQUESTION) != kv::IDYES) return false;
+  ResetPrintList();
+  m_bMotifAdded = false;
   return true;
 }
 

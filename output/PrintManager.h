@@ -47,6 +47,7 @@ struct _tPRINT_INFO {
   float fScaleX = 1;
   float fScaleY = 1;
   uint8_t bPlaceholders = 0;
+  std::string strDocName;  // the job's name in the print queue; empty: the project's
 };
 
 // Makes the device context of `target` for the job's paper format unless the target has
@@ -184,6 +185,9 @@ class CPrintManager {
   // True when printing may go on with the list; asks to start a new list when the format
   // changed (No returns to printing one motif).
   bool CheckPrintListFormat();
+  // Asks whether the print list may go for motifs of another format (message 31392); Yes
+  // empties it and starts the motifs over.
+  bool ConfirmNewPrintList();
   // The motif pages when there is at least one, else null.
   const std::vector<CXmlPage*>* GetMotifPages() const;
   void NewMotifPages();

@@ -1,6 +1,7 @@
 #include "output/QuickPreview.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "document/BaseProject.h"
 #include "document/ProductServices.h"
@@ -18,6 +19,39 @@ namespace {
 CXmlSheet* FrontSide(const CBaseProject* project, int index) {
   CXmlPage* page = project ? project->GetPage(index) : nullptr;
   return page ? page->GetSheet(0) : nullptr;
+}
+
+// For the length of a drawing, the photo places of a side that hold a photo draw as the
+// pictures they are: the invitation to put a photo in belongs to the empty ones.
+class FilledPlacesAsPictures {
+ public:
+  explicit FilledPlacesAsPictures(CXmlSheet* side) : side_(side), modified_(side && side->IsModified()) {
+    if (!side) return;
+    for (const auto& object : side->GetObjectList()) {
+      auto* picture = dynamic_cast<CDrawPicture*>(object.get());
+      if (!picture || !picture->IsPlaceholder() || !picture->GetItem()) continue;
+      picture->SetPlaceholder(false);
+      filled_.push_back(picture);
+    }
+  }
+  ~FilledPlacesAsPictures() {
+    for (CDrawPicture* picture : filled_) picture->SetPlaceholder(true);
+    if (side_) side_->SetModified(modified_);
+  }
+  FilledPlacesAsPictures(const FilledPlacesAsPictures&) = delete;
+  FilledPlacesAsPictures& operator=(const FilledPlacesAsPictures&) = delete;
+
+ private:
+  CXmlSheet* side_;
+  bool modified_;
+  std::vector<CDrawPicture*> filled_;
+};
+
+// Renders the previewer's side on white, the empty photo places outlined.
+void RenderPreview(CSheetPreviewer& previewer) {
+  constexpr COLORREF kWhite = 0xFFFFFF;
+  FilledPlacesAsPictures plain(previewer.GetSheet());
+  previewer.Render(kWhite, false, false, true, false, false, true, false, false);
 }
 
 // `size` scaled by f and rounded the way every picture of the window is.
@@ -138,17 +172,16 @@ void CQuickPreview::BuildPreviews() {
 }
 
 void CQuickPreview::RecalcLayout() {
-  constexpr COLORREF kWhite = 0xFFFFFF;
   if (m_nMode == kSinglePage) {
     if (m_pPreviewer && m_pPreviewer->GetSheet()) {
       CXmlSheet* side = m_pPreviewer->GetSheet();
       side->SetPlaceholderLook(false);
-      m_pPreviewer->Render(kWhite, false, false, true, false, false, true, false, false);
+      RenderPreview(*m_pPreviewer);
       side->SetPlaceholderLook(kv::GetProductServices().IsAuthoringMode());
     }
   } else {
     for (const auto& previewer : m_listPreviewers)
-      if (previewer->GetSheet()) previewer->Render(kWhite, false, false, true, false, false, true, false, false);
+      if (previewer->GetSheet()) RenderPreview(*previewer);
   }
   if (m_hWnd) RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }

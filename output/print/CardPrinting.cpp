@@ -153,8 +153,11 @@ bool CCardPrinting::BeginSheet(_tPRINT_INFO* job, SheetDevice& device, bool logg
   device.printable = CRect(origin, printable);
 
   DOCINFO info;
-  // The job goes by the project's name (the print queue's title, the PDF file's name).
-  info.lpszDocName = kv::ProjectDisplayName(job->pSheet ? job->pSheet->GetProject() : nullptr);
+  // The job goes by its own name or the project's (the print queue's title, the PDF file's
+  // name).
+  info.lpszDocName = !job->strDocName.empty()
+                         ? job->strDocName
+                         : kv::ProjectDisplayName(job->pSheet ? job->pSheet->GetProject() : nullptr);
   const int doc = target->StartDoc(info);
   if (logged) {
     if (doc < 1) WriteLog("CPrintManager: StartDoc failed. Error = %d\n", doc);

@@ -179,10 +179,18 @@ bool CPropertySheet::ShowPage(int index) {
   for (CPropertyPage* other : pages_)
     if (other != page && other->m_hWnd) other->ShowWindow(SW_HIDE);
   page->ShowWindow(SW_SHOW);
+  const int previous = active_;
   active_ = index;
   if (tabs_->GetCurSel() != index) tabs_->SetCurSel(index);
-  page->OnSetActive();
-  return true;
+  if (page->OnSetActive() || !wizard_) return true;
+  // A wizard step that refuses to open leaves the user on the step before.
+  CPropertyPage* before = previous != index ? GetPage(previous) : nullptr;
+  if (!before || !before->m_hWnd) return true;
+  page->ShowWindow(SW_HIDE);
+  before->ShowWindow(SW_SHOW);
+  active_ = previous;
+  tabs_->SetCurSel(previous);
+  return false;
 }
 
 BOOL CPropertySheet::SetActivePage(int index) {

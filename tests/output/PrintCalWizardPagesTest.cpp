@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QColor>
@@ -22,12 +25,14 @@
 #include "calendar/PrintCalWizard.h"
 #include "document/KVCategory.h"
 #include "document/PrjType.h"
+#include "document/SheetPreviewer.h"
 #include "document/XmlPage.h"
 #include "document/XmlProject.h"
 #include "document/XmlSheet.h"
 #include "foundation/ExtMgr.h"
 #include "output/PrintManager.h"
 #include "output/PrintSettings.h"
+#include "output/PrintTexts.h"
 #include "output/PrinterFile.h"
 #include "output/QuickPreview.h"
 #include "output/print/CardPrinting.h"
@@ -37,6 +42,7 @@
 #include "pageobjects/DrawPicture.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "platform/StringTable.h"
 #include "platform/ui/TabCtrl.h"
 #include "platform/ui/UiTest.h"
 #include "shell/app/PavrinoApp.h"
@@ -65,6 +71,26 @@ std::vector<std::string> HeldPaths(const PlaceholderList& placeholders) {
     paths.push_back(item ? item->GetFilePath() : std::string());
   }
   return paths;
+}
+
+// The colours of every pixel over the middle of `frame` (its inner 60 %; tenths of a
+// millimetre on a side of `side`) as the previewer drew it.
+std::vector<QColor> FrameColours(const CSheetPreviewer& previewer, const CRect& frame, const CSize& side) {
+  std::vector<QColor> colours;
+  const std::unique_ptr<CPictureInfo> picture = previewer.GetPicture();
+  if (!picture || side.cx <= 0 || side.cy <= 0) return colours;
+  const auto px = [&](int x) { return x * previewer.GetWidth() / side.cx; };
+  const auto py = [&](int y) { return y * previewer.GetHeight() / side.cy; };
+  for (int y = py(frame.top + frame.Height() / 5); y < py(frame.bottom - frame.Height() / 5); ++y)
+    for (int x = px(frame.left + frame.Width() / 5); x < px(frame.right - frame.Width() / 5); ++x) {
+      const COLORREF c = picture->GetPixel(CPoint(x, y));
+      colours.emplace_back(GetRValue(c), GetGValue(c), GetBValue(c));
+    }
+  return colours;
+}
+
+bool Near(const QColor& a, const QColor& b) {
+  return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 60;
 }
 
 class PrintWizardTest : public ::testing::Test {
@@ -366,6 +392,77 @@ TEST_F(PrintWizardTest, DroppedPhotosAreTalliedOncePerPathAndFillFreePlacesInOrd
   kv::uitest::SavePng(kv::uitest::Grab(&sheet), kv::uitest::ArtefactFolder() / "PrintWizardPhotos.png");
 }
 
+// A folder typed into the folder field and Return: the photo list shows that folder and
+// the wizard stays on the photo step; a path that is no folder is told and changes nothing.
+TEST_F(PrintWizardTest, ReturnInTheFolderFieldOpensTheTypedFolder) {
+  CPrintCalWSheet& sheet = Open();
+  Press(ID_WIZNEXT);
+  CPrintCalWPage2& page = Page2();
+  const fs::path holiday = dir_ / "Urlaub 2027";
+  fs::create_directories(holiday);
+  for (int k : {4, 5, 6}) fs::copy_file(Photo(k), holiday / fs::path(Photo(k)).filename());
+  CWnd* field = Item(page, IDC_PCW_FOLDER_PATH);
+  ASSERT_NE(field, nullptr);
+  field->SetFocus();
+  field->SetWindowText("");
+  kv::uitest::Type(holiday.string());
+  kv::uitest::Key(VK_RETURN);
+  kv::uitest::Pump();
+  EXPECT_EQ(sheet.GetActivePage(), &page);
+  EXPECT_EQ(page.GetFolder(), holiday.string());
+  EXPECT_EQ(field->GetWindowText(), holiday.string());
+  EXPECT_EQ(page.GetPhotoList().GetItemCount(), 3);
+  EXPECT_TRUE(messages_.Messages().empty()) << messages_.Texts()[0];
+
+  const std::string missing = (dir_ / "Gibt es nicht").string();
+  field->SetWindowText(missing);
+  field->SetFocus();
+  kv::uitest::Key(VK_RETURN);
+  kv::uitest::Pump();
+  EXPECT_EQ(sheet.GetActivePage(), &page);
+  EXPECT_EQ(page.GetFolder(), holiday.string());
+  EXPECT_EQ(page.GetPhotoList().GetItemCount(), 3);
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"Den Ordner \"" + missing + "\" gibt es nicht."});
+  EXPECT_EQ(field->GetWindowText(), missing);
+}
+
+// A photo put into its place shows as it is in both views of the preview; a place still
+// empty shows the invitation to put one in.
+TEST_F(PrintWizardTest, APlacedPhotoShowsWithoutThePlaceholderHint) {
+  CPrintCalWSheet& sheet = Open();
+  Press(ID_WIZNEXT);
+  CPrintCalWPage2& page = Page2();
+  const PlaceholderList places = page.GetFreePlaceholders();
+  ASSERT_GE(places.size(), 2u);
+  const CSize side = sheet.GetProject()->GetPage(1)->GetSize();
+  ShowPage(1);
+  const std::optional<CPoint> point = PlaceholderPoint();
+  ASSERT_TRUE(point);
+  page.OnDrop(*point, {Photo(3)});
+  ASSERT_EQ(HeldPaths({places[0], places[1]}), (std::vector<std::string>{Photo(3), ""}));
+  const auto photoShown = [&](const CSheetPreviewer& previewer) {
+    const std::vector<QColor> colours = FrameColours(previewer, places[0]->GetRect(), side);
+    if (colours.empty()) return std::string("nothing");
+    for (const QColor& colour : colours)
+      if (!Near(colour, PhotoColour(3))) return colour.name().toStdString();
+    return std::string();
+  };
+  ASSERT_NE(sheet.GetPreview()->GetSinglePreviewer(), nullptr);
+  EXPECT_EQ(photoShown(*sheet.GetPreview()->GetSinglePreviewer()), "") << "Page By Page";
+
+  page.SelectMode(CQuickPreview::kAllPages);
+  kv::uitest::Pump();
+  const CSheetPreviewerList& grid = sheet.GetPreview()->GetPreviewers();
+  ASSERT_EQ(grid.size(), size_t(sheet.GetProject()->GetPageCount()));
+  const CSheetPreviewer& january = **std::next(grid.begin(), 1);
+  const CSheetPreviewer& february = **std::next(grid.begin(), 2);
+  EXPECT_EQ(photoShown(january), "") << "All Pages";
+  const std::vector<QColor> empty = FrameColours(february, places[1]->GetRect(), side);
+  EXPECT_TRUE(std::any_of(empty.begin(), empty.end(), [](const QColor& c) { return c.lightness() < 128; }))
+      << "the empty place of February shows no invitation";
+  kv::uitest::SavePng(kv::uitest::Grab(sheet.GetPreview()), kv::uitest::ArtefactFolder() / "PrintWizardAllPages.png");
+}
+
 TEST_F(PrintWizardTest, ThePrintPageListsTheCalendarAndTakesPrinterSettings) {
   CPrintCalWSheet& sheet = Open();
   Press(ID_WIZNEXT);
@@ -477,6 +574,60 @@ TEST_F(PrintWizardTest, ThePrintPageListsTheCalendarAndTakesPrinterSettings) {
   Item(page, IDC_PCW_PROPERTIES)->SendMessage(BM_CLICK);
   EXPECT_EQ(shown, "PDF-Erzeugung ");
   EXPECT_NE(job->pPrinter, nullptr);
+  EXPECT_TRUE(messages_.Messages().empty()) << messages_.Texts()[0];
+}
+
+// Motifs of business cards the user collected in the print dialog: the calendar takes
+// their place in the print list only after the print list's question is answered "Ja";
+// "Nein" keeps them, and the wizard stays on the photo step.
+TEST_F(PrintWizardTest, TheUsersPrintListGoesOnlyAfterAYes) {
+  CKVCategory cards("Karten");
+  cards.SetSize(CSize(850, 540));
+  CKVCategory::CUnit unit;
+  unit.SetId(100);
+  cards.AddUnit(unit);
+  struct DropList {
+    CPrintManager& manager;
+    ~DropList() { manager.ResetPrintList(); }
+  } dropList{manager_};
+  auto motifs = std::make_unique<CXmlProject>(&cards);
+  CXmlPage* motif = motifs->GetPage(0);
+  ASSERT_NE(motif, nullptr);
+  manager_.NewMotifPages();
+  ASSERT_TRUE(manager_.AddToPrintList(motif, std::move(motifs)));
+  ASSERT_TRUE(manager_.AddToPrintList(nullptr));
+  const std::vector<CXmlPage*> collected{motif, motif};
+
+  CPrintCalWSheet& sheet = Open();
+  Press(ID_WIZNEXT);
+  Page2().OnUseAll();
+  messages_.QueueAnswer(kv::IDNO);
+  Press(ID_WIZNEXT);
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{kv::LoadString(kIdsPrintListOtherFormat)});
+  EXPECT_EQ(manager_.GetPrintList(), collected);
+  EXPECT_EQ(sheet.GetActivePage(), &Page2());
+  EXPECT_TRUE(Page2().IsWindowVisible());
+  EXPECT_FALSE(Page3().IsWindowVisible());
+  EXPECT_NE(sheet.GetWizardButtons() & PSWIZB_NEXT, 0u);
+
+  messages_.Clear();
+  messages_.QueueAnswer(kv::IDYES);
+  Press(ID_WIZNEXT);
+  EXPECT_EQ(messages_.Texts().size(), 1u);
+  ASSERT_EQ(sheet.GetActivePage(), &Page3());
+  ASSERT_EQ(manager_.GetPrintListCount(), 13);
+  EXPECT_EQ(manager_.GetPrintList()[0], Page3().GetPrintCopy()->GetPage(0));
+
+  // The wizard's own list goes without a question when a photo changes the calendar.
+  messages_.Clear();
+  Press(ID_WIZBACK);
+  ShowPage(1);
+  const std::optional<CPoint> point = PlaceholderPoint();
+  ASSERT_TRUE(point);
+  Page2().OnDrop(*point, {Photo(5)});
+  Press(ID_WIZNEXT);
+  EXPECT_EQ(sheet.GetActivePage(), &Page3());
+  EXPECT_EQ(manager_.GetPrintListCount(), 13);
   EXPECT_TRUE(messages_.Messages().empty()) << messages_.Texts()[0];
 }
 
@@ -601,11 +752,35 @@ TEST_F(PrintWizardTest, TheWizardLeavesTheDesignAndTheEditorsProjectAlone) {
 const char* const kMonthNames[12] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
                                      "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
 
+// The names of the completed jobs of the test's queue, as the scheduler tells its owner
+// (an IPP request through `folder`).
+std::vector<std::string> CompletedJobNames(const fs::path& folder) {
+  kv::test::WriteFile(folder / "jobs.test",
+                      "{\n  NAME \"Jobs\"\n  OPERATION Get-Jobs\n  GROUP operation-attributes-tag\n"
+                      "  ATTR charset attributes-charset utf-8\n  ATTR naturalLanguage attributes-natural-language de\n"
+                      "  ATTR uri printer-uri $uri\n  ATTR name requesting-user-name $user\n"
+                      "  ATTR keyword which-jobs completed\n  ATTR keyword requested-attributes job-id,job-name\n"
+                      "  DISPLAY job-name\n}\n");
+  std::string socket = kv::test::PrivateScheduler::Socket().string();
+  for (size_t at = 0; (at = socket.find('/', at)) != std::string::npos;) socket.replace(at, 1, "%2F");
+  const std::string csv =
+      kv::test::RunCommand("ipptool -c " + kv::test::Quote("ipp://" + socket + "/printers/" + kv::test::kQueue) + " " +
+                           kv::test::Quote(folder / "jobs.test") + " 2>&1");
+  std::vector<std::string> names;
+  std::istringstream lines(csv);
+  std::string line;
+  std::getline(lines, line);  // the column's name
+  while (std::getline(lines, line))
+    names.push_back(line.size() > 1 && line.front() == '"' ? line.substr(1, line.size() - 2) : line);
+  return names;
+}
+
 // The print button of page 3's preview on an installed printer: the wizard closes and every
-// sheet of the calendar reaches the printer queue as a print job of its own, cover first,
-// each month with its name and its grid of days below the photo.
+// sheet of the calendar reaches the printer queue as a print job of its own named after the
+// design, cover first, each month with its name and its grid of days below the photo.
 TEST_F(PrintWizardTest, ThePreviewsPrintButtonSendsEverySheetToTheQueueAsAJobOfItsOwn) {
   if (!kv::test::HaveScheduler()) GTEST_SKIP() << kv::test::kNoSchedulerReason;
+  if (!kv::test::HaveCommand("ipptool")) GTEST_SKIP() << "ipptool is not installed (tools/setup.sh installs it)";
   kv::test::TestQueue queue;
   ASSERT_TRUE(queue.failure.empty()) << queue.failure;
   // Pages rendered at a lower resolution keep the test quick.
@@ -617,10 +792,12 @@ TEST_F(PrintWizardTest, ThePreviewsPrintButtonSendsEverySheetToTheQueueAsAJobOfI
     if (manager_.GetPrinterList().GetAt(i)->GetPrinterName() == kv::test::kQueue) queueIndex = i;
   ASSERT_GE(queueIndex, 0);
   int listed = 0;
-  std::string printer;
+  std::string printer, design;
   kv::uitest::WhenModal([&] {
     auto* sheet = dynamic_cast<CPrintCalWSheet*>(CWnd::GetActiveWindow());
     ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(sheet->GetProject(), nullptr);
+    design = sheet->GetProject()->GetTitle();
     sheet->SendMessage(WM_COMMAND, MAKEWPARAM(ID_WIZNEXT, BN_CLICKED), 0);
     kv::uitest::Pump();
     sheet->GetPage2().OnUseAll();
@@ -643,6 +820,14 @@ TEST_F(PrintWizardTest, ThePreviewsPrintButtonSendsEverySheetToTheQueueAsAJobOfI
   ASSERT_TRUE(waited.empty()) << waited;
   const std::string done = kv::test::RunCommand(std::string("lpstat -W completed -o ") + kv::test::kQueue + " 2>&1");
   EXPECT_EQ(std::count(done.begin(), done.end(), '\n'), 13) << done;
+  EXPECT_EQ(design, "Wandkalender Klassisch");
+  // The scheduler may name its last job a moment after it counts it as completed.
+  std::vector<std::string> names;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  for (names = CompletedJobNames(dir_.Path()); names.size() < 13 && std::chrono::steady_clock::now() < until;
+       names = CompletedJobNames(dir_.Path()))
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(names, std::vector<std::string>(13, design)) << done;
   // The scheduler keeps each job's document, in the order sent: one A4 page each, the
   // cover without a photo, then month k with photo k.
   std::vector<fs::path> documents;
@@ -651,13 +836,11 @@ TEST_F(PrintWizardTest, ThePreviewsPrintButtonSendsEverySheetToTheQueueAsAJobOfI
   std::sort(documents.begin(), documents.end());
   ASSERT_EQ(documents.size(), 13u);
   fs::create_directories(kv::uitest::ArtefactFolder());
-  const auto near = [](const QColor& a, const QColor& b) {
-    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 60;
-  };
   for (size_t k = 0; k < documents.size(); ++k) {
     const std::string info = kv::test::Tool("pdfinfo " + kv::test::Quote(documents[k]));
     EXPECT_EQ(kv::test::PdfInfoField(info, "Pages"), "1") << documents[k] << info;
     EXPECT_NE(kv::test::PdfInfoField(info, "Page size").find("(A4)"), std::string::npos) << info;
+    EXPECT_EQ(kv::test::PdfInfoField(info, "Title"), design) << info;
     const fs::path stem = kv::uitest::ArtefactFolder() / ("PrintWizardQueue-" + std::to_string(k));
     kv::test::Tool("pdftoppm -r 20 -png -singlefile " + kv::test::Quote(documents[k]) + " " + kv::test::Quote(stem));
     const QImage image(QString::fromStdString(stem.string() + ".png"));
@@ -665,10 +848,10 @@ TEST_F(PrintWizardTest, ThePreviewsPrintButtonSendsEverySheetToTheQueueAsAJobOfI
     // The photo frame's middle.
     const QColor middle = image.pixelColor(image.width() / 2, int(image.height() * 80.0 / 297.0));
     if (k == 0) {
-      EXPECT_FALSE(near(middle, PhotoColour(1))) << "the cover shows photo 1";
+      EXPECT_FALSE(Near(middle, PhotoColour(1))) << "the cover shows photo 1";
       continue;
     }
-    EXPECT_TRUE(near(middle, PhotoColour(int(k)))) << "sheet " << k << " shows " << middle.name().toStdString();
+    EXPECT_TRUE(Near(middle, PhotoColour(int(k)))) << "sheet " << k << " shows " << middle.name().toStdString();
     // Below the photo the month's name and its grid of days.
     const std::string text = kv::test::Tool("pdftotext -layout " + kv::test::Quote(documents[k]) + " -");
     EXPECT_NE(text.find(kMonthNames[k - 1]), std::string::npos) << "sheet " << k << " without its month's name:\n" << text;
