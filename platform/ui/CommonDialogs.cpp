@@ -105,9 +105,7 @@ intptr_t CColorDialog::DoModal() {
   dialog.setWindowTitle(QStringLiteral("Farbe"));
   if (m_cc.lpCustColors)
     for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, kv::ui::ToQColor(m_cc.lpCustColors[i]));
-  kv::ui::CancelModeForModalWindow();
-  kv::ui::EnterModalLoop();
-  const int r = dialog.exec();
+  const int r = kv::ui::RunToolkitDialog(dialog);
   if (r != QDialog::Accepted) return IDCANCEL;
   m_cc.rgbResult = kv::ui::FromQColor(dialog.selectedColor());
   if (m_cc.lpCustColors)
@@ -207,9 +205,7 @@ intptr_t CFileDialog::DoModal() {
     dialog.setDirectory(Q(StartFolder(kind)));
   if (!fileName_.empty()) dialog.selectFile(Q(fileName_));
   BuildExtraControls(&dialog);
-  kv::ui::CancelModeForModalWindow();
-  kv::ui::EnterModalLoop();
-  const int shown = dialog.exec();
+  const int shown = kv::ui::RunToolkitDialog(dialog);
   filterIndex_ = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
   for (Extra& extra : extras_) {
     if (auto* widget = static_cast<QWidget*>(extra.widget)) {
@@ -506,9 +502,7 @@ intptr_t CFontDialog::DoModal() {
   QFontDialog dialog(initial, OwnerWidget(parent_));
   dialog.setOption(QFontDialog::DontUseNativeDialog);
   dialog.setWindowTitle(QStringLiteral("Schriftart"));
-  kv::ui::CancelModeForModalWindow();
-  kv::ui::EnterModalLoop();
-  if (dialog.exec() != QDialog::Accepted) return IDCANCEL;
+  if (kv::ui::RunToolkitDialog(dialog) != QDialog::Accepted) return IDCANCEL;
   const QFont f = dialog.selectedFont();
   kv::SetLogFontFaceName(font_, S(f.family()));
   // Point sizes at 96 pixels per inch; the height is the character height.
@@ -542,9 +536,7 @@ intptr_t CPrintDialog::DoModal() {
   if (!(flags_ & PD_NOSELECTION)) options |= QAbstractPrintDialog::PrintSelection;
   if (flags_ & PD_PRINTTOFILE) options |= QAbstractPrintDialog::PrintToFile;
   dialog.setOptions(options);
-  kv::ui::CancelModeForModalWindow();
-  kv::ui::EnterModalLoop();
-  if (dialog.exec() != QDialog::Accepted) return IDCANCEL;
+  if (kv::ui::RunToolkitDialog(dialog) != QDialog::Accepted) return IDCANCEL;
   device_ = S(printer.printerName());
   copies_ = printer.copyCount();
   flags_ &= ~(PD_PAGENUMS | PD_SELECTION);
@@ -575,9 +567,7 @@ intptr_t ShowPrinterPageSetup(const std::string& queueName, PrinterPageChoice& c
     if (ids[i] == choice.paperId) printer.setPageSize(sizes[i]);
   printer.setPageOrientation(choice.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
   QPageSetupDialog dialog(&printer, OwnerWidget(parent));
-  kv::ui::CancelModeForModalWindow();
-  kv::ui::EnterModalLoop();
-  if (dialog.exec() != QDialog::Accepted) return IDCANCEL;
+  if (kv::ui::RunToolkitDialog(dialog) != QDialog::Accepted) return IDCANCEL;
   const QPageSize chosen = printer.pageLayout().pageSize();
   for (size_t i = 0; i < sizes.size(); ++i)
     if (sizes[i].isEquivalentTo(chosen)) {

@@ -113,11 +113,7 @@ int RunBox(const MessageRequest& request) {
     box.addButton(info.button)->setText(QString::fromUtf8(info.text));
   }
   box.setDefaultButton(InfoOf(DefaultAnswer(request.type)).button);
-  const QPointer<QWidget> owner = parent;
-  box.exec();
-  // The window the box belonged to takes the keyboard again, as after a dialog: on a bare
-  // X server nobody else gives it back, and the next key would reach no window.
-  if (owner && owner->isVisible() && owner->isEnabled() && !owner->isActiveWindow()) owner->activateWindow();
+  ui::RunToolkitDialog(box);
 
   if (QAbstractButton* clicked = box.clickedButton()) {
     QMessageBox::StandardButton button = box.standardButton(clicked);

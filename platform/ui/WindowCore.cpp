@@ -297,6 +297,15 @@ void EndModalLoops() {
   }
 }
 
+int RunToolkitDialog(QDialog& dialog) {
+  CancelModeForModalWindow();
+  EnterModalLoop();
+  const QPointer<QWidget> owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+  const int answer = dialog.exec();
+  if (owner && owner->isVisible() && owner->isEnabled() && !owner->isActiveWindow()) owner->activateWindow();
+  return answer;
+}
+
 void CancelModeForModalWindow() {
   WatchSessionEndInModalLoops();
   if (WindowCore* c = CaptureCore(); c && WindowCore::FromHandle(c->Handle())) c->Send(WM_CANCELMODE, 0, 0);

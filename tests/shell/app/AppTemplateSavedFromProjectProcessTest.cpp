@@ -180,7 +180,7 @@ TEST_F(AppTemplateSavedFromProjectProcess, ATemplateSavedFromADesignShowsInItsFa
   })) << "the photo album shows no photos";
   const QRect saveAs = saveAs_->translated(window_.topLeft() + editToolbar_->topLeft());
   const size_t mark = TextMark(log_);
-  ClickAt(display_, saveAs.center());
+  ClickAt(display_, saveAs.center().x(), saveAs.center().y());
   const std::string dialog =
       WaitForWindowReport(log_, mark, "activated", "^Speichern unter$", kStartTimeoutMs, [this] { return Alive(); });
   GrabScreen(display_, Artefact("first-5-save-dialog"));

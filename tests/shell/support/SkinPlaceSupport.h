@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QRect>
 
+#include "document/CategoryKinds.h"
 #include "document/PrjType.h"
 #include "tests/shell/support/AppProcessSupport.h"
 
