@@ -194,6 +194,22 @@ void RaiseOwnedWidgets(WindowCore* core) {
     }
 }
 
+void MapOwnedAgain(WindowCore* core) {
+  for (WindowCore* owned : std::vector<WindowCore*>(core->owned)) {
+    if (owned == core || !(owned->style & WS_VISIBLE) || !owned->widget || !owned->widget->isVisible()) continue;
+    // Mapped while its owner was not, the window stands wherever the window manager put
+    // it: openbox, for one, keeps an owner that covers the screen without a frame above
+    // every window it does not know as the owner's. Shown again, it comes above the owner
+    // and stays there, without taking the keyboard from it.
+    QWidget* w = owned->widget;
+    const bool quiet = w->testAttribute(Qt::WA_ShowWithoutActivating);
+    w->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    w->hide();
+    w->show();
+    w->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+  }
+}
+
 WindowCore*& FocusCore() {
   static WindowCore* focus = nullptr;
   return focus;

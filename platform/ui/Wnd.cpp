@@ -1018,6 +1018,7 @@ BOOL CWnd::ShowWindow(int command) {
       RaiseTopLevel(core);
       if (!OffscreenPlatform()) {
         w->raise();
+        if (!was) MapOwnedAgain(core);
         RaiseOwnedWidgets(core);
       }
       if (activate) {

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -243,37 +244,6 @@ unsigned long XId(CWnd* wnd) {
   return core && core->widget ? static_cast<unsigned long>(core->widget->winId()) : 0;
 }
 
-// The top-level X windows, bottom first: as the window manager stacks the windows it
-// manages, else as the X server stacks the children of the root window.
-std::vector<unsigned long> StackingOrder() {
-  std::vector<unsigned long> ids;
-  const auto collect = [&](const std::string& said) {
-    for (size_t at = said.find("0x"); at != std::string::npos; at = said.find("0x", at + 2))
-      ids.push_back(std::stoul(said.substr(at, 12), nullptr, 16));
-  };
-  collect(kv::test::RunCommand("xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | grep 'window id'"));
-  if (ids.empty()) {
-    // xwininfo names the root's children topmost first.
-    const std::string said = kv::test::RunCommand("xwininfo -root -children 2>/dev/null");
-    const size_t list = said.find("children:");
-    if (list != std::string::npos) collect(said.substr(list));
-    std::reverse(ids.begin(), ids.end());
-  }
-  return ids;
-}
-
-// The window that an X window is transient for (WM_TRANSIENT_FOR), 0 for none.
-unsigned long TransientFor(unsigned long id) {
-  const std::string said =
-      kv::test::RunCommand("xprop -id " + std::to_string(id) + " WM_TRANSIENT_FOR 2>/dev/null");
-  const size_t at = said.find("window id # 0x");
-  return at == std::string::npos ? 0 : std::stoul(said.substr(at + 12), nullptr, 16);
-}
-
-size_t StackPlace(const std::vector<unsigned long>& order, unsigned long id) {
-  return size_t(std::find(order.begin(), order.end(), id) - order.begin());
-}
-
 // A dialog opened over a frameless main window: it shows above the main window, and while
 // it runs neither the window floating over the main window (as the navigation bar does)
 // nor another window of the program takes a click. Afterwards both do again.
@@ -326,6 +296,45 @@ TEST(OnXModal, AModalDialogShowsAboveItsOwnerAndNoOtherWindowTakesInput) {
   EXPECT_TRUE(kv::PumpUiEventsUntil([&] { return bar.presses == 1; }, 10000)) << "the bar takes no click afterwards";
   EXPECT_TRUE(frame.IsWindowEnabled() && bar.IsWindowEnabled() && other.IsWindowEnabled());
   other.DestroyWindow();
+  frame.DestroyWindow();
+}
+
+// Windows owned by a main window that covers the screen without a frame stand above it
+// and take clicks: one shown before the main window (as the navigation bar is), one shown
+// later without taking the keyboard (as picture editing's "Historie"), also after a click
+// on the main window has brought that up.
+TEST(OnXModal, OwnedWindowsStandAboveAMainWindowThatCoversTheScreen) {
+  if (!OnX()) GTEST_SKIP() << "runs on an X server only";
+  kv::EnsureUiApplication();
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  PressCounter frame, bar, history;
+  ASSERT_TRUE(frame.CreateEx(WS_EX_APPWINDOW, nullptr, "Hauptfenster", WS_POPUP,
+                             CRect(0, 0, screen.width(), screen.height()), nullptr, 0));
+  ASSERT_TRUE(bar.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 40), &frame, 0));
+  frame.ShowWindow(SW_SHOW);
+  ASSERT_TRUE(kv::PumpUiEventsUntil([&] { return ShownAndActive(&frame) && Shown(&bar); }, 10000))
+      << "the windows never came";
+  ASSERT_TRUE(history.CreateEx(0, nullptr, "Historie", WS_POPUP | WS_CAPTION | WS_SYSMENU, CRect(600, 200, 800, 500),
+                               &frame, 0));
+  history.ShowWindow(SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(kv::PumpUiEventsUntil([&] { return Shown(&history); }, 10000)) << "the owned window never came";
+  const auto clickAndWait = [&](const QPoint& at, int presses) {
+    Xdotool("mousemove " + At(at) + " click 1");
+    return kv::PumpUiEventsUntil([&] { return frame.presses + bar.presses + history.presses == presses; }, 10000);
+  };
+  ASSERT_TRUE(clickAndWait(QPoint(screen.width() / 2, screen.height() - 20), 1)) << "the main window took no click";
+  EXPECT_EQ(frame.presses, 1);
+  ASSERT_TRUE(clickAndWait(Centre(&bar), 2));
+  EXPECT_EQ(bar.presses, 1) << "the window shown before the main window stands below it";
+  ASSERT_TRUE(clickAndWait(Centre(&history), 3));
+  EXPECT_EQ(history.presses, 1) << "the window shown without the keyboard stands below the main window";
+  const std::vector<unsigned long> stacking = StackingOrder();
+  const size_t framePlace = StackPlace(stacking, XId(&frame));
+  ASSERT_LT(framePlace, stacking.size()) << "the main window is not stacked";
+  EXPECT_GT(StackPlace(stacking, XId(&bar)), framePlace);
+  EXPECT_GT(StackPlace(stacking, XId(&history)), framePlace);
+  EXPECT_LT(StackPlace(stacking, XId(&history)), stacking.size());
+  history.DestroyWindow();
   frame.DestroyWindow();
 }
 
@@ -428,40 +437,6 @@ TEST(OnXModal, AMessageBoxAnsweredGivesTheKeyboardBackToItsWindow) {
   frame.DestroyWindow();
 }
 
-// A window manager (openbox) on `display` for the life of the object; none for an empty
-// display.
-class WindowManager {
- public:
-  WindowManager(const std::string& display, const fs::path& log) {
-    if (display.empty()) return;
-    pid_ = Spawn({"/usr/bin/openbox", "--sm-disable"}, Environment({{"DISPLAY", display}}), log);
-    // The manager announces itself on the root window once it manages the screen.
-    const std::string ask = "DISPLAY=" + display + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null";
-    for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < 20000; ::usleep(50000)) {
-      if (WaitExit(pid_, 0)) {
-        pid_ = -1;
-        return;
-      }
-      if (kv::test::RunCommand(ask).find("window id") != std::string::npos) {
-        running_ = true;
-        return;
-      }
-    }
-  }
-  ~WindowManager() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    if (!WaitExit(pid_, 5000)) Kill(pid_);
-  }
-  WindowManager(const WindowManager&) = delete;
-  WindowManager& operator=(const WindowManager&) = delete;
-  bool Running() const { return running_; }
-
- private:
-  pid_t pid_ = -1;
-  bool running_ = false;
-};
-
 // Runs the tests that `filter` names in a child of this program on a virtual X server,
 // under a window manager (openbox) when `managed`.
 void RunOnX(const std::string& filter, int timeoutMs, bool managed = false) {
@@ -494,8 +469,10 @@ TEST(XServer, InputRightAfterAModalDialogReachesTheWindowItWasAimedAt) { RunOnX(
 // succession get lost there whatever the program does, so the double clicks above run on
 // the bare X server only.)
 TEST(XServer, UnderAWindowManagerModalDialogsStayAboveAndModal) {
-  RunOnX("OnXModal.AModalDialogShowsAboveItsOwnerAndNoOtherWindowTakesInput:OnXModal.AKeyUnderAModalDialog*", 120000,
-         true);
+  RunOnX(
+      "OnXModal.AModalDialogShowsAboveItsOwnerAndNoOtherWindowTakesInput:OnXModal.AKeyUnderAModalDialog*:"
+      "OnXModal.OwnedWindowsStandAboveAMainWindowThatCoversTheScreen",
+      120000, true);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "pageobjects/DrawPicture.h"
 #include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/support/AppProcessSupport.h"
+#include "tests/shell/support/PhotoCardSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -139,23 +140,6 @@ int OtherPixels(const QImage& image, const QRect& box, QRgb colour) {
   return other;
 }
 
-// A card whose first side holds one photo of a single colour.
-bool SaveProjectWithPhoto(const fs::path& path, const fs::path& photo, QRgb colour) {
-  QImage picture(240, 180, QImage::Format_RGB32);
-  picture.fill(colour);
-  if (!picture.save(QString::fromStdString(photo.string()))) return false;
-  kv::test::ShippedTypes shipped;
-  if (shipped.Categories().empty()) return false;
-  std::unique_ptr<CXmlProject> made = shipped.Categories().front()->CreateProject();
-  CXmlSheet* sheet = made ? made->GetCurrentSheet() : nullptr;
-  if (!sheet) return false;
-  const CSize size = sheet->GetSize();
-  auto object = std::make_unique<CDrawPicture>(CRect(size.cx / 5, size.cy / 5, size.cx / 2, size.cy / 2),
-                                               std::make_unique<CPictureKVObj>(photo.string()));
-  if (!sheet->AddObject(std::move(object), true)) return false;
-  return made->SaveAs(path.string(), false, false);
-}
-
 // The photo double-clicked on the side: picture editing opens with it. There the
 // toolbar's "Gitter" draws the grid over the photo and "Lineal" shows the rulers beside
 // the picture view.
@@ -164,7 +148,8 @@ TEST_F(AppPartsProcess, ADoubleClickedPhotoOpensInPictureEditingWhereGridAndRule
   const std::string display = x_->Display();
   const QRgb kPhoto = qRgb(60, 100, 140);
   const fs::path project = dir_ / "Fotokarte.kvp";
-  ASSERT_TRUE(SaveProjectWithPhoto(project, dir_ / "foto.png", kPhoto)) << "the data are staged by the build target kv_data";
+  ASSERT_TRUE(SaveCardWithPhoto(project, dir_ / "foto.png", QSize(240, 180), kPhoto))
+      << "the data are staged by the build target kv_data";
   const fs::path artefacts = ArtefactFolder();
   fs::create_directories(artefacts);
   auto step = [&](const std::string& name) { return artefacts / ("parts-photo-" + name + ".png"); };

@@ -18,13 +18,8 @@
 
 #include <QImage>
 
-#include "albums/ImageItems.h"
-#include "document/KVCategory.h"
-#include "document/XmlProject.h"
-#include "document/XmlSheet.h"
-#include "pageobjects/DrawPicture.h"
-#include "tests/document/ProjectFileTestSupport.h"
 #include "tests/shell/support/AppProcessSupport.h"
+#include "tests/shell/support/PhotoCardSupport.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Skin.h"
 
@@ -191,23 +186,6 @@ std::optional<QPoint> SkinCentre(const std::string& start) {
   return QPoint(values[0] + values[2] / 2, values[1] + values[3] / 2);
 }
 
-// A card with one photo of `size` pixels in a single colour, saved at `path`.
-bool SaveCardWithPhoto(const fs::path& path, const fs::path& photo, const QSize& size) {
-  QImage picture(size, QImage::Format_RGB32);
-  picture.fill(kPhoto);
-  if (!picture.save(QString::fromStdString(photo.string()))) return false;
-  kv::test::ShippedTypes shipped;
-  if (shipped.Categories().empty()) return false;
-  std::unique_ptr<CXmlProject> made = shipped.Categories().front()->CreateProject();
-  CXmlSheet* sheet = made ? made->GetCurrentSheet() : nullptr;
-  if (!sheet) return false;
-  const CSize side = sheet->GetSize();
-  auto object = std::make_unique<CDrawPicture>(CRect(side.cx / 5, side.cy / 5, side.cx / 2, side.cy / 2),
-                                               std::make_unique<CPictureKVObj>(photo.string()));
-  if (!sheet->AddObject(std::move(object), true)) return false;
-  return made->SaveAs(path.string(), false, false);
-}
-
 class AppPhotoOutputProcess : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -231,7 +209,8 @@ class AppPhotoOutputProcess : public ::testing::Test {
   // when a step does not come.
   bool OpenPhotoInPictureEditing(const QSize& size, const std::string& prefix) {
     const fs::path project = dir_ / "Fotokarte.kvp";
-    EXPECT_TRUE(SaveCardWithPhoto(project, dir_ / "foto.png", size)) << "the data are staged by the build target kv_data";
+    EXPECT_TRUE(SaveCardWithPhoto(project, dir_ / "foto.png", size, kPhoto))
+        << "the data are staged by the build target kv_data";
     prefix_ = prefix;
     pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env_),
                  dir_ / "kolvane.txt");

@@ -445,6 +445,77 @@ class VirtualDisplay {
   std::string display_;
 };
 
+// A window manager (openbox) on `display` for the life of the object; none for an empty
+// display.
+class WindowManager {
+ public:
+  WindowManager(const std::string& display, const fs::path& log) {
+    if (display.empty()) return;
+    pid_ = Spawn({"/usr/bin/openbox", "--sm-disable"}, Environment({{"DISPLAY", display}}), log);
+    // The manager announces itself on the root window once it manages the screen.
+    const std::string ask = "DISPLAY=" + display + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null";
+    for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < 20000; ::usleep(50000)) {
+      if (WaitExit(pid_, 0)) {
+        pid_ = -1;
+        return;
+      }
+      if (OutputOf(ask).find("window id") != std::string::npos) {
+        running_ = true;
+        return;
+      }
+    }
+  }
+  ~WindowManager() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    if (!WaitExit(pid_, 5000)) Kill(pid_);
+  }
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+  bool Running() const { return running_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool running_ = false;
+};
+
+// The X tools' way to the display `display`; the environment's display when empty.
+inline std::string OnDisplay(const std::string& display) {
+  return display.empty() ? std::string() : "DISPLAY=" + display + " ";
+}
+
+// The top-level X windows, bottom first: as the window manager stacks the windows it
+// manages, else as the X server stacks the children of the root window.
+inline std::vector<unsigned long> StackingOrder(const std::string& display = {}) {
+  std::vector<unsigned long> ids;
+  const auto collect = [&](const std::string& said) {
+    for (size_t at = said.find("0x"); at != std::string::npos; at = said.find("0x", at + 2))
+      ids.push_back(std::stoul(said.substr(at, 12), nullptr, 16));
+  };
+  collect(OutputOf(OnDisplay(display) + "xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | grep 'window id'"));
+  if (ids.empty()) {
+    // xwininfo names the root's children topmost first.
+    const std::string said = OutputOf(OnDisplay(display) + "xwininfo -root -children 2>/dev/null");
+    const size_t list = said.find("children:");
+    if (list != std::string::npos) collect(said.substr(list));
+    std::reverse(ids.begin(), ids.end());
+  }
+  return ids;
+}
+
+// The place of `id` in a stacking order (its size when it is not there).
+inline size_t StackPlace(const std::vector<unsigned long>& order, unsigned long id) {
+  return size_t(std::find(order.begin(), order.end(), id) - order.begin());
+}
+
+// The window that an X window is transient for (WM_TRANSIENT_FOR), 0 for none.
+inline unsigned long TransientFor(unsigned long id, const std::string& display = {}) {
+  const std::string said =
+      OutputOf(OnDisplay(display) + "xprop -id " + std::to_string(id) + " WM_TRANSIENT_FOR 2>/dev/null");
+  const size_t at = said.find("window id # 0x");
+  return at == std::string::npos ? 0 : std::stoul(said.substr(at + 12), nullptr, 16);
+}
+
 // The environment of a fresh user below `home` with its own runtime folder. Unless
 // `askForUserData`, the user has answered the first start's question for their data.
 inline std::map<std::string, std::string> FreshUser(const fs::path& home, bool askForUserData = false) {
