@@ -179,8 +179,12 @@ void CXmlSheet::InsertObjectAfter(std::unique_ptr<CDrawObj> object, int index, b
 
 int CXmlSheet::IndexOf(const CDrawObj* object) const {
   if (!object) return -1;
-  for (size_t i = 0; i < m_objects.size(); ++i)
-    if (m_objects[i].get() == object) return int(i);
+  // From both ends at once: the objects asked for mostly lie at one of them (taking back a
+  // paste removes its objects from the last one on, a removal of many from the first).
+  for (size_t low = 0, high = m_objects.size(); low < high; ++low) {
+    if (m_objects[low].get() == object) return int(low);
+    if (m_objects[--high].get() == object) return int(high);
+  }
   return -1;
 }
 

@@ -138,16 +138,24 @@ CItem* COptionTree::InsertItem(CItem* item, CItem* parent) {
   if (!parent->m_pChild) {
     parent->m_pChild = item;
   } else {
-    CItem* last = parent->m_pChild;
+    CItem* last = m_otiLastInserted && m_otiLastInserted->m_pParent == parent && !m_otiLastInserted->m_pSibling
+                      ? m_otiLastInserted
+                      : parent->m_pChild;
     while (last->m_pSibling) last = last->m_pSibling;
     last->m_pSibling = item;
   }
+  m_otiLastInserted = item;
   item->m_nCtrlID = ++m_nLastUID;
   item->m_pOptionTree = this;
   Notify(OTN_ITEMINSERTED, item);
+  if (m_nUpdating > 0) return item;
   UpdateResize();
   Redraw();
   return item;
+}
+
+void COptionTree::EndUpdate() {
+  if (m_nUpdating > 0 && --m_nUpdating == 0) UpdateResize();
 }
 
 void COptionTree::DeleteItemTree(CItem* item, CItem* notified, BOOL deleteData) {
@@ -157,9 +165,10 @@ void COptionTree::DeleteItemTree(CItem* item, CItem* notified, BOOL deleteData) 
   }
   ClearVisibleList();
   Notify(OTN_ITEMDELETING, notified);
+  // The tree is laid out again once, by the caller, not after each child.
   for (CItem* child = item->m_pChild; child;) {
     CItem* next = child->m_pSibling;
-    DeleteItem(child, deleteData);
+    DeleteItemTree(child, child, deleteData);
     child = next;
   }
   if (CItem* parent = item->m_pParent) {
@@ -175,6 +184,7 @@ void COptionTree::DeleteItemTree(CItem* item, CItem* notified, BOOL deleteData) 
   }
   if (item == &m_otiRoot) return;
   if (m_otiFocused == item) m_otiFocused = nullptr;
+  if (m_otiLastInserted == item) m_otiLastInserted = nullptr;
   item->CleanDestroyWindow();
   delete item;
 }

@@ -71,6 +71,10 @@ class COptionTree : public CWnd {
   BOOL Create(DWORD style, RECT rect, CWnd* parent, DWORD treeOptions, UINT id);
 
   CItem* InsertItem(CItem* item, CItem* parent = nullptr);
+  // Many items are inserted between these two: the tree is laid out and drawn once, at
+  // the end, instead of after each item.
+  void BeginUpdate() { ++m_nUpdating; }
+  void EndUpdate();
   void DeleteItem(CItem* item, BOOL deleteData = FALSE);
   void DeleteAllItems(BOOL deleteData = FALSE);
   CItem* FindItem(int id);
@@ -154,6 +158,10 @@ class COptionTree : public CWnd {
   COptionTreeList m_otlList;
   BOOL m_bDisableInput = FALSE;
   int m_nLastUID = 0;
+  int m_nUpdating = 0;
+  // The item inserted last, while it is there: the next one for the same parent goes
+  // behind it without walking the parent's children.
+  CItem* m_otiLastInserted = nullptr;
   CWnd* m_wndNotify = nullptr;
   COLORREF m_crBackground = RGB(255, 255, 255);
 };

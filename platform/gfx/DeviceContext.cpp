@@ -1402,6 +1402,8 @@ int CDC::DrawText(std::string_view rawText, RECT* rect, unsigned format) {
 
   // Lines: split at line feeds (unless single line), then wrapped at spaces.
   std::vector<std::string> lines;
+  // The width of each line when the wrapping knew it already; -1 when it is laid out.
+  std::vector<int> knownWidths;
   auto layoutWidth = [&](const std::string& s) {
     return Impl::Width(d_->Layout(rf, s, expandTabs, tabWidth));
   };
@@ -1431,10 +1433,32 @@ int CDC::DrawText(std::string_view rawText, RECT* rect, unsigned format) {
   for (const std::string& para : paragraphs) {
     if (!wrap) {
       lines.push_back(para);
+      knownWidths.push_back(-1);
       continue;
+    }
+    // Each character advances by its own whole pixels, so the width of a piece of the
+    // paragraph is the difference of two running sums, laid out once; a tab's advance
+    // depends on where its line starts, so text with expanded tabs is laid out per try.
+    const bool ownLayout = expandTabs && para.find('\t') != std::string::npos;
+    // By the byte offset of each character's end (spaces and the paragraph's ends among
+    // them): the width of the paragraph up to there.
+    std::vector<int> widthTo;
+    if (!ownLayout) {
+      widthTo.assign(para.size() + 1, 0);
+      int sum = 0;
+      for (const Glyph& g : d_->Layout(rf, para, expandTabs, tabWidth)) {
+        sum += g.advance;
+        if (g.byteEnd < widthTo.size()) widthTo[g.byteEnd] = sum;
+      }
     }
     // Greedy wrapping at spaces; a word wider than the box keeps a line of its own.
     std::string line;
+    size_t lineStart = 0;
+    const auto addLine = [&] {
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      lines.push_back(line);
+      knownWidths.push_back(ownLayout ? -1 : widthTo[lineStart + line.size()] - widthTo[lineStart]);
+    };
     size_t i = 0;
     bool any = false;
     while (i < para.size()) {
@@ -1444,10 +1468,12 @@ int CDC::DrawText(std::string_view rawText, RECT* rect, unsigned format) {
       while (spaceEnd < para.size() && para[spaceEnd] == ' ') ++spaceEnd;
       const std::string word = para.substr(i, wordEnd - i);
       const std::string candidate = line + word;
-      if (!line.empty() && layoutWidth(candidate) > box.width()) {
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        lines.push_back(line);
+      const int candidateWidth =
+          ownLayout ? layoutWidth(candidate) : widthTo[wordEnd] - widthTo[lineStart];
+      if (!line.empty() && candidateWidth > box.width()) {
+        addLine();
         line = para.substr(i, spaceEnd - i);
+        lineStart = i;
       } else {
         line = candidate + para.substr(wordEnd, spaceEnd - wordEnd);
       }
@@ -1455,13 +1481,20 @@ int CDC::DrawText(std::string_view rawText, RECT* rect, unsigned format) {
       i = spaceEnd;
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
-    if (!line.empty() || !any) lines.push_back(line);
+    if (!line.empty() || !any) addLine();
   }
 
   const int totalHeight = int(lines.size()) * lineHeight;
   int maxWidth = 0;
   std::vector<std::vector<Glyph>> laid;
-  for (std::string& line : lines) {
+  // A measure without cut lines needs the widths alone.
+  const bool widthsOnly = (format & DT_CALCRECT) && !(format & DT_END_ELLIPSIS);
+  for (size_t k = 0; k < lines.size(); ++k) {
+    if (widthsOnly && knownWidths[k] >= 0) {
+      maxWidth = std::max(maxWidth, knownWidths[k]);
+      continue;
+    }
+    std::string& line = lines[k];
     std::vector<Glyph> g = d_->Layout(rf, line, expandTabs, tabWidth);
     if ((format & DT_END_ELLIPSIS) && Impl::Width(g) > box.width()) {
       // Cut whole characters until the text with "..." fits.

@@ -1,5 +1,7 @@
 #include "shell/editing/HistoryWnd.h"
 
+#include <optional>
+
 #include "platform/StringTable.h"
 #include "shell/editing/TemplatesView.h"
 #include "shell/panes/EditTplProjGroupWnd.h"
@@ -84,12 +86,15 @@ void CHistoryWnd::OnCommandNotify(int, UndoRedo::CCommand* command) {
   tree_.SetFocusedItem(nullptr);
   tree_.DeleteAllItems();
   entries_.clear();
+  // A step of many commands (a paste of many objects) lists each: laid out once.
+  tree_.BeginUpdate();
   current_ = AddEntry(nullptr, 0, nullptr);
   for (UndoRedo::CCommand* done : g_pUndoManager->GetUndoList())
     if (done && !done->IsSilent()) current_ = AddEntry(done, 0, nullptr);
   const UndoRedo::CCommandList& redo = g_pUndoManager->GetRedoList();
   for (auto it = redo.rbegin(); it != redo.rend(); ++it)
     if (*it && !(*it)->IsSilent()) AddEntry(*it, 1, nullptr);
+  tree_.EndUpdate();
   tree_.ExpandAllItems();
   tree_.SelectItems(nullptr, FALSE);
   current_->Select(TRUE);
@@ -130,13 +135,16 @@ void CHistoryWnd::Choose(OptionTree::CItem* item) {
 
 void CHistoryWnd::TakeStep(const Entry& entry) {
   if (!g_pUndoManager || entry.kind < 0) return;
+  CEditTplProjGroupWnd* group = CEditTplProjGroupWnd::GetCurrent();
+  CTemplatesView* view = group ? group->GetTemplatesView() : nullptr;
+  // The steps may select many objects: the view is redrawn once, at the end.
+  std::optional<CTemplatesView::SelectionBatch> batch;
+  if (view) batch.emplace(*view);
   // The manager's notifications rebuild the list: the entry is gone afterwards.
   if (entry.kind == 0)
     g_pUndoManager->UndoTo(entry.command);
   else if (entry.kind == 1)
     g_pUndoManager->RedoTo(entry.command);
-  CEditTplProjGroupWnd* group = CEditTplProjGroupWnd::GetCurrent();
-  if (CTemplatesView* view = group ? group->GetTemplatesView() : nullptr) view->Invalidate(TRUE);
 }
 
 std::vector<std::string> CHistoryWnd::GetEntryLabels() const {

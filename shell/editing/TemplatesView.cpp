@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "albums/ClipartItems.h"
 #include "albums/CounterType.h"
@@ -564,9 +565,13 @@ void CTemplatesView::SelectDrawObj(CDrawObj* object, bool add) {
 
 void CTemplatesView::DeselectDrawObj(CDrawObj* object) {
   if (!IsSelected(object)) return;
-  InvalidateDrawObj(object);
-  selection_.erase(std::find(selection_.begin(), selection_.end(), object));
+  const bool drawNow = selectionBatch_ == 0;
+  if (drawNow) InvalidateDrawObj(object);
+  // Taking back a step deselects the objects it selected in reverse order: the one to go
+  // is mostly the last of the list.
+  selection_.erase(std::prev(std::find(selection_.rbegin(), selection_.rend(), object).base()));
   selected_.erase(object);
+  if (!drawNow) return;
   if (CEditTplProjGroupWnd* group = CEditTplProjGroupWnd::GetCurrent()) group->UpdateAlignToolWnd();
 }
 
@@ -581,13 +586,18 @@ void CTemplatesView::DeselectAll(bool now) {
   // Inside a caller's group the commands join it.
   const bool opened = !g_pUndoManager->IsGroupOpen() && g_pUndoManager->BeginGroup();
   const std::vector<CDrawObj*> selected = selection_;
-  for (CDrawObj* object : selected) g_pUndoManager->Execute(std::make_unique<UndoRedo::CUnselectCommand>(object, true), now);
+  // From the last one on, so that each leaves the end of the list (and taking the step
+  // back selects them again in their order).
+  for (auto it = selected.rbegin(); it != selected.rend(); ++it)
+    g_pUndoManager->Execute(std::make_unique<UndoRedo::CUnselectCommand>(*it, true), now);
   if (opened) g_pUndoManager->EndGroup();
 }
 
 void CTemplatesView::SelectAll() {
   CXmlSheet* sheet = GetCurrentSheet();
   if (!sheet || !g_pUndoManager) return;
+  // A side may hold tens of thousands of objects: the view is redrawn once, at the end.
+  SelectionBatch batch(*this);
   g_pUndoManager->BeginGroup();
   DeselectAll(false);
   for (const auto& object : sheet->GetObjectList()) {
@@ -969,23 +979,22 @@ void CTemplatesView::OnKeySelectAll() {
 
 void CTemplatesView::OnEditUndo() {
   CancelGesture();
-  // The pane steps back and lets its page box follow; a view on its own does it itself.
-  if (CEditTplProjGroupWnd* group = CEditTplProjGroupWnd::GetCurrent(); group && group->GetTemplatesView() == this) {
-    group->Undo();
-    return;
-  }
   if (!g_pUndoManager || !g_pUndoManager->CanUndo()) return;
-  g_pUndoManager->Undo(1);
-  InvalidateAll(true);
+  // A step may select or deselect many objects (a paste): the view is redrawn once.
+  SelectionBatch batch(*this);
+  // The pane steps back and lets its page box follow; a view on its own does it itself.
+  if (CEditTplProjGroupWnd* group = CEditTplProjGroupWnd::GetCurrent(); group && group->GetTemplatesView() == this)
+    group->Undo();
+  else
+    g_pUndoManager->Undo(1);
 }
 
 void CTemplatesView::OnEditRedo() {
   CancelGesture();
-  if (CEditTplProjGroupWnd* group = CEditTplProjGroupWnd::GetCurrent(); group && group->GetTemplatesView() == this) {
-    group->Redo();
-    return;
-  }
   if (!g_pUndoManager || !g_pUndoManager->CanRedo()) return;
-  g_pUndoManager->Redo(1);
-  InvalidateAll(true);
+  SelectionBatch batch(*this);
+  if (CEditTplProjGroupWnd* group = CEditTplProjGroupWnd::GetCurrent(); group && group->GetTemplatesView() == this)
+    group->Redo();
+  else
+    g_pUndoManager->Redo(1);
 }

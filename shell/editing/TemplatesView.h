@@ -96,6 +96,17 @@ class CTemplatesView : public CXMLScrollView, public UndoRedo::CSelectionTarget,
   // updated once, at the end.
   void BeginSelectionBatch() { ++selectionBatch_; }
   void EndSelectionBatch();
+  // The two around a scope.
+  class SelectionBatch {
+   public:
+    explicit SelectionBatch(CTemplatesView& view) : view_(view) { view_.BeginSelectionBatch(); }
+    ~SelectionBatch() { view_.EndSelectionBatch(); }
+    SelectionBatch(const SelectionBatch&) = delete;
+    SelectionBatch& operator=(const SelectionBatch&) = delete;
+
+   private:
+    CTemplatesView& view_;
+  };
   bool IsSelected(const CObject* object) const;
   bool IsSelectionAllText() const;
   void InvalidateDrawObj(CDrawObj* object) override;

@@ -2,6 +2,8 @@
 // the commands that reach the view.
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "document/BaseProject.h"
 #include "document/ProductServices.h"
@@ -263,13 +265,14 @@ void Beep() { MessageBeep(0xFFFFFFFF); }
 // The objects a copy stores: a crossword's table stands for its crossword, once.
 std::vector<CDrawObj*> ObjectsToCopy(const std::vector<CDrawObj*>& selection) {
   std::vector<CDrawObj*> list;
-  auto listed = [&list](const CDrawObj* object) { return std::find(list.begin(), list.end(), object) != list.end(); };
+  // Sets, not walks of the lists: a selection may hold tens of thousands of objects.
+  const std::unordered_set<const CDrawObj*> selected(selection.begin(), selection.end());
+  std::unordered_set<const CDrawObj*> listed;
   for (CDrawObj* object : selection) {
     if (auto* table = dynamic_cast<CDrawCrosswordsTable*>(object)) {
       CDrawObj* crossword = table->GetCrosswords();
-      const bool selected = std::find(selection.begin(), selection.end(), crossword) != selection.end();
-      if (crossword && !selected && !listed(crossword)) list.push_back(crossword);
-    } else if (!listed(object)) {
+      if (crossword && !selected.count(crossword) && listed.insert(crossword).second) list.push_back(crossword);
+    } else if (listed.insert(object).second) {
       list.push_back(object);
     }
   }
@@ -303,10 +306,17 @@ void CTemplatesView::OnEditCopy() {
   if (!kv::shell::WritePageObjects(objects, bytes)) return;
   // Drawn in the side's order, so the picture shows what the page shows.
   std::vector<CDrawObj*> drawn = objects;
-  if (CXmlSheet* sheet = GetCurrentSheet())
-    std::stable_sort(drawn.begin(), drawn.end(), [sheet](const CDrawObj* a, const CDrawObj* b) {
-      return sheet->GetObjectIndex(a) < sheet->GetObjectIndex(b);
-    });
+  if (CXmlSheet* sheet = GetCurrentSheet()) {
+    std::unordered_map<const CDrawObj*, int> place;
+    const CDrawObjList& onSide = sheet->GetObjectList();
+    for (size_t i = 0; i < onSide.size(); ++i) place.emplace(onSide[i].get(), int(i));
+    const auto indexOf = [&place](const CDrawObj* object) {
+      const auto found = place.find(object);
+      return found == place.end() ? -1 : found->second;
+    };
+    std::stable_sort(drawn.begin(), drawn.end(),
+                     [&indexOf](const CDrawObj* a, const CDrawObj* b) { return indexOf(a) < indexOf(b); });
+  }
   std::unique_ptr<CPictureInfo> picture = kv::shell::RenderPageObjects(drawn);
   if (!OpenClipboard(GetSafeHwnd())) return;
   // The copy replaces what the clipboard held: no older text or picture stays beside it.

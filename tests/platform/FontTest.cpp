@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/FontResolver.h"
@@ -195,6 +197,46 @@ TEST(FontDrawing, DrawTextMeasuresWrapsAndCentres) {
   EXPECT_EQ(bottom, (100 - tm.tmHeight) / 2 + tm.tmHeight);
   EXPECT_GE(ink.top, 50 + (100 - tm.tmHeight) / 2);
   EXPECT_LE(ink.bottom, 50 + (100 + tm.tmHeight) / 2 + 1);
+}
+
+// A wrapped measure is as wide as its widest line and as high as its lines, whatever
+// spaces, umlauts, tabs or over-long words the text holds.
+TEST(FontDrawing, WrappedMeasuresMatchTheirLinesMeasuredAlone) {
+  Canvas canvas(300, 200);
+  CFont font;
+  LOGFONT lf = MakeLogFont("Arial", -16);
+  font.CreateFontIndirect(&lf);
+  canvas.dc.SelectObject(&font);
+  TEXTMETRIC tm;
+  canvas.dc.GetTextMetrics(&tm);
+  struct Case {
+    const char* text;
+    const char* fits;  // the box is as wide as this
+    std::vector<const char*> lines;
+    unsigned extra;
+  };
+  const Case cases[] = {
+      {"Kaffee und Kuchen", "Kaffee und", {"Kaffee und", "Kuchen"}, 0},
+      {"Gäste  am   Nachmittag", "Gäste  am", {"Gäste  am", "Nachmittag"}, 0},
+      {"  Januar Februar", "  Januar", {"  Januar", "Februar"}, 0},
+      {"Geburtstagsüberraschung am", "am", {"Geburtstagsüberraschung", "am"}, 0},
+      {"eins\tzwei drei", "eins\tzwei", {"eins\tzwei", "drei"}, DT_EXPANDTABS},
+      {"Zeile eins\nZeile zwei lang", "Zeile zwei", {"Zeile eins", "Zeile zwei", "lang"}, 0},
+  };
+  for (const Case& c : cases) {
+    RECT one{0, 0, 0, 0};
+    canvas.dc.DrawText(c.fits, &one, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | c.extra);
+    int widest = 0;
+    for (const char* line : c.lines) {
+      RECT alone{0, 0, 0, 0};
+      canvas.dc.DrawText(line, &alone, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | c.extra);
+      widest = std::max(widest, int(alone.right));
+    }
+    RECT wrapped{0, 0, one.right, 0};
+    canvas.dc.DrawText(c.text, &wrapped, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | c.extra);
+    EXPECT_EQ(wrapped.right, widest) << c.text;
+    EXPECT_EQ(wrapped.bottom, int(c.lines.size()) * tm.tmHeight) << c.text;
+  }
 }
 
 TEST(FontDrawing, FitAndEscapement) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 #include "platform/gfx/DeviceContext.h"
 #include "tests/ui/UiTestSupport.h"
@@ -120,6 +121,29 @@ TEST_F(OptionTreeTest, IdsAndDeletion) {
   CItem* next = tree_.InsertItem(new CItem);
   EXPECT_EQ(next->GetCtrlID(), 2);
   EXPECT_EQ(owner_.Items(OTN_ITEMINSERTED), std::vector<CItem*>{next});
+}
+
+TEST_F(OptionTreeTest, ItemsInsertedTogetherGoBehindTheirParentsLastChild) {
+  const auto children = [](CItem* parent) {
+    std::vector<CItem*> list;
+    for (CItem* c = parent->GetFirstChildItem(); c; c = c->GetSiblingItem(TRUE)) list.push_back(c);
+    return list;
+  };
+  tree_.BeginUpdate();
+  CItem* three = tree_.InsertItem(Labelled(new CItem, "Drei"), category_);
+  CItem* twoB = tree_.InsertItem(Labelled(new CItem, "Zwei b"), two_);
+  CItem* four = tree_.InsertItem(Labelled(new CItem, "Vier"), category_);
+  // The item inserted last goes; the next one still goes behind the last child.
+  tree_.DeleteItem(four);
+  CItem* five = tree_.InsertItem(Labelled(new CItem, "Fünf"), category_);
+  CItem* twoC = tree_.InsertItem(Labelled(new CItem, "Zwei c"), two_);
+  tree_.DeleteItem(twoB);
+  CItem* twoD = tree_.InsertItem(Labelled(new CItem, "Zwei d"), two_);
+  tree_.EndUpdate();
+  EXPECT_EQ(children(category_), (std::vector<CItem*>{one_, two_, three, five}));
+  EXPECT_EQ(children(two_), (std::vector<CItem*>{twoA_, twoC, twoD}));
+  EXPECT_EQ(owner_.Items(OTN_ITEMDELETING).size(), 2u);
+  EXPECT_EQ(owner_.Items(OTN_ITEMINSERTED).size(), 6u);
 }
 
 TEST_F(OptionTreeTest, KeysMoveTheFocus) {

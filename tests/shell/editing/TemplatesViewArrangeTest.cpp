@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 #include <string>
+#include <vector>
 
 #include "albums/ImageItems.h"
 #include "albums/PageItemSource.h"
@@ -273,6 +274,43 @@ TEST_F(TemplatesViewArrangeTest, TenThousandObjectsPasteIntoASelectionAsOneStepT
   EXPECT_EQ(ObjectCount(), 1u);
   EXPECT_TRUE(view_->IsSelected(before));
   EXPECT_EQ(view_->GetSelectedCount(), 1);
+}
+
+TEST_F(TemplatesViewArrangeTest, TenThousandSelectedObjectsCopiedAndPastedComeBackInTheirOrderOnUndo) {
+  // Selected from the top down; the copies come in the selection's order.
+  std::vector<CDrawObj*> originals;
+  for (int i = 0; i < 10000; ++i) {
+    const int x = (i % 100) * 20, y = (i / 100) * 20;
+    originals.push_back(AddShape(CRect(x, y, x + 15, y + 15)));
+  }
+  const std::vector<CDrawObj*> selected(originals.rbegin(), originals.rend());
+  view_->ClearSelection();
+  view_->BeginSelectionBatch();
+  for (CDrawObj* object : selected) view_->SelectDrawObj(object, true);
+  view_->EndSelectionBatch();
+  undo_.ClearAll();
+  view_->OnEditCopy();
+
+  view_->OnEditPaste();
+  ASSERT_EQ(ObjectCount(), 20000u);
+  ASSERT_EQ(view_->GetSelectedCount(), 10000);
+  EXPECT_EQ(undo_.GetUndoCount(), 1u);
+  const std::vector<CDrawObj*> pasted = view_->GetSelection();
+  for (size_t i = 0; i < pasted.size(); ++i) {
+    ASSERT_EQ(pasted[i], Sheet()->GetObjectAt(int(10000 + i))) << i;
+    CRect moved = selected[i]->GetRect();
+    moved.OffsetRect(20, 20);
+    ASSERT_EQ(pasted[i]->GetRect(), moved) << i;
+  }
+
+  view_->OnEditUndo();
+  EXPECT_EQ(ObjectCount(), 10000u);
+  EXPECT_EQ(view_->GetSelection(), selected);
+  view_->OnEditRedo();
+  EXPECT_EQ(ObjectCount(), 20000u);
+  EXPECT_EQ(view_->GetSelection(), pasted);
+  view_->OnEditUndo();
+  EXPECT_EQ(view_->GetSelection(), selected);
 }
 
 TEST_F(TemplatesViewArrangeTest, DamagedClipboardDataPastesNothingAndClosesItsStep) {

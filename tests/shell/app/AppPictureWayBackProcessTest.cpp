@@ -1,0 +1,178 @@
+// The running program on a virtual X server takes an edited 12-megapixel photo back to its
+// card: a double click on the card's photo opens picture editing, "Sepia" is chosen and
+// "Übernehmen" clicked, then "Zurück" and "Ja" in the question. The program's log tells
+// how long the way back took (within 2 s in an optimised build), and the card shows the
+// photo in sepia.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <regex>
+#include <string>
+
+#include <QImage>
+#include <QRect>
+
+#include "albums/ImageItems.h"
+#include "document/KVCategory.h"
+#include "document/PrjType.h"
+#include "document/XmlProject.h"
+#include "document/XmlSheet.h"
+#include "pageobjects/DrawPicture.h"
+#include "tests/document/ProjectFileTestSupport.h"
+#include "tests/shell/support/AppProcessSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace app_picture_way_back_test {
+
+namespace fs = std::filesystem;
+using namespace kv::apptest;
+
+constexpr int kStartMs = 90000;  // sanitizer builds start slowly
+constexpr int kWindowMs = 60000;
+constexpr QRgb kPhoto = qRgb(40, 150, 90);
+// The way back's goal holds for the program as it ships, built optimised; with the
+// address checks of the test build its pixel loops run several times slower, and the
+// figure is only recorded.
+constexpr int kWayBackGoalMs = 2000;
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KV_WAY_BACK_CHECKED_BUILD 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define KV_WAY_BACK_CHECKED_BUILD 1
+#endif
+
+class AppPictureWayBackProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(fs::path(KV_BIN_DIR) / "kolvane")) GTEST_SKIP() << "the program is not built";
+    if (!kv::test::HaveCommand("xdotool")) GTEST_SKIP() << "xdotool is needed";
+    ASSERT_TRUE(MakeProgramFolder(KV_BIN_DIR, dir_ / "bin"));
+    log_ = dir_ / "bin" / "Kolvane Lunavel 2008.log";
+    x_ = std::make_unique<VirtualDisplay>(1280, 1024, dir_ / "xvfb.txt");
+    if (x_->Display().empty()) GTEST_SKIP() << "no X server: " << kv::test::ReadFile(dir_ / "xvfb.txt");
+    env_ = FreshUser(dir_ / "home");
+    env_["ASAN_OPTIONS"] = "detect_leaks=0";
+    ShowOnDisplay(env_, x_->Display());
+  }
+  void TearDown() override { Kill(pid_); }
+
+  std::string Xdo(const std::string& arguments) {
+    return kv::test::RunCommand("DISPLAY=" + x_->Display() + " xdotool " + arguments + " 2>/dev/null");
+  }
+  QRect RectOf(const std::string& id) {
+    std::smatch m;
+    const std::string said = Xdo("getwindowgeometry --shell " + id);
+    if (!std::regex_search(said, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))")))
+      return {};
+    return QRect(std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]));
+  }
+  bool Running() const { return ::kill(pid_, 0) == 0; }
+  bool Log(const std::string& text, size_t from) {
+    const pid_t pid = pid_;
+    return WaitForText(log_, text, kStartMs, [pid] { return ::kill(pid, 0) == 0; }, from);
+  }
+  // The screen, kept in `shot`, grabbed until the pixels of `area` that `wanted` takes
+  // span more than 30 pixels each way; their box, empty when they do not come.
+  template <typename Wanted>
+  QRect BoxOnScreen(Wanted wanted, const QRect& area, const fs::path& shot) {
+    for (const auto start = std::chrono::steady_clock::now(); ElapsedMs(start) < kWindowMs && Running();) {
+      if (!GrabScreen(x_->Display(), shot)) continue;
+      const QImage image = QImage(QString::fromStdString(shot.string())).convertToFormat(QImage::Format_RGB32);
+      QRect box;
+      for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); y += 2)
+        for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); x += 2)
+          if (wanted(image.pixel(x, y))) box |= QRect(x, y, 1, 1);
+      if (box.width() > 30 && box.height() > 30) return box;
+    }
+    return {};
+  }
+
+  kv::test::TempDir dir_;
+  fs::path log_;
+  std::map<std::string, std::string> env_;
+  std::unique_ptr<VirtualDisplay> x_;
+  pid_t pid_ = -1;
+};
+
+TEST_F(AppPictureWayBackProcess, ATwelveMegapixelPhotoInSepiaIsBackOnTheCardWithinTwoSeconds) {
+  // A card with a photo of 4000 x 3000 pixels in one colour.
+  const fs::path photo = dir_ / "Kamerafoto.png";
+  QImage picture(4000, 3000, QImage::Format_RGB32);
+  picture.fill(kPhoto);
+  ASSERT_TRUE(picture.save(QString::fromStdString(photo.string())));
+  kv::test::ShippedTypes shipped;
+  ASSERT_FALSE(shipped.Categories().empty()) << "the data are staged by the build target kv_data";
+  CKVCategory* category = shipped.Categories().front();
+  const fs::path project = dir_ / ("Fotokarte." + category->GetPrjType()->GetProjectExtension());
+  {
+    std::unique_ptr<CXmlProject> card = category->CreateProject();
+    CXmlSheet* sheet = card ? card->GetCurrentSheet() : nullptr;
+    ASSERT_NE(sheet, nullptr);
+    const CSize side = sheet->GetSize();
+    ASSERT_TRUE(sheet->AddObject(std::make_unique<CDrawPicture>(CRect(side.cx / 5, side.cy / 5, side.cx / 2, side.cy / 2),
+                                                                std::make_unique<CPictureKVObj>(photo.string())),
+                                 true));
+    ASSERT_TRUE(card->SaveAs(project.string(), false, false));
+  }
+
+  pid_ = Spawn({(dir_ / "bin" / "kolvane").string(), "-log", project.string()}, Environment(env_),
+               dir_ / "out.txt");
+  ASSERT_TRUE(Log("Edit template group: show group", 0)) << kv::test::ReadFile(log_);
+  const std::string main = WaitForWindow(x_->Display(), "^Fotokarte - Kolvane Lunavel 2008$", pid_, kStartMs);
+  ASSERT_FALSE(main.empty()) << kv::test::ReadFile(log_);
+  const QRect window = RectOf(main);
+  ASSERT_TRUE(window.isValid());
+  const fs::path artefacts = std::getenv("KV_TEST_ARTEFACTS") ? fs::path(std::getenv("KV_TEST_ARTEFACTS"))
+                                                              : fs::path(KV_BIN_DIR).parent_path() / "artefacts";
+  fs::create_directories(artefacts);
+  const auto isPhoto = [](QRgb c) { return (c & 0xFFFFFF) == (kPhoto & 0xFFFFFF); };
+  const QRect onCard = BoxOnScreen(isPhoto, window, artefacts / "way-back-1-card.png");
+  ASSERT_FALSE(onCard.isEmpty()) << "the card shows no photo\n" << kv::test::ReadFile(log_);
+
+  // A double click on the photo opens picture editing.
+  size_t mark = TextMark(log_);
+  Xdo("mousemove --sync " + std::to_string(onCard.center().x()) + " " + std::to_string(onCard.center().y()) +
+      " click --repeat 2 --delay 80 1");
+  ASSERT_TRUE(Log("Edit picture group: show group", mark)) << kv::test::ReadFile(log_);
+
+  // "Sepia", the seventh effect of the list, then "Übernehmen" and "Zurück" below it (the
+  // pane's buttons keep their distance to its bottom).
+  const int belowSkin = window.height() - 768;
+  const QPoint sepia = window.topLeft() + QPoint(60, 78 + 8 + 6 * 22 + 11);
+  const QPoint take = window.topLeft() + QPoint(110, 78 + 600 + belowSkin + 12);
+  const QPoint back = window.topLeft() + QPoint(110, 78 + 632 + belowSkin + 12);
+  ClickAt(x_->Display(), sepia.x(), sepia.y());
+  ClickAt(x_->Display(), take.x(), take.y());
+  mark = TextMark(log_);
+  ClickAt(x_->Display(), back.x(), back.y());
+  // The question whether the photo on the card is replaced, a message box (which takes
+  // the keyboard once it is activated): "Ja" is its first button.
+  const std::string question =
+      WaitForWindowReport(log_, mark, "activated", "^Kolvane Lunavel 2008$", kWindowMs, [this] { return Running(); });
+  ASSERT_FALSE(question.empty()) << "no question after \"Zurück\"\n" << kv::test::ReadFile(log_);
+  PressIn(x_->Display(), question, "Return");
+
+  ASSERT_TRUE(Log("picture back on the side after", mark)) << kv::test::ReadFile(log_);
+  std::smatch took;
+  const std::string said = ReadText(log_).substr(mark);
+  ASSERT_TRUE(std::regex_search(said, took, std::regex(R"(picture back on the side after (\d+) ms)")));
+  RecordProperty("way_back_ms", took[1].str());
+#ifndef KV_WAY_BACK_CHECKED_BUILD
+  EXPECT_LE(std::stoi(took[1]), kWayBackGoalMs) << "the way back took " << took[1] << " ms";
+#endif
+
+  // Sepia turns the green photo brown: more red than blue, where the photo was.
+  const auto isBrown = [](QRgb c) { return qRed(c) > qBlue(c) + 20 && qRed(c) > 60; };
+  const QRect brown = BoxOnScreen(isBrown, onCard, artefacts / "way-back-2-card.png");
+  EXPECT_GE(brown.width(), onCard.width() - 8) << "the card does not show the photo in sepia";
+  EXPECT_GE(brown.height(), onCard.height() - 8) << "the card does not show the photo in sepia";
+}
+
+}  // namespace app_picture_way_back_test
