@@ -29,6 +29,7 @@
 #include "platform/Text.h"
 #include "platform/gfx/PrinterDevice.h"
 #include "platform/ui/ControlSupport.h"
+#include "platform/ui/FileDialogClicks.h"
 #include "platform/ui/Shell.h"
 
 using kv::ui::Q;
@@ -207,6 +208,7 @@ intptr_t CFileDialog::DoModal() {
     dialog.setDirectory(Q(StartFolder(kind)));
   if (!fileName_.empty()) dialog.selectFile(Q(fileName_));
   BuildExtraControls(&dialog);
+  kv::ui::PassOnClicksThatCloseTheCompleter(dialog);
   kv::ui::CancelModeForModalWindow();
   kv::ui::EnterModalLoop();
   const int shown = dialog.exec();
