@@ -32,9 +32,9 @@ const DialogTemplate kAddCategoryUnitTemplate{
     8,
     {{IDOK, "BUTTON", "OK", 38, 37, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE},
      {IDCANCEL, "BUTTON", "Abbrechen", 96, 37, 50, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE},
-     {CAddCategoryUnitDlg::IDC_UNIT_NAME, "EDIT", "", 89, 9, 89, 14,
+     {CAddCategoryUnitDlg::IDC_UNIT_NAME, "EDIT", "", 95, 9, 89, 14,
       ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE},
-     {UINT(-1), "STATIC", "Name of the new page", 7, 12, 74, 8, SS_LEFT | WS_VISIBLE}}};
+     {UINT(-1), "STATIC", "Name of the new page", 7, 12, 86, 8, SS_LEFT | WS_VISIBLE}}};
 const kv::DialogTemplateRegistration kAddCategoryUnitRegistration(IDD_ADD_CATEGORY_UNIT, kAddCategoryUnitTemplate);
 
 // An object of the class registered under `name`, when it is one of that class.

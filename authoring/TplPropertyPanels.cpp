@@ -51,8 +51,8 @@ const DialogTemplate kFamilyPanelTemplate{
      {CXmlTplFamilyPropertiesDialog::IDC_PATH, "EDIT", "", 70, 20, 158, 13, kReadOnly},
      {kNoId, "STATIC", "Folder:", 7, 37, 60, 9, kLabel},
      {CXmlTplFamilyPropertiesDialog::IDC_FOLDER, "EDIT", "", 70, 35, 158, 13, kReadOnly},
-     {kNoId, "STATIC", "Master template:", 7, 52, 60, 9, kLabel},
-     {CXmlTplFamilyPropertiesDialog::IDC_MASTER, "EDIT", "", 70, 50, 158, 13, kReadOnly}}};
+     {kNoId, "STATIC", "Master template:", 7, 52, 70, 9, kLabel},
+     {CXmlTplFamilyPropertiesDialog::IDC_MASTER, "EDIT", "", 80, 50, 148, 13, kReadOnly}}};
 const kv::DialogTemplateRegistration kFamilyPanelRegistration(IDD_TPL_FAMILY_PROPERTIES, kFamilyPanelTemplate);
 
 const DialogTemplate kTemplatePanelTemplate{

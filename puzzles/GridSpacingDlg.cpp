@@ -12,18 +12,18 @@ const DialogTemplate kGridSpacingTemplate{
     0,
     0,
     0,
-    186,
+    206,
     62,
     "Gitternetzabstand",
     "MS Sans Serif",
     8,
     {
-        {0xFFFF, "STATIC", "Gitternetzabstand (1 Einheit = 0.1 mm)", 7, 9, 130, 8, SS_LEFT | WS_VISIBLE},
-        {IDC_GRID_SPACING, "EDIT", "", 138, 7, 30, 12, ES_NUMBER | WS_BORDER | WS_VISIBLE | WS_TABSTOP},
-        {IDC_GRID_SPACING_SPIN, UPDOWN_CLASS, "", 168, 7, 10, 12,
+        {0xFFFF, "STATIC", "Gitternetzabstand (1 Einheit = 0.1 mm)", 7, 9, 150, 8, SS_LEFT | WS_VISIBLE},
+        {IDC_GRID_SPACING, "EDIT", "", 158, 7, 30, 12, ES_NUMBER | WS_BORDER | WS_VISIBLE | WS_TABSTOP},
+        {IDC_GRID_SPACING_SPIN, UPDOWN_CLASS, "", 188, 7, 10, 12,
          UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS | WS_VISIBLE},
-        {IDOK, "BUTTON", "OK", 75, 41, 50, 14, BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP},
-        {IDCANCEL, "BUTTON", "Abbrechen", 129, 41, 50, 14, BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP},
+        {IDOK, "BUTTON", "OK", 95, 41, 50, 14, BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP},
+        {IDCANCEL, "BUTTON", "Abbrechen", 149, 41, 50, 14, BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP},
     }};
 const kv::DialogTemplateRegistration kGridSpacingRegistration(IDD_GRID_SPACING, kGridSpacingTemplate);
 

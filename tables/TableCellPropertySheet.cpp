@@ -80,10 +80,10 @@ const kv::DialogTemplateRegistration kCellBorderRegistration(IDD_CELL_BORDER_PAG
 const DialogTemplate kCellBackgroundTemplate{
     WS_CHILD | WS_CAPTION, 0, 0, 0, 250, 164, "Hintergrund", "MS Sans Serif", 8,
     {
-        {IDC_CELL_BACK_COLOR_MODE, "BUTTON", "Hintergrund-Farbe:", 7, 10, 80, 10,
+        {IDC_CELL_BACK_COLOR_MODE, "BUTTON", "Hintergrund-Farbe:", 7, 10, 88, 10,
          BS_AUTORADIOBUTTON | WS_VISIBLE | WS_TABSTOP | WS_GROUP},
-        {IDC_CELL_COLOR, "BUTTON", "", 90, 8, 60, 13, kCellColorButton},
-        {IDC_CELL_BACK_PICTURE_MODE, "BUTTON", "Hintergrund-Bild:", 7, 30, 80, 10,
+        {IDC_CELL_COLOR, "BUTTON", "", 98, 8, 60, 13, kCellColorButton},
+        {IDC_CELL_BACK_PICTURE_MODE, "BUTTON", "Hintergrund-Bild:", 7, 30, 88, 10,
          BS_AUTORADIOBUTTON | WS_VISIBLE | WS_TABSTOP},
         {IDC_CELL_BACK_PATH, "EDIT", "", 7, 44, 210, 12, ES_AUTOHSCROLL | WS_BORDER | WS_VISIBLE | WS_TABSTOP | WS_GROUP},
         {IDC_CELL_BACK_BROWSE, "BUTTON", "...", 221, 44, 22, 12, BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP},

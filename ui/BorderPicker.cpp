@@ -66,7 +66,7 @@ void CBorderPickerCtrl::OnPaint() {
     if (e.pen.lopnStyle == PS_NULL) {
       dc.SetTextColor(e.pen.lopnColor);
       dc.SetBkMode(TRANSPARENT);
-      dc.DrawText("None", &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      dc.DrawText("Keine", &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
       continue;
     }
     // Wide samples are one-pixel lines side by side, so that the dashes show.

@@ -32,18 +32,21 @@ std::vector<DialogItem> FontItems(short x, short y, bool threeState) {
   add(kBold, "BUTTON", "Fett", 0, 28, 50, 10, check);
   add(kItalic, "BUTTON", "Kursiv", 52, 28, 50, 10, check);
   add(kUnderline, "BUTTON", "Unterstrichen", 104, 28, 66, 10, check);
-  add(0xFFFF, "BUTTON", "Effekte", 0, 88, 170, 62, BS_GROUPBOX | WS_VISIBLE);
-  add(1025, "BUTTON", "kein Effekt", 6, 98, 54, 10, kRadio | WS_GROUP);
-  add(1026, "BUTTON", "Schatten", 6, 108, 54, 10, kRadio);
-  add(1135, "BUTTON", "Relief", 6, 118, 54, 10, kRadio);
-  add(1136, "BUTTON", "Graviert", 6, 128, 54, 10, kRadio);
-  add(1139, "BUTTON", "Outline", 6, 138, 54, 10, kRadio);
-  add(1027, "BUTTON", "kein Effekt", 62, 98, 50, 10, kRadio | WS_GROUP);
-  add(1028, "BUTTON", "Hochgestellt", 62, 108, 50, 10, kRadio);
-  add(1140, "BUTTON", "Tiefgestellt ", 62, 118, 50, 10, kRadio);
-  add(1029, "BUTTON", "kein Effekt", 114, 98, 54, 10, kRadio | WS_GROUP);
-  add(1030, "BUTTON", "Durchgestrichen", 114, 108, 54, 10, kRadio);
-  add(1141, "BUTTON", "Doppelt durchgestrichen", 114, 118, 54, 20, kRadio | BS_MULTILINE);
+  // Three groups of effects in two columns, rows of 9 units: the shadings on the left, the
+  // positions and then the strike-throughs on the right, whose longest choice takes the
+  // whole last row.
+  add(0xFFFF, "BUTTON", "Effekte", 0, 88, 170, 66, BS_GROUPBOX | WS_VISIBLE);
+  add(1025, "BUTTON", "kein Effekt", 6, 97, 54, 9, kRadio | WS_GROUP);
+  add(1026, "BUTTON", "Schatten", 6, 106, 54, 9, kRadio);
+  add(1135, "BUTTON", "Relief", 6, 115, 54, 9, kRadio);
+  add(1136, "BUTTON", "Graviert", 6, 124, 54, 9, kRadio);
+  add(1139, "BUTTON", "Outline", 6, 133, 54, 9, kRadio);
+  add(1027, "BUTTON", "kein Effekt", 62, 97, 104, 9, kRadio | WS_GROUP);
+  add(1028, "BUTTON", "Hochgestellt", 62, 106, 104, 9, kRadio);
+  add(1140, "BUTTON", "Tiefgestellt ", 62, 115, 104, 9, kRadio);
+  add(1029, "BUTTON", "kein Effekt", 62, 124, 104, 9, kRadio | WS_GROUP);
+  add(1030, "BUTTON", "Durchgestrichen", 62, 133, 104, 9, kRadio);
+  add(1141, "BUTTON", "Doppelt durchgestrichen", 6, 142, 160, 9, kRadio);
   return items;
 }
 

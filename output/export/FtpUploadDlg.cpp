@@ -35,7 +35,7 @@ const DialogTemplate kFtpUploadTemplate{
      {IDC_FTP_PORT, "EDIT", "", 228, 7, 31, 13, ES_NUMBER | WS_BORDER | kChild},
      {0xFFFF, "STATIC", "Benutzer:", 7, 26, 40, 8, SS_LEFT | WS_VISIBLE},
      {IDC_FTP_USER, "EDIT", "", 50, 24, 90, 13, ES_AUTOHSCROLL | WS_BORDER | kChild},
-     {0xFFFF, "STATIC", "Kennwort:", 146, 26, 36, 8, SS_LEFT | WS_VISIBLE},
+     {0xFFFF, "STATIC", "Kennwort:", 144, 26, 39, 8, SS_LEFT | WS_VISIBLE},
      {IDC_FTP_PASSWORD, "EDIT", "", 184, 24, 75, 13, ES_AUTOHSCROLL | ES_PASSWORD | WS_BORDER | kChild},
      {IDC_FTP_CONNECT, "BUTTON", "Verbinden", 266, 7, 55, 14, BS_DEFPUSHBUTTON | kChild},
      {IDC_FTP_DISCONNECT, "BUTTON", "Trennen", 266, 24, 55, 14, BS_PUSHBUTTON | kChild},

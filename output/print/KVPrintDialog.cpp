@@ -131,7 +131,7 @@ const DialogTemplate kPrintDialogTemplate{
      {IDC_PRINT_INK_TEXT1, "STATIC",
       "Damit reduzieren Sie die \"versprühte\" Tintenmenge je Ausdruck.\nMittels des Testausdruckes erhalten Sie "
       "ein Blatt auf dem die Wirkung der verschiedenen Einstellungen für Ihren Drucker zu ersehen ist.",
-      330, 30, 193, 40, kHiddenText},
+      330, 30, 193, 43, kHiddenText},
      {IDC_PRINT_INK_TEXT2, "STATIC",
       "Über den Schieberegler können Sie dann Ihren individuellen Ersparniswert einstellen.", 330, 74, 193, 18,
       kHiddenText},
@@ -139,7 +139,7 @@ const DialogTemplate kPrintDialogTemplate{
       "Mit einem Klick auf den Button \"Günstige Tinte dafür finden\" erhalten Sie eine Liste von preiswerten "
       "Patronen für Ihren Drucker.",
       330, 95, 193, 25, kHiddenText},
-     {IDC_PRINT_INK_SHOP, "BUTTON", "Günstige Tinte dafür finden", 383, 123, 93, 14, kHiddenButton},
+     {IDC_PRINT_INK_SHOP, "BUTTON", "Günstige Tinte dafür finden", 383, 123, 103, 14, kHiddenButton},
      {IDC_PRINT_INK_SAVING, "BUTTON", "Tintensparmodus aktivieren", 383, 148, 123, 12,
       BS_AUTOCHECKBOX | WS_TABSTOP | WS_CHILD},
      {IDC_PRINT_INK_LEVEL_LABEL, "STATIC", "Einsparung ( % )", 393, 166, 123, 12, kHiddenText},

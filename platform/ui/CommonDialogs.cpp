@@ -29,6 +29,7 @@
 #include "platform/Text.h"
 #include "platform/gfx/PrinterDevice.h"
 #include "platform/ui/ControlSupport.h"
+#include "platform/ui/FileDialogClicks.h"
 #include "platform/ui/Shell.h"
 
 using kv::ui::Q;
@@ -205,6 +206,7 @@ intptr_t CFileDialog::DoModal() {
     dialog.setDirectory(Q(StartFolder(kind)));
   if (!fileName_.empty()) dialog.selectFile(Q(fileName_));
   BuildExtraControls(&dialog);
+  kv::ui::PassOnClicksThatCloseTheCompleter(dialog);
   const int shown = kv::ui::RunToolkitDialog(dialog);
   filterIndex_ = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
   for (Extra& extra : extras_) {

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/ui/FileDialogClicks.h"
 #include "platform/ui/WindowCore.h"
 
 namespace kv {
@@ -190,8 +191,12 @@ bool PickFolder(HWND owner, const std::string& startFolder, std::string& chosen,
   if (!parent) parent = QApplication::activeWindow();
   kv::ui::CancelModeForModalWindow();
   kv::ui::EnterModalLoop();
-  QString folder = QFileDialog::getExistingDirectory(parent, title.empty() ? QStringLiteral("Ordner suchen") : Q(title),
-                                                     Q(startFolder), QFileDialog::ShowDirsOnly);
+  QFileDialog dialog(parent, title.empty() ? QStringLiteral("Ordner suchen") : Q(title), Q(startFolder));
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  ui::PassOnClicksThatCloseTheCompleter(dialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  const QString folder = dialog.selectedFiles().constFirst();
   if (folder.isEmpty()) return false;
   chosen = S(folder);
   return true;

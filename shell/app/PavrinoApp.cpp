@@ -89,12 +89,12 @@ constexpr const char* kSessionEnded = "the session ended";
 constexpr DWORD kCdDialogStyle = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
 
 DialogTemplate CdDialog(const char* text, const char* secondText) {
-  DialogTemplate t{kCdDialogStyle, 0, 0, 0, 260, short(secondText ? 112 : 76), "Kolvane Lunavel 2008", nullptr, 0, {}};
-  t.items.push_back({kIdcText1, "STATIC", text, 10, 8, 240, short(secondText ? 44 : 40), SS_LEFT | WS_VISIBLE});
-  if (secondText) t.items.push_back({kIdcText2, "STATIC", secondText, 10, 56, 240, 28, SS_LEFT | WS_VISIBLE});
+  DialogTemplate t{kCdDialogStyle, 0, 0, 0, 276, short(secondText ? 112 : 76), "Kolvane Lunavel 2008", nullptr, 0, {}};
+  t.items.push_back({kIdcText1, "STATIC", text, 10, 8, 256, short(secondText ? 44 : 40), SS_LEFT | WS_VISIBLE});
+  if (secondText) t.items.push_back({kIdcText2, "STATIC", secondText, 10, 56, 256, 28, SS_LEFT | WS_VISIBLE});
   const short buttonsY = secondText ? 90 : 54;
-  t.items.push_back({IDOK, "BUTTON", "&Weiter", 136, buttonsY, 56, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE});
-  t.items.push_back({IDCANCEL, "BUTTON", "&Abbrechen", 196, buttonsY, 56, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE});
+  t.items.push_back({IDOK, "BUTTON", "&Weiter", 152, buttonsY, 56, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE});
+  t.items.push_back({IDCANCEL, "BUTTON", "&Abbrechen", 212, buttonsY, 56, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE});
   return t;
 }
 

@@ -20,7 +20,7 @@ const DialogTemplate kPolyToolMsgTemplate{
       "Um ein Polygon zu erstellen, klicken Sie einmal für jeden Eckpunkt. Wichtig! Das Polygon muss mit einem "
       "Doppelklick geschlossen werden.",
       7, 7, 213, 32, SS_LEFT | WS_VISIBLE},
-     {CPolyToolMsgDlg::IDC_DONT_SHOW_AGAIN, "BUTTON", "Diesen Hinweis nicht mehr zeigen", 7, 50, 125, 10,
+     {CPolyToolMsgDlg::IDC_DONT_SHOW_AGAIN, "BUTTON", "Diesen Hinweis nicht mehr zeigen", 7, 50, 145, 10,
       BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE},
      {IDCANCEL, "BUTTON", "Schließen", 166, 47, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE}}};
 const kv::DialogTemplateRegistration kPolyToolMsgRegistration(CPolyToolMsgDlg::IDD, kPolyToolMsgTemplate);

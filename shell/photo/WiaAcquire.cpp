@@ -67,18 +67,18 @@ const DialogTemplate kCameraSelectTemplate{
     0,
     0,
     0,
-    260,
+    274,
     150,
     "Kamera auswählen",
     "MS Sans Serif",
     8,
     {
-        {1503, "STATIC", "Bitte wählen Sie die Kamera, von der Sie Bilder übernehmen möchten:", 7, 7, 246, 10,
+        {1503, "STATIC", "Bitte wählen Sie die Kamera, von der Sie Bilder übernehmen möchten:", 7, 7, 260, 10,
          SS_LEFT | WS_VISIBLE},
-        {IDC_CAMERA_LIST, "SysListView32", "", 7, 20, 246, 100,
+        {IDC_CAMERA_LIST, "SysListView32", "", 7, 20, 260, 100,
          LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP | WS_VISIBLE},
-        {IDOK, "BUTTON", "OK", 140, 128, 55, 14, BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP},
-        {IDCANCEL, "BUTTON", "Abbrechen", 198, 128, 55, 14, BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP},
+        {IDOK, "BUTTON", "OK", 154, 128, 55, 14, BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP},
+        {IDCANCEL, "BUTTON", "Abbrechen", 212, 128, 55, 14, BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP},
     }};
 const kv::DialogTemplateRegistration kCameraSelectRegistration(IDD_CAMERA_SELECT, kCameraSelectTemplate);
 

@@ -32,7 +32,7 @@ const DialogTemplate kClipartInfoTemplate{
         {IDC_CLIPINFO_CATEGORY, "STATIC", "", 72, 35, 147, 10, kValue},
         // Never shown: its area is where the picture is drawn.
         {IDC_CLIPINFO_PICTURE, "BUTTON", "", 53, 50, 120, 120, BS_GROUPBOX},
-        {1061, "STATIC", "Drehung:", 7, 186, 34, 8, kLabel},
+        {1061, "STATIC", "Drehung:", 7, 186, 36, 8, kLabel},
         {IDC_CLIPINFO_ROTATION, "EDIT", "", 44, 184, 30, 12, ES_NUMBER | WS_BORDER | WS_VISIBLE | WS_TABSTOP},
         {IDC_CLIPINFO_ROTATION_SPIN, UPDOWN_CLASS, "", 74, 184, 10, 12,
          UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS | WS_VISIBLE},

@@ -41,7 +41,7 @@ std::vector<DialogItem> PictureInfoItems() {
     // Never shown: its area is where the preview is drawn.
     items.push_back({kColumns[c].preview, "BUTTON", "", x, 94, 123, 110, BS_GROUPBOX});
   }
-  items.push_back({0xFFFF, "STATIC", "Drehung:", 7, 220, 34, 8, SS_RIGHT | WS_VISIBLE});
+  items.push_back({0xFFFF, "STATIC", "Drehung:", 5, 220, 37, 8, SS_RIGHT | WS_VISIBLE});
   items.push_back({IDC_PICINFO_ROTATION, "EDIT", "", 44, 218, 30, 12, ES_NUMBER | WS_BORDER | WS_VISIBLE | WS_TABSTOP});
   items.push_back({IDC_PICINFO_ROTATION_SPIN, UPDOWN_CLASS, "", 74, 218, 10, 12,
                    UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS | WS_VISIBLE});

@@ -69,8 +69,8 @@ DialogTemplate ChooseTemplate(const char* caption, const char* button) {
                         "MS Sans Serif",
                         8,
                         {
-                            {0xFFFF, "STATIC", "Arbeitsbereich", 7, 9, 50, 8, kLabel},
-                            {IDC_WORKSPACE_LIST, "COMBOBOX", "", 60, 7, 133, 100, kDropList},
+                            {0xFFFF, "STATIC", "Arbeitsbereich", 7, 9, 56, 8, kLabel},
+                            {IDC_WORKSPACE_LIST, "COMBOBOX", "", 66, 7, 127, 100, kDropList},
                             {IDOK, "BUTTON", button, 89, 41, 50, 14, kDefault},
                             {IDCANCEL, "BUTTON", "Abbrechen", 143, 41, 50, 14, kPush},
                         }};

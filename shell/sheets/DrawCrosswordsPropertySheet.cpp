@@ -130,16 +130,16 @@ DialogTemplate CwHintsFormatTemplate() {
           {IDC_HINTFMT_BORDER_COLOR, "BUTTON", "", 45, 188, 40, 13, kCwColorButton},
           {0xFFFF, "STATIC", "Schriftname", 153, 4, 140, 8, kCwLabel},
           {1126, "COMBOBOX", "", 153, 14, 140, 120, CBS_DROPDOWNLIST | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP},
-          {1024, "BUTTON", "Fett", 153, 30, 40, 10, kCwCheck},
-          {1131, "BUTTON", "Kursiv", 195, 30, 40, 10, kCwCheck},
-          {1132, "BUTTON", "Unterstrichen", 237, 30, 56, 10, kCwCheck},
+          {1024, "BUTTON", "Fett", 153, 30, 34, 10, kCwCheck},
+          {1131, "BUTTON", "Kursiv", 189, 30, 38, 10, kCwCheck},
+          {1132, "BUTTON", "Unterstrichen", 229, 30, 66, 10, kCwCheck},
           {0xFFFF, "STATIC", "Farbe", 153, 46, 30, 8, kCwLabel},
           {IDC_HINTFMT_TEXT_COLOR, "BUTTON", "", 185, 44, 40, 13, kCwColorButton},
-          {0xFFFF, "STATIC", "Horizontal ausrichten", 153, 62, 68, 8, kCwLabel},
-          {1034, "COMBOBOX", "", 153, 72, 68, 60, kCwDropList},
-          {0xFFFF, "STATIC", "Vertikal ausrichten", 225, 62, 68, 8, kCwLabel},
-          {1035, "COMBOBOX", "", 225, 72, 68, 60, kCwDropList},
-          {0xFFFF, "STATIC", "Drehung:", 153, 194, 34, 8, kCwLabel},
+          {0xFFFF, "STATIC", "Horizontal ausrichten", 153, 58, 68, 16, kCwLabel},
+          {1034, "COMBOBOX", "", 153, 74, 68, 60, kCwDropList},
+          {0xFFFF, "STATIC", "Vertikal ausrichten", 225, 58, 68, 16, kCwLabel},
+          {1035, "COMBOBOX", "", 225, 74, 68, 60, kCwDropList},
+          {0xFFFF, "STATIC", "Drehung:", 153, 194, 36, 8, kCwLabel},
           {IDC_HINTFMT_ROTATION, "EDIT", "", 189, 192, 36, 12, kCwNumber},
           {IDC_HINTFMT_ROTATION_SPIN, UPDOWN_CLASS, "", 225, 192, 10, 12, kCwSpin},
       }};
@@ -149,9 +149,11 @@ DialogTemplate CwHintsFormatTemplate() {
         item.id != 1131 && item.id != 1132) {
       DialogItem moved = item;
       moved.y = short(item.y + 2);
+      // The group is narrower here: the choices end inside it.
+      moved.cx = std::min<short>(moved.cx, short(291 - moved.x));
       format.items.push_back(moved);
     }
-  format.items.push_back({0xFFFF, "BUTTON", "Effekte", 153, 88, 140, 62, kCwGroup});
+  format.items.push_back({0xFFFF, "BUTTON", "Effekte", 153, 88, 140, 68, kCwGroup});
   return format;
 }
 const DialogTemplate kCwHintsFormatTemplate = CwHintsFormatTemplate();

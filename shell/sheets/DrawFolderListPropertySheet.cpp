@@ -76,7 +76,7 @@ const DialogTemplate kFolderTemplate{
         {IDC_FOLDER_BOTH, "BUTTON", "Ordner und Dateien", 149, 55, 140, 10, kFlRadio},
         {0xFFFF, "BUTTON", "Filter", 143, 74, 150, 133, kFlGroup},
         {IDC_FOLDER_ALL_TYPES, "BUTTON", "Alle Dateitypen", 149, 86, 140, 10, kFlRadio | WS_GROUP | WS_TABSTOP},
-        {IDC_FOLDER_COMMON_TYPES, "BUTTON", "Alle gängigen Dateitypem", 149, 98, 140, 10, kFlRadio},
+        {IDC_FOLDER_COMMON_TYPES, "BUTTON", "Alle gängigen Dateitypen", 149, 98, 140, 10, kFlRadio},
         {IDC_FOLDER_TYPE_LIST, "LISTBOX", "", 157, 110, 132, 62,
          LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_VISIBLE | WS_TABSTOP |
              WS_DISABLED | WS_GROUP},

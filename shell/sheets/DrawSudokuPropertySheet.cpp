@@ -99,7 +99,7 @@ const DialogTemplate kSudokuObjectTemplate{
         {IDC_SUDOKU_GAMES, "COMBOBOX", "", 7, 16, 100, 120, kSudokuDropList},
         {0xFFFF, "STATIC", "Sudoku Größe:", 7, 36, 100, 8, kSudokuLabel},
         {IDC_SUDOKU_SIZE, "COMBOBOX", "", 7, 46, 100, 80, kSudokuDropList},
-        {0xFFFF, "STATIC", "Sudoku Schwierigkeitsgrad:", 7, 66, 100, 8, kSudokuLabel},
+        {0xFFFF, "STATIC", "Sudoku Schwierigkeitsgrad:", 7, 66, 112, 8, kSudokuLabel},
         {IDC_SUDOKU_LEVEL, "COMBOBOX", "", 7, 76, 100, 80, kSudokuDropList},
         {IDC_SUDOKU_NEW, "BUTTON", "Neu", 7, 100, 48, 14, BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP},
         {IDC_SUDOKU_DELETE, "BUTTON", "Löschen", 59, 100, 48, 14, BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP},

@@ -11,7 +11,7 @@ const DialogTemplate kWizardWarningTemplate{
     0,
     0,
     0,
-    281,
+    311,
     122,
     "Design-Generator",
     "MS Shell Dlg",
@@ -19,15 +19,15 @@ const DialogTemplate kWizardWarningTemplate{
     {{UINT(-1), "STATIC",
       "Der Modus Master-Vorlage\nSie können sich nun für die angezeigte Vorlage entweder vom Design-Generator\n"
       "Gestaltungsvorschläge berechnen lassen oder Sie laden die Vorlage mit einem\nDoppelklick in den Editiermodus.",
-      7, 7, 267, 36, SS_LEFT | WS_VISIBLE},
-     {UINT(-1), "STATIC", "Wählen Sie dazu links eine Ressource und eine Unterkategorie aus.", 7, 46, 267, 10,
+      7, 7, 297, 36, SS_LEFT | WS_VISIBLE},
+     {UINT(-1), "STATIC", "Wählen Sie dazu links eine Ressource und eine Unterkategorie aus.", 7, 46, 297, 10,
       SS_LEFT | WS_VISIBLE},
-     {UINT(-1), "STATIC", "Klicken Sie dann auf \"Varianten erzeugen! \".", 7, 58, 267, 10, SS_LEFT | WS_VISIBLE},
-     {UINT(-1), "STATIC", "Eine Variante laden Sie mit \"Vorlage bearbeiten\" in den Editiermodus.", 7, 70, 267, 10,
+     {UINT(-1), "STATIC", "Klicken Sie dann auf \"Varianten erzeugen! \".", 7, 58, 297, 10, SS_LEFT | WS_VISIBLE},
+     {UINT(-1), "STATIC", "Eine Variante laden Sie mit \"Vorlage bearbeiten\" in den Editiermodus.", 7, 70, 297, 10,
       SS_LEFT | WS_VISIBLE},
      {CWizardWarningDlg::IDC_DONT_SHOW_AGAIN, "BUTTON", "Diese Meldung nicht mehr anzeigen", 7, 101, 180, 10,
       BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE},
-     {IDOK, "BUTTON", "OK", 224, 98, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE}}};
+     {IDOK, "BUTTON", "OK", 254, 98, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE}}};
 const kv::DialogTemplateRegistration kWizardWarningRegistration(IDD_WIZARD_WARNING, kWizardWarningTemplate);
 }  // namespace
 

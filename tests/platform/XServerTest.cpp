@@ -4,7 +4,14 @@
 // platform. Input comes from xdotool, pictures from ImageMagick's import.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -24,6 +31,7 @@
 #include "platform/ui/QtMessagePresenter.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/Shell.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/WindowCore.h"
 #include "platform/ui/Wnd.h"
@@ -437,6 +445,63 @@ TEST(OnXModal, AMessageBoxAnsweredGivesTheKeyboardBackToItsWindow) {
   frame.DestroyWindow();
 }
 
+// A path typed into the name field of the folder dialog opens the list of folders that
+// complete it; the first click after that, on the dialog's choose button, chooses the
+// folder typed.
+TEST(OnXFolderDialog, TheFirstClickAfterTypingAPathReachesItsTarget) {
+  if (!OnX()) GTEST_SKIP() << "runs on an X server only";
+  kv::EnsureUiApplication();
+  kv::test::TempDir dir;
+  const fs::path typed = dir.Path() / "Urlaub";
+  fs::create_directories(typed);
+  fs::create_directories(dir.Path() / "Urlaub2");
+  std::string failure = "the folder dialog never came";
+  kv::uitest::WhenFileDialogShown([&] {
+    QPointer<QFileDialog> dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    QPushButton* choose = nullptr;
+    for (QAbstractButton* b : buttons ? buttons->buttons() : QList<QAbstractButton*>())
+      if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) choose = qobject_cast<QPushButton*>(b);
+    if (!name || !choose || !name->completer()) {
+      failure = "the dialog has no name field with completion or no choose button";
+      dialog->reject();
+      return;
+    }
+    const bool ready = kv::PumpUiEventsUntil(
+        [&] { return dialog->windowHandle() && dialog->windowHandle()->isExposed() && dialog->isActiveWindow() &&
+                     name->hasFocus(); },
+        10000);
+    if (!ready) {
+      failure = "the dialog never took the keyboard";
+      dialog->reject();
+      return;
+    }
+    name->clear();
+    Xdotool("type --delay 5 '" + typed.string() + "'");
+    QWidget* list = name->completer()->popup();
+    if (!kv::PumpUiEventsUntil([&] { return name->text() == QString::fromStdString(typed.string()) && list->isVisible(); },
+                               10000)) {
+      failure = "typing the path showed no completions: " + name->text().toStdString();
+      dialog->reject();
+      return;
+    }
+    Xdotool("mousemove --sync " + At(choose->mapToGlobal(choose->rect().center())) + " click 1");
+    if (!kv::PumpUiEventsUntil([&] { return !dialog || !dialog->isVisible(); }, 10000)) {
+      failure = list->isVisible() ? "the click did not close the completions" : "the click closed only the completions";
+      dialog->reject();
+      return;
+    }
+    failure.clear();
+  });
+  std::string chosen;
+  const bool picked = kv::PickFolder(nullptr, dir.Path().string(), chosen, "Ordner wählen");
+  EXPECT_EQ(failure, "");
+  EXPECT_TRUE(picked);
+  EXPECT_EQ(fs::path(chosen), typed);
+}
+
 // Runs the tests that `filter` names in a child of this program on a virtual X server,
 // under a window manager (openbox) when `managed`.
 void RunOnX(const std::string& filter, int timeoutMs, bool managed = false) {
@@ -463,6 +528,8 @@ void RunOnX(const std::string& filter, int timeoutMs, bool managed = false) {
 TEST(XServer, TheWindowLayerHoldsOnARealWindowSystem) { RunOnX("OnX.*", 120000); }
 
 TEST(XServer, InputRightAfterAModalDialogReachesTheWindowItWasAimedAt) { RunOnX("OnXModal.*", 170000); }
+
+TEST(XServer, AClickAfterTypingInAFolderDialogIsNotLost) { RunOnX("OnXFolderDialog.*", 60000); }
 
 // The same dialog under a window manager, which stacks the windows by their hints. (A
 // window manager takes a click on a window for itself and hands it on: clicks in quick

@@ -41,7 +41,7 @@ class SmallControlsTest : public kv::test::UiFixture {
 TEST_F(SmallControlsTest, BorderPickerPicksPensAndDrawsInItsColour) {
   CBorderPickerCtrl picker;
   ASSERT_TRUE(picker.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, CRect(10, 10, 120, 160), &parent, 30));
-  Click(&picker, CPoint(30, 30));  // the "None" sample
+  Click(&picker, CPoint(30, 30));  // the "Keine" sample
   ASSERT_NE(picker.GetSelectedBorder(), nullptr);
   EXPECT_EQ(picker.GetSelectedBorder()->lopnStyle, uint32_t(PS_NULL));
   EXPECT_EQ(picker.GetSelectedBorder()->lopnWidth.x, 0);
@@ -66,7 +66,7 @@ TEST_F(SmallControlsTest, BorderPickerPicksPensAndDrawsInItsColour) {
   for (int y = 20; y < 40; ++y)
     for (int x = 10; x < 50; ++x) noneRed |= pic.At(x, y) == RGB(255, 0, 0);
   EXPECT_TRUE(frameBlack) << "the selection frame stays black";
-  EXPECT_TRUE(noneRed) << "the \"None\" text takes the colour";
+  EXPECT_TRUE(noneRed) << "the \"Keine\" text takes the colour";
   SavePicture(&picker, "borderpicker");
 }
 

@@ -4,14 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <string>
+#include <utility>
 
+#include "platform/ui/ControlTextRoom.h"
 #include "platform/ui/Dialog.h"
 #include "tables/TableExportImportDialog.h"
 #include "templates/catalogue/AddTplFamilyDlg.h"
 #include "templates/catalogue/ConfigureTemplateDestination.h"
 #include "templates/selection/TplTypeManagerPropertyPage.h"
 #include "templates/selection/WizardWarningDlg.h"
+#include "shell/app/PavrinoApp.h"
 #include "shell/editing/PolyToolMsgDlg.h"
+#include "shell/properties/ObjShadowDlg.h"
+#include "tables/TableCellPropertySheet.h"
 #include "ui/BrowseFileDlg.h"
 #include "ui/BrowseFileSettingsDlg.h"
 #include "ui/ProgressDialog.h"
@@ -45,6 +52,42 @@ TEST(DialogTemplates, EveryTemplateShowsControlsAndAWayToClose) {
     }
     EXPECT_TRUE(!closeButton || closeButtonShown) << "dialog " << id << " hides its OK and Cancel buttons";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Every dialog template, made into its window in its own font: each control's text shows
+// whole (no label is cut at its control's edge).
+TEST(DialogTemplates, EveryControlShowsItsTextWhole) {
+  // The program's object registers the dialogs that ask for the data CD.
+  CPavrinoApp app({});
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, "#32770", "", WS_POPUP, CRect(0, 0, 800, 600), nullptr, 0));
+  // Texts that never show: the cell border page puts pictures on its side and preset
+  // buttons as it opens, and the shadow dialog's two radio buttons stay hidden.
+  const std::set<std::pair<UINT, int>> neverShown = {
+      {IDD_CELL_BORDER_PAGE, IDC_CELL_BORDER_NONE},   {IDD_CELL_BORDER_PAGE, IDC_CELL_BORDER_OUTLINE},
+      {IDD_CELL_BORDER_PAGE, IDC_CELL_BORDER_LEFT},   {IDD_CELL_BORDER_PAGE, IDC_CELL_BORDER_TOP},
+      {IDD_CELL_BORDER_PAGE, IDC_CELL_BORDER_RIGHT},  {IDD_CELL_BORDER_PAGE, IDC_CELL_BORDER_BOTTOM},
+      {CObjShadowDlg::IDD, CObjShadowDlg::IDC_SHADOW_GLOBAL}, {CObjShadowDlg::IDD, CObjShadowDlg::IDC_SHADOW_OWN}};
+  std::vector<std::string> cut;
+  for (UINT id : kv::RegisteredDialogTemplateIds()) {
+    CDialog dialog(kv::FindDialogTemplate(id), &owner);
+    ASSERT_TRUE(dialog.CreateIndirect(kv::FindDialogTemplate(id), &owner)) << "dialog " << id;
+    for (CWnd* control = dialog.GetWindow(GW_CHILD); control; control = control->GetWindow(GW_HWNDNEXT))
+      if (const int overflow = kv::ui::TextOverflowPx(*control);
+          overflow > 0 && !neverShown.count({id, control->GetDlgCtrlID()}))
+        cut.push_back("dialog " + std::to_string(id) + " control " + std::to_string(control->GetDlgCtrlID()) + " \"" +
+                      control->GetWindowText() + "\": " + std::to_string(overflow) + " px, " +
+                      std::to_string((overflow * 4 + dialog.GetBaseUnits().cx - 1) / dialog.GetBaseUnits().cx) +
+                      " dialog units");
+    dialog.DestroyWindow();
+  }
+  std::string report;
+  for (const std::string& line : cut) report += line + "\n";
+  EXPECT_TRUE(cut.empty()) << cut.size() << " cut texts:\n" << report;
 }
 
 }  // namespace

@@ -1,0 +1,91 @@
+#include "platform/ui/ControlTextRoom.h"
+
+#include <QFontMetrics>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QWidget>
+#include <algorithm>
+
+#include "platform/Text.h"
+#include "platform/ui/ControlSupport.h"
+#include "platform/ui/WindowCore.h"
+
+namespace kv::ui {
+
+namespace {
+
+// The text as it shows: '&' marks the next letter, "&&" is one '&'.
+QString WithoutPrefix(const QString& text) {
+  QString shown = text;
+  shown.replace(QLatin1String("&&"), QChar(0xE000));
+  shown.remove(QLatin1Char('&'));
+  shown.replace(QChar(0xE000), QLatin1Char('&'));
+  return shown;
+}
+
+// Across, every pixel counts; down, a line that does not show (the rounding of a line's
+// height may ask a pixel more than a single line's control has, which cuts nothing).
+int Overflow(const QRect& room, const QRect& needed, const QFontMetrics& fm) {
+  const int down = needed.height() - room.height();
+  return std::max({0, needed.width() - room.width(), down > fm.height() / 2 ? down : 0});
+}
+
+int ButtonOverflow(const WindowCore& core, QWidget* widget, const QString& text) {
+  const DWORD type = core.style & BS_TYPEMASK;
+  const QFontMetrics fm(widget->font());
+  const QString shown = WithoutPrefix(text);
+  if (type == BS_GROUPBOX) {
+    // The caption is set into the top line 8 pixels in, on a ground 4 pixels wider than
+    // the text, and the frame's right edge stays whole.
+    return std::max(0, 8 + fm.horizontalAdvance(shown) + 4 + 2 - widget->width());
+  }
+  if (type == BS_OWNERDRAW || (core.style & BS_BITMAP)) return 0;
+  QStyleOptionButton opt;
+  opt.initFrom(widget);
+  opt.text = text;
+  const bool check = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE;
+  const bool radio = type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+  QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+  if (!(core.style & BS_PUSHLIKE) && check) contents = QStyle::SE_CheckBoxContents;
+  if (!(core.style & BS_PUSHLIKE) && radio) contents = QStyle::SE_RadioButtonContents;
+  const QRect room = widget->style()->subElementRect(contents, &opt, widget);
+  const int flags = (core.style & BS_MULTILINE) ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine);
+  return Overflow(room, fm.boundingRect(QRect(room.topLeft(), QSize(room.width(), 10000)), flags, shown), fm);
+}
+
+int StaticOverflow(const WindowCore& core, QWidget* widget, const QString& text) {
+  const DWORD type = core.style & SS_TYPEMASK;
+  if (type != SS_LEFT && type != SS_CENTER && type != SS_RIGHT && type != SS_LEFTNOWORDWRAP && type != SS_SIMPLE)
+    return 0;
+  if (core.style & SS_ELLIPSISMASK) return 0;
+  const QFontMetrics fm(widget->font());
+  const QString shown = (core.style & SS_NOPREFIX) ? text : WithoutPrefix(text);
+  const QRect room = ClientRect(core);
+  const bool wraps = !(core.style & SS_CENTERIMAGE) && type != SS_LEFTNOWORDWRAP && type != SS_SIMPLE;
+  int flags = Qt::TextExpandTabs;
+  flags |= wraps ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine);
+  QRect needed = fm.boundingRect(QRect(0, 0, room.width(), 10000), flags, shown);
+  if (wraps) {
+    // A word longer than the line is broken inside, which cuts it as well.
+    for (const QString& word : shown.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+      needed.setWidth(std::max(needed.width(), fm.horizontalAdvance(word)));
+  }
+  return Overflow(room, needed, fm);
+}
+
+}  // namespace
+
+int TextOverflowPx(const CWnd& control) {
+  WindowCore* core = control.Core();
+  if (!core || !core->cls || !core->host) return 0;
+  QWidget* widget = core->host->Widget();
+  const QString text = Q(control.GetWindowText());
+  if (!widget || text.trimmed().isEmpty()) return 0;
+  const std::string& name = core->cls->Name();
+  if (EqualsNoCase(name, "BUTTON")) return ButtonOverflow(*core, widget, text);
+  if (EqualsNoCase(name, "STATIC")) return StaticOverflow(*core, widget, text);
+  return 0;
+}
+
+}  // namespace kv::ui
