@@ -189,13 +189,11 @@ bool PickFolder(HWND owner, const std::string& startFolder, std::string& chosen,
   if (ui::WindowCore* core = ui::WindowCore::FromHandle(owner)) parent = core->widget;
   if (!parent) parent = QApplication::activeModalWidget();
   if (!parent) parent = QApplication::activeWindow();
-  kv::ui::CancelModeForModalWindow();
-  kv::ui::EnterModalLoop();
   QFileDialog dialog(parent, title.empty() ? QStringLiteral("Ordner suchen") : Q(title), Q(startFolder));
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
   ui::PassOnClicksThatCloseTheCompleter(dialog);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  if (ui::RunToolkitDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   const QString folder = dialog.selectedFiles().constFirst();
   if (folder.isEmpty()) return false;
   chosen = S(folder);
