@@ -113,7 +113,9 @@ int RunBox(const MessageRequest& request) {
     box.addButton(info.button)->setText(QString::fromUtf8(info.text));
   }
   box.setDefaultButton(InfoOf(DefaultAnswer(request.type)).button);
-  ui::RunToolkitDialog(box);
+  const QPointer<QWidget> owner = parent;
+  box.exec();
+  ui::GiveKeyboardBack(owner);
 
   if (QAbstractButton* clicked = box.clickedButton()) {
     QMessageBox::StandardButton button = box.standardButton(clicked);

@@ -318,8 +318,12 @@ int RunToolkitDialog(QDialog& dialog) {
   EnterModalLoop();
   const QPointer<QWidget> owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
   const int answer = dialog.exec();
-  if (owner && owner->isVisible() && owner->isEnabled() && !owner->isActiveWindow()) owner->activateWindow();
+  GiveKeyboardBack(owner);
   return answer;
+}
+
+void GiveKeyboardBack(const QPointer<QWidget>& owner) {
+  if (owner && owner->isVisible() && owner->isEnabled() && !owner->isActiveWindow()) owner->activateWindow();
 }
 
 void CancelModeForModalWindow() {

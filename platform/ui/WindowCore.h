@@ -402,12 +402,14 @@ void ServeSentMessagesUntil(const std::function<bool()>& done);
 // True while a long operation pumps events between its steps (PumpUiEventsDroppingClose):
 // requests to close a window are dropped unseen meanwhile.
 bool DroppingCloseRequests();
-// Runs one of the toolkit's own dialogs (a file, colour, font or print dialog, a message
-// box) modal, as the layer's dialogs run: no grab left, the tests' work for modal loops
-// done, and the window it belonged to active again afterwards (on a bare X server nobody
-// else gives the keyboard back, and the next key would reach no window). The dialog's
-// answer (QDialog::exec's).
+// Runs one of the toolkit's own dialogs (a file, colour, font or print dialog) modal, as
+// the layer's dialogs run: no grab left, the tests' work for modal loops done, and the
+// window it belonged to active again afterwards. The dialog's answer (QDialog::exec's).
 int RunToolkitDialog(QDialog& dialog);
+// After a toolkit dialog or message box of `owner` closed: the owner takes the keyboard
+// again, as after a dialog of the layer. On a bare X server nobody else gives it back, and
+// the next key would reach no window.
+void GiveKeyboardBack(const QPointer<QWidget>& owner);
 // Called by every modal loop of the layer (dialogs, menus, common dialogs) as it
 // starts; runs what tests asked to do inside the next modal loop.
 void EnterModalLoop();
