@@ -134,8 +134,12 @@ class AppCardReopenProcess : public ::testing::Test {
   // typed into the save dialog's name field, which has the focus, and Return: whether the
   // project was written.
   bool SaveAs(const QRect& window, const QPoint& button) {
+    const size_t mark = TextMark(log_);
     ClickAt(x_->Display(), window.x() + button.x(), window.y() + button.y());
-    const std::string dialog = WaitForWindow(x_->Display(), "^Speichern unter$", pid_, kWindowMs);
+    // Typed once the dialog took the keyboard: its name field has the focus from then on
+    // (before, the keys reach whatever the window system gave them to).
+    const std::string dialog = WaitForWindowReport(log_, mark, "activated", "^Speichern unter$", kWindowMs,
+                                                   [this] { return ::kill(pid_, 0) == 0; });
     EXPECT_FALSE(dialog.empty()) << "no save dialog";
     if (dialog.empty()) return false;
     Xdo("windowfocus --sync " + dialog + " key --clearmodifiers ctrl+a type --delay 20 '" + project_.string() + "'");
