@@ -812,22 +812,12 @@ TEST_F(AppPrintProcess, AnOwnPhotoAClipartAndABackgroundFromTheAlbumPaneAreSaved
   // The photo's red disc sits in its middle, in the middle of the frame (beside the
   // selection's centre mark).
   auto photoShown = [&](const QImage& now) { return reddish(now.pixel(frame.center() + QPoint(8, 8))); };
-  auto visibleWindows = [&] {
-    std::istringstream ids(Xdo("search --onlyvisible --name '.'"));
-    std::vector<std::string> all;
-    for (std::string id; ids >> id;) all.push_back(id);
-    return all;
-  };
-
   // The frame selected, "- von Festplatte -" of the photo albums, the photo's path typed
-  // into the file browser: the photo goes into the frame.
+  // into the file browser once its loop takes input: the photo goes into the frame.
   ClickAt(frame.center().x(), frame.center().y());
-  const std::vector<std::string> before = visibleWindows();
+  const size_t browsing = TextMark(log_);
   ClickAt(origin.x() + 73, origin.y() + 278);
-  std::string browser;
-  for (const auto begin = std::chrono::steady_clock::now(); browser.empty() && ElapsedMs(begin) < 20000;)
-    for (const std::string& id : visibleWindows())
-      if (std::find(before.begin(), before.end(), id) == before.end()) browser = id;
+  const std::string browser = WaitForWindowReport(log_, browsing, "idle", "^Bild einfügen", 20000, alive);
   ASSERT_FALSE(browser.empty()) << "\"- von Festplatte -\" opens no file browser\n" << kv::test::ReadFile(log_);
   GrabScreen(x_->Display(), picture("2-browser"));
   const std::string geometry = Xdo("getwindowgeometry --shell " + browser);
