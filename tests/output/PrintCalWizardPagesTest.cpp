@@ -821,10 +821,14 @@ TEST_F(PrintWizardTest, ThePreviewsPrintButtonSendsEverySheetToTheQueueAsAJobOfI
   const std::string done = kv::test::RunCommand(std::string("lpstat -W completed -o ") + kv::test::kQueue + " 2>&1");
   EXPECT_EQ(std::count(done.begin(), done.end(), '\n'), 13) << done;
   EXPECT_EQ(design, "Wandkalender Klassisch");
-  // The scheduler may name its last job a moment after it counts it as completed.
+  // The scheduler may name a job a moment after it counts it as completed (it reads a
+  // finished job's attributes back from its spool folder when asked).
   std::vector<std::string> names;
+  const auto unnamed = [](const std::vector<std::string>& listed) {
+    return listed.size() < 13 || std::count(listed.begin(), listed.end(), std::string()) > 0;
+  };
   const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  for (names = CompletedJobNames(dir_.Path()); names.size() < 13 && std::chrono::steady_clock::now() < until;
+  for (names = CompletedJobNames(dir_.Path()); unnamed(names) && std::chrono::steady_clock::now() < until;
        names = CompletedJobNames(dir_.Path()))
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(names, std::vector<std::string>(13, design)) << done;

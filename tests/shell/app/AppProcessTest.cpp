@@ -713,6 +713,7 @@ std::string DescribeWindows(const std::string& display) {
                       std::to_string(rect->width()) + "x" + std::to_string(rect->height());
     said += "\n";
   }
+  said += "X input focus: " + kv::test::RunCommand("DISPLAY=" + display + " xdotool getwindowfocus -f 2>&1");
   return said;
 }
 // The id of the shown window of that size (a tool window's skin size); empty when none.
@@ -4335,9 +4336,13 @@ TEST_F(AppProcess, ASudokuPrintsItsGivenCellsThenAfterItsSheetAllNumbers) {
     const auto shown = WaitForWindowWords(display, crosswordSheet, step(name), {word});
     EXPECT_TRUE(shown.count(word)) << "the sheet opens on the page with \"" << word << "\"\n"
                                    << DescribeWindows(display) << kv::test::ReadFile(log_);
-    // Escape as the user presses it, once.
+    // Escape as the user presses it, once, to the window with the keyboard focus. (Aimed at
+    // a window, xdotool sends each half of a key either through the server's test input or
+    // as a sent event, by where the focus is at that moment: when the press closed the window,
+    // the release goes as a sent event, the server keeps the key down, and the next press of
+    // that key never comes.)
     mark = TextMark(log_);
-    kv::test::RunCommand("DISPLAY=" + display + " xdotool key --window " + crosswordSheet + " Escape");
+    kv::test::RunCommand("DISPLAY=" + display + " xdotool key Escape");
     EXPECT_FALSE(WaitForWindowReport(log_, mark, "hidden", "^Titel-Liste$", 20000, alive).empty())
         << "Escape closes the crossword's sheet " << name << "\n" << DescribeWindows(display) << kv::test::ReadFile(log_);
     EXPECT_TRUE(WaitForScreen(display, step(name + "-closed"), [&] { return WindowGone(display, crosswordSheet); }, 20000))
