@@ -247,6 +247,30 @@ void GetRotatedRectOutline(const CRect& rect, int angle, POINT points[4]) {
 }
 
 std::unique_ptr<CRgn> CreateRotatedRectRgn(CDC* dc, const CRect& rect, int angle) {
+  CRect upright = rect;
+  upright.NormalizeRect();
+  if (dc && angle % 3600 == 0 && !upright.IsRectEmpty()) {
+    // The region holds every pixel a unit of the rectangle lands on. Where the device shows
+    // the page smaller than its units, the last unit inside the right or bottom edge (where
+    // tables draw their closing lines) lands on the edge's own pixel, which a region ending
+    // at the mapped edge leaves out.
+    POINT points[4] = {{upright.left, upright.top},
+                       {upright.right, upright.bottom},
+                       {upright.left, upright.top},
+                       {upright.right - 1, upright.bottom - 1}};
+    dc->LPtoDP(points, 4);
+    CRect device(points[0].x, points[0].y, points[1].x, points[1].y);
+    device.NormalizeRect();
+    for (const POINT& unit : {points[2], points[3]}) {
+      device.left = std::min(device.left, unit.x);
+      device.top = std::min(device.top, unit.y);
+      device.right = std::max(device.right, unit.x + 1);
+      device.bottom = std::max(device.bottom, unit.y + 1);
+    }
+    auto region = std::make_unique<CRgn>();
+    region->CreateRectRgnIndirect(&device);
+    return region;
+  }
   POINT points[5];
   GetRotatedRectOutline(rect, angle, points);
   points[4] = points[0];

@@ -23,11 +23,15 @@ namespace {
 // both drawn), its pattern laid on a pixel grid that starts where the logical origin
 // lies on the device: the lines of neighbouring cells then join into one even pattern at
 // every zoom (a pen's pattern would start again at every cell), and parts of the page
-// drawn one at a time meet. Only the dashes are drawn. False when the line is not
-// straight across or down, or the style has no pattern; the caller draws it itself then.
-bool DrawGridAlignedStyledLine(CDC* dc, CPoint a, CPoint b, const LOGPEN& pen) {
+// drawn one at a time meet. Only the dashes are drawn. With `solidToo` a solid line is
+// drawn the same way, its end pixel included: below full size the last unit of a cell
+// and the first of the next may land on neighbouring pixels, and a line that stopped
+// short of its end left a hole there. False when the line is not straight across or
+// down, or the style has no pattern; the caller draws it itself then.
+bool DrawGridAlignedStyledLine(CDC* dc, CPoint a, CPoint b, const LOGPEN& pen, bool solidToo = false) {
   const std::vector<int>* pattern = kv::gfx::CosmeticDashPattern(pen.lopnStyle);
-  if (!pattern || (a.x != b.x && a.y != b.y)) return false;
+  const bool solid = solidToo && pen.lopnStyle == PS_SOLID;
+  if ((!pattern && !solid) || (a.x != b.x && a.y != b.y)) return false;
   POINT ends[3] = {a, b, {0, 0}};
   dc->LPtoDP(ends, 3);
   const bool down = ends[0].x == ends[1].x;
@@ -38,17 +42,23 @@ bool DrawGridAlignedStyledLine(CDC* dc, CPoint a, CPoint b, const LOGPEN& pen) {
   // corner (both lie on the same pattern, so the overlap changes nothing).
   ++to;
   int period = 0;
-  for (int run : *pattern) period += run;
-  if (period <= 0) return false;
+  if (pattern)
+    for (int run : *pattern) period += run;
+  if (pattern && period <= 0) return false;
   dc->SaveDC();
   dc->SetMapMode(MM_TEXT);
   dc->SetWindowOrg(0, 0);
   dc->SetViewportOrg(0, 0);
-  CPen solid(PS_SOLID, 1, pen.lopnColor);
-  dc->SelectObject(&solid);
+  CPen pixelPen(PS_SOLID, 1, pen.lopnColor);
+  dc->SelectObject(&pixelPen);
   const int across = down ? ends[0].x : ends[0].y;
   const int origin = down ? ends[2].y : ends[2].x;
   int at = from;
+  if (solid) {
+    dc->MoveTo(down ? across : from, down ? from : across);
+    dc->LineTo(down ? across : to, down ? to : across);
+    at = to;
+  }
   while (at < to) {
     // Where the pattern stands at this pixel.
     int phase = (((at - origin) % period) + period) % period;
@@ -549,14 +559,19 @@ void CDrawTable::PaintCell(CDC* dc, CRect rect, CTableCellContent* content, CDra
     CPen made;
     if (!made.CreatePenIndirect(&pen)) continue;
     CPen* old = dc->SelectObject(&made);
+    // On the screen solid lines too lie on the pixel grid, their ends included.
+    const bool screen = kind == CellPaint::kDraw;
     for (int j = 0; j < n; ++j) {
       if (angle == 0) {
         const bool drawn = [&] {
           switch (side) {
-            case CDrawTableCellInfo::kLeft: return DrawGridAlignedStyledLine(dc, {tl.x + j, tl.y}, {bl.x + j, bl.y}, pen);
-            case CDrawTableCellInfo::kTop: return DrawGridAlignedStyledLine(dc, {tl.x, tl.y + j}, {tr.x, tr.y + j}, pen);
-            case CDrawTableCellInfo::kRight: return DrawGridAlignedStyledLine(dc, {tr.x - j, tr.y}, {br.x - j, br.y}, pen);
-            default: return DrawGridAlignedStyledLine(dc, {bl.x, bl.y - j}, {br.x, br.y - j}, pen);
+            case CDrawTableCellInfo::kLeft:
+              return DrawGridAlignedStyledLine(dc, {tl.x + j, tl.y}, {bl.x + j, bl.y}, pen, screen);
+            case CDrawTableCellInfo::kTop:
+              return DrawGridAlignedStyledLine(dc, {tl.x, tl.y + j}, {tr.x, tr.y + j}, pen, screen);
+            case CDrawTableCellInfo::kRight:
+              return DrawGridAlignedStyledLine(dc, {tr.x - j, tr.y}, {br.x - j, br.y}, pen, screen);
+            default: return DrawGridAlignedStyledLine(dc, {bl.x, bl.y - j}, {br.x, br.y - j}, pen, screen);
           }
         }();
         if (drawn) continue;

@@ -220,8 +220,8 @@ void MainForm::BuildControls() {
   const ButtonSpec buttons[] = {
       {15, 88, 32, 75, 25, "speichern", ""},
       {16, 176, 32, 75, 25, "Löschen", ""},
-      {3, 0, 180, 130, 26, "Charakterdeutung", "Ausführliche Charakterdeutung"},
-      {9, 131, 180, 54, 26, "Text", ""},
+      {3, 0, 180, 136, 26, "Charakterdeutung", "Ausführliche Charakterdeutung"},
+      {9, 137, 180, 48, 26, "Text", ""},
       {6, 186, 180, 71, 26, "Grafik", "Das Rorevuve als Bild zeigen."},
       {1, 0, 206, 130, 26, "Tagesrorevuve", "Tendenzen für Heute anzeigen"},
       {12, 131, 206, 126, 26, "Wochenrorevuve", ""},

@@ -55,4 +55,17 @@ void PassOnClicksThatCloseTheCompleter(QFileDialog& dialog) {
   }
 }
 
+void MakeFolderDialog(QFileDialog& dialog) {
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  PassOnClicksThatCloseTheCompleter(dialog);
+}
+
+QString PickExistingFolder(QWidget* parent, const QString& title, const QString& startFolder) {
+  QFileDialog dialog(parent, title, startFolder);
+  MakeFolderDialog(dialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().constFirst();
+}
+
 }  // namespace kv::ui

@@ -190,9 +190,7 @@ bool PickFolder(HWND owner, const std::string& startFolder, std::string& chosen,
   if (!parent) parent = QApplication::activeModalWidget();
   if (!parent) parent = QApplication::activeWindow();
   QFileDialog dialog(parent, title.empty() ? QStringLiteral("Ordner suchen") : Q(title), Q(startFolder));
-  dialog.setFileMode(QFileDialog::Directory);
-  dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-  ui::PassOnClicksThatCloseTheCompleter(dialog);
+  ui::MakeFolderDialog(dialog);
   if (ui::RunToolkitDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   const QString folder = dialog.selectedFiles().constFirst();
   if (folder.isEmpty()) return false;

@@ -4,7 +4,6 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +17,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
+#include "platform/ui/FileDialogClicks.h"
 #include "poster/PosterStrings.h"
 #include "poster/program/BatchJob.h"
 #include "poster/program/PreviewFileDialog.h"
@@ -90,8 +90,8 @@ void CBatchDlg::SetFolder(const std::string& folder) {
 }
 
 void CBatchDlg::OnBrowse() {
-  const QString chosen = QFileDialog::getExistingDirectory(
-      this, QString::fromStdString(LoadString(IDS_CHOOSE_FOLDER)), ExistingStartFolder(QString::fromStdString(m_strFolder)));
+  const QString chosen = kv::ui::PickExistingFolder(this, QString::fromStdString(LoadString(IDS_CHOOSE_FOLDER)),
+                                                    ExistingStartFolder(QString::fromStdString(m_strFolder)));
   if (!chosen.isEmpty()) SetFolder(chosen.toStdString());
 }
 

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -16,6 +15,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
+#include "platform/ui/FileDialogClicks.h"
 #include "poster/PosterSettings.h"
 #include "poster/PosterStrings.h"
 #include "poster/Units.h"
@@ -173,7 +173,7 @@ void CBatchView::TellDamagedFiles() {
 }
 
 void CBatchView::OnAddFolder() {
-  const QString folder = QFileDialog::getExistingDirectory(this, BatchText(LoadString(IDS_CHOOSE_FOLDER)));
+  const QString folder = kv::ui::PickExistingFolder(this, BatchText(LoadString(IDS_CHOOSE_FOLDER)), QString());
   if (folder.isEmpty()) return;
   AddChosenFolder(folder.toStdString());
 }

@@ -754,3 +754,35 @@ TEST_F(MonthCalendar, TheShippedWallCalendarPrintsBavariasHolidaysAndTheMoon) {
     EXPECT_EQ(kv::test::ExpectPrintedMonthMarks(calendar, 2026, month, f, at, holidayColour, 0, marks), 31);
   }
 }
+
+// On the screen at small zooms the month's grid keeps its last line: the shipped wall and
+// desk calendars drawn at 27 % and 37 % show the bottom and right lines of their grids.
+TEST_F(MonthCalendar, TheGridKeepsItsLastLinesOnTheScreenAtSmallZooms) {
+  for (const char* file : {"wandkalender", "tischkalender"}) {
+    CDrawMonth calendar;
+    ReadShippedMonth(std::string(KV_SOURCE_DIR) + "/data/Kalender/" + file + "/tpl0.kkt/index.xml", 2, calendar);
+    if (HasFatalFailure()) return;
+    const CRect size = calendar.GetRect();
+    const CRect frame(100, 100, 100 + size.Width(), 100 + size.Height());
+    calendar.SetRect(frame);
+    for (int zoom : {27, 37}) {
+      SCOPED_TRACE(std::string(file) + " " + std::to_string(zoom));
+      kv::test::TableCanvas screen((frame.right + 100) * zoom / 100, (frame.bottom + 100) * zoom / 100);
+      screen.dc.SetMapMode(MM_ANISOTROPIC);
+      screen.dc.SetWindowExt(100, 100);
+      screen.dc.SetViewportExt(zoom, zoom);
+      calendar.Draw(&screen.dc, CRect(0, 0, frame.right + 100, frame.bottom + 100), false);
+      POINT last[2] = {{frame.left, frame.top}, {frame.right - 1, frame.bottom - 1}};
+      screen.dc.LPtoDP(last, 2);
+      screen.dc.SetMapMode(MM_TEXT);
+      // Ink along the bottom line under the lower half of the grid, down the right line
+      // beside the days of the last row.
+      int bottom = 0, right = 0;
+      const int x0 = (last[0].x + last[1].x) / 2, y0 = last[1].y - (last[1].y - last[0].y) / 8;
+      for (int x = x0; x < last[1].x; ++x) bottom += screen.At(x, last[1].y) != 0xFFFFFFu;
+      for (int y = y0; y < last[1].y; ++y) right += screen.At(last[1].x, y) != 0xFFFFFFu;
+      EXPECT_EQ(bottom, last[1].x - x0) << "the bottom line";
+      EXPECT_EQ(right, last[1].y - y0) << "the right line";
+    }
+  }
+}

@@ -37,6 +37,7 @@
 #include "platform/Text.h"
 #include "tests/output/PrivateScheduler.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WidgetTextRoom.h"
 
 namespace {
 
@@ -1512,4 +1513,20 @@ TEST_F(RorevuveForm, ReadingsGoToTheWordProcessorWhileItsSwitchIsOn) {
   kv::SetShellRunHandlersForTesting({});
   EXPECT_EQ(opened, std::vector<std::string>{(dir_ / "zwei.rtf").string()});
   EXPECT_TRUE(quiet.Texts().empty());
+}
+
+// Every window of the program shows each label, button and group caption whole in its font.
+TEST_F(RorevuveForm, EveryControlShowsItsTextWhole) {
+  MakeData();
+  auto form = OpenForm();
+  std::vector<std::string> cut = kv::test::CutTexts(*form, "Hauptfenster");
+  for (auto [window, name] : {std::pair<QWidget*, const char*>{&form->Partner(), "Partner"},
+                              {&form->About(), "Info"}, {&form->TextEditor(), "Texteditor"}}) {
+    window->show();
+    for (const std::string& line : kv::test::CutTexts(*window, name)) cut.push_back(line);
+    window->hide();
+  }
+  std::string text;
+  for (const std::string& line : cut) text += line + "\n";
+  EXPECT_TRUE(cut.empty()) << cut.size() << " cut texts:\n" << text;
 }

@@ -16,6 +16,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/ui/Wnd.h"
 #include "tests/media/MediaTestSupport.h"
+#include "tests/support/SoundServer.h"
 
 namespace fs = std::filesystem;
 
@@ -136,32 +137,6 @@ namespace {
 
 bool InChild() { return std::getenv("KV_SOUND_CHILD") != nullptr; }
 
-struct PrivateServer {
-  PrivateServer() {
-    folder = fs::temp_directory_path() / ("kv-pulse-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    const std::string f = folder.string();
-    const std::string command = "env HOME=" + f + " XDG_RUNTIME_DIR=" + f +
-                                " pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no"
-                                " --load='module-native-protocol-unix socket=" + f + "/native auth-anonymous=1'"
-                                " --load='module-null-sink sink_name=kvnull' >" + f + "/log 2>&1 & echo $! >" +
-                                f + "/pid";
-    started = std::system(command.c_str()) == 0;
-    for (int i = 0; i < 100 && started && !fs::exists(folder / "native"); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    started = started && fs::exists(folder / "native");
-  }
-  ~PrivateServer() {
-    const std::string pid = ReadFile(folder / "pid");
-    if (!pid.empty()) std::system(("kill " + pid).c_str());
-    std::error_code error;
-    fs::remove_all(folder, error);
-  }
-  std::string Address() const { return "unix:" + (folder / "native").string(); }
-  fs::path folder;
-  bool started = false;
-};
-
 int RunChild(const std::string& filter, const std::string& server, const std::string& extra = "") {
   const std::string command = "env KV_SOUND_CHILD=1 PULSE_SERVER=" + server + " " + extra + " " +
                               fs::read_symlink("/proc/self/exe").string() + " --gtest_filter='" + filter + "'";
@@ -172,9 +147,9 @@ int RunChild(const std::string& filter, const std::string& server, const std::st
 
 TEST(WaveOutServer, TheStateTableOverARealServer) {
   if (!InChild()) {
-    if (std::system("command -v pulseaudio >/dev/null") != 0) GTEST_SKIP() << "pulseaudio fehlt";
-    PrivateServer server;
-    ASSERT_TRUE(server.started);
+    if (!kv::test::NullSinkServer::Available()) GTEST_SKIP() << "pulseaudio and parec are needed";
+    kv::test::NullSinkServer server;
+    ASSERT_TRUE(server.Started());
     EXPECT_EQ(RunChild("WaveOutServer.TheStateTableOverARealServer", server.Address()), 0);
     return;
   }
@@ -247,62 +222,28 @@ bool TurnWithSound(bool soundOn) {
   return had;
 }
 
-// Peak of the 16-bit samples recorded from the null sink, and for how many samples
-// between the first and the last loud one the sound lasted.
-int Peak(const fs::path& raw, int* span = nullptr) {
-  const std::string bytes = ReadFile(raw);
-  int peak = 0, first = -1, last = -1;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    const int level = std::abs(int(kv::LeI16(&bytes[i])));
-    peak = std::max(peak, level);
-    if (level > 1000) {
-      if (first < 0) first = int(i / 2);
-      last = int(i / 2);
-    }
-  }
-  if (span) *span = first < 0 ? 0 : last - first;
-  return peak;
-}
-
 }  // namespace
 
 TEST(WaveOutServer, ATurnRustlesOnlyWithSoundOn) {
   if (!InChild()) {
-    if (std::system("command -v pulseaudio >/dev/null") != 0) GTEST_SKIP() << "pulseaudio fehlt";
-    PrivateServer server;
-    ASSERT_TRUE(server.started);
+    if (!kv::test::NullSinkServer::Available()) GTEST_SKIP() << "pulseaudio and parec are needed";
+    kv::test::NullSinkServer server;
+    ASSERT_TRUE(server.Started());
     for (const char* mode : {"on", "off"}) {
-      const fs::path raw = server.folder / (std::string(mode) + ".raw");
-      const std::string record = "env PULSE_SERVER=" + server.Address() +
-                                 " parec --latency-msec=10 -d kvnull.monitor --raw --format=s16le --channels=1 --rate=22050 >" +
-                                 raw.string() + " 2>/dev/null & echo $! >" + (server.folder / "parec").string();
-      ASSERT_EQ(std::system(record.c_str()), 0);
-      // The recorder writes the sink's silence from the start: wait until it does.
-      const auto grownBy = [&](uintmax_t from, uintmax_t bytes) {
-        for (int i = 0; i < 300; ++i) {
-          std::error_code error;
-          if (fs::file_size(raw, error) >= from + bytes && !error) return true;
-          std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-      };
-      EXPECT_TRUE(grownBy(0, 4410));
+      const fs::path raw = server.Folder() / (std::string(mode) + ".raw");
+      ASSERT_TRUE(server.StartRecording(raw));
       EXPECT_EQ(RunChild("WaveOutServer.ATurnRustlesOnlyWithSoundOn", server.Address(),
                          std::string("KV_SOUND_MODE=") + mode),
                 0);
-      // What the recorder still holds reaches its file before it is stopped.
-      std::error_code error;
-      EXPECT_TRUE(grownBy(fs::file_size(raw, error), 13230));
-      std::system(("kill " + ReadFile(server.folder / "parec")).c_str());
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      int span = 0;
+      server.StopRecording();
+      const kv::test::RecordedLevel level = kv::test::LevelOf(ReadFile(raw));
       if (std::string(mode) == "on") {
-        EXPECT_GT(Peak(raw, &span), 2000);
+        EXPECT_GT(level.peak, 2000);
         // About 0.4 s of rustle at 22050 samples a second.
-        EXPECT_GT(span, 6000);
-        EXPECT_LT(span, 11000);
+        EXPECT_GT(level.span, 6000);
+        EXPECT_LT(level.span, 11000);
       } else
-        EXPECT_LT(Peak(raw), 50);
+        EXPECT_LT(level.peak, 50);
     }
     // No server at all: the player runs silently.
     EXPECT_EQ(RunChild("WaveOutServer.ATurnRustlesOnlyWithSoundOn", "unix:/nonexistent/kv-no-server",

@@ -30,11 +30,13 @@
 #include "platform/MessageBox.h"
 #include "platform/ui/QtMessagePresenter.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/FileDialogClicks.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Shell.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/WindowCore.h"
 #include "platform/ui/Wnd.h"
+#include "poster/program/BatchDlg.h"
 #include "tests/shell/support/AppProcessSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -445,18 +447,12 @@ TEST(OnXModal, AMessageBoxAnsweredGivesTheKeyboardBackToItsWindow) {
   frame.DestroyWindow();
 }
 
-// A path typed into the name field of the folder dialog opens the list of folders that
-// complete it; the first click after that, on the dialog's choose button, chooses the
-// folder typed.
-TEST(OnXFolderDialog, TheFirstClickAfterTypingAPathReachesItsTarget) {
-  if (!OnX()) GTEST_SKIP() << "runs on an X server only";
-  kv::EnsureUiApplication();
-  kv::test::TempDir dir;
-  const fs::path typed = dir.Path() / "Urlaub";
-  fs::create_directories(typed);
-  fs::create_directories(dir.Path() / "Urlaub2");
-  std::string failure = "the folder dialog never came";
-  kv::uitest::WhenFileDialogShown([&] {
+// Once a folder dialog shows: the path `typed` typed into its name field, which opens the
+// list of folders that complete it, and one click on the dialog's choose button. What went
+// wrong goes to `failure` (empty when the click closed the dialog).
+void TypeAPathAndClickChooseOnce(const fs::path& typed, std::string& failure) {
+  failure = "the folder dialog never came";
+  kv::uitest::WhenFileDialogShown([&failure, typed] {
     QPointer<QFileDialog> dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     if (!dialog) return;
     auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -495,11 +491,51 @@ TEST(OnXFolderDialog, TheFirstClickAfterTypingAPathReachesItsTarget) {
     }
     failure.clear();
   });
+}
+
+// A path typed into the name field of the folder dialog opens the list of folders that
+// complete it; the first click after that, on the dialog's choose button, chooses the
+// folder typed.
+TEST(OnXFolderDialog, TheFirstClickAfterTypingAPathReachesItsTarget) {
+  if (!OnX()) GTEST_SKIP() << "runs on an X server only";
+  kv::EnsureUiApplication();
+  kv::test::TempDir dir;
+  const fs::path typed = dir.Path() / "Urlaub";
+  fs::create_directories(typed);
+  fs::create_directories(dir.Path() / "Urlaub2");
+  std::string failure;
+  TypeAPathAndClickChooseOnce(typed, failure);
   std::string chosen;
   const bool picked = kv::PickFolder(nullptr, dir.Path().string(), chosen, "Ordner wählen");
   EXPECT_EQ(failure, "");
   EXPECT_TRUE(picked);
   EXPECT_EQ(fs::path(chosen), typed);
+}
+
+// The same in the poster program's folder pickers: ".." of the batch dialog's output
+// folder, and the picker that it and the batch pane's "add a folder" share.
+TEST(OnXFolderDialog, ThePosterProgramsFolderPickersTakeTheFirstClickToo) {
+  if (!OnX()) GTEST_SKIP() << "runs on an X server only";
+  kv::EnsureUiApplication();
+  kv::test::TempDir dir;
+  const fs::path typed = dir.Path() / "Plakate";
+  fs::create_directories(typed);
+  fs::create_directories(dir.Path() / "Plakate2");
+  std::string failure;
+  {
+    kv::poster::CBatchDlg batch(nullptr);
+    batch.SetFolder(dir.Path().string());
+    batch.show();
+    TypeAPathAndClickChooseOnce(typed, failure);
+    batch.OnBrowse();
+    EXPECT_EQ(failure, "") << "batch dialog";
+    EXPECT_EQ(fs::path(batch.Folder()), typed);
+  }
+  TypeAPathAndClickChooseOnce(typed, failure);
+  const QString picked = kv::ui::PickExistingFolder(nullptr, QStringLiteral("Ordner wählen"),
+                                                    QString::fromStdString(dir.Path().string()));
+  EXPECT_EQ(failure, "") << "folder picker";
+  EXPECT_EQ(fs::path(picked.toStdString()), typed);
 }
 
 // Runs the tests that `filter` names in a child of this program on a virtual X server,

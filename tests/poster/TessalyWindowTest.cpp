@@ -31,6 +31,8 @@
 #include "platform/ui/UiTest.h"
 #include "poster/PosterSettings.h"
 #include "poster/PosterStrings.h"
+#include "poster/program/AboutDlg.h"
+#include "poster/program/BatchDlg.h"
 #include "poster/program/EdgesDlg.h"
 #include "poster/program/MainFrame.h"
 #include "poster/program/MaravinView.h"
@@ -38,10 +40,12 @@
 #include "poster/program/PicPropertiesDlg.h"
 #include "poster/program/PosterSizeDlg.h"
 #include "poster/program/PreviewFileDialog.h"
+#include "poster/program/PrintProcessDlg.h"
 #include "poster/program/ResizeMethodDlg.h"
 #include "poster/program/TaskPanel.h"
 #include "tests/poster/TessalyTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WidgetTextRoom.h"
 
 namespace {
 
@@ -616,3 +620,26 @@ TEST_F(Tessaly, FileDialogsAreGermanAndStartInThePicturesFolder) {
 }
 
 }  // namespace
+
+// The main window with its task panels and every dialog of the program show each label,
+// button and group caption whole in its font.
+TEST_F(Tessaly, EveryControlShowsItsTextWhole) {
+  auto frame = ShownFrame();
+  std::vector<std::string> cut = kv::test::CutTexts(*frame, "Hauptfenster");
+  kv::poster::CBatchDlg batch(frame.get());
+  kv::poster::CBatchProcessDlg process(frame.get());
+  kv::poster::CWaitDlg wait(frame.get());
+  kv::poster::CPrintProcessDlg printing(frame.get());
+  kv::poster::CAboutDlg about(frame.get());
+  for (auto [dialog, name] : {std::pair<QWidget*, const char*>{&batch, "Stapelverarbeitung"},
+                              {&process, "Fortschritt"}, {&wait, "Bitte warten"}, {&printing, "Drucken"},
+                              {&about, "Info"}}) {
+    dialog->show();
+    QApplication::processEvents();
+    for (const std::string& line : kv::test::CutTexts(*dialog, name)) cut.push_back(line);
+    dialog->hide();
+  }
+  std::string text;
+  for (const std::string& line : cut) text += line + "\n";
+  EXPECT_TRUE(cut.empty()) << cut.size() << " cut texts:\n" << text;
+}

@@ -644,3 +644,38 @@ TEST(DrawSudoku, NewSudokuTakesItsFontHeightFromTheCurrentPage) {
   }
   kv::SetCurrentPageSizeProvider(nullptr);
 }
+
+// On the screen the solid lines of a sudoku run unbroken from edge to edge at every zoom:
+// below full size neighbouring cells end and start on adjacent pixels, and a line that
+// stopped short of its last pixel left a hole at every cell.
+TEST(DrawSudoku, SolidLinesRunUnbrokenAtEveryZoom) {
+  constexpr COLORREF kLine = RGB(0, 160, 0);
+  for (int zoom : {19, 27, 33, 37, 50, 67}) {
+    SCOPED_TRACE(zoom);
+    auto sudoku = ColouredSudoku(CRect(101, 101, 1001, 1001));
+    for (int kind : {CDrawSudoku::kMainBorder, CDrawSudoku::kMatrixBorder, CDrawSudoku::kGridBorder})
+      sudoku->SetBorder(kind, PS_SOLID, 1, 0, kLine);
+    sudoku->RebuildContent(true);
+    const int px = 1100 * zoom / 100;
+    PuzzleCanvas screen(px, px);
+    screen.dc.SetMapMode(MM_ANISOTROPIC);
+    screen.dc.SetWindowExt(100, 100);
+    screen.dc.SetViewportExt(zoom, zoom);
+    sudoku->Draw(&screen.dc, CRect(0, 0, 1100, 1100), false);
+    POINT box[2] = {{101, 101}, {1000, 1000}};
+    screen.dc.LPtoDP(box, 2);
+    screen.dc.SetMapMode(MM_TEXT);
+    // Every row and column of pixels inside the grid that holds a line holds it whole.
+    int lines = 0;
+    for (bool across : {true, false})
+      for (int line = box[0].y; line <= box[1].y; ++line) {
+        int count = 0;
+        for (int along = box[0].x; along <= box[1].x; ++along)
+          count += (across ? screen.At(along, line) : screen.At(line, along)) == kLine;
+        if (count < (box[1].x - box[0].x) / 2) continue;
+        ++lines;
+        EXPECT_EQ(count, box[1].x - box[0].x + 1) << (across ? "row " : "column ") << line;
+      }
+    EXPECT_GE(lines, 20);  // ten each way; cells meeting on neighbouring pixels draw two
+  }
+}

@@ -454,3 +454,40 @@ TEST(DrawTable, BordersAndMaskAndPrinting) {
     EXPECT_EQ(paper.dc.GetClipRgn(&clip), 0);
   }
 }
+
+// On the screen at every zoom a table shows all four lines of its frame: the right and
+// bottom lines lie one unit inside the edge, which below 100 % lands on the pixel of the
+// edge itself, and the table's outline must not cut that pixel off.
+TEST(DrawTable, TheClosingLinesShowAtEveryZoomBelowFullSize) {
+  for (int zoom : {19, 27, 33, 37, 50, 67, 75, 100}) {
+    SCOPED_TRACE(zoom);
+    const CRect frame(101, 103, 1389, 1291);
+    auto table = BlankTable(frame, 3, 4);
+    for (int c = 0; c < 4; ++c) table->GetObjectInfo()->SetColumnWidth(c, 322);
+    for (int r = 0; r < 3; ++r) table->GetObjectInfo()->SetRowHeight(r, 396);
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 4; ++c)
+        for (int side = CDrawTableCellInfo::kLeft; side <= CDrawTableCellInfo::kBottom; ++side)
+          table->GetObjectInfo()->GetCellInfo(r, c)->SetBorder(side, LOGPEN{PS_SOLID, {1, 0}, 0xFF0000});
+    TableCanvas screen(1500 * zoom / 100, 1400 * zoom / 100);
+    screen.dc.SetMapMode(MM_ANISOTROPIC);
+    screen.dc.SetWindowExt(100, 100);
+    screen.dc.SetViewportExt(zoom, zoom);
+    table->Draw(&screen.dc, CRect(0, 0, 1500, 1400), false);
+    // The device box of the frame: the outermost pixels of each line.
+    POINT corners[2] = {{frame.left, frame.top}, {frame.right - 1, frame.bottom - 1}};
+    screen.dc.LPtoDP(corners, 2);
+    screen.dc.SetMapMode(MM_TEXT);
+    const CRect inside(corners[0].x + 2, corners[0].y + 2, corners[1].x - 1, corners[1].y - 1);
+    const auto inked = [&](int x0, int y0, int x1, int y1) {
+      int count = 0;
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) count += screen.At(x, y) == 0xFF0000u;
+      return count;
+    };
+    EXPECT_EQ(inked(inside.left, corners[0].y, inside.right, corners[0].y), inside.Width() + 1) << "top";
+    EXPECT_EQ(inked(inside.left, corners[1].y, inside.right, corners[1].y), inside.Width() + 1) << "bottom";
+    EXPECT_EQ(inked(corners[0].x, inside.top, corners[0].x, inside.bottom), inside.Height() + 1) << "left";
+    EXPECT_EQ(inked(corners[1].x, inside.top, corners[1].x, inside.bottom), inside.Height() + 1) << "right";
+  }
+}

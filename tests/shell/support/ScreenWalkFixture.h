@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,9 +56,10 @@ class ScreenWalk : public ::testing::Test {
   }
   void TearDown() override { Kill(program_.pid); }
 
-  // The program started for a fresh user with `args`.
-  void Start(const std::vector<std::string>& args) {
+  // The program started for a fresh user with `args`, its environment changed by `changes`.
+  void Start(const std::vector<std::string>& args, const std::map<std::string, std::string>& changes = {}) {
     auto env = FreshUser(dir_ / "home");
+    for (const auto& [name, value] : changes) env[name] = value;
     env["ASAN_OPTIONS"] = "detect_leaks=0";
     ShowOnDisplay(env, display_);
     std::vector<std::string> argv = {(dir_ / "bin" / "kolvane").string()};
