@@ -174,13 +174,14 @@ bool LogLoadedModules() {
       date = buf;
       size = kv::Format("%lld", static_cast<long long>(st.st_size));
     }
-    WriteLog("Module File Name = \"%s\"\n", path.c_str());
-    WriteLog(" File Version    = \"%s\"\n", version.c_str());
-    WriteLog(" File Size       = %s bytes\n", size.c_str());
-    WriteLog(" File Date       = \"%s\"\n", date.c_str());
-    WriteLog(" File Description = \"%s\"\n", description.c_str());
-    WriteLog(" Product Name    = \"%s\"\n", product.c_str());
-    WriteLog(" Product Version = \"%s\"\n", productVersion.c_str());
+    // One write per module: the log opens and closes its file for every write, and a
+    // start lists well over a hundred modules.
+    WriteLog(
+        "Module File Name = \"%s\"\n File Version    = \"%s\"\n File Size       = %s bytes\n"
+        " File Date       = \"%s\"\n File Description = \"%s\"\n Product Name    = \"%s\"\n"
+        " Product Version = \"%s\"\n",
+        path.c_str(), version.c_str(), size.c_str(), date.c_str(), description.c_str(), product.c_str(),
+        productVersion.c_str());
   }
   WriteLog("\n\n");
   return true;
