@@ -381,6 +381,42 @@ TEST_F(DialogTest, ModalDialogDisablesItsOwnerWhileItRuns) {
   owner.DestroyWindow();
 }
 
+// A dialog whose first control is a group box, as many dialogs of the program begin.
+const DialogTemplate kGroupedDialog = {
+    DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+    0, 0, 0, 200, 100, "Gruppen", "MS Sans Serif", 8,
+    {
+        {0xFFFF, "BUTTON", "Optionen", 7, 7, 186, 40, BS_GROUPBOX | WS_VISIBLE},
+        {kCheck, "BUTTON", "&Ein", 14, 19, 60, 10, BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE},
+        {kName, "EDIT", "", 14, 31, 60, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE},
+        {IDOK, "BUTTON", "OK", 90, 80, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE},
+    }};
+
+// A modal dialog comes up with the keyboard on its first control that takes it, as it
+// chose that control before it was shown: disabling its owner, which the toolkit does to
+// the windows the owner holds as well, takes the focus from nothing of the dialog's.
+TEST_F(DialogTest, AModalDialogComesUpWithTheKeyboardOnItsFirstTabStop) {
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, nullptr, "Besitzer", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0));
+  CDialog dialog(&kGroupedDialog);
+  dialog.m_pParentWnd = &owner;
+  int focused = -1;
+  QWidget* toolkitFocus = nullptr;
+  QWidget* check = nullptr;
+  WhenModal([&] {
+    kv::PumpUiEventsUntil([&] { return dialog.Core() && dialog.Core()->widget && dialog.Core()->widget->isActiveWindow(); },
+                          5000);
+    if (CWnd* f = CWnd::GetFocus()) focused = f->GetDlgCtrlID();
+    toolkitFocus = QApplication::focusWidget();
+    check = dialog.GetDlgItem(kCheck)->Core()->widget;
+    dialog.EndDialog(IDOK);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(focused, int(kCheck)) << "the keyboard is not on \"Ein\"";
+  EXPECT_EQ(toolkitFocus, check) << "the toolkit's keyboard focus is not on \"Ein\"";
+  owner.DestroyWindow();
+}
+
 // The window system's close request (the close box of its frame) for a window under a
 // running modal dialog is not taken: the window and the dialog stay, whether the dialog
 // was given the window as its parent or found it as the active window. Once the dialog
