@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 
 #include "platform/ui/WindowCore.h"
 
@@ -89,21 +90,24 @@ std::string ControlLines(const QWidget* top) {
   return lines;
 }
 
-// What was last told of the controls of each shown window, so that only a change is told
-// again.
-std::map<unsigned long, std::string>& ToldControls() {
-  static std::map<unsigned long, std::string> told;
+// The lines last told of the controls of each shown window, so that only a control that
+// changed (or came) is told again.
+std::map<unsigned long, std::set<std::string>>& ToldControls() {
+  static std::map<unsigned long, std::set<std::string>> told;
   return told;
 }
 
 void TellControls(const QWidget* top) {
   if (!Report() || !top) return;
-  std::string lines = ControlLines(top);
-  std::string& told = ToldControls()[static_cast<unsigned long>(top->internalWinId())];
-  if (lines == told) return;
-  told = lines;
-  for (size_t at = 0, end; (end = lines.find('\n', at)) != std::string::npos; at = end + 1)
-    Report()(lines.substr(at, end - at));
+  const std::string lines = ControlLines(top);
+  std::set<std::string>& told = ToldControls()[static_cast<unsigned long>(top->internalWinId())];
+  std::set<std::string> now;
+  for (size_t at = 0, end; (end = lines.find('\n', at)) != std::string::npos; at = end + 1) {
+    std::string line = lines.substr(at, end - at);
+    if (!told.count(line)) Report()(line);
+    now.insert(std::move(line));
+  }
+  told = std::move(now);
 }
 
 const QWidget* WidgetOf(const QWindow* window) {
@@ -117,7 +121,7 @@ const QWidget* WidgetOf(const QWindow* window) {
 // a click aimed at it reaches it. After a mouse button or a key was let go, the first time
 // nothing at all waits in the event loop (the input and all it set off handled, a dialog it
 // opened running), the active window is told "idle". A window's controls are told as it
-// is mapped and before each "idle" of it, when they changed.
+// is mapped and before each "idle" of it, those that came or changed.
 class WindowWatch : public QObject {
  public:
   WindowWatch() {
