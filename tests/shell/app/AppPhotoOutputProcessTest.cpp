@@ -76,23 +76,9 @@ std::vector<std::string> Windows(const std::string& display, const std::string& 
 }
 
 std::optional<QRect> RectOf(const std::string& display, const std::string& id) {
-  const std::string said = Xdo(display, "getwindowgeometry --shell " + id);
-  std::smatch m;
-  if (!std::regex_search(said, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))")))
-    return std::nullopt;
-  return QRect(std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]));
-}
-
-// A shown window of that name that is none of `known`; empty after `timeoutMs`.
-std::string NewWindow(const std::string& display, const std::string& name, const std::vector<std::string>& known,
-                      int timeoutMs = 30000) {
-  const auto start = std::chrono::steady_clock::now();
-  do {
-    for (const std::string& id : Windows(display, name))
-      if (std::find(known.begin(), known.end(), id) == known.end()) return id;
-    ::usleep(50000);
-  } while (ElapsedMs(start) < timeoutMs);
-  return {};
+  const QRect shown = ShownWindowRect(display, id);
+  if (shown.isNull()) return std::nullopt;
+  return shown;
 }
 
 // The shown window of that size (a tool window's skin size), waited for a while.
@@ -153,18 +139,6 @@ std::map<std::string, QPoint> WordsOf(const std::string& display, const std::str
     return std::all_of(wanted.begin(), wanted.end(), [&](const std::string& w) { return words.count(w) > 0; });
   });
   return words;
-}
-
-// The menu of a skinned menu button opened by a click and its entry `item` clicked.
-bool ChooseFromMenu(const std::string& display, const QPoint& button, const std::string& item, const fs::path& shot) {
-  const std::vector<std::string> before = Windows(display, ".*");
-  Click(display, button);
-  const std::string menu = NewWindow(display, ".*", before, 10000);
-  if (menu.empty()) return false;
-  const auto words = WordsOf(display, menu, shot, {item});
-  if (!words.count(item)) return false;
-  Click(display, words.at(item));
-  return true;
 }
 
 // The centre of the first element of the shipped skin that starts with `start`, in the
@@ -232,9 +206,23 @@ class AppPhotoOutputProcess : public ::testing::Test {
     const auto edit = SkinCentre("<menubutton id=\"1219\"");
     EXPECT_TRUE(edit);
     if (!edit) return false;
-    const bool chosen = ChooseFromMenu(display(), window_.topLeft() + *edit, "Foto-Effekte", Shot("2-menu"));
+    const bool chosen = ChooseFromMenu(window_.topLeft() + *edit, "Foto-Effekte");
     EXPECT_TRUE(chosen) << "no \"Foto-Effekte\" in \"Bearbeiten\"";
     return chosen && Log("Edit picture group: show group");
+  }
+
+  // The menu of a skinned menu button opened by a click and its entry whose text begins
+  // with `item` clicked where the log names it.
+  bool ChooseFromMenu(const QPoint& button, const std::string& item) {
+    const size_t mark = TextMark(log_);
+    Click(display(), button);
+    const pid_t pid = pid_;
+    const auto entry =
+        WaitForControlReport(log_, mark, "", "MenuItem", item + ".*", 10000, [pid] { return ::kill(pid, 0) == 0; });
+    const auto at = entry ? ScreenRectOf(display(), *entry) : std::nullopt;
+    if (!at) return false;
+    Click(display(), at->center());
+    return true;
   }
 
   bool Log(const std::string& text) {
@@ -301,12 +289,13 @@ TEST_F(AppPhotoOutputProcess, SpeichernAlsWithJpegDateienWritesAJpegFile) {
   ASSERT_FALSE(PhotoInView("3-view").isEmpty()) << "the photo view shows no photo";
   const auto file = SkinCentre("<menubutton id=\"1223\"");
   ASSERT_TRUE(file);
-  ASSERT_TRUE(ChooseFromMenu(display(), window_.topLeft() + *file, "Speichern", Shot("4-menu")))
-      << "no \"Speichern als...\" in \"Datei\"";
-  const std::string dialog = NewWindow(display(), "^Speichern unter$", {});
-  ASSERT_FALSE(dialog.empty()) << "no save dialog";
-  const auto words = WordsOf(display(), dialog, Shot("5-dialog"), {"Dateiname", "Neue"});
-  ASSERT_TRUE(words.count("Dateiname")) << "the dialog shows no name field";
+  const size_t mark = TextMark(log_);
+  ASSERT_TRUE(ChooseFromMenu(window_.topLeft() + *file, "Speichern als")) << "no \"Speichern als...\" in \"Datei\"";
+  // The dialog takes the keys once it is active.
+  const pid_t pid = pid_;
+  const std::string dialog =
+      WaitForWindowReport(log_, mark, "activated", "^Speichern unter$", 30000, [pid] { return ::kill(pid, 0) == 0; });
+  ASSERT_FALSE(dialog.empty()) << "no save dialog\n" << kv::test::ReadFile(log_);
   // The name field has the focus; the type list is the next field. "J" there chooses the
   // first type that starts with it, "JPEG Dateien".
   const fs::path typed = dir_ / "retusche";
