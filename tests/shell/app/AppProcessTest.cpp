@@ -3637,9 +3637,17 @@ TEST_F(AppProcess, APhotoBrightenedInPictureEditingShowsOnTheSideIsUndoneAndSurv
   auto large = [](const QRect& box) { return box.width() > 40 && box.height() > 40; };
   const QRect photo = WaitForColourBox(display, step("1-editing"), kPhoto, large, 30000);
   ASSERT_TRUE(large(photo)) << "the photo is not shown\n" << kv::test::ReadFile(log_);
+  // Each input once the program reports the one before handled ("idle": all it set off is
+  // done).
+  size_t input = TextMark(log_);
+  const auto handled = [&] {
+    const bool done = !WaitForReport(pid, input, "idle", "Kolvane Lunavel 2008$", 10000).empty();
+    input = TextMark(log_);
+    return done;
+  };
   // Selected, then the edit menu's "Foto-Effekte".
   xdo("mousemove --sync " + at(photo.center()) + " click 1");
-  ::usleep(300000);
+  ASSERT_TRUE(handled()) << kv::test::ReadFile(log_);
   const QPoint editMenu = origin + FindSkinElement(skin.index, "<menubutton id=\"1219\"")->rect.center();
   ASSERT_TRUE(ChooseMenuItem(pid, display, editMenu, "Foto-Effekte")) << "no \"Foto-Effekte\" in the menu";
   ASSERT_TRUE(WaitForLog(pid, "Edit picture group: show group")) << kv::test::ReadFile(log_);
@@ -3653,8 +3661,9 @@ TEST_F(AppProcess, APhotoBrightenedInPictureEditingShowsOnTheSideIsUndoneAndSurv
   const QPoint thumb = pane + QPoint(8 + 194 * 120 / 200 + 5, 518 + grown + 9);
   std::string drag = "mousemove --sync " + at(thumb) + " mousedown 1";
   for (int dx = 3; dx <= 12; dx += 3) drag += " mousemove --sync " + at(thumb + QPoint(dx, 0));
+  input = TextMark(log_);
   xdo(drag + " mouseup 1");
-  ::usleep(500000);
+  ASSERT_TRUE(handled()) << kv::test::ReadFile(log_);
   // The preview in the middle of the photo view: brighter than the photo.
   // The photo view lies between the toolbar and the effect strip (82 pixels high).
   const QPoint viewMiddle = origin + QPoint(220 + (window->width - 220) / 2, 78 + (window->height - 160) / 2);
@@ -3675,8 +3684,9 @@ TEST_F(AppProcess, APhotoBrightenedInPictureEditingShowsOnTheSideIsUndoneAndSurv
     return isBrighter(now) && ElapsedMs(seenSince) >= 1500;
   }, 20000)) << "the photo view shows no brighter preview";
   const QRect preview = ColourBox(step("4-strength"), bright);
+  input = TextMark(log_);
   ClickAt(display, pane + QPoint(110, 600 + grown + 12));  // "Übernehmen"
-  ::usleep(500000);
+  ASSERT_TRUE(handled()) << kv::test::ReadFile(log_);
   // "Historie" lists the start and the effect just committed.
   const std::string history = WaitForNewWindow(display, "^Historie$", {}, 10000);
   ASSERT_FALSE(history.empty()) << DescribeWindows(display);
@@ -3792,11 +3802,19 @@ TEST_F(AppProcess, APhotoCroppedAndPaintedInPictureEditingIsSavedAsAPictureFile)
   const std::string noPicture = WaitForMessageBox(display, mainIds, 10000);
   ASSERT_FALSE(noPicture.empty()) << "no word on the missing background picture\n" << kv::test::ReadFile(log_);
   EXPECT_TRUE(WaitForWindowWords(display, noPicture, step("2-no-background"), {"Hintergrund"}).count("Hintergrund"));
+  // Each input once the program reports the one before handled ("idle": all it set off is
+  // done).
+  size_t input = TextMark(log_);
+  const auto handled = [&] {
+    const bool done = !WaitForReport(pid, input, "idle", "Kolvane Lunavel 2008$", 10000).empty();
+    input = TextMark(log_);
+    return done;
+  };
   xdo("windowfocus --sync " + noPicture + " key Return");
-  ::usleep(500000);
+  ASSERT_TRUE(handled()) << kv::test::ReadFile(log_);
 
   xdo("mousemove --sync " + at(photo.center()) + " click 1");
-  ::usleep(300000);
+  ASSERT_TRUE(handled()) << kv::test::ReadFile(log_);
   const QPoint editMenu = origin + FindSkinElement(skin.index, "<menubutton id=\"1219\"")->rect.center();
   ASSERT_TRUE(ChooseMenuItem(pid, display, editMenu, "Foto-Effekte")) << "no \"Foto-Effekte\" in the menu";
   ASSERT_TRUE(WaitForLog(pid, "Edit picture group: show group")) << kv::test::ReadFile(log_);
@@ -3826,8 +3844,9 @@ TEST_F(AppProcess, APhotoCroppedAndPaintedInPictureEditingIsSavedAsAPictureFile)
   }, 20000)) << "the photo view shows no photo";
 
   // "Zuschneiden", the lower right handle to the middle, "Übernehmen".
+  input = TextMark(log_);
   ClickAt(display, toolsAt + QPoint(44, 100));
-  ::usleep(500000);
+  ASSERT_TRUE(handled()) << kv::test::ReadFile(log_);
   // The region around the photo: an outline of black and white stripes that moves on.
   const QRect border = whole.adjusted(-3, -3, 3, 3);
   auto blackOnBorder = [&](const fs::path& file, int& white) {
@@ -3853,8 +3872,9 @@ TEST_F(AppProcess, APhotoCroppedAndPaintedInPictureEditingIsSavedAsAPictureFile)
     int white = 0;
     return blackOnBorder(step("3-outline-moved"), white) != stripes;
   }, 5000)) << "the outline does not move";
+  input = TextMark(log_);
   drag(whole.bottomRight() + QPoint(1, 1), whole.center());
-  ::usleep(500000);
+  ASSERT_TRUE(handled()) << kv::test::ReadFile(log_);
   ClickAt(display, pane + QPoint(110, 600 + grown + 12));  // "Übernehmen"
   QRect cropped;
   ASSERT_TRUE(WaitForScreen(display, step("4-cropped"), [&] {
@@ -3866,8 +3886,9 @@ TEST_F(AppProcess, APhotoCroppedAndPaintedInPictureEditingIsSavedAsAPictureFile)
   const QRgb shown = QImage(QString::fromStdString(step("4-cropped").string())).pixel(cropped.center());
 
   // "Stift": a stroke across the middle paints 80 % photo and 20 % black.
+  input = TextMark(log_);
   ClickAt(display, toolsAt + QPoint(16, 72));
-  ::usleep(500000);
+  ASSERT_TRUE(handled()) << kv::test::ReadFile(log_);
   drag(QPoint(cropped.left() + cropped.width() / 4, cropped.center().y()),
        QPoint(cropped.right() - cropped.width() / 4, cropped.center().y()));
   auto darker = [&](QRgb c) { return qRed(c) + qGreen(c) + qBlue(c) < qRed(shown) + qGreen(shown) + qBlue(shown) - 30; };
@@ -3930,8 +3951,10 @@ TEST_F(AppProcess, TheEffectStripShowsTenStrengthsAndAClickedTilePreviewsOnThePh
   auto large = [](const QRect& box) { return box.width() > 40 && box.height() > 40; };
   const QRect photo = WaitForColourBox(display, step("1-editing"), kPhoto, large, 30000);
   ASSERT_TRUE(large(photo)) << "the photo is not shown\n" << kv::test::ReadFile(log_);
+  // The photo selected, once the program reports the click handled ("idle").
+  const size_t clicked = TextMark(log_);
   xdo("mousemove --sync " + at(photo.center()) + " click 1");
-  ::usleep(300000);
+  ASSERT_FALSE(WaitForReport(pid, clicked, "idle", "Kolvane Lunavel 2008$", 10000).empty()) << kv::test::ReadFile(log_);
   const QPoint editMenu = origin + FindSkinElement(skin.index, "<menubutton id=\"1219\"")->rect.center();
   ASSERT_TRUE(ChooseMenuItem(pid, display, editMenu, "Foto-Effekte")) << "no \"Foto-Effekte\" in the menu";
   ASSERT_TRUE(WaitForLog(pid, "Edit picture group: show group")) << kv::test::ReadFile(log_);
