@@ -225,6 +225,18 @@ class AppPhotoOutputProcess : public ::testing::Test {
     return true;
   }
 
+  // A click, and the wait until the program reports it handled ("idle": all it set off is
+  // done), so that the next input meets the state it set.
+  void ClickHandled(const QPoint& at) {
+    const size_t mark = TextMark(log_);
+    Click(display(), at);
+    const pid_t pid = pid_;
+    EXPECT_FALSE(
+        WaitForWindowReport(log_, mark, "idle", "Kolvane Lunavel 2008$", 10000, [pid] { return ::kill(pid, 0) == 0; })
+            .empty())
+        << "the click was never handled\n" << kv::test::ReadFile(log_);
+  }
+
   bool Log(const std::string& text) {
     const pid_t pid = pid_;
     const bool found = WaitForText(log_, text, kStartTimeoutMs, [pid] { return ::kill(pid, 0) == 0; });
@@ -321,12 +333,10 @@ TEST_F(AppPhotoOutputProcess, AfterRedEyeTheWholePhotoChosenTakesSepiaAllOver) {
   const QRect whole = PhotoInView("3-view");
   ASSERT_FALSE(whole.isEmpty()) << "the photo view shows no photo";
   // "Rechteck": the frame around the whole photo; its lower right corner to the middle.
-  Click(display(), ToolButton(QPoint(44, 16)));
-  ::usleep(300000);
+  ClickHandled(ToolButton(QPoint(44, 16)));
   Drag(whole.bottomRight() + QPoint(1, 1), whole.center());
   Click(display(), EffectRow(7));  // "Rote Augen entfernen"
-  Click(display(), ToolButton(QPoint(16, 16)));  // "Ganzes Bild"
-  ::usleep(300000);
+  ClickHandled(ToolButton(QPoint(16, 16)));  // "Ganzes Bild"
   Click(display(), EffectRow(6));  // "Sepia"
   const QPoint lowerRight = whole.center() + QPoint(whole.width() / 4, whole.height() / 4);
   const QPoint upperLeft = whole.topLeft() + QPoint(whole.width() / 4, whole.height() / 4);
@@ -348,8 +358,7 @@ TEST_F(AppPhotoOutputProcess, AtTwentyPercentACornerDragResizesTheCropFrame) {
   const QRect whole = PhotoInView("3-view");
   ASSERT_FALSE(whole.isEmpty()) << "the photo view shows no photo";
   ASSERT_NEAR(whole.width(), 800, 4) << "the photo does not show at 20 %";
-  Click(display(), ToolButton(QPoint(44, 100)));  // "Zuschneiden"
-  ::usleep(300000);
+  ClickHandled(ToolButton(QPoint(44, 100)));  // "Zuschneiden"
   // One screen pixel beyond the corner: five picture pixels at this zoom.
   Drag(whole.bottomRight() + QPoint(2, 2), whole.center());
   Click(display(), window_.topLeft() + QPoint(110, 78 + 600 + (window_.height() - 768) + 12));  // "Übernehmen"
