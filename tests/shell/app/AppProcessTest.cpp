@@ -2049,6 +2049,12 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
     return !WaitForReport(running, mark, "hidden", title, 10000).empty() &&
            !WaitForReport(running, mark, "activated", mainTitle, 10000).empty();
   };
+  // `input` given, and whether the program reports it handled ("idle": all it set off is done).
+  const auto handled = [&](const std::string& input) {
+    const size_t mark = TextMark(log_);
+    xdo(input);
+    return !WaitForReport(running, mark, "idle", ".*", 10000).empty();
+  };
 
   const std::string shape = openBy("mousemove --sync " + at(box.center()) + " click --repeat 2 --delay 0 1", "^Eigenschaften$");
   ASSERT_FALSE(shape.empty()) << "a double click on the shape opens its dialog\n" << kv::test::ReadFile(log_);
@@ -2136,8 +2142,7 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
     return QImage(QString::fromStdString(shot.string())).copy(inside);
   };
   // The main window is active since the last dialog closed: the click selects the text.
-  xdo("mousemove --sync " + at(text) + " click 1");
-  ::usleep(300000);
+  ASSERT_TRUE(handled("mousemove --sync " + at(text) + " click 1")) << kv::test::ReadFile(log_);
   const QImage hallo = textArea("hallo");
   const std::string first = openBy("key alt+Return", "^Text-Eigenschaften$");
   ASSERT_FALSE(first.empty()) << "Alt+Enter on the selected text opens its dialog\n" << kv::test::ReadFile(log_);
@@ -2151,9 +2156,9 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   xdo("mousemove --sync " + at(dialogRect->topLeft() + QPoint(60, 30)) + " click 1");
   xdo("key ctrl+a");
   xdo("type --delay 20 'Tschuess'");
-  ::usleep(1500000);
   GrabScreen(x.Display(), (artefacts / "properties-text.png").string());
-  // Tab leaves the text box; Return is then the dialog's OK.
+  // Tab leaves the text box; Return is then the dialog's OK (the X server hands the keys on
+  // in their order, after the typed ones).
   EXPECT_TRUE(closeBy(dialog, "^Text-Eigenschaften$", "Tab Return")) << "OK closes the dialog";
   // The text area once it shows what is wanted and holds still: a closed dialog's pixels
   // stay on the screen until the window below has painted itself again.
@@ -2188,8 +2193,7 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   xdo("windowfocus --sync " + again + " key ctrl+a");
   xdo("type --delay 20 'Anders'");
   EXPECT_TRUE(escape(again, "^Text-Eigenschaften$"));
-  ::usleep(300000);
-  EXPECT_EQ(textArea("cancelled"), changed);
+  EXPECT_EQ(waitFor("cancelled", [&](const QImage& now) { return now == changed; }), changed);
   // Saved under a name of the user's: the new word is there, every other object is
   // written as it was, byte for byte.
   const fs::path changedShot = artefacts / "properties-modified.png";
