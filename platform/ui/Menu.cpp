@@ -333,6 +333,8 @@ void Build(QMenu* q, CMenu* menu, HWND owner, UINT* chosen, QMenu* root) {
                                    enabled, checked);
       action->setDefaultWidget(w);
       action->setEnabled(enabled && !(item.flags & MF_SEPARATOR));
+      // The text the item had before its owner took over drawing it, for the window report.
+      if (!item.text.empty()) action->setProperty(kOwnerDrawnItemText, ItemText(item.text));
       if (item.submenu) {
         auto* sub = new QMenu(q);
         CMenu* submenu = item.submenu;

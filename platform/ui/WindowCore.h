@@ -48,6 +48,8 @@ class HostHooks {
   virtual QWidget* InputWidget() { return Widget(); }
   // The core is gone: the widget stops sending messages.
   virtual void DetachCore() = 0;
+  // The window the widget hosts; null once it is gone.
+  virtual WindowCore* HostedCore() const = 0;
   // Set once the core knows its host; events during the widget's own construction
   // get Qt's handling only.
   bool ready = false;
@@ -73,6 +75,7 @@ class Host : public Base, public HostHooks {
   bool BaseEvent(QEvent* e) override { return Base::event(e); }
   void BasePaint(QPaintEvent* e) override { Base::paintEvent(e); }
   void DetachCore() override { core_ = nullptr; }
+  WindowCore* HostedCore() const override { return core_; }
   WindowCore* Core() const { return core_; }
 
  protected:
@@ -198,6 +201,10 @@ class WindowClass {
   HICON icon_;
 };
 
+
+// The property of a menu's action for an owner-drawn item that holds the text the item had
+// before it was made owner-drawn (the action itself has none).
+inline constexpr char kOwnerDrawnItemText[] = "kvOwnerDrawnItemText";
 
 // Finds a class by name (case-insensitive); null when none is registered.
 const WindowClass* FindWindowClass(const std::string& name);

@@ -1,8 +1,12 @@
 #include "platform/ui/WindowReport.h"
 
+#include <QAbstractButton>
 #include <QAbstractEventDispatcher>
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QMenu>
+#include <QTabBar>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
@@ -10,6 +14,10 @@
 #include <glib.h>
 
 #include <cstdio>
+#include <map>
+#include <set>
+
+#include "platform/ui/WindowCore.h"
 
 namespace kv::ui {
 
@@ -27,11 +35,93 @@ void Tell(const char* what, unsigned long window, const std::string& title) {
   Report()(std::string("Window ") + what + ": " + id + " \"" + title + "\"");
 }
 
+// A control's text as the user reads it: "&Nein" shows "Nein", "A && B" shows "A & B"; the
+// shortcut a menu item names after its tab stays out, line ends become spaces.
+std::string ShownText(const QString& text) {
+  const QString beforeTab = text.section(QLatin1Char('\t'), 0, 0);
+  QString shown;
+  for (qsizetype i = 0; i < beforeTab.size(); ++i) {
+    if (beforeTab[i] == QLatin1Char('&') && i + 1 < beforeTab.size()) ++i;
+    const QChar c = beforeTab[i];
+    shown += c == QLatin1Char('\n') || c == QLatin1Char('\r') ? QLatin1Char(' ') : c;
+  }
+  return shown.toStdString();
+}
+
+void AddControl(std::string& lines, unsigned long window, const std::string& kind, long id, const QRect& rect,
+                const QString& text) {
+  char head[160];
+  std::snprintf(head, sizeof head, "Control: 0x%lx %s %ld %d,%d,%d,%d \"", window, kind.c_str(), id, rect.x(),
+                rect.y(), rect.width(), rect.height());
+  lines += head + ShownText(text) + "\"\n";
+}
+
+// The lines that name the controls of the top-level window `top`: each shown control with
+// its window class (or toolkit class), its id, its place inside the window and its text;
+// the tabs of a tab row and the items of a menu one by one, numbered from 0.
+std::string ControlLines(const QWidget* top) {
+  const auto window = static_cast<unsigned long>(top->internalWinId());
+  std::string lines;
+  if (const auto* menu = qobject_cast<const QMenu*>(top)) {
+    const QList<QAction*> actions = menu->actions();
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+      const QAction* action = actions[i];
+      const QRect rect = menu->actionGeometry(const_cast<QAction*>(action));
+      if (action->isVisible() && !action->isSeparator() && !rect.isEmpty())
+        AddControl(lines, window, "MenuItem", long(i), rect,
+                   action->text().isEmpty() ? action->property(kOwnerDrawnItemText).toString() : action->text());
+    }
+    return lines;
+  }
+  for (const QWidget* w : top->findChildren<const QWidget*>()) {
+    if (w->window() != top || !w->isVisibleTo(top)) continue;
+    const QRect rect(w->mapTo(top, QPoint(0, 0)), w->size());
+    if (const auto* hooks = dynamic_cast<const HostHooks*>(w)) {
+      if (const WindowCore* core = hooks->HostedCore(); core && core->cls)
+        AddControl(lines, window, core->cls->Name(), long(core->id), rect,
+                   QString::fromStdString(core->cls->GetText(*core)));
+    } else if (const auto* bar = qobject_cast<const QTabBar*>(w)) {
+      for (int i = 0; i < bar->count(); ++i)
+        AddControl(lines, window, "Tab", i, bar->tabRect(i).translated(rect.topLeft()), bar->tabText(i));
+    } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+      AddControl(lines, window, w->metaObject()->className(), 0, rect, button->text());
+    }
+  }
+  return lines;
+}
+
+// The lines last told of the controls of each shown window, so that only a control that
+// changed (or came) is told again.
+std::map<unsigned long, std::set<std::string>>& ToldControls() {
+  static std::map<unsigned long, std::set<std::string>> told;
+  return told;
+}
+
+void TellControls(const QWidget* top) {
+  if (!Report() || !top) return;
+  const std::string lines = ControlLines(top);
+  std::set<std::string>& told = ToldControls()[static_cast<unsigned long>(top->internalWinId())];
+  std::set<std::string> now;
+  for (size_t at = 0, end; (end = lines.find('\n', at)) != std::string::npos; at = end + 1) {
+    std::string line = lines.substr(at, end - at);
+    if (!told.count(line)) Report()(line);
+    now.insert(std::move(line));
+  }
+  told = std::move(now);
+}
+
+const QWidget* WidgetOf(const QWindow* window) {
+  for (const QWidget* w : QApplication::topLevelWidgets())
+    if (w->windowHandle() == window) return w;
+  return nullptr;
+}
+
 // Watches the events of every object for those of top-level windows; tooltips stay out.
 // A window is "exposed" once the X server has mapped it after it was shown: from then on
 // a click aimed at it reaches it. After a mouse button or a key was let go, the first time
 // nothing at all waits in the event loop (the input and all it set off handled, a dialog it
-// opened running), the active window is told "idle".
+// opened running), the active window is told "idle". A window's controls are told as it
+// is mapped and before each "idle" of it, those that came or changed.
 class WindowWatch : public QObject {
  public:
   WindowWatch() {
@@ -44,10 +134,12 @@ class WindowWatch : public QObject {
     // The toolkit's loop says so before each round, also when events still wait for it.
     if (!inputHandled_ || g_main_context_pending(nullptr)) return;
     inputHandled_ = false;
-    if (QWidget* active = QApplication::activeWindow())
+    if (QWidget* active = QApplication::activeWindow()) {
+      TellControls(active);
       Tell("idle", static_cast<unsigned long>(active->internalWinId()), active->windowTitle().toStdString());
-    else
+    } else {
       Tell("idle", 0, "");
+    }
   }
 
   bool inputHandled_ = false;
@@ -62,12 +154,14 @@ class WindowWatch : public QObject {
       static const char* const kExposed = "kvExposedTold";
       if (type == QEvent::Expose && window->isExposed() && !window->property(kExposed).toBool()) {
         window->setProperty(kExposed, true);
+        TellControls(WidgetOf(window));
         Tell("exposed", static_cast<unsigned long>(window->winId()), window->title().toStdString());
       } else if (type == QEvent::Hide) {
         window->setProperty(kExposed, false);
       }
     } else if (auto* widget = qobject_cast<QWidget*>(watched);
                widget && type != QEvent::Expose && widget->isWindow() && widget->windowType() != Qt::ToolTip) {
+      if (type == QEvent::Hide) ToldControls().erase(static_cast<unsigned long>(widget->internalWinId()));
       Tell(type == QEvent::Show ? "shown" : type == QEvent::Hide ? "hidden" : "activated",
            static_cast<unsigned long>(widget->internalWinId()), widget->windowTitle().toStdString());
     }
@@ -91,7 +185,9 @@ void SetWindowReport(std::function<void(const std::string&)> report) {
 }
 
 void ReportModalLoopIdle(const QWidget* dialog) {
-  if (dialog) Tell("idle", static_cast<unsigned long>(dialog->internalWinId()), dialog->windowTitle().toStdString());
+  if (!dialog) return;
+  TellControls(dialog);
+  Tell("idle", static_cast<unsigned long>(dialog->internalWinId()), dialog->windowTitle().toStdString());
 }
 
 }  // namespace kv::ui

@@ -1075,12 +1075,22 @@ BOOL CWnd::EnableWindow(BOOL enable) {
   else
     core->style |= WS_DISABLED;
   if (core->widget) {
-    core->widget->setEnabled(enable);
-    // The toolkit disables the windows a window owns along with it; an owned window keeps
-    // its own state here (a modal dialog stays usable while it disables its owner).
+    // The toolkit disables the windows a window owns along with it, and takes the keyboard
+    // focus from the control that held it in each; an owned window keeps its own state and
+    // its focus here (a modal dialog stays usable while it disables its owner, and comes up
+    // with the keys on the control it chose, not on the first one the toolkit finds).
+    std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>> keptFocus;
     if (!enable)
       for (WindowCore* owned : core->owned)
-        if (owned->widget && !(owned->style & WS_DISABLED)) owned->widget->setEnabled(true);
+        if (owned->widget && !(owned->style & WS_DISABLED))
+          keptFocus.emplace_back(owned->widget, owned->widget->focusWidget());
+    core->widget->setEnabled(enable);
+    for (const auto& [window, focus] : keptFocus) {
+      if (!window) continue;
+      window->setEnabled(true);
+      if (focus && focus->window() == window && focus->isEnabled() && !focus->hasFocus())
+        focus->setFocus(Qt::OtherFocusReason);
+    }
   }
   core->Send(WM_ENABLE, enable ? 1 : 0, 0);
   return wasDisabled;

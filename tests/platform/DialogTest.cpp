@@ -7,11 +7,14 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QTabBar>
 #include <QTimer>
 #include <QWidget>
 
 #include <signal.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "platform/MessageBox.h"
@@ -304,6 +307,50 @@ TEST_F(DialogTest, TheWindowReportTellsOfAModalDialogShownReadyAndHidden) {
   EXPECT_EQ(lines, (std::vector<std::string>{"Window shown", "Window idle", "Window hidden"}));
 }
 
+// Before the report tells that a modal dialog is ready, it names each shown control once:
+// its class, id, place inside the dialog and text as shown (the mnemonic's & left out); a
+// tab row names its tabs one by one. Told once, the controls are not told again while they
+// stay as they are.
+TEST_F(DialogTest, TheWindowReportNamesTheControlsOfADialogBeforeItIsReady) {
+  TestDialog dlg;
+  std::vector<std::string> controls, expected;
+  size_t controlsAtIdle = 0;
+  kv::ui::SetWindowReport([&](const std::string& line) {
+    if (line.starts_with("Control: ")) controls.push_back(line);
+    if (!line.starts_with("Window idle") || line.find("\"Testdialog\"") == std::string::npos) return;
+    controlsAtIdle = controls.size();
+    QWidget* top = dlg.Core()->widget;
+    char window[32];
+    std::snprintf(window, sizeof window, "0x%lx", static_cast<unsigned long>(top->internalWinId()));
+    const auto place = [&](const QWidget* w, QRect r) {
+      r.translate(w->mapTo(top, QPoint(0, 0)));
+      return std::to_string(r.x()) + "," + std::to_string(r.y()) + "," + std::to_string(r.width()) + "," +
+             std::to_string(r.height());
+    };
+    const auto control = [&](UINT id) { return dlg.GetDlgItem(int(id))->Core()->widget.data(); };
+    const std::string head = std::string("Control: ") + window + " ";
+    expected = {head + "STATIC 65535 " + place(control(0xFFFF), control(0xFFFF)->rect()) + " \"Name:\"",
+                head + "BUTTON " + std::to_string(kCheck) + " " + place(control(kCheck), control(kCheck)->rect()) +
+                    " \"Merken\"",
+                head + "BUTTON 1 " + place(control(IDOK), control(IDOK)->rect()) + " \"OK\""};
+    const auto* bar = control(kTabs)->findChild<QTabBar*>();
+    for (int i = 0; bar && i < bar->count(); ++i)
+      expected.push_back(head + "Tab " + std::to_string(i) + " " + place(bar, bar->tabRect(i)) + " \"" +
+                         (i == 0 ? "Eins" : "Zwei") + "\"");
+    dlg.EndDialog(IDOK);
+  });
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] { dlg.EndDialog(IDCANCEL); });
+  guard.start(20000);
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  kv::ui::SetWindowReport({});
+  ASSERT_EQ(expected.size(), 5u) << "the tab row has not two tabs";
+  const std::vector<std::string> told(controls.begin(), controls.begin() + long(controlsAtIdle));
+  for (const std::string& line : expected)
+    EXPECT_EQ(std::count(told.begin(), told.end(), line), 1) << line << " is not told once before the dialog is ready";
+}
+
 // A window that answers a let-go mouse button with work of its own posted for later, as a
 // toolbar button posts its command.
 class PostingWnd : public CWnd {
@@ -378,6 +425,42 @@ TEST_F(DialogTest, ModalDialogDisablesItsOwnerWhileItRuns) {
   EXPECT_EQ(focused.DoModal(), IDCANCEL);
   EXPECT_NE(focusInside, &field);
   EXPECT_EQ(CWnd::GetFocus(), &field);
+  owner.DestroyWindow();
+}
+
+// A dialog whose first control is a group box, as many dialogs of the program begin.
+const DialogTemplate kGroupedDialog = {
+    DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+    0, 0, 0, 200, 100, "Gruppen", "MS Sans Serif", 8,
+    {
+        {0xFFFF, "BUTTON", "Optionen", 7, 7, 186, 40, BS_GROUPBOX | WS_VISIBLE},
+        {kCheck, "BUTTON", "&Ein", 14, 19, 60, 10, BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE},
+        {kName, "EDIT", "", 14, 31, 60, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE},
+        {IDOK, "BUTTON", "OK", 90, 80, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE},
+    }};
+
+// A modal dialog comes up with the keyboard on its first control that takes it, as it
+// chose that control before it was shown: disabling its owner, which the toolkit does to
+// the windows the owner holds as well, takes the focus from nothing of the dialog's.
+TEST_F(DialogTest, AModalDialogComesUpWithTheKeyboardOnItsFirstTabStop) {
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, nullptr, "Besitzer", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0));
+  CDialog dialog(&kGroupedDialog);
+  dialog.m_pParentWnd = &owner;
+  int focused = -1;
+  QWidget* toolkitFocus = nullptr;
+  QWidget* check = nullptr;
+  WhenModal([&] {
+    kv::PumpUiEventsUntil([&] { return dialog.Core() && dialog.Core()->widget && dialog.Core()->widget->isActiveWindow(); },
+                          5000);
+    if (CWnd* f = CWnd::GetFocus()) focused = f->GetDlgCtrlID();
+    toolkitFocus = QApplication::focusWidget();
+    check = dialog.GetDlgItem(kCheck)->Core()->widget;
+    dialog.EndDialog(IDOK);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(focused, int(kCheck)) << "the keyboard is not on \"Ein\"";
+  EXPECT_EQ(toolkitFocus, check) << "the toolkit's keyboard focus is not on \"Ein\"";
   owner.DestroyWindow();
 }
 

@@ -5,12 +5,16 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <QApplication>
+#include <QMenu>
+
 #include "platform/gfx/DeviceContext.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Shell.h"
 #include "platform/ui/UiTest.h"
+#include "platform/ui/WindowReport.h"
 
 namespace {
 
@@ -101,6 +105,37 @@ TEST_F(MenuTest, PopupFromATemplateUpdatesItsCommandsAndPostsTheChoice) {
   EXPECT_EQ(edit->TrackPopupMenu(TPM_RETURNCMD, 100, 100, &owner), BOOL(kPaste));
   Pump();
   EXPECT_EQ(owner.commands.size(), 1u) << "a returned command is not posted";
+}
+
+// A shown menu names its items in the window report, each with its place in the menu and
+// its text as shown: without the mnemonic's & and the shortcut; an item its owner draws by
+// the text it had before it was made owner-drawn.
+TEST_F(MenuTest, TheWindowReportNamesTheItemsOfAShownMenu) {
+  CMenu menu;
+  ASSERT_TRUE(menu.CreatePopupMenu());
+  menu.AppendMenu(MF_STRING, kCopy, "&Kopieren\tStrg+C");
+  menu.AppendMenu(MF_STRING, kZoom50, "&Zoom 50%");
+  menu.ModifyMenu(1, MF_BYPOSITION | MF_OWNERDRAW, kZoom50, reinterpret_cast<const char*>(uintptr_t(0x50)));
+  std::vector<std::string> lines;
+  kv::ui::SetWindowReport([&](const std::string& line) {
+    if (line.starts_with("Control: ")) lines.push_back(line.substr(line.find(' ', 9) + 1));
+  });
+  std::vector<std::string> expected;
+  WhenModal([&] {
+    WaitFor([&] { return lines.size() >= 2; });
+    if (QMenu* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      const auto place = [&](int i) {
+        const QRect r = shown->actionGeometry(shown->actions().at(i));
+        return std::to_string(r.x()) + "," + std::to_string(r.y()) + "," + std::to_string(r.width()) + "," +
+               std::to_string(r.height());
+      };
+      expected = {"MenuItem 0 " + place(0) + " \"Kopieren\"", "MenuItem 1 " + place(1) + " \"Zoom 50%\""};
+    }
+    CloseMenus();
+  });
+  menu.TrackPopupMenu(TPM_LEFTALIGN, 100, 100, &owner);
+  kv::ui::SetWindowReport({});
+  EXPECT_EQ(lines, expected);
 }
 
 TEST_F(MenuTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner) {

@@ -406,6 +406,66 @@ TEST(OnXModal, AKeyUnderAModalDialogIsTheDialogsWhereverTheKeyboardRests) {
   frame.DestroyWindow();
 }
 
+// A window that runs `onClick` when the mouse button is let go over it, as a button of a
+// tool window opens a dialog.
+class ClickView : public CWnd {
+ public:
+  std::function<void()> onClick;
+  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+    if (m == WM_LBUTTONUP && onClick) {
+      onClick();
+      return 0;
+    }
+    return CWnd::WindowProc(m, w, l);
+  }
+};
+
+const DialogTemplate kOptions = {
+    DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 160, 80, "Optionen", "MS Sans Serif", 8,
+    {
+        {0xFFFF, "BUTTON", "Fülloptionen", 7, 7, 146, 40, BS_GROUPBOX | WS_VISIBLE},
+        {101, "BUTTON", "Ein", 14, 19, 60, 10, BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE},
+        {IDOK, "BUTTON", "OK", 10, 58, 45, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE},
+        {IDCANCEL, "BUTTON", "Abbrechen", 65, 58, 45, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE},
+    }};
+
+// A dialog opened by a click in a tool window that never takes the keyboard (as the
+// alignment window opens "Objekt-Transparenz"), with a group box before its first control:
+// the keys typed once it runs are its first control's, with no click into it. Space ticks
+// the check box.
+TEST(OnXModal, ADialogOpenedFromAToolWindowTakesKeysAtOnce) {
+  if (!OnX()) GTEST_SKIP() << "runs on an X server only";
+  kv::EnsureUiApplication();
+  CWnd frame;
+  ASSERT_TRUE(frame.CreateEx(WS_EX_APPWINDOW, nullptr, "Hauptfenster", WS_POPUP | WS_VISIBLE, CRect(40, 40, 640, 540),
+                             nullptr, 0));
+  CWnd tools;
+  ASSERT_TRUE(tools.CreateEx(WS_EX_NOACTIVATE, nullptr, "", WS_POPUP | WS_VISIBLE, CRect(660, 40, 775, 211), &frame, 0));
+  ClickView button;
+  ASSERT_TRUE(button.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 60, 40), &tools, 1));
+  ASSERT_TRUE(kv::PumpUiEventsUntil([&] { return ShownAndActive(&frame) && Shown(&tools); }, 10000))
+      << "the windows never came";
+  bool checked = false, ready = false;
+  button.onClick = [&] {
+    CDialog dialog(&kOptions, &frame);
+    kv::uitest::WhenModal([&] {
+      ready = kv::PumpUiEventsUntil([&] { return ShownAndActive(&dialog); }, 10000);
+      if (ready) {
+        Xdotool("key space");
+        checked = kv::PumpUiEventsUntil([&] { return dialog.IsDlgButtonChecked(101) != 0; }, 5000);
+      }
+      dialog.EndDialog(IDCANCEL);
+    });
+    dialog.DoModal();
+  };
+  Xdotool("mousemove --sync " + At(Centre(&button)) + " click 1");
+  ASSERT_TRUE(kv::PumpUiEventsUntil([&] { return ready || checked; }, 20000)) << "the click opened no dialog";
+  EXPECT_TRUE(ready) << "the dialog was never shown with the keyboard";
+  EXPECT_TRUE(checked) << "Space did not tick the dialog's first control";
+  kv::uitest::DropModalActions();
+  frame.DestroyWindow();
+}
+
 // A message box answered from the keyboard hands the keyboard back to the window it
 // belonged to, as a dialog does: on a bare X server nobody else does, and a key pressed
 // next (Ctrl+Z after answering a question) would reach no window. Many times, with the

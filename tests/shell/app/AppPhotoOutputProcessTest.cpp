@@ -76,23 +76,9 @@ std::vector<std::string> Windows(const std::string& display, const std::string& 
 }
 
 std::optional<QRect> RectOf(const std::string& display, const std::string& id) {
-  const std::string said = Xdo(display, "getwindowgeometry --shell " + id);
-  std::smatch m;
-  if (!std::regex_search(said, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))")))
-    return std::nullopt;
-  return QRect(std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]));
-}
-
-// A shown window of that name that is none of `known`; empty after `timeoutMs`.
-std::string NewWindow(const std::string& display, const std::string& name, const std::vector<std::string>& known,
-                      int timeoutMs = 30000) {
-  const auto start = std::chrono::steady_clock::now();
-  do {
-    for (const std::string& id : Windows(display, name))
-      if (std::find(known.begin(), known.end(), id) == known.end()) return id;
-    ::usleep(50000);
-  } while (ElapsedMs(start) < timeoutMs);
-  return {};
+  const QRect shown = ShownWindowRect(display, id);
+  if (shown.isNull()) return std::nullopt;
+  return shown;
 }
 
 // The shown window of that size (a tool window's skin size), waited for a while.
@@ -153,18 +139,6 @@ std::map<std::string, QPoint> WordsOf(const std::string& display, const std::str
     return std::all_of(wanted.begin(), wanted.end(), [&](const std::string& w) { return words.count(w) > 0; });
   });
   return words;
-}
-
-// The menu of a skinned menu button opened by a click and its entry `item` clicked.
-bool ChooseFromMenu(const std::string& display, const QPoint& button, const std::string& item, const fs::path& shot) {
-  const std::vector<std::string> before = Windows(display, ".*");
-  Click(display, button);
-  const std::string menu = NewWindow(display, ".*", before, 10000);
-  if (menu.empty()) return false;
-  const auto words = WordsOf(display, menu, shot, {item});
-  if (!words.count(item)) return false;
-  Click(display, words.at(item));
-  return true;
 }
 
 // The centre of the first element of the shipped skin that starts with `start`, in the
@@ -232,9 +206,35 @@ class AppPhotoOutputProcess : public ::testing::Test {
     const auto edit = SkinCentre("<menubutton id=\"1219\"");
     EXPECT_TRUE(edit);
     if (!edit) return false;
-    const bool chosen = ChooseFromMenu(display(), window_.topLeft() + *edit, "Foto-Effekte", Shot("2-menu"));
+    const bool chosen = ChooseFromMenu(window_.topLeft() + *edit, "Foto-Effekte");
     EXPECT_TRUE(chosen) << "no \"Foto-Effekte\" in \"Bearbeiten\"";
     return chosen && Log("Edit picture group: show group");
+  }
+
+  // The menu of a skinned menu button opened by a click and its entry whose text begins
+  // with `item` clicked where the log names it.
+  bool ChooseFromMenu(const QPoint& button, const std::string& item) {
+    const size_t mark = TextMark(log_);
+    Click(display(), button);
+    const pid_t pid = pid_;
+    const auto entry =
+        WaitForControlReport(log_, mark, "", "MenuItem", item + ".*", 10000, [pid] { return ::kill(pid, 0) == 0; });
+    const auto at = entry ? ScreenRectOf(display(), *entry) : std::nullopt;
+    if (!at) return false;
+    Click(display(), at->center());
+    return true;
+  }
+
+  // A click, and the wait until the program reports it handled ("idle": all it set off is
+  // done), so that the next input meets the state it set.
+  void ClickHandled(const QPoint& at) {
+    const size_t mark = TextMark(log_);
+    Click(display(), at);
+    const pid_t pid = pid_;
+    EXPECT_FALSE(
+        WaitForWindowReport(log_, mark, "idle", "Kolvane Lunavel 2008$", 10000, [pid] { return ::kill(pid, 0) == 0; })
+            .empty())
+        << "the click was never handled\n" << kv::test::ReadFile(log_);
   }
 
   bool Log(const std::string& text) {
@@ -301,12 +301,13 @@ TEST_F(AppPhotoOutputProcess, SpeichernAlsWithJpegDateienWritesAJpegFile) {
   ASSERT_FALSE(PhotoInView("3-view").isEmpty()) << "the photo view shows no photo";
   const auto file = SkinCentre("<menubutton id=\"1223\"");
   ASSERT_TRUE(file);
-  ASSERT_TRUE(ChooseFromMenu(display(), window_.topLeft() + *file, "Speichern", Shot("4-menu")))
-      << "no \"Speichern als...\" in \"Datei\"";
-  const std::string dialog = NewWindow(display(), "^Speichern unter$", {});
-  ASSERT_FALSE(dialog.empty()) << "no save dialog";
-  const auto words = WordsOf(display(), dialog, Shot("5-dialog"), {"Dateiname", "Neue"});
-  ASSERT_TRUE(words.count("Dateiname")) << "the dialog shows no name field";
+  const size_t mark = TextMark(log_);
+  ASSERT_TRUE(ChooseFromMenu(window_.topLeft() + *file, "Speichern als")) << "no \"Speichern als...\" in \"Datei\"";
+  // The dialog takes the keys once it is active.
+  const pid_t pid = pid_;
+  const std::string dialog =
+      WaitForWindowReport(log_, mark, "activated", "^Speichern unter$", 30000, [pid] { return ::kill(pid, 0) == 0; });
+  ASSERT_FALSE(dialog.empty()) << "no save dialog\n" << kv::test::ReadFile(log_);
   // The name field has the focus; the type list is the next field. "J" there chooses the
   // first type that starts with it, "JPEG Dateien".
   const fs::path typed = dir_ / "retusche";
@@ -332,12 +333,10 @@ TEST_F(AppPhotoOutputProcess, AfterRedEyeTheWholePhotoChosenTakesSepiaAllOver) {
   const QRect whole = PhotoInView("3-view");
   ASSERT_FALSE(whole.isEmpty()) << "the photo view shows no photo";
   // "Rechteck": the frame around the whole photo; its lower right corner to the middle.
-  Click(display(), ToolButton(QPoint(44, 16)));
-  ::usleep(300000);
+  ClickHandled(ToolButton(QPoint(44, 16)));
   Drag(whole.bottomRight() + QPoint(1, 1), whole.center());
   Click(display(), EffectRow(7));  // "Rote Augen entfernen"
-  Click(display(), ToolButton(QPoint(16, 16)));  // "Ganzes Bild"
-  ::usleep(300000);
+  ClickHandled(ToolButton(QPoint(16, 16)));  // "Ganzes Bild"
   Click(display(), EffectRow(6));  // "Sepia"
   const QPoint lowerRight = whole.center() + QPoint(whole.width() / 4, whole.height() / 4);
   const QPoint upperLeft = whole.topLeft() + QPoint(whole.width() / 4, whole.height() / 4);
@@ -359,8 +358,7 @@ TEST_F(AppPhotoOutputProcess, AtTwentyPercentACornerDragResizesTheCropFrame) {
   const QRect whole = PhotoInView("3-view");
   ASSERT_FALSE(whole.isEmpty()) << "the photo view shows no photo";
   ASSERT_NEAR(whole.width(), 800, 4) << "the photo does not show at 20 %";
-  Click(display(), ToolButton(QPoint(44, 100)));  // "Zuschneiden"
-  ::usleep(300000);
+  ClickHandled(ToolButton(QPoint(44, 100)));  // "Zuschneiden"
   // One screen pixel beyond the corner: five picture pixels at this zoom.
   Drag(whole.bottomRight() + QPoint(2, 2), whole.center());
   Click(display(), window_.topLeft() + QPoint(110, 78 + 600 + (window_.height() - 768) + 12));  // "Übernehmen"

@@ -57,7 +57,8 @@ TEST_F(AppPictureDialogProcess, APlaceholderDoubleClickedShowsThePhotoInBilderAs
   const QRect placeholder = WaitForScreenColour(dir_ / "side.png", qRgb(192, 192, 192), large, 30000);
   ASSERT_TRUE(large(placeholder)) << "the side shows no photo placeholder";
 
-  // Both clicks in one run of xdotool, so that a busy machine does not part them.
+  // Both clicks in one run of xdotool: the X server queues them back to back, within the
+  // double-click interval.
   OutputOf("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(placeholder.center().x()) + " " +
            std::to_string(placeholder.center().y()) + " click --repeat 2 --delay 0 1");
   ASSERT_TRUE(WaitForLog("CBrowseFileDlg expand initial folder " + (dir_ / "home").string()))

@@ -95,7 +95,7 @@ class AppPrintWizardProcess : public ::testing::Test {
     return WaitForText(log_, text, timeoutMs, [this] { return Alive(); });
   }
   // A file that exists and stopped growing; false after five minutes (the PDF of
-  // thirteen pages is written once all are drawn, which takes a loaded machine minutes).
+  // thirteen pages is written once all are drawn, which takes a sanitizer build minutes).
   static bool WaitForFile(const fs::path& file) {
     std::uintmax_t size = 0;
     for (int i = 0; i < 3000; ++i) {
@@ -155,7 +155,8 @@ TEST_F(AppPrintWizardProcess, TwelvePhotosOfAFolderMakeAWallCalendarPdfOfThirtee
   ClickAt(PagePoint(208, 31) + QPoint(173, 0));
   Grab("wizard-2-used.png");
   ClickAt(SheetPoint(346, 278));           // "Weiter >"
-  // Page 3 prepares its print copy of all 13 pages first, which takes a busy machine long.
+  // Page 3 prepares its print copy of all 13 pages first, which takes a sanitizer build
+  // minutes; the log says when it is done.
   ASSERT_TRUE(WaitForLog("Print wizard: 13 pages to print", 180000)) << kv::test::ReadFile(log_);
   Grab("wizard-3.png");
   ClickAt(SheetPoint(346, 278));           // "Drucken"

@@ -43,12 +43,15 @@
 #include "pageobjects/IntCounter.h"
 #include "platform/Settings.h"
 #include "platform/ui/Dialog.h"
+#include "output/mail/SendMailPropertySheet.h"
 #include "puzzles/CrosswordsObject.h"
 #include "puzzles/DrawCrosswords.h"
 #include "puzzles/DrawSudoku.h"
 #include "puzzles/Sudoku.h"
 #include "puzzles/SudokuManager.h"
 #include "shell/app/PavrinoApp.h"
+#include "shell/sheets/DrawFolderListPropertySheet.h"
+#include "shell/sheets/DrawPlayListPropertySheet.h"
 #include "tables/DrawTable.h"
 #include "tests/albums/PictureTestSupport.h"
 #include "tests/document/ProjectFileTestSupport.h"
@@ -67,6 +70,8 @@ constexpr int kStartTimeoutMs = 90000;  // sanitizer builds start slowly
 const char* const kLogName = "Kolvane Lunavel 2008.log";
 
 struct CoverWalk;
+struct EditorSkin;
+struct Geometry;
 
 class AppProcess : public ::testing::Test {
  protected:
@@ -114,6 +119,32 @@ class AppProcess : public ::testing::Test {
     line << "Window " << what << ": 0x" << std::hex << std::stoul(id) << " ";
     return WaitForText(log_, line.str(), timeoutMs, [pid] { return ::kill(pid, 0) == 0; }, from);
   }
+  // The centre on the screen `display` of the control that the log names after `from` (a
+  // TextMark taken before the input that showed its window) in the window `id` (in decimal;
+  // empty: any window), of a class matching `kind`, whose whole text matches `text` (a
+  // regular expression); nothing when none is named in `timeoutMs`.
+  std::optional<QPoint> WaitForControl(pid_t pid, const std::string& display, size_t from, const std::string& id,
+                                       const std::string& text, const std::string& kind = "\\S+",
+                                       int timeoutMs = 30000) {
+    const auto rect = WaitForControlRect(pid, display, from, id, text, kind, timeoutMs);
+    if (!rect) return std::nullopt;
+    return rect->center();
+  }
+  // The same control's place on the screen.
+  std::optional<QRect> WaitForControlRect(pid_t pid, const std::string& display, size_t from, const std::string& id,
+                                          const std::string& text, const std::string& kind = "\\S+",
+                                          int timeoutMs = 30000) {
+    const auto control =
+        WaitForControlReport(log_, from, id, kind, text, timeoutMs, [pid] { return ::kill(pid, 0) == 0; });
+    if (!control) return std::nullopt;
+    return ScreenRectOf(display, *control);
+  }
+  // Opens the pop-up menu of a menu button and clicks one of its items (defined below).
+  bool ChooseMenuItem(pid_t pid, const std::string& display, const QPoint& button, const std::string& item);
+  // Prints project editing's side to the PDF target (defined below).
+  void PrintToPdfTarget(pid_t pid, const std::string& display, const Geometry& window,
+                        const EditorSkin& skin, const fs::path& pdf, const fs::path& dialogShot,
+                        const fs::path& printed);
   // A virtual X server of 1280 by 1024 for the program; false (with the reason in
   // `why`) when it or the tools that drive it are missing.
   bool UseXServer(std::string* why) {
@@ -680,12 +711,9 @@ std::string WaitForNewWindow(const std::string& display, const std::string& name
   return {};
 }
 std::optional<QRect> WindowRect(const std::string& display, const std::string& id) {
-  const std::string said =
-      kv::test::RunCommand("DISPLAY=" + display + " xdotool getwindowgeometry --shell " + id + " 2>/dev/null");
-  std::smatch m;
-  if (!std::regex_search(said, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))")))
-    return std::nullopt;
-  return QRect(std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]));
+  const QRect shown = ShownWindowRect(display, id);
+  if (shown.isNull()) return std::nullopt;
+  return shown;
 }
 // Waits for a message box of the program (its window carries the program's name) that is
 // none of `known`; its id, or empty. The main window carries the name too and may come
@@ -1365,14 +1393,10 @@ TEST_F(AppProcess, ADiscardedProjectLeavesGreyPlaceholdersAndQuittingAsksNothing
   ASSERT_FALSE(question.empty()) << "no save question";
   ASSERT_TRUE(WaitForReportOf(pid, asked, "activated", question)) << kv::test::ReadFile(log_);
   EXPECT_TRUE(WaitForScreen(display, step("3-question"), [] { return true; }, 10000));
-  // "Nein" clicked where OCR reads it; without OCR, the keyboard's way to it.
-  if (HaveOcr()) {
-    const auto words = WaitForWindowWords(display, question, step("3-words"), {"Nein"});
-    ASSERT_TRUE(words.count("Nein")) << "the save question shows no \"Nein\"";
-    ClickAt(display, words.at("Nein"));
-  } else {
-    kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + question + " key Tab space");
-  }
+  // "Nein" clicked where the log names it.
+  const auto no = WaitForControl(pid, display, asked, question, "Nein");
+  ASSERT_TRUE(no) << "the save question shows no \"Nein\"\n" << kv::test::ReadFile(log_);
+  ClickAt(display, *no);
   ASSERT_TRUE(WaitForScreen(display, step("4-main-screen"),
                             [&] { return WindowGone(display, question); }, 10000))
       << "the save question " << question << " stayed\n" << DescribeWindows(display);
@@ -1396,16 +1420,15 @@ TEST_F(AppProcess, ADiscardedProjectLeavesGreyPlaceholdersAndQuittingAsksNothing
 }
 
 
-// Opens the pop-up menu of the menu button `button` and clicks its item that OCR reads as
-// `item`; false when the menu or the item is not found.
-bool ChooseMenuItem(const std::string& display, const QPoint& button, const std::string& item, const fs::path& picture) {
-  const std::vector<std::string> before = VisibleWindows(display, ".*");
+// Opens the pop-up menu of the menu button `button` and clicks its item whose text begins
+// with `item` (a regular expression), where the log names it; false when the menu names no
+// such item.
+bool AppProcess::ChooseMenuItem(pid_t pid, const std::string& display, const QPoint& button, const std::string& item) {
+  const size_t mark = TextMark(log_);
   ClickAt(display, button);
-  const std::string menu = WaitForNewWindow(display, ".*", before, 10000);
-  if (menu.empty()) return false;
-  const auto words = WaitForWindowWords(display, menu, picture, {item});
-  if (!words.count(item)) return false;
-  ClickAt(display, words.at(item));
+  const auto entry = WaitForControl(pid, display, mark, "", item + ".*", "MenuItem", 10000);
+  if (!entry) return false;
+  ClickAt(display, *entry);
   return true;
 }
 
@@ -1413,7 +1436,6 @@ bool ChooseMenuItem(const std::string& display, const QPoint& button, const std:
 // the mouse release on "PDF-Export", which held the mouse: a click on its "Nein" closes it.
 TEST_F(AppProcess, TheQuestionAfterAPdfExportTakesAMouseClick) {
   if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
-  if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to find the controls by their texts";
   const std::string display = x_->Display();
   EditorSkin skin;
   ASSERT_TRUE(skin.Read()) << "the shipped skin lacks a control of the way";
@@ -1427,28 +1449,29 @@ TEST_F(AppProcess, TheQuestionAfterAPdfExportTakesAMouseClick) {
   ASSERT_TRUE(WaitForLog(pid, "Edit template group: show group")) << kv::test::ReadFile(log_);
   const auto window = WaitForMainWindow(display, [](const Geometry& g) { return g.width == 1280; });
   ASSERT_TRUE(window);
-  const std::vector<std::string> mainIds = VisibleWindows(display, "Kolvane Lunavel 2008$");
-  ASSERT_TRUE(ChooseMenuItem(display, QPoint(window->x, window->y) + skin.editFileMenu->rect.center(), "PDF",
-                             step("1-menu")))
+  const size_t opened = TextMark(log_);
+  ASSERT_TRUE(ChooseMenuItem(pid, display, QPoint(window->x, window->y) + skin.editFileMenu->rect.center(), "PDF"))
       << "no item \"PDF Datei...\" in the file menu";
-  const std::string dialog = WaitForNewWindow(display, "^PDF Export$");
-  ASSERT_FALSE(dialog.empty()) << "no PDF export dialog";
-  auto words = WaitForWindowWords(display, dialog, step("2-dialog"), {"PDF-Export"});
-  ASSERT_TRUE(words.count("PDF-Export")) << "the dialog shows no button \"PDF-Export\"";
-  ClickAt(display, words.at("PDF-Export"));
+  // The dialog's buttons are clicked once its loop runs (it takes input from then on).
+  const std::string dialog = WaitForReport(pid, opened, "idle", "^PDF Export$");
+  ASSERT_FALSE(dialog.empty()) << "no PDF export dialog\n" << kv::test::ReadFile(log_);
+  const auto exportButton = WaitForControl(pid, display, opened, dialog, "PDF-Export");
+  ASSERT_TRUE(exportButton) << "the dialog shows no button \"PDF-Export\"\n" << kv::test::ReadFile(log_);
+  const size_t asked = TextMark(log_);
+  ClickAt(display, *exportButton);
   // The export of the card at 300 dpi takes a while in a sanitizer build.
-  const std::string question = WaitForMessageBox(display, mainIds, 90000);
+  const std::string question = WaitForReport(pid, asked, "activated", "^Kolvane Lunavel 2008$", 90000);
   ASSERT_FALSE(question.empty()) << "no question after the export\n" << kv::test::ReadFile(log_);
-  words = WaitForWindowWords(display, question, step("3-question"), {"Nein"});
-  ASSERT_TRUE(words.count("Nein"));
-  ClickAt(display, words.at("Nein"));
+  const auto no = WaitForControl(pid, display, asked, question, "Nein");
+  ASSERT_TRUE(no) << "the question shows no \"Nein\"\n" << kv::test::ReadFile(log_);
+  ClickAt(display, *no);
   EXPECT_TRUE(WaitForScreen(display, step("4-answered"),
                             [&] { return WindowGone(display, question); }, 10000))
       << "the click on \"Nein\" did not close the question " << question << "\n" << DescribeWindows(display);
   // The dialog itself takes clicks as well: "Schließen" ends it.
-  words = WaitForWindowWords(display, dialog, step("5-dialog-again"), {"Schließen"});
-  ASSERT_TRUE(words.count("Schließen"));
-  ClickAt(display, words.at("Schließen"));
+  const auto close = WaitForControl(pid, display, opened, dialog, "Schließen");
+  ASSERT_TRUE(close) << "the dialog shows no \"Schließen\"";
+  ClickAt(display, *close);
   EXPECT_TRUE(WaitForScreen(display, step("6-closed"), [&] { return VisibleWindows(display, "^PDF Export$").empty(); },
                             10000));
 
@@ -1462,7 +1485,7 @@ TEST_F(AppProcess, TheQuestionAfterAPdfExportTakesAMouseClick) {
 // their windows with every control, all in German; the properties preview the template.
 TEST_F(AppProcess, TheSearchAndThePropertiesOfATemplateShowTheirControls) {
   if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
-  if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to find the controls by their texts";
+  if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to read what the windows show";
   const std::string display = x_->Display();
   EditorSkin skin;
   ASSERT_TRUE(skin.Read());
@@ -1482,7 +1505,7 @@ TEST_F(AppProcess, TheSearchAndThePropertiesOfATemplateShowTheirControls) {
   // On the main screen "Einstellungen > Einstellungen..." opens the program's settings.
   const auto typesSettingsMenu = FindSkinElement(skin.index, "<menubutton id=\"1211\"");
   ASSERT_TRUE(typesSettingsMenu);
-  ASSERT_TRUE(ChooseMenuItem(display, origin + typesSettingsMenu->rect.center(), "Einstellungen", step("0-menu")));
+  ASSERT_TRUE(ChooseMenuItem(pid, display, origin + typesSettingsMenu->rect.center(), "Einstellungen"));
   std::string id = WaitForNewWindow(display, "^Einstellungen$");
   ASSERT_FALSE(id.empty()) << "no settings sheet from the main screen";
   kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + id + " key Escape");
@@ -1492,7 +1515,8 @@ TEST_F(AppProcess, TheSearchAndThePropertiesOfATemplateShowTheirControls) {
   ClickAt(display, origin + skin.navTemplate->rect.center());
   ASSERT_TRUE(WaitForLog(pid, "Select template group: show group")) << kv::test::ReadFile(log_);
 
-  ASSERT_TRUE(ChooseMenuItem(display, origin + settingsMenu->rect.center(), "Suche", step("1-menu")));
+  size_t mark = TextMark(log_);
+  ASSERT_TRUE(ChooseMenuItem(pid, display, origin + settingsMenu->rect.center(), "Suche"));
   id = WaitForNewWindow(display, "^Suche$");
   ASSERT_FALSE(id.empty()) << "no search window";
   const std::vector<std::string> searchWords = {"Suchen",  "Kategorien", "Vorlagen", "Unterordner", "Suchwörter",
@@ -1500,37 +1524,46 @@ TEST_F(AppProcess, TheSearchAndThePropertiesOfATemplateShowTheirControls) {
   auto words = WaitForWindowWords(display, id, step("2-search"), searchWords);
   for (const std::string& word : searchWords) EXPECT_TRUE(words.count(word)) << "the search shows no \"" << word << "\"";
   for (const char* english : {"Search", "inside", "folder"}) EXPECT_FALSE(words.count(english)) << english;
-  ASSERT_TRUE(words.count("Schließen"));
-  ClickAt(display, words.at("Schließen"));
+  const auto close = WaitForControl(pid, display, mark, id, "Schließen");
+  ASSERT_TRUE(close) << kv::test::ReadFile(log_);
+  ClickAt(display, *close);
   ASSERT_TRUE(WaitForScreen(display, step("3-closed"), [&] { return VisibleWindows(display, "^Suche$").empty(); }, 10000));
 
-  ASSERT_TRUE(ChooseMenuItem(display, origin + fileMenu->rect.center(), "Eigenschaften", step("4-menu")));
+  // The sheet's tabs are named once, as it comes up; the controls of a page as it shows.
+  const size_t sheetOpened = TextMark(log_);
+  ASSERT_TRUE(ChooseMenuItem(pid, display, origin + fileMenu->rect.center(), "Eigenschaften"));
   id = WaitForNewWindow(display, "^Dokument-Eigenschaften$");
   ASSERT_FALSE(id.empty()) << "no properties window";
   // The sheet opens on its summary; the general page is the other tab.
   const std::vector<std::string> summaryWords = {"Allgemein", "Titel", "Anlass", "Autor", "Firma", "Stichwörter"};
   words = WaitForWindowWords(display, id, step("5-summary"), summaryWords);
   for (const std::string& word : summaryWords) EXPECT_TRUE(words.count(word)) << "the summary shows no \"" << word << "\"";
-  ASSERT_TRUE(words.count("Allgemein"));
-  ClickAt(display, words.at("Allgemein"));
+  const auto general = WaitForControl(pid, display, sheetOpened, id, "Allgemein", "Tab");
+  ASSERT_TRUE(general) << kv::test::ReadFile(log_);
+  ClickAt(display, *general);
   const std::vector<std::string> generalWords = {"Typ", "Speicherort", "Größe", "Attribute"};
   words = WaitForWindowWords(display, id, step("6-general"), generalWords);
   for (const std::string& word : generalWords) EXPECT_TRUE(words.count(word)) << "the general page shows no \"" << word << "\"";
   // "Inhalt" lists the template's sheets of paper, with its search beneath.
-  ASSERT_TRUE(words.count("Inhalt")) << "the sheet has no contents page";
-  ClickAt(display, words.at("Inhalt"));
+  const auto contents = WaitForControl(pid, display, sheetOpened, id, "Inhalt", "Tab");
+  ASSERT_TRUE(contents) << "the sheet has no contents page";
+  mark = TextMark(log_);
+  ClickAt(display, *contents);
   const std::vector<std::string> contentsWords = {"Blatt", "Suchen", "Weitersuchen", "Rückwärts"};
   words = WaitForWindowWords(display, id, step("6-contents"), contentsWords);
   for (const std::string& word : contentsWords) EXPECT_TRUE(words.count(word)) << "the contents page shows no \"" << word << "\"";
   // A word typed into the search field opens the tree down to the first item that has it.
-  ASSERT_TRUE(words.count("Suchen"));
-  ClickAt(display, words.at("Suchen") + QPoint(100, 0));
+  const auto search = WaitForControl(pid, display, mark, id, ".*", "EDIT");
+  ASSERT_TRUE(search) << kv::test::ReadFile(log_);
+  ClickAt(display, *search);
   kv::test::RunCommand("DISPLAY=" + display + " xdotool type --delay 20 'position'");
   words = WaitForWindowWords(display, id, step("6-found"), {"Position", "Objekte"});
   EXPECT_TRUE(words.count("Position") && words.count("Objekte")) << "the search did not open the tree";
   // "Vorschau" shows the template's first sheet with the list of its sheets.
-  ASSERT_TRUE(words.count("Vorschau")) << "the sheet has no preview page";
-  ClickAt(display, words.at("Vorschau"));
+  const auto preview = WaitForControl(pid, display, sheetOpened, id, "Vorschau", "Tab");
+  ASSERT_TRUE(preview) << "the sheet has no preview page";
+  mark = TextMark(log_);
+  ClickAt(display, *preview);
   // The preview lays the sheet on the grey of its view, which fills a good part of the page.
   const auto sheetRect = WindowRect(display, id);
   ASSERT_TRUE(sheetRect);
@@ -1542,18 +1575,11 @@ TEST_F(AppProcess, TheSearchAndThePropertiesOfATemplateShowTheirControls) {
         grey += screen.valid(x, y) && (screen.pixel(x, y) & 0xFFFFFF) == 0x808080;
     return grey * 4 > sheetRect->width() * sheetRect->height() / 20;
   })) << "the preview page shows no preview";
-  // Resting the mouse on the page list ("Seite 1") or on the button beside it that goes
-  // to the next sheet shows their tips over the sheet.
-  // The list draws its entry in grey: read with a lighter threshold (OCR may join the
-  // list's edge to the word).
-  std::optional<QPoint> pageList;
-  WaitForScreen(display, step("6-bar"), [&] {
-    for (const auto& [word, at] : ReadScreenWords(step("6-bar"), *sheetRect, 70))
-      if (!pageList && QString::fromStdString(word).contains(QStringLiteral("seite"), Qt::CaseInsensitive))
-        pageList = at;
-    return pageList.has_value();
-  });
-  ASSERT_TRUE(pageList) << "the preview shows no page list";
+  // Resting the mouse on the page list ("Seite 1", where the log names the list) or on the
+  // button beside it that goes to the next sheet shows their tips over the sheet.
+  const auto pageBox = WaitForControlRect(pid, display, mark, id, "Seite.*", "COMBOBOX");
+  ASSERT_TRUE(pageBox) << "the preview shows no page list\n" << kv::test::ReadFile(log_);
+  const std::optional<QPoint> pageList = QPoint(pageBox->left() + 18, pageBox->center().y());
   const std::vector<std::string> shownWindows = VisibleWindows(display, ".*");
   EXPECT_TRUE(WaitForToolTip(display, *pageList, shownWindows, "Select", step("6-list-tip")))
       << "no tip on the page list\n" << DescribeWindows(display);
@@ -1763,7 +1789,7 @@ TEST_F(AppProcess, EveryToolbarButtonThatShowsEnabledDoesSomething) {
 // opens the card for editing, "Über..." there shows the program's box, closed by Escape.
 TEST_F(AppProcess, TheMenusOfTheMainScreenAndOfProjectEditingPopUpByTheMouseWithTheirRowsDrawnAsTheyWork) {
   if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
-  if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to find the rows by their texts";
+  if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to read what the windows show";
   const std::string display = x_->Display();
   EditorSkin skin;
   ASSERT_TRUE(skin.Read());
@@ -1852,9 +1878,13 @@ TEST_F(AppProcess, TheMenusOfTheMainScreenAndOfProjectEditingPopUpByTheMouseWith
       if (words.count(word)) EXPECT_TRUE(drawnDark(word)) << word << " is drawn grey";
     for (const std::string& word : m.grey)
       if (words.count(word)) EXPECT_FALSE(drawnDark(word)) << word << " is drawn dark";
-    if (!m.choose.empty() && words.count(m.choose)) {
+    if (!m.choose.empty()) {
+      // The row is clicked where the log names it.
+      const auto row = WaitForControl(pid, display, clicked, menu, m.choose + ".*", "MenuItem", 10000);
+      EXPECT_TRUE(row) << "the log names no row " << m.choose << "\n" << kv::test::ReadFile(log_);
+      if (!row) return {};
       const size_t chosen = TextMark(log_);
-      ClickAt(display, words.at(m.choose));
+      ClickAt(display, *row);
       const std::string opened = WaitForReport(pid, chosen, "activated", m.opens, 20000);
       EXPECT_FALSE(opened.empty()) << m.choose << " opened nothing\n" << DescribeWindows(display);
       return opened;
@@ -2020,6 +2050,12 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
     return !WaitForReport(running, mark, "hidden", title, 10000).empty() &&
            !WaitForReport(running, mark, "activated", mainTitle, 10000).empty();
   };
+  // `input` given, and whether the program reports it handled ("idle": all it set off is done).
+  const auto handled = [&](const std::string& input) {
+    const size_t mark = TextMark(log_);
+    xdo(input);
+    return !WaitForReport(running, mark, "idle", ".*", 10000).empty();
+  };
 
   const std::string shape = openBy("mousemove --sync " + at(box.center()) + " click --repeat 2 --delay 0 1", "^Eigenschaften$");
   ASSERT_FALSE(shape.empty()) << "a double click on the shape opens its dialog\n" << kv::test::ReadFile(log_);
@@ -2107,8 +2143,7 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
     return QImage(QString::fromStdString(shot.string())).copy(inside);
   };
   // The main window is active since the last dialog closed: the click selects the text.
-  xdo("mousemove --sync " + at(text) + " click 1");
-  ::usleep(300000);
+  ASSERT_TRUE(handled("mousemove --sync " + at(text) + " click 1")) << kv::test::ReadFile(log_);
   const QImage hallo = textArea("hallo");
   const std::string first = openBy("key alt+Return", "^Text-Eigenschaften$");
   ASSERT_FALSE(first.empty()) << "Alt+Enter on the selected text opens its dialog\n" << kv::test::ReadFile(log_);
@@ -2122,9 +2157,9 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   xdo("mousemove --sync " + at(dialogRect->topLeft() + QPoint(60, 30)) + " click 1");
   xdo("key ctrl+a");
   xdo("type --delay 20 'Tschuess'");
-  ::usleep(1500000);
   GrabScreen(x.Display(), (artefacts / "properties-text.png").string());
-  // Tab leaves the text box; Return is then the dialog's OK.
+  // Tab leaves the text box; Return is then the dialog's OK (the X server hands the keys on
+  // in their order, after the typed ones).
   EXPECT_TRUE(closeBy(dialog, "^Text-Eigenschaften$", "Tab Return")) << "OK closes the dialog";
   // The text area once it shows what is wanted and holds still: a closed dialog's pixels
   // stay on the screen until the window below has painted itself again.
@@ -2159,8 +2194,7 @@ TEST_F(AppProcess, ADoubleClickAndAltEnterOpenTheObjectsPropertiesAndOkIsOneUndo
   xdo("windowfocus --sync " + again + " key ctrl+a");
   xdo("type --delay 20 'Anders'");
   EXPECT_TRUE(escape(again, "^Text-Eigenschaften$"));
-  ::usleep(300000);
-  EXPECT_EQ(textArea("cancelled"), changed);
+  EXPECT_EQ(waitFor("cancelled", [&](const QImage& now) { return now == changed; }), changed);
   // Saved under a name of the user's: the new word is there, every other object is
   // written as it was, byte for byte.
   const fs::path changedShot = artefacts / "properties-modified.png";
@@ -2832,20 +2866,17 @@ TEST_F(AppProcess, DelAndTheContextMenusLoeschenAskFirstAndCtrlZBringsTheObjectB
   ASSERT_FALSE(asked.empty()) << "Del asks before it removes";
   // The question answered once it is active.
   ASSERT_TRUE(WaitForReportOf(pid, mark, "activated", asked)) << kv::test::ReadFile(log_);
-  // "Nein" clicked where OCR reads it; without OCR, the keyboard's way to it.
-  if (HaveOcr()) {
-    const auto words = WaitForWindowWords(x.Display(), asked, step("2-words"), {"Nein"});
-    ASSERT_TRUE(words.count("Nein")) << "the question shows no \"Nein\"";
-    ClickAt(x.Display(), words.at("Nein"));
-  } else {
-    xdo("windowfocus --sync " + asked + " key Tab space");
-  }
+  // "Nein" clicked where the log names it.
+  const auto no = WaitForControl(pid, x.Display(), mark, asked, "Nein");
+  ASSERT_TRUE(no) << "the question shows no \"Nein\"\n" << kv::test::ReadFile(log_);
+  ClickAt(x.Display(), *no);
   EXPECT_TRUE(WaitForScreen(x.Display(), step("2-kept"), [&] {
     return VisibleWindows(x.Display(), ".*").size() <= before.size() && shown(ColourBox(step("2-kept"), green));
   }, 10000)) << "Nein keeps the shape";
 
   // The context menu's "Löschen" on the green shape, "Ja": it is gone; Ctrl+Z brings it back.
   before = VisibleWindows(x.Display(), ".*");
+  mark = TextMark(log_);
   xdo("mousemove --sync " + at(greenBox.center()) + " click 3");
   const std::string menu = WaitForNewWindow(x.Display(), ".*", before, 10000);
   ASSERT_FALSE(menu.empty()) << "a right click opens the context menu";
@@ -2857,13 +2888,10 @@ TEST_F(AppProcess, DelAndTheContextMenusLoeschenAskFirstAndCtrlZBringsTheObjectB
     lines = DarkMenuLines(step("3-menu"), *menuRect);
     return lines.size() >= 4;
   }, 10000));
-  QPoint entry(menuRect->left() + menuRect->width() / 4, lines[2]);
-  if (HaveOcr()) {
-    const auto words = WaitForWindowWords(x.Display(), menu, step("3-words"), {"Löschen"});
-    if (words.count("Löschen")) entry = words.at("Löschen");
-  }
+  const auto entry = WaitForControl(pid, x.Display(), mark, menu, "Löschen.*", "MenuItem", 10000);
+  ASSERT_TRUE(entry) << "the menu offers no \"Löschen\"\n" << kv::test::ReadFile(log_);
   mark = TextMark(log_);
-  ClickAt(x.Display(), entry);
+  ClickAt(x.Display(), *entry);
   asked = WaitForNewWindow(x.Display(), ".*", before, 10000);
   ASSERT_FALSE(asked.empty()) << "\"Löschen\" asks before it removes";
   ASSERT_TRUE(WaitForReportOf(pid, mark, "activated", asked)) << kv::test::ReadFile(log_);
@@ -2899,53 +2927,38 @@ TEST_F(AppProcess, DelAndTheContextMenusLoeschenAskFirstAndCtrlZBringsTheObjectB
 
   // The shadow settings of the red shape through its context menu ("Schatten" >
   // "Objekt-Schatten Einstellungen"): OK switches its shadow on, as the box shows checked.
-  if (HaveOcr()) {
-    before = VisibleWindows(x.Display(), ".*");
+  // Each row is clicked where the log names it, a submenu's row once the submenu is named.
+  const auto chooseInContextMenu = [&](const std::string& row, const std::string& subRow, const std::string& title) {
+    size_t opened = TextMark(log_);
     xdo("mousemove --sync " + at(blueBox.center()) + " click 3");
-    const std::string objectMenu = WaitForNewWindow(x.Display(), ".*", before, 10000);
-    ASSERT_FALSE(objectMenu.empty()) << "a right click opens the context menu";
-    const auto entries = WaitForWindowWords(x.Display(), objectMenu, step("6-menu"), {"Schatten"});
-    ASSERT_TRUE(entries.count("Schatten")) << "the menu offers \"Schatten\"";
-    const std::vector<std::string> withMenu = VisibleWindows(x.Display(), ".*");
-    ClickAt(x.Display(), entries.at("Schatten"));
-    const std::string shadowMenu = WaitForNewWindow(x.Display(), ".*", withMenu, 5000);
-    ASSERT_FALSE(shadowMenu.empty()) << "\"Schatten\" opens its submenu";
-    const auto settings = WaitForWindowWords(x.Display(), shadowMenu, step("7-submenu"), {"Einstellungen"});
-    ASSERT_TRUE(settings.count("Einstellungen")) << "the submenu offers the shadow settings";
-    ClickAt(x.Display(), settings.at("Einstellungen"));
-    const std::string dialog = WaitForNewWindow(x.Display(), "^Objekt Schatten$", {}, 10000);
-    ASSERT_FALSE(dialog.empty()) << "\"Objekt-Schatten Einstellungen\" opens the shadow dialog";
-    ::usleep(500000);
-    kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window " + dialog + " '" + step("8-shadow-dialog").string() +
-                         "' 2>/dev/null");
-    xdo("windowfocus --sync " + dialog + " key Return");
-    EXPECT_TRUE(WaitForScreen(x.Display(), step("9-shadow"), [&] { return VisibleWindows(x.Display(), "^Objekt Schatten$").empty(); },
-                              10000))
-        << "OK closes the shadow dialog";
+    const auto item = WaitForControl(pid, x.Display(), opened, "", row, "MenuItem", 10000);
+    if (!item) return std::string();
+    opened = TextMark(log_);
+    ClickAt(x.Display(), *item);
+    const auto subItem = WaitForControl(pid, x.Display(), opened, "", subRow, "MenuItem", 10000);
+    if (!subItem) return std::string();
+    opened = TextMark(log_);
+    ClickAt(x.Display(), *subItem);
+    return WaitForReport(pid, opened, "idle", title, 10000);
+  };
+  const std::string dialog = chooseInContextMenu("Schatten.*", ".*Einstellungen.*", "^Objekt Schatten$");
+  ASSERT_FALSE(dialog.empty()) << "\"Objekt-Schatten Einstellungen\" opens the shadow dialog\n" << kv::test::ReadFile(log_);
+  kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window " + dialog + " '" + step("8-shadow-dialog").string() +
+                       "' 2>/dev/null");
+  xdo("windowfocus --sync " + dialog + " key Return");
+  EXPECT_TRUE(WaitForScreen(x.Display(), step("9-shadow"), [&] { return VisibleWindows(x.Display(), "^Objekt Schatten$").empty(); },
+                            10000))
+      << "OK closes the shadow dialog";
 
-    // The same way to "Transparenz" > "Objekt-Transparenz Einstellungen".
-    before = VisibleWindows(x.Display(), ".*");
-    xdo("mousemove --sync " + at(blueBox.center()) + " click 3");
-    const std::string again = WaitForNewWindow(x.Display(), ".*", before, 10000);
-    ASSERT_FALSE(again.empty());
-    const auto blending = WaitForWindowWords(x.Display(), again, step("10-menu"), {"Transparenz"});
-    ASSERT_TRUE(blending.count("Transparenz")) << "the menu offers \"Transparenz\"";
-    const std::vector<std::string> withMenu2 = VisibleWindows(x.Display(), ".*");
-    ClickAt(x.Display(), blending.at("Transparenz"));
-    const std::string blendingMenu = WaitForNewWindow(x.Display(), ".*", withMenu2, 5000);
-    ASSERT_FALSE(blendingMenu.empty()) << "\"Transparenz\" opens its submenu";
-    const auto item = WaitForWindowWords(x.Display(), blendingMenu, step("11-submenu"), {"Einstellungen"});
-    ASSERT_TRUE(item.count("Einstellungen"));
-    ClickAt(x.Display(), item.at("Einstellungen"));
-    const std::string blendingDialog = WaitForNewWindow(x.Display(), "^Objekt-Transparenz$", {}, 10000);
-    ASSERT_FALSE(blendingDialog.empty()) << "\"Objekt-Transparenz Einstellungen\" opens the transparency dialog";
-    ::usleep(500000);
-    kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window " + blendingDialog + " '" +
-                         step("12-transparency-dialog").string() + "' 2>/dev/null");
-    xdo("windowfocus --sync " + blendingDialog + " key Escape");
-    EXPECT_TRUE(WaitForScreen(x.Display(), step("13-closed"),
-                              [&] { return VisibleWindows(x.Display(), "^Objekt-Transparenz$").empty(); }, 10000));
-  }
+  // The same way to "Transparenz" > "Objekt-Transparenz Einstellungen".
+  const std::string blendingDialog = chooseInContextMenu("Transparenz.*", ".*Einstellungen.*", "^Objekt-Transparenz$");
+  ASSERT_FALSE(blendingDialog.empty()) << "\"Objekt-Transparenz Einstellungen\" opens the transparency dialog\n"
+                                       << kv::test::ReadFile(log_);
+  kv::test::RunCommand("DISPLAY=" + x.Display() + " import -window " + blendingDialog + " '" +
+                       step("12-transparency-dialog").string() + "' 2>/dev/null");
+  xdo("windowfocus --sync " + blendingDialog + " key Escape");
+  EXPECT_TRUE(WaitForScreen(x.Display(), step("13-closed"),
+                            [&] { return VisibleWindows(x.Display(), "^Objekt-Transparenz$").empty(); }, 10000));
 
   // "Speichern": the side as left, the green shape back, the text gone and, after the
   // shadow dialog's OK, the red shape's shadow on.
@@ -2969,7 +2982,7 @@ TEST_F(AppProcess, DelAndTheContextMenusLoeschenAskFirstAndCtrlZBringsTheObjectB
     ASSERT_NE(saved->GetCurrentSheet(), nullptr);
     const auto& objects = saved->GetCurrentSheet()->GetObjectList();
     ASSERT_EQ(objects.size(), 2u) << "the two shapes stay, the text is gone";
-    if (HaveOcr()) EXPECT_TRUE(objects[1]->IsShadowShown()) << "OK in the shadow dialog switched the shadow on";
+    EXPECT_TRUE(objects[1]->IsShadowShown()) << "OK in the shadow dialog switched the shadow on";
   }
 
   ::kill(pid, SIGTERM);
@@ -3606,7 +3619,7 @@ bool SaveProjectWithPhoto(const fs::path& path, const fs::path& photo, QRgb colo
 // screen's save question and opened again, the photo is as bright.
 TEST_F(AppProcess, APhotoBrightenedInPictureEditingShowsOnTheSideIsUndoneAndSurvivesSaving) {
   if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
-  if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to find the menu entry by its text";
+  if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to read what the windows show";
   const std::string display = x_->Display();
   EditorSkin skin;
   ASSERT_TRUE(skin.Read()) << "the shipped skin lacks a control of the way";
@@ -3629,11 +3642,19 @@ TEST_F(AppProcess, APhotoBrightenedInPictureEditingShowsOnTheSideIsUndoneAndSurv
   auto large = [](const QRect& box) { return box.width() > 40 && box.height() > 40; };
   const QRect photo = WaitForColourBox(display, step("1-editing"), kPhoto, large, 30000);
   ASSERT_TRUE(large(photo)) << "the photo is not shown\n" << kv::test::ReadFile(log_);
+  // Each input once the program reports the one before handled ("idle": all it set off is
+  // done).
+  size_t input = TextMark(log_);
+  const auto handled = [&] {
+    const bool done = !WaitForReport(pid, input, "idle", "Kolvane Lunavel 2008$", 10000).empty();
+    input = TextMark(log_);
+    return done;
+  };
   // Selected, then the edit menu's "Foto-Effekte".
   xdo("mousemove --sync " + at(photo.center()) + " click 1");
-  ::usleep(300000);
+  ASSERT_TRUE(handled()) << kv::test::ReadFile(log_);
   const QPoint editMenu = origin + FindSkinElement(skin.index, "<menubutton id=\"1219\"")->rect.center();
-  ASSERT_TRUE(ChooseMenuItem(display, editMenu, "Foto-Effekte", step("2-menu"))) << "no \"Foto-Effekte\" in the menu";
+  ASSERT_TRUE(ChooseMenuItem(pid, display, editMenu, "Foto-Effekte")) << "no \"Foto-Effekte\" in the menu";
   ASSERT_TRUE(WaitForLog(pid, "Edit picture group: show group")) << kv::test::ReadFile(log_);
   // The effect pane lies below the toolbar; its controls under the list keep their distance
   // to the window's bottom.
@@ -3645,8 +3666,9 @@ TEST_F(AppProcess, APhotoBrightenedInPictureEditingShowsOnTheSideIsUndoneAndSurv
   const QPoint thumb = pane + QPoint(8 + 194 * 120 / 200 + 5, 518 + grown + 9);
   std::string drag = "mousemove --sync " + at(thumb) + " mousedown 1";
   for (int dx = 3; dx <= 12; dx += 3) drag += " mousemove --sync " + at(thumb + QPoint(dx, 0));
+  input = TextMark(log_);
   xdo(drag + " mouseup 1");
-  ::usleep(500000);
+  ASSERT_TRUE(handled()) << kv::test::ReadFile(log_);
   // The preview in the middle of the photo view: brighter than the photo.
   // The photo view lies between the toolbar and the effect strip (82 pixels high).
   const QPoint viewMiddle = origin + QPoint(220 + (window->width - 220) / 2, 78 + (window->height - 160) / 2);
@@ -3667,8 +3689,9 @@ TEST_F(AppProcess, APhotoBrightenedInPictureEditingShowsOnTheSideIsUndoneAndSurv
     return isBrighter(now) && ElapsedMs(seenSince) >= 1500;
   }, 20000)) << "the photo view shows no brighter preview";
   const QRect preview = ColourBox(step("4-strength"), bright);
+  input = TextMark(log_);
   ClickAt(display, pane + QPoint(110, 600 + grown + 12));  // "Übernehmen"
-  ::usleep(500000);
+  ASSERT_TRUE(handled()) << kv::test::ReadFile(log_);
   // "Historie" lists the start and the effect just committed.
   const std::string history = WaitForNewWindow(display, "^Historie$", {}, 10000);
   ASSERT_FALSE(history.empty()) << DescribeWindows(display);
@@ -3745,7 +3768,7 @@ TEST_F(AppProcess, APhotoBrightenedInPictureEditingShowsOnTheSideIsUndoneAndSurv
 // retouched picture to a file that reads back at that size with the band.
 TEST_F(AppProcess, APhotoCroppedAndPaintedInPictureEditingIsSavedAsAPictureFile) {
   if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
-  if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to find the menu entries by their texts";
+  if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to read what the windows show";
   const std::string display = x_->Display();
   EditorSkin skin;
   ASSERT_TRUE(skin.Read()) << "the shipped skin lacks a control of the way";
@@ -3776,23 +3799,29 @@ TEST_F(AppProcess, APhotoCroppedAndPaintedInPictureEditingIsSavedAsAPictureFile)
   // A right click beside the photo offers "Hintergrund bearbeiten"; the card's side has no
   // background picture, which the program says.
   const std::vector<std::string> mainIds = VisibleWindows(display, "Kolvane Lunavel 2008$");
-  const std::vector<std::string> beforeMenu = VisibleWindows(display, ".*");
+  const size_t clicked = TextMark(log_);
   xdo("mousemove --sync " + at(photo.bottomRight() + QPoint(photo.width() / 2, 10)) + " click 3");
-  const std::string sideMenu = WaitForNewWindow(display, ".*", beforeMenu, 10000);
-  ASSERT_FALSE(sideMenu.empty()) << "no menu on the side";
-  const auto menuWords = WaitForWindowWords(display, sideMenu, step("2-side-menu"), {"Hintergrund"});
-  ASSERT_TRUE(menuWords.count("Hintergrund")) << "the menu of the empty side lacks \"Hintergrund bearbeiten\"";
-  ClickAt(display, menuWords.at("Hintergrund"));
+  const auto background = WaitForControl(pid, display, clicked, "", "Hintergrund.*", "MenuItem", 10000);
+  ASSERT_TRUE(background) << "the menu of the empty side lacks \"Hintergrund bearbeiten\"\n" << kv::test::ReadFile(log_);
+  ClickAt(display, *background);
   const std::string noPicture = WaitForMessageBox(display, mainIds, 10000);
   ASSERT_FALSE(noPicture.empty()) << "no word on the missing background picture\n" << kv::test::ReadFile(log_);
   EXPECT_TRUE(WaitForWindowWords(display, noPicture, step("2-no-background"), {"Hintergrund"}).count("Hintergrund"));
+  // Each input once the program reports the one before handled ("idle": all it set off is
+  // done).
+  size_t input = TextMark(log_);
+  const auto handled = [&] {
+    const bool done = !WaitForReport(pid, input, "idle", "Kolvane Lunavel 2008$", 10000).empty();
+    input = TextMark(log_);
+    return done;
+  };
   xdo("windowfocus --sync " + noPicture + " key Return");
-  ::usleep(500000);
+  ASSERT_TRUE(handled()) << kv::test::ReadFile(log_);
 
   xdo("mousemove --sync " + at(photo.center()) + " click 1");
-  ::usleep(300000);
+  ASSERT_TRUE(handled()) << kv::test::ReadFile(log_);
   const QPoint editMenu = origin + FindSkinElement(skin.index, "<menubutton id=\"1219\"")->rect.center();
-  ASSERT_TRUE(ChooseMenuItem(display, editMenu, "Foto-Effekte", step("2-menu"))) << "no \"Foto-Effekte\" in the menu";
+  ASSERT_TRUE(ChooseMenuItem(pid, display, editMenu, "Foto-Effekte")) << "no \"Foto-Effekte\" in the menu";
   ASSERT_TRUE(WaitForLog(pid, "Edit picture group: show group")) << kv::test::ReadFile(log_);
   const int grown = window->height - 768;
   const QPoint pane = origin + QPoint(0, 78);
@@ -3820,8 +3849,9 @@ TEST_F(AppProcess, APhotoCroppedAndPaintedInPictureEditingIsSavedAsAPictureFile)
   }, 20000)) << "the photo view shows no photo";
 
   // "Zuschneiden", the lower right handle to the middle, "Übernehmen".
+  input = TextMark(log_);
   ClickAt(display, toolsAt + QPoint(44, 100));
-  ::usleep(500000);
+  ASSERT_TRUE(handled()) << kv::test::ReadFile(log_);
   // The region around the photo: an outline of black and white stripes that moves on.
   const QRect border = whole.adjusted(-3, -3, 3, 3);
   auto blackOnBorder = [&](const fs::path& file, int& white) {
@@ -3847,8 +3877,9 @@ TEST_F(AppProcess, APhotoCroppedAndPaintedInPictureEditingIsSavedAsAPictureFile)
     int white = 0;
     return blackOnBorder(step("3-outline-moved"), white) != stripes;
   }, 5000)) << "the outline does not move";
+  input = TextMark(log_);
   drag(whole.bottomRight() + QPoint(1, 1), whole.center());
-  ::usleep(500000);
+  ASSERT_TRUE(handled()) << kv::test::ReadFile(log_);
   ClickAt(display, pane + QPoint(110, 600 + grown + 12));  // "Übernehmen"
   QRect cropped;
   ASSERT_TRUE(WaitForScreen(display, step("4-cropped"), [&] {
@@ -3860,8 +3891,9 @@ TEST_F(AppProcess, APhotoCroppedAndPaintedInPictureEditingIsSavedAsAPictureFile)
   const QRgb shown = QImage(QString::fromStdString(step("4-cropped").string())).pixel(cropped.center());
 
   // "Stift": a stroke across the middle paints 80 % photo and 20 % black.
+  input = TextMark(log_);
   ClickAt(display, toolsAt + QPoint(16, 72));
-  ::usleep(500000);
+  ASSERT_TRUE(handled()) << kv::test::ReadFile(log_);
   drag(QPoint(cropped.left() + cropped.width() / 4, cropped.center().y()),
        QPoint(cropped.right() - cropped.width() / 4, cropped.center().y()));
   auto darker = [&](QRgb c) { return qRed(c) + qGreen(c) + qBlue(c) < qRed(shown) + qGreen(shown) + qBlue(shown) - 30; };
@@ -3872,7 +3904,7 @@ TEST_F(AppProcess, APhotoCroppedAndPaintedInPictureEditingIsSavedAsAPictureFile)
 
   // "Datei" → "Speichern als...": the file dialog with its panel "Neue Größe".
   const QPoint fileMenu = origin + FindSkinElement(skin.index, "<menubutton id=\"1223\"")->rect.center();
-  ASSERT_TRUE(ChooseMenuItem(display, fileMenu, "Speichern", step("6-menu"))) << "no \"Speichern als...\" in \"Datei\"";
+  ASSERT_TRUE(ChooseMenuItem(pid, display, fileMenu, "Speichern als")) << "no \"Speichern als...\" in \"Datei\"";
   const std::string saveDialog = WaitForNewWindow(display, "^Speichern unter$");
   ASSERT_FALSE(saveDialog.empty()) << "no save dialog\n" << DescribeWindows(display);
   const auto panelWords = WaitForWindowWords(display, saveDialog, step("7-dialog"), {"Neue", "Farbtiefe"});
@@ -3903,7 +3935,6 @@ TEST_F(AppProcess, APhotoCroppedAndPaintedInPictureEditingIsSavedAsAPictureFile)
 // dark to bright, and a click on the brightest tile previews that strength on the photo.
 TEST_F(AppProcess, TheEffectStripShowsTenStrengthsAndAClickedTilePreviewsOnThePhoto) {
   if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
-  if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to find the menu entry by its text";
   const std::string display = x_->Display();
   EditorSkin skin;
   ASSERT_TRUE(skin.Read()) << "the shipped skin lacks a control of the way";
@@ -3925,10 +3956,12 @@ TEST_F(AppProcess, TheEffectStripShowsTenStrengthsAndAClickedTilePreviewsOnThePh
   auto large = [](const QRect& box) { return box.width() > 40 && box.height() > 40; };
   const QRect photo = WaitForColourBox(display, step("1-editing"), kPhoto, large, 30000);
   ASSERT_TRUE(large(photo)) << "the photo is not shown\n" << kv::test::ReadFile(log_);
+  // The photo selected, once the program reports the click handled ("idle").
+  const size_t clicked = TextMark(log_);
   xdo("mousemove --sync " + at(photo.center()) + " click 1");
-  ::usleep(300000);
+  ASSERT_FALSE(WaitForReport(pid, clicked, "idle", "Kolvane Lunavel 2008$", 10000).empty()) << kv::test::ReadFile(log_);
   const QPoint editMenu = origin + FindSkinElement(skin.index, "<menubutton id=\"1219\"")->rect.center();
-  ASSERT_TRUE(ChooseMenuItem(display, editMenu, "Foto-Effekte", step("2-menu"))) << "no \"Foto-Effekte\" in the menu";
+  ASSERT_TRUE(ChooseMenuItem(pid, display, editMenu, "Foto-Effekte")) << "no \"Foto-Effekte\" in the menu";
   ASSERT_TRUE(WaitForLog(pid, "Edit picture group: show group")) << kv::test::ReadFile(log_);
   const int grown = window->height - 768;
   const QPoint pane = origin + QPoint(0, 78);
@@ -4040,7 +4073,7 @@ bool SaveTitleProject(const fs::path& path, const std::string& word, QRgb colour
 // it. After the first file is deleted, the next start lists it as missing.
 TEST_F(AppProcess, TheTitleManagerAddsSearchesAndOpensOwnProjectsAndShowsAMissingOne) {
   if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
-  if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to read the list";
+  if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to read what the windows show";
   const std::string display = x_->Display();
   const auto button = EditToolbarButton(790);
   ASSERT_TRUE(button) << "no button 790 in the upper toolbar of project editing";
@@ -4179,7 +4212,7 @@ TEST_F(AppProcess, TheTitleManagerAddsSearchesAndOpensOwnProjectsAndShowsAMissin
 // beside it opens the crossword's sheet.
 TEST_F(AppProcess, ASudokuPrintsItsGivenCellsThenAfterItsSheetAllNumbers) {
   if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
-  if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to find the controls by their texts";
+  if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to read what the windows show";
   if (!kv::test::HaveCommand("pdftoppm")) GTEST_SKIP() << "pdftoppm is needed";
   const std::string display = x_->Display();
   EditorSkin skin;
@@ -4254,8 +4287,7 @@ TEST_F(AppProcess, ASudokuPrintsItsGivenCellsThenAfterItsSheetAllNumbers) {
     std::vector<bool> inked;
     const std::string name = "print-" + std::to_string(++printed);
     const std::vector<std::string> before = VisibleWindows(display, ".*");
-    if (!ChooseMenuItem(display, QPoint(window->x, window->y) + skin.editFileMenu->rect.center(), "Drucken",
-                        step(name + "-menu"))) {
+    if (!ChooseMenuItem(pid, display, QPoint(window->x, window->y) + skin.editFileMenu->rect.center(), "Drucken")) {
       ADD_FAILURE() << "no item \"Drucken...\" in the file menu";
       return inked;
     }
@@ -4307,17 +4339,19 @@ TEST_F(AppProcess, ASudokuPrintsItsGivenCellsThenAfterItsSheetAllNumbers) {
   EXPECT_EQ(printCells(), given) << "the puzzle prints the given numbers only";
 
   // The sheet: "Lösung anzeigen" ticked, then OK.
-  const std::vector<std::string> before = VisibleWindows(display, ".*");
   const QPoint middle = screen(puzzleRect.CenterPoint().x, puzzleRect.CenterPoint().y);
+  const size_t opened = TextMark(log_);
   kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(middle.x()) + " " +
                        std::to_string(middle.y()) + " click --repeat 2 --delay 0 1");
-  const std::string sheet = WaitForNewWindow(display, "^Eigenschaften - Sudoku$", before, 20000);
-  ASSERT_FALSE(sheet.empty()) << "a double click on the sudoku opens its sheet\n" << DescribeWindows(display);
-  auto words = WaitForWindowWords(display, sheet, step("2-sheet"), {"anzeigen", "OK"});
-  ASSERT_TRUE(words.count("anzeigen") && words.count("OK")) << "the sheet shows no \"Lösung anzeigen\" and OK";
-  ClickAt(display, words.at("anzeigen"));
+  // The sheet's controls are clicked where the log names them, once its loop runs.
+  const std::string sheet = WaitForReport(pid, opened, "idle", "^Eigenschaften - Sudoku$", 20000);
+  ASSERT_FALSE(sheet.empty()) << "a double click on the sudoku opens its sheet\n" << kv::test::ReadFile(log_);
+  const auto solution = WaitForControl(pid, display, opened, sheet, ".*anzeigen");
+  const auto ok = WaitForControl(pid, display, opened, sheet, "OK");
+  ASSERT_TRUE(solution && ok) << "the sheet shows no \"Lösung anzeigen\" and OK\n" << kv::test::ReadFile(log_);
+  ClickAt(display, *solution);
   WaitForScreen(display, step("3-ticked"), [] { return true; });
-  ClickAt(display, words.at("OK"));
+  ClickAt(display, *ok);
   ASSERT_TRUE(WaitForScreen(display, step("4-closed"), [&] { return WindowGone(display, sheet); }, 60000))
       << "OK closes the sheet\n" << DescribeWindows(display) << kv::test::ReadFile(log_);
   EXPECT_EQ(printCells(), std::vector<bool>(81, true)) << "the solution prints all 81 numbers";
@@ -4382,7 +4416,7 @@ TEST_F(AppProcess, TheSessionsEndWhileAStartUpMessageWaitsShutsDownInOrder) {
 // save dialog offers the exports under "Export als".
 TEST_F(AppProcess, ACardIsExportedAsPicturesAndAsAWebPage) {
   if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
-  if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to find the controls by their texts";
+  if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to read what the windows show";
   const std::string display = x_->Display();
   EditorSkin skin;
   ASSERT_TRUE(skin.Read()) << "the shipped skin lacks a control of the way";
@@ -4404,25 +4438,55 @@ TEST_F(AppProcess, ACardIsExportedAsPicturesAndAsAWebPage) {
   ASSERT_TRUE(WaitForLog(pid, "Edit template group: show group")) << kv::test::ReadFile(log_);
   const auto window = WaitForMainWindow(display, [](const Geometry& g) { return g.width == 1280; });
   ASSERT_TRUE(window);
-  const std::vector<std::string> mainIds = VisibleWindows(display, "Kolvane Lunavel 2008$");
   const QPoint fileMenu = QPoint(window->x, window->y) + skin.editFileMenu->rect.center();
 
+  // Each export dialog's controls are clicked where the log names them, once its loop runs;
+  // the answer to the question after the export as well.
+  // The dialog, still open, and where its "Schließen" is.
+  struct Exported {
+    std::string dialog;
+    QPoint close;
+  };
+  const auto exportAndAnswer = [&](const std::string& item, const std::string& title, const std::vector<std::string>& choices,
+                                   const std::string& start) -> std::optional<Exported> {
+    const size_t opened = TextMark(log_);
+    if (!ChooseMenuItem(pid, display, fileMenu, item)) return std::nullopt;
+    const std::string dialog = WaitForReport(pid, opened, "idle", title);
+    if (dialog.empty()) return std::nullopt;
+    for (const std::string& choice : choices) {
+      // A radio button is clicked on its circle.
+      const auto radio = WaitForControlRect(pid, display, opened, dialog, choice);
+      EXPECT_TRUE(radio) << "the dialog shows no \"" << choice << "\"";
+      if (!radio) return std::nullopt;
+      ClickAt(display, QPoint(radio->left() + 6, radio->center().y()));
+    }
+    const auto button = WaitForControl(pid, display, opened, dialog, start);
+    EXPECT_TRUE(button) << "the dialog shows no button \"" << start << "\"";
+    if (!button) return std::nullopt;
+    const size_t asked = TextMark(log_);
+    ClickAt(display, *button);
+    const std::string question = WaitForReport(pid, asked, "activated", "^Kolvane Lunavel 2008$", 120000);
+    EXPECT_FALSE(question.empty()) << "no question after the export\n" << kv::test::ReadFile(log_);
+    const auto no = question.empty() ? std::nullopt : WaitForControl(pid, display, asked, question, "Nein");
+    EXPECT_TRUE(no) << "the question shows no \"Nein\"";
+    if (!no) return std::nullopt;
+    ClickAt(display, *no);
+    EXPECT_TRUE(WaitForScreen(display, step(title.substr(1, 4) + "-answered"), [&] { return WindowGone(display, question); },
+                              10000));
+    const auto close = WaitForControl(pid, display, opened, dialog, "Schließen");
+    EXPECT_TRUE(close) << "the dialog shows no \"Schließen\"";
+    if (!close) return std::nullopt;
+    return Exported{dialog, *close};
+  };
+  const auto closeDialog = [&](const Exported& exported) {
+    ClickAt(display, exported.close);
+    return WaitForScreen(display, step(exported.dialog + "-closed"), [&] { return WindowGone(display, exported.dialog); },
+                         10000);
+  };
+
   // Pictures: 150 dpi, PNG.
-  ASSERT_TRUE(ChooseMenuItem(display, fileMenu, "Grafik", step("1-menu"))) << "no item \"Grafik Datei...\"";
-  std::string dialog = WaitForNewWindow(display, "^Grafik Export$");
-  ASSERT_FALSE(dialog.empty()) << "no picture export dialog";
-  auto words = WaitForWindowWords(display, dialog, step("2-pictures"), {"150", "PNG", "Grafik", "Schließen"});
-  for (const char* word : {"150", "PNG", "Grafik", "Schließen"})
-    ASSERT_TRUE(words.count(word)) << "the dialog shows no \"" << word << "\"";
-  ClickAt(display, words.at("150") - QPoint(20, 0));
-  ClickAt(display, words.at("PNG") - QPoint(20, 0));
-  ClickAt(display, words.at("Grafik"));
-  std::string question = WaitForMessageBox(display, mainIds, 120000);
-  ASSERT_FALSE(question.empty()) << "no question after the picture export\n" << kv::test::ReadFile(log_);
-  words = WaitForWindowWords(display, question, step("3-written"), {"Nein"});
-  ASSERT_TRUE(words.count("Nein"));
-  ClickAt(display, words.at("Nein"));
-  ASSERT_TRUE(WaitForScreen(display, step("4-answered"), [&] { return WindowGone(display, question); }, 10000));
+  auto exported = exportAndAnswer("Grafik", "^Grafik Export$", {"150 dpi", "PNG"}, "Grafik Export");
+  ASSERT_TRUE(exported) << "the picture export went wrong\n" << kv::test::ReadFile(log_);
   const fs::path png = pictures / "Karte_1_1.png";
   ASSERT_TRUE(fs::is_regular_file(png)) << "no " << png;
   QImage side(QString::fromStdString(png.string()));
@@ -4430,37 +4494,22 @@ TEST_F(AppProcess, ACardIsExportedAsPicturesAndAsAWebPage) {
   // The card's side at 150 dpi, stated in the file.
   EXPECT_GT(side.width(), 500);
   EXPECT_NEAR(side.dotsPerMeterX(), 5905, 1);
-  words = WaitForWindowWords(display, dialog, step("5-dialog-again"), {"Schließen"});
-  ClickAt(display, words.at("Schließen"));
-  ASSERT_TRUE(WaitForScreen(display, step("6-closed"), [&] { return WindowGone(display, dialog); }, 10000));
+  ASSERT_TRUE(closeDialog(*exported));
 
   // The web page.
-  ASSERT_TRUE(ChooseMenuItem(display, fileMenu, "HTML", step("7-menu"))) << "no item \"HTML Datei...\"";
-  dialog = WaitForNewWindow(display, "^HTML Export$");
-  ASSERT_FALSE(dialog.empty()) << "no HTML export dialog";
-  words = WaitForWindowWords(display, dialog, step("8-html"), {"HTML-Export"});
-  ASSERT_TRUE(words.count("HTML-Export")) << "the dialog shows no button \"HTML-Export\"";
-  ClickAt(display, words.at("HTML-Export"));
-  question = WaitForMessageBox(display, mainIds, 120000);
-  ASSERT_FALSE(question.empty()) << "no question after the HTML export\n" << kv::test::ReadFile(log_);
-  words = WaitForWindowWords(display, question, step("9-written"), {"Nein"});
-  ASSERT_TRUE(words.count("Nein"));
-  ClickAt(display, words.at("Nein"));
-  ASSERT_TRUE(WaitForScreen(display, step("10-answered"), [&] { return WindowGone(display, question); }, 10000));
+  exported = exportAndAnswer("HTML", "^HTML Export$", {}, "HTML-Export");
+  ASSERT_TRUE(exported) << "the HTML export went wrong\n" << kv::test::ReadFile(log_);
   const std::string page = kv::test::ReadFile(web / "index.htm");
   EXPECT_NE(page.find("<title> Karte </title>"), std::string::npos) << page;
   EXPECT_NE(page.find("<IMG src=\"image_1_1.jpg\""), std::string::npos) << page;
   EXPECT_FALSE(QImage(QString::fromStdString((web / "image_1_1.jpg").string())).isNull());
-
-  words = WaitForWindowWords(display, dialog, step("11-html-again"), {"Schließen"});
-  ClickAt(display, words.at("Schließen"));
-  ASSERT_TRUE(WaitForScreen(display, step("11-html-closed"), [&] { return WindowGone(display, dialog); }, 10000));
+  ASSERT_TRUE(closeDialog(*exported));
 
   // The save dialog offers the exports.
-  ASSERT_TRUE(ChooseMenuItem(display, fileMenu, "als", step("12-menu"))) << "no \"Speichern als...\"";
+  ASSERT_TRUE(ChooseMenuItem(pid, display, fileMenu, "Speichern als")) << "no \"Speichern als...\"";
   const std::string saveDialog = WaitForNewWindow(display, "^Speichern unter$");
   ASSERT_FALSE(saveDialog.empty()) << "no save dialog\n" << DescribeWindows(display);
-  words = WaitForWindowWords(display, saveDialog, step("13-save-dialog"), {"Export", "HTML", "Grafik", "PDF"});
+  const auto words = WaitForWindowWords(display, saveDialog, step("13-save-dialog"), {"Export", "HTML", "Grafik", "PDF"});
   for (const char* word : {"Export", "HTML", "Grafik", "PDF"})
     EXPECT_TRUE(words.count(word)) << "the save dialog shows no \"" << word << "\"";
   kv::test::RunCommand("DISPLAY=" + display + " xdotool windowfocus --sync " + saveDialog + " key Escape");
@@ -4477,7 +4526,6 @@ TEST_F(AppProcess, ACardIsExportedAsPicturesAndAsAWebPage) {
 // the settings name; the typed text arrives escaped.
 TEST_F(AppProcess, ACardIsMailedAsAnHtmlMailWithItsPicture) {
   if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
-  if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to find the controls by their texts";
   kv::test::LocalSmtpServer server;
   ASSERT_NE(server.Port(), 0) << "python3-aiosmtpd";
   const std::string display = x_->Display();
@@ -4506,21 +4554,28 @@ TEST_F(AppProcess, ACardIsMailedAsAnHtmlMailWithItsPicture) {
   const std::vector<std::string> mainIds = VisibleWindows(display, "Kolvane Lunavel 2008$");
   const QPoint fileMenu = QPoint(window->x, window->y) + skin.editFileMenu->rect.center();
   const size_t chosen = TextMark(log_);
-  ASSERT_TRUE(ChooseMenuItem(display, fileMenu, "E-Mail", step("1-menu"))) << "no item \"E-Mail senden...\"";
+  ASSERT_TRUE(ChooseMenuItem(pid, display, fileMenu, "E-Mail")) << "no item \"E-Mail senden...\"";
   // The sheet once it takes input; a sanitizer build takes its time to set it up.
   const std::string sheet = WaitForReport(pid, chosen, "idle", "^E-Mail versenden$", 90000);
   ASSERT_FALSE(sheet.empty()) << "no send-mail sheet\n" << DescribeWindows(display) << kv::test::ReadFile(log_);
-  const std::vector<std::string> labels = {"Betreff", "Nachricht", "HTML-Mail", "Senden"};
-  auto words = WaitForWindowWords(display, sheet, step("2-sheet"), labels);
-  for (const std::string& word : labels) ASSERT_TRUE(words.count(word)) << "the sheet shows no \"" << word << "\"";
-  // The fields stand right of their labels, the text field below its label; "An:" is two
-  // fields before "Betreff:".
-  type(words.at("Betreff") + QPoint(120, 0), "Karte");
-  kv::test::RunCommand("DISPLAY=" + display + " xdotool key shift+Tab shift+Tab type --delay 40 'Oma <oma@example.org>'");
-  type(words.at("Nachricht") + QPoint(60, 40), "a < b & c");
-  ClickAt(display, words.at("HTML-Mail"));
+  // The fields and buttons where the log names them.
+  const auto control = [&](const std::string& kind, const std::string& text) {
+    const auto at = WaitForControl(pid, display, chosen, sheet, text, kind);
+    EXPECT_TRUE(at) << "the sheet shows no " << kind << " \"" << text << "\"\n" << kv::test::ReadFile(log_);
+    return at;
+  };
+  const auto to = control("EDIT " + std::to_string(IDC_MAIL_TO), ".*");
+  const auto subject = control("EDIT " + std::to_string(IDC_MAIL_SUBJECT), ".*");
+  const auto message = control("EDIT " + std::to_string(IDC_MAIL_TEXT), ".*");
+  const auto htmlMail = control("BUTTON", "HTML-Mail");
+  const auto send = control("BUTTON", "Senden");
+  ASSERT_TRUE(to && subject && message && htmlMail && send);
+  type(*subject, "Karte");
+  type(*to, "Oma <oma@example.org>");
+  type(*message, "a < b & c");
+  ClickAt(display, *htmlMail);
   WaitForScreen(display, step("3-filled"), [] { return true; });
-  ClickAt(display, words.at("Senden"));
+  ClickAt(display, *send);
   const std::string done = WaitForMessageBox(display, mainIds, 120000);
   ASSERT_FALSE(done.empty()) << "no message after sending\n" << kv::test::ReadFile(log_);
   WaitForScreen(display, step("4-sent"), [] { return true; });
@@ -4581,11 +4636,10 @@ void SaveCdCoverWithMarker(const fs::path& project, const CRect& marker) {
 
 // "Drucken..." of project editing to the PDF target into `pdf`; the first page becomes
 // the picture `printed` (100 dpi).
-void PrintToPdfTarget(const std::string& display, const Geometry& window, const EditorSkin& skin, const fs::path& pdf,
-                      const fs::path& menuShot, const fs::path& dialogShot, const fs::path& printed) {
+void AppProcess::PrintToPdfTarget(pid_t pid, const std::string& display, const Geometry& window, const EditorSkin& skin,
+                                  const fs::path& pdf, const fs::path& dialogShot, const fs::path& printed) {
   const std::vector<std::string> known = VisibleWindows(display, ".*");
-  ASSERT_TRUE(ChooseMenuItem(display, QPoint(window.x, window.y) + skin.editFileMenu->rect.center(), "Drucken",
-                             menuShot));
+  ASSERT_TRUE(ChooseMenuItem(pid, display, QPoint(window.x, window.y) + skin.editFileMenu->rect.center(), "Drucken"));
   const std::string dialog = WaitForNewWindow(display, "^Drucken\\.\\.\\.$", known, 60000);
   const auto rect = dialog.empty() ? std::nullopt : WindowRect(display, dialog);
   ASSERT_TRUE(rect) << "no print dialog\n" << DescribeWindows(display);
@@ -4618,6 +4672,7 @@ struct CoverWalk {
   QRect box;     // the side's marker on the screen
   double scale = 1;
   std::string sheet;  // the new object's sheet
+  size_t sheetMark = 0;  // the log's length before the sheet opened
   std::function<fs::path(const std::string&)> step;
   std::function<QPoint(int, int)> screen;  // a point of the side on the screen
 };
@@ -4653,6 +4708,7 @@ void AppProcess::StartCoverAndDrawWithTool(const fs::path& project, const CRect&
   ClickAt(display, QPoint(1000 + toolX, 120 + 128));
   const QPoint from = walk->screen(100, 300), to = walk->screen(1100, 1100);
   const std::vector<std::string> before = VisibleWindows(display, ".*");
+  walk->sheetMark = TextMark(log_);
   kv::test::RunCommand("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(from.x()) + " " +
                        std::to_string(from.y()) + " mousedown 1 mousemove --sync " + std::to_string(from.x() + 20) +
                        " " + std::to_string(from.y() + 20) + " mousemove --sync " + std::to_string(to.x()) + " " +
@@ -4668,7 +4724,7 @@ void AppProcess::StartCoverAndDrawWithTool(const fs::path& project, const CRect&
 // cover and in the printout; one undo takes them back.
 TEST_F(AppProcess, ATrackListReadFromMp3FilesShowsOnTheCoverPrintsAndIsUndoneInOneStep) {
   if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
-  if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to find the controls by their texts";
+  if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to read what the windows show";
   if (!kv::test::HaveMp3Tools()) GTEST_SKIP() << "sox and lame are needed to make MP3 files";
   if (!kv::test::HaveCommand("pdftoppm")) GTEST_SKIP() << "pdftoppm is needed";
   const std::string display = x_->Display();
@@ -4686,21 +4742,23 @@ TEST_F(AppProcess, ATrackListReadFromMp3FilesShowsOnTheCoverPrintsAndIsUndoneInO
   const auto& step = walk.step;
   const auto& screen = walk.screen;
   const std::string sheet = walk.sheet;
-  auto words = WaitForWindowWords(display, sheet, step("2-sheet"), {"Dateien", "OK", "Liedtitel"});
-  ASSERT_TRUE(words.count("Dateien") && words.count("OK")) << "the sheet shows no \"MP3 Dateien auslesen\" and OK";
+  // The sheet's buttons are clicked where the log names them.
+  const auto readButton = WaitForControl(pid, display, walk.sheetMark, sheet, "MP3 Dateien auslesen");
+  const auto ok = WaitForControl(pid, display, walk.sheetMark, sheet, "OK");
+  ASSERT_TRUE(readButton && ok) << "the sheet shows no \"MP3 Dateien auslesen\" and OK\n" << kv::test::ReadFile(log_);
+  auto words = WaitForWindowWords(display, sheet, step("2-sheet"), {"Liedtitel"});
   EXPECT_TRUE(words.count("Liedtitel")) << "the track grid shows its headings";
 
   // The folder dialog takes the folder typed into it.
   const std::vector<std::string> beforeFolder = VisibleWindows(display, ".*");
-  ClickAt(display, words.at("Dateien"));
+  ClickAt(display, *readButton);
   const std::string folder = WaitForNewWindow(display, "^Wählen Sie bitte ein Verzeichnis mit MP3 Dateien$", beforeFolder, 20000);
   ASSERT_FALSE(folder.empty()) << "\"MP3 Dateien auslesen\" shows no folder dialog\n" << DescribeWindows(display);
   AnswerFileDialogOf(display, folder, music);
   ASSERT_TRUE(WaitForScreen(display, step("3-folder-closed"), [&] { return WindowGone(display, folder); }, 20000));
-  words = WaitForWindowWords(display, sheet, step("4-read"), {"Zugabe", "Schluss", "OK"});
+  words = WaitForWindowWords(display, sheet, step("4-read"), {"Zugabe", "Schluss"});
   EXPECT_TRUE(words.count("Zugabe") && words.count("Schluss")) << "the subfolder's files are listed";
-  ASSERT_TRUE(words.count("OK"));
-  ClickAt(display, words.at("OK"));
+  ClickAt(display, *ok);
   ASSERT_TRUE(WaitForScreen(display, step("5-closed"), [&] { return WindowGone(display, sheet); }, 10000))
       << "OK closes the sheet";
 
@@ -4717,7 +4775,7 @@ TEST_F(AppProcess, ATrackListReadFromMp3FilesShowsOnTheCoverPrintsAndIsUndoneInO
   {
     const fs::path printed = step("9-printed");
     ASSERT_NO_FATAL_FAILURE(
-        PrintToPdfTarget(display, *window, skin, dir_ / "tracks.pdf", step("7-menu"), step("8-dialog"), printed));
+        PrintToPdfTarget(pid, display, *window, skin, dir_ / "tracks.pdf", step("8-dialog"), printed));
     const QImage page(QString::fromStdString(printed.string()));
     ASSERT_FALSE(page.isNull()) << "the printout cannot be read";
     const auto read = ReadScreenWords(printed, page.rect());
@@ -4729,25 +4787,23 @@ TEST_F(AppProcess, ATrackListReadFromMp3FilesShowsOnTheCoverPrintsAndIsUndoneInO
   // yellow background from the palette of "Hintergrund-Farbe:".
   const QRgb yellow = qRgb(255, 255, 0);
   {
-    const std::vector<std::string> known = VisibleWindows(display, ".*");
+    size_t mark = TextMark(log_);
     DoubleClickAt(display, screen(600, 700));
-    const std::string again = WaitForNewWindow(display, "^Titel-Liste$", known, 20000);
-    ASSERT_FALSE(again.empty()) << "a double click does not open the sheet\n" << DescribeWindows(display);
-    auto tabs = WaitForWindowWords(display, again, step("11-sheet"), {"Format"});
-    ASSERT_TRUE(tabs.count("Format")) << "the sheet shows no page \"Format\"";
-    ClickAt(display, tabs.at("Format"));
-    auto format = WaitForWindowWords(display, again, step("12-format"), {"Untertitel", "Spieldauer", "OK"});
-    ASSERT_TRUE(format.count("Untertitel") && format.count("Spieldauer") && format.count("OK"))
-        << "the page \"Format\" shows its texts";
-    // The picker sits under "Hintergrund-Farbe:", left-aligned with "Stil:" 30.5 dialog units
-    // below, and 16.5 units above the title of "Umrandungen"; "Untertitel" and "Spieldauer"
-    // lie 24 units apart.
-    const double unit = (format.at("Spieldauer").y() - format.at("Untertitel").y()) / 24.0;
-    std::optional<QPoint> picker;
-    for (const char* label : {"Stil", "stil"})
-      if (format.count(label)) picker = format.at(label) + QPoint(20, -int(30.5 * unit));
-    if (!picker && format.count("Umrandungen")) picker = format.at("Umrandungen") - QPoint(0, int(16.5 * unit));
-    ASSERT_TRUE(picker) << "neither \"Stil:\" nor \"Umrandungen\" is read on the page \"Format\"";
+    // The sheet's controls are clicked where the log names them, once its loop runs.
+    const std::string again = WaitForReport(pid, mark, "idle", "^Titel-Liste$", 20000);
+    ASSERT_FALSE(again.empty()) << "a double click does not open the sheet\n" << kv::test::ReadFile(log_);
+    const auto formatTab = WaitForControl(pid, display, mark, again, "Format", "Tab");
+    const auto ok = WaitForControl(pid, display, mark, again, "OK");
+    ASSERT_TRUE(formatTab && ok) << "the sheet shows no page \"Format\"\n" << kv::test::ReadFile(log_);
+    mark = TextMark(log_);
+    ClickAt(display, *formatTab);
+    // The page "Format" shows its controls; the picker is the button under "Hintergrund-Farbe:".
+    for (const char* check : {"Untertitel", "Spieldauer"})
+      EXPECT_TRUE(WaitForControl(pid, display, mark, again, check, "BUTTON"))
+          << "the page \"Format\" shows no \"" << check << "\"";
+    const auto picker =
+        WaitForControl(pid, display, mark, again, ".*", "BUTTON " + std::to_string(IDC_PLAYLIST_BACKGROUND));
+    ASSERT_TRUE(picker) << "the page \"Format\" shows no background picker\n" << kv::test::ReadFile(log_);
     ClickAt(display, *picker);
     const QRect palette(*picker - QPoint(150, 0), QSize(400, 300));
     QRect cell;
@@ -4757,7 +4813,7 @@ TEST_F(AppProcess, ATrackListReadFromMp3FilesShowsOnTheCoverPrintsAndIsUndoneInO
     }, 10000);
     ASSERT_TRUE(cell.width() > 4 && cell.width() < 40) << "the background's palette does not open";
     ClickAt(display, cell.center());
-    ClickAt(display, format.at("OK"));
+    ClickAt(display, *ok);
     ASSERT_TRUE(WaitForScreen(display, step("14-closed"), [&] { return WindowGone(display, again); }, 10000))
         << "OK closes the sheet";
   }
@@ -4793,7 +4849,7 @@ TEST_F(AppProcess, ATrackListReadFromMp3FilesShowsOnTheCoverPrintsAndIsUndoneInO
 // redo brings them again.
 TEST_F(AppProcess, AFolderListScannedFromAFolderShowsOnTheCoverPrintsAndIsUndoneInOneStep) {
   if (std::string why; !UseXServer(&why)) GTEST_SKIP() << why;
-  if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to find the controls by their texts";
+  if (!HaveOcr()) GTEST_SKIP() << "tesseract and ImageMagick are needed to read what the windows show";
   if (!kv::test::HaveCommand("pdftoppm")) GTEST_SKIP() << "pdftoppm is needed";
   const std::string display = x_->Display();
   EditorSkin skin;
@@ -4813,34 +4869,36 @@ TEST_F(AppProcess, AFolderListScannedFromAFolderShowsOnTheCoverPrintsAndIsUndone
   const auto& step = walk.step;
   const auto& screen = walk.screen;
   const std::string sheet = walk.sheet;
-  auto words = WaitForWindowWords(display, sheet, step("2-sheet"), {"Ebenen", "und", "auswählen", "OK"});
-  for (const char* word : {"Ebenen", "und", "auswählen", "OK"})
-    ASSERT_TRUE(words.count(word)) << "the sheet shows no \"" << word << "\"";
+  // The sheet's controls are clicked where the log names them.
+  const auto levels = WaitForControl(pid, display, walk.sheetMark, sheet, ".*", "EDIT " + std::to_string(IDC_FOLDER_LEVEL));
+  const auto both = WaitForControlRect(pid, display, walk.sheetMark, sheet, "Ordner und Dateien", "BUTTON");
+  const auto root = WaitForControl(pid, display, walk.sheetMark, sheet, "Root auswählen", "BUTTON");
+  const auto ok = WaitForControl(pid, display, walk.sheetMark, sheet, "OK", "BUTTON");
+  ASSERT_TRUE(levels && both && root && ok) << "the sheet lacks a control\n" << kv::test::ReadFile(log_);
 
-  // "Ebenen" 2, "Ordner und Dateien", then the root folder.
-  ClickAt(display, words.at("Ebenen") + QPoint(70, 0));
+  // "Ebenen" 2, "Ordner und Dateien" (on its circle), then the root folder.
+  ClickAt(display, *levels);
   kv::test::RunCommand("DISPLAY=" + display + " xdotool key ctrl+a type 2");
-  ClickAt(display, words.at("und"));
+  ClickAt(display, QPoint(both->left() + 6, both->center().y()));
   const std::vector<std::string> beforeFolder = VisibleWindows(display, ".*");
-  ClickAt(display, words.at("auswählen"));
+  ClickAt(display, *root);
   const std::string folder = WaitForNewWindow(display, "^Wählen Sie bitte das Root-Verzeichnis", beforeFolder, 20000);
   ASSERT_FALSE(folder.empty()) << "\"Root auswählen\" shows no folder dialog\n" << DescribeWindows(display);
   AnswerFileDialogOf(display, folder, data);
   ASSERT_TRUE(WaitForScreen(display, step("3-folder-closed"), [&] { return WindowGone(display, folder); }, 20000));
   // Level 2 lists Strand without its picture; the tree is open down to it.
-  words = WaitForWindowWords(display, sheet, step("4-scanned"), {"Urlaub", "Strand", "Rechnung.txt", "OK"});
+  const auto words = WaitForWindowWords(display, sheet, step("4-scanned"), {"Urlaub", "Strand", "Rechnung.txt"});
   EXPECT_TRUE(words.count("Urlaub") && words.count("Strand") && words.count("Rechnung.txt"))
       << "the tree shows the scanned folder fully open";
   EXPECT_FALSE(words.count("Muschel.jpg")) << "level 2 does not open Strand";
   // The format page shows the parts of the list and the column width.
-  words = WaitForWindowWords(display, sheet, step("4-scanned"), {"Format"});
-  ASSERT_TRUE(words.count("Format")) << "the sheet has no page \"Format\"";
-  ClickAt(display, words.at("Format"));
-  words = WaitForWindowWords(display, sheet, step("4-format"), {"Symbole", "Linien", "Weite", "OK"});
-  for (const char* word : {"Symbole", "Linien", "Weite"})
-    EXPECT_TRUE(words.count(word)) << "the format page shows no \"" << word << "\"";
-  ASSERT_TRUE(words.count("OK"));
-  ClickAt(display, words.at("OK"));
+  const auto formatTab = WaitForControl(pid, display, walk.sheetMark, sheet, "Format", "Tab");
+  ASSERT_TRUE(formatTab) << "the sheet has no page \"Format\"";
+  const size_t mark = TextMark(log_);
+  ClickAt(display, *formatTab);
+  for (const char* check : {"Symbole", "Linien", "Weite"})
+    EXPECT_TRUE(WaitForControl(pid, display, mark, sheet, check)) << "the format page shows no \"" << check << "\"";
+  ClickAt(display, *ok);
   ASSERT_TRUE(WaitForScreen(display, step("5-closed"), [&] { return WindowGone(display, sheet); }, 10000))
       << "OK closes the sheet";
 
@@ -4864,7 +4922,7 @@ TEST_F(AppProcess, AFolderListScannedFromAFolderShowsOnTheCoverPrintsAndIsUndone
   {
     const fs::path printed = step("9-printed");
     ASSERT_NO_FATAL_FAILURE(
-        PrintToPdfTarget(display, *window, skin, dir_ / "ordner.pdf", step("7-menu"), step("8-dialog"), printed));
+        PrintToPdfTarget(pid, display, *window, skin, dir_ / "ordner.pdf", step("8-dialog"), printed));
     const QImage page(QString::fromStdString(printed.string()));
     ASSERT_FALSE(page.isNull()) << "the printout cannot be read";
     const auto read = ReadScreenWords(printed, page.rect());

@@ -284,8 +284,9 @@ TEST_F(AppResManagerProcess, AnalyseTemplatesReplacesACardTextIntoTheUsersCopy) 
   ASSERT_FALSE(shipped.empty());
   const fs::path card = dir_ / "Karte.kdp";
   fs::copy_file(installed / "karten" / "geburtstag" / "tpl0.kdt", card);
-  // A German keyboard, as the program's users have: its "ü" is a key of its own. (A key the
-  // layout lacks is mapped for a moment only, and a loaded machine may read it too late.)
+  // A German keyboard, as the program's users have: its "ü" is a key of its own. (xdotool
+  // maps a key the layout lacks for a moment only, and the X server may hand the key on
+  // after the mapping is gone.)
   kv::test::RunCommand("setxkbmap -display " + x_->Display() + " de");
   ASSERT_TRUE(Start("first.txt", card.string())) << kv::test::ReadFile(dir_ / "first.txt");
   const auto main = WindowOf("^Karte - Kolvane Lunavel 2008$", 60000);

@@ -56,7 +56,8 @@ class AppTemplateSavedFromProjectProcess : public ScreenWalk {
         .translated(window_.topLeft());
   }
 
-  // Both clicks of a double click in one run of xdotool, so that a busy machine does not part them.
+  // Both clicks of a double click in one run of xdotool: the X server queues them back to
+  // back, within the double-click interval.
   void DoubleClick(const QPoint& at) const {
     OutputOf("DISPLAY=" + display_ + " xdotool mousemove --sync " + std::to_string(at.x()) + " " +
              std::to_string(at.y()) + " click --repeat 2 --delay 0 1 2>&1");

@@ -126,15 +126,11 @@ TEST_F(AppTransparencyPreviewProcess, ThePreviewFillsItsBoxAndShowsTheOpacitySet
       std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
           ->first;
 
-  // "Transparenz ein" clicked, then the opacity typed over in its field; the preview is
-  // drawn anew. (Keys sent before a click into the dialog do not reach it when it was
-  // opened from the alignment window.)
-  const auto unit = [&](int dx, int dy) {
-    return QPoint(box.x() + dx * box.width() / 236, box.y() + dy * box.height() / 176);
-  };
-  ClickAt(display_, unit(20, 24).x(), unit(20, 24).y());
-  ClickAt(display_, unit(195, 40).x(), unit(195, 40).y());
-  OutputOf("DISPLAY=" + display_ + " xdotool key --clearmodifiers ctrl+a type --delay 50 30 2>&1");
+  // From the keyboard alone, as soon as the dialog takes input (opened from the alignment
+  // window, which never takes the keyboard itself): Space ticks "Transparenz ein", which has
+  // the focus, two Tabs lead past the slider to the opacity field, whose number is typed
+  // over; the preview is drawn anew.
+  OutputOf("DISPLAY=" + display_ + " xdotool key --clearmodifiers space Tab Tab ctrl+a type --delay 50 30 2>&1");
   const auto mixed = [&](int a, int b) { return (a * 30 + b * 70) / 100; };
   const QRgb expected = qRgb(mixed(qRed(colour), qRed(face)), mixed(qGreen(colour), qGreen(face)),
                              mixed(qBlue(colour), qBlue(face)));
@@ -160,7 +156,7 @@ TEST_F(AppTransparencyPreviewProcess, ThePreviewFillsItsBoxAndShowsTheOpacitySet
   EXPECT_EQ(pure, 0) << "the rectangle's own colour still shows in the preview";
 
   const size_t closing = TextMark(log_);
-  PressIn(display_, dialog, "Escape");
+  OutputOf("DISPLAY=" + display_ + " xdotool key --clearmodifiers Escape 2>&1");
   EXPECT_FALSE(WaitForWindowReport(log_, closing, "hidden", "^Objekt-Transparenz$", 20000, alive).empty());
   EXPECT_EQ(Quit(), 0);
 }

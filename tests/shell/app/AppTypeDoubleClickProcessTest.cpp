@@ -69,7 +69,8 @@ TEST_F(AppTypeDoubleClickProcess, ADoubleClickOnTheCardTypeShowsTheCardTemplates
   ASSERT_GT(int(tiles.size()), cardIndex) << tiles.size() << " types shown";
   EXPECT_EQ(kv::test::ReadFile(log_).find("Select template group: show group"), std::string::npos);
 
-  // Both clicks in one run of xdotool, so that a busy machine does not part them.
+  // Both clicks in one run of xdotool: the X server queues them back to back, within the
+  // double-click interval.
   const QPoint card = tiles[size_t(cardIndex)].center();
   OutputOf("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(card.x()) + " " +
            std::to_string(card.y()) + " click --repeat 2 --delay 0 1");

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include <QImage>
+#include <QRect>
 
 #include "platform/Settings.h"
 
@@ -198,6 +199,44 @@ std::string WaitForWindowReport(const fs::path& log, size_t from, const std::str
   return id;
 }
 
+// A control as the program's log names it: the window holding it (its X id in decimal, as
+// xdotool names windows) and its place inside that window.
+struct ReportedControl {
+  std::string window;
+  QRect rect;
+};
+
+// Before the log tells that a top-level window was mapped or is idle, it names the window's
+// controls that came or changed since it last named them, one line each: `Control: 0x<X id>
+// <class> <id> <x>,<y>,<width>,<height> "<text>"`; menus name their items as class
+// "MenuItem", tab rows their tabs as "Tab". The first control named after `from` of the
+// window `window` (in decimal; empty: any window) whose class matches `kind` (or class and
+// id, as "EDIT 1235") and whose whole text matches `text` (regular expressions); nothing
+// after `timeoutMs` or once `alive` says the program ended.
+template <typename Alive>
+std::optional<ReportedControl> WaitForControlReport(const fs::path& log, size_t from, const std::string& window,
+                                                    const std::string& kind, const std::string& text, int timeoutMs,
+                                                    Alive alive) {
+  char hex[32] = "[0-9a-f]+";
+  if (!window.empty()) std::snprintf(hex, sizeof hex, "%lx", std::stoul(window));
+  const std::string classAndId = kind.find(' ') == std::string::npos ? kind + " -?\\d+" : kind;
+  const std::regex line("Control: 0x(" + std::string(hex) + ") (?:" + classAndId +
+                        ") (-?\\d+),(-?\\d+),(\\d+),(\\d+) \"(?:" + text + ")\"\n");
+  std::optional<ReportedControl> found;
+  WaitForFileText(
+      log, from,
+      [&](std::string_view said) {
+        std::match_results<std::string_view::const_iterator> m;
+        if (!std::regex_search(said.begin(), said.end(), m, line)) return false;
+        found = ReportedControl{std::to_string(std::stoul(m[1].str(), nullptr, 16)),
+                                QRect(std::stoi(m[2].str()), std::stoi(m[3].str()), std::stoi(m[4].str()),
+                                      std::stoi(m[5].str()))};
+        return true;
+      },
+      timeoutMs, alive);
+  return found;
+}
+
 // Sends `signal` to the program `pid` `delayMs` after its log `log` got its first line (it
 // runs its own code from then on); nothing when that line does not come in `timeoutMs`.
 inline void SignalAfterFirstLogLine(pid_t pid, const fs::path& log, int delayMs, int signal, int timeoutMs) {
@@ -215,6 +254,22 @@ inline std::string OutputOf(const std::string& command) {
     ::pclose(pipe);
   }
   return output;
+}
+
+// The place of the shown window `id` on the screen; empty when the X server does not say.
+inline QRect ShownWindowRect(const std::string& display, const std::string& id) {
+  const std::string said = OutputOf("DISPLAY=" + display + " xdotool getwindowgeometry --shell " + id + " 2>/dev/null");
+  std::smatch m;
+  if (!std::regex_search(said, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))"))) return {};
+  return QRect(std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]));
+}
+
+// The place on the screen `display` of a control the log named: its place inside its
+// window, from where the X server shows that window now; nothing when it is not shown.
+inline std::optional<QRect> ScreenRectOf(const std::string& display, const ReportedControl& control) {
+  const QRect window = ShownWindowRect(display, control.window);
+  if (window.isEmpty()) return std::nullopt;
+  return control.rect.translated(window.topLeft());
 }
 
 // The colour of one pixel of a picture file, as "r,g,b" (ImageMagick's convert); empty

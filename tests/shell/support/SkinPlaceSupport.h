@@ -37,14 +37,6 @@ inline std::optional<QRect> SkinTagRect(const std::string& index, const std::str
   return QRect(values[0], values[1], values[2], values[3]);
 }
 
-// The place of the shown window `id` on the screen; empty when the X server does not say.
-inline QRect ShownWindowRect(const std::string& display, const std::string& id) {
-  const std::string said = OutputOf("DISPLAY=" + display + " xdotool getwindowgeometry --shell " + id + " 2>/dev/null");
-  std::smatch m;
-  if (!std::regex_search(said, m, std::regex(R"(X=(-?\d+)\s+Y=(-?\d+)\s+WIDTH=(\d+)\s+HEIGHT=(\d+))"))) return {};
-  return QRect(std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]));
-}
-
 // The background colour of the skin's scroll view of class `viewClass` (as "selecttype"),
 // the first at or after `from` in "index.xml"; nothing without one.
 inline std::optional<QRgb> SkinViewColour(const std::string& index, const std::string& viewClass, size_t from = 0) {
