@@ -3544,42 +3544,52 @@ TEST_F(AppProcess, ATablesDialogChangesTheTableOnTheSideAndOneUndoTakesItBack) {
   xdo("mousemove --sync " + at(area.topLeft()) + " mousedown 1");
   for (int step = 1; step <= 5; ++step)
     xdo("mousemove --sync " + at(area.topLeft() + (area.bottomRight() - area.topLeft()) * step / 5));
+  const auto alive = [pid] { return ::kill(pid, 0) == 0; };
+  size_t mark = TextMark(log_);
   xdo("mouseup 1");
-  const std::string ask = WaitForNewWindow(x.Display(), "^Tabellen-Eigenschaften$", {}, 10000);
-  ASSERT_FALSE(ask.empty()) << "the table tool asks the columns and rows";
+  // Keys go as the user presses them, to the window with the keyboard focus, once the
+  // program reports that window active.
+  const std::string ask = WaitForWindowReport(log_, mark, "activated", "^Tabellen-Eigenschaften$", 20000, alive);
+  ASSERT_FALSE(ask.empty()) << "the table tool asks the columns and rows\n" << kv::test::ReadFile(log_);
   const auto askRect = WindowRect(x.Display(), ask);
   ASSERT_TRUE(askRect.has_value());
   EXPECT_LT(askRect->width(), 400) << "first the small question of columns and rows";
-  xdo("key --window " + ask + " Escape");
-  ::usleep(300000);
+  mark = TextMark(log_);
+  xdo("key Escape");
+  ASSERT_FALSE(WaitForWindowReport(log_, mark, "idle", "", 20000, alive).empty()) << kv::test::ReadFile(log_);
   EXPECT_FALSE(VisibleWindows(x.Display(), "^Tabellen-Eigenschaften$").empty()) << "Escape leaves the question open";
-  xdo("key --window " + ask + " Return");
-  const std::string properties = WaitForNewWindow(x.Display(), "^Tabellen-Eigenschaften$", {ask}, 10000);
-  ASSERT_FALSE(properties.empty()) << "the new table's dialog follows";
+  mark = TextMark(log_);
+  xdo("key Return");
+  const std::string properties = WaitForWindowReport(log_, mark, "activated", "^Tabellen-Eigenschaften$", 20000, alive);
+  ASSERT_FALSE(properties.empty()) << "the new table's dialog follows\n" << kv::test::ReadFile(log_);
+  EXPECT_NE(properties, ask);
   GrabScreen(x.Display(), (artefacts / "table-tool-dialog.png").string());
   // A cell chosen in the grid, "Eigenschaften" opens its sheet; Escape as the user presses
   // it (to the window with the keyboard focus) closes the sheet and leaves the dialog open.
   const auto propertiesRect = WindowRect(x.Display(), properties);
   ASSERT_TRUE(propertiesRect.has_value());
+  mark = TextMark(log_);
   xdo("mousemove --sync " + at(propertiesRect->topLeft() + QPoint(40, 40)) + " click 1");
-  ::usleep(300000);
+  ASSERT_FALSE(WaitForWindowReport(log_, mark, "idle", "^Tabellen-Eigenschaften$", 20000, alive).empty())
+      << kv::test::ReadFile(log_);
   const CRect cellButton = kv::MapDialogUnits(CRect(287, 130, 397, 144), kv::DialogBaseUnits("MS Sans Serif", 8));
+  mark = TextMark(log_);
   xdo("mousemove --sync " + at(propertiesRect->topLeft() + QPoint(cellButton.CenterPoint().x, cellButton.CenterPoint().y)) +
       " click 1");
-  const std::string cells = WaitForNewWindow(x.Display(), "^Zellen Eigenschaften$", {}, 10000);
-  ASSERT_FALSE(cells.empty()) << "\"Eigenschaften\" of the chosen cell opens the cells' sheet";
-  for (int i = 0; i < 100; ++i) {
-    if (kv::test::RunCommand("DISPLAY=" + x.Display() + " xdotool getwindowfocus 2>/dev/null").find(cells) == 0) break;
-    ::usleep(50000);
-  }
+  const std::string cells = WaitForWindowReport(log_, mark, "activated", "^Zellen Eigenschaften$", 20000, alive);
+  ASSERT_FALSE(cells.empty()) << "\"Eigenschaften\" of the chosen cell opens the cells' sheet\n" << kv::test::ReadFile(log_);
   GrabScreen(x.Display(), (artefacts / "table-cells-sheet.png").string());
+  mark = TextMark(log_);
   xdo("key Escape");
-  for (int i = 0; i < 100 && !VisibleWindows(x.Display(), "^Zellen Eigenschaften$").empty(); ++i) ::usleep(50000);
-  EXPECT_TRUE(VisibleWindows(x.Display(), "^Zellen Eigenschaften$").empty()) << "Escape closes the cells' sheet";
-  ::usleep(300000);
+  EXPECT_FALSE(WaitForWindowReport(log_, mark, "hidden", "^Zellen Eigenschaften$", 20000, alive).empty())
+      << "Escape closes the cells' sheet\n" << kv::test::ReadFile(log_);
+  EXPECT_FALSE(WaitForWindowReport(log_, mark, "activated", "^Tabellen-Eigenschaften$", 20000, alive).empty())
+      << "the table's dialog takes the keyboard back\n" << kv::test::ReadFile(log_);
   EXPECT_FALSE(VisibleWindows(x.Display(), "^Tabellen-Eigenschaften$").empty()) << "the table's dialog stays open";
-  xdo("key --window " + properties + " Escape");
-  for (int i = 0; i < 100 && !VisibleWindows(x.Display(), "^Tabellen-Eigenschaften$").empty(); ++i) ::usleep(50000);
+  mark = TextMark(log_);
+  xdo("key Escape");
+  EXPECT_FALSE(WaitForWindowReport(log_, mark, "hidden", "^Tabellen-Eigenschaften$", 20000, alive).empty())
+      << "Escape closes the table's dialog\n" << kv::test::ReadFile(log_);
   ::usleep(500000);
   EXPECT_NE(areaImage("drawn"), blank) << "the new table stands on the side";
   for (const std::string& main : VisibleWindows(x.Display(), "Kolvane Lunavel 2008$")) xdo("windowfocus --sync " + main);
