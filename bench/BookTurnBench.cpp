@@ -1,11 +1,23 @@
-// The eight frames of a page turn of the book player in a 1920 x 1080 view (without the
-// pacing that keeps each frame on the screen), against Qt drawing one 1920 x 1080 image
-// onto another, measured in the same run.
-#include <benchmark/benchmark.h>
-
+// The frames of a page turn of the book player in a 1920 x 1080 view (without the pacing
+// that keeps each frame on the screen), against Qt drawing one 1920 x 1080 image onto
+// another, measured in the same run. A frame's time runs from the end of the one before;
+// the first frame of a turn also holds the rendering of the turn's four page pictures.
+// Printed: the first turn of the process (cold), then the turns after it (median of the
+// frames, the median and the slowest of the first frames), the anchor and the ratio,
+// beside the goal of 4 ms a frame.
+//
+// Build optimised with the benchmarks and run from the build tree (no display needed):
+//   cmake --build build-rel --target bench_BookTurnBench
+//   build-rel/bench/bench_BookTurnBench [turns]
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "media/MultiPagePrjPlayer.h"
 #include "platform/gfx/DeviceContext.h"
@@ -14,59 +26,96 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 1920, kHeight = 1080;
+constexpr double kGoalMs = 4;
 
-void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "bench";
-  static char* argv[] = {name, nullptr};
-  if (!QGuiApplication::instance()) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QGuiApplication(argc, argv);
-  }
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
 }
 
-void BM_PlayerTurnEightFrames(benchmark::State& state) {
-  EnsureApp();
-  kv::test::SidesBook book(8);
+// The player drawing every frame of its turns into a full-HD bitmap, as the view does.
+struct TurnBench {
+  kv::test::SidesBook book{8};
   CMultiPagePrjPlayer player;
-  player.SetProject(&book.project);
-  player.SetSize(CSize(kWidth, kHeight));
-  player.SetFramePacing(0);
   CDC dc;
-  dc.CreateCompatibleDC(nullptr);
   CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(&dc, kWidth, kHeight);
-  CBitmap* old = dc.SelectObject(&bitmap);
-  const CRect view(0, 0, kWidth, kHeight);
-  player.SetFrameObserver([&](int) {
-    dc.FillSolidRect(&view, RGB(128, 128, 128));
-    player.Draw(&dc, view, view);
-  });
-  for (auto _ : state) {
-    player.GoToNext();
-    player.GoToPrevious();
-  }
-  // Two turns an iteration.
-  state.SetItemsProcessed(state.iterations() * 2);
-  dc.SelectObject(old);
-}
-BENCHMARK(BM_PlayerTurnEightFrames)->Unit(benchmark::kMillisecond);
+  CBitmap* old = nullptr;
+  const CRect view{0, 0, kWidth, kHeight};
+  Clock::time_point last;
+  std::vector<double> frames;  // each frame of the last turn, ms
 
-void BM_QtDrawsOneFullHdImage(benchmark::State& state) {
-  EnsureApp();
+  TurnBench() {
+    player.SetProject(&book.project);
+    player.SetSize(CSize(kWidth, kHeight));
+    player.SetFramePacing(0);
+    dc.CreateCompatibleDC(nullptr);
+    bitmap.CreateCompatibleBitmap(&dc, kWidth, kHeight);
+    old = dc.SelectObject(&bitmap);
+    player.SetFrameObserver([this](int) {
+      dc.FillSolidRect(&view, RGB(128, 128, 128));
+      player.Draw(&dc, view, view);
+      const Clock::time_point now = Clock::now();
+      frames.push_back(Ms(now - last));
+      last = now;
+    });
+  }
+  ~TurnBench() { dc.SelectObject(old); }
+
+  // One turn forward (or back, at the end of the book); its frames' times.
+  const std::vector<double>& Turn() {
+    frames.clear();
+    last = Clock::now();
+    if (!player.GoToNext()) player.GoToFirst();
+    return frames;
+  }
+};
+
+double QtDrawsOneFullHdImage(int rounds) {
   QImage source(kWidth, kHeight, QImage::Format_RGB32);
   source.fill(Qt::white);
   QImage target(kWidth, kHeight, QImage::Format_RGB32);
-  for (auto _ : state) {
+  std::vector<double> ms;
+  for (int i = 0; i < rounds; ++i) {
+    const Clock::time_point started = Clock::now();
     QPainter painter(&target);
     painter.drawImage(0, 0, source);
     painter.end();
-    benchmark::DoNotOptimize(target.constBits());
+    ms.push_back(Ms(Clock::now() - started));
   }
+  return Median(ms);
 }
-BENCHMARK(BM_QtDrawsOneFullHdImage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  const int turns = argc > 1 ? std::max(2, std::atoi(argv[1])) : 200;
+
+  TurnBench bench;
+  const std::vector<double> cold = bench.Turn();
+  std::vector<double> all, firsts;
+  for (int i = 1; i < turns; ++i) {
+    const std::vector<double>& frames = bench.Turn();
+    if (frames.empty()) continue;
+    firsts.push_back(frames.front());
+    all.insert(all.end(), frames.begin(), frames.end());
+  }
+  const double anchor = QtDrawsOneFullHdImage(500);
+  const double ours = Median(all);
+
+  std::printf("cold first turn, frame by frame:");
+  for (double each : cold) std::printf(" %.2f", each);
+  std::printf(" ms\n");
+  std::printf("full-HD turn frame: ours %.2f ms (median of %zu frames; first frame of a turn: median %.2f, slowest %.2f; "
+              "cold first frame %.2f, slowest cold frame %.2f)\n",
+              ours, all.size(), Median(firsts), firsts.empty() ? 0 : *std::max_element(firsts.begin(), firsts.end()),
+              cold.empty() ? 0 : cold.front(), cold.empty() ? 0 : *std::max_element(cold.begin(), cold.end()));
+  std::printf("anchor: Qt draws a full-HD image %.3f ms | ratio %.2f | goal %.0f ms a frame\n", anchor,
+              anchor > 0 ? ours / anchor : 0, kGoalMs);
+  return 0;
+}

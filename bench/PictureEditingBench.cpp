@@ -75,8 +75,7 @@ Round EditOnce(const CPictureInfo& photo, const CEffMgr& effects) {
   CPictureOperationList operations;
   for (int step = 1; step <= project->GetCurrentStep(); ++step)
     operations.push_back(project->GetOperationAt(step)->Clone());
-  UndoRedo::CPictureOpListCommand command(&object, std::move(operations),
-                                          project->GetOperationAt(0)->GetPicture()->Clone());
+  UndoRedo::CPictureOpListCommand command(&object, std::move(operations), *project->GetOperationAt(0)->GetPicture());
   command.Do();
   round.back = MsSince(started);
   return round;

@@ -50,13 +50,15 @@ bool ReadSoundFile(std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-// A picture of one page: its memory context, kept from turn to turn, and its bitmap,
-// made anew at every turn.
+// A picture of one page: its memory context and its bitmap, kept from turn to turn while
+// the page keeps its size on the screen.
 struct CMultiPagePrjPlayer::PagePicture {
   CDC dc;
   std::unique_ptr<CBitmap> bitmap;
   CBitmap* previous = nullptr;
   CSize size{0, 0};
+  // The bitmap shows the side of the current turn.
+  bool rendered = false;
 
   ~PagePicture() { DropBitmap(); }
   void DropBitmap() {
@@ -64,6 +66,7 @@ struct CMultiPagePrjPlayer::PagePicture {
     bitmap.reset();
     previous = nullptr;
     size = CSize(0, 0);
+    rendered = false;
   }
 };
 
@@ -306,12 +309,10 @@ bool CMultiPagePrjPlayer::CachePicture(Picture which, int index) {
   std::unique_ptr<PagePicture>& picture = m_pictures[which];
   const bool under = which == kLeftUnder || which == kRightUnder;
   if (!sheet) {
-    // A missing side under the leaf is simply not drawn; a face cannot be missing.
-    if (under) {
-      picture.reset();
-      return true;
-    }
-    return false;
+    // A missing side under the leaf is simply not drawn (its bitmap is kept for the next
+    // turn); a face cannot be missing.
+    if (picture) picture->rendered = false;
+    return under;
   }
   if (!picture) {
     picture = std::make_unique<PagePicture>();
@@ -320,21 +321,28 @@ bool CMultiPagePrjPlayer::CachePicture(Picture which, int index) {
       return false;
     }
   }
-  picture->DropBitmap();
   const int parity = which == kLeftUnder ? 1 : which == kRightUnder ? 0 : index;
   const CRect rect = GetSheetScreenRect(parity, GetViewRect());
-  if (rect.Width() <= 0 || rect.Height() <= 0) return false;
-  auto bitmap = std::make_unique<CBitmap>();
-  if (!bitmap->CreateCompatibleBitmap(&picture->dc, rect.Width(), rect.Height())) return false;
-  picture->previous = picture->dc.SelectObject(bitmap.get());
-  picture->bitmap = std::move(bitmap);
-  picture->size = rect.Size();
-  return RenderSheet(&picture->dc, sheet, rect.Width(), rect.Height());
+  if (rect.Width() <= 0 || rect.Height() <= 0) {
+    picture->DropBitmap();
+    return false;
+  }
+  // The side is rendered over the whole bitmap, so one of the right size serves again.
+  if (!picture->bitmap || picture->size != rect.Size()) {
+    picture->DropBitmap();
+    auto bitmap = std::make_unique<CBitmap>();
+    if (!bitmap->CreateCompatibleBitmap(&picture->dc, rect.Width(), rect.Height())) return false;
+    picture->previous = picture->dc.SelectObject(bitmap.get());
+    picture->bitmap = std::move(bitmap);
+    picture->size = rect.Size();
+  }
+  picture->rendered = RenderSheet(&picture->dc, sheet, rect.Width(), rect.Height());
+  return picture->rendered;
 }
 
 void CMultiPagePrjPlayer::DrawUnderPage(CDC* dc, Picture which, int index, const CRect& view) {
   const PagePicture* picture = m_pictures[which].get();
-  if (!SheetAt(index) || !picture || !picture->bitmap) return;
+  if (!SheetAt(index) || !picture || !picture->bitmap || !picture->rendered) return;
   const CRect page = GetSheetScreenRect(index, view);
   if (page.IsRectEmpty()) return;
   DrawStack(dc, index, page);
@@ -349,7 +357,7 @@ void CMultiPagePrjPlayer::DrawTurningLeaf(CDC* dc, int frame) {
   const bool forward = m_nDirection > 0;
   const int geometry = forward ? (front ? m_nCurrent : m_nTarget - 1) : (front ? m_nTarget : m_nCurrent - 1);
   const PagePicture* face = m_pictures[front ? kFrontFace : kBackFace].get();
-  if (!face || !face->bitmap) return;
+  if (!face || !face->bitmap || !face->rendered) return;
   const CRect q = GetSheetScreenRect(geometry, GetViewRect());
   const int w = q.Width(), h = q.Height();
   if (w <= 0 || h <= 0) return;
@@ -363,11 +371,8 @@ void CMultiPagePrjPlayer::DrawTurningLeaf(CDC* dc, int frame) {
 
   // The strip: the face squeezed to the leaf's width over the edges of the passed leaves.
   const int stripWidth = lr + 2 * extra, stripHeight = h + 2 * extra;
-  CDC strip;
-  if (!strip.CreateCompatibleDC(dc)) return;
-  CBitmap stripBitmap;
-  if (!stripBitmap.CreateCompatibleBitmap(dc, stripWidth, stripHeight)) return;
-  CBitmap* oldBitmap = strip.SelectObject(&stripBitmap);
+  if (!PrepareStrip(stripWidth, stripHeight)) return;
+  CDC& strip = m_strip->dc;
   strip.FillSolidRect(0, 0, stripWidth, stripHeight, m_crBackground);
   for (int i = 0; i < extra; ++i) {
     const int a = 2 * (extra - i);
@@ -396,7 +401,26 @@ void CMultiPagePrjPlayer::DrawTurningLeaf(CDC* dc, int frame) {
                      SRCCOPY);
     x += run;
   }
-  strip.SelectObject(oldBitmap);
+}
+
+bool CMultiPagePrjPlayer::PrepareStrip(int width, int height) {
+  // One bitmap serves every frame: it grows when a leaf needs more room and is
+  // otherwise used in its top-left corner.
+  if (!m_strip) {
+    auto strip = std::make_unique<PagePicture>();
+    if (!strip->dc.CreateCompatibleDC(nullptr)) return false;
+    m_strip = std::move(strip);
+  }
+  PagePicture& strip = *m_strip;
+  if (strip.bitmap && strip.size.cx >= width && strip.size.cy >= height) return true;
+  const CSize size(std::max(width, int(strip.size.cx)), std::max(height, int(strip.size.cy)));
+  strip.DropBitmap();
+  auto bitmap = std::make_unique<CBitmap>();
+  if (!bitmap->CreateCompatibleBitmap(&strip.dc, size.cx, size.cy)) return false;
+  strip.previous = strip.dc.SelectObject(bitmap.get());
+  strip.bitmap = std::move(bitmap);
+  strip.size = size;
+  return true;
 }
 
 void CMultiPagePrjPlayer::Draw(CDC* dc, const CRect& view, const CRect& clip) {

@@ -113,6 +113,8 @@ class CMultiPagePrjPlayer {
   void DrawLivePage(CDC* dc, int index, const CRect& view);
   void DrawUnderPage(CDC* dc, Picture which, int index, const CRect& view);
   void DrawTurningLeaf(CDC* dc, int frame);
+  // Makes the strip a leaf is put together in at least width x height pixels.
+  bool PrepareStrip(int width, int height);
   void ShowFrame(int frame);
   void Repaint();
 
@@ -128,6 +130,7 @@ class CMultiPagePrjPlayer {
   std::unique_ptr<CSound> m_pSound;
   std::shared_ptr<kv::AudioDevice> m_pAudioDevice;
   std::unique_ptr<PagePicture> m_pictures[kPictureCount];
+  std::unique_ptr<PagePicture> m_strip;
   int m_nTarget = -1;
   int m_nDirection = 0;
   int m_nFrame = -1;

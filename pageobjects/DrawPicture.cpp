@@ -229,16 +229,29 @@ std::unique_ptr<CPictureInfo> CDrawPicture::BuildImage(bool applyOperations, int
       work = made.get();
     }
   }
-  const int width = work->GetWidth();
-  const int height = std::abs(work->GetHeight());
+  return DisplayedFrom(*work, limit, sizeFlags);
+}
+
+std::unique_ptr<CPictureInfo> CDrawPicture::DisplayedFrom(const CPictureInfo& picture, int limit,
+                                                           unsigned sizeFlags) const {
+  const int width = picture.GetWidth();
+  const int height = std::abs(picture.GetHeight());
   const CSize size = limit > 0 ? FittedSize(width, height, limit) : CSize(width, height);
   if (size.cx <= 0 || size.cy <= 0) return nullptr;
   // Scaled also at its own size: the displayed picture is always a 24-bit copy.
-  return Mirrored(work->Scale(size, 24, sizeFlags), m_bMirrorH, m_bMirrorV);
+  return Mirrored(picture.Scale(size, 24, sizeFlags), m_bMirrorH, m_bMirrorV);
 }
 
 bool CDrawPicture::BuildPreviewImage(bool applyOperations) {
-  std::unique_ptr<CPictureInfo> picture = BuildImage(applyOperations, kPreviewLimit, 0, true);
+  return ShowPreview(BuildImage(applyOperations, kPreviewLimit, 0, true));
+}
+
+bool CDrawPicture::ShowComputedPreview(const CPictureInfo& computed) {
+  if (!computed.IsValid()) return false;
+  return ShowPreview(DisplayedFrom(computed, kPreviewLimit, 0));
+}
+
+bool CDrawPicture::ShowPreview(std::unique_ptr<CPictureInfo> picture) {
   if (!picture) return false;
   if (m_pSheet && m_pSheet->BelongsToProject()) m_displayed.SetStore(m_pSheet->GetSharedPictureHost());
   m_displayed.SetPicture(std::move(picture));
@@ -257,19 +270,29 @@ bool CDrawPicture::ReloadImage(bool applyOperations) {
   return BuildPreviewImage(applyOperations);
 }
 
+namespace {
+
+// The picture scaled into the limit of pictures handed in; null when it fits already.
+std::unique_ptr<CPictureInfo> ScaledIntoHandedInLimit(const CPictureInfo& picture) {
+  const int width = picture.GetWidth();
+  const int height = std::abs(picture.GetHeight());
+  if (width <= 0 || height <= 0) return nullptr;
+  const double ratio = std::min(double(CDrawPicture::kHandedInLimit) / width, double(CDrawPicture::kHandedInLimit) / height);
+  if (ratio >= 1.0) return nullptr;
+  return picture.Scale(CSize(std::max(1, int(width * ratio)), std::max(1, int(height * ratio))), 24, 0);
+}
+
+}  // namespace
+
+std::unique_ptr<CPictureInfo> CDrawPicture::FittedCopy(const CPictureInfo& picture) {
+  if (auto scaled = ScaledIntoHandedInLimit(picture)) return scaled;
+  return picture.Clone();
+}
+
 void CDrawPicture::SetImage(std::unique_ptr<CPictureInfo> picture, bool mirror, bool keepAsIs) {
   m_displayed.DetachPicture();
-  if (picture && !keepAsIs) {
-    const int width = picture->GetWidth();
-    const int height = std::abs(picture->GetHeight());
-    if (width > 0 && height > 0) {
-      const double ratio = std::min(double(kHandedInLimit) / width, double(kHandedInLimit) / height);
-      if (ratio < 1.0) {
-        auto scaled = picture->Scale(CSize(std::max(1, int(width * ratio)), std::max(1, int(height * ratio))), 24, 0);
-        if (scaled) picture = std::move(scaled);
-      }
-    }
-  }
+  if (picture && !keepAsIs)
+    if (auto scaled = ScaledIntoHandedInLimit(*picture)) picture = std::move(scaled);
   if (mirror) picture = Mirrored(std::move(picture), m_bMirrorH, m_bMirrorV);
   m_displayed.SetPicture(std::move(picture));
 }

@@ -106,11 +106,18 @@ class CDrawPicture : public CDrawObj {
   // Takes the picture as displayed picture: fitted into 600 x 600 unless kept as it is,
   // mirrored as the object is when asked.
   void SetImage(std::unique_ptr<CPictureInfo> picture, bool mirror, bool keepAsIs);
+  // A copy of the picture as SetImage keeps it (fitted into 600 x 600), made without
+  // copying a large picture whole first.
+  static std::unique_ptr<CPictureInfo> FittedCopy(const CPictureInfo& picture);
   CPictureInfo* GetDisplayedImage() const { return m_displayed.GetPicture(); }
   bool HasDisplayedImage() const { return m_displayed.GetPicture() != nullptr; }
   std::unique_ptr<CPictureInfo> DetachDisplayedImage() { return m_displayed.DetachPicture(); }
   bool ReloadImage(bool applyOperations);
   bool BuildPreviewImage(bool applyOperations);
+  // The displayed picture from what the operations made of the item's photo already (the
+  // last step of picture editing, which keeps it): the same picture BuildPreviewImage
+  // computes, without applying them again. False for an empty picture.
+  bool ShowComputedPreview(const CPictureInfo& computed);
   bool BuildFullResolutionImage(bool applyOperations);
   void RebuildImage(bool skipStencil);
   // False only when a turn is needed and there is no picture.
@@ -128,6 +135,10 @@ class CDrawPicture : public CDrawObj {
   // The item's picture with the operations applied, scaled into `limit` (none for 0) at
   // 24 bits and mirrored as the object is.
   std::unique_ptr<CPictureInfo> BuildImage(bool applyOperations, int limit, unsigned sizeFlags, bool keepCrops);
+  // A picture as the object displays it: scaled into `limit` (none for 0), 24 bits, mirrored.
+  std::unique_ptr<CPictureInfo> DisplayedFrom(const CPictureInfo& picture, int limit, unsigned sizeFlags) const;
+  // Takes the picture as the displayed preview; false for none.
+  bool ShowPreview(std::unique_ptr<CPictureInfo> picture);
   bool MatLoaded() const { return m_pMat && m_pMat->IsDataLoaded(); }
   // The content rectangle, or the mat's window in it.
   CRect TargetRect() const;

@@ -33,7 +33,7 @@ CPictureOperation::~CPictureOperation() = default;
 void CPictureOperation::SetPicture(std::unique_ptr<CPictureInfo> picture) { m_pPicture = std::move(picture); }
 
 void CPictureOperation::CopyPictureFrom(const CPictureOperation& other) {
-  m_pPicture = other.m_pPicture ? other.m_pPicture->Clone() : nullptr;
+  m_pPicture = other.m_pPicture;
 }
 
 void CPictureOperation::Serialize(CArchive& ar) {

@@ -30,8 +30,9 @@ class CPictureOperation {
   // The stored picture (with its flag) and the type name, then the kind's own form.
   virtual void Serialize(CArchive& ar);
 
-  // The picture as it was after the operation (kept for crops).
-  CPictureInfo* GetPicture() const { return m_pPicture.get(); }
+  // The picture as it was after the operation (kept for crops). It is never changed in
+  // place, only replaced, so clones of the operation share it.
+  const CPictureInfo* GetPicture() const { return m_pPicture.get(); }
   void SetPicture(std::unique_ptr<CPictureInfo> picture);
 
   // A new operation for an "operation" element's "type"; null for other types.
@@ -41,12 +42,14 @@ class CPictureOperation {
 
  protected:
   explicit CPictureOperation(std::string typeName);
-  // The picture of `other`, as a copy.
+  // The picture of `other`, shared with it.
   void CopyPictureFrom(const CPictureOperation& other);
 
  private:
   std::string m_typeName;
-  std::unique_ptr<CPictureInfo> m_pPicture;
+  // Shared by the clones: a history step, the page object's list and the undo command's
+  // lists hold one full-size photo instead of a copy each.
+  std::shared_ptr<CPictureInfo> m_pPicture;
 };
 
 class CPictureOperationCrop : public CPictureOperation {

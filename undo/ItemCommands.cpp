@@ -306,6 +306,11 @@ CPictureOpListCommand::CPictureOpListCommand(CDrawObj* target, CPictureOperation
   m_new = std::move(operations);
 }
 
+CPictureOpListCommand::CPictureOpListCommand(CDrawObj* target, CPictureOperationList&& operations,
+                                             const CPictureInfo& start)
+    : CPictureOpListCommand(target, std::move(operations),
+                            dynamic_cast<CDrawPicture*>(target) ? CDrawPicture::FittedCopy(start) : start.Clone()) {}
+
 CPictureOpListCommand::~CPictureOpListCommand() = default;
 
 std::string CPictureOpListCommand::GetLabel() const {
@@ -320,16 +325,21 @@ std::string CPictureOpListCommand::GetLabel() const {
   return {};
 }
 
-void CPictureOpListCommand::Apply(const CPictureOperationList& operations, std::unique_ptr<CPictureInfo>& image) {
+void CPictureOpListCommand::Apply(const CPictureOperationList& operations, std::unique_ptr<CPictureInfo>& image,
+                                  bool takenOff) {
   // The project has to be saved again either way.
   if (kv::DrawObjSheet* sheet = m_pTarget->GetSheet()) sheet->SetModified(true);
   if (auto* picture = dynamic_cast<CDrawPicture*>(m_pTarget)) {
     picture->SetOperations(operations);
     std::unique_ptr<CPictureInfo> taken = picture->DetachDisplayedImage();
-    picture->SetImage(std::move(image), true, false);
+    picture->SetImage(std::move(image), !takenOff, takenOff);
     // The handed picture is the one the operations start from: the object shows them
-    // computed from its item.
-    if (!operations.empty()) picture->BuildPreviewImage(true);
+    // computed from its item. The last operation keeps what they made of it (the steps of
+    // picture editing do); only a list without it is applied again.
+    if (!operations.empty()) {
+      const CPictureInfo* made = operations.back()->GetPicture();
+      if (!made || !picture->ShowComputedPreview(*made)) picture->BuildPreviewImage(true);
+    }
     if (GetRefreshTarget()) picture->RebuildImage(false);
     image = std::move(taken);
   } else if (auto* background = dynamic_cast<CDrawBackground*>(m_pTarget)) {
@@ -345,7 +355,7 @@ bool CPictureOpListCommand::Do() {
   if (!m_pTarget) return false;
   // The image taken off becomes the old one; the new one goes on.
   std::unique_ptr<CPictureInfo> image = std::move(m_newImage);
-  Apply(m_new, image);
+  Apply(m_new, image, m_bNewTakenOff);
   m_oldImage = std::move(image);
   SetState(stateDone);
   return true;
@@ -354,8 +364,9 @@ bool CPictureOpListCommand::Do() {
 bool CPictureOpListCommand::Undo() {
   if (!m_pTarget) return false;
   std::unique_ptr<CPictureInfo> image = std::move(m_oldImage);
-  Apply(m_old, image);
+  Apply(m_old, image, true);
   m_newImage = std::move(image);
+  m_bNewTakenOff = true;
   SetState(stateUndone);
   return true;
 }

@@ -182,6 +182,10 @@ class CPictureOpListCommand : public CCommand {
                         std::unique_ptr<CPictureInfo> image);
   // The same with a list made for the command, which it takes over instead of copying.
   CPictureOpListCommand(CDrawObj* target, CPictureOperationList&& operations, std::unique_ptr<CPictureInfo> image);
+  // The same with the picture the operations start from, copied as the target keeps it: a
+  // page picture shows the operations computed from its item and keeps a small copy, a
+  // background the whole picture.
+  CPictureOpListCommand(CDrawObj* target, CPictureOperationList&& operations, const CPictureInfo& start);
   ~CPictureOpListCommand() override;
   std::string GetLabel() const override;
   std::string GetInfoText() const override { return {}; }
@@ -190,13 +194,17 @@ class CPictureOpListCommand : public CCommand {
 
  private:
   // Puts `operations` and `image` on the target; the image taken off goes into `image`.
-  void Apply(const CPictureOperationList& operations, std::unique_ptr<CPictureInfo>& image);
+  // An image that was taken off the target goes back as it was; one handed in is fitted
+  // and mirrored as the target shows pictures.
+  void Apply(const CPictureOperationList& operations, std::unique_ptr<CPictureInfo>& image, bool takenOff);
 
   CDrawObj* m_pTarget;
   CPictureOperationList m_new;
   CPictureOperationList m_old;
   std::unique_ptr<CPictureInfo> m_newImage;
   std::unique_ptr<CPictureInfo> m_oldImage;
+  // m_newImage is the one taken off by an undo, no longer the one handed in.
+  bool m_bNewTakenOff = false;
 };
 
 // The line drawing of an outline object. The coloured areas of the old drawing stay

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/Text.h"
 #include "platform/gfx/QtBridge.h"
@@ -648,9 +649,19 @@ struct CDC::Impl {
     // over a printed page at the printer's resolution never needs the page's pixels at
     // once, neither here nor in the print engine that takes them.
     const int bandRows = std::max(1, kBlitBandPixels / visible.width());
+    // On pixels (bitmaps, windows) a band is drawn at once, so the bands are stretched
+    // into memory kept from transfer to transfer: a fresh block of megabytes for every
+    // transfer costs more in first touches than the copy. A printer's engine may hold on
+    // to the images it is handed: it gets images of their own.
+    const bool reuseBand = target->Pixels() != nullptr;
+    thread_local std::vector<uint32_t> bandPixels;
+    const size_t bandSize = size_t(visible.width()) * size_t(std::min(bandRows, visible.height()));
+    if (reuseBand && bandPixels.size() < bandSize) bandPixels.resize(bandSize);
     for (int top = visible.top(); top <= visible.bottom(); top += bandRows) {
       const QRect band(visible.left(), top, visible.width(), std::min(bandRows, visible.bottom() + 1 - top));
-      QImage out(band.size(), QImage::Format_RGB32);
+      QImage out = reuseBand ? QImage(reinterpret_cast<uchar*>(bandPixels.data()), band.width(), band.height(),
+                                      qsizetype(band.width()) * 4, QImage::Format_RGB32)
+                             : QImage(band.size(), QImage::Format_RGB32);
       if (out.isNull()) return true;
       kv::gfx::StretchPixels(src, t.src.left(), t.src.top(), t.src.width(), t.src.height(), t.dest.width(),
                              t.dest.height(), t.mirrorX, t.mirrorY, band.left() - t.dest.left(),

@@ -65,9 +65,18 @@ class PixelSource {
   int EndRow() const { return endRow_; }
   // Writes `count` pixels from column x0 of top-down row y as 0xFFRRGGBB.
   virtual void ReadRow(int y, int x0, int count, uint32_t* out) const = 0;
+  // Top-down row y as 32-bit words 0x??RRGGBB (the top byte means nothing), when the
+  // source keeps its pixels so; null when its rows have to be read with ReadRow.
+  const uint32_t* Row32(int y) const {
+    return rows32_ ? reinterpret_cast<const uint32_t*>(rows32_ + int64_t(y) * stride32_) : nullptr;
+  }
 
  protected:
   int width_ = 0, height_ = 0, firstRow_ = 0, endRow_ = 0;
+  // The first row and the distance between rows, in bytes, of a source whose rows Row32
+  // hands out.
+  const uint8_t* rows32_ = nullptr;
+  int64_t stride32_ = 0;
 };
 
 // A packed bitmap described by `info` with rows at `bits`. Only the stored rows

@@ -148,6 +148,10 @@ ImageSource::ImageSource(const QImage& image) : image_(image) {
   height_ = image.height();
   firstRow_ = 0;
   endRow_ = height_;
+  if (height_ > 0) {
+    rows32_ = image.constBits();
+    stride32_ = image.bytesPerLine();
+  }
 }
 
 void ImageSource::ReadRow(int y, int x0, int count, uint32_t* out) const {
@@ -212,6 +216,12 @@ void StretchPixels(const PixelSource& src, int sx, int sy, int sw, int sh, int d
   auto colOf = [&](int i) { int c = vx + i; return mirrorX ? dw - 1 - c : c; };
   auto rowOf = [&](int j) { int r = vy + j; return mirrorY ? dh - 1 - r : r; };
 
+  // The output's rows, written through one pointer: a row address taken from the image
+  // for every row would check each time whether the image must be copied first.
+  uint8_t* const outBits = out.bits();
+  const qsizetype outStride = out.bytesPerLine();
+  auto outRow = [&](int j) { return reinterpret_cast<uint32_t*>(outBits + j * outStride); };
+
   if (!smooth) {
     std::vector<int> srcCol(ow);
     int minX = sw, maxX = -1;
@@ -220,15 +230,32 @@ void StretchPixels(const PixelSource& src, int sx, int sy, int sw, int sh, int d
       minX = std::min(minX, srcCol[i]);
       maxX = std::max(maxX, srcCol[i]);
     }
-    std::vector<uint32_t> rowBuf(maxX - minX + 1);
+    // A copy at the same width, unmirrored, takes the columns as they come.
+    const bool sameColumns = !mirrorX && sw == dw;
+    std::vector<uint32_t> rowBuf;
     int lastRow = -1;
+    // At the same height, unmirrored, output row j is source row vy + j.
+    const bool sameRows = !mirrorY && sh == dh;
     for (int j = 0; j < oh; ++j) {
-      int r = NearestIndex(rowOf(j), sh, dh);
-      if (r != lastRow) {
-        src.ReadRow(sy + r, sx + minX, maxX - minX + 1, rowBuf.data());
-        lastRow = r;
+      const int r = sameRows ? vy + j : NearestIndex(rowOf(j), sh, dh);
+      uint32_t* o = outRow(j);
+      if (r == lastRow) {
+        std::memcpy(o, outRow(j - 1), size_t(ow) * sizeof(uint32_t));
+        continue;
       }
-      auto* o = reinterpret_cast<uint32_t*>(out.scanLine(j));
+      lastRow = r;
+      if (const uint32_t* row = src.Row32(sy + r)) {
+        const uint32_t* from = row + sx;
+        if (sameColumns) {
+          from += srcCol[0];
+          for (int i = 0; i < ow; ++i) o[i] = 0xFF000000u | from[i];
+        } else {
+          for (int i = 0; i < ow; ++i) o[i] = 0xFF000000u | from[srcCol[i]];
+        }
+        continue;
+      }
+      rowBuf.resize(size_t(maxX - minX + 1));
+      src.ReadRow(sy + r, sx + minX, maxX - minX + 1, rowBuf.data());
       for (int i = 0; i < ow; ++i) o[i] = rowBuf[srcCol[i] - minX];
     }
     return;
@@ -294,7 +321,7 @@ void StretchPixels(const PixelSource& src, int sx, int sy, int sw, int sh, int d
       const std::vector<float>& h = resampled(t.index);
       for (size_t k = 0; k < acc.size(); ++k) acc[k] += t.weight * h[k];
     }
-    auto* o = reinterpret_cast<uint32_t*>(out.scanLine(j));
+    uint32_t* o = outRow(j);
     for (int i = 0; i < ow; ++i) {
       auto ch = [&](int k) { return uint32_t(std::clamp(int(acc[3 * i + k] + 0.5f), 0, 255)); };
       o[i] = 0xFF000000u | (ch(0) << 16) | (ch(1) << 8) | ch(2);

@@ -135,7 +135,7 @@ void WriteBack(CMainWnd& main, CEditPictureGroupWnd& pane, const CPictureProject
   for (int step = 1; step <= project.GetCurrentStep(); ++step)
     if (const CPictureOperation* operation = project.GetOperationAt(step)) operations.push_back(operation->Clone());
   g_pUndoManager->Execute(
-      std::make_unique<UndoRedo::CPictureOpListCommand>(target, std::move(operations), start->GetPicture()->Clone()));
+      std::make_unique<UndoRedo::CPictureOpListCommand>(target, std::move(operations), *start->GetPicture()));
   if (auto* view = dynamic_cast<CTemplatesView*>(main.GetModeView(APPMODE_EDIT_PROJECT))) {
     if (dynamic_cast<CDrawBackground*>(target))
       view->Invalidate(TRUE);

@@ -257,6 +257,47 @@ TEST(StretchDIBits, RefusedTransferReportsErrorAndDrawsNothing) {
   EXPECT_EQ(bitmap.GetPixel(0, 0), W);
 }
 
+// A bitmap of a memory context is read straight from its rows, a packed bitmap through
+// its format: the same pixels and rectangles give the same picture either way, copied
+// 1:1, mirrored, shrunk or enlarged, one transfer after another.
+TEST(StretchBlt, MemoryBitmapsGiveWhatTheSamePackedBitmapGives) {
+  constexpr int kW = 9, kH = 7;
+  std::vector<std::vector<COLORREF>> picture(kH, std::vector<COLORREF>(kW));
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) picture[y][x] = RGB(x * 28, y * 36, (x * 7 + y * 13) * 5 & 0xFF);
+  const PackedDib dib = MakeDib(picture, 24, true);
+  Canvas source(kW, kH);
+  ASSERT_EQ(source.dc.SetDIBitsToDevice(0, 0, kW, kH, 0, 0, 0, kH, dib.Bits(), dib.Info(), DIB_RGB_COLORS), kH);
+  ASSERT_EQ(Read(source, 0, 0, kW, kH), picture);
+  struct Case {
+    const char* name;
+    int x, y, w, h, sx, sy, sw, sh;
+  } cases[] = {
+      {"whole, 1:1", 3, 2, kW, kH, 0, 0, kW, kH},
+      {"part, 1:1", 1, 4, 5, 3, 2, 3, 5, 3},
+      {"mirrored left to right", 2 + 6, 1, -6, 4, 1, 2, 6, 4},
+      {"upside down", 4, 1 + 5, 3, -5, 5, 1, 3, 5},
+      {"shrunk", 0, 0, 4, 3, 1, 0, 8, 7},
+      {"enlarged", 1, 1, 23, 17, 2, 1, 5, 4},
+      {"enlarged, mirrored both ways", 25, 19, -22, -15, 0, 2, 6, 5},
+      {"a column at a time", 6, 3, 1, kH, 4, 0, 1, kH},
+  };
+  Canvas fromMemory(30, 24), fromPacked(30, 24);
+  fromMemory.dc.SetStretchBltMode(COLORONCOLOR);
+  fromPacked.dc.SetStretchBltMode(COLORONCOLOR);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fromMemory.dc.FillSolidRect(0, 0, 30, 24, W);
+    fromPacked.dc.FillSolidRect(0, 0, 30, 24, W);
+    ASSERT_TRUE(fromMemory.dc.StretchBlt(c.x, c.y, c.w, c.h, &source.dc, c.sx, c.sy, c.sw, c.sh, SRCCOPY));
+    ASSERT_EQ(fromPacked.dc.StretchDIBits(c.x, c.y, c.w, c.h, c.sx, c.sy, c.sw, c.sh, dib.Bits(), dib.Info(),
+                                          DIB_RGB_COLORS, SRCCOPY),
+              c.sh);
+    EXPECT_NE(fromMemory.Ink(W).right, 0);
+    EXPECT_EQ(Read(fromMemory, 0, 0, 30, 24), Read(fromPacked, 0, 0, 30, 24));
+  }
+}
+
 TEST(SetDIBitsToDevice, CopiesAPackedBitmapUnscaled) {
   PackedDib dib = MakeDib(kPicture, 8);
   Canvas canvas(4, 3);

@@ -15,6 +15,7 @@
 #include "albums/StencilItems.h"
 #include "document/ProductServices.h"
 #include "document/XmlSheet.h"
+#include "foundation/Effect.h"
 #include "foundation/PictureInfo.h"
 #include "foundation/MemMgr.h"
 #include "pageobjects/DrawBackground.h"
@@ -250,6 +251,75 @@ TEST_F(ItemCommandsTest, AnOperationListHandedOverGoesOnThePictureAndComesOffWit
   EXPECT_TRUE(picture.GetOperations().empty());
   ASSERT_TRUE(add.Do());
   EXPECT_EQ(picture.GetOperations().size(), 1u);
+}
+
+// The way back from picture editing: the steps of the history carry full-size pictures,
+// which the command and the page picture share with the history instead of copying them,
+// and the picture the steps start from goes on at the size the page picture keeps. Undo
+// shows the photo exactly as before, redo exactly as after, as often as asked, also on a
+// mirrored picture.
+TEST_F(ItemCommandsTest, TheWayBackSharesTheStepsPicturesAndUndoShowsThePhotoAsBefore) {
+  for (const bool mirrored : {false, true}) {
+    SCOPED_TRACE(mirrored ? "mirrored" : "as it is");
+    auto item = std::make_unique<CPictureKVObj>();
+    item->SetPersistent(false);
+    item->SetImage(
+        kv::test::PaintedPicture(1000, 700, [](int x, int y) { return RGB(x % 251, y % 241, (x + y) % 239); }));
+    CDrawPicture picture(CRect(0, 0, 400, 300), std::move(item));
+    const CPictureInfo* photo = picture.GetItem()->GetImage();
+    ASSERT_TRUE(photo);
+    picture.SetMirrorH(mirrored);
+    ASSERT_TRUE(picture.GetDisplayedImage());
+    const std::unique_ptr<CPictureInfo> before = picture.GetDisplayedImage()->Clone();
+
+    // A crop, then an effect that no plug-in offers (it leaves the picture as it is).
+    const CRect part(100, 50, 700, 450);
+    auto crop = std::make_unique<CPictureOperationCrop>(part);
+    crop->SetPicture(photo->Crop(part));
+    auto effect = std::make_unique<CPictureOperationEffect>(nullptr, photo->Crop(part));
+    ASSERT_TRUE(crop->GetPicture() && effect->GetPicture());
+    const std::string effectBytes = PictureBytes(*effect->GetPicture());
+    CPictureOperationList operations;
+    operations.push_back(crop->Clone());
+    operations.push_back(effect->Clone());
+    EXPECT_EQ(operations[1]->GetPicture(), effect->GetPicture());
+    UndoRedo::CPictureOpListCommand back(&picture, std::move(operations), *photo);
+
+    ASSERT_TRUE(back.Do());
+    ASSERT_EQ(picture.GetOperations().size(), 2u);
+    EXPECT_EQ(picture.GetOperations()[1]->GetPicture(), effect->GetPicture());
+    ASSERT_TRUE(picture.GetDisplayedImage());
+    const std::unique_ptr<CPictureInfo> after = picture.GetDisplayedImage()->Clone();
+    EXPECT_EQ(after->GetWidth() * part.Height(), std::abs(after->GetHeight()) * part.Width()) << "the crop's proportions";
+    const CPoint corner = mirrored ? CPoint(part.right - 1, part.top) : part.TopLeft();
+    EXPECT_EQ(after->GetPixel(CPoint(0, 0)), photo->GetPixel(corner));
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      ASSERT_TRUE(back.Undo());
+      EXPECT_TRUE(picture.GetOperations().empty());
+      ASSERT_TRUE(picture.GetDisplayedImage());
+      EXPECT_TRUE(picture.GetDisplayedImage()->IsEqual(*before));
+      ASSERT_TRUE(back.Do());
+      ASSERT_EQ(picture.GetOperations().size(), 2u);
+      ASSERT_TRUE(picture.GetDisplayedImage());
+      EXPECT_TRUE(picture.GetDisplayedImage()->IsEqual(*after));
+    }
+    // The history's step is as it was.
+    EXPECT_EQ(PictureBytes(*effect->GetPicture()), effectBytes);
+
+    // Without steps the start picture itself goes on, fitted into 600 x 600 and mirrored
+    // as the object is.
+    UndoRedo::CPictureOpListCommand none(&picture, CPictureOperationList(), *photo);
+    ASSERT_TRUE(none.Do());
+    const CPictureInfo* shown = picture.GetDisplayedImage();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->GetWidth(), 600);
+    EXPECT_EQ(std::abs(shown->GetHeight()), 420);
+    EXPECT_EQ(shown->GetPixel(CPoint(0, 0)), photo->GetPixel(CPoint(mirrored ? 999 : 0, 0)));
+    ASSERT_TRUE(none.Undo());
+    ASSERT_TRUE(picture.GetDisplayedImage());
+    EXPECT_TRUE(picture.GetDisplayedImage()->IsEqual(*after));
+  }
 }
 
 // A drawing of 30 by 20 with vertical lines at 10 and 20: three areas.

@@ -1,8 +1,7 @@
 // The running program on a virtual X server takes an edited 12-megapixel photo back to its
 // card: a double click on the card's photo opens picture editing, "Sepia" is chosen and
 // "Übernehmen" clicked, then "Zurück" and "Ja" in the question. The program's log tells
-// how long the way back took (within 2 s in an optimised build), and the card shows the
-// photo in sepia.
+// how long the way back took (within 2 s), and the card shows the photo in sepia.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +34,8 @@ using namespace kv::apptest;
 constexpr int kStartMs = 90000;  // sanitizer builds start slowly
 constexpr int kWindowMs = 60000;
 constexpr QRgb kPhoto = qRgb(40, 150, 90);
+// The way back as the program's log tells it, in this build too.
+constexpr int kWayBackGoalMs = 2000;
 
 class AppPictureWayBackProcess : public ::testing::Test {
  protected:
@@ -151,8 +152,8 @@ TEST_F(AppPictureWayBackProcess, ATwelveMegapixelPhotoInSepiaIsBackOnTheCardWith
   std::smatch took;
   const std::string said = ReadText(log_).substr(mark);
   ASSERT_TRUE(std::regex_search(said, took, std::regex(R"(picture back on the side after (\d+) ms)")));
-  // The figure is recorded for the notes; its goal is the picture-editing benchmark's.
   RecordProperty("way_back_ms", took[1].str());
+  EXPECT_LE(std::stoi(took[1]), kWayBackGoalMs) << "the way back took " << took[1] << " ms";
 
   // Sepia turns the green photo brown: more red than blue, where the photo was.
   const auto isBrown = [](QRgb c) { return qRed(c) > qBlue(c) + 20 && qRed(c) > 60; };
