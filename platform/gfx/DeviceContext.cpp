@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPainterPath>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstring>
 
 #include "platform/Text.h"
+#include "platform/gfx/KeptTransfers.h"
 #include "platform/gfx/QtBridge.h"
 
 using kv::gfx::RealizedFont;
@@ -186,6 +188,8 @@ struct CDC::Impl {
   mutable std::shared_ptr<const RealizedFont> font;
   mutable LOGFONT fontKey{};
   mutable int fontHeightPx = 0, fontWidthPx = 0;
+  // Transfers handed to a print engine while its painter is open.
+  kv::gfx::KeptTransfers kept;
 
   Impl() { ResetObjects(); }
 
@@ -203,6 +207,7 @@ struct CDC::Impl {
   kv::MemoryTarget* Memory() const { return dynamic_cast<kv::MemoryTarget*>(target.get()); }
 
   void EndPainter() {
+    kept.Clear();
     if (painter) {
       if (painter->isActive()) painter->end();
       painter.reset();
@@ -644,6 +649,21 @@ struct CDC::Impl {
     if (!p) return true;
     if (!target->SupportsRasterOps()) mode = QPainter::CompositionMode_Source;
     p->setCompositionMode(mode);
+    const bool smooth = s.stretchMode == HALFTONE;
+    // A print engine stores each image once: a transfer it was given before goes to it
+    // again as the same images.
+    const bool keep = p->paintEngine() && p->paintEngine()->type() == QPaintEngine::Pdf &&
+                      kv::gfx::KeptTransfers::Keeps(t.src.size(), visible.size());
+    kv::gfx::TransferKey key;
+    kv::gfx::KeptTransfers::Bands made;
+    if (keep) {
+      key = kv::gfx::KeptTransfers::KeyOf(src, t.src, t.dest.size(), visible.translated(-t.dest.topLeft()),
+                                          t.mirrorX, t.mirrorY, smooth);
+      if (const kv::gfx::KeptTransfers::Bands* bands = kept.Find(key)) {
+        for (const auto& [at, image] : *bands) p->drawImage(t.dest.topLeft() + at, image);
+        return true;
+      }
+    }
     // The stretched pixels reach the device in bands of whole rows: a picture stretched
     // over a printed page at the printer's resolution never needs the page's pixels at
     // once, neither here nor in the print engine that takes them.
@@ -654,9 +674,11 @@ struct CDC::Impl {
       if (out.isNull()) return true;
       kv::gfx::StretchPixels(src, t.src.left(), t.src.top(), t.src.width(), t.src.height(), t.dest.width(),
                              t.dest.height(), t.mirrorX, t.mirrorY, band.left() - t.dest.left(),
-                             band.top() - t.dest.top(), s.stretchMode == HALFTONE, out);
+                             band.top() - t.dest.top(), smooth, out);
       p->drawImage(band.topLeft(), out);
+      if (keep) made.emplace_back(band.topLeft() - t.dest.topLeft(), out);
     }
+    if (keep) kept.Keep(std::move(key), std::move(made));
     return true;
   }
 
