@@ -654,16 +654,15 @@ struct CDC::Impl {
     // again as the same images.
     const bool keep = p->paintEngine() && p->paintEngine()->type() == QPaintEngine::Pdf &&
                       kv::gfx::KeptTransfers::Keeps(t.src.size(), visible.size());
-    kv::gfx::TransferKey key;
-    kv::gfx::KeptTransfers::Bands made;
+    const QRect visibleInDest = visible.translated(-t.dest.topLeft());
     if (keep) {
-      key = kv::gfx::KeptTransfers::KeyOf(src, t.src, t.dest.size(), visible.translated(-t.dest.topLeft()),
-                                          t.mirrorX, t.mirrorY, smooth);
-      if (const kv::gfx::KeptTransfers::Bands* bands = kept.Find(key)) {
+      if (const kv::gfx::KeptTransfers::Bands* bands =
+              kept.Find(src, t.src, t.dest.size(), visibleInDest, t.mirrorX, t.mirrorY, smooth)) {
         for (const auto& [at, image] : *bands) p->drawImage(t.dest.topLeft() + at, image);
         return true;
       }
     }
+    kv::gfx::KeptTransfers::Bands made;
     // The stretched pixels reach the device in bands of whole rows: a picture stretched
     // over a printed page at the printer's resolution never needs the page's pixels at
     // once, neither here nor in the print engine that takes them.
@@ -678,7 +677,9 @@ struct CDC::Impl {
       p->drawImage(band.topLeft(), out);
       if (keep) made.emplace_back(band.topLeft() - t.dest.topLeft(), out);
     }
-    if (keep) kept.Keep(std::move(key), std::move(made));
+    if (keep)
+      kept.Keep(kv::gfx::KeptTransfers::KeyOf(src, t.src, t.dest.size(), visibleInDest, t.mirrorX, t.mirrorY, smooth),
+                std::move(made));
     return true;
   }
 

@@ -2,6 +2,8 @@
 
 #include "platform/gfx/QtBridge.h"
 
+#include <algorithm>
+
 namespace kv::gfx {
 
 namespace {
@@ -16,9 +18,18 @@ int64_t Area(const QSize& size) { return int64_t(size.width()) * size.height(); 
 
 }  // namespace
 
-bool TransferKey::operator==(const TransferKey& other) const {
-  return sourceSize == other.sourceSize && destSize == other.destSize && visible == other.visible &&
-         mirrorX == other.mirrorX && mirrorY == other.mirrorY && smooth == other.smooth && pixels == other.pixels;
+bool TransferKey::Matches(const PixelSource& src, const QRect& sourceRect, const QSize& destSize,
+                          const QRect& visible, bool mirrorX, bool mirrorY, bool smooth) const {
+  if (sourceSize != sourceRect.size() || this->destSize != destSize || this->visible != visible ||
+      this->mirrorX != mirrorX || this->mirrorY != mirrorY || this->smooth != smooth)
+    return false;
+  const int width = sourceRect.width();
+  std::vector<uint32_t> row(size_t(std::max(width, 0)));
+  for (int y = 0; y < sourceRect.height(); ++y) {
+    src.ReadRow(sourceRect.top() + y, sourceRect.left(), width, row.data());
+    if (!std::equal(row.begin(), row.end(), pixels.begin() + ptrdiff_t(y) * width)) return false;
+  }
+  return true;
 }
 
 bool KeptTransfers::Keeps(const QSize& source, const QSize& visible) {
@@ -47,9 +58,11 @@ int64_t KeptTransfers::Entry::Pixels() const {
   return pixels;
 }
 
-const KeptTransfers::Bands* KeptTransfers::Find(const TransferKey& key) {
+const KeptTransfers::Bands* KeptTransfers::Find(const PixelSource& src, const QRect& sourceRect,
+                                                const QSize& destSize, const QRect& visible, bool mirrorX,
+                                                bool mirrorY, bool smooth) {
   for (auto it = kept_.begin(); it != kept_.end(); ++it)
-    if (it->key == key) {
+    if (it->key.Matches(src, sourceRect, destSize, visible, mirrorX, mirrorY, smooth)) {
       kept_.splice(kept_.begin(), kept_, it);
       return &kept_.front().bands;
     }

@@ -27,7 +27,10 @@ struct TransferKey {
   bool mirrorX = false, mirrorY = false, smooth = false;
   std::vector<uint32_t> pixels;
 
-  bool operator==(const TransferKey& other) const;
+  // Whether this key's transfer is that of the pixels of `sourceRect` in `src` with these
+  // sizes and modes; reads the source row by row.
+  bool Matches(const PixelSource& src, const QRect& sourceRect, const QSize& destSize, const QRect& visible,
+               bool mirrorX, bool mirrorY, bool smooth) const;
 };
 
 // The transfers drawn last on one device, within a budget of pixels held.
@@ -43,8 +46,9 @@ class KeptTransfers {
   static TransferKey KeyOf(const PixelSource& src, const QRect& sourceRect, const QSize& destSize,
                            const QRect& visible, bool mirrorX, bool mirrorY, bool smooth);
 
-  // The bands kept for `key`, or null.
-  const Bands* Find(const TransferKey& key);
+  // The bands kept for the transfer of `sourceRect` of `src`, or null.
+  const Bands* Find(const PixelSource& src, const QRect& sourceRect, const QSize& destSize, const QRect& visible,
+                    bool mirrorX, bool mirrorY, bool smooth);
   // Keeps `bands` for `key`; the transfers used longest ago go when the budget is spent.
   void Keep(TransferKey key, Bands bands);
   void Clear() { kept_.clear(); }
