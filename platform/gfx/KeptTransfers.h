@@ -4,7 +4,6 @@
 // the cards of a sheet, printed from one rendering, then hand it one set of stretched
 // bands instead of stretching, compressing and spooling them once per card.
 #include <QImage>
-#include <QPoint>
 #include <QRect>
 #include <QSize>
 
@@ -36,8 +35,9 @@ struct TransferKey {
 // The transfers drawn last on one device, within a budget of pixels held.
 class KeptTransfers {
  public:
-  // Bands of a transfer: each image with its top-left corner relative to the destination.
-  using Bands = std::vector<std::pair<QPoint, QImage>>;
+  // Bands of a transfer: each image with the rectangle it fills, relative to the
+  // destination's top-left corner.
+  using Bands = std::vector<std::pair<QRect, QImage>>;
 
   // Whether a transfer of these sizes is kept at all: a picture over a whole page at
   // the printer's resolution is not.

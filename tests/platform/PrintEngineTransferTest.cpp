@@ -1,6 +1,7 @@
 // Bitmap transfers onto a print engine (Qt's PDF engine, as behind the printer queues):
-// the same picture stretched the same way again, elsewhere on the page, is stored in the
-// document once; every placement still shows its own pixels.
+// an enlarged picture goes to it at its own resolution, the same picture stretched the same
+// way again, elsewhere on the page, is stored in the document once; every placement still
+// shows its own pixels.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -8,6 +9,7 @@
 #include <QPdfWriter>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -98,12 +100,15 @@ TEST(PrintEngineTransfers, ARepeatedPictureIsStoredOnceAndShownAtEveryPlace) {
     }
     dc.Flush();
   }
-  // The red and blue picture once, the green one once, the mirrored one once.
+  // The red and blue picture once, the green one once, the mirrored one once; each at its
+  // own 40 by 20 pixels, enlarged by the engine.
   const std::string bytes = test::ReadFile(pdf);
   size_t images = 0;
   for (size_t at = bytes.find("/Subtype /Image"); at != std::string::npos; at = bytes.find("/Subtype /Image", at + 1))
     ++images;
   EXPECT_EQ(images, 3u);
+  for (size_t at = bytes.find("/Width "); at != std::string::npos; at = bytes.find("/Width ", at + 1))
+    EXPECT_EQ(std::atoi(bytes.c_str() + at + 7), 40);
 
   int status = -1;
   test::RunCommand("pdftoppm -r 600 -singlefile '" + pdf + "' '" + (dir / "page").string() + "' 2>&1", &status);
