@@ -8,8 +8,12 @@
 // of the print above the program's own (aim: below 60 MB). Under the address checks, run it
 // with ASAN_OPTIONS=quarantine_size_mb=0, or the checker's quarantine counts as memory held.
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -159,18 +163,65 @@ CPrinterObject* ChooseQueue(benchmark::State& state, CPrintManager& manager, _tP
   return printer;
 }
 
-// One sheet of ten cards on a print queue that prints at 600 dpi.
+// Runs `lp` to hand `file` to the test queue; true when it exits with 0.
+bool HandToQueueWithLp(const std::string& file) {
+  const char* argv[] = {"lp", "-s", "-d", kv::test::kQueue, file.c_str(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "lp", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return false;
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// One sheet of ten cards on a print queue that prints at 600 dpi, beside `lp` handing the
+// PDF target's file of the same sheet to the same queue; each is timed up to the job in the
+// scheduler's hands, and the queue runs dry, untimed, after each job.
 void BM_TenCardsToAQueueAt600Dpi(benchmark::State& state) {
   const auto queue = StartQueueAt600Dpi(state);
   if (!queue) return;
+  kv::SettingsStore::Instance().WriteProfileInt("Settings", "PdfOpenPrintout", 0);
+  CExtMgr host;  // the JPEG writer of the PDF target's pages
+  host.LoadPlugins(KV_BIN_DIR);
+  BenchPdfTarget pdf;
+  {
+    CardJob sheet;
+    pdf.Initialize("");
+    sheet.job.pPrinter = &pdf;
+    if (!sheet.manager.Print(&sheet.job) || !std::filesystem::exists(pdf.path)) {
+      state.SkipWithError("the PDF target wrote no file");
+      return;
+    }
+  }
   CardJob cards;
   CPrinterObject* printer = ChooseQueue(state, cards.manager, cards.job);
   if (!printer) return;
+  using Clock = std::chrono::steady_clock;
+  const auto ms = [](Clock::time_point from) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+  };
+  double ours = 0, lp = 0;
+  for (auto _ : state) {
+    auto started = Clock::now();
+    benchmark::DoNotOptimize(cards.manager.Print(&cards.job));
+    const double once = ms(started);
+    ours += once;
+    state.SetIterationTime(once / 1000);
+    queue->WaitForJob();
+    started = Clock::now();
+    if (!HandToQueueWithLp(pdf.path)) {
+      state.SkipWithError("lp failed");
+      break;
+    }
+    lp += ms(started);
+    queue->WaitForJob();
+  }
+  std::remove(pdf.path.c_str());
+  const double runs = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["dpi"] = double(printer->GetDeviceCaps(LOGPIXELSX));
-  for (auto _ : state) benchmark::DoNotOptimize(cards.manager.Print(&cards.job));
-  queue->WaitForJob();
+  state.counters["ours_ms"] = ours / runs;
+  state.counters["lp_ms"] = lp / runs;
+  state.counters["ratio"] = lp > 0 ? ours / lp : 0;
 }
-BENCHMARK(BM_TenCardsToAQueueAt600Dpi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenCardsToAQueueAt600Dpi)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // An A4 side in one piece on A4 paper.
 class FullPageCategory : public kv::ProjectCategory {

@@ -37,11 +37,24 @@ class CPrnSheetMemDC {
   // A band is cut to the page and to the source's pixels; a band with nothing left, or a
   // source whose pixels cannot be read, gets no image (a null entry).
   void RenderBands(CDC* bandSource);
+  // The image as last put on a printer: for a place of `size` device pixels showing its
+  // part `visible` (relative to the place's corner), turned and mirrored as `flags` say.
+  // The cards of a sheet print one rendering alike and take it again.
+  struct PrintedImage {
+    bool prepared = false;
+    CSize size;
+    CRect visible;
+    uint32_t flags = 0;
+    std::unique_ptr<CPictureInfo> copy;
+    const CPictureInfo* picture = nullptr;  // the image itself, `copy`, or null: nothing to print
+  };
   struct BandImage {
     CRect deviceRect;  // where the image lies in the source's pixels
     std::unique_ptr<CPictureInfo> image;
+    PrintedImage printed = {};
   };
   const std::vector<BandImage>& GetBandImages() const { return m_images; }
+  std::vector<BandImage>& GetBandImages() { return m_images; }
 
   // One picture per band rectangle, cut from `bits`: the side rendered at one pixel per
   // unit, 24 bits, rows bottom-up and padded to 4 bytes. A rectangle covering the whole

@@ -198,6 +198,12 @@ class CPictureInfo {
   // inch: a device finer than 4/3 of that gets a copy scaled down first (mode 2 is the
   // only mode there is).
   void PrintVisiblePart(CDC* dc, const CRect& dest, const CRect& visible, int mode, bool largeUnits) const;
+  // The two steps of PrintVisiblePart. The picture the device gets for `visible` of `dest`:
+  // this picture, or `copy` when it had to be cut or scaled; null when nothing is drawn.
+  const CPictureInfo* PictureForPrint(const CRect& dest, const CRect& visible,
+                                      std::unique_ptr<CPictureInfo>& copy) const;
+  // Puts such a picture into `visible`, stretched smoothly.
+  static void PrintPrepared(CDC* dc, const CRect& visible, const CPictureInfo& picture, bool largeUnits);
   // A new 24-bit picture of width x height with this one stretched into it; null when
   // this picture holds no data or the size is empty.
   std::unique_ptr<CPictureInfo> StretchCopy(int width, int height) const;

@@ -47,20 +47,27 @@ int CPictureInfo::PrintStretch(CDC* dc, const CRect& dest, const BITMAPINFO* dib
 
 void CPictureInfo::PrintVisiblePart(CDC* dc, const CRect& dest, const CRect& visible, int /*mode*/,
                                     bool largeUnits) const {
-  if (!dc || !IsValid() || dest.Width() == 0 || dest.Height() == 0) return;
+  if (!dc) return;
+  std::unique_ptr<CPictureInfo> copy;
+  if (const CPictureInfo* used = PictureForPrint(dest, visible, copy)) PrintPrepared(dc, visible, *used, largeUnits);
+}
+
+const CPictureInfo* CPictureInfo::PictureForPrint(const CRect& dest, const CRect& visible,
+                                                  std::unique_ptr<CPictureInfo>& copy) const {
+  copy.reset();
+  if (!IsValid() || dest.Width() == 0 || dest.Height() == 0) return nullptr;
   const double scaleX = double(GetWidth()) / dest.Width();
   const double scaleY = double(GetHeight()) / dest.Height();
   const auto picturePx = [](double value) { return int(std::trunc(value + 0.5)); };
   const CRect source(picturePx((visible.left - dest.left) * scaleX), picturePx((visible.top - dest.top) * scaleY),
                      picturePx((visible.right - dest.left) * scaleX), picturePx((visible.bottom - dest.top) * scaleY));
 
-  std::unique_ptr<CPictureInfo> copy;
   const CPictureInfo* used = this;
   if (visible != dest) {
     copy = Crop(source);
     used = copy.get();
   }
-  if (!used || !used->IsValid()) return;
+  if (!used || !used->IsValid()) return nullptr;
 
   const int targetWidth = std::min(ScaleRounded(source.Width(), kPrintPictureDpi, 254), visible.Width());
   const int targetHeight = std::min(ScaleRounded(source.Height(), kPrintPictureDpi, 254), visible.Height());
@@ -72,8 +79,12 @@ void CPictureInfo::PrintVisiblePart(CDC* dc, const CRect& dest, const CRect& vis
       used = copy.get();
     }
   }
+  return used;
+}
+
+void CPictureInfo::PrintPrepared(CDC* dc, const CRect& visible, const CPictureInfo& picture, bool largeUnits) {
   const int oldMode = dc->SetStretchBltMode(HALFTONE);
-  PrintStretch(dc, visible, reinterpret_cast<const BITMAPINFO*>(used->GetInfoHeader()), largeUnits);
+  PrintStretch(dc, visible, reinterpret_cast<const BITMAPINFO*>(picture.GetInfoHeader()), largeUnits);
   dc->SetStretchBltMode(oldMode);
 }
 

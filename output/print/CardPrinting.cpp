@@ -382,7 +382,11 @@ void CCardPrinting::PrintCard(_tPRINT_INFO* job, CXmlPage* page, int sideIndex, 
       StepProgress(progress, -1);
     }
 
-    for (const auto& tile : plan->GetBandImages()) {
+    // With more than one card to a sheet, a tile prepared for one card serves the others
+    // of the same size and visible part.
+    const bool again = job->pPageType && CardGrid(*job->pPageType).Positions() > 1;
+    const uint32_t treatment = job->dwFlags & (kPrintJobMirror | kPrintJobTurn | kPrintJobGrayscale);
+    for (auto& tile : plan->GetBandImages()) {
       if (!tile.image || tile.deviceRect.IsRectEmpty()) {
         StepProgress(progress, -1);
         continue;
@@ -394,12 +398,6 @@ void CCardPrinting::PrintCard(_tPRINT_INFO* job, CXmlPage* page, int sideIndex, 
         StepProgress(progress, -1);
         continue;
       }
-      std::unique_ptr<CPictureInfo> copy;
-      CPictureInfo* picture = tile.image.get();
-      if (job->dwFlags & kPrintJobMirror) {
-        copy = picture->Flip(1);
-        if (copy) picture = copy.get();
-      }
       if (turn) {
         rect = TurnedOnPaper(rect, device.physical, device.printable);
         rect.NormalizeRect();
@@ -407,13 +405,40 @@ void CCardPrinting::PrintCard(_tPRINT_INFO* job, CXmlPage* page, int sideIndex, 
           StepProgress(progress, -1);
           continue;
         }
-        if (auto turned = picture->Flip(2)) {
-          copy = std::move(turned);
-          picture = copy.get();
-        }
       }
-      if (job->dwFlags & kPrintJobGrayscale) picture->MakeGrayscale();
-      picture->PrintVisiblePart(dc, rect, visible, 2, true);
+      CPrnSheetMemDC::PrintedImage& printed = tile.printed;
+      CRect part = visible;
+      part.OffsetRect(-rect.left, -rect.top);
+      if (!again || !printed.prepared || printed.size != rect.Size() || printed.visible != part ||
+          printed.flags != treatment) {
+        std::unique_ptr<CPictureInfo> copy;
+        CPictureInfo* picture = tile.image.get();
+        if (job->dwFlags & kPrintJobMirror) {
+          copy = picture->Flip(1);
+          if (copy) picture = copy.get();
+        }
+        if (turn) {
+          if (auto turned = picture->Flip(2)) {
+            copy = std::move(turned);
+            picture = copy.get();
+          }
+        }
+        if (job->dwFlags & kPrintJobGrayscale) picture->MakeGrayscale();
+        std::unique_ptr<CPictureInfo> cut;
+        printed.picture = picture->PictureForPrint(rect, visible, cut);
+        if (cut)
+          printed.copy = std::move(cut);
+        else if (copy && printed.picture == copy.get())
+          printed.copy = std::move(copy);
+        else
+          printed.copy.reset();
+        printed.size = rect.Size();
+        printed.visible = part;
+        printed.flags = treatment;
+        printed.prepared = again;
+      }
+      if (printed.picture) CPictureInfo::PrintPrepared(dc, visible, *printed.picture, true);
+      if (!again) printed = {};
       StepProgress(progress, -1);
     }
   }

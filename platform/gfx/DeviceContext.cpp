@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPainterPath>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/Text.h"
+#include "platform/gfx/KeptTransfers.h"
 #include "platform/gfx/QtBridge.h"
 
 using kv::gfx::RealizedFont;
@@ -187,6 +189,8 @@ struct CDC::Impl {
   mutable std::shared_ptr<const RealizedFont> font;
   mutable LOGFONT fontKey{};
   mutable int fontHeightPx = 0, fontWidthPx = 0;
+  // Transfers handed to a print engine while its painter is open.
+  kv::gfx::KeptTransfers kept;
 
   Impl() { ResetObjects(); }
 
@@ -204,6 +208,7 @@ struct CDC::Impl {
   kv::MemoryTarget* Memory() const { return dynamic_cast<kv::MemoryTarget*>(target.get()); }
 
   void EndPainter() {
+    kept.Clear();
     if (painter) {
       if (painter->isActive()) painter->end();
       painter.reset();
@@ -645,29 +650,70 @@ struct CDC::Impl {
     if (!p) return true;
     if (!target->SupportsRasterOps()) mode = QPainter::CompositionMode_Source;
     p->setCompositionMode(mode);
-    // The stretched pixels reach the device in bands of whole rows: a picture stretched
-    // over a printed page at the printer's resolution never needs the page's pixels at
-    // once, neither here nor in the print engine that takes them.
-    const int bandRows = std::max(1, kBlitBandPixels / visible.width());
-    // On pixels (bitmaps, windows) a band is drawn at once, so the bands are stretched
-    // into memory kept from transfer to transfer: a fresh block of megabytes for every
-    // transfer costs more in first touches than the copy. A printer's engine may hold on
-    // to the images it is handed: it gets images of their own.
-    const bool reuseBand = target->Pixels() != nullptr;
-    thread_local std::vector<uint32_t> bandPixels;
-    const size_t bandSize = size_t(visible.width()) * size_t(std::min(bandRows, visible.height()));
-    if (reuseBand && bandPixels.size() < bandSize) bandPixels.resize(bandSize);
-    for (int top = visible.top(); top <= visible.bottom(); top += bandRows) {
-      const QRect band(visible.left(), top, visible.width(), std::min(bandRows, visible.bottom() + 1 - top));
-      QImage out = reuseBand ? QImage(reinterpret_cast<uchar*>(bandPixels.data()), band.width(), band.height(),
-                                      qsizetype(band.width()) * 4, QImage::Format_RGB32)
-                             : QImage(band.size(), QImage::Format_RGB32);
-      if (out.isNull()) return true;
-      kv::gfx::StretchPixels(src, t.src.left(), t.src.top(), t.src.width(), t.src.height(), t.dest.width(),
-                             t.dest.height(), t.mirrorX, t.mirrorY, band.left() - t.dest.left(),
-                             band.top() - t.dest.top(), s.stretchMode == HALFTONE, out);
-      p->drawImage(band.topLeft(), out);
+    const bool smooth = s.stretchMode == HALFTONE;
+    const bool printEngine = p->paintEngine() && p->paintEngine()->type() == QPaintEngine::Pdf;
+    // A print engine stores each image once: a transfer it was given before goes to it
+    // again as the same images.
+    const bool keep = printEngine && kv::gfx::KeptTransfers::Keeps(t.src.size(), visible.size());
+    const QRect visibleInDest = visible.translated(-t.dest.topLeft());
+    if (keep) {
+      if (const kv::gfx::KeptTransfers::Bands* bands =
+              kept.Find(src, t.src, t.dest.size(), visibleInDest, t.mirrorX, t.mirrorY, smooth)) {
+        for (const auto& [at, image] : *bands) p->drawImage(at.translated(t.dest.topLeft()), image);
+        return true;
+      }
     }
+    kv::gfx::KeptTransfers::Bands made;
+    // A print engine enlarges a picture itself as it puts it on the paper, as a printer
+    // driver takes a picture at the picture's own resolution: a smooth enlargement goes to
+    // it unstretched, in bands of whole source rows, each into its part of the destination.
+    if (printEngine && smooth && t.dest.width() >= t.src.width() && t.dest.height() >= t.src.height()) {
+      const int sw = t.src.width(), sh = t.src.height(), dw = t.dest.width(), dh = t.dest.height();
+      const int bandRows = std::max(1, kBlitBandPixels / sw);
+      for (int r0 = 0; r0 < sh; r0 += bandRows) {
+        const int r1 = std::min(sh, r0 + bandRows);
+        QImage out(sw, r1 - r0, QImage::Format_RGB32);
+        if (out.isNull()) return true;
+        for (int j = 0; j < r1 - r0; ++j) {
+          auto* line = reinterpret_cast<uint32_t*>(out.scanLine(t.mirrorY ? r1 - r0 - 1 - j : j));
+          src.ReadRow(t.src.top() + r0 + j, t.src.left(), sw, line);
+          if (t.mirrorX) std::reverse(line, line + sw);
+        }
+        const int y0 = int((int64_t(r0) * dh + sh / 2) / sh), y1 = int((int64_t(r1) * dh + sh / 2) / sh);
+        const QRect at = t.mirrorY ? QRect(0, dh - y1, dw, y1 - y0) : QRect(0, y0, dw, y1 - y0);
+        if (at.isEmpty()) continue;
+        p->drawImage(at.translated(t.dest.topLeft()), out);
+        if (keep) made.emplace_back(at, out);
+      }
+    } else {
+      // The stretched pixels reach the device in bands of whole rows: a picture stretched
+      // over a printed page at the printer's resolution never needs the page's pixels at
+      // once, neither here nor in the print engine that takes them.
+      const int bandRows = std::max(1, kBlitBandPixels / visible.width());
+      // On pixels (bitmaps, windows) a band is drawn at once, so the bands are stretched
+      // into memory kept from transfer to transfer: a fresh block of megabytes for every
+      // transfer costs more in first touches than the copy. A printer's engine may hold on
+      // to the images it is handed: it gets images of their own.
+      const bool reuseBand = target->Pixels() != nullptr && !keep;
+      thread_local std::vector<uint32_t> bandPixels;
+      const size_t bandSize = size_t(visible.width()) * size_t(std::min(bandRows, visible.height()));
+      if (reuseBand && bandPixels.size() < bandSize) bandPixels.resize(bandSize);
+      for (int top = visible.top(); top <= visible.bottom(); top += bandRows) {
+        const QRect band(visible.left(), top, visible.width(), std::min(bandRows, visible.bottom() + 1 - top));
+        QImage out = reuseBand ? QImage(reinterpret_cast<uchar*>(bandPixels.data()), band.width(), band.height(),
+                                        qsizetype(band.width()) * 4, QImage::Format_RGB32)
+                               : QImage(band.size(), QImage::Format_RGB32);
+        if (out.isNull()) return true;
+        kv::gfx::StretchPixels(src, t.src.left(), t.src.top(), t.src.width(), t.src.height(), t.dest.width(),
+                               t.dest.height(), t.mirrorX, t.mirrorY, band.left() - t.dest.left(),
+                               band.top() - t.dest.top(), smooth, out);
+        p->drawImage(band.topLeft(), out);
+        if (keep) made.emplace_back(band.translated(-t.dest.topLeft()), out);
+      }
+    }
+    if (keep)
+      kept.Keep(kv::gfx::KeptTransfers::KeyOf(src, t.src, t.dest.size(), visibleInDest, t.mirrorX, t.mirrorY, smooth),
+                std::move(made));
     return true;
   }
 
