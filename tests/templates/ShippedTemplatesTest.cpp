@@ -39,6 +39,7 @@
 #include "templates/catalogue/XmlTplFamily.h"
 #include "templates/selection/PreviewObj.h"
 #include "tests/document/ProductTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 using kv::test::DataFolders;
 using kv::test::ReadFile;
@@ -49,12 +50,12 @@ namespace fs = std::filesystem;
 class ShippedTemplates : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(fs::path(KV_BIN_DIR) / "DefaultSettings.ini")) GTEST_SKIP() << "data not staged";
+    if (!fs::exists(kv::test::BinDir() / "DefaultSettings.ini")) GTEST_SKIP() << "data not staged";
     // Texts are measured and drawn; the window tests after these need the widget application.
     kv::EnsureUiApplication();
-    folders_ = std::make_unique<DataFolders>(fs::path(KV_BIN_DIR));
+    folders_ = std::make_unique<DataFolders>(kv::test::BinDir());
     kv::templates::InstallTemplateCatalogue();
-    manager_ = std::make_unique<CKVObjMgr>(&settings_, fs::path(KV_BIN_DIR) / "DefaultSettings.ini");
+    manager_ = std::make_unique<CKVObjMgr>(&settings_, kv::test::BinDir() / "DefaultSettings.ini");
     ASSERT_TRUE(manager_->LoadPrjTypes());
     ASSERT_TRUE(manager_->LoadOccasions());
   }
@@ -276,7 +277,7 @@ class ShippedCategoryPictures : public ShippedTemplates {
  protected:
   void SetUp() override {
     host_ = std::make_unique<CExtMgr>();
-    host_->LoadPlugins(KV_BIN_DIR);
+    host_->LoadPlugins(kv::test::BinDir());
     if (!host_->CanOpenExtension("png")) GTEST_SKIP() << "no PNG plug-in";
     ShippedTemplates::SetUp();
   }
@@ -632,7 +633,7 @@ TEST_F(ShippedTemplates, OccasionDataFilesAreTheCataloguesOwnRebuild) {
     const fs::path written = folders_->User() / "Occasions" / occasion->GetDatFile();
     kv::test::ExpectWellFormedXml(written);
     if (out) fs::copy_file(written, fs::path(out) / occasion->GetDatFile(), fs::copy_options::overwrite_existing);
-    EXPECT_EQ(ReadFile(written), ReadFile(fs::path(KV_BIN_DIR) / "Occasions" / occasion->GetDatFile()))
+    EXPECT_EQ(ReadFile(written), ReadFile(kv::test::BinDir() / "Occasions" / occasion->GetDatFile()))
         << occasion->GetDatFile();
   }
 
